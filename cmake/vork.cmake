@@ -1,0 +1,64 @@
+# vork_library(<target> [DEPS <targets>...] [EXTRA_TEST_DEPS <targets>...])
+# A static library of every *.cpp in the calling folder, with the repository root on the include
+# path, and a test program of every *.cpp in its test/ subfolder when that folder exists.
+function(vork_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    add_library(${target} STATIC ${srcs})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+  if(VORK_TESTS)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*.cpp)
+    if(tests)
+      add_executable(${target}_test ${tests})
+      target_link_libraries(${target}_test PRIVATE ${target} ${ARG_TEST_DEPS} vork_testing GTest::gtest GTest::gmock)
+      target_compile_definitions(${target}_test PRIVATE
+        VORK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/test/data"
+        VORK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+      gtest_discover_tests(${target}_test DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+    endif()
+  endif()
+endfunction()
+
+# vork_program(<name> DEPS <targets>...): the executable <name> from every *.cpp of the calling
+# folder, and its tests (test/*.cpp) as for a library, with the program's folder on the path.
+function(vork_program name)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX ".*/main\\.cpp$")
+  if(srcs)
+    add_library(${name}_lib STATIC ${srcs})
+  else()
+    add_library(${name}_lib INTERFACE)
+  endif()
+  if(srcs)
+    target_include_directories(${name}_lib PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name}_lib PUBLIC ${ARG_DEPS})
+  else()
+    target_include_directories(${name}_lib INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name}_lib INTERFACE ${ARG_DEPS})
+  endif()
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  target_link_libraries(${name} PRIVATE ${name}_lib)
+  if(VORK_TESTS)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*.cpp)
+    if(tests)
+      add_executable(${name}_test ${tests})
+      add_dependencies(${name}_test ${name})
+      target_link_libraries(${name}_test PRIVATE ${name}_lib ${ARG_TEST_DEPS} vork_testing GTest::gtest GTest::gmock)
+      target_compile_definitions(${name}_test PRIVATE
+        VORK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/test/data"
+        VORK_BINARY_DIR="${PROJECT_BINARY_DIR}"
+        VORK_PROGRAM="$<TARGET_FILE:${name}>")
+      gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+    endif()
+  endif()
+endfunction()

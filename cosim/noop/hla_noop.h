@@ -1,0 +1,2 @@
+#pragma once
+#include "frame/core/hla_resign.h"

@@ -1,0 +1,93 @@
+// Fortran-style file units 1..99. Units 5 and 6 are standard input and output of the runtime.
+// Every routine returns an I/O status: 0 success, -1 end of file, a positive code on error
+// (the codes below), so that callers can pass "minus the I/O status" on as the Parts do.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/fio/text.h"
+
+namespace vork::fio {
+
+enum class Status { Old, New, Scratch, Unknown, Replace };
+enum class Access { Sequential, Direct };
+enum class Form { Formatted, Unformatted };
+enum class Action { ReadWrite, Read, Write };
+
+// Positive I/O status codes.
+enum IoCode : int32_t {
+  kOk = 0,
+  kEof = -1,
+  kBadUnit = 1,        // unit outside 1..99
+  kNotConnected = 2,   // no file on the unit
+  kFileMissing = 3,    // OLD or read-only open of a file that does not exist
+  kFileExists = 4,     // NEW open of a file that exists
+  kOpenFailed = 5,     // the operating system refused the open (permissions, directory ...)
+  kBadRecordLength = 6,
+  kWrongAccess = 7,    // sequential operation on a direct unit or the reverse
+  kReadOnly = 8,       // write to a unit opened for reading only
+  kBadRecord = 9,      // record number below 1
+  kPastEnd = 10,       // direct read of a record that was never written
+  kIoError = 11,       // read or write failed in the operating system
+  kRecordTooLong = 12, // direct transfer longer than the record
+  kFileInUse = 13,     // the file is already connected to another unit
+};
+
+struct OpenSpec {
+  Status status = Status::Unknown;
+  Access access = Access::Sequential;
+  Form form = Form::Formatted;
+  Action action = Action::ReadWrite;
+  // Direct access: bytes per record (unformatted: 4 x words; formatted: characters).
+  int32_t record_bytes = 0;
+  bool blank_zero = false;  // BLANK="ZERO" on formatted input
+};
+
+// Opens `name` (ignored for Scratch) on `unit`. An existing file is never truncated by an open,
+// except with Status::Replace. Opening a connected unit on another file closes the first.
+int32_t open(int32_t unit, std::string_view name, const OpenSpec& spec);
+// Closes the unit (no effect when it is not connected); keep=false deletes the file.
+// Scratch files are always deleted.
+int32_t close(int32_t unit, bool keep = true);
+// Closes every unit (keeping files) and flushes standard output.
+void close_all();
+// Flushes every unit's buffers to the operating system.
+void flush_all();
+
+bool is_connected(int32_t unit);
+// The connected file's name as opened ("" for scratch files and units 5 and 6).
+std::string name_of(int32_t unit);
+// The unit connected to the file `name` (same path after resolution), or 0.
+int32_t unit_of(std::string_view name);
+bool file_exists(std::string_view name);
+// The spec a unit was opened with (default spec when not connected).
+OpenSpec spec_of(int32_t unit);
+
+int32_t rewind(int32_t unit);
+int32_t backspace(int32_t unit);
+// Positions a sequential unit at its end (for appending).
+int32_t seek_end(int32_t unit);
+
+// Sequential formatted records. The read fills `dst` cut or blank padded; one trailing CR
+// is stripped. Status -1 at end of file.
+int32_t read_record(int32_t unit, FStr dst);
+int32_t read_record(int32_t unit, std::string& line);
+// Writes one record (the text and a line end).
+int32_t write_record(int32_t unit, std::string_view text);
+// Writes text without a line end (a prompt) and flushes.
+int32_t write_partial(int32_t unit, std::string_view text);
+
+// Direct access by 1-based record number. A read of fewer bytes than the record leaves the rest
+// of the record unread; a read past the last written record gives kPastEnd.
+int32_t write_direct(int32_t unit, int32_t record, const void* data, int32_t nbytes);
+int32_t read_direct(int32_t unit, int32_t record, void* data, int32_t nbytes);
+// Number of whole records of a direct-access unit.
+int32_t direct_record_count(int32_t unit);
+
+// Words of 32 bits as they go to and from direct-access files: little-endian on every host.
+void words_to_le(const int32_t* words, int32_t n, unsigned char* bytes);
+void words_from_le(const unsigned char* bytes, int32_t n, int32_t* words);
+
+}  // namespace vork::fio

@@ -1,0 +1,32 @@
+// Strict number parsers for the forms the input readers allow. Never strtod: "inf", "nan",
+// hexadecimal forms, embedded blanks and trailing characters are refused.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vork::fio {
+
+// Optional sign and decimal digits; false when empty, malformed or outside int32.
+bool parse_int(std::string_view s, int32_t& v);
+bool parse_int64(std::string_view s, int64_t& v);
+// Optional sign, digits with an optional point (at least one digit), optional exponent
+// "E" or "e" (and "D" or "d" when allow_d) with optional sign and digits. The value is the
+// correctly rounded double; false when malformed or when it overflows the double range.
+bool parse_real(std::string_view s, double& v, bool allow_d = true);
+
+// List-directed input of one record: items separated by blanks or a comma, "r*value" repeats,
+// "r*" null values, "/" ends the list, quoted texts ('...' or "..." with doubled quotes),
+// complex "(a,b)". Each item is kept as text; a null item is marked.
+struct ListItem {
+  std::string_view text;  // without quotes for quoted items
+  bool null = false;
+  bool quoted = false;
+  bool complex = false;   // "(a,b)": text holds "a,b"
+};
+// Splits `record` into items; returns false on a malformed record (unclosed quote or
+// parenthesis, bad repeat count). `slash` is set when "/" ended the list.
+bool split_list(std::string_view record, std::vector<ListItem>& items, bool& slash);
+
+}  // namespace vork::fio

@@ -1,0 +1,77 @@
+#include "platform/process/process.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+#include "platform/process/runtime.h"
+
+namespace vork::process {
+
+void set_args(int argc, char** argv) {
+  rt().args.clear();
+  for (int i = 1; i < argc; ++i) rt().args.emplace_back(argv[i]);
+}
+
+std::optional<std::string> get_env(std::string_view name) {
+  std::string key(name);
+  auto it = rt().env_override.find(key);
+  if (it != rt().env_override.end()) return it->second;
+  const char* v = std::getenv(key.c_str());
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
+double cpu_seconds() {
+  if (rt().fixed_cpu_seconds) return *rt().fixed_cpu_seconds;
+  timespec ts{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts) != 0) return 0.0;
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+std::tm local_time() {
+  if (rt().fixed_time) return *rt().fixed_time;
+  std::time_t t = std::time(nullptr);
+  std::tm out{};
+  localtime_r(&t, &out);
+  return out;
+}
+
+void stop(int status) {
+  // Hooks may add further hooks or stop again; run each once, in order.
+  Runtime& r = rt();
+  auto hooks = r.stop_hooks();
+  for (auto* h : hooks) h();
+  r.out().flush();
+  std::cout.flush();
+  std::cerr.flush();
+  if (r.throw_on_stop) throw StopRequested{status};
+  std::_Exit(status);
+}
+
+int run_command(std::string_view command) {
+  std::cout.flush();
+  rt().out().flush();
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (command.empty()) {
+      const char* shell = std::getenv("SHELL");
+      if (!shell || !*shell) shell = "/bin/sh";
+      execl(shell, shell, static_cast<char*>(nullptr));
+    } else {
+      std::string cmd(command);
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0) {
+  }
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+}  // namespace vork::process
