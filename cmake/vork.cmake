@@ -17,7 +17,7 @@ function(vork_library target)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*.cpp)
     if(tests)
       add_executable(${target}_test ${tests})
-      target_link_libraries(${target}_test PRIVATE ${target} ${ARG_TEST_DEPS} vork_testing GTest::gtest GTest::gmock)
+      target_link_libraries(${target}_test PRIVATE ${target} ${ARG_TEST_DEPS} vork_testing GTest::gtest_main GTest::gmock)
       target_compile_definitions(${target}_test PRIVATE
         VORK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/test/data"
         VORK_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -52,7 +52,7 @@ function(vork_program name)
     if(tests)
       add_executable(${name}_test ${tests})
       add_dependencies(${name}_test ${name})
-      target_link_libraries(${name}_test PRIVATE ${name}_lib ${ARG_TEST_DEPS} vork_testing GTest::gtest GTest::gmock)
+      target_link_libraries(${name}_test PRIVATE ${name}_lib ${ARG_TEST_DEPS} vork_testing GTest::gtest_main GTest::gmock)
       target_compile_definitions(${name}_test PRIVATE
         VORK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/test/data"
         VORK_BINARY_DIR="${PROJECT_BINARY_DIR}"

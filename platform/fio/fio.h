@@ -33,6 +33,8 @@ enum IoCode : int32_t {
   kIoError = 11,       // read or write failed in the operating system
   kRecordTooLong = 12, // direct transfer longer than the record
   kFileInUse = 13,     // the file is already connected to another unit
+  kWriteOnly = 14,     // read from a unit opened for writing only (or from standard output)
+  kBadSpec = 15,       // contradictory open request (read-only action with NEW, REPLACE, SCRATCH)
 };
 
 struct OpenSpec {
@@ -74,10 +76,23 @@ int32_t seek_end(int32_t unit);
 // is stripped. Status -1 at end of file.
 int32_t read_record(int32_t unit, FStr dst);
 int32_t read_record(int32_t unit, std::string& line);
-// Writes one record (the text and a line end).
+// Writes one record (the text and a line end). A sequential write where records follow (after a
+// read, a rewind or a backspace) makes it the last record of the file.
 int32_t write_record(int32_t unit, std::string_view text);
 // Writes text without a line end (a prompt) and flushes.
 int32_t write_partial(int32_t unit, std::string_view text);
+
+// Sequential unformatted records, laid out as Fortran run times do: a 4-byte little-endian
+// length, the bytes, the length again. A record may be gathered from several pieces.
+struct Piece {
+  const void* data;
+  int32_t nbytes;
+};
+int32_t write_unformatted(int32_t unit, const void* data, int32_t nbytes);
+int32_t write_unformatted(int32_t unit, const Piece* pieces, int32_t npieces);
+// Reads the first `nbytes` of the next record (kRecordTooLong when the record is shorter) and
+// moves past it; `record_bytes` receives the record's length when given. -1 at end of file.
+int32_t read_unformatted(int32_t unit, void* data, int32_t nbytes, int32_t* record_bytes = nullptr);
 
 // Direct access by 1-based record number. A read of fewer bytes than the record leaves the rest
 // of the record unread; a read past the last written record gives kPastEnd.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,13 +21,22 @@ bool parse_real(std::string_view s, double& v, bool allow_d = true);
 // "r*" null values, "/" ends the list, quoted texts ('...' or "..." with doubled quotes),
 // complex "(a,b)". Each item is kept as text; a null item is marked.
 struct ListItem {
-  std::string_view text;  // without quotes for quoted items
+  std::string_view text;  // without quotes for quoted items (doubled quotes still doubled)
   bool null = false;
   bool quoted = false;
-  bool complex = false;   // "(a,b)": text holds "a,b"
+  bool complex = false;   // "(a,b)": text holds "a,b" as written between the parentheses
+  char quote = 0;         // the quote character of a quoted item
+  // The item's value as text: a quoted item with its doubled quotes made single.
+  std::string value() const;
 };
 // Splits `record` into items; returns false on a malformed record (unclosed quote or
 // parenthesis, bad repeat count). `slash` is set when "/" ended the list.
+// A repeat count may not exceed kMaxListRepeat, nor the items of one record kMaxListItems.
+constexpr int32_t kMaxListRepeat = 1000000;
+constexpr std::size_t kMaxListItems = 1000000;
 bool split_list(std::string_view record, std::vector<ListItem>& items, bool& slash);
+
+// The two parts of a complex item "(a,b)" as reals (blanks around either part allowed).
+bool parse_complex(const ListItem& item, double& re, double& im);
 
 }  // namespace vork::fio

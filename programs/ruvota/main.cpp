@@ -1,7 +1,56 @@
-// Placeholder entry point until the program's start-up is built.
-#include <cstdio>
+// RUVOTA, the time-domain simulation program: sizes the work space from VORK_MEM, starts the
+// module (unattended under forced batch when the defaults file names a run-parameter file) and
+// runs its main menu until Terminate, then ends with the exit banner and, in batch, the final
+// status line.
+#include <string>
 
-int main() {
-  std::puts("ruvota: not built yet");
-  return 0;
+#include "frame/core/trace.h"
+#include "frame/exit_banner.h"
+#include "frame/program_frame.h"
+#include "frame/startup.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/process/process.h"
+
+namespace {
+
+// "@STATUS", the text in double quotes and two integers, for the process that runs the batch.
+void write_status_line(int32_t unit, const std::string& text) {
+  vork::fio::Rec r;
+  r.A("@STATUS \"").A(text).A("\"").I(0, 10).X(1).I(0, 10);
+  vork::fio::write_record(unit, r.str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vork;
+  process::set_args(argc, argv);
+  WorkspaceBlock work_space;
+  if (!ALLOCATE_WORK_SPACE("RUVINIT_S", WORK_SPACE_WORDS(4000000, 1000000), work_space))
+    process::stop(process::kErrorStop);
+
+  ProgramRun run;
+  if (!START_PROGRAM_RUN(run, kRuvota)) process::stop(0);
+  int32_t label = 100;
+  if (run.ierr == 0) {
+    label = 1000;
+    RUN_EMPTY_MAIN_MENU(run, "RUVOTA", "RUVOTA main menu");
+  }
+  if (run.ierr != 0) {
+    // Error exit.
+    run.ierr = -1;
+    fio::write_record(run.term_out, "");
+    fio::write_record(run.term_out, " *** ERROR *** during RUVOTA simulation");
+    fio::write_record(run.term_out, "");
+    fio::write_record(run.term_out, "     For further information confer PRINT FILE : " +
+                                        std::string(run.print_file_name.trimmed()));
+    TRACE_ERROR_RETURN("RUVOTA", label, run.lpu, run.ierr);
+  }
+
+  MODULE_EXIT_BANNER(run.module, run.ibatch, run.term_out, run.lpu, run.ierr);
+  if (run.ibatch == 1)
+    write_status_line(run.term_out, run.ierr == 0 ? "FINISHED - OK" : "FINISHED - ERROR TERMINATION");
+  if (run.ibatch == 0) WRITE_PRINT_FILE_NAME(run);
+  END_PROGRAM_RUN(run);
 }

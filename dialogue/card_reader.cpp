@@ -1,0 +1,266 @@
+// The card-image reader: cards, items, control characters, end of file, illegal-character
+// marks and their report.
+#include "dialogue/card_reader.h"
+
+#include <cstring>
+#include <string>
+
+#include "dialogue/card_reader_detail.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/process/process.h"
+#include "platform/process/runtime.h"
+
+namespace vork {
+
+FreadState::FreadState() {
+  std::memset(card, ' ', sizeof card);
+  std::memset(marker, ' ', sizeof marker);
+}
+
+namespace fread_detail {
+
+FreadState& st() { return rt().state<FreadState>(); }
+
+void message(const FreadState& s, std::string_view english, std::string_view norwegian) {
+  const int32_t u = s.word[3];
+  if (u == 0) return;
+  fio::write_record(u < 0 ? -u : u, u < 0 ? norwegian : english);
+}
+
+void lower_status(FreadState& s) {
+  // Marks never reach the end-of-file value.
+  if (s.word[0] > kFreadEof + 1) --s.word[0];
+}
+
+bool read_card(FreadState& s) {
+  const int32_t io = fio::read_record(s.word[2], FStr(s.card, kCardColumns));
+  if (io != 0) return false;
+  for (char& c : s.card)
+    if (c == '\t' || c == '\r') c = ' ';
+  return true;
+}
+
+bool read_continuation(FreadState& s) {
+  std::memset(s.marker, ' ', sizeof s.marker);
+  if (!read_card(s)) {
+    FREAD_END_OF_FILE();
+    return false;
+  }
+  s.word[5] = 0;
+  return true;
+}
+
+}  // namespace fread_detail
+
+using fread_detail::message;
+using fread_detail::st;
+
+void FREAD_INIT() {
+  rt().reset_state<FreadState>();
+  (void)st();
+}
+
+void FREAD_SET_STATE(int32_t word, int32_t value) {
+  if (word < 1 || word > 6) return;
+  if (word == 6) value = value < 0 ? 0 : (value > kCardColumns ? kCardColumns : value);
+  st().word[word - 1] = value;
+}
+
+void FREAD_GET_STATE(int32_t word, int32_t& value) {
+  const FreadState& s = st();
+  if (word >= 1 && word <= 6)
+    value = s.word[word - 1];
+  else if (word >= 7 && word <= 6 + kCardColumns)
+    value = static_cast<unsigned char>(s.card[word - 7]);
+}
+
+int32_t FREAD_STATUS() { return st().word[0]; }
+
+bool FREAD_AT_EOF() { return st().word[0] == kFreadEof; }
+
+void FREAD_SET_EOF_LIMIT(int32_t limit) {
+  FreadState& s = st();
+  s.eof_limit = limit;
+  s.eof_count = 0;
+}
+
+void FREAD_SET_EOF_WARNING(int32_t flag) { st().eof_warning = flag > 0; }
+
+void FREAD_SET_OPTIONS(FCStr opt1, FCStr opt2, FCStr opt3, FCStr opt4) {
+  FreadState& s = st();
+  auto onoff = [](FCStr t, bool& opt) {
+    if (t.equals("ON"))
+      opt = true;
+    else if (t.equals("OFF"))
+      opt = false;
+  };
+  onoff(opt1, s.upcase_words);
+  onoff(opt2, s.upcase_decc1);
+  onoff(opt3, s.upcase_dect1);
+  if (opt4.equals("ENG"))
+    s.norwegian_alphabet = false;
+  else if (opt4.equals("NOR"))
+    s.norwegian_alphabet = true;
+}
+
+void FREAD_SET_MODE(FCStr character, FCStr onoff) {
+  FreadState& s = st();
+  bool on;
+  if (onoff.equals("ON"))
+    on = true;
+  else if (onoff.equals("OFF"))
+    on = false;
+  else
+    return;
+  const bool all = character.equals("ALL");
+  if (all || character.equals("&")) s.mode_amp = on;
+  if (all || character.equals("/")) s.mode_slash = on;
+  if (all || character.equals("$")) s.mode_dollar = on;
+}
+
+void FREAD_NEXT_CARD() {
+  FreadState& s = st();
+  std::memset(s.marker, ' ', sizeof s.marker);
+  s.word[5] = 0;
+  s.word[1] = 0;
+  s.word[0] = 0;
+  for (;;) {
+    if (!fread_detail::read_card(s)) {
+      FREAD_END_OF_FILE();
+      return;
+    }
+    if (s.card[0] != '\'') return;
+  }
+}
+
+void FREAD_NEXT_ITEM(int32_t& flag) {
+  FreadState& s = st();
+  const int32_t t = flag;
+  flag = 0;
+  if (s.word[0] == kFreadEof) return;
+  for (;;) {
+    int32_t col = s.word[5] + 1;
+    if (col < 1) col = 1;
+    while (col <= kCardColumns && s.card[col - 1] == ' ') ++col;
+    if (col > kCardColumns) {
+      s.word[5] = kCardColumns;
+      return;
+    }
+    s.word[5] = col;
+    const char c = s.card[col - 1];
+    if (c == '/' && (s.mode_slash || t == 0)) return;
+    if (c == '&' && (s.mode_amp || t == 0)) {
+      if (!fread_detail::read_continuation(s)) return;
+      continue;
+    }
+    if (c == '$' && (s.mode_dollar || t == 0)) {
+      s.word[1] = 1;
+      flag = -1;
+      return;
+    }
+    flag = 1;
+    return;
+  }
+}
+
+void FREAD_RESTART_CARD() {
+  FreadState& s = st();
+  std::memset(s.marker, ' ', sizeof s.marker);
+  s.word[0] = 0;
+  s.word[1] = 0;
+  s.word[5] = 0;
+}
+
+bool FREAD_LETTER_CARD() {
+  FreadState& s = st();
+  if (s.word[0] == kFreadEof) return false;
+  s.word[5] = 0;
+  for (int32_t col = 1; col <= kCardColumns; ++col) {
+    if (s.card[col - 1] == ' ') continue;
+    int32_t c = static_cast<unsigned char>(s.card[col - 1]);
+    if (s.upcase_words || s.upcase_decc1) FREAD_UPCASE(c);
+    return c >= 'A' && c <= 'Z';
+  }
+  return false;
+}
+
+void FREAD_SKIP_CARDS(int32_t report) {
+  FreadState& s = st();
+  if (report != 0 && s.word[3] != 0) {
+    message(s, "", "");
+    message(s, "", "");
+    message(s, " *** ERROR - THIS CARD IMAGE IS ILLEGAL :",
+            " *** FEIL - DETTE KORTBILDET ER ULOVLIG :");
+    const std::string cardline = " " + std::string(s.card, 79);
+    message(s, cardline, cardline);
+  }
+  FREAD_NEXT_CARD();
+  if (FREAD_AT_EOF()) return;
+  int32_t count = 0;
+  while (!FREAD_LETTER_CARD()) {
+    ++count;
+    FREAD_NEXT_CARD();
+    if (FREAD_AT_EOF()) return;
+  }
+  if (report != 0 && count > 0 && s.word[3] != 0) {
+    fio::Rec en, no;
+    en.A(" THE").I(count, 5).A(" CARD IMAGES SUBSEQUENT TO THIS ARE SKIPPED");
+    no.A(" DE").I(count, 5).A(" ETTERFOLGENDE KORTBILDER ER HOPPET OVER");
+    message(s, en.str(), no.str());
+  }
+}
+
+void FREAD_MARK_ERROR(int32_t option) {
+  FreadState& s = st();
+  if (option == 1) {
+    fread_detail::lower_status(s);
+    // The marker line covers the first 80 columns; a character further right is counted but
+    // cannot be marked.
+    const int32_t col = s.word[5];
+    if (col >= 1 && col <= static_cast<int32_t>(sizeof s.marker)) s.marker[col - 1] = '*';
+  } else if (option == 2) {
+    if (s.word[3] == 0) return;
+    message(s, "", "");
+    message(s, "  *** ERROR IN FREAD *** ILLEGAL CHARACTER", "  *** FEIL I FREAD *** ULOVLIG TEGN");
+    const std::string cardline = " " + std::string(s.card, kCardColumns - 1);
+    message(s, cardline, cardline);
+    const std::string markline = " " + std::string(s.marker, 79);
+    message(s, markline, markline);
+    message(s, "", "");
+  } else {
+    std::memset(s.marker, ' ', sizeof s.marker);
+  }
+}
+
+void FREAD_END_OF_FILE() {
+  FreadState& s = st();
+  s.word[0] = kFreadEof;
+  if (s.eof_count < INT32_MAX) ++s.eof_count;
+  if (s.eof_warning && s.word[3] != 0) {
+    message(s, "", "");
+    message(s, "", "");
+    message(s, " *** WARNING FROM FREAD - END OF FILE", " *** ADVARSEL FRA FREAD - SLUTT P] FIL");
+    message(s, "     NO DECODING OF THIS CARD IMAGE", "     INGEN DEKODING AV DETTE KORTBILDET");
+  }
+  if (s.eof_limit >= 0 && s.eof_count > s.eof_limit) {
+    if (s.word[3] != 0)
+      message(s, " *** PROGRAM ABORTED BY FREAD!", " *** PROGRAMMET AVBRUTT AV FREAD!");
+    process::stop(process::kAbnormalStop);
+  }
+}
+
+int32_t FREAD_CHAR_AT(int32_t column) {
+  if (column < 1 || column > kCardColumns) return ' ';
+  return static_cast<unsigned char>(st().card[column - 1]);
+}
+
+void FREAD_UPCASE(int32_t& code) {
+  if (code >= 'a' && code <= 'z') {
+    code -= 32;
+  } else if (st().norwegian_alphabet && code >= '{' && code <= '}') {
+    code -= 32;
+  }
+}
+
+}  // namespace vork

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "dialogue/tirs.h"
+#include "platform/fio/fio.h"
+#include "platform/process/process.h"
+#include "platform/testing/testing.h"
+
+namespace vork {
+namespace {
+
+using testing::ScopedRuntime;
+using testing::TempDir;
+
+void start_up(int32_t ibatch = 0) {
+  const int32_t pair[2] = {0, 0};
+  INIT_TIRS_SWITCHES(1, 1, 3, 3, pair, ibatch, 3, 46, 5, 6);
+}
+
+TEST(Switches, InitialisationFollowsTheArguments) {
+  ScopedRuntime r;
+  const int32_t pair[2] = {7, 8};
+  SET_TIRS_SWITCH(20, 4);
+  SET_TIRS_SWITCH(17, 1);
+  INIT_TIRS_SWITCHES(0, 1, 3, 0, pair, 1, 3, 46, 5, 6);
+  const int32_t expect[21] = {0, 0, 1, 3, 0, 7, 8, 1, 0, 3, 46, 0, 0, 5, 6, 1, 5, 0, 49, 0, 0};
+  for (int32_t k = 1; k <= 20; ++k) EXPECT_EQ(GET_TIRS_SWITCH(k), expect[k]) << "switch " << k;
+  EXPECT_EQ(GET_TIRS_SWITCH(0), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(21), 0);
+
+  int32_t w, d, f, res, p[2], b, lev, rep, rec, tin, tout;
+  GET_TIRS_SWITCHES(w, d, f, res, p, b, lev, rep, rec, tin, tout);
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(d, 1);
+  EXPECT_EQ(f, 3);
+  EXPECT_EQ(p[0], 7);
+  EXPECT_EQ(p[1], 8);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(tin, 5);
+  EXPECT_EQ(tout, 6);
+}
+
+TEST(Switches, ForcedBatchLocksTheBatchSwitch) {
+  ScopedRuntime r;
+  start_up();
+  SET_TIRS_SWITCH(17, 5);
+  EXPECT_EQ(GET_TIRS_SWITCH(17), 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(7), 1);
+  SET_TIRS_SWITCH(7, 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(7), 1);
+  SET_TIRS_SWITCH(17, -2);
+  EXPECT_EQ(GET_TIRS_SWITCH(17), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(7), 1);  // left as it was
+  SET_TIRS_SWITCH(7, 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(7), 0);
+}
+
+TEST(Switches, MessageUnitIsFixedWhileAMessageFileIsSet) {
+  ScopedRuntime r;
+  start_up();
+  SET_TIRS_SWITCH(19, 2);
+  SET_TIRS_SWITCH(18, 70);
+  EXPECT_EQ(GET_TIRS_SWITCH(18), 49);
+  SET_TIRS_SWITCH(19, 0);
+  SET_TIRS_SWITCH(18, 70);
+  EXPECT_EQ(GET_TIRS_SWITCH(18), 70);
+  SET_TIRS_SWITCH(0, 9);
+  SET_TIRS_SWITCH(21, 9);  // outside the table: nothing
+}
+
+TEST(WritePromptLine, PromptKeepsTheCursorBehindOneBlank) {
+  ScopedRuntime r;
+  start_up();
+  WRITE_PROMPT_LINE("$", 6, "Question ?     ");
+  WRITE_PROMPT_LINE(" ", 6, std::string(132, ' '));
+  const char nul_text[] = {'a', 'b', '\0', '\0', ' '};
+  WRITE_PROMPT_LINE(" ", 6, FCStr(nul_text, 5));
+  WRITE_PROMPT_LINE("CLEAR", 6, "not shown");
+  EXPECT_EQ(r->captured(), "Question ? "  // prompt, cursor behind one blank
+                           " \n"         // 132 blanks: one blank
+                           "ab\n");
+}
+
+TEST(WritePromptLine, MacroUnitGetsWholeLinesAndForcedBatchSilencesTheTerminal) {
+  TempDir dir;
+  ScopedRuntime r;
+  start_up();
+  ASSERT_EQ(fio::open(46, "REC.MAC", fio::OpenSpec{}), 0);
+  SET_TIRS_SWITCH(17, 1);
+  WRITE_PROMPT_LINE("$", 46, " answer   ");
+  WRITE_PROMPT_LINE("$", 6, "prompt");
+  WRITE_PROMPT_LINE(" ", 5, "prompt");
+  fio::close(46);
+  EXPECT_EQ(r->captured(), "");
+  EXPECT_EQ(testing::read_file(dir / "REC.MAC"), " answer\n");
+}
+
+TEST(Switches, IdentificationAndStop) {
+  ScopedRuntime r;
+  char name[6], title[100], version[8], b1[3], b2[3], date[17];
+  TIRS_IDENT(name, title, version, b1, b2, date);
+  EXPECT_EQ(std::string(name, 6), "TIRS  ");
+  EXPECT_EQ(FCStr(title, 100).trimmed(), "Interactive input module");
+  EXPECT_EQ(std::string(version, 7), "M1.1-03");
+  EXPECT_EQ(std::string(b1, 3), "   ");
+  EXPECT_EQ(std::string(date, 17), " 3-APR-1996 11:18");
+  EXPECT_EQ(LARGEST_INTEGER(), 2147483647);
+  try {
+    STOP_PROGRAM();
+    FAIL() << "no stop";
+  } catch (const StopRequested& s) {
+    EXPECT_EQ(s.status, process::kAbnormalStop);
+    EXPECT_NE(s.status, 0);
+  }
+}
+
+}  // namespace
+}  // namespace vork

@@ -1,0 +1,226 @@
+// Complex-table interpolation with a caller-kept interval index, and the direction check.
+#include <cmath>
+#include <string_view>
+
+#include "frame/core/interpolation.h"
+#include "frame/core/trace.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+
+namespace vork {
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kDegPerRad = 57.295776f;
+
+void line(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
+void blank(int32_t lpu) { fio::write_record(lpu, std::string_view()); }
+
+void dimension_message(int32_t lpu, std::string_view which, int32_t n) {
+  blank(lpu);
+  fio::Rec r;
+  r.X(7).A("ERROR INPUT TO ROUTINE, DIMENSION OF ARRAY FOR");
+  line(lpu, r);
+  r.clear().X(7).A("INTERPOLATION,  ").A(which).A(" = ").I(n, 5);
+  line(lpu, r);
+}
+
+// The interval (1-based start, 1 .. n-1) for `arg`, continuing from the caller's index k.
+int32_t interval(const float* x, int32_t n, float arg, int32_t k) {
+  if (k < 0) {
+    k = BISECT_SEARCH(x, n, arg);
+    if (k == 0) k = 1;
+    if (k == n) k = n - 1;
+  } else if (k >= n) {
+    k = n - 1;
+  } else {
+    if (k == 0) k = 1;
+    if (k < n - 1) {
+      int32_t j = k;
+      while (j <= n - 1 && !(arg < x[j])) ++j;  // first j with arg < x(j + 1)
+      k = j <= n - 1 ? j : n - 1;
+    }
+  }
+  return k;
+}
+
+float modulus(float re, float im) { return std::sqrt(re * re + im * im); }
+
+// LINTC1 without the message: false when n < 1.
+bool lintc1(const float* x, const float* y, int32_t n, float arg, int32_t& k, float* value,
+            float* slope) {
+  if (n < 1) return false;
+  if (n == 1) {
+    value[0] = y[0];
+    value[1] = y[1];
+    if (x[0] != 0.0f) {
+      slope[0] = y[0] / x[0];
+      slope[1] = y[1] / x[0];
+    }
+    return true;
+  }
+  k = interval(x, n, arg, k);
+  const float* y0 = y + 2 * (k - 1);
+  const float* y1 = y0 + 2;
+  const float h = x[k] - x[k - 1];
+  const float sr = (y1[0] - y0[0]) / h, si = (y1[1] - y0[1]) / h;
+  const float t = arg - x[k - 1];
+  const float vr = y0[0] + sr * t, vi = y0[1] + si * t;
+  const float m0 = modulus(y0[0], y0[1]), m1 = modulus(y1[0], y1[1]);
+  const float m = m0 + (m1 - m0) * t / h;
+  const float len = modulus(vr, vi);
+  if (len > 0.0f) {
+    const float f = std::fabs(m / len);
+    value[0] = vr * f;
+    value[1] = vi * f;
+  } else {
+    value[0] = vr;
+    value[1] = vi;
+  }
+  slope[0] = sr;
+  slope[1] = si;
+  return true;
+}
+
+void chkdir_values(int32_t lpu, std::string_view l1, float v1, std::string_view l2, float v2,
+                   std::string_view l3, float v3) {
+  fio::Rec r;
+  r.X(10).A(l1).F(v1 * kDegPerRad, 10, 2);
+  line(lpu, r);
+  r.clear().X(10).A(l2).F(v2 * kDegPerRad, 10, 2);
+  line(lpu, r);
+  r.clear().X(10).A(l3).F(v3 * kDegPerRad, 10, 2);
+  line(lpu, r);
+}
+
+}  // namespace
+
+void LINTC1(const float* x, const float* y, int32_t n, int32_t /*ndim*/, float arg, int32_t& k,
+            float* value, float* slope, int32_t lpu, int32_t& ierr) {
+  if (!lintc1(x, y, n, arg, k, value, slope)) {
+    ierr = -1;
+    dimension_message(lpu, "NX1", n);
+    TRACE_ERROR_RETURN("LINTC1", 0, lpu, ierr);
+  }
+}
+
+void LINTC2(const float* x1, const float* x2, const float* y, int32_t nx1, int32_t ndim,
+            int32_t nx2, int32_t /*unused*/, float arg1, float arg2, int32_t& k1, int32_t& k2,
+            float* value, float* slope1, float* slope2, int32_t lpu, int32_t& ierr) {
+  if (nx2 < 1) {
+    ierr = -1;
+    dimension_message(lpu, "NX2", nx2);
+    TRACE_ERROR_RETURN("LINTC2", 0, lpu, ierr);
+    return;
+  }
+  int32_t j = interval(x2, nx2, arg2, k2);
+  const int32_t jmax = nx2 - 1 > 1 ? nx2 - 1 : 1;
+  if (j < 1) j = 1;
+  if (j > jmax) j = jmax;
+  k2 = j;
+  const float* col = y + 2 * static_cast<int64_t>(ndim) * (j - 1);
+  float a[2], sa[2] = {slope1[0], slope1[1]};
+  int32_t st = 0;
+  LINTC1(x1, col, nx1, ndim, arg1, k1, a, sa, lpu, st);
+  if (st != 0) {
+    ierr = -1;
+    TRACE_ERROR_RETURN("LINTC2", 0, lpu, ierr);
+    return;
+  }
+  if (nx2 == 1) {
+    value[0] = a[0];
+    value[1] = a[1];
+    slope1[0] = sa[0];
+    slope1[1] = sa[1];
+    if (x2[0] != 0.0f) {
+      slope2[0] = a[0] / x2[0];
+      slope2[1] = a[1] / x2[0];
+    }
+    return;
+  }
+  float b[2], sb[2] = {slope1[0], slope1[1]};
+  LINTC1(x1, col + 2 * static_cast<int64_t>(ndim), nx1, ndim, arg1, k1, b, sb, lpu, st);
+  if (st != 0) {
+    ierr = -1;
+    TRACE_ERROR_RETURN("LINTC2", 0, lpu, ierr);
+    return;
+  }
+  const float h = x2[j] - x2[j - 1];
+  const float t = arg2 - x2[j - 1];
+  slope2[0] = (b[0] - a[0]) / h;
+  slope2[1] = (b[1] - a[1]) / h;
+  const float vr = a[0] + slope2[0] * t, vi = a[1] + slope2[1] * t;
+  slope1[0] = sa[0] + (sb[0] - sa[0]) * t / h;
+  slope1[1] = sa[1] + (sb[1] - sa[1]) * t / h;
+  const float ma = modulus(a[0], a[1]), mb = modulus(b[0], b[1]);
+  const float m = ma + (mb - ma) * t / h;
+  const float len = modulus(vr, vi);
+  if (len > 0.0f) {
+    const float f = std::fabs(m / len);
+    value[0] = vr * f;
+    value[1] = vi * f;
+  } else {
+    value[0] = vr;
+    value[1] = vi;
+  }
+}
+
+void CHKDIR(int32_t ndir, const float* darr, float& dir, float eps, float dmax, int32_t lpu,
+            int32_t& ierr) {
+  if (ndir < 1) {
+    // No table to interpolate in: refused without a table listing.
+    ierr = -1;
+    TRACE_ERROR_RETURN("CHKDIR", 0, lpu, ierr);
+    return;
+  }
+  const float first = darr[0], last = darr[ndir - 1];
+  if (dir + eps < first) dir = dir + kTwoPi;
+  if (dir - eps > last) dir = dir - kTwoPi;
+  auto inside = [&] { return dir >= first - eps && dir <= last + eps; };
+  bool ok = inside();
+  if (!ok && first < 0.0f) {
+    dir = dir - kTwoPi;
+    ok = inside();
+  }
+  bool steps = false;
+  if (ok && ndir > 1) {
+    for (int32_t j = 2; j <= ndir; ++j) {
+      if (dir < darr[j - 1]) {
+        const float d1 = std::fabs(dir - darr[j - 2]);
+        const float d2 = std::fabs(dir - darr[j - 1]);
+        if (!(d1 <= eps || d2 <= eps) && (d1 > dmax || d2 > dmax)) steps = true;
+        break;
+      }
+    }
+  }
+  if (ok && !steps) return;
+
+  ierr = -1;
+  TRACE_ERROR_RETURN("CHKDIR", 0, lpu, ierr);
+  blank(lpu);
+  blank(lpu);
+  fio::Rec r;
+  if (steps) {
+    r.X(5).A("*** ERROR, STEPS IN DIRECTION ARRAY TOO LARGE");
+    line(lpu, r);
+    chkdir_values(lpu, "DIRECTION     ", dir, "MAX DEVIATION ", dmax, "MIN DIFERENCE ", eps);
+    blank(lpu);
+    r.clear().X(10).A("DIRECTION ARRAY :");
+    line(lpu, r);
+    for (int32_t j = 0; j < ndir; ++j) {
+      r.clear().X(10).F(darr[j] * kDegPerRad, 10, 2);
+      line(lpu, r);
+    }
+  } else {
+    r.X(5).A("*** ERROR, ITERPOLATION OUTSIDE DIRECTION ARRAY");
+    line(lpu, r);
+    chkdir_values(lpu, "DIRECTION     ", dir, "FIRST ELEMENT ", first, "LAST ELEMENT  ", last);
+  }
+  int32_t st = 0;
+  DUMP_REAL("DIR", dir, lpu, st);
+  DUMP_REAL("EPS", eps, lpu, st);
+  DUMP_REAL("DMAX", dmax, lpu, st);
+  DUMP_REAL_ARRAY("DARR", darr, ndir, lpu, st);
+}
+
+}  // namespace vork

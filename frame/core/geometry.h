@@ -1,0 +1,48 @@
+// Small geometric routines: the rotation matrix of a body and its angles, Euler-angle rates,
+// angle normalisation and sector tests, cross product, segment subdivision, path-plane contact,
+// two-station interpolation, weighted matrix products and doubly packed symmetric indices.
+// Angles in radians; 3 x 3 matrices column by column (element (i, j) is value 3 (j - 1) + i).
+#pragma once
+
+#include <cstdint>
+
+namespace vork {
+
+// R = Rz(psi) Ry(theta) Rx(phi) for angles (phi, theta, psi): body axes to global axes.
+void ROT_MATRIX_FROM_ANGLES(const float* angles, float* r);
+void ROT_MATRIX_FROM_ANGLES_D(const double* angles, double* r);
+// The angles of R; at pitch +-pi/2 the roll passed in is kept.
+void EULER_FROM_ROT_MATRIX(const double* r, double* angles);
+// (phi dot, theta dot, psi dot) from angles (phi, theta) and body rates (p, q, r).
+void EULER_RATES_FROM_BODY_RATES(const double* angles, const double* w, double* rates);
+void EULER_RATES_FROM_BODY_RATES_S(const float* angles, const float* w, float* rates);
+void ROTATE_2D(float x, float y, float& xo, float& yo, float a);
+float WRAP_ANGLE_PI(float x);   // to -pi .. pi
+float ANGLE_MOD_2PI(float x);   // to 0 .. 2 pi
+// Whether the angle lies strictly between a1 and a2 (a1 < a2, a1 possibly negative), and the
+// limit nearer to it.
+void ANGLE_IN_SECTOR(float angle, float a1, float a2, bool& inside, float& nearer);
+void CROSS_PRODUCT(const float* a, const float* b, float* c);
+// points(1:3) mid point, (4:6) start, (7:9) end of segment i of n between p1 and p2.
+void SEGMENT_SUBDIVISION(float* points, int32_t n, int32_t i, const float* p1, const float* p2);
+// Where the path from a to b meets the plane through c with unit normal nrm (a mirrored through
+// the plane when both lie on one side: side 0, else side 1); d1 = |p - c|, d2 = |a - c|.
+void PATH_PLANE_CROSSING(const double* a, const double* b, const double* c, const double* nrm,
+                         double* p, double& d1, double& d2, int32_t& side);
+// (A, B) at X between stations (X1, A1, B1) and (X2, A2, B2), with the modulus C interpolated.
+void SECTION_INTERPOLATION(float x1, float a1, float b1, float x2, float a2, float b2, float x,
+                           float& a, float& b, float& c);
+void SECTION_INTERPOLATION_D(double x1, double a1, double b1, double x2, double a2, double b2,
+                             double x, double& a, double& b, double& c);
+// C = A B A^T (A n x m, B m x m, C n x n) and C = A diag(d) A^T.
+void MATMUL_ABAT(const float* a, const float* b, float* c, int32_t n, int32_t m, int32_t lda,
+                 int32_t ldb, int32_t ldc);
+void MATMUL_ADAT(const float* a, const float* d, float* c, int32_t n, int32_t m, int32_t lda,
+                 int32_t ldc);
+// Position of element ((i1, j1), (i2, j2)) in a doubly packed symmetric table, and its sign.
+int32_t PACKED_INDEX(int32_t i1, int32_t j1, int32_t i2, int32_t j2, int32_t na, int32_t nb,
+                     int32_t nc);
+int32_t PACKED_SIGN(int32_t flag, int32_t i1, int32_t j1, int32_t i2, int32_t j2, int32_t na,
+                    int32_t nb);
+
+}  // namespace vork

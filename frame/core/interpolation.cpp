@@ -1,0 +1,197 @@
+// Table interpolation: bisection, LINT1, LINT2 and the one-sweep LININT.
+#include "frame/core/interpolation.h"
+
+#include <string_view>
+
+#include "frame/core/trace.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+
+namespace vork {
+namespace {
+
+void line(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
+void blank(int32_t lpu) { fio::write_record(lpu, std::string_view()); }
+
+// The dimension message of the interpolators: an empty line, then two lines indented 7 blanks.
+void dimension_message(int32_t lpu, std::string_view which, int32_t n) {
+  blank(lpu);
+  fio::Rec r;
+  r.X(7).A("ERROR INPUT TO ROUTINE, DIMENSION OF ARRAY FOR");
+  line(lpu, r);
+  r.clear().X(7).A("INTERPOLATION,  ").A(which).A(" = ").I(n, 5);
+  line(lpu, r);
+}
+
+template <class T>
+int32_t bisect(const T* x, int32_t n, T arg) {
+  int32_t jl = 0, ju = n + 1;
+  const bool ascending = n >= 1 && x[0] < x[n - 1];
+  while (ju - jl > 1) {
+    const int32_t jm = (jl + ju) / 2;
+    if (ascending ? arg < x[jm - 1] : arg > x[jm - 1]) {
+      ju = jm;
+    } else {
+      jl = jm;
+    }
+  }
+  return jl;
+}
+
+template <class T>
+void lint1(const T* x, const T* y, int32_t n, T arg, T& value, T& slope, int32_t lpu,
+           int32_t& ierr) {
+  if (n == 1) {
+    value = y[0];
+    if (x[0] != T(0)) slope = y[0] / x[0];
+    return;
+  }
+  if (n < 1) {
+    ierr = -1;
+    dimension_message(lpu, "NX1", n);
+    LIB_TRACE_ERROR_RETURN("LINT1 ", 7000, lpu, ierr);
+    return;
+  }
+  int32_t i = bisect(x, n, arg);
+  if (i == 0) i = 1;
+  if (i == n) i = n - 1;
+  slope = (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
+  value = y[i - 1] + slope * (arg - x[i - 1]);
+}
+
+template <class T>
+void linint(const T* y, float* yout, const T* x, const float* xout, int32_t nin, int32_t nout,
+            int32_t& check, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  if (nin < 2) {
+    // One point (or none): the table is the constant y(1); an empty table gives nothing.
+    if (nin == 1) {
+      for (int32_t m = 0; m < nout; ++m) yout[m] = static_cast<float>(y[0]);
+    }
+    return;
+  }
+  if (check == 0) {
+    int32_t label = 0;
+    for (int32_t k = 0; k + 1 < nin; ++k) {
+      if (!(x[k + 1] - x[k] > T(0))) {
+        label = 1011;
+        break;
+      }
+    }
+    if (label == 0 && nout != 1) {
+      for (int32_t k = 0; k + 1 < nout; ++k) {
+        if (!(xout[k + 1] - xout[k] > 0.0f)) {
+          label = 1012;
+          break;
+        }
+      }
+    }
+    if (label != 0) {
+      ierr = -1;
+      LIB_TRACE_ERROR_RETURN("LININT", label, lpu, ierr);
+      fio::Rec r;
+      r.X(7).A("ARGUMENTS NOT IN INCREASING ORDER");
+      line(lpu, r);
+      r.clear().X(7).A("ARGUMENTS:");
+      line(lpu, r);
+      blank(lpu);
+      const int32_t cnt = label == 1011 ? nin : nout;
+      for (int32_t k = 0; k < cnt; ++k) {
+        r.clear().X(20);
+        if (label == 1011) {
+          r.G(static_cast<float>(x[k]), 12, 5);
+        } else {
+          r.G(xout[k], 12, 5);
+        }
+        line(lpu, r);
+      }
+      return;
+    }
+  }
+  check = 1;
+  int32_t k = 1;  // 1-based running index into the table
+  for (int32_t m = 0; m < nout; ++m) {
+    const T p = static_cast<T>(xout[m]);
+    T v;
+    if (p < x[0]) {
+      v = y[0] - (x[0] - p) / (x[1] - x[0]) * (y[1] - y[0]);
+    } else if (p >= x[nin - 1]) {
+      v = y[nin - 1] - (x[nin - 1] - p) / (x[nin - 2] - x[nin - 1]) * (y[nin - 2] - y[nin - 1]);
+    } else {
+      if (k < 2) k = 2;
+      // The bound keeps the index in the table should the caller pass an unchecked table.
+      while (k < nin && x[k - 1] <= p) ++k;
+      v = y[k - 2] + (p - x[k - 2]) / (x[k - 1] - x[k - 2]) * (y[k - 1] - y[k - 2]);
+      k = k - 1;
+    }
+    yout[m] = static_cast<float>(v);
+  }
+}
+
+}  // namespace
+
+int32_t BISECT_SEARCH(const float* x, int32_t n, float arg) { return bisect(x, n, arg); }
+int32_t BISECT_SEARCH_D(const double* x, int32_t n, double arg) { return bisect(x, n, arg); }
+
+void LINT1(const float* x, const float* y, int32_t n, int32_t /*ndim*/, float arg, float& value,
+           float& slope, int32_t lpu, int32_t& ierr) {
+  lint1(x, y, n, arg, value, slope, lpu, ierr);
+}
+
+void LINT1(const double* x, const double* y, int32_t n, int32_t /*ndim*/, double arg,
+           double& value, double& slope, int32_t lpu, int32_t& ierr) {
+  lint1(x, y, n, arg, value, slope, lpu, ierr);
+}
+
+void LINT2(const float* x1, const float* x2, const float* y, int32_t nx1, int32_t ndim, int32_t nx2,
+           int32_t /*unused*/, float arg1, float arg2, float& value, float& slope1, float& slope2,
+           int32_t lpu, int32_t& ierr) {
+  if (nx2 < 1) {
+    ierr = -1;
+    dimension_message(lpu, "NX2", nx2);
+    LIB_TRACE_ERROR_RETURN("LINT2 ", 7010, lpu, ierr);
+    return;
+  }
+  int32_t j = bisect(x2, nx2, arg2);
+  if (j == nx2) j = nx2 - 1;
+  if (j == 0) j = 1;
+  const int64_t col = static_cast<int64_t>(ndim) * (j - 1);
+  float vj = 0.0f, sj = slope1;
+  int32_t st = 0;
+  lint1(x1, y + col, nx1, arg1, vj, sj, lpu, st);
+  if (st != 0) {
+    ierr = -1;
+    LIB_TRACE_ERROR_RETURN("LINT2 ", 7000, lpu, ierr);
+    return;
+  }
+  if (nx2 == 1) {
+    value = vj;
+    slope1 = sj;
+    if (x2[0] != 0.0f) slope2 = vj / x2[0];
+    return;
+  }
+  float vj1 = 0.0f, sj1 = slope1;
+  lint1(x1, y + col + ndim, nx1, arg1, vj1, sj1, lpu, st);
+  if (st != 0) {
+    ierr = -1;
+    LIB_TRACE_ERROR_RETURN("LINT2 ", 7000, lpu, ierr);
+    return;
+  }
+  const float h = x2[j] - x2[j - 1];
+  const float t = (arg2 - x2[j - 1]) / h;
+  slope2 = (vj1 - vj) / h;
+  value = vj + slope2 * (arg2 - x2[j - 1]);
+  slope1 = sj + t * (sj1 - sj);
+}
+
+void LININT(const float* y, float* yout, const float* x, const float* xout, int32_t nin,
+            int32_t nout, int32_t& check, int32_t lpu, int32_t& ierr) {
+  linint(y, yout, x, xout, nin, nout, check, lpu, ierr);
+}
+
+void LININT(const double* y, float* yout, const double* x, const float* xout, int32_t nin,
+            int32_t nout, int32_t& check, int32_t lpu, int32_t& ierr) {
+  linint(y, yout, x, xout, nin, nout, check, lpu, ierr);
+}
+
+}  // namespace vork

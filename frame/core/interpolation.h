@@ -1,0 +1,51 @@
+// Piecewise-linear interpolation in tables of one and two arguments, real and complex, and the
+// check that a wave direction may be interpolated in a table of directions.
+#pragma once
+
+#include <cstdint>
+
+namespace vork {
+
+// Interval index jl (0..n) of `arg` in the ascending (x(1) < x(n)) or descending table x(1..n):
+// the largest j with x(j) not beyond the argument in the table's order; 0 before x(1).
+int32_t BISECT_SEARCH(const float* x, int32_t n, float arg);
+int32_t BISECT_SEARCH_D(const double* x, int32_t n, double arg);
+
+// Value and slope of the table (x, y)(1..n) at `arg`, extrapolating along the end segments.
+// n = 1: value y(1), slope y(1)/x(1) (unchanged when x(1) = 0). n < 1: ierr = -1 with message.
+// ierr is not changed on success. `ndim` is not used.
+void LINT1(const float* x, const float* y, int32_t n, int32_t ndim, float arg, float& value,
+           float& slope, int32_t lpu, int32_t& ierr);
+void LINT1(const double* x, const double* y, int32_t n, int32_t ndim, double arg, double& value,
+           double& slope, int32_t lpu, int32_t& ierr);
+
+// Value and both slopes of the table y(i, j) (leading dimension ndim) over x1(1..nx1) and
+// x2(1..nx2) at (arg1, arg2). `unused` is not used.
+void LINT2(const float* x1, const float* x2, const float* y, int32_t nx1, int32_t ndim, int32_t nx2,
+           int32_t unused, float arg1, float arg2, float& value, float& slope1, float& slope2,
+           int32_t lpu, int32_t& ierr);
+
+// yout(1..nout) of the ascending table (x, y)(1..nin) at increasing points xout in one sweep.
+// check = 0 validates the order of x and xout first and sets check to 1 (nin < 2: every yout is
+// y(1) and check stays 0). ierr = 0, or -1 with trace and message when the order is wrong.
+void LININT(const float* y, float* yout, const float* x, const float* xout, int32_t nin,
+            int32_t nout, int32_t& check, int32_t lpu, int32_t& ierr);
+void LININT(const double* y, float* yout, const double* x, const float* xout, int32_t nin,
+            int32_t nout, int32_t& check, int32_t lpu, int32_t& ierr);
+
+// Complex tables: values are (real, imaginary) pairs. `k` is the caller's interval index
+// (negative: search afresh). The modulus of the result is interpolated between the moduli of
+// the two table points. ierr is set only on failure (n < 1).
+void LINTC1(const float* x, const float* y, int32_t n, int32_t ndim, float arg, int32_t& k,
+            float* value, float* slope, int32_t lpu, int32_t& ierr);
+void LINTC2(const float* x1, const float* x2, const float* y, int32_t nx1, int32_t ndim,
+            int32_t nx2, int32_t unused, float arg1, float arg2, int32_t& k1, int32_t& k2,
+            float* value, float* slope1, float* slope2, int32_t lpu, int32_t& ierr);
+
+// Prepares the direction `dir` (radians) for interpolation in the ascending table
+// darr(1..ndir): shifted by a full turn where needed; ierr = -1 (message and dump) when it lies
+// outside the table or between two table directions farther apart than allowed.
+void CHKDIR(int32_t ndir, const float* darr, float& dir, float eps, float dmax, int32_t lpu,
+            int32_t& ierr);
+
+}  // namespace vork

@@ -1,0 +1,91 @@
+// Unit labels: generic labels become SI labels only with metre, second and kilogram or megagram.
+#include "frame/core/unit_labels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/testing/testing.h"
+
+namespace vork {
+namespace {
+
+std::string label(std::string_view generic) {
+  return std::string(CONVERT_UNIT_LABEL(FCStr(generic)).cs().view());
+}
+std::string pad12(const std::string& s) { return s + std::string(12 - s.size(), ' '); }
+
+TEST(UnitLabels, DefaultsAreMetreSecondMegagram) {
+  testing::ScopedRuntime r;
+  EXPECT_EQ(label("(F)"), pad12("(kN)"));
+  EXPECT_EQ(unit_names().mass.trimmed(), "MG");  // upper-cased in place
+}
+
+TEST(UnitLabels, MegagramTable) {
+  testing::ScopedRuntime r;
+  SET_UNIT_NAMES("m", "s", "Mg");
+  const std::pair<const char*, const char*> cases[] = {
+      {"(F)", "(kN)"},           {"(FL)", "(kNm)"},          {"(M/L**3)", "(tonne/m3)"},
+      {"(1/T)", "(Hz)"},         {"(F/L2)", "(kN/m2)"},      {"(F(T/L)**2)", "(kNs2/m2)"},
+      {"(T/L)", "(s/m)"},        {"(rad/T)", "(rad/s)"},     {"(DEG/T)", "(deg/s)"},
+      {"(L)", "(m)"},            {"(ML**2)", "(tonne m2)"},  {"(L**2/T*rad)", "(m2/(s rad))"},
+      {"(DEG)", "(deg)"},        {"(FT2/L3)", "(kNs2/m3)"},  {"(L/T*T)", "(m/s2)"},
+  };
+  for (const auto& [generic, si] : cases) EXPECT_EQ(label(generic), pad12(si)) << generic;
+  EXPECT_EQ(unit_names().mass.trimmed(), "MG");
+}
+
+TEST(UnitLabels, KilogramTable) {
+  testing::ScopedRuntime r;
+  SET_UNIT_NAMES("M", "S", "kg");
+  const std::pair<const char*, const char*> cases[] = {
+      {"(F)", "(N)"},        {"(FL)", "(Nm)"},       {"(M/L**3)", "(kg/m3)"},
+      {"(rad/T)", "(rad/s)"}, {"(DEG/T)", "(deg/s)"}, {"(L)", "(m)"},
+      {"(F/L2)", "(N/m2)"},   {"(ML)", "(kg m)"},     {"(M)", "(kg)"},
+  };
+  for (const auto& [generic, si] : cases) EXPECT_EQ(label(generic), pad12(si)) << generic;
+  EXPECT_EQ(unit_names().mass.trimmed(), "KG");
+}
+
+TEST(UnitLabels, TextAroundTheLabelIsReplacedAsAWhole) {
+  testing::ScopedRuntime r;
+  SET_UNIT_NAMES("m", "s", "kg");
+  EXPECT_EQ(label("FORCE (F)"), pad12("(N)"));
+  SET_UNIT_NAMES("m", "s", "MG");
+  EXPECT_EQ(label("FORCE (F)"), pad12("(kN)"));
+  // The search covers the whole argument, beyond 12 characters.
+  EXPECT_EQ(label("MOMENT ABOUT (FL)"), pad12("(kNm)"));
+}
+
+TEST(UnitLabels, OtherUnitsKeepTheGenericLabel) {
+  struct Units {
+    const char *length, *time, *mass;
+    const char* mass_after;
+  };
+  const Units units[] = {
+      {"mm", "s", "kg", "kg"}, {"m", "h", "kg", "kg"}, {"m", "s", "lb", "LB"},
+      {" m", "s", "kg", "kg"},
+  };
+  for (const Units& u : units) {
+    testing::ScopedRuntime r;
+    SET_UNIT_NAMES(std::string_view(u.length), std::string_view(u.time),
+                   std::string_view(u.mass));
+    for (const char* g : {"(F)", "(FL)", "(M/L**3)", "(L)", "(1/T)"})
+      EXPECT_EQ(label(g), pad12(g)) << u.length << u.time << u.mass;
+    EXPECT_EQ(unit_names().mass.trimmed(), u.mass_after) << u.length << u.time << u.mass;
+  }
+}
+
+TEST(UnitLabels, UnmatchedLabelIsCutTo12) {
+  testing::ScopedRuntime r;
+  EXPECT_EQ(label("(PERCENTAGE OF LOAD)"), "(PERCENTAGE ");
+  FText<5> five;
+  CONVERT_UNIT_LABEL(five, "(DEG)");
+  EXPECT_EQ(std::string(five.cs().view()), "(deg)");
+  EXPECT_EQ(label("(-)"), pad12("(-)"));
+  EXPECT_EQ(label("(f)"), pad12("(f)"));  // case-sensitive
+}
+
+}  // namespace
+}  // namespace vork

@@ -1,0 +1,72 @@
+#include "frame/defaults.h"
+
+#include "dialogue/tirs.h"
+#include "frame/core/install.h"
+#include "frame/core/trace.h"
+#include "platform/fio/fio.h"
+#include "platform/process/runtime.h"
+#include "qob/open_file_unit.h"
+
+namespace vork {
+
+RunBatchFlags& run_batch_flags() { return rt().state<RunBatchFlags>(); }
+
+void DEFLT(FStr sysid, FStr iniid, FStr batch_text1, FStr batch_text2, int32_t& ibatch,
+           int32_t lpu, int32_t& ierr) {
+  ibatch = 0;
+  sysid.fill();
+  iniid.fill();
+  batch_text1.fill();
+  batch_text2.fill();
+  RunBatchFlags& flags = run_batch_flags();
+
+  const int32_t unit = GET_INSTALL_PARAM(50) + GET_INSTALL_PARAM(51);
+  int32_t open_status = 0;
+  // Status old, sequential, formatted, no echo, no messages of any kind.
+  OPEN_FILE_UNIT(kDefaultsFileName, unit, 2, 10, 1, 0, 0, -1, -1, open_status);
+  if (open_status != 0) {
+    flags.BatchModeFlag = false;
+    flags.BatchFromDefaults = false;
+    return;
+  }
+
+  const int32_t label = 2000;
+  // Lines 1 to 5; `lines_read` counts the records that were there.
+  int32_t lines_read = 0;
+  bool read_error = false;
+  const FStr fields[5] = {sysid, sysid, iniid, batch_text1, batch_text2};
+  for (int k = 0; k < 5; ++k) {
+    const int32_t st = fio::read_record(unit, fields[k]);
+    if (st == fio::kEof) break;
+    if (st != 0) {
+      read_error = true;
+      break;
+    }
+    ++lines_read;
+    if (k == 0) {
+      const FCStr word = FCStr(sysid).sub(1, 8);
+      if (word.equals("BATCH") || word.equals("batch")) ibatch = 1;
+      sysid.fill();
+    }
+  }
+  if (read_error) {
+    ierr = -1;
+    TRACE_ERROR_RETURN("DEFLT", label, lpu, ierr);
+  }
+  fio::close(unit);
+
+  flags.BatchModeFlag = false;
+  flags.BatchFromDefaults = false;
+  if (read_error || lines_read < 3) return;
+  // An end of file right after line 3 leaves the batch texts blank: no batch.
+  int32_t n1 = batch_text1.len(), n2 = batch_text2.len(), l1 = 0, l2 = 0;
+  SQUEEZE_BLANKS(batch_text1, n1, l1);
+  SQUEEZE_BLANKS(batch_text2, n2, l2);
+  if (l1 > 0 || l2 > 0) {
+    ibatch = 1;
+    flags.BatchModeFlag = true;
+    flags.BatchFromDefaults = true;
+  }
+}
+
+}  // namespace vork

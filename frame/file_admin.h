@@ -1,0 +1,48 @@
+// File administration by file kind. The kind fixes the unit, the descriptive text shown to the
+// user, the default name (a three-letter code, the run's two identifiers and an extension) and
+// the open codes; FILADM offers the default name for change (unless default names were chosen or
+// the run is in batch mode), opens the file through OPEN_FILE_UNIT and reports what it opened.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/fio/text.h"
+
+namespace vork {
+
+// File kinds.
+enum FileKind : int32_t {
+  kInputFile = 1,
+  kEnvironmentTimeSeriesFile = 2,
+  kSystemDescriptionFile = 3,
+  kInitialConditionFile = 4,
+  kPrintFile = 5,
+  kPlotFile = 6,
+  kPregeneratedDataFile = 7,
+  kTimeSeriesFile = 8,
+  kAsciiFile = 9,
+  kSesamFile = 10,
+  kAsciiCloseOnlyFile = 12,
+};
+
+// Module state of the file administration.
+struct FileAdminState {
+  int32_t last_unit = 0;      // unit of the last kind with properties
+  char last_text[30];         // its descriptive text
+  int32_t last_answer = 0;    // answer of the last change question
+  FileAdminState();
+};
+
+// mode: 1 open, 2 close the kind's unit, 3 open without any message, 4 open an existing file.
+// name_mode: 0 the caller's name unchanged, 2 the default name without asking, other values the
+// default name offered for change. IFILE and IRESU receive the dialogue's switches after every
+// prompt; at IBATCH 0 questions and reports also go to the terminal unit `term_out`.
+void FILADM(int32_t module, int32_t mode, int32_t name_mode, int32_t kind, FCStr sysid,
+            FCStr iniid, FStr file_name, int32_t& ifile, int32_t& iresu, int32_t ibatch,
+            int32_t term_out, int32_t lpu, int32_t& ierr);
+
+// The default file name of a kind (1..8) for a module, as FILADM builds it ("" for other kinds).
+std::string default_file_name(int32_t module, int32_t kind, FCStr sysid, FCStr iniid);
+
+}  // namespace vork

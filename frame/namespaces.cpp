@@ -1,0 +1,393 @@
+// The namespace store.
+#include "frame/namespaces.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "frame/core/packing.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/process/runtime.h"
+
+namespace vork {
+
+namespace {
+
+NamespaceState& ns() { return rt().state<NamespaceState>(); }
+
+// Checks in order: initialised, namespace number, created.
+int32_t check(const NamespaceState& s, int32_t k) {
+  if (!s.initialised) return -1;
+  if (k < 1 || k > s.n) return -10;
+  if (s.desc[k - 1].capacity == 0) return -11;
+  return 0;
+}
+
+int64_t stride(const NamespaceDescriptor& d) { return int64_t{d.nwchid} + d.nint; }
+
+// The text cut or blank-padded to nwchid x 4 characters, packed into nwchid words.
+void pack_id(FCStr text, int32_t nwchid, int32_t* words) {
+  char buf[4 * kMaxIdWords];
+  FStr(buf, static_cast<std::size_t>(4 * nwchid)).assign(text);
+  for (int32_t w = 0; w < nwchid; ++w) words[w] = pack_word(buf + 4 * w);
+  NOOP_PACK_HOOK();
+}
+
+void unpack_id(const int32_t* words, int32_t nwchid, FStr text) {
+  char buf[4 * kMaxIdWords];
+  for (int32_t w = 0; w < nwchid; ++w)
+    for (int c = 0; c < 4; ++c) buf[4 * w + c] = packed_char(words[w], c);
+  NOOP_PACK_HOOK();
+  text.assign(FCStr(buf, static_cast<std::size_t>(4 * nwchid)));
+}
+
+void release_all(NamespaceState& s) {
+  s.initialised = false;
+  s.n = 0;
+  std::vector<NamespaceDescriptor>().swap(s.desc);
+  std::vector<std::vector<int32_t>>().swap(s.data);
+}
+
+// Largest data array of one namespace, in words.
+constexpr int64_t kMaxNamespaceWords = int64_t{1} << 28;
+
+}  // namespace
+
+void NS_INIT(int32_t n, int32_t& ierr) {
+  NamespaceState& s = ns();
+  if (s.initialised) {
+    ierr = -1;
+    return;
+  }
+  try {
+    const std::size_t cnt = static_cast<std::size_t>(std::max(n, 0));
+    s.desc.assign(cnt, NamespaceDescriptor{});
+    s.data.assign(cnt, {});
+  } catch (const std::bad_alloc&) {
+    release_all(s);
+    ierr = -2;
+    return;
+  }
+  s.n = std::max(n, 0);
+  s.initialised = true;
+  ierr = 0;
+}
+
+void NS_CREATE(int32_t k, int32_t capacity, int32_t nwchid, int32_t nint, int32_t& ierr) {
+  NamespaceState& s = ns();
+  if (!s.initialised) {
+    ierr = -1;
+    return;
+  }
+  if (k < 1 || k > s.n) {
+    ierr = -10;
+    return;
+  }
+  NamespaceDescriptor& d = s.desc[k - 1];
+  if (d.capacity != 0) {
+    ierr = -11;
+    return;
+  }
+  if (capacity < 1) {
+    ierr = -13;
+    return;
+  }
+  // Identifier texts of more than 64 words do not fit the conversion buffers.
+  if (nwchid < 1 || nwchid > kMaxIdWords || nint < 0) {
+    ierr = -12;
+    return;
+  }
+  const int64_t words = int64_t{capacity} * (int64_t{nwchid} + nint);
+  if (words > kMaxNamespaceWords) {
+    ierr = -2;
+    return;
+  }
+  try {
+    s.data[k - 1].assign(static_cast<std::size_t>(words), 0);
+  } catch (const std::bad_alloc&) {
+    ierr = -2;
+    return;
+  }
+  d = {capacity, nwchid, 0, nint};
+  ierr = 0;
+}
+
+void NS_GROW(int32_t n, int32_t k, int32_t& ierr) {
+  NamespaceState& s = ns();
+  if (int32_t st = check(s, k); st != 0) {
+    ierr = st;
+    return;
+  }
+  NamespaceDescriptor& d = s.desc[k - 1];
+  ierr = 0;
+  if (n <= d.capacity) return;
+  const int64_t grown = int64_t{d.capacity} + d.capacity / 2 + 1;
+  const int64_t cap = std::max<int64_t>(grown, n);
+  const int64_t words = cap * stride(d);
+  if (cap > INT32_MAX || words > kMaxNamespaceWords) {
+    ierr = -2;
+    return;
+  }
+  try {
+    s.data[k - 1].resize(static_cast<std::size_t>(words), 0);
+  } catch (const std::bad_alloc&) {
+    ierr = -2;
+    return;
+  }
+  d.capacity = static_cast<int32_t>(cap);
+}
+
+void NS_ADD_ID(FCStr text, int32_t& index, int32_t k, int32_t& ierr) {
+  NamespaceState& s = ns();
+  if (int32_t st = check(s, k); st != 0) {
+    ierr = st;
+    return;
+  }
+  NamespaceDescriptor& d = s.desc[k - 1];
+  if (d.count == INT32_MAX) {
+    ierr = -2;
+    return;
+  }
+  const int32_t n = d.count + 1;
+  NS_GROW(n, k, ierr);
+  if (ierr != 0) return;
+  d.count = n;
+  index = n;
+  pack_id(text, d.nwchid, s.data[k - 1].data() + (n - 1) * stride(d));
+}
+
+void NS_SET_INT(int32_t value, int32_t j, int32_t i, int32_t k, int32_t& ierr) {
+  NamespaceState& s = ns();
+  if (int32_t st = check(s, k); st != 0) {
+    ierr = st;
+    return;
+  }
+  const NamespaceDescriptor& d = s.desc[k - 1];
+  if (i < 1 || i > d.count || j < 1 || j > d.nint) {
+    ierr = -20;
+    return;
+  }
+  s.data[k - 1][(i - 1) * stride(d) + d.nwchid + j - 1] = value;
+  ierr = 0;
+}
+
+void NS_GET_INT(int32_t& value, int32_t j, int32_t i, int32_t k, int32_t& ierr) {
+  NamespaceState& s = ns();
+  if (int32_t st = check(s, k); st != 0) {
+    ierr = st;
+    return;
+  }
+  const NamespaceDescriptor& d = s.desc[k - 1];
+  if (i < 1 || i > d.count || j < 1 || j > d.nint) {
+    ierr = -20;
+    return;
+  }
+  value = s.data[k - 1][(i - 1) * stride(d) + d.nwchid + j - 1];
+  ierr = 0;
+}
+
+int32_t NS_COUNT(int32_t k) {
+  const NamespaceState& s = ns();
+  if (check(s, k) != 0) return 0;
+  return s.desc[k - 1].count;
+}
+
+int32_t NS_FIND_ID(FCStr text, int32_t k) {
+  NamespaceState& s = ns();
+  if (int32_t st = check(s, k); st != 0) return st;
+  const NamespaceDescriptor& d = s.desc[k - 1];
+  pack_id(text, d.nwchid, s.key);
+  const int32_t* p = s.data[k - 1].data();
+  const int64_t step = stride(d);
+  for (int32_t i = 1; i <= d.count; ++i, p += step)
+    if (std::equal(s.key, s.key + d.nwchid, p)) return i;
+  return 0;
+}
+
+bool NS_HAS_ID(FCStr text, int32_t k) { return NS_FIND_ID(text, k) > 0; }
+
+void NS_GET_ID(int32_t i, FStr text, int32_t k, int32_t& ierr) {
+  NamespaceState& s = ns();
+  const int32_t st = check(s, k);
+  if (st != 0) {
+    if (st != -10) text.fill(' ');
+    ierr = st;
+    return;
+  }
+  const NamespaceDescriptor& d = s.desc[k - 1];
+  if (i < 1 || i > d.count) {
+    text.fill(' ');
+    ierr = -20;
+    return;
+  }
+  unpack_id(s.data[k - 1].data() + (i - 1) * stride(d), d.nwchid, text);
+  ierr = 0;
+}
+
+bool NS_ID_EXISTS_AT(int32_t i, int32_t k) {
+  char buf[4];
+  int32_t ierr = 0;
+  NS_GET_ID(i, FStr(buf, 4), k, ierr);
+  return ierr == 0;
+}
+
+void NS_STORAGE_SIZE(int32_t& size, int32_t& ierr) {
+  const NamespaceState& s = ns();
+  if (!s.initialised) {
+    ierr = -1;
+    return;
+  }
+  int64_t total = 4 * int64_t{s.n} + 4;
+  for (const NamespaceDescriptor& d : s.desc) total += int64_t{d.count} * stride(d);
+  if (total > INT32_MAX) {
+    ierr = -2;
+    return;
+  }
+  size = static_cast<int32_t>(total);
+  ierr = 0;
+}
+
+void NS_SAVE(int32_t* array, int32_t& ierr) {
+  const NamespaceState& s = ns();
+  int32_t size = 0;
+  NS_STORAGE_SIZE(size, ierr);
+  if (ierr != 0) return;
+  int64_t w = 0;
+  array[w++] = kNamespaceMarker;
+  array[w++] = s.n;
+  for (const NamespaceDescriptor& d : s.desc) {
+    array[w++] = d.capacity;
+    array[w++] = d.nwchid;
+    array[w++] = d.count;
+    array[w++] = d.nint;
+  }
+  for (int32_t k = 0; k < s.n; ++k) {
+    const NamespaceDescriptor& d = s.desc[k];
+    const int64_t words = int64_t{d.count} * stride(d);
+    std::copy(s.data[k].begin(), s.data[k].begin() + words, array + w);
+    w += words;
+  }
+  array[w] = static_cast<int32_t>(w + 1);  // its own position
+  array[w + 1] = kNamespaceMarker;
+}
+
+void NS_LOAD(const int32_t* array, int32_t length, int32_t& ierr) {
+  NamespaceState& s = ns();
+  if (s.initialised) {
+    ierr = -1;
+    return;
+  }
+  release_all(s);
+  auto refuse = [&](int32_t st) {
+    release_all(s);
+    ierr = st;
+  };
+  if (length < 4 || array[0] != kNamespaceMarker) return refuse(-30);
+  const int64_t n = array[1];
+  if (n < 0 || 4 * n + 4 > length) return refuse(-30);
+  // Descriptors: a namespace with identifiers needs nwchid 1..64, nint 0 or more and a saved
+  // capacity that holds them; its words must lie inside the array.
+  int64_t pos = 4 * n + 2;  // 0-based index of the first data word
+  for (int64_t k = 0; k < n; ++k) {
+    const int32_t* d = array + 2 + 4 * k;
+    const int64_t cap = d[0], nwchid = d[1], count = d[2], nint = d[3];
+    if (count < 0) return refuse(-30);
+    if (count == 0) continue;
+    if (nwchid < 1 || nwchid > kMaxIdWords || nint < 0 || cap < count) return refuse(-30);
+    const int64_t words = count * (nwchid + nint);
+    if (words > kMaxNamespaceWords || pos + words + 2 > length) return refuse(-30);
+    pos += words;
+  }
+  // The position word (1-based P at index P-1) and the closing marker.
+  if (array[pos] != pos + 1 || array[pos + 1] != kNamespaceMarker) return refuse(-30);
+  try {
+    s.desc.assign(static_cast<std::size_t>(n), NamespaceDescriptor{});
+    s.data.assign(static_cast<std::size_t>(n), {});
+    int64_t w = 4 * n + 2;
+    for (int64_t k = 0; k < n; ++k) {
+      const int32_t* d = array + 2 + 4 * k;
+      if (d[2] == 0) continue;  // saved without identifiers: not created
+      NamespaceDescriptor& nd = s.desc[k];
+      nd = {d[2], d[1], d[2], d[3]};
+      const int64_t words = int64_t{nd.count} * stride(nd);
+      s.data[k].assign(array + w, array + w + words);
+      w += words;
+    }
+  } catch (const std::bad_alloc&) {
+    return refuse(-2);
+  }
+  s.n = static_cast<int32_t>(n);
+  s.initialised = true;
+  ierr = 0;
+}
+
+void NS_FREE(int32_t k, int32_t& ierr) {
+  NamespaceState& s = ns();
+  (void)ierr;
+  if (check(s, k) != 0) return;
+  s.desc[k - 1] = NamespaceDescriptor{};
+  std::vector<int32_t>().swap(s.data[k - 1]);
+}
+
+void NS_FREE_ALL() {
+  NamespaceState& s = ns();
+  if (!s.initialised) return;
+  release_all(s);
+}
+
+void NS_PRINT(int32_t unit, int32_t& ierr) {
+  NamespaceState& s = ns();
+  int32_t size = 0;
+  NS_STORAGE_SIZE(size, ierr);
+  if (ierr != 0) return;
+  bool failed = false;
+  auto put = [&](std::string_view t) {
+    if (!failed && fio::write_record(unit, t) != 0) failed = true;
+  };
+  fio::Rec r;
+  put("");
+  put("");
+  put("    N A M E S P A C E  C O N T E N T S");
+  put("");
+  r.A(" Number of namespaces:        ").I(s.n, 6);
+  put(r.str());
+  r.clear().A(" Number of words for storage: ").I(size, 6);
+  put(r.str());
+  const std::string hyphens = " " + std::string(55, '-');
+  std::string text;
+  for (int32_t k = 1; k <= s.n && !failed; ++k) {
+    const NamespaceDescriptor d = s.desc[k - 1];
+    put("");
+    put(hyphens);
+    r.clear().A(" - Namespace:").I(k, 6).X(36).A("-");
+    put(r.str());
+    put(hyphens);
+    put("");
+    r.clear().A("  nwchid    :").I(d.nwchid, 6);
+    put(r.str());
+    r.clear().A("  nint      :").I(d.nint, 6);
+    put(r.str());
+    r.clear().A("  # id      :").I(d.count, 6);
+    put(r.str());
+    r.clear().A("  max # id  :").I(d.capacity, 6);
+    put(r.str());
+    put("");
+    text.assign(static_cast<std::size_t>(4 * std::max(d.nwchid, 1)), ' ');
+    for (int32_t i = 1; i <= d.count && !failed; ++i) {
+      NS_GET_ID(i, FStr(text), k, ierr);
+      if (ierr != 0) return;
+      r.clear().A("  id").I(i, 3).X(5).A(": '").A(FCStr(text).trimmed()).A("'");
+      for (int32_t j = 1; j <= d.nint; ++j) {
+        int32_t v = 0;
+        NS_GET_INT(v, j, i, k, ierr);
+        if (ierr != 0) return;
+        r.I(v, 6);
+      }
+      put(r.str());
+    }
+  }
+  ierr = failed ? -40 : 0;
+}
+
+}  // namespace vork

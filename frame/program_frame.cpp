@@ -1,0 +1,103 @@
+#include "frame/program_frame.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dialogue/tirs.h"
+#include "frame/core/dates.h"
+#include "frame/core/trace.h"
+#include "frame/exit_banner.h"
+#include "frame/startup.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/fio/parse.h"
+#include "platform/process/process.h"
+#include "platform/process/runtime.h"
+
+namespace vork {
+
+const FCStr* ProgramRun::name_views() {
+  for (int32_t k = 0; k < kMaxTestPrintRoutines; ++k) views_[k] = names[k].cs();
+  return views_;
+}
+
+bool START_PROGRAM_RUN(ProgramRun& run, int32_t module) {
+  run.module = module;
+  run.cpu_start = CPU_SECONDS_SINCE(0.0f);
+  register_exit_resign_hook();
+  FStr name_views[kMaxTestPrintRoutines] = {
+      run.names[0].s(), run.names[1].s(), run.names[2].s(), run.names[3].s(),
+      run.names[4].s(), run.names[5].s(), run.names[6].s(), run.names[7].s(),
+      run.names[8].s(), run.names[9].s()};
+  INIMOD(module, run.run_date, run.link_date, run.version, run.remark.cs(), kMaxTestPrintRoutines,
+         run.sysid.s(), run.iniid.s(), run.print_file_name.s(), run.name_mode,
+         run.run_date_text.s(), run.batch_text1.s(), run.batch_text2.s(), run.ifile, run.iresu,
+         run.ibatch, run.term_out, run.term_in, run.nrpri, name_views, run.levels, run.lpu,
+         run.ierr);
+  return run.ibatch != kVersionPrinted;
+}
+
+int32_t WORK_SPACE_WORDS(int32_t default_words, int32_t min_words) {
+  constexpr int32_t kMaxWords = 200000000;
+  FText<255> value;
+  int32_t length = 0;
+  GET_ENV_VALUE("VORK_MEM", value.s(), length);
+  if (length <= 0) return default_words;
+  // A free-format read of one integer: the first item of the text.
+  std::vector<fio::ListItem> items;
+  bool slash = false;
+  int64_t megabytes = 0;
+  if (!fio::split_list(value.cs().view().substr(0, static_cast<std::size_t>(length)), items,
+                       slash) ||
+      items.empty() || items[0].null || items[0].quoted || items[0].complex ||
+      !fio::parse_int64(items[0].text, megabytes))
+    return default_words;
+  // Limited in floating point before any conversion to an integer, so no value overflows.
+  const double words = static_cast<double>(megabytes) * 1000000.0 * 0.25;
+  if (words > kMaxWords) return kMaxWords;
+  if (words < min_words) return min_words;
+  return static_cast<int32_t>(words);
+}
+
+bool ALLOCATE_WORK_SPACE(FCStr routine, int32_t words, WorkspaceBlock& block) {
+  if (block.resize(words)) return true;
+  const int32_t out = 6;
+  fio::write_record(out, "");
+  fio::write_record(out, "ERROR in routine " + std::string(routine.trimmed()) + ": ");
+  fio::Rec r;
+  r.A("Initial allocation of ").I(words, 9).A(" words memory failed.");
+  fio::write_record(out, r.str());
+  fio::write_record(out, "");
+  return false;
+}
+
+void RUN_EMPTY_MAIN_MENU(ProgramRun& run, FCStr driver, FCStr title) {
+  const int32_t level = IPRINT(run.nrpri, run.name_views(), run.levels, driver, run.lpu, run.ierr);
+  TestPrintScope test_print(driver, level, run.lpu);
+  const int32_t label = 1000;
+  std::string title_text(title.view());
+  for (;;) {
+    int32_t pair[2] = {0, 0};
+    int32_t choice = 99;
+    int32_t status = 0;
+    FStr title_buf(title_text);
+    MENU(run.ifile, run.iresu, pair, title_buf, 0, nullptr, 2, choice, status);
+    if (status < 0) {
+      run.ierr = -1;
+      TRACE_ERROR_RETURN(driver, label, run.lpu, run.ierr);
+      return;
+    }
+    if (choice == 99) return;
+  }
+}
+
+void WRITE_PRINT_FILE_NAME(const ProgramRun& run) {
+  fio::write_record(run.term_out, "");
+  fio::write_record(run.term_out, "     PRINT FILE IS :");
+  fio::write_record(run.term_out, "     " + std::string(run.print_file_name.trimmed()));
+}
+
+void END_PROGRAM_RUN(const ProgramRun& run) { process::stop(program_exit_status(run.ierr)); }
+
+}  // namespace vork

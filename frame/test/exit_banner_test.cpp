@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "frame/defaults.h"
+#include "frame/exit_banner.h"
+#include "frame/test/print_test_support.h"
+#include "platform/process/process.h"
+
+namespace vork {
+namespace {
+
+using testing::PrintFile;
+using testing::ScopedRuntime;
+
+TEST(ExitBanner, EndLineFollowsTheStatusOnPrintFileAndTerminal) {
+  const std::pair<int32_t, const char*> cases[] = {
+      {0, "exit_keplan_success.lis"}, {3, "exit_keplan_warning.lis"}, {-1, "exit_keplan_error.lis"}};
+  for (const auto& [ierr, golden] : cases) {
+    ScopedRuntime rt;
+    PrintFile pf;
+    MODULE_EXIT_BANNER(2, 0, 6, pf.unit(), ierr);
+    const std::string expected = testing::read_file(testing::data_path(golden));
+    EXPECT_EQ(pf.contents(), expected) << ierr;
+    EXPECT_EQ(rt->captured(), expected) << ierr;  // interactive: the terminal gets it too
+  }
+}
+
+TEST(ExitBanner, BatchModeWritesThePrintFileOnly) {
+  ScopedRuntime rt;
+  PrintFile pf;
+  run_batch_flags().BatchModeFlag = true;
+  MODULE_EXIT_BANNER(2, 0, 6, pf.unit(), 0);
+  EXPECT_EQ(pf.contents(), testing::read_file(testing::data_path("exit_keplan_success.lis")));
+  EXPECT_EQ(rt->captured(), "");
+}
+
+TEST(ExitBanner, ExportModuleHasOnlyTheEndLine) {
+  ScopedRuntime rt;
+  PrintFile pf;
+  MODULE_EXIT_BANNER(5, 0, 6, pf.unit(), 0);
+  EXPECT_EQ(pf.contents(), testing::read_file(testing::data_path("exit_module5.lis")));
+}
+
+TEST(ExitBanner, EveryProgramNameIsFramed) {
+  for (int32_t module = 1; module <= 4; ++module) {
+    ScopedRuntime rt;
+    PrintFile pf;
+    MODULE_EXIT_BANNER(module, 0, 6, pf.unit(), 0);
+    const std::string text = pf.contents();
+    std::size_t lines = 0;
+    for (std::size_t p = 0, q; (q = text.find('\n', p)) != std::string::npos; p = q + 1) {
+      const std::string l = text.substr(p, q - p);
+      ++lines;
+      if (!l.empty()) {
+        EXPECT_EQ(l.size(), 51u) << module << ": " << l;
+        EXPECT_EQ(l.substr(0, 6), "     *");
+        EXPECT_EQ(l.back(), '*');
+      }
+    }
+    EXPECT_EQ(lines, 14u);
+  }
+}
+
+TEST(ExitBanner, ExitStatusTellsErrorsApart) {
+  EXPECT_EQ(program_exit_status(0), 0);
+  EXPECT_EQ(program_exit_status(3), 0);
+  EXPECT_NE(program_exit_status(-1), 0);
+}
+
+}  // namespace
+}  // namespace vork

@@ -1,0 +1,19 @@
+// Entry functions of the fuzz targets, shared with the test that replays their corpora. Each
+// runs one input in a fresh runtime and returns 0; a fault shows as a crash or a sanitizer
+// report, a broken invariant as an abort.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vork::fuzz {
+
+// The bytes as a card file, read through the card reader with every decoding entry.
+int card_reader(const uint8_t* data, std::size_t size);
+// The bytes as a direct-access array file: the control matrix loaded, the arrays read back,
+// printed, the namespace array loaded and everything written to a second file.
+int load_mcm(const uint8_t* data, std::size_t size);
+// The bytes as little-endian words of a saved namespace array.
+int ns_load(const uint8_t* data, std::size_t size);
+
+}  // namespace vork::fuzz

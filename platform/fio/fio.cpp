@@ -1,0 +1,677 @@
+// The unit table: units 1..99 on POSIX file descriptors with their own buffering, units 5 and 6
+// on the runtime's standard input and output until they are opened on files.
+//
+// Every transfer goes through pread/pwrite at the unit's logical position, so the descriptor's
+// own offset never matters. A sequential unit keeps a read buffer and a write buffer; a
+// direct-access unit keeps one run of consecutive records not yet written out, so that a file
+// written record after record goes to the system in large writes.
+#include "platform/fio/fio.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "platform/process/runtime.h"
+
+namespace vork::fio {
+
+namespace {
+
+constexpr int32_t kUnits = 99;
+constexpr std::size_t kSeqBuffer = 64 * 1024;
+constexpr std::size_t kDirectBuffer = 256 * 1024;
+constexpr int32_t kMaxRecordBytes = 1 << 28;
+// Record starts kept for backspace; older ones are found again by looking back in the file.
+constexpr std::size_t kMaxStarts = 8192;
+
+void note_start(std::vector<int64_t>& starts, int64_t start) {
+  if (starts.size() >= kMaxStarts) starts.erase(starts.begin(), starts.begin() + kMaxStarts / 2);
+  starts.push_back(start);
+}
+
+struct Unit {
+  int fd = -1;
+  std::string name;  // as opened
+  std::string path;  // resolved, for inquiry by name
+  OpenSpec spec;
+  bool read_only = false;  // opened read-only (by request, or because writing was refused)
+  bool write_only = false;
+
+  // Sequential position and buffers. In writing mode the position is the end of the file plus
+  // what waits in wbuf.
+  int64_t size = 0;  // bytes in the file (not counting wbuf)
+  int64_t pos = 0;
+  bool writing = false;
+  bool at_eof = false;  // an end of file was read (positioned after the end-of-file record)
+  bool mid_record = false;  // a prompt was written and its record is not ended yet
+  std::vector<int64_t> starts;  // start offsets of the records passed, for backspace
+  std::string wbuf;
+  std::vector<char> rbuf;
+  int64_t rb_off = 0;
+  std::size_t rb_len = 0;
+  std::string line;  // scratch record for reads into fixed-length texts
+
+  // Direct access: a run of consecutive records [run_first, run_first + run_count) not yet
+  // written out.
+  int64_t run_first = 0;
+  int64_t run_count = 0;
+  std::vector<unsigned char> run;
+
+  bool open() const { return fd >= 0; }
+};
+
+int32_t flush_unit(Unit& u);
+
+struct UnitTable {
+  UnitTable() { rt().add_stop_hook(&flush_all); }
+  ~UnitTable() {
+    for (auto& u : units) {
+      if (!u.open()) continue;
+      flush_unit(u);
+      ::close(u.fd);
+      u.fd = -1;
+    }
+  }
+  UnitTable(const UnitTable&) = delete;
+  UnitTable& operator=(const UnitTable&) = delete;
+  Unit units[kUnits + 1];
+};
+
+UnitTable& table() { return rt().state<UnitTable>(); }
+
+bool valid_unit(int32_t unit) { return unit >= 1 && unit <= kUnits; }
+
+// Unit 5 and 6 are the console while no file is opened on them.
+bool console_in(int32_t unit, const Unit& u) { return unit == 5 && !u.open(); }
+bool console_out(int32_t unit, const Unit& u) { return unit == 6 && !u.open(); }
+
+int32_t write_all(int fd, const void* data, std::size_t n, int64_t off) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    ssize_t k = ::pwrite(fd, p, n, static_cast<off_t>(off));
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      return kIoError;
+    }
+    p += k;
+    n -= static_cast<std::size_t>(k);
+    off += k;
+  }
+  return kOk;
+}
+
+// Reads up to n bytes at off; returns the count or -1.
+ssize_t read_some(int fd, void* data, std::size_t n, int64_t off) {
+  char* p = static_cast<char*>(data);
+  std::size_t got = 0;
+  while (got < n) {
+    ssize_t k = ::pread(fd, p + got, n - got, static_cast<off_t>(off + static_cast<int64_t>(got)));
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (k == 0) break;
+    got += static_cast<std::size_t>(k);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+int32_t flush_direct_run(Unit& u) {
+  if (u.run_count == 0) return kOk;
+  const int64_t rb = u.spec.record_bytes;
+  const int64_t off = (u.run_first - 1) * rb;
+  int32_t st = write_all(u.fd, u.run.data(), static_cast<std::size_t>(u.run_count * rb), off);
+  if (st == kOk) u.size = std::max(u.size, off + u.run_count * rb);
+  u.run_count = 0;
+  return st;
+}
+
+int32_t flush_unit(Unit& u) {
+  if (!u.open()) return kOk;
+  if (u.spec.access == Access::Direct) return flush_direct_run(u);
+  if (u.wbuf.empty()) return kOk;
+  int32_t st = write_all(u.fd, u.wbuf.data(), u.wbuf.size(), u.size);
+  if (st == kOk) u.size += static_cast<int64_t>(u.wbuf.size());
+  u.wbuf.clear();
+  return st;
+}
+
+// Leaves writing mode (before a read or a positioning).
+int32_t end_writing(Unit& u) {
+  if (!u.writing) return kOk;
+  int32_t st = flush_unit(u);
+  u.writing = false;
+  u.mid_record = false;
+  u.pos = u.size;
+  return st;
+}
+
+// Enters writing mode at the current position; a sequential file ends after the records written
+// from there on, as a Fortran write does.
+int32_t begin_writing(Unit& u) {
+  if (u.writing) return kOk;
+  if (u.pos < u.size) {
+    if (::ftruncate(u.fd, static_cast<off_t>(u.pos)) != 0) return kIoError;
+    u.size = u.pos;
+  }
+  u.rb_len = 0;
+  u.writing = true;
+  u.at_eof = false;
+  return kOk;
+}
+
+std::string resolve(std::string_view name) {
+  std::error_code ec;
+  std::filesystem::path p(name);
+  auto abs = std::filesystem::absolute(p, ec);
+  if (ec) return std::string(name);
+  auto canon = std::filesystem::weakly_canonical(abs, ec);
+  return ec ? abs.lexically_normal().string() : canon.string();
+}
+
+void reset_unit(Unit& u) {
+  Unit fresh;
+  std::swap(u, fresh);
+}
+
+int32_t seq_append(Unit& u, std::string_view text, bool line_end) {
+  if (!u.mid_record) note_start(u.starts, u.writing ? u.size + static_cast<int64_t>(u.wbuf.size()) : u.pos);
+  int32_t st = begin_writing(u);
+  if (st != kOk) return st;
+  u.mid_record = !line_end;
+  u.wbuf.append(text);
+  if (line_end) u.wbuf.push_back('\n');
+  if (u.wbuf.size() >= kSeqBuffer) st = flush_unit(u);
+  return st;
+}
+
+// Reads one line (without its line end) from a file unit; kEof at the end of the file.
+int32_t read_line(Unit& u, std::string& line) {
+  line.clear();
+  int32_t st = end_writing(u);
+  if (st != kOk) return st;
+  if (u.rbuf.empty()) u.rbuf.resize(kSeqBuffer);
+  const int64_t start = u.pos;
+  bool any = false;
+  for (;;) {
+    if (u.pos < u.rb_off || u.pos >= u.rb_off + static_cast<int64_t>(u.rb_len)) {
+      ssize_t n = read_some(u.fd, u.rbuf.data(), u.rbuf.size(), u.pos);
+      if (n < 0) return kIoError;
+      u.rb_off = u.pos;
+      u.rb_len = static_cast<std::size_t>(n);
+      if (n == 0) break;
+    }
+    const char* b = u.rbuf.data() + (u.pos - u.rb_off);
+    const std::size_t avail = static_cast<std::size_t>(u.rb_off + static_cast<int64_t>(u.rb_len) - u.pos);
+    const void* nl = std::memchr(b, '\n', avail);
+    any = true;
+    if (nl) {
+      const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(nl) - b);
+      line.append(b, k);
+      u.pos += static_cast<int64_t>(k) + 1;
+      break;
+    }
+    line.append(b, avail);
+    u.pos += static_cast<int64_t>(avail);
+  }
+  if (!any) {
+    u.at_eof = true;
+    return kEof;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  note_start(u.starts, start);
+  return kOk;
+}
+
+int32_t read_console(std::string& line) {
+  std::istream& in = rt().in();
+  line.clear();
+  if (!std::getline(in, line)) {
+    if (in.bad()) return kIoError;
+    return line.empty() ? kEof : kOk;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return kOk;
+}
+
+// Checks for a sequential formatted transfer.
+int32_t check_seq(int32_t unit, Unit*& out, bool write) {
+  if (!valid_unit(unit)) return kBadUnit;
+  Unit& u = table().units[unit];
+  out = &u;
+  if (console_in(unit, u)) return write ? kReadOnly : kOk;
+  if (console_out(unit, u)) return write ? kOk : kWriteOnly;
+  if (!u.open()) return kNotConnected;
+  if (u.spec.access != Access::Sequential) return kWrongAccess;
+  if (write && u.read_only) return kReadOnly;
+  if (!write && u.write_only) return kWriteOnly;
+  return kOk;
+}
+
+int32_t check_direct(int32_t unit, int32_t record, int32_t nbytes, Unit*& out) {
+  if (!valid_unit(unit)) return kBadUnit;
+  Unit& u = table().units[unit];
+  out = &u;
+  if (!u.open()) return (unit == 5 || unit == 6) ? kWrongAccess : kNotConnected;
+  if (u.spec.access != Access::Direct) return kWrongAccess;
+  if (record < 1) return kBadRecord;
+  if (nbytes < 0) return kBadRecordLength;
+  if (nbytes > u.spec.record_bytes) return kRecordTooLong;
+  return kOk;
+}
+
+}  // namespace
+
+int32_t open(int32_t unit, std::string_view name, const OpenSpec& spec) {
+  if (!valid_unit(unit)) return kBadUnit;
+  if (spec.access == Access::Direct && (spec.record_bytes <= 0 || spec.record_bytes > kMaxRecordBytes))
+    return kBadRecordLength;
+  const bool scratch = spec.status == Status::Scratch;
+  if (spec.action == Action::Read &&
+      (spec.status == Status::New || spec.status == Status::Replace || scratch))
+    return kBadSpec;
+  if (!scratch && name.empty()) return kOpenFailed;
+  UnitTable& t = table();
+  const std::string path = scratch ? std::string() : resolve(name);
+  if (!scratch) {
+    for (int32_t k = 1; k <= kUnits; ++k) {
+      const Unit& o = t.units[k];
+      if (!o.open() || o.path != path) continue;
+      if (k == unit) {
+        // The same file again on its own unit: it stays connected where it is.
+        t.units[k].spec.blank_zero = spec.blank_zero;
+        return kOk;
+      }
+      return kFileInUse;
+    }
+  }
+  Unit& u = t.units[unit];
+  int fd = -1;
+  bool read_only = spec.action == Action::Read;
+  const bool write_only = spec.action == Action::Write;
+  const int rw = read_only ? O_RDONLY : (write_only ? O_WRONLY : O_RDWR);
+  std::string cpath(name);
+  if (scratch) {
+    std::error_code ec;
+    auto dir = std::filesystem::temp_directory_path(ec);
+    std::string tmpl = (ec ? std::string("/tmp") : dir.string()) + "/vork-scratch-XXXXXX";
+    fd = ::mkstemp(tmpl.data());
+    if (fd < 0) return kOpenFailed;
+    ::unlink(tmpl.c_str());  // gone with the last descriptor, whatever happens to the run
+  } else {
+    struct stat sb {};
+    const bool exists = ::stat(cpath.c_str(), &sb) == 0;
+    if (exists && S_ISDIR(sb.st_mode)) return kOpenFailed;
+    switch (spec.status) {
+      case Status::Old:
+        if (!exists) return kFileMissing;
+        fd = ::open(cpath.c_str(), rw | O_CLOEXEC);
+        break;
+      case Status::New:
+        if (exists) return kFileExists;
+        fd = ::open(cpath.c_str(), rw | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        break;
+      case Status::Replace:
+        fd = ::open(cpath.c_str(), rw | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        break;
+      case Status::Unknown:
+      case Status::Scratch:
+        if (read_only && !exists) return kFileMissing;
+        fd = ::open(cpath.c_str(), rw | (read_only ? 0 : O_CREAT) | O_CLOEXEC, 0666);
+        break;
+    }
+    // No action given and writing refused: connect for reading, as the run time does.
+    if (fd < 0 && errno == EACCES && spec.action == Action::ReadWrite && exists &&
+        spec.status != Status::Replace) {
+      fd = ::open(cpath.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) read_only = true;
+    }
+    if (fd < 0) return kOpenFailed;
+  }
+  struct stat sb {};
+  if (::fstat(fd, &sb) != 0) {
+    ::close(fd);
+    return kOpenFailed;
+  }
+  // The new file is there: the one connected before goes (a failed open leaves it connected).
+  if (u.open()) close(unit, true);
+  reset_unit(u);
+  u.fd = fd;
+  u.name = scratch ? std::string() : std::string(name);
+  u.path = path;
+  u.spec = spec;
+  u.read_only = read_only;
+  u.write_only = write_only;
+  u.size = static_cast<int64_t>(sb.st_size);
+  if (spec.access == Access::Direct) u.run.resize(std::max<std::size_t>(kDirectBuffer, spec.record_bytes));
+  return kOk;
+}
+
+int32_t close(int32_t unit, bool keep) {
+  if (!valid_unit(unit)) return kBadUnit;
+  Unit& u = table().units[unit];
+  if (!u.open()) {
+    if (unit == 6) rt().out().flush();
+    return kOk;
+  }
+  int32_t st = flush_unit(u);
+  if (::close(u.fd) != 0 && st == kOk) st = kIoError;
+  if (!keep && !u.path.empty()) ::unlink(u.path.c_str());
+  reset_unit(u);
+  return st;
+}
+
+void close_all() {
+  for (int32_t k = 1; k <= kUnits; ++k) close(k, true);
+  rt().out().flush();
+}
+
+void flush_all() {
+  for (auto& u : table().units) flush_unit(u);
+  rt().out().flush();
+}
+
+bool is_connected(int32_t unit) {
+  if (!valid_unit(unit)) return false;
+  return unit == 5 || unit == 6 || table().units[unit].open();
+}
+
+std::string name_of(int32_t unit) {
+  if (!valid_unit(unit)) return {};
+  return table().units[unit].name;
+}
+
+int32_t unit_of(std::string_view name) {
+  if (name.empty()) return 0;
+  const std::string path = resolve(name);
+  UnitTable& t = table();
+  for (int32_t k = 1; k <= kUnits; ++k)
+    if (t.units[k].open() && t.units[k].path == path) return k;
+  return 0;
+}
+
+bool file_exists(std::string_view name) {
+  struct stat sb {};
+  return !name.empty() && ::stat(std::string(name).c_str(), &sb) == 0;
+}
+
+OpenSpec spec_of(int32_t unit) {
+  if (!valid_unit(unit)) return {};
+  const Unit& u = table().units[unit];
+  return u.open() ? u.spec : OpenSpec{};
+}
+
+int32_t rewind(int32_t unit) {
+  if (!valid_unit(unit)) return kBadUnit;
+  Unit& u = table().units[unit];
+  if (!u.open()) return (unit == 5 || unit == 6) ? kOk : kNotConnected;
+  int32_t st = u.spec.access == Access::Direct ? flush_unit(u) : end_writing(u);
+  u.pos = 0;
+  u.rb_len = 0;
+  u.at_eof = false;
+  u.starts.clear();
+  return st;
+}
+
+int32_t backspace(int32_t unit) {
+  if (!valid_unit(unit)) return kBadUnit;
+  Unit& u = table().units[unit];
+  if (!u.open()) return (unit == 5 || unit == 6) ? kWrongAccess : kNotConnected;
+  if (u.spec.access != Access::Sequential) return kWrongAccess;
+  int32_t st = end_writing(u);
+  if (st != kOk) return st;
+  if (u.at_eof) {
+    // Back over the end-of-file record only.
+    u.at_eof = false;
+    return kOk;
+  }
+  if (u.pos == 0) return kOk;
+  if (!u.starts.empty()) {
+    u.pos = u.starts.back();
+    u.starts.pop_back();
+    return kOk;
+  }
+  if (u.spec.form == Form::Unformatted) {
+    // The length word before this position gives the record's extent.
+    unsigned char m[4];
+    if (u.pos < 8 || read_some(u.fd, m, 4, u.pos - 4) != 4) return kIoError;
+    int32_t len;
+    words_from_le(m, 1, &len);
+    const int64_t back = static_cast<int64_t>(static_cast<uint32_t>(len)) + 8;
+    if (back > u.pos) return kIoError;
+    u.pos -= back;
+    return kOk;
+  }
+  // Positioned by seek_end or an earlier run: look back for the line end before this record.
+  int64_t p = u.pos - 1;  // the line end of the record being backed over
+  char buf[4096];
+  while (p > 0) {
+    const int64_t from = std::max<int64_t>(0, p - static_cast<int64_t>(sizeof buf));
+    const ssize_t n = read_some(u.fd, buf, static_cast<std::size_t>(p - from), from);
+    if (n < 0) return kIoError;
+    for (ssize_t i = n - 1; i >= 0; --i) {
+      if (buf[i] == '\n') {
+        u.pos = from + i + 1;
+        return kOk;
+      }
+    }
+    p = from;
+  }
+  u.pos = 0;
+  return kOk;
+}
+
+int32_t seek_end(int32_t unit) {
+  if (!valid_unit(unit)) return kBadUnit;
+  Unit& u = table().units[unit];
+  if (!u.open()) return (unit == 5 || unit == 6) ? kOk : kNotConnected;
+  int32_t st = u.spec.access == Access::Direct ? flush_unit(u) : end_writing(u);
+  u.pos = u.size;
+  u.at_eof = false;
+  u.starts.clear();
+  return st;
+}
+
+int32_t read_record(int32_t unit, FStr dst) {
+  Unit* u = nullptr;
+  int32_t st = check_seq(unit, u, false);
+  if (st != kOk) return st;
+  if (u->spec.form != Form::Formatted && u->open()) return kWrongAccess;
+  st = console_in(unit, *u) ? read_console(u->line) : read_line(*u, u->line);
+  if (st == kOk) dst.assign(FCStr(u->line));
+  return st;
+}
+
+int32_t read_record(int32_t unit, std::string& line) {
+  Unit* u = nullptr;
+  int32_t st = check_seq(unit, u, false);
+  if (st != kOk) return st;
+  if (u->spec.form != Form::Formatted && u->open()) return kWrongAccess;
+  return console_in(unit, *u) ? read_console(line) : read_line(*u, line);
+}
+
+int32_t write_record(int32_t unit, std::string_view text) {
+  Unit* u = nullptr;
+  int32_t st = check_seq(unit, u, true);
+  if (st != kOk) return st;
+  if (console_out(unit, *u)) {
+    std::ostream& o = rt().out();
+    o.write(text.data(), static_cast<std::streamsize>(text.size()));
+    o.put('\n');
+    return o ? kOk : kIoError;
+  }
+  if (u->spec.form != Form::Formatted) return kWrongAccess;
+  return seq_append(*u, text, true);
+}
+
+int32_t write_partial(int32_t unit, std::string_view text) {
+  Unit* u = nullptr;
+  int32_t st = check_seq(unit, u, true);
+  if (st != kOk) return st;
+  if (console_out(unit, *u)) {
+    std::ostream& o = rt().out();
+    o.write(text.data(), static_cast<std::streamsize>(text.size()));
+    o.flush();
+    return o ? kOk : kIoError;
+  }
+  if (u->spec.form != Form::Formatted) return kWrongAccess;
+  st = seq_append(*u, text, false);
+  if (st == kOk) st = flush_unit(*u);
+  return st;
+}
+
+int32_t write_unformatted(int32_t unit, const void* data, int32_t nbytes) {
+  Piece p{data, nbytes};
+  return write_unformatted(unit, &p, 1);
+}
+
+int32_t write_unformatted(int32_t unit, const Piece* pieces, int32_t npieces) {
+  if (!valid_unit(unit)) return kBadUnit;
+  Unit& u = table().units[unit];
+  if (!u.open()) return (unit == 5 || unit == 6) ? kWrongAccess : kNotConnected;
+  if (u.spec.access != Access::Sequential || u.spec.form != Form::Unformatted) return kWrongAccess;
+  if (u.read_only) return kReadOnly;
+  int64_t total = 0;
+  for (int32_t i = 0; i < npieces; ++i) {
+    if (pieces[i].nbytes < 0) return kBadRecordLength;
+    total += pieces[i].nbytes;
+  }
+  if (total > INT32_MAX) return kRecordTooLong;
+  int32_t st = begin_writing(u);
+  if (st != kOk) return st;
+  note_start(u.starts, u.size + static_cast<int64_t>(u.wbuf.size()));
+  const int32_t len = static_cast<int32_t>(total);
+  unsigned char m[4];
+  words_to_le(&len, 1, m);
+  u.wbuf.append(reinterpret_cast<const char*>(m), 4);
+  for (int32_t i = 0; i < npieces; ++i)
+    u.wbuf.append(static_cast<const char*>(pieces[i].data), static_cast<std::size_t>(pieces[i].nbytes));
+  u.wbuf.append(reinterpret_cast<const char*>(m), 4);
+  if (u.wbuf.size() >= kSeqBuffer) st = flush_unit(u);
+  return st;
+}
+
+int32_t read_unformatted(int32_t unit, void* data, int32_t nbytes, int32_t* record_bytes) {
+  if (!valid_unit(unit)) return kBadUnit;
+  Unit& u = table().units[unit];
+  if (!u.open()) return (unit == 5 || unit == 6) ? kWrongAccess : kNotConnected;
+  if (u.spec.access != Access::Sequential || u.spec.form != Form::Unformatted) return kWrongAccess;
+  if (u.write_only) return kWriteOnly;
+  if (nbytes < 0) return kBadRecordLength;
+  int32_t st = end_writing(u);
+  if (st != kOk) return st;
+  unsigned char m[4];
+  const ssize_t n = read_some(u.fd, m, 4, u.pos);
+  if (n < 0) return kIoError;
+  if (n == 0) {
+    u.at_eof = true;
+    return kEof;
+  }
+  if (n != 4) return kIoError;
+  int32_t len;
+  words_from_le(m, 1, &len);
+  if (len < 0 || u.pos + 8 + len > u.size) return kIoError;
+  if (nbytes > len) return kRecordTooLong;
+  if (read_some(u.fd, data, static_cast<std::size_t>(nbytes), u.pos + 4) != nbytes) return kIoError;
+  if (record_bytes) *record_bytes = len;
+  note_start(u.starts, u.pos);
+  u.pos += 8 + static_cast<int64_t>(len);
+  return kOk;
+}
+
+int32_t write_direct(int32_t unit, int32_t record, const void* data, int32_t nbytes) {
+  Unit* up = nullptr;
+  int32_t st = check_direct(unit, record, nbytes, up);
+  if (st != kOk) return st;
+  Unit& u = *up;
+  if (u.read_only) return kReadOnly;
+  const int64_t rb = u.spec.record_bytes;
+  const int64_t cap = static_cast<int64_t>(u.run.size()) / rb;
+  const bool inside = u.run_count > 0 && record >= u.run_first && record < u.run_first + u.run_count;
+  const bool next = u.run_count > 0 && record == u.run_first + u.run_count && u.run_count < cap;
+  if (!inside && !next) {
+    st = flush_direct_run(u);
+    if (st != kOk) return st;
+    u.run_first = record;
+  }
+  const int64_t slot = record - u.run_first;
+  if (!inside) u.run_count = slot + 1;
+  unsigned char* dst = u.run.data() + slot * rb;
+  std::memcpy(dst, data, static_cast<std::size_t>(nbytes));
+  // The unused tail of a record: zero bytes (blanks in a formatted file).
+  std::memset(dst + nbytes, u.spec.form == Form::Formatted ? ' ' : 0, static_cast<std::size_t>(rb - nbytes));
+  u.rb_len = 0;
+  return kOk;
+}
+
+int32_t read_direct(int32_t unit, int32_t record, void* data, int32_t nbytes) {
+  Unit* up = nullptr;
+  int32_t st = check_direct(unit, record, nbytes, up);
+  if (st != kOk) return st;
+  Unit& u = *up;
+  if (u.write_only) return kWriteOnly;
+  const int64_t rb = u.spec.record_bytes;
+  if (u.run_count > 0 && record >= u.run_first && record < u.run_first + u.run_count) {
+    std::memcpy(data, u.run.data() + (record - u.run_first) * rb, static_cast<std::size_t>(nbytes));
+    return kOk;
+  }
+  const int64_t off = (static_cast<int64_t>(record) - 1) * rb;
+  if (off + rb > u.size) return kPastEnd;
+  // Records read one after the other come from one large read.
+  if (u.rbuf.empty()) u.rbuf.resize(std::max<std::size_t>(kSeqBuffer, static_cast<std::size_t>(rb)));
+  if (off < u.rb_off || off + rb > u.rb_off + static_cast<int64_t>(u.rb_len)) {
+    const std::size_t want = static_cast<std::size_t>(std::min<int64_t>(
+        static_cast<int64_t>(u.rbuf.size()) / rb * rb, u.size - off));
+    const ssize_t n = read_some(u.fd, u.rbuf.data(), want, off);
+    if (n < 0) return kIoError;
+    u.rb_off = off;
+    u.rb_len = static_cast<std::size_t>(n);
+    if (static_cast<int64_t>(n) < rb) {
+      u.rb_len = 0;
+      return kPastEnd;
+    }
+  }
+  std::memcpy(data, u.rbuf.data() + (off - u.rb_off), static_cast<std::size_t>(nbytes));
+  return kOk;
+}
+
+int32_t direct_record_count(int32_t unit) {
+  if (!valid_unit(unit)) return 0;
+  const Unit& u = table().units[unit];
+  if (!u.open() || u.spec.access != Access::Direct) return 0;
+  int64_t bytes = u.size;
+  if (u.run_count > 0)
+    bytes = std::max(bytes, (u.run_first - 1 + u.run_count) * static_cast<int64_t>(u.spec.record_bytes));
+  return static_cast<int32_t>(std::min<int64_t>(bytes / u.spec.record_bytes, INT32_MAX));
+}
+
+void words_to_le(const int32_t* words, int32_t n, unsigned char* bytes) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t w = static_cast<uint32_t>(words[i]);
+    bytes[4 * i] = static_cast<unsigned char>(w & 0xFFu);
+    bytes[4 * i + 1] = static_cast<unsigned char>((w >> 8) & 0xFFu);
+    bytes[4 * i + 2] = static_cast<unsigned char>((w >> 16) & 0xFFu);
+    bytes[4 * i + 3] = static_cast<unsigned char>((w >> 24) & 0xFFu);
+  }
+}
+
+void words_from_le(const unsigned char* bytes, int32_t n, int32_t* words) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t w = static_cast<uint32_t>(bytes[4 * i]) | (static_cast<uint32_t>(bytes[4 * i + 1]) << 8) |
+                       (static_cast<uint32_t>(bytes[4 * i + 2]) << 16) |
+                       (static_cast<uint32_t>(bytes[4 * i + 3]) << 24);
+    words[i] = static_cast<int32_t>(w);
+  }
+}
+
+}  // namespace vork::fio

@@ -1,0 +1,372 @@
+// The unit table on real files in a temporary directory.
+#include "platform/fio/fio.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/process/process.h"
+#include "platform/testing/testing.h"
+
+namespace vork::fio {
+namespace {
+
+using vork::testing::read_file;
+using vork::testing::ScopedRuntime;
+using vork::testing::TempDir;
+using vork::testing::write_file;
+
+OpenSpec seq(Status st, Action a = Action::ReadWrite) {
+  OpenSpec s;
+  s.status = st;
+  s.action = a;
+  return s;
+}
+
+OpenSpec direct(Status st, int32_t bytes, Action a = Action::ReadWrite) {
+  OpenSpec s;
+  s.status = st;
+  s.access = Access::Direct;
+  s.form = Form::Unformatted;
+  s.record_bytes = bytes;
+  s.action = a;
+  return s;
+}
+
+class Files : public ::testing::Test {
+ protected:
+  ScopedRuntime rt_{"first line\nsecond\n"};
+  TempDir dir_;
+};
+
+TEST_F(Files, OpenStatuses) {
+  EXPECT_EQ(open(10, "missing.txt", seq(Status::Old)), kFileMissing);
+  EXPECT_EQ(open(10, "missing.txt", seq(Status::Unknown, Action::Read)), kFileMissing);
+  EXPECT_FALSE(file_exists("missing.txt"));
+  write_file("there.txt", "abc\n");
+  EXPECT_EQ(open(10, "there.txt", seq(Status::New)), kFileExists);
+  EXPECT_EQ(read_file("there.txt"), "abc\n");
+  EXPECT_EQ(open(10, "fresh.txt", seq(Status::New)), kOk);
+  EXPECT_TRUE(file_exists("fresh.txt"));
+  EXPECT_EQ(close(10), kOk);
+  // Contradictory or impossible requests give codes.
+  EXPECT_EQ(open(0, "a.txt", seq(Status::Unknown)), kBadUnit);
+  EXPECT_EQ(open(100, "a.txt", seq(Status::Unknown)), kBadUnit);
+  EXPECT_EQ(open(10, "a.txt", seq(Status::New, Action::Read)), kBadSpec);
+  EXPECT_EQ(open(10, "d.bin", direct(Status::Unknown, 0)), kBadRecordLength);
+  std::filesystem::create_directory("sub");
+  EXPECT_EQ(open(10, "sub", seq(Status::Unknown)), kOpenFailed);
+  EXPECT_EQ(open(10, "nodir/x.txt", seq(Status::Unknown)), kOpenFailed);
+  EXPECT_FALSE(is_connected(10));
+  // REPLACE empties an existing file.
+  EXPECT_EQ(open(11, "there.txt", seq(Status::Replace)), kOk);
+  EXPECT_EQ(close(11), kOk);
+  EXPECT_EQ(read_file("there.txt"), "");
+}
+
+TEST_F(Files, OpenNeverTruncatesAndReadsBack) {
+  write_file("in.txt", "one\r\ntwo  \nthree");
+  for (Status st : {Status::Old, Status::Unknown}) {
+    ASSERT_EQ(open(12, "in.txt", seq(st)), kOk);
+    EXPECT_EQ(close(12), kOk);
+    EXPECT_EQ(read_file("in.txt"), "one\r\ntwo  \nthree");
+  }
+  ASSERT_EQ(open(12, "in.txt", seq(Status::Old, Action::Read)), kOk);
+  char buf[5];
+  EXPECT_EQ(read_record(12, FStr(buf)), kOk);
+  EXPECT_EQ(std::string(buf, 5), "one  ");  // CR stripped, blank padded
+  std::string line;
+  EXPECT_EQ(read_record(12, line), kOk);
+  EXPECT_EQ(line, "two  ");
+  char cut[3];
+  EXPECT_EQ(read_record(12, FStr(cut)), kOk);  // last line without a line end, cut
+  EXPECT_EQ(std::string(cut, 3), "thr");
+  EXPECT_EQ(read_record(12, line), kEof);
+  EXPECT_EQ(write_record(12, "x"), kReadOnly);
+  EXPECT_EQ(close(12), kOk);
+  EXPECT_EQ(read_file("in.txt"), "one\r\ntwo  \nthree");
+}
+
+TEST_F(Files, WriteAfterRewindOrBackspaceTruncates) {
+  ASSERT_EQ(open(20, "seq.txt", seq(Status::Unknown)), kOk);
+  for (const char* r : {"A", "BB", "CCC"}) ASSERT_EQ(write_record(20, r), kOk);
+  EXPECT_EQ(rewind(20), kOk);
+  std::string line;
+  EXPECT_EQ(read_record(20, line), kOk);
+  EXPECT_EQ(line, "A");
+  EXPECT_EQ(read_record(20, line), kOk);
+  EXPECT_EQ(backspace(20), kOk);  // back to the start of "BB"
+  EXPECT_EQ(read_record(20, line), kOk);
+  EXPECT_EQ(line, "BB");
+  EXPECT_EQ(backspace(20), kOk);
+  EXPECT_EQ(write_record(20, "X"), kOk);  // replaces "BB" and ends the file
+  EXPECT_EQ(close(20), kOk);
+  EXPECT_EQ(read_file("seq.txt"), "A\nX\n");
+
+  // A write at the initial point of an existing file makes it the file's only record.
+  ASSERT_EQ(open(20, "seq.txt", seq(Status::Old)), kOk);
+  EXPECT_EQ(write_record(20, "new"), kOk);
+  EXPECT_EQ(close(20), kOk);
+  EXPECT_EQ(read_file("seq.txt"), "new\n");
+}
+
+TEST_F(Files, BackspaceAfterEndOfFileAndAfterSeekEnd) {
+  write_file("b.txt", "r1\nr2\nr3\n");
+  ASSERT_EQ(open(21, "b.txt", seq(Status::Old)), kOk);
+  std::string line;
+  while (read_record(21, line) == kOk) {
+  }
+  EXPECT_EQ(backspace(21), kOk);  // over the end-of-file record
+  EXPECT_EQ(backspace(21), kOk);  // over "r3"
+  EXPECT_EQ(read_record(21, line), kOk);
+  EXPECT_EQ(line, "r3");
+  EXPECT_EQ(seek_end(21), kOk);
+  EXPECT_EQ(backspace(21), kOk);  // no record starts known: found by looking back
+  EXPECT_EQ(backspace(21), kOk);
+  EXPECT_EQ(read_record(21, line), kOk);
+  EXPECT_EQ(line, "r2");
+  EXPECT_EQ(seek_end(21), kOk);
+  EXPECT_EQ(write_record(21, "r4"), kOk);  // appending
+  EXPECT_EQ(close(21), kOk);
+  EXPECT_EQ(read_file("b.txt"), "r1\nr2\nr3\nr4\n");
+}
+
+TEST_F(Files, PromptsContinueTheirRecord) {
+  ASSERT_EQ(open(22, "p.txt", seq(Status::Replace)), kOk);
+  EXPECT_EQ(write_partial(22, "Name: "), kOk);
+  EXPECT_EQ(read_file("p.txt"), "Name: ");  // flushed at once
+  EXPECT_EQ(write_record(22, "x"), kOk);
+  EXPECT_EQ(write_record(22, "y"), kOk);
+  EXPECT_EQ(backspace(22), kOk);
+  EXPECT_EQ(backspace(22), kOk);
+  std::string line;
+  EXPECT_EQ(read_record(22, line), kOk);
+  EXPECT_EQ(line, "Name: x");
+  EXPECT_EQ(close(22), kOk);
+}
+
+TEST_F(Files, ConsoleUnits) {
+  EXPECT_TRUE(is_connected(5));
+  EXPECT_TRUE(is_connected(6));
+  EXPECT_FALSE(is_connected(7));
+  EXPECT_EQ(name_of(6), "");
+  std::string line;
+  EXPECT_EQ(read_record(5, line), kOk);
+  EXPECT_EQ(line, "first line");
+  char five[5];
+  EXPECT_EQ(read_record(5, FStr(five)), kOk);
+  EXPECT_EQ(std::string(five, 5), "secon");
+  EXPECT_EQ(read_record(5, line), kEof);
+  EXPECT_EQ(write_partial(6, " Answer: "), kOk);
+  EXPECT_EQ(write_record(6, "done"), kOk);
+  EXPECT_EQ(rt_->captured(), " Answer: done\n");
+  EXPECT_EQ(write_record(5, "x"), kReadOnly);
+  EXPECT_EQ(read_record(6, line), kWriteOnly);
+  EXPECT_EQ(write_record(7, "x"), kNotConnected);
+  EXPECT_EQ(write_record(0, "x"), kBadUnit);
+  EXPECT_EQ(read_direct(6, 1, &line, 0), kWrongAccess);
+}
+
+TEST_F(Files, InquiryAndReconnection) {
+  ASSERT_EQ(open(30, "a.txt", seq(Status::Unknown)), kOk);
+  EXPECT_TRUE(is_connected(30));
+  EXPECT_EQ(name_of(30), "a.txt");
+  EXPECT_EQ(unit_of("a.txt"), 30);
+  EXPECT_EQ(unit_of("./sub/../a.txt"), 30);
+  EXPECT_EQ(unit_of("b.txt"), 0);
+  // The same file on another unit is refused; on its own unit it stays as it is.
+  EXPECT_EQ(open(31, "a.txt", seq(Status::Unknown)), kFileInUse);
+  ASSERT_EQ(write_record(30, "kept"), kOk);
+  EXPECT_EQ(open(30, "a.txt", seq(Status::Unknown)), kOk);
+  // A failed open leaves the unit as it was.
+  EXPECT_EQ(open(30, "missing.txt", seq(Status::Old)), kFileMissing);
+  EXPECT_EQ(unit_of("a.txt"), 30);
+  // Another file on a connected unit closes the first (its records are kept).
+  EXPECT_EQ(open(30, "b.txt", seq(Status::Unknown)), kOk);
+  EXPECT_EQ(read_file("a.txt"), "kept\n");
+  EXPECT_EQ(unit_of("a.txt"), 0);
+  EXPECT_EQ(unit_of("b.txt"), 30);
+  EXPECT_EQ(close(30, false), kOk);  // delete
+  EXPECT_FALSE(file_exists("b.txt"));
+  EXPECT_FALSE(is_connected(30));
+  EXPECT_EQ(close(30), kOk);  // not connected: no effect
+  EXPECT_EQ(spec_of(30).access, Access::Sequential);
+}
+
+TEST_F(Files, ScratchFilesVanish) {
+  const auto count = [] {
+    std::size_t n = 0;
+    for (auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+      if (e.path().filename().string().rfind("vork-scratch-", 0) == 0) ++n;
+    return n;
+  };
+  const std::size_t before = count();
+  ASSERT_EQ(open(40, "", seq(Status::Scratch)), kOk);
+  EXPECT_EQ(name_of(40), "");
+  EXPECT_EQ(write_record(40, "tmp"), kOk);
+  EXPECT_EQ(rewind(40), kOk);
+  std::string line;
+  EXPECT_EQ(read_record(40, line), kOk);
+  EXPECT_EQ(line, "tmp");
+  EXPECT_EQ(close(40, true), kOk);  // kept or not, a scratch file goes
+  EXPECT_EQ(count(), before);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
+TEST_F(Files, DirectAccessRecordsAndLittleEndianLayout) {
+  ASSERT_EQ(open(50, "d.bin", direct(Status::New, 512)), kOk);
+  std::vector<int32_t> words(128);
+  for (int r = 1; r <= 40; ++r) {
+    for (int i = 0; i < 128; ++i) words[i] = r * 1000 + i;
+    unsigned char bytes[512];
+    words_to_le(words.data(), 128, bytes);
+    ASSERT_EQ(write_direct(50, r, bytes, 512), kOk);
+  }
+  EXPECT_EQ(direct_record_count(50), 40);
+  // Rewrite one record in the middle and read around it before anything was flushed.
+  const int32_t marker[2] = {-1, 0x01020304};
+  unsigned char mb[8];
+  words_to_le(marker, 2, mb);
+  ASSERT_EQ(write_direct(50, 7, mb, 8), kOk);
+  unsigned char got[512];
+  ASSERT_EQ(read_direct(50, 7, got, 512), kOk);
+  int32_t back[128];
+  words_from_le(got, 128, back);
+  EXPECT_EQ(back[0], -1);
+  EXPECT_EQ(back[1], 0x01020304);
+  EXPECT_EQ(back[2], 0);  // the rest of a short record is zero
+  EXPECT_EQ(read_direct(50, 41, got, 512), kPastEnd);
+  EXPECT_EQ(read_direct(50, 0, got, 512), kBadRecord);
+  EXPECT_EQ(read_direct(50, 1, got, 513), kRecordTooLong);
+  EXPECT_EQ(write_record(50, "x"), kWrongAccess);
+  EXPECT_EQ(close(50), kOk);
+
+  const std::string file = read_file("d.bin");
+  ASSERT_EQ(file.size(), 40u * 512u);
+  // Record 7: -1 then 0x01020304, lowest byte first; record 3 word 5 = 3005 = 0x0BBD.
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(file.data());
+  EXPECT_EQ(std::memcmp(p + 6 * 512, "\xff\xff\xff\xff\x04\x03\x02\x01", 8), 0);
+  EXPECT_EQ(p[2 * 512 + 20], 0xBD);
+  EXPECT_EQ(p[2 * 512 + 21], 0x0B);
+  EXPECT_EQ(p[2 * 512 + 22], 0x00);
+
+  // Reopened read-only: records as written, the end where it was, no writes.
+  ASSERT_EQ(open(50, "d.bin", direct(Status::Old, 512, Action::Read)), kOk);
+  EXPECT_EQ(direct_record_count(50), 40);
+  ASSERT_EQ(read_direct(50, 40, got, 512), kOk);
+  words_from_le(got, 128, back);
+  EXPECT_EQ(back[127], 40127);
+  EXPECT_EQ(read_direct(50, 41, got, 4), kPastEnd);
+  EXPECT_EQ(write_direct(50, 1, got, 4), kReadOnly);
+  EXPECT_EQ(close(50), kOk);
+}
+
+TEST_F(Files, DirectAccessWritesOutOfOrder) {
+  ASSERT_EQ(open(51, "o.bin", direct(Status::Unknown, 8)), kOk);
+  const char* recs[] = {"rec-0003", "rec-0001", "rec-0002", "rec-0005"};
+  const int nums[] = {3, 1, 2, 5};
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(write_direct(51, nums[i], recs[i], 8), kOk);
+  char got[8];
+  ASSERT_EQ(read_direct(51, 3, got, 8), kOk);
+  EXPECT_EQ(std::string(got, 8), "rec-0003");
+  EXPECT_EQ(close(51), kOk);
+  const std::string file = read_file("o.bin");
+  ASSERT_EQ(file.size(), 40u);
+  EXPECT_EQ(file.substr(0, 24), "rec-0001rec-0002rec-0003");
+  EXPECT_EQ(file.substr(32, 8), "rec-0005");
+}
+
+TEST_F(Files, UnformattedSequentialRecords) {
+  OpenSpec s = seq(Status::Replace);
+  s.form = Form::Unformatted;
+  ASSERT_EQ(open(60, "u.bin", s), kOk);
+  const double xyz[3] = {1.0, 2.0, 3.0};
+  const float loads[2] = {4.0f, 5.0f};
+  const Piece rec[2] = {{xyz, sizeof xyz}, {loads, sizeof loads}};
+  ASSERT_EQ(write_unformatted(60, rec, 2), kOk);
+  const int32_t one = 7;
+  ASSERT_EQ(write_unformatted(60, &one, 4), kOk);
+  EXPECT_EQ(write_record(60, "text"), kWrongAccess);
+  ASSERT_EQ(rewind(60), kOk);
+  double back[3];
+  int32_t len = 0;
+  ASSERT_EQ(read_unformatted(60, back, sizeof back, &len), kOk);
+  EXPECT_EQ(len, 32);
+  EXPECT_EQ(back[2], 3.0);
+  int32_t seven = 0;
+  ASSERT_EQ(read_unformatted(60, &seven, 4), kOk);
+  EXPECT_EQ(seven, 7);
+  EXPECT_EQ(read_unformatted(60, &seven, 4), kEof);
+  EXPECT_EQ(backspace(60), kOk);
+  EXPECT_EQ(backspace(60), kOk);
+  EXPECT_EQ(read_unformatted(60, back, 40), kRecordTooLong);
+  EXPECT_EQ(close(60), kOk);
+  const std::string f = read_file("u.bin");
+  ASSERT_EQ(f.size(), 8u + 32u + 8u + 4u);
+  EXPECT_EQ(f.substr(0, 4), std::string("\x20\0\0\0", 4));  // length word, lowest byte first
+  EXPECT_EQ(f.substr(36, 4), std::string("\x20\0\0\0", 4));
+}
+
+TEST_F(Files, MalformedUnformattedFileGivesAnError) {
+  write_file("bad.bin", std::string("\xff\xff\0\0" "abc", 7));
+  OpenSpec s = seq(Status::Old);
+  s.form = Form::Unformatted;
+  ASSERT_EQ(open(61, "bad.bin", s), kOk);
+  int32_t w;
+  EXPECT_EQ(read_unformatted(61, &w, 4), kIoError);  // length word beyond the file
+  EXPECT_EQ(close(61), kOk);
+}
+
+TEST(FilesLifetime, RuntimeEndClosesAndFlushes) {
+  TempDir dir;
+  {
+    ScopedRuntime r;
+    ASSERT_EQ(open(70, "left.txt", seq(Status::Unknown)), kOk);
+    ASSERT_EQ(write_record(70, "pending"), kOk);
+    EXPECT_EQ(read_file("left.txt"), "");  // still buffered
+  }
+  EXPECT_EQ(read_file("left.txt"), "pending\n");
+  ScopedRuntime fresh;
+  EXPECT_FALSE(is_connected(70));  // a fresh runtime starts with no files open
+}
+
+TEST(FilesLifetime, StopPathFlushesEveryUnit) {
+  TempDir dir;
+  ScopedRuntime r;
+  ASSERT_EQ(open(71, "stop.txt", seq(Status::Unknown)), kOk);
+  ASSERT_EQ(write_record(71, "before stop"), kOk);
+  ASSERT_EQ(open(72, "stop.bin", direct(Status::Unknown, 4)), kOk);
+  ASSERT_EQ(write_direct(72, 1, "abcd", 4), kOk);
+  try {
+    process::stop(process::kErrorStop);
+    FAIL() << "stop returned";
+  } catch (const StopRequested& s) {
+    EXPECT_EQ(s.status, process::kErrorStop);
+  }
+  EXPECT_EQ(read_file("stop.txt"), "before stop\n");
+  EXPECT_EQ(read_file("stop.bin"), "abcd");
+}
+
+TEST(FilesLifetime, LargeSequentialFileRoundTrip) {
+  TempDir dir;
+  ScopedRuntime r;
+  ASSERT_EQ(open(73, "big.txt", seq(Status::New)), kOk);
+  std::string expect;
+  for (int i = 0; i < 20000; ++i) {
+    std::string line = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), 'x');
+    ASSERT_EQ(write_record(73, line), kOk);
+    expect += line + "\n";
+  }
+  ASSERT_EQ(rewind(73), kOk);
+  std::string got, line;
+  while (read_record(73, line) == kOk) got += line + "\n";
+  EXPECT_EQ(got, expect);
+  EXPECT_EQ(close(73), kOk);
+  EXPECT_EQ(read_file("big.txt"), expect);
+}
+
+}  // namespace
+}  // namespace vork::fio

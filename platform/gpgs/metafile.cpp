@@ -1,0 +1,215 @@
+// The kit's plot file: a line-oriented text metafile that runs append to (README.md).
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/gpgs/display_list.h"
+
+namespace vork::gpgs {
+
+namespace {
+
+constexpr const char* kMagic = "%GPGS-PLOT 1";
+constexpr std::size_t kMaxPoints = 10'000'000;
+
+void put(std::string& out, float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out += ' ';
+  out.append(buf, r.ptr);
+}
+void put(std::string& out, int32_t v) {
+  out += ' ';
+  out += std::to_string(v);
+}
+
+// Reads the next blank-separated token of a record.
+bool next_token(std::string_view line, std::size_t& pos, std::string_view& tok) {
+  while (pos < line.size() && line[pos] == ' ') ++pos;
+  if (pos >= line.size()) return false;
+  const std::size_t start = pos;
+  while (pos < line.size() && line[pos] != ' ') ++pos;
+  tok = line.substr(start, pos - start);
+  return true;
+}
+bool read_float(std::string_view line, std::size_t& pos, float& v) {
+  std::string_view t;
+  if (!next_token(line, pos, t)) return false;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(v);
+}
+bool read_int(std::string_view line, std::size_t& pos, int32_t& v) {
+  std::string_view t;
+  if (!next_token(line, pos, t)) return false;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+bool at_end(std::string_view line, std::size_t pos) {
+  std::string_view t;
+  return !next_token(line, pos, t);
+}
+
+}  // namespace
+
+bool append_picture(const std::string& path, const Picture& pic, bool new_page) {
+  std::string out;
+  bool empty = true;
+  {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (in && in.tellg() > 0) empty = false;
+  }
+  if (empty) out += std::string(kMagic) + "\n";
+  if (new_page) out += "P\n";
+  out += "B";
+  put(out, pic.number);
+  put(out, pic.device);
+  put(out, pic.landscape ? 1 : 0);
+  for (float v : pic.window) put(out, v);
+  for (float v : pic.area) put(out, v);
+  out += '\n';
+  for (const Element& e : pic.elements) {
+    if (e.kind == Element::kLine) {
+      const Polyline& l = e.line;
+      out += "L";
+      put(out, l.colour);
+      put(out, l.line_type);
+      put(out, l.width);
+      put(out, l.filled ? 1 : 0);
+      put(out, static_cast<int32_t>(l.xy.size() / 2));
+      for (float v : l.xy) put(out, v);
+    } else {
+      const Text& t = e.text;
+      out += "T";
+      put(out, t.colour);
+      put(out, t.x);
+      put(out, t.y);
+      put(out, t.width);
+      put(out, t.height);
+      put(out, t.angle);
+      put(out, t.slant);
+      put(out, t.font);
+      put(out, static_cast<int32_t>(t.s.size()));
+      out += ':';
+      out += t.s;
+    }
+    out += '\n';
+  }
+  out += "E\n";
+  std::ofstream f(path, std::ios::binary | std::ios::app);
+  if (!f) return false;
+  f << out;
+  f.flush();
+  return static_cast<bool>(f);
+}
+
+bool read_metafile(const std::string& path, std::vector<Page>& pages, std::string& error) {
+  pages.clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open the plot file " + path;
+    return false;
+  }
+  std::string line;
+  long lineno = 0;
+  bool have_magic = false;
+  Picture* pic = nullptr;
+  auto fail = [&](const std::string& what) {
+    error = "plot file " + path + ", line " + std::to_string(lineno) + ": " + what;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++lineno;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    if (line.rfind("%GPGS-PLOT", 0) == 0) {
+      if (line != kMagic) return fail("unsupported plot file version");
+      have_magic = true;
+      continue;
+    }
+    if (!have_magic) return fail("not a plot file of the graphics kit");
+    const char kind = line[0];
+    if (line.size() > 1 && line[1] != ' ' && line[1] != '\t')
+      return fail("unknown record");
+    std::size_t pos = 1;
+    switch (kind) {
+      case 'P':
+        if (!at_end(line, pos)) return fail("unexpected items after P");
+        pages.emplace_back();
+        pic = nullptr;
+        break;
+      case 'B': {
+        if (pages.empty()) pages.emplace_back();
+        Picture p;
+        int32_t land = 0;
+        bool ok = read_int(line, pos, p.number) && read_int(line, pos, p.device) &&
+                  read_int(line, pos, land);
+        for (float& v : p.window) ok = ok && read_float(line, pos, v);
+        for (float& v : p.area) ok = ok && read_float(line, pos, v);
+        if (!ok || !at_end(line, pos) || (land != 0 && land != 1)) return fail("malformed picture record");
+        p.landscape = land == 1;
+        pages.back().pictures.push_back(std::move(p));
+        pic = &pages.back().pictures.back();
+        break;
+      }
+      case 'L': {
+        if (!pic) return fail("line outside a picture");
+        Element e;
+        e.kind = Element::kLine;
+        int32_t filled = 0, n = 0;
+        bool ok = read_int(line, pos, e.line.colour) && read_int(line, pos, e.line.line_type) &&
+                  read_float(line, pos, e.line.width) && read_int(line, pos, filled) &&
+                  read_int(line, pos, n);
+        if (!ok || n < 0 || static_cast<std::size_t>(n) > kMaxPoints || (filled != 0 && filled != 1))
+          return fail("malformed line record");
+        e.line.filled = filled == 1;
+        e.line.xy.resize(static_cast<std::size_t>(n) * 2);
+        for (float& v : e.line.xy)
+          if (!read_float(line, pos, v)) return fail("line record with missing or bad coordinates");
+        if (!at_end(line, pos)) return fail("line record with extra items");
+        pic->elements.push_back(std::move(e));
+        break;
+      }
+      case 'T': {
+        if (!pic) return fail("text outside a picture");
+        Element e;
+        e.kind = Element::kText;
+        Text& t = e.text;
+        int32_t n = 0;
+        bool ok = read_int(line, pos, t.colour) && read_float(line, pos, t.x) &&
+                  read_float(line, pos, t.y) && read_float(line, pos, t.width) &&
+                  read_float(line, pos, t.height) && read_float(line, pos, t.angle) &&
+                  read_float(line, pos, t.slant) && read_int(line, pos, t.font);
+        // The character count is followed by a colon and exactly that many characters.
+        while (ok && pos < line.size() && line[pos] == ' ') ++pos;
+        const std::size_t colon = line.find(':', pos);
+        if (ok && colon != std::string::npos) {
+          std::string_view cnt(line.data() + pos, colon - pos);
+          auto r = std::from_chars(cnt.data(), cnt.data() + cnt.size(), n);
+          ok = r.ec == std::errc() && r.ptr == cnt.data() + cnt.size() && n >= 0 &&
+               colon + 1 + static_cast<std::size_t>(n) == line.size();
+        } else {
+          ok = false;
+        }
+        if (!ok) return fail("malformed text record");
+        t.s = line.substr(colon + 1);
+        pic->elements.push_back(std::move(e));
+        break;
+      }
+      case 'E':
+        if (!pic) return fail("end of a picture that was not begun");
+        pic = nullptr;
+        break;
+      default:
+        return fail("unknown record");
+    }
+  }
+  if (!have_magic) {
+    error = "plot file " + path + " is empty";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vork::gpgs

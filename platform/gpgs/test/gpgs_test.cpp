@@ -1,0 +1,341 @@
+#include "platform/gpgs/gpgs.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gpgs/display_list.h"
+#include "platform/testing/testing.h"
+
+namespace vork::gpgs {
+namespace {
+
+using vork::testing::read_file;
+using vork::testing::ScopedRuntime;
+using vork::testing::TempDir;
+using vork::testing::write_file;
+
+struct Image {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+  uint32_t at(int x, int y) const { return px[static_cast<std::size_t>(y) * w + x]; }
+};
+
+Image load_png(const std::string& path) {
+  Image im;
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    im.w = cairo_image_surface_get_width(s);
+    im.h = cairo_image_surface_get_height(s);
+    const unsigned char* d = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int r = 0; r < im.h; ++r)
+      for (int c = 0; c < im.w; ++c)
+        im.px.push_back(reinterpret_cast<const uint32_t*>(d + r * stride)[c] & 0xFFFFFF);
+  }
+  cairo_surface_destroy(s);
+  return im;
+}
+
+bool reddish(uint32_t p) {
+  const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+  return r > 150 && g < 120 && b < 120;
+}
+
+// Any red pixel within `rad` pixels of (x, y).
+bool red_near(const Image& im, int x, int y, int rad) {
+  for (int dy = -rad; dy <= rad; ++dy)
+    for (int dx = -rad; dx <= rad; ++dx) {
+      const int u = x + dx, v = y + dy;
+      if (u >= 0 && v >= 0 && u < im.w && v < im.h && reddish(im.at(u, v))) return true;
+    }
+  return false;
+}
+
+// A page of 20 x 30 cm with a figure box from (4, 5) to (16, 25) and axes 0..10 both ways,
+// the curve y = x in red, drawn on `device` (connected to `file`).
+void draw_known_curve(int32_t device, const std::string& file) {
+  connect_plot_file(device, file);
+  open_device(device);
+  page_window(0, 20, 0, 30);
+  begin_picture(1);
+  axis_extent(4, 16, 1);
+  axis_extent(5, 25, 2);
+  linear_axis(0, 10, 2, 1);
+  linear_axis(0, 10, 2, 2);
+  draw_axis(1, 1);
+  axis_numbers();
+  axis_title("X value", 7);
+  draw_axis(1, 2);
+  axis_numbers();
+  axis_title("Y value", 7);
+  const float x[3] = {0, 5, 10}, y[3] = {0, 5, 10};
+  colour(2);
+  polyline(x, y, 3, 1);
+  marker_size(0.01f);
+  markers(x, y, 3, 5);
+  colour(1);
+  end_picture();
+}
+
+// Pixel of page point (x, y) cm on the 20 x 30 page at the PNG resolution.
+int px_x(double x) { return static_cast<int>(std::lround(x * kPngPixelsPerUnit)); }
+int px_y(double y) { return static_cast<int>(std::lround((30 - y) * kPngPixelsPerUnit)); }
+
+TEST(GpgsScale, SelectsAboutFiveEvenIntervalsThatCoverTheData) {
+  ScopedRuntime r;
+  struct Case { float lo, hi, elo, ehi, estep; } cases[] = {
+      {0, 1, 0, 1, 0.2f},       {1.8f, 2.2f, 1.8f, 2.2f, 0.1f}, {2.2f, 1.8f, 1.8f, 2.2f, 0.1f},
+      {-3, 7, -4, 8, 2},        {0, 100, 0, 100, 20},            {0.9f, 2.1f, 0.75f, 2.25f, 0.25f},
+  };
+  for (const Case& c : cases) {
+    float lo, hi, step;
+    scale_select(c.lo, c.hi, 5, lo, hi, step);
+    EXPECT_NEAR(lo, c.elo, 1e-5) << c.lo << " " << c.hi;
+    EXPECT_NEAR(hi, c.ehi, 1e-5) << c.lo << " " << c.hi;
+    EXPECT_NEAR(step, c.estep, 1e-6) << c.lo << " " << c.hi;
+  }
+  // Degenerate and hostile ranges: always a finite range with a positive step and a small
+  // number of intervals, covering the value.
+  const float bad[][2] = {{5, 5}, {0, 0}, {1e6f, 1e6f}, {NAN, 1}, {1, INFINITY}, {-3e38f, 3e38f},
+                          {1e-30f, 1.0000001e-30f}, {-1, -1}};
+  for (const auto& b : bad) {
+    float lo, hi, step;
+    scale_select(b[0], b[1], 5, lo, hi, step);
+    ASSERT_TRUE(std::isfinite(lo) && std::isfinite(hi) && std::isfinite(step)) << b[0];
+    EXPECT_GT(step, 0);
+    EXPECT_LT(lo, hi);
+    const double n = (double(hi) - lo) / step;
+    EXPECT_GE(n, 2.5) << b[0];
+    EXPECT_LE(n, 12.5) << b[0];
+    if (std::isfinite(b[0]) && std::isfinite(b[1])) {
+      EXPECT_LE(lo, b[0]);
+      EXPECT_GE(hi, b[1]);
+    }
+  }
+}
+
+TEST(GpgsScale, MinMaxSkipsNanAndHonoursTheStride) {
+  ScopedRuntime r;
+  const float v[6] = {3, 100, NAN, 100, -2, 100};
+  float lo, hi;
+  min_max(v, 3, 2, lo, hi);
+  EXPECT_EQ(lo, -2);
+  EXPECT_EQ(hi, 3);
+  const float nan2[2] = {NAN, NAN};
+  min_max(nan2, 2, 1, lo, hi);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 0);
+  min_max(v, 0, 1, lo, hi);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 0);
+}
+
+TEST(GpgsRender, KnownCurveLandsOnThePixelsItShould) {
+  ScopedRuntime r;
+  TempDir dir;
+  initialise();
+  draw_known_curve(90, "curve.png");
+  close_device(90);
+  const Image im = load_png("curve.png");
+  ASSERT_EQ(im.w, 800);
+  ASSERT_EQ(im.h, 1200);
+  // Axis value v lies at page x = 4 + 1.2 v, page y = 5 + 2 v.
+  for (double v : {0.5, 2.5, 5.0, 7.5, 9.5})
+    EXPECT_TRUE(red_near(im, px_x(4 + 1.2 * v), px_y(5 + 2 * v), 2)) << "on the curve at " << v;
+  // Off the curve: the other diagonal of the box, and outside the box.
+  for (double v : {1.0, 3.0, 7.0, 9.0})
+    EXPECT_FALSE(red_near(im, px_x(4 + 1.2 * v), px_y(5 + 2 * (10 - v)), 6)) << "off at " << v;
+  EXPECT_FALSE(red_near(im, px_x(18), px_y(27), 10));
+  EXPECT_FALSE(red_near(im, px_x(2), px_y(2), 10));
+  // The black axis line along the bottom of the box.
+  EXPECT_LT(im.at(px_x(10), px_y(5)) & 0xFF, 0x40u);
+}
+
+TEST(GpgsRender, SamePictureGoesToPostScriptSvgAndAPlotFileThatRendersAgainIdentically) {
+  ScopedRuntime r;
+  TempDir dir;
+  initialise();
+  draw_known_curve(90, "direct.png");
+  close_device(90);
+  draw_known_curve(90, "curve.ps");
+  close_device(90);
+  draw_known_curve(90, "curve.svg");
+  close_device(90);
+  draw_known_curve(90, "curve.plt");
+  close_device(90);
+  const std::string ps = read_file("curve.ps");
+  EXPECT_EQ(ps.rfind("%!PS-Adobe", 0), 0u);
+  EXPECT_NE(ps.find("%%Pages: 1"), std::string::npos);
+  const std::string svg = read_file("curve.svg");
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+
+  std::string error;
+  ASSERT_TRUE(render_metafile("curve.plt", "again.png", 0, error)) << error;
+  const Image a = load_png("direct.png"), b = load_png("again.png");
+  ASSERT_GT(a.w, 0);
+  EXPECT_EQ(a.w, b.w);
+  EXPECT_EQ(a.h, b.h);
+  EXPECT_TRUE(a.px == b.px);
+  ASSERT_TRUE(render_metafile("curve.plt", "again.ps", 0, error)) << error;
+  EXPECT_EQ(read_file("again.ps").rfind("%!PS-Adobe", 0), 0u);
+}
+
+TEST(GpgsPlotFile, LaterRunsAppendPagesAndSamePageDrawingsOverlay) {
+  TempDir dir;
+  {
+    ScopedRuntime r;
+    initialise();
+    draw_known_curve(90, "vork.plt");  // page 1
+    begin_picture(2);                   // same page, second picture
+    page_window(0, 20, 0, 30);
+    pen(1, 1, 0);
+    pen(2, 2, 1);
+    end_picture();
+  }
+  {
+    ScopedRuntime r;  // a later run appends a page
+    initialise();
+    draw_known_curve(90, "vork.plt");
+  }
+  std::vector<Page> pages;
+  std::string error;
+  ASSERT_TRUE(read_metafile("vork.plt", pages, error)) << error;
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].pictures.size(), 2u);
+  EXPECT_EQ(pages[1].pictures.size(), 1u);
+  std::vector<std::string> written;
+  ASSERT_TRUE(render_metafile("vork.plt", "page.png", 0, error, &written)) << error;
+  EXPECT_EQ(written, (std::vector<std::string>{"page_001.png", "page_002.png"}));
+  EXPECT_FALSE(render_metafile("vork.plt", "page.png", 3, error));
+  EXPECT_NE(error.find("2 page(s)"), std::string::npos);
+}
+
+TEST(GpgsPlotFile, MalformedFilesGiveAMessageNamingTheLine) {
+  ScopedRuntime r;
+  TempDir dir;
+  const struct { const char* content; const char* expect; } cases[] = {
+      {"", "empty"},
+      {"hello\n", "line 1: not a plot file"},
+      {"%GPGS-PLOT 1\nP\nB 1 90 0 0 20 0 30 0 1 0 1\nL 1 1 0.02 0 3 1 2 3 4\n", "line 4"},
+      {"%GPGS-PLOT 1\nB 1 90 0 0 20 0 30 0 1 0 1\nL 1 1 0.02 0 1 nan 2\n", "line 3"},
+      {"%GPGS-PLOT 1\nB 1 90 0 0 20 0 30 0 1 0 1\nT 1 0 0 1 1 0 0 0 5:abc\n", "line 3: malformed text"},
+      {"%GPGS-PLOT 1\nL 1 1 0.02 0 1 1 2\n", "line 2: line outside a picture"},
+      {"%GPGS-PLOT 1\nB 1 90 0 0 20 0 30 0 1 0 1\nL 1 1 0.02 0 99999999999 1 2\n", "line 3"},
+      {"%GPGS-PLOT 2\n", "version"},
+      {"%GPGS-PLOT 1\nQ\n", "line 2: unknown record"},
+  };
+  for (const auto& c : cases) {
+    write_file("bad.plt", c.content);
+    std::vector<Page> pages;
+    std::string error;
+    EXPECT_FALSE(read_metafile("bad.plt", pages, error)) << c.content;
+    EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_FALSE(render_metafile("missing.plt", "x.png", 0, error));
+  EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST(GpgsCurves, DegenerateDataGivesAPictureWithoutFault) {
+  ScopedRuntime r;
+  TempDir dir;
+  initialise();
+  connect_plot_file(90, "odd.png");
+  open_device(90);
+  page_window(0, 20, 0, 30);
+  begin_picture(1);
+  axis_extent(4, 16, 1);
+  axis_extent(5, 25, 2);
+  const float nan_range[2] = {NAN, NAN};
+  auto_log_axis(nan_range, 2, 1);
+  linear_axis(3, 3, 0, 2);           // one value, no step
+  draw_axis(1, 2);
+  axis_numbers();
+  linear_axis(0, 1e30f, 1e-30f, 2);  // absurd tick count
+  draw_axis(1, 2);
+  minor_ticks(1000000);
+  grid(1000000, 1);
+  const float x[4] = {0, NAN, 0.5f, 1}, y[4] = {1, 2, NAN, 4};
+  polyline(x, y, 4, 1);
+  smooth_curve(x, y, 4, 20, 1);
+  polyline(x, y, 1, 1);
+  polyline(x, y, 0, 1);
+  polyline(nullptr, y, 4, 1);
+  markers(x, y, 4, 7);
+  markers(x, y, 1, 99);
+  smooth_curve(x, y, -5, 1000000, 4);
+  text("tab\there", 1000);
+  end_picture();
+  close_device(90);
+  EXPECT_GT(load_png("odd.png").w, 0);
+  // Drawing with no device open is ignored.
+  pen(1, 1, 1);
+  end_picture();
+}
+
+TEST(GpgsDevices, ScreensWriteNumberedFramesAndRecordingKeepsTheCalls) {
+  ScopedRuntime r;
+  TempDir dir;
+  initialise();
+  set_call_recording(true);
+  const int32_t opts[10] = {0, 0, 80, 122, 6, 64, 10, 0, 1, 16};
+  device_options(opts, 10);
+  open_device(72);
+  clear_device(72, 0);
+  for (int frame = 0; frame < 2; ++frame) {
+    if (frame) clear_device(72, 0);
+    page_window(0, 20.9f, 0, 29.6f);
+    begin_picture(frame + 1);
+    pen(0, 0, 0);
+    pen(20.9f, 29.6f, 1);
+    end_picture();
+  }
+  close_device(72);
+  EXPECT_TRUE(std::filesystem::exists("screen_001.png"));
+  EXPECT_TRUE(std::filesystem::exists("screen_002.png"));
+  EXPECT_FALSE(std::filesystem::exists("screen_003.png"));
+  const auto& calls = recorded_calls();
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(format_call(calls[0]), "device_options 0 0 80 122 6 64 10 0 1 16 10");
+  EXPECT_EQ(format_call(calls[1]), "open_device 72");
+  EXPECT_EQ(format_call(calls[3]), "page_window 0 20.9 0 29.6");
+
+  r->env_override["VORK_GPGS_SCREEN"] = "none";
+  open_device(63);
+  begin_picture(3);
+  pen(1, 1, 1);
+  end_picture();
+  close_device(63);
+  EXPECT_FALSE(std::filesystem::exists("screen_003.png"));
+}
+
+TEST(GpgsDevices, QuarterTurnGivesALandscapePage) {
+  ScopedRuntime r;
+  TempDir dir;
+  initialise();
+  connect_plot_file(80, "land.png");
+  open_device(80);
+  page_window(0, 20.9f, 0, 29.6f);
+  begin_picture(1);
+  rotate(-90, 3);
+  // A line along the page's left edge becomes one along the top edge of the landscape sheet.
+  colour(2);
+  pen(0.5f, 1, 0);
+  pen(0.5f, 28.6f, 1);
+  rotate(90, 3);
+  end_picture();
+  close_device(80);
+  const Image im = load_png("land.png");
+  ASSERT_GT(im.w, im.h);
+  EXPECT_TRUE(red_near(im, im.w / 2, static_cast<int>(0.5 * kPngPixelsPerUnit), 2));
+  EXPECT_FALSE(red_near(im, im.w / 2, im.h / 2, 20));
+}
+
+}  // namespace
+}  // namespace vork::gpgs

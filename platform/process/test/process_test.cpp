@@ -1,0 +1,109 @@
+// Process services and the single stop path under a scripted runtime.
+#include "platform/process/process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/process/runtime.h"
+#include "platform/testing/testing.h"
+
+namespace vork::process {
+namespace {
+
+using vork::testing::ScopedRuntime;
+
+struct HookLog {
+  std::vector<std::string> calls;
+};
+void hook_a() { rt().state<HookLog>().calls.push_back("a"); }
+void hook_b() {
+  rt().state<HookLog>().calls.push_back("b");
+  rt().out() << "flushed by b";
+}
+
+TEST(StopPath, RunsEveryHookOnceInOrderAndThrowsTheStatus) {
+  ScopedRuntime r;
+  r->add_stop_hook(&hook_a);
+  r->add_stop_hook(&hook_b);
+  r->add_stop_hook(&hook_a);  // once per hook
+  for (int status : {0, kErrorStop, kAbnormalStop}) {
+    r->state<HookLog>().calls.clear();
+    try {
+      stop(status);
+      FAIL() << "stop returned";
+    } catch (const StopRequested& s) {
+      EXPECT_EQ(s.status, status);
+    }
+    EXPECT_EQ(r->state<HookLog>().calls, (std::vector<std::string>{"a", "b"}));
+  }
+  EXPECT_NE(kErrorStop, 0);
+  EXPECT_NE(kAbnormalStop, 0);
+  EXPECT_EQ(r->captured().substr(0, 12), "flushed by b");
+}
+
+TEST(StopPath, AFreshRuntimeHasNoHooks) {
+  ScopedRuntime r;
+  EXPECT_TRUE(r->stop_hooks().empty());
+  EXPECT_THROW(stop(0), StopRequested);
+  EXPECT_TRUE(r->state<HookLog>().calls.empty());
+}
+
+TEST(Environment, OverridesHideAndReplace) {
+  ScopedRuntime r;
+  ::setenv("VORK_TEST_VAR", "from-process", 1);
+  EXPECT_EQ(get_env("VORK_TEST_VAR").value_or(""), "from-process");
+  r->env_override["VORK_TEST_VAR"] = std::string("override");
+  EXPECT_EQ(get_env("VORK_TEST_VAR").value_or(""), "override");
+  r->env_override["VORK_TEST_VAR"] = std::nullopt;
+  EXPECT_FALSE(get_env("VORK_TEST_VAR").has_value());
+  ::unsetenv("VORK_TEST_VAR");
+  EXPECT_FALSE(get_env("VORK_TEST_VAR_UNSET_XYZ").has_value());
+}
+
+TEST(Clock, FixedInTestsRealOtherwise) {
+  ScopedRuntime r;
+  const std::tm t = local_time();
+  EXPECT_EQ(t.tm_year + 1900, 2013);
+  EXPECT_EQ(t.tm_mon + 1, 5);
+  EXPECT_EQ(t.tm_mday, 16);
+  EXPECT_EQ(t.tm_hour, 11);
+  EXPECT_EQ(t.tm_min, 51);
+  EXPECT_EQ(cpu_seconds(), 0.0);
+  r->fixed_cpu_seconds.reset();
+  const double c0 = cpu_seconds();
+  volatile double x = 0;
+  for (int i = 0; i < 2000000; ++i) x = x + 1.0;
+  EXPECT_GE(cpu_seconds(), c0);
+  EXPECT_GE(c0, 0.0);
+}
+
+TEST(Arguments, WithoutTheProgramName) {
+  ScopedRuntime r;
+  char a0[] = "prog", a1[] = "-x", a2[] = "file";
+  char* argv[] = {a0, a1, a2, nullptr};
+  set_args(3, argv);
+  EXPECT_EQ(r->args, (std::vector<std::string>{"-x", "file"}));
+}
+
+TEST(Shell, ExitStatusOfTheCommand) {
+  ScopedRuntime r;
+  EXPECT_EQ(run_command("exit 0"), 0);
+  EXPECT_EQ(run_command("exit 3"), 3);
+  EXPECT_EQ(run_command("kill -9 $$"), -1);  // killed: no exit status
+}
+
+TEST(ModuleState, EachRuntimeStartsAfresh) {
+  {
+    ScopedRuntime r;
+    r->state<HookLog>().calls.push_back("x");
+    EXPECT_EQ(rt().state<HookLog>().calls.size(), 1u);
+  }
+  ScopedRuntime r2;
+  EXPECT_TRUE(rt().state<HookLog>().calls.empty());
+}
+
+}  // namespace
+}  // namespace vork::process

@@ -1,0 +1,156 @@
+#include "qob/open_file_unit.h"
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+
+namespace vork {
+
+namespace {
+
+void put(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
+
+void blank_lines(int32_t lpu, int n) {
+  for (int k = 0; k < n; ++k) fio::write_record(lpu, std::string_view());
+}
+
+// The two failure lines after three empty lines; nothing when the print unit is not positive.
+void report_failure(int32_t lpu, int32_t unit, const fio::Rec& second) {
+  if (lpu <= 0) return;
+  blank_lines(lpu, 3);
+  fio::Rec r;
+  r.A(" *** ERROR DURING OPENING OF FILE UNIT").I(unit, 5);
+  put(lpu, r);
+  r.clear().A("     ").A(second.str());
+  put(lpu, r);
+}
+
+// The failure that opening `file` would meet for reasons known beforehand (0 when none). The run
+// time closes a connected unit before it opens the new file, so these are caught first to leave
+// the unit as it was.
+int32_t foreseen_failure(std::string_view file, const fio::OpenSpec& spec) {
+  if (spec.status == fio::Status::Scratch) return fio::kOk;
+  struct stat sb {};
+  const bool exists = ::stat(std::string(file).c_str(), &sb) == 0;
+  if (exists && S_ISDIR(sb.st_mode)) return fio::kOpenFailed;
+  if (spec.status == fio::Status::Old && !exists) return fio::kFileMissing;
+  if (spec.status == fio::Status::New && exists) return fio::kFileExists;
+  return fio::kOk;
+}
+
+}  // namespace
+
+void OPEN_FILE_UNIT(FCStr name, int32_t unit, int32_t status, int32_t access, int32_t form,
+                    int32_t blank, int32_t record_length, int32_t echo, int32_t lpu,
+                    int32_t& ierr) {
+  ierr = 0;
+  if (unit < 1 || unit > 99) {
+    ierr = -901;
+    fio::Rec line;
+    line.A("ILLEGAL FILE UNIT");
+    report_failure(lpu, unit, line);
+    return;
+  }
+
+  fio::OpenSpec spec;
+  std::string_view status_word = "UNKNOWN";
+  switch (status) {
+    case kOpenStatusOld:
+      spec.status = fio::Status::Old;
+      status_word = "OLD";
+      break;
+    case kOpenStatusNew:
+      spec.status = fio::Status::New;
+      status_word = "NEW";
+      break;
+    case kOpenStatusScratch:
+      spec.status = fio::Status::Scratch;
+      status_word = "SCRATCH";
+      break;
+    case kOpenStatusReadOnly:
+      spec.status = fio::Status::Old;
+      spec.action = fio::Action::Read;
+      status_word = "OLD";
+      break;
+    default:
+      spec.status = fio::Status::Unknown;
+      break;
+  }
+
+  int32_t length = 0;
+  if (access == kOpenAccessDirect || access == kOpenAccessDirect128) {
+    spec.access = fio::Access::Direct;
+    spec.form = fio::Form::Unformatted;
+    length = access == kOpenAccessDirect128 ? 128 : record_length;
+  } else {
+    spec.access = fio::Access::Sequential;
+    spec.form = fio::Form::Formatted;
+  }
+  if (form == kOpenFormFormatted) spec.form = fio::Form::Formatted;
+  if (form == kOpenFormUnformatted) spec.form = fio::Form::Unformatted;
+  const bool formatted = spec.form == fio::Form::Formatted;
+
+  if (spec.access == fio::Access::Direct) {
+    // Words for unformatted records, characters for formatted ones; the byte count must fit.
+    const int64_t bytes = formatted ? int64_t{length} : int64_t{4} * length;
+    if (length < 1 || bytes > INT32_MAX) {
+      ierr = -902;
+      fio::Rec line;
+      line.A("ILLEGAL RECORD LENGTH =").I(length, 5);
+      report_failure(lpu, unit, line);
+      return;
+    }
+    spec.record_bytes = static_cast<int32_t>(bytes);
+  }
+  spec.blank_zero = formatted && blank == kOpenBlankZero;
+
+  const std::string_view file = spec.status == fio::Status::Scratch ? std::string_view()
+                                                                     : name.trimmed();
+  int32_t io = fio::kOk;
+  if (fio::is_connected(unit)) io = foreseen_failure(file, spec);
+  if (io == fio::kOk) io = fio::open(unit, file, spec);
+  if (io != fio::kOk) {
+    // An end-of-file status cannot come from an open; any non-zero status is a failure.
+    const int32_t code = io > 0 ? io : fio::kOpenFailed;
+    ierr = -code;
+    fio::Rec line;
+    line.A("ERROR CODE =").I(code, 5).A("  (SYSTEM PARAMETER)");
+    report_failure(lpu, unit, line);
+    return;
+  }
+
+  if (echo <= 0 || lpu <= 0) return;
+  fio::Rec r;
+  blank_lines(lpu, 3);
+  if (spec.status == fio::Status::Scratch) {
+    r.A("     A SCRATCH FILE IS OPENED ON UNIT NO.").I(unit, 4);
+    put(lpu, r);
+  } else {
+    r.A("     FILE  ").A(file);
+    put(lpu, r);
+    r.clear().A("     IS OPENED ON UNIT NO.").I(unit, 4);
+    put(lpu, r);
+  }
+  r.clear().A("     FILE CHARACTERISTICS :");
+  put(lpu, r);
+  r.clear().A("          STATUS =").A(status_word, 7);
+  put(lpu, r);
+  r.clear()
+      .A("          ACCESS =")
+      .A(spec.access == fio::Access::Direct ? "DIRECT" : "SEQUENTIAL", 10);
+  put(lpu, r);
+  r.clear().A("          FORM   =").A(formatted ? "FORMATTED" : "UNFORMATTED", 11);
+  put(lpu, r);
+  r.clear().A("          LENGTH =").I(length, 5).A(" WORDS/BYTES PER RECORD (SECTOR)");
+  put(lpu, r);
+  if (formatted) {
+    r.clear().A("          BLANK  =").A(spec.blank_zero ? "ZERO" : "NULL");
+    put(lpu, r);
+  }
+}
+
+}  // namespace vork

@@ -1,0 +1,386 @@
+// The numbered-array data base: opening, definition, allocation, release, shrinking, inquiry,
+// element access and the printed state.
+#include "qob/database.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/testing/testing.h"
+
+namespace vork {
+namespace {
+
+constexpr int32_t kOut = 6;  // messages go to the captured standard output
+
+struct Store {
+  explicit Store(int32_t nwiwa, int32_t nla = 20, int32_t files = 0, int32_t lpu = kOut)
+      : block(nwiwa) {
+    DMSOPN(block.data(), nwiwa, nla, files, lpu, ierr);
+  }
+  int32_t* m() { return block.data(); }
+  int32_t& w(int64_t k) { return block.data()[k - 1]; }
+  int32_t next_free() { return w(2 * w(6) + 1); }
+  WorkspaceBlock block;
+  int32_t ierr = 0;
+};
+
+std::string out() { return rt().captured(); }
+
+TEST(Database, OpenRefusesTooFewArraysOrWordsAndLeavesTheArrayUntouched) {
+  testing::ScopedRuntime r;
+  for (auto [nwiwa, nla] : {std::pair{1000, 10}, {1000, -10}, {60, 20}}) {
+    std::vector<int32_t> w(nwiwa, 77);
+    int32_t ierr = 0;
+    DMSOPN(w.data(), nwiwa, nla, 0, kOut, ierr);
+    EXPECT_EQ(ierr, -1);
+    EXPECT_EQ(std::count(w.begin(), w.end(), 77), nwiwa);
+  }
+  EXPECT_NE(out().find("\n\n\n *** ERROR RETURN - Q O B LIBRARY ROUTINE DMSOPN ***\n"
+                       "     ILLEGAL PARAMETER(S) : NWIWA, NLA  =    1000     -10\n"),
+            std::string::npos);
+}
+
+TEST(Database, OpenWithOneFreeWordAndTheHeaderLayout) {
+  testing::ScopedRuntime r;
+  Store s(61, 20);  // 3L+1
+  ASSERT_EQ(s.ierr, 0);
+  EXPECT_EQ(s.w(1), 40);
+  EXPECT_EQ(s.w(2), 60);
+  EXPECT_EQ(s.w(4), kOut);
+  EXPECT_EQ(s.w(5), 0);
+  for (int k = 6; k <= 8; ++k) EXPECT_EQ(s.w(k), 20);
+  EXPECT_EQ(s.w(9), 0);
+  EXPECT_EQ(s.w(10), 0);
+  EXPECT_EQ(DMS_GET(s.m(), 8, 6), 1);
+  EXPECT_EQ(DMS_GET(s.m(), 8, 7), 21);
+  EXPECT_EQ(DMS_GET(s.m(), 8, 8), 41);
+  EXPECT_EQ(DMS_GET(s.m(), 8, 2), 61);
+  EXPECT_EQ(s.next_free(), 61);
+  int32_t p = 0;
+  DMS_DEFINE(s.m(), 11, 1, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 11, p, 2, s.ierr);
+  EXPECT_EQ(s.ierr, 0);
+  EXPECT_EQ(p, 61);
+  DMS_DEFINE(s.m(), 12, 1, 1, 3, s.ierr);
+  DMS_ALLOCATE(s.m(), 12, p, 4, s.ierr);
+  EXPECT_EQ(s.ierr, -1);
+
+  Store f(1000, 20, 1);
+  EXPECT_EQ(f.w(2), 100);
+  EXPECT_EQ(f.w(9), 20);
+  EXPECT_EQ(DMS_GET(f.m(), 8, 9), 61);
+  EXPECT_EQ(DMS_GET(f.m(), 8, 10), 81);
+  EXPECT_EQ(f.next_free(), 101);
+}
+
+TEST(Database, DefinitionErrorsInOrder) {
+  testing::ScopedRuntime r;
+  Store s(500);
+  struct Case { int32_t n, nel, nwpe, code; };
+  for (Case c : {Case{10, 1, 1, 11}, {21, 1, 1, 11}, {11, 1, 0, 12}, {11, 1, 11, 12},
+                 {11, -1, 1, 26}}) {
+    const int32_t before = s.ierr;
+    DMS_DEFINE(s.m(), c.n, c.nel, c.nwpe, 55, s.ierr);
+    EXPECT_EQ(s.ierr, before - 1) << c.code;
+  }
+  EXPECT_EQ(s.w(3), -5);
+  int32_t p;
+  s.ierr = 0;
+  DMS_DEFINE(s.m(), 11, 3, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 11, p, 1, s.ierr);
+  DMS_DEFINE(s.m(), 11, 4, 1, 77, s.ierr);
+  EXPECT_EQ(s.ierr, -1);
+  EXPECT_NE(out().find("     Attempt to redefine an array ( no.    11 ) for which\n"
+                       "     primary storage is already reserved\n"
+                       "     Detected by a DMS-routine called with label    77\n"),
+            std::string::npos);
+  EXPECT_NE(out().find("     Illegal number of words per element ( =  11 )\n"
+                       "     specified for array number    11\n"),
+            std::string::npos);
+}
+
+TEST(Database, AllocationAlignsEmptyArraysTakeAWordAndReallocationWarns) {
+  testing::ScopedRuntime r;
+  Store s(500);  // next free word 61 (odd)
+  int32_t p = 0;
+  DMS_DEFINE(s.m(), 11, 1, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 11, p, 1, s.ierr);
+  EXPECT_EQ(s.next_free(), 62);  // even now
+  DMS_DEFINE(s.m(), 12, 3, 2, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 12, p, 1, s.ierr);
+  EXPECT_EQ(DMS_INQUIRE(s.m(), 12, 3), 63);  // one word higher
+  EXPECT_EQ(p, (63 - 1) / 2 + 1);
+  EXPECT_EQ(s.next_free(), 69);
+  DMS_DEFINE(s.m(), 13, 0, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 13, p, 1, s.ierr);
+  EXPECT_EQ(s.next_free(), 70);
+  int32_t again = 0;
+  DMS_ALLOCATE(s.m(), 12, again, 9, s.ierr);
+  EXPECT_EQ(again, 32);
+  EXPECT_EQ(s.ierr, 0);
+  EXPECT_EQ(s.w(3), 0);
+  EXPECT_NE(out().find(" *** WARNING from a  Q O B  library routine\n"
+                       "     Primary storage requested for an array (no.    12 )\n"
+                       "     already occupying storage  -  old storage used\n"),
+            std::string::npos);
+  DMS_ALLOCATE(s.m(), 14, p, 3, s.ierr);  // undefined
+  EXPECT_EQ(s.ierr, -1);
+  EXPECT_NE(out().find("an undefined array  (no.    14 )"), std::string::npos);
+}
+
+TEST(Database, OverflowReportsTheExcessOnceAndInSixtyFourBits) {
+  testing::ScopedRuntime r;
+  Store s(100);
+  int32_t p = -5;
+  DMS_DEFINE(s.m(), 11, 45, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 11, p, 12, s.ierr);  // needs words 61..105: 5 too many
+  EXPECT_EQ(s.ierr, -1);
+  EXPECT_EQ(p, -5);
+  EXPECT_EQ(s.next_free(), 61);
+  EXPECT_EQ(DMS_INQUIRE(s.m(), 11, 3), 0);
+  EXPECT_NE(out().find("     Available primary (\"core\") storage (of       100 words)\n"
+                       "     exceeded (by         5 words) for array number    11\n"
+                       "     Detected by a DMS-routine called with label    12\n"),
+            std::string::npos);
+  // 10 x 429496730 words wrap to a small count in 32 bits.
+  s.ierr = 0;
+  DMS_DEFINE(s.m(), 12, 429496730, 10, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 12, p, 13, s.ierr);
+  EXPECT_EQ(s.ierr, -1);
+  EXPECT_EQ(s.next_free(), 61);
+}
+
+TEST(Database, ReleaseZeroesOnlyWithPositiveNla) {
+  testing::ScopedRuntime r;
+  for (int32_t nla : {20, -20}) {
+    Store s(200, nla);
+    int32_t p11, p12;
+    DMS_DEFINE(s.m(), 11, 4, 1, 1, s.ierr);
+    DMS_ALLOCATE(s.m(), 11, p11, 1, s.ierr);
+    DMS_DEFINE(s.m(), 12, 4, 1, 1, s.ierr);
+    DMS_ALLOCATE(s.m(), 12, p12, 1, s.ierr);
+    for (int k = 0; k < 8; ++k) s.w(p11 + k) = 9;
+    DMS_RELEASE(s.m(), 12);
+    EXPECT_EQ(s.next_free(), p12);
+    EXPECT_EQ(s.w(p12), nla > 0 ? 0 : 9);
+    EXPECT_EQ(s.w(p11), 9);
+    for (int32_t n : {5, 21, 13}) DMS_RELEASE(s.m(), n);  // nothing
+    EXPECT_EQ(s.next_free(), p12);
+    DMS_RELEASE(s.m(), -1);
+    EXPECT_EQ(s.next_free(), 61);
+    EXPECT_EQ(DMS_INQUIRE(s.m(), 11, 3), 0);
+    EXPECT_EQ(DMS_INQUIRE(s.m(), 11, 1), 4);  // the definition stays
+    EXPECT_EQ(s.w(p11), nla > 0 ? 0 : 9);
+    EXPECT_EQ(DMS_GET(s.m(), 8, 3), 68);  // largest use is never lowered
+    EXPECT_EQ(s.ierr, 0);
+  }
+}
+
+TEST(Database, PointerAndInquiry) {
+  testing::ScopedRuntime r;
+  Store s(200, 20, 1);
+  int32_t p = 0;
+  DMS_POINTER(s.m(), 8, p, 1, s.ierr);
+  EXPECT_EQ(p, 41);
+  EXPECT_EQ(DMS_INQUIRE(s.m(), 8, 1), -1);
+  EXPECT_EQ(DMS_INQUIRE(s.m(), 21, 1), -1);
+  DMS_POINTER(s.m(), 12, p, 1, s.ierr);  // undefined
+  EXPECT_EQ(s.ierr, -1);
+  DMS_DEFINE(s.m(), 12, 3, 2, 1, s.ierr);
+  DMS_POINTER(s.m(), 12, p, 1, s.ierr);  // no storage
+  EXPECT_EQ(s.ierr, -2);
+  EXPECT_NE(out().find("     Primary storage address requested for\n"
+                       "     an array ( no.    12 ) having no storage\n"),
+            std::string::npos);
+  EXPECT_EQ(DMS_INQUIRE(s.m(), 12, 2), 2);
+  EXPECT_EQ(DMS_INQUIRE(s.m(), 12, 4), 0);
+  EXPECT_EQ(DMS_INQUIRE(s.m(), 12, 9), 0);
+  int32_t p1 = 0, p2 = 0;
+  s.ierr = 0;
+  DMS_POINTERS(s.m(), 6, p1, 0, p2, 7, p2, 0, p, 0, p, 1, s.ierr);
+  EXPECT_EQ(p1, 1);
+  EXPECT_EQ(p2, 21);
+  EXPECT_EQ(s.ierr, 0);
+}
+
+TEST(Database, GetAndSetReachIntegerElements) {
+  testing::ScopedRuntime r;
+  Store s(300);
+  int32_t p;
+  DMS_DEFINE(s.m(), 11, 10, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 11, p, 1, s.ierr);
+  DMS_SET(s.m(), 11, 7, 4242);
+  EXPECT_EQ(iw(s.m(), p + 6), 4242);
+  EXPECT_EQ(DMS_GET(s.m(), 11, 7), 4242);
+  EXPECT_EQ(DMS_GET(s.m(), 6, 11), 10);  // elements of array 11
+  DMS_DEFINE(s.m(), 12, 3, 2, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 12, p, 1, s.ierr);
+  dw(s.m(), p + 2) = 2.5;
+  EXPECT_EQ(dw(s.m(), p + 2), 2.5);
+  EXPECT_EQ(DMS_INQUIRE(s.m(), 12, 3), 2 * (p + 2) - 1 - 4);  // words of element 1
+}
+
+TEST(Database, ShrinkMovesLaterArraysDownInOrderOfPosition) {
+  testing::ScopedRuntime r;
+  Store s(400);
+  int32_t p;
+  // Allocation order 13, 11, 12: array 12 ends up highest although 13 has the highest number.
+  DMS_DEFINE(s.m(), 13, 10, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 13, p, 1, s.ierr);  // words 61..70
+  DMS_DEFINE(s.m(), 11, 5, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 11, p, 1, s.ierr);  // 71..75
+  DMS_DEFINE(s.m(), 12, 3, 2, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 12, p, 1, s.ierr);  // 77..82 (aligned)
+  for (int k = 0; k < 5; ++k) s.w(71 + k) = 100 + k;
+  dw(s.m(), p) = 1.25;
+  dw(s.m(), p + 2) = -3.5;
+  DMS_SHRINK(s.m(), 13, 4, 9, s.ierr);  // 61..64; 11 to 65, 12 to 71 (aligned)
+  ASSERT_EQ(s.ierr, 0);
+  EXPECT_EQ(DMS_INQUIRE(s.m(), 13, 1), 4);
+  EXPECT_EQ(DMS_INQUIRE(s.m(), 11, 3), 65);
+  EXPECT_EQ(DMS_INQUIRE(s.m(), 12, 3), 71);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(s.w(65 + k), 100 + k);
+  int32_t p12;
+  DMS_POINTER(s.m(), 12, p12, 1, s.ierr);
+  EXPECT_EQ(dw(s.m(), p12), 1.25);
+  EXPECT_EQ(dw(s.m(), p12 + 2), -3.5);
+  EXPECT_EQ(s.next_free(), 77);
+  EXPECT_EQ(s.w(77), 0);  // freed words are zeroed
+  // Errors: expansion and negative size.
+  DMS_SHRINK(s.m(), 11, 6, 3, s.ierr);
+  DMS_SHRINK(s.m(), 11, -1, 3, s.ierr);
+  EXPECT_EQ(s.ierr, -2);
+  // Shrinking the top array only moves the next free word.
+  s.ierr = 0;
+  DMS_SHRINK(s.m(), 12, 1, 3, s.ierr);
+  EXPECT_EQ(s.next_free(), 73);
+  // An array without storage only gets its new count.
+  DMS_DEFINE(s.m(), 14, 9, 1, 1, s.ierr);
+  DMS_SHRINK(s.m(), 14, 2, 3, s.ierr);
+  EXPECT_EQ(DMS_INQUIRE(s.m(), 14, 1), 2);
+  EXPECT_EQ(s.ierr, 0);
+}
+
+TEST(Database, ShrinkToZeroKeepsOneWordSoStartsStayDistinct) {
+  testing::ScopedRuntime r;
+  Store s(400);
+  int32_t p;
+  DMS_DEFINE(s.m(), 11, 5, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 11, p, 1, s.ierr);  // 61..65
+  DMS_DEFINE(s.m(), 12, 5, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 12, p, 1, s.ierr);  // 66..70
+  DMS_SHRINK(s.m(), 11, 0, 1, s.ierr);
+  EXPECT_EQ(DMS_INQUIRE(s.m(), 12, 3), 62);
+  DMS_RELEASE(s.m(), 12);
+  EXPECT_EQ(DMS_INQUIRE(s.m(), 11, 3), 61);  // array 11 survives the release of 12
+}
+
+// The printed state of a store of NLA 1000 with file columns, from the layout of the print.
+TEST(Database, PrintLayout) {
+  testing::ScopedRuntime r;
+  Store s(10000, 1000, 1);
+  int32_t p;
+  DMS_DEFINE(s.m(), 11, 300, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 11, p, 1, s.ierr);
+  DMS_DEFINE(s.m(), 12, 6, 2, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 12, p, 1, s.ierr);
+  DMS_DEFINE(s.m(), 13, 100, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 13, p, 1, s.ierr);
+  DMS_RELEASE(s.m(), 13);
+  DMS_DEFINE(s.m(), 13, 50, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 13, p, 1, s.ierr);
+  DMS_SHRINK(s.m(), 11, 200, 1, s.ierr);
+  DMS_DEFINE(s.m(), 21, 7, 1, 1, s.ierr);
+  ASSERT_EQ(s.ierr, 0);
+  DMS_PRINT(s.m(), 42);
+  const std::string rule = "      " + std::string(68, '-') + "\n";
+  // Number (10), 5 blanks, name (8 blanks), elements (10), words per element (9), pointer (13),
+  // unit (7), address (10).
+  auto row = [](int n, int nel, int w, int ptr) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%10d%5s%8s%10d%9d%13d%7d%10d\n", n, "", "", nel, w, ptr, 0, 0);
+    return std::string(buf);
+  };
+  const std::string eq = std::string(13, ' ') + std::string(53, '=') + "\n";
+  const std::string heading =
+      rule +
+      "      Array    Array     Number of   Words per  \"Core\"     File    File\n"
+      "      number   name      elements    element    pointer    unit    address\n" +
+      rule;
+  const std::string expect =
+      "1\n\n\n\n" + eq + "\n" +
+      "                  D A T A   M A N A G E M E N T   S Y S T E M \n\n"
+      "                        - content at checkpoint    42 -\n\n" +
+      eq + "\n\n" +
+      "      DMS has been \"opened\" to handle a maximum of   :       990 data arrays\n"
+      "      Total size of primary storage working space    :     10000 words\n"
+      "      Largest amount of working space used till now  :      5412 words\n"
+      "      Currently available working space              :      4738 words\n"
+      "      Zero flag (if \"on\", released storage is zeroed):           \"on\" \n"
+      " \n\n\n"
+      "      CURRENTLY DEFINED DATA ARRAYS :\n\n" +
+      heading + " \n" +
+      row(11, 200, 1, 5001) + row(12, 6, 2, 5201) + row(13, 50, 1, 5213) +
+      "        14\n        15\n        16\n        17\n        18\n        19\n        20\n"
+      " \n" +
+      row(21, 7, 1, 0) +
+      rule + "\n\n\n";
+  EXPECT_EQ(out(), expect);
+}
+
+TEST(Database, PrintOfSixtyArraysPagesAtFortyOne) {
+  testing::ScopedRuntime r;
+  Store s(2000, 100);
+  for (int32_t n = 11; n <= 70; ++n) DMS_DEFINE(s.m(), n, 1, 1, 1, s.ierr);
+  DMS_PRINT(s.m(), 1);
+  std::vector<std::string> lines;
+  std::string text = out(), cur;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  auto index_of_row = [&](int32_t n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%10d", n);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind(buf, 0) == 0) return static_cast<int>(i);
+    return -1;
+  };
+  for (int32_t n = 11; n <= 61; n += 10) {
+    const int i = index_of_row(n);
+    ASSERT_GT(i, 0);
+    EXPECT_EQ(lines[i - 1], " ") << n;
+  }
+  const int i41 = index_of_row(41);
+  EXPECT_EQ(lines[i41 - 6], "1");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "1"), 2);
+}
+
+TEST(Database, NameTextFromDigitPairs) {
+  testing::ScopedRuntime r;
+  Store s(200);
+  char name[8];
+  int32_t count = 0;
+  // "BODY" = 66 79 68 89 -> pairs 36 49 38 59; "A1" = 65 49 -> 35 19, then 00.
+  DMS_NAME_TEXT(s.m(), 36493859, 35190000, 1, FStr(name, 8), count);
+  EXPECT_EQ(std::string(name, 8), "BODYA1  ");
+  EXPECT_EQ(count, 6);
+  DMS_NAME_TEXT(s.m(), 36010000, 0, 5, FStr(name, 8), count);  // pair 01: corrupt
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(s.w(3), -1);
+  EXPECT_NE(out().find("     Illegal \"character number\" ( =        31 ) encountered\n"
+                       "     during conversion from numbers to name - corrupt data?\n"
+                       "     Detected by a DMS-routine called with label     5\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace vork
