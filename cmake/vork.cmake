@@ -1,4 +1,4 @@
-# vork_library(<target> [DEPS <targets>...] [EXTRA_TEST_DEPS <targets>...])
+# vork_library(<target> [DEPS <targets>...] [TEST_DEPS <targets>...])
 # A static library of every *.cpp in the calling folder, with the repository root on the include
 # path, and a test program of every *.cpp in its test/ subfolder when that folder exists.
 function(vork_library target)

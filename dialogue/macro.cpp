@@ -467,7 +467,7 @@ void CLOSE_MACRO_FILE() {
     const int32_t lev = sw(8);
     MacroLevel& lv = ms.level[std::min(lev, kMaxLevels)];
     fio::close(macro_unit(lev));
-    const std::string name(lv.name.cs().sub(1, 16).view());
+    const std::string name(lv.name.cs().sub(1, 16).trimmed());
     closed_message(lv, replay, " ** File ", lv.total - lv.remaining, name);
     swref(8) = lev - 1;
   }

@@ -157,7 +157,7 @@ void MENU(int32_t& ifile, int32_t& iresu, int32_t* pair, FStr title, int32_t n,
       }
     }
 
-    FText<16> ib[4];
+    FText<kAnswerLen> ib[4];  // wide: a number longer than 16 characters is no option number
     const FStr items[4] = {ib[0], ib[1], ib[2], ib[3]};
     int32_t np = proper.len(), nitems = 0;
     SPLIT_ITEMS(proper, np, items, nitems, 4);
@@ -172,8 +172,8 @@ void MENU(int32_t& ifile, int32_t& iresu, int32_t* pair, FStr title, int32_t n,
       choice = -1;
       float r = 0;
       int32_t st = 0;
-      DECODE_INTEGER_VALUE(r, choice, items[0], 16, st);
-      if (st == 0 && valid_choice(choice, n, exit_mode)) {
+      if (items[0].trimmed_len() <= 16) DECODE_INTEGER_VALUE(r, choice, items[0].sub(1, 16), 16, st);
+      if (items[0].trimmed_len() <= 16 && st == 0 && valid_choice(choice, n, exit_mode)) {
         accept();
         return;
       }

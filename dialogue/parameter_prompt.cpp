@@ -156,7 +156,9 @@ void ASK_PARAMETERS(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr title, 
       }
 
       const int32_t proper_len = ap.first > 0 ? ap.first - 1 : kBufLen;
-      FText<kItemLen> ib[kMaxItems];
+      // Items are split wide so that a number longer than its 16-character field is refused
+      // rather than decoded from its first 16 characters.
+      FText<kBufLen> ib[kMaxItems];
       const FStr items[kMaxItems] = {ib[0], ib[1], ib[2], ib[3], ib[4],  ib[5],
                                      ib[6], ib[7], ib[8], ib[9], ib[10], ib[11]};
       int32_t np = proper_len, nitems = 0;
@@ -192,13 +194,15 @@ void ASK_PARAMETERS(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr title, 
         float rv[kMaxItems] = {};
         int32_t iv[kMaxItems] = {};
         for (int32_t j = 1; j <= n && j <= kMaxItems; ++j) {
-          FStr item = items[j - 1];
+          FStr item = items[j - 1].sub(1, kItemLen);
           if (FCStr(item).trimmed() == "/") continue;
           ierr = 0;
           const char t = type_of(j);
           if (t == 'C') continue;
           int32_t st = 0;
-          if (t == 'I') {
+          if (items[j - 1].trimmed_len() > kItemLen) {
+            st = 1;
+          } else if (t == 'I') {
             DECODE_INTEGER_VALUE(rv[j - 1], iv[j - 1], item, kItemLen, st);
           } else {
             DECODE_VALUE(rv[j - 1], iv[j - 1], item, kItemLen, st);
@@ -223,7 +227,7 @@ void ASK_PARAMETERS(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr title, 
           break;
         }
         for (int32_t j = 1; j <= n; ++j) {
-          FStr item = items[j - 1];
+          FStr item = items[j - 1].sub(1, kItemLen);
           if (FCStr(item).trimmed() == "/") continue;
           const char t = type_of(j);
           if (t == 'C') {
@@ -237,7 +241,7 @@ void ASK_PARAMETERS(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr title, 
         accepted = true;
       } else {
         const char t = type_of(k);
-        FStr item = items[0];
+        FStr item = items[0].sub(1, kItemLen);
         if (FCStr(item).trimmed() == "/") {
           if (irck && t != 'C' && !in_range(k, present(k))) {
             SET_TIRS_SWITCH(17, 0);
@@ -267,7 +271,9 @@ void ASK_PARAMETERS(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr title, 
           } else {
             float r = 0;
             int32_t iv = 0, st = 0;
-            if (t == 'I') {
+            if (items[0].trimmed_len() > kItemLen) {
+              st = 1;
+            } else if (t == 'I') {
               DECODE_INTEGER_VALUE(r, iv, item, kItemLen, st);
             } else {
               DECODE_VALUE(r, iv, item, kItemLen, st);

@@ -166,7 +166,7 @@ void ASK_NUMBER_LIST(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr questi
       if (replaying) star_replayed = true;
       continue;
     }
-    FText<10> ib[kMaxItems];
+    FText<kAnswerLen> ib[kMaxItems];  // wide: a number longer than 10 characters is refused
     std::vector<FStr> items;
     items.reserve(kMaxItems);
     for (int32_t i = 0; i < kMaxItems; ++i) items.emplace_back(ib[i]);
@@ -188,7 +188,11 @@ void ASK_NUMBER_LIST(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr questi
     for (int32_t i = 0; i < nitems; ++i) {
       float r = 0;
       int32_t st = 0, v = 0;
-      DECODE_INTEGER_VALUE(r, v, items[i], 10, st);
+      if (items[i].trimmed_len() > 10) {
+        st = 1;
+      } else {
+        DECODE_INTEGER_VALUE(r, v, items[i].sub(1, 10), 10, st);
+      }
       ierr = st;
       if (st != 0) {
         bad = true;

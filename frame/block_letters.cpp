@@ -35,15 +35,36 @@ const Glyph* find_glyph(char c) {
   return nullptr;
 }
 
-// Which row or column of the 5 x 5 design a cell of the larger letters shows: the 7-high letters
-// repeat the second and fourth rows and widen the middle column to three, the 10-high ones
-// double every row and column.
-int source_index(int size, int i, bool column) {
-  static constexpr int kSevenRows[7] = {0, 1, 1, 2, 3, 3, 4};
-  static constexpr int kSevenColumns[7] = {0, 1, 2, 2, 2, 3, 4};
-  if (size == 7) return column ? kSevenColumns[i] : kSevenRows[i];
-  if (size == 10) return i / 2;
-  return i;
+struct Glyph7 {
+  char letter;
+  const char* rows[7];
+};
+
+// The seven-row letters of the result-file header.
+constexpr Glyph7 kGlyphs7[] = {
+    {'A', {"  ###  ", " #   # ", "#     #", "#     #", "#######", "#     #", "#     #"}},
+    {'B', {"###### ", "#     #", "#     #", "###### ", "#     #", "#     #", "###### "}},
+    {'E', {"#######", "#      ", "#      ", "#####  ", "#      ", "#      ", "#######"}},
+    {'G', {" ##### ", "#     #", "#      ", "#  ####", "#     #", "#     #", " ##### "}},
+    {'I', {"#######", "   #   ", "   #   ", "   #   ", "   #   ", "   #   ", "#######"}},
+    {'K', {"#     #", "#    # ", "#   #  ", "####   ", "#   #  ", "#    # ", "#     #"}},
+    {'L', {"#      ", "#      ", "#      ", "#      ", "#      ", "#      ", "#######"}},
+    {'N', {"#     #", "##    #", "# #   #", "#  #  #", "#   # #", "#    ##", "#     #"}},
+    {'O', {" ##### ", "#     #", "#     #", "#     #", "#     #", "#     #", " ##### "}},
+    {'P', {"###### ", "#     #", "#     #", "###### ", "#      ", "#      ", "#      "}},
+    {'R', {"###### ", "#     #", "#     #", "###### ", "#   #  ", "#    # ", "#     #"}},
+    {'T', {"#######", "   #   ", "   #   ", "   #   ", "   #   ", "   #   ", "   #   "}},
+    {'U', {"#     #", "#     #", "#     #", "#     #", "#     #", "#     #", " ##### "}},
+    {'V', {"#     #", "#     #", "#     #", " #   # ", " #   # ", "  # #  ", "   #   "}},
+    {'W', {"#     #", "#     #", "#     #", "#  #  #", "# # # #", "##   ##", "#     #"}},
+    {'X', {"#     #", " #   # ", "  # #  ", "   #   ", "  # #  ", " #   # ", "#     #"}},
+    {'Z', {"#######", "     # ", "    #  ", "   #   ", "  #    ", " #     ", "#######"}},
+};
+
+const Glyph7* find_glyph7(char c) {
+  for (const Glyph7& g : kGlyphs7)
+    if (g.letter == c) return &g;
+  return nullptr;
 }
 
 int letter_width(int height) { return height == 5 ? 5 : height; }
@@ -72,9 +93,17 @@ std::string block_row(std::string_view word, int height, int row, int gap) {
   out.reserve(static_cast<std::size_t>(block_width(static_cast<int>(word.size()), height, gap)));
   for (std::size_t k = 0; k < word.size(); ++k) {
     if (k > 0) out.append(static_cast<std::size_t>(gap), ' ');
+    if (height == 7) {
+      const Glyph7* g = find_glyph7(word[k]);
+      for (int c = 0; c < w; ++c)
+        out.push_back(g && g->rows[row][c] == '#' ? word[k] : ' ');
+      continue;
+    }
+    // The five-row design, each cell doubled for the ten-row letters.
+    const int scale = height == 10 ? 2 : 1;
     const Glyph* g = find_glyph(word[k]);
     for (int c = 0; c < w; ++c) {
-      const bool drawn = g && g->rows[source_index(height, row, false)][source_index(height, c, true)] == '#';
+      const bool drawn = g && g->rows[row / scale][c / scale] == '#';
       out.push_back(drawn ? word[k] : ' ');
     }
   }

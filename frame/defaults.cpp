@@ -22,8 +22,10 @@ void DEFLT(FStr sysid, FStr iniid, FStr batch_text1, FStr batch_text2, int32_t& 
 
   const int32_t unit = GET_INSTALL_PARAM(50) + GET_INSTALL_PARAM(51);
   int32_t open_status = 0;
-  // Status old, sequential, formatted, no echo, no messages of any kind.
-  OPEN_FILE_UNIT(kDefaultsFileName, unit, 2, 10, 1, 0, 0, -1, -1, open_status);
+  // An existing file, sequential, formatted, no echo, no messages of any kind. It is only read,
+  // so it is opened for reading: a write-protected defaults file still counts.
+  OPEN_FILE_UNIT(kDefaultsFileName, unit, kOpenStatusReadOnly, kOpenAccessSequential,
+                 kOpenFormFormatted, 0, 0, -1, -1, open_status);
   if (open_status != 0) {
     flags.BatchModeFlag = false;
     flags.BatchFromDefaults = false;

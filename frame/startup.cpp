@@ -83,9 +83,10 @@ void INIMOD(int32_t module, int32_t* run_date, int32_t* link_date, const int32_t
             int32_t& term_in, int32_t& nrpri, const FStr* names, int32_t* levels, int32_t& lpu,
             int32_t& ierr) {
   int32_t label = 100;
+  // Before the print file is open the trace goes to the terminal, so that it is not lost.
   auto fail = [&]() {
     ierr = -1;
-    TRACE_ERROR_RETURN("INIMOD", label, lpu, ierr);
+    TRACE_ERROR_RETURN("INIMOD", label, fio::is_connected(lpu) ? lpu : term_out, ierr);
   };
 
   // 1. Units.

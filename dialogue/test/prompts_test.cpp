@@ -127,7 +127,7 @@ TEST(AskText, OneLineKeepsOrReplaces) {
   t.ask(1, 12);
   EXPECT_EQ(t.text, pad("OLD TEXT", 12));
   EXPECT_EQ(t.ierr, 0);
-  EXPECT_EQ(r->captured(), " \n " + pad("Run identification", 64) + "\n         " +
+  EXPECT_EQ(r->captured(), " \n Run identification\n         " +
                                std::string(12, '-') + "\n Old    (OLD TEXT    )\n New   : ");
   t.ask(1, 12);
   EXPECT_EQ(t.text, pad("OLD TEXT", 12));
@@ -178,7 +178,7 @@ TEST(AskNumberList, ListsAndDefault) {
   EXPECT_EQ(l.count, 3);
   EXPECT_EQ(l.values[0], 3);
   EXPECT_EQ(l.values[2], 7);
-  EXPECT_EQ(r->captured(), " \n Give parameter numbers" + std::string(42, ' ') + "\n \n" +
+  EXPECT_EQ(r->captured(), std::string(" \n Give parameter numbers\n \n") +
                                " Max. 10 numbers : ");
   l.ask();
   EXPECT_EQ(l.count, 2);
@@ -199,7 +199,7 @@ TEST(AskNumberList, OutOfRangeAndNonNumbersAreAskedAgain) {
   EXPECT_EQ(l.count, 1);
   EXPECT_EQ(l.values[0], 12);
   EXPECT_EQ(l.ierr, 0);
-  EXPECT_EQ(count_of(r->captured(), " ** WARNING ** \n Valid range of parameters is ( 1 , 12)\n"),
+  EXPECT_EQ(count_of(r->captured(), " ** WARNING **\n Valid range of parameters is ( 1 , 12)\n"),
             1);
   EXPECT_EQ(count_of(r->captured(), " Max. 10 numbers : "), 4);
 }
@@ -232,7 +232,7 @@ TEST(AskParameters, AllTogether) {
     EXPECT_EQ(p.iv[0], 7);
     EXPECT_EQ(p.rv[1], 2.5f);
     EXPECT_EQ(p.text(2), "XYZ");
-    EXPECT_EQ(r->captured(), " \n Give values : ");
+    EXPECT_EQ(r->captured(), " \n " + pad("Give values", 36) + " : ");
   }
   {
     ScopedRuntime r("/ 2.5 /\n");
@@ -284,7 +284,7 @@ TEST(AskParameters, RangeCheckAndRangeCommand) {
     p.n = 1;
     p.ask();
     EXPECT_EQ(p.iv[0], 4);
-    EXPECT_EQ(count_of(r->captured(), " ** WARNING ** \n Valid range of parameter  1 is "
+    EXPECT_EQ(count_of(r->captured(), " ** WARNING **\n Valid range of parameter  1 is "
                                       "(   0.100000E+01 ,   0.100000E+02 )\n"),
               1);
   }
@@ -335,6 +335,24 @@ TEST(AskParameters, IntegerLimitsAndTruncation) {
     EXPECT_EQ(p.iv[0], 12);
     EXPECT_EQ(count_of(r->captured(), " *** Wrong input                   ***"), 1);
   }
+}
+
+TEST(AskParameters, NumbersLongerThanTheirFieldAreRefused) {
+  // Seventeen characters: decoding the first sixteen would give 0.
+  ScopedRuntime r("0.00000000000000012\ni\n\n1234567890123456789 2 3\n\n\n\n");
+  Params p;
+  p.n = 1;
+  p.types = "R";
+  p.desc = {"Tolerance"};
+  p.rv = {0.5f};
+  p.ranges = {0, 1};
+  p.ask();
+  EXPECT_EQ(p.rv[0], 0.5f);
+  EXPECT_EQ(count_of(r->captured(), " *** Wrong input                   ***"), 1);
+  Params q;  // together: refused, then one by one, every value kept
+  q.ask();
+  EXPECT_EQ(q.ierr, 10);
+  EXPECT_EQ(q.iv[0], 5);
 }
 
 TEST(AskParameters, TextValues) {

@@ -30,11 +30,12 @@ float forward3(const Table& t, int32_t p, int32_t q, int32_t r) {
          (5.0f * t.F(p) + 8.0f * t.F(q) - t.F(r) - (t.F(p) - t.F(r)) * d / (t.X(r) - t.X(p)));
 }
 
-// Interval [p, q] with the third point s before p.
+// Interval [p, q] with the third point s before p: the mirror image of forward3, so that both
+// integrate linear functions exactly on uneven spacing (and parabolas on even spacing).
 float backward3(const Table& t, int32_t p, int32_t q, int32_t s) {
   const float d = t.X(s) - 2.0f * t.X(p) + t.X(q);
   return (t.X(q) - t.X(p)) / 12.0f *
-         (5.0f * t.F(q) + 8.0f * t.F(p) - t.F(s) - (t.F(s) - t.F(p)) * d / (t.X(q) - t.X(s)));
+         (5.0f * t.F(q) + 8.0f * t.F(p) - t.F(s) + (t.F(q) - t.F(s)) * d / (t.X(q) - t.X(s)));
 }
 
 // One-argument integral by the rule (1 or 2); false when TRAPZ failed.

@@ -89,6 +89,12 @@ struct UnitTable {
 
 UnitTable& table() { return rt().state<UnitTable>(); }
 
+// File names come from blank-padded texts: trailing blanks are not part of the name.
+std::string_view file_name(std::string_view name) {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return name;
+}
+
 bool valid_unit(int32_t unit) { return unit >= 1 && unit <= kUnits; }
 
 // Unit 5 and 6 are the console while no file is opened on them.
@@ -274,6 +280,7 @@ int32_t check_direct(int32_t unit, int32_t record, int32_t nbytes, Unit*& out) {
 
 int32_t open(int32_t unit, std::string_view name, const OpenSpec& spec) {
   if (!valid_unit(unit)) return kBadUnit;
+  name = file_name(name);
   if (spec.access == Access::Direct && (spec.record_bytes <= 0 || spec.record_bytes > kMaxRecordBytes))
     return kBadRecordLength;
   const bool scratch = spec.status == Status::Scratch;
@@ -392,6 +399,7 @@ std::string name_of(int32_t unit) {
 }
 
 int32_t unit_of(std::string_view name) {
+  name = file_name(name);
   if (name.empty()) return 0;
   const std::string path = resolve(name);
   UnitTable& t = table();
@@ -401,6 +409,7 @@ int32_t unit_of(std::string_view name) {
 }
 
 bool file_exists(std::string_view name) {
+  name = file_name(name);
   struct stat sb {};
   return !name.empty() && ::stat(std::string(name).c_str(), &sb) == 0;
 }

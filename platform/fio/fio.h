@@ -47,7 +47,7 @@ struct OpenSpec {
   bool blank_zero = false;  // BLANK="ZERO" on formatted input
 };
 
-// Opens `name` (ignored for Scratch) on `unit`. An existing file is never truncated by an open,
+// Opens `name` (ignored for Scratch; trailing blanks are not part of a name) on `unit`. An existing file is never truncated by an open,
 // except with Status::Replace. Opening a connected unit on another file closes the first.
 int32_t open(int32_t unit, std::string_view name, const OpenSpec& spec);
 // Closes the unit (no effect when it is not connected); keep=false deletes the file.

@@ -199,8 +199,8 @@ void scale_select(float lowest, float highest, int32_t intervals, float& adjuste
   if (lo > hi) std::swap(lo, hi);
   const int n = (intervals >= 1 && intervals <= 20) ? intervals : 5;
   const double mag = std::max(std::fabs(lo), std::fabs(hi));
-  // A range that single precision cannot tell from one value is widened around it.
-  if (hi - lo <= mag * 1e-6 || hi - lo < 1e-30) {
+  // A range too narrow for single-precision numbers on the axis is widened around it.
+  if (hi - lo <= mag * 1e-5 || hi - lo < 1e-30) {
     const double d = mag > 1e-30 ? mag * 0.1 : 1.0;
     lo -= d;
     hi += d;

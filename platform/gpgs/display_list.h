@@ -22,7 +22,7 @@ struct Text {
   int32_t colour = 1;
   float x = 0, y = 0;          // start of the baseline
   float width = 0.3f;          // advance per character
-  float height = 0.4f;         // character height
+  float height = 0.4f;         // capital height of the glyphs
   float angle = 0;             // baseline direction, degrees
   float slant = 0;             // tangent of the shearing angle
   int32_t font = 0;

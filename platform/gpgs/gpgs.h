@@ -36,7 +36,8 @@ int32_t connect_plot_file(int32_t device, FCStr name);
 // Device options for the next open: takes the first `count` (at most 10) of `options` and
 // clears the rest. Kept with the device; the values are informational for this back-end.
 void device_options(const int32_t* options, int32_t count);
-// Opens the device and makes it current. Opening an open device starts a new page on it.
+// Opens the device and makes it current. Opening an open device starts a new page on it, or,
+// when a file was connected to it since, finishes its file and starts on the new one.
 void open_device(int32_t device);
 // Starts a new page (plotting devices) or frame (screens) on the device; mode is not used.
 void clear_device(int32_t device, int32_t mode);
@@ -67,7 +68,8 @@ void rotate(float degrees, int32_t axis);
 // Pen in page coordinates: code 0 moves, 1 draws a solid line, any other positive code draws
 // with that line type (3 dotted, 4 dashed, 5 dash-dot, 2 and 6..15 further patterns).
 void pen(float x, float y, int32_t code);
-// Writes the first n characters of `s` from the pen position (fixed pitch: the character width).
+// Writes the first n characters of `s` from the pen position (fixed pitch: the character width);
+// the two characters "*." end the text early. The pen moves to the end of the text written.
 void text(FCStr s, int32_t n);
 void char_size(float width, float height);
 void char_spacing(float xspace, float yspace);
@@ -90,8 +92,9 @@ void axis_extent(float from, float to, int32_t axis);
 // finite value gives 0 and 0.
 void min_max(const float* values, int32_t n, int32_t stride, float& lowest, float& highest);
 // An axis range of about `intervals` (1..20, else 5) even intervals of 1, 2, 2.5 or 5 times a
-// power of ten that covers lowest..highest. A reversed range is swapped; a range of one value is
-// widened; non-finite input gives 0..1. Closed form: never searches.
+// power of ten that covers lowest..highest. A reversed range is swapped; a range narrower than
+// 1E-5 of its magnitude is widened by a tenth of the magnitude; non-finite input gives 0..1.
+// Closed form: never searches.
 void scale_select(float lowest, float highest, int32_t intervals, float& adjusted_lowest,
                   float& adjusted_highest, float& step);
 // The axis scaled from a data range (range[0] lowest, range[n-1] highest): linear with the range
@@ -147,6 +150,9 @@ const std::vector<Call>& recorded_calls();
 void clear_recorded_calls();
 // "op a1 a2 ... [text]" with the numbers in shortest float form.
 std::string format_call(const Call& call);
+
+// The file an open device writes ("" for a screen that writes numbered files or nothing).
+std::string device_file(int32_t device);
 
 // Names of the files the kit has written in this run, in the order they were first written.
 const std::vector<std::string>& written_files();

@@ -26,9 +26,12 @@ constexpr double kPi = 3.14159265358979323846;
 bool finite(float v) { return std::isfinite(v); }
 
 // Printable ASCII only: the plot file is a text file and the renderers take plain characters.
+// The two characters "*." end a text before its length.
 std::string clean_text(FCStr s, int32_t n) {
   n = std::clamp<int32_t>(n, 0, s.len());
   std::string out(s.data(), static_cast<std::size_t>(n));
+  const auto stop = out.find("*.");
+  if (stop != std::string::npos) out.resize(stop);
   for (char& c : out)
     if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = ' ';
   while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -185,7 +188,8 @@ void add_text(float x, float y, float angle, const std::string& str) {
   to_surface(x, y, e.text.x, e.text.y);
   e.text.colour = s.colour;
   e.text.width = s.char_w;
-  e.text.height = s.char_h;
+  // Capital letters take 0.65 of the character height (the rest separates lines).
+  e.text.height = s.char_h * 0.65f;
   e.text.angle = static_cast<float>(angle + s.rotation);
   e.text.slant = s.slant;
   e.text.font = s.font;
@@ -269,11 +273,14 @@ void open_device(int32_t device) {
   State& s = st();
   if (s.in_picture && s.picture.device == device) finish_picture();
   auto it = s.devices.find(device);
-  if (it != s.devices.end()) {
+  const bool reconnected = s.connections.count(device) != 0;
+  if (it != s.devices.end() && !reconnected) {
     it->second.new_page = true;
     s.current = device;
     return;
   }
+  // An open device connected to a new file finishes the old one and starts on the new file.
+  if (it != s.devices.end()) s.devices.erase(it);
   Device d;
   d.number = device;
   std::copy(std::begin(s.options), std::end(s.options), d.options);
@@ -386,7 +393,7 @@ void text(FCStr str, int32_t n) {
   add_text(s.pen_x, s.pen_y, s.direction, t);
   // The pen moves to the end of the text along its direction.
   const double a = s.direction * kPi / 180.0;
-  const double len = static_cast<double>(std::clamp<int32_t>(n, 0, str.len())) * s.char_w;
+  const double len = static_cast<double>(t.size()) * s.char_w;
   s.pen_x = static_cast<float>(s.pen_x + len * std::cos(a));
   s.pen_y = static_cast<float>(s.pen_y + len * std::sin(a));
 }
@@ -584,5 +591,11 @@ std::string format_call(const Call& c) {
 }
 
 const std::vector<std::string>& written_files() { return st().written; }
+
+std::string device_file(int32_t device) {
+  const State& s = st();
+  auto it = s.devices.find(device);
+  return it == s.devices.end() ? std::string() : it->second.file;
+}
 
 }  // namespace vork::gpgs

@@ -2,10 +2,12 @@
 #include <cairo-ps.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gpgs/display_list.h"
@@ -62,11 +64,23 @@ void set_dash(cairo_t* cr, int32_t lt, double scale) {
 
 const char* font_family(int32_t) { return "DejaVu Sans Mono"; }
 
+// cairo and fontconfig keep font caches for the life of the process; they are released at its
+// end, so that a leak checker sees a clean exit.
+void release_font_caches() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+void release_font_caches_at_exit() {
+  static const bool registered = std::atexit(release_font_caches) == 0;
+  (void)registered;
+}
+
 // Draws a page on a cairo context whose user space is the device's (pixels or points);
 // `k` device units per page unit; the page surface `s`; lines at least `min_line` device units
 // wide (a raster needs more than a pixel to show a thin line in full colour).
 void draw_page(cairo_t* cr, const Page& page, const float s[4], double k, double width, double height,
                double min_line) {
+  release_font_caches_at_exit();
   cairo_save(cr);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_rectangle(cr, 0, 0, width, height);
@@ -104,14 +118,22 @@ void draw_page(cairo_t* cr, const Page& page, const float s[4], double k, double
                                t.font == 4 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
         cairo_translate(cr, X(t.x), Y(t.y));
         cairo_rotate(cr, -t.angle * kPi / 180.0);
-        // Fixed pitch: the monospaced advance (0.6 of the font size) is the character width;
-        // the capital height (0.73 of the font size) is the character height.
-        const double fx = t.width * k / 0.602, fy = t.height * k / 0.73;
+        // Fixed pitch: every character starts one character width after the one before; the
+        // capital height (0.73 of the font size) is the glyph height; a glyph fills four fifths
+        // of its pitch but is never drawn wider than one and a half times its natural shape.
+        const double fy = t.height * k / 0.73;
+        const double fx = std::min(0.8 * t.width * k / 0.602, 1.5 * fy);
         cairo_matrix_t m;
         cairo_matrix_init(&m, fx, 0, -t.slant * fy, fy, 0, 0);
         cairo_set_font_matrix(cr, &m);
-        cairo_move_to(cr, 0, 0);
-        cairo_show_text(cr, t.s.c_str());
+        const double pitch = t.width * k, inset = 0.5 * (pitch - 0.602 * fx);
+        char one[2] = {0, 0};
+        for (std::size_t i = 0; i < t.s.size(); ++i) {
+          if (t.s[i] == ' ') continue;
+          one[0] = t.s[i];
+          cairo_move_to(cr, static_cast<double>(i) * pitch + inset, 0);
+          cairo_show_text(cr, one);
+        }
         cairo_restore(cr);
       }
     }

@@ -177,6 +177,7 @@ TEST_F(Files, InquiryAndReconnection) {
   EXPECT_EQ(unit_of("a.txt"), 30);
   EXPECT_EQ(unit_of("./sub/../a.txt"), 30);
   EXPECT_EQ(unit_of("b.txt"), 0);
+  EXPECT_EQ(unit_of("a.txt      "), 30);  // a name from a blank-padded text
   // The same file on another unit is refused; on its own unit it stays as it is.
   EXPECT_EQ(open(31, "a.txt", seq(Status::Unknown)), kFileInUse);
   ASSERT_EQ(write_record(30, "kept"), kOk);

@@ -337,5 +337,58 @@ TEST(GpgsDevices, QuarterTurnGivesALandscapePage) {
   EXPECT_FALSE(red_near(im, im.w / 2, im.h / 2, 20));
 }
 
+TEST(GpgsDevices, ReopeningWithANewFileStartsThatFile) {
+  ScopedRuntime r;
+  TempDir dir;
+  initialise();
+  for (const char* name : {"plot_001.ps", "plot_002.ps"}) {
+    connect_plot_file(90, FCStr(std::string_view(name)));
+    open_device(90);
+    page_window(0, 20, 0, 30);
+    begin_picture(1);
+    pen(1, 1, 0);
+    pen(5, 5, 1);
+    end_picture();
+  }
+  close_device(90);
+  EXPECT_EQ(written_files(), (std::vector<std::string>{"plot_001.ps", "plot_002.ps"}));
+  EXPECT_NE(read_file("plot_002.ps").find("%%Pages: 1"), std::string::npos);
+}
+
+TEST(GpgsText, TextEndsAtItsLengthOrAtTheEndMarkAndIsKeptInThePlotFile) {
+  ScopedRuntime r;
+  TempDir dir;
+  initialise();
+  connect_plot_file(90, "text.plt");
+  open_device(90);
+  page_window(0, 20, 0, 30);
+  begin_picture(1);
+  char_size(0.5f, 0.4f);
+  pen(2, 3, 0);
+  text("Min= 1.0*.  ignored", 19);
+  pen(2, 5, 0);
+  text("Cut here", 3);
+  char_direction(90);
+  pen(2, 7, 0);
+  text("Up  ", 4);
+  end_picture();
+  close_device(90);
+  std::vector<Page> pages;
+  std::string error;
+  ASSERT_TRUE(read_metafile("text.plt", pages, error)) << error;
+  ASSERT_EQ(pages.size(), 1u);
+  std::vector<Text> texts;
+  for (const Element& e : pages[0].pictures[0].elements)
+    if (e.kind == Element::kText) texts.push_back(e.text);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].s, "Min= 1.0");
+  EXPECT_EQ(texts[1].s, "Cut");
+  EXPECT_EQ(texts[2].s, "Up");
+  EXPECT_FLOAT_EQ(texts[0].x, 2);
+  EXPECT_FLOAT_EQ(texts[0].y, 3);
+  EXPECT_FLOAT_EQ(texts[0].width, 0.5f);
+  EXPECT_FLOAT_EQ(texts[2].angle, 90);
+}
+
 }  // namespace
 }  // namespace vork::gpgs

@@ -1,0 +1,171 @@
+// FOUR2 against FFTW's single-precision transforms (FFTW_ESTIMATE plans, in place like FOUR2)
+// of the same length and kind: complex forward and inverse, real forward (r2c) and real inverse
+// (c2r), 2^10 to 2^18 points, in one run. Every iteration restores the input outside the timed
+// region, so that repeated transforms neither grow nor decay the data; only the transform is
+// timed. Ends with one RATIO line per kind and length and the worst ratio from 2^12 up.
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frame/core/fft.h"
+#include "platform/process/runtime.h"
+
+namespace {
+
+constexpr double kTarget = 2.5;
+constexpr int kMinLog = 10;
+constexpr int kMaxLog = 18;
+constexpr int kWorstFromLog = 12;
+
+enum class Kind { C2cFwd, C2cInv, R2c, C2r };
+const char* kind_name(Kind k) {
+  switch (k) {
+    case Kind::C2cFwd: return "c2c-fwd";
+    case Kind::C2cInv: return "c2c-inv";
+    case Kind::R2c: return "r2c";
+    case Kind::C2r: return "c2r";
+  }
+  return "";
+}
+constexpr Kind kKinds[] = {Kind::C2cFwd, Kind::C2cInv, Kind::R2c, Kind::C2r};
+
+// Buffers of 2n + 2 floats (room for the half spectrum of n reals and for n complex values).
+struct Buffers {
+  explicit Buffers(int n) : n(n), words(2 * n + 2) {
+    data = static_cast<float*>(fftwf_malloc(sizeof(float) * words));
+    input.resize(words);
+    std::mt19937 g(n);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (float& v : input) v = u(g);
+  }
+  ~Buffers() { fftwf_free(data); }
+  void restore() { std::memcpy(data, input.data(), sizeof(float) * words); }
+  int n;
+  std::size_t words;
+  float* data;
+  std::vector<float> input;
+};
+
+template <class F>
+void timed_loop(benchmark::State& state, Buffers& b, F&& op) {
+  for (auto _ : state) {
+    b.restore();
+    const auto t0 = std::chrono::steady_clock::now();
+    op();
+    const auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(b.data[0]);
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+}
+
+void bench_four2(benchmark::State& state, Kind kind) {
+  const int n = static_cast<int>(state.range(0));
+  Buffers b(n);
+  const int32_t nn = n;
+  const int32_t sign = (kind == Kind::C2cFwd || kind == Kind::R2c) ? -1 : 1;
+  const int32_t form = kind == Kind::R2c ? 0 : kind == Kind::C2r ? -1 : 1;
+  int32_t ierr = 0;
+  vork::FOUR2(b.data, &nn, 1, sign, form, 6, ierr);  // tables and scratch outside the timing
+  if (ierr != 0) state.SkipWithError("FOUR2 failed");
+  timed_loop(state, b, [&] { vork::FOUR2(b.data, &nn, 1, sign, form, 6, ierr); });
+}
+
+void bench_fftw(benchmark::State& state, Kind kind) {
+  const int n = static_cast<int>(state.range(0));
+  Buffers b(n);
+  auto* c = reinterpret_cast<fftwf_complex*>(b.data);
+  fftwf_plan plan = nullptr;
+  switch (kind) {
+    case Kind::C2cFwd: plan = fftwf_plan_dft_1d(n, c, c, FFTW_FORWARD, FFTW_ESTIMATE); break;
+    case Kind::C2cInv: plan = fftwf_plan_dft_1d(n, c, c, FFTW_BACKWARD, FFTW_ESTIMATE); break;
+    case Kind::R2c: plan = fftwf_plan_dft_r2c_1d(n, b.data, c, FFTW_ESTIMATE); break;
+    case Kind::C2r: plan = fftwf_plan_dft_c2r_1d(n, c, b.data, FFTW_ESTIMATE); break;
+  }
+  b.restore();
+  fftwf_execute(plan);
+  timed_loop(state, b, [&] { fftwf_execute(plan); });
+  fftwf_destroy_plan(plan);
+}
+
+// Keeps the mean time per iteration of every benchmark for the ratio lines.
+class Collecting : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> seconds;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (!r.error_occurred && r.iterations > 0) {
+        seconds[r.run_name.function_name + "/" + r.run_name.args] =
+            r.real_accumulated_time / static_cast<double>(r.iterations);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+// "four2/c2c-fwd", or with a length the key of the collected times ("four2/c2c-fwd/1024").
+// Formatted, not concatenated: GCC 12 warns falsely on
+// std::string additions at -O3.
+std::string name(const char* side, Kind k, int n = 0) {
+  char buf[64];
+  if (n > 0) {
+    std::snprintf(buf, sizeof buf, "%s/%s/%d", side, kind_name(k), n);
+  } else {
+    std::snprintf(buf, sizeof buf, "%s/%s", side, kind_name(k));
+  }
+  return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (Kind k : kKinds) {
+    for (const char* side : {"four2", "fftw"}) {
+      auto* b = benchmark::RegisterBenchmark(
+          name(side, k).c_str(), [k, side](benchmark::State& s) {
+            if (side[0] == 'f' && side[1] == 'o') {
+              bench_four2(s, k);
+            } else {
+              bench_fftw(s, k);
+            }
+          });
+      b->RangeMultiplier(2)->Range(1 << kMinLog, 1 << kMaxLog)->UseManualTime();
+      b->Unit(benchmark::kMicrosecond)->MinTime(0.2)->MinWarmUpTime(0.05);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  Collecting reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  double worst = 0.0;
+  bool complete = true;
+  std::vector<std::string> lines;
+  for (Kind k : kKinds) {
+    for (int l = kMinLog; l <= kMaxLog; ++l) {
+      const auto ours = reporter.seconds.find(name("four2", k, 1 << l));
+      const auto theirs = reporter.seconds.find(name("fftw", k, 1 << l));
+      if (ours == reporter.seconds.end() || theirs == reporter.seconds.end()) {
+        complete = false;
+        continue;
+      }
+      const double ratio = ours->second / theirs->second;
+      if (l >= kWorstFromLog) worst = std::max(worst, ratio);
+      char buf[128];
+      std::snprintf(buf, sizeof buf, "RATIO four2/fftw-%s-%d %.2f target %.1f", kind_name(k),
+                    1 << l, ratio, kTarget);
+      lines.push_back(buf);
+    }
+  }
+  for (const std::string& s : lines) std::printf("%s\n", s.c_str());
+  if (complete) std::printf("RATIO four2/fftw-worst %.2f target %.1f\n", worst, kTarget);
+  return 0;
+}

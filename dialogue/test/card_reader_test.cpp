@@ -1,0 +1,345 @@
+// The card-image reader and its value decoders.
+#include "dialogue/card_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/fio/fio.h"
+#include "platform/testing/testing.h"
+
+namespace vork {
+namespace {
+
+constexpr int32_t kIn = 44;
+
+// A card file on unit 44 with messages on the captured standard output (unit 6).
+class CardReader : public ::testing::Test {
+ protected:
+  void cards(const std::string& text, int32_t message_unit = 6) {
+    testing::write_file(dir_ / "cards.dat", text);
+    fio::OpenSpec spec;
+    spec.status = fio::Status::Old;
+    ASSERT_EQ(fio::open(kIn, "cards.dat", spec), 0);
+    FREAD_INIT();
+    FREAD_SET_STATE(3, kIn);
+    FREAD_SET_STATE(4, message_unit);
+  }
+  std::string out() const { return rt().captured(); }
+  int32_t column() const {
+    int32_t c = -1;
+    FREAD_GET_STATE(6, c);
+    return c;
+  }
+  testing::ScopedRuntime rt_;
+  testing::TempDir dir_;
+};
+
+int32_t packed(const char* four) {
+  return static_cast<int32_t>(static_cast<uint32_t>(four[0]) | static_cast<uint32_t>(four[1]) << 8 |
+                              static_cast<uint32_t>(four[2]) << 16 |
+                              static_cast<uint32_t>(four[3]) << 24);
+}
+
+TEST_F(CardReader, CommentsContinuationSlashDollarAndEndOfCard) {
+  cards("' a comment card\n"
+        " ' not a comment\n"
+        "1 & 99 ignored\n"
+        "2\n"
+        "1 / 3\n"
+        "1 $ 2\n"
+        "5\tx6\r\n");
+  FREAD_NEXT_CARD();
+  EXPECT_EQ(FREAD_CHAR_AT(2), '\'');
+  FREAD_NEXT_CARD();
+  int32_t a = -1, b = -1, c = -1;
+  FREAD_INT2(a, b);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  FREAD_NEXT_CARD();
+  a = b = c = -1;
+  FREAD_INT3(a, b, c);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, -1);
+  EXPECT_EQ(c, 3);
+  FREAD_NEXT_CARD();
+  a = b = c = -1;
+  FREAD_INT3(a, b, c);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, -1);
+  EXPECT_EQ(c, -1);
+  FREAD_INT1(b);  // the rest of the card stays ignored
+  EXPECT_EQ(b, -1);
+  int32_t w = 0;
+  FREAD_GET_STATE(2, w);
+  EXPECT_EQ(w, 1);
+  FREAD_NEXT_CARD();  // TAB and CR count as blanks
+  EXPECT_EQ(FREAD_CHAR_AT(2), ' ');
+  a = b = c = -1;
+  FREAD_INT1(a);
+  char t[4];
+  DECC1(FStr(t, 4), 4);
+  FREAD_INT1(c);  // past the last item: unchanged
+  EXPECT_EQ(a, 5);
+  EXPECT_EQ(std::string(t, 4), "x6  ");
+  EXPECT_EQ(c, -1);
+  EXPECT_EQ(FREAD_STATUS(), 0);
+  EXPECT_EQ(out(), "");
+  FREAD_NEXT_CARD();
+  EXPECT_TRUE(FREAD_AT_EOF());
+  FREAD_INT1(c);
+  EXPECT_EQ(c, -1);
+}
+
+TEST_F(CardReader, IntegerLimits) {
+  cards("2147483647 1999999999 -2147483647 +7 -\n2147483648\n-2147483648\n");
+  FREAD_NEXT_CARD();
+  int32_t v[5] = {0, 0, 0, 0, 99};
+  FREAD_INT5(v[0], v[1], v[2], v[3], v[4]);
+  EXPECT_EQ(v[0], 2147483647);
+  EXPECT_EQ(v[1], 1999999999);
+  EXPECT_EQ(v[2], -2147483647);
+  EXPECT_EQ(v[3], 7);
+  EXPECT_EQ(v[4], 0);  // a sign alone
+  EXPECT_EQ(FREAD_STATUS(), 0);
+  for (int k = 0; k < 2; ++k) {
+    FREAD_NEXT_CARD();
+    int32_t x = 0;
+    FREAD_INT1(x);
+    EXPECT_EQ(FREAD_STATUS(), -1);
+    EXPECT_EQ(std::abs(x), 214748364);
+  }
+}
+
+TEST_F(CardReader, IllegalCharacterReportInEnglishAndNorwegian) {
+  cards("12x4 56\n12x4 56\n");
+  FREAD_NEXT_CARD();
+  int32_t a = 0, b = -1;
+  FREAD_INT1(a);
+  EXPECT_EQ(a, 12);
+  EXPECT_EQ(FREAD_STATUS(), -1);
+  const std::string card = "12x4 56" + std::string(252, ' ');
+  const std::string marks = "   *" + std::string(76, ' ');
+  const std::string report = "\n  *** ERROR IN FREAD *** ILLEGAL CHARACTER\n " + card + "\n" +
+                             marks + "\n\n";
+  EXPECT_EQ(out(), report);
+  FREAD_INT1(b);  // digits after the first illegal character are not taken; report again
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(out(), report + report);
+  FREAD_SET_STATE(4, -6);
+  FREAD_NEXT_CARD();
+  FREAD_INT1(a);
+  EXPECT_EQ(out().substr(2 * report.size()),
+            "\n  *** FEIL I FREAD *** ULOVLIG TEGN\n " + card + "\n" + marks + "\n\n");
+}
+
+TEST_F(CardReader, MarksBeyondTheMarkerLineAreCountedOnly) {
+  cards(std::string(99, ' ') + "7y\n");
+  FREAD_NEXT_CARD();
+  int32_t a = 0;
+  FREAD_INT1(a);
+  EXPECT_EQ(a, 7);
+  EXPECT_EQ(FREAD_STATUS(), -1);
+  EXPECT_NE(out().find("\n" + std::string(80, ' ') + "\n"), std::string::npos);
+}
+
+TEST_F(CardReader, Reals) {
+  struct Case {
+    const char* item;
+    double value;
+  };
+  const Case cases[] = {
+      {"1.5E3", 1500.0},
+      {"-2.25", -2.25},
+      {".", 0.0},
+      {"E5", 0.0},
+      {".5", 0.5},
+      {"123456789499", 123456789000.0},   // nine digits kept, the tenth rounds down
+      {"123456789512", 123456790000.0},   // ... and up
+      {"1234567890E-2", 12345678.9},      // D = 1, scaled by 10^(1-2)
+      {"0.0000000001234", 1.234e-10},     // nine digits from the first significant one
+      {"-.000123456789123", -1.23456789e-4},
+      {"1e-40", 1e-40},
+      {"3.4E38", 3.4e38},
+      {"2.5e+2", 250.0},
+  };
+  std::string text;
+  for (const Case& c : cases) text += std::string(c.item) + "\n";
+  cards(text + text);
+  for (const Case& c : cases) {
+    FREAD_NEXT_CARD();
+    float f = -1;
+    FREAD_REAL1(f);
+    EXPECT_EQ(f, static_cast<float>(c.value)) << c.item;
+    EXPECT_EQ(FREAD_STATUS(), 0) << c.item;
+  }
+  for (const Case& c : cases) {
+    FREAD_NEXT_CARD();
+    double d = -1;
+    FREAD_DOUBLE1(d);
+    EXPECT_NEAR(d, c.value, std::abs(c.value) * 1e-15) << c.item;
+  }
+}
+
+TEST_F(CardReader, RealsOutOfRangeOrMalformedAreIllegal) {
+  struct Case {
+    const char* item;
+    bool single, dbl;  // illegal as REAL, as DOUBLE PRECISION
+  };
+  const Case cases[] = {{"1E50", true, false},  {"1E400", true, true}, {"1D5", true, true},
+                        {"1.2.3", true, true},  {"1-2", true, true},   {"4E5-", true, true},
+                        {"3.5E38", true, false}, {"inf", true, true}};
+  std::string text;
+  for (const Case& c : cases) text += std::string(c.item) + "\n";
+  cards(text + text, 0);
+  for (const Case& c : cases) {
+    FREAD_NEXT_CARD();
+    float f = 0;
+    FREAD_REAL1(f);
+    EXPECT_EQ(FREAD_STATUS() < 0, c.single) << c.item;
+    EXPECT_FALSE(std::isinf(f)) << c.item;
+  }
+  for (const Case& c : cases) {
+    FREAD_NEXT_CARD();
+    double d = 0;
+    FREAD_DOUBLE1(d);
+    EXPECT_EQ(FREAD_STATUS() < 0, c.dbl) << c.item;
+  }
+}
+
+TEST_F(CardReader, SlashInSixRealsLeavesExactlyOneUnchanged) {
+  cards("1 / 3 4 5 6\n");
+  FREAD_NEXT_CARD();
+  float v[6] = {-1, -1, -1, -1, -1, -1};
+  FREAD_REAL6(v[0], v[1], v[2], v[3], v[4], v[5]);
+  const float expect[6] = {1, -1, 3, 4, 5, 6};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(v[k], expect[k]) << k;
+}
+
+TEST_F(CardReader, PackedWordsAndOptions) {
+  cards("ABCDEF AB 1AB\nabcd\nabcd\n", 0);
+  FREAD_NEXT_CARD();
+  int32_t a = 0, b = 0, c = 0;
+  FREAD_WORD3(a, b, c);
+  EXPECT_EQ(a, packed("ABCD"));
+  EXPECT_EQ(b, packed("AB  "));
+  EXPECT_EQ(c, packed("1AB "));  // marked but packed
+  EXPECT_EQ(FREAD_STATUS(), -1);
+  FREAD_NEXT_CARD();
+  FREAD_WORD1(a);
+  EXPECT_EQ(FREAD_STATUS(), -1);  // lower-case first letter without option 1
+  EXPECT_EQ(a, packed("abcd"));
+  FREAD_SET_OPTIONS("ON", "X", "X", "X");
+  FREAD_NEXT_CARD();
+  FREAD_WORD1(a);
+  EXPECT_EQ(FREAD_STATUS(), 0);
+  EXPECT_EQ(a, packed("ABCD"));
+  int32_t code = '|';
+  FREAD_UPCASE(code);
+  EXPECT_EQ(code, '|');
+  FREAD_SET_OPTIONS("X", "X", "X", "NOR");
+  FREAD_UPCASE(code);
+  EXPECT_EQ(code, '\\');
+}
+
+TEST_F(CardReader, TextDecoders) {
+  cards("ABCDEFGHIJKL next\n"
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWX\n"
+        "          AB  CDE FG\n"
+        "/AB 5\n",
+        6);
+  FREAD_NEXT_CARD();
+  char t8[8], t10[10], t4[4];
+  DECC1(FStr(t8, 8), 8);
+  EXPECT_EQ(std::string(t8, 8), "ABCDEFGH");
+  DECC1(FStr(t4, 4), 4);
+  EXPECT_EQ(std::string(t4, 4), "next");
+  FREAD_NEXT_CARD();
+  DECC1(FStr(t10, 10), 20);
+  EXPECT_EQ(std::string(t10, 10), "0123456789");
+  EXPECT_EQ(out(),
+            "\n\n *** WARNING FROM DECC1\n"
+            "     ACTUAL LENGTH OF INPUT STRING IS:   10\n"
+            "     SPECIFIED LENGTH (NW)           :   20\n"
+            "     10 CHARACTERS ARE DECODED\n");
+  FREAD_NEXT_CARD();
+  char f5[5];
+  DECT1(FStr(f5, 5), 5);
+  EXPECT_EQ(std::string(f5, 5), "AB  C");
+  EXPECT_EQ(column(), 16);
+  DECC1(FStr(t4, 4), 4);  // the next item is searched from column 17, inside "CDE"
+  EXPECT_EQ(std::string(t4, 4), "E   ");
+  FREAD_NEXT_CARD();
+  FREAD_SET_MODE("/", "OFF");
+  DECC1(FStr(t4, 4), 4);
+  EXPECT_EQ(std::string(t4, 4), "/AB ");
+  FREAD_RESTART_CARD();
+  int32_t v = -1;
+  FREAD_INT1(v);  // as a number "/" still gives no value
+  EXPECT_EQ(v, -1);
+  EXPECT_EQ(FREAD_STATUS(), 0);
+  const std::size_t before = out().size();
+  DECC1(FStr(t4, 4), 0);
+  EXPECT_EQ(FREAD_STATUS(), -1);
+  EXPECT_EQ(out().substr(before), "\n\n *** ERROR IN DECC1 ***\n     PARAMETER NW OUT OF RANGE\n");
+}
+
+TEST_F(CardReader, KeywordLeavesANumberForTheNextDecoding) {
+  cards("12 BODY\n  &\nwind 3\n");
+  FREAD_NEXT_CARD();
+  int32_t w = 0, k = 5, n = 0;
+  FREAD_KEYWORD(w, k);
+  EXPECT_EQ(k, -1);
+  FREAD_INT1(n);
+  EXPECT_EQ(n, 12);
+  FREAD_KEYWORD(w, k);
+  EXPECT_EQ(k, 0);
+  EXPECT_EQ(w, packed("BODY"));
+  FREAD_NEXT_CARD();
+  FREAD_SET_OPTIONS("X", "ON", "X", "X");
+  FREAD_KEYWORD(w, k);  // "&" continues; upper-casing with option 2 decides the letter test
+  EXPECT_EQ(k, 0);
+  EXPECT_EQ(FREAD_STATUS(), -1);  // the word itself is packed without option 1: marked
+}
+
+TEST_F(CardReader, EndOfFileWarningInNorwegianAndTheLimit) {
+  cards("1\n", -4);
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Replace;
+  ASSERT_EQ(fio::open(4, "print.lis", spec), 0);
+  FREAD_NEXT_CARD();
+  FREAD_NEXT_CARD();
+  EXPECT_TRUE(FREAD_AT_EOF());
+  fio::flush_all();
+  EXPECT_EQ(testing::read_file(dir_ / "print.lis"),
+            "\n\n *** ADVARSEL FRA FREAD - SLUTT P] FIL\n"
+            "     INGEN DEKODING AV DETTE KORTBILDET\n");
+  FREAD_SET_STATE(4, 6);
+  FREAD_SET_EOF_WARNING(0);
+  for (int k = 2; k <= 10; ++k) FREAD_NEXT_CARD();
+  EXPECT_EQ(out(), "");
+  EXPECT_THROW(FREAD_NEXT_CARD(), StopRequested);  // the eleventh
+  EXPECT_EQ(out(), " *** PROGRAM ABORTED BY FREAD!\n");
+  FREAD_SET_EOF_LIMIT(-1);
+  for (int k = 0; k < 50; ++k) FREAD_NEXT_CARD();
+  EXPECT_TRUE(FREAD_AT_EOF());
+}
+
+TEST_F(CardReader, SkipCardsToTheNextLetterCard) {
+  cards("3.5 bad\n1\n2\n 3\nNEXT GROUP\n");
+  FREAD_NEXT_CARD();
+  FREAD_SKIP_CARDS(1);
+  EXPECT_EQ(out(), "\n\n *** ERROR - THIS CARD IMAGE IS ILLEGAL :\n 3.5 bad" +
+                       std::string(72, ' ') + "\n THE    3 CARD IMAGES SUBSEQUENT TO THIS ARE SKIPPED\n");
+  EXPECT_TRUE(FREAD_LETTER_CARD());
+  char t[4];
+  DECC1(FStr(t, 4), 4);
+  EXPECT_EQ(std::string(t, 4), "NEXT");
+  FREAD_SKIP_CARDS(0);
+  EXPECT_TRUE(FREAD_AT_EOF());
+}
+
+}  // namespace
+}  // namespace vork

@@ -1,0 +1,562 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogue/test/dialogue_fixture.h"
+#include "dialogue/tirs.h"
+#include "platform/fio/fio.h"
+#include "platform/process/process.h"
+#include "platform/testing/testing.h"
+
+namespace vork {
+namespace {
+
+using testing::ScopedRuntime;
+using testing::TempDir;
+using testing::read_file;
+using testing::write_file;
+using namespace vork::test;
+
+struct Answer {
+  std::string line;
+  int32_t status = -9;
+  int32_t ierr = -9;
+};
+
+Answer read_one(int32_t terminal = 0) {
+  Answer a;
+  a.line.assign(79, ' ');
+  std::string prompt = "Question";
+  int32_t n = 79, w, d, f, res, p[2] = {0, 0}, b, lev, rep, rec, out;
+  READ_ANSWER(terminal, prompt, a.line, n, "TEST  ", 0, a.status, w, d, f, res, p, b, lev, rep,
+              rec, out, a.ierr);
+  a.line.resize(static_cast<std::size_t>(LAST_NONBLANK(a.line, 79)));
+  return a;
+}
+
+// ----- Answer reading ------------------------------------------------------------------------
+
+TEST(ReadAnswer, KindsOfLines) {
+  ScopedRuntime r("12 @ x\n\n , ,\n 'a comment\n   @STATUS\n");
+  Answer a = read_one();
+  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(a.line, "12 @ x");  // squeezed because it holds an "@", but no command
+  EXPECT_EQ(read_one().status, 10);
+  EXPECT_EQ(read_one().status, 0);  // blanks and commas: empty items
+  EXPECT_EQ(read_one().status, 1);  // comment, not shown at the terminal
+  EXPECT_EQ(r->captured(), "");
+  a = read_one();
+  EXPECT_EQ(a.status, 1);
+  EXPECT_EQ(a.ierr, 0);
+  const std::string out = r->captured();
+  EXPECT_EQ(out.substr(0, 80), " " + std::string(78, '-') + "\n");
+  EXPECT_EQ(count_of(out, "\n WAIT    is ON\n DISPLAY is ON\n RANGE   is ON\n BATCH   is OFF\n"
+                          " IFILE  =  1\n IRESU  =  3\n IDENT  =  5\n"),
+            1);
+}
+
+TEST(ReadAnswer, BatchEndOfInputIsAnError) {
+  ScopedRuntime r("");
+  SET_TIRS_SWITCH(7, 1);
+  EXPECT_EQ(read_one().ierr, -1);
+  SET_TIRS_SWITCH(7, 2);
+  EXPECT_THROW(read_one(), StopRequested);
+}
+
+TEST(ReadAnswer, ContinuedAndCommentLinesOfAMacroFile) {
+  TempDir dir;
+  write_file(dir / "CONT.MAC",
+             " 1 2 &\n 3 ' Three values\n 'shown comment ' more\n ''silent comment\n"
+             " 'joined & \n continuation\n");
+  ScopedRuntime r("@ DO cont\n");
+  SET_TIRS_SWITCH(2, 0);  // display off: comments are shown all the same
+  EXPECT_EQ(read_one().status, 1);
+  Answer a = read_one();
+  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(a.line, " 1 2  3 ' Three values");
+  EXPECT_EQ(read_one().status, 1);
+  EXPECT_EQ(read_one().status, 1);
+  a = read_one();
+  EXPECT_EQ(a.status, 1);
+  EXPECT_EQ(a.line, " 'joined  continuation");
+  EXPECT_EQ(r->captured(), "  'shown comment\n  'joined  continuation\n");
+  // The end of the file acts as "@ CLOSE".
+  a = read_one();
+  EXPECT_EQ(a.status, 2);  // the last level closed while display is off
+  EXPECT_EQ(GET_TIRS_SWITCH(8), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(11), 0);
+  EXPECT_EQ(count_of(r->captured(), " ** Macro file CONT.MAC is closed **\n"), 1);
+}
+
+// ----- Commands ------------------------------------------------------------------------------
+
+void command(const std::string& text, int32_t* ierr = nullptr, int32_t* status = nullptr) {
+  std::string line = " " + text;
+  int32_t f = 0, res = 0, p[2] = {GET_TIRS_SWITCH(5), 0}, st = 0, e = 0;
+  MACRO_COMMAND(f, res, p, st, line, e);
+  if (ierr) *ierr = e;
+  if (status) *status = st;
+}
+
+TEST(MacroCommand, SwitchCommands) {
+  ScopedRuntime r;
+  command("WAIT");
+  EXPECT_EQ(GET_TIRS_SWITCH(1), 1);
+  command("W off");
+  EXPECT_EQ(GET_TIRS_SWITCH(1), 0);
+  command("DI OFF");
+  EXPECT_EQ(GET_TIRS_SWITCH(2), 0);
+  command("RANGE oFf");
+  EXPECT_EQ(GET_TIRS_SWITCH(15), 0);
+  command("BAT on");
+  EXPECT_EQ(GET_TIRS_SWITCH(7), 1);
+  SET_TIRS_SWITCH(17, 1);
+  command("BATCH OFF");  // sets the switch directly, also in forced batch
+  EXPECT_EQ(GET_TIRS_SWITCH(7), 0);
+  SET_TIRS_SWITCH(17, 0);
+
+  int32_t ierr = 0;
+  command("RESULT 9");
+  EXPECT_EQ(GET_TIRS_SWITCH(4), 5);
+  command("RESULT 12");  // only the first character counts
+  EXPECT_EQ(GET_TIRS_SWITCH(4), 1);
+  command("RE -");
+  command("RE -");
+  EXPECT_EQ(GET_TIRS_SWITCH(4), 0);
+  command("FILE +");
+  EXPECT_EQ(GET_TIRS_SWITCH(3), 2);
+  command("FILE x", &ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(3), 2);
+  command("IDENT 2");
+  EXPECT_EQ(GET_TIRS_SWITCH(16), 2);
+}
+
+TEST(MacroCommand, UnknownCommandsShowTheHelp) {
+  for (const char* c : {"HELLO", "D", "", "HELP"}) {
+    ScopedRuntime r("\n");
+    command(c);
+    const std::string out = r->captured();
+    EXPECT_EQ(out.rfind("  @ HELP              Writes a list of all macro system commands\n", 0),
+              0u)
+        << c;
+    EXPECT_EQ(count_of(out, "        @ CLOSE, \" @ DO file\" is stored in the macro file.\n"), 1);
+    EXPECT_EQ(count_of(out, "  *                   Marks that this parameter shall be read from "
+                            "terminal.\n Press <return> to continue : "),
+              1);
+  }
+  ScopedRuntime r("again\n\n");
+  command("HELP");
+  EXPECT_EQ(count_of(r->captured(), " ** Not possible to give macro command here ***\n"), 1);
+}
+
+TEST(MacroCommand, DoWithoutUsableCountOrFileDoesNothing) {
+  TempDir dir;
+  write_file(dir / "A.MAC", " 1\n");
+  ScopedRuntime r;
+  int32_t ierr = 0;
+  for (const char* c : {"DO a 0", "DO a -2", "DO a x", "DO a 1E12"}) {
+    command(c, &ierr);
+    EXPECT_EQ(GET_TIRS_SWITCH(8), 0) << c;
+  }
+  command("DO");
+  EXPECT_EQ(r->captured(), " Command has no meaning. See @ HELP\n");
+}
+
+TEST(MacroCommand, MissingMacroFileIsAMessage) {
+  TempDir dir;
+  ScopedRuntime r;
+  int32_t ierr = 0;
+  command("DO nothere", &ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(r->captured(), " Not possible to open file : nothere.MAC\n");
+  EXPECT_EQ(GET_TIRS_SWITCH(8), 0);
+  SET_TIRS_SWITCH(7, 1);
+  EXPECT_THROW(command("DO nothere"), StopRequested);  // in batch the run stops
+}
+
+TEST(MacroCommand, DoIsIgnoredAtTheHighestLevel) {
+  TempDir dir;
+  for (const char* f : {"A.MAC", "B.MAC", "C.MAC", "D.MAC"}) write_file(dir / f, " 1\n");
+  ScopedRuntime r;
+  SET_TIRS_SWITCH(2, 0);  // no echo of the commands
+  command("DO a");
+  command("DO b");
+  command("DO c");
+  EXPECT_EQ(GET_TIRS_SWITCH(8), 3);
+  command("DO d");
+  EXPECT_EQ(GET_TIRS_SWITCH(8), 3);
+  EXPECT_EQ(r->captured(), "");
+  CLOSE_MACRO_FILE();
+  EXPECT_EQ(GET_TIRS_SWITCH(8), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(11), 0);
+  EXPECT_EQ(r->captured(), " ** File C.MAC is closed **\n ** File B.MAC is closed **\n"
+                           " ** File A.MAC is closed **\n");
+}
+
+TEST(MacroCommand, AnApostropheEndsTheCommand) {
+  TempDir dir;
+  write_file(dir / "A.MAC", " 1\n");
+  ScopedRuntime r;
+  command("DO a 2 ' Main menu");
+  EXPECT_EQ(GET_TIRS_SWITCH(8), 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(11), 1);
+}
+
+TEST(MacroCommand, OpenRefusalsAndOverwrite) {
+  TempDir dir;
+  write_file(dir / "OLD.MAC", "old content\n");
+  ScopedRuntime r("x\nn\ny\n");
+  int32_t ierr = 0;
+  command("OPEN", &ierr);
+  EXPECT_EQ(ierr, -1);
+  command("OPEN old", &ierr);  // x: asked again; n: not opened
+  EXPECT_EQ(GET_TIRS_SWITCH(8), 0);
+  EXPECT_EQ(count_of(r->captured(), " Warning, macro file OLD.MAC exists\n OK to overwrite? (N) : "),
+            2);
+  EXPECT_EQ(count_of(r->captured(), " Macro file OLD.MAC has NOT been opened\n"), 1);
+  command("OPEN old", &ierr);  // y
+  EXPECT_EQ(GET_TIRS_SWITCH(12), 1);
+  command("CLOSE");
+  EXPECT_EQ(read_file(dir / "OLD.MAC"), " @ CLOSE\n");
+}
+
+TEST(MacroCommand, ListPagesTheFile) {
+  TempDir dir;
+  std::string content;
+  for (int i = 1; i <= 26; ++i) content += "line " + std::to_string(i) + "\n";
+  write_file(dir / "LONG.MAC", content);
+  ScopedRuntime r("\n\n");
+  int32_t status = 0;
+  command("LIST long", nullptr, &status);
+  EXPECT_EQ(status, 2);
+  const std::string out = r->captured();
+  EXPECT_EQ(count_of(out, " line 20\n S to stop listing : "), 1);
+  EXPECT_EQ(count_of(out, " line 26\n Press <return> to continue : "), 1);
+  int32_t ierr = 0;
+  command("LIST none", &ierr);
+  EXPECT_EQ(ierr, -1);
+}
+
+TEST(MacroCommand, MessageFileAvoidsUnitsOfTheInstallationTable) {
+  TempDir dir;
+  ScopedRuntime r;
+  command("MSG_F messages.txt");
+  EXPECT_EQ(GET_TIRS_SWITCH(19), 2);
+  const int32_t unit = GET_TIRS_SWITCH(18);
+  EXPECT_EQ(unit, 61);  // 49..60 belong to file kinds of the installation table
+  command("MSG   first    message");
+  command("MSG_F close");
+  EXPECT_EQ(GET_TIRS_SWITCH(19), 0);
+  EXPECT_FALSE(fio::is_connected(unit));
+  EXPECT_EQ(read_file(dir / "messages.txt"), " first message\n");
+  command("MSG to the terminal");
+  EXPECT_EQ(r->captured(), " to the terminal\n");
+  command("MSG_F CLOSE");  // nothing set: only the state
+  EXPECT_EQ(GET_TIRS_SWITCH(19), 0);
+}
+
+TEST(MacroCommand, MessageFileAlreadyOpenInTheProgramIsUsed) {
+  TempDir dir;
+  ScopedRuntime r;
+  ASSERT_EQ(fio::open(4, "print.lis", fio::OpenSpec{}), 0);
+  command("MSG_F print.lis");
+  EXPECT_EQ(GET_TIRS_SWITCH(18), 4);
+  EXPECT_EQ(GET_TIRS_SWITCH(19), 1);
+  command("MSG hello");
+  command("MSG_F CLOSE");
+  EXPECT_TRUE(fio::is_connected(4));  // not ours to close
+  fio::close(4);
+  EXPECT_EQ(read_file(dir / "print.lis"), " hello\n");
+}
+
+TEST(MacroCommand, SpawnIsRefusedWithoutATerminalOrInBatch) {
+  {
+    ScopedRuntime r("echo should-not-run\n", /*terminal=*/false);
+    int32_t status = 0, ierr = 0;
+    command("SPAWN", &ierr, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(r->captured(), " ** @ SPAWN is not possible in batch or without a terminal **\n");
+  }
+  for (int which = 0; which < 2; ++which) {
+    ScopedRuntime r("", /*terminal=*/true);
+    if (which == 0) SET_TIRS_SWITCH(7, 1);
+    if (which == 1) SET_TIRS_SWITCH(17, 1);
+    int32_t status = 0;
+    command("PAUSE", nullptr, &status);
+    EXPECT_EQ(status, 1);
+  }
+}
+
+struct TextPromptState {
+  std::string question = "Plot title";
+  std::string text = std::string(24, 'x');
+  int32_t count = -1;
+  int32_t values[5] = {};
+  Params params;
+  Params fallback;
+};
+
+// ----- Recording and replay ------------------------------------------------------------------
+
+struct PassResult {
+  int32_t choice = -1, yes = -1, steps = -1;
+  float dt = -1;
+  int32_t ierr = 0;
+  bool operator==(const PassResult&) const = default;
+};
+
+// One pass of a small program dialogue: main menu, a yes/no question, two parameters.
+PassResult pass(const std::string& question = "Continue with the run ?") {
+  PassResult p;
+  const MenuResult m = ask_menu({"Read data", "Print results"}, 1, 1);
+  p.choice = m.choice;
+  p.ierr = m.ierr;
+  if (m.ierr < 0 || m.choice == 0) return p;
+  const YesNoResult y = ask_yesno(question, 1);
+  p.yes = y.answer;
+  p.ierr = y.ierr;
+  if (y.ierr < 0) return p;
+  Params par;
+  par.n = 2;
+  par.ask();
+  p.steps = par.iv[0];
+  p.dt = par.rv[1];
+  p.ierr = par.ierr;
+  return p;
+}
+
+// Records RUN1.MAC with a nested PART2.MAC.
+void record_session() {
+  ScopedRuntime r(
+      "@ OPEN run1\n"     // menu: recording starts at level 1
+      "print\n"           // -> 2, recorded by its text
+      "@ OPEN part2\n"    // yes/no: " @ DO PART2.MAC" into RUN1, recording at level 2
+      "n\n"
+      "7 2.5\n"
+      "@ CLOSE\n"         // menu of the second pass: PART2 closed
+      "@ CLOSE\n"         // RUN1 closed
+      "0\n");             // Return, not recorded
+  const PassResult first = pass();
+  EXPECT_EQ(first.choice, 2);
+  EXPECT_EQ(first.yes, 0);
+  EXPECT_EQ(first.steps, 7);
+  EXPECT_EQ(first.dt, 2.5f);
+  EXPECT_EQ(pass().choice, 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(8), 0);
+}
+
+TEST(MacroReplay, RecordedFilesHoldAnswersAndIdentifications) {
+  TempDir dir;
+  record_session();
+  EXPECT_EQ(read_file(dir / "RUN1.MAC"),
+            " Print results                 ' Main menu\n"
+            " @ DO PART2.MAC\n"
+            " @ CLOSE\n");
+  EXPECT_EQ(read_file(dir / "PART2.MAC"),
+            " n                     ' Continue with the run ? (Y)\n"
+            " 7 2.5                                ' Give values\n"
+            " @ CLOSE\n");
+}
+
+TEST(MacroReplay, ReplayThreeTimesGivesTheSameAnswers) {
+  TempDir dir;
+  record_session();
+  ScopedRuntime r("@ DO run1 3\n0\n");
+  const PassResult expect{2, 0, 7, 2.5f, 0};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pass(), expect) << "replay " << i + 1;
+  EXPECT_EQ(pass().choice, 0);  // the fourth pass is asked at the terminal
+  const std::string out = r->captured();
+  EXPECT_EQ(count_of(out, " ** Macro file RUN1.MAC is closed **\n"
+                          "    Computations performed     3 times\n"),
+            1);
+  EXPECT_EQ(count_of(out, " ** Macro file PART2.MAC is closed **\n"), 3);
+  EXPECT_EQ(count_of(out, " I->  Select option (  1 ) > Print results\n"), 3);  // replay echo
+}
+
+TEST(MacroReplay, ChangedQuestionInBatchIsReportedAndEndsTheReplay) {
+  TempDir dir;
+  record_session();
+  ScopedRuntime r("@ DO run1\n");
+  ASSERT_EQ(fio::open(4, "prs-TEST.lis", fio::OpenSpec{}), 0);
+  SET_TIRS_SWITCH(20, 4);
+  SET_TIRS_SWITCH(7, 1);
+  const PassResult p = pass("Stop the run now ?");
+  EXPECT_EQ(p.choice, 2);
+  EXPECT_EQ(p.ierr, -1);
+  EXPECT_EQ(GET_TIRS_SWITCH(8), 0);  // every level abandoned
+  EXPECT_EQ(GET_TIRS_SWITCH(11), 0);
+  const std::string out = r->captured();
+  EXPECT_EQ(count_of(out, " *** MACRO file error              ***\n"
+                          " *** Identifiers are not identical ***\n \n"
+                          " Input is read from file : PART2.MAC\n \n"
+                          " Expected identifier   : Stop the run now ? (Y)\n"
+                          " Read from macro file  : n ' Continue with the run ? (Y)\n"),
+            1);
+  EXPECT_EQ(count_of(out, "Alternatives"), 0);
+  fio::close(4);
+  EXPECT_EQ(read_file(dir / "prs-TEST.lis"),
+            "  *** MACRO file error ***\n"
+            "  *** Identifiers are not identical\n"
+            "  Expected identifier   : Stop the run now ? (Y)\n"
+            "  Read from macro file  : n ' Continue with the run ? (Y)\n");
+}
+
+TEST(MacroReplay, ChangedQuestionAtBatchTwoStops) {
+  TempDir dir;
+  record_session();
+  ScopedRuntime r("@ DO run1\n");
+  SET_TIRS_SWITCH(7, 2);
+  EXPECT_THROW(pass("Stop the run now ?"), StopRequested);
+}
+
+TEST(MacroReplay, InteractiveMismatchOffersTheAlternatives) {
+  TempDir dir;
+  record_session();
+  // The changed question: "x" shows the report again, "r" answers it at the keyboard and steps
+  // the file back, so the same line meets the next question, where "i" ignores it.
+  ScopedRuntime r("@ DO run1\nx\nr\ny\ni\n");
+  const PassResult p = pass("Stop the run now ?");
+  EXPECT_EQ(p.choice, 2);
+  EXPECT_EQ(p.yes, 1);
+  EXPECT_EQ(p.steps, 7);
+  EXPECT_EQ(p.dt, 2.5f);
+  const std::string out = r->captured();
+  EXPECT_EQ(count_of(out, "I->   Alternatives\n"), 3);
+  EXPECT_EQ(count_of(out, "I       A = Accept this input\nI\nI->  Select option : "), 3);
+  EXPECT_EQ(count_of(out, " Expected identifier   : Give values\n"), 1);
+}
+
+TEST(MacroReplay, WrongMenuAnswerInAReplayIsAWrongInput) {
+  TempDir dir;
+  write_file(dir / "BAD.MAC", " Plot ' Main menu\n");
+  ScopedRuntime r("@ DO bad\n");
+  SET_TIRS_SWITCH(7, 1);
+  const MenuResult m = ask_menu({"Read data", "Print results"}, 1, 1);
+  EXPECT_EQ(m.ierr, -1);
+  EXPECT_EQ(count_of(r->captured(), " *** Wrong input                   ***\n"), 1);
+}
+
+TEST(MacroReplay, HandWrittenFileWithoutIdentificationsAndStar) {
+  TempDir dir;
+  write_file(dir / "HAND.MAC", "terminate\n*\n 3 ' time\n");
+  ScopedRuntime r("@ DO hand\n2.5\n");
+  const MenuResult m = ask_menu({"Read data"}, 2, 1);
+  EXPECT_EQ(m.choice, 99);
+  // "*": this question is answered at the terminal.
+  Params p;
+  p.n = 1;
+  p.types = "R";
+  p.desc = {"Time step"};
+  p.ranges = {0, 100};
+  p.ask();
+  EXPECT_EQ(p.rv[0], 2.5f);
+  p.ask();  // an identification that begins the question's words matches
+  EXPECT_EQ(p.rv[0], 3.0f);
+  EXPECT_EQ(count_of(r->captured(), "***"), 0);
+}
+
+TEST(MacroReplay, TextListAndLongParameterAnswersRoundTrip) {
+  TempDir dir;
+  auto session = [](TextPromptState& st) {
+    int32_t f, s, pr[2], ierr = 0;
+    ASK_TEXT(f, s, pr, st.question, 2, 12, st.text, ierr);
+    ASK_NUMBER_LIST(f, s, pr, "Curve numbers", 5, st.count, 1, 12, st.values, ierr);
+    st.params.n = 3;
+    st.params.types = "RRR";
+    st.params.ranges = {0, 1e6f, 0, 1e6f, 0, 1e6f};
+    st.params.ask();
+    st.fallback.n = 2;
+    st.fallback.ask();
+  };
+  TextPromptState rec;
+  {
+    ScopedRuntime r(
+        "@ OPEN texts\n"
+        "  Title one\n"                   // text line 1, with its leading blanks
+        "\n"                              // text line 2 kept
+        "3 5,7\n"                         // number list
+        "1000000.000000 200000.00000000 33333.3333333333\n"  // a continued recording line
+        "9\n"                             // two parameters, one item: asked one by one
+        "3\n"
+        "0.5\n"
+        "@ CLOSE\n"
+        "/\n");
+    session(rec);
+    int32_t f, s, pr[2], ierr = 0, a = 0, d = 0;
+    YESNO(f, s, pr, "Finish ?", d, a, ierr);  // reads the "@ CLOSE"; then asks again
+  }
+  EXPECT_EQ(rec.text, "  Title one " + std::string(12, 'x'));
+  EXPECT_EQ(rec.count, 3);
+  EXPECT_EQ(rec.params.rv[0], 1000000.0f);
+  EXPECT_EQ(rec.fallback.iv[0], 3);
+  EXPECT_EQ(rec.fallback.rv[1], 0.5f);
+  const std::string file = read_file(dir / "TEXTS.MAC");
+  EXPECT_EQ(file.rfind("   Title one\n /\n 3 5,7\n", 0), 0u) << file;
+  EXPECT_EQ(count_of(file, " 1000000.000000 200000.00000000 33333.3333333333 &\n" + std::string(37, ' ') +
+                               " ' Give values\n"),
+            1);
+  EXPECT_EQ(count_of(file, " !" + std::string(28, ' ') + " ' Give values\n"), 1);
+
+  TextPromptState rep;
+  ScopedRuntime r("@ DO texts\n");
+  session(rep);
+  EXPECT_EQ(rep.text, rec.text);
+  EXPECT_EQ(rep.count, 3);
+  EXPECT_EQ(rep.values[2], 7);
+  EXPECT_EQ(rep.params.rv[2], rec.params.rv[2]);
+  EXPECT_EQ(rep.fallback.iv[0], 3);
+  EXPECT_EQ(rep.fallback.rv[1], 0.5f);
+  EXPECT_EQ(count_of(r->captured(), "***"), 0);
+}
+
+TEST(MacroReplay, BackStepsTheFileBackOneLine) {
+  TempDir dir;
+  write_file(dir / "B.MAC", " y ' Go on\n n ' Go on\n");
+  ScopedRuntime r("@ DO b\n@ BACK\n");
+  EXPECT_EQ(ask_yesno("Go on ?", 0).answer, 1);
+  // "@ BACK" typed at the terminal while the file is replayed: read it at the keyboard.
+  std::string line(79, ' ');
+  std::string prompt = "Go on ?";
+  int32_t n = 79, st = 0, w, d, f, res, p[2], b, lev, rep, rec, out, ierr = 0;
+  READ_ANSWER(1, prompt, line, n, "TEST  ", 0, st, w, d, f, res, p, b, lev, rep, rec, out, ierr);
+  EXPECT_EQ(st, 1);
+  EXPECT_EQ(ask_yesno("Go on ?", 0).answer, 1);  // the first line again
+  EXPECT_EQ(ask_yesno("Go on ?", 1).answer, 0);
+}
+
+TEST(ForcedBatch, EveryPromptTakesItsDefaultWithoutOutput) {
+  TempDir dir;
+  ScopedRuntime r("9\n9\n9\n");
+  SET_TIRS_SWITCH(17, 1);
+  EXPECT_EQ(ask_menu({"Read", "Print"}, 1, 2).choice, 2);
+  EXPECT_EQ(ask_yesno("Go on ?", 0).answer, 0);
+  Params p;
+  p.ask();
+  EXPECT_EQ(p.ierr, 10);
+  int32_t f, s, pr[2], ierr = 0, count = -1, values[3] = {};
+  ASK_NUMBER_LIST(f, s, pr, "Numbers", 3, count, 1, 9, values, ierr);
+  EXPECT_EQ(count, 0);
+  CONTINUE(f, s, pr, 1, ierr);
+  EXPECT_EQ(r->captured(), "");
+}
+
+TEST(ForcedBatch, RecordingStillWritesTheMacroFile) {
+  TempDir dir;
+  ScopedRuntime r;
+  command("OPEN auto");
+  SET_TIRS_SWITCH(17, 1);
+  EXPECT_EQ(ask_menu({"Read"}, 2, 99).choice, 99);
+  EXPECT_EQ(ask_yesno("Go on ?", 1).answer, 1);
+  SET_TIRS_SWITCH(17, 0);
+  command("CLOSE");
+  EXPECT_EQ(read_file(dir / "AUTO.MAC"),
+            " Terminate                     ' Main menu\n"
+            " /                     ' Go on ? (Y)\n"
+            " @ CLOSE\n");
+}
+
+}  // namespace
+}  // namespace vork

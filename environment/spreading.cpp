@@ -1,0 +1,171 @@
+// Cosine-power directional spreading (SIRFAC) and the spreading-weighted integration of
+// direction-dependent coefficient tables (UNDIR).
+#include "environment/spreading.h"
+
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "frame/core/geometry.h"
+#include "frame/core/integration.h"
+#include "frame/core/interpolation.h"
+#include "frame/core/trace.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+
+namespace vork {
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kDegPerRad = 57.29578f;
+
+void line(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
+
+// x to an integer power (0 ** 0 = 1, negative powers as reciprocals).
+float ipow(float x, int32_t p) {
+  float r = 1.0f;
+  const int64_t n = p < 0 ? -static_cast<int64_t>(p) : p;
+  float b = x;
+  for (int64_t e = n; e > 0; e >>= 1) {
+    if (e & 1) r *= b;
+    b *= b;
+  }
+  return p < 0 ? 1.0f / r : r;
+}
+
+}  // namespace
+
+void SIRFAC(int32_t ispr, const float* dirpar, int32_t& ndir, float* dirs, float* w, int32_t mode,
+            int32_t iprt, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  if (ispr == 0) {
+    ndir = 1;
+    dirs[0] = dirpar[0];
+    dirs[1] = std::sin(dirpar[0]);
+    dirs[2] = std::cos(dirpar[0]);
+    w[0] = 1.0f;
+    return;
+  }
+  if (ispr < 0) return;
+  if (ndir == 0) ndir = 1;
+  const int32_t n = ndir;
+  const float step = kPi / static_cast<float>(n + 1);
+  float rel = -1.5707964f;
+  float sum = 0.0f;
+  for (int32_t i = 0; i < n; ++i) {
+    rel += step;
+    const float d = dirpar[0] + rel;
+    dirs[i] = d;
+    dirs[n + i] = std::sin(d);
+    dirs[2 * n + i] = std::cos(d);
+    w[i] = std::pow(std::fabs(std::cos(rel)), dirpar[1]);
+    sum += w[i];
+  }
+  float norm = sum;
+  if (mode == 2) {
+    const int32_t cnt[2] = {n, 0};
+    NUMINT(1, cnt, dirs, w, norm, 1, iprt, lpu, ierr);
+    if (ierr != 0) {
+      LIB_TRACE_ERROR_RETURN("SIRFAC", 230, lpu, ierr);
+      return;
+    }
+  }
+  for (int32_t i = 0; i < n; ++i) w[i] /= norm;
+}
+
+void UNDIR(int32_t ispr, int32_t& ndir, const float* dirpar, int32_t p1, int32_t nk, int32_t nt,
+           const float* tdir, const float* coef, int32_t p2, float* result, int32_t rule,
+           float* work, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  fio::Rec r;
+  if (ndir <= 0) {
+    ierr = -1;
+    r.X(5).A("NO OF DIRECTIONS FOR WHICH SPREADING FUNCTION ARE TO ");
+    line(lpu, r);
+    r.clear().X(5).A("BE CALCULATED, NDIR = ").I(ndir, 5);
+    line(lpu, r);
+    r.clear().X(5).A("OUT OF RANGE, ALLOWED VALUES:  NDIR > 0 ");
+    line(lpu, r);
+    TRACE_ERROR_RETURN("UNDIR ", 0, lpu, ierr);
+    return;
+  }
+  // A negative spreading code would leave the work array unset: refused like a failing SIRFAC.
+  const int32_t ndir_in = ndir;
+  if (ispr >= 0) SIRFAC(ispr, dirpar, ndir, work, work + 3 * ndir_in, 2, 0, lpu, ierr);
+  if (ispr < 0 || ierr != 0) {
+    ierr = -1;
+    TRACE_ERROR_RETURN("UNDIR ", 100, lpu, ierr);
+    return;
+  }
+  const int32_t n = ndir;
+  float* dirs = work;
+  float* wts = work + 3 * n;
+  float* integrand = work + 4 * n;
+  // Unidirectional spreading makes NDIR 1: the weight moves to its place for one direction.
+  if (n != ndir_in) std::memmove(wts, work + 3 * ndir_in, sizeof(float) * n);
+
+  if (nt < 1) {
+    ierr = -1;
+    TRACE_ERROR_RETURN("UNDIR ", 420, lpu, ierr);
+    return;
+  }
+  const float e = 0.00001f;
+  const float d1 = tdir[0], dn = tdir[nt - 1];
+  for (int32_t i = 0; i < n; ++i) {
+    const float wdir = ANGLE_MOD_2PI(dirs[i]);
+    dirs[i] = wdir;
+    bool fail = false;
+    float h = wdir;
+    if (wdir + e < d1) {
+      h = wdir + e + kTwoPi;
+      fail = d1 > h || wdir - e + kTwoPi > dn;
+    } else if (wdir - e > dn) {
+      h = wdir + e - kTwoPi;
+      fail = d1 > h || wdir - e - kTwoPi > dn;
+    }
+    if (fail) {
+      ierr = -1;
+      TRACE_ERROR_RETURN("UNDIR ", 100, lpu, ierr);
+      r.clear().X(5).A("Calculations for wave direction: ").E(h * kDegPerRad, 11, 4).A(" deg.");
+      line(lpu, r);
+      r.clear().X(5).A("Coefficients given from ").E(d1 * kDegPerRad, 11, 4).A(" to ");
+      r.E(dn * kDegPerRad, 11, 4).A(" degrees");
+      line(lpu, r);
+      return;
+    }
+  }
+
+  for (int32_t k = 0; k < nk; ++k) {
+    const float* table = coef + static_cast<int64_t>(k) * nt;
+    for (int32_t i = 0; i < n; ++i) {
+      if (dirs[i] > dn && dirs[i] - kTwoPi > d1) dirs[i] -= kTwoPi;
+      float c = 0.0f, slope = 0.0f;
+      int32_t st = 0;
+      LINT1(tdir, table, nt, nt, dirs[i], c, slope, lpu, st);
+      if (st != 0) {
+        ierr = -1;
+        TRACE_ERROR_RETURN("UNDIR ", 420, lpu, ierr);
+        return;
+      }
+      integrand[i] = ipow(wts[i], p1) * ipow(c, p2);
+    }
+    for (int32_t i = 0; i + 1 < n; ++i) {
+      if (dirs[i + 1] < dirs[i]) dirs[i + 1] += kTwoPi;
+    }
+    if (n > 1) {
+      const int32_t cnt[2] = {n, 0};
+      int32_t st = 0;
+      NUMINT(1, cnt, dirs, integrand, result[k], rule, 0, lpu, st);
+      if (st != 0) {
+        ierr = -1;
+        TRACE_ERROR_RETURN("UNDIR ", 420, lpu, ierr);
+        return;
+      }
+    } else {
+      result[k] = integrand[0];
+    }
+  }
+}
+
+}  // namespace vork

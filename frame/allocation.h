@@ -1,0 +1,25 @@
+// Work-space array allocation helpers over the numbered-array data base: define and allocate one
+// or five arrays with a message on lack of space, the table of array start indices IPDMS, and one
+// real element of a numbered array.
+#pragma once
+
+#include <cstdint>
+
+namespace vork {
+
+// Defines array n (nel elements of nwpe words) and gives it storage; start receives its start
+// index in element units.
+void DEFAL1(int32_t* mcm, int32_t n, int32_t nel, int32_t nwpe, int32_t& start, int32_t label,
+            int32_t& ierr);
+// Defines the arrays of the pairs whose number is not 0 and allocates them in order, stopping at
+// the first number below 1. label ends at the label of the last step begun (100, 200 ... 240).
+void DEFAL5(int32_t* mcm, int32_t nwpe, int32_t n1, int32_t e1, int32_t n2, int32_t e2,
+            int32_t n3, int32_t e3, int32_t n4, int32_t e4, int32_t n5, int32_t e5, int32_t& s1,
+            int32_t& s2, int32_t& s3, int32_t& s4, int32_t& s5, int32_t& label, int32_t& ierr);
+// Slots 6..highest of IPDMS (slot N is ipdms[N-1]): the start index of each array with storage,
+// else 0.
+void CORADA(int32_t* mcm, int32_t* ipdms, int32_t highest, int32_t lpu, int32_t& ierr);
+// Element k of real array n; 0 (and a message on the print file) when the array has no storage.
+float REGET1(int32_t* mcm, const float* rw, int32_t n, int32_t k);
+
+}  // namespace vork

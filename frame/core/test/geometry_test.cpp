@@ -1,0 +1,178 @@
+// Rotation matrices and angles, sector tests, segments, path-plane contact, two-station
+// interpolation, weighted products and packed indices.
+#include "frame/core/geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vork {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+TEST(RotationMatrix, OrthogonalAndItsAnglesRoundTrip) {
+  const double ang[] = {0.3, -0.4, 1.1};
+  double r[9];
+  ROT_MATRIX_FROM_ANGLES_D(ang, r);
+  // R^T R = I and det R = 1.
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      double s = 0;
+      for (int k = 0; k < 3; ++k) s += r[k + 3 * i] * r[k + 3 * j];
+      EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-14);
+    }
+  }
+  const double det = r[0] * (r[4] * r[8] - r[7] * r[5]) - r[3] * (r[1] * r[8] - r[7] * r[2]) +
+                     r[6] * (r[1] * r[5] - r[4] * r[2]);
+  EXPECT_NEAR(det, 1.0, 1e-14);
+  // R = Rz Ry Rx: a body x axis turned by yaw only lies at angle psi in the global plane.
+  const double yaw[] = {0, 0, 0.7};
+  double rz[9];
+  ROT_MATRIX_FROM_ANGLES_D(yaw, rz);
+  EXPECT_NEAR(rz[0], std::cos(0.7), 1e-15);
+  EXPECT_NEAR(rz[1], std::sin(0.7), 1e-15);
+  double back[3] = {0, 0, 0};
+  EULER_FROM_ROT_MATRIX(r, back);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], ang[i], 1e-14);
+  // The single-precision matrix agrees.
+  const float angf[] = {0.3f, -0.4f, 1.1f};
+  float rf[9];
+  ROT_MATRIX_FROM_ANGLES(angf, rf);
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(rf[i], r[i], 1e-6);
+}
+
+TEST(RotationMatrix, GimbalLockKeepsTheRoll) {
+  const double ang[] = {0.2, kPi / 2, 0.5};
+  double r[9];
+  ROT_MATRIX_FROM_ANGLES_D(ang, r);
+  r[2] = -1.0;  // exactly at pitch +pi/2
+  double out[3] = {0.25, 0, 0};
+  EULER_FROM_ROT_MATRIX(r, out);
+  EXPECT_NEAR(out[1], kPi / 2, 1e-15);
+  EXPECT_EQ(out[0], 0.25);
+  EXPECT_NEAR(out[2], (kPi / static_cast<double>(3.1415927f)) * (0.25 - std::atan2(r[3], r[6])),
+              1e-12);
+}
+
+TEST(EulerRates, ZeroAnglesPassTheRatesAndRollMixesThem) {
+  const double zero[] = {0, 0}, w[] = {0.1, -0.2, 0.3};
+  double rates[3];
+  EULER_RATES_FROM_BODY_RATES(zero, w, rates);
+  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(rates[i], w[i]);
+  // Roll of 90 degrees: body q is global yaw rate, body r is minus the pitch rate.
+  const float roll[] = {static_cast<float>(kPi / 2), 0}, wf[] = {0, 1, 0};
+  float rf[3];
+  EULER_RATES_FROM_BODY_RATES_S(roll, wf, rf);
+  EXPECT_NEAR(rf[0], 0, 1e-6);
+  EXPECT_NEAR(rf[1], 0, 1e-6);
+  EXPECT_NEAR(rf[2], 1, 1e-6);
+}
+
+TEST(Angles, WrapModuloAndSector) {
+  const float pi = 3.1415927f;
+  EXPECT_NEAR(WRAP_ANGLE_PI(3.5f * pi), -pi / 2, 1e-6);
+  EXPECT_NEAR(WRAP_ANGLE_PI(-1.5f * pi), pi / 2, 1e-6);
+  EXPECT_NEAR(WRAP_ANGLE_PI(pi), -pi, 1e-6);
+  EXPECT_NEAR(WRAP_ANGLE_PI(-pi), pi, 1e-6);
+  EXPECT_NEAR(ANGLE_MOD_2PI(-pi / 2), 1.5f * pi, 1e-6);
+  EXPECT_EQ(ANGLE_MOD_2PI(6.2831855f), 0.0f);
+  EXPECT_EQ(ANGLE_MOD_2PI(1.0f), 1.0f);
+  bool inside = false;
+  float nearer = 0;
+  ANGLE_IN_SECTOR(6.0f, -0.5f, 0.5f, inside, nearer);
+  EXPECT_TRUE(inside);
+  ANGLE_IN_SECTOR(1.0f, -0.5f, 0.5f, inside, nearer);
+  EXPECT_FALSE(inside);
+  EXPECT_EQ(nearer, 0.5f);
+  float xo, yo;
+  ROTATE_2D(1.0f, 0.0f, xo, yo, pi / 2);
+  EXPECT_NEAR(xo, 0, 1e-6);
+  EXPECT_NEAR(yo, 1, 1e-6);
+}
+
+TEST(Vectors, CrossProductSegmentsAndPlaneContact) {
+  const float a[] = {1, 0, 0}, b[] = {0, 1, 0};
+  float c[3];
+  CROSS_PRODUCT(a, b, c);
+  EXPECT_EQ(c[0], 0);
+  EXPECT_EQ(c[1], 0);
+  EXPECT_EQ(c[2], 1);
+
+  const float p1[] = {0, 0, 0}, p2[] = {10, 0, 0};
+  float pts[9];
+  SEGMENT_SUBDIVISION(pts, 4, 2, p1, p2);
+  EXPECT_FLOAT_EQ(pts[0], 3.75f);
+  EXPECT_FLOAT_EQ(pts[3], 2.5f);
+  EXPECT_FLOAT_EQ(pts[6], 5.0f);
+  SEGMENT_SUBDIVISION(pts, 4, 2, p1, p1);
+  for (float v : pts) EXPECT_EQ(v, 0.0f);
+
+  const double cpt[] = {0, 0, 0}, nrm[] = {0, 0, 1}, pa[] = {0, 0, 1};
+  double p[3], d1, d2;
+  int32_t side = -1;
+  const double above[] = {2, 0, 1};
+  PATH_PLANE_CROSSING(pa, above, cpt, nrm, p, d1, d2, side);
+  EXPECT_EQ(side, 0);
+  EXPECT_NEAR(p[0], 1, 1e-15);
+  EXPECT_NEAR(p[2], 0, 1e-15);
+  EXPECT_NEAR(d1, 1, 1e-15);
+  EXPECT_NEAR(d2, 1, 1e-15);
+  const double below[] = {2, 0, -1};
+  PATH_PLANE_CROSSING(pa, below, cpt, nrm, p, d1, d2, side);
+  EXPECT_EQ(side, 1);
+  EXPECT_NEAR(p[0], 1, 1e-15);
+}
+
+TEST(SectionInterpolation, ModulusAndDirectionBetweenStations) {
+  float a, b, c;
+  SECTION_INTERPOLATION(0, 3, 4, 2, 0, 10, 1, a, b, c);
+  EXPECT_FLOAT_EQ(c, 7.5f);
+  EXPECT_FLOAT_EQ(std::hypot(a, b), 7.5f);
+  EXPECT_FLOAT_EQ(b / a, 7.0f / 1.5f);
+  double ad, bd, cd;
+  SECTION_INTERPOLATION_D(0, 3, 4, 2, 0, 10, 1, ad, bd, cd);
+  EXPECT_NEAR(ad, a, 1e-6);
+  EXPECT_NEAR(bd, b, 1e-6);
+  EXPECT_NEAR(cd, c, 1e-6);
+  SECTION_INTERPOLATION(1, 3, 4, 1, 1, 0, 99, a, b, c);
+  EXPECT_FLOAT_EQ(a, 2.0f);
+  EXPECT_FLOAT_EQ(b, 2.0f);
+}
+
+TEST(Products, AbatAndAdatAgainstDirectSums) {
+  // A is 2 x 3 inside leading dimension 4; B 3 x 3 in leading dimension 3.
+  const float A[] = {1, 2, 0, 0, -1, 3, 0, 0, 2, 0.5f, 0, 0};
+  const float B[] = {2, 1, 0, 1, 3, 1, 0, 1, 4};
+  float C[4];
+  MATMUL_ABAT(A, B, C, 2, 3, 4, 3, 2);
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      double s = 0;
+      for (int k = 0; k < 3; ++k) {
+        for (int l = 0; l < 3; ++l) s += A[i + 4 * l] * B[l + 3 * k] * A[j + 4 * k];
+      }
+      EXPECT_NEAR(C[i + 2 * j], s, 1e-5);
+    }
+  }
+  const float d[] = {1, 2, 3};
+  MATMUL_ADAT(A, d, C, 2, 3, 4, 2);
+  EXPECT_NEAR(C[0], 1 + 2 + 12, 1e-6);
+  EXPECT_NEAR(C[1], 2 - 6 + 3, 1e-6);
+  EXPECT_NEAR(C[2], C[1], 1e-6);
+  MATMUL_ABAT(A, B, C, 2, 0, 4, 3, 2);
+  for (float v : C) EXPECT_EQ(v, 0.0f);
+}
+
+TEST(PackedIndex, PositionsAndSigns) {
+  EXPECT_EQ(PACKED_INDEX(1, 1, 1, 1, 3, 3, 3), 1);
+  EXPECT_EQ(PACKED_INDEX(1, 1, 3, 3, 3, 3, 3), 6);
+  EXPECT_EQ(PACKED_INDEX(1, 2, 1, 1, 3, 3, 3), 7);
+  EXPECT_EQ(PACKED_INDEX(2, 1, 1, 1, 3, 3, 3), 7);
+  EXPECT_EQ(PACKED_SIGN(1, 2, 1, 1, 1, 3, 3), -1);
+  EXPECT_EQ(PACKED_SIGN(1, 1, 2, 1, 1, 3, 3), 1);
+  EXPECT_EQ(PACKED_SIGN(0, 2, 1, 1, 1, 3, 3), 1);
+}
+
+}  // namespace
+}  // namespace vork

@@ -1,0 +1,879 @@
+// CURVE_PLOT_MENU and SELECT_PLOT_PARAMS: the dialogue of the curve plot.
+#include "frame/curve_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dialogue/tirs.h"
+#include "frame/curve_draw.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/gpgs/gpgs.h"
+
+namespace vork {
+
+namespace {
+
+// Option texts of a menu, blank-padded to one common length.
+struct Options {
+  std::vector<std::string> text;
+  std::vector<FCStr> view;
+  explicit Options(std::vector<std::string> items) : text(std::move(items)) {
+    std::size_t len = 1;
+    for (const auto& t : text) len = std::max(len, t.size());
+    for (auto& t : text) t.resize(len, ' ');
+    for (const auto& t : text) view.emplace_back(t);
+  }
+  int32_t size() const { return static_cast<int32_t>(text.size()); }
+};
+
+// The state of one call of the curve plot.
+struct Plot {
+  int32_t m = 0, n = 0;
+  int32_t* rec = nullptr;
+  float* x = nullptr;
+  float* y = nullptr;
+  float* w1 = nullptr;
+  float* w2 = nullptr;
+  FStr title{nullptr, 0};
+  const FCStr* xdesc = nullptr;
+  const FCStr* labels = nullptr;
+  int32_t xsel = 0;
+  int32_t screen = 0, plotter = 0;
+  FCStr plot_file;
+  int32_t plot_unit = 0;
+  FCStr ident[4];
+  int32_t* screen_state = nullptr;
+  int32_t* plot_state = nullptr;
+  int32_t msg = 6;
+
+  CurvePlotSettings set;
+  int32_t x_param = 1;
+  int32_t nsel = 0;
+  std::vector<int32_t> sel;
+  int32_t new_page = 0;
+  int32_t longest = 0;
+  int32_t ifile = 0, iresu = 0, pair[2] = {0, 0};
+
+  int32_t points(int32_t c) const { return std::clamp<int32_t>(rec[3 * (c - 1)], 0, m); }
+  int32_t& first(int32_t c) { return rec[3 * (c - 1) + 1]; }
+  int32_t& last(int32_t c) { return rec[3 * (c - 1) + 2]; }
+  float* xcol(int32_t c) { return x + static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(m); }
+  float* ycol(int32_t c) { return y + static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(m); }
+};
+
+void message(int32_t unit, const std::string& text) { fio::write_record(unit, text); }
+
+int32_t menu(Plot& p, const std::string& title, const Options& o, int32_t exit_mode, int32_t deflt,
+             int32_t& ierr) {
+  std::string t = title;
+  int32_t choice = deflt;
+  MENU(p.ifile, p.iresu, p.pair, FStr(t), o.size(), o.view.data(), exit_mode, choice, ierr);
+  return choice;
+}
+
+int32_t yesno(Plot& p, const std::string& question, int32_t deflt, int32_t& ierr) {
+  int32_t answer = deflt;
+  YESNO(p.ifile, p.iresu, p.pair, FCStr(question), deflt, answer, ierr);
+  return answer;
+}
+
+// Typed numbers: `types` one "I" or "R" per parameter; returns the prompt's status.
+int32_t ask(Plot& p, const std::string& title, const std::vector<std::string>& desc,
+            const std::string& types, const std::vector<float>& ranges, float* rv, int32_t* iv) {
+  std::size_t len = 1;
+  for (const auto& d : desc) len = std::max(len, d.size());
+  std::vector<std::string> d = desc;
+  for (auto& s : d) s.resize(len, ' ');
+  std::vector<FCStr> dv(d.begin(), d.end());
+  std::vector<std::string> tbuf(desc.size(), std::string(16, ' '));
+  std::vector<FStr> tv;
+  for (auto& s : tbuf) tv.emplace_back(s);
+  int32_t ierr = 0;
+  ASK_PARAMETERS(p.ifile, p.iresu, p.pair, FCStr(title), static_cast<int32_t>(desc.size()),
+                 FCStr(types), dv.data(), ranges.data(), rv, iv, tv.data(), ierr);
+  return ierr;
+}
+
+void ask_title(Plot& p, const std::string& question, FStr text, int32_t length, int32_t& ierr) {
+  char q[64];
+  FStr(q, sizeof q).assign(FCStr(question));
+  ASK_TEXT(p.ifile, p.iresu, p.pair, FStr(q, sizeof q), 1, length, text, ierr);
+}
+
+bool forced_batch() { return GET_TIRS_SWITCH(17) == 1; }
+
+// The figure box of the present position code, lowered under a legend outside on top.
+void derive_box(Plot& p) {
+  CurvePlotSettings& s = p.set;
+  if (!s.SetPosition(s.position)) s.SetPosition(11);
+  if (s.legend && s.legend_position == 5) {
+    float drop = (static_cast<float>(p.nsel) + 1.5f) * s.y_space;
+    if (s.position != 11) drop *= 0.8f;
+    s.top -= drop;
+    s.vlength = s.top - s.bottom;
+  }
+}
+
+// Data ranges over the plotted points of the selected curves.
+void data_ranges(Plot& p) {
+  bool any_x = false, any_y = false;
+  float xr[2] = {0, 0}, yr[2] = {0, 0};
+  for (int32_t k = 0; k < p.nsel; ++k) {
+    const int32_t c = p.sel[k];
+    const int32_t lo = std::max(p.first(c), 1), hi = std::min(p.last(c), p.points(c));
+    for (int32_t i = lo; i <= hi; ++i) {
+      const float xv = p.xcol(c)[i - 1], yv = p.ycol(c)[i - 1];
+      if (std::isfinite(xv)) {
+        xr[0] = any_x ? std::min(xr[0], xv) : xv;
+        xr[1] = any_x ? std::max(xr[1], xv) : xv;
+        any_x = true;
+      }
+      if (std::isfinite(yv)) {
+        yr[0] = any_y ? std::min(yr[0], yv) : yv;
+        yr[1] = any_y ? std::max(yr[1], yv) : yv;
+        any_y = true;
+      }
+    }
+  }
+  std::copy(xr, xr + 2, p.set.x_data);
+  std::copy(yr, yr + 2, p.set.y_data);
+}
+
+// A range of one value is widened by a tenth on either side of it (one unit around zero).
+void widen(float* r) {
+  if (r[0] != r[1]) return;
+  const float v = r[0];
+  if (v > 0) {
+    r[0] = v * 0.9f, r[1] = v * 1.1f;
+  } else if (v < 0) {
+    r[0] = v * 1.1f, r[1] = v * 0.9f;
+  } else {
+    r[0] = -1.0f, r[1] = 1.0f;
+  }
+}
+
+void draw(Plot& p, int32_t device) {
+  CurvePlotData d;
+  d.capacity = p.m;
+  d.x = p.x;
+  d.y = p.y;
+  d.records = p.rec;
+  d.nselected = p.nsel;
+  d.selected = p.sel.data();
+  d.work1 = p.w1;
+  d.work2 = p.w2;
+  d.labels = p.labels;
+  d.longest_label = p.longest;
+  d.title = p.title;
+  CurvePlotDevices dev;
+  dev.device = device;
+  dev.screen = p.screen;
+  dev.plotter = p.plotter;
+  dev.screen_state = p.screen_state;
+  dev.plot_state = p.plot_state;
+  dev.new_page = p.new_page;
+  dev.plot_file = p.plot_file;
+  dev.plot_unit = p.plot_unit;
+  for (int i = 0; i < 4; ++i) dev.ident[i] = p.ident[i];
+  DRAW_CURVE_PLOT(d, dev, p.set);
+}
+
+// Brings logarithmic axes back to plain values in the caller's arrays.
+void unlog(Plot& p) {
+  for (int32_t k = 0; k < p.nsel; ++k) {
+    const int32_t c = p.sel[k];
+    for (int32_t i = 0; i < p.points(c); ++i) {
+      if (p.set.log_x) p.xcol(c)[i] = std::pow(10.0f, p.xcol(c)[i]);
+      if (p.set.log_y) p.ycol(c)[i] = std::pow(10.0f, p.ycol(c)[i]);
+    }
+  }
+  p.set.log_x = p.set.log_y = 0;
+}
+
+void opening(Plot& p, int32_t& ierr) {
+  unlog(p);
+  p.set.SetStart(p.screen, p.plotter);
+  if ((*p.plot_state & 1) == 0) p.new_page = 1;
+  p.sel.assign(static_cast<std::size_t>(std::max(p.n, 1)), 0);
+  SELECT_PLOT_PARAMS(p.m, p.n, p.xsel, p.x, p.y, FCStr(p.title), p.rec, p.xdesc, p.labels,
+                     FStr(p.set.x_title, sizeof p.set.x_title), FStr(p.set.y_title, sizeof p.set.y_title),
+                     p.set.legend, p.nsel, p.sel.data(), p.x_param, p.set.x_data, p.set.y_data, ierr);
+  if (ierr < 0) return;
+  p.longest = 0;
+  int32_t most_points = 0;
+  for (int32_t k = 0; k < p.nsel; ++k) {
+    const FCStr l = p.labels[p.sel[k] - 1];
+    p.longest = std::max(p.longest, l.trimmed_len());
+    most_points = std::max(most_points, p.points(p.sel[k]));
+  }
+  widen(p.set.x_data);
+  widen(p.set.y_data);
+  p.set.markers = most_points <= 25 ? 1 : 0;
+  derive_box(p);
+  if (p.set.use_title) {
+    ask_title(p, "Figure title", p.title.sub(1, 46), std::min<int32_t>(46, p.title.len()), ierr);
+    if (ierr < 0) return;
+  }
+  ask_title(p, "X-axis title", FStr(p.set.x_title, 40), 40, ierr);
+  if (ierr < 0) return;
+  ask_title(p, "Y-axis title", FStr(p.set.y_title, 40), 40, ierr);
+}
+
+// ---- Plot position and scale --------------------------------------------------------------
+
+void standard_position(Plot& p, int32_t& ierr) {
+  static const char* kNames[10] = {"Whole page", "Upper half", "Lower half", "Upper third",
+                                   "Mid third", "Lower third", "Upper left", "Upper right",
+                                   "Lower left", "Lower right"};
+  static const int32_t kCodes[10] = {11, 21, 22, 31, 32, 33, 41, 42, 43, 44};
+  std::vector<std::string> lines = {" Available plot positions", " "};
+  for (int i = 0; i < 10; ++i) {
+    fio::Rec r;
+    r.A(" ").A(kNames[i]);
+    r.T(18).I(kCodes[i], 2);
+    lines.push_back(r.str());
+  }
+  std::vector<FCStr> lv(lines.begin(), lines.end());
+  WRITE_TEXT_LINES(1, 1, static_cast<int32_t>(lv.size()), lv.data());
+  for (;;) {
+    int32_t code = p.set.position;
+    float rv = 0;
+    const int32_t st = ask(p, "Give plot position", {"Position code"}, "I", {11, 44}, &rv, &code);
+    if (st < 0) {
+      ierr = st;
+      return;
+    }
+    CurvePlotSettings probe = p.set;
+    if (probe.SetPosition(code)) {
+      p.set.position = code;
+      derive_box(p);
+      return;
+    }
+    fio::Rec r;
+    r.A(" **** ILLEGAL CODE:").I(code, 4).A(" ****");
+    message(p.msg, r.str());
+    if (st == 10 || forced_batch()) return;  // nothing new was typed: keep the present box
+  }
+}
+
+void move_figure(Plot& p, int32_t& ierr) {
+  CurvePlotSettings& s = p.set;
+  float rv[4] = {s.left / 1.071f, (s.page_height - s.top) / 1.079f, s.hlength / 1.071f,
+                 s.vlength / 1.079f};
+  int32_t iv[4] = {0, 0, 0, 0};
+  const int32_t st = ask(p, "Move/scale figure (cm)",
+                         {"Distance from left side", "Distance from top", "Length on horizontal axis",
+                          "Length on vertical axis"},
+                         "RRRR", {0, 30, 0, 30, 0, 30, 0, 30}, rv, iv);
+  if (st < 0) {
+    ierr = st;
+    return;
+  }
+  if (st == 10) return;
+  s.left = rv[0] * 1.071f;
+  s.hlength = rv[2] * 1.071f;
+  s.right = s.left + s.hlength;
+  s.top = s.page_height - rv[1] * 1.079f;
+  s.vlength = rv[3] * 1.079f;
+  s.bottom = s.top - s.vlength;
+}
+
+void move_legend(Plot& p, int32_t& ierr) {
+  CurvePlotSettings& s = p.set;
+  const Options o({"Inside : upper left", "Inside : upper right", "Inside : lower left",
+                   "Inside : lower right", "Outside: top", "Move/scale"});
+  const int32_t c = menu(p, "Legend position", o, 0, s.legend_position, ierr);
+  if (ierr < 0) return;
+  if (c < 1 || c > 6) return;
+  s.legend_position = c;
+  if (c != 6) return;
+  // The Y offset after a legend on top is negative: the range admits it, so that the present
+  // value can be kept.
+  float rv[3] = {s.legend_dx, s.legend_dy, s.legend_scale};
+  int32_t iv[3] = {0, 0, 0};
+  const int32_t st = ask(p, "Move/scale legend",
+                         {"Dist. left figure left legend", "Dist. top figure top legend", "Scale factor"},
+                         "RRR", {0, 20, -20, 20, 0.2f, 5.0f}, rv, iv);
+  if (st < 0) {
+    ierr = st;
+    return;
+  }
+  s.legend_dx = rv[0] == 0 ? 0.00001f : rv[0];
+  s.legend_dy = rv[1] == 0 ? 0.00001f : rv[1];
+  s.legend_scale = rv[2];
+  s.legend_frame = yesno(p, "Frame around legend ?", 1, ierr);
+}
+
+void position_menu(Plot& p, int32_t& ierr) {
+  const Options o({"Standard positions", "Move figure", "Move legend"});
+  for (;;) {
+    const int32_t c = menu(p, "Plot position and scale", o, 1, 0, ierr);
+    if (ierr < 0 || c == 0) return;
+    if (c == 1) standard_position(p, ierr);
+    if (c == 2) move_figure(p, ierr);
+    if (c == 3) move_legend(p, ierr);
+    if (ierr < 0) return;
+  }
+}
+
+// ---- Axes / grid --------------------------------------------------------------------------
+
+void grid_ticks(Plot& p, int32_t& ierr) {
+  CurvePlotSettings& s = p.set;
+  if (s.log_x || s.log_y) {
+    message(p.msg, "*** Illegal option with log-axes");
+    return;
+  }
+  s.grid = yesno(p, "Grid ?", s.grid, ierr);
+  if (ierr < 0) return;
+  const Options o({"No minor ticks", "Left & bottom minor ticks", "All edges"});
+  const int32_t c = menu(p, "Partition of main intervals of axes", o, 0, s.minor_ticks, ierr);
+  if (ierr < 0) return;
+  if (c >= 1 && c <= 3) s.minor_ticks = c;
+  float rv[2] = {0, 0};
+  int32_t iv[2] = {s.x_partition, s.y_partition};
+  const int32_t st = ask(p, "Minor ticks partition of major intervals", {"X-axis partition", "Y-axis partition"},
+                         "II", {1, 50, 1, 50}, rv, iv);
+  if (st < 0) {
+    ierr = st;
+    return;
+  }
+  s.x_partition = iv[0];
+  s.y_partition = iv[1];
+}
+
+// One axis range: plain numbers on the prompt, base-10 logarithms stored for a log axis.
+bool ask_range(Plot& p, const char axis, int32_t log, float* range, int32_t& ierr) {
+  const std::string a(1, axis);
+  for (;;) {
+    float rv[3] = {range[0], range[1], range[2]};
+    if (log) {
+      rv[0] = std::pow(10.0f, range[0]);
+      rv[1] = std::pow(10.0f, range[1]);
+    }
+    int32_t iv[3] = {0, 0, 0};
+    const float lo = log ? 1.0e-20f : -1.0e20f;
+    const int32_t st = ask(p, a + "-axis range",
+                           {"Lowest " + a + " value", "Highest " + a + " value", "Step of " + a + " values"},
+                           "RRR", {lo, 1.0e20f, lo, 1.0e20f, 1.0e-20f, 1.0e20f}, rv, iv);
+    if (st < 0) {
+      ierr = st;
+      return false;
+    }
+    if (rv[0] > rv[1]) {
+      if (st == 10 || forced_batch()) std::swap(rv[0], rv[1]);  // kept values: put them in order
+      else continue;
+    }
+    range[0] = log ? std::log10(std::max(rv[0], 1.0e-20f)) : rv[0];
+    range[1] = log ? std::log10(std::max(rv[1], 1.0e-20f)) : rv[1];
+    range[2] = rv[2];
+    return true;
+  }
+}
+
+void axes_ranges(Plot& p, int32_t& ierr) {
+  CurvePlotSettings& s = p.set;
+  if (!ask_range(p, 'X', s.log_x, s.x_axis, ierr)) return;
+  if (!ask_range(p, 'Y', s.log_y, s.y_axis, ierr)) return;
+  s.ranges_set = 1;
+}
+
+void scale_axes(Plot& p, int32_t& ierr) {
+  CurvePlotSettings& s = p.set;
+  if (s.log_x || s.log_y) {
+    message(p.msg, "*** Illegal with log-axes");
+    return;
+  }
+  float rv[2] = {1.0f, 1.0f};
+  int32_t iv[2] = {0, 0};
+  const int32_t st = ask(p, "Axes multiplicators", {"X-axis", "Y-axis"}, "RR",
+                         {1.0e-20f, 1.0e20f, 1.0e-20f, 1.0e20f}, rv, iv);
+  if (st < 0) {
+    ierr = st;
+    return;
+  }
+  for (int32_t k = 0; k < p.nsel; ++k) {
+    const int32_t c = p.sel[k];
+    for (int32_t i = 0; i < p.points(c); ++i) {
+      p.xcol(c)[i] *= rv[0];
+      p.ycol(c)[i] *= rv[1];
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    s.x_data[i] *= rv[0];
+    s.y_data[i] *= rv[1];
+  }
+  for (int i = 0; i < 3; ++i) {
+    s.x_axis[i] *= rv[0];
+    s.y_axis[i] *= rv[1];
+  }
+}
+
+// Lowest plain value among the points of the selected curves on one axis.
+bool has_small_values(Plot& p, bool xaxis) {
+  for (int32_t k = 0; k < p.nsel; ++k) {
+    const int32_t c = p.sel[k];
+    const float* v = xaxis ? p.xcol(c) : p.ycol(c);
+    for (int32_t i = 0; i < p.points(c); ++i)
+      if (v[i] < 1.0e-20f) return true;
+  }
+  return false;
+}
+
+void convert_axis(Plot& p, bool xaxis, int32_t was, int32_t now) {
+  if (was == now) return;
+  for (int32_t k = 0; k < p.nsel; ++k) {
+    const int32_t c = p.sel[k];
+    float* v = xaxis ? p.xcol(c) : p.ycol(c);
+    for (int32_t i = 0; i < p.points(c); ++i) v[i] = now ? std::log10(v[i]) : std::pow(10.0f, v[i]);
+  }
+  float* axis = xaxis ? p.set.x_axis : p.set.y_axis;
+  if (now) {
+    if (axis[0] > 0 && axis[1] > 0) {
+      axis[0] = std::log10(axis[0]);
+      axis[1] = std::log10(axis[1]);
+    }
+  } else {
+    axis[0] = std::pow(10.0f, axis[0]);
+    axis[1] = std::pow(10.0f, axis[1]);
+  }
+}
+
+void lin_log(Plot& p, int32_t& ierr) {
+  CurvePlotSettings& s = p.set;
+  int32_t lx = yesno(p, "Logarithmic X-axis ?", s.log_x, ierr);
+  if (ierr < 0) return;
+  int32_t ly = yesno(p, "Logarithmic Y-axis ?", s.log_y, ierr);
+  if (ierr < 0) return;
+  if (lx && !s.log_x && has_small_values(p, true)) {
+    lx = 0;
+    message(p.msg, "*** ERROR, Logaritmic x-axis can not be defined due");
+    message(p.msg, "           to negative or close to zero values");
+  }
+  if (ly && !s.log_y && has_small_values(p, false)) {
+    ly = 0;
+    message(p.msg, "*** ERROR, Logaritmic y-axis can not be defined due");
+    message(p.msg, "           to negative or close to zero values");
+  }
+  convert_axis(p, true, s.log_x, lx);
+  convert_axis(p, false, s.log_y, ly);
+  s.log_x = lx;
+  s.log_y = ly;
+  data_ranges(p);
+  widen(s.x_data);
+  widen(s.y_data);
+}
+
+void clip_x(Plot& p, int32_t& ierr) {
+  CurvePlotSettings& s = p.set;
+  if (s.log_x || s.log_y) {
+    message(p.msg, "*** Illegal with log-axes");
+    return;
+  }
+  for (;;) {
+    float rv[2] = {s.x_data[0], s.x_data[1]};
+    int32_t iv[2] = {0, 0};
+    const int32_t st = ask(p, "Specify X-range to keep", {"X min", "X max"}, "RR",
+                           {-1.0e20f, 1.0e20f, -1.0e20f, 1.0e20f}, rv, iv);
+    if (st < 0) {
+      ierr = st;
+      return;
+    }
+    std::vector<int32_t> first(p.nsel), last(p.nsel);
+    bool ok = true;
+    for (int32_t k = 0; k < p.nsel && ok; ++k) {
+      const int32_t c = p.sel[k];
+      const float* xv = p.xcol(c);
+      const int32_t np = p.points(c);
+      if (np >= 1 && xv[0] > xv[np - 1]) {
+        message(p.msg, "*** WARNING, X-arrays must be increasing when");
+        message(p.msg, "    clipping is selected");
+      }
+      first[k] = 0;
+      last[k] = 0;
+      for (int32_t i = 1; i <= np; ++i)
+        if (xv[i - 1] >= rv[0]) {
+          first[k] = i;
+          break;
+        }
+      for (int32_t i = np; i >= 1; --i)
+        if (xv[i - 1] <= rv[1]) {
+          last[k] = i;
+          break;
+        }
+      if (first[k] == 0 || last[k] - first[k] + 1 < 2) {
+        fio::Rec r;
+        r.A("*** ERROR, Selected parameter no. ").I(k + 1, 2).A("    has less than 2 points");
+        message(p.msg, r.str());
+        ok = false;
+      }
+    }
+    if (!ok) {
+      if (st == 10 || forced_batch()) return;  // the present range cannot be kept: no clipping
+      continue;
+    }
+    for (int32_t k = 0; k < p.nsel; ++k) {
+      p.first(p.sel[k]) = first[k];
+      p.last(p.sel[k]) = last[k];
+    }
+    const float xr[2] = {s.x_data[0], s.x_data[1]};
+    data_ranges(p);
+    std::copy(xr, xr + 2, s.x_data);  // the X data range stays; Y follows the plotted points
+    widen(s.y_data);
+    return;
+  }
+}
+
+void axes_menu(Plot& p, int32_t& ierr) {
+  const Options o({"Grid / tics", "Axes ranges", "Scale axes", "Lin / log axes", "Clip X-axis"});
+  for (;;) {
+    const int32_t c = menu(p, "Axes / grid", o, 1, 0, ierr);
+    if (ierr < 0 || c == 0) return;
+    if (c == 1) grid_ticks(p, ierr);
+    if (c == 2) axes_ranges(p, ierr);
+    if (c == 3) scale_axes(p, ierr);
+    if (c == 4) lin_log(p, ierr);
+    if (c == 5) clip_x(p, ierr);
+    if (ierr < 0) return;
+  }
+}
+
+// ---- Accessories --------------------------------------------------------------------------
+
+void lines_and_markers(Plot& p, int32_t& ierr) {
+  CurvePlotSettings& s = p.set;
+  std::vector<std::string> lines = {
+      "    Lines                       Markers",
+      "      1 = solid                   0 = dot",
+      "      3 = dotted                  1 = delta",
+      "      4 = dashed                  2 = nabla",
+      "      5 = dash-dot                3 = plus",
+      "     >5 = device dependent        4 = cross",
+      "                                  5 = square",
+      "                                  6 = diamond",
+      "                                  7 = circle",
+      "                                  8 = star",
+      "            -1 = no line/marker",
+      " ",
+      "    Para-  ",
+      "    meter  Line  Marker  Name",
+      "    " + std::string(56, '-'),
+  };
+  for (int32_t k = 0; k < p.nsel; ++k) {
+    const int32_t st = k % kCurvePlotStyles;
+    fio::Rec r;
+    r.X(8).I(k + 1, 2).X(4).I(s.line_type[st], 3).X(4).I(s.marker_type[st], 3).X(4);
+    r.A(p.labels[p.sel[k] - 1].view(), 40);
+    lines.push_back(r.str());
+  }
+  std::vector<FCStr> lv(lines.begin(), lines.end());
+  WRITE_TEXT_LINES(1, 1, static_cast<int32_t>(lv.size()), lv.data());
+  for (int32_t k = 0; k < p.nsel; ++k) {
+    const int32_t st = k % kCurvePlotStyles;
+    const FCStr label = p.labels[p.sel[k] - 1];
+    float rv[2] = {0, 0};
+    int32_t iv[2] = {s.line_type[st], s.marker_type[st]};
+    const int32_t res = ask(p, "Line and marker for " + std::string(label.trimmed()), {"Line type", "Marker type"},
+                            "II", {-1, 15, -1, 8}, rv, iv);
+    if (res < 0) {
+      ierr = res;
+      return;
+    }
+    s.line_type[st] = iv[0];
+    s.marker_type[st] = iv[1];
+  }
+}
+
+void accessories_menu(Plot& p, int32_t& ierr) {
+  CurvePlotSettings& s = p.set;
+  for (;;) {
+    auto state = [](int32_t v) { return std::string(v ? "On" : "Off"); };
+    auto item = [](const char* t, const std::string& st) {
+      std::string r = t;
+      r.resize(28, ' ');
+      return r + st;
+    };
+    const Options o({item("Legend On/Off", state(s.legend)), item("Smoothing On/Off", state(s.smoothing)),
+                     item("Markers (all) On/Off", state(s.markers)), item("Lines (all) On/off", state(s.lines)),
+                     "Specify lines and markers", item("Frame around plot", state(s.frame)),
+                     item("Bottom ident. text", state(s.ident_text)), item("Color", state(s.colour))});
+    const int32_t c = menu(p, "Accessories", o, 1, 0, ierr);
+    if (ierr < 0 || c == 0) return;
+    switch (c) {
+      case 1: s.legend = !s.legend; break;
+      case 2: s.smoothing = !s.smoothing; break;
+      case 3: s.markers = !s.markers; break;
+      case 4: s.lines = !s.lines; break;
+      case 5: lines_and_markers(p, ierr); break;
+      case 6: s.frame = !s.frame; break;
+      case 7: s.ident_text = !s.ident_text; break;
+      case 8: s.colour = !s.colour; break;
+      default: break;
+    }
+    if (ierr < 0) return;
+  }
+}
+
+// ---- Texts --------------------------------------------------------------------------------
+
+void character_style(Plot& p, int32_t& ierr) {
+  CurvePlotSettings& s = p.set;
+  const Options o({"Character font", "Marker and character size"});
+  for (;;) {
+    const int32_t c = menu(p, "Character style", o, 1, 0, ierr);
+    if (ierr < 0 || c == 0) return;
+    if (c == 1) {
+      const Options f({"GPGS-F standard", "Simplex Roman", "Complex Roman", "Complex Italic", "Duplex Roman"});
+      const int32_t k = menu(p, "Character font", f, 0, s.font + 1, ierr);
+      if (ierr < 0) return;
+      if (k >= 1 && k <= 5) s.font = k - 1;
+    } else {
+      float rv[6] = {s.marker_size, s.shearing, s.x_space, s.y_space, s.x_size, s.y_size};
+      int32_t iv[6] = {};
+      const int32_t st = ask(p, "Marker and character size",
+                             {"Marker size (0.01)", "Character shearing (deg) (0.0)",
+                              "X - character space (0.204)", "Y - character space (0.578)",
+                              "X - relative character size (0.7)", "Y - relative character size (0.5)"},
+                             "RRRRRR",
+                             {0.0001f, 1.0f, 0, 40, 0.02f, 1.0f, 0.02f, 1.5f, 0.0001f, 1.0f, 0.0001f, 1.0f}, rv, iv);
+      if (st < 0) {
+        ierr = st;
+        return;
+      }
+      s.marker_size = rv[0], s.shearing = rv[1], s.x_space = rv[2], s.y_space = rv[3];
+      s.x_size = rv[4], s.y_size = rv[5];
+    }
+  }
+}
+
+void texts_menu(Plot& p, int32_t& ierr) {
+  CurvePlotSettings& s = p.set;
+  const Options o({"Figure title", "Axes annotation", "Character style"});
+  for (;;) {
+    const int32_t c = menu(p, "Texts", o, 1, 0, ierr);
+    if (ierr < 0 || c == 0) return;
+    if (c == 1) {
+      s.use_title = yesno(p, "Use title on plot ?", 1, ierr);
+      if (ierr >= 0 && s.use_title)
+        ask_title(p, "Figure title", p.title.sub(1, 46), std::min<int32_t>(46, p.title.len()), ierr);
+    } else if (c == 2) {
+      ask_title(p, "X-axis title", FStr(s.x_title, 40), 40, ierr);
+      if (ierr >= 0) ask_title(p, "Y-axis title", FStr(s.y_title, 40), 40, ierr);
+    } else {
+      character_style(p, ierr);
+    }
+    if (ierr < 0) return;
+  }
+}
+
+void plot_written(Plot& p) {
+  std::string name = gpgs::device_file(p.plotter);
+  if (name.empty()) name = std::string(p.plot_file.trimmed());
+  const std::string line = " Plot has been written to file : " + name;
+  const FCStr lv[1] = {FCStr(line)};
+  WRITE_TEXT_LINES(1, 1, 1, lv);
+}
+
+}  // namespace
+
+void SELECT_PLOT_PARAMS(int32_t m, int32_t n, int32_t x_selectable, float* x, const float* y,
+                        FCStr heading, int32_t* records, const FCStr* x_desc, const FCStr* labels,
+                        FStr x_title, FStr y_title, int32_t& legend, int32_t& nselected,
+                        int32_t* selected, int32_t& x_param, float* x_range, float* y_range,
+                        int32_t& ierr) {
+  const bool xsel = (x_selectable & 1) != 0;
+  int32_t ifile = 0, iresu = 0, pair[2] = {0, 0};
+  nselected = 0;
+  if (n < 1 || (xsel && n < 2)) {
+    fio::write_record(6, n < 1 ? " ** ERROR ** No parameters to plot"
+                               : " ** ERROR ** No parameters left for the Y-axis");
+    ierr = -1;
+    return;
+  }
+  if (n == 1 && !xsel) {
+    nselected = 1;
+    selected[0] = 1;
+  } else {
+    fio::write_record(6, " ");
+    fio::write_record(6, " ");
+    fio::write_record(6, " " + std::string(heading.sub(1, 44).view()));
+    fio::write_record(6, " " + std::string(56, '-'));
+    for (int32_t k = 1; k <= n; ++k) {
+      fio::Rec r;
+      r.A(" ").I(k, 2).X(4).A(labels[k - 1].view());
+      fio::write_record(6, r.str());
+      if (!xsel) fio::write_record(6, std::string(10, ' ') + std::string(x_desc[k - 1].view()));
+    }
+    if (xsel) {
+      std::string d = "Parameter number for X-axis";
+      const FCStr dv[1] = {FCStr(d)};
+      float rv = 0, ranges[2] = {1, static_cast<float>(n)};
+      x_param = 1;
+      char tb[16];
+      std::memset(tb, ' ', sizeof tb);
+      const FStr tv[1] = {FStr(tb, sizeof tb)};
+      ASK_PARAMETERS(ifile, iresu, pair, FCStr(d), 1, FCStr("I"), dv, ranges, &rv, &x_param, tv, ierr);
+      if (ierr < 0) return;
+      x_param = std::clamp<int32_t>(x_param, 1, n);
+      ierr = 0;
+    }
+    const std::string q = xsel ? "Parameters numbers for Y-axis" : "Parameters to be plotted";
+    const int32_t most = xsel ? n - 1 : n;
+    std::vector<int32_t> values(static_cast<std::size_t>(std::max(most, 1)));
+    for (;;) {
+      int32_t count = 0;
+      ASK_NUMBER_LIST(ifile, iresu, pair, FCStr(q), most, count, 1, n, values.data(), ierr);
+      if (ierr < 0) return;
+      ierr = 0;
+      std::string error;
+      if (count <= 0) {
+        error = " ** ERROR ** No parameters were selected";
+      } else {
+        for (int32_t i = 0; i < count && error.empty(); ++i) {
+          if (xsel && values[i] == x_param) {
+            fio::Rec r;
+            r.A(" ** ERROR ** Parameter, ").I(values[i], 3).A(" is selected for X-axis");
+            error = r.str();
+          }
+          for (int32_t j = 0; j < i && error.empty(); ++j)
+            if (values[j] == values[i]) error = " ** ERROR ** Parameters must be unique";
+        }
+      }
+      if (error.empty()) {
+        nselected = count;
+        std::copy(values.begin(), values.begin() + count, selected);
+        break;
+      }
+      fio::write_record(6, error);
+      if (forced_batch()) {
+        // Forced batch answers every question with its default: it would never select.
+        ierr = -1;
+        return;
+      }
+    }
+  }
+  // X values of the chosen X parameter; the plotted points; the data ranges.
+  bool any_x = false, any_y = false;
+  for (int32_t k = 0; k < nselected; ++k) {
+    const int32_t c = selected[k];
+    const int32_t np = std::clamp<int32_t>(records[3 * (c - 1)], 0, m);
+    float* xc = x + static_cast<std::size_t>(c - 1) * m;
+    const float* yc = y + static_cast<std::size_t>(c - 1) * m;
+    if (xsel) {
+      const float* src = y + static_cast<std::size_t>(x_param - 1) * m;
+      for (int32_t i = 0; i < np; ++i) xc[i] = src[i];
+    }
+    records[3 * (c - 1) + 1] = 1;
+    records[3 * (c - 1) + 2] = np;
+    for (int32_t i = 0; i < np; ++i) {
+      if (std::isfinite(xc[i])) {
+        x_range[0] = any_x ? std::min(x_range[0], xc[i]) : xc[i];
+        x_range[1] = any_x ? std::max(x_range[1], xc[i]) : xc[i];
+        any_x = true;
+      }
+      if (std::isfinite(yc[i])) {
+        y_range[0] = any_y ? std::min(y_range[0], yc[i]) : yc[i];
+        y_range[1] = any_y ? std::max(y_range[1], yc[i]) : yc[i];
+        any_y = true;
+      }
+    }
+  }
+  if (!any_x) x_range[0] = x_range[1] = 0;
+  if (!any_y) y_range[0] = y_range[1] = 0;
+  x_title.assign(x_desc[selected[0] - 1].sub(1, 40));
+  if (nselected == 1) {
+    y_title.assign(labels[selected[0] - 1].sub(1, 40));
+    legend = 0;
+  } else {
+    y_title.fill(' ');
+    legend = 1;
+  }
+}
+
+void CURVE_PLOT_MENU(int32_t m, int32_t n, int32_t* records, float* x, float* y, float* work1,
+                     float* work2, FStr title, const FCStr* x_desc, const FCStr* labels,
+                     int32_t x_selectable, int32_t screen, int32_t plotter, FCStr plot_file,
+                     int32_t plot_unit, FCStr ident1, FCStr ident2, FCStr ident3, FCStr ident4,
+                     int32_t& screen_state, int32_t& plot_state, int32_t msg_unit, int32_t& ierr) {
+  Plot p;
+  p.m = m;
+  p.n = n;
+  p.rec = records;
+  p.x = x;
+  p.y = y;
+  p.w1 = work1;
+  p.w2 = work2;
+  p.title = title;
+  p.xdesc = x_desc;
+  p.labels = labels;
+  p.xsel = x_selectable;
+  p.screen = screen;
+  p.plotter = plotter;
+  p.plot_file = plot_file;
+  p.plot_unit = plot_unit;
+  p.ident[0] = ident1;
+  p.ident[1] = ident2;
+  p.ident[2] = ident3;
+  p.ident[3] = ident4;
+  p.screen_state = &screen_state;
+  p.plot_state = &plot_state;
+  p.msg = msg_unit;
+  ierr = 0;
+  if (m < 1 || !records || !x || !y || !work1 || !work2) {
+    message(msg_unit, " ** ERROR ** No curves to plot");
+    ierr = -1;
+    return;
+  }
+  opening(p, ierr);
+  if (ierr < 0) return;
+  const Options o({"View graph", "Plot new page", "Plot same page", "Select parameters", "Position and scale",
+                   "Axes / grid", "Accessories", "Texts"});
+  for (;;) {
+    const int32_t c = menu(p, "Plot menu", o, 1, 0, ierr);
+    if (ierr < 0 || c == 0) break;
+    switch (c) {
+      case 1:
+        draw(p, p.screen);
+        break;
+      case 2:
+        p.new_page = 1;
+        draw(p, p.plotter);
+        p.new_page = 0;
+        plot_written(p);
+        break;
+      case 3:
+        if ((plot_state & 1) == 0) p.new_page = 1;
+        draw(p, p.plotter);
+        p.new_page = 0;
+        plot_written(p);
+        break;
+      case 4:
+        opening(p, ierr);
+        break;
+      case 5:
+        position_menu(p, ierr);
+        break;
+      case 6:
+        axes_menu(p, ierr);
+        break;
+      case 7:
+        accessories_menu(p, ierr);
+        break;
+      case 8:
+        texts_menu(p, ierr);
+        break;
+      default:
+        break;
+    }
+    if (ierr < 0) break;
+  }
+  // Logarithmic axes leave the caller's values in plain form.
+  unlog(p);
+  if (ierr > 0) ierr = 0;
+}
+
+}  // namespace vork

@@ -1,0 +1,113 @@
+// Data-group identifier search.
+#include "frame/identifier_search.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "dialogue/card_reader.h"
+#include "frame/core/trace.h"
+#include "platform/fio/fio.h"
+
+namespace vork {
+
+namespace {
+
+// Three decodings of 4 characters into blank-filled words.
+void read_words(FStr ident) {
+  for (int w = 0; w < 3; ++w) {
+    FStr word(ident.data() + 4 * w, 4);
+    word.fill(' ');
+    DECC1(word, 4);
+  }
+}
+
+bool blank_first_word(FCStr ident) {
+  return std::memcmp(ident.data(), "    ", 4) == 0;
+}
+
+}  // namespace
+
+int32_t FIND_TRIPLE(FCStr table, FCStr ident, int32_t n) {
+  if (n <= 0 || ident.size() < 12) return 0;
+  const int32_t entries = static_cast<int32_t>(std::min<std::size_t>(n, table.size() / 12));
+  for (int32_t k = 0; k < entries; ++k)
+    if (std::memcmp(table.data() + 12 * k, ident.data(), 12) == 0) return k + 1;
+  return 0;
+}
+
+void FINDID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t pass,
+            int32_t print_level, int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  if (ident.size() < 12) {
+    ierr = -1;
+    return;
+  }
+  read_words(ident);
+  auto report = [&](const char* first) {
+    auto on = [&](int32_t u) {
+      fio::write_record(u, "");
+      fio::write_record(u, first);
+      fio::write_record(u, "     DETECTED ON SYSTEM DESCRIPTION FILE");
+    };
+    on(lpu);
+    if (ibatch == 0) on(term_out);
+  };
+  if (FREAD_AT_EOF()) {
+    report(" *** ERROR ***  END OF FILE ");
+    ierr = -999;
+    TRACE_ERROR_RETURN("FINDID", 8000, lpu, ierr);
+    return;
+  }
+  if (blank_first_word(ident)) {
+    report(" *** ERROR ***  EMPTY CARD ");
+    ierr = -900;
+    TRACE_ERROR_RETURN("FINDID", 8000, lpu, ierr);
+    return;
+  }
+  position = FIND_TRIPLE(table, ident, n);
+  if (position == 0) {
+    ierr = -1;
+    return;
+  }
+  if (pass == 1 && print_level >= 4) {
+    const std::string_view w = ident.view();
+    fio::write_record(lpu, "");
+    fio::write_record(lpu, "     DATA GROUP IDENTIFIER << " + std::string(w.substr(0, 4)) + " - " +
+                               std::string(w.substr(4, 4)) + " - " + std::string(w.substr(8, 4)) +
+                               " >> HAS BEEN FOUND");
+  }
+}
+
+void READID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  if (ident.size() < 12) {
+    ierr = -1;
+    return;
+  }
+  read_words(ident);
+  if (blank_first_word(ident)) {
+    ierr = -999;
+    if (lpu > 0) {
+      LIB_TRACE_ERROR_RETURN("READID", 710, lpu, ierr);
+      fio::write_record(lpu, "       EMPTY INPUT FILE ASSUMED");
+      fio::write_record(lpu, "");
+      fio::write_record(lpu, "");
+    }
+    return;
+  }
+  position = FIND_TRIPLE(table, ident, n);
+  if (position == 0) {
+    ierr = -1;
+    if (lpu > 0) LIB_TRACE_ERROR_RETURN("READID", 700, lpu, ierr);
+  }
+}
+
+int32_t DIGIT_CODE_LOOKUP(const int32_t* list, int32_t i, int32_t code) {
+  if (i <= 0 || list[i - 1] == 0) return 0;
+  if (list[1] < 10 || i == 1) return list[i - 1];
+  if (list[1] / 10 == code) return i == 2 ? list[1] % 10 : list[i - 1];
+  return 0;
+}
+
+}  // namespace vork

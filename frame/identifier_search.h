@@ -1,0 +1,22 @@
+// Data-group identifier search: the three words of an identifier card (the first four
+// characters of each of its first three items) looked up in a caller's table of identifiers.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/fio/text.h"
+
+namespace vork {
+
+// table: n entries of 12 characters (three 4-character words); ident receives the card's three
+// words (12 characters). Status -999 end of file, -900 empty card, -1 not in the table.
+void FINDID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t pass,
+            int32_t print_level, int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& ierr);
+// The same without FINDID's messages; -999 for an empty first item (an empty input file).
+void READID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t lpu, int32_t& ierr);
+// First position 1..n whose three words equal the identifier's, else 0.
+int32_t FIND_TRIPLE(FCStr table, FCStr ident, int32_t n);
+// Entry i of a list whose second entry combines a code (tens) and a value (units).
+int32_t DIGIT_CODE_LOOKUP(const int32_t* list, int32_t i, int32_t code);
+
+}  // namespace vork

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "dialogue/tirs.h"
+#include "frame/defaults.h"
+#include "frame/file_admin.h"
+#include "frame/test/print_test_support.h"
+#include "platform/fio/fio.h"
+
+namespace vork {
+namespace {
+
+using testing::PrintFile;
+using testing::ScopedRuntime;
+using testing::TempDir;
+
+TEST(FileAdmin, DefaultNames) {
+  struct Case {
+    int32_t module, kind;
+    std::string_view sysid, iniid, expected;
+  } cases[] = {
+      {2, kPrintFile, "TEST", "A1", "prs-TEST.lis"},
+      {2, kInitialConditionFile, "TEST", "A1", "ini-TEST-A1.qob"},
+      {2, kSystemDescriptionFile, "TEST", "A1", "sys-TEST.dat"},
+      {3, kPrintFile, "TEST", "A1", "prd-TEST-A1.lis"},
+      {3, kPlotFile, "TEST", "A1", "pld-TEST-A1.ffi"},
+      {1, kPrintFile, "TEST", "A1", "pri-TEST.lis"},
+      {1, kPlotFile, "TEST", "A1", "pli-TEST.ffi"},
+      {4, kPrintFile, "TEST", "A1", "pro-TEST-A1.lis"},
+      {5, kPrintFile, "TEST", "A1", "prx-TEST-A1.lis"},
+      {3, kPregeneratedDataFile, "TEST", "A1", "pre-TEST-A1.qob"},
+      {3, kTimeSeriesFile, "TEST", "A1", "tsf-TEST-A1.ffi"},
+      {2, kInputFile, "TEST", "A1", "inp-TEST.dat"},
+      {2, kEnvironmentTimeSeriesFile, "TEST", "A1", "ets-TEST-A1.ffi"},
+      {2, kPrintFile, "", "", "prs.lis"},
+      {3, kPrintFile, "", "A1", "prd-A1.lis"},
+      {3, kPrintFile, " A  B", "A1", "prd-A B-A1.lis"},
+      {2, kAsciiFile, "TEST", "A1", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(default_file_name(c.module, c.kind, c.sysid, c.iniid), c.expected)
+        << c.module << " " << c.kind;
+}
+
+std::string box(const std::string& name, const std::string& text) {
+  const std::string edge = "     +" + std::string(71, '-') + "+";
+  std::string padded_name = name;
+  padded_name.resize(60, ' ');
+  std::string padded_text = text;
+  padded_text.resize(30, ' ');
+  return "\n\n" + edge + "\n     !   File : " + padded_name + " !\n     !   has been opened as " +
+         padded_text + std::string(19, ' ') + "!\n" + edge + "\n";
+}
+
+// The print file opened under its default name, reported in the box on the file and the
+// terminal.
+TEST(FileAdmin, OpensPrintFileUnderDefaultNameWithBox) {
+  ScopedRuntime rt;
+  TempDir dir;
+  FText<60> name;
+  int32_t ifile = 3, iresu = 3, ierr = 0;
+  FILADM(2, 1, 2, kPrintFile, "TEST", "A1", name.s(), ifile, iresu, 0, 6, 4, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(name.trimmed(), "prs-TEST.lis");
+  EXPECT_TRUE(fio::is_connected(4));
+  fio::close(4);
+  EXPECT_EQ(testing::read_file(dir / "prs-TEST.lis"), box("prs-TEST.lis", "PRINT FILE"));
+  EXPECT_EQ(rt->captured(), box("prs-TEST.lis", "PRINT FILE"));
+}
+
+TEST(FileAdmin, FileSwitchOneReportsOneLineOnThePrintFile) {
+  ScopedRuntime rt;
+  PrintFile pf;
+  FText<60> name;
+  int32_t ifile = 1, iresu = 3, ierr = 0;
+  FILADM(4, 1, 2, kInitialConditionFile, "TEST", "A1", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  EXPECT_EQ(ierr, 0);
+  fio::close(16);
+  EXPECT_TRUE(std::filesystem::exists("ini-TEST-A1.qob"));
+  EXPECT_EQ(pf.contents(), "\n         INITIAL CONDITION FILE        : ini-TEST-A1.qob\n");
+  EXPECT_EQ(rt->captured(), "");  // batch: nothing on the terminal
+}
+
+TEST(FileAdmin, ChangedNameIsAskedAndSqueezed) {
+  ScopedRuntime rt("y\n  my   file.dat\n");
+  PrintFile pf;
+  FText<60> name;
+  int32_t ifile = 3, iresu = 3, ierr = 0;
+  FILADM(2, 1, 1, kSystemDescriptionFile, "TEST", "A1", name.s(), ifile, iresu, 0, 6, 4, ierr);
+  // The system description file must exist: the open fails with the messages and the trace.
+  EXPECT_LT(ierr, 0);
+  EXPECT_EQ(name.trimmed(), "my file.dat");
+  const std::string out = rt->captured();
+  EXPECT_NE(out.find(" Default file name for SYSTEM DESCRIPTION FILE\n is : sys-TEST.dat\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("Change default file name ?"), std::string::npos);
+  EXPECT_NE(out.find(" *** ERROR ***  OPENING OF SYSTEM DESCRIPTION FILE\n     HAS FAILED\n"),
+            std::string::npos);
+  const std::string print = pf.contents();
+  EXPECT_NE(print.find(" *** ERROR ***  OPENING OF SYSTEM DESCRIPTION FILE\n     HAS FAILED\n"),
+            std::string::npos);
+  EXPECT_NE(print.find(" *** ERROR RETURN FROM ROUTINE - FILADM\n *** AT OR NEAR LABEL 3000,"),
+            std::string::npos);
+}
+
+TEST(FileAdmin, BatchModeTakesTheDefaultNameWithoutAsking) {
+  ScopedRuntime rt;
+  TempDir dir;
+  run_batch_flags().BatchModeFlag = true;
+  FText<60> name;
+  int32_t ifile = 3, iresu = 0, ierr = 0;
+  FILADM(3, 1, 1, kPrintFile, "TEST", "A1", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(name.trimmed(), "prd-TEST-A1.lis");
+  EXPECT_EQ(rt->captured(), "");
+}
+
+TEST(FileAdmin, EndOfBatchInputAtTheChangeQuestionFails) {
+  ScopedRuntime rt("");
+  PrintFile pf;
+  SET_TIRS_SWITCH(7, 1);
+  FText<60> name;
+  int32_t ifile = 3, iresu = 0, ierr = 0;
+  FILADM(3, 1, 1, kPlotFile, "TEST", "A1", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_NE(pf.contents().find(" *** AT OR NEAR LABEL 2000, IERR =   -1   ***"), std::string::npos);
+}
+
+TEST(FileAdmin, SilentOpenOfMissingFileWritesNothing) {
+  ScopedRuntime rt;
+  PrintFile pf;
+  FText<60> name("missing.dat");
+  int32_t ifile = 3, iresu = 3, ierr = 0;
+  FILADM(2, 3, 0, kSystemDescriptionFile, "", "", name.s(), ifile, iresu, 0, 6, 4, ierr);
+  EXPECT_LT(ierr, 0);
+  EXPECT_EQ(pf.contents(), "");
+  EXPECT_EQ(rt->captured(), "");
+}
+
+TEST(FileAdmin, ExistingFileModeRefusesAMissingFile) {
+  ScopedRuntime rt;
+  PrintFile pf;
+  FText<60> name("absent.txt");
+  int32_t ifile = 1, iresu = 3, ierr = 0;
+  FILADM(2, 4, 2, kAsciiFile, "", "", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  EXPECT_LT(ierr, 0);
+  EXPECT_EQ(name.trimmed(), "absent.txt");  // kind 9 keeps the caller's name
+  EXPECT_FALSE(std::filesystem::exists("absent.txt"));
+  EXPECT_NE(pf.contents().find("OPENING OF ASCII FILE\n     HAS FAILED"), std::string::npos);
+}
+
+TEST(FileAdmin, KindsThatCannotBeOpened) {
+  const std::pair<int32_t, int32_t> cases[] = {{kInputFile, 2100},
+                                               {kEnvironmentTimeSeriesFile, 2200},
+                                               {kAsciiCloseOnlyFile, 2900}};
+  for (const auto& [kind, label] : cases) {
+    ScopedRuntime rt;
+    PrintFile pf;
+    FText<60> name("x.dat");
+    int32_t ifile = 1, iresu = 3, ierr = 0;
+    FILADM(2, 1, 0, kind, "", "", name.s(), ifile, iresu, 0, 6, 4, ierr);
+    EXPECT_EQ(ierr, -1);
+    const std::string print = pf.contents();
+    EXPECT_NE(print.find("HAS NOT BEEN DEFINED"), std::string::npos) << kind;
+    EXPECT_NE(print.find("LABEL " + std::to_string(label)), std::string::npos) << kind;
+    EXPECT_NE(rt->captured().find("HAS NOT BEEN DEFINED"), std::string::npos) << kind;
+  }
+}
+
+TEST(FileAdmin, KindWithoutPropertiesHasNoDefaultNameAndClosesNothing) {
+  ScopedRuntime rt;
+  PrintFile pf;
+  FText<60> name;
+  int32_t ifile = 1, iresu = 3, ierr = 0;
+  FILADM(2, 1, 2, 11, "TEST", "", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  EXPECT_EQ(ierr, -1);
+  ierr = 0;
+  FILADM(2, 2, 0, 13, "TEST", "", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_TRUE(fio::is_connected(4));  // the print unit, last kind's unit, stays open
+  EXPECT_NE(pf.contents().find("LABEL 1000"), std::string::npos);
+}
+
+TEST(FileAdmin, CloseModeClosesTheKindsUnit) {
+  ScopedRuntime rt;
+  PrintFile pf;
+  FText<60> name("data.txt");
+  int32_t ifile = 1, iresu = 3, ierr = 0;
+  FILADM(2, 1, 0, kAsciiFile, "", "", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(fio::is_connected(44));
+  FILADM(2, 2, 0, kAsciiFile, "", "", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_FALSE(fio::is_connected(44));
+  EXPECT_TRUE(std::filesystem::exists("data.txt"));
+}
+
+}  // namespace
+}  // namespace vork

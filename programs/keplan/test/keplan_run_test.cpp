@@ -1,0 +1,177 @@
+// End-to-end runs of the static-analysis program: start-up, defaults file, print file, exit
+// banner and exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "frame/test/run_program.h"
+
+namespace vork {
+namespace {
+
+using testing::data_path;
+using testing::files_here;
+using testing::read_file;
+using testing::run_program;
+using testing::TempDir;
+using testing::write_file;
+
+const std::string kProgram = VORK_PROGRAM;
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(KeplanRun, VersionOptionPrintsOneLineOnly) {
+  for (const char* option : {"-v", "--version"}) {
+    TempDir dir;
+    const auto r = run_program(kProgram, {option}, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "VORK 4.0.5 16-MAY-2013 11:51\n");
+    EXPECT_TRUE(files_here().empty());
+  }
+}
+
+TEST(KeplanRun, InteractiveRunWritesPrintFileAndEndsCleanly) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  const auto r = run_program(kProgram, {}, "\n\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(files_here(), (std::vector<std::string>{"VORK_DEF.DAT", "prs-TEST.lis"}));
+  const std::string success = read_file(data_path("exit_success.lis"));
+  // The terminal: banner with the identifiers, the default-names question, the menu, the exit
+  // banner and the print-file name.
+  EXPECT_NE(r.output.find("     System identifier  . . . . . . . . : TEST\n"
+                          "     Initial condition identifier . . . : A1\n"),
+            std::string::npos);
+  EXPECT_NE(r.output.find(" I->  KEPLAN main menu\n I\n I     99 : Terminate\n"), std::string::npos);
+  EXPECT_TRUE(ends_with(r.output, success + "\n     PRINT FILE IS :\n     prs-TEST.lis\n"))
+      << r.output;
+  // The print file: the open report, page 1 under today's heading, the header, the exit banner.
+  const std::string print = read_file(dir / "prs-TEST.lis");
+  EXPECT_EQ(print.find("\n\n     +-----"), 0u);
+  EXPECT_TRUE(std::regex_search(
+      print, std::regex("\n     VORK-KEPLAN {15}[ 0-9]{2}-[A-Z]{3}-[0-9]{4} [0-9]{2}:[0-9]{2} {13}"
+                        "PAGE :     1\n\n\n")));
+  EXPECT_NE(print.find("\n                               P E L G I R\n"), std::string::npos);
+  EXPECT_NE(print.find("\n                  Version 4.0.5\n"), std::string::npos);
+  EXPECT_TRUE(ends_with(print, success));
+}
+
+TEST(KeplanRun, MissingDefaultsFileGivesPlainNames) {
+  TempDir dir;
+  const auto r = run_program(kProgram, {}, "\n\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(files_here(), (std::vector<std::string>{"prs.lis"}));
+}
+
+TEST(KeplanRun, BatchWordAloneHidesTheBannerButAsks) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "BATCH\nTEST\nA1\n");
+  const auto r = run_program(kProgram, {}, "n\nn\n\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("Module linked at"), std::string::npos);
+  EXPECT_NE(r.output.find("Change default file name ?"), std::string::npos);
+  EXPECT_NE(r.output.find("MODULE SUCCESSFULLY TERMINATED"), std::string::npos);
+}
+
+// A batch command file on line 4: no question, default names, nothing on the terminal, and no
+// exit banner (the static program writes none in batch mode).
+TEST(KeplanRun, BatchCommandFileRunsWithoutQuestions) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\n");
+  const auto r = run_program(kProgram, {}, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+  const std::string print = read_file(dir / "prs-TEST.lis");
+  EXPECT_NE(print.find("VORK-KEPLAN"), std::string::npos);
+  EXPECT_EQ(print.find("EXIT FROM"), std::string::npos);
+}
+
+// Batch input that ends at the menu: error termination, trace, non-zero exit status.
+TEST(KeplanRun, EndOfBatchInputIsAnErrorTermination) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "BATCH\nTEST\n");
+  const auto r = run_program(kProgram, {}, "\n");
+  EXPECT_NE(r.status, 0);
+  const std::string error = read_file(data_path("exit_error.lis"));
+  EXPECT_NE(r.output.find(error), std::string::npos) << r.output;
+  const std::string print = read_file(dir / "prs-TEST.lis");
+  EXPECT_NE(print.find(" *** ERROR RETURN FROM ROUTINE - KEPLAN\n"), std::string::npos);
+  EXPECT_TRUE(ends_with(print, error));
+}
+
+// Interactive input that ends: the line reader gives up, the run stops abnormally.
+TEST(KeplanRun, EndOfInteractiveInputStopsTheRun) {
+  TempDir dir;
+  const auto r = run_program(kProgram, {}, "");
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(ends_with(r.output, "\n\n     Program terminated by routine TIRSRL\n\n")) << r.output;
+}
+
+// A print file that cannot be opened: the message, the error banner, a non-zero status.
+TEST(KeplanRun, UnwritablePrintFileIsAnErrorTermination) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "prs.lis");
+  const auto r = run_program(kProgram, {}, "\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find(" *** ERROR ***  OPENING OF PRINT FILE\n     HAS FAILED\n"),
+            std::string::npos);
+  EXPECT_NE(r.output.find(read_file(data_path("exit_error.lis"))), std::string::npos);
+}
+
+TEST(KeplanRun, TestPrintTracesTheDriver) {
+  TempDir dir;
+  const auto r = run_program(kProgram, {}, "@ RESULT 5\n\n1\nkeplan 1\n\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string print = read_file(dir / "prs.lis");
+  EXPECT_NE(print.find("     KEPLAN         1\n"), std::string::npos);
+  const auto enter = print.find("\n\n     --- ENTERING ROUTINE  - K E P L A N  -\n\n\n");
+  const auto leave = print.find("\n\n     --- LEAVING ROUTINE   - K E P L A N  -\n\n\n");
+  EXPECT_NE(enter, std::string::npos);
+  EXPECT_NE(leave, std::string::npos);
+  EXPECT_LT(enter, leave);
+  EXPECT_LT(leave, print.find("EXIT FROM"));
+}
+
+std::string without_heading_time(const std::string& print) {
+  return std::regex_replace(print, std::regex("VORK-KEPLAN .*PAGE :"), "VORK-KEPLAN PAGE :");
+}
+
+// A session recorded into a macro file replays to the same answers and the same print file.
+TEST(KeplanRun, RecordedSessionReplaysToTheSamePrintFile) {
+  TempDir dir;
+  const auto recorded = run_program(kProgram, {}, "@ OPEN session\nn\ny\nmine.lis\n\n");
+  EXPECT_EQ(recorded.status, 0) << recorded.output;
+  ASSERT_TRUE(std::filesystem::exists(dir / "SESSION.MAC"));
+  const std::string first = read_file(dir / "mine.lis");
+  std::filesystem::remove(dir / "mine.lis");
+  const auto replayed = run_program(kProgram, {}, "@ DO session\n");
+  EXPECT_EQ(replayed.status, 0) << replayed.output;
+  EXPECT_EQ(without_heading_time(read_file(dir / "mine.lis")), without_heading_time(first));
+  EXPECT_NE(first.find("!   File : mine.lis "), std::string::npos);
+}
+
+TEST(KeplanRun, RerunReplacesThePrintFile) {
+  TempDir dir;
+  run_program(kProgram, {}, "\n\n");
+  const std::string first = read_file(dir / "prs.lis");
+  run_program(kProgram, {}, "\n\n");
+  EXPECT_EQ(read_file(dir / "prs.lis").size(), first.size());
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(KeplanRun, WorkSpaceThatCannotBeAllocatedEndsTheRun) {
+  TempDir dir;
+  const auto r = run_program(kProgram, {}, "", {{"VORK_MEM", "100000"}}, "ulimit -v 400000; ");
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.output,
+            "\nERROR in routine KEPINIT_S: \nInitial allocation of 200000000 words memory failed.\n\n");
+  EXPECT_TRUE(files_here().empty());
+}
+#endif
+
+}  // namespace
+}  // namespace vork

@@ -1,0 +1,64 @@
+// End-to-end runs of the input-processing program: start-up, print file, exit banner and exit
+// status.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/test/run_program.h"
+
+namespace vork {
+namespace {
+
+using testing::data_path;
+using testing::files_here;
+using testing::read_file;
+using testing::run_program;
+using testing::TempDir;
+using testing::write_file;
+
+const std::string kProgram = VORK_PROGRAM;
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(PelgirRun, VersionOptionPrintsOneLineOnly) {
+  for (const char* option : {"-v", "--version"}) {
+    TempDir dir;
+    const auto r = run_program(kProgram, {"--other", option}, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "VORK 4.0.5 16-MAY-2013 11:51\n");
+    EXPECT_TRUE(files_here().empty());
+  }
+}
+
+// The file switch is 1 in this program: the print file gets the heading and the short header,
+// no open report.
+TEST(PelgirRun, InteractiveRunWritesShortHeader) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  const auto r = run_program(kProgram, {}, "\n\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find(" I->  PELGIR MAIN MENU\n"), std::string::npos);
+  const std::string success = read_file(data_path("exit_success.lis"));
+  EXPECT_TRUE(ends_with(r.output, success + "\n     PRINT FILE IS :\n     pri-TEST.lis\n"));
+  const std::string print = read_file(dir / "pri-TEST.lis");
+  EXPECT_EQ(print.find("     VORK-PELGIR"), 0u);
+  EXPECT_NE(print.find("PAGE :     1\n\n\n                  Version 4.0.5\n\n"
+                       "                  MODULE LINKED AT 16-MAY-2013 11:51\n\n"),
+            std::string::npos);
+  EXPECT_TRUE(ends_with(print, success));
+}
+
+TEST(PelgirRun, EndOfBatchInputIsAnErrorTermination) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "BATCH\n");
+  const auto r = run_program(kProgram, {}, "\n");
+  EXPECT_NE(r.status, 0);
+  const std::string error = read_file(data_path("exit_error.lis"));
+  EXPECT_NE(r.output.find(error), std::string::npos) << r.output;
+  EXPECT_TRUE(ends_with(read_file(dir / "pri.lis"), error));
+}
+
+}  // namespace
+}  // namespace vork
