@@ -2,7 +2,8 @@
 // of the same length and kind: complex forward and inverse, real forward (r2c) and real inverse
 // (c2r), 2^10 to 2^18 points, in one run. Every iteration restores the input outside the timed
 // region, so that repeated transforms neither grow nor decay the data; only the transform is
-// timed. Ends with one RATIO line per kind and length and the worst ratio from 2^12 up.
+// timed. Each benchmark runs three times and the best run counts. Ends with one RATIO line per
+// kind and length and the worst ratio from 2^12 up.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -97,16 +98,20 @@ void bench_fftw(benchmark::State& state, Kind kind) {
   fftwf_destroy_plan(plan);
 }
 
-// Keeps the mean time per iteration of every benchmark for the ratio lines.
+// Keeps, for the ratio lines, the best mean time per iteration over the repetitions of every
+// benchmark (the least disturbed by other work on the machine).
 class Collecting : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (!r.error_occurred && r.iterations > 0) {
-        seconds[r.run_name.function_name + "/" + r.run_name.args] =
-            r.real_accumulated_time / static_cast<double>(r.iterations);
-      }
+      if (r.error_occurred || r.iterations <= 0 || r.run_type != Run::RT_Iteration) continue;
+      std::string key = r.run_name.function_name;
+      key += '/';
+      key += r.run_name.args;
+      const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
+      const auto it = seconds.find(key);
+      if (it == seconds.end() || t < it->second) seconds[key] = t;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -139,7 +144,8 @@ int main(int argc, char** argv) {
             }
           });
       b->RangeMultiplier(2)->Range(1 << kMinLog, 1 << kMaxLog)->UseManualTime();
-      b->Unit(benchmark::kMicrosecond)->MinTime(0.2)->MinWarmUpTime(0.05);
+      b->Unit(benchmark::kMicrosecond)->MinTime(0.1)->MinWarmUpTime(0.05);
+      b->Repetitions(3)->ReportAggregatesOnly(false);
     }
   }
   benchmark::Initialize(&argc, argv);

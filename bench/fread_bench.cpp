@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -110,14 +110,15 @@ void BM_FromChars(benchmark::State& state) {
 }
 BENCHMARK(BM_FromChars)->Unit(benchmark::kMillisecond);
 
+// Best of `reps` runs in process CPU seconds (steadier than wall time on a busy machine).
 template <class F>
 double best_seconds(F f, int reps) {
   double best = 1e30;
   for (int i = 0; i < reps; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t t0 = std::clock();
     benchmark::DoNotOptimize(f());
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    const std::clock_t t1 = std::clock();
+    best = std::min(best, static_cast<double>(t1 - t0) / CLOCKS_PER_SEC);
   }
   return best;
 }

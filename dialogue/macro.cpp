@@ -126,15 +126,18 @@ void show_help() {
   WRITE_PROMPT_LINE("CLEAR", sw(14), " ");
 }
 
+// Only typed at a terminal: in batch, in forced batch, without a terminal or from a replayed
+// macro file the shell would read the following answer lines as its commands.
 bool spawn_allowed() {
-  return sw(7) < 1 && sw(17) != 1 && rt().stdin_is_terminal();
+  return sw(7) < 1 && sw(17) != 1 && rt().stdin_is_terminal() &&
+         !macro_state().command_from_macro;
 }
 
 void cmd_open(const std::string& item, int32_t& ierr) {
   std::string name = upper(item);
   const bool blank = name.find_first_not_of(' ') == std::string::npos;
   if (blank || sw(11) == 1 || sw(8) >= sw(9) || sw(8) >= kMaxLevels) {
-    term_line(" Not possible to open file : " + trimmed(name));
+    term_line("Not possible to open file : " + trimmed(name));
     ierr = -1;
     return;
   }
@@ -317,9 +320,11 @@ void cmd_msg_file(const std::string& item) {
     swref(19) = 1;
     return;
   }
-  // A free unit that no file kind of the installation table owns.
+  // A free unit that no file kind of the installation table owns and no macro level uses.
+  const int32_t first_macro = sw(10), last_macro = sw(10) + sw(9) - 1;
   for (int32_t u = sw(18), tried = 0; tried < 20 && u <= 99; ++u, ++tried) {
     if (u < 1 || unit_fixed_by_installation(u) || fio::is_connected(u)) continue;
+    if (u >= first_macro && u <= last_macro) continue;
     fio::OpenSpec spec;
     spec.status = fio::Status::Unknown;
     if (fio::open(u, name, spec) != fio::kOk) return;
@@ -478,8 +483,7 @@ void CLOSE_MACRO_FILE() {
 
 int32_t SPAWN_SHELL(int32_t unit) {
   if (!spawn_allowed()) {
-    // In an unattended run the shell would take the following answer lines as commands.
-    put_line(unit, "** @ SPAWN is not possible in batch or without a terminal **");
+    put_line(unit, "** @ SPAWN is only possible when typed at a terminal **");
     return 1;
   }
   WRITE_PROMPT_LINE(" ", unit, " ");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogue/macro_state.h"
+#include "dialogue/prompt_support.h"
 #include "dialogue/tirs.h"
 #include "platform/fio/fio.h"
 #include "platform/process/runtime.h"
@@ -121,7 +122,7 @@ void CHECK_MACRO_IDENT(int32_t kind, FStr line, int32_t& n, FCStr expected, int3
 
   auto show = [&](std::string_view text, std::string_view log_text = {}) {
     WRITE_PROMPT_LINE(" ", sw(14), text);
-    if (log && !log_text.empty()) fio::write_record(sw(20), " " + std::string(log_text));
+    if (log && !log_text.empty()) fio::write_record(sw(20), cat({" ", log_text}));
   };
 
   for (;;) {

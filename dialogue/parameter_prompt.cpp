@@ -92,9 +92,9 @@ void ASK_PARAMETERS(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr title, 
       std::string first_line, prompt;
       if (k == 0) {
         if (one_line) {
-          prompt = " " + std::string(q.cs().sub(1, 36).view()) + " " + pc;
+          prompt = cat({" ", q.cs().sub(1, 36).view(), " ", pc});
         } else {
-          first_line = " " + std::string(q.cs().sub(1, 64).view());
+          first_line = cat({" ", q.cs().sub(1, 64).view()});
           prompt = std::string(38, ' ') + pc;
         }
       } else {
@@ -102,9 +102,9 @@ void ASK_PARAMETERS(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr title, 
             value_field(type_of(k), real_values[k - 1], int_values[k - 1],
                         type_of(k) == 'C' ? FCStr(text_values[k - 1]) : FCStr());
         if (one_line) {
-          prompt = " " + std::string(q.cs().sub(1, 36).view()) + " ( " + field + " ) " + pc;
+          prompt = cat({" ", q.cs().sub(1, 36).view(), " ( ", field, " ) ", pc});
         } else {
-          first_line = " " + std::string(q.cs().sub(1, 64).view());
+          first_line = cat({" ", q.cs().sub(1, 64).view()});
           prompt = std::string(37, ' ') + " ( " + field + " ) " + pc;
         }
       }

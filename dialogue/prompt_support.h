@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,17 @@ inline bool ident_matches(FCStr answer, const Apostrophes& a, int32_t limit, FCS
   int32_t na = ident.len(), nb = question.len(), match = 0;
   COMPARE_IDENT_WORDS(1, ident, na, question, nb, match);
   return match == 1;
+}
+
+// The parts one after the other. Used in place of `"literal" + std::string(...)`, which
+// GCC 12 flags with a false -Wrestrict in optimised builds.
+inline std::string cat(std::initializer_list<std::string_view> parts) {
+  std::size_t n = 0;
+  for (std::string_view p : parts) n += p.size();
+  std::string s;
+  s.reserve(n);
+  for (std::string_view p : parts) s.append(p);
+  return s;
 }
 
 inline std::string trim_right(std::string_view s) {

@@ -10,9 +10,18 @@ namespace vork {
 
 namespace {
 struct LineReaderState {
-  int32_t eof_hits = 0;  // consecutive end-of-file hits of any read
+  int32_t eof_hits = 0;    // consecutive end-of-file hits of any read
+  int32_t error_hits = 0;  // consecutive read errors of any read
 };
 constexpr int32_t kMaxEofHits = 20;
+
+[[noreturn]] void give_up() {
+  fio::write_record(6, "");
+  fio::write_record(6, "");
+  fio::write_record(6, "     Program terminated by routine TIRSRL");
+  fio::write_record(6, "");
+  STOP_PROGRAM();
+}
 }  // namespace
 
 void TIRSRL(int32_t unit, FStr line, int32_t& istat) {
@@ -23,18 +32,21 @@ void TIRSRL(int32_t unit, FStr line, int32_t& istat) {
   const int32_t code = fio::read_record(unit, line);
   if (code == fio::kEof) {
     ++st.eof_hits;
+    st.error_hits = 0;
     istat = 1;
-    if (st.eof_hits > kMaxEofHits) {
-      fio::write_record(6, "");
-      fio::write_record(6, "");
-      fio::write_record(6, "     Program terminated by routine TIRSRL");
-      fio::write_record(6, "");
-      STOP_PROGRAM();
-    }
+    if (st.eof_hits > kMaxEofHits) give_up();
     return;
   }
   st.eof_hits = 0;
-  istat = code == fio::kOk ? 0 : -code;
+  if (code == fio::kOk) {
+    st.error_hits = 0;
+    istat = 0;
+    return;
+  }
+  // A read error resets the end-of-file count, but a unit that fails every read (not
+  // connected, broken input) would have the prompts ask for ever: it ends the run likewise.
+  istat = -code;
+  if (++st.error_hits > kMaxEofHits) give_up();
 }
 
 void FIND_CHARACTER(FCStr text, int32_t n, FCStr ch, int32_t& ifirst, int32_t& inext) {

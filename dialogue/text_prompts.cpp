@@ -27,7 +27,7 @@ void ASK_TEXT(int32_t& ifile, int32_t& iresu, int32_t* pair, FStr question, int3
 
   if (!(s.replay == 1 && s.idisp != 1)) {
     show(out, " ");
-    show(out, " " + std::string(q.cs().view()));
+    show(out, cat({" ", q.cs().view()}));
     show(out, std::string(9, ' ') + std::string(static_cast<std::size_t>(l), '-'));
   }
   for (int32_t j = 1; j <= k; ++j) {
@@ -86,8 +86,8 @@ void ASK_TEXT(int32_t& ifile, int32_t& iresu, int32_t* pair, FStr question, int3
       } else if (empty) {
         show(s.out_unit, " /");
       } else {
-        show(s.out_unit, " " + std::string(line.view().substr(
-                                   0, static_cast<std::size_t>(line.trimmed_len()))));
+        show(s.out_unit, cat({" ", line.view().substr(
+                                        0, static_cast<std::size_t>(line.trimmed_len()))}));
       }
     }
     if (line.len() > 0 && line[0] == '>') line[0] = ' ';
@@ -115,7 +115,7 @@ void ASK_NUMBER_LIST(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr questi
     const char pc = replaying ? '>' : ':';
     if (terminal || s.replay != 1) {
       show(out, " ");
-      show(out, " " + std::string(q.cs().sub(1, 64).view()));
+      show(out, cat({" ", q.cs().sub(1, 64).view()}));
       show(out, " ");
       fio::Rec r;
       r.A(" Max. ").I(max_count, 2).A(" numbers ").A(std::string_view(&pc, 1));
@@ -140,8 +140,8 @@ void ASK_NUMBER_LIST(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr questi
     if (replaying) {
       if (s.idisp == 1) {
         show(out, " ");
-        show(out, " " + std::string(q.cs().sub(1, lq).view()) + " " + pc + " " +
-                      std::string(1, ans.buf[0]));
+        show(out, cat({" ", q.cs().sub(1, lq).view(), " ", std::string_view(&pc, 1), " ",
+                       std::string_view(ans.buf, 1)}));
       }
       if (ap.ident() && !ident_matches(ans, ap, 68, q)) {
         int32_t ch = 0, cerr = 0;

@@ -36,7 +36,7 @@ void YESNO(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr question, int32_
   for (;;) {
     const bool replaying = s.replay == 1 && !terminal;
     const std::string prompt =
-        " " + std::string(q.cs().sub(1, 64).view()) + " " + (replaying ? ">" : ":");
+        cat({" ", q.cs().sub(1, 64).view(), replaying ? " >" : " :"});
     if (terminal || s.replay != 1) {
       show(out, " ");
       show_prompt(out, prompt);
@@ -110,7 +110,7 @@ void YESNO(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr question, int32_
     if (terminal) {
       show(s.out_unit, " *" + std::string(20, ' ') + " ' " + qt);
     } else {
-      show(s.out_unit, " " + std::string(ans.cs().sub(1, 21).view()) + " ' " + qt);
+      show(s.out_unit, cat({" ", ans.cs().sub(1, 21).view(), " ' ", qt}));
     }
   }
 }

@@ -89,6 +89,13 @@ int block_width(int n, int height, int gap) {
 
 std::string block_row(std::string_view word, int height, int row, int gap) {
   const int w = letter_width(height);
+  // Only the three designs exist: another height draws nothing, a row outside the letters is
+  // blank.
+  if (height != 5 && height != 7 && height != 10) return {};
+  gap = gap < 0 ? 0 : gap;
+  if (row < 0 || row >= height)
+    return std::string(
+        static_cast<std::size_t>(block_width(static_cast<int>(word.size()), height, gap)), ' ');
   std::string out;
   out.reserve(static_cast<std::size_t>(block_width(static_cast<int>(word.size()), height, gap)));
   for (std::size_t k = 0; k < word.size(); ++k) {

@@ -142,8 +142,9 @@ void DRAW_CURVE_PLOT(const CurvePlotData& data, CurvePlotDevices& dev, CurvePlot
   if (hardcopy) {
     if ((plot_state & 1) == 0) {
       // The file is made known on its unit and released at once; the kit then appends to it.
+      // A unit that the program has connected to a file of its own is left alone.
       const std::string name(dev.plot_file.trimmed());
-      if (!name.empty()) {
+      if (!name.empty() && !fio::is_connected(dev.plot_unit)) {
         fio::OpenSpec spec;
         spec.status = fio::Status::Unknown;
         if (fio::open(dev.plot_unit, name, spec) == 0) fio::close(dev.plot_unit, true);

@@ -143,7 +143,8 @@ void data_ranges(Plot& p) {
   std::copy(yr, yr + 2, p.set.y_data);
 }
 
-// A range of one value is widened by a tenth on either side of it (one unit around zero).
+// A range of one value is widened by a tenth on either side of it, lowest first (a range at
+// zero stays one value: the drawing widens it).
 void widen(float* r) {
   if (r[0] != r[1]) return;
   const float v = r[0];
@@ -151,8 +152,6 @@ void widen(float* r) {
     r[0] = v * 0.9f, r[1] = v * 1.1f;
   } else if (v < 0) {
     r[0] = v * 1.1f, r[1] = v * 0.9f;
-  } else {
-    r[0] = -1.0f, r[1] = 1.0f;
   }
 }
 
@@ -520,9 +519,12 @@ void clip_x(Plot& p, int32_t& ierr) {
       p.first(p.sel[k]) = first[k];
       p.last(p.sel[k]) = last[k];
     }
-    const float xr[2] = {s.x_data[0], s.x_data[1]};
+    // The X data range is the range kept, so that the axis shows it; Y follows the plotted
+    // points.
     data_ranges(p);
-    std::copy(xr, xr + 2, s.x_data);  // the X data range stays; Y follows the plotted points
+    s.x_data[0] = rv[0];
+    s.x_data[1] = rv[1];
+    widen(s.x_data);
     widen(s.y_data);
     return;
   }
@@ -673,7 +675,10 @@ void texts_menu(Plot& p, int32_t& ierr) {
 void plot_written(Plot& p) {
   std::string name = gpgs::device_file(p.plotter);
   if (name.empty()) name = std::string(p.plot_file.trimmed());
-  const std::string line = " Plot has been written to file : " + name;
+  // A plot that could not be written is not reported as written.
+  const std::string error = gpgs::device_error(p.plotter);
+  const std::string line = error.empty() ? " Plot has been written to file : " + name
+                                         : " *** ERROR, Plot not written: " + error;
   const FCStr lv[1] = {FCStr(line)};
   WRITE_TEXT_LINES(1, 1, 1, lv);
 }

@@ -75,10 +75,20 @@ std::string padded(FCStr s, std::size_t w) {
   return out;
 }
 
-void both(int32_t lpu, int32_t term_out, bool terminal, const std::string& line) {
-  fio::write_record(lpu, line);
-  if (terminal) fio::write_record(term_out, line);
-}
+// Where the messages of a call go: the print unit and, when `terminal` is set, the terminal too.
+// While the print unit has no file (the print file itself is being opened, or failed to open) a
+// message written there would be lost, so the terminal takes it in its place, in batch as well.
+struct MessageUnits {
+  int32_t lpu;
+  int32_t term_out;
+  bool terminal;
+  int32_t primary() const { return fio::is_connected(lpu) ? lpu : term_out; }
+  void write(const std::string& line) const {
+    const int32_t first = primary();
+    fio::write_record(first, line);
+    if (terminal && first != term_out) fio::write_record(term_out, line);
+  }
+};
 
 // The open report: a box with the file name and the kind's text.
 void write_box(int32_t unit, FCStr file_name, const std::string& text) {
@@ -185,28 +195,32 @@ void FILADM(int32_t module, int32_t mode, int32_t name_mode, int32_t kind, FCStr
 
   // 8. Open.
   label = 3000;
+  const MessageUnits messages{lpu, term_out, terminal};
   if (!props || props->status == 0) {
     label = kind == 1 ? 2100 : kind == 2 ? 2200 : 2900;
     ierr = -1;
     if (mode != 3) {
-      both(lpu, term_out, terminal, "");
-      both(lpu, term_out, terminal, " *** ERROR ***  OPENING OF " + text);
-      both(lpu, term_out, terminal, "     HAS NOT BEEN DEFINED");
+      messages.write("");
+      messages.write(" *** ERROR ***  OPENING OF " + text);
+      messages.write("     HAS NOT BEEN DEFINED");
     }
-    TRACE_ERROR_RETURN("FILADM", label, lpu, ierr);
+    TRACE_ERROR_RETURN("FILADM", label, messages.primary(), ierr);
     return;
   }
   const int32_t status = mode == 4 ? 2 : props->status;
   int32_t open_status = 0;
+  // The opener's own report goes where FILADM's messages go (nowhere in mode 3). Whether the
+  // print unit has a file is taken before the open, which may be the print file's own.
+  const int32_t opener_unit = mode == 3 ? -1 : messages.primary();
   OPEN_FILE_UNIT(FCStr(file_name), unit, status, props->access, props->form, 0, 0, -1,
-                 mode == 3 ? -1 : lpu, open_status);
+                 opener_unit, open_status);
   if (open_status < 0) {
     ierr = open_status;
     if (mode == 3) return;
-    both(lpu, term_out, terminal, "");
-    both(lpu, term_out, terminal, " *** ERROR ***  OPENING OF " + text);
-    both(lpu, term_out, terminal, "     HAS FAILED");
-    TRACE_ERROR_RETURN("FILADM", label, lpu, ierr);
+    messages.write("");
+    messages.write(" *** ERROR ***  OPENING OF " + text);
+    messages.write("     HAS FAILED");
+    TRACE_ERROR_RETURN("FILADM", label, messages.primary(), ierr);
     return;
   }
   if (mode == 3) return;
@@ -214,9 +228,8 @@ void FILADM(int32_t module, int32_t mode, int32_t name_mode, int32_t kind, FCStr
   // 9. Report.
   if (ifile == 1) {
     fio::write_record(lpu, "");
-    std::string line = std::string(9, ' ') + padded(text, 30) + ": " + padded(FCStr(file_name), 30);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    fio::write_record(lpu, line);
+    fio::write_record(lpu, std::string(9, ' ') + padded(text, 30) + ": " +
+                               padded(FCStr(file_name), 30));
   } else if (ifile >= 2) {
     write_box(lpu, file_name, text);
   }

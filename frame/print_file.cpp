@@ -83,13 +83,14 @@ void INIPAG(int32_t module, int32_t* date_record, FStr date_text, int32_t lpu, i
 
 void NEW_PAGE_CHECK(int32_t n) {
   PageState& p = page();
-  if (p.line_counter + n <= p.lines_per_page) {
+  // Sums in 64 bits: a block of any size, however large, only fills the page.
+  if (int64_t{p.line_counter} + n <= p.lines_per_page) {
     p.line_counter += n;
     return;
   }
   p.page += 1;
   if (p.page >= 2) put(p.lpu, " \f");
-  p.line_counter = n + 3 < p.lines_per_page ? n + 3 : p.lines_per_page;
+  p.line_counter = int64_t{n} + 3 < p.lines_per_page ? n + 3 : p.lines_per_page;
 
   FText<64> heading;
   UNPACK_TEXT_WORDS(heading.s(), p.heading, 64 / GET_INSTALL_PARAM(8));

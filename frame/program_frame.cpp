@@ -98,6 +98,40 @@ void WRITE_PRINT_FILE_NAME(const ProgramRun& run) {
   fio::write_record(run.term_out, "     " + std::string(run.print_file_name.trimmed()));
 }
 
-void END_PROGRAM_RUN(const ProgramRun& run) { process::stop(program_exit_status(run.ierr)); }
+namespace {
+
+// Whether a failed write of the print file was already reported.
+struct PrintFileCheckState {
+  bool failed = false;
+};
+
+// Flushes the print unit; false when its buffered records could not be written. A unit without
+// a file has nothing to lose here (start-up already reported why it has none).
+bool print_file_flushed(const ProgramRun& run) {
+  PrintFileCheckState& st = rt().state<PrintFileCheckState>();
+  const bool ok = !fio::is_connected(run.lpu) || fio::seek_end(run.lpu) == fio::kOk;
+  if (ok && !st.failed) return true;
+  if (!st.failed) {
+    st.failed = true;
+    fio::write_record(run.term_out, "");
+    fio::write_record(run.term_out, " *** ERROR ***  WRITING OF PRINT FILE " +
+                                        std::string(run.print_file_name.trimmed()));
+    fio::write_record(run.term_out, "     HAS FAILED");
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CHECK_PRINT_FILE(ProgramRun& run) {
+  if (print_file_flushed(run)) return true;
+  run.ierr = -1;
+  return false;
+}
+
+void END_PROGRAM_RUN(const ProgramRun& run) {
+  const int status = print_file_flushed(run) ? program_exit_status(run.ierr) : process::kErrorStop;
+  process::stop(status);
+}
 
 }  // namespace vork

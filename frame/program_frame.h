@@ -71,8 +71,15 @@ void RUN_EMPTY_MAIN_MENU(ProgramRun& run, FCStr driver, FCStr title);
 // "PRINT FILE IS :" and the print-file name on the terminal after a blank line.
 void WRITE_PRINT_FILE_NAME(const ProgramRun& run);
 
+// Pushes what was written to the print file out to the file. When that fails (a full disk, a
+// print file on a device that takes nothing) the terminal is told once, run.ierr becomes -1 and
+// false is returned, so that the run does not end as a success with its print file lost. The
+// drivers call it before the exit banner.
+bool CHECK_PRINT_FILE(ProgramRun& run);
+
 // Ends the process through the single stop path: exit status 0 after a successful or warning
-// termination, non-zero after an error termination.
+// termination, non-zero after an error termination or when the print file could not be written
+// to the end.
 [[noreturn]] void END_PROGRAM_RUN(const ProgramRun& run);
 
 }  // namespace vork

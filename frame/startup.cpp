@@ -1,5 +1,6 @@
 #include "frame/startup.h"
 
+#include <algorithm>
 #include <string>
 
 #include "dialogue/tirs.h"
@@ -195,7 +196,9 @@ void INIMOD(int32_t module, int32_t* run_date, int32_t* link_date, const int32_t
     count = ival[0];
   }
   ierr = 0;
-  nrpri = count;
+  // The tables hold max_routines entries: a count beyond them (range checking can be switched
+  // off with "@ RANGE OFF") is cut to what they hold.
+  nrpri = std::clamp(count, 0, std::max(max_routines, 0));
   // Names are asked only when the file switch is 2 or more; with no names asked, no routine is
   // selected, so the count must not claim any.
   if (nrpri == 0 || ifile < 2) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dialogue/card_reader.h"
+#include "frame/initial_condition.h"
 #include "frame/namespaces.h"
 #include "platform/fio/fio.h"
 #include "platform/process/runtime.h"
@@ -27,9 +28,20 @@ std::string scratch_path(const char* what) {
 }
 
 void write_bytes(const std::string& path, const uint8_t* data, std::size_t size) {
+  // A new file each time: truncating a file that was just written makes some file systems
+  // write it out synchronously.
+  std::remove(path.c_str());
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
+
+// Removes the scratch files when the input is done.
+struct Scratch {
+  std::vector<std::string> paths;
+  ~Scratch() {
+    for (const std::string& p : paths) std::remove(p.c_str());
+  }
+};
 
 // A fresh runtime for one input: scripted console, stop path throwing.
 struct FreshRuntime {
@@ -49,6 +61,7 @@ int card_reader(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const uint8_t control = data[0];
   const std::string path = scratch_path("cards.dat");
+  Scratch scratch{{path}};
   write_bytes(path, data + 1, size - 1);
   FreshRuntime fresh;
   fio::OpenSpec spec;
@@ -109,6 +122,7 @@ int card_reader(const uint8_t* data, std::size_t size) {
 int load_mcm(const uint8_t* data, std::size_t size) {
   const std::string path = scratch_path("mcm.qob");
   const std::string out = scratch_path("mcm-out.qob");
+  Scratch scratch{{path, out}};
   write_bytes(path, data, size);
   FreshRuntime fresh;
   fio::OpenSpec spec;
@@ -123,8 +137,13 @@ int load_mcm(const uint8_t* data, std::size_t size) {
   DMS_LOAD_MCM(w.data(), kWords, 16, 1, 6, 200, ierr);
   if (ierr != 0) return 0;
   int32_t* m = w.data();
-  DMS_READ_ARRAYS(m, 11, -99, 0, 0, 0, 210, ierr);
-  DMS_READ_ARRAYS(m, 150, -649, 0, 0, 0, 211, ierr);
+  // The whole reader of the initial condition file on the same unit: arrays, key data, start
+  // indices, namespaces and its report.
+  std::vector<int32_t> ipdms(649, 0);
+  char ident[23];
+  int32_t ifile = 0, iresu = 0;
+  REAINI("", "", m, ipdms.data(), kWords, 2, 1, 0, FStr(ident, 23), ifile, iresu, 1, 6, 6, ierr);
+  NS_FREE_ALL();
   const int32_t nla = m[5];
   for (int32_t n = 6; n <= nla; ++n) {
     if (DMS_INQUIRE(m, n, 3) > 0 || n <= 10) {
@@ -148,6 +167,7 @@ int load_mcm(const uint8_t* data, std::size_t size) {
   DMS_DEFINE(m, nla, 3, 2, 1, e);
   DMS_ALLOCATE(m, nla, p, 1, e);
   spec.status = fio::Status::Replace;
+  std::remove(out.c_str());
   if (fio::open(17, out, spec) == 0) {
     int32_t rec = 1;
     DMS_SAVE_MCM(m, 17, rec, 1, e);

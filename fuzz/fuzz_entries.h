@@ -10,8 +10,8 @@ namespace vork::fuzz {
 
 // The bytes as a card file, read through the card reader with every decoding entry.
 int card_reader(const uint8_t* data, std::size_t size);
-// The bytes as a direct-access array file: the control matrix loaded, the arrays read back,
-// printed, the namespace array loaded and everything written to a second file.
+// The bytes as an initial condition file: the control matrix loaded, the file read by the
+// initial-condition reader, the store printed, shrunk and written to a second file.
 int load_mcm(const uint8_t* data, std::size_t size);
 // The bytes as little-endian words of a saved namespace array.
 int ns_load(const uint8_t* data, std::size_t size);

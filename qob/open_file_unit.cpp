@@ -57,6 +57,11 @@ void OPEN_FILE_UNIT(FCStr name, int32_t unit, int32_t status, int32_t access, in
   }
 
   fio::OpenSpec spec;
+  // Files that may be created (status UNKNOWN or NEW: the print file, plot and result files) are
+  // opened for reading and writing, so that one which may not be written (a print file left
+  // read-only) fails here rather than losing everything written to it later. An OLD file is
+  // one the run reads: when it may not be written it is connected for reading, as before.
+  spec.read_only_fallback = status == kOpenStatusOld;
   std::string_view status_word = "UNKNOWN";
   switch (status) {
     case kOpenStatusOld:

@@ -76,6 +76,28 @@ void SKYSOL(double* a, double* b, const int32_t* msky, double eps, int32_t neq, 
   }
   // Element (r, j) of column j lies at a[msky[j-1] - j + r - 1]; the diagonal at msky[j-1]-1.
   auto mprev = [&](int32_t j) { return j > 1 ? msky[j - 2] : 0; };
+  // A column holds at least its diagonal and no rows above row 1.
+  auto bad_column = [&](int32_t j) {
+    const int32_t h = msky[j - 1] - mprev(j);
+    return h < 1 || h > j;
+  };
+  auto msky_error = [&](int32_t j) {
+    ierr = -2;
+    ifail = j;
+    skysol_error(lpu, ierr, j, mprev(j), msky[j - 1], 0, 0, 0, 0);
+  };
+  if (iflag >= 4) {
+    // Substitution with an existing factor: the profile is checked first, so that a corrupt
+    // MSKY is reported instead of read outside A and B.
+    for (int32_t j = 1; j <= neq; ++j)
+      if (bad_column(j)) {
+        msky_error(j);
+        return;
+      }
+  } else if (bad_column(1)) {
+    msky_error(1);
+    return;
+  }
 
   if (iflag <= 3) {
     if (a[msky[0] - 1] == 0.0) {
@@ -88,6 +110,10 @@ void SKYSOL(double* a, double* b, const int32_t* msky, double eps, int32_t neq, 
       const int32_t mj = msky[j - 1];
       const int32_t h = mj - mprev(j);
       double* colj = a + (mj - j) - 1;  // colj[r] = A(r, j), 1-based r
+      if (h < 1) {  // not even the diagonal: MSKY decreases
+        msky_error(j);
+        return;
+      }
       if (h == 1) {
         if (colj[j] == 0.0) {
           ierr = -3;
@@ -99,9 +125,7 @@ void SKYSOL(double* a, double* b, const int32_t* msky, double eps, int32_t neq, 
       }
       const int32_t top = j - h + 1;
       if (top <= 0) {
-        ierr = -2;
-        ifail = j;
-        skysol_error(lpu, ierr, j, mprev(j), mj, 0, 0, 0, 0);
+        msky_error(j);
         return;
       }
       // Inner products with the earlier columns.

@@ -217,12 +217,43 @@ void mprass_renumbered(int32_t* w, int32_t& lw, const int32_t* minex, const int3
   lw = mpar[10];
 }
 
+// The node and element pointers must start at 1 and never decrease, and every entry of the
+// element node list must name a node: every solver reads the DOFs of the listed nodes, so a
+// corrupt description is refused before any of them runs. Returns false after the messages.
+bool description_consistent(const int32_t* madof, const int32_t* mpmnpc, const int32_t* mmnpc,
+                            const int32_t* mpar, int32_t lpu) {
+  const int32_t nnode = mpar[0], nel = mpar[1];
+  bool ok = nnode >= 0 && nel >= 0 && madof[0] == 1 && mpmnpc[0] == 1;
+  for (int32_t n = 1; ok && n <= nnode; ++n) ok = madof[n] >= madof[n - 1];
+  for (int32_t e = 1; ok && e <= nel; ++e) ok = mpmnpc[e] >= mpmnpc[e - 1];
+  if (!ok) {
+    message(lpu, "*** ERROR IN MPRASS ***");
+    message(lpu, "*** INCONSISTENT NODE OR ELEMENT POINTERS ***");
+    return false;
+  }
+  for (int32_t e = 1; e <= nel; ++e)
+    for (int32_t p = mpmnpc[e - 1]; p < mpmnpc[e]; ++p) {
+      const int32_t node = mmnpc[p - 1];
+      if (node < 1 || node > nnode) {
+        message(lpu, "*** ERROR IN MPRASS ***");
+        message_value(lpu, "*** ILLEGAL NODE    : ", node);
+        message_value(lpu, "*** IN ELEMENT      : ", e);
+        return false;
+      }
+    }
+  return true;
+}
+
 }  // namespace
 
 void MPRASS(int32_t isolvr, int32_t* w, int32_t& lw, const int32_t* minex, const int32_t* madof,
             const int32_t* mpmnpc, const int32_t* mmnpc, const int32_t* msc,
             const int32_t* mpmceq, const int32_t* mmceq, int32_t* mpar, int32_t* meqn,
             int32_t lpu, int32_t& ierr) {
+  if (!description_consistent(madof, mpmnpc, mmnpc, mpar, lpu)) {
+    --ierr;
+    return;
+  }
   ELEMENT_MAX_DOFS(madof, mpmnpc, mmnpc, mpar);
   if (mpar[19] > kMaxElementDofs) {
     message(lpu, "*** ERROR IN MPRASS ***");

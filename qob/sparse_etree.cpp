@@ -127,6 +127,14 @@ void SPRTRS(int32_t* mspar, int32_t* msica, int32_t* mtrees, int32_t* meqn, int3
     mspar[9] = mspar[10] = mspar[11] = 0;
     return;
   }
+  // The work below keeps eight arrays of NSN words and one of max(NSN, NEL) + 1 words in
+  // IWORK, and MTREES grows to 6 x NSN + NEL + 6 words at most: the lengths the symbolic
+  // assembly sets. Shorter arrays (inconsistent control data) are refused before any of that
+  // work starts, so that nothing is written past either array.
+  if (l36 < 6LL * n + nel + 6 || l38 < 8LL * n + std::max(n, nel) + 1) {
+    space_error(mspar, 33, -3, lpu, ierr);
+    return;
+  }
 
   // IWORK regions A..H of n words, then the extra region.
   int32_t* A = iwork - 1;

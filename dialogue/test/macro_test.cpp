@@ -64,6 +64,13 @@ TEST(ReadAnswer, BatchEndOfInputIsAnError) {
   EXPECT_THROW(read_one(), StopRequested);
 }
 
+TEST(ReadAnswer, ATerminalUnitThatFailsEveryReadDoesNotLoopForEver) {
+  ScopedRuntime r("1\n");
+  SET_TIRS_SWITCH(13, 77);  // not connected: every read is an error, none an end of file
+  EXPECT_THROW(ask_menu({"Read"}, 0, -1), StopRequested);
+  EXPECT_EQ(count_of(r->captured(), "Program terminated by routine TIRSRL"), 1);
+}
+
 TEST(ReadAnswer, ContinuedAndCommentLinesOfAMacroFile) {
   TempDir dir;
   write_file(dir / "CONT.MAC",
@@ -204,6 +211,23 @@ TEST(MacroCommand, AnApostropheEndsTheCommand) {
   EXPECT_EQ(GET_TIRS_SWITCH(11), 1);
 }
 
+TEST(MacroCommand, OpenRefusalMessages) {
+  TempDir dir;
+  write_file(dir / "A.MAC", " 1\n");
+  ScopedRuntime r;
+  int32_t ierr = 0;
+  command("OPEN", &ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(r->captured(), " Not possible to open file :\n");
+  SET_TIRS_SWITCH(2, 0);
+  command("DO a");
+  command("CREATE run", &ierr);  // refused while a macro file is replayed
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(r->captured(), " Not possible to open file :\n Not possible to open file : RUN\n");
+  EXPECT_FALSE(fio::file_exists("RUN.MAC"));
+  EXPECT_EQ(GET_TIRS_SWITCH(12), 0);
+}
+
 TEST(MacroCommand, OpenRefusalsAndOverwrite) {
   TempDir dir;
   write_file(dir / "OLD.MAC", "old content\n");
@@ -257,6 +281,16 @@ TEST(MacroCommand, MessageFileAvoidsUnitsOfTheInstallationTable) {
   EXPECT_EQ(GET_TIRS_SWITCH(19), 0);
 }
 
+TEST(MacroCommand, MessageFileSearchSkipsTheMacroUnits) {
+  // Units 47 and 48 are free until a nested macro level opens its file there.
+  TempDir dir;
+  ScopedRuntime r;
+  SET_TIRS_SWITCH(18, 46);
+  command("MSG_F messages.txt");
+  EXPECT_EQ(GET_TIRS_SWITCH(19), 2);
+  EXPECT_EQ(GET_TIRS_SWITCH(18), 61);
+}
+
 TEST(MacroCommand, MessageFileAlreadyOpenInTheProgramIsUsed) {
   TempDir dir;
   ScopedRuntime r;
@@ -278,7 +312,7 @@ TEST(MacroCommand, SpawnIsRefusedWithoutATerminalOrInBatch) {
     command("SPAWN", &ierr, &status);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(ierr, 0);
-    EXPECT_EQ(r->captured(), " ** @ SPAWN is not possible in batch or without a terminal **\n");
+    EXPECT_EQ(r->captured(), " ** @ SPAWN is only possible when typed at a terminal **\n");
   }
   for (int which = 0; which < 2; ++which) {
     ScopedRuntime r("", /*terminal=*/true);
@@ -288,6 +322,17 @@ TEST(MacroCommand, SpawnIsRefusedWithoutATerminalOrInBatch) {
     command("PAUSE", nullptr, &status);
     EXPECT_EQ(status, 1);
   }
+}
+
+TEST(MacroCommand, SpawnIsRefusedWhenReadFromAReplayedFile) {
+  TempDir dir;
+  write_file(dir / "SH.MAC", " @ SPAWN\n y ' Go on\n");
+  ScopedRuntime r("@ DO sh\n", /*terminal=*/true);
+  EXPECT_EQ(ask_yesno("Go on ?", 0).answer, 1);  // the line after the command
+  const std::string out = r->captured();
+  EXPECT_EQ(count_of(out, " @ SPAWN\n ** @ SPAWN is only possible when typed at a terminal **\n"),
+            1);
+  EXPECT_EQ(count_of(out, "W E L C O M E"), 0);
 }
 
 struct TextPromptState {
@@ -427,6 +472,28 @@ TEST(MacroReplay, InteractiveMismatchOffersTheAlternatives) {
   EXPECT_EQ(count_of(out, "I->   Alternatives\n"), 3);
   EXPECT_EQ(count_of(out, "I       A = Accept this input\nI\nI->  Select option : "), 3);
   EXPECT_EQ(count_of(out, " Expected identifier   : Give values\n"), 1);
+}
+
+TEST(MacroReplay, MenuAnswersAreRecordedByTextCutAt29AndCheckedAgainstTheTitle) {
+  TempDir dir;
+  const std::string opt = "Plot the curves of every selected channel";
+  {
+    ScopedRuntime r("@ OPEN long\n1\n99\n@ CLOSE\n1\n");
+    EXPECT_EQ(ask_menu({opt}, 2, -1).choice, 1);
+    EXPECT_EQ(ask_menu({opt}, 2, -1).choice, 99);
+    EXPECT_EQ(ask_menu({opt}, 2, -1).choice, 1);  // after the close: not recorded
+  }
+  EXPECT_EQ(read_file(dir / "LONG.MAC"),
+            " Plot the curves of every sele ' Main menu\n"
+            " Terminate                     ' Main menu\n"
+            " @ CLOSE\n");
+  // Replayed in a menu of another title: the identification check, which fails in batch.
+  ScopedRuntime r("@ DO long\n");
+  SET_TIRS_SWITCH(7, 1);
+  EXPECT_EQ(ask_menu({opt}, 2, -1).choice, 1);
+  const MenuResult m = ask_menu({opt}, 2, -1, "Plot menu");
+  EXPECT_EQ(m.ierr, -1);
+  EXPECT_EQ(count_of(r->captured(), " Expected identifier   : Plot menu\n"), 1);
 }
 
 TEST(MacroReplay, WrongMenuAnswerInAReplayIsAWrongInput) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "dialogue/test/dialogue_fixture.h"
@@ -411,6 +413,38 @@ TEST(AskParameters, BatchRefusesWrongAnswersAndEndOfInput) {
     p.ask();
     EXPECT_EQ(p.ierr, -1) << in;
     EXPECT_EQ(p.iv[0], 5) << in;
+  }
+}
+
+TEST(EndOfInput, NoPromptAsksForEver) {
+  // Interactive, terminal input at its end: every question is repeated until the line reader
+  // gives up and the run stops.
+  const std::function<void()> prompts[] = {
+      [] { ask_yesno("Go on ?", 0); },
+      [] {
+        int32_t f, s, p[2], ierr = 0;
+        CONTINUE(f, s, p, 1, ierr);
+      },
+      [] {
+        TextPrompt t;
+        t.text = pad("OLD", 8);
+        t.ask(1, 8);
+      },
+      [] {
+        ListPrompt l;
+        l.ask();
+      },
+      [] {
+        std::string line = "x ' Question";
+        int32_t n = 12, choice = 0, ierr = 0, w, d, f, res, p[2], b, lev, rep, rec, tin, tout;
+        CHECK_MACRO_IDENT(1, line, n, "Other", choice, w, d, f, res, p, b, lev, rep, rec, tin,
+                          tout, ierr);
+      },
+  };
+  for (std::size_t i = 0; i < std::size(prompts); ++i) {
+    ScopedRuntime r("");
+    EXPECT_THROW(prompts[i](), StopRequested) << i;
+    EXPECT_EQ(count_of(r->captured(), "Program terminated by routine TIRSRL"), 1) << i;
   }
 }
 

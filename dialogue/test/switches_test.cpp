@@ -113,5 +113,37 @@ TEST(Switches, IdentificationAndStop) {
   }
 }
 
+int stop_hook_calls = 0;
+void count_stop_hook() { ++stop_hook_calls; }
+
+TEST(Switches, AbnormalStopsTakeTheSingleStopPath) {
+  // STOP_PROGRAM and the 21st end of file of the line reader run the stop hooks (resign from
+  // the federation, flush every unit) and end with a non-zero status.
+  TempDir dir;
+  for (int way = 0; way < 2; ++way) {
+    ScopedRuntime r("");
+    stop_hook_calls = 0;
+    r->add_stop_hook(&count_stop_hook);
+    ASSERT_EQ(fio::open(30, "unflushed.txt", fio::OpenSpec{}), 0);
+    ASSERT_EQ(fio::write_record(30, "kept"), 0);
+    int status = 0;
+    try {
+      if (way == 0) {
+        STOP_PROGRAM();
+      } else {
+        char line[4];
+        int32_t st = 0;
+        for (int i = 0; i < 21; ++i) TIRSRL(5, FStr(line, 4), st);
+      }
+    } catch (const StopRequested& s) {
+      status = s.status;
+    }
+    EXPECT_NE(status, 0) << way;
+    EXPECT_EQ(stop_hook_calls, 1) << way;
+    EXPECT_EQ(testing::read_file(dir / "unflushed.txt"), "kept\n") << way;
+    fio::close(30);
+  }
+}
+
 }  // namespace
 }  // namespace vork

@@ -120,6 +120,21 @@ TEST(LineReader, ASuccessfulReadResetsTheCounter) {
   EXPECT_EQ(st, 1);
 }
 
+TEST(LineReader, AUnitThatFailsEveryReadEndsTheRunToo) {
+  // A read error resets the end-of-file count; an input unit that fails every read must not
+  // leave a prompt asking for ever.
+  ScopedRuntime r("");
+  char line[8];
+  int32_t st = 0;
+  for (int i = 0; i < 20; ++i) {
+    TIRSRL(77, FStr(line, 8), st);  // never connected
+    ASSERT_LT(st, 0);
+  }
+  EXPECT_EQ(r->captured(), "");
+  EXPECT_THROW(TIRSRL(77, FStr(line, 8), st), StopRequested);
+  EXPECT_EQ(r->captured(), "\n\n     Program terminated by routine TIRSRL\n\n");
+}
+
 TEST(LineReader, ForcedBatchReadsNothing) {
   ScopedRuntime r("never read\n");
   SET_TIRS_SWITCH(17, 1);

@@ -39,43 +39,44 @@ void COPY_INT_ARRAY(const int32_t* src, int32_t* dst, int32_t n, int32_t /*lpu*/
 
 void INDEX_HEAP_SORT(int32_t n, const float* v, int32_t* index) {
   if (n < 1) return;
-  // 1-based views of the two arrays, as the sort is stated.
-  int32_t* ix = index - 1;
-  const float* val = v - 1;
-  for (int32_t i = 1; i <= n; ++i) ix[i] = i;
+  // The sort is stated on 1-based positions: ix(k) is index[k - 1], val(t) is v[t - 1].
+  // Positions are 64-bit so that doubling a child position near the int32 limit cannot wrap.
+  const auto ix = [index](int64_t k) -> int32_t& { return index[k - 1]; };
+  const auto val = [v](int32_t t) { return v[t - 1]; };
+  for (int32_t i = 1; i <= n; ++i) ix(i) = i;
   if (n == 1) return;
-  int32_t l = n / 2 + 1;
-  int32_t r = n;
+  int64_t l = n / 2 + 1;
+  int64_t r = n;
   for (;;) {
     int32_t t;
     float q;
     if (l > 1) {
       --l;
-      t = ix[l];
-      q = val[t];
+      t = ix(l);
+      q = val(t);
     } else {
-      t = ix[r];
-      q = val[t];
-      ix[r] = ix[1];
+      t = ix(r);
+      q = val(t);
+      ix(r) = ix(1);
       --r;
       if (r == 1) {
-        ix[1] = t;
+        ix(1) = t;
         return;
       }
     }
-    int32_t i = l;
-    int32_t j = 2 * l;
+    int64_t i = l;
+    int64_t j = 2 * l;
     while (j <= r) {
-      if (j < r && val[ix[j]] < val[ix[j + 1]]) ++j;
-      if (q < val[ix[j]]) {
-        ix[i] = ix[j];
+      if (j < r && val(ix(j)) < val(ix(j + 1))) ++j;
+      if (q < val(ix(j))) {
+        ix(i) = ix(j);
         i = j;
         j *= 2;
       } else {
         j = r + 1;
       }
     }
-    ix[i] = t;
+    ix(i) = t;
   }
 }
 

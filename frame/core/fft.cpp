@@ -331,8 +331,10 @@ void FOUR2(float* data, const int32_t* nn, int32_t ndim, int32_t isign, int32_t 
     LIB_TRACE_ERROR_RETURN("FOUR2 ", fs.label, lpu, ierr);
     return;
   }
-  // Every length is tested before any data are touched. The product is bounded far below the
-  // int64 range (no array of 2^40 values exists), so it cannot overflow.
+  // Every length is tested before any data are touched. The product is refused beyond 2^40
+  // values (no such array exists); the bound is tested before multiplying, so the product of
+  // lengths of up to 2^30 each never leaves the int64 range.
+  constexpr int64_t kMaxTotal = int64_t{1} << 40;
   int64_t ntot = 1;
   for (int32_t idim = 0; idim < ndim; ++idim) {
     const int32_t n = nn[idim];
@@ -345,13 +347,13 @@ void FOUR2(float* data, const int32_t* nn, int32_t ndim, int32_t isign, int32_t 
       fio::write_record(6, r.str());
       return;
     }
-    ntot *= n;
-    if (ntot > (int64_t{1} << 40)) {
+    if (ntot > kMaxTotal / n) {
       fs.label = 720;
       ierr = -1;
       LIB_TRACE_ERROR_RETURN("FOUR2 ", fs.label, lpu, ierr);
       return;
     }
+    ntot *= n;
   }
   const float sg = static_cast<float>(isign);
 

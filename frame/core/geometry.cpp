@@ -71,12 +71,14 @@ void ROT_MATRIX_FROM_ANGLES(const float* angles, float* r) { rot_matrix(angles, 
 void ROT_MATRIX_FROM_ANGLES_D(const double* angles, double* r) { rot_matrix(angles, r); }
 
 void EULER_FROM_ROT_MATRIX(const double* r, double* angles) {
-  if (std::fabs(r[2]) != 1.0) {
+  if (!(std::fabs(r[2]) >= 1.0)) {
     angles[0] = std::atan2(r[5], r[8]);
     angles[1] = -std::asin(r[2]);
     angles[2] = std::atan2(r[1], r[0]);
   } else {
-    angles[1] = -std::asin(r[2]);
+    // Pitch of plus or minus pi/2. A product of rotations may carry |R(3,1)| a rounding step
+    // beyond 1, where asin has no value: it counts as exactly 1.
+    angles[1] = -std::asin(r[2] > 0.0 ? 1.0 : -1.0);
     angles[2] = (2.0 * angles[1] / static_cast<double>(kPi)) * (angles[0] - std::atan2(r[3], r[6]));
   }
 }
@@ -189,7 +191,9 @@ void MATMUL_ABAT(const float* a, const float* b, float* c, int32_t n, int32_t m,
       float sum = 0.0f;
       for (int32_t k = 0; k < m; ++k) {
         float ab = 0.0f;
-        for (int32_t l = 0; l < m; ++l) ab += a[i + static_cast<int64_t>(l) * lda] * b[l + static_cast<int64_t>(k) * ldb];
+        for (int32_t l = 0; l < m; ++l) {
+          ab += a[i + static_cast<int64_t>(l) * lda] * b[l + static_cast<int64_t>(k) * ldb];
+        }
         sum += a[j + static_cast<int64_t>(k) * lda] * ab;
       }
       c[i + static_cast<int64_t>(j) * ldc] = sum;

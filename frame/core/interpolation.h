@@ -18,6 +18,11 @@ void LINT1(const float* x, const float* y, int32_t n, int32_t ndim, float arg, f
            float& slope, int32_t lpu, int32_t& ierr);
 void LINT1(const double* x, const double* y, int32_t n, int32_t ndim, double arg, double& value,
            double& slope, int32_t lpu, int32_t& ierr);
+// The same without the unused dimension argument, as the environment models call it.
+inline void LINT1(const float* x, const float* y, int32_t n, float arg, float& value,
+                  float& slope, int32_t lpu, int32_t& ierr) {
+  LINT1(x, y, n, n, arg, value, slope, lpu, ierr);
+}
 
 // Value and both slopes of the table y(i, j) (leading dimension ndim) over x1(1..nx1) and
 // x2(1..nx2) at (arg1, arg2). `unused` is not used.
@@ -38,6 +43,11 @@ void LININT(const double* y, float* yout, const double* x, const float* xout, in
 // the two table points. ierr is set only on failure (n < 1).
 void LINTC1(const float* x, const float* y, int32_t n, int32_t ndim, float arg, int32_t& k,
             float* value, float* slope, int32_t lpu, int32_t& ierr);
+// The same without the unused dimension argument, as the environment models call it.
+inline void LINTC1(const float* x, const float* y, int32_t n, float arg, int32_t& k, float* value,
+                   float* slope, int32_t lpu, int32_t& ierr) {
+  LINTC1(x, y, n, n, arg, k, value, slope, lpu, ierr);
+}
 void LINTC2(const float* x1, const float* x2, const float* y, int32_t nx1, int32_t ndim,
             int32_t nx2, int32_t unused, float arg1, float arg2, int32_t& k1, int32_t& k2,
             float* value, float* slope1, float* slope2, int32_t lpu, int32_t& ierr);

@@ -69,7 +69,9 @@ void M3INV_SAFE(const float* m, float* minv, int32_t /*unused*/, int32_t& ierr) 
 }
 
 void LUDPD(float* a, int32_t n, int32_t lda, int32_t lpu, int32_t& ierr) {
-  auto A = [&](int32_t i, int32_t j) -> float& { return a[(i - 1) + static_cast<int64_t>(lda) * (j - 1)]; };
+  auto A = [&](int32_t i, int32_t j) -> float& {
+    return a[(i - 1) + static_cast<int64_t>(lda) * (j - 1)];
+  };
   auto fail = [&] {
     fio::write_record(lpu, " LUDPD: Matrix is not positive definite");
     ierr = -1;
@@ -93,7 +95,9 @@ void LUDPD(float* a, int32_t n, int32_t lda, int32_t lpu, int32_t& ierr) {
 
 void MINPD(float* a, int32_t n, int32_t lda, int32_t lpu, int32_t& ierr) {
   ierr = 0;
-  auto A = [&](int32_t i, int32_t j) -> float& { return a[(i - 1) + static_cast<int64_t>(lda) * (j - 1)]; };
+  auto A = [&](int32_t i, int32_t j) -> float& {
+    return a[(i - 1) + static_cast<int64_t>(lda) * (j - 1)];
+  };
   if (n < 1) return;
   // A 1 x 1 matrix is inverted directly when it is positive; a non-positive one is refused by
   // the factorisation like any other matrix that is not positive definite.

@@ -21,8 +21,9 @@ template <class T>
 void transpose(T* a, int32_t n, int32_t m) {
   if (n <= 1 || m <= 1) return;
   if (n == m) {
-    for (int32_t j = 0; j < m; ++j)
-      for (int32_t i = j + 1; i < n; ++i) std::swap(a[i + n * j], a[j + n * i]);
+    const int64_t nn = n;
+    for (int64_t j = 0; j < nn; ++j)
+      for (int64_t i = j + 1; i < nn; ++i) std::swap(a[i + nn * j], a[j + nn * i]);
     return;
   }
   const int64_t total = static_cast<int64_t>(n) * m;
@@ -48,10 +49,12 @@ void NOOP_PACK_HOOK() {}
 void NOOP_PACK_HOOK_2() {}
 
 void PACK_TEXT_WORDS(FCStr text, int32_t* words, int32_t n) {
-  const int32_t nw = (n + 3) / 4;
+  // One conversion handles at most 64 words, as unpacking does: a longer request is cut there
+  // (counted in 64 bits, so that a count near the int32 limit cannot wrap round either).
+  const int64_t nw = std::min<int64_t>((static_cast<int64_t>(n) + 3) / 4, kMaxWords);
   if (nw < 1) return;
   const std::size_t len = text.size();
-  for (int32_t i = 0; i < nw; ++i) {
+  for (int64_t i = 0; i < nw; ++i) {
     char c[4];
     for (int k = 0; k < 4; ++k) {
       const std::size_t pos = static_cast<std::size_t>(i) * 4 + static_cast<std::size_t>(k);

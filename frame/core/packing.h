@@ -15,6 +15,7 @@ namespace vork {
 // Packs `text` into nw = (n + 3) / 4 words (nothing for nw < 1): the words are first blanked,
 // then word i takes text positions 4i-3 .. 4i, positions beyond the text's length reading as
 // blanks. n only decides the number of words: the last word takes all four positions it covers.
+// At most 64 words (256 characters) are packed; a larger n is cut there.
 void PACK_TEXT_WORDS(FCStr text, int32_t* words, int32_t n);
 // Unpacks min(nw, 64) words into `text`, which is blanked first and receives the first
 // characters that fit; a negative nw counts as 0.

@@ -42,21 +42,23 @@ void DUMP_DOUBLE_ARRAY(FCStr name, const double* values, int32_t n, int32_t lpu,
 void DUMP_COMPLEX_ARRAY(FCStr name, const float* values, int32_t n, int32_t lpu, int32_t& ierr);
 void MODULE_COMPLETED_BANNER(FCStr module, int32_t lpu);
 
-// Writes the entry line when `level` >= 1 and the exit line on every return path.
+// Writes the entry line when `level` >= 1 and the exit line on every return path. The lines
+// show six characters of the name, which the scope keeps a copy of, so a temporary name is safe.
 class TestPrintScope {
  public:
-  TestPrintScope(FCStr name, int32_t level, int32_t lpu) : name_(name), level_(level), lpu_(lpu) {
-    if (level_ >= 1) TRACE_ENTER(name_, lpu_);
+  TestPrintScope(FCStr name, int32_t level, int32_t lpu) : level_(level), lpu_(lpu) {
+    for (std::size_t i = 0; i < 6; ++i) name_[i] = i < name.size() ? name[i] : ' ';
+    if (level_ >= 1) TRACE_ENTER(FCStr(name_, 6), lpu_);
   }
   ~TestPrintScope() {
-    if (level_ >= 1) TRACE_LEAVE(name_, lpu_);
+    if (level_ >= 1) TRACE_LEAVE(FCStr(name_, 6), lpu_);
   }
   TestPrintScope(const TestPrintScope&) = delete;
   TestPrintScope& operator=(const TestPrintScope&) = delete;
   int32_t level() const { return level_; }
 
  private:
-  FCStr name_;
+  char name_[6];
   int32_t level_;
   int32_t lpu_;
 };

@@ -41,6 +41,15 @@ TEST(BlockLetters, EveryLetterIsDrawnWithItsOwnCharacter) {
   }
 }
 
+// Rows and heights outside the designs draw blanks (or nothing), never read past the glyphs.
+TEST(BlockLetters, RowsOutsideTheLettersAreBlank) {
+  EXPECT_EQ(block_row("KEPLAN", 5, 5, 2), std::string(40, ' '));
+  EXPECT_EQ(block_row("KEPLAN", 7, -1, 2), std::string(52, ' '));
+  EXPECT_EQ(block_row("VORK", 10, 10, 4), std::string(52, ' '));
+  EXPECT_EQ(block_row("VORK", 6, 0, 2), "");
+  EXPECT_EQ(block_row("VORK", -3, 0, 2), "");
+}
+
 TEST(BlockLetters, ProgramNamesByModuleCode) {
   EXPECT_EQ(module_program_name(1), "PELGIR");
   EXPECT_EQ(module_program_name(2), "KEPLAN");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fio/fio.h"
 #include "platform/gpgs/display_list.h"
 #include "platform/gpgs/gpgs.h"
 #include "platform/testing/testing.h"
@@ -173,6 +174,18 @@ TEST(CurveDraw, FirstHardcopyOnDevice80OpensTheFileRotatesAndWritesTheIdentifica
   EXPECT_EQ(e[0], "clear_device 80 0");
   EXPECT_EQ(e[1], "make_current 80");
   EXPECT_NE(find(e, "char_size 0.2 0.58"), -1);
+}
+
+TEST(CurveDraw, APlotUnitInUseByTheProgramIsLeftConnected) {
+  ScopedRuntime r;
+  TempDir dir;
+  fio::OpenSpec spec;
+  ASSERT_EQ(fio::open(14, "other.dat", spec), 0);
+  Fixture f(1, 72, 90);
+  f.draw_on(90, 1);
+  EXPECT_TRUE(fio::is_connected(14));
+  EXPECT_TRUE(std::filesystem::exists("vork.plt"));
+  fio::close(14);
 }
 
 TEST(CurveDraw, Device90AndTheScreenDevicesGetTheirOwnOptionsAndAreas) {

@@ -77,7 +77,8 @@ TEST(CurvePlot, ReplayedSessionChangesTheSettingsAndWritesThePlotFile) {
              " Offset\n"            // X-axis title
              " Tension (kN)\n"      // Y-axis title
              " 1\n"                 // View graph
-             " 5\n 1\n 21\n 0\n"   // Position and scale: upper half
+             " 5\n 1\n 21\n"        // Position and scale: upper half,
+             "  3\n 6\n 1 1 0.8\n N\n 0\n"  // legend moved and scaled, no frame
              " 6\n"                 // Axes / grid
              "  4\n N\n Y\n"        //   logarithmic Y
              "  0\n 1\n 6\n"        //   view, back to Axes / grid
@@ -86,7 +87,7 @@ TEST(CurvePlot, ReplayedSessionChangesTheSettingsAndWritesThePlotFile) {
              "  5\n 4 16\n"         //   keep X from 4 to 16
              "  2\n 0 24 4\n 0 50 10\n"  // axis ranges
              "  0\n"
-             " 7\n 1\n 8\n 0\n"     // Accessories: legend off, colour on
+             " 7\n 8\n 0\n"          // Accessories: colour on
              " 8\n 2\n Offset x2\n /\n 0\n"  // Texts: axis annotation
              " 2\n"                 // Plot new page
              " 3\n"                 // Plot same page
@@ -125,6 +126,19 @@ TEST(CurvePlot, ReplayedSessionChangesTheSettingsAndWritesThePlotFile) {
   EXPECT_NE(find(k, "axis_title 40 'Offset x2                               '"), -1);
   EXPECT_NE(find(k, "colour 2"), -1);
   EXPECT_NE(find(k, "polyline 7 1"), -1);  // the clipped curve: points 2..8
+  // The moved legend: left edge 1 cm right of the figure's, labels at x0 + 0.14 S F.
+  const float S = 26.0f - 5.5f * 0.6f * 0.8f - 16.7f;  // the lowered upper half is 6.66 high
+  int label = -1;
+  for (int i = hard; i < static_cast<int>(k.size()); ++i)
+    if (k[i].rfind("text 50 'Tension 1", 0) == 0) label = i;
+  ASSERT_GT(label, hard);
+  const float xl = std::stof(k[label - 1].substr(4));
+  EXPECT_NEAR(xl, 4.5f + 1.0f + 0.14f * S * 0.8f, 1e-4);
+  // No frame around it: no pen move to its left edge x0 = 5.5 (the grid lines only end there).
+  int frame_pens = 0;
+  for (int i = hard; i < static_cast<int>(k.size()); ++i)
+    frame_pens += k[i].rfind("pen 5.5 ", 0) == 0 && k[i].substr(k[i].size() - 2) == " 0";
+  EXPECT_EQ(frame_pens, 0);
   // The plot file holds one page with both hardcopies, and renders again.
   std::vector<gpgs::Page> pages;
   std::string error;
@@ -179,7 +193,8 @@ TEST(CurvePlot, LogAxisOverZeroStaysLinearAndClippingToOnePointIsRefused) {
   TempDir dir;
   // Curve values from 0: logarithmic Y is refused. Clip to 1..1 (one point): refused, then
   // 1..5 accepted.
-  ScopedRuntime r("1 2\n\n\n\n6\n4\nN\nY\n5\n1 1\n1 5\n0\n0\n");
+  ScopedRuntime r("1 2\n\n\n\n6\n4\nN\nY\n5\n1 1\n1 5\n0\n1\n0\n");
+  gpgs::set_call_recording(true);
   Curves c(2, -1.0f);
   c.plot();
   EXPECT_EQ(c.ierr, 0);
@@ -190,6 +205,10 @@ TEST(CurvePlot, LogAxisOverZeroStaysLinearAndClippingToOnePointIsRefused) {
   EXPECT_FLOAT_EQ(c.y[0], 0.0f);  // still plain values
   EXPECT_EQ(c.rec[1], 1);
   EXPECT_EQ(c.rec[2], 5);
+  // The view after clipping scales X over the range kept and Y over the points kept
+  // (y = x - 1 and y = 2x - 1 for x = 1..5).
+  EXPECT_NE(find(calls(), "auto_linear_axis 1 5 2 1"), -1);
+  EXPECT_NE(find(calls(), "auto_linear_axis 0 9 2 2"), -1);
 }
 
 TEST(CurvePlot, SelectableXTakesOneParameterAsAbscissa) {
@@ -205,6 +224,38 @@ TEST(CurvePlot, SelectableXTakesOneParameterAsAbscissa) {
   EXPECT_FLOAT_EQ(c.x[0 * Curves::M + 3], 8.0f);
   EXPECT_FLOAT_EQ(c.x[2 * Curves::M + 3], 8.0f);
   EXPECT_FLOAT_EQ(c.x[1 * Curves::M + 3], 4.0f);  // the X parameter itself is untouched
+}
+
+TEST(CurvePlot, APlotThatCannotBeWrittenIsNotReportedAsWritten) {
+  TempDir dir;
+  // Another program's file under the plot file's name: it is kept, and the plot says so.
+  write_file("vork.plt", "results of yesterday\n");
+  ScopedRuntime r("\n\n\n2\n0\n");
+  Curves c(1);
+  c.plot();
+  EXPECT_EQ(c.ierr, 0);
+  const std::string out = r->captured();
+  EXPECT_EQ(count_of(out, "Plot has been written"), 0) << out;
+  EXPECT_EQ(count_of(out, " *** ERROR, Plot not written: cannot append to vork.plt"), 1) << out;
+  EXPECT_EQ(vork::testing::read_file("vork.plt"), "results of yesterday\n");
+}
+
+TEST(CurvePlot, ACurveOfOneValueIsWidenedByATenthAndZeroIsLeftToTheDrawing) {
+  const struct { float value; const char* axis; } cases[] = {
+      {2.0f, "auto_linear_axis 1.8 2.2 2 2"},
+      {-2.0f, "auto_linear_axis -2.2 -1.8 2 2"},
+      {0.0f, "auto_linear_axis 0 1e-05 2 2"},
+  };
+  for (const auto& cs : cases) {
+    TempDir dir;
+    ScopedRuntime r("\n\n\n1\n0\n");
+    gpgs::set_call_recording(true);
+    Curves c(1);
+    for (float& v : c.y) v = cs.value;
+    c.plot();
+    EXPECT_EQ(c.ierr, 0);
+    EXPECT_NE(find(calls(), cs.axis), -1) << cs.value;
+  }
 }
 
 TEST(CurvePlot, BatchEndsThePlotWithANegativeStatusAndNeverLoops) {
@@ -224,6 +275,17 @@ TEST(CurvePlot, BatchEndsThePlotWithANegativeStatusAndNeverLoops) {
     Curves c(2);
     c.plot();
     EXPECT_EQ(c.ierr, -1);
+  }
+  {
+    // No curves at all: a message and a negative status.
+    ScopedRuntime r("");
+    Curves c(0);
+    c.rec.resize(3);
+    c.x.resize(Curves::M);
+    c.y.resize(Curves::M);
+    c.plot();
+    EXPECT_EQ(c.ierr, -1);
+    EXPECT_EQ(count_of(r->captured(), " ** ERROR ** No parameters to plot"), 1);
   }
   {
     // Forced batch with one curve: the defaults draw nothing and return at once.

@@ -79,7 +79,9 @@ TEST(FileAdmin, FileSwitchOneReportsOneLineOnThePrintFile) {
   EXPECT_EQ(ierr, 0);
   fio::close(16);
   EXPECT_TRUE(std::filesystem::exists("ini-TEST-A1.qob"));
-  EXPECT_EQ(pf.contents(), "\n         INITIAL CONDITION FILE        : ini-TEST-A1.qob\n");
+  // Nine blanks, the kind's text in 30 columns, ": " and the first 30 characters of the name.
+  EXPECT_EQ(pf.contents(), "\n         INITIAL CONDITION FILE        : ini-TEST-A1.qob" +
+                               std::string(15, ' ') + "\n");
   EXPECT_EQ(rt->captured(), "");  // batch: nothing on the terminal
 }
 
@@ -103,6 +105,28 @@ TEST(FileAdmin, ChangedNameIsAskedAndSqueezed) {
             std::string::npos);
   EXPECT_NE(print.find(" *** ERROR RETURN FROM ROUTINE - FILADM\n *** AT OR NEAR LABEL 3000,"),
             std::string::npos);
+}
+
+// The print file itself cannot be opened: the print unit has no file to take the messages, so
+// the terminal gets them, in batch too, and the directory in the file's place is left alone.
+TEST(FileAdmin, FailedPrintFileIsReportedOnTheTerminalInBatch) {
+  for (const int32_t ibatch : {1, 0}) {
+    ScopedRuntime rt;
+    TempDir dir;
+    std::filesystem::create_directory(dir / "prs-TEST.lis");
+    FText<60> name;
+    int32_t ifile = 3, iresu = 0, ierr = 0;
+    FILADM(2, 1, 2, kPrintFile, "TEST", "", name.s(), ifile, iresu, ibatch, 6, 4, ierr);
+    EXPECT_LT(ierr, 0);
+    EXPECT_FALSE(fio::is_connected(4));
+    const std::string out = rt->captured();
+    const std::string message = "\n *** ERROR ***  OPENING OF PRINT FILE\n     HAS FAILED\n";
+    ASSERT_NE(out.find(message), std::string::npos) << ibatch << "\n" << out;
+    EXPECT_EQ(out.find(message), out.rfind(message)) << "written once";
+    EXPECT_NE(out.find(" *** ERROR RETURN FROM ROUTINE - FILADM\n *** AT OR NEAR LABEL 3000,"),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "prs-TEST.lis"));
+  }
 }
 
 TEST(FileAdmin, BatchModeTakesTheDefaultNameWithoutAsking) {

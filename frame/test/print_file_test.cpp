@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +73,24 @@ TEST(PrintFile, CounterAt55TakesFiveAndBreaksOnSix) {
   NEW_PAGE_CHECK(6);
   EXPECT_EQ(counter(), 9);
   EXPECT_EQ(rt->state<PageState>().page, 2);
+}
+
+// The largest block a caller can announce starts a page and fills it, like any block of 57 lines
+// or more.
+TEST(PrintFile, HugeBlockFillsOnePage) {
+  ScopedRuntime rt;
+  PrintFile pf;
+  int32_t date[6] = {};
+  FText<17> text;
+  int32_t ierr = 0;
+  INIPAG(2, date, text.s(), pf.unit(), ierr);
+  NEW_PAGE_CHECK(10);
+  NEW_PAGE_CHECK(INT32_MAX);
+  EXPECT_EQ(counter(), 60);
+  EXPECT_EQ(rt->state<PageState>().page, 2);
+  NEW_PAGE_CHECK(INT32_MAX);
+  EXPECT_EQ(counter(), 60);
+  EXPECT_EQ(rt->state<PageState>().page, 3);
 }
 
 TEST(PrintFile, HeadingNamesTheProgram) {

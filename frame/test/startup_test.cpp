@@ -211,6 +211,24 @@ TEST(Startup, TestPrintDialogueAfterResultCommand) {
             std::string::npos);
 }
 
+// With range checking off the count can go past the table: only as many routines as the table
+// holds are asked and stored.
+TEST(Startup, TestPrintCountBeyondTheTableIsCut) {
+  std::string answers = "@ RANGE OFF\n@ RESULT 5\n\n12\n";
+  for (int k = 1; k <= 12; ++k) answers += "r" + std::to_string(k) + " 2\n";
+  ScopedRuntime rt(answers);
+  TempDir dir;
+  ProgramRun run;
+  ASSERT_TRUE(START_PROGRAM_RUN(run, kKeplan));
+  ASSERT_EQ(run.ierr, 0) << rt->captured();
+  ASSERT_EQ(run.nrpri, kMaxTestPrintRoutines);
+  EXPECT_EQ(run.names[kMaxTestPrintRoutines - 1].trimmed(), "R10");
+  EXPECT_EQ(run.levels[kMaxTestPrintRoutines - 1], 2);
+  const std::string print = print_file(dir, "prs.lis");
+  EXPECT_NE(print.find("     R10            2\n"), std::string::npos);
+  EXPECT_EQ(print.find("R11"), std::string::npos);
+}
+
 // With the file switch below 2 no names are asked, so no routine may be counted as selected.
 TEST(Startup, TestPrintCountIsZeroWhenNoNamesAreAsked) {
   ScopedRuntime rt("@ RESULT 5\n\n3\n");
@@ -243,6 +261,37 @@ TEST(Startup, UnwritablePrintFileFailsWithMessage) {
   EXPECT_EQ(run.ierr, -1);
   EXPECT_NE(rt->captured().find(" *** ERROR ***  OPENING OF PRINT FILE\n     HAS FAILED\n"),
             std::string::npos);
+}
+
+// A print file that takes nothing (as on a full disk): the run is told, once, and fails.
+TEST(Shutdown, PrintFileThatCannotBeWrittenMakesTheRunFail) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScopedRuntime rt;
+  TempDir dir;
+  ProgramRun run;
+  run.print_file_name.s().assign("/dev/full");
+  ASSERT_EQ(fio::open(run.lpu, "/dev/full", fio::OpenSpec{}), 0);
+  fio::write_record(run.lpu, "a record that never arrives");
+  EXPECT_FALSE(CHECK_PRINT_FILE(run));
+  EXPECT_EQ(run.ierr, -1);
+  fio::write_record(run.lpu, "another one");
+  EXPECT_FALSE(CHECK_PRINT_FILE(run));
+  EXPECT_EQ(rt->captured(), "\n *** ERROR ***  WRITING OF PRINT FILE /dev/full\n     HAS FAILED\n");
+  fio::close(run.lpu);
+}
+
+TEST(Shutdown, WrittenPrintFilePassesTheCheck) {
+  ScopedRuntime rt;
+  TempDir dir;
+  ProgramRun run;
+  ASSERT_EQ(fio::open(run.lpu, "print.lis", fio::OpenSpec{}), 0);
+  fio::write_record(run.lpu, "kept");
+  EXPECT_TRUE(CHECK_PRINT_FILE(run));
+  fio::write_record(run.lpu, "and appended");
+  EXPECT_TRUE(CHECK_PRINT_FILE(run));
+  EXPECT_EQ(run.ierr, 0);
+  EXPECT_EQ(rt->captured(), "");
+  EXPECT_EQ(print_file(dir, "print.lis"), "kept\nand appended\n");
 }
 
 TEST(WorkSpace, SizeFromEnvironment) {

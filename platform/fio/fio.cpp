@@ -173,6 +173,12 @@ int32_t begin_writing(Unit& u) {
   u.rb_len = 0;
   u.writing = true;
   u.at_eof = false;
+  // A text file whose last line has no line end (edited by hand) gets one before the first
+  // record written after it, so that the new record does not run on in that line.
+  if (u.spec.form == Form::Formatted && u.size > 0 && u.pos == u.size) {
+    char last = '\n';
+    if (read_some(u.fd, &last, 1, u.size - 1) == 1 && last != '\n') u.wbuf.push_back('\n');
+  }
   return kOk;
 }
 
@@ -191,9 +197,9 @@ void reset_unit(Unit& u) {
 }
 
 int32_t seq_append(Unit& u, std::string_view text, bool line_end) {
-  if (!u.mid_record) note_start(u.starts, u.writing ? u.size + static_cast<int64_t>(u.wbuf.size()) : u.pos);
   int32_t st = begin_writing(u);
   if (st != kOk) return st;
+  if (!u.mid_record) note_start(u.starts, u.size + static_cast<int64_t>(u.wbuf.size()));
   u.mid_record = !line_end;
   u.wbuf.append(text);
   if (line_end) u.wbuf.push_back('\n');
@@ -295,8 +301,14 @@ int32_t open(int32_t unit, std::string_view name, const OpenSpec& spec) {
       const Unit& o = t.units[k];
       if (!o.open() || o.path != path) continue;
       if (k == unit) {
-        // The same file again on its own unit: it stays connected where it is.
-        t.units[k].spec.blank_zero = spec.blank_zero;
+        // The same file again on its own unit: it stays connected where it is, and only the
+        // blank handling may change. Another access, form or record length would leave every
+        // later transfer failing, so it is refused as the run time does.
+        OpenSpec& have = t.units[k].spec;
+        if (have.access != spec.access || have.form != spec.form ||
+            (spec.access == Access::Direct && have.record_bytes != spec.record_bytes))
+          return kBadSpec;
+        have.blank_zero = spec.blank_zero;
         return kOk;
       }
       return kFileInUse;
@@ -338,8 +350,8 @@ int32_t open(int32_t unit, std::string_view name, const OpenSpec& spec) {
         break;
     }
     // No action given and writing refused: connect for reading, as the run time does.
-    if (fd < 0 && errno == EACCES && spec.action == Action::ReadWrite && exists &&
-        spec.status != Status::Replace) {
+    if (fd < 0 && errno == EACCES && spec.action == Action::ReadWrite && spec.read_only_fallback &&
+        exists && spec.status != Status::Replace) {
       fd = ::open(cpath.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd >= 0) read_only = true;
     }

@@ -45,6 +45,10 @@ struct OpenSpec {
   // Direct access: bytes per record (unformatted: 4 x words; formatted: characters).
   int32_t record_bytes = 0;
   bool blank_zero = false;  // BLANK="ZERO" on formatted input
+  // With Action::ReadWrite standing for "no action given": an existing file that may not be
+  // written is connected for reading instead, as the run time does. false makes ReadWrite an
+  // explicit request, so that such an open fails with kOpenFailed.
+  bool read_only_fallback = true;
 };
 
 // Opens `name` (ignored for Scratch; trailing blanks are not part of a name) on `unit`. An existing file is never truncated by an open,

@@ -148,10 +148,19 @@ void put_I(std::string& out, int64_t v, int w, int m) {
     digits[nd++] = static_cast<char>('0' + a % 10);
     a /= 10;
   } while (a != 0);
-  if (m > 0 && w > 0 && m > w) return stars(out, w);
+  // m = 0 is plain Iw (at least one digit); Iw.0 with its blank field for zero is not offered.
+  const int len = (v < 0 ? 1 : 0) + (m > nd ? m : nd);
+  if (w > 0 && len > w) return stars(out, w);
+  if (m > 24) {
+    // More leading zeros than the scratch field holds: lay the field out in place.
+    out.append(static_cast<std::size_t>(w > 0 ? w - len : 0), ' ');
+    if (v < 0) out.push_back('-');
+    out.append(static_cast<std::size_t>(m - nd), '0');
+    for (int i = nd - 1; i >= 0; --i) out.push_back(digits[i]);
+    return;
+  }
   int n = 0;
   if (v < 0) f[n++] = '-';
-  if (m > 24) m = 24;
   for (int i = nd; i < m; ++i) f[n++] = '0';
   for (int i = nd - 1; i >= 0; --i) f[n++] = digits[i];
   emit(out, f, n, w);

@@ -28,7 +28,7 @@ bool FCStr::equals(FCStr o) const {
 }
 
 bool FCStr::starts_with(FCStr prefix) const {
-  return prefix.n_ <= n_ && std::memcmp(p_, prefix.p_, prefix.n_) == 0;
+  return prefix.n_ == 0 || (prefix.n_ <= n_ && std::memcmp(p_, prefix.p_, prefix.n_) == 0);
 }
 
 FStr FStr::sub(int32_t first, int32_t last) const {
@@ -40,8 +40,9 @@ FStr FStr::sub(int32_t first, int32_t last) const {
 
 void FStr::assign(FCStr src) const {
   std::size_t n = std::min(n_, src.size());
-  // memmove: a text may be assigned from a part of itself.
-  std::memmove(p_, src.data(), n);
+  // memmove: a text may be assigned from a part of itself. An empty source may have no storage
+  // at all (a default string_view), which memmove must not be handed.
+  if (n > 0) std::memmove(p_, src.data(), n);
   if (n < n_) std::memset(p_ + n, ' ', n_ - n);
 }
 

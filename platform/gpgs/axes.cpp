@@ -17,7 +17,7 @@ constexpr int kMaxTicks = 200;
 int interval_count(const Axis& a) {
   const double n = (a.hi - a.lo) / a.step;
   if (!std::isfinite(n)) return 1;
-  return std::clamp(static_cast<int>(std::floor(std::fabs(n) + 1e-6)), 1, kMaxTicks);
+  return static_cast<int>(std::clamp(std::floor(std::fabs(n) + 1e-6), 1.0, double(kMaxTicks)));
 }
 }  // namespace
 
@@ -25,7 +25,7 @@ float axis_to_page(int a, double v) {
   const Axis& ax = st().axis[a];
   const double span = ax.hi - ax.lo;
   if (span == 0 || !std::isfinite(span)) return ax.from;
-  return static_cast<float>(ax.from + (v - ax.lo) / span * (ax.to - ax.from));
+  return to_float(ax.from + (v - ax.lo) / span * (ax.to - ax.from));
 }
 
 double page_to_axis_value(int a, float p) {
@@ -72,8 +72,8 @@ void add_clipped_segment(float x0, float y0, float x1, float y1, int32_t line_ty
     add_segment(x0, y0, x1, y1, line_type, width);
     return;
   }
-  add_segment(static_cast<float>(x0 + t0 * dx), static_cast<float>(y0 + t0 * dy),
-              static_cast<float>(x0 + t1 * dx), static_cast<float>(y0 + t1 * dy), line_type, width);
+  add_segment(to_float(x0 + t0 * dx), to_float(y0 + t0 * dy), to_float(x0 + t1 * dx),
+              to_float(y0 + t1 * dy), line_type, width);
 }
 
 }  // namespace detail
@@ -218,7 +218,7 @@ void scale_select(float lowest, float highest, int32_t intervals, float& adjuste
   constexpr double kBig = 3.0e38;
   adjusted_lowest = static_cast<float>(std::clamp(alo, -kBig, kBig));
   adjusted_highest = static_cast<float>(std::clamp(ahi, -kBig, kBig));
-  step = static_cast<float>(st_);
+  step = to_float(st_);
   record("scale_select", {lowest, highest, double(intervals), adjusted_lowest, adjusted_highest, step});
 }
 
@@ -438,8 +438,8 @@ void grid(int32_t subdivision, int32_t line_type) {
 }
 
 void page_to_axis(float xpage, float ypage, float& xaxis, float& yaxis) {
-  xaxis = static_cast<float>(page_to_axis_value(0, xpage));
-  yaxis = static_cast<float>(page_to_axis_value(1, ypage));
+  xaxis = to_float(page_to_axis_value(0, xpage));
+  yaxis = to_float(page_to_axis_value(1, ypage));
   record("page_to_axis", {xpage, ypage, xaxis, yaxis});
 }
 

@@ -154,6 +154,10 @@ std::string format_call(const Call& call);
 // The file an open device writes ("" for a screen that writes numbered files or nothing).
 std::string device_file(int32_t device);
 
+// Why the last picture of an open device could not be written to its file ("" when it was, or
+// when the device is not open). A plot file is only appended to when it is one of the kit's own.
+std::string device_error(int32_t device);
+
 // Names of the files the kit has written in this run, in the order they were first written.
 const std::vector<std::string>& written_files();
 

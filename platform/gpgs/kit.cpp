@@ -49,8 +49,8 @@ void to_surface(float x, float y, float& sx, float& sy) {
   const double cy = 0.5 * (s.window[2] + s.window[3]);
   const double a = s.rotation * kPi / 180.0;
   const double dx = x - cx, dy = y - cy;
-  sx = static_cast<float>(cx + dx * std::cos(a) - dy * std::sin(a));
-  sy = static_cast<float>(cy + dx * std::sin(a) + dy * std::cos(a));
+  sx = to_float(cx + dx * std::cos(a) - dy * std::sin(a));
+  sy = to_float(cy + dx * std::sin(a) + dy * std::cos(a));
 }
 
 void start_picture(int32_t number) {
@@ -115,16 +115,21 @@ void deliver(Picture&& pic) {
   }
   d.pages.back().pictures.push_back(std::move(pic));
   std::string error;
+  d.error.clear();
   if (d.file.empty()) {
     if (d.format == Format::kNone) return;
     if (new_page || d.frame_file.empty()) d.frame_file = screen_file_name(d.format);
-    if (render_page(d.pages.back(), d.frame_file, d.format, error)) note_written(d.frame_file);
+    if (render_page(d.pages.back(), d.frame_file, d.format, error))
+      note_written(d.frame_file);
+    else
+      d.error = error.empty() ? "cannot write " + d.frame_file : error;
     return;
   }
   bool ok = false;
   switch (d.format) {
     case Format::kMeta:
       ok = append_picture(d.file, d.pages.back().pictures.back(), new_page);
+      if (!ok) error = "cannot append to " + d.file + " (not writable, or not a plot file)";
       break;
     case Format::kPostScript:
       ok = render_pages(d.pages, d.file, d.format, error);
@@ -136,7 +141,10 @@ void deliver(Picture&& pic) {
     case Format::kNone:
       break;
   }
-  if (ok) note_written(d.file);
+  if (ok)
+    note_written(d.file);
+  else
+    d.error = error.empty() ? "cannot write " + d.file : error;
 }
 
 void finish_picture() {
@@ -394,8 +402,8 @@ void text(FCStr str, int32_t n) {
   // The pen moves to the end of the text along its direction.
   const double a = s.direction * kPi / 180.0;
   const double len = static_cast<double>(t.size()) * s.char_w;
-  s.pen_x = static_cast<float>(s.pen_x + len * std::cos(a));
-  s.pen_y = static_cast<float>(s.pen_y + len * std::sin(a));
+  s.pen_x = to_float(s.pen_x + len * std::cos(a));
+  s.pen_y = to_float(s.pen_y + len * std::sin(a));
 }
 
 void char_size(float width, float height) {
@@ -444,8 +452,8 @@ namespace {
 // The outline of one marker around (cx, cy) with half size r, in page coordinates.
 void draw_marker(float cx, float cy, float r, int32_t type) {
   auto pt = [&](double dx, double dy, std::vector<float>& v) {
-    v.push_back(static_cast<float>(cx + dx * r));
-    v.push_back(static_cast<float>(cy + dy * r));
+    v.push_back(to_float(cx + dx * r));
+    v.push_back(to_float(cy + dy * r));
   };
   std::vector<float> v;
   auto ngon = [&](int n, double phase, double radius, bool filled) {
@@ -550,7 +558,7 @@ void smooth_curve(const float* x, const float* y, int32_t n, int32_t steps, int3
       for (int32_t t = 0; t < steps; ++t) {
         const double u = double(t) / steps, u2 = u * u, u3 = u2 * u;
         auto cr = [&](const std::vector<float>& p) {
-          return static_cast<float>(0.5 * ((2 * p[k]) +
+          return to_float(0.5 * ((2 * p[k]) +
                                            (-p[k0] + p[k + 1]) * u +
                                            (2 * p[k0] - 5 * p[k] + 4 * p[k + 1] - p[k3]) * u2 +
                                            (-p[k0] + 3 * p[k] - 3 * p[k + 1] + p[k3]) * u3));
@@ -591,6 +599,12 @@ std::string format_call(const Call& c) {
 }
 
 const std::vector<std::string>& written_files() { return st().written; }
+
+std::string device_error(int32_t device) {
+  const State& s = st();
+  auto it = s.devices.find(device);
+  return it == s.devices.end() ? std::string() : it->second.error;
+}
 
 std::string device_file(int32_t device) {
   const State& s = st();

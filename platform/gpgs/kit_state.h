@@ -20,6 +20,7 @@ struct Device {
   std::vector<Page> pages;    // pages kept for the renderers (PostScript keeps all)
   bool new_page = true;       // the next picture starts a page
   std::string frame_file;     // numbered file of the current screen frame
+  std::string error;          // why the last picture could not be written, "" when it was
 };
 
 struct Axis {
@@ -63,6 +64,9 @@ struct State {
 };
 
 State& st();
+// A computed coordinate as a float: values beyond the float range are held at its edge (a
+// conversion out of range is not defined), NaN stays NaN.
+inline float to_float(double v) { return static_cast<float>(v > 3.0e38 ? 3.0e38 : v < -3.0e38 ? -3.0e38 : v); }
 void record(const char* op, std::initializer_list<double> args, std::string text = {});
 
 // Drawing in page coordinates (before rotation) into the current picture.

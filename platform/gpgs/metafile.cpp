@@ -1,7 +1,10 @@
 // The kit's plot file: a line-oriented text metafile that runs append to (README.md).
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -51,6 +54,23 @@ bool at_end(std::string_view line, std::size_t pos) {
   return !next_token(line, pos, t);
 }
 
+// Offset just after the last line end of a file of `size` bytes (0 when there is none).
+std::streamoff end_of_last_line(std::ifstream& in, std::streamoff size) {
+  char buf[4096];
+  std::streamoff end = size;
+  while (end > 0) {
+    const std::streamoff start = std::max<std::streamoff>(0, end - static_cast<std::streamoff>(sizeof buf));
+    in.clear();
+    in.seekg(start);
+    in.read(buf, static_cast<std::streamsize>(end - start));
+    if (!in) return size;  // unreadable: leave the file as it is
+    for (std::streamoff i = end - start; i > 0; --i)
+      if (buf[i - 1] == '\n') return start + i;
+    end = start;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool append_picture(const std::string& path, const Picture& pic, bool new_page) {
@@ -58,7 +78,25 @@ bool append_picture(const std::string& path, const Picture& pic, bool new_page) 
   bool empty = true;
   {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (in && in.tellg() > 0) empty = false;
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    if (size > 0) {
+      empty = false;
+      // Only a plot file is appended to: any other file under that name is left as it is.
+      std::string head(std::strlen(kMagic), '\0');
+      in.seekg(0);
+      in.read(head.data(), static_cast<std::streamsize>(head.size()));
+      if (!in || head != kMagic) return false;
+      // A run that ended in the middle of a record left a line without its end: that cut
+      // record is dropped, so that the file reads again up to it and on from the new picture.
+      const std::streamoff keep = end_of_last_line(in, size);
+      in.close();
+      if (keep < size) {
+        std::error_code ec;
+        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(keep), ec);
+        if (ec) return false;
+        if (keep == 0) empty = true;
+      }
+    }
   }
   if (empty) out += std::string(kMagic) + "\n";
   if (new_page) out += "P\n";
@@ -161,7 +199,9 @@ bool read_metafile(const std::string& path, std::vector<Page>& pages, std::strin
         bool ok = read_int(line, pos, e.line.colour) && read_int(line, pos, e.line.line_type) &&
                   read_float(line, pos, e.line.width) && read_int(line, pos, filled) &&
                   read_int(line, pos, n);
-        if (!ok || n < 0 || static_cast<std::size_t>(n) > kMaxPoints || (filled != 0 && filled != 1))
+        // Every coordinate takes at least two characters of the line (a blank and a digit).
+        if (!ok || n < 0 || static_cast<std::size_t>(n) > kMaxPoints ||
+            static_cast<std::size_t>(n) * 4 > line.size() - pos || (filled != 0 && filled != 1))
           return fail("malformed line record");
         e.line.filled = filled == 1;
         e.line.xy.resize(static_cast<std::size_t>(n) * 2);

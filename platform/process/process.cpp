@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -40,14 +42,31 @@ std::tm local_time() {
   return out;
 }
 
+namespace {
+// Set while the stop hooks run, so that a hook that fails and stops again ends the run at once
+// instead of running the hooks over and over.
+struct StopState {
+  bool stopping = false;
+};
+}  // namespace
+
 void stop(int status) {
-  // Hooks may add further hooks or stop again; run each once, in order.
   Runtime& r = rt();
-  auto hooks = r.stop_hooks();
-  for (auto* h : hooks) h();
+  StopState& s = r.state<StopState>();
+  if (!s.stopping) {
+    // Hooks may add further hooks; the ones registered when the stop began run once, in order.
+    s.stopping = true;
+    struct Clear {
+      StopState& s;
+      ~Clear() { s.stopping = false; }
+    } clear{s};
+    auto hooks = r.stop_hooks();
+    for (auto* h : hooks) h();
+  }
   r.out().flush();
   std::cout.flush();
   std::cerr.flush();
+  std::fflush(nullptr);
   if (r.throw_on_stop) throw StopRequested{status};
   std::_Exit(status);
 }
@@ -70,6 +89,7 @@ int run_command(std::string_view command) {
   }
   int st = 0;
   while (waitpid(pid, &st, 0) < 0) {
+    if (errno != EINTR) return -1;  // the child cannot be waited for (SIGCHLD ignored ...)
   }
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }

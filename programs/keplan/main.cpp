@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     RUN_EMPTY_MAIN_MENU(run, "KEPLAN", "KEPLAN main menu");
   }
 
+  CHECK_PRINT_FILE(run);
   if (!BatchModeFlag()) {
     MODULE_EXIT_BANNER(run.module, run.ibatch, run.term_out, run.lpu, run.ierr);
     WRITE_PRINT_FILE_NAME(run);

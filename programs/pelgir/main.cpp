@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  CHECK_PRINT_FILE(run);
   MODULE_EXIT_BANNER(run.module, run.ibatch, run.term_out, run.lpu, run.ierr);
   if (!BatchModeFlag()) WRITE_PRINT_FILE_NAME(run);
   END_PROGRAM_RUN(run);

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     label = 1000;
     RUN_EMPTY_MAIN_MENU(run, "RUVOTA", "RUVOTA main menu");
   }
+  CHECK_PRINT_FILE(run);
   if (run.ierr != 0) {
     // Error exit.
     run.ierr = -1;

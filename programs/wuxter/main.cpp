@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
       run.ierr = -1;
     }
   }
+  CHECK_PRINT_FILE(run);
   if (run.ierr != 0) {
     run.ierr = -1;
     TRACE_ERROR_RETURN("WUXTER", 100, run.lpu, run.ierr);

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     RUN_EMPTY_MAIN_MENU(run, "ZOBANE", "ZOBANE main menu    ");
   }
 
+  CHECK_PRINT_FILE(run);
   if (run.ifile >= 2) MODULE_EXIT_BANNER(run.module, run.ibatch, run.term_out, run.lpu, run.ierr);
   if (run.ibatch == 0) WRITE_PRINT_FILE_NAME(run);
   END_PROGRAM_RUN(run);

@@ -104,6 +104,22 @@ TEST(NodeRenumbering, ReducesTheProfileOfTwoMeshes) {
   for (int32_t k = 0; k + 1 < nc; ++k) EXPECT_EQ(std::abs(r.mnnn[at[k] - 1] - r.mnnn[at[k + 1] - 1]), 1);
 }
 
+TEST(NodeRenumbering, PrioritiesOfASmallTreeWorkedByHand) {
+  // Node 2 joined to nodes 1, 3 and 4. Start: node 1 (smallest degree, lowest index); its last
+  // level {3, 4} gives the candidate 3, which becomes the end node. Distances from node 3:
+  // 2, 1, 0, 2; priorities distance - 2 (degree + 1): -2, -7, -4, -2. Numbering node 1 raises
+  // node 2 to -3 and queues 3 (-2) and 4 (0); node 4 is numbered next (raising node 2 to -1),
+  // then node 2, then node 3. Profiles: old 4 + 4 = 8, new 3 + 4 = 7, so 87 per cent.
+  System s;
+  for (int32_t i = 0; i < 4; ++i) s.add_node(1);
+  for (int32_t b : {1, 3, 4}) s.add_element({b == 1 ? 1 : 2, b == 1 ? 2 : b}, {0, 0, 0, 0});
+  Renumbered r = renumber(s);
+  ASSERT_EQ(r.ierr, 0);
+  EXPECT_EQ(r.mnnn, (std::vector<int32_t>{1, 3, 4, 2}));
+  EXPECT_EQ(r.istart, s.minex[0]);
+  EXPECT_EQ(r.ipct, 87);
+}
+
 TEST(NodeRenumbering, PartsAreNumberedInTurn) {
   // Two separate chains of 4 nodes: 1-2-3-4 and 5-6-7-8.
   System s;

@@ -2,7 +2,10 @@
 #include "qob/open_file_unit.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/fio/fio.h"
@@ -226,6 +229,35 @@ TEST_F(OpenFileUnit, FailureLeavesTheUnitAsItWas) {
   EXPECT_EQ(fio::write_record(30, "still here"), 0);
   fio::close(30);
   EXPECT_EQ(testing::read_file("first.txt"), "still here\n");
+}
+
+// A file that may not be written (a print file left read-only) is not connected for reading in
+// its place when the open may create it: the open fails with a message, and the file keeps its
+// content. An OLD file, which the run reads, is still connected for reading.
+bool unwritable_file_opens(int32_t status, int32_t unit) {
+  int32_t ierr = 0;
+  OPEN_FILE_UNIT("print.lis", unit, status, 10, 1, 0, 0, 0, kLpu, ierr);
+  if (status == 2) return ierr == 0 && fio::write_record(unit, "x") == fio::kReadOnly;
+  return ierr == -fio::kOpenFailed && !fio::is_connected(unit);
+}
+
+TEST_F(OpenFileUnit, AFileThatMayNotBeWrittenIsRefusedUnlessOld) {
+  testing::write_file("print.lis", "old print\n");
+  if (::geteuid() != 0) {
+    ASSERT_EQ(::chmod("print.lis", 0444), 0);
+    EXPECT_TRUE(unwritable_file_opens(1, 4));
+    EXPECT_NE(printed().find(" *** ERROR DURING OPENING OF FILE UNIT    4\n"), std::string::npos);
+    EXPECT_TRUE(unwritable_file_opens(2, 44));
+  } else {
+    // Permission bits do not bind the super-user: try as an unprivileged user in a child.
+    EXPECT_EXIT(
+        {
+          if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(3);
+          std::_Exit(unwritable_file_opens(1, 4) && unwritable_file_opens(2, 44) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+  EXPECT_EQ(testing::read_file("print.lis"), "old print\n");
 }
 
 TEST_F(OpenFileUnit, NoEchoOnASilentPrintUnit) {

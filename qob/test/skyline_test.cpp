@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "platform/testing/testing.h"
 #include "qob/solvers.h"
@@ -187,6 +188,24 @@ TEST(Skyline, FailureMessages) {
   EXPECT_EQ(ierr, -2);
   SKYSOL(a3.data(), b.data(), m3.data(), 0.0, 2, 3, 1, 6, 1, ifail, ierr);
   EXPECT_EQ(ierr, -1);
+  // A corrupt MSKY is refused before anything is read through it, also by the substitutions
+  // alone (a column taller than its index, a first entry other than 1, a decreasing entry);
+  // B stays untouched.
+  for (const auto& [mk, iflag, j] : {std::tuple{std::vector<int32_t>{1, 4}, 4, 2},
+                                     std::tuple{std::vector<int32_t>{1, 4}, 6, 2},
+                                     std::tuple{std::vector<int32_t>{0, 2}, 5, 1},
+                                     std::tuple{std::vector<int32_t>{0, 2}, 1, 1},
+                                     std::tuple{std::vector<int32_t>{1, 3, 2}, 3, 3},
+                                     std::tuple{std::vector<int32_t>{1, 3, 2}, 4, 3}}) {
+    SCOPED_TRACE(iflag);
+    std::vector<double> a4{2.0, 0.5, 3.0}, b4(3, 1.0);
+    const int32_t n4 = static_cast<int32_t>(mk.size());
+    ifail = 0;
+    SKYSOL(a4.data(), b4.data(), mk.data(), 0.0, n4, n4, 1, 6, iflag, ifail, ierr);
+    EXPECT_EQ(ierr, -2);
+    EXPECT_EQ(ifail, j);
+    EXPECT_EQ(b4, std::vector<double>(3, 1.0));
+  }
   const std::string out = rt->captured();
   EXPECT_NE(out.find(" *** ERROR RETURN FROM  Q O B  LIBRARY ROUTINE SKYSOL\n"), std::string::npos);
   EXPECT_NE(out.find("\n     ZERO PIVOT ELEMENT IN EQUATION     3\n"), std::string::npos);

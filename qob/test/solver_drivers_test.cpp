@@ -42,8 +42,10 @@ struct Workspace {
     neq = mpar[10];
     const int32_t nsm = mpar[11];
     lrw = rwork_words >= 0 ? rwork_words : (code == 2 ? mpar[11] : 1);
-    // Exactly the reported lengths, each followed by two guard words.
-    size_t at = (static_cast<size_t>(lw) + 1) & ~size_t(1);
+    // The caller's next array starts at the next free word W(LW+1): here an integer array of
+    // guard words, then the real arrays of exactly the reported lengths, each followed by two
+    // guard words.
+    size_t at = (static_cast<size_t>(lw) + 3) & ~size_t(1);
     auto take = [&](size_t words) {
       const size_t p = at;
       at += words;
@@ -319,6 +321,33 @@ TEST(SolverDrivers, CodesLimitsAndSpace) {
   EXPECT_NE(rt->captured().find("      Required scratch space    :       1001\n"
                                 "      Available space           :       1000\n"),
             std::string::npos);
+}
+
+TEST(SolverDrivers, CorruptDescriptionIsRefusedBeforeAnySolverReadsIt) {
+  // An element naming node 0 or a node beyond MPAR(1), or node DOF pointers that decrease:
+  // every solver code refuses the description without reading past the caller's arrays.
+  testing::ScopedRuntime rt;
+  const System good = solver_test::chain(4, 2, 3);
+  for (int32_t code : {1, -1, 2}) {
+    for (int32_t bad : {0, 5, -1}) {
+      SCOPED_TRACE(::testing::Message() << "code " << code << " bad " << bad);
+      System s = good;
+      if (bad >= 0) s.mmnpc[3] = bad;  // element 2, second node
+      else s.madof[2] = s.madof[1] - 1;
+      auto mpar = s.mpar();
+      std::vector<int32_t> meqn(s.ndof()), w(20000, kGuard);
+      int32_t ierr = 0, lw = static_cast<int32_t>(w.size());
+      MPRASS(code, w.data(), lw, s.minex.data(), s.madof.data(), s.mpmnpc.data(), s.mmnpc.data(),
+             s.msc.data(), s.mpmceq.data(), s.mmceq.data(), mpar.data(), meqn.data(), 6, ierr);
+      EXPECT_EQ(ierr, -1);
+      EXPECT_EQ(lw, 20000);
+    }
+  }
+  const std::string out = rt->captured();
+  EXPECT_NE(out.find("\n  *** ERROR IN MPRASS ***\n\n  *** ILLEGAL NODE    :          5\n\n"
+                     "  *** IN ELEMENT      :          2\n"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("  *** INCONSISTENT NODE OR ELEMENT POINTERS ***\n"), std::string::npos);
 }
 
 TEST(SolverDrivers, SparseScratchCheckCountsNodesWithoutDofs) {

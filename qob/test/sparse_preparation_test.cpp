@@ -127,6 +127,12 @@ TEST(SparsePreparation, DisjointNodes) {
 }
 
 TEST(SparsePreparation, FiveBodiesCoupledInAllPairsButOne) {
+  // Minimum degree by hand: bodies 1 and 2 (degree 3, body 2 at the head) go first in one
+  // pass; then 3, 4 and 5 have degree 2 and re-enter their list in that order, so body 5 is
+  // eliminated; body 4 is then indistinguishable from body 3 and is numbered after it.
+  Phases p(five_bodies());
+  ASSERT_EQ(p.ierr, 0);
+  EXPECT_EQ(p.ordering(), (std::vector<int32_t>{2, 1, 5, 3, 4}));
   Prepared d(five_bodies());
   ASSERT_EQ(d.ierr, 0);
   EXPECT_EQ(d.sp(8), 30);
@@ -234,6 +240,42 @@ TEST(SparsePreparation, ErrorStatusPropagates) {
                      "     WITH ERROR FLAG :   -1\n\n"
                      "     ERROR FROM PRECEEDING  Q O B / SPR  ROUTINE IS NOT CLEARED\n\n"),
             std::string::npos) << out;
+}
+
+TEST(SparsePreparation, TransformationRefusesShortWorkArraysWithoutOverrun) {
+  // MSPAR(38) shorter than the transformation's work (inconsistent control data): refused
+  // with code 33 before anything is written past the array, whether the length passes only
+  // the first check (5 NSN) or also 9 NSN + 1 (nine elements need more than that here).
+  testing::ScopedRuntime rt;
+  constexpr int32_t kGuard = 0x5a5a5a5a;
+  Phases p(five_bodies());
+  ASSERT_EQ(p.ierr, 0);
+  const int32_t n = p.mspar[5];
+  ASSERT_EQ(p.mspar[37], 9 + 8 * n + 1);  // max(NSN, NEL) + 8 NSN + 1 with NEL = 9
+  for (int32_t len : {5 * n, 9 * n + 1}) {
+    SCOPED_TRACE(len);
+    auto mspar = p.mspar;
+    auto msica = p.msica;
+    auto meqn = p.meqn;
+    mspar[37] = len;
+    std::vector<int32_t> mtrees(mspar[35] + 4, kGuard), iw(len + 4, kGuard);
+    int32_t ierr = 0;
+    SPRTRS(mspar.data(), msica.data(), mtrees.data(), meqn.data(), 30, iw.data(), nullptr, 6, ierr);
+    EXPECT_EQ(ierr, -2);
+    EXPECT_EQ(mspar[0], -3);
+    for (int32_t k = len; k < len + 4; ++k) EXPECT_EQ(iw[k], kGuard) << k;
+    for (int32_t k = mspar[35]; k < mspar[35] + 4; ++k) EXPECT_EQ(mtrees[k], kGuard) << k;
+  }
+  EXPECT_NE(rt->captured().find("     MTREES, AND/OR IWORK: NOT GREAT ENOUGH\n"), std::string::npos);
+  // The lengths the symbolic assembly set pass.
+  auto mspar = p.mspar;
+  auto msica = p.msica;
+  auto meqn = p.meqn;
+  std::vector<int32_t> mtrees(mspar[35]), iw(mspar[37]);
+  int32_t ierr = 0;
+  SPRTRS(mspar.data(), msica.data(), mtrees.data(), meqn.data(), 30, iw.data(), nullptr, 0, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(mspar[16], 513);
 }
 
 TEST(SparsePreparation, InputErrors) {

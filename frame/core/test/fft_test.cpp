@@ -239,6 +239,43 @@ TEST_F(Fft, SeveralDimensionsMatchDirectTransforms) {
   for (int i = 0; i < 64; ++i) EXPECT_NEAR(r3[i], r30[i], 3e-6);
 }
 
+TEST_F(Fft, ShapesOfSeveralDimensionsInBothFormsAndSigns) {
+  const std::vector<std::vector<int>> shapes = {{2, 2}, {1, 4}, {4, 1}, {2, 8, 4}, {16, 2},
+                                                {8, 1, 2}, {32, 4}};
+  for (const std::vector<int>& dims : shapes) {
+    int total = 1;
+    for (int n : dims) total *= n;
+    const std::vector<int32_t> nn(dims.begin(), dims.end());
+    for (int sign : {-1, 1}) {
+      std::vector<float> c = random_values(2 * total, total + sign);
+      std::vector<cd> x(total);
+      for (int i = 0; i < total; ++i) x[i] = cd(c[2 * i], c[2 * i + 1]);
+      ASSERT_EQ(run(c, nn, sign, 1), 0);
+      const std::vector<cd> ref = dft_nd(x, dims, sign);
+      for (int i = 0; i < total; ++i) {
+        ASSERT_NEAR(c[2 * i], ref[i].real(), 3e-6) << dims.size() << " " << i;
+        ASSERT_NEAR(c[2 * i + 1], ref[i].imag(), 3e-6) << dims.size() << " " << i;
+      }
+      // Real form: half-spectrum rows of N(1)/2 + 1 complex values.
+      const int n1 = dims[0], rowc = n1 / 2 + 1, rows = total / n1;
+      std::vector<float> r = random_values(2 * rowc * rows, 3 * total + sign);
+      std::vector<cd> xr(total);
+      for (int i = 0; i < total; ++i) xr[i] = r[i];
+      ASSERT_EQ(run(r, nn, sign, 0), 0);
+      const std::vector<cd> fr = dft_nd(xr, dims, sign);
+      for (int row = 0; row < rows; ++row) {
+        for (int k = 0; k < rowc; ++k) {
+          const int at = 2 * (rowc * row + k);
+          ASSERT_NEAR(r[at], fr[n1 * row + k].real(), 3e-6) << row << " " << k;
+          ASSERT_NEAR(r[at + 1], fr[n1 * row + k].imag(), 3e-6) << row << " " << k;
+        }
+      }
+      ASSERT_EQ(run(r, nn, -sign, -1), 0);
+      for (int i = 0; i < total; ++i) ASSERT_NEAR(r[i], xr[i].real(), 3e-6) << i;
+    }
+  }
+}
+
 TEST(FftErrors, LengthNotAPowerOfTwoFailsWithLabelAndTerminalLine) {
   for (int32_t bad : {6, 0}) {
     testing::ScopedRuntime r;
@@ -260,6 +297,17 @@ TEST(FftErrors, LengthNotAPowerOfTwoFailsWithLabelAndTerminalLine) {
   std::vector<float> one = {5.0f, -2.0f};
   EXPECT_EQ(run(one, {1}, 1, 1), 0);
   EXPECT_EQ(one, (std::vector<float>{5.0f, -2.0f}));
+}
+
+TEST(FftErrors, AProductOfLengthsBeyondAnyArrayIsRefusedBeforeItOverflows) {
+  // Each length is a power of two, but 2^30 x 2^10 x 2^30 values exceed the int64 range.
+  testing::ScopedRuntime r;
+  std::vector<float> d = {1, 2, 3, 4};
+  const std::vector<int32_t> nn = {1 << 30, 1 << 10, 1 << 30};
+  int32_t ierr = 0;
+  FOUR2(d.data(), nn.data(), 3, -1, 1, 6, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(d, (std::vector<float>{1, 2, 3, 4}));
 }
 
 TEST(FftErrors, InvalidSignFormOrDimensionCountFailWithoutMessage) {

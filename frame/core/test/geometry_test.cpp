@@ -55,6 +55,25 @@ TEST(RotationMatrix, GimbalLockKeepsTheRoll) {
               1e-12);
 }
 
+TEST(RotationMatrix, PitchAtARoundingStepBeyondTheLimitIsTheLimit) {
+  // A product of rotations can carry |R(3,1)| just above 1; the angles stay finite and equal
+  // those of the exact limit.
+  const double ang[] = {0.2, kPi / 2, 0.5};
+  double r[9];
+  ROT_MATRIX_FROM_ANGLES_D(ang, r);
+  r[2] = -1.0;
+  double exact[3] = {0.25, 0, 0};
+  EULER_FROM_ROT_MATRIX(r, exact);
+  r[2] = -(1.0 + 2.220446049250313e-16);
+  double out[3] = {0.25, 0, 0};
+  EULER_FROM_ROT_MATRIX(r, out);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i], exact[i]) << i;
+  r[2] = 1.0 + 2.220446049250313e-16;
+  EULER_FROM_ROT_MATRIX(r, out);
+  EXPECT_EQ(out[1], -kPi / 2);
+  EXPECT_TRUE(std::isfinite(out[2]));
+}
+
 TEST(EulerRates, ZeroAnglesPassTheRatesAndRollMixesThem) {
   const double zero[] = {0, 0}, w[] = {0.1, -0.2, 0.3};
   double rates[3];

@@ -207,6 +207,30 @@ TEST(Splin3, NaturalSplineAndExtrapolation) {
   EXPECT_FLOAT_EQ(ye[2], -0.5f);
 }
 
+TEST(Splin3, NaturalSplineOfAClosedFormExample) {
+  // Knots 0, 1, 2, 3 with values 0, 1, 1, 0 and zero end curvature: the interior second
+  // derivatives solve 4 m2 + m3 = -6, m2 + 4 m3 = -6, so m2 = m3 = -1.2; on [1, 2] the spline
+  // is 1 + 0.6 t - 0.6 t^2 (t = x - 1), with slope 0.6 at x = 1 and the maximum 1.15 at 1.5.
+  const float x[] = {0, 1, 2, 3}, y[] = {0, 1, 1, 0};
+  float c[8], d2a = 0, d2b = 0;
+  const float xe[] = {0.5f, 1.0f, 1.5f};
+  float ye[3], de[6];
+  int32_t ierr = 0;
+  SPLIN3(4, 4, x, y, c, d2a, d2b, 1, 0, 0, 0, 3, 3, xe, ye, de, kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_FLOAT_EQ(c[4], 0.0f);
+  EXPECT_NEAR(c[5], -1.2f, 1e-6);
+  EXPECT_NEAR(c[6], -1.2f, 1e-6);
+  EXPECT_FLOAT_EQ(c[7], 0.0f);
+  EXPECT_NEAR(c[1], 0.6f, 1e-6);
+  // On [0, 1] the curvature grows linearly from 0 to -1.2: y = 1.2 t - 0.2 t^3.
+  EXPECT_NEAR(ye[0], 1.2 * 0.5 - 0.2 * 0.125, 1e-6);
+  EXPECT_NEAR(ye[1], 1.0f, 1e-6);
+  EXPECT_NEAR(ye[2], 1.15f, 1e-6);
+  EXPECT_NEAR(de[2], 0.0f, 1e-6);
+  EXPECT_NEAR(de[3 + 0], -0.6f, 1e-6);
+}
+
 TEST(Splin3, ErrorsAndTheOnePointTable) {
   float c[8], d2a = 0, d2b = 0, ye[2] = {7, 7}, de[4] = {7, 7, 7, 7};
   const float xe[] = {0.5f, 1.5f};

@@ -41,6 +41,18 @@ TEST(PackText, CountDecidesTheWordsOnly) {
   EXPECT_EQ(blank[1], kBlankWord);
 }
 
+TEST(PackText, AtMost64Words) {
+  // A request beyond 256 characters is cut at 64 words; the words after them stay untouched,
+  // also for a count so large that (n + 3) would wrap round in 32 bits.
+  const std::string text(300, 'Q');
+  for (int32_t n : {300, 257, 2147483647}) {
+    std::vector<int32_t> w(80, kSentinel);
+    PACK_TEXT_WORDS(text, w.data(), n);
+    EXPECT_EQ(w[63], pack_word("QQQQ")) << n;
+    EXPECT_EQ(w[64], kSentinel) << n;
+  }
+}
+
 TEST(UnpackText, ShorterAndLongerTexts) {
   int32_t w[3];
   PACK_TEXT_WORDS("ABCDEFGHIJKL", w, 12);

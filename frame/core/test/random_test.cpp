@@ -73,6 +73,28 @@ TEST(Random, LargeFirstSeedsStayInRangeAndAreReproducible) {
   EXPECT_NE(draws(2147483647, 20), draws(150890, 20));
 }
 
+TEST(Random, LargeFirstSeedsActAsTheirNonNegativeRemainder) {
+  // The seeding works with (150889 - seed) reduced to its non-negative remainder modulo
+  // 714025, so a seed and any seed congruent to it give the same sequence. Each large seed is
+  // paired with a congruent one for which the 32-bit generator itself stays in range:
+  // 2147483647 = 3008 * 714025 - 303553, 150890 = 714025 - 563135,
+  // 1000000 = 2 * 714025 - 428050, -2147483648 = -3007 * 714025 - 410473.
+  struct Case {
+    int32_t seed, congruent;
+  };
+  for (const Case c : {Case{2147483647, -303553}, Case{150890, -563135}, Case{1000000, -428050},
+                       Case{714025, 0}, Case{-2147483647 - 1, -410473}}) {
+    EXPECT_EQ(draws(c.seed, 300), model(c.congruent, 300)) << c.seed;
+  }
+  // The restart of RANDOM_UNIFORM negates the seed: at the first draw of a run -2147483648
+  // reaches the generator as 2147483648 = 3008 * 714025 - 303552.
+  testing::ScopedRuntime r;
+  int32_t seed = -2147483647 - 1;
+  const float u = RANDOM_UNIFORM(0.0f, 1.0f, 0, seed);
+  EXPECT_EQ(seed, -2147483647 - 1);
+  EXPECT_EQ(u, model(-303552, 1)[0]);
+}
+
 TEST(Random, UniformRestartLeavesTheSeedAndRepeats) {
   testing::ScopedRuntime r;
   int32_t seed = 4711;
@@ -112,7 +134,8 @@ TEST(Gamma, NegativeWholeNumberStopsTheRun) {
   testing::ScopedRuntime r;
   EXPECT_THROW(GAMMA_FUNCTION(-2.0f), StopRequested);
   fio::flush_all();
-  EXPECT_EQ(r->captured(), "\n\n\n     *** ATTEMPTED TO TAKE GAMMA FUNCTION OF -2.000000     ***\n");
+  EXPECT_EQ(r->captured(),
+            "\n\n\n     *** ATTEMPTED TO TAKE GAMMA FUNCTION OF -2.000000     ***\n");
 }
 
 }  // namespace

@@ -120,6 +120,13 @@ TEST(TestPrintLines, ScopeWritesExitLineOnEveryReturn) {
   EXPECT_EQ(printed([&] { routine(1, true); }), enter + leave);
   EXPECT_EQ(printed([&] { routine(2, false); }), enter + leave);
   EXPECT_EQ(printed([&] { routine(0, false); }), "");
+  // A name given as a temporary text is still there for the exit line.
+  EXPECT_EQ(printed([] {
+              TestPrintScope tp(std::string("FILADM"), 1, kOut);
+              std::string other(32, 'x');  // takes the freed storage of the temporary
+              (void)other;
+            }),
+            enter + leave);
 }
 
 TEST(Iprint, LooksUpTheFirstSixCharacters) {

@@ -182,6 +182,15 @@ TEST_F(Files, InquiryAndReconnection) {
   EXPECT_EQ(open(31, "a.txt", seq(Status::Unknown)), kFileInUse);
   ASSERT_EQ(write_record(30, "kept"), kOk);
   EXPECT_EQ(open(30, "a.txt", seq(Status::Unknown)), kOk);
+  // ... but not with another access or form, which every later transfer would fail on.
+  OpenSpec other = seq(Status::Unknown);
+  other.form = Form::Unformatted;
+  EXPECT_EQ(open(30, "a.txt", other), kBadSpec);
+  other = seq(Status::Unknown);
+  other.access = Access::Direct;
+  other.record_bytes = 512;
+  EXPECT_EQ(open(30, "a.txt", other), kBadSpec);
+  EXPECT_EQ(spec_of(30).access, Access::Sequential);
   // A failed open leaves the unit as it was.
   EXPECT_EQ(open(30, "missing.txt", seq(Status::Old)), kFileMissing);
   EXPECT_EQ(unit_of("a.txt"), 30);

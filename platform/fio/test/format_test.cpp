@@ -54,6 +54,10 @@ TEST(EditI, WidthMinimumDigitsAndOverflow) {
       {I(-1234, 5), "-1234"},
       {I(std::numeric_limits<int64_t>::min(), 20), "-9223372036854775808"},
       {I(-15, 0), "-15"},  // I0: minimal width
+      // Iw.m with many leading zeros: every zero is written, and the sign still needs a column.
+      {I(0, 25, 25), "0000000000000000000000000"},
+      {I(7, 30, 26), "    00000000000000000000000007"},
+      {I(-7, 25, 25), "*************************"},
   });
 }
 

@@ -117,6 +117,11 @@ TEST(GpgsScale, SelectsAboutFiveEvenIntervalsThatCoverTheData) {
       EXPECT_GE(hi, b[1]);
     }
   }
+  // The widest float range in one interval: the step stays a finite float.
+  float lo, hi, step;
+  scale_select(-3.4e38f, 3.4e38f, 1, lo, hi, step);
+  EXPECT_TRUE(std::isfinite(step) && step > 0) << step;
+  EXPECT_TRUE(std::isfinite(lo) && std::isfinite(hi));
 }
 
 TEST(GpgsScale, MinMaxSkipsNanAndHonoursTheStride) {
@@ -229,6 +234,8 @@ TEST(GpgsPlotFile, MalformedFilesGiveAMessageNamingTheLine) {
       {"%GPGS-PLOT 1\nB 1 90 0 0 20 0 30 0 1 0 1\nL 1 1 0.02 0 99999999999 1 2\n", "line 3"},
       {"%GPGS-PLOT 2\n", "version"},
       {"%GPGS-PLOT 1\nQ\n", "line 2: unknown record"},
+      // A point count the line cannot hold is refused before anything is set aside for it.
+      {"%GPGS-PLOT 1\nB 1 90 0 0 20 0 30 0 1 0 1\nL 1 1 0.02 0 9999999 1 2\n", "line 3: malformed line"},
   };
   for (const auto& c : cases) {
     write_file("bad.plt", c.content);
@@ -240,6 +247,80 @@ TEST(GpgsPlotFile, MalformedFilesGiveAMessageNamingTheLine) {
   std::string error;
   EXPECT_FALSE(render_metafile("missing.plt", "x.png", 0, error));
   EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST(GpgsPlotFile, EveryTruncationOrDamageOfAPlotFileReadsOrFailsWithAMessage) {
+  ScopedRuntime r;
+  TempDir dir;
+  initialise();
+  draw_known_curve(90, "good.plt");
+  close_device(90);
+  const std::string good = read_file("good.plt");
+  ASSERT_GT(good.size(), 200u);
+  const std::string junk = " -.e+:9\nPBLTE\x7f";
+  for (std::size_t cut = 0; cut < good.size(); cut += 13) {
+    for (int damage = 0; damage < 2; ++damage) {
+      std::string bytes = good.substr(0, cut);
+      if (damage && cut > 0) bytes[(cut * 31) % cut] = junk[cut % junk.size()];
+      write_file("bad.plt", bytes);
+      std::vector<Page> pages;
+      std::string error;
+      if (!read_metafile("bad.plt", pages, error)) {
+        EXPECT_FALSE(error.empty()) << cut;
+      }
+      if (damage && cut % 520 == 260 && !render_metafile("bad.plt", "bad.svg", 0, error)) {
+        EXPECT_FALSE(error.empty()) << cut;
+      }
+    }
+  }
+}
+
+TEST(GpgsPlotFile, OnlyAPlotFileIsAppendedToAndACutRecordIsDropped) {
+  TempDir dir;
+  // A file of another kind under the plot file's name is left as it is, and the device says so.
+  write_file("notes.txt", "my own notes\n");
+  {
+    ScopedRuntime r;
+    initialise();
+    draw_known_curve(90, "notes.txt");
+    EXPECT_NE(device_error(90).find("notes.txt"), std::string::npos);
+    EXPECT_TRUE(written_files().empty());
+    close_device(90);
+  }
+  EXPECT_EQ(read_file("notes.txt"), "my own notes\n");
+  // A run that ended in the middle of a record: the next run drops the cut record, and the
+  // file reads again with the earlier page and the new one.
+  {
+    ScopedRuntime r;
+    initialise();
+    draw_known_curve(90, "cut.plt");
+    EXPECT_EQ(device_error(90), "");
+    close_device(90);
+  }
+  std::string whole = read_file("cut.plt");
+  write_file("cut.plt", whole + "L 1 1 0.02 0 3 1 2");
+  {
+    ScopedRuntime r;
+    initialise();
+    draw_known_curve(90, "cut.plt");
+    EXPECT_EQ(device_error(90), "");
+    close_device(90);
+  }
+  std::vector<Page> pages;
+  std::string error;
+  ASSERT_TRUE(read_metafile("cut.plt", pages, error)) << error;
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].pictures[0].elements.size(), pages[1].pictures[0].elements.size());
+  // A file that holds only the first line, cut before its end, starts afresh.
+  write_file("head.plt", "%GPGS-PLOT 1");
+  {
+    ScopedRuntime r;
+    initialise();
+    draw_known_curve(90, "head.plt");
+    close_device(90);
+  }
+  ASSERT_TRUE(read_metafile("head.plt", pages, error)) << error;
+  EXPECT_EQ(pages.size(), 1u);
 }
 
 TEST(GpgsCurves, DegenerateDataGivesAPictureWithoutFault) {
@@ -271,6 +352,14 @@ TEST(GpgsCurves, DegenerateDataGivesAPictureWithoutFault) {
   markers(x, y, 1, 99);
   smooth_curve(x, y, -5, 1000000, 4);
   text("tab\there", 1000);
+  // Values far outside a narrow axis: page coordinates stay within the float range.
+  linear_axis(0, 1e-6f, 2e-7f, 1);
+  const float big[2] = {-3e38f, 3e38f};
+  polyline(big, big, 2, 1);
+  markers(big, big, 2, 5);
+  float ax = 0, ay = 0;
+  page_to_axis(3e38f, -3e38f, ax, ay);
+  EXPECT_FALSE(std::isnan(ax));
   end_picture();
   close_device(90);
   EXPECT_GT(load_png("odd.png").w, 0);

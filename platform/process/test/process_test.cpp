@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -42,6 +43,30 @@ TEST(StopPath, RunsEveryHookOnceInOrderAndThrowsTheStatus) {
   EXPECT_NE(kErrorStop, 0);
   EXPECT_NE(kAbnormalStop, 0);
   EXPECT_EQ(r->captured().substr(0, 12), "flushed by b");
+}
+
+// A hook that fails and stops again must not run the hooks once more (endless recursion).
+void hook_stopping_again() {
+  rt().state<HookLog>().calls.push_back("again");
+  stop(kAbnormalStop);
+}
+
+TEST(StopPath, AHookThatStopsAgainEndsTheRunOnce) {
+  ScopedRuntime r;
+  r->add_stop_hook(&hook_a);
+  r->add_stop_hook(&hook_stopping_again);
+  r->add_stop_hook(&hook_b);
+  try {
+    stop(0);
+    FAIL() << "stop returned";
+  } catch (const StopRequested& s) {
+    EXPECT_EQ(s.status, kAbnormalStop);  // the inner stop's status ends the run
+  }
+  EXPECT_EQ(r->state<HookLog>().calls, (std::vector<std::string>{"a", "again"}));
+  // The next stop runs the hooks again from the start.
+  r->state<HookLog>().calls.clear();
+  EXPECT_THROW(stop(0), StopRequested);
+  EXPECT_EQ(r->state<HookLog>().calls, (std::vector<std::string>{"a", "again"}));
 }
 
 TEST(StopPath, AFreshRuntimeHasNoHooks) {
@@ -93,6 +118,15 @@ TEST(Shell, ExitStatusOfTheCommand) {
   EXPECT_EQ(run_command("exit 0"), 0);
   EXPECT_EQ(run_command("exit 3"), 3);
   EXPECT_EQ(run_command("kill -9 $$"), -1);  // killed: no exit status
+}
+
+TEST(Shell, AChildThatCannotBeWaitedForDoesNotHang) {
+  // With SIGCHLD ignored the system reaps the child itself and waitpid fails with ECHILD.
+  ScopedRuntime r;
+  auto* old = std::signal(SIGCHLD, SIG_IGN);
+  const int st = run_command("exit 0");
+  std::signal(SIGCHLD, old);
+  EXPECT_EQ(st, -1);
 }
 
 TEST(ModuleState, EachRuntimeStartsAfresh) {

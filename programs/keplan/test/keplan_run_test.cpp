@@ -122,6 +122,32 @@ TEST(KeplanRun, UnwritablePrintFileIsAnErrorTermination) {
   EXPECT_NE(r.output.find(read_file(data_path("exit_error.lis"))), std::string::npos);
 }
 
+// The same in a batch run, where nothing else reaches the terminal: the message still does.
+TEST(KeplanRun, UnwritablePrintFileInBatchIsReported) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\n");
+  std::filesystem::create_directory(dir / "prs-TEST.lis");
+  const auto r = run_program(kProgram, {}, "");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find(" *** ERROR ***  OPENING OF PRINT FILE\n     HAS FAILED\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "prs-TEST.lis"));
+}
+
+// A print file named by the user that takes nothing (as on a full disk): the run cannot end
+// as a success.
+TEST(KeplanRun, PrintFileThatCannotBeWrittenIsAnErrorTermination) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  const auto r = run_program(kProgram, {}, "n\ny\n/dev/full\n\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find(" *** ERROR ***  WRITING OF PRINT FILE /dev/full\n     HAS FAILED\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find(read_file(data_path("exit_error.lis"))), std::string::npos);
+}
+
 TEST(KeplanRun, TestPrintTracesTheDriver) {
   TempDir dir;
   const auto r = run_program(kProgram, {}, "@ RESULT 5\n\n1\nkeplan 1\n\n");
