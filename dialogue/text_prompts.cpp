@@ -109,6 +109,8 @@ void ASK_NUMBER_LIST(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr questi
   SQUEEZE_BLANKS(q, nq, lq);
   const int32_t maxc = std::clamp(max_count, 0, kMaxItems);
 
+  // Its lines go through the prompt-line writer like those of every other prompt, so that a
+  // forced-batch run writes nothing to the terminal here either.
   bool terminal = false, star_replayed = false;
   for (;;) {
     const bool replaying = s.replay == 1 && !terminal;

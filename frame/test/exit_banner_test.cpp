@@ -2,10 +2,19 @@
 
 #include "frame/defaults.h"
 #include "frame/exit_banner.h"
+#include "dialogue/tirs.h"
+#include "frame/core/hla_resign.h"
 #include "frame/test/print_test_support.h"
 #include "platform/process/process.h"
+#include "platform/process/runtime.h"
 
 namespace vork {
+
+// This test program's federation link: it counts the resign calls, in place of the do-nothing
+// link that the programs without co-simulation carry.
+int resign_calls = 0;
+void HLA_RESIGN_FEDERATE(int32_t& /*ierr*/) { ++resign_calls; }
+
 namespace {
 
 using testing::PrintFile;
@@ -58,6 +67,38 @@ TEST(ExitBanner, EveryProgramNameIsFramed) {
     }
     EXPECT_EQ(lines, 14u);
   }
+}
+
+TEST(ExitBanner, ResignsFromTheFederationOnce) {
+  ScopedRuntime rt;
+  PrintFile pf;
+  resign_calls = 0;
+  register_exit_resign_hook();
+  MODULE_EXIT_BANNER(2, 0, 6, pf.unit(), 0);
+  EXPECT_EQ(resign_calls, 1);
+  // The stop that ends the run after the banner does not resign a second time.
+  EXPECT_THROW(process::stop(0), StopRequested);
+  EXPECT_EQ(resign_calls, 1);
+}
+
+// An abnormal stop (a failed answer at batch level 2) ends the run without the banner, but
+// still resigns from the federation and keeps what the print file was given.
+TEST(ExitBanner, AbnormalStopStillResigns) {
+  ScopedRuntime rt;
+  PrintFile pf;
+  resign_calls = 0;
+  register_exit_resign_hook();
+  fio::write_record(pf.unit(), " last record");
+  int status = 0;
+  try {
+    STOP_PROGRAM();
+  } catch (const StopRequested& s) {
+    status = s.status;
+  }
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(resign_calls, 1);
+  EXPECT_EQ(testing::read_file("print.lis"), " last record\n");  // flushed, still open
+  pf.contents();
 }
 
 TEST(ExitBanner, ExitStatusTellsErrorsApart) {

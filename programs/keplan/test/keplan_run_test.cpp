@@ -163,21 +163,101 @@ TEST(KeplanRun, TestPrintTracesTheDriver) {
 }
 
 std::string without_heading_time(const std::string& print) {
-  return std::regex_replace(print, std::regex("VORK-KEPLAN .*PAGE :"), "VORK-KEPLAN PAGE :");
+  return std::regex_replace(print,
+                            std::regex("(\n     VORK-KEPLAN {15})[ 0-9]{2}-[A-Z]{3}-[0-9]{4} "
+                                       "[0-9]{2}:[0-9]{2}"),
+                            "$1DD-MMM-YYYY HH:MM");
 }
 
-// A session recorded into a macro file replays to the same answers and the same print file.
+// A session recorded into a macro file with a nested recording ("@ OPEN" at a later question,
+// "@ CLOSE" of the inner file): the files hold the answers by the questions they answered, the
+// print file is the golden one (open report, page heading, full header, test-print table, the
+// driver's entry and exit lines, exit banner), and replaying the outer file reproduces it.
 TEST(KeplanRun, RecordedSessionReplaysToTheSamePrintFile) {
   TempDir dir;
-  const auto recorded = run_program(kProgram, {}, "@ OPEN session\nn\ny\nmine.lis\n\n");
+  const auto recorded = run_program(kProgram, {},
+                                    "@ OPEN session\n"
+                                    "@ RESULT 5\n"
+                                    "n\n"
+                                    "@ OPEN names\n"
+                                    "y\n"
+                                    "mine.lis\n"
+                                    "@ CLOSE\n"
+                                    "1\n"
+                                    "keplan 1\n"
+                                    "Terminate\n");
   EXPECT_EQ(recorded.status, 0) << recorded.output;
-  ASSERT_TRUE(std::filesystem::exists(dir / "SESSION.MAC"));
+  EXPECT_EQ(read_file(dir / "SESSION.MAC"),
+            " @ RESULT 5\n"
+            " n                     ' Use default file names ? (Y)\n"
+            " @ DO NAMES.MAC\n"
+            " 1                                    ' Specify number of routines\n"
+            " keplan 1                             ' Specify routines and print amount\n"
+            " Terminate                     ' KEPLAN main menu\n");
+  EXPECT_EQ(read_file(dir / "NAMES.MAC"),
+            " y                     ' Change default file name ? (N)\n"
+            " mine.lis\n"
+            " @ CLOSE\n");
+  const std::string golden = read_file(data_path("keplan_session.lis"));
   const std::string first = read_file(dir / "mine.lis");
+  EXPECT_EQ(without_heading_time(first), golden);
   std::filesystem::remove(dir / "mine.lis");
+
   const auto replayed = run_program(kProgram, {}, "@ DO session\n");
   EXPECT_EQ(replayed.status, 0) << replayed.output;
-  EXPECT_EQ(without_heading_time(read_file(dir / "mine.lis")), without_heading_time(first));
-  EXPECT_NE(first.find("!   File : mine.lis "), std::string::npos);
+  EXPECT_EQ(without_heading_time(read_file(dir / "mine.lis")), golden);
+  EXPECT_NE(replayed.output.find(" ** Macro file NAMES.MAC is closed **\n"), std::string::npos);
+  EXPECT_NE(replayed.output.find(" I->  Select option ( 99 ) > Terminate\n"), std::string::npos);
+}
+
+// The same macro file replayed where the questions have changed (a batch run that names no
+// file and asks no test print): the mismatch is reported on the terminal and in the print
+// file, the replay ends and so does the run, with an error termination.
+TEST(KeplanRun, ReplayWithAChangedQuestionStopsABatchRun) {
+  TempDir dir;
+  write_file(dir / "SESSION.MAC",
+             " y                     ' Use default file names ? (Y)\n"
+             " 1                                    ' Specify number of routines\n"
+             " Terminate                     ' KEPLAN main menu\n");
+  write_file(dir / "VORK_DEF.DAT", "BATCH\n");
+  const auto r = run_program(kProgram, {}, "@ DO session\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find(" *** MACRO file error              ***\n"
+                          " *** Identifiers are not identical ***\n \n"
+                          " Input is read from file : SESSION.MAC\n \n"
+                          " Expected identifier   : KEPLAN main menu\n"
+                          " Read from macro file  : 1 ' Specify number of routines\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find(read_file(data_path("exit_error.lis"))), std::string::npos);
+  const std::string print = read_file(dir / "prs.lis");
+  EXPECT_NE(print.find("  *** MACRO file error ***\n"
+                       "  *** Identifiers are not identical\n"
+                       "  Expected identifier   : KEPLAN main menu\n"
+                       "  Read from macro file  : 1 ' Specify number of routines\n"),
+            std::string::npos)
+      << print;
+  EXPECT_NE(print.find(" *** ERROR RETURN FROM ROUTINE - KEPLAN\n"), std::string::npos);
+}
+
+// A macro file that does not exist: interactively a message and the question again; in a
+// batch run the message and an abnormal stop before anything else is done.
+TEST(KeplanRun, MissingMacroFileIsAMessage) {
+  {
+    TempDir dir;
+    const auto r = run_program(kProgram, {}, "@ DO missing\n\n\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(" Not possible to open file : missing.MAC\n"), std::string::npos);
+    EXPECT_NE(r.output.find("MODULE SUCCESSFULLY TERMINATED"), std::string::npos);
+  }
+  {
+    TempDir dir;
+    write_file(dir / "VORK_DEF.DAT", "BATCH\n");
+    const auto r = run_program(kProgram, {}, "@ DO missing\n\n\n");
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(ends_with(r.output, " Not possible to open file : missing.MAC\n")) << r.output;
+    EXPECT_EQ(files_here(), (std::vector<std::string>{"VORK_DEF.DAT"}));
+  }
 }
 
 TEST(KeplanRun, RerunReplacesThePrintFile) {

@@ -2,6 +2,7 @@
 // status.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "frame/test/run_program.h"
@@ -42,11 +43,12 @@ TEST(PelgirRun, InteractiveRunWritesShortHeader) {
   EXPECT_NE(r.output.find(" I->  PELGIR MAIN MENU\n"), std::string::npos);
   const std::string success = read_file(data_path("exit_success.lis"));
   EXPECT_TRUE(ends_with(r.output, success + "\n     PRINT FILE IS :\n     pri-TEST.lis\n"));
-  const std::string print = read_file(dir / "pri-TEST.lis");
-  EXPECT_EQ(print.find("     VORK-PELGIR"), 0u);
-  EXPECT_NE(print.find("PAGE :     1\n\n\n                  Version 4.0.5\n\n"
-                       "                  MODULE LINKED AT 16-MAY-2013 11:51\n\n"),
-            std::string::npos);
+  // The whole print file: page heading (today's date masked), short header, exit banner.
+  const std::string print = std::regex_replace(
+      read_file(dir / "pri-TEST.lis"),
+      std::regex("^(     VORK-PELGIR {15})[ 0-9]{2}-[A-Z]{3}-[0-9]{4} [0-9]{2}:[0-9]{2}"),
+      "$1DD-MMM-YYYY HH:MM");
+  EXPECT_EQ(print, read_file(data_path("pelgir_short_header.lis")));
   EXPECT_TRUE(ends_with(print, success));
 }
 
