@@ -99,9 +99,11 @@ void bench_fftw(benchmark::State& state, Kind kind) {
 }
 
 // Keeps, for the ratio lines, the best mean time per iteration over the repetitions of every
-// benchmark (the least disturbed by other work on the machine).
+// benchmark (the least disturbed by other work on the machine). Without colour codes, so that
+// the RATIO lines start at the beginning of their lines for the scripts that read them.
 class Collecting : public benchmark::ConsoleReporter {
  public:
+  Collecting() : benchmark::ConsoleReporter(OO_Tabular) {}
   std::map<std::string, double> seconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {

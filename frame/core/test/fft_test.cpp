@@ -107,7 +107,8 @@ TEST_F(Fft, RealBackwardSynthesisesTheHermitianSeries) {
 }
 
 TEST_F(Fft, ForwardThenInverseReturnsTheSeriesForEveryLengthAndForm) {
-  for (int l = 0; l <= 16; ++l) {
+  // Every length from 1 to 2^18, the longest series the simulations transform.
+  for (int l = 0; l <= 18; ++l) {
     const int n = 1 << l;
     for (int sign : {-1, 1}) {
       std::vector<float> c = random_values(2 * n, l);
