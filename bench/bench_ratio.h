@@ -13,6 +13,9 @@ namespace vork::bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Without colour codes, so that the RATIO line starts at the beginning of its line for the
+  // scripts that read it.
+  RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Iteration && !r.error_occurred)

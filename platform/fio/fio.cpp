@@ -647,6 +647,13 @@ int32_t read_direct(int32_t unit, int32_t record, void* data, int32_t nbytes) {
     return kOk;
   }
   const int64_t off = (static_cast<int64_t>(record) - 1) * rb;
+  // A record never written but before the last one written (a gap left by writing out of
+  // order) reads as the file will hold it: the pending run goes out first, so that the answer
+  // does not depend on what is still buffered.
+  if (off + rb > u.size && u.run_count > 0 && off < (u.run_first - 1 + u.run_count) * rb) {
+    st = flush_direct_run(u);
+    if (st != kOk) return st;
+  }
   if (off + rb > u.size) return kPastEnd;
   // Records read one after the other come from one large read.
   if (u.rbuf.empty()) u.rbuf.resize(std::max<std::size_t>(kSeqBuffer, static_cast<std::size_t>(rb)));

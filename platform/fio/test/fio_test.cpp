@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -282,6 +283,17 @@ TEST_F(Files, DirectAccessWritesOutOfOrder) {
   char got[8];
   ASSERT_EQ(read_direct(51, 3, got, 8), kOk);
   EXPECT_EQ(std::string(got, 8), "rec-0003");
+  // Record 4 was never written but lies before record 5: zero bytes, as after a reopen; record 6
+  // is beyond the end whatever is still buffered.
+  ASSERT_EQ(write_direct(51, 5, recs[3], 8), kOk);
+  ASSERT_EQ(read_direct(51, 4, got, 8), kOk);
+  EXPECT_EQ(std::string(got, 8), std::string(8, '\0'));
+  EXPECT_EQ(read_direct(51, 6, got, 8), kPastEnd);
+  EXPECT_EQ(close(51), kOk);
+  ASSERT_EQ(open(51, "o.bin", direct(Status::Old, 8)), kOk);
+  ASSERT_EQ(read_direct(51, 4, got, 8), kOk);
+  EXPECT_EQ(std::string(got, 8), std::string(8, '\0'));
+  EXPECT_EQ(read_direct(51, 6, got, 8), kPastEnd);
   EXPECT_EQ(close(51), kOk);
   const std::string file = read_file("o.bin");
   ASSERT_EQ(file.size(), 40u);
@@ -358,6 +370,29 @@ TEST(FilesLifetime, StopPathFlushesEveryUnit) {
   }
   EXPECT_EQ(read_file("stop.txt"), "before stop\n");
   EXPECT_EQ(read_file("stop.bin"), "abcd");
+}
+
+// The real stop path (not the test's exception): every unit is flushed, then the process ends
+// with the status the caller gave, so a calling script can tell an error termination apart.
+TEST(FilesLifetime, StopPathEndsTheProcessWithItsStatus) {
+  TempDir dir;
+  const std::pair<int, const char*> cases[] = {
+      {0, "ok.txt"}, {process::kErrorStop, "error.txt"}, {process::kAbnormalStop, "abnormal.txt"}};
+  for (const auto& [status, name] : cases) {
+    EXPECT_EXIT(
+        {
+          ScopedRuntime r;
+          r->throw_on_stop = false;
+          if (open(74, name, seq(Status::Unknown)) != kOk) std::_Exit(99);
+          if (write_record(74, "written before the stop") != kOk) std::_Exit(99);
+          process::stop(status);
+        },
+        ::testing::ExitedWithCode(status), "")
+        << name;
+    EXPECT_EQ(read_file(name), "written before the stop\n") << name;
+  }
+  EXPECT_NE(process::kErrorStop, 0);
+  EXPECT_NE(process::kAbnormalStop, 0);
 }
 
 TEST(FilesLifetime, LargeSequentialFileRoundTrip) {
