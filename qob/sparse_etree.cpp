@@ -124,7 +124,18 @@ void SPRTRS(int32_t* mspar, int32_t* msica, int32_t* mtrees, int32_t* meqn, int3
   if (rstat)
     for (int k = 0; k < 4; ++k) rstat[k] = 0.0;
   if (n == 0) {
+    // No free equations: an empty tree of no supernodes, groups or sequenced elements. Its
+    // MTREES (6 words) and MSIFA (2 words) sections are those of the general layout, so that
+    // the later phases accept it as they accept any other structure.
+    int32_t* M = mtrees - 1;
+    M[1] = neq + 1;  // first equation after the last supernode
+    M[2] = 1;        // child pointer
+    M[3] = 0;        // root count
+    M[5] = 1;        // end of the element groups in the (empty) element sequence
+    M[6] = 1;        // supernode after the last group
     mspar[9] = mspar[10] = mspar[11] = 0;
+    mspar[2] = neq + 2;
+    mspar[3] = 6;
     return;
   }
   // The work below keeps eight arrays of NSN words and one of max(NSN, NEL) + 1 words in

@@ -136,6 +136,25 @@ TEST(NodeRenumbering, PartsAreNumberedInTurn) {
   EXPECT_EQ(r2.ierr, 0);
 }
 
+TEST(NodeRenumbering, OptionOneNumbersStatusTwoNodesLast) {
+  // Chain 1-2-3-4-5; node 2 has only status-2 DOFs and is numbered after all others, which
+  // leaves the parts {1} and {3, 4, 5}. Part 1 starts at node 1 (degree 1, lowest index); the
+  // second part starts at node 5 (degree 1) with end node 3 and is numbered 5, 4, 3.
+  System s;
+  for (int32_t i = 0; i < 5; ++i) s.add_node(2);
+  s.msc[s.dof(2, 1) - 1] = s.msc[s.dof(2, 2) - 1] = 2;
+  s.msc[s.dof(5, 2) - 1] = 2;  // mixed statuses: numbered as usual
+  for (int32_t a = 1; a <= 4; ++a) s.add_element({a, a + 1}, std::vector<double>(16, 0.0));
+  std::vector<int32_t> mnnn(5), iwork(5 + 56 * 4 + 100);
+  int32_t istart = 0, ipct = 0, ierr = 0;
+  SWSNUM(s.mpmnpc.data(), s.mmnpc.data(), s.minex.data(), s.msc.data(), s.madof.data(),
+         iwork.data(), mnnn.data(), 5, 4, static_cast<int32_t>(iwork.size()), 0, 0, 1, istart, ipct,
+         ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(mnnn, (std::vector<int32_t>{1, 5, 4, 3, 2}));
+  EXPECT_EQ(istart, s.minex[4]);
+}
+
 TEST(NodeRenumbering, Errors) {
   testing::ScopedRuntime rt;
   // A node that shares no element.

@@ -129,6 +129,15 @@ TEST(Skyline, MatrixOnlyAndRightHandSideOnlyAddUp) {
   for (double v : mat.b) EXPECT_EQ(v, 0.0);
   for (double v : vec.a) EXPECT_EQ(v, 0.0);
   EXPECT_EQ(full.b, vec.b);
+  // The same with one vector per prescribed constraint: NSV = MPAR(9) and -MPAR(9).
+  const int32_t np = full.mpar[8];
+  ASSERT_EQ(np, 2);
+  Skyline each(s), each_vec(s);
+  each.assemble(s, np, np, false);
+  each_vec.assemble(s, -np, np, false);
+  EXPECT_EQ(each.a, mat.a);
+  for (double v : each_vec.a) EXPECT_EQ(v, 0.0);
+  EXPECT_EQ(each.b, each_vec.b);
 }
 
 TEST(Skyline, CondensationKeepsTheReducedMatrix) {

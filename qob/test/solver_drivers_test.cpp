@@ -302,6 +302,10 @@ TEST(SolverDrivers, CodesLimitsAndSpace) {
   double ratio = 0, logdet = 0, tol[3] = {0, 0, 0};
   MSOLVE(0, 3, w.data(), ifail, nullptr, nullptr, nullptr, tol, 1, 1, 1, ifact, ratio, logdet, 6, ierr);
   EXPECT_EQ(ierr, 0);
+  MADDEM(0, nullptr, nullptr, mpar.data(), s.madof.data(), meqn.data(), s.mpmnpc.data(),
+         s.mmnpc.data(), s.mpmceq.data(), s.mmceq.data(), w.data(), 1, 4, 6, 1, nullptr, nullptr,
+         ierr);
+  EXPECT_EQ(ierr, 0);
   MSOLVE(0, 7, w.data(), ifail, nullptr, nullptr, nullptr, tol, 1, 1, 1, ifact, ratio, logdet, 6, ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_NE(rt->captured().find("  *** ILLEGAL IFLAG   :          7\n"), std::string::npos);
@@ -374,6 +378,26 @@ TEST(SolverDrivers, SparseScratchCheckCountsNodesWithoutDofs) {
   MPRASS(2, w.data(), lw, s.minex.data(), s.madof.data(), s.mpmnpc.data(), s.mmnpc.data(),
          s.msc.data(), s.mpmceq.data(), s.mmceq.data(), mpar.data(), meqn.data(), 6, ierr);
   EXPECT_EQ(ierr, 0);
+}
+
+TEST(SolverDrivers, SystemWithoutFreeEquationsIsPreparedByEverySolver) {
+  // Every DOF prescribed: no equations, no SPR nodes and no supernodes; the preparation and
+  // the assembly of every solver succeed and add nothing.
+  testing::ScopedRuntime rt;
+  std::mt19937 rng(4);
+  System s;
+  for (int32_t k = 0; k < 3; ++k) s.add_node(2);
+  for (int32_t k = 1; k < 3; ++k) s.add_element({k, k + 1}, solver_test::bar_matrix(2, 3.0, rng));
+  for (int32_t d = 1; d <= s.ndof(); ++d) s.prescribe(d, 0.5);
+  for (int32_t solver : {1, -1, 2}) {
+    SCOPED_TRACE(solver);
+    Workspace w(s, solver, 1, 6);
+    ASSERT_EQ(w.ierr, 0);
+    EXPECT_EQ(w.mpar[10], 0);
+    w.assemble(s, 1, false);
+    EXPECT_EQ(w.ierr, 0);
+    EXPECT_TRUE(w.guards_intact());
+  }
 }
 
 TEST(SolverDrivers, MatrixProduct) {

@@ -165,6 +165,14 @@ TEST(SparseSolver, AssemblyOptionsAndErrors) {
   for (double v : vec.sm) EXPECT_EQ(v, 0.0);
   for (double v : mat.b) EXPECT_EQ(v, 0.0);
   EXPECT_EQ(full.b, vec.b);
+  // One vector per prescribed constraint: NSV = MPAR(9) adds the matrix, -MPAR(9) only the
+  // same right-hand sides.
+  Sparse each(s, 6), each_vec(s, 6);
+  each.assemble(s, 3, 3);
+  each_vec.assemble(s, -3, 3);
+  EXPECT_EQ(each.sm, mat.sm);
+  for (double v : each_vec.sm) EXPECT_EQ(v, 0.0);
+  EXPECT_EQ(each.b, each_vec.b);
   // NSV = 2 while MPAR(9) = 3, an element number out of range and a wrong NEDOF change nothing.
   const std::vector<double> sm0 = full.sm, b0 = full.b;
   EXPECT_EQ(full.add(s, 1, s.em[0].data(), 4, 2), -2);
