@@ -677,10 +677,13 @@ void plot_written(Plot& p) {
   if (name.empty()) name = std::string(p.plot_file.trimmed());
   // A plot that could not be written is not reported as written.
   const std::string error = gpgs::device_error(p.plotter);
-  const std::string line = error.empty() ? " Plot has been written to file : " + name
-                                         : " *** ERROR, Plot not written: " + error;
-  const FCStr lv[1] = {FCStr(line)};
-  WRITE_TEXT_LINES(1, 1, 1, lv);
+  std::vector<std::string> lines = {error.empty() ? " Plot has been written to file : " + name
+                                                  : " *** ERROR, Plot not written: " + error};
+  // The print and PostScript devices keep the plot file's PostScript rendering beside it.
+  const std::string copy = gpgs::device_copy(p.plotter);
+  if (error.empty() && !copy.empty()) lines.push_back(" PostScript copy in file      : " + copy);
+  std::vector<FCStr> lv(lines.begin(), lines.end());
+  WRITE_TEXT_LINES(1, 1, static_cast<int32_t>(lv.size()), lv.data());
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ struct Curves {
   std::vector<std::string> xd, lb;
   std::vector<FCStr> xdv, lbv;
   int32_t screen_state = 0, plot_state = 0, ierr = 99;
+  std::string ident[4] = {"IDENT-ONE", "IDENT-TWO", "RUN B", "VORK-KEPLAN"};
 
   explicit Curves(int32_t count, float y0 = 0) : n(count) {
     for (int32_t c = 1; c <= n; ++c) {
@@ -45,8 +46,8 @@ struct Curves {
   }
   void plot(int32_t xsel = 0, int32_t screen = 72, int32_t plotter = 90) {
     CURVE_PLOT_MENU(M, n, rec.data(), x.data(), y.data(), w1.data(), w2.data(), FStr(title), xdv.data(),
-                    lbv.data(), xsel, screen, plotter, FCStr("vork.plt"), 14, FCStr("IDENT-ONE"),
-                    FCStr("IDENT-TWO"), FCStr("RUN B"), FCStr("VORK-KEPLAN"), screen_state, plot_state, 6,
+                    lbv.data(), xsel, screen, plotter, FCStr("vork.plt"), 14, FCStr(ident[0]),
+                    FCStr(ident[1]), FCStr(ident[2]), FCStr(ident[3]), screen_state, plot_state, 6,
                     ierr);
   }
 };
@@ -146,6 +147,147 @@ TEST(CurvePlot, ReplayedSessionChangesTheSettingsAndWritesThePlotFile) {
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].pictures.size(), 2u);
   EXPECT_TRUE(gpgs::render_metafile("vork.plt", "vork.ps", 0, error)) << error;
+}
+
+// The numbers of a recorded call ("op a1 a2 ... 'text'").
+std::vector<float> numbers(const std::string& call) {
+  std::vector<float> out;
+  std::size_t pos = call.find(' ');
+  while (pos != std::string::npos && pos + 1 < call.size() && call[pos + 1] != '\'') {
+    out.push_back(std::stof(call.substr(pos + 1)));
+    pos = call.find(' ', pos + 1);
+  }
+  return out;
+}
+
+// The calls from the i-th begin_picture (0-based) up to its end_picture, and the two calls
+// before it (how the device was reached).
+std::vector<std::string> picture_calls(const std::vector<std::string>& k, int i) {
+  int seen = -1;
+  for (std::size_t b = 0; b < k.size(); ++b) {
+    if (k[b].rfind("begin_picture", 0) != 0 || ++seen != i) continue;
+    std::size_t e = b;
+    while (e < k.size() && k[e] != "end_picture") ++e;
+    return std::vector<std::string>(k.begin() + static_cast<long>(b), k.begin() + static_cast<long>(std::min(e + 1, k.size())));
+  }
+  return {};
+}
+
+// The legend frame of a picture: the five pens from the move to its lower left corner.
+std::vector<std::vector<float>> legend_frame(const std::vector<std::string>& pic, float x0) {
+  for (std::size_t i = 0; i + 4 < pic.size(); ++i) {
+    if (pic[i].rfind("pen ", 0) != 0) continue;
+    const auto a = numbers(pic[i]);
+    if (a[2] != 0 || std::fabs(a[0] - x0) > 1e-4f || a[1] < 23.25f || pic[i + 1].rfind("pen ", 0) != 0) continue;
+    const auto b = numbers(pic[i + 1]);
+    if (b[2] != 1 || std::fabs(b[1] - a[1]) > 1e-4f) continue;
+    std::vector<std::vector<float>> out;
+    for (std::size_t j = i; j < i + 5; ++j) out.push_back(numbers(pic[j]));
+    return out;
+  }
+  return {};
+}
+
+// A replayed session on each plotting device: four curves with the legend on top of the whole
+// page, a new page, the legend moved to "Move/scale" with the offsets kept, and the same page.
+TEST(CurvePlot, ReplayedHardcopiesFollowTheDrawingOrderOnBothPlottingDevices) {
+  for (const int32_t plotter : {80, 90}) {
+    SCOPED_TRACE(plotter);
+    TempDir dir;
+    write_file(dir / "hard.MAC",
+               " 1 2 3 4\n /\n /\n /\n"    // all four curves, titles kept
+               " 2\n"                        // Plot new page
+               " 5\n  3\n  6\n  / / /\n  Y\n  0\n"  // legend to Move/scale, offsets kept
+               " 3\n"                        // Plot same page
+               " 0\n");
+    ScopedRuntime r("@ DO hard\n");
+    gpgs::set_call_recording(true);
+    Curves c(4);
+    c.ident[2] = "B";
+    c.ident[3] = "A";
+    c.ident[1] = "D";
+    c.ident[0] = "C";
+    c.plot(0, 72, plotter);
+    EXPECT_EQ(c.ierr, 0);
+    const auto k = calls();
+    const bool landscape = plotter == 80;
+    const std::string p = std::to_string(plotter);
+    // How the plotting device is opened, and the page set up.
+    std::vector<std::string> head = {
+        "initialise",
+        "connect_plot_file " + p + " 1 'vork.plt'",
+        landscape ? "device_options 1 0 1 4 4" : "device_options 1 0 1 1 4",
+        "open_device " + p,
+        landscape ? "device_area 0.05 1 0.95 2.29" : "device_area 0 1 0 1.41",
+        "page_window 0 20.9 0 29.6",
+        "begin_picture 1",
+        "text_setting 0"};
+    if (landscape) head.push_back("rotate -90 3");
+    head.push_back("char_size 0.2 0.58");
+    ASSERT_GT(k.size(), head.size() + 12);
+    for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(k[i], head[i]) << i;
+    // The identification lines: "A - B" (5 characters) right-aligned from 20.9 - 6 x 0.2.
+    std::size_t i = head.size();
+    const auto id = numbers(k[i]);
+    EXPECT_NEAR(id[0], 19.7f, 1e-5);
+    EXPECT_NEAR(id[1], 0.19333f, 1e-6);
+    EXPECT_EQ(k[i + 1], "text 80 'A - B" + std::string(75, ' ') + "'");
+    EXPECT_EQ(k[i + 2], "pen 0.1 0.29 0");
+    EXPECT_EQ(k[i + 3], "text 80 'D - C" + std::string(75, ' ') + "'");
+    // The page frame, then the characters of the whole page: (13.83 + 13) / 26 x 0.7 and x 0.5.
+    EXPECT_EQ(k[i + 4], "pen 0 0 0");
+    EXPECT_EQ(k[i + 8], "pen 0 0 1");
+    EXPECT_EQ(k[i + 9], "char_slant 0");
+    EXPECT_EQ(k[i + 10], "font 4");
+    const auto cs = numbers(k[i + 11]);
+    EXPECT_NEAR(cs[0], 0.7223f, 5e-5);
+    EXPECT_NEAR(cs[1], 0.5160f, 5e-5);
+    EXPECT_EQ(k[i + 12], "char_spacing 0.25 0.6");
+    // The legend on top lowers the top edge to 26.55 - (4 + 1.5) x 0.6.
+    EXPECT_EQ(k[i + 13], "axis_extent 4.3 18.13 1");
+    EXPECT_EQ(k[i + 14], "axis_extent 4 23.25 2");
+
+    const auto first = picture_calls(k, 0), second = picture_calls(k, 1);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    const std::vector<std::string> tail = landscape ? std::vector<std::string>{"marker_size 0.01", "rotate 90 3", "end_picture"}
+                                                    : std::vector<std::string>{"marker_size 0.01", "end_picture"};
+    for (const auto* pic : {&first, &second})
+      for (std::size_t t = 0; t < tail.size(); ++t) EXPECT_EQ((*pic)[pic->size() - tail.size() + t], tail[t]);
+    // The same page: reached with make_current, without a clear, identification or page frame.
+    const int b2 = find(k, "begin_picture 2");
+    ASSERT_GE(b2, 3);
+    EXPECT_EQ(k[b2 - 3], "make_current " + p);
+    EXPECT_EQ(find(second, "char_size 0.2 0.58"), -1);
+    EXPECT_EQ(find(second, "pen 0 29.6 1"), -1);
+    EXPECT_EQ(find(k, "clear_device " + p + " 0"), -1);
+    EXPECT_EQ(second[2], landscape ? "rotate -90 3" : "char_slant 0");
+
+    // Legend offsets: the box on top starts at (left, top + 0.25); its offsets, written back and
+    // kept in "Move/scale legend", put the moved box at the very same place.
+    const auto f1 = legend_frame(first, 4.3f), f2 = legend_frame(second, 4.3f);
+    ASSERT_EQ(f1.size(), 5u);
+    ASSERT_EQ(f2.size(), 5u);
+    EXPECT_NEAR(f1[0][1], 23.5f, 1e-4);
+    const float h = (13.83f + 13) / 26 * 0.5f;
+    EXPECT_NEAR(f1[2][1], 23.5f + 4 * h, 1e-4);
+    for (int j = 0; j < 5; ++j)
+      for (int v = 0; v < 3; ++v) EXPECT_NEAR(f1[j][v], f2[j][v], 1e-4) << j << " " << v;
+
+    // What was written: the plot file with one page of two pictures, and its PostScript copy.
+    const std::string out = r->captured();
+    EXPECT_EQ(count_of(out, " Plot has been written to file : vork.plt"), 2) << out;
+    EXPECT_EQ(count_of(out, " PostScript copy in file      : vork.ps"), 2) << out;
+    std::vector<gpgs::Page> pages;
+    std::string error;
+    ASSERT_TRUE(gpgs::read_metafile("vork.plt", pages, error)) << error;
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].pictures.size(), 2u);
+    EXPECT_EQ(pages[0].pictures[0].landscape, landscape);
+    const std::string ps = vork::testing::read_file("vork.ps");
+    EXPECT_EQ(ps.rfind("%!PS-Adobe", 0), 0u);
+    EXPECT_NE(ps.find("%%Pages: 1"), std::string::npos);
+  }
 }
 
 TEST(CurvePlot, SelectionErrorsAndTheLegendOnTop) {
@@ -255,6 +397,65 @@ TEST(CurvePlot, ACurveOfOneValueIsWidenedByATenthAndZeroIsLeftToTheDrawing) {
     c.plot();
     EXPECT_EQ(c.ierr, 0);
     EXPECT_NE(find(calls(), cs.axis), -1) << cs.value;
+  }
+}
+
+// Curves that give nothing to scale: the plot is viewed and written, every axis the kit is
+// given is finite with a positive step, and the caller's status is clean.
+TEST(CurvePlot, DegenerateCurvesStillGiveAPictureAndAPlotFile) {
+  const std::string view_and_write = "1 2\n\n\n\n1\n2\n0\n";
+  const std::string log_y_first = "1 2\n\n\n\n6\n4\nN\nY\n0\n1\n2\n0\n";
+  const struct Case {
+    const char* what;
+    void (*shape)(Curves&);
+    const std::string& session;
+    const char* message;
+  } cases[] = {
+      {"an empty curve", [](Curves& c) { c.rec[0] = 0; }, view_and_write, nullptr},
+      {"one point each", [](Curves& c) { c.rec[0] = c.rec[3] = 1; }, view_and_write, nullptr},
+      {"all values equal", [](Curves& c) { for (float& v : c.y) v = 5; for (float& v : c.x) v = 3; },
+       view_and_write, nullptr},
+      {"NaN values", [](Curves& c) {
+         for (int i = 0; i < Curves::M; ++i) c.y[i] = NAN;
+         c.y[Curves::M + 3] = NAN;
+         c.x[Curves::M + 5] = NAN;
+       }, view_and_write, nullptr},
+      {"only NaN values", [](Curves& c) { for (float& v : c.y) v = NAN; }, view_and_write, nullptr},
+      {"a log axis over zero and below", [](Curves& c) { c.y[0] = 0; c.y[Curves::M] = -4; }, log_y_first,
+       "*** ERROR, Logaritmic y-axis can not be defined due"},
+      {"a log axis over NaN and empty curves", [](Curves& c) { c.rec[0] = 0; c.y[Curves::M + 2] = NAN; },
+       log_y_first, nullptr},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    TempDir dir;
+    ScopedRuntime r(cs.session);
+    gpgs::set_call_recording(true);
+    Curves c(2);
+    cs.shape(c);
+    c.plot();
+    EXPECT_EQ(c.ierr, 0);
+    const std::string out = r->captured();
+    EXPECT_EQ(count_of(out, " Plot has been written to file : vork.plt"), 1) << out;
+    if (cs.message) {
+      EXPECT_EQ(count_of(out, cs.message), 1) << out;
+    }
+    EXPECT_TRUE(std::filesystem::exists("screen_001.png"));
+    std::vector<gpgs::Page> pages;
+    std::string error;
+    ASSERT_TRUE(gpgs::read_metafile("vork.plt", pages, error)) << error;
+    ASSERT_EQ(pages.size(), 1u);
+    int axes = 0;
+    for (const auto& call : gpgs::recorded_calls()) {
+      if (call.op != "scale_select") continue;
+      ++axes;
+      const float lo = static_cast<float>(call.args[3]), hi = static_cast<float>(call.args[4]),
+                  step = static_cast<float>(call.args[5]);
+      EXPECT_TRUE(std::isfinite(lo) && std::isfinite(hi) && lo < hi) << gpgs::format_call(call);
+      EXPECT_GT(step, 0) << gpgs::format_call(call);
+      EXPECT_LE((hi - lo) / step, 12.5f) << gpgs::format_call(call);
+    }
+    EXPECT_EQ(axes, 4);  // X and Y of the view and of the hardcopy
   }
 }
 

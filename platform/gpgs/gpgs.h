@@ -4,7 +4,8 @@
 //
 //   devices 80 and 90   plotting devices (80 prints landscape through a rotated page); they write
 //                       the file connected to them: ".ps"/".eps" PostScript, ".png" PNG, ".svg"
-//                       SVG, any other name the kit's own appendable plot file (README.md)
+//                       SVG, any other name the kit's own appendable plot file (README.md), with
+//                       its PostScript rendering kept beside it (device_copy)
 //   any other number    a screen device; without a connected file and without a display it
 //                       writes numbered files "screen_NNN.png" (VORK_GPGS_SCREEN: png, svg, ps or
 //                       none selects the format, none writes nothing)
@@ -153,6 +154,13 @@ std::string format_call(const Call& call);
 
 // The file an open device writes ("" for a screen that writes numbered files or nothing).
 std::string device_file(int32_t device);
+
+// The PostScript copy that the print and PostScript devices (80, 90) keep beside their plot
+// file: its name when the last picture brought it up to date, else "".
+std::string device_copy(int32_t device);
+// Name of the PostScript copy of a plot file: its extension (if any) replaced by ".ps"
+// ("vork.plt" gives "vork.ps"); "" for a name that asks for PostScript, PNG or SVG itself.
+std::string postscript_copy_name(const std::string& plot_file);
 
 // Why the last picture of an open device could not be written to its file ("" when it was, or
 // when the device is not open). A plot file is only appended to when it is one of the kit's own.

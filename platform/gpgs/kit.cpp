@@ -100,6 +100,20 @@ void note_written(const std::string& name) {
     s.written.push_back(name);
 }
 
+// The print and PostScript devices keep a PostScript rendering of their whole plot file (every
+// page of it, those of earlier runs too) beside it, brought up to date with every picture. A
+// plot file that no longer reads (damaged by hand) gets no copy; the plot file itself is written.
+void write_postscript_copy(Device& d) {
+  const std::string name = postscript_copy_name(d.file);
+  if (name.empty()) return;
+  std::vector<Page> pages;
+  std::string error;
+  if (!read_metafile(d.file, pages, error) || pages.empty()) return;
+  if (!render_pages(pages, name, Format::kPostScript, error)) return;
+  d.copy = name;
+  note_written(name);
+}
+
 // Hands a finished picture to its device's output.
 void deliver(Picture&& pic) {
   State& s = st();
@@ -126,6 +140,7 @@ void deliver(Picture&& pic) {
     return;
   }
   bool ok = false;
+  d.copy.clear();
   switch (d.format) {
     case Format::kMeta:
       ok = append_picture(d.file, d.pages.back().pictures.back(), new_page);
@@ -145,6 +160,7 @@ void deliver(Picture&& pic) {
     note_written(d.file);
   else
     d.error = error.empty() ? "cannot write " + d.file : error;
+  if (ok && d.format == Format::kMeta && (d.number == 80 || d.number == 90)) write_postscript_copy(d);
 }
 
 void finish_picture() {
@@ -604,6 +620,21 @@ std::string device_error(int32_t device) {
   const State& s = st();
   auto it = s.devices.find(device);
   return it == s.devices.end() ? std::string() : it->second.error;
+}
+
+std::string device_copy(int32_t device) {
+  const State& s = st();
+  auto it = s.devices.find(device);
+  return it == s.devices.end() ? std::string() : it->second.copy;
+}
+
+std::string postscript_copy_name(const std::string& plot_file) {
+  if (plot_file.empty() || format_of(plot_file) != Format::kMeta) return {};
+  const auto slash = plot_file.find_last_of('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  const auto dot = plot_file.find_last_of('.');
+  const bool has_ext = dot != std::string::npos && dot > base;
+  return (has_ext ? plot_file.substr(0, dot) : plot_file) + ".ps";
 }
 
 std::string device_file(int32_t device) {

@@ -21,6 +21,7 @@ struct Device {
   bool new_page = true;       // the next picture starts a page
   std::string frame_file;     // numbered file of the current screen frame
   std::string error;          // why the last picture could not be written, "" when it was
+  std::string copy;           // PostScript copy of the plot file written with the last picture
 };
 
 struct Axis {

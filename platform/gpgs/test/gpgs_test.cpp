@@ -3,7 +3,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -214,11 +217,57 @@ TEST(GpgsPlotFile, LaterRunsAppendPagesAndSamePageDrawingsOverlay) {
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[0].pictures.size(), 2u);
   EXPECT_EQ(pages[1].pictures.size(), 1u);
+  // The PostScript copy beside the plot file holds both runs' pages.
+  EXPECT_NE(read_file("vork.ps").find("%%Pages: 2"), std::string::npos);
   std::vector<std::string> written;
   ASSERT_TRUE(render_metafile("vork.plt", "page.png", 0, error, &written)) << error;
   EXPECT_EQ(written, (std::vector<std::string>{"page_001.png", "page_002.png"}));
   EXPECT_FALSE(render_metafile("vork.plt", "page.png", 3, error));
   EXPECT_NE(error.find("2 page(s)"), std::string::npos);
+}
+
+// Another process (the render tool) draws the plot file of this one again, pixel for pixel.
+TEST(GpgsPlotFile, TheRenderToolDrawsAPlotFileAgainInAnotherProcess) {
+  ScopedRuntime r;
+  TempDir dir;
+  initialise();
+  draw_known_curve(90, "direct.png");
+  close_device(90);
+  draw_known_curve(90, "run.plt");
+  close_device(90);
+  EXPECT_EQ(written_files(), (std::vector<std::string>{"direct.png", "run.plt", "run.ps"}));
+  const std::string tool = std::string(VORK_BINARY_DIR) + "/platform/gpgs/gpgs_render";
+  auto run = [&](const std::string& args) {
+    const int status = std::system((tool + " " + args + " > tool.out 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  ASSERT_EQ(run("run.plt again.png"), 0) << read_file("tool.out");
+  EXPECT_EQ(read_file("tool.out"), "Plot has been written to file : again.png\n");
+  const Image a = load_png("direct.png"), b = load_png("again.png");
+  ASSERT_GT(a.w, 0);
+  EXPECT_EQ(a.w, b.w);
+  EXPECT_EQ(a.h, b.h);
+  EXPECT_TRUE(a.px == b.px);
+  ASSERT_EQ(run("run.plt again.svg 1"), 0) << read_file("tool.out");
+  EXPECT_NE(read_file("again.svg").find("</svg>"), std::string::npos);
+  // A damaged plot file, a page that is not there and a wrong call each say what is wrong.
+  write_file("bad.plt", "%GPGS-PLOT 1\nB 1 90 0\n");
+  EXPECT_EQ(run("bad.plt x.png"), 1);
+  EXPECT_EQ(read_file("tool.out"), "gpgs_render: plot file bad.plt, line 2: malformed picture record\n");
+  EXPECT_EQ(run("run.plt x.png 2"), 1);
+  EXPECT_NE(read_file("tool.out").find("has 1 page(s), not 2"), std::string::npos);
+  EXPECT_EQ(run("run.plt"), 2);
+  EXPECT_NE(read_file("tool.out").find("usage: gpgs_render"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("x.png"));
+}
+
+TEST(GpgsPlotFile, ThePostScriptCopyTakesThePlotFileNameWithPsForItsExtension) {
+  const struct { const char* plot_file; const char* copy; } cases[] = {
+      {"vork.plt", "vork.ps"},         {"VORK", "VORK.ps"},   {"run.d/plot", "run.d/plot.ps"},
+      {"run.d/plot.x", "run.d/plot.ps"}, {".plt", ".plt.ps"}, {"pages.ps", ""},
+      {"pic.png", ""},                 {"pic.svg", ""},       {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(postscript_copy_name(c.plot_file), c.copy) << c.plot_file;
 }
 
 TEST(GpgsPlotFile, MalformedFilesGiveAMessageNamingTheLine) {
@@ -402,6 +451,14 @@ TEST(GpgsDevices, ScreensWriteNumberedFramesAndRecordingKeepsTheCalls) {
   end_picture();
   close_device(63);
   EXPECT_FALSE(std::filesystem::exists("screen_003.png"));
+  // SVG frames are numbered on from the PNG ones.
+  r->env_override["VORK_GPGS_SCREEN"] = "svg";
+  open_device(65);
+  begin_picture(4);
+  pen(1, 1, 1);
+  end_picture();
+  close_device(65);
+  EXPECT_NE(read_file("screen_003.svg").find("</svg>"), std::string::npos);
 }
 
 TEST(GpgsDevices, QuarterTurnGivesALandscapePage) {
