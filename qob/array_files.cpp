@@ -100,7 +100,9 @@ void transfer_words(int32_t unit, int32_t& record, int32_t* words, int32_t count
     status = -991;
     return;
   }
-  if (record < 1) {
+  // The records of the block must all have numbers: a file address taken from a damaged file
+  // table can lie so close to the largest record number that the block would run past it.
+  if (record < 1 || int64_t{record} + records_for(count) - 1 > INT32_MAX) {
     status = -992;
     return;
   }

@@ -35,12 +35,22 @@ inline v4sf ld(const float* p) {
   return v;
 }
 inline void st(float* p, v4sf v) { std::memcpy(p, &v, sizeof v); }
+// Lane shuffles: gcc and clang name the builtin differently.
+#if defined(__clang__)
+inline v4sf swap_ri(v4sf a) { return __builtin_shufflevector(a, a, 1, 0, 3, 2); }
+#else
 inline v4sf swap_ri(v4sf a) { return __builtin_shuffle(a, v4si{1, 0, 3, 2}); }
+#endif
 // Two complex products a * w, with wr = (w.re, w.re, ..) and wi = (-w.im, w.im, ..).
 inline v4sf cmul(v4sf a, v4sf wr, v4sf wi) { return a * wr + swap_ri(a) * wi; }
 inline v4sf splat(float f) { return v4sf{f, f, f, f}; }
+#if defined(__clang__)
+inline v4sf lo_pairs(v4sf a, v4sf b) { return __builtin_shufflevector(a, b, 0, 1, 4, 5); }
+inline v4sf hi_pairs(v4sf a, v4sf b) { return __builtin_shufflevector(a, b, 2, 3, 6, 7); }
+#else
 inline v4sf lo_pairs(v4sf a, v4sf b) { return __builtin_shuffle(a, b, v4si{0, 1, 4, 5}); }
 inline v4sf hi_pairs(v4sf a, v4sf b) { return __builtin_shuffle(a, b, v4si{2, 3, 6, 7}); }
+#endif
 
 constexpr double kTwoPi = 6.283185307179586476925;
 

@@ -242,6 +242,15 @@ TEST(ArrayFiles, WordTransferRefusalsAndTheirMessage) {
   rec = 0;
   DMS_WRITE_WORDS(7, rec, words, 3, st);
   EXPECT_EQ(st, -992);
+  // A block whose records would run past the largest record number is refused before any
+  // transfer; one that ends on it is attempted (and fails here only because unit 7 is closed).
+  std::vector<int32_t> block(129, 0);
+  rec = INT32_MAX;
+  DMS_WRITE_WORDS(7, rec, block.data(), 129, st);
+  EXPECT_EQ(st, -992);
+  EXPECT_EQ(rec, INT32_MAX);
+  DMS_WRITE_WORDS(7, rec, block.data(), 128, st);
+  EXPECT_EQ(st, -fio::kNotConnected);
   rec = 3;
   DMS_READ_WORDS(7, rec, words, 0, st);
   EXPECT_EQ(st, 0);
