@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/testing/testing.h"
 
 namespace vork::testing {
@@ -63,6 +65,26 @@ inline std::vector<std::string> files_here() {
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+inline bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// "-v" and "--version", each after the arguments `before`: the program prints its one version
+// line, writes no file and stops with status 0.
+inline void expect_version_line_only(const std::string& program,
+                                     const std::vector<std::string>& before = {},
+                                     const std::map<std::string, std::string>& env = {}) {
+  for (const char* option : {"-v", "--version"}) {
+    TempDir dir;
+    std::vector<std::string> args = before;
+    args.push_back(option);
+    const auto r = run_program(program, args, "", env);
+    EXPECT_EQ(r.status, 0) << option;
+    EXPECT_EQ(r.output, "VORK 4.0.5 16-MAY-2013 11:51\n") << option;
+    EXPECT_TRUE(files_here().empty()) << option;
+  }
 }
 
 }  // namespace vork::testing

@@ -11,6 +11,8 @@ namespace vork {
 namespace {
 
 using testing::data_path;
+using testing::ends_with;
+using testing::expect_version_line_only;
 using testing::files_here;
 using testing::read_file;
 using testing::run_program;
@@ -19,18 +21,8 @@ using testing::write_file;
 
 const std::string kProgram = VORK_PROGRAM;
 
-bool ends_with(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 TEST(PelgirRun, VersionOptionPrintsOneLineOnly) {
-  for (const char* option : {"-v", "--version"}) {
-    TempDir dir;
-    const auto r = run_program(kProgram, {"--other", option}, "");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, "VORK 4.0.5 16-MAY-2013 11:51\n");
-    EXPECT_TRUE(files_here().empty());
-  }
+  expect_version_line_only(kProgram, {"--other"});
 }
 
 // The file switch is 1 in this program: the print file gets the heading and the short header,
