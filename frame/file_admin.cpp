@@ -161,13 +161,16 @@ void FILADM(int32_t module, int32_t mode, int32_t name_mode, int32_t kind, FCStr
       TRACE_ERROR_RETURN("FILADM", label, lpu, ierr);
       return;
     }
-    // 7. Offer it for change.
-    if (name_mode != 2 && !BatchModeFlag()) {
+    // 7. Offer it for change. In batch mode the answer is no without asking; the note of the
+    // default name still goes to the terminal when the dialogue is not in batch.
+    if (name_mode != 2) {
       if (terminal) {
         fio::write_record(term_out, "");
         fio::write_record(term_out, " Default file name for " + text);
         fio::write_record(term_out, " is : " + trimmed(file_name));
       }
+    }
+    if (name_mode != 2 && !BatchModeFlag()) {
       label = 2000;
       int32_t pair[2] = {0, 0};
       int32_t deflt = 0, answer = 0;

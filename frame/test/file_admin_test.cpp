@@ -141,6 +141,23 @@ TEST(FileAdmin, BatchModeTakesTheDefaultNameWithoutAsking) {
   EXPECT_EQ(rt->captured(), "");
 }
 
+TEST(FileAdmin, BatchModeWithTheDialogueAtTheTerminalStillNotesTheDefaultName) {
+  // The batch flag only answers the change question; with IBATCH 0 the note of the default name
+  // and the open report go to the terminal, and no question is put.
+  ScopedRuntime rt;
+  TempDir dir;
+  run_batch_flags().BatchModeFlag = true;
+  FText<60> name;
+  int32_t ifile = 3, iresu = 0, ierr = 0;
+  FILADM(2, 1, 1, kPrintFile, "TEST", "A1", name.s(), ifile, iresu, 0, 6, 4, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(name.trimmed(), "prs-TEST.lis");
+  const std::string out = rt->captured();
+  EXPECT_EQ(out.rfind("\n Default file name for PRINT FILE\n is : prs-TEST.lis\n", 0), 0u) << out;
+  EXPECT_EQ(out.find("Change default file name ?"), std::string::npos);
+  EXPECT_NE(out.find("     !   has been opened as PRINT FILE"), std::string::npos);
+}
+
 TEST(FileAdmin, EndOfBatchInputAtTheChangeQuestionFails) {
   ScopedRuntime rt("");
   PrintFile pf;
