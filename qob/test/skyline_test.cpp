@@ -279,6 +279,64 @@ TEST(Skyline, PreparationErrors) {
   EXPECT_NE(out.find("Illegal status code encountered for  d o f  no.       5\n"), std::string::npos);
 }
 
+// Every message block of the assembly message routine: the header, then each block after an
+// empty line, every line indented 5, values in their fields, and the
+// "Detected by" line of the code's group; IERR goes down by one per call, printed or not.
+TEST(Skyline, AssemblyErrorLayouts) {
+  const std::string hdr = "\n\n\n *** ERROR return from a QOB library routine\n";
+  const std::string prass = "\n     Detected by subroutine PRASS, directly or indirectly\n";
+  const std::string prassx = "\n     Detected by subroutine PRASSX, directly or indirectly\n";
+  struct Case {
+    int32_t code, v1, v2;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {3, 44, 0, hdr + "\n     Illegal  d o f  (no.=      44 ) is constrained\n" + prass},
+      {4, 6, 0, hdr + "\n     D o f  no.       6 is constrained but not specified (in MSC)\n" + prass},
+      {5, 0, 0, hdr + "\n     Control matrix  MPMCEQ  in error\n" + prass},
+      {7, 9, 0, hdr + "\n     Illegal or inconsistent no. of  d o f s (=       9 )\n" + prass},
+      {8, 0, 0, hdr + prass},
+      {13, 7, 0, hdr + "\n     Incorrect superelement dimension  (=       7 )\n"
+                       "\n     Detected by subroutine  EXSEM, EXSEV or INSEV\n"},
+      {14, 3, 4, hdr + "\n     Incorrect dimension (NEQ =       3  or  NDOF2 =       4)\n"
+                       "\n     Detected by subroutine GETS22\n"},
+      {15, 0, 0, hdr + "\n     Incorrect profile definition  (MSKY in error)\n"
+                       "\n     Detected by subroutine GETS22 OR GETS12\n"},
+      {16, 3, 4, hdr + "\n     Incorrect dimension parameter(s)\n"
+                       "     NEQ  and/or  NDOF1 =       3  and/or  NDOF2 =       4\n"
+                       "\n     Detected by subroutine GETS12\n"},
+      {18, 9, 0, hdr + "\n     Illegal node number (=       9 ) or inconsistent\n"
+                       "     control information encountered during assembly\n"
+                       "\n     Detected by subroutine ADDNV\n"},
+      {19, 0, 0, hdr},
+      {21, 2, 40, hdr + "\n     Illegal status code encontered for  d o f  no.  2 of node      40\n" + prassx},
+      {22, 2, 40, hdr + "\n     D o f  no.  2 of node      40 is coupled to too many master  d o f s\n" +
+                      prassx},
+      {23, 11, 0, hdr + "\n     Nonexisting  d o f (no.      11) is constrained\n" + prassx},
+      {24, 2, 40, hdr + "\n     D o f  no.  2 of node      40 is constrained,\n"
+                        "     but not specified (in MSC)\n" + prassx},
+      {25, 1, 0, hdr + "\n     Control matrix MPMCEQ appears to be in error\n" + prassx},
+      {26, 2, 40, hdr + "\n     D o f  no.  2 of node      40 is coupled to a specified  d o f\n" + prassx},
+      {27, 5, 0, hdr + "\n     Illegal or inconsistent number of  d o f s (=       5)\n" + prassx},
+      {28, 40, 12, hdr + "\n     Active node      40 has been assigned to an internal\n"
+                         "     number (=      12 ) which is too large\n" + prassx},
+      {29, 0, 0, hdr + "\n     Control matrix MNNN (new node numbers) appears\n"
+                       "     to be incorrect/corrupt\n" + prassx},
+      {30, 0, 0, hdr + prassx},
+      {31, 0, 0, hdr},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedRuntime rt;
+    int32_t ierr = -2;
+    ASSEMBLY_ERROR(c.code, c.v1, c.v2, 6, ierr);
+    EXPECT_EQ(ierr, -3);
+    EXPECT_EQ(rt->captured(), c.expected) << "code " << c.code;
+    ASSEMBLY_ERROR(c.code, c.v1, c.v2, 0, ierr);  // no print unit: only the count
+    EXPECT_EQ(ierr, -4);
+    EXPECT_EQ(rt->captured(), c.expected) << "code " << c.code;
+  }
+}
+
 TEST(Skyline, AssemblyRejectsBadArguments) {
   testing::ScopedRuntime rt;
   System s = solver_test::chain(4, 2, 2);

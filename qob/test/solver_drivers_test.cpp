@@ -309,6 +309,14 @@ TEST(SolverDrivers, CodesLimitsAndSpace) {
   MSOLVE(0, 7, w.data(), ifail, nullptr, nullptr, nullptr, tol, 1, 1, 1, ifact, ratio, logdet, 6, ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_NE(rt->captured().find("  *** ILLEGAL IFLAG   :          7\n"), std::string::npos);
+  // The skyline assembly takes elements of at most 1000 DOFs; the sparse one has no limit.
+  MADDEM(1, nullptr, nullptr, mpar.data(), s.madof.data(), meqn.data(), s.mpmnpc.data(),
+         s.mmnpc.data(), s.mpmceq.data(), s.mmceq.data(), w.data(), 1, 1001, 6, 0, nullptr,
+         nullptr, ierr);
+  EXPECT_EQ(ierr, -2);
+  EXPECT_NE(rt->captured().find("\n  *** ERROR IN MADDEM ***\n"
+                                "\n  *** ILLEGAL NEDOF =      1001 >       1000 = MXNEDO ***\n"),
+            std::string::npos) << rt->captured();
   // An element of 1001 DOFs is refused by the preparation for every code.
   System big;
   big.add_node(1001);

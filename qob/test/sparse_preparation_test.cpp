@@ -278,6 +278,64 @@ TEST(SparsePreparation, TransformationRefusesShortWorkArraysWithoutOverrun) {
   EXPECT_EQ(mspar[16], 513);
 }
 
+// The length checks of the symbolic factorisation and of the diagonal pointers: an MSIFA of
+// exactly NEQ + 2S + R + 2 words passes, one word less is refused with its own line before the
+// message; the diagonal pointers refuse a short MTREES and MSIFA, each with its line.
+TEST(SparsePreparation, SymbolicFactorAndDiagonalLengthChecks) {
+  testing::ScopedRuntime rt;
+  Phases p(five_bodies());
+  ASSERT_EQ(p.ierr, 0);
+  std::vector<int32_t> mtrees(p.mspar[35]), iw(p.mspar[37]);
+  int32_t ierr = 0;
+  SPRTRS(p.mspar.data(), p.msica.data(), mtrees.data(), p.meqn.data(), 30, iw.data(), nullptr, 0, ierr);
+  ASSERT_EQ(ierr, 0);
+  const int32_t S = p.mspar[10], R = p.mspar[14], neq = p.mspar[7];
+  const int32_t need = neq + 2 * S + R + 2;
+  ASSERT_EQ(p.mspar[2], need);
+  std::vector<int32_t> msifa(need), iw2(2 * neq + 3 * p.mspar[5] + 1);
+  auto field = [](int32_t v) {
+    std::string t = std::to_string(v);
+    return std::string(8 - t.size(), ' ') + t;
+  };
+  auto mspar = p.mspar;
+  mspar[2] = need - 1;
+  SPRSMB(mspar.data(), p.msica.data(), mtrees.data(), msifa.data(), p.meqn.data(), iw2.data(), 6, ierr);
+  EXPECT_EQ(ierr, -2);
+  EXPECT_EQ(mspar[0], -2);
+  EXPECT_EQ(rt->captured(),
+            "\nMSIFA too small" + field(need - 1) + field(need) + "\n\n"
+            "\n\n\n *** ERROR RETURN FROM  Q O B / SPR  LIBRARY ROUTINE : SPRSMB\n"
+            "     WITH ERROR FLAG :   -2\n\n"
+            "     MSICA/MTREES/MSIFA, AND/OR IWORK: NOT GREAT ENOUGH\n\n");
+  mspar = p.mspar;
+  SPRSMB(mspar.data(), p.msica.data(), mtrees.data(), msifa.data(), p.meqn.data(), iw2.data(), 6, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(mspar[0], 4);
+
+  const size_t before = rt->captured().size();
+  std::vector<int32_t> diag(neq, 0);
+  const int32_t lt = mspar[3], lf = mspar[2];
+  mspar[3] = 4 * S + 3;
+  mspar[2] = R + S + 1;
+  SPRDG1(mspar.data(), mtrees.data(), msifa.data(), diag.data(), 6, ierr);
+  EXPECT_EQ(ierr, -2);
+  EXPECT_EQ(mspar[0], -2);
+  EXPECT_EQ(diag, std::vector<int32_t>(neq, 0));
+  EXPECT_EQ(rt->captured().substr(before),
+            "\n *** ERROR from SPRDG1\n"
+            "\nMTREES too small" + field(4 * S + 3) + field(4 * S + 4) + "\n\n"
+            "\nMSIFA too small" + field(R + S + 1) + field(R + S + 2) + "\n\n"
+            "\n\n\n *** ERROR RETURN FROM  Q O B / SPR  LIBRARY ROUTINE : SPRDG1\n"
+            "     WITH ERROR FLAG :   -2\n\n"
+            "     MTREES/MSIFA/SM, AND/OR IWORK/RWORK: NOT GREAT ENOUGH\n\n");
+  mspar[0] = 4;
+  mspar[3] = lt;
+  mspar[2] = lf;
+  SPRDG1(mspar.data(), mtrees.data(), msifa.data(), diag.data(), 6, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(mspar[0], 66);
+}
+
 TEST(SparsePreparation, InputErrors) {
   testing::ScopedRuntime rt;
   // Two illegal status codes, a master limit of 300 accepted and 301 refused.

@@ -150,6 +150,24 @@ TEST(SparseSolver, FactorisationStatisticsAndChecks) {
   mspar[3] = keep;
   EXPECT_NE(rt->captured().find(" *** ERROR from SPRFC1\n\nMTREES too small      19      20\n"), std::string::npos)
       << rt->captured();
+  // The back substitution names its failing checks in its own words, in check order, and
+  // leaves B alone.
+  const size_t before = rt->captured().size();
+  mspar[0] = 6;
+  mspar[3] = 4 * mspar[10] + 3;
+  std::vector<double> c0 = c;
+  SPRBS1(mspar, sp.area(4), sp.area(5), sp.sm.data(), c.data(), 3, 1, sp.area(6), sp.rw.data(), 10, 6, ierr);
+  mspar[3] = keep;
+  EXPECT_EQ(ierr, -2);
+  EXPECT_EQ(mspar[0], -2);
+  EXPECT_EQ(c, c0);
+  EXPECT_EQ(rt->captured().substr(before),
+            "\n *** ERROR FROM SPRBS1\n"
+            "\nMTREES TOO SHORT      19      20\n\n"
+            "\nLDB < NEQ        3       4\n\n"
+            "\n\n\n *** ERROR RETURN FROM  Q O B / SPR  LIBRARY ROUTINE : SPRBS1\n"
+            "     WITH ERROR FLAG :   -2\n\n"
+            "     MTREES/MSIFA/SM/B, AND/OR IWORK/RWORK: NOT GREAT ENOUGH\n\n");
 }
 
 TEST(SparseSolver, AssemblyOptionsAndErrors) {
@@ -204,6 +222,59 @@ TEST(SparseSolver, SprErrorLayouts) {
             "\n\n\n ** WARNING FROM  Q O B / SPR  LIBRARY ROUTINESPRFC1\n\n"
             "     THE STIFFNESS MATRIX IS NOT POSITIVE DEFINITE\n"
             "     THERE ARE :            4    NEGATIVE PIVOTS\n");
+}
+
+// The code lines of the remaining messages, each after its header: values in their fields, codes 1 to 7 indented 5, codes 21 and above 4 blanks
+// before their own leading blank.
+TEST(SparseSolver, SprErrorCodeLines) {
+  const std::string qob = "\n\n\n *** ERROR return from QOB library routine SPRSEQ\n";
+  const std::string spr = "\n\n\n *** ERROR RETURN FROM  Q O B / SPR  LIBRARY ROUTINE : SPRXXX\n"
+                          "     WITH ERROR FLAG :   -3\n\n";
+  struct Case {
+    int32_t code, i1, i2, i3;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {1, 5, 2, 17, qob + "     Illegal status code encountered for\n"
+                          "     DOF number   2 of node      17\n"},
+      {2, 3, 12, 301, qob + "     DOF number   3 of node      12\n"
+                            "     is coupled to too many (= 301) master DOFs\n"},
+      {3, 44, 0, 0, qob + "     Illegal DOF (number      44) is constrained\n"},
+      {4, 1, 9, 0, qob + "     DOF number   1 of node       9\n"
+                         "     is constrained but not specified (in MSC)\n"},
+      {5, 0, 0, 0, qob + "     Control matrix MPMCEQ is in error (corrupt?)\n"},
+      {6, 2, 8, 0, qob + "     DOF number   2 of node       8\n"
+                         "     is coupled to a specified DOF\n"},
+      {7, 9, 0, 0, qob + "     Illegal or inconsistent number of DOFs (=       9)\n"},
+      {21, 0, 0, 0, spr + "     INCONSISTENCY IN CONTROL DATA, CHECK MPAR AND MSPAR\n\n"},
+      {24, 0, 5, 3, spr + "     INCONSISTENCY IN CONTROL DATA\n"
+                          "     ORDER OF B, C IS GIVEN AS :            3\n"
+                          "     ORDER OF A IS GIVEN AS    :            5\n"
+                          " ORDER OF B,C MUST BE GREATER THAN OR EQUAL TO ORDER OF A\n"},
+      {25, 9, 4, 0, spr + "     OPTION IFLAG IS SET TO AN ILLEGAL VALUE\n"
+                          "     THE VALUE IS :            9\n"
+                          "     NUMBER OF COLUMNS IN RECTANGULAR MATRIX :           4\n"},
+      {26, 7, 0, 0, spr + "     OPTION KSA IS SET TO AN ILLEGAL VALUE\n"
+                          "     THE VALUE IS :            7\n"},
+      {32, 0, 0, 0, spr + "     MSICA: NOT GREAT ENOUGH, PROBABLY CAUSED BY CORRUPTED"
+                          " QOB CONTROL STRUCTURES\n\n"},
+      {38, 0, 0, 0, spr + "     MTREES/MSIFA: NOT GREAT ENOUGH\n\n"},
+      {40, 0, 8, -10, spr + "     INSUFFICIENT REAL WORKSPACE, CHECK SPR CONTROL STRUCTURES\n\n"
+                            "     OCCURED IN EQUATION:           8\n\n"},
+      {40, 0, 8, -20, spr + "     INSUFFICIENT SPACE FOR FACTORS, CHECK SPR CONTROL STRUCTURES\n\n"
+                            "     OCCURED IN EQUATION:           8\n\n"},
+      {40, 0, 8, -30, spr + "     ABSOLUTE PIVOT VALUE REDUCED TO SIZE LESS THAN"
+                            " OR EQUAL TO THE THRESHOLD VALUE GIVEN BY TOL(1)\n\n"
+                            "     OCCURED IN EQUATION:           8\n\n"},
+      {40, 0, 8, -40, spr + "     INSUFFICIENT REAL WORKSPACE, CHECK SPR CONTROL STRUCTURES\n\n"
+                            "     OCCURED IN EQUATION:           8\n\n"},
+      {50, 1, 2, 3, spr},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedRuntime rt;
+    SPR_ERROR(c.code, c.code <= 20 ? "SPRSEQ" : "SPRXXX", c.i1, c.i2, c.i3, 6, c.code <= 20 ? -1 : -3);
+    EXPECT_EQ(rt->captured(), c.expected) << "code " << c.code << " I3 " << c.i3;
+  }
 }
 
 }  // namespace
