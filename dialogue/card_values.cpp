@@ -274,7 +274,8 @@ void FREAD_DOUBLE6(double& a, double& b, double& c, double& d, double& e, double
 
 void DECC1(FStr ctext, int32_t nw) {
   FreadState& s = st();
-  if (s.word[0] == kFreadEof) return;
+  // At end of file, and after a "$" item for the rest of the card, nothing is decoded.
+  if (s.word[0] == kFreadEof || s.word[1] == 1) return;
   const int32_t l = ctext.len();
   if (nw < 1 || nw > kCardColumns) {
     fread_detail::lower_status(s);
@@ -321,7 +322,7 @@ void DECC1(FStr ctext, int32_t nw) {
 
 void DECT1(FStr ctext, int32_t nw) {
   FreadState& s = st();
-  if (s.word[0] == kFreadEof) return;
+  if (s.word[0] == kFreadEof || s.word[1] == 1) return;
   if (nw < 0) {
     fread_detail::lower_status(s);
     if (s.word[3] != 0) {

@@ -105,7 +105,7 @@ void READID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t lpu, 
 
 int32_t DIGIT_CODE_LOOKUP(const int32_t* list, int32_t i, int32_t code) {
   if (i <= 0 || list[i - 1] == 0) return 0;
-  if (list[1] < 10 || i == 1) return list[i - 1];
+  if (i == 1 || list[1] < 10) return list[i - 1];  // a one-entry list has no list(2)
   if (list[1] / 10 == code) return i == 2 ? list[1] % 10 : list[i - 1];
   return 0;
 }

@@ -2,7 +2,6 @@
 #include "frame/initial_condition.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "frame/allocation.h"
@@ -14,6 +13,7 @@
 #include "frame/file_admin.h"
 #include "frame/namespaces.h"
 #include "platform/fio/fio.h"
+#include "platform/fio/format.h"
 #include "platform/process/runtime.h"
 #include "qob/database.h"
 
@@ -195,9 +195,9 @@ void READLINE(FStr line, int32_t& counter, int32_t unit, int32_t lpu, int32_t& i
       ierr = -1;
       fio::write_record(lpu, "");
       fio::write_record(lpu, "");
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "%5d", counter);
-      fio::write_record(lpu, std::string(" *** ERROR ***, After reading") + buf + " lines");
+      fio::Rec rec_err;
+      rec_err.A(" *** ERROR ***, After reading").I(counter, 5).A(" lines");
+      fio::write_record(lpu, rec_err.str());
       TRACE_ERROR_RETURN("READLINE", 100, lpu, ierr);
       return;
     }

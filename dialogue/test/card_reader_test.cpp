@@ -72,6 +72,10 @@ TEST_F(CardReader, CommentsContinuationSlashDollarAndEndOfCard) {
   EXPECT_EQ(c, -1);
   FREAD_INT1(b);  // the rest of the card stays ignored
   EXPECT_EQ(b, -1);
+  char ignored[4] = {'k', 'e', 'e', 'p'};
+  DECC1(FStr(ignored, 4), 4);  // by the text decoders too
+  DECT1(FStr(ignored, 4), 4);
+  EXPECT_EQ(std::string(ignored, 4), "keep");
   int32_t w = 0;
   FREAD_GET_STATE(2, w);
   EXPECT_EQ(w, 1);

@@ -225,5 +225,24 @@ TEST(ReadLine, CommentsAndEndOfFile) {
   EXPECT_NE(rt().captured().find("\n\n *** ERROR ***, Unexpected end of file\n"), std::string::npos);
 }
 
+TEST(ReadLine, ReadErrorReportsTheLineCount) {
+  testing::ScopedRuntime r;
+  struct Case {
+    int32_t counter;
+    const char* count;
+  };
+  // Unit 100 is no unit: every read fails.
+  for (const Case& c : {Case{7, "    7"}, Case{123456, "*****"}}) {
+    char line[500];
+    int32_t n = c.counter, ierr = 0;
+    const std::size_t before = rt().captured().size();
+    READLINE(FStr(line, 500), n, 100, 6, ierr);
+    EXPECT_EQ(ierr, -1);
+    EXPECT_EQ(n, c.counter);
+    const std::string expect = std::string("\n\n *** ERROR ***, After reading") + c.count + " lines\n";
+    EXPECT_EQ(rt().captured().substr(before, expect.size()), expect);
+  }
+}
+
 }  // namespace
 }  // namespace vork
