@@ -126,11 +126,11 @@ void show_help() {
   WRITE_PROMPT_LINE("CLEAR", sw(14), " ");
 }
 
-// Only typed at a terminal: in batch, in forced batch, without a terminal or from a replayed
-// macro file the shell would read the following answer lines as its commands.
+// Only with a terminal on standard input: in batch, in forced batch or with standard input
+// from a file the shell would read the following answer lines as its commands. A replayed
+// macro file may pause this way: its answers come from the file, the shell reads the terminal.
 bool spawn_allowed() {
-  return sw(7) < 1 && sw(17) != 1 && rt().stdin_is_terminal() &&
-         !macro_state().command_from_macro;
+  return sw(7) < 1 && sw(17) != 1 && rt().stdin_is_terminal();
 }
 
 void cmd_open(const std::string& item, int32_t& ierr) {
@@ -472,8 +472,9 @@ void CLOSE_MACRO_FILE() {
     const int32_t lev = sw(8);
     MacroLevel& lv = ms.level[std::min(lev, kMaxLevels)];
     fio::close(macro_unit(lev));
-    const std::string name(lv.name.cs().sub(1, 16).trimmed());
-    closed_message(lv, replay, " ** File ", lv.total - lv.remaining, name);
+    // The first 16 characters of the name as they stand, blank padded.
+    closed_message(lv, replay, " ** File ", lv.total - lv.remaining,
+                   lv.name.cs().sub(1, 16).view());
     swref(8) = lev - 1;
   }
   swref(8) = 0;

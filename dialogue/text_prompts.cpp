@@ -15,7 +15,7 @@ using namespace tirs_detail;
 void ASK_TEXT(int32_t& ifile, int32_t& iresu, int32_t* pair, FStr question, int32_t k,
               int32_t l, FStr text, int32_t& ierr) {
   constexpr int32_t kLen = 70;
-  FText<kLen> ans;
+  FText<kLen + 1> ans;  // one more for the leading blank of a recorded line
   l = std::clamp(l, 1, kLen);
   PromptSwitches s;
   get_switches(ifile, iresu, pair, s);
@@ -48,23 +48,26 @@ void ASK_TEXT(int32_t& ifile, int32_t& iresu, int32_t* pair, FStr question, int3
       // The buffer starts blank, so that forced batch (which reads nothing) keeps the text.
       ans.s().fill();
       int32_t dstat = 0, rerr = 0;
-      read_answer(terminal, q, ans, l, "ASK_TX", dstat, ifile, iresu, pair, s, rerr);
+      // A recorded line is a blank and the text: while replaying, read one character more so
+      // that a text filling the whole line survives the round trip.
+      read_answer(terminal, q, ans, replaying ? l + 1 : l, "ASK_TX", dstat, ifile, iresu, pair,
+                  s, rerr);
       if (s.record == 1 && star_replayed) {
         terminal = false;
         star_replayed = false;
       }
       if (dstat > 9) dstat = 0;
-      FStr a = ans.s().sub(1, l);
       // A recorded line carries one leading blank before the text.
-      if (replaying && dstat == 0 && a.len() > 0 && a[0] == ' ') {
-        std::memmove(a.data(), a.data() + 1, static_cast<std::size_t>(a.len() - 1));
-        a[a.len() - 1] = ' ';
+      if (replaying && dstat == 0 && ans.buf[0] == ' ') {
+        std::memmove(ans.buf, ans.buf + 1, static_cast<std::size_t>(l));
+        ans.buf[l] = ' ';
       }
+      FStr a = ans.s().sub(1, l);
       FText<kLen> work(a);
       int32_t nw = l, nwo = 0;
       SQUEEZE_BLANKS(work, nw, nwo);
       const bool keep = (work.buf[0] == '/' && work.buf[1] == ' ') || work.buf[0] == '*';
-      empty = a.trimmed_len() == 0 || (work.buf[0] == '/' && work.buf[1] == ' ');
+      empty = a.trimmed_len() == 0;  // "/" is recorded by the text it kept
       if (!keep && a.trimmed_len() > 0 && dstat == 0) line.assign(a);
       if (s.ibatch >= 1 && rerr < 0) {
         ierr = rerr;

@@ -307,9 +307,11 @@ void NS_LOAD(const int32_t* array, int32_t length, int32_t& ierr) {
     int64_t w = 4 * n + 2;
     for (int64_t k = 0; k < n; ++k) {
       const int32_t* d = array + 2 + 4 * k;
-      if (d[2] == 0) continue;  // saved without identifiers: not created
       NamespaceDescriptor& nd = s.desc[k];
+      // The saved descriptor with its capacity set to its count: a namespace saved without
+      // identifiers keeps its text and attribute sizes but comes back not created.
       nd = {d[2], d[1], d[2], d[3]};
+      if (d[2] == 0) continue;
       const int64_t words = int64_t{nd.count} * stride(nd);
       s.data[k].assign(array + w, array + w + words);
       w += words;
@@ -324,10 +326,11 @@ void NS_LOAD(const int32_t* array, int32_t length, int32_t& ierr) {
 
 void NS_FREE(int32_t k, int32_t& ierr) {
   NamespaceState& s = ns();
-  (void)ierr;
+  // Only a created namespace of an initialised store is released; otherwise IERR stays.
   if (check(s, k) != 0) return;
   s.desc[k - 1] = NamespaceDescriptor{};
   std::vector<int32_t>().swap(s.data[k - 1]);
+  ierr = 0;
 }
 
 void NS_FREE_ALL() {
@@ -373,7 +376,9 @@ void NS_PRINT(int32_t unit, int32_t& ierr) {
     r.clear().A("  max # id  :").I(d.capacity, 6);
     put(r.str());
     put("");
-    text.assign(static_cast<std::size_t>(4 * std::max(d.nwchid, 1)), ' ');
+    // A namespace without identifiers may carry any text size from a saved array; only a
+    // stored identifier (nwchid 1..64) needs the buffer.
+    if (d.count > 0) text.assign(static_cast<std::size_t>(4 * d.nwchid), ' ');
     for (int32_t i = 1; i <= d.count && !failed; ++i) {
       NS_GET_ID(i, FStr(text), k, ierr);
       if (ierr != 0) return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,16 @@ TEST(ReadAnswer, ContinuedAndCommentLinesOfAMacroFile) {
   EXPECT_EQ(count_of(r->captured(), " ** Macro file CONT.MAC is closed **\n"), 1);
 }
 
+TEST(ReadAnswer, CommentsTypedWhileRecordingGoIntoTheFileCutAt77) {
+  TempDir dir;
+  const std::string long_comment = "'" + std::string(99, 'c');
+  ScopedRuntime r("@ OPEN notes\n'first note\n" + long_comment + "\n@ CLOSE\n");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(read_one().status, 1) << i;
+  EXPECT_EQ(read_file(dir / "NOTES.MAC"),
+            " 'first note\n " + long_comment.substr(0, 77) + "\n @ CLOSE\n");
+  EXPECT_EQ(r->captured(), " ** Macro file NOTES.MAC is closed **\n");
+}
+
 // ----- Commands ------------------------------------------------------------------------------
 
 void command(const std::string& text, int32_t* ierr = nullptr, int32_t* status = nullptr) {
@@ -185,11 +196,12 @@ TEST(MacroCommand, MissingMacroFileIsAMessage) {
 
 TEST(MacroCommand, DoIsIgnoredAtTheHighestLevel) {
   TempDir dir;
-  for (const char* f : {"A.MAC", "B.MAC", "C.MAC", "D.MAC"}) write_file(dir / f, " 1\n");
+  for (const char* f : {"A.MAC", "LEVELTWOFILENAME.MAC", "C.MAC", "D.MAC"})
+    write_file(dir / f, " 1\n");
   ScopedRuntime r;
   SET_TIRS_SWITCH(2, 0);  // no echo of the commands
   command("DO a");
-  command("DO b");
+  command("DO leveltwofilename");
   command("DO c");
   EXPECT_EQ(GET_TIRS_SWITCH(8), 3);
   command("DO d");
@@ -198,8 +210,10 @@ TEST(MacroCommand, DoIsIgnoredAtTheHighestLevel) {
   CLOSE_MACRO_FILE();
   EXPECT_EQ(GET_TIRS_SWITCH(8), 0);
   EXPECT_EQ(GET_TIRS_SWITCH(11), 0);
-  EXPECT_EQ(r->captured(), " ** File C.MAC is closed **\n ** File B.MAC is closed **\n"
-                           " ** File A.MAC is closed **\n");
+  // Each name in its first 16 characters, blank padded.
+  EXPECT_EQ(r->captured(), " ** File C.MAC            is closed **\n"
+                           " ** File LEVELTWOFILENAME is closed **\n"
+                           " ** File A.MAC            is closed **\n");
 }
 
 TEST(MacroCommand, AnApostropheEndsTheCommand) {
@@ -324,15 +338,20 @@ TEST(MacroCommand, SpawnIsRefusedWithoutATerminalOrInBatch) {
   }
 }
 
-TEST(MacroCommand, SpawnIsRefusedWhenReadFromAReplayedFile) {
+TEST(MacroCommand, SpawnFromAReplayedFileAtATerminalPausesInTheShell) {
   TempDir dir;
   write_file(dir / "SH.MAC", " @ SPAWN\n y ' Go on\n");
+  // The shell that the pause starts: one that returns at once.
+  const char* old_shell = std::getenv("SHELL");
+  const std::string saved = old_shell ? old_shell : "";
+  setenv("SHELL", "/bin/true", 1);
   ScopedRuntime r("@ DO sh\n", /*terminal=*/true);
   EXPECT_EQ(ask_yesno("Go on ?", 0).answer, 1);  // the line after the command
   const std::string out = r->captured();
-  EXPECT_EQ(count_of(out, " @ SPAWN\n ** @ SPAWN is only possible when typed at a terminal **\n"),
-            1);
-  EXPECT_EQ(count_of(out, "W E L C O M E"), 0);
+  if (old_shell) setenv("SHELL", saved.c_str(), 1); else unsetenv("SHELL");
+  EXPECT_EQ(count_of(out, "only possible when typed at a terminal"), 0);
+  EXPECT_EQ(count_of(out, "Return to the program by typing  \"exit\""), 1);
+  EXPECT_EQ(count_of(out, "W E L C O M E   B A C K !"), 1);
 }
 
 struct TextPromptState {

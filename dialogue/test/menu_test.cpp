@@ -157,6 +157,18 @@ TEST(Menu, EndOfTerminalInputStopsAfterTwentyRepeats) {
   EXPECT_EQ(count_of(r->captured(), "Program terminated by routine TIRSRL"), 1);
 }
 
+TEST(Menu, ReplayedStarAsksAtTheTerminal) {
+  testing::TempDir dir;
+  testing::write_file(dir / "STAR.MAC", " *                             ' Main menu\n");
+  ScopedRuntime r("@ DO star\n2\n");
+  const MenuResult m = ask_menu({"Read", "Print"}, 1, 1);
+  EXPECT_EQ(m.choice, 2);
+  EXPECT_EQ(m.ierr, 0);
+  const std::string out = r->captured();
+  EXPECT_EQ(count_of(out, " I->  Select option (  1 ) > *\n"), 1);  // the replay echo
+  EXPECT_EQ(count_of(out, " I->  Select option (  1 ) : "), 2);      // asked at the terminal
+}
+
 TEST(Menu, CommandTypedAtTheMenuChangesTheFileSwitch) {
   ScopedRuntime r("@ FILE 4\n1\n");
   int32_t ifile = 0, iresu = 0, pair[2] = {0, 0}, choice = -1, ierr = 0;

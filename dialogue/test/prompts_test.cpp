@@ -13,6 +13,8 @@ namespace vork {
 namespace {
 
 using testing::ScopedRuntime;
+using testing::TempDir;
+using testing::read_file;
 using namespace vork::test;
 
 std::string pad(std::string s, std::size_t n) {
@@ -159,6 +161,38 @@ TEST(AskText, ForcedBatchKeepsTheText) {
   t.ask(1, 10);
   EXPECT_EQ(t.text, pad("KEEP", 10));
   EXPECT_EQ(r->captured(), "");
+}
+
+TEST(AskText, RecordedAnswersReplayToTheSameText) {
+  TempDir dir;
+  auto session = [](TextPrompt (&t)[3]) {
+    for (TextPrompt& p : t) p.ask(1, 8);
+  };
+  TextPrompt rec[3];
+  rec[0].text = pad("old a", 8);
+  rec[1].text = pad("OLD B", 8);
+  rec[2].text = pad("OLD C", 8);
+  {
+    // A text filling its whole length, "/" and an empty answer.
+    ScopedRuntime r("@ OPEN txt\ny\nABCDEFGH\n/\n\n@ CLOSE\ny\n");
+    EXPECT_EQ(ask_yesno("Start ?", 0).answer, 1);
+    session(rec);
+    EXPECT_EQ(ask_yesno("Finish ?", 0).answer, 1);
+  }
+  EXPECT_EQ(rec[0].text, "ABCDEFGH");
+  EXPECT_EQ(rec[1].text, pad("OLD B", 8));
+  // "/" is recorded by the line's text, the empty answer as "/".
+  EXPECT_EQ(read_file(dir / "TXT.MAC"),
+            " y                     ' Start ? (N)\n ABCDEFGH\n OLD B\n /\n @ CLOSE\n");
+
+  TextPrompt rep[3];
+  for (TextPrompt& p : rep) p.text = pad("other", 8);
+  ScopedRuntime r("@ DO txt\n");
+  EXPECT_EQ(ask_yesno("Start ?", 0).answer, 1);
+  session(rep);
+  EXPECT_EQ(rep[0].text, "ABCDEFGH");
+  EXPECT_EQ(rep[1].text, pad("OLD B", 8));
+  EXPECT_EQ(rep[2].text, pad("other", 8));
 }
 
 // ----- ASK_NUMBER_LIST -----------------------------------------------------------------------

@@ -112,7 +112,6 @@ void NUMINT(int32_t nargs, const int32_t* n, const float* x, float* f, float& in
     blank(lpu);
     return;
   }
-  if (rule <= 0) return;
   const bool two = nargs == 2;
   const int32_t n1 = n[0];
   const int32_t n2 = two ? n[1] : 1;
@@ -137,6 +136,8 @@ void NUMINT(int32_t nargs, const int32_t* n, const float* x, float* f, float& in
       }
     }
   }
+  // A rule of 0 or less integrates nothing (after the table has been shown).
+  if (rule <= 0) return;
   if (!two) {
     if (!integrate(rule, n1, x, f, integral, lpu, ierr)) {
       LIB_TRACE_ERROR_RETURN("NUMINT", 100, lpu, ierr);

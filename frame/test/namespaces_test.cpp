@@ -110,8 +110,16 @@ TEST_F(Namespaces, GrowthAndAttributes) {
     EXPECT_EQ(b, -k);
   }
   EXPECT_EQ(NS_COUNT(2), 5);
+  ierr = 7;
   NS_FREE(2, ierr);
+  EXPECT_EQ(ierr, 0);
   EXPECT_EQ(NS_COUNT(2), 0);
+  // A namespace that is not created, or a number outside 1..N: nothing, IERR as it was.
+  for (int32_t k : {2, 0, 9}) {
+    ierr = 7;
+    NS_FREE(k, ierr);
+    EXPECT_EQ(ierr, 7) << k;
+  }
   int32_t i;
   NS_ADD_ID("Z", i, 2, ierr);
   EXPECT_EQ(ierr, -11);
@@ -154,7 +162,7 @@ TEST_F(Namespaces, SavedArrayLayoutAndRoundTrip) {
 }
 
 TEST_F(Namespaces, EmptyCreatedNamespaceComesBackNotCreated) {
-  NS_CREATE(1, 5, 8, 0, ierr);
+  NS_CREATE(1, 5, 8, 1, ierr);
   std::vector<int32_t> a = save();
   NS_FREE_ALL();
   NS_LOAD(a.data(), static_cast<int32_t>(a.size()), ierr);
@@ -162,6 +170,11 @@ TEST_F(Namespaces, EmptyCreatedNamespaceComesBackNotCreated) {
   int32_t i = 0;
   NS_ADD_ID("A", i, 1, ierr);
   EXPECT_EQ(ierr, -11);
+  // Its saved descriptor comes back with the capacity set to its count of 0.
+  const std::vector<int32_t> b = save();
+  ASSERT_EQ(b.size(), a.size());
+  EXPECT_EQ(std::vector<int32_t>(b.begin() + 2, b.begin() + 6),
+            (std::vector<int32_t>{0, 8, 0, 1}));
 }
 
 TEST_F(Namespaces, DamagedSavedArraysAreRefused) {

@@ -105,5 +105,21 @@ TEST(SystemDump, NoBodiesDumpsAnEmptyBodyArray) {
   EXPECT_NE(out.find("       ARRAY IKBDY (1:      0)  \n"), std::string::npos);
 }
 
+TEST(SystemDump, ANonZeroStatusAfterTheKeyDataEndsTheDumpAtLabel100) {
+  // The dump writers pass the status through, so a status that is not 0 after the key data
+  // (here one set before the call) ends the dump there with -1 and the trace of label 100.
+  testing::ScopedRuntime r;
+  Model m(1);
+  int32_t ierr = 5;
+  m.dump(0, ierr);
+  EXPECT_EQ(ierr, -1);
+  const std::string out = rt().captured();
+  const std::string tail = "       NRQTF  :        0\n\n"
+                           " *** ERROR RETURN FROM ROUTINE - DMPSYS\n"
+                           " *** AT OR NEAR LABEL  100, IERR =   -1   ***\n\n";
+  ASSERT_GE(out.size(), tail.size());
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+}
+
 }  // namespace
 }  // namespace vork

@@ -273,6 +273,24 @@ TEST(ArrayFiles, WordTransferRefusalsAndTheirMessage) {
             "     ILLEGAL FILE ADDRESS\n");
 }
 
+TEST(ArrayFiles, AFailedControlMatrixSaveIsCountedTwice) {
+  // The save lowers the counters itself and then reports error 19 for array 6 (the control
+  // matrix), which lowers them once more.
+  testing::ScopedRuntime r;
+  SystemStore s;
+  int32_t rec = 1;
+  DMS_SAVE_MCM(s.m(), kUnit, rec, 50, s.ierr);  // unit 16 not connected
+  EXPECT_EQ(s.ierr, -2);
+  EXPECT_EQ(s.m()[2], -2);
+  EXPECT_EQ(rec, 1);
+  const std::string o = rt().captured();
+  EXPECT_NE(o.find("     FILE UNIT   16  (AT ADDRESS     1  )\n"), std::string::npos);
+  EXPECT_NE(o.find("\n\n\n *** ERROR return from a  Q O B  library routine\n"
+                   "     Error during transfer of array number     6\n"
+                   "     Detected by a DMS-routine called with label    50\n"),
+            std::string::npos);
+}
+
 // Damaged control matrices: each is refused with error 20 (19 for a failed read) and nothing is
 // written outside the work array (which is exactly sized here, for the sanitizer).
 TEST(ArrayFiles, DamagedControlMatrixIsRefused) {

@@ -364,6 +364,47 @@ TEST(Database, PrintOfSixtyArraysPagesAtFortyOne) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "1"), 2);
 }
 
+TEST(Database, PrintWithANameTable) {
+  testing::ScopedRuntime r;
+  Store s(400, 20);  // book-keeping of 60 words, no file columns
+  int32_t p;
+  DMS_DEFINE(s.m(), 11, 3, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 11, p, 1, s.ierr);  // words 61..63
+  DMS_DEFINE(s.m(), 12, 2, 2, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 12, p, 1, s.ierr);  // next even offset: word 65
+  DMS_DEFINE(s.m(), 13, 1, 1, 1, s.ierr);  // defined, but above the highest named array
+  ASSERT_EQ(s.ierr, 0);
+  // Table at word T = 300: T+1 the letter-conversion flag, T+2 the highest named array, the
+  // codes of array N at T+2N-2 and T+2N-1. "BODY" and "A1" for array 11, none for array 12.
+  s.w(2 * 20 + 5) = 300;
+  s.w(301) = 1;
+  s.w(302) = 12;
+  s.w(320) = 36493859;
+  s.w(321) = 35190000;
+  s.w(322) = 0;
+  DMS_PRINT(s.m(), 7);
+  const std::string rule = "      " + std::string(68, '-') + "\n";
+  const std::string expect =
+      "      Letter conversion flag (lower to upper)        :           \"on\" \n\n\n"
+      "      CURRENTLY DEFINED DATA ARRAYS :\n\n" +
+      rule +
+      "      Array    Array     Number of   Words per  \"Core\"     File    File\n"
+      "      number   name      elements    element    pointer    unit    address\n" +
+      rule + " \n" +
+      "        11     BODYA1           3        1           61\n"
+      "        12        ??            2        2           65\n" +
+      rule + "\n\n\n";
+  const std::string text = out();
+  const std::size_t at = text.find("      Letter conversion");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(text.substr(at), expect);
+  EXPECT_EQ(s.w(3), 0);
+  s.w(301) = 2;  // any flag but 1 is off
+  DMS_PRINT(s.m(), 7);
+  EXPECT_NE(out().find("      Letter conversion flag (lower to upper)        :           \"off\"\n"),
+            std::string::npos);
+}
+
 TEST(Database, NameTextFromDigitPairs) {
   testing::ScopedRuntime r;
   Store s(200);

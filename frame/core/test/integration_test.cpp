@@ -131,11 +131,17 @@ TEST(Numint, PrintsTheTableAtLevelFive) {
   float f[] = {1, 2};
   float v = 0;
   int32_t ierr = 0;
-  const std::string out = printed([&] { NUMINT(1, n1, x, f, v, 1, 5, kOut, ierr); });
-  EXPECT_EQ(out,
-            "     ARGUMENT      FUNCTION\n"
-            "   0.0000E+00  0.1000E+01\n"
-            "   0.1000E+01  0.2000E+01\n");
+  const char* table =
+      "     ARGUMENT      FUNCTION\n"
+      "   0.0000E+00  0.1000E+01\n"
+      "   0.1000E+01  0.2000E+01\n";
+  EXPECT_EQ(printed([&] { NUMINT(1, n1, x, f, v, 1, 5, kOut, ierr); }), table);
+  EXPECT_FLOAT_EQ(v, 1.5f);
+  // A rule of 0 still shows the table but integrates nothing.
+  v = 7;
+  EXPECT_EQ(printed([&] { NUMINT(1, n1, x, f, v, 0, 5, kOut, ierr); }), table);
+  EXPECT_EQ(v, 7.0f);
+  EXPECT_EQ(ierr, 0);
 }
 
 // A cubic and its derivatives on uneven knots.
