@@ -708,7 +708,7 @@ void SELECT_PLOT_PARAMS(int32_t m, int32_t n, int32_t x_selectable, float* x, co
   } else {
     fio::write_record(6, " ");
     fio::write_record(6, " ");
-    fio::write_record(6, " " + std::string(heading.sub(1, 44).view()));
+    fio::write_record(6, std::string(heading.sub(1, 44).view()));
     fio::write_record(6, " " + std::string(56, '-'));
     for (int32_t k = 1; k <= n; ++k) {
       fio::Rec r;

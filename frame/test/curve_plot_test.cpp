@@ -301,6 +301,11 @@ TEST(CurvePlot, SelectionErrorsAndTheLegendOnTop) {
   const std::string out = r->captured();
   EXPECT_EQ(count_of(out, " ** ERROR ** Parameters must be unique"), 1);
   EXPECT_EQ(count_of(out, " ** ERROR ** No parameters were selected"), 1);
+  // The list: the heading in its first 44 characters from column 1, a blank and 56 dashes,
+  // then a blank, the number in 2 columns, 4 blanks and the label, and the X description.
+  const std::string list = " \n \nLine characteristics" + std::string(24, ' ') + "\n " + std::string(56, '-') +
+                           "\n  1    Tension 1" + std::string(41, ' ') + "\n          Offset (m)";
+  EXPECT_EQ(count_of(out, list), 1) << out;
   EXPECT_EQ(count_of(out, "  1    Tension 1"), 1);
   EXPECT_EQ(count_of(out, "          Offset (m)"), 4);
   // Legend outside on top with 4 curves on the whole page: top edge 26.55 - 5.5 x 0.6.
