@@ -118,8 +118,7 @@ void MACRO_COMMAND(int32_t& ifile, int32_t& iresu, int32_t* pair, int32_t& statu
 // Abandons every active macro level.
 void CLOSE_MACRO_FILE();
 // Starts an interactive shell and waits for it; refused (with a message, status 1) in batch,
-// in forced batch, when standard input is not a terminal or when the "@ SPAWN" was read from a
-// replayed macro file. Returns 2 when the shell ran.
+// in forced batch or when standard input is not a terminal. Returns 2 when the shell ran.
 int32_t SPAWN_SHELL(int32_t unit);
 
 // ---------------------------------------------------------------------------------------------

@@ -163,12 +163,10 @@ void FILADM(int32_t module, int32_t mode, int32_t name_mode, int32_t kind, FCStr
     }
     // 7. Offer it for change. In batch mode the answer is no without asking; the note of the
     // default name still goes to the terminal when the dialogue is not in batch.
-    if (name_mode != 2) {
-      if (terminal) {
-        fio::write_record(term_out, "");
-        fio::write_record(term_out, " Default file name for " + text);
-        fio::write_record(term_out, " is : " + trimmed(file_name));
-      }
+    if (name_mode != 2 && terminal) {
+      fio::write_record(term_out, "");
+      fio::write_record(term_out, " Default file name for " + text);
+      fio::write_record(term_out, " is : " + trimmed(file_name));
     }
     if (name_mode != 2 && !BatchModeFlag()) {
       label = 2000;

@@ -109,7 +109,7 @@ struct PrintFileCheckState {
 // a file has nothing to lose here (start-up already reported why it has none).
 bool print_file_flushed(const ProgramRun& run) {
   PrintFileCheckState& st = rt().state<PrintFileCheckState>();
-  const bool ok = !fio::is_connected(run.lpu) || fio::seek_end(run.lpu) == fio::kOk;
+  const bool ok = !fio::is_connected(run.lpu) || fio::flush(run.lpu) == fio::kOk;
   if (ok && !st.failed) return true;
   if (!st.failed) {
     st.failed = true;

@@ -41,20 +41,21 @@ struct Dumper {
   }
 
   // Named arrays: a start index below 1 (no storage) dumps an empty array.
+  int32_t length(int32_t entry, int64_t len) const {
+    return start(entry) >= 1 ? static_cast<int32_t>(std::max<int64_t>(len, 0)) : 0;
+  }
+  template <class T>
+  const T* at(const T* base, int32_t entry) const {
+    return start(entry) >= 1 ? base + (start(entry) - 1) : base;
+  }
   void ints(const char* name, int32_t entry, int64_t len) const {
-    const int32_t v = start(entry);
-    const int32_t n = v >= 1 ? static_cast<int32_t>(std::max<int64_t>(len, 0)) : 0;
-    DUMP_INT_ARRAY(std::string_view(name), v >= 1 ? iw + (v - 1) : iw, n, lpu, ierr);
+    DUMP_INT_ARRAY(std::string_view(name), at(iw, entry), length(entry, len), lpu, ierr);
   }
   void reals(const char* name, int32_t entry, int64_t len) const {
-    const int32_t v = start(entry);
-    const int32_t n = v >= 1 ? static_cast<int32_t>(std::max<int64_t>(len, 0)) : 0;
-    DUMP_REAL_ARRAY(std::string_view(name), v >= 1 ? rw + (v - 1) : rw, n, lpu, ierr);
+    DUMP_REAL_ARRAY(std::string_view(name), at(rw, entry), length(entry, len), lpu, ierr);
   }
   void doubles(const char* name, int32_t entry, int64_t len) const {
-    const int32_t v = start(entry);
-    const int32_t n = v >= 1 ? static_cast<int32_t>(std::max<int64_t>(len, 0)) : 0;
-    DUMP_DOUBLE_ARRAY(std::string_view(name), v >= 1 ? dw + (v - 1) : dw, n, lpu, ierr);
+    DUMP_DOUBLE_ARRAY(std::string_view(name), at(dw, entry), length(entry, len), lpu, ierr);
   }
 };
 

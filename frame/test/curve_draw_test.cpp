@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fio/fio.h"
+#include "frame/test/recorded_calls.h"
 #include "platform/gpgs/display_list.h"
 #include "platform/gpgs/gpgs.h"
 #include "platform/testing/testing.h"
@@ -16,6 +17,8 @@
 namespace vork {
 namespace {
 
+using vork::testing::calls;
+using vork::testing::numbers;
 using vork::testing::ScopedRuntime;
 using vork::testing::TempDir;
 
@@ -79,11 +82,6 @@ struct Fixture {
   }
 };
 
-std::vector<std::string> calls() {
-  std::vector<std::string> out;
-  for (const auto& c : gpgs::recorded_calls()) out.push_back(gpgs::format_call(c));
-  return out;
-}
 
 // Index of the first call starting with `prefix` at or after `from`, or -1.
 int find(const std::vector<std::string>& v, const std::string& prefix, int from = 0) {
@@ -97,15 +95,6 @@ int count(const std::vector<std::string>& v, const std::string& prefix) {
   return n;
 }
 
-std::vector<float> numbers(const std::string& call) {
-  std::vector<float> out;
-  std::size_t pos = call.find(' ');
-  while (pos != std::string::npos && pos + 1 < call.size() && call[pos + 1] != '\'') {
-    out.push_back(std::stof(call.substr(pos + 1)));
-    pos = call.find(' ', pos + 1);
-  }
-  return out;
-}
 
 TEST(CurveDraw, FirstHardcopyOnDevice80OpensTheFileRotatesAndWritesTheIdentification) {
   ScopedRuntime r;

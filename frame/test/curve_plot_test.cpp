@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
+#include "frame/test/recorded_calls.h"
 #include "platform/gpgs/display_list.h"
 #include "platform/gpgs/gpgs.h"
 #include "platform/testing/testing.h"
@@ -15,6 +16,8 @@
 namespace vork {
 namespace {
 
+using vork::testing::calls;
+using vork::testing::numbers;
 using vork::testing::ScopedRuntime;
 using vork::testing::TempDir;
 using vork::testing::write_file;
@@ -58,11 +61,6 @@ int count_of(const std::string& hay, const std::string& needle) {
   return c;
 }
 
-std::vector<std::string> calls() {
-  std::vector<std::string> out;
-  for (const auto& c : gpgs::recorded_calls()) out.push_back(gpgs::format_call(c));
-  return out;
-}
 int find(const std::vector<std::string>& v, const std::string& s) {
   for (std::size_t i = 0; i < v.size(); ++i)
     if (v[i] == s) return static_cast<int>(i);
@@ -149,16 +147,6 @@ TEST(CurvePlot, ReplayedSessionChangesTheSettingsAndWritesThePlotFile) {
   EXPECT_TRUE(gpgs::render_metafile("vork.plt", "vork.ps", 0, error)) << error;
 }
 
-// The numbers of a recorded call ("op a1 a2 ... 'text'").
-std::vector<float> numbers(const std::string& call) {
-  std::vector<float> out;
-  std::size_t pos = call.find(' ');
-  while (pos != std::string::npos && pos + 1 < call.size() && call[pos + 1] != '\'') {
-    out.push_back(std::stof(call.substr(pos + 1)));
-    pos = call.find(' ', pos + 1);
-  }
-  return out;
-}
 
 // The calls from the i-th begin_picture (0-based) up to its end_picture, and the two calls
 // before it (how the device was reached).

@@ -25,6 +25,15 @@ std::vector<std::string> lines_of(const std::string& s) {
 
 int32_t counter() { return rt().state<PageState>().line_counter; }
 
+// Prepares the page heading of `module` on `lpu` as start-up does; returns INIPAG's status,
+// starting from `ierr`.
+int32_t start_pages(int32_t module, int32_t lpu, int32_t ierr = 0) {
+  int32_t date[6] = {};
+  FText<17> text;
+  INIPAG(module, date, text.s(), lpu, ierr);
+  return ierr;
+}
+
 TEST(PrintFile, PagingCountersAndHeadingsMatchGolden) {
   ScopedRuntime rt;
   PrintFile pf;
@@ -64,10 +73,7 @@ TEST(PrintFile, PagingCountersAndHeadingsMatchGolden) {
 TEST(PrintFile, CounterAt55TakesFiveAndBreaksOnSix) {
   ScopedRuntime rt;
   PrintFile pf;
-  int32_t date[6] = {};
-  FText<17> text;
-  int32_t ierr = 0;
-  INIPAG(1, date, text.s(), pf.unit(), ierr);
+  start_pages(1, pf.unit());
   NEW_PAGE_CHECK(52);
   EXPECT_EQ(counter(), 55);
   NEW_PAGE_CHECK(6);
@@ -80,10 +86,7 @@ TEST(PrintFile, CounterAt55TakesFiveAndBreaksOnSix) {
 TEST(PrintFile, HugeBlockFillsOnePage) {
   ScopedRuntime rt;
   PrintFile pf;
-  int32_t date[6] = {};
-  FText<17> text;
-  int32_t ierr = 0;
-  INIPAG(2, date, text.s(), pf.unit(), ierr);
+  start_pages(2, pf.unit());
   NEW_PAGE_CHECK(10);
   NEW_PAGE_CHECK(INT32_MAX);
   EXPECT_EQ(counter(), 60);
@@ -100,10 +103,7 @@ TEST(PrintFile, HeadingNamesTheProgram) {
   for (const auto& [module, name] : cases) {
     ScopedRuntime rt;
     PrintFile pf;
-    int32_t date[6] = {};
-    FText<17> text;
-    int32_t ierr = 0;
-    INIPAG(module, date, text.s(), pf.unit(), ierr);
+    start_pages(module, pf.unit());
     NEW_PAGE_CHECK(1);
     const auto lines = lines_of(pf.contents());
     ASSERT_FALSE(lines.empty());
@@ -116,10 +116,7 @@ TEST(PrintFile, HeadingNamesTheProgram) {
 TEST(PrintFile, IniPagWithStatusSetTracesAndKeepsBlankHeading) {
   ScopedRuntime rt;
   PrintFile pf;
-  int32_t date[6] = {};
-  FText<17> text;
-  int32_t ierr = -5;
-  INIPAG(2, date, text.s(), pf.unit(), ierr);
+  int32_t ierr = start_pages(2, pf.unit(), -5);
   EXPECT_EQ(ierr, -1);
   NEW_PAGE_CHECK(1);
   const auto lines = lines_of(pf.contents());
@@ -132,10 +129,7 @@ TEST(PrintFile, IniPagWithStatusSetTracesAndKeepsBlankHeading) {
 TEST(PrintFile, HeaderWithFileSwitchOneMatchesGolden) {
   ScopedRuntime rt;
   PrintFile pf;
-  int32_t date[6] = {};
-  FText<17> text;
-  int32_t ierr = 0;
-  INIPAG(3, date, text.s(), pf.unit(), ierr);
+  int32_t ierr = start_pages(3, pf.unit());
   const int32_t version[3] = {4, 0, 5};
   FText<42> vtext("4.0.5");
   HEADFI(3, 1, "16-MAY-2013 11:51", version, vtext.cs(), pf.unit(), ierr);
@@ -147,10 +141,7 @@ TEST(PrintFile, HeaderWithFileSwitchOneMatchesGolden) {
 TEST(PrintFile, HeaderWithFileSwitchZeroIsOnlyTheLinkDateBlock) {
   ScopedRuntime rt;
   PrintFile pf;
-  int32_t date[6] = {};
-  FText<17> text;
-  int32_t ierr = 0;
-  INIPAG(3, date, text.s(), pf.unit(), ierr);
+  int32_t ierr = start_pages(3, pf.unit());
   const int32_t version[3] = {4, 1, 0};
   FText<42> vtext("4.1.0");
   HEADFI(3, 0, " 5-DEC-1999  9:05", version, vtext.cs(), pf.unit(), ierr);
@@ -165,10 +156,7 @@ TEST(PrintFile, FullHeaderShowsTheChainOfPrograms) {
   for (int32_t module = 1; module <= 5; ++module) {
     ScopedRuntime rt;
     PrintFile pf;
-    int32_t date[6] = {};
-    FText<17> text;
-    int32_t ierr = 0;
-    INIPAG(module, date, text.s(), pf.unit(), ierr);
+    int32_t ierr = start_pages(module, pf.unit());
     const int32_t version[3] = {4, 0, 5};
     FText<42> vtext("4.0.5");
     HEADFI(module, 3, "16-MAY-2013 11:51", version, vtext.cs(), pf.unit(), ierr);
@@ -202,10 +190,7 @@ TEST(PrintFile, FullHeaderShowsTheChainOfPrograms) {
 TEST(PrintFile, HeaderOfUnknownModuleFails) {
   ScopedRuntime rt;
   PrintFile pf;
-  int32_t date[6] = {};
-  FText<17> text;
-  int32_t ierr = 0;
-  INIPAG(6, date, text.s(), pf.unit(), ierr);
+  int32_t ierr = start_pages(6, pf.unit());
   const int32_t version[3] = {4, 0, 5};
   HEADFI(6, 2, "16-MAY-2013 11:51", version, "4.0.5", pf.unit(), ierr);
   EXPECT_EQ(ierr, -1);

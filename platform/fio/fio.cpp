@@ -400,6 +400,15 @@ void flush_all() {
   rt().out().flush();
 }
 
+int32_t flush(int32_t unit) {
+  if (!valid_unit(unit)) return kBadUnit;
+  if (unit == 5 || unit == 6) {
+    rt().out().flush();
+    return kOk;
+  }
+  return flush_unit(table().units[unit]);
+}
+
 bool is_connected(int32_t unit) {
   if (!valid_unit(unit)) return false;
   return unit == 5 || unit == 6 || table().units[unit].open();

@@ -61,6 +61,9 @@ int32_t close(int32_t unit, bool keep = true);
 void close_all();
 // Flushes every unit's buffers to the operating system.
 void flush_all();
+// Flushes one unit's buffers to the operating system; the status tells whether they could be
+// written (kOk for a unit that is not connected: it holds nothing).
+int32_t flush(int32_t unit);
 
 bool is_connected(int32_t unit);
 // The connected file's name as opened ("" for scratch files and units 5 and 6).
