@@ -1,22 +1,24 @@
 // Decoding of short answer texts into numbers. Integers are decoded exactly; decimal numbers
-// and numbers with an E exponent are rounded once from their exact decimal value. Every real
-// stays within +-1.7E38.
+// and numbers with an E exponent are rounded once from their exact decimal value into the REAL,
+// whose truncation gives the integer. Every real stays within +-1.7E38.
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "dialogue/tirs.h"
+#include "platform/fio/parse.h"
 
 namespace vork {
 
 namespace {
 
 constexpr double kLargestReal = 1.7e38;
-constexpr double kTwo31 = 2147483648.0;
+constexpr float kTwo31 = 2147483648.0f;
 
-// A decimal field as the answer readers accept it: blanks anywhere are ignored, then an
-// optional sign, digits and at most one point, with at least one digit.
+// A field as the formatted real read with no implied decimals takes it: blanks anywhere are
+// ignored, then an optional sign, digits and at most one point. A field without digits (blank,
+// a lone sign or a lone point) reads as 0.
 struct Decimal {
   bool ok = false;
   bool negative = false;
@@ -43,12 +45,13 @@ Decimal scan_decimal(std::string_view s) {
       return d;
     }
   }
-  d.ok = digit_seen;
+  d.ok = true;
   return d;
 }
 
 // The value of sign * digits * 10**exp10, correctly rounded to double.
 double decimal_value(const Decimal& d, int64_t exp10) {
+  if (d.digits.find_first_of("0123456789") == std::string::npos) return d.negative ? -0.0 : 0.0;
   std::string t = d.digits;
   if (t.front() == '.') t.insert(t.begin(), '0');
   t += 'e';
@@ -68,14 +71,16 @@ double clamp_real(double v) {
   return v;
 }
 
-int32_t truncate_to_int(double v) {
-  const double t = std::trunc(v);
-  if (t >= kTwo31 || t < -kTwo31) return 0;
-  return static_cast<int32_t>(t);
+// The integer of a REAL: truncated toward zero when its magnitude is below 2**31, else 0.
+// Returns whether it was below.
+bool truncate_real(float r, int32_t& ival) {
+  const bool fits = r > -kTwo31 && r < kTwo31;
+  ival = fits ? static_cast<int32_t>(std::trunc(r)) : 0;
+  return fits;
 }
 
-// Shared by DECODE_VALUE and DECODE_INTEGER_VALUE; int_fits tells whether the value's integer
-// part lies within the int32 range.
+// Shared by DECODE_VALUE and DECODE_INTEGER_VALUE; int_fits tells whether the integer value
+// stands for the number (an integer literal within int32, or a REAL of magnitude below 2**31).
 void decode(float& rval, int32_t& ival, FStr text, int32_t n, int32_t& status, bool& int_fits) {
   int_fits = false;
   if (n < 1 || n > 50) {
@@ -132,14 +137,13 @@ void decode(float& rval, int32_t& ival, FStr text, int32_t n, int32_t& status, b
     }
     value = decimal_value(d, 0);
   } else {
+    // The mantissa is 1 only when the E is the first character; blanks before it read as 0.
     Decimal m;
-    std::string_view mant(work, static_cast<std::size_t>(p - 1));
-    bool mant_blank = mant.find_first_not_of(' ') == std::string_view::npos;
-    if (mant_blank) {
+    if (p == 1) {
       m.ok = true;
       m.digits = "1";
     } else {
-      m = scan_decimal(mant);
+      m = scan_decimal(std::string_view(work, static_cast<std::size_t>(p - 1)));
       if (!m.ok) {
         status = 1;
         return;
@@ -162,11 +166,8 @@ void decode(float& rval, int32_t& ival, FStr text, int32_t n, int32_t& status, b
     value = decimal_value(m, ex);
     if (ex == 38 && value > kLargestReal) value = kLargestReal;
   }
-  value = clamp_real(value);
-  rval = static_cast<float>(value);
-  const double t = std::trunc(value);
-  int_fits = t < kTwo31 && t >= -kTwo31;
-  ival = truncate_to_int(value);
+  rval = static_cast<float>(clamp_real(value));
+  int_fits = truncate_real(rval, ival);
 }
 
 }  // namespace
@@ -183,48 +184,29 @@ void DECODE_INTEGER_VALUE(float& rval, int32_t& ival, FStr text, int32_t n, int3
 }
 
 void READ_NUMBER_TEXT(float& rval, int32_t& ival, FCStr text, int32_t n, int32_t& status) {
-  n = std::min(n, 50);
-  n = std::min(n, text.len());
   status = 1;
+  n = std::min(std::min(n, 50), text.len());
   if (n < 1) return;
+  // The first value of a list-directed read: leading blanks skipped, ended by a blank, a comma
+  // or a slash; "r*value" stands for the value, "r*" alone (a null value) supplies none.
   std::string_view s(text.data(), static_cast<std::size_t>(n));
-  std::size_t b = s.find_first_not_of(' ');
+  const std::size_t b = s.find_first_not_of(' ');
   if (b == std::string_view::npos) return;
   s.remove_prefix(b);
-  const std::size_t e = s.find_first_of(" ,/");
-  if (e != std::string_view::npos) s = s.substr(0, e);
-  if (s.empty()) return;
-  // [sign] digits [. digits] [(E|D) [sign] digits]
-  std::size_t i = 0;
-  Decimal m;
-  std::size_t mant_end = s.find_first_of("EeDd");
-  std::string_view mant = s.substr(0, mant_end);
-  if (mant.find(' ') != std::string_view::npos) return;
-  m = scan_decimal(mant);
-  if (!m.ok) return;
-  int64_t ex = 0;
-  if (mant_end != std::string_view::npos) {
-    std::string_view es = s.substr(mant_end + 1);
-    i = 0;
-    bool neg = false;
-    if (i < es.size() && (es[i] == '+' || es[i] == '-')) neg = es[i++] == '-';
-    if (i >= es.size()) return;
-    for (; i < es.size(); ++i) {
-      if (es[i] < '0' || es[i] > '9') return;
-      ex = std::min<int64_t>(ex * 10 + (es[i] - '0'), 100000);
-    }
-    if (neg) ex = -ex;
+  s = s.substr(0, s.find_first_of(" ,/"));
+  const std::size_t star = s.find('*');
+  if (star != std::string_view::npos) {
+    int32_t repeat = 0;
+    if (!fio::parse_int(s.substr(0, star), repeat) || repeat < 1 || s[0] == '+' || s[0] == '-')
+      return;
+    s.remove_prefix(star + 1);
   }
-  const double v = decimal_value(m, ex);
-  if (!(std::fabs(v) <= 3.4028234663852886e38)) return;  // beyond single precision
-  rval = static_cast<float>(v);
-  status = 0;
-  if (std::fabs(v) >= kTwo31) {
-    status = -1;
-    ival = 0;
-  } else {
-    ival = truncate_to_int(v);
-  }
+  double v = 0.0;
+  if (s.empty() || !fio::parse_list_real(s, v)) return;
+  const float r = static_cast<float>(v);
+  if (std::isinf(r)) return;  // beyond the REAL range
+  rval = r;
+  status = truncate_real(r, ival) ? 0 : -1;
 }
 
 }  // namespace vork

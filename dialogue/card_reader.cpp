@@ -33,16 +33,46 @@ void lower_status(FreadState& s) {
   if (s.word[0] > kFreadEof + 1) --s.word[0];
 }
 
+// Columns of a record looked at: the card's 260 and the stretch beyond them in which text
+// would be cut from the card.
+constexpr int32_t kRecordColumns = 1024;
+
+inline bool is_card_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
 bool read_card(FreadState& s) {
-  const int32_t io = fio::read_record(s.word[2], FStr(s.card, kCardColumns));
+  s.cut_text = 0;
+  s.cut_marked = false;
+  char record[kRecordColumns];
+  const int32_t io = fio::read_record(s.word[2], FStr(record, kRecordColumns));
   if (io != 0) return false;
-  for (char& c : s.card)
-    if (c == '\t' || c == '\r') c = ' ';
+  for (int32_t col = 1; col <= kCardColumns; ++col)
+    s.card[col - 1] = is_card_blank(record[col - 1]) ? ' ' : record[col - 1];
+  for (int32_t col = kCardColumns + 1; col <= kRecordColumns; ++col) {
+    if (!is_card_blank(record[col - 1])) {
+      s.cut_text = col;
+      break;
+    }
+  }
   return true;
 }
 
+void mark_cut_text(FreadState& s, int64_t upto) {
+  if (s.cut_text == 0 || s.cut_marked || s.cut_text > upto) return;
+  s.cut_marked = true;
+  lower_status(s);
+}
+
+int32_t next_nonblank(FreadState& s) {
+  int32_t col = s.word[5] + 1;
+  if (col < 1) col = 1;
+  while (col <= kCardColumns && s.card[col - 1] == ' ') ++col;
+  if (col <= kCardColumns) return col;
+  mark_cut_text(s, kAnyColumn);
+  return 0;
+}
+
+// The marks of the card before stay: the status still counts them and the report shows them.
 bool read_continuation(FreadState& s) {
-  std::memset(s.marker, ' ', sizeof s.marker);
   if (!read_card(s)) {
     FREAD_END_OF_FILE();
     return false;
@@ -140,10 +170,8 @@ void FREAD_NEXT_ITEM(int32_t& flag) {
   flag = 0;
   if (s.word[0] == kFreadEof) return;
   for (;;) {
-    int32_t col = s.word[5] + 1;
-    if (col < 1) col = 1;
-    while (col <= kCardColumns && s.card[col - 1] == ' ') ++col;
-    if (col > kCardColumns) {
+    const int32_t col = fread_detail::next_nonblank(s);
+    if (col == 0) {
       s.word[5] = kCardColumns;
       return;
     }
@@ -170,6 +198,7 @@ void FREAD_RESTART_CARD() {
   s.word[0] = 0;
   s.word[1] = 0;
   s.word[5] = 0;
+  s.cut_marked = false;
 }
 
 bool FREAD_LETTER_CARD() {

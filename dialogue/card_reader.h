@@ -37,6 +37,10 @@ struct FreadState {
   bool mode_amp = true;
   bool mode_slash = true;
   bool mode_dollar = true;
+  // The first column past 260 at which the record of the card went on with text (0: none).
+  // That text is cut from the card; decoding that reaches it marks the card in error, once.
+  int32_t cut_text = 0;
+  bool cut_marked = false;
   FreadState();
 };
 

@@ -64,9 +64,9 @@ constexpr double kExact10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 
 // m x 10^e, correctly rounded when both are small enough for one exact operation, else to
 // within an ulp through extended precision.
-double scale10(int64_t m, int32_t e) {
+double scale10(uint64_t m, int32_t e) {
   if (m == 0) return 0.0;
-  if (m < (int64_t{1} << 53) && e >= -22 && e <= 22)
+  if (m < (uint64_t{1} << 53) && e >= -22 && e <= 22)
     return e >= 0 ? static_cast<double>(m) * kExact10[e] : static_cast<double>(m) / kExact10[-e];
   long double v = static_cast<long double>(m);
   if (e >= 0)
@@ -76,12 +76,25 @@ double scale10(int64_t m, int32_t e) {
   return static_cast<double>(v);
 }
 
-// A real item: sign, integer part (nine digits kept, the first dropped digit rounds), fraction
-// (nine digits counted from the first significant one), exponent after "E" or "e". Returns the
-// last column; `ok` is false when nothing may be stored (the value is outside the range of the
-// variable, which is then marked as illegal).
+// How many digits of a real item are taken into its value. A REAL takes nine integer digits
+// (the first dropped one rounds the last taken) and nine fraction digits counted from the first
+// significant one: more than single precision holds. A DOUBLE takes nineteen significant digits
+// wherever they stand, more than double precision holds, so that it keeps what was written.
+struct DigitLimits {
+  int32_t integer;   // integer digits taken
+  int32_t fraction;  // fraction digits taken
+  int32_t total;     // significant digits taken in all; at most 19, so that they fit 64 bits
+};
+template <class T>
+constexpr DigitLimits kDigits = sizeof(T) == sizeof(float) ? DigitLimits{9, 9, 18}
+                                                           : DigitLimits{19, 19, 19};
+
+// A real item: sign, integer part, fraction, exponent after "E" or "e". A value beyond the range
+// of the variable is marked as illegal at the item's last column and not stored. Returns the
+// last column of the item.
 template <class T>
 int32_t decode_real(FreadState& s, int32_t col, T& var) {
+  constexpr DigitLimits lim = kDigits<T>;
   const int32_t last = item_end(s, col);
   bool neg = false;
   if (s.card[col - 1] == '+' || s.card[col - 1] == '-') {
@@ -89,12 +102,12 @@ int32_t decode_real(FreadState& s, int32_t col, T& var) {
     ++col;
   }
   enum { kInt, kFrac, kExpStart, kExp } part = kInt;
-  int64_t ip = 0;    // I
-  int32_t dropped = 0;  // D
+  uint64_t sig = 0;      // the significant digits taken
+  int32_t nsig = 0;      // their number
+  int32_t dropped = 0;   // D: integer digits below the taken ones
   bool round_up = false;
-  int64_t fp = 0;    // F
-  int32_t nfrac = 0;  // n
-  int32_t nsig = 0;   // significant fraction digits taken
+  int32_t nfrac = 0;     // n: fraction places the digits taken reach down to
+  int32_t nfrac_sig = 0; // significant fraction digits taken
   int32_t ex = 0;
   bool ex_neg = false;
   for (; col <= last; ++col) {
@@ -103,9 +116,10 @@ int32_t decode_real(FreadState& s, int32_t col, T& var) {
     switch (part) {
       case kInt:
         if (is_digit(c)) {
-          if (!take) break;
-          if (ip < 100000000) {
-            ip = 10 * ip + (c - '0');
+          if (!take || (sig == 0 && c == '0')) break;
+          if (nsig < lim.integer) {
+            sig = 10 * sig + static_cast<uint64_t>(c - '0');
+            ++nsig;
           } else {
             if (dropped == 0 && c >= '5') round_up = true;
             if (dropped < 100000) ++dropped;
@@ -120,13 +134,14 @@ int32_t decode_real(FreadState& s, int32_t col, T& var) {
         break;
       case kFrac:
         if (is_digit(c)) {
-          if (!take || dropped > 0) break;  // below the nine kept integer digits
-          if (ip == 0 && fp == 0 && c == '0') {
-            if (nfrac < 100000) ++nfrac;
-          } else if (nsig < 9) {
-            fp = 10 * fp + (c - '0');
-            ++nfrac;
+          if (!take || dropped > 0) break;  // below the integer digits taken
+          if (sig == 0 && c == '0') {
+            if (nfrac < 100000) ++nfrac;  // a leading zero only places the value
+          } else if (nfrac_sig < lim.fraction && nsig < lim.total) {
+            sig = 10 * sig + static_cast<uint64_t>(c - '0');
             ++nsig;
+            ++nfrac_sig;
+            ++nfrac;
           }
         } else if (c == 'E' || c == 'e') {
           part = kExpStart;
@@ -150,11 +165,9 @@ int32_t decode_real(FreadState& s, int32_t col, T& var) {
         break;
     }
   }
-  if (round_up) ++ip;
-  // I has at most nine digits and, when it is not 0, n is at most 9, so the mantissa fits.
-  const int64_t mant = ip == 0 ? fp : ip * static_cast<int64_t>(kExact10[nfrac]) + fp;
+  if (round_up) ++sig;
   const int32_t e10 = dropped + (ex_neg ? -ex : ex) - nfrac;
-  double v = scale10(mant, e10);
+  double v = scale10(sig, e10);
   if (neg) v = -v;
   if constexpr (sizeof(T) == sizeof(float)) {
     const float f = static_cast<float>(v);
@@ -212,6 +225,7 @@ void decode(Kind kind, void* const* vars, int n) {
         case Kind::Double: last = decode_real(s, col, *static_cast<double*>(vars[i])); break;
       }
       s.word[5] = last;
+      if (last == kCardColumns) fread_detail::mark_cut_text(s, kCardColumns + 1);
     }
   }
   if (s.word[0] < 0 && s.word[0] != kFreadEof) FREAD_MARK_ERROR(2);
@@ -317,6 +331,7 @@ void DECC1(FStr ctext, int32_t nw) {
     if (s.upcase_decc1) FREAD_UPCASE(c);
     ctext[i] = static_cast<char>(c);
   }
+  if (col > kCardColumns) fread_detail::mark_cut_text(s, col);
   s.word[5] = col > kCardColumns ? kCardColumns : col;
 }
 
@@ -355,6 +370,7 @@ void DECT1(FStr ctext, int32_t nw) {
   const int32_t start = s.word[5];
   const int64_t next = int64_t{start} + (nw == 0 ? k : nw);
   s.word[5] = next > kCardColumns ? kCardColumns : static_cast<int32_t>(next);
+  fread_detail::mark_cut_text(s, int64_t{start} + k - 1);
   std::memset(ctext.data(), ' ', static_cast<std::size_t>(k));
   for (int32_t i = 0; i < k && start + i <= kCardColumns; ++i) {
     int32_t c = static_cast<unsigned char>(s.card[start + i - 1]);
@@ -369,10 +385,8 @@ void FREAD_KEYWORD(int32_t& word, int32_t& result) {
   if (s.word[0] == kFreadEof) return;
   int32_t col;
   for (;;) {
-    col = s.word[5] + 1;
-    if (col < 1) col = 1;
-    while (col <= kCardColumns && s.card[col - 1] == ' ') ++col;
-    if (col > kCardColumns) {
+    col = fread_detail::next_nonblank(s);
+    if (col == 0) {
       result = -1;
       return;
     }

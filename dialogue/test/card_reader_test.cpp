@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
@@ -139,6 +142,91 @@ TEST_F(CardReader, IllegalCharacterReportInEnglishAndNorwegian) {
             "\n  *** FEIL I FREAD *** ULOVLIG TEGN\n " + card + "\n" + marks + "\n\n");
 }
 
+// The marks of a card stay when its item list continues on the next card: the report shows
+// them under the last card read.
+TEST_F(CardReader, ContinuationKeepsTheMarks) {
+  cards("12x4 &\n5\n");
+  FREAD_NEXT_CARD();
+  int32_t a = 0, b = -1;
+  FREAD_INT2(a, b);
+  EXPECT_EQ(a, 12);
+  EXPECT_EQ(b, 0);  // digits after the illegal character are not taken
+  EXPECT_EQ(FREAD_STATUS(), -1);
+  EXPECT_EQ(out(), "\n  *** ERROR IN FREAD *** ILLEGAL CHARACTER\n 5" + std::string(258, ' ') +
+                       "\n   *" + std::string(76, ' ') + "\n\n");
+}
+
+// A record is cut to the card's 260 columns. Decoding that reaches the cut while the record
+// held text there marks the card in error at column 261 (once), keeping what was read before.
+TEST_F(CardReader, TextCutAtColumn260IsAnError) {
+  auto at = [](int32_t col, const std::string& text, std::string line = "") {
+    line.resize(static_cast<std::size_t>(col - 1), ' ');
+    return line + text;
+  };
+  cards(at(258, "12345", "1") + "\n" +                // a number crossing the cut
+        at(300, "3", "1 2") + "\n" +                  // an item wholly past it
+        at(256, "12345", "7") + std::string(80, ' ') + "\t\n" +  // ends at 260, blanks after
+        "'" + std::string(400, 'x') + "\n" +          // a comment card is never looked at
+        at(259, "ABCDEF", "AB") + "\n" +              // a text item crossing the cut
+        at(256, "FIELDXY", at(250, "AB")) + "\n" +    // a fixed field crossing the cut
+        "9 &\n" + at(261, "4", "8") + "\n",          // a continuation card with text past it
+        0);
+  FREAD_NEXT_CARD();
+  int32_t a = -1, b = -1, c = -1;
+  FREAD_INT2(a, b);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 123);
+  EXPECT_EQ(FREAD_STATUS(), -1);
+  FREAD_INT1(c);  // counted once
+  EXPECT_EQ(FREAD_STATUS(), -1);
+  EXPECT_EQ(column(), 260);
+  FREAD_RESTART_CARD();
+  FREAD_INT2(a, b);
+  EXPECT_EQ(FREAD_STATUS(), -1);
+
+  FREAD_NEXT_CARD();
+  a = b = c = -1;
+  FREAD_INT2(a, b);  // the cut text is not reached
+  EXPECT_EQ(FREAD_STATUS(), 0);
+  FREAD_INT1(c);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(c, -1);
+  EXPECT_EQ(FREAD_STATUS(), -1);
+
+  FREAD_NEXT_CARD();
+  a = b = c = -1;
+  FREAD_INT3(a, b, c);
+  EXPECT_EQ(b, 12345);
+  EXPECT_EQ(c, -1);
+  EXPECT_EQ(FREAD_STATUS(), 0);
+
+  FREAD_NEXT_CARD();  // skips the comment card
+  char t[8];
+  DECC1(FStr(t, 8), 8);
+  EXPECT_EQ(FREAD_STATUS(), 0);
+  DECC1(FStr(t, 8), 8);
+  EXPECT_EQ(std::string(t, 8), "AB      ");
+  EXPECT_EQ(FREAD_STATUS(), -1);
+
+  FREAD_NEXT_CARD();
+  char f7[7];
+  DECT1(FStr(f7, 7), 5);
+  EXPECT_EQ(std::string(f7, 5), "AB   ");
+  EXPECT_EQ(FREAD_STATUS(), 0);
+  DECT1(FStr(f7, 7), 7);
+  EXPECT_EQ(std::string(f7, 7), "FIELD  ");
+  EXPECT_EQ(FREAD_STATUS(), -1);
+
+  FREAD_NEXT_CARD();
+  a = b = c = -1;
+  FREAD_INT3(a, b, c);
+  EXPECT_EQ(a, 9);
+  EXPECT_EQ(b, 8);
+  EXPECT_EQ(c, -1);
+  EXPECT_EQ(FREAD_STATUS(), -1);
+}
+
 TEST_F(CardReader, MarksBeyondTheMarkerLineAreCountedOnly) {
   cards(std::string(99, ' ') + "7y\n");
   FREAD_NEXT_CARD();
@@ -149,25 +237,30 @@ TEST_F(CardReader, MarksBeyondTheMarkerLineAreCountedOnly) {
   EXPECT_NE(out().find("\n" + std::string(80, ' ') + "\n"), std::string::npos);
 }
 
+// A REAL keeps nine integer digits (the tenth rounds) and nine fraction digits from the first
+// significant one; a DOUBLE keeps what was written, to double precision.
 TEST_F(CardReader, Reals) {
   struct Case {
     const char* item;
-    double value;
+    double real;  // the value before rounding to single precision
+    double dbl;
   };
   const Case cases[] = {
-      {"1.5E3", 1500.0},
-      {"-2.25", -2.25},
-      {".", 0.0},
-      {"E5", 0.0},
-      {".5", 0.5},
-      {"123456789499", 123456789000.0},   // nine digits kept, the tenth rounds down
-      {"123456789512", 123456790000.0},   // ... and up
-      {"1234567890E-2", 12345678.9},      // D = 1, scaled by 10^(1-2)
-      {"0.0000000001234", 1.234e-10},     // nine digits from the first significant one
-      {"-.000123456789123", -1.23456789e-4},
-      {"1e-40", 1e-40},
-      {"3.4E38", 3.4e38},
-      {"2.5e+2", 250.0},
+      {"1.5E3", 1500.0, 1500.0},
+      {"-2.25", -2.25, -2.25},
+      {"E5", 0.0, 0.0},
+      {".5", 0.5, 0.5},
+      {"123456789499", 123456789000.0, 123456789499.0},
+      {"123456789512", 123456790000.0, 123456789512.0},
+      {"1234567890E-2", 12345678.9, 12345678.90},
+      {"0.0000000001234", 1.234e-10, 1.234e-10},
+      {"-.000123456789123", -1.23456789e-4, -1.23456789123e-4},
+      {"3.14159265358979", 3.141592653, 3.14159265358979},
+      {"2.718281828459045235360", 2.718281828, 2.718281828459045235360},
+      {"12345678901234567890123", 1.23456789e22, 12345678901234567890123.0},
+      {"1e-40", 1e-40, 1e-40},
+      {"3.4E38", 3.4e38, 3.4e38},
+      {"2.5e+2", 250.0, 250.0},
   };
   std::string text;
   for (const Case& c : cases) text += std::string(c.item) + "\n";
@@ -176,14 +269,98 @@ TEST_F(CardReader, Reals) {
     FREAD_NEXT_CARD();
     float f = -1;
     FREAD_REAL1(f);
-    EXPECT_EQ(f, static_cast<float>(c.value)) << c.item;
+    EXPECT_EQ(f, static_cast<float>(c.real)) << c.item;
     EXPECT_EQ(FREAD_STATUS(), 0) << c.item;
   }
   for (const Case& c : cases) {
     FREAD_NEXT_CARD();
     double d = -1;
     FREAD_DOUBLE1(d);
-    EXPECT_NEAR(d, c.value, std::abs(c.value) * 1e-15) << c.item;
+    EXPECT_EQ(d, c.dbl) << c.item;
+    EXPECT_EQ(FREAD_STATUS(), 0) << c.item;
+  }
+}
+
+// Values printed with as many digits as their precision needs read back to themselves.
+TEST_F(CardReader, PrintedValuesReadBackExactly) {
+  std::mt19937_64 gen(11);
+  std::vector<double> dbl;
+  std::vector<float> real;
+  std::string text;
+  char buf[40];
+  while (dbl.size() < 600) {
+    const uint64_t bits = gen();
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (!std::isfinite(x)) continue;
+    std::snprintf(buf, sizeof buf, "%.17g ", x);
+    text += buf;
+    dbl.push_back(x);
+    if (dbl.size() % 6 == 0) text += "\n";
+  }
+  while (real.size() < 600) {
+    const uint32_t bits = static_cast<uint32_t>(gen());
+    float x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (!std::isfinite(x)) continue;
+    std::snprintf(buf, sizeof buf, "%.9g ", static_cast<double>(x));
+    text += buf;
+    real.push_back(x);
+    if (real.size() % 6 == 0) text += "\n";
+  }
+  cards(text);
+  for (std::size_t k = 0; k < dbl.size(); k += 6) {
+    FREAD_NEXT_CARD();
+    double d[6];
+    FREAD_DOUBLE6(d[0], d[1], d[2], d[3], d[4], d[5]);
+    ASSERT_EQ(FREAD_STATUS(), 0);
+    for (int j = 0; j < 6; ++j) ASSERT_EQ(d[j], dbl[k + j]) << FREAD_CHAR_AT(1);
+  }
+  for (std::size_t k = 0; k < real.size(); k += 6) {
+    FREAD_NEXT_CARD();
+    float f[6];
+    FREAD_REAL6(f[0], f[1], f[2], f[3], f[4], f[5]);
+    ASSERT_EQ(FREAD_STATUS(), 0);
+    for (int j = 0; j < 6; ++j) ASSERT_EQ(f[j], real[k + j]);
+  }
+}
+
+// A sign, a point or an exponent standing alone, by the rules of each kind: an integer takes a
+// lone sign as 0 and marks every other character; a real needs no digit in any of its parts.
+TEST_F(CardReader, SignPointAndExponentAlone) {
+  struct Case {
+    const char* item;
+    int32_t ivalue, istatus;
+    double rvalue;  // as REAL and as DOUBLE, status 0
+  };
+  const Case cases[] = {
+      {"-", 0, 0, -0.0}, {"+", 0, 0, 0.0},  {".", 0, -1, 0.0},
+      {"E5", 0, -1, 0.0}, {"1E", 1, -1, 1.0}, {"1E+", 1, -2, 1.0},
+  };
+  std::string text;
+  for (const Case& c : cases) text += std::string(c.item) + "\n";
+  cards(text + text + text, 0);
+  for (const Case& c : cases) {
+    FREAD_NEXT_CARD();
+    int32_t v = -7;
+    FREAD_INT1(v);
+    EXPECT_EQ(v, c.ivalue) << c.item;
+    EXPECT_EQ(FREAD_STATUS(), c.istatus) << c.item;
+  }
+  for (const Case& c : cases) {
+    FREAD_NEXT_CARD();
+    float f = -7;
+    FREAD_REAL1(f);
+    EXPECT_EQ(f, c.rvalue) << c.item;
+    EXPECT_EQ(std::signbit(f), std::signbit(c.rvalue)) << c.item;
+    EXPECT_EQ(FREAD_STATUS(), 0) << c.item;
+  }
+  for (const Case& c : cases) {
+    FREAD_NEXT_CARD();
+    double d = -7;
+    FREAD_DOUBLE1(d);
+    EXPECT_EQ(d, c.rvalue) << c.item;
+    EXPECT_EQ(FREAD_STATUS(), 0) << c.item;
   }
 }
 

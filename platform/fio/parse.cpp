@@ -53,7 +53,15 @@ bool parse_int(std::string_view s, int32_t& v) {
   return true;
 }
 
-bool parse_real(std::string_view s, double& v, bool allow_d) {
+namespace {
+
+// The exponent forms a number may take after its mantissa.
+struct ExponentForms {
+  bool d_letter;     // "D" or "d" as well as "E" or "e"
+  bool bare_signed;  // a sign and digits with no letter
+};
+
+bool parse_real_form(std::string_view s, double& v, ExponentForms forms) {
   const std::size_t n = s.size();
   std::size_t i = 0;
   bool neg = false;
@@ -93,15 +101,18 @@ bool parse_real(std::string_view s, double& v, bool allow_d) {
   const std::size_t mant_end = i;
   int64_t expo = 0;
   bool d_letter = false;
+  bool letter = true;
   if (i < n) {
     const char c = s[i];
     if (c == 'E' || c == 'e') {
-    } else if (allow_d && (c == 'D' || c == 'd')) {
+    } else if (forms.d_letter && (c == 'D' || c == 'd')) {
       d_letter = true;
+    } else if (forms.bare_signed && (c == '+' || c == '-')) {
+      letter = false;
     } else {
       return false;
     }
-    ++i;
+    if (letter) ++i;
     bool eneg = false;
     if (i < n && (s[i] == '+' || s[i] == '-')) eneg = s[i++] == '-';
     if (i == n) return false;
@@ -115,13 +126,16 @@ bool parse_real(std::string_view s, double& v, bool allow_d) {
     v = neg ? -0.0 : 0.0;
     return true;
   }
-  // from_chars takes no leading '+' and no 'D'.
+  // from_chars takes no leading '+', no 'D' and no exponent without its letter.
   const char* p = s.data() + mant;
   const char* end = s.data() + n;
   std::string tmp;
-  if (d_letter) {
+  if (d_letter || !letter) {
     tmp.assign(p, end);
-    tmp[mant_end - mant] = 'e';
+    if (d_letter)
+      tmp[mant_end - mant] = 'e';
+    else
+      tmp.insert(mant_end - mant, 1, 'e');
     p = tmp.data();
     end = tmp.data() + tmp.size();
   }
@@ -136,6 +150,14 @@ bool parse_real(std::string_view s, double& v, bool allow_d) {
   v = neg ? -a : a;
   return true;
 }
+
+}  // namespace
+
+bool parse_real(std::string_view s, double& v, bool allow_d) {
+  return parse_real_form(s, v, {allow_d, false});
+}
+
+bool parse_list_real(std::string_view s, double& v) { return parse_real_form(s, v, {true, true}); }
 
 std::string ListItem::value() const {
   if (!quoted) return std::string(text);

@@ -16,6 +16,10 @@ bool parse_int64(std::string_view s, int64_t& v);
 // "E" or "e" (and "D" or "d" when allow_d) with optional sign and digits. The value is the
 // correctly rounded double; false when malformed or when it overflows the double range.
 bool parse_real(std::string_view s, double& v, bool allow_d = true);
+// A numeric value as a list-directed or F-edited read takes it: the form of parse_real with a
+// "D" exponent, where a signed exponent may also stand without its letter ("1.5+3" is 1500,
+// "2-1" is 0.2).
+bool parse_list_real(std::string_view s, double& v);
 
 // List-directed input of one record: items separated by blanks or a comma, "r*value" repeats,
 // "r*" null values, "/" ends the list, quoted texts ('...' or "..." with doubled quotes),

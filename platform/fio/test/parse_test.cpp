@@ -67,6 +67,23 @@ TEST(ParseReal, Refuses) {
   EXPECT_FALSE(parse_real("2D3", v, false));  // "D" only where allowed
 }
 
+TEST(ParseListReal, TakesASignedExponentWithoutItsLetter) {
+  const std::pair<const char*, double> ok[] = {
+      {"1.5+3", 1500.0}, {"2-1", 0.2},    {"-.5-2", -0.005}, {"7", 7.0},
+      {"1.5E+3", 1500.0}, {"2d2", 200.0}, {"0+5", 0.0},      {"1-400", 0.0},
+  };
+  for (auto [s, want] : ok) {
+    double v = -99.0;
+    EXPECT_TRUE(parse_list_real(s, v)) << s;
+    EXPECT_EQ(v, want) << s;
+  }
+  for (const char* s : {"1.5+", "1+-3", "1++3", "1e+3+2", "1+3.0", "1+400", "-", "."}) {
+    double v = 7.0;
+    EXPECT_FALSE(parse_list_real(s, v)) << s;
+    EXPECT_EQ(v, 7.0) << s;
+  }
+}
+
 // Correct rounding: every double printed with 17 digits reads back to itself.
 TEST(ParseReal, RoundTripsPrintedDoubles) {
   std::mt19937_64 gen(7);
