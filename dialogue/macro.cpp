@@ -142,7 +142,6 @@ void cmd_open(const std::string& item, int32_t& ierr) {
     return;
   }
   name = macro_file_name(name);
-  if (sw(12) == 1) put_line(macro_unit(sw(8)), "@ DO " + name);
   const int32_t lev = sw(8) + 1;
   const int32_t unit = macro_unit(lev);
   fio::OpenSpec spec;
@@ -170,6 +169,9 @@ void cmd_open(const std::string& item, int32_t& ierr) {
     ierr = -1;
     return;
   }
+  // The outer recording replays the inner one: recorded only once the inner file is open, so
+  // that a declined or failed open leaves no call of a file that was never written.
+  if (sw(12) == 1) put_line(macro_unit(sw(8)), "@ DO " + name);
   swref(8) = lev;
   macro_state().level[lev].name.s().assign(name);
   macro_state().level[lev].remaining = 0;
@@ -201,36 +203,65 @@ void cmd_close(int32_t& status) {
   }
 }
 
-void cmd_do(const std::string& file_item, const FStr& count_item, int32_t& ierr) {
-  if (sw(8) >= sw(9) || sw(8) >= kMaxLevels || sw(12) == 1) return;
-  if (file_item.find_first_not_of(' ') == std::string::npos) {
-    term_line("Command has no meaning. See @ HELP");
-    return;
-  }
-  int32_t count = 1;
-  if (count_item.trimmed_len() > 0) {
-    float r = 0;
-    int32_t st = 0;
-    DECODE_INTEGER_VALUE(r, count, count_item, count_item.len(), st);
-    ierr = st;
-    if (st != 0 || count < 1) return;
-  }
-  std::string name = macro_file_name(file_item);
-  const int32_t lev = sw(8) + 1;
-  const int32_t unit = macro_unit(lev);
+enum class ReplayOpen { kReady, kEmpty, kFailed };
+
+// Opens a macro file for replay on `unit`, as named or else upper-cased; `name` becomes the
+// name that opened it. An empty or unreadable file is closed again.
+ReplayOpen open_for_replay(int32_t unit, std::string& name) {
   fio::OpenSpec spec;
   spec.status = fio::Status::Old;
   spec.action = fio::Action::Read;
   if (fio::open(unit, name, spec) != fio::kOk) {
     const std::string up = upper(name);
-    if (fio::open(unit, up, spec) != fio::kOk) {
-      term_line("Not possible to open file : " + name);
-      ierr = -1;
-      CLOSE_MACRO_FILE();
-      if (sw(7) >= 1) STOP_PROGRAM();
+    if (fio::open(unit, up, spec) != fio::kOk) return ReplayOpen::kFailed;
+    name = up;
+  }
+  FText<1> probe;
+  const int32_t code = fio::read_record(unit, probe.s());
+  if (code == fio::kOk && fio::rewind(unit) == fio::kOk) return ReplayOpen::kReady;
+  fio::close(unit);
+  return code == fio::kEof ? ReplayOpen::kEmpty : ReplayOpen::kFailed;
+}
+
+void cmd_do(const std::string& file_item, const FStr& count_item, int32_t& ierr) {
+  if (sw(12) == 1) return;
+  if (file_item.find_first_not_of(' ') == std::string::npos) {
+    term_line("Command has no meaning. See @ HELP");
+    return;
+  }
+  std::string name = macro_file_name(file_item);
+  if (sw(8) >= sw(9) || sw(8) >= kMaxLevels) {
+    term_line("Macro file " + name + " has NOT been opened : all " + std::to_string(sw(9)) +
+              " macro levels are in use");
+    return;
+  }
+  int32_t count = 1;
+  if (count_item.trimmed_len() > 0) {
+    const std::string typed = trimmed(count_item);  // as typed: the decoding upper-cases it
+    float r = 0;
+    int32_t st = 0;
+    DECODE_INTEGER_VALUE(r, count, count_item, count_item.len(), st);
+    ierr = st;
+    if (st != 0 || count < 1) {
+      term_line("Not a valid repeat count : " + typed);
       return;
     }
-    name = up;
+  }
+  const int32_t lev = sw(8) + 1;
+  const int32_t unit = macro_unit(lev);
+  const ReplayOpen opened = open_for_replay(unit, name);
+  if (opened == ReplayOpen::kEmpty) {
+    // Nothing to replay: every replay is finished at once, instead of each asking the
+    // question again at the end of the file.
+    term_line("** Macro file " + name + " is empty **");
+    return;
+  }
+  if (opened == ReplayOpen::kFailed) {
+    term_line("Not possible to open file : " + name);
+    ierr = -1;
+    CLOSE_MACRO_FILE();
+    if (sw(7) >= 1) STOP_PROGRAM();
+    return;
   }
   swref(8) = lev;
   MacroLevel& lv = macro_state().level[lev];

@@ -56,6 +56,9 @@ struct Plot {
   std::vector<int32_t> sel;
   int32_t new_page = 0;
   int32_t longest = 0;
+  // Top edge of the figure box as placed by the position code or by "Move figure", before the
+  // room for a legend outside on top is taken from it [cm].
+  float top_placed = 0;
   int32_t ifile = 0, iresu = 0, pair[2] = {0, 0};
 
   int32_t points(int32_t c) const { return std::clamp<int32_t>(rec[3 * (c - 1)], 0, m); }
@@ -106,16 +109,30 @@ void ask_title(Plot& p, const std::string& question, FStr text, int32_t length, 
 
 bool forced_batch() { return GET_TIRS_SWITCH(17) == 1; }
 
-// The figure box of the present position code, lowered under a legend outside on top.
+// Room above the figure for a legend outside on top [cm]: the selected curves' lines and one
+// and a half more at the Y character space, four fifths of that on every position but the
+// whole page; none while the legend is off or placed elsewhere.
+float legend_room(const Plot& p) {
+  const CurvePlotSettings& s = p.set;
+  if (!s.legend || s.legend_position != 5) return 0;
+  const float room = (static_cast<float>(p.nsel) + 1.5f) * s.y_space;
+  return s.position != 11 ? room * 0.8f : room;
+}
+
+// The figure top follows the legend as it stands now: lowered under a legend on top, back at
+// its placed height once the legend is switched off or moved, lowered again when it returns.
+void fit_legend_room(Plot& p) {
+  CurvePlotSettings& s = p.set;
+  s.top = p.top_placed - legend_room(p);
+  s.vlength = s.top - s.bottom;
+}
+
+// The figure box of the present position code.
 void derive_box(Plot& p) {
   CurvePlotSettings& s = p.set;
   if (!s.SetPosition(s.position)) s.SetPosition(11);
-  if (s.legend && s.legend_position == 5) {
-    float drop = (static_cast<float>(p.nsel) + 1.5f) * s.y_space;
-    if (s.position != 11) drop *= 0.8f;
-    s.top -= drop;
-    s.vlength = s.top - s.bottom;
-  }
+  p.top_placed = s.top;
+  fit_legend_room(p);
 }
 
 // Data ranges over the plotted points of the selected curves.
@@ -156,6 +173,7 @@ void widen(float* r) {
 }
 
 void draw(Plot& p, int32_t device) {
+  fit_legend_room(p);
   CurvePlotData d;
   d.capacity = p.m;
   d.x = p.x;
@@ -261,6 +279,7 @@ void standard_position(Plot& p, int32_t& ierr) {
 
 void move_figure(Plot& p, int32_t& ierr) {
   CurvePlotSettings& s = p.set;
+  fit_legend_room(p);  // the box as it is drawn now
   float rv[4] = {s.left / 1.071f, (s.page_height - s.top) / 1.079f, s.hlength / 1.071f,
                  s.vlength / 1.079f};
   int32_t iv[4] = {0, 0, 0, 0};
@@ -279,6 +298,8 @@ void move_figure(Plot& p, int32_t& ierr) {
   s.top = s.page_height - rv[1] * 1.079f;
   s.vlength = rv[3] * 1.079f;
   s.bottom = s.top - s.vlength;
+  // The typed box is the one drawn with the legend as it stands: it keeps its room on top.
+  p.top_placed = s.top + legend_room(p);
 }
 
 void move_legend(Plot& p, int32_t& ierr) {

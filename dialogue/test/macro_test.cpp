@@ -169,17 +169,45 @@ TEST(MacroCommand, UnknownCommandsShowTheHelp) {
   EXPECT_EQ(count_of(r->captured(), " ** Not possible to give macro command here ***\n"), 1);
 }
 
-TEST(MacroCommand, DoWithoutUsableCountOrFileDoesNothing) {
+TEST(MacroCommand, DoWithoutUsableCountOrFileSaysSoAndDoesNothing) {
   TempDir dir;
   write_file(dir / "A.MAC", " 1\n");
-  ScopedRuntime r;
-  int32_t ierr = 0;
-  for (const char* c : {"DO a 0", "DO a -2", "DO a x", "DO a 1E12"}) {
-    command(c, &ierr);
-    EXPECT_EQ(GET_TIRS_SWITCH(8), 0) << c;
+  const struct {
+    const char* command;
+    int32_t ierr;  // the decoding status of the count
+    const char* message;
+  } cases[] = {
+      {"DO a 0", 0, " Not a valid repeat count : 0\n"},
+      {"DO a -2", 0, " Not a valid repeat count : -2\n"},
+      {"DO a 0.5", 0, " Not a valid repeat count : 0.5\n"},  // cut to 0
+      {"DO a abc", 1, " Not a valid repeat count : abc\n"},
+      {"DO a 1E12", 1, " Not a valid repeat count : 1E12\n"},
+      {"DO", 0, " Command has no meaning. See @ HELP\n"},
+  };
+  for (const auto& c : cases) {
+    ScopedRuntime r;
+    int32_t ierr = -9;
+    command(c.command, &ierr);
+    EXPECT_EQ(ierr, c.ierr) << c.command;
+    EXPECT_EQ(GET_TIRS_SWITCH(8), 0) << c.command;
+    EXPECT_EQ(GET_TIRS_SWITCH(11), 0) << c.command;
+    EXPECT_EQ(r->captured(), c.message) << c.command;
   }
-  command("DO");
-  EXPECT_EQ(r->captured(), " Command has no meaning. See @ HELP\n");
+}
+
+TEST(MacroCommand, DoOfAnEmptyFileIsFinishedAtOnce) {
+  // However many replays are asked for, none of them reads a line: the question that follows
+  // is asked at the terminal, and the end of the file is never met again and again.
+  TempDir dir;
+  write_file(dir / "EMPTY.MAC", "");
+  ScopedRuntime r("@ DO empty 30\ny\n");
+  EXPECT_EQ(ask_yesno("Go on ?", 0).answer, 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(8), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(11), 0);
+  EXPECT_FALSE(fio::is_connected(46));
+  const std::string out = r->captured();
+  EXPECT_EQ(count_of(out, " ** Macro file EMPTY.MAC is empty **\n"), 1) << out;
+  EXPECT_EQ(count_of(out, "Program terminated"), 0) << out;
 }
 
 TEST(MacroCommand, MissingMacroFileIsAMessage) {
@@ -194,7 +222,7 @@ TEST(MacroCommand, MissingMacroFileIsAMessage) {
   EXPECT_THROW(command("DO nothere"), StopRequested);  // in batch the run stops
 }
 
-TEST(MacroCommand, DoIsIgnoredAtTheHighestLevel) {
+TEST(MacroCommand, DoIsRefusedWithAMessageAtTheHighestLevel) {
   TempDir dir;
   for (const char* f : {"A.MAC", "LEVELTWOFILENAME.MAC", "C.MAC", "D.MAC"})
     write_file(dir / f, " 1\n");
@@ -204,14 +232,20 @@ TEST(MacroCommand, DoIsIgnoredAtTheHighestLevel) {
   command("DO leveltwofilename");
   command("DO c");
   EXPECT_EQ(GET_TIRS_SWITCH(8), 3);
-  command("DO d");
-  EXPECT_EQ(GET_TIRS_SWITCH(8), 3);
   EXPECT_EQ(r->captured(), "");
+  int32_t ierr = -9;
+  command("DO d", &ierr);
+  EXPECT_EQ(GET_TIRS_SWITCH(8), 3);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_FALSE(fio::is_connected(49));
+  const std::string refused = " Macro file d.MAC has NOT been opened : all 3 macro levels are in use\n";
+  EXPECT_EQ(r->captured(), refused);
   CLOSE_MACRO_FILE();
   EXPECT_EQ(GET_TIRS_SWITCH(8), 0);
   EXPECT_EQ(GET_TIRS_SWITCH(11), 0);
   // Each name in its first 16 characters, blank padded.
-  EXPECT_EQ(r->captured(), " ** File C.MAC            is closed **\n"
+  EXPECT_EQ(r->captured(), refused +
+                           " ** File C.MAC            is closed **\n"
                            " ** File LEVELTWOFILENAME is closed **\n"
                            " ** File A.MAC            is closed **\n");
 }
@@ -258,6 +292,28 @@ TEST(MacroCommand, OpenRefusalsAndOverwrite) {
   EXPECT_EQ(GET_TIRS_SWITCH(12), 1);
   command("CLOSE");
   EXPECT_EQ(read_file(dir / "OLD.MAC"), " @ CLOSE\n");
+}
+
+TEST(MacroCommand, OpenWhileRecordingRecordsTheInnerFileOnlyOnceItIsOpen) {
+  // A declined overwrite and a file that cannot be created leave no "@ DO" in the outer file:
+  // its replay would otherwise call a file that this recording never wrote.
+  TempDir dir;
+  write_file(dir / "OLD.MAC", " kept\n");
+  ScopedRuntime r("n\n");
+  int32_t ierr = 0;
+  command("OPEN outer");
+  command("OPEN old", &ierr);  // n: not opened
+  EXPECT_EQ(ierr, 0);
+  command("OPEN nodir/inner", &ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(count_of(r->captured(), " Not possible to open macro file : NODIR/INNER.MAC\n"), 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(8), 1);
+  command("OPEN inner");
+  EXPECT_EQ(GET_TIRS_SWITCH(8), 2);
+  command("CLOSE");
+  command("CLOSE");
+  EXPECT_EQ(read_file(dir / "OUTER.MAC"), " @ DO INNER.MAC\n @ CLOSE\n");
+  EXPECT_EQ(read_file(dir / "OLD.MAC"), " kept\n");
 }
 
 TEST(MacroCommand, ListPagesTheFile) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogue/tirs.h"
@@ -118,15 +119,13 @@ TEST(CurvePlot, ReplayedSessionChangesTheSettingsAndWritesThePlotFile) {
   ASSERT_NE(hard, -1);
   EXPECT_NE(find(k, "linear_axis 0 24 4 1"), -1);
   EXPECT_NE(find(k, "linear_axis 0 50 10 2"), -1);
-  // The upper half, lowered under the legend on top that the four curves had when it was chosen.
-  bool upper_half = false;
-  for (const auto& call : k) upper_half = upper_half || call.rfind("axis_extent 16.7 23.3", 0) == 0;
-  EXPECT_TRUE(upper_half);
+  // The upper half at its full height: the legend left the top for "Move/scale".
+  EXPECT_NE(find(k, "axis_extent 16.7 26 2"), -1);
   EXPECT_NE(find(k, "axis_title 40 'Offset x2                               '"), -1);
   EXPECT_NE(find(k, "colour 2"), -1);
   EXPECT_NE(find(k, "polyline 7 1"), -1);  // the clipped curve: points 2..8
   // The moved legend: left edge 1 cm right of the figure's, labels at x0 + 0.14 S F.
-  const float S = 26.0f - 5.5f * 0.6f * 0.8f - 16.7f;  // the lowered upper half is 6.66 high
+  const float S = 26.0f - 16.7f;  // the upper half is 9.3 high
   int label = -1;
   for (int i = hard; i < static_cast<int>(k.size()); ++i)
     if (k[i].rfind("text 50 'Tension 1", 0) == 0) label = i;
@@ -252,15 +251,21 @@ TEST(CurvePlot, ReplayedHardcopiesFollowTheDrawingOrderOnBothPlottingDevices) {
     EXPECT_EQ(second[2], landscape ? "rotate -90 3" : "char_slant 0");
 
     // Legend offsets: the box on top starts at (left, top + 0.25); its offsets, written back and
-    // kept in "Move/scale legend", put the moved box at the very same place.
+    // kept in "Move/scale legend", put the moved box at the same place over the figure top,
+    // which no longer gives room to a legend on top and is back at 26.55.
+    EXPECT_NE(find(second, "axis_extent 4 26.55 2"), -1);
     const auto f1 = legend_frame(first, 4.3f), f2 = legend_frame(second, 4.3f);
     ASSERT_EQ(f1.size(), 5u);
     ASSERT_EQ(f2.size(), 5u);
     EXPECT_NEAR(f1[0][1], 23.5f, 1e-4);
     const float h = (13.83f + 13) / 26 * 0.5f;
     EXPECT_NEAR(f1[2][1], 23.5f + 4 * h, 1e-4);
-    for (int j = 0; j < 5; ++j)
-      for (int v = 0; v < 3; ++v) EXPECT_NEAR(f1[j][v], f2[j][v], 1e-4) << j << " " << v;
+    const float raised = 26.55f - 23.25f;
+    for (int j = 0; j < 5; ++j) {
+      EXPECT_NEAR(f1[j][0], f2[j][0], 1e-4) << j;
+      EXPECT_NEAR(f1[j][1] + raised, f2[j][1], 1e-4) << j;
+      EXPECT_EQ(f1[j][2], f2[j][2]) << j;
+    }
 
     // What was written: the plot file with one page of two pictures, and its PostScript copy.
     const std::string out = r->captured();
@@ -303,6 +308,51 @@ TEST(CurvePlot, SelectionErrorsAndTheLegendOnTop) {
     if (k[i].rfind("axis_extent 4 ", 0) == 0) ext = static_cast<int>(i);
   ASSERT_NE(ext, -1);
   EXPECT_EQ(k[ext], "axis_extent 4 23.25 2");
+}
+
+// The figure top under the legend: lowered by (curves + 1.5) x the Y character space while the
+// legend is outside on top (by 0.8 of that off the whole page), at the placed top otherwise.
+TEST(CurvePlot, TheFigureTopFollowsTheLegendOnTop) {
+  const std::string four = "1 2 3 4\n\n\n\n", one = "\n\n\n";
+  const std::string view = "1\n", legend_toggle = "7\n1\n0\n";
+  const float moved_top = 29.6f - 5 * 1.079f, moved_bottom = moved_top - 15 * 1.079f;
+  const struct Case {
+    const char* what;
+    int32_t curves;
+    std::string session;  // up to the final Return of the plot menu
+    std::vector<std::pair<float, float>> boxes;  // bottom and top of every view in turn
+  } cases[] = {
+      {"legend moved inside", 4, four + view + "5\n3\n1\n0\n" + view, {{4, 23.25f}, {4, 26.55f}}},
+      {"legend off and on again", 4, four + view + legend_toggle + view + legend_toggle + view,
+       {{4, 23.25f}, {4, 26.55f}, {4, 23.25f}}},
+      {"legend on for one curve, then the upper half", 1,
+       one + view + legend_toggle + view + "5\n1\n21\n0\n" + view,
+       {{4, 26.55f}, {4, 26.55f - 2.5f * 0.6f}, {16.7f, 26.0f - 2.5f * 0.6f * 0.8f}}},
+      {"a larger Y character space", 4, four + "8\n3\n2\n/ / / 1 / /\n0\n0\n" + view,
+       {{4, 26.55f - 5.5f}}},
+      // A typed box is the one drawn with the legend as it stands; switched off, the legend
+      // gives its room back to the figure.
+      {"moved figure, then legend off", 4, four + "5\n2\n2 5 10 15\n0\n" + view + legend_toggle + view,
+       {{moved_bottom, moved_top}, {moved_bottom, moved_top + 5.5f * 0.6f}}},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    TempDir dir;
+    ScopedRuntime r(cs.session + "0\n");
+    gpgs::set_call_recording(true);
+    Curves c(cs.curves);
+    c.plot();
+    EXPECT_EQ(c.ierr, 0);
+    std::vector<std::vector<float>> y_extents;
+    for (const auto& call : calls())
+      if (call.rfind("axis_extent ", 0) == 0 && call.substr(call.size() - 2) == " 2")
+        y_extents.push_back(numbers(call));
+    ASSERT_EQ(y_extents.size(), cs.boxes.size());
+    for (std::size_t i = 0; i < cs.boxes.size(); ++i) {
+      EXPECT_NEAR(y_extents[i][0], cs.boxes[i].first, 1e-4) << i;
+      EXPECT_NEAR(y_extents[i][1], cs.boxes[i].second, 1e-4) << i;
+    }
+  }
 }
 
 TEST(CurvePlot, SingleCurveGoesStraightToTheTitlesAndIllegalPositionsAreRefused) {
