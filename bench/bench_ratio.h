@@ -1,10 +1,12 @@
-// A console reporter that also keeps the real time per run name, so that a benchmark program
-// can end with its RATIO line.
+// A console reporter that also keeps the real time per benchmark name, so that a benchmark
+// program can end with its RATIO lines.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,9 +19,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // scripts that read it.
   RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      // A benchmark run with several arguments (a reference in several configurations) counts
+      // with its fastest.
+      const double t = r.GetAdjustedRealTime();
+      auto [it, fresh] = times_.emplace(r.run_name.function_name, t);
+      if (!fresh) it->second = std::min(it->second, t);
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   double time(const std::string& name) const {
@@ -31,16 +38,31 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times_;
 };
 
-// Runs the registered benchmarks and prints "RATIO <what> <ours/theirs> target <limit>".
-inline int run_with_ratio(int argc, char** argv, const char* ours, const char* theirs,
-                          const char* what, double target) {
+// One comparison: the times of two registered benchmarks and the limit of their ratio.
+struct Ratio {
+  const char* ours;
+  const char* theirs;
+  const char* what;
+  double target;
+};
+
+// Runs the registered benchmarks and prints "RATIO <what> <ours/theirs> target <limit>" for
+// each comparison.
+inline int run_with_ratios(int argc, char** argv, std::initializer_list<Ratio> ratios) {
   benchmark::Initialize(&argc, argv);
   RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
-  const double a = rep.time(ours), b = rep.time(theirs);
-  std::printf("RATIO %s %.3f target %g\n", what, b > 0 ? a / b : 0.0, target);
+  for (const Ratio& r : ratios) {
+    const double a = rep.time(r.ours), b = rep.time(r.theirs);
+    std::printf("RATIO %s %.3f target %g\n", r.what, b > 0 ? a / b : 0.0, r.target);
+  }
   benchmark::Shutdown();
   return 0;
+}
+
+inline int run_with_ratio(int argc, char** argv, const char* ours, const char* theirs,
+                          const char* what, double target) {
+  return run_with_ratios(argc, argv, {Ratio{ours, theirs, what, target}});
 }
 
 }  // namespace vork::bench

@@ -1,9 +1,11 @@
-// FOUR2 against FFTW's single-precision transforms (FFTW_ESTIMATE plans, in place like FOUR2)
-// of the same length and kind: complex forward and inverse, real forward (r2c) and real inverse
-// (c2r), 2^10 to 2^18 points, in one run. Every iteration restores the input outside the timed
-// region, so that repeated transforms neither grow nor decay the data; only the transform is
-// timed. Each benchmark runs three times and the best run counts. Ends with one RATIO line per
-// kind and length and the worst ratio from 2^12 up.
+// FOUR2 against FFTW's single-precision transforms of the same length and kind, in place like
+// FOUR2, with two plans: FFTW_ESTIMATE (no planning time) and FFTW_MEASURE (the planner times
+// candidate algorithms on this machine, as a user who cares for speed plans): complex forward
+// and inverse, real forward (r2c) and real inverse (c2r), 2^10 to 2^18 points, in one run. Every
+// iteration restores the input outside the timed region, so that repeated transforms neither
+// grow nor decay the data; only the transform is timed. Each benchmark runs three times and the
+// best run counts. Ends with one RATIO line per plan, kind and length, and per plan the worst
+// ratio from 2^12 up.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -81,16 +83,18 @@ void bench_four2(benchmark::State& state, Kind kind) {
   timed_loop(state, b, [&] { vork::FOUR2(b.data, &nn, 1, sign, form, 6, ierr); });
 }
 
-void bench_fftw(benchmark::State& state, Kind kind) {
+// `flags` FFTW_ESTIMATE or FFTW_MEASURE; measuring overwrites the buffer, which is restored
+// after planning. The planner keeps its wisdom for the run, so a repeated plan is quick.
+void bench_fftw(benchmark::State& state, Kind kind, unsigned flags) {
   const int n = static_cast<int>(state.range(0));
   Buffers b(n);
   auto* c = reinterpret_cast<fftwf_complex*>(b.data);
   fftwf_plan plan = nullptr;
   switch (kind) {
-    case Kind::C2cFwd: plan = fftwf_plan_dft_1d(n, c, c, FFTW_FORWARD, FFTW_ESTIMATE); break;
-    case Kind::C2cInv: plan = fftwf_plan_dft_1d(n, c, c, FFTW_BACKWARD, FFTW_ESTIMATE); break;
-    case Kind::R2c: plan = fftwf_plan_dft_r2c_1d(n, b.data, c, FFTW_ESTIMATE); break;
-    case Kind::C2r: plan = fftwf_plan_dft_c2r_1d(n, c, b.data, FFTW_ESTIMATE); break;
+    case Kind::C2cFwd: plan = fftwf_plan_dft_1d(n, c, c, FFTW_FORWARD, flags); break;
+    case Kind::C2cInv: plan = fftwf_plan_dft_1d(n, c, c, FFTW_BACKWARD, flags); break;
+    case Kind::R2c: plan = fftwf_plan_dft_r2c_1d(n, b.data, c, flags); break;
+    case Kind::C2r: plan = fftwf_plan_dft_c2r_1d(n, c, b.data, flags); break;
   }
   b.restore();
   fftwf_execute(plan);
@@ -132,48 +136,61 @@ std::string name(const char* side, Kind k, int n = 0) {
   return buf;
 }
 
+// The sides of the comparison: ours, then FFTW with each plan.
+struct Side {
+  const char* name;
+  unsigned fftw_flags;  // unused for ours
+};
+constexpr Side kOurs{"four2", 0};
+constexpr Side kFftw[] = {{"fftw", FFTW_ESTIMATE}, {"fftw-measure", FFTW_MEASURE}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   for (Kind k : kKinds) {
-    for (const char* side : {"four2", "fftw"}) {
-      auto* b = benchmark::RegisterBenchmark(
-          name(side, k).c_str(), [k, side](benchmark::State& s) {
-            if (side[0] == 'f' && side[1] == 'o') {
-              bench_four2(s, k);
-            } else {
-              bench_fftw(s, k);
-            }
-          });
+    auto config = [](benchmark::internal::Benchmark* b) {
       b->RangeMultiplier(2)->Range(1 << kMinLog, 1 << kMaxLog)->UseManualTime();
       b->Unit(benchmark::kMicrosecond)->MinTime(0.1)->MinWarmUpTime(0.05);
       b->Repetitions(3)->ReportAggregatesOnly(false);
-    }
+    };
+    config(benchmark::RegisterBenchmark(name(kOurs.name, k).c_str(),
+                                        [k](benchmark::State& s) { bench_four2(s, k); }));
+    for (const Side& f : kFftw)
+      config(benchmark::RegisterBenchmark(
+          name(f.name, k).c_str(),
+          [k, flags = f.fftw_flags](benchmark::State& s) { bench_fftw(s, k, flags); }));
   }
   benchmark::Initialize(&argc, argv);
   Collecting reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  double worst = 0.0;
-  bool complete = true;
   std::vector<std::string> lines;
-  for (Kind k : kKinds) {
-    for (int l = kMinLog; l <= kMaxLog; ++l) {
-      const auto ours = reporter.seconds.find(name("four2", k, 1 << l));
-      const auto theirs = reporter.seconds.find(name("fftw", k, 1 << l));
-      if (ours == reporter.seconds.end() || theirs == reporter.seconds.end()) {
-        complete = false;
-        continue;
+  for (const Side& f : kFftw) {
+    double worst = 0.0;
+    bool complete = true;
+    for (Kind k : kKinds) {
+      for (int l = kMinLog; l <= kMaxLog; ++l) {
+        const auto ours = reporter.seconds.find(name(kOurs.name, k, 1 << l));
+        const auto theirs = reporter.seconds.find(name(f.name, k, 1 << l));
+        if (ours == reporter.seconds.end() || theirs == reporter.seconds.end()) {
+          complete = false;
+          continue;
+        }
+        const double ratio = ours->second / theirs->second;
+        if (l >= kWorstFromLog) worst = std::max(worst, ratio);
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "RATIO four2/%s-%s-%d %.2f target %.1f", f.name,
+                      kind_name(k), 1 << l, ratio, kTarget);
+        lines.push_back(buf);
       }
-      const double ratio = ours->second / theirs->second;
-      if (l >= kWorstFromLog) worst = std::max(worst, ratio);
+    }
+    if (complete) {
       char buf[128];
-      std::snprintf(buf, sizeof buf, "RATIO four2/fftw-%s-%d %.2f target %.1f", kind_name(k),
-                    1 << l, ratio, kTarget);
+      std::snprintf(buf, sizeof buf, "RATIO four2/%s-worst %.2f target %.1f", f.name, worst,
+                    kTarget);
       lines.push_back(buf);
     }
   }
   for (const std::string& s : lines) std::printf("%s\n", s.c_str());
-  if (complete) std::printf("RATIO four2/fftw-worst %.2f target %.1f\n", worst, kTarget);
   return 0;
 }

@@ -1,10 +1,15 @@
 // Sparse multifrontal solution (MADDEM + MSOLVE, solver code 2) of 200 six-DOF nodes, each
 // coupled to its two neighbours and every tenth to a common hub, against LAPACK's dense dsysv
-// on the same matrix (assembled densely from the same element matrices).
+// on the same matrix (assembled densely from the same element matrices) and against CHOLMOD's
+// sparse Cholesky factorisation and solve (assembled into its fixed pattern, ordered and
+// analysed once outside the timing, as MPRASS prepares ours once).
 #include <benchmark/benchmark.h>
+#include <cholmod.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -76,12 +81,12 @@ Structure& structure() {
   return s;
 }
 
-void BM_SparseMsolve(benchmark::State& state) {
-  Structure& s = structure();
-  const int32_t neq = s.mpar[10];
-  std::vector<double> sm(s.mpar[11]), rw(s.mpar[11]), b(neq);
-  const double tol[3] = {1e-12, 0, 0};
-  for (auto _ : state) {
+// Our assembly and solution into `b` (equation order); false when MSOLVE fails.
+struct OurSolve {
+  explicit OurSolve(Structure& s) : s(s), sm(s.mpar[11]), rw(s.mpar[11]), b(s.mpar[10]) {}
+  bool run() {
+    const int32_t neq = s.mpar[10];
+    const double tol[3] = {1e-12, 0, 0};
     std::fill(sm.begin(), sm.end(), 0.0);
     int32_t ierr = 0, ifail = 0, ifact = 0;
     for (int32_t e = 1; e <= s.mpar[1]; ++e)
@@ -92,8 +97,19 @@ void BM_SparseMsolve(benchmark::State& state) {
     double ratio = 0, logdet = 0;
     vork::MSOLVE(2, 3, s.w.data(), ifail, sm.data(), b.data(), rw.data(), tol, neq, neq, 1, ifact,
                  ratio, logdet, 0, ierr);
-    if (ierr != 0) state.SkipWithError("MSOLVE failed");
-    benchmark::DoNotOptimize(b.data());
+    return ierr == 0;
+  }
+  // The solution at degree of freedom d (0-based).
+  double x(int d) const { return b[s.meqn[d] - 1]; }
+  Structure& s;
+  std::vector<double> sm, rw, b;
+};
+
+void BM_SparseMsolve(benchmark::State& state) {
+  OurSolve ours(structure());
+  for (auto _ : state) {
+    if (!ours.run()) state.SkipWithError("MSOLVE failed");
+    benchmark::DoNotOptimize(ours.b.data());
   }
 }
 BENCHMARK(BM_SparseMsolve)->Unit(benchmark::kMillisecond);
@@ -127,9 +143,103 @@ void BM_LapackDsysv(benchmark::State& state) {
 }
 BENCHMARK(BM_LapackDsysv)->Unit(benchmark::kMillisecond);
 
+// The lower triangle of the matrix in CHOLMOD's compressed columns, with the place in it of
+// every element-matrix entry on or below the diagonal (-1 above it).
+struct CholmodSystem {
+  CholmodSystem(Structure& s, int supernodal) : s(s) {
+    const int n = kNodes * kDof;
+    cholmod_start(&c);
+    c.supernodal = supernodal;
+    std::map<std::pair<int, int>, int> entries;  // (column, row) -> place, in column order
+    auto global = [&](size_t e, int i) {
+      const int node = i < kDof ? s.pairs[e].first : s.pairs[e].second;
+      return (node - 1) * kDof + i % kDof;
+    };
+    for (size_t e = 0; e < s.pairs.size(); ++e)
+      for (int jj = 0; jj < kNe; ++jj)
+        for (int ii = 0; ii < kNe; ++ii)
+          if (global(e, ii) >= global(e, jj)) entries[{global(e, jj), global(e, ii)}] = 0;
+    a = cholmod_allocate_sparse(n, n, entries.size(), 1, 1, -1, CHOLMOD_REAL, &c);
+    auto* ap = static_cast<int*>(a->p);
+    auto* ai = static_cast<int*>(a->i);
+    int k = 0;
+    for (auto& [cr, slot] : entries) {
+      slot = k;
+      ai[k++] = cr.second;
+      ap[cr.first + 1] = k;
+    }
+    for (int j = 1; j <= n; ++j) ap[j] = std::max(ap[j], ap[j - 1]);
+    for (size_t e = 0; e < s.pairs.size(); ++e)
+      for (int jj = 0; jj < kNe; ++jj)
+        for (int ii = 0; ii < kNe; ++ii) {
+          const int gi = global(e, ii), gj = global(e, jj);
+          place.push_back(gi >= gj ? entries[{gj, gi}] : -1);
+        }
+    b = cholmod_allocate_dense(n, 1, n, CHOLMOD_REAL, &c);
+    l = cholmod_analyze(a, &c);
+  }
+  ~CholmodSystem() {
+    cholmod_free_factor(&l, &c);
+    cholmod_free_sparse(&a, &c);
+    cholmod_free_dense(&b, &c);
+    cholmod_free_dense(&x, &c);
+    cholmod_free_dense(&y, &c);
+    cholmod_free_dense(&e, &c);
+    cholmod_finish(&c);
+  }
+  bool run() {
+    auto* ax = static_cast<double*>(a->x);
+    std::fill(ax, ax + a->nzmax, 0.0);
+    size_t k = 0;
+    for (const auto& m : s.em)
+      for (int q = 0; q < kNe * kNe; ++q, ++k)
+        if (place[k] >= 0) ax[place[k]] += m[q];
+    std::copy(s.load.begin(), s.load.end(), static_cast<double*>(b->x));
+    return cholmod_factorize(a, l, &c) && c.status == CHOLMOD_OK &&
+           cholmod_solve2(CHOLMOD_A, l, b, nullptr, &x, nullptr, &y, &e, &c);
+  }
+  Structure& s;
+  cholmod_common c;
+  cholmod_sparse* a = nullptr;
+  cholmod_factor* l = nullptr;
+  cholmod_dense *b = nullptr, *x = nullptr, *y = nullptr, *e = nullptr;
+  std::vector<int> place;
+};
+
+// CHOLMOD's factorisation as it chooses it for this matrix (supernodal or simplicial), then
+// each of the two forced; the solution is held against ours once.
+void BM_Cholmod(benchmark::State& state) {
+  CholmodSystem ch(structure(), static_cast<int>(state.range(0)));
+  OurSolve ours(structure());
+  if (!ch.run() || !ours.run()) {
+    state.SkipWithError("solution failed");
+    return;
+  }
+  double diff = 0, norm = 0;
+  for (int d = 0; d < kNodes * kDof; ++d) {
+    diff = std::max(diff, std::fabs(static_cast<double*>(ch.x->x)[d] - ours.x(d)));
+    norm = std::max(norm, std::fabs(ours.x(d)));
+  }
+  if (!(diff <= 1e-9 * norm)) {
+    state.SkipWithError("CHOLMOD and MSOLVE solutions differ");
+    return;
+  }
+  for (auto _ : state) {
+    if (!ch.run()) state.SkipWithError("CHOLMOD failed");
+    benchmark::DoNotOptimize(ch.x->x);
+  }
+}
+BENCHMARK(BM_Cholmod)
+    ->Arg(CHOLMOD_AUTO)
+    ->Arg(CHOLMOD_SIMPLICIAL)
+    ->Arg(CHOLMOD_SUPERNODAL)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return vork::bench::run_with_ratio(argc, argv, "BM_SparseMsolve", "BM_LapackDsysv",
-                                     "sparse/dsysv-200x6-hub", 0.2);
+  return vork::bench::run_with_ratios(
+      argc, argv,
+      {{"BM_SparseMsolve", "BM_LapackDsysv", "sparse/dsysv-200x6-hub", 0.2},
+       {"BM_SparseMsolve", "BM_Cholmod", "sparse/cholmod", 2}});
 }

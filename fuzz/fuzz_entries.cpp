@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "frame/initial_condition.h"
 #include "frame/namespaces.h"
 #include "platform/fio/fio.h"
+#include "platform/gpgs/display_list.h"
 #include "platform/process/runtime.h"
 #include "qob/database.h"
 
@@ -223,6 +226,116 @@ int ns_load(const uint8_t* data, std::size_t size) {
   std::vector<int32_t> again(static_cast<std::size_t>(len));
   NS_SAVE(again.data(), ierr);
   require(ierr == 0 && again == saved);
+  return 0;
+}
+
+namespace {
+
+bool same_picture(const gpgs::Picture& a, const gpgs::Picture& b) {
+  if (a.number != b.number || a.device != b.device || a.landscape != b.landscape ||
+      !std::equal(a.window, a.window + 4, b.window) || !std::equal(a.area, a.area + 4, b.area) ||
+      a.elements.size() != b.elements.size())
+    return false;
+  for (std::size_t i = 0; i < a.elements.size(); ++i) {
+    const gpgs::Element& e = a.elements[i];
+    const gpgs::Element& f = b.elements[i];
+    if (e.kind != f.kind) return false;
+    if (e.kind == gpgs::Element::kLine) {
+      const gpgs::Polyline &l = e.line, &m = f.line;
+      if (l.colour != m.colour || l.line_type != m.line_type || l.width != m.width ||
+          l.filled != m.filled || l.xy != m.xy)
+        return false;
+    } else {
+      const gpgs::Text &t = e.text, &u = f.text;
+      if (t.colour != u.colour || t.x != u.x || t.y != u.y || t.width != u.width ||
+          t.height != u.height || t.angle != u.angle || t.slant != u.slant || t.font != u.font ||
+          t.s != u.s)
+        return false;
+    }
+  }
+  return true;
+}
+
+// The pictures of the pages in order, page by page; pages without a picture leave no trace in a
+// plot file written again.
+bool same_pages(const std::vector<gpgs::Page>& a, const std::vector<gpgs::Page>& b) {
+  auto next = [](const std::vector<gpgs::Page>& p, std::size_t i) {
+    while (i < p.size() && p[i].pictures.empty()) ++i;
+    return i;
+  };
+  std::size_t i = next(a, 0), j = next(b, 0);
+  for (; i < a.size() && j < b.size(); i = next(a, i + 1), j = next(b, j + 1)) {
+    const auto &x = a[i].pictures, &y = b[j].pictures;
+    if (x.size() != y.size()) return false;
+    for (std::size_t k = 0; k < x.size(); ++k)
+      if (!same_picture(x[k], y[k])) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
+// Pixels per centimetre of paper that draw a page within about 64 pixels along its longer side:
+// a window from 5 units across is in centimetres, a smaller one is drawn on a sheet 29.7 cm
+// across (platform/gpgs/README.md).
+double small_raster(const gpgs::Page& page) {
+  float s[4];
+  gpgs::page_surface(page, s);
+  const double ext = std::max(std::fabs(double{s[1]} - s[0]), std::fabs(double{s[3]} - s[2]));
+  return 64.0 / (ext >= 5.0 ? ext : 29.7);
+}
+
+}  // namespace
+
+int plot_file(const uint8_t* data, std::size_t size) {
+  const std::string path = scratch_path("plot.plt");
+  const std::string again = scratch_path("plot-again.plt");
+  const std::string ps = scratch_path("plot.ps");
+  const std::string svg = scratch_path("plot.svg");
+  Scratch scratch{{path, again, ps, svg}};
+  write_bytes(path, data, size);
+  std::vector<gpgs::Page> pages;
+  std::string error;
+  const bool read = gpgs::read_metafile(path, pages, error);
+  require(read || !error.empty());
+  bool pictures = false;
+  for (const gpgs::Page& p : pages) pictures = pictures || !p.pictures.empty();
+  if (read && pictures) {
+    // Written out again, the file reads back the same pictures.
+    std::remove(again.c_str());
+    require(gpgs::render_pages(pages, again, gpgs::Format::kMeta, error));
+    std::vector<gpgs::Page> back;
+    require(gpgs::read_metafile(again, back, error));
+    require(same_pages(pages, back));
+    // Every renderer draws it, or says why not.
+    for (const char* out : {ps.c_str(), svg.c_str()}) {
+      error.clear();
+      if (!gpgs::render_metafile(path, out, 1, error)) require(!error.empty());
+    }
+    error.clear();
+    if (!gpgs::render_pages(pages, ps, gpgs::Format::kPostScript, error)) require(!error.empty());
+    for (std::size_t i = 0; i < pages.size() && i < 4; ++i) {
+      int w = 0, h = 0;
+      std::vector<uint32_t> px;
+      gpgs::render_pixels(pages[i], small_raster(pages[i]), w, h, px);
+      require(w >= 1 && h >= 1 && px.size() == static_cast<std::size_t>(w) * h);
+    }
+  }
+  // A later run appends a picture to a file that begins as a plot file; one that read before
+  // reads again afterwards, with that picture last.
+  gpgs::Picture pic;
+  pic.number = 7;
+  pic.device = 90;
+  gpgs::Element e;
+  e.line.xy = {0.5f, 0.25f, 1.0f, 0.75f};
+  pic.elements.push_back(e);
+  const bool plot = size >= 12 && std::equal(data, data + 12, "%GPGS-PLOT 1");
+  const bool appended = gpgs::append_picture(path, pic, true);
+  require(appended == (size == 0 || plot));
+  if (read && plot) {
+    std::vector<gpgs::Page> after;
+    require(gpgs::read_metafile(path, after, error));
+    require(!after.empty() && !after.back().pictures.empty() &&
+            same_picture(after.back().pictures.back(), pic));
+  }
   return 0;
 }
 

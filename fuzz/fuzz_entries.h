@@ -15,5 +15,8 @@ int card_reader(const uint8_t* data, std::size_t size);
 int load_mcm(const uint8_t* data, std::size_t size);
 // The bytes as little-endian words of a saved namespace array.
 int ns_load(const uint8_t* data, std::size_t size);
+// The bytes as a plot file of the graphics kit: read, written out again and read back the same,
+// drawn by every renderer, and appended to as a later run does.
+int plot_file(const uint8_t* data, std::size_t size);
 
 }  // namespace vork::fuzz

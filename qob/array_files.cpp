@@ -10,6 +10,7 @@
 
 namespace vork {
 
+using qob::lower_error_count;
 using qob::store_error;
 using qob::Store;
 
@@ -100,9 +101,10 @@ void transfer_words(int32_t unit, int32_t& record, int32_t* words, int32_t count
     status = -991;
     return;
   }
-  // The records of the block must all have numbers: a file address taken from a damaged file
-  // table can lie so close to the largest record number that the block would run past it.
-  if (record < 1 || int64_t{record} + records_for(count) - 1 > INT32_MAX) {
+  // The records of the block, and the record after it that the cursor moves on to, must all
+  // have numbers: a file address taken from a damaged file table can lie so close to the
+  // largest record number that the block would run past it.
+  if (record < 1 || int64_t{record} + records_for(count) > INT32_MAX) {
     status = -992;
     return;
   }
@@ -315,8 +317,8 @@ void DMS_SAVE_MCM(int32_t* mcm, int32_t unit, int32_t& record, int32_t label, in
   int32_t status = 0;
   DMS_WRITE_WORDS(unit, record, mcm, mcm[1], status);
   if (status != 0) {
-    --mcm[2];
-    --ierr;
+    lower_error_count(mcm[2]);
+    lower_error_count(ierr);
     DMS_FILE_ERROR(unit, record, mcm[3], status);
     store_error(mcm, ierr, 19, 6, 0, 0, label);
   }
@@ -326,8 +328,11 @@ namespace {
 
 // Header words 1, 2 and 6..10 of a saved control matrix: consistent with one NLA of at least 11,
 // a book-keeping of 3 NLA or 5 NLA words that fits the work array with one word to spare, and
-// a zero flag of 0 or 1.
+// a zero flag of 0 or 1. The error counter (word 3) only goes down from 0, one per error: a
+// positive one was never a store's, and one at the lowest int32 value (two thousand million
+// errors, which no run reports) is taken as damage too.
 bool header_ok(const int32_t* h, int32_t nwiwa) {
+  if (h[2] > 0 || h[2] == INT32_MIN) return false;
   const int64_t nla = h[5];
   if (nla < 11) return false;
   const int64_t n = h[1];
@@ -363,8 +368,8 @@ void DMS_LOAD_MCM(int32_t* iwa, int32_t nwiwa, int32_t unit, int32_t record, int
                   int32_t label, int32_t& ierr) {
   auto fail = [&](int32_t code) {
     DMS_ERROR(code, 6, 0, 0, label, lpu);
-    if (nwiwa >= 3) --iwa[2];
-    --ierr;
+    if (nwiwa >= 3) lower_error_count(iwa[2]);
+    lower_error_count(ierr);
   };
   if (nwiwa < 31) return fail(20);
   int32_t head[10];

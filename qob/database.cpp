@@ -176,7 +176,7 @@ void DMS_ERROR(int32_t code, int32_t v1, int32_t v2, int32_t v3, int32_t label, 
 
 void DMS_NAME_ERROR(int32_t code, FCStr name, int32_t value, int32_t count, int32_t label,
                     int32_t lpu, int32_t& errcnt) {
-  if (code < 50) --errcnt;
+  if (code < 50) qob::lower_error_count(errcnt);
   if (lpu <= 0) return;
   std::string a(name.view());
   if (count >= 1 && count < name.len()) a.resize(count);
@@ -275,8 +275,12 @@ namespace qob {
 void store_error(int32_t* mcm, int32_t& ierr, int32_t code, int32_t v1, int32_t v2, int32_t v3,
                  int32_t label) {
   DMS_ERROR(code, v1, v2, v3, label, mcm[3]);
-  --mcm[2];
-  --ierr;
+  lower_error_count(mcm[2]);
+  lower_error_count(ierr);
+}
+
+void lower_error_count(int32_t& counter) {
+  if (counter > INT32_MIN) --counter;
 }
 
 int32_t clamp32(int64_t v) {

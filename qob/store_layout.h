@@ -36,6 +36,9 @@ class StoreView {
 using Store = StoreView<int32_t>;
 using ConstStore = StoreView<const int32_t>;
 
+// Lowers an error counter (MCM(3) or IERR) by one. A counter at the lowest int32 value stays
+// there: the count is of errors reported, and a damaged store must not wrap it to positive.
+void lower_error_count(int32_t& counter);
 // Writes the store message of `code`, lowers MCM(3) and IERR by one.
 void store_error(int32_t* mcm, int32_t& ierr, int32_t code, int32_t v1, int32_t v2, int32_t v3,
                  int32_t label);

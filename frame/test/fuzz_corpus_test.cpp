@@ -29,6 +29,7 @@ void replay(const std::string& target, int (*entry)(const uint8_t*, std::size_t)
 TEST(FuzzCorpus, CardReader) { replay("card_reader", fuzz::card_reader); }
 TEST(FuzzCorpus, LoadMcm) { replay("load_mcm", fuzz::load_mcm); }
 TEST(FuzzCorpus, NsLoad) { replay("ns_load", fuzz::ns_load); }
+TEST(FuzzCorpus, PlotFile) { replay("plot_file", fuzz::plot_file); }
 
 }  // namespace
 }  // namespace vork

@@ -191,6 +191,20 @@ TEST_F(InitialCondition, DamagedFilesAreRefused) {
   EXPECT_EQ(ierr_, -1);
   EXPECT_NE(print().find("     Error during transfer of array number    13\n"), std::string::npos);
   fio::close(GET_INSTALL_PARAM(41));
+  // A control matrix whose error counter is at the lowest int32 value: refused on loading.
+  write_initial_condition("ini-TEST-A1.qob");
+  bytes = testing::read_file(dir_ / "ini-TEST-A1.qob");
+  const int32_t lowest = INT32_MIN;
+  fio::words_to_le(&lowest, 1, reinterpret_cast<unsigned char*>(bytes.data()) + 2 * 4);
+  testing::write_file(dir_ / "ini-TEST-A1.qob", bytes);
+  std::size_t before = print().size();
+  read();
+  EXPECT_EQ(ierr_, -1);
+  EXPECT_NE(print().find("     Incorrect control data (MCM) retrieved from file\n"
+                         "     Detected by a DMS-routine called with label   200\n",
+                         before),
+            std::string::npos);
+  fio::close(GET_INSTALL_PARAM(41));
   // Not a data-base file at all.
   testing::write_file(dir_ / "ini-TEST-A1.qob", std::string(4096, 'x'));
   read();

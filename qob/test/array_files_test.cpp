@@ -242,13 +242,19 @@ TEST(ArrayFiles, WordTransferRefusalsAndTheirMessage) {
   rec = 0;
   DMS_WRITE_WORDS(7, rec, words, 3, st);
   EXPECT_EQ(st, -992);
-  // A block whose records would run past the largest record number is refused before any
-  // transfer; one that ends on it is attempted (and fails here only because unit 7 is closed).
+  // A block whose records, or the record the cursor moves on to after it, would run past the
+  // largest record number is refused before any transfer; one that ends just before it is
+  // attempted (and fails here only because unit 7 is closed).
   std::vector<int32_t> block(129, 0);
-  rec = INT32_MAX;
+  rec = INT32_MAX - 1;
   DMS_WRITE_WORDS(7, rec, block.data(), 129, st);
   EXPECT_EQ(st, -992);
+  EXPECT_EQ(rec, INT32_MAX - 1);
+  rec = INT32_MAX;
+  DMS_WRITE_WORDS(7, rec, block.data(), 128, st);
+  EXPECT_EQ(st, -992);
   EXPECT_EQ(rec, INT32_MAX);
+  rec = INT32_MAX - 1;
   DMS_WRITE_WORDS(7, rec, block.data(), 128, st);
   EXPECT_EQ(st, -fio::kNotConnected);
   rec = 3;
@@ -306,25 +312,30 @@ TEST(ArrayFiles, DamagedControlMatrixIsRefused) {
   auto set_word = [](std::string& b, int64_t k, int32_t v) {
     fio::words_to_le(&v, 1, reinterpret_cast<unsigned char*>(b.data()) + (k - 1) * 4);
   };
+  // The saved error counter of the good file is 0; a refusal lowers the one taken from the file,
+  // never below the lowest int32 value.
   struct Case {
     const char* what;
     int32_t word;
     int32_t value;
     int32_t nwiwa;
     int32_t code;
+    int32_t counter;  // word 3 after the refusal
   };
   const Case cases[] = {
-      {"book-keeping of 29 words", 2, 29, 9000, 20},
-      {"book-keeping above 7 NLA", 2, 7001, 9000, 20},
-      {"wrong first word", 1, 1999, 9000, 20},
-      {"huge NLA", 6, 1 << 30, 9000, 20},
-      {"negative words per element", 1000 + 11, -1, 9000, 20},
-      {"words per element above 10", 1000 + 11, 11, 9000, 20},
-      {"negative count", 11, -5, 9000, 20},
-      {"moved book-keeping pointer", 2000 + 7, 5, 9000, 20},
-      {"zero flag 7", 5, 7, 9000, 20},
-      {"work array too small", 0, 0, 5000, 20},
-      {"truncated", -1, 0, 9000, 19},
+      {"book-keeping of 29 words", 2, 29, 9000, 20, -1},
+      {"book-keeping above 7 NLA", 2, 7001, 9000, 20, -1},
+      {"wrong first word", 1, 1999, 9000, 20, -1},
+      {"huge NLA", 6, 1 << 30, 9000, 20, -1},
+      {"negative words per element", 1000 + 11, -1, 9000, 20, -1},
+      {"words per element above 10", 1000 + 11, 11, 9000, 20, -1},
+      {"negative count", 11, -5, 9000, 20, -1},
+      {"moved book-keeping pointer", 2000 + 7, 5, 9000, 20, -1},
+      {"zero flag 7", 5, 7, 9000, 20, -1},
+      {"error counter at the lowest int32", 3, INT32_MIN, 9000, 20, INT32_MIN},
+      {"positive error counter", 3, 1, 9000, 20, 0},
+      {"work array too small", 0, 0, 5000, 20, -1},
+      {"truncated", -1, 0, 9000, 19, -1},
   };
   for (const Case& c : cases) {
     std::string b = good;
@@ -334,16 +345,22 @@ TEST(ArrayFiles, DamagedControlMatrixIsRefused) {
     open_direct("bad.qob", fio::Status::Old);
     std::vector<int32_t> w(static_cast<std::size_t>(c.nwiwa), 0);
     int32_t ierr = 0;
+    const std::size_t before = rt().captured().size();
     DMS_LOAD_MCM(w.data(), c.nwiwa, kUnit, 1, kOut, 200, ierr);
     EXPECT_EQ(ierr, -1) << c.what;
+    EXPECT_EQ(w[2], c.counter) << c.what;
+    const std::string o = rt().captured().substr(before);
+    const std::string message = c.code == 20
+                                    ? "     Incorrect control data (MCM) retrieved from file\n"
+                                    : "     Error during transfer of array number     6\n";
+    EXPECT_NE(o.find(message + "     Detected by a DMS-routine called with label   200\n"),
+              std::string::npos)
+        << c.what;
+    if (c.code == 19) {
+      EXPECT_NE(o.find("     FILE UNIT   16  (AT ADDRESS     1  )\n"), std::string::npos);
+    }
     fio::close(kUnit);
   }
-  const std::string o = rt().captured();
-  EXPECT_NE(o.find("     Incorrect control data (MCM) retrieved from file\n"
-                   "     Detected by a DMS-routine called with label   200\n"),
-            std::string::npos);
-  EXPECT_NE(o.find("     FILE UNIT   16  (AT ADDRESS     1  )\n"), std::string::npos);
-  EXPECT_NE(o.find("     Error during transfer of array number     6\n"), std::string::npos);
 }
 
 TEST(ArrayFiles, HugeCountsFailOnReadingNotOnTheWorkArray) {

@@ -88,6 +88,15 @@ TEST(Database, DefinitionErrorsInOrder) {
     EXPECT_EQ(s.ierr, before - 1) << c.code;
   }
   EXPECT_EQ(s.w(3), -5);
+  // A counter at the bottom of the int32 range stays there, the status too (no wrap to positive).
+  s.w(3) = INT32_MIN;
+  s.ierr = INT32_MIN;
+  DMS_DEFINE(s.m(), 10, 1, 1, 56, s.ierr);
+  char name[8];
+  int32_t count = 0;
+  DMS_NAME_TEXT(s.m(), 36010000, 0, 57, FStr(name, 8), count);  // pair 01: corrupt
+  EXPECT_EQ(s.w(3), INT32_MIN);
+  EXPECT_EQ(s.ierr, INT32_MIN);
   int32_t p;
   s.ierr = 0;
   DMS_DEFINE(s.m(), 11, 3, 1, 1, s.ierr);
