@@ -42,6 +42,23 @@ void DUMP_DOUBLE_ARRAY(FCStr name, const double* values, int32_t n, int32_t lpu,
 void DUMP_COMPLEX_ARRAY(FCStr name, const float* values, int32_t n, int32_t lpu, int32_t& ierr);
 void MODULE_COMPLETED_BANNER(FCStr module, int32_t lpu);
 
+// The one line of a traced routine after a call that can fail: when IERR is negative, writes
+// the error trace of `name` at `label` and returns true, so that the caller returns at once.
+// A warning (IERR > 0) goes on untraced.
+inline bool traced_failure(FCStr name, int32_t label, int32_t lpu, int32_t& ierr) {
+  if (ierr >= 0) return false;
+  TRACE_ERROR_RETURN(name, label, lpu, ierr);
+  return true;
+}
+
+// A status of a routine that does not trace (an I/O status, a store status) taken over as IERR
+// when it is negative; returns true then, so that the caller returns at once.
+inline bool failed_with(int32_t status, int32_t& ierr) {
+  if (status >= 0) return false;
+  ierr = status;
+  return true;
+}
+
 // Writes the entry line when `level` >= 1 and the exit line on every return path. The lines
 // show six characters of the name, which the scope keeps a copy of, so a temporary name is safe.
 class TestPrintScope {
