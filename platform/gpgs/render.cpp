@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/gpgs/display_list.h"
 
@@ -75,6 +76,55 @@ void release_font_caches_at_exit() {
   (void)registered;
 }
 
+// Clips the segment (x0, y0)-(x1, y1) to the box [lo, hi] in both directions (Liang-Barsky);
+// false when no part of it lies inside.
+bool clip_segment(double& x0, double& y0, double& x1, double& y1, double lo_x, double lo_y,
+                  double hi_x, double hi_y) {
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - lo_x, hi_x - x0, y0 - lo_y, hi_y - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+  }
+  x1 = x0 + t1 * dx;
+  y1 = y0 + t1 * dy;
+  x0 += t0 * dx;
+  y0 += t0 * dy;
+  return true;
+}
+
+// A dashed line is cut into dashes along its whole length, seen or not, so that a point far
+// off the page (a damaged plot file, a curve value of 1E30) would take the renderer minutes.
+// Its segments are clipped to a box a hundred pages wide around the page first: what lies
+// beyond is never seen, and a line within it keeps its dash pattern exactly.
+void dashed_path(cairo_t* cr, const std::vector<double>& xy, double width, double height) {
+  const double m = 100.0 * std::max(width, height);
+  bool pen_down = false;
+  for (std::size_t i = 0; i + 3 < xy.size(); i += 2) {
+    double x0 = xy[i], y0 = xy[i + 1], x1 = xy[i + 2], y1 = xy[i + 3];
+    const bool inside_from = x0 >= -m && x0 <= width + m && y0 >= -m && y0 <= height + m;
+    if (!clip_segment(x0, y0, x1, y1, -m, -m, width + m, height + m)) {
+      pen_down = false;
+      continue;
+    }
+    if (!pen_down || !inside_from) cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    pen_down = x1 == xy[i + 2] && y1 == xy[i + 3];
+  }
+}
+
 // Draws a page on a cairo context whose user space is the device's (pixels or points);
 // `k` device units per page unit; the page surface `s`; lines at least `min_line` device units
 // wide (a raster needs more than a pixel to show a thin line in full colour).
@@ -91,6 +141,7 @@ void draw_page(cairo_t* cr, const Page& page, const float s[4], double k, double
   const double cm = k / cm_per_unit(s);  // device units per centimetre of paper
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  std::vector<double> device_xy;
   for (const Picture& pic : page.pictures) {
     for (const Element& e : pic.elements) {
       if (e.kind == Element::kLine) {
@@ -100,6 +151,16 @@ void draw_page(cairo_t* cr, const Page& page, const float s[4], double k, double
         cairo_set_line_width(cr, std::max(l.width * cm, min_line * std::min(1.0f, l.width / 0.02f)));
         set_dash(cr, l.filled ? 1 : l.line_type, cm);
         cairo_new_path(cr);
+        if (!l.filled && l.line_type != 1 && l.xy.size() > 2) {
+          device_xy.clear();
+          for (std::size_t i = 0; i + 1 < l.xy.size(); i += 2) {
+            device_xy.push_back(X(l.xy[i]));
+            device_xy.push_back(Y(l.xy[i + 1]));
+          }
+          dashed_path(cr, device_xy, width, height);
+          cairo_stroke(cr);
+          continue;
+        }
         cairo_move_to(cr, X(l.xy[0]), Y(l.xy[1]));
         for (std::size_t i = 2; i + 1 < l.xy.size(); i += 2) cairo_line_to(cr, X(l.xy[i]), Y(l.xy[i + 1]));
         if (l.xy.size() == 2) cairo_line_to(cr, X(l.xy[0]), Y(l.xy[1]));

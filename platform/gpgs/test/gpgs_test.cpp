@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -534,6 +535,52 @@ TEST(GpgsText, TextEndsAtItsLengthOrAtTheEndMarkAndIsKeptInThePlotFile) {
   EXPECT_FLOAT_EQ(texts[0].y, 3);
   EXPECT_FLOAT_EQ(texts[0].width, 0.5f);
   EXPECT_FLOAT_EQ(texts[2].angle, 90);
+}
+
+}  // namespace
+}  // namespace vork::gpgs
+
+namespace vork::gpgs {
+namespace {
+
+// A dashed polyline that runs far off the page draws the same pixels as one that stops just
+// beyond the page edge, and is drawn at once: the part never seen is not cut into dashes.
+TEST(GpgsRender, DashedLineFarOffThePageDrawsItsVisiblePart) {
+  auto page_with = [](float far_x) {
+    Page page;
+    Picture pic;
+    pic.window[1] = 10.0f;
+    pic.window[3] = 10.0f;
+    Element e;
+    e.line.line_type = 5;  // dash-dot
+    e.line.width = 0.05f;
+    e.line.xy = {1.0f, 1.0f, 5.0f, 6.0f, far_x, 6.0f};
+    pic.elements.push_back(e);
+    page.pictures.push_back(pic);
+    return page;
+  };
+  auto pixels = [](const Page& page) {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    render_pixels(page, 8.0, w, h, px);
+    EXPECT_EQ(w, 80);
+    EXPECT_EQ(h, 80);
+    return px;
+  };
+  const std::vector<uint32_t> near = pixels(page_with(12.0f));
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<uint32_t> far = pixels(page_with(1.0e9f));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 2.0);
+  ASSERT_EQ(near.size(), far.size());
+  std::size_t differ = 0, inked = 0;
+  for (std::size_t i = 0; i < near.size(); ++i) {
+    differ += near[i] != far[i];
+    inked += near[i] != 0xFFFFFFu && near[i] != 0x00FFFFFFu;
+  }
+  EXPECT_GT(inked, 100u);
+  EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace
