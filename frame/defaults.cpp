@@ -1,5 +1,7 @@
 #include "frame/defaults.h"
 
+#include <string>
+
 #include "dialogue/tirs.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
@@ -8,6 +10,18 @@
 #include "qob/open_file_unit.h"
 
 namespace vork {
+
+namespace {
+
+bool has_control_character(FCStr text) {
+  for (const char c : text.view()) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 RunBatchFlags& run_batch_flags() { return rt().state<RunBatchFlags>(); }
 
@@ -41,6 +55,18 @@ void DEFLT(FStr sysid, FStr iniid, FStr batch_text1, FStr batch_text2, int32_t& 
     const int32_t st = fio::read_record(unit, fields[k]);
     if (st == fio::kEof) break;
     if (st != 0) {
+      read_error = true;
+      break;
+    }
+    // Lines 2 to 5 become parts of file names and are shown on the terminal: a control
+    // character there (a NUL would end the name early, an escape would reach the terminal) makes
+    // the line unreadable, like a read error.
+    if (k >= 1 && has_control_character(fields[k])) {
+      fields[k].fill();
+      fio::write_record(lpu, "");
+      fio::write_record(lpu, " *** ERROR ***  LINE " + std::to_string(k + 1) + " OF " +
+                                 kDefaultsFileName);
+      fio::write_record(lpu, "     HOLDS A CONTROL CHARACTER");
       read_error = true;
       break;
     }

@@ -28,7 +28,9 @@ inline constexpr char kDefaultsFileName[] = "VORK_DEF.DAT";
 
 // Reads the defaults file: line 1 "BATCH"/"batch" sets IBATCH 1; lines 2 and 3 the identifiers
 // (8 characters), lines 4 and 5 the two batch texts (72 characters, blanks squeezed). A missing
-// file gives blanks and no batch; a read error IERR -1 with the DEFLT trace on `lpu`.
+// file gives blanks and no batch; a read error IERR -1 with the DEFLT trace on `lpu`. A line 2 to
+// 5 holding a control character within its field is refused as unreadable: a message on `lpu`,
+// the field blank, the lines before it kept.
 void DEFLT(FStr sysid, FStr iniid, FStr batch_text1, FStr batch_text2, int32_t& ibatch,
            int32_t lpu, int32_t& ierr);
 

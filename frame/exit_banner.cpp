@@ -14,9 +14,10 @@ namespace vork {
 
 namespace {
 
-// Whether this run has already left the federation.
+// Whether this run has already left the federation, and whether the banner was written.
 struct ExitResignState {
   bool resigned = false;
+  bool banner_written = false;
 };
 
 void resign_once() {
@@ -57,12 +58,17 @@ std::vector<std::string> banner_lines(int32_t module, int32_t ierr) {
 
 void MODULE_EXIT_BANNER(int32_t module, int32_t /*ibatch*/, int32_t term_out, int32_t lpu,
                         int32_t ierr) {
-  const std::vector<std::string> lines = banner_lines(module, ierr);
-  for (const std::string& l : lines) fio::write_record(lpu, l);
-  if (!BatchModeFlag())
-    for (const std::string& l : lines) fio::write_record(term_out, l);
+  rt().state<ExitResignState>().banner_written = true;
+  write_exit_banner(module, ierr, lpu);
+  if (!BatchModeFlag()) write_exit_banner(module, ierr, term_out);
   resign_once();
 }
+
+void write_exit_banner(int32_t module, int32_t ierr, int32_t unit) {
+  for (const std::string& l : banner_lines(module, ierr)) fio::write_record(unit, l);
+}
+
+bool exit_banner_written() { return rt().state<ExitResignState>().banner_written; }
 
 int program_exit_status(int32_t ierr) { return ierr < 0 ? process::kErrorStop : 0; }
 

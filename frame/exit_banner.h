@@ -12,6 +12,14 @@ namespace vork {
 void MODULE_EXIT_BANNER(int32_t module, int32_t ibatch, int32_t term_out, int32_t lpu,
                         int32_t ierr);
 
+// The banner's lines on `unit` only: the box for module codes 1 to 4, then the end line that
+// belongs to `ierr`. The stop path writes them on the print file of a run that stopped
+// abnormally (program_frame.cpp).
+void write_exit_banner(int32_t module, int32_t ierr, int32_t unit);
+
+// Whether MODULE_EXIT_BANNER ran in this run.
+bool exit_banner_written();
+
 // The process exit status that belongs to a final IERR: 0 after a successful or warning
 // termination, non-zero after an error termination.
 int program_exit_status(int32_t ierr);

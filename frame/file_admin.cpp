@@ -181,13 +181,28 @@ void FILADM(int32_t module, int32_t mode, int32_t name_mode, int32_t kind, FCStr
       st.last_answer = answer;
       if (answer == 1) {
         label = 2050;
-        FText<19> question("Specify file name :");
-        ASK_TEXT(ifile, iresu, pair, question.s(), 1, file_name.len(), file_name, ierr);
-        if (ierr < 0) {
+        // The answer goes to a copy first: a name typed longer than its field is refused, not
+        // cut to another name, and the name offered stays as it was. In batch the refusal is
+        // the prompt's failure; at the terminal the question is asked again.
+        std::string typed(file_name.view());
+        const MessageUnits messages{lpu, term_out, terminal};
+        for (;;) {
+          FText<19> question("Specify file name :");
+          ASK_TEXT(ifile, iresu, pair, question.s(), 1, file_name.len(), FStr(typed), ierr);
+          if (ierr >= 0 && !fio::last_read_cut()) break;
+          if (ierr >= 0) {
+            messages.write("");
+            messages.write(" *** ERROR ***  NAME OF " + text);
+            messages.write("     IS LONGER THAN " + std::to_string(file_name.len()) +
+                           " CHARACTERS");
+            typed.assign(file_name.view());
+            if (ibatch == 0) continue;
+          }
           ierr = -1;
-          TRACE_ERROR_RETURN("FILADM", label, lpu, ierr);
+          TRACE_ERROR_RETURN("FILADM", label, messages.primary(), ierr);
           return;
         }
+        file_name.assign(FCStr(typed));
         int32_t n = file_name.len(), nout = 0;
         SQUEEZE_BLANKS(file_name, n, nout);
       }

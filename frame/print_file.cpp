@@ -88,6 +88,8 @@ void NEW_PAGE_CHECK(int32_t n) {
     p.line_counter += n;
     return;
   }
+  // Every finished page goes out to the file, so that a run that is killed keeps it.
+  if (p.page >= 1) fio::flush(p.lpu);
   p.page += 1;
   if (p.page >= 2) put(p.lpu, " \f");
   p.line_counter = int64_t{n} + 3 < p.lines_per_page ? n + 3 : p.lines_per_page;

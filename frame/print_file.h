@@ -28,7 +28,8 @@ struct PageState {
 // uncompleted: IERR -1 and the INIPAG trace.
 void INIPAG(int32_t module, int32_t* date_record, FStr date_text, int32_t lpu, int32_t& ierr);
 
-// The caller is about to write n lines: starts a new page first when they do not fit.
+// The caller is about to write n lines: starts a new page first when they do not fit. The pages
+// before a new one are written out to the file first.
 void NEW_PAGE_CHECK(int32_t n);
 
 // Writes the result-file header on `lpu`: with IFILE 2 or more the product banner, the title

@@ -1,11 +1,13 @@
 #include "frame/program_frame.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "dialogue/tirs.h"
 #include "frame/core/dates.h"
+#include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/exit_banner.h"
 #include "frame/startup.h"
@@ -14,8 +16,55 @@
 #include "platform/fio/parse.h"
 #include "platform/process/process.h"
 #include "platform/process/runtime.h"
+#include "platform/process/signals.h"
 
 namespace vork {
+
+namespace {
+
+// The run as the stop path sees it, from START_PROGRAM_RUN on.
+struct RunStopState {
+  bool started = false;
+  bool ending = false;  // END_PROGRAM_RUN: the driver wrote the run's end itself
+  int32_t module = 0;
+  int32_t lpu = 0;
+};
+
+// Why the run stops, after an empty record, in the words the terminal was given: what it showed
+// since the last read (the line reader giving up, a macro file that cannot be opened) without
+// the blank lines around it, else the signal or the end of the input that stopped it.
+std::vector<std::string> stop_reason() {
+  if (const int sig = process::stop_signal())
+    return {"", std::string(" *** RUN STOPPED BY SIGNAL ") + process::stop_signal_name(sig)};
+  const std::vector<std::string> shown = fio::console_lines_since_read();
+  auto blank = [](const std::string& line) {
+    return line.find_first_not_of(' ') == std::string::npos;
+  };
+  const auto first = std::find_if_not(shown.begin(), shown.end(), blank);
+  if (first == shown.end())
+    return {"", fio::last_read_hit_end() ? " *** RUN STOPPED AT THE END OF ITS INPUT"
+                                         : " *** RUN STOPPED"};
+  const auto last = std::find_if_not(shown.rbegin(), shown.rend(), blank).base();
+  std::vector<std::string> reason{""};
+  reason.insert(reason.end(), first, last);
+  return reason;
+}
+
+// A stop hook. A run that ends otherwise than through END_PROGRAM_RUN and before its exit
+// banner (STOP_PROGRAM of the dialogue, a stop signal, the card reader giving up) writes on its
+// print file why it stopped and the banner of an error termination, so that the print file of a
+// batch run tells as much as the terminal did. The export program has no banner: its reason only.
+void write_stop_record() {
+  RunStopState& st = rt().state<RunStopState>();
+  if (!st.started || st.ending || exit_banner_written()) return;
+  st.ending = true;
+  if (!fio::is_connected(st.lpu) || fio::name_of(st.lpu).empty()) return;
+  for (const std::string& line : stop_reason()) fio::write_record(st.lpu, line);
+  if (st.module != 5) write_exit_banner(st.module, -1, st.lpu);
+  fio::flush(st.lpu);
+}
+
+}  // namespace
 
 const FCStr* ProgramRun::name_views() {
   for (int32_t k = 0; k < kMaxTestPrintRoutines; ++k) views_[k] = names[k].cs();
@@ -25,6 +74,10 @@ const FCStr* ProgramRun::name_views() {
 bool START_PROGRAM_RUN(ProgramRun& run, int32_t module) {
   run.module = module;
   run.cpu_start = CPU_SECONDS_SINCE(0.0f);
+  process::catch_stop_signals();
+  RunStopState& stop_state = rt().state<RunStopState>();
+  stop_state = RunStopState{true, false, module, GET_INSTALL_PARAM(2)};
+  rt().add_stop_hook(&write_stop_record);
   register_exit_resign_hook();
   FStr name_views[kMaxTestPrintRoutines] = {
       run.names[0].s(), run.names[1].s(), run.names[2].s(), run.names[3].s(),
@@ -93,6 +146,8 @@ void RUN_EMPTY_MAIN_MENU(ProgramRun& run, FCStr driver, FCStr title) {
 }
 
 void WRITE_PRINT_FILE_NAME(const ProgramRun& run) {
+  // A print file that could not be opened has no name to show.
+  if (!fio::is_connected(run.lpu)) return;
   fio::write_record(run.term_out, "");
   fio::write_record(run.term_out, "     PRINT FILE IS :");
   fio::write_record(run.term_out, "     " + std::string(run.print_file_name.trimmed()));
@@ -130,6 +185,7 @@ bool CHECK_PRINT_FILE(ProgramRun& run) {
 }
 
 void END_PROGRAM_RUN(const ProgramRun& run) {
+  rt().state<RunStopState>().ending = true;
   const int status = print_file_flushed(run) ? program_exit_status(run.ierr) : process::kErrorStop;
   process::stop(status);
 }

@@ -51,7 +51,10 @@ struct ProgramRun {
 };
 
 // Runs INIMOD for `module`. Returns false when the run must end at once: the version option was
-// answered (ibatch 3, ierr 0) — the caller then stops without further output.
+// answered (ibatch 3, ierr 0) — the caller then stops without further output. Before INIMOD it
+// catches the stop signals (platform/process/signals.h) and makes the stop path write, on the
+// print file of a run that stops without END_PROGRAM_RUN, the reason and the exit banner of an
+// error termination.
 bool START_PROGRAM_RUN(ProgramRun& run, int32_t module);
 
 // Work-space words from VORK_MEM (megabytes; words = megabytes x 1,000,000 x 0.25, truncated):
@@ -68,7 +71,8 @@ bool ALLOCATE_WORK_SPACE(FCStr routine, int32_t words, WorkspaceBlock& block);
 // (end of batch input) sets run.ierr -1 with the trace of `driver`.
 void RUN_EMPTY_MAIN_MENU(ProgramRun& run, FCStr driver, FCStr title);
 
-// "PRINT FILE IS :" and the print-file name on the terminal after a blank line.
+// "PRINT FILE IS :" and the print-file name on the terminal after a blank line; nothing when the
+// print file could not be opened.
 void WRITE_PRINT_FILE_NAME(const ProgramRun& run);
 
 // Pushes what was written to the print file out to the file. When that fails (a full disk, a

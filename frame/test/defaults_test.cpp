@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "frame/defaults.h"
 #include "platform/testing/testing.h"
@@ -81,6 +82,50 @@ TEST(Defaults, UnreadableFileGivesNoBatch) {
   EXPECT_EQ(d.ibatch, 0);
   EXPECT_FALSE(BatchModeFlag());
   EXPECT_LE(d.ierr, 0);
+}
+
+// Lines 2 to 5 become file names and are shown on the terminal: a control character within the
+// field refuses the line as unreadable, with a message that does not repeat the raw bytes. The
+// lines before it stay; the line and those after it are blank and the run is not in batch. A
+// control character beyond the field is cut away with the rest of the line.
+TEST(Defaults, ControlCharactersAreRefused) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string content;
+    int line;  // refused line, 0: none
+    const char *sysid, *iniid, *text1;
+  } cases[] = {
+      {"\nTE\0ST\nA1\ncmd.bat\n"s, 2, "", "", ""},
+      {"\nTEST\nA\x1b[2J\ncmd.bat\n"s, 3, "TEST", "", ""},
+      {"\nTEST\nA\t1\n"s, 3, "TEST", "", ""},
+      {"\nTEST\nA1\ncmd\x7f.bat\n"s, 4, "TEST", "A1", ""},
+      {"BATCH\nTEST\nA1\n\nrun\x01.par\n"s, 5, "TEST", "A1", ""},
+      {"\nTESTTEST\x1b\nA1\ncmd.bat\n"s, 0, "TESTTEST", "A1", "cmd.bat"},
+  };
+  for (const Case& c : cases) {
+    ScopedRuntime rt;
+    TempDir dir;
+    testing::write_file(dir / "VORK_DEF.DAT", c.content);
+    Defaults d;
+    d.read();
+    EXPECT_EQ(d.sysid.trimmed(), c.sysid) << c.line;
+    EXPECT_EQ(d.iniid.trimmed(), c.iniid) << c.line;
+    EXPECT_EQ(d.text1.trimmed(), c.text1) << c.line;
+    EXPECT_EQ(d.text2.trimmed(), "") << c.line;
+    if (c.line == 0) {
+      EXPECT_EQ(d.ierr, 0);
+      EXPECT_TRUE(BatchModeFlag());
+      EXPECT_EQ(rt->captured(), "");
+      continue;
+    }
+    EXPECT_EQ(d.ierr, -1) << c.line;
+    EXPECT_FALSE(BatchModeFlag()) << c.line;
+    EXPECT_EQ(rt->captured(), "\n *** ERROR ***  LINE " + std::to_string(c.line) +
+                                  " OF VORK_DEF.DAT\n     HOLDS A CONTROL CHARACTER\n"
+                                  "\n *** ERROR RETURN FROM ROUTINE - DEFLT\n"
+ " *** AT OR NEAR LABEL 2000, IERR =   -1   ***\n\n")
+        << c.line;
+  }
 }
 
 }  // namespace

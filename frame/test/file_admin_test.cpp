@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "dialogue/tirs.h"
 #include "frame/defaults.h"
 #include "frame/file_admin.h"
 #include "frame/test/print_test_support.h"
+#include "frame/test/run_program.h"
 #include "platform/fio/fio.h"
 
 namespace vork {
@@ -105,6 +107,48 @@ TEST(FileAdmin, ChangedNameIsAskedAndSqueezed) {
             std::string::npos);
   EXPECT_NE(print.find(" *** ERROR RETURN FROM ROUTINE - FILADM\n *** AT OR NEAR LABEL 3000,"),
             std::string::npos);
+}
+
+// A typed name longer than the 60 columns of its field is refused, not cut to another name: at
+// the terminal the question comes again, in batch the prompt fails (label 2050). Trailing blanks
+// beyond the field are no part of the name. Nothing is created under a cut name.
+TEST(FileAdmin, TypedNameLongerThanItsFieldIsRefused) {
+  const std::string fits = std::string(56, 'a') + ".lis";  // 60 characters
+  const std::string longer = std::string(57, 'a') + ".lis";
+  const std::string refusal =
+      "\n *** ERROR ***  NAME OF PRINT FILE\n     IS LONGER THAN 60 CHARACTERS\n";
+  struct Case {
+    std::string answers;
+    int32_t ibatch;
+    std::string opened;  // "" when the call fails
+    bool refused;
+  } cases[] = {
+      {"y\n" + longer + "\nshort.lis\n", 0, "short.lis", true},
+      {"y\n" + fits + "\n", 0, fits, false},
+      {"y\n" + fits + "    \n", 0, fits, false},
+      {"y\n" + longer + "\nshort.lis\n", 1, "", true},
+  };
+  for (const Case& c : cases) {
+    ScopedRuntime rt(c.answers);
+    TempDir dir;
+    SET_TIRS_SWITCH(7, c.ibatch);
+    FText<60> name;
+    int32_t ifile = 3, iresu = 3, ierr = 0;
+    FILADM(2, 1, 1, kPrintFile, "TEST", "", name.s(), ifile, iresu, c.ibatch, 6, 4, ierr);
+    const std::string out = rt->captured();
+    EXPECT_EQ(out.find(refusal) != std::string::npos, c.refused) << c.answers << out;
+    if (c.opened.empty()) {
+      EXPECT_EQ(ierr, -1);
+      EXPECT_NE(out.find(" *** AT OR NEAR LABEL 2050,"), std::string::npos) << out;
+      EXPECT_EQ(name.trimmed(), "prs-TEST.lis");
+      EXPECT_TRUE(testing::files_here().empty());
+      continue;
+    }
+    EXPECT_EQ(ierr, 0) << c.answers;
+    EXPECT_EQ(name.trimmed(), c.opened);
+    fio::close(4);
+    EXPECT_EQ(testing::files_here(), std::vector<std::string>{c.opened}) << c.answers;
+  }
 }
 
 // The print file itself cannot be opened: the print unit has no file to take the messages, so

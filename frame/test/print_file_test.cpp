@@ -70,6 +70,23 @@ TEST(PrintFile, PagingCountersAndHeadingsMatchGolden) {
   EXPECT_EQ(pf.contents(), testing::read_file(testing::data_path("paging.lis")));
 }
 
+// Every finished page is on the file before the next one starts, so that a run that is killed
+// keeps it.
+TEST(PrintFile, FinishedPageIsWrittenOutBeforeTheNext) {
+  ScopedRuntime rt;
+  PrintFile pf;
+  start_pages(2, pf.unit());
+  NEW_PAGE_CHECK(5);
+  for (int k = 1; k <= 5; ++k) fio::write_record(pf.unit(), "body " + std::to_string(k));
+  NEW_PAGE_CHECK(60);
+  fio::write_record(pf.unit(), "on page 2");
+  const std::string on_disk = testing::read_file("print.lis");
+  const std::string whole = pf.contents();
+  EXPECT_TRUE(on_disk.ends_with("body 5\n")) << on_disk;
+  EXPECT_EQ(whole.substr(0, on_disk.size()), on_disk);
+  EXPECT_EQ(whole.substr(on_disk.size(), 3), " \f\n");
+}
+
 TEST(PrintFile, CounterAt55TakesFiveAndBreaksOnSix) {
   ScopedRuntime rt;
   PrintFile pf;

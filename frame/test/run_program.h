@@ -1,11 +1,15 @@
 // End-to-end test support: runs a program executable in the current working directory with its
-// standard input read from a text, and returns its exit status and everything it wrote.
+// standard input read from a text, and returns its exit status and everything it wrote; or starts
+// it on pipes, so that a test can answer its prompts, signal it or stop reading its output.
 #pragma once
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -86,5 +90,126 @@ inline void expect_version_line_only(const std::string& program,
     EXPECT_TRUE(files_here().empty()) << option;
   }
 }
+
+// A program running in the working directory with a pipe as its standard input and another as
+// its standard output and error. It starts with the four stop signals at their defaults, whatever
+// the test process inherited. A program still running at the end is killed.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& env = {}) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &old_pipe_);  // an answer to a program that ended
+    int in[2], out[2];
+    if (::pipe(in) != 0) return;
+    if (::pipe(out) != 0) {
+      ::close(in[0]);
+      ::close(in[1]);
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      ::dup2(out[1], 2);
+      for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+      for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(sig, SIG_DFL);
+      ::unsetenv("VORK_MEM");
+      for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    in_ = in[1];
+    out_ = out[0];
+  }
+  ~RunningProgram() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {in_, out_})
+      if (fd >= 0) ::close(fd);
+    ::sigaction(SIGPIPE, &old_pipe_, nullptr);
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // Reads its output until `text` appears after what earlier waits found; false when the output
+  // ends first or after `seconds`.
+  bool wait_for(const std::string& text, int seconds = 30) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+      const std::size_t at = output_.find(text, seen_);
+      if (at != std::string::npos) {
+        seen_ = at + text.size();
+        return true;
+      }
+      if (!read_some(until)) return false;
+    }
+  }
+  void answer(const std::string& text) {
+    [[maybe_unused]] ssize_t n = ::write(in_, text.data(), text.size());
+  }
+  void signal(int sig) {
+    if (pid_ > 0) ::kill(pid_, sig);
+  }
+  // Its input ends.
+  void close_input() {
+    ::close(in_);
+    in_ = -1;
+  }
+  // The reader of its output goes away, as "| head -c 100" does.
+  void close_output() {
+    ::close(out_);
+    out_ = -1;
+  }
+  // Reads the rest of its output and waits for it to end (killing it after `seconds`); its exit
+  // status, -1 when it did not exit.
+  int finish(int seconds = 30) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (out_ >= 0 && read_some(until)) {
+    }
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    for (;;) {
+      const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) break;
+      if (done < 0) return -1;
+      if (std::chrono::steady_clock::now() > until) ::kill(pid_, SIGKILL);
+      ::usleep(10000);
+    }
+    ended_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const std::string& output() const { return output_; }
+
+ private:
+  bool read_some(std::chrono::steady_clock::time_point until) {
+    if (out_ < 0) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{out_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    char buf[4096];
+    const ssize_t n = ::read(out_, buf, sizeof buf);
+    if (n <= 0) return false;
+    output_.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  bool ended_ = false;
+  std::string output_;
+  std::size_t seen_ = 0;
+  struct sigaction old_pipe_ {};
+};
 
 }  // namespace vork::testing

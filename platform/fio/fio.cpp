@@ -5,6 +5,17 @@
 // own offset never matters. A sequential unit keeps a read buffer and a write buffer; a
 // direct-access unit keeps one run of consecutive records not yet written out, so that a file
 // written record after record goes to the system in large writes.
+//
+// What an interrupted run must not lose:
+//  - before every read of the console (a prompt waits for an answer) every unit is written out,
+//    so the print file on disk holds every record written before the prompt;
+//  - every transfer is a safe point of the stop signals (platform/process/signals.h): a signal
+//    that came meanwhile ends the run there, through the stop path that flushes every unit;
+//  - the process's standard input is read here with read(2) after a poll that a stop signal
+//    wakes (std::cin would sleep in its read until the next line came);
+//  - a write that failed is remembered, so that a later flush still reports it.
+// A record read keeps only the characters its destination holds and passes over the rest of the
+// line without storing it, so a file without line ends costs no memory.
 #include "platform/fio/fio.h"
 
 #include <fcntl.h>
@@ -12,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +34,7 @@
 #include <vector>
 
 #include "platform/process/runtime.h"
+#include "platform/process/signals.h"
 
 namespace vork::fio {
 
@@ -33,6 +46,9 @@ constexpr std::size_t kDirectBuffer = 256 * 1024;
 constexpr int32_t kMaxRecordBytes = 1 << 28;
 // Record starts kept for backspace; older ones are found again by looking back in the file.
 constexpr std::size_t kMaxStarts = 8192;
+// Terminal lines kept for console_lines_since_read(), and the characters kept of each.
+constexpr std::size_t kConsoleTailLines = 20;
+constexpr std::size_t kConsoleTailColumns = 200;
 
 void note_start(std::vector<int64_t>& starts, int64_t start) {
   if (starts.size() >= kMaxStarts) starts.erase(starts.begin(), starts.begin() + kMaxStarts / 2);
@@ -46,6 +62,7 @@ struct Unit {
   OpenSpec spec;
   bool read_only = false;  // opened read-only (by request, or because writing was refused)
   bool write_only = false;
+  int32_t write_error = kOk;  // the first failed write of buffered data, kept for flush()
 
   // Sequential position and buffers. In writing mode the position is the end of the file plus
   // what waits in wbuf.
@@ -72,6 +89,36 @@ struct Unit {
 
 int32_t flush_unit(Unit& u);
 
+// The process's standard input as the unit table reads it (see read_stdin).
+struct StdinBuffer {
+  std::vector<char> buf;
+  std::size_t begin = 0, end = 0;
+};
+
+// What the terminal showed since the last formatted read, for the stop record of a run: a ring
+// of lines whose texts keep their capacity, so that a console write allocates nothing.
+struct ConsoleTail {
+  std::array<std::string, kConsoleTailLines> lines;
+  std::size_t first = 0, count = 0;
+  ConsoleTail() {
+    for (std::string& l : lines) l.reserve(kConsoleTailColumns);
+  }
+  void note(std::string_view text) {
+    std::string& slot = lines[(first + count) % kConsoleTailLines];
+    if (count < kConsoleTailLines)
+      ++count;
+    else
+      first = (first + 1) % kConsoleTailLines;
+    slot.assign(text.substr(0, kConsoleTailColumns));
+  }
+};
+
+// What the last sequential formatted read of any unit met.
+struct LastRead {
+  bool end_of_file = false;
+  bool cut = false;  // it passed over characters other than blanks (see LineReader)
+};
+
 struct UnitTable {
   UnitTable() { rt().add_stop_hook(&flush_all); }
   ~UnitTable() {
@@ -85,6 +132,9 @@ struct UnitTable {
   UnitTable(const UnitTable&) = delete;
   UnitTable& operator=(const UnitTable&) = delete;
   Unit units[kUnits + 1];
+  StdinBuffer stdin_buffer;
+  ConsoleTail console_tail;
+  LastRead last_read;
 };
 
 UnitTable& table() { return rt().state<UnitTable>(); }
@@ -144,11 +194,15 @@ int32_t flush_direct_run(Unit& u) {
 
 int32_t flush_unit(Unit& u) {
   if (!u.open()) return kOk;
-  if (u.spec.access == Access::Direct) return flush_direct_run(u);
-  if (u.wbuf.empty()) return kOk;
-  int32_t st = write_all(u.fd, u.wbuf.data(), u.wbuf.size(), u.size);
-  if (st == kOk) u.size += static_cast<int64_t>(u.wbuf.size());
-  u.wbuf.clear();
+  int32_t st = kOk;
+  if (u.spec.access == Access::Direct) {
+    st = flush_direct_run(u);
+  } else if (!u.wbuf.empty()) {
+    st = write_all(u.fd, u.wbuf.data(), u.wbuf.size(), u.size);
+    if (st == kOk) u.size += static_cast<int64_t>(u.wbuf.size());
+    u.wbuf.clear();
+  }
+  if (st != kOk && u.write_error == kOk) u.write_error = st;
   return st;
 }
 
@@ -207,14 +261,52 @@ int32_t seq_append(Unit& u, std::string_view text, bool line_end) {
   return st;
 }
 
+// One record as it is read: the characters that fit in `cap` are kept in `line`, the others
+// only counted, so that a line of any length costs no memory.
+struct LineReader {
+  std::string& line;
+  std::size_t cap;
+  int64_t length = 0;  // of the whole line
+  char last = 0;       // its last character
+  bool any = false;    // something was read, if only a line end
+  bool cut = false;    // characters other than blanks (or a CR) were passed over
+  void take(const char* b, std::size_t k) {
+    std::size_t kept = 0;
+    if (line.size() < cap) {
+      kept = std::min(k, cap - line.size());
+      line.append(b, kept);
+    }
+    for (std::size_t i = kept; i < k && !cut; ++i) cut = b[i] != ' ' && b[i] != '\r';
+    if (k > 0) last = b[k - 1];
+    length += static_cast<int64_t>(k);
+  }
+  // Takes what `b` holds up to the next line end; true when the line end was found. `used`
+  // receives the characters consumed, the line end included.
+  bool take_until_line_end(const char* b, std::size_t avail, std::size_t& used) {
+    const void* nl = std::memchr(b, '\n', avail);
+    const std::size_t k = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : avail;
+    take(b, k);
+    any = true;
+    used = k + (nl ? 1 : 0);
+    return nl != nullptr;
+  }
+  // kEof when nothing at all was read; one trailing CR is not part of the record.
+  int32_t finish() {
+    if (!any) return kEof;
+    if (length > 0 && last == '\r') {
+      if (static_cast<int64_t>(line.size()) == length) line.pop_back();
+      --length;
+    }
+    return kOk;
+  }
+};
+
 // Reads one line (without its line end) from a file unit; kEof at the end of the file.
-int32_t read_line(Unit& u, std::string& line) {
-  line.clear();
+int32_t read_line(Unit& u, LineReader& r) {
   int32_t st = end_writing(u);
   if (st != kOk) return st;
   if (u.rbuf.empty()) u.rbuf.resize(kSeqBuffer);
   const int64_t start = u.pos;
-  bool any = false;
   for (;;) {
     if (u.pos < u.rb_off || u.pos >= u.rb_off + static_cast<int64_t>(u.rb_len)) {
       ssize_t n = read_some(u.fd, u.rbuf.data(), u.rbuf.size(), u.pos);
@@ -225,39 +317,72 @@ int32_t read_line(Unit& u, std::string& line) {
     }
     const char* b = u.rbuf.data() + (u.pos - u.rb_off);
     const std::size_t avail = static_cast<std::size_t>(u.rb_off + static_cast<int64_t>(u.rb_len) - u.pos);
-    const void* nl = std::memchr(b, '\n', avail);
-    any = true;
-    if (nl) {
-      const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(nl) - b);
-      line.append(b, k);
-      u.pos += static_cast<int64_t>(k) + 1;
-      break;
-    }
-    line.append(b, avail);
-    u.pos += static_cast<int64_t>(avail);
+    std::size_t used = 0;
+    const bool end = r.take_until_line_end(b, avail, used);
+    u.pos += static_cast<int64_t>(used);
+    if (end) break;
   }
-  if (!any) {
+  st = r.finish();
+  if (st == kEof)
     u.at_eof = true;
-    return kEof;
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  note_start(u.starts, start);
-  return kOk;
+  else
+    note_start(u.starts, start);
+  return st;
 }
 
-int32_t read_console(std::string& line) {
-  std::istream& in = rt().in();
-  line.clear();
-  if (!std::getline(in, line)) {
-    if (in.bad()) return kIoError;
-    return line.empty() ? kEof : kOk;
+// The process's standard input, read with read(2) after wait_readable, so that a stop signal
+// wakes a prompt that waits for its answer.
+int32_t read_stdin(StdinBuffer& in, LineReader& r) {
+  if (in.buf.empty()) in.buf.resize(kSeqBuffer);
+  for (;;) {
+    if (in.begin < in.end) {
+      std::size_t used = 0;
+      const bool end = r.take_until_line_end(in.buf.data() + in.begin, in.end - in.begin, used);
+      in.begin += used;
+      if (end) break;
+      continue;
+    }
+    in.begin = in.end = 0;
+    if (!process::wait_readable(0)) {
+      process::stop_if_signalled();
+      continue;
+    }
+    const ssize_t n = ::read(0, in.buf.data(), in.buf.size());
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return kIoError;
+    }
+    if (n == 0) break;
+    in.end = static_cast<std::size_t>(n);
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return kOk;
+  return r.finish();
+}
+
+// Any other standard-input stream (a test's script), character by character.
+int32_t read_stream(std::istream& in, LineReader& r) {
+  std::streambuf* sb = in.rdbuf();
+  if (!sb) return kIoError;
+  for (;;) {
+    const int c = sb->sbumpc();
+    if (c == std::char_traits<char>::eof()) break;
+    r.any = true;
+    if (c == '\n') break;
+    const char ch = static_cast<char>(c);
+    r.take(&ch, 1);
+  }
+  return r.finish();
+}
+
+// A read of the console: a prompt waits here, so every unit is written out first.
+int32_t read_console(LineReader& r) {
+  flush_all();
+  Runtime& rtm = rt();
+  return rtm.in_is_process_stdin() ? read_stdin(table().stdin_buffer, r) : read_stream(rtm.in(), r);
 }
 
 // Checks for a sequential formatted transfer.
 int32_t check_seq(int32_t unit, Unit*& out, bool write) {
+  process::stop_if_signalled();
   if (!valid_unit(unit)) return kBadUnit;
   Unit& u = table().units[unit];
   out = &u;
@@ -271,6 +396,7 @@ int32_t check_seq(int32_t unit, Unit*& out, bool write) {
 }
 
 int32_t check_direct(int32_t unit, int32_t record, int32_t nbytes, Unit*& out) {
+  process::stop_if_signalled();
   if (!valid_unit(unit)) return kBadUnit;
   Unit& u = table().units[unit];
   out = &u;
@@ -384,6 +510,7 @@ int32_t close(int32_t unit, bool keep) {
     return kOk;
   }
   int32_t st = flush_unit(u);
+  if (st == kOk) st = u.write_error;
   if (::close(u.fd) != 0 && st == kOk) st = kIoError;
   if (!keep && !u.path.empty()) ::unlink(u.path.c_str());
   reset_unit(u);
@@ -402,11 +529,13 @@ void flush_all() {
 
 int32_t flush(int32_t unit) {
   if (!valid_unit(unit)) return kBadUnit;
-  if (unit == 5 || unit == 6) {
+  Unit& u = table().units[unit];
+  if (console_in(unit, u) || console_out(unit, u)) {
     rt().out().flush();
     return kOk;
   }
-  return flush_unit(table().units[unit]);
+  const int32_t st = flush_unit(u);
+  return st != kOk ? st : u.write_error;
 }
 
 bool is_connected(int32_t unit) {
@@ -512,29 +641,56 @@ int32_t seek_end(int32_t unit) {
   return st;
 }
 
-int32_t read_record(int32_t unit, FStr dst) {
+namespace {
+
+int32_t read_formatted(int32_t unit, std::string& line, std::size_t cap, int64_t* length) {
+  line.clear();
+  if (length) *length = 0;
   Unit* u = nullptr;
   int32_t st = check_seq(unit, u, false);
   if (st != kOk) return st;
   if (u->spec.form != Form::Formatted && u->open()) return kWrongAccess;
-  st = console_in(unit, *u) ? read_console(u->line) : read_line(*u, u->line);
-  if (st == kOk) dst.assign(FCStr(u->line));
+  UnitTable& t = table();
+  t.console_tail.count = 0;
+  LineReader r{line, cap};
+  st = console_in(unit, *u) ? read_console(r) : read_line(*u, r);
+  t.last_read = {st == kEof, st == kOk && r.cut};
+  if (length && st == kOk) *length = r.length;
   return st;
 }
 
-int32_t read_record(int32_t unit, std::string& line) {
-  Unit* u = nullptr;
-  int32_t st = check_seq(unit, u, false);
-  if (st != kOk) return st;
-  if (u->spec.form != Form::Formatted && u->open()) return kWrongAccess;
-  return console_in(unit, *u) ? read_console(line) : read_line(*u, line);
+}  // namespace
+
+int32_t read_record(int32_t unit, FStr dst, int64_t* length) {
+  if (!valid_unit(unit)) return kBadUnit;
+  std::string& line = table().units[unit].line;
+  const int32_t st = read_formatted(unit, line, dst.size(), length);
+  if (st == kOk) dst.assign(FCStr(line));
+  return st;
 }
+
+int32_t read_record(int32_t unit, std::string& line, int64_t* length) {
+  return read_formatted(unit, line, kMaxTextColumns, length);
+}
+
+std::vector<std::string> console_lines_since_read() {
+  const ConsoleTail& tail = table().console_tail;
+  std::vector<std::string> out;
+  for (std::size_t k = 0; k < tail.count; ++k)
+    out.push_back(tail.lines[(tail.first + k) % kConsoleTailLines]);
+  return out;
+}
+
+bool last_read_hit_end() { return table().last_read.end_of_file; }
+
+bool last_read_cut() { return table().last_read.cut; }
 
 int32_t write_record(int32_t unit, std::string_view text) {
   Unit* u = nullptr;
   int32_t st = check_seq(unit, u, true);
   if (st != kOk) return st;
   if (console_out(unit, *u)) {
+    table().console_tail.note(text);
     std::ostream& o = rt().out();
     o.write(text.data(), static_cast<std::streamsize>(text.size()));
     o.put('\n');
@@ -549,6 +705,7 @@ int32_t write_partial(int32_t unit, std::string_view text) {
   int32_t st = check_seq(unit, u, true);
   if (st != kOk) return st;
   if (console_out(unit, *u)) {
+    table().console_tail.note(text);
     std::ostream& o = rt().out();
     o.write(text.data(), static_cast<std::streamsize>(text.size()));
     o.flush();
@@ -566,6 +723,7 @@ int32_t write_unformatted(int32_t unit, const void* data, int32_t nbytes) {
 }
 
 int32_t write_unformatted(int32_t unit, const Piece* pieces, int32_t npieces) {
+  process::stop_if_signalled();
   if (!valid_unit(unit)) return kBadUnit;
   Unit& u = table().units[unit];
   if (!u.open()) return (unit == 5 || unit == 6) ? kWrongAccess : kNotConnected;
@@ -592,6 +750,7 @@ int32_t write_unformatted(int32_t unit, const Piece* pieces, int32_t npieces) {
 }
 
 int32_t read_unformatted(int32_t unit, void* data, int32_t nbytes, int32_t* record_bytes) {
+  process::stop_if_signalled();
   if (!valid_unit(unit)) return kBadUnit;
   Unit& u = table().units[unit];
   if (!u.open()) return (unit == 5 || unit == 6) ? kWrongAccess : kNotConnected;

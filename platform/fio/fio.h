@@ -3,9 +3,11 @@
 // (the codes below), so that callers can pass "minus the I/O status" on as the Parts do.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/fio/text.h"
 
@@ -62,7 +64,9 @@ void close_all();
 // Flushes every unit's buffers to the operating system.
 void flush_all();
 // Flushes one unit's buffers to the operating system; the status tells whether they could be
-// written (kOk for a unit that is not connected: it holds nothing).
+// written (kOk for a unit that is not connected: it holds nothing). A write of the unit that
+// failed earlier (a flush at a prompt, a full buffer) is reported here and by close() for as
+// long as the unit stays connected: the records it held are lost.
 int32_t flush(int32_t unit);
 
 bool is_connected(int32_t unit);
@@ -80,14 +84,31 @@ int32_t backspace(int32_t unit);
 int32_t seek_end(int32_t unit);
 
 // Sequential formatted records. The read fills `dst` cut or blank padded; one trailing CR
-// is stripped. Status -1 at end of file.
-int32_t read_record(int32_t unit, FStr dst);
-int32_t read_record(int32_t unit, std::string& line);
+// is stripped. Status -1 at end of file. Only the characters the destination holds are kept;
+// the rest of the line is passed over without being stored, however long it is (a file without
+// line ends). `length`, when given, receives the whole record's length in characters (without
+// the CR), so that a caller can tell a cut record. A read of the console (unit 5 while it is
+// standard input) first writes out every unit: a prompt is waiting for its answer.
+int32_t read_record(int32_t unit, FStr dst, int64_t* length = nullptr);
+// The std::string form keeps at most kMaxTextColumns characters of a record.
+inline constexpr std::size_t kMaxTextColumns = 32768;
+int32_t read_record(int32_t unit, std::string& line, int64_t* length = nullptr);
 // Writes one record (the text and a line end). A sequential write where records follow (after a
 // read, a rewind or a backspace) makes it the last record of the file.
 int32_t write_record(int32_t unit, std::string_view text);
 // Writes text without a line end (a prompt) and flushes.
 int32_t write_partial(int32_t unit, std::string_view text);
+
+// What the terminal showed since the last sequential formatted read of any unit: the records
+// and prompts written to standard output (unit 6 while it is the console), the last 20, each
+// cut to 200 characters. A run stopped right after a message (an input that ended, a macro file
+// that cannot be opened) finds its reason here, to copy it to the print file.
+std::vector<std::string> console_lines_since_read();
+// Whether that last read ended at the end of its file.
+bool last_read_hit_end();
+// Whether that last read passed over characters other than blanks that its destination could
+// not hold: a text typed longer than its field.
+bool last_read_cut();
 
 // Sequential unformatted records, laid out as Fortran run times do: a 4-byte little-endian
 // length, the bytes, the length again. A record may be gathered from several pieces.

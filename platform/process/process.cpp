@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 
 #include "platform/process/runtime.h"
+#include "platform/process/signals.h"
 
 namespace vork::process {
 
@@ -51,6 +53,8 @@ struct StopState {
 }  // namespace
 
 void stop(int status) {
+  // From here on a stop signal changes nothing: the flush below must not be cut short.
+  detail::begin_stop_signals();
   Runtime& r = rt();
   StopState& s = r.state<StopState>();
   if (!s.stopping) {
@@ -67,16 +71,39 @@ void stop(int status) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
-  if (r.throw_on_stop) throw StopRequested{status};
+  if (r.throw_on_stop) {
+    detail::end_stop_signals();  // the test's process goes on
+    throw StopRequested{status};
+  }
   std::_Exit(status);
 }
 
 int run_command(std::string_view command) {
   std::cout.flush();
   rt().out().flush();
+  // As system(3) does: while the command runs, Ctrl-C and Ctrl-\ at the terminal are meant for
+  // it (they reach the whole foreground group), not for this run; the child gets them back.
+  struct sigaction ignore {}, old_int {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+  struct Restore {
+    struct sigaction &i, &q;
+    ~Restore() {
+      sigaction(SIGINT, &i, nullptr);
+      sigaction(SIGQUIT, &q, nullptr);
+    }
+  } restore{old_int, old_quit};
   pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
+    // A caught signal is reset to its default by exec; an ignored one would stay ignored.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGINT, old_int.sa_handler == SIG_IGN ? &old_int : &dfl, nullptr);
+    sigaction(SIGQUIT, old_quit.sa_handler == SIG_IGN ? &old_quit : &dfl, nullptr);
     if (command.empty()) {
       const char* shell = std::getenv("SHELL");
       if (!shell || !*shell) shell = "/bin/sh";

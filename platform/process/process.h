@@ -25,7 +25,9 @@ std::tm local_time();
 // The single stop path: runs the runtime's stop hooks (resign from the federation, flush every
 // unit), flushes standard output and ends the process with `status`. Status 0 only after a
 // successful or warning termination; an error termination or an abnormal stop passes non-zero.
-// With rt().throw_on_stop it throws StopRequested instead of exiting.
+// The stop signals of signals.h come here too, at a safe point, with kAbnormalStop; once the
+// stop path runs they are ignored. With rt().throw_on_stop it throws StopRequested instead of
+// exiting.
 [[noreturn]] void stop(int status);
 
 // Exit status of an abnormal stop (STOP_PROGRAM, a dialogue that cannot go on).
@@ -34,7 +36,8 @@ constexpr int kAbnormalStop = 2;
 constexpr int kErrorStop = 1;
 
 // Runs `command` through "/bin/sh -c"; an empty command starts the user's $SHELL (else /bin/sh)
-// interactively. Returns the command's exit status, or -1 when it could not be started.
+// interactively. While it runs, SIGINT and SIGQUIT are ignored here, as system(3) does. Returns
+// the command's exit status, or -1 when it could not be started.
 int run_command(std::string_view command);
 
 }  // namespace vork::process

@@ -37,6 +37,8 @@ std::unique_ptr<Runtime> Runtime::scripted(std::string input, bool terminal) {
   return r;
 }
 
+bool Runtime::in_is_process_stdin() const { return in_ == &std::cin; }
+
 std::string Runtime::captured() const { return scripted_out_ ? scripted_out_->str() : std::string(); }
 
 void Runtime::set_input(std::string input) {

@@ -68,6 +68,9 @@ class Runtime {
   }
 
   std::istream& in() { return *in_; }
+  // Whether in() is the process's own standard input (descriptor 0), which the unit table then
+  // reads itself, so that a read waiting at a prompt can be woken by a stop signal.
+  bool in_is_process_stdin() const;
   std::ostream& out() { return *out_; }
   // Text written to standard output so far (scripted runtimes only).
   std::string captured() const;

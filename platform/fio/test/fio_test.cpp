@@ -2,11 +2,17 @@
 #include "platform/fio/fio.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/process/process.h"
@@ -411,6 +417,129 @@ TEST(FilesLifetime, LargeSequentialFileRoundTrip) {
   EXPECT_EQ(got, expect);
   EXPECT_EQ(close(73), kOk);
   EXPECT_EQ(read_file("big.txt"), expect);
+}
+
+// A prompt waits for its answer: every unit is written out before the console is read. A write
+// that fails there (a full disk) is not forgotten: the unit's flush and close report it.
+TEST_F(Files, ConsoleReadWritesOutEveryUnitAndKeepsWriteErrors) {
+  ASSERT_EQ(open(20, "print.lis", seq(Status::New)), kOk);
+  ASSERT_EQ(write_record(20, "before the prompt"), kOk);
+  ASSERT_EQ(open(21, "/dev/full", seq(Status::Old)), kOk);
+  ASSERT_EQ(write_record(21, "lost"), kOk);
+  std::string line;
+  ASSERT_EQ(read_record(5, line), kOk);
+  EXPECT_EQ(read_file("print.lis"), "before the prompt\n");
+  EXPECT_NE(flush(21), kOk);
+  EXPECT_NE(close(21), kOk);
+  EXPECT_EQ(close(20), kOk);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimit = false;  // the sanitizer reserves terabytes of address space
+#else
+constexpr bool kAddressSpaceLimit = true;
+#endif
+
+// Runs `body` in a child process whose address space may grow by `headroom` bytes at most,
+// with `input` as its standard input (-1: this process's); returns the child's id.
+pid_t run_in_limited_child(int input, std::size_t headroom, const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (input >= 0) ::dup2(input, 0);
+    if (kAddressSpaceLimit) {
+      unsigned long pages = 0;
+      FILE* f = std::fopen("/proc/self/statm", "r");
+      if (!f || std::fscanf(f, "%lu", &pages) != 1) ::_exit(90);
+      std::fclose(f);
+      const rlim_t limit = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + headroom;
+      const rlimit lim{limit, limit};
+      if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(91);
+    }
+    int status = 92;  // the body threw (out of memory)
+    try {
+      status = body();
+    } catch (...) {
+    }
+    ::_exit(status);
+  }
+  return pid;
+}
+
+int wait_exit_status(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A line of 200 MB without a line end costs no memory: the read keeps the 80 columns of its
+// field, passes over the rest and finds the next record, whether the line comes through a pipe
+// on standard input or from a file on a unit. The child's address space may grow by 64 MB only.
+TEST(FilesLifetime, HugeLineIsPassedOverWithoutStoringIt) {
+  TempDir dir;
+  constexpr int64_t kLine = 200ll << 20;
+  constexpr std::size_t kHeadroom = 64u << 20;
+  // The file: the line is a hole of zero bytes, so it takes no disk space.
+  {
+    std::FILE* f = std::fopen("huge.dat", "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(::ftruncate(::fileno(f), kLine), 0);
+    ASSERT_EQ(std::fseek(f, 0, SEEK_END), 0);
+    std::fputs("\nnext\n", f);
+    std::fclose(f);
+  }
+  const std::string header = "card";
+  auto read_two = [&](int32_t unit, char first, const std::function<int()>& open_unit) {
+    return [=]() {
+      Runtime run;  // on the process's own standard input
+      RuntimeScope scope(run);
+      if (open_unit() != 0) return 10;
+      char card[80];
+      int64_t length = 0;
+      if (read_record(unit, FStr(card), &length) != kOk) return 11;
+      if (length != kLine) return 12;
+      if (std::string(card, 4) != header || card[4] != first || card[79] != first) return 13;
+      if (!last_read_cut()) return 14;
+      if (read_record(unit, FStr(card), &length) != kOk || length != 4) return 15;
+      if (std::string(card, 5) != "next ") return 16;
+      return read_record(unit, FStr(card)) == kEof ? 0 : 17;
+    };
+  };
+  {
+    std::FILE* f = std::fopen("huge.dat", "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fputs(header.c_str(), f);  // the line starts "card", then zero bytes
+    std::fclose(f);
+  }
+  const pid_t from_file = run_in_limited_child(
+      -1, kHeadroom, read_two(12, '\0', [] { return open(12, "huge.dat", seq(Status::Old)); }));
+  EXPECT_EQ(wait_exit_status(from_file), 0) << "file unit";
+
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t from_pipe = run_in_limited_child(fds[0], kHeadroom, [&] {
+    ::close(fds[1]);
+    return read_two(5, 'x', [] { return 0; })();
+  });
+  ::close(fds[0]);
+  // A child that gives up must fail the check below, not end this process by SIGPIPE.
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &old);
+  const std::string chunk(1 << 20, 'x');
+  bool written = ::write(fds[1], header.data(), header.size()) == 4;
+  for (int64_t sent = 4; written && sent < kLine; sent += static_cast<int64_t>(chunk.size())) {
+    const std::size_t n = static_cast<std::size_t>(std::min<int64_t>(chunk.size(), kLine - sent));
+    for (std::size_t done = 0; written && done < n;) {
+      const ssize_t k = ::write(fds[1], chunk.data() + done, n - done);
+      written = k > 0;
+      if (written) done += static_cast<std::size_t>(k);
+    }
+  }
+  written = written && ::write(fds[1], "\nnext\n", 6) == 6;
+  ::close(fds[1]);
+  ::sigaction(SIGPIPE, &old, nullptr);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(wait_exit_status(from_pipe), 0) << "standard input";
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/process/runtime.h"
+#include "platform/process/signals.h"
 #include "platform/testing/testing.h"
 
 namespace vork::process {
@@ -137,6 +139,48 @@ TEST(ModuleState, EachRuntimeStartsAfresh) {
   }
   ScopedRuntime r2;
   EXPECT_TRUE(rt().state<HookLog>().calls.empty());
+}
+
+void report_stop_cause() {
+  std::fprintf(stderr, "stop hook after %s\n", stop_signal_name(stop_signal()));
+}
+
+// Each case in a child process on a real runtime, whose stop path exits. A stop signal is only
+// noted when it comes; the next safe point ends the run through the stop path and its hooks
+// with the abnormal status. A second one before that point ends the process at once (a long
+// computation that reaches no safe point). A signal the caller ignored stays ignored.
+TEST(StopSignals, NotedThenActedOnAtASafePoint) {
+  auto start = [] {
+    static Runtime run;
+    static RuntimeScope scope(run);
+    run.add_stop_hook(&report_stop_cause);
+    catch_stop_signals();
+  };
+  EXPECT_EXIT(
+      {
+        start();
+        std::raise(SIGTERM);
+        if (pending_stop_signal() != SIGTERM) std::_Exit(10);
+        stop_if_signalled();
+        std::_Exit(11);
+      },
+      ::testing::ExitedWithCode(kAbnormalStop), "stop hook after SIGTERM");
+  EXPECT_EXIT(
+      {
+        start();
+        std::raise(SIGINT);
+        std::raise(SIGINT);
+        std::_Exit(11);
+      },
+      ::testing::ExitedWithCode(kAbnormalStop), "SECOND STOP SIGNAL");
+  EXPECT_EXIT(
+      {
+        std::signal(SIGHUP, SIG_IGN);
+        start();
+        std::raise(SIGHUP);
+        std::_Exit(pending_stop_signal() == 0 ? 0 : 12);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -103,7 +103,8 @@ TEST(KeplanRun, EndOfInteractiveInputStopsTheRun) {
   EXPECT_TRUE(ends_with(r.output, "\n\n     Program terminated by routine TIRSRL\n\n")) << r.output;
 }
 
-// A print file that cannot be opened: the message, the error banner, a non-zero status.
+// A print file that cannot be opened: the message, the error banner, a non-zero status, and no
+// print file named at the end.
 TEST(KeplanRun, UnwritablePrintFileIsAnErrorTermination) {
   TempDir dir;
   std::filesystem::create_directory(dir / "prs.lis");
@@ -112,6 +113,7 @@ TEST(KeplanRun, UnwritablePrintFileIsAnErrorTermination) {
   EXPECT_NE(r.output.find(" *** ERROR ***  OPENING OF PRINT FILE\n     HAS FAILED\n"),
             std::string::npos);
   EXPECT_NE(r.output.find(read_file(data_path("exit_error.lis"))), std::string::npos);
+  EXPECT_EQ(r.output.find("PRINT FILE IS"), std::string::npos) << r.output;
 }
 
 // The same in a batch run, where nothing else reaches the terminal: the message still does.
