@@ -11,6 +11,8 @@
 
 namespace vork {
 
+using namespace tirs;
+
 namespace {
 
 constexpr double kLargestReal = 1.7e38;
@@ -79,19 +81,19 @@ bool truncate_real(float r, int32_t& ival) {
   return fits;
 }
 
-// Shared by DECODE_VALUE and DECODE_INTEGER_VALUE; int_fits tells whether the integer value
+// Shared by DECODE_VALUE and decode_integer_value; int_fits tells whether the integer value
 // stands for the number (an integer literal within int32, or a REAL of magnitude below 2**31).
 void decode(float& rval, int32_t& ival, FStr text, int32_t n, int32_t& status, bool& int_fits) {
   int_fits = false;
-  if (n < 1 || n > 50) {
-    status = 2;
+  if (n < 1 || n > kLongestDecodedText) {
+    status = kLengthOutside;
     return;
   }
   to_upper(text);
   char work[52];
   std::memset(work, ' ', sizeof work);
   std::memcpy(work, text.data(), static_cast<std::size_t>(std::min<int32_t>(n, text.len())));
-  status = 0;
+  status = kNumber;
 
   bool any = false;
   int32_t p = 0;  // last E
@@ -100,7 +102,7 @@ void decode(float& rval, int32_t& ival, FStr text, int32_t n, int32_t& status, b
     if (work[i - 1] == 'E') p = i;
   }
   if (!any) {
-    status = -1;
+    status = kAllBlank;
     return;
   }
   // End of the number: its last non-blank character (a point is implied after it).
@@ -116,7 +118,7 @@ void decode(float& rval, int32_t& ival, FStr text, int32_t n, int32_t& status, b
   if (p == 0) {
     const Decimal d = scan_decimal(std::string_view(work, static_cast<std::size_t>(q)));
     if (!d.ok) {
-      status = 1;
+      status = kNotANumber;
       return;
     }
     if (!d.has_point) {
@@ -145,13 +147,13 @@ void decode(float& rval, int32_t& ival, FStr text, int32_t n, int32_t& status, b
     } else {
       m = scan_decimal(std::string_view(work, static_cast<std::size_t>(p - 1)));
       if (!m.ok) {
-        status = 1;
+        status = kNotANumber;
         return;
       }
     }
     const Decimal e = scan_decimal(std::string_view(work + p, static_cast<std::size_t>(q - p)));
     if (!e.ok) {
-      status = 1;
+      status = kNotANumber;
       return;
     }
     // Exponent truncated toward zero; anything beyond +-1000 behaves like +-1000.
@@ -177,15 +179,15 @@ void DECODE_VALUE(float& rval, int32_t& ival, FStr text, int32_t n, int32_t& sta
   decode(rval, ival, text, n, status, fits);
 }
 
-void DECODE_INTEGER_VALUE(float& rval, int32_t& ival, FStr text, int32_t n, int32_t& status) {
+void decode_integer_value(float& rval, int32_t& ival, FStr text, int32_t n, int32_t& status) {
   bool fits = false;
   decode(rval, ival, text, n, status, fits);
-  if (status == 0 && !fits) status = 1;
+  if (status == kNumber && !fits) status = kNotANumber;
 }
 
 void READ_NUMBER_TEXT(float& rval, int32_t& ival, FCStr text, int32_t n, int32_t& status) {
-  status = 1;
-  n = std::min(std::min(n, 50), text.len());
+  status = kNoNumber;
+  n = std::min(std::min(n, kLongestDecodedText), text.len());
   if (n < 1) return;
   // The first value of a list-directed read: leading blanks skipped, ended by a blank, a comma
   // or a slash; "r*value" stands for the value, "r*" alone (a null value) supplies none.
@@ -206,7 +208,7 @@ void READ_NUMBER_TEXT(float& rval, int32_t& ival, FCStr text, int32_t n, int32_t
   const float r = static_cast<float>(v);
   if (std::isinf(r)) return;  // beyond the REAL range
   rval = r;
-  status = truncate_real(r, ival) ? 0 : -1;
+  status = truncate_real(r, ival) ? kNumberRead : kNumberBeyondInteger;
 }
 
 }  // namespace vork

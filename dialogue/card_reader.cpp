@@ -2,6 +2,7 @@
 // marks and their report.
 #include "dialogue/card_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -23,14 +24,14 @@ namespace fread_detail {
 FreadState& st() { return rt().state<FreadState>(); }
 
 void message(const FreadState& s, std::string_view english, std::string_view norwegian) {
-  const int32_t u = s.word[3];
+  const int32_t u = s.message_unit();
   if (u == 0) return;
   fio::write_record(u < 0 ? -u : u, u < 0 ? norwegian : english);
 }
 
 void lower_status(FreadState& s) {
   // Marks never reach the end-of-file value.
-  if (s.word[0] > kFreadEof + 1) --s.word[0];
+  if (s.status() > kFreadEof + 1) --s.status();
 }
 
 // Columns of a record looked at: the card's 260 and the stretch beyond them in which text
@@ -43,7 +44,7 @@ bool read_card(FreadState& s) {
   s.cut_text = 0;
   s.cut_marked = false;
   char record[kRecordColumns];
-  const int32_t io = fio::read_record(s.word[2], FStr(record, kRecordColumns));
+  const int32_t io = fio::read_record(s.input_unit(), FStr(record, kRecordColumns));
   if (io != 0) return false;
   for (int32_t col = 1; col <= kCardColumns; ++col)
     s.card[col - 1] = is_card_blank(record[col - 1]) ? ' ' : record[col - 1];
@@ -63,7 +64,7 @@ void mark_cut_text(FreadState& s, int64_t upto) {
 }
 
 int32_t next_nonblank(FreadState& s) {
-  int32_t col = s.word[5] + 1;
+  int32_t col = s.column() + 1;
   if (col < 1) col = 1;
   while (col <= kCardColumns && s.card[col - 1] == ' ') ++col;
   if (col <= kCardColumns) return col;
@@ -77,7 +78,7 @@ bool read_continuation(FreadState& s) {
     FREAD_END_OF_FILE();
     return false;
   }
-  s.word[5] = 0;
+  s.column() = 0;
   return true;
 }
 
@@ -92,22 +93,22 @@ void FREAD_INIT() {
 }
 
 void FREAD_SET_STATE(int32_t word, int32_t value) {
-  if (word < 1 || word > 6) return;
-  if (word == 6) value = value < 0 ? 0 : (value > kCardColumns ? kCardColumns : value);
+  if (word < 1 || word > kFreadStateWords) return;
+  if (word == kFreadColumnWord) value = std::clamp(value, 0, kCardColumns);
   st().word[word - 1] = value;
 }
 
 void FREAD_GET_STATE(int32_t word, int32_t& value) {
   const FreadState& s = st();
-  if (word >= 1 && word <= 6)
+  if (word >= 1 && word <= kFreadStateWords)
     value = s.word[word - 1];
-  else if (word >= 7 && word <= 6 + kCardColumns)
-    value = static_cast<unsigned char>(s.card[word - 7]);
+  else if (word > kFreadStateWords && word <= kFreadStateWords + kCardColumns)
+    value = static_cast<unsigned char>(s.card[word - kFreadStateWords - 1]);
 }
 
-int32_t FREAD_STATUS() { return st().word[0]; }
+int32_t FREAD_STATUS() { return st().status(); }
 
-bool FREAD_AT_EOF() { return st().word[0] == kFreadEof; }
+bool FREAD_AT_EOF() { return st().status() == kFreadEof; }
 
 void FREAD_SET_EOF_LIMIT(int32_t limit) {
   FreadState& s = st();
@@ -152,9 +153,9 @@ void FREAD_SET_MODE(FCStr character, FCStr onoff) {
 void FREAD_NEXT_CARD() {
   FreadState& s = st();
   std::memset(s.marker, ' ', sizeof s.marker);
-  s.word[5] = 0;
-  s.word[1] = 0;
-  s.word[0] = 0;
+  s.column() = 0;
+  s.rest_ignored() = 0;
+  s.status() = 0;
   for (;;) {
     if (!fread_detail::read_card(s)) {
       FREAD_END_OF_FILE();
@@ -166,28 +167,30 @@ void FREAD_NEXT_CARD() {
 
 void FREAD_NEXT_ITEM(int32_t& flag) {
   FreadState& s = st();
-  const int32_t t = flag;
-  flag = 0;
-  if (s.word[0] == kFreadEof) return;
+  const int32_t wanted = flag;
+  flag = kFreadNoItem;
+  if (s.status() == kFreadEof) return;
   for (;;) {
     const int32_t col = fread_detail::next_nonblank(s);
     if (col == 0) {
-      s.word[5] = kCardColumns;
+      s.column() = kCardColumns;
       return;
     }
-    s.word[5] = col;
+    s.column() = col;
     const char c = s.card[col - 1];
-    if (c == '/' && (s.mode_slash || t == 0)) return;
-    if (c == '&' && (s.mode_amp || t == 0)) {
+    // A value always treats them as control characters; a text only while their mode is on.
+    const bool value = wanted == kFreadValueWanted;
+    if (c == '/' && (s.mode_slash || value)) return;
+    if (c == '&' && (s.mode_amp || value)) {
       if (!fread_detail::read_continuation(s)) return;
       continue;
     }
-    if (c == '$' && (s.mode_dollar || t == 0)) {
-      s.word[1] = 1;
-      flag = -1;
+    if (c == '$' && (s.mode_dollar || value)) {
+      s.rest_ignored() = 1;
+      flag = kFreadRestIgnored;
       return;
     }
-    flag = 1;
+    flag = kFreadItemFound;
     return;
   }
 }
@@ -195,16 +198,16 @@ void FREAD_NEXT_ITEM(int32_t& flag) {
 void FREAD_RESTART_CARD() {
   FreadState& s = st();
   std::memset(s.marker, ' ', sizeof s.marker);
-  s.word[0] = 0;
-  s.word[1] = 0;
-  s.word[5] = 0;
+  s.status() = 0;
+  s.rest_ignored() = 0;
+  s.column() = 0;
   s.cut_marked = false;
 }
 
 bool FREAD_LETTER_CARD() {
   FreadState& s = st();
-  if (s.word[0] == kFreadEof) return false;
-  s.word[5] = 0;
+  if (s.status() == kFreadEof) return false;
+  s.column() = 0;
   for (int32_t col = 1; col <= kCardColumns; ++col) {
     if (s.card[col - 1] == ' ') continue;
     int32_t c = static_cast<unsigned char>(s.card[col - 1]);
@@ -216,7 +219,7 @@ bool FREAD_LETTER_CARD() {
 
 void FREAD_SKIP_CARDS(int32_t report) {
   FreadState& s = st();
-  if (report != 0 && s.word[3] != 0) {
+  if (report != 0 && s.message_unit() != 0) {
     message(s, "", "");
     message(s, "", "");
     message(s, " *** ERROR - THIS CARD IMAGE IS ILLEGAL :",
@@ -232,7 +235,7 @@ void FREAD_SKIP_CARDS(int32_t report) {
     FREAD_NEXT_CARD();
     if (FREAD_AT_EOF()) return;
   }
-  if (report != 0 && count > 0 && s.word[3] != 0) {
+  if (report != 0 && count > 0 && s.message_unit() != 0) {
     fio::Rec en, no;
     en.A(" THE").I(count, 5).A(" CARD IMAGES SUBSEQUENT TO THIS ARE SKIPPED");
     no.A(" DE").I(count, 5).A(" ETTERFOLGENDE KORTBILDER ER HOPPET OVER");
@@ -242,14 +245,14 @@ void FREAD_SKIP_CARDS(int32_t report) {
 
 void FREAD_MARK_ERROR(int32_t option) {
   FreadState& s = st();
-  if (option == 1) {
+  if (option == kFreadMarkColumn) {
     fread_detail::lower_status(s);
     // The marker line covers the first 80 columns; a character further right is counted but
     // cannot be marked.
-    const int32_t col = s.word[5];
+    const int32_t col = s.column();
     if (col >= 1 && col <= static_cast<int32_t>(sizeof s.marker)) s.marker[col - 1] = '*';
-  } else if (option == 2) {
-    if (s.word[3] == 0) return;
+  } else if (option == kFreadReport) {
+    if (s.message_unit() == 0) return;
     message(s, "", "");
     message(s, "  *** ERROR IN FREAD *** ILLEGAL CHARACTER", "  *** FEIL I FREAD *** ULOVLIG TEGN");
     const std::string cardline = " " + std::string(s.card, kCardColumns - 1);
@@ -264,16 +267,16 @@ void FREAD_MARK_ERROR(int32_t option) {
 
 void FREAD_END_OF_FILE() {
   FreadState& s = st();
-  s.word[0] = kFreadEof;
+  s.status() = kFreadEof;
   if (s.eof_count < INT32_MAX) ++s.eof_count;
-  if (s.eof_warning && s.word[3] != 0) {
+  if (s.eof_warning && s.message_unit() != 0) {
     message(s, "", "");
     message(s, "", "");
     message(s, " *** WARNING FROM FREAD - END OF FILE", " *** ADVARSEL FRA FREAD - SLUTT P] FIL");
     message(s, "     NO DECODING OF THIS CARD IMAGE", "     INGEN DEKODING AV DETTE KORTBILDET");
   }
   if (s.eof_limit >= 0 && s.eof_count > s.eof_limit) {
-    if (s.word[3] != 0)
+    if (s.message_unit() != 0)
       message(s, " *** PROGRAM ABORTED BY FREAD!", " *** PROGRAMMET AVBRUTT AV FREAD!");
     process::stop(process::kAbnormalStop);
   }

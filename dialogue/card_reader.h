@@ -7,10 +7,8 @@
 // its content. Illegal characters are marked under the card and reported; messages are English
 // on a positive message unit, Norwegian on the absolute value of a negative one.
 //
-// State words (FREAD_GET_STATE / FREAD_SET_STATE): 1 status (0 no error, lowered by 1 per illegal
-// character, -10000 after end of file), 2 rest of card ignored, 3 input unit, 4 message unit,
-// 5 packing width (bit offset of the last packed character, 24 = four characters), 6 the last
-// column consumed; words 7..266 read card columns 1..260.
+// State words (FREAD_GET_STATE / FREAD_SET_STATE): the six FreadStateWord below; words 7..266
+// read card columns 1..260.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +20,53 @@ namespace vork {
 constexpr int32_t kCardColumns = 260;
 constexpr int32_t kFreadEof = -10000;
 
+// The state words by number.
+enum FreadStateWord : int32_t {
+  kFreadStatusWord = 1,       // 0 no error, 1 less per illegal character, kFreadEof at the end
+  kFreadRestIgnoredWord = 2,  // 1: a "$" item ignores the rest of the card
+  kFreadInputUnitWord = 3,
+  kFreadMessageUnitWord = 4,  // English on a positive unit, Norwegian on a negative one, 0 none
+  kFreadPackWidthWord = 5,    // bit offset of the last packed character, 24 = four characters
+  kFreadColumnWord = 6,       // the last column consumed
+};
+constexpr int32_t kFreadStateWords = 6;
+
+// flag of FREAD_NEXT_ITEM: in, what is wanted; out, what was found.
+enum FreadItemFlag : int32_t {
+  kFreadValueWanted = 0,  // a number or a packed word: every control character counts
+  kFreadTextWanted = 1,   // a text: the control characters switched off by FREAD_SET_MODE are text
+  kFreadItemFound = 1,    // an item begins at the current column
+  kFreadNoItem = 0,       // no item for this value ("/" or the end of the card)
+  kFreadRestIgnored = -1,  // a "$" item: the rest of the card is ignored
+};
+
+// option of FREAD_MARK_ERROR.
+enum FreadMarkOption : int32_t {
+  kFreadClearMarks = 0,  // any value other than the two below
+  kFreadMarkColumn = 1,  // marks the character at the current column
+  kFreadReport = 2,      // prints the card, its marks and the error report
+};
+
+// result of FREAD_KEYWORD.
+enum FreadKeywordResult : int32_t {
+  kFreadKeywordRead = 0,  // also at end of file, where nothing is read
+  kFreadNoKeyword = -1,   // the item does not begin with a letter: it stays to be read
+};
+
 // Module state of the card reader.
 struct FreadState {
-  int32_t word[6] = {0, 0, 5, 6, 24, 0};
+  int32_t word[kFreadStateWords] = {0, 0, 5, 6, 24, 0};
+  int32_t& operator[](FreadStateWord w) { return word[w - 1]; }
+  int32_t operator[](FreadStateWord w) const { return word[w - 1]; }
+  int32_t& status() { return (*this)[kFreadStatusWord]; }
+  int32_t status() const { return (*this)[kFreadStatusWord]; }
+  int32_t& rest_ignored() { return (*this)[kFreadRestIgnoredWord]; }
+  int32_t rest_ignored() const { return (*this)[kFreadRestIgnoredWord]; }
+  int32_t input_unit() const { return (*this)[kFreadInputUnitWord]; }
+  int32_t message_unit() const { return (*this)[kFreadMessageUnitWord]; }
+  int32_t pack_width() const { return (*this)[kFreadPackWidthWord]; }
+  int32_t& column() { return (*this)[kFreadColumnWord]; }
+  int32_t column() const { return (*this)[kFreadColumnWord]; }
   char card[kCardColumns];
   char marker[80];
   int32_t eof_limit = 10;
@@ -54,16 +96,14 @@ void FREAD_SET_EOF_WARNING(int32_t flag);
 void FREAD_SET_OPTIONS(FCStr opt1, FCStr opt2, FCStr opt3, FCStr opt4);
 void FREAD_SET_MODE(FCStr character, FCStr onoff);
 void FREAD_NEXT_CARD();
-// flag in: 0 a number or packed word is wanted, 1 a text. Out: 1 an item begins at the column,
-// 0 no item for this value, -1 the rest of the card is ignored.
+// flag: a FreadItemFlag, in and out.
 void FREAD_NEXT_ITEM(int32_t& flag);
 void FREAD_RESTART_CARD();
 // The restart of the current card under the name the readers use.
 inline void FREAD_DROP_CARD() { FREAD_RESTART_CARD(); }
 void FREAD_SKIP_CARDS(int32_t report);
 bool FREAD_LETTER_CARD();
-// 1 marks the character at the current column, 2 prints the error report, other values clear
-// the marker line.
+// option: a FreadMarkOption.
 void FREAD_MARK_ERROR(int32_t option);
 void FREAD_END_OF_FILE();
 // The character code in card column `column` (1..260; a blank outside).
@@ -100,8 +140,8 @@ void FREAD_DOUBLE6(double& a, double& b, double& c, double& d, double& e, double
 void DECC1(FStr ctext, int32_t nw);
 // A fixed-width field of nw columns (0: the text's length) from the start of the next item.
 void DECT1(FStr ctext, int32_t nw);
-// The next item packed as by FREAD_WORD1 when it begins with a letter (result 0); result -1
-// when it does not (the item stays to be read), 0 at end of file.
+// The next item packed as by FREAD_WORD1 when it begins with a letter; result a
+// FreadKeywordResult.
 void FREAD_KEYWORD(int32_t& word, int32_t& result);
 
 }  // namespace vork

@@ -21,8 +21,8 @@ inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Marks the character in column `col` as illegal.
 inline void mark(FreadState& s, int32_t col) {
-  s.word[5] = col;
-  FREAD_MARK_ERROR(1);
+  s.column() = col;
+  FREAD_MARK_ERROR(kFreadMarkColumn);
 }
 
 // The last column of the item that begins at `col`.
@@ -45,7 +45,7 @@ int32_t decode_int(FreadState& s, int32_t col, int32_t& var) {
       mark(s, col);
       continue;
     }
-    if (s.word[0] < 0) continue;  // after an illegal character no digit is taken
+    if (s.status() < 0) continue;  // after an illegal character no digit is taken
     const int32_t d = c - '0';
     // A digit is taken while the magnitude stays within 2147483647.
     if (v <= (INT32_MAX - d) / 10)
@@ -112,7 +112,7 @@ int32_t decode_real(FreadState& s, int32_t col, T& var) {
   bool ex_neg = false;
   for (; col <= last; ++col) {
     const char c = s.card[col - 1];
-    const bool take = s.word[0] >= 0;
+    const bool take = s.status() >= 0;
     switch (part) {
       case kInt:
         if (is_digit(c)) {
@@ -193,7 +193,7 @@ int32_t decode_word(FreadState& s, int32_t col, int32_t& var) {
   if (first < 'A' || first > 'Z') {
     mark(s, col);
   }
-  const int32_t width = s.word[4];
+  const int32_t width = s.pack_width();
   uint32_t sum = 0x20202020u;
   int32_t p = -8;
   for (int32_t k = col; k <= last; ++k) {
@@ -209,14 +209,14 @@ int32_t decode_word(FreadState& s, int32_t col, int32_t& var) {
 
 void decode(Kind kind, void* const* vars, int n) {
   FreadState& s = st();
-  if (s.word[0] == kFreadEof) return;
-  if (s.word[1] != 1) {
+  if (s.status() == kFreadEof) return;
+  if (s.rest_ignored() != 1) {
     for (int i = 0; i < n; ++i) {
-      int32_t f = 0;
+      int32_t f = kFreadValueWanted;
       FREAD_NEXT_ITEM(f);
-      if (f == -1) break;
-      if (f == 0) continue;
-      const int32_t col = s.word[5];
+      if (f == kFreadRestIgnored) break;
+      if (f == kFreadNoItem) continue;
+      const int32_t col = s.column();
       int32_t last = col;
       switch (kind) {
         case Kind::Word: last = decode_word(s, col, *static_cast<int32_t*>(vars[i])); break;
@@ -224,11 +224,11 @@ void decode(Kind kind, void* const* vars, int n) {
         case Kind::Real: last = decode_real(s, col, *static_cast<float*>(vars[i])); break;
         case Kind::Double: last = decode_real(s, col, *static_cast<double*>(vars[i])); break;
       }
-      s.word[5] = last;
+      s.column() = last;
       if (last == kCardColumns) fread_detail::mark_cut_text(s, kCardColumns + 1);
     }
   }
-  if (s.word[0] < 0 && s.word[0] != kFreadEof) FREAD_MARK_ERROR(2);
+  if (s.status() < 0 && s.status() != kFreadEof) FREAD_MARK_ERROR(kFreadReport);
 }
 
 template <class... T>
@@ -289,11 +289,11 @@ void FREAD_DOUBLE6(double& a, double& b, double& c, double& d, double& e, double
 void DECC1(FStr ctext, int32_t nw) {
   FreadState& s = st();
   // At end of file, and after a "$" item for the rest of the card, nothing is decoded.
-  if (s.word[0] == kFreadEof || s.word[1] == 1) return;
+  if (s.status() == kFreadEof || s.rest_ignored() == 1) return;
   const int32_t l = ctext.len();
   if (nw < 1 || nw > kCardColumns) {
     fread_detail::lower_status(s);
-    if (s.word[3] != 0) {
+    if (s.message_unit() != 0) {
       message(s, "", "");
       message(s, "", "");
       message(s, " *** ERROR IN DECC1 ***", " *** FEIL I DECC1 ***");
@@ -304,7 +304,7 @@ void DECC1(FStr ctext, int32_t nw) {
   int32_t k = nw;
   if (nw > l) {
     k = l;
-    if (s.word[3] != 0) {
+    if (s.message_unit() != 0) {
       message(s, "", "");
       message(s, "", "");
       message(s, " *** WARNING FROM DECC1", " *** ADVARSEL FRA DECC1");
@@ -320,11 +320,11 @@ void DECC1(FStr ctext, int32_t nw) {
       message(s, en.str(), no.str());
     }
   }
-  int32_t f = 1;
+  int32_t f = kFreadTextWanted;
   FREAD_NEXT_ITEM(f);
-  if (f != 1) return;
+  if (f != kFreadItemFound) return;
   std::memset(ctext.data(), ' ', static_cast<std::size_t>(k));
-  int32_t col = s.word[5];
+  int32_t col = s.column();
   for (int32_t i = 0; col <= kCardColumns && s.card[col - 1] != ' '; ++col, ++i) {
     if (i >= k) continue;
     int32_t c = static_cast<unsigned char>(s.card[col - 1]);
@@ -332,15 +332,15 @@ void DECC1(FStr ctext, int32_t nw) {
     ctext[i] = static_cast<char>(c);
   }
   if (col > kCardColumns) fread_detail::mark_cut_text(s, col);
-  s.word[5] = col > kCardColumns ? kCardColumns : col;
+  s.column() = col > kCardColumns ? kCardColumns : col;
 }
 
 void DECT1(FStr ctext, int32_t nw) {
   FreadState& s = st();
-  if (s.word[0] == kFreadEof || s.word[1] == 1) return;
+  if (s.status() == kFreadEof || s.rest_ignored() == 1) return;
   if (nw < 0) {
     fread_detail::lower_status(s);
-    if (s.word[3] != 0) {
+    if (s.message_unit() != 0) {
       message(s, "", "");
       message(s, "", "");
       message(s, " *** ERROR IN DECT1", " *** FEIL I DECT1");
@@ -351,13 +351,13 @@ void DECT1(FStr ctext, int32_t nw) {
     }
     return;
   }
-  int32_t f = 1;
+  int32_t f = kFreadTextWanted;
   FREAD_NEXT_ITEM(f);
-  if (f != 1) return;
+  if (f != kFreadItemFound) return;
   const int32_t l = ctext.len();
   if (l <= 0) {
     fread_detail::lower_status(s);
-    if (s.word[3] != 0) {
+    if (s.message_unit() != 0) {
       message(s, "", "");
       message(s, "", "");
       message(s, " *** ERROR IN DECT1", " *** FEIL I DECT1");
@@ -367,9 +367,9 @@ void DECT1(FStr ctext, int32_t nw) {
     return;
   }
   const int32_t k = nw == 0 ? l : (nw < l ? nw : l);
-  const int32_t start = s.word[5];
+  const int32_t start = s.column();
   const int64_t next = int64_t{start} + (nw == 0 ? k : nw);
-  s.word[5] = next > kCardColumns ? kCardColumns : static_cast<int32_t>(next);
+  s.column() = next > kCardColumns ? kCardColumns : static_cast<int32_t>(next);
   fread_detail::mark_cut_text(s, int64_t{start} + k - 1);
   std::memset(ctext.data(), ' ', static_cast<std::size_t>(k));
   for (int32_t i = 0; i < k && start + i <= kCardColumns; ++i) {
@@ -381,13 +381,13 @@ void DECT1(FStr ctext, int32_t nw) {
 
 void FREAD_KEYWORD(int32_t& word, int32_t& result) {
   FreadState& s = st();
-  result = 0;
-  if (s.word[0] == kFreadEof) return;
+  result = kFreadKeywordRead;
+  if (s.status() == kFreadEof) return;
   int32_t col;
   for (;;) {
     col = fread_detail::next_nonblank(s);
     if (col == 0) {
-      result = -1;
+      result = kFreadNoKeyword;
       return;
     }
     if (s.card[col - 1] != '&') break;
@@ -395,9 +395,9 @@ void FREAD_KEYWORD(int32_t& word, int32_t& result) {
   }
   int32_t c = static_cast<unsigned char>(s.card[col - 1]);
   if (s.upcase_words || s.upcase_decc1) FREAD_UPCASE(c);
-  s.word[5] = col - 1;
+  s.column() = col - 1;
   if (c < 'A' || c > 'Z') {
-    result = -1;
+    result = kFreadNoKeyword;
     return;
   }
   FREAD_WORD1(word);

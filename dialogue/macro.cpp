@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogue/macro_state.h"
+#include "dialogue/prompt_support.h"
 #include "dialogue/tirs.h"
 #include "frame/core/install.h"
 #include "platform/fio/fio.h"
@@ -13,6 +14,7 @@
 
 namespace vork {
 
+using namespace tirs;
 using namespace tirs_detail;
 
 namespace {
@@ -44,21 +46,31 @@ constexpr std::string_view kHelp[] = {
     " *                   Marks that this parameter shall be read from terminal.",
 };
 
-int32_t sw(int32_t k) { return GET_TIRS_SWITCH(k); }
-int32_t& swref(int32_t k) { return rt().state<TirsSwitches>().s[k]; }
+int32_t sw(Switch k) { return GET_TIRS_SWITCH(k); }
+void set(Switch k, int32_t value) { SET_TIRS_SWITCH(k, value); }
 
-void term_line(FCStr text) { put_line(sw(14), text); }
-void term_raw(FCStr text) { WRITE_PROMPT_LINE(" ", sw(14), text); }
-void term_prompt(FCStr text) { WRITE_PROMPT_LINE("$", sw(14), text); }
+void term_line(FCStr text) { put_line(sw(kTerminalOut), text); }
+void term_raw(FCStr text) { WRITE_PROMPT_LINE(" ", sw(kTerminalOut), text); }
+void term_prompt(FCStr text) { WRITE_PROMPT_LINE("$", sw(kTerminalOut), text); }
+void clear_screen() { WRITE_PROMPT_LINE("CLEAR", sw(kTerminalOut), " "); }
 
 std::string dashes() { return " " + std::string(78, '-'); }
+
+bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+// The text upper-cased (the letters a..z only).
+std::string upper_cased(std::string_view s) {
+  std::string u(s);
+  to_upper(u);
+  return u;
+}
 
 // Reads one reply line from the terminal, blanks squeezed; empty at end of input.
 std::string terminal_reply() {
   FText<80> reply;
   int32_t istat = 0;
-  TIRSRL(sw(13), reply, istat);
-  if (istat != 0) reply.s().fill();
+  TIRSRL(sw(kTerminalIn), reply, istat);
+  if (istat != kLineRead) reply.s().fill();
   int32_t n = 80, nout = 0;
   SQUEEZE_BLANKS(reply, n, nout);
   return std::string(reply.buf, static_cast<std::size_t>(nout));
@@ -68,8 +80,8 @@ std::string terminal_reply() {
 char terminal_char() {
   FText<80> reply;
   int32_t istat = 0;
-  TIRSRL(sw(13), reply, istat);
-  return istat == 0 ? reply.buf[0] : ' ';
+  TIRSRL(sw(kTerminalIn), reply, istat);
+  return istat == kLineRead ? reply.buf[0] : ' ';
 }
 
 void press_return() {
@@ -90,24 +102,17 @@ std::string macro_file_name(std::string_view item) {
   return s;
 }
 
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
-
-std::string trimmed(FCStr s) { return std::string(s.trimmed()); }
+constexpr int32_t kInstallEntries = 86;  // the entries of the installation table
 
 bool unit_fixed_by_installation(int32_t unit) {
-  for (int32_t k = 1; k <= 86; ++k)
+  for (int32_t k = 1; k <= kInstallEntries; ++k)
     if (GET_INSTALL_PARAM(k) == unit) return true;
   return false;
 }
 
 void closed_message(const MacroLevel& lv, bool replay, std::string_view head, int32_t count,
                     std::string_view name) {
-  if (sw(7) >= 2) return;
+  if (sw(kBatch) >= kBatchStopsOnFailure) return;
   std::string line(head);
   line += name;
   line += " is closed **";
@@ -119,30 +124,40 @@ void closed_message(const MacroLevel& lv, bool replay, std::string_view head, in
   }
 }
 
-void show_help() {
-  WRITE_PROMPT_LINE("CLEAR", sw(14), " ");
-  for (std::string_view h : kHelp) term_line(h);
-  if (sw(7) == 0) press_return();
-  WRITE_PROMPT_LINE("CLEAR", sw(14), " ");
-}
-
 // Only with a terminal on standard input: in batch, in forced batch or with standard input
 // from a file the shell would read the following answer lines as its commands. A replayed
 // macro file may pause this way: its answers come from the file, the shell reads the terminal.
 bool spawn_allowed() {
-  return sw(7) < 1 && sw(17) != 1 && rt().stdin_is_terminal();
+  return sw(kBatch) < kBatchRun && !forced_batch() && rt().stdin_is_terminal();
 }
 
-void cmd_open(const std::string& item, int32_t& ierr) {
-  std::string name = upper(item);
-  const bool blank = name.find_first_not_of(' ') == std::string::npos;
-  if (blank || sw(11) == 1 || sw(8) >= sw(9) || sw(8) >= kMaxLevels) {
-    term_line("Not possible to open file : " + trimmed(name));
-    ierr = -1;
+// One "@" command as MACRO_COMMAND has split it.
+struct Command {
+  FCStr line;           // the command as delimited: before an apostrophe, at most 70 characters
+  std::string value;    // the second item: a value, a file name or a message word
+  FStr count;           // the third item: the repeat count of "@ DO"
+  const int32_t* pair;  // the caller's pair: its first word is the caller's message unit
+  int32_t& status;      // the display status handed back to READ_ANSWER
+  int32_t& ierr;
+};
+
+void cmd_help(Command&) {
+  clear_screen();
+  for (std::string_view h : kHelp) term_line(h);
+  if (sw(kBatch) == kInteractive) press_return();
+  clear_screen();
+}
+
+void cmd_open(Command& c) {
+  std::string name = upper_cased(c.value);
+  if (is_blank(name) || sw(kReplaying) == 1 || sw(kMacroLevel) >= sw(kHighestMacroLevel) ||
+      sw(kMacroLevel) >= kMaxLevels) {
+    term_line("Not possible to open file : " + std::string(FCStr(name).trimmed()));
+    c.ierr = -1;
     return;
   }
   name = macro_file_name(name);
-  const int32_t lev = sw(8) + 1;
+  const int32_t lev = sw(kMacroLevel) + 1;
   const int32_t unit = macro_unit(lev);
   fio::OpenSpec spec;
   spec.status = fio::Status::New;
@@ -151,13 +166,13 @@ void cmd_open(const std::string& item, int32_t& ierr) {
       term_raw("");
       term_line("Warning, macro file " + name + " exists");
       term_prompt(" OK to overwrite? (N) : ");
-      const char c = terminal_char();
+      const char ch = terminal_char();
       term_raw("");
-      if (c == 'Y' || c == 'y') {
+      if (ch == 'Y' || ch == 'y') {
         spec.status = fio::Status::Replace;
         break;
       }
-      if (c == ' ' || c == 'N' || c == 'n') {
+      if (ch == ' ' || ch == 'N' || ch == 'n') {
         term_line("Macro file " + name + " has NOT been opened");
         term_raw("");
         return;
@@ -166,25 +181,25 @@ void cmd_open(const std::string& item, int32_t& ierr) {
   }
   if (fio::open(unit, name, spec) != fio::kOk) {
     term_line("Not possible to open macro file : " + name);
-    ierr = -1;
+    c.ierr = -1;
     return;
   }
   // The outer recording replays the inner one: recorded only once the inner file is open, so
   // that a declined or failed open leaves no call of a file that was never written.
-  if (sw(12) == 1) put_line(macro_unit(sw(8)), "@ DO " + name);
-  swref(8) = lev;
+  if (sw(kRecording) == 1) put_line(macro_unit(sw(kMacroLevel)), "@ DO " + name);
+  set(kMacroLevel, lev);
   macro_state().level[lev].name.s().assign(name);
   macro_state().level[lev].remaining = 0;
   macro_state().level[lev].total = 0;
-  swref(12) = 1;
+  set(kRecording, 1);
 }
 
-void cmd_close(int32_t& status) {
-  const int32_t lev = sw(8);
+void cmd_close(Command& c) {
+  const int32_t lev = sw(kMacroLevel);
   if (lev <= 0) return;
   MacroLevel& lv = macro_state().level[lev];
   const int32_t unit = macro_unit(lev);
-  const bool replay = sw(11) == 1;
+  const bool replay = sw(kReplaying) == 1;
   if (replay) {
     --lv.remaining;
     if (lv.remaining > 0) {
@@ -192,14 +207,14 @@ void cmd_close(int32_t& status) {
       return;
     }
   }
-  if (sw(12) == 1) put_line(unit, "@ CLOSE");
+  if (sw(kRecording) == 1) put_line(unit, "@ CLOSE");
   fio::close(unit);
   closed_message(lv, replay, " ** Macro file ", lv.total, lv.name.trimmed());
-  swref(8) = lev - 1;
+  set(kMacroLevel, lev - 1);
   if (lev - 1 == 0) {
-    swref(11) = 0;
-    swref(12) = 0;
-    status = sw(2) == 1 ? 1 : 2;
+    set(kReplaying, 0);
+    set(kRecording, 0);
+    c.status = sw(kDisplay) == 1 ? kAskAgain : kShowQuestionAgain;
   }
 }
 
@@ -212,7 +227,7 @@ ReplayOpen open_for_replay(int32_t unit, std::string& name) {
   spec.status = fio::Status::Old;
   spec.action = fio::Action::Read;
   if (fio::open(unit, name, spec) != fio::kOk) {
-    const std::string up = upper(name);
+    const std::string up = upper_cased(name);
     if (fio::open(unit, up, spec) != fio::kOk) return ReplayOpen::kFailed;
     name = up;
   }
@@ -223,31 +238,31 @@ ReplayOpen open_for_replay(int32_t unit, std::string& name) {
   return code == fio::kEof ? ReplayOpen::kEmpty : ReplayOpen::kFailed;
 }
 
-void cmd_do(const std::string& file_item, const FStr& count_item, int32_t& ierr) {
-  if (sw(12) == 1) return;
-  if (file_item.find_first_not_of(' ') == std::string::npos) {
+void cmd_do(Command& c) {
+  if (sw(kRecording) == 1) return;
+  if (is_blank(c.value)) {
     term_line("Command has no meaning. See @ HELP");
     return;
   }
-  std::string name = macro_file_name(file_item);
-  if (sw(8) >= sw(9) || sw(8) >= kMaxLevels) {
-    term_line("Macro file " + name + " has NOT been opened : all " + std::to_string(sw(9)) +
-              " macro levels are in use");
+  std::string name = macro_file_name(c.value);
+  if (sw(kMacroLevel) >= sw(kHighestMacroLevel) || sw(kMacroLevel) >= kMaxLevels) {
+    term_line("Macro file " + name + " has NOT been opened : all " +
+              std::to_string(sw(kHighestMacroLevel)) + " macro levels are in use");
     return;
   }
   int32_t count = 1;
-  if (count_item.trimmed_len() > 0) {
-    const std::string typed = trimmed(count_item);  // as typed: the decoding upper-cases it
+  if (c.count.trimmed_len() > 0) {
+    const std::string typed(FCStr(c.count).trimmed());  // as typed: the decoding upper-cases it
     float r = 0;
     int32_t st = 0;
-    DECODE_INTEGER_VALUE(r, count, count_item, count_item.len(), st);
-    ierr = st;
-    if (st != 0 || count < 1) {
+    decode_integer_value(r, count, c.count, c.count.len(), st);
+    c.ierr = st;
+    if (st != kNumber || count < 1) {
       term_line("Not a valid repeat count : " + typed);
       return;
     }
   }
-  const int32_t lev = sw(8) + 1;
+  const int32_t lev = sw(kMacroLevel) + 1;
   const int32_t unit = macro_unit(lev);
   const ReplayOpen opened = open_for_replay(unit, name);
   if (opened == ReplayOpen::kEmpty) {
@@ -258,36 +273,41 @@ void cmd_do(const std::string& file_item, const FStr& count_item, int32_t& ierr)
   }
   if (opened == ReplayOpen::kFailed) {
     term_line("Not possible to open file : " + name);
-    ierr = -1;
+    c.ierr = -1;
     CLOSE_MACRO_FILE();
-    if (sw(7) >= 1) STOP_PROGRAM();
+    if (sw(kBatch) >= kBatchRun) STOP_PROGRAM();
     return;
   }
-  swref(8) = lev;
+  set(kMacroLevel, lev);
   MacroLevel& lv = macro_state().level[lev];
   lv.name.s().assign(name);
   lv.remaining = lv.total = count;
-  swref(11) = 1;
+  set(kReplaying, 1);
 }
 
-void cmd_list(const std::string& item, int32_t& status, int32_t& ierr) {
-  if (sw(11) != 0 || sw(12) != 0) return;
-  if (item.find_first_not_of(' ') == std::string::npos) {
+// "@ LIST" shows a file page by page; after a page the user may stop the listing.
+constexpr int32_t kListPageLines = 20;
+// A last page this long or longer is held on the screen until return is pressed.
+constexpr int32_t kListPageHeld = 5;
+
+void cmd_list(Command& c) {
+  if (sw(kReplaying) != 0 || sw(kRecording) != 0) return;
+  if (is_blank(c.value)) {
     term_line("Command has no meaning. See @ HELP");
     return;
   }
-  std::string name = trimmed(item);
-  if (name.find('.') == std::string::npos) name = upper(name) + ".MAC";
+  std::string name(FCStr(c.value).trimmed());
+  if (name.find('.') == std::string::npos) name = upper_cased(name) + ".MAC";
   const int32_t unit = macro_unit(1);
   fio::OpenSpec spec;
   spec.status = fio::Status::Old;
   spec.action = fio::Action::Read;
   if (fio::open(unit, name, spec) != fio::kOk) {
     term_line("Not possible to open file : " + name);
-    ierr = -1;
+    c.ierr = -1;
     return;
   }
-  WRITE_PROMPT_LINE("CLEAR", sw(14), " ");
+  clear_screen();
   term_raw(dashes());
   int32_t on_page = 0;
   bool at_end = false;
@@ -298,107 +318,161 @@ void cmd_list(const std::string& item, int32_t& status, int32_t& ierr) {
       break;
     }
     term_line(line);
-    if (++on_page == 20) {
+    if (++on_page == kListPageLines) {
       on_page = 0;
-      if (sw(7) < 1) {
+      if (sw(kBatch) < kBatchRun) {
         term_prompt(" S to stop listing :");
         const std::string r = terminal_reply();
         if (!r.empty() && (r[0] == 'S' || r[0] == 's')) break;
       }
     }
   }
-  if (at_end && on_page >= 5 && sw(7) == 0) press_return();
+  if (at_end && on_page >= kListPageHeld && sw(kBatch) == kInteractive) press_return();
   fio::close(unit);
-  status = 2;
+  c.status = kShowQuestionAgain;
 }
 
-void cmd_status() {
+void cmd_spawn(Command& c) { c.status = SPAWN_SHELL(sw(kTerminalOut)); }
+
+void cmd_status(Command&) {
+  auto on_off_line = [](std::string_view head, bool on) {
+    term_raw(cat({head, on ? "is ON" : "is OFF"}));
+  };
   term_raw(dashes());
-  term_raw(sw(1) == 1 ? std::string_view(" WAIT    is ON") : std::string_view(" WAIT    is OFF"));
-  term_raw(sw(2) == 1 ? std::string_view(" DISPLAY is ON") : std::string_view(" DISPLAY is OFF"));
-  term_raw(sw(15) == 1 ? std::string_view(" RANGE   is ON") : std::string_view(" RANGE   is OFF"));
-  term_raw(sw(7) > 0 ? std::string_view(" BATCH   is ON") : std::string_view(" BATCH   is OFF"));
+  on_off_line(" WAIT    ", sw(kWait) == 1);
+  on_off_line(" DISPLAY ", sw(kDisplay) == 1);
+  on_off_line(" RANGE   ", sw(kRangeCheck) == 1);
+  on_off_line(" BATCH   ", sw(kBatch) > kInteractive);
   fio::Rec r;
-  term_raw(r.clear().A(" IFILE  =").I(sw(3), 3).str());
-  term_raw(r.clear().A(" IRESU  =").I(sw(4), 3).str());
-  term_raw(r.clear().A(" IDENT  =").I(sw(16), 3).str());
-  const int32_t lev = sw(8);
-  if (lev > 0 && (sw(11) == 1 || sw(12) == 1)) {
+  term_raw(r.clear().A(" IFILE  =").I(sw(kFileSwitch), 3).str());
+  term_raw(r.clear().A(" IRESU  =").I(sw(kResultSwitch), 3).str());
+  term_raw(r.clear().A(" IDENT  =").I(sw(kIdentWords), 3).str());
+  const int32_t lev = sw(kMacroLevel);
+  if (lev > 0 && (sw(kReplaying) == 1 || sw(kRecording) == 1)) {
     term_raw(r.clear()
                  .A(" The program operates at macro level :")
                  .I(lev, 3)
                  .A("  unit :")
                  .I(macro_unit(lev), 3)
                  .str());
-    const std::string name = trimmed(macro_state().level[lev].name.cs());
-    term_raw((sw(11) == 1 ? " Input is read from file : " : " Output is written to file : ") +
-             name);
+    const std::string_view name = macro_state().level[lev].name.trimmed();
+    const std::string_view head =
+        sw(kReplaying) == 1 ? " Input is read from file : " : " Output is written to file : ";
+    term_raw(cat({head, name}));
   }
   term_raw(dashes());
 }
 
-void cmd_msg_file(const std::string& item) {
-  const std::string name = trimmed(item);
-  if (upper(name) == "CLOSE") {
-    if (sw(19) == 2) fio::close(sw(18));
-    swref(19) = 0;
+void cmd_back(Command&) {
+  // Stepping back when the command itself came from the file would read it again for ever.
+  if (sw(kReplaying) == 1 && sw(kMacroLevel) > 0 && !macro_state().command_from_macro)
+    fio::backspace(macro_unit(sw(kMacroLevel)));
+}
+
+void cmd_msg_file(Command& c) {
+  const std::string name(FCStr(c.value).trimmed());
+  if (upper_cased(name) == "CLOSE") {
+    if (sw(kMessageFileState) == kOwnMessageFile) fio::close(sw(kMessageFileUnit));
+    set(kMessageFileState, kNoMessageFile);
     return;
   }
-  if (sw(19) != 0 || name.empty()) return;
+  if (sw(kMessageFileState) != kNoMessageFile || name.empty()) return;
   const int32_t open_unit = fio::unit_of(name);
   if (open_unit > 0) {
-    swref(18) = open_unit;
-    swref(19) = 1;
+    set(kMessageFileUnit, open_unit);
+    set(kMessageFileState, kProgramMessageFile);
     return;
   }
   // A free unit that no file kind of the installation table owns and no macro level uses.
-  const int32_t first_macro = sw(10), last_macro = sw(10) + sw(9) - 1;
-  for (int32_t u = sw(18), tried = 0; tried < 20 && u <= 99; ++u, ++tried) {
+  const int32_t first_macro = sw(kFirstMacroUnit);
+  const int32_t last_macro = first_macro + sw(kHighestMacroLevel) - 1;
+  for (int32_t u = sw(kMessageFileUnit), tried = 0; tried < 20 && u <= 99; ++u, ++tried) {
     if (u < 1 || unit_fixed_by_installation(u) || fio::is_connected(u)) continue;
     if (u >= first_macro && u <= last_macro) continue;
     fio::OpenSpec spec;
     spec.status = fio::Status::Unknown;
     if (fio::open(u, name, spec) != fio::kOk) return;
     fio::seek_end(u);
-    swref(18) = u;
-    swref(19) = 2;
+    set(kMessageFileUnit, u);
+    set(kMessageFileState, kOwnMessageFile);
     return;
   }
 }
 
-void cmd_msg(FCStr command, const int32_t* pair) {
-  FText<81> buf(command);
-  int32_t n = command.len(), nout = 0;
-  if (n > 81) n = 81;
+void cmd_msg(Command& c) {
+  FText<81> buf(c.line);
+  int32_t n = std::min<int32_t>(c.line.len(), 81), nout = 0;
   SQUEEZE_BLANKS(buf, n, nout);
   std::string msg = nout >= 5 ? std::string(buf.buf + 4, static_cast<std::size_t>(nout - 4)) : "";
-  int32_t unit = sw(14);
-  if (pair && pair[0] > 0 && fio::is_connected(pair[0])) unit = pair[0];
-  if (sw(19) != 0) unit = sw(18);
+  int32_t unit = sw(kTerminalOut);
+  if (c.pair && c.pair[0] > 0 && fio::is_connected(c.pair[0])) unit = c.pair[0];
+  if (sw(kMessageFileState) != kNoMessageFile) unit = sw(kMessageFileUnit);
   put_line(unit, msg);
 }
 
-void on_off(int32_t k, const std::string& value) {
-  swref(k) = upper(trimmed(value)) == "OFF" ? 0 : 1;
+// ON or OFF; anything but OFF, an empty value included, is ON.
+int32_t on_off(const std::string& value) {
+  return FCStr(upper_cased(value)).equals("OFF") ? 0 : 1;
 }
 
-void step_switch(int32_t k, const std::string& value, int32_t& ierr) {
-  const std::string v = trimmed(value);
+// "+" one up, "-" one down, else the number of the value's first character; kept within 0..5.
+void step_switch(Switch k, Command& c) {
+  const std::string_view v = FCStr(c.value).trimmed();
   int32_t x = sw(k);
   if (v == "+") {
     ++x;
   } else if (v == "-") {
     --x;
   } else {
-    FText<1> first(v.empty() ? std::string_view(" ") : std::string_view(v).substr(0, 1));
+    FText<1> first(v.empty() ? std::string_view(" ") : v.substr(0, 1));
     float r = 0;
     int32_t iv = 0, st = 0;
     DECODE_VALUE(r, iv, first, 1, st);
-    ierr = st;
-    if (st != 0) return;
+    c.ierr = st;
+    if (st != kNumber) return;
     x = iv;
   }
-  swref(k) = std::clamp(x, 0, 5);
+  set(k, std::clamp(x, 0, 5));
+}
+
+// The commands in the order in which their words are recognised: the first row whose letters
+// begin the command word (or, for a whole-word row, equal it) runs. A word that no row takes,
+// an empty one included, shows the help.
+struct CommandRow {
+  std::string_view letters;
+  bool whole_word;
+  bool recorded;  // written into the file being recorded
+  void (*run)(Command&);
+};
+
+constexpr CommandRow kCommands[] = {
+    {"H", false, false, cmd_help},
+    {"O", false, false, cmd_open},
+    {"CR", false, false, cmd_open},
+    {"CL", false, false, cmd_close},
+    {"DO", false, false, cmd_do},
+    {"L", false, false, cmd_list},
+    {"I", false, true, [](Command& c) { step_switch(kIdentWords, c); }},
+    {"SP", false, false, cmd_spawn},
+    {"PA", false, false, cmd_spawn},
+    {"W", false, true, [](Command& c) { set(kWait, on_off(c.value)); }},
+    {"DI", false, true, [](Command& c) { set(kDisplay, on_off(c.value)); }},
+    {"F", false, true, [](Command& c) { step_switch(kFileSwitch, c); }},
+    {"RE", false, true, [](Command& c) { step_switch(kResultSwitch, c); }},
+    {"RA", false, true, [](Command& c) { set(kRangeCheck, on_off(c.value)); }},
+    {"BAT", false, true, [](Command& c) { set_batch_despite_forced_batch(on_off(c.value)); }},
+    {"ST", false, false, cmd_status},
+    {"BAC", false, false, cmd_back},
+    {"MSG_F", true, true, cmd_msg_file},
+    {"MSG", true, true, cmd_msg},
+};
+constexpr CommandRow kUnknownCommand = {"", false, false, cmd_help};
+
+const CommandRow& command_row(std::string_view word) {
+  for (const CommandRow& row : kCommands) {
+    if (row.whole_word ? word == row.letters : word.starts_with(row.letters)) return row;
+  }
+  return kUnknownCommand;
 }
 
 }  // namespace
@@ -415,8 +489,9 @@ void MACRO_COMMAND(int32_t& ifile, int32_t& iresu, int32_t* pair, int32_t& statu
   }
   FText<81> cmd(line.sub(1, lc));
   ierr = 0;
-  status = 0;
-  const int32_t out_unit = sw(12) == 1 ? macro_unit(sw(8)) : sw(14);
+  status = kAnswerRead;
+  const int32_t out_unit =
+      sw(kRecording) == 1 ? macro_unit(sw(kMacroLevel)) : sw(kTerminalOut);
 
   FText<50> ib[5];
   const FStr items[5] = {ib[0], ib[1], ib[2], ib[3], ib[4]};
@@ -425,98 +500,49 @@ void MACRO_COMMAND(int32_t& ifile, int32_t& iresu, int32_t* pair, int32_t& statu
   SPLIT_ITEMS(cmd, n, items, nitems, 5);
   std::string_view text = cmd.cs().sub(1, lc).view();
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  const std::string echo = " @ " + std::string(text);
+  const std::string echo = cat({" @ ", FCStr(text).trimmed()});
 
-  if (sw(2) == 1 && sw(7) == 0 && sw(11) == 1) WRITE_PROMPT_LINE(" ", out_unit, echo);
+  if (sw(kDisplay) == 1 && sw(kBatch) == kInteractive && sw(kReplaying) == 1)
+    WRITE_PROMPT_LINE(" ", out_unit, echo);
 
-  status = 1;
-  const std::string word = upper(items[0].trimmed_len() ? std::string(FCStr(items[0]).trimmed())
-                                                        : std::string());
-  const std::string value = items[1].str();
-  auto starts = [&](const char* p) { return word.rfind(p, 0) == 0; };
-  bool recorded_kind = false;
+  status = kAskAgain;
+  const std::string word = upper_cased(FCStr(items[0]).trimmed());
+  const CommandRow& row = command_row(word);
+  Command c{cmd.cs().sub(1, lc), items[1].str(), items[2], pair, status, ierr};
+  row.run(c);
+  if (row.recorded && sw(kRecording) == 1)
+    WRITE_PROMPT_LINE(" ", macro_unit(sw(kMacroLevel)), echo);
 
-  if (starts("H")) {
-    show_help();
-  } else if (starts("O") || starts("CR")) {
-    cmd_open(value, ierr);
-  } else if (starts("CL")) {
-    cmd_close(status);
-  } else if (starts("DO")) {
-    cmd_do(value, items[2], ierr);
-  } else if (starts("L")) {
-    cmd_list(value, status, ierr);
-  } else if (starts("I")) {
-    step_switch(16, value, ierr);
-    recorded_kind = true;
-  } else if (starts("SP") || starts("PA")) {
-    status = SPAWN_SHELL(sw(14));
-  } else if (starts("W")) {
-    on_off(1, value);
-    recorded_kind = true;
-  } else if (starts("DI")) {
-    on_off(2, value);
-    recorded_kind = true;
-  } else if (starts("F")) {
-    step_switch(3, value, ierr);
-    recorded_kind = true;
-  } else if (starts("RE")) {
-    step_switch(4, value, ierr);
-    recorded_kind = true;
-  } else if (starts("RA")) {
-    on_off(15, value);
-    recorded_kind = true;
-  } else if (starts("BAT")) {
-    on_off(7, value);
-    recorded_kind = true;
-  } else if (starts("ST")) {
-    cmd_status();
-  } else if (starts("BAC")) {
-    // Stepping back when the command itself came from the file would read it again for ever.
-    if (sw(11) == 1 && sw(8) > 0 && !macro_state().command_from_macro)
-      fio::backspace(macro_unit(sw(8)));
-  } else if (word == "MSG_F") {
-    cmd_msg_file(value);
-    recorded_kind = true;
-  } else if (word == "MSG") {
-    cmd_msg(cmd.cs().sub(1, lc), pair);
-    recorded_kind = true;
-  } else {
-    show_help();
-  }
-  if (recorded_kind && sw(12) == 1) WRITE_PROMPT_LINE(" ", macro_unit(sw(8)), echo);
-
-  if (ierr < 0 && sw(7) >= 2) STOP_PROGRAM();
-  ifile = sw(3);
-  iresu = sw(4);
+  if (ierr < 0 && sw(kBatch) >= kBatchStopsOnFailure) STOP_PROGRAM();
+  ifile = sw(kFileSwitch);
+  iresu = sw(kResultSwitch);
   if (pair) {
-    pair[0] = sw(5);
-    pair[1] = sw(6);
+    pair[0] = sw(kCallerMessageUnit);
+    pair[1] = sw(kCallerSpare);
   }
 }
 
 void CLOSE_MACRO_FILE() {
   MacroState& ms = macro_state();
-  const bool replay = sw(11) == 1;
-  while (sw(8) > 0) {
-    const int32_t lev = sw(8);
+  const bool replay = sw(kReplaying) == 1;
+  while (sw(kMacroLevel) > 0) {
+    const int32_t lev = sw(kMacroLevel);
     MacroLevel& lv = ms.level[std::min(lev, kMaxLevels)];
     fio::close(macro_unit(lev));
     // The first 16 characters of the name as they stand, blank padded.
     closed_message(lv, replay, " ** File ", lv.total - lv.remaining,
                    lv.name.cs().sub(1, 16).view());
-    swref(8) = lev - 1;
+    set(kMacroLevel, lev - 1);
   }
-  swref(8) = 0;
-  swref(11) = 0;
-  swref(12) = 0;
+  set(kMacroLevel, 0);
+  set(kReplaying, 0);
+  set(kRecording, 0);
 }
 
 int32_t SPAWN_SHELL(int32_t unit) {
   if (!spawn_allowed()) {
     put_line(unit, "** @ SPAWN is only possible when typed at a terminal **");
-    return 1;
+    return kAskAgain;
   }
   WRITE_PROMPT_LINE(" ", unit, " ");
   WRITE_PROMPT_LINE(" ", unit, " Return to the program by typing  \"exit\"");
@@ -525,7 +551,7 @@ int32_t SPAWN_SHELL(int32_t unit) {
   WRITE_PROMPT_LINE(" ", unit, " ");
   WRITE_PROMPT_LINE(" ", unit, "   W E L C O M E   B A C K !");
   WRITE_PROMPT_LINE(" ", unit, " ");
-  return 2;
+  return kShowQuestionAgain;
 }
 
 }  // namespace vork

@@ -13,6 +13,7 @@
 
 namespace vork {
 
+using namespace tirs;
 using namespace tirs_detail;
 
 namespace {
@@ -33,11 +34,6 @@ void split_words(FCStr text, int32_t n, Words& out) {
   const FStr items[kMaxWords] = {out.w[0], out.w[1], out.w[2], out.w[3], out.w[4]};
   for (auto& w : out.w) w.s().fill();
   SPLIT_ITEMS(text, n, items, out.count, kMaxWords);
-}
-
-void upper8(char* w) {
-  for (int32_t i = 0; i < kWordLen; ++i)
-    if (w[i] >= 'a' && w[i] <= 'z') w[i] = static_cast<char>(w[i] - 'a' + 'A');
 }
 
 // Puts `ins` in front of w[from..], keeping 8 characters.
@@ -72,8 +68,8 @@ int32_t compare_words(int32_t k, FCStr b, int32_t nb) {
       align_number_form(a, w);
       align_number_form(w, a);
     }
-    upper8(a);
-    upper8(w);
+    to_upper(st.w[i].s());
+    to_upper(bw.w[i].s());
     for (int32_t j = 0; j < kWordLen; ++j) {
       if (a[j] == ' ') break;
       if (w[j] != a[j]) return 0;
@@ -93,7 +89,7 @@ void prepare(int32_t first, FCStr a, int32_t& na, FCStr b, int32_t& nb) {
 void COMPARE_IDENT_WORDS(int32_t first, FCStr a, int32_t& na, FCStr b, int32_t& nb,
                          int32_t& match) {
   match = 1;
-  const int32_t nwck = GET_TIRS_SWITCH(16);
+  const int32_t nwck = GET_TIRS_SWITCH(kIdentWords);
   if (nwck <= 0) return;
   prepare(first, a, na, b, nb);
   const int32_t k = std::min(rt().state<WordStore>().stored.count, nwck);
@@ -106,96 +102,111 @@ void MATCH_OPTION_WORDS(int32_t first, FCStr a, int32_t& na, FCStr b, int32_t& n
   match = compare_words(rt().state<WordStore>().stored.count, b, nb);
 }
 
+namespace {
+
+int32_t sw(Switch k) { return GET_TIRS_SWITCH(k); }
+
+// The report of a replayed line that does not fit: on the terminal and, with the log on, in its
+// shorter forms on the log unit.
+struct MismatchReport {
+  bool log = false;
+  std::string read_line;  // squeezed
+  std::string expected;   // up to its last non-blank character
+
+  void line(std::string_view text, std::string_view log_text = {}) const {
+    WRITE_PROMPT_LINE(" ", sw(kTerminalOut), text);
+    if (log && !log_text.empty()) fio::write_record(sw(kLogUnit), cat({" ", log_text}));
+  }
+
+  void show(int32_t kind) const {
+    const int32_t lev = sw(kMacroLevel);
+    const std::string_view file =
+        lev > 0 ? macro_state().level[std::min(lev, kMaxLevels)].name.trimmed() : "";
+    const std::string from_file = cat({" Input is read from file : ", file});
+    line(" ");
+    if (lev > 0) line(" *** MACRO file error              ***", " *** MACRO file error ***");
+    if (kind == kIdentDiffers) {
+      line(" *** Identifiers are not identical ***", " *** Identifiers are not identical");
+      line(" ");
+      if (lev > 0) line(from_file);
+      line(" ");
+      const std::string e = cat({" Expected identifier   : ", expected});
+      line(e, e);
+    } else {
+      line(" *** Wrong input                   ***", " *** Wrong input ***");
+      line(" ");
+      if (lev > 0) line(from_file, from_file);
+      line(" ");
+    }
+    if (lev > 0) {
+      const std::string r = cat({" Read from macro file  : ", read_line});
+      line(r, r);
+    }
+  }
+};
+
+// The actions offered after the report, and the one the user types: a tirs::IdentChoice, or 0
+// when the reply is none of those offered.
+int32_t ask_action(int32_t kind) {
+  const int32_t out = sw(kTerminalOut);
+  WRITE_PROMPT_LINE(" ", out, " ");
+  WRITE_PROMPT_LINE(" ", out, "I->   Alternatives");
+  WRITE_PROMPT_LINE(" ", out, "I");
+  WRITE_PROMPT_LINE(" ", out, "I       R = Read this parameter from keyboard");
+  WRITE_PROMPT_LINE(" ", out, "I       I = Ignore this line from macro file");
+  WRITE_PROMPT_LINE(" ", out, "I       S = Stop reading from macro file");
+  if (kind == kIdentDiffers) WRITE_PROMPT_LINE(" ", out, "I       A = Accept this input");
+  WRITE_PROMPT_LINE(" ", out, "I");
+  WRITE_PROMPT_LINE("$", out, "I->  Select option : ");
+
+  FText<80> reply;
+  int32_t istat = 0;
+  TIRSRL(sw(kTerminalIn), reply, istat);
+  FText<1> c(istat == kLineRead ? reply.cs().sub(1, 1) : FCStr(" "));
+  to_upper(c);
+  switch (c.buf[0]) {
+    case 'A': return kind == kIdentDiffers ? kAcceptLine : 0;
+    case 'I': return kIgnoreLine;
+    case 'S': return kStopReplay;
+    case 'R': return kAnswerAtKeyboard;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 void CHECK_MACRO_IDENT(int32_t kind, FStr line, int32_t& n, FCStr expected, int32_t& choice,
                        int32_t& iwait, int32_t& idisp, int32_t& ifile, int32_t& iresu,
                        int32_t* pair, int32_t& ibatch, int32_t& level, int32_t& replay,
                        int32_t& record, int32_t& term_in, int32_t& term_out, int32_t& ierr) {
   ierr = 0;
   choice = 0;
-  auto sw = [](int32_t k) { return GET_TIRS_SWITCH(k); };
-  const bool log = sw(7) > 0 && sw(20) > 0 && sw(20) != sw(14);
+  MismatchReport report;
+  report.log = sw(kBatch) > kInteractive && sw(kLogUnit) > 0 && sw(kLogUnit) != sw(kTerminalOut);
   int32_t nl = 0;
   SQUEEZE_BLANKS(line, n, nl);
-  const std::string read_line(line.data(), static_cast<std::size_t>(nl));
-  const std::string exp_text(expected.data(),
-                             static_cast<std::size_t>(LAST_NONBLANK(expected, expected.len())));
+  report.read_line.assign(line.data(), static_cast<std::size_t>(nl));
+  report.expected.assign(expected.data(),
+                         static_cast<std::size_t>(LAST_NONBLANK(expected, expected.len())));
 
-  auto show = [&](std::string_view text, std::string_view log_text = {}) {
-    WRITE_PROMPT_LINE(" ", sw(14), text);
-    if (log && !log_text.empty()) fio::write_record(sw(20), cat({" ", log_text}));
-  };
-
-  for (;;) {
-    const int32_t lev = sw(8);
-    const std::string file =
-        lev > 0 ? std::string(macro_state().level[std::min(lev, kMaxLevels)].name.trimmed())
-                : std::string();
-    show(" ");
-    if (lev > 0) show(" *** MACRO file error              ***", " *** MACRO file error ***");
-    if (kind == 1) {
-      show(" *** Identifiers are not identical ***", " *** Identifiers are not identical");
-      show(" ");
-      if (lev > 0) show(" Input is read from file : " + file);
-      show(" ");
-      const std::string e = " Expected identifier   : " + exp_text;
-      show(e, e);
-    } else {
-      show(" *** Wrong input                   ***", " *** Wrong input ***");
-      show(" ");
-      if (lev > 0) {
-        const std::string f = " Input is read from file : " + file;
-        show(f, f);
-      }
-      show(" ");
-    }
-    if (lev > 0) {
-      const std::string r = " Read from macro file  : " + read_line;
-      show(r, r);
-    }
-
-    if (sw(7) == 1 || sw(17) == 1) {
+  // The report and its question again until the reply is one of the actions offered.
+  while (choice == 0) {
+    report.show(kind);
+    // In batch nobody is asked: the replay is abandoned, or the run stops.
+    if (sw(kBatch) == kBatchRun || forced_batch()) {
       ierr = -1;
       CLOSE_MACRO_FILE();
       break;
     }
-    if (sw(7) >= 2) {
+    if (sw(kBatch) >= kBatchStopsOnFailure) {
       ierr = -1;
       STOP_PROGRAM();
     }
-
-    show(" ");
-    show("I->   Alternatives");
-    show("I");
-    show("I       R = Read this parameter from keyboard");
-    show("I       I = Ignore this line from macro file");
-    show("I       S = Stop reading from macro file");
-    if (kind == 1) show("I       A = Accept this input");
-    show("I");
-    WRITE_PROMPT_LINE("$", sw(14), "I->  Select option : ");
-
-    FText<80> reply;
-    int32_t istat = 0;
-    TIRSRL(sw(13), reply, istat);
-    char c = istat == 0 ? reply.buf[0] : ' ';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == 'A' && kind == 1) {
-      choice = 1;
-      break;
-    }
-    if (c == 'I') {
-      choice = 2;
-      break;
-    }
-    if (c == 'S') {
-      choice = 3;
-      CLOSE_MACRO_FILE();
-      break;
-    }
-    if (c == 'R') {
-      choice = 4;
-      if (sw(8) > 0 && sw(11) == 1) fio::backspace(macro_unit(sw(8)));
-      break;
-    }
+    choice = ask_action(kind);
+    if (choice == kStopReplay) CLOSE_MACRO_FILE();
+    // The line just read is offered again to the next question read from the file.
+    if (choice == kAnswerAtKeyboard && sw(kMacroLevel) > 0 && sw(kReplaying) == 1)
+      fio::backspace(macro_unit(sw(kMacroLevel)));
   }
   GET_TIRS_SWITCHES(iwait, idisp, ifile, iresu, pair, ibatch, level, replay, record, term_in,
                     term_out);

@@ -8,7 +8,7 @@
 
 namespace vork::tirs_detail {
 
-constexpr int32_t kMaxLevels = 10;  // storage; switch 9 limits the levels in use
+constexpr int32_t kMaxLevels = 10;  // storage; the highest-level switch limits those in use
 
 struct MacroLevel {
   FText<50> name;
@@ -22,7 +22,7 @@ struct MacroState {
 };
 
 MacroState& macro_state();
-// Unit of macro level `level` (switch 10 + level - 1).
+// Unit of macro level `level` (the unit of level 1 + level - 1).
 int32_t macro_unit(int32_t level);
 // Writes " " + text as one line through WRITE_PROMPT_LINE.
 void put_line(int32_t unit, FCStr text);

@@ -1,5 +1,6 @@
 // The dialogue switches, the one writer of terminal and macro-file lines, and the library's
 // identification.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,8 @@
 
 namespace vork {
 
+using namespace tirs;
+
 namespace {
 TirsSwitches& sw() { return rt().state<TirsSwitches>(); }
 }  // namespace
@@ -17,75 +20,78 @@ TirsSwitches& sw() { return rt().state<TirsSwitches>(); }
 void INIT_TIRS_SWITCHES(int32_t iwait, int32_t idisp, int32_t ifile, int32_t iresu,
                         const int32_t* pair, int32_t ibatch, int32_t max_level,
                         int32_t macro_unit1, int32_t term_in, int32_t term_out) {
-  int32_t* s = sw().s;
-  s[1] = iwait;
-  s[2] = idisp;
-  s[3] = ifile;
-  s[4] = iresu;
-  s[5] = pair ? pair[0] : 0;
-  s[6] = pair ? pair[1] : 0;
-  s[7] = ibatch;
-  s[9] = max_level;
-  s[10] = macro_unit1;
-  s[13] = term_in;
-  s[14] = term_out;
-  s[18] = max_level + macro_unit1;
-  s[15] = 1;
-  s[16] = 5;
-  s[8] = s[11] = s[12] = s[17] = s[19] = s[20] = 0;
+  TirsSwitches& s = sw();
+  s[kWait] = iwait;
+  s[kDisplay] = idisp;
+  s[kFileSwitch] = ifile;
+  s[kResultSwitch] = iresu;
+  s[kCallerMessageUnit] = pair ? pair[0] : 0;
+  s[kCallerSpare] = pair ? pair[1] : 0;
+  s[kBatch] = ibatch;
+  s[kHighestMacroLevel] = max_level;
+  s[kFirstMacroUnit] = macro_unit1;
+  s[kTerminalIn] = term_in;
+  s[kTerminalOut] = term_out;
+  s[kMessageFileUnit] = max_level + macro_unit1;  // the first unit after the macro units
+  s[kRangeCheck] = 1;
+  s[kIdentWords] = 5;
+  s[kMacroLevel] = s[kReplaying] = s[kRecording] = s[kForcedBatch] = s[kMessageFileState] =
+      s[kLogUnit] = 0;
 }
 
 int32_t GET_TIRS_SWITCH(int32_t k) {
-  if (k < 1 || k > 20) return 0;
+  if (k < 1 || k > kSwitchCount) return 0;
   return sw().s[k];
 }
 
 void SET_TIRS_SWITCH(int32_t k, int32_t value) {
-  int32_t* s = sw().s;
+  TirsSwitches& s = sw();
   switch (k) {
-    case 7:
-      if (s[17] == 0) s[7] = value;
+    case kBatch:
+      if (s[kForcedBatch] == 0) s[kBatch] = value;
       return;
-    case 17:
-      s[17] = value > 1 ? 1 : (value < 0 ? 0 : value);
-      if (s[17] == 1) s[7] = 1;
+    case kForcedBatch:
+      s[kForcedBatch] = std::clamp(value, 0, 1);
+      if (s[kForcedBatch] == 1) s[kBatch] = kBatchRun;
       return;
-    case 18:
-      if (s[19] == 0) s[18] = value;
+    case kMessageFileUnit:
+      if (s[kMessageFileState] == kNoMessageFile) s[kMessageFileUnit] = value;
       return;
     default:
-      if (k >= 1 && k <= 20) s[k] = value;
+      if (k >= 1 && k <= kSwitchCount) s.s[k] = value;
   }
 }
+
+void tirs::set_batch_despite_forced_batch(int32_t value) { sw()[kBatch] = value; }
 
 void GET_TIRS_SWITCHES(int32_t& iwait, int32_t& idisp, int32_t& ifile, int32_t& iresu,
                        int32_t* pair, int32_t& ibatch, int32_t& level, int32_t& replay,
                        int32_t& record, int32_t& term_in, int32_t& term_out) {
-  const int32_t* s = sw().s;
-  iwait = s[1];
-  idisp = s[2];
-  ifile = s[3];
-  iresu = s[4];
+  const TirsSwitches& s = sw();
+  iwait = s[kWait];
+  idisp = s[kDisplay];
+  ifile = s[kFileSwitch];
+  iresu = s[kResultSwitch];
   if (pair) {
-    pair[0] = s[5];
-    pair[1] = s[6];
+    pair[0] = s[kCallerMessageUnit];
+    pair[1] = s[kCallerSpare];
   }
-  ibatch = s[7];
-  level = s[8];
-  replay = s[11];
-  record = s[12];
-  term_in = s[13];
-  term_out = s[14];
+  ibatch = s[kBatch];
+  level = s[kMacroLevel];
+  replay = s[kReplaying];
+  record = s[kRecording];
+  term_in = s[kTerminalIn];
+  term_out = s[kTerminalOut];
 }
 
 void WRITE_PROMPT_LINE(FCStr cc, int32_t unit, FCStr text) {
-  const int32_t* s = sw().s;
-  if (s[17] == 1 && (unit == s[13] || unit == s[14])) return;
+  const TirsSwitches& s = sw();
+  if (s[kForcedBatch] == 1 && (unit == s[kTerminalIn] || unit == s[kTerminalOut])) return;
   int32_t l = text.len();
   while (l > 0 && (text[l - 1] == ' ' || text[l - 1] == '\0')) --l;
   if (FCStr(cc).trimmed() == "CLEAR") return;
   std::string_view body = l > 0 ? std::string_view(text.data(), l) : std::string_view(" ");
-  if (unit == s[14] && FCStr(cc).trimmed() == "$") {
+  if (unit == s[kTerminalOut] && FCStr(cc).trimmed() == "$") {
     std::string line(body);
     line += ' ';
     fio::write_partial(unit, line);

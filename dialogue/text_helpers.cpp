@@ -25,22 +25,22 @@ constexpr int32_t kMaxEofHits = 20;
 }  // namespace
 
 void TIRSRL(int32_t unit, FStr line, int32_t& istat) {
-  istat = 0;
-  if (GET_TIRS_SWITCH(17) == 1) return;
+  istat = tirs::kLineRead;
+  if (tirs::forced_batch()) return;
   line.fill();
   auto& st = rt().state<LineReaderState>();
   const int32_t code = fio::read_record(unit, line);
   if (code == fio::kEof) {
     ++st.eof_hits;
     st.error_hits = 0;
-    istat = 1;
+    istat = tirs::kLineAtEndOfFile;
     if (st.eof_hits > kMaxEofHits) give_up();
     return;
   }
   st.eof_hits = 0;
   if (code == fio::kOk) {
     st.error_hits = 0;
-    istat = 0;
+    istat = tirs::kLineRead;
     return;
   }
   // A read error resets the end-of-file count, but a unit that fails every read (not

@@ -23,36 +23,87 @@ namespace vork {
 // Dialogue switches (module state) and terminal output
 // ---------------------------------------------------------------------------------------------
 
-// The twenty numbered switches, element k at s[k] (s[0] unused). A fresh run holds the
-// start-up values, so the library works before INIT_TIRS_SWITCHES too.
+namespace tirs {
+
+// The twenty numbered dialogue switches. The names in capitals are those of the help and status
+// texts of the macro language.
+enum Switch : int32_t {
+  kWait = 1,               // IWAIT: 1 the pause waits for return, 0 it does not
+  kDisplay = 2,            // IDISP: 1 answers and commands read from a macro file are echoed
+  kFileSwitch = 3,         // IFILE: program switch 0..5, handed back by every prompt
+  kResultSwitch = 4,       // IRESU: program switch 0..5, handed back by every prompt
+  kCallerMessageUnit = 5,  // first word of the caller's pair: its message unit
+  kCallerSpare = 6,        // second word of the pair, only stored and handed back
+  kBatch = 7,              // IBATCH, a BatchLevel
+  kMacroLevel = 8,         // current macro level, 0 none
+  kHighestMacroLevel = 9,  // macro levels in use at most
+  kFirstMacroUnit = 10,    // unit of macro level 1; level L uses this unit + L - 1
+  kReplaying = 11,         // 1 while answers are read from the current level's file
+  kRecording = 12,         // 1 while questions and answers are recorded into it
+  kTerminalIn = 13,        // terminal input unit
+  kTerminalOut = 14,       // terminal output unit
+  kRangeCheck = 15,        // IRCK: 1 typed values are checked against their ranges
+  kIdentWords = 16,        // NWCK: identification words compared at replay, 0..5 (0: no check)
+  kForcedBatch = 17,       // 1: nothing is read, every question takes its default silently
+  kMessageFileUnit = 18,   // unit of the message file of "@ MSG_F"
+  kMessageFileState = 19,  // a MessageFileState
+  kLogUnit = 20,           // in batch, the report of a failed replay is copied there
+};
+constexpr int32_t kSwitchCount = 20;
+
+// Values of switch 7 (IBATCH).
+enum BatchLevel : int32_t {
+  kInteractive = 0,
+  kBatchRun = 1,              // a failed answer or command returns an error status
+  kBatchStopsOnFailure = 2,   // and from this level on, such a failure stops the program
+};
+
+// Values of switch 19.
+enum MessageFileState : int32_t {
+  kNoMessageFile = 0,
+  kProgramMessageFile = 1,  // the named file was already open in the program: its unit is used
+  kOwnMessageFile = 2,      // the file was opened by "@ MSG_F", which closes it again
+};
+
+// "@ BATCH" sets switch 7 directly, also in forced batch, where SET_TIRS_SWITCH keeps it at 1.
+void set_batch_despite_forced_batch(int32_t value);
+
+}  // namespace tirs
+
+// The switches, element k at s[k] (s[0] unused). A fresh run holds the start-up values, so the
+// library works before INIT_TIRS_SWITCHES too.
 struct TirsSwitches {
-  int32_t s[21] = {0,
-                   1,    // 1 IWAIT: the pause waits for return
-                   1,    // 2 IDISP: replayed answers are echoed
-                   1,    // 3 IFILE (program switch)
-                   3,    // 4 IRESU (program switch)
-                   0, 0, // 5, 6 the caller's pair (message unit, spare)
-                   0,    // 7 IBATCH
-                   0,    // 8 current macro level
-                   3,    // 9 highest macro level
-                   46,   // 10 unit of macro level 1
-                   0,    // 11 replaying a macro file
-                   0,    // 12 recording a macro file
-                   5,    // 13 terminal input unit
-                   6,    // 14 terminal output unit
-                   1,    // 15 IRCK: range checks on
-                   5,    // 16 NWCK: identification words compared
-                   0,    // 17 forced batch
-                   49,   // 18 unit of the message file
-                   0,    // 19 message-file state
-                   0};   // 20 log unit
+  int32_t s[tirs::kSwitchCount + 1] = {0,
+                                       1,      // IWAIT
+                                       1,      // IDISP
+                                       1,      // IFILE
+                                       3,      // IRESU
+                                       0, 0,   // the caller's pair
+                                       0,      // IBATCH
+                                       0,      // current macro level
+                                       3,      // highest macro level
+                                       46,     // unit of macro level 1
+                                       0,      // replaying
+                                       0,      // recording
+                                       5,      // terminal input unit
+                                       6,      // terminal output unit
+                                       1,      // IRCK
+                                       5,      // NWCK
+                                       0,      // forced batch
+                                       49,     // unit of the message file
+                                       0,      // message-file state
+                                       0};     // log unit
+  int32_t& operator[](tirs::Switch k) { return s[k]; }
+  int32_t operator[](tirs::Switch k) const { return s[k]; }
 };
 
 void INIT_TIRS_SWITCHES(int32_t iwait, int32_t idisp, int32_t ifile, int32_t iresu,
                         const int32_t* pair, int32_t ibatch, int32_t max_level,
                         int32_t macro_unit1, int32_t term_in, int32_t term_out);
-// Switch k (1..20); 0 for any other number.
+// Switch k (1..20, a tirs::Switch); 0 for any other number.
 int32_t GET_TIRS_SWITCH(int32_t k);
+// Sets switch k, except that switch 7 stays while forced batch is on, switch 18 while a message
+// file is set, and forced batch is stored as 0 or 1 (1 also sets switch 7).
 void SET_TIRS_SWITCH(int32_t k, int32_t value);
 // Switches 1, 2, 3, 4, the pair 5-6, 7, 8, 11, 12, 13 and 14.
 void GET_TIRS_SWITCHES(int32_t& iwait, int32_t& idisp, int32_t& ifile, int32_t& iresu,
@@ -66,13 +117,21 @@ int32_t LARGEST_INTEGER();
 // Ends the run at once (abnormal stop, non-zero exit status) without message or exit banner.
 [[noreturn]] void STOP_PROGRAM();
 
+namespace tirs {
+inline bool forced_batch() { return GET_TIRS_SWITCH(kForcedBatch) == 1; }
+}  // namespace tirs
+
 // ---------------------------------------------------------------------------------------------
 // Text helpers and the line reader
 // ---------------------------------------------------------------------------------------------
 
-// Reads one line of `unit` into `line`. istat 0 success, 1 end of file, minus the I/O error
-// code on a read error. The 21st end of file in a row stops the program. Forced batch reads
-// nothing (istat 0, line untouched).
+namespace tirs {
+// istat of TIRSRL; a read error gives minus the I/O error code.
+enum LineReadStatus : int32_t { kLineRead = 0, kLineAtEndOfFile = 1 };
+}  // namespace tirs
+
+// Reads one line of `unit` into `line`. istat a tirs::LineReadStatus. The 21st end of file in a
+// row stops the program. Forced batch reads nothing (istat 0, line untouched).
 void TIRSRL(int32_t unit, FStr line, int32_t& istat);
 // Position of the first `ch` in text(1:n) and of the next one after it (0 when none).
 void FIND_CHARACTER(FCStr text, int32_t n, FCStr ch, int32_t& ifirst, int32_t& inext);
@@ -89,24 +148,49 @@ void SPLIT_ITEMS(FCStr text, int32_t& n, const FStr* items, int32_t& nitems, int
 // Answer decoding
 // ---------------------------------------------------------------------------------------------
 
+namespace tirs {
+// Status of DECODE_VALUE and decode_integer_value.
+enum DecodeStatus : int32_t {
+  kNumber = 0,
+  kNotANumber = 1,
+  kLengthOutside = 2,  // n outside 1..kLongestDecodedText: nothing done
+  kAllBlank = -1,
+};
+constexpr int32_t kLongestDecodedText = 50;
+// Status of READ_NUMBER_TEXT.
+enum NumberTextStatus : int32_t {
+  kNumberRead = 0,
+  kNoNumber = 1,
+  kNumberBeyondInteger = -1,  // magnitude 2**31 or more: the real is set, the integer is 0
+};
+}  // namespace tirs
+
 // Decodes text(1:n) (upper-cased in place over its declared length) as an integer, a decimal
-// number or a number with an E exponent. Status 0 number, 1 not a number, 2 n outside 1..50,
-// -1 all blank. The real is limited to +-1.7E38; the integer is the value truncated toward zero
-// (an integer literal exactly), 0 when it lies outside the int32 range.
+// number or a number with an E exponent; status a tirs::DecodeStatus. The real is limited to
+// +-1.7E38; the integer is the value truncated toward zero (an integer literal exactly), 0 when
+// it lies outside the int32 range.
 void DECODE_VALUE(float& rval, int32_t& ival, FStr text, int32_t n, int32_t& status);
-// DECODE_VALUE for an integer answer: a value outside the int32 range is status 1.
-void DECODE_INTEGER_VALUE(float& rval, int32_t& ival, FStr text, int32_t n, int32_t& status);
-// A free-format read of one real from text(1:n). Status 0 number, 1 no number, -1 a number of
-// magnitude 2**31 or more (the integer is then 0).
+// DECODE_VALUE for an integer answer: a value outside the int32 range is not a number.
+void decode_integer_value(float& rval, int32_t& ival, FStr text, int32_t n, int32_t& status);
+// A free-format read of one real from text(1:n); status a tirs::NumberTextStatus.
 void READ_NUMBER_TEXT(float& rval, int32_t& ival, FCStr text, int32_t n, int32_t& status);
 
 // ---------------------------------------------------------------------------------------------
 // Answer reading and the macro language
 // ---------------------------------------------------------------------------------------------
 
+namespace tirs {
+// The display status of READ_ANSWER: what the prompt does next.
+enum AnswerStatus : int32_t {
+  kAnswerRead = 0,          // an answer with at least one item: check and use it
+  kAskAgain = 1,            // a comment or a command that left the screen: show the prompt
+  kShowQuestionAgain = 2,   // a command that used the screen: show the whole question
+  kEmptyAnswer = 10,        // no item: take the default where there is one
+};
+}  // namespace tirs
+
 // Reads one answer line from the terminal (terminal = 1, or no macro file replayed) or from the
-// replayed macro file; runs "@" commands; status 0 answer, 1 comment or command (ask again, show
-// the prompt), 2 command that used the screen (show the whole question), 10 empty answer.
+// replayed macro file; runs "@" commands; status a tirs::AnswerStatus.
 // out_unit is the recording macro unit while recording, else the terminal output unit.
 void READ_ANSWER(int32_t terminal, FStr prompt, FStr answer, int32_t& n, FCStr caller,
                  int32_t code, int32_t& status, int32_t& iwait, int32_t& idisp, int32_t& ifile,
@@ -129,8 +213,24 @@ void COMPARE_IDENT_WORDS(int32_t first, FCStr a, int32_t& na, FCStr b, int32_t& 
                          int32_t& match);
 void MATCH_OPTION_WORDS(int32_t first, FCStr a, int32_t& na, FCStr b, int32_t& nb,
                         int32_t& match);
-// Reports a replayed line that does not fit and returns the user's choice: 1 accept, 2 ignore,
-// 3 stop the replay, 4 read this answer from the keyboard. In batch: IERR -1.
+namespace tirs {
+// Why CHECK_MACRO_IDENT is called (its kind).
+enum IdentCheck : int32_t {
+  kIdentDiffers = 1,     // the identification differs from the question: accept is offered
+  kWrongInput = 2,       // the replayed answer is not acceptable
+  kOutOfRangeInput = 3,  // a replayed value outside its range; reported as a wrong input
+};
+// The user's choice after the report.
+enum IdentChoice : int32_t {
+  kAcceptLine = 1,        // take the line as the answer
+  kIgnoreLine = 2,        // ask again: the next line of the file is read
+  kStopReplay = 3,        // every macro level abandoned: ask again at the terminal
+  kAnswerAtKeyboard = 4,  // this answer from the keyboard; the file is stepped back one line
+};
+}  // namespace tirs
+
+// Reports a replayed line that does not fit and returns the user's choice, a tirs::IdentChoice.
+// In batch: IERR -1.
 void CHECK_MACRO_IDENT(int32_t kind, FStr line, int32_t& n, FCStr expected, int32_t& choice,
                        int32_t& iwait, int32_t& idisp, int32_t& ifile, int32_t& iresu,
                        int32_t* pair, int32_t& ibatch, int32_t& level, int32_t& replay,
@@ -140,9 +240,19 @@ void CHECK_MACRO_IDENT(int32_t kind, FStr line, int32_t& n, FCStr expected, int3
 // Prompts
 // ---------------------------------------------------------------------------------------------
 
-// Numbered menu. exit_mode 0 none, 1 "Return" (0), 2 "Terminate" (99). choice: in the default
-// (any invalid value for none), out the chosen option. IERR unchanged on success, negative on
-// failure.
+namespace tirs {
+// The extra option of a menu (its exit mode).
+enum MenuExit : int32_t {
+  kNoExitOption = 0,
+  kReturnExit = 1,     // "Return", option number kReturnChoice
+  kTerminateExit = 2,  // "Terminate", option number kTerminateChoice
+};
+constexpr int32_t kReturnChoice = 0;
+constexpr int32_t kTerminateChoice = 99;
+}  // namespace tirs
+
+// Numbered menu with a tirs::MenuExit. choice: in the default (any invalid value for none), out
+// the chosen option. IERR unchanged on success, negative on failure.
 void MENU(int32_t& ifile, int32_t& iresu, int32_t* pair, FStr title, int32_t n,
           const FCStr* options, int32_t exit_mode, int32_t& choice, int32_t& ierr);
 // Yes/no question; deflt is clamped to 0..1 in place; answer 1 yes, 0 no.
@@ -159,8 +269,13 @@ void ASK_NUMBER_LIST(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr questi
                      int32_t* values, int32_t& ierr);
 // Writes n lines between `before` and `after` blank lines.
 void WRITE_TEXT_LINES(int32_t before, int32_t after, int32_t n, const FCStr* lines);
+namespace tirs {
+// IERR of ASK_PARAMETERS when every answer kept the present values (0: a value was typed).
+constexpr int32_t kAllKept = 10;
+}  // namespace tirs
+
 // n typed parameters: types[k-1] "I", "R" or "C"; ranges 2n reals (low, high per parameter).
-// IERR 10 when every present value was kept, 0 when a value was typed, negative on failure.
+// IERR tirs::kAllKept, 0 when a value was typed, negative on failure.
 void ASK_PARAMETERS(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr title, int32_t n,
                     FCStr types, const FCStr* descriptions, const float* ranges,
                     float* real_values, int32_t* int_values, const FStr* text_values,

@@ -7,6 +7,7 @@
 
 namespace vork {
 
+using namespace tirs;
 using namespace tirs_detail;
 
 namespace {
@@ -18,62 +19,44 @@ void YESNO(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr question, int32_
            int32_t& answer, int32_t& ierr) {
   ierr = 0;
   FText<kAnswerLen> ans;
-  PromptSwitches s;
-  get_switches(ifile, iresu, pair, s);
-  const int32_t out = s.term_out;
+  PromptCall p(ifile, iresu, pair);
 
   FText<kQuestionLen> q(question);
   int32_t nq = kQuestionLen, l = 0;
   SQUEEZE_BLANKS(q, nq, l);
   deflt = std::clamp(deflt, 0, 1);
-  const int32_t p = std::min(kQuestionLen, l + 4);
-  q.buf[p - 3] = '(';
-  q.buf[p - 2] = deflt == 1 ? 'Y' : 'N';
-  q.buf[p - 1] = ')';
+  const int32_t mark = std::min(kQuestionLen, l + 4);  // the default mark ends here
+  q.buf[mark - 3] = '(';
+  q.buf[mark - 2] = deflt == 1 ? 'Y' : 'N';
+  q.buf[mark - 1] = ')';
 
-  bool terminal = false;  // also: a star is to be recorded
-  bool star_replayed = false;
+  // The terminal flag also means that a star is to be recorded.
   for (;;) {
-    const bool replaying = s.replay == 1 && !terminal;
-    const std::string prompt =
-        cat({" ", q.cs().sub(1, 64).view(), replaying ? " >" : " :"});
-    if (terminal || s.replay != 1) {
-      show(out, " ");
-      show_prompt(out, prompt);
+    const bool replaying = p.replaying();
+    const std::string prompt = cat({" ", q.cs().sub(1, 64).view(), replaying ? " >" : " :"});
+    if (!replaying) {
+      show(p.out, " ");
+      show_prompt(p.out, prompt);
     }
     ans.s().fill();
     int32_t dstat = 0, rerr = 0;
-    read_answer(terminal, q, ans, kAnswerLen, "YESNO ", dstat, ifile, iresu, pair, s, rerr);
-    if (s.ibatch >= 1 && rerr < 0) {
-      ierr = rerr;
-      return;
-    }
-    if (dstat > 9) dstat = 0;
-    if (s.record == 1 && star_replayed) {
-      terminal = false;
-      star_replayed = false;
-    }
-    if (dstat > 0) continue;
+    p.read(q, ans, kAnswerLen, "YESNO ", dstat, rerr);
+    if (p.in_batch() && failed_with(rerr, ierr)) return;
+    if (dstat >= kEmptyAnswer) dstat = kAnswerRead;
+    if (p.replayed_star_answered()) p.terminal = false;
+    if (dstat > kAnswerRead) continue;
     int32_t na = kAnswerLen, nout = 0;
     SQUEEZE_BLANKS(ans, na, nout);
     if (replaying) {
-      if (s.idisp == 1) {
-        show(out, " ");
-        show(out, prompt + " " + std::string(1, ans.buf[0]));
+      if (p.s.idisp == 1) {
+        show(p.out, " ");
+        show(p.out, cat({prompt, " ", ans.cs().sub(1, 1).view()}));
       }
-      const Apostrophes ap = find_apostrophes(ans, kAnswerLen);
-      if (ap.ident() && !ident_matches(ans, ap, kQuestionLen, q)) {
-        int32_t ch = 0, cerr = 0;
-        check_ident(1, ans, kAnswerLen, q, ch, ifile, iresu, pair, s, cerr);
-        if (cerr < 0) {
-          ierr = cerr;
-          return;
-        }
-        if (ch != 1) {
-          if (ch == 4) terminal = true;
-          continue;
-        }
-      }
+      Apostrophes ap = find_apostrophes(ans, kAnswerLen);
+      const IdentStep id =
+          p.identify(ans, kAnswerLen, ap, kQuestionLen, q, q, ForcedBatch::kKept, ierr);
+      if (id == IdentStep::kFailed) return;
+      if (id == IdentStep::kAskAgain) continue;
     }
     const char c = ans.buf[0];
     if (c == 'y' || c == 'Y') {
@@ -85,55 +68,45 @@ void YESNO(int32_t& ifile, int32_t& iresu, int32_t* pair, FCStr question, int32_
       answer = deflt;
       ans.buf[0] = '/';
     } else if (c == '*') {
-      terminal = true;
-      if (replaying) star_replayed = true;
+      p.star(replaying);
       continue;
     } else {
-      if (s.ibatch >= 1 || replaying) {
-        int32_t ch = 0, cerr = 0;
-        check_ident(2, ans, kAnswerLen, q, ch, ifile, iresu, pair, s, cerr);
-        if (cerr < 0) {
-          ierr = cerr;
-          return;
-        }
-        if (ch == 4) terminal = true;
-      }
+      if ((p.in_batch() || replaying) &&
+          !p.refuse(kWrongInput, ans, kAnswerLen, q, ForcedBatch::kKept, ierr))
+        return;
       continue;
     }
     break;
   }
 
-  if (s.record != 0) {
+  if (p.s.record != 0) {
     int32_t nq2 = kQuestionLen, lq = 0;
     SQUEEZE_BLANKS(q, nq2, lq);
-    const std::string qt(q.buf, static_cast<std::size_t>(lq));
-    if (terminal) {
-      show(s.out_unit, " *" + std::string(20, ' ') + " ' " + qt);
+    const std::string_view qt(q.buf, static_cast<std::size_t>(lq));
+    if (p.terminal) {
+      show(p.s.out_unit, cat({" *", std::string(20, ' '), " ' ", qt}));
     } else {
-      show(s.out_unit, cat({" ", ans.cs().sub(1, 21).view(), " ' ", qt}));
+      show(p.s.out_unit, cat({" ", ans.cs().sub(1, 21).view(), " ' ", qt}));
     }
   }
 }
 
 void CONTINUE(int32_t& ifile, int32_t& iresu, int32_t* pair, int32_t show_text, int32_t& ierr) {
-  PromptSwitches s;
-  get_switches(ifile, iresu, pair, s);
-  if (s.ibatch < 1 && s.iwait != 0) {
+  PromptCall p(ifile, iresu, pair);
+  p.terminal = true;  // the pause waits for the terminal, also while a macro file is replayed
+  if (p.s.ibatch < kBatchRun && p.s.iwait != 0) {
     FText<28> prompt("Press <return> to continue :");
     FText<26> ans;
     int32_t dstat = 0;
     do {
-      if (show_text != 0) show_prompt(s.term_out, " Press <return> to continue :");
+      if (show_text != 0) show_prompt(p.s.term_out, " Press <return> to continue :");
       ans.s().fill();
       int32_t rerr = 0;
-      read_answer(true, prompt, ans, 26, "CONTINUE", dstat, ifile, iresu, pair, s, rerr);
-      if (s.ibatch >= 1 && rerr < 0) {
-        ierr = rerr;
-        break;
-      }
-    } while (dstat >= 1 && dstat <= 9);
+      p.read(prompt, ans, 26, "CONTINUE", dstat, rerr);
+      if (p.in_batch() && failed_with(rerr, ierr)) break;
+    } while (dstat > kAnswerRead && dstat < kEmptyAnswer);
   }
-  WRITE_PROMPT_LINE("CLEAR", s.term_out, " ");
+  WRITE_PROMPT_LINE("CLEAR", p.s.term_out, " ");
 }
 
 }  // namespace vork

@@ -107,7 +107,7 @@ void ask_title(Plot& p, const std::string& question, FStr text, int32_t length, 
   ASK_TEXT(p.ifile, p.iresu, p.pair, FStr(q, sizeof q), 1, length, text, ierr);
 }
 
-bool forced_batch() { return GET_TIRS_SWITCH(17) == 1; }
+bool forced_batch() { return GET_TIRS_SWITCH(tirs::kForcedBatch) == 1; }
 
 // Room above the figure for a legend outside on top [cm]: the selected curves' lines and one
 // and a half more at the Y character space, four fifths of that on every position but the
@@ -291,7 +291,7 @@ void move_figure(Plot& p, int32_t& ierr) {
     ierr = st;
     return;
   }
-  if (st == 10) return;
+  if (st == tirs::kAllKept) return;
   s.left = rv[0] * 1.071f;
   s.hlength = rv[2] * 1.071f;
   s.right = s.left + s.hlength;

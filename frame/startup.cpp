@@ -134,8 +134,8 @@ void INIMOD(int32_t module, int32_t* run_date, int32_t* link_date, const int32_t
   int32_t pair[2] = {0, 0};
   INIT_TIRS_SWITCHES(1, 1, ifile, iresu, pair, ibatch, macro_levels, macro_unit, term_in,
                      term_out);
-  SET_TIRS_SWITCH(20, lpu);
-  if (flags.BatchFromDefaults && module == 3) SET_TIRS_SWITCH(17, 1);
+  SET_TIRS_SWITCH(tirs::kLogUnit, lpu);
+  if (flags.BatchFromDefaults && module == 3) SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
 
   // 9. Banner.
   if (ibatch == 0)
@@ -152,7 +152,7 @@ void INIMOD(int32_t module, int32_t* run_date, int32_t* link_date, const int32_t
   }
 
   // 11.
-  ibatch = GET_TIRS_SWITCH(7);
+  ibatch = GET_TIRS_SWITCH(tirs::kBatch);
   name_mode = answer == 1 ? 2 : 1;
 
   // 12. Page heading.

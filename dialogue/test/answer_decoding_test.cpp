@@ -19,7 +19,7 @@ Decoded decode(std::string text, int32_t n = -1, bool integer = false) {
   Decoded d;
   if (n < 0) n = static_cast<int32_t>(text.size());
   if (integer) {
-    DECODE_INTEGER_VALUE(d.r, d.i, text, n, d.st);
+    decode_integer_value(d.r, d.i, text, n, d.st);
   } else {
     DECODE_VALUE(d.r, d.i, text, n, d.st);
   }

@@ -63,6 +63,21 @@ struct Params {
   std::string text(int k) const { return std::string(FCStr(tv[k]).trimmed()); }
 };
 
+// The text blank padded or cut to n characters.
+inline std::string pad(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+// Runs one "@" command as typed after the "@"; its status and IERR when asked for.
+inline void command(const std::string& text, int32_t* ierr = nullptr, int32_t* status = nullptr) {
+  std::string line = " " + text;
+  int32_t f = 0, res = 0, p[2] = {GET_TIRS_SWITCH(tirs::kCallerMessageUnit), 0}, st = 0, e = 0;
+  MACRO_COMMAND(f, res, p, st, line, e);
+  if (ierr) *ierr = e;
+  if (status) *status = st;
+}
+
 inline int count_of(const std::string& hay, const std::string& needle) {
   int c = 0;
   for (std::size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1)) ++c;

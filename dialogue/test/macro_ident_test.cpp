@@ -42,17 +42,17 @@ TEST(CompareIdentWords, WordByWordPrefixes) {
 
 TEST(CompareIdentWords, NumberOfComparedWords) {
   ScopedRuntime r;
-  SET_TIRS_SWITCH(16, 2);
+  SET_TIRS_SWITCH(tirs::kIdentWords, 2);
   EXPECT_EQ(compare("Give wave data", "Give waves anything"), 1);
   EXPECT_EQ(compare("Give wave data", "Give"), 0);
-  SET_TIRS_SWITCH(16, 0);
+  SET_TIRS_SWITCH(tirs::kIdentWords, 0);
   EXPECT_EQ(compare("", "Anything"), 1);
   EXPECT_EQ(compare("Other", "Anything"), 1);
 }
 
 TEST(MatchOptionWords, IgnoresTheIdentSwitchAndReusesTheStoredWords) {
   ScopedRuntime r;
-  SET_TIRS_SWITCH(16, 0);
+  SET_TIRS_SWITCH(tirs::kIdentWords, 0);
   int32_t na = 4, nb = 13, m = -1;
   MATCH_OPTION_WORDS(1, "plot", na, "Plot new page", nb, m);
   EXPECT_EQ(m, 1);
@@ -85,7 +85,7 @@ TEST(CheckMacroIdent, WrongInputOffersNoAccept) {
 
 TEST(CheckMacroIdent, BatchFailsWithoutAsking) {
   ScopedRuntime r("a\n");
-  SET_TIRS_SWITCH(7, 1);
+  SET_TIRS_SWITCH(tirs::kBatch, 1);
   std::string line = "n ' Old question";
   int32_t n = static_cast<int32_t>(line.size()), choice = 0, ierr = 0;
   int32_t w, d, f, res, p[2], b, lev, rep, rec, tin, tout;

@@ -59,15 +59,16 @@ TEST(ReadAnswer, KindsOfLines) {
 
 TEST(ReadAnswer, BatchEndOfInputIsAnError) {
   ScopedRuntime r("");
-  SET_TIRS_SWITCH(7, 1);
+  SET_TIRS_SWITCH(tirs::kBatch, 1);
   EXPECT_EQ(read_one().ierr, -1);
-  SET_TIRS_SWITCH(7, 2);
+  SET_TIRS_SWITCH(tirs::kBatch, 2);
   EXPECT_THROW(read_one(), StopRequested);
 }
 
 TEST(ReadAnswer, ATerminalUnitThatFailsEveryReadDoesNotLoopForEver) {
   ScopedRuntime r("1\n");
-  SET_TIRS_SWITCH(13, 77);  // not connected: every read is an error, none an end of file
+  // Not connected: every read is an error, none an end of file.
+  SET_TIRS_SWITCH(tirs::kTerminalIn, 77);
   EXPECT_THROW(ask_menu({"Read"}, 0, -1), StopRequested);
   EXPECT_EQ(count_of(r->captured(), "Program terminated by routine TIRSRL"), 1);
 }
@@ -78,7 +79,7 @@ TEST(ReadAnswer, ContinuedAndCommentLinesOfAMacroFile) {
              " 1 2 &\n 3 ' Three values\n 'shown comment ' more\n ''silent comment\n"
              " 'joined & \n continuation\n");
   ScopedRuntime r("@ DO cont\n");
-  SET_TIRS_SWITCH(2, 0);  // display off: comments are shown all the same
+  SET_TIRS_SWITCH(tirs::kDisplay, 0);  // display off: comments are shown all the same
   EXPECT_EQ(read_one().status, 1);
   Answer a = read_one();
   EXPECT_EQ(a.status, 0);
@@ -92,8 +93,8 @@ TEST(ReadAnswer, ContinuedAndCommentLinesOfAMacroFile) {
   // The end of the file acts as "@ CLOSE".
   a = read_one();
   EXPECT_EQ(a.status, 2);  // the last level closed while display is off
-  EXPECT_EQ(GET_TIRS_SWITCH(8), 0);
-  EXPECT_EQ(GET_TIRS_SWITCH(11), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMacroLevel), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kReplaying), 0);
   EXPECT_EQ(count_of(r->captured(), " ** Macro file CONT.MAC is closed **\n"), 1);
 }
 
@@ -109,46 +110,38 @@ TEST(ReadAnswer, CommentsTypedWhileRecordingGoIntoTheFileCutAt77) {
 
 // ----- Commands ------------------------------------------------------------------------------
 
-void command(const std::string& text, int32_t* ierr = nullptr, int32_t* status = nullptr) {
-  std::string line = " " + text;
-  int32_t f = 0, res = 0, p[2] = {GET_TIRS_SWITCH(5), 0}, st = 0, e = 0;
-  MACRO_COMMAND(f, res, p, st, line, e);
-  if (ierr) *ierr = e;
-  if (status) *status = st;
-}
-
 TEST(MacroCommand, SwitchCommands) {
   ScopedRuntime r;
   command("WAIT");
-  EXPECT_EQ(GET_TIRS_SWITCH(1), 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kWait), 1);
   command("W off");
-  EXPECT_EQ(GET_TIRS_SWITCH(1), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kWait), 0);
   command("DI OFF");
-  EXPECT_EQ(GET_TIRS_SWITCH(2), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kDisplay), 0);
   command("RANGE oFf");
-  EXPECT_EQ(GET_TIRS_SWITCH(15), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kRangeCheck), 0);
   command("BAT on");
-  EXPECT_EQ(GET_TIRS_SWITCH(7), 1);
-  SET_TIRS_SWITCH(17, 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kBatch), 1);
+  SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
   command("BATCH OFF");  // sets the switch directly, also in forced batch
-  EXPECT_EQ(GET_TIRS_SWITCH(7), 0);
-  SET_TIRS_SWITCH(17, 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kBatch), 0);
+  SET_TIRS_SWITCH(tirs::kForcedBatch, 0);
 
   int32_t ierr = 0;
   command("RESULT 9");
-  EXPECT_EQ(GET_TIRS_SWITCH(4), 5);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kResultSwitch), 5);
   command("RESULT 12");  // only the first character counts
-  EXPECT_EQ(GET_TIRS_SWITCH(4), 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kResultSwitch), 1);
   command("RE -");
   command("RE -");
-  EXPECT_EQ(GET_TIRS_SWITCH(4), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kResultSwitch), 0);
   command("FILE +");
-  EXPECT_EQ(GET_TIRS_SWITCH(3), 2);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kFileSwitch), 2);
   command("FILE x", &ierr);
   EXPECT_EQ(ierr, 1);
-  EXPECT_EQ(GET_TIRS_SWITCH(3), 2);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kFileSwitch), 2);
   command("IDENT 2");
-  EXPECT_EQ(GET_TIRS_SWITCH(16), 2);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kIdentWords), 2);
 }
 
 TEST(MacroCommand, UnknownCommandsShowTheHelp) {
@@ -189,8 +182,8 @@ TEST(MacroCommand, DoWithoutUsableCountOrFileSaysSoAndDoesNothing) {
     int32_t ierr = -9;
     command(c.command, &ierr);
     EXPECT_EQ(ierr, c.ierr) << c.command;
-    EXPECT_EQ(GET_TIRS_SWITCH(8), 0) << c.command;
-    EXPECT_EQ(GET_TIRS_SWITCH(11), 0) << c.command;
+    EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMacroLevel), 0) << c.command;
+    EXPECT_EQ(GET_TIRS_SWITCH(tirs::kReplaying), 0) << c.command;
     EXPECT_EQ(r->captured(), c.message) << c.command;
   }
 }
@@ -202,8 +195,8 @@ TEST(MacroCommand, DoOfAnEmptyFileIsFinishedAtOnce) {
   write_file(dir / "EMPTY.MAC", "");
   ScopedRuntime r("@ DO empty 30\ny\n");
   EXPECT_EQ(ask_yesno("Go on ?", 0).answer, 1);
-  EXPECT_EQ(GET_TIRS_SWITCH(8), 0);
-  EXPECT_EQ(GET_TIRS_SWITCH(11), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMacroLevel), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kReplaying), 0);
   EXPECT_FALSE(fio::is_connected(46));
   const std::string out = r->captured();
   EXPECT_EQ(count_of(out, " ** Macro file EMPTY.MAC is empty **\n"), 1) << out;
@@ -217,8 +210,8 @@ TEST(MacroCommand, MissingMacroFileIsAMessage) {
   command("DO nothere", &ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(r->captured(), " Not possible to open file : nothere.MAC\n");
-  EXPECT_EQ(GET_TIRS_SWITCH(8), 0);
-  SET_TIRS_SWITCH(7, 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMacroLevel), 0);
+  SET_TIRS_SWITCH(tirs::kBatch, 1);
   EXPECT_THROW(command("DO nothere"), StopRequested);  // in batch the run stops
 }
 
@@ -227,22 +220,22 @@ TEST(MacroCommand, DoIsRefusedWithAMessageAtTheHighestLevel) {
   for (const char* f : {"A.MAC", "LEVELTWOFILENAME.MAC", "C.MAC", "D.MAC"})
     write_file(dir / f, " 1\n");
   ScopedRuntime r;
-  SET_TIRS_SWITCH(2, 0);  // no echo of the commands
+  SET_TIRS_SWITCH(tirs::kDisplay, 0);  // no echo of the commands
   command("DO a");
   command("DO leveltwofilename");
   command("DO c");
-  EXPECT_EQ(GET_TIRS_SWITCH(8), 3);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMacroLevel), 3);
   EXPECT_EQ(r->captured(), "");
   int32_t ierr = -9;
   command("DO d", &ierr);
-  EXPECT_EQ(GET_TIRS_SWITCH(8), 3);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMacroLevel), 3);
   EXPECT_EQ(ierr, 0);
   EXPECT_FALSE(fio::is_connected(49));
   const std::string refused = " Macro file d.MAC has NOT been opened : all 3 macro levels are in use\n";
   EXPECT_EQ(r->captured(), refused);
   CLOSE_MACRO_FILE();
-  EXPECT_EQ(GET_TIRS_SWITCH(8), 0);
-  EXPECT_EQ(GET_TIRS_SWITCH(11), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMacroLevel), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kReplaying), 0);
   // Each name in its first 16 characters, blank padded.
   EXPECT_EQ(r->captured(), refused +
                            " ** File C.MAC            is closed **\n"
@@ -255,8 +248,8 @@ TEST(MacroCommand, AnApostropheEndsTheCommand) {
   write_file(dir / "A.MAC", " 1\n");
   ScopedRuntime r;
   command("DO a 2 ' Main menu");
-  EXPECT_EQ(GET_TIRS_SWITCH(8), 1);
-  EXPECT_EQ(GET_TIRS_SWITCH(11), 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMacroLevel), 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kReplaying), 1);
 }
 
 TEST(MacroCommand, OpenRefusalMessages) {
@@ -267,13 +260,13 @@ TEST(MacroCommand, OpenRefusalMessages) {
   command("OPEN", &ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(r->captured(), " Not possible to open file :\n");
-  SET_TIRS_SWITCH(2, 0);
+  SET_TIRS_SWITCH(tirs::kDisplay, 0);
   command("DO a");
   command("CREATE run", &ierr);  // refused while a macro file is replayed
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(r->captured(), " Not possible to open file :\n Not possible to open file : RUN\n");
   EXPECT_FALSE(fio::file_exists("RUN.MAC"));
-  EXPECT_EQ(GET_TIRS_SWITCH(12), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kRecording), 0);
 }
 
 TEST(MacroCommand, OpenRefusalsAndOverwrite) {
@@ -284,12 +277,12 @@ TEST(MacroCommand, OpenRefusalsAndOverwrite) {
   command("OPEN", &ierr);
   EXPECT_EQ(ierr, -1);
   command("OPEN old", &ierr);  // x: asked again; n: not opened
-  EXPECT_EQ(GET_TIRS_SWITCH(8), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMacroLevel), 0);
   EXPECT_EQ(count_of(r->captured(), " Warning, macro file OLD.MAC exists\n OK to overwrite? (N) : "),
             2);
   EXPECT_EQ(count_of(r->captured(), " Macro file OLD.MAC has NOT been opened\n"), 1);
   command("OPEN old", &ierr);  // y
-  EXPECT_EQ(GET_TIRS_SWITCH(12), 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kRecording), 1);
   command("CLOSE");
   EXPECT_EQ(read_file(dir / "OLD.MAC"), " @ CLOSE\n");
 }
@@ -307,9 +300,9 @@ TEST(MacroCommand, OpenWhileRecordingRecordsTheInnerFileOnlyOnceItIsOpen) {
   command("OPEN nodir/inner", &ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(count_of(r->captured(), " Not possible to open macro file : NODIR/INNER.MAC\n"), 1);
-  EXPECT_EQ(GET_TIRS_SWITCH(8), 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMacroLevel), 1);
   command("OPEN inner");
-  EXPECT_EQ(GET_TIRS_SWITCH(8), 2);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMacroLevel), 2);
   command("CLOSE");
   command("CLOSE");
   EXPECT_EQ(read_file(dir / "OUTER.MAC"), " @ DO INNER.MAC\n @ CLOSE\n");
@@ -337,28 +330,28 @@ TEST(MacroCommand, MessageFileAvoidsUnitsOfTheInstallationTable) {
   TempDir dir;
   ScopedRuntime r;
   command("MSG_F messages.txt");
-  EXPECT_EQ(GET_TIRS_SWITCH(19), 2);
-  const int32_t unit = GET_TIRS_SWITCH(18);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMessageFileState), 2);
+  const int32_t unit = GET_TIRS_SWITCH(tirs::kMessageFileUnit);
   EXPECT_EQ(unit, 61);  // 49..60 belong to file kinds of the installation table
   command("MSG   first    message");
   command("MSG_F close");
-  EXPECT_EQ(GET_TIRS_SWITCH(19), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMessageFileState), 0);
   EXPECT_FALSE(fio::is_connected(unit));
   EXPECT_EQ(read_file(dir / "messages.txt"), " first message\n");
   command("MSG to the terminal");
   EXPECT_EQ(r->captured(), " to the terminal\n");
   command("MSG_F CLOSE");  // nothing set: only the state
-  EXPECT_EQ(GET_TIRS_SWITCH(19), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMessageFileState), 0);
 }
 
 TEST(MacroCommand, MessageFileSearchSkipsTheMacroUnits) {
   // Units 47 and 48 are free until a nested macro level opens its file there.
   TempDir dir;
   ScopedRuntime r;
-  SET_TIRS_SWITCH(18, 46);
+  SET_TIRS_SWITCH(tirs::kMessageFileUnit, 46);
   command("MSG_F messages.txt");
-  EXPECT_EQ(GET_TIRS_SWITCH(19), 2);
-  EXPECT_EQ(GET_TIRS_SWITCH(18), 61);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMessageFileState), 2);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMessageFileUnit), 61);
 }
 
 TEST(MacroCommand, MessageFileAlreadyOpenInTheProgramIsUsed) {
@@ -366,8 +359,8 @@ TEST(MacroCommand, MessageFileAlreadyOpenInTheProgramIsUsed) {
   ScopedRuntime r;
   ASSERT_EQ(fio::open(4, "print.lis", fio::OpenSpec{}), 0);
   command("MSG_F print.lis");
-  EXPECT_EQ(GET_TIRS_SWITCH(18), 4);
-  EXPECT_EQ(GET_TIRS_SWITCH(19), 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMessageFileUnit), 4);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMessageFileState), 1);
   command("MSG hello");
   command("MSG_F CLOSE");
   EXPECT_TRUE(fio::is_connected(4));  // not ours to close
@@ -386,8 +379,8 @@ TEST(MacroCommand, SpawnIsRefusedWithoutATerminalOrInBatch) {
   }
   for (int which = 0; which < 2; ++which) {
     ScopedRuntime r("", /*terminal=*/true);
-    if (which == 0) SET_TIRS_SWITCH(7, 1);
-    if (which == 1) SET_TIRS_SWITCH(17, 1);
+    if (which == 0) SET_TIRS_SWITCH(tirs::kBatch, 1);
+    if (which == 1) SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
     int32_t status = 0;
     command("PAUSE", nullptr, &status);
     EXPECT_EQ(status, 1);
@@ -465,7 +458,7 @@ void record_session() {
   EXPECT_EQ(first.steps, 7);
   EXPECT_EQ(first.dt, 2.5f);
   EXPECT_EQ(pass().choice, 0);
-  EXPECT_EQ(GET_TIRS_SWITCH(8), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMacroLevel), 0);
 }
 
 TEST(MacroReplay, RecordedFilesHoldAnswersAndIdentifications) {
@@ -501,13 +494,13 @@ TEST(MacroReplay, ChangedQuestionInBatchIsReportedAndEndsTheReplay) {
   record_session();
   ScopedRuntime r("@ DO run1\n");
   ASSERT_EQ(fio::open(4, "prs-TEST.lis", fio::OpenSpec{}), 0);
-  SET_TIRS_SWITCH(20, 4);
-  SET_TIRS_SWITCH(7, 1);
+  SET_TIRS_SWITCH(tirs::kLogUnit, 4);
+  SET_TIRS_SWITCH(tirs::kBatch, 1);
   const PassResult p = pass("Stop the run now ?");
   EXPECT_EQ(p.choice, 2);
   EXPECT_EQ(p.ierr, -1);
-  EXPECT_EQ(GET_TIRS_SWITCH(8), 0);  // every level abandoned
-  EXPECT_EQ(GET_TIRS_SWITCH(11), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMacroLevel), 0);  // every level abandoned
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kReplaying), 0);
   const std::string out = r->captured();
   EXPECT_EQ(count_of(out, " *** MACRO file error              ***\n"
                           " *** Identifiers are not identical ***\n \n"
@@ -528,7 +521,7 @@ TEST(MacroReplay, ChangedQuestionAtBatchTwoStops) {
   TempDir dir;
   record_session();
   ScopedRuntime r("@ DO run1\n");
-  SET_TIRS_SWITCH(7, 2);
+  SET_TIRS_SWITCH(tirs::kBatch, 2);
   EXPECT_THROW(pass("Stop the run now ?"), StopRequested);
 }
 
@@ -564,7 +557,7 @@ TEST(MacroReplay, MenuAnswersAreRecordedByTextCutAt29AndCheckedAgainstTheTitle) 
             " @ CLOSE\n");
   // Replayed in a menu of another title: the identification check, which fails in batch.
   ScopedRuntime r("@ DO long\n");
-  SET_TIRS_SWITCH(7, 1);
+  SET_TIRS_SWITCH(tirs::kBatch, 1);
   EXPECT_EQ(ask_menu({opt}, 2, -1).choice, 1);
   const MenuResult m = ask_menu({opt}, 2, -1, "Plot menu");
   EXPECT_EQ(m.ierr, -1);
@@ -575,7 +568,7 @@ TEST(MacroReplay, WrongMenuAnswerInAReplayIsAWrongInput) {
   TempDir dir;
   write_file(dir / "BAD.MAC", " Plot ' Main menu\n");
   ScopedRuntime r("@ DO bad\n");
-  SET_TIRS_SWITCH(7, 1);
+  SET_TIRS_SWITCH(tirs::kBatch, 1);
   const MenuResult m = ask_menu({"Read data", "Print results"}, 1, 1);
   EXPECT_EQ(m.ierr, -1);
   EXPECT_EQ(count_of(r->captured(), " *** Wrong input                   ***\n"), 1);
@@ -672,7 +665,7 @@ TEST(MacroReplay, BackStepsTheFileBackOneLine) {
 TEST(ForcedBatch, EveryPromptTakesItsDefaultWithoutOutput) {
   TempDir dir;
   ScopedRuntime r("9\n9\n9\n");
-  SET_TIRS_SWITCH(17, 1);
+  SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
   EXPECT_EQ(ask_menu({"Read", "Print"}, 1, 2).choice, 2);
   EXPECT_EQ(ask_yesno("Go on ?", 0).answer, 0);
   Params p;
@@ -689,10 +682,10 @@ TEST(ForcedBatch, RecordingStillWritesTheMacroFile) {
   TempDir dir;
   ScopedRuntime r;
   command("OPEN auto");
-  SET_TIRS_SWITCH(17, 1);
+  SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
   EXPECT_EQ(ask_menu({"Read"}, 2, 99).choice, 99);
   EXPECT_EQ(ask_yesno("Go on ?", 1).answer, 1);
-  SET_TIRS_SWITCH(17, 0);
+  SET_TIRS_SWITCH(tirs::kForcedBatch, 0);
   command("CLOSE");
   EXPECT_EQ(read_file(dir / "AUTO.MAC"),
             " Terminate                     ' Main menu\n"

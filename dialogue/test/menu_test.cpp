@@ -109,7 +109,7 @@ TEST(Menu, LongOptionsAreShownCutAt64) {
 
 TEST(Menu, ForcedBatchTakesTheDefaultSilently) {
   ScopedRuntime r("2\n");
-  SET_TIRS_SWITCH(17, 1);
+  SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
   const MenuResult m = ask_menu({"Read", "Print"}, 2, 99);
   EXPECT_EQ(m.choice, 99);
   EXPECT_EQ(m.ierr, 0);
@@ -118,10 +118,10 @@ TEST(Menu, ForcedBatchTakesTheDefaultSilently) {
 
 TEST(Menu, ForcedBatchWithoutValidDefaultFails) {
   ScopedRuntime r;
-  SET_TIRS_SWITCH(17, 1);
+  SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
   const MenuResult m = ask_menu({"Read", "Print", "Plot"}, 0, 0);
   EXPECT_EQ(m.ierr, -1);
-  EXPECT_EQ(GET_TIRS_SWITCH(17), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kForcedBatch), 0);
   EXPECT_EQ(r->captured(),
             " \n *** ERROR *** Illegal value in MENU\n Menu: Main menu\n"
             " Present value:      0  Max. value:  3\n");
@@ -130,17 +130,17 @@ TEST(Menu, ForcedBatchWithoutValidDefaultFails) {
 TEST(Menu, BatchRejectsAnUnknownAnswerAndEndOfInput) {
   {
     ScopedRuntime r("xyz\n");
-    SET_TIRS_SWITCH(7, 1);
+    SET_TIRS_SWITCH(tirs::kBatch, 1);
     EXPECT_EQ(ask_menu({"Read"}, 0, 1).ierr, -1);
   }
   {
     ScopedRuntime r("");
-    SET_TIRS_SWITCH(7, 1);
+    SET_TIRS_SWITCH(tirs::kBatch, 1);
     EXPECT_EQ(ask_menu({"Read"}, 0, 1).ierr, -1);
   }
   {
     ScopedRuntime r("xyz\n");
-    SET_TIRS_SWITCH(7, 2);
+    SET_TIRS_SWITCH(tirs::kBatch, 2);
     EXPECT_THROW(ask_menu({"Read"}, 0, 1), StopRequested);
   }
 }
@@ -177,7 +177,7 @@ TEST(Menu, CommandTypedAtTheMenuChangesTheFileSwitch) {
   MENU(ifile, iresu, pair, title, 1, opts, 0, choice, ierr);
   EXPECT_EQ(choice, 1);
   EXPECT_EQ(ifile, 4);
-  EXPECT_EQ(GET_TIRS_SWITCH(3), 4);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kFileSwitch), 4);
 }
 
 }  // namespace

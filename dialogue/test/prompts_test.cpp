@@ -17,11 +17,6 @@ using testing::TempDir;
 using testing::read_file;
 using namespace vork::test;
 
-std::string pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
 // ----- YESNO and CONTINUE ------------------------------------------------------------------
 
 TEST(YesNo, PromptLayoutAndDefaultMark) {
@@ -59,12 +54,12 @@ TEST(YesNo, UnusableAnswerIsAskedAgainSilently) {
 TEST(YesNo, BatchEndOfInputAndWrongAnswer) {
   {
     ScopedRuntime r("");
-    SET_TIRS_SWITCH(7, 1);
+    SET_TIRS_SWITCH(tirs::kBatch, 1);
     EXPECT_EQ(ask_yesno("Go on ?", 0).ierr, -1);
   }
   {
     ScopedRuntime r("maybe\n");
-    SET_TIRS_SWITCH(7, 1);
+    SET_TIRS_SWITCH(tirs::kBatch, 1);
     const YesNoResult y = ask_yesno("Go on ?", 0);
     EXPECT_EQ(y.ierr, -1);
     EXPECT_EQ(count_of(r->captured(), " *** Wrong input                   ***"), 1);
@@ -73,7 +68,7 @@ TEST(YesNo, BatchEndOfInputAndWrongAnswer) {
 
 TEST(YesNo, ForcedBatchTakesTheDefault) {
   ScopedRuntime r("n\n");
-  SET_TIRS_SWITCH(17, 1);
+  SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
   const YesNoResult y = ask_yesno("Go on ?", 1);
   EXPECT_EQ(y.answer, 1);
   EXPECT_EQ(y.ierr, 0);
@@ -84,11 +79,11 @@ TEST(Continue, WaitsOnlyInteractivelyWithWaitOn) {
   {
     ScopedRuntime r("");
     int32_t f, s, p[2], ierr = 0;
-    SET_TIRS_SWITCH(7, 1);
+    SET_TIRS_SWITCH(tirs::kBatch, 1);
     CONTINUE(f, s, p, 1, ierr);
     EXPECT_EQ(r->captured(), "");
-    SET_TIRS_SWITCH(7, 0);
-    SET_TIRS_SWITCH(1, 0);
+    SET_TIRS_SWITCH(tirs::kBatch, 0);
+    SET_TIRS_SWITCH(tirs::kWait, 0);
     CONTINUE(f, s, p, 1, ierr);
     EXPECT_EQ(r->captured(), "");
     EXPECT_EQ(ierr, 0);
@@ -155,7 +150,7 @@ TEST(AskText, SeveralLinesAndTheLengthLimit) {
 
 TEST(AskText, ForcedBatchKeepsTheText) {
   ScopedRuntime r("new\n");
-  SET_TIRS_SWITCH(17, 1);
+  SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
   TextPrompt t;
   t.text = pad("KEEP", 10);
   t.ask(1, 10);
@@ -243,7 +238,7 @@ TEST(AskNumberList, OutOfRangeAndNonNumbersAreAskedAgain) {
 TEST(AskNumberList, BatchFailures) {
   for (const char* in : {"0\n", "x\n", ""}) {
     ScopedRuntime r(in);
-    SET_TIRS_SWITCH(7, 1);
+    SET_TIRS_SWITCH(tirs::kBatch, 1);
     ListPrompt l;
     l.ask();
     EXPECT_EQ(l.ierr, -1) << in;
@@ -331,7 +326,7 @@ TEST(AskParameters, RangeCheckAndRangeCommand) {
     p.ask();
     EXPECT_EQ(p.iv[0], 11);
     EXPECT_EQ(p.ierr, 0);
-    EXPECT_EQ(GET_TIRS_SWITCH(15), 0);
+    EXPECT_EQ(GET_TIRS_SWITCH(tirs::kRangeCheck), 0);
   }
   {
     ScopedRuntime r("7 200 x\n/\n50\n\n");  // together: 200 out of range, then one by one
@@ -417,7 +412,7 @@ TEST(AskParameters, LongDescriptionUsesTwoLines) {
 TEST(AskParameters, ForcedBatch) {
   {
     ScopedRuntime r("1 2 3\n");
-    SET_TIRS_SWITCH(17, 1);
+    SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
     Params p;
     p.ask();
     EXPECT_EQ(p.ierr, 10);
@@ -426,12 +421,12 @@ TEST(AskParameters, ForcedBatch) {
   }
   {
     ScopedRuntime r;
-    SET_TIRS_SWITCH(17, 1);
+    SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
     Params p;
     p.iv[0] = 50;  // outside 1..10
     p.ask();
     EXPECT_EQ(p.ierr, -1);
-    EXPECT_EQ(GET_TIRS_SWITCH(17), 0);
+    EXPECT_EQ(GET_TIRS_SWITCH(tirs::kForcedBatch), 0);
     EXPECT_EQ(count_of(r->captured(), " Illegal value of par.: Number of steps\n"
                                       " Present value:    0.500000E+02\n"),
               1);
@@ -441,7 +436,7 @@ TEST(AskParameters, ForcedBatch) {
 TEST(AskParameters, BatchRefusesWrongAnswersAndEndOfInput) {
   for (const char* in : {"abc\n", "11\n", ""}) {
     ScopedRuntime r(in);
-    SET_TIRS_SWITCH(7, 1);
+    SET_TIRS_SWITCH(tirs::kBatch, 1);
     Params p;
     p.n = 1;
     p.ask();

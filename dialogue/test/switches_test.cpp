@@ -19,8 +19,8 @@ void start_up(int32_t ibatch = 0) {
 TEST(Switches, InitialisationFollowsTheArguments) {
   ScopedRuntime r;
   const int32_t pair[2] = {7, 8};
-  SET_TIRS_SWITCH(20, 4);
-  SET_TIRS_SWITCH(17, 1);
+  SET_TIRS_SWITCH(tirs::kLogUnit, 4);
+  SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
   INIT_TIRS_SWITCHES(0, 1, 3, 0, pair, 1, 3, 46, 5, 6);
   const int32_t expect[21] = {0, 0, 1, 3, 0, 7, 8, 1, 0, 3, 46, 0, 0, 5, 6, 1, 5, 0, 49, 0, 0};
   for (int32_t k = 1; k <= 20; ++k) EXPECT_EQ(GET_TIRS_SWITCH(k), expect[k]) << "switch " << k;
@@ -39,30 +39,60 @@ TEST(Switches, InitialisationFollowsTheArguments) {
   EXPECT_EQ(tout, 6);
 }
 
+TEST(Switches, NamesFollowTheTableOfTheSwitches) {
+  // Each name with its number and start-up value as the table of the switches gives them, after
+  // the start-up call of a program in batch mode with the pair (7, 8).
+  using namespace tirs;
+  ScopedRuntime r;
+  const int32_t pair[2] = {7, 8};
+  INIT_TIRS_SWITCHES(1, 1, 3, 0, pair, 1, 3, 46, 5, 6);
+  SET_TIRS_SWITCH(kLogUnit, 4);
+  const struct {
+    Switch name;
+    int32_t number;
+    int32_t value;
+  } table[] = {{kWait, 1, 1},          {kDisplay, 2, 1},           {kFileSwitch, 3, 3},
+               {kResultSwitch, 4, 0},  {kCallerMessageUnit, 5, 7}, {kCallerSpare, 6, 8},
+               {kBatch, 7, 1},         {kMacroLevel, 8, 0},        {kHighestMacroLevel, 9, 3},
+               {kFirstMacroUnit, 10, 46}, {kReplaying, 11, 0},     {kRecording, 12, 0},
+               {kTerminalIn, 13, 5},   {kTerminalOut, 14, 6},      {kRangeCheck, 15, 1},
+               {kIdentWords, 16, 5},   {kForcedBatch, 17, 0},      {kMessageFileUnit, 18, 49},
+               {kMessageFileState, 19, 0}, {kLogUnit, 20, 4}};
+  for (const auto& t : table) {
+    EXPECT_EQ(static_cast<int32_t>(t.name), t.number);
+    EXPECT_EQ(GET_TIRS_SWITCH(t.name), t.value) << "switch " << t.number;
+  }
+  // The one write that bypasses the rules: "@ BATCH" under forced batch.
+  SET_TIRS_SWITCH(kForcedBatch, 1);
+  set_batch_despite_forced_batch(kInteractive);
+  EXPECT_EQ(GET_TIRS_SWITCH(kBatch), kInteractive);
+  EXPECT_TRUE(forced_batch());
+}
+
 TEST(Switches, ForcedBatchLocksTheBatchSwitch) {
   ScopedRuntime r;
   start_up();
-  SET_TIRS_SWITCH(17, 5);
-  EXPECT_EQ(GET_TIRS_SWITCH(17), 1);
-  EXPECT_EQ(GET_TIRS_SWITCH(7), 1);
-  SET_TIRS_SWITCH(7, 0);
-  EXPECT_EQ(GET_TIRS_SWITCH(7), 1);
-  SET_TIRS_SWITCH(17, -2);
-  EXPECT_EQ(GET_TIRS_SWITCH(17), 0);
-  EXPECT_EQ(GET_TIRS_SWITCH(7), 1);  // left as it was
-  SET_TIRS_SWITCH(7, 0);
-  EXPECT_EQ(GET_TIRS_SWITCH(7), 0);
+  SET_TIRS_SWITCH(tirs::kForcedBatch, 5);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kForcedBatch), 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kBatch), 1);
+  SET_TIRS_SWITCH(tirs::kBatch, 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kBatch), 1);
+  SET_TIRS_SWITCH(tirs::kForcedBatch, -2);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kForcedBatch), 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kBatch), 1);  // left as it was
+  SET_TIRS_SWITCH(tirs::kBatch, 0);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kBatch), 0);
 }
 
 TEST(Switches, MessageUnitIsFixedWhileAMessageFileIsSet) {
   ScopedRuntime r;
   start_up();
-  SET_TIRS_SWITCH(19, 2);
-  SET_TIRS_SWITCH(18, 70);
-  EXPECT_EQ(GET_TIRS_SWITCH(18), 49);
-  SET_TIRS_SWITCH(19, 0);
-  SET_TIRS_SWITCH(18, 70);
-  EXPECT_EQ(GET_TIRS_SWITCH(18), 70);
+  SET_TIRS_SWITCH(tirs::kMessageFileState, 2);
+  SET_TIRS_SWITCH(tirs::kMessageFileUnit, 70);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMessageFileUnit), 49);
+  SET_TIRS_SWITCH(tirs::kMessageFileState, 0);
+  SET_TIRS_SWITCH(tirs::kMessageFileUnit, 70);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kMessageFileUnit), 70);
   SET_TIRS_SWITCH(0, 9);
   SET_TIRS_SWITCH(21, 9);  // outside the table: nothing
 }
@@ -85,7 +115,7 @@ TEST(WritePromptLine, MacroUnitGetsWholeLinesAndForcedBatchSilencesTheTerminal) 
   ScopedRuntime r;
   start_up();
   ASSERT_EQ(fio::open(46, "REC.MAC", fio::OpenSpec{}), 0);
-  SET_TIRS_SWITCH(17, 1);
+  SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
   WRITE_PROMPT_LINE("$", 46, " answer   ");
   WRITE_PROMPT_LINE("$", 6, "prompt");
   WRITE_PROMPT_LINE(" ", 5, "prompt");

@@ -137,7 +137,7 @@ TEST(LineReader, AUnitThatFailsEveryReadEndsTheRunToo) {
 
 TEST(LineReader, ForcedBatchReadsNothing) {
   ScopedRuntime r("never read\n");
-  SET_TIRS_SWITCH(17, 1);
+  SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
   char line[6] = {'k', 'e', 'e', 'p', ' ', ' '};
   int32_t st = 7;
   for (int i = 0; i < 30; ++i) TIRSRL(5, FStr(line, 6), st);

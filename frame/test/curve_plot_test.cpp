@@ -507,7 +507,7 @@ TEST(CurvePlot, BatchEndsThePlotWithANegativeStatusAndNeverLoops) {
   {
     // Batch mode: the end of the answers gives a negative status.
     ScopedRuntime r("1 2\n");
-    SET_TIRS_SWITCH(7, 1);
+    SET_TIRS_SWITCH(tirs::kBatch, 1);
     Curves c(2);
     c.plot();
     EXPECT_LT(c.ierr, 0);
@@ -515,7 +515,7 @@ TEST(CurvePlot, BatchEndsThePlotWithANegativeStatusAndNeverLoops) {
   {
     // Forced batch takes every default: the selection cannot be made and the plot gives up.
     ScopedRuntime r("");
-    SET_TIRS_SWITCH(17, 1);
+    SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
     Curves c(2);
     c.plot();
     EXPECT_EQ(c.ierr, -1);
@@ -534,7 +534,7 @@ TEST(CurvePlot, BatchEndsThePlotWithANegativeStatusAndNeverLoops) {
   {
     // Forced batch with one curve: the defaults draw nothing and return at once.
     ScopedRuntime r("");
-    SET_TIRS_SWITCH(17, 1);
+    SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
     Curves c(1);
     c.plot();
     EXPECT_EQ(c.ierr, 0);

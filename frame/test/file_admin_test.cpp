@@ -131,7 +131,7 @@ TEST(FileAdmin, TypedNameLongerThanItsFieldIsRefused) {
   for (const Case& c : cases) {
     ScopedRuntime rt(c.answers);
     TempDir dir;
-    SET_TIRS_SWITCH(7, c.ibatch);
+    SET_TIRS_SWITCH(tirs::kBatch, c.ibatch);
     FText<60> name;
     int32_t ifile = 3, iresu = 3, ierr = 0;
     FILADM(2, 1, 1, kPrintFile, "TEST", "", name.s(), ifile, iresu, c.ibatch, 6, 4, ierr);
@@ -205,7 +205,7 @@ TEST(FileAdmin, BatchModeWithTheDialogueAtTheTerminalStillNotesTheDefaultName) {
 TEST(FileAdmin, EndOfBatchInputAtTheChangeQuestionFails) {
   ScopedRuntime rt("");
   PrintFile pf;
-  SET_TIRS_SWITCH(7, 1);
+  SET_TIRS_SWITCH(tirs::kBatch, 1);
   FText<60> name;
   int32_t ifile = 3, iresu = 0, ierr = 0;
   FILADM(3, 1, 1, kPlotFile, "TEST", "A1", name.s(), ifile, iresu, 1, 6, 4, ierr);

@@ -67,7 +67,7 @@ TEST(Startup, InteractiveStartShowsBannerAndOpensPrintFile) {
   EXPECT_EQ(run.print_file_name.trimmed(), "prs-TEST.lis");
   EXPECT_EQ(run.run_date_text.trimmed(), "16-MAY-2013 11:51");
   EXPECT_EQ(run.run_date[0], 2013);
-  EXPECT_EQ(GET_TIRS_SWITCH(20), 4);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kLogUnit), 4);
   const std::string out = rt->captured();
   const std::string banner =
       "\n\n"
@@ -162,8 +162,8 @@ TEST(Startup, TimeDomainProgramRunsUnderForcedBatch) {
   EXPECT_EQ(run.ierr, 0);
   EXPECT_FALSE(BatchModeFlag());
   EXPECT_TRUE(BatchFromDefaults());
-  EXPECT_EQ(GET_TIRS_SWITCH(17), 1);
-  EXPECT_EQ(GET_TIRS_SWITCH(7), 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kForcedBatch), 1);
+  EXPECT_EQ(GET_TIRS_SWITCH(tirs::kBatch), 1);
   EXPECT_EQ(run.name_mode, 2);
   EXPECT_EQ(run.batch_text2.trimmed(), "runpar.txt");
   EXPECT_EQ(rt->captured(), "");

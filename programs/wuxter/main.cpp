@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   if (!START_PROGRAM_RUN(run, kWuxter)) process::stop(0);
   WorkspaceBlock work_space;
   if (run.ierr == 0) {
-    SET_TIRS_SWITCH(4, 0);
+    SET_TIRS_SWITCH(tirs::kResultSwitch, 0);
     if (ALLOCATE_WORK_SPACE("WUXTER", 4000000, work_space)) {
       RUN_EMPTY_MAIN_MENU(run, "WUXTER", "WUXTER main menu");
     } else {
