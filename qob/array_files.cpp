@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "platform/fio/fio.h"
-#include "platform/fio/format.h"
+#include "platform/fio/put.h"
 #include "qob/database.h"
 #include "qob/store_layout.h"
 
 namespace vork {
 
+using qob::ConstStore;
+using qob::kFileSlots;
+using qob::kFirstUserArray;
 using qob::lower_error_count;
 using qob::store_error;
 using qob::Store;
@@ -17,12 +20,14 @@ using qob::Store;
 namespace {
 
 constexpr int32_t kRecordWords = 128;
+// Error 19 names the control matrix as array 6.
+constexpr int32_t kControlMatrix = qob::kElementsArray;
 
 int32_t records_for(int64_t words) { return static_cast<int32_t>((words + kRecordWords - 1) / kRecordWords); }
 
 // The slot (1..5) holding `unit`, or 0.
 int32_t slot_of(const Store& s, int32_t unit) {
-  for (int32_t k = 1; k <= 5; ++k)
+  for (int32_t k = 1; k <= kFileSlots; ++k)
     if (s.slot_unit(k) == unit) return k;
   return 0;
 }
@@ -43,13 +48,13 @@ bool walk_list(int32_t* mcm, const int32_t (&list)[5], int32_t label, int32_t& i
       lo = (prev < 0 ? -prev : prev) + 1;
       hi = -int64_t{e};
       if (hi < lo) {
-        store_error(mcm, ierr, 15, 0, 0, 0, label);
+        store_error(mcm, ierr, kIncorrectArrayList, 0, 0, 0, label);
         return false;
       }
     }
     for (int64_t n = lo; n <= hi; ++n) {
-      if (n < 6 || n > nla) {
-        store_error(mcm, ierr, 11, qob::clamp32(n), 0, 0, label);
+      if (n < qob::kElementsArray || n > nla) {
+        store_error(mcm, ierr, kIllegalArrayNumber, qob::clamp32(n), 0, 0, label);
         return false;
       }
       if (!fn(static_cast<int32_t>(n))) return false;
@@ -58,10 +63,31 @@ bool walk_list(int32_t* mcm, const int32_t (&list)[5], int32_t label, int32_t& i
   return true;
 }
 
+// The words of array n in its primary storage, or 0 (after error 13) when that storage does not
+// lie inside the work array.
+int64_t stored_words(int32_t* mcm, int32_t n, int32_t label, int32_t& ierr) {
+  const ConstStore s(mcm);
+  const int64_t words = int64_t{s.elements(n)} * s.nwpe(n);
+  if (words < 1 || s.ptr(n) < 1 || int64_t{s.ptr(n)} + words - 1 > s.nwiwa()) {
+    store_error(mcm, ierr, kCorruptBookKeeping, 0, 0, 0, label);
+    return 0;
+  }
+  return words;
+}
+
+// After a transfer of array n from record `rec` on: a failure is reported twice, as the
+// transfer message and as error 19. True after a failure.
+bool transfer_failed(int32_t* mcm, int32_t unit, int32_t rec, int32_t n, int32_t status,
+                     int32_t label, int32_t& ierr) {
+  if (status == 0) return false;
+  DMS_FILE_ERROR(unit, rec, ConstStore(mcm).print_unit(), status);
+  store_error(mcm, ierr, kTransferFailed, n, 0, 0, label);
+  return true;
+}
+
 bool require_files(int32_t* mcm, int32_t label, int32_t& ierr) {
-  const Store s(mcm);
-  if (!s.has_files()) {
-    store_error(mcm, ierr, 13, 0, 0, 0, label);
+  if (!ConstStore(mcm).has_files()) {
+    store_error(mcm, ierr, kCorruptBookKeeping, 0, 0, 0, label);
     return false;
   }
   return true;
@@ -80,12 +106,12 @@ void DMS_TRANSFER_RECORD(int32_t unit, int32_t record, int32_t* words, int32_t c
     return;
   }
   unsigned char bytes[4 * kRecordWords];
-  if (operation == 1) {
+  if (operation == kWriteRecord) {
     // The rest of a partly filled record is written as zeros.
     std::memset(bytes, 0, sizeof bytes);
     fio::words_to_le(words, count, bytes);
     status = fio::write_direct(unit, record, bytes, sizeof bytes);
-  } else if (operation == 2) {
+  } else if (operation == kReadRecord) {
     status = fio::read_direct(unit, record, bytes, 4 * count);
     if (status == 0) fio::words_from_le(bytes, count, words);
   }
@@ -98,14 +124,14 @@ void transfer_words(int32_t unit, int32_t& record, int32_t* words, int32_t count
   status = 0;
   if (count <= 0) return;
   if (unit < 1 || unit > 99) {
-    status = -991;
+    status = kIllegalFileUnit;
     return;
   }
   // The records of the block, and the record after it that the cursor moves on to, must all
   // have numbers: a file address taken from a damaged file table can lie so close to the
   // largest record number that the block would run past it.
   if (record < 1 || int64_t{record} + records_for(count) > INT32_MAX) {
-    status = -992;
+    status = kIllegalFileAddress;
     return;
   }
   for (int64_t done = 0; done < count;) {
@@ -126,29 +152,29 @@ void transfer_words(int32_t unit, int32_t& record, int32_t* words, int32_t count
 void DMS_WRITE_WORDS(int32_t unit, int32_t& record, const int32_t* words, int32_t count,
                      int32_t& status) {
   // A write only reads the words.
-  transfer_words(unit, record, const_cast<int32_t*>(words), count, 1, status);
+  transfer_words(unit, record, const_cast<int32_t*>(words), count, kWriteRecord, status);
 }
 
 void DMS_READ_WORDS(int32_t unit, int32_t& record, int32_t* words, int32_t count,
                     int32_t& status) {
-  transfer_words(unit, record, words, count, 2, status);
+  transfer_words(unit, record, words, count, kReadRecord, status);
 }
 
 void DMS_FILE_ERROR(int32_t unit, int32_t record, int32_t lpu, int32_t status) {
   if (status == 0 || lpu <= 0) return;
-  for (int i = 0; i < 3; ++i) fio::write_record(lpu, "");
-  fio::write_record(lpu, " *** ERROR DURING DATA TRANSFER TO/FROM :");
+  fio::blank(lpu, 3);
+  fio::put(lpu, " *** ERROR DURING DATA TRANSFER TO/FROM :");
   fio::Rec r;
   r.X(5).A("FILE UNIT").I(unit, 5).A("  (AT ADDRESS").I(record, 6).A("  )");
-  fio::write_record(lpu, r.str());
+  fio::put(lpu, r);
   r.clear().X(5);
-  if (status == -991)
+  if (status == kIllegalFileUnit)
     r.A("ILLEGAL FILE UNIT");
-  else if (status == -992)
+  else if (status == kIllegalFileAddress)
     r.A("ILLEGAL FILE ADDRESS");
   else
     r.A("ERROR CODE =").I(-int64_t{status}, 5).A("   (SYSTEM PARAMETER)");
-  fio::write_record(lpu, r.str());
+  fio::put(lpu, r);
 }
 
 // ---- File table -------------------------------------------------------------------------------
@@ -157,41 +183,44 @@ void DMS_DEFINE_FILE(int32_t* mcm, int32_t unit, int32_t first_record, int32_t l
                      int32_t& ierr) {
   if (!require_files(mcm, label, ierr)) return;
   Store s(mcm);
-  if (unit < 1 || first_record < 1) return store_error(mcm, ierr, 17, 0, 0, 0, label);
-  if (slot_of(s, unit) != 0) return DMS_ERROR(2, unit, 0, 0, label, mcm[3]);
-  for (int32_t k = 1; k <= 5; ++k) {
+  if (unit < 1 || first_record < 1)
+    return store_error(mcm, ierr, kIllegalFileUnitOrAddress, 0, 0, 0, label);
+  if (slot_of(s, unit) != 0) return DMS_ERROR(kFileAlreadyDefined, unit, 0, 0, label, s.print_unit());
+  for (int32_t k = 1; k <= kFileSlots; ++k) {
     const int32_t u = s.slot_unit(k);
     if (u > 0) continue;
-    if (u < 0) return store_error(mcm, ierr, 13, 0, 0, 0, label);
+    if (u < 0) return store_error(mcm, ierr, kCorruptBookKeeping, 0, 0, 0, label);
     s.slot_unit(k) = unit;
     s.slot_next(k) = first_record;
     return;
   }
-  store_error(mcm, ierr, 28, 0, 0, 0, label);
+  store_error(mcm, ierr, kTooManyFiles, 0, 0, 0, label);
 }
 
 void DMS_CHANGE_FILE(int32_t* mcm, int32_t old_unit, int32_t new_unit, int32_t first_record,
                      int32_t label, int32_t& ierr) {
   if (!require_files(mcm, label, ierr)) return;
   Store s(mcm);
-  if (old_unit < 1) return store_error(mcm, ierr, 17, 0, 0, 0, label);
+  if (old_unit < 1) return store_error(mcm, ierr, kIllegalFileUnitOrAddress, 0, 0, 0, label);
   const int32_t ks = slot_of(s, old_unit);
   const int32_t kn = new_unit == 0 ? 0 : slot_of(s, new_unit);
-  if (ks == 0) return store_error(mcm, ierr, 18, old_unit, 0, 0, label);
+  if (ks == 0) return store_error(mcm, ierr, kUndefinedFileUnit, old_unit, 0, 0, label);
   int32_t next = first_record;
+  bool bad_unit = false;
   if (new_unit == old_unit) {
-    if (first_record < 1) return store_error(mcm, ierr, 17, 0, 0, 0, label);
+    bad_unit = first_record < 1;
   } else {
-    if (kn != 0) return store_error(mcm, ierr, 29, 0, 0, 0, label);
-    if (new_unit < 0) return store_error(mcm, ierr, 17, 0, 0, 0, label);
-    if (new_unit > 0 && first_record < 1) return store_error(mcm, ierr, 17, 0, 0, 0, label);
+    if (kn != 0) return store_error(mcm, ierr, kMergeOfFiles, 0, 0, 0, label);
+    bad_unit = new_unit < 0 || (new_unit > 0 && first_record < 1);
     if (new_unit == 0) next = 0;
   }
+  if (bad_unit) return store_error(mcm, ierr, kIllegalFileUnitOrAddress, 0, 0, 0, label);
   const int32_t nla = s.nla();
-  if (int64_t{s.ptr(10)} - s.ptr(9) < 7) return store_error(mcm, ierr, 13, 0, 0, 0, label);
+  if (int64_t{s.ptr(qob::kFileAddressArray)} - s.ptr(qob::kFileUnitArray) < 7)
+    return store_error(mcm, ierr, kCorruptBookKeeping, 0, 0, 0, label);
   s.slot_unit(ks) = new_unit;
   s.slot_next(ks) = next;
-  for (int32_t n = 6; n <= nla; ++n) {
+  for (int32_t n = qob::kElementsArray; n <= nla; ++n) {
     if (s.unit(n) == old_unit) {
       s.unit(n) = new_unit;
       s.address(n) = 0;
@@ -204,9 +233,9 @@ void DMS_ASSIGN_FILE(int32_t* mcm, int32_t unit, int32_t l1, int32_t l2, int32_t
   if (!require_files(mcm, label, ierr)) return;
   Store s(mcm);
   bool known = false;
-  for (int32_t k = 1; k <= 5; ++k)
+  for (int32_t k = 1; k <= kFileSlots; ++k)
     if (std::max(s.slot_unit(k), 0) == unit) known = true;
-  if (!known) return store_error(mcm, ierr, 18, unit, 0, 0, label);
+  if (!known) return store_error(mcm, ierr, kUndefinedFileUnit, unit, 0, 0, label);
   const int32_t list[5] = {l1, l2, l3, l4, l5};
   walk_list(mcm, list, label, ierr, [&](int32_t n) {
     s.unit(n) = unit;
@@ -226,11 +255,8 @@ void DMS_WRITE_ARRAYS(int32_t* mcm, int32_t l1, int32_t l2, int32_t l3, int32_t 
   walk_list(mcm, list, label, ierr, [&](int32_t n) {
     const int32_t unit = s.unit(n);
     if (s.elements(n) == 0 || s.ptr(n) <= 0 || unit <= 0) return true;
-    const int64_t words = int64_t{s.elements(n)} * s.nwpe(n);
-    if (words < 1 || int64_t{s.ptr(n)} + words - 1 > s.nwiwa()) {
-      store_error(mcm, ierr, 13, 0, 0, 0, label);
-      return false;
-    }
+    const int64_t words = stored_words(mcm, n, label, ierr);
+    if (words == 0) return false;
     const int32_t nrec = records_for(words);
     const int32_t slot = slot_of(s, unit);
     int32_t addr = s.address(n);
@@ -241,7 +267,7 @@ void DMS_WRITE_ARRAYS(int32_t* mcm, int32_t l1, int32_t l2, int32_t l3, int32_t 
       // it moves to a fresh address at the end of the file. The last array of the file may grow
       // in place.
       int64_t limit = -1;
-      for (int32_t m = 6; m <= nla; ++m)
+      for (int32_t m = qob::kElementsArray; m <= nla; ++m)
         if (m != n && s.unit(m) == unit && s.address(m) > addr &&
             (limit < 0 || s.address(m) < limit))
           limit = s.address(m);
@@ -253,7 +279,7 @@ void DMS_WRITE_ARRAYS(int32_t* mcm, int32_t l1, int32_t l2, int32_t l3, int32_t 
     }
     if (addr < 1) {
       if (slot == 0) {
-        store_error(mcm, ierr, 13, 0, 0, 0, label);
+        store_error(mcm, ierr, kCorruptBookKeeping, 0, 0, 0, label);
         return false;
       }
       addr = s.slot_next(slot);
@@ -261,12 +287,8 @@ void DMS_WRITE_ARRAYS(int32_t* mcm, int32_t l1, int32_t l2, int32_t l3, int32_t 
     }
     int32_t rec = addr;
     int32_t status = 0;
-    DMS_WRITE_WORDS(unit, rec, mcm + (s.ptr(n) - 1), static_cast<int32_t>(words), status);
-    if (status != 0) {
-      DMS_FILE_ERROR(unit, rec, mcm[3], status);
-      store_error(mcm, ierr, 19, n, 0, 0, label);
-      return false;
-    }
+    DMS_WRITE_WORDS(unit, rec, &s.word(s.ptr(n)), static_cast<int32_t>(words), status);
+    if (transfer_failed(mcm, unit, rec, n, status, label, ierr)) return false;
     s.address(n) = addr;
     if (from_slot) {
       const int64_t after = int64_t{addr} + nrec;
@@ -284,7 +306,7 @@ void DMS_READ_ARRAYS(int32_t* mcm, int32_t l1, int32_t l2, int32_t l3, int32_t l
   walk_list(mcm, list, label, ierr, [&](int32_t n) {
     // The book-keeping arrays come back with the control matrix itself (DMS_LOAD_MCM); reading
     // them over the live book-keeping would corrupt the store.
-    if (n <= 10 || s.elements(n) == 0) return true;
+    if (n < kFirstUserArray || s.elements(n) == 0) return true;
     const int32_t unit = s.unit(n);
     const int32_t addr = s.address(n);
     if (unit <= 0 || addr <= 0) return true;
@@ -294,111 +316,115 @@ void DMS_READ_ARRAYS(int32_t* mcm, int32_t l1, int32_t l2, int32_t l3, int32_t l
       DMS_ALLOCATE(mcm, n, p, label, ierr);
       if (ierr < before) return false;
     }
-    const int64_t words = int64_t{s.elements(n)} * s.nwpe(n);
-    if (words < 1 || s.ptr(n) < 1 || int64_t{s.ptr(n)} + words - 1 > s.nwiwa()) {
-      store_error(mcm, ierr, 13, 0, 0, 0, label);
-      return false;
-    }
+    const int64_t words = stored_words(mcm, n, label, ierr);
+    if (words == 0) return false;
     int32_t rec = addr;
     int32_t status = 0;
-    DMS_READ_WORDS(unit, rec, mcm + (s.ptr(n) - 1), static_cast<int32_t>(words), status);
-    if (status != 0) {
-      DMS_FILE_ERROR(unit, rec, mcm[3], status);
-      store_error(mcm, ierr, 19, n, 0, 0, label);
-      return false;
-    }
-    return true;
+    DMS_READ_WORDS(unit, rec, &s.word(s.ptr(n)), static_cast<int32_t>(words), status);
+    return !transfer_failed(mcm, unit, rec, n, status, label, ierr);
   });
 }
 
 // ---- Control matrix ---------------------------------------------------------------------------
 
 void DMS_SAVE_MCM(int32_t* mcm, int32_t unit, int32_t& record, int32_t label, int32_t& ierr) {
+  Store s(mcm);
   int32_t status = 0;
-  DMS_WRITE_WORDS(unit, record, mcm, mcm[1], status);
+  DMS_WRITE_WORDS(unit, record, mcm, s.bk_size(), status);
   if (status != 0) {
-    lower_error_count(mcm[2]);
+    // Counted twice: once for the failed save, once more by error 19.
+    lower_error_count(s.error_count());
     lower_error_count(ierr);
-    DMS_FILE_ERROR(unit, record, mcm[3], status);
-    store_error(mcm, ierr, 19, 6, 0, 0, label);
+    DMS_FILE_ERROR(unit, record, s.print_unit(), status);
+    store_error(mcm, ierr, kTransferFailed, kControlMatrix, 0, 0, label);
   }
 }
 
 namespace {
 
-// Header words 1, 2 and 6..10 of a saved control matrix: consistent with one NLA of at least 11,
-// a book-keeping of 3 NLA or 5 NLA words that fits the work array with one word to spare, and
-// a zero flag of 0 or 1. The error counter (word 3) only goes down from 0, one per error: a
-// positive one was never a store's, and one at the lowest int32 value (two thousand million
-// errors, which no run reports) is taken as damage too.
-bool header_ok(const int32_t* h, int32_t nwiwa) {
-  if (h[2] > 0 || h[2] == INT32_MIN) return false;
-  const int64_t nla = h[5];
-  if (nla < 11) return false;
-  const int64_t n = h[1];
+// The header words of a saved control matrix agree with one NLA of at least 11, a book-keeping
+// of 3 NLA or 5 NLA words that fits the work array with one word to spare, and a zero flag of 0
+// or 1. The error counter only goes down from 0, one per error: a positive one was never a
+// store's, and one at the lowest int32 value (two thousand million errors, which no run
+// reports) is taken as damage too.
+bool header_ok(const int32_t* head, int32_t nwiwa) {
+  const ConstStore h(head);
+  if (h.error_count() > 0 || h.error_count() == INT32_MIN) return false;
+  const int64_t nla = h.nla();
+  if (nla < kFirstUserArray) return false;
+  const int64_t n = h.bk_size();
   const bool files = n == 5 * nla;
   if (!files && n != 3 * nla) return false;
-  if (h[0] != 2 * nla || h[6] != nla || h[7] != nla) return false;
-  if (files ? (h[8] != nla || h[9] != nla) : (h[8] != 0 || h[9] != 0)) return false;
+  if (h[qob::kPointerOffset] != 2 * nla || h[qob::kWordsCount] != nla ||
+      h[qob::kPointersCount] != nla)
+    return false;
+  const int64_t file_columns = files ? nla : 0;
+  if (h[qob::kUnitsCount] != file_columns || h[qob::kAddressesCount] != file_columns) return false;
   if (n < 30 || n > 7 * nla || n >= nwiwa) return false;
-  if (h[4] != 0 && h[4] != 1) return false;
+  if (h.zero_flag() != qob::kZeroReleased && h.zero_flag() != qob::kKeepReleased) return false;
   return true;
 }
 
 // The book-keeping arrays describe themselves (one word per element, fixed places) and every user
 // array has a count of 0 or more and 0..10 words per element.
 bool bookkeeping_ok(const int32_t* m) {
-  const qob::ConstStore s(m);
+  const ConstStore s(m);
   const int32_t nla = s.nla();
   const int32_t nbk = s.has_files() ? 5 : 3;
-  for (int32_t a = 6; a < 6 + nbk; ++a) {
+  for (int32_t a = qob::kElementsArray; a < qob::kElementsArray + nbk; ++a) {
     if (s.nwpe(a) != 1) return false;
-    if (s.ptr(a) != (a - 6) * nla + 1) return false;
+    if (s.ptr(a) != (a - qob::kElementsArray) * nla + 1) return false;
   }
-  for (int32_t a = 6 + nbk; a <= 10; ++a)
+  for (int32_t a = qob::kElementsArray + nbk; a <= qob::kLastBookKeepingArray; ++a)
     if (s.nwpe(a) != 0 || s.ptr(a) != 0) return false;
-  for (int32_t n = 11; n <= nla; ++n)
-    if (s.elements(n) < 0 || s.nwpe(n) < 0 || s.nwpe(n) > 10) return false;
+  for (int32_t n = kFirstUserArray; n <= nla; ++n)
+    if (s.elements(n) < 0 || s.nwpe(n) < 0 || s.nwpe(n) > qob::kMaxWordsPerElement) return false;
   return true;
+}
+
+// A refused load: the message goes to the caller's print unit (the work array holds no store
+// yet), and the error counter of the work array, when it has one, and IERR go down by one.
+void refuse_load(int32_t* iwa, int32_t nwiwa, int32_t code, int32_t lpu, int32_t label,
+                 int32_t& ierr) {
+  DMS_ERROR(code, kControlMatrix, 0, 0, label, lpu);
+  if (nwiwa >= qob::kErrorCount) lower_error_count(Store(iwa).error_count());
+  lower_error_count(ierr);
 }
 
 }  // namespace
 
 void DMS_LOAD_MCM(int32_t* iwa, int32_t nwiwa, int32_t unit, int32_t record, int32_t lpu,
                   int32_t label, int32_t& ierr) {
-  auto fail = [&](int32_t code) {
-    DMS_ERROR(code, 6, 0, 0, label, lpu);
-    if (nwiwa >= 3) lower_error_count(iwa[2]);
-    lower_error_count(ierr);
-  };
-  if (nwiwa < 31) return fail(20);
-  int32_t head[10];
+  constexpr int32_t kHeaderWords = qob::kAddressesCount;
+  if (nwiwa < 31) return refuse_load(iwa, nwiwa, kIncorrectControlData, lpu, label, ierr);
+  int32_t head[kHeaderWords];
   int32_t rec = record;
   int32_t status = 0;
-  DMS_READ_WORDS(unit, rec, head, 10, status);
+  DMS_READ_WORDS(unit, rec, head, kHeaderWords, status);
   if (status != 0) {
     DMS_FILE_ERROR(unit, record, lpu, status);
-    return fail(19);
+    return refuse_load(iwa, nwiwa, kTransferFailed, lpu, label, ierr);
   }
   if (!header_ok(head, nwiwa)) {
     std::memcpy(iwa, head, sizeof head);
-    return fail(20);
+    return refuse_load(iwa, nwiwa, kIncorrectControlData, lpu, label, ierr);
   }
-  const int32_t n = head[1];
+  const int32_t n = ConstStore(head).bk_size();
   rec = record;
   DMS_READ_WORDS(unit, rec, iwa, n, status);
   if (status != 0) {
     DMS_FILE_ERROR(unit, record, lpu, status);
-    return fail(19);
+    return refuse_load(iwa, nwiwa, kTransferFailed, lpu, label, ierr);
   }
-  if (std::memcmp(iwa, head, sizeof head) != 0 || !bookkeeping_ok(iwa)) return fail(20);
+  if (std::memcmp(iwa, head, sizeof head) != 0 || !bookkeeping_ok(iwa))
+    return refuse_load(iwa, nwiwa, kIncorrectControlData, lpu, label, ierr);
   Store s(iwa);
-  iwa[3] = lpu;
+  s.print_unit() = lpu;
   s.next_free() = n + 1;
   s.largest_use() = n + 1;
   s.nwiwa() = nwiwa;
-  for (int32_t k = 11; k <= s.nla(); ++k) s.ptr(k) = 0;
-  if (s.zero_flag() == 0) std::fill(iwa + n, iwa + nwiwa, 0);
+  for (int32_t k = kFirstUserArray; k <= s.nla(); ++k) s.ptr(k) = 0;
+  if (s.zeroes_released()) std::fill(iwa + n, iwa + nwiwa, 0);
 }
 
 }  // namespace vork

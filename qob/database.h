@@ -16,7 +16,8 @@
 // (P-1)/w + 1 for an array of w words per element that begins on word P.
 //
 // Every operation takes the work array itself as MCM. Errors write the store's message (when
-// MCM(4) is positive), lower MCM(3) and IERR by one and end the operation.
+// MCM(4) is positive), lower MCM(3) and IERR by one and end the operation. The word numbers
+// have their names in qob/store_layout.h.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,82 @@
 #include "qob/workspace.h"
 
 namespace vork {
+
+// Codes of DMS_ERROR: warnings up to kLastStoreWarning (the message only), errors above.
+enum StoreMessage : int32_t {
+  kStorageAlreadyGiven = 1,  // allocation of an array that has storage: the old one is kept
+  kFileAlreadyDefined = 2,   // a file unit defined twice: the first slot is kept
+  kLastStoreWarning = 10,
+  kIllegalArrayNumber = 11,
+  kIllegalWordsPerElement = 12,
+  kCorruptBookKeeping = 13,
+  kStorageExceeded = 14,
+  kIncorrectArrayList = 15,
+  kNoStorage = 16,
+  kIllegalFileUnitOrAddress = 17,
+  kUndefinedFileUnit = 18,
+  kTransferFailed = 19,
+  kIncorrectControlData = 20,
+  kCopyOfMissingArray = 21,     // the copying messages 21..23 are not raised in this system
+  kCopyToSmallArray = 22,
+  kCopyOfOtherType = 23,
+  kAllocationOfUndefined = 24,
+  kPointerOfUndefined = 25,
+  kNegativeDimension = 26,
+  kNegativeShrinking = 27,
+  kTooManyFiles = 28,
+  kMergeOfFiles = 29,
+  kRedefinitionWithStorage = 30,
+  kIncorrectReference = 31,     // 31..34 are not raised in this system
+  kIllegalVersion = 32,
+  kTransferOfMissingArray = 33,
+  kTransferOfMissingRecord = 34,
+};
+
+// Codes of DMS_NAME_ERROR. Those below kNameNote count as errors; only
+// kIllegalCharacterNumber is raised here, the others belong to array-naming operations this
+// system does not contain.
+enum NameMessage : int32_t {
+  kNameTooLong = 11,
+  kIllegalNameCharacter = 12,
+  kIllegalCharacterNumber = 13,
+  kNamingOutOfOrder = 14,
+  kBookKeepingTooLarge = 15,
+  kImplicitNumberMissing = 16,
+  kNameExists = 17,
+  kTooManyArrays = 18,
+  kExplicitNumberMissing = 19,
+  kNamedBookKeepingCorrupt = 20,
+  kNamedIllegalNumber = 21,
+  kStorageOfMissingArray = 22,
+  kNameOfIllegalNumber = 23,
+  kPointerOfUnnamed = 24,
+  kInconsistentInfo = 25,
+  kFileOfMissingArray = 26,
+  kTransferOfMissingName = 27,
+  kRetrievalFromMissing = 28,
+  kIntroductionIntoMissing = 29,
+  kNameNote = 50,
+  kOccurredForArray = 51,
+};
+
+// Attribute codes of DMS_INQUIRE.
+enum InquireCode : int32_t {
+  kInquireElements = 1,
+  kInquireWordsPerElement = 2,
+  kInquirePointer = 3,  // in words, 0 = no storage
+  kInquireFileUnit = 4,
+  kInquireFileAddress = 5,
+};
+
+// Statuses of DMS_WRITE_WORDS and DMS_READ_WORDS besides 0 and minus the run time's status.
+enum WordTransferStatus : int32_t {
+  kIllegalFileUnit = -991,
+  kIllegalFileAddress = -992,
+};
+
+// Operations of DMS_TRANSFER_RECORD.
+enum RecordOperation : int32_t { kWriteRecord = 1, kReadRecord = 2 };
 
 // Opens an empty store. NLA negative: highest array number -NLA and released storage is not
 // zeroed. ifile non-zero keeps the file columns (arrays 9 and 10).
@@ -41,8 +118,8 @@ void DMS_POINTER(int32_t* mcm, int32_t n, int32_t& ptr, int32_t label, int32_t& 
 void DMS_POINTERS(int32_t* mcm, int32_t n1, int32_t& p1, int32_t n2, int32_t& p2, int32_t n3,
                   int32_t& p3, int32_t n4, int32_t& p4, int32_t n5, int32_t& p5, int32_t label,
                   int32_t& ierr);
-// Attribute of array n (11..NLA, else -1): 1 elements, 2 words per element, 3 pointer in
-// words, 4 file unit, 5 file address (0 without file columns), other codes 0. Never reports.
+// Attribute `code` (InquireCode) of array n (11..NLA, else -1); the file unit and address are 0
+// without file columns, other codes give 0. Never reports.
 int32_t DMS_INQUIRE(const int32_t* mcm, int32_t n, int32_t code);
 void DMS_SHRINK(int32_t* mcm, int32_t n, int32_t newsize, int32_t label, int32_t& ierr);
 // Copies count words, first word first (safe for a move towards lower addresses).
@@ -77,14 +154,15 @@ void DMS_SAVE_MCM(int32_t* mcm, int32_t unit, int32_t& record, int32_t label, in
 // with error 20 before anything is read beyond its first ten words.
 void DMS_LOAD_MCM(int32_t* iwa, int32_t nwiwa, int32_t unit, int32_t record, int32_t lpu,
                   int32_t label, int32_t& ierr);
-// count words from `record` on, 128 per record; status 0, -991 (unit), -992 (record) or minus
-// the run time's I/O status. `record` names the next record (or the failing one).
+// count words from `record` on, 128 per record; status 0, kIllegalFileUnit,
+// kIllegalFileAddress or minus the run time's I/O status. `record` names the next record (or
+// the failing one).
 void DMS_WRITE_WORDS(int32_t unit, int32_t& record, const int32_t* words, int32_t count,
                      int32_t& status);
 void DMS_READ_WORDS(int32_t unit, int32_t& record, int32_t* words, int32_t count,
                     int32_t& status);
-// One record: operation 1 writes, 2 reads count (at most 128) words; status is the run time's
-// I/O status (0 success).
+// One record: kWriteRecord writes, kReadRecord reads count (at most 128) words; status is the
+// run time's I/O status (0 success).
 void DMS_TRANSFER_RECORD(int32_t unit, int32_t record, int32_t* words, int32_t count,
                          int32_t operation, int32_t& status);
 void DMS_FILE_ERROR(int32_t unit, int32_t record, int32_t lpu, int32_t status);

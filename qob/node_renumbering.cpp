@@ -4,7 +4,8 @@
 // raised as the front moves, part of the graph by part.
 #include <algorithm>
 
-#include "qob/solver_print.h"
+#include "platform/fio/put.h"
+#include "qob/message_catalogue.h"
 #include "qob/solvers.h"
 
 namespace vork {
@@ -12,57 +13,55 @@ namespace vork {
 namespace {
 
 using fio::Rec;
-namespace sp = solver_print;
+
+// Codes of RENUMBERING_ERROR; 2, 4, 5 and 6 are not raised by the renumbering itself.
+enum RenumberingMessage : int32_t {
+  kCorruptElement = 1,
+  kScratchFarTooSmall = 2,
+  kScratchExceeded = 3,
+  kNotAllNumbered = 4,
+  kNoElementOnFront = 5,
+  kNoStartNode = 6,
+  kLonelyNode = 7,
+  kNoAdjacency = 8,
+};
+
+// The option of SWSNUM that numbers last the nodes with a status-2 DOF and no status-1 DOF;
+// any other option numbers all nodes alike.
+constexpr int32_t kLateNodesLast = 1;
+
+// The lines of every renumbering message, each indented 5 blanks.
+constexpr qob::MessageRow kRenumberingMessages[] = {
+    {kCorruptElement,
+     "Inconsistent (corrupt?) data\n"
+     "Element{1:8}  connected to node{2:8}\n"
+     "in problem with only{3:8}  nodes"},
+    {kScratchFarTooSmall, "Temporary scratch storage far too small"},
+    {kScratchExceeded,
+     "Temporary scratch storage of{1:8}  locations\n"
+     "exceeded by{2:8}  locations"},
+    {kNotAllNumbered,
+     "Inconsistent (corrupt?) data\n"
+     "{1:8}  nodes out of{2:8}  are numbered"},
+    {kNoElementOnFront,
+     "Inconsistent (corrupt?) data\n"
+     "No element connected to nodes on front"},
+    {kNoStartNode,
+     "Inconsistent (corrupt?) data\n"
+     "Cannot find starting node"},
+    {kLonelyNode, "No elements attached to node{1:8}"},
+    {kNoAdjacency,
+     "Cannot assemble adjacency list\n"
+     "Inconsistent (corrupt?) data"},
+};
 
 void RENUMBERING_ERROR(int32_t code, int32_t v1, int32_t v2, int32_t v3, int32_t lpu,
                        int32_t& ierr) {
   ierr = -1;
   if (lpu <= 0) return;
-  sp::empty(lpu, 3);
-  sp::line(lpu, " *** ERROR RETURN DURING NODE RENUMBERING");
-  Rec r;
-  auto msg = [&](std::string_view t) {
-    r.clear().A("     ").A(t);
-    sp::rec(lpu, r);
-  };
-  switch (code) {
-    case 1:
-      msg("Inconsistent (corrupt?) data");
-      r.clear().A("     Element").I(v1, 8).A("  connected to node").I(v2, 8);
-      sp::rec(lpu, r);
-      r.clear().A("     in problem with only").I(v3, 8).A("  nodes");
-      sp::rec(lpu, r);
-      break;
-    case 2: msg("Temporary scratch storage far too small"); break;
-    case 3:
-      r.clear().A("     Temporary scratch storage of").I(v1, 8).A("  locations");
-      sp::rec(lpu, r);
-      r.clear().A("     exceeded by").I(v2, 8).A("  locations");
-      sp::rec(lpu, r);
-      break;
-    case 4:
-      msg("Inconsistent (corrupt?) data");
-      r.clear().A("     ").I(v1, 8).A("  nodes out of").I(v2, 8).A("  are numbered");
-      sp::rec(lpu, r);
-      break;
-    case 5:
-      msg("Inconsistent (corrupt?) data");
-      msg("No element connected to nodes on front");
-      break;
-    case 6:
-      msg("Inconsistent (corrupt?) data");
-      msg("Cannot find starting node");
-      break;
-    case 7:
-      r.clear().A("     No elements attached to node").I(v1, 8);
-      sp::rec(lpu, r);
-      break;
-    case 8:
-      msg("Cannot assemble adjacency list");
-      msg("Inconsistent (corrupt?) data");
-      break;
-    default: break;
-  }
+  fio::blank(lpu, 3);
+  fio::put(lpu, " *** ERROR RETURN DURING NODE RENUMBERING");
+  qob::put_message_lines(lpu, qob::message_text(kRenumberingMessages, code), 5, {v1, v2, v3});
 }
 
 // The scratch views of SWSNUM (1-based arrays).
@@ -90,8 +89,9 @@ void BUILD_ADJACENCY(const int32_t* mpmnpc, const int32_t* mmnpc, const int32_t*
     total += static_cast<int64_t>(k) * (k - 1);
   }
   if (total > navail) {
-    RENUMBERING_ERROR(3, navail, static_cast<int32_t>(std::min<int64_t>(total - navail, INT32_MAX)),
-                      0, lpu, ierr);
+    RENUMBERING_ERROR(kScratchExceeded, navail,
+                      static_cast<int32_t>(std::min<int64_t>(total - navail, INT32_MAX)), 0, lpu,
+                      ierr);
     return;
   }
   ninit = static_cast<int32_t>(total);
@@ -121,7 +121,7 @@ void BUILD_ADJACENCY(const int32_t* mpmnpc, const int32_t* mmnpc, const int32_t*
         const int32_t b = mmnpc[q - 1];
         if (a == b) continue;
         if (!insert(a, b) || !insert(b, a)) {
-          RENUMBERING_ERROR(8, 0, 0, 0, lpu, ierr);
+          RENUMBERING_ERROR(kNoAdjacency, 0, 0, 0, lpu, ierr);
           return;
         }
       }
@@ -134,7 +134,7 @@ void BUILD_ADJACENCY(const int32_t* mpmnpc, const int32_t* mmnpc, const int32_t*
     xadj[i - 1] = out;
     for (int32_t p = p0; p < p1 && adj[p - 1] != 0; ++p) adj[(out++) - 1] = adj[p - 1];
     if (xadj[i - 1] == out) {
-      RENUMBERING_ERROR(7, minex ? minex[i - 1] : i, 0, 0, lpu, ierr);
+      RENUMBERING_ERROR(kLonelyNode, minex ? minex[i - 1] : i, 0, 0, lpu, ierr);
       return;
     }
   }
@@ -317,6 +317,30 @@ void PROFILE_AND_BANDWIDTH(const Graph& g, const int32_t* mnnn, int32_t& prof_ol
   band_new = bn + 1;
 }
 
+// The nodes to number (returned): with option 1 the nodes that have a status-2 DOF and no
+// status-1 DOF are left out and get the last numbers in node order; otherwise all of them.
+int32_t MARK_RENUMBERED_NODES(const int32_t* madof, const int32_t* msc, int32_t* mnnn,
+                              int32_t nnode, int32_t iopt) {
+  if (iopt != kLateNodesLast) {
+    for (int32_t k = 1; k <= nnode; ++k) mnnn[k - 1] = 0;
+    return nnode;
+  }
+  int32_t ntodo = 0;
+  for (int32_t k = 1; k <= nnode; ++k) {
+    bool has1 = false, has2 = false;
+    for (int32_t d = madof[k - 1]; d < madof[k]; ++d) {
+      has1 = has1 || msc[d - 1] == kFreeDof;
+      has2 = has2 || msc[d - 1] == kLateFreeDof;
+    }
+    mnnn[k - 1] = (has2 && !has1) ? -1 : 0;
+    if (mnnn[k - 1] == 0) ++ntodo;
+  }
+  int32_t next = ntodo;
+  for (int32_t k = 1; k <= nnode; ++k)
+    if (mnnn[k - 1] == -1) mnnn[k - 1] = ++next;
+  return ntodo;
+}
+
 }  // namespace
 
 void SWSNUM(const int32_t* mpmnpc, const int32_t* mmnpc, const int32_t* minex, const int32_t* msc,
@@ -327,11 +351,11 @@ void SWSNUM(const int32_t* mpmnpc, const int32_t* mmnpc, const int32_t* minex, c
   for (int32_t e = 1; e <= nel; ++e)
     for (int32_t p = mpmnpc[e - 1]; p < mpmnpc[e]; ++p) {
       const int32_t node = mmnpc[p - 1];
-      if (node > nnode || node < 1) RENUMBERING_ERROR(1, e, node, nnode, lpu, ierr);
+      if (node > nnode || node < 1) RENUMBERING_ERROR(kCorruptElement, e, node, nnode, lpu, ierr);
     }
   if (ierr < 0) return;
   if (liwork < nnode + 1) {
-    RENUMBERING_ERROR(3, liwork, nnode + 1 - liwork, 0, lpu, ierr);
+    RENUMBERING_ERROR(kScratchExceeded, liwork, nnode + 1 - liwork, 0, lpu, ierr);
     return;
   }
   int32_t ninit = 0, nfinal = 0;
@@ -341,17 +365,17 @@ void SWSNUM(const int32_t* mpmnpc, const int32_t* mmnpc, const int32_t* minex, c
   const bool local = iprint >= 1 && lpu > 0;
   Rec r;
   if (local) {
-    sp::empty(lpu, 3);
-    sp::line(lpu, "     LOCAL PRINT FROM RENUMBERING ROUTINE SWSNUM:");
-    sp::empty(lpu, 3);
+    fio::blank(lpu, 3);
+    fio::put(lpu, "     LOCAL PRINT FROM RENUMBERING ROUTINE SWSNUM:");
+    fio::blank(lpu, 3);
     r.clear().A("     Initial size of adjacency array =").I(ninit, 8);
-    sp::rec(lpu, r);
+    fio::put(lpu, r);
     r.clear().A("     Final size of adjacency array   =").I(nfinal, 8);
-    sp::rec(lpu, r);
+    fio::put(lpu, r);
   }
   const int64_t need = static_cast<int64_t>(nfinal) + 4LL * nnode + 2;
   if (liwork < need) {
-    RENUMBERING_ERROR(3, liwork, static_cast<int32_t>(need - liwork), 0, lpu, ierr);
+    RENUMBERING_ERROR(kScratchExceeded, liwork, static_cast<int32_t>(need - liwork), 0, lpu, ierr);
     return;
   }
   Graph g;
@@ -362,25 +386,7 @@ void SWSNUM(const int32_t* mpmnpc, const int32_t* mmnpc, const int32_t* minex, c
   g.lvlnod = g.lvlptr + nnode + 1;
   g.extra = g.lvlnod + nnode;
 
-  // Nodes to number; with option 1 the nodes with only status-2 DOFs come last.
-  int32_t ntodo = nnode;
-  if (iopt == 1) {
-    ntodo = 0;
-    for (int32_t k = 1; k <= nnode; ++k) {
-      bool has1 = false, has2 = false;
-      for (int32_t d = madof[k - 1]; d < madof[k]; ++d) {
-        has1 = has1 || msc[d - 1] == 1;
-        has2 = has2 || msc[d - 1] == 2;
-      }
-      mnnn[k - 1] = (has2 && !has1) ? -1 : 0;
-      if (mnnn[k - 1] == 0) ++ntodo;
-    }
-    int32_t next = ntodo;
-    for (int32_t k = 1; k <= nnode; ++k)
-      if (mnnn[k - 1] == -1) mnnn[k - 1] = ++next;
-  } else {
-    for (int32_t k = 1; k <= nnode; ++k) mnnn[k - 1] = 0;
-  }
+  const int32_t ntodo = MARK_RENUMBERED_NODES(madof, msc, mnnn, nnode, iopt);
 
   int32_t s = 0;
   if (istart != 0)
@@ -398,11 +404,11 @@ void SWSNUM(const int32_t* mpmnpc, const int32_t* mmnpc, const int32_t* minex, c
     int32_t e = 0, partsize = 0;
     FIND_START_END(g, mnnn, s, e, partsize);
     if (local) {
-      sp::empty(lpu, 3);
+      fio::blank(lpu, 3);
       r.clear().A("     Start node for current comp. of graph =").I(minex[s - 1], 8);
-      sp::rec(lpu, r);
+      fio::put(lpu, r);
       r.clear().A("     End node for current comp. of graph   =").I(minex[e - 1], 8);
-      sp::rec(lpu, r);
+      fio::put(lpu, r);
     }
     NUMBER_COMPONENT(g, mnnn, s, partsize, counter);
   }
@@ -411,15 +417,15 @@ void SWSNUM(const int32_t* mpmnpc, const int32_t* mmnpc, const int32_t* minex, c
   ipct = static_cast<int32_t>(static_cast<int64_t>(pn) * 100 / po);
   istart = s > 0 ? minex[s - 1] : 0;
   if (local) {
-    sp::empty(lpu, 3);
+    fio::blank(lpu, 3);
     r.clear().A("     Profile length for \"old\" numbering =").I(po, 8);
-    sp::rec(lpu, r);
+    fio::put(lpu, r);
     r.clear().A("     Bandwidth for \"old\" numbering      =").I(bo, 8);
-    sp::rec(lpu, r);
+    fio::put(lpu, r);
     r.clear().A("     Profile length for \"new\" numbering =").I(pn, 8);
-    sp::rec(lpu, r);
+    fio::put(lpu, r);
     r.clear().A("     Bandwidth for \"new\" numbering      =").I(bn, 8);
-    sp::rec(lpu, r);
+    fio::put(lpu, r);
   }
 }
 

@@ -6,27 +6,21 @@
 #include <string_view>
 
 #include "platform/fio/fio.h"
-#include "platform/fio/format.h"
+#include "platform/fio/put.h"
 
 namespace vork {
 
 namespace {
 
-void put(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
-
-void blank_lines(int32_t lpu, int n) {
-  for (int k = 0; k < n; ++k) fio::write_record(lpu, std::string_view());
-}
-
 // The two failure lines after three empty lines; nothing when the print unit is not positive.
 void report_failure(int32_t lpu, int32_t unit, const fio::Rec& second) {
   if (lpu <= 0) return;
-  blank_lines(lpu, 3);
+  fio::blank(lpu, 3);
   fio::Rec r;
   r.A(" *** ERROR DURING OPENING OF FILE UNIT").I(unit, 5);
-  put(lpu, r);
+  fio::put(lpu, r);
   r.clear().A("     ").A(second.str());
-  put(lpu, r);
+  fio::put(lpu, r);
 }
 
 // The failure that opening `file` would meet for reasons known beforehand (0 when none). The run
@@ -42,21 +36,10 @@ int32_t foreseen_failure(std::string_view file, const fio::OpenSpec& spec) {
   return fio::kOk;
 }
 
-}  // namespace
-
-void OPEN_FILE_UNIT(FCStr name, int32_t unit, int32_t status, int32_t access, int32_t form,
-                    int32_t blank, int32_t record_length, int32_t echo, int32_t lpu,
-                    int32_t& ierr) {
-  ierr = 0;
-  if (unit < 1 || unit > 99) {
-    ierr = -901;
-    fio::Rec line;
-    line.A("ILLEGAL FILE UNIT");
-    report_failure(lpu, unit, line);
-    return;
-  }
-
-  fio::OpenSpec spec;
+// The open settings of the status, access and form codes; returns the status word shown by
+// the echo, and the record length in `length`.
+std::string_view open_settings(int32_t status, int32_t access, int32_t form, int32_t record_length,
+                               fio::OpenSpec& spec, int32_t& length) {
   // Files that may be created (status UNKNOWN or NEW: the print file, plot and result files) are
   // opened for reading and writing, so that one which may not be written (a print file left
   // read-only) fails here rather than losing everything written to it later. An OLD file is
@@ -85,8 +68,7 @@ void OPEN_FILE_UNIT(FCStr name, int32_t unit, int32_t status, int32_t access, in
       spec.status = fio::Status::Unknown;
       break;
   }
-
-  int32_t length = 0;
+  length = 0;
   if (access == kOpenAccessDirect || access == kOpenAccessDirect128) {
     spec.access = fio::Access::Direct;
     spec.form = fio::Form::Unformatted;
@@ -97,13 +79,66 @@ void OPEN_FILE_UNIT(FCStr name, int32_t unit, int32_t status, int32_t access, in
   }
   if (form == kOpenFormFormatted) spec.form = fio::Form::Formatted;
   if (form == kOpenFormUnformatted) spec.form = fio::Form::Unformatted;
-  const bool formatted = spec.form == fio::Form::Formatted;
+  return status_word;
+}
 
+// What was opened, on the print unit.
+void echo_open(int32_t lpu, int32_t unit, std::string_view file, std::string_view status_word,
+               const fio::OpenSpec& spec, int32_t length) {
+  const bool formatted = spec.form == fio::Form::Formatted;
+  fio::Rec r;
+  fio::blank(lpu, 3);
+  if (spec.status == fio::Status::Scratch) {
+    r.A("     A SCRATCH FILE IS OPENED ON UNIT NO.").I(unit, 4);
+    fio::put(lpu, r);
+  } else {
+    r.A("     FILE  ").A(file);
+    fio::put(lpu, r);
+    r.clear().A("     IS OPENED ON UNIT NO.").I(unit, 4);
+    fio::put(lpu, r);
+  }
+  r.clear().A("     FILE CHARACTERISTICS :");
+  fio::put(lpu, r);
+  r.clear().A("          STATUS =").A(status_word, 7);
+  fio::put(lpu, r);
+  r.clear()
+      .A("          ACCESS =")
+      .A(spec.access == fio::Access::Direct ? "DIRECT" : "SEQUENTIAL", 10);
+  fio::put(lpu, r);
+  r.clear().A("          FORM   =").A(formatted ? "FORMATTED" : "UNFORMATTED", 11);
+  fio::put(lpu, r);
+  r.clear().A("          LENGTH =").I(length, 5).A(" WORDS/BYTES PER RECORD (SECTOR)");
+  fio::put(lpu, r);
+  if (formatted) {
+    r.clear().A("          BLANK  =").A(spec.blank_zero ? "ZERO" : "NULL");
+    fio::put(lpu, r);
+  }
+}
+
+}  // namespace
+
+void OPEN_FILE_UNIT(FCStr name, int32_t unit, int32_t status, int32_t access, int32_t form,
+                    int32_t blank, int32_t record_length, int32_t echo, int32_t lpu,
+                    int32_t& ierr) {
+  ierr = 0;
+  if (unit < 1 || unit > 99) {
+    ierr = kOpenIllegalUnit;
+    fio::Rec line;
+    line.A("ILLEGAL FILE UNIT");
+    report_failure(lpu, unit, line);
+    return;
+  }
+
+  fio::OpenSpec spec;
+  int32_t length = 0;
+  const std::string_view status_word =
+      open_settings(status, access, form, record_length, spec, length);
+  const bool formatted = spec.form == fio::Form::Formatted;
   if (spec.access == fio::Access::Direct) {
     // Words for unformatted records, characters for formatted ones; the byte count must fit.
     const int64_t bytes = formatted ? int64_t{length} : int64_t{4} * length;
     if (length < 1 || bytes > INT32_MAX) {
-      ierr = -902;
+      ierr = kOpenIllegalRecordLength;
       fio::Rec line;
       line.A("ILLEGAL RECORD LENGTH =").I(length, 5);
       report_failure(lpu, unit, line);
@@ -127,35 +162,7 @@ void OPEN_FILE_UNIT(FCStr name, int32_t unit, int32_t status, int32_t access, in
     report_failure(lpu, unit, line);
     return;
   }
-
-  if (echo <= 0 || lpu <= 0) return;
-  fio::Rec r;
-  blank_lines(lpu, 3);
-  if (spec.status == fio::Status::Scratch) {
-    r.A("     A SCRATCH FILE IS OPENED ON UNIT NO.").I(unit, 4);
-    put(lpu, r);
-  } else {
-    r.A("     FILE  ").A(file);
-    put(lpu, r);
-    r.clear().A("     IS OPENED ON UNIT NO.").I(unit, 4);
-    put(lpu, r);
-  }
-  r.clear().A("     FILE CHARACTERISTICS :");
-  put(lpu, r);
-  r.clear().A("          STATUS =").A(status_word, 7);
-  put(lpu, r);
-  r.clear()
-      .A("          ACCESS =")
-      .A(spec.access == fio::Access::Direct ? "DIRECT" : "SEQUENTIAL", 10);
-  put(lpu, r);
-  r.clear().A("          FORM   =").A(formatted ? "FORMATTED" : "UNFORMATTED", 11);
-  put(lpu, r);
-  r.clear().A("          LENGTH =").I(length, 5).A(" WORDS/BYTES PER RECORD (SECTOR)");
-  put(lpu, r);
-  if (formatted) {
-    r.clear().A("          BLANK  =").A(spec.blank_zero ? "ZERO" : "NULL");
-    put(lpu, r);
-  }
+  if (echo > 0 && lpu > 0) echo_open(lpu, unit, file, status_word, spec, length);
 }
 
 }  // namespace vork

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qob/solver_print.h"
+#include "platform/fio/put.h"
 #include "qob/solvers.h"
 
 namespace vork {
@@ -12,36 +12,43 @@ namespace vork {
 namespace {
 
 using fio::Rec;
-namespace sp = solver_print;
+
+// The statuses of SKYSOL besides 0.
+enum SkysolStatus : int32_t {
+  kIllegalParameters = -1,
+  kIncorrectProfile = -2,
+  kZeroPivot = -3,
+  kUnstablePivot = -4,  // the stability test failed
+};
 
 void skysol_error(int32_t lpu, int32_t ierr, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                   double eps, double aii, double dii) {
   if (lpu <= 0) return;
-  sp::empty(lpu, 3);
-  sp::line(lpu, " *** ERROR RETURN FROM  Q O B  LIBRARY ROUTINE SKYSOL");
-  sp::empty(lpu);
+  fio::blank(lpu, 3);
+  fio::put(lpu, " *** ERROR RETURN FROM  Q O B  LIBRARY ROUTINE SKYSOL");
+  fio::blank(lpu);
   Rec r;
   switch (ierr) {
-    case -1:
-      sp::line(lpu, "     ILLEGAL PARAMETER(S) :  NEQ    NEQ1    NRHS   IFLAG");
+    case kIllegalParameters:
+      fio::put(lpu, "     ILLEGAL PARAMETER(S) :  NEQ    NEQ1    NRHS   IFLAG");
       r.I(a1, 32).I(a2, 8).I(a3, 8).I(a4, 8);
-      sp::rec(lpu, r);
+      fio::put(lpu, r);
       break;
-    case -2:
-      sp::line(lpu, "     INCORRECT ENTRIES IN MSKY :  J   MSKY(J-1)  MSKY(J)");
+    case kIncorrectProfile:
+      fio::put(lpu, "     INCORRECT ENTRIES IN MSKY :  J   MSKY(J-1)  MSKY(J)");
       r.I(a1, 35).I(a2, 11).I(a3, 9);
-      sp::rec(lpu, r);
+      fio::put(lpu, r);
       break;
-    case -3:
+    case kZeroPivot:
       r.A("     ZERO PIVOT ELEMENT IN EQUATION").I(a1, 6);
-      sp::rec(lpu, r);
+      fio::put(lpu, r);
       break;
-    case -4:
+    case kUnstablePivot:
       r.A("     EQUATION").I(a1, 6).A("  FAILED THE STABILITY TEST");
-      sp::rec(lpu, r);
+      fio::put(lpu, r);
       r.clear().A("     EPS =").PE(1, eps, 12, 4).X(5).A("A(I,I) =").PE(1, aii, 12, 4).X(5)
           .A("D(I,I) =").PE(1, dii, 12, 4);
-      sp::rec(lpu, r);
+      fio::put(lpu, r);
       break;
     default:
       break;
@@ -66,136 +73,137 @@ double STRIDED_DOT(const double* x, const double* y, int32_t incx, int32_t incy,
   return s;
 }
 
+namespace {
+
+// MSKY(j-1), with MSKY(0) = 0.
+inline int32_t msky_before(const int32_t* msky, int32_t j) { return j > 1 ? msky[j - 2] : 0; }
+
+// A column holds at least its diagonal and no rows above row 1.
+inline bool bad_column(const int32_t* msky, int32_t j) {
+  const int32_t h = msky[j - 1] - msky_before(msky, j);
+  return h < 1 || h > j;
+}
+
+void profile_error(const int32_t* msky, int32_t j, int32_t lpu, int32_t& ifail, int32_t& ierr) {
+  ierr = kIncorrectProfile;
+  ifail = j;
+  skysol_error(lpu, ierr, j, msky_before(msky, j), msky[j - 1], 0, 0, 0, 0);
+}
+
+void zero_pivot(int32_t j, int32_t lpu, int32_t& ifail, int32_t& ierr) {
+  ierr = kZeroPivot;
+  ifail = j;
+  skysol_error(lpu, ierr, j, 0, 0, 0, 0, 0, 0);
+}
+
+// Column-by-column factorisation; element (r, j) of column j lies at a[MSKY(j) - j + r - 1].
+void factorise(double* a, const int32_t* msky, double eps, int32_t neq, int32_t neq1,
+               int32_t lpu, int32_t& ifail, int32_t& ierr) {
+  if (a[msky[0] - 1] == 0.0) return zero_pivot(1, lpu, ifail, ierr);
+  for (int32_t j = 2; j <= neq; ++j) {
+    const int32_t mj = msky[j - 1];
+    const int32_t h = mj - msky_before(msky, j);
+    double* colj = a + (mj - j) - 1;  // colj[r] = A(r, j), 1-based r
+    if (h < 1) return profile_error(msky, j, lpu, ifail, ierr);  // MSKY decreases
+    if (h == 1) {
+      if (colj[j] == 0.0) return zero_pivot(j, lpu, ifail, ierr);
+      continue;
+    }
+    const int32_t top = j - h + 1;
+    if (top <= 0) return profile_error(msky, j, lpu, ifail, ierr);
+    // Inner products with the earlier columns.
+    for (int32_t i = top + 1; i <= j - 1; ++i) {
+      const int32_t mi = msky[i - 1];
+      const int32_t hi = mi - msky_before(msky, i);
+      const double* coli = a + (mi - i) - 1;
+      const int32_t k = std::min(i - top, hi - 1);
+      int32_t r0 = i - k;
+      int32_t r1 = i - 1;
+      if (i > neq1) r1 = std::min(r1, neq1);
+      if (r1 >= r0) colj[i] -= STRIDED_DOT(coli + r0, colj + r0, 1, 1, r1 - r0 + 1);
+    }
+    // Scaling by the pivots.
+    double s = 0.0;
+    const int32_t rend = std::min(j - 1, neq1);
+    for (int32_t r = top; r <= rend; ++r) {
+      const double t = colj[r];
+      const double u = t / a[msky[r - 1] - 1];
+      colj[r] = u;
+      s += t * u;
+    }
+    const double ajj = colj[j];
+    const double d = ajj - s;
+    colj[j] = d;
+    // Columns beyond NEQ1 hold the condensed matrix and are not tested.
+    if (j <= neq1) {
+      if (d == 0.0) return zero_pivot(j, lpu, ifail, ierr);
+      if (std::fabs(d) < eps * std::fabs(ajj)) {
+        ierr = kUnstablePivot;
+        ifail = j;
+        skysol_error(lpu, ierr, j, 0, 0, 0, eps, std::fabs(ajj), std::fabs(d));
+        return;
+      }
+    }
+  }
+}
+
+// Forward substitution of every right-hand side, then division by the first NEQ1 pivots.
+void forward(const double* a, double* b, const int32_t* msky, int32_t neq, int32_t neq1,
+             int32_t nrhs) {
+  for (int32_t k = 0; k < nrhs; ++k) {
+    double* bk = b + static_cast<int64_t>(k) * neq - 1;  // 1-based
+    for (int32_t i = 2; i <= neq; ++i) {
+      const int32_t mi = msky[i - 1];
+      const int32_t top = i - (mi - msky_before(msky, i)) + 1;
+      const double* coli = a + (mi - i) - 1;
+      const int32_t r1 = i > neq1 ? std::min(i - 1, neq1) : i - 1;
+      if (r1 >= top) bk[i] -= STRIDED_DOT(coli + top, bk + top, 1, 1, r1 - top + 1);
+    }
+    for (int32_t i = 1; i <= neq1; ++i) bk[i] /= a[msky[i - 1] - 1];
+  }
+}
+
+// Back substitution of every right-hand side; values beyond NEQ1 are used as they stand.
+void back(const double* a, double* b, const int32_t* msky, int32_t neq, int32_t neq1,
+          int32_t nrhs) {
+  for (int32_t k = 0; k < nrhs; ++k) {
+    double* bk = b + static_cast<int64_t>(k) * neq - 1;
+    for (int32_t j = neq; j >= 2; --j) {
+      const int32_t mj = msky[j - 1];
+      const int32_t top = j - (mj - msky_before(msky, j)) + 1;
+      const double* colj = a + (mj - j) - 1;
+      const int32_t r1 = std::min(j - 1, neq1);
+      const double bj = bk[j];
+      if (bj == 0.0) continue;
+      for (int32_t r = top; r <= r1; ++r) bk[r] -= colj[r] * bj;
+    }
+  }
+}
+
+}  // namespace
+
 void SKYSOL(double* a, double* b, const int32_t* msky, double eps, int32_t neq, int32_t neq1,
             int32_t nrhs, int32_t lpu, int32_t iflag, int32_t& ifail, int32_t& ierr) {
   ierr = 0;
-  if (neq < 1 || neq1 < 1 || neq1 > neq || iflag < 1 || iflag > 6) {
-    ierr = -1;
+  if (neq < 1 || neq1 < 1 || neq1 > neq || iflag < kFactorise || iflag > kBackOnly) {
+    ierr = kIllegalParameters;
     skysol_error(lpu, ierr, neq, neq1, nrhs, iflag, 0, 0, 0);
     return;
   }
-  // Element (r, j) of column j lies at a[msky[j-1] - j + r - 1]; the diagonal at msky[j-1]-1.
-  auto mprev = [&](int32_t j) { return j > 1 ? msky[j - 2] : 0; };
-  // A column holds at least its diagonal and no rows above row 1.
-  auto bad_column = [&](int32_t j) {
-    const int32_t h = msky[j - 1] - mprev(j);
-    return h < 1 || h > j;
-  };
-  auto msky_error = [&](int32_t j) {
-    ierr = -2;
-    ifail = j;
-    skysol_error(lpu, ierr, j, mprev(j), msky[j - 1], 0, 0, 0, 0);
-  };
-  if (iflag >= 4) {
+  if (!factorises(iflag)) {
     // Substitution with an existing factor: the profile is checked first, so that a corrupt
     // MSKY is reported instead of read outside A and B.
     for (int32_t j = 1; j <= neq; ++j)
-      if (bad_column(j)) {
-        msky_error(j);
-        return;
-      }
-  } else if (bad_column(1)) {
-    msky_error(1);
-    return;
+      if (bad_column(msky, j)) return profile_error(msky, j, lpu, ifail, ierr);
+  } else if (bad_column(msky, 1)) {
+    return profile_error(msky, 1, lpu, ifail, ierr);
   }
-
-  if (iflag <= 3) {
-    if (a[msky[0] - 1] == 0.0) {
-      ierr = -3;
-      ifail = 1;
-      skysol_error(lpu, ierr, 1, 0, 0, 0, 0, 0, 0);
-      return;
-    }
-    for (int32_t j = 2; j <= neq; ++j) {
-      const int32_t mj = msky[j - 1];
-      const int32_t h = mj - mprev(j);
-      double* colj = a + (mj - j) - 1;  // colj[r] = A(r, j), 1-based r
-      if (h < 1) {  // not even the diagonal: MSKY decreases
-        msky_error(j);
-        return;
-      }
-      if (h == 1) {
-        if (colj[j] == 0.0) {
-          ierr = -3;
-          ifail = j;
-          skysol_error(lpu, ierr, j, 0, 0, 0, 0, 0, 0);
-          return;
-        }
-        continue;
-      }
-      const int32_t top = j - h + 1;
-      if (top <= 0) {
-        msky_error(j);
-        return;
-      }
-      // Inner products with the earlier columns.
-      for (int32_t i = top + 1; i <= j - 1; ++i) {
-        const int32_t mi = msky[i - 1];
-        const int32_t hi = mi - mprev(i);
-        const double* coli = a + (mi - i) - 1;
-        const int32_t k = std::min(i - top, hi - 1);
-        int32_t r0 = i - k;
-        int32_t r1 = i - 1;
-        if (i > neq1) r1 = std::min(r1, neq1);
-        if (r1 >= r0) colj[i] -= STRIDED_DOT(coli + r0, colj + r0, 1, 1, r1 - r0 + 1);
-      }
-      // Scaling by the pivots.
-      double s = 0.0;
-      const int32_t rend = std::min(j - 1, neq1);
-      for (int32_t r = top; r <= rend; ++r) {
-        const double t = colj[r];
-        const double u = t / a[msky[r - 1] - 1];
-        colj[r] = u;
-        s += t * u;
-      }
-      const double ajj = colj[j];
-      const double d = ajj - s;
-      colj[j] = d;
-      if (j <= neq1) {
-        if (d == 0.0) {
-          ierr = -3;
-          ifail = j;
-          skysol_error(lpu, ierr, j, 0, 0, 0, 0, 0, 0);
-          return;
-        }
-        if (std::fabs(d) < eps * std::fabs(ajj)) {
-          ierr = -4;
-          ifail = j;
-          skysol_error(lpu, ierr, j, 0, 0, 0, eps, std::fabs(ajj), std::fabs(d));
-          return;
-        }
-      }
-    }
+  if (factorises(iflag)) {
+    factorise(a, msky, eps, neq, neq1, lpu, ifail, ierr);
+    if (ierr != 0) return;
   }
-
-  if (iflag >= 2 && iflag <= 5) {
-    for (int32_t k = 0; k < nrhs; ++k) {
-      double* bk = b + static_cast<int64_t>(k) * neq - 1;  // 1-based
-      for (int32_t i = 2; i <= neq; ++i) {
-        const int32_t mi = msky[i - 1];
-        const int32_t top = i - (mi - mprev(i)) + 1;
-        const double* coli = a + (mi - i) - 1;
-        const int32_t r1 = i > neq1 ? std::min(i - 1, neq1) : i - 1;
-        if (r1 >= top) bk[i] -= STRIDED_DOT(coli + top, bk + top, 1, 1, r1 - top + 1);
-      }
-      for (int32_t i = 1; i <= neq1; ++i) bk[i] /= a[msky[i - 1] - 1];
-    }
-  }
-
-  if (iflag == 3 || iflag == 4 || iflag == 6) {
-    for (int32_t k = 0; k < nrhs; ++k) {
-      double* bk = b + static_cast<int64_t>(k) * neq - 1;
-      for (int32_t j = neq; j >= 2; --j) {
-        const int32_t mj = msky[j - 1];
-        const int32_t top = j - (mj - mprev(j)) + 1;
-        const double* colj = a + (mj - j) - 1;
-        const int32_t r1 = std::min(j - 1, neq1);
-        const double bj = bk[j];
-        if (bj == 0.0) continue;
-        for (int32_t r = top; r <= r1; ++r) bk[r] -= colj[r] * bj;
-      }
-    }
-  }
+  if (substitutes_forward(iflag)) forward(a, b, msky, neq, neq1, nrhs);
+  if (substitutes_back(iflag)) back(a, b, msky, neq, neq1, nrhs);
 }
 
 }  // namespace vork

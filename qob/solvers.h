@@ -24,10 +24,42 @@
 #include <cstdint>
 
 #include "platform/fio/text.h"
+#include "qob/solver_layout.h"
 
 namespace vork {
 
 // ---------------------------------------------------------------- skyline assembly
+// Codes of ASSEMBLY_ERROR. Codes 1 to 10 belong to PRASS, 21 to 30 to PRASSX; 13 to 16 and 18
+// belong to routines this system does not contain, only their messages are part of it.
+enum AssemblyMessage : int32_t {
+  kIllegalStatus = 1,
+  kTooManyMasters = 2,
+  kIllegalSlave = 3,
+  kSlaveNotSpecified = 4,
+  kCorruptConstraints = 5,
+  kMasterSpecified = 6,
+  kDofCountMismatch = 7,
+  kLastPrassMessage = 10,
+  kInconsistentElementAddem = 11,
+  kInconsistentElementAddev = 12,
+  kSuperelementDimension = 13,
+  kSubmatrixDimension = 14,
+  kProfileDefinition = 15,
+  kSubmatrixParameters = 16,
+  kIllegalNsv = 17,
+  kIllegalNodeNumber = 18,
+  kIllegalStatusOfNode = 21,
+  kTooManyMastersOfNode = 22,
+  kNonexistingSlave = 23,
+  kSlaveOfNodeNotSpecified = 24,
+  kCorruptConstraintPointers = 25,
+  kMasterOfNodeSpecified = 26,
+  kNumberOfDofsMismatch = 27,
+  kNewNumberTooLarge = 28,
+  kCorruptNewNumbers = 29,
+  kLastPrassxMessage = 30,
+};
+
 // Message routine of the assembly routines; lowers IERR by one.
 void ASSEMBLY_ERROR(int32_t code, int32_t v1, int32_t v2, int32_t lpu, int32_t& ierr);
 
@@ -79,6 +111,46 @@ void SWSNUM(const int32_t* mpmnpc, const int32_t* mmnpc, const int32_t* minex, c
             int32_t& ipct, int32_t& ierr);
 
 // ---------------------------------------------------------------- sparse solver
+// Codes of SPR_ERROR: up to kLastQobMessage errors of the equation-system description (the QOB
+// header), from kFirstSprWarning warnings, between them errors of the solver's own structures.
+enum SprMessage : int32_t {
+  kSprIllegalStatus = 1,
+  kSprTooManyMasters = 2,
+  kSprIllegalSlave = 3,
+  kSprSlaveNotSpecified = 4,
+  kSprCorruptConstraints = 5,
+  kSprMasterSpecified = 6,
+  kSprDofCountMismatch = 7,
+  kLastQobMessage = 20,
+  kSprParamsMismatch = 21,        // MPAR and MSPAR disagree
+  kSprQobInconsistent = 22,       // the QOB control structures
+  kSprSprInconsistent = 23,       // the SPR control structures
+  kSprOrderMismatch = 24,
+  kSprIllegalIflag = 25,
+  kSprIllegalKsa = 26,
+  kSprErrorNotCleared = 30,       // a phase called after a failed one
+  kSprMsicaShort = 31,            // MSICA and/or IWORK
+  kSprMsicaCorrupt = 32,
+  kSprMtreesShort = 33,           // MTREES and/or IWORK
+  kSprIworkShort = 34,
+  kSprSymbolicArraysShort = 35,   // MSICA/MTREES/MSIFA and/or IWORK
+  kSprFactorArraysShort = 36,     // MTREES/MSIFA/SM and/or IWORK/RWORK
+  kSprSolveArraysShort = 37,      // MTREES/MSIFA/SM/B and/or IWORK/RWORK
+  kSprMtreesMsifaShort = 38,
+  kSprFactorisationStopped = 40,  // I2 the equation, I3 a FactorFailure
+  kSprIllegalNsv = 57,
+  kFirstSprWarning = 60,
+  kSprNotPositiveDefinite = 60,   // I3 the negative pivots
+};
+
+// Why the multifrontal factorisation stopped (I3 of kSprFactorisationStopped).
+enum FactorFailure : int32_t {
+  kRealWorkShort = -10,       // a front does not fit below the stack top of RWORK
+  kFactorSpaceShort = -20,    // the factor blocks exceed MSPAR(16) values
+  kPivotBelowThreshold = -30,
+  kStackOverlap = -40,        // the stack top lies inside the front (same text as -10)
+};
+
 // Message routine of the sparse solver (name: 6 characters).
 void SPR_ERROR(int32_t code, FCStr name, int32_t i1, int32_t i2, int32_t i3, int32_t lpu,
                int32_t ierr);

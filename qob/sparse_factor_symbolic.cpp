@@ -3,84 +3,84 @@
 // the granularity of SPR nodes) and the start of every supernode's block of factor values.
 #include <algorithm>
 
-#include "qob/solver_print.h"
+#include "platform/fio/put.h"
+#include "qob/solver_common.h"
 #include "qob/solvers.h"
 
 namespace vork {
 
 namespace {
 
-using fio::Rec;
-namespace sp = solver_print;
+using qob::put_too_small;
 
-void too_small(int32_t lpu, std::string_view what, int32_t have, int64_t need) {
-  if (lpu <= 0) return;
-  sp::empty(lpu);
-  Rec r;
-  r.A(what).I(have, 8).I(need, 8);
-  sp::rec(lpu, r);
-  sp::empty(lpu);
+// The maps of the row-structure builder, carved from IWORK (2 NEQ + 3 NSN + 1 words), 1-based:
+// position of each SPR node in the order, SPR-node position of each equation, marks per
+// position, first equation of each position, and a buffer of collected positions.
+struct RowMaps {
+  int32_t* posof;  // NSN
+  int32_t* eqpos;  // NEQ
+  int32_t* mark;   // NSN
+  int32_t* feq;    // NSN + 1
+  int32_t* buf;    // NEQ (positions, at most NSN)
+};
+
+RowMaps carve_maps(int32_t* iwork, int32_t n, int32_t neq) {
+  RowMaps m;
+  m.posof = iwork - 1;
+  m.eqpos = m.posof + n;
+  m.mark = m.eqpos + neq;
+  m.feq = m.mark + n;
+  m.buf = m.feq + n + 1;
+  return m;
 }
 
-}  // namespace
+// The length checks of SPRSMB, each short array printed; true when all pass.
+bool symbolic_lengths_ok(const SparseParams<int32_t>& sp, const MsicaLayout& lay,
+                         const MtreesLayout& mt, const MsifaLayout& mf, int32_t lpu) {
+  const int64_t need_msica = lay.element_nodes() + lay.nc - 1;
+  const int64_t need_mtrees = mt.length();
+  const int64_t need_msifa = mf.length(lay.neq);
+  bool ok = true;
+  if (sp[kMsicaLength] < need_msica) {
+    put_too_small(lpu, "MSICA too small", sp[kMsicaLength], need_msica);
+    ok = false;
+  }
+  if (sp[kMtreesLength] < need_mtrees) {
+    put_too_small(lpu, "MTREES too small", sp[kMtreesLength], need_mtrees);
+    ok = false;
+  }
+  if (sp[kMsifaLength] < need_msifa) {
+    put_too_small(lpu, "MSIFA too small", sp[kMsifaLength], need_msifa);
+    ok = false;
+  }
+  return ok;
+}
 
-void SPRSMB(int32_t* mspar, const int32_t* msica, int32_t* mtrees, int32_t* msifa,
-            const int32_t* meqn, int32_t* iwork, int32_t lpu, int32_t& ierr) {
-  (void)meqn;
-  if (mspar[0] < 0) {
-    mspar[0] = -4;
-    ierr = -1;
-    SPR_ERROR(30, "SPRSMB", 0, 0, 0, lpu, ierr);
-    return;
-  }
-  mspar[0] = 4;
-  ierr = 0;
-  const int32_t nel = mspar[4], n = mspar[5], nc = mspar[6], neq = mspar[7];
-  const int32_t S = mspar[10], G = mspar[11], R = mspar[14], NE = mspar[18];
-  const int64_t elsn_start = static_cast<int64_t>(nel) + 3LL * n + neq + 4;
-  const int64_t need_msica = elsn_start + nc - 1;
-  const int64_t need_mtrees = 2LL * G + 4LL * S + NE + 6;
-  const int64_t need_msifa = static_cast<int64_t>(neq) + 2LL * S + R + 2;
-  bool bad = false;
-  if (mspar[1] < need_msica) {
-    too_small(lpu, "MSICA too small", mspar[1], need_msica);
-    bad = true;
-  }
-  if (mspar[3] < need_mtrees) {
-    too_small(lpu, "MTREES too small", mspar[3], need_mtrees);
-    bad = true;
-  }
-  if (mspar[2] < need_msifa) {
-    too_small(lpu, "MSIFA too small", mspar[2], need_msifa);
-    bad = true;
-  }
-  if (bad) {
-    mspar[0] = -2;
-    ierr = -2;
-    SPR_ERROR(35, "SPRSMB", 0, 0, 0, lpu, ierr);
-    return;
-  }
-  const int32_t* xelsn = msica - 1;
-  const int32_t* xsndof = msica + nel + n + 2 - 1;
-  const int32_t* order = msica + nel + 2 * n + neq + 3 - 1;
-  const int32_t* elsn = msica + elsn_start - 1 - 1;
-  int32_t* M = mtrees - 1;
-  const int32_t* cptr = M + S + 1;
-  const int32_t* clist = M + 2 * S + 2;
-  int32_t* rptr = M + 3 * S + 3;  // fronts, turned into pointers
-  const int32_t* eseq = M + 4 * S + 4;
-  const int32_t* gstart = eseq + NE;
-  const int32_t* gsup = gstart + G + 1;
-  int32_t* rows = msifa - 1;
-  int32_t* bstart = rows + R;
-
-  // Maps: position of each SPR node, SPR-node position of each equation, first equation of
-  // each position, marks, and a buffer of collected positions.
-  int32_t* posof = iwork - 1;    // n
-  int32_t* eqpos = posof + n;    // neq
-  int32_t* mark = eqpos + neq;   // n
-  int32_t* feq = mark + n;       // n+1
-  int32_t* buf = feq + n + 1;    // neq (positions, at most n)
+// The row lists of every supernode, group by group, at the granularity of SPR nodes: its own
+// equations, then those of its children's rows above its block, then those of the elements
+// of the group it receives. Returns 0, or -1 when the row lists pass R entries, -2 when a
+// supernode ends with fewer rows than its front.
+int32_t build_row_lists(const MsicaLayout& lay, const MtreesLayout& mt, const MsifaLayout& mf,
+                        const int32_t* msica, int32_t* mtrees, int32_t* msifa,
+                        const RowMaps& maps) {
+  const int32_t n = static_cast<int32_t>(lay.nsn), neq = static_cast<int32_t>(lay.neq);
+  const int32_t S = static_cast<int32_t>(mt.s), G = static_cast<int32_t>(mt.g);
+  const int32_t R = static_cast<int32_t>(mf.r);
+  const int32_t* xelsn = section(msica, lay.element_pointers());
+  const int32_t* xsndof = section(msica, lay.node_dof_pointers());
+  const int32_t* order = section(msica, lay.ordering());
+  const int32_t* elsn = section(msica, lay.element_nodes());
+  const int32_t* M = section(mtrees, mt.first_equations());
+  const int32_t* cptr = section(mtrees, mt.child_pointers());
+  const int32_t* clist = section(mtrees, mt.child_list());
+  int32_t* rptr = section(mtrees, mt.row_pointers());  // fronts, turned into pointers
+  const int32_t* eseq = section(mtrees, mt.element_sequence());
+  const int32_t* gstart = section(mtrees, mt.group_starts());
+  const int32_t* gsup = section(mtrees, mt.group_supernodes());
+  int32_t* rows = section(msifa, mf.row_lists());
+  int32_t* bstart = section(msifa, mf.block_starts());
+  int32_t *posof = maps.posof, *eqpos = maps.eqpos, *mark = maps.mark, *feq = maps.feq,
+          *buf = maps.buf;
   {
     int32_t e = 1;
     for (int32_t k = 1; k <= n; ++k) {
@@ -94,6 +94,7 @@ void SPRSMB(int32_t* mspar, const int32_t* msica, int32_t* mtrees, int32_t* msif
     }
     feq[n + 1] = e;
   }
+  (void)neq;
   {
     int32_t p = 1;
     for (int32_t s = 1; s <= S; ++s) {
@@ -104,15 +105,11 @@ void SPRSMB(int32_t* mspar, const int32_t* msica, int32_t* mtrees, int32_t* msif
     rptr[S + 1] = p;
   }
   bstart[1] = 1;
-  int32_t builder = 0;
   int32_t g = 1;
-  for (int32_t s = 1; s <= S && builder == 0; ++s) {
+  for (int32_t s = 1; s <= S; ++s) {
     const int32_t a = M[s], b = M[s + 1] - 1, w = b - a + 1;
     const int32_t f = rptr[s + 1] - rptr[s];
-    if (R < rptr[s] + f - 1) {
-      builder = -1;
-      break;
-    }
+    if (R < rptr[s] + f - 1) return -1;
     int32_t* rl = rows + rptr[s] - 1;  // rl[1..f]
     for (int32_t j = 0; j < w; ++j) rl[1 + j] = a + j;
     bstart[s + 1] = bstart[s] + (f * w - w * (w - 1) / 2);
@@ -142,93 +139,124 @@ void SPRSMB(int32_t* mspar, const int32_t* msica, int32_t* mtrees, int32_t* msif
         }
       }
     }
-    if (known != f) {
-      builder = -2;
-      break;
-    }
+    if (known != f) return -2;
     std::sort(buf + 1, buf + nb + 1);
     int32_t q = w;
     for (int32_t i = 1; i <= nb; ++i)
       for (int32_t eq = feq[buf[i]]; eq < feq[buf[i] + 1]; ++eq) rl[++q] = eq;
   }
+  return 0;
+}
+
+}  // namespace
+
+void SPRSMB(int32_t* mspar, const int32_t* msica, int32_t* mtrees, int32_t* msifa,
+            const int32_t* meqn, int32_t* iwork, int32_t lpu, int32_t& ierr) {
+  (void)meqn;
+  if (qob::preceding_spr_error(mspar, kSprFactorSymbolic, "SPRSMB", lpu, ierr)) return;
+  SparseParams sp(mspar);
+  sp.status() = kSprFactorSymbolic;
+  ierr = 0;
+  const MsicaLayout lay = MsicaLayout::of(mspar);
+  const MtreesLayout mt{sp.supernodes(), sp.groups(), sp.sequenced()};
+  const MsifaLayout mf{sp.supernodes(), sp.row_list_length()};
+  if (!symbolic_lengths_ok(sp, lay, mt, mf, lpu)) {
+    sp.status() = kSprArrayTooShort;
+    ierr = -2;
+    SPR_ERROR(kSprSymbolicArraysShort, "SPRSMB", 0, 0, 0, lpu, ierr);
+    return;
+  }
+  const RowMaps maps =
+      carve_maps(iwork, static_cast<int32_t>(lay.nsn), static_cast<int32_t>(lay.neq));
+  const int32_t builder = build_row_lists(lay, mt, mf, msica, mtrees, msifa, maps);
   if (builder != 0) {
-    int32_t e2 = builder;
-    SPR_ERROR(23, "SPRSMB", 0, 0, 0, lpu, e2);
+    // Reported with the builder's status, then IERR -3; MSPAR(1) stays 4.
+    int32_t status = builder;
+    SPR_ERROR(kSprSprInconsistent, "SPRSMB", 0, 0, 0, lpu, status);
     ierr = -3;
     return;
   }
-  for (int32_t s = 1; s <= S; ++s) bstart[S + 1 + s] = 0;
-  mspar[21] = 0;
-  mspar[2] = 2 * S + R + 2;
+  // Panels: this system never sets the cache size, so none are recorded.
+  int32_t* panel_starts = section(msifa, mf.panel_starts());
+  for (int32_t s = 1; s <= mt.s; ++s) panel_starts[s] = 0;
+  sp[kPanelListLength] = 0;
+  sp[kMsifaLength] = static_cast<int32_t>(mf.length(sp[kPanelListLength]));
 }
 
 void ELEMENT_MAX_DOFS(const int32_t* madof, const int32_t* mpmnpc, const int32_t* mmnpc,
                       int32_t* mpar) {
+  SystemParams p(mpar);
   int32_t best = 0;
-  for (int32_t e = 1; e <= mpar[1]; ++e) {
+  for (int32_t e = 1; e <= p.elements(); ++e) {
     int64_t n = 0;
-    for (int32_t p = mpmnpc[e - 1]; p < mpmnpc[e]; ++p) {
-      const int32_t node = mmnpc[p - 1];
+    for (int32_t q = mpmnpc[e - 1]; q < mpmnpc[e]; ++q) {
+      const int32_t node = mmnpc[q - 1];
       n += madof[node] - madof[node - 1];
     }
     best = std::max<int32_t>(best, static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX)));
   }
-  mpar[19] = best;
+  p[kLargestElementDofs] = best;
 }
 
 void SPR_INDEX_MAPS(const int32_t* msica, const int32_t* mtrees, const int32_t* meqn,
                     const int32_t* mpar, int32_t* mspar, int32_t* meqmap) {
-  const int32_t nel = mspar[4], n = mspar[5], neq = mspar[7], S = mspar[10];
-  mspar[40] = 1;
-  mspar[42] = nel + n + 3;
-  mspar[43] = nel + 2 * n + 4;
-  mspar[41] = neq + mspar[43] + n;
-  mspar[44] = 1;
-  mspar[45] = 3 * S + 4;
-  mspar[46] = 1;
-  mspar[47] = mspar[14] + 1;
-  const int32_t* xsndof = msica + nel + n + 2 - 1;
-  const int32_t* sndof = msica + nel + 2 * n + 3 - 1;
+  SparseParams sp(mspar);
+  const MsicaLayout lay = MsicaLayout::of(mspar);
+  const int32_t n = sp.spr_nodes(), neq = sp.equations(), S = sp.supernodes();
+  const MtreesLayout mt{S};
+  const MsifaLayout mf{S, sp.row_list_length()};
+  sp[kElementPointersStart] = static_cast<int32_t>(lay.element_pointers());
+  sp[kNodeDofPointersStart] = static_cast<int32_t>(lay.node_dof_pointers());
+  sp[kNodeDofsStart] = static_cast<int32_t>(lay.node_dofs());
+  sp[kElementNodesStart] = static_cast<int32_t>(lay.element_nodes());
+  sp[kFirstEquationsStart] = static_cast<int32_t>(mt.first_equations());
+  sp[kRowPointersStart] = static_cast<int32_t>(mt.row_pointers());
+  sp[kRowListsStart] = static_cast<int32_t>(mf.row_lists());
+  sp[kBlockStartsStart] = static_cast<int32_t>(mf.block_starts());
+  const int32_t* xsndof = section(msica, lay.node_dof_pointers());
+  const int32_t* sndof = section(msica, lay.node_dofs());
   for (int32_t k = 1; k <= n; ++k)
-    for (int32_t p = xsndof[k]; p < xsndof[k + 1]; ++p) meqmap[meqn[sndof[p] - 1] - 1] = k;
+    for (int32_t q = xsndof[k]; q < xsndof[k + 1]; ++q) meqmap[meqn[sndof[q] - 1] - 1] = k;
   for (int32_t s = 1; s <= S; ++s)
     for (int32_t e = mtrees[s - 1]; e < mtrees[s]; ++e) meqmap[neq + e - 1] = s;
-  const int64_t k24 = mspar[23], k25 = mspar[24];
-  const int64_t need = std::max<int64_t>(mpar[19], k24) + neq + k24 * (k24 + 1) / 2 + k25 * (k25 + 1) / 2;
-  mspar[38] = static_cast<int32_t>(std::min<int64_t>(need, INT32_MAX));
+  const int64_t k24 = sp[kLargestElementNodes], k25 = sp[kLargestElementEquations];
+  const int64_t need = std::max<int64_t>(SystemParams(mpar)[kLargestElementDofs], k24) + neq +
+                       k24 * (k24 + 1) / 2 + k25 * (k25 + 1) / 2;
+  sp[kAssemblyWork] = static_cast<int32_t>(std::min<int64_t>(need, INT32_MAX));
 }
 
 void SPRDG1(int32_t* mspar, const int32_t* mtrees, const int32_t* msifa, int32_t* mdiag,
             int32_t lpu, int32_t& ierr) {
-  if (mspar[0] < 0) {
-    mspar[0] = -66;
-    ierr = -1;
-    SPR_ERROR(30, "SPRDG1", 0, 0, 0, lpu, ierr);
-    return;
-  }
-  mspar[0] = 66;
+  if (qob::preceding_spr_error(mspar, kSprDiagonals, "SPRDG1", lpu, ierr)) return;
+  SparseParams sp(mspar);
+  sp.status() = kSprDiagonals;
   ierr = 0;
-  const int32_t S = mspar[10], neq = mspar[7], R = mspar[14];
-  const bool short_mtrees = mspar[3] < 4 * S + 4;
-  const bool short_msifa = mspar[2] < R + S + 2;
+  const int32_t S = sp.supernodes(), neq = sp.equations(), R = sp.row_list_length();
+  const MtreesLayout mt{S};
+  const MsifaLayout mf{S, R};
+  const int64_t need_mtrees = 4LL * S + 4, need_msifa = static_cast<int64_t>(R) + S + 2;
+  const bool short_mtrees = sp[kMtreesLength] < need_mtrees;
+  const bool short_msifa = sp[kMsifaLength] < need_msifa;
   if (short_mtrees || short_msifa) {
-    mspar[0] = -2;
+    sp.status() = kSprArrayTooShort;
     if (lpu > 0) {
-      sp::empty(lpu);
-      sp::line(lpu, " *** ERROR from SPRDG1");
-      if (short_mtrees) too_small(lpu, "MTREES too small", mspar[3], 4LL * S + 4);
-      if (short_msifa) too_small(lpu, "MSIFA too small", mspar[2], static_cast<int64_t>(R) + S + 2);
+      fio::blank(lpu);
+      fio::put(lpu, " *** ERROR from SPRDG1");
+      if (short_mtrees) put_too_small(lpu, "MTREES too small", sp[kMtreesLength], need_mtrees);
+      if (short_msifa) put_too_small(lpu, "MSIFA too small", sp[kMsifaLength], need_msifa);
     }
     ierr = -2;
-    SPR_ERROR(36, "SPRDG1", 0, 0, 0, lpu, ierr);
+    SPR_ERROR(kSprFactorArraysShort, "SPRDG1", 0, 0, 0, lpu, ierr);
     return;
   }
-  const int32_t* rptr = mtrees + 3 * S + 3 - 1;
+  const int32_t* M = section(mtrees, mt.first_equations());
+  const int32_t* rptr = section(mtrees, mt.row_pointers());
+  const int32_t* bstart = section(msifa, mf.block_starts());
   for (int32_t s = 1; s <= S; ++s) {
-    const int32_t a = mtrees[s - 1];
-    const int32_t w = mtrees[s] - a;
+    const int32_t a = M[s];
+    const int32_t w = M[s + 1] - a;
     const int32_t f = rptr[s + 1] - rptr[s];
-    int32_t p = msifa[R + s - 1];
+    int32_t p = bstart[s];
     for (int32_t j = 0; j < w; ++j) {
       mdiag[a + j - 1] = neq + p;
       p += f - j;

@@ -5,6 +5,7 @@
 // eliminated with it (mass elimination).
 #include <cstdint>
 
+#include "qob/solver_common.h"
 #include "qob/solvers.h"
 
 namespace vork {
@@ -84,24 +85,24 @@ struct MinimumDegree {
     elast = q - 1;
   }
 
-  void init(const int32_t* xelsn, const int32_t* elsn, const int32_t* xsnel, const int32_t* snel) {
+  // The `count` lists of `ptr` (0-based pointers into `list`) into `store`, each preceded by its
+  // length, `pos` receiving where each begins; returns the last word used.
+  static int32_t store_lists(int32_t count, const int32_t* ptr, const int32_t* list, int32_t* pos,
+                             int32_t* store) {
     int32_t p = 1;
-    for (int32_t e = 1; e <= ne; ++e) {
-      const int32_t len = xelsn[e] - xelsn[e - 1];
-      epos[e] = p;
-      estore[p] = len;
-      for (int32_t k = 0; k < len; ++k) estore[p + 1 + k] = elsn[xelsn[e - 1] - 1 + k];
+    for (int32_t j = 1; j <= count; ++j) {
+      const int32_t len = ptr[j] - ptr[j - 1];
+      pos[j] = p;
+      store[p] = len;
+      for (int32_t k = 0; k < len; ++k) store[p + 1 + k] = list[ptr[j - 1] - 1 + k];
       p += len + 1;
     }
-    elast = p - 1;
-    p = 1;
-    for (int32_t j = 1; j <= n; ++j) {
-      const int32_t len = xsnel[j] - xsnel[j - 1];
-      npos[j] = p;
-      nstore[p] = len;
-      for (int32_t k = 0; k < len; ++k) nstore[p + 1 + k] = snel[xsnel[j - 1] - 1 + k];
-      p += len + 1;
-    }
+    return p - 1;
+  }
+
+  void init(const int32_t* xelsn, const int32_t* elsn, const int32_t* xsnel, const int32_t* snel) {
+    elast = store_lists(ne, xelsn, elsn, epos, estore);
+    store_lists(n, xsnel, snel, npos, nstore);
     for (int32_t j = 1; j <= n; ++j) {
       weight[j] = 1;
       tag[j] = 0;
@@ -334,21 +335,19 @@ void SPR_NODE_ELEMENT_LISTS(const int32_t* xelnd, const int32_t* elnd, int32_t* 
 }
 
 void SPRRNM(int32_t* mspar, int32_t* msica, int32_t* iwork, int32_t lpu, int32_t& ierr) {
-  if (mspar[0] < 0) {
-    mspar[0] = -2;
-    ierr = -1;
-    SPR_ERROR(30, "SPRRNM", 0, 0, 0, lpu, ierr);
-    return;
-  }
-  mspar[0] = 2;
+  if (qob::preceding_spr_error(mspar, kSprRenumbered, "SPRRNM", lpu, ierr)) return;
+  SparseParams(mspar).status() = kSprRenumbered;
   ierr = 0;
-  const int32_t nel = mspar[4], nsn = mspar[5], nc = mspar[6], neq = mspar[7];
-  const int32_t* xelsn = msica;
-  int32_t* xsnel = msica + nel + 1;
-  int32_t* order = msica + nel + 2 * nsn + neq + 3;
-  const int32_t* elsn = msica + nel + 3 * nsn + neq + 3;
-  int32_t* snel = const_cast<int32_t*>(elsn) + nc;
+  const MsicaLayout lay = MsicaLayout::of(mspar);
+  const int32_t nel = static_cast<int32_t>(lay.nel), nsn = static_cast<int32_t>(lay.nsn);
+  const int32_t nc = static_cast<int32_t>(lay.nc);
+  const int32_t* xelsn = first_entry(msica, lay.element_pointers());
+  int32_t* xsnel = first_entry(msica, lay.node_element_pointers());
+  int32_t* order = first_entry(msica, lay.ordering());
+  const int32_t* elsn = first_entry(msica, lay.element_nodes());
+  int32_t* snel = first_entry(msica, lay.node_elements());
 
+  // The work arrays, carved in this order from IWORK (MSPAR(37) words).
   MinimumDegree md;
   md.n = nsn;
   md.ne = nel;

@@ -1,144 +1,107 @@
-// Message routine of the sparse solver: one header by code range, then the code's lines.
-#include "qob/solver_print.h"
+// Message routine of the sparse solver: one header by code range, then the code's lines from
+// the catalogue below.
+#include "platform/fio/put.h"
+#include "qob/message_catalogue.h"
+#include "qob/solver_common.h"
 #include "qob/solvers.h"
 
 namespace vork {
 
 namespace {
 
-using fio::Rec;
-namespace sp = solver_print;
+using qob::MessageRow;
+using qob::put_message_lines;
 
-void dof_line(int32_t lpu, int32_t ldof, int32_t node) {
-  Rec r;
-  r.A("     DOF number").I(ldof, 4).A(" of node").I(node, 8);
-  sp::rec(lpu, r);
-}
+// Codes up to kLastQobMessage indent their lines by 5 blanks, the others by 4 (their texts begin
+// with a blank of their own); the DOF line is "DOF number" I4 " of node" I8.
+constexpr int kQobIndent = 5;
+constexpr int kSprIndent = 4;
 
-void text4(int32_t lpu, std::string_view t, bool blank_after) {
-  Rec r;
-  r.A("    ").A(t);
-  sp::rec(lpu, r);
-  if (blank_after) sp::empty(lpu);
-}
+constexpr MessageRow kSprMessages[] = {
+    {kSprIllegalStatus,
+     "Illegal status code encountered for\n"
+     "DOF number{2:4} of node{3:8}"},
+    {kSprTooManyMasters,
+     "DOF number{1:4} of node{2:8}\n"
+     "is coupled to too many (={3:4}) master DOFs"},
+    {kSprIllegalSlave, "Illegal DOF (number{1:8}) is constrained"},
+    {kSprSlaveNotSpecified,
+     "DOF number{1:4} of node{2:8}\n"
+     "is constrained but not specified (in MSC)"},
+    {kSprCorruptConstraints, "Control matrix MPMCEQ is in error (corrupt?)"},
+    {kSprMasterSpecified,
+     "DOF number{1:4} of node{2:8}\n"
+     "is coupled to a specified DOF"},
+    {kSprDofCountMismatch, "Illegal or inconsistent number of DOFs (={1:8})"},
+    {kSprParamsMismatch, " INCONSISTENCY IN CONTROL DATA, CHECK MPAR AND MSPAR\n"},
+    {kSprQobInconsistent, " INCONSISTENCY IN CONTROL DATA, CHECK QOB CONTROL STRUCTURES\n"},
+    {kSprSprInconsistent, " INCONSISTENCY IN CONTROL DATA, CHECK SPR CONTROL STRUCTURES\n"},
+    {kSprOrderMismatch,
+     " INCONSISTENCY IN CONTROL DATA\n"
+     " ORDER OF B, C IS GIVEN AS : {3:12}\n"
+     " ORDER OF A IS GIVEN AS    : {2:12}\n"
+     "\t ORDER OF B,C MUST BE GREATER THAN OR EQUAL TO ORDER OF A"},
+    {kSprIllegalIflag,
+     " OPTION IFLAG IS SET TO AN ILLEGAL VALUE\n"
+     " THE VALUE IS : {1:12}\n"
+     " NUMBER OF COLUMNS IN RECTANGULAR MATRIX :{2:12}"},
+    {kSprIllegalKsa,
+     " OPTION KSA IS SET TO AN ILLEGAL VALUE\n"
+     " THE VALUE IS : {1:12}"},
+    {kSprErrorNotCleared, " ERROR FROM PRECEEDING  Q O B / SPR  ROUTINE IS NOT CLEARED\n"},
+    {kSprMsicaShort, " MSICA, AND/OR IWORK: NOT GREAT ENOUGH\n"},
+    {kSprMsicaCorrupt,
+     " MSICA: NOT GREAT ENOUGH, PROBABLY CAUSED BY CORRUPTED QOB CONTROL STRUCTURES\n"},
+    {kSprMtreesShort, " MTREES, AND/OR IWORK: NOT GREAT ENOUGH\n"},
+    {kSprIworkShort, " IWORK: NOT GREAT ENOUGH\n"},
+    {kSprSymbolicArraysShort, " MSICA/MTREES/MSIFA, AND/OR IWORK: NOT GREAT ENOUGH\n"},
+    {kSprFactorArraysShort, " MTREES/MSIFA/SM, AND/OR IWORK/RWORK: NOT GREAT ENOUGH\n"},
+    {kSprSolveArraysShort, " MTREES/MSIFA/SM/B, AND/OR IWORK/RWORK: NOT GREAT ENOUGH\n"},
+    {kSprMtreesMsifaShort, " MTREES/MSIFA: NOT GREAT ENOUGH\n"},
+    {kSprFactorisationStopped, " OCCURED IN EQUATION:{2:12}\n"},
+    {kSprIllegalNsv,
+     " INCORRECT VALUE OF ARGUMENT NSV (={3:6})\n"
+     " FOR ELEMENT {2:12}"},
+    {kSprNotPositiveDefinite,
+     " THE STIFFNESS MATRIX IS NOT POSITIVE DEFINITE\n"
+     " THERE ARE : {3:12}    NEGATIVE PIVOTS"},
+};
+
+// The cause of a stopped factorisation (I3), printed before the equation; any other I3 adds no
+// line.
+constexpr MessageRow kFactorFailures[] = {
+    {kRealWorkShort, " INSUFFICIENT REAL WORKSPACE, CHECK SPR CONTROL STRUCTURES\n"},
+    {kFactorSpaceShort, " INSUFFICIENT SPACE FOR FACTORS, CHECK SPR CONTROL STRUCTURES\n"},
+    {kPivotBelowThreshold,
+     " ABSOLUTE PIVOT VALUE REDUCED TO SIZE LESS THAN OR EQUAL TO THE THRESHOLD VALUE GIVEN BY "
+     "TOL(1)\n"},
+    {kStackOverlap, " INSUFFICIENT REAL WORKSPACE, CHECK SPR CONTROL STRUCTURES\n"},
+};
+
+// The headers by code range, after three empty lines; {A} is the routine name, value 1 IERR.
+constexpr std::string_view kQobWarning = "\n\n\n\t *** WARNING from QOB library routine {A}";
+constexpr std::string_view kQobError = "\n\n\n\t *** ERROR return from QOB library routine {A}";
+constexpr std::string_view kSprError =
+    "\n\n\n\t *** ERROR RETURN FROM  Q O B / SPR  LIBRARY ROUTINE : {A}\n"
+    " WITH ERROR FLAG : {1:4}\n";
+constexpr std::string_view kSprWarning =
+    "\n\n\n\t ** WARNING FROM  Q O B / SPR  LIBRARY ROUTINE{A}\n";
 
 }  // namespace
 
 void SPR_ERROR(int32_t code, FCStr name, int32_t i1, int32_t i2, int32_t i3, int32_t lpu,
                int32_t ierr) {
   if (lpu <= 0 || ierr == 0) return;
-  sp::empty(lpu, 3);
-  if (code <= 20) {
-    Rec r;
-    r.A(ierr > 0 ? " *** WARNING from QOB library routine " : " *** ERROR return from QOB library routine ")
-        .A(name.view());
-    sp::rec(lpu, r);
-  } else if (code < 60) {
-    Rec r;
-    r.A(" *** ERROR RETURN FROM  Q O B / SPR  LIBRARY ROUTINE : ").A(name.view());
-    sp::rec(lpu, r);
-    r.clear().A("    ").A(" WITH ERROR FLAG : ").I(ierr, 4);
-    sp::rec(lpu, r);
-    sp::empty(lpu);
-  } else {
-    Rec r;
-    r.A(" ** WARNING FROM  Q O B / SPR  LIBRARY ROUTINE").A(name.view());
-    sp::rec(lpu, r);
-    sp::empty(lpu);
-  }
-
-  Rec r;
-  switch (code) {
-    case 1:
-      sp::line(lpu, "     Illegal status code encountered for");
-      dof_line(lpu, i2, i3);
-      break;
-    case 2:
-      dof_line(lpu, i1, i2);
-      r.A("     is coupled to too many (=").I(i3, 4).A(") master DOFs");
-      sp::rec(lpu, r);
-      break;
-    case 3:
-      r.A("     Illegal DOF (number").I(i1, 8).A(") is constrained");
-      sp::rec(lpu, r);
-      break;
-    case 4:
-      dof_line(lpu, i1, i2);
-      sp::line(lpu, "     is constrained but not specified (in MSC)");
-      break;
-    case 5:
-      sp::line(lpu, "     Control matrix MPMCEQ is in error (corrupt?)");
-      break;
-    case 6:
-      dof_line(lpu, i1, i2);
-      sp::line(lpu, "     is coupled to a specified DOF");
-      break;
-    case 7:
-      r.A("     Illegal or inconsistent number of DOFs (=").I(i1, 8).A(")");
-      sp::rec(lpu, r);
-      break;
-    case 21: text4(lpu, " INCONSISTENCY IN CONTROL DATA, CHECK MPAR AND MSPAR", true); break;
-    case 22: text4(lpu, " INCONSISTENCY IN CONTROL DATA, CHECK QOB CONTROL STRUCTURES", true); break;
-    case 23: text4(lpu, " INCONSISTENCY IN CONTROL DATA, CHECK SPR CONTROL STRUCTURES", true); break;
-    case 24:
-      text4(lpu, " INCONSISTENCY IN CONTROL DATA", false);
-      r.A("    ").A(" ORDER OF B, C IS GIVEN AS : ").I(i3, 12);
-      sp::rec(lpu, r);
-      r.clear().A("    ").A(" ORDER OF A IS GIVEN AS    : ").I(i2, 12);
-      sp::rec(lpu, r);
-      sp::line(lpu, " ORDER OF B,C MUST BE GREATER THAN OR EQUAL TO ORDER OF A");
-      break;
-    case 25:
-      text4(lpu, " OPTION IFLAG IS SET TO AN ILLEGAL VALUE", false);
-      r.A("    ").A(" THE VALUE IS : ").I(i1, 12);
-      sp::rec(lpu, r);
-      r.clear().A("    ").A(" NUMBER OF COLUMNS IN RECTANGULAR MATRIX :").I(i2, 12);
-      sp::rec(lpu, r);
-      break;
-    case 26:
-      text4(lpu, " OPTION KSA IS SET TO AN ILLEGAL VALUE", false);
-      r.A("    ").A(" THE VALUE IS : ").I(i1, 12);
-      sp::rec(lpu, r);
-      break;
-    case 30: text4(lpu, " ERROR FROM PRECEEDING  Q O B / SPR  ROUTINE IS NOT CLEARED", true); break;
-    case 31: text4(lpu, " MSICA, AND/OR IWORK: NOT GREAT ENOUGH", true); break;
-    case 32:
-      text4(lpu, " MSICA: NOT GREAT ENOUGH, PROBABLY CAUSED BY CORRUPTED QOB CONTROL STRUCTURES", true);
-      break;
-    case 33: text4(lpu, " MTREES, AND/OR IWORK: NOT GREAT ENOUGH", true); break;
-    case 34: text4(lpu, " IWORK: NOT GREAT ENOUGH", true); break;
-    case 35: text4(lpu, " MSICA/MTREES/MSIFA, AND/OR IWORK: NOT GREAT ENOUGH", true); break;
-    case 36: text4(lpu, " MTREES/MSIFA/SM, AND/OR IWORK/RWORK: NOT GREAT ENOUGH", true); break;
-    case 37: text4(lpu, " MTREES/MSIFA/SM/B, AND/OR IWORK/RWORK: NOT GREAT ENOUGH", true); break;
-    case 38: text4(lpu, " MTREES/MSIFA: NOT GREAT ENOUGH", true); break;
-    case 40:
-      if (i3 == -10 || i3 == -40) {
-        text4(lpu, " INSUFFICIENT REAL WORKSPACE, CHECK SPR CONTROL STRUCTURES", true);
-      } else if (i3 == -20) {
-        text4(lpu, " INSUFFICIENT SPACE FOR FACTORS, CHECK SPR CONTROL STRUCTURES", true);
-      } else if (i3 == -30) {
-        text4(lpu,
-              " ABSOLUTE PIVOT VALUE REDUCED TO SIZE LESS THAN OR EQUAL TO THE THRESHOLD VALUE GIVEN BY TOL(1)",
-              true);
-      }
-      r.A("    ").A(" OCCURED IN EQUATION:").I(i2, 12);
-      sp::rec(lpu, r);
-      sp::empty(lpu);
-      break;
-    case 57:
-      r.A("    ").A(" INCORRECT VALUE OF ARGUMENT NSV (=").I(i3, 6).A(")");
-      sp::rec(lpu, r);
-      r.clear().A("    ").A(" FOR ELEMENT ").I(i2, 12);
-      sp::rec(lpu, r);
-      break;
-    case 60:
-      text4(lpu, " THE STIFFNESS MATRIX IS NOT POSITIVE DEFINITE", false);
-      r.A("    ").A(" THERE ARE : ").I(i3, 12).A("    ").A("NEGATIVE PIVOTS");
-      sp::rec(lpu, r);
-      break;
-    default:
-      break;
-  }
+  std::string_view header = kSprWarning;
+  if (code <= kLastQobMessage)
+    header = ierr > 0 ? kQobWarning : kQobError;
+  else if (code < kFirstSprWarning)
+    header = kSprError;
+  put_message_lines(lpu, header, kSprIndent, {ierr}, name.view());
+  const int indent = code <= kLastQobMessage ? kQobIndent : kSprIndent;
+  if (code == kSprFactorisationStopped)
+    put_message_lines(lpu, qob::message_text(kFactorFailures, i3), indent, {});
+  put_message_lines(lpu, qob::message_text(kSprMessages, code), indent, {i1, i2, i3});
 }
 
 }  // namespace vork

@@ -8,8 +8,9 @@
 // seen through all three (the build uses -fno-strict-aliasing for exactly this).
 //
 // DMS_GET and DMS_SET read and write element N of an integer array I of the data base:
-// word MCM(MCM(MCM(1)+I)+N-1). They are called in inner loops all over the system and inline
-// to three dependent loads; debug builds assert the bounds, release builds check nothing.
+// word MCM(MCM(MCM(1)+I)+N-1) (qob::StoreView::element). They are called in inner loops all
+// over the system and inline to three dependent loads; debug builds assert the bounds, release
+// builds check nothing.
 #pragma once
 
 #include <cassert>
@@ -19,6 +20,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+
+#include "qob/store_layout.h"
 
 namespace vork {
 
@@ -35,59 +38,29 @@ inline const double& dw(const int32_t* ws, int64_t p) {
 }
 
 // Element N of integer array I of the data base whose control matrix begins the work array.
+namespace qob {
+
+// Debug builds: element N of array I lies inside the work array.
+inline void assert_element(const ConstStore& s, int32_t i, int32_t n) {
+  assert(i >= 1 && i <= s.nla());
+  assert(s.primary_pointer(i) >= 1);
+  assert(int64_t{s.primary_pointer(i)} + n - 1 >= 1 &&
+         int64_t{s.primary_pointer(i)} + n - 1 <= s.primary_pointer(kTotalWords));
+  (void)s, (void)i, (void)n;
+}
+
+}  // namespace qob
+
 inline int32_t DMS_GET(const int32_t* mcm, int32_t i, int32_t n) {
-#ifndef NDEBUG
-  const int32_t nla = mcm[5];
-  assert(i >= 1 && i <= nla);
-  const int32_t nwiwa = mcm[mcm[0] + 1];  // entry 2 of array 8
-  assert(mcm[mcm[0] + i - 1] >= 1);
-  assert(int64_t{mcm[mcm[0] + i - 1]} + n - 1 >= 1 && int64_t{mcm[mcm[0] + i - 1]} + n - 1 <= nwiwa);
-#endif
-  return mcm[mcm[mcm[0] + i - 1] + n - 2];
+  const qob::ConstStore s(mcm);
+  qob::assert_element(s, i, n);
+  return s.element(i, n);
 }
 
 inline void DMS_SET(int32_t* mcm, int32_t i, int32_t n, int32_t value) {
-#ifndef NDEBUG
-  const int32_t nla = mcm[5];
-  assert(i >= 1 && i <= nla);
-  const int32_t nwiwa = mcm[mcm[0] + 1];
-  assert(mcm[mcm[0] + i - 1] >= 1);
-  assert(int64_t{mcm[mcm[0] + i - 1]} + n - 1 >= 1 && int64_t{mcm[mcm[0] + i - 1]} + n - 1 <= nwiwa);
-#endif
-  mcm[mcm[mcm[0] + i - 1] + n - 2] = value;
+  qob::assert_element(qob::ConstStore(mcm), i, n);
+  qob::Store(mcm).element(i, n) = value;
 }
-
-// A work space bound to its size: the same views with debug-build bounds checks.
-class Workspace {
- public:
-  Workspace() = default;
-  Workspace(int32_t* words, int32_t nwiwa) : w_(words), n_(nwiwa) {}
-
-  int32_t* words() const { return w_; }
-  int32_t size() const { return n_; }
-
-  int32_t& iw(int64_t p) const {
-    assert(p >= 1 && p <= n_);
-    return w_[p - 1];
-  }
-  float& rw(int64_t p) const {
-    assert(p >= 1 && p <= n_);
-    return reinterpret_cast<float*>(w_)[p - 1];
-  }
-  // Double element p covers words 2p-1 and 2p.
-  double& dw(int64_t p) const {
-    assert(p >= 1 && 2 * p <= n_);
-    return reinterpret_cast<double*>(w_)[p - 1];
-  }
-  // Pointers to element p, for routines that take an array by its first element.
-  int32_t* ip(int64_t p) const { return &iw(p); }
-  float* rp(int64_t p) const { return &rw(p); }
-  double* dp(int64_t p) const { return &dw(p); }
-
- private:
-  int32_t* w_ = nullptr;
-  int32_t n_ = 0;
-};
 
 // The storage of one work space: NWIWA words, zeroed, 8-byte aligned so that double elements
 // are naturally aligned. Owned by the program driver (or a test); nothing else of the model
@@ -121,7 +94,6 @@ class WorkspaceBlock {
 
   int32_t* data() const { return p_; }
   int32_t size() const { return n_; }
-  Workspace view() const { return Workspace(p_, n_); }
 
  private:
   int32_t* p_ = nullptr;

@@ -107,13 +107,19 @@ TEST(ArrayFiles, InitialConditionLayoutAndRoundTrip) {
   EXPECT_EQ(word_at(bytes, 46, 1), -128);           // element 129 of array 150
 
   open_direct("ini.qob", fio::Status::Old);
-  std::vector<int32_t> w(12345);
+  std::vector<int32_t> w(12345, 7);
   int32_t ierr = 0;
   DMS_LOAD_MCM(w.data(), 12345, kUnit, 1, kOut, 200, ierr);
   ASSERT_EQ(ierr, 0);
   EXPECT_EQ(DMS_GET(w.data(), 8, 1), 5001);
   EXPECT_EQ(DMS_GET(w.data(), 8, 2), 12345);
+  EXPECT_EQ(DMS_GET(w.data(), 8, 3), 5001);  // the largest use starts again
   EXPECT_EQ(w[3], kOut);
+  EXPECT_EQ(w[2], 0);                        // the saved error counter
+  EXPECT_EQ(DMS_INQUIRE(w.data(), 11, 3), 0);  // no array has storage yet
+  EXPECT_EQ(DMS_INQUIRE(w.data(), 11, 5), 41);  // the file table as saved
+  EXPECT_EQ(w[5000], 0);                     // words 5001..NWIWA are zeroed
+  EXPECT_EQ(w[12344], 0);
   DMS_READ_ARRAYS(w.data(), 11, -99, 0, 0, 0, 210, ierr);
   DMS_READ_ARRAYS(w.data(), 150, -649, 0, 0, 0, 211, ierr);
   ASSERT_EQ(ierr, 0);

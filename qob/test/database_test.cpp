@@ -432,5 +432,202 @@ TEST(Database, NameTextFromDigitPairs) {
             std::string::npos);
 }
 
+// Every book-keeping word DMSOPN writes, for NLA = 11 (words 1..33) and, with file columns,
+// 1..55: the header, words per element 1 and the pointers 1, L+1, 2L+1 (3L+1, 4L+1) of the
+// book-keeping arrays, next free word and largest use 3L+1 (5L+1), NWIWA.
+TEST(Database, OpenWritesEveryBookKeepingWord) {
+  testing::ScopedRuntime r;
+  std::vector<int32_t> w(100, 5);
+  int32_t ierr = 0;
+  DMSOPN(w.data(), 100, 11, 0, kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<int32_t> expect(100, 0);
+  const std::vector<std::pair<int, int32_t>> set = {
+      {1, 22}, {2, 33}, {4, kOut}, {6, 11}, {7, 11}, {8, 11},  // header
+      {17, 1}, {18, 1}, {19, 1},                              // array 7: entries 6, 7, 8
+      {23, 34}, {24, 100}, {25, 34},                          // array 8: entries 1, 2, 3
+      {28, 1}, {29, 12}, {30, 23}};                           // entries 6, 7, 8
+  for (auto [k, v] : set) expect[k - 1] = v;
+  EXPECT_EQ(w, expect);  // NLA positive: the whole work array is zeroed
+
+  std::vector<int32_t> f(100, 5);
+  DMSOPN(f.data(), 100, -11, 1, kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::vector<int32_t> fexpect(56, 0);
+  const std::vector<std::pair<int, int32_t>> fset = {
+      {1, 22}, {2, 55}, {4, kOut}, {5, 1}, {6, 11}, {7, 11}, {8, 11}, {9, 11}, {10, 11},
+      {17, 1}, {18, 1}, {19, 1}, {20, 1}, {21, 1},             // array 7: entries 6..10
+      {23, 56}, {24, 100}, {25, 56},                           // array 8: entries 1, 2, 3
+      {28, 1}, {29, 12}, {30, 23}, {31, 34}, {32, 45}};        // entries 6..10
+  for (auto [k, v] : fset) fexpect[k - 1] = v;
+  // NLA negative: only the first 5L+1 words are zeroed.
+  EXPECT_EQ(std::vector<int32_t>(f.begin(), f.begin() + 56), fexpect);
+  EXPECT_EQ(f[56], 5);
+  EXPECT_EQ(f[99], 5);
+}
+
+// A release zeroes exactly the words from the new next free word to the old one minus 1, and
+// never lowers the largest use; the words beyond stay as they are.
+TEST(Database, ReleaseZeroesExactlyTheFreedWords) {
+  testing::ScopedRuntime r;
+  Store s(200, 20);  // book-keeping of 60 words
+  int32_t p = 0;
+  DMS_DEFINE(s.m(), 11, 4, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 11, p, 1, s.ierr);  // 61..64
+  DMS_DEFINE(s.m(), 12, 4, 1, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 12, p, 1, s.ierr);  // 65..68
+  ASSERT_EQ(s.ierr, 0);
+  for (int k = 61; k <= 200; ++k) s.w(k) = 9;
+  DMS_RELEASE(s.m(), 12);
+  EXPECT_EQ(s.w(64), 9);
+  for (int k = 65; k <= 68; ++k) EXPECT_EQ(s.w(k), 0) << k;
+  EXPECT_EQ(s.w(69), 9);
+  EXPECT_EQ(s.next_free(), 65);
+  EXPECT_EQ(DMS_GET(s.m(), 8, 3), 68);
+  for (int k = 65; k <= 68; ++k) s.w(k) = 9;
+  DMS_ALLOCATE(s.m(), 12, p, 1, s.ierr);
+  DMS_RELEASE(s.m(), -1);
+  for (int k = 61; k <= 68; ++k) EXPECT_EQ(s.w(k), 0) << k;
+  EXPECT_EQ(s.w(69), 9);
+  EXPECT_EQ(s.next_free(), 61);
+  // A shrink zeroes from the end of the shrunk array to the old next free word minus 1.
+  DMS_ALLOCATE(s.m(), 11, p, 1, s.ierr);
+  DMS_ALLOCATE(s.m(), 12, p, 1, s.ierr);
+  for (int k = 61; k <= 68; ++k) s.w(k) = 9;
+  DMS_SHRINK(s.m(), 12, 1, 1, s.ierr);
+  EXPECT_EQ(s.w(65), 9);
+  for (int k = 66; k <= 68; ++k) EXPECT_EQ(s.w(k), 0) << k;
+  EXPECT_EQ(s.w(69), 9);
+  EXPECT_EQ(s.ierr, 0);
+}
+
+// The store's messages code by code, from the table of the store's messages: the header by
+// code (warnings up to 10), the code's lines indented 5 with the values in their fields, the
+// label line.
+TEST(Database, StoreMessagesCodeByCode) {
+  const std::string warning = "\n\n\n *** WARNING from a  Q O B  library routine\n";
+  const std::string error = "\n\n\n *** ERROR return from a  Q O B  library routine\n";
+  const std::string label = "     Detected by a DMS-routine called with label    77\n";
+  struct Case {
+    int32_t code;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {1, "     Primary storage requested for an array (no.    12 )\n"
+          "     already occupying storage  -  old storage used\n"},
+      {2, "     File unit no.  12 is already defined\n"},
+      {3, ""},
+      {10, ""},
+      {11, "     Illegal data array number ( =    12 ) specified\n"},
+      {12, "     Illegal number of words per element ( =  12 )\n"
+           "     specified for array number   345\n"},
+      {13, "     The DMS \"book-keeping-system\" (MCM) is corrupt\n"},
+      {14, "     Available primary (\"core\") storage (of        12 words)\n"
+           "     exceeded (by       345 words) for array number  6789\n"},
+      {15, "     Implicit data array specification is incorrect\n"},
+      {16, "     Primary storage address requested for\n"
+           "     an array ( no.    12 ) having no storage\n"},
+      {17, "     Zero or negative file unit or file address specified\n"},
+      {18, "     An undefined file unit ( =   12 ) is specified\n"},
+      {19, "     Error during transfer of array number    12\n"},
+      {20, "     Incorrect control data (MCM) retrieved from file\n"},
+      {21, "     Copying :  data array    12  does not exist\n"},
+      {22, "     Copying :  data array    12  too small\n"},
+      {23, "     Copying :  data array    12 and   345 of diff. type\n"},
+      {24, "     Primary storage allocation attempted for\n"
+           "     an undefined array  (no.    12 )\n"},
+      {25, "     Primary storage address requested for\n"
+           "     an undefined array  (no.    12 )\n"},
+      {26, "     Negative dimension specified for array number    12\n"},
+      {27, "     Negative shrinking (i.e. expansion) attempted\n"
+           "     for array number    12\n"},
+      {28, "     Maximum number of files (5) already defined\n"},
+      {29, "     Attempt to merge two existing files\n"},
+      {30, "     Attempt to redefine an array ( no.    12 ) for which\n"
+           "     primary storage is already reserved\n"},
+      {31, "     Incorrect subroutine reference or corrupt  MCM\n"},
+      {32, "     Illegal array version number ( =    12 ) specified\n"},
+      {33, "     Attempt to transfer a non-existing data array ( no.    12 )\n"
+           "     to secondary storage\n"},
+      {34, "     Attempt to transfer a non-existing data record ( no.    12 )\n"
+           "     into data array number   345\n"},
+      {35, ""},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedRuntime r;
+    DMS_ERROR(c.code, 12, 345, 6789, 77, kOut);
+    const std::string head = c.code <= 10 ? warning : error;
+    EXPECT_EQ(out(), head + c.lines + label) << c.code;
+    DMS_ERROR(c.code, 12, 345, 6789, 0, kOut);  // label 0: no label line
+    EXPECT_EQ(out(), head + c.lines + label + head + c.lines) << c.code;
+    DMS_ERROR(c.code, 12, 345, 6789, 77, 0);  // no print unit: nothing
+    EXPECT_EQ(out(), head + c.lines + label + head + c.lines) << c.code;
+  }
+}
+
+// The array-name messages code by code: the header and the label line for codes 11 to 49 (no
+// label after 14 and 28), the name cut to its count; codes below 50 count an error.
+TEST(Database, NameMessagesCodeByCode) {
+  const std::string error = "\n\n\n *** ERROR return from a  Q O B  library routine\n";
+  const std::string label = "     Detected by a DMS-routine called with label     9\n";
+  const std::string cannot = "     Array  BODYA1  cannot be defined/redefined\n";
+  struct Case {
+    int32_t code;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {10, ""},
+      {11, error + "     Array name  BODYA1  is too long\n" + label},
+      {12, error + "     Illegal character encountered in array name  BODYA1\n" + label},
+      {13, error + "     Illegal \"character number\" ( =      4321 ) encountered\n"
+                   "     during conversion from numbers to name - corrupt data?\n" + label},
+      {14, error + "     Subroutine DMSANN is called out of order\n"
+                   "     (or the DMS \"book-keeping-system\" is corrupt)\n"},
+      {15, error + "     The DMS \"book-keeping-system\" exceeds available\n"
+                   "     storage space in work array by   4321 words\n" + label},
+      {16, error + cannot + "     Implicit numbering is requested, but not specified\n" + label},
+      {17, error + cannot + "     The array name already exists (for array no. 4321)\n" + label},
+      {18, error + cannot +
+               "     Maximum number of data arrays ( =4321 ) has alreadybeen defined\n" + label},
+      {19, error + cannot + "     Explicit numbering is requested, but not specified\n" + label},
+      {20, error + cannot + "     The DMS \"book-keeping-system\" is corrupt\n" + label},
+      {21, error + cannot + "     Illegal array number ( = 4321 ) requested\n" + label},
+      {22, error + "     Storage allocation/release attempted for a non-\n"
+                   "     existing array (BODYA1)\n" + label},
+      {23, error + "     Name requested for an illegal array number (= 4321)\n" + label},
+      {24, error + "     Pointer requested for an undefined array (BODYA1)\n" + label},
+      {25, error + "     Inconsistent (corrupt) DMS-info for array BODYA1\n" + label},
+      {26, error + "     Attempt to assign a secondary storage file to a non-\n"
+                   "     existing array (BODYA1)\n" + label},
+      {27, error + "     Attempt to transfer a non-existing array (BODYA1)\n"
+                   "     to/from file\n" + label},
+      {28, error + "     Attempt to retrieve an element from a non-existing\n"
+                   "     array (BODYA1)\n"},
+      {29, error + "     Attempt to introduce an element into a non-existing\n"
+                   "     array (BODYA1)\n" + label},
+      {30, error + label},
+      {49, error + label},
+      {50, ""},
+      {51, "     Occured for array  BODYA1\n"},
+  };
+  const char name[8] = {'B', 'O', 'D', 'Y', 'A', '1', 'X', 'Y'};
+  for (const Case& c : cases) {
+    testing::ScopedRuntime r;
+    int32_t count = 0;
+    DMS_NAME_ERROR(c.code, FCStr(name, 8), 4321, 6, 9, kOut, count);
+    EXPECT_EQ(out(), c.expected) << c.code;
+    EXPECT_EQ(count, c.code < 50 ? -1 : 0) << c.code;
+    DMS_NAME_ERROR(c.code, FCStr(name, 8), 4321, 6, 9, 0, count);  // silent, still counted
+    EXPECT_EQ(out(), c.expected) << c.code;
+    EXPECT_EQ(count, c.code < 50 ? -2 : 0) << c.code;
+  }
+  // A count of 0 (or of the whole length) keeps the whole name.
+  testing::ScopedRuntime r;
+  int32_t count = 0;
+  DMS_NAME_ERROR(51, FCStr(name, 8), 0, 0, 9, kOut, count);
+  DMS_NAME_ERROR(51, FCStr(name, 8), 0, 8, 9, kOut, count);
+  EXPECT_EQ(out(), "     Occured for array  BODYA1XY\n     Occured for array  BODYA1XY\n");
+}
+
 }  // namespace
 }  // namespace vork

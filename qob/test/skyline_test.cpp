@@ -291,11 +291,23 @@ TEST(Skyline, AssemblyErrorLayouts) {
     std::string expected;
   };
   const Case cases[] = {
+      {0, 9, 0, hdr},
+      {1, 9, 0, hdr + "\n     Illegal status code encountered for  d o f  no.       9\n" + prass},
+      {2, 9, 300, hdr + "\n     D o f  no.       9 is coupled to too many (= 300 master  d o f s\n" +
+                      prass},
       {3, 44, 0, hdr + "\n     Illegal  d o f  (no.=      44 ) is constrained\n" + prass},
       {4, 6, 0, hdr + "\n     D o f  no.       6 is constrained but not specified (in MSC)\n" + prass},
       {5, 0, 0, hdr + "\n     Control matrix  MPMCEQ  in error\n" + prass},
+      {6, 9, 0, hdr + "\n     D o f  no.       9 is coupled to a specified  d o f\n" + prass},
       {7, 9, 0, hdr + "\n     Illegal or inconsistent no. of  d o f s (=       9 )\n" + prass},
       {8, 0, 0, hdr + prass},
+      {10, 0, 0, hdr + prass},
+      {11, 9, 0, hdr + "\n     Inconsistent control information encountered\n"
+                       "     during assembly of element no.       9\n"
+                       "\n     Detected by subroutine ADDEM\n"},
+      {12, 9, 0, hdr + "\n     Inconsistent control information encountered\n"
+                       "     during assembly of element no.       9\n"
+                       "\n     Detected by subroutine ADDEV\n"},
       {13, 7, 0, hdr + "\n     Incorrect superelement dimension  (=       7 )\n"
                        "\n     Detected by subroutine  EXSEM, EXSEV or INSEV\n"},
       {14, 3, 4, hdr + "\n     Incorrect dimension (NEQ =       3  or  NDOF2 =       4)\n"
@@ -305,10 +317,13 @@ TEST(Skyline, AssemblyErrorLayouts) {
       {16, 3, 4, hdr + "\n     Incorrect dimension parameter(s)\n"
                        "     NEQ  and/or  NDOF1 =       3  and/or  NDOF2 =       4\n"
                        "\n     Detected by subroutine GETS12\n"},
+      {17, 9, -2, hdr + "\n     Incorrect value of argument NSV (=      -2)\n"
+                        "     when calling  ADDEM  for element        9\n"},
       {18, 9, 0, hdr + "\n     Illegal node number (=       9 ) or inconsistent\n"
                        "     control information encountered during assembly\n"
                        "\n     Detected by subroutine ADDNV\n"},
       {19, 0, 0, hdr},
+      {20, 0, 0, hdr},
       {21, 2, 40, hdr + "\n     Illegal status code encontered for  d o f  no.  2 of node      40\n" + prassx},
       {22, 2, 40, hdr + "\n     D o f  no.  2 of node      40 is coupled to too many master  d o f s\n" +
                       prassx},

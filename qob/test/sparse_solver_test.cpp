@@ -247,6 +247,8 @@ TEST(SparseSolver, SprErrorCodeLines) {
                          "     is coupled to a specified DOF\n"},
       {7, 9, 0, 0, qob + "     Illegal or inconsistent number of DOFs (=       9)\n"},
       {21, 0, 0, 0, spr + "     INCONSISTENCY IN CONTROL DATA, CHECK MPAR AND MSPAR\n\n"},
+      {22, 0, 0, 0, spr + "     INCONSISTENCY IN CONTROL DATA, CHECK QOB CONTROL STRUCTURES\n\n"},
+      {23, 0, 0, 0, spr + "     INCONSISTENCY IN CONTROL DATA, CHECK SPR CONTROL STRUCTURES\n\n"},
       {24, 0, 5, 3, spr + "     INCONSISTENCY IN CONTROL DATA\n"
                           "     ORDER OF B, C IS GIVEN AS :            3\n"
                           "     ORDER OF A IS GIVEN AS    :            5\n"
@@ -256,8 +258,15 @@ TEST(SparseSolver, SprErrorCodeLines) {
                           "     NUMBER OF COLUMNS IN RECTANGULAR MATRIX :           4\n"},
       {26, 7, 0, 0, spr + "     OPTION KSA IS SET TO AN ILLEGAL VALUE\n"
                           "     THE VALUE IS :            7\n"},
+      {30, 0, 0, 0, spr + "     ERROR FROM PRECEEDING  Q O B / SPR  ROUTINE IS NOT CLEARED\n\n"},
+      {31, 0, 0, 0, spr + "     MSICA, AND/OR IWORK: NOT GREAT ENOUGH\n\n"},
       {32, 0, 0, 0, spr + "     MSICA: NOT GREAT ENOUGH, PROBABLY CAUSED BY CORRUPTED"
                           " QOB CONTROL STRUCTURES\n\n"},
+      {33, 0, 0, 0, spr + "     MTREES, AND/OR IWORK: NOT GREAT ENOUGH\n\n"},
+      {34, 0, 0, 0, spr + "     IWORK: NOT GREAT ENOUGH\n\n"},
+      {35, 0, 0, 0, spr + "     MSICA/MTREES/MSIFA, AND/OR IWORK: NOT GREAT ENOUGH\n\n"},
+      {36, 0, 0, 0, spr + "     MTREES/MSIFA/SM, AND/OR IWORK/RWORK: NOT GREAT ENOUGH\n\n"},
+      {37, 0, 0, 0, spr + "     MTREES/MSIFA/SM/B, AND/OR IWORK/RWORK: NOT GREAT ENOUGH\n\n"},
       {38, 0, 0, 0, spr + "     MTREES/MSIFA: NOT GREAT ENOUGH\n\n"},
       {40, 0, 8, -10, spr + "     INSUFFICIENT REAL WORKSPACE, CHECK SPR CONTROL STRUCTURES\n\n"
                             "     OCCURED IN EQUATION:           8\n\n"},
@@ -269,6 +278,9 @@ TEST(SparseSolver, SprErrorCodeLines) {
       {40, 0, 8, -40, spr + "     INSUFFICIENT REAL WORKSPACE, CHECK SPR CONTROL STRUCTURES\n\n"
                             "     OCCURED IN EQUATION:           8\n\n"},
       {50, 1, 2, 3, spr},
+      {57, 0, 8, 5, spr + "     INCORRECT VALUE OF ARGUMENT NSV (=     5)\n"
+                          "     FOR ELEMENT            8\n"},
+      {59, 1, 2, 3, spr},
   };
   for (const Case& c : cases) {
     testing::ScopedRuntime rt;
