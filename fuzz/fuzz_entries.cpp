@@ -340,3 +340,152 @@ int plot_file(const uint8_t* data, std::size_t size) {
 }
 
 }  // namespace vork::fuzz
+
+#ifdef VORK_FUZZ_ENVIRONMENT
+// The environment entry, compiled where the environment target is linked.
+#include "environment/ascii_series.h"
+#include "environment/current.h"
+
+namespace vork::fuzz {
+
+int environment(const uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const uint8_t control = data[0];
+  const std::string cur = scratch_path("current.cur");
+  const std::string ser = scratch_path("current-series.dat");
+  const std::string asc = scratch_path("series.asc");
+  Scratch scratch{{cur, ser, asc}};
+  FreshRuntime fresh;
+  if (control & 1) {
+    // A series file of 2 to 9 instants of 1 to 4 points, named by a current input file.
+    write_bytes(ser, data + 1, size - 1);
+    const std::string head = "FLUC CURR SPEC\n2\n" + std::to_string(2 + ((control >> 1) & 7)) +
+                             " " + std::to_string(1 + ((control >> 4) & 3)) + "\n" + ser +
+                             "\nEND\n";
+    write_bytes(cur, reinterpret_cast<const uint8_t*>(head.data()), head.size());
+  } else {
+    write_bytes(cur, data + 1, size - 1);
+  }
+  int32_t ierr = 0;
+  CURMOD_READ(44, cur, ierr);
+  require(ierr == 0 || ierr == 10 || ierr == -1 || ierr == -3 || ierr == -10 || ierr == -13 ||
+          ierr == -15 || ierr == -17 || ierr == -89 || ierr == -99);
+  require(!fio::is_connected(44));
+  const CurrentModel& m = rt().state<CurrentModel>();
+  if (ierr != 0) {
+    require(m.imodel == kNoCurrent);
+  } else {
+    int32_t e = 0;
+    CURMOD_PRINT(6, 1, "5X", e);
+    require(e == 0);
+    const float points[][4] = {{0, 0, 0, 0},       {25, 10, -5, 1.5f}, {-1e3f, 3, 4, -2},
+                               {1e4f, -1e4f, -1e3f, 1e5f}, {7, 7, -30, 3}, {0, 0, -1e-3f, 1e9f}};
+    for (const auto& p : points) {
+      float u = 0, v = 0, w = 0;
+      int32_t st = 0;
+      GET_CURRENT(p[0], p[1], p[2], p[3], u, v, w, st);
+      require(st == 0 || st == -1);
+    }
+    int32_t n = 0;
+    CURMOD_NLEV(8, n, e);
+    require(e == 0 && n >= 0 && n <= 8);
+    float u[8], v[8], w[8], z[8];
+    if (n > 0) CURMOD_PROFILE(1, 2, 3, n, u, v, w, z, e);
+    std::vector<float> levels(static_cast<std::size_t>(std::max(m.npoints, 2)));
+    e = 0;
+    CURMOD_LEVELS(m.npoints, levels.data(), static_cast<int32_t>(levels.size()), e);
+  }
+  // The same bytes as an ASCII series file, read as the control byte says into an array of
+  // exactly the dimensions given.
+  write_bytes(asc, data + 1, size - 1);
+  const int32_t iread[] = {-2, -1, 1, 2};
+  const int32_t nser[] = {1, 2, -2, 3, 0, -1, 40, 101};
+  const int32_t nd1 = 1 + (control % 37), nd2 = 1 + (control >> 5);
+  int32_t nsamp = 1 + (control % 41), nhead = (control >> 3) & 7, ncol = 0, nrow = 0;
+  float samp = 0;
+  std::vector<float> arr(static_cast<std::size_t>(nd1) * nd2);
+  char name[300];
+  std::snprintf(name, sizeof name, "%-299s", asc.c_str());
+  const int32_t iop = (control & 64) ? 0 : 1;
+  if (iop == 0) {
+    // The caller's own unit, left open by the reader.
+    fio::OpenSpec spec;
+    spec.status = fio::Status::Old;
+    require(fio::open(45, asc, spec) == 0);
+  }
+  RASCIIN(iread[(control >> 1) & 3], iop, 45, FStr(name, 299), nd1, nd2, nser[(control >> 2) & 7],
+          nsamp, nhead, arr.data(), ncol, nrow, samp, 1, 2, 6, 6, ierr);
+  require(fio::is_connected(45) == (iop == 0));
+  require(ierr == -1 || ierr == 0 || ierr == 1);
+  if (iread[(control >> 1) & 3] > 0 && ierr >= 0) require(nsamp >= 0 && nsamp <= nd1);
+  return 0;
+}
+
+}  // namespace vork::fuzz
+#endif
+
+#ifdef VORK_FUZZ_SYSFIL
+// The system description entry, compiled where the sysfil target is linked.
+#include "frame/namespaces.h"
+#include "frame/system_records.h"
+#include "qob/workspace.h"
+#include "sysfil/system_reader.h"
+
+namespace vork::fuzz {
+
+int sysfil(const uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const uint8_t control = data[0];
+  // The reader opens the file under its default name in the working directory: each input is
+  // read in a scratch directory of this process.
+  namespace fs = std::filesystem;
+  struct Directory {
+    fs::path dir = scratch_path("sysfil");
+    fs::path previous = fs::current_path();
+    Directory() {
+      fs::create_directories(dir);
+      fs::current_path(dir);
+    }
+    ~Directory() {
+      fs::current_path(previous);
+      std::error_code e;
+      fs::remove_all(dir, e);
+    }
+  } directory;
+  const fs::path& dir = directory.dir;
+  const std::string file = (dir / "sys-FUZZ.dat").string();
+  const std::string print = (dir / "print.lis").string();
+  Scratch scratch{{file, print}};
+  write_bytes(file, data + 1, size - 1);
+  {
+    FreshRuntime fresh;
+    fio::OpenSpec spec;
+    spec.status = fio::Status::Replace;
+    require(fio::open(4, print, spec) == 0);
+    // Work spaces from one that holds no data base to one that holds a large system.
+    const int32_t sizes[4] = {3000, 8000, 20000, 100000};
+    const int32_t words = sizes[(control >> 3) & 3];
+    WorkspaceBlock block(words);
+    std::vector<int32_t> ipdms(1000, 0);
+    int32_t* w = block.data();
+    const int32_t date[6] = {2013, 5, 16, 11, 51, 0};
+    char short_name[23];
+    int32_t module = 0, ierr = 0;
+    REASYS(w, reinterpret_cast<float*>(w), reinterpret_cast<double*>(w), words, 1000,
+           ipdms.data(), date, "FUZZ", "", 2, module, FStr(short_name, 23), control % 5, 0, 1, 6,
+           0, nullptr, nullptr, 4, ierr);
+    require(ierr <= 0 && module == 2);
+    if (ierr == 0) {
+      // A system read holds a body and its records.
+      const KeyData<const int32_t> key(w + (ipdms[kKeyArray - 1] - 1));
+      require(key.bodies() >= 1);
+      require(DMS_INQUIRE(w, kIkbdy, 1) == key[kNikbdy] * key.bodies());
+      require(DMS_INQUIRE(w, kDpOnArray, 1) == key.bodies());
+    }
+    NS_FREE_ALL();
+  }
+  return 0;
+}
+
+}  // namespace vork::fuzz
+#endif

@@ -19,4 +19,15 @@ int ns_load(const uint8_t* data, std::size_t size);
 // drawn by every renderer, and appended to as a later run does.
 int plot_file(const uint8_t* data, std::size_t size);
 
+// The bytes after a control byte as a current input file (or a series file that a generated
+// current input file names) read by the current module, evaluated and printed when read, and as
+// an ASCII time-series file read in the way the control byte selects. Defined where the
+// environment target is linked (VORK_FUZZ_ENVIRONMENT).
+int environment(const uint8_t* data, std::size_t size);
+
+// The bytes after a control byte as a system description file, read by the system description
+// reader into a work space of the size the control byte selects, at its print level. Defined
+// where the sysfil target is linked (VORK_FUZZ_SYSFIL).
+int sysfil(const uint8_t* data, std::size_t size);
+
 }  // namespace vork::fuzz

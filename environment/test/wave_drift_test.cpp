@@ -1,0 +1,265 @@
+// The mean wave drift force against closed forms for regular waves and against an independent
+// quadrature for irregular seas.
+#include "environment/wave_drift.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "environment/spectra.h"
+#include "platform/fio/fio.h"
+#include "platform/testing/testing.h"
+
+namespace vork {
+namespace {
+
+constexpr int32_t kOut = 6;
+constexpr float kDeg = 0.017453292f;
+constexpr float kGrav = 9.81f;
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Coefficients over directions 0..360 deg in 30-degree steps and frequencies 0.1..3.1:
+// D = (a + b beta) (c0 + c1 w), linear in each argument.
+struct Coefficients {
+  std::vector<float> dir, frq, coef;
+  Coefficients(float a, float b, float c0, float c1) {
+    for (int i = 0; i <= 12; ++i) dir.push_back(30.0f * i * kDeg);
+    for (int j = 0; j <= 30; ++j) frq.push_back(0.1f + 0.1f * j);
+    for (float w : frq) {
+      for (float d : dir) coef.push_back((a + b * d) * (c0 + c1 * w));
+    }
+  }
+  int32_t ndir() const { return static_cast<int32_t>(dir.size()); }
+  int32_t nfrq() const { return static_cast<int32_t>(frq.size()); }
+};
+
+// One call of the drift force with the work arrays sized for the sea.
+struct Drift {
+  int32_t icode = 1, imeth = 1, irew = 0, iirw = 0, isea = 0, nrew = 0;
+  std::vector<float> regw;
+  std::vector<int32_t> irrec = std::vector<int32_t>(20, 0);
+  std::vector<float> p = std::vector<float>(6, 0.0f);
+  float dirpar[2] = {0.0f, 2.0f};
+  int32_t nfreq = 400;
+  float dw = 0.01f, head = 0.0f, dhead = 0.0f;
+  float fdrift = -99.0f, dfdhead = -99.0f, tchar = -99.0f;
+  int32_t ierr = 7;
+  void regular(std::vector<float> amp, std::vector<float> per, std::vector<float> dir_deg) {
+    irew = 1;
+    nrew = static_cast<int32_t>(amp.size());
+    regw = amp;
+    regw.insert(regw.end(), per.begin(), per.end());
+    regw.insert(regw.end(), amp.size(), 0.0f);  // phases
+    for (float d : dir_deg) regw.push_back(d * kDeg);
+  }
+  void run(const Coefficients& c) {
+    std::vector<float> s(2 * static_cast<std::size_t>(std::max(nfreq, 1)));
+    std::vector<float> uwork(5 * 40), dbar(c.frq.size());
+    WAVF2A(icode, imeth, irew, iirw, isea, nrew, regw.data(), irrec.data(), p.data(), dirpar, nfreq,
+           s.data(), dw, uwork.data(), dbar.data(), c.ndir(), c.nfrq(), c.dir.data(), c.frq.data(),
+           c.coef.data(), kGrav, head, dhead, fdrift, dfdhead, tchar, kOut, ierr);
+  }
+};
+
+class DriftTest : public ::testing::Test {
+ protected:
+  testing::ScopedRuntime r;
+  std::string printed() {
+    fio::flush_all();
+    return r->captured();
+  }
+};
+
+TEST_F(DriftTest, RegularWavesAddSquaredAmplitudes) {
+  const Coefficients c(3.0f, 0.0f, 1.0f, 0.0f);  // D = 3 everywhere
+  Drift d;
+  d.regular({1.0f, 2.0f}, {8.0f, 11.0f}, {20.0f, 200.0f});
+  d.run(c);
+  EXPECT_EQ(d.ierr, 0);
+  EXPECT_NEAR(d.fdrift, 5.0f * 3.0f, 1e-5);
+  EXPECT_EQ(d.tchar, 11.0f);
+  EXPECT_EQ(d.dfdhead, -99.0f);  // code 1 leaves the derivative alone
+  Drift e;
+  e.regular({2.0f, 2.0f}, {8.0f, 11.0f}, {20.0f, 40.0f});
+  e.run(c);
+  EXPECT_EQ(e.tchar, 8.0f);  // equal largest amplitudes: the first
+}
+
+TEST_F(DriftTest, HeadingDerivativeOfALinearTable) {
+  // D = a + b beta: the relative direction falls as the heading rises.
+  const float a = 1.5f, b = 0.8f, amp = 1.7f;
+  const Coefficients c(a, b, 1.0f, 0.0f);
+  for (const int32_t code : {2, 3}) {
+    Drift d;
+    d.regular({amp}, {9.0f}, {130.0f});
+    d.icode = code;
+    d.head = 20.0f * kDeg;
+    d.dhead = 0.087266f;
+    d.run(c);
+    EXPECT_EQ(d.ierr, 0);
+    EXPECT_NEAR(d.fdrift, amp * amp * (a + b * 110.0f * kDeg), 1e-4) << code;
+    EXPECT_NEAR(d.dfdhead, -b * amp * amp, 2e-3) << code;
+  }
+}
+
+TEST_F(DriftTest, NothingToDoAndRefusedRequests) {
+  const Coefficients c(3.0f, 0.0f, 1.0f, 0.0f);
+  Drift none;
+  none.icode = 0;
+  none.regular({1.0f}, {8.0f}, {0.0f});
+  none.run(c);
+  EXPECT_EQ(none.ierr, 0);
+  EXPECT_EQ(none.fdrift, -99.0f);
+  Drift calm;
+  calm.run(c);
+  EXPECT_EQ(calm.ierr, 0);
+  EXPECT_EQ(calm.fdrift, 0.0f);
+  EXPECT_EQ(calm.dfdhead, 0.0f);
+  EXPECT_EQ(calm.tchar, -99.0f);
+
+  struct Case {
+    const char* what;
+    int32_t icode;
+    float dhead;
+    bool both;
+    float dir_deg;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"code 4", 4, 0.1f, false, 0.0f,
+       "       ICODE =     4 Computation code \n\nmust  be : -1 < ICODE < 4 \n"},
+      {"no increment", 2, 0.0f, false, 0.0f,
+       "> 1 means derivation w.r. vessel heading\n"
+       "        direction increment = .00000E+00 out of order\n"},
+      {"both seas", 1, 0.0f, true, 0.0f, "ERROR in wave parameters, IREW =     1 IIRW =     1\n"},
+      {"beyond the table", 1, 0.0f, false, 0.0f, "LABEL  200, IERR =   -1"},
+  };
+  Coefficients narrow(3.0f, 0.0f, 1.0f, 0.0f);
+  narrow.dir.resize(7);  // 0 .. 180 deg
+  narrow.coef.clear();
+  for (std::size_t j = 0; j < narrow.frq.size(); ++j)
+    narrow.coef.insert(narrow.coef.end(), 7, 3.0f);
+  for (const Case& k : cases) {
+    Drift d;
+    d.regular({1.0f}, {8.0f}, {k.dir_deg});
+    d.icode = k.icode;
+    d.dhead = k.dhead;
+    d.head = 90.0f * kDeg;  // relative direction 270 deg
+    if (k.both) d.iirw = 1;
+    d.run(narrow);
+    EXPECT_EQ(d.ierr, -1) << k.what;
+    EXPECT_EQ(d.fdrift, -99.0f) << k.what;
+    EXPECT_EQ(d.tchar, -99.0f) << k.what;
+    const std::string text = printed();
+    EXPECT_TRUE(has(text, k.message)) << k.what << "\n" << text;
+    EXPECT_TRUE(has(text, "       Calculation of WAVE DRIFT FORCE\n")) << k.what;
+  }
+}
+
+// Independent reference: 2 x integral of S(w) D(w) by a fine double-precision quadrature of the
+// one-parameter spectrum in closed form over the window the grid spans.
+double reference(float hs, double c0, double c1, double w1, double w2) {
+  const double a = 0.0081 * 9.81 * 9.81, b = 3.11 / (hs * hs);
+  double sum = 0;
+  const double h = 1e-5;
+  for (double w = w1; w < w2; w += h) {
+    const double x = w + 0.5 * h;
+    sum += 2.0 * a / std::pow(x, 5) * std::exp(-b / std::pow(x, 4)) * (c0 + c1 * x) * h;
+  }
+  return sum;
+}
+
+TEST_F(DriftTest, UnidirectionalSeaIntegratesTwiceSpectrumTimesCoefficient) {
+  const float hs = 4.0f, c0 = 0.5f, c1 = 2.0f, a = 1.0f, b = 0.3f;
+  const Coefficients c(a, b, c0, c1);
+  for (const int32_t isea : {0, 1}) {
+    Drift d;
+    d.iirw = 1;
+    d.isea = isea;
+    d.irrec[isea == 1 ? 6 : 4] = kSpectrumPmOneParameter;  // spectrum code
+    d.irrec[isea == 1 ? 7 : 5] = 0;                        // unidirectional
+    d.irrec[isea == 1 ? 13 : 12] = 1;                      // directions
+    d.p[0] = hs;
+    d.dirpar[0] = 100.0f * kDeg;
+    d.head = 10.0f * kDeg;
+    d.dhead = 0.087266f;
+    d.icode = 3;
+    d.run(c);
+    ASSERT_EQ(d.ierr, 0) << printed();
+    // The spectrum's own window, 0.4 to 4 times 2 pi / (3.86 sqrt(Hs)) = 0.8138 rad/s, on the
+    // 0.01 grid: 0.32 .. 3.24.
+    const double band = reference(hs, c0, c1, 0.32, 3.24);
+    const double beta = 90.0 * kDeg;
+    EXPECT_NEAR(d.fdrift, (a + b * beta) * band, 0.005 * std::fabs((a + b * beta) * band));
+    EXPECT_NEAR(d.dfdhead, -b * band, 0.01 * b * band);
+    // The peak period of the spectrum: 2 pi over the peak frequency, within a grid step.
+    const double wp = std::pow(0.8 * 3.11 / 16.0, 0.25);
+    EXPECT_NEAR(2.0 * 3.14159265 / d.tchar, wp, 0.0101);
+  }
+}
+
+TEST_F(DriftTest, EmptyAndUnknownSeasGiveNoForce) {
+  const Coefficients c(2.0f, 0.0f, 1.0f, 0.0f);
+  for (const int32_t code : {int32_t{kSpectrumPmOneParameter}, int32_t{101}}) {
+    Drift d;
+    d.iirw = 1;
+    d.irrec[4] = code;
+    d.irrec[12] = 1;
+    d.p[0] = 0.0f;  // no sea
+    d.run(c);
+    EXPECT_EQ(d.ierr, 0) << code << printed();
+    EXPECT_EQ(d.fdrift, 0.0f) << code;
+  }
+  // A spread sea of one direction cannot be integrated over direction.
+  Drift d;
+  d.iirw = 1;
+  d.irrec[4] = kSpectrumPmOneParameter;
+  d.irrec[5] = 1;
+  d.irrec[12] = 1;
+  d.p[0] = 3.0f;
+  d.run(c);
+  EXPECT_EQ(d.ierr, -1);
+  EXPECT_EQ(d.fdrift, -99.0f);
+  // No directions, no frequencies.
+  Drift e;
+  e.iirw = 1;
+  e.irrec[4] = kSpectrumPmOneParameter;
+  e.run(c);
+  EXPECT_EQ(e.ierr, -1);
+  Drift f;
+  f.iirw = 1;
+  f.irrec[4] = kSpectrumPmOneParameter;
+  f.irrec[12] = 1;
+  f.nfreq = 0;
+  f.run(c);
+  EXPECT_EQ(f.ierr, -1);
+  const std::string text = printed();
+  EXPECT_TRUE(has(text, "       NDIR1 =     0 Number of direction(s) for wind sea \n"));
+  EXPECT_TRUE(has(text, "       No. of frequencies =     0 must be > 0 \n"));
+}
+
+TEST_F(DriftTest, NumericTableTakesEachDirectionColumnAsItStands) {
+  // Two directions, each a triangle over 0.5 .. 1.5 rad/s peaking at 1.0 (areas 0.5 and 1).
+  const Coefficients c(1.0f, 0.25f, 1.0f, 0.0f);  // D = 1 + 0.25 beta
+  Drift d;
+  d.iirw = 1;
+  d.irrec[4] = kSpectrumNumeric;
+  d.irrec[8] = 3;   // table frequencies
+  d.irrec[12] = 2;  // table directions
+  d.p = {0.5f, 1.0f, 1.5f, 30.0f * kDeg, 60.0f * kDeg, 0.0f, 1.0f, 0.0f, 0.0f, 2.0f, 0.0f};
+  d.dw = 0.05f;
+  d.head = 10.0f * kDeg;
+  d.run(c);
+  ASSERT_EQ(d.ierr, 0) << printed();
+  const double d1 = 1.0 + 0.25 * 20.0 * kDeg, d2 = 1.0 + 0.25 * 50.0 * kDeg;
+  EXPECT_NEAR(d.fdrift, 2.0 * (d1 * 0.5 + d2 * 1.0), 1e-4);
+  EXPECT_NEAR(d.tchar, 2.0 * 3.14159265, 1e-3);  // peak at 1 rad/s
+}
+
+}  // namespace
+}  // namespace vork

@@ -1,0 +1,258 @@
+// The mean wave drift force of one degree of freedom. Regular waves add A**2 D(beta, 2 pi / T)
+// per component; an irregular sea integrates 2 S(w) D(w) over frequency, with the coefficients
+// averaged over the spread directions (parametric spectra) or taken per table direction
+// (numeric spectra). The heading derivative evaluates the force again at shifted headings;
+// the spectrum of the sea is the same at every heading and is evaluated once per call.
+#include "environment/wave_drift.h"
+
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "environment/spectra.h"
+#include "environment/spreading.h"
+#include "frame/core/geometry.h"
+#include "frame/core/integration.h"
+#include "frame/core/interpolation.h"
+#include "frame/core/trace.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/process/runtime.h"
+
+namespace vork {
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kDirectionTolerance = 1e-5f;         // [rad]
+constexpr float kLargestDirectionStep = 0.7853982f;  // [rad], pi / 4
+
+// Raw spectral values of the sea of one call (module state, so that the work array grows once
+// and is then reused).
+struct DriftWork {
+  std::vector<float> spectrum;
+};
+
+// Positions (1-based) in the irregular condition's integer record.
+enum IrregularRecordWord : int32_t {
+  kSwellSpectrum = 5,
+  kSwellSpreading = 6,
+  kWindSeaSpectrum = 7,
+  kWindSeaSpreading = 8,
+  kNumericFrequencies = 9,
+  kSwellDirections = 13,
+  kWindSeaDirections = 14,
+};
+
+void line(int32_t ipri, const fio::Rec& r) { fio::write_record(ipri, r.str()); }
+void blank(int32_t ipri) { fio::write_record(ipri, ""); }
+
+// The integral of f over the grid x (n points); a grid of one frequency (an empty sea) holds
+// no energy.
+bool integrate(int32_t n, const float* x, float* f, int32_t imeth, int32_t ipri, float& result) {
+  result = 0.0f;
+  if (n < 2) return true;
+  const int32_t cnt[2] = {n, 0};
+  int32_t st = 0;
+  NUMINT(1, cnt, x, f, result, imeth, 0, ipri, st);
+  return st == 0;
+}
+
+// The peak period of values v (stride apart) over the grid: from the first strict maximum
+// above 0; tchar unchanged when no value is positive.
+void peak_period(int32_t n, const float* v, int64_t stride, const float* grid, float& tchar) {
+  float vmax = 0.0f;
+  for (int32_t i = 0; i < n; ++i) {
+    const float x = v[i * stride];
+    if (x > vmax) {
+      vmax = x;
+      tchar = grid[i];
+      if (grid[i] > 0.0f) tchar = kTwoPi / grid[i];
+    }
+  }
+}
+
+}  // namespace
+
+void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t isea, int32_t nrew,
+            const float* regw, const int32_t* irrec, const float* p, const float* dirpar,
+            int32_t nfreq, float* s, float dw, float* uwork, float* dbar, int32_t ndrdir,
+            int32_t ndrfrq, const float* drdir, const float* drfrq, const float* drcoef, float grav,
+            float head, float dhead, float& fdrift, float& dfdhead, float& tchar, int32_t ipri,
+            int32_t& ierr) {
+  ierr = 0;
+  if (icode == kDriftNothing) return;
+  fio::Rec r;
+  auto fail = [&](int32_t label) {
+    ierr = -1;
+    TRACE_ERROR_RETURN("WAVF2A", label, ipri, ierr);
+    r.clear().X(7).A("Calculation of WAVE DRIFT FORCE");
+    line(ipri, r);
+  };
+  if (icode < kDriftForce || icode > kDriftCentralDerivative) {
+    blank(ipri);
+    r.X(7).A("ICODE = ").I(icode, 5).A(" Computation code ");
+    line(ipri, r);
+    blank(ipri);
+    fio::write_record(ipri, "must  be : -1 < ICODE < 4 ");
+    return fail(8010);
+  }
+  if (icode >= kDriftForwardDerivative && dhead == 0.0f) {
+    blank(ipri);
+    r.X(7).A("ICODE = ").I(icode, 5).A(" Derivation code ");
+    line(ipri, r);
+    blank(ipri);
+    fio::write_record(ipri, "> 1 means derivation w.r. vessel heading");
+    r.clear().X(7).A(" direction increment = ").E(dhead, 10, 5).A(" out of order");
+    line(ipri, r);
+    return fail(8060);
+  }
+  if (irew <= 0 && iirw <= 0) {
+    fdrift = 0.0f;
+    dfdhead = 0.0f;
+    return;
+  }
+  if (irew > 0 && iirw > 0) {
+    blank(ipri);
+    r.X(7).A("ERROR in wave parameters, IREW = ").I(irew, 5).A(" IIRW = ").I(iirw, 5);
+    line(ipri, r);
+    r.clear().X(7).A("One of the parameters must be > 0 and the other = 0");
+    line(ipri, r);
+    blank(ipri);
+    return fail(110);
+  }
+
+  // The irregular sea: its spectrum code, spreading code and number of directions.
+  const bool regular = irew > 0;
+  int32_t iwasp = 0, ispr = 0, ndir = 0, ntab = 0;
+  if (!regular) {
+    const bool wind_sea = isea == 1;
+    iwasp = irrec[(wind_sea ? kWindSeaSpectrum : kSwellSpectrum) - 1];
+    ispr = irrec[(wind_sea ? kWindSeaSpreading : kSwellSpreading) - 1];
+    ndir = irrec[(wind_sea ? kWindSeaDirections : kSwellDirections) - 1];
+    if (iwasp >= kSpectrumNumeric) ntab = irrec[kNumericFrequencies - 1];
+    if (ndir <= 0) {
+      blank(ipri);
+      r.X(7).A("NDIR1 = ").I(ndir, 5).A(" Number of direction(s) for wind sea ");
+      line(ipri, r);
+      r.clear().X(7).A("description must be > 0 ");
+      line(ipri, r);
+      return fail(110);
+    }
+    if (nfreq <= 0) {
+      blank(ipri);
+      r.X(7).A("No. of frequencies = ").I(nfreq, 5).A(" must be > 0 ");
+      line(ipri, r);
+      blank(ipri);
+      return fail(110);
+    }
+  }
+
+  std::vector<float>& raw = rt().state<DriftWork>().spectrum;
+  float* grid = s + nfreq;  // grid frequencies behind the spectral values
+  float tch = tchar;
+  float force[3] = {0.0f, 0.0f, 0.0f};
+  int32_t n = 0;  // grid frequencies of the sea's spectrum
+  for (int32_t k = 1; k <= icode; ++k) {
+    const float delta = k == 1 ? -head : k == 2 ? -(head + dhead) : dhead - head;
+    float& fk = force[k - 1];
+    fk = 0.0f;
+    if (regular) {
+      if (ndrdir < 1) return fail(200);
+      float amax = 0.0f;
+      for (int32_t j = 0; j < nrew; ++j) {
+        const float amp = regw[j], per = regw[nrew + j], dir = regw[3 * nrew + j];
+        float beta = ANGLE_MOD_2PI(delta + dir);
+        if (beta < drdir[0] - kDirectionTolerance ||
+            beta > drdir[ndrdir - 1] + kDirectionTolerance) {
+          return fail(200);
+        }
+        int32_t st = 0;
+        CHKDIR(ndrdir, drdir, beta, kDirectionTolerance, kLargestDirectionStep, ipri, st);
+        if (st != 0) return fail(200);
+        float d = 0.0f, s1 = 0.0f, s2 = 0.0f;
+        LINT2(drdir, drfrq, drcoef, ndrdir, ndrdir, ndrfrq, 0, beta, kTwoPi / per, d, s1, s2, ipri,
+              st);
+        if (st != 0) return fail(200);
+        fk += amp * amp * d;
+        if (amp > amax) {
+          amax = amp;
+          tch = per;
+        }
+      }
+    } else if (iwasp < kSpectrumNumeric) {
+      // Coefficients averaged over the spread directions about the relative main direction.
+      const float spread[2] = {ANGLE_MOD_2PI(delta + dirpar[0]), dirpar[1]};
+      int32_t nd = ndir, st = 0;
+      UNDIR(ispr, nd, spread, 1, ndrfrq, ndrdir, drdir, drcoef, 1, dbar, 1, uwork, ipri, st);
+      if (st != 0) return fail(300);
+      if (k == 1) {
+        int32_t nf = nfreq, ishape = 0;
+        float wmin = 100.0f, wmax = 0.0f, dwl = dw, par[6] = {0, 0, 0, 0, 0, 0};
+        WAMSPC(iwasp, nf, p, 1, ishape, grav, s, dwl, wmin, wmax, par, ipri, st);
+        if (st != 0) return fail(300);
+        n = nf;
+        try {
+          if (raw.size() < static_cast<std::size_t>(n)) raw.resize(static_cast<std::size_t>(n));
+        } catch (const std::bad_alloc&) {
+          return fail(300);
+        }
+        for (int32_t i = 0; i < n; ++i) {
+          raw[i] = s[i];
+          grid[i] = static_cast<float>(i) * dw + wmin;
+        }
+        peak_period(n, raw.data(), 1, grid, tch);
+      }
+      for (int32_t i = 0; i < n; ++i) {
+        float dbv = 0.0f, slope = 0.0f;
+        LINT1(drfrq, dbar, ndrfrq, grid[i], dbv, slope, ipri, st);
+        if (st != 0) return fail(300);
+        s[i] = 2.0f * dbv * raw[i];
+      }
+      if (!integrate(n, grid, s, imeth, ipri, fk)) return fail(300);
+    } else if (iwasp == kSpectrumNumeric) {
+      // One spectrum per table direction, each with the coefficients at its own direction.
+      const float* frq = p;
+      const float* dirs = p + ntab;
+      const float* val = p + ntab + ndir;
+      for (int32_t d = 0; d < ndir; ++d) {
+        float beta = ANGLE_MOD_2PI(delta + dirs[d]);
+        int32_t st = 0;
+        CHKDIR(ndrdir, drdir, beta, kDirectionTolerance, kLargestDirectionStep, ipri, st);
+        if (st != 0) return fail(400);
+        if (k == 1 && d == 0) {
+          const int64_t need = static_cast<int64_t>(nfreq) * ndir;
+          try {
+            if (static_cast<int64_t>(raw.size()) < need) raw.resize(static_cast<std::size_t>(need));
+          } catch (const std::exception&) {
+            return fail(400);
+          }
+          int32_t nf = nfreq;
+          float wmin = 0.0f, wmax = 0.0f;
+          WANSPC(ntab, ndir, frq, val, nf, raw.data(), dw, wmin, wmax, ipri, st);
+          if (st != 0) return fail(400);
+          n = nf;
+          for (int32_t i = 0; i < n; ++i) grid[i] = static_cast<float>(i) * dw + wmin;
+          for (int32_t c = 0; c < ndir; ++c) peak_period(n, raw.data() + c, ndir, grid, tch);
+        }
+        for (int32_t i = 0; i < n; ++i) {
+          float dv = 0.0f, s1 = 0.0f, s2 = 0.0f;
+          LINT2(drdir, drfrq, drcoef, ndrdir, ndrdir, ndrfrq, 0, beta, grid[i], dv, s1, s2, ipri,
+                st);
+          if (st != 0) return fail(400);
+          s[i] = 2.0f * dv * raw[static_cast<int64_t>(i) * ndir + d];
+        }
+        float part = 0.0f;
+        if (!integrate(n, grid, s, imeth, ipri, part)) return fail(400);
+        fk += part;
+      }
+    }
+  }
+
+  fdrift = force[0];
+  if (icode == kDriftForwardDerivative) dfdhead = (force[1] - force[0]) / dhead;
+  if (icode == kDriftCentralDerivative) dfdhead = (force[1] - force[2]) / (2.0f * dhead);
+  tchar = tch;
+}
+
+}  // namespace vork

@@ -1,0 +1,36 @@
+// The mean wave drift force on a body in one degree of freedom, from its drift coefficients
+// (a force per squared wave amplitude, over relative wave direction [rad] and angular frequency
+// [rad/T]) and the waves of the environment, at the body's heading; on request its derivative
+// with respect to the heading, by a forward or central difference.
+#pragma once
+
+#include <cstdint>
+
+namespace vork {
+
+// Computation codes of WAVF2A.
+enum DriftComputation : int32_t {
+  kDriftNothing = 0,
+  kDriftForce = 1,
+  kDriftForwardDerivative = 2,  // force and (F(psi + dpsi) - F(psi)) / dpsi
+  kDriftCentralDerivative = 3,  // force and (F(psi + dpsi) - F(psi - dpsi)) / (2 dpsi)
+};
+
+// WAVF2A: the 28 arguments in their order.
+//   icode, imeth (1 trapezoid, 2 Simpson), irew > 0 regular waves, iirw > 0 an irregular sea,
+//   isea (1 wind sea, other swell), nrew and regw (amplitudes, periods, phases, directions),
+//   irrec the irregular condition's integer record, p the sea's spectrum parameters or numeric
+//   table (frequencies, directions, values per direction), dirpar (main direction, cosine
+//   exponent), nfreq and s (2 nfreq work: spectrum, then grid), dw the grid increment, uwork
+//   (5 NDIR work), dbar (ndrfrq work), ndrdir, ndrfrq, drdir, drfrq, drcoef (ndrdir x ndrfrq,
+//   direction fastest), grav, head psi [rad], dhead dpsi [rad], fdrift (out), dfdhead (out,
+//   codes 2 and 3), tchar (in/out: period of the largest regular component or of the spectral
+//   peak), ipri, ierr (0 or -1; on failure the outputs keep what they had).
+void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t isea, int32_t nrew,
+            const float* regw, const int32_t* irrec, const float* p, const float* dirpar,
+            int32_t nfreq, float* s, float dw, float* uwork, float* dbar, int32_t ndrdir,
+            int32_t ndrfrq, const float* drdir, const float* drfrq, const float* drcoef, float grav,
+            float head, float dhead, float& fdrift, float& dfdhead, float& tchar, int32_t ipri,
+            int32_t& ierr);
+
+}  // namespace vork
