@@ -7,6 +7,7 @@
 
 #include "frame/core/packing.h"
 #include "frame/core/trace.h"
+#include "frame/system_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 
@@ -18,13 +19,12 @@ struct Dumper {
   const int32_t* iw;
   const float* rw;
   const double* dw;
-  const int32_t* ikey;
-  const int32_t* ipdms;
+  KeyData<const int32_t> key;
+  ArraySlots<const int32_t> slots;
   int32_t lpu;
   int32_t& ierr;
 
-  int32_t key(int32_t k) const { return ikey[k - 1]; }
-  int32_t start(int32_t n) const { return ipdms[n - 1]; }
+  int32_t start(SystemArray n) const { return slots[n]; }
   void line(std::string_view t) const { fio::write_record(lpu, t); }
 
   // A text of `words` words at work-space element v: its name line, lines of 15 words, an empty
@@ -41,46 +41,51 @@ struct Dumper {
   }
 
   // Named arrays: a start index below 1 (no storage) dumps an empty array.
-  int32_t length(int32_t entry, int64_t len) const {
+  int32_t length(SystemArray entry, int64_t len) const {
     return start(entry) >= 1 ? static_cast<int32_t>(std::max<int64_t>(len, 0)) : 0;
   }
   template <class T>
-  const T* at(const T* base, int32_t entry) const {
+  const T* at(const T* base, SystemArray entry) const {
     return start(entry) >= 1 ? base + (start(entry) - 1) : base;
   }
-  void ints(const char* name, int32_t entry, int64_t len) const {
+  void ints(const char* name, SystemArray entry, int64_t len) const {
     DUMP_INT_ARRAY(std::string_view(name), at(iw, entry), length(entry, len), lpu, ierr);
   }
-  void reals(const char* name, int32_t entry, int64_t len) const {
+  void reals(const char* name, SystemArray entry, int64_t len) const {
     DUMP_REAL_ARRAY(std::string_view(name), at(rw, entry), length(entry, len), lpu, ierr);
   }
-  void doubles(const char* name, int32_t entry, int64_t len) const {
+  void doubles(const char* name, SystemArray entry, int64_t len) const {
     DUMP_DOUBLE_ARRAY(std::string_view(name), at(dw, entry), length(entry, len), lpu, ierr);
   }
 };
 
+// The words of one line of the key-data print: the value 0 in place of an unused word (IDUM),
+// and the end of a line of fewer than five pairs.
+constexpr KeyWord kZeroValue = static_cast<KeyWord>(0);
+constexpr KeyWord kNoPair = static_cast<KeyWord>(-1);
+
 struct KeyRow {
   const char* names[5];
-  int32_t words[5];  // 0: the value 0 (IDUM); -1: no pair
+  KeyWord words[5];
 };
 
 constexpr KeyRow kKeyRows[16] = {
-    {{"NTXBDY", "NTXARR", "NFNAM", "MOTYP", "NFIXBD"}, {14, 15, 20, 21, 25}},
-    {{"NBDY"}, {26, -1, -1, -1, -1}},
-    {{"NIKBDY", "NIRBDY", "IDUM", "NIAMAS", "NIKRET"}, {27, 28, 0, 30, 31}},
-    {{"NIRETF", "NISTIF", "NIDMPL", "NIDMPQ", "NIF1TR"}, {32, 33, 34, 35, 36}},
-    {{"NIR1TR", "NIWICO", "NIC1CO", "NIC2CO", "NIDRLF"}, {37, 38, 39, 40, 41}},
-    {{"NIWADR", "NIROLL", "NIRSML", "MAXELM", "NIKELM"}, {42, 43, 44, 45, 46}},
-    {{"NIRELM", "NIKDYN", "NIRDYN", "MAXSPF", "MAXCMP"}, {47, 48, 49, 50, 51}},
-    {{"NIKSPF", "NIRSPF", "MAXXFO", "NIKXFO", "NIRXFO"}, {52, 53, 54, 55, 56}},
-    {{"NCPL", "MAXCPL", "NIKCPL", "NIRCPL", "NJNT"}, {57, 58, 59, 60, 61}},
-    {{"MAXJNT", "NIKJNT", "NIRJNT", "NIRW", "NREW"}, {62, 63, 64, 65, 66}},
-    {{"NCUSTA", "NWISTA", "NNWSP1", "NNWSP2", "NNREWA"}, {67, 68, 69, 70, 71}},
-    {{"NNCUPA", "NNSPF", "MAXTHR", "NIKTHR", "NIRTHR"}, {72, 73, 74, 75, 76}},
-    {{"IRRET", "NIWORK", "NIKDHF", "NIRDHF", "NIWADD"}, {84, 85, 77, 78, 79}},
-    {{"NIXSTO"}, {80, -1, -1, -1, -1}},
-    {{"IREW", "IIRW", "ICUSTA", "IWISTA", "NDIRWA"}, {90, 91, 92, 93, 94}},
-    {{"NRQTF"}, {98, -1, -1, -1, -1}},
+    {{"NTXBDY", "NTXARR", "NFNAM", "MOTYP", "NFIXBD"}, {kNtxbdy, kNtxarr, kNfnam, kMotyp, kNfixbd}},
+    {{"NBDY"}, {kNbdy, kNoPair, kNoPair, kNoPair, kNoPair}},
+    {{"NIKBDY", "NIRBDY", "IDUM", "NIAMAS", "NIKRET"}, {kNikbdy, kNirbdy, kZeroValue, kNiamas, kNikret}},
+    {{"NIRETF", "NISTIF", "NIDMPL", "NIDMPQ", "NIF1TR"}, {kNiretf, kNistif, kNidmpl, kNidmpq, kNif1tr}},
+    {{"NIR1TR", "NIWICO", "NIC1CO", "NIC2CO", "NIDRLF"}, {kNir1tr, kNiwico, kNic1co, kNic2co, kNikcur}},
+    {{"NIWADR", "NIROLL", "NIRSML", "MAXELM", "NIKELM"}, {kNiwadr, kNiroll, kNirsml, kMaxelm, kNikelm}},
+    {{"NIRELM", "NIKDYN", "NIRDYN", "MAXSPF", "MAXCMP"}, {kNirelm, kNikdyn, kNirdyn, kMaxspf, kMaxcmp}},
+    {{"NIKSPF", "NIRSPF", "MAXXFO", "NIKXFO", "NIRXFO"}, {kNikspf, kNirspf, kMaxxfo, kNikxfo, kNirxfo}},
+    {{"NCPL", "MAXCPL", "NIKCPL", "NIRCPL", "NJNT"}, {kNcpl, kMaxcpl, kNikcpl, kNircpl, kNjnt}},
+    {{"MAXJNT", "NIKJNT", "NIRJNT", "NIRW", "NREW"}, {kMaxjnt, kNikjnt, kNirjnt, kNirw, kNrew}},
+    {{"NCUSTA", "NWISTA", "NNWSP1", "NNWSP2", "NNREWA"}, {kNcusta, kNwista, kNnwsp1, kNnwsp2, kNnrewa}},
+    {{"NNCUPA", "NNSPF", "MAXTHR", "NIKTHR", "NIRTHR"}, {kNncupa, kNnspf, kMaxthr, kNikthr, kNirthr}},
+    {{"IRRET", "NIWORK", "NIKDHF", "NIRDHF", "NIWADD"}, {kIrret, kNiwork, kNikdhf, kNirdhf, kNiwadd}},
+    {{"NIXSTO"}, {kNixsto, kNoPair, kNoPair, kNoPair, kNoPair}},
+    {{"IREW", "IIRW", "ICUSTA", "IWISTA", "NDIRWA"}, {kIrew, kIirw, kIcusta, kIwista, kNdirwa}},
+    {{"NRQTF"}, {kNrqtf, kNoPair, kNoPair, kNoPair, kNoPair}},
 };
 
 constexpr const char* kBodyTexts[18] = {"TXMASS", "TXRET", "TXSTF", "TXDPL", "TXDPQ", "TXFO1",
@@ -96,7 +101,9 @@ constexpr const char* kFileNames[14] = {"INPFIL", "ETSFIL", "SYSFIL", "INIFIL", 
 
 void DMPSYS(const int32_t* iw, const float* rw, const double* dw, const int32_t* ikey,
             const int32_t* ipdms, int32_t mode, int32_t lpu, int32_t& ierr) {
-  const Dumper d{iw, rw, dw, ikey, ipdms, lpu, ierr};
+  const Dumper d{iw, rw, dw, KeyData<const int32_t>(ikey), ArraySlots<const int32_t>(ipdms), lpu,
+                 ierr};
+  const KeyData<const int32_t>& key = d.key;
   auto fail = [&](int32_t label) {
     ierr = -1;
     TRACE_ERROR_RETURN("DMPSYS", label, lpu, ierr);
@@ -109,8 +116,8 @@ void DMPSYS(const int32_t* iw, const float* rw, const double* dw, const int32_t*
   d.line("");
   d.line("");
   for (const KeyRow& row : kKeyRows) {
-    auto value = [&](int k) { return row.words[k] > 0 ? d.key(row.words[k]) : 0; };
-    if (row.words[1] < 0) {
+    auto value = [&](int k) { return row.words[k] > 0 ? key[row.words[k]] : 0; };
+    if (row.words[1] == kNoPair) {
       DUMP_INT(std::string_view(row.names[0]), value(0), lpu, ierr);
     } else {
       using sv = std::string_view;
@@ -122,18 +129,20 @@ void DMPSYS(const int32_t* iw, const float* rw, const double* dw, const int32_t*
   d.line("     RUN TIME FOR MODULES:");
   d.line("");
   const char* programs[4] = {"PELGIR", "KEPLAN", "RUVOTA", "ZOBANE"};
+  const KeyWord dates[4] = {kPelgirDate, kKeplanDate, kRuvotaDate, kZobaneDate};
   for (int p = 0; p < 4; ++p) {
+    const int32_t* date = key.at(dates[p]);
     fio::Rec r;
     r.X(5).A(programs[p]).A(" DATE : ");
-    for (int k = 0; k < 3; ++k) r.I(d.key(100 + 6 * p + k), 2);
+    for (int k = 0; k < 3; ++k) r.I(date[k], 2);
     r.A(" TIME : ");
-    for (int k = 3; k < 6; ++k) r.I(d.key(100 + 6 * p + k), 2);
+    for (int k = 3; k < 6; ++k) r.I(date[k], 2);
     d.line(r.str());
   }
   if (mode == 1) return;
 
   // Constants.
-  const int32_t vc = d.start(12);
+  const int32_t vc = d.start(kConstantArray);
   if (vc >= 1) {
     const float* c = rw + (vc - 1);
     DUMP_REAL_LIST("GRAV", c[0], "RHOW", c[1], "RHOA", c[2], "DEPTH", c[3], "DIRSLO", c[4], lpu,
@@ -142,12 +151,14 @@ void DMPSYS(const int32_t* iw, const float* rw, const double* dw, const int32_t*
   }
   if (ierr != 0) return fail(200);
 
-  const int32_t nbdy = d.key(26);
+  const int32_t nbdy = key.bodies();
   // Texts.
-  const int32_t vt = d.start(13);
+  const int32_t vt = d.start(kTextArray);
   if (vt >= 1) {
     const char* system[4] = {"TXSYS", "TXINI", "TXSIM", "TXENV"};
-    for (int k = 0; k < 4; ++k) d.text(system[k], vt + 45 * k, 45);
+    const SystemTextWord first[4] = {kSystemTitles, kInitialConditionText, kRunText,
+                                     kEnvironmentText};
+    for (int k = 0; k < 4; ++k) d.text(system[k], vt + (first[k] - 1), 45);
     int64_t off = 180;
     for (int32_t i = 1; i <= nbdy; ++i) {
       fio::Rec r;
@@ -163,14 +174,14 @@ void DMPSYS(const int32_t* iw, const float* rw, const double* dw, const int32_t*
       }
     }
     struct Group {
-      int32_t count_word;
+      KeyWord count_word;
       const char* head;
       const char* name;
     };
-    for (const Group& g : {Group{73, "TEXT STRING FOR SPECIFIED FORCE NO ", "TXSPF"},
-                           Group{57, "TEXT STRING FOR COUPLING ELEMENT NO ", "TXCPL"},
-                           Group{61, "TEXT STRING FOR JOINT NO ", "TXCPL"}}) {
-      for (int32_t k = 1; k <= d.key(g.count_word); ++k) {
+    for (const Group& g : {Group{kNnspf, "TEXT STRING FOR SPECIFIED FORCE NO ", "TXSPF"},
+                           Group{kNcpl, "TEXT STRING FOR COUPLING ELEMENT NO ", "TXCPL"},
+                           Group{kNjnt, "TEXT STRING FOR JOINT NO ", "TXCPL"}}) {
+      for (int32_t k = 1; k <= key[g.count_word]; ++k) {
         fio::Rec r;
         r.X(5).A(g.head).I(k, 3).A(" : ");
         d.line(r.str());
@@ -180,16 +191,16 @@ void DMPSYS(const int32_t* iw, const float* rw, const double* dw, const int32_t*
     }
   }
   // File names.
-  const int32_t vf = d.start(14);
+  const int32_t vf = d.start(kFileNameArray);
   if (vf >= 1)
     for (int k = 0; k < 14; ++k) d.text(kFileNames[k], vf + 15 * k, 15);
 
   // Body key records.
-  const int32_t nikbdy = d.key(27);
-  const int32_t vb = d.start(20);
+  const int32_t nikbdy = key.body_record_length();
+  const int32_t vb = d.start(kIkbdy);
   if (nbdy > 0 && vb >= 1) {
     for (int32_t i = 1; i <= nbdy; ++i) {
-      const int32_t* rec = iw + (vb - 1) + int64_t{nikbdy} * (i - 1);
+      const int32_t* rec = BodyKeyRecord<const int32_t>(iw + (vb - 1), nikbdy, i).data();
       char ch[8];
       UNPACK_TEXT_WORDS(FStr(ch, 8), rec, 2);
       fio::Rec r;
@@ -212,56 +223,59 @@ void DMPSYS(const int32_t* iw, const float* rw, const double* dw, const int32_t*
       if (col > 0) d.line(r.str());
     }
   } else {
-    d.ints("IKBDY", 20, int64_t{nikbdy} * std::max(nbdy, 0));
+    d.ints("IKBDY", kIkbdy, int64_t{nikbdy} * std::max(nbdy, 0));
   }
 
   // System arrays.
   const int64_t nb = nbdy;
-  d.ints("IRBDY", 21, d.key(28) * nb);
-  d.reals("POSINI", 22, 6 * nb);
-  d.reals("COG", 24, 3 * nb);
-  d.reals("RMAS", 25, 7 * nb);
+  d.ints("IRBDY", kIrbdy, key[kNirbdy] * nb);
+  d.reals("POSINI", kPosini, 6 * nb);
+  d.reals("COG", kCog, 3 * nb);
+  d.reals("RMAS", kRmas, 7 * nb);
   struct Arr {
     char kind;  // i integer, r real, d double
     const char* name;
-    int32_t entry;
-    int32_t len_word;
+    SystemArray entry;
+    KeyWord len_word;
   };
   constexpr Arr plain[] = {
-      {'r', "AMAS", 26, 30},  {'i', "KRETF", 27, 31}, {'r', "RETF", 28, 32}, {'r', "STIF", 29, 33},
-      {'r', "DMPL", 30, 34},  {'r', "DMPQ", 31, 35},  {'r', "F1TR", 32, 36}, {'r', "R1TR", 33, 37},
-      {'r', "WICO", 34, 38},  {'r', "C1CO", 35, 39},  {'r', "C2CO", 36, 40}, {'r', "DRLF", 37, 41},
-      {'r', "WADR", 38, 42},  {'r', "ROLL", 39, 43},  {'r', "RSML", 40, 44}, {'i', "KELM", 41, 46},
-      {'r', "RELM", 42, 47},  {'i', "KDYN", 43, 48},  {'r', "RDYN", 44, 49}, {'i', "KSPF", 45, 52},
-      {'r', "RSPF", 46, 53},  {'i', "KXFO", 47, 55},  {'r', "RXFO", 48, 56}, {'i', "KTHR", 49, 75},
-      {'r', "RTHR", 50, 76},  {'i', "KDHF", 51, 77},  {'r', "RDHF", 52, 78},
+      {'r', "AMAS", kAmas, kNiamas},  {'i', "KRETF", kKretf, kNikret}, {'r', "RETF", kRetf, kNiretf},
+      {'r', "STIF", kStif, kNistif},  {'r', "DMPL", kDmpl, kNidmpl},   {'r', "DMPQ", kDmpq, kNidmpq},
+      {'r', "F1TR", kF1tr, kNif1tr},  {'r', "R1TR", kR1tr, kNir1tr},   {'r', "WICO", kWico, kNiwico},
+      {'r', "C1CO", kC1co, kNic1co},  {'r', "C2CO", kC2co, kNic2co},
+      {'r', "DRLF", kLibraryStartArray, kNikcur},
+      {'r', "WADR", kWadr, kNiwadr},  {'r', "ROLL", kRoll, kNiroll},   {'r', "RSML", kRsml, kNirsml},
+      {'i', "KELM", kKelm, kNikelm},  {'r', "RELM", kRelm, kNirelm},   {'i', "KDYN", kKdyn, kNikdyn},
+      {'r', "RDYN", kRdyn, kNirdyn},  {'i', "KSPF", kKspf, kNikspf},   {'r', "RSPF", kRspf, kNirspf},
+      {'i', "KXFO", kKxfo, kNikxfo},  {'r', "RXFO", kRxfo, kNirxfo},   {'i', "KTHR", kKthr, kNikthr},
+      {'r', "RTHR", kRthr, kNirthr},  {'i', "KDHF", kKdhf, kNikdhf},   {'r', "RDHF", kRdhf, kNirdhf},
   };
   for (const Arr& a : plain) {
     if (a.kind == 'i')
-      d.ints(a.name, a.entry, d.key(a.len_word));
+      d.ints(a.name, a.entry, key[a.len_word]);
     else
-      d.reals(a.name, a.entry, d.key(a.len_word));
+      d.reals(a.name, a.entry, key[a.len_word]);
   }
-  d.ints("KCPL", 53, int64_t{d.key(59)} * d.key(57));
-  d.doubles("RCPL", 54, d.key(60));
-  d.ints("KJNT", 55, int64_t{d.key(63)} * d.key(61));
-  d.reals("RJNT", 56, int64_t{d.key(64)} * d.key(61));
-  d.reals("WADD", 57, d.key(79));
-  const int64_t nirw = d.key(65);
-  d.ints("IIRWAV", 60, 14 * nirw);
-  d.reals("WAVSP1", 61, d.key(69));
-  d.reals("WADRP1", 62, 2 * nirw);
-  d.reals("WAVSP2", 63, d.key(70));
-  d.reals("WADRP2", 64, 2 * nirw);
-  d.ints("IREWAV", 65, 6 * int64_t{d.key(66)});
-  d.reals("RREWAV", 66, d.key(71));
-  d.ints("ICURPA", 67, 6 * int64_t{d.key(67)});
-  d.reals("RCURPA", 68, d.key(72));
-  d.ints("IWINPA", 69, 16 * int64_t{d.key(68)});
-  d.reals("RWINPA", 70, int64_t{d.key(235)} * d.key(68));
-  d.ints("MOTMOD", 80, nb);
-  d.ints("MOELIM", 81, 7 * nb);
-  d.reals("RQTF", 87, d.key(98));
+  d.ints("KCPL", kKcpl, int64_t{key[kNikcpl]} * key[kNcpl]);
+  d.doubles("RCPL", kRcpl, key[kNircpl]);
+  d.ints("KJNT", kKjnt, int64_t{key[kNikjnt]} * key[kNjnt]);
+  d.reals("RJNT", kRjnt, int64_t{key[kNirjnt]} * key[kNjnt]);
+  d.reals("WADD", kWadd, key[kNiwadd]);
+  const int64_t nirw = key[kNirw];
+  d.ints("IIRWAV", kIirwav, 14 * nirw);
+  d.reals("WAVSP1", kWavsp1, key[kNnwsp1]);
+  d.reals("WADRP1", kWadrp1, 2 * nirw);
+  d.reals("WAVSP2", kWavsp2, key[kNnwsp2]);
+  d.reals("WADRP2", kWadrp2, 2 * nirw);
+  d.ints("IREWAV", kIrewav, 6 * int64_t{key[kNrew]});
+  d.reals("RREWAV", kRrewav, key[kNnrewa]);
+  d.ints("ICURPA", kIcurpa, 6 * int64_t{key[kNcusta]});
+  d.reals("RCURPA", kRcurpa, key[kNncupa]);
+  d.ints("IWINPA", kIwinpa, 16 * int64_t{key[kNwista]});
+  d.reals("RWINPA", kRwinpa, int64_t{key[kWindRecordReals]} * key[kNwista]);
+  d.ints("MOTMOD", kMotmod, nb);
+  d.ints("MOELIM", kMoelim, 7 * nb);
+  d.reals("RQTF", kRqtf, key[kNrqtf]);
   if (ierr != 0) return fail(500);
 }
 

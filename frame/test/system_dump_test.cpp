@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/core/packing.h"
+#include "frame/system_records.h"
 #include "platform/testing/testing.h"
 #include "qob/workspace.h"
 
@@ -19,23 +20,25 @@ struct Model {
   explicit Model(int32_t nbdy) : block(20000), ipdms(100, 0) {
     ikey = block.data();  // IKEY at element 1
     for (int k = 0; k < 300; ++k) ikey[k] = 0;
-    ikey[25] = nbdy;
-    ikey[26] = 8;   // NIKBDY
-    ikey[28] = 5;   // IDUM's word holds a value that must not be printed
-    ikey[56] = 1;   // NCPL
-    ikey[60] = 1;   // NJNT
-    for (int k = 0; k < 6; ++k) ikey[105 + k] = 10 + k;  // KEPLAN date and time
-    ipdms[11] = 301;                                      // constants
+    const KeyData<int32_t> key(ikey);
+    const ArraySlots<int32_t> slots(ipdms.data());
+    key.bodies() = nbdy;
+    key[kNikbdy] = 8;
+    key[kNchfil] = 5;  // IDUM's word holds a value that must not be printed
+    key[kNcpl] = 1;
+    key[kNjnt] = 1;
+    for (int k = 0; k < 6; ++k) key.at(kKeplanDate)[k] = 10 + k;  // KEPLAN date and time
+    slots[kConstantArray] = 301;
     rw(block.data(), 301) = 9.81f;
-    ipdms[12] = 401;                                      // texts
+    slots[kTextArray] = 401;
     const int32_t text_words = 180 + 585 * nbdy + 30 * 2;
     for (int w = 0; w < text_words; w += 15)
       PACK_TEXT_WORDS(std::string_view(w == 180 + 585 * nbdy ? "COUPLING ONE" :
                       w == 180 + 585 * nbdy + 30 ? "JOINT ONE" : ""), iw_ptr(401 + w), 60);
-    ipdms[13] = 5001;                                     // file names
+    slots[kFileNameArray] = 5001;
     for (int w = 0; w < 14 * 15; w += 15) PACK_TEXT_WORDS("", iw_ptr(5001 + w), 60);
     PACK_TEXT_WORDS("sys-TEST.dat", iw_ptr(5001 + 30), 60);
-    ipdms[19] = 6001;                                     // body records
+    slots[kIkbdy] = 6001;
     for (int k = 0; k < 8 * nbdy; ++k) iw(block.data(), 6001 + k) = k + 1;
     PACK_TEXT_WORDS("PLATFORM", iw_ptr(6001), 8);
   }

@@ -1,0 +1,552 @@
+// Typed views over the records that describe a system model in the work space: the key data IKEY
+// (data-base array 11), the start-index table IPDMS, one body's key record (array 20), its group
+// status record (array 21) and its element force index (array 151). The word layouts are a stored
+// format: they travel in the initial condition file and every program reads them, so the word
+// numbers below are those of the layout, counted from 1, and live here once.
+//
+// Each view is a pointer and nothing more; W is int32_t or const int32_t, as in qob::StoreView.
+#pragma once
+
+#include <cstdint>
+
+namespace vork {
+
+// Word k (from 1) of a record of int32 words, named by the enumeration `Word` of its layout.
+// word() takes a computed word number (a word of a run such as a section entry).
+template <class W, class Word>
+class WordRecord {
+ public:
+  explicit WordRecord(W* first) : w_(first) {}
+  W& operator[](Word k) const { return w_[static_cast<int32_t>(k) - 1]; }
+  W& word(int32_t k) const { return w_[k - 1]; }
+  // The address of word k, for routines that take a run of words by its first word.
+  W* at(int32_t k) const { return w_ + (k - 1); }
+  W* at(Word k) const { return w_ + (static_cast<int32_t>(k) - 1); }
+  W* data() const { return w_; }
+
+ private:
+  W* w_;
+};
+
+// ---- IKEY, the key data (array 11) ---------------------------------------------------------
+
+// The counts and table sizes of a system, from which every system array is dimensioned.
+enum KeyWord : int32_t {
+  kLenuni = 1,               // length-unit name, 8 characters packed in words 1-2
+  kTimuni = 5,               // time-unit name, words 5-6
+  kMasuni = 9,               // mass-unit name, words 9-10
+  kNtxsys = 13,              // words of the system text block at the start of array 13 (1250)
+  kNtxbdy = 14,              // words of each body's text block in array 13 (1250)
+  kNtxarr = 15,              // total words of array 13
+  kNfnam = 20,               // 60-character name slots of array 14 (14)
+  kMotyp = 21,               // module type word, shown by the system dump; not read here
+  kBodyGroupCount = 22,      // groups of bodies joined by hydrodynamic couplings
+  kUserLibraryCount = 24,    // user-library functions declared so far; starts in array 37
+  kNfixbd = 25,              // fixed part of a body key record (200 words)
+  kNbdy = 26,                // number of bodies
+  kNikbdy = 27,              // words per body key record
+  kNirbdy = 28,              // words per body status record (70)
+  kNchfil = 29,              // characters of an input-file name in a condition record (120)
+  kNiamas = 30,              // size of array 26 (added mass)
+  kNikret = 31,              // size of array 27 (retardation index)
+  kNiretf = 32,              // size of array 28 (retardation values)
+  kNistif = 33,              // size of array 29 (stiffness)
+  kNidmpl = 34,              // size of array 30 (linear damping)
+  kNidmpq = 35,              // size of array 31 (quadratic damping)
+  kNif1tr = 36,              // size of array 32 (first-order wave-force transfer functions)
+  kNir1tr = 37,              // size of array 33 (motion transfer functions)
+  kNiwico = 38,              // size of array 34 (wind coefficients)
+  kNic1co = 39,              // size of array 35 (linear current coefficients)
+  kNic2co = 40,              // size of array 36 (quadratic current coefficients)
+  kNikcur = 41,              // words per current-condition record in array 67 (37)
+  kNiwadr = 42,              // size of array 38 (second-order wave forces)
+  kNiroll = 43,              // size of array 39 (roll damping)
+  kNirsml = 44,              // size of array 40 (small-body data)
+  kMaxelm = 45,              // largest number of positioning elements of one body
+  kNikelm = 46,              // size of array 41
+  kNirelm = 47,              // size of array 42
+  kNikdyn = 48,              // size of array 43
+  kNirdyn = 49,              // size of array 44
+  kMaxspf = 50,              // largest number of specified forces of one body
+  kMaxcmp = 51,              // largest number of components of one specified force
+  kNikspf = 52,              // size of array 45
+  kNirspf = 53,              // size of array 46
+  kMaxxfo = 54,              // largest number of external forces of one body
+  kNikxfo = 55,              // size of array 47
+  kNirxfo = 56,              // size of array 48
+  kNcpl = 57,                // number of couplings
+  kMaxcpl = 58,              // coupling capacity (NCPL)
+  kNikcpl = 59,              // words per coupling record (preset 40)
+  kNircpl = 60,              // size of the double-precision coupling array 54
+  kNjnt = 61,                // number of joints (0: joints are not read)
+  kMaxjnt = 62,
+  kNikjnt = 63,
+  kNirjnt = 64,
+  kNirw = 65,                // irregular-wave conditions
+  kNrew = 66,                // regular-wave conditions
+  kNcusta = 67,              // current conditions
+  kNwista = 68,              // wind conditions
+  kNnwsp1 = 69,              // size of the wave-spectrum table 61
+  kNnwsp2 = 70,              // size of the wave-spectrum table 63
+  kNnrewa = 71,              // size of the regular-wave table 66
+  kNncupa = 72,              // size of the current table 68
+  kNnspf = 73,               // number of specified-force groups
+  kMaxthr = 74,              // largest number of thrusters of one body
+  kNikthr = 75,              // size of array 49
+  kNirthr = 76,              // size of array 50
+  kNikdhf = 77,              // size of array 51 (distributed elements, integers)
+  kNirdhf = 78,              // size of array 52 (distributed elements, reals)
+  kNiwadd = 79,              // size of array 57 (wave-drift damping)
+  kNixsto = 80,              // size of the external-force storage (array 682)
+  kBranchPointCount = 81,    // branch points of multiple-wire couplings
+  kBranchCapacity = 82,      // NCPL / 2: capacity of the branch-point table
+  kExtForceGroupCount = 83,  // number of external-force groups
+  kIrret = 84,               // retardation time-delay flag
+  kNiwork = 85,              // largest integer work size of the transfer-function readers
+  kRealWorkSize = 86,        // largest real work size of those readers (array 84)
+  kSecondOrderFlag = 87,     // 1 when a body has second-order wave-force data
+  kIrew = 90,                // regular-wave condition in use
+  kIirw = 91,                // irregular-wave condition in use
+  kIcusta = 92,              // current condition in use
+  kIwista = 93,              // wind condition in use
+  kNdirwa = 94,              // wave directions of the first wave condition
+  kMaxBuoyCount = 95,        // largest buoy count of a catenary system
+  kMaxBuoyPoints = 96,       // largest number of points of a buoyancy characteristic
+  kMaxWaveDirections = 97,   // largest number of wave directions of the transfer functions
+  kNrqtf = 98,               // size of array 87 (quadratic transfer functions)
+  kDriftDamping2Size = 99,   // size of array 58
+  kPelgirDate = 100,         // date and time of the last input-processing run, 6 words
+  kKeplanDate = 106,         // the same for the static run that read the system
+  kRuvotaDate = 112,         // the same for the last time-domain run
+  kZobaneDate = 118,         // the same for the last output run
+  kQtfIndexSize = 124,       // size of array 59
+  kDepthIndexSize = 125,     // size of array 92
+  kDepthRealSize = 126,      // size of array 93
+  kElementFrameSize = 127,   // size of array 94
+  kNikhcp = 128,             // words per hydrodynamic-coupling record (88)
+  kNhcpl = 129,              // number of hydrodynamic couplings
+  kNirhcp = 130,             // reals of the hydrodynamic couplings (array 83)
+  kForceWorkSize = 133,      // size of the force-calculation work array 672
+  kHlaFlag = 138,            // 1 when HLA link settings were read
+  kHlaPort = 139,
+  kNikfde = 140,             // words per first-order-difference entry (16)
+  kDiffEntrySize = 141,      // size of array 88
+  kDiffRealSize = 142,       // size of array 89
+  kTimeMassCount = 143,      // time-dependent mass tables
+  kTimeMassWords = 144,      // their reals (array 91)
+  kApplicationSize = 145,    // size of array 82
+  kPositioningLinesC = 146,  // 120-character positioning text lines of the first kind
+  kPositioningLinesD = 147,  // and of the second kind
+  kMaxPositioningP9 = 148,
+  kPositioningWorkSize = 149,  // size of array 154
+  kMaxProfileElements = 150,   // largest element count of a catenary line with a profile
+  kTankCount = 151,
+  kMaxTankPortions = 152,
+  kNikcpt = 153,             // words per coupling-point record (27)
+  kCouplingPointCount = 154,
+  kCouplingPointWords = 155,
+  kZedpFlag = 156,           // 1 when external DP-controller link settings were read
+  kZedpPort = 157,
+  kArray161Units = 158,      // units of array 161, 10 reals each
+  kGeneralLineCount = 194,   // NGL
+  kGeneralLineModel = 195,   // model counts 195..201 of the general-line pointer table
+  kGeneralLineModel196 = 196,
+  kGeneralLineModel197 = 197,
+  kGeneralLineModel198 = 198,
+  kGeneralLineModel199 = 199,
+  kGeneralLineModel200 = 200,
+  kGeneralLineModel201 = 201,
+  kGeneralLineIntSize = 202,   // size of array 74
+  kGeneralLineRealSize = 203,  // size of array 75
+  kNglptr = 204,             // first real entry of the general-line pointer table minus one (15)
+  kNglint = 205,             // integers per general line and unit in array 95 (19)
+  kGlSolverIntSize = 206,    // size of array 96
+  kGlSolverRealSize = 207,   // size of array 97
+  kGlSolverDoubleSize = 208, // size of array 98
+  kGlSolverUnits = 209,      // arrays 77 and 78 hold 6 and 10 times this
+  kDistGroupCount = 218,     // distributed-element groups
+  kDistGroupsRead = 219,     // the same, raised while reading
+  kNfoknd = 220,             // force kinds per body in array 150 (29)
+  kRestoringWireCount = 221,
+  kArray159Size = 222,
+  kLiftingSurfaceWords = 224,  // integer words per lifting surface (10)
+  kLiftingSurfaceNameLength = 225,  // characters of a lifting-surface name (32)
+  kLiftingSurfaceCount = 226,
+  kLiftingSurfaceRealSize = 227,
+  kForceWorkHalfBound = 228,   // half the lower bound of array 672
+  kMemberCount = 230,          // articulated-structure members
+  kMemberRealWords = 231,
+  kTurbineCount = 232,
+  kTurbineIntWords = 233,
+  kTurbineRealWords = 234,
+  kWindRecordReals = 235,      // reals per wind condition in array 70
+};
+
+inline constexpr int32_t kKeyWords = 250;         // length of IKEY
+inline constexpr int32_t kFixedBodyWords = 200;   // fixed part of a body key record
+inline constexpr int32_t kBodyStatusWords = 70;   // body status record
+inline constexpr int32_t kTextLineWords = 30;     // a 120-character line, packed
+inline constexpr int32_t kRunDateWords = 6;       // year, month, day, hour, minute, second
+
+template <class W>
+class KeyData : public WordRecord<W, KeyWord> {
+ public:
+  explicit KeyData(W* ikey) : WordRecord<W, KeyWord>(ikey) {}
+  W& bodies() const { return (*this)[kNbdy]; }
+  W& body_record_length() const { return (*this)[kNikbdy]; }
+
+  // Sections of every body key record, whose lengths are the maxima of the key data: A and B
+  // (positioning, MAXELM words each) from word 201, C and D (thrusters, MAXTHR each), E and F
+  // (specified forces, MAXSPF each), G (coupling numbers, MAXCPL + MAXJNT), H, I and J (external
+  // forces, MAXXFO each).
+  int32_t section_a_start() const { return kFixedBodyWords + 1; }
+  int32_t section_b_start() const { return kFixedBodyWords + (*this)[kMaxelm] + 1; }
+  int32_t section_c_start() const { return kFixedBodyWords + 2 * (*this)[kMaxelm] + 1; }
+  int32_t section_d_start() const { return section_c_start() + (*this)[kMaxthr]; }
+  // S_E: word S_E + k of section E is the k-th specified force's integer start.
+  int32_t spec_force_base() const {
+    return kFixedBodyWords + 2 * (*this)[kMaxelm] + 2 * (*this)[kMaxthr];
+  }
+  // Word base + k of section G holds the k-th coupling attached to the body.
+  int32_t coupling_base() const { return spec_force_base() + 2 * (*this)[kMaxspf]; }
+  // S_X: words S_X + k, S_X + MAXXFO + k and S_X + 2 MAXXFO + k belong to the k-th external force.
+  int32_t ext_force_base() const {
+    return coupling_base() + (*this)[kMaxcpl] + (*this)[kMaxjnt];
+  }
+  // The record length these sections give (NIKBDY).
+  int32_t sectioned_record_length() const { return ext_force_base() + 3 * (*this)[kMaxxfo]; }
+
+  // First word in array 13 of body ib's text block, and the word after the last body block
+  // (the text base, where the 120-character lines of forces and couplings follow).
+  int32_t body_text_start(int32_t ib) const {
+    return (*this)[kNtxsys] + (ib - 1) * (*this)[kNtxbdy] + 1;
+  }
+  int32_t text_base() const { return (*this)[kNtxsys] + (*this)[kNbdy] * (*this)[kNtxbdy]; }
+};
+
+// ---- Text array 13 -----------------------------------------------------------------------------
+
+// First words of the texts of the system block (from word 1 of array 13) and of each body's
+// block (from the body's first text word); texts are packed 4 characters per word, a 60-character
+// line in 15 words, a 120-character line in 30.
+enum SystemTextWord : int32_t {
+  kSystemTitles = 1,         // TXSYS, three 60-character lines
+  kInitialConditionText = 46,  // TXINI
+  kRunText = 91,             // TXRUN
+  kEnvironmentText = 136,    // TXENV
+  kHlaHostText = 181,        // HLA link: host, federation and federate names, 120 characters
+  kHlaFederationText = 211,
+  kHlaFederateText = 241,
+  kZedpHostText = 271,       // external DP-controller link: host name
+};
+enum BodyTextWord : int32_t {
+  kBodyTitles = 1,           // TXBDY, three 60-character lines
+  kMassText = 46,            // TXMASS, two 60-character lines
+  kPositioningText = 466,    // TXPOS, the first place handed to the positioning reader
+  kPositioningText2 = 646,   // the second place
+  kHlaExportText = 706,      // CHBHLA, 120 characters
+  kImportNameText = 736,     // CHFIMP or CHBIMP, 120 characters
+  kDiffWaveExportText = 766,
+};
+
+// ---- IPDMS, the start-index table ------------------------------------------------------------
+
+// Data-base array numbers of the system arrays (the array and its IPDMS slot have one number).
+// Short names are those the arrays have in the system description; I integer, R real,
+// D double precision.
+enum SystemArray : int32_t {
+  kPointerArray = 8,        // I  the data base's own pointer array
+  kKeyArray = 11,           // I  IKEY
+  kConstantArray = 12,      // R  constants of the system (20)
+  kTextArray = 13,          // I  packed texts
+  kFileNameArray = 14,      // I  14 file-name slots of 15 words
+  kNamespaceArray = 15,     // I  the saved namespace store
+  kBodyPairArray = 17,      // I  hydrodynamic coupling of each body pair (N x N)
+  kIkbdy = 20,              // I  body key records
+  kIrbdy = 21,              // I  body status records
+  kPosini = 22,             // R  body locations, 6 per body
+  kCog = 24,                // R  centres of gravity, 3 per body
+  kRmas = 25,               // R  mass and inertia, 7 per body
+  kAmas = 26,               // R  added-mass matrices, 36 per body that has one
+  kKretf = 27,              // I  retardation index blocks
+  kRetf = 28,               // R  retardation values
+  kStif = 29,               // R  hydrostatic stiffness
+  kDmpl = 30,               // R  linear damping
+  kDmpq = 31,               // R  quadratic damping
+  kF1tr = 32,               // R  first-order wave-force transfer functions
+  kR1tr = 33,               // R  motion transfer functions
+  kWico = 34,               // R  wind force coefficients
+  kC1co = 35,               // R  linear current coefficients
+  kC2co = 36,               // R  quadratic current coefficients
+  kLibraryStartArray = 37,  // R  start of each user-library function's data (used as I)
+  kWadr = 38,               // R  second-order wave forces
+  kRoll = 39,               // R  roll damping
+  kRsml = 40,               // R  small-body data
+  kKelm = 41,               // I  positioning elements
+  kRelm = 42,               // R
+  kKdyn = 43,               // I  positioning systems
+  kRdyn = 44,               // R
+  kKspf = 45,               // I  specified forces
+  kRspf = 46,               // R
+  kKxfo = 47,               // I  external forces
+  kRxfo = 48,               // R
+  kKthr = 49,               // R  thrusters (used as I)
+  kRthr = 50,               // R
+  kKdhf = 51,               // I  distributed elements
+  kRdhf = 52,               // R
+  kKcpl = 53,               // I  coupling records
+  kRcpl = 54,               // D  coupling data
+  kKjnt = 55,               // I  joints
+  kRjnt = 56,               // R
+  kWadd = 57,               // R  wave-drift damping, method 1
+  kWadd2 = 58,              // R  wave-drift damping, method 2
+  kQtfColumns = 59,         // R  quadratic-transfer-function column data
+  kIirwav = 60,             // I  irregular-wave records
+  kWavsp1 = 61,             // R
+  kWadrp1 = 62,             // R
+  kWavsp2 = 63,             // R
+  kWadrp2 = 64,             // R
+  kIrewav = 65,             // I  regular-wave records
+  kRrewav = 66,             // R
+  kIcurpa = 67,             // I  current-condition records
+  kRcurpa = 68,             // R
+  kIwinpa = 69,             // I  wind-condition records
+  kRwinpa = 70,             // R
+  kBranchPointArray = 71,   // I  branch-point table
+  kBranchRealArray = 72,    // R
+  kGeneralLinePointerArray = 73,  // I  general-line pointer table (30)
+  kGeneralLineIntArray = 74,      // I
+  kGeneralLineRealArray = 75,     // R
+  kGeneralLineBodyArray = 76,     // R  6 per body
+  kGeneralLineSolver77 = 77,      // I  6 per solver unit
+  kGeneralLineSolver78 = 78,      // R  10 per solver unit
+  kHydroCouplingArray = 79,       // I  hydrodynamic-coupling records
+  kMotmod = 80,             // I  degree-of-freedom class per body
+  kMoelim = 81,             // I  eliminated degrees of freedom, 7 per body
+  kApplicationArray = 82,   // I  diffracted-wave application entries
+  kHydroCouplingReals = 83, // R
+  kRealWorkArray = 84,      // R  work of the transfer-function readers
+  kIntWorkArray = 85,       // I
+  kRqtf = 87,               // R  quadratic transfer functions
+  kDiffEntryArray = 88,     // I  diffracted-wave entries, 16 words each
+  kDiffRealArray = 89,      // R
+  kTimeMassRecordArray = 90,  // I  time-dependent mass records, 10 words each
+  kTimeMassRealArray = 91,    // R
+  kDepthIndexArray = 92,    // I
+  kDepthRealArray = 93,     // R
+  kElementFrameArray = 94,  // R  9 per slender element
+  kGeneralLineUnitArray = 95,     // I
+  kGeneralLineSolverInts = 96,    // I
+  kGeneralLineSolverReals = 97,   // R
+  kGeneralLineSolverDoubles = 98, // D
+  kDistGroupArray = 99,     // I  2 words per distributed-element group and body
+  kScratchArray1 = 101,     // I  integer scratch arrays of the reading, 1000 elements while
+  kScratchArray2 = 102,     //    the first scan counts
+  kScratchArray3 = 103,
+  kBodyForceArray = 150,    // D  29 force kinds x 6 components per body
+  kElementForceIndexArray = 151,  // I  7 words per body
+  kElementForceArray = 152,       // R  element force records, 7 reals each
+  kDpOnArray = 153,         // I  one word per body
+  kPositioningWorkArray = 154,    // R
+  kDiffExportInts = 155,    // I  7 per body
+  kDiffExportReals = 156,   // R  5 per body
+  kCouplingPointArray = 157,  // I  coupling-point records
+  kCouplingPointReals = 158,  // R
+  kArray159 = 159,          // I
+  kPositioningBodyArray = 160,  // I  9 per body
+  kArray161 = 161,          // R  10 per unit
+  kLiftingSurfaceArray = 162,   // I
+  kLiftingSurfaceReals = 163,   // R
+  kMemberArray = 164,       // I  articulated-structure members, 7 words each
+  kMemberReals = 165,       // R
+  kTurbineInts = 166,       // I
+  kTurbineReals = 167,      // R
+};
+
+template <class W>
+class ArraySlots {
+ public:
+  explicit ArraySlots(W* ipdms) : s_(ipdms) {}
+  W& operator[](SystemArray n) const { return s_[n - 1]; }
+  W& slot(int32_t n) const { return s_[n - 1]; }
+  W* data() const { return s_; }
+
+ private:
+  W* s_;
+};
+
+// ---- Body key record (array 20) ----------------------------------------------------------
+
+enum BodyWord : int32_t {
+  kBodyType = 5,              // IBDTYP
+  kGravityFlag = 9,           // 1 when the body's gravity force is included
+  kAddedMassKind = 10,        // 0 none, 1 zero frequency, 2 infinite frequency
+  kAddedMassStart = 11,       // array 26
+  kMaxRetardationValues = 12,
+  kRetardationStart = 13,     // array 28
+  kStiffnessModel = 14,       // ISTMOD
+  kStiffnessStart = 31,       // array 29
+  kLinearDampingStart = 32,   // array 30
+  kQuadDampingStart = 33,     // array 31
+  kWaveForceDirs = 34,
+  kWaveForceFreqs = 35,
+  kWaveForceStart = 36,       // array 32, pointer list in words 37-42
+  kMotionDirs = 43,
+  kMotionFreqs = 44,
+  kMotionStart = 45,          // array 33, pointer list in words 46-51
+  kWindDirs = 52,
+  kWindStart = 53,            // array 34
+  kLinCurrentDirs = 54,
+  kLinCurrentStart = 55,      // array 35
+  kQuadCurrentDirs = 56,
+  kQuadCurrentStart = 57,     // array 36
+  kDriftDampingSymmetry = 58,
+  kDriftForceDirs = 59,
+  kDriftForceFreqs = 60,
+  kDriftForceStart = 61,      // array 38, pointer list in words 62-67
+  kSparePointer68 = 68,       // reset to 1 with the pointers; written by no reader
+  kSmallBodyDepths = 69,      // NDEPTH
+  kSmallBodyStart = 70,       // array 40
+  kPositioningElements = 71,  // positioning count p1
+  kPositioningIntStart = 72,  // array 43
+  kPositioningRealStart = 73, // array 44
+  kSpecForceCount = 74,
+  kAttachedCouplings = 75,
+  kExtForceCount = 77,
+  kRetardationElements = 78,
+  kRetardationIndexStart = 79,  // array 27
+  kThrusterCount = 80,        // positioning count p6
+  kWaveParticleModel = 81,
+  kDistElementCount = 82,
+  kDistIntStart = 83,         // array 51
+  kDistRealStart = 84,        // array 52
+  kDriftDampingPeriods = 85,  // NWADD
+  kDriftDampingStart = 86,    // array 57
+  kSoilModel = 90,            // ISOIL, then NDFRIC, NDCAP, IDREF
+  kWaveForceSymmetry = 95,
+  kMotionSymmetry = 96,
+  kDriftForceSymmetry = 97,
+  kLinCurrentSymmetry = 98,
+  kQuadCurrentSymmetry = 99,
+  kWindSymmetry = 100,
+  kStripModel = 101,
+  kQtfStart = 102,            // array 87, pointer list in words 103-108
+  kQtfFreqs = 109,            // NFRE, then NFRE2, NDIRX, NDR2X, MODQTF, ISYM
+  kDriftDamping2Dirs = 117,
+  kDriftDamping2Freqs = 118,
+  kDriftDamping2Start = 119,  // array 58, pointer list in words 120-125
+  kDiffEntryCount = 130,
+  kDiffEntryStart = 131,      // array 88
+  kTimeMassRecord = 132,      // array 90
+  kTimeMassCountOfBody = 133,
+  kQtfColumnStart = 134,      // array 59
+  kQtfColumnCount = 135,
+  kQtfColumnReals = 136,
+  kDepthIndexStart = 137,     // array 92
+  kDepthRealStart = 138,      // array 93
+  kDepthTableCount = 139,
+  kElementFrameStart = 140,   // array 94
+  kLinCurrentSet = 141,
+  kQuadCurrentSet = 142,
+  kApplicationStart = 143,    // array 82; 0 when the body has no application entry
+  kGeneralLineEnds = 144,
+  kGeneralLineBlock = 145,
+  kHlaExport = 146,           // 1 when the body has an HLA export
+  kPositioningP9 = 147,
+  kPositioningP10 = 148,
+  kDistGroupCountOfBody = 149,
+  kImportCode = 150,          // body type 4: 1 body file, 2 HLA body, 3 articulated member
+  kHlaExportName = 151,       // index in namespace 19
+  kImportName = 152,          // index in namespace 19
+  kSmallBodyWord = 153,
+  kThrusterSum = 154,
+  kLiftingSurfacesOfBody = 155,
+  kLiftingSurfaceStart = 156, // array 162
+  kTurbineStart = 157,        // array 166
+};
+
+// The 26 words set to 1 in every body record before the reading scan: the starts of the
+// body's tables (and the gravity flag, word 9, whose value stays 1 unless the mass data set it).
+inline constexpr BodyWord kBodyPointerWords[26] = {
+    kGravityFlag,         kAddedMassStart,      kRetardationStart,     kStiffnessStart,
+    kLinearDampingStart,  kQuadDampingStart,    kWaveForceStart,       kMotionStart,
+    kWindStart,           kLinCurrentStart,     kQuadCurrentStart,     kDriftForceStart,
+    kSparePointer68,      kSmallBodyStart,      kPositioningIntStart,  kPositioningRealStart,
+    kRetardationIndexStart, kDistIntStart,      kDistRealStart,        kDriftDampingStart,
+    kQtfStart,            kDriftDamping2Start,  kDepthIndexStart,      kDepthRealStart,
+    kElementFrameStart,   kApplicationStart};
+
+template <class W>
+class BodyKeyRecord : public WordRecord<W, BodyWord> {
+ public:
+  // Body ib's record in array 20 (records of `length` words, NIKBDY).
+  BodyKeyRecord(W* array20, int32_t length, int32_t ib)
+      : WordRecord<W, BodyWord>(array20 + static_cast<int64_t>(ib - 1) * length) {}
+};
+
+// ---- Body status record (array 21) -------------------------------------------------------
+
+// One word per group (or table) of the body: 0 not given, -1 being read or faulty, 1 (or the
+// number of tables) when read.
+enum StatusWord : int32_t {
+  kLocationStatus = 1,
+  kMassStatus = 3,
+  kAddedMassStatus = 4,
+  kRetardationStatus = 5,
+  kStiffnessStatus = 6,
+  kLinearDampingStatus = 7,
+  kQuadDampingStatus = 8,
+  kWaveForceStatus = 9,       // then the six tables, 10-15
+  kMotionStatus = 16,         // then 17-22
+  kWindStatus = 23,
+  kLinCurrentStatus = 24,
+  kQuadCurrentStatus = 25,
+  kCouplingPointStatus = 26,
+  kDriftForceStatus = 27,     // then 28-33
+  kSmallBodyStatus = 35,
+  kPositioningStatus = 36,
+  kDpStatus = 37,
+  kCouplingEndStatus = 38,
+  kSpecForceStatus = 40,
+  kExtForceStatus = 41,
+  kPositioningStatus42 = 42,
+  kDistElementStatus = 43,
+  kDriftDampingStatus = 44,   // 2 after a method-2 group
+  kQtfStatus = 47,            // then 48-53
+  kTurbineStatus = 54,
+  kDiffWaveStatus = 56,
+  kQtfColumnStatus = 57,
+  kTimeMassStatus = 58,
+};
+
+template <class W>
+class BodyGroupStatus : public WordRecord<W, StatusWord> {
+ public:
+  BodyGroupStatus(W* array21, int32_t length, int32_t ib)
+      : WordRecord<W, StatusWord>(array21 + static_cast<int64_t>(ib - 1) * length) {}
+};
+
+// ---- Element force index (array 151) -----------------------------------------------------
+
+inline constexpr int32_t kElementForceIndexWords = 7;  // per body
+inline constexpr int32_t kElementForceReals = 7;       // FTOT, FX, FY, FZ, MX, MY, MZ
+
+enum ForceIndexWord : int32_t {
+  kForceRecordStart = 1,      // start of the body's block in array 152
+  kCouplingElements = 2,      // from body word 75
+  kPositioningElementsOfBody = 3,  // from body word 71
+  kThrusterElements = 4,      // from body word 80
+  kGeneralLineElements = 5,   // from body word 144
+  kSpecForceElements = 6,     // from body word 74
+  kExtForceElements = 7,      // from body word 77
+};
+
+template <class W>
+class ElementForceIndex : public WordRecord<W, ForceIndexWord> {
+ public:
+  ElementForceIndex(W* array151, int32_t ib)
+      : WordRecord<W, ForceIndexWord>(array151 + static_cast<int64_t>(ib - 1) *
+                                                     kElementForceIndexWords) {}
+};
+
+}  // namespace vork

@@ -1,0 +1,82 @@
+// The record views against worked examples of the stored layouts.
+#include "frame/system_records.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vork {
+namespace {
+
+// Key data: the words are those of the layout, and the body-record sections follow from the
+// maxima: MAXELM 3, MAXTHR 2, MAXSPF 2, three couplings, MAXXFO 1 give sections C from word
+// 207, E after word 210, G after word 214, H after word 217 and NIKBDY
+// 200 + 2 (2 + 2 + 3) + 3 x 1 + 0 + 3 = 220.
+TEST(SystemRecords, KeyDataWordsAndBodyRecordSections) {
+  std::vector<int32_t> ikey(kKeyWords, 0);
+  const KeyData<int32_t> key(ikey.data());
+  ikey[44] = 3;  // word 45
+  ikey[73] = 2;  // word 74
+  ikey[49] = 2;  // word 50
+  ikey[57] = 3;  // word 58
+  ikey[53] = 1;  // word 54
+  ikey[25] = 2;  // word 26
+  EXPECT_EQ(key[kMaxelm], 3);
+  EXPECT_EQ(key.bodies(), 2);
+  EXPECT_EQ(key.section_a_start(), 201);
+  EXPECT_EQ(key.section_b_start(), 204);
+  EXPECT_EQ(key.section_c_start(), 207);
+  EXPECT_EQ(key.section_d_start(), 209);
+  EXPECT_EQ(key.spec_force_base(), 210);
+  EXPECT_EQ(key.coupling_base(), 214);
+  EXPECT_EQ(key.ext_force_base(), 217);
+  EXPECT_EQ(key.sectioned_record_length(), 220);
+  key[kNikbdy] = key.sectioned_record_length();
+  EXPECT_EQ(ikey[26], 220);
+
+  // No positioning, forces or couplings: the record is its fixed part.
+  std::vector<int32_t> bare(kKeyWords, 0);
+  EXPECT_EQ(KeyData<const int32_t>(bare.data()).sectioned_record_length(), 200);
+
+  // Text blocks of 1250 words after the 1250-word system block: body 2 starts at word 2501,
+  // the force and coupling lines of two bodies after word 3750.
+  ikey[12] = ikey[13] = 1250;
+  EXPECT_EQ(key.body_text_start(2), 2501);
+  EXPECT_EQ(key.text_base(), 3750);
+}
+
+// Slot k of IPDMS is the start of array k.
+TEST(SystemRecords, ArraySlotKIsWordK) {
+  std::vector<int32_t> ipdms(1000, 0);
+  ArraySlots<int32_t> slots(ipdms.data());
+  slots[kIkbdy] = 4711;
+  slots.slot(153) = 12;
+  EXPECT_EQ(ipdms[19], 4711);
+  EXPECT_EQ(ArraySlots<const int32_t>(ipdms.data())[kDpOnArray], 12);
+}
+
+// Two bodies of 260 words: body 2's record is words 261 to 520 of array 20, its pointer word 9
+// is word 269; body 2's status words start at word 71 of array 21; its element force index at
+// word 8 of array 151.
+TEST(SystemRecords, SecondBodyOfTwo) {
+  std::vector<int32_t> array20(520);
+  for (int32_t w = 1; w <= 520; ++w) array20[w - 1] = w;
+  const BodyKeyRecord<const int32_t> body2(array20.data(), 260, 2);
+  EXPECT_EQ(body2.word(1), 261);
+  EXPECT_EQ(body2.word(260), 520);
+  EXPECT_EQ(body2[kGravityFlag], 269);
+  EXPECT_EQ(body2[kBodyType], 265);
+
+  std::vector<int32_t> array21(140);
+  for (int32_t w = 1; w <= 140; ++w) array21[w - 1] = w;
+  EXPECT_EQ(BodyGroupStatus<int32_t>(array21.data(), kBodyStatusWords, 2)[kLocationStatus], 71);
+
+  std::vector<int32_t> array151(14);
+  for (int32_t w = 1; w <= 14; ++w) array151[w - 1] = w;
+  const ElementForceIndex<int32_t> index2(array151.data(), 2);
+  EXPECT_EQ(index2[kForceRecordStart], 8);
+  EXPECT_EQ(index2[kExtForceElements], 14);
+}
+
+}  // namespace
+}  // namespace vork

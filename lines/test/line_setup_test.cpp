@@ -1,0 +1,49 @@
+// The set-up of positioning elements and general lines after a system is read: a system without
+// them passes, one with them is refused with a line naming the missing set-up.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame/system_records.h"
+#include "platform/testing/testing.h"
+#include "sysfil/upward_calls.h"
+
+namespace vork {
+namespace {
+
+TEST(LineSetup, PassesOnlyASystemWithoutLines) {
+  testing::ScopedRuntime r;
+  std::vector<int32_t> records(400, 0), ikey(kKeyWords, 0);
+  std::vector<float> work(1), reals(1), constants(20);
+  std::vector<int32_t> ints(1);
+  GeneralLineSubArrays gl;
+  int32_t ierr = 5;
+  INIELM(2, 200, 1, work.data(), records.data(), ints.data(), reals.data(), ikey.data(),
+         constants.data(), gl, 6, 1, 6, ierr);
+  EXPECT_EQ(ierr, 0);
+  GLSINI(ikey.data(), records.data(), reals.data(), ints.data(), reals.data(), reals.data(), gl,
+         ints.data(), ints.data(), reals.data(), nullptr, ints.data(), reals.data(), 2, 200, 19, 0,
+         6, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(rt().captured(), "");
+
+  BodyKeyRecord<int32_t>(records.data(), 200, 2)[kPositioningElements] = 3;
+  INIELM(2, 200, 1, work.data(), records.data(), ints.data(), reals.data(), ikey.data(),
+         constants.data(), gl, 6, 1, 6, ierr);
+  EXPECT_EQ(ierr, -1);
+  KeyData<int32_t>(ikey.data())[kGeneralLineCount] = 1;
+  ESGLIN(ikey.data(), records.data(), records.data(), gl, ints.data(), 2, 200, 70, 0, 0, 0, 1, 0,
+         0, 19, 6, ierr);
+  EXPECT_EQ(ierr, -1);
+  GLSINI(ikey.data(), records.data(), reals.data(), ints.data(), reals.data(), reals.data(), gl,
+         ints.data(), ints.data(), reals.data(), nullptr, ints.data(), reals.data(), 2, 200, 19, 0,
+         6, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(rt().captured(),
+            "\n *** ERROR, NOT YET AVAILABLE : INITIALIZATION OF POSITIONING ELEMENTS\n"
+            "\n *** ERROR, NOT YET AVAILABLE : SET-UP OF THE GENERAL LINE MODEL\n"
+            "\n *** ERROR, NOT YET AVAILABLE : INITIALIZATION OF THE GENERAL LINE SOLVER\n");
+}
+
+}  // namespace
+}  // namespace vork

@@ -1,0 +1,719 @@
+// The body data group: the body's identifier, description, type and import code, then its
+// sub-groups, each handed to its reader under the pointer rule of the body tables.
+//
+// Pointer rule: each table group of a body owns a start word of the body's key record. Every
+// start word of every body is 1 when the second scan begins, and the tables of the bodies lie
+// one after the other in body order: a body's start is the start of the body before it plus the
+// size that body's group took (a body without the group keeps the place where the next body's
+// table begins). The reader passes each body's starts on to the next body once the body group
+// has been read, which gives every body the same starts as moving all later bodies at each
+// table, with work that grows with the number of bodies only.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "dialogue/card_reader.h"
+#include "frame/core/packing.h"
+#include "frame/core/trace.h"
+#include "frame/echo.h"
+#include "frame/identifier_search.h"
+#include "frame/namespaces.h"
+#include "frame/system_records.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/process/runtime.h"
+#include "qob/database.h"
+#include "sysfil/body_readers.h"
+#include "sysfil/group_readers.h"
+#include "sysfil/reader_support.h"
+
+namespace vork {
+
+namespace {
+
+using namespace sysfil;
+
+// Namespaces of the body reader: the body names (8 characters), and the names of imported
+// bodies and HLA objects (120 characters, one integer), which the reading driver creates.
+constexpr int32_t kBodyNames = 1;
+constexpr int32_t kHlaNames = 19;
+constexpr int32_t kNameColumns = 8;
+constexpr int32_t kTitleColumns = 60;
+constexpr int32_t kLongTextColumns = 120;
+
+enum BodyType : int32_t { kTotal6Dof = 1, kSeparated6Dof = 2, kSmallVolume3Dof = 3, kMotionInput = 4 };
+constexpr std::string_view kBodyTypeText[5] = {"", "LARGE VOLUME, TOTAL 6 DOF",
+                                          "LARGE VOLUME, SEPARATED 6 DOF", "SMALL VOLUME, 3 DOF",
+                                          "LARGE VOLUME, MOTION AS INPUT"};
+enum ImportCode : int32_t { kNoImport = 0, kBodyFile = 1, kHlaBody = 2, kArticulatedMember = 3 };
+
+// What the body reader keeps from one body to the next within a scan.
+struct BodyReaderMemory {
+  int32_t ibdtyp = 0;  // the last body type read: a short type card keeps it
+  int32_t dist_text_first = 1;  // distributed-element text cursors (array 13)
+  int32_t dist_text_second = 1;
+};
+
+// How a sub-group is handled.
+enum class Handling {
+  kLocation,
+  kSkipped,        // read only by the output program: passed over
+  kMass,
+  kHlaExportGroup,
+  kRollTank,       // not implemented: a warning, passed over
+  kComponents,
+  kPositioning,    // needs the location first
+  kDiffraction,    // passed over by the input-processing program
+  kNotYetRead,     // its reader is not part of the system yet
+};
+
+// Bit t set: the sub-group is not allowed for a body of type t (second scan).
+constexpr uint8_t kNotType3 = 1u << kSmallVolume3Dof;
+constexpr uint8_t kNotType2 = 1u << kSeparated6Dof;
+
+struct SubGroupRule {
+  Handling handling;
+  uint8_t refused_types;
+};
+// By sub-group code (entry k-1 for code k).
+constexpr SubGroupRule kSubGroupRules[28] = {
+    {Handling::kLocation, 0},            // BODY LOCA DATA
+    {Handling::kSkipped, 0},             // BODY GEOM DATA
+    {Handling::kMass, 0},                // BODY MASS DATA
+    {Handling::kNotYetRead, kNotType3},  // RETA FUNC
+    {Handling::kNotYetRead, 0},          // HYDR STIF DATA
+    {Handling::kNotYetRead, 0},          // LINE DAMP
+    {Handling::kNotYetRead, 0},          // QUAD DAMP
+    {Handling::kNotYetRead, kNotType3},  // FIRS ORDE WAVE
+    {Handling::kNotYetRead, kNotType3},  // FIRS ORDE MOTI
+    {Handling::kNotYetRead, 0},          // WIND FORC COEF
+    {Handling::kNotYetRead, kNotType3},  // LINE CURR COEF
+    {Handling::kNotYetRead, kNotType3},  // QUAD CURR COEF
+    {Handling::kHlaExportGroup, 0},      // HLA EXPO
+    {Handling::kNotYetRead, kNotType3},  // SECO ORDE WAVE
+    {Handling::kRollTank, 0},            // ROLL DAMP TANK
+    {Handling::kNotYetRead, kNotType2},  // SMAL BODY HYDR
+    {Handling::kNotYetRead, 0},          // SPEC FORC
+    {Handling::kPositioning, 0},         // POSI SYST DATA
+    {Handling::kSkipped, 0},             // CURV DATA
+    {Handling::kNotYetRead, kNotType3},  // DIST ELEM FORC
+    {Handling::kNotYetRead, kNotType3},  // WAVE DRIF DAMP
+    {Handling::kNotYetRead, 0},          // EXTE FORC
+    {Handling::kNotYetRead, kNotType3},  // QUAD TRAN FUNC
+    {Handling::kDiffraction, kNotType3}, // FIRS ORDE DIFF
+    {Handling::kNotYetRead, 0},          // DIFF WAVE EXPO
+    {Handling::kComponents, 0},          // BODY COMP
+    {Handling::kNotYetRead, 0},          // COUP POIN
+    {Handling::kNotYetRead, 0},          // WIND TURB SPEC
+};
+
+// The component state of the coupling-point rule.
+enum ComponentState : int32_t {
+  kNoComponents = 0,
+  kComponentsOpened = 1,   // directly after "BODY COMP"
+  kComponentsPoints = 2,   // after a "COUP POIN" that follows it
+  kComponentsClosed = 3,   // "BODY COMP" closed by another sub-group
+};
+
+// The outcome of one step of the body group.
+enum class Step { kGoOn, kGroupEnd, kBudget, kErrorReturn };
+
+constexpr int32_t kPointerCount = 26;
+int32_t pointer_slot(BodyWord w) {
+  for (int32_t k = 0; k < kPointerCount; ++k)
+    if (kBodyPointerWords[k] == w) return k;
+  return -1;
+}
+
+struct BodyGroup {
+  // Arguments.
+  int32_t ib;
+  int32_t* iwa;
+  const int32_t* ipdms;
+  int32_t nikbdy;
+  int32_t nirbdy;
+  BodyReadCounters& counters;
+  int32_t pass;
+  int32_t& warnings;
+  int32_t module;
+  int32_t print_level;
+  int32_t term_level;
+  int32_t ibatch;
+  int32_t term_out;
+  int32_t lpu;
+  int32_t& ierr;
+
+  KeyData<int32_t> key;
+  BodyReaderMemory& memory;
+
+  // The body's places: its records in the second scan, scratch places in the first.
+  int32_t dummy_record[kFixedBodyWords] = {};
+  int32_t dummy_status[kBodyStatusWords] = {};
+  int32_t* record_words = dummy_record;
+  int32_t* status_words = dummy_status;
+  int32_t* text = nullptr;  // the body's text block (second scan)
+
+  // State of the call.
+  FText<kNameColumns> name{};
+  int32_t import_code = kNoImport;
+  bool located = false;
+  bool member = false;
+  int32_t component_state = kNoComponents;
+  int32_t spec_force_count = 0;
+  bool small_body = false;
+  int32_t label = 0;  // checkpoint of an error return
+  // Start words of the body at the beginning of the second scan, and what its groups took.
+  int32_t start[kPointerCount] = {};
+  int64_t taken[kPointerCount] = {};
+
+  BodyKeyRecord<int32_t> record() const { return BodyKeyRecord<int32_t>(record_words, 1, 1); }
+  BodyGroupStatus<int32_t> status() const {
+    return BodyGroupStatus<int32_t>(status_words, 1, 1);
+  }
+  int32_t* array(SystemArray a) const { return iwa + (ArraySlots<const int32_t>(ipdms)[a] - 1); }
+  float* reals(SystemArray a) const { return reinterpret_cast<float*>(array(a)); }
+  bool echo() const { return print_level >= 2; }
+  MessageUnits messages(bool terminal_wanted) const {
+    return MessageUnits{lpu, term_out, terminal_copy(terminal_wanted)};
+  }
+  Step error_return(int32_t at) {
+    label = at;
+    return Step::kErrorReturn;
+  }
+  Step fatal(int32_t at) {
+    ierr = -999;
+    return error_return(at);
+  }
+
+  // ---- Group header, first scan ----------------------------------------------------------
+
+  Step first_header() {
+    FREAD_NEXT_CARD();
+    DECC1(name.s(), kNameColumns);
+    if (FREAD_STATUS() != 0) {
+      --ierr;
+    } else if (print_level >= 4) {
+      const MessageUnits box = messages(term_level >= 4);
+      fio::Rec r;
+      r.X(5).A("!    BODY ").I(ib, 2).A("  -  IDENTIFIER : ").A(name.cs().view()).A("       !");
+      const std::string frame = "     +" + std::string(44, '-') + "+";
+      box.blank();
+      box.line(frame);
+      box.line(r.str());
+      box.line(frame);
+    }
+    for (int k = 0; k < 3; ++k) {
+      char line[kTitleColumns];
+      int32_t status = 0;
+      READTX(FStr(line, kTitleColumns), kTitleColumns, lpu, status);
+      if (status == -999) return fatal(20);
+      if (status == -1) --ierr;
+    }
+    FREAD_NEXT_CARD();
+    import_code = kNoImport;
+    FREAD_INT2(memory.ibdtyp, import_code);
+    if (FREAD_STATUS() != 0) --ierr;
+    if (memory.ibdtyp < kTotal6Dof || memory.ibdtyp > kMotionInput) {
+      --ierr;
+      memory.ibdtyp = 0;
+    }
+    if (!import_allowed()) import_code = kNoImport;
+    if (import_code == kBodyFile || import_code == kHlaBody) {
+      FREAD_NEXT_CARD();
+    } else if (import_code == kArticulatedMember) {
+      articulated_member();
+      located = true;
+      return Step::kGoOn;
+    }
+    FREAD_SKIP_CARDS(0);
+    return Step::kGoOn;
+  }
+
+  // Only a body of type 4 is imported. A type card of another type with an import code would
+  // be read differently by the two scans, so it is refused in both.
+  bool import_allowed() {
+    const int32_t t = memory.ibdtyp;
+    if (import_code == kNoImport || t == kMotionInput || t < kTotal6Dof) return true;
+    fio::Rec r;
+    r.A(" *** ERROR ***  IMPORT CODE ").I(import_code, 3).A(" FOR BODY : ").A(name.cs().view());
+    fio::write_record(lpu, "");
+    fio::write_record(lpu, "");
+    fio::write_record(lpu, r.str());
+    fio::write_record(lpu, "     IS ONLY ALLOWED FOR IBDTYP = 4");
+    --ierr;
+    return false;
+  }
+
+  // The member of an articulated structure: its reader is not part of the system yet.
+  void articulated_member() {
+    fio::write_record(lpu, "");
+    fio::write_record(lpu, " *** ERROR, DATA GROUP NOT YET READ : ARTICULATED STRUCTURE MEMBER");
+    --ierr;
+    pass_over_to_identifier(kInBody);
+  }
+
+  // ---- Group header, second scan ---------------------------------------------------------
+
+  Step second_header() {
+    const BodyKeyRecord<int32_t> r = record();
+    for (int32_t k = 0; k < kPointerCount; ++k) start[k] = r[kBodyPointerWords[k]];
+    r[kAddedMassKind] = 0;
+    r[kHlaExport] = 0;
+    write_banner(lpu, 2, "== BODY DATA SPECIFICATION ==", 2);
+    int32_t status = 0;
+    if (ib == 1) {
+      NS_CREATE(kBodyNames, 1, kNameColumns / kCharsPerWord, 0, status);
+      if (status != 0) {
+        --ierr;
+        return error_return(2700);
+      }
+    }
+    name = FText<kNameColumns>();
+    FREAD_NEXT_CARD();
+    DECC1(name.s(), kNameColumns);
+    if (FREAD_STATUS() != 0) {
+      --ierr;
+    } else if (ib > 1 && NS_HAS_ID(name.cs(), kBodyNames)) {
+      const MessageUnits m = messages(true);
+      m.blank();
+      m.blank();
+      m.line(" *** ERROR ***  MULTIPLE USE OF BODY NAME : " + std::string(name.cs().view()));
+      return fatal(8050);
+    }
+    int32_t index = 0;
+    NS_ADD_ID(name.cs(), index, kBodyNames, status);
+    if (status != 0) return fatal(8060);
+    if (echo()) {
+      WRITE_BLANK_LINES(2, lpu);
+      ECHO_TEXT_PARAM("BODY IDENTIFIER", "CHBDY", name.cs(), 0, lpu);
+      write_header(lpu, "BODY DESCRIPTION TEXT - TXBDY", 29);
+    }
+    for (int k = 0; k < 3; ++k) {
+      char line[kTitleColumns];
+      READTX(FStr(line, kTitleColumns), kTitleColumns, lpu, status);
+      if (status == -999) return fatal(40);
+      if (status == -1) {
+        --ierr;
+        status = 0;
+        continue;
+      }
+      PACK_TEXT_WORDS(FCStr(line, kTitleColumns),
+                      text + (kBodyTitles - 1) + k * (kTitleColumns / kCharsPerWord), kTitleColumns);
+      if (echo()) WRITE_TEXT_LINE(FCStr(line, kTitleColumns), lpu);
+    }
+    return type_card();
+  }
+
+  Step type_card() {
+    int32_t ibdtyp = 0;
+    FREAD_NEXT_CARD();
+    FREAD_INT1(ibdtyp);
+    if (FREAD_STATUS() != 0) {
+      --ierr;
+      FREAD_SKIP_CARDS(0);
+      return Step::kGoOn;
+    }
+    if (ibdtyp < kTotal6Dof || ibdtyp > kMotionInput) {
+      fio::Rec r;
+      r.A(" *** ERROR ***  ILLEGAL BODY TYPE CODE ").I(ibdtyp, 3).A(" FOR BODY : ")
+          .A(name.cs().view());
+      fio::write_record(lpu, "");
+      fio::write_record(lpu, "");
+      fio::write_record(lpu, r.str());
+      return fatal(8110);
+    }
+    memory.ibdtyp = ibdtyp;
+    record()[kBodyType] = ibdtyp;
+    array(kMotmod)[ib - 1] = ibdtyp == kSmallVolume3Dof ? 2 : 1;
+    int32_t* eliminated = array(kMoelim) + 7 * (ib - 1);
+    static constexpr int32_t kEliminated[5][7] = {{0}, {0}, {0}, {3, 4, 5, 6, 0, 0, 0},
+                                                  {6, 1, 2, 3, 4, 5, 6}};
+    std::copy_n(kEliminated[ibdtyp], 7, eliminated);
+    if (echo()) {
+      WRITE_BLANK_LINES(1, lpu);
+      ECHO_INT_PARAM(FCStr("BODY TYPE CODE"), FCStr("IBDTYP"), ibdtyp, 0, kBodyTypeText[ibdtyp], lpu);
+    }
+    import_code = kNoImport;
+    FREAD_INT1(import_code);
+    if (FREAD_STATUS() != 0) {
+      --ierr;
+      FREAD_SKIP_CARDS(0);
+      return Step::kGoOn;
+    }
+    if (!import_allowed()) {
+      import_code = kNoImport;
+    } else if (ibdtyp == kMotionInput) {
+      if (import_code == kBodyFile || import_code == kHlaBody) {
+        const Step s = import_name();
+        if (s != Step::kGoOn) return s;
+      } else if (import_code == kArticulatedMember) {
+        articulated_member();
+        located = member = true;
+        record()[kImportCode] = import_code;
+        return Step::kGoOn;
+      }
+      record()[kImportCode] = import_code;
+    }
+    FREAD_NEXT_CARD();
+    return Step::kGoOn;
+  }
+
+  // A 120-character name line of the imported or exported body: packed into the body's text
+  // block at `place`, entered into the namespace of imported and exported names with its
+  // attribute 1 set, and echoed under `label_text`. `index` receives its index in the namespace,
+  // 0 when the line could not be read (one error); the end of the file and a namespace failure
+  // are fatal at `label`.
+  Step hla_name(char (&line)[kLongTextColumns], BodyTextWord place, const char* label_text,
+                int32_t label, int32_t& index) {
+    index = 0;
+    int32_t status = 0;
+    READTX(FStr(line, kLongTextColumns), kLongTextColumns, lpu, status);
+    if (status == -999) return fatal(label);
+    if (status == -1) {
+      --ierr;
+      return Step::kGoOn;
+    }
+    const FCStr name(line, kLongTextColumns);
+    PACK_TEXT_WORDS(name, text + (place - 1), kLongTextColumns);
+    NS_ADD_ID(name, index, kHlaNames, status);
+    if (status == 0) NS_SET_INT(1, 1, index, kHlaNames, status);
+    if (status != 0) return fatal(label);
+    if (echo()) {
+      WRITE_TEXT_LINE(std::string_view(label_text), lpu);
+      WRITE_TEXT_LINE(name, lpu);
+      WRITE_BLANK_LINES(1, lpu);
+    }
+    return Step::kGoOn;
+  }
+
+  Step import_name() {
+    if (echo()) {
+      write_banner(lpu, 2, "== IMPORT OF BODY DATA ==", 1);
+      WRITE_BLANK_LINES(1, lpu);
+    }
+    char line[kLongTextColumns];
+    int32_t index = 0;
+    const Step s = hla_name(line, kImportNameText,
+                            import_code == kBodyFile ? "BODY FILENAME - CHFIMP:"
+                                                     : "HLA BODY NAME - CHBIMP:",
+                            60, index);
+    if (index > 0) record()[kImportName] = index;
+    return s;
+  }
+
+  // ---- Sub-groups ------------------------------------------------------------------------
+
+  Step sub_group_loop() {
+    for (;;) {
+      char ident[12];
+      int32_t code = 0;
+      const SubGroupLookup found = next_sub_group(kBodySubGroupTable, ident, code, pass,
+                                                  print_level, ibatch, term_out, lpu, ierr);
+      if (found == SubGroupLookup::kEndOfFile) return fatal(90);
+      if (found == SubGroupLookup::kNotInTable) return Step::kGroupEnd;
+      if (code < 1 || code > kBodySubGroupTable.n) return fatal(80);
+      if (component_state == kComponentsClosed && code == kCouplingPoint) {
+        const MessageUnits m = messages(term_level >= 4);
+        m.blank();
+        m.line(" *** ERROR ***  Data group COUPling POINt");
+        m.line("     for body <" + std::string(name.cs().view()) + ">");
+        m.line("     is a sub-group under data group BODY COMPonents");
+        --ierr;
+        FREAD_SKIP_CARDS(0);
+        continue;
+      }
+      if (component_state != kNoComponents)
+        component_state = code == kCouplingPoint ? kComponentsPoints : kComponentsClosed;
+      const Step s = sub_group(code, FCStr(ident, 12));
+      if (s != Step::kGoOn) return s;
+      if (ierr <= -10) return Step::kBudget;
+    }
+  }
+
+  Step sub_group(int32_t code, FCStr ident) {
+    const SubGroupRule& rule = kSubGroupRules[code - 1];
+    const int32_t ibdtyp = memory.ibdtyp;
+    if (pass == 2 && ibdtyp >= 1 && ibdtyp <= 4 && (rule.refused_types & (1u << ibdtyp)) != 0) {
+      not_allowed(ident);
+      return Step::kGoOn;
+    }
+    switch (rule.handling) {
+      case Handling::kLocation:
+        if (pass == 2 && member) {
+          fio::write_record(lpu, "");
+          fio::write_record(lpu, "");
+          fio::write_record(lpu, " *** ERROR ***  BODY LOCATION DATA SHOULD NOT BE"
+                                 " DEFINED FOR ARTICULATED STRUCTURE: ");
+          fio::write_record(lpu, "     " + std::string(name.cs().view()));
+          return fatal(8130);
+        }
+        located = true;
+        RELOCA(pass == 2 ? reals(kPosini) + 6 * (ib - 1) : scratch_location,
+               status()[kLocationStatus], pass, ibdtyp, print_level, lpu, ierr);
+        return Step::kGoOn;
+      case Handling::kSkipped:
+        FREAD_SKIP_CARDS(0);
+        return Step::kGoOn;
+      case Handling::kMass:
+        return mass_data();
+      case Handling::kHlaExportGroup:
+        return hla_export();
+      case Handling::kRollTank:
+        if (pass == 2) {
+          const MessageUnits m = messages(true);
+          m.blank();
+          m.line(" *** WARNING ***  DATA GROUP NOT YET IMPLEMENTED :");
+          m.line("     REROLL - READING ROLL DAMPING TANK DATA");
+          ++warnings;
+        }
+        FREAD_SKIP_CARDS(0);
+        return Step::kGoOn;
+      case Handling::kComponents:
+        component_state = kComponentsOpened;
+        FREAD_NEXT_CARD();
+        if (pass == 2 && echo()) write_banner(lpu, 2, "== BODY COMPONENTS ==", 1);
+        return Step::kGoOn;
+      case Handling::kPositioning:
+        if (!located) {
+          fio::write_record(lpu, "");
+          fio::write_record(lpu, "");
+          fio::write_record(lpu, " *** ERROR ***  Body location has to be given before"
+                                 " positioning data. Body : " + std::string(name.cs().view()));
+          --ierr;
+          return error_return(1800);
+        }
+        refuse_unread_group(ident, kInBody, lpu, ierr);
+        return Step::kGoOn;
+      case Handling::kDiffraction:
+        if (module == 1) {
+          FREAD_NEXT_CARD();
+          return Step::kGoOn;
+        }
+        refuse_unread_group(ident, kInBody, lpu, ierr);
+        return Step::kGoOn;
+      case Handling::kNotYetRead:
+        refuse_unread_group(ident, kInBody, lpu, ierr);
+        return Step::kGoOn;
+    }
+    return fatal(80);
+  }
+
+  void not_allowed(FCStr ident) {
+    const MessageUnits m = messages(term_level >= 4);
+    std::string words;
+    for (int w = 0; w < 3; ++w) {
+      if (w > 0) words += ' ';
+      words += '<';
+      words.append(ident.data() + 4 * w, 4);
+      words += '>';
+    }
+    fio::Rec r;
+    r.A("     WHICH IS DEFINED WITH IBDTYP = ").I(memory.ibdtyp, 2);
+    m.blank();
+    m.line(" *** ERROR ***  DATA GROUP " + words);
+    m.line("     IS NOT ALLOWED FOR BODY <" + std::string(name.cs().view()) + ">");
+    m.line(r.str());
+    --ierr;
+    FREAD_SKIP_CARDS(0);
+  }
+
+  float scratch_location[6] = {};
+
+  Step mass_data() {
+    float cog[3] = {}, rmas[7] = {}, amas[36] = {};
+    int32_t scratch_text[30] = {};
+    float* cog_place = cog;
+    float* rmas_place = rmas;
+    int32_t* text_place = scratch_text;
+    int32_t* tdm_records = nullptr;
+    float* tdm_reals = nullptr;
+    if (pass == 2) {
+      cog_place = reals(kCog) + 3 * (ib - 1);
+      rmas_place = reals(kRmas) + 7 * (ib - 1);
+      text_place = text + (kMassText - 1);
+      tdm_records = array(kTimeMassRecordArray) + (counters.time_mass_record - 1);
+      tdm_reals = reals(kTimeMassRealArray);
+    } else {
+      counters.time_mass_record = counters.time_mass_word = 1;
+    }
+    int32_t gravity = 0, kind = 0, size = 0, count = 0, tanks = 0, portions = 0, words = 0;
+    const BodyGroupStatus<int32_t> s = status();
+    REMASS(cog_place, rmas_place, amas, text_place, gravity, s[kMassStatus], s[kAddedMassStatus],
+           kind, size, pass, memory.ibdtyp, s[kTimeMassStatus], counters.time_mass_word,
+           tdm_records, tdm_reals, count, tanks, portions, words, print_level, ibatch, term_out,
+           lpu, ierr);
+    if (pass == 1) {
+      key[kNiamas] += size;
+      key[kTimeMassCount] += count;
+      key[kTimeMassWords] += words;
+      return Step::kGoOn;
+    }
+    const BodyKeyRecord<int32_t> r = record();
+    r[kGravityFlag] = gravity;
+    r[kAddedMassKind] = kind;
+    r[kTimeMassRecord] = counters.time_mass_record;
+    r[kTimeMassCountOfBody] = count;
+    counters.time_mass_record += 10 * count;
+    key[kTankCount] += tanks;
+    key[kMaxTankPortions] = std::max(key[kMaxTankPortions], portions);
+    if (size > 0) {
+      if (!room(kAmas, r[kAddedMassStart], size)) return fatal(8900);
+      std::copy_n(amas, size, reals(kAmas) + (r[kAddedMassStart] - 1));
+      taken[pointer_slot(kAddedMassStart)] += size;
+    }
+    return Step::kGoOn;
+  }
+
+  // Whether `size` elements from `start` lie in array a; a second scan storing more than the
+  // first one counted is refused with a message.
+  bool room(SystemArray a, int64_t start, int64_t size) const {
+    const int64_t elements = DMS_INQUIRE(iwa, a, 1);
+    if (start >= 1 && start + size - 1 <= elements) return true;
+    fio::Rec r;
+    r.A("     ARRAY").I(a, 5).A(" OF").I(elements, 10).A(" ELEMENTS, BODY : ").A(name.cs().view());
+    fio::write_record(lpu, "");
+    fio::write_record(lpu, " *** ERROR ***  SECOND SCAN STORES MORE DATA THAN THE FIRST SCAN COUNTED");
+    fio::write_record(lpu, r.str());
+    return false;
+  }
+
+  Step hla_export() {
+    if (pass == 1) {
+      FREAD_NEXT_CARD();
+      FREAD_SKIP_CARDS(0);
+      return Step::kGoOn;
+    }
+    if (echo()) {
+      write_banner(lpu, 2, "== HLA EXPORT OF BODY ==", 1);
+      WRITE_BLANK_LINES(1, lpu);
+    }
+    const BodyKeyRecord<int32_t> r = record();
+    if (r[kHlaExport] != 0) {
+      FREAD_SKIP_CARDS(0);
+      WRITE_TEXT_LINE("*** ERROR, ATTEMPT TO SPECIFY HLA EXPORT TWICE", lpu);
+      return fatal(1300);
+    }
+    char line[kLongTextColumns];
+    int32_t index = 0;
+    const Step s = hla_name(line, kHlaExportText, "HLA BODY NAME - CHBHLA:", 1300, index);
+    if (s != Step::kGoOn) return s;
+    if (index > 0) {
+      r[kHlaExportName] = index;
+      const FCStr export_name(line, kLongTextColumns);
+      if (import_code == kHlaBody && same_as_import(export_name)) {
+        fio::write_record(lpu, "");
+        fio::write_record(lpu, "");
+        fio::write_record(lpu, " *** ERROR ***  HLA BODY OBJECT IS ALREADY"
+                               " IMPORTED OF THE SAME NAME: ");
+        fio::write_record(lpu, "     " + std::string(export_name.trimmed()));
+        return fatal(8120);
+      }
+    }
+    r[kHlaExport] = 1;
+    FREAD_NEXT_CARD();
+    return Step::kGoOn;
+  }
+
+  // The export name against the imported body's name, both shifted left, over the length of
+  // the export name.
+  bool same_as_import(FCStr export_name) const {
+    char imported[kLongTextColumns];
+    UNPACK_TEXT_WORDS(FStr(imported, kLongTextColumns), text + (kImportNameText - 1),
+                      kLongTextColumns / kCharsPerWord);
+    auto left = [](std::string_view s) {
+      const std::size_t f = s.find_first_not_of(' ');
+      return f == std::string_view::npos ? std::string_view() : s.substr(f);
+    };
+    const std::string_view a = left(export_name.trimmed());
+    const std::string_view b = left(FCStr(imported, kLongTextColumns).view());
+    return !a.empty() && b.substr(0, a.size()) == a;
+  }
+
+  // ---- End of the group ------------------------------------------------------------------
+
+  void location_check() {
+    if (pass == 2 && status()[kLocationStatus] == 0) {
+      fio::write_record(lpu, "");
+      fio::write_record(lpu, "");
+      fio::write_record(lpu, " *** ERROR ***  LOCATION DATA NOT GIVEN FOR BODY : " +
+                                 std::string(name.cs().view()));
+      --ierr;
+      TRACE_ERROR_RETURN("REBODY", 8140, lpu, ierr);
+    }
+  }
+
+  void finish() {
+    if (component_state == kComponentsOpened) {
+      const MessageUnits m = messages(true);
+      m.blank();
+      m.line(" *** ERROR ***  Data group BODY COMPonents");
+      m.line("     was given for body <" + std::string(name.cs().view()) + ">");
+      m.line("     NO sub-group was given");
+      --ierr;
+    }
+    if (pass != 2) return;
+    const BodyKeyRecord<int32_t> r = record();
+    if (!small_body) r[kApplicationStart] = 0;
+    if (ib < key.bodies()) {
+      const BodyKeyRecord<int32_t> next(array(kIkbdy), nikbdy, ib + 1);
+      for (int32_t k = 0; k < kPointerCount; ++k) {
+        const BodyWord w = kBodyPointerWords[k];
+        if (w == kGravityFlag || w == kSparePointer68) continue;
+        next[w] = static_cast<int32_t>(start[k] + taken[k]);
+      }
+    }
+  }
+
+  void read() {
+    Step s = Step::kGoOn;
+    if (pass == 2) {
+      record_words = BodyKeyRecord<int32_t>(array(kIkbdy), nikbdy, ib).data();
+      status_words = BodyGroupStatus<int32_t>(array(kIrbdy), nirbdy, ib).data();
+      text = array(kTextArray) + (key.body_text_start(ib) - 1);
+      s = second_header();
+    } else {
+      s = first_header();
+    }
+    if (s == Step::kGoOn) s = sub_group_loop();
+    if (s == Step::kGroupEnd) {
+      if (pass == 1) key[kMaxspf] = std::max(key[kMaxspf], spec_force_count);
+      location_check();
+    } else if (s == Step::kErrorReturn) {
+      TRACE_ERROR_RETURN("REBODY", label, lpu, ierr);
+    }
+    finish();
+  }
+};
+
+}  // namespace
+
+bool ScratchCursor::take(int32_t n, int32_t lpu, int32_t& ierr) {
+  if (n <= 0) return true;
+  if (int64_t{next} + n - 1 <= capacity) {
+    next += n;
+    return true;
+  }
+  fio::Rec r;
+  r.A(" *** ERROR ***  CATENARY LINES OF THE SYSTEM EXCEED THE").I(capacity, 6)
+      .A(" ENTRIES OF THE READING");
+  fio::write_record(lpu, "");
+  fio::write_record(lpu, r.str());
+  --ierr;
+  return false;
+}
+
+void reset_body_reader_memory() { rt().reset_state<BodyReaderMemory>(); }
+
+void REBODY(int32_t ib, int32_t* iwa, const int32_t* ipdms, int32_t nikbdy, int32_t nirbdy,
+            float /*rhow*/, BodyReadCounters& counters, int32_t pass, int32_t& warnings,
+            int32_t module, int32_t print_level, int32_t term_level, int32_t ibatch,
+            int32_t term_out, int32_t lpu, int32_t& ierr) {
+  BodyGroup g{ib,          iwa,         ipdms,      nikbdy,  nirbdy, counters,
+              pass,        warnings,    module,     print_level, term_level, ibatch,
+              term_out,    lpu,         ierr,
+              KeyData<int32_t>(iwa + (ArraySlots<const int32_t>(ipdms)[kKeyArray] - 1)),
+              rt().state<BodyReaderMemory>()};
+  g.read();
+}
+
+}  // namespace vork

@@ -1,0 +1,83 @@
+// The post-read checks, in the form that passes or refuses a system as a whole.
+#include "sysfil/post_read_checks.h"
+
+#include <string>
+
+#include "frame/system_records.h"
+#include "platform/fio/fio.h"
+
+namespace vork {
+
+namespace {
+
+struct System {
+  int32_t* iwa;
+  const int32_t* ipdms;
+  const int32_t* array(SystemArray a) const {
+    return iwa + (ArraySlots<const int32_t>(ipdms)[a] - 1);
+  }
+  KeyData<const int32_t> key() const { return KeyData<const int32_t>(array(kKeyArray)); }
+  BodyKeyRecord<const int32_t> body(int32_t ib) const {
+    return BodyKeyRecord<const int32_t>(array(kIkbdy), key()[kNikbdy], ib);
+  }
+  BodyGroupStatus<const int32_t> status(int32_t ib) const {
+    return BodyGroupStatus<const int32_t>(array(kIrbdy), key()[kNirbdy], ib);
+  }
+  // Whether some body's status word w holds `value`.
+  bool any_status(StatusWord w, int32_t value) const {
+    for (int32_t ib = 1; ib <= key().bodies(); ++ib)
+      if (status(ib)[w] == value) return true;
+    return false;
+  }
+};
+
+// Passes a system that holds nothing for the check, refuses one that does.
+void check(bool holds, const char* what, int32_t lpu, int32_t& status) {
+  status = 0;
+  if (!holds) return;
+  fio::write_record(lpu, "");
+  fio::write_record(lpu, std::string(" *** ERROR, CHECK NOT YET AVAILABLE : ") + what);
+  status = -1;
+}
+
+}  // namespace
+
+void CHCKCP(int32_t* iwa, const int32_t* ipdms, int32_t lpu, int32_t& status) {
+  check(System{iwa, ipdms}.key()[kNcpl] > 0, "COUPLING SYSTEM", lpu, status);
+}
+
+void SORTAS(int32_t* iwa, const int32_t* ipdms, int32_t lpu, int32_t& status) {
+  const System s{iwa, ipdms};
+  check(s.key()[kMemberCount] > 0 || s.key()[kMemberRealWords] != 0, "ARTICULATED STRUCTURES",
+        lpu, status);
+}
+
+void INI_AR(int32_t* iwa, const int32_t* ipdms, int32_t lpu, int32_t& status) {
+  const System s{iwa, ipdms};
+  check(s.key()[kMemberCount] > 0 || s.key()[kMemberRealWords] != 0,
+        "GEOMETRY OF ARTICULATED STRUCTURES", lpu, status);
+}
+
+void CHCKDP(int32_t* iwa, const int32_t* ipdms, int32_t lpu, int32_t& status) {
+  check(System{iwa, ipdms}.any_status(kDpStatus, 1), "DYNAMIC POSITIONING", lpu, status);
+}
+
+void CKDWAA(int32_t ib, int32_t* iwa, const int32_t* ipdms, int32_t lpu, int32_t& status) {
+  check(System{iwa, ipdms}.body(ib)[kApplicationStart] > 0, "DIFFRACTED-WAVE APPLICATION", lpu,
+        status);
+}
+
+void CKEWAA(int32_t ib, int32_t* iwa, const int32_t* ipdms, int32_t lpu, int32_t& status) {
+  check(System{iwa, ipdms}.body(ib)[kDistElementCount] > 0, "DISTRIBUTED ELEMENTS", lpu, status);
+}
+
+void CKHCPL(int32_t* iwa, const int32_t* ipdms, int32_t& /*groups*/, int32_t lpu,
+            int32_t& status) {
+  check(System{iwa, ipdms}.key()[kNhcpl] > 0, "HYDRODYNAMIC COUPLINGS", lpu, status);
+}
+
+void CHECK_WAVE_DRIFT_DAMPING(int32_t* iwa, const int32_t* ipdms, int32_t lpu, int32_t& status) {
+  check(System{iwa, ipdms}.any_status(kDriftDampingStatus, 2), "WAVE-DRIFT DAMPING", lpu, status);
+}
+
+}  // namespace vork

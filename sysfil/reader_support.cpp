@@ -1,0 +1,122 @@
+// Shared pieces of the system description readers.
+#include "sysfil/reader_support.h"
+
+#include "dialogue/card_reader.h"
+#include "frame/defaults.h"
+#include "frame/echo.h"
+#include "frame/identifier_search.h"
+#include "platform/fio/fio.h"
+
+namespace vork::sysfil {
+
+namespace {
+
+// The frame of the reading driver's boxes: "+", 68 hyphens, "+".
+constexpr int32_t kFrameWidth = 70;
+const std::string& frame_rule() {
+  static const std::string rule = "+" + std::string(kFrameWidth - 2, '-') + "+";
+  return rule;
+}
+
+void indented(int32_t unit, std::string_view text) {
+  std::string line(5, ' ');
+  line += text;
+  fio::write_record(unit, line);
+}
+
+}  // namespace
+
+std::string identifier_words(FCStr ident) {
+  std::string out;
+  for (int w = 0; w < 3; ++w) {
+    out.append(ident.data() + 4 * w, 4);
+    out += ' ';
+  }
+  return out;
+}
+
+void MessageUnits::line(std::string_view text) const {
+  fio::write_record(lpu, text);
+  if (terminal) fio::write_record(term_out, text);
+}
+
+bool terminal_copy(bool wanted) { return wanted && !BatchModeFlag(); }
+
+void write_banner(int32_t unit, int32_t blank_lines, std::string_view title, int32_t rules) {
+  WRITE_BLANK_LINES(blank_lines, unit);
+  const std::string rule(title.size(), '=');
+  for (int32_t k = 0; k < rules; ++k) indented(unit, rule);
+  indented(unit, title);
+  for (int32_t k = 0; k < rules; ++k) indented(unit, rule);
+}
+
+void write_header(int32_t unit, std::string_view title, int32_t underline) {
+  WRITE_BLANK_LINES(2, unit);
+  indented(unit, title);
+  indented(unit, std::string(static_cast<std::size_t>(underline), '-'));
+  WRITE_BLANK_LINES(1, unit);
+}
+
+std::string frame_line(std::string_view text) {
+  std::string line = "!";
+  line += text;
+  if (line.size() < kFrameWidth - 1) line.resize(kFrameWidth - 1, ' ');
+  line += '!';
+  return line;
+}
+
+void write_frame_box(int32_t unit, std::initializer_list<std::string_view> lines) {
+  WRITE_BLANK_LINES(2, unit);
+  indented(unit, frame_rule());
+  for (std::string_view l : lines) indented(unit, frame_line(l));
+  indented(unit, frame_rule());
+}
+
+void restart_card() {
+  if (!FREAD_AT_EOF()) FREAD_DROP_CARD();
+}
+
+bool identifier_in(TableChain chain) {
+  restart_card();
+  char ident[12];
+  for (int w = 0; w < 3; ++w) {
+    FStr word(ident + 4 * w, 4);
+    word.fill(' ');
+    DECC1(word, 4);
+  }
+  restart_card();
+  for (const IdTable& t : chain)
+    if (FIND_TRIPLE(t.entries, FCStr(ident, 12), t.n) > 0) return true;
+  return false;
+}
+
+void pass_over_to_identifier(TableChain chain) {
+  for (;;) {
+    FREAD_SKIP_CARDS(0);
+    if (FREAD_AT_EOF() || identifier_in(chain)) return;
+  }
+}
+
+SubGroupLookup next_sub_group(IdTable table, char (&ident)[12], int32_t& code, int32_t pass,
+                              int32_t print_level, int32_t ibatch, int32_t term_out, int32_t lpu,
+                              int32_t& ierr) {
+  for (;;) {
+    restart_card();
+    int32_t status = 0;
+    FINDID(table.entries, FStr(ident, 12), table.n, code, pass, print_level, ibatch, term_out, lpu,
+           status);
+    if (status == -999) return SubGroupLookup::kEndOfFile;
+    if (status != -900) return status == 0 ? SubGroupLookup::kFound : SubGroupLookup::kNotInTable;
+    --ierr;
+    FREAD_NEXT_CARD();
+  }
+}
+
+void refuse_unread_group(FCStr ident, TableChain chain, int32_t lpu, int32_t& ierr) {
+  fio::write_record(lpu, "");
+  fio::write_record(lpu, " *** ERROR, DATA GROUP NOT YET READ : " + identifier_words(ident));
+  --ierr;
+  pass_over_to_identifier(chain);
+}
+
+}  // namespace vork::sysfil
