@@ -102,10 +102,8 @@ std::string macro_file_name(std::string_view item) {
   return s;
 }
 
-constexpr int32_t kInstallEntries = 86;  // the entries of the installation table
-
 bool unit_fixed_by_installation(int32_t unit) {
-  for (int32_t k = 1; k <= kInstallEntries; ++k)
+  for (int32_t k = 1; k <= kInstallParamCount; ++k)
     if (GET_INSTALL_PARAM(k) == unit) return true;
   return false;
 }

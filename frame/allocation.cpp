@@ -5,13 +5,12 @@
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
 #include "qob/database.h"
 
 namespace vork {
 
 namespace {
-
-int32_t print_unit() { return GET_INSTALL_PARAM(2); }
 
 // Free words of the store: NWIWA minus the next free word plus one.
 int64_t free_words(const int32_t* mcm) {
@@ -19,16 +18,16 @@ int64_t free_words(const int32_t* mcm) {
 }
 
 void reduce_lines(int32_t lpu) {
-  fio::write_record(lpu, "");
-  fio::write_record(lpu, "       REDUCE PROBLEM OR INCREASE WORK ARRAYS");
-  fio::write_record(lpu, "");
+  fio::blank(lpu);
+  fio::put(lpu, "       REDUCE PROBLEM OR INCREASE WORK ARRAYS");
+  fio::blank(lpu);
 }
 
 }  // namespace
 
 void DEFAL1(int32_t* mcm, int32_t n, int32_t nel, int32_t nwpe, int32_t& start, int32_t label,
             int32_t& ierr) {
-  const int32_t lpu = print_unit();
+  const int32_t lpu = GET_INSTALL_PARAM(kPrintUnitParam);
   DMS_DEFINE(mcm, n, nel, nwpe, label, ierr);
   if (ierr != 0) {
     LIB_TRACE_ERROR_RETURN("DEFAL1", label, lpu, ierr);
@@ -38,19 +37,19 @@ void DEFAL1(int32_t* mcm, int32_t n, int32_t nel, int32_t nwpe, int32_t& start, 
   if (ierr == 0) return;
   LIB_TRACE_ERROR_RETURN("DEFAL1", label, lpu, ierr);
   fio::Rec r;
-  fio::write_record(lpu, "");
+  fio::blank(lpu);
   r.X(7).A("REQUESTED STORAGE FOR ARRAY").I(n, 6).A(" IS").I(int64_t{nel} * nwpe, 10).A(" WORDS");
-  fio::write_record(lpu, r.str());
+  fio::put(lpu, r);
   r.clear().X(7).A("CURRENT NON-OCCUPIED SPACE IS").I(free_words(mcm), 10).A(" OUT OF TOTALLY")
       .I(DMS_GET(mcm, 8, 2), 10);
-  fio::write_record(lpu, r.str());
+  fio::put(lpu, r);
   reduce_lines(lpu);
 }
 
 void DEFAL5(int32_t* mcm, int32_t nwpe, int32_t n1, int32_t e1, int32_t n2, int32_t e2,
             int32_t n3, int32_t e3, int32_t n4, int32_t e4, int32_t n5, int32_t e5, int32_t& s1,
             int32_t& s2, int32_t& s3, int32_t& s4, int32_t& s5, int32_t& label, int32_t& ierr) {
-  const int32_t lpu = print_unit();
+  const int32_t lpu = GET_INSTALL_PARAM(kPrintUnitParam);
   int32_t* s[5] = {&s1, &s2, &s3, &s4, &s5};
   const int32_t n[5] = {n1, n2, n3, n4, n5};
   for (int32_t* p : s) *p = 0;
@@ -67,10 +66,10 @@ void DEFAL5(int32_t* mcm, int32_t nwpe, int32_t n1, int32_t e1, int32_t n2, int3
     if (ierr == 0) continue;
     LIB_TRACE_ERROR_RETURN("DEFAL5", label, lpu, ierr);
     fio::Rec r;
-    fio::write_record(lpu, "");
+    fio::blank(lpu);
     r.X(7).A("CURRENT NON-OCCUPIED SPACE IS ").I(free_words(mcm), 9).A(" OUT OF TOTALLY ")
         .I(DMS_GET(mcm, 8, 2), 9);
-    fio::write_record(lpu, r.str());
+    fio::put(lpu, r);
     reduce_lines(lpu);
     return;
   }
@@ -86,15 +85,15 @@ void CORADA(int32_t* mcm, int32_t* ipdms, int32_t highest, int32_t lpu, int32_t&
     DMS_POINTER(mcm, n, ipdms[n - 1], n, ierr);
     if (ierr == 0) continue;
     fio::Rec r;
-    fio::write_record(lpu, "");
+    fio::blank(lpu);
     const char* labels[4] = {"DMS ARRAY NUMBER  :", "NUMBER OF ELEMENTS:", "BYTES PER WORD   .:",
                              "ADDRESS IN IWA   .:"};
     const int32_t values[4] = {n, DMS_GET(mcm, 6, n), DMS_GET(mcm, 7, n), DMS_GET(mcm, 8, n)};
     for (int k = 0; k < 4; ++k) {
       r.clear().X(7).A(labels[k]).I(values[k], 8);
-      fio::write_record(lpu, r.str());
+      fio::put(lpu, r);
     }
-    fio::write_record(lpu, "");
+    fio::blank(lpu);
     LIB_TRACE_ERROR_RETURN("CORADA", 7000, lpu, ierr);
     return;
   }
@@ -104,15 +103,14 @@ float REGET1(int32_t* mcm, const float* rw, int32_t n, int32_t k) {
   int32_t p = 0, st = 0;
   DMS_POINTER(mcm, n, p, 100, st);
   if (st == 0) return rw[int64_t{p} + k - 2];
-  const int32_t lpu = print_unit();
+  const int32_t lpu = GET_INSTALL_PARAM(kPrintUnitParam);
   LIB_TRACE_ERROR_RETURN("REGET1", 100, lpu, st);
   fio::Rec r;
   r.X(7).A("Called for DMS array").I(n, 6);
-  fio::write_record(lpu, r.str());
+  fio::put(lpu, r);
   r.clear().X(7).A("and index           ").I(k, 6);
-  fio::write_record(lpu, r.str());
-  fio::write_record(lpu, "");
-  fio::write_record(lpu, "");
+  fio::put(lpu, r);
+  fio::blank(lpu, 2);
   return 0.0f;
 }
 

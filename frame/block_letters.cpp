@@ -1,5 +1,7 @@
 #include "frame/block_letters.h"
 
+#include "frame/module_codes.h"
+
 namespace vork {
 
 namespace {
@@ -73,11 +75,11 @@ int letter_width(int height) { return height == 5 ? 5 : height; }
 
 std::string_view module_program_name(int32_t module) {
   switch (module) {
-    case 1: return "PELGIR";
-    case 2: return "KEPLAN";
-    case 3: return "RUVOTA";
-    case 4: return "ZOBANE";
-    case 5: return "WUXTER";
+    case kPelgir: return "PELGIR";
+    case kKeplan: return "KEPLAN";
+    case kRuvota: return "RUVOTA";
+    case kZobane: return "ZOBANE";
+    case kWuxter: return "WUXTER";
     default: return "";
   }
 }

@@ -9,7 +9,7 @@
 
 namespace vork {
 
-// The program name of a module code: PELGIR, KEPLAN, RUVOTA, ZOBANE, WUXTER for 1..5, else "".
+// The program name of a module code (a ModuleCode of the five programs), else "".
 std::string_view module_program_name(int32_t module);
 
 // Row `row` (0-based) of `word` in block letters `height` rows high (5, 7 or 10), each letter

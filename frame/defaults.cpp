@@ -6,6 +6,7 @@
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
+#include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "qob/open_file_unit.h"
 
@@ -34,7 +35,7 @@ void DEFLT(FStr sysid, FStr iniid, FStr batch_text1, FStr batch_text2, int32_t& 
   batch_text2.fill();
   RunBatchFlags& flags = run_batch_flags();
 
-  const int32_t unit = GET_INSTALL_PARAM(50) + GET_INSTALL_PARAM(51);
+  const int32_t unit = defaults_file_unit();
   int32_t open_status = 0;
   // An existing file, sequential, formatted, no echo, no messages of any kind. It is only read,
   // so it is opened for reading: a write-protected defaults file still counts.
@@ -46,7 +47,6 @@ void DEFLT(FStr sysid, FStr iniid, FStr batch_text1, FStr batch_text2, int32_t& 
     return;
   }
 
-  const int32_t label = 2000;
   // Lines 1 to 5; `lines_read` counts the records that were there.
   int32_t lines_read = 0;
   bool read_error = false;
@@ -63,10 +63,9 @@ void DEFLT(FStr sysid, FStr iniid, FStr batch_text1, FStr batch_text2, int32_t& 
     // the line unreadable, like a read error.
     if (k >= 1 && has_control_character(fields[k])) {
       fields[k].fill();
-      fio::write_record(lpu, "");
-      fio::write_record(lpu, " *** ERROR ***  LINE " + std::to_string(k + 1) + " OF " +
-                                 kDefaultsFileName);
-      fio::write_record(lpu, "     HOLDS A CONTROL CHARACTER");
+      fio::blank(lpu);
+      fio::put(lpu, " *** ERROR ***  LINE " + std::to_string(k + 1) + " OF " + kDefaultsFileName);
+      fio::put(lpu, "     HOLDS A CONTROL CHARACTER");
       read_error = true;
       break;
     }
@@ -77,10 +76,7 @@ void DEFLT(FStr sysid, FStr iniid, FStr batch_text1, FStr batch_text2, int32_t& 
       sysid.fill();
     }
   }
-  if (read_error) {
-    ierr = -1;
-    TRACE_ERROR_RETURN("DEFLT", label, lpu, ierr);
-  }
+  traced_error_exit(read_error, "DEFLT", 2000, lpu, ierr);
   fio::close(unit);
 
   flags.BatchModeFlag = false;

@@ -6,6 +6,7 @@
 #include "frame/core/unit_labels.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
 
 namespace vork {
 
@@ -45,7 +46,7 @@ void ECHO_TEXT_PARAM(FCStr description, FCStr name, FCStr value, int32_t error_f
   echo_head(line, description, name);
   line.append(value.data(), value.size());
   if (error_flag != 0) line += kErrorMark;
-  fio::write_record(unit, line);
+  fio::put(unit, line);
 }
 
 void ECHO_INT_PARAM(FCStr description, FCStr name, int32_t value, int32_t error_flag,
@@ -60,7 +61,7 @@ void ECHO_INT_PARAM(FCStr description, FCStr name, int32_t value, int32_t error_
     FText<22> tail(explanation);
     line.append(tail.buf, 22);
   }
-  fio::write_record(unit, line);
+  fio::put(unit, line);
 }
 
 void ECHO_REAL_PARAM(FCStr description, FCStr name, float value, int32_t error_flag,
@@ -75,18 +76,18 @@ void ECHO_REAL_PARAM(FCStr description, FCStr name, float value, int32_t error_f
     FText<12> label = CONVERT_UNIT_LABEL(unit_label);
     line += label.trimmed();
   }
-  fio::write_record(unit, line);
+  fio::put(unit, line);
 }
 
 void WRITE_BLANK_LINES(int32_t n, int32_t unit) {
-  for (int32_t i = 0; i < n; ++i) fio::write_record(unit, " ");
+  for (int32_t i = 0; i < n; ++i) fio::put(unit, " ");
 }
 
 void WRITE_TEXT_LINE(FCStr text, int32_t unit) {
   std::string line(5, ' ');
   const int32_t last = LAST_NONBLANK(text, text.len());
   line.append(text.data(), static_cast<std::size_t>(last));
-  fio::write_record(unit, line);
+  fio::put(unit, line);
 }
 
 }  // namespace vork

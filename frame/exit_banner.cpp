@@ -6,7 +6,9 @@
 #include "frame/block_letters.h"
 #include "frame/core/hla_resign.h"
 #include "frame/defaults.h"
+#include "frame/module_codes.h"
 #include "platform/fio/fio.h"
+#include "platform/fio/put.h"
 #include "platform/process/process.h"
 #include "platform/process/runtime.h"
 
@@ -31,7 +33,7 @@ void resign_once() {
 std::vector<std::string> banner_lines(int32_t module, int32_t ierr) {
   std::vector<std::string> lines;
   const std::string indent(5, ' ');
-  if (module >= 1 && module <= 4) {
+  if (module >= kPelgir && module <= kZobane) {
     const std::string empty_box = "*" + std::string(44, ' ') + "*";
     lines.emplace_back();
     lines.emplace_back();
@@ -65,7 +67,7 @@ void MODULE_EXIT_BANNER(int32_t module, int32_t /*ibatch*/, int32_t term_out, in
 }
 
 void write_exit_banner(int32_t module, int32_t ierr, int32_t unit) {
-  for (const std::string& l : banner_lines(module, ierr)) fio::write_record(unit, l);
+  for (const std::string& l : banner_lines(module, ierr)) fio::put(unit, l);
 }
 
 bool exit_banner_written() { return rt().state<ExitResignState>().banner_written; }

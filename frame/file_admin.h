@@ -26,21 +26,36 @@ enum FileKind : int32_t {
   kAsciiCloseOnlyFile = 12,
 };
 
+// FILADM modes.
+enum FileAdminMode : int32_t {
+  kFileOpen = 1,
+  kFileClose = 2,         // closes the kind's unit; the file itself remains
+  kFileOpenQuietly = 3,   // opens without any message; a failed open is not traced
+  kFileOpenExisting = 4,  // opens an existing file (status old) whatever the kind's status
+};
+
+// FILADM file-name modes; any value but these two offers the default name for change (1 at
+// start-up).
+enum FileNameMode : int32_t {
+  kCallerName = 0,  // the caller's name unchanged, no default name, no question
+  kOfferDefaultName = 1,
+  kDefaultNameAsIs = 2,  // the default name, opened without asking
+};
+
 // Module state of the file administration.
 struct FileAdminState {
-  int32_t last_unit = 0;      // unit of the last kind with properties
-  char last_text[30];         // its descriptive text
-  int32_t last_answer = 0;    // answer of the last change question
+  int32_t last_unit = 0;    // unit of the last kind with properties
+  char last_text[30];       // its descriptive text
+  int32_t last_answer = 0;  // answer of the last change question
   FileAdminState();
 };
 
-// mode: 1 open, 2 close the kind's unit, 3 open without any message, 4 open an existing file.
-// name_mode: 0 the caller's name unchanged, 2 the default name without asking, other values the
-// default name offered for change. IFILE and IRESU receive the dialogue's switches after every
-// prompt; at IBATCH 0 questions and reports also go to the terminal unit `term_out`.
-void FILADM(int32_t module, int32_t mode, int32_t name_mode, int32_t kind, FCStr sysid,
-            FCStr iniid, FStr file_name, int32_t& ifile, int32_t& iresu, int32_t ibatch,
-            int32_t term_out, int32_t lpu, int32_t& ierr);
+// mode a FileAdminMode; name_mode a FileNameMode. IFILE and IRESU receive the dialogue's
+// switches after every prompt; at IBATCH 0 questions and reports also go to the terminal unit
+// `term_out`.
+void FILADM(int32_t module, int32_t mode, int32_t name_mode, int32_t kind, FCStr sysid, FCStr iniid,
+            FStr file_name, int32_t& ifile, int32_t& iresu, int32_t ibatch, int32_t term_out,
+            int32_t lpu, int32_t& ierr);
 
 // The default file name of a kind (1..8) for a module, as FILADM builds it ("" for other kinds).
 std::string default_file_name(int32_t module, int32_t kind, FCStr sysid, FCStr iniid);

@@ -8,6 +8,7 @@
 #include "dialogue/card_reader.h"
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
+#include "platform/fio/put.h"
 
 namespace vork {
 
@@ -26,6 +27,17 @@ bool blank_first_word(FCStr ident) {
   return std::memcmp(ident.data(), "    ", 4) == 0;
 }
 
+// A card the search cannot use: the message on the print unit and, interactively, the terminal.
+void card_message(int32_t unit, const char* first) {
+  fio::blank(unit);
+  fio::put(unit, first);
+  fio::put(unit, "     DETECTED ON SYSTEM DESCRIPTION FILE");
+}
+void report_card(const char* first, int32_t ibatch, int32_t term_out, int32_t lpu) {
+  card_message(lpu, first);
+  if (ibatch == 0) card_message(term_out, first);
+}
+
 }  // namespace
 
 int32_t FIND_TRIPLE(FCStr table, FCStr ident, int32_t n) {
@@ -38,67 +50,57 @@ int32_t FIND_TRIPLE(FCStr table, FCStr ident, int32_t n) {
 
 void FINDID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t pass,
             int32_t print_level, int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& ierr) {
-  ierr = 0;
+  ierr = kIdentifierFound;
   if (ident.size() < 12) {
-    ierr = -1;
+    ierr = kIdentifierNotInTable;
     return;
   }
   read_words(ident);
-  auto report = [&](const char* first) {
-    auto on = [&](int32_t u) {
-      fio::write_record(u, "");
-      fio::write_record(u, first);
-      fio::write_record(u, "     DETECTED ON SYSTEM DESCRIPTION FILE");
-    };
-    on(lpu);
-    if (ibatch == 0) on(term_out);
-  };
   if (FREAD_AT_EOF()) {
-    report(" *** ERROR ***  END OF FILE ");
-    ierr = -999;
+    report_card(" *** ERROR ***  END OF FILE ", ibatch, term_out, lpu);
+    ierr = kIdentifierAtEnd;
     TRACE_ERROR_RETURN("FINDID", 8000, lpu, ierr);
     return;
   }
   if (blank_first_word(ident)) {
-    report(" *** ERROR ***  EMPTY CARD ");
-    ierr = -900;
+    report_card(" *** ERROR ***  EMPTY CARD ", ibatch, term_out, lpu);
+    ierr = kIdentifierCardEmpty;
     TRACE_ERROR_RETURN("FINDID", 8000, lpu, ierr);
     return;
   }
   position = FIND_TRIPLE(table, ident, n);
   if (position == 0) {
-    ierr = -1;
+    ierr = kIdentifierNotInTable;
     return;
   }
   if (pass == 1 && print_level >= 4) {
     const std::string_view w = ident.view();
-    fio::write_record(lpu, "");
-    fio::write_record(lpu, "     DATA GROUP IDENTIFIER << " + std::string(w.substr(0, 4)) + " - " +
-                               std::string(w.substr(4, 4)) + " - " + std::string(w.substr(8, 4)) +
-                               " >> HAS BEEN FOUND");
+    fio::blank(lpu);
+    fio::put(lpu, "     DATA GROUP IDENTIFIER << " + std::string(w.substr(0, 4)) + " - " +
+                      std::string(w.substr(4, 4)) + " - " + std::string(w.substr(8, 4)) +
+                      " >> HAS BEEN FOUND");
   }
 }
 
 void READID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t lpu, int32_t& ierr) {
-  ierr = 0;
+  ierr = kIdentifierFound;
   if (ident.size() < 12) {
-    ierr = -1;
+    ierr = kIdentifierNotInTable;
     return;
   }
   read_words(ident);
   if (blank_first_word(ident)) {
-    ierr = -999;
+    ierr = kIdentifierAtEnd;
     if (lpu > 0) {
       LIB_TRACE_ERROR_RETURN("READID", 710, lpu, ierr);
-      fio::write_record(lpu, "       EMPTY INPUT FILE ASSUMED");
-      fio::write_record(lpu, "");
-      fio::write_record(lpu, "");
+      fio::put(lpu, "       EMPTY INPUT FILE ASSUMED");
+      fio::blank(lpu, 2);
     }
     return;
   }
   position = FIND_TRIPLE(table, ident, n);
   if (position == 0) {
-    ierr = -1;
+    ierr = kIdentifierNotInTable;
     if (lpu > 0) LIB_TRACE_ERROR_RETURN("READID", 700, lpu, ierr);
   }
 }

@@ -8,11 +8,20 @@
 
 namespace vork {
 
+// IERR of FINDID and READID.
+enum IdentifierSearchStatus : int32_t {
+  kIdentifierFound = 0,
+  kIdentifierNotInTable = -1,
+  kIdentifierCardEmpty = -900,  // FINDID: the card's first item is blank
+  kIdentifierAtEnd = -999,      // FINDID: the end of the file; READID: an empty first item
+};
+
 // table: n entries of 12 characters (three 4-character words); ident receives the card's three
-// words (12 characters). Status -999 end of file, -900 empty card, -1 not in the table.
+// words (12 characters). IERR an IdentifierSearchStatus.
 void FINDID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t pass,
             int32_t print_level, int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& ierr);
-// The same without FINDID's messages; -999 for an empty first item (an empty input file).
+// The same without FINDID's messages; kIdentifierAtEnd for an empty first item (an empty input
+// file).
 void READID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t lpu, int32_t& ierr);
 // First position 1..n whose three words equal the identifier's, else 0.
 int32_t FIND_TRIPLE(FCStr table, FCStr ident, int32_t n);

@@ -11,9 +11,12 @@
 #include "frame/core/trace.h"
 #include "frame/echo.h"
 #include "frame/file_admin.h"
+#include "frame/module_codes.h"
 #include "frame/namespaces.h"
+#include "frame/system_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "qob/database.h"
 
@@ -21,8 +24,8 @@ namespace vork {
 
 namespace {
 
-// Key data words REAINI reads (up to the writer's version, word 188).
-constexpr int32_t kKeyWordsRead = 188;
+// Key data words REAINI reads, up to the writer's version numbers.
+constexpr int32_t kKeyWordsRead = kWriterVersion + 2;
 
 // Writes the line on the print unit and, interactively, on the terminal.
 struct Report {
@@ -36,8 +39,8 @@ struct Report {
     if (ibatch == 0) WRITE_BLANK_LINES(n, term);
   }
   void record(std::string_view t) const {
-    fio::write_record(lpu, t);
-    if (ibatch == 0) fio::write_record(term, t);
+    fio::put(lpu, t);
+    if (ibatch == 0) fio::put(term, t);
   }
 };
 
@@ -55,6 +58,94 @@ void text_lines(const int32_t* iwa, int32_t p13, int32_t n13, int32_t first, con
   }
 }
 
+// REAINI's error exit: IERR -1 and the trace at `label`.
+bool reaini_failed(bool failed, int32_t label, int32_t lpu, int32_t& ierr) {
+  return traced_error_exit(failed, "REAINI", label, lpu, ierr);
+}
+
+// The data base and the start indices from the open file; false after the error exit. The key
+// data must hold every word read afterwards.
+bool load_arrays(int32_t* iwa, int32_t* ipdms, int32_t nwiwa, int32_t lpu, int32_t& ierr) {
+  DMS_LOAD_MCM(iwa, nwiwa, GET_INSTALL_PARAM(kInitialConditionParam),
+               GET_INSTALL_PARAM(kHeaderRecordParam), lpu, 200, ierr);
+  if (reaini_failed(ierr != 0, 200, lpu, ierr)) return false;
+  // The work space now holds the new system: its names replace the old ones below.
+  NS_FREE_ALL();
+  DMS_READ_ARRAYS(iwa, 11, -99, 0, 0, 0, 210, ierr);
+  DMS_READ_ARRAYS(iwa, 150, -649, 0, 0, 0, 210, ierr);
+  if (reaini_failed(ierr != 0, 210, lpu, ierr)) return false;
+  DMS_POINTER(iwa, kKeyArray, ipdms[kKeyArray - 1], 250, ierr);
+  if (reaini_failed(ierr < 0, 250, lpu, ierr)) return false;
+  const bool short_key =
+      DMS_INQUIRE(iwa, kKeyArray, 1) < kKeyWordsRead || DMS_INQUIRE(iwa, kKeyArray, 2) != 1;
+  if (short_key && lpu > 0) {
+    fio::blank(lpu);
+    fio::put(lpu, " *** KEY DATA ARRAY OF THE INITIAL CONDITION FILE IS TOO SHORT");
+  }
+  return !reaini_failed(short_key, 250, lpu, ierr);
+}
+
+// The refusal of a file whose writer marked its data as faulty, on `unit`.
+void error_flag_message(int32_t unit, int32_t& ierr) {
+  fio::blank(unit, 2);
+  fio::put(unit, " *** ERROR FLAG ON INIFIL, JOB ABORTED ***");
+  fio::blank(unit);
+  fio::put(unit, "     FOR IDENTIFICATION OF ERROR :");
+  fio::put(unit, "     CHECK OUTPUT FILE FROM THE KEPLAN ");
+  fio::put(unit, "     RUN WHERE THIS DATA WHERE GENERATED");
+  TRACE_ERROR_RETURN("REAINI", 250, unit, ierr);
+}
+
+// The start indices of every array with storage, and the namespace store from array 15.
+bool restore_indices_and_names(int32_t* iwa, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
+  CORADA(iwa, ipdms, 649, lpu, ierr);
+  if (reaini_failed(ierr != 0, 300, lpu, ierr)) return false;
+  const int32_t n15 = std::max(DMS_INQUIRE(iwa, kNamespaceArray, 1), 0);
+  const int32_t p15 = DMS_INQUIRE(iwa, kNamespaceArray, 3);
+  const int32_t none[1] = {0};
+  const bool words = DMS_INQUIRE(iwa, kNamespaceArray, 2) == 1 && p15 > 0;
+  NS_LOAD(words ? iwa + (p15 - 1) : none, words ? n15 : 0, ierr);
+  return !reaini_failed(ierr != 0, 416, lpu, ierr);
+}
+
+// What was read: the system and initial-condition texts of array 13, and the box with the file
+// name and the writer's run date, version and link date.
+void report_read(const int32_t* iwa, KeyData<const int32_t> key, FCStr fname, const Report& rep) {
+  const int32_t p13 = DMS_INQUIRE(iwa, kTextArray, 3);
+  const int32_t n13 = DMS_INQUIRE(iwa, kTextArray, 2) == 1 ? DMS_INQUIRE(iwa, kTextArray, 1) : 0;
+  rep.blank(2);
+  rep.text("SYSTEM DESCRIPTION TEXT - TXSYS");
+  rep.text(std::string(31, '-'));
+  rep.blank(1);
+  text_lines(iwa, p13, n13, kSystemTitles, rep);
+  rep.blank(2);
+  rep.text("INITIAL CONDITION TEXT - TXINI");
+  rep.text(std::string(30, '-'));
+  rep.blank(1);
+  text_lines(iwa, p13, n13, kInitialConditionText, rep);
+
+  char version[8];
+  int32_t verr = 0;
+  MODULE_VERSION_TEXT(key.at(kWriterVersion), FCStr(), FStr(version, 8), verr);
+  char run_date[17], link_date[17];
+  int32_t date[5];
+  std::copy(key.at(kKeplanDate), key.at(kKeplanDate) + 5, date);
+  FORMAT_DATE(date, FStr(run_date, 17));
+  std::copy(key.at(kWriterLinkDate), key.at(kWriterLinkDate) + 5, date);
+  FORMAT_DATE(date, FStr(link_date, 17));
+
+  const std::string rule = "     +" + std::string(35, '-') + std::string(36, '-') + "+";
+  rep.record("");
+  rep.record("");
+  rep.record(rule);
+  rep.record("     !   Initial condition is successfully read from : " + std::string(22, ' ') +
+             "!");
+  rep.record("     !   " + fname.str() + "        !");
+  rep.record("     !   run " + std::string(run_date, 17) + "  by KEPLAN V" +
+             std::string(version, 8) + " linked " + std::string(link_date, 17) + " !");
+  rep.record(rule);
+}
+
 }  // namespace
 
 void NOOP_BATCH_HOOK() {}
@@ -63,118 +154,45 @@ void REAINI(FCStr sysid, FCStr iniid, int32_t* iwa, int32_t* ipdms, int32_t nwiw
             int32_t name_mode, int32_t open_flag, int32_t unused, FStr ident, int32_t& ifile,
             int32_t& iresu, int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& ierr) {
   (void)unused;
-  int32_t label = 99;
-  auto error_exit = [&]() {
-    ierr = -1;
-    TRACE_ERROR_RETURN("REAINI", label, lpu, ierr);
-  };
   // The namespaces of the system in the work space stay until a new control matrix is loaded,
   // so that a file that cannot be opened or read costs nothing.
-  if (ierr < 0) return error_exit();
+  if (reaini_failed(ierr < 0, 99, lpu, ierr)) return;
+
+  // The file, chosen and opened here unless the caller opened it
   char fname[60];
   FStr name(fname, 60);
   name.fill(' ');
   if (open_flag == 0) {
-    label = 100;
-    FILADM(2, 4, name_mode, kInitialConditionFile, sysid, iniid, name, ifile, iresu, ibatch,
-           term_out, lpu, ierr);
-    if (ierr < 0) return error_exit();
+    FILADM(kKeplan, kFileOpenExisting, name_mode, kInitialConditionFile, sysid, iniid, name, ifile,
+           iresu, ibatch, term_out, lpu, ierr);
+    if (reaini_failed(ierr < 0, 100, lpu, ierr)) return;
     ident.assign(FCStr(fname, std::min<std::size_t>(23, ident.size())));
   }
 
-  label = 200;
-  DMS_LOAD_MCM(iwa, nwiwa, GET_INSTALL_PARAM(41), GET_INSTALL_PARAM(3), lpu, label, ierr);
-  if (ierr != 0) return error_exit();
-  // The work space now holds the new system: its names replace the old ones below.
-  NS_FREE_ALL();
+  // The arrays and the key data
+  if (!load_arrays(iwa, ipdms, nwiwa, lpu, ierr)) return;
+  const KeyData<const int32_t> key(iwa + (ipdms[kKeyArray - 1] - 1));
 
-  label = 210;
-  DMS_READ_ARRAYS(iwa, 11, -99, 0, 0, 0, label, ierr);
-  DMS_READ_ARRAYS(iwa, 150, -649, 0, 0, 0, label, ierr);
-  if (ierr != 0) return error_exit();
-
-  label = 250;
-  DMS_POINTER(iwa, 11, ipdms[10], label, ierr);
-  if (ierr < 0) return error_exit();
-  // The key data must hold every word read below.
-  if (DMS_INQUIRE(iwa, 11, 1) < kKeyWordsRead || DMS_INQUIRE(iwa, 11, 2) != 1) {
-    if (lpu > 0) {
-      fio::write_record(lpu, "");
-      fio::write_record(lpu, " *** KEY DATA ARRAY OF THE INITIAL CONDITION FILE IS TOO SHORT");
-    }
-    return error_exit();
-  }
-  const int32_t* ikey = iwa + (ipdms[10] - 1);
-  const Report rep{lpu, term_out, ibatch};
-  if (ikey[15] < 0) {
-    ierr = -10;
-    auto flag_message = [&](int32_t u) {
-      fio::write_record(u, "");
-      fio::write_record(u, "");
-      fio::write_record(u, " *** ERROR FLAG ON INIFIL, JOB ABORTED ***");
-      fio::write_record(u, "");
-      fio::write_record(u, "     FOR IDENTIFICATION OF ERROR :");
-      fio::write_record(u, "     CHECK OUTPUT FILE FROM THE KEPLAN ");
-      fio::write_record(u, "     RUN WHERE THIS DATA WHERE GENERATED");
-      TRACE_ERROR_RETURN("REAINI", 250, u, ierr);
-    };
-    flag_message(lpu);
-    if (ibatch == 0) flag_message(term_out);
+  // A file marked as faulty by its writer
+  if (key.word(kWriterErrorFlag) < 0) {
+    ierr = kFileMarkedFaulty;
+    error_flag_message(lpu, ierr);
+    if (ibatch == 0) error_flag_message(term_out, ierr);
     return;
   }
 
-  rt().state<SystemRunState>().nbdy = ikey[25];
-  label = 300;
-  CORADA(iwa, ipdms, 649, lpu, ierr);
-  if (ierr != 0) return error_exit();
+  // Start indices and namespaces
+  rt().state<SystemRunState>().nbdy = key.bodies();
+  if (!restore_indices_and_names(iwa, ipdms, lpu, ierr)) return;
 
-  label = 416;
-  {
-    const int32_t n15 = std::max(DMS_INQUIRE(iwa, 15, 1), 0);
-    const int32_t p15 = DMS_INQUIRE(iwa, 15, 3);
-    const int32_t none[1] = {0};
-    const bool words = DMS_INQUIRE(iwa, 15, 2) == 1 && p15 > 0;
-    NS_LOAD(words ? iwa + (p15 - 1) : none, words ? n15 : 0, ierr);
-    if (ierr != 0) return error_exit();
-  }
-
-  // The name of the file just read, into array 14 (words 46..60).
-  const int32_t p14 = DMS_INQUIRE(iwa, 14, 3);
-  if (p14 > 0 && DMS_INQUIRE(iwa, 14, 1) >= 60 && DMS_INQUIRE(iwa, 14, 2) == 1)
+  // The name of the file just read, into array 14 (words 46..60)
+  const int32_t p14 = DMS_INQUIRE(iwa, kFileNameArray, 3);
+  if (p14 > 0 && DMS_INQUIRE(iwa, kFileNameArray, 1) >= 60 &&
+      DMS_INQUIRE(iwa, kFileNameArray, 2) == 1)
     PACK_TEXT_WORDS(FCStr(fname, 60), iwa + (p14 - 1) + 45, 60);
 
-  const int32_t p13 = DMS_INQUIRE(iwa, 13, 3);
-  const int32_t n13 = DMS_INQUIRE(iwa, 13, 2) == 1 ? DMS_INQUIRE(iwa, 13, 1) : 0;
-  rep.blank(2);
-  rep.text("SYSTEM DESCRIPTION TEXT - TXSYS");
-  rep.text(std::string(31, '-'));
-  rep.blank(1);
-  text_lines(iwa, p13, n13, 1, rep);
-  rep.blank(2);
-  rep.text("INITIAL CONDITION TEXT - TXINI");
-  rep.text(std::string(30, '-'));
-  rep.blank(1);
-  text_lines(iwa, p13, n13, 46, rep);
-
-  char version[8];
-  int32_t verr = 0;
-  MODULE_VERSION_TEXT(ikey + 185, FCStr(), FStr(version, 8), verr);
-  char run_date[17], link_date[17];
-  int32_t date[5];
-  std::copy(ikey + 105, ikey + 110, date);
-  FORMAT_DATE(date, FStr(run_date, 17));
-  std::copy(ikey + 164, ikey + 169, date);
-  FORMAT_DATE(date, FStr(link_date, 17));
-
-  const std::string rule = "     +" + std::string(35, '-') + std::string(36, '-') + "+";
-  rep.record("");
-  rep.record("");
-  rep.record(rule);
-  rep.record("     !   Initial condition is successfully read from : " + std::string(22, ' ') + "!");
-  rep.record("     !   " + std::string(fname, 60) + "        !");
-  rep.record("     !   run " + std::string(run_date, 17) + "  by KEPLAN V" + std::string(version, 8) +
-             " linked " + std::string(link_date, 17) + " !");
-  rep.record(rule);
+  // Report
+  report_read(iwa, key, FCStr(fname, 60), Report{lpu, term_out, ibatch});
   ierr = 0;
 }
 
@@ -184,20 +202,18 @@ void READLINE(FStr line, int32_t& counter, int32_t unit, int32_t lpu, int32_t& i
   for (;;) {
     const int32_t st = fio::read_record(unit, rec);
     if (st == fio::kEof) {
-      ierr = -2;
-      fio::write_record(lpu, "");
-      fio::write_record(lpu, "");
-      fio::write_record(lpu, " *** ERROR ***, Unexpected end of file");
+      ierr = kBatchLineEnd;
+      fio::blank(lpu, 2);
+      fio::put(lpu, " *** ERROR ***, Unexpected end of file");
       TRACE_ERROR_RETURN("READLINE", 100, lpu, ierr);
       return;
     }
     if (st != 0) {
-      ierr = -1;
-      fio::write_record(lpu, "");
-      fio::write_record(lpu, "");
+      ierr = kBatchLineError;
+      fio::blank(lpu, 2);
       fio::Rec rec_err;
       rec_err.A(" *** ERROR ***, After reading").I(counter, 5).A(" lines");
-      fio::write_record(lpu, rec_err.str());
+      fio::put(lpu, rec_err);
       TRACE_ERROR_RETURN("READLINE", 100, lpu, ierr);
       return;
     }

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "frame/core/packing.h"
+#include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 
 namespace vork {
@@ -18,10 +20,10 @@ NamespaceState& ns() { return rt().state<NamespaceState>(); }
 
 // Checks in order: initialised, namespace number, created.
 int32_t check(const NamespaceState& s, int32_t k) {
-  if (!s.initialised) return -1;
-  if (k < 1 || k > s.n) return -10;
-  if (s.desc[k - 1].capacity == 0) return -11;
-  return 0;
+  if (!s.initialised) return kNsNotInitialised;
+  if (k < 1 || k > s.n) return kNsBadNumber;
+  if (s.desc[k - 1].capacity == 0) return kNsNotCreated;
+  return kNsOk;
 }
 
 int64_t stride(const NamespaceDescriptor& d) { return int64_t{d.nwchid} + d.nint; }
@@ -49,15 +51,52 @@ void release_all(NamespaceState& s) {
   std::vector<std::vector<int32_t>>().swap(s.data);
 }
 
+// Attribute j of identifier i of namespace k, with IERR kNsOk; nullptr with the status of the
+// first check that fails.
+int32_t* attribute(int32_t j, int32_t i, int32_t k, int32_t& ierr) {
+  NamespaceState& s = ns();
+  if (failed_with(check(s, k), ierr)) return nullptr;
+  const NamespaceDescriptor& d = s.desc[k - 1];
+  if (i < 1 || i > d.count || j < 1 || j > d.nint) {
+    ierr = kNsBadIndex;
+    return nullptr;
+  }
+  ierr = kNsOk;
+  return &s.data[k - 1][(i - 1) * stride(d) + d.nwchid + j - 1];
+}
+
 // Largest data array of one namespace, in words.
 constexpr int64_t kMaxNamespaceWords = int64_t{1} << 28;
+
+// Whether a saved array of `length` words can be loaded: the marker, the count, every
+// descriptor of a namespace with identifiers (nwchid 1..64, nint 0 or more and a saved capacity
+// that holds them, its words inside the array), the position word and the closing marker.
+int32_t saved_array_status(const int32_t* array, int32_t length) {
+  if (length < 4 || array[0] != kNamespaceMarker) return kNsBadSavedArray;
+  const int64_t n = array[1];
+  if (n < 0 || 4 * n + 4 > length) return kNsBadSavedArray;
+  int64_t pos = 4 * n + 2;  // 0-based index of the first data word
+  for (int64_t k = 0; k < n; ++k) {
+    const int32_t* d = array + 2 + 4 * k;
+    const int64_t cap = d[0], nwchid = d[1], count = d[2], nint = d[3];
+    if (count < 0) return kNsBadSavedArray;
+    if (count == 0) continue;
+    if (nwchid < 1 || nwchid > kMaxIdWords || nint < 0 || cap < count) return kNsBadSavedArray;
+    const int64_t words = count * (nwchid + nint);
+    if (words > kMaxNamespaceWords || pos + words + 2 > length) return kNsBadSavedArray;
+    pos += words;
+  }
+  // The position word (1-based P at index P-1) and the closing marker.
+  if (array[pos] != pos + 1 || array[pos + 1] != kNamespaceMarker) return kNsBadSavedArray;
+  return kNsOk;
+}
 
 }  // namespace
 
 void NS_INIT(int32_t n, int32_t& ierr) {
   NamespaceState& s = ns();
   if (s.initialised) {
-    ierr = -1;
+    ierr = kNsNotInitialised;
     return;
   }
   try {
@@ -66,73 +105,70 @@ void NS_INIT(int32_t n, int32_t& ierr) {
     s.data.assign(cnt, {});
   } catch (const std::bad_alloc&) {
     release_all(s);
-    ierr = -2;
+    ierr = kNsNoMemory;
     return;
   }
   s.n = std::max(n, 0);
   s.initialised = true;
-  ierr = 0;
+  ierr = kNsOk;
 }
 
 void NS_CREATE(int32_t k, int32_t capacity, int32_t nwchid, int32_t nint, int32_t& ierr) {
   NamespaceState& s = ns();
   if (!s.initialised) {
-    ierr = -1;
+    ierr = kNsNotInitialised;
     return;
   }
   if (k < 1 || k > s.n) {
-    ierr = -10;
+    ierr = kNsBadNumber;
     return;
   }
   NamespaceDescriptor& d = s.desc[k - 1];
   if (d.capacity != 0) {
-    ierr = -11;
+    ierr = kNsNotCreated;
     return;
   }
   if (capacity < 1) {
-    ierr = -13;
+    ierr = kNsBadCapacity;
     return;
   }
   // Identifier texts of more than 64 words do not fit the conversion buffers.
   if (nwchid < 1 || nwchid > kMaxIdWords || nint < 0) {
-    ierr = -12;
+    ierr = kNsBadSizes;
     return;
   }
   const int64_t words = int64_t{capacity} * (int64_t{nwchid} + nint);
   if (words > kMaxNamespaceWords) {
-    ierr = -2;
+    ierr = kNsNoMemory;
     return;
   }
   try {
     s.data[k - 1].assign(static_cast<std::size_t>(words), 0);
   } catch (const std::bad_alloc&) {
-    ierr = -2;
+    ierr = kNsNoMemory;
     return;
   }
   d = {capacity, nwchid, 0, nint};
-  ierr = 0;
+  ierr = kNsOk;
 }
 
 void NS_GROW(int32_t n, int32_t k, int32_t& ierr) {
   NamespaceState& s = ns();
-  if (int32_t st = check(s, k); st != 0) {
-    ierr = st;
-    return;
-  }
+  if (failed_with(check(s, k), ierr)) return;
   NamespaceDescriptor& d = s.desc[k - 1];
-  ierr = 0;
+  ierr = kNsOk;
   if (n <= d.capacity) return;
   const int64_t grown = int64_t{d.capacity} + d.capacity / 2 + 1;
   const int64_t cap = std::max<int64_t>(grown, n);
   const int64_t words = cap * stride(d);
   if (cap > INT32_MAX || words > kMaxNamespaceWords) {
-    ierr = -2;
+    ierr = kNsNoMemory;
     return;
   }
   try {
     s.data[k - 1].resize(static_cast<std::size_t>(words), 0);
   } catch (const std::bad_alloc&) {
-    ierr = -2;
+    ierr = kNsNoMemory;
     return;
   }
   d.capacity = static_cast<int32_t>(cap);
@@ -140,13 +176,10 @@ void NS_GROW(int32_t n, int32_t k, int32_t& ierr) {
 
 void NS_ADD_ID(FCStr text, int32_t& index, int32_t k, int32_t& ierr) {
   NamespaceState& s = ns();
-  if (int32_t st = check(s, k); st != 0) {
-    ierr = st;
-    return;
-  }
+  if (failed_with(check(s, k), ierr)) return;
   NamespaceDescriptor& d = s.desc[k - 1];
   if (d.count == INT32_MAX) {
-    ierr = -2;
+    ierr = kNsNoMemory;
     return;
   }
   const int32_t n = d.count + 1;
@@ -158,33 +191,11 @@ void NS_ADD_ID(FCStr text, int32_t& index, int32_t k, int32_t& ierr) {
 }
 
 void NS_SET_INT(int32_t value, int32_t j, int32_t i, int32_t k, int32_t& ierr) {
-  NamespaceState& s = ns();
-  if (int32_t st = check(s, k); st != 0) {
-    ierr = st;
-    return;
-  }
-  const NamespaceDescriptor& d = s.desc[k - 1];
-  if (i < 1 || i > d.count || j < 1 || j > d.nint) {
-    ierr = -20;
-    return;
-  }
-  s.data[k - 1][(i - 1) * stride(d) + d.nwchid + j - 1] = value;
-  ierr = 0;
+  if (int32_t* a = attribute(j, i, k, ierr)) *a = value;
 }
 
 void NS_GET_INT(int32_t& value, int32_t j, int32_t i, int32_t k, int32_t& ierr) {
-  NamespaceState& s = ns();
-  if (int32_t st = check(s, k); st != 0) {
-    ierr = st;
-    return;
-  }
-  const NamespaceDescriptor& d = s.desc[k - 1];
-  if (i < 1 || i > d.count || j < 1 || j > d.nint) {
-    ierr = -20;
-    return;
-  }
-  value = s.data[k - 1][(i - 1) * stride(d) + d.nwchid + j - 1];
-  ierr = 0;
+  if (const int32_t* a = attribute(j, i, k, ierr)) value = *a;
 }
 
 int32_t NS_COUNT(int32_t k) {
@@ -211,23 +222,23 @@ void NS_GET_ID(int32_t i, FStr text, int32_t k, int32_t& ierr) {
   NamespaceState& s = ns();
   const int32_t st = check(s, k);
   if (st != 0) {
-    if (st != -10) text.fill(' ');
+    if (st != kNsBadNumber) text.fill(' ');
     ierr = st;
     return;
   }
   const NamespaceDescriptor& d = s.desc[k - 1];
   if (i < 1 || i > d.count) {
     text.fill(' ');
-    ierr = -20;
+    ierr = kNsBadIndex;
     return;
   }
   unpack_id(s.data[k - 1].data() + (i - 1) * stride(d), d.nwchid, text);
-  ierr = 0;
+  ierr = kNsOk;
 }
 
 bool NS_ID_EXISTS_AT(int32_t i, int32_t k) {
   char buf[4];
-  int32_t ierr = 0;
+  int32_t ierr = kNsOk;
   NS_GET_ID(i, FStr(buf, 4), k, ierr);
   return ierr == 0;
 }
@@ -235,17 +246,17 @@ bool NS_ID_EXISTS_AT(int32_t i, int32_t k) {
 void NS_STORAGE_SIZE(int32_t& size, int32_t& ierr) {
   const NamespaceState& s = ns();
   if (!s.initialised) {
-    ierr = -1;
+    ierr = kNsNotInitialised;
     return;
   }
   int64_t total = 4 * int64_t{s.n} + 4;
   for (const NamespaceDescriptor& d : s.desc) total += int64_t{d.count} * stride(d);
   if (total > INT32_MAX) {
-    ierr = -2;
+    ierr = kNsNoMemory;
     return;
   }
   size = static_cast<int32_t>(total);
-  ierr = 0;
+  ierr = kNsOk;
 }
 
 void NS_SAVE(int32_t* array, int32_t& ierr) {
@@ -275,32 +286,12 @@ void NS_SAVE(int32_t* array, int32_t& ierr) {
 void NS_LOAD(const int32_t* array, int32_t length, int32_t& ierr) {
   NamespaceState& s = ns();
   if (s.initialised) {
-    ierr = -1;
+    ierr = kNsNotInitialised;
     return;
   }
   release_all(s);
-  auto refuse = [&](int32_t st) {
-    release_all(s);
-    ierr = st;
-  };
-  if (length < 4 || array[0] != kNamespaceMarker) return refuse(-30);
+  if (failed_with(saved_array_status(array, length), ierr)) return;
   const int64_t n = array[1];
-  if (n < 0 || 4 * n + 4 > length) return refuse(-30);
-  // Descriptors: a namespace with identifiers needs nwchid 1..64, nint 0 or more and a saved
-  // capacity that holds them; its words must lie inside the array.
-  int64_t pos = 4 * n + 2;  // 0-based index of the first data word
-  for (int64_t k = 0; k < n; ++k) {
-    const int32_t* d = array + 2 + 4 * k;
-    const int64_t cap = d[0], nwchid = d[1], count = d[2], nint = d[3];
-    if (count < 0) return refuse(-30);
-    if (count == 0) continue;
-    if (nwchid < 1 || nwchid > kMaxIdWords || nint < 0 || cap < count) return refuse(-30);
-    const int64_t words = count * (nwchid + nint);
-    if (words > kMaxNamespaceWords || pos + words + 2 > length) return refuse(-30);
-    pos += words;
-  }
-  // The position word (1-based P at index P-1) and the closing marker.
-  if (array[pos] != pos + 1 || array[pos + 1] != kNamespaceMarker) return refuse(-30);
   try {
     s.desc.assign(static_cast<std::size_t>(n), NamespaceDescriptor{});
     s.data.assign(static_cast<std::size_t>(n), {});
@@ -317,11 +308,13 @@ void NS_LOAD(const int32_t* array, int32_t length, int32_t& ierr) {
       w += words;
     }
   } catch (const std::bad_alloc&) {
-    return refuse(-2);
+    release_all(s);
+    ierr = kNsNoMemory;
+    return;
   }
   s.n = static_cast<int32_t>(n);
   s.initialised = true;
-  ierr = 0;
+  ierr = kNsOk;
 }
 
 void NS_FREE(int32_t k, int32_t& ierr) {
@@ -330,7 +323,7 @@ void NS_FREE(int32_t k, int32_t& ierr) {
   if (check(s, k) != 0) return;
   s.desc[k - 1] = NamespaceDescriptor{};
   std::vector<int32_t>().swap(s.data[k - 1]);
-  ierr = 0;
+  ierr = kNsOk;
 }
 
 void NS_FREE_ALL() {
@@ -346,7 +339,7 @@ void NS_PRINT(int32_t unit, int32_t& ierr) {
   if (ierr != 0) return;
   bool failed = false;
   auto put = [&](std::string_view t) {
-    if (!failed && fio::write_record(unit, t) != 0) failed = true;
+    if (!failed && fio::put(unit, t) != fio::kOk) failed = true;
   };
   fio::Rec r;
   put("");
@@ -392,7 +385,7 @@ void NS_PRINT(int32_t unit, int32_t& ierr) {
       put(r.str());
     }
   }
-  ierr = failed ? -40 : 0;
+  ierr = failed ? kNsWriteFailed : kNsOk;
 }
 
 }  // namespace vork

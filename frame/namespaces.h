@@ -6,11 +6,6 @@
 // namespace (capacity, nwchid, # id, nint), then the stored identifiers of each namespace
 // (# id x (nwchid + nint) words), then the position P of the word itself and the marker again;
 // its length is P + 1.
-//
-// Status: 0 success, -1 not initialised (already initialised for NS_INIT and NS_LOAD), -2 memory,
-// -10 namespace number outside 1..N, -11 not created (already created for NS_CREATE),
-// -12 nwchid outside 1..64 or nint below 0, -13 capacity below 1, -20 identifier or attribute
-// index out of range, -30 a saved array that is not consistent, -40 a failed write.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +17,21 @@ namespace vork {
 
 constexpr int32_t kNamespaceMarker = 123456789;
 constexpr int32_t kMaxIdWords = 64;
+
+// IERR of the store's operations (NS_FIND_ID returns the first three as its value). Checks are
+// made in this order: initialised, namespace number, created, then sizes or indices.
+enum NamespaceStatus : int32_t {
+  kNsOk = 0,
+  kNsNotInitialised = -1,  // from NS_INIT and NS_LOAD: already initialised
+  kNsNoMemory = -2,        // memory for the store or a namespace could not be had
+  kNsBadNumber = -10,      // namespace number outside 1..N
+  kNsNotCreated = -11,     // from NS_CREATE: already created
+  kNsBadSizes = -12,       // NS_CREATE: nwchid outside 1..64 or nint below 0
+  kNsBadCapacity = -13,    // NS_CREATE: capacity below 1
+  kNsBadIndex = -20,       // identifier or attribute index out of range
+  kNsBadSavedArray = -30,  // NS_LOAD: a saved array that is not consistent
+  kNsWriteFailed = -40,    // NS_PRINT: a write on the unit failed
+};
 
 struct NamespaceDescriptor {
   int32_t capacity = 0;  // 0: not created
@@ -52,8 +62,8 @@ void NS_STORAGE_SIZE(int32_t& size, int32_t& ierr);
 // The caller provides at least NS_STORAGE_SIZE words.
 void NS_SAVE(int32_t* array, int32_t& ierr);
 // Rebuilds the store from a saved array of `length` words. Counts, descriptor ranges, the
-// position word and the closing marker are checked against the length (-30 otherwise); a failed
-// load leaves the store not initialised and holding nothing.
+// position word and the closing marker are checked against the length; a failed
+// load leaves the store not initialised and holding nothing (kNsBadSavedArray).
 void NS_LOAD(const int32_t* array, int32_t length, int32_t& ierr);
 void NS_FREE(int32_t k, int32_t& ierr);
 void NS_FREE_ALL();

@@ -10,10 +10,12 @@
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/exit_banner.h"
+#include "frame/module_codes.h"
 #include "frame/startup.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/parse.h"
+#include "platform/fio/put.h"
 #include "platform/process/process.h"
 #include "platform/process/runtime.h"
 #include "platform/process/signals.h"
@@ -22,13 +24,15 @@ namespace vork {
 
 namespace {
 
-// The run as the stop path sees it, from START_PROGRAM_RUN on.
+// The run as the stop path sees it, from start_program_run on.
 struct RunStopState {
   bool started = false;
-  bool ending = false;  // END_PROGRAM_RUN: the driver wrote the run's end itself
+  bool ending = false;  // end_program_run: the driver wrote the run's end itself
   int32_t module = 0;
   int32_t lpu = 0;
 };
+
+bool all_blank(const std::string& line) { return FCStr(line).trimmed_len() == 0; }
 
 // Why the run stops, after an empty record, in the words the terminal was given: what it showed
 // since the last read (the line reader giving up, a macro file that cannot be opened) without
@@ -37,20 +41,17 @@ std::vector<std::string> stop_reason() {
   if (const int sig = process::stop_signal())
     return {"", std::string(" *** RUN STOPPED BY SIGNAL ") + process::stop_signal_name(sig)};
   const std::vector<std::string> shown = fio::console_lines_since_read();
-  auto blank = [](const std::string& line) {
-    return line.find_first_not_of(' ') == std::string::npos;
-  };
-  const auto first = std::find_if_not(shown.begin(), shown.end(), blank);
+  const auto first = std::find_if_not(shown.begin(), shown.end(), all_blank);
   if (first == shown.end())
     return {"", fio::last_read_hit_end() ? " *** RUN STOPPED AT THE END OF ITS INPUT"
                                          : " *** RUN STOPPED"};
-  const auto last = std::find_if_not(shown.rbegin(), shown.rend(), blank).base();
+  const auto last = std::find_if_not(shown.rbegin(), shown.rend(), all_blank).base();
   std::vector<std::string> reason{""};
   reason.insert(reason.end(), first, last);
   return reason;
 }
 
-// A stop hook. A run that ends otherwise than through END_PROGRAM_RUN and before its exit
+// A stop hook. A run that ends otherwise than through end_program_run and before its exit
 // banner (STOP_PROGRAM of the dialogue, a stop signal, the card reader giving up) writes on its
 // print file why it stopped and the banner of an error termination, so that the print file of a
 // batch run tells as much as the terminal did. The export program has no banner: its reason only.
@@ -59,8 +60,8 @@ void write_stop_record() {
   if (!st.started || st.ending || exit_banner_written()) return;
   st.ending = true;
   if (!fio::is_connected(st.lpu) || fio::name_of(st.lpu).empty()) return;
-  for (const std::string& line : stop_reason()) fio::write_record(st.lpu, line);
-  if (st.module != 5) write_exit_banner(st.module, -1, st.lpu);
+  for (const std::string& line : stop_reason()) fio::put(st.lpu, line);
+  if (st.module != kWuxter) write_exit_banner(st.module, -1, st.lpu);
   fio::flush(st.lpu);
 }
 
@@ -71,12 +72,12 @@ const FCStr* ProgramRun::name_views() {
   return views_;
 }
 
-bool START_PROGRAM_RUN(ProgramRun& run, int32_t module) {
+bool start_program_run(ProgramRun& run, int32_t module) {
   run.module = module;
   run.cpu_start = CPU_SECONDS_SINCE(0.0f);
   process::catch_stop_signals();
   RunStopState& stop_state = rt().state<RunStopState>();
-  stop_state = RunStopState{true, false, module, GET_INSTALL_PARAM(2)};
+  stop_state = RunStopState{true, false, module, GET_INSTALL_PARAM(kPrintUnitParam)};
   rt().add_stop_hook(&write_stop_record);
   register_exit_resign_hook();
   FStr name_views[kMaxTestPrintRoutines] = {
@@ -91,7 +92,7 @@ bool START_PROGRAM_RUN(ProgramRun& run, int32_t module) {
   return run.ibatch != kVersionPrinted;
 }
 
-int32_t WORK_SPACE_WORDS(int32_t default_words, int32_t min_words) {
+int32_t work_space_words(int32_t default_words, int32_t min_words) {
   constexpr int32_t kMaxWords = 200000000;
   FText<255> value;
   int32_t length = 0;
@@ -113,44 +114,39 @@ int32_t WORK_SPACE_WORDS(int32_t default_words, int32_t min_words) {
   return static_cast<int32_t>(words);
 }
 
-bool ALLOCATE_WORK_SPACE(FCStr routine, int32_t words, WorkspaceBlock& block) {
+bool allocate_work_space(FCStr routine, int32_t words, WorkspaceBlock& block) {
   if (block.resize(words)) return true;
-  const int32_t out = 6;
-  fio::write_record(out, "");
-  fio::write_record(out, "ERROR in routine " + std::string(routine.trimmed()) + ": ");
+  const int32_t out = GET_INSTALL_PARAM(kTerminalOutParam);
+  fio::blank(out);
+  fio::put(out, "ERROR in routine " + std::string(routine.trimmed()) + ": ");
   fio::Rec r;
   r.A("Initial allocation of ").I(words, 9).A(" words memory failed.");
-  fio::write_record(out, r.str());
-  fio::write_record(out, "");
+  fio::put(out, r);
+  fio::blank(out);
   return false;
 }
 
-void RUN_EMPTY_MAIN_MENU(ProgramRun& run, FCStr driver, FCStr title) {
+void run_empty_main_menu(ProgramRun& run, FCStr driver, FCStr title) {
   const int32_t level = IPRINT(run.nrpri, run.name_views(), run.levels, driver, run.lpu, run.ierr);
-  TestPrintScope test_print(driver, level, run.lpu);
-  const int32_t label = 1000;
+  const TestPrintScope test_print(driver, level, run.lpu);
   std::string title_text(title.view());
   for (;;) {
     int32_t pair[2] = {0, 0};
-    int32_t choice = 99;
+    int32_t choice = tirs::kTerminateChoice;
     int32_t status = 0;
     FStr title_buf(title_text);
-    MENU(run.ifile, run.iresu, pair, title_buf, 0, nullptr, 2, choice, status);
-    if (status < 0) {
-      run.ierr = -1;
-      TRACE_ERROR_RETURN(driver, label, run.lpu, run.ierr);
-      return;
-    }
-    if (choice == 99) return;
+    MENU(run.ifile, run.iresu, pair, title_buf, 0, nullptr, tirs::kTerminateExit, choice, status);
+    if (traced_error_exit(status < 0, driver, 1000, run.lpu, run.ierr)) return;
+    if (choice == tirs::kTerminateChoice) return;
   }
 }
 
-void WRITE_PRINT_FILE_NAME(const ProgramRun& run) {
+void write_print_file_name(const ProgramRun& run) {
   // A print file that could not be opened has no name to show.
   if (!fio::is_connected(run.lpu)) return;
-  fio::write_record(run.term_out, "");
-  fio::write_record(run.term_out, "     PRINT FILE IS :");
-  fio::write_record(run.term_out, "     " + std::string(run.print_file_name.trimmed()));
+  fio::blank(run.term_out);
+  fio::put(run.term_out, "     PRINT FILE IS :");
+  fio::put(run.term_out, "     " + std::string(run.print_file_name.trimmed()));
 }
 
 namespace {
@@ -168,23 +164,23 @@ bool print_file_flushed(const ProgramRun& run) {
   if (ok && !st.failed) return true;
   if (!st.failed) {
     st.failed = true;
-    fio::write_record(run.term_out, "");
-    fio::write_record(run.term_out, " *** ERROR ***  WRITING OF PRINT FILE " +
-                                        std::string(run.print_file_name.trimmed()));
-    fio::write_record(run.term_out, "     HAS FAILED");
+    fio::blank(run.term_out);
+    fio::put(run.term_out,
+             " *** ERROR ***  WRITING OF PRINT FILE " + std::string(run.print_file_name.trimmed()));
+    fio::put(run.term_out, "     HAS FAILED");
   }
   return false;
 }
 
 }  // namespace
 
-bool CHECK_PRINT_FILE(ProgramRun& run) {
+bool check_print_file(ProgramRun& run) {
   if (print_file_flushed(run)) return true;
   run.ierr = -1;
   return false;
 }
 
-void END_PROGRAM_RUN(const ProgramRun& run) {
+void end_program_run(const ProgramRun& run) {
   rt().state<RunStopState>().ending = true;
   const int status = print_file_flushed(run) ? program_exit_status(run.ierr) : process::kErrorStop;
   process::stop(status);

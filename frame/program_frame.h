@@ -53,37 +53,37 @@ struct ProgramRun {
 // Runs INIMOD for `module`. Returns false when the run must end at once: the version option was
 // answered (ibatch 3, ierr 0) — the caller then stops without further output. Before INIMOD it
 // catches the stop signals (platform/process/signals.h) and makes the stop path write, on the
-// print file of a run that stops without END_PROGRAM_RUN, the reason and the exit banner of an
+// print file of a run that stops without end_program_run, the reason and the exit banner of an
 // error termination.
-bool START_PROGRAM_RUN(ProgramRun& run, int32_t module);
+bool start_program_run(ProgramRun& run, int32_t module);
 
 // Work-space words from VORK_MEM (megabytes; words = megabytes x 1,000,000 x 0.25, truncated):
 // `default_words` when the variable is unset, empty or not an integer; the result clamped to
 // min_words..200,000,000.
-int32_t WORK_SPACE_WORDS(int32_t default_words, int32_t min_words);
+int32_t work_space_words(int32_t default_words, int32_t min_words);
 
 // Allocates the work space; on failure writes the allocation message of `routine` on standard
 // output and returns false.
-bool ALLOCATE_WORK_SPACE(FCStr routine, int32_t words, WorkspaceBlock& block);
+bool allocate_work_space(FCStr routine, int32_t words, WorkspaceBlock& block);
 
 // The main menu of a program whose items are not built yet: the title with the library's
 // "Terminate" choice only, default Terminate. Runs until Terminate is chosen; a failing menu
 // (end of batch input) sets run.ierr -1 with the trace of `driver`.
-void RUN_EMPTY_MAIN_MENU(ProgramRun& run, FCStr driver, FCStr title);
+void run_empty_main_menu(ProgramRun& run, FCStr driver, FCStr title);
 
 // "PRINT FILE IS :" and the print-file name on the terminal after a blank line; nothing when the
 // print file could not be opened.
-void WRITE_PRINT_FILE_NAME(const ProgramRun& run);
+void write_print_file_name(const ProgramRun& run);
 
 // Pushes what was written to the print file out to the file. When that fails (a full disk, a
 // print file on a device that takes nothing) the terminal is told once, run.ierr becomes -1 and
 // false is returned, so that the run does not end as a success with its print file lost. The
 // drivers call it before the exit banner.
-bool CHECK_PRINT_FILE(ProgramRun& run);
+bool check_print_file(ProgramRun& run);
 
 // Ends the process through the single stop path: exit status 0 after a successful or warning
 // termination, non-zero after an error termination or when the print file could not be written
 // to the end.
-[[noreturn]] void END_PROGRAM_RUN(const ProgramRun& run);
+[[noreturn]] void end_program_run(const ProgramRun& run);
 
 }  // namespace vork

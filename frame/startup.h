@@ -7,12 +7,10 @@
 
 #include <cstdint>
 
+#include "frame/module_codes.h"
 #include "platform/fio/text.h"
 
 namespace vork {
-
-// Module codes.
-enum ModuleCode : int32_t { kPelgir = 1, kKeplan = 2, kRuvota = 3, kZobane = 4, kWuxter = 5 };
 
 // IBATCH after INIMOD when the version option was answered: the driver ends the run at once.
 inline constexpr int32_t kVersionPrinted = 3;

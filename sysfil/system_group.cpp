@@ -113,7 +113,7 @@ struct SystemGroup {
     }
     PACK_TEXT_WORDS(time.cs(), key.at(kTimuni), kUnitNameColumns);
     PACK_TEXT_WORDS(mass.cs(), key.at(kMasuni), kUnitNameColumns);
-    SET_UNIT_NAMES(length.cs(), time.cs(), mass.cs());
+    set_unit_names(length.cs(), time.cs(), mass.cs());
     return true;
   }
 

@@ -6,24 +6,13 @@
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
 
 namespace vork {
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegPerRad = 57.295776f;
-
-void line(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
-void blank(int32_t lpu) { fio::write_record(lpu, std::string_view()); }
-
-void dimension_message(int32_t lpu, std::string_view which, int32_t n) {
-  blank(lpu);
-  fio::Rec r;
-  r.X(7).A("ERROR INPUT TO ROUTINE, DIMENSION OF ARRAY FOR");
-  line(lpu, r);
-  r.clear().X(7).A("INTERPOLATION,  ").A(which).A(" = ").I(n, 5);
-  line(lpu, r);
-}
 
 // The interval (1-based start, 1 .. n-1) for `arg`, continuing from the caller's index k.
 int32_t interval(const float* x, int32_t n, float arg, int32_t k) {
@@ -86,11 +75,11 @@ void chkdir_values(int32_t lpu, std::string_view l1, float v1, std::string_view 
                    std::string_view l3, float v3) {
   fio::Rec r;
   r.X(10).A(l1).F(v1 * kDegPerRad, 10, 2);
-  line(lpu, r);
+  fio::put(lpu, r);
   r.clear().X(10).A(l2).F(v2 * kDegPerRad, 10, 2);
-  line(lpu, r);
+  fio::put(lpu, r);
   r.clear().X(10).A(l3).F(v3 * kDegPerRad, 10, 2);
-  line(lpu, r);
+  fio::put(lpu, r);
 }
 
 }  // namespace
@@ -99,7 +88,7 @@ void LINTC1(const float* x, const float* y, int32_t n, int32_t /*ndim*/, float a
             float* value, float* slope, int32_t lpu, int32_t& ierr) {
   if (!lintc1(x, y, n, arg, k, value, slope)) {
     ierr = -1;
-    dimension_message(lpu, "NX1", n);
+    interpolation_dimension_message(lpu, "NX1", n);
     TRACE_ERROR_RETURN("LINTC1", 0, lpu, ierr);
   }
 }
@@ -109,7 +98,7 @@ void LINTC2(const float* x1, const float* x2, const float* y, int32_t nx1, int32
             float* value, float* slope1, float* slope2, int32_t lpu, int32_t& ierr) {
   if (nx2 < 1) {
     ierr = -1;
-    dimension_message(lpu, "NX2", nx2);
+    interpolation_dimension_message(lpu, "NX2", nx2);
     TRACE_ERROR_RETURN("LINTC2", 0, lpu, ierr);
     return;
   }
@@ -197,23 +186,22 @@ void CHKDIR(int32_t ndir, const float* darr, float& dir, float eps, float dmax, 
 
   ierr = -1;
   TRACE_ERROR_RETURN("CHKDIR", 0, lpu, ierr);
-  blank(lpu);
-  blank(lpu);
+  fio::blank(lpu, 2);
   fio::Rec r;
   if (steps) {
     r.X(5).A("*** ERROR, STEPS IN DIRECTION ARRAY TOO LARGE");
-    line(lpu, r);
+    fio::put(lpu, r);
     chkdir_values(lpu, "DIRECTION     ", dir, "MAX DEVIATION ", dmax, "MIN DIFERENCE ", eps);
-    blank(lpu);
+    fio::blank(lpu);
     r.clear().X(10).A("DIRECTION ARRAY :");
-    line(lpu, r);
+    fio::put(lpu, r);
     for (int32_t j = 0; j < ndir; ++j) {
       r.clear().X(10).F(darr[j] * kDegPerRad, 10, 2);
-      line(lpu, r);
+      fio::put(lpu, r);
     }
   } else {
     r.X(5).A("*** ERROR, ITERPOLATION OUTSIDE DIRECTION ARRAY");
-    line(lpu, r);
+    fio::put(lpu, r);
     chkdir_values(lpu, "DIRECTION     ", dir, "FIRST ELEMENT ", first, "LAST ELEMENT  ", last);
   }
   int32_t st = 0;

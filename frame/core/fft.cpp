@@ -18,9 +18,11 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 
 namespace vork {
@@ -354,7 +356,7 @@ void FOUR2(float* data, const int32_t* nn, int32_t ndim, int32_t isign, int32_t 
       LIB_TRACE_ERROR_RETURN("FOUR2 ", fs.label, lpu, ierr);
       fio::Rec r;
       r.X(7).A("N(").I(idim + 1, 2).A(")  = ").I(n, 10).A(" IS NOT A POWER OF TWO");
-      fio::write_record(6, r.str());
+      fio::put(GET_INSTALL_PARAM(kTerminalOutParam), r);
       return;
     }
     if (ntot > kMaxTotal / n) {

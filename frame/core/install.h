@@ -42,7 +42,10 @@ enum InstallParam : int32_t {
   kTurbulenceFile3Param = 86,
 };
 
-// Entry 1..86 of the table; 0 for any other index.
+// Entries in the table, numbered from 1.
+inline constexpr int32_t kInstallParamCount = 86;
+
+// Entry 1..kInstallParamCount of the table; 0 for any other index.
 int32_t GET_INSTALL_PARAM(int32_t index);
 
 // The unit of the defaults file and of the dialogue library's message file: the unit after the

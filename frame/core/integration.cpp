@@ -8,12 +8,10 @@
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
 
 namespace vork {
 namespace {
-
-void line(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
-void blank(int32_t lpu) { fio::write_record(lpu, std::string_view()); }
 
 // 1-based views of the table.
 struct Table {
@@ -59,7 +57,7 @@ void TRAPZ(int32_t n, const float* x, const float* f, float& integral, int32_t l
     LIB_TRACE_ERROR_RETURN("TRAPZ ", 1000, lpu, ierr);
     fio::Rec r;
     r.X(7).A("NUMBER OF INTEGRATION POINTS IS ").I(n, 5);
-    line(lpu, r);
+    fio::put(lpu, r);
     return;
   }
   float s = (x[1] - x[0]) * f[0];
@@ -107,9 +105,8 @@ void NUMINT(int32_t nargs, const int32_t* n, const float* x, float* f, float& in
     LIB_TRACE_ERROR_RETURN("NUMINT", 1000, lpu, ierr);
     fio::Rec r;
     r.X(7).A("IMETH =").I(rule, 2).A(" IS NOT INCLUDED");
-    line(lpu, r);
-    blank(lpu);
-    blank(lpu);
+    fio::put(lpu, r);
+    fio::blank(lpu, 2);
     return;
   }
   const bool two = nargs == 2;
@@ -119,19 +116,19 @@ void NUMINT(int32_t nargs, const int32_t* n, const float* x, float* f, float& in
     fio::Rec r;
     if (!two) {
       r.X(3).A("  ARGUMENT      FUNCTION");
-      line(lpu, r);
+      fio::put(lpu, r);
       for (int32_t i = 0; i < n1; ++i) {
         r.clear().X(3).E(x[i], 10, 4).X(2).E(f[i], 10, 4);
-        line(lpu, r);
+        fio::put(lpu, r);
       }
     } else {
       r.X(3).A(" ARGUMENT1  ARGUMENT2     FUNCTION");
-      line(lpu, r);
+      fio::put(lpu, r);
       for (int32_t j = 0; j < n2; ++j) {
         for (int32_t i = 0; i < n1; ++i) {
           r.clear().X(3).E(x[i], 10, 4).X(2).E(x[n1 + j], 10, 4).X(2);
           r.E(f[static_cast<int64_t>(j) * n1 + i], 10, 4);
-          line(lpu, r);
+          fio::put(lpu, r);
         }
       }
     }

@@ -6,22 +6,20 @@
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
 
 namespace vork {
-namespace {
 
-void line(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
-void blank(int32_t lpu) { fio::write_record(lpu, std::string_view()); }
-
-// The dimension message of the interpolators: an empty line, then two lines indented 7 blanks.
-void dimension_message(int32_t lpu, std::string_view which, int32_t n) {
-  blank(lpu);
+void interpolation_dimension_message(int32_t lpu, std::string_view which, int32_t n) {
+  fio::blank(lpu);
   fio::Rec r;
   r.X(7).A("ERROR INPUT TO ROUTINE, DIMENSION OF ARRAY FOR");
-  line(lpu, r);
+  fio::put(lpu, r);
   r.clear().X(7).A("INTERPOLATION,  ").A(which).A(" = ").I(n, 5);
-  line(lpu, r);
+  fio::put(lpu, r);
 }
+
+namespace {
 
 template <class T>
 int32_t bisect(const T* x, int32_t n, T arg) {
@@ -48,7 +46,7 @@ void lint1(const T* x, const T* y, int32_t n, T arg, T& value, T& slope, int32_t
   }
   if (n < 1) {
     ierr = -1;
-    dimension_message(lpu, "NX1", n);
+    interpolation_dimension_message(lpu, "NX1", n);
     LIB_TRACE_ERROR_RETURN("LINT1 ", 7000, lpu, ierr);
     return;
   }
@@ -91,10 +89,10 @@ void linint(const T* y, float* yout, const T* x, const float* xout, int32_t nin,
       LIB_TRACE_ERROR_RETURN("LININT", label, lpu, ierr);
       fio::Rec r;
       r.X(7).A("ARGUMENTS NOT IN INCREASING ORDER");
-      line(lpu, r);
+      fio::put(lpu, r);
       r.clear().X(7).A("ARGUMENTS:");
-      line(lpu, r);
-      blank(lpu);
+      fio::put(lpu, r);
+      fio::blank(lpu);
       const int32_t cnt = label == 1011 ? nin : nout;
       for (int32_t k = 0; k < cnt; ++k) {
         r.clear().X(20);
@@ -103,7 +101,7 @@ void linint(const T* y, float* yout, const T* x, const float* xout, int32_t nin,
         } else {
           r.G(xout[k], 12, 5);
         }
-        line(lpu, r);
+        fio::put(lpu, r);
       }
       return;
     }
@@ -148,7 +146,7 @@ void LINT2(const float* x1, const float* x2, const float* y, int32_t nx1, int32_
            int32_t lpu, int32_t& ierr) {
   if (nx2 < 1) {
     ierr = -1;
-    dimension_message(lpu, "NX2", nx2);
+    interpolation_dimension_message(lpu, "NX2", nx2);
     LIB_TRACE_ERROR_RETURN("LINT2 ", 7010, lpu, ierr);
     return;
   }

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace vork {
+
+// The dimension message of the interpolators on `lpu`: an empty line, then two lines indented
+// 7 blanks naming the dimension `which` and its value n.
+void interpolation_dimension_message(int32_t lpu, std::string_view which, int32_t n);
 
 // Interval index jl (0..n) of `arg` in the ascending (x(1) < x(n)) or descending table x(1..n):
 // the largest j with x(j) not beyond the argument in the table's order; 0 before x(1).

@@ -8,24 +8,21 @@
 
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
 
 namespace vork {
 namespace {
 
-void blank3(int32_t lpu) {
-  for (int i = 0; i < 3; ++i) fio::write_record(lpu, std::string_view());
-}
-
 void error_line(int32_t lpu, int32_t ierr) {
-  blank3(lpu);
+  fio::blank(lpu, 3);
   fio::Rec r;
   r.A(" *** ERROR RETURN FROM JACO ***   ERROR FLAG =").I(ierr, 3);
-  fio::write_record(lpu, r.str());
+  fio::put(lpu, r);
 }
 
 void warning_lines(int32_t lpu, float c) {
-  blank3(lpu);
-  fio::write_record(lpu, " *** WARNING FROM JACO ***   CONVERGENCE NOT OBTAINED");
+  fio::blank(lpu, 3);
+  fio::put(lpu, " *** WARNING FROM JACO ***   CONVERGENCE NOT OBTAINED");
   fio::Rec r;
   r.X(26).A("   RELATIVE ERROR =");
   // 1PG10.3: the fixed form where G chooses it (the scale factor has no effect there), else
@@ -36,29 +33,30 @@ void warning_lines(int32_t lpu, float c) {
   } else {
     r.PE(1, c, 10, 3);
   }
-  fio::write_record(lpu, r.str());
+  fio::put(lpu, r);
 }
 
-}  // namespace
-
-void JACO(float* k, float* m, float* lam, float* x, float& tol, int32_t n, int32_t maxsweep,
-          int32_t option, int32_t lpu, int32_t& ierr) {
-  ierr = 0;
-  if (n < 1) {
-    ierr = -1;
-    error_line(lpu, ierr);
-    return;
-  }
-  const int64_t ld = n;
-  auto K = [&](int32_t i, int32_t j) -> float& { return k[(i - 1) + ld * (j - 1)]; };
-  auto M = [&](int32_t i, int32_t j) -> float& { return m[(i - 1) + ld * (j - 1)]; };
-  auto X = [&](int32_t i, int32_t j) -> float& { return x[(i - 1) + ld * (j - 1)]; };
-  const bool vectors = option >= 2 || option <= -2;
-
+// The pencil (K, M) under reduction, with the eigenvector matrix X; 1-based element access.
+// The scale factors of a rescaling live in the eigenvalue array.
+struct Pencil {
+  float* k;
+  float* m;
+  float* x;
+  float* lam;
+  int32_t n;
+  bool vectors;  // eigenvectors are wanted
   bool first = true;
   float kbar = 1.0f, kmax = 0.0f, mmax = 0.0f;
+
+  float& K(int32_t i, int32_t j) const { return k[(i - 1) + int64_t{n} * (j - 1)]; }
+  float& M(int32_t i, int32_t j) const { return m[(i - 1) + int64_t{n} * (j - 1)]; }
+  float& X(int32_t i, int32_t j) const { return x[(i - 1) + int64_t{n} * (j - 1)]; }
+
+  // The convergence measure: the largest off-diagonal term of K over the mean diagonal, or of M.
+  float measure() const { return std::fmax(kmax / kbar, mmax); }
+
   // Rescaling to a unit mass diagonal; false on a non-positive mass diagonal.
-  auto rescale = [&]() {
+  bool rescale() {
     float sumk = 0.0f;
     for (int32_t i = 1; i <= n; ++i) {
       if (!(M(i, i) > 0.0f)) return false;
@@ -93,10 +91,10 @@ void JACO(float* k, float* m, float* lam, float* x, float& tol, int32_t n, int32
     kbar = sumk / static_cast<float>(n);
     if (!(kbar > 0.0f)) kbar = 1.0f;
     return true;
-  };
+  }
 
-  // Generalised rotation of the pair (j, k); false on a breakdown.
-  auto rotate = [&](int32_t j, int32_t kk) {
+  // Generalised rotation of the pair (j, kk); false on a breakdown.
+  bool rotate(int32_t j, int32_t kk) const {
     const float a = K(j, j) * M(j, kk) - M(j, j) * K(j, kk);
     const float b = K(kk, kk) * M(j, kk) - M(kk, kk) * K(j, kk);
     const float d = K(j, j) * M(kk, kk) - M(j, j) * K(kk, kk);
@@ -140,30 +138,14 @@ void JACO(float* k, float* m, float* lam, float* x, float& tol, int32_t n, int32
       for (int32_t i = 1; i <= n; ++i) combine(X(i, j), X(i, kk));
     }
     return true;
-  };
-
-  if (!rescale()) {
-    ierr = -2;
-    error_line(lpu, ierr);
-    return;
   }
-  const int64_t npairs = static_cast<int64_t>(n) * (n - 1) / 2;
-  int32_t pj = 1, pk = 1;  // the last pair visited; the cycle continues after it
-  int32_t sweeps = 0;
-  for (;;) {
-    const float c = std::fmax(kmax / kbar, mmax);
-    if (!(c > tol)) break;
-    ++sweeps;
-    if (sweeps > maxsweep) {
-      ierr = 1;
-      tol = c;
-      warning_lines(lpu, c);
-      return;
-    }
-    const float tm = c / 10.0f;
-    const float tk = kbar * tm;
-    // A cycle ends after npairs consecutive pairs below the thresholds. The rotation count is
-    // bounded so that a problem spoilt by rounding cannot hold the iteration for ever.
+
+  // One rotation cycle under the thresholds tk (K) and tm (M): the pairs in row order from the
+  // one after (pj, pk), which the cycle leaves at the last pair visited. A cycle ends after
+  // n(n-1)/2 consecutive pairs below the thresholds. The visits are bounded so that a problem
+  // spoilt by rounding cannot hold the iteration for ever. False on a breakdown.
+  bool rotation_cycle(float tk, float tm, int32_t& pj, int32_t& pk) const {
+    const int64_t npairs = static_cast<int64_t>(n) * (n - 1) / 2;
     int64_t skipped = 0;
     const int64_t max_visits = 1000 * npairs + 1000;
     for (int64_t visit = 0; skipped < npairs && visit < max_visits; ++visit) {
@@ -174,38 +156,34 @@ void JACO(float* k, float* m, float* lam, float* x, float& tol, int32_t n, int32
         pk = pj + 1;
       }
       if (std::fabs(K(pj, pk)) > tk || std::fabs(M(pj, pk)) > tm) {
-        if (!rotate(pj, pk)) {
-          ierr = -2;
-          error_line(lpu, ierr);
-          return;
-        }
+        if (!rotate(pj, pk)) return false;
         skipped = 0;
       } else {
         ++skipped;
       }
     }
-    if (!rescale()) {
-      ierr = -2;
-      error_line(lpu, ierr);
-      return;
-    }
+    return true;
   }
 
-  for (int32_t j = 1; j <= n; ++j) {
-    for (int32_t i = j + 1; i <= n; ++i) {
-      M(i, j) = M(j, i);
-      K(i, j) = K(j, i);
+  // Converged: the upper triangles mirrored, the eigenvalues from the diagonal of K.
+  void results() const {
+    for (int32_t j = 1; j <= n; ++j) {
+      for (int32_t i = j + 1; i <= n; ++i) {
+        M(i, j) = M(j, i);
+        K(i, j) = K(j, i);
+      }
     }
+    for (int32_t i = 1; i <= n; ++i) lam[i - 1] = K(i, i);
   }
-  for (int32_t i = 1; i <= n; ++i) lam[i - 1] = K(i, i);
-  const int32_t dir = (option == 1 || option == 3) ? 1 : (option == -1 || option == -3) ? -1 : 0;
-  if (dir == 0) return;
-  for (int32_t i = 1; i < n; ++i) {
-    int32_t best = i;
-    for (int32_t j = i + 1; j <= n; ++j) {
-      if (dir > 0 ? lam[j - 1] < lam[best - 1] : lam[j - 1] > lam[best - 1]) best = j;
-    }
-    if (best != i) {
+
+  // Selection order, ascending for dir 1 and descending for -1; eigenvector columns follow.
+  void order(int32_t dir) const {
+    for (int32_t i = 1; i < n; ++i) {
+      int32_t best = i;
+      for (int32_t j = i + 1; j <= n; ++j) {
+        if (dir > 0 ? lam[j - 1] < lam[best - 1] : lam[j - 1] > lam[best - 1]) best = j;
+      }
+      if (best == i) continue;
       const float t = lam[i - 1];
       lam[i - 1] = lam[best - 1];
       lam[best - 1] = t;
@@ -218,6 +196,55 @@ void JACO(float* k, float* m, float* lam, float* x, float& tol, int32_t n, int32
       }
     }
   }
+};
+
+// The order an option asks for: 1 ascending, -1 descending, 0 as the values emerge.
+int32_t order_of(int32_t option) {
+  if (option == 1 || option == 3) return 1;
+  if (option == -1 || option == -3) return -1;
+  return 0;
+}
+
+}  // namespace
+
+void JACO(float* k, float* m, float* lam, float* x, float& tol, int32_t n, int32_t maxsweep,
+          int32_t option, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  if (n < 1) {
+    ierr = -1;
+    error_line(lpu, ierr);
+    return;
+  }
+  Pencil p{k, m, x, lam, n, option >= 2 || option <= -2};
+
+  // Sweeps: rescale, measure, and one rotation cycle under thresholds a tenth of the measure.
+  int32_t pj = 1, pk = 1;  // the last pair visited; the next cycle continues after it
+  int32_t sweeps = 0;
+  for (bool scaled = p.rescale();; scaled = p.rescale()) {
+    if (!scaled) {
+      ierr = -2;
+      error_line(lpu, ierr);
+      return;
+    }
+    const float c = p.measure();
+    if (!(c > tol)) break;
+    ++sweeps;
+    if (sweeps > maxsweep) {
+      ierr = 1;
+      tol = c;
+      warning_lines(lpu, c);
+      return;
+    }
+    const float tm = c / 10.0f;
+    if (!p.rotation_cycle(p.kbar * tm, tm, pj, pk)) {
+      ierr = -2;
+      error_line(lpu, ierr);
+      return;
+    }
+  }
+
+  p.results();
+  if (const int32_t dir = order_of(option); dir != 0) p.order(dir);
 }
 
 }  // namespace vork

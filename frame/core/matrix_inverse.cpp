@@ -6,6 +6,7 @@
 
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
+#include "platform/fio/put.h"
 
 namespace vork {
 namespace {
@@ -46,6 +47,12 @@ void build_mass(const float* a11, const float* a21, const float* a12, const floa
   }
 }
 
+// LUDPD's refusal: a pivot that is not positive.
+void not_positive_definite(int32_t lpu, int32_t& ierr) {
+  fio::put(lpu, " LUDPD: Matrix is not positive definite");
+  ierr = -1;
+}
+
 }  // namespace
 
 void M3INV(const float* m, float* minv, int32_t lpu, int32_t& ierr) {
@@ -72,18 +79,14 @@ void LUDPD(float* a, int32_t n, int32_t lda, int32_t lpu, int32_t& ierr) {
   auto A = [&](int32_t i, int32_t j) -> float& {
     return a[(i - 1) + static_cast<int64_t>(lda) * (j - 1)];
   };
-  auto fail = [&] {
-    fio::write_record(lpu, " LUDPD: Matrix is not positive definite");
-    ierr = -1;
-  };
   if (n < 1) return;
-  if (!(A(1, 1) > 0.0f)) return fail();
+  if (!(A(1, 1) > 0.0f)) return not_positive_definite(lpu, ierr);
   const float s = std::sqrt(A(1, 1));
   for (int32_t i = 1; i <= n; ++i) A(i, 1) /= s;
   for (int32_t j = 2; j <= n; ++j) {
     float d = A(j, j);
     for (int32_t k = 1; k < j; ++k) d -= A(j, k) * A(j, k);
-    if (!(d > 0.0f)) return fail();
+    if (!(d > 0.0f)) return not_positive_definite(lpu, ierr);
     A(j, j) = std::sqrt(d);
     for (int32_t i = j + 1; i <= n; ++i) {
       float v = A(i, j);
@@ -143,7 +146,7 @@ void MASINV(const float* a11, const float* a21, const float* a12, const float* a
     ierr = -1;
     TRACE_ERROR_RETURN("MASINV", 500, lpu, ierr);
     build_mass(a11, a21, a12, a22, b11, b21, b12, b22, ndof, c);
-    fio::write_record(lpu, "*** ERROR in Mass matrix");
+    fio::put(lpu, "*** ERROR in Mass matrix");
     int32_t d = 0;
     DUMP_REAL_ARRAY("MASS", c, ndof * ndof, lpu, d);
   }

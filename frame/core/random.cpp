@@ -10,8 +10,10 @@
 #include <limits>
 #include <string_view>
 
+#include "frame/core/install.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
 #include "platform/process/process.h"
 #include "platform/process/runtime.h"
 
@@ -66,10 +68,10 @@ float gamma_poly(float y) {
 }
 
 [[noreturn]] void gamma_undefined(float x) {
-  for (int i = 0; i < 3; ++i) fio::write_record(6, std::string_view());
+  fio::blank(GET_INSTALL_PARAM(kTerminalOutParam), 3);
   fio::Rec r;
   r.X(5).A("*** ATTEMPTED TO TAKE GAMMA FUNCTION OF").G(x, 14, 7).A(" ***");
-  fio::write_record(6, r.str());
+  fio::put(GET_INSTALL_PARAM(kTerminalOutParam), r);
   process::stop(process::kAbnormalStop);
 }
 

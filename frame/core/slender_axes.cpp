@@ -9,6 +9,7 @@
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
 
 namespace vork {
 
@@ -31,17 +32,16 @@ void TRASTR(float* t, const float* elements, int32_t n, int32_t lpu, int32_t& ie
     // Also a non-finite product (coincident end points) leaves no plane for the axes.
     if (!(w2 >= 1e-8f)) {
       ierr = -1;
-      fio::write_record(lpu, std::string_view());
-      fio::write_record(lpu, std::string_view());
+      fio::blank(lpu, 2);
       fio::Rec r;
       r.X(7).A("Illegal reference point for local coordinate system");
-      fio::write_record(lpu, r.str());
+      fio::put(lpu, r);
       r.clear().X(7).A("Slender element no. :").I(i + 1, 4).A(". ");
-      fio::write_record(lpu, r.str());
+      fio::put(lpu, r);
       r.clear().X(7).A("The reference point is located");
-      fio::write_record(lpu, r.str());
+      fio::put(lpu, r);
       r.clear().X(7).A("on the local element x-axis.");
-      fio::write_record(lpu, r.str());
+      fio::put(lpu, r);
       TRACE_ERROR_RETURN("TRASTR", 0, lpu, ierr);
       return;
     }

@@ -6,12 +6,21 @@
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
 
 namespace vork {
 namespace {
 
-void line(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
-void blank(int32_t lpu) { fio::write_record(lpu, std::string_view()); }
+// The refusal of an interval x(i)..x(i+1) whose width is not positive: ierr -2, the trace and
+// the two knots; false.
+bool interval_not_positive(const float* x, int32_t i, int32_t lpu, int32_t& ierr) {
+  ierr = -2;
+  LIB_TRACE_ERROR_RETURN("SPLIN3", 7000, lpu, ierr);
+  fio::Rec r;
+  r.X(7).A("X(IN) = ").G(x[i - 1], 21, 14).A(" X(IN+1) = ").G(x[i], 21, 14);
+  fio::put(lpu, r);
+  return false;
+}
 
 // Coefficients c(i, 1) = first, c(i, 2) = second derivative at knot i; false (ierr -2 and the
 // message) when an interval width is not positive.
@@ -23,14 +32,6 @@ bool coefficients(int32_t n, int32_t ldc, const float* x, const float* y, float*
   auto s = [&](int32_t i) { return (Y(i + 1) - Y(i)) / h(i); };
   float* c1 = c;        // c(i, 1), 1-based via c1[i - 1]; holds the eliminated upper coefficients
   float* m = c + ldc;   // c(i, 2)
-  auto fail = [&](int32_t i) {
-    ierr = -2;
-    LIB_TRACE_ERROR_RETURN("SPLIN3", 7000, lpu, ierr);
-    fio::Rec r;
-    r.X(7).A("X(IN) = ").G(X(i), 21, 14).A(" X(IN+1) = ").G(X(i + 1), 21, 14);
-    line(lpu, r);
-    return false;
-  };
 
   if (not_a_knot) {
     d2first = 0.0f;
@@ -38,10 +39,10 @@ bool coefficients(int32_t n, int32_t ldc, const float* x, const float* y, float*
   }
   m[0] = d2first;
   m[n - 1] = d2last;
-  if (!(h(1) > 0.0f)) return fail(1);
+  if (!(h(1) > 0.0f)) return interval_not_positive(x, 1, lpu, ierr);
   // Forward elimination over the rows i = 2 .. n-1 (unit diagonal after normalisation).
   for (int32_t i = 2; i <= n - 1; ++i) {
-    if (!(h(i) > 0.0f)) return fail(i);
+    if (!(h(i) > 0.0f)) return interval_not_positive(x, i, lpu, ierr);
     const float a = h(i - 1) / (2.0f * (h(i - 1) + h(i)));
     const float b = 0.5f - a;
     float rhs = 3.0f * (s(i) - s(i - 1)) / (h(i - 1) + h(i));
@@ -110,9 +111,8 @@ void SPLIN3(int32_t n, int32_t ldc, const float* x, const float* y, float* c, fl
     LIB_TRACE_ERROR_RETURN("SPLIN3", 7000, lpu, ierr);
     fio::Rec r;
     r.X(7).A("LESS THAN 4 INPUT POINTS GIVEN - NO OF POINTS : ").I(n, 2);
-    line(lpu, r);
-    blank(lpu);
-    blank(lpu);
+    fio::put(lpu, r);
+    fio::blank(lpu, 2);
     return;
   }
   if (mode < 1 && !coefficients(n, ldc, x, y, c, d2first, d2last, mode == -1, lpu, ierr)) return;

@@ -5,11 +5,10 @@
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
 
 namespace vork {
 namespace {
-
-void line(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
 
 // Sign of component idgf (1-based) under the first (b -> pi - b) or second (b -> 2 pi - b)
 // mirror.
@@ -34,7 +33,7 @@ void SYMTRI(int32_t idgf, int32_t isymhf, int32_t itrtyp, int32_t nd, const floa
     ierr = -1;
     LIB_TRACE_ERROR_RETURN("SYMTRI", 7002, lpu, ierr);
     r.X(7).A("TRANSFER FUNCTION CODE OUT OF RANGE, ITRTYP = ").I(itrtyp, 5);
-    line(lpu, r);
+    fio::put(lpu, r);
     return;
   }
   // A component index below 1 has no sign either; it is refused like one that is too high.
@@ -42,9 +41,9 @@ void SYMTRI(int32_t idgf, int32_t isymhf, int32_t itrtyp, int32_t nd, const floa
     ierr = -1;
     LIB_TRACE_ERROR_RETURN("SYMTRI", 7003, lpu, ierr);
     r.X(7).A("Illegal combination: ITRTYP = ").I(itrtyp, 5);
-    line(lpu, r);
+    fio::put(lpu, r);
     r.clear().X(7).A("     Degree of freedom IDGF = ").I(idgf, 5);
-    line(lpu, r);
+    fio::put(lpu, r);
     return;
   }
   if (nd < 1) return;  // nothing to extend
@@ -53,9 +52,9 @@ void SYMTRI(int32_t idgf, int32_t isymhf, int32_t itrtyp, int32_t nd, const floa
   if ((isymhf == 0 || isymhf == 1 || isymhf == 2) && highest > limit) {
     ierr = -1;
     r.X(7).A(" SYMMETRY CODE :").I(isymhf, 3).A("  DOES NOT CORRESPOND TO HIGEST");
-    line(lpu, r);
+    fio::put(lpu, r);
     r.clear().X(7).A(" INPUT DIRECTION :").E(highest, 10, 4).A(" (RAD)");
-    line(lpu, r);
+    fio::put(lpu, r);
     LIB_TRACE_ERROR_RETURN("SYMTRI", 7000, lpu, ierr);
     return;
   }
@@ -65,7 +64,7 @@ void SYMTRI(int32_t idgf, int32_t isymhf, int32_t itrtyp, int32_t nd, const floa
     ierr = -1;
     LIB_TRACE_ERROR_RETURN("SYMTRI", 7001, lpu, ierr);
     r.X(7).A("SYMMETRY CODE OUT OF NORMAL RANGE").X(7).A("ISYMHF  = ").I(isymhf, 10);
-    line(lpu, r);
+    fio::put(lpu, r);
     return;
   }
 

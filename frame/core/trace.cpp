@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
 
 namespace vork {
 
@@ -18,9 +18,6 @@ struct Name6 {
   std::string_view view() const { return {c, 6}; }
 };
 
-void put(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
-void blank(int32_t lpu) { fio::write_record(lpu, std::string_view()); }
-
 // The six characters of the name, each followed by one blank ("F I L A D M ").
 void spaced(fio::Rec& r, FCStr name) {
   Name6 n(name);
@@ -34,32 +31,28 @@ void label_record(int32_t lpu, std::string_view lead, int32_t label, int32_t ier
                   std::string_view tail) {
   fio::Rec r;
   r.A(lead).A("*** AT OR NEAR LABEL ").I(label, 4).A(", IERR =").I(ierr, 5).A(tail);
-  put(lpu, r);
+  fio::put(lpu, r);
 }
 
 void enter_leave(std::string_view text, FCStr name, int32_t lpu) {
-  blank(lpu);
-  blank(lpu);
+  fio::blank(lpu, 2);
   fio::Rec r;
   r.A("     ").A(text);
   spaced(r, name);
   r.A(" -");
-  put(lpu, r);
-  blank(lpu);
-  blank(lpu);
+  fio::put(lpu, r);
+  fio::blank(lpu, 2);
 }
 
 void enter_leave_level(std::string_view text, std::string_view routine, FCStr name,
                        int32_t level, int32_t lpu) {
-  blank(lpu);
-  blank(lpu);
+  fio::blank(lpu, 2);
   fio::Rec r;
   r.A("   ").A(text).I(level, 2).A(routine);
   spaced(r, name);
   r.A(" -");
-  put(lpu, r);
-  blank(lpu);
-  blank(lpu);
+  fio::put(lpu, r);
+  fio::blank(lpu, 2);
 }
 
 void dump_scalar_head(fio::Rec& r, FCStr name) {
@@ -67,45 +60,59 @@ void dump_scalar_head(fio::Rec& r, FCStr name) {
 }
 
 void dump_array_head(FCStr name, int32_t n, int32_t lpu) {
-  blank(lpu);
+  fio::blank(lpu);
   fio::Rec r;
   r.A("       ARRAY ").A(Name6(name).view()).A("(1:").I(n, 7).A(")  ");
-  put(lpu, r);
-  blank(lpu);
+  fio::put(lpu, r);
+  fio::blank(lpu);
+}
+
+// Single and double precision arrays print alike: six values a record in E11.4.
+template <class T>
+void dump_real_values(FCStr name, const T* values, int32_t n, int32_t lpu) {
+  dump_array_head(name, n, lpu);
+  fio::Rec r;
+  for (int32_t i = 0; i < n; ++i) {
+    r.A(" ").E(values[i], 11, 4);
+    if (i % 6 == 5 || i == n - 1) {
+      fio::put(lpu, r);
+      r.clear();
+    }
+  }
 }
 
 }  // namespace
 
 void TRACE_ERROR_RETURN(FCStr name, int32_t label, int32_t lpu, int32_t& ierr) {
   if (ierr == 0) return;
-  blank(lpu);
+  fio::blank(lpu);
   fio::Rec r;
   r.A(ierr < 0 ? " *** ERROR RETURN FROM ROUTINE - " : " *** WARNING FROM ROUTINE - ")
       .A(name.view());
-  put(lpu, r);
+  fio::put(lpu, r);
   label_record(lpu, " ", label, ierr, "   ***");
-  blank(lpu);
+  fio::blank(lpu);
 }
 
 void LIB_TRACE_ERROR_RETURN(FCStr name, int32_t label, int32_t lpu, int32_t& ierr) {
-  blank(lpu);
+  fio::blank(lpu);
   fio::Rec r;
   if (ierr > 0) {
     r.A("   *** WARNING FROM ROUTINE - ").A(name.view()).A(" -      ***");
-    put(lpu, r);
+    fio::put(lpu, r);
     label_record(lpu, "   ", label, ierr, "   ***");
   } else {
     r.A("   *** ERROR RETURN FROM ROUTINE - ").A(name.view()).A(" - ***");
-    put(lpu, r);
+    fio::put(lpu, r);
     if (ierr < 0) {
       label_record(lpu, "   ", label, ierr, "   ***");
     } else {
       label_record(lpu, "   ", label, ierr, "?  ***");
-      fio::write_record(lpu, "   *** NB - IERR DECREMENTED TO -1          ***");
+      fio::put(lpu, "   *** NB - IERR DECREMENTED TO -1          ***");
       ierr = -1;
     }
   }
-  blank(lpu);
+  fio::blank(lpu);
 }
 
 void TRACE_ENTER(FCStr name, int32_t lpu) { enter_leave("--- ENTERING ROUTINE  - ", name, lpu); }
@@ -128,7 +135,7 @@ int32_t IPRINT(int32_t nrpri, const FCStr* names, const int32_t* levels, FCStr n
     TRACE_ERROR_RETURN("IPRINT", 810, lpu, ierr);
     fio::Rec r;
     r.A("   NRPRI = ").I(nrpri, 10).A(" Limitation of NRPRI : >= 0. !");
-    put(lpu, r);
+    fio::put(lpu, r);
     return 0;
   }
   const Name6 wanted(name);
@@ -142,28 +149,28 @@ void DUMP_INT(FCStr name, int32_t value, int32_t lpu, int32_t& /*ierr*/) {
   fio::Rec r;
   dump_scalar_head(r, name);
   r.I(value, 8);
-  put(lpu, r);
+  fio::put(lpu, r);
 }
 
 void DUMP_REAL(FCStr name, float value, int32_t lpu, int32_t& /*ierr*/) {
   fio::Rec r;
   dump_scalar_head(r, name);
   r.PE(1, value, 12, 5);
-  put(lpu, r);
+  fio::put(lpu, r);
 }
 
 void DUMP_DOUBLE(FCStr name, double value, int32_t lpu, int32_t& /*ierr*/) {
   fio::Rec r;
   dump_scalar_head(r, name);
   r.PE(1, value, 19, 10);
-  put(lpu, r);
+  fio::put(lpu, r);
 }
 
 void DUMP_TEXT(FCStr name, FCStr value, int32_t lpu, int32_t& /*ierr*/) {
   fio::Rec r;
   dump_scalar_head(r, name);
   r.A(value.view());
-  put(lpu, r);
+  fio::put(lpu, r);
 }
 
 void DUMP_INT_LIST(FCStr n1, int32_t v1, FCStr n2, int32_t v2, FCStr n3, int32_t v3, FCStr n4,
@@ -187,7 +194,7 @@ void DUMP_REAL_LIST(FCStr n1, float v1, FCStr n2, float v2, FCStr n3, float v3, 
 void DUMP_ARRAY_HEADER(FCStr name, int32_t n, int32_t lpu, int32_t& /*ierr*/) {
   fio::Rec r;
   r.A("       ").A(Name6(name).view()).A("(1:").I(n, 4).A(")  ");
-  put(lpu, r);
+  fio::put(lpu, r);
 }
 
 void DUMP_INT_ARRAY(FCStr name, const int32_t* values, int32_t n, int32_t lpu,
@@ -197,35 +204,19 @@ void DUMP_INT_ARRAY(FCStr name, const int32_t* values, int32_t n, int32_t lpu,
   for (int32_t i = 0; i < n; ++i) {
     r.A(" ").I(values[i], 12);
     if (i % 5 == 4 || i == n - 1) {
-      put(lpu, r);
+      fio::put(lpu, r);
       r.clear();
     }
   }
 }
 
 void DUMP_REAL_ARRAY(FCStr name, const float* values, int32_t n, int32_t lpu, int32_t& /*ierr*/) {
-  dump_array_head(name, n, lpu);
-  fio::Rec r;
-  for (int32_t i = 0; i < n; ++i) {
-    r.A(" ").E(values[i], 11, 4);
-    if (i % 6 == 5 || i == n - 1) {
-      put(lpu, r);
-      r.clear();
-    }
-  }
+  dump_real_values(name, values, n, lpu);
 }
 
 void DUMP_DOUBLE_ARRAY(FCStr name, const double* values, int32_t n, int32_t lpu,
                        int32_t& /*ierr*/) {
-  dump_array_head(name, n, lpu);
-  fio::Rec r;
-  for (int32_t i = 0; i < n; ++i) {
-    r.A(" ").E(values[i], 11, 4);
-    if (i % 6 == 5 || i == n - 1) {
-      put(lpu, r);
-      r.clear();
-    }
-  }
+  dump_real_values(name, values, n, lpu);
 }
 
 void DUMP_COMPLEX_ARRAY(FCStr name, const float* values, int32_t n, int32_t lpu,
@@ -235,18 +226,17 @@ void DUMP_COMPLEX_ARRAY(FCStr name, const float* values, int32_t n, int32_t lpu,
   for (int32_t i = 0; i < n; ++i) {
     r.A("   ").E(values[2 * i], 12, 5).A(" ").E(values[2 * i + 1], 12, 5);
     if (i % 3 == 2 || i == n - 1) {
-      put(lpu, r);
+      fio::put(lpu, r);
       r.clear();
     }
   }
 }
 
 void MODULE_COMPLETED_BANNER(FCStr module, int32_t lpu) {
-  blank(lpu);
-  blank(lpu);
+  fio::blank(lpu, 2);
   fio::Rec r;
   r.A("   ---").T(25).A(" C O N G R A T U L A T I O N S ").X(18).A("---");
-  put(lpu, r);
+  fio::put(lpu, r);
   r.clear();
   r.A("   ");
   if (module.equals("PELGIR")) {
@@ -261,9 +251,8 @@ void MODULE_COMPLETED_BANNER(FCStr module, int32_t lpu) {
     r.A("--- AN UNKNOWN GANTOR MODULE     ").A(module.view(), 6).X(4);
   }
   r.A(" IS SUCCESSFULLY COMPLETED ---");
-  put(lpu, r);
-  blank(lpu);
-  blank(lpu);
+  fio::put(lpu, r);
+  fio::blank(lpu, 2);
 }
 
 }  // namespace vork

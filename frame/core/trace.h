@@ -59,6 +59,16 @@ inline bool failed_with(int32_t status, int32_t& ierr) {
   return true;
 }
 
+// The error exit of a routine whose every failure reports IERR -1: when `failed`, IERR becomes
+// -1 and the error trace of `name` at `label` is written; returns `failed`, so that the caller
+// returns at once.
+inline bool traced_error_exit(bool failed, FCStr name, int32_t label, int32_t lpu, int32_t& ierr) {
+  if (!failed) return false;
+  ierr = -1;
+  TRACE_ERROR_RETURN(name, label, lpu, ierr);
+  return true;
+}
+
 // Writes the entry line when `level` >= 1 and the exit line on every return path. The lines
 // show six characters of the name, which the scope keeps a copy of, so a temporary name is safe.
 class TestPrintScope {

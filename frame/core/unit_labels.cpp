@@ -90,7 +90,7 @@ bool is_unit(FCStr name, std::string_view upper) {
 
 UnitNames& unit_names() { return rt().state<UnitNames>(); }
 
-void SET_UNIT_NAMES(FCStr length, FCStr time, FCStr mass) {
+void set_unit_names(FCStr length, FCStr time, FCStr mass) {
   UnitNames& u = unit_names();
   u.length.s().assign(length);
   u.time.s().assign(time);

@@ -20,7 +20,7 @@ struct UnitNames {
 // The run's unit names (module data of this run).
 UnitNames& unit_names();
 // Sets the run's unit names (each cut or blank padded to 8 characters).
-void SET_UNIT_NAMES(FCStr length, FCStr time, FCStr mass);
+void set_unit_names(FCStr length, FCStr time, FCStr mass);
 
 // The 12-character label of the run's units for `label` (any length). With the length unit m
 // and the time unit s (either case) the mass unit name is upper-cased in place, and with KG or

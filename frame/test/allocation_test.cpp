@@ -20,8 +20,8 @@ class Allocation : public ::testing::Test {
   void SetUp() override {
     fio::OpenSpec spec;
     spec.status = fio::Status::Replace;
-    ASSERT_EQ(fio::open(GET_INSTALL_PARAM(2), "print.lis", spec), 0);
-    DMSOPN(block_.data(), 400, 30, 1, GET_INSTALL_PARAM(2), ierr_);
+    ASSERT_EQ(fio::open(GET_INSTALL_PARAM(kPrintUnitParam), "print.lis", spec), 0);
+    DMSOPN(block_.data(), 400, 30, 1, GET_INSTALL_PARAM(kPrintUnitParam), ierr_);
   }
   std::string print() {
     fio::flush_all();
@@ -73,7 +73,7 @@ TEST_F(Allocation, CoradaAndReget1) {
   rw(block_.data(), start + 2) = 2.5f;
   DMS_DEFINE(block_.data(), 12, 5, 1, 1, ierr_);
   std::vector<int32_t> ipdms(40, -1);
-  CORADA(block_.data(), ipdms.data(), 40, GET_INSTALL_PARAM(2), ierr_);
+  CORADA(block_.data(), ipdms.data(), 40, GET_INSTALL_PARAM(kPrintUnitParam), ierr_);
   ASSERT_EQ(ierr_, 0);
   EXPECT_EQ(ipdms[5], 1);    // array 6
   EXPECT_EQ(ipdms[9], 121);  // array 10

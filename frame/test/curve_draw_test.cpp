@@ -52,7 +52,7 @@ struct Fixture {
       label_text.push_back("Curve " + std::to_string(c + 1) + std::string(44, ' '));
     }
     for (auto& l : label_text) labels.emplace_back(l);
-    set.SetStart(screen, plotter);
+    set.set_start(screen, plotter);
     set.legend = n > 1;
     set.x_data[0] = 0, set.x_data[1] = 10;
     set.y_data[0] = 0, set.y_data[1] = 10.0f * static_cast<float>(n);
@@ -100,8 +100,8 @@ TEST(CurveDraw, FirstHardcopyOnDevice80OpensTheFileRotatesAndWritesTheIdentifica
   ScopedRuntime r;
   TempDir dir;
   gpgs::set_call_recording(true);
-  Fixture f(1, 72, 80);
-  f.draw_on(80, 1);
+  Fixture f(1, gpgs::kPortraitScreen, gpgs::kRotatedPlotter);
+  f.draw_on(gpgs::kRotatedPlotter, 1);
   const auto c = calls();
   ASSERT_GE(c.size(), 20u);
   const std::vector<std::string> head = {
@@ -147,7 +147,7 @@ TEST(CurveDraw, FirstHardcopyOnDevice80OpensTheFileRotatesAndWritesTheIdentifica
 
   // Same page: no clear, no identification, no frame, no initialisation.
   gpgs::clear_recorded_calls();
-  f.draw_on(80, 0);
+  f.draw_on(gpgs::kRotatedPlotter, 0);
   const auto d = calls();
   EXPECT_EQ(d[0], "make_current 80");
   EXPECT_EQ(d[1], "device_area 0.05 1 0.95 2.29");
@@ -158,7 +158,7 @@ TEST(CurveDraw, FirstHardcopyOnDevice80OpensTheFileRotatesAndWritesTheIdentifica
   EXPECT_EQ(find(d, "pen 0 29.6 1"), -1);
   // New page: clear first.
   gpgs::clear_recorded_calls();
-  f.draw_on(80, 1);
+  f.draw_on(gpgs::kRotatedPlotter, 1);
   const auto e = calls();
   EXPECT_EQ(e[0], "clear_device 80 0");
   EXPECT_EQ(e[1], "make_current 80");
@@ -170,8 +170,8 @@ TEST(CurveDraw, APlotUnitInUseByTheProgramIsLeftConnected) {
   TempDir dir;
   fio::OpenSpec spec;
   ASSERT_EQ(fio::open(14, "other.dat", spec), 0);
-  Fixture f(1, 72, 90);
-  f.draw_on(90, 1);
+  Fixture f(1, gpgs::kPortraitScreen, gpgs::kPlotter);
+  f.draw_on(gpgs::kPlotter, 1);
   EXPECT_TRUE(fio::is_connected(14));
   EXPECT_TRUE(std::filesystem::exists("vork.plt"));
   fio::close(14);
@@ -181,8 +181,8 @@ TEST(CurveDraw, Device90AndTheScreenDevicesGetTheirOwnOptionsAndAreas) {
   ScopedRuntime r("\n\n\n");
   TempDir dir;
   gpgs::set_call_recording(true);
-  Fixture f(1, 63, 90);
-  f.draw_on(90, 1);
+  Fixture f(1, gpgs::kPausingScreen, gpgs::kPlotter);
+  f.draw_on(gpgs::kPlotter, 1);
   auto c = calls();
   EXPECT_EQ(c[2], "device_options 1 0 1 1 4");
   EXPECT_EQ(c[4], "device_area 0 1 0 1.41");
@@ -191,7 +191,7 @@ TEST(CurveDraw, Device90AndTheScreenDevicesGetTheirOwnOptionsAndAreas) {
   // Screen 63: opened, paused and closed on every viewing; no options, no identification.
   for (int view = 0; view < 2; ++view) {
     gpgs::clear_recorded_calls();
-    f.draw_on(63, 0);
+    f.draw_on(gpgs::kPausingScreen, 0);
     c = calls();
     EXPECT_EQ(c[0], "open_device 63");
     EXPECT_EQ(c[1], "clear_device 63 0");
@@ -203,9 +203,9 @@ TEST(CurveDraw, Device90AndTheScreenDevicesGetTheirOwnOptionsAndAreas) {
   }
 
   // Screen 72: opened once with its ten options, only cleared the second time, never paused.
-  Fixture g(1, 72, 90);
+  Fixture g(1, gpgs::kPortraitScreen, gpgs::kPlotter);
   gpgs::clear_recorded_calls();
-  g.draw_on(72, 0);
+  g.draw_on(gpgs::kPortraitScreen, 0);
   c = calls();
   EXPECT_EQ(c[0], "device_options 0 0 80 122 6 64 10 0 1 16 10");
   EXPECT_EQ(c[1], "open_device 72");
@@ -213,7 +213,7 @@ TEST(CurveDraw, Device90AndTheScreenDevicesGetTheirOwnOptionsAndAreas) {
   EXPECT_EQ(c[3], "device_area 0 1 0 1.41");
   EXPECT_EQ(c.back(), "end_picture");
   gpgs::clear_recorded_calls();
-  g.draw_on(72, 0);
+  g.draw_on(gpgs::kPortraitScreen, 0);
   c = calls();
   EXPECT_EQ(c[0], "clear_device 72 0");
   EXPECT_EQ(c[1], "make_current 72");
@@ -221,7 +221,7 @@ TEST(CurveDraw, Device90AndTheScreenDevicesGetTheirOwnOptionsAndAreas) {
   EXPECT_EQ(c.back(), "end_picture");
   EXPECT_EQ(g.screen_state, -1);
   // Any other screen: the six options and the unit square.
-  Fixture h(1, 12, 90);
+  Fixture h(1, 12, gpgs::kPlotter);
   gpgs::clear_recorded_calls();
   h.draw_on(12, 0);
   c = calls();
@@ -233,9 +233,9 @@ TEST(CurveDraw, LegendOnTopIsPlacedByItsOffsetsAndTheOffsetsAreWrittenBack) {
   ScopedRuntime r;
   TempDir dir;
   gpgs::set_call_recording(true);
-  Fixture f(4, 72, 90);
+  Fixture f(4, gpgs::kPortraitScreen, gpgs::kPlotter);
   f.set.markers = 1;
-  f.draw_on(72, 0);
+  f.draw_on(gpgs::kPortraitScreen, 0);
   const float w = (13.83f + 13) / 26 * 0.7f, h = (13.83f + 13) / 26 * 0.5f;
   const float U = 4 * h;
   EXPECT_NEAR(f.set.legend_dy, -(0.25f + U), 1e-5);
@@ -276,7 +276,7 @@ TEST(CurveDraw, LegendOnTopIsPlacedByItsOffsetsAndTheOffsetsAreWrittenBack) {
   // Inside the figure (upper left) the drawing makes the grid itself around the box.
   f.set.legend_position = 1;
   gpgs::clear_recorded_calls();
-  f.draw_on(72, 0);
+  f.draw_on(gpgs::kPortraitScreen, 0);
   const auto g = calls();
   EXPECT_EQ(count(g, "grid"), 0);
   const float bx0 = 4.3f + 0.5f, bx1 = bx0 + T, by1 = 26.55f - 0.5f, by0 = by1 - U;
@@ -298,9 +298,9 @@ TEST(CurveDraw, AxesFromTheDataRangeAndDegenerateRanges) {
   ScopedRuntime r;
   TempDir dir;
   gpgs::set_call_recording(true);
-  Fixture f(1, 72, 90);
+  Fixture f(1, gpgs::kPortraitScreen, gpgs::kPlotter);
   f.set.y_data[0] = 1.8f, f.set.y_data[1] = 2.2f;
-  f.draw_on(72, 0);
+  f.draw_on(gpgs::kPortraitScreen, 0);
   EXPECT_NEAR(f.set.y_axis[0], 1.8f, 1e-5);
   EXPECT_NEAR(f.set.y_axis[1], 2.2f, 1e-5);
   EXPECT_NEAR(f.set.y_axis[2], 0.1f, 1e-6);
@@ -309,7 +309,7 @@ TEST(CurveDraw, AxesFromTheDataRangeAndDegenerateRanges) {
   EXPECT_NE(find(c, "auto_linear_axis 0 10 2 1"), -1);
   // One value: widened by 0.00001 and written back; the scale still has even intervals.
   f.set.y_data[0] = 2, f.set.y_data[1] = 2;
-  f.draw_on(72, 0);
+  f.draw_on(gpgs::kPortraitScreen, 0);
   EXPECT_FLOAT_EQ(f.set.y_data[1], 2.00001f);
   EXPECT_LT(f.set.y_axis[0], 2);
   EXPECT_GT(f.set.y_axis[1], 2.00001f);
@@ -320,7 +320,7 @@ TEST(CurveDraw, AxesFromTheDataRangeAndDegenerateRanges) {
   f.set.log_y = 1;
   f.set.y_data[0] = -1, f.set.y_data[1] = 2;
   gpgs::clear_recorded_calls();
-  f.draw_on(72, 0);
+  f.draw_on(gpgs::kPortraitScreen, 0);
   c = calls();
   EXPECT_NE(find(c, "linear_axis -5 15 5 1"), -1);
   EXPECT_NE(find(c, "auto_log_axis -1 2 2 2"), -1);
@@ -333,11 +333,11 @@ TEST(CurveDraw, MarkerOnlyCurveShowsItsMarkerAndLabelInTheLegend) {
   ScopedRuntime r;
   TempDir dir;
   gpgs::set_call_recording(true);
-  Fixture f(2, 72, 90);
+  Fixture f(2, gpgs::kPortraitScreen, gpgs::kPlotter);
   f.set.markers = 1;
   f.set.line_type[1] = -1;
   f.set.marker_type[1] = 5;
-  f.draw_on(72, 0);
+  f.draw_on(gpgs::kPortraitScreen, 0);
   const auto c = calls();
   EXPECT_EQ(count(c, "polyline 11 1"), 1);  // only curve 1 has a line
   EXPECT_EQ(count(c, "markers 11 5"), 1);
@@ -380,9 +380,9 @@ bool red_near(const Png& im, double xcm, double ycm, int rad) {
 TEST(CurveDraw, TheScreenPictureShowsTheCurveWhereTheAxesPutIt) {
   ScopedRuntime r;
   TempDir dir;
-  Fixture f(1, 72, 90);
+  Fixture f(1, gpgs::kPortraitScreen, gpgs::kPlotter);
   f.set.colour = 1;  // curve 1 in colour 2 (red)
-  f.draw_on(72, 0);
+  f.draw_on(gpgs::kPortraitScreen, 0);
   ASSERT_TRUE(std::filesystem::exists("screen_001.png"));
   const Png im = load("screen_001.png");
   ASSERT_EQ(im.w, 836);
@@ -397,7 +397,7 @@ TEST(CurveDraw, TheScreenPictureShowsTheCurveWhereTheAxesPutIt) {
 TEST(CurveDraw, DegenerateCurvesDrawWithoutFault) {
   ScopedRuntime r;
   TempDir dir;
-  Fixture f(3, 72, 90);
+  Fixture f(3, gpgs::kPortraitScreen, gpgs::kPlotter);
   f.records[0] = 0, f.records[1] = 1, f.records[2] = 0;  // empty curve
   f.records[3] = 1, f.records[4] = 1, f.records[5] = 1;  // one point
   for (int i = 0; i < Fixture::M; ++i) f.y[2 * Fixture::M + i] = NAN;
@@ -405,7 +405,7 @@ TEST(CurveDraw, DegenerateCurvesDrawWithoutFault) {
   f.set.markers = 1;
   f.set.smoothing = 1;
   f.set.y_data[0] = NAN, f.set.y_data[1] = NAN;
-  f.draw_on(72, 0);
+  f.draw_on(gpgs::kPortraitScreen, 0);
   EXPECT_TRUE(std::filesystem::exists("screen_001.png"));
   EXPECT_TRUE(std::isfinite(f.set.y_axis[0]) && std::isfinite(f.set.y_axis[1]));
 }
@@ -414,18 +414,18 @@ TEST(CurveDraw, APlotFileWrittenInOneRunDrawsTheSameImageInAnother) {
   TempDir dir;
   {
     ScopedRuntime r;
-    Fixture f(3, 72, 90);
+    Fixture f(3, gpgs::kPortraitScreen, gpgs::kPlotter);
     f.set.markers = 1;
     f.set.colour = 1;
-    f.draw_on(90, 1);  // into vork.plt
+    f.draw_on(gpgs::kPlotter, 1);  // into vork.plt
   }
   {
     ScopedRuntime r;
-    Fixture f(3, 72, 90);
+    Fixture f(3, gpgs::kPortraitScreen, gpgs::kPlotter);
     f.set.markers = 1;
     f.set.colour = 1;
     f.dev.plot_file = FCStr("direct.png");
-    f.draw_on(90, 1);
+    f.draw_on(gpgs::kPlotter, 1);
   }
   ScopedRuntime r;  // a later run draws the plot file again
   std::string error;

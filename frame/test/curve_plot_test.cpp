@@ -48,7 +48,8 @@ struct Curves {
     for (auto& s : xd) xdv.emplace_back(s);
     for (auto& s : lb) lbv.emplace_back(s);
   }
-  void plot(int32_t xsel = 0, int32_t screen = 72, int32_t plotter = 90) {
+  void plot(int32_t xsel = 0, int32_t screen = gpgs::kPortraitScreen,
+            int32_t plotter = gpgs::kPlotter) {
     CURVE_PLOT_MENU(M, n, rec.data(), x.data(), y.data(), w1.data(), w2.data(), FStr(title), xdv.data(),
                     lbv.data(), xsel, screen, plotter, FCStr("vork.plt"), 14, FCStr(ident[0]),
                     FCStr(ident[1]), FCStr(ident[2]), FCStr(ident[3]), screen_state, plot_state, 6,
@@ -178,7 +179,7 @@ std::vector<std::vector<float>> legend_frame(const std::vector<std::string>& pic
 // A replayed session on each plotting device: four curves with the legend on top of the whole
 // page, a new page, the legend moved to "Move/scale" with the offsets kept, and the same page.
 TEST(CurvePlot, ReplayedHardcopiesFollowTheDrawingOrderOnBothPlottingDevices) {
-  for (const int32_t plotter : {80, 90}) {
+  for (const int32_t plotter : {gpgs::kRotatedPlotter, gpgs::kPlotter}) {
     SCOPED_TRACE(plotter);
     TempDir dir;
     write_file(dir / "hard.MAC",
@@ -194,10 +195,10 @@ TEST(CurvePlot, ReplayedHardcopiesFollowTheDrawingOrderOnBothPlottingDevices) {
     c.ident[3] = "A";
     c.ident[1] = "D";
     c.ident[0] = "C";
-    c.plot(0, 72, plotter);
+    c.plot(0, gpgs::kPortraitScreen, plotter);
     EXPECT_EQ(c.ierr, 0);
     const auto k = calls();
-    const bool landscape = plotter == 80;
+    const bool landscape = plotter == gpgs::kRotatedPlotter;
     const std::string p = std::to_string(plotter);
     // How the plotting device is opened, and the page set up.
     std::vector<std::string> head = {
@@ -538,6 +539,300 @@ TEST(CurvePlot, BatchEndsThePlotWithANegativeStatusAndNeverLoops) {
     Curves c(1);
     c.plot();
     EXPECT_EQ(c.ierr, 0);
+  }
+}
+
+// The calls of the last picture, from its begin_picture to its end_picture.
+std::vector<std::string> last_picture(const std::vector<std::string>& k) {
+  int begin = -1;
+  for (int i = 0; i < static_cast<int>(k.size()); ++i)
+    if (k[i].rfind("begin_picture", 0) == 0) begin = i;
+  if (begin < 0) return {};
+  int end = begin;
+  while (end < static_cast<int>(k.size()) && k[end] != "end_picture") ++end;
+  return std::vector<std::string>(k.begin() + begin, k.begin() + std::min<int>(end + 1, k.size()));
+}
+
+int count_prefix(const std::vector<std::string>& v, const std::string& prefix) {
+  int c = 0;
+  for (const auto& s : v) c += s.rfind(prefix, 0) == 0;
+  return c;
+}
+bool has(const std::vector<std::string>& v, const std::string& prefix) {
+  return count_prefix(v, prefix) > 0;
+}
+int first_with(const std::vector<std::string>& v, const std::string& prefix) {
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (v[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+// The rectangles drawn with the pen (a move and four draws back to the start), but the page
+// frame: left, right, bottom and top edge.
+std::vector<std::vector<float>> pen_boxes(const std::vector<std::string>& pic) {
+  std::vector<std::vector<float>> boxes;
+  for (std::size_t i = 0; i + 4 < pic.size(); ++i) {
+    bool pens = true;
+    for (std::size_t j = i; j < i + 5; ++j) pens = pens && pic[j].rfind("pen ", 0) == 0;
+    if (!pens) continue;
+    std::vector<std::vector<float>> p;
+    for (std::size_t j = i; j < i + 5; ++j) p.push_back(numbers(pic[j]));
+    if (p[0][2] != 0 || p[1][2] != 1 || p[4][2] != 1 || p[0][0] != p[4][0] || p[0][1] != p[4][1])
+      continue;
+    if (p[0][0] == 0 && p[0][1] == 0) continue;  // the page frame
+    boxes.push_back({std::min(p[0][0], p[1][0]), std::max(p[0][0], p[1][0]),
+                     std::min(p[1][1], p[2][1]), std::max(p[1][1], p[2][1])});
+  }
+  return boxes;
+}
+
+// Two curves, both selected and the titles kept, then `items` (ending at the plot menu), a view
+// and Return.
+struct Session {
+  std::vector<std::string> picture;  // the kit calls of the view
+  std::string out;                   // the terminal
+  Curves c{2};
+  explicit Session(const std::string& items, const std::string& ending = "1\n") {
+    TempDir dir;
+    ScopedRuntime r("1 2\n\n\n\n" + items + ending + "0\n");
+    gpgs::set_call_recording(true);
+    c.plot();
+    EXPECT_EQ(c.ierr, 0);
+    picture = last_picture(calls());
+    out = r->captured();
+  }
+};
+
+// "Move figure" takes and shows the box in the centimetres of the printed sheet, 1.071 times
+// smaller across and 1.079 times smaller down the page window's: a typed box, a box with one
+// length typed and the others kept, and a box kept whole. The two curves' legend on top
+// lowers the placed top edge of the whole page, 26.55, by (2 + 1.5) x 0.6.
+TEST(CurvePlot, MoveFigureScalesTheSheetToThePageWindow) {
+  const float top = 26.55f - 3.5f * 0.6f;
+  const struct Case {
+    const char* answer;
+    float left, right, bottom, top;
+  } cases[] = {
+      {"2 5 10 15", 2 * 1.071f, 12 * 1.071f, 29.6f - 20 * 1.079f, 29.6f - 5 * 1.079f},
+      {"/ / 10 /", 4.3f, 4.3f + 10 * 1.071f, 4.0f, top},
+      {"/ / / /", 4.3f, 18.13f, 4.0f, top},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.answer);
+    Session s(std::string("5\n2\n") + cs.answer + "\n0\n");
+    int ext = -1;
+    for (std::size_t i = 0; i < s.picture.size(); ++i)
+      if (s.picture[i].rfind("axis_extent ", 0) == 0) {
+        ext = static_cast<int>(i);
+        break;
+      }
+    ASSERT_GE(ext, 0);
+    const auto ax = numbers(s.picture[ext]), ay = numbers(s.picture[ext + 1]);
+    EXPECT_NEAR(ax[0], cs.left, 1e-4);
+    EXPECT_NEAR(ax[1], cs.right, 1e-4);
+    EXPECT_NEAR(ay[0], cs.bottom, 1e-4);
+    EXPECT_NEAR(ay[1], cs.top, 1e-4);
+  }
+}
+
+// Every item of the menus below the plot menu entered once, each with what it changes in the
+// picture of the next view (or of the next hardcopy) or on the terminal.
+TEST(CurvePlot, EveryMenuItemDoesWhatItSays) {
+  using Check = bool (*)(const Session&);
+  const struct Case {
+    const char* what;
+    std::string items;
+    std::string ending;
+    Check check;
+  } cases[] = {
+      // Plot menu
+      {"select parameters: curve 2 alone", "4\n2\n\n\n\n", "1\n",
+       [](const Session& s) {
+         return has(s.picture, "axis_title 40 'Tension 2") && !has(s.picture, "page_to_axis") &&
+                count_prefix(s.picture, "polyline ") == 1;
+       }},
+      // Axes / grid
+      {"grid off, minor ticks on all edges", "6\n1\nN\n3\n2 4\n0\n", "1\n",
+       [](const Session& s) {
+         return count_prefix(s.picture, "grid ") == 0 && has(s.picture, "draw_axis 0 1") &&
+                has(s.picture, "draw_axis 0 -2") && has(s.picture, "minor_ticks 2") &&
+                has(s.picture, "minor_ticks 4") && count_prefix(s.picture, "axis_pen ") == 6;
+       }},
+      {"minor ticks left and bottom", "6\n1\nY\n2\n3 5\n0\n", "1\n",
+       [](const Session& s) {
+         return !has(s.picture, "draw_axis 0 1") && has(s.picture, "minor_ticks 3") &&
+                has(s.picture, "minor_ticks 5") && count_prefix(s.picture, "grid 1 1") == 2;
+       }},
+      {"no minor ticks", "6\n1\nY\n1\n3 5\n0\n", "1\n",
+       [](const Session& s) {
+         return count_prefix(s.picture, "minor_ticks") == 0 &&
+                count_prefix(s.picture, "grid 1 1") == 2;
+       }},
+      {"axes ranges", "6\n2\n0 20 5\n0 40 8\n0\n", "1\n",
+       [](const Session& s) {
+         return has(s.picture, "linear_axis 0 20 5 1") && has(s.picture, "linear_axis 0 40 8 2");
+       }},
+      {"scale axes", "6\n3\n3 0.5\n0\n", "1\n",
+       [](const Session& s) { return s.c.x[10] == 33.0f && s.c.y[Curves::M + 10] == 11.0f; }},
+      {"log axes", "6\n4\nY\nY\n0\n", "1\n",
+       [](const Session& s) {
+         return count_prefix(s.picture, "auto_log_axis") == 2 && s.c.x[10] == 11.0f;
+       }},
+      {"clip X", "6\n5\n3 9\n0\n", "1\n",
+       [](const Session& s) { return s.c.rec[1] == 3 && s.c.rec[2] == 9 && s.c.rec[4] == 3; }},
+      // Accessories
+      {"legend off", "7\n1\n0\n", "1\n",
+       [](const Session& s) {
+         return !has(s.picture, "text 50 'Tension") && pen_boxes(s.picture).empty();
+       }},
+      {"smoothing on", "7\n2\n0\n", "1\n",
+       [](const Session& s) {
+         return has(s.picture, "smooth_curve 11 20 1") && has(s.picture, "smooth_curve 11 20 4") &&
+                count_prefix(s.picture, "polyline") == 0;
+       }},
+      {"markers off", "7\n3\n0\n", "1\n",
+       [](const Session& s) {
+         return count_prefix(s.picture, "markers ") == 0 && has(s.picture, "polyline 11 1");
+       }},
+      {"lines off", "7\n4\n0\n", "1\n",
+       [](const Session& s) {
+         return count_prefix(s.picture, "polyline") == 0 && has(s.picture, "markers 11 7") &&
+                has(s.picture, "markers 11 5");
+       }},
+      {"lines and markers per curve", "7\n5\n-1 5\n3 8\n0\n", "1\n",
+       [](const Session& s) {
+         const std::string help =
+             "    Lines                       Markers\n"
+             "      1 = solid                   0 = dot\n";
+         const std::string row1 = "         1      1      7    Tension 1\n";
+         const std::string row2 = "         2      4      5    Tension 2\n";
+         return s.out.find(help) != std::string::npos && s.out.find(row1) != std::string::npos &&
+                s.out.find(row2) != std::string::npos &&
+                s.out.find("Line and marker for Tension 2") != std::string::npos &&
+                count_prefix(s.picture, "polyline 11 3") == 1 &&
+                count_prefix(s.picture, "polyline") == 1 && has(s.picture, "markers 11 5") &&
+                has(s.picture, "markers 11 8");
+       }},
+      {"frame off", "7\n6\n0\n", "1\n",
+       [](const Session& s) { return !has(s.picture, "pen 0 29.6 1"); }},
+      {"identification off", "7\n7\n0\n", "2\n",
+       [](const Session& s) {
+         return !has(s.picture, "char_size 0.2 0.58") && has(s.picture, "pen 0 29.6 1");
+       }},
+      {"colour on", "7\n8\n0\n", "1\n",
+       [](const Session& s) { return has(s.picture, "colour 2") && has(s.picture, "colour 3"); }},
+      // Texts
+      {"figure title not used", "8\n1\nN\n0\n", "1\n",
+       [](const Session& s) { return !has(s.picture, "text 50 'Line characteristics"); }},
+      {"figure title edited", "8\n1\nY\nMooring lines\n0\n", "1\n",
+       [](const Session& s) { return has(s.picture, "text 50 'Mooring lines "); }},
+      {"axes annotation", "8\n2\nDisplacement\nForce\n0\n", "1\n",
+       [](const Session& s) {
+         return has(s.picture, "axis_title 40 'Displacement ") &&
+                has(s.picture, "axis_title 40 'Force ");
+       }},
+      {"character size", "8\n3\n2\n0.02 10 / / 0.35 0.25\n0\n0\n", "1\n",
+       [](const Session& s) {
+         const int k = first_with(s.picture, "char_slant");
+         if (k < 0) return false;
+         const auto cs = numbers(s.picture[static_cast<std::size_t>(k) + 2]);
+         return std::fabs(numbers(s.picture[k])[0] - std::tan(10 * 3.14159265 / 180)) < 1e-5 &&
+                std::fabs(cs[0] - (13.83f + 13) / 26 * 0.35f) < 1e-5 &&
+                has(s.picture, "marker_size 0.02");
+       }},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    const Session s(cs.items, cs.ending);
+    std::string pic;
+    for (const auto& call : s.picture) pic += call + "\n";
+    EXPECT_TRUE(cs.check(s)) << s.out << pic;
+  }
+}
+
+// Each of the five fonts of "Character font" gives the font code one below its item number
+// (chosen after another font, so that no choice can pass for the font it leaves).
+TEST(CurvePlot, EveryCharacterFontIsItsItemNumberLessOne) {
+  for (int item = 1; item <= 5; ++item) {
+    SCOPED_TRACE(item);
+    const std::string other = std::to_string(item % 5 + 1);
+    const Session s("8\n3\n1\n" + other + "\n1\n" + std::to_string(item) + "\n0\n0\n");
+    EXPECT_NE(find(s.picture, "font " + std::to_string(item - 1)), -1);
+    EXPECT_EQ(count_prefix(s.picture, "font "), 1);
+  }
+}
+
+// Each legend position puts the box where its row of the drawing's table says: T wide and U
+// high (scaled by F for the two outside and moved positions), T = 0.14 S + (9 + 2) w for the
+// labels "Tension 1" and "Tension 2", U = 2 h, on the whole page (S = 13.83, w and h the
+// characters of the whole page). The legend outside on top lowers the figure's top edge.
+TEST(CurvePlot, EveryLegendPositionPlacesTheBoxByItsRow) {
+  const float S = 13.83f, w = (S + 13) / 26 * 0.7f, h = (S + 13) / 26 * 0.5f;
+  const float T = 0.14f * S + 11 * w, U = 2 * h;
+  const float left = 4.3f, right = 18.13f, bottom = 4.0f, top = 26.55f, lowered = top - 3.5f * 0.6f;
+  const struct Case {
+    const char* answers;
+    float x0, x1, y0, y1;
+  } cases[] = {
+      {"1\n", left + 0.5f, left + 0.5f + T, top - 0.5f - U, top - 0.5f},
+      {"2\n", right - 0.5f - T, right - 0.5f, top - 0.5f - U, top - 0.5f},
+      {"3\n", left + 0.5f, left + 0.5f + T, bottom + 0.5f, bottom + 0.5f + U},
+      {"4\n", right - 0.5f - T, right - 0.5f, bottom + 0.5f, bottom + 0.5f + U},
+      {"5\n", left, left + T, lowered + 0.25f, lowered + 0.25f + U},
+      {"6\n1 2 0.5\nY\n", left + 1, left + 1 + 0.5f * T, top - 2 - 0.5f * U, top - 2},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.answers);
+    const Session s(std::string("5\n3\n") + cs.answers + "0\n");
+    const auto boxes = pen_boxes(s.picture);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NEAR(boxes[0][0], cs.x0, 1e-4);
+    EXPECT_NEAR(boxes[0][1], cs.x1, 1e-4);
+    EXPECT_NEAR(boxes[0][2], cs.y0, 1e-4);
+    EXPECT_NEAR(boxes[0][3], cs.y1, 1e-4);
+  }
+}
+
+// The messages of the plot dialogue, each where it belongs.
+TEST(CurvePlot, EveryMessageOfTheDialogue) {
+  // On logarithmic axes the grid, scaling and clipping items refuse.
+  {
+    const Session s("6\n4\nN\nY\n1\n3\n5\n0\n");
+    EXPECT_EQ(count_of(s.out, "*** Illegal option with log-axes\n"), 1) << s.out;
+    EXPECT_EQ(count_of(s.out, "*** Illegal with log-axes\n"), 2) << s.out;
+  }
+  // A decreasing curve is warned of when X is clipped.
+  {
+    TempDir dir;
+    ScopedRuntime r("1 2\n\n\n\n6\n5\n2 10\n0\n0\n");
+    Curves c(2);
+    for (int32_t i = 0; i < Curves::M; ++i) c.x[Curves::M + i] = static_cast<float>(Curves::M - i);
+    c.plot();
+    EXPECT_EQ(c.ierr, 0);
+    const std::string out = r->captured();
+    EXPECT_EQ(
+        count_of(out, "*** WARNING, X-arrays must be increasing when\n    clipping is selected\n"),
+        1)
+        << out;
+  }
+  // A selectable X with one curve leaves nothing for the Y axis; no arrays, no curves.
+  {
+    ScopedRuntime r("");
+    Curves c(1);
+    c.plot(1);
+    EXPECT_EQ(c.ierr, -1);
+    EXPECT_EQ(count_of(r->captured(), " ** ERROR ** No parameters left for the Y-axis\n"), 1);
+  }
+  {
+    ScopedRuntime r("");
+    Curves c(1);
+    int32_t screen_state = 0, plot_state = 0, ierr = 0;
+    CURVE_PLOT_MENU(0, 1, c.rec.data(), c.x.data(), c.y.data(), c.w1.data(), c.w2.data(),
+                    FStr(c.title), c.xdv.data(), c.lbv.data(), 0, gpgs::kPortraitScreen,
+                    gpgs::kPlotter, FCStr("vork.plt"), 14, FCStr(c.ident[0]), FCStr(c.ident[1]),
+                    FCStr(c.ident[2]), FCStr(c.ident[3]), screen_state, plot_state, 6, ierr);
+    EXPECT_EQ(ierr, -1);
+    EXPECT_EQ(r->captured(), " ** ERROR ** No curves to plot\n");
   }
 }
 

@@ -56,7 +56,7 @@ TEST(Echo, RealLabelFollowsTheRunUnits) {
   for (const Case& c : cases) {
     ScopedRuntime rt;
     PrintFile pf;
-    SET_UNIT_NAMES(c.length, c.time, c.mass);
+    set_unit_names(c.length, c.time, c.mass);
     ECHO_REAL_PARAM("Force", "F", 2.0f, 0, c.label, pf.unit());
     const std::string line = pf.contents();
     EXPECT_EQ(line.substr(line.size() - 1 - std::string(c.expected_tail).size()),

@@ -1,9 +1,11 @@
+#include "frame/exit_banner.h"
+
 #include <gtest/gtest.h>
 
-#include "frame/defaults.h"
-#include "frame/exit_banner.h"
 #include "dialogue/tirs.h"
 #include "frame/core/hla_resign.h"
+#include "frame/defaults.h"
+#include "frame/module_codes.h"
 #include "frame/test/print_test_support.h"
 #include "platform/process/process.h"
 #include "platform/process/runtime.h"
@@ -50,7 +52,7 @@ TEST(ExitBanner, ExportModuleHasOnlyTheEndLine) {
 }
 
 TEST(ExitBanner, EveryProgramNameIsFramed) {
-  for (int32_t module = 1; module <= 4; ++module) {
+  for (int32_t module = kPelgir; module <= kZobane; ++module) {
     ScopedRuntime rt;
     PrintFile pf;
     MODULE_EXIT_BANNER(module, 0, 6, pf.unit(), 0);

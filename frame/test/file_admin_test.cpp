@@ -1,3 +1,5 @@
+#include "frame/file_admin.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,7 @@
 
 #include "dialogue/tirs.h"
 #include "frame/defaults.h"
-#include "frame/file_admin.h"
+#include "frame/module_codes.h"
 #include "frame/test/print_test_support.h"
 #include "frame/test/run_program.h"
 #include "platform/fio/fio.h"
@@ -23,23 +25,23 @@ TEST(FileAdmin, DefaultNames) {
     int32_t module, kind;
     std::string_view sysid, iniid, expected;
   } cases[] = {
-      {2, kPrintFile, "TEST", "A1", "prs-TEST.lis"},
-      {2, kInitialConditionFile, "TEST", "A1", "ini-TEST-A1.qob"},
-      {2, kSystemDescriptionFile, "TEST", "A1", "sys-TEST.dat"},
-      {3, kPrintFile, "TEST", "A1", "prd-TEST-A1.lis"},
-      {3, kPlotFile, "TEST", "A1", "pld-TEST-A1.ffi"},
-      {1, kPrintFile, "TEST", "A1", "pri-TEST.lis"},
-      {1, kPlotFile, "TEST", "A1", "pli-TEST.ffi"},
-      {4, kPrintFile, "TEST", "A1", "pro-TEST-A1.lis"},
-      {5, kPrintFile, "TEST", "A1", "prx-TEST-A1.lis"},
-      {3, kPregeneratedDataFile, "TEST", "A1", "pre-TEST-A1.qob"},
-      {3, kTimeSeriesFile, "TEST", "A1", "tsf-TEST-A1.ffi"},
-      {2, kInputFile, "TEST", "A1", "inp-TEST.dat"},
-      {2, kEnvironmentTimeSeriesFile, "TEST", "A1", "ets-TEST-A1.ffi"},
-      {2, kPrintFile, "", "", "prs.lis"},
-      {3, kPrintFile, "", "A1", "prd-A1.lis"},
-      {3, kPrintFile, " A  B", "A1", "prd-A B-A1.lis"},
-      {2, kAsciiFile, "TEST", "A1", ""},
+      {kKeplan, kPrintFile, "TEST", "A1", "prs-TEST.lis"},
+      {kKeplan, kInitialConditionFile, "TEST", "A1", "ini-TEST-A1.qob"},
+      {kKeplan, kSystemDescriptionFile, "TEST", "A1", "sys-TEST.dat"},
+      {kRuvota, kPrintFile, "TEST", "A1", "prd-TEST-A1.lis"},
+      {kRuvota, kPlotFile, "TEST", "A1", "pld-TEST-A1.ffi"},
+      {kPelgir, kPrintFile, "TEST", "A1", "pri-TEST.lis"},
+      {kPelgir, kPlotFile, "TEST", "A1", "pli-TEST.ffi"},
+      {kZobane, kPrintFile, "TEST", "A1", "pro-TEST-A1.lis"},
+      {kWuxter, kPrintFile, "TEST", "A1", "prx-TEST-A1.lis"},
+      {kRuvota, kPregeneratedDataFile, "TEST", "A1", "pre-TEST-A1.qob"},
+      {kRuvota, kTimeSeriesFile, "TEST", "A1", "tsf-TEST-A1.ffi"},
+      {kKeplan, kInputFile, "TEST", "A1", "inp-TEST.dat"},
+      {kKeplan, kEnvironmentTimeSeriesFile, "TEST", "A1", "ets-TEST-A1.ffi"},
+      {kKeplan, kPrintFile, "", "", "prs.lis"},
+      {kRuvota, kPrintFile, "", "A1", "prd-A1.lis"},
+      {kRuvota, kPrintFile, " A  B", "A1", "prd-A B-A1.lis"},
+      {kKeplan, kAsciiFile, "TEST", "A1", ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(default_file_name(c.module, c.kind, c.sysid, c.iniid), c.expected)
@@ -63,7 +65,8 @@ TEST(FileAdmin, OpensPrintFileUnderDefaultNameWithBox) {
   TempDir dir;
   FText<60> name;
   int32_t ifile = 3, iresu = 3, ierr = 0;
-  FILADM(2, 1, 2, kPrintFile, "TEST", "A1", name.s(), ifile, iresu, 0, 6, 4, ierr);
+  FILADM(kKeplan, kFileOpen, kDefaultNameAsIs, kPrintFile, "TEST", "A1", name.s(), ifile, iresu, 0,
+         6, 4, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(name.trimmed(), "prs-TEST.lis");
   EXPECT_TRUE(fio::is_connected(4));
@@ -77,7 +80,8 @@ TEST(FileAdmin, FileSwitchOneReportsOneLineOnThePrintFile) {
   PrintFile pf;
   FText<60> name;
   int32_t ifile = 1, iresu = 3, ierr = 0;
-  FILADM(4, 1, 2, kInitialConditionFile, "TEST", "A1", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  FILADM(kZobane, kFileOpen, kDefaultNameAsIs, kInitialConditionFile, "TEST", "A1", name.s(), ifile,
+         iresu, 1, 6, 4, ierr);
   EXPECT_EQ(ierr, 0);
   fio::close(16);
   EXPECT_TRUE(std::filesystem::exists("ini-TEST-A1.qob"));
@@ -92,7 +96,8 @@ TEST(FileAdmin, ChangedNameIsAskedAndSqueezed) {
   PrintFile pf;
   FText<60> name;
   int32_t ifile = 3, iresu = 3, ierr = 0;
-  FILADM(2, 1, 1, kSystemDescriptionFile, "TEST", "A1", name.s(), ifile, iresu, 0, 6, 4, ierr);
+  FILADM(kKeplan, kFileOpen, kOfferDefaultName, kSystemDescriptionFile, "TEST", "A1", name.s(),
+         ifile, iresu, 0, 6, 4, ierr);
   // The system description file must exist: the open fails with the messages and the trace.
   EXPECT_LT(ierr, 0);
   EXPECT_EQ(name.trimmed(), "my file.dat");
@@ -134,7 +139,8 @@ TEST(FileAdmin, TypedNameLongerThanItsFieldIsRefused) {
     SET_TIRS_SWITCH(tirs::kBatch, c.ibatch);
     FText<60> name;
     int32_t ifile = 3, iresu = 3, ierr = 0;
-    FILADM(2, 1, 1, kPrintFile, "TEST", "", name.s(), ifile, iresu, c.ibatch, 6, 4, ierr);
+    FILADM(kKeplan, kFileOpen, kOfferDefaultName, kPrintFile, "TEST", "", name.s(), ifile, iresu,
+           c.ibatch, 6, 4, ierr);
     const std::string out = rt->captured();
     EXPECT_EQ(out.find(refusal) != std::string::npos, c.refused) << c.answers << out;
     if (c.opened.empty()) {
@@ -160,7 +166,8 @@ TEST(FileAdmin, FailedPrintFileIsReportedOnTheTerminalInBatch) {
     std::filesystem::create_directory(dir / "prs-TEST.lis");
     FText<60> name;
     int32_t ifile = 3, iresu = 0, ierr = 0;
-    FILADM(2, 1, 2, kPrintFile, "TEST", "", name.s(), ifile, iresu, ibatch, 6, 4, ierr);
+    FILADM(kKeplan, kFileOpen, kDefaultNameAsIs, kPrintFile, "TEST", "", name.s(), ifile, iresu,
+           ibatch, 6, 4, ierr);
     EXPECT_LT(ierr, 0);
     EXPECT_FALSE(fio::is_connected(4));
     const std::string out = rt->captured();
@@ -179,7 +186,8 @@ TEST(FileAdmin, BatchModeTakesTheDefaultNameWithoutAsking) {
   run_batch_flags().BatchModeFlag = true;
   FText<60> name;
   int32_t ifile = 3, iresu = 0, ierr = 0;
-  FILADM(3, 1, 1, kPrintFile, "TEST", "A1", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  FILADM(kRuvota, kFileOpen, kOfferDefaultName, kPrintFile, "TEST", "A1", name.s(), ifile, iresu, 1,
+         6, 4, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(name.trimmed(), "prd-TEST-A1.lis");
   EXPECT_EQ(rt->captured(), "");
@@ -193,7 +201,8 @@ TEST(FileAdmin, BatchModeWithTheDialogueAtTheTerminalStillNotesTheDefaultName) {
   run_batch_flags().BatchModeFlag = true;
   FText<60> name;
   int32_t ifile = 3, iresu = 0, ierr = 0;
-  FILADM(2, 1, 1, kPrintFile, "TEST", "A1", name.s(), ifile, iresu, 0, 6, 4, ierr);
+  FILADM(kKeplan, kFileOpen, kOfferDefaultName, kPrintFile, "TEST", "A1", name.s(), ifile, iresu, 0,
+         6, 4, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(name.trimmed(), "prs-TEST.lis");
   const std::string out = rt->captured();
@@ -208,7 +217,8 @@ TEST(FileAdmin, EndOfBatchInputAtTheChangeQuestionFails) {
   SET_TIRS_SWITCH(tirs::kBatch, 1);
   FText<60> name;
   int32_t ifile = 3, iresu = 0, ierr = 0;
-  FILADM(3, 1, 1, kPlotFile, "TEST", "A1", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  FILADM(kRuvota, kFileOpen, kOfferDefaultName, kPlotFile, "TEST", "A1", name.s(), ifile, iresu, 1,
+         6, 4, ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_NE(pf.contents().find(" *** AT OR NEAR LABEL 2000, IERR =   -1   ***"), std::string::npos);
 }
@@ -218,7 +228,8 @@ TEST(FileAdmin, SilentOpenOfMissingFileWritesNothing) {
   PrintFile pf;
   FText<60> name("missing.dat");
   int32_t ifile = 3, iresu = 3, ierr = 0;
-  FILADM(2, 3, 0, kSystemDescriptionFile, "", "", name.s(), ifile, iresu, 0, 6, 4, ierr);
+  FILADM(kKeplan, kFileOpenQuietly, kCallerName, kSystemDescriptionFile, "", "", name.s(), ifile,
+         iresu, 0, 6, 4, ierr);
   EXPECT_LT(ierr, 0);
   EXPECT_EQ(pf.contents(), "");
   EXPECT_EQ(rt->captured(), "");
@@ -229,7 +240,8 @@ TEST(FileAdmin, ExistingFileModeRefusesAMissingFile) {
   PrintFile pf;
   FText<60> name("absent.txt");
   int32_t ifile = 1, iresu = 3, ierr = 0;
-  FILADM(2, 4, 2, kAsciiFile, "", "", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  FILADM(kKeplan, kFileOpenExisting, kDefaultNameAsIs, kAsciiFile, "", "", name.s(), ifile, iresu,
+         1, 6, 4, ierr);
   EXPECT_LT(ierr, 0);
   EXPECT_EQ(name.trimmed(), "absent.txt");  // kind 9 keeps the caller's name
   EXPECT_FALSE(std::filesystem::exists("absent.txt"));
@@ -245,7 +257,7 @@ TEST(FileAdmin, KindsThatCannotBeOpened) {
     PrintFile pf;
     FText<60> name("x.dat");
     int32_t ifile = 1, iresu = 3, ierr = 0;
-    FILADM(2, 1, 0, kind, "", "", name.s(), ifile, iresu, 0, 6, 4, ierr);
+    FILADM(kKeplan, kFileOpen, kCallerName, kind, "", "", name.s(), ifile, iresu, 0, 6, 4, ierr);
     EXPECT_EQ(ierr, -1);
     const std::string print = pf.contents();
     EXPECT_NE(print.find("HAS NOT BEEN DEFINED"), std::string::npos) << kind;
@@ -259,10 +271,11 @@ TEST(FileAdmin, KindWithoutPropertiesHasNoDefaultNameAndClosesNothing) {
   PrintFile pf;
   FText<60> name;
   int32_t ifile = 1, iresu = 3, ierr = 0;
-  FILADM(2, 1, 2, 11, "TEST", "", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  FILADM(kKeplan, kFileOpen, kDefaultNameAsIs, 11, "TEST", "", name.s(), ifile, iresu, 1, 6, 4,
+         ierr);
   EXPECT_EQ(ierr, -1);
   ierr = 0;
-  FILADM(2, 2, 0, 13, "TEST", "", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  FILADM(kKeplan, kFileClose, kCallerName, 13, "TEST", "", name.s(), ifile, iresu, 1, 6, 4, ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_TRUE(fio::is_connected(4));  // the print unit, last kind's unit, stays open
   EXPECT_NE(pf.contents().find("LABEL 1000"), std::string::npos);
@@ -273,10 +286,12 @@ TEST(FileAdmin, CloseModeClosesTheKindsUnit) {
   PrintFile pf;
   FText<60> name("data.txt");
   int32_t ifile = 1, iresu = 3, ierr = 0;
-  FILADM(2, 1, 0, kAsciiFile, "", "", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  FILADM(kKeplan, kFileOpen, kCallerName, kAsciiFile, "", "", name.s(), ifile, iresu, 1, 6, 4,
+         ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_TRUE(fio::is_connected(44));
-  FILADM(2, 2, 0, kAsciiFile, "", "", name.s(), ifile, iresu, 1, 6, 4, ierr);
+  FILADM(kKeplan, kFileClose, kCallerName, kAsciiFile, "", "", name.s(), ifile, iresu, 1, 6, 4,
+         ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_FALSE(fio::is_connected(44));
   EXPECT_TRUE(std::filesystem::exists("data.txt"));

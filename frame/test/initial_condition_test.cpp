@@ -10,6 +10,7 @@
 #include "frame/core/install.h"
 #include "frame/core/packing.h"
 #include "frame/namespaces.h"
+#include "frame/system_records.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "qob/database.h"
@@ -33,15 +34,14 @@ void write_initial_condition(const std::string& name, const Writer& opt = {}) {
   DMSOPN(m, kNwiwa, 1000, 1, 0, ierr);
   DMS_DEFINE(m, 11, 300, 1, 1, ierr);
   DMS_ALLOCATE(m, 11, p, 1, ierr);
-  int32_t* ikey = m + (p - 1);
-  ikey[15] = opt.error_flag;
-  ikey[25] = 2;  // bodies
+  const KeyData<int32_t> key(m + (p - 1));
+  key.word(kWriterErrorFlag) = opt.error_flag;
+  key.bodies() = 2;
   const int32_t run[5] = {2013, 5, 16, 11, 51}, link[5] = {2013, 4, 2, 9, 5};
-  std::copy(run, run + 5, ikey + 105);
-  std::copy(link, link + 5, ikey + 164);
-  ikey[185] = 4;
-  ikey[186] = 0;
-  ikey[187] = 5;
+  std::copy(run, run + 5, key.at(kKeplanDate));
+  std::copy(link, link + 5, key.at(kWriterLinkDate));
+  const int32_t version[3] = {4, 0, 5};
+  std::copy(version, version + 3, key.at(kWriterVersion));
   DMS_DEFINE(m, 13, 90, 1, 1, ierr);
   DMS_ALLOCATE(m, 13, p, 1, ierr);
   PACK_TEXT_WORDS("SEMI-SUBMERSIBLE WITH EIGHT LINES", m + (p - 1), 60);
@@ -78,19 +78,31 @@ void write_initial_condition(const std::string& name, const Writer& opt = {}) {
   spec.access = fio::Access::Direct;
   spec.form = fio::Form::Unformatted;
   spec.record_bytes = 512;
-  const int32_t u = GET_INSTALL_PARAM(41);
+  const int32_t u = GET_INSTALL_PARAM(kInitialConditionParam);
   ASSERT_EQ(fio::open(u, name, spec), 0);
-  int32_t rec = GET_INSTALL_PARAM(3);
+  int32_t rec = GET_INSTALL_PARAM(kHeaderRecordParam);
   DMS_SAVE_MCM(m, u, rec, 1, ierr);
   DMS_DEFINE_FILE(m, u, rec, 2, ierr);
   DMS_ASSIGN_FILE(m, u, 11, -99, 0, 0, 0, 3, ierr);
   DMS_ASSIGN_FILE(m, u, 150, -649, 0, 0, 0, 4, ierr);
   DMS_WRITE_ARRAYS(m, 11, -99, 0, 0, 0, 5, ierr);
   DMS_WRITE_ARRAYS(m, 150, -649, 0, 0, 0, 6, ierr);
-  rec = GET_INSTALL_PARAM(3);
+  rec = GET_INSTALL_PARAM(kHeaderRecordParam);
   DMS_SAVE_MCM(m, u, rec, 7, ierr);
   ASSERT_EQ(ierr, 0);
   ASSERT_EQ(fio::close(u), 0);
+}
+
+// The writer's stamp in the key data: IKEY(16) the error flag, IKEY(165..169) the link date,
+// IKEY(186..188) the version, and IKEY(106..110) the run date, counted from word 1.
+TEST(InitialConditionLayout, WriterStampWordsSitWhereTheLayoutPutsThem) {
+  int32_t ikey[250] = {};
+  const KeyData<int32_t> key(ikey);
+  EXPECT_EQ(&key.word(kWriterErrorFlag), &ikey[15]);
+  EXPECT_EQ(key.at(kWriterLinkDate), &ikey[164]);
+  EXPECT_EQ(key.at(kWriterVersion), &ikey[185]);
+  EXPECT_EQ(key.at(kKeplanDate), &ikey[105]);
+  EXPECT_EQ(&key.bodies(), &ikey[25]);
 }
 
 class InitialCondition : public ::testing::Test {
@@ -111,7 +123,7 @@ class InitialCondition : public ::testing::Test {
   }
   testing::ScopedRuntime r_;
   testing::TempDir dir_;
-  const int32_t lpu_ = GET_INSTALL_PARAM(2);
+  const int32_t lpu_ = GET_INSTALL_PARAM(kPrintUnitParam);
   WorkspaceBlock block_{kNwiwa};
   std::vector<int32_t> ipdms_ = std::vector<int32_t>(700, -1);
   char ident_[23];
@@ -181,7 +193,7 @@ TEST_F(InitialCondition, DamagedFilesAreRefused) {
   read();
   EXPECT_EQ(ierr_, -1);
   EXPECT_NE(print().find("416"), std::string::npos);
-  fio::close(GET_INSTALL_PARAM(41));
+  fio::close(GET_INSTALL_PARAM(kInitialConditionParam));
   // A file cut after the control matrix: the arrays cannot be read.
   write_initial_condition("ini-TEST-A1.qob");
   std::string bytes = testing::read_file(dir_ / "ini-TEST-A1.qob");
@@ -190,7 +202,7 @@ TEST_F(InitialCondition, DamagedFilesAreRefused) {
   read();
   EXPECT_EQ(ierr_, -1);
   EXPECT_NE(print().find("     Error during transfer of array number    13\n"), std::string::npos);
-  fio::close(GET_INSTALL_PARAM(41));
+  fio::close(GET_INSTALL_PARAM(kInitialConditionParam));
   // A control matrix whose error counter is at the lowest int32 value: refused on loading.
   write_initial_condition("ini-TEST-A1.qob");
   bytes = testing::read_file(dir_ / "ini-TEST-A1.qob");
@@ -204,7 +216,7 @@ TEST_F(InitialCondition, DamagedFilesAreRefused) {
                          "     Detected by a DMS-routine called with label   200\n",
                          before),
             std::string::npos);
-  fio::close(GET_INSTALL_PARAM(41));
+  fio::close(GET_INSTALL_PARAM(kInitialConditionParam));
   // Not a data-base file at all.
   testing::write_file(dir_ / "ini-TEST-A1.qob", std::string(4096, 'x'));
   read();

@@ -93,6 +93,57 @@ TEST_F(Namespaces, StatusCodes) {
   EXPECT_EQ(ierr, -1);
 }
 
+// Every limit of NS_CREATE and of the indices, on both of its sides: namespace numbers 1 and
+// N (3 here) but not 0 and N + 1, capacity 1 but not 0, 1 to 64 words of text but not 0 or 65,
+// 0 attributes but not -1; identifiers 1 to # id and attributes 1 to nint.
+TEST_F(Namespaces, EveryLimitOnBothSides) {
+  struct Case {
+    int32_t k, cap, nwchid, nint, status;
+  };
+  for (const Case c : {Case{1, 1, 1, 0, 0},
+                       {3, 1, 64, 0, 0},
+                       {0, 1, 1, 0, -10},
+                       {4, 1, 1, 0, -10},
+                       {2, 0, 1, 0, -13},
+                       {2, 1, 0, 0, -12},
+                       {2, 1, 65, 0, -12},
+                       {2, 1, 1, -1, -12}}) {
+    NS_CREATE(c.k, c.cap, c.nwchid, c.nint, ierr);
+    EXPECT_EQ(ierr, c.status) << c.k << " " << c.cap << " " << c.nwchid << " " << c.nint;
+  }
+  // A 64-word text keeps all its 256 characters.
+  const std::string longest(255, 'a');
+  int32_t i = 0;
+  NS_ADD_ID(longest + "z", i, 3, ierr);
+  ASSERT_EQ(ierr, 0);
+  std::string text(256, ' ');
+  NS_GET_ID(1, FStr(text), 3, ierr);
+  EXPECT_EQ(text, longest + "z");
+  // Namespace 2 with two identifiers of two attributes each.
+  NS_CREATE(2, 1, 1, 2, ierr);
+  NS_ADD_ID("A", i, 2, ierr);
+  NS_ADD_ID("B", i, 2, ierr);
+  ASSERT_EQ(ierr, 0);
+  struct Index {
+    int32_t j, i, status;
+  };
+  for (const Index x :
+       {Index{1, 1, 0}, {2, 2, 0}, {0, 1, -20}, {3, 1, -20}, {1, 0, -20}, {1, 3, -20}}) {
+    NS_SET_INT(7, x.j, x.i, 2, ierr);
+    EXPECT_EQ(ierr, x.status) << x.j << " " << x.i;
+    int32_t v = -1;
+    NS_GET_INT(v, x.j, x.i, 2, ierr);
+    EXPECT_EQ(ierr, x.status) << x.j << " " << x.i;
+    EXPECT_EQ(v, x.status == 0 ? 7 : -1);
+  }
+  for (const Index x : {Index{0, 1, 0}, {0, 2, 0}, {0, 0, -20}, {0, 3, -20}}) {
+    char t[4];
+    NS_GET_ID(x.i, FStr(t, 4), 2, ierr);
+    EXPECT_EQ(ierr, x.status) << x.i;
+    EXPECT_EQ(NS_ID_EXISTS_AT(x.i, 2), x.status == 0);
+  }
+}
+
 TEST_F(Namespaces, GrowthAndAttributes) {
   NS_CREATE(2, 1, 1, 2, ierr);
   for (int32_t k = 1; k <= 5; ++k) {

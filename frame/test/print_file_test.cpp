@@ -1,3 +1,5 @@
+#include "frame/print_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/print_file.h"
+#include "frame/module_codes.h"
 #include "frame/test/print_test_support.h"
 #include "platform/fio/fio.h"
 #include "platform/process/runtime.h"
@@ -170,7 +172,7 @@ TEST(PrintFile, HeaderWithFileSwitchZeroIsOnlyTheLinkDateBlock) {
 // letter-spaced from column 32, the version between blank lines, and the link date.
 TEST(PrintFile, FullHeaderShowsTheChainOfPrograms) {
   const char* spaced[] = {"P E L G I R", "K E P L A N", "R U V O T A", "Z O B A N E"};
-  for (int32_t module = 1; module <= 5; ++module) {
+  for (int32_t module = kPelgir; module <= kWuxter; ++module) {
     ScopedRuntime rt;
     PrintFile pf;
     int32_t ierr = start_pages(module, pf.unit());
@@ -186,13 +188,14 @@ TEST(PrintFile, FullHeaderShowsTheChainOfPrograms) {
       int hits = 0;
       for (const auto& l : lines)
         if (l == std::string(31, ' ') + spaced[other - 1]) ++hits;
-      EXPECT_EQ(hits, (other == module || (module == 5 && other == 4)) ? 0 : 1) << module << " " << other;
+      EXPECT_EQ(hits, (other == module || (module == kWuxter && other == kZobane)) ? 0 : 1)
+          << module << " " << other;
     }
     int run_of = 0;
     for (const auto& l : lines)
       if (l.find("RUN OF") != std::string::npos) ++run_of;
-    EXPECT_EQ(run_of, module <= 4 ? 1 : 0);
-    if (module == 5) {
+    EXPECT_EQ(run_of, module <= kZobane ? 1 : 0);
+    if (module == kWuxter) {
       EXPECT_NE(std::find(lines.begin(), lines.end(), "     Run of   WUXTER"), lines.end());
     }
     // The closing block: blank line, two empty records, version, blank line, link date.

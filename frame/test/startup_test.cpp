@@ -27,7 +27,7 @@ TEST(Startup, VersionOptionPrintsOneLineAndNothingElse) {
     TempDir dir;
     rt->args = {"first", option, "-v"};
     ProgramRun run;
-    EXPECT_FALSE(START_PROGRAM_RUN(run, kKeplan));
+    EXPECT_FALSE(start_program_run(run, kKeplan));
     EXPECT_EQ(run.ibatch, kVersionPrinted);
     EXPECT_EQ(run.ierr, 0);
     EXPECT_EQ(rt->captured(), "VORK 4.0.5 16-MAY-2013 11:51\n");
@@ -42,7 +42,7 @@ TEST(Startup, OtherSpellingsAreNotTheVersionOption) {
     TempDir dir;
     rt->args = {option};
     ProgramRun run;
-    EXPECT_TRUE(START_PROGRAM_RUN(run, kKeplan)) << option;
+    EXPECT_TRUE(start_program_run(run, kKeplan)) << option;
     EXPECT_EQ(run.ierr, 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "prs.lis"));
   }
@@ -53,7 +53,7 @@ TEST(Startup, InteractiveStartShowsBannerAndOpensPrintFile) {
   TempDir dir;
   testing::write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
   ProgramRun run;
-  ASSERT_TRUE(START_PROGRAM_RUN(run, kKeplan));
+  ASSERT_TRUE(start_program_run(run, kKeplan));
   EXPECT_EQ(run.ierr, 0);
   EXPECT_EQ(run.ifile, 3);
   EXPECT_EQ(run.iresu, 3);
@@ -103,7 +103,7 @@ TEST(Startup, DevelopmentVersionIsWarnedOf) {
   ProgramRun run;
   run.version[1] = 1;
   run.version[2] = 0;
-  ASSERT_TRUE(START_PROGRAM_RUN(run, kRuvota));
+  ASSERT_TRUE(start_program_run(run, kRuvota));
   const std::string out = rt->captured();
   EXPECT_NE(out.find("     *                                              *\n"
                      "     *     WARNING: this is a development version   *\n"
@@ -117,7 +117,7 @@ TEST(Startup, NoForNamesMakesEveryNameOfferedForChange) {
   ScopedRuntime rt("n\nn\n");
   TempDir dir;
   ProgramRun run;
-  ASSERT_TRUE(START_PROGRAM_RUN(run, kZobane));
+  ASSERT_TRUE(start_program_run(run, kZobane));
   EXPECT_EQ(run.ierr, 0);
   EXPECT_EQ(run.name_mode, 1);
   EXPECT_NE(rt->captured().find(" Default file name for PRINT FILE\n is : pro.lis"),
@@ -130,7 +130,7 @@ TEST(Startup, BatchWordAloneHidesBannerButStillAsks) {
   TempDir dir;
   testing::write_file(dir / "VORK_DEF.DAT", "BATCH\nTEST\n");
   ProgramRun run;
-  ASSERT_TRUE(START_PROGRAM_RUN(run, kKeplan));
+  ASSERT_TRUE(start_program_run(run, kKeplan));
   EXPECT_EQ(run.ibatch, 1);
   EXPECT_EQ(run.iresu, 0);
   EXPECT_EQ(run.name_mode, 1);  // the question was read: "n"
@@ -143,7 +143,7 @@ TEST(Startup, BatchCommandFileMeansNoQuestionAndDefaultNames) {
   TempDir dir;
   testing::write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\n");
   ProgramRun run;
-  ASSERT_TRUE(START_PROGRAM_RUN(run, kKeplan));
+  ASSERT_TRUE(start_program_run(run, kKeplan));
   EXPECT_EQ(run.ierr, 0);
   EXPECT_TRUE(BatchModeFlag());
   EXPECT_EQ(run.name_mode, 2);
@@ -158,7 +158,7 @@ TEST(Startup, TimeDomainProgramRunsUnderForcedBatch) {
   TempDir dir;
   testing::write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
   ProgramRun run;
-  ASSERT_TRUE(START_PROGRAM_RUN(run, kRuvota));
+  ASSERT_TRUE(start_program_run(run, kRuvota));
   EXPECT_EQ(run.ierr, 0);
   EXPECT_FALSE(BatchModeFlag());
   EXPECT_TRUE(BatchFromDefaults());
@@ -175,7 +175,7 @@ TEST(Startup, EndOfBatchInputAtTheFirstQuestionFails) {
   TempDir dir;
   testing::write_file(dir / "VORK_DEF.DAT", "BATCH\n");
   ProgramRun run;
-  ASSERT_TRUE(START_PROGRAM_RUN(run, kPelgir));
+  ASSERT_TRUE(start_program_run(run, kPelgir));
   EXPECT_EQ(run.ierr, -1);
   EXPECT_FALSE(fio::is_connected(4));
   // No print file yet: the trace is shown on the terminal.
@@ -190,7 +190,7 @@ TEST(Startup, TestPrintDialogueAfterResultCommand) {
   ScopedRuntime rt("@ RESULT 5\n\n2\nfiladm 3\nMenu,1\n");
   TempDir dir;
   ProgramRun run;
-  ASSERT_TRUE(START_PROGRAM_RUN(run, kKeplan));
+  ASSERT_TRUE(start_program_run(run, kKeplan));
   ASSERT_EQ(run.ierr, 0) << rt->captured();
   EXPECT_EQ(run.iresu, 5);
   ASSERT_EQ(run.nrpri, 2);
@@ -219,7 +219,7 @@ TEST(Startup, TestPrintCountBeyondTheTableIsCut) {
   ScopedRuntime rt(answers);
   TempDir dir;
   ProgramRun run;
-  ASSERT_TRUE(START_PROGRAM_RUN(run, kKeplan));
+  ASSERT_TRUE(start_program_run(run, kKeplan));
   ASSERT_EQ(run.ierr, 0) << rt->captured();
   ASSERT_EQ(run.nrpri, kMaxTestPrintRoutines);
   EXPECT_EQ(run.names[kMaxTestPrintRoutines - 1].trimmed(), "R10");
@@ -234,7 +234,7 @@ TEST(Startup, TestPrintCountIsZeroWhenNoNamesAreAsked) {
   ScopedRuntime rt("@ RESULT 5\n\n3\n");
   TempDir dir;
   ProgramRun run;
-  ASSERT_TRUE(START_PROGRAM_RUN(run, kPelgir));
+  ASSERT_TRUE(start_program_run(run, kPelgir));
   EXPECT_EQ(run.ierr, 0);
   EXPECT_EQ(run.ifile, 1);
   EXPECT_EQ(run.nrpri, 0);
@@ -245,7 +245,7 @@ TEST(Startup, ExportProgramNeverOffersTestPrint) {
   ScopedRuntime rt("@ RESULT 5\n\n");
   TempDir dir;
   ProgramRun run;
-  ASSERT_TRUE(START_PROGRAM_RUN(run, kWuxter));
+  ASSERT_TRUE(start_program_run(run, kWuxter));
   EXPECT_EQ(run.ierr, 0);
   EXPECT_EQ(run.iresu, 5);
   EXPECT_EQ(run.nrpri, 0);
@@ -257,7 +257,7 @@ TEST(Startup, UnwritablePrintFileFailsWithMessage) {
   TempDir dir;
   std::filesystem::create_directory(dir / "prs.lis");
   ProgramRun run;
-  ASSERT_TRUE(START_PROGRAM_RUN(run, kKeplan));
+  ASSERT_TRUE(start_program_run(run, kKeplan));
   EXPECT_EQ(run.ierr, -1);
   EXPECT_NE(rt->captured().find(" *** ERROR ***  OPENING OF PRINT FILE\n     HAS FAILED\n"),
             std::string::npos);
@@ -272,10 +272,10 @@ TEST(Shutdown, PrintFileThatCannotBeWrittenMakesTheRunFail) {
   run.print_file_name.s().assign("/dev/full");
   ASSERT_EQ(fio::open(run.lpu, "/dev/full", fio::OpenSpec{}), 0);
   fio::write_record(run.lpu, "a record that never arrives");
-  EXPECT_FALSE(CHECK_PRINT_FILE(run));
+  EXPECT_FALSE(check_print_file(run));
   EXPECT_EQ(run.ierr, -1);
   fio::write_record(run.lpu, "another one");
-  EXPECT_FALSE(CHECK_PRINT_FILE(run));
+  EXPECT_FALSE(check_print_file(run));
   EXPECT_EQ(rt->captured(), "\n *** ERROR ***  WRITING OF PRINT FILE /dev/full\n     HAS FAILED\n");
   fio::close(run.lpu);
 }
@@ -286,9 +286,9 @@ TEST(Shutdown, WrittenPrintFilePassesTheCheck) {
   ProgramRun run;
   ASSERT_EQ(fio::open(run.lpu, "print.lis", fio::OpenSpec{}), 0);
   fio::write_record(run.lpu, "kept");
-  EXPECT_TRUE(CHECK_PRINT_FILE(run));
+  EXPECT_TRUE(check_print_file(run));
   fio::write_record(run.lpu, "and appended");
-  EXPECT_TRUE(CHECK_PRINT_FILE(run));
+  EXPECT_TRUE(check_print_file(run));
   EXPECT_EQ(run.ierr, 0);
   EXPECT_EQ(rt->captured(), "");
   EXPECT_EQ(print_file(dir, "print.lis"), "kept\nand appended\n");
@@ -320,7 +320,7 @@ TEST(WorkSpace, SizeFromEnvironment) {
   for (const Case& c : cases) {
     ScopedRuntime rt;
     rt->env_override["VORK_MEM"] = c.value;
-    EXPECT_EQ(WORK_SPACE_WORDS(c.default_words, c.min_words), c.expected)
+    EXPECT_EQ(work_space_words(c.default_words, c.min_words), c.expected)
         << (c.value ? *c.value : "<unset>");
   }
 }

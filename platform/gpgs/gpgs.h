@@ -2,8 +2,9 @@
 // pens, axes and scales, curves, markers and text. Every picture drawn is kept as a display list
 // (display_list.h); the devices turn display lists into files:
 //
-//   devices 80 and 90   plotting devices (80 prints landscape through a rotated page); they write
-//                       the file connected to them: ".ps"/".eps" PostScript, ".png" PNG, ".svg"
+//   devices 80 and 90   the plotting devices kRotatedPlotter (landscape through a rotated page)
+//                       and kPlotter (below); they write the file connected to them:
+//                       ".ps"/".eps" PostScript, ".png" PNG, ".svg"
 //                       SVG, any other name the kit's own appendable plot file (README.md), with
 //                       its PostScript rendering kept beside it (device_copy)
 //   any other number    a screen device; without a connected file and without a display it
@@ -28,6 +29,22 @@
 namespace vork::gpgs {
 
 // ---- sessions and devices ---------------------------------------------------------------
+
+// The device numbers that have settings of their own; any other number is a plain screen.
+enum DeviceNumber : int32_t {
+  kRotatedPlotter = 80,  // plotting device printing a landscape page through a rotated page
+  kPlotter = 90,         // plotting device, portrait page
+  kPortraitScreen = 72,  // screen showing the whole portrait page
+  kPausingScreen = 63,   // screens that show the page beside a text area; the picture waits
+  kPausingScreen2 = 65,  //   for the user and the screen closes after each viewing
+  kNarrowScreen = 21,    // screen 0.7 of its width for the page; the picture waits for the user
+};
+
+// The two plotting devices write the file connected to them (see above); every other number is
+// a screen.
+inline bool is_plotting_device(int32_t device) {
+  return device == kRotatedPlotter || device == kPlotter;
+}
 
 // Starts the kit: closes whatever is open and sets every attribute to its start value.
 void initialise();
@@ -155,7 +172,7 @@ std::string format_call(const Call& call);
 // The file an open device writes ("" for a screen that writes numbered files or nothing).
 std::string device_file(int32_t device);
 
-// The PostScript copy that the print and PostScript devices (80, 90) keep beside their plot
+// The PostScript copy that the two plotting devices keep beside their plot
 // file: its name when the last picture brought it up to date, else "".
 std::string device_copy(int32_t device);
 // Name of the PostScript copy of a plot file: its extension (if any) replaced by ".ps"

@@ -160,7 +160,7 @@ void deliver(Picture&& pic) {
     note_written(d.file);
   else
     d.error = error.empty() ? "cannot write " + d.file : error;
-  if (ok && d.format == Format::kMeta && (d.number == 80 || d.number == 90)) write_postscript_copy(d);
+  if (ok && d.format == Format::kMeta && is_plotting_device(d.number)) write_postscript_copy(d);
 }
 
 void finish_picture() {
@@ -313,7 +313,7 @@ void open_device(int32_t device) {
     d.file = c->second;
     d.format = format_of(d.file);
     s.connections.erase(c);
-  } else if (device == 80 || device == 90) {
+  } else if (is_plotting_device(device)) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "gpgs_%d.plt", static_cast<int>(device));
     d.file = buf;

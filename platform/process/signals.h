@@ -33,7 +33,7 @@
 namespace vork::process {
 
 // Installs the handlers of the four stop signals and the self-pipe (once per process; later
-// calls change nothing). The programs call it at the start of the run (START_PROGRAM_RUN).
+// calls change nothing). The programs call it at the start of the run (start_program_run).
 void catch_stop_signals();
 
 // The stop signal that waits for a safe point (0: none).

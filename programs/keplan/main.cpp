@@ -12,23 +12,19 @@ int main(int argc, char** argv) {
   using namespace vork;
   process::set_args(argc, argv);
   WorkspaceBlock work_space;
-  if (!ALLOCATE_WORK_SPACE("KEPINIT_S", WORK_SPACE_WORDS(2000000, 1000000), work_space))
+  if (!allocate_work_space("KEPINIT_S", work_space_words(2000000, 1000000), work_space))
     process::stop(process::kErrorStop);
 
   ProgramRun run;
-  if (!START_PROGRAM_RUN(run, kKeplan)) process::stop(0);
-  if (run.ierr != 0) {
-    run.ierr = -1;
-    TRACE_ERROR_RETURN("KEPLAN", 100, run.lpu, run.ierr);
-  } else if (!BatchModeFlag()) {
-    // The batch command file is not read yet, so a batch run ends right after start-up.
-    RUN_EMPTY_MAIN_MENU(run, "KEPLAN", "KEPLAN main menu");
-  }
+  if (!start_program_run(run, kKeplan)) process::stop(0);
+  // The batch command file is not read yet, so a batch run ends right after start-up.
+  if (!traced_error_exit(run.ierr != 0, "KEPLAN", 100, run.lpu, run.ierr) && !BatchModeFlag())
+    run_empty_main_menu(run, "KEPLAN", "KEPLAN main menu");
 
-  CHECK_PRINT_FILE(run);
+  check_print_file(run);
   if (!BatchModeFlag()) {
     MODULE_EXIT_BANNER(run.module, run.ibatch, run.term_out, run.lpu, run.ierr);
-    WRITE_PRINT_FILE_NAME(run);
+    write_print_file_name(run);
   }
-  END_PROGRAM_RUN(run);
+  end_program_run(run);
 }

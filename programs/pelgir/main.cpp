@@ -11,22 +11,16 @@ int main(int argc, char** argv) {
   using namespace vork;
   process::set_args(argc, argv);
   ProgramRun run;
-  if (!START_PROGRAM_RUN(run, kPelgir)) process::stop(0);
-  if (run.ierr != 0) {
-    run.ierr = -1;
-    TRACE_ERROR_RETURN("PELGIR", 100, run.lpu, run.ierr);
-  } else {
+  if (!start_program_run(run, kPelgir)) process::stop(0);
+  if (!traced_error_exit(run.ierr != 0, "PELGIR", 100, run.lpu, run.ierr)) {
     WorkspaceBlock work_space;
-    if (!ALLOCATE_WORK_SPACE("PELGIR", 200000, work_space)) {
-      run.ierr = -1;
-      TRACE_ERROR_RETURN("PELGIR", 150, run.lpu, run.ierr);
-    } else {
-      RUN_EMPTY_MAIN_MENU(run, "PELGIR", "PELGIR MAIN MENU");
-    }
+    const bool allocated = allocate_work_space("PELGIR", 200000, work_space);
+    if (!traced_error_exit(!allocated, "PELGIR", 150, run.lpu, run.ierr))
+      run_empty_main_menu(run, "PELGIR", "PELGIR MAIN MENU");
   }
 
-  CHECK_PRINT_FILE(run);
+  check_print_file(run);
   MODULE_EXIT_BANNER(run.module, run.ibatch, run.term_out, run.lpu, run.ierr);
-  if (!BatchModeFlag()) WRITE_PRINT_FILE_NAME(run);
-  END_PROGRAM_RUN(run);
+  if (!BatchModeFlag()) write_print_file_name(run);
+  end_program_run(run);
 }

@@ -10,6 +10,7 @@
 #include "frame/startup.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
 #include "platform/process/process.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 void write_status_line(int32_t unit, const std::string& text) {
   vork::fio::Rec r;
   r.A("@STATUS \"").A(text).A("\"").I(0, 10).X(1).I(0, 10);
-  vork::fio::write_record(unit, r.str());
+  vork::fio::put(unit, r);
 }
 
 }  // namespace
@@ -27,31 +28,30 @@ int main(int argc, char** argv) {
   using namespace vork;
   process::set_args(argc, argv);
   WorkspaceBlock work_space;
-  if (!ALLOCATE_WORK_SPACE("RUVINIT_S", WORK_SPACE_WORDS(4000000, 1000000), work_space))
+  if (!allocate_work_space("RUVINIT_S", work_space_words(4000000, 1000000), work_space))
     process::stop(process::kErrorStop);
 
   ProgramRun run;
-  if (!START_PROGRAM_RUN(run, kRuvota)) process::stop(0);
+  if (!start_program_run(run, kRuvota)) process::stop(0);
   int32_t label = 100;
   if (run.ierr == 0) {
     label = 1000;
-    RUN_EMPTY_MAIN_MENU(run, "RUVOTA", "RUVOTA main menu");
+    run_empty_main_menu(run, "RUVOTA", "RUVOTA main menu");
   }
-  CHECK_PRINT_FILE(run);
+  check_print_file(run);
   if (run.ierr != 0) {
-    // Error exit.
-    run.ierr = -1;
-    fio::write_record(run.term_out, "");
-    fio::write_record(run.term_out, " *** ERROR *** during RUVOTA simulation");
-    fio::write_record(run.term_out, "");
-    fio::write_record(run.term_out, "     For further information confer PRINT FILE : " +
-                                        std::string(run.print_file_name.trimmed()));
-    TRACE_ERROR_RETURN("RUVOTA", label, run.lpu, run.ierr);
+    // Error exit
+    fio::blank(run.term_out);
+    fio::put(run.term_out, " *** ERROR *** during RUVOTA simulation");
+    fio::blank(run.term_out);
+    fio::put(run.term_out, "     For further information confer PRINT FILE : " +
+                               std::string(run.print_file_name.trimmed()));
+    traced_error_exit(true, "RUVOTA", label, run.lpu, run.ierr);
   }
 
   MODULE_EXIT_BANNER(run.module, run.ibatch, run.term_out, run.lpu, run.ierr);
   if (run.ibatch == 1)
     write_status_line(run.term_out, run.ierr == 0 ? "FINISHED - OK" : "FINISHED - ERROR TERMINATION");
-  if (run.ibatch == 0) WRITE_PRINT_FILE_NAME(run);
-  END_PROGRAM_RUN(run);
+  if (run.ibatch == 0) write_print_file_name(run);
+  end_program_run(run);
 }

@@ -9,30 +9,28 @@
 #include "frame/program_frame.h"
 #include "frame/startup.h"
 #include "platform/fio/fio.h"
+#include "platform/fio/put.h"
 #include "platform/process/process.h"
 
 int main(int argc, char** argv) {
   using namespace vork;
   process::set_args(argc, argv);
   ProgramRun run;
-  if (!START_PROGRAM_RUN(run, kWuxter)) process::stop(0);
+  if (!start_program_run(run, kWuxter)) process::stop(0);
   WorkspaceBlock work_space;
   if (run.ierr == 0) {
     SET_TIRS_SWITCH(tirs::kResultSwitch, 0);
-    if (ALLOCATE_WORK_SPACE("WUXTER", 4000000, work_space)) {
-      RUN_EMPTY_MAIN_MENU(run, "WUXTER", "WUXTER main menu");
+    if (allocate_work_space("WUXTER", 4000000, work_space)) {
+      run_empty_main_menu(run, "WUXTER", "WUXTER main menu");
     } else {
       run.ierr = -1;
     }
   }
-  CHECK_PRINT_FILE(run);
-  if (run.ierr != 0) {
-    run.ierr = -1;
-    TRACE_ERROR_RETURN("WUXTER", 100, run.lpu, run.ierr);
-  }
+  check_print_file(run);
+  traced_error_exit(run.ierr != 0, "WUXTER", 100, run.lpu, run.ierr);
 
-  fio::write_record(run.term_out, "Time series info has been written");
-  fio::write_record(run.term_out, " to file: " + std::string(run.print_file_name.trimmed()));
+  fio::put(run.term_out, "Time series info has been written");
+  fio::put(run.term_out, " to file: " + std::string(run.print_file_name.trimmed()));
   if (run.print_file_name.cs().trimmed() != "-") fio::close(run.lpu);
-  END_PROGRAM_RUN(run);
+  end_program_run(run);
 }

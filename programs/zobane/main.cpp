@@ -11,20 +11,16 @@ int main(int argc, char** argv) {
   using namespace vork;
   process::set_args(argc, argv);
   WorkspaceBlock work_space;
-  if (!ALLOCATE_WORK_SPACE("ZOBINIT_S", WORK_SPACE_WORDS(4000000, 1000), work_space))
+  if (!allocate_work_space("ZOBINIT_S", work_space_words(4000000, 1000), work_space))
     process::stop(process::kErrorStop);
 
   ProgramRun run;
-  if (!START_PROGRAM_RUN(run, kZobane)) process::stop(0);
-  if (run.ierr != 0) {
-    run.ierr = -1;
-    TRACE_ERROR_RETURN("ZOBANE", 100, run.lpu, run.ierr);
-  } else {
-    RUN_EMPTY_MAIN_MENU(run, "ZOBANE", "ZOBANE main menu    ");
-  }
+  if (!start_program_run(run, kZobane)) process::stop(0);
+  if (!traced_error_exit(run.ierr != 0, "ZOBANE", 100, run.lpu, run.ierr))
+    run_empty_main_menu(run, "ZOBANE", "ZOBANE main menu    ");
 
-  CHECK_PRINT_FILE(run);
+  check_print_file(run);
   if (run.ifile >= 2) MODULE_EXIT_BANNER(run.module, run.ibatch, run.term_out, run.lpu, run.ierr);
-  if (run.ibatch == 0) WRITE_PRINT_FILE_NAME(run);
-  END_PROGRAM_RUN(run);
+  if (run.ibatch == 0) write_print_file_name(run);
+  end_program_run(run);
 }

@@ -34,11 +34,35 @@ TEST(InstallParam, OutsideTheTableIsZero) {
   for (int32_t i : {0, -1, 87, -2147483647 - 1, 2147483647}) EXPECT_EQ(GET_INSTALL_PARAM(i), 0);
 }
 
+// Every named entry reads the value the table lists for the use it is named after.
+TEST(InstallParam, NamedEntriesHoldTheirValues) {
+  struct Named {
+    InstallParam param;
+    int32_t value;
+  };
+  const Named named[] = {
+      {kPrintUnitParam, 4},          {kHeaderRecordParam, 1},      {kIntWordsParam, 1},
+      {kRealWordsParam, 1},          {kDoubleWordsParam, 2},       {kCharsPerWordParam, 4},
+      {kComplexWordsParam, 2},       {kDoubleDigitsParam, 15},     {kLargestIntParam, 2147483647},
+      {kRealExponentParam, 38},      {kTerminalInParam, 5},        {kTerminalOutParam, 6},
+      {kPlotFileParam, 14},          {kInitialConditionParam, 16}, {kPregeneratedParam, 17},
+      {kTimeSeriesFileParam, 18},    {kStaticBatchParam, 41},      {kSystemFileParam, 42},
+      {kSeriesOutputParam, 43},      {kInputFileParam, 44},        {kModifySystemParam, 45},
+      {kMacroUnitParam, 46},         {kMacroLevelsParam, 3},       {kFileKind12Param, 49},
+      {kExchangeFileParam, 50},      {kIntegrationPrepParam, 77},  {kStaticResultParam, 78},
+      {kWindTurbineResultParam, 81}, {kTurbulenceFile1Param, 58},  {kTurbulenceFile2Param, 59},
+      {kTurbulenceFile3Param, 60},
+  };
+  for (const Named& e : named) EXPECT_EQ(GET_INSTALL_PARAM(e.param), e.value) << e.param;
+  EXPECT_EQ(GET_INSTALL_PARAM(kInstallParamCount), 60);
+  EXPECT_EQ(GET_INSTALL_PARAM(kInstallParamCount + 1), 0);
+}
+
 TEST(InstallParam, DerivedValues) {
   // The macro level 1 unit plus the number of levels is the defaults-file unit.
-  EXPECT_EQ(GET_INSTALL_PARAM(50) + GET_INSTALL_PARAM(51), 49);
+  EXPECT_EQ(defaults_file_unit(), 49);
   // The solver tolerance exponent of the static program: 15 x 5 / 8 = 9.
-  EXPECT_EQ(GET_INSTALL_PARAM(11) * 5 / 8, 9);
+  EXPECT_EQ(GET_INSTALL_PARAM(kDoubleDigitsParam) * 5 / 8, 9);
 }
 
 }  // namespace

@@ -8,21 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/test/printed.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 
 namespace vork {
 namespace {
 
-constexpr int32_t kOut = 6;
-
-template <class F>
-std::string printed(F f) {
-  testing::ScopedRuntime r;
-  f();
-  fio::flush_all();
-  return r->captured();
-}
+using testing::kOut;
+using testing::printed;
 
 TEST(Trapz, ExactForLinearFunctionsOnAnySpacing) {
   const float x[] = {0, 1, 3};

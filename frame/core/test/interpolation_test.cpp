@@ -8,22 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/test/printed.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 
 namespace vork {
 namespace {
 
-constexpr int32_t kOut = 6;
+using testing::kOut;
+using testing::printed;
 constexpr float kDeg = 0.017453292f;
-
-template <class F>
-std::string printed(F f) {
-  testing::ScopedRuntime r;
-  f();
-  fio::flush_all();
-  return r->captured();
-}
 
 TEST(Lint1, AscendingAndDescendingTablesGiveTheWorkedValues) {
   const float xa[] = {1, 2, 3}, ya[] = {10, 20, 40};

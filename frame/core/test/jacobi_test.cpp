@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/test/printed.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 
 namespace vork {
 namespace {
 
-constexpr int32_t kOut = 6;
+using testing::kOut;
 
 const std::vector<float> kK3 = {4, 1, 0, 1, 3, 1, 0, 1, 2};
 const std::vector<float> kM3 = {2, 0.2f, 0, 0.2f, 1, 0.1f, 0, 0.1f, 1.5f};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/test/printed.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 
@@ -14,15 +15,8 @@ namespace vork {
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr int32_t kOut = 6;
-
-template <class F>
-std::string printed(F f) {
-  testing::ScopedRuntime r;
-  f();
-  fio::flush_all();
-  return r->captured();
-}
+using testing::kOut;
+using testing::printed;
 
 TEST(Symtri, XzPlaneSymmetryMirrorsToTheFullCircle) {
   const float dir[] = {0, kPi / 2, kPi};

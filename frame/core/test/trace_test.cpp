@@ -5,22 +5,15 @@
 
 #include <string>
 
+#include "frame/core/test/printed.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 
 namespace vork {
 namespace {
 
-constexpr int32_t kOut = 6;
-
-// Text written to standard output by `f`, under a fresh runtime.
-template <class F>
-std::string printed(F f) {
-  testing::ScopedRuntime r;
-  f();
-  fio::flush_all();
-  return r->captured();
-}
+using testing::kOut;
+using testing::printed;
 
 std::string blanks(int n) { return std::string(n, ' '); }
 

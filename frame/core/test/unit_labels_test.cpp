@@ -24,7 +24,7 @@ TEST(UnitLabels, DefaultsAreMetreSecondMegagram) {
 
 TEST(UnitLabels, MegagramTable) {
   testing::ScopedRuntime r;
-  SET_UNIT_NAMES("m", "s", "Mg");
+  set_unit_names("m", "s", "Mg");
   const std::pair<const char*, const char*> cases[] = {
       {"(F)", "(kN)"},           {"(FL)", "(kNm)"},          {"(M/L**3)", "(tonne/m3)"},
       {"(1/T)", "(Hz)"},         {"(F/L2)", "(kN/m2)"},      {"(F(T/L)**2)", "(kNs2/m2)"},
@@ -38,7 +38,7 @@ TEST(UnitLabels, MegagramTable) {
 
 TEST(UnitLabels, KilogramTable) {
   testing::ScopedRuntime r;
-  SET_UNIT_NAMES("M", "S", "kg");
+  set_unit_names("M", "S", "kg");
   const std::pair<const char*, const char*> cases[] = {
       {"(F)", "(N)"},        {"(FL)", "(Nm)"},       {"(M/L**3)", "(kg/m3)"},
       {"(rad/T)", "(rad/s)"}, {"(DEG/T)", "(deg/s)"}, {"(L)", "(m)"},
@@ -50,9 +50,9 @@ TEST(UnitLabels, KilogramTable) {
 
 TEST(UnitLabels, TextAroundTheLabelIsReplacedAsAWhole) {
   testing::ScopedRuntime r;
-  SET_UNIT_NAMES("m", "s", "kg");
+  set_unit_names("m", "s", "kg");
   EXPECT_EQ(label("FORCE (F)"), pad12("(N)"));
-  SET_UNIT_NAMES("m", "s", "MG");
+  set_unit_names("m", "s", "MG");
   EXPECT_EQ(label("FORCE (F)"), pad12("(kN)"));
   // The search covers the whole argument, beyond 12 characters.
   EXPECT_EQ(label("MOMENT ABOUT (FL)"), pad12("(kNm)"));
@@ -69,8 +69,7 @@ TEST(UnitLabels, OtherUnitsKeepTheGenericLabel) {
   };
   for (const Units& u : units) {
     testing::ScopedRuntime r;
-    SET_UNIT_NAMES(std::string_view(u.length), std::string_view(u.time),
-                   std::string_view(u.mass));
+    set_unit_names(std::string_view(u.length), std::string_view(u.time), std::string_view(u.mass));
     for (const char* g : {"(F)", "(FL)", "(M/L**3)", "(L)", "(1/T)"})
       EXPECT_EQ(label(g), pad12(g)) << u.length << u.time << u.mass;
     EXPECT_EQ(unit_names().mass.trimmed(), u.mass_after) << u.length << u.time << u.mass;

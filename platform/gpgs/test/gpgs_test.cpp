@@ -148,8 +148,8 @@ TEST(GpgsRender, KnownCurveLandsOnThePixelsItShould) {
   ScopedRuntime r;
   TempDir dir;
   initialise();
-  draw_known_curve(90, "curve.png");
-  close_device(90);
+  draw_known_curve(kPlotter, "curve.png");
+  close_device(kPlotter);
   const Image im = load_png("curve.png");
   ASSERT_EQ(im.w, 800);
   ASSERT_EQ(im.h, 1200);
@@ -169,14 +169,14 @@ TEST(GpgsRender, SamePictureGoesToPostScriptSvgAndAPlotFileThatRendersAgainIdent
   ScopedRuntime r;
   TempDir dir;
   initialise();
-  draw_known_curve(90, "direct.png");
-  close_device(90);
-  draw_known_curve(90, "curve.ps");
-  close_device(90);
-  draw_known_curve(90, "curve.svg");
-  close_device(90);
-  draw_known_curve(90, "curve.plt");
-  close_device(90);
+  draw_known_curve(kPlotter, "direct.png");
+  close_device(kPlotter);
+  draw_known_curve(kPlotter, "curve.ps");
+  close_device(kPlotter);
+  draw_known_curve(kPlotter, "curve.svg");
+  close_device(kPlotter);
+  draw_known_curve(kPlotter, "curve.plt");
+  close_device(kPlotter);
   const std::string ps = read_file("curve.ps");
   EXPECT_EQ(ps.rfind("%!PS-Adobe", 0), 0u);
   EXPECT_NE(ps.find("%%Pages: 1"), std::string::npos);
@@ -200,7 +200,7 @@ TEST(GpgsPlotFile, LaterRunsAppendPagesAndSamePageDrawingsOverlay) {
   {
     ScopedRuntime r;
     initialise();
-    draw_known_curve(90, "vork.plt");  // page 1
+    draw_known_curve(kPlotter, "vork.plt");  // page 1
     begin_picture(2);                   // same page, second picture
     page_window(0, 20, 0, 30);
     pen(1, 1, 0);
@@ -210,7 +210,7 @@ TEST(GpgsPlotFile, LaterRunsAppendPagesAndSamePageDrawingsOverlay) {
   {
     ScopedRuntime r;  // a later run appends a page
     initialise();
-    draw_known_curve(90, "vork.plt");
+    draw_known_curve(kPlotter, "vork.plt");
   }
   std::vector<Page> pages;
   std::string error;
@@ -232,10 +232,10 @@ TEST(GpgsPlotFile, TheRenderToolDrawsAPlotFileAgainInAnotherProcess) {
   ScopedRuntime r;
   TempDir dir;
   initialise();
-  draw_known_curve(90, "direct.png");
-  close_device(90);
-  draw_known_curve(90, "run.plt");
-  close_device(90);
+  draw_known_curve(kPlotter, "direct.png");
+  close_device(kPlotter);
+  draw_known_curve(kPlotter, "run.plt");
+  close_device(kPlotter);
   EXPECT_EQ(written_files(), (std::vector<std::string>{"direct.png", "run.plt", "run.ps"}));
   const std::string tool = std::string(VORK_BINARY_DIR) + "/platform/gpgs/gpgs_render";
   auto run = [&](const std::string& args) {
@@ -303,8 +303,8 @@ TEST(GpgsPlotFile, EveryTruncationOrDamageOfAPlotFileReadsOrFailsWithAMessage) {
   ScopedRuntime r;
   TempDir dir;
   initialise();
-  draw_known_curve(90, "good.plt");
-  close_device(90);
+  draw_known_curve(kPlotter, "good.plt");
+  close_device(kPlotter);
   const std::string good = read_file("good.plt");
   ASSERT_GT(good.size(), 200u);
   const std::string junk = " -.e+:9\nPBLTE\x7f";
@@ -332,10 +332,10 @@ TEST(GpgsPlotFile, OnlyAPlotFileIsAppendedToAndACutRecordIsDropped) {
   {
     ScopedRuntime r;
     initialise();
-    draw_known_curve(90, "notes.txt");
-    EXPECT_NE(device_error(90).find("notes.txt"), std::string::npos);
+    draw_known_curve(kPlotter, "notes.txt");
+    EXPECT_NE(device_error(kPlotter).find("notes.txt"), std::string::npos);
     EXPECT_TRUE(written_files().empty());
-    close_device(90);
+    close_device(kPlotter);
   }
   EXPECT_EQ(read_file("notes.txt"), "my own notes\n");
   // A run that ended in the middle of a record: the next run drops the cut record, and the
@@ -343,18 +343,18 @@ TEST(GpgsPlotFile, OnlyAPlotFileIsAppendedToAndACutRecordIsDropped) {
   {
     ScopedRuntime r;
     initialise();
-    draw_known_curve(90, "cut.plt");
-    EXPECT_EQ(device_error(90), "");
-    close_device(90);
+    draw_known_curve(kPlotter, "cut.plt");
+    EXPECT_EQ(device_error(kPlotter), "");
+    close_device(kPlotter);
   }
   std::string whole = read_file("cut.plt");
   write_file("cut.plt", whole + "L 1 1 0.02 0 3 1 2");
   {
     ScopedRuntime r;
     initialise();
-    draw_known_curve(90, "cut.plt");
-    EXPECT_EQ(device_error(90), "");
-    close_device(90);
+    draw_known_curve(kPlotter, "cut.plt");
+    EXPECT_EQ(device_error(kPlotter), "");
+    close_device(kPlotter);
   }
   std::vector<Page> pages;
   std::string error;
@@ -366,8 +366,8 @@ TEST(GpgsPlotFile, OnlyAPlotFileIsAppendedToAndACutRecordIsDropped) {
   {
     ScopedRuntime r;
     initialise();
-    draw_known_curve(90, "head.plt");
-    close_device(90);
+    draw_known_curve(kPlotter, "head.plt");
+    close_device(kPlotter);
   }
   ASSERT_TRUE(read_metafile("head.plt", pages, error)) << error;
   EXPECT_EQ(pages.size(), 1u);
@@ -377,8 +377,8 @@ TEST(GpgsCurves, DegenerateDataGivesAPictureWithoutFault) {
   ScopedRuntime r;
   TempDir dir;
   initialise();
-  connect_plot_file(90, "odd.png");
-  open_device(90);
+  connect_plot_file(kPlotter, "odd.png");
+  open_device(kPlotter);
   page_window(0, 20, 0, 30);
   begin_picture(1);
   axis_extent(4, 16, 1);
@@ -411,7 +411,7 @@ TEST(GpgsCurves, DegenerateDataGivesAPictureWithoutFault) {
   page_to_axis(3e38f, -3e38f, ax, ay);
   EXPECT_FALSE(std::isnan(ax));
   end_picture();
-  close_device(90);
+  close_device(kPlotter);
   EXPECT_GT(load_png("odd.png").w, 0);
   // Drawing with no device open is ignored.
   pen(1, 1, 1);
@@ -425,17 +425,17 @@ TEST(GpgsDevices, ScreensWriteNumberedFramesAndRecordingKeepsTheCalls) {
   set_call_recording(true);
   const int32_t opts[10] = {0, 0, 80, 122, 6, 64, 10, 0, 1, 16};
   device_options(opts, 10);
-  open_device(72);
-  clear_device(72, 0);
+  open_device(kPortraitScreen);
+  clear_device(kPortraitScreen, 0);
   for (int frame = 0; frame < 2; ++frame) {
-    if (frame) clear_device(72, 0);
+    if (frame) clear_device(kPortraitScreen, 0);
     page_window(0, 20.9f, 0, 29.6f);
     begin_picture(frame + 1);
     pen(0, 0, 0);
     pen(20.9f, 29.6f, 1);
     end_picture();
   }
-  close_device(72);
+  close_device(kPortraitScreen);
   EXPECT_TRUE(std::filesystem::exists("screen_001.png"));
   EXPECT_TRUE(std::filesystem::exists("screen_002.png"));
   EXPECT_FALSE(std::filesystem::exists("screen_003.png"));
@@ -446,19 +446,19 @@ TEST(GpgsDevices, ScreensWriteNumberedFramesAndRecordingKeepsTheCalls) {
   EXPECT_EQ(format_call(calls[3]), "page_window 0 20.9 0 29.6");
 
   r->env_override["VORK_GPGS_SCREEN"] = "none";
-  open_device(63);
+  open_device(kPausingScreen);
   begin_picture(3);
   pen(1, 1, 1);
   end_picture();
-  close_device(63);
+  close_device(kPausingScreen);
   EXPECT_FALSE(std::filesystem::exists("screen_003.png"));
   // SVG frames are numbered on from the PNG ones.
   r->env_override["VORK_GPGS_SCREEN"] = "svg";
-  open_device(65);
+  open_device(kPausingScreen2);
   begin_picture(4);
   pen(1, 1, 1);
   end_picture();
-  close_device(65);
+  close_device(kPausingScreen2);
   EXPECT_NE(read_file("screen_003.svg").find("</svg>"), std::string::npos);
 }
 
@@ -466,8 +466,8 @@ TEST(GpgsDevices, QuarterTurnGivesALandscapePage) {
   ScopedRuntime r;
   TempDir dir;
   initialise();
-  connect_plot_file(80, "land.png");
-  open_device(80);
+  connect_plot_file(kRotatedPlotter, "land.png");
+  open_device(kRotatedPlotter);
   page_window(0, 20.9f, 0, 29.6f);
   begin_picture(1);
   rotate(-90, 3);
@@ -477,7 +477,7 @@ TEST(GpgsDevices, QuarterTurnGivesALandscapePage) {
   pen(0.5f, 28.6f, 1);
   rotate(90, 3);
   end_picture();
-  close_device(80);
+  close_device(kRotatedPlotter);
   const Image im = load_png("land.png");
   ASSERT_GT(im.w, im.h);
   EXPECT_TRUE(red_near(im, im.w / 2, static_cast<int>(0.5 * kPngPixelsPerUnit), 2));
@@ -489,15 +489,15 @@ TEST(GpgsDevices, ReopeningWithANewFileStartsThatFile) {
   TempDir dir;
   initialise();
   for (const char* name : {"plot_001.ps", "plot_002.ps"}) {
-    connect_plot_file(90, FCStr(std::string_view(name)));
-    open_device(90);
+    connect_plot_file(kPlotter, FCStr(std::string_view(name)));
+    open_device(kPlotter);
     page_window(0, 20, 0, 30);
     begin_picture(1);
     pen(1, 1, 0);
     pen(5, 5, 1);
     end_picture();
   }
-  close_device(90);
+  close_device(kPlotter);
   EXPECT_EQ(written_files(), (std::vector<std::string>{"plot_001.ps", "plot_002.ps"}));
   EXPECT_NE(read_file("plot_002.ps").find("%%Pages: 1"), std::string::npos);
 }
@@ -506,8 +506,8 @@ TEST(GpgsText, TextEndsAtItsLengthOrAtTheEndMarkAndIsKeptInThePlotFile) {
   ScopedRuntime r;
   TempDir dir;
   initialise();
-  connect_plot_file(90, "text.plt");
-  open_device(90);
+  connect_plot_file(kPlotter, "text.plt");
+  open_device(kPlotter);
   page_window(0, 20, 0, 30);
   begin_picture(1);
   char_size(0.5f, 0.4f);
@@ -519,7 +519,7 @@ TEST(GpgsText, TextEndsAtItsLengthOrAtTheEndMarkAndIsKeptInThePlotFile) {
   pen(2, 7, 0);
   text("Up  ", 4);
   end_picture();
-  close_device(90);
+  close_device(kPlotter);
   std::vector<Page> pages;
   std::string error;
   ASSERT_TRUE(read_metafile("text.plt", pages, error)) << error;

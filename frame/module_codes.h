@@ -1,0 +1,20 @@
+// Module codes: the number by which every program tells the shared routines which program runs
+// (start-up, the page heading, the file administration, the exit banner).
+#pragma once
+
+#include <cstdint>
+
+namespace vork {
+
+enum ModuleCode : int32_t {
+  kPelgir = 1,  // input processing
+  kKeplan = 2,  // static analysis
+  kRuvota = 3,  // time-domain simulation
+  kZobane = 4,  // output
+  kWuxter = 5,  // export
+  // Accepted by the page heading and the file administration (a visualisation module), run by
+  // no program.
+  kVisualisation = 6,
+};
+
+}  // namespace vork
