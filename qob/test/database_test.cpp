@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -430,6 +431,40 @@ TEST(Database, NameTextFromDigitPairs) {
                        "     during conversion from numbers to name - corrupt data?\n"
                        "     Detected by a DMS-routine called with label     5\n"),
             std::string::npos);
+}
+
+// The digit pairs of a name stand for the characters 33 to 126: pairs 3 and 96 are the ends of
+// the range, 2 and 97 fall outside it and are reported with the character number they give.
+TEST(Database, NameTextPairRangeEnds) {
+  struct Case {
+    int32_t code;
+    const char* name;   // the characters taken
+    int32_t character;  // the illegal character number reported, 0 for none
+  };
+  const Case cases[] = {
+      {3960000, "!~", 0},     // pairs 03 96
+      {2000000, "", 32},      // pair 02
+      {97000000, "", 127},    // pair 97
+      {3970000, "!", 127},    // pair 03, then 97
+  };
+  for (const Case& c : cases) {
+    testing::ScopedRuntime r;
+    Store s(200);
+    char name[8];
+    int32_t count = -1;
+    DMS_NAME_TEXT(s.m(), c.code, 0, 9, FStr(name, 8), count);
+    EXPECT_EQ(std::string(name, 8), (std::string(c.name) + "        ").substr(0, 8)) << c.code;
+    EXPECT_EQ(count, static_cast<int32_t>(std::strlen(c.name))) << c.code;
+    EXPECT_EQ(s.w(3), c.character == 0 ? 0 : -1) << c.code;
+    if (c.character != 0) {
+      char line[80];
+      std::snprintf(line, sizeof line, "     Illegal \"character number\" ( =%10d ) encountered\n",
+                    c.character);
+      EXPECT_NE(out().find(line), std::string::npos) << c.code << out();
+    } else {
+      EXPECT_EQ(out().find("Illegal"), std::string::npos) << c.code;
+    }
+  }
 }
 
 // Every book-keeping word DMSOPN writes, for NLA = 11 (words 1..33) and, with file columns,
