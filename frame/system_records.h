@@ -186,6 +186,7 @@ inline constexpr int32_t kKeyWords = 250;         // length of IKEY
 inline constexpr int32_t kFixedBodyWords = 200;   // fixed part of a body key record
 inline constexpr int32_t kBodyStatusWords = 70;   // body status record
 inline constexpr int32_t kTextLineWords = 30;     // a 120-character line, packed
+inline constexpr int32_t kShortLineWords = 15;    // a 60-character line, packed
 inline constexpr int32_t kRunDateWords = 6;       // year, month, day, hour, minute, second
 
 template <class W>
@@ -222,6 +223,18 @@ class KeyData : public WordRecord<W, KeyWord> {
     return (*this)[kNtxsys] + (ib - 1) * (*this)[kNtxbdy] + 1;
   }
   int32_t text_base() const { return (*this)[kNtxsys] + (*this)[kNbdy] * (*this)[kNtxbdy]; }
+  // After the text base: the two lines of every specified-force group (the n-th group's first
+  // line at the word below, its second NNSPF lines further on), the two lines of every
+  // external-force group, then the coupling texts in three blocks of one line per coupling
+  // (description lines, external-library line, HLA name); the first word of coupling k's
+  // description lines is the second word below.
+  int32_t spec_force_text_start(int32_t n) const {
+    return text_base() + kTextLineWords * (n - 1) + 1;
+  }
+  int32_t coupling_text_start(int32_t k) const {
+    return text_base() + 2 * kTextLineWords * ((*this)[kNnspf] + (*this)[kExtForceGroupCount]) +
+           kTextLineWords * (k - 1) + 1;
+  }
 };
 
 // ---- Text array 13 -----------------------------------------------------------------------------
@@ -363,6 +376,16 @@ enum SystemArray : int32_t {
   kTurbineReals = 167,      // R
 };
 
+// Words per record of the arrays whose records have a fixed length.
+inline constexpr int32_t kBodyLocationWords = 6;         // array 22, per body
+inline constexpr int32_t kBodyGravityCentreWords = 3;    // array 24, per body
+inline constexpr int32_t kBodyMassWords = 7;             // array 25, per body
+inline constexpr int32_t kBodyEliminationWords = 7;      // array 81, per body
+inline constexpr int32_t kIrregularWaveRecordWords = 14; // array 60, per irregular-wave condition
+inline constexpr int32_t kWaveDriftRecordWords = 2;      // arrays 62 and 64, the same
+inline constexpr int32_t kRegularWaveRecordWords = 7;    // array 65, per regular-wave condition
+inline constexpr int32_t kWindConditionWords = 16;       // array 69, per wind condition
+
 template <class W>
 class ArraySlots {
  public:
@@ -378,6 +401,8 @@ class ArraySlots {
 // ---- Body key record (array 20) ----------------------------------------------------------
 
 enum BodyWord : int32_t {
+  kBodyName = 1,              // words 1-2: the 8 characters the system dump shows as CHBDY; the
+                              // reader keeps body names in a namespace and leaves them 0
   kBodyType = 5,              // IBDTYP
   kGravityFlag = 9,           // 1 when the body's gravity force is included
   kAddedMassKind = 10,        // 0 none, 1 zero frequency, 2 infinite frequency
