@@ -57,8 +57,8 @@ void open_file() {
 double run_fread(std::vector<float>* keep = nullptr) {
   open_file();
   vork::FREAD_INIT();
-  vork::FREAD_SET_STATE(3, kUnit);
-  vork::FREAD_SET_STATE(4, 0);
+  vork::FREAD_SET_STATE(vork::kFreadInputUnitWord, kUnit);
+  vork::FREAD_SET_STATE(vork::kFreadMessageUnitWord, 0);
   double sum = 0;
   for (;;) {
     vork::FREAD_NEXT_CARD();

@@ -288,7 +288,7 @@ void CURMOD_READ(int32_t iunit, FCStr filename, int32_t& ierr) {
   CURMOD_TERM();
   CurrentModel& m = rt().state<CurrentModel>();
   FREAD_INIT();
-  FREAD_SET_STATE(3, iunit);
+  FREAD_SET_STATE(kFreadInputUnitWord, iunit);
   const std::string file(first_item(filename));
   ierr = read_model(m, iunit, file);
   if (ierr == kCurmodOk) {

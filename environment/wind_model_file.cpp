@@ -272,7 +272,7 @@ void wndmod_init_wind(FCStr name, int32_t& ierr) {
   attempt.opened(f.LFU1);
   wind::say_named(f, "Input file ", name, " opened successfully.");
   attempt.read_from(f.LFU1);
-  FREAD_SET_STATE(4, f.LPU);
+  FREAD_SET_STATE(kFreadMessageUnitWord, f.LPU);
   FREAD_SET_EOF_WARNING(0);
   ControlCharacters controls;
 

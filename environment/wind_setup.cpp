@@ -268,13 +268,13 @@ void InitAttempt::opened(int32_t unit) {
 }
 
 void InitAttempt::read_from(int32_t unit) {
-  FREAD_GET_STATE(3, saved_input_);
-  FREAD_SET_STATE(3, unit);
+  FREAD_GET_STATE(kFreadInputUnitWord, saved_input_);
+  FREAD_SET_STATE(kFreadInputUnitWord, unit);
 }
 
 void InitAttempt::restore_reader() {
   if (saved_input_ < 0) return;
-  FREAD_SET_STATE(3, saved_input_);
+  FREAD_SET_STATE(kFreadInputUnitWord, saved_input_);
   saved_input_ = -1;
 }
 

@@ -71,11 +71,11 @@ int card_reader(const uint8_t* data, std::size_t size) {
   spec.status = fio::Status::Old;
   if (fio::open(44, path, spec) != 0) return 0;
   FREAD_INIT();
-  FREAD_SET_STATE(3, 44);
-  FREAD_SET_STATE(4, (control & 3) == 0 ? 0 : ((control & 3) == 1 ? 6 : -6));
+  FREAD_SET_STATE(kFreadInputUnitWord, 44);
+  FREAD_SET_STATE(kFreadMessageUnitWord, (control & 3) == 0 ? 0 : ((control & 3) == 1 ? 6 : -6));
   if (control & 4) FREAD_SET_OPTIONS("ON", "ON", "ON", (control & 8) ? "NOR" : "ENG");
   if (control & 16) FREAD_SET_MODE("ALL", "OFF");
-  if (control & 32) FREAD_SET_STATE(5, 16);
+  if (control & 32) FREAD_SET_STATE(kFreadPackWidthWord, 16);
   if (!(control & 64)) FREAD_SET_EOF_LIMIT(-1);
   try {
     for (int card = 0; card < 2000; ++card) {
@@ -103,7 +103,7 @@ int card_reader(const uint8_t* data, std::size_t size) {
           int32_t f = card & 1;
           FREAD_NEXT_ITEM(f);
           int32_t v = 0;
-          FREAD_GET_STATE(6, v);
+          FREAD_GET_STATE(kFreadColumnWord, v);
           v = FREAD_CHAR_AT(v);
           FREAD_UPCASE(v);
           FREAD_DOUBLE1(d[0]);
@@ -113,7 +113,7 @@ int card_reader(const uint8_t* data, std::size_t size) {
       const int32_t st = FREAD_STATUS();
       require(st <= 0);
       int32_t col = -1;
-      FREAD_GET_STATE(6, col);
+      FREAD_GET_STATE(kFreadColumnWord, col);
       require(col >= 0 && col <= kCardColumns);
     }
   } catch (const StopRequested&) {

@@ -27,13 +27,13 @@ class CardReader : public ::testing::Test {
     spec.status = fio::Status::Old;
     ASSERT_EQ(fio::open(kIn, "cards.dat", spec), 0);
     FREAD_INIT();
-    FREAD_SET_STATE(3, kIn);
-    FREAD_SET_STATE(4, message_unit);
+    FREAD_SET_STATE(kFreadInputUnitWord, kIn);
+    FREAD_SET_STATE(kFreadMessageUnitWord, message_unit);
   }
   std::string out() const { return rt().captured(); }
   int32_t column() const {
     int32_t c = -1;
-    FREAD_GET_STATE(6, c);
+    FREAD_GET_STATE(kFreadColumnWord, c);
     return c;
   }
   testing::ScopedRuntime rt_;
@@ -80,7 +80,7 @@ TEST_F(CardReader, CommentsContinuationSlashDollarAndEndOfCard) {
   DECT1(FStr(ignored, 4), 4);
   EXPECT_EQ(std::string(ignored, 4), "keep");
   int32_t w = 0;
-  FREAD_GET_STATE(2, w);
+  FREAD_GET_STATE(kFreadRestIgnoredWord, w);
   EXPECT_EQ(w, 1);
   FREAD_NEXT_CARD();  // TAB and CR count as blanks
   EXPECT_EQ(FREAD_CHAR_AT(2), ' ');
@@ -135,7 +135,7 @@ TEST_F(CardReader, IllegalCharacterReportInEnglishAndNorwegian) {
   FREAD_INT1(b);  // digits after the first illegal character are not taken; report again
   EXPECT_EQ(b, 0);
   EXPECT_EQ(out(), report + report);
-  FREAD_SET_STATE(4, -6);
+  FREAD_SET_STATE(kFreadMessageUnitWord, -6);
   FREAD_NEXT_CARD();
   FREAD_INT1(a);
   EXPECT_EQ(out().substr(2 * report.size()),
@@ -497,7 +497,7 @@ TEST_F(CardReader, EndOfFileWarningInNorwegianAndTheLimit) {
   EXPECT_EQ(testing::read_file(dir_ / "print.lis"),
             "\n\n *** ADVARSEL FRA FREAD - SLUTT P] FIL\n"
             "     INGEN DEKODING AV DETTE KORTBILDET\n");
-  FREAD_SET_STATE(4, 6);
+  FREAD_SET_STATE(kFreadMessageUnitWord, 6);
   FREAD_SET_EOF_WARNING(0);
   for (int k = 2; k <= 10; ++k) FREAD_NEXT_CARD();
   EXPECT_EQ(out(), "");

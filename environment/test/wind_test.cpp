@@ -370,13 +370,13 @@ TEST_F(WindTest, WindInputFileHistory) {
                       "' wind history\n3\n2.0\n2 $ format\n10 0 extra\n' between\n-10 0\n10 90\n");
   SET_LPU(kLpu, kU, 0, 0, ierr);
   int32_t saved = 0;
-  FREAD_GET_STATE(3, saved);
+  FREAD_GET_STATE(kFreadInputUnitWord, saved);
   wndmod_init_wind_m02(name256("hist.dat"), ierr);
   ASSERT_EQ(ierr, 0) << out(r);
   EXPECT_EQ(f.MODEL, kWindUniformHistory);
   EXPECT_FALSE(fio::is_connected(kU));
   int32_t input = 0;
-  FREAD_GET_STATE(3, input);
+  FREAD_GET_STATE(kFreadInputUnitWord, input);
   EXPECT_EQ(input, saved);
   EXPECT_NEAR(f.WFU[0], 10.0f, 1e-6);
   EXPECT_NEAR(f.WFU[1], -10.0f, 1e-5);
@@ -483,7 +483,7 @@ TEST_F(WindTest, WindModelFileSelectsTheModel) {
   // Every truncation of the model-3 file fails cleanly and leaves the reader on its unit.
   const std::string full = testing::read_file("m3.dat");
   int32_t saved = 0;
-  FREAD_GET_STATE(3, saved);
+  FREAD_GET_STATE(kFreadInputUnitWord, saved);
   for (std::size_t cut = 0; cut + 2 < full.size(); cut += 3) {
     testing::write_file("cut.dat", full.substr(0, cut));
     ierr = 0;
@@ -491,7 +491,7 @@ TEST_F(WindTest, WindModelFileSelectsTheModel) {
     EXPECT_EQ(ierr, -1) << cut;
     EXPECT_FALSE(f.allocated()) << cut;
     int32_t input = 0;
-    FREAD_GET_STATE(3, input);
+    FREAD_GET_STATE(kFreadInputUnitWord, input);
     EXPECT_EQ(input, saved) << cut;
     FREAD_SET_EOF_LIMIT(10);
   }

@@ -24,8 +24,8 @@ class IdentifierSearch : public ::testing::Test {
     spec.status = fio::Status::Old;
     ASSERT_EQ(fio::open(46, "sys.dat", spec), 0);
     FREAD_INIT();
-    FREAD_SET_STATE(3, 46);
-    FREAD_SET_STATE(4, 0);
+    FREAD_SET_STATE(kFreadInputUnitWord, 46);
+    FREAD_SET_STATE(kFreadMessageUnitWord, 0);
   }
   int32_t find(int32_t pass = 2, int32_t level = 0) {
     FREAD_NEXT_CARD();
