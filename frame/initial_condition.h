@@ -9,14 +9,6 @@
 
 namespace vork {
 
-// Words of the key data IKEY (array 11, from 1) that only REAINI reads: the stamp of the static
-// run that wrote the file. The other key words are named in system_records.h.
-enum WriterStampWord : int32_t {
-  kWriterErrorFlag = 16,  // negative: the writing run marked the data as faulty
-  kWriterLinkDate = 165,  // year, month, day, hour, minute of the writer's link date
-  kWriterVersion = 186,   // its three version numbers, up to word 188
-};
-
 // Run-wide copy of the number of bodies (key word 26), set by the system-description reader and
 // by REAINI.
 struct SystemRunState {

@@ -38,6 +38,7 @@ enum KeyWord : int32_t {
   kNtxsys = 13,              // words of the system text block at the start of array 13 (1250)
   kNtxbdy = 14,              // words of each body's text block in array 13 (1250)
   kNtxarr = 15,              // total words of array 13
+  kWriterErrorFlag = 16,     // negative: the static run that wrote the file marked it faulty
   kNfnam = 20,               // 60-character name slots of array 14 (14)
   kMotyp = 21,               // module type word, shown by the system dump; not read here
   kBodyGroupCount = 22,      // groups of bodies joined by hydrodynamic couplings
@@ -148,6 +149,8 @@ enum KeyWord : int32_t {
   kZedpFlag = 156,           // 1 when external DP-controller link settings were read
   kZedpPort = 157,
   kArray161Units = 158,      // units of array 161, 10 reals each
+  kWriterLinkDate = 165,     // link date of the static run that wrote the file, 5 words
+  kWriterVersion = 186,      // that run's three version numbers, up to word 188
   kGeneralLineCount = 194,   // NGL
   kGeneralLineModel = 195,   // model counts 195..201 of the general-line pointer table
   kGeneralLineModel196 = 196,
