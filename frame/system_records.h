@@ -238,6 +238,11 @@ class KeyData : public WordRecord<W, KeyWord> {
     return text_base() + 2 * kTextLineWords * ((*this)[kNnspf] + (*this)[kExtForceGroupCount]) +
            kTextLineWords * (k - 1) + 1;
   }
+  // The positioning text area after the coupling texts: one line per thruster of the system
+  // (IKEY 146 lines), then one line per positioning element group (IKEY 147 lines).
+  int32_t positioning_text_start() const {
+    return coupling_text_start(3 * (*this)[kNcpl] + 1);
+  }
 };
 
 // ---- Text array 13 -----------------------------------------------------------------------------

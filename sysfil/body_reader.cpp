@@ -23,9 +23,11 @@
 #include "platform/fio/format.h"
 #include "platform/process/runtime.h"
 #include "qob/database.h"
+#include "qob/workspace.h"
 #include "sysfil/body_readers.h"
 #include "sysfil/group_readers.h"
 #include "sysfil/reader_support.h"
+#include "sysfil/table_reading.h"
 
 namespace vork {
 
@@ -64,6 +66,7 @@ enum class Handling {
   kComponents,
   kPositioning,    // needs the location first
   kDiffraction,    // passed over by the input-processing program
+  kTableGroup,     // a hydrodynamic table group (body_tables.cpp)
   kNotYetRead,     // its reader is not part of the system yet
 };
 
@@ -80,26 +83,26 @@ constexpr SubGroupRule kSubGroupRules[28] = {
     {Handling::kLocation, 0},            // BODY LOCA DATA
     {Handling::kSkipped, 0},             // BODY GEOM DATA
     {Handling::kMass, 0},                // BODY MASS DATA
-    {Handling::kNotYetRead, kNotType3},  // RETA FUNC
-    {Handling::kNotYetRead, 0},          // HYDR STIF DATA
-    {Handling::kNotYetRead, 0},          // LINE DAMP
-    {Handling::kNotYetRead, 0},          // QUAD DAMP
-    {Handling::kNotYetRead, kNotType3},  // FIRS ORDE WAVE
-    {Handling::kNotYetRead, kNotType3},  // FIRS ORDE MOTI
-    {Handling::kNotYetRead, 0},          // WIND FORC COEF
-    {Handling::kNotYetRead, kNotType3},  // LINE CURR COEF
-    {Handling::kNotYetRead, kNotType3},  // QUAD CURR COEF
+    {Handling::kTableGroup, kNotType3},  // RETA FUNC
+    {Handling::kTableGroup, 0},          // HYDR STIF DATA
+    {Handling::kTableGroup, 0},          // LINE DAMP
+    {Handling::kTableGroup, 0},          // QUAD DAMP
+    {Handling::kTableGroup, kNotType3},  // FIRS ORDE WAVE
+    {Handling::kTableGroup, kNotType3},  // FIRS ORDE MOTI
+    {Handling::kTableGroup, 0},          // WIND FORC COEF
+    {Handling::kTableGroup, kNotType3},  // LINE CURR COEF
+    {Handling::kTableGroup, kNotType3},  // QUAD CURR COEF
     {Handling::kHlaExportGroup, 0},      // HLA EXPO
-    {Handling::kNotYetRead, kNotType3},  // SECO ORDE WAVE
+    {Handling::kTableGroup, kNotType3},  // SECO ORDE WAVE
     {Handling::kRollTank, 0},            // ROLL DAMP TANK
     {Handling::kNotYetRead, kNotType2},  // SMAL BODY HYDR
     {Handling::kNotYetRead, 0},          // SPEC FORC
     {Handling::kPositioning, 0},         // POSI SYST DATA
     {Handling::kSkipped, 0},             // CURV DATA
     {Handling::kNotYetRead, kNotType3},  // DIST ELEM FORC
-    {Handling::kNotYetRead, kNotType3},  // WAVE DRIF DAMP
+    {Handling::kTableGroup, kNotType3},  // WAVE DRIF DAMP
     {Handling::kNotYetRead, 0},          // EXTE FORC
-    {Handling::kNotYetRead, kNotType3},  // QUAD TRAN FUNC
+    {Handling::kTableGroup, kNotType3},  // QUAD TRAN FUNC
     {Handling::kDiffraction, kNotType3}, // FIRS ORDE DIFF
     {Handling::kNotYetRead, 0},          // DIFF WAVE EXPO
     {Handling::kComponents, 0},          // BODY COMP
@@ -119,11 +122,7 @@ enum ComponentState : int32_t {
 enum class Step { kGoOn, kGroupEnd, kBudget, kErrorReturn };
 
 constexpr int32_t kPointerCount = 26;
-int32_t pointer_slot(BodyWord w) {
-  for (int32_t k = 0; k < kPointerCount; ++k)
-    if (kBodyPointerWords[k] == w) return k;
-  return -1;
-}
+int32_t pointer_slot(BodyWord w) { return body_pointer_slot(w); }
 
 struct BodyGroup {
   // Arguments.
@@ -170,8 +169,8 @@ struct BodyGroup {
   BodyGroupStatus<int32_t> status() const {
     return BodyGroupStatus<int32_t>(status_words, 1, 1);
   }
-  int32_t* array(SystemArray a) const { return iwa + (ArraySlots<const int32_t>(ipdms)[a] - 1); }
-  float* reals(SystemArray a) const { return reinterpret_cast<float*>(array(a)); }
+  int32_t* array(SystemArray a) const { return &iw(iwa, ArraySlots<const int32_t>(ipdms)[a]); }
+  float* reals(SystemArray a) const { return &rw(iwa, ArraySlots<const int32_t>(ipdms)[a]); }
   bool echo() const { return print_level >= 2; }
   MessageUnits messages(bool terminal_wanted) const {
     return MessageUnits{lpu, term_out, terminal_copy(terminal_wanted)};
@@ -489,13 +488,22 @@ struct BodyGroup {
           FREAD_NEXT_CARD();
           return Step::kGoOn;
         }
-        refuse_unread_group(ident, kInBody, lpu, ierr);
+        read_body_table_group(table_context(), code);
         return Step::kGoOn;
       case Handling::kNotYetRead:
         refuse_unread_group(ident, kInBody, lpu, ierr);
         return Step::kGoOn;
+      case Handling::kTableGroup:
+        read_body_table_group(table_context(), code);
+        return Step::kGoOn;
     }
     return fatal(80);
+  }
+
+  BodyTableContext table_context() {
+    return BodyTableContext{ib,       iwa,         ipdms,  pass, module,       memory.ibdtyp,
+                            print_level, ibatch,   term_out, lpu, ierr,        record_words,
+                            status_words, text,    name.cs(), taken, counters};
   }
 
   void not_allowed(FCStr ident) {
@@ -686,6 +694,12 @@ struct BodyGroup {
 };
 
 }  // namespace
+
+int32_t body_pointer_slot(BodyWord w) {
+  for (int32_t k = 0; k < kPointerCount; ++k)
+    if (kBodyPointerWords[k] == w) return k;
+  return -1;
+}
 
 bool ScratchCursor::take(int32_t n, int32_t lpu, int32_t& ierr) {
   if (n <= 0) return true;

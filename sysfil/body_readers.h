@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "frame/system_records.h"
 #include "platform/fio/text.h"
 
 namespace vork {
@@ -37,8 +38,18 @@ struct BodyReadCounters {
   int32_t array159_words = 0;    // size of array 159
   int32_t catenary_lines = 0;    // catenary lines of the system
   int32_t positioning_work = 0;  // words of the positioning work array 154
+  int32_t element_int_next = 1;   // next free word of the positioning element arrays 41
+  int32_t element_real_next = 1;  // and 42 (second scan)
+  int32_t thruster_int_next = 1;  // next free word of the thruster arrays 49
+  int32_t thruster_real_next = 1; // and 50 (second scan)
+  int32_t spec_force_real_next = 1;  // next free word of the specified-force reals, array 46
+  int32_t ext_int_next = 1;      // next free words of the external-force arrays 47 and 48
+  int32_t ext_real_next = 1;
+  int32_t ext_storage_next = 1;  // and of the external-force storage
+  int32_t libraries = 0;         // user libraries declared so far (running IKEY word 24)
   int32_t profile_elements = 0;  // largest element count of a catenary line with a profile
   int32_t members = 0;           // members of articulated structures
+  int32_t qtf_column_word = 1;   // next free word of array 59 (ringing-mode column data)
   ScratchCursor scratch;
 };
 
@@ -55,6 +66,37 @@ void REBODY(int32_t ib, int32_t* iwa, const int32_t* ipdms, int32_t nikbdy, int3
             float rhow, BodyReadCounters& counters, int32_t pass, int32_t& warnings,
             int32_t module, int32_t print_level, int32_t term_level, int32_t ibatch,
             int32_t term_out, int32_t lpu, int32_t& ierr);
+
+// The body group as the readers of its hydrodynamic table groups see it: the body's key record,
+// status record and text block in the second scan (scratch places and no text in the first),
+// and `taken`, the words the body's groups took per start word (by body_pointer_slot), from
+// which the next body's starts follow.
+struct BodyTableContext {
+  int32_t ib;
+  int32_t* iwa;
+  const int32_t* ipdms;
+  int32_t pass;
+  int32_t module;
+  int32_t ibdtyp;
+  int32_t print_level;
+  int32_t ibatch;
+  int32_t term_out;
+  int32_t lpu;
+  int32_t& ierr;
+  int32_t* record;
+  int32_t* status;
+  int32_t* text;
+  FCStr name;
+  int64_t* taken;
+  BodyReadCounters& counters;
+};
+// The position of a start word among kBodyPointerWords (-1 for another word).
+int32_t body_pointer_slot(BodyWord w);
+// One of the hydrodynamic table groups of a body, its identifier (sub-group `code`) matched:
+// retardation functions, stiffness, damping, transfer functions, wind and current coefficients
+// and wave-drift damping, each handed to its reader with its places (the body type decides
+// whether a transfer-function or retardation group is kept).
+void read_body_table_group(const BodyTableContext& c, int32_t code);
 
 // "BODY LOCA DATA": the body's six words of array 22 (global x, y, z of its origin [L] and the
 // rotations about the global axes, read in degrees and stored in radians) and its location

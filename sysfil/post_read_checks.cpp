@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
 
@@ -76,8 +77,23 @@ void CKHCPL(int32_t* iwa, const int32_t* ipdms, int32_t& /*groups*/, int32_t lpu
   check(System{iwa, ipdms}.key()[kNhcpl] > 0, "HYDRODYNAMIC COUPLINGS", lpu, status);
 }
 
+// Newman's method derives the damping from the wave-drift force coefficients: a body with the
+// method-2 tables and no "SECO ORDE WAVE" group is refused.
 void CHECK_WAVE_DRIFT_DAMPING(int32_t* iwa, const int32_t* ipdms, int32_t lpu, int32_t& status) {
-  check(System{iwa, ipdms}.any_status(kDriftDampingStatus, 2), "WAVE-DRIFT DAMPING", lpu, status);
+  const System s{iwa, ipdms};
+  status = 0;
+  for (int32_t ib = 1; ib <= s.key().bodies(); ++ib) {
+    if (s.status(ib)[kDriftDampingStatus] != 2 || s.status(ib)[kDriftForceStatus] != 0) continue;
+    char name[8];
+    int32_t ns_status = 0;
+    NS_GET_ID(ib, FStr(name, 8), 1, ns_status);
+    fio::write_record(lpu, "");
+    fio::write_record(lpu, " *** ERROR, Body <" + std::string(name, 8) + ">");
+    fio::write_record(lpu, " WAVE DRIFT DAMPING data (Newman's method)");
+    fio::write_record(lpu, " are NOT allowed at input file because");
+    fio::write_record(lpu, " WAVE DRIFT FORCE coefficients have NOT been read");
+    status = -1;
+  }
 }
 
 }  // namespace vork

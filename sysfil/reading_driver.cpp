@@ -27,6 +27,7 @@
 #include "qob/database.h"
 #include "sysfil/array_definition.h"
 #include "sysfil/body_readers.h"
+#include "sysfil/environment_readers.h"
 #include "sysfil/group_readers.h"
 #include "sysfil/post_read_checks.h"
 #include "sysfil/reader_support.h"
@@ -152,12 +153,12 @@ struct Reading {
 
   bool open_data_base() {
     FREAD_INIT();
-    FREAD_SET_STATE(3, GET_INSTALL_PARAM(46));
-    FREAD_SET_STATE(4, lpu);
+    FREAD_SET_STATE(kFreadInputUnitWord, GET_INSTALL_PARAM(kSystemFileParam));
+    FREAD_SET_STATE(kFreadMessageUnitWord, lpu);
     int32_t status = 0;
     DMSOPN(iwa, nwiwa, nla, 1, lpu, status);
     if (status != 0) return start_failed(150);
-    const int32_t cpw = GET_INSTALL_PARAM(8);
+    const int32_t cpw = GET_INSTALL_PARAM(kCharsPerWordParam);
     int32_t key_start = 0, start = 0;
     DEFAL1(iwa, kKeyArray, kKeyWords, 1, key_start, 200, status);
     if (status != 0) return start_failed(200);
@@ -237,7 +238,7 @@ struct Reading {
     if (status != 0) return failed(400);
     INIT_BODY_POINTERS(ints(kIkbdy), key()[kNikbdy], key().bodies());
 
-    fio::rewind(GET_INSTALL_PARAM(46));
+    fio::rewind(GET_INSTALL_PARAM(kSystemFileParam));
     if (print_level >= 2) write_frame_box(lpu, {"    INPUT DUMP OF SYSTEM DESCRIPTION FILE"});
     key()[kTurbineCount] = key()[kTurbineIntWords] = key()[kTurbineRealWords] = 0;
     return Flow::kGoOn;
@@ -352,15 +353,23 @@ struct Reading {
     for (int32_t k = 0; k <= n && !FREAD_AT_EOF(); ++k) FREAD_NEXT_CARD();
   }
 
-  // A group that may stand once and whose reader the system does not have yet.
-  Flow once_only_unread_group(int32_t& count, const char* what, FCStr ident, int32_t label) {
+  // A group that may stand once: `read` reads the first; a second costs one error and is passed
+  // over.
+  template <class Read>
+  Flow once_only_group(int32_t& count, const char* what, Read read) {
     if (++count > 1) {
       second_group(what);
       pass_over_to_identifier(kInTopLevel);
       return Flow::kGoOn;
     }
-    refuse_unread_group(ident, kInTopLevel, lpu, ierr);
-    return after_group(label);
+    return read();
+  }
+  // A group that may stand once and whose reader the system does not have yet.
+  Flow once_only_unread_group(int32_t& count, const char* what, FCStr ident, int32_t label) {
+    return once_only_group(count, what, [&] {
+      refuse_unread_group(ident, kInTopLevel, lpu, ierr);
+      return after_group(label);
+    });
   }
 
   // A link group of `data_cards` cards, read in the second scan only and once.
@@ -403,7 +412,7 @@ struct Reading {
         FREAD_SKIP_CARDS(0);
         return Flow::kGoOn;
       case kEnvironmentGroup:
-        return once_only_unread_group(counts.environments, "ENVIRONMENT DATA", ident, 605);
+        return environment_group();
       case kGeneralLineGroup:
         return once_only_unread_group(counts.general_lines, "GENERAL LINE DATA", ident, 606);
       case kHydroCouplingGroup: {
@@ -422,6 +431,17 @@ struct Reading {
       default:
         return failed(610);
     }
+  }
+
+  // The environment: its conditions into arrays 60 to 70.
+  Flow environment_group() {
+    return once_only_group(counts.environments, "ENVIRONMENT DATA", [&] {
+      REENVI(key().data(), ints(kTextArray), ints(kIirwav), reals(kWavsp1), reals(kWadrp1),
+             reals(kWavsp2), reals(kWadrp2), ints(kIrewav), reals(kRrewav), ints(kIcurpa),
+             reals(kRcurpa), ints(kIwinpa), reals(kRwinpa), pass, warnings, print_level,
+             term_level, ibatch, term_out, lpu, ierr);
+      return after_group(605);
+    });
   }
 
   Flow body_group() {
@@ -464,7 +484,7 @@ struct Reading {
     const int64_t lines = 3 * nc + 2 * (spec + ext) + k[kPositioningLinesC] +
                           k[kPositioningLinesD] + 2 * int64_t{k[kDistGroupCount]} +
                           k[kGeneralLineCount];
-    k[kNtxarr] = clamp32(120 * lines / GET_INSTALL_PARAM(8) + int64_t{k[kNtxsys]} * (nb + 1));
+    k[kNtxarr] = clamp32(120 * lines / GET_INSTALL_PARAM(kCharsPerWordParam) + int64_t{k[kNtxsys]} * (nb + 1));
   }
 
   Flow end_of_scan() {

@@ -21,7 +21,7 @@ void READTX(FStr text, int32_t n, int32_t lpu, int32_t& ierr) {
   const int32_t count = std::clamp(n, 0, text.len());
   std::fill_n(text.data(), count, ' ');
   int32_t unit = 0;
-  FREAD_GET_STATE(3, unit);
+  FREAD_GET_STATE(kFreadInputUnitWord, unit);
   char record[kTextLineColumns];
   for (;;) {
     const int32_t io = fio::read_record(unit, FStr(record, kTextLineColumns));

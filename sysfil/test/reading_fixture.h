@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/system_records.h"
@@ -24,9 +25,12 @@ class ReadRun {
  public:
   // A file of `kNoFile` is not written at all.
   static constexpr const char* kNoFile = "\x01no file";
-  explicit ReadRun(const std::string& file, int32_t print_level = 1, int32_t words = 400000)
+  // `files` are written beside it (files the system names).
+  explicit ReadRun(const std::string& file, int32_t print_level = 1, int32_t words = 400000,
+                   const std::vector<std::pair<std::string, std::string>>& files = {})
       : block_(words), ipdms_(1000, 0) {
     if (file != kNoFile) write_file(dir_ / "sys-DEMO.dat", file);
+    for (const auto& [name, content] : files) write_file(dir_ / name, content);
     fio::OpenSpec spec;
     spec.status = fio::Status::Replace;
     fio::open(kPrintUnit, "print.lis", spec);
@@ -94,8 +98,8 @@ class CardFile {
     spec.status = fio::Status::Replace;
     fio::open(kPrintUnit, "print.lis", spec);
     FREAD_INIT();
-    FREAD_SET_STATE(3, 42);
-    FREAD_SET_STATE(4, kPrintUnit);
+    FREAD_SET_STATE(kFreadInputUnitWord, 42);
+    FREAD_SET_STATE(kFreadMessageUnitWord, kPrintUnit);
     FREAD_NEXT_CARD();
   }
   // The print file so far (the unit is closed).
@@ -107,6 +111,16 @@ class CardFile {
   static std::string current_card(int n = 20) {
     std::string s;
     for (int c = 1; c <= n; ++c) s += static_cast<char>(FREAD_CHAR_AT(c));
+    return s;
+  }
+  // Where a reader left the file: the current card (trimmed) and every record after it, one a
+  // line ("<EOF>" at the end of the file). Reads the rest of the file.
+  static std::string rest_of_file() {
+    if (FREAD_AT_EOF()) return "<EOF>";
+    std::string s = current_card(kCardColumns);
+    s.erase(s.find_last_not_of(' ') + 1);
+    std::string line;
+    while (fio::read_record(42, line) == fio::kOk) s += "\n" + line;
     return s;
   }
 

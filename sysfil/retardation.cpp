@@ -1,0 +1,327 @@
+// Retardation functions: the memory kernels K_ij(t) of a body's frequency-dependent radiation
+// forces (or of a pair of hydrodynamically coupled bodies), each a series of NRET values after a
+// time delay TIMDEL [T]. Element (i, j) couples degree of freedom j's motion into force i: its
+// values are in F T/L between translations, F T between a translation and a rotation and F T L
+// between rotations. The values are read five to a line in free format straight from the file.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dialogue/card_reader.h"
+#include "frame/core/install.h"
+#include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
+#include "frame/echo.h"
+#include "frame/identifier_search.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/fio/parse.h"
+#include "sysfil/hydro_readers.h"
+#include "sysfil/table_reading.h"
+
+namespace vork {
+
+namespace {
+
+using namespace sysfil;
+
+constexpr IdTable kElementIds{"RETAELEMDATA", 1};
+constexpr int32_t kValuesPerLine = 5;
+constexpr int32_t kValueLineColumns = 100;
+constexpr int32_t kBodyTimeDelayWord = 1;
+constexpr int32_t kCouplingTimeDelayWord = 37;
+constexpr int32_t kCouplingRecordWords = 88;
+
+// The card after a free-format block: the next identifier. A data card standing there (a value
+// line too many) is reported and passed over with one error; blank cards are passed over.
+void take_next_identifier(int32_t lpu, int32_t& ierr) {
+  if (next_data_card()) {
+    fio::write_record(lpu, "");
+    --ierr;
+    FREAD_SKIP_CARDS(1);
+  }
+}
+
+struct RetardationRead {
+  int32_t mode;
+  FCStr body1, body2;
+  std::span<int32_t> index;
+  int32_t offset;
+  std::span<float> values;
+  int32_t* text;
+  int32_t& read_flag;
+  int32_t& max_nret;
+  int32_t& value_words;
+  int32_t& index_words;
+  int32_t& elements;
+  float& timdel_copy;
+  int32_t& timdel_flag;
+  int32_t pass;
+  bool skip;
+  int32_t print_level;
+  int32_t ibatch;
+  int32_t term_out;
+  int32_t lpu;
+  int32_t& ierr;
+
+  bool body() const { return mode == kBodyRetardation; }
+  bool echo() const { return print_level >= 2; }
+  void trace(int32_t label) const { TRACE_ERROR_RETURN("RERETF", label, lpu, ierr); }
+
+  // The time-delay card of the second scan; false when the group goes on without it.
+  void time_delay() {
+    FREAD_NEXT_CARD();
+    float timdel = 0.0f;
+    FREAD_REAL1(timdel);
+    if (FREAD_STATUS() != 0) {
+      --ierr;
+      read_flag = 0;
+      FREAD_SKIP_CARDS(0);
+      return;
+    }
+    const int32_t word = body() ? kBodyTimeDelayWord : kCouplingTimeDelayWord;
+    if (fits(word, 1, static_cast<int64_t>(values.size()), lpu, ierr)) values[word - 1] = timdel;
+    const bool ok = timdel > 0.0f;
+    if (!ok) --ierr;
+    if (!ok || echo()) {
+      WRITE_BLANK_LINES(1, lpu);
+      ECHO_REAL_PARAM(FCStr("TIME DELAY"), FCStr("TIMDEL"), timdel, ok ? 0 : 1, FCStr("(T)"), lpu);
+    }
+    if (!body() || timdel_flag == 0) {
+      timdel_copy = timdel;
+      timdel_flag = 1;
+    }
+    FREAD_SKIP_CARDS(0);
+  }
+
+  // The NRET values of one element, five to a line, into values from value-block word `word`.
+  // Comment lines (first non-blank character an apostrophe) may stand before the first line.
+  // Each line must hold exactly its values. False after a read error, with its message.
+  bool value_lines(int32_t nret, int32_t word, int32_t ielem, int32_t jelem) {
+    int32_t unit = 0;
+    FREAD_GET_STATE(kFreadInputUnitWord, unit);
+    const int32_t lines = (nret + kValuesPerLine - 1) / kValuesPerLine;
+    std::string line;
+    std::vector<fio::ListItem> items;
+    bool leading = true;
+    int32_t stored = 0;
+    for (int32_t il = 1; il <= lines; ++il) {
+      bool ok = fio::read_record(unit, line) == fio::kOk;
+      while (ok && leading) {
+        const std::size_t f = line.find_first_not_of(" \t");
+        if (f == std::string::npos || line[f] != '\'') break;
+        ok = fio::read_record(unit, line) == fio::kOk;
+      }
+      leading = false;
+      if (ok) {
+        if (line.size() > kValueLineColumns) line.resize(kValueLineColumns);
+        const int32_t want = std::min(kValuesPerLine, nret - stored);
+        bool slash = false;
+        ok = fio::split_list(line, items, slash) && !slash &&
+             static_cast<int32_t>(items.size()) == want;
+        for (int32_t k = 0; ok && k < want; ++k) {
+          double v = 0;
+          ok = !items[k].null && !items[k].quoted && !items[k].complex &&
+               fio::parse_list_real(items[k].text, v);
+          values[word - 1 + stored + k] = static_cast<float>(v);
+        }
+        if (ok) stored += want;
+      }
+      if (!ok) {
+        fio::Rec r;
+        r.A(" IELEM =").I(ielem, 3).A("  JELEM =").I(jelem, 3);
+        error_line(lpu, "*** ERROR in reading RETARDATION ELEMENT DATA");
+        fio::write_record(lpu, r.str());
+        r.clear().A("  Line = IL =").I(il, 5);
+        fio::write_record(lpu, r.str());
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void echo_values(int32_t nret, int32_t word, int32_t i, int32_t j) const {
+    const int32_t translations = (i <= 3 ? 1 : 0) + (j <= 3 ? 1 : 0);
+    const char* label = translations == 2 ? "(FT/L)" : translations == 1 ? "(FT)" : "(FTL)";
+    WRITE_BLANK_LINES(1, lpu);
+    WRITE_TEXT_LINE(CONVERT_UNIT_LABEL(FCStr(std::string_view(label))).cs(), lpu);
+    WRITE_BLANK_LINES(1, lpu);
+    for (int32_t k = 0; k < nret; k += kValuesPerLine) {
+      fio::Rec r;
+      for (int32_t m = k; m < std::min(nret, k + kValuesPerLine); ++m)
+        r.X(5).E(values[word - 1 + m], 10, 4);
+      fio::write_record(lpu, r.str());
+    }
+  }
+
+  // One element of the second scan. False when the group ends.
+  bool element(int32_t& word, bool (&pairs)[6][6]) {
+    ++elements;
+    int32_t nret = 0, i = 0, j = 0;
+    FREAD_NEXT_CARD();
+    FREAD_INT3(nret, i, j);
+    if (FREAD_STATUS() != 0) {
+      --ierr;
+      pass_over_group();
+      return false;
+    }
+    const bool count_ok = nret >= 1;
+    if (!count_ok) --ierr;
+    if (!count_ok || echo()) {
+      const std::string title = body() ? "RETARDATION FUNCTION ELEMENT" : "COUPLING RETARDATION FUNCTION";
+      write_header(lpu, title, static_cast<int32_t>(title.size()));
+      if (!body()) {
+        fio::Rec r;
+        r.X(5).A("Body 1 identifier : ").A(body1.view(), 8);
+        fio::write_record(lpu, r.str());
+        r.clear().X(5).A("Body 2 identifier : ").A(body2.view(), 8);
+        fio::write_record(lpu, r.str());
+      }
+      ECHO_INT_PARAM(FCStr("NUMBER OF VALUES"), FCStr("NRET"), nret, count_ok ? 0 : 1, " ", lpu);
+    }
+    if (!count_ok) {
+      FREAD_SKIP_CARDS(0);
+      return true;
+    }
+    value_words += nret;
+    index_words += 4;
+    max_nret = std::max(max_nret, nret);
+    const FCStr names[2] = {body() ? FCStr("INDEX NO. 1") : FCStr("Index A"),
+                            body() ? FCStr("INDEX NO. 2") : FCStr("Index B")};
+    const FCStr short_names[2] = {body() ? FCStr("IELEM") : FCStr("IDOF_A"),
+                                  body() ? FCStr("JELEM") : FCStr("IDOF_B")};
+    const int32_t idx[2] = {i, j};
+    for (int k = 0; k < 2; ++k) {
+      const bool ok = idx[k] >= 1 && idx[k] <= 6;
+      if (ok && !echo()) continue;
+      ECHO_INT_PARAM(names[k], short_names[k], idx[k], ok ? 0 : 1, " ", lpu);
+      if (ok) continue;
+      --ierr;
+      FREAD_SKIP_CARDS(0);
+      return true;
+    }
+    if (pairs[i - 1][j - 1]) {
+      refuse_repeated_group(
+          "*** ERROR, Retardation element has been read previously for this body", "RERETF",
+          8300, lpu, ierr);
+      return false;
+    }
+    pairs[i - 1][j - 1] = true;
+    const int32_t start = body() ? word : offset + word - 1;
+    const int64_t room = static_cast<int64_t>(values.size());
+    if (!fits(word, nret, room, lpu, ierr) ||
+        !fits(body() ? 4 * int64_t{elements} - 3 : 1, body() ? 4 : kCouplingRecordWords,
+              static_cast<int64_t>(index.size()), lpu, ierr)) {
+      pass_over_group();
+      return false;
+    }
+    if (body()) {
+      int32_t* e = index.data() + 4 * (elements - 1);
+      e[0] = i;
+      e[1] = j;
+      e[2] = nret;
+      e[3] = start;
+    } else {
+      index[12 * i + 2 * j + 3 - 1] = nret;
+      index[12 * i + 2 * j + 4 - 1] = start;
+    }
+    if (!value_lines(nret, word, i, j)) {
+      --ierr;
+      pass_over_group();
+      trace(8400);
+      return false;
+    }
+    if (echo()) echo_values(nret, word, i, j);
+    word += nret;
+    take_next_identifier(lpu, ierr);
+    return true;
+  }
+
+  void read() {
+    const bool second = pass == 2;
+    if (second && !skip) {
+      write_banner(lpu, 2,
+                   body() ? "==     RETARDATION FUNCTION      ==" : "== COUPLING RETARDATION FUNCTION ==",
+                   1);
+      if (body() && read_flag != 0) {
+        return refuse_repeated_group(
+            "*** ERROR, Retardation function has been read previously for this body", "RERETF",
+            8200, lpu, ierr);
+      }
+      read_flag = -1;
+      if (echo() && body()) write_header(lpu, "RETARDATION FUNCTION DESCRIPTION - TXRETF", 41);
+    }
+    if (body() && !read_description(second && !skip ? text : nullptr, echo() && !skip, "RERETF",
+                                    second ? 400 : 300, lpu, ierr))
+      return;
+    value_words = 1;
+    index_words = 0;
+    max_nret = 0;
+    if (second) elements = 0;
+    int32_t word = body() ? kBodyTimeDelayWord + 1 : kCouplingTimeDelayWord + 1;
+    bool pairs[6][6] = {};
+    if (second && !skip) {
+      time_delay();
+    } else {
+      FREAD_SKIP_CARDS(0);
+    }
+    for (;;) {
+      char ident[12];
+      int32_t code = 0;
+      const SubGroupLookup found =
+          next_sub_group(kElementIds, ident, code, pass, print_level, ibatch, term_out, lpu, ierr);
+      if (found == SubGroupLookup::kEndOfFile) {
+        ierr = -999;
+        return trace(950);
+      }
+      if (found == SubGroupLookup::kNotInTable) {
+        read_flag = skip ? 0 : 1;
+        return;
+      }
+      if (code != 1) {
+        ierr = -999;
+        return trace(990);
+      }
+      if (skip) {
+        FREAD_SKIP_CARDS(0);
+      } else if (second) {
+        if (!element(word, pairs)) return;
+      } else {
+        first_scan_element();
+      }
+    }
+  }
+
+  void first_scan_element() {
+    int32_t nret = 0;
+    FREAD_NEXT_CARD();
+    FREAD_INT1(nret);
+    if (FREAD_STATUS() != 0) {
+      --ierr;
+    } else if (nret < 1) {
+      --ierr;
+      ECHO_INT_PARAM(FCStr("NUMBER OF VALUES"), FCStr("NRET"), nret, 1, " ", lpu);
+    } else {
+      value_words += nret;
+      index_words += 4;
+      max_nret = std::max(max_nret, nret);
+    }
+    FREAD_SKIP_CARDS(0);
+  }
+};
+
+}  // namespace
+
+void RERETF(int32_t mode, FCStr body1, FCStr body2, std::span<int32_t> index, int32_t offset,
+            std::span<float> values, int32_t* text, int32_t& read_flag, int32_t& max_nret,
+            int32_t& value_words, int32_t& index_words, int32_t& elements, float& timdel_copy,
+            int32_t& timdel_flag, int32_t pass, int32_t skip, int32_t print_level,
+            int32_t term_switch, int32_t term_out, int32_t lpu, int32_t& ierr) {
+  RetardationRead r{mode,        body1,      body2,       index,       offset,   values,
+                    text,        read_flag,  max_nret,    value_words, index_words, elements,
+                    timdel_copy, timdel_flag, pass,       mode == kBodyRetardation && skip % 2 != 0,
+                    print_level, term_switch, term_out,   lpu,         ierr};
+  r.read();
+}
+
+}  // namespace vork
