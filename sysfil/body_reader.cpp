@@ -24,8 +24,10 @@
 #include "platform/process/runtime.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
+#include "sysfil/body_forces.h"
 #include "sysfil/body_readers.h"
 #include "sysfil/group_readers.h"
+#include "sysfil/positioning_system.h"
 #include "sysfil/reader_support.h"
 #include "sysfil/table_reading.h"
 
@@ -65,6 +67,8 @@ enum class Handling {
   kRollTank,       // not implemented: a warning, passed over
   kComponents,
   kPositioning,    // needs the location first
+  kSpecifiedForce,
+  kExternalForce,
   kDiffraction,    // passed over by the input-processing program
   kTableGroup,     // a hydrodynamic table group (body_tables.cpp)
   kNotYetRead,     // its reader is not part of the system yet
@@ -96,12 +100,12 @@ constexpr SubGroupRule kSubGroupRules[28] = {
     {Handling::kTableGroup, kNotType3},  // SECO ORDE WAVE
     {Handling::kRollTank, 0},            // ROLL DAMP TANK
     {Handling::kNotYetRead, kNotType2},  // SMAL BODY HYDR
-    {Handling::kNotYetRead, 0},          // SPEC FORC
+    {Handling::kSpecifiedForce, 0},      // SPEC FORC
     {Handling::kPositioning, 0},         // POSI SYST DATA
     {Handling::kSkipped, 0},             // CURV DATA
     {Handling::kNotYetRead, kNotType3},  // DIST ELEM FORC
     {Handling::kTableGroup, kNotType3},  // WAVE DRIF DAMP
-    {Handling::kNotYetRead, 0},          // EXTE FORC
+    {Handling::kExternalForce, 0},       // EXTE FORC
     {Handling::kTableGroup, kNotType3},  // QUAD TRAN FUNC
     {Handling::kDiffraction, kNotType3}, // FIRS ORDE DIFF
     {Handling::kNotYetRead, 0},          // DIFF WAVE EXPO
@@ -159,6 +163,7 @@ struct BodyGroup {
   bool member = false;
   int32_t component_state = kNoComponents;
   int32_t spec_force_count = 0;
+  int32_t ext_force_count = 0;
   bool small_body = false;
   int32_t label = 0;  // checkpoint of an error return
   // Start words of the body at the beginning of the second scan, and what its groups took.
@@ -481,7 +486,13 @@ struct BodyGroup {
           --ierr;
           return error_return(1800);
         }
-        refuse_unread_group(ident, kInBody, lpu, ierr);
+        positioning_system();
+        return Step::kGoOn;
+      case Handling::kSpecifiedForce:
+        specified_force();
+        return Step::kGoOn;
+      case Handling::kExternalForce:
+        external_force();
         return Step::kGoOn;
       case Handling::kDiffraction:
         if (module == 1) {
@@ -504,6 +515,152 @@ struct BodyGroup {
     return BodyTableContext{ib,       iwa,         ipdms,  pass, module,       memory.ibdtyp,
                             print_level, ibatch,   term_out, lpu, ierr,        record_words,
                             status_words, text,    name.cs(), taken, counters};
+  }
+
+  // "POSI SYST DATA": the elements' records in arrays 41 and 42 and their starts in sections A
+  // and B of the body's record; the element-group name slots follow the thrusters' lines in the
+  // positioning text area.
+  void positioning_system() {
+    const bool second = pass == 2;
+    PositioningPlaces places{
+        second ? array(kKelm) : nullptr,
+        second ? reals(kRelm) : nullptr,
+        key[kNikelm],
+        key[kNirelm],
+        second ? text + (kPositioningText - 1) : nullptr,
+        status()[kPositioningStatus],
+        status()[kPositioningStatus42],
+        status()[kDpStatus],
+        second ? record().at(key.section_a_start()) : nullptr,
+        second ? record().at(key.section_b_start()) : nullptr,
+        key[kMaxelm],
+        second ? array(kTextArray) + (key.positioning_text_start() - 1) +
+                     kTextLineWords * key[kPositioningLinesC]
+               : nullptr,
+        counters.positioning_lines_d,
+        counters.element_int_next,
+        counters.element_real_next,
+        second ? reals(kPosini) + 6 * (ib - 1) : nullptr,
+        second ? array(kKthr) : nullptr,
+        second ? reals(kRthr) : nullptr,
+        key[kNikthr],
+        key[kNirthr],
+        second ? record().at(key.section_c_start()) : nullptr,
+        second ? record().at(key.section_d_start()) : nullptr,
+        key[kMaxthr],
+        second ? array(kTextArray) + (key.positioning_text_start() - 1) +
+                     kTextLineWords * counters.positioning_lines_c
+               : nullptr,
+        second ? array(kArray159) + counters.positioning_lines_c : nullptr,
+        counters.thruster_int_next,
+        counters.thruster_real_next,
+        key.data(),
+        second ? array(kLiftingSurfaceArray) : nullptr,
+        second ? reals(kLiftingSurfaceReals) : nullptr,
+        int64_t{key[kLiftingSurfaceWords]} * key[kLiftingSurfaceCount],
+        key[kLiftingSurfaceRealSize],
+        counters.surface_int_next,
+        counters.surface_real_next,
+        record()[kLiftingSurfacesOfBody],
+        record()[kLiftingSurfaceStart]};
+    PositioningCounts n;
+    REPOSI(places, n, pass, print_level, ibatch, term_out, lpu, ierr);
+    counters.positioning_lines_c += n.nthr;
+    if (!second) {
+      counters.array159_words += n.nthr;
+      key[kMaxelm] = std::max(key[kMaxelm], n.nelem);
+      key[kNikelm] += n.element_int_words;
+      key[kNirelm] += n.element_real_words;
+      key[kNikdyn] += n.dp_int_words;
+      key[kNirdyn] += n.dp_real_words;
+      key[kMaxthr] = std::max(key[kMaxthr], n.nthr);
+      key[kNikthr] += n.thruster_int_words;
+      key[kNirthr] += n.thruster_real_words;
+      key[kMaxPositioningP9] = std::max(key[kMaxPositioningP9], n.element_groups);
+      return;
+    }
+    if (!n.taken) return;
+    const BodyKeyRecord<int32_t> r = record();
+    r[kPositioningElements] = n.nelem;
+    r[kThrusterCount] = n.nthr;
+    r[kPositioningP9] = n.element_groups;
+    r[kPositioningP10] = n.catenary_lines;
+    r[kThrusterSum] += n.nthr;
+  }
+
+  // "SPEC FORC": the force's records at the running starts of arrays 45 (5 + MAXCMP words per
+  // force) and 46, entered in sections E and F of the body's record; its description lines and
+  // HLA name in the specified-force lines after the body text blocks.
+  void specified_force() {
+    const int32_t n = ++counters.spec_forces;
+    const int32_t j = ++spec_force_count;
+    int32_t ncomp = 0;
+    if (pass == 1) {
+      int32_t scratch_status = 0;
+      RESPFO(nullptr, nullptr, 0, 0, nullptr, nullptr, scratch_status, ncomp, pass, print_level,
+             term_level, term_out, lpu, ierr);
+      key[kMaxcmp] = std::max(key[kMaxcmp], ncomp);
+      key[kNirspf] += 6 + 5 * ncomp;
+      return;
+    }
+    const int32_t int_start = (n - 1) * (5 + key[kMaxcmp]) + 1;
+    const int32_t real_start = counters.spec_force_real_next;
+    // More forces than the first scan counted: refused, never stored past the counted records.
+    if (!fits(n, 1, key[kNnspf], lpu, ierr) || !fits(j, 1, key[kMaxspf], lpu, ierr)) {
+      pass_over_group();
+      return;
+    }
+    int32_t* texts = array(kTextArray) - 1;
+    RESPFO(array(kKspf) + (int_start - 1), reals(kRspf) + (real_start - 1), key[kMaxcmp],
+           int64_t{key[kNirspf]} - real_start + 1, texts + key.spec_force_text_start(n),
+           texts + key.spec_force_text_start(n + key[kNnspf]), status()[kSpecForceStatus], ncomp,
+           pass, print_level, term_level, term_out, lpu, ierr);
+    counters.spec_force_real_next += 6 + 5 * ncomp;
+    const BodyKeyRecord<int32_t> r = record();
+    r[kSpecForceCount] = j;
+    r.word(key.spec_force_base() + j) = int_start;
+    r.word(key.spec_force_base() + key[kMaxspf] + j) = real_start;
+  }
+
+  // "EXTE FORC": the force's records at the running starts of arrays 47 and 48 and of the
+  // external-force storage, entered in sections H, I and J of the body's record; its description
+  // lines and name in the external-force lines after the specified-force lines.
+  void external_force() {
+    const int32_t n = ++counters.ext_forces;
+    const int32_t j = ++ext_force_count;
+    int32_t nint = 0, nrea = 0, nsto = 0, nstr = 0;
+    if (pass == 1) {
+      int32_t scratch_status = 0;
+      REXFO(nullptr, nullptr, 0, 0, key[kUserLibraryCount], nullptr, 0, nullptr, scratch_status,
+            nullptr, nint, nrea, nsto, nstr, pass, print_level, lpu, ierr);
+      key[kNikxfo] += 10 + nint + nstr;
+      key[kNirxfo] += 9 + nrea;
+      key[kNixsto] += nsto;
+      return;
+    }
+    if (!fits(n, 1, key[kExtForceGroupCount], lpu, ierr) || !fits(j, 1, key[kMaxxfo], lpu, ierr)) {
+      pass_over_group();
+      return;
+    }
+    const int32_t int_start = counters.ext_int_next;
+    const int32_t real_start = counters.ext_real_next;
+    int32_t* texts = array(kTextArray) - 1;
+    const int32_t lines = 2 * key[kNnspf];
+    REXFO(array(kKxfo) + (int_start - 1), reals(kRxfo) + (real_start - 1),
+          int64_t{key[kNikxfo]} - int_start + 1, int64_t{key[kNirxfo]} - real_start + 1,
+          key[kUserLibraryCount], array(kLibraryStartArray),
+          DMS_INQUIRE(iwa, kLibraryStartArray, 1),
+          texts + key.spec_force_text_start(lines + n), status()[kExtForceStatus],
+          texts + key.spec_force_text_start(lines + key[kExtForceGroupCount] + n), nint, nrea,
+          nsto, nstr, pass, print_level, lpu, ierr);
+    const BodyKeyRecord<int32_t> r = record();
+    r[kExtForceCount] = j;
+    r.word(key.ext_force_base() + j) = int_start;
+    r.word(key.ext_force_base() + key[kMaxxfo] + j) = real_start;
+    r.word(key.ext_force_base() + 2 * key[kMaxxfo] + j) = counters.ext_storage_next;
+    counters.ext_int_next += 10 + nint + nstr;
+    counters.ext_real_next += 9 + nrea;
+    counters.ext_storage_next += nsto;
   }
 
   void not_allowed(FCStr ident) {
@@ -685,6 +842,7 @@ struct BodyGroup {
     if (s == Step::kGoOn) s = sub_group_loop();
     if (s == Step::kGroupEnd) {
       if (pass == 1) key[kMaxspf] = std::max(key[kMaxspf], spec_force_count);
+      if (pass == 1) key[kMaxxfo] = std::max(key[kMaxxfo], ext_force_count);
       location_check();
     } else if (s == Step::kErrorReturn) {
       TRACE_ERROR_RETURN("REBODY", label, lpu, ierr);
@@ -716,7 +874,12 @@ bool ScratchCursor::take(int32_t n, int32_t lpu, int32_t& ierr) {
   return false;
 }
 
-void reset_body_reader_memory() { rt().reset_state<BodyReaderMemory>(); }
+void reset_body_reader_memory() {
+  rt().reset_state<BodyReaderMemory>();
+  reset_simple_element_memory();
+  reset_thruster_memory();
+  reset_lifting_surface_memory();
+}
 
 void REBODY(int32_t ib, int32_t* iwa, const int32_t* ipdms, int32_t nikbdy, int32_t nirbdy,
             float /*rhow*/, BodyReadCounters& counters, int32_t pass, int32_t& warnings,

@@ -46,7 +46,8 @@ struct BodyReadCounters {
   int32_t ext_int_next = 1;      // next free words of the external-force arrays 47 and 48
   int32_t ext_real_next = 1;
   int32_t ext_storage_next = 1;  // and of the external-force storage
-  int32_t libraries = 0;         // user libraries declared so far (running IKEY word 24)
+  int32_t surface_int_next = 1;  // next free words of the lifting-surface arrays 162 and 163
+  int32_t surface_real_next = 1;
   int32_t profile_elements = 0;  // largest element count of a catenary line with a profile
   int32_t members = 0;           // members of articulated structures
   int32_t qtf_column_word = 1;   // next free word of array 59 (ringing-mode column data)

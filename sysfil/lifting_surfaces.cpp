@@ -1,0 +1,284 @@
+// A lifting surface of a body ("LIFT AND DRAG"), such as a rudder or a foil: its identifier,
+// position [L] and axes in body axes, dimensions [L], initial angle, angle limit and rate
+// (read in degrees, stored in radians), an optional HLA import name, an associated thruster,
+// three velocity factors, a drag coefficient and force coefficients over the inflow direction.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "dialogue/card_reader.h"
+#include "frame/core/geometry.h"
+#include "frame/core/rotation.h"
+#include "frame/core/trace.h"
+#include "frame/echo.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/process/runtime.h"
+#include "sysfil/group_readers.h"
+#include "sysfil/positioning_system.h"
+#include "sysfil/reader_support.h"
+#include "sysfil/table_reading.h"
+
+namespace vork {
+
+namespace {
+
+using namespace sysfil;
+
+enum SurfaceInt : int32_t {
+  kLsSymmetry = 5, kLsInterpolation, kLsThruster, kLsHla, kLsRows = 10,
+};
+enum SurfaceReal : int32_t {
+  kLsZdim = 1, kLsXdim, kLsAspect, kLsPosition, kLsAngle = 7, kLsCurrentAngle, kLsRate,
+  kLsMaxAngle, kLsXAxis, kLsYAxis = 14, kLsZAxis = 17, kLsFactors = 20, kLsDrag = 23,
+};
+constexpr float kTwoPi = 6.2831855f;
+
+// Items without a preset keep the previous surface's card values.
+struct SurfaceMemory {
+  float position[3] = {}, z_axis[3] = {}, in_plane[3] = {};
+  float xdim = 0, zdim = 0, angle = 0, angmax = 0, rate = 0;
+  float factors[3] = {};
+  int32_t ithr = 0, ndir = 0, interpolation = 0, isym = 0;
+};
+
+void fail(int32_t label, int32_t lpu, int32_t& ierr) {
+  FREAD_SKIP_CARDS(0);
+  TRACE_ERROR_RETURN("RELSU", label, lpu, ierr);
+}
+
+void unit(float* v) {
+  const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (len > 0.0f)
+    for (int i = 0; i < 3; ++i) v[i] /= len;
+}
+
+void vector_line(int32_t lpu, std::string_view label, const float* v) {
+  std::string l(label);
+  l.resize(33, ' ');
+  fio::Rec r;
+  r.X(5).A(l).X(5).F(v[0], 8, 3).F(v[1], 8, 3).F(v[2], 8, 3);
+  fio::write_record(lpu, r.str());
+}
+
+}  // namespace
+
+void RELSU(int32_t* klsu, int32_t fixed_reals, float* rlsu, int64_t real_room, int32_t& n,
+           FStr ident, FStr hla_name, int32_t pass, int32_t print_level, int32_t lpu,
+           int32_t& ierr) {
+  SurfaceMemory& m = rt().state<SurfaceMemory>();
+  n = 0;
+  if (pass != 2) {
+    int32_t st = 0;
+    READTX(ident, static_cast<int32_t>(ident.size()), lpu, st);
+    if (st == -999) {
+      ierr = -999;
+      return;
+    }
+    for (int i = 0; i < 4; ++i) FREAD_NEXT_CARD();
+    int32_t ihla = 0;
+    FREAD_REAL2(m.angmax, m.rate);
+    FREAD_INT1(ihla);
+    if (ihla == 1) FREAD_NEXT_CARD();
+    FREAD_NEXT_CARD();
+    FREAD_NEXT_CARD();
+    FREAD_INT3(m.ndir, m.interpolation, m.isym);
+    if (FREAD_STATUS() != 0) {
+      fio::write_record(lpu, "     *** ERROR, LIFT AND DRAG force. Par. ISYM required");
+      --ierr;
+    } else {
+      n = std::max(m.isym == 1 ? 2 * m.ndir - 1 : m.ndir, 0);
+    }
+    FREAD_SKIP_CARDS(0);
+    return;
+  }
+  const bool echo = print_level >= 2;
+  write_banner(lpu, 2, "== LIFT AND DRAG FORCE ==", 1);
+  const auto r = [&](int32_t w) -> float& { return rlsu[w - 1]; };
+  const auto k = [&](SurfaceInt w) -> int32_t& { return klsu[w - 1]; };
+  // Card A: the identifier.
+  FREAD_NEXT_CARD();
+  ident.fill();
+  DECC1(ident, static_cast<int32_t>(ident.size()));
+  if (FREAD_STATUS() != 0) {
+    --ierr;
+    return fail(1600, lpu, ierr);
+  }
+  if (echo) {
+    WRITE_BLANK_LINES(1, lpu);
+    fio::write_record(lpu, "     Lifting Surface identifier: " + std::string(FCStr(ident.data(), ident.size()).view()));
+  }
+  if (!fits(1, fixed_reals, real_room, lpu, ierr)) return fail(1600, lpu, ierr);
+  // Card B: the position.
+  FREAD_NEXT_CARD();
+  FREAD_REAL3(m.position[0], m.position[1], m.position[2]);
+  const bool bad_b = FREAD_STATUS() != 0;
+  if (echo || bad_b) {
+    write_header(lpu, "Position of Lifting Surface in BODY fixed system", 48);
+    ECHO_REAL_PARAM("Local X-coord.", "XP1", m.position[0], bad_b, "(L)", lpu);
+    ECHO_REAL_PARAM("Local Y-coord.", "YP1", m.position[1], bad_b, "(L)", lpu);
+    ECHO_REAL_PARAM("Local Z-coord.", "ZP1", m.position[2], bad_b, "(L)", lpu);
+  }
+  if (bad_b) {
+    --ierr;
+    return fail(1610, lpu, ierr);
+  }
+  std::copy_n(m.position, 3, &r(kLsPosition));
+  // Card C: the axes.
+  FREAD_NEXT_CARD();
+  FREAD_REAL6(m.z_axis[0], m.z_axis[1], m.z_axis[2], m.in_plane[0], m.in_plane[1],
+              m.in_plane[2]);
+  if (FREAD_STATUS() != 0) {
+    --ierr;
+    return fail(1615, lpu, ierr);
+  }
+  float* ex = &r(kLsXAxis);
+  float* ey = &r(kLsYAxis);
+  float* ez = &r(kLsZAxis);
+  std::copy_n(m.z_axis, 3, ez);
+  unit(ez);
+  CROSS_PRODUCT(ez, m.in_plane, ey);
+  unit(ey);
+  CROSS_PRODUCT(ey, ez, ex);
+  if (echo) {
+    write_header(lpu, "Orientation of Lifting Surface in body system", 45);
+    vector_line(lpu, "Specified Z-axis                :", m.z_axis);
+    vector_line(lpu, "Specified vector in XZ plane    :", m.in_plane);
+    vector_line(lpu, "Calculated Unit vector in X-dir.:", ex);
+    vector_line(lpu, "           Unit vector in Y-dir.:", ey);
+    vector_line(lpu, "           Unit vector in Z-dir.:", ez);
+  }
+  // Card D: dimensions and initial angle.
+  FREAD_NEXT_CARD();
+  FREAD_REAL3(m.xdim, m.zdim, m.angle);
+  if (FREAD_STATUS() != 0) {
+    --ierr;
+    return fail(1620, lpu, ierr);
+  }
+  r(kLsZdim) = m.zdim;
+  r(kLsXdim) = m.xdim;
+  r(kLsAspect) = m.xdim / m.zdim;
+  r(kLsAngle) = r(kLsCurrentAngle) = DEG_TO_RAD(m.angle);
+  if (echo) {
+    WRITE_BLANK_LINES(1, lpu);
+    ECHO_REAL_PARAM("Dimension in X-dir.", "XDIM", m.xdim, 0, "(L)", lpu);
+    ECHO_REAL_PARAM("Dimension in Z-dir.", "ZDIM", m.zdim, 0, "(L)", lpu);
+    ECHO_REAL_PARAM("Aspect ratio (Xdim / Zdim)", "ASPECT", r(kLsAspect), 0, " ", lpu);
+    WRITE_BLANK_LINES(1, lpu);
+    ECHO_REAL_PARAM("Initial Lifting Surface angle", "ANGLSU", m.angle, 0, "(deg)", lpu);
+  }
+  // Card E: angle limit, rate and the HLA import flag.
+  int32_t ihla = 0;
+  FREAD_NEXT_CARD();
+  FREAD_REAL2(m.angmax, m.rate);
+  FREAD_INT1(ihla);
+  const bool bad_e = FREAD_STATUS() != 0;
+  if (echo || bad_e) {
+    ECHO_REAL_PARAM("Maximum angle", "ANGMAX", m.angmax, bad_e, "(deg)", lpu);
+    ECHO_REAL_PARAM("Maximum angular velocity", "RATE", m.rate, bad_e, "(deg/s)", lpu);
+    ECHO_INT_PARAM("HLA Lifting Surface import flag", "IHLA", ihla, bad_e, " ", lpu);
+  }
+  if (bad_e) {
+    --ierr;
+    return fail(1630, lpu, ierr);
+  }
+  if (ihla != 0 && ihla != 1) {
+    --ierr;
+    error_line(lpu, "*** ERROR, IHLA IS NOT VALID");
+    return fail(1630, lpu, ierr);
+  }
+  r(kLsRate) = DEG_TO_RAD(m.rate);
+  r(kLsMaxAngle) = DEG_TO_RAD(m.angmax);
+  k(kLsHla) = ihla;
+  if (ihla == 1) {
+    FREAD_NEXT_CARD();
+    hla_name.fill();
+    DECC1(hla_name, static_cast<int32_t>(hla_name.size()));
+    if (FREAD_STATUS() != 0) {
+      --ierr;
+      return fail(1640, lpu, ierr);
+    }
+    if (echo) {
+      WRITE_TEXT_LINE("HLA specified Lifting Surface name - CHLSU_HLA:", lpu);
+      WRITE_TEXT_LINE(FCStr(hla_name.data(), hla_name.size()), lpu);
+    }
+  }
+  // Card G: the associated thruster and the velocity factors.
+  FREAD_NEXT_CARD();
+  FREAD_INT1(m.ithr);
+  FREAD_REAL3(m.factors[0], m.factors[1], m.factors[2]);
+  if (FREAD_STATUS() != 0) {
+    --ierr;
+    return fail(1650, lpu, ierr);
+  }
+  k(kLsThruster) = m.ithr;
+  std::copy_n(m.factors, 3, &r(kLsFactors));
+  if (echo) {
+    ECHO_INT_PARAM("Associated thruster", "ITHR", m.ithr, 0, " ", lpu);
+    write_header(lpu, "Velocity factors for lifting surface", 36);
+    ECHO_REAL_PARAM("Current", "CURFAC", m.factors[0], 0, " ", lpu);
+    ECHO_REAL_PARAM("Vessel motion", "VESFAC", m.factors[1], 0, " ", lpu);
+    ECHO_REAL_PARAM("Thruster induced", "THRFAC", m.factors[2], 0, " ", lpu);
+  }
+  // Card H and the table.
+  float zdrag = 0.0f;
+  FREAD_NEXT_CARD();
+  FREAD_INT3(m.ndir, m.interpolation, m.isym);
+  FREAD_REAL1(zdrag);
+  if (FREAD_STATUS() != 0 || m.ndir < 0) {
+    --ierr;
+    return fail(1660, lpu, ierr);
+  }
+  n = m.isym == 1 ? 2 * m.ndir - 1 : m.ndir;
+  n = std::max(n, 0);
+  if (!fits(1, fixed_reals + 4 * int64_t{n}, real_room, lpu, ierr)) {
+    n = 0;
+    return fail(1660, lpu, ierr);
+  }
+  k(kLsSymmetry) = m.isym;
+  k(kLsInterpolation) = m.interpolation;
+  k(kLsRows) = n;
+  r(kLsDrag) = zdrag;
+  float* dir = &r(fixed_reals + 1);
+  float* cof1 = dir + n;
+  float* cof2 = dir + 2 * n;
+  float* cof6 = dir + 3 * n;
+  for (int32_t row = 0; row < m.ndir; ++row) {
+    float d = 0.0f, c1 = 0.0f, c2 = 0.0f, c6 = 0.0f;
+    FREAD_NEXT_CARD();
+    FREAD_REAL4(d, c1, c2, c6);
+    if (FREAD_STATUS() != 0) {
+      --ierr;
+      return fail(1670, lpu, ierr);
+    }
+    dir[row] = DEG_TO_RAD(d);
+    cof1[row] = c1;
+    cof2[row] = c2;
+    cof6[row] = c6;
+    if (m.isym == 1 && row + 1 < m.ndir) {
+      const int32_t mirror = 2 * m.ndir - (row + 1) - 1;
+      dir[mirror] = kTwoPi - dir[row];
+      cof1[mirror] = c1;
+      cof2[mirror] = -c2;
+      cof6[mirror] = -c6;
+    }
+  }
+  FREAD_NEXT_CARD();
+  if (echo) {
+    ECHO_REAL_PARAM("Drag in LSU z-dir.", "ZDRAG", zdrag, 0, "(F(T/L)**2)", lpu);
+    write_header(lpu, "Lifting surface force coefficients", 34);
+    WRITE_TEXT_LINE(" Dir      Cof1       Cof2       Cof6", lpu);
+    WRITE_TEXT_LINE("(deg)    (FTT/LL)   (FTT/LL)   (FTT/L)", lpu);
+    WRITE_BLANK_LINES(1, lpu);
+    for (int32_t row = 0; row < n; ++row) {
+      fio::Rec t;
+      t.X(5).F(RAD_TO_DEG(dir[row]), 6, 1).X(3).E(cof1[row], 9, 3).X(2).E(cof2[row], 9, 3).X(2)
+          .E(cof6[row], 9, 3).X(2);
+      fio::write_record(lpu, t.str());
+    }
+  }
+}
+
+void reset_lifting_surface_memory() { rt().reset_state<SurfaceMemory>(); }
+
+}  // namespace vork

@@ -1,0 +1,257 @@
+// A specified force of a body ("SPEC FORC"): force or moment components switched on and off at
+// given times [T], each constant [F], harmonic (amplitude [F], period [T], phase read in
+// degrees and stored in radians) or ramped [F/T], applied in a degree of freedom or along a
+// direction fixed in the body or in global axes.
+#include <cmath>
+#include <string>
+
+#include "dialogue/card_reader.h"
+#include "frame/core/packing.h"
+#include "frame/core/rotation.h"
+#include "frame/core/trace.h"
+#include "frame/echo.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "sysfil/body_forces.h"
+#include "sysfil/group_readers.h"
+#include "sysfil/positioning_system.h"
+#include "sysfil/reader_support.h"
+#include "sysfil/table_reading.h"
+
+namespace vork {
+
+namespace {
+
+using namespace sysfil;
+
+enum SpecForceInt : int32_t { kSfComponents = 1, kSfOne, kSfMethod, kSfDofOrMoment, kSfTypes = 5 };
+enum SpecForceReal : int32_t { kSfPoint = 1, kSfDirection = 4, kSfTimes = 6 };
+enum Method : int32_t { kDegreeOfFreedom = 1, kBodyDirection = 2, kGlobalDirection = 3 };
+enum ComponentType : int32_t { kConstant = 1, kHarmonic = 2, kRamp = 3 };
+constexpr std::string_view kMethodText[4] = {"", "DEGREE OF FREEDOM", "BODY FIXED DIRECTION",
+                                             "GLOBAL DIRECTION"};
+constexpr std::string_view kDofText[7] = {"", "SURGE", "SWAY", "HEAVE", "ROLL", "PITCH", "YAW"};
+constexpr std::string_view kForceTypeText[4] = {"", "CONSTANT FORCE", "HARMONIC FORCE",
+                                                "RAMP FORCE"};
+constexpr std::string_view kMomentTypeText[4] = {"", "CONSTANT MOMENT", "HARMONIC MOMENT",
+                                                 "RAMP MOMENT"};
+constexpr float kShortestDirection = 0.001f;  // squared length of the direction vector
+constexpr float kNeverOff = 100000.0f;        // [T], the preset switching-off time
+
+void trace(int32_t label, int32_t lpu, int32_t& ierr) {
+  TRACE_ERROR_RETURN("RESPFO", label, lpu, ierr);
+}
+void fail(int32_t label, int32_t lpu, int32_t& ierr) {
+  FREAD_SKIP_CARDS(0);
+  trace(label, lpu, ierr);
+}
+
+}  // namespace
+
+void RESPFO(int32_t* kspf, float* rspf, int32_t max_components, int64_t real_room,
+            int32_t* txspf, int32_t* chshla, int32_t& status, int32_t& ncomp, int32_t pass, int32_t print_level, int32_t term_level,
+            int32_t term_out, int32_t lpu, int32_t& ierr) {
+  ncomp = 0;
+  int32_t ehla = 0;
+  const bool echo = pass == 2 && print_level >= 2;
+  if (pass == 1) {
+    if (!read_description(nullptr, false, "RESPFO", 300, lpu, ierr)) return;
+    FREAD_NEXT_CARD();
+    FREAD_INT2(ncomp, ehla);
+    if (FREAD_STATUS() != 0) {
+      --ierr;
+      ncomp = 0;
+      return fail(300, lpu, ierr);
+    }
+    if (ncomp < 1) {
+      --ierr;
+      ECHO_INT_PARAM("NUMBER OF FORCE COMPONENTS", "NCOMP", ncomp, 1, " ", lpu);
+      ncomp = 0;
+      return fail(300, lpu, ierr);
+    }
+    if (ehla == 1) FREAD_NEXT_CARD();
+    FREAD_SKIP_CARDS(0);
+    return;
+  }
+  write_banner(lpu, 2, "== SPECIFIED FORCE ==", 1);
+  status = -1;
+  if (echo) write_header(lpu, "SPECIFIED FORCE DESCRIPTION - TXSPF", 35);
+  if (!read_description(txspf, echo, "RESPFO", 400, lpu, ierr)) return;
+  FREAD_NEXT_CARD();
+  FREAD_INT1(ncomp);
+  if (FREAD_STATUS() != 0) {
+    --ierr;
+    ncomp = 0;
+    return fail(400, lpu, ierr);
+  }
+  const bool bad_ncomp = ncomp < 1;
+  if (echo || bad_ncomp) {
+    WRITE_BLANK_LINES(2, lpu);
+    ECHO_INT_PARAM("NUMBER OF FORCE/MOMENT COMPONENTS", "NCOMP", ncomp, bad_ncomp ? 1 : 0, " ",
+                   lpu);
+  }
+  if (bad_ncomp) {
+    --ierr;
+    ncomp = 0;
+    return fail(400, lpu, ierr);
+  }
+  if (ncomp > max_components || !fits(1, 6 + 5 * int64_t{ncomp}, real_room, lpu, ierr)) {
+    if (ncomp > max_components) --ierr;
+    ncomp = 0;
+    return fail(400, lpu, ierr);
+  }
+  const auto k = [&](int32_t w) -> int32_t& { return kspf[w - 1]; };
+  const auto r = [&](int32_t w) -> float& { return rspf[w - 1]; };
+  k(kSfComponents) = ncomp;
+  k(kSfOne) = 1;
+  FREAD_INT1(ehla);
+  if (FREAD_STATUS() != 0 || (ehla != 0 && ehla != 1)) {
+    if (FREAD_STATUS() == 0) error_line(lpu, "*** ERROR, EHLA IS NOT VALID");
+    --ierr;
+    FREAD_SKIP_CARDS(0);
+    return;
+  }
+  if (ehla == 1) {
+    if (echo) {
+      WRITE_BLANK_LINES(2, lpu);
+      ECHO_INT_PARAM("HLA EXPORT FLAG FOR SPEC. FORCE", "EHLA", ehla, 0, " ", lpu);
+    }
+    if (!read_export_name(chshla, echo, "HLA SPECIFIED FORCE NAME - CHSHLA:", lpu, ierr))
+      return trace(3000, lpu, ierr);
+    if (echo) WRITE_BLANK_LINES(1, lpu);
+  }
+  // Card 5: the application method and the degree of freedom or the force/moment switch.
+  int32_t imeth = 0, second = 0;
+  FREAD_NEXT_CARD();
+  FREAD_INT2(imeth, second);
+  if (FREAD_STATUS() != 0) {
+    --ierr;
+    return fail(3000, lpu, ierr);
+  }
+  const bool bad_method = imeth < kDegreeOfFreedom || imeth > kGlobalDirection;
+  if (echo || bad_method) {
+    WRITE_BLANK_LINES(1, lpu);
+    ECHO_INT_PARAM("FORCE/MOMENT APPLICATION METHOD", "IMETH", imeth, bad_method ? 1 : 0,
+                   option_text(kMethodText, 4, imeth), lpu);
+  }
+  if (bad_method) {
+    --ierr;
+    return fail(3000, lpu, ierr);
+  }
+  k(kSfMethod) = imeth;
+  bool moment = false;
+  if (imeth == kDegreeOfFreedom) {
+    const bool bad = second < 1 || second > 6;
+    if (echo || bad)
+      ECHO_INT_PARAM("DEGREE OF FREEDOM", "IDOF", second, bad ? 1 : 0,
+                     option_text(kDofText, 7, second), lpu);
+    if (bad) {
+      --ierr;
+      return fail(3000, lpu, ierr);
+    }
+  } else {
+    if (second != 0 && second != 1) {
+      error_line(lpu, "IMETH > 1 => IMOM/IDOF must be 0 or 1");
+      ECHO_INT_PARAM("Given value", "IMOM", second, 1, " ", lpu);
+      --ierr;
+      FREAD_SKIP_CARDS(0);
+      return trace(3000, lpu, ierr);
+    }
+    moment = second == 1;
+    if (echo) WRITE_TEXT_LINE(moment ? FCStr("Moment is given") : FCStr("Force is given"), lpu);
+  }
+  k(kSfDofOrMoment) = second;
+  // Card 6: the attack point and the direction.
+  if (imeth != kDegreeOfFreedom) {
+    float* point = &r(kSfPoint);
+    float dv[3] = {0, 0, 0};
+    point[0] = point[1] = point[2] = 0.0f;
+    FREAD_NEXT_CARD();
+    FREAD_REAL6(point[0], point[1], point[2], dv[0], dv[1], dv[2]);
+    if (FREAD_STATUS() != 0) {
+      --ierr;
+      return fail(3000, lpu, ierr);
+    }
+    if (echo && !moment) {
+      write_header(lpu, "FORCE ATTACK POINT IN BODY COORDINATES", 38);
+      ECHO_REAL_PARAM("X-COORDINATE", "XSPF", point[0], 0, "(L)", lpu);
+      ECHO_REAL_PARAM("Y-COORDINATE", "YSPF", point[1], 0, "(L)", lpu);
+      ECHO_REAL_PARAM("Z-COORDINATE", "ZSPF", point[2], 0, "(L)", lpu);
+    }
+    if (echo) {
+      write_header(lpu, moment ? "VECTOR OF MOMENT DIRECTION" : "VECTOR OF FORCE DIRECTION", 26);
+      ECHO_REAL_PARAM("X-COMPONENT", "DV1", dv[0], 0, " ", lpu);
+      ECHO_REAL_PARAM("Y-COMPONENT", "DV2", dv[1], 0, " ", lpu);
+      ECHO_REAL_PARAM("Z-COMPONENT", "DV3", dv[2], 0, " ", lpu);
+    }
+    const float length2 = dv[0] * dv[0] + dv[1] * dv[1] + dv[2] * dv[2];
+    if (length2 < kShortestDirection) {
+      FREAD_SKIP_CARDS(0);
+      const MessageUnits m{lpu, term_out, term_level > 3 && terminal_copy(true)};
+      m.blank();
+      m.line(" *** ERROR *** VECTOR IS TOO SHORT");
+      --ierr;
+      return trace(8200, lpu, ierr);
+    }
+    const float length = std::sqrt(length2);
+    float* unit = &r(kSfDirection);
+    for (int i = 0; i < 3; ++i) unit[i] = dv[i] / length;
+    if (echo) {
+      write_header(lpu,
+                   moment ? "UNIT VECTOR OF MOMENT DIRECTION" : "UNIT VECTOR OF FORCE DIRECTION",
+                   31);
+      ECHO_REAL_PARAM("X-COMPONENT", "UN1", unit[0], 0, " ", lpu);
+      ECHO_REAL_PARAM("Y-COMPONENT", "UN2", unit[1], 0, " ", lpu);
+      ECHO_REAL_PARAM("Z-COMPONENT", "UN3", unit[2], 0, " ", lpu);
+    }
+  }
+  // The components.
+  const std::string_view* type_text = moment ? kMomentTypeText : kForceTypeText;
+  for (int32_t c = 1; c <= ncomp; ++c) {
+    int32_t iforty = 0;
+    float ton = 0.0f, toff = kNeverOff, p1 = 0.0f, p2 = 0.0f, p3 = 0.0f;
+    FREAD_NEXT_CARD();
+    FREAD_INT1(iforty);
+    FREAD_REAL5(ton, toff, p1, p2, p3);
+    if (FREAD_STATUS() != 0) {
+      --ierr;
+      return fail(3000, lpu, ierr);
+    }
+    const bool bad_type = iforty < kConstant || iforty > kRamp;
+    if (echo || bad_type) {
+      fio::Rec title;
+      title.A(moment ? "DESCRIPTION OF MOMENT COMPONENT NO. " : "DESCRIPTION OF FORCE COMPONENT NO. ")
+          .I(c, 2);
+      write_header(lpu, title.str(), moment ? 38 : 37);
+      ECHO_INT_PARAM(moment ? FCStr("MOMENT COMPONENT TYPE") : FCStr("FORCE COMPONENT TYPE"),
+                     "IFORTY", iforty, bad_type ? 1 : 0, option_text(type_text, 4, iforty), lpu);
+    }
+    if (bad_type) {
+      --ierr;
+      return fail(3000, lpu, ierr);
+    }
+    k(kSfTypes + c) = iforty;
+    r(kSfTimes + c) = ton;
+    r(kSfTimes + ncomp + c) = toff;
+    r(kSfTimes + 2 * ncomp + c) = p1;
+    if (echo) {
+      ECHO_REAL_PARAM("TIME FOR SWITCHING ON", "TON", ton, 0, "(T)", lpu);
+      ECHO_REAL_PARAM("TIME FOR SWITCHING OFF", "TOFF", toff, 0, "(T)", lpu);
+    }
+    if (iforty == kConstant && echo) ECHO_REAL_PARAM("MAGNITUDE", "P1", p1, 0, "(F)", lpu);
+    if (iforty == kRamp && echo) ECHO_REAL_PARAM("DERIVATIVE", "P1", p1, 0, "(F/T)", lpu);
+    if (iforty == kHarmonic) {
+      const bool bad_period = p2 <= 0.0f;
+      if (bad_period) --ierr;
+      if (echo) ECHO_REAL_PARAM("AMPLITUDE", "P1", p1, 0, "(F)", lpu);
+      if (echo || bad_period) ECHO_REAL_PARAM("PERIOD", "P2", p2, bad_period ? 1 : 0, "(T)", lpu);
+      if (echo) ECHO_REAL_PARAM("PHASE", "P3", p3, 0, "(DEG)", lpu);
+      r(kSfTimes + 3 * ncomp + c) = p2;
+      r(kSfTimes + 4 * ncomp + c) = DEG_TO_RAD(p3);
+    }
+  }
+  status = 1;
+  FREAD_NEXT_CARD();
+}
+
+}  // namespace vork
