@@ -28,17 +28,6 @@ enum PositioningSubGroup : int32_t {
   kDockingConeGroup,
   kLiftingSurfaceGroup,
 };
-constexpr IdTable kPositioningTable{
-    "FIXEFORCELON"
-    "BERTFENDDATA"
-    "CATESYSTDATA"
-    "THRUDATA    "
-    "DYNAPOSISYST"
-    "BUMPDATA    "
-    "DOCKCONEPOSI"
-    "LIFTAND DRAG",
-    8};
-constexpr IdTable kInPositioning[] = {kPositioningTable, kBodySubGroupTable, kTopLevelTable};
 
 constexpr int32_t kNameSlotWords = 30;
 constexpr int32_t kSurfaceNames = 23;        // namespace of the lifting-surface identifiers
@@ -232,6 +221,16 @@ struct PositioningGroup {
     return false;
   }
 
+  // The DP system: the first scan sums its record lengths and waypoints for the body reader.
+  void dp_system() {
+    int32_t int_words = 0, real_words = 0, nwayp = 0;
+    REDYNP(*p.dp, int_words, real_words, nwayp, pass, print_level, ibatch, term_out, lpu, ierr);
+    if (storing()) return;
+    counts.dp_int_words += int_words;
+    counts.dp_real_words += real_words;
+    counts.waypoints += nwayp;
+  }
+
   // The sub-groups up to the first card that is not one of them.
   void sub_groups() {
     for (;;) {
@@ -258,8 +257,14 @@ struct PositioningGroup {
         case kLiftingSurfaceGroup:
           if (!lifting_surface()) return;
           break;
-        case kCatenarySystemGroup:
         case kDpSystemGroup:
+          if (p.dp == nullptr) {
+            refuse_unread_group(FCStr(ident, 12), kInPositioning, lpu, ierr);
+            break;
+          }
+          dp_system();
+          break;
+        case kCatenarySystemGroup:
           refuse_unread_group(FCStr(ident, 12), kInPositioning, lpu, ierr);
           break;
         default:

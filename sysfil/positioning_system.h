@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "platform/fio/text.h"
+#include "sysfil/dp_system.h"
+#include "sysfil/reader_support.h"
 
 namespace vork {
 
@@ -25,6 +27,20 @@ enum PositioningElementType : int32_t {
   kBumper = 7,
 };
 
+// The sub-group identifiers of a positioning group, and the identifiers that end one of them.
+inline constexpr sysfil::IdTable kPositioningTable{
+    "FIXEFORCELON"
+    "BERTFENDDATA"
+    "CATESYSTDATA"
+    "THRUDATA    "
+    "DYNAPOSISYST"
+    "BUMPDATA    "
+    "DOCKCONEPOSI"
+    "LIFTAND DRAG",
+    8};
+inline constexpr sysfil::IdTable kInPositioning[] = {kPositioningTable, sysfil::kBodySubGroupTable,
+                                                     sysfil::kTopLevelTable};
+
 // Integer record length of every simple positioning element.
 inline constexpr int32_t kElementIntWords = 30;
 
@@ -38,6 +54,7 @@ struct PositioningCounts {
   int32_t thruster_real_words = 0;
   int32_t dp_int_words = 0;        // first scan: words needed in KDYN / RDYN
   int32_t dp_real_words = 0;
+  int32_t waypoints = 0;           // first scan: waypoints of the body's guidance system
   int32_t element_groups = 0;      // element sub-groups (a catenary system counts one)
   int32_t catenary_lines = 0;      // lines of the catenary system (0 without one)
   bool taken = false;              // second scan: false for a group refused as a repetition,
@@ -83,6 +100,8 @@ struct PositioningPlaces {
   int32_t& rlsu_next;
   int32_t& body_surfaces;         // the body's lifting-surface count (its key record)
   int32_t& first_surface;         // the KLSU word of the body's first surface (its key record)
+  const DpPlaces* dp = nullptr;   // the places of the body's DP system; without them a DP
+                                  // group is refused as a group not yet read
 };
 
 // Reads one "POSI SYST DATA" group of a body whose identifier card is current, in scan `pass`
