@@ -20,29 +20,10 @@
 #include <random>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "bench/bench_ratio.h"
 #include "environment/current.h"
 #include "platform/process/runtime.h"
-
-// ---------------------------------------------------------------------------------------------
-// Allocation counter: every operator new of the process.
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// Not inlined, so that the compiler sees the replaced pair, not malloc against delete.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n) { return operator new(n); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -44,7 +44,81 @@ void unpack_id(const int32_t* words, int32_t nwchid, FStr text) {
   text.assign(FCStr(buf, static_cast<std::size_t>(4 * nwchid)));
 }
 
+// An index of each namespace's identifiers behind NS_FIND_ID, so that a look-up does not scan
+// the namespace: open addressing over the packed words, holding for each distinct text the
+// index of its first occurrence. It follows its namespace lazily: identifiers added since the
+// last look-up are entered at the next one; creating, freeing or loading namespaces drops it.
+struct NamespaceIndex {
+  struct Table {
+    std::vector<int32_t> slots;  // identifier indices, 0 for an empty slot; a power of 2 long
+    int32_t entered = 0;         // identifiers 1..entered are in the table
+    int32_t used = 0;            // occupied slots
+  };
+  std::vector<Table> tables;
+};
+
+NamespaceIndex& index_state() { return rt().state<NamespaceIndex>(); }
+
+void drop_index(int32_t k) {
+  NamespaceIndex& x = index_state();
+  if (k >= 1 && static_cast<std::size_t>(k) <= x.tables.size()) x.tables[k - 1] = {};
+}
+void drop_all_indices() { std::vector<NamespaceIndex::Table>().swap(index_state().tables); }
+
+uint64_t hash_words(const int32_t* w, int32_t n) {
+  uint64_t h = 1469598103934665603ull;
+  for (int32_t i = 0; i < n; ++i) {
+    h ^= static_cast<uint32_t>(w[i]);
+    h *= 1099511628211ull;
+  }
+  return h ^ (h >> 29);
+}
+
+// The slot of `key` in the table: the one holding its first occurrence, or the empty slot
+// where it would go.
+std::size_t probe(const NamespaceIndex::Table& t, const NamespaceDescriptor& d,
+                  const int32_t* data, const int32_t* key) {
+  const std::size_t mask = t.slots.size() - 1;
+  for (std::size_t h = hash_words(key, d.nwchid) & mask;; h = (h + 1) & mask) {
+    const int32_t i = t.slots[h];
+    if (i == 0 || std::equal(key, key + d.nwchid, data + (i - 1) * stride(d))) return h;
+  }
+}
+
+// The table of namespace k brought up to its identifiers; nullptr when memory for it could not
+// be had (the look-up then scans).
+const NamespaceIndex::Table* current_index(const NamespaceState& s, int32_t k) {
+  const NamespaceDescriptor& d = s.desc[k - 1];
+  const int32_t* data = s.data[k - 1].data();
+  try {
+    NamespaceIndex& x = index_state();
+    if (x.tables.size() < static_cast<std::size_t>(s.n)) x.tables.resize(s.n);
+    NamespaceIndex::Table& t = x.tables[k - 1];
+    if (t.entered > d.count) t = {};
+    if (t.entered == d.count && !t.slots.empty()) return &t;
+    // At most half the slots in use.
+    if (t.slots.empty() || 2 * (int64_t{t.used} + (d.count - t.entered)) > int64_t(t.slots.size())) {
+      std::size_t size = 16;
+      while (size < 4 * static_cast<std::size_t>(d.count)) size *= 2;
+      t.slots.assign(size, 0);
+      t.entered = t.used = 0;
+    }
+    for (; t.entered < d.count; ++t.entered) {
+      const int32_t* words = data + int64_t{t.entered} * stride(d);
+      const std::size_t h = probe(t, d, data, words);
+      if (t.slots[h] != 0) continue;  // a repeat: the first occurrence stays
+      t.slots[h] = t.entered + 1;
+      ++t.used;
+    }
+    return &t;
+  } catch (const std::bad_alloc&) {
+    drop_index(k);
+    return nullptr;
+  }
+}
+
 void release_all(NamespaceState& s) {
+  drop_all_indices();
   s.initialised = false;
   s.n = 0;
   std::vector<NamespaceDescriptor>().swap(s.desc);
@@ -149,6 +223,7 @@ void NS_CREATE(int32_t k, int32_t capacity, int32_t nwchid, int32_t nint, int32_
     return;
   }
   d = {capacity, nwchid, 0, nint};
+  drop_index(k);
   ierr = kNsOk;
 }
 
@@ -209,6 +284,10 @@ int32_t NS_FIND_ID(FCStr text, int32_t k) {
   if (int32_t st = check(s, k); st != 0) return st;
   const NamespaceDescriptor& d = s.desc[k - 1];
   pack_id(text, d.nwchid, s.key);
+  if (const NamespaceIndex::Table* t = current_index(s, k)) {
+    const int32_t i = t->slots[probe(*t, d, s.data[k - 1].data(), s.key)];
+    return i;
+  }
   const int32_t* p = s.data[k - 1].data();
   const int64_t step = stride(d);
   for (int32_t i = 1; i <= d.count; ++i, p += step)
@@ -323,6 +402,7 @@ void NS_FREE(int32_t k, int32_t& ierr) {
   if (check(s, k) != 0) return;
   s.desc[k - 1] = NamespaceDescriptor{};
   std::vector<int32_t>().swap(s.data[k - 1]);
+  drop_index(k);
   ierr = kNsOk;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 namespace vork {
 
@@ -177,6 +178,7 @@ enum KeyWord : int32_t {
   kLiftingSurfaceCount = 226,
   kLiftingSurfaceRealSize = 227,
   kForceWorkHalfBound = 228,   // half the lower bound of array 672
+  kDpControllerFlag = 229,     // 1 when some body's DP controller is of type 1, 2, 3 or 5
   kMemberCount = 230,          // articulated-structure members
   kMemberRealWords = 231,
   kTurbineCount = 232,
@@ -264,7 +266,10 @@ enum BodyTextWord : int32_t {
   kBodyTitles = 1,           // TXBDY, three 60-character lines
   kMassText = 46,            // TXMASS, two 60-character lines
   kPositioningText = 466,    // TXPOS, the first place handed to the positioning reader
+  kDpText = 496,             // TXDYN, the DP system's two 60-character lines
   kPositioningText2 = 646,   // the second place
+  kDpNames = 646,            // the DP system's two 120-character names (in the second place):
+                             // TXHDP or TXXDP, then EXTRNA or HLARNA
   kHlaExportText = 706,      // CHBHLA, 120 characters
   kImportNameText = 736,     // CHFIMP or CHBIMP, 120 characters
   kDiffWaveExportText = 766,
@@ -580,6 +585,413 @@ class ElementForceIndex : public WordRecord<W, ForceIndexWord> {
   ElementForceIndex(W* array151, int32_t ib)
       : WordRecord<W, ForceIndexWord>(array151 + static_cast<int64_t>(ib - 1) *
                                                      kElementForceIndexWords) {}
+};
+
+// ---- General-line data (arrays 73 to 75) ---------------------------------------------------
+
+// The counts of the general-line group that its first scan leaves in the key data.
+inline constexpr KeyWord kNglsys = kGeneralLineCount;     // 194 line systems S
+inline constexpr KeyWord kNgllin = kGeneralLineModel;     // 195 lines L
+inline constexpr KeyWord kNglnod = kGeneralLineModel196;  // 196 line nodes N
+inline constexpr KeyWord kNgltyp = kGeneralLineModel197;  // 197 line types T
+inline constexpr KeyWord kNglprt = kGeneralLineModel198;  // 198 line parts P
+inline constexpr KeyWord kNglcrs = kGeneralLineModel199;  // 199 cross sections X
+inline constexpr KeyWord kNglcmp = kGeneralLineModel200;  // 200 nodal components C
+inline constexpr KeyWord kNglrow = kGeneralLineModel201;  // 201 nodal-component rows R
+inline constexpr KeyWord kNikgld = kGeneralLineIntSize;   // 202 integer words (array 74)
+inline constexpr KeyWord kNirgld = kGeneralLineRealSize;  // 203 real words (array 75)
+
+// The sub-arrays of the general-line data, numbered as the entries of the pointer table
+// (array 73): 1 to 15 start in the integer array 74, 16 to 23 in the real array 75.
+enum GeneralLineSlot : int32_t {
+  kKglhed = 1,  // 4 header words
+  kKglsys,      // 25 per line system
+  kKgltyp,      // per line: its line-type reference (namespace 8)
+  kKglend,      // 2 per line: its end-node references (namespace 8)
+  kKglwk1,      // 2 per line, for the general-line set-up
+  kKglwk2,      // 2 per line, for the general-line set-up
+  kKglcmp,      // 2 per nodal component: rows, offset in RGLCV1
+  kKglbot,      // per line system: bottom-contact flag
+  kKglnod,      // 2 per node: type code, local-coordinate flag
+  kKglnbd,      // per node: its body reference (namespace 8)
+  kKglltp,      // 2 per line type: first part, number of parts
+  kKglprt,      // 2 per part: kind, number of elements
+  kKglpid,      // per part: its cross-section or component reference (namespace 8)
+  kKglcm2,      // 2 per nodal component: rows, offset in RGLCV2
+  kKgllin,      // per line: its own index
+  kRglbot,      // 12 per line system: the bottom record
+  kRglnod,      // 3 per node: x, y, z [L]
+  kRglcrs,      // 6 per cross section
+  kRglea,       // per cross section: axial stiffness [F]
+  kRglseg,      // per part: segment length [L]
+  kRglcv1,      // 2 per nodal-component row: its first and second values
+  kRglcv2,      // 1 per nodal-component row: its third value
+  kRgltol,      // 2 per line system: TOLINC, TOLNOR
+};
+inline constexpr int32_t kGeneralLineSlots = 23;
+inline constexpr int32_t kGeneralLineIntSlots = 15;
+
+// The line-system record (KGLSYS), 25 words per system; words 3-11 and 21-25 belong to the
+// general-line set-up.
+inline constexpr int32_t kLineSystemWords = 25;
+enum LineSystemWord : int32_t {
+  kLsFirstLine = 1,   // number of the system's first line
+  kLsLineCount = 2,
+  kLsHlaExport = 12,  // 1 when the system is exported to the HLA federation
+  kLsLrelv = 13,      // relative-velocity flag, always 0
+  kLsIncmetSta = 14,  // incrementation method of the static analysis: 1 or 2
+  kLsMaxincSta = 15,
+  kLsMinincSta = 16,
+  kLsIncmetDyn = 17,
+  kLsMaxincDyn = 18,
+  kLsMinncDyn = 19,
+  kLsTenthParameter = 20,
+};
+template <class W>
+class LineSystemRecord : public WordRecord<W, LineSystemWord> {
+ public:
+  LineSystemRecord(W* kglsys, int32_t k)
+      : WordRecord<W, LineSystemWord>(kglsys + static_cast<int64_t>(k - 1) * kLineSystemWords) {}
+};
+inline constexpr int32_t kBottomRecordReals = 12;  // XBOT .. ZBLOAD, 0, RLFAC0, RLFACF, MAXLUMP
+inline constexpr int32_t kCrossSectionReals = 6;
+
+// First word in array 13 of line system k's HLA export name: the line systems' slots follow the
+// text lines of the forces, couplings, positioning elements and distributed-element groups
+// (two lines per distributed-element group).
+template <class W>
+int32_t general_line_text_start(const KeyData<W>& key, int32_t k) {
+  const int64_t lines = 2 * int64_t{key[kExtForceGroupCount]} + 2 * int64_t{key[kNnspf]} +
+                        3 * int64_t{key[kNcpl]} + key[kPositioningLinesC] +
+                        key[kPositioningLinesD] + 2 * int64_t{key[kDistGroupCount]} + (k - 1);
+  return static_cast<int32_t>(key[kNtxsys] + int64_t{key[kNtxbdy]} * key[kNbdy] +
+                              kTextLineWords * lines + 1);
+}
+
+// ---- Hydrodynamic couplings (arrays 17, 79 and 83) -----------------------------------------
+
+inline constexpr int32_t kHydroCouplingWords = 88;  // IKEY 128
+inline constexpr int32_t kCoupledAddedMassReals = 36;
+// Words of a hydrodynamic-coupling record; the retardation reader fills the element words.
+enum HydroCouplingWord : int32_t {
+  kHcBodyA = 14,      // index of body A in the body namespace
+  kHcBodyB = 15,
+  kHcRealOffset = 16, // first element of the coupling's reals in array 83
+};
+template <class W>
+class HydroCouplingRecord : public WordRecord<W, HydroCouplingWord> {
+ public:
+  HydroCouplingRecord(W* array79, int32_t k)
+      : WordRecord<W, HydroCouplingWord>(array79 +
+                                         static_cast<int64_t>(k - 1) * kHydroCouplingWords) {}
+};
+
+// ---- Coupling record (array 53) and coupling-point record (array 157) -----------------------
+
+// The kind of a coupling's element, word 5 of its record; the codes follow the element table of
+// the coupling group.
+enum CouplingType : int32_t {
+  kFixedElongationCoupling = 1,
+  kSimpleWireCoupling = 2,
+  kMultipleWireCoupling = 3,
+  kExternalCoupling = 4,
+  kFenderCoupling = 5,
+  kBumperCoupling = 6,
+  kLiftLineCoupling = 7,
+  kDockingConeCoupling = 8,
+  kRatchetCoupling = 9,
+  kMomentCoupling = 10,
+};
+
+inline constexpr int32_t kCouplingRecordWords = 40;  // IKEY 59
+inline constexpr int32_t kCouplingPointRecordWords = 27;  // IKEY 153
+
+// Words of a coupling's 40-word record. Words 20-23, 25-26 and 31-34 are element-specific:
+// each element reader names its own use of them beside its code.
+enum CouplingWord : int32_t {
+  kCouplingType = 5,        // ICTYPE
+  kCouplingDataStart = 6,   // IRSTRT, first value of the coupling in array 54
+  kCouplingBody1 = 7,       // CHBDY1, 8 characters in words 7-8 (a branch point's identifier)
+  kCouplingBody2 = 11,      // CHBDY2, words 11-12
+  kCouplingWord15 = 15,
+  kCouplingWord16 = 16,
+  kCouplingPoints = 17,     // NPT: points of the characteristic (the ratchet's kind)
+  kCouplingFailureMode = 18,  // IFMOCO: 0 none, 1 failure, 2 activation
+  kCouplingActive = 19,     // IACTIV
+  kCouplingWord20 = 20,
+  kCouplingWord21 = 21,
+  kCouplingWord22 = 22,
+  kCouplingWord23 = 23,
+  kCouplingHlaExport = 24,  // EHLA
+  kCouplingWord25 = 25,
+  kCouplingWord26 = 26,
+  kCouplingEnd1State = 27,  // IENDS1: 2 connected, 0 not connected
+  kCouplingEnd2State = 28,
+  kCouplingPoint1 = 29,     // ICPNT1: minus the end's name index in namespace 21, 0 for a body end
+  kCouplingPoint2 = 30,
+  kCouplingWord31 = 31,
+  kCouplingWord32 = 32,
+  kCouplingWord33 = 33,
+  kCouplingWord34 = 34,
+};
+
+template <class W>
+class CouplingRecord : public WordRecord<W, CouplingWord> {
+ public:
+  explicit CouplingRecord(W* first) : WordRecord<W, CouplingWord>(first) {}
+  // Coupling k's record in array 53.
+  CouplingRecord(W* array53, int32_t k)
+      : WordRecord<W, CouplingWord>(array53 + static_cast<int64_t>(k - 1) * kCouplingRecordWords) {}
+};
+
+// Kinds of a coupling point, word 4 of its record.
+enum CouplingPointType : int32_t { kFixedPoint = 1, kGuidePoint = 2 };
+// Winch control, word 7.
+enum WinchControl : int32_t { kNoWinch = 0, kPredefinedRunning = 1, kHlaControlledWinch = 2 };
+// Motion compensator, word 10.
+enum MotionCompensator : int32_t { kNoCompensator = 0, kGenericCompensator = 1,
+                                   kLibraryCompensator = 2 };
+
+enum CouplingPointWord : int32_t {
+  kPointDataStart = 1,      // first real word of the point in array 158
+  kPointBody = 2,
+  kPointName = 3,           // index in namespace 20
+  kPointType = 4,           // CouplingPointType
+  kPointHlaControl = 5,     // 1: point control "HLA"
+  kPointControlName = 6,    // index in namespace 19
+  kPointWinch = 7,          // WinchControl
+  kPointWinchName = 8,      // index in namespace 19
+  kPointRunIntervals = 9,   // NRUN
+  kPointCompensator = 10,   // MotionCompensator
+  kPointCoupling = 11,      // the attached coupling (written by the checks)
+  kPointWord12 = 12,
+  kPointLibraryName = 13,   // HC_D: index in namespace 22
+  kPointConnectableName = 14,  // index in namespace 19
+  kPointConnectable = 15,   // 1 when "HLA CONN" was given
+  kPointCouplingEnd = 16,   // which end of the attached coupling (written by the checks)
+  kPointLibrary = 17,       // HC_D: the point's number among the user libraries
+  kPointTensioner = 18,     // 1 with "TENS"
+  kPointTensionerHla = 19,  // IHLA
+  kPointTensionerName = 20, // index in namespace 19
+  kPointCompensatorType = 21,   // HC_V: ITYPE, LIMOD, HLA flag, NWIRE, NWIREC
+  kPointLimitMode = 22,
+  kPointCompensatorHla = 23,
+  kPointWireParts = 24,
+  kPointCylinderWires = 25,
+  kPointCompensatorName = 27,   // HC_V: index in namespace 19
+};
+
+template <class W>
+class CouplingPointRecord : public WordRecord<W, CouplingPointWord> {
+ public:
+  explicit CouplingPointRecord(W* first) : WordRecord<W, CouplingPointWord>(first) {}
+  // Point j's record in array 157.
+  CouplingPointRecord(W* array157, int32_t j)
+      : WordRecord<W, CouplingPointWord>(array157 +
+                                          static_cast<int64_t>(j - 1) * kCouplingPointRecordWords) {}
+};
+
+// Real words of a fixed coupling point (array 158, from the point's first word), N its run
+// intervals: the winch block from word 4, the run intervals from 13, and at 13 + 3 N either the
+// generic compensator block (30 words) or the tensioner block (8 words).
+enum CouplingPointReal : int32_t {
+  kPointPosition = 1,       // XCPL, YCPL, ZCPL [L], body axes
+  kGuideRadius = 4,         // guide: half the hole's diameter [L]
+  kGuideNormal = 5,         // guide: unit normal of the hole, words 5-7
+  kWinchAcceleration = 4,   // WACCM [L/T**2]
+  kWinchVelocity = 5,       // WVELM [L/T]
+  kDrumAddable = 6,         // DRUMA [L]
+  kDrumLength = 7,          // DRUML [L]
+  kWinchWorking = 8,        // words 8-11, 0.0 after reading
+  kRunIntervals = 13,       // TSTART(1..N), TSTOP(1..N), RUNVEL(1..N)
+};
+// Offsets in the block at 13 + 3 N.
+enum PointBlockReal : int32_t {
+  kTensionerPretension = 0,  // PT_F0 [F]
+  kTensionerRate = 1,        // PT_FDT [F/T]
+  kTensionerStiffness = 2,   // PT_K0 [F/L]
+  kTensionerStroke = 3,      // STROKE [L]
+  kTensionerForce = 4,       // words 4, 5: PT_F0; 6, 7: 0.0
+  kTensionerBlockWords = 8,
+  kCompensatorBlockWords = 30,
+  kGuidePointWords = 19,
+};
+
+// ---- Catenary line record (positioning elements of types 3 to 6, arrays 41 and 42) ----------
+
+// A catenary line of a body's mooring system is one positioning element: an integer record in
+// array 41 and a real block in array 42. A = NPTH horizontal and B = NPTV vertical points of its
+// characteristic table, NSEG segments (0 for a directly given table), NB buoys of its system.
+// The fixed words, from 1:
+enum CatenaryLineWord : int32_t {
+  kLineType = 1,             // PositioningElementType 3 to 6
+  kLineFailureMode = 2,      // IFMOPO
+  kLineActive = 3,           // 1
+  kLineHorizontalPoints = 4, // NPTH, A
+  kLineVerticalPoints = 5,   // NPTV, B
+  kLineMethod = 6,           // IMETH: 1 tension and direction, 2 distance and direction,
+                             // 3 anchor coordinates
+  kLineWinchOption = 7,      // IWIRUN (read as 10 ICPRO + IWIRUN; the profile switch moves out)
+  kLineHlaFlag = 8,          // 1 when the system is exported
+  kLineBottomContact = 9,    // IBOTCO
+  kLineSegments = 10,        // NSEG
+  kLineCurveWords = 11,      // words of the tension-strain curves, the sum of 2 NEA
+  kLineBuoyCount = 12,       // NB, the buoys of the system (lines of types 4 to 6)
+};
+enum CatenaryLineReal : int32_t {
+  kLineFailureTime = 1,      // FTIME [T]
+  kLineBreakingStrength = 2, // BTENS [F]
+  kLinePretension = 4,       // PRETEN [F]
+  kLineDirection = 5,        // DIR [rad], in body axes
+  kLineAnchorDistance = 7,   // XHOR [L]
+  kLineWinchLength = 8,      // XWINCH [L]
+  kLineFairlead = 9,         // XLOC, YLOC, ZLOC [L], body axes
+  kLineAnchor = 12,          // XGLB, YGLB [L], global
+  kLineAnchorDepth = 14,     // ZGLB [L]
+};
+// The columns of the segment data, NSEG values each.
+enum LineSegmentColumn : int32_t {
+  kSegmentLength = 1,        // SLENG [L]
+  kSegmentFriction,          // FRIC
+  kSegmentDiameter,          // DIA [L]
+  kSegmentElasticity,        // EMOD [F/LL]
+  kSegmentElasticityFactor,  // EMFACT
+  kSegmentWeight,            // UWIA [F/L]
+  kSegmentWaterFactor,       // WATFAC
+  kSegmentNormalDrag,        // CDN
+  kSegmentTangentialDrag,    // CDL
+};
+inline constexpr int32_t kLineSegmentColumns = 9;
+inline constexpr int32_t kDirectInputLine = 3;  // the element type of a directly given table
+
+// The word numbers (from 1) of a catenary line of type `type` from its counts. Sizes are int64:
+// the reader checks them against the int32 limits before a record exists.
+struct CatenaryLineLayout {
+  int32_t type = 0;
+  int32_t a = 0, b = 0;       // NPTH, NPTV
+  int32_t nseg = 0;           // 0 for a directly given table
+  int32_t curve_words = 0;    // sum of 2 NEA
+  int32_t nb = 0;             // buoys of the system
+
+  bool direct() const { return type == kDirectInputLine; }
+  int64_t ab() const { return int64_t{a} * b; }
+
+  // Integer record.
+  int32_t segment_type(int32_t s) const { return 12 + s; }           // ISEGTY
+  int32_t segment_elements(int32_t s) const { return nseg + 12 + s; }  // NEL
+  int32_t segment_curve_points(int32_t s) const { return 2 * nseg + 12 + s; }  // NEA
+  int32_t segment_buoy(int32_t s) const { return 3 * nseg + 12 + s; }  // IBUOY, 0 none
+  int32_t buoy_points(int32_t ibuoy) const { return 4 * nseg + 12 + ibuoy; }  // NFZ
+  int32_t profile_start() const { return 4 * nseg + 14 + nb; }     // in the profile storage
+  int32_t profile_elements() const { return 4 * nseg + 15 + nb; }  // sum of NEL
+  int32_t profile_switch() const { return 4 * nseg + 16 + nb; }    // 1: profiles are saved
+  int64_t int_words() const { return (direct() ? 33 : 4 * int64_t{nseg} + 32) + nb; }
+
+  // Real block: the distances of the table.
+  int32_t horizontal_distance(int32_t h) const { return 14 + h; }
+  int32_t vertical_distance(int32_t v) const { return 14 + a + v; }
+  int32_t lowest_vertical() const { return 15 + a; }   // VMIN (B >= 2; 0 for B = 1)
+  int32_t highest_vertical() const { return 16 + a; }  // VMAX (B >= 2)
+  // A directly given table: static tension [F] and angle [rad] at (v, h), with AB reserved
+  // words between them.
+  int64_t static_tension(int32_t v, int32_t h) const {
+    return int64_t{a} + b + 14 + int64_t{v - 1} * a + h;
+  }
+  int64_t line_angle(int32_t v, int32_t h) const { return static_tension(v, h) + 2 * ab(); }
+  // A computed table: the LineCharacteristicTable (4AB words) from the word below, then the
+  // characteristic from k0 on: tension limits, seabed slope, the segment columns and curves.
+  int64_t table_start() const { return int64_t{a} + b + 15; }
+  int64_t k0() const { return 4 * ab() + a + b + 16; }
+  int64_t max_tension() const { return k0(); }               // TMAX [F]
+  int64_t min_horizontal_tension() const { return k0() + 1; }  // THMIN [F]
+  int64_t seabed_slope() const { return k0() + 4; }          // SLOPE [rad]
+  int64_t segment_value(LineSegmentColumn c, int32_t s) const {
+    return k0() + 4 + int64_t{c - 1} * nseg + s;
+  }
+  // The tension-strain curves of the segments with NEA >= 2, in segment order: NEA tensions,
+  // then NEA strains.
+  int64_t curves_start() const { return k0() + 5 + int64_t{kLineSegmentColumns} * nseg; }
+  // The block without its buoy data, which follow: per buoy NFZ depths, then NFZ forces.
+  int64_t real_words_without_buoys() const {
+    return direct() ? 3 * ab() + a + b + 14
+                    : 4 * ab() + a + b + int64_t{kLineSegmentColumns} * nseg + curve_words + 20;
+  }
+};
+
+// One line's records. W is int32_t or const int32_t; the real block is float or const float
+// alike. nb, the buoy count of the line's system, places the words after the buoy counts (the
+// record holds it in word 12 for the lines of types 4 to 6).
+template <class W>
+class CatenaryLineRecord {
+ public:
+  using R = std::conditional_t<std::is_const_v<W>, const float, float>;
+  CatenaryLineRecord(W* ints, R* reals, int32_t nb) : i_(ints), r_(reals), nb_(nb) {}
+
+  W& operator[](CatenaryLineWord k) const { return i_[k - 1]; }
+  R& operator[](CatenaryLineReal k) const { return r_[k - 1]; }
+  W& word(int64_t k) const { return i_[k - 1]; }
+  R& real(int64_t k) const { return r_[k - 1]; }
+  W* ints() const { return i_; }
+  R* reals() const { return r_; }
+
+  CatenaryLineLayout layout() const {
+    const int32_t type = (*this)[kLineType];
+    const bool direct = type == kDirectInputLine;
+    return CatenaryLineLayout{type, (*this)[kLineHorizontalPoints], (*this)[kLineVerticalPoints],
+                              direct ? 0 : (*this)[kLineSegments],
+                              direct ? 0 : (*this)[kLineCurveWords], nb_};
+  }
+  int32_t segments() const { return layout().nseg; }
+  W& segment_type(int32_t s) const { return word(layout().segment_type(s)); }
+  W& segment_elements(int32_t s) const { return word(layout().segment_elements(s)); }
+  W& segment_curve_points(int32_t s) const { return word(layout().segment_curve_points(s)); }
+  W& segment_buoy(int32_t s) const { return word(layout().segment_buoy(s)); }
+  W& buoy_points(int32_t ibuoy) const { return word(layout().buoy_points(ibuoy)); }
+  W& profile_start() const { return word(layout().profile_start()); }
+  W& profile_elements() const { return word(layout().profile_elements()); }
+  W& profile_switch() const { return word(layout().profile_switch()); }
+
+  R& horizontal_distance(int32_t h) const { return real(layout().horizontal_distance(h)); }
+  R& vertical_distance(int32_t v) const { return real(layout().vertical_distance(v)); }
+  R& static_tension(int32_t v, int32_t h) const { return real(layout().static_tension(v, h)); }
+  R& line_angle(int32_t v, int32_t h) const { return real(layout().line_angle(v, h)); }
+  R* characteristic_table() const { return r_ + (layout().table_start() - 1); }
+  R& max_tension() const { return real(layout().max_tension()); }
+  R& min_horizontal_tension() const { return real(layout().min_horizontal_tension()); }
+  R& seabed_slope() const { return real(layout().seabed_slope()); }
+  R& segment_value(LineSegmentColumn c, int32_t s) const {
+    return real(layout().segment_value(c, s));
+  }
+  // Point k (from 1) of segment s's tension-strain curve (NEA >= 2).
+  R& curve_tension(int32_t s, int32_t k) const { return real(curve_start(s) + k - 1); }
+  R& curve_strain(int32_t s, int32_t k) const {
+    return real(curve_start(s) + segment_curve_points(s) + k - 1);
+  }
+  // Point k of buoy ibuoy's buoyancy characteristic: depth ZBUOY [L] and force FBUOY [F]
+  // (shooting, line-dynamics and finite-element lines).
+  R& buoy_depth(int32_t ibuoy, int32_t k) const { return real(buoy_start(ibuoy) + k - 1); }
+  R& buoy_force(int32_t ibuoy, int32_t k) const {
+    return real(buoy_start(ibuoy) + buoy_points(ibuoy) + k - 1);
+  }
+
+ private:
+  int64_t curve_start(int32_t s) const {
+    int64_t at = layout().curves_start();
+    for (int32_t j = 1; j < s; ++j) {
+      const int32_t nea = segment_curve_points(j);
+      if (nea >= 2) at += 2 * int64_t{nea};
+    }
+    return at;
+  }
+  int64_t buoy_start(int32_t ibuoy) const {
+    int64_t at = layout().real_words_without_buoys() + 1;
+    for (int32_t j = 1; j < ibuoy; ++j) at += 2 * int64_t{buoy_points(j)};
+    return at;
+  }
+
+  W* i_;
+  R* r_;
+  int32_t nb_;
 };
 
 }  // namespace vork

@@ -26,7 +26,9 @@
 #include "qob/workspace.h"
 #include "sysfil/body_forces.h"
 #include "sysfil/body_readers.h"
+#include "sysfil/coupling_readers.h"
 #include "sysfil/group_readers.h"
+#include "sysfil/catenary_system.h"
 #include "sysfil/positioning_system.h"
 #include "sysfil/reader_support.h"
 #include "sysfil/table_reading.h"
@@ -72,6 +74,7 @@ enum class Handling {
   kDiffraction,    // passed over by the input-processing program
   kTableGroup,     // a hydrodynamic table group (body_tables.cpp)
   kNotYetRead,     // its reader is not part of the system yet
+  kCouplingPoint,  // "COUP POIN" (coupling_points.cpp)
 };
 
 // Bit t set: the sub-group is not allowed for a body of type t (second scan).
@@ -110,7 +113,7 @@ constexpr SubGroupRule kSubGroupRules[28] = {
     {Handling::kDiffraction, kNotType3}, // FIRS ORDE DIFF
     {Handling::kNotYetRead, 0},          // DIFF WAVE EXPO
     {Handling::kComponents, 0},          // BODY COMP
-    {Handling::kNotYetRead, 0},          // COUP POIN
+    {Handling::kCouplingPoint, 0},       // COUP POIN
     {Handling::kNotYetRead, 0},          // WIND TURB SPEC
 };
 
@@ -504,6 +507,10 @@ struct BodyGroup {
       case Handling::kNotYetRead:
         refuse_unread_group(ident, kInBody, lpu, ierr);
         return Step::kGoOn;
+      case Handling::kCouplingPoint:
+        read_coupling_point(ib, iwa, ipdms, status()[kCouplingPointStatus], pass, print_level,
+                            ibatch, term_out, lpu, ierr);
+        return Step::kGoOn;
       case Handling::kTableGroup:
         read_body_table_group(table_context(), code);
         return Step::kGoOn;
@@ -515,6 +522,38 @@ struct BodyGroup {
     return BodyTableContext{ib,       iwa,         ipdms,  pass, module,       memory.ibdtyp,
                             print_level, ibatch,   term_out, lpu, ierr,        record_words,
                             status_words, text,    name.cs(), taken, counters};
+  }
+
+  // The places of the body's DP system: its records at the body's running starts in arrays 43
+  // and 44 (words 72 and 73 of its key record under the pointer rule), its description lines
+  // and names in its text block, its guidance record in array 160, the waypoint table (array
+  // 161) after the waypoints of the earlier bodies, the library point table (array 37), its DP
+  // state word, the DP-on word of array 153 and the key words of the controller flag and the
+  // running library count. The first scan stores nothing: its places are null or scratch.
+  int32_t dp_on_scratch = 0;
+  DpPlaces dp_places() {
+    const bool second = pass == 2;
+    const int32_t ki = pointer_slot(kPositioningIntStart);
+    const int32_t kr = pointer_slot(kPositioningRealStart);
+    const int64_t int_start = start[ki] + taken[ki];
+    const int64_t real_start = start[kr] + taken[kr];
+    return DpPlaces{
+        second ? array(kKdyn) + (int_start - 1) : nullptr,
+        second ? reals(kRdyn) + (real_start - 1) : nullptr,
+        second ? key[kNikdyn] - int_start + 1 : 0,
+        second ? key[kNirdyn] - real_start + 1 : 0,
+        second ? text + (kDpText - 1) : nullptr,
+        second ? text + (kDpNames - 1) : nullptr,
+        second ? array(kPositioningBodyArray) + int64_t{kGuidanceWords} * (ib - 1) : nullptr,
+        second ? reals(kArray161) : nullptr,
+        second ? int64_t{kWaypointWords} * key[kArray161Units] : 0,
+        counters.array161_units,
+        second ? array(kLibraryStartArray) : nullptr,
+        second ? DMS_INQUIRE(iwa, kLibraryStartArray, 1) : 0,
+        status()[kDpStatus],
+        key[kDpControllerFlag],
+        key[kUserLibraryCount],
+        second ? array(kDpOnArray)[ib - 1] : dp_on_scratch};
   }
 
   // "POSI SYST DATA": the elements' records in arrays 41 and 42 and their starts in sections A
@@ -563,9 +602,23 @@ struct BodyGroup {
         counters.surface_real_next,
         record()[kLiftingSurfacesOfBody],
         record()[kLiftingSurfaceStart]};
+    const DpPlaces dp = dp_places();
+    places.dp = &dp;
+    const CatenaryPlaces catenary{memory.ibdtyp,
+                                  array(kScratchArray1),
+                                  array(kScratchArray2),
+                                  array(kScratchArray3),
+                                  counters.scratch,
+                                  counters.catenary_lines,
+                                  counters.positioning_work,
+                                  counters.profile_elements};
+    places.catenary = &catenary;
     PositioningCounts n;
     REPOSI(places, n, pass, print_level, ibatch, term_out, lpu, ierr);
     counters.positioning_lines_c += n.nthr;
+    counters.array161_units += n.waypoints;
+    taken[pointer_slot(kPositioningIntStart)] += n.dp_int_words;
+    taken[pointer_slot(kPositioningRealStart)] += n.dp_real_words;
     if (!second) {
       counters.array159_words += n.nthr;
       key[kMaxelm] = std::max(key[kMaxelm], n.nelem);
@@ -577,6 +630,10 @@ struct BodyGroup {
       key[kNikthr] += n.thruster_int_words;
       key[kNirthr] += n.thruster_real_words;
       key[kMaxPositioningP9] = std::max(key[kMaxPositioningP9], n.element_groups);
+      key[kNiwork] = std::max(key[kNiwork], n.catenary_int_work);
+      key[kRealWorkSize] = std::max(key[kRealWorkSize], n.catenary_real_work);
+      key[kMaxBuoyCount] = std::max(key[kMaxBuoyCount], n.buoys);
+      key[kMaxBuoyPoints] = std::max(key[kMaxBuoyPoints], n.buoy_points);
       return;
     }
     if (!n.taken) return;
@@ -879,6 +936,7 @@ void reset_body_reader_memory() {
   reset_simple_element_memory();
   reset_thruster_memory();
   reset_lifting_surface_memory();
+  reset_coupling_point_memory();
 }
 
 void REBODY(int32_t ib, int32_t* iwa, const int32_t* ipdms, int32_t nikbdy, int32_t nirbdy,

@@ -25,20 +25,6 @@ namespace {
 
 using namespace sysfil;
 
-enum DpInt : int32_t {
-  kDpMode = 1, kDpType, kDpThrustLimit, kDpWind = 5, kDpNoInitialForce = 7, kDpReference,
-  kDpXyReference = 13, kDpHeadingReference, kDpSurge, kDpSway, kDpYaw,
-  kDpControllerLibrary, kDpReferenceLibrary, kDpAllocation = 21, kDpManual,
-};
-enum DpReal : int32_t {
-  kDpXref = 1, kDpYref, kDpDref, kDpXloc, kDpYloc, kDpGlobalXref = 7, kDpGlobalYref,
-  kDpGlobalDref, kDpPositionFilter, kDpMaxThrust, kDpWindFilter, kDpInitialForce,
-  kDpGuidanceStart = 7, kDpMaxAcceleration = 34,
-};
-enum GuidanceWord : int32_t {
-  kGuType = 1, kGuWaypoints, kGuWaypointType, kGuHeadingType, kGuCurrent, kGuFirst,
-  kGuSeven, kGuStarted,
-};
 enum ControllerWord : int32_t {
   kPidPosition = 46, kPidVelocity = 49, kPidIntegral = 52, kPidWaveFilter = 55,
   kPidFilters = 56, kPidStrength = 59,
@@ -138,7 +124,10 @@ struct DpGroup {
     const int32_t n = ++p.library_count;
     entry = n;
     if (!storing()) return true;
-    if (!fits(n + 1, 1, p.library_room, lpu, ierr)) return false;
+    if (!fits(n + 1, 1, p.library_room, lpu, ierr)) {
+      pass_over_to_identifier(kInPositioning);
+      return false;
+    }
     p.library_points[n] = p.library_points[n - 1] + npcur;
     return true;
   }

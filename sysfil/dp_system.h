@@ -20,6 +20,50 @@ enum DpControllerType : int32_t {
   kVelocityController = 5,
 };
 
+// Words of a body's DP integer record KDYN, from 1 (words 4, 6 and from 23 are the Kalman
+// filter's; word 12, the reference body, is filled by the checks after the reading).
+enum DpIntWord : int32_t {
+  kDpMode = 1,            // IDPMOD: 0 off, 1 or 2 on
+  kDpType,                // IDP, the DpControllerType
+  kDpThrustLimit,         // IMAXTH: 1 total thrust limited
+  kDpWind = 5,            // IWIND: 1 no wind, 2 original, 3 low-pass filtered
+  kDpNoInitialForce = 7,  // 1 when the three initial forces are all 0
+  kDpReference,           // CHREF, 8 characters in words 8-9
+  kDpReferenceBody = 12,
+  kDpXyReference = 13,    // IXYREF: 1 relative to the reference body, 2 global
+  kDpHeadingReference,    // IHDREF: the same for the heading
+  kDpSurge,               // IFO1, IFO2, IFO6: 1 when the DP system allocates force in surge,
+  kDpSway,                // sway and yaw moment
+  kDpYaw,
+  kDpControllerLibrary,   // entry of the external controller in the library point table
+  kDpReferenceLibrary,    // entry of the external reference
+  kDpAllocation = 21,     // ITALOC, allocation method 1 or 2
+  kDpManual,              // IMADP: 0 no manual DP, 1 allowed and off, 2 allowed and on
+};
+// Words of a body's DP real record RDYN, from 1; words 7-9 serve either the guidance or the
+// body-relative reference. Positions [L], heading [rad], times [T], forces [F], moment [F L].
+enum DpRealWord : int32_t {
+  kDpXref = 1, kDpYref, kDpDref, kDpXloc, kDpYloc,
+  kDpGlobalXref = 7, kDpGlobalYref, kDpGlobalDref,  // body-relative reference, global parts
+  kDpPositionFilter,      // POSLPT [T]
+  kDpMaxThrust,           // THRMAX [F]
+  kDpWindFilter,          // WIPLT [T]
+  kDpInitialForce,        // FSTAX, FSTAY, FSTAM in words 13-15
+  kDpGuidanceStart = 7,   // TSTART [T]
+  kDpMaxAcceleration = 34,  // AMAXX, AMAXY [L/T**2]
+};
+// Words of a body's guidance record (array 160), from 1; word 9 is the guidance's own.
+enum GuidanceWord : int32_t {
+  kGuType = 1,            // IGTYP: 1 lines and circular arcs, 2 line of sight
+  kGuWaypoints,           // NWAYP
+  kGuWaypointType,        // IWPTYP: 1 relative to the body, 2 global
+  kGuHeadingType,         // IHRTYP: 1 tangential to the path, 2 globally fixed
+  kGuCurrent,             // the current waypoint, 1 to begin with
+  kGuFirst,               // the body's first waypoint in the waypoint table
+  kGuSeven,
+  kGuStarted,             // 1 once the guidance has started
+};
+
 // Record lengths of the controller types without a Kalman filter.
 inline constexpr int32_t kDpIntWords = 22;
 inline constexpr int32_t kDpRealWords = 45;      // external and ZEDP controllers

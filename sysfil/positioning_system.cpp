@@ -1,6 +1,7 @@
 // The positioning system group of a body: its description lines and the dispatch of its
 // sub-groups to their readers, with the per-body counts and the start words of every element.
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "dialogue/card_reader.h"
@@ -8,6 +9,7 @@
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
+#include "sysfil/catenary_system.h"
 #include "sysfil/positioning_system.h"
 #include "sysfil/reader_support.h"
 #include "sysfil/table_reading.h"
@@ -89,7 +91,8 @@ struct PositioningGroup {
                ierr);
         break;
       default:
-        REDCPO(kelm, relm, int_size, real_size, status, slot, pass, print_level, lpu, ierr);
+        REDCPO(kelm, relm, real_room, int_size, real_size, status, slot, pass, print_level, lpu,
+               ierr);
         break;
     }
     if (status == -1) {
@@ -221,14 +224,94 @@ struct PositioningGroup {
     return false;
   }
 
-  // The DP system: the first scan sums its record lengths and waypoints for the body reader.
+  // The DP system at the places the body reader hands over. Its record lengths and waypoints
+  // go back to the body reader in both scans: the first sums them into the array sizes, the
+  // second moves the next body's DP starts and waypoints on by them. A group that failed has
+  // passed its cards over to the next identifier, so the positioning group goes on from there.
+  const int32_t* dp_record = nullptr;  // the DP integer record this group stored (second scan)
   void dp_system() {
     int32_t int_words = 0, real_words = 0, nwayp = 0;
+    const int32_t before = ierr;
+    const bool complete_before = p.dp->dp_state == 1;
     REDYNP(*p.dp, int_words, real_words, nwayp, pass, print_level, ibatch, term_out, lpu, ierr);
-    if (storing()) return;
     counts.dp_int_words += int_words;
     counts.dp_real_words += real_words;
     counts.waypoints += nwayp;
+    if (storing() && !complete_before && p.dp->dp_state == 1) dp_record = p.dp->kdyn;
+    if (ierr < before) trace(5000, lpu, ierr);
+  }
+
+  // Checkpoint of the last sub-group read, for an error found at the end of the group.
+  int32_t last_label = 500;
+  static int32_t label_of(int32_t code) {
+    static constexpr int32_t kLabels[8] = {1000, 2000, 3000, 4000, 5000, 6000, 1000, 8003};
+    return code >= 1 && code <= 8 ? kLabels[code - 1] : 990;
+  }
+
+  // A catenary system: one element group whose lines are elements k+1 .. k+n of the body. The
+  // first scan sums the lines' record sizes, which the per-line tables keep for the second; the
+  // second turns the lines' starts from the system's first words into words of KELM and RELM.
+  // A system with errors ends the group (false).
+  int32_t catenary_read = 0;
+  bool catenary_system() {
+    const CatenaryPlaces& c = *p.catenary;
+    ++p.group_number;
+    ++counts.element_groups;
+    const int32_t k = counts.nelem;
+    const int32_t first_entry = c.lines.next;
+    CatenaryAreas areas;
+    CatenaryLineTables tables{c.characteristics, c.int_sizes, c.real_sizes, c.lines};
+    int32_t* slot = nullptr;
+    if (storing()) {
+      areas = CatenaryAreas{p.kelm + (p.kelm_next - 1), p.relm + (p.relm_next - 1),
+                            p.kelm_words - p.kelm_next + 1, p.relm_words - p.relm_next + 1};
+      tables.int_starts = p.element_int_starts + k;
+      tables.real_starts = p.element_real_starts + k;
+      tables.start_capacity = std::max(p.element_capacity - k, 0);
+      slot = p.group_name_slots + int64_t{kNameSlotWords} * (p.group_number - 1);
+    }
+    CatenaryWork work;
+    work.profile_words = c.profile_words;
+    work.profile_elements = c.profile_elements;
+    int32_t n = 0, nb = 0;
+    const int32_t before = ierr;
+    RECAT(c.body_type, areas, n, nb, catenary_read, tables, slot, pass, work, print_level, ibatch,
+          term_out, lpu, ierr);
+    c.profile_words = work.profile_words;
+    c.profile_elements = work.profile_elements;
+    counts.catenary_int_work = std::max(counts.catenary_int_work, work.int_work);
+    counts.catenary_real_work = std::max(counts.catenary_real_work, work.real_work);
+    counts.buoys = std::max(counts.buoys, nb);
+    counts.buoy_points = std::max(counts.buoy_points, work.max_nfz);
+    if (ierr < before || ierr == -999) {
+      p.positioning_flag = -1;
+      trace(3000, lpu, ierr);
+      return false;
+    }
+    int64_t int_words = 0, real_words = 0;
+    for (int32_t j = 0; j < n; ++j) {
+      int_words += c.int_sizes[first_entry - 1 + j];
+      real_words += c.real_sizes[first_entry - 1 + j];
+    }
+    const auto clamp32 = [](int64_t v) {
+      return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX));
+    };
+    if (storing()) {
+      for (int32_t j = 0; j < n; ++j) {
+        if (tables.int_starts[j] < 1) continue;
+        tables.int_starts[j] += p.kelm_next - 1;
+        tables.real_starts[j] += p.relm_next - 1;
+      }
+      p.kelm_next = clamp32(p.kelm_next + int_words);
+      p.relm_next = clamp32(p.relm_next + real_words);
+    } else {
+      counts.element_int_words = clamp32(counts.element_int_words + int_words);
+      counts.element_real_words = clamp32(counts.element_real_words + real_words);
+    }
+    counts.nelem = k + n;
+    counts.catenary_lines = n;
+    c.line_number += n;
+    return true;
   }
 
   // The sub-groups up to the first card that is not one of them.
@@ -244,6 +327,7 @@ struct PositioningGroup {
         return trace(950, lpu, ierr);
       }
       if (found == SubGroupLookup::kNotInTable) return group_end();
+      last_label = label_of(code);
       switch (code) {
         case kForceElongationGroup:
         case kFenderGroup:
@@ -265,7 +349,11 @@ struct PositioningGroup {
           dp_system();
           break;
         case kCatenarySystemGroup:
-          refuse_unread_group(FCStr(ident, 12), kInPositioning, lpu, ierr);
+          if (p.catenary == nullptr) {
+            refuse_unread_group(FCStr(ident, 12), kInPositioning, lpu, ierr);
+            break;
+          }
+          if (!catenary_system()) return;
           break;
         default:
           ierr = -999;
@@ -275,22 +363,29 @@ struct PositioningGroup {
     }
   }
 
+  // A body whose DP system this group read completely needs thrusters, and enough force
+  // degrees of freedom among them (1 per fixed thruster, 2 per other) for the degrees of
+  // freedom its DP system allocates force in.
   void group_end() {
     if (counts.nthr == 0) p.thruster_flag = 0;
     if (counts.nelem == 0) p.positioning_flag = 0;
+    if (p.dp_flag != 1 || dp_record == nullptr) return;
+    if (counts.nthr == 0) {
+      error_line(lpu, "*** ERROR, NO THRUSTERS DEFINED FOR DYN. POSITIONING SYSTEM");
+      --ierr;
+      return trace(8300, lpu, ierr);
+    }
+    const int32_t allocated =
+        dp_record[kDpSurge - 1] + dp_record[kDpSway - 1] + dp_record[kDpYaw - 1];
+    if (allocated > force_dofs) {
+      error_line(lpu, "** ERROR ** Too few force DOFs for thrusters");
+      --ierr;
+      trace(last_label, lpu, ierr);
+    }
   }
 };
 
 }  // namespace
-
-void REDCPO(int32_t* /*kelm*/, float* /*relm*/, int32_t& int_size, int32_t& real_size,
-            int32_t& status, int32_t* /*name_slot*/, int32_t /*pass*/, int32_t /*print_level*/,
-            int32_t lpu, int32_t& ierr) {
-  int_size = 0;
-  real_size = 0;
-  status = -1;
-  refuse_unread_group("DOCKCONEPOSI", kInPositioning, lpu, ierr);
-}
 
 void REPOSI(const PositioningPlaces& places, PositioningCounts& counts, int32_t pass,
             int32_t print_level, int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& ierr) {

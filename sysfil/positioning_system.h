@@ -16,6 +16,8 @@
 
 namespace vork {
 
+struct CatenaryPlaces;  // sysfil/catenary_system.h
+
 // Element types, word 1 of an element's integer record.
 enum PositioningElementType : int32_t {
   kForceElongation = 1,  // also the docking cone positioning element (initialisation method 4)
@@ -52,11 +54,15 @@ struct PositioningCounts {
   int32_t nthr = 0;                // thrusters
   int32_t thruster_int_words = 0;  // first scan: words needed in KTHR
   int32_t thruster_real_words = 0;
-  int32_t dp_int_words = 0;        // first scan: words needed in KDYN / RDYN
-  int32_t dp_real_words = 0;
-  int32_t waypoints = 0;           // first scan: waypoints of the body's guidance system
+  int32_t dp_int_words = 0;        // words the DP system takes in KDYN / RDYN (both scans:
+  int32_t dp_real_words = 0;       // the first sizes the arrays, the second moves on by them)
+  int32_t waypoints = 0;           // waypoints of the body's guidance system (both scans)
   int32_t element_groups = 0;      // element sub-groups (a catenary system counts one)
   int32_t catenary_lines = 0;      // lines of the catenary system (0 without one)
+  int32_t catenary_int_work = 0;   // first scan: integer work of the line statics (NIWORK)
+  int32_t catenary_real_work = 0;  // first scan: real work of the line statics
+  int32_t buoys = 0;               // first scan: largest buoy count of a catenary system
+  int32_t buoy_points = 0;         // first scan: largest number of points of a buoy
   bool taken = false;              // second scan: false for a group refused as a repetition,
                                    // whose zero counts must not replace the body's
 };
@@ -102,6 +108,8 @@ struct PositioningPlaces {
   int32_t& first_surface;         // the KLSU word of the body's first surface (its key record)
   const DpPlaces* dp = nullptr;   // the places of the body's DP system; without them a DP
                                   // group is refused as a group not yet read
+  const CatenaryPlaces* catenary = nullptr;  // the per-line tables of the catenary systems;
+                                             // without them a catenary system is refused
 };
 
 // Reads one "POSI SYST DATA" group of a body whose identifier card is current, in scan `pass`
@@ -125,11 +133,13 @@ void REELM2(int32_t* kelm, float* relm, int64_t real_room, int32_t& int_size, in
 void REELM3(int32_t* kelm, float* relm, int64_t real_room, int32_t& int_size, int32_t& real_size, int32_t& status,
             int32_t* name_slot, int32_t pass, int32_t print_level, int32_t lpu, int32_t& ierr);
 
-// "DOCK CONE POSI", the docking cone positioning element. Its reader is not part of the system
-// yet: the element is refused (status -1, one error, the message of a group not yet read) and
-// its cards are passed over.
-void REDCPO(int32_t* kelm, float* relm, int32_t& int_size, int32_t& real_size, int32_t& status,
-            int32_t* name_slot, int32_t pass, int32_t print_level, int32_t lpu, int32_t& ierr);
+// "DOCK CONE POSI", the docking cone positioning element (docking_cone.cpp): a force-elongation
+// element of the docking-cone method between a cone on the body and an end point fixed in global
+// axes, with radial characteristics at axial stations; 30 integer words and
+// 3 NPT NAXPTS + 2 NAXPTS + 19 reals. Sizes, status, name slot and room as for the elements above.
+void REDCPO(int32_t* kelm, float* relm, int64_t real_room, int32_t& int_size, int32_t& real_size,
+            int32_t& status, int32_t* name_slot, int32_t pass, int32_t print_level, int32_t lpu,
+            int32_t& ierr);
 
 // "THRU DATA": one thruster, its records at `kthr` (9 words) and `rthr` (27 + 3 NDIR + 2 NSEC
 // words); the second scan raises `force_dofs` by the thruster's force degrees of freedom (1 for

@@ -27,7 +27,9 @@
 #include "qob/database.h"
 #include "sysfil/array_definition.h"
 #include "sysfil/body_readers.h"
+#include "sysfil/coupling_readers.h"
 #include "sysfil/environment_readers.h"
+#include "sysfil/general_line_readers.h"
 #include "sysfil/group_readers.h"
 #include "sysfil/post_read_checks.h"
 #include "sysfil/reader_support.h"
@@ -65,6 +67,7 @@ struct ScanCounts {
   int32_t bodies = 0;
   int32_t couplings = 0;
   int32_t hydro_couplings = 0;
+  int32_t hydro_reals = 0;  // reals of the hydrodynamic couplings read so far (array 83)
   int32_t environments = 0;
   int32_t general_lines = 0;
   int32_t hla_groups = 0;
@@ -321,7 +324,7 @@ struct Reading {
         return Flow::kStop;
       }
       remembered = ierr;
-      const Flow f = group(code, FCStr(ident, 12));
+      const Flow f = group(code);
       if (f == Flow::kEndPass) return end_of_scan();
       if (f == Flow::kStop) return f;
     }
@@ -364,13 +367,6 @@ struct Reading {
     }
     return read();
   }
-  // A group that may stand once and whose reader the system does not have yet.
-  Flow once_only_unread_group(int32_t& count, const char* what, FCStr ident, int32_t label) {
-    return once_only_group(count, what, [&] {
-      refuse_unread_group(ident, kInTopLevel, lpu, ierr);
-      return after_group(label);
-    });
-  }
 
   // A link group of `data_cards` cards, read in the second scan only and once.
   using LinkReader = void (*)(int32_t*, int32_t*, int32_t, int32_t, int32_t&);
@@ -385,7 +381,7 @@ struct Reading {
     return after_group(label);
   }
 
-  Flow group(int32_t code, FCStr ident) {
+  Flow group(int32_t code) {
     switch (code) {
       case kSystemGroup: {
         RESYDE(key().data(), reals(kConstantArray), ints(kTextArray), pass, print_level, lpu,
@@ -398,9 +394,7 @@ struct Reading {
       case kBodyGroup:
         return body_group();
       case kCouplingGroup:
-        ++counts.couplings;
-        refuse_unread_group(ident, kInTopLevel, lpu, ierr);
-        return after_strict_group(603);
+        return coupling_group();
       case kJointGroup:
         if (pass == 2) {
           const MessageUnits m = messages(terminal_copy(ibatch == 0));
@@ -414,14 +408,10 @@ struct Reading {
       case kEnvironmentGroup:
         return environment_group();
       case kGeneralLineGroup:
-        return once_only_unread_group(counts.general_lines, "GENERAL LINE DATA", ident, 606);
-      case kHydroCouplingGroup: {
-        ++counts.hydro_couplings;
-        refuse_unread_group(ident, kInTopLevel, lpu, ierr);
-        if (ierr <= -10) return Flow::kStop;
-        if (pass == 1) key()[kNhcpl] = counts.hydro_couplings;
-        return after_strict_group(607);
-      }
+        return once_only_group(counts.general_lines, "GENERAL LINE DATA",
+                               [&] { return general_line_group(); });
+      case kHydroCouplingGroup:
+        return hydro_coupling_group();
       case kHlaGroup:
         return link_group(counts.hla_groups, 4, "HLA COMM. DATA", REHLAC, 608);
       case kZedpGroup:
@@ -433,6 +423,26 @@ struct Reading {
     }
   }
 
+  // One coupling: its record in array 53, its values in array 54 from the running next value,
+  // its texts in the coupling blocks of array 13.
+  Flow coupling_group() {
+    ++counts.couplings;
+    if (pass == 2 && counts.couplings > key()[kNcpl]) {
+      fio::write_record(lpu, "");
+      fio::write_record(lpu, " *** ERROR ***  SECOND SCAN FINDS MORE COUPLINGS THAN THE FIRST SCAN COUNTED");
+      ierr = -999;
+      return trace(603);
+    }
+    if (counts.couplings == 1) coupling_real_next = 1;
+    RECOPL(counts.couplings, key().data(), ints(kTextArray), pass == 2 ? ints(kKcpl) : nullptr,
+           pass == 2 ? doubles(kRcpl) : nullptr, coupling_real_next, counts.restoring_wires, pass,
+           ints(kLibraryStartArray),
+           pass == 2 ? DMS_INQUIRE(iwa, kLibraryStartArray, 1) : 0, print_level, term_level,
+           ibatch, term_out, lpu, ierr);
+    return after_strict_group(603);
+  }
+  int32_t coupling_real_next = 1;  // next free value of array 54
+
   // The environment: its conditions into arrays 60 to 70.
   Flow environment_group() {
     return once_only_group(counts.environments, "ENVIRONMENT DATA", [&] {
@@ -442,6 +452,56 @@ struct Reading {
              term_level, ibatch, term_out, lpu, ierr);
       return after_group(605);
     });
+  }
+
+  // The general lines: the first scan counts into the key data, the second stores into the
+  // sub-arrays of arrays 74 and 75 that the pointer table (array 73) gives.
+  Flow general_line_group() {
+    int32_t dummy_int = 0;
+    float dummy_real = 0.0f;
+    GeneralLineSubArrays gl;
+    if (pass == 2) {
+      gl = general_line_arrays();
+    } else {
+      std::fill(std::begin(gl.integers), std::end(gl.integers), &dummy_int);
+      std::fill(std::begin(gl.reals), std::end(gl.reals), &dummy_real);
+    }
+    auto i = [&](GeneralLineSlot e) { return gl.integers[e - 1]; };
+    auto r = [&](GeneralLineSlot e) { return gl.reals[e - kGeneralLineIntSlots - 1]; };
+    REGLIN(pass, kTopLevelTable.entries, kTopLevelTable.n, ints(kTextArray), rhow, key().data(),
+           i(kKglhed), i(kKglsys), i(kKgltyp), i(kKglend), i(kKgllin), i(kKglbot), r(kRglbot),
+           i(kKglnod), r(kRglnod), i(kKglnbd), i(kKglprt), r(kRglseg), i(kKglpid), i(kKglltp),
+           r(kRglcrs), r(kRglea), i(kKglcmp), r(kRglcv1), i(kKglcm2), r(kRglcv2), r(kRgltol),
+           print_level, term_level, ibatch, term_out, lpu, ierr);
+    return after_group(606);
+  }
+
+  // One hydrodynamic coupling: the first scan counts the couplings and their reals into the
+  // key data; the second stores coupling n at the running offset into array 83.
+  Flow hydro_coupling_group() {
+    const int32_t n = ++counts.hydro_couplings;
+    const KeyData<int32_t> k = key();
+    int32_t words = 0;
+    if (pass == 1) {
+      REHCPL({}, counts.bodies, 1, k[kNikhcp], {}, 1, {}, words, pass, print_level, term_level,
+             ibatch, term_out, lpu, ierr);
+    } else {
+      const int64_t nbdy = k.bodies();
+      REHCPL({ints(kBodyPairArray), static_cast<std::size_t>(nbdy * nbdy)}, k.bodies(), n,
+             k[kNikhcp],
+             {ints(kHydroCouplingArray),
+              static_cast<std::size_t>(int64_t{k[kNikhcp]} * std::max(k[kNhcpl], 0))},
+             counts.hydro_reals + 1,
+             {reals(kHydroCouplingReals), static_cast<std::size_t>(std::max(k[kNirhcp], 0))},
+             words, pass, print_level, term_level, ibatch, term_out, lpu, ierr);
+    }
+    if (ierr <= -10) return Flow::kStop;
+    counts.hydro_reals += words;
+    if (pass == 1) {
+      k[kNhcpl] = n;
+      k[kNirhcp] = counts.hydro_reals;
+    }
+    return after_strict_group(607);
   }
 
   Flow body_group() {
@@ -607,8 +667,8 @@ struct Reading {
     const GeneralLineSubArrays gl = general_line_arrays();
     status = 0;
     INIELM(nbdy, k[kNikbdy], k[kPositioningWorkSize], reals(kPositioningWorkArray), ints(kIkbdy),
-           ints(kKelm), reals(kRelm), k.data(), reals(kConstantArray), gl, term_out, ibatch, lpu,
-           status);
+           reals(kPosini), ints(kKelm), reals(kRelm), k.data(), reals(kConstantArray), gl,
+           term_out, ibatch, lpu, status);
     ierr += status;
     closing_box();
     if (k[kGeneralLineCount] > 0) {

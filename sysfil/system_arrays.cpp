@@ -165,9 +165,11 @@ constexpr PointerStep kIntegerSteps[13] = {  // entries 3 to 15
     {1, kGeneralLineCount},     {2, kGeneralLineModel196}, {1, kGeneralLineModel196},
     {2, kGeneralLineModel197},  {2, kGeneralLineModel198}, {1, kGeneralLineModel198},
     {2, kGeneralLineModel200}};
+// The first values array of the nodal components (entry 21) holds two values of each row, the
+// second (entry 22) one.
 constexpr PointerStep kRealSteps[7] = {  // entries 17 to 23
     {12, kGeneralLineCount},    {3, kGeneralLineModel196}, {6, kGeneralLineModel199},
-    {1, kGeneralLineModel199},  {1, kGeneralLineModel198}, {1, kGeneralLineModel201},
+    {1, kGeneralLineModel199},  {1, kGeneralLineModel198}, {2, kGeneralLineModel201},
     {1, kGeneralLineModel201}};
 
 void fill_general_line_pointers(int32_t* table, const Key& k) {

@@ -26,11 +26,12 @@ void INICM(int32_t* iwa, float* rwa, const int32_t* ipdms, const int32_t* ikey, 
 
 // Initialises every positioning element of every body by its type (line elements compute their
 // line characteristics). nbdy bodies of nikbdy-word records in ikbdy (array 20); posi_work is
-// array 154 of posi_work_size reals; kelm/relm the positioning element tables (arrays 41, 42);
-// constants array 12; gl the general-line arrays. A failure gives a negative ierr naming the
-// element.
+// array 154 of posi_work_size reals; posini the bodies' initial positions (array 22, six words
+// each); kelm/relm the positioning element tables (arrays 41, 42); constants array 12; gl the
+// general-line arrays. A failure gives a negative ierr naming the element.
 void INIELM(int32_t nbdy, int32_t nikbdy, int32_t posi_work_size, float* posi_work,
-            int32_t* ikbdy, int32_t* kelm, float* relm, int32_t* ikey, const float* constants,
+            int32_t* ikbdy, const float* posini, int32_t* kelm, float* relm, int32_t* ikey,
+            const float* constants,
             const GeneralLineSubArrays& gl, int32_t iterm, int32_t ibatch, int32_t lpu,
             int32_t& ierr);
 

@@ -70,6 +70,14 @@ int32_t packed_position(int32_t i, int32_t j, int32_t n) {
 void ROT_MATRIX_FROM_ANGLES(const float* angles, float* r) { rot_matrix(angles, r); }
 void ROT_MATRIX_FROM_ANGLES_D(const double* angles, double* r) { rot_matrix(angles, r); }
 
+void MULT_MAT3_VEC3(const float* m, const float* v, float* out) {
+  for (int i = 0; i < 3; ++i) out[i] = m[i] * v[0] + m[i + 3] * v[1] + m[i + 6] * v[2];
+}
+void MULT_MAT3T_VEC3(const float* m, const float* v, float* out) {
+  for (int i = 0; i < 3; ++i)
+    out[i] = m[3 * i] * v[0] + m[3 * i + 1] * v[1] + m[3 * i + 2] * v[2];
+}
+
 void EULER_FROM_ROT_MATRIX(const double* r, double* angles) {
   if (!(std::fabs(r[2]) >= 1.0)) {
     angles[0] = std::atan2(r[5], r[8]);

@@ -13,6 +13,10 @@ void ROT_MATRIX_FROM_ANGLES(const float* angles, float* r);
 void ROT_MATRIX_FROM_ANGLES_D(const double* angles, double* r);
 // The angles of R; at pitch +-pi/2 the roll passed in is kept.
 void EULER_FROM_ROT_MATRIX(const double* r, double* angles);
+// out = M v and out = M^T v for a 3 x 3 matrix by columns; with R of ROT_MATRIX_FROM_ANGLES
+// these turn a body-axis vector into global axes and back. out must not alias v.
+void MULT_MAT3_VEC3(const float* m, const float* v, float* out);
+void MULT_MAT3T_VEC3(const float* m, const float* v, float* out);
 // (phi dot, theta dot, psi dot) from angles (phi, theta) and body rates (p, q, r).
 void EULER_RATES_FROM_BODY_RATES(const double* angles, const double* w, double* rates);
 void EULER_RATES_FROM_BODY_RATES_S(const float* angles, const float* w, float* rates);

@@ -265,6 +265,48 @@ TEST_F(Namespaces, DamagedSavedArraysAreRefused) {
   EXPECT_EQ(ierr, 0);
 }
 
+// The look-up answers as a scan of the namespace would: the first occurrence of a text, 0 for
+// a text it does not hold, across adds with repeats, growth, freeing and re-creating, and a
+// store rebuilt from its saved array.
+TEST_F(Namespaces, LookUpAgreesWithAScan) {
+  std::vector<std::string> held;  // namespace 2, in order
+  auto scan = [&](const std::string& t) {
+    for (std::size_t i = 0; i < held.size(); ++i)
+      if (held[i] == t) return static_cast<int32_t>(i + 1);
+    return 0;
+  };
+  auto name = [](int v) { return "ID" + std::to_string(v); };
+  NS_CREATE(2, 1, 2, 1, ierr);
+  ASSERT_EQ(ierr, 0);
+  uint32_t x = 12345;
+  for (int step = 0; step < 3000; ++step) {
+    x = x * 1103515245u + 12345u;
+    const int v = static_cast<int>((x >> 8) % 500);
+    if (step == 1500) {
+      const std::vector<int32_t> a = save();
+      NS_FREE_ALL();
+      NS_LOAD(a.data(), static_cast<int32_t>(a.size()), ierr);
+      ASSERT_EQ(ierr, 0);
+    }
+    if (step == 2500) {
+      NS_FREE(2, ierr);
+      NS_CREATE(2, 4, 2, 1, ierr);
+      held.clear();
+    }
+    if ((x >> 20) % 3 == 0) {
+      int32_t index = 0;
+      NS_ADD_ID(name(v), index, 2, ierr);
+      held.push_back(name(v));
+      ASSERT_EQ(index, static_cast<int32_t>(held.size()));
+    } else {
+      ASSERT_EQ(NS_FIND_ID(name(v), 2), scan(name(v))) << "step " << step;
+      ASSERT_EQ(NS_HAS_ID(name(v), 2), scan(name(v)) > 0);
+    }
+  }
+  // Texts that differ only beyond the identifier's words are the same identifier.
+  EXPECT_EQ(NS_FIND_ID("ID1     and more", 2), scan("ID1"));
+}
+
 TEST_F(Namespaces, PrintLayout) {
   NS_FREE_ALL();
   NS_INIT(2, ierr);

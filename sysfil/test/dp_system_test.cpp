@@ -4,17 +4,22 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "frame/core/packing.h"
 #include "frame/namespaces.h"
+#include "frame/system_records.h"
 #include "sysfil/dp_system.h"
 #include "sysfil/test/reading_fixture.h"
 
 namespace vork {
 namespace {
 
+using testing::body_group;
 using testing::CardFile;
+using testing::ReadRun;
+using testing::system_group;
 
 constexpr float kDegree = 0.017453292f;
 constexpr int32_t kUnset = -7;
@@ -69,11 +74,13 @@ DpRun run_dp(const std::string& cards, int32_t pass, int32_t state = 0, int32_t 
   return r;
 }
 
-std::vector<int32_t> packed(const std::string& text) {
-  std::vector<int32_t> w(2);
-  PACK_TEXT_WORDS(FCStr(text), w.data(), 8);
+// `text` packed into columns / 4 words, blank-padded.
+std::vector<int32_t> packed_text(const std::string& text, int32_t columns) {
+  std::vector<int32_t> w(columns / 4);
+  PACK_TEXT_WORDS(FCStr(text), w.data(), columns);
   return w;
 }
+std::vector<int32_t> packed(const std::string& word) { return packed_text(word, 8); }
 
 struct Int {
   int32_t w, v;
@@ -145,11 +152,22 @@ TEST(DpSystem, ReferenceKinds) {
     ASSERT_EQ(r.ierr, 0) << r.print;
     expect_words(r, {{19, 1}, {22, 1}}, {{1, 5}, {2, 6}});
     EXPECT_EQ(r.library[1], 5);
-    std::vector<int32_t> name(30);
-    PACK_TEXT_WORDS(FCStr("Hla force"), name.data(), 120);
-    EXPECT_EQ(std::vector<int32_t>(r.text_block.begin(), r.text_block.begin() + 30), name);
-    PACK_TEXT_WORDS(FCStr("Reference library"), name.data(), 120);
-    EXPECT_EQ(std::vector<int32_t>(r.text_block.begin() + 30, r.text_block.end()), name);
+    EXPECT_EQ(std::vector<int32_t>(r.text_block.begin(), r.text_block.begin() + 30),
+              packed_text("Hla force", 120));
+    EXPECT_EQ(std::vector<int32_t>(r.text_block.begin() + 30, r.text_block.end()),
+              packed_text("Reference library", 120));
+    // Every PID value omitted: no gains, the reciprocals of 10 and of 2.5 three times.
+    expect_words(r, {}, {{46, 0}, {48, 0}, {51, 0}, {54, 0}, {55, 0.1f}, {56, 0.4f}, {57, 0.4f},
+                         {58, 0.4f}, {59, 1}});
+  }
+  {
+    SCOPED_TRACE("an external controller's library name replaces the commanded-force name");
+    const DpRun r = run_dp("3\n1 1 1 1 1 1\nHla force\n0 0 0 0 0\n1 0 0 0\n0 0 0\n"
+                           "EXTE DYNA POSI\nController library\n2\n", 2);
+    ASSERT_EQ(r.ierr, 0) << r.print;
+    EXPECT_EQ(std::vector<int32_t>(r.text_block.begin(), r.text_block.begin() + 30),
+              packed_text("Controller library", 120));
+    expect_words(r, {{18, 1}, {19, kUnset}}, {});
   }
   {
     SCOPED_TRACE("relative to a body, global x-y reference");
@@ -368,6 +386,146 @@ TEST(DpSystem, AcceptedLimits) {
       EXPECT_EQ(r.rdyn[58], std::stof(etawf));
     }
   }
+}
+
+// ---- Through the whole reading ---------------------------------------------------------------
+
+const std::string kRotatableThruster =
+    "THRU DATA\n4 3 2\n0 0 0 0 0 1 0\n5 0.01 1 10\n0 300 1 0 0\n0 1 0\n90 0.8 0\n"
+    "180 1 0\n10 30\n40 50\n1 100\n";
+// The barge: a PID controller on a guidance system of two waypoints (lines and arcs), wind
+// measured through a filter, a total thrust limit; its thruster follows the DP group.
+const std::string kBargeDp =
+    "DYNA POSI SYST\nBarge DP\nSecond line\n1\n1 1 0 2 1 0\n100 50 30 2 -1 GUIDANCE\n1\n"
+    "2 2 1\n150 0.1 0.2\n0 0 0 1.5 45 50\n200 0 0 2 90 60\n3 20 1 5000\n1000 -500 0\n"
+    "PID CONT DATA\n1 2 3\n4 5 6\n7 8 9\n20 0.5 4 5 10\n";
+// The tug's reference: one line-of-sight waypoint, or an external library of 4 points.
+const std::string kTugGuidance = "0 0 0 0 0 GUIDANCE\n2\n1 1 2\n300 0.3 0.4\n10 20 0 3 180 5 100\n";
+const std::string kTugExternal = "0 0 0 0 0 EXTREF\nReference library\n4\n";
+// The tug: a Kalman filter with one estimated line of two points and no hawsers, a manual DP
+// with its commanded-force name; its thruster comes before the DP group.
+std::string tug_dp(const std::string& reference) {
+  return "DYNA POSI SYST\nTug DP\nLine two\n2\n1 1 0 1 2 1\nCommanded force\n" + reference +
+         "2 0 0 0\n0 0 0\nKALM FILT DATA\n4 1\n1 2 3 0.5 10\n100 1 2\n3 200 4\n5 6 300\n1\n"
+         "-50 0\n5 0\n2\n40 100\n50 300\n0\n1000 2000 3000\n-1 -2\n-3 -4\n-5 -6\n"
+         "0.1 0.2 0.3 0.4\n0.5 0.6 0.7 0.8\n0.9 1.0 1.1 1.2\n";
+}
+std::string two_dp_bodies(const std::string& tug_reference) {
+  return system_group() +
+         body_group("BARGE", "1",
+                    "BODY LOCA DATA\n0 0 0\nPOSI SYST DATA\nOne\nTwo\n" + kBargeDp +
+                        kRotatableThruster) +
+         body_group("TUG", "1",
+                    "BODY LOCA DATA\n0 0 0\nPOSI SYST DATA\nOne\nTwo\n" + kRotatableThruster +
+                        tug_dp(tug_reference)) +
+         "END\n";
+}
+
+// Both scans read the file without an error: the after-read checks, whose DP part is not in
+// the system yet, give the only error of the run, and the reader returns from them (label 7500).
+void expect_read_in_full(const ReadRun& run) {
+  EXPECT_EQ(run.ierr(), -1);
+  EXPECT_TRUE(run.printed(" *** ERROR, CHECK NOT YET AVAILABLE : DYNAMIC POSITIONING"));
+  EXPECT_TRUE(run.printed("AT OR NEAR LABEL 7500, IERR =   -1")) << run.print();
+  EXPECT_EQ(run.count("*** ERROR"), 2) << run.print();  // the refusal and its trace
+  EXPECT_EQ(run.count("== KALMAN FILTER DATA =="), 1);
+  EXPECT_EQ(run.count("== THRUSTER DATA =="), 2);
+}
+
+// The records of two bodies with DP systems, from the layouts: the barge's at word 1 of the two
+// arrays (22 and 59 words), the tug's after them (24 + 2 and 87 + 4 + 2 * 2 words).
+TEST(DpSystem, TwoBodiesInTheReading) {
+  const ReadRun run(two_dp_bodies(kTugGuidance));
+  expect_read_in_full(run);
+  const auto key = run.key();
+  EXPECT_EQ(key[kNikdyn], 22 + 26);
+  EXPECT_EQ(key[kNirdyn], 59 + 95);
+  EXPECT_EQ(key[kArray161Units], 3);
+  EXPECT_EQ(key[kDpControllerFlag], 1);
+  EXPECT_EQ(key[kUserLibraryCount], 0);
+  EXPECT_EQ(run.elements(kKdyn), 48);
+  EXPECT_EQ(run.elements(kRdyn), 154);
+  EXPECT_EQ(run.elements(kPositioningBodyArray), 18);
+  EXPECT_EQ(run.elements(kArray161), 30);
+  EXPECT_EQ(run.elements(kDpOnArray), 2);
+  EXPECT_EQ(run.body(1)[kPositioningIntStart], 1);
+  EXPECT_EQ(run.body(1)[kPositioningRealStart], 1);
+  EXPECT_EQ(run.body(2)[kPositioningIntStart], 23);
+  EXPECT_EQ(run.body(2)[kPositioningRealStart], 60);
+  for (int32_t ib : {1, 2}) {
+    EXPECT_EQ(run.status(ib)[kDpStatus], 1);
+    EXPECT_EQ(run.ints(kDpOnArray)[ib - 1], 1);
+  }
+
+  const std::vector<int32_t> guidance = packed("GUIDANCE");
+  const int32_t* k1 = run.ints(kKdyn);
+  const std::vector<int32_t> barge_ints = {2, 1, 1, 0, 3, 0, 0, guidance[0], guidance[1], 0, 0,
+                                           0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 0};
+  EXPECT_EQ(std::vector<int32_t>(k1, k1 + 22), barge_ints);
+  const int32_t* k2 = k1 + 22;
+  const std::vector<int32_t> tug_ints = {1, 2, 0, 4, 2, 1, 1, guidance[0], guidance[1], 0, 0, 0, 1,
+                                         1, 1, 1, 0, 0, 0, 0, 2, 1, 1, 2, 88, 0};
+  EXPECT_EQ(std::vector<int32_t>(k2, k2 + 26), tug_ints);
+
+  const float* r1 = run.reals(kRdyn);
+  const std::vector<Real> barge_reals = {
+      {1, 100}, {2, 50}, {3, 30 * kDegree}, {4, 2}, {5, -1}, {7, 150}, {10, 0}, {11, 5000},
+      {12, 20}, {13, 1000}, {14, -500}, {15, 0}, {34, 0.1f}, {35, 0.2f}, {46, 1}, {48, 3},
+      {49, 4}, {51, 6}, {52, 7}, {54, 9}, {55, 1 / 20.0f}, {56, 1 / 4.0f}, {57, 1 / 5.0f},
+      {58, 1 / 10.0f}, {59, 0.5f}};
+  const float* r2 = r1 + 59;
+  const std::vector<Real> tug_reals = {
+      {1, 0}, {3, 0}, {7, 300}, {11, 0}, {12, 0}, {34, 0.3f}, {35, 0.4f}, {46, 1}, {48, 3},
+      {49, 0.5f}, {50, 10}, {51, 0}, {52, 100}, {53, 1}, {56, 200}, {60, 300}, {61, 1000},
+      {63, 3000}, {64, -1}, {65, -3}, {66, -5}, {67, -2}, {68, -4}, {69, -6}, {70, 0.1f},
+      {73, 0.4f}, {77, 0.8f}, {81, 1.2f}, {82, 0}, {87, 0}, {88, -50}, {89, 0}, {90, 5},
+      {91, 0}, {92, 40}, {93, 50}, {94, 100}, {95, 300}};
+  for (const auto& [record, words, what] :
+       {std::tuple{r1, barge_reals, "barge"}, std::tuple{r2, tug_reals, "tug"}})
+    for (const Real& x : words)
+      EXPECT_NEAR(record[x.w - 1], x.v, 1e-6f * (1.0f + std::fabs(x.v))) << what << " " << x.w;
+
+  const int32_t* g = run.ints(kPositioningBodyArray);
+  EXPECT_EQ(std::vector<int32_t>(g, g + 18),
+            (std::vector<int32_t>{1, 2, 2, 1, 1, 1, 0, 0, 0, 2, 1, 1, 2, 1, 3, 0, 0, 0}));
+  // XP, YP, ZP, VREF, PSI [rad], then RADT (lines and arcs) or RADA and LOSLEN (line of sight).
+  const float* wp = run.reals(kArray161);
+  const struct {
+    int32_t first;
+    std::vector<float> v;
+  } waypoints[] = {{1, {0, 0, 0, 1.5f, 45 * kDegree, 50}},
+                   {11, {200, 0, 0, 2, 90 * kDegree, 60}},
+                   {21, {10, 20, 0, 3, 180 * kDegree}},
+                   {27, {5, 100}}};
+  for (const auto& w : waypoints)
+    for (size_t i = 0; i < w.v.size(); ++i)
+      EXPECT_NEAR(wp[w.first - 1 + i], w.v[i], 1e-5f) << "array 161 word " << w.first + i;
+
+  const auto text = [&](int32_t ib, int32_t word, int32_t n) {
+    const int32_t* t = run.ints(kTextArray) + (key.body_text_start(ib) + word - 2);
+    return std::vector<int32_t>(t, t + n);
+  };
+  EXPECT_EQ(text(1, kDpText, 15), packed_text("Barge DP", 60));
+  EXPECT_EQ(text(2, kDpText + 15, 15), packed_text("Line two", 60));
+  EXPECT_EQ(text(2, kDpNames, 30), packed_text("Commanded force", 120));
+  EXPECT_EQ(text(1, kPositioningText, 15), packed_text("One", 60));  // TXPOS kept
+}
+
+// An external reference takes the next entry of the library point table (array 37, whose entry
+// 1 is 1): entry 2 = 1 + its 4 points.
+TEST(DpSystem, ExternalReferenceInTheReading) {
+  const ReadRun run(two_dp_bodies(kTugExternal));
+  expect_read_in_full(run);
+  EXPECT_EQ(run.key()[kUserLibraryCount], 1);
+  EXPECT_EQ(run.key()[kArray161Units], 2);
+  ASSERT_EQ(run.elements(kLibraryStartArray), 2);
+  EXPECT_EQ(run.ints(kLibraryStartArray)[0], 1);
+  EXPECT_EQ(run.ints(kLibraryStartArray)[1], 5);
+  const int32_t* tug = run.ints(kKdyn) + 22;
+  EXPECT_EQ(tug[kDpReferenceLibrary - 1], 1);
+  EXPECT_EQ(tug[kDpReference - 1], packed("EXTREF")[0]);
+  const int32_t* names = run.ints(kTextArray) + (run.key().body_text_start(2) + kDpNames - 2);
+  EXPECT_EQ(std::vector<int32_t>(names + 30, names + 60), packed_text("Reference library", 120));
 }
 
 }  // namespace

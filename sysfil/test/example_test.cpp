@@ -2,10 +2,13 @@
 // its README.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
+#include "lines/characteristic_table.h"
+#include "sysfil/positioning_system.h"
 #include "sysfil/test/reading_fixture.h"
 
 namespace vork {
@@ -105,7 +108,10 @@ TEST(MooredBargeExample, HydrodynamicTableKeyWords) {
       {kNiwadd, 0, "no wave-drift damping"},
       {kIrret, 1, "the time delay was read"},
       {kNiwork, 5 * kFreqs, "the largest table as given: 5 directions by 10 frequencies"},
-      {kRealWorkSize, kDirs, "the largest widened direction count"},
+      // The catenary system raises it to the work of its chain line: 14 reals per element of the
+      // 40, 6 per segment, the 20 + 1 distances and 14 more.
+      {kRealWorkSize, std::max(kDirs, 14 * 40 + 6 + 20 + 1 + 14),
+       "the larger of the widened direction count and the mooring line's work"},
       {kMaxWaveDirections, kDirs, "the same, of the tables stored"},
       {kNrqtf, 0, "no quadratic transfer functions"},
       {kQtfIndexSize, 0, "no ringing columns"},
@@ -130,6 +136,70 @@ TEST(MooredBargeExample, HydrodynamicTableKeyWords) {
   const float* forces = r.reals(kF1tr);
   const float* heave = forces + (barge.word(kWaveForceStart + 3) - 1);
   EXPECT_NEAR(heave[0] / c(3), 1.0, 0.05);
+}
+
+// The mooring of the README: four chain lines of one catenary system, stored with the record
+// sizes of a one-segment shooting-method line and counted in the element force index; the set-up
+// after the reading places each anchor along its line's direction where the computed table gives
+// the pretension back, about 800 m out as the hand catenary estimate puts it.
+TEST(MooredBargeExample, MooringLinesArePlacedAtTheirPretension) {
+  const std::filesystem::path example = std::filesystem::path(VORK_TEST_DATA) / ".." / ".." /
+                                        ".." / "examples" / "moored-barge" / "sys-DEMO.dat";
+  const testing::ReadRun r(testing::read_file(example), 2);
+  ASSERT_EQ(r.ierr(), 0) << r.print();
+  const KeyData<const int32_t> k = r.key();
+  const BodyKeyRecord<const int32_t> barge = r.body(1);
+  constexpr int32_t kLines = 4, kA = 20, kB = 1, kSegments = 1;
+  constexpr int32_t kIntWords = 4 * kSegments + 32;
+  constexpr int32_t kRealWords = kA + kB + 4 * kA * kB + 9 * kSegments + 20;
+  EXPECT_EQ(barge[kPositioningElements], kLines);
+  EXPECT_EQ(barge[kPositioningP9], 1);  // one element group: the catenary system
+  EXPECT_EQ(barge[kPositioningP10], kLines);
+  EXPECT_EQ(k[kNikelm], kLines * kIntWords);
+  EXPECT_EQ(k[kNirelm], kLines * kRealWords);
+  EXPECT_EQ(ElementForceIndex<const int32_t>(r.ints(kElementForceIndexArray), 1)
+                [kPositioningElementsOfBody],
+            kLines);
+
+  const float pi = 3.14159265f, preten = 373.4f, depth = 150.0f, w = 1.13f * 0.87f;
+  const int32_t a = k.section_a_start(), b = a + k[kMaxelm];
+  for (int32_t n = 1; n <= kLines; ++n) {
+    SCOPED_TRACE(n);
+    const int32_t* ke = r.ints(kKelm) + (barge.word(a + n - 1) - 1);
+    const float* re = r.reals(kRelm) + (barge.word(b + n - 1) - 1);
+    EXPECT_EQ(barge.word(a + n - 1), 1 + (n - 1) * kIntWords);
+    EXPECT_EQ(barge.word(b + n - 1), 1 + (n - 1) * kRealWords);
+    const CatenaryLineRecord<const int32_t> line(ke, re, 0);
+    EXPECT_EQ(line[kLineType], kCatenaryLine);
+    EXPECT_EQ(line[kLineSegments], kSegments);
+    EXPECT_EQ(line.segment_elements(1), 40);
+    EXPECT_FLOAT_EQ(line[kLinePretension], preten);
+    const float heading = (45.0f + 90.0f * (n - 1)) * pi / 180;
+    EXPECT_NEAR(line[kLineDirection], heading, 1e-6);
+    // The barge lies at the origin without rotation: the fairlead is where the file puts it.
+    const float fx = re[kLineFairlead - 1], fy = re[kLineFairlead], fz = re[kLineFairlead + 1];
+    const float dx = re[kLineAnchor - 1] - fx, dy = re[kLineAnchor] - fy;
+    const float x = std::hypot(dx, dy);
+    EXPECT_NEAR(std::atan2(dy, dx), std::remainder(heading, 2 * pi), 1e-5);
+    // The inextensible estimate gives 800 m; the chain's stretch under its tension adds a metre
+    // at most.
+    EXPECT_NEAR(x, 800.5f, 1.0f);
+    // The table gives the pretension back at the anchor's distance, and its tensions rise with
+    // the distance from the hanging line (the chain's weight over the depth) to the maximum.
+    float h = 0;
+    int32_t ierr = 0;
+    HDINT(ke, re, preten, std::fabs(fz - line[kLineAnchorDepth]), h, 6, ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_NEAR(h, x, 0.01f * x);
+    const LineCharacteristicTable<const float> table(line);
+    constexpr LineTableBlock kTension = LineTableBlock::kTopTension;
+    for (int32_t i = 2; i <= kA; ++i) {
+      EXPECT_GT(table.horizontal()[i - 1], table.horizontal()[i - 2]);
+      EXPECT_GT(table.at(kTension, i, 1), table.at(kTension, i - 1, 1));
+    }
+    EXPECT_NEAR(table.at(kTension, 1, 1), w * (depth - 4.0f), 0.05f * w * depth);
+    EXPECT_NEAR(table.at(kTension, kA, 1), line.max_tension(), 1e-3f * line.max_tension());
+  }
 }
 
 }  // namespace

@@ -80,17 +80,16 @@ void expect_ints(const int32_t* record, const std::vector<int32_t>& words, const
   }
 }
 
-// A system with positioning elements is read in full; the element set-up after the reading is
-// not part of the system yet and refuses it with the only error of the run.
-void expect_read_but_not_set_up(const ReadRun& run) {
-  EXPECT_EQ(run.ierr(), -1);
-  EXPECT_TRUE(run.printed(" *** ERROR, NOT YET AVAILABLE : INITIALIZATION OF POSITIONING ELEMENTS"));
-  EXPECT_EQ(run.count("*** ERROR"), 2) << run.print();  // the refusal and the reader's summary
+// A system with positioning elements is read in full and its elements set up after the
+// reading, without an error.
+void expect_read_and_set_up(const ReadRun& run) {
+  EXPECT_EQ(run.ierr(), 0) << run.print();
+  EXPECT_EQ(run.count("*** ERROR"), 0) << run.print();
 }
 
 TEST(PositioningSystem, TwoBodiesStoreTheirElements) {
   const ReadRun run(two_bodies());
-  expect_read_but_not_set_up(run);
+  expect_read_and_set_up(run);
   const auto key = run.key();
   EXPECT_EQ(key[kMaxelm], 3);
   EXPECT_EQ(key[kNikelm], 4 * 30);
@@ -121,9 +120,16 @@ TEST(PositioningSystem, TwoBodiesStoreTheirElements) {
   const int32_t* kelm = run.ints(kKelm);
   const float* relm = run.reals(kRelm);
   expect_ints(kelm, {1, 2, 0, 2, 1, 1, 2, 0, 1}, "force-elongation");
+  // The set-up after the reading moves the end point given as (4, 5, 6): the pretension 1000
+  // lies beyond the curve's last point (2, 500), so the distance is 4 by extrapolation, along
+  // 30 degrees turned with the barge's yaw of 90 and 10 degrees upwards, from the fairlead
+  // (1, 2, 3) turned to (-2, 1, 3) and moved to the barge at (5, 6, 0).
+  const float d = 4, psi = 120 * kDegree, theta = -10 * kDegree;
   expect_words(relm, {{1, 100}, {2, 800}, {3, 1.5f}, {4, 1000}, {5, 30 * kDegree},
-                      {6, -10 * kDegree}, {7, 0}, {9, 1}, {10, 2}, {11, 3}, {12, 4}, {13, 5},
-                      {14, 6}, {15, 0.5f}, {16, 0}, {17, 2}, {19, 0}, {20, 500}, {21, 0},
+                      {6, -10 * kDegree}, {7, 0}, {9, 1}, {10, 2}, {11, 3},
+                      {12, 3 + d * std::cos(theta) * std::cos(psi)},
+                      {13, 7 + d * std::cos(theta) * std::sin(psi)}, {14, 3 - d * std::sin(theta)},
+                      {15, 0.5f}, {16, 0}, {17, 2}, {19, 0}, {20, 500}, {21, 0},
                       {22, 10}, {24, 0}, {25, 0}, {26, 0}, {27, 0}},
                "force-elongation");
   // The fender: the decreasing table stored increasing, the plane axes right-handed.
@@ -342,22 +348,71 @@ TEST(PositioningSystem, GroupRules) {
     EXPECT_EQ(run.body(1)[kPositioningElements], 2);
     EXPECT_EQ(run.body(1).word(run.key().section_a_start() + 1), 1);
   }
-  for (const char* group : {"DOCK CONE POSI\n2 3\n1 2 3\n", "DYNA POSI SYST\nController one\n1 2 3\n",
-                            "CATE SYST DATA\nSystem\n4 5\n"}) {
-    SCOPED_TRACE(group);
-    const ReadRun run = read("POSI SYST DATA\nOne\nTwo\n" + std::string(group) + kBumperCards);
-    // Refused in the first scan, which ends the reading.
-    EXPECT_EQ(run.ierr(), -1) << run.print();
-    EXPECT_TRUE(run.printed(" *** ERROR, DATA GROUP NOT YET READ : " +
-                            std::string(group).substr(0, 4)));
-    EXPECT_FALSE(run.printed("POSITIONING ELEMENT - BUMPER"));
-  }
   {
     SCOPED_TRACE("positioning before the location");
     const ReadRun run(system_group() +
                       body_group("BARGE", "1", "POSI SYST DATA\nOne\nTwo\n" + kBumperCards) + "END\n");
     EXPECT_TRUE(run.printed("Body location has to be given before positioning data."));
     EXPECT_LT(run.ierr(), 0);
+  }
+}
+
+// A DP system needs thrusters, with at least as many force degrees of freedom (1 per fixed
+// thruster, 2 per rotatable one) as the degrees of freedom it allocates force in; the thruster
+// and DP sub-groups may come in either order.
+TEST(PositioningSystem, DpSystemNeedsThrusterDofs) {
+  const std::string fixed = "THRU DATA\n1\n10 0 -5 90 0 1 0\n5 0.02\n-100 200 1 0 0\n0.9\n0\n";
+  const std::string rotatable =
+      "THRU DATA\n4 3 2\n0 0 0 0 0 1 0\n5 0.01 1 10\n0 300 1 0 0\n0 1 0\n90 0.8 0\n"
+      "180 1 0\n10 30\n40 50\n1 100\n";
+  const auto dp = [](const std::string& dofs) {
+    return "DYNA POSI SYST\nDP one\nDP two\n1\n" + dofs +
+           " 1 1 0\n0 0 0 0 0\n1 0 0 0\n0 0 0\nPID CONT DATA\n/\n/\n/\n/\n";
+  };
+  const std::string too_few = "** ERROR ** Too few force DOFs for thrusters";
+  const std::string none = "*** ERROR, NO THRUSTERS DEFINED FOR DYN. POSITIONING SYSTEM";
+  const struct {
+    const char* what;
+    std::string groups;
+    std::string message;  // empty: the positioning group passes its checks
+  } cases[] = {
+      {"three DOFs, one fixed thruster", dp("1 1 1") + fixed, too_few},
+      {"three DOFs, two rotatable thrusters", rotatable + dp("1 1 1") + rotatable, ""},
+      {"three DOFs, one rotatable thruster", dp("1 1 1") + rotatable, too_few},
+      {"two DOFs, one rotatable thruster", rotatable + dp("1 0 1"), ""},
+      {"no thrusters", dp("0 0 1"), none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadRun run(system_group() +
+                      body_group("BARGE", "1",
+                                 "BODY LOCA DATA\n0 0 0\nPOSI SYST DATA\nOne\nTwo\n" + c.groups) +
+                      "END\n");
+    EXPECT_EQ(run.status(1)[kDpStatus], 1);
+    if (c.message.empty()) {
+      // Read in full: the only error is the after-read refusal of DP systems.
+      EXPECT_EQ(run.ierr(), -1);
+      EXPECT_TRUE(run.printed(" *** ERROR, CHECK NOT YET AVAILABLE : DYNAMIC POSITIONING"));
+      EXPECT_FALSE(run.printed(too_few)) << run.print();
+      EXPECT_FALSE(run.printed(none));
+    } else {
+      EXPECT_TRUE(run.printed("\n\n " + c.message + "\n")) << run.print();
+      EXPECT_EQ(run.count("** ERROR **") + run.count("*** ERROR,"), 1) << run.print();
+      EXPECT_LT(run.ierr(), 0);
+    }
+  }
+  {
+    SCOPED_TRACE("a refused DP group: the positioning group goes on with its thruster");
+    const ReadRun run(system_group() +
+                      body_group("BARGE", "1",
+                                 "BODY LOCA DATA\n0 0 0\nPOSI SYST DATA\nOne\nTwo\n" +
+                                     dp("2 1 1") + fixed) +
+                      "END\n");
+    EXPECT_TRUE(run.printed("     2  = IFO1.   --- Not allowed ---")) << run.print();
+    EXPECT_EQ(run.status(1)[kDpStatus], -1);
+    EXPECT_EQ(run.body(1)[kThrusterCount], 1);
+    EXPECT_FALSE(run.printed(none));
+    EXPECT_EQ(run.ierr(), -1) << run.print();
   }
 }
 

@@ -141,7 +141,8 @@ struct Store {
 };
 
 // Two general lines with model counts 3 to 9 in key words 195 to 201: each entry is the one
-// before plus the size the layout gives it.
+// before plus the size the layout gives it (entry 22 follows the 2 x 9 values of the nodal
+// components' first values array).
 TEST(SystemArrays, GeneralLinePointerTable) {
   testing::ScopedRuntime rt_scope;
   Store s;
@@ -155,7 +156,7 @@ TEST(SystemArrays, GeneralLinePointerTable) {
   const int32_t* t = s.ints(kGeneralLinePointerArray);
   EXPECT_EQ(std::vector<int32_t>(t, t + 30),
             (std::vector<int32_t>{1,  5,  55, 58, 64, 70,  76,  92,  94, 102, 106, 116, 128, 134, 150,
-                                  1,  25, 37, 79, 86, 92,  101, 110, 0,  0,   0,   0,   0,   0,   0}));
+                                  1,  25, 37, 79, 86, 92,  110, 119, 0,  0,   0,   0,   0,   0,   0}));
 }
 
 // No bodies and no general lines: array 153 has no element, every other array one; the text

@@ -89,9 +89,10 @@ TEST(SystemReader, FileLevelRules) {
       {"a system without a body", system_group() + end, -1,
        {kSecondScan, "\n *** ERROR ***  NO BODY HAS BEEN DEFINED ON SYSFIL\n"},
        {"ERROR RETURN FROM ROUTINE - REASYS"}},
-      {"a group whose reader the system does not have yet",
-       system_group() + kBody + "COUP DATA\nWIRE 1\n1 2 3\n" + end, -1,
-       {"\n *** ERROR, DATA GROUP NOT YET READ : COUP DATA      \n", trace(603, -1)}, {kSecondScan}},
+      {"a coupling group without its element ends the read after the group",
+       system_group() + kBody + "COUP DATA\nWIRE 1\nline 1\nline 2\n" + end, -1,
+       {"\n *** ERROR, NO COUPLING ELEMENT GIVEN FOR COUPLING : WIRE\n", trace(603, -1)},
+       {kSecondScan}},
   };
   for (const DriverCase& c : cases) {
     SCOPED_TRACE(c.what);

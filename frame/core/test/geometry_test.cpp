@@ -74,6 +74,34 @@ TEST(RotationMatrix, PitchAtARoundingStepBeyondTheLimitIsTheLimit) {
   EXPECT_TRUE(std::isfinite(out[2]));
 }
 
+// A body point turned into global axes and back: a yaw of 90 degrees carries the body x axis onto
+// the global y axis and a pitch of 90 degrees onto the downward z axis; the transpose undoes any
+// rotation.
+TEST(RotationMatrix, MatrixAndTransposeTimesVector) {
+  const float half_pi = 1.5707964f;
+  const float yaw[] = {0, 0, half_pi}, pitch[] = {0, half_pi, 0};
+  const float ex[] = {1, 0, 0}, p[] = {2, -3, 0.5f};
+  float r[9], out[3], back[3];
+  ROT_MATRIX_FROM_ANGLES(yaw, r);
+  MULT_MAT3_VEC3(r, ex, out);
+  EXPECT_NEAR(out[0], 0, 1e-6);
+  EXPECT_NEAR(out[1], 1, 1e-6);
+  EXPECT_NEAR(out[2], 0, 1e-6);
+  MULT_MAT3_VEC3(r, p, out);  // (x, y) -> (-y, x)
+  EXPECT_NEAR(out[0], 3, 1e-6);
+  EXPECT_NEAR(out[1], 2, 1e-6);
+  EXPECT_NEAR(out[2], 0.5f, 1e-6);
+  ROT_MATRIX_FROM_ANGLES(pitch, r);
+  MULT_MAT3_VEC3(r, ex, out);
+  EXPECT_NEAR(out[0], 0, 1e-6);
+  EXPECT_NEAR(out[2], -1, 1e-6);
+  const float any[] = {0.3f, -0.4f, 1.1f};
+  ROT_MATRIX_FROM_ANGLES(any, r);
+  MULT_MAT3_VEC3(r, p, out);
+  MULT_MAT3T_VEC3(r, out, back);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], p[i], 1e-5) << i;
+}
+
 TEST(EulerRates, ZeroAnglesPassTheRatesAndRollMixesThem) {
   const double zero[] = {0, 0}, w[] = {0.1, -0.2, 0.3};
   double rates[3];

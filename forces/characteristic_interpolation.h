@@ -1,0 +1,32 @@
+// Three-point quadratic interpolation in tables of line characteristics: the parabola through
+// three points, with a piecewise-linear fall-back where the parabola turns against a rising
+// characteristic, and a table interpolator that uses it inside an ascending table and
+// extrapolates linearly outside.
+//
+// Defined in the force models; the line statics (below them) call both, and every program that
+// links the line statics links the force models too.
+#pragma once
+
+#include <cstdint>
+
+namespace vork {
+
+// Value of QUAD_INTERP3's force-quadratic flag that keeps the parabola even where it falls.
+inline constexpr int32_t kForceQuadratic = 1;
+
+// y at x on the parabola through (x1, y1), (x2, y2), (x3, y3). When the parabola's slope at x1
+// is negative and `force_quadratic` is not kForceQuadratic, the piecewise-linear value through
+// points 1 and 2 (x < x2) or points 2 and 3 instead. Points sharing an abscissa have no
+// parabola: the piecewise-linear value is given then too, a segment of zero width giving its
+// first value.
+void QUAD_INTERP3(int32_t force_quadratic, float x1, float y1, float x2, float y2, float x3,
+                  float y3, float x, float& y);
+
+// y at x in the table (xs, ys)(1..n), xs ascending: linear through points 1 and 2 when n = 2 or
+// x < xs(1); linear through points n-1 and n when x > xs(n); otherwise the parabola through the
+// points around the first i with x <= xs(i) (i-1, i, i+1; n-2, n-1, n when i = n), and ys(1)
+// at xs(1). n <= 1: ierr = -1 with a message and the trace "PARINT"; else ierr = 0.
+void PARINT(float x, int32_t n, const float* xs, const float* ys, float& y, int32_t lpu,
+            int32_t& ierr);
+
+}  // namespace vork

@@ -1,0 +1,389 @@
+// The multi-segment catenary solver: the tension iteration around the shots of CABLIN. Phase 1
+// lowers the start tension until the horizontal miss changes sign (or a shot fails softly),
+// phase 2 raises it when the first shot already overshoots, and phase 3 closes the bracket by
+// Pegasus regula falsi on tension and start angle together, or by bisection towards the
+// smallest tension that failed.
+#include <cmath>
+
+#include "lines/catenary.h"
+#include "lines/catenary_detail.h"
+#include "lines/lookup/table_lookup.h"
+
+namespace vork {
+
+using namespace catenary;
+
+namespace {
+
+constexpr int32_t kBracketShots = 20;
+
+// One shot's start values and horizontal miss.
+struct Shot {
+  float tstar = 0, astar = 0, xerr = 0;
+};
+
+struct Ends {
+  float xstart, zstart, xstop, zstop;
+};
+
+void cabfix_error(int32_t iout) { say(iout, "***** ERROR IN ROUTINE CABFIX *****"); }
+void cabfix_warning(int32_t iout) { say(iout, "***** WARNING FROM ROUTINE CABFIX *****"); }
+
+void write_ends(int32_t iout, const Ends& e) {
+  say(iout, "X1 =", e.xstop);
+  say(iout, "Z1 =", e.zstop);
+  say(iout, "X2 =", e.xstart);
+  say(iout, "Z2 =", e.zstart);
+}
+
+void write_last_error(int32_t iout, int32_t status, int32_t iseg, int32_t iel) {
+  if (status == kTooLowTension || status == kDeformationLimit) {
+    say(iout, status == kTooLowTension
+                  ? "LAST ERROR CAUSED BY TOO LOW TENSION"
+                  : "LAST ERROR CAUSED BY EXEEDANCE OF ELEMENT DEFORMATION LIMIT ");
+    say_int(iout, "SEGMENT NUMBER : ", iseg);
+    say_int(iout, "ELEMENT NUMBER : ", iel);
+  } else if (status == kNoAngleConvergence) {
+    say(iout, "LAST ERROR CAUSED BY NO CONVERGENCE IN Z-ITERATION");
+  }
+}
+
+// A kept start angle above pi brought back by a full turn.
+inline float below_pi(float a) { return a > kPi ? a - kTwoPi : a; }
+
+}  // namespace
+
+void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t ncrdim,
+            int32_t nnel, int32_t nseg, const int32_t* ishctl, const float* rshctl,
+            int32_t* ilnctl, float* rlnctl, int32_t ncrs, int32_t nbpdim, int32_t nbtdim,
+            const void* /*unused14*/, const int32_t* buoynp, const float* buoytb,
+            const int32_t* linseg, int32_t nmlseg, const float* vcur, const float* zcur,
+            int32_t ncur, float smslin, float* nodcor, const void* /*unused24*/,
+            const float* eatab, const int32_t* crsptr, const float* bndcor, const float* slgth,
+            float* nodten, float* nodang, int32_t iprint, int32_t iout, int32_t& ierr) {
+  const MultiSegmentLine line{segtab, nsgdim, crstab, ncrdim, nnel,   nseg,   ncrs,
+                              crsptr, eatab,  slgth,  nbpdim, buoynp, nbtdim, buoytb,
+                              linseg, nmlseg, vcur,   zcur,   ncur,   smslin, nodcor,
+                              nodten, nodang};
+  ierr = 0;
+  const float xerlim = std::fabs(rshctl[0]);
+  const float tstar0 = std::fabs(rshctl[1]);
+  const float astar0 = rshctl[2];
+  float dt = tstar0;
+  float astar = astar0;
+  int32_t flag = ishctl[0] != 0 ? 1 : 0;
+  const int32_t nshotx = ishctl[1];
+  const int32_t idir = ilnctl[kShootDirection - 1];
+  const int32_t ibtang = ilnctl[kBottomContact - 1];
+  int32_t ifprnt = 0;
+  float tnosol = 0;
+  int32_t nsol = 0;
+  const float x1 = bndcor[0], z1 = bndcor[1], x2 = bndcor[2], z2 = bndcor[3];
+
+  if (nshotx >= 2 && x1 >= x2) {
+    ierr = kCatenaryBadEnds;
+    cabfix_warning(iout);
+    say(iout, "ERROR IN HORIZONTAL BOUNDARY CODITIONS, X1 >= X2");
+    say(iout, "X1 = ", x1);
+    say(iout, "X2 = ", x2);
+    return;
+  }
+  if (ibtang >= 1 && idir == 1) {
+    ierr = kCatenaryBadDirection;
+    cabfix_warning(iout);
+    say(iout, "ERROR IN SPECIFICATION OF SHOOTING DIRECTION.");
+    say_int(iout, "WHEN BOTTOM CONTACT IS POSSIBLE, IBTANG= ", ibtang);
+    say(iout, "SHOOTING MUST START AT END 2,IE. IDIR= -1 ");
+    say_int(iout, "SPECIFIED VALUE: IDIR= ", idir);
+    return;
+  }
+  const Ends ends = idir == 1 ? Ends{x1, z1, x2, z2} : Ends{x2, z2, x1, z1};
+  float tstar = 1.25f * dt;
+  if (iprint > 0) {
+    say(iout, "KEY PARAMETERS FOR GENERATION OF INTIAL CONFIGURATION :");
+    say(iout, "XSTOP  = ", ends.xstop);
+    say(iout, "ZSTOP  = ", ends.zstop);
+    say(iout, "XSTART = ", ends.xstart);
+    say(iout, "ZSTART = ", ends.zstart);
+    say(iout, "XERLIM = ", xerlim);
+    say(iout, "ZERLIM = ", rlnctl[kZMissLimit - 1]);
+    say(iout, "TSTAR0 = ", tstar0);
+    say(iout, "ASTAR0 = ", astar0 * kDegree);
+    say_int(iout, "IASTAR = ", ishctl[0]);
+  }
+
+  // One shot at (tstar, astar): its status and, on success, its miss.
+  int32_t lasterr = 0, lastseg = 0, lastel = 0;
+  float xerr = 0;
+  int32_t shot_no = 0;
+  auto shoot = [&](int32_t& st) {
+    float xend = 0;
+    int32_t iseg = 0, iel = 0;
+    CABLIN(line, ilnctl, rlnctl, ifprnt, ends.xstart, ends.zstart, tstar, astar, flag,
+           ends.zstop, xend, iseg, iel, iprint, iout, st);
+    ++shot_no;
+    if (iprint > 0) {
+      fio::put(iout, fio::Rec()
+                         .A("TSTAR  = ")
+                         .E(tstar, 13, 5)
+                         .A("  ASTAR  = ")
+                         .E(astar * kDegree, 13, 5)
+                         .A(" IERR = ")
+                         .I(st, 5));
+    }
+    if (soft_catenary_failure(st)) {
+      lasterr = st;
+      lastseg = iseg;
+      lastel = iel;
+      return;
+    }
+    if (st != 0) return;
+    xerr = static_cast<float>(idir) * (ends.xstop - xend);
+    if (iprint > 0) {
+      fio::put(iout, fio::Rec()
+                         .A("ITX = ")
+                         .I(shot_no, 4)
+                         .A(" X = ")
+                         .E(xend, 13, 5)
+                         .A(" XERR = ")
+                         .E(xerr, 13, 5));
+    }
+  };
+  auto hard = [&](int32_t st) {
+    if (st == 0 || soft_catenary_failure(st)) return false;
+    cabfix_error(iout);
+    ierr = kCatenaryHardFailure;
+    return true;
+  };
+
+  Shot s1, s2, prev;
+  int32_t st = 0;
+  enum { kPhase2, kPhase3, kEnd } next = kPhase3;
+
+  // Stop solutions with decreasing tension.
+  if (iprint > 0) say(iout, " STOP SOLUTIONS ,DECREASING TENSION");
+  for (int32_t k = 1; k <= kBracketShots; ++k) {
+    tstar = k < 5 ? tstar - 0.25f * dt : 0.5f * tstar;
+    if (k >= 2) flag = 1;
+    shoot(st);
+    if (nshotx == 1) {
+      next = kEnd;
+      break;
+    }
+    if (hard(st)) return;
+    if (st != 0) {
+      tnosol = tstar;
+      if (k == 1) {
+        nsol = 0;
+        next = kPhase2;
+      } else {
+        s2 = prev;
+        nsol = 1;
+        next = kPhase3;
+      }
+      break;
+    }
+    const Shot here{tstar, astar, xerr};
+    if (std::fabs(xerr) <= xerlim) {
+      next = kEnd;
+      break;
+    }
+    if (xerr > 0.0f || k == kBracketShots) {
+      if (k == 1) {
+        s1 = here;
+        nsol = 1;
+        next = kPhase2;
+      } else if (k < kBracketShots) {
+        s1 = prev;
+        s2 = here;
+        nsol = 2;
+        next = kPhase3;
+      } else {
+        s2 = here;
+        nsol = 1;
+        next = kPhase3;
+      }
+      break;
+    }
+    prev = here;
+  }
+
+  // Stop solutions with increasing tension.
+  if (next == kPhase2) {
+    next = kPhase3;
+    if (iprint > 0) say(iout, " STOP SOLUTIONS ,INCREASING TENSION");
+    if (nsol == 1) {
+      astar = s1.astar;
+      dt = s1.tstar;
+      flag = 1;
+    }
+    for (int32_t k = 1; k <= kBracketShots; ++k) {
+      if (nsol == 1) {
+        tstar += dt;
+      } else {
+        tstar = k < 5 ? tstar + dt : 2.0f * tstar;
+        astar = astar0;
+      }
+      shoot(st);
+      if (hard(st)) return;
+      if (st != 0) {
+        tnosol = tstar;
+        if (k == kBracketShots) {
+          ierr = kCatenarySegmentFailure;
+          cabfix_error(iout);
+          say(iout, "STOP SOLUTION NOT FOUND FOR GIVEN BOUNDARYCONDITIONS");
+          write_ends(iout, ends);
+          write_last_error(iout, lasterr, lastseg, lastel);
+          return;
+        }
+        continue;
+      }
+      const Shot here{tstar, astar, xerr};
+      if (std::fabs(xerr) <= xerlim) {
+        next = kEnd;
+        break;
+      }
+      if (nsol == 0) {
+        nsol = 1;
+        if (xerr > 0.0f) {
+          s1 = here;
+          flag = 1;
+          continue;
+        }
+        s2 = here;
+        break;
+      }
+      s2 = here;
+      nsol = 2;
+      break;
+    }
+  }
+
+  // Final iteration.
+  if (next == kPhase3) {
+    if (iprint > 0) {
+      say(iout, " FINAL ITERATION ");
+      say(iout, "STOP SOLUTIONS :");
+      if (nsol == 2) {
+        say(iout, "XERR1  = ", s1.xerr);
+        say(iout, "TSTAR1 = ", s1.tstar);
+        say(iout, "ASTAR1 = ", s1.astar * kDegree);
+      } else {
+        say(iout, "TNOSOL = ", tnosol);
+      }
+      say(iout, "XERR2  = ", s2.xerr);
+      say(iout, "TSTAR2 = ", s2.tstar);
+      say(iout, "ASTAR2 = ", s2.astar * kDegree);
+    }
+    if (nsol != 1 &&
+        ((s1.xerr > 0.0f && s1.xerr < s2.xerr) || (s2.xerr < s1.xerr && s1.xerr * s2.xerr < 0.0f))) {
+      const Shot t = s1;
+      s1 = s2;
+      s2 = t;
+    }
+    Shot last = s2;
+    const float xsmall = smslin / 10000.0f;
+    ifprnt = nsol == 2 ? 1 : 0;
+    flag = 1;
+    float prev_abs = std::fabs(last.xerr);
+    bool converged = false;
+    bool no_configuration = false;
+    for (int32_t k = 1; k <= nshotx; ++k) {
+      if (nsol == 2) {
+        CABLE_SAME_SIGN(s1.astar, s2.astar);
+        const float den = s1.xerr - s2.xerr;
+        tstar = (s2.tstar * s1.xerr - s1.tstar * s2.xerr) / den;
+        astar = CABLE_WRAP_ANGLE(std::fmod((s2.astar * s1.xerr - s1.astar * s2.xerr) / den, kTwoPi));
+        s1.astar = below_pi(s1.astar);
+        s2.astar = below_pi(s2.astar);
+        if (iprint > 0) {
+          say_int(iout, "NSOL = ", nsol);
+          fio::put(iout, fio::Rec().E(s1.tstar, 13, 5).E(s2.tstar, 13, 5).E(tstar, 13, 5)
+                             .E(astar * kDegree, 13, 5));
+        }
+        if (tstar <= tnosol) {
+          no_configuration = true;
+          break;
+        }
+      } else {
+        tstar = 0.5f * (tnosol + s2.tstar);
+        astar = s2.astar;
+        if (iprint > 0) {
+          say_int(iout, "NSOL = ", nsol);
+          fio::put(iout, fio::Rec().E(tnosol, 13, 5).E(s2.tstar, 13, 5).E(tstar, 13, 5));
+        }
+      }
+      shoot(st);
+      if (st != 0 && (nsol == 2 || !soft_catenary_failure(st))) {
+        no_configuration = true;
+        break;
+      }
+      if (st == 0) {
+        last = Shot{tstar, astar, xerr};
+        const float ax = std::fabs(xerr);
+        if (ax <= xerlim || (ax >= prev_abs && ax <= xsmall)) {
+          converged = true;
+          break;
+        }
+        prev_abs = ax;
+        if (k == nshotx) {
+          ierr = kCatenaryWarning;
+          cabfix_warning(iout);
+          say(iout, "SPECIFIED ACCURACY LIMIT IS NOT OBTAINED FOR X-COORDINATE AT UPPER RISER END");
+          say(iout, "SPECIFIED ERROR LIMIT : ", xerlim);
+          say(iout, "ERROR                 : ", ax);
+          say_int(iout, "NO OF ITERATIONS      : ", nshotx);
+          return;
+        }
+      }
+      if (nsol == 2) {
+        // Without a bracket the secant goes on from the last two shots.
+        if (s1.xerr * s2.xerr >= 0.0f || pegasus_end1_takes_end2(s1.xerr, s2.xerr, xerr))
+          s1 = s2;
+        s2 = last;
+        continue;
+      }
+      if (st != 0) {
+        tnosol = tstar;
+      } else if (xerr <= 0.0f) {
+        s2 = last;
+      } else {
+        s1 = last;
+        nsol = 2;
+        ifprnt = 1;
+        continue;
+      }
+      if (s2.tstar - tnosol <= 1.0e-7f * (s2.tstar + tnosol) || k == nshotx) {
+        no_configuration = true;
+        break;
+      }
+    }
+    if (no_configuration || !converged) {
+      ierr = kCatenaryNoConfiguration;
+      cabfix_error(iout);
+      say(iout, "INITIAL CONFIGURATION NOT FOUND FOR GIVENBOUNDARY CONDITIONS");
+      write_ends(iout, ends);
+      say(iout, "LAST ACCEPTED SOLUTION :");
+      say(iout, "TSTAR  = ", last.tstar);
+      say(iout, "ASTAR  = ", last.astar * kDegree);
+      say(iout, "XERR   = ", last.xerr);
+      write_last_error(iout, lasterr, lastseg, lastel);
+      return;
+    }
+    st = 0;
+  }
+
+  // The end: complete marked segments of a converged line without current.
+  if (ncur < 1 && !soft_catenary_failure(st)) {
+    int32_t gst = st;
+    if (gst == 0) GRVPOS(line, idir, rlnctl[kSurfaceZ - 1], iout, gst);
+    if (gst != 0) {
+      cabfix_error(iout);
+      ierr = kCatenaryHardFailure;
+      return;
+    }
+  }
+  ierr = st;
+}
+
+}  // namespace vork

@@ -1,0 +1,210 @@
+// Positioning elements completed after the system is read: line characteristics of catenary
+// lines and the far end of every element placed from its initialisation method.
+#include "lines/element_initialisation.h"
+
+#include <cmath>
+
+#include "frame/core/geometry.h"
+#include "frame/core/trace.h"
+#include "frame/defaults.h"
+#include "frame/system_records.h"
+#include "lines/characteristic_table.h"
+#include "lines/line_characteristics.h"
+#include "platform/fio/put.h"
+#include "sysfil/positioning_system.h"
+
+namespace vork {
+namespace {
+
+// Words of a positioning element's records used here (catenary lines: frame/system_records.h).
+constexpr int32_t kCurvePoints = 4;     // integer: NPTH (type 1: points of the curve)
+constexpr int32_t kCurveCount = 5;      // integer: NPTV (type 1: number of curves)
+constexpr int32_t kMethodWord = 6;      // integer: IMETH
+constexpr int32_t kPretensionWord = 4;  // real: PRETEN [F]
+constexpr int32_t kDirectionWord = 5;   // real: DIR [rad]
+constexpr int32_t kAngleWord = 6;       // real: ANG, type 1: below the horizontal [rad]
+constexpr int32_t kDistanceWord = 7;    // real: XHOR [L]
+constexpr int32_t kFairleadWord = 9;    // real: XLOC, YLOC, ZLOC in body axes [L]
+constexpr int32_t kFarEndWord = 12;     // real: XGLB, YGLB, ZGLB in global axes [L]
+constexpr int32_t kCurveStart = 16;     // real: type 1 curve: NPTH distances, a level, NPTH forces
+
+constexpr int32_t kBadMethodLabel = 100;
+constexpr int32_t kCurveCountLabel = 200;
+constexpr int32_t kCurveLabel = 300;
+constexpr int32_t kLookupLabel = 500;
+
+// Labels of INIELM's calls.
+constexpr int32_t kForceElongationLabel = 1000;
+constexpr int32_t kGivenTableLabel = 3000;
+constexpr int32_t kCharacteristicsLabel = 4000;
+constexpr int32_t kLineAnchorLabel = 4100;
+
+// Labels of CONADM: an element type without characteristics, a failed computation.
+constexpr int32_t kNoCharacteristicsLabel = 100;
+constexpr int32_t kComputationLabel = 200;
+
+constexpr int32_t kDepthConstant = 4;  // system constants: DEPTH [L]
+
+// The fairlead (attachment point) in global axes: body position + R (XLOC, YLOC, ZLOC).
+void fairlead_global(const float* relm, const float* body, float* p) {
+  float rot[9], arm[3];
+  ROT_MATRIX_FROM_ANGLES(body + 3, rot);
+  MULT_MAT3_VEC3(rot, relm + (kFairleadWord - 1), arm);
+  for (int k = 0; k < 3; ++k) p[k] = body[k] + arm[k];
+}
+
+// The anchor at horizontal distance h from the fairlead p along DIR turned by the body yaw.
+void place_in_plane(float* relm, const float* body, const float* p, float h) {
+  const float psi = relm[kDirectionWord - 1] + body[5];
+  relm[kFarEndWord - 1] = p[0] + h * std::cos(psi);
+  relm[kFarEndWord] = p[1] + h * std::sin(psi);
+}
+
+void element_failure(int32_t k, int32_t label, int32_t lpu, int32_t& ierr) {
+  ierr = -1;
+  fio::put(lpu, " *** ERROR in initialization of positioning");
+  fio::blank(lpu);
+  fio::Rec r;
+  r.X(1).A("element no. :").I(k, 3);
+  fio::put(lpu, r);
+  TRACE_ERROR_RETURN("INIELM", label, lpu, ierr);
+}
+
+}  // namespace
+
+void INIEL1(const int32_t* kelm, float* relm, const float* body, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  const int32_t method = kelm[kMethodWord - 1];
+  if (traced_error_exit(method < 1 || method > 5, "INIEL1", kBadMethodLabel, lpu, ierr)) return;
+  if (method >= kEndCoordinates) return;
+  if (traced_error_exit(kelm[kCurveCount - 1] != 1, "INIEL1", kCurveCountLabel, lpu, ierr)) return;
+  const int32_t n = kelm[kCurvePoints - 1];
+  const float* distances = relm + (kCurveStart - 1);
+  const float* forces = distances + n + 1;
+  float d = 0;
+  PARINT(relm[kPretensionWord - 1], n, forces, distances, d, lpu, ierr);
+  if (traced_error_exit(ierr < 0, "INIEL1", kCurveLabel, lpu, ierr)) return;
+  float p[3];
+  fairlead_global(relm, body, p);
+  const float psi = relm[kDirectionWord - 1] + (method == kTensionLocalDirection ? body[5] : 0.0f);
+  const float theta = relm[kAngleWord - 1];
+  relm[kFarEndWord - 1] = p[0] + d * std::cos(theta) * std::cos(psi);
+  relm[kFarEndWord] = p[1] + d * std::cos(theta) * std::sin(psi);
+  relm[kFarEndWord + 1] = p[2] - d * std::sin(theta);
+}
+
+void INIEL3(const int32_t* kelm, float* relm, const float* body, float depth, int32_t lpu,
+            int32_t& ierr) {
+  ierr = 0;
+  const int32_t method = kelm[kMethodWord - 1];
+  if (traced_error_exit(method < 1 || method > 3, "INIEL3", kBadMethodLabel, lpu, ierr)) return;
+  if (method != kEndCoordinates) {
+    float p[3];
+    fairlead_global(relm, body, p);
+    float h = relm[kDistanceWord - 1];
+    if (method == kTensionLocalDirection) {
+      HDINT(kelm, relm, relm[kPretensionWord - 1], p[2] + depth, h, lpu, ierr);
+      if (traced_error_exit(ierr < 0, "INIEL3", kLookupLabel, lpu, ierr)) return;
+    }
+    place_in_plane(relm, body, p, h);
+  }
+  relm[kFarEndWord + 1] = -depth;
+}
+
+void INIEL4(const int32_t* kelm, float* relm, const float* body, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  const int32_t method = kelm[kMethodWord - 1];
+  if (traced_error_exit(method < 1 || method > 3, "INIEL4", kBadMethodLabel, lpu, ierr)) return;
+  if (method == kEndCoordinates) return;
+  float p[3];
+  fairlead_global(relm, body, p);
+  float h = relm[kDistanceWord - 1];
+  if (method == kTensionLocalDirection) {
+    HDINT(kelm, relm, relm[kPretensionWord - 1], std::fabs(p[2] - relm[kFarEndWord + 1]), h, lpu,
+          ierr);
+    if (traced_error_exit(ierr < 0, "INIEL4", kLookupLabel, lpu, ierr)) return;
+  }
+  place_in_plane(relm, body, p, h);
+}
+
+void CONADM(int32_t element, int32_t* kelm, float* relm, float* profile, const float* body,
+            float* rwork, float* rwork_levels, const float* water, const float* constants,
+            int32_t* iwork, float* rwork_solver, int32_t buoy_points, int32_t /*iterm*/,
+            int32_t /*quiet*/, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  const int32_t type = kelm[0];
+  if (type == kCatenaryLine || type == kCatenaryLineDynamics) {
+    CHARLI(kelm, relm, profile, body, rwork, rwork_levels, water, constants, iwork, rwork_solver,
+           buoy_points, lpu, ierr);
+  } else if (type == kFiniteElementLine) {
+    fio::put(lpu, " *** ERROR, NOT YET AVAILABLE : FINITE-ELEMENT LINE CHARACTERISTICS");
+    ierr = -1;
+  } else {
+    traced_error_exit(true, "CONADM", kNoCharacteristicsLabel, lpu, ierr);
+    return;
+  }
+  if (ierr >= 0) return;
+  ierr = -1;
+  TRACE_ERROR_RETURN("CONADM", kComputationLabel, lpu, ierr);
+  fio::put(lpu, " *** ERROR***");
+  fio::put(lpu, " Not possible to calculate line characteristics");
+  fio::Rec r;
+  r.X(1).A("for positioning element number").I(element, 3);
+  fio::put(lpu, r);
+}
+
+void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* profiles,
+            int32_t* ikbdy, const float* posini, int32_t* kelm, float* relm, const int32_t* ikey,
+            const float* constants, int32_t* iwork, float* rwork, int32_t iterm, int32_t quiet,
+            int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  const int32_t buoy_points = KeyData<const int32_t>(ikey)[kMaxBuoyPoints];
+  const float depth = constants[kDepthConstant - 1];
+  for (int32_t b = 1; b <= nbdy; ++b) {
+    const BodyKeyRecord<int32_t> rec(ikbdy, nikbdy, b);
+    const float* body =
+        posini != nullptr ? posini + static_cast<int64_t>(b - 1) * kBodyLocationWords : nullptr;
+    for (int32_t k = 1; k <= rec[kPositioningElements]; ++k) {
+      int32_t* ke = kelm + (rec.word(ipos + k - 1) - 1);
+      float* re = relm + (rec.word(ipos + ioff + k - 1) - 1);
+      int32_t label = 0;
+      switch (ke[0]) {
+        case kForceElongation:
+          INIEL1(ke, re, body, lpu, ierr);
+          label = kForceElongationLabel;
+          break;
+        case kSpecifiedCharacteristics:
+          INIEL3(ke, re, body, depth, lpu, ierr);
+          label = kGivenTableLabel;
+          break;
+        case kCatenaryLine:
+        case kCatenaryLineDynamics:
+        case kFiniteElementLine: {
+          if (!BatchModeFlag()) {
+            fio::Rec r;
+            r.X(1).A("Calculating line characteristics of line ").I(k, 3).A(" of body ").I(b, 2);
+            fio::put(iterm, r);
+          }
+          const CatenaryLineRecord<int32_t> line(ke, re, ke[kLineBuoyCount - 1]);
+          float* profile = line.profile_switch() == 1 && line.profile_start() >= 1
+                               ? profiles + (line.profile_start() - 1)
+                               : nullptr;
+          const int32_t m = line[kLineVerticalPoints], n = line[kLineHorizontalPoints];
+          CONADM(k, ke, re, profile, body, rwork, rwork + m, constants + 1, constants, iwork,
+                 rwork + n + m, buoy_points, iterm, quiet, lpu, ierr);
+          label = kCharacteristicsLabel;
+          if (ierr >= 0) {
+            INIEL4(ke, re, body, lpu, ierr);
+            label = kLineAnchorLabel;
+          }
+          break;
+        }
+        default:  // fenders and bumpers keep their data as read
+          break;
+      }
+      if (ierr < 0) return element_failure(k, label, lpu, ierr);
+    }
+  }
+}
+
+}  // namespace vork

@@ -1,0 +1,63 @@
+// Initialisation of the positioning elements once a system has been read: every body's
+// elements are completed by type. Catenary lines get their line-characteristic tables (CONADM);
+// the far end of each element (the anchor or end point) is placed from the element's
+// initialisation method and the body's initial position. Fenders and bumpers are left as read.
+//
+// Records: the body key records (array 20) list, per body, the start of each element's integer
+// record (in the element integer data, array 41) and of its real record (array 42), words from 1.
+// Lengths [L], forces [F], angles [rad]; body positions are x, y, z [L] and roll, pitch, yaw [rad]
+// in global axes, z up; the element's DIR is a direction in the horizontal plane, relative to the
+// body heading where the method says so.
+#pragma once
+
+#include <cstdint>
+
+namespace vork {
+
+// Initialisation methods of an element (integer word 6).
+enum ElementInitialisation : int32_t {
+  kTensionLocalDirection = 1,   // "TENSION - LOCAL DIR.": distance from the pretension
+  kTensionGlobalDirection = 2,  // type 1 only: the same with DIR global
+  kDistanceLocalDirection = 2,  // types 3 to 6: "DISTANCE - LOCAL DIR.", horizontal XHOR
+  kEndCoordinates = 3,          // "COORDINATES": the end point as read
+};
+
+// Walks the nbdy bodies (key records of nikbdy words in ikbdy) and initialises their elements.
+// Word ipos of a body's record starts its list of element integer starts, word ipos + ioff its
+// list of real starts. profiles is the line-profile storage (array 154), posini the initial body
+// positions (6 per body), ikey the key data (word 96 sizes the buoy tables), constants the system
+// constants (word 2 the water density, word 4 the depth DEPTH at the origin). iwork and rwork
+// must hold the work of the largest catenary line (catenary_work_sizes). The "Calculating line
+// characteristics" lines go to iterm unless the run is in batch mode; quiet silences the progress
+// lines of the finite-element characteristics. ierr = 0, or -1 with "*** ERROR in initialization
+// of positioning" and the element number on lpu and the trace "INIELM".
+void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* profiles,
+            int32_t* ikbdy, const float* posini, int32_t* kelm, float* relm, const int32_t* ikey,
+            const float* constants, int32_t* iwork, float* rwork, int32_t iterm, int32_t quiet,
+            int32_t lpu, int32_t& ierr);
+
+// The line characteristics of element `element` of its body (types 4 and 5: CHARLI; type 6 is
+// not available yet and fails). rwork is the real work array, rwork_levels the same from word
+// NPTV + 1, rwork_solver from word NPTH + NPTV + 1; water the system constants from word 2.
+// ierr = 0, or -1 with the trace "CONADM" and, after a failed computation, the lines "***
+// ERROR***", "Not possible to calculate line characteristics" and the element number.
+void CONADM(int32_t element, int32_t* kelm, float* relm, float* profile, const float* body,
+            float* rwork, float* rwork_levels, const float* water, const float* constants,
+            int32_t* iwork, float* rwork_solver, int32_t buoy_points, int32_t iterm, int32_t quiet,
+            int32_t lpu, int32_t& ierr);
+
+// The end point of a force-elongation element (type 1) from its pretension and curve.
+void INIEL1(const int32_t* kelm, float* relm, const float* body, int32_t lpu, int32_t& ierr);
+// The anchor of an element with given characteristics (type 3), on the sea floor at -depth.
+void INIEL3(const int32_t* kelm, float* relm, const float* body, float depth, int32_t lpu,
+            int32_t& ierr);
+// The anchor of a line with a computed table (types 4 to 6) in the horizontal plane; its height
+// ZGLB stays as read.
+void INIEL4(const int32_t* kelm, float* relm, const float* body, int32_t lpu, int32_t& ierr);
+
+// Defined in the force models (forces/), which every program linking the line statics links:
+// the table interpolation of a force-elongation curve.
+void PARINT(float x, int32_t n, const float* xs, const float* ys, float& y, int32_t lpu,
+            int32_t& ierr);
+
+}  // namespace vork

@@ -1,0 +1,552 @@
+// The characteristics of a catenary positioning line: a start-tension search and a tension sweep
+// at a reference fairlead height, the other fairlead heights solved at the sweep's distances,
+// the hanging vertical line as the first point when the line has no minimum horizontal tension.
+#include "lines/line_characteristics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "frame/core/array_utils.h"
+#include "frame/core/geometry.h"
+#include "frame/core/trace.h"
+#include "frame/system_records.h"
+#include "lines/catenary.h"
+#include "lines/characteristic_table.h"
+#include "lines/line_configuration.h"
+#include "platform/fio/put.h"
+
+namespace vork {
+namespace {
+
+constexpr float kHalfPi = 1.5707964f;
+
+constexpr int32_t kFailureLabel = 500;
+constexpr int32_t kSortAllocationLabel = 3600;
+
+constexpr int32_t kLineDynamicsType = 5;
+constexpr int32_t kStartFromDefaults = 0;
+constexpr int32_t kStartFromPrevious = 1;
+
+// Start-tension search: at most this many adjustments and failed solutions; the factors by which
+// a trial moves; hard solver failures restart the sweep only while fewer than this many
+// solutions have failed.
+constexpr int32_t kMaxTrials = 1500;
+constexpr float kTrialStep = 1.01f;
+constexpr float kHalfTrialStep = 1.005f;
+constexpr int32_t kHardFailureRestarts = 5;
+// A soft failure inside the sweep moves the tension this part of the way back to the previous
+// point's tension; after this many moves the failure counts as a failed solution.
+constexpr float kBackStep = 0.2f;
+constexpr int32_t kMaxBackSteps = 200;
+// Horizontal forces of points 2 and 3 closer than this give no extrapolation to the hanging line.
+constexpr float kHangingSlopeLimit = 1.0e-8f;
+// The hanging line's node tensions: those of point 2 times this.
+constexpr float kHangingTensionFactor = 0.999f;
+// Estimated suspended length when the sea-floor slope is this steep (sine): unbounded.
+constexpr float kSteepSlope = 0.9999f;
+constexpr float kUnboundedLength = 1.0e10f;
+
+// Coordinates per node of the solver's node arrays; the line-dynamics solver uses six node
+// arrays (profile, tensions, directions and three coordinate arrays of the perturbed states).
+constexpr int64_t kNodeCoordinates = 3;
+constexpr int64_t kRealsPerNode = 4 * kNodeCoordinates + 2;
+// The two drag factors after the points of every buoy column.
+constexpr int32_t kBuoyDragFactors = 2;
+
+// Soft statuses of the catenary family: the tension iteration tries another tension.
+bool soft(int32_t status) { return status <= kTooLowTension; }
+
+// The solver's arrays carved from the caller's work arrays.
+struct SolverArrays {
+  int32_t *segtab, *linseg, *crsptr, *buoynp;
+  float *trig, *crstab, *slgth, *eatab, *buoytb, *nodcor, *nodten, *nodang, *base, *perturbed,
+      *relative;
+  int32_t neatab, buoy_column;
+};
+
+template <class W>
+int64_t node_count(const CatenaryLineRecord<W>& line) {
+  int64_t nn = 1;
+  for (int32_t s = 1; s <= line.segments(); ++s) nn += line.segment_elements(s);
+  return nn;
+}
+
+SolverArrays carve(const CatenaryLineLayout& lay, int64_t nn, int32_t buoy_points, int32_t* iwork,
+                   float* rwork) {
+  SolverArrays a{};
+  const int32_t nseg = lay.nseg;
+  a.segtab = iwork;
+  a.linseg = a.segtab + 5 * nseg;
+  a.crsptr = a.linseg + nseg;
+  a.buoynp = a.crsptr + 2 * nseg;
+  a.neatab = nseg + lay.curve_words;
+  a.buoy_column = 2 * std::max(buoy_points, 1) + kBuoyDragFactors;
+  a.trig = rwork;
+  a.crstab = a.trig + 6;
+  a.slgth = a.crstab + 4 * nseg;
+  a.eatab = a.slgth + nseg;
+  a.buoytb = a.eatab + a.neatab;
+  a.nodcor = a.buoytb + static_cast<int64_t>(lay.nb) * a.buoy_column;
+  a.nodten = a.nodcor + kNodeCoordinates * nn;
+  a.nodang = a.nodten + nn;
+  a.base = a.nodang + nn;
+  a.perturbed = a.base + kNodeCoordinates * nn;
+  a.relative = a.perturbed + kNodeCoordinates * nn;
+  return a;
+}
+
+using LineState = CatenaryLineState;
+
+struct Charli {
+  int32_t* kelm;
+  float* relm;
+  CatenaryLineRecord<int32_t> line;
+  CatenaryLineLayout lay;
+  LineCharacteristicTable<float> table;
+  int32_t type, n, m, first;
+  int64_t nn;
+  float* profile;  // null when no profile is kept
+  float* heights;
+  float* refdist;
+  const CatenaryStateSolver& solver;
+  SolverArrays w;
+  float zanchor, tmax, thmin;
+  int32_t lpu;
+
+  float& dist(int32_t i) const { return table.horizontal()[i - 1]; }
+  float& tension(int32_t i, int32_t j) const { return table.at(LineTableBlock::kTopTension, i, j); }
+  float& angle(int32_t i, int32_t j) const {
+    return table.at(LineTableBlock::kFairleadAngle, i, j);
+  }
+  float& drag(int32_t i, int32_t j) const {
+    return table.at(LineTableBlock::kDragCoefficient, i, j);
+  }
+  float& stiff(int32_t i, int32_t j) const { return table.at(LineTableBlock::kStiffnessSum, i, j); }
+  float* profile_block(int32_t i, int32_t j) const {
+    return profile + ((int64_t{j} - 1) * n + (i - 1)) * 4 * nn;
+  }
+};
+
+// The configuration solver of the line's type on the line model in the work arrays.
+int32_t configuration(const CatenaryLineRecord<int32_t>& line, const SolverArrays& w, float rhow,
+                      const float* constants, int32_t lpu, int32_t mode, float zfair, int32_t start,
+                      LineState& s) {
+  const CatenaryLineLayout lay = line.layout();
+  const int32_t nnel = static_cast<int32_t>(node_count(line) - 1);
+  int32_t ierr = 0, touch_down = 0;
+  const float no_current[1] = {0.0f};
+  float beyond = 0;
+  const int32_t tmax_word = static_cast<int32_t>(lay.max_tension());
+  const float zanchor = line[kLineAnchorDepth];
+  if (lay.type == kLineDynamicsType) {
+    CONFLD(mode, zanchor, zfair, lay.nseg, 0, line.ints(), line.reals(), tmax_word, lay.nb,
+           w.buoy_column, w.buoytb, w.buoynp, 0, no_current, no_current, rhow, w.segtab, w.crstab,
+           w.neatab, w.eatab, w.slgth, w.linseg, w.crsptr, w.nodcor, w.nodten, w.nodang, w.relative,
+           w.base, w.perturbed, s.x, s.t, s.fh, beyond, start, s.a, touch_down, s.drag, s.stiff,
+           nnel, constants, lpu, ierr);
+  } else {
+    float suspended = 0, anchor_tension = 0;
+    CONFLI(mode, zanchor, zfair, lay.nseg, 0, line.ints(), line.reals(), tmax_word, lay.nb,
+           w.buoy_column, w.buoytb, w.buoynp, 0, no_current, no_current, rhow, w.segtab, w.crstab,
+           w.neatab, w.eatab, w.slgth, w.linseg, w.crsptr, w.nodcor, w.nodten, w.nodang, s.x, s.t,
+           s.fh, suspended, beyond, anchor_tension, start, s.a, touch_down, lpu, ierr);
+  }
+  return ierr;
+}
+
+// One line state; a solution that is not finite counts as a hard failure, so that no NaN
+// reaches the table.
+int32_t solve(Charli& c, int32_t mode, float zfair, int32_t start, LineState& s) {
+  int32_t ierr = c.solver(mode, zfair, start, s);
+  s.fh = std::fabs(s.fh);
+  if (ierr >= 0 && !(std::isfinite(s.x) && std::isfinite(s.t) && std::isfinite(s.a) &&
+                     std::isfinite(s.fh) && std::isfinite(s.drag) && std::isfinite(s.stiff)))
+    ierr = kCatenaryHardFailure;
+  return ierr;
+}
+
+// Stores a solved state as point i of level j.
+void store(const Charli& c, int32_t i, int32_t j, const LineState& s) {
+  c.tension(i, j) = s.t;
+  c.angle(i, j) = -(s.a + kHalfPi);
+  if (c.type == kLineDynamicsType) {
+    c.drag(i, j) = s.drag;
+    c.stiff(i, j) = s.stiff;
+  }
+  if (c.profile == nullptr) return;
+  float* p = c.profile_block(i, j);
+  const int64_t nn = c.nn;
+  const float* xyz = c.w.nodcor;
+  for (int64_t k = 0; k < nn; ++k) {
+    p[k] = xyz[3 * k] - xyz[0];
+    p[nn + k] = xyz[3 * k + 1];
+    p[2 * nn + k] = xyz[3 * k + 2];
+    p[3 * nn + k] = c.w.nodten[k];
+  }
+}
+
+// Point i of level j takes every stored value of point `from`.
+void copy_point(const Charli& c, int32_t from, int32_t i, int32_t j) {
+  c.tension(i, j) = c.tension(from, j);
+  c.angle(i, j) = c.angle(from, j);
+  if (c.type == kLineDynamicsType) {
+    c.drag(i, j) = c.drag(from, j);
+    c.stiff(i, j) = c.stiff(from, j);
+  }
+  if (c.profile != nullptr) std::copy_n(c.profile_block(from, j), 4 * c.nn, c.profile_block(i, j));
+}
+
+// The hanging vertical line as point 1 of level j: the vertical force at zero horizontal force,
+// extrapolated from points 2 and 3.
+void hanging_point(const Charli& c, int32_t j) {
+  const float fh2 = c.tension(2, j) * std::cos(c.angle(2, j));
+  const float fh3 = c.tension(3, j) * std::cos(c.angle(3, j));
+  const float fv2 = c.tension(2, j) * std::sin(c.angle(2, j));
+  const float fv3 = c.tension(3, j) * std::sin(c.angle(3, j));
+  const float fv0 = fh3 - fh2 >= kHangingSlopeLimit ? fv2 - fh2 * (fv3 - fv2) / (fh3 - fh2) : fv2;
+  c.dist(1) = 0.0f;
+  c.refdist[0] = 0.0f;
+  c.tension(1, j) = fv0;
+  c.angle(1, j) = kHalfPi;
+  if (c.type == kLineDynamicsType) {
+    c.drag(1, j) = c.drag(2, j);
+    c.stiff(1, j) = c.stiff(2, j);
+  }
+  if (c.profile == nullptr) return;
+  const int64_t nn = c.nn;
+  float* p = c.profile_block(1, j);
+  const float* q = c.profile_block(2, j);
+  std::fill_n(p, nn, 0.0f);
+  std::copy_n(q + nn, 2 * nn, p + nn);
+  for (int64_t k = 0; k < nn; ++k) p[3 * nn + k] = q[3 * nn + k] * kHangingTensionFactor;
+}
+
+// The line model's fixed parts that the solver reads from the work arrays: the buoy columns
+// (the drag factors, which the solver leaves unset, are cleared).
+void clear_buoy_columns(const Charli& c) {
+  std::fill_n(c.w.buoytb, static_cast<int64_t>(c.lay.nb) * c.w.buoy_column, 0.0f);
+}
+
+enum class Outcome { kDone, kFailed, kMinimumTension, kAllocation, kNextReference };
+
+// The minimum tension estimate at the reference height: the weight of the estimated suspended
+// part of the line (less the buoys it carries whole), combined with THMIN.
+float estimated_minimum_tension(const Charli& c, float hv) {
+  const CatenaryLineRecord<int32_t>& l = c.line;
+  const int32_t nseg = c.lay.nseg;
+  float total = 0;
+  for (int32_t s = 1; s <= nseg; ++s) total += l.segment_value(kSegmentLength, s);
+  float x;
+  if (l[kLineBottomContact] == 0) {
+    x = (total + hv) / 2.0f;
+  } else {
+    const float s = std::sin(l.seabed_slope());
+    const float t = s > kSteepSlope ? kUnboundedLength : std::max((total - hv) / (s + 1.0f), 0.0f);
+    x = std::min(t * s + hv, total);
+  }
+  float weight = 0;
+  for (int32_t k = nseg; k >= 1; --k) {
+    const float len = l.segment_value(kSegmentLength, k);
+    weight += std::min(x, len) * l.segment_value(kSegmentWeight, k) *
+              l.segment_value(kSegmentWaterFactor, k);
+    x -= len;
+    if (x < 0.0f) break;
+    const int32_t b = l.segment_buoy(k);
+    if (b > 0 && b <= c.lay.nb) {
+      float largest = l.buoy_force(b, 1);
+      for (int32_t p = 2; p <= l.buoy_points(b); ++p)
+        largest = std::max(largest, l.buoy_force(b, p));
+      weight -= largest;
+    }
+  }
+  return std::sqrt(weight * weight + c.thmin * c.thmin);
+}
+
+// The start-tension search and the tension sweep at reference level r, points first..N.
+// `last` receives the last solution of the sweep; `start_tension` the tension the search stopped
+// at (for the minimum-tension message).
+Outcome sweep(Charli& c, int32_t r, LineState& last, float& start_tension) {
+  const float hv = std::fabs(c.heights[r - 1] - c.zanchor);
+  float t0 = estimated_minimum_tension(c, hv);
+  start_tension = t0;
+  if (t0 >= c.tmax) return Outcome::kMinimumTension;
+  int32_t adjustments = 0, failures = 0;
+  bool above = false, below = false;
+  float smallest = c.tmax;
+  float trial_t[2] = {0, 0}, trial_fh[2] = {0, 0};
+  int32_t slot = 0;
+  const int32_t span = c.n - c.first;
+  for (;;) {
+    if (above && below && trial_fh[1] != trial_fh[0]) {
+      t0 = trial_t[0] +
+           (c.thmin - trial_fh[0]) * (trial_t[1] - trial_t[0]) / (trial_fh[1] - trial_fh[0]);
+    }
+    if (!below && smallest < t0) t0 = smallest;
+    bool restart = false;
+    LineState prev;
+    for (int32_t k = 0; k <= span && !restart; ++k) {
+      const int32_t i = c.first + k;
+      const float q = span > 0 ? static_cast<float>(k) / static_cast<float>(span) : 0.0f;
+      float tk = t0 + (c.tmax - t0) * q * q;
+      LineState s = prev;
+      s.t = tk;
+      int32_t ierr = solve(c, kGivenTopTension, c.heights[r - 1],
+                           k == 0 ? kStartFromDefaults : kStartFromPrevious, s);
+      for (int32_t back = 0; k >= 1 && soft(ierr) && back < kMaxBackSteps; ++back) {
+        tk -= kBackStep * (tk - prev.t);
+        s = prev;
+        s.t = tk;
+        ierr = solve(c, kGivenTopTension, c.heights[r - 1], kStartFromPrevious, s);
+      }
+      if (ierr >= 0) smallest = std::min(smallest, tk);
+      if (soft(ierr) || (ierr < 0 && failures < kHardFailureRestarts)) {
+        if (failures > kMaxTrials) return Outcome::kFailed;
+        ++failures;
+        t0 *= kTrialStep;
+        restart = true;
+        break;
+      }
+      if (ierr < 0) return Outcome::kFailed;
+      if (k == 0 && failures == 1) {
+        t0 /= kHalfTrialStep;
+        failures = 2;
+        restart = true;
+        break;
+      }
+      if (k == 0 && !(above && below) && failures <= 1) {
+        if (adjustments > kMaxTrials) return Outcome::kFailed;
+        t0 /= failures == 1 ? kHalfTrialStep : kTrialStep;
+        ++adjustments;
+        trial_t[slot] = tk;
+        trial_fh[slot] = s.fh;
+        slot = 1 - slot;
+        if (s.fh >= c.thmin) {
+          above = true;
+        } else {
+          below = true;
+          t0 *= kTrialStep;
+          t0 *= kTrialStep;
+        }
+        restart = true;
+        break;
+      }
+      s.t = tk;
+      c.dist(i) = s.x;
+      c.refdist[i - 1] = s.x;
+      store(c, i, r, s);
+      prev = s;
+    }
+    if (!restart) {
+      last = prev;
+      return Outcome::kDone;
+    }
+    start_tension = t0;
+    if (t0 >= c.tmax) return Outcome::kMinimumTension;
+  }
+}
+
+// Reorders the points of the reference level by ascending horizontal distance, with every value
+// stored for a point.
+Outcome sort_points(Charli& c, int32_t r) {
+  bool ascending = true;
+  for (int32_t i = 1; i < c.n; ++i) ascending = ascending && c.dist(i) <= c.dist(i + 1);
+  if (ascending) return Outcome::kDone;
+  const int32_t n = c.n;
+  std::unique_ptr<int32_t[]> index(new (std::nothrow) int32_t[n]);
+  std::unique_ptr<float[]> values(new (std::nothrow) float[n]);
+  std::unique_ptr<float[]> profiles(c.profile == nullptr ? nullptr
+                                                         : new (std::nothrow) float[4 * c.nn * n]);
+  if (!index || !values || (c.profile != nullptr && !profiles)) return Outcome::kAllocation;
+  INDEX_HEAP_SORT(n, c.refdist, index.get());
+  auto reorder = [&](auto at) {
+    for (int32_t i = 1; i <= n; ++i) values[i - 1] = at(index[i - 1]);
+    for (int32_t i = 1; i <= n; ++i) at(i) = values[i - 1];
+  };
+  reorder([&](int32_t i) -> float& { return c.dist(i); });
+  reorder([&](int32_t i) -> float& { return c.refdist[i - 1]; });
+  reorder([&](int32_t i) -> float& { return c.tension(i, r); });
+  reorder([&](int32_t i) -> float& { return c.angle(i, r); });
+  if (c.type == kLineDynamicsType) {
+    reorder([&](int32_t i) -> float& { return c.drag(i, r); });
+    reorder([&](int32_t i) -> float& { return c.stiff(i, r); });
+  }
+  if (c.profile != nullptr) {
+    const int64_t words = 4 * c.nn;
+    for (int32_t i = 1; i <= n; ++i)
+      std::copy_n(c.profile_block(index[i - 1], r), words, profiles.get() + (i - 1) * words);
+    for (int32_t i = 1; i <= n; ++i)
+      std::copy_n(profiles.get() + (i - 1) * words, words, c.profile_block(i, r));
+  }
+  return Outcome::kDone;
+}
+
+// The levels other than the reference level r, at the reference distances, from the largest
+// distance down. A failure moves the reference level up while a higher one is left; with the
+// highest in use a soft failure takes the values of the next point of the level, which the
+// largest distance does not have: the element fails there.
+Outcome other_levels(Charli& c, int32_t r, LineState last) {
+  for (int32_t j = 1; j <= c.m; ++j) {
+    if (j == r) continue;
+    for (int32_t i = c.n; i >= c.first; --i) {
+      LineState s = last;
+      s.x = c.refdist[i - 1];
+      const int32_t ierr = solve(c, kGivenDistance, c.heights[j - 1],
+                                 i == c.n ? kStartFromDefaults : kStartFromPrevious, s);
+      if (ierr != 0) {
+        if (r < c.m) return Outcome::kNextReference;
+        if (!soft(ierr) || i == c.n) return Outcome::kFailed;
+        copy_point(c, i + 1, i, j);
+        continue;
+      }
+      store(c, i, j, s);
+      last = s;
+    }
+    if (c.first == 2) hanging_point(c, j);
+  }
+  return Outcome::kDone;
+}
+
+// The sines and cosines of the body's three angles, which lead the solver's area.
+void body_trigonometry(const float* body, float* trig) {
+  for (int k = 0; k < 3; ++k) {
+    trig[2 * k] = std::sin(body[3 + k]);
+    trig[2 * k + 1] = std::cos(body[3 + k]);
+  }
+}
+
+void minimum_tension_message(float tmin, float tmax, int32_t lpu) {
+  fio::blank(lpu, 2);
+  fio::put(lpu, " Estimated minimum tension larger than specified max tension");
+  fio::Rec a;
+  a.X(1).A("TMIN = ").E(tmin, 10, 4).A(" (F)");
+  fio::put(lpu, a);
+  fio::Rec b;
+  b.X(1).A("TMAX = ").E(tmax, 10, 4).A(" (F)");
+  fio::put(lpu, b);
+  fio::blank(lpu);
+}
+
+}  // namespace
+
+CatenaryWork catenary_work_sizes(const int32_t* kelm, int32_t buoy_points) {
+  const CatenaryLineRecord<const int32_t> line(kelm, nullptr, kelm[kLineBuoyCount - 1]);
+  const CatenaryLineLayout lay = line.layout();
+  const int64_t nn = node_count(line);
+  const int64_t column = 2 * int64_t{std::max(buoy_points, 1)} + kBuoyDragFactors;
+  CatenaryWork w;
+  w.ints = 8 * int64_t{lay.nseg} + 2 * int64_t{lay.nb};
+  w.reals = int64_t{lay.a} + lay.b + 6 + 6 * int64_t{lay.nseg} + lay.curve_words + lay.nb * column +
+            kRealsPerNode * nn;
+  return w;
+}
+
+void catenary_characteristics(int32_t* kelm, float* relm, float* profile, const float* body,
+                              float* heights, float* refdist, int32_t* iwork, float* rwork,
+                              int32_t buoy_points, const CatenaryStateSolver& solver, int32_t lpu,
+                              int32_t& ierr) {
+  ierr = 0;
+  const CatenaryLineRecord<int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const CatenaryLineLayout lay = line.layout();
+  if (lay.a < 3 || lay.b < 1 || lay.b > 9 || lay.nseg < 1) {
+    traced_error_exit(true, "CHARLI", kFailureLabel, lpu, ierr);
+    return;
+  }
+  const int64_t nn = node_count(line);
+  Charli c{kelm,
+           relm,
+           line,
+           lay,
+           LineCharacteristicTable<float>(relm, lay.a, lay.b),
+           lay.type,
+           lay.a,
+           lay.b,
+           1,
+           nn,
+           line.profile_switch() == 1 ? profile : nullptr,
+           heights,
+           refdist,
+           solver,
+           carve(lay, nn, buoy_points, iwork, rwork),
+           line[kLineAnchorDepth],
+           line.max_tension(),
+           line.min_horizontal_tension(),
+           lpu};
+  c.first = c.thmin <= 0.0f && c.n >= 3 ? 2 : 1;
+  body_trigonometry(body, c.w.trig);
+  clear_buoy_columns(c);
+
+  // The fairlead's global height and the fairlead heights of the levels.
+  float rot[9], arm[3];
+  ROT_MATRIX_FROM_ANGLES(body + 3, rot);
+  MULT_MAT3_VEC3(rot, &line[kLineFairlead], arm);
+  const float zf = body[2] + arm[2];
+  float* levels = c.table.vertical();
+  if (c.m == 1) {
+    heights[0] = zf;
+  } else {
+    const float vmin = levels[0], vmax = levels[1];
+    for (int32_t j = 1; j <= c.m; ++j)
+      heights[j - 1] =
+          zf + vmin + static_cast<float>(j - 1) * (vmax - vmin) / static_cast<float>(c.m - 1);
+  }
+  for (int32_t j = 1; j <= c.m; ++j) levels[j - 1] = std::fabs(heights[j - 1] - c.zanchor);
+
+  for (int32_t r = 1;; ++r) {
+    LineState last;
+    float start_tension = 0;
+    Outcome o = sweep(c, r, last, start_tension);
+    if (o == Outcome::kDone && c.first == 2) hanging_point(c, r);
+    if (o == Outcome::kDone) o = sort_points(c, r);
+    if (o == Outcome::kDone && c.m > 1) o = other_levels(c, r, last);
+    switch (o) {
+      case Outcome::kDone:
+        return;
+      case Outcome::kNextReference: {
+        fio::put(lpu, " *** New attempt to calc. line characteristics");
+        fio::Rec z;
+        z.X(1).A("    Starting with fairlead at Z =").F(heights[r], 8, 2);
+        fio::put(lpu, z);
+        continue;
+      }
+      case Outcome::kAllocation: {
+        fio::Rec s;
+        s.X(1).A("Error in array allocation: ISTAT = ").I(1, 6);
+        fio::put(lpu, s);
+        fio::Rec l;
+        l.X(1).A("LAB   = ").I(kSortAllocationLabel, 6);
+        fio::put(lpu, l);
+        traced_error_exit(true, "CHARLI", kSortAllocationLabel, lpu, ierr);
+        return;
+      }
+      case Outcome::kMinimumTension:
+        traced_error_exit(true, "CHARLI", kFailureLabel, lpu, ierr);
+        minimum_tension_message(start_tension, c.tmax, lpu);
+        return;
+      case Outcome::kFailed:
+        traced_error_exit(true, "CHARLI", kFailureLabel, lpu, ierr);
+        return;
+    }
+  }
+}
+
+}  // namespace vork
+
+namespace vork {
+
+void CHARLI(int32_t* kelm, float* relm, float* profile, const float* body, float* heights,
+            float* refdist, const float* water, const float* constants, int32_t* iwork,
+            float* rwork, int32_t buoy_points, int32_t lpu, int32_t& ierr) {
+  const CatenaryLineRecord<int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const SolverArrays w = carve(line.layout(), node_count(line), buoy_points, iwork, rwork);
+  const float rhow = *water;
+  const CatenaryStateSolver solver = [&](int32_t mode, float zfair, int32_t start,
+                                         CatenaryLineState& s) {
+    return configuration(line, w, rhow, constants, lpu, mode, zfair, start, s);
+  };
+  catenary_characteristics(kelm, relm, profile, body, heights, refdist, iwork, rwork, buoy_points,
+                           solver, lpu, ierr);
+}
+
+}  // namespace vork

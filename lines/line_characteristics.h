@@ -1,0 +1,65 @@
+// Line characteristics of a catenary positioning line (element type 4, or 5 with line
+// dynamics): the LineCharacteristicTable of the element filled from its segment data. The top
+// tension is swept from an estimated minimum up to the line's TMAX at one reference fairlead
+// height, which fixes the horizontal-distance axis of the table; every other fairlead height is
+// then solved at the same horizontal distances. Each single line state comes from the catenary
+// configuration solver (CONFLI, or CONFLD for type 5, which adds the two line-dynamics
+// coefficients). With the element's profile switch set, the nodes of every solved state go into
+// the element's part of the line-profile storage.
+//
+// Records read: the catenary line record of the element (frame/system_records.h), integer and
+// real words from 1. Lengths [L], forces [F], angles [rad]; the table's line angle is measured
+// below the horizontal at the fairlead; body positions are x, y, z [L] and roll, pitch, yaw [rad]
+// in global axes, z up.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace vork {
+
+// Work the characteristics of one line take from the caller's arrays: `ints` integers and
+// `reals` reals from the start of the real work array (the fairlead heights of the levels, the
+// reference distances, then the solver's area). buoy_points is the count that sizes the buoy
+// tables (the largest number of points of a buoyancy characteristic of the system).
+struct CatenaryWork {
+  int64_t ints = 0;
+  int64_t reals = 0;
+};
+CatenaryWork catenary_work_sizes(const int32_t* kelm, int32_t buoy_points);
+
+// Fills the table of the line (kelm, relm) for the body position `body` (6 values). profile is
+// the element's part of the line-profile storage (written only when the profile switch is 1; may
+// be null otherwise); heights holds NPTV reals (the fairlead heights of the levels), refdist
+// NPTH reals (the distances of the reference level), rwork the solver's area and iwork its
+// integers, all sized by catenary_work_sizes. water is the system constants from word 2 (the
+// water density), constants the system constants from word 1. For type 5 the axial stiffness
+// word behind the table is written too. ierr = 0, or -1 with the trace "CHARLI" (and the
+// minimum-tension message when the estimated minimum tension is not below TMAX).
+void CHARLI(int32_t* kelm, float* relm, float* profile, const float* body, float* heights,
+            float* refdist, const float* water, const float* constants, int32_t* iwork,
+            float* rwork, int32_t buoy_points, int32_t lpu, int32_t& ierr);
+
+// One solved state of the line as the characteristics use it.
+struct CatenaryLineState {
+  float x = 0;      // horizontal distance anchor to fairlead [L]: in for mode 2, out
+  float t = 0;      // top tension [F]: in for mode 1 (and the start of mode 2), out
+  float a = 0;      // top direction from the upward vertical [rad]: start value, out
+  float fh = 0;     // horizontal tension [F], out
+  float drag = 0;   // type 5: drag coefficient across the line (block 1), out
+  float stiff = 0;  // type 5: stiffness sum across the line (block 3) [F/L], out
+};
+// A solver of single line states: (mode 1 given tension / 2 given distance, fairlead height,
+// start 0 defaults / 1 the previous solution, state) -> status of the catenary family. The
+// nodes of the solution stay in the solver's node arrays.
+using CatenaryStateSolver =
+    std::function<int32_t(int32_t mode, float zfair, int32_t start, CatenaryLineState& s)>;
+
+// CHARLI with the single line states taken from `solver` instead of the configuration solver;
+// the profile (when kept) is read from the node arrays of the solver's area of rwork.
+void catenary_characteristics(int32_t* kelm, float* relm, float* profile, const float* body,
+                              float* heights, float* refdist, int32_t* iwork, float* rwork,
+                              int32_t buoy_points, const CatenaryStateSolver& solver, int32_t lpu,
+                              int32_t& ierr);
+
+}  // namespace vork

@@ -1,0 +1,335 @@
+// The multi-segment catenary solver and its shots: status paths of the tension iteration, stiff
+// segments (moment balance, the iteration-limit warning), the segment march and the sea-floor
+// contact, against statics that hold independently of the solver.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "lines/catenary.h"
+#include "platform/testing/testing.h"
+
+namespace vork {
+namespace {
+
+// A line model of segments numbered from end 1, one cross-section per segment.
+struct Model {
+  struct Seg {
+    int32_t type;
+    int32_t nel;
+    float length, weight, buoyancy, ea;
+  };
+  explicit Model(std::vector<Seg> segs) {
+    int32_t el = 0;
+    for (std::size_t s = 0; s < segs.size(); ++s) {
+      const Seg& g = segs[s];
+      segtab.insert(segtab.end(), {g.type, el + 1, el + g.nel, int32_t(s + 1), 0});
+      el += g.nel;
+      crstab.insert(crstab.end(), {g.weight, g.buoyancy, 0.0f, 0.0f});
+      crsptr.insert(crsptr.end(), {int32_t(eatab.size() + 1), 1});
+      eatab.push_back(g.ea);
+      slgth.push_back(g.length);
+      linseg.push_back(int32_t(s + 1));
+      smslin += g.length;
+    }
+    nnel = el;
+    cor.assign(3 * (nnel + 1), NAN);
+    ten.assign(nnel + 1, NAN);
+    ang.assign(nnel + 1, NAN);
+  }
+  MultiSegmentLine line() {
+    MultiSegmentLine l;
+    l.segtab = segtab.data();
+    l.crstab = crstab.data();
+    l.nnel = nnel;
+    l.nseg = l.ncrs = l.nmlseg = int32_t(slgth.size());
+    l.crsptr = crsptr.data();
+    l.eatab = eatab.data();
+    l.slgth = slgth.data();
+    l.buoynp = &nobuoy;
+    l.buoytb = &nobuoytb;
+    l.linseg = linseg.data();
+    l.vcur = &vcur;
+    l.zcur = &zcur;
+    l.ncur = ncur;
+    l.smslin = smslin;
+    l.nodcor = cor.data();
+    l.nodten = ten.data();
+    l.nodang = ang.data();
+    return l;
+  }
+  // CABFIX on the model between (x1, z1) and (x2, z2).
+  int32_t solve(float x1, float z1, float x2, float z2, float t0, int32_t nshotx,
+                int32_t idir = -1, int32_t ibtang = 0, float xerlim = 0.01f) {
+    const int32_t ishctl[2] = {0, nshotx};
+    const float rshctl[3] = {xerlim, t0, 0.0f};
+    ilnctl[kShootDirection - 1] = idir;
+    ilnctl[kBottomContact - 1] = ibtang;
+    const float bnd[4] = {x1, z1, x2, z2};
+    int32_t ierr = 99;
+    CABFIX(segtab.data(), 5, crstab.data(), 4, nnel, int32_t(slgth.size()), ishctl, rshctl,
+           ilnctl, rlnctl, int32_t(slgth.size()), 2, 0, nullptr, &nobuoy, &nobuoytb,
+           linseg.data(), int32_t(slgth.size()), &vcur, &zcur, ncur, smslin, cor.data(),
+           nullptr, eatab.data(), crsptr.data(), bnd, slgth.data(), ten.data(), ang.data(), 0, 6,
+           ierr);
+    return ierr;
+  }
+  std::vector<int32_t> segtab, crsptr, linseg;
+  std::vector<float> crstab, eatab, slgth, cor, ten, ang;
+  int32_t nnel = 0, ncur = 0, nobuoy = 0;
+  float nobuoytb = 0, vcur = 0, zcur = 0, smslin = 0;
+  int32_t ilnctl[9] = {0, 25, 1, 0, kRotatedCatenary, 30, 0, -1, 0};
+  float rlnctl[8] = {0.0001667f, 0.0f, 0.01f, 1e-8f, 1.5707964f, 0.0f, 0.0f, 0.0f};
+};
+
+// Textbook suspended elastic catenary from the anchor: horizontal tension h, anchor vertical
+// force va, weight w, length s: horizontal and vertical spans.
+void spans(double h, double va, double w, double s, double ea, double& x, double& z) {
+  const double vb = va + w * s;
+  x = h * s / ea + h / w * (std::asinh(vb / h) - std::asinh(va / h));
+  z = (std::hypot(h, vb) - std::hypot(h, va)) / w + (vb * vb - va * va) / (2 * w * ea);
+}
+
+TEST(CatenarySolver, MeetsBothEndsOfASuspendedLine) {
+  testing::ScopedRuntime rt_scope;
+  Model m({{0, 40, 200, 1, 0, 1e5f}});
+  const float x2 = 138.9649f, z2 = -150 + 132.31527f;
+  for (int32_t idir : {-1, 1}) {
+    SCOPED_TRACE(idir);
+    ASSERT_EQ(m.solve(0, -150, x2, z2, 100, 30, idir), 0);
+    EXPECT_NEAR(m.cor[0], 0, 0.011);
+    EXPECT_NEAR(m.cor[3 * m.nnel], x2, 0.011);
+    EXPECT_NEAR(m.cor[2], -150, 0.011);
+    EXPECT_NEAR(m.cor[3 * m.nnel + 2], z2, 0.011);
+    // The horizontal force is the same along the line and the vertical grows by the weight.
+    const double h = m.ten[0] * std::fabs(std::sin(m.ang[0]));
+    const double ht = m.ten[m.nnel] * std::fabs(std::sin(m.ang[m.nnel]));
+    EXPECT_NEAR(h, ht, 1e-3 * h);
+    const double va = m.ten[0] * std::fabs(std::cos(m.ang[0]));
+    double x, z;
+    spans(h, va, 1, 200, 1e5, x, z);
+    EXPECT_NEAR(x, x2, 0.05);
+    EXPECT_NEAR(z, z2 + 150, 0.05);
+    EXPECT_NEAR(h, 100, 0.1);
+  }
+  EXPECT_EQ(rt().captured(), "");
+}
+
+TEST(CatenarySolver, StatusesOfBadEndsAndDirections) {
+  testing::ScopedRuntime rt_scope;
+  Model m({{0, 10, 200, 1, 0, 1e5f}});
+  EXPECT_EQ(m.solve(100, -150, 100, 0, 100, 30), kCatenaryBadEnds);
+  EXPECT_NE(rt().captured().find("***** WARNING FROM ROUTINE CABFIX *****\n"
+                                 "ERROR IN HORIZONTAL BOUNDARY CODITIONS, X1 >= X2\n"),
+            std::string::npos);
+  EXPECT_EQ(m.solve(0, -150, 100, 0, 100, 30, 1, kBottomFrictionSlope), kCatenaryBadDirection);
+  EXPECT_NE(rt().captured().find("ERROR IN SPECIFICATION OF SHOOTING DIRECTION."),
+            std::string::npos);
+}
+
+TEST(CatenarySolver, SingleShotFailsSoftlyAndSilently) {
+  testing::ScopedRuntime rt_scope;
+  Model m({{0, 10, 200, 1, 0, 1e5f}});
+  m.ncur = 1;  // a current (of speed 0) makes the march use the arc element
+  m.ilnctl[kElementFormulation - 1] = kArcExactChord;
+  // 10 of tension cannot carry 150 of line hanging below the fairlead.
+  EXPECT_EQ(m.solve(0, -150, 50, 0, 10, 1), kTooLowTension);
+  EXPECT_EQ(rt().captured(), "");
+  // The same line well tensioned is one shot, accepted without a horizontal check.
+  EXPECT_EQ(m.solve(0, -150, 50, 0, 400, 1), 0);
+  EXPECT_NEAR(m.cor[2], -150, 0.011);
+}
+
+TEST(CatenarySolver, IterationLimitWarnsAndKeepsTheLastShot) {
+  testing::ScopedRuntime rt_scope;
+  Model m({{0, 40, 200, 1, 0, 1e5f}});
+  EXPECT_EQ(m.solve(0, -150, 138.9649f, -17.68f, 100, 2, -1, 0, 1e-7f), kCatenaryWarning);
+  const std::string out = rt().captured();
+  EXPECT_NE(out.find("***** WARNING FROM ROUTINE CABFIX *****\n"
+                     "SPECIFIED ACCURACY LIMIT IS NOT OBTAINED"),
+            std::string::npos);
+  for (float v : m.cor) EXPECT_TRUE(std::isfinite(v));
+  EXPECT_NEAR(m.cor[2], -150, 0.011);
+}
+
+TEST(CatenarySolver, TooShortLineIsRefused) {
+  testing::ScopedRuntime rt_scope;
+  Model m({{0, 10, 100, 1, 0, 1e5f}});
+  EXPECT_EQ(m.solve(0, -150, 50, 0, 100, 30), kCatenaryHardFailure);
+  const std::string out = rt().captured();
+  EXPECT_NE(out.find("** Error in routine CABLIN **\nTOO SHORT LINE\nSMSLIN ="),
+            std::string::npos);
+  EXPECT_NE(out.find("***** ERROR IN ROUTINE CABFIX *****"), std::string::npos);
+}
+
+TEST(CatenaryStiffSegment, BalancedBarAndTheTensionAlongIt) {
+  testing::ScopedRuntime rt_scope;
+  const float segdat[4] = {3.0f, 1.0f, 0.0f, 0.0f};
+  std::vector<float> cor(3 * 5, 0.0f), ten(5, 0.0f);
+  ten[0] = 100;
+  float phi = 0, aend = 0, width = 0;
+  int32_t nit = 0, ierr = 9;
+  const float v = 0;
+  // Heading straight up the moment vanishes at the start value.
+  RIGEL2(segdat, cor.data(), ten.data(), 0.0f, 8.0f, 1e-4f, 25, 0, 4, &v, &v, 1, phi, aend, nit,
+         width, 1, 6, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(nit, 1);
+  EXPECT_FLOAT_EQ(phi, 0.0f);
+  EXPECT_NEAR(cor[3 * 4 + 2], 8.0f, 1e-5);
+  EXPECT_NEAR(ten[4], 100 + 2 * 8, 1e-4);   // the submerged weight of the bar
+  EXPECT_NEAR(ten[2], 100 + 2 * 4, 1e-4);
+  // An inclined start: the bar lies along the start force plus half its weight.
+  std::fill(ten.begin(), ten.end(), 0.0f);
+  ten[0] = 100;
+  phi = 1.0f;
+  const float a = 1.2f;
+  RIGEL2(segdat, cor.data(), ten.data(), a, 8.0f, 1e-6f, 25, 0, 4, &v, &v, 1, phi, aend, nit,
+         width, 1, 6, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_NEAR(phi, std::atan2(100 * std::sin(a), 100 * std::cos(a) + 8), 1e-5);
+  // End force: start force plus the whole weight.
+  const double fx = 100 * std::sin(a), fz = 100 * std::cos(a) + 16;
+  EXPECT_NEAR(ten[4], std::hypot(fx, fz), 1e-3);
+  EXPECT_NEAR(aend, std::atan2(fx, fz), 1e-5);
+  EXPECT_EQ(rt().captured(), "");
+}
+
+TEST(CatenaryStiffSegment, IterationLimitStillGivesEndForceAndNodes) {
+  testing::ScopedRuntime rt_scope;
+  const float segdat[4] = {3.0f, 1.0f, 0.0f, 0.0f};
+  std::vector<float> cor(3 * 5, NAN), ten(5, NAN);
+  cor[0] = cor[1] = cor[2] = 0;
+  ten[0] = 100;
+  float phi = 0.0f, aend = NAN, width = 0;
+  int32_t nit = 0, ierr = 0;
+  const float v = 0;
+  RIGEL2(segdat, cor.data(), ten.data(), 1.2f, 8.0f, 1e-6f, 2, 0, 4, &v, &v, 1, phi, aend, nit,
+         width, 1, 6, ierr);
+  EXPECT_EQ(ierr, kCatenaryWarning);
+  EXPECT_EQ(nit, 2);
+  EXPECT_NE(rt().captured().find("** Warning from routine RIGEL2 **"), std::string::npos);
+  EXPECT_TRUE(std::isfinite(aend));
+  for (float t : ten) EXPECT_TRUE(std::isfinite(t));
+  EXPECT_NEAR(std::hypot(cor[12], cor[14]), 8.0f, 1e-4);  // a rigid bar along the last iterate
+  EXPECT_NEAR(std::atan2(cor[12], cor[14]), phi, 1e-5);
+
+  // In a line the march goes on from those values: a bar between two flexible segments.
+  Model m({{0, 10, 60, 1, 0, 1e5f}, {kStiffSegment, 2, 10, 3, 1, 1e5f}, {0, 10, 120, 1, 0, 1e5f}});
+  m.ilnctl[kMaxStiffIterations - 1] = 2;
+  const MultiSegmentLine line = m.line();
+  const int32_t top = m.nnel + 1;
+  m.cor[3 * (top - 1)] = 150;
+  m.cor[3 * (top - 1) + 1] = 0;
+  m.cor[3 * (top - 1) + 2] = 0;
+  m.ten[top - 1] = 300;
+  m.ang[top - 1] = -2.6f;
+  MarchRealControls rc{0.0001667f, 0.0f, 1e-8f, 0.0f};
+  MarchControls ic{0, 2, 1, 0, kRotatedCatenary, -1};
+  int32_t iseg = 0, iel = 0;
+  LINCON(line, rc, ic, 0, iseg, iel, 6, ierr);
+  EXPECT_EQ(ierr, 0);
+  for (float x : m.cor) EXPECT_TRUE(std::isfinite(x));
+  for (float t : m.ten) EXPECT_TRUE(std::isfinite(t));
+  // Stiff segment nodes 11 .. 13: a straight bar 10 long.
+  const float* b = &m.cor[3 * 10];
+  const float* e = &m.cor[3 * 12];
+  EXPECT_NEAR(std::hypot(e[0] - b[0], e[2] - b[2]), 10.0f, 1e-3);
+  EXPECT_NEAR(rc.stretched, 190.0f, 0.5f);
+}
+
+// Sea-floor contact: a line of 300 lying partly on a flat floor 100 below the fairlead, the
+// horizontal tension 50 at the touch-down point. Elastic closed form: suspended length ls from
+// the height, floor length S - ls whose tension falls by friction from 50 towards the anchor.
+struct SeabedCase {
+  double fric, x, tanchor;
+};
+
+TEST(CatenaryBottom, FlatFloorWithFrictionAgainstTheClosedForm) {
+  testing::ScopedRuntime rt_scope;
+  const double h = 100, s = 300, w = 1, ea = 1e4, hh = 50;
+  // Suspended unstretched length from the height of the elastic catenary from its vertex.
+  double ls = 140;
+  for (int i = 0; i < 50; ++i) {
+    double xs, zs;
+    spans(hh, 0, w, ls, ea, xs, zs);
+    const double dz = w * ls / std::hypot(hh, w * ls) + w * ls / ea;  // d(zs)/d(ls)
+    ls -= (zs - h) / dz;
+  }
+  const double ttop = std::hypot(hh, w * ls);
+  const SeabedCase cases[] = {{0.0, 248.912, 50.0}, {0.2, 248.657, 18.075}, {0.5, 248.364, 0.0}};
+  for (const SeabedCase& c : cases) {
+    SCOPED_TRACE(c.fric);
+    // Closed form of this case, independent of the quoted figures.
+    double xs, zs;
+    spans(hh, 0, w, ls, ea, xs, zs);
+    const double lb = s - ls;
+    const double tend = std::fmax(0.0, hh - c.fric * w * lb);
+    const double lslide = c.fric > 0 ? std::fmin(lb, hh / (c.fric * w)) : lb;
+    const double stretch = (hh + tend) / 2 * lslide / ea;  // mean tension over the loaded part
+    const double xclosed = xs + lb + stretch;
+    EXPECT_NEAR(xclosed, c.x, 0.01);
+    EXPECT_NEAR(tend, c.tanchor, 0.01);
+
+    Model m({{0, 60, 300, 1, 0, float(ea)}});
+    m.rlnctl[kFloorFriction - 1] = float(c.fric);
+    const int32_t ierr = m.solve(0, -100, 0, 0, float(ttop), 1, -1, kBottomFrictionSlope);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_NEAR(m.cor[3 * m.nnel] - m.cor[0], c.x, 0.02);
+    EXPECT_NEAR(m.ten[0], c.tanchor, 0.05);
+    EXPECT_NEAR(m.cor[2], -100, 0.011);
+    const int32_t td = m.ilnctl[kTouchDownElement - 1];
+    EXPECT_GT(td, 0);
+    // The floor part lies flat and its length closes the line.
+    for (int32_t k = 1; k <= td; ++k) EXPECT_NEAR(m.cor[3 * (k - 1) + 2], -100, 0.011);
+    EXPECT_NEAR(m.rlnctl[kStretchedLength - 1] - m.rlnctl[kFloorLength - 1],
+                ls + (hh * hh * std::asinh(w * ls / hh) + w * ls * ttop) / (2 * w * ea), 0.1);
+    for (float t : m.ten) EXPECT_GE(t, 0.0f);
+  }
+}
+
+TEST(CatenaryBottom, SlopedFloorTensionFollowsTheHeightAndNeverGoesBelowZero) {
+  testing::ScopedRuntime rt_scope;
+  // The floor rises 0.2 rad towards the fairlead: the anchor lies below the touch-down point.
+  const float slope = -0.2f;
+  for (float fric : {0.0f, 0.5f}) {
+    SCOPED_TRACE(fric);
+    Model m({{0, 60, 300, 1, 0, 1e6f}});
+    m.rlnctl[kFloorAngle - 1] = slope + 1.5707964f;
+    m.rlnctl[kFloorFriction - 1] = fric;
+    const int32_t ierr = m.solve(0, -100, 0, 0, 120, 1, -1, kBottomFrictionSlope);
+    ASSERT_EQ(ierr, 0);
+    const int32_t td = m.ilnctl[kTouchDownElement - 1];
+    ASSERT_GT(td, 1);
+    // Each floor element: the tension changes by the weight times the height change, less the
+    // friction on its normal force, and stops at 0.
+    const float ds = 300.0f / 60;
+    for (int32_t k = 1; k < td; ++k) {
+      const float dzk = m.cor[3 * (k - 1) + 2] - m.cor[3 * k + 2];
+      const float expect = std::fmax(
+          0.0f, m.ten[k] + dzk / (1 + m.ten[k] / 1e6f) - fric * ds * std::cos(slope));
+      EXPECT_NEAR(m.ten[k - 1], expect, 0.02);
+      EXPECT_GE(m.ten[k - 1], 0.0f);
+      EXPECT_LT(m.cor[3 * (k - 1) + 2], m.cor[3 * k + 2]);  // downhill towards the anchor
+    }
+  }
+  // With friction the long floor part takes all the tension before the anchor.
+  Model m({{0, 60, 300, 1, 0, 1e6f}});
+  m.rlnctl[kFloorAngle - 1] = slope + 1.5707964f;
+  m.rlnctl[kFloorFriction - 1] = 0.5f;
+  ASSERT_EQ(m.solve(0, -100, 0, 0, 120, 1, -1, kBottomFrictionSlope), 0);
+  EXPECT_EQ(m.ten[0], 0.0f);
+}
+
+TEST(CatenaryBottom, LineThatNeverTurnsPastTheFloorIsLeftAsItIs) {
+  testing::ScopedRuntime rt_scope;
+  Model m({{0, 20, 200, 1, 0, 1e5f}});
+  // Taut: the line reaches the anchor before its lowest point.
+  ASSERT_EQ(m.solve(0, -150, 150, 0, 400, 1, -1, kBottomFrictionSlope), 0);
+  EXPECT_EQ(m.ilnctl[kTouchDownElement - 1], 0);
+  EXPECT_EQ(m.rlnctl[kFloorLength - 1], 0.0f);
+}
+
+}  // namespace
+}  // namespace vork
