@@ -18,6 +18,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/process/runtime.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 
@@ -33,16 +34,9 @@ struct DriftWork {
   std::vector<float> spectrum;
 };
 
-// Positions (1-based) in the irregular condition's integer record.
-enum IrregularRecordWord : int32_t {
-  kSwellSpectrum = 5,
-  kSwellSpreading = 6,
-  kWindSeaSpectrum = 7,
-  kWindSeaSpreading = 8,
-  kNumericFrequencies = 9,
-  kSwellDirections = 13,
-  kWindSeaDirections = 14,
-};
+// The irregular condition's integer record is the reader's: the wind sea's spectrum, spreading
+// and direction count at words 5, 6 and 13, the swell's at 7, 8 and 14, the numeric spectrum's
+// frequency count at 9 (IrregularWaveWord).
 
 void line(int32_t ipri, const fio::Rec& r) { fio::write_record(ipri, r.str()); }
 void blank(int32_t ipri) { fio::write_record(ipri, ""); }

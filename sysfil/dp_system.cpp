@@ -747,7 +747,16 @@ void kalman_counts(int32_t& nnl, int32_t* nlt, int32_t& nh, int32_t lpu, int32_t
       --ierr;
       return pass_over_to_identifier(kInDp);
     }
-    for (int32_t j = 0; j < nlt[i]; ++j) FREAD_NEXT_CARD();
+    // The point cards of the line; a count that runs past the end of the file ends the scan of
+    // the group there instead of reading on after the end.
+    for (int32_t j = 0; j < nlt[i]; ++j) {
+      FREAD_NEXT_CARD();
+      if (FREAD_STATUS() == kFreadEof) {
+        nnl = 0;
+        --ierr;
+        return pass_over_to_identifier(kInDp);
+      }
+    }
   }
   FREAD_NEXT_CARD();
   FREAD_INT1(nh);

@@ -554,6 +554,12 @@ struct Characteristic {
     for (int32_t k = 1; k <= nea; ++k) {
       float t = 0.0f, e = 0.0f;
       FREAD_NEXT_CARD();
+      if (FREAD_STATUS() == kFreadEof) {
+        // A point count that runs past the end of the file: the curve ends there, counted as an
+        // error; the end of the file then ends the reading.
+        --ierr;
+        return;
+      }
       FREAD_REAL2(t, e);
       if (k == 1) {
         if (std::fabs(t) > kFirstPointTolerance || std::fabs(e) > kFirstPointTolerance) {

@@ -11,6 +11,7 @@
 #include "environment/spectra.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 namespace {
@@ -40,7 +41,7 @@ struct Coefficients {
 
 // One call of the drift force with the work arrays sized for the sea.
 struct Drift {
-  int32_t icode = 1, imeth = 1, irew = 0, iirw = 0, isea = 0, nrew = 0;
+  int32_t icode = 1, imeth = 1, irew = 0, iirw = 0, isea = 1, nrew = 0;  // a wind sea
   std::vector<float> regw;
   std::vector<int32_t> irrec = std::vector<int32_t>(20, 0);
   std::vector<float> p = std::vector<float>(6, 0.0f);
@@ -181,9 +182,10 @@ TEST_F(DriftTest, UnidirectionalSeaIntegratesTwiceSpectrumTimesCoefficient) {
     Drift d;
     d.iirw = 1;
     d.isea = isea;
-    d.irrec[isea == 1 ? 6 : 4] = kSpectrumPmOneParameter;  // spectrum code
-    d.irrec[isea == 1 ? 7 : 5] = 0;                        // unidirectional
-    d.irrec[isea == 1 ? 13 : 12] = 1;                      // directions
+    // The reader's record: the wind sea at words 5, 6 and 13, the swell at 7, 8 and 14.
+    d.irrec[(isea == 1 ? kWindSeaSpectrum : kSwellSpectrum) - 1] = kSpectrumPmOneParameter;
+    d.irrec[(isea == 1 ? kWindSeaSpreading : kSwellSpreading) - 1] = 0;  // unidirectional
+    d.irrec[(isea == 1 ? kWindSeaDirections : kSwellDirections) - 1] = 1;
     d.p[0] = hs;
     d.dirpar[0] = 100.0f * kDeg;
     d.head = 10.0f * kDeg;
@@ -208,8 +210,8 @@ TEST_F(DriftTest, EmptyAndUnknownSeasGiveNoForce) {
   for (const int32_t code : {int32_t{kSpectrumPmOneParameter}, int32_t{101}}) {
     Drift d;
     d.iirw = 1;
-    d.irrec[4] = code;
-    d.irrec[12] = 1;
+    d.irrec[kWindSeaSpectrum - 1] = code;
+    d.irrec[kWindSeaDirections - 1] = 1;
     d.p[0] = 0.0f;  // no sea
     d.run(c);
     EXPECT_EQ(d.ierr, 0) << code << printed();
@@ -218,9 +220,9 @@ TEST_F(DriftTest, EmptyAndUnknownSeasGiveNoForce) {
   // A spread sea of one direction cannot be integrated over direction.
   Drift d;
   d.iirw = 1;
-  d.irrec[4] = kSpectrumPmOneParameter;
-  d.irrec[5] = 1;
-  d.irrec[12] = 1;
+  d.irrec[kWindSeaSpectrum - 1] = kSpectrumPmOneParameter;
+  d.irrec[kWindSeaSpreading - 1] = 1;
+  d.irrec[kWindSeaDirections - 1] = 1;
   d.p[0] = 3.0f;
   d.run(c);
   EXPECT_EQ(d.ierr, -1);
@@ -228,13 +230,13 @@ TEST_F(DriftTest, EmptyAndUnknownSeasGiveNoForce) {
   // No directions, no frequencies.
   Drift e;
   e.iirw = 1;
-  e.irrec[4] = kSpectrumPmOneParameter;
+  e.irrec[kWindSeaSpectrum - 1] = kSpectrumPmOneParameter;
   e.run(c);
   EXPECT_EQ(e.ierr, -1);
   Drift f;
   f.iirw = 1;
-  f.irrec[4] = kSpectrumPmOneParameter;
-  f.irrec[12] = 1;
+  f.irrec[kWindSeaSpectrum - 1] = kSpectrumPmOneParameter;
+  f.irrec[kWindSeaDirections - 1] = 1;
   f.nfreq = 0;
   f.run(c);
   EXPECT_EQ(f.ierr, -1);
@@ -248,9 +250,9 @@ TEST_F(DriftTest, NumericTableTakesEachDirectionColumnAsItStands) {
   const Coefficients c(1.0f, 0.25f, 1.0f, 0.0f);  // D = 1 + 0.25 beta
   Drift d;
   d.iirw = 1;
-  d.irrec[4] = kSpectrumNumeric;
-  d.irrec[8] = 3;   // table frequencies
-  d.irrec[12] = 2;  // table directions
+  d.irrec[kWindSeaSpectrum - 1] = kSpectrumNumeric;
+  d.irrec[kNumericFrequencies - 1] = 3;  // table frequencies
+  d.irrec[kWindSeaDirections - 1] = 2;  // table directions
   d.p = {0.5f, 1.0f, 1.5f, 30.0f * kDeg, 60.0f * kDeg, 0.0f, 1.0f, 0.0f, 0.0f, 2.0f, 0.0f};
   d.dw = 0.05f;
   d.head = 10.0f * kDeg;

@@ -1,0 +1,32 @@
+// The result store of the body dynamics: requested components of a response kind of one body
+// move between a routine's value list and the single-precision result buffer.
+#include "forces/upward_calls.h"
+
+namespace vork {
+
+void EXCHANGE_RESULT_VALUES(int32_t mode, float* values, int32_t nval, const int32_t* codes,
+                            int32_t iresp, int32_t ibody, int32_t irow, int32_t ldim,
+                            const int32_t* reqtab, const int32_t* reqcodes, int32_t nkind,
+                            float* resbuf, int32_t /*lpu*/, int32_t& /*ierr*/) {
+  const int64_t pair = 2 * (static_cast<int64_t>(nkind) * (ibody - 1) + (iresp - 1));
+  const int32_t nreq = reqtab[pair];
+  const int32_t first = reqtab[pair + 1];
+  // A row outside the block has no cell to move.
+  if (nreq <= 0 || irow < 1 || irow > ldim) return;
+  for (int32_t j = 0; j < nreq; ++j) {
+    const int32_t column = first + j;  // 1-based position in reqcodes and column of resbuf
+    const int32_t code = reqcodes[column - 1];
+    for (int32_t i = 0; i < nval; ++i) {
+      if (codes[i] != code) continue;
+      float& cell = resbuf[static_cast<int64_t>(column - 1) * ldim + (irow - 1)];
+      if (mode == kResultStore) {
+        cell = values[i];
+      } else if (mode == kResultFetch) {
+        values[i] = cell;
+      }
+      break;  // the first match wins
+    }
+  }
+}
+
+}  // namespace vork

@@ -1,0 +1,124 @@
+// The result store and the small-body depth factors: requested components move between a
+// caller's value list and the buffer by code, and the depth tables are looked up clamped.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "forces/upward_calls.h"
+#include "frame/core/test/printed.h"
+
+namespace vork {
+namespace {
+
+using testing::kOut;
+using testing::printed;
+
+// Two bodies, three response kinds; body 2 kind 3 requests codes 5, 2, 9 (columns 4 to 6), body 1
+// kind 2 requests code 1 (column 1); body 2 kind 1 requests two codes; the rest nothing.
+struct Store {
+  static constexpr int32_t kKinds = 3, kRows = 4;
+  std::vector<int32_t> reqtab = std::vector<int32_t>(2 * kKinds * 2, 0);
+  std::vector<int32_t> reqcodes = {1, 7, 8, 5, 2, 9};
+  std::vector<float> buf = std::vector<float>(kRows * 6, -1.0f);
+  Store() {
+    pair(2, 1) = {1, 1};
+    pair(1, 2) = {2, 2};
+    pair(3, 2) = {3, 4};
+  }
+  struct Pair {
+    int32_t* w;
+    Pair& operator=(std::initializer_list<int32_t> v) {
+      w[0] = *v.begin();
+      w[1] = *(v.begin() + 1);
+      return *this;
+    }
+  };
+  Pair pair(int32_t kind, int32_t body) { return {&reqtab[2 * (kKinds * (body - 1) + kind - 1)]}; }
+  float& cell(int32_t row, int32_t column) { return buf[(column - 1) * kRows + row - 1]; }
+  void exchange(int32_t mode, float* v, int32_t n, const int32_t* codes, int32_t kind,
+                int32_t body, int32_t row) {
+    int32_t ierr = 0;
+    EXCHANGE_RESULT_VALUES(mode, v, n, codes, kind, body, row, kRows, reqtab.data(),
+                           reqcodes.data(), kKinds, buf.data(), kOut, ierr);
+    EXPECT_EQ(ierr, 0);
+  }
+};
+
+TEST(ExchangeResultValues, StoresAndFetchesTheRequestedCodesOnly) {
+  testing::ScopedRuntime rt;
+  Store s;
+  // Codes offered 9, 5, 5, 4: 9 and the first 5 are requested; 2 is requested but not offered.
+  float values[] = {90, 50, 51, 40};
+  const int32_t codes[] = {9, 5, 5, 4};
+  s.exchange(kResultStore, values, 4, codes, 3, 2, 3);
+  EXPECT_EQ(s.cell(3, 4), 50);  // code 5, first match wins
+  EXPECT_EQ(s.cell(3, 5), -1);  // code 2 not offered: untouched
+  EXPECT_EQ(s.cell(3, 6), 90);
+  for (int32_t c = 1; c <= 6; ++c) {
+    for (int32_t row : {1, 2, 4}) EXPECT_EQ(s.cell(row, c), -1) << row << " " << c;
+  }
+  for (int32_t c : {1, 2, 3}) EXPECT_EQ(s.cell(3, c), -1);
+
+  // Fetch back into a fresh list; values not requested keep what the caller set.
+  float back[] = {0, 0, 0, 0};
+  s.exchange(kResultFetch, back, 4, codes, 3, 2, 3);
+  EXPECT_EQ(back[0], 90);
+  EXPECT_EQ(back[1], 50);
+  EXPECT_EQ(back[2], 0);
+  EXPECT_EQ(back[3], 0);
+
+  // A kind without requests for the body does nothing; the pair of (2, 1) is column 1.
+  float one[] = {11};
+  const int32_t code1[] = {1};
+  s.exchange(kResultStore, one, 1, code1, 3, 1, 2);
+  for (float v : s.buf) EXPECT_NE(v, 11);
+  s.exchange(kResultStore, one, 1, code1, 2, 1, 2);
+  EXPECT_EQ(s.cell(2, 1), 11);
+  // A row outside the block writes nothing.
+  const std::vector<float> before = s.buf;
+  s.exchange(kResultStore, one, 1, code1, 2, 1, 0);
+  s.exchange(kResultStore, one, 1, code1, 2, 1, Store::kRows + 1);
+  EXPECT_EQ(s.buf, before);
+}
+
+TEST(Calvmd, DepthFactorsClampedAndInterpolated) {
+  testing::ScopedRuntime rt;
+  const float z[] = {-20, -10, 0};
+  const float a[] = {0.5f, 1, 2}, b[] = {1, 2, 3}, c[] = {0, 0, 1}, d[] = {4, 2, 0};
+  struct Case {
+    int32_t n;
+    float x;
+    float f[4];
+  };
+  const Case cases[] = {
+      {0, -5, {1, 1, 1, 1}},         // no table
+      {1, 10, {0.5f, 1, 0, 4}},      // one row
+      {3, -25, {0.5f, 1, 0, 4}},     // below the first position
+      {3, -20, {0.5f, 1, 0, 4}},     // at it
+      {3, 0, {2, 3, 1, 0}},          // at the last
+      {3, 5, {2, 3, 1, 0}},          // above it
+      {3, -15, {0.75f, 1.5f, 0, 3}}, // inside
+      {3, -4, {1.6f, 2.6f, 0.6f, 0.8f}},
+  };
+  for (const Case& k : cases) {
+    float f[4] = {-9, -9, -9, -9};
+    int32_t ierr = 0;
+    CALVMD(k.n, z, a, b, c, d, k.x, kOut, f, ierr);
+    EXPECT_EQ(ierr, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(f[i], k.f[i], 1e-6f) << k.n << " " << k.x << " " << i;
+  }
+}
+
+TEST(Calvmd, PositionsOutOfOrderNameTheColumn) {
+  const float z[] = {-20, 0, -10, 5};
+  const float a[] = {1, 2, 3, 4};
+  int32_t ierr = 0;
+  float f[4];
+  const std::string out = printed([&] { CALVMD(4, z, a, a, a, a, -5, kOut, f, ierr); });
+  EXPECT_EQ(ierr, -1);
+  EXPECT_NE(out.find("\n\n*** ERROR in routine CALVMD.  ILAB =  1\n\n"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace vork

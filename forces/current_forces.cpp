@@ -1,0 +1,148 @@
+// Current drag from direction-dependent coefficient tables.
+#include "forces/current_forces.h"
+
+#include <cmath>
+
+#include "environment/current.h"
+#include "frame/core/integration.h"
+#include "frame/core/interpolation.h"
+#include "frame/core/rotation.h"
+#include "frame/core/trace.h"
+#include "platform/fio/format.h"
+#include "platform/fio/put.h"
+#include "platform/fio/text.h"
+
+namespace vork {
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+constexpr int32_t kDofs = 6;
+
+// Direction [rad, 0 .. 2 pi) of the flow (u, v) relative to the heading psi, and its speed.
+void flow_relative_to_heading(float u, float v, float psi, float& dir, float& speed) {
+  dir = std::fmod(SAFE_ATAN2(v, u) - psi, kTwoPi);
+  if (dir < 0.0f) dir += kTwoPi;
+  speed = std::sqrt(u * u + v * v);
+}
+
+}  // namespace
+
+void current_failure_message(int32_t status, FCStr name, int32_t label, int32_t lpu,
+                             int32_t& ierr) {
+  char l1[80], l2[80];
+  CURMOD_ERRTXT(FStr(l1, 80), FStr(l2, 80), status);
+  fio::blank(lpu);
+  fio::Rec r;
+  r.X(5).A(std::string_view(l1, 80));
+  fio::put(lpu, r);
+  r.clear().X(5).A(std::string_view(l2, 80));
+  fio::put(lpu, r);
+  ierr = -1;
+  TRACE_ERROR_RETURN(name, label, lpu, ierr);
+}
+
+void DRAGFO(float& dir, float speed, int32_t n, const float* table, int32_t imeth,
+            int32_t imodel, float* result, float* work, int32_t nwork, int32_t lpu,
+            int32_t& ierr) {
+  for (int32_t j = 0; j < kDofs; ++j) result[j] = 0.0f;
+  int32_t status = 0;
+  CHKDIR(n, table, dir, kDragDirectionTolerance, kDragMaxDirectionStep, lpu, status);
+  if (status < 0) {
+    ierr = -1;
+    TRACE_ERROR_RETURN("DRAGFO", 100, lpu, ierr);
+    return;
+  }
+  const float* directions = table;
+  float coef[kDofs] = {};
+  if (imeth == kDragLinear) {
+    for (int32_t j = 0; j < kDofs; ++j) {
+      int32_t check = 0;
+      LININT(table + static_cast<int64_t>(n) * (j + 1), &coef[j], directions, &dir, n, 1, check,
+             lpu, status);
+      if (status < 0) break;
+    }
+  } else if (imeth == kDragSpline) {
+    if (static_cast<int64_t>(nwork) < 2 * static_cast<int64_t>(n)) {
+      fio::blank(lpu, 2);
+      fio::Rec r;
+      r.X(1).A("*** ERROR, DIMENSION OF HELP ARRAY IS ").I(nwork, 6).A(" SHOULD BE ").I(2 * n, 6);
+      fio::put(lpu, r);
+      ierr = -1;
+      TRACE_ERROR_RETURN("DRAGFO", 200, lpu, ierr);
+      return;
+    }
+    for (int32_t j = 0; j < kDofs; ++j) {
+      float d2first = 0.0f, d2last = 0.0f, deriv[2];
+      SPLIN3(n, n, directions, table + static_cast<int64_t>(n) * (j + 1), work, d2first, d2last,
+             1, 0.0f, 0.0f, -1, 1, 1, &dir, &coef[j], deriv, lpu, status);
+      if (status < 0) break;
+    }
+  } else {
+    fio::blank(lpu);
+    fio::Rec r;
+    r.X(1).A("*** ERROR, ILLEGAL INTERPOLATION METHOD IMETH =").I(imeth, 6);
+    fio::put(lpu, r);
+    status = -1;
+  }
+  if (status < 0) {
+    ierr = -1;
+    TRACE_ERROR_RETURN("DRAGFO", 300, lpu, ierr);
+    return;
+  }
+  const float v = imodel == 1 ? speed : speed * speed;
+  for (int32_t j = 0; j < kDofs; ++j) result[j] = v * coef[j];
+}
+
+void FOCURR(int32_t icurr, double time, int32_t isel1, const int32_t* head1, int32_t n1,
+            const float* table1, int32_t isel2, const int32_t* head2, int32_t n2,
+            const float* table2, const double* state, float* work, int32_t nwork, double* f1,
+            double* f2, int32_t /*iyaw*/, int32_t lpu, int32_t& ierr) {
+  for (int32_t j = 0; j < kDofs; ++j) f1[j] = f2[j] = 0.0;
+  float u = 0.0f, v = 0.0f;
+  if (icurr > 0) {
+    float w = 0.0f;
+    int32_t status = 0;
+    GET_CURRENT(static_cast<float>(state[0]), static_cast<float>(state[1]), 0.0f,
+                static_cast<float>(time), u, v, w, status);
+    if (status < 0) {
+      current_failure_message(status, "FOCURR", 100, lpu, ierr);
+      return;
+    }
+  }
+  const float psi = static_cast<float>(state[5]);
+  float dir_c = 0.0f, speed_c = 0.0f, dir_r = 0.0f, speed_r = 0.0f;
+  flow_relative_to_heading(u, v, psi, dir_c, speed_c);
+  const bool rel1 = isel1 > 0 && head1[0] == kCurrentRelative;
+  const bool rel2 = isel2 > 0 && head2[0] == kCurrentRelative;
+  if (rel1 || rel2) {
+    flow_relative_to_heading(u - static_cast<float>(state[6]), v - static_cast<float>(state[7]),
+                             psi, dir_r, speed_r);
+  }
+  float result[kDofs];
+  int32_t status = 0;
+  if (isel1 > 0) {
+    float dir = rel1 ? dir_r : dir_c;
+    DRAGFO(dir, rel1 ? speed_r : speed_c, n1, table1, head1[1], 1, result, work, nwork, lpu,
+           status);
+    if (traced_error_exit(status < 0, "FOCURR", 200, lpu, ierr)) return;
+    for (int32_t j = 0; j < kDofs; ++j) f1[j] = result[j];
+  }
+  if (isel2 > 0) {
+    if (table2[0] > 0.5f) {
+      // The cross-flow strip model of the quadratic current force is not built.
+      fio::blank(lpu);
+      fio::put(lpu, " *** ERROR, NOT YET AVAILABLE : CROSS-FLOW STRIP MODEL OF THE CURRENT FORCE");
+      ierr = -1;
+      TRACE_ERROR_RETURN("FOCURR", 300, lpu, ierr);
+      return;
+    }
+    float dir = rel2 ? dir_r : dir_c;
+    DRAGFO(dir, rel2 ? speed_r : speed_c, n2, table2 + 3, head2[1], 2, result, work, nwork, lpu,
+           status);
+    if (traced_error_exit(status < 0, "FOCURR", 300, lpu, ierr)) return;
+    for (int32_t j = 0; j < kDofs; ++j) f2[j] = result[j];
+  }
+}
+
+}  // namespace vork

@@ -1,0 +1,632 @@
+#include "forces/force_sums.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "forces/basic_forces.h"
+#include "forces/current_forces.h"
+#include "forces/kinematic_forces.h"
+#include "forces/module/force_module.h"
+#include "forces/retardation_forces.h"
+#include "forces/upward_calls.h"
+#include "forces/wind_forces.h"
+#include "frame/core/rotation.h"
+#include "frame/core/trace.h"
+#include "platform/fio/put.h"
+#include "platform/process/runtime.h"
+
+namespace vork {
+
+ForceRoutines& force_routines() { return rt().state<ForceRoutines>(); }
+
+// ---- What the two sums share --------------------------------------------------------------
+
+namespace force_sum {
+
+void dump_force(FCStr label, const double* f, int32_t lpu) {
+  int32_t status = 0;
+  DUMP_DOUBLE_ARRAY(label, f, 6, lpu, status);
+}
+
+void dump_force(FCStr label, const float* f, int32_t lpu) {
+  int32_t status = 0;
+  DUMP_REAL_ARRAY(label, f, 6, lpu, status);
+}
+
+void dump_heading(const char* text, int32_t lpu) {
+  fio::blank(lpu);
+  fio::Rec r;
+  r.A("       ").A(text);
+  fio::put(lpu, r);
+}
+
+bool missing_routine(const char* routine, const char* what, int32_t ib, FCStr sum, int32_t label,
+                     int32_t lpu, int32_t& ierr) {
+  fio::Rec r;
+  r.A(" *** ERROR, NOT YET AVAILABLE : ").A(routine).A(" (").A(what).A(") FOR BODY").I(ib, 5);
+  fio::put(lpu, r);
+  ierr = -1;
+  TRACE_ERROR_RETURN(sum, label, lpu, ierr);
+  return true;
+}
+
+bool too_few_force_kinds(int32_t nfkind, FCStr sum, int32_t lpu, int32_t& ierr) {
+  if (nfkind >= kMinForceKinds) return false;
+  fio::Rec r;
+  r.A(" *** ERROR, NUMBER OF FORCE KINDS NFKIND =").I(nfkind, 6).A(", AT LEAST")
+      .I(kMinForceKinds, 3).A(" REQUIRED");
+  fio::put(lpu, r);
+  ierr = -1;
+  TRACE_ERROR_RETURN(sum, 10, lpu, ierr);
+  return true;
+}
+
+void export_force_kinds(const double* store, int32_t nfkind, int32_t ib) {
+  ForceModuleArrays& m = force_module();
+  if (ib < 1 || ib > m.nb) return;
+  const int32_t n = std::min(nfkind, m.nk);
+  const double* from = store + 6 * static_cast<int64_t>(ib - 1) * nfkind;
+  float* to = m.force_slot(ib, 1);
+  for (int32_t i = 0; i < 6 * n; ++i) to[i] = static_cast<float>(from[i]);
+}
+
+int32_t sum_print_level(const ForceSumCall& c, FCStr name) {
+  int32_t status = 0;
+  const int32_t level = IPRINT(c.nrpri, c.names, c.levels, name, c.lpu, status);
+  return c.force_print == 1 ? 4 : level;
+}
+
+BodySum::BodySum(const ForceSumCall& c, FCStr name, int32_t& ierr)
+    : c_(c), a_{c.ws, c.ipdms}, ierr_(ierr), ib_(c.ibdy), lpu_(c.lpu), name_(name) {
+  nbody_ = a_.key()[kNbdy];
+}
+
+void BodySum::start(int32_t& ienter) {
+  level_ = sum_print_level(c_, name_);
+  if (++ienter > 9999) ienter = 0;
+  if (level_ >= 1) TRACE_ENTER(name_, lpu_);
+}
+
+void BodySum::finish(bool complete) {
+  if (complete) export_force_kinds(c_.kind_store, c_.nfkind, ib_);
+  if (level_ >= 1) TRACE_LEAVE(name_, lpu_);
+  int32_t s = 0;
+  if (level_ >= 2) DUMP_DOUBLE_ARRAY("FORCE ", c_.force, 18, lpu_, s);
+}
+
+bool BodySum::failed(int32_t label) {
+  if (ierr_ >= 0) return false;
+  ierr_ = -1;
+  TRACE_ERROR_RETURN(name_, label, lpu_, ierr_);
+  return true;
+}
+
+bool BodySum::missing(const char* routine, const char* what, int32_t label, int32_t ib) {
+  return !missing_routine(routine, what, ib ? ib : ib_, name_, label, lpu_, ierr_);
+}
+
+void BodySum::book(const double* f, int32_t k, ForceColumn to, FCStr label) {
+  copy6(slot(k), f);
+  add(col(to), f);
+  if (print4()) dump_force(label, f, lpu_);
+}
+
+void BodySum::print_coupling(int32_t b, const CouplingForceResult& r) const {
+  fio::Rec line;
+  line.A(" Body number    : ").I(b, 5);
+  fio::put(lpu_, line);
+  line.clear();
+  line.A(" Coupling ident : ").A(std::string_view(r.ident, 8));
+  fio::put(lpu_, line);
+  int32_t s = 0;
+  DUMP_REAL_ARRAY("F-Cpl ", r.values + 4, r.type == kMomentCoupling ? 3 : 6, lpu_, s);
+}
+
+}  // namespace force_sum
+
+// ---- Start-up ramp ------------------------------------------------------------------------
+
+float RAMP_FACTOR(float t_ramp, float t, int32_t code) {
+  if (t <= 0.0f) return 0.0f;
+  if (t >= t_ramp) return 1.0f;
+  const float x = t / t_ramp;
+  const float x2 = x * x, x3 = x2 * x;
+  float f = x;
+  switch (code) {
+    case 1: f = x2 * (3.0f - 2.0f * x); break;
+    case 2: f = x2 * (3.0f * x2 - 8.0f * x + 6.0f); break;
+    case 3: f = x2 * (-4.0f * x3 + 15.0f * x2 - 20.0f * x + 10.0f); break;
+    case 4: f = x3 * (6.0f * x2 - 15.0f * x + 10.0f); break;
+    case 5: f = x3 * (-10.0f * x3 + 36.0f * x2 - 45.0f * x + 20.0f); break;
+    case 6: f = x2 * x2 * (-20.0f * x3 + 70.0f * x2 - 84.0f * x + 35.0f); break;
+    case 7: f = x2 * x3 * (15.0f * x2 - 35.0f * x + 21.0f); break;
+    case 8: f = x3 * x3 * (21.0f * x2 - 48.0f * x + 28.0f); break;
+    default: break;
+  }
+  return std::clamp(f, 0.0f, 1.0f);
+}
+
+// ---- The dynamic sum ----------------------------------------------------------------------
+
+namespace {
+
+using namespace force_sum;
+
+constexpr int32_t kComponents16[6] = {1, 2, 3, 4, 5, 6};
+
+// Kept for the run: the call counter and the drift inputs of the body in hand.
+struct DynamicSumState {
+  int32_t ienter = 0;
+  DriftStepInput drift;
+};
+
+class DynamicSum : BodySum {
+ public:
+  DynamicSum(const DynamicForceCall& c, int32_t& ierr)
+      : BodySum(c, "FORES ", ierr), c_(c), st_(rt().state<DynamicSumState>()) {}
+
+  void run() {
+    start(st_.ienter);
+    entry_print();
+    finish(!too_few_force_kinds(c_.nfkind, "FORES ", lpu_, ierr_) && evaluate());
+    int32_t s = 0;
+    if (level_ >= 2) DUMP_REAL("FACT  ", fact_, lpu_, s);
+  }
+
+ private:
+  // The body's rows of the selection and method tables.
+  int32_t selection(int32_t ib, int32_t k) const {
+    return c_.selection[static_cast<int64_t>(c_.rb.width) * (ib - 1) + k - 1];
+  }
+  int32_t selection(int32_t k) const { return selection(ib_, k); }
+  const int32_t* method(int32_t k) const {
+    return c_.method + 2 * (static_cast<int64_t>(c_.rb.width) * (ib_ - 1) + k - 1);
+  }
+  const double* gamini() const { return c_.gamini + 18 * (ib_ - 1); }
+  const double* gamini2() const { return gamini() + 9; }
+  bool storing() const { return (c_.store_flag & 1) != 0; }
+
+  // Stores n values under response kind `kind` with the given component numbers.
+  bool store(float* values, int32_t n, const int32_t* codes, int32_t kind, int32_t label,
+             int32_t ib = 0) {
+    if (!storing()) return true;
+    EXCHANGE_RESULT_VALUES(kResultStore, values, n, codes, kind, ib ? ib : ib_, c_.it,
+                           c_.rb.rows, c_.rb.directory, c_.rb.components, c_.rb.width,
+                           c_.rb.buffer, lpu_, ierr_);
+    return !failed(label);
+  }
+  bool store6(const double* f, int32_t kind, int32_t label) {
+    to_single(vv_, f);
+    return store(vv_, 6, kComponents16, kind, label);
+  }
+  void entry_print() {
+    int32_t s = 0;
+    if (level_ >= 2) {
+      DUMP_INT("IBDY  ", c_.ibdy, lpu_, s);
+      DUMP_INT("IT    ", c_.it, lpu_, s);
+      DUMP_INT("ISTEP ", c_.istep, lpu_, s);
+      DUMP_INT("ITER  ", c_.iter, lpu_, s);
+      DUMP_INT("IENTER", st_.ienter, lpu_, s);
+      DUMP_DOUBLE("TIME  ", c_.time, lpu_, s);
+    }
+    if (level_ >= 3) {
+      DUMP_DOUBLE_ARRAY("STATE ", state(), 12, lpu_, s);
+      DUMP_DOUBLE_ARRAY("VELLOC", velloc(), 6, lpu_, s);
+      DUMP_DOUBLE_ARRAY("GAMMA ", gamma(), 9, lpu_, s);
+      DUMP_DOUBLE_ARRAY("GAMINI", gamini(), 18, lpu_, s);
+    }
+  }
+
+  bool evaluate() {
+    prepare();
+    return gravity_and_added_mass() && tanks() && retardation() && matrices() &&
+           strips() && waves() && wind() && current() && drift() && couplings() &&
+           specified() && external() && positioning() && small_bodies() && kinematic() &&
+           total();
+  }
+
+  // Ramp, cleared sums, the heading-frame velocity and the ring pointers of the step.
+  void prepare() {
+    fact_ = 1.0f;
+    dtsub_ = c_.dt / std::max(c_.nsub, 1);
+    if (c_.istep <= c_.ramp_steps)
+      fact_ = RAMP_FACTOR(static_cast<float>(c_.ramp_steps * c_.dt),
+                          static_cast<float>((c_.istep - 1) * c_.dt + (c_.isub - 1) * dtsub_),
+                          kDynamicRampCode);
+    std::fill(c_.force, c_.force + 18, 0.0);
+    if (ib_ == 1)
+      std::fill(c_.kind_store, c_.kind_store + 6 * static_cast<int64_t>(nbody_) * c_.nfkind,
+                0.0);
+    const double* r2 = gamini2();
+    const double* v = velloc();
+    for (int32_t h = 0; h < 6; h += 3)
+      for (int32_t i = 0; i < 3; ++i)
+        vhdg_[h + i] = static_cast<float>(r2[i] * v[h] + r2[3 + i] * v[h + 1] +
+                                          r2[6 + i] * v[h + 2]);
+    // One step back in every retardation history, once per time step, before any kernel.
+    if (c_.isub == 1 && ib_ == 1 && c_.iter == 0 && c_.rings) {
+      for (int32_t b = 1; b <= nbody_; ++b) {
+        if (selection(b, kRetardationResponse) != kSelected) continue;
+        int32_t& p = c_.rings[kRingEntryWords * (b - 1) + 1];
+        if (--p < 1) p = a_.body(b).word(kVelocityHistoryLengthWord);
+      }
+    }
+  }
+
+  bool gravity_and_added_mass() {
+    const auto body = a_.body(ib_);
+    if (body[kGravityFlag] > 0) {
+      FOGRAV(a_.reals(kCog) + 3 * (ib_ - 1), a_.reals(kRmas) + kBodyMassWords * (ib_ - 1),
+             a_.constants(), gamma(), f_);
+      book(f_, kGravitySlot, kRestoringColumn, "F-Grav");
+    }
+    if (!c_.mass_matrix) return true;
+    float* added = c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1) + 36;
+    const int32_t option = body[kAddedMassKind];
+    if (option == 0) {
+      std::fill(added, added + 36, 0.0f);
+    } else {
+      std::copy_n(a_.table(kAmas, body[kAddedMassStart]), 36, added);
+      if (option == 2) ROTATE_MATRIX66(added, gamini2());
+    }
+    return true;
+  }
+
+  bool tanks() {
+    const auto body = a_.body(ib_);
+    const int32_t mass_switch = a_.status(ib_)[kTimeMassStatus];
+    if (c_.iter == 0 && mass_switch > 0 && body[kTimeMassCountOfBody] > 0)
+      return missing("TDMASS", "time-dependent mass", 540);
+    if (mass_switch <= 0 || body[kTimeMassCountOfBody] <= 0) return true;
+    FOTDM(gamini2(), body.data(), mass_switch, a_.ints(kTimeMassRecordArray),
+          a_.reals(kTimeMassRealArray), a_.constants(), f_, lpu_, ierr_);
+    if (failed(540)) return false;
+    book(f_, kTankSlot, kRestoringColumn, "F-Tdm ");
+    return true;
+  }
+
+  bool retardation() {
+    if (selection(kRetardationResponse) != kSelected) return true;
+    if (!c_.rings || !c_.history_store || !c_.kernel_index || !c_.kernel_values)
+      return missing("velocity histories", "retardation forces", 800);
+    const auto body = a_.body(ib_);
+    const int32_t* ring = c_.rings + kRingEntryWords * (ib_ - 1);
+    float* hist = c_.history_store + (ring[0] - 1);
+    const int32_t nker = body[kRetardationElements];
+    const int32_t* desc = c_.kernel_index + (body[kRetardationIndexStart] - 1);
+    float* values = c_.kernel_values + (body[kRetardationStart] - 1);
+    const int32_t nh = body.word(kVelocityHistoryLengthWord);
+    if (method(kRetardationResponse)[1] == 1)
+      RETARDATION_FORCE_REF(nker, desc, values, ring[1], nh, hist, velloc(), f_, c_.iter,
+                            c_.isub, gamini(), c_.dt, ib_, lpu_, ierr_);
+    else
+      RETARDATION_FORCE_HDG(nker, desc, values, ring[1], nh, hist, vhdg_, f_, c_.iter, c_.isub,
+                            gamini2(), c_.dt, ib_, lpu_, ierr_);
+    if (failed(800)) return false;
+    to_single(vv_, f_);
+    if (print4()) dump_force("F-Reta", vv_, lpu_);
+    const auto key = a_.key();
+    if (key[kNhcpl] > 0) {
+      if (!c_.coupling_kernel_values)
+        return missing("prepared coupling kernels", "hydrodynamic-coupling forces", 810);
+      int32_t applied = 0;
+      double fc[6];
+      HYDRO_COUPLING_FORCE(key[kNikbdy], a_.ints(kIkbdy), ib_, nbody_, key[kNikhcp], key[kNhcpl],
+                           a_.ints(kHydroCouplingArray), c_.coupling_kernel_values,
+                           c_.rings, c_.history_store, c_.velloc, fc, c_.iter, c_.isub, c_.state,
+                           gamini2(), c_.dt, applied, c_.rb.width, c_.method,
+                           a_.reals(kPosini), lpu_, ierr_);
+      if (failed(810)) return false;
+      if (applied == 1) {
+        for (int32_t i = 0; i < 6; ++i) vv_[i] += static_cast<float>(fc[i]);
+        if (print4()) dump_force("F-Hcpl", fc, lpu_);
+      }
+    }
+    if (!store(vv_, 6, kComponents16, kRetardationResponse, 820)) return false;
+    for (int32_t i = 0; i < 6; ++i) slot(kRetardationSlot)[i] = vv_[i];
+    add(col(kOtherColumn), vv_);
+    return true;
+  }
+
+  // Hydrostatic stiffness and the two damping matrices.
+  bool matrices() {
+    const auto body = a_.body(ib_);
+    if (selection(kStiffnessResponse) == kSelected) {
+      FOSTIF(a_.table(kStif, body[kStiffnessStart]), state(), gamini2(), c_.stiffness, f_);
+      if (!store6(f_, kStiffnessResponse, 920)) return false;
+      book(f_, kStiffnessSlot, kRestoringColumn, "F-Stif");
+    }
+    if (selection(kLinearDampingResponse) == kSelected) {
+      FODMP1(a_.table(kDmpl, body[kLinearDampingStart]), velloc(), f_);
+      if (!store6(f_, kLinearDampingResponse, 1020)) return false;
+      book(f_, kLinearDampingSlot, kOtherColumn, "F-Dmp1");
+    }
+    if (selection(kQuadDampingResponse) == kSelected) {
+      FODMP2(a_.table(kDmpq, body[kQuadDampingStart]), velloc(), f_);
+      if (!store6(f_, kQuadDampingResponse, 1120)) return false;
+      book(f_, kQuadDampingSlot, kOtherColumn, "F-Dmp2");
+    }
+    return true;
+  }
+
+  bool strips() {
+    if (selection(kDistributedResponse) != kSelected || a_.body(ib_)[kDistElementCount] <= 0)
+      return true;
+    return missing("FODHF", "slender-element forces", 1500);
+  }
+
+  // First-order wave force and QTF force from their channels, ramped.
+  bool waves() {
+    struct Pass {
+      int32_t kind, table, slot;
+    };
+    static constexpr Pass kPasses[2] = {{kFirstOrderWaveResponse, 1, kFirstOrderWaveSlot},
+                                        {kQtfResponse, 4, kQtfSlot}};
+    for (const Pass& p : kPasses) {
+      const int32_t sel = selection(p.kind);
+      if (sel < 1) continue;
+      const int32_t source = method(p.kind)[1];
+      ChannelSource src;
+      src.iresp = p.kind;
+      src.direct = source;
+      if (c_.heads) src.heads = c_.heads[kHeadingTables * (ib_ - 1) + p.table - 1];
+      wave_channel_value(src, static_cast<float>(state()[5]), ib_, c_.it, c_.isub, c_.dt, dtsub_,
+                         c_.rb, vv_, lpu_, ierr_);
+      if (failed(1220)) return false;
+      if (source == 2 && !store(vv_, 6, kComponents16, p.kind, 1222)) return false;
+      for (int32_t i = 0; i < 6; ++i) f_[i] = vv_[i];
+      ROTATE_VEC6_T_D(f_, sel == kSelected || source != 1 ? gamini2() : gamini());
+      for (double& v : f_) v *= fact_;
+      book(f_, p.slot, kOtherColumn, "F-Wave");
+    }
+    return true;
+  }
+
+  bool wind() {
+    if (selection(kWindResponse) < kSelected) return true;
+    const auto body = a_.body(ib_);
+    if (body[kWindDirs] <= 0) return true;
+    const float* data = a_.table(kWico, body[kWindStart]);
+    float w[3];
+    WIND_AT_BODY(ib_, c_.time, state(), c_.wind.type, method(kWindResponse)[0], c_.wind.nstored,
+                 kComponents16, c_.it, c_.store_flag, c_.rb, data, c_.wind.record, w, lpu_,
+                 ierr_);
+    if (failed(1300)) return false;
+    if (body[kTurbineStart] > 0)
+      return missing("vork2_witurb", "wind-turbine rotor force", 1330);
+    FOWIFO(w, body[kWindDirs], data + 1, state(), method(kWindResponse), c_.work, c_.nwork, vv_,
+           lpu_, ierr_);
+    if (failed(1330)) return false;
+    if (!store(vv_, 6, kComponents16, kWindResponse, 1330)) return false;
+    for (int32_t i = 0; i < 6; ++i) f_[i] = vv_[i];
+    book(f_, kWindSlot, kOtherColumn, "F-Wind");
+    return true;
+  }
+
+  bool current() {
+    if (selection(kLinearCurrentResponse) != kSelected &&
+        selection(kQuadCurrentResponse) != kSelected)
+      return true;
+    const auto body = a_.body(ib_);
+    const int32_t n1 = body[kLinCurrentDirs], n2 = body[kQuadCurrentDirs];
+    if (n1 <= 0 && n2 <= 0) return true;
+    double f2[6];
+    FOCURR(a_.key()[kIcusta], c_.time, n1 > 0 ? 1 : 0, method(kLinearCurrentResponse), n1,
+           a_.table(kC1co, body[kLinCurrentStart]), n2 > 0 ? 1 : 0,
+           method(kQuadCurrentResponse), n2, a_.table(kC2co, body[kQuadCurrentStart]), state(),
+           c_.work, c_.nwork, f_, f2, 1, lpu_, ierr_);
+    if (failed(1400)) return false;
+    if (print4()) dump_heading("Current force", lpu_);
+    if (!store6(f_, kLinearCurrentResponse, 1430) || !store6(f2, kQuadCurrentResponse, 1530))
+      return false;
+    book(f_, kLinearCurrentSlot, kFlowColumn, "F-Cur1");
+    book(f2, kQuadCurrentSlot, kFlowColumn, "F-Cur2");
+    return true;
+  }
+
+  // The drift step with the first damping model, then the second damping model.
+  bool drift() {
+    const int32_t sel17 = selection(kDriftResponse), sel28 = selection(kDriftDampingResponse);
+    const bool second = method(kDriftDampingResponse)[0] == kSecondDampingModel && sel28 >= 1;
+    if (sel17 < 1 && !second) return true;
+    if (!c_.drift)
+      return missing("drift inputs", "wave drift", 1700);
+    DriftStepInput& in = st_.drift;
+    in = c_.drift[ib_ - 1];
+    in.ibdy = ib_;
+    in.time = c_.time;
+    in.state = state();
+    in.gamini = gamini();
+    in.vhdg = vhdg_;
+    in.ref_yaw = a_.reals(kPosini)[kBodyLocationWords * (ib_ - 1) + 5];
+    in.sel17 = sel17;
+    in.sel28 = sel28;
+    in.method17 = method(kDriftResponse);
+    in.method28 = method(kDriftDampingResponse);
+    in.it = c_.it;
+    in.isub = c_.isub;
+    in.dt = c_.dt;
+    in.dtsub = dtsub_;
+    in.rb = c_.rb;
+    in.heads = c_.heads ? c_.heads + kHeadingTables * (ib_ - 1) : nullptr;
+    in.store = c_.store_flag;
+    int32_t label = 1700;
+    if (sel17 >= 1) {
+      double damping[6];
+      drift_force_step(in, f_, damping, label, lpu_, ierr_);
+      if (failed(label)) return false;
+      if (print4()) dump_heading("Force Drift", lpu_);
+      book(f_, kDriftSlot, kOtherColumn, "F-Drif");
+      book(damping, kDriftDampingSlot, kOtherColumn, "F-Damp");
+    }
+    if (second) {
+      label = 1800;
+      drift_damping_second_model(in, f_, label, lpu_, ierr_);
+      if (failed(label)) return false;
+      book(f_, kDriftDampingSlot, kOtherColumn, "F-DamN");
+    }
+    return true;
+  }
+
+  // Body 1 sweeps the couplings of every body; each body then takes what landed in its slot.
+  bool couplings() {
+    ForceRoutines& routines = force_routines();
+    if (ib_ == 1) {
+      for (int32_t b = 1; b <= nbody_; ++b) {
+        const int32_t ncpl = a_.body(b)[kAttachedCouplings];
+        if (selection(b, kCouplingResponse) != kSelected || ncpl <= 0) continue;
+        if (!routines.focpl)
+          return missing("FOCPL", "coupling forces", 2100, b);
+        for (int32_t k = 1; k <= ncpl; ++k) {
+          CouplingForceResult r;
+          routines.focpl(b, k, c_.kind_store, c_.nfkind, r, lpu_, ierr_);
+          if (failed(2100)) return false;
+          if (print4()) print_coupling(b, r);
+          const int32_t n = r.type == kFenderCoupling ? 9 : 7;
+          int32_t codes[9];
+          for (int32_t i = 0; i < n; ++i) codes[i] = 10 * k + i;
+          if (!store(r.values, n, codes, kCouplingResponse, 2190, b)) return false;
+        }
+      }
+    }
+    const int32_t n = force_components(c_.dof_code, ib_);
+    add(col(kOtherColumn), slot(kCouplingSlot), n);
+    if (selection(kCouplingResponse) == kSelected) {
+      float v[6] = {};
+      to_single(v, slot(kCouplingSlot), n);
+      if (!store(v, 6, kComponents16, kCouplingResponse, 2197)) return false;
+    }
+    if (print4()) dump_force("F-Cpl ", slot(kCouplingSlot), lpu_);
+    return true;
+  }
+
+  bool specified() {
+    const int32_t count = a_.body(ib_)[kSpecForceCount];
+    if (selection(kSpecifiedResponse) != kSelected || count <= 0) return true;
+    ForceRoutines& routines = force_routines();
+    if (!routines.fospef)
+      return missing("FOSPEF", "specified forces", 2400);
+    double* sum = slot(kSpecifiedSlot);
+    for (int32_t k = 1; k <= count; ++k) {
+      float scalar = 0;
+      routines.fospef(ib_, k, f_, scalar, lpu_, ierr_);
+      if (failed(2400)) return false;
+      const int32_t code = requested_component(kSpecifiedResponse, k);
+      if (code >= 0 && !store(&scalar, 1, &code, kSpecifiedResponse, 2460)) return false;
+      add(col(kOtherColumn), f_);
+      add(sum, f_);
+      if (print4()) dump_force("F-Spes", f_, lpu_);
+    }
+    return true;
+  }
+
+  // The k-th requested component number of response kind `kind` for this body, -1 if none.
+  int32_t requested_component(int32_t kind, int32_t k) const {
+    if (!c_.rb.directory || !c_.rb.components) return -1;
+    const int32_t* pair = c_.rb.directory + 2 * (static_cast<int64_t>(c_.rb.width) * (ib_ - 1) +
+                                                 kind - 1);
+    return k <= pair[0] ? c_.rb.components[pair[1] + k - 2] : -1;
+  }
+
+  bool external() {
+    const int32_t count = a_.body(ib_)[kExtForceCount];
+    if (selection(kExternalResponse) < kSelected || count <= 0) return true;
+    ForceRoutines& routines = force_routines();
+    if (!routines.foext)
+      return missing("FOEXT", "external forces", 2500);
+    const int32_t n = force_components(c_.dof_code, ib_);
+    float running[6] = {};
+    for (int32_t k = 1; k <= count; ++k) {
+      float record[10] = {};
+      std::fill(vv_, vv_ + 6, 0.0f);
+      routines.foext(ib_, k, f_, record, lpu_, ierr_);
+      if (failed(2500)) return false;
+      add(col(kOtherColumn), f_, n);
+      for (int32_t i = 0; i < n; ++i) {
+        running[i] += static_cast<float>(f_[i]);
+        vv_[i] = static_cast<float>(f_[i]);
+      }
+      for (int32_t i = 0; i < 6; ++i) slot(kExternalSlot)[i] = running[i];
+      if (print4()) dump_force("F-Ext ", vv_, lpu_);
+      int32_t codes[10];
+      for (int32_t i = 0; i < 10; ++i) codes[i] = 10 * k + i;
+      if (!store(record, 10, codes, kExternalResponse, 2580)) return false;
+    }
+    return store(running, 6, kComponents16, kExternalResponse, 2590);
+  }
+
+  bool positioning() {
+    const auto body = a_.body(ib_);
+    if (body[kPositioningElements] > 0 || body[kThrusterCount] > 0 ||
+        body[kLiftingSurfacesOfBody] > 0) {
+      ForceRoutines& routines = force_routines();
+      if (!routines.foposi)
+        return missing("FOPOSI", "positioning forces", 2000);
+      float thr[6] = {};
+      routines.foposi(ib_, f_, thr, lpu_, ierr_);
+      if (failed(2000)) return false;
+      for (int32_t i = 0; i < 6; ++i) {
+        slot(kPositioningSlot)[i] = f_[i] - thr[i];
+        slot(kThrusterSlot)[i] = thr[i];
+      }
+      add(col(kOtherColumn), f_);
+      if (print4()) dump_force("F-Posi", f_, lpu_);
+    }
+    if (a_.status(ib_).word(kGeneralLineStatusWord) == 1 && c_.general_line_force) {
+      for (int32_t i = 0; i < 6; ++i) f_[i] = c_.general_line_force[6 * (ib_ - 1) + i];
+      book(f_, kGeneralLineSlot, kOtherColumn, "F-Gnli");
+    }
+    return true;
+  }
+
+  bool small_bodies() {
+    if (selection(kSmallBodyResponse) != kSelected || a_.status(ib_)[kSmallBodyStatus] <= 0)
+      return true;
+    return missing("FOSMLB", "small-body forces", 1900);
+  }
+
+  bool kinematic() {
+    if (!c_.dof_code || c_.dof_code[ib_ - 1] != kKinematicCode) return true;
+    if (!c_.mass_matrix) return missing("mass matrices", "kinematic forces", 2600);
+    const auto body = a_.body(ib_);
+    const int32_t option = body[kAddedMassKind];
+    const float* amsep = option > 0 ? a_.table(kAmas, body[kAddedMassStart]) : nullptr;
+    KINFOR(1, a_.status(ib_)[kQuadCurrentStatus] > 0 ? 1 : 0, a_.key()[kIcusta], option,
+           c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1), amsep, gamma(), state(),
+           velloc(), gamini(), c_.time, f_, ib_, lpu_, ierr_);
+    if (failed(2600)) return false;
+    book(f_, kKinematicSlot, kFlowColumn, "FORKIN");
+    return true;
+  }
+
+  bool total() {
+    double tot[6];
+    for (int32_t i = 0; i < 6; ++i) tot[i] = c_.force[i] + c_.force[6 + i] + c_.force[12 + i];
+    if (storing()) {
+      copy6(slot(c_.nfkind), tot);
+      if (!store6(tot, kTotalForceResponse, 3000)) return false;
+    }
+    if (level_ >= 1) {
+      float t[6];
+      to_single(t, tot);
+      dump_force("F-Tot ", t, lpu_);
+    }
+    return true;
+  }
+
+  const DynamicForceCall& c_;
+  DynamicSumState& st_;
+  float fact_ = 1.0f;
+  double dtsub_ = 0;
+  float vv_[6] = {};
+  float vhdg_[6] = {};
+};
+
+}  // namespace
+
+void FORES(const DynamicForceCall& c, int32_t& ierr) {
+  ierr = 0;
+  DynamicSum(c, ierr).run();
+}
+
+}  // namespace vork

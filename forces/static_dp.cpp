@@ -1,0 +1,201 @@
+// The static DP force and the characteristic wave period of the static force sum.
+#include "forces/static_dp.h"
+
+#include "environment/spectra.h"
+#include "frame/core/geometry.h"
+#include "frame/core/rotation.h"
+#include "frame/core/trace.h"
+#include "platform/fio/put.h"
+#include "sysfil/environment_readers.h"
+
+namespace vork {
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kParametricStart = 100.0f;  // asks the spectrum for its own frequency window
+
+// Real values of the DP record, from 1.
+enum DpValue : int32_t {
+  kPidPositionGain = 46,    // RKPOSX, RKPOSY, RKPOSM
+  kPidIntegralGain = 52,    // RKINTX, RKINTY, RKINTM
+  kExternalStiffness = 52,  // 3 x 3 by rows, Kalman type
+  kKalmanPositionGain = 64,
+  kKalmanIntegralGain = 76,
+  kIntegralState = 13,
+};
+
+bool any_positive(const float* rdp, int32_t first) {
+  return rdp[first - 1] > 0.0f || rdp[first] > 0.0f || rdp[first + 1] > 0.0f;
+}
+
+// The peak period of n spectral values over the frequency axis: 2 pi / w at the first largest
+// positive value (w itself when not above 0); tper unchanged without a positive value.
+void peak_period(int32_t n, const float* s, const float* w, float& tper) {
+  float smax = 0.0f;
+  for (int32_t j = 0; j < n; ++j) {
+    if (s[j] > smax) {
+      smax = s[j];
+      tper = w[j] > 0.0f ? kTwoPi / w[j] : w[j];
+    }
+  }
+}
+
+}  // namespace
+
+int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state,
+                          const double* gamma, float mass, float inertia, const DpEnvironment& env,
+                          float* demand) {
+  demand[0] = demand[1] = demand[2] = 0.0f;
+  const int32_t type = idp[kDpType - 1];
+  if (type == kVelocityController) return 0;
+  if (type < kPidController || type > kZedpController) return -1;
+  const int32_t iline = idp[kDpLineMeasurement - 1];
+  const int32_t iwind = idp[kDpWind - 1];
+  const bool kalman = type == kKalmanFilter;
+
+  // Errors of the reference point in body axes.
+  double pos[3] = {state[0], state[1], state[2]};
+  double ref[3] = {rdp[kDpXref - 1], rdp[kDpYref - 1], 0.0};
+  ROTATE_VEC_T_D(pos, gamma);
+  ROTATE_VEC_T_D(ref, gamma);
+  const float xloc = rdp[kDpXloc - 1], yloc = rdp[kDpYloc - 1];
+  const float e[3] = {static_cast<float>(pos[0] + xloc - ref[0]),
+                      static_cast<float>(pos[1] + yloc - ref[1]),
+                      WRAP_ANGLE_PI(static_cast<float>(state[5]) - rdp[kDpDref - 1])};
+  float f[3] = {0.0f, 0.0f, 0.0f};
+  if (type == kPidController) {
+    const float* k = rdp + (kPidPositionGain - 1);
+    const float j = (xloc * xloc + yloc * yloc) * mass + inertia;
+    f[0] = -(k[0] + k[2] * mass * yloc / j) * e[0];
+    f[1] = -(k[1] + k[2] * mass * xloc / j) * e[1];
+    f[2] = -(k[1] * xloc + k[0] * yloc + k[2]) * e[2];
+  } else if (kalman) {
+    for (int32_t c = 0; c < 3; ++c) f[c] = e[c] * rdp[kKalmanPositionGain - 1 + c];
+  }
+
+  // What the DP system is to balance: always drift and current; wind when it is measured;
+  // lines as measured or (Kalman type) through the external stiffness.
+  const int32_t dof[3] = {0, 1, 5};
+  for (int32_t c = 0; c < 3; ++c) {
+    const int32_t k = dof[c];
+    f[c] -= env.drift[k] + env.current[k];
+    if (iwind >= kWindMeasured) f[c] -= env.wind[k];
+    if (iline == kLineMeasured) f[c] -= env.posi[k] + env.cpl[k];
+    if (iline == kLineStiffness && kalman) {
+      const float* row = rdp + (kExternalStiffness - 1) + 3 * c;
+      f[c] -= row[0] * e[0] + row[1] * e[1] + row[2] * e[2];
+    }
+  }
+
+  // Seeding of the integral action with the mean forces it has to carry.
+  const bool gains = type == kPidController ? any_positive(rdp, kPidIntegralGain)
+                     : kalman               ? any_positive(rdp, kKalmanIntegralGain)
+                                            : true;
+  if (idp[kDpNoInitialForce - 1] == 1 && gains) {
+    for (int32_t c = 0; c < 3; ++c) {
+      const int32_t k = dof[c];
+      float seed = env.drift[k] + env.current[k];
+      if (iline == kLineNotMeasured) seed += env.posi[k] + env.cpl[k];
+      if (iwind == kWindNotMeasured) seed += env.wind[k];
+      rdp[kIntegralState - 1 + c] = seed;
+    }
+  }
+  for (int32_t c = 0; c < 3; ++c) demand[c] = f[c];
+  return 1;
+}
+
+void ADMALO(int32_t*, float*, int32_t*, float*, const int32_t*, const float*, int32_t, int32_t,
+            float*, int32_t lpu, int32_t& ierr) {
+  fio::put(lpu, " *** ERROR: thrust allocation ADMALO is not available");
+  traced_error_exit(true, "ADMALO", 100, lpu, ierr);
+}
+
+void STADP(const int32_t* idp, float* rdp, const double* state, const double* gamma, float mass,
+           float inertia, const float* wind, const float* drift, const float* current,
+           const float* posi, const float* cpl, int32_t* alloc_int, float* alloc_real,
+           int32_t* thr_int, float* thr_real, int32_t nthr, int32_t nsize, float* work,
+           int32_t lpu, int32_t& ierr) {
+  const DpEnvironment env{wind, drift, current, posi, cpl};
+  float demand[3];
+  const int32_t st = dp_demanded_force(idp, rdp, state, gamma, mass, inertia, env, demand);
+  if (st == 0) return;
+  if (st < 0) {
+    fio::Rec r;
+    r.A(" *** ERROR: unknown DP controller type").I(idp[kDpType - 1], 6);
+    fio::put(lpu, r);
+    traced_error_exit(true, "STADP ", 50, lpu, ierr);
+    return;
+  }
+  int32_t ia = 0;
+  ADMALO(alloc_int, alloc_real, thr_int, thr_real, idp, demand, nthr, nsize, work, lpu, ia);
+  traced_error_exit(ia < 0, "STADP ", 100, lpu, ierr);
+}
+
+void WAVETP(int32_t irew, int32_t iirw, int32_t nrew, const float* regw, const int32_t* irrec,
+            const float* spectrum, int32_t nfreq, float* work, float dw, float grav, float& tper,
+            int32_t lpu, int32_t& ierr) {
+  fio::Rec r;
+  if (irew > 0 && iirw > 0) {
+    r.A(" ERROR in wave parameters, IREW = ").I(irew, 5).A("  IIRW = ").I(iirw, 5);
+    fio::put(lpu, r);
+    fio::put(lpu, " One of the parameters must be > 0 and the other = 0");
+    traced_error_exit(true, "WAVETP", 100, lpu, ierr);
+    return;
+  }
+  if (irew > 0) {
+    float amax = 0.0f;
+    for (int32_t j = 0; j < nrew; ++j) {
+      if (regw[j] > amax) {
+        amax = regw[j];
+        tper = regw[nrew + j];
+      }
+    }
+    return;
+  }
+  if (iirw <= 0) return;
+  const int32_t ndir1 = irrec[kWindSeaDirections - 1];
+  if (ndir1 < 1) {
+    r.A(" NDIR1 = ").I(ndir1, 5).A(" Number of direction(s) for wind sea ");
+    fio::put(lpu, r);
+    fio::put(lpu, " description must be > 0 ");
+    traced_error_exit(true, "WAVETP", 100, lpu, ierr);
+    return;
+  }
+  if (nfreq < 1) {
+    r.A(" No. of frequencies = ").I(nfreq, 5).A(" must be > 0 ");
+    fio::put(lpu, r);
+    traced_error_exit(true, "WAVETP", 100, lpu, ierr);
+    return;
+  }
+  const int32_t type = irrec[kWindSeaSpectrum - 1];
+  float* s = work;
+  float* w = work + nfreq;
+  int32_t st = 0;
+  if (type < kSpectrumNumeric) {
+    int32_t nf = nfreq, ishape = 0;
+    float w0 = kParametricStart, w1 = 0.0f, step = dw, par[6] = {0, 0, 0, 0, 0, 0};
+    WAMSPC(type, nf, spectrum, 1, ishape, grav, s, step, w0, w1, par, lpu, st);
+    if (traced_error_exit(st < 0, "WAVETP", 300, lpu, ierr)) return;
+    for (int32_t j = nf < 0 ? 0 : nf; j < nfreq; ++j) s[j] = 0.0f;
+    for (int32_t j = 0; j < nfreq; ++j) w[j] = w0 + static_cast<float>(j) * step;
+    peak_period(nfreq, s, w, tper);
+  } else if (type == kSpectrumNumeric) {
+    const int32_t ntab = irrec[kNumericFrequencies - 1];
+    const float* frq = spectrum;
+    const float* val = spectrum + ntab + ndir1;
+    for (int32_t k = 0; k < ndir1; ++k) {
+      int32_t nf = nfreq;
+      float wmin = 0.0f, wmax = 0.0f;
+      WANSPC(ntab, 1, frq, val + static_cast<int64_t>(k) * ntab, nf, s, dw, wmin, wmax, lpu, st);
+      if (traced_error_exit(st != 0, "WAVETP", 400, lpu, ierr)) return;
+      for (int32_t j = nf < 0 ? 0 : nf; j < nfreq; ++j) s[j] = 0.0f;
+      if (k == 0) {
+        for (int32_t j = 0; j < nfreq; ++j) w[j] = wmin + static_cast<float>(j) * dw;
+      }
+      peak_period(nfreq, s, w, tper);
+    }
+  }
+}
+
+}  // namespace vork

@@ -1,0 +1,71 @@
+// Two routines of the static force sum. STADP stands for a body's dynamic positioning system at
+// equilibrium: from the position and heading errors it forms the force the controller would
+// demand, takes away the environmental and mooring forces the DP system balances, optionally
+// seeds the integral action, and hands the demand to the thrust allocation. WAVETP finds the
+// characteristic wave period of the selected sea (the period of the largest regular component
+// or the spectral peak period) and leaves the spectrum on its frequency axis in a work array.
+//
+// DP records (frame: body axes; forces [F], moments [FL], positions [L], angles [rad]): integer
+// words 2 controller type, 4 ILINE, 5 IWIND, 7 seeding switch; real values 1-3 XREF, YREF,
+// DREF, 4-5 XLOC, YLOC, 13-15 the integral states, 46-48 PID position gains, 52-54 PID integral
+// gains (Kalman type: 52-60 the external stiffness by rows), 64-66 and 76-78 the Kalman-type
+// position and integral gains.
+#pragma once
+
+#include <cstdint>
+
+#include "sysfil/dp_system.h"
+
+namespace vork {
+
+// DP integer word 4, ILINE, the line-tension measurement flag (the controller types, IWIND and
+// the seeding word 7 are named in sysfil/dp_system.h).
+inline constexpr int32_t kDpLineMeasurement = 4;
+// ILINE codes.
+inline constexpr int32_t kLineNotMeasured = 0, kLineMeasured = 1, kLineStiffness = 2;
+// IWIND codes: from 2 on the wind force is measured.
+inline constexpr int32_t kWindNotMeasured = 1, kWindMeasured = 2;
+
+// The five accumulators STADP takes from the static sum, 6 singles each.
+struct DpEnvironment {
+  const float* wind;
+  const float* drift;     // wind-sea drift with drift damping
+  const float* current;   // with small-body forces
+  const float* posi;      // positioning elements
+  const float* cpl;       // couplings
+};
+
+// The demanded (surge force, sway force, yaw moment) of STADP's first steps, seeding the
+// integral states (real values 13-15) when asked. Returns 1 with a demand, 0 for a velocity
+// controller (which demands nothing), -1 for an unknown controller type. Values 52-60 are read
+// as the external stiffness only for the Kalman type, whose record holds them.
+int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state, const double* gamma,
+                       float mass, float inertia, const DpEnvironment& env, float* demand);
+
+// ADMALO: the thrust allocation (thruster set points from the demanded surge force, sway force
+// and yaw moment). Not available yet: a call fails with IERR -1 and a line naming it.
+void ADMALO(int32_t* alloc_int, float* alloc_real, int32_t* thr_int, float* thr_real,
+            const int32_t* idp, const float* demand, int32_t nthr, int32_t nsize, float* work,
+            int32_t lpu, int32_t& ierr);
+
+// STADP (20 arguments): DP records, STATE, GAMMA, surge mass m and yaw inertia I (rigid plus
+// added), the accumulators, the four thrust-allocation arguments, the thruster count, a size
+// and a work array for ADMALO, print unit, IERR. A failing ADMALO: IERR -1, trace "STADP ".
+void STADP(const int32_t* idp, float* rdp, const double* state, const double* gamma, float mass,
+           float inertia, const float* wind, const float* drift, const float* current,
+           const float* posi, const float* cpl, int32_t* alloc_int, float* alloc_real,
+           int32_t* thr_int, float* thr_real, int32_t nthr, int32_t nsize, float* work,
+           int32_t lpu, int32_t& ierr);
+
+// WAVETP (13 arguments): irew, iirw the selected regular and irregular wave (one of them > 0);
+// nrew and regw (amplitudes 1..n, then periods) of the regular wave; irrec the irregular
+// wave's integer record and spectrum the sea's spectrum data (parameters, or frequencies,
+// directions and values per direction of a numeric table); nfreq frequencies of the work
+// array (2 nfreq singles: S(w_j), then w_j); dw the frequency step [rad/T]; grav [L/T**2]; tper the period [T]
+// (left unchanged when nothing is found). IERR -1 with trace "WAVETP" label 100 (both waves, no
+// wind-sea direction, no frequencies), 300 or 400 (a failing spectrum).
+void WAVETP(int32_t irew, int32_t iirw, int32_t nrew, const float* regw, const int32_t* irrec,
+            const float* spectrum, int32_t nfreq, float* work, float dw, float grav, float& tper,
+            int32_t lpu, int32_t& ierr);
+
+}  // namespace vork

@@ -1,0 +1,566 @@
+// The static force sum FORESS with its two static kinds, critical damping and the static
+// retardation force.
+#include <algorithm>
+#include <cmath>
+
+#include "environment/wave_drift.h"
+#include "forces/basic_forces.h"
+#include "forces/current_forces.h"
+#include "forces/drift_forces.h"
+#include "forces/force_sums.h"
+#include "forces/kinematic_forces.h"
+#include "forces/module/force_module.h"
+#include "forces/static_dp.h"
+#include "forces/wind_forces.h"
+#include "frame/core/geometry.h"
+#include "frame/core/rotation.h"
+#include "frame/core/trace.h"
+#include "platform/fio/put.h"
+#include "platform/process/runtime.h"
+
+namespace vork {
+
+void FOCRIT(const float* c, const double* velloc, double* out) {
+  for (int32_t i = 0; i < 6; ++i) out[i] = -static_cast<double>(c[i]) * velloc[i];
+}
+
+// The index entries are the reader's kernel descriptors: force component, velocity component,
+// the kernel's length (not read) and the coefficient's place in the block.
+void FORETS(int32_t n, const int32_t* index, const float* r, int32_t mret, const double* velloc,
+            double* out, int32_t nrpri, const FCStr* names, const int32_t* levels, int32_t lpu) {
+  int32_t s = 0;
+  const int32_t level = IPRINT(nrpri, names, levels, "FORETS", lpu, s);
+  const TestPrintScope print("FORETS", level, lpu);
+  if (level >= 2) {
+    DUMP_INT("MRET  ", mret, lpu, s);
+    DUMP_DOUBLE_ARRAY("VELLOC", velloc, 6, lpu, s);
+  }
+  std::fill(out, out + 6, 0.0);
+  const float dt = r[0];
+  for (int32_t e = 0; e < n; ++e) {
+    const int32_t* d = index + 4 * e;
+    const int32_t i = d[0], j = d[1], k = d[3];
+    if (i < 1 || i > 6 || j < 1 || j > 6 || k < 1) continue;
+    out[i - 1] -= 4.0 * dt * r[k - 1] * velloc[j - 1];
+  }
+  if (level >= 2) {
+    DUMP_DOUBLE_ARRAY("FORCE ", out, 6, lpu, s);
+    DUMP_REAL("DT    ", dt, lpu, s);
+  }
+}
+
+namespace {
+
+using namespace force_sum;
+
+constexpr int32_t kStaticTotalSlot = 29;
+constexpr int32_t kStaticWaveFrequencies = 1000;
+constexpr float kStaticWaveFrequencyStep = 0.02f;  // [rad/T]
+constexpr int32_t kCharacteristicPeriodWord = 8;   // of the system constants
+constexpr int32_t kStaticDriftRecordValues = 18;
+constexpr int32_t kDriftReferenceHeading = 18;
+constexpr int32_t kSwellSwitchWord = 7;            // of the irregular-sea record
+constexpr float kDriftHeadingStep = 0.01f;         // [rad] for the heading derivative
+
+enum StaticDriftOption : int32_t { kDriftFromSpectrum = 1, kDriftLinearised = 2 };
+
+// Routines of one positioning-element type and the labels of their failures.
+struct ElementRoutine {
+  const char* name;
+  int32_t label;
+};
+ElementRoutine element_routine(int32_t type) {
+  switch (type) {
+    case 1: return {"FOELM1", 2010};
+    case 2: return {"FOELM2", 2020};
+    case 3: case 4: case 5: case 6: return {"FOCAT", 2040};
+    case 7: return {"FOELM3", 2030};
+    default: return {nullptr, 1050};
+  }
+}
+
+struct StaticSumState {
+  int32_t ienter = 0;
+};
+
+class StaticSum : BodySum {
+ public:
+  StaticSum(const StaticForceCall& c, int32_t& ierr)
+      : BodySum(c, "FORESS", ierr), c_(c), st_(rt().state<StaticSumState>()) {}
+
+  void run() {
+    start(st_.ienter);
+    entry_print();
+    finish(!too_few_force_kinds(c_.nfkind, "FORESS", lpu_, ierr_) && evaluate());
+  }
+
+ private:
+  double* slot_of(int32_t ib, int32_t k) const {
+    return force_sum::slot(c_.kind_store, c_.nfkind, ib, k);
+  }
+  bool has(StatusWord w) const { return a_.status(ib_)[w] > 0; }
+  // Element force record j (from 0) of body ib's block, in the order of the element index.
+  float* element_record(int32_t ib, int32_t j) const {
+    const ElementForceIndex<const int32_t> entry(a_.ints(kElementForceIndexArray), ib);
+    return a_.reals(kElementForceArray) + (entry[kForceRecordStart] - 1) +
+           kElementForceReals * static_cast<int64_t>(j);
+  }
+  // A count of the element index; 0 when the system has no index.
+  int32_t count(ForceIndexWord w, int32_t ib = 0) const {
+    if (c_.ipdms[kElementForceIndexArray - 1] < 1 || c_.ipdms[kElementForceArray - 1] < 1)
+      return 0;
+    return ElementForceIndex<const int32_t>(a_.ints(kElementForceIndexArray), ib ? ib : ib_)[w];
+  }
+  // A record from a total force and the first n of six components (the rest zero).
+  static void fill_record(float* rec, float total, const double* f, int32_t n = 6) {
+    rec[0] = total;
+    for (int32_t i = 0; i < 6; ++i) rec[1 + i] = i < n ? static_cast<float>(f[i]) : 0.0f;
+  }
+  static float force_magnitude(const double* f) {
+    const float x = static_cast<float>(f[0]), y = static_cast<float>(f[1]),
+                z = static_cast<float>(f[2]);
+    return std::sqrt(x * x + y * y + z * z);
+  }
+
+  void entry_print() {
+    int32_t s = 0;
+    if (level_ >= 2) {
+      DUMP_INT("IBDY  ", ib_, lpu_, s);
+      DUMP_INT("IENTER", st_.ienter, lpu_, s);
+      DUMP_INT("ITER  ", c_.iter, lpu_, s);
+      DUMP_DOUBLE("TIME  ", c_.time, lpu_, s);
+    }
+    if (level_ >= 3) {
+      DUMP_DOUBLE_ARRAY("STATE ", state(), 12, lpu_, s);
+      DUMP_DOUBLE_ARRAY("VELLOC", velloc(), 6, lpu_, s);
+      DUMP_DOUBLE_ARRAY("GAMMA ", gamma(), 9, lpu_, s);
+    }
+  }
+
+  bool evaluate() {
+    prepare();
+    return wave_period() && gravity() && tanks() && velocity_kinds() && stiffness_and_damping() &&
+           wind() && current() && strips() && drift() && small_bodies() && couplings() &&
+           specified() && external() && elements() && dynamic_positioning() && thrusters() &&
+           general_lines() && kinematic() && total();
+  }
+
+  void prepare() {
+    const auto key = a_.key();
+    const float* k = a_.constants();
+    STOR_SYSINFO(c_.ws, c_.ws, c_.ipdms, key[kNikbdy], a_.ints(kIkbdy), 2, nbody_, 1, 1,
+                 static_cast<float>(c_.dt), k[0], k[1], k[2], k[3]);
+    STOR_BODYDATA(c_.ws, c_.ws, c_.ipdms, static_cast<float>(c_.time), 1, 1, 0, c_.iter);
+    SET_STOR_BODY(ib_);
+    if (ib_ == 1 || c_.sweep == 0)
+      std::fill(c_.kind_store, c_.kind_store + 6 * static_cast<int64_t>(nbody_) * c_.nfkind,
+                0.0);
+    const double angles[3] = {state()[3], state()[4], 0.0};
+    ROT_MATRIX_FROM_ANGLES_D(angles, heading_);
+    std::fill(c_.force, c_.force + 18, 0.0);
+    for (float* acc : {wind_, sea_, swell_, current_, cpl_, spec_, ext_, posi_, thr_})
+      std::fill(acc, acc + 6, 0.0f);
+  }
+
+  // The characteristic wave period of the sea in use, once per sweep.
+  bool wave_period() {
+    const auto key = a_.key();
+    if (ib_ != 1 || (key[kIrew] < 1 && key[kIirw] < 1)) return true;
+    if (!c_.spectrum_work) return missing("wave data", "characteristic wave period", 50);
+    float& tp = a_.reals(kConstantArray)[kCharacteristicPeriodWord - 1];
+    WAVETP(key[kIrew], key[kIirw], c_.nrew, c_.regw, c_.irrec, c_.spectrum,
+           kStaticWaveFrequencies, c_.spectrum_work, kStaticWaveFrequencyStep, a_.constants()[0],
+           tp, lpu_, ierr_);
+    return !failed(50);
+  }
+
+  bool gravity() {
+    if (!has(kMassStatus)) return true;
+    FOGRAV(a_.reals(kCog) + 3 * (ib_ - 1), a_.reals(kRmas) + kBodyMassWords * (ib_ - 1),
+           a_.constants(), gamma(), f_);
+    copy6(slot(kWeightBuoyancySlot), f_);
+    book(f_, kGravitySlot, kRestoringColumn, "F-Grav");
+    return true;
+  }
+
+  bool tanks() {
+    const auto body = a_.body(ib_);
+    const int32_t mass_switch = a_.status(ib_)[kTimeMassStatus];
+    if (mass_switch <= 0 || body[kTimeMassCountOfBody] <= 0) return true;
+    if (c_.iter == 0) return missing("TDMASS", "time-dependent mass", 540);
+    FOTDM(heading_, body.data(), mass_switch, a_.ints(kTimeMassRecordArray),
+          a_.reals(kTimeMassRealArray), a_.constants(), f_, lpu_, ierr_);
+    if (failed(540)) return false;
+    book(f_, kTankSlot, kRestoringColumn, "F-Tdm ");
+    return true;
+  }
+
+  // Mode 2: critical damping and the static retardation force.
+  bool velocity_kinds() {
+    if (c_.mode != kStaticVelocity) return true;
+    if (c_.critical_damping) {
+      FOCRIT(c_.critical_damping + 6 * (ib_ - 1), velloc(), f_);
+      add(col(kOtherColumn), f_);
+      if (print4()) dump_force("F-Crt ", f_, lpu_);
+    }
+    if (has(kRetardationStatus)) {
+      const auto body = a_.body(ib_);
+      FORETS(body[kRetardationElements], a_.ints(kKretf) + (body[kRetardationIndexStart] - 1),
+             a_.table(kRetf, body[kRetardationStart]), body[kMaxRetardationValues], velloc(), f_,
+             c_.nrpri, c_.names, c_.levels, lpu_);
+      book(f_, kRetardationSlot, kOtherColumn, "F-Reta");
+    }
+    return true;
+  }
+
+  bool stiffness_and_damping() {
+    const auto body = a_.body(ib_);
+    if (has(kStiffnessStatus)) {
+      FOSTIF(a_.table(kStif, body[kStiffnessStart]), state(), heading_, c_.stiffness, f_);
+      book(f_, kStiffnessSlot, kRestoringColumn, "F-Stif");
+    }
+    if (c_.mode != kStaticVelocity) return true;
+    if (has(kLinearDampingStatus)) {
+      FODMP1(a_.table(kDmpl, body[kLinearDampingStart]), velloc(), f_);
+      book(f_, kLinearDampingSlot, kOtherColumn, "F-Dmp1");
+    }
+    if (has(kQuadDampingStatus)) {
+      FODMP2(a_.table(kDmpq, body[kQuadDampingStart]), velloc(), f_);
+      book(f_, kQuadDampingSlot, kOtherColumn, "F-Dmp2");
+    }
+    return true;
+  }
+
+  bool wind() {
+    const auto body = a_.body(ib_);
+    if (a_.key()[kIwista] < 1 || body[kWindDirs] <= 0) return true;
+    const float* data = a_.table(kWico, body[kWindStart]);
+    static constexpr int32_t kComponents[6] = {1, 2, 3, 4, 5, 6};
+    float w[3];
+    WIND_AT_BODY(ib_, c_.time, state(), c_.wind.type, c_.wind_option[0], c_.wind.nstored,
+                 kComponents, 1, 0, ResultBuffer{}, data, c_.wind.record, w, lpu_, ierr_);
+    if (failed(1300)) return false;
+    if (body[kTurbineStart] > 0) return missing("vork2_witurb", "wind-turbine rotor force", 1300);
+    FOWIFO(w, body[kWindDirs], data + 1, state(), c_.wind_option, c_.work, c_.nwork, wind_, lpu_,
+           ierr_);
+    if (failed(1300)) return false;
+    for (int32_t i = 0; i < 6; ++i) f_[i] = wind_[i];
+    book(f_, kWindSlot, kOtherColumn, "F-Wind");
+    return true;
+  }
+
+  bool current() {
+    const auto body = a_.body(ib_);
+    const int32_t n1 = body[kLinCurrentDirs], n2 = body[kQuadCurrentDirs];
+    if ((n1 <= 0 && n2 <= 0) || a_.key()[kIcusta] == 0) return true;
+    // The mode is the velocity option of both parts: mode 2 takes the current relative to the
+    // body's velocity.
+    const int32_t head[2] = {c_.mode, kDragLinear};
+    double f2[6];
+    FOCURR(a_.key()[kIcusta], c_.time, n1 > 0 ? 2 : 0, head, n1,
+           a_.table(kC1co, body[kLinCurrentStart]), n2 > 0 ? 2 : 0, head, n2,
+           a_.table(kC2co, body[kQuadCurrentStart]), state(), c_.work, c_.nwork, f_, f2, 1,
+           lpu_, ierr_);
+    if (failed(1400)) return false;
+    if (print4()) dump_heading("Current force", lpu_);
+    book(f_, kLinearCurrentSlot, kFlowColumn, "F-Cur1");
+    book(f2, kQuadCurrentSlot, kFlowColumn, "F-Cur2");
+    for (int32_t i = 0; i < 6; ++i) current_[i] = static_cast<float>(f_[i] + f2[i]);
+    return true;
+  }
+
+  bool strips() {
+    if (a_.body(ib_)[kDistElementCount] <= 0) return true;
+    return missing("FODHF", "slender-element forces", 1550);
+  }
+
+  bool drift() {
+    if (!has(kDriftForceStatus)) return true;
+    const int32_t option = a_.key()[kSecondOrderFlag];
+    if (option == kDriftFromSpectrum && !spectral_drift()) return false;
+    if (option == kDriftLinearised && !linearised_drift()) return false;
+    return drift_damping();
+  }
+
+  // Mean drift of the wind sea and the swell from the spectrum, with its heading derivative.
+  bool spectral_drift() {
+    if (a_.key()[kIirw] < 1) return true;
+    if (!c_.drift) return missing("drift inputs", "wave drift", 1700);
+    const DriftStepInput& in = c_.drift[ib_ - 1];
+    float* rec = c_.drift_records + kStaticDriftRecordValues * (ib_ - 1);
+    if (!sea_part(in, 1, in.wind_sea, sea_, rec, 1700)) return false;
+    for (int32_t i = 0; i < 6; ++i) f_[i] = sea_[i];
+    if (print4()) dump_heading("Force Drift", lpu_);
+    book(f_, kDriftSlot, kOtherColumn, "F-DriW");
+    if (!in.irrec || in.irrec[kSwellSwitchWord - 1] <= 0) return true;
+    if (!sea_part(in, 2, in.swell, swell_, rec, 1750)) return false;
+    for (int32_t i = 0; i < 6; ++i) f_[i] = swell_[i];
+    book(f_, kSwellDriftSlot, kOtherColumn, "F-DriS");
+    return true;
+  }
+
+  bool sea_part(const DriftStepInput& in, int32_t isea, const DriftSeaPart& part, float* acc,
+                float* rec, int32_t label) {
+    const auto key = a_.key();
+    float& tp = a_.reals(kConstantArray)[kCharacteristicPeriodWord - 1];
+    for (int32_t k = 0; k < 6; ++k) {
+      if (!in.dof_flags || in.dof_flags[k] != 1) continue;
+      float fd = 0, dfd = 0;
+      WAVF2A(kDriftCentralDerivative, in.imeth, 0, key[kIirw], isea, in.nrew, in.regw, in.irrec,
+             part.spectrum, part.spreading, in.nfreq, in.s, in.dw, in.uwork, in.dbar, in.ndrdir,
+             in.ndrfrq, in.drdir, in.drfrq, in.drcoef[k], a_.constants()[0],
+             static_cast<float>(state()[5]), kDriftHeadingStep, fd, dfd, tp, 0, ierr_);
+      if (failed(label)) return false;
+      acc[k] = fd;
+      if (isea == 1) {
+        rec[k] = fd;
+        rec[6 + k] = dfd;
+      } else {
+        rec[k] += fd;
+      }
+    }
+    return true;
+  }
+
+  // Drift from the record, linear in the heading change, in the reference-heading frame.
+  bool linearised_drift() {
+    if (!c_.drift_records) return missing("drift records", "wave drift", 1700);
+    const float* rec = c_.drift_records + kStaticDriftRecordValues * (ib_ - 1);
+    const float ref = rec[kDriftReferenceHeading - 1];
+    const double angles[3] = {state()[3], state()[4], state()[5] - ref};
+    double r[9];
+    ROT_MATRIX_FROM_ANGLES_D(angles, r);
+    const int32_t* flags = c_.drift ? c_.drift[ib_ - 1].dof_flags : nullptr;
+    static constexpr int32_t kAllActive[6] = {1, 1, 1, 1, 1, 1};
+    SELECT_DOF_FORCE(3, flags ? flags : kAllActive, rec, rec + 6,
+                     static_cast<float>(state()[5]), ref, f_);
+    ROTATE_VEC6_T_D(f_, r);
+    if (print4()) dump_heading("Force Drift", lpu_);
+    book(f_, kDriftSlot, kOtherColumn, "F-Drif");
+    return true;
+  }
+
+  bool drift_damping() {
+    if (!has(kDriftDampingStatus)) return true;
+    const auto body = a_.body(ib_);
+    float coef[6];
+    INWADD(body[kDriftDampingPeriods], a_.table(kWadd, body[kDriftDampingStart]),
+           a_.constants()[kCharacteristicPeriodWord - 1], coef, lpu_, ierr_);
+    if (failed(1760)) return false;
+    const int32_t icur = a_.key()[kIcusta];
+    if (icur == 0) return true;
+    float damping[6];
+    const float beta = c_.drift ? c_.drift[ib_ - 1].wind_sea.mean_direction : 0.0f;
+    FOWADD(icur, c_.time, sea_, state(), beta, coef, damping, lpu_, ierr_);
+    if (failed(1770)) return false;
+    for (int32_t i = 0; i < 6; ++i) f_[i] = damping[i];
+    ROTATE_VEC6_T_D(f_, heading_);
+    copy6(slot(kDriftDampingSlot), f_);
+    add(col(kOtherColumn), f_);
+    for (int32_t i = 0; i < 6; ++i) sea_[i] += static_cast<float>(f_[i]);
+    if (print4()) dump_force("F-Damp", sea_, lpu_);
+    return true;
+  }
+
+  bool small_bodies() {
+    if (!has(kSmallBodyStatus)) return true;
+    return missing("FOSMLB", "small-body forces", 1900);
+  }
+
+  bool couplings() {
+    if (ib_ <= 1 || c_.sweep <= 0) {
+      ForceRoutines& routines = force_routines();
+      for (int32_t b = 1; b <= nbody_; ++b) {
+        const int32_t ncpl = a_.body(b)[kAttachedCouplings];
+        if (ncpl <= 0) continue;
+        if (!routines.focpl) return missing("FOCPL", "coupling forces", 2100, b);
+        const int32_t n = force_components(c_.dof_code, b);
+        for (int32_t k = 1; k <= ncpl; ++k) {
+          CouplingForceResult r;
+          routines.focpl(b, k, c_.kind_store, c_.nfkind, r, lpu_, ierr_);
+          if (failed(2100)) return false;
+          if (print4()) print_coupling(b, r);
+          if (k > count(kCouplingElements, b)) continue;
+          float* rec = element_record(b, k - 1);
+          if (r.type == kMomentCoupling) {
+            std::fill(rec, rec + kElementForceReals, 0.0f);
+            std::copy_n(r.values + 4, 3, rec + 4);
+          } else {
+            rec[0] = r.values[0];
+            for (int32_t i = 0; i < 6; ++i) rec[1 + i] = i < n ? r.values[4 + i] : 0.0f;
+          }
+        }
+      }
+    }
+    const int32_t n = force_components(c_.dof_code, ib_);
+    double acc[6] = {};
+    for (int32_t i = 0; i < n; ++i) acc[i] = slot(kCouplingSlot)[i];
+    to_single(cpl_, acc);
+    if (c_.mode != kStaticNoMooring) add(col(kOtherColumn), acc);
+    if (print4()) dump_force("F-Cpl ", acc, lpu_);
+    return true;
+  }
+
+  // Records of the body's k-th specified force and external force follow its couplings,
+  // positioning elements, thrusters and general lines.
+  int32_t spec_first() const {
+    return count(kCouplingElements) + count(kPositioningElementsOfBody) +
+           count(kThrusterElements) + count(kGeneralLineElements);
+  }
+
+  bool specified() {
+    const int32_t n = a_.body(ib_)[kSpecForceCount];
+    if (n <= 0) return true;
+    ForceRoutines& routines = force_routines();
+    if (!routines.fospef) return missing("FOSPEF", "specified forces", 2400);
+    for (int32_t k = 1; k <= n; ++k) {
+      float scalar = 0;
+      routines.fospef(ib_, k, f_, scalar, lpu_, ierr_);
+      if (failed(2400)) return false;
+      if (k <= count(kSpecForceElements))
+        fill_record(element_record(ib_, spec_first() + k - 1), force_magnitude(f_), f_);
+      add(spec_, f_);
+      running(kSpecifiedSlot, spec_);
+      add(col(kOtherColumn), f_);
+      if (print4()) dump_force("F-Spes", f_, lpu_);
+    }
+    return true;
+  }
+
+  bool external() {
+    const int32_t n = a_.body(ib_)[kExtForceCount];
+    if (n <= 0) return true;
+    ForceRoutines& routines = force_routines();
+    if (!routines.foext) return missing("FOEXT", "external forces", 2500);
+    const int32_t nc = force_components(c_.dof_code, ib_);
+    for (int32_t k = 1; k <= n; ++k) {
+      float record[10] = {};
+      routines.foext(ib_, k, f_, record, lpu_, ierr_);
+      if (failed(2500)) return false;
+      if (k <= count(kExtForceElements))
+        fill_record(element_record(ib_, spec_first() + count(kSpecForceElements) + k - 1),
+                    force_magnitude(f_), f_, nc);
+      add(ext_, f_, nc);
+      running(kExternalSlot, ext_);
+      add(col(kOtherColumn), f_, nc);
+      if (print4()) dump_force("F-Ext ", f_, lpu_);
+    }
+    return true;
+  }
+
+  void running(int32_t k, const float* sum) const {
+    for (int32_t i = 0; i < 6; ++i) slot(k)[i] = sum[i];
+  }
+
+  bool elements() {
+    const auto body = a_.body(ib_);
+    const int32_t n = body[kPositioningElements];
+    if (n <= 0) return true;
+    const int32_t list = a_.key().section_a_start();
+    ForceRoutines& routines = force_routines();
+    const bool into_force = c_.mode != kStaticNoPositioning && c_.mode != kStaticNoMooring;
+    for (int32_t k = 1; k <= n; ++k) {
+      const int32_t type = a_.ints(kKelm)[body.word(list + k - 1) - 1];
+      const ElementRoutine routine = element_routine(type);
+      if (!routine.name) {
+        fio::Rec r;
+        r.A(" *** ERROR, UNKNOWN POSITIONING ELEMENT TYPE").I(type, 6).A(" OF ELEMENT")
+            .I(k, 4).A(", BODY").I(ib_, 4);
+        fio::put(lpu_, r);
+        ierr_ = -1;
+        TRACE_ERROR_RETURN("FORESS", routine.label, lpu_, ierr_);
+        return false;
+      }
+      if (!routines.element) return missing(routine.name, "positioning element forces",
+                                            routine.label);
+      float total = 0;
+      routines.element(ib_, k, type, f_, total, lpu_, ierr_);
+      if (failed(routine.label)) return false;
+      if (k <= count(kPositioningElementsOfBody))
+        fill_record(element_record(ib_, count(kCouplingElements) + k - 1), total, f_);
+      add(posi_, f_);
+      if (into_force) add(col(kOtherColumn), f_);
+    }
+    running(kPositioningSlot, posi_);
+    if (print4()) dump_force("F-Posi", posi_, lpu_);
+    return true;
+  }
+
+  bool dynamic_positioning() {
+    if (!c_.dp_flag || c_.dp_flag[ib_ - 1] != 1 || !has(kDpStatus)) return true;
+    if (!c_.mass_matrix) return missing("mass matrices", "static DP force", 2200);
+    const auto body = a_.body(ib_);
+    const float* m = c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1);
+    int32_t* idp = a_.ints(kKdyn) + (body[kPositioningIntStart] - 1);
+    float* rdp = a_.reals(kRdyn) + (body[kPositioningRealStart] - 1);
+    STADP(idp, rdp, state(), gamma(), m[0] + m[36], m[35] + m[71], wind_, sea_, current_, posi_,
+          cpl_, idp, rdp, a_.ints(kKthr), a_.reals(kRthr), body[kThrusterCount], c_.ndp_work,
+          c_.dp_work, lpu_, ierr_);
+    return !failed(2200);
+  }
+
+  bool thrusters() {
+    const int32_t n = a_.body(ib_)[kThrusterCount];
+    if (n <= 0) return true;
+    ForceRoutines& routines = force_routines();
+    if (!routines.fothr) return missing("FOTHR", "thruster forces", 2050);
+    const bool into_force = c_.mode != kStaticNoPositioning && c_.mode != kStaticNoMooring;
+    for (int32_t k = 1; k <= n; ++k) {
+      float thrust = 0;
+      routines.fothr(ib_, k, f_, thrust, lpu_, ierr_);
+      if (failed(2050)) return false;
+      if (k <= count(kThrusterElements))
+        fill_record(element_record(ib_, count(kCouplingElements) +
+                                            count(kPositioningElementsOfBody) + k - 1),
+                    thrust, f_);
+      add(thr_, f_);
+      running(kThrusterSlot, thr_);
+      if (into_force) add(col(kOtherColumn), f_);
+      if (print4()) dump_force("F-Thr.", f_, lpu_);
+    }
+    return true;
+  }
+
+  bool general_lines() {
+    if (a_.status(ib_).word(kGeneralLineStatusWord) != 1 || !c_.general_line_force) return true;
+    for (int32_t i = 0; i < 6; ++i) f_[i] = c_.general_line_force[6 * (ib_ - 1) + i];
+    book(f_, kGeneralLineSlot, kOtherColumn, "F-Gnli");
+    return true;
+  }
+
+  bool kinematic() {
+    if (!c_.dof_code || c_.dof_code[ib_ - 1] != kKinematicCode || !c_.mass_matrix) return true;
+    // The static sum gives the rigid-body part alone: its added-mass option is 0.
+    double frames[18] = {};
+    std::copy_n(heading_, 9, frames + 9);
+    const float* m = c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1);
+    KINFOR(1, a_.status(ib_)[kQuadCurrentStatus] > 0 ? 1 : 0, a_.key()[kIcusta],
+           kKinAddedMassNone, m, m + 36, gamma(), state(), velloc(), frames, c_.time, f_, ib_,
+           lpu_, ierr_);
+    if (failed(2600)) return false;
+    book(f_, kKinematicSlot, kFlowColumn, "F-Kin.");
+    return true;
+  }
+
+  bool total() {
+    double* tot = slot(kStaticTotalSlot);
+    for (int32_t i = 0; i < 6; ++i) tot[i] = c_.force[i] + c_.force[6 + i] + c_.force[12 + i];
+    if (level_ >= 1) dump_force("F-Tot ", tot, lpu_);
+    return true;
+  }
+
+  const StaticForceCall& c_;
+  StaticSumState& st_;
+  double heading_[9] = {};
+  float wind_[6], sea_[6], swell_[6], current_[6], cpl_[6], spec_[6], ext_[6], posi_[6],
+      thr_[6];
+};
+
+}  // namespace
+
+void FORESS(const StaticForceCall& c, int32_t& ierr) {
+  ierr = 0;
+  StaticSum(c, ierr).run();
+}
+
+}  // namespace vork

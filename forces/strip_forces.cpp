@@ -1,0 +1,179 @@
+// Force terms of one slender-element strip: drag and inertia, volume, slamming, added mass.
+#include "forces/strip_forces.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "environment/current.h"
+#include "forces/current_forces.h"
+#include "forces/strip_kinematics.h"
+#include "frame/core/geometry.h"
+#include "qob/solvers.h"
+
+namespace vork {
+
+namespace {
+
+// f(1..3) = force, f(4..6) = arm x force, both added.
+void add_force_at(float* f, const float* force, const float* arm) {
+  float m[3];
+  CROSS_PRODUCT(arm, force, m);
+  for (int32_t i = 0; i < 3; ++i) {
+    f[i] += force[i];
+    f[3 + i] += m[i];
+  }
+}
+
+// Element axes of a global vector: E (T^T g).
+void global_to_element(const float* t, const float* e, const float* g, float* out) {
+  float b[3];
+  MULT_MAT3T_VEC3(t, g, b);
+  MULT_MAT3_VEC3(e, b, out);
+}
+
+}  // namespace
+
+void CALWFC(float* f, double time, const float* acc, const float* vel, const double* omega,
+            int32_t iwdhf, float ramp, const float* c0, const float* cd, int32_t ifoadd,
+            float vwet, const double* t, float rho, float v0, const float* am0,
+            const float* amw, const float* c2, const float* c1, int32_t icurr, float* vrel,
+            const float* e, const double* state, const float* r, int32_t module, int32_t lpu,
+            int32_t& ierr) {
+  float ts[9];
+  for (int32_t i = 0; i < 9; ++i) ts[i] = static_cast<float>(t[i]);
+  float fi[3] = {0.0f, 0.0f, 0.0f};
+  for (int32_t i = 0; i < 6; ++i) vrel[i] = 0.0f;
+  const bool dynamic = module == 3;
+
+  // Particle acceleration in element axes, ramped.
+  float a[3] = {0.0f, 0.0f, 0.0f};
+  if (dynamic) {
+    const float ag[3] = {ramp * acc[0], ramp * acc[1], ramp * acc[2]};
+    global_to_element(ts, e, ag, a);
+  }
+  // Transverse inertia to the surface (IFOADD 1) or to z = 0.
+  const float vt = ifoadd == 1 ? vwet : v0;
+  const float amy = ifoadd == 1 ? amw[1] : am0[1];
+  const float amz = ifoadd == 1 ? amw[2] : am0[2];
+
+  // Strip velocity (global): body translation plus rotation about the body origin.
+  const float w[3] = {static_cast<float>(omega[0]), static_cast<float>(omega[1]),
+                      static_cast<float>(omega[2])};
+  float vs[3];
+  CROSS_PRODUCT(w, r, vs);
+  for (int32_t i = 0; i < 3; ++i) vs[i] += static_cast<float>(state[6 + i]);
+
+  float cur[3] = {0.0f, 0.0f, 0.0f};
+  if (icurr >= 1) {
+    const float px = static_cast<float>(state[0]) + r[0];
+    const float py = static_cast<float>(state[1]) + r[1];
+    const float pz = std::min(static_cast<float>(state[2]) + r[2], 0.0f);
+    int32_t status = 0;
+    GET_CURRENT(px, py, pz, static_cast<float>(time), cur[0], cur[1], cur[2], status);
+    if (status < 0) {
+      current_failure_message(status, "CALWFC", 100, lpu, ierr);
+      return;
+    }
+  }
+  // The particle velocity counts with the square root of the ramp, the acceleration with it.
+  const float uw = iwdhf >= 1 ? std::sqrt(ramp) : 0.0f;
+  for (int32_t i = 0; i < 3; ++i) vrel[i] = vs[i] - cur[i] - uw * vel[i];
+  float* v = vrel + 3;
+  global_to_element(ts, e, vrel, v);
+
+  if (dynamic && strip_model_has_inertia(iwdhf)) {
+    fi[0] = (rho * v0 + am0[0]) * a[0];
+    fi[1] = (rho * vt + amy) * a[1];
+    fi[2] = (rho * vt + amz) * a[2];
+  }
+  // Drag: longitudinal in its own speed, transverse by the cross-flow principle.
+  const float cross2 = v[1] * v[1] + v[2] * v[2];
+  const float vn = cross2 < kCrossFlowSpeed2Min ? 0.0f : std::sqrt(cross2);
+  const float fd[3] = {-std::fabs(v[0]) * v[0] * c2[0] - c1[0] * v[0],
+                       -v[1] * c2[1] * vn - c1[1] * v[1], -v[2] * c2[2] * vn - c1[2] * v[2]};
+  float fdb[3], fib[3];
+  MULT_MAT3T_VEC3(e, fd, fdb);
+  MULT_MAT3T_VEC3(e, fi, fib);
+  for (int32_t i = 0; i < 6; ++i) f[i] = 0.0f;
+  add_force_at(f, fdb, cd);
+  add_force_at(f, fib, c0);
+}
+
+void DHF_VOLUME_FORCE(float* f, const float* t, float rho, float g, float vol, const float* c,
+                      const float* p, float m, float ds) {
+  for (int32_t i = 0; i < 6; ++i) f[i] = 0.0f;
+  const float up[3] = {0.0f, 0.0f, rho * g * vol};
+  const float down[3] = {0.0f, 0.0f, -g * m * ds};
+  float fb[3], wb[3];
+  MULT_MAT3T_VEC3(t, up, fb);
+  MULT_MAT3T_VEC3(t, down, wb);
+  add_force_at(f, fb, c);
+  add_force_at(f, wb, p);
+}
+
+void DHF_SLAM_FORCE(float* f, float* record, int32_t n, const float* am, const float* vrel,
+                    const float* points, float eta, const float* e, const float* attack,
+                    int32_t lpu, int32_t& ierr) {
+  for (int32_t i = 0; i < 6; ++i) f[i] = 0.0f;
+  order_depth_table_ascending(record, n);
+  const float* positions = record + 1;
+  const float b = points[2] - record[0] - eta;
+  const bool above_table = n < 1 || b > positions[n - 1];
+  float slope[3] = {0.0f, 0.0f, 0.0f};
+  for (int32_t i = 0; i < 3 && n >= 1; ++i) {
+    int32_t status = 0;
+    AMGRAD(record + 1 + static_cast<int64_t>(n) * (kDepthRam1 + i + 1), positions, b, n,
+           slope[i], lpu, status);
+    if (status < 0) ierr = status;
+  }
+  // Only a strip moving down relative to the water slams.
+  const float w = vrel[2];
+  float fe[3] = {0.0f, 0.0f, 0.0f};
+  if (w < 0.0f && !above_table) {
+    for (int32_t i = 0; i < 3; ++i) fe[i] = -(am[i] * slope[i] * w) * vrel[3 + i];
+  }
+  float fb[3];
+  MULT_MAT3T_VEC3(e, fe, fb);
+  add_force_at(f, fb, attack);
+}
+
+void DHF_ADDED_MASS_BLOCK(float ax, float ay, float az, const float* r, const float* e,
+                          float* block) {
+  const float d[3] = {ax, ay, az};
+  // A(i, j) = sum_k E(k, i) d(k) E(k, j); E(i, j) is e[3 j + i].
+  float a[9];
+  for (int32_t j = 0; j < 3; ++j) {
+    for (int32_t i = 0; i < 3; ++i) {
+      float s = 0.0f;
+      for (int32_t k = 0; k < 3; ++k) s += e[3 * i + k] * d[k] * e[3 * j + k];
+      a[3 * j + i] = s;
+    }
+  }
+  // B = S(r) A: column j of B is r x column j of A.
+  float b[9];
+  for (int32_t j = 0; j < 3; ++j) CROSS_PRODUCT(r, a + 3 * j, b + 3 * j);
+  for (int32_t i = 0; i < 9; ++i) block[i] += a[i];
+  for (int32_t i = 0; i < 9; ++i) block[9 + i] += b[i];
+  for (int32_t j = 0; j < 3; ++j) {
+    for (int32_t i = 0; i < 3; ++i) block[18 + 3 * j + i] += b[3 * i + j];
+  }
+  // Lower right S(r) A S(r)^T = B S(r)^T: element (i, j) is sum_k B(i, k) S(j, k), component j
+  // of r x (row i of B).
+  for (int32_t i = 0; i < 3; ++i) {
+    const float row[3] = {b[i], b[3 + i], b[6 + i]};
+    float rx[3];
+    CROSS_PRODUCT(r, row, rx);
+    for (int32_t j = 0; j < 3; ++j) block[27 + 3 * j + i] += rx[j];
+  }
+}
+
+void MULT_BLOCK6_VEC6(const double* b11, const double* b21, const double* b12, const double* b22,
+                      const double* x_top, const double* x_bottom, double* y_top,
+                      double* y_bottom) {
+  MATRIX_PRODUCT(b11, x_top, y_top, 3, 3, 1, 0);
+  MATRIX_PRODUCT(b12, x_bottom, y_top, 3, 3, 1, 1);
+  MATRIX_PRODUCT(b21, x_top, y_bottom, 3, 3, 1, 0);
+  MATRIX_PRODUCT(b22, x_bottom, y_bottom, 3, 3, 1, 1);
+}
+
+}  // namespace vork
