@@ -564,6 +564,267 @@ class BodyGroupStatus : public WordRecord<W, StatusWord> {
       : WordRecord<W, StatusWord>(array21 + static_cast<int64_t>(ib - 1) * length) {}
 };
 
+// ---- Special body data: time-dependent masses, small bodies, distributed elements and the
+// diffracted-wave application and export records ---------------------------------------------
+
+// A time-dependent mass: its 10-word record in array 90 and its real block in array 91 (from
+// record word 3). NTTDM rows of the filling table; a tank adds its axes and NPORT portions.
+inline constexpr int32_t kTimeMassRecordWords = 10;
+enum TimeMassWord : int32_t {
+  kTdmKind = 1,          // TimeMassKind
+  kTdmRows = 2,          // NTTDM
+  kTdmRealStart = 3,     // first word of the real block in array 91
+  kTdmHla = 4,           // 1 when exchanged with the HLA co-simulation
+  kTdmHlaName = 5,       // index of the HLA text in namespace 19
+  kTdmTankFlag = 6,      // tank: 1
+  kTdmPortions = 7,      // tank: NPORT
+  kTdmPortionWords = 8,  // tank: words per portion (9)
+  kTdmWord9 = 9,         // tank: 0
+  kTdmTankNumber = 10,   // tank: number among the system's tanks, from 1 in reading order
+};
+enum TimeMassKind : int32_t { kPointMass = 1, kTankMass = 2 };
+template <class W>
+class TimeMassRecord : public WordRecord<W, TimeMassWord> {
+ public:
+  // Mass k (from 1) of the records that start at `first`.
+  TimeMassRecord(W* first, int32_t k)
+      : WordRecord<W, TimeMassWord>(first + static_cast<int64_t>(k - 1) * kTimeMassRecordWords) {}
+};
+// The real block: words 1-11 of both kinds, then the filling table. A point mass holds
+// masses [M] and mass rates [M/T], a tank volumes [L**3] (its limits as liquid masses [M]) and
+// volume rates [L**3/T].
+enum TimeMassReal : int32_t {
+  kTdmPosition = 1,      // x, y, z in body axes [L] (a tank: origin of its own axes)
+  kTdmInitial = 4,       // RMAS0 or VOL0
+  kTdmMinimum = 5,       // RMAMIN or VOLMIN * DENSL [M]
+  kTdmMaximum = 6,       // RMAMAX or VOLMAX * DENSL [M]
+  kTdmRateMinimum = 7,   // 0 unless HLA
+  kTdmRateMaximum = 8,
+  kTdmDensity = 9,       // 1.0 for a point mass, DENSL [M/L**3] for a tank
+  kTdmWord10 = 10,       // 0.0
+  kTdmInitialMass = 11,  // word 4 * word 9 [M]
+  kTdmTimes = 12,        // NTTDM times [T] from exactly 0.0, then NTTDM filling rates
+};
+inline constexpr int32_t kPointMassFixedWords = 11;
+inline constexpr int32_t kTankFixedWords = 25;
+inline constexpr int32_t kTankPortionWords = 9;
+inline constexpr int32_t kTankPortionLimit = 5;  // NPORT 1 to 5
+// Word of the real block, for NTTDM rows: the filling rates, the tank x, y and z axes (unit
+// vectors in body axes, 3 words each), the axis-alignment code and portion k (from 1).
+constexpr int32_t tdm_rates_word(int32_t nttdm) { return kTdmTimes + nttdm; }
+constexpr int32_t tank_axis_word(int32_t nttdm, int32_t axis) {  // axis 1 x, 2 y, 3 z
+  return kTdmTimes + 2 * nttdm + 3 * (axis - 1);
+}
+constexpr int32_t tank_alignment_word(int32_t nttdm) { return 25 + 2 * nttdm; }
+constexpr int32_t tank_portion_word(int32_t nttdm, int32_t k) {
+  return kTankFixedWords + 2 * nttdm + kTankPortionWords * (k - 1) + 1;
+}
+// Words of a tank portion, from its first word.
+enum TankPortionWord : int32_t {
+  kPortionType = 1,      // 1.0 cone, 2.0 box
+  kPortionAdd = 2,       // IADD as a real
+  kPortionPosition = 3,  // x, y, z in the tank axes [L]
+  kPortionAxis = 6,      // cone: 1.0, 2.0, 3.0 (parallel to the tank x, y, z axis); box 0.0
+  kPortionSizes = 7,     // cone: length, diameters in planes 1 and 2; box: x, y, z lengths [L]
+};
+enum TankPortionType : int32_t { kConePortion = 1, kBoxPortion = 2 };
+
+// The small-body table of a body in array 40 (from body word 70): 22 fixed words, the depth
+// table (11 columns of NDEPTH), the soil force table (5 columns of NDFRIC) and the soil
+// capacity table (4 columns of NDCAP), each stored with the depth increasing.
+enum SmallBodyWord : int32_t {
+  kSbVolume = 1,          // SVOL, fully submerged [L**3]
+  kSbAddedMass = 2,       // DOF 1-3 [M]
+  kSbLinearDrag = 5,      // DOF 1-3 [F T/L]
+  kSbQuadDrag = 8,        // DOF 1-3 [F (T/L)**2]
+  kSbDepthReference = 11, // ZCOEF [L]
+  kSbFirstContact = 12,   // ZCONT [L]
+  kSbPenetration = 13,    // PENETR [L]
+  kSbBuoyancyArea = 14,   // BAREA [L**2]
+  kSbSoilDensity = 15,    // SODENS [M/L**3]
+  kSbCavityArea = 16,     // CAREA [L**2], soil models 2 and 11
+  kSbPlugStiffness = 17,  // WSTIFF [F/L], soil model 2
+  kSbSuctionStart = 18,   // TSUCT [T]
+  kSbFlowCoefficient = 19,// CFLOW
+  kSbDepthTable = 23,
+};
+inline constexpr int32_t kSmallBodyFixedWords = 22;
+inline constexpr int32_t kSmallBodyDepthColumns = 11;  // DEPTH RVOL RAM1-3 RC11-13 RC21-23
+inline constexpr int32_t kSoilForceColumns = 5;        // DEPTH FTIPDO FTIPUP FWALL FRICH
+inline constexpr int32_t kSoilCapacityColumns = 4;     // DEPTH SOILFR FRCDEP PSUCT
+enum SoilModel : int32_t { kOpenStructure = 1, kClosedCell = 2, kOpenSliding = 11 };
+constexpr int32_t soil_force_word(int32_t ndepth) {
+  return kSbDepthTable + kSmallBodyDepthColumns * ndepth;
+}
+constexpr int32_t soil_capacity_word(int32_t ndepth, int32_t ndfric) {
+  return soil_force_word(ndepth) + kSoilForceColumns * ndfric;
+}
+// The body-record words of the small body beside kSmallBodyDepths and kSoilModel.
+inline constexpr BodyWord kSoilForceDepths = static_cast<BodyWord>(91);     // NDFRIC
+inline constexpr BodyWord kSoilCapacityDepths = static_cast<BodyWord>(92);  // NDCAP
+inline constexpr BodyWord kDepthReferenceCode = static_cast<BodyWord>(93);  // IDREF 1 or 2
+// The small body's two 60-character description lines in the body's text block.
+inline constexpr BodyTextWord kSmallBodyText = static_cast<BodyTextWord>(436);
+
+// A distributed element: 8 integer words in array 51, 20 reals in array 52; elements of a
+// body follow each other from body words 83 and 84.
+inline constexpr int32_t kDistElementIntWords = 8;
+inline constexpr int32_t kDistElementRealWords = 20;
+inline constexpr int32_t kDistElementFrameWords = 9;
+enum DistElementIntWord : int32_t {
+  kElStrips = 1,          // NSTRIP of a slender element, 0 for a fixed body element
+  kElForceToSurface = 2,  // IFOADD: 0 wave force to z = 0, 1 to the surface elevation
+  kElDepthIndex = 3,      // word of the element's entry in array 92 (0: none)
+  kElApplication = 4,     // word of its entry in array 82 (0: none)
+  kElVolumeForces = 5,    // IVOL
+  kElWaveModel = 6,       // IWDHF
+  kElWord7 = 7,           // 1
+  kElHlaExport = 8,       // 1 when read after the group's "HLA EXPO"
+};
+// Slender elements hold values per length; fixed body elements totals.
+enum DistElementRealWord : int32_t {
+  kElVolume = 1,          // SPEVOL [L**2] or [L**3]
+  kElMass = 2,            // DSTMAS [M/L] or [M]
+  kElEnd1 = 3,            // end 1 (element position) x, y, z [L]
+  kElEnd2 = 6,            // end 2 (point on the local x axis) [L]
+  kElReference = 9,       // point of the element xy-plane [L]
+  kElQuadDrag = 12,       // C2X, C2Y, C2Z
+  kElLinearDrag = 15,     // C1X, C1Y, C1Z
+  kElAddedMass = 18,      // AMX, AMY, AMZ
+};
+// A depth-table index entry (array 92, 3 words) and its table in array 93: ZCOEF at word P,
+// then 11 columns of NDEPTH values (vertical position, RVOL, RAM1-3, RCLX-Z, RCQX-Z).
+inline constexpr int32_t kDepthIndexWords = 3;
+enum DepthIndexWord : int32_t {
+  kDiDepths = 1,          // NDEPTH
+  kDiForceToSurface = 2,  // IFOADD of the element
+  kDiRealWord = 3,        // P, the word of ZCOEF in array 93
+};
+
+// A diffracted-wave application entry (array 82): NP point numbers of the referenced body.
+inline constexpr int32_t kApplicationFixedWords = 6;
+enum ApplicationWord : int32_t {
+  kAppPoints = 1,         // NP: 1 small body or fixed body element, 2 slender element
+  kAppBodyName = 2,       // words 2-3, 8 characters
+  kAppBodyIndex = 6,      // the referenced body's number, resolved after reading
+  kAppPointNumbers = 7,   // NP point numbers (a slender element: end 1, end 2)
+};
+// The kind handed to the application reader.
+enum ApplicationKind : int32_t { kSmallBodyApplication = 1, kFixedBodyApplication = 2,
+                                 kSlenderApplication = 3 };
+
+// The diffracted-wave export of a body: 7 integers (array 155) and 5 reals (array 156) per
+// body, by body number.
+inline constexpr int32_t kDiffExportIntWords = 7;
+inline constexpr int32_t kDiffExportRealWords = 5;
+enum DiffExportIntWord : int32_t {
+  kDwMaster = 1,          // 1 when the master was read
+  kDwWorkers = 2,         // NWRK
+  kDwPointsX = 3,         // NPX
+  kDwPointsY = 4,         // NPY
+  kDwWorker = 5,          // 1 when the worker was read
+  kDwWorkerNumber = 6,    // IDWW, 1..11
+  kDwWorkerPoints = 7,    // NDWWP
+};
+enum DiffExportRealWord : int32_t {
+  kDwSpacingX = 1,        // DWDX [L]
+  kDwSpacingY = 2,        // DWDY [L]
+  kDwThird = 3,           // stored as read
+  kDwFourth = 4,
+  kDwYaw = 5,             // DWPSI [rad]
+};
+template <class W>
+class DiffExportRecord : public WordRecord<W, DiffExportIntWord> {
+ public:
+  DiffExportRecord(W* array155, int32_t ib)
+      : WordRecord<W, DiffExportIntWord>(array155 +
+                                         static_cast<int64_t>(ib - 1) * kDiffExportIntWords) {}
+};
+
+// ---- Articulated structures (arrays 164 and 165) and the wind turbine (arrays 166, 167) ----
+
+// The member table: NAS = IKEY(230) rows of 7 columns, stored column by column. Row i is the
+// member's place in reading order until the ordering after reading puts every member after its
+// master; the real blocks do not move (column 1 points to them).
+enum MemberColumn : int32_t {
+  kMemberRealStart = 1,  // first word of the member's real block in array 165
+  kMemberName = 2,       // index of the member's own body name in namespace 25
+  kMemberMaster = 3,     // index of the master's name in namespace 26
+  kMemberMode = 4,       // JointMode
+  kMemberControl = 5,    // index of the motion-control keyword in namespace 25
+  kMemberControlData = 6,  // "HLA": the HLA coupling name's index in namespace 25; "NRUN": NRUN
+  kMemberSequenceType = 7, // "NRUN": SEQTYPE 1, 2 or 3; otherwise 0
+};
+inline constexpr int32_t kMemberColumns = 7;
+// The joint's one degree of freedom, column 4: a slide along the master's x, y or z axis, or a
+// rotation about one of them.
+enum JointMode : int32_t { kSlideX = 1, kSlideY, kSlideZ, kHingeX, kHingeY, kHingeZ };
+
+template <class W>
+class MemberTable {
+ public:
+  MemberTable(W* array164, int32_t nas) : t_(array164), nas_(nas) {}
+  W& operator()(int32_t row, MemberColumn c) const {
+    return t_[static_cast<int64_t>(c - 1) * nas_ + (row - 1)];
+  }
+  int32_t rows() const { return nas_; }
+  W* data() const { return t_; }
+
+ private:
+  W* t_;
+  int32_t nas_;
+};
+
+// A member's real block in array 165 (from column 1): 11 words, 12 with control "HLA", and
+// 11 + 7 NRUN with control "NRUN". Joint values are L for the slides and radians for the
+// rotations.
+enum MemberReal : int32_t {
+  kMemberLocalPoint = 1,   // XAPL, YAPL, ZAPL: attachment point in the member's axes [L]
+  kMemberMasterPoint = 4,  // XAPM, YAPM, ZAPM: attachment point in the master's axes [L]
+  kMemberPosini = 7,       // initial joint coordinate
+  kMemberPosmin = 8,       // joint limits
+  kMemberPosmax = 9,
+  kMemberVmax = 10,        // largest relative speed [L/T] as read; rotations |VMAX| [rad/T]
+  kMemberAmax = 11,        // largest relative acceleration, likewise [L/T**2] or [rad/T**2]
+  kMemberSequences = 12,   // "NRUN": sequence k at 12 + 7 (k - 1)
+};
+inline constexpr int32_t kMemberFixedReals = 11;
+inline constexpr int32_t kMemberHlaReals = 12;
+// The seven words of a motion sequence, from its first word.
+enum SequenceReal : int32_t {
+  kSeqStart = 0,      // TSTART [T]
+  kSeqStop = 1,       // TSTOP [T]
+  kSeqVelocity = 2,   // V, signed steady velocity
+  kSeqAcceleration = 3,  // A, peak ramp acceleration, above 0
+  kSeqRampUpEnd = 4,  // TSTART + tr [T]
+  kSeqRampDownStart = 5,  // TSTOP - tr [T]
+  kSeqRampTime = 6,   // tr [T]
+};
+inline constexpr int32_t kSequenceReals = 7;
+
+// The turbine's integer block in array 166, from the start that body word 157 holds; NE
+// elements per blade. Word 3 is not written.
+enum TurbineIntWord : int32_t {
+  kTurbineRealStart = 1,     // first word of the real block in array 167
+  kTurbineLibrary = 2,       // aerofoil library file name in namespace 27; 0 for "NONE"
+  kTurbineRegulator = 4,     // regulator file name in namespace 27; 0 for "NONE"
+  kTurbineBlades = 5,        // NB
+  kTurbineElements = 6,      // NE
+  kTurbineCouplingName = 7,  // moment coupling's name in namespace 24
+  kTurbineCoupling = 8,      // -1; the coupling's number once the coupling checks found it
+  kTurbineWord9 = 9,         // 0
+  kTurbineElementNames = 10, // words 10 .. 9 + NE: element identifiers in namespace 29
+};
+inline constexpr int32_t kTurbineFixedInts = 9;
+// The real block in array 167: 3 NE + 2 words. The cone angle and the twists are stored as the
+// degrees read times 0.004363323 (pi/720).
+enum TurbineRealWord : int32_t {
+  kTurbineRadius = 1,        // outer radius [L]
+  kTurbineCone = 2,
+  kTurbineLengths = 3,       // words 3 .. 2 + NE [L]; then NE chords [L], then NE twists
+};
+inline constexpr int32_t kTurbineFixedReals = 2;
+
 // ---- Element force index (array 151) -----------------------------------------------------
 
 inline constexpr int32_t kElementForceIndexWords = 7;  // per body

@@ -18,6 +18,7 @@
 #include "sysfil/body_readers.h"
 #include "sysfil/group_readers.h"
 #include "sysfil/reader_support.h"
+#include "sysfil/special_body_readers.h"
 
 namespace vork {
 
@@ -81,14 +82,19 @@ struct MassGroup {
   int32_t& tdm_status;
   int32_t& tdm_word;
   int32_t* tdm_records;
+  float* tdm_reals;
   int32_t& tdm_count;
   int32_t& tanks;
+  int32_t& tank_portions;
   int32_t& tdm_words;
   int32_t print_level;
   int32_t term_switch;
   int32_t term_out;
   int32_t lpu;
   int32_t& ierr;
+  // Second scan: the words of array 91 free from the running word at entry.
+  int64_t tdm_room = 0;
+  int32_t tdm_first_word = 1;
 
   bool echo() const { return print_level >= 2; }
 
@@ -270,14 +276,25 @@ struct MassGroup {
     return true;
   }
 
-  // "TIME DEPE MASS": its reader is not part of the system yet; it refuses the sub-group, which
-  // costs one error here.
-  void time_dependent_mass(FCStr ident) const {
+  // "TIME DEPE MASS": the n-th record of the body and the real block at the running word; the
+  // second scan stores no further than the room its caller handed over in tdm_words.
+  void time_dependent_mass() const {
     ++tdm_count;
+    int32_t* record = pass == 2 ? tdm_records + kTimeMassRecordWords * (tdm_count - 1) : nullptr;
+    float* block = pass == 2 ? tdm_reals + (tdm_word - 1) : nullptr;
+    const int64_t room = pass == 2 ? tdm_room - (tdm_word - tdm_first_word) : 0;
+    int32_t words = 0;
     int32_t status = 0;
-    refuse_unread_group(ident, kInMassData, lpu, status);
-    if (status < 0) --ierr;
+    RETDM(record, block, room, words, tanks, tank_portions, pass, print_level, lpu, status);
+    if (status == -999) ierr = -999;
+    else if (status < 0) --ierr;
     tdm_status = 1;
+    if (pass == 1) {
+      tdm_words += words;
+      return;
+    }
+    record[kTdmRealStart - 1] = tdm_word;
+    tdm_word += words;
   }
 
   void sub_groups() const {
@@ -300,7 +317,7 @@ struct MassGroup {
         case kAddedMassZero: go_on = added_mass(1); break;
         case kAddedMassInfinite: go_on = added_mass(2); break;
         case kGravityIncluded: go_on = gravity_included(); break;
-        case kTimeDependentMass: time_dependent_mass(FCStr(ident, 12)); break;
+        case kTimeDependentMass: time_dependent_mass(); break;
         default: return fatal(990);
       }
       if (!go_on) return;
@@ -313,6 +330,7 @@ struct MassGroup {
     tdm_count = 0;
     tdm_words = 0;
     tanks = 0;
+    tank_portions = 0;
     tdm_status = 0;
     if (pass == 1) {
       if (!description(400)) return;
@@ -344,14 +362,16 @@ struct MassGroup {
 void REMASS(float* cog, float* rmas, float* amas, int32_t* text, int32_t& gravity,
             int32_t& mass_status, int32_t& added_status, int32_t& added_kind,
             int32_t& added_size, int32_t pass, int32_t ibdtyp, int32_t& tdm_status,
-            int32_t& tdm_word, int32_t* tdm_records, float* /*tdm_reals*/, int32_t& tdm_count,
-            int32_t& tanks, int32_t& /*tank_portions*/, int32_t& tdm_words, int32_t print_level,
+            int32_t& tdm_word, int32_t* tdm_records, float* tdm_reals, int32_t& tdm_count,
+            int32_t& tanks, int32_t& tank_portions, int32_t& tdm_words, int32_t print_level,
             int32_t term_switch, int32_t term_out, int32_t lpu, int32_t& ierr) {
-  const MassGroup group{cog,       rmas,       amas,        text,        gravity,
-                        mass_status, added_status, added_kind, added_size, pass,
-                        ibdtyp,    tdm_status, tdm_word,    tdm_records, tdm_count,
-                        tanks,     tdm_words,  print_level, term_switch, term_out,
-                        lpu,       ierr};
+  // In the second scan tdm_words comes in as the room of array 91 from tdm_word.
+  MassGroup group{cog,        rmas,        amas,       text,        gravity,    mass_status,
+                  added_status, added_kind, added_size, pass,       ibdtyp,     tdm_status,
+                  tdm_word,   tdm_records, tdm_reals,  tdm_count,   tanks,      tank_portions,
+                  tdm_words,  print_level, term_switch, term_out,   lpu,        ierr};
+  group.tdm_room = pass == 2 ? tdm_words : 0;
+  group.tdm_first_word = tdm_word;
   group.read();
 }
 

@@ -14,6 +14,7 @@
 
 #include "dialogue/card_reader.h"
 #include "frame/core/packing.h"
+#include "frame/core/slender_axes.h"
 #include "frame/core/trace.h"
 #include "frame/echo.h"
 #include "frame/identifier_search.h"
@@ -25,12 +26,15 @@
 #include "qob/database.h"
 #include "qob/workspace.h"
 #include "sysfil/body_forces.h"
+#include "sysfil/articulated_readers.h"
 #include "sysfil/body_readers.h"
 #include "sysfil/coupling_readers.h"
 #include "sysfil/group_readers.h"
 #include "sysfil/catenary_system.h"
 #include "sysfil/positioning_system.h"
+#include "sysfil/post_read_checks.h"
 #include "sysfil/reader_support.h"
+#include "sysfil/special_body_readers.h"
 #include "sysfil/table_reading.h"
 
 namespace vork {
@@ -73,8 +77,11 @@ enum class Handling {
   kExternalForce,
   kDiffraction,    // passed over by the input-processing program
   kTableGroup,     // a hydrodynamic table group (body_tables.cpp)
-  kNotYetRead,     // its reader is not part of the system yet
+  kSmallBody,      // "SMAL BODY HYDR" (small_bodies.cpp)
+  kDistributed,    // "DIST ELEM FORC" (distributed_elements.cpp)
+  kDiffWaveExport, // "DIFF WAVE EXPO" (diffracted_wave_export.cpp)
   kCouplingPoint,  // "COUP POIN" (coupling_points.cpp)
+  kWindTurbine,    // "WIND TURB SPEC" (wind_turbine_spec.cpp)
 };
 
 // Bit t set: the sub-group is not allowed for a body of type t (second scan).
@@ -102,19 +109,19 @@ constexpr SubGroupRule kSubGroupRules[28] = {
     {Handling::kHlaExportGroup, 0},      // HLA EXPO
     {Handling::kTableGroup, kNotType3},  // SECO ORDE WAVE
     {Handling::kRollTank, 0},            // ROLL DAMP TANK
-    {Handling::kNotYetRead, kNotType2},  // SMAL BODY HYDR
+    {Handling::kSmallBody, kNotType2},   // SMAL BODY HYDR
     {Handling::kSpecifiedForce, 0},      // SPEC FORC
     {Handling::kPositioning, 0},         // POSI SYST DATA
     {Handling::kSkipped, 0},             // CURV DATA
-    {Handling::kNotYetRead, kNotType3},  // DIST ELEM FORC
+    {Handling::kDistributed, kNotType3}, // DIST ELEM FORC
     {Handling::kTableGroup, kNotType3},  // WAVE DRIF DAMP
     {Handling::kExternalForce, 0},       // EXTE FORC
     {Handling::kTableGroup, kNotType3},  // QUAD TRAN FUNC
     {Handling::kDiffraction, kNotType3}, // FIRS ORDE DIFF
-    {Handling::kNotYetRead, 0},          // DIFF WAVE EXPO
+    {Handling::kDiffWaveExport, 0},      // DIFF WAVE EXPO
     {Handling::kComponents, 0},          // BODY COMP
     {Handling::kCouplingPoint, 0},       // COUP POIN
-    {Handling::kNotYetRead, 0},          // WIND TURB SPEC
+    {Handling::kWindTurbine, 0},         // WIND TURB SPEC
 };
 
 // The component state of the coupling-point rule.
@@ -168,6 +175,8 @@ struct BodyGroup {
   int32_t spec_force_count = 0;
   int32_t ext_force_count = 0;
   bool small_body = false;
+  int32_t dist_group_count = 0;  // "DIST ELEM FORC" groups of the body so far
+  float rhow = 0;  // water density [M/L**3]
   int32_t label = 0;  // checkpoint of an error return
   // Start words of the body at the beginning of the second scan, and what its groups took.
   int32_t start[kPointerCount] = {};
@@ -228,7 +237,7 @@ struct BodyGroup {
     if (import_code == kBodyFile || import_code == kHlaBody) {
       FREAD_NEXT_CARD();
     } else if (import_code == kArticulatedMember) {
-      articulated_member();
+      read_articulated_member(table_context());
       located = true;
       return Step::kGoOn;
     }
@@ -249,14 +258,6 @@ struct BodyGroup {
     fio::write_record(lpu, "     IS ONLY ALLOWED FOR IBDTYP = 4");
     --ierr;
     return false;
-  }
-
-  // The member of an articulated structure: its reader is not part of the system yet.
-  void articulated_member() {
-    fio::write_record(lpu, "");
-    fio::write_record(lpu, " *** ERROR, DATA GROUP NOT YET READ : ARTICULATED STRUCTURE MEMBER");
-    --ierr;
-    pass_over_to_identifier(kInBody);
   }
 
   // ---- Group header, second scan ---------------------------------------------------------
@@ -354,7 +355,7 @@ struct BodyGroup {
         const Step s = import_name();
         if (s != Step::kGoOn) return s;
       } else if (import_code == kArticulatedMember) {
-        articulated_member();
+        read_articulated_member(table_context());
         located = member = true;
         record()[kImportCode] = import_code;
         return Step::kGoOn;
@@ -504,8 +505,14 @@ struct BodyGroup {
         }
         read_body_table_group(table_context(), code);
         return Step::kGoOn;
-      case Handling::kNotYetRead:
-        refuse_unread_group(ident, kInBody, lpu, ierr);
+      case Handling::kSmallBody:
+        small_body_group();
+        return Step::kGoOn;
+      case Handling::kDistributed:
+        distributed_group();
+        return Step::kGoOn;
+      case Handling::kDiffWaveExport:
+        diff_wave_export();
         return Step::kGoOn;
       case Handling::kCouplingPoint:
         read_coupling_point(ib, iwa, ipdms, status()[kCouplingPointStatus], pass, print_level,
@@ -514,6 +521,8 @@ struct BodyGroup {
       case Handling::kTableGroup:
         read_body_table_group(table_context(), code);
         return Step::kGoOn;
+      case Handling::kWindTurbine:
+        return read_wind_turbine(table_context()) ? Step::kGoOn : Step::kBudget;
     }
     return fatal(80);
   }
@@ -741,6 +750,150 @@ struct BodyGroup {
 
   float scratch_location[6] = {};
 
+  // The running place of a start word: the body's start plus what its groups took so far.
+  int64_t running(BodyWord w) const {
+    const int32_t k = pointer_slot(w);
+    return start[k] + taken[k];
+  }
+  int64_t& took(BodyWord w) { return taken[pointer_slot(w)]; }
+  int64_t free_from(SystemArray a, int64_t at) const { return DMS_INQUIRE(iwa, a, 1) - at + 1; }
+  // Word 143 names the body's first application entry, or is 0 when the body has none.
+  void application_start_word() {
+    record()[kApplicationStart] =
+        took(kApplicationStart) > 0 ? start[pointer_slot(kApplicationStart)] : 0;
+  }
+
+  // "SMAL BODY HYDR": the body's small-body table in array 40 and its diffracted-wave
+  // application entry in array 82, at their running places.
+  void small_body_group() {
+    const bool second = pass == 2;
+    const int64_t table_at = running(kSmallBodyStart);
+    int32_t app_position = static_cast<int32_t>(running(kApplicationStart));
+    int32_t app_size = 0;
+    ApplicationPlaces app{second ? array(kApplicationArray) : nullptr,
+                          second ? DMS_INQUIRE(iwa, kApplicationArray, 1) : 0, app_position,
+                          app_size};
+    SmallBodyResults n;
+    int32_t sixth = 0;
+    RERSML(second ? reals(kRsml) + (table_at - 1) : nullptr,
+           second ? free_from(kRsml, table_at) : 0, second ? text + (kSmallBodyText - 1) : nullptr,
+           n, status()[kSmallBodyStatus], app, sixth, pass, memory.ibdtyp, rhow, print_level,
+           ibatch, term_out, lpu, ierr);
+    if (!second) {
+      key[kNirsml] += n.size;
+      key[kApplicationSize] += app_size;
+      return;
+    }
+    const BodyKeyRecord<int32_t> r = record();
+    r[kSmallBodyDepths] = n.ndepth;
+    r[kDepthReferenceCode] = n.idref;
+    r[kSoilModel] = n.isoil;
+    r[kSoilForceDepths] = n.ndfric;
+    r[kSoilCapacityDepths] = n.ndcap;
+    r[kSmallBodyWord] = sixth;
+    small_body = true;
+    took(kSmallBodyStart) += n.size;
+    took(kApplicationStart) += app_size;
+    application_start_word();
+  }
+
+  // "DIST ELEM FORC": the group's elements in arrays 51 and 52, its depth tables in arrays 92
+  // and 93 and its application entries in array 82 at the body's running places; its two text
+  // lines and HLA name in the distributed-element lines after the positioning lines. Once the
+  // group is read the static program's run computes the local frames of the body's elements.
+  void distributed_group() {
+    const bool second = pass == 2;
+    const int32_t g = ++dist_group_count;
+    if (second && memory.dist_text_first == 1) {
+      const int32_t a0 = key.positioning_text_start() +
+                         kTextLineWords * (key[kPositioningLinesC] + key[kPositioningLinesD]);
+      memory.dist_text_first = a0;
+      memory.dist_text_second = a0 + kTextLineWords * key[kDistGroupCount];
+    }
+    const int64_t int_at = running(kDistIntStart);
+    const int64_t real_at = running(kDistRealStart);
+    int32_t index_position = static_cast<int32_t>(running(kDepthIndexStart));
+    int32_t real_position = static_cast<int32_t>(running(kDepthRealStart));
+    int32_t app_position = static_cast<int32_t>(running(kApplicationStart));
+    int32_t app_size = 0;
+    const int64_t room = second ? std::min(free_from(kKdhf, int_at) / kDistElementIntWords,
+                                           free_from(kRdhf, real_at) / kDistElementRealWords)
+                                : 0;
+    DistributedPlaces places{
+        second ? array(kKdhf) + (int_at - 1) : nullptr,
+        second ? reals(kRdhf) + (real_at - 1) : nullptr,
+        room,
+        second ? array(kDepthIndexArray) : nullptr,
+        second ? DMS_INQUIRE(iwa, kDepthIndexArray, 1) : 0,
+        index_position,
+        second ? reals(kDepthRealArray) : nullptr,
+        second ? DMS_INQUIRE(iwa, kDepthRealArray, 1) : 0,
+        real_position,
+        second ? array(kTextArray) + (memory.dist_text_first - 1) : nullptr,
+        second ? array(kTextArray) + (memory.dist_text_second - 1) : nullptr,
+        ApplicationPlaces{second ? array(kApplicationArray) : nullptr,
+                          second ? DMS_INQUIRE(iwa, kApplicationArray, 1) : 0, app_position,
+                          app_size}};
+    DistributedResults n;
+    REDHF(places, n, g, status()[kDistElementStatus], pass, warnings, print_level, ibatch,
+          term_out, lpu, ierr);
+    const int32_t ns = app_size;
+    if (!second) {
+      key[kNikdhf] += kDistElementIntWords * n.elements;
+      key[kNirdhf] += kDistElementRealWords * n.elements;
+      key[kDepthIndexSize] += kDepthIndexWords * n.depth_tables;
+      key[kDepthRealSize] += n.depth_words + n.depth_tables;
+      key[kElementFrameSize] += kDistElementFrameWords * n.elements;
+      key[kApplicationSize] += ns;
+      key[kDistGroupCount] += 1;
+      key[kDistGroupsRead] = std::max(key[kDistGroupsRead], key[kDistGroupCount]);
+      return;
+    }
+    small_body = true;
+    if (g <= key[kDistGroupsRead]) {
+      int32_t* w = array(kDistGroupArray) + 2 * int64_t{key[kDistGroupsRead]} * (ib - 1) + 2 * (g - 1);
+      w[0] = n.elements;
+      w[1] = n.hla_export;
+    }
+    memory.dist_text_first += kTextLineWords;
+    memory.dist_text_second += kTextLineWords;
+    took(kDistIntStart) += kDistElementIntWords * n.elements;
+    took(kDistRealStart) += kDistElementRealWords * n.elements;
+    took(kDepthIndexStart) += kDepthIndexWords * n.depth_tables;
+    took(kDepthRealStart) += n.depth_words + n.depth_tables;
+    took(kElementFrameStart) += kDistElementFrameWords * n.elements;
+    took(kApplicationStart) += ns;
+    const BodyKeyRecord<int32_t> r = record();
+    r[kDistGroupCountOfBody] = g;
+    if (n.wave_model > 0) r[kWaveParticleModel] = 1;
+    r[kDistElementCount] += n.elements;
+    r[kDepthTableCount] += n.depth_tables;
+    application_start_word();
+    if (status()[kDistElementStatus] != 1 || module == 1) return;
+    const int32_t ne = r[kDistElementCount];
+    const int64_t first = start[pointer_slot(kDistRealStart)];
+    const int64_t frames = start[pointer_slot(kElementFrameStart)];
+    if (ne <= 0 || free_from(kRdhf, first) < int64_t{kDistElementRealWords} * ne ||
+        free_from(kElementFrameArray, frames) < int64_t{kDistElementFrameWords} * ne)
+      return;
+    int32_t status = 0;
+    TRASTR(reals(kElementFrameArray) + (frames - 1), reals(kRdhf) + (first - 1), ne, lpu, status);
+    if (status < 0) --ierr;
+  }
+
+  // "DIFF WAVE EXPO": the body's words of arrays 155 and 156 and its patch name.
+  void diff_wave_export() {
+    int32_t scratch_ints[kDiffExportIntWords] = {};
+    float scratch_reals[kDiffExportRealWords] = {};
+    int32_t scratch_name[kTextLineWords] = {};
+    const bool second = pass == 2;
+    REDWE(second ? array(kDiffExportInts) + int64_t{kDiffExportIntWords} * (ib - 1) : scratch_ints,
+          second ? reals(kDiffExportReals) + int64_t{kDiffExportRealWords} * (ib - 1)
+                 : scratch_reals,
+          second ? text + (kDiffWaveExportText - 1) : scratch_name, pass, print_level, ibatch,
+          term_out, lpu, ierr);
+  }
+
   Step mass_data() {
     float cog[3] = {}, rmas[7] = {}, amas[36] = {};
     int32_t scratch_text[30] = {};
@@ -759,6 +912,10 @@ struct BodyGroup {
       counters.time_mass_record = counters.time_mass_word = 1;
     }
     int32_t gravity = 0, kind = 0, size = 0, count = 0, tanks = 0, portions = 0, words = 0;
+    // The second scan hands the room of array 91 from the running word in `words`.
+    if (pass == 2)
+      words = static_cast<int32_t>(DMS_INQUIRE(iwa, kTimeMassRealArray, 1) -
+                                   counters.time_mass_word + 1);
     const BodyGroupStatus<int32_t> s = status();
     REMASS(cog_place, rmas_place, amas, text_place, gravity, s[kMassStatus], s[kAddedMassStatus],
            kind, size, pass, memory.ibdtyp, s[kTimeMassStatus], counters.time_mass_word,
@@ -886,6 +1043,21 @@ struct BodyGroup {
     }
   }
 
+  // The body's lifting surfaces that name a thruster of the body, once all its groups are read:
+  // the thruster must be one that drives a slipstream, and the surface is linked to it.
+  void lifting_surface_check() {
+    const BodyKeyRecord<int32_t> r = record();
+    const int32_t nlsu = r[kLiftingSurfacesOfBody];
+    if (nlsu <= 0) return;
+    int32_t status = 0;
+    CHECK_LSU_THRUSTER(ib, key[kLiftingSurfaceWords], nlsu,
+                       array(kLiftingSurfaceArray) + (r[kLiftingSurfaceStart] - 1),
+                       reals(kLiftingSurfaceReals), r[kThrusterCount],
+                       r.at(key.section_c_start()), r.at(key.section_d_start()), array(kKthr),
+                       reals(kRthr), term_out, lpu, status);
+    ierr += status;
+  }
+
   void read() {
     Step s = Step::kGoOn;
     if (pass == 2) {
@@ -901,6 +1073,7 @@ struct BodyGroup {
       if (pass == 1) key[kMaxspf] = std::max(key[kMaxspf], spec_force_count);
       if (pass == 1) key[kMaxxfo] = std::max(key[kMaxxfo], ext_force_count);
       location_check();
+      if (pass == 2) lifting_surface_check();
     } else if (s == Step::kErrorReturn) {
       TRACE_ERROR_RETURN("REBODY", label, lpu, ierr);
     }
@@ -940,7 +1113,7 @@ void reset_body_reader_memory() {
 }
 
 void REBODY(int32_t ib, int32_t* iwa, const int32_t* ipdms, int32_t nikbdy, int32_t nirbdy,
-            float /*rhow*/, BodyReadCounters& counters, int32_t pass, int32_t& warnings,
+            float rhow, BodyReadCounters& counters, int32_t pass, int32_t& warnings,
             int32_t module, int32_t print_level, int32_t term_level, int32_t ibatch,
             int32_t term_out, int32_t lpu, int32_t& ierr) {
   BodyGroup g{ib,          iwa,         ipdms,      nikbdy,  nirbdy, counters,
@@ -948,6 +1121,7 @@ void REBODY(int32_t ib, int32_t* iwa, const int32_t* ipdms, int32_t nikbdy, int3
               term_out,    lpu,         ierr,
               KeyData<int32_t>(iwa + (ArraySlots<const int32_t>(ipdms)[kKeyArray] - 1)),
               rt().state<BodyReaderMemory>()};
+  g.rhow = rhow;
   g.read();
 }
 

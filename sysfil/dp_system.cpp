@@ -10,6 +10,7 @@
 #include "frame/core/packing.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "platform/fio/fio.h"
@@ -893,7 +894,9 @@ bool Kalman::lines(int32_t& nnl, int32_t* nlt, int32_t& next) {
       ECHO_REAL_PARAM("Local Y-coord. of attached point", "Y1", xy[3], 0, "(L)", lpu);
       WRITE_TEXT_LINE("Line tension as function of the horizontal length :", lpu);
       fio::Rec head;
-      head.A("  Length ").A("(L)", 12).A(" Tension ").A("(F)", 12);
+      const FText<12> length = CONVERT_UNIT_LABEL("(L)"), force = CONVERT_UNIT_LABEL("(F)");
+      head.A("  Length ").A(std::string_view(length.buf, 12)).A(" Tension ")
+          .A(std::string_view(force.buf, 12));
       fio::write_record(lpu, head.str());
     }
     float* table = &r(next + 4);
@@ -1042,7 +1045,8 @@ bool Kalman::tail() {
     if (echo) WRITE_BLANK_LINES(1, lpu);
     for (int c = 0; c < 4; ++c) {
       checked(kGain[row][c], kGainNames[row][c], g[c], g[c] < 0.0f, kGainUnits[row][c]);
-      r(70 + 4 * row + c) = g[c];
+      // Words 70 to 81 hold the gain matrix by columns: RKX1, RKY1, RKD1, RKX2, ...
+      r(70 + 3 * c + row) = g[c];
     }
   }
   return true;

@@ -216,14 +216,16 @@ void REXFO(int32_t* kxfo, float* rxfo, int64_t int_room, int64_t real_room,
     fail(3000, lpu, ierr);
     return false;
   };
-  write_header(lpu, "INTEGER PARAMETERS", 18);
+  // The three list headings, whatever the echo switch: the real parameters follow the integer
+  // ones without an empty line of their own.
+  write_header(lpu, "INTEGER PARAMETERS", 18, 1);
   for (int32_t i = 1; i <= nint; ++i)
     if (!parameter(true, i)) return;
-  write_header(lpu, "REAL PARAMETERS", 15);
+  write_header(lpu, "REAL PARAMETERS", 15, 0);
   for (int32_t i = 1; i <= nrea; ++i)
     if (!parameter(false, i)) return;
   // Input strings: every kind keeps them in namespace 9, where the force routine looks them up.
-  write_header(lpu, "INPUT STRINGS", 13);
+  write_header(lpu, "INPUT STRINGS", 13, 1);
   for (int32_t j = 1; j <= nstr; ++j) {
     if (!read_line(line, kLongColumns, ok, lpu, ierr)) return trace(3000, lpu, ierr);
     if (!ok) std::fill_n(line, kLongColumns, ' ');

@@ -215,7 +215,7 @@ void RELSU(int32_t* klsu, int32_t fixed_reals, float* rlsu, int64_t real_room, i
   std::copy_n(m.factors, 3, &r(kLsFactors));
   if (echo) {
     ECHO_INT_PARAM("Associated thruster", "ITHR", m.ithr, 0, " ", lpu);
-    write_header(lpu, "Velocity factors for lifting surface", 36);
+    write_header(lpu, "Velocity factors for lifting surface", 36, 1, 0);
     ECHO_REAL_PARAM("Current", "CURFAC", m.factors[0], 0, " ", lpu);
     ECHO_REAL_PARAM("Vessel motion", "VESFAC", m.factors[1], 0, " ", lpu);
     ECHO_REAL_PARAM("Thruster induced", "THRFAC", m.factors[2], 0, " ", lpu);
@@ -266,7 +266,7 @@ void RELSU(int32_t* klsu, int32_t fixed_reals, float* rlsu, int64_t real_room, i
   FREAD_NEXT_CARD();
   if (echo) {
     ECHO_REAL_PARAM("Drag in LSU z-dir.", "ZDRAG", zdrag, 0, "(F(T/L)**2)", lpu);
-    write_header(lpu, "Lifting surface force coefficients", 34);
+    write_header(lpu, "Lifting surface force coefficients", 34, 1, 0);
     WRITE_TEXT_LINE(" Dir      Cof1       Cof2       Cof6", lpu);
     WRITE_TEXT_LINE("(deg)    (FTT/LL)   (FTT/LL)   (FTT/L)", lpu);
     WRITE_BLANK_LINES(1, lpu);

@@ -50,11 +50,12 @@ void write_banner(int32_t unit, int32_t blank_lines, std::string_view title, int
   for (int32_t k = 0; k < rules; ++k) indented(unit, rule);
 }
 
-void write_header(int32_t unit, std::string_view title, int32_t underline) {
-  WRITE_BLANK_LINES(2, unit);
+void write_header(int32_t unit, std::string_view title, int32_t underline, int32_t blank_before,
+                  int32_t blank_after) {
+  WRITE_BLANK_LINES(blank_before, unit);
   indented(unit, title);
   indented(unit, std::string(static_cast<std::size_t>(underline), '-'));
-  WRITE_BLANK_LINES(1, unit);
+  WRITE_BLANK_LINES(blank_after, unit);
 }
 
 std::string frame_line(std::string_view text) {

@@ -150,9 +150,10 @@ bool terminal_copy(bool wanted);
 // A banner of the input echo: `blank_lines` empty lines, `rules` lines of "=" as long as the
 // title, the title, and `rules` lines of "=" again; the lines indented five columns.
 void write_banner(int32_t unit, int32_t blank_lines, std::string_view title, int32_t rules);
-// A header of the input echo: two empty lines, the title, an underline of `underline` hyphens
-// and one empty line, indented five columns.
-void write_header(int32_t unit, std::string_view title, int32_t underline);
+// A header of the input echo: `blank_before` empty lines (two as a rule), the title, an
+// underline of `underline` hyphens and `blank_after` empty lines, indented five columns.
+void write_header(int32_t unit, std::string_view title, int32_t underline,
+                  int32_t blank_before = 2, int32_t blank_after = 1);
 // A box of the reading driver: two empty lines, then the frame line, the lines (each padded
 // to the frame's width and closed by "!") and the frame line, indented five columns.
 void write_frame_box(int32_t unit, std::initializer_list<std::string_view> lines);

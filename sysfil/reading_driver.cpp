@@ -527,7 +527,8 @@ struct Reading {
     const int64_t nb = c.bodies, nc = c.couplings;
     const int64_t spec = c.body.spec_forces, ext = c.body.ext_forces;
     k.bodies() = c.bodies;
-    k[kNcpl] = k[kMaxcpl] = c.couplings;
+    k[kNcpl] = c.couplings;
+    k[kMaxcpl] = 2 * c.couplings;  // a body's coupling list holds both ends of every coupling
     k[kBranchCapacity] = c.couplings / 2;
     k[kNjnt] = 0;
     k[kNnspf] = c.body.spec_forces;
@@ -631,7 +632,8 @@ struct Reading {
     const KeyData<int32_t> k = key();
     const int32_t nbdy = k.bodies();
     int32_t status = 0;
-    if (counts.couplings >= 1) {
+    // A wind turbine needs its moment coupling, also in a system that has no couplings.
+    if (counts.couplings >= 1 || k[kTurbineCount] > 0) {
       CHCKCP(iwa, ipdms, lpu, status);
       if (!add_status(status)) return Flow::kStop;
     }

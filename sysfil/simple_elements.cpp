@@ -474,7 +474,7 @@ bool fender_checks(const FenderHead& h, SimpleElementMemory& m, bool echo, int32
            option_text(kFenderModelText, 3, m.ifric), lpu);
   echo_real(echo, "Sliding friction coeff.", "DYFRIC", m.dyfric, count(m.dyfric < 0.0f), "( )",
             lpu);
-  echo_real(echo, "Static friction coeff.", "STFRIC", m.stfric, count(m.stfric < 0.0f), "( )",
+  echo_real(echo, "Static friction coeff.", "STFRIC", m.stfric, count(m.stfric < 0.0f), " ",
             lpu);
   if (m.stfric < m.dyfric) {
     message(lpu, "*** ERROR Static friction < Sliding friction", kFenderIndent);

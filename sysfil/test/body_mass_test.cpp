@@ -176,23 +176,6 @@ TEST(BodyMass, FirstScanCountsTheAddedMass) {
   EXPECT_EQ(m.next_card, "BODY LOCA DATA");
 }
 
-// Time-dependent masses have no reader in the system yet: the sub-group is refused with one
-// error in either scan and passed over, title lines included, to the next identifier.
-TEST(BodyMass, TimeDependentMassIsRefused) {
-  for (int32_t pass : {1, 2}) {
-    SCOPED_TRACE(pass);
-    const MassRead m("0 0 0\nTIME DEPE MASS\nBallast tank\nTank title\n1 2 3\nGRAV FORC INCL\n",
-                     pass, 1);
-    EXPECT_EQ(m.ierr, -1);
-    EXPECT_NE(m.print.find("\n *** ERROR, DATA GROUP NOT YET READ : TIME DEPE MASS \n"),
-              std::string::npos)
-        << m.print;
-    EXPECT_EQ(m.count, 1);
-    EXPECT_EQ(m.s58, 1);
-    EXPECT_EQ(m.next_card, "BODY LOCA DATA");
-  }
-}
-
 // A small-volume body shows the mass only; the banner is printed at print level 0.
 TEST(BodyMass, EchoOfASmallVolumeBody) {
   const MassRead m("1 2 3\nMASS COEF\n5 1 2 3 4 5 6\n", 2, 3, 2);

@@ -100,10 +100,6 @@ TEST(BodyReader, GroupRules) {
        body_group("BARGE", "1",
                   kLocation + "BODY COMP\nCOUP POIN\nHook\nline 2\nHOOK FIXE 1 2 3\n"),
        0, {"== COUPLING POINT =="}, {"COUPling POINt"}},
-      {"a sub-group without its reader: its title lines are passed over",
-       body_group("BARGE", "1", kLocation + "SMAL BODY HYDR\nSmall body\nBY HAND\n1 2 3\n"), -1,
-       {" *** ERROR, DATA GROUP NOT YET READ : SMAL BODY HYDR \n"},
-       {"ILLEGAL MAIN DATA GROUP IDENTIFIER"}},
       {"a roll-damping tank is skipped with a warning",
        body_group("BARGE", "1", kLocation + "ROLL DAMP TANK\n1 2 3\n"), 0,
        {"\n *** WARNING ***  DATA GROUP NOT YET IMPLEMENTED :\n"
@@ -115,9 +111,14 @@ TEST(BodyReader, GroupRules) {
        {"\n\n *** ERROR ***  MULTIPLE USE OF BODY NAME : BARGE   \n", body_trace(8050)}, {}},
       {"a body type outside 1..4 costs one error, silently in the first scan",
        body_group("BARGE", "7", kLocation), -1, {}, {"ILLEGAL BODY TYPE"}},
-      {"an articulated-structure member has no reader yet",
-       body_group("ARM", "4 3", "Member card\n1 2\n" + kLocation), -1,
-       {" *** ERROR, DATA GROUP NOT YET READ : ARTICULATED STRUCTURE MEMBER\n"}, {}},
+      {"an articulated-structure member takes its location from its joint, not from the group",
+       body_group("S", "1", kLocation) +
+           body_group("ARM", "4 3", "S\n0 0 0\n0 0 0\nZ\n0 -1 1 1 1\nNONE\n" + kLocation),
+       -999,
+       {"\n\n *** ERROR ***  BODY LOCATION DATA SHOULD NOT BE DEFINED FOR ARTICULATED STRUCTURE: \n"
+        "     ARM     \n",
+        body_trace(8130)},
+       {}},
       {"an import code with a body of type 1 is refused in the first scan",
        body_group("BARGE", "1 2", kLocation), -1,
        {"\n\n *** ERROR ***  IMPORT CODE   2 FOR BODY : BARGE   \n"

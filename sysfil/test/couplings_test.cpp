@@ -92,11 +92,14 @@ int32_t hla_index(const std::string& name) {
   return NS_FIND_ID(FCStr(n), 19);
 }
 
-// The checks after reading are not part of the system yet: a system with couplings is read in
-// full and refused there, with the only error of the run.
+// The system is read in full; the coupling checks after reading then refuse its first coupling,
+// whose end 2 names a point that no body defines, before they change any record: the only error
+// of the run.
 void expect_read_but_not_checked(const ReadRun& run) {
   EXPECT_EQ(run.ierr(), -1);
-  EXPECT_TRUE(run.printed(" *** ERROR, CHECK NOT YET AVAILABLE : COUPLING SYSTEM")) << run.print();
+  EXPECT_TRUE(run.printed(" *** ERROR, Illegal coupling point <TENSPT" + std::string(26, ' ') +
+                          ">\n\n defined in coupling <FIXED   >\n"))
+      << run.print();
   EXPECT_EQ(run.count("*** ERROR,"), 1) << run.print();
 }
 
@@ -105,7 +108,7 @@ TEST(Couplings, TenKindsStoreTheirRecordsAndData) {
   expect_read_but_not_checked(run);
   const auto key = run.key();
   EXPECT_EQ(key[kNcpl], 10);
-  EXPECT_EQ(key[kMaxcpl], 10);
+  EXPECT_EQ(key[kMaxcpl], 20);  // room for both ends of every coupling in a body's list
   EXPECT_EQ(key[kNikcpl], 40);
   const int32_t lengths[10] = {40, 24, 17, 29, 60, 34, 29, 34, 25, 20};
   int32_t total = 0;
@@ -280,7 +283,7 @@ TEST(Couplings, FaultyGroups) {
       EXPECT_EQ(run.ierr(), -999);
     } else {
       EXPECT_EQ(run.ierr(), c.ierr) << run.print();
-      EXPECT_FALSE(run.printed("CHECK NOT YET AVAILABLE"));
+      EXPECT_FALSE(run.printed("CHCKCP")) << "the reading stops before the coupling checks";
     }
   }
 }
@@ -341,7 +344,9 @@ TEST(CouplingElements, BothScansEndOnTheSameCard) {
       EXPECT_EQ(r.record_length, c.record_length);
       EXPECT_EQ(r.data_length, c.data_length);
       EXPECT_EQ(r.rest, "COUP DATA") << "scan " << pass;
-      if (pass == 2) EXPECT_EQ(r.data[c.data_length], -7.0) << "a value past the block";
+      if (pass == 2) {
+        EXPECT_EQ(r.data[c.data_length], -7.0) << "a value past the block";
+      }
     }
   }
 }

@@ -95,7 +95,9 @@ TEST(DirectionSymmetry, Counts) {
     SYMCOD(static_cast<float>(c.first * kDeg), static_cast<float>(c.last * kDeg), c.isym, c.n, nx,
            testing::kPrintUnit, status);
     EXPECT_EQ(status, c.status);
-    if (c.status == 0) EXPECT_EQ(nx, c.nx);
+    if (c.status == 0) {
+      EXPECT_EQ(nx, c.nx);
+    }
   }
 }
 

@@ -270,8 +270,8 @@ TEST(DpSystem, KalmanFilterWithoutLines) {
                {{46, 1}, {47, 2}, {48, 3}, {49, 0.5f}, {50, 10}, {51, kUnset}, {52, 100},
                 {53, 1}, {54, 2}, {55, 3}, {56, 200}, {57, 4}, {58, 5}, {59, 6}, {60, 300},
                 {61, 1000}, {62, 2000}, {63, 3000}, {64, -1}, {65, -3}, {66, -5}, {67, -2},
-                {68, -4}, {69, -6}, {70, 0.1f}, {73, 0.4f}, {74, 0.5f}, {78, 0.9f}, {81, 1.2f},
-                {82, kUnset}, {87, kUnset}, {88, kUnset}});
+                {68, -4}, {69, -6}, {70, 0.1f}, {71, 0.5f}, {72, 0.9f}, {73, 0.2f}, {78, 1.1f},
+                {79, 0.4f}, {81, 1.2f}, {82, kUnset}, {87, kUnset}, {88, kUnset}});
 }
 
 TEST(DpSystem, KalmanFilterLinesAndHawsers) {
@@ -421,13 +421,13 @@ std::string two_dp_bodies(const std::string& tug_reference) {
          "END\n";
 }
 
-// Both scans read the file without an error: the after-read checks, whose DP part is not in
-// the system yet, give the only error of the run, and the reader returns from them (label 7500).
+// Both scans read the file without an error and the checks after reading pass both DP systems,
+// whose references are a guidance system and an external one (KDYN word 12 = 0).
 void expect_read_in_full(const ReadRun& run) {
-  EXPECT_EQ(run.ierr(), -1);
-  EXPECT_TRUE(run.printed(" *** ERROR, CHECK NOT YET AVAILABLE : DYNAMIC POSITIONING"));
-  EXPECT_TRUE(run.printed("AT OR NEAR LABEL 7500, IERR =   -1")) << run.print();
-  EXPECT_EQ(run.count("*** ERROR"), 2) << run.print();  // the refusal and its trace
+  EXPECT_EQ(run.ierr(), 0) << run.print();
+  EXPECT_EQ(run.count("*** ERROR"), 0) << run.print();
+  EXPECT_EQ(run.ints(kKdyn)[kDpReferenceBody - 1], 0);
+  EXPECT_EQ(run.ints(kKdyn)[22 + kDpReferenceBody - 1], 0);
   EXPECT_EQ(run.count("== KALMAN FILTER DATA =="), 1);
   EXPECT_EQ(run.count("== THRUSTER DATA =="), 2);
 }
@@ -478,8 +478,8 @@ TEST(DpSystem, TwoBodiesInTheReading) {
       {1, 0}, {3, 0}, {7, 300}, {11, 0}, {12, 0}, {34, 0.3f}, {35, 0.4f}, {46, 1}, {48, 3},
       {49, 0.5f}, {50, 10}, {51, 0}, {52, 100}, {53, 1}, {56, 200}, {60, 300}, {61, 1000},
       {63, 3000}, {64, -1}, {65, -3}, {66, -5}, {67, -2}, {68, -4}, {69, -6}, {70, 0.1f},
-      {73, 0.4f}, {77, 0.8f}, {81, 1.2f}, {82, 0}, {87, 0}, {88, -50}, {89, 0}, {90, 5},
-      {91, 0}, {92, 40}, {93, 50}, {94, 100}, {95, 300}};
+      {71, 0.5f}, {73, 0.2f}, {77, 0.7f}, {79, 0.4f}, {81, 1.2f}, {82, 0}, {87, 0}, {88, -50},
+      {89, 0}, {90, 5}, {91, 0}, {92, 40}, {93, 50}, {94, 100}, {95, 300}};
   for (const auto& [record, words, what] :
        {std::tuple{r1, barge_reals, "barge"}, std::tuple{r2, tug_reals, "tug"}})
     for (const Real& x : words)

@@ -37,16 +37,17 @@ std::string coupling(const std::string& id, const std::string& a, const std::str
 }
 const std::string kRetardation = "COUP RETA FUNC\n2.0\nRETA ELEM DATA\n3 2 4\n1 2 3\n";
 
-// The check of the couplings that follows the reading is not part of the system yet: the read
-// ends with its refusal, after everything was stored.
-constexpr const char* kCheckRefusal = " *** ERROR, CHECK NOT YET AVAILABLE : HYDRODYNAMIC COUPLINGS";
+// The checks after reading refuse the first coupling, whose coupled retardation functions need
+// retardation functions of both bodies, after everything was stored: both bodies are named.
+constexpr const char* kCheckRefusal = "     Retardation functions are NOT used for body B1      \n";
 
 TEST(HydroCouplings, TwoCouplingsOfThreeBodies) {
   const ReadRun run(system_group() + kBodies + coupling("HC13", "B1", "B3", kRetardation + matrix()) +
                     coupling("HC32", "B3", "B2", matrix()) + "END\n", 2);
   ASSERT_EQ(run.ierr(), -1) << run.print();
-  ASSERT_TRUE(run.printed(kCheckRefusal));
-  EXPECT_FALSE(run.printed("*** ERROR ***")) << run.print();
+  ASSERT_TRUE(run.printed(kCheckRefusal)) << run.print();
+  EXPECT_TRUE(run.printed("     Retardation functions are NOT used for body B3      \n"));
+  EXPECT_EQ(run.count("*** ERROR ***"), 2) << run.print();
   const auto key = run.key();
   // 36 words of added mass each, and the time delay and three values of the first.
   EXPECT_EQ(key[kNhcpl], 2);
@@ -62,6 +63,7 @@ TEST(HydroCouplings, TwoCouplingsOfThreeBodies) {
   // Element (2, 4): NRET at record word 12 x 2 + 2 x 4 + 3, its first value at word 38.
   EXPECT_EQ(r1.word(35), 3);
   EXPECT_EQ(r1.word(36), 38);
+  EXPECT_EQ(r1.word(13), 3);  // the largest NRET of the coupling, from the checks
   const float* reals = run.reals(kHydroCouplingReals);
   for (int j = 1; j <= 6; ++j)
     for (int i = 1; i <= 6; ++i) {

@@ -76,7 +76,9 @@ void expect_words(const float* record, const std::vector<Word>& words, const cha
 }
 void expect_ints(const int32_t* record, const std::vector<int32_t>& words, const char* what) {
   for (size_t k = 0; k < words.size(); ++k) {
-    if (words[k] != -99) EXPECT_EQ(record[k], words[k]) << what << " word " << k + 1;
+    if (words[k] != -99) {
+      EXPECT_EQ(record[k], words[k]) << what << " word " << k + 1;
+    }
   }
 }
 
@@ -390,9 +392,8 @@ TEST(PositioningSystem, DpSystemNeedsThrusterDofs) {
                       "END\n");
     EXPECT_EQ(run.status(1)[kDpStatus], 1);
     if (c.message.empty()) {
-      // Read in full: the only error is the after-read refusal of DP systems.
-      EXPECT_EQ(run.ierr(), -1);
-      EXPECT_TRUE(run.printed(" *** ERROR, CHECK NOT YET AVAILABLE : DYNAMIC POSITIONING"));
+      // Read in full, and the checks after reading pass the global DP reference.
+      EXPECT_EQ(run.ierr(), 0) << run.print();
       EXPECT_FALSE(run.printed(too_few)) << run.print();
       EXPECT_FALSE(run.printed(none));
     } else {

@@ -19,6 +19,13 @@ namespace vork::testing {
 
 constexpr int32_t kPrintUnit = 4;
 
+// How often `what` stands in `text` (overlapping places counted).
+inline std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
 // Writes `file` as "sys-DEMO.dat", the default name for the system identifier DEMO, and reads it
 // without any dialogue (default name, batch run, nothing on the terminal).
 class ReadRun {
@@ -50,12 +57,7 @@ class ReadRun {
   const std::string& print() const { return print_; }
   const std::string& short_name() const { return short_name_; }
   bool printed(const std::string& text) const { return print_.find(text) != std::string::npos; }
-  std::size_t count(const std::string& text) const {
-    std::size_t n = 0;
-    for (std::size_t p = print_.find(text); p != std::string::npos; p = print_.find(text, p + 1))
-      ++n;
-    return n;
-  }
+  std::size_t count(const std::string& text) const { return occurrences(print_, text); }
 
   const int32_t* words() const { return block_.data(); }
   const std::vector<int32_t>& ipdms() const { return ipdms_; }

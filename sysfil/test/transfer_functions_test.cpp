@@ -55,7 +55,9 @@ TEST(TransferFunctions, ClosingDirection) {
     EXPECT_EQ(s.flags[0], 2);
     EXPECT_EQ(s.pointers[0], 3 + c.ndirx + 1);
     EXPECT_EQ(s.pointers[1], 3 + c.ndirx + 1 + 2 * 3 * c.ndirx);
-    if (c.closed) EXPECT_NEAR(s.dir_deg(c.ndirx), c.degs[0] + 360.0, 1e-4);
+    if (c.closed) {
+      EXPECT_NEAR(s.dir_deg(c.ndirx), c.degs[0] + 360.0, 1e-4);
+    }
     for (int f = 1; f <= 3; ++f)
       for (int d = 1; d <= c.ndirx; ++d) {
         const double deg = d <= static_cast<int>(c.degs.size()) ? c.degs[d - 1] : c.degs[0];
