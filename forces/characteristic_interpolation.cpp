@@ -38,38 +38,53 @@ void QUAD_INTERP3(int32_t force_quadratic, float x1, float y1, float x2, float y
   y = y1 + (x - x1) * (d12 + c * (x - x2));
 }
 
-void PARINT(float x, int32_t n, const float* xs, const float* ys, float& y, int32_t lpu,
-            int32_t& ierr) {
-  if (n <= 1) {
+namespace {
+
+// PARINT on a table of T (float or double): every table value used is rounded to single
+// precision first, so both twins give the same single-precision result.
+template <class T>
+void parint_on(float x, int32_t n, const T* xt, const T* yt, float& y, int32_t lpu,
+               int32_t& ierr) {
+  if (n < 2) {
+    fio::put(lpu, "*** ERROR in routine PARINT");
+    fio::blank(lpu);
     fio::Rec r;
-    r.LA("*** ERROR in routine PARINT");
-    fio::put(lpu, r);
-    r.clear().LA("NLIDAT =").LI(n);
+    r.A("  NLIDAT =").I(n, 8);
     fio::put(lpu, r);
     ierr = -1;
-    TRACE_ERROR_RETURN("PARINT", 10, lpu, ierr);
+    TRACE_ERROR_RETURN("PARINT", 100, lpu, ierr);
     return;
   }
   ierr = 0;
-  if (n == 2 || x < xs[0]) {
-    y = line_through(xs[0], ys[0], xs[1], ys[1], x);
-    return;
-  }
-  if (x == xs[0]) {
-    y = ys[0];
+  const auto xs = [&](int32_t i) { return static_cast<float>(xt[i - 1]); };
+  const auto ys = [&](int32_t i) { return static_cast<float>(yt[i - 1]); };
+  if (n == 2 || x < xs(1)) {
+    y = line_through(xs(1), ys(1), xs(2), ys(2), x);
     return;
   }
   // The first point at or beyond x; none (x beyond the table, or not a number) extrapolates
   // along the last two points.
-  int32_t i = 2;
-  while (i <= n && !(x <= xs[i - 1])) ++i;
+  int32_t i = 1;
+  while (i <= n && !(x <= xs(i))) ++i;
   if (i > n) {
-    y = line_through(xs[n - 2], ys[n - 2], xs[n - 1], ys[n - 1], x);
+    y = line_through(xs(n - 1), ys(n - 1), xs(n), ys(n), x);
     return;
   }
-  if (i == n) i = n - 1;
-  // Points i-1, i, i+1 in 1-based numbering.
-  QUAD_INTERP3(kForceQuadratic, xs[i - 2], ys[i - 2], xs[i - 1], ys[i - 1], xs[i], ys[i], x, y);
+  // Points k, k + 1, k + 2 with k = i - 1 kept within 1 .. n - 2.
+  const int32_t k = i - 1 < 1 ? 1 : (i - 1 > n - 2 ? n - 2 : i - 1);
+  QUAD_INTERP3(0, xs(k), ys(k), xs(k + 1), ys(k + 1), xs(k + 2), ys(k + 2), x, y);
+}
+
+}  // namespace
+
+void PARINT(float x, int32_t n, const float* xs, const float* ys, float& y, int32_t lpu,
+            int32_t& ierr) {
+  parint_on(x, n, xs, ys, y, lpu, ierr);
+}
+
+void PARINT_D(float x, int32_t n, const double* xs, const double* ys, float& y, int32_t lpu,
+              int32_t& ierr) {
+  parint_on(x, n, xs, ys, y, lpu, ierr);
 }
 
 }  // namespace vork

@@ -23,10 +23,16 @@ void QUAD_INTERP3(int32_t force_quadratic, float x1, float y1, float x2, float y
                   float y3, float x, float& y);
 
 // y at x in the table (xs, ys)(1..n), xs ascending: linear through points 1 and 2 when n = 2 or
-// x < xs(1); linear through points n-1 and n when x > xs(n); otherwise the parabola through the
-// points around the first i with x <= xs(i) (i-1, i, i+1; n-2, n-1, n when i = n), and ys(1)
-// at xs(1). n <= 1: ierr = -1 with a message and the trace "PARINT"; else ierr = 0.
+// x < xs(1); linear through points n-1 and n when x > xs(n); otherwise QUAD_INTERP3 (the
+// parabola, or its piecewise-linear fall-back where it falls at its first point) through the
+// three points from k = i - 1, kept within 1 .. n - 2, i the first point with x <= xs(i).
+// n < 2: "*** ERROR in routine PARINT", a blank line and "  NLIDAT =" with n, ierr = -1 and
+// the trace "PARINT"; y is left unchanged. Else ierr = 0.
 void PARINT(float x, int32_t n, const float* xs, const float* ys, float& y, int32_t lpu,
             int32_t& ierr);
+// The same on a double-precision table, its values rounded to single precision first; it
+// reports under the name "PARINT".
+void PARINT_D(float x, int32_t n, const double* xs, const double* ys, float& y, int32_t lpu,
+              int32_t& ierr);
 
 }  // namespace vork

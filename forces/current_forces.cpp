@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "environment/current.h"
+#include "forces/current_drag.h"
 #include "frame/core/integration.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
@@ -53,38 +54,14 @@ void DRAGFO(float& dir, float speed, int32_t n, const float* table, int32_t imet
     TRACE_ERROR_RETURN("DRAGFO", 100, lpu, ierr);
     return;
   }
-  const float* directions = table;
-  float coef[kDofs] = {};
-  if (imeth == kDragLinear) {
-    for (int32_t j = 0; j < kDofs; ++j) {
-      int32_t check = 0;
-      LININT(table + static_cast<int64_t>(n) * (j + 1), &coef[j], directions, &dir, n, 1, check,
-             lpu, status);
-      if (status < 0) break;
-    }
-  } else if (imeth == kDragSpline) {
-    if (static_cast<int64_t>(nwork) < 2 * static_cast<int64_t>(n)) {
-      fio::blank(lpu, 2);
-      fio::Rec r;
-      r.X(1).A("*** ERROR, DIMENSION OF HELP ARRAY IS ").I(nwork, 6).A(" SHOULD BE ").I(2 * n, 6);
-      fio::put(lpu, r);
-      ierr = -1;
-      TRACE_ERROR_RETURN("DRAGFO", 200, lpu, ierr);
-      return;
-    }
-    for (int32_t j = 0; j < kDofs; ++j) {
-      float d2first = 0.0f, d2last = 0.0f, deriv[2];
-      SPLIN3(n, n, directions, table + static_cast<int64_t>(n) * (j + 1), work, d2first, d2last,
-             1, 0.0f, 0.0f, -1, 1, 1, &dir, &coef[j], deriv, lpu, status);
-      if (status < 0) break;
-    }
-  } else {
-    fio::blank(lpu);
-    fio::Rec r;
-    r.X(1).A("*** ERROR, ILLEGAL INTERPOLATION METHOD IMETH =").I(imeth, 6);
-    fio::put(lpu, r);
-    status = -1;
+  if (imeth == kDragSpline && !drag_work_fits(n, nwork, lpu)) {
+    ierr = -1;
+    TRACE_ERROR_RETURN("DRAGFO", 200, lpu, ierr);
+    return;
   }
+  float coef[kDofs] = {};
+  for (int32_t j = 1; j <= kDofs && status >= 0; ++j)
+    drag_coefficient(n, table, imeth, j, dir, work, coef[j - 1], lpu, status);
   if (status < 0) {
     ierr = -1;
     TRACE_ERROR_RETURN("DRAGFO", 300, lpu, ierr);
@@ -97,7 +74,7 @@ void DRAGFO(float& dir, float speed, int32_t n, const float* table, int32_t imet
 void FOCURR(int32_t icurr, double time, int32_t isel1, const int32_t* head1, int32_t n1,
             const float* table1, int32_t isel2, const int32_t* head2, int32_t n2,
             const float* table2, const double* state, float* work, int32_t nwork, double* f1,
-            double* f2, int32_t /*iyaw*/, int32_t lpu, int32_t& ierr) {
+            double* f2, int32_t iyaw, int32_t lpu, int32_t& ierr) {
   for (int32_t j = 0; j < kDofs; ++j) f1[j] = f2[j] = 0.0;
   float u = 0.0f, v = 0.0f;
   if (icurr > 0) {
@@ -129,17 +106,14 @@ void FOCURR(int32_t icurr, double time, int32_t isel1, const int32_t* head1, int
     for (int32_t j = 0; j < kDofs; ++j) f1[j] = result[j];
   }
   if (isel2 > 0) {
-    if (table2[0] > 0.5f) {
-      // The cross-flow strip model of the quadratic current force is not built.
-      fio::blank(lpu);
-      fio::put(lpu, " *** ERROR, NOT YET AVAILABLE : CROSS-FLOW STRIP MODEL OF THE CURRENT FORCE");
-      ierr = -1;
-      TRACE_ERROR_RETURN("FOCURR", 300, lpu, ierr);
-      return;
-    }
     float dir = rel2 ? dir_r : dir_c;
-    DRAGFO(dir, rel2 ? speed_r : speed_c, n2, table2 + 3, head2[1], 2, result, work, nwork, lpu,
-           status);
+    const float speed = rel2 ? speed_r : speed_c;
+    if (table2[0] > kStripModelOff) {
+      DRAGF2(dir, speed, static_cast<float>(state[11]), n2, table2, head2[1], 2, result, work,
+             nwork, iyaw, lpu, status);
+    } else {
+      DRAGFO(dir, speed, n2, table2 + 3, head2[1], 2, result, work, nwork, lpu, status);
+    }
     if (traced_error_exit(status < 0, "FOCURR", 300, lpu, ierr)) return;
     for (int32_t j = 0; j < kDofs; ++j) f2[j] = result[j];
   }

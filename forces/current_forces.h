@@ -34,8 +34,8 @@ void DRAGFO(float& dir, float speed, int32_t n, const float* table, int32_t imet
 // global velocity), word 2 the interpolation option. n1/n2 directions; table1: directions and
 // six columns; table2: the strip switch, hull length and aft distance, then as table1. state:
 // the body's 12 state words (x, y, z, angles, their rates). work/nwork: the spline work array.
-// iyaw: yaw-moment switch of the strip model. The cross-flow strip model (table2 word 1 > 0.5)
-// is not available: such a set fails with ierr = -1 and a line naming it.
+// iyaw: yaw-moment switch of the strip model. A second set whose table2 word 1 exceeds 0.5 uses
+// the cross-flow strip model (DRAGF2) with the body's yaw rate.
 inline constexpr int32_t kCurrentRelative = 2;
 
 // The report of a failing current query (status of GET_CURRENT) by the current-dependent

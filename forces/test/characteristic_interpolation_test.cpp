@@ -46,7 +46,11 @@ TEST(QuadInterp3, ReproducesAParabolaAndFallsBackWhereItFalls) {
   EXPECT_NEAR(y, 3.5f, 1e-6f);
 }
 
+// A rising characteristic: PARINT keeps the parabola inside the table.
+float rising(float x) { return 0.5f * x * x + x + 1; }
+
 TEST(Parint, QuadraticInsideLinearOutside) {
+  const auto parabola = rising;
   const float xs[] = {0, 1, 2.5f, 4, 6};
   float ys[5];
   for (int i = 0; i < 5; ++i) ys[i] = parabola(xs[i]);
@@ -75,15 +79,42 @@ TEST(Parint, QuadraticInsideLinearOutside) {
   }
 }
 
+TEST(Parint, FallingParabolaGivesTheSegmentsAndTheDoubleTwinRounds) {
+  // (0, 2), (1, 0), (2, 1): the parabola falls at its first point, so 0.5 gives the segment's
+  // 1.0 (not the parabola's 0.625); (0, 0), (1, 4), (2, 5) rises: the parabola's 2.375.
+  const float xs[] = {0, 1, 2}, falls[] = {2, 0, 1}, rises[] = {0, 4, 5};
+  float y = 0;
+  int32_t ierr = 0;
+  PARINT(0.5f, 3, xs, falls, y, kOut, ierr);
+  EXPECT_NEAR(y, 1.0f, 1e-6f);
+  PARINT(0.5f, 3, xs, rises, y, kOut, ierr);
+  EXPECT_NEAR(y, 2.375f, 1e-6f);
+  // The double twin on values that single precision cannot hold gives the single result.
+  const double xd[] = {0, 1.0000000001, 2.5, 4}, yd[] = {1, 2.5000000003, 6.625, 13};
+  float xf[4], yf[4];
+  for (int i = 0; i < 4; ++i) xf[i] = static_cast<float>(xd[i]), yf[i] = static_cast<float>(yd[i]);
+  for (float x : {-1.0f, 0.0f, 0.7f, 2.5f, 3.3f, 5.0f}) {
+    float a = 0, b = 0;
+    PARINT(x, 4, xf, yf, a, kOut, ierr);
+    PARINT_D(x, 4, xd, yd, b, kOut, ierr);
+    EXPECT_EQ(a, b) << x;
+  }
+  float untouched = 9;
+  const std::string out = printed([&] { PARINT_D(1, 0, xd, yd, untouched, kOut, ierr); });
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(untouched, 9.0f);
+  EXPECT_NE(out.find("PARINT"), std::string::npos);
+}
+
 TEST(Parint, RefusesATableWithoutTwoPoints) {
   const float xs[] = {1}, ys[] = {2};
   float y = 0;
   int32_t ierr = 0;
   const std::string out = printed([&] { PARINT(1, 1, xs, ys, y, kOut, ierr); });
   EXPECT_EQ(ierr, -1);
-  EXPECT_EQ(out.substr(0, out.find("NLIDAT")),
-            " *** ERROR in routine PARINT\n ");
-  EXPECT_NE(out.find(" NLIDAT =           1\n"), std::string::npos);
+  EXPECT_EQ(out.substr(0, out.find("NLIDAT")), "*** ERROR in routine PARINT\n\n  ");
+  EXPECT_NE(out.find("  NLIDAT =       1\n"), std::string::npos);
+  EXPECT_EQ(y, 0.0f);
   EXPECT_NE(out.find("*** ERROR RETURN FROM ROUTINE - PARINT"), std::string::npos);
 }
 

@@ -149,23 +149,25 @@ TEST(Focurr, CurrentRelativeToHeadingAndToTheBodysMotion) {
   EXPECT_NE(f2[3], 0.0);
 }
 
-TEST(Focurr, StripModelAndFailingCurrentAreRefused) {
+TEST(Focurr, CoarseStripTableAndFailingCurrentAreRefused) {
   const int32_t n = 9;
   const std::vector<float> t1 = table_of(n, 0.0f, kPi / 4, linear);
   std::vector<float> t2 = {2.0f, 100.0f, 40.0f};
   t2.insert(t2.end(), t1.begin(), t1.end());
   std::vector<float> work(2 * n);
   double state[12] = {}, f1[6], f2[6];
-  const int32_t head[2] = {1, kDragLinear};
+  const int32_t head[2] = {1, kDragLinear}, head_rel[2] = {kCurrentRelative, kDragLinear};
+  // The body moves so that the flow comes from 0.1 rad, 0.685 from the next table direction.
+  state[6] = -std::cos(0.1);
+  state[7] = -std::sin(0.1);
   int32_t ierr = 0;
   std::string out = printed([&] {
-    FOCURR(0, 0.0, 0, head, n, t1.data(), 1, head, n, t2.data(), state, work.data(), 2 * n, f1,
-           f2, 1, kOut, ierr);
+    FOCURR(0, 0.0, 0, head, n, t1.data(), 1, head_rel, n, t2.data(), state, work.data(), 2 * n,
+           f1, f2, 1, kOut, ierr);
   });
   EXPECT_EQ(ierr, -1);
-  EXPECT_NE(out.find(" *** ERROR, NOT YET AVAILABLE : CROSS-FLOW STRIP MODEL OF THE CURRENT FORCE"),
-            std::string::npos)
-      << out;
+  // The strip model interpolates only between directions at most pi/6 apart.
+  EXPECT_NE(out.find("DRAGF2"), std::string::npos) << out;
   EXPECT_NE(out.find("FOCURR"), std::string::npos) << out;
   ierr = 0;
   out = printed([&] {  // no current model: the query fails

@@ -1,0 +1,316 @@
+// The Euler step of the bodies, the stored-motion bodies, the motion storage and the overflow
+// guard.
+#include "dynamics/euler_step.h"
+
+#include <cmath>
+
+#include "dynamics/body_state.h"
+#include "dynamics/equation_system.h"
+#include "dynamics/mass_model.h"
+#include "forces/upward_calls.h"
+#include "frame/core/geometry.h"
+#include "frame/core/trace.h"
+#include "frame/system_records.h"
+#include "platform/fio/format.h"
+#include "platform/fio/put.h"
+#include "platform/process/runtime.h"
+#include "qob/workspace.h"
+
+namespace vork {
+
+namespace {
+
+constexpr int32_t kMotionCodes[6] = {1, 2, 3, 4, 5, 6};
+constexpr int32_t kSeparatedCodes[6] = {11, 12, 13, 14, 15, 16};
+
+int32_t body_word(const int32_t* bodies, int32_t lrec, int32_t ib, BodyWord w) {
+  return BodyKeyRecord<const int32_t>(bodies, lrec, ib)[w];
+}
+
+}  // namespace
+
+void advance_bodies_euler(int32_t nbody, int32_t lrec, const int32_t* bodies,
+                          const int32_t* idofcl, double dt, const double* accglb, double* statew) {
+  for (int32_t ib = 1; ib <= nbody; ++ib) {
+    if (body_word(bodies, lrec, ib, kBodyType) == kStoredMotionBody) continue;
+    const int32_t n = idofcl[ib - 1] == kTranslationsOnly ? 3 : 6;
+    double* s = statew + 12 * (ib - 1);
+    const double* a = accglb + 6 * (ib - 1);
+    for (int32_t j = 0; j < n; ++j) {
+      s[6 + j] += dt * a[j];
+      s[j] += dt * s[6 + j];  // with the new velocity: semi-implicit
+    }
+  }
+}
+
+void ACCELERATION_CHECK(const double* accloc, double dt, float grav, int32_t nbody, int32_t& ichk,
+                        int32_t lpu) {
+  const double alim = kTranslationLimitInG * grav;
+  const double rlim = kRotationLimitTimesDt2 / static_cast<float>(dt * dt);
+  int32_t count = 0;
+  for (int32_t ib = 1; ib <= nbody; ++ib) {
+    for (int32_t dof = 1; dof <= 6; ++dof) {
+      const double a = accloc[6 * (ib - 1) + dof - 1];
+      // A NaN compares false with every limit: it is as close to overflow as it gets.
+      const double limit = dof <= 3 ? alim : rlim;
+      if (!(std::fabs(a) <= limit)) {
+        if (++count == 1) fio::put(lpu, "*** ERROR, CLOSE TO OVERFLOW, SIMULATION TERMINATED");
+        fio::Rec r;
+        r.A(" Body number=").I(ib, 3).A("  IDOF=").I(dof, 2).A("   Corr. acc.=").E(a, 15, 6);
+        fio::put(lpu, r);
+        fio::put(lpu, " Lower routines are re-entered to produce test print");
+      }
+    }
+  }
+  ichk = count > 0 ? 1 : 0;
+}
+
+void UPD_STATE(int32_t lrec, const int32_t* bodies, float dtsim, double dt, int32_t isub,
+               int32_t istep, int32_t nstep, int32_t krow, int32_t ldim, const int32_t* reqtab,
+               const int32_t* reqcodes, int32_t nkind, int32_t nbody, float* resbuf,
+               double* state, int32_t lpu, int32_t& ierr) {
+  const double x = dt / dtsim;
+  const double f = (isub - 1) * x;
+  // The centre row of the three rows interpolated and the offset of the sub-step from it, kept
+  // inside the block at its first and last row and at the last step.
+  int32_t c = krow;
+  double u = f;
+  if (krow == 1) {
+    c = krow + 1, u = f - 1;
+  } else if (krow == ldim) {
+    c = ldim - 1, u = f + 1;
+  } else if (istep == nstep) {
+    c = krow - 1, u = f + 1;
+  }
+  for (int32_t ib = 1; ib <= nbody; ++ib) {
+    if (body_word(bodies, lrec, ib, kBodyType) != kStoredMotionBody ||
+        body_word(bodies, lrec, ib, kImportCode) != kStoredMotionFromFile) {
+      continue;
+    }
+    float rows[3][6] = {};
+    for (int32_t r = 0; r < 3; ++r) {
+      EXCHANGE_RESULT_VALUES(kResultFetch, rows[r], 6, kMotionCodes, kPositionResponse, ib,
+                             c - 1 + r, ldim, reqtab, reqcodes, nkind, resbuf, lpu, ierr);
+      if (traced_error_exit(ierr < 0, "UPD_STATE", 1100 + 10 * r, lpu, ierr)) return;
+    }
+    double* s = state + 12 * (ib - 1);
+    for (int32_t j = 0; j < 6; ++j) {
+      const double x0 = rows[0][j], x1 = rows[1][j], x2 = rows[2][j];
+      const double e = (x2 + x0) / 2 - x1, g = (x2 - x0) / 2;
+      s[j] = x1 + u * (g + e * u);
+      s[6 + j] = (2 * e * u + g) / dtsim;
+    }
+  }
+}
+
+void STORE_MOTIONS(int32_t krow, int32_t nbody, int32_t lrec, int32_t ldim, int32_t nkind,
+                   int32_t /*ignored*/, const int32_t* bodies, const int32_t* reqtab,
+                   const int32_t* reqcodes, float* resbuf, const double* state,
+                   const double* accglb, const double* velloc, const double* statot,
+                   const int32_t* idofcl, int32_t lpu, int32_t& ierr) {
+  struct Kind {
+    MotionResponse kind;
+    int32_t label;
+  };
+  constexpr Kind kKinds[4] = {{kPositionResponse, 1029},
+                              {kAccelerationResponse, 1030},
+                              {kLocalVelocityResponse, 1032},
+                              {kTotalPositionResponse, 1033}};
+  for (int32_t ib = 1; ib <= nbody; ++ib) {
+    const bool three = idofcl[ib - 1] == kTranslationsOnly;
+    const int32_t n = three ? 3 : 6;
+    const int32_t* codes = !three && body_word(bodies, lrec, ib, kBodyType) == kSeparatedMotionBody
+                               ? kSeparatedCodes
+                               : kMotionCodes;
+    const double* sources[4] = {state + 12 * (ib - 1), accglb + 6 * (ib - 1),
+                                velloc + 6 * (ib - 1), statot + 12 * (ib - 1)};
+    for (int32_t k = 0; k < 4; ++k) {
+      if (kKinds[k].kind == kTotalPositionResponse && three) continue;
+      float values[6];
+      for (int32_t j = 0; j < n; ++j) values[j] = static_cast<float>(sources[k][j]);
+      const int32_t* kind_codes = kKinds[k].kind == kTotalPositionResponse ? kMotionCodes : codes;
+      EXCHANGE_RESULT_VALUES(kResultStore, values, n, kind_codes, kKinds[k].kind, ib, krow, ldim,
+                             reqtab, reqcodes, nkind, resbuf, lpu, ierr);
+      if (traced_error_exit(ierr < 0, "STORE_MOTIONS", kKinds[k].label, lpu, ierr)) return;
+    }
+  }
+}
+
+BodyForceSum& body_force_sum() { return rt().state<BodyForceSum>(); }
+
+namespace {
+
+// Arrays of the evaluation, from IPDMS.
+struct MotionArrays {
+  int32_t* ws;
+  const int32_t* ipdms;
+  int32_t* ints(int32_t n) const { return &iw(ws, ipdms[n - 1]); }
+  float* reals(int32_t n) const { return &rw(ws, ipdms[n - 1]); }
+  double* doubles(int32_t n) const { return &dw(ws, ipdms[n - 1]); }
+  bool present(int32_t n) const { return ipdms[n - 1] > 0; }
+  const int32_t* ikey() const { return ints(kKeyArray); }
+  int32_t key(KeyWord w) const { return ikey()[w - 1]; }
+};
+
+// Entries of the simulation's control arrays that the evaluation reads.
+constexpr int32_t kSimulationCounts = 657;  // entry 2 NSTEP, 8 NKIND, 10 LDIM
+constexpr int32_t kSimulationReals = 658;   // entry 1 DTSIM
+constexpr int32_t kRequestTable = 655;
+constexpr int32_t kRequestCodes = 656;
+constexpr int32_t kResultBlock = 660;
+constexpr int32_t kStaticPositionArray = 22;
+
+int32_t level_of(const TestPrintTable& tp, FCStr name, int32_t lpu) {
+  if (tp.nrpri <= 0) return 0;
+  int32_t ierr = 0;
+  return IPRINT(tp.nrpri, tp.names, tp.levels, name, lpu, ierr);
+}
+
+// GAMINI of every body: the rotation with the yaw taken from the static heading, then the one of
+// roll and pitch alone.
+void initial_rotations(const MotionArrays& a, int32_t nbody) {
+  const double* state = a.doubles(kStateArray);
+  const float* possta = a.reals(kStaticPositionArray);
+  double* gamini = a.doubles(kGaminiArray);
+  for (int32_t ib = 0; ib < nbody; ++ib) {
+    const double* s = state + kStateWords * ib;
+    const double turned[3] = {s[3], s[4], s[5] - possta[kBodyLocationWords * ib + 5]};
+    const double level[3] = {s[3], s[4], 0.0};
+    ROT_MATRIX_FROM_ANGLES_D(turned, gamini + kGaminiWords * ib);
+    ROT_MATRIX_FROM_ANGLES_D(level, gamini + kGaminiWords * ib + 9);
+  }
+}
+
+}  // namespace
+
+void SYMATR(int32_t module, int32_t iassem, int32_t* iw, const int32_t* ipdms, double time,
+            double dt, int32_t idum, int32_t icall, const TestPrintTable& tp, int32_t lpu,
+            int32_t& ierr) {
+  const TestPrintScope test_print("SYMATR", level_of(tp, "SYMATR", lpu), lpu);
+  const MotionArrays a{iw, ipdms};
+  if (module != kStaticForceModule && module != kDynamicForceModule) {
+    fio::Rec r;
+    r.A("ERROR IN MODULE PARAMETER, MODULE = ").I(module, 6);
+    fio::put(lpu, r);
+    fio::put(lpu, "MODULE = 2 OR = 3 ONLY");
+    traced_error_exit(true, "SYMATR", 1000, lpu, ierr);
+    return;
+  }
+  const BodyForceSum& forces = body_force_sum();
+  if (forces.sum == nullptr) {
+    fio::put(lpu, " *** The force sums of the bodies are not prepared for this run");
+    traced_error_exit(true, "SYMATR", 1000, lpu, ierr);
+    return;
+  }
+  const int32_t nbody = a.key(kNbdy);
+  if (module == kDynamicForceModule) initial_rotations(a, nbody);
+  double* bodfor = a.doubles(kBodforArray);
+  double* bodstf = a.doubles(kBodstfArray);
+  for (int32_t ib = 1; ib <= nbody; ++ib) {
+    float block[kBodstfWords] = {};
+    forces.sum(module, ib, time, dt, idum, icall, bodfor + kBodforWords * (ib - 1), block, lpu,
+               ierr);
+    if (traced_error_exit(ierr < 0, "SYMATR", 2000, lpu, ierr)) return;
+    for (int32_t i = 0; i < kBodstfWords; ++i) bodstf[kBodstfWords * (ib - 1) + i] = block[i];
+  }
+  const EquationSystem eq = equation_system(iw, ipdms);
+  build_element_systems(eq, iw, ipdms, iassem, module, a.doubles(kGaminiArray),
+                        a.reals(kMassModelArray), lpu, ierr);
+  traced_error_exit(ierr < 0, "SYMATR", 3000, lpu, ierr);
+}
+
+void VORK_BODY(int32_t module, int32_t istore, int32_t iassem, int32_t ichk, int32_t* iw,
+               const int32_t* ipdms, double time, int32_t istep, double dt, int32_t idum,
+               int32_t krow, int32_t isub, int32_t nsub, int32_t icall, const TestPrintTable& tp,
+               int32_t lpu, int32_t& ierr) {
+  (void)istore, (void)nsub;  // for the general-line storage and the federation points
+  const TestPrintScope test_print("VORK_BODY", level_of(tp, "VORK_B", lpu), lpu);
+  const MotionArrays a{iw, ipdms};
+  if (ichk == 0) {
+    if (module == kDynamicForceModule) {
+      const int32_t* counts = a.ints(kSimulationCounts);
+      const float dtsim = a.reals(kSimulationReals)[0];
+      UPD_STATE(a.key(kNikbdy), a.ints(kIkbdy), dtsim, dt, isub, istep, counts[1], krow,
+                counts[9], a.ints(kRequestTable), a.ints(kRequestCodes), counts[7],
+                a.key(kNbdy), a.reals(kResultBlock), a.doubles(kStateArray), lpu, ierr);
+      if (ierr < 0) return;
+      // The per-step preparation of the time domain (tensioners, articulated structures, total
+      // motion, heave compensators, force-module body data, federation points and winches) is
+      // not wired to this evaluation yet: refuse rather than integrate without it.
+      fio::put(lpu, " *** Time-domain body preparation (PT_F, ARTSTR, PREMO1, HC_T, RUNWI) is "
+                    "not available in this evaluation");
+      traced_error_exit(true, "VORK_BODY", 1000, lpu, ierr);
+      return;
+    }
+    if (a.key(kNglsys) > 0) {
+      fio::put(lpu, " *** General-line forces (GELIFO with general lines) are not available in "
+                    "this build");
+      traced_error_exit(true, "VORK_BODY", 1000, lpu, ierr);
+      return;
+    }
+  }
+  SYMATR(module, iassem, iw, ipdms, time, dt, idum, icall, tp, lpu, ierr);
+  traced_error_exit(ierr < 0, "VORK_BODY", 1000, lpu, ierr);
+}
+
+void GLBACC(int32_t module, int32_t& istore, int32_t icall, int32_t* iw, const int32_t* ipdms,
+            double time, int32_t istep, double dt, int32_t idum, int32_t krow, int32_t isub,
+            int32_t nsub, const TestPrintTable& tp, int32_t lpu, int32_t& ierr) {
+  const TestPrintScope test_print("GLBACC", level_of(tp, "GLBACC", lpu), lpu);
+  const MotionArrays a{iw, ipdms};
+  const int32_t nbody = a.key(kNbdy);
+  const int32_t lrec = a.key(kNikbdy);
+  constexpr int32_t kAssemble = -1;
+  int32_t ichk = 0;
+  for (;;) {
+    VORK_BODY(module, istore, kAssemble, ichk, iw, ipdms, time, istep, dt, idum, krow, isub, nsub,
+              icall, tp, lpu, ierr);
+    if (traced_error_exit(ierr < 0 || ichk == 1, "GLBACC", 2000, lpu, ierr)) return;
+    const EquationSystem eq = equation_system(iw, ipdms);
+    solve_equation_system(eq, kAssemble, a.ints(kMotmod), a.doubles(kStatewArray),
+                          a.doubles(kGammaArray), a.doubles(kAccglbArray),
+                          a.doubles(kVellocArray), lpu, ierr);
+    if (traced_error_exit(ierr < 0, "GLBACC", 2500, lpu, ierr)) return;
+    if ((istore & 1) != 0 && module == kDynamicForceModule) {
+      const int32_t* counts = a.ints(kSimulationCounts);
+      STORE_MOTIONS(krow, nbody, lrec, counts[9], counts[7], 0, a.ints(kIkbdy),
+                    a.ints(kRequestTable), a.ints(kRequestCodes), a.reals(kResultBlock),
+                    a.doubles(kStateArray), a.doubles(kAccglbArray), a.doubles(kVellocArray),
+                    a.doubles(kStatotArray), a.ints(kMotmod), lpu, ierr);
+      if (traced_error_exit(ierr < 0, "GLBACC", 3000, lpu, ierr)) return;
+    }
+    istore = 0;
+    ACCELERATION_CHECK(a.doubles(kAcclocArray), dt, a.reals(kConstantArray)[0], nbody, ichk, lpu);
+    if (ichk == 0) return;
+  }
+}
+
+void EULMOD(int32_t* iw, const int32_t* ipdms, double time, int32_t krow, int32_t istep,
+            int32_t isub, int32_t nsub, double dt, int32_t nbody, const int32_t* idofcl,
+            int32_t& istore, int32_t module, const TestPrintTable& tp, int32_t lpu,
+            int32_t& ierr) {
+  const TestPrintScope test_print("EULMOD", level_of(tp, "EULMOD", lpu), lpu);
+  const int32_t level = test_print.level();
+  const MotionArrays a{iw, ipdms};
+  double* statew = a.doubles(kStatewArray);
+  double* accglb = a.doubles(kAccglbArray);
+  int32_t dump = 0;
+  if (level > 1) DUMP_DOUBLE_ARRAY("STATEW", statew, kStateWords * nbody, lpu, dump);
+  const int32_t lrec = a.key(kNikbdy);
+  const int32_t* bodies = a.ints(kIkbdy);
+  PRESTEP_EULER_SWITCH(nbody, a.doubles(kStateArray), a.doubles(kVellocArray),
+                       a.doubles(kGammaArray), a.ints(kIauxaxArray), statew,
+                       a.doubles(kGammawArray));
+  constexpr int32_t kFirstCall = 1, kFirstIteration = 0;
+  GLBACC(module, istore, kFirstCall, iw, ipdms, time, istep, dt, kFirstIteration, krow, isub, nsub,
+         tp, lpu, ierr);
+  if (traced_error_exit(ierr < 0, "EULMOD", 500, lpu, ierr)) return;
+  advance_bodies_euler(nbody, lrec, bodies, idofcl, dt, accglb, statew);
+  POSTSTEP_EULER_UPDATE(nbody, lrec, bodies, a.doubles(kStateArray), a.doubles(kVellocArray),
+                        a.doubles(kGammaArray), a.ints(kIauxaxArray), statew,
+                        a.doubles(kGammawArray));
+  if (level > 1) DUMP_DOUBLE_ARRAY("STATEW", statew, kStateWords * nbody, lpu, dump);
+  if (level > 2) DUMP_DOUBLE_ARRAY("ACCGLB", accglb, 6 * nbody, lpu, dump);
+}
+
+}  // namespace vork

@@ -1,0 +1,113 @@
+// The Euler step of the bodies and the parts of an acceleration evaluation around the solution:
+// the stored-motion bodies, the storage of the motions and the overflow guard.
+//
+// States are 12 doubles per body (position of the origin in global axes [L], roll, pitch, yaw
+// [rad], then their rates); accelerations 6 doubles per body. The result store is the one of
+// EXCHANGE_RESULT_VALUES (forces/upward_calls.h).
+#pragma once
+
+#include <cstdint>
+
+#include "dynamics/mass_model.h"
+
+namespace vork {
+
+// Body types (body-record word 5) and the motion-as-input code (word 150) the step knows.
+inline constexpr int32_t kSeparatedMotionBody = 2;  // stores its motion under codes 11-16
+inline constexpr int32_t kStoredMotionBody = 4;     // moved only by its stored motion
+inline constexpr int32_t kStoredMotionFromFile = 1;
+
+// DOF classes of a body (IDOFCL): 2 integrates x, y, z only.
+inline constexpr int32_t kTranslationsOnly = 2;
+
+// Response kinds of the motion storage.
+enum MotionResponse : int32_t {
+  kPositionResponse = 29,
+  kAccelerationResponse = 30,
+  kLocalVelocityResponse = 32,
+  kTotalPositionResponse = 33,
+};
+
+// Overflow guard limits: a translational acceleration above 1000 g, a rotational one above
+// 0.7 / DT^2 is close to overflow.
+inline constexpr double kTranslationLimitInG = 1000.0;
+inline constexpr double kRotationLimitTimesDt2 = 0.7;
+
+// The semi-implicit Euler update of every body not of type 4: velocity by DT times the
+// acceleration, then position by DT times the new velocity, over 3 DOFs for IDOFCL 2, else 6.
+// `bodies` are the body records (lrec words each, array 20).
+void advance_bodies_euler(int32_t nbody, int32_t lrec, const int32_t* bodies,
+                          const int32_t* idofcl, double dt, const double* accglb, double* statew);
+
+// ICHK = 1 when any body acceleration in body axes is close to overflow (limits above), with
+// the message and one line per offending DOF on the print unit; else 0.
+void ACCELERATION_CHECK(const double* accloc, double dt, float grav, int32_t nbody, int32_t& ichk,
+                        int32_t lpu);
+
+// Moves the stored-motion bodies (type 4, from a motion file) to the current sub-step by
+// quadratic interpolation over three stored rows of kind 29 round the current row KROW of the
+// block (LDIM rows), x = DT / DTSIM the sub-step fraction.
+void UPD_STATE(int32_t lrec, const int32_t* bodies, float dtsim, double dt, int32_t isub,
+               int32_t istep, int32_t nstep, int32_t krow, int32_t ldim, const int32_t* reqtab,
+               const int32_t* reqcodes, int32_t nkind, int32_t nbody, float* resbuf,
+               double* state, int32_t lpu, int32_t& ierr);
+
+// Stores position (kind 29), global acceleration (30), body-axis velocity (32) and total
+// position (33, not for IDOFCL 2) of every body in row KROW of the result block.
+void STORE_MOTIONS(int32_t krow, int32_t nbody, int32_t lrec, int32_t ldim, int32_t nkind,
+                   int32_t ignored, const int32_t* bodies, const int32_t* reqtab,
+                   const int32_t* reqcodes, float* resbuf, const double* state,
+                   const double* accglb, const double* velloc, const double* statot,
+                   const int32_t* idofcl, int32_t lpu, int32_t& ierr);
+
+}  // namespace vork
+
+namespace vork {
+
+// Module codes of the acceleration evaluation: the force sum it runs.
+inline constexpr int32_t kStaticForceModule = 2;   // FORESS
+inline constexpr int32_t kDynamicForceModule = 3;  // FORES
+
+// The force sum of one body as the evaluation calls it, installed by the program that prepared
+// the force calculation of the run: the body's three force vectors (18 doubles, body axes about
+// the origin) and its 6 x 6 stiffness block (36 singles, zeroed by the caller; left zero when the
+// body has none) for the current STATE, GAMMA, VELLOC and GAMINI. While empty, an evaluation fails
+// with a line saying so.
+struct BodyForceSum {
+  void (*sum)(int32_t module, int32_t ibody, double time, double dt, int32_t iter,
+              int32_t icall, double* force, float* stiffness, int32_t lpu,
+              int32_t& ierr) = nullptr;
+};
+BodyForceSum& body_force_sum();
+
+// Everything before the solution: the stored-motion bodies (dynamic), then SYMATR. ichk 1 (the
+// diagnostic re-entry) runs SYMATR only. The time-domain preparation of tensioners, articulated
+// structures, total motion, heave compensators, force-module body data, federation points,
+// winches and general lines is not wired here: a dynamic evaluation, or a system with general
+// lines, fails with a line naming it.
+void VORK_BODY(int32_t module, int32_t istore, int32_t iassem, int32_t ichk, int32_t* iw,
+               const int32_t* ipdms, double time, int32_t istep, double dt, int32_t idum,
+               int32_t krow, int32_t isub, int32_t nsub, int32_t icall, const TestPrintTable& tp,
+               int32_t lpu, int32_t& ierr);
+
+// The force sums of every body into arrays 709 and 710 and the element matrices of the equation
+// system. MODULE other than 2 or 3 is refused with its message.
+void SYMATR(int32_t module, int32_t iassem, int32_t* iw, const int32_t* ipdms, double time,
+            double dt, int32_t idum, int32_t icall, const TestPrintTable& tp, int32_t lpu,
+            int32_t& ierr);
+
+// One evaluation of ACCGLB and ACCLOC for the current state; stores the motions when the lowest
+// bit of istore is set (dynamic) and clears istore; the overflow guard ends the evaluation with
+// one diagnostic re-entry.
+void GLBACC(int32_t module, int32_t& istore, int32_t icall, int32_t* iw, const int32_t* ipdms,
+            double time, int32_t istep, double dt, int32_t idum, int32_t krow, int32_t isub,
+            int32_t nsub, const TestPrintTable& tp, int32_t lpu, int32_t& ierr);
+
+// One semi-implicit Euler step of every body from TIME to TIME + DT: the auxiliary axis switch,
+// one evaluation (ICALL 1, IDUM 0), the velocity then position update, the state brought back.
+void EULMOD(int32_t* iw, const int32_t* ipdms, double time, int32_t krow, int32_t istep,
+            int32_t isub, int32_t nsub, double dt, int32_t nbody, const int32_t* idofcl,
+            int32_t& istore, int32_t module, const TestPrintTable& tp, int32_t lpu,
+            int32_t& ierr);
+
+}  // namespace vork

@@ -1,0 +1,35 @@
+// Time-dependent masses of a body: point masses and liquid tanks whose mass follows a
+// filling-rate table in time. Before each force evaluation of such a body the structural mass
+// (words 1-36 of its mass model, dynamics/mass_model.h) is restored from the dry copy and every
+// mass is added at its point as a point mass. The mass, the time and the table interval of the
+// last update and a tank's liquid centre of gravity stay in the records (array 90 integer
+// records of 10 words, array 91 real blocks; layout in frame/system_records.h).
+#pragma once
+
+#include <cstdint>
+
+namespace vork {
+
+// Adds the point mass m [M] at (x, y, z) in body axes [L] to a 36-word mass block about the
+// body origin: m on the translation diagonal, the coupling blocks of m times the position and
+// the inertia m (|r|^2 I - r r^T). Failure: IERR -1, trace "CAMASS".
+void CAMASS(float x, float y, float z, float m, float* block, int32_t lpu, int32_t& ierr);
+
+// Liquid centre of gravity of one tank at the body position (x, y, z, roll, pitch, yaw) with the
+// body rotation matrix `rotation` (9 singles, by columns): trim and heel of the tank from its
+// orientation code or its axes, checked (|trim| <= 89.001 degrees) and kept off +-90 degrees of
+// heel, then the tank geometry; the result goes into real words 22+2NT to 24+2NT.
+void GETCOG(const float* position, int32_t size1, int32_t size2, const float* rotation,
+            int32_t* record, float* real_record, int32_t lpu, int32_t& ierr);
+
+// Brings every time-dependent mass of body ibody up to `time` [T] and adds it to words 1-36 of
+// the body's mass model (`model`, 108 words), which is first restored from words 73-108.
+// `key_record` is the body's key record (word 132: first mass record in `tdm_int`, word 133:
+// count); nothing happens unless `flag` is positive. `report` 1 writes the tank report on the
+// print unit and, unless `quiet`, on the terminal unit first.
+void TDMASS(int32_t ibody, int32_t size1, int32_t size2, double time, const double* rotation,
+            float* model, const int32_t* key_record, int32_t flag, const double* state,
+            int32_t* tdm_int, float* tdm_real, int32_t quiet, int32_t report, int32_t lut,
+            int32_t lpu, int32_t& ierr);
+
+}  // namespace vork

@@ -1,0 +1,186 @@
+// A positioning line by its characteristic table.
+#include "forces/catenary_element.h"
+
+#include <cmath>
+
+#include "forces/positioning_force.h"
+#include "frame/core/interpolation.h"
+#include "frame/core/rotation.h"
+#include "frame/core/trace.h"
+#include "frame/system_records.h"
+#include "platform/fio/format.h"
+#include "platform/fio/put.h"
+
+namespace vork {
+
+namespace {
+
+constexpr int32_t kMaxDamperIterations = 50;
+constexpr float kDamperTolerance = 1.0e-7f;
+// Below this horizontal distance [L] the line hangs straight down: no horizontal force.
+constexpr float kVerticalLineDistance = 1.0f;
+constexpr int32_t kFirstTableType = 3, kLastTableType = 6;
+
+float signed_root(float q) { return q >= 0.0f ? std::sqrt(q) : -std::sqrt(-q); }
+
+void put_line(int32_t lpu, const char* text) { fio::put(lpu, text); }
+
+// XH outside the table's horizontal range.
+void extrapolation_message(int32_t type, int32_t iel, int32_t ib, float xh, float lo, float hi,
+                           int32_t lpu) {
+  put_line(lpu, "* Attempt to extrapolate on line characteristics.");
+  fio::Rec r;
+  r.A("* Positioning element ").I(iel, 3).A("  Body number").I(ib, 3);
+  fio::put(lpu, r);
+  r.clear().A("* Specified horisontal distance : ").F(xh, 5, 0).A(" m");
+  fio::put(lpu, r);
+  r.clear().A("* Lower limit in characteristics: ").F(lo, 5, 0).A(" m");
+  fio::put(lpu, r);
+  r.clear().A("* Upper limit in characteristics: ").F(hi, 5, 0).A(" m");
+  fio::put(lpu, r);
+  if (type == kDirectInputLine) {
+    put_line(lpu, "* Solution: Increase horiontal range of line characteristics");
+    return;
+  }
+  static const char* const kAdvice[] = {
+      "* Try to increase the horisontal range of the line characteristics.",
+      "* The upper limit is increased by increasing the parameter",
+      "* TMAX in the LINE CHARacteristics DATA.",
+      "* The lower limit may be altered by changing the parameter",
+      "* THMIN. Both increasing and decreasing this parameter",
+      "* may decrease the lower boundary.",
+      "* The range of the calulated line characteristics may be",
+      "* inspected in KEPLAN under \"Positioning system\" in ",
+      "* \"Modify system description\" in the main menu."};
+  for (const char* line : kAdvice) put_line(lpu, line);
+}
+
+// Any other failure: the element named, IERR -1 and the trace.
+void element_failure(int32_t iel, int32_t ib, int32_t label, int32_t lpu, int32_t& ierr) {
+  fio::Rec r;
+  r.A("   Body:").I(ib, 3).A("   Positioning element ").I(iel, 3);
+  fio::put(lpu, r);
+  traced_error_exit(true, "FOCAT", label, lpu, ierr);
+}
+
+}  // namespace
+
+void LINE_DAMPER_DISPLACEMENT(float h, float w, float dl, float cl, float kl, float xl, float d,
+                              float c, float k, float& x) {
+  if (cl == 0.0f || c == 0.0f) {
+    x = (kl * xl + w * (d - dl)) / k;
+    return;
+  }
+  const float vl = signed_root((w * dl - kl * xl) / cl);
+  float xp = xl + h * vl;
+  for (int32_t it = 0; it < kMaxDamperIterations; ++it) {
+    const float v = signed_root((w * d - k * xp) / c);
+    x = xl + 0.5f * h * (vl + v);
+    if (std::fabs(x - xp) <= kDamperTolerance) return;
+    xp = x;
+  }
+}
+
+void LINE_DYNAMICS_UPDATE(float h, float w, float& x, float& dl, float& cl, float& kl, float& dt,
+                          float d, float c, float k) {
+  float xn = 0.0f;
+  LINE_DAMPER_DISPLACEMENT(h, w, dl, cl, kl, x, d, c, k, xn);
+  dt = w * (d - xn);
+  dl = d;
+  x = xn;
+  cl = c;
+  kl = k;
+}
+
+void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* /*segments*/,
+           const double* state, const double* gamma, double* f, double& tension, float dt,
+           float* dynamics, int32_t mode, int32_t istep, int32_t iter, int32_t module, int32_t ib,
+           int32_t /*group*/, int32_t /*ncat*/, int32_t /*icat*/, int32_t hla_selected,
+           int32_t hla_all, int32_t lpu, int32_t& ierr) {
+  for (int32_t i = 0; i < 6; ++i) f[i] = 0.0;
+  tension = 0.0;
+  CatenaryLineRecord<int32_t> line(kint, real, 0);
+  const int32_t type = line[kLineType];
+  if (type < kFirstTableType || type > kLastTableType)
+    return element_failure(iel, ib, 100, lpu, ierr);
+  if (line[kLineFailureMode] == 1 && line[kLineActive] == 0) return;
+
+  // Fairlead and the line's plan and height.
+  double fair_b[3] = {real[kLineFairlead - 1], real[kLineFairlead], real[kLineFairlead + 1]};
+  double fair_g[3] = {fair_b[0], fair_b[1], fair_b[2]};
+  ROTATE_VEC_D(fair_g, gamma);
+  double dx = real[kLineAnchor - 1] - (fair_g[0] + state[0]);
+  double dy = real[kLineAnchor] - (fair_g[1] + state[1]);
+  double dz = real[kLineAnchorDepth - 1] - (fair_g[2] + state[2]);
+  const float xh = static_cast<float>(std::sqrt(dx * dx + dy * dy));
+  const float zv = static_cast<float>(std::fabs(dz));
+
+  // The table: NPTH distances, NPTV levels, then tension, damping, angle and stiffness of
+  // NPTH x NPTV values each, and the elastic stiffness.
+  const int32_t a = line[kLineHorizontalPoints], b = line[kLineVerticalPoints];
+  const float* xs = real + (kLineAnchorDepth);  // word 15
+  const float* zs = xs + a;
+  const int64_t ab = int64_t{a} * b;
+  const float* table = zs + b;
+  if (!(xh >= xs[0] && xh <= xs[a - 1])) {
+    extrapolation_message(type, iel, ib, xh, xs[0], xs[a - 1], lpu);
+    traced_error_exit(true, "FOCAT", 200, lpu, ierr);
+    return;
+  }
+  float t = 0.0f, theta = 0.0f, c = 0.0f, k = 0.0f, s1, s2;
+  int32_t status = 0;
+  LINT2(xs, zs, table, a, a, b, 0, xh, zv, t, s1, s2, lpu, status);
+  if (status >= 0) LINT2(xs, zs, table + 2 * ab, a, a, b, 0, xh, zv, theta, s1, s2, lpu, status);
+  if (status >= 0 && mode == kLineDynamicsMode) {
+    LINT2(xs, zs, table + ab, a, a, b, 0, xh, zv, c, s1, s2, lpu, status);
+    if (status >= 0) LINT2(xs, zs, table + 3 * ab, a, a, b, 0, xh, zv, k, s1, s2, lpu, status);
+  }
+  if (status < 0) return element_failure(iel, ib, 300, lpu, ierr);
+
+  if (mode == kLineDynamicsMode) {
+    float* s = dynamics;
+    if (istep == 1 && iter == 0) {
+      for (int32_t i = 0; i < kLineDynamicsWords; ++i) s[i] = 0.0f;
+      s[kLdDamping - 1] = c;
+      s[kLdStiffness - 1] = k;
+      s[kLdHorizontal0 - 1] = xh;
+      s[kLdVertical0 - 1] = zv;
+      s[kLdStaticTension0 - 1] = t;
+    } else if (istep != 1) {
+      if (iter == 0) {
+        const float w = table[4 * ab];
+        const float d = std::cos(theta) * (xh - s[kLdHorizontal0 - 1]) +
+                        std::sin(theta) * (zv - s[kLdVertical0 - 1]);
+        LINE_DYNAMICS_UPDATE(dt, w, s[kLdDamperDisplacement - 1], s[kLdDisplacement - 1],
+                             s[kLdDamping - 1], s[kLdStiffness - 1], s[kLdTension - 1], d, c, k);
+      }
+      t = s[kLdStaticTension0 - 1] + s[kLdTension - 1];
+    }
+  }
+
+  if (line[kLineFailureMode] == 1 && time >= real[kLineFailureTime - 1] &&
+      t > real[kLineBreakingStrength - 1]) {
+    line[kLineActive] = 0;
+    return;
+  }
+  real[kLinePretension - 1] = t;
+  real[kLineDirection - 1] = SAFE_ATAN2(static_cast<float>(dy), static_cast<float>(dx));
+  real[kLinePretension + 1] = theta;
+
+  const double h = static_cast<double>(t) * std::cos(theta);
+  double fg[3] = {0.0, 0.0, -static_cast<double>(t) * std::sin(theta)};
+  if (xh >= kVerticalLineDistance) {
+    fg[0] = h * dx / xh;
+    fg[1] = h * dy / xh;
+  }
+  ROTATE_VEC_T_D(fg, gamma);
+  f[0] = fg[0];
+  f[1] = fg[1];
+  f[2] = fg[2];
+  CROSS_PRODUCT_D(fair_b, fg, f + 3);
+  tension = t;
+  if (federation_export_wanted(module, hla_selected, hla_all, line[kLineHlaFlag]))
+    federation_export_missing("FOCAT", "POSITIONING LINES", 400, lpu, ierr);
+}
+
+}  // namespace vork

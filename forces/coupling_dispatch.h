@@ -1,0 +1,71 @@
+// The coupling force dispatcher: evaluates one coupling for one body by the routine of its
+// CouplingType and adds the body-axis force and moment into the coupling slot (18) of the force
+// sums' store. Two-body couplings compute their force in the call for the lower-numbered body
+// and reuse it in the call for the higher one, so the sums visit the bodies in increasing order.
+//
+// Each coupling law is one routine of the CouplingLaw shape, registered by type; a law that is
+// not part of this build fails the coupling with a line naming its routine.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/system_records.h"
+#include "platform/fio/text.h"
+
+namespace vork {
+
+// The coupling output of a law for the evaluated body: 1 the tension, 2-4 the force in global
+// axes, 5-7 in body axes, 8-10 the moment about the body origin in body axes (a moment
+// coupling: 5-7 the moment); 11 and 12 the normal and friction force of a fender.
+inline constexpr int32_t kCouplingOutputWords = 12;
+inline constexpr int32_t kCouplingStoreSlot = 18;
+inline constexpr int32_t kCouplingTypes = 10;
+// Namespace of the coupling names.
+inline constexpr int32_t kCouplingNamespace = 10;
+
+// What the dispatcher hands to a law (the force sums' arguments, by meaning).
+struct CouplingCall {
+  const int32_t* sum_values = nullptr;  // four integers of the sum for the external function
+  int32_t iter = 0;
+  int32_t ib = 1;                       // the evaluated body
+  int32_t icpl = 1;
+  const double* state = nullptr;        // 12 per body
+  const double* velloc = nullptr;       // 6 per body
+  const double* accloc = nullptr;       // 6 per body
+  int32_t* coupling_ints = nullptr;     // CouplingRecord, IKEY(59) words each
+  double* coupling_reals = nullptr;
+  const double* second_velloc = nullptr;
+  const int32_t* ikey = nullptr;
+  int32_t* point_ints = nullptr;        // CouplingPointRecord, IKEY(153) words each
+  float* point_reals = nullptr;
+  const double* gamma = nullptr;        // 9 per body
+  double time = 0, dt = 0;
+  float* work = nullptr;
+  int32_t nfkind = 0;                   // slots per body of the store
+  double* store = nullptr;              // the force sums' store, 6 nfkind per body
+  int32_t print_level = 0;
+  const float* gravity_density = nullptr;  // g, then the water density
+  float period = 0;
+  int32_t module = 3;                   // 2 static sum, 3 dynamic sum
+  int32_t hla_system = 0, hla_all = 0;
+  int32_t record_words = kCouplingRecordWords;  // IKEY(59)
+  int32_t lpu = 6;
+};
+
+// A coupling law: fills `out` (kCouplingOutputWords) for the evaluated body.
+using CouplingLaw = void (*)(const CouplingCall& c, int32_t* int_record, double* real_record,
+                             double* out, int32_t& ierr);
+// The law of each type (index type - 1); empty: not part of this build.
+struct CouplingLaws {
+  CouplingLaw law[kCouplingTypes] = {};
+};
+CouplingLaws& coupling_laws();
+
+// One coupling for body c.ib: out (kCouplingOutputWords) from its law, words 5-10 added to
+// slot 18 of the body (a moment coupling: 5-7 to components 4-6). name: the coupling's name,
+// fetched while the print level is above 0 and otherwise the one of the last such call.
+// A type outside 1 to 10: ierr = -1 and the trace "FOCPL" at 950; a failing or missing law:
+// ierr = -1 and the trace; nothing added.
+void FOCPL(const CouplingCall& c, double* out, FStr name, int32_t& ierr);
+
+}  // namespace vork

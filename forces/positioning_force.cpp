@@ -1,0 +1,260 @@
+// The positioning system of a body.
+#include "forces/positioning_force.h"
+
+#include <cstring>
+
+#include "forces/catenary_element.h"
+#include "forces/coupling_dispatch.h"
+#include "forces/force_sums.h"
+#include "forces/force_elongation.h"
+#include "forces/thrusters.h"
+#include "forces/upward_calls.h"
+#include "frame/core/trace.h"
+#include "platform/fio/format.h"
+#include "platform/fio/put.h"
+#include "platform/process/runtime.h"
+
+namespace vork {
+
+bool federation_export_missing(const char* routine, const char* what, int32_t label, int32_t lpu,
+                               int32_t& ierr) {
+  fio::Rec r;
+  r.A(" *** ERROR, NOT YET AVAILABLE : HLA EXPORT OF ").A(what);
+  fio::put(lpu, r);
+  ierr = -1;
+  TRACE_ERROR_RETURN(FCStr(routine, std::strlen(routine)), label, lpu, ierr);
+  return true;
+}
+
+}  // namespace vork
+
+namespace vork {
+
+namespace {
+
+constexpr int32_t kComponents16[6] = {1, 2, 3, 4, 5, 6};
+
+struct PositioningRun {
+  const PositioningCall& c;
+  int32_t& ierr;
+  float sums[6] = {};
+
+  bool storing() const { return (c.store_flag & 1) != 0 && c.rb.buffer; }
+  void store(float* values, int32_t n, const int32_t* codes, int32_t kind) {
+    EXCHANGE_RESULT_VALUES(kResultStore, values, n, codes, kind, c.ib, c.irow, c.rb.rows,
+                           c.rb.directory, c.rb.components, c.rb.width, c.rb.buffer, c.lpu, ierr);
+  }
+  // The failure of a step: the trace; false, so that the step ends with it.
+  bool fail(int32_t label) {
+    traced_error_exit(true, "FOPOSI", label, c.lpu, ierr);
+    return false;
+  }
+  bool missing(const char* routine, int32_t label) {
+    fio::Rec r;
+    r.A(" *** ERROR, NOT YET AVAILABLE : ").A(routine).A(" FOR BODY").I(c.ib, 4);
+    fio::put(c.lpu, r);
+    return fail(label);
+  }
+
+  bool elements() {
+    int32_t group = 1, lines = 0;
+    double res[9];
+    for (int32_t i = 1; i <= c.nelements; ++i) {
+      int32_t* ki = c.element_ints + (c.element_int_ptr[i - 1] - 1);
+      float* kr = c.element_reals + (c.element_real_ptr[i - 1] - 1);
+      const int32_t type = ki[0];
+      int32_t st = 0;
+      for (double& v : res) v = 0.0;
+      if (type == kForceElongationElement) {
+        FOELM1(c.time, ki, kr, c.state, c.gamma, c.velloc, res + 1, res[0], c.iter,
+               c.hla_selected, c.hla_all, c.module, c.ib, group, c.lpu, st);
+        ++group;
+      } else if (type >= kFirstCatenaryType && type <= kLastCatenaryType) {
+        ++lines;
+        FOCAT(static_cast<float>(c.time), i, ki, kr, c.segments, c.state, c.gamma, res + 1,
+              res[0], static_cast<float>(c.dt_sub),
+              c.line_dynamics + static_cast<int64_t>(i - 1) * kLineDynamicsWords,
+              type == kLineDynamicsType ? kLineDynamicsMode : kStaticTableMode, c.istep, c.iter,
+              c.module, c.ib, group, c.ncatenary, lines, c.hla_selected, c.hla_all, c.lpu, st);
+        if (lines == c.ncatenary) ++group;
+      } else if (type == kFenderElement) {
+        return missing("FOELM2", 110);
+      } else if (type == kBumperElement) {
+        return missing("FOELM3", 120);
+      } else {
+        fio::Rec r;
+        r.A(" *** ERROR, ILLEGAL POSITIONING ELEMENT TYPE").I(type, 6);
+        fio::put(c.lpu, r);
+        return fail(100);
+      }
+      if (st < 0) return fail(200);
+      for (int32_t j = 0; j < 6; ++j) sums[j] += static_cast<float>(res[1 + j]);
+      if (storing()) {
+        float v[4];
+        int32_t codes[4];
+        for (int32_t j = 0; j < 4; ++j) {
+          v[j] = static_cast<float>(res[j]);
+          codes[j] = 10 * i + j;
+        }
+        store(v, 4, codes, kPositioningResponse);
+        if (ierr < 0) return fail(300);
+      }
+    }
+    if (storing()) {
+      store(sums, 6, kComponents16, kPositioningResponse);
+      if (ierr < 0) return fail(310);
+    }
+    return true;
+  }
+
+  bool thrusters(float* thrust_sum) {
+    for (int32_t k = 1; k <= c.nthrusters; ++k) {
+      int32_t* ki = c.thruster_ints + (c.thruster_int_ptr[k - 1] - 1);
+      float* kr = c.thruster_reals + (c.thruster_real_ptr[k - 1] - 1);
+      if (ki[kThrFailureMode - 1] == 1 && ki[kThrIntact - 1] == 1 &&
+          c.time >= kr[kThrFailureTime - 1]) {
+        ki[kThrIntact - 1] = 0;
+        kr[kThrThrust - 1] = 0.0f;
+        kr[kThrWeight - 1] = 0.0f;
+      }
+    }
+    for (int32_t j = 0; j < 6; ++j) thrust_sum[j] = 0.0f;
+    const int32_t dynamics = c.iter == 0 && c.stage == 1 && c.has_dp ? 1 : 0;
+    for (int32_t k = 1; k <= c.nthrusters; ++k) {
+      int32_t* ki = c.thruster_ints + (c.thruster_int_ptr[k - 1] - 1);
+      float* kr = c.thruster_reals + (c.thruster_real_ptr[k - 1] - 1);
+      double f[6], td[2];
+      int32_t st = 0;
+      FOTHR(ki, kr, f, td, static_cast<float>(c.dt), c.gamma, c.module, dynamics, c.ib, k,
+            c.hla_selected, c.hla_all, c.lpu, st);
+      if (st < 0) return fail(400);
+      if (ki[kThrLiftingSurface - 1] > 0) return missing("FOLSU", 410);
+      for (int32_t j = 0; j < 6; ++j) {
+        thrust_sum[j] += static_cast<float>(f[j]);
+        sums[j] += static_cast<float>(f[j]);
+      }
+      if (storing()) {
+        float v[2] = {static_cast<float>(td[0]), static_cast<float>(td[1])};
+        const int32_t codes[2] = {10 * k + 1, 10 * k + 2};
+        store(v, 2, codes, kThrusterResponse);
+        if (ierr < 0) return fail(420);
+      }
+    }
+    if (storing()) {
+      store(thrust_sum, 6, kComponents16, kThrusterResponse);
+      if (ierr < 0) return fail(430);
+    }
+    if (c.iter == 0 && c.has_dp && c.dp_work) {
+      c.dp_work[kDpDeliveredThrust - 1] = thrust_sum[0];
+      c.dp_work[kDpDeliveredThrust] = thrust_sum[1];
+      c.dp_work[kDpDeliveredThrust + 1] = thrust_sum[5];
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void FOPOSI(const PositioningCall& c, float* thrust_sum, double* total, int32_t& ierr) {
+  PositioningRun run{c, ierr};
+  for (int32_t j = 0; j < 6; ++j) thrust_sum[j] = 0.0f;
+  if (c.has_elements && c.nelements < 1) {
+    fio::Rec r;
+    r.A(" *** ERROR, NO POSITIONING ELEMENTS FOR BODY").I(c.ib, 4);
+    fio::put(c.lpu, r);
+    run.fail(50);
+    return;
+  }
+  if (c.has_elements && !run.elements()) return;
+  if (c.has_thrusters && !run.thrusters(thrust_sum)) return;
+  for (int32_t j = 0; j < 6; ++j) total[j] = run.sums[j];
+}
+
+namespace {
+
+struct PositioningContexts {
+  PositioningCall positioning;
+  CouplingCall coupling;
+};
+
+// The context was set for another body: the line, IERR -1 and the trace of `routine`.
+void wrong_context(const char* routine, int32_t ib, int32_t lpu, int32_t& ierr) {
+  fio::Rec r;
+  r.A(" *** ERROR, NO FORCE CONTEXT SET FOR BODY").I(ib, 4);
+  fio::put(lpu, r);
+  traced_error_exit(true, FCStr(routine, std::strlen(routine)), 10, lpu, ierr);
+}
+
+void foposi_entry(int32_t ib, double* total, float* thrusters, int32_t lpu, int32_t& ierr) {
+  const PositioningCall& c = positioning_context();
+  if (c.ib != ib || !c.state) return wrong_context("FOPOSI", ib, lpu, ierr);
+  FOPOSI(c, thrusters, total, ierr);
+}
+
+void focpl_entry(int32_t ib, int32_t k, double* stores, int32_t nfkind, CouplingForceResult& r,
+                 int32_t lpu, int32_t& ierr) {
+  CouplingCall c = coupling_context();
+  if (!c.coupling_ints) return wrong_context("FOCPL", ib, lpu, ierr);
+  c.ib = ib;
+  c.icpl = k;
+  c.store = stores;
+  c.nfkind = nfkind;
+  c.lpu = lpu;
+  double out[kCouplingOutputWords] = {};
+  FOCPL(c, out, FStr(r.ident, 8), ierr);
+  for (int32_t i = 0; i < 10; ++i) r.values[i] = static_cast<float>(out[i]);
+  r.type = CouplingRecord<const int32_t>(c.coupling_ints +
+                                         static_cast<int64_t>(k - 1) * c.record_words)[kCouplingType];
+}
+
+// Positioning element k of body ib for the static sum, from the positioning context.
+void element_entry(int32_t ib, int32_t k, int32_t type, double* f, float& total, int32_t lpu,
+                   int32_t& ierr) {
+  const PositioningCall& c = positioning_context();
+  if (c.ib != ib || !c.state || k < 1 || k > c.nelements)
+    return wrong_context("FOPOSI", ib, lpu, ierr);
+  int32_t* ki = c.element_ints + (c.element_int_ptr[k - 1] - 1);
+  float* kr = c.element_reals + (c.element_real_ptr[k - 1] - 1);
+  double t = 0.0;
+  if (type == kForceElongationElement) {
+    FOELM1(c.time, ki, kr, c.state, c.gamma, c.velloc, f, t, c.iter, c.hla_selected, c.hla_all,
+           c.module, ib, k, lpu, ierr);
+  } else if (type >= kFirstCatenaryType && type <= kLastCatenaryType) {
+    FOCAT(static_cast<float>(c.time), k, ki, kr, c.segments, c.state, c.gamma, f, t, 0.0f,
+          nullptr, kStaticTableMode, 0, 0, c.module, ib, k, c.ncatenary, 1, c.hla_selected,
+          c.hla_all, lpu, ierr);
+  } else {
+    fio::Rec r;
+    r.A(" *** ERROR, NOT YET AVAILABLE : POSITIONING ELEMENT OF TYPE").I(type, 3);
+    fio::put(lpu, r);
+    ierr = -1;
+  }
+  total = static_cast<float>(t);
+}
+
+// Thruster k of body ib for the static sum: its force as it stands (no dynamics).
+void fothr_entry(int32_t ib, int32_t k, double* f, float& thrust, int32_t lpu, int32_t& ierr) {
+  const PositioningCall& c = positioning_context();
+  if (c.ib != ib || !c.state || k < 1 || k > c.nthrusters)
+    return wrong_context("FOTHR", ib, lpu, ierr);
+  double td[2] = {};
+  FOTHR(c.thruster_ints + (c.thruster_int_ptr[k - 1] - 1),
+        c.thruster_reals + (c.thruster_real_ptr[k - 1] - 1), f, td, static_cast<float>(c.dt),
+        c.gamma, c.module, 0, ib, k, c.hla_selected, c.hla_all, lpu, ierr);
+  thrust = static_cast<float>(td[0]);
+}
+
+}  // namespace
+
+PositioningCall& positioning_context() { return rt().state<PositioningContexts>().positioning; }
+CouplingCall& coupling_context() { return rt().state<PositioningContexts>().coupling; }
+
+void install_positioning_routines() {
+  ForceRoutines& r = force_routines();
+  r.focpl = focpl_entry;
+  r.foposi = foposi_entry;
+  r.element = element_entry;
+  r.fothr = fothr_entry;
+}
+
+}  // namespace vork

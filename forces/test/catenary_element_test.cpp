@@ -1,0 +1,264 @@
+// A line by its characteristic table: the force against the table's tension and angle turned
+// by hand, the table's range, breaking, the line dynamics and the damper's integration.
+#include "forces/catenary_element.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frame/core/test/printed.h"
+#include "frame/system_records.h"
+
+namespace vork {
+namespace {
+
+using testing::kOut;
+using testing::printed;
+
+// T = 1000 + 2 XH + ZV and theta = 0.5 + 0.001 XH are bilinear, so the table gives them
+// exactly; damping c = 50, stiffness k = 400 and W = 2000 for the line dynamics.
+float tension_of(float xh, float zv) { return 1000 + 2 * xh + zv; }
+float angle_of(float xh) { return 0.5f + 0.001f * xh; }
+
+struct Line {
+  std::vector<int32_t> k = std::vector<int32_t>(40, 0);
+  std::vector<float> r;
+  static constexpr int32_t a = 5, b = 2;
+  Line(int32_t type, float x0, float step) {
+    k[kLineType - 1] = type;
+    k[kLineActive - 1] = 1;
+    k[kLineHorizontalPoints - 1] = a;
+    k[kLineVerticalPoints - 1] = b;
+    r.assign(14 + a + b + 4 * a * b + 1, 0.0f);
+    float* xs = &r[14];
+    float* zs = xs + a;
+    float* t = zs + b;
+    for (int32_t i = 0; i < a; ++i) xs[i] = x0 + step * i;
+    zs[0] = 50;
+    zs[1] = 150;
+    for (int32_t j = 0; j < b; ++j)
+      for (int32_t i = 0; i < a; ++i) {
+        t[j * a + i] = tension_of(xs[i], zs[j]);
+        t[a * b + j * a + i] = 50;
+        t[2 * a * b + j * a + i] = angle_of(xs[i]);
+        t[3 * a * b + j * a + i] = 400;
+      }
+    t[4 * a * b] = 2000;
+    fairlead(5, 3, -2);
+  }
+  void fairlead(float x, float y, float z) {
+    r[kLineFairlead - 1] = x, r[kLineFairlead] = y, r[kLineFairlead + 1] = z;
+  }
+  // The anchor at plan distance xh in direction dir and depth zv below the fairlead of a body
+  // at `state` with rotation `g`.
+  void anchor_at(const double* state, const double* g, double xh, double dir, double zv) {
+    const double fb[3] = {r[8], r[9], r[10]};
+    double fg[3];
+    for (int i = 0; i < 3; ++i) fg[i] = g[i] * fb[0] + g[3 + i] * fb[1] + g[6 + i] * fb[2];
+    r[kLineAnchor - 1] = static_cast<float>(state[0] + fg[0] + xh * std::cos(dir));
+    r[kLineAnchor] = static_cast<float>(state[1] + fg[1] + xh * std::sin(dir));
+    r[kLineAnchorDepth - 1] = static_cast<float>(state[2] + fg[2] - zv);
+  }
+};
+
+struct Body {
+  double state[12] = {10, 20, 1, 0, 0, 0.5236};
+  double g[9];
+  Body() {
+    const double c = std::cos(state[5]), s = std::sin(state[5]);
+    const double m[9] = {c, s, 0, -s, c, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i) g[i] = m[i];
+  }
+};
+
+void call(Line& l, const Body& b, double* f, double& t, int32_t& ierr, float time = 0,
+          int32_t mode = kStaticTableMode, float* dyn = nullptr, int32_t istep = 0,
+          int32_t iter = 0, int32_t module = 2, int32_t hla_all = 0) {
+  FOCAT(time, 1, l.k.data(), l.r.data(), nullptr, b.state, b.g, f, t, 0.1f, dyn, mode, istep,
+        iter, module, 1, 1, 1, 1, 0, hla_all, kOut, ierr);
+}
+
+TEST(Focat, ForceFromTheTableTurnedIntoBodyAxes) {
+  testing::ScopedRuntime rt;
+  Line l(4, 100, 100);
+  Body b;
+  const double dir = 2.0, xh = 250, zv = 100;
+  l.anchor_at(b.state, b.g, xh, dir, zv);
+  double f[6], t = 0;
+  int32_t ierr = 0;
+  call(l, b, f, t, ierr);
+  ASSERT_EQ(ierr, 0);
+  const double tt = tension_of(250, 100), th = angle_of(250);
+  EXPECT_NEAR(t, tt, 0.05);
+  // Global force: T cos(theta) towards the anchor in plan, T sin(theta) downwards.
+  const double fg[3] = {tt * std::cos(th) * std::cos(dir), tt * std::cos(th) * std::sin(dir),
+                        -tt * std::sin(th)};
+  double fb[3];
+  for (int i = 0; i < 3; ++i) fb[i] = b.g[3 * i] * fg[0] + b.g[3 * i + 1] * fg[1] + b.g[3 * i + 2] * fg[2];
+  const double p[3] = {5, 3, -2};
+  const double m[3] = {p[1] * fb[2] - p[2] * fb[1], p[2] * fb[0] - p[0] * fb[2],
+                       p[0] * fb[1] - p[1] * fb[0]};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(f[i], fb[i], 0.05) << i;
+    EXPECT_NEAR(f[3 + i], m[i], 0.5) << i;
+  }
+  EXPECT_NEAR(l.r[kLinePretension - 1], tt, 0.05);
+  EXPECT_NEAR(l.r[kLineDirection - 1], dir, 1e-5);
+  EXPECT_NEAR(l.r[kLinePretension + 1], th, 1e-5);
+}
+
+TEST(Focat, TableRangeIsInclusiveAndExtrapolationRefused) {
+  Line l(4, 100, 100);
+  Body b;
+  double f[6], t = 0;
+  for (double xh : {100.01, 499.99}) {
+    testing::ScopedRuntime rt;
+    l.anchor_at(b.state, b.g, xh, 0.3, 100);
+    int32_t ierr = 0;
+    call(l, b, f, t, ierr);
+    EXPECT_EQ(ierr, 0) << xh;
+  }
+  l.anchor_at(b.state, b.g, 520, 0.3, 100);
+  int32_t ierr = 0;
+  std::string out = printed([&] { call(l, b, f, t, ierr); });
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(t, 0.0);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(f[i], 0.0);
+  const char* lines[] = {"* Attempt to extrapolate on line characteristics.\n",
+                         "* Positioning element   1  Body number  1\n",
+                         "* Specified horisontal distance :  520. m\n",
+                         "* Lower limit in characteristics:  100. m\n",
+                         "* Upper limit in characteristics:  500. m\n",
+                         "* Try to increase the horisontal range of the line characteristics.\n",
+                         "* \"Modify system description\" in the main menu.\n"};
+  for (const char* line : lines) EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  EXPECT_NE(out.find("FOCAT"), std::string::npos);
+  l.k[kLineType - 1] = kDirectInputLine;
+  out = printed([&] { call(l, b, f, t, ierr); });
+  EXPECT_NE(out.find("* Solution: Increase horiontal range of line characteristics\n"),
+            std::string::npos) << out;
+  l.k[kLineType - 1] = 7;
+  out = printed([&] { call(l, b, f, t, ierr); });
+  EXPECT_EQ(ierr, -1);
+  EXPECT_NE(out.find("   Body:  1   Positioning element   1\n"), std::string::npos) << out;
+}
+
+TEST(Focat, LineStraightBelowTheFairleadPullsDownOnly) {
+  testing::ScopedRuntime rt;
+  Line l(3, 0, 100);
+  Body b;
+  l.anchor_at(b.state, b.g, 0.5, 1.0, 100);
+  double f[6], t = 0;
+  int32_t ierr = 0;
+  call(l, b, f, t, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_NEAR(f[0], 0.0, 1e-9);
+  EXPECT_NEAR(f[1], 0.0, 1e-9);
+  EXPECT_NEAR(f[2], -tension_of(0.5f, 100) * std::sin(angle_of(0.5f)), 0.05);
+}
+
+TEST(Focat, BreaksOnlyAfterItsFailureTime) {
+  testing::ScopedRuntime rt;
+  Line l(4, 100, 100);
+  Body b;
+  l.anchor_at(b.state, b.g, 300, 0.0, 100);
+  l.k[kLineFailureMode - 1] = 1;
+  l.r[kLineFailureTime - 1] = 100;
+  l.r[kLineBreakingStrength - 1] = 1500;  // T = 1700
+  double f[6], t = 0;
+  int32_t ierr = 0;
+  call(l, b, f, t, ierr, 99.9f);
+  EXPECT_GT(t, 1500.0);
+  EXPECT_EQ(l.k[kLineActive - 1], 1);
+  call(l, b, f, t, ierr, 100.0f);
+  EXPECT_EQ(t, 0.0);
+  EXPECT_EQ(f[0], 0.0);
+  EXPECT_EQ(l.k[kLineActive - 1], 0);
+  l.anchor_at(b.state, b.g, 150, 0.0, 100);  // slack again: a broken line stays broken
+  call(l, b, f, t, ierr, 200.0f);
+  EXPECT_EQ(t, 0.0);
+  EXPECT_EQ(ierr, 0);
+}
+
+TEST(Focat, LineDynamicsAddsTheDamperTensionToTheFirstStaticTension) {
+  testing::ScopedRuntime rt;
+  Line l(5, 100, 100);
+  Body b;
+  l.anchor_at(b.state, b.g, 300, 0.0, 100);
+  float dyn[kLineDynamicsWords] = {};
+  double f[6], t = 0;
+  int32_t ierr = 0;
+  call(l, b, f, t, ierr, 0, kLineDynamicsMode, dyn, 1, 0);
+  const float t0 = tension_of(300, 100);
+  EXPECT_NEAR(t, t0, 0.05);
+  EXPECT_NEAR(dyn[kLdStaticTension0 - 1], t0, 0.05);
+  EXPECT_EQ(dyn[kLdHorizontal0 - 1], 300.0f);
+  // The body moves 2 away from the anchor: D = cos(theta) (XH - XH0).
+  b.state[0] -= 2;
+  call(l, b, f, t, ierr, 0.1f, kLineDynamicsMode, dyn, 2, 0);
+  ASSERT_EQ(ierr, 0);
+  const float d = std::cos(angle_of(302)) * 2.0f;
+  float x = 0;
+  LINE_DAMPER_DISPLACEMENT(0.1f, 2000, 0, 50, 400, 0, d, 50, 400, x);
+  EXPECT_NEAR(t, t0 + 2000 * (d - x), 0.1);
+  EXPECT_GT(t, tension_of(302, 100));  // stiffer than the static table at once
+  // A later iteration of the step keeps the stored increment.
+  const double first = t;
+  b.state[0] -= 1;
+  call(l, b, f, t, ierr, 0.1f, kLineDynamicsMode, dyn, 2, 1);
+  EXPECT_DOUBLE_EQ(t, first);
+}
+
+TEST(LineDamperDisplacement, ClosedFormWithoutDampingAndTheIntegralOtherwise) {
+  float x = 0;
+  LINE_DAMPER_DISPLACEMENT(0.1f, 2000, 0.5f, 0, 300, 0.2f, 0.8f, 40, 400, x);
+  EXPECT_FLOAT_EQ(x, (300 * 0.2f + 2000 * 0.3f) / 400);
+  LINE_DAMPER_DISPLACEMENT(0.1f, 2000, 0.5f, 40, 300, 0.2f, 0.8f, 0, 400, x);
+  EXPECT_FLOAT_EQ(x, (300 * 0.2f + 2000 * 0.3f) / 400);
+  // c v|v| + k x = W D with D(t) = 0.01 sin(t) + 0.002 t, c = 20, k = 400, W = 2000, from
+  // rest; fine reference by RK4 on 1e-4 steps, LINE_DYNAMICS_UPDATE on 1e-2 steps.
+  const double c = 20, k = 400, w = 2000;
+  auto dfun = [](double t) { return 0.01 * std::sin(t) + 0.002 * t; };
+  auto rate = [&](double t, double xx) {
+    const double q = (w * dfun(t) - k * xx) / c;
+    return q >= 0 ? std::sqrt(q) : -std::sqrt(-q);
+  };
+  double xr = 0;
+  const double hr = 1e-4;
+  float xs = 0, dl = 0, cl = 20, kl = 400, dt = 0;
+  const float h = 0.01f;
+  double worst = 0;
+  for (int step = 1; step <= 300; ++step) {
+    for (int i = 0; i < 100; ++i) {
+      const double t = (step - 1) * 0.01 + i * hr;
+      const double k1 = rate(t, xr), k2 = rate(t + hr / 2, xr + hr / 2 * k1);
+      const double k3 = rate(t + hr / 2, xr + hr / 2 * k2), k4 = rate(t + hr, xr + hr * k3);
+      xr += hr / 6 * (k1 + 2 * k2 + 2 * k3 + k4);
+    }
+    LINE_DYNAMICS_UPDATE(h, 2000, xs, dl, cl, kl, dt, static_cast<float>(dfun(step * 0.01)), 20,
+                         400);
+    worst = std::max(worst, std::fabs(xs - xr));
+  }
+  // The displacement reaches about 0.037; the trapezoidal rule on 1e-2 steps of this smooth
+  // (after the first instants) motion stays within 3 % of that.
+  EXPECT_GT(xr, 0.03);
+  EXPECT_LT(worst, 1e-3);
+  EXPECT_NEAR(dt, 2000 * (dfun(3.0) - xs), 1e-3);
+}
+
+TEST(Focat, FederationExportIsRefused) {
+  testing::ScopedRuntime rt;
+  Line l(4, 100, 100);
+  Body b;
+  l.anchor_at(b.state, b.g, 300, 0.0, 100);
+  double f[6], t = 0;
+  int32_t ierr = 0;
+  const std::string out = printed([&] { call(l, b, f, t, ierr, 0, 1, nullptr, 0, 0, 3, 1); });
+  EXPECT_EQ(ierr, -1);
+  EXPECT_NE(out.find("HLA EXPORT OF POSITIONING LINES"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace vork

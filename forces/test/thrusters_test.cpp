@@ -1,0 +1,164 @@
+// Thruster dynamics by the edge cases of the model: dead band, rate limit, limits, turning the
+// short way, the efficiency table across the +-pi seam, the force and moment, the slipstream.
+#include "forces/thrusters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frame/core/test/printed.h"
+
+namespace vork {
+namespace {
+
+using testing::kOut;
+using testing::printed;
+
+constexpr float kDeg = 3.1415927f / 180;
+
+// A rotatable thruster (type 4) with the range 0 to 100, TMIMA 10, no dead band, turning at
+// 5 deg per unit time, ANGL 0.5 deg; ndir efficiency points.
+struct Thruster {
+  std::vector<int32_t> k = std::vector<int32_t>(9, 0);
+  std::vector<float> r;
+  explicit Thruster(int32_t type = 4, int32_t ndir = 0) : r(27 + 3 * ndir, 0.0f) {
+    k[kThrType - 1] = type;
+    k[kThrIntact - 1] = 1;
+    k[kThrLimitSet - 1] = 2;
+    k[kThrDirections - 1] = ndir;
+    r[kThrRangeTime - 1] = 10;
+    r[kThrSmallestTurn - 1] = 0.5f * kDeg;
+    r[kThrTurnRate - 1] = 5 * kDeg;
+    r[kThrMinimum - 1] = 0;
+    r[kThrMaximum - 1] = 100;
+    if (ndir == 0) r.resize(28), r[kThrFixedEfficiency - 1] = 1.0f;
+  }
+  float& operator[](ThrusterReal w) { return r[w - 1]; }
+};
+
+TEST(ThrustRateLimit, DeadBandRateAndLimits) {
+  Thruster t;
+  // A step demand from 0 to 100 is reached after ten increments of 1, not before.
+  for (int i = 1; i <= 10; ++i) {
+    THRUST_RATE_LIMIT(t.r.data(), 100, 2, 1.0f, 1.0f);
+    EXPECT_NEAR(t[kThrThrust], 10.0f * i, 1e-4) << i;
+  }
+  THRUST_RATE_LIMIT(t.r.data(), 150, 2, 1.0f, 1.0f);
+  EXPECT_EQ(t[kThrThrust], 100.0f);  // held at FMAX
+  // Dead band 5 % of the range: a demand 4.9 away is ignored however long it is held, 5 is not.
+  t[kThrDeadBand] = 0.05f;
+  for (int i = 0; i < 20; ++i) THRUST_RATE_LIMIT(t.r.data(), 95.1f, 2, 1.0f, 1.0f);
+  EXPECT_EQ(t[kThrThrust], 100.0f);
+  THRUST_RATE_LIMIT(t.r.data(), 95.0f, 2, 1.0f, 1.0f);
+  EXPECT_NEAR(t[kThrThrust], 95.0f, 1e-4);
+  t[kThrDeadBand] = 0;
+  // Far below FMIN it jumps to FMIN at once while rising; above FMAX it falls by 10 at most.
+  t[kThrThrust] = -50;
+  THRUST_RATE_LIMIT(t.r.data(), 100, 2, 1.0f, 1.0f);
+  EXPECT_EQ(t[kThrThrust], 0.0f);
+  t[kThrThrust] = 150;
+  THRUST_RATE_LIMIT(t.r.data(), 50, 2, 1.0f, 1.0f);
+  EXPECT_NEAR(t[kThrThrust], 140.0f, 1e-4);
+  // The efficiency scales the range; without TMIMA the demand is taken within the limits.
+  t[kThrRangeTime] = 0;
+  THRUST_RATE_LIMIT(t.r.data(), 100, 2, 1.0f, 0.5f);
+  EXPECT_EQ(t[kThrThrust], 50.0f);
+}
+
+TEST(Thrrot, TurnsTheShortWayAndIgnoresSmallChanges) {
+  Thruster t;
+  float f = 0;
+  int32_t ierr = 0;
+  // A demand 350 degrees away is reached by turning 10 degrees the other way: two steps of 5.
+  t[kThrDirection] = 0;
+  THRROT(t.k.data(), t.r.data(), 350 * kDeg, 1.0f, f, kOut, ierr);
+  EXPECT_NEAR(t[kThrDirection], -5 * kDeg, 1e-5);
+  EXPECT_EQ(f, 1.0f);  // no efficiency table
+  THRROT(t.k.data(), t.r.data(), 350 * kDeg, 1.0f, f, kOut, ierr);
+  EXPECT_NEAR(t[kThrDirection], -10 * kDeg, 1e-5);
+  // A change of 0.4 degrees (below ANGL) is ignored; 0.6 is taken whole.
+  THRROT(t.k.data(), t.r.data(), -9.6f * kDeg, 1.0f, f, kOut, ierr);
+  EXPECT_NEAR(t[kThrDirection], -10 * kDeg, 1e-5);
+  THRROT(t.k.data(), t.r.data(), -9.4f * kDeg, 1.0f, f, kOut, ierr);
+  EXPECT_NEAR(t[kThrDirection], -9.4f * kDeg, 1e-5);
+  // Across the seam: from 178 towards -176 goes up through 180 (5 degrees) and wraps into
+  // (-pi, pi].
+  t[kThrDirection] = 178 * kDeg;
+  THRROT(t.k.data(), t.r.data(), -176 * kDeg, 1.0f, f, kOut, ierr);
+  EXPECT_NEAR(t[kThrDirection], -177 * kDeg, 1e-5);
+  EXPECT_EQ(ierr, 0);
+}
+
+TEST(Thrrot, EfficiencyTableAcrossTheSeam) {
+  // Directions 0 to 360 degrees, efficiency 1 - d/720: a thruster at -179 deg is read at 181.
+  Thruster t(5, 2);
+  t[static_cast<ThrusterReal>(27)] = 0;
+  t[static_cast<ThrusterReal>(28)] = 360 * kDeg;
+  t[static_cast<ThrusterReal>(29)] = 1.0f;
+  t[static_cast<ThrusterReal>(30)] = 0.5f;
+  t[kThrDirection] = -179 * kDeg;
+  float f = 0;
+  int32_t ierr = 0;
+  THRROT(t.k.data(), t.r.data(), -179 * kDeg, 1.0f, f, kOut, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_NEAR(f, 1.0f - 181.0f / 720, 1e-5);
+  // One direction: its single efficiency.
+  Thruster one(4, 1);
+  one[static_cast<ThrusterReal>(28)] = 0.8f;
+  THRROT(one.k.data(), one.r.data(), 0, 1.0f, f, kOut, ierr);
+  EXPECT_EQ(f, 0.8f);
+}
+
+TEST(Fothr, ForceMomentDynamicsAndFailure) {
+  testing::ScopedRuntime rt;
+  Thruster t(1);
+  t[kThrPosition] = 10;
+  t[static_cast<ThrusterReal>(3)] = -4;
+  t[static_cast<ThrusterReal>(4)] = 2;
+  t[kThrThrust] = 20;
+  t[kThrDirection] = 30 * kDeg;
+  t[kThrDemandThrust] = 100;
+  t[kThrFixedEfficiency] = 0.5f;  // fixed thruster: the range becomes 0 to 50
+  const double gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double f[6], td[2];
+  int32_t ierr = 0;
+  FOTHR(t.k.data(), t.r.data(), f, td, 1.0f, gamma, 2, 0, 1, 1, 0, 0, kOut, ierr);
+  const double fx = 20 * std::cos(30 * kDeg), fy = 20 * std::sin(30 * kDeg);
+  const double want[6] = {fx, fy, 0, -2 * fy, 2 * fx, 10 * fy + 4 * fx};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(f[i], want[i], 1e-4) << i;
+  EXPECT_NEAR(td[0], 20, 1e-6);
+  EXPECT_NEAR(td[1], 30 * kDeg, 1e-6);
+  // With the dynamics on the thrust rises by 5 (range 50 over TMIMA 10) within the fixed range.
+  FOTHR(t.k.data(), t.r.data(), f, td, 1.0f, gamma, 2, 1, 1, 1, 0, 0, kOut, ierr);
+  EXPECT_NEAR(td[0], 25, 1e-5);
+  t.k[kThrIntact - 1] = 0;
+  FOTHR(t.k.data(), t.r.data(), f, td, 1.0f, gamma, 2, 1, 1, 1, 0, 0, kOut, ierr);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(f[i], 0.0);
+  EXPECT_EQ(td[0], 0.0);
+  EXPECT_EQ(ierr, 0);
+  // An export to the federation is refused in this build; the static module never exports.
+  t.k[kThrIntact - 1] = 1;
+  const std::string out = printed([&] {
+    FOTHR(t.k.data(), t.r.data(), f, td, 1.0f, gamma, 3, 0, 1, 1, 0, 1, kOut, ierr);
+  });
+  EXPECT_EQ(ierr, -1);
+  EXPECT_NE(out.find("HLA EXPORT OF THRUSTER FORCES"), std::string::npos) << out;
+  EXPECT_NE(out.find("FOTHR"), std::string::npos) << out;
+}
+
+TEST(ThrusterSlipstream, ClosedFormAndNoSlipstreamBackwards) {
+  Thruster t(6);
+  t[kThrDiameter] = 2;
+  t[kThrSlipstreamRatio] = 1;
+  float v = -1;
+  THRUSTER_SLIPSTREAM_VELOCITY(1.025f, t.r.data(), 1000, v);
+  const double want = std::sqrt(1000 / (1.025 * 3.1415927)) / (0.89 + 0.149) / std::sqrt(2.0);
+  EXPECT_NEAR(v, want, 1e-4 * want);
+  THRUSTER_SLIPSTREAM_VELOCITY(1.025f, t.r.data(), -10, v);
+  EXPECT_EQ(v, 0.0f);
+}
+
+}  // namespace
+}  // namespace vork

@@ -1,0 +1,113 @@
+// Thrusters: dynamics, force and slipstream.
+#include "forces/thrusters.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "forces/positioning_force.h"
+#include "frame/core/interpolation.h"
+#include "frame/core/trace.h"
+
+namespace vork {
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831853f;
+constexpr int32_t kLimitSet = 2;
+
+float& real(float* r, ThrusterReal w) { return r[w - 1]; }
+float real(const float* r, ThrusterReal w) { return r[w - 1]; }
+int32_t word(const int32_t* k, ThrusterWord w) { return k[w - 1]; }
+
+}  // namespace
+
+void THRUST_RATE_LIMIT(float* rthr, float td, int32_t k, float h, float f) {
+  const float tmin = f * rthr[21 + k - 1];
+  const float tmax = f * rthr[20 + 2 * k - 1];
+  const float band = (tmax - tmin) * real(rthr, kThrDeadBand);
+  float& t = real(rthr, kThrThrust);
+  if (std::fabs(t - td) < band) return;
+  const float tmima = real(rthr, kThrRangeTime);
+  if (tmima > 0.0f) {
+    const float dt = (tmax - tmin) * h / tmima;
+    t = std::max(t - dt, std::max(tmin, std::min(t + dt, std::min(td, tmax))));
+  } else {
+    t = std::max(tmin, std::min(td, tmax));
+  }
+}
+
+void THRROT(const int32_t* kthr, float* rthr, float ad, float h, float& f, int32_t lpu,
+            int32_t& ierr) {
+  float& a = real(rthr, kThrDirection);
+  float d = ad - a;
+  if (d > kPi) d -= kTwoPi;
+  if (d < -kPi) d += kTwoPi;
+  const float reach = real(rthr, kThrTurnRate) * h;
+  float step = 0.0f;
+  if (std::fabs(d) <= real(rthr, kThrSmallestTurn)) step = 0.0f;
+  else if (std::fabs(d) <= reach) step = d;
+  else step = std::copysign(std::fabs(reach), d);
+  a += step;
+  if (a > kPi) a -= kTwoPi;
+  else if (a <= -kPi) a += kTwoPi;
+  const int32_t ndir = word(kthr, kThrDirections);
+  if (ndir <= 0) {
+    f = 1.0f;
+    return;
+  }
+  const float* dirs = rthr + (kThrEfficiencyTable - 1);
+  if (ndir == 1) {
+    f = dirs[1];
+    return;
+  }
+  float at = a < dirs[0] ? a + kTwoPi : a;
+  int32_t check = 0, status = 0;
+  LININT(dirs + ndir, &f, dirs, &at, ndir, 1, check, lpu, status);
+  traced_error_exit(status < 0, "THRROT", 100, lpu, ierr);
+}
+
+void THRDYN(const int32_t* kthr, float* rthr, const float* demand, float h, int32_t lpu,
+            int32_t& ierr) {
+  float f = real(rthr, kThrFixedEfficiency);
+  if (word(kthr, kThrType) >= kFirstRotatableThruster) {
+    int32_t status = 0;
+    THRROT(kthr, rthr, demand[1], h, f, lpu, status);
+    if (traced_error_exit(status < 0, "THRDYN", 100, lpu, ierr)) return;
+  }
+  THRUST_RATE_LIMIT(rthr, demand[0], kLimitSet, h, f);
+}
+
+void FOTHR(const int32_t* kthr, float* rthr, double* f, double* thrust_direction, float dt,
+           const double* /*gamma*/, int32_t module, int32_t dynamics, int32_t /*ib*/,
+           int32_t /*k*/, int32_t hla_selected, int32_t hla_all, int32_t lpu, int32_t& ierr) {
+  for (int32_t i = 0; i < 6; ++i) f[i] = 0.0;
+  thrust_direction[0] = thrust_direction[1] = 0.0;
+  if (word(kthr, kThrIntact) != 1) return;
+  if (dynamics == 1) {
+    int32_t status = 0;
+    THRDYN(kthr, rthr, rthr + (kThrDemandThrust - 1), dt, lpu, status);
+    if (traced_error_exit(status < 0, "FOTHR", 100, lpu, ierr)) return;
+  }
+  const double t = real(rthr, kThrThrust), a = real(rthr, kThrDirection);
+  const float* p = rthr + (kThrPosition - 1);
+  f[0] = t * std::cos(a);
+  f[1] = t * std::sin(a);
+  f[2] = 0.0;
+  f[3] = -p[2] * f[1];
+  f[4] = p[2] * f[0];
+  f[5] = p[0] * f[1] - p[1] * f[0];
+  thrust_direction[0] = t;
+  thrust_direction[1] = a;
+  if (federation_export_wanted(module, hla_selected, hla_all, word(kthr, kThrHla)))
+    federation_export_missing("FOTHR", "THRUSTER FORCES", 200, lpu, ierr);
+}
+
+void THRUSTER_SLIPSTREAM_VELOCITY(float rho, const float* rthr, float thrust, float& v) {
+  v = 0.0f;
+  if (thrust < 0.0f) return;
+  const float d = real(rthr, kThrDiameter), x = real(rthr, kThrSlipstreamRatio);
+  v = std::sqrt(thrust / (rho * kPi * d * d / 4.0f)) / (0.89f + 0.149f * x) / 1.4142135f;
+}
+
+}  // namespace vork

@@ -1,0 +1,69 @@
+// Thrusters: a thrust T [F] in a horizontal direction a [rad, body axes, from x towards y] at a
+// point of the body. The thruster follows the demand of the thrust allocation (real words 16
+// and 17) with its own dynamics: the thrust changes at a limited rate within its limits, the
+// direction turns at a limited speed, and both ignore changes below a dead band; the achieved
+// thrust range is scaled by a direction-dependent efficiency. Also the slipstream speed behind
+// a propeller, which drives a rudder or foil placed in it.
+//
+// Records: the ThrusterRecord pair (9 integer words, 27 + 2 NSEC + 3 NDIR reals), with the
+// limit set k = 2 the reader writes.
+#pragma once
+
+#include <cstdint>
+
+namespace vork {
+
+enum ThrusterWord : int32_t {
+  kThrType = 1,            // 1-3 fixed, 4-5 rotatable, 6-7 main screw with rudder
+  kThrFailureMode = 2,     // 1: failure enabled
+  kThrIntact = 3,          // 1 intact, 0 failed
+  kThrLiftingSurface = 4,  // lifting surface in the slipstream, 0 none
+  kThrLimitSet = 6,        // k, always 2
+  kThrDirections = 7,      // NDIR of the efficiency table
+  kThrSectors = 8,         // NSEC, forbidden sectors
+  kThrHla = 9,             // EHLA
+};
+enum ThrusterReal : int32_t {
+  kThrFailureTime = 1,     // FTIME [T]
+  kThrPosition = 2,        // XTHR, YTHR, ZTHR [L], body axes
+  kThrDirection = 5,       // current direction [rad]
+  kThrThrust = 6,          // current thrust [F]
+  kThrWeight = 7,          // FACALL, allocation weight
+  kThrRangeTime = 8,       // TMIMA, time from minimum to maximum thrust [T]
+  kThrDeadBand = 9,        // DBAND, relative to the thrust range
+  kThrSmallestTurn = 10,   // ANGL [rad]
+  kThrTurnRate = 11,       // ANGH [rad/T]
+  kThrSlipstreamRatio = 13,  // distance to the lifting surface over the diameter (>= 0.7383)
+  kThrDiameter = 14,       // DIAM [L]
+  kThrDemandThrust = 16,   // [F], from the thrust allocation
+  kThrDemandDirection = 17,  // [rad]
+  kThrMinimum = 23,        // FMIN [F] (21 + k)
+  kThrMaximum = 24,        // FMAX [F] (20 + 2 k)
+  kThrEfficiencyTable = 27,  // NDIR directions [rad], then NDIR efficiencies (21 + 3 k)
+  kThrFixedEfficiency = 28,  // FACT of types 1 to 3 (22 + 3 k)
+};
+inline constexpr int32_t kFirstRotatableThruster = 4;
+inline constexpr int32_t kLastFixedThruster = 3;
+
+// One thruster: with `dynamics` 1 the dynamics advance over dt first; then its body-axis force
+// and moment about the body origin (f, 6 values) and (thrust, direction) from real words 6 and
+// 5. A failed thruster gives zeros. The federation export (module 3 with the HLA switches) is
+// not part of this build and fails with ierr = -1 and the trace "FOTHR".
+void FOTHR(const int32_t* kthr, float* rthr, double* f, double* thrust_direction, float dt,
+           const double* gamma, int32_t module, int32_t dynamics, int32_t ib, int32_t k,
+           int32_t hla_selected, int32_t hla_all, int32_t lpu, int32_t& ierr);
+// Advances direction (types 4 to 7) and thrust towards the demand over h.
+void THRDYN(const int32_t* kthr, float* rthr, const float* demand, float h, int32_t lpu,
+            int32_t& ierr);
+// Thrust (real word 6) towards td over h within f times the limits of set k, outside the dead
+// band only.
+void THRUST_RATE_LIMIT(float* rthr, float td, int32_t k, float h, float f);
+// Direction (real word 5) towards ad over h at the limited turning speed, into (-pi, pi]; the
+// efficiency f at the new direction.
+void THRROT(const int32_t* kthr, float* rthr, float ad, float h, float& f, int32_t lpu,
+            int32_t& ierr);
+// Speed [L/T] of the slipstream behind the propeller at the thruster's lifting surface, for a
+// thrust T in water of density rho; 0 for a negative thrust.
+void THRUSTER_SLIPSTREAM_VELOCITY(float rho, const float* rthr, float thrust, float& v);
+
+}  // namespace vork
