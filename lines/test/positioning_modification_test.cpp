@@ -112,7 +112,8 @@ float tension_at_anchor(const PositioningElement& e) {
 }
 
 // Hauling in 20 of a catenary line: the top segment is 20 shorter, the new table at the same
-// levels gives a higher tension at the unchanged anchor, and the report is the Part's.
+// levels gives a higher tension at the unchanged anchor, and the report has its title, dashes
+// and echo lines.
 TEST(PositioningModification, WinchRunRecomputesTheLineAtItsLevels) {
   PositioningFixture f(" 1\n Y\n 2\n -20\n 0\n");
   PositioningElement e = f.add_catenary(20, 3, 300.0f, 246.7f, true);
