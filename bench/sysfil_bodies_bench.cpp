@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "bench/sysfil_read.h"
 #include "frame/namespaces.h"
 #include "platform/fio/fio.h"
 #include "platform/process/runtime.h"
@@ -55,21 +56,12 @@ int32_t work_space_words(int64_t n) {
 int32_t read_system(const char* sysid, int32_t n) {
   auto r = vork::Runtime::scripted();
   vork::RuntimeScope scope(*r);
-  vork::fio::OpenSpec spec;
-  spec.status = vork::fio::Status::Replace;
-  vork::fio::open(4, (g_dir / "bench.lis").string(), spec);
-  const int32_t words = work_space_words(n);
   static vork::WorkspaceBlock blocks[2] = {vork::WorkspaceBlock(work_space_words(1000)),
                                            vork::WorkspaceBlock(work_space_words(2000))};
   vork::WorkspaceBlock& block = blocks[n == 1000 ? 0 : 1];
   std::vector<int32_t> ipdms(1000, 0);
-  int32_t* w = block.data();
-  const int32_t date[6] = {2013, 5, 16, 11, 51, 0};
-  char short_name[23];
-  int32_t module = 0, ierr = 0;
-  vork::REASYS(w, reinterpret_cast<float*>(w), reinterpret_cast<double*>(w), words, 1000,
-               ipdms.data(), date, std::string_view(sysid), "", 2, module, vork::FStr(short_name, 23), 0, 0, 1, 6,
-               0, nullptr, nullptr, 4, ierr);
+  const int32_t ierr = vork::bench::read_system_file(sysid, block.data(), work_space_words(n),
+                                                     ipdms.data(), g_dir / "bench.lis");
   vork::NS_FREE_ALL();
   vork::fio::close_all();
   return ierr;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "bench/sysfil_read.h"
 #include "frame/core/packing.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
@@ -72,16 +73,8 @@ struct ReadSystem {
 
   ReadSystem(const char* sysid, int32_t n) : block(work_space_words(n)) {
     vork::RuntimeScope scope(*runtime);
-    vork::fio::OpenSpec spec;
-    spec.status = vork::fio::Status::Replace;
-    vork::fio::open(4, (g_dir / (std::string(sysid) + ".lis")).string(), spec);
-    int32_t* w = block.data();
-    const int32_t date[6] = {2013, 5, 16, 11, 51, 0};
-    char short_name[23];
-    int32_t module = 0;
-    vork::REASYS(w, reinterpret_cast<float*>(w), reinterpret_cast<double*>(w), work_space_words(n),
-                 1000, ipdms.data(), date, std::string_view(sysid), "", 2, module,
-                 vork::FStr(short_name, 23), 0, 0, 1, 6, 0, nullptr, nullptr, 4, ierr);
+    ierr = vork::bench::read_system_file(sysid, block.data(), work_space_words(n), ipdms.data(),
+                                         g_dir / (std::string(sysid) + ".lis"));
   }
   int32_t* ints(vork::SystemArray a) { return block.data() + (ipdms[a - 1] - 1); }
   vork::KeyData<int32_t> key() { return vork::KeyData<int32_t>(ints(vork::kKeyArray)); }

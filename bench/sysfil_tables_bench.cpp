@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "bench/sysfil_read.h"
 #include "dialogue/card_reader.h"
 #include "frame/namespaces.h"
 #include "platform/fio/fio.h"
@@ -78,18 +79,10 @@ void make_file() {
 int32_t read_system() {
   auto r = vork::Runtime::scripted();
   vork::RuntimeScope scope(*r);
-  vork::fio::OpenSpec spec;
-  spec.status = vork::fio::Status::Replace;
-  vork::fio::open(4, (g_dir / "bench.lis").string(), spec);
   static vork::WorkspaceBlock block(kWords);
   std::vector<int32_t> ipdms(1000, 0);
-  int32_t* w = block.data();
-  const int32_t date[6] = {2013, 5, 16, 11, 51, 0};
-  char short_name[23];
-  int32_t module = 0, ierr = 0;
-  vork::REASYS(w, reinterpret_cast<float*>(w), reinterpret_cast<double*>(w), kWords, 1000,
-               ipdms.data(), date, "TABLES", "", 2, module, vork::FStr(short_name, 23), 1, 0, 1,
-               6, 0, nullptr, nullptr, 4, ierr);
+  const int32_t ierr = vork::bench::read_system_file("TABLES", block.data(), kWords, ipdms.data(),
+                                                     g_dir / "bench.lis", 1);
   vork::NS_FREE_ALL();
   vork::fio::close_all();
   return ierr;

@@ -9,12 +9,12 @@
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr int32_t kIdLength = 8;
 
 // The body namespace, where members and masters are found by their names.

@@ -11,12 +11,12 @@
 #include "lines/lookup/table_lookup.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kDegrees = 180.0f / kPi;
 // The tank geometry works with trims up to this magnitude [deg].
 constexpr float kTrimLimit = 89.001f;

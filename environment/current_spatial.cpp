@@ -10,14 +10,13 @@
 #include "environment/current.h"
 #include "environment/current_detail.h"
 #include "platform/process/runtime.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kThreeHalfPi = 4.712389f;
-constexpr float kTwoPi = 6.2831855f;
 // A velocity component smaller than this in magnitude [L/T] has no direction of its own.
 constexpr float kDirectionEps = 1e-6f;
 // Cross-sections closer than this to the segment line (in cosine) mean a polyline that folds

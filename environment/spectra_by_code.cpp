@@ -8,12 +8,12 @@
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 
 // JONSWAP peak enhancement from Hs and Tp.
 float jonswap_gamma(float hs, float tp) {

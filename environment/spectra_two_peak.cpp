@@ -10,12 +10,12 @@
 #include "environment/spectra.h"
 #include "platform/fio/format.h"
 #include "platform/fio/text.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 
 // G0 of a component: M (N/M)**((N-1)/M) / Gamma((N-1)/M).
 float shape_scale(float n, float m) {

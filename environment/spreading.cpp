@@ -16,8 +16,6 @@
 namespace vork {
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegPerRad = 57.29578f;
 
 void line(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }

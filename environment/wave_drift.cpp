@@ -24,7 +24,6 @@ namespace vork {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kDirectionTolerance = 1e-5f;         // [rad]
 constexpr float kLargestDirectionStep = 0.7853982f;  // [rad], pi / 4
 

@@ -8,11 +8,11 @@
 #include "environment/wind.h"
 #include "platform/fio/format.h"
 #include "platform/fio/text.h"
+#include "frame/core/geometry.h"
 
 namespace vork::wind {
 
 constexpr int32_t kTerminal = 6;
-constexpr float kPi = 3.1415927f;
 
 // One message line (a blank, then the text) on the print unit when it is positive.
 void say(const WindField& f, std::string_view text);

@@ -89,7 +89,7 @@ bool read_name(const WindField& f, FStr name, int32_t& ierr) {
 bool read_direction(WindField& f, int32_t& ierr) {
   float deg = 0.0f;
   if (!read_reals(f, ierr, deg)) return false;
-  f.WDIR = deg * wind::kPi / 180.0f;
+  f.WDIR = deg * kPi / 180.0f;
   return true;
 }
 

@@ -5,13 +5,12 @@
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "frame/system_records.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 
 // The moment r x f of a force f at r, and the force with it, into result.
 void force_and_moment(const double* r, const double* f, double* result) {

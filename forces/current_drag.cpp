@@ -9,13 +9,12 @@
 #include "frame/core/trace.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831853f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr int32_t kDofs = 6;
 

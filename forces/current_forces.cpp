@@ -12,12 +12,12 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/fio/text.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 constexpr int32_t kDofs = 6;
 
 // Direction [rad, 0 .. 2 pi) of the flow (u, v) relative to the heading psi, and its speed.

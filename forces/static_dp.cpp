@@ -12,7 +12,6 @@ namespace vork {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kParametricStart = 100.0f;  // asks the spectrum for its own frequency window
 
 // Real values of the DP record, from 1.

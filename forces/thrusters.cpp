@@ -7,13 +7,12 @@
 #include "forces/positioning_force.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831853f;
 constexpr int32_t kLimitSet = 2;
 
 float& real(float* r, ThrusterReal w) { return r[w - 1]; }

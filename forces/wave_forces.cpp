@@ -12,7 +12,6 @@ namespace vork {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegreesPerRadian = 57.295776f;
 
 void body_and_kind(int32_t ibdy, int32_t iresp, int32_t lpu) {

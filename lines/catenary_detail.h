@@ -8,11 +8,10 @@
 
 #include "lines/catenary.h"
 #include "platform/fio/put.h"
+#include "frame/core/geometry.h"
 
 namespace vork::catenary {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kDegree = 57.29578f;  // degrees per radian
 

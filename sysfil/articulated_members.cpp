@@ -22,6 +22,7 @@
 #include "qob/workspace.h"
 #include "sysfil/articulated_readers.h"
 #include "sysfil/reader_support.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 
@@ -35,7 +36,6 @@ constexpr int32_t kMasterNames = 26;
 constexpr int32_t kNameColumns = 8;
 constexpr int32_t kKeywordColumns = 5;
 
-constexpr float kPi = 3.1415927f;
 constexpr float kTwoOverPi = 0.63661975f;  // a cosine ramp's mean over its peak acceleration
 constexpr float kNotGiven = -99999.0f;     // preset of the sequence items
 // Limits within this of one another (or both of +-pi) make a full turn: no limit test.

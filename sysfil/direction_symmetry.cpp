@@ -12,6 +12,7 @@
 #include "frame/core/trace.h"
 #include "platform/fio/format.h"
 #include "sysfil/table_reading.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 
@@ -25,7 +26,6 @@ constexpr float kTolerance = 0.01f;
 // The mirror lines of SYMTRI: within pi/200 of 90 degrees, within pi/100 of 180 degrees.
 bool on_half_pi_line(float b) { return b > 1.5550884f && b < 1.5865043f; }
 bool on_pi_line(float b) { return b > 3.1101768f && b < 3.1730087f; }
-constexpr float kPi = 3.1415927f;
 
 float pi() { return DEG_TO_RAD(180.0f); }
 float two_pi() { return DEG_TO_RAD(360.0f); }

@@ -32,7 +32,6 @@ enum SurfaceReal : int32_t {
   kLsZdim = 1, kLsXdim, kLsAspect, kLsPosition, kLsAngle = 7, kLsCurrentAngle, kLsRate,
   kLsMaxAngle, kLsXAxis, kLsYAxis = 14, kLsZAxis = 17, kLsFactors = 20, kLsDrag = 23,
 };
-constexpr float kTwoPi = 6.2831855f;
 
 // Items without a preset keep the previous surface's card values.
 struct SurfaceMemory {

@@ -18,6 +18,7 @@
 #include "sysfil/catenary_system.h"
 #include "sysfil/positioning_system.h"
 #include "sysfil/table_reading.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 
@@ -40,7 +41,6 @@ constexpr int32_t kMinHorizontalPoints = 4;
 constexpr int32_t kMaxVerticalPoints = 9;
 constexpr float kVmaxAbsent = -777.0f;
 constexpr float kRadiansPerDegree = 3.1415927f / 180.0f;
-constexpr float kPi = 3.1415927f;
 constexpr float kFirstPointTolerance = 1.0e-8f;
 // The largest record the reading accepts for one line: words beyond it are refused before any
 // size is counted, so that no size sum passes the int32 limits.

@@ -375,7 +375,6 @@ constexpr float kMinSlipstreamRatio = 0.7383f;  // closer than this the slipstre
 constexpr float kVerticalTolerance = 2.0f;      // [L] between surface and thruster
 constexpr float kDirectionTolerance = 5.0f;     // [deg]
 constexpr float kDegreesPerRadian = 57.295776f;
-constexpr float kPi = 3.1415927f;
 
 }  // namespace
 

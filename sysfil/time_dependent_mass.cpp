@@ -17,6 +17,7 @@
 #include "platform/process/runtime.h"
 #include "sysfil/group_readers.h"
 #include "sysfil/special_body_readers.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 
@@ -26,7 +27,6 @@ constexpr int32_t kHlaNames = 19;
 constexpr int32_t kHlaColumns = 120;
 // A filling table longer than this is refused: its words would not fit any work space.
 constexpr int32_t kMaxFillingRows = 10'000'000;
-constexpr float kPi = 3.1415927f;
 
 // The system-wide numbering of the tanks, from 1 in the order of the second scan. Every call of
 // the first scan starts it again, so that a second scan always begins at 1.

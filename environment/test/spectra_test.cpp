@@ -10,12 +10,12 @@
 
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 namespace {
 
 constexpr int32_t kOut = 6;
-constexpr float kPi = 3.1415927f;
 constexpr float kGrav = 9.81f;
 
 bool has(const std::string& text, const std::string& part) {

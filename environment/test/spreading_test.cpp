@@ -9,12 +9,12 @@
 
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 namespace {
 
 constexpr int32_t kOut = 6;
-constexpr float kPi = 3.1415927f;
 constexpr float kDeg = 0.017453292f;
 
 template <class F>

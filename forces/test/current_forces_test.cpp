@@ -12,6 +12,7 @@
 #include "environment/current.h"
 #include "forces/test/uniform_current.h"
 #include "frame/core/test/printed.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 namespace {
@@ -20,7 +21,6 @@ using testing::kOut;
 using testing::uniform_current;
 using testing::printed;
 
-constexpr float kPi = 3.1415927f;
 
 // A table of n directions from d0 in steps of h, coefficient j (0-based) = f(j, direction).
 template <class F>

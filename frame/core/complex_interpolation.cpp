@@ -7,11 +7,11 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegPerRad = 57.295776f;
 
 // The interval (1-based start, 1 .. n-1) for `arg`, continuing from the caller's index k.

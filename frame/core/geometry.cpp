@@ -7,8 +7,6 @@
 namespace vork {
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 
 template <class T>
 void rot_matrix(const T* ang, T* r) {

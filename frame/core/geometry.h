@@ -8,6 +8,10 @@
 
 namespace vork {
 
+// Pi and 2 pi in single precision, as the angle routines of every subsystem use them.
+inline constexpr float kPi = 3.1415927f;
+inline constexpr float kTwoPi = 6.2831855f;
+
 // R = Rz(psi) Ry(theta) Rx(phi) for angles (phi, theta, psi): body axes to global axes.
 void ROT_MATRIX_FROM_ANGLES(const float* angles, float* r);
 void ROT_MATRIX_FROM_ANGLES_D(const double* angles, double* r);

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "frame/core/geometry.h"
+
 namespace vork {
 
 // Interval index j (0..n) of x in the table xx(1..n), n >= 1. The table counts as ascending
@@ -51,8 +53,8 @@ void INTERPOLATE_WITH_ORIGIN(const float* xx, const float* yy, int32_t n, float 
                              float yu, int32_t iexl, int32_t iexu, float& y);
 
 // The constants of the angle helpers, in the single precision the line statics compute in.
-inline constexpr float kCablePi = 3.1415927f;
-inline constexpr float kCableTwoPi = 6.2831855f;
+inline constexpr float kCablePi = kPi;
+inline constexpr float kCableTwoPi = kTwoPi;
 inline constexpr float kCableHalfPi = 1.5707964f;
 inline constexpr float kCableThreeHalvesPi = 4.712389f;
 

@@ -10,11 +10,11 @@
 #include "frame/core/test/printed.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 namespace {
 
-constexpr float kPi = 3.1415927f;
 using testing::kOut;
 using testing::printed;
 

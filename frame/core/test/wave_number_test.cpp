@@ -9,11 +9,11 @@
 
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kG = 9.81f;
 
 TEST(Wavnum, SatisfiesTheDispersionRelationFromShallowToDeepWater) {
