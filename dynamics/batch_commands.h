@@ -62,6 +62,9 @@ struct BatchCommandBlock {
   char ini_id[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};  // WRITE_INI, blank when absent
   // Set by the equilibrium iteration in a batch run: the last CALC_EQ found its equilibrium.
   bool equilibrium_found = false;
+  // Set by the static program once a system or initial condition is read in a batch run:
+  // from then on the command reader takes every command, before it only the reading ones.
+  bool system_read = false;
 };
 
 // The run's block (one per Runtime).

@@ -4,13 +4,19 @@
 
 #include <cmath>
 
+#include "dynamics/articulated_motion.h"
 #include "dynamics/body_state.h"
 #include "dynamics/equation_system.h"
 #include "dynamics/mass_model.h"
+#include "dynamics/motion_preparation.h"
+#include "forces/heave_compensation.h"
+#include "forces/module/force_module.h"
 #include "forces/upward_calls.h"
+#include "forces/winch.h"
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/system_records.h"
+#include "lines/general_lines.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -181,6 +187,107 @@ void initial_rotations(const MotionArrays& a, int32_t nbody) {
   }
 }
 
+// The time-domain arrays an evaluation reads and writes besides the body state: the result
+// store (653-660) and the total motion (684, 714, 715, 718). The heading lists of the motion
+// transfer functions (685, 686) are optional.
+bool time_domain_arrays_present(const MotionArrays& a, int32_t lpu, int32_t& ierr) {
+  constexpr int32_t kNeeded[] = {kStorageSelectionArray, kStorageMethodArray, kRequestTable,
+                                 kRequestCodes, kSimulationCounts, kSimulationReals,
+                                 kResultBlock, kStatotArray, kGamtotArray, kVeltotArray,
+                                 kAcctotArray, kAcclocArray};
+  for (int32_t n : kNeeded) {
+    if (a.present(n)) continue;
+    fio::Rec r;
+    r.A(" *** The time-domain array").I(n, 5).A(" is not prepared for this evaluation");
+    fio::put(lpu, r);
+    traced_error_exit(true, "VORK_BODY", 1000, lpu, ierr);
+    return false;
+  }
+  return true;
+}
+
+// What one evaluation was asked to do.
+struct Evaluation {
+  int32_t module, istore;
+  double time;
+  int32_t istep;
+  double dt;
+  int32_t idum, krow, isub, nsub, icall, lpu;
+  bool dynamic() const { return module == kDynamicForceModule; }
+};
+
+// Everything the bodies and their attachments need before the force sums, in this order: the
+// tensioners, the articulated members, the total motion and the heave compensators, the
+// force-module body data, the coupling points that follow the federation and the winches. A
+// failing routine has reported itself; its status stands.
+bool prepare_bodies(const MotionArrays& a, const Evaluation& e, int32_t& ierr) {
+  const int32_t lpu = e.lpu;
+  // Routines that reset their status on entry report through their own; a failure stands.
+  auto failed = [&](int32_t status) {
+    if (status < 0) ierr = status;
+    return status < 0;
+  };
+  const int32_t nbody = a.key(kNbdy);
+  const int32_t ncp = a.key(kCouplingPointCount), nrec = a.key(kNikcpt);
+  const float t = static_cast<float>(e.time);
+  double* state = a.doubles(kStateArray);
+  double* gamma = a.doubles(kGammaArray);
+  const bool points = ncp > 0 && a.present(kCouplingPointArray) && a.present(kCouplingPointReals);
+  if (e.dynamic() && points) {
+    PT_F(t, ncp, nrec, a.ints(kCouplingPointArray), a.reals(kCouplingPointReals),
+         a.key(kNikcpl), a.ints(kKcpl), a.present(kRcpl) ? a.doubles(kRcpl) : nullptr, lpu,
+         ierr);
+    if (ierr < 0) return false;
+  }
+
+  const int32_t nart = a.key(kMemberCount);
+  if (nart > 0) {
+    int32_t status = 0;
+    ARTSTR(kPlaceMembers, e.time, a.ints(kMemberArray), a.reals(kMemberReals), nart,
+           a.key(kMemberRealWords), state, gamma, a.doubles(kVellocArray), nullptr, nullptr,
+           nullptr, lpu, status);
+    if (failed(status)) return false;
+  }
+
+  if (e.dynamic()) {
+    const int32_t* counts = a.ints(kSimulationCounts);
+    const double dtsim = a.reals(kSimulationReals)[0];
+    const bool lists = a.present(kHeadingCountArray) && a.present(kHeadingValueArray);
+    int32_t status = 0;
+    PREMO1(dtsim, e.krow, e.istep, e.isub, e.nsub, counts[4], counts[9], counts[7],
+           a.key(kMaxWaveDirections), lists ? a.ints(kHeadingCountArray) : nullptr,
+           lists ? a.reals(kHeadingValueArray) : nullptr, nbody, a.ints(kStorageSelectionArray),
+           a.ints(kStorageMethodArray), a.ints(kRequestTable), a.ints(kRequestCodes), state,
+           gamma, a.doubles(kGamtotArray), e.istore, a.reals(kResultBlock),
+           a.doubles(kStatotArray), a.doubles(kVeltotArray), a.doubles(kVellocArray),
+           a.doubles(kAcclocArray), a.doubles(kAcctotArray), lpu, status);
+    if (failed(status)) return false;
+    if (points) {
+      HC_T(gamma, state, t, static_cast<float>(dtsim), static_cast<float>(e.dt), ncp, nrec,
+           a.ints(kCouplingPointArray), a.reals(kCouplingPointReals), lpu, status);
+      if (failed(status)) return false;
+    }
+  }
+
+  STOR_BODYDATA(a.ws, a.ws, a.ipdms, t, e.istep, e.isub, e.istore, e.icall);
+
+  if (e.dynamic() && points) {
+    if (a.key(kHlaFlag) == 1) {
+      const double dtsim = a.reals(kSimulationReals)[0];
+      const bool wires = a.present(kKcpl) && a.present(kRcpl);
+      COUPLING_POINT_FEDERATION_UPDATE(dtsim, e.nsub, e.isub, ncp, nrec,
+                                       a.ints(kCouplingPointArray), a.reals(kCouplingPointReals),
+                                       a.key(kNikcpl), wires ? a.ints(kKcpl) : nullptr,
+                                       wires ? a.doubles(kRcpl) : nullptr, lpu, ierr);
+      if (ierr < 0) return false;
+    }
+    RUNWI(t, e.icall, e.idum, nrec, ncp, a.ints(kCouplingPointArray),
+          a.reals(kCouplingPointReals), state, gamma, lpu, ierr);
+    if (ierr < 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void SYMATR(int32_t module, int32_t iassem, int32_t* iw, const int32_t* ipdms, double time,
@@ -216,37 +323,39 @@ void SYMATR(int32_t module, int32_t iassem, int32_t* iw, const int32_t* ipdms, d
   const EquationSystem eq = equation_system(iw, ipdms);
   build_element_systems(eq, iw, ipdms, iassem, module, a.doubles(kGaminiArray),
                         a.reals(kMassModelArray), lpu, ierr);
-  traced_error_exit(ierr < 0, "SYMATR", 3000, lpu, ierr);
+  if (traced_error_exit(ierr < 0, "SYMATR", 3000, lpu, ierr)) return;
+  // The articulated members' elements act on their masters.
+  const int32_t nart = a.key(kMemberCount);
+  if (nart <= 0) return;
+  int32_t status = 0;
+  ARTSTR(kTransferElements, time, a.ints(kMemberArray), a.reals(kMemberReals), nart,
+         a.key(kMemberRealWords), a.doubles(kStateArray), a.doubles(kGammaArray),
+         a.doubles(kVellocArray), eq.elmat, eq.elvec, eq.meltab, lpu, status);
+  if (status < 0) ierr = status;
+  traced_error_exit(ierr < 0, "SYMATR", 4000, lpu, ierr);
 }
 
 void VORK_BODY(int32_t module, int32_t istore, int32_t iassem, int32_t ichk, int32_t* iw,
                const int32_t* ipdms, double time, int32_t istep, double dt, int32_t idum,
                int32_t krow, int32_t isub, int32_t nsub, int32_t icall, const TestPrintTable& tp,
                int32_t lpu, int32_t& ierr) {
-  (void)istore, (void)nsub;  // for the general-line storage and the federation points
   const TestPrintScope test_print("VORK_BODY", level_of(tp, "VORK_B", lpu), lpu);
   const MotionArrays a{iw, ipdms};
   if (ichk == 0) {
     if (module == kDynamicForceModule) {
+      if (!time_domain_arrays_present(a, lpu, ierr)) return;
       const int32_t* counts = a.ints(kSimulationCounts);
       const float dtsim = a.reals(kSimulationReals)[0];
       UPD_STATE(a.key(kNikbdy), a.ints(kIkbdy), dtsim, dt, isub, istep, counts[1], krow,
                 counts[9], a.ints(kRequestTable), a.ints(kRequestCodes), counts[7],
                 a.key(kNbdy), a.reals(kResultBlock), a.doubles(kStateArray), lpu, ierr);
       if (ierr < 0) return;
-      // The per-step preparation of the time domain (tensioners, articulated structures, total
-      // motion, heave compensators, force-module body data, federation points and winches) is
-      // not wired to this evaluation yet: refuse rather than integrate without it.
-      fio::put(lpu, " *** Time-domain body preparation (PT_F, ARTSTR, PREMO1, HC_T, RUNWI) is "
-                    "not available in this evaluation");
-      traced_error_exit(true, "VORK_BODY", 1000, lpu, ierr);
-      return;
     }
+    const Evaluation e{module, istore, time, istep, dt, idum, krow, isub, nsub, icall, lpu};
+    if (!prepare_bodies(a, e, ierr)) return;
     if (a.key(kNglsys) > 0) {
-      fio::put(lpu, " *** General-line forces (GELIFO with general lines) are not available in "
-                    "this build");
-      traced_error_exit(true, "VORK_BODY", 1000, lpu, ierr);
-      return;
+      GELIFO(module, istore, isub, time, dt, iw, ipdms, a.doubles(kStateArray), lpu, ierr);
+      if (traced_error_exit(ierr < 0, "VORK_BODY", 1000, lpu, ierr)) return;
     }
   }
   SYMATR(module, iassem, iw, ipdms, time, dt, idum, icall, tp, lpu, ierr);

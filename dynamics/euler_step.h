@@ -80,18 +80,23 @@ struct BodyForceSum {
 };
 BodyForceSum& body_force_sum();
 
-// Everything before the solution: the stored-motion bodies (dynamic), then SYMATR. ichk 1 (the
-// diagnostic re-entry) runs SYMATR only. The time-domain preparation of tensioners, articulated
-// structures, total motion, heave compensators, force-module body data, federation points,
-// winches and general lines is not wired here: a dynamic evaluation, or a system with general
-// lines, fails with a line naming it.
+// Everything before the solution, in this order: the stored-motion bodies, the tensioners
+// (PT_F), the articulated members placed from their masters (ARTSTR, both modules), the total
+// motion (PREMO1) and the heave compensators (HC_T), the force-module body data (both modules),
+// the coupling points that follow the federation (with IKEY(138) = 1) and the winches (RUNWI);
+// the steps without "both modules" are dynamic only, and the coupling-point steps run when the
+// system has coupling points. Then SYMATR. ichk 1 (the diagnostic re-entry) runs SYMATR only. A
+// dynamic evaluation needs the time-domain arrays (result store 653-660, total motion 684, 714,
+// 715, 718): a missing one is refused with a line. A failing step returns with its own status;
+// a system with general lines has them solved by GELIFO before the force sums.
 void VORK_BODY(int32_t module, int32_t istore, int32_t iassem, int32_t ichk, int32_t* iw,
                const int32_t* ipdms, double time, int32_t istep, double dt, int32_t idum,
                int32_t krow, int32_t isub, int32_t nsub, int32_t icall, const TestPrintTable& tp,
                int32_t lpu, int32_t& ierr);
 
-// The force sums of every body into arrays 709 and 710 and the element matrices of the equation
-// system. MODULE other than 2 or 3 is refused with its message.
+// The force sums of every body into arrays 709 and 710, the element matrices of the equation
+// system and the articulated members' elements carried over to their masters. MODULE other than
+// 2 or 3 is refused with its message.
 void SYMATR(int32_t module, int32_t iassem, int32_t* iw, const int32_t* ipdms, double time,
             double dt, int32_t idum, int32_t icall, const TestPrintTable& tp, int32_t lpu,
             int32_t& ierr);

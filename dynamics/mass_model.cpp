@@ -3,6 +3,7 @@
 
 #include "forces/upward_calls.h"
 #include "forces/module/force_module.h"
+#include "forces/slender_mass.h"
 #include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
@@ -65,11 +66,11 @@ bool small_volume_added_mass(int32_t ndepth, const float* small, const float* po
 }  // namespace
 
 void MASMAT(int32_t dof_class, const float* mass, const float* added_mass, int32_t added_mass_flag,
-            int32_t slender_flag, const int32_t* /*slender_int*/, const float* /*slender_real*/,
-            int32_t /*nslender*/, const float* /*slender94*/, const float* cog, float* model,
-            const int32_t* /*slender92*/, const float* /*slender93*/, int32_t ndepth,
+            int32_t slender_flag, const int32_t* slender_int, const float* slender_real,
+            int32_t nslender, const float* slender94, const float* cog, float* model,
+            const int32_t* slender92, const float* slender93, int32_t ndepth,
             const float* small, const float* position, int32_t small_flag,
-            const double* /*rotation*/, const double* /*state*/, int32_t ibody, int32_t lpu,
+            const double* rotation, const double* /*state*/, int32_t ibody, int32_t lpu,
             int32_t& ierr) {
   for (int32_t i = 0; i < kMassModelWords; ++i) model[i] = 0.0f;
   model[0] = model[4] = model[8] = mass[0];
@@ -82,13 +83,22 @@ void MASMAT(int32_t dof_class, const float* mass, const float* added_mass, int32
   if (dof_class == kSixDofClass) {
     rigid_body_mass(mass, cog, model);
     if (added_mass_flag != 0) {
-      for (int32_t i = 0; i < kMassBlockWords; ++i) added[i] = added_mass[i];
+      // The reader keeps the matrix column by column; the model holds it in its blocks.
+      for (int32_t c = 0; c < 6; ++c)
+        for (int32_t r = 0; r < 6; ++r) added[mass_block_word(r, c)] = added_mass[r + 6 * c];
     }
-    if (slender_flag == 1) {
-      // The slender-element structural and added mass come from the slender-element force
-      // models, which this build does not have: the body is refused rather than left light.
-      fio::put(lpu, " *** Slender-element mass (DHF_MASS, MADDHF) is not available in this build");
-      return fail();
+    if (slender_flag == 1 && nslender > 0) {
+      // The slender elements' structural mass and their still-water added mass at the body's
+      // static position.
+      float block[kMassBlockWords];
+      DHF_MASS(block, slender_real, slender_int, nslender);
+      for (int32_t i = 0; i < kMassBlockWords; ++i) model[i] += block[i];
+      int32_t status = 0;
+      MADDHF(block, slender_real, slender_int, nslender, slender94, rotation, slender92,
+             slender93, ResultBuffer{}, ibody, 0, kPlaceByOffset, position, nullptr, 1, lpu,
+             status);
+      if (status < 0) return fail();
+      for (int32_t i = 0; i < kMassBlockWords; ++i) added[i] += block[i];
     }
   } else if (!small_volume_added_mass(ndepth, small, position, small_flag, added, lpu, ierr)) {
     return fail();
@@ -114,8 +124,7 @@ void PRPEQM(int32_t nbody, const int32_t* dof_class, int32_t nikbdy, const int32
            status[kDistElementStatus], from(slender_int, key[kDistIntStart]),
            from(slender_real, key[kDistRealStart]), key[kDistElementCount],
            from(slender94, key[kElementFrameStart]), cogs + kBodyGravityCentreWords * (ib - 1),
-           models + kMassModelWords * (ib - 1), from(slender92, key[kDepthIndexStart]),
-           from(slender93, key[kDepthRealStart]), key[kSmallBodyDepths],
+           models + kMassModelWords * (ib - 1), slender92, slender93, key[kSmallBodyDepths],
            from(small_volume, key[kSmallBodyStart]), position, status[kSmallBodyStatus],
            rotation, states + 12 * (ib - 1), ib, lpu, ierr);
     if (traced_error_exit(ierr < 0, "PRPEQM", 1000, lpu, ierr)) return;

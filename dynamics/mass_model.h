@@ -38,6 +38,10 @@ inline constexpr int32_t kMassBlockWords = 36;   // one 6 x 6 matrix
 inline constexpr int32_t kStructuralMassWord = 1;
 inline constexpr int32_t kAddedMassWord = 37;
 inline constexpr int32_t kDryMassWord = 73;
+// The word (from 0) of element (r, c) (from 0) of a 6 x 6 matrix within its 36-word block.
+inline constexpr int32_t mass_block_word(int32_t r, int32_t c) {
+  return 9 * ((r / 3) + 2 * (c / 3)) + (r % 3) + 3 * (c % 3);
+}
 
 // DOF class of a body (array 80): six degrees of freedom, or three (a small-volume body).
 inline constexpr int32_t kSixDofClass = 1;
@@ -46,9 +50,10 @@ inline constexpr int32_t kThreeDofClass = 2;
 // One body's mass model.
 //   dof_class      kSixDofClass, any other value is a three-DOF small-volume body
 //   mass           7 values: m [M], inertia about the origin I11, I21, I22, I31, I32, I33
-//   added_mass     36 values in block order, used when added_mass_flag is non-zero
-//   slender_flag   1 when the body has slender elements: their structural and added mass are
-//                  added (the slender-element mass models are not part of this build: refused)
+//   added_mass     the reader's 6 x 6 added-mass matrix, 36 values column by column, put into
+//                  the block order of words 37-72 when added_mass_flag is non-zero
+//   slender_flag   1 when the body has slender elements: their structural mass (DHF_MASS) and
+//                  still-water added mass at the static position (MADDHF) are added
 //   cog            centre of gravity xg, yg, zg in body axes [L]
 //   model          108 words, output
 //   ndepth, small  the small-volume depth table length and the small-volume data (array 40 from
@@ -57,7 +62,8 @@ inline constexpr int32_t kThreeDofClass = 2;
 //   position       static position (x, y, z, roll, pitch, yaw)
 //   small_flag     non-zero when the small-volume added mass applies
 // The slender arguments (integer and real data, count, the further tables) are handed on to the
-// slender-element mass models. Failure: " *** ERROR for body number", IERR -1, trace "MASMAT".
+// slender-element mass models (forces/slender_mass.h); the depth directory and tables (arrays
+// 92 and 93) whole, as the elements' words address them. Failure: " *** ERROR for body number", IERR -1, trace "MASMAT".
 void MASMAT(int32_t dof_class, const float* mass, const float* added_mass, int32_t added_mass_flag,
             int32_t slender_flag, const int32_t* slender_int, const float* slender_real,
             int32_t nslender, const float* slender94, const float* cog, float* model,
@@ -68,8 +74,9 @@ void MASMAT(int32_t dof_class, const float* mass, const float* added_mass, int32
 // The equation-system preparation: for every body the rotation matrix from its static angles
 // (array 664, 9 doubles) and its mass model (array 662). The arrays are those of the reader,
 // whole (the body's part is found through its key record: added mass by word 11, small-volume
-// data by word 70 with word 69 depths, slender data by words 82-84, 137, 138, 140); the flags come
-// from the second per-body record (word 4 added mass, 35 small volume, 43 slender elements).
+// data by word 70 with word 69 depths, slender data by words 82-84 and 140, the depth tables
+// 92 and 93 whole); the flags come from the second per-body record (word 4 added mass, 35
+// small volume, 43 slender elements).
 void PRPEQM(int32_t nbody, const int32_t* dof_class, int32_t nikbdy, const int32_t* key_records,
             int32_t nirbdy, const int32_t* status_records, const float* masses,
             const float* added_masses, const float* cogs, const int32_t* slender_int,

@@ -60,8 +60,8 @@ void PREMO1(double dtsim, int32_t krow, int32_t istep, int32_t isub, int32_t nsu
     for (int i = 0; i < 9; ++i) r[i] = static_cast<float>(g[i]);
     const int64_t list =
         static_cast<int64_t>(kHeadingListsPerBody) * (b - 1) + (kMotionHeadingList - 1);
-    const int32_t nhead = counts[list];
-    const float* heads = headings + list * maxdir;
+    const int32_t nhead = counts ? counts[list] : 0;
+    const float* heads = headings ? headings + list * maxdir : nullptr;
 
     // One sample at row `row` into y; `label` names a failed read.
     auto sample = [&](int32_t row, float* y, int32_t label) {

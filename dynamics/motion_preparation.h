@@ -11,6 +11,20 @@
 
 namespace vork {
 
+// Arrays of the total motion beside STATOT (684), and the tables of the time-domain result store
+// that choose the wave-frequency motion: per (kind, body) one selection word (653, positive when
+// the kind is active) and two method words (654, the second the source); the heading lists of
+// the motion transfer functions (685 counts, 686 headings).
+enum TotalMotionArray : int32_t {
+  kStorageSelectionArray = 653,
+  kStorageMethodArray = 654,
+  kHeadingCountArray = 685,
+  kHeadingValueArray = 686,
+  kGamtotArray = 714,
+  kVeltotArray = 715,
+  kAcctotArray = 718,
+};
+
 // Response kind of the wave-frequency body motion and its source words (array 654, word 2).
 inline constexpr int32_t kWaveMotionKind = 31;
 enum WaveMotionSource : int32_t {
@@ -27,7 +41,7 @@ inline constexpr int32_t kStoreWaveMotionBit = 1;
 // (1..ldim) of the block buffer (ldim rows, nkind kinds per body, reqtab/reqcodes its request
 // tables, resbuf the buffer). dtsim [T] the time step; nramp the ramp length in steps. kinds
 // (array 653) one word per (kind, body), methods (654) two; counts (685) and headings (686, maxdir
-// = IKEY(97) per list) the heading lists. The motion at the sub-step is the quadratic through the
+// = IKEY(97) per list) the heading lists, which may be null when no body interpolates over them. The motion at the sub-step is the quadratic through the
 // three block rows around krow (its value, rate and curvature), at every sub-step; a block of
 // fewer than three rows gives the row's position only. With bit 1 of istore the ramped positions
 // are stored as kind 31, codes 1-6, except for bodies whose source is the stored series itself.

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "forces/upward_calls.h"
+
 namespace vork {
 
 // Adds the point mass m [M] at (x, y, z) in body axes [L] to a 36-word mass block about the
@@ -22,14 +24,6 @@ void CAMASS(float x, float y, float z, float m, float* block, int32_t lpu, int32
 void GETCOG(const float* position, int32_t size1, int32_t size2, const float* rotation,
             int32_t* record, float* real_record, int32_t lpu, int32_t& ierr);
 
-// Brings every time-dependent mass of body ibody up to `time` [T] and adds it to words 1-36 of
-// the body's mass model (`model`, 108 words), which is first restored from words 73-108.
-// `key_record` is the body's key record (word 132: first mass record in `tdm_int`, word 133:
-// count); nothing happens unless `flag` is positive. `report` 1 writes the tank report on the
-// print unit and, unless `quiet`, on the terminal unit first.
-void TDMASS(int32_t ibody, int32_t size1, int32_t size2, double time, const double* rotation,
-            float* model, const int32_t* key_record, int32_t flag, const double* state,
-            int32_t* tdm_int, float* tdm_real, int32_t quiet, int32_t report, int32_t lut,
-            int32_t lpu, int32_t& ierr);
+// TDMASS, which the force sums call, is declared with them in forces/upward_calls.h.
 
 }  // namespace vork

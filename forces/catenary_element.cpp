@@ -2,14 +2,18 @@
 #include "forces/catenary_element.h"
 
 #include <cmath>
+#include <vector>
 
+#include "forces/federation_export.h"
 #include "forces/positioning_force.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "frame/system_records.h"
+#include "lines/line_profile.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 
 namespace vork {
 
@@ -63,6 +67,73 @@ void element_failure(int32_t iel, int32_t ib, int32_t label, int32_t lpu, int32_
   traced_error_exit(true, "FOCAT", label, lpu, ierr);
 }
 
+// The export lists of a body's catenary system: points (x, y, z) and tensions of its exported
+// lines, and the work lists of the profile interpolation. They grow to the largest body once.
+struct CatenaryExportLists {
+  std::vector<double> points, tensions, line_points, line_tensions;
+  std::vector<float> work;
+};
+CatenaryExportLists& catenary_export_lists() { return rt().state<CatenaryExportLists>(); }
+
+// The lists are reset at the body's first line and sent at its last on every way out of FOCAT,
+// a broken or failing last line included, so that they never hold more than one body's lines.
+class CatenaryExportSend {
+ public:
+  CatenaryExportSend(int32_t module, int32_t iel, int32_t ib, int32_t group, int32_t ncat,
+                     int32_t icat, int32_t lpu, int32_t& ierr)
+      : module_(module), iel_(iel), ib_(ib), group_(group), last_(icat == ncat), lpu_(lpu),
+        ierr_(ierr) {
+    if (icat == 1) clear();
+  }
+  ~CatenaryExportSend() {
+    CatenaryExportLists& x = catenary_export_lists();
+    if (!last_ || module_ != 3 || x.points.empty()) return;
+    const FederationValues items[2] = {
+        {kHlaNodeCoordinates, x.points.data(), static_cast<int32_t>(x.points.size())},
+        {kHlaElementResults, x.tensions.data(), static_cast<int32_t>(x.tensions.size())}};
+    const bool sent = export_federation_object(kHlaCatenarySystem, ib_, group_, items, 2);
+    clear();
+    if (!sent) element_failure(iel_, ib_, 400, lpu_, ierr_);
+  }
+
+ private:
+  static void clear() {
+    catenary_export_lists().points.clear();
+    catenary_export_lists().tensions.clear();
+  }
+  int32_t module_, iel_, ib_, group_;
+  bool last_;
+  int32_t lpu_;
+  int32_t& ierr_;
+};
+
+// Appends line (kint, real) with its fairlead at `fair` (global) and tension t: its stored
+// profile when it keeps one, else the fairlead and the anchor with the one tension.
+void append_export(int32_t* kint, float* real, const float* profiles, const double* fair, float t) {
+  CatenaryExportLists& x = catenary_export_lists();
+  const CatenaryLineRecord<int32_t> line(kint, real, kint[kLineBuoyCount - 1]);
+  const double factor = federation_force_factor();
+  if (line[kLineType] == kDirectInputLine || line.profile_switch() == 0 || profiles == nullptr) {
+    const double ends[6] = {fair[0], fair[1], fair[2], real[kLineAnchor - 1], real[kLineAnchor],
+                            real[kLineAnchorDepth - 1]};
+    x.points.insert(x.points.end(), ends, ends + 6);
+    x.tensions.push_back(t * factor);
+    return;
+  }
+  const int32_t nn = line.profile_elements() + 1;
+  if (x.work.size() < 3 * static_cast<size_t>(nn)) x.work.resize(3 * static_cast<size_t>(nn));
+  if (x.line_points.size() < 3 * static_cast<size_t>(nn)) x.line_points.resize(3 * static_cast<size_t>(nn));
+  if (x.line_tensions.size() < static_cast<size_t>(nn)) x.line_tensions.resize(nn);
+  const float fl[3] = {static_cast<float>(fair[0]), static_cast<float>(fair[1]),
+                       static_cast<float>(fair[2])};
+  int32_t n = 0;
+  CATENARY_LINE_PROFILE(kint, real, fl, profiles, x.work.data(), x.work.data() + nn,
+                        x.work.data() + 2 * nn, x.line_points.data(), x.line_tensions.data(), n,
+                        static_cast<float>(factor));
+  x.points.insert(x.points.end(), x.line_points.begin(), x.line_points.begin() + 3 * n);
+  x.tensions.insert(x.tensions.end(), x.line_tensions.begin(), x.line_tensions.begin() + (n - 1));
+}
+
 }  // namespace
 
 void LINE_DAMPER_DISPLACEMENT(float h, float w, float dl, float cl, float kl, float xl, float d,
@@ -92,11 +163,12 @@ void LINE_DYNAMICS_UPDATE(float h, float w, float& x, float& dl, float& cl, floa
   kl = k;
 }
 
-void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* /*segments*/,
+void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* segments,
            const double* state, const double* gamma, double* f, double& tension, float dt,
            float* dynamics, int32_t mode, int32_t istep, int32_t iter, int32_t module, int32_t ib,
-           int32_t /*group*/, int32_t /*ncat*/, int32_t /*icat*/, int32_t hla_selected,
+           int32_t group, int32_t ncat, int32_t icat, int32_t hla_selected,
            int32_t hla_all, int32_t lpu, int32_t& ierr) {
+  const CatenaryExportSend export_send(module, iel, ib, group, ncat, icat, lpu, ierr);
   for (int32_t i = 0; i < 6; ++i) f[i] = 0.0;
   tension = 0.0;
   CatenaryLineRecord<int32_t> line(kint, real, 0);
@@ -179,8 +251,10 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* /*s
   f[2] = fg[2];
   CROSS_PRODUCT_D(fair_b, fg, f + 3);
   tension = t;
-  if (federation_export_wanted(module, hla_selected, hla_all, line[kLineHlaFlag]))
-    federation_export_missing("FOCAT", "POSITIONING LINES", 400, lpu, ierr);
+  if (federation_export_wanted(module, hla_selected, hla_all, line[kLineHlaFlag])) {
+    const double fair[3] = {fair_g[0] + state[0], fair_g[1] + state[1], fair_g[2] + state[2]};
+    append_export(kint, real, segments, fair, t);
+  }
 }
 
 }  // namespace vork

@@ -46,8 +46,10 @@ void LINE_DYNAMICS_UPDATE(float h, float w, float& x, float& dl, float& cl, floa
 // theta. mode kLineDynamicsMode advances `dynamics` (10 words) on iteration 0. A line with
 // failure enabled breaks once time >= its failure time and T exceeds its breaking strength.
 // XH outside the table, a type outside 3 to 6 or a failing interpolation: the message, zero
-// force, ierr = -1 and the trace "FOCAT". The federation export of dynamic runs is not part of
-// this build and fails alike. segments: the line-segment data of the profile export (unused).
+// force, ierr = -1 and the trace "FOCAT". In dynamic runs an exported line appends its stored
+// profile (segments: the line-profile storage; its fairlead and anchor when it keeps none) to
+// the body's catenary-system lists, which are reset at the body's first line (icat 1) and sent
+// at its last (icat = ncat) whatever happens to that line; a failing send is an error.
 void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* segments,
            const double* state, const double* gamma, double* f, double& tension, float dt,
            float* dynamics, int32_t mode, int32_t istep, int32_t iter, int32_t module, int32_t ib,

@@ -1,6 +1,8 @@
 // The coupling force dispatcher.
 #include "forces/coupling_dispatch.h"
 
+#include "forces/coupling_laws.h"
+
 #include "frame/core/trace.h"
 #include "frame/namespaces.h"
 #include "platform/fio/format.h"
@@ -27,7 +29,12 @@ void return_name(const CouplingNameBuffer& b, FStr name) {
 
 }  // namespace
 
+CouplingLaws::CouplingLaws()
+    : law{FOCPL1, FOCPL2, FOCPL3, FOCPL4, FOCPL5, FOCPL6, FOCPL7, FOCPL8, FOCPL9, FOCPL10} {}
+
 CouplingLaws& coupling_laws() { return rt().state<CouplingLaws>(); }
+
+void install_coupling_laws() { coupling_laws() = CouplingLaws(); }
 
 void FOCPL(const CouplingCall& c, double* out, FStr name, int32_t& ierr) {
   CouplingNameBuffer& buffer = rt().state<CouplingNameBuffer>();

@@ -50,16 +50,27 @@ struct CouplingCall {
   int32_t hla_system = 0, hla_all = 0;
   int32_t record_words = kCouplingRecordWords;  // IKEY(59)
   int32_t lpu = 6;
+  // Further arrays of the multiple wire, lift line and external coupling function.
+  int32_t point_record_words = kCouplingPointRecordWords;  // IKEY(153)
+  int32_t* branch_ints = nullptr;       // branch-point records, IKEY(57) + 6 words each
+  float* branch_positions = nullptr;    // 3 per branch point
+  int32_t body_record_words = 0;        // per-body records (word 9: upper end's V_B dropped)
+  const int32_t* body_records = nullptr;
+  const int32_t* user_index = nullptr;  // index table of the external functions' user data
 };
 
 // A coupling law: fills `out` (kCouplingOutputWords) for the evaluated body.
 using CouplingLaw = void (*)(const CouplingCall& c, int32_t* int_record, double* real_record,
                              double* out, int32_t& ierr);
-// The law of each type (index type - 1); empty: not part of this build.
+// The law of each type (index type - 1), the built laws from the start; an empty entry (a test
+// that removes one) is refused with a line naming its routine.
 struct CouplingLaws {
+  CouplingLaws();
   CouplingLaw law[kCouplingTypes] = {};
 };
 CouplingLaws& coupling_laws();
+// Puts the built laws of all ten types in the run's table (what a fresh table holds).
+void install_coupling_laws();
 
 // One coupling for body c.ib: out (kCouplingOutputWords) from its law, words 5-10 added to
 // slot 18 of the body (a moment coupling: 5-7 to components 4-6). name: the coupling's name,

@@ -45,13 +45,31 @@ struct ForceElongationLayout {
   int32_t forces() const { return 16 + k() + nc; }
   int32_t damping() const { return 2 * k() + nc + 16; }  // J
   int32_t reference_length() const { return damping() + k(); }
+  // The docking cone's words: the axial positions p(1..NC) of its curves [L], its radius R0
+  // [L], its global axis (3 words) and the axial force factors a(1..NC-1) between the curves.
+  int32_t cone_positions() const { return 16 + k(); }
+  int32_t cone_radius() const { return reference_length() + 1; }
+  int32_t cone_axis() const { return reference_length() + 2; }
+  int32_t axial_factors() const { return reference_length() + 5; }
 };
+
+// Contact states of the docking cone (word 8): only kConeContact gives a force. A pin that
+// meets the cone beyond its radius is kConeOutside until it is back in front of the cone.
+enum ConeContact : int32_t { kConeOutside = -1, kConeFree = 0, kConeContact = 1 };
+// Module of the static runs, which leave the contact state at kConeFree.
+inline constexpr int32_t kStaticConeModule = 2;
+// Slip speed [L/T] above which the pin's friction acts.
+inline constexpr double kConeSlipLimit = 1.0e-8;
 
 // The element's body-axis force and moment about the body origin f and tension T at `time`;
 // state: the body's 12 state words (position and, in words 7 to 9, global velocity); velloc
-// its body-axis velocities (p, q, r read). Method 5 writes L0 back on iteration 0. A type other
-// than 1, a failing interpolation: ierr = -1 and the trace "FOELM1". The docking cone (method
-// 4) and the federation export of dynamic runs are not part of this build and fail alike.
+// its body-axis velocities (p, q, r read). Method 5 writes L0 back on iteration 0. Method 4, the
+// docking cone, pushes the pin at the fairlead towards the cone axis (and a(i) times the force
+// along it), damped along the force and with friction mu T across it; its contact state is kept
+// on iteration 0 of dynamic runs and reset in static ones. A dynamic run with the HLA switches
+// exports the element's points and tension(s) (times the federation force factor) to the object
+// (kHlaPositioningGroup, ib, group). A type other than 1, a failing interpolation or a failed
+// export: ierr = -1 and the trace "FOELM1".
 void FOELM1(double time, int32_t* kint, float* real, const double* state, const double* gamma,
             const double* velloc, double* f, double& tension, int32_t iter, int32_t hla_selected,
             int32_t hla_all, int32_t module, int32_t ib, int32_t group, int32_t lpu,

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dialogue/tirs.h"
 #include "forces/basic_forces.h"
 #include "forces/current_forces.h"
+#include "forces/external_forces.h"
 #include "forces/kinematic_forces.h"
 #include "forces/module/force_module.h"
 #include "forces/retardation_forces.h"
+#include "forces/rotor_force_call.h"
+#include "forces/slender_elements.h"
+#include "forces/small_bodies.h"
+#include "forces/specified_forces.h"
 #include "forces/upward_calls.h"
 #include "forces/wind_forces.h"
 #include "frame/core/rotation.h"
@@ -275,9 +281,18 @@ class DynamicSum : BodySum {
   bool tanks() {
     const auto body = a_.body(ib_);
     const int32_t mass_switch = a_.status(ib_)[kTimeMassStatus];
-    if (c_.iter == 0 && mass_switch > 0 && body[kTimeMassCountOfBody] > 0)
-      return missing("TDMASS", "time-dependent mass", 540);
     if (mass_switch <= 0 || body[kTimeMassCountOfBody] <= 0) return true;
+    if (c_.iter == 0) {
+      // The masses brought up to the time, into the body's structural mass; no tank report in
+      // the time domain.
+      if (!c_.mass_matrix) return missing("mass model", "time-dependent mass", 540);
+      const auto key = a_.key();
+      TDMASS(ib_, key[kTankCount], key[kMaxTankPortions], c_.time, gamma(),
+             c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1), body.data(), mass_switch,
+             state(), a_.ints(kTimeMassRecordArray), a_.reals(kTimeMassRealArray), 1, 0,
+             GET_TIRS_SWITCH(tirs::kTerminalOut), lpu_, ierr_);
+      if (failed(540)) return false;
+    }
     FOTDM(gamini2(), body.data(), mass_switch, a_.ints(kTimeMassRecordArray),
           a_.reals(kTimeMassRealArray), a_.constants(), f_, lpu_, ierr_);
     if (failed(540)) return false;
@@ -349,10 +364,56 @@ class DynamicSum : BodySum {
     return true;
   }
 
+  // The slender elements, with the motion set the run's wave options choose; their wetted
+  // added mass goes into the body's added-mass words of this call.
   bool strips() {
-    if (selection(kDistributedResponse) != kSelected || a_.body(ib_)[kDistElementCount] <= 0)
+    const auto body = a_.body(ib_);
+    if (selection(kDistributedResponse) != kSelected || body[kDistElementCount] <= 0)
       return true;
-    return missing("FODHF", "slender-element forces", 1500);
+    if (!c_.mass_matrix || !slender_tables(c_.ipdms))
+      return missing("slender-element tables", "slender-element forces", 1500);
+    const bool total_motion = !c_.wave_options || c_.wave_options[0] == 1 || !c_.alt_state ||
+                              !c_.alt_gamma || !c_.alt_velloc;
+    const int32_t b = ib_ - 1;
+    const SlenderMotion motion =
+        total_motion ? SlenderMotion{state(), gamma(), velloc()}
+                     : SlenderMotion{c_.alt_state + 12 * b, c_.alt_gamma + 9 * b,
+                                     c_.alt_velloc + 6 * b};
+    const SideForceLinks& links = side_force_links();
+    float slam[6], wave[6], vol[6];
+    FODHF(c_.wave_options ? c_.wave_options[1] : 0, a_.ints(kKdhf) + (body[kDistIntStart] - 1),
+          a_.table(kRdhf, body[kDistRealStart]), optional_ints(kApplicationArray),
+          a_.key()[kIcusta], a_.constants()[1], a_.constants()[0], kDynamicModule3,
+          body.data(), slender_groups(), optional_ints(kDepthIndexArray),
+          optional_reals(kDepthRealArray), a_.table(kElementFrameArray, body[kElementFrameStart]),
+          slam, wave, vol, c_.mass_matrix + 108 * static_cast<int64_t>(b) + 36, motion, vv_, ib_,
+          c_.it, c_.time, c_.rb, fact_, links.group_export, links.export_all, lpu_, ierr_);
+    if (failed(1500)) return false;
+    if (!store(vv_, 6, kComponents16, kDistributedResponse, 1180)) return false;
+    if (print4()) dump_heading("Force DiHyFo", lpu_);
+    book_strip_kinds(vol, wave, slam);
+    return true;
+  }
+  // The three slender-element kinds into their slots and columns.
+  void book_strip_kinds(const float* vol, const float* wave, const float* slam) {
+    const float* outputs[3] = {vol, wave, slam};
+    for (int32_t k = 0; k < 3; ++k) {
+      for (int32_t i = 0; i < 6; ++i) f_[i] = outputs[k][i];
+      const SlenderKindRow& row = kSlenderKinds[k];
+      book(f_, row.slot, row.column, FCStr(row.label, 6));
+    }
+  }
+  // An array of the data base, null when the system has none.
+  const int32_t* optional_ints(SystemArray a) const {
+    return c_.ipdms[a - 1] > 0 ? a_.ints(a) : nullptr;
+  }
+  float* optional_reals(SystemArray a) const {
+    return c_.ipdms[a - 1] > 0 ? a_.reals(a) : nullptr;
+  }
+  // The body's entries of the element-group table (2 words per group and body).
+  const int32_t* slender_groups() const {
+    return a_.ints(kDistGroupArray) +
+           kDistGroupWords * static_cast<int64_t>(a_.key()[kDistGroupsRead]) * (ib_ - 1);
   }
 
   // First-order wave force and QTF force from their channels, ramped.
@@ -389,14 +450,21 @@ class DynamicSum : BodySum {
     const float* data = a_.table(kWico, body[kWindStart]);
     float w[3];
     WIND_AT_BODY(ib_, c_.time, state(), c_.wind.type, method(kWindResponse)[0], c_.wind.nstored,
-                 kComponents16, c_.it, c_.store_flag, c_.rb, data, c_.wind.record, w, lpu_,
-                 ierr_);
+                 kComponents16, c_.it, c_.store_flag, c_.rb, data + kWindTableHeight,
+                 c_.wind.record, w, lpu_, ierr_);
     if (failed(1300)) return false;
-    if (body[kTurbineStart] > 0)
-      return missing("vork2_witurb", "wind-turbine rotor force", 1330);
-    FOWIFO(w, body[kWindDirs], data + 1, state(), method(kWindResponse), c_.work, c_.nwork, vv_,
-           lpu_, ierr_);
-    if (failed(1330)) return false;
+    if (body[kTurbineStart] > 0) {
+      // The wind at the body stands for the wind at the rotor.
+      vork2_witurb(kTimeDomainStage, c_.iter, c_.time, w, dtsub_, ib_, nbody_, c_.gamma,
+                   c_.velloc, f_, drive_train_data(c_.ws, c_.ipdms, ib_),
+                   storing() ? kTurbineResultsLine : 0, lpu_, ierr_);
+      if (failed(1330)) return false;
+      to_single(vv_, f_);
+    } else {
+      FOWIFO(w, body[kWindDirs], data + kWindTableRows, state(), method(kWindResponse), c_.work,
+             c_.nwork, vv_, lpu_, ierr_);
+      if (failed(1330)) return false;
+    }
     if (!store(vv_, 6, kComponents16, kWindResponse, 1330)) return false;
     for (int32_t i = 0; i < 6; ++i) f_[i] = vv_[i];
     book(f_, kWindSlot, kOtherColumn, "F-Wind");
@@ -503,13 +571,11 @@ class DynamicSum : BodySum {
   bool specified() {
     const int32_t count = a_.body(ib_)[kSpecForceCount];
     if (selection(kSpecifiedResponse) != kSelected || count <= 0) return true;
-    ForceRoutines& routines = force_routines();
-    if (!routines.fospef)
-      return missing("FOSPEF", "specified forces", 2400);
     double* sum = slot(kSpecifiedSlot);
     for (int32_t k = 1; k <= count; ++k) {
       float scalar = 0;
-      routines.fospef(ib_, k, f_, scalar, lpu_, ierr_);
+      specified_force_of_body(c_.ws, c_.ipdms, ib_, k, c_.time, gamma(), kTimeDomainStage, f_,
+                              scalar, lpu_, ierr_);
       if (failed(2400)) return false;
       const int32_t code = requested_component(kSpecifiedResponse, k);
       if (code >= 0 && !store(&scalar, 1, &code, kSpecifiedResponse, 2460)) return false;
@@ -531,15 +597,27 @@ class DynamicSum : BodySum {
   bool external() {
     const int32_t count = a_.body(ib_)[kExtForceCount];
     if (selection(kExternalResponse) < kSelected || count <= 0) return true;
-    ForceRoutines& routines = force_routines();
-    if (!routines.foext)
-      return missing("FOEXT", "external forces", 2500);
     const int32_t n = force_components(c_.dof_code, ib_);
     float running[6] = {};
+    const SideForceLinks& links = side_force_links();
+    ExternalForceCall call;
+    call.ibdy = ib_;
+    call.stage = kTimeDomainStage;
+    call.dt = c_.dt;
+    call.dtsub = dtsub_;
+    call.it = c_.it;
+    call.isub = c_.isub;
+    call.istep = c_.istep;
+    call.nsteps = run_parameters().number_simulation_steps;
+    call.rb = c_.rb;
+    call.hla_active = links.hla_active;
+    call.forced_export = links.forced_export;
+    call.gamma = gamma();
+    call.lpu = lpu_;
     for (int32_t k = 1; k <= count; ++k) {
       float record[10] = {};
       std::fill(vv_, vv_ + 6, 0.0f);
-      routines.foext(ib_, k, f_, record, lpu_, ierr_);
+      external_force_of_body(call, c_.ws, c_.ipdms, k, f_, record, ierr_);
       if (failed(2500)) return false;
       add(col(kOtherColumn), f_, n);
       for (int32_t i = 0; i < n; ++i) {
@@ -579,10 +657,65 @@ class DynamicSum : BodySum {
     return true;
   }
 
+  // The small body with the wave kinematics and elevation at the body (its own series, or the
+  // diffracted-wave point of its application entry), ramped.
   bool small_bodies() {
     if (selection(kSmallBodyResponse) != kSelected || a_.status(ib_)[kSmallBodyStatus] <= 0)
       return true;
-    return missing("FOSMLB", "small-body forces", 1900);
+    if (!c_.mass_matrix || c_.ipdms[kRsml - 1] < 1)
+      return missing("small-body tables", "small-body forces", 1900);
+    const auto body = a_.body(ib_);
+    float kin[6] = {}, eta = 0.0f;
+    int32_t owner = ib_, point = -1;
+    const int32_t* app = optional_ints(kApplicationArray);
+    if (app && body[kApplicationStart] > 0) {
+      const int32_t* entry = app + (body[kApplicationStart] - 1);
+      owner = entry[kAppBodyIndex - 1];
+      point = entry[kAppPointNumbers - 1];
+    }
+    const auto fetch = [&](float* v, int32_t n, int32_t first, int32_t kind) {
+      int32_t codes[6];
+      for (int32_t i = 0; i < n; ++i) codes[i] = first + i;
+      EXCHANGE_RESULT_VALUES(kResultFetch, v, n, codes, kind, owner, c_.it, c_.rb.rows,
+                             c_.rb.directory, c_.rb.components, c_.rb.width, c_.rb.buffer, lpu_,
+                             ierr_);
+      return !failed(1920);
+    };
+    if (selection(kWaveKinematicsResponse) >= 1 &&
+        !fetch(kin, 6, point < 0 ? 1 : 10 * point + 1,
+               point < 0 ? kWaveKinematicsResponse : kDiffractedWaveResponse))
+      return false;
+    if (selection(kWaveElevationResponse) >= 1 &&
+        !fetch(&eta, 1, point < 0 ? 0 : 10 * point + 7,
+               point < 0 ? kWaveElevationResponse : kDiffractedWaveResponse))
+      return false;
+    for (float& v : kin) v *= fact_;
+    eta *= fact_;
+    double other[3], fs[3], buoyancy = 0;
+    for (int32_t i = 0; i < 3; ++i) other[i] = c_.force[i] + c_.force[6 + i] + c_.force[12 + i];
+    // The soil may stop the body: FOSMLB is the one force routine that writes its state.
+    FOSMLB(a_.key()[kIcusta], eta, body[kSmallBodyDepths], body[kDepthReferenceCode],
+           body[kSoilModel], body[kSoilForceDepths], body[kSoilCapacityDepths],
+           const_cast<double*>(state()), kin, kin + 3, a_.table(kRsml, body[kSmallBodyStart]),
+           a_.constants()[0], a_.constants()[1], static_cast<float>(dtsub_), c_.time, c_.iter,
+           c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1), fs, buoyancy, other, lpu_,
+           ierr_);
+    if (failed(1900)) return false;
+    double up[3] = {0.0, 0.0, buoyancy};
+    ROTATE_VEC_T_D(up, gamma());
+    for (int32_t i = 0; i < 6; ++i) f_[i] = i < 3 ? fs[i] : 0.0;
+    for (int32_t i = 0; i < 3; ++i) {
+      col(kRestoringColumn)[i] += up[i];
+      col(kFlowColumn)[i] += fs[i];
+      vv_[i] = static_cast<float>(fs[i] + up[i]);
+    }
+    copy6(slot(kSmallBodySlot), f_);
+    if (print4()) {
+      dump_force("F-Smlb", f_, lpu_);
+      const double g6[6] = {up[0], up[1], up[2], 0, 0, 0};
+      dump_force("F-S_gr", g6, lpu_);
+    }
+    return store(vv_, 3, kComponents16, kSmallBodyResponse, 1930);
   }
 
   bool kinematic() {

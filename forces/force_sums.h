@@ -264,8 +264,8 @@ struct StaticForceCall : ForceSumCall {
   const int32_t* irrec = nullptr;
   const float* spectrum = nullptr;
   float* spectrum_work = nullptr;    // 2 x 1000 singles
-  float* dp_work = nullptr;
-  int32_t ndp_work = 0;
+  float* dp_work = nullptr;          // the thrust allocation's work, 8 ndp_work singles
+  int32_t ndp_work = 0;              // its leading dimension, twice MAXTHR (IKEY word 74)
 };
 
 void FORESS(const StaticForceCall& c, int32_t& ierr);

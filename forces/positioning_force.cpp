@@ -1,14 +1,19 @@
 // The positioning system of a body.
 #include "forces/positioning_force.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "forces/bumper_element.h"
 #include "forces/catenary_element.h"
 #include "forces/coupling_dispatch.h"
+#include "forces/fender_element.h"
 #include "forces/force_sums.h"
 #include "forces/force_elongation.h"
+#include "forces/lifting_surfaces.h"
 #include "forces/thrusters.h"
 #include "forces/upward_calls.h"
+#include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -33,6 +38,47 @@ namespace vork {
 namespace {
 
 constexpr int32_t kComponents16[6] = {1, 2, 3, 4, 5, 6};
+
+// The lifting surface in the slipstream of a thruster (integer word 4, 0 none): its force is
+// added to the thruster's, and the thrust and direction become those of the sum (the
+// direction only for the rotatable types 4 and 5). A thrust not above 0 drives the surface
+// with no slipstream. False when FOLSU fails (IERR -1, traced there).
+bool thruster_surface(const PositioningCall& c, const int32_t* ki, const float* kr, double* f,
+                      double* td, int32_t& ierr) {
+  const int32_t n = ki[kThrLiftingSurface - 1];
+  if (n <= 0) return true;
+  if (!c.surface_ints || !c.surface_reals) {
+    fio::Rec r;
+    r.A(" *** ERROR, NO LIFTING SURFACE DATA FOR THRUSTER OF BODY").I(c.ib, 4);
+    fio::put(c.lpu, r);
+    ierr = -1;
+    return false;
+  }
+  float slip[3] = {0.0f, 0.0f, 0.0f};
+  if (td[0] > 0.0) {
+    float v = 0.0f;
+    THRUSTER_SLIPSTREAM_VELOCITY(c.water_density, kr, static_cast<float>(td[0]), v);
+    const float a = static_cast<float>(td[1]);
+    slip[0] = -v * std::cos(a);
+    slip[1] = -v * std::sin(a);
+  }
+  const int32_t* ks = c.surface_ints + static_cast<int64_t>(n - 1) * c.surface_words;
+  const float* rs = c.surface_reals + (ks[kLsuRealStart - 1] - 1);
+  double fl[6];
+  int32_t st = 0;
+  FOLSU(c.current_switch, static_cast<float>(c.time), c.gamma, c.surface_fixed_reals, ks, rs,
+        slip, c.state, c.velloc, c.nspline, c.spline_work, fl, c.lpu, st);
+  if (st < 0) {
+    ierr = -1;
+    return false;
+  }
+  for (int32_t j = 0; j < 6; ++j) f[j] += fl[j];
+  td[0] = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+  const int32_t type = ki[kThrType - 1];
+  if (type == 4 || type == 5)
+    td[1] = SAFE_ATAN2(static_cast<float>(f[1]), static_cast<float>(f[0]));
+  return true;
+}
 
 struct PositioningRun {
   const PositioningCall& c;
@@ -78,9 +124,13 @@ struct PositioningRun {
               c.module, c.ib, group, c.ncatenary, lines, c.hla_selected, c.hla_all, c.lpu, st);
         if (lines == c.ncatenary) ++group;
       } else if (type == kFenderElement) {
-        return missing("FOELM2", 110);
+        FOELM2(ki, kr, c.state, c.gamma, c.velloc, res + 1, res[0], c.iter, c.hla_selected,
+               c.hla_all, c.module, c.ib, group, c.lpu, st);
+        ++group;
       } else if (type == kBumperElement) {
-        return missing("FOELM3", 120);
+        FOELM3(ki, kr, c.state, c.gamma, c.velloc, res + 1, res[0], c.hla_selected, c.hla_all,
+               c.module, c.ib, group, c.lpu, st);
+        ++group;
       } else {
         fio::Rec r;
         r.A(" *** ERROR, ILLEGAL POSITIONING ELEMENT TYPE").I(type, 6);
@@ -98,6 +148,13 @@ struct PositioningRun {
         }
         store(v, 4, codes, kPositioningResponse);
         if (ierr < 0) return fail(300);
+        if (type == kFenderElement) {
+          // The fender's normal and friction force.
+          float extra[2] = {static_cast<float>(res[7]), static_cast<float>(res[8])};
+          const int32_t extra_codes[2] = {10 * i + 7, 10 * i + 8};
+          store(extra, 2, extra_codes, kPositioningResponse);
+          if (ierr < 0) return fail(300);
+        }
       }
     }
     if (storing()) {
@@ -128,7 +185,7 @@ struct PositioningRun {
       FOTHR(ki, kr, f, td, static_cast<float>(c.dt), c.gamma, c.module, dynamics, c.ib, k,
             c.hla_selected, c.hla_all, c.lpu, st);
       if (st < 0) return fail(400);
-      if (ki[kThrLiftingSurface - 1] > 0) return missing("FOLSU", 410);
+      if (!thruster_surface(c, ki, kr, f, td, ierr)) return fail(410);
       for (int32_t j = 0; j < 6; ++j) {
         thrust_sum[j] += static_cast<float>(f[j]);
         sums[j] += static_cast<float>(f[j]);
@@ -223,6 +280,16 @@ void element_entry(int32_t ib, int32_t k, int32_t type, double* f, float& total,
     FOCAT(static_cast<float>(c.time), k, ki, kr, c.segments, c.state, c.gamma, f, t, 0.0f,
           nullptr, kStaticTableMode, 0, 0, c.module, ib, k, c.ncatenary, 1, c.hla_selected,
           c.hla_all, lpu, ierr);
+  } else if (type == kFenderElement || type == kBumperElement) {
+    double out[8];
+    if (type == kFenderElement) {
+      FOELM2(ki, kr, c.state, c.gamma, c.velloc, out, t, c.iter, c.hla_selected, c.hla_all,
+             c.module, ib, k, lpu, ierr);
+    } else {
+      FOELM3(ki, kr, c.state, c.gamma, c.velloc, out, t, c.hla_selected, c.hla_all, c.module, ib,
+             k, lpu, ierr);
+    }
+    for (int32_t j = 0; j < 6; ++j) f[j] = out[j];
   } else {
     fio::Rec r;
     r.A(" *** ERROR, NOT YET AVAILABLE : POSITIONING ELEMENT OF TYPE").I(type, 3);
@@ -238,9 +305,12 @@ void fothr_entry(int32_t ib, int32_t k, double* f, float& thrust, int32_t lpu, i
   if (c.ib != ib || !c.state || k < 1 || k > c.nthrusters)
     return wrong_context("FOTHR", ib, lpu, ierr);
   double td[2] = {};
-  FOTHR(c.thruster_ints + (c.thruster_int_ptr[k - 1] - 1),
-        c.thruster_reals + (c.thruster_real_ptr[k - 1] - 1), f, td, static_cast<float>(c.dt),
-        c.gamma, c.module, 0, ib, k, c.hla_selected, c.hla_all, lpu, ierr);
+  const int32_t* ki = c.thruster_ints + (c.thruster_int_ptr[k - 1] - 1);
+  float* kr = c.thruster_reals + (c.thruster_real_ptr[k - 1] - 1);
+  FOTHR(ki, kr, f, td, static_cast<float>(c.dt), c.gamma, c.module, 0, ib, k, c.hla_selected,
+        c.hla_all, lpu, ierr);
+  if (ierr >= 0 && !thruster_surface(c, ki, kr, f, td, ierr))
+    TRACE_ERROR_RETURN("FOTHR", 410, lpu, ierr);
   thrust = static_cast<float>(td[0]);
 }
 

@@ -74,12 +74,21 @@ struct PositioningCall {
   int32_t module = kDynamicModule;
   int32_t hla_selected = 0, hla_all = 0;
   int32_t lpu = 6;
+  // The lifting surfaces behind thrusters (forces/lifting_surfaces.h): their arrays with
+  // IKEY(224) integer words per surface and IKEY(225) real words ahead of each table, the
+  // current switch IKEY(92), the spline work of IKEY(133) words and the water density.
+  const int32_t* surface_ints = nullptr;
+  const float* surface_reals = nullptr;
+  int32_t surface_words = 10, surface_fixed_reals = 32;
+  int32_t current_switch = 0;
+  float* spline_work = nullptr;
+  int32_t nspline = 0;
+  float water_density = 1.025f;  // [M/L**3]
 };
 
 // The positioning force of one body (double, body axes, moments about its origin) and the
 // thrusters' share (single). A failed element, thruster or storage: ierr = -1, the trace
-// "FOPOSI" and partial sums; total is then not written. Fenders, bumpers and lifting surfaces
-// are not part of this build: a body that has them fails with a line naming the routine.
+// "FOPOSI" and partial sums; total is then not written.
 void FOPOSI(const PositioningCall& c, float* thrust_sum, double* total, int32_t& ierr);
 
 // The force sums reach the coupling and positioning forces through their table of routines

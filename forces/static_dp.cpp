@@ -2,6 +2,7 @@
 #include "forces/static_dp.h"
 
 #include "environment/spectra.h"
+#include "forces/thrust_allocation.h"
 #include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -104,17 +105,11 @@ int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state,
   return 1;
 }
 
-void ADMALO(int32_t*, float*, int32_t*, float*, const int32_t*, const float*, int32_t, int32_t,
-            float*, int32_t lpu, int32_t& ierr) {
-  fio::put(lpu, " *** ERROR: thrust allocation ADMALO is not available");
-  traced_error_exit(true, "ADMALO", 100, lpu, ierr);
-}
-
 void STADP(const int32_t* idp, float* rdp, const double* state, const double* gamma, float mass,
            float inertia, const float* wind, const float* drift, const float* current,
-           const float* posi, const float* cpl, int32_t* alloc_int, float* alloc_real,
-           int32_t* thr_int, float* thr_real, int32_t nthr, int32_t nsize, float* work,
-           int32_t lpu, int32_t& ierr) {
+           const float* posi, const float* cpl, const int32_t* kthr, float* rthr,
+           const int32_t* kthr_ptr, const int32_t* rthr_ptr, int32_t nthr, int32_t nsize,
+           float* work, int32_t lpu, int32_t& ierr) {
   const DpEnvironment env{wind, drift, current, posi, cpl};
   float demand[3];
   const int32_t st = dp_demanded_force(idp, rdp, state, gamma, mass, inertia, env, demand);
@@ -127,7 +122,7 @@ void STADP(const int32_t* idp, float* rdp, const double* state, const double* ga
     return;
   }
   int32_t ia = 0;
-  ADMALO(alloc_int, alloc_real, thr_int, thr_real, idp, demand, nthr, nsize, work, lpu, ia);
+  ADMALO(kthr, rthr, kthr_ptr, rthr_ptr, idp, demand, nthr, nsize, work, lpu, ia);
   traced_error_exit(ia < 0, "STADP ", 100, lpu, ierr);
 }
 

@@ -42,20 +42,16 @@ struct DpEnvironment {
 int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state, const double* gamma,
                        float mass, float inertia, const DpEnvironment& env, float* demand);
 
-// ADMALO: the thrust allocation (thruster set points from the demanded surge force, sway force
-// and yaw moment). Not available yet: a call fails with IERR -1 and a line naming it.
-void ADMALO(int32_t* alloc_int, float* alloc_real, int32_t* thr_int, float* thr_real,
-            const int32_t* idp, const float* demand, int32_t nthr, int32_t nsize, float* work,
-            int32_t lpu, int32_t& ierr);
-
 // STADP (20 arguments): DP records, STATE, GAMMA, surge mass m and yaw inertia I (rigid plus
-// added), the accumulators, the four thrust-allocation arguments, the thruster count, a size
-// and a work array for ADMALO, print unit, IERR. A failing ADMALO: IERR -1, trace "STADP ".
+// added), the accumulators, the thruster arrays with the body's lists of record starts into
+// them, the thruster count, the leading dimension (twice MAXTHR) and the work array (8 of it)
+// of the thrust allocation ADMALO (forces/thrust_allocation.h), print unit, IERR. A failing
+// ADMALO: IERR -1, trace "STADP ".
 void STADP(const int32_t* idp, float* rdp, const double* state, const double* gamma, float mass,
            float inertia, const float* wind, const float* drift, const float* current,
-           const float* posi, const float* cpl, int32_t* alloc_int, float* alloc_real,
-           int32_t* thr_int, float* thr_real, int32_t nthr, int32_t nsize, float* work,
-           int32_t lpu, int32_t& ierr);
+           const float* posi, const float* cpl, const int32_t* kthr, float* rthr,
+           const int32_t* kthr_ptr, const int32_t* rthr_ptr, int32_t nthr, int32_t nsize,
+           float* work, int32_t lpu, int32_t& ierr);
 
 // WAVETP (13 arguments): irew, iirw the selected regular and irregular wave (one of them > 0);
 // nrew and regw (amplitudes 1..n, then periods) of the regular wave; irrec the irregular

@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dialogue/tirs.h"
 #include "environment/wave_drift.h"
 #include "forces/basic_forces.h"
 #include "forces/current_forces.h"
 #include "forces/drift_forces.h"
+#include "forces/external_forces.h"
 #include "forces/force_sums.h"
 #include "forces/kinematic_forces.h"
 #include "forces/module/force_module.h"
+#include "forces/rotor_force_call.h"
+#include "forces/slender_elements.h"
+#include "forces/small_bodies.h"
+#include "forces/specified_forces.h"
 #include "forces/static_dp.h"
+#include "forces/upward_calls.h"
 #include "forces/wind_forces.h"
 #include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
@@ -174,8 +181,11 @@ class StaticSum : BodySum {
     return !failed(50);
   }
 
+  // The weight of a body with mass data whose gravity force is included, as in the dynamic sum:
+  // a body modelled by its stiffness about the floating position carries no weight, so that the
+  // static and the dynamic equilibrium agree.
   bool gravity() {
-    if (!has(kMassStatus)) return true;
+    if (!has(kMassStatus) || a_.body(ib_)[kGravityFlag] <= 0) return true;
     FOGRAV(a_.reals(kCog) + 3 * (ib_ - 1), a_.reals(kRmas) + kBodyMassWords * (ib_ - 1),
            a_.constants(), gamma(), f_);
     copy6(slot(kWeightBuoyancySlot), f_);
@@ -187,7 +197,15 @@ class StaticSum : BodySum {
     const auto body = a_.body(ib_);
     const int32_t mass_switch = a_.status(ib_)[kTimeMassStatus];
     if (mass_switch <= 0 || body[kTimeMassCountOfBody] <= 0) return true;
-    if (c_.iter == 0) return missing("TDMASS", "time-dependent mass", 540);
+    if (c_.iter == 0) {
+      if (!c_.mass_matrix) return missing("mass model", "time-dependent mass", 540);
+      const auto key = a_.key();
+      TDMASS(ib_, key[kTankCount], key[kMaxTankPortions], c_.time, gamma(),
+             c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1), body.data(), mass_switch,
+             state(), a_.ints(kTimeMassRecordArray), a_.reals(kTimeMassRealArray),
+             GET_TIRS_SWITCH(tirs::kBatch), 0, GET_TIRS_SWITCH(tirs::kTerminalOut), lpu_, ierr_);
+      if (failed(540)) return false;
+    }
     FOTDM(heading_, body.data(), mass_switch, a_.ints(kTimeMassRecordArray),
           a_.reals(kTimeMassRealArray), a_.constants(), f_, lpu_, ierr_);
     if (failed(540)) return false;
@@ -238,12 +256,20 @@ class StaticSum : BodySum {
     static constexpr int32_t kComponents[6] = {1, 2, 3, 4, 5, 6};
     float w[3];
     WIND_AT_BODY(ib_, c_.time, state(), c_.wind.type, c_.wind_option[0], c_.wind.nstored,
-                 kComponents, 1, 0, ResultBuffer{}, data, c_.wind.record, w, lpu_, ierr_);
+                 kComponents, 1, 0, ResultBuffer{}, data + kWindTableHeight, c_.wind.record, w,
+                 lpu_, ierr_);
     if (failed(1300)) return false;
-    if (body[kTurbineStart] > 0) return missing("vork2_witurb", "wind-turbine rotor force", 1300);
-    FOWIFO(w, body[kWindDirs], data + 1, state(), c_.wind_option, c_.work, c_.nwork, wind_, lpu_,
-           ierr_);
-    if (failed(1300)) return false;
+    if (body[kTurbineStart] > 0) {
+      // The wind at the body stands for the wind at the rotor; no results line in the statics.
+      vork2_witurb(kStaticStage, c_.iter, c_.time, w, c_.dt, ib_, nbody_, c_.gamma, c_.velloc, f_,
+                   nullptr, 0, lpu_, ierr_);
+      if (failed(1300)) return false;
+      to_single(wind_, f_);
+    } else {
+      FOWIFO(w, body[kWindDirs], data + kWindTableRows, state(), c_.wind_option, c_.work,
+             c_.nwork, wind_, lpu_, ierr_);
+      if (failed(1300)) return false;
+    }
     for (int32_t i = 0; i < 6; ++i) f_[i] = wind_[i];
     book(f_, kWindSlot, kOtherColumn, "F-Wind");
     return true;
@@ -269,9 +295,33 @@ class StaticSum : BodySum {
     return true;
   }
 
+  // The slender elements at rest: no kinematics, no slamming, no added mass, no export.
   bool strips() {
-    if (a_.body(ib_)[kDistElementCount] <= 0) return true;
-    return missing("FODHF", "slender-element forces", 1550);
+    const auto body = a_.body(ib_);
+    if (body[kDistElementCount] <= 0) return true;
+    if (!slender_tables(c_.ipdms))
+      return missing("slender-element tables", "slender-element forces", 1550);
+    const auto optional = [&](SystemArray a) { return c_.ipdms[a - 1] > 0; };
+    const SlenderMotion motion{state(), gamma(), velloc()};
+    float slam[6], wave[6], vol[6], total[6], added[36] = {};
+    FODHF(0, a_.ints(kKdhf) + (body[kDistIntStart] - 1), a_.table(kRdhf, body[kDistRealStart]),
+          optional(kApplicationArray) ? a_.ints(kApplicationArray) : nullptr, a_.key()[kIcusta],
+          a_.constants()[1], a_.constants()[0], kStaticModule, body.data(),
+          a_.ints(kDistGroupArray) +
+              kDistGroupWords * static_cast<int64_t>(a_.key()[kDistGroupsRead]) * (ib_ - 1),
+          optional(kDepthIndexArray) ? a_.ints(kDepthIndexArray) : nullptr,
+          optional(kDepthRealArray) ? a_.reals(kDepthRealArray) : nullptr,
+          a_.table(kElementFrameArray, body[kElementFrameStart]), slam, wave, vol, added, motion,
+          total, ib_, 1, c_.time, ResultBuffer{}, 1.0f, 0, 0, lpu_, ierr_);
+    if (failed(1550)) return false;
+    if (print4()) dump_heading("Force DiHyFo", lpu_);
+    const float* outputs[3] = {vol, wave, slam};
+    for (int32_t k = 0; k < 3; ++k) {
+      for (int32_t i = 0; i < 6; ++i) f_[i] = outputs[k][i];
+      const SlenderKindRow& row = kSlenderKinds[k];
+      book(f_, row.slot, row.column, FCStr(row.label, 6));
+    }
+    return true;
   }
 
   bool drift() {
@@ -362,9 +412,33 @@ class StaticSum : BodySum {
     return true;
   }
 
+  // The small body in still water; its buoyancy unrotated into heave.
   bool small_bodies() {
     if (!has(kSmallBodyStatus)) return true;
-    return missing("FOSMLB", "small-body forces", 1900);
+    if (c_.ipdms[kRsml - 1] < 1) return missing("small-body tables", "small-body forces", 1900);
+    const auto body = a_.body(ib_);
+    float scratch[108] = {};
+    float* mass = c_.mass_matrix ? c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1) : scratch;
+    const float still[6] = {};
+    double other[3], fs[3], buoyancy = 0;
+    for (int32_t i = 0; i < 3; ++i) other[i] = c_.force[i] + c_.force[6 + i] + c_.force[12 + i];
+    // The soil may stop the body: FOSMLB is the one force routine that writes its state.
+    FOSMLB(a_.key()[kIcusta], 0.0f, body[kSmallBodyDepths], body[kDepthReferenceCode],
+           body[kSoilModel], body[kSoilForceDepths], body[kSoilCapacityDepths],
+           const_cast<double*>(state()), still, still + 3, a_.table(kRsml, body[kSmallBodyStart]),
+           a_.constants()[0], a_.constants()[1], static_cast<float>(c_.dt), c_.time, c_.iter,
+           mass, fs, buoyancy, other, lpu_, ierr_);
+    if (failed(1900)) return false;
+    for (int32_t i = 0; i < 6; ++i) f_[i] = i < 3 ? fs[i] : 0.0;
+    copy6(slot(kSmallBodySlot), f_);
+    for (int32_t i = 0; i < 3; ++i) {
+      col(kFlowColumn)[i] += fs[i];
+      current_[i] += static_cast<float>(fs[i]);
+    }
+    col(kRestoringColumn)[2] += buoyancy;
+    slot(kWeightBuoyancySlot)[2] += buoyancy;
+    if (print4()) dump_force("F-Smlb", f_, lpu_);
+    return true;
   }
 
   bool couplings() {
@@ -411,11 +485,10 @@ class StaticSum : BodySum {
   bool specified() {
     const int32_t n = a_.body(ib_)[kSpecForceCount];
     if (n <= 0) return true;
-    ForceRoutines& routines = force_routines();
-    if (!routines.fospef) return missing("FOSPEF", "specified forces", 2400);
     for (int32_t k = 1; k <= n; ++k) {
       float scalar = 0;
-      routines.fospef(ib_, k, f_, scalar, lpu_, ierr_);
+      specified_force_of_body(c_.ws, c_.ipdms, ib_, k, c_.time, gamma(), kStaticStage, f_,
+                              scalar, lpu_, ierr_);
       if (failed(2400)) return false;
       if (k <= count(kSpecForceElements))
         fill_record(element_record(ib_, spec_first() + k - 1), force_magnitude(f_), f_);
@@ -430,12 +503,15 @@ class StaticSum : BodySum {
   bool external() {
     const int32_t n = a_.body(ib_)[kExtForceCount];
     if (n <= 0) return true;
-    ForceRoutines& routines = force_routines();
-    if (!routines.foext) return missing("FOEXT", "external forces", 2500);
     const int32_t nc = force_components(c_.dof_code, ib_);
+    ExternalForceCall call;
+    call.ibdy = ib_;
+    call.stage = kStaticStage;
+    call.gamma = gamma();
+    call.lpu = lpu_;
     for (int32_t k = 1; k <= n; ++k) {
       float record[10] = {};
-      routines.foext(ib_, k, f_, record, lpu_, ierr_);
+      external_force_of_body(call, c_.ws, c_.ipdms, k, f_, record, ierr_);
       if (failed(2500)) return false;
       if (k <= count(kExtForceElements))
         fill_record(element_record(ib_, spec_first() + count(kSpecForceElements) + k - 1),
@@ -493,9 +569,11 @@ class StaticSum : BodySum {
     const float* m = c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1);
     int32_t* idp = a_.ints(kKdyn) + (body[kPositioningIntStart] - 1);
     float* rdp = a_.reals(kRdyn) + (body[kPositioningRealStart] - 1);
+    const auto key = a_.key();
     STADP(idp, rdp, state(), gamma(), m[0] + m[36], m[35] + m[71], wind_, sea_, current_, posi_,
-          cpl_, idp, rdp, a_.ints(kKthr), a_.reals(kRthr), body[kThrusterCount], c_.ndp_work,
-          c_.dp_work, lpu_, ierr_);
+          cpl_, a_.ints(kKthr), a_.reals(kRthr), body.at(key.section_c_start()),
+          body.at(key.section_d_start()), body[kThrusterCount], c_.ndp_work, c_.dp_work, lpu_,
+          ierr_);
     return !failed(2200);
   }
 

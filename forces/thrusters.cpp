@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "forces/federation_export.h"
 #include "forces/positioning_force.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
@@ -78,8 +79,8 @@ void THRDYN(const int32_t* kthr, float* rthr, const float* demand, float h, int3
 }
 
 void FOTHR(const int32_t* kthr, float* rthr, double* f, double* thrust_direction, float dt,
-           const double* /*gamma*/, int32_t module, int32_t dynamics, int32_t /*ib*/,
-           int32_t /*k*/, int32_t hla_selected, int32_t hla_all, int32_t lpu, int32_t& ierr) {
+           const double* gamma, int32_t module, int32_t dynamics, int32_t ib, int32_t k,
+           int32_t hla_selected, int32_t hla_all, int32_t lpu, int32_t& ierr) {
   for (int32_t i = 0; i < 6; ++i) f[i] = 0.0;
   thrust_direction[0] = thrust_direction[1] = 0.0;
   if (word(kthr, kThrIntact) != 1) return;
@@ -98,8 +99,16 @@ void FOTHR(const int32_t* kthr, float* rthr, double* f, double* thrust_direction
   f[5] = p[0] * f[1] - p[1] * f[0];
   thrust_direction[0] = t;
   thrust_direction[1] = a;
-  if (federation_export_wanted(module, hla_selected, hla_all, word(kthr, kThrHla)))
-    federation_export_missing("FOTHR", "THRUSTER FORCES", 200, lpu, ierr);
+  if (!federation_export_wanted(module, hla_selected, hla_all, word(kthr, kThrHla))) return;
+  // Force and moment in global axes, scaled to the federation's force unit.
+  double g[6];
+  const double scale = federation_force_factor();
+  for (int32_t h = 0; h < 6; h += 3)
+    for (int32_t i = 0; i < 3; ++i)
+      g[h + i] = scale * (gamma[i] * f[h] + gamma[3 + i] * f[h + 1] + gamma[6 + i] * f[h + 2]);
+  const FederationValues force{kHlaThrusterForce, g, 6};
+  traced_error_exit(!export_federation_object(kHlaThruster, ib, k, &force, 1), "FOTHR", 200, lpu,
+                    ierr);
 }
 
 void THRUSTER_SLIPSTREAM_VELOCITY(float rho, const float* rthr, float thrust, float& v) {

@@ -1,5 +1,5 @@
-// Routines of higher subsystems that the force models call: the result storage and the depth
-// factors of small-body tables (dynamics/) and the low-pass filter bank of the body velocities
+// Routines of higher subsystems that the force models call: the result storage, the depth
+// factors of small-body tables and the time-dependent masses (dynamics/) and the low-pass filter bank of the body velocities
 // (windturbine/). They are declared here, below their owners; every program and test that links
 // forces links the targets that define them after it.
 #pragma once
@@ -38,6 +38,20 @@ void CALVMD(int32_t n, const float* positions, const float* c1, const float* c2,
 // [T]: the new filtered value when the time has advanced past the filter's last time, else the
 // value held. A filter bank that is not set up returns the input unchanged.
 void LPFILT_STEP(double time, int32_t ibody, int32_t k, double input, double& output);
+
+// Brings every time-dependent mass of body ibody (point masses and liquid tanks) up to `time`
+// [T] and adds it as a point mass to words 1-36 of the body's mass model (`model`, 108 words),
+// which is first restored from its dry copy in words 73-108; the masses and centres that FOTDM
+// weighs are left in the mass records (tdm_int, 10 words each, and tdm_real). size1, size2:
+// IKEY words 151 and 152, for the tank geometry; rotation: the body's GAMMA; key_record: the
+// body's key record (word 132 the first mass record, 133 the count); nothing happens unless
+// `flag` (the body's time-dependent-mass switch) is positive. `report` 1 writes the tank report
+// on the print unit and, unless `quiet`, on the terminal unit lut first. The force sums call it
+// at iteration 0 only. Failure: IERR -1 and the trace "TDMASS".
+void TDMASS(int32_t ibody, int32_t size1, int32_t size2, double time, const double* rotation,
+            float* model, const int32_t* key_record, int32_t flag, const double* state,
+            int32_t* tdm_int, float* tdm_real, int32_t quiet, int32_t report, int32_t lut,
+            int32_t lpu, int32_t& ierr);
 
 // Filter option of body ibody's filter bank; kLowpassZeroLinear replaces the filtered linear
 // velocities by zero. 0 when the bank is not set up.

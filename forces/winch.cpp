@@ -4,15 +4,86 @@
 #include <algorithm>
 #include <cmath>
 
+#include "forces/federation_export.h"
 #include "frame/core/trace.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
+#include "sysfil/coupling_readers.h"
 
 namespace vork {
 
+namespace {
+
+// Words 3-5 of a multiple-wire branch's data (array 54): the end point of the branch.
+constexpr int32_t kBranchEndPoint = 3;
+// Word of a fixed-elongation coupling's data where its characteristic (distances, forces and
+// damping of NPT points each) begins; the working table with the tensioner follows it.
+constexpr int32_t kCharacteristicWord = 15;
+
+}  // namespace
+
 WinchFederation& winch_federation() { return rt().state<WinchFederation>(); }
+
+FederationRead read_federation_values(int64_t object, int64_t attribute, double* values,
+                                      int32_t n, const char* what, int32_t number, int32_t lpu,
+                                      int32_t& ierr) {
+  constexpr int32_t kCapacity = 16;
+  double got[kCapacity];
+  int32_t count = 0;
+  const int32_t status =
+      HLA_GET_DOUBLE_ATTRIBUTE(object, attribute, got, std::min(n, kCapacity), count);
+  if (status == kBridgeNoValue) return kFederationKept;
+  if (status != kBridgeOk) return kFederationFailed;
+  bool fits = count == n && n <= kCapacity;
+  for (int32_t i = 0; fits && i < n; ++i) fits = std::isfinite(got[i]);
+  if (!fits) {
+    fio::Rec r;
+    r.A(" *** WARNING, ").A(what).I(number, 5).A(" REFUSED, PREVIOUS VALUE KEPT");
+    fio::put(lpu, r);
+    if (ierr == 0) ierr = 1;
+    return kFederationKept;
+  }
+  for (int32_t i = 0; i < n; ++i) values[i] = got[i];
+  return kFederationReceived;
+}
+
+void COUPLING_POINT_FEDERATION_UPDATE(double dtsim, int32_t nsub, int32_t isub, int32_t ncp,
+                                      int32_t nrec, const int32_t* kcp, float* rcp,
+                                      int32_t ncrec, const int32_t* kcpl, double* rcpl,
+                                      int32_t lpu, int32_t& ierr) {
+  const double lead = dtsim / std::max(nsub, 1) * (isub - 1);
+  for (int32_t j = 1; j <= ncp; ++j) {
+    const CouplingPointRecord<const int32_t> point(kcp + static_cast<int64_t>(j - 1) * nrec);
+    if (point[kPointHlaControl] != 1) continue;
+    float* position = rcp + (point[kPointDataStart] - 1) + (kPointPosition - 1);
+    const HlaHandle object = hla_object_handle(kHlaCouplingPoint, j);
+    double x[3] = {position[0], position[1], position[2]}, v[3] = {0, 0, 0};
+    const FederationRead at = read_federation_values(
+        object, hla_attribute_handle(kHlaCouplingPoint, kHlaPosition), x, 3,
+        "FEDERATION POSITION OF COUPLING POINT", j, lpu, ierr);
+    const FederationRead rate =
+        at == kFederationFailed
+            ? at
+            : read_federation_values(object,
+                                     hla_attribute_handle(kHlaCouplingPoint, kHlaVelocity), v,
+                                     3, "FEDERATION VELOCITY OF COUPLING POINT", j, lpu, ierr);
+    if (at == kFederationFailed || rate == kFederationFailed) {
+      traced_error_exit(true, "COUPLING_POINT_FEDERATION_UPDATE", 100, lpu, ierr);
+      return;
+    }
+    // Nothing new, or a refused value: the point stays where it was.
+    if (at != kFederationReceived || rate != kFederationReceived) continue;
+    for (int32_t i = 0; i < 3; ++i) position[i] = static_cast<float>(x[i] + lead * v[i]);
+    const int32_t coupling = point[kPointCoupling];
+    if (coupling < 1 || !kcpl || !rcpl) continue;
+    const CouplingRecord<const int32_t> c(kcpl + static_cast<int64_t>(coupling - 1) * ncrec);
+    if (c[kCouplingType] != kMultipleWireCoupling) continue;
+    double* end = rcpl + (c[kCouplingDataStart] - 1) + (kBranchEndPoint - 1);
+    for (int32_t i = 0; i < 3; ++i) end[i] = position[i];
+  }
+}
 
 namespace {
 
@@ -27,29 +98,24 @@ struct PointReals {
   float& tensioner(TensionerReal w) const { return p[kWinchIntervals - 1 + 3 * n + w]; }
 };
 
-// The commanded speed of point j, or the previous speed with a warning when the federation's
-// value is not one finite number.
+// The commanded speed of point j into v: the federation's value, or the previous speed when
+// nothing new came or the value was refused. False when the call failed.
 bool commanded_speed(int32_t j, float previous, float& v, int32_t lpu, int32_t& ierr) {
-  WinchFederation& fed = winch_federation();
-  if (!fed.read || !fed.write) {
-    fio::put(lpu, " *** ERROR, NOT YET AVAILABLE : HLA IMPORT OF WINCH COMMANDS");
-    return false;
-  }
-  constexpr int32_t kCapacity = 1;
-  double value[kCapacity] = {};
-  int32_t count = 0;
-  if (fed.read(j, value, kCapacity, count) != 0) return false;
-  if (count != kCapacity || !std::isfinite(value[0])) {
-    fio::Rec r;
-    r.A(" *** WARNING, WINCH COMMAND OF COUPLING POINT").I(j, 5)
-        .A(" REFUSED, PREVIOUS SPEED KEPT");
-    fio::put(lpu, r);
-    if (ierr == 0) ierr = 1;
-    v = previous;
-    return true;
-  }
-  v = static_cast<float>(value[0]);
+  const HlaHandle object = hla_object_handle(kHlaCouplingPoint, j);
+  double value = previous;
+  const FederationRead got = read_federation_values(
+      object, hla_attribute_handle(kHlaCouplingPoint, kHlaWinchSpeedCommand), &value, 1,
+      "WINCH COMMAND OF COUPLING POINT", j, lpu, ierr);
+  if (got == kFederationFailed) return false;
+  v = got == kFederationReceived ? static_cast<float>(value) : previous;
   return true;
+}
+
+// Writes the winch's (speed, run length) back to point j's object and sends it.
+bool report_winch(int32_t j, float v, float l) {
+  const double back[2] = {v, l};
+  const FederationValues state{kHlaWinchState, back, 2};
+  return export_federation_object(kHlaCouplingPoint, j, 0, &state, 1);
 }
 
 }  // namespace
@@ -89,8 +155,7 @@ void RUNWI(float time, int32_t stage, int32_t iter, int32_t nrec, int32_t ncp, i
       r[kWinchRunLength] = l;
       r[kWinchClock] = time;
       r[kWinchSpeed] = v;
-      const double back[2] = {v, l};
-      if (winch_federation().write(j, back, 2) != 0) {
+      if (!report_winch(j, v, l)) {
         traced_error_exit(true, "RUNWI ", 100, lpu, ierr);
         return;
       }
@@ -112,7 +177,7 @@ void RUNWI(float time, int32_t stage, int32_t iter, int32_t nrec, int32_t ncp, i
 }
 
 void PT_F(float time, int32_t ncp, int32_t nrec, int32_t* kcp, float* rcp, int32_t ncrec,
-          const int32_t* kcpl, int32_t lpu, int32_t& ierr) {
+          const int32_t* kcpl, double* rcpl, int32_t lpu, int32_t& ierr) {
   int32_t handled = 0;
   for (int32_t j = 1; j <= ncp; ++j) {
     CouplingPointRecord<int32_t> point(kcp + static_cast<int64_t>(j - 1) * nrec);
@@ -128,12 +193,29 @@ void PT_F(float time, int32_t ncp, int32_t nrec, int32_t* kcp, float* rcp, int32
     const float change = r.tensioner(kTensionerRampRate) * (time - tl), before = t0;
     t0 = t0 < target ? std::min(t0 + change, target) : std::max(t0 - change, target);
     if (t0 == before) continue;
-    const int32_t type =
-        CouplingRecord<const int32_t>(kcpl + static_cast<int64_t>(coupling - 1) * ncrec)[kCouplingType];
+    const CouplingRecord<const int32_t> c(kcpl + static_cast<int64_t>(coupling - 1) * ncrec);
+    const int32_t type = c[kCouplingType];
     if (type == kSimpleWireCoupling) continue;  // the simple wire applies the tensioner itself
-    fio::Rec m;
-    m.A(" *** ERROR, NOT YET AVAILABLE : TENSIONER CHARACTERISTIC OF COUPLING TYPE").I(type, 3);
-    fio::put(lpu, m);
+    if (type == kFixedElongationCoupling && rcpl) {
+      // The coupling's characteristic in series with the tensioner at its new set tension, whose
+      // stiffness scales with it.
+      double* data = rcpl + (c[kCouplingDataStart] - 1);
+      auto word = [&](int64_t w) { return data + (w - 1); };
+      const int32_t n = c[kCouplingPoints];
+      float f0 = t0;
+      const float reference = r.tensioner(kTensionerReference);
+      float k0 = r.tensioner(kTensionerStiffnessFactor) * (reference > 0 ? t0 / reference : 1.0f);
+      int32_t status = 0;
+      PTCHA1(n, word(kCharacteristicWord), word(kCharacteristicWord + n),
+             word(kCharacteristicWord + 2 * n), f0, k0, r.tensioner(kTensionerStrokeLength),
+             n + 3, word(3 * n + 15), word(4 * n + 18), word(5 * n + 21), word(6 * n + 24), 0,
+             lpu, status);
+      if (status == 0) continue;
+    } else {
+      fio::Rec m;
+      m.A(" *** ERROR, NOT YET AVAILABLE : TENSIONER CHARACTERISTIC OF COUPLING TYPE").I(type, 3);
+      fio::put(lpu, m);
+    }
     traced_error_exit(true, "PT_F  ", 1000 + handled, lpu, ierr);
     return;
   }

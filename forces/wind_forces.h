@@ -25,6 +25,12 @@ inline constexpr int32_t kWindForceKind = 13;
 // Words of a turbine point record that hold a body-axis vector, in the order y, z, x.
 inline constexpr int32_t kRotorPointY = 2, kRotorPointZ = 3, kRotorPointX = 4;
 
+// A body's wind-coefficient table (array 34 from its start word): the admittance area, the
+// reference height of the coefficients (the body's wind reference height), then 7 words per
+// direction. Offsets from the start.
+inline constexpr int32_t kWindTableHeight = 1;
+inline constexpr int32_t kWindTableRows = 2;
+
 // WIND_AT_BODY: w (3 singles, global) the wind at the body's position at `time`. Wind fields
 // store (along, across) the wind direction as response kind 1 (nstored of them, label 1310)
 // when bit 0 of `store` is set; a uniform wind with option 1 follows the power law at the

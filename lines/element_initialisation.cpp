@@ -9,6 +9,7 @@
 #include "frame/defaults.h"
 #include "frame/system_records.h"
 #include "lines/characteristic_table.h"
+#include "lines/fe_line_characteristics.h"
 #include "lines/line_characteristics.h"
 #include "platform/fio/put.h"
 #include "sysfil/positioning_system.h"
@@ -129,16 +130,15 @@ void INIEL4(const int32_t* kelm, float* relm, const float* body, int32_t lpu, in
 
 void CONADM(int32_t element, int32_t* kelm, float* relm, float* profile, const float* body,
             float* rwork, float* rwork_levels, const float* water, const float* constants,
-            int32_t* iwork, float* rwork_solver, int32_t buoy_points, int32_t /*iterm*/,
-            int32_t /*quiet*/, int32_t lpu, int32_t& ierr) {
+            int32_t* iwork, float* rwork_solver, int32_t buoy_points, int32_t iterm,
+            int32_t quiet, int32_t lpu, int32_t& ierr) {
   ierr = 0;
   const int32_t type = kelm[0];
   if (type == kCatenaryLine || type == kCatenaryLineDynamics) {
     CHARLI(kelm, relm, profile, body, rwork, rwork_levels, water, constants, iwork, rwork_solver,
            buoy_points, lpu, ierr);
   } else if (type == kFiniteElementLine) {
-    fio::put(lpu, " *** ERROR, NOT YET AVAILABLE : FINITE-ELEMENT LINE CHARACTERISTICS");
-    ierr = -1;
+    CHARL2(kelm, relm, profile, body, water[0], iterm, quiet, lpu, ierr);
   } else {
     traced_error_exit(true, "CONADM", kNoCharacteristicsLabel, lpu, ierr);
     return;

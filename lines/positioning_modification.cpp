@@ -14,9 +14,9 @@
 #include "lines/characteristic_table.h"
 #include "lines/element_adjustment.h"
 #include "lines/element_initialisation.h"
-#include "lines/positioning_locations.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "sysfil/system_summary.h"
 
 namespace vork {
 
@@ -261,16 +261,16 @@ void MODPOS(int32_t nbdy, int32_t nikbdy, const int32_t* ikbdy, int32_t* kelm, f
         }
       }
     } else if (choice == kPrintLocations) {
-      PRINT_POSITIONING_LOCATIONS(nbdy, nikbdy, ikbdy, int_list, real_offset, kelm, relm, iterm,
-                                  ierr);
+      PRINT_POSITIONING_LOCATIONS(nbdy, nikbdy, ikbdy, int_list - 1, real_offset, kelm, relm,
+                                  iterm, ierr);
       if (iterm != lpu) {
         int32_t deflt = 0, answer = 0;
         YESNO(ifile, iresu, pair, FCStr("Write positioning element locations to print file?"),
               deflt, answer, ierr);
         if (traced_error_exit(ierr < 0, "MODPOS", 2100, lpu, ierr)) return;
         if (answer == 1)
-          PRINT_POSITIONING_LOCATIONS(nbdy, nikbdy, ikbdy, int_list, real_offset, kelm, relm,
-                                      lpu, ierr);
+          PRINT_POSITIONING_LOCATIONS(nbdy, nikbdy, ikbdy, int_list - 1, real_offset, kelm,
+                                      relm, lpu, ierr);
       }
     } else if (choice == kCharacteristics) {
       CHAPLT(nbdy, nikbdy, ikbdy, int_list, real_offset, kelm, relm, iwa, rwa, plot, ifile,

@@ -13,6 +13,11 @@ void dsysv_(const char* uplo, const int* n, const int* nrhs, double* a, const in
 // Eigenvalues (and optionally vectors) of a symmetric matrix.
 void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
             double* work, const int* lwork, int* info);
+// Symmetric positive definite system by Cholesky: factorise and solve (double and single).
+void dposv_(const char* uplo, const int* n, const int* nrhs, double* a, const int* lda, double* b,
+            const int* ldb, int* info);
+void sposv_(const char* uplo, const int* n, const int* nrhs, float* a, const int* lda, float* b,
+            const int* ldb, int* info);
 // General system by LU with partial pivoting.
 void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
             const int* ldb, int* info);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/fio/text.h"
+#include "sysfil/system_summary.h"  // PRINT_SYSTEM_SUMMARY, called at the end of the reading
 
 namespace vork {
 
@@ -34,11 +35,5 @@ void REHLAC(int32_t* ikey, int32_t* text, int32_t print_level, int32_t lpu, int3
 // The external DP-controller link settings (second scan only): the host name into array 13
 // words 271-300, the port into key word 157; key word 156 becomes 1 once the port was read.
 void REZEDP(int32_t* ikey, int32_t* text, int32_t print_level, int32_t lpu, int32_t& ierr);
-
-// The framed title of the system summary, when print_level is above 0. The summaries of the
-// system data, bodies, positions, couplings and thrusters come with the static program.
-void PRINT_SYSTEM_SUMMARY(const int32_t* iwa, const float* rwa, const double* dwa,
-                          const int32_t* ipdms, const int32_t* ikey, int32_t print_level,
-                          int32_t lpu, int32_t& ierr);
 
 }  // namespace vork

@@ -5,10 +5,16 @@
 
 #include <string>
 
+#include "dynamics/articulated_motion.h"
 #include "dynamics/euler_step.h"
+#include "dynamics/motion_preparation.h"
 #include "dynamics/test/equation_system_fixture.h"
 #include "forces/catenary_element.h"
+#include "forces/module/force_module.h"
+#include "forces/test/federation_fake.h"
+#include "forces/winch.h"
 #include "frame/core/test/printed.h"
+#include "frame/namespaces.h"
 #include "lines/characteristic_table.h"
 
 namespace vork {
@@ -224,6 +230,181 @@ TEST(Eulmod, BodyOnACatenaryLineRelaxesToTheDistanceOfItsPull) {
   EXPECT_NEAR(g_state[0] + 300, h, 0.05);
   EXPECT_NEAR(g_state[6], 0, 1e-6);
   for (int32_t j : {1, 2, 3, 4, 5}) EXPECT_EQ(g_state[j], 0) << j;  // held DOFs stay put
+}
+
+// ---- The time domain: everything the bodies need before the force sums -------------------
+
+constexpr int32_t kKinds = 33, kRows = 4;
+
+// A master body 1 with an articulated member, body 2, fixed 3 along the master's x axis (its six
+// DOFs prescribed); a wave-frequency surge of 0.5 on body 1 from the stored series; an interval
+// winch (coupling point 1, speed 1 from t = 0 within an acceleration limit of 10) and a point
+// that follows the federation (point 2).
+Model master_and_member() {
+  Model m;
+  m.nbody = 2;
+  m.module = kTimeDomainModule;
+  m.eliminated = {{}, {1, 2, 3, 4, 5, 6}};
+  return m;
+}
+
+struct TimeDomainRun : EulerRun {
+  float* point_reals = nullptr;
+  testing::FederationFake fed;
+  TimeDomainRun() : EulerRun(true, master_and_member()) {
+    int32_t* ikey = &iw(f.ws(), f.ipdms[kKeyArray - 1]);
+    int32_t* counts = f.make<int32_t>(657, 20, 1);
+    counts[1] = 100, counts[7] = kKinds, counts[9] = kRows;  // NSTEP, NKIND, LDIM
+    f.make<float>(658, 4, 1)[0] = 0.1f;                      // DTSIM
+    int32_t* selection = f.make<int32_t>(kStorageSelectionArray, kKinds * 2, 1);
+    int32_t* methods = f.make<int32_t>(kStorageMethodArray, 2 * kKinds * 2, 1);
+    int32_t* reqtab = f.make<int32_t>(655, 2 * kKinds * 2, 1);
+    int32_t* codes = f.make<int32_t>(656, 6, 1);
+    float* resbuf = f.make<float>(660, kRows * 6, 1);
+    for (int32_t n : {kStatotArray}) f.make<double>(n, 24, 2);
+    f.make<double>(kGamtotArray, 18, 2);
+    for (int32_t n : {kVeltotArray, kAcctotArray}) f.make<double>(n, 12, 2);
+    const int32_t slot = kWaveMotionKind - 1;  // body 1
+    selection[slot] = 1;
+    methods[2 * slot + 1] = kWaveMotionStored;
+    reqtab[2 * slot] = 6, reqtab[2 * slot + 1] = 1;
+    for (int32_t j = 0; j < 6; ++j) codes[j] = j + 1;
+    for (int32_t row = 0; row < kRows; ++row) resbuf[row] = 0.5f;  // surge, column 1
+
+    // The member, by the names of the bodies.
+    int32_t i = 0, ierr = 0;
+    NS_INIT(26, ierr);
+    NS_CREATE(1, 4, 8, 0, ierr);
+    NS_CREATE(25, 4, 8, 0, ierr);
+    NS_CREATE(26, 4, 8, 0, ierr);
+    int32_t arm = 0, fixed = 0, master = 0;
+    for (std::string name : {"MASTER", "ARM"}) NS_ADD_ID(name, i, 1, ierr);
+    NS_ADD_ID(std::string("ARM"), arm, kMemberNamespace, ierr);
+    NS_ADD_ID(std::string("FIXED"), fixed, kMemberNamespace, ierr);
+    NS_ADD_ID(std::string("MASTER"), master, kMasterNamespace, ierr);
+    EXPECT_EQ(ierr, 0);
+    ikey[kMemberCount - 1] = 1;
+    ikey[kMemberRealWords - 1] = kMemberFixedReals;
+    int32_t* members = f.make<int32_t>(kMemberArray, kMemberColumns, 1);
+    MemberTable<int32_t> t(members, 1);
+    t(1, kMemberRealStart) = 1, t(1, kMemberName) = arm, t(1, kMemberMaster) = master;
+    t(1, kMemberMode) = kSlideX, t(1, kMemberControl) = fixed;
+    f.make<float>(kMemberReals, kMemberFixedReals, 1)[kMemberMasterPoint - 1] = 3;
+
+    ikey[kCouplingPointCount - 1] = 2;
+    ikey[kNikcpt - 1] = kCouplingPointRecordWords;
+    ikey[kNikcpl - 1] = kCouplingRecordWords;
+    ikey[kHlaFlag - 1] = 1;
+    int32_t* points = f.make<int32_t>(kCouplingPointArray, 2 * kCouplingPointRecordWords, 1);
+    point_reals = f.make<float>(kCouplingPointReals, 80, 1);
+    f.make<int32_t>(kKcpl, kCouplingRecordWords, 1);
+    f.make<double>(kRcpl, 8, 2);
+    CouplingPointRecord<int32_t> winch(points, 1), federated(points, 2);
+    winch[kPointDataStart] = 1, winch[kPointWinch] = kPredefinedRunning;
+    winch[kPointRunIntervals] = 1;
+    federated[kPointDataStart] = 21, federated[kPointHlaControl] = 1;
+    const float w[15] = {0, 0, 0, 10, 2, 5, 50, 0, 0, 0, 0, 0, 0, 100, 1};
+    std::copy(w, w + 15, point_reals);
+    fed.values[{fed.object(kHlaCouplingPoint, 2), fed.attribute(kHlaCouplingPoint, kHlaPosition)}] =
+        {5, 6, 7};
+    fed.values[{fed.object(kHlaCouplingPoint, 2), fed.attribute(kHlaCouplingPoint, kHlaVelocity)}] =
+        {1, 0, 0};
+  }
+};
+
+// What the force sum sees of the prepared bodies, at its call for body 1.
+struct Seen {
+  double member_offset = 0, member_velocity = 0, master_velocity = 0;
+  double total_surge = 0;  // STATOT x less STATE x of body 1
+  float run_length = 0, federated_x = 0;
+  int32_t step_word = 0;
+};
+Seen g_seen;
+TimeDomainRun* g_run = nullptr;
+
+void pull_both(int32_t /*module*/, int32_t ib, double /*time*/, double /*dt*/, int32_t /*iter*/,
+               int32_t /*icall*/, double* force, float* /*stiffness*/, int32_t /*lpu*/,
+               int32_t& ierr) {
+  ++g_calls;
+  for (int32_t i = 0; i < 18; ++i) force[i] = 0;
+  force[0] = kFx;
+  ierr = 0;
+  if (ib != 1) return;
+  const double* s = g_run->doubles(kStateArray);
+  g_seen.member_offset = s[12] - s[0];
+  g_seen.member_velocity = s[12 + 6];
+  g_seen.master_velocity = s[6];
+  g_seen.total_surge = g_run->doubles(kStatotArray)[0] - s[0];
+  g_seen.run_length = g_run->point_reals[kWinchRunLength - 1];
+  g_seen.federated_x = g_run->point_reals[20];
+  g_seen.step_word = force_module().info_word(kStorWord6);
+}
+
+TEST(Eulmod, TimeDomainStepPreparesTheBodiesBeforeTheForceSums) {
+  testing::ScopedRuntime rt;
+  TimeDomainRun r;
+  g_run = &r;
+  r.fed.install();
+  body_force_sum().sum = pull_both;
+  const double dt = 0.1;
+  int32_t istore = 0, e = 0;
+  EULMOD(r.f.ws(), r.f.ipdms.data(), 0.0, 1, 7, 1, 1, dt, 2, r.motmod, istore,
+         kDynamicForceModule, r.tp, kOut, e);
+  ASSERT_EQ(e, 0);
+  EXPECT_EQ(g_seen.member_offset, 3.0);  // placed before the sums
+  EXPECT_EQ(g_seen.total_surge, 0.5);
+  EXPECT_EQ(g_seen.run_length, 0.0f);  // not started at t = 0
+  EXPECT_EQ(g_seen.federated_x, 5.0f);
+  EXPECT_EQ(g_seen.step_word, 7);
+  // The member's element acts on the master: (F + F) / (m + m) along x.
+  const double a = 2 * kFx / (2 * kMass);
+  EXPECT_NEAR(r.doubles(kStateArray)[6], a * dt, 1e-12);
+  EULMOD(r.f.ws(), r.f.ipdms.data(), dt, 2, 8, 1, 1, dt, 2, r.motmod, istore,
+         kDynamicForceModule, r.tp, kOut, e);
+  ASSERT_EQ(e, 0);
+  // Placed from the moved master, in single precision.
+  EXPECT_NEAR(g_seen.member_offset, 3.0, 1e-6);
+  EXPECT_NEAR(g_seen.member_velocity, a * dt, 1e-8);  // the master's velocity
+  EXPECT_NEAR(g_seen.run_length, 0.1f, 1e-7f);          // speed 1 for 0.1
+  EXPECT_NEAR(r.doubles(kStateArray)[6], 2 * a * dt, 1e-12);
+}
+
+TEST(Eulmod, TimeDomainStepRefusesMissingArraysAndStopsAtAFailedPreparation) {
+  {
+    EulerRun r;
+    const std::string out = printed([&] {
+      body_force_sum().sum = constant_forces;
+      EXPECT_EQ(r.step(0, 0.1, kDynamicForceModule), -1);
+    });
+    EXPECT_NE(out.find(" *** The time-domain array  653 is not prepared for this evaluation"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("VORK_BODY"), std::string::npos) << out;
+    EXPECT_EQ(g_calls, 0);
+  }
+  testing::ScopedRuntime rt;  // the member's names live in the runtime
+  TimeDomainRun r;
+  g_run = &r;
+  r.fed.install();
+  r.fed.get_status = kBridgeFailed;
+  body_force_sum().sum = pull_both;
+  EXPECT_EQ(r.step(0, 0.1, kDynamicForceModule), -1);
+  fio::flush_all();
+  const std::string out = rt->captured();
+  EXPECT_NE(out.find("COUPLING_POINT_FEDERATION_UPDATE"), std::string::npos) << out;
+  EXPECT_EQ(g_calls, 0);
+  // A heave compensator without wires or cylinder fails before the federation is asked.
+  CouplingPointRecord<int32_t>(&iw(r.f.ws(), r.f.ipdms[kCouplingPointArray - 1]), 1)
+      [kPointCompensatorType] = 1;
+  r.fed.get_status = kBridgeOk;
+  EXPECT_EQ(r.step(0, 0.1, kDynamicForceModule), -1);
+  fio::flush_all();
+  const std::string more = rt->captured().substr(out.size());
+  EXPECT_NE(more.find("ERROR RETURN FROM ROUTINE - HC_T"), std::string::npos) << more;
+  EXPECT_EQ(more.find("COUPLING_POINT"), std::string::npos) << more;
+  EXPECT_EQ(g_calls, 0);
+  // The master did not move; the member had been placed before the failing step.
+  for (int32_t j = 0; j < 12; ++j) EXPECT_EQ(r.doubles(kStateArray)[j], 0.0) << j;
+  EXPECT_EQ(r.doubles(kStateArray)[12], 3.0);
 }
 
 }  // namespace

@@ -99,22 +99,52 @@ TEST(Masmat, SixDofBodyCarriesTheMomentumOfItsMassCentreAndInertia) {
   ASSERT_EQ(b.masmat(kSixDofClass, 1, 0, 0, 0), 0);
   const double inertia[3][3] = {{5e4, -300, 200}, {-300, 6e4, -100}, {200, -100, 7e4}};
   expect_momentum(b.model, 1000, {2, -1, 3}, inertia);
-  for (int32_t i = 0; i < 36; ++i) {
-    EXPECT_EQ(b.model[36 + i], b.added[i]) << i;
-    EXPECT_EQ(b.model[72 + i], b.model[i]) << i;
-  }
+  // The added mass, column by column as the reader keeps it, in the blocks of the model.
+  for (int32_t c = 0; c < 6; ++c)
+    for (int32_t r = 0; r < 6; ++r)
+      EXPECT_EQ(b.model[36 + mass_block_word(r, c)], b.added[r + 6 * c]) << r << " " << c;
+  for (int32_t i = 0; i < 36; ++i) EXPECT_EQ(b.model[72 + i], b.model[i]) << i;
   // Without the added-mass flag the added-mass block stays zero, whatever the array holds.
   ASSERT_EQ(b.masmat(kSixDofClass, 0, 0, 0, 0), 0);
   for (int32_t i = 36; i < 72; ++i) EXPECT_EQ(b.model[i], 0.0f) << i;
 }
 
-TEST(Masmat, SlenderElementMassIsRefusedNamingTheBody) {
+TEST(Masmat, SlenderElementsAddTheirStripMassesAndStillWaterAddedMass) {
+  testing::ScopedRuntime rt;
   Body b;
+  // One element of length 10 along body x at z = -1, 5 strips, 2 per unit length, added mass
+  // 3 and 4 per unit length across it, element axes the body axes.
+  int32_t kdhf[8] = {5, 0, 0, 0, 1, 0, 1, 0};
+  float rdhf[20] = {};
+  rdhf[kElMass - 1] = 2;
+  const float ends[6] = {-5, 0, -1, 5, 0, -1};
+  std::copy(ends, ends + 6, rdhf + (kElEnd1 - 1));
+  rdhf[kElAddedMass] = 3;
+  rdhf[kElAddedMass + 1] = 4;
+  const float frames[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   int32_t ierr = 0;
-  const std::string out = printed([&] { ierr = b.masmat(kSixDofClass, 0, 1, 0, 0, 7); });
-  EXPECT_EQ(ierr, -1);
-  EXPECT_NE(out.find("DHF_MASS"), std::string::npos) << out;
-  EXPECT_NE(out.find(" *** ERROR for body number  7\n"), std::string::npos) << out;
+  MASMAT(kSixDofClass, b.mass, b.added, 0, 1, kdhf, rdhf, 1, frames, b.cog, b.model, nullptr,
+         nullptr, 0, nullptr, b.position, 0, b.rotation, b.state, 1, kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+  // Five masses of 4 at x = -4, -2, 0, 2, 4 (z = -1) on top of the body: mass 1020, centre
+  // (1000 c + 20 (0, 0, -1)) / 1020, inertia with the strips' parallel-axis terms.
+  const double m = 1020;
+  const Vec3 c{2000.0 / m, -1000.0 / m, (3000.0 - 20.0) / m};
+  double inertia[3][3] = {{5e4, -300, 200}, {-300, 6e4, -100}, {200, -100, 7e4}};
+  for (double x : {-4.0, -2.0, 0.0, 2.0, 4.0}) {
+    const double r[3] = {x, 0, -1};
+    for (int32_t i = 0; i < 3; ++i)
+      for (int32_t j = 0; j < 3; ++j)
+        inertia[i][j] += 4 * ((i == j ? r[0] * r[0] + r[1] * r[1] + r[2] * r[2] : 0) - r[i] * r[j]);
+  }
+  expect_momentum(b.model, m, c, inertia);
+  // Every strip is submerged: the added mass across the element is 3 and 4 times its length.
+  EXPECT_NEAR(element(b.model + 36, 1, 1), 0.0, 1e-6);
+  EXPECT_NEAR(element(b.model + 36, 2, 2), 30.0, 1e-5);
+  EXPECT_NEAR(element(b.model + 36, 3, 3), 40.0, 1e-5);
+  // Heave added mass at x moves a pitch moment -x 8 per strip: they cancel about x = 0.
+  EXPECT_NEAR(element(b.model + 36, 5, 3), 0.0, 1e-4);
+  EXPECT_NEAR(element(b.model + 36, 5, 5), 8.0 * (16 + 4 + 0 + 4 + 16) + 0.0, 1e-3);
 }
 
 TEST(Masmat, SmallVolumeAddedMassFollowsTheDepthFactors) {
@@ -190,7 +220,9 @@ TEST(Prpeqm, EveryBodyGetsItsRotationAndItsOwnTables) {
   EXPECT_EQ(models[36], 0);  // body 1 has no added mass
   EXPECT_EQ(m2[0], 20);
   EXPECT_EQ(m2[10], 20 * 3.0f);  // word 11, element (5, 1): m zg of body 2's own centre
-  for (int32_t i = 0; i < 36; ++i) EXPECT_EQ(m2[36 + i], added[36 + i]) << i;
+  for (int32_t c = 0; c < 6; ++c)
+    for (int32_t r = 0; r < 6; ++r)
+      EXPECT_EQ(m2[36 + mass_block_word(r, c)], added[36 + r + 6 * c]) << r << " " << c;
 }
 
 // ---- Time-dependent masses ---------------------------------------------------------------

@@ -1,5 +1,6 @@
 // A line by its characteristic table: the force against the table's tension and angle turned
-// by hand, the table's range, breaking, the line dynamics and the damper's integration.
+// by hand, the table's range, breaking, the line dynamics and the damper's integration, and the
+// export of the body's lines to the federation.
 #include "forces/catenary_element.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "forces/external_forces.h"
+#include "forces/test/federation_fake.h"
 #include "frame/core/test/printed.h"
 #include "frame/system_records.h"
 
@@ -248,16 +251,109 @@ TEST(LineDamperDisplacement, ClosedFormWithoutDampingAndTheIntegralOtherwise) {
   EXPECT_NEAR(dt, 2000 * (dfun(3.0) - xs), 1e-3);
 }
 
-TEST(Focat, FederationExportIsRefused) {
+// Lines that keep profiles: NPTH x NPTV blocks of three nodes (x, y, z and tension each), node k
+// of point i at level j at x = H(i) k / 2, z = anchor z + Z(j) k / 2, tension 100 i + 10 j + k,
+// so that the interpolation between points and levels is exact.
+void keep_profiles(Line& l, std::vector<float>& store) {
+  l.k[13] = 1;  // start in the store
+  l.k[14] = 2;  // elements of the line
+  l.k[15] = 1;  // profiles kept
+  const int32_t nn = 3;
+  store.assign(static_cast<size_t>(4 * nn * Line::a * Line::b), 0.0f);
+  const float* xs = &l.r[14];
+  for (int32_t j = 1; j <= Line::b; ++j)
+    for (int32_t i = 1; i <= Line::a; ++i) {
+      float* p = store.data() + ((j - 1) * Line::a + (i - 1)) * 4 * nn;
+      for (int32_t k = 0; k < nn; ++k) {
+        p[k] = xs[i - 1] * k / 2.0f;
+        p[2 * nn + k] = l.r[kLineAnchorDepth - 1] + xs[Line::a + j - 1] * k / 2.0f;
+        p[3 * nn + k] = 100.0f * i + 10.0f * j + k;
+      }
+    }
+}
+
+// Two exported lines of body 3, group 2: the first without a profile (its fairlead and anchor),
+// the second with its interpolated profile, sent as one object after the second.
+TEST(Focat, ExportedLinesAreSentAsOneSystemAfterTheBodysLast) {
   testing::ScopedRuntime rt;
-  Line l(4, 100, 100);
+  testing::FederationFake fed;
+  fed.install();
   Body b;
-  l.anchor_at(b.state, b.g, 300, 0.0, 100);
+  Line l1(4, 100, 100), l2(4, 100, 100);
+  l1.anchor_at(b.state, b.g, 300, 0.0, 100);
+  l2.anchor_at(b.state, b.g, 250, 1.0, 100);  // halfway between points 2 and 3, level 2
+  std::vector<float> store;
+  keep_profiles(l2, store);
+  double f[6], t1 = 0, t2 = 0;
+  int32_t ierr = 0;
+  FOCAT(0, 1, l1.k.data(), l1.r.data(), store.data(), b.state, b.g, f, t1, 0.1f, nullptr, 1, 1, 0,
+        3, 3, 2, 2, 1, 0, 1, kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_TRUE(fed.sends.empty());
+  FOCAT(0, 2, l2.k.data(), l2.r.data(), store.data(), b.state, b.g, f, t2, 0.1f, nullptr, 1, 1, 0,
+        3, 3, 2, 2, 2, 0, 1, kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+  const HlaHandle object = testing::FederationFake::object(kHlaCatenarySystem, 3, 2);
+  ASSERT_EQ(fed.sends, std::vector<HlaHandle>{object});
+  const std::vector<double> pts =
+      fed.last(object, testing::FederationFake::attribute(kHlaCatenarySystem, kHlaNodeCoordinates));
+  const std::vector<double> ten =
+      fed.last(object, testing::FederationFake::attribute(kHlaCatenarySystem, kHlaElementResults));
+  ASSERT_EQ(pts.size(), 3u * (2 + 3));
+  ASSERT_EQ(ten.size(), 1u + 2);
+  const double factor = federation_force_factor();
+  EXPECT_NEAR(ten[0], t1 * factor, 1e-3 * factor);
+  // Line 1: the fairlead (body position plus the turned fairlead) and the anchor.
+  EXPECT_NEAR(pts[3], l1.r[kLineAnchor - 1], 1e-4);
+  EXPECT_NEAR(pts[5], l1.r[kLineAnchorDepth - 1], 1e-4);
+  // Line 2, middle node: half the horizontal distance from the anchor towards the fairlead,
+  // half the height; tensions of nodes 2 and 3 at point 2.5, level 2 (vertical distance 100 is
+  // halfway between the levels 50 and 150, so v = 0.5 and the level term is 15).
+  const double* mid = pts.data() + 3 * 3;
+  EXPECT_NEAR(mid[0], l2.r[kLineAnchor - 1] - 125.0 * std::cos(1.0), 1e-3);
+  EXPECT_NEAR(mid[1], l2.r[kLineAnchor] - 125.0 * std::sin(1.0), 1e-3);
+  EXPECT_NEAR(mid[2], l2.r[kLineAnchorDepth - 1] + 50.0, 1e-3);
+  EXPECT_NEAR(ten[1], (250.0 + 15.0 + 1.0) * factor, 1e-3 * factor);
+  EXPECT_NEAR(ten[2], (250.0 + 15.0 + 2.0) * factor, 1e-3 * factor);
+  // The last node is the fairlead itself.
+  const double* last = pts.data() + 3 * 4;
+  const double fair[3] = {b.state[0] + b.g[0] * 5 + b.g[3] * 3 + b.g[6] * -2,
+                          b.state[1] + b.g[1] * 5 + b.g[4] * 3 + b.g[7] * -2, b.state[2] - 2};
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(last[c], fair[c], 1e-4) << c;
+}
+
+// A broken last line still sends what the body's earlier lines collected, and the next body
+// starts from empty lists; a failing send is an error of the line.
+TEST(Focat, BrokenLastLineStillSendsAndFailingSendIsAnError) {
+  testing::ScopedRuntime rt;
+  testing::FederationFake fed;
+  fed.install();
+  Body b;
+  Line l1(4, 100, 100), l2(4, 100, 100);
+  l1.anchor_at(b.state, b.g, 300, 0.0, 100);
+  l2.anchor_at(b.state, b.g, 300, 0.0, 100);
+  l2.k[kLineFailureMode - 1] = 1;
+  l2.k[kLineActive - 1] = 0;
   double f[6], t = 0;
   int32_t ierr = 0;
-  const std::string out = printed([&] { call(l, b, f, t, ierr, 0, 1, nullptr, 0, 0, 3, 1); });
+  for (int32_t body : {1, 2}) {
+    FOCAT(0, 1, l1.k.data(), l1.r.data(), nullptr, b.state, b.g, f, t, 0.1f, nullptr, 1, 1, 0, 3,
+          body, 1, 2, 1, 0, 1, kOut, ierr);
+    FOCAT(0, 2, l2.k.data(), l2.r.data(), nullptr, b.state, b.g, f, t, 0.1f, nullptr, 1, 1, 0, 3,
+          body, 1, 2, 2, 0, 1, kOut, ierr);
+    ASSERT_EQ(ierr, 0);
+  }
+  ASSERT_EQ(fed.sends.size(), 2u);
+  for (const auto& u : fed.updates)
+    if (u.attribute == testing::FederationFake::attribute(kHlaCatenarySystem, kHlaNodeCoordinates))
+      EXPECT_EQ(u.values.size(), 6u);
+  fed.send_status = kBridgeFailed;
+  const std::string out = printed([&] {
+    FOCAT(0, 1, l1.k.data(), l1.r.data(), nullptr, b.state, b.g, f, t, 0.1f, nullptr, 1, 1, 0, 3,
+          1, 1, 1, 1, 0, 1, kOut, ierr);
+  });
   EXPECT_EQ(ierr, -1);
-  EXPECT_NE(out.find("HLA EXPORT OF POSITIONING LINES"), std::string::npos) << out;
+  EXPECT_NE(out.find("   Body:  1   Positioning element   1"), std::string::npos) << out;
 }
 
 }  // namespace

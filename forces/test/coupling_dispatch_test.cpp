@@ -108,7 +108,7 @@ TEST(Focpl, KeepsTheNameOfTheLastPrintedCall) {
 TEST(Focpl, RefusesUnknownTypesMissingAndFailingLaws) {
   struct Case { int32_t type; bool register_failing; const char* text; };
   const Case cases[] = {{0, false, "950"}, {11, false, "950"},
-                        {3, false, "NOT YET AVAILABLE : FOCPL3, COUPLING TYPE  3"},
+                        {3, false, "NOT YET AVAILABLE : FOCPL3, COUPLING TYPE  3"},  // removed
                         {2, true, "FOCPL"}};
   for (const Case& k : cases) {
     Fixture f(k.type);
@@ -116,6 +116,7 @@ TEST(Focpl, RefusesUnknownTypesMissingAndFailingLaws) {
     int32_t ierr = 0;
     const std::string out = printed([&] {
       if (k.register_failing) coupling_laws().law[k.type - 1] = Recorder::failing;
+      else if (k.type >= 1 && k.type <= kCouplingTypes) coupling_laws().law[k.type - 1] = nullptr;
       FOCPL(f.c, f.out, FStr(name, 8), ierr);
     });
     EXPECT_EQ(ierr, -1) << k.type;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "forces/test/federation_fake.h"
 #include "frame/core/test/printed.h"
 
 namespace vork {
@@ -164,11 +165,182 @@ TEST(Foelm1, HundredExtrapolationWarningsPerRunAndRefusals) {
   out = printed([&] { e.call(f, ierr); });
   EXPECT_EQ(ierr, -1);
   EXPECT_NE(out.find("FOELM1"), std::string::npos);
-  e.k[kFeType - 1] = 1;
-  ierr = 0;
-  out = printed([&] { e.call(f, ierr, 0, 0, 3, 1); });
+}
+
+TEST(Foelm1, ExportsItsTwoPointsAndTensionInTheFederationUnit) {
+  Element e;
+  testing::FederationFake fed;
+  double f[6];
+  int32_t ierr = 0;
+  std::string out = printed([&] {
+    fed.install();
+    e.call(f, ierr, 0, 0, 2, 1);  // statics never export
+    EXPECT_TRUE(fed.updates.empty());
+    e.call(f, ierr, 0, 0, 3, 1);
+    fed.send_status = kBridgeFailed;
+    e.call(f, ierr, 0, 0, 3, 1);
+  });
   EXPECT_EQ(ierr, -1);
-  EXPECT_NE(out.find("HLA EXPORT OF POSITIONING ELEMENTS"), std::string::npos) << out;
+  EXPECT_NE(out.find("FOELM1"), std::string::npos) << out;
+  const HlaHandle object = fed.object(kHlaPositioningGroup, 1, 1);
+  // The fairlead (1, 0, 2) of the turned body is (0, 1, 2) globally; the end point (0, 11.5, 2).
+  EXPECT_EQ(fed.last(object, fed.attribute(kHlaPositioningGroup, kHlaNodeCoordinates)),
+            (std::vector<double>{0, 1, 2, 0, 11.5, 2}));
+  const std::vector<double> t =
+      fed.last(object, fed.attribute(kHlaPositioningGroup, kHlaElementResults));
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_NEAR(t[0], 50.0 * 1000, 1e-2);  // mass unit Mg
+  EXPECT_EQ(fed.sends, (std::vector<HlaHandle>{object, object}));
+}
+
+// A docking cone with its reference point at (10, 0, 1) and its axis along global x, radius 1;
+// the pin is the fairlead (0, 0, 1) of an unturned body, so at body position (10 + s, y, 0) it
+// stands s deep in the cone at the radial distance |y|. One curve: force 100 per unit of radial
+// distance; or two curves at p = 0 and 10 whose forces start one unit apart.
+struct Cone {
+  ForceElongationLayout lay;
+  std::vector<int32_t> k = std::vector<int32_t>(9, 0);
+  std::vector<float> r = std::vector<float>(80, 0.0f);
+  double state[12] = {};
+  const double g[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double velloc[6] = {};
+  explicit Cone(int32_t nc) : lay{nc == 1 ? 3 : 4, nc} {
+    k[kFeType - 1] = 1;
+    k[kFeState - 1] = 1;
+    k[kFePoints - 1] = lay.npt;
+    k[kFeCurves - 1] = nc;
+    k[kFeMethod - 1] = kDockingCone;
+    k[kFeInterpolation - 1] = 1;
+    r[kFeExponent - 1] = 1;
+    r[kFeLimit - 1] = 1e9f;
+    r[kFeFairlead + 1] = 1;
+    r[kFeEndPoint - 1] = 10, r[kFeEndPoint + 1] = 1;
+    r[lay.cone_radius() - 1] = 1;
+    r[lay.cone_axis() - 1] = 1;
+    if (nc == 1) {
+      const float d[3] = {0, 1, 2}, f[3] = {0, 100, 200};
+      for (int i = 0; i < 3; ++i) r[lay.distances() - 1 + i] = d[i], r[lay.forces() - 1 + i] = f[i];
+      return;
+    }
+    const float f[2][4] = {{0, 0, 100, 200}, {0, 100, 200, 300}};
+    for (int c = 0; c < 2; ++c)
+      for (int i = 0; i < 4; ++i) {
+        r[lay.distances() - 1 + 4 * c + i] = static_cast<float>(i);
+        r[lay.forces() - 1 + 4 * c + i] = f[c][i];
+      }
+    r[lay.cone_positions()] = 10;
+    r[lay.axial_factors() - 1] = 0.2f;
+    r[lay.cone_radius() - 1] = 5;
+  }
+  void damping(float c, float mu) {
+    for (int i = 0; i < lay.k(); ++i) r[lay.damping() - 1 + i] = c;
+    r[kFeFriction - 1] = mu;
+  }
+  double at(double s, double y, double* f, int32_t& ierr, int32_t iter = 0, int32_t module = 3,
+            int32_t hla_all = 0) {
+    state[0] = 10 + s, state[1] = y;
+    double t = -1;
+    FOELM1(0, k.data(), r.data(), state, g, velloc, f, t, iter, 0, hla_all, module, 2, 1, kOut,
+           ierr);
+    return t;
+  }
+  int32_t contact() const { return k[kFeContact - 1]; }
+};
+
+TEST(Foelm1, DockingConePushesThePinTowardsItsAxis) {
+  testing::ScopedRuntime rt;
+  double f[6];
+  int32_t ierr = 0;
+  Cone one(1);
+  EXPECT_NEAR(one.at(2, 0.5, f, ierr), 50, 1e-4);
+  EXPECT_EQ(one.contact(), kConeContact);
+  // Towards the axis (-y) at the pin; moment (0, 0, 1) x (0, -50, 0) = (50, 0, 0).
+  const double want[6] = {0, -50, 0, 50, 0, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(f[i], want[i], 1e-4) << i;
+  EXPECT_NEAR(one.r[kFeTension - 1], 50, 1e-4);
+  EXPECT_NEAR(one.r[kFeTension], -1.5707964f, 1e-5);
+
+  // Between two curves half-way: each shifted by its onset (1 and 0) to the shift 0.5, so at
+  // the radial distance 1.5 both give 100; the axial factor 0.2 adds 20 along the axis.
+  Cone two(2);
+  const double t = two.at(5, 1.5, f, ierr);
+  EXPECT_NEAR(f[0], 20, 1e-3);
+  EXPECT_NEAR(f[1], -100, 1e-3);
+  EXPECT_NEAR(t, std::sqrt(20.0 * 20 + 100 * 100), 1e-3);
+  EXPECT_EQ(ierr, 0);
+}
+
+TEST(Foelm1, DockingConeContactStates) {
+  testing::ScopedRuntime rt;
+  Cone c(1);
+  double f[6];
+  int32_t ierr = 0;
+  struct Step {
+    double s, y;
+    int32_t iter, module;
+    int32_t contact;  // stored afterwards
+    double t;
+  };
+  const Step steps[] = {
+      {2, 1.5, 0, 3, kConeOutside, 0},   // met the cone beyond its radius
+      {2, 0.5, 0, 3, kConeOutside, 0},   // inside now, but still out of contact
+      {-1, 0.5, 0, 3, kConeFree, 0},     // back in front of the cone
+      {2, 0.5, 1, 3, kConeFree, 50},     // caught; a later iteration keeps no state
+      {2, 0.5, 0, 3, kConeContact, 50},
+      {2, 0.5, 0, 2, kConeFree, 50},     // statics reset it
+      {-0.5, 0.5, 0, 3, kConeFree, 0},
+  };
+  c.k[kFeContact - 1] = kConeFree;
+  for (const Step& st : steps) {
+    EXPECT_NEAR(c.at(st.s, st.y, f, ierr, st.iter, st.module), st.t, 1e-4) << st.s << " " << st.y;
+    EXPECT_EQ(c.contact(), st.contact) << st.s << " " << st.y;
+  }
+  EXPECT_EQ(ierr, 0);
+}
+
+TEST(Foelm1, DockingConeDampingAlongTheForceAndFrictionAcrossIt) {
+  testing::ScopedRuntime rt;
+  struct Case {
+    double vx, vy;  // the body's global velocity
+    double t, fx, fy;
+  };
+  const double rubbed = std::sqrt(25.0 * 25 + 50 * 50);
+  const Case cases[] = {
+      {0, 1, 60, 0, -60},        // moving off the axis: 10 x 1 more force, no slip
+      {0, -1, 40, 0, -40},       // towards it: less
+      {1, 0, rubbed, -25, -50},  // along the axis: friction 0.5 x 50 against the slip
+  };
+  for (const Case& k : cases) {
+    Cone c(1);
+    c.damping(10, 0.5f);
+    c.state[6] = k.vx, c.state[7] = k.vy;
+    double f[6];
+    int32_t ierr = 0;
+    EXPECT_NEAR(c.at(2, 0.5, f, ierr), k.t, 1e-3) << k.vx << " " << k.vy;
+    EXPECT_NEAR(f[0], k.fx, 1e-3);
+    EXPECT_NEAR(f[1], k.fy, 1e-3);
+  }
+}
+
+TEST(Foelm1, DockingConeExportsItsFourPointsAndTwoTensions) {
+  Cone c(1);
+  testing::FederationFake fed;
+  double f[6];
+  int32_t ierr = 0;
+  printed([&] {
+    fed.install();
+    c.at(2, 0.5, f, ierr, 0, 3, 1);
+  });
+  EXPECT_EQ(ierr, 0);
+  const HlaHandle object = fed.object(kHlaPositioningGroup, 2, 1);
+  // The pin, the pin less the axis, the reference point and the reference point (p + 1) deep.
+  EXPECT_EQ(fed.last(object, fed.attribute(kHlaPositioningGroup, kHlaNodeCoordinates)),
+            (std::vector<double>{12, 0.5, 1, 11, 0.5, 1, 10, 0, 1, 11, 0, 1}));
+  const std::vector<double> t =
+      fed.last(object, fed.attribute(kHlaPositioningGroup, kHlaElementResults));
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_NEAR(t[0], 50000, 0.1);
+  EXPECT_NEAR(t[1], 50000, 0.1);
 }
 
 }  // namespace

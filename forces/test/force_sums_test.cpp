@@ -119,12 +119,14 @@ struct MainRoad {
     }
     b[kRetardationElements] = 1;
     b.word(116) = 4;  // velocity-history length
-    // Wind coefficients: reference height, then constant coefficients over 9 directions round
-    // the circle; the current tables alike, zero, the quadratic one after its three strip words.
+    // Wind coefficients: admittance area and reference height, then constant coefficients over
+    // 9 directions round the circle; the current tables alike, zero, the quadratic one after
+    // its three strip words.
     b[kWindDirs] = 9;
-    s.reals(kWico)[0] = 10.0f;
+    s.reals(kWico)[0] = 200.0f;
+    s.reals(kWico)[1] = 10.0f;
     const float wind_c[6] = {0.01f, 0.02f, 0.0f, 0.0f, 0.0f, 0.03f};
-    circle(s.reals(kWico) + 1, wind_c);
+    circle(s.reals(kWico) + 2, wind_c);
     const float none[6] = {};
     b[kLinCurrentDirs] = 9;
     b[kQuadCurrentDirs] = 9;
@@ -315,6 +317,54 @@ TEST(DynamicForceSum, AllSelectionsOffGivesZeroAndStoresOnlyTheTotal) {
   EXPECT_EQ(buffer.at(kTotalForceResponse, 1, 1, 1), 0.0f);  // stored when asked
 }
 
+// A point mass on body 1 at (1, 0, 0), filling at 2 per unit time from 10: both sums bring it
+// up to the time at iteration 0 only, into the structural mass (dry mass 100), and weigh it.
+TEST(ForceSums, TimeDependentMassIsUpdatedAtIterationZeroAndWeighed) {
+  for (bool dynamic : {true, false}) {
+    ScopedRuntime run;
+    SumFixture s;
+    s.define(kTimeMassRecordArray, kTimeMassRecordWords);
+    s.define(kTimeMassRealArray, 16);
+    s.body(1)[kTimeMassRecord] = 1;
+    s.body(1)[kTimeMassCountOfBody] = 1;
+    s.status(1)[kTimeMassStatus] = 1;
+    TimeMassRecord<int32_t> rec(s.ints(kTimeMassRecordArray), 1);
+    rec[kTdmKind] = kPointMass;
+    rec[kTdmRows] = 1;
+    rec[kTdmRealStart] = 1;
+    float* r = s.reals(kTimeMassRealArray);
+    r[kTdmPosition - 1] = 1;
+    r[kTdmMaximum - 1] = 1000;
+    r[kTdmDensity - 1] = 1;
+    r[kTdmInitialMass - 1] = 10;
+    r[tdm_rates_word(1) - 1] = 2;
+    s.mass_matrix[72] = 100;  // the dry copy's surge mass, word 73
+    ForceSumCall& c = dynamic ? static_cast<ForceSumCall&>(s.dynamic_call()) : s.static_call();
+    struct Step {
+      double time;
+      int32_t iter;
+      float mass;
+    };
+    for (const Step& k : {Step{5, 0, 20}, Step{6, 1, 20}, Step{6, 0, 22}}) {
+      c.time = k.time;
+      c.iter = k.iter;
+      int32_t ierr = 0;
+      if (dynamic) FORES(s.dynamic_call(), ierr);
+      else FORESS(s.static_call(), ierr);
+      ASSERT_EQ(ierr, 0) << dynamic << " " << k.time;
+      EXPECT_EQ(r[kTdmInitialMass - 1], k.mass) << dynamic << " " << k.time;
+      // Weight -m g at (1, 0, 0): moment (0, m g, 0).
+      const double w = 10.0 * k.mass;
+      const double want[6] = {0, 0, -w, 0, w, 0};
+      for (int32_t i = 0; i < 6; ++i)
+        EXPECT_NEAR(s.slot(1, kTankSlot)[i], want[i], 1e-9) << dynamic << " " << i;
+    }
+    // Words 1-36 rebuilt from the dry copy plus the point mass of the last update.
+    EXPECT_EQ(s.mass_matrix[0], 122.0f) << dynamic;
+    EXPECT_EQ(s.mass_matrix[14], 22.0f) << dynamic;  // word 15 of the coupling block: m x
+  }
+}
+
 TEST(DynamicForceSum, StoredKindsGoToTheRequestedColumns) {
   ScopedRuntime run;
   MainRoad m;
@@ -357,11 +407,19 @@ TEST(DynamicForceSum, BadInputIsRefusedWithMessages) {
       {"no positioning routine", [](MainRoad&) { force_routines().foposi = nullptr; },
        "NOT YET AVAILABLE : FOPOSI (positioning forces) FOR BODY    1", 2000},
       {"a wind turbine", [](MainRoad& m) { m.s.body(1)[kTurbineStart] = 3; },
-       "NOT YET AVAILABLE : vork2_witurb (wind-turbine rotor force) FOR BODY    1", 1330},
-      {"slender elements", [](MainRoad& m) { m.s.body(1)[kDistElementCount] = 2; },
-       "NOT YET AVAILABLE : FODHF (slender-element forces) FOR BODY    1", 1500},
-      {"small-body data", [](MainRoad& m) { m.s.status(1)[kSmallBodyStatus] = 1; },
-       "NOT YET AVAILABLE : FOSMLB (small-body forces) FOR BODY    1", 1900},
+       "NOT YET AVAILABLE : vork2bem (wind-turbine rotor aerodynamics) FOR BODY    1", 1330},
+      {"slender elements without their tables",
+       [](MainRoad& m) {
+         m.s.body(1)[kDistElementCount] = 2;
+         m.s.select(1, kDistributedResponse) = kSelected;
+       },
+       "(slender-element forces) FOR BODY    1", 1500},
+      {"small-body data without its table",
+       [](MainRoad& m) {
+         m.s.status(1)[kSmallBodyStatus] = 1;
+         m.s.select(1, kSmallBodyResponse) = kSelected;
+       },
+       "(small-body forces) FOR BODY    1", 1900},
       {"sub-steps in a block of two rows",
        [](MainRoad& m) {
          m.s.dynamic_call().rb.rows = 2;
@@ -666,6 +724,145 @@ TEST(StaticForceSum, CriticalDampingAndStaticRetardation) {
   EXPECT_DOUBLE_EQ(out[0], -4 * 0.5 * 10.0 * 1.0);
   EXPECT_DOUBLE_EQ(out[1], -4 * 0.5 * 3.0 * 1.0);
   for (int32_t i = 2; i < 6; ++i) EXPECT_EQ(out[i], 0.0);
+}
+
+}  // namespace
+}  // namespace vork
+
+// ---- The side kinds in both sums ----------------------------------------------------------
+
+namespace vork {
+namespace {
+
+// Body 1 with one of each side kind, by their own routines: a specified heave force of 5, an
+// external force of the series kind in body axes (stored (1, 0, 0, ...), series row 1
+// (2, 0, 0, ...)), a small body of volume 2 in still water, and a vertical slender element of
+// 20 strips of section 0.8 from z = -15 to z = 5 with added mass 1.2 across it.
+struct SideKinds {
+  SumFixture s;
+  ResultBufferFixture buffer{2};
+
+  SideKinds() {
+    s.key()[kMaxspf] = 1;
+    s.key()[kMaxxfo] = 1;
+    s.key()[kDistGroupsRead] = 1;
+    s.define(kKspf, 6);
+    s.define(kRspf, 11);
+    s.define(kKxfo, 10);
+    s.define(kRxfo, 9);
+    s.define(kRsml, 40);
+    s.define(kKdhf, 8);
+    s.define(kRdhf, 20);
+    s.define(kElementFrameArray, 9);
+    s.define(kDistGroupArray, 2 * SumFixture::kBodies);
+    const int32_t kspf[6] = {1, 0, 1, 3, 0, 1};
+    const float rspf[11] = {0, 0, 0, 0, 0, 0, 0, 100, 5, 0, 0};
+    std::copy(kspf, kspf + 6, s.ints(kKspf));
+    std::copy(rspf, rspf + 11, s.reals(kRspf));
+    const int32_t kxfo[10] = {2, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    const float rxfo[9] = {0, 0, 0, 1, 0, 0, 0, 0, 0};
+    std::copy(kxfo, kxfo + 10, s.ints(kKxfo));
+    std::copy(rxfo, rxfo + 9, s.reals(kRxfo));
+    s.reals(kRsml)[kSbVolume - 1] = 2;
+    s.reals(kRsml)[kSbFirstContact - 1] = -100;
+    const int32_t kdhf[8] = {20, 0, 0, 0, 1, 0, 1, 0};
+    std::copy(kdhf, kdhf + 8, s.ints(kKdhf));
+    float* r = s.reals(kRdhf);
+    r[kElVolume - 1] = 0.8f;
+    const float ends[6] = {0, 0, -15, 0, 0, 5};
+    std::copy(ends, ends + 6, r + (kElEnd1 - 1));
+    r[kElAddedMass] = r[kElAddedMass + 1] = 1.2f;
+    const float vertical[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+    std::copy(vertical, vertical + 9, s.reals(kElementFrameArray));
+    s.ints(kDistGroupArray)[0] = 1;
+    auto b = s.body(1);
+    const auto key = s.key();
+    b[kSpecForceCount] = 1;
+    b.word(key.spec_force_base() + 1) = 1;
+    b.word(key.spec_force_base() + key[kMaxspf] + 1) = 1;
+    b[kExtForceCount] = 1;
+    b.word(key.ext_force_base() + 1) = 1;
+    b.word(key.ext_force_base() + key[kMaxxfo] + 1) = 1;
+    s.status(1)[kSmallBodyStatus] = 1;
+    b[kDistElementCount] = 1;
+    b[kDistGroupCountOfBody] = 1;
+    for (int32_t kind : {kSpecifiedResponse, kExternalResponse, kSmallBodyResponse,
+                         kDistributedResponse})
+      s.select(1, kind) = kSelected;
+    buffer.request(kExternalResponse, 1, {11, 12, 13, 14, 15, 16});
+    buffer.at(kExternalResponse, 1, 11, 1) = 2.0f;
+    s.dynamic_call().rb = buffer.view();
+  }
+};
+
+TEST(ForceSums, SideKindsFillTheirSlotsAndColumns) {
+  // Buoyancy of the 15 wet length units of the element and of the small body.
+  const double element_up = 1.025 * 10.0 * 0.8 * 15.0, small_up = 1.025 * 10.0 * 2.0;
+  for (bool dynamic : {false, true}) {
+    ScopedRuntime run;
+    SideKinds k;
+    SumFixture& s = k.s;
+    int32_t ierr = 0;
+    if (dynamic) {
+      FORES(s.dynamic_call(), ierr);
+    } else {
+      FORESS(s.static_call(), ierr);
+    }
+    ASSERT_EQ(ierr, 0) << dynamic;
+    EXPECT_NEAR(s.slot(1, kStripVolumeSlot)[2], element_up, 1e-3) << dynamic;
+    EXPECT_EQ(s.slot(1, kStripWaveSlot)[0], 0.0) << dynamic;
+    EXPECT_EQ(s.slot(1, kSpecifiedSlot)[2], 5.0) << dynamic;
+    const double external = dynamic ? 2.0 : 1.0;
+    EXPECT_EQ(s.slot(1, kExternalSlot)[0], external) << dynamic;
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(s.slot(1, kSmallBodySlot)[i], 0.0) << dynamic;
+    EXPECT_NEAR(s.column(1)[2], element_up + small_up, 1e-3) << dynamic;
+    EXPECT_EQ(s.column(3)[0], external) << dynamic;
+    EXPECT_EQ(s.column(3)[2], 5.0) << dynamic;
+    if (dynamic) {
+      // The wetted strips' added mass joins the body's added-mass words (the small body has
+      // the diagonal of the upper-left block): in roll 1.2 z^2 over the wet strips' mid-points
+      // z = -14.5 .. -0.5.
+      EXPECT_NEAR(s.mass_matrix[36 + 27], 1.2 * 1123.75, 1e-2);
+      // Values 4 to 9 of the external force hold the force as last obtained.
+      EXPECT_EQ(s.reals(kRxfo)[3], 2.0f);
+    } else {
+      EXPECT_NEAR(s.slot(1, kWeightBuoyancySlot)[2], small_up, 1e-4);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vork
+
+namespace vork {
+namespace {
+
+TEST(ForceSums, SideKindsPrintInTheSumsOrder) {
+  ScopedRuntime run;
+  PrintFile print;
+  SideKinds k;
+  DynamicForceCall& c = k.s.dynamic_call();
+  c.force_print = 1;
+  c.lpu = print.unit();
+  int32_t ierr = 0;
+  FORES(c, ierr);
+  ASSERT_EQ(ierr, 0);
+  const std::string out = print.contents();
+  size_t at = 0;
+  for (const char* label :
+       {"       Force DiHyFo\n", "ARRAY F-Vol (1:", "ARRAY F-Wave(1:", "ARRAY F-Slam(1:",
+        "ARRAY F-Spes(1:", "ARRAY F-Ext (1:", "ARRAY F-Smlb(1:", "ARRAY F-S_gr(1:",
+        "ARRAY F-Tot (1:"}) {
+    const size_t next = out.find(label, at);
+    ASSERT_NE(next, std::string::npos) << label << "\n" << out;
+    at = next;
+  }
+  // Six values a line in E11.4 after one blank each.
+  const std::string zero = "  0.0000E+00";
+  EXPECT_NE(out.find("\n" + zero + zero + "  0.5000E+01" + zero + zero + zero + "\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("\n  0.2000E+01" + zero + zero + zero + zero + zero + "\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -144,11 +144,7 @@ TEST(Foposi, RefusesUnknownAndMissingMembers) {
   EXPECT_EQ(ierr, -1);
   EXPECT_NE(out.find("ILLEGAL POSITIONING ELEMENT TYPE     9"), std::string::npos) << out;
   EXPECT_EQ(total[0], 7.0);  // not written after a failure
-  b.ei[2] = kFenderElement;
-  ierr = 0;
-  out = printed([&] { FOPOSI(b.c, thr, total, ierr); });
-  EXPECT_EQ(ierr, -1);
-  EXPECT_NE(out.find("FOELM2"), std::string::npos) << out;
+  b.ei[2] = kForceElongationElement;
   b.c.nelements = 0;
   ierr = 0;
   out = printed([&] { FOPOSI(b.c, thr, total, ierr); });
@@ -192,7 +188,8 @@ TEST(PositioningRoutines, TheSumsTableReachesFoposiAndFocplThroughTheirContexts)
   force_routines().element(1, 2, kForceElongationElement, f, t, kOut, ierr);  // no element 2
   EXPECT_EQ(ierr, -1);
 
-  // A coupling of a type whose law is not built: refused, nothing in the store.
+  // A coupling of a type without a law: refused, nothing in the store.
+  coupling_laws().law[0] = nullptr;
   std::vector<int32_t> ints(kCouplingRecordWords, 0);
   ints[kCouplingType - 1] = 1;
   ints[kCouplingDataStart - 1] = 1;

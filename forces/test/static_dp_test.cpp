@@ -110,7 +110,7 @@ TEST(StaticDp, MeasurementFlagsChooseWhatIsTakenAwayAndWhatIsSeeded) {
   }
 }
 
-TEST(StaticDp, VelocityControllerDemandsNothingAndOthersNeedTheAllocation) {
+TEST(StaticDp, VelocityControllerDemandsNothingAndAnUnknownTypeFails) {
   Dp v(kVelocityController);
   v.rdp[12] = -5;
   int32_t ierr = 0;
@@ -121,18 +121,14 @@ TEST(StaticDp, VelocityControllerDemandsNothingAndOthersNeedTheAllocation) {
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(quiet, "");
   EXPECT_EQ(v.rdp[12], -5.0f);
-  for (int32_t type : {static_cast<int32_t>(kPidController), 9}) {
-    Dp d(type);
-    ierr = 0;
-    const std::string out = printed([&] {
-      STADP(d.idp, d.rdp, d.state, kIdentity, 1, 1, d.wind, d.drift, d.current, d.posi, d.cpl,
-            nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, kOut, ierr);
-    });
-    EXPECT_EQ(ierr, -1);
-    EXPECT_NE(out.find("STADP"), std::string::npos) << out;
-    EXPECT_NE(out.find(type == 9 ? "unknown DP controller type" : "ADMALO"), std::string::npos)
-        << out;
-  }
+  Dp d(9);
+  const std::string out = printed([&] {
+    STADP(d.idp, d.rdp, d.state, kIdentity, 1, 1, d.wind, d.drift, d.current, d.posi, d.cpl,
+          nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, kOut, ierr);
+  });
+  EXPECT_EQ(ierr, -1);
+  EXPECT_NE(out.find("STADP"), std::string::npos) << out;
+  EXPECT_NE(out.find("unknown DP controller type"), std::string::npos) << out;
 }
 
 TEST(Wavetp, RegularWaveTakesThePeriodOfTheFirstLargestComponent) {

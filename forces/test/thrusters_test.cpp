@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "forces/test/federation_fake.h"
 #include "frame/core/test/printed.h"
+#include "frame/core/unit_labels.h"
 
 namespace vork {
 namespace {
@@ -138,13 +140,59 @@ TEST(Fothr, ForceMomentDynamicsAndFailure) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(f[i], 0.0);
   EXPECT_EQ(td[0], 0.0);
   EXPECT_EQ(ierr, 0);
-  // An export to the federation is refused in this build; the static module never exports.
-  t.k[kThrIntact - 1] = 1;
+}
+
+// Thrust 20 along body x at (10, -4, 2) on a body turned 90 degrees: the global force is
+// (0, 20, 0) and the moment p x f = (0, 40, 80) in body axes is (-40, 0, 80) globally.
+TEST(Fothr, ExportsTheGlobalForceInTheFederationUnitWhenSelected) {
+  Thruster t(1);
+  t[kThrPosition] = 10;
+  t[static_cast<ThrusterReal>(3)] = -4;
+  t[static_cast<ThrusterReal>(4)] = 2;
+  t[kThrThrust] = 20;
+  const double gamma[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const double global[6] = {0, 20, 0, -40, 0, 80};
+  struct Case {
+    int32_t module, selected, all, flag;
+    const char* mass_unit;
+    double factor;  // 0: no export
+  };
+  const Case cases[] = {
+      {3, 0, 1, 0, "Mg", 1000}, {3, 1, 0, 1, "kg", 1},  {3, 1, 0, 0, "Mg", 0},
+      {2, 1, 1, 1, "Mg", 0},    {3, 0, 0, 1, "Mg", 0},
+  };
+  for (const Case& c : cases) {
+    testing::FederationFake fed;
+    int32_t ierr = 0;
+    printed([&] {
+      fed.install();
+      set_unit_names(std::string("m"), std::string("s"), std::string(c.mass_unit));
+      t.k[kThrHla - 1] = c.flag;
+      double f[6], td[2];
+      FOTHR(t.k.data(), t.r.data(), f, td, 1.0f, gamma, c.module, 0, 2, 3, c.selected, c.all,
+            kOut, ierr);
+    });
+    EXPECT_EQ(ierr, 0);
+    if (c.factor == 0) {
+      EXPECT_TRUE(fed.updates.empty() && fed.sends.empty()) << c.module << c.selected << c.all;
+      continue;
+    }
+    const HlaHandle object = fed.object(kHlaThruster, 2, 3);
+    const std::vector<double> sent = fed.last(object, fed.attribute(kHlaThruster, kHlaThrusterForce));
+    ASSERT_EQ(sent.size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(sent[i], c.factor * global[i], 1e-9 * c.factor) << i;
+    EXPECT_EQ(fed.sends, std::vector<HlaHandle>{object});
+  }
+  // A refused update is an error of the thruster.
+  testing::FederationFake fed;
+  int32_t ierr = 0;
   const std::string out = printed([&] {
+    fed.install();
+    fed.update_status = kBridgeFailed;
+    double f[6], td[2];
     FOTHR(t.k.data(), t.r.data(), f, td, 1.0f, gamma, 3, 0, 1, 1, 0, 1, kOut, ierr);
   });
   EXPECT_EQ(ierr, -1);
-  EXPECT_NE(out.find("HLA EXPORT OF THRUSTER FORCES"), std::string::npos) << out;
   EXPECT_NE(out.find("FOTHR"), std::string::npos) << out;
 }
 

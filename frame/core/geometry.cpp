@@ -84,8 +84,12 @@ void EULER_FROM_ROT_MATRIX(const double* r, double* angles) {
   } else {
     // Pitch of plus or minus pi/2. A product of rotations may carry |R(3,1)| a rounding step
     // beyond 1, where asin has no value: it counts as exactly 1.
-    angles[1] = -std::asin(r[2] > 0.0 ? 1.0 : -1.0);
-    angles[2] = (2.0 * angles[1] / static_cast<double>(kPi)) * (angles[0] - std::atan2(r[3], r[6]));
+    // With s = sin(pitch) = -R(3,1), R(1,2) = s sin(roll - s yaw) and R(1,3) = s cos(roll - s
+    // yaw): the components taken with the sign of s give roll - s yaw at both limits.
+    const double s = r[2] > 0.0 ? -1.0 : 1.0;
+    angles[1] = -std::asin(-s);
+    angles[2] = (2.0 * angles[1] / static_cast<double>(kPi)) *
+                (angles[0] - std::atan2(s * r[3], s * r[6]));
   }
 }
 

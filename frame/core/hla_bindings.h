@@ -51,6 +51,8 @@ enum HlaObjectKind : int32_t {
   kHlaExternalForce = 6,    // class "KAV.ExternalForce" of a body (commanded force)
   kHlaReferencePoint = 7,   // a body's reference-point object
   kHlaSlenderGroup = 8,     // a body's slender-element group
+  kHlaSpecifiedForce = 9,   // a body's specified force (a the body, b the force)
+  kHlaGeneralLineSystem = 10,  // a general-line system (a the system)
 };
 
 // Attributes of those objects.

@@ -235,8 +235,10 @@ TEST(ElementInitialisation, FailuresNameTheElement) {
   above_max.preten = 300;
   testing::LineSpec heavy;  // the vertical line already weighs TMAX
   heavy.tmax = 90;
-  testing::LineSpec fem;
+  testing::LineSpec fem;  // a finite-element line shorter than its height
   fem.type = 6;
+  fem.segments[0].length = 50;
+  fem.segments[0].elements = 5;
   testing::LineSpec no_range;  // the initial fairlead height is the highest level
   no_range.nptv = 3;
   no_range.vmin = -10;
@@ -264,7 +266,8 @@ TEST(ElementInitialisation, FailuresNameTheElement) {
          kElementFailure, " *** AT OR NEAR LABEL 4000,"}},
        &heavy},
       {{"finite-element line",
-        {" *** ERROR, NOT YET AVAILABLE : FINITE-ELEMENT LINE CHARACTERISTICS\n",
+        {"       *** ERROR INPUT PARAMETERS ***\n       TOO SHORT LINE\n",
+         " *** ERROR RETURN FROM ROUTINE - CHARL2\n",
          " *** ERROR RETURN FROM ROUTINE - CONADM\n",
          " Not possible to calculate line characteristics\n", kElementFailure,
          " *** AT OR NEAR LABEL 4000,"}},

@@ -1,7 +1,7 @@
 // The set-up of positioning elements and general lines after a system is read: a system without
 // them passes, as does one whose elements keep their data as read; elements placed from their
-// body's position are refused by a call without the positions, general lines with a line naming
-// the missing set-up.
+// body's position are refused by a call without the positions. The general lines themselves are
+// tested in general_lines_test.cpp.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -47,18 +47,8 @@ TEST(LineSetup, PassesOnlyASystemWithoutLines) {
   INIELM(2, 202, 1, work.data(), records.data(), nullptr, elements.data(), reals.data(), ikey.data(),
          constants.data(), gl, 6, 1, 6, ierr);
   EXPECT_EQ(ierr, -1);
-  KeyData<int32_t>(ikey.data())[kGeneralLineCount] = 1;
-  ESGLIN(ikey.data(), records.data(), records.data(), gl, ints.data(), 2, 202, 70, 0, 0, 0, 1, 0,
-         0, 19, 6, ierr);
-  EXPECT_EQ(ierr, -1);
-  GLSINI(ikey.data(), records.data(), reals.data(), ints.data(), reals.data(), reals.data(), gl,
-         ints.data(), ints.data(), reals.data(), nullptr, ints.data(), reals.data(), 2, 202, 19, 0,
-         6, ierr);
-  EXPECT_EQ(ierr, -1);
   EXPECT_EQ(rt().captured(),
-            "\n *** ERROR, NOT YET AVAILABLE : INITIALIZATION OF POSITIONING ELEMENTS\n"
-            "\n *** ERROR, NOT YET AVAILABLE : SET-UP OF THE GENERAL LINE MODEL\n"
-            "\n *** ERROR, NOT YET AVAILABLE : INITIALIZATION OF THE GENERAL LINE SOLVER\n");
+            "\n *** ERROR, NOT YET AVAILABLE : INITIALIZATION OF POSITIONING ELEMENTS\n");
 }
 
 }  // namespace

@@ -210,10 +210,11 @@ TEST(PositioningModification, LocationsListTheElementEndPoints) {
   EXPECT_EQ(ierr, 0);
   const std::string p = f.print();
   EXPECT_NE(f.terminal().find(p.substr(2)), std::string::npos);
-  EXPECT_NE(p.find("\n  No. Type       XLOC       YLOC       ZLOC       XGLB       YGLB       ZGLB\n"
-                   "    1    1       2.50       0.00       0.00      16.00       0.00     -12.00\n"),
+  // (5X,I3,3X,A14,3F9.3,3F10.3) under the three heading lines.
+  EXPECT_NE(p.find("\n     ----- -------------- -------- -------- -------- --------- --------- ---------\n"
+                   "       1   Force-elong.      2.500    0.000    0.000    16.000     0.000   -12.000\n"),
             std::string::npos) << p;
-  EXPECT_NE(p.find("\n    2    2 "), std::string::npos);
+  EXPECT_NE(p.find("\n       2   Fender        "), std::string::npos);
 }
 
 }  // namespace

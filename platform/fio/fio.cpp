@@ -511,8 +511,12 @@ int32_t close(int32_t unit, bool keep) {
   }
   int32_t st = flush_unit(u);
   if (st == kOk) st = u.write_error;
+  // Only a regular file is deleted: a unit opened on a device (a terminal, /dev/null, /dev/full)
+  // is closed and the device left alone.
+  struct stat sb {};
+  const bool regular = ::fstat(u.fd, &sb) == 0 && S_ISREG(sb.st_mode);
   if (::close(u.fd) != 0 && st == kOk) st = kIoError;
-  if (!keep && !u.path.empty()) ::unlink(u.path.c_str());
+  if (!keep && regular && !u.path.empty()) ::unlink(u.path.c_str());
   reset_unit(u);
   return st;
 }

@@ -1,12 +1,10 @@
-// KEPLAN, the static-analysis program: sizes the work space from VORK_MEM, starts the module and
-// runs its main menu until Terminate, then ends with the exit banner.
-#include "dialogue/tirs.h"
-#include "frame/core/trace.h"
-#include "frame/defaults.h"
-#include "frame/exit_banner.h"
+// KEPLAN, the static-analysis program (KEPINIT_S): sizes the work space from VORK_MEM, hands it to
+// the driver, which runs the whole program up to its exit banner, and ends the run with the
+// driver's final status.
 #include "frame/program_frame.h"
 #include "frame/startup.h"
 #include "platform/process/process.h"
+#include "programs/keplan/static_program.h"
 
 int main(int argc, char** argv) {
   using namespace vork;
@@ -15,16 +13,10 @@ int main(int argc, char** argv) {
   if (!allocate_work_space("KEPINIT_S", work_space_words(2000000, 1000000), work_space))
     process::stop(process::kErrorStop);
 
+  int32_t* iwa = work_space.data();
   ProgramRun run;
-  if (!start_program_run(run, kKeplan)) process::stop(0);
-  // The batch command file is not read yet, so a batch run ends right after start-up.
-  if (!traced_error_exit(run.ierr != 0, "KEPLAN", 100, run.lpu, run.ierr) && !BatchModeFlag())
-    run_empty_main_menu(run, "KEPLAN", "KEPLAN main menu");
-
-  check_print_file(run);
-  if (!BatchModeFlag()) {
-    MODULE_EXIT_BANNER(run.module, run.ibatch, run.term_out, run.lpu, run.ierr);
-    write_print_file_name(run);
-  }
+  KEPLAN(iwa, reinterpret_cast<float*>(iwa), reinterpret_cast<double*>(iwa), work_space.size(),
+         run);
+  if (run.ibatch == kVersionPrinted) process::stop(0);
   end_program_run(run);
 }

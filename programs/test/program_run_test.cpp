@@ -4,16 +4,23 @@
 // of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "frame/core/install.h"
+#include "frame/initial_condition.h"
 #include "frame/test/run_program.h"
+#include "platform/fio/fio.h"
 #include "platform/process/process.h"
+#include "qob/database.h"
 
 namespace vork {
 namespace {
@@ -41,6 +48,8 @@ struct Program {
   const char* print_file;   // its print file with the identifiers TEST and A1
   const char* plain_print;  // its print file without identifiers
   bool banner;              // its print file and terminal end with the exit banner
+  // The input of a run that takes every default and ends at the main menu.
+  const char* plain_input;
   // An interactive run with the identifiers TEST and A1: its input and environment, and how its
   // terminal output ends.
   const char* interactive_input;
@@ -59,23 +68,34 @@ std::string print_file_named(const char* name) {
   return "\n     PRINT FILE IS :\n     " + std::string(name) + "\n";
 }
 
-// A print file with the date of its page heading masked.
+// The CPU seconds of a CPU-time log (F9.3 after the 32-character item text) masked as "#.###".
+std::string masked_cpu_log(const std::string& text) {
+  const std::regex seconds("(\n     [A-Za-z][A-Za-z ]{31}) {0,4}[0-9]+\\.[0-9]{3}(?=\n)");
+  return std::regex_replace(text, seconds, "$1    #.###");
+}
+
+// A print file with the date of its page heading and the seconds of its CPU-time log masked.
 std::string masked_print_file(const std::filesystem::path& p, const std::string& program) {
   const std::regex date("(\n|^)(     VORK-" + program +
                         " {15})[ 0-9]{2}-[A-Z]{3}-[0-9]{4} [0-9]{2}:[0-9]{2}");
-  return std::regex_replace(read_file(p), date, "$1$2DD-MMM-YYYY HH:MM");
+  return masked_cpu_log(std::regex_replace(read_file(p), date, "$1$2DD-MMM-YYYY HH:MM"));
 }
+
+// The static program asks for the plotting parameters after start-up ("y" keeps the defaults)
+// and its main menu has no default: 99 terminates.
+const char* const kKeplanPlainInput = "\ny\n99\n";
 
 const std::vector<Program>& programs() {
   static const std::vector<Program> table = {
       {"keplan",
        VORK_KEPLAN,
        "KEPLAN",
-       " I->  KEPLAN main menu\n I\n I     99 : Terminate\n",
+       " I->  KEPLAN main menu\n I\n I      1 : Read system description file\n",
        "prs-TEST.lis",
        "prs.lis",
        true,
-       "\n\n",
+       kKeplanPlainInput,
+       kKeplanPlainInput,
        {},
        golden("keplan", "exit_success.lis") + print_file_named("prs-TEST.lis"),
        [](const std::string& output, const std::string& print) {
@@ -100,6 +120,7 @@ const std::vector<Program>& programs() {
        "pri.lis",
        true,
        "\n\n",
+       "\n\n",
        {},
        golden("pelgir", "exit_success.lis") + print_file_named("pri-TEST.lis"),
        [](const std::string&, const std::string&) {
@@ -116,6 +137,7 @@ const std::vector<Program>& programs() {
        "prd-TEST-A1.lis",
        "prd.lis",
        true,
+       "\n\n",
        "\n\n",
        {},
        golden("ruvota", "exit_success.lis") + print_file_named("prd-TEST-A1.lis"),
@@ -136,6 +158,7 @@ const std::vector<Program>& programs() {
        "pro.lis",
        false,
        "\n\n",
+       "\n\n",
        {{"VORK_MEM", "1"}},
        print_file_named("pro-TEST-A1.lis"),
        [](const std::string&, const std::string&) {},
@@ -149,6 +172,7 @@ const std::vector<Program>& programs() {
        "prx-TEST-A1.lis",
        "prx.lis",
        false,
+       "\n\n",
        "@ RESULT 5\n\n\n",
        {},
        "Time series info has been written\n to file: prx-TEST-A1.lis\n",
@@ -194,7 +218,7 @@ TEST_P(ProgramRun, InteractiveRunWritesThePrintFileAndEndsCleanly) {
 TEST_P(ProgramRun, MissingDefaultsFileGivesPlainNames) {
   const Program& p = GetParam();
   TempDir dir;
-  const auto r = run_program(p.path, {}, "\n\n");
+  const auto r = run_program(p.path, {}, p.plain_input);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(files_here(), (std::vector<std::string>{p.plain_print}));
 }
@@ -231,9 +255,9 @@ TEST_P(ProgramRun, EndOfInteractiveInputStopsTheRun) {
 TEST_P(ProgramRun, RerunReplacesThePrintFile) {
   const Program& p = GetParam();
   TempDir dir;
-  run_program(p.path, {}, "\n\n");
+  run_program(p.path, {}, p.plain_input);
   const std::string first = read_file(dir / p.plain_print);
-  run_program(p.path, {}, "\n\n");
+  run_program(p.path, {}, p.plain_input);
   EXPECT_EQ(read_file(dir / p.plain_print).size(), first.size());
 }
 
@@ -249,24 +273,159 @@ const std::string kKeplan = VORK_KEPLAN;
 TEST(KeplanRun, BatchWordAloneHidesTheBannerButAsks) {
   TempDir dir;
   write_file(dir / "VORK_DEF.DAT", "BATCH\nTEST\nA1\n");
-  const auto r = run_program(kKeplan, {}, "n\nn\n\n");
+  const auto r = run_program(kKeplan, {}, "n\nn\ny\n99\n");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output.find("Module linked at"), std::string::npos);
   EXPECT_NE(r.output.find("Change default file name ?"), std::string::npos);
   EXPECT_NE(r.output.find("MODULE SUCCESSFULLY TERMINATED"), std::string::npos);
 }
 
-// A batch command file on line 4: no question, default names, nothing on the terminal, and no
-// exit banner (the static program writes none in batch mode).
+// A file of the bundled example (examples/moored-barge/).
+std::filesystem::path example_file(const std::string& name) {
+  return std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / ".." / "examples" / "moored-barge" /
+         name;
+}
+
+// How often `what` stands in `text`.
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+// The bundled barge as the system description file of the identifier TEST.
+void copy_barge_system(const TempDir& dir) {
+  std::filesystem::copy_file(example_file("sys-DEMO.dat"), dir / "sys-TEST.dat");
+}
+
+// A batch command file on line 4: no question, default names, nothing on the terminal; the run
+// ends with the CPU-time log and no exit banner (the static program writes none in batch mode).
 TEST(KeplanRun, BatchCommandFileRunsWithoutQuestions) {
   TempDir dir;
   write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\n");
+  write_file(dir / "static.cmd", "# nothing to do\nSTA_EXIT\n");
   const auto r = run_program(kKeplan, {}, "");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output, "");
-  const std::string print = read_file(dir / "prs-TEST.lis");
+  const std::string print = masked_print_file(dir / "prs-TEST.lis", "KEPLAN");
   EXPECT_NE(print.find("VORK-KEPLAN"), std::string::npos);
+  EXPECT_TRUE(ends_with(print, golden("keplan", "cpu_log.lis"))) << print;
   EXPECT_EQ(print.find("EXIT FROM"), std::string::npos);
+}
+
+// A failed batch run writes no banner either, but its exit status tells: a command file that
+// cannot be opened, an unknown command word, and a second command that fails, after which the
+// run ends (the third command is not run). Each print file ends with the CPU-time log.
+TEST(KeplanRun, FailedBatchRunsExitNonZero) {
+  struct Case {
+    const char* what;
+    const char* commands;  // nullptr: no command file
+    const char* printed;
+    int driver_traces;     // traces of the driver
+    const char* absent;    // what a command after the failure would have printed
+  } cases[] = {
+      {"missing file", nullptr, "\n\n\n     Error OPENing file static.cmd\n", 1, ""},
+      {"unknown word", "STA_EXITS\n", " *** ERROR RETURN FROM ROUTINE - READSTATICPAR\n", 1, ""},
+      // READ_INI without an initial condition file.
+      {"failed second command", "READ_SYS\nREAD_INI\nCALC_EQ 100 0.1 0.1 1 10 1\nSTA_EXIT\n",
+       " *** AT OR NEAR LABEL 2000, IERR =   -1   ***\n", 1, "Equilibrium positions"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\n");
+    if (c.commands) write_file(dir / "static.cmd", c.commands);
+    copy_barge_system(dir);
+    const auto r = run_program(kKeplan, {}, "");
+    EXPECT_NE(r.status, 0) << c.what;
+    EXPECT_EQ(r.output, "") << c.what;
+    const std::string print = masked_print_file(dir / "prs-TEST.lis", "KEPLAN");
+    EXPECT_NE(print.find(c.printed), std::string::npos) << c.what << print;
+    EXPECT_EQ(occurrences(print, "ERROR RETURN FROM ROUTINE - KEPLAN"),
+              static_cast<std::size_t>(c.driver_traces))
+        << c.what;
+    EXPECT_TRUE(ends_with(print, golden("keplan", "cpu_log.lis"))) << c.what;
+    EXPECT_EQ(print.find("EXIT FROM"), std::string::npos) << c.what;
+    if (*c.absent) {
+      EXPECT_EQ(print.find(c.absent), std::string::npos) << c.what;
+    }
+  }
+}
+
+// Commands from a controlling process on a pipe ("gbatch" on line 4): one status line per
+// command, each flushed at once (the test waits for it before it sends the next command): -1
+// after a READ_SYS that fails (no system file yet), then 0, 0 after a command that has nothing to
+// do, 1 after a CALC_EQ whose two steps find no equilibrium, 0 on STA_EXIT. The failure was
+// reported and the run went on, so it ends with status 0.
+TEST(KeplanRun, GbatchAnswersOneStatusLinePerCommand) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\ngbatch\n");
+  RunningProgram p(kKeplan, {});
+  // One free-format integer each.
+  const std::string failed = "          -1\n", done = "           0\n";
+  const std::string not_found = "           1\n";
+  p.answer("READ_SYS\n");
+  ASSERT_TRUE(p.wait_for(failed, 20)) << p.output();
+  copy_barge_system(dir);
+  p.answer("READ_SYS\n");
+  ASSERT_TRUE(p.wait_for(done, 20)) << p.output();
+  p.answer("WRITE_VIS\n");
+  ASSERT_TRUE(p.wait_for(done, 20)) << p.output();
+  p.answer("CALC_EQ 150.0 0.0001 0.0001 1.0 2 1\n");
+  ASSERT_TRUE(p.wait_for(not_found, 20)) << p.output();
+  p.answer("STA_EXIT\n");
+  EXPECT_EQ(p.finish(), 0);
+  EXPECT_EQ(p.output(), failed + done + done + not_found + done);
+}
+
+// An interactive session: an item before any read is refused with the not-read message; once
+// the system is read the items run; a failing item (mooring optimisation, which this build does
+// not have) shows the failure message, after which item 5 is refused with the failed-before
+// message; the visualisation item is inactive. The run ends with the CPU-time log, the banner
+// and the print-file name.
+TEST(KeplanRun, InteractiveSessionFollowsTheReadState) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  copy_barge_system(dir);
+  const auto r = run_program(kKeplan, {}, "\ny\n4\n1\n7\n5\n9\n99\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string out = masked_cpu_log(r.output);
+  const std::string plotting =
+      "\nThe following default plotting parameters are used:\n" + std::string(51, '-') +
+      "\n\nScreen device                 :   72\nPlotting device               :   90\n"
+      "Plot file                     : vork.plt\n";
+  const std::string not_read =
+      " *** ERROR ***, SYSFIL OR INIFIL MUST BE\n"
+      "     SUCCESSFULLY READ BEFORE EXECUTING THIS COMMAND\n";
+  const std::string failed =
+      " *** ERROR *** DURING EXECUTION OF : Mooring system optimization" +
+      std::string(60 - 27, ' ') + "\n     FURTHER INFORMATION ON PRINT FILE : prs-TEST.lis" +
+      std::string(60 - 12, ' ') + "\n";
+  const std::string failed_before =
+      " *** ERROR ***, THE PREVIOUS OPERATION FAILED\n"
+      "     IT IS NECCESSARY TO READ SYSFIL OR INIFIL\n"
+      "     AGAIN BEFORE EXECUTING THIS COMMAND\n";
+  const std::string inactive = "\n     Visualization not possible\n";
+  std::size_t at = 0;
+  for (const std::string& step :
+       {plotting, std::string(" I      9 : Write file for visualization (Inactive)\n"), not_read,
+        std::string("READING SYSTEM DESCRIPTION FILE IS TERMINATED"), failed, failed_before,
+        inactive}) {
+    const std::size_t found = out.find(step, at);
+    ASSERT_NE(found, std::string::npos) << step << "\n---\n" << out.substr(at);
+    at = found + step.size();
+  }
+  const std::string ending = golden("keplan", "cpu_log.lis") +
+                             golden("keplan", "exit_success.lis") +
+                             print_file_named("prs-TEST.lis");
+  EXPECT_TRUE(ends_with(out, ending)) << out;
+  // The print file has the refusals (after their two blank lines), not the terminal's notes.
+  const std::string print = masked_print_file(dir / "prs-TEST.lis", "KEPLAN");
+  EXPECT_NE(print.find("\n\n\n" + not_read), std::string::npos);
+  EXPECT_NE(print.find("\n\n\n" + failed_before), std::string::npos);
+  EXPECT_EQ(print.find("DURING EXECUTION OF"), std::string::npos);
+  EXPECT_EQ(print.find("Visualization not possible"), std::string::npos);
+  EXPECT_TRUE(ends_with(print, golden("keplan", "cpu_log.lis") +
+                                   golden("keplan", "exit_success.lis")));
 }
 
 // A print file that cannot be opened: the message, the error banner, a non-zero status, and no
@@ -300,7 +459,7 @@ TEST(KeplanRun, UnwritablePrintFileInBatchIsReported) {
 TEST(KeplanRun, PrintFileThatCannotBeWrittenIsAnErrorTermination) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
-  const auto r = run_program(kKeplan, {}, "n\ny\n/dev/full\n\n");
+  const auto r = run_program(kKeplan, {}, "n\ny\n/dev/full\ny\n99\n");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.output.find(" *** ERROR ***  WRITING OF PRINT FILE /dev/full\n     HAS FAILED\n"),
             std::string::npos)
@@ -310,7 +469,7 @@ TEST(KeplanRun, PrintFileThatCannotBeWrittenIsAnErrorTermination) {
 
 TEST(KeplanRun, TestPrintTracesTheDriver) {
   TempDir dir;
-  const auto r = run_program(kKeplan, {}, "@ RESULT 5\n\n1\nkeplan 1\n\n");
+  const auto r = run_program(kKeplan, {}, "@ RESULT 5\n\n1\nkeplan 1\ny\n99\n");
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string print = read_file(dir / "prs.lis");
   EXPECT_NE(print.find("     KEPLAN         1\n"), std::string::npos);
@@ -338,6 +497,7 @@ TEST(KeplanRun, RecordedSessionReplaysToTheSamePrintFile) {
                                     "@ CLOSE\n"
                                     "1\n"
                                     "keplan 1\n"
+                                    "y\n"
                                     "Terminate\n");
   EXPECT_EQ(recorded.status, 0) << recorded.output;
   EXPECT_EQ(read_file(dir / "SESSION.MAC"),
@@ -346,6 +506,7 @@ TEST(KeplanRun, RecordedSessionReplaysToTheSamePrintFile) {
             " @ DO NAMES.MAC\n"
             " 1                                    ' Specify number of routines\n"
             " keplan 1                             ' Specify routines and print amount\n"
+            " y                     ' Use default values ? (N)\n"
             " Terminate                     ' KEPLAN main menu\n");
   EXPECT_EQ(read_file(dir / "NAMES.MAC"),
             " y                     ' Change default file name ? (N)\n"
@@ -359,11 +520,12 @@ TEST(KeplanRun, RecordedSessionReplaysToTheSamePrintFile) {
   EXPECT_EQ(replayed.status, 0) << replayed.output;
   EXPECT_EQ(masked_print_file(dir / "mine.lis", "KEPLAN"), session);
   EXPECT_NE(replayed.output.find(" ** Macro file NAMES.MAC is closed **\n"), std::string::npos);
-  EXPECT_NE(replayed.output.find(" I->  Select option ( 99 ) > Terminate\n"), std::string::npos);
+  EXPECT_NE(replayed.output.find(" I->  Select option > Terminate\n"), std::string::npos);
 }
 
 // The same macro file replayed where the questions have changed (a batch run that names no
-// file and asks no test print): the mismatch is reported on the terminal and in the print
+// file and asks no test print, so the plotting question comes where the file has the number of
+// routines): the mismatch is reported on the terminal and in the print
 // file, the replay ends and so does the run, with an error termination.
 TEST(KeplanRun, ReplayWithAChangedQuestionStopsABatchRun) {
   TempDir dir;
@@ -377,7 +539,7 @@ TEST(KeplanRun, ReplayWithAChangedQuestionStopsABatchRun) {
   EXPECT_NE(r.output.find(" *** MACRO file error              ***\n"
                           " *** Identifiers are not identical ***\n \n"
                           " Input is read from file : SESSION.MAC\n \n"
-                          " Expected identifier   : KEPLAN main menu\n"
+                          " Expected identifier   : Use default values ? (N)\n"
                           " Read from macro file  : 1 ' Specify number of routines\n"),
             std::string::npos)
       << r.output;
@@ -385,7 +547,7 @@ TEST(KeplanRun, ReplayWithAChangedQuestionStopsABatchRun) {
   const std::string print = read_file(dir / "prs.lis");
   EXPECT_NE(print.find("  *** MACRO file error ***\n"
                        "  *** Identifiers are not identical\n"
-                       "  Expected identifier   : KEPLAN main menu\n"
+                       "  Expected identifier   : Use default values ? (N)\n"
                        "  Read from macro file  : 1 ' Specify number of routines\n"),
             std::string::npos)
       << print;
@@ -397,7 +559,7 @@ TEST(KeplanRun, ReplayWithAChangedQuestionStopsABatchRun) {
 TEST(KeplanRun, MissingMacroFileIsAMessage) {
   {
     TempDir dir;
-    const auto r = run_program(kKeplan, {}, "@ DO missing\n\n\n");
+    const auto r = run_program(kKeplan, {}, "@ DO missing\n" + std::string(kKeplanPlainInput));
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find(" Not possible to open file : missing.MAC\n"), std::string::npos);
     EXPECT_NE(r.output.find("MODULE SUCCESSFULLY TERMINATED"), std::string::npos);
@@ -412,15 +574,266 @@ TEST(KeplanRun, MissingMacroFileIsAMessage) {
   }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
-TEST(KeplanRun, WorkSpaceThatCannotBeAllocatedEndsTheRun) {
+// The arrays 11 to 99 and 150 to 649 of the initial condition file ini-<sysid>-<iniid>.qob read
+// back by the reader of the other programs, each as its number and its words; the file's own
+// name (array 14 words 46-60) blanked, since two files differ there by design.
+std::vector<std::vector<int32_t>> initial_condition_arrays(const char* iniid,
+                                                           const char* sysid = "DEMO") {
+  testing::ScopedRuntime runtime;
+  constexpr int32_t kWords = 2000000;
+  WorkspaceBlock block(kWords);
+  std::vector<int32_t> ipdms(1000, 0);
+  char ident[23];
+  int32_t ifile = 0, iresu = 0, ierr = 0;
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Replace;
+  fio::open(GET_INSTALL_PARAM(kPrintUnitParam), "read-back.lis", spec);
+  REAINI(FCStr(std::string_view(sysid)), FCStr(std::string_view(iniid)), block.data(),
+         ipdms.data(), kWords, 2, 0, 0, FStr(ident, 23), ifile, iresu, 1, 6,
+         GET_INSTALL_PARAM(kPrintUnitParam), ierr);
+  fio::close_all();
+  std::filesystem::remove("read-back.lis");
+  EXPECT_EQ(ierr, 0) << iniid;
+  std::vector<std::vector<int32_t>> out;
+  const int32_t* m = block.data();
+  for (int32_t n = 11; n <= 649; ++n) {
+    if (n == 100) n = 150;
+    const int32_t p = DMS_INQUIRE(m, n, kInquirePointer);
+    if (ierr != 0 || p <= 0) continue;
+    std::vector<int32_t> a{n};
+    a.insert(a.end(), m + (p - 1),
+             m + (p - 1) + DMS_INQUIRE(m, n, kInquireElements) * DMS_INQUIRE(m, n, 2));
+    if (n == 14 && a.size() > 61) std::fill(a.begin() + 46, a.begin() + 61, 0);
+    out.push_back(a);
+  }
+  return out;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+// The numbers of a line from column `from` (0-based); "--" stands for a zero component.
+std::vector<double> numbers_of(const std::string& line, std::size_t from = 0) {
+  std::istringstream in(line.substr(std::min(from, line.size())));
+  std::vector<double> v;
+  for (std::string t; in >> t;) v.push_back(t == "--" ? 0.0 : std::stod(t));
+  return v;
+}
+
+// The demo chain on the bundled barge (examples/moored-barge, as scripts/demo runs it): READ_SYS,
+// CALC_EQ, CALC_EIG for the barge, PRINT_RES, WRITE_INI, STA_EXIT in batch, with nothing on the
+// terminal and status 0. It writes the print file, the static result file (an eigen part, then
+// a static part) and the initial condition file, whose arrays a second run (READ_INI, WRITE_INI
+// under another identifier) carries over unchanged.
+//
+// Independent checks of the numbers: at the equilibrium found the total static force on the
+// barge (slot 29) is within what the equilibrium tolerances allow; the heave period is that of
+// the hydrostatic stiffness and the heave added mass of the example, 2 pi sqrt((m + a33) / c33)
+// with m = 12300 t, a33 = 0.8 pi/8 rho B**2 L and c33 = rho g Awp, the catenaries adding well
+// under 0.1 % to the heave stiffness.
+TEST(KeplanRun, BatchChainOnTheMooredBarge) {
   TempDir dir;
-  const auto r = run_program(kKeplan, {}, "", {{"VORK_MEM", "100000"}}, "ulimit -v 400000; ");
-  EXPECT_NE(r.status, 0);
-  EXPECT_EQ(
-      r.output,
-      "\nERROR in routine KEPINIT_S: \nInitial allocation of 200000000 words memory failed.\n\n");
-  EXPECT_TRUE(files_here().empty());
+  for (const char* name : {"sys-DEMO.dat", "VORK_DEF.DAT", "static.cmd"})
+    std::filesystem::copy_file(example_file(name), dir / name);
+  const auto r = run_program(kKeplan, {}, "");
+  const std::string print = masked_print_file(dir / "prs-DEMO.lis", "KEPLAN");
+  ASSERT_EQ(r.status, 0) << print.substr(print.size() > 4000 ? print.size() - 4000 : 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(files_here(), (std::vector<std::string>{"VORK_DEF.DAT", "ini-DEMO-A1.qob",
+                                                    "prs-DEMO.lis", "psc-DEMO-A1.lis",
+                                                    "static.cmd", "sys-DEMO.dat"}));
+  const std::string border = "     +" + std::string(63, '-') + "+\n";
+  EXPECT_NE(print.find("\n\n" + border + "     !   Initial condition is successfully written to :" +
+                       std::string(14, ' ') + "!\n     !   ini-DEMO-A1.qob" +
+                       std::string(45, ' ') + "!\n" + border),
+            std::string::npos);
+  EXPECT_TRUE(ends_with(print, golden("keplan", "cpu_log.lis")));
+
+  // The static result file: its parts, the eigen part before the static part
+  const std::vector<std::string> psc = lines_of(read_file(dir / "psc-DEMO-A1.lis"));
+  std::vector<std::string> kinds;
+  std::size_t eigen = 0, statics = 0;
+  for (std::size_t k = 0; k + 1 < psc.size(); ++k) {
+    if (psc[k].rfind("'FILEPART", 0) != 0) continue;
+    kinds.push_back(psc[k + 1].substr(0, 4));
+    (kinds.back() == "EIVA" ? eigen : statics) = k;
+    EXPECT_EQ(psc[k - 2].substr(0, 13), "VORK_PSC_FILE");
+  }
+  ASSERT_GE(kinds.size(), 2u);
+  EXPECT_EQ(kinds.front(), "EIVA");
+  EXPECT_EQ(kinds.back(), "SFOR");
+
+  // The heave period: the mode whose heave component is largest
+  std::vector<double> periods;
+  std::vector<double> heave;
+  for (std::size_t k = eigen; k < psc.size() && k < statics; ++k) {
+    if (psc[k].rfind("Body    Mode  Excursion", 0) == 0) periods = numbers_of(psc[k], 23);
+    if (psc[k].rfind("BARGE   HEAVE", 0) == 0) heave = numbers_of(psc[k], 23);
+  }
+  ASSERT_EQ(periods.size(), 6u);
+  ASSERT_EQ(heave.size(), 6u);
+  std::size_t mode = 0;
+  for (std::size_t j = 1; j < 6; ++j)
+    if (std::fabs(heave[j]) > std::fabs(heave[mode])) mode = j;
+  const double pi = 3.14159265358979, rho = 1.025, g = 9.81;
+  const double heave_period =
+      2 * pi * std::sqrt((12300.0 + 0.8 * pi / 8 * rho * 30 * 30 * 100) / (rho * g * 3000));
+  EXPECT_NEAR(periods[mode], heave_period, 0.005 * heave_period);
+
+  // The total static force at the equilibrium, against the tolerances of CALC_EQ: accelerations
+  // below tol w**2 with w = 2 pi / 150 s, times the largest mass with added mass (surge 12915 t,
+  // heave 41300 t; pitch 3.2E7 t m2), with a factor 2 for the last step's change.
+  std::vector<double> total;
+  for (std::size_t k = statics; k < psc.size(); ++k) {
+    if (psc[k].rfind("'Body forces", 0) != 0) continue;
+    const std::size_t slots = static_cast<std::size_t>(numbers_of(psc[k + 1])[0]);
+    ASSERT_GE(slots, 29u);
+    total = numbers_of(psc[k + 1 + 29]);
+    break;
+  }
+  ASSERT_EQ(total.size(), 6u);
+  const double w2 = std::pow(2 * pi / 150.0, 2);
+  const double force_bound = 2 * 0.01 * w2 * 41300.0;
+  const double moment_bound = 2 * 0.01 * pi / 180 * w2 * 3.2e7;
+  for (int j = 0; j < 3; ++j) EXPECT_LE(std::fabs(total[j]), force_bound) << j;
+  for (int j = 3; j < 6; ++j) EXPECT_LE(std::fabs(total[j]), moment_bound) << j;
+
+  // The initial condition file carried over by a second run
+  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\nagain.cmd\n");
+  write_file(dir / "again.cmd", "READ_INI\nWRITE_INI B2\nSTA_EXIT\n");
+  const auto again = run_program(kKeplan, {}, "");
+  ASSERT_EQ(again.status, 0) << read_file(dir / "prs-DEMO.lis");
+  const auto first = initial_condition_arrays("A1");
+  const auto second = initial_condition_arrays("B2");
+  ASSERT_FALSE(first.empty());
+  ASSERT_EQ(second.size(), first.size());
+  for (std::size_t k = 0; k < first.size(); ++k) {
+    ASSERT_EQ(second[k].size(), first[k].size()) << "array " << first[k][0];
+    const auto differs = std::mismatch(first[k].begin(), first[k].end(), second[k].begin());
+    EXPECT_TRUE(differs.first == first[k].end())
+        << "array " << first[k][0] << " word " << (differs.first - first[k].begin()) << ": "
+        << (differs.first == first[k].end() ? 0 : *differs.first) << " then "
+        << (differs.first == first[k].end() ? 0 : *differs.second);
+  }
+}
+
+// Item 8 at the terminal: the identifier typed names the file, the three lines typed are its
+// description TXINI (array 13 words 46-90, echoed on the print file), and the system text
+// TXSYS (words 1-45) stays that of the system file.
+TEST(KeplanRun, InteractiveWriteTakesIdentifierAndDescription) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  copy_barge_system(dir);
+  const auto r =
+      run_program(kKeplan, {}, "\ny\n1\n8\nB7\nFirst line\nSecond line\nThird line\n99\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string print = read_file(dir / "prs-TEST.lis");
+  const auto line = [](const std::string& t) { return t + std::string(60 - t.size(), ' '); };
+  // Blank lines are records of one blank here.
+  EXPECT_NE(print.find("\n \n \nInitilal condition text - TXINI\n" + std::string(31, '-') +
+                       "\n \n" + line("First line") + "\n" + line("Second line") + "\n" +
+                       line("Third line") + "\n"),
+            std::string::npos)
+      << print;
+  const auto arrays = initial_condition_arrays("B7", "TEST");
+  const auto text = std::find_if(arrays.begin(), arrays.end(),
+                                 [](const std::vector<int32_t>& a) { return a[0] == 13; });
+  ASSERT_NE(text, arrays.end());
+  ASSERT_GE(text->size(), 91u);
+  std::string txsys, txini;
+  for (std::size_t w = 1; w <= 90; ++w)
+    for (int b = 0; b < 4; ++b)
+      (w <= 45 ? txsys : txini) +=
+          static_cast<char>((static_cast<uint32_t>((*text)[w]) >> (8 * b)) & 0xFFu);
+  EXPECT_EQ(txini, line("First line") + line("Second line") + line("Third line"));
+  EXPECT_EQ(txsys.substr(0, 60), line("Moored barge")) << txsys;
+}
+
+// The barge read and written as ini-TEST-A1.qob by a batch run (the defaults file is left
+// for an interactive run with the identifiers TEST and A1).
+bool write_barge_initial_condition(const TempDir& dir) {
+  copy_barge_system(dir);
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
+  write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
+  const bool written = run_program(kKeplan, {}, "").status == 0;
+  EXPECT_TRUE(written) << read_file(dir / "prs-TEST.lis");
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  std::filesystem::remove(dir / "prs-TEST.lis");
+  return written;
+}
+
+// A read of an initial condition file that fails after it has begun to fill the data base (the
+// file is cut just after its control matrix, 40 records of 128 words) leaves no usable system:
+// the failure message, then the next item is refused with the not-read message, not run on the
+// half-read arrays.
+TEST(KeplanRun, FailedReadThatTouchedTheDataBaseLeavesNoSystem) {
+  TempDir dir;
+  ASSERT_TRUE(write_barge_initial_condition(dir));
+  std::string bytes = read_file(dir / "ini-TEST-A1.qob");
+  ASSERT_GT(bytes.size(), 41u * 512u);
+  bytes.resize(41 * 512);
+  write_file(dir / "ini-TEST-A1.qob", bytes);
+  const auto r = run_program(kKeplan, {}, "\ny\n1\n2\n4\n99\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::size_t failed =
+      r.output.find(" *** ERROR *** DURING EXECUTION OF : Read initial condition file");
+  ASSERT_NE(failed, std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(" *** ERROR ***, SYSFIL OR INIFIL MUST BE\n", failed),
+            std::string::npos)
+      << r.output;
+}
+
+// An initial condition file prepared for coupled analysis (key word 223 set to 1 in the file:
+// the key data is the first array after the control matrix) refuses the equilibrium and the
+// visualisation with the coupled-analysis box on the terminal; reading the system description
+// file afterwards makes them available again.
+TEST(KeplanRun, CoupledAnalysisInitialConditionRefusesTheAnalyses) {
+  TempDir dir;
+  ASSERT_TRUE(write_barge_initial_condition(dir));
+  std::string bytes = read_file(dir / "ini-TEST-A1.qob");
+  int32_t book_keeping = 0;
+  fio::words_from_le(reinterpret_cast<const unsigned char*>(bytes.data()) + 4, 1, &book_keeping);
+  const std::size_t key_data = static_cast<std::size_t>((book_keeping + 127) / 128) * 512;
+  const int32_t coupled = 1;
+  ASSERT_GT(bytes.size(), key_data + 223 * 4);
+  fio::words_to_le(&coupled, 1,
+                   reinterpret_cast<unsigned char*>(bytes.data()) + key_data + 222 * 4);
+  write_file(dir / "ini-TEST-A1.qob", bytes);
+  const auto r = run_program(kKeplan, {}, "\ny\n2\n5\n9\n1\n9\n99\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string border = "     !" + std::string(61, '-') + "!\n";
+  const std::string box = "\n\n" + border +
+                          "     !  WARNING: Specified option is illegal when VORK is applied  !\n"
+                          "     !           in combination with GANTOR for coupled analysis.  !\n" +
+                          border;
+  const std::size_t reread = r.output.find("READING SYSTEM DESCRIPTION FILE IS TERMINATED");
+  ASSERT_NE(reread, std::string::npos) << r.output;
+  EXPECT_EQ(occurrences(r.output.substr(0, reread), box), 2u) << r.output;
+  EXPECT_EQ(r.output.find(box, reread), std::string::npos);
+  EXPECT_NE(r.output.find("\n     Visualization not possible\n", reread), std::string::npos);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// VORK_MEM in megabytes, a quarter of a million words each: 500 asks 125,000,000 words, and
+// every value above the maximum asks 200,000,000. Under a 400 MB limit neither can be had; the
+// message names the words asked, and the run ends before anything else.
+TEST(KeplanRun, WorkSpaceThatCannotBeAllocatedEndsTheRun) {
+  const struct {
+    const char* megabytes;
+    const char* words;
+  } cases[] = {{"100000", "200000000"}, {"500", "125000000"}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto r = run_program(kKeplan, {}, "", {{"VORK_MEM", c.megabytes}}, "ulimit -v 400000; ");
+    EXPECT_NE(r.status, 0) << c.megabytes;
+    EXPECT_EQ(r.output, "\nERROR in routine KEPINIT_S: \nInitial allocation of " +
+                            std::string(c.words) + " words memory failed.\n\n");
+    EXPECT_TRUE(files_here().empty());
+  }
 }
 #endif
 

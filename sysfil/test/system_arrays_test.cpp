@@ -262,6 +262,17 @@ TEST(SystemArrays, ThrustersRaiseTheForceWorkArray) {
   EXPECT_EQ(s.elements(677), 18);
   EXPECT_EQ(s.elements(724), 2);
   EXPECT_EQ(s.elements(100), 18 * 2 + 108 * 4);
+  // The body state and its transforms are doubles, the auxiliary-axis flags integers.
+  struct Layout {
+    int32_t array, per_body, words;
+  };
+  for (const Layout& a : {Layout{661, 12, 2}, Layout{664, 9, 2}, Layout{665, 18, 2},
+                          Layout{666, 6, 2}, Layout{667, 6, 2}, Layout{684, 12, 2},
+                          Layout{715, 6, 2}, Layout{721, 12, 2}, Layout{722, 9, 2},
+                          Layout{724, 1, 1}}) {
+    EXPECT_EQ(s.elements(a.array), 2 * a.per_body) << a.array;
+    EXPECT_EQ(DMS_INQUIRE(s.block.data(), a.array, kInquireWordsPerElement), a.words) << a.array;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace vork {
 namespace {
@@ -53,6 +54,27 @@ TEST(RotationMatrix, GimbalLockKeepsTheRoll) {
   EXPECT_EQ(out[0], 0.25);
   EXPECT_NEAR(out[2], (kPi / static_cast<double>(3.1415927f)) * (0.25 - std::atan2(r[3], r[6])),
               1e-12);
+}
+
+// At either limit of the pitch the matrix fixes only roll - sin(pitch) yaw: with the roll passed
+// in, the yaw comes back and the angles rebuild the matrix, at +90 and at -90 degrees alike.
+TEST(RotationMatrix, RoundTripAtBothPitchLimits) {
+  for (double pitch : {kPi / 2, -kPi / 2}) {
+    for (const auto& [roll, yaw] : {std::pair{0.2, 0.5}, {-1.0, 2.5}, {0.0, -3.0}, {2.9, 0.0}}) {
+      const double ang[] = {roll, pitch, yaw};
+      double r[9];
+      ROT_MATRIX_FROM_ANGLES_D(ang, r);
+      ASSERT_EQ(std::fabs(r[2]), 1.0);
+      double out[3] = {roll, 0, 0};
+      EULER_FROM_ROT_MATRIX(r, out);
+      EXPECT_EQ(out[0], roll);
+      EXPECT_EQ(out[1], pitch);
+      EXPECT_NEAR(std::remainder(out[2] - yaw, 2 * kPi), 0.0, 1e-6) << pitch << " " << yaw;
+      double back[9];
+      ROT_MATRIX_FROM_ANGLES_D(out, back);
+      for (int i = 0; i < 9; ++i) EXPECT_NEAR(back[i], r[i], 1e-6) << pitch << " " << i;
+    }
+  }
 }
 
 TEST(RotationMatrix, PitchAtARoundingStepBeyondTheLimitIsTheLimit) {

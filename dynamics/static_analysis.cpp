@@ -1,0 +1,487 @@
+// The static analysis driver, the equilibrium iteration with its acceptance test and critical
+// damping, and the least form of closing the user force libraries.
+#include "dynamics/static_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "dialogue/tirs.h"
+#include "dynamics/batch_commands.h"
+#include "dynamics/body_state.h"
+#include "dynamics/eigenvalues.h"
+#include "dynamics/equation_system.h"
+#include "dynamics/euler_step.h"
+#include "dynamics/static_force_evaluation.h"
+#include "forces/module/force_module.h"
+#include "frame/core/rotation.h"
+#include "frame/core/trace.h"
+#include "frame/defaults.h"
+#include "frame/echo.h"
+#include "frame/system_records.h"
+#include "platform/fio/format.h"
+#include "platform/fio/put.h"
+#include "platform/process/runtime.h"
+#include "qob/database.h"
+#include "qob/workspace.h"
+
+namespace vork {
+
+namespace {
+
+// Arrays of the analyses beside those of the body motion and the equation system.
+enum AnalysisArray : int32_t {
+  kCriticalDampingArray = 86,
+  kEigenScratchArray = 100,
+  kForceRecordArray = 677,
+};
+constexpr int32_t kForceRecordWords = 18;       // array 677, per body
+constexpr int32_t kForceRecordPositions = 13;   // words 13-18 the current positions
+constexpr int32_t kPositionRecordOn = 1;        // IKEY(87)
+// The moment coupling's stored history (real record words) reset after an iteration.
+constexpr int32_t kMomentHistoryWords[3] = {10, 11, 13};
+constexpr int32_t kAcceptanceInterval = 1000;   // steps between two acceptance tests
+constexpr int32_t kLastReportedStep = 131072;   // 2**17
+
+// Ranges of the parameters: every positive normal single, and 1 to 10,000,000 steps.
+constexpr float kSmallestNormal = 1.1754944e-38f, kLargestSingle = 3.4028235e+38f;
+constexpr float kMaxStepsRange = 1.0e7f;
+
+struct Slots {
+  int32_t* ws;
+  const int32_t* ipdms;
+  bool present(int32_t n) const { return ipdms[n - 1] > 0; }
+  int32_t* ints(int32_t n) const { return &iw(ws, ipdms[n - 1]); }
+  float* reals(int32_t n) const { return &rw(ws, ipdms[n - 1]); }
+  double* doubles(int32_t n) const { return &dw(ws, ipdms[n - 1]); }
+  KeyData<int32_t> key() const { return KeyData<int32_t>(ints(kKeyArray)); }
+};
+
+int32_t level_of(const TestPrintTable& tp, FCStr name, int32_t lpu) {
+  if (tp.nrpri <= 0) return 0;
+  int32_t s = 0;
+  return IPRINT(tp.nrpri, tp.names, tp.levels, name, lpu, s);
+}
+
+// What survives from call to call: the driver's preparation mark, the parameters last answered
+// and the derived tolerances, the error maxima and the running indication.
+struct EquilibriumState {
+  bool prepared = false;
+  EquilibriumParameters parameters;
+  EquilibriumTolerances tolerances;
+  float err1 = 0, err2 = 0;
+  bool running = false;
+};
+EquilibriumState& equilibrium_state() { return rt().state<EquilibriumState>(); }
+
+// Sets the running indication for the duration of the stepping, on every return path.
+class RunningIndication {
+ public:
+  RunningIndication() { equilibrium_state().running = true; }
+  ~RunningIndication() { equilibrium_state().running = false; }
+  RunningIndication(const RunningIndication&) = delete;
+  RunningIndication& operator=(const RunningIndication&) = delete;
+};
+
+// One parameter asked as a block of one. Status 10 (nothing new) keeps the value.
+bool ask_one(DialogueArgs& d, FCStr description, bool integer, float& real, int32_t& whole,
+             int32_t& ierr) {
+  const float range[2] = {kSmallestNormal, integer ? kMaxStepsRange : kLargestSingle};
+  const float int_range[2] = {1.0f, kMaxStepsRange};
+  int32_t status = 0;
+  const FCStr descriptions[1] = {description};
+  ASK_PARAMETERS(d.ifile, d.iresu, d.pair, "", 1, integer ? "I" : "R", descriptions,
+                 integer ? int_range : range, &real, &whole, nullptr, status);
+  if (status < 0) {
+    ierr = status;
+    return false;
+  }
+  return true;
+}
+
+// The parameters of the iteration: asked one at a time, or those of CALC_EQ in a batch run.
+bool equilibrium_parameters(DialogueArgs& d, EquilibriumParameters& p, int32_t lpu,
+                            int32_t& ierr) {
+  if (BatchModeFlag()) {
+    const BatchCommandBlock& b = batch_command_block();
+    p.natural_period = b.natural_period;
+    p.position_tolerance = b.position_tolerance;
+    p.direction_tolerance = b.direction_tolerance;
+    p.time_increment = b.time_increment;
+    p.max_steps = b.max_steps;
+    p.critical_damping = b.critical_damping == 1;
+    // Held to the ranges the questions allow: a period or increment of 0 has no tolerances.
+    const float values[4] = {p.natural_period, p.position_tolerance, p.direction_tolerance,
+                             p.time_increment};
+    bool valid = p.max_steps >= 1 && p.max_steps <= kMaxStepsRange;
+    for (float v : values) valid = valid && v >= kSmallestNormal && v <= kLargestSingle;
+    if (!valid) {
+      fio::Rec r;
+      r.A(" *** ERROR, EQUILIBRIUM PARAMETERS OUT OF RANGE:");
+      for (float v : values) r.E(v, 13, 5);
+      r.I(p.max_steps, 10);
+      fio::put(lpu, r);
+    }
+    return !traced_error_exit(!valid, "EQUINT", 100, lpu, ierr);
+  }
+  float* reals[4] = {&p.natural_period, &p.position_tolerance, &p.direction_tolerance,
+                     &p.time_increment};
+  static constexpr const char* kTexts[5] = {
+      "Typical maximum natural period      ", "Position tolerance (L)              ",
+      "Direction tolerance (DEG)           ", "Time increment                      ",
+      "Maximum number of time steps        "};
+  int32_t unused = 0;
+  for (int32_t i = 0; i < 4; ++i) {
+    if (!ask_one(d, FCStr(kTexts[i], 36), false, *reals[i], unused, ierr))
+      return !traced_error_exit(true, "EQUINT", 100, lpu, ierr);
+  }
+  float unused_real = 0;
+  if (!ask_one(d, FCStr(kTexts[4], 36), true, unused_real, p.max_steps, ierr))
+    return !traced_error_exit(true, "EQUINT", 100, lpu, ierr);
+  int32_t deflt = 1, answer = 1, status = 0;
+  YESNO(d.ifile, d.iresu, d.pair, "Add critical damping ?", deflt, answer, status);
+  if (status < 0) return !traced_error_exit(true, "EQUINT", 900, lpu, ierr);
+  p.critical_damping = answer == 1;
+  return true;
+}
+
+// The per-call work storage of EQUINT.
+struct EquintWork {
+  std::vector<int32_t> free_dofs, eliminated;
+  std::vector<float> positions;
+  std::vector<double> state, accglb, velloc;
+};
+
+bool allocate_work(EquintWork& w, int32_t nbody, int32_t lpu, int32_t& ierr) {
+  struct Part {
+    int32_t label;
+    void (*size)(EquintWork&, size_t);
+  };
+  static constexpr Part kParts[] = {
+      {1000, [](EquintWork& x, size_t n) { x.free_dofs.assign(n, 0); }},
+      {1001, [](EquintWork& x, size_t n) { x.eliminated.assign(6 * n, 0); }},
+      {1002, [](EquintWork& x, size_t n) { x.positions.assign(6 * n, 0.0f); }},
+      {1004, [](EquintWork& x, size_t n) { x.state.assign(12 * n, 0.0); }},
+      {1005, [](EquintWork& x, size_t n) { x.accglb.assign(6 * n, 0.0); }},
+      {1006, [](EquintWork& x, size_t n) { x.velloc.assign(6 * n, 0.0); }},
+  };
+  for (const Part& part : kParts) {
+    try {
+      part.size(w, static_cast<size_t>(std::max(nbody, 1)));
+    } catch (const std::bad_alloc&) {
+      fio::put(lpu, fio::Rec().A("Error in array allocation: ISTAT = ").I(1, 6));
+      fio::put(lpu, fio::Rec().A("LAB = ").I(part.label, 6));
+      return !traced_error_exit(true, "EQUINT", part.label, lpu, ierr);
+    }
+  }
+  return true;
+}
+
+// Free DOFs per body from its type, and the elimination flags from its eliminated-DOF list.
+void dof_flags(const Slots& s, int32_t nbody, EquintWork& w) {
+  const KeyData<int32_t> key = s.key();
+  const int32_t* elim = s.ints(kMoelim);
+  for (int32_t ib = 1; ib <= nbody; ++ib) {
+    const int32_t type = BodyKeyRecord<const int32_t>(s.ints(kIkbdy), key[kNikbdy], ib)[kBodyType];
+    w.free_dofs[ib - 1] = type == kMotionInputBody ? 0 : type == 3 ? 3 : 6;
+    const int32_t* list = elim + kEliminationWords * (ib - 1);
+    for (int32_t k = 1; k <= std::min(list[0], 6); ++k) {
+      const int32_t dof = list[k];
+      if (dof >= 1 && dof <= 6) w.eliminated[6 * (ib - 1) + dof - 1] = 1;
+    }
+  }
+}
+
+// ERR1 and ERR2 of the step over all bodies and DOFs, in single precision.
+void error_measures(const double* velloc, const double* accloc, int32_t nbody,
+                    const EquilibriumTolerances& t, float& err1, float& err2) {
+  err1 = err2 = 0.0f;
+  for (int32_t ib = 0; ib < nbody; ++ib) {
+    for (int32_t j = 0; j < 6; ++j) {
+      const float u = std::fabs(static_cast<float>(velloc[6 * ib + j]));
+      const float a = std::fabs(static_cast<float>(accloc[6 * ib + j]));
+      if (j < 3) {
+        err1 = std::max(err1, u / t.velocity_translation + a / t.acceleration_translation);
+      } else {
+        err2 = std::max(err2, u / t.velocity_rotation + a / t.acceleration_rotation);
+      }
+    }
+  }
+}
+
+// The moment couplings forget the history of their integrated quantity.
+void reset_moment_couplings(const Slots& s) {
+  const KeyData<int32_t> key = s.key();
+  const int32_t ncpl = key[kNcpl];
+  if (ncpl <= 0 || !s.present(kKcpl) || !s.present(kRcpl)) return;
+  const int32_t words = key[kNikcpl] > 0 ? key[kNikcpl] : kCouplingRecordWords;
+  const int32_t* records = s.ints(kKcpl);
+  double* reals = s.doubles(kRcpl);
+  for (int32_t k = 0; k < ncpl; ++k) {
+    const int32_t* rec = records + static_cast<int64_t>(words) * k;
+    if (rec[kCouplingType - 1] != kMomentCoupling) continue;
+    for (int32_t w : kMomentHistoryWords) reals[rec[kCouplingDataStart - 1] - 1 + w - 1] = 0.0;
+  }
+}
+
+void write_framed(FCStr text, int32_t lut, int32_t lpu, bool terminal) {
+  const std::string frame(text.len(), '-');
+  if (terminal) {
+    WRITE_BLANK_LINES(1, lut);
+    WRITE_TEXT_LINE(text, lut);
+  }
+  WRITE_BLANK_LINES(3, lpu);
+  WRITE_TEXT_LINE(frame, lpu);
+  WRITE_TEXT_LINE(text, lpu);
+  WRITE_TEXT_LINE(frame, lpu);
+  WRITE_BLANK_LINES(1, lpu);
+}
+
+bool is_power_of_two(int32_t k) { return k > 0 && (k & (k - 1)) == 0; }
+
+}  // namespace
+
+EquilibriumTolerances equilibrium_tolerances(const EquilibriumParameters& p) {
+  const float pi = DEG_TO_RAD(180.0f);
+  const float omega = 2.0f * pi / p.natural_period;
+  const float direction = DEG_TO_RAD(p.direction_tolerance);
+  EquilibriumTolerances t;
+  t.velocity_translation = p.position_tolerance * omega;
+  t.velocity_rotation = direction * omega;
+  t.acceleration_translation = p.position_tolerance * omega * omega;
+  t.acceleration_rotation = direction * omega * omega;
+  return t;
+}
+
+bool equilibrium_running() { return equilibrium_state().running; }
+
+void CRITICAL_DAMPING(int32_t nbody, const float* mass_models, float omega, float* damping,
+                      int32_t /*lpu*/, int32_t& /*ierr*/) {
+  static constexpr int32_t kDiagonal[6] = {1, 5, 9, 28, 32, 36};
+  for (int32_t ib = 0; ib < nbody; ++ib) {
+    const float* m = mass_models + kMassModelWords * ib;
+    for (int32_t j = 0; j < 6; ++j) {
+      const int32_t d = kDiagonal[j] - 1;
+      damping[6 * ib + j] = 2.0f * omega * (m[d] + m[kAddedMassWord - 1 + d]);
+    }
+  }
+}
+
+void ACCEPT_EQ(int32_t* ws, int32_t* ipdms, double dt, const EquilibriumTolerances& tol,
+               const int32_t* free_dofs, const int32_t* eliminated, float* save_positions,
+               double* save_state, double* save_accglb, double* save_velloc, bool& accepted,
+               const TestPrintTable& tp, int32_t lpu, int32_t& ierr) {
+  const TestPrintScope test_print("ACCEPT_EQ", level_of(tp, "ACCEPT", lpu), lpu);
+  const Slots s{ws, ipdms};
+  const int32_t nbody = s.key()[kNbdy];
+  double* accglb = s.doubles(kAccglbArray);
+  double* state = s.doubles(kStateArray);
+  double* velloc = s.doubles(kVellocArray);
+  float* positions = s.reals(kPosini);
+  accepted = true;
+  std::copy_n(accglb, 6 * nbody, save_accglb);
+  std::fill_n(accglb, 6 * nbody, 0.0);
+  std::copy_n(state, 12 * nbody, save_state);
+  for (int32_t ib = 0; ib < nbody; ++ib) std::fill_n(state + 12 * ib + 6, 6, 0.0);
+  std::copy_n(velloc, 6 * nbody, save_velloc);
+  std::fill_n(velloc, 6 * nbody, 0.0);
+  std::copy_n(positions, 6 * nbody, save_positions);
+  int32_t istore = 0;
+  constexpr int32_t kFirstCall = 1, kNoCommitIteration = 1;
+  GLBACC(kStaticForceModule, istore, kFirstCall, ws, ipdms, 0.0, 1, dt, kNoCommitIteration, 1, 1,
+         1, tp, lpu, ierr);
+  if (traced_error_exit(ierr < 0, "ACCEPT_EQ", 1000, lpu, ierr)) return;
+  const double* accloc = s.doubles(kAcclocArray);
+  for (int32_t ib = 0; ib < nbody && accepted; ++ib) {
+    for (int32_t j = 0; j < free_dofs[ib]; ++j) {
+      if (eliminated[6 * ib + j] == 1) continue;
+      const float limit = j < 3 ? tol.acceleration_translation : tol.acceleration_rotation;
+      if (!(std::fabs(accloc[6 * ib + j]) <= limit)) {
+        accepted = false;
+        break;
+      }
+    }
+  }
+  std::copy_n(save_accglb, 6 * nbody, accglb);
+  std::copy_n(save_state, 12 * nbody, state);
+  std::copy_n(save_velloc, 6 * nbody, velloc);
+  std::copy_n(save_positions, 6 * nbody, positions);
+}
+
+void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
+            const TestPrintTable& tp, int32_t lpu, int32_t& ierr) {
+  const TestPrintScope test_print("EQUINT", level_of(tp, "EQUINT", lpu), lpu);
+  const Slots s{ws, ipdms};
+  const KeyData<int32_t> key = s.key();
+  const int32_t nbody = key[kNbdy];
+  EquilibriumState& st = equilibrium_state();
+  EquintWork w;
+  if (!allocate_work(w, nbody, lpu, ierr)) return;
+  const bool batch = BatchModeFlag();
+  const bool position_record = key[kSecondOrderFlag] == kPositionRecordOn;
+  if (batch) batch_command_block().equilibrium_found = false;
+
+  EquilibriumParameters& p = st.parameters;
+  if (!equilibrium_parameters(dialogue, p, lpu, ierr)) return;
+  st.tolerances = equilibrium_tolerances(p);
+  const float omega = 2.0f * DEG_TO_RAD(180.0f) / p.natural_period;
+  float* damping = s.reals(kCriticalDampingArray);
+  if (p.critical_damping) {
+    CRITICAL_DAMPING(nbody, s.reals(kMassModelArray), omega, damping, lpu, ierr);
+  } else {
+    std::fill_n(damping, 6 * nbody, 0.0f);
+  }
+  dof_flags(s, nbody, w);
+
+  const double dt = p.time_increment;
+  const float* constants = s.reals(kConstantArray);
+  const int32_t* idofcl = s.ints(kMotmod);
+  const double* velloc = s.doubles(kVellocArray);
+  const double* state = s.doubles(kStateArray);
+  float* records = position_record ? single_view(ws, ipdms, kForceRecordArray) : nullptr;
+  bool found = false;
+  int32_t since_test = kAcceptanceInterval;
+  {
+    const RunningIndication running;
+    for (int32_t k = 1; k <= p.max_steps && !found; ++k) {
+      ++since_test;
+      if (records) {
+        for (int32_t ib = 0; ib < nbody; ++ib) {
+          for (int32_t j = 0; j < 6; ++j)
+            records[kForceRecordWords * ib + kForceRecordPositions - 1 + j] =
+                static_cast<float>(state[kStateWords * ib + j]);
+        }
+      }
+      STOR_SYSINFO(ws, ws, ipdms, key[kNikbdy], s.ints(kIkbdy), kStaticForceModule, nbody,
+                   p.max_steps, 1, p.time_increment, constants[0], constants[1], constants[2],
+                   constants[3]);
+      int32_t istore = 0;
+      EULMOD(ws, ipdms, 0.0, 1, k, 1, 1, dt, nbody, idofcl, istore, kStaticForceModule, tp, lpu,
+             ierr);
+      if (traced_error_exit(ierr < 0, "EQUINT", 2000, lpu, ierr)) return;
+      if (!batch && is_power_of_two(k) && k <= kLastReportedStep) {
+        WRITE_BLANK_LINES(1, lut);
+        fio::put(lut, fio::Rec().A("Step no. ").I(k, 6).A(" is completed"));
+      }
+      error_measures(velloc, s.doubles(kAcclocArray), nbody, st.tolerances, st.err1, st.err2);
+      const bool candidate = st.err1 <= 1.0f && st.err2 < 1.0f;
+      if (!candidate || (since_test < kAcceptanceInterval && k < p.max_steps)) continue;
+      since_test = 0;
+      ACCEPT_EQ(ws, ipdms, dt, st.tolerances, w.free_dofs.data(), w.eliminated.data(),
+                w.positions.data(), w.state.data(), w.accglb.data(), w.velloc.data(), found, tp,
+                lpu, ierr);
+      if (traced_error_exit(ierr < 0, "EQUINT", 2000, lpu, ierr)) return;
+    }
+  }
+  if (!found && !batch) {
+    WRITE_BLANK_LINES(1, lut);
+    ECHO_REAL_PARAM("Maximum relative position error", "ERR1", st.err1, 0, "", lut);
+    ECHO_REAL_PARAM("Maximum relative heading error", "ERR2", st.err2, 0, "", lut);
+  }
+  reset_moment_couplings(s);
+  write_framed(found ? FCStr("Equilibrium positions have been found")
+                     : FCStr("Equilibrium positions have NOT been found"),
+               lut, lpu, !batch);
+  if (batch) batch_command_block().equilibrium_found = found;
+}
+
+void CLOSE_USER_LIBRARIES(int32_t /*lut*/, int32_t /*lpu*/, int32_t& ierr) {
+  // Nothing is loaded in this build (the preparation refuses systems with user libraries), so
+  // there is nothing to free, however often this is called.
+  ierr = 0;
+}
+
+namespace {
+
+// The eigenvalue analysis with its work storage carved from array 100: M, K (N x N), the
+// eigenvalues (N), the eigenvectors (N x N), the excursions (N), then the mode flags (6 per
+// body), N = 6 bodies.
+void eigen_analysis(const Slots& s, const StaticRunTexts& texts, DialogueArgs& d, int32_t lut,
+                    const TestPrintTable& tp, int32_t lpu, int32_t& ierr) {
+  const int32_t nbody = s.key()[kNbdy];
+  const int64_t n = 6 * int64_t{nbody};
+  const int64_t need = 3 * n * n + 3 * n;
+  if (!s.present(kEigenScratchArray) ||
+      DMS_INQUIRE(s.ws, kEigenScratchArray, kInquireElements) < need) {
+    fio::put(lpu, fio::Rec().A(" *** ERROR, ARRAY 100 HAS NO ROOM FOR THE EIGENVALUE ANALYSIS OF")
+                      .I(nbody, 5).A(" BODIES"));
+    traced_error_exit(true, "EQUILI", 4100, lpu, ierr);
+    return;
+  }
+  float* m = s.reals(kEigenScratchArray);
+  float* k = m + n * n;
+  float* lam = k + n * n;
+  float* phi = lam + n;
+  float* e = phi + n * n;
+  int32_t* ical = reinterpret_cast<int32_t*>(e + n);
+  EIGVAL(s.ws, s.ipdms, m, k, lam, phi, e, ical, texts, d, lut, tp, lpu, ierr);
+  traced_error_exit(ierr < 0, "EQUILI", 4100, lpu, ierr);
+}
+
+bool load_static_positions(const Slots& s, int32_t label, int32_t lpu, int32_t& ierr) {
+  static_positions_into_state(s.ws, s.ipdms, lpu, ierr);
+  return !traced_error_exit(ierr < 0, "EQUILI", label, lpu, ierr);
+}
+
+void run_mode(const Slots& s, int32_t mode, const StaticRunTexts& texts, DialogueArgs& d,
+              int32_t lut, const TestPrintTable& tp, int32_t lpu, int32_t& ierr) {
+  const int32_t nbody = s.key()[kNbdy];
+  if (mode == kPrepareOnly) return;
+  if (mode == kMooringOptimisationMode) {
+    if (!load_static_positions(s, 2050, lpu, ierr)) return;
+    fio::put(lpu, " *** Mooring system optimisation (ADMOPT) is not available in this build");
+    traced_error_exit(true, "EQUILI", 2050, lpu, ierr);
+    return;
+  }
+  if (mode == kEigenvalueMode) {
+    if (!load_static_positions(s, 2000, lpu, ierr)) return;
+    eigen_analysis(s, texts, d, lut, tp, lpu, ierr);
+    return;
+  }
+  GEN_EQAMS(s.ws, reinterpret_cast<double*>(s.ws), const_cast<int32_t*>(s.ipdms), lpu, ierr);
+  if (traced_error_exit(ierr < 0, "EQUILI", 501, lpu, ierr)) return;
+  // The equation system lives for this iteration only: released on every path, so that the
+  // next iteration builds it again.
+  const auto iterate = [&] {
+    if (!load_static_positions(s, 1050, lpu, ierr)) return false;
+    EQUINT(s.ws, const_cast<int32_t*>(s.ipdms), d, lut, tp, lpu, ierr);
+    if (traced_error_exit(ierr < 0, "EQUILI", 1100, lpu, ierr)) return false;
+    STAPOS(nbody, s.reals(kPosini), s.doubles(kStateArray), s.doubles(kStatotArray),
+           kStoreStaticPosition, lpu, ierr);
+    return !traced_error_exit(ierr < 0, "EQUILI", 1200, lpu, ierr);
+  };
+  const bool iterated = iterate();
+  DMS_RELEASE(s.ws, kMsparArray);
+  if (iterated && BatchModeFlag()) run_mode(s, kEigenvalueMode, texts, d, lut, tp, lpu, ierr);
+}
+
+}  // namespace
+
+void EQUILI(int32_t* ws, int32_t* ipdms, int32_t mode, const StaticRunTexts& texts,
+            DialogueArgs& dialogue, int32_t lut, const TestPrintTable& tp, int32_t lpu,
+            int32_t& ierr) {
+  const TestPrintScope test_print("EQUILI", level_of(tp, "EQUILI", lpu), lpu);
+  const Slots s{ws, ipdms};
+  EquilibriumState& st = equilibrium_state();
+  prepare_static_analysis(ws, ipdms, tp, lut, lpu, ierr);
+  if (ierr < 0) {
+    traced_error_exit(true, "EQUILI", 50, lpu, ierr);
+  } else {
+    st.prepared = true;
+    run_mode(s, mode, texts, dialogue, lut, tp, lpu, ierr);
+  }
+  if (st.prepared) {
+    int32_t status = 0;
+    CLOSE_USER_LIBRARIES(lut, lpu, status);
+    if (status < 0) traced_error_exit(true, "EQUILI", 7200, lpu, ierr);
+  }
+  int32_t dump = 0;
+  if (test_print.level() >= 2) {
+    DUMP_INT_ARRAY("IPDMS ", ipdms, 900, lpu, dump);
+    DUMP_REAL_ARRAY("VMASS ", s.reals(kMassModelArray), 36 * s.key()[kNbdy], lpu, dump);
+  }
+  if (test_print.level() >= 5) DMS_PRINT(ws, 7300);
+}
+
+}  // namespace vork

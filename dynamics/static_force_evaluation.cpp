@@ -1,0 +1,384 @@
+// The static program's force sum of one body: the positioning and coupling contexts filled from
+// the work space and FORESS called on the system's arrays.
+#include "dynamics/static_force_evaluation.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "dynamics/body_state.h"
+#include "dynamics/euler_step.h"
+#include "forces/coupling_dispatch.h"
+#include "forces/positioning_force.h"
+#include "frame/core/trace.h"
+#include "frame/system_records.h"
+#include "platform/fio/format.h"
+#include "platform/fio/put.h"
+#include "platform/process/runtime.h"
+#include "qob/database.h"
+#include "qob/workspace.h"
+#include "sysfil/environment_readers.h"
+
+namespace vork {
+
+namespace {
+
+// Working arrays of the evaluation that are not among the reader's system arrays.
+enum EvaluationArray : int32_t {
+  kCriticalDampingArray = 86,
+  kForceWorkArray = 672,
+  kDriftRecordArray = 677,
+  // ACCLOC, defined with the equation system (dynamics/equation_system.h, whose module codes
+  // clash with those of the positioning forces included here).
+  kBodyAccelerationArray = 711,
+};
+// The characteristic wave period TP among the system constants (array 12).
+constexpr int32_t kWavePeriodConstant = 8;
+// The spectrum grid of the static sea: 1000 frequencies 0.02 rad/T apart, held with the
+// spectrum values at the start of the force work (array 672), then the direction work (5 per
+// direction) and the frequency work of the drift integration.
+constexpr int32_t kStaticWaveFrequencies = 1000;
+constexpr float kStaticWaveFrequencyStep = 0.02f;  // [rad/T]
+constexpr int32_t kDriftDirectionWork = 5;
+constexpr int32_t kDriftDofFlags = 28;  // status words 28-33: drift table of DOF 1-6 given
+
+struct EvaluationState {
+  int32_t* ws = nullptr;
+  const int32_t* ipdms = nullptr;
+  bool installers_called = false;
+  StaticForceOptions options;
+  StaticForceCall call;
+  CouplingCall coupling;
+  int32_t coupling_sum_values[4] = {0, 0, 0, 0};
+  std::vector<DriftStepInput> drift;  // per body, sized with each preparation
+};
+
+EvaluationState& evaluation() { return rt().state<EvaluationState>(); }
+
+// Element pointers of a numbered array, or null when the system has none.
+struct Arrays {
+  int32_t* ws;
+  const int32_t* ipdms;
+  bool present(int32_t n) const { return ipdms[n - 1] > 0; }
+  int32_t* ints(int32_t n) const { return present(n) ? &iw(ws, ipdms[n - 1]) : nullptr; }
+  float* reals(int32_t n) const { return present(n) ? &rw(ws, ipdms[n - 1]) : nullptr; }
+  double* doubles(int32_t n) const { return present(n) ? &dw(ws, ipdms[n - 1]) : nullptr; }
+};
+
+// The working arrays the preparation, the evaluation and the Euler step write through their
+// element pointers: each must be defined with its words per element (2 for the doubles) and
+// room for its values per body, or they would write outside it.
+struct WorkingArray {
+  int32_t number;
+  int32_t per_body;
+  int32_t words;  // per element
+};
+constexpr WorkingArray kWorkingArrays[] = {
+    {kStateArray, kStateWords, 2},   {kMassModelArray, kMassModelWords, 1},
+    {kGammaArray, kMatrixWords, 2},  {kAccglbArray, 6, 2},
+    {kVellocArray, 6, 2},            {kStatotArray, kStateWords, 2},
+    {kStatewArray, kStateWords, 2},  {kGammawArray, kMatrixWords, 2},
+    {kIauxaxArray, 1, 1},            {kCriticalDampingArray, 6, 1},
+};
+
+bool working_arrays_fit(const int32_t* ws, const int32_t* ipdms, int32_t nbody, int32_t lpu) {
+  for (const WorkingArray& a : kWorkingArrays) {
+    const bool defined = ipdms[a.number - 1] > 0;
+    const int32_t words = defined ? DMS_INQUIRE(ws, a.number, kInquireWordsPerElement) : 0;
+    const int32_t elements = defined ? DMS_INQUIRE(ws, a.number, kInquireElements) : 0;
+    if (words == a.words && elements >= a.per_body * nbody) continue;
+    fio::Rec r;
+    r.A(" *** ERROR, WORKING ARRAY").I(a.number, 5).A(" IS NOT").I(a.per_body, 4)
+        .A(a.words == 2 ? " DOUBLE-PRECISION" : " SINGLE-WORD").A(" VALUES PER BODY (ELEMENTS")
+        .I(elements, 9).A(", WORDS PER ELEMENT").I(words, 2).A(")");
+    fio::put(lpu, r);
+    return false;
+  }
+  return true;
+}
+
+// The coupling context of one evaluation: the arrays of all bodies, the store, g and density.
+void fill_coupling_context(EvaluationState& e, int32_t iter, double time, double dt,
+                           int32_t lpu) {
+  const Arrays a{e.ws, e.ipdms};
+  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  const float* constants = a.reals(kConstantArray);
+  CouplingCall& c = e.coupling;
+  c.sum_values = e.coupling_sum_values;
+  c.iter = iter;
+  c.state = e.call.state;
+  c.velloc = e.call.velloc;
+  c.accloc = a.doubles(kBodyAccelerationArray);
+  c.coupling_ints = key[kNcpl] > 0 ? a.ints(kKcpl) : nullptr;
+  c.coupling_reals = key[kNcpl] > 0 ? a.doubles(kRcpl) : nullptr;
+  c.second_velloc = e.call.velloc;
+  c.ikey = key.data();
+  c.point_ints = a.ints(kCouplingPointArray);
+  c.point_reals = a.reals(kCouplingPointReals);
+  c.gamma = e.call.gamma;
+  c.time = time;
+  c.dt = dt;
+  c.work = a.reals(kForceWorkArray);
+  c.nfkind = e.call.nfkind;
+  c.store = e.call.kind_store;
+  c.print_level = 0;
+  c.gravity_density = constants;
+  c.period = constants[kWavePeriodConstant - 1];
+  c.module = kStaticModule;
+  c.hla_system = c.hla_all = 0;
+  c.record_words = key[kNikcpl] > 0 ? key[kNikcpl] : kCouplingRecordWords;
+  c.lpu = lpu;
+  coupling_context() = c;
+}
+
+// The positioning context of body ib: its element and thruster records through the pointer
+// lists of its key record (sections A to D).
+void fill_positioning_context(const EvaluationState& e, int32_t ib, double time, double dt,
+                              int32_t iter, int32_t lpu) {
+  const Arrays a{e.ws, e.ipdms};
+  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], ib);
+  PositioningCall& c = positioning_context();
+  c = PositioningCall{};
+  c.ib = ib;
+  c.nelements = body[kPositioningElements];
+  c.nthrusters = body[kThrusterCount];
+  c.has_elements = c.nelements > 0;
+  c.has_thrusters = c.nthrusters > 0;
+  if (c.has_elements) {
+    c.element_ints = a.ints(kKelm);
+    c.element_reals = a.reals(kRelm);
+    c.element_int_ptr = body.data() + (key.section_a_start() - 1);
+    c.element_real_ptr = body.data() + (key.section_b_start() - 1);
+    for (int32_t k = 0; k < c.nelements; ++k) {
+      const int32_t type = c.element_ints[c.element_int_ptr[k] - 1];
+      if (type >= kFirstCatenaryType && type <= kLastCatenaryType) ++c.ncatenary;
+    }
+  }
+  if (c.has_thrusters) {
+    c.thruster_ints = a.ints(kKthr);
+    c.thruster_reals = a.reals(kRthr);
+    c.thruster_int_ptr = body.data() + (key.section_c_start() - 1);
+    c.thruster_real_ptr = body.data() + (key.section_d_start() - 1);
+  }
+  c.state = e.call.state + kStateWords * static_cast<int64_t>(ib - 1);
+  c.gamma = e.call.gamma + kMatrixWords * static_cast<int64_t>(ib - 1);
+  c.velloc = e.call.velloc + kVelocityWords * static_cast<int64_t>(ib - 1);
+  c.time = time;
+  c.dt = c.dt_sub = dt;
+  c.iter = iter;
+  c.module = kStaticModule;
+  c.lpu = lpu;
+}
+
+// The static sum's call over the arrays of the present system.
+void bind_call(EvaluationState& e) {
+  const Arrays a{e.ws, e.ipdms};
+  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  StaticForceCall& c = e.call;
+  c = StaticForceCall{};
+  c.ws = e.ws;
+  c.ipdms = e.ipdms;
+  c.state = a.doubles(kStateArray);
+  c.velloc = a.doubles(kVellocArray);
+  c.gamma = a.doubles(kGammaArray);
+  c.gamini = a.doubles(kGaminiArray);
+  c.dof_code = a.ints(kMotmod);
+  c.mass_matrix = a.reals(kMassModelArray);
+  c.general_line_force = a.reals(kGeneralLineBodyArray);
+  c.work = a.reals(kForceWorkArray);
+  c.nwork = a.present(kForceWorkArray) ? DMS_INQUIRE(e.ws, kForceWorkArray, kInquireElements) : 0;
+  c.kind_store = a.doubles(kBodyForceArray);
+  c.nfkind = key[kNfoknd];
+  c.sweep = 1;  // body 1 clears the store and sweeps the couplings; the others keep them
+  c.critical_damping = a.reals(kCriticalDampingArray);
+  c.drift_records = single_view(e.ws, e.ipdms, kDriftRecordArray);
+  c.dp_flag = a.ints(kDpOnArray);
+  c.dp_work = a.reals(kPositioningWorkArray);
+  c.ndp_work = key[kPositioningWorkSize];
+}
+
+// The sea, wind and drift inputs of the sum for the environment in use (it may change between
+// analyses), once per evaluation.
+void bind_environment(EvaluationState& e) {
+  const Arrays a{e.ws, e.ipdms};
+  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  StaticForceCall& c = e.call;
+  float* work = a.reals(kForceWorkArray);
+  const int32_t nwork = c.nwork;
+  const int32_t irew = key[kIrew], iirw = key[kIirw];
+  c.nrew = 0, c.regw = nullptr, c.irrec = nullptr, c.spectrum = nullptr;
+  c.spectrum_work = nwork >= 2 * kStaticWaveFrequencies ? work : nullptr;
+  if (irew > 0) {
+    const int32_t* rec = a.ints(kIrewav) + kRegularWaveWords * (irew - 1);
+    c.nrew = rec[kRegularComponents - 1];
+    c.regw = a.reals(kRrewav) + (rec[kRegularBlockStart - 1] - 1);
+  }
+  const float* spreading = nullptr;
+  const float* swell_spreading = nullptr;
+  if (iirw > 0) {
+    c.irrec = a.ints(kIirwav) + kIrregularWaveWords * (iirw - 1);
+    c.spectrum = a.reals(kWavsp1) + (c.irrec[kWindSeaBlockStart - 1] - 1);
+    spreading = a.reals(kWadrp1) + kWaveDriftRecordWords * (iirw - 1);
+    if (c.irrec[kSwellSpectrum - 1] > 0 && a.present(kWavsp2) && a.present(kWadrp2))
+      swell_spreading = a.reals(kWadrp2) + kWaveDriftRecordWords * (iirw - 1);
+  }
+  c.wind = WindInput{};
+  const int32_t iwista = key[kIwista];
+  if (iwista > 0 && a.present(kIwinpa) && a.present(kRwinpa)) {
+    c.wind.type = a.ints(kIwinpa)[kWindRecordWords * (iwista - 1) + kWindType - 1];
+    c.wind.record = a.reals(kRwinpa) + static_cast<int64_t>(key[kWindRecordReals]) * (iwista - 1);
+  }
+  // The drift integration of every body with drift tables: its tables and the sea parts.
+  const int32_t nbody = key[kNbdy];
+  c.drift = e.drift.empty() ? nullptr : e.drift.data();
+  if (iirw <= 0 || !c.drift) return;
+  const int32_t ndir = c.irrec[kWindSeaDirections - 1];
+  for (int32_t ib = 1; ib <= nbody; ++ib) {
+    const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], ib);
+    const BodyGroupStatus<const int32_t> status(a.ints(kIrbdy), key[kNirbdy], ib);
+    DriftStepInput& d = e.drift[ib - 1];
+    d = DriftStepInput{};
+    d.ibdy = ib;
+    if (status[kDriftForceStatus] <= 0) continue;
+    d.iirw = iirw;
+    d.irrec = c.irrec;
+    d.wind_sea.spectrum = c.spectrum;
+    d.wind_sea.spreading = spreading;
+    d.wind_sea.mean_direction = spreading ? spreading[0] : 0.0f;
+    if (swell_spreading) {
+      d.swell.spectrum = a.reals(kWavsp2) + (c.irrec[kSwellBlockStart - 1] - 1);
+      d.swell.spreading = swell_spreading;
+      d.swell.mean_direction = swell_spreading[0];
+    }
+    d.dof_flags = status.data() + (kDriftDofFlags - 1);
+    d.ndrfrq = body[kDriftForceFreqs];
+    d.ndrdir = body[kDriftForceDirs];
+    const float* block = a.reals(kWadr) + (body[kDriftForceStart] - 1);
+    d.drfrq = block;
+    d.drdir = block + d.ndrfrq;
+    for (int32_t k = 0; k < 6; ++k) {
+      const int32_t at = body.data()[kDriftForceStart + k];  // words 62-67
+      d.drcoef[k] = at > 0 ? block + (at - 1) : nullptr;
+    }
+    d.imeth = 1;
+    d.nfreq = kStaticWaveFrequencies;
+    d.s = work;
+    d.dw = kStaticWaveFrequencyStep;
+    d.uwork = work + 2 * kStaticWaveFrequencies;
+    d.dbar = d.uwork + kDriftDirectionWork * std::max(ndir, d.ndrdir);
+    d.grav = a.reals(kConstantArray)[0];
+    // Without room for the drift work the sum reports the missing inputs.
+    if (d.dbar + d.ndrfrq > work + nwork) c.drift = nullptr;
+  }
+}
+
+}  // namespace
+
+StaticForceOptions& static_force_options() { return evaluation().options; }
+
+void install_static_force_routines() {
+  install_coupling_laws();
+  install_positioning_routines();
+}
+
+void prepare_static_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t lpu,
+                                     int32_t& ierr) {
+  const KeyData<const int32_t> key(&iw(ws, ipdms[kKeyArray - 1]));
+  if (!working_arrays_fit(ws, ipdms, key[kNbdy], lpu) ||
+      ipdms[kBodyForceArray - 1] < 1 || key[kNfoknd] < kMinForceKinds) {
+    if (ipdms[kBodyForceArray - 1] < 1 || key[kNfoknd] < kMinForceKinds)
+      fio::put(lpu, " *** ERROR, NO BODY FORCE ARRAY (150) OF 29 FORCE KINDS PER BODY");
+    traced_error_exit(true, "STATIC_SUM", 100, lpu, ierr);
+    return;
+  }
+  EvaluationState& e = evaluation();
+  e.ws = ws;
+  e.ipdms = ipdms;
+  e.drift.resize(static_cast<size_t>(key[kNbdy]));
+  bind_call(e);
+  if (!e.installers_called) {
+    install_static_force_routines();
+    e.installers_called = true;
+  }
+  body_force_sum().sum = static_body_force_sum;
+}
+
+void prepare_static_analysis(int32_t* ws, const int32_t* ipdms, const TestPrintTable& tp,
+                             int32_t lut, int32_t lpu, int32_t& ierr) {
+  prepare_static_force_evaluation(ws, ipdms, lpu, ierr);
+  if (ierr >= 0) PRPFOCAL(ws, ipdms, tp, lut, lpu, ierr);
+}
+
+void static_body_force_sum(int32_t module, int32_t ib, double time, double dt, int32_t iter,
+                           int32_t /*icall*/, double* force, float* stiffness, int32_t lpu,
+                           int32_t& ierr) {
+  EvaluationState& e = evaluation();
+  if (module != kStaticForceModule || !e.ws) {
+    fio::Rec r;
+    r.A(" *** ERROR, THE STATIC FORCE SUM SERVES MODULE 2 OF A PREPARED SYSTEM, MODULE =")
+        .I(module, 3);
+    fio::put(lpu, r);
+    traced_error_exit(true, "FORESS", 10, lpu, ierr);
+    return;
+  }
+  if (ib == 1) {
+    fill_coupling_context(e, iter, time, dt, lpu);
+    bind_environment(e);
+  }
+  fill_positioning_context(e, ib, time, dt, iter, lpu);
+  StaticForceCall& c = e.call;
+  c.mode = e.options.mode;
+  c.force_print = 0;
+  c.ibdy = ib;
+  c.time = time;
+  c.dt = dt;
+  c.iter = iter;
+  c.force = force;
+  c.stiffness = stiffness;
+  c.lpu = lpu;
+  FORESS(c, ierr);
+}
+
+float* single_view(int32_t* ws, const int32_t* ipdms, int32_t n) {
+  if (ipdms[n - 1] < 1) return nullptr;
+  return DMS_INQUIRE(ws, n, kInquireWordsPerElement) == 2
+             ? reinterpret_cast<float*>(&dw(ws, ipdms[n - 1]))
+             : &rw(ws, ipdms[n - 1]);
+}
+
+void refresh_body_transforms(int32_t* ws, const int32_t* ipdms) {
+  const Arrays a{ws, ipdms};
+  const int32_t nbody = KeyData<const int32_t>(a.ints(kKeyArray))[kNbdy];
+  const double* state = a.doubles(kStateArray);
+  double* gamma = a.doubles(kGammaArray);
+  double* velloc = a.doubles(kVellocArray);
+  const int32_t refresh = kRefreshRotation;
+  for (int64_t ib = 0; ib < nbody; ++ib)
+    UPDATE_BODY_TRANSFORMS(1, &refresh, state + kStateWords * ib, gamma + kMatrixWords * ib,
+                           velloc + kVelocityWords * ib);
+}
+
+void static_positions_into_state(int32_t* ws, const int32_t* ipdms, int32_t lpu, int32_t& ierr) {
+  const Arrays a{ws, ipdms};
+  STAPOS(KeyData<const int32_t>(a.ints(kKeyArray))[kNbdy], a.reals(kPosini),
+         a.doubles(kStateArray), a.doubles(kStatotArray), kLoadStaticPosition, lpu, ierr);
+  if (ierr >= 0) refresh_body_transforms(ws, ipdms);
+}
+
+void static_force_sweep(int32_t nbody, double time, double dt, int32_t iter, double* forces,
+                        float* stiffness, int32_t lpu, int32_t& ierr) {
+  for (int32_t ib = 1; ib <= nbody; ++ib) {
+    double scratch_force[18];
+    float scratch_block[36];
+    double* f = forces ? forces + 18 * static_cast<int64_t>(ib - 1) : scratch_force;
+    float* k = stiffness ? stiffness + 36 * static_cast<int64_t>(ib - 1) : scratch_block;
+    std::fill(k, k + 36, 0.0f);
+    static_body_force_sum(kStaticForceModule, ib, time, dt, iter, 1, f, k, lpu, ierr);
+    if (ierr < 0) {
+      ierr = -1;
+      return;
+    }
+  }
+}
+
+}  // namespace vork

@@ -1,0 +1,77 @@
+// The static force sum of the static program as every static evaluation reaches it: the
+// equilibrium iteration and its acceptance test (through GLBACC), the secant stiffness of the
+// eigenvalue analysis and the static forces of the print (directly). It is the body_force_sum()
+// of the static program (dynamics/euler_step.h): for body ib it fills the positioning context
+// (forces/positioning_force.h) from the work space (the body's element and thruster pointer
+// lists, STATE, GAMMA, VELLOC, time, module 2), and once per evaluation (at body 1, since every
+// evaluation visits the bodies in increasing order) the coupling context, then runs FORESS with
+// the body's slots of array 150 (IKEY(220) force kinds per body) and its element records in
+// array 152. Nothing is allocated per evaluation: the call structures live in the module state
+// and point into the work space.
+//
+// Arrays read (element pointers in IPDMS): the reader's system arrays, 661 STATE, 664 GAMMA,
+// 665 GAMINI, 667 VELLOC, 662 mass models, 80 DOF classes, 86 critical damping, 76 general-line
+// forces, 677 drift records, 153 static DP flags, 154 DP work, 672 force work, 53/54 couplings,
+// 157/158 coupling points, 12 constants; written: 150, 152 (and what the force models keep).
+#pragma once
+
+#include <cstdint>
+
+#include "dynamics/mass_model.h"
+#include "forces/force_sums.h"
+
+namespace vork {
+
+// Binds the static force sum to the arrays of the present system and installs it as
+// body_force_sum(); the first call of a run also calls every routine installer of the force
+// sums' table once (install_static_force_routines). Called by every preparation of a static
+// analysis, before PRPFOCAL writes into the working arrays: the state, rotation, velocity and
+// acceleration arrays must be defined with two words per element (double precision), the mass
+// models and the critical damping with one, each with room for every body; a work space laid out
+// otherwise is refused with a line naming the array, IERR -1, trace "STATIC_SUM".
+void prepare_static_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t lpu,
+                                     int32_t& ierr);
+
+// The preparation of every static analysis: the working arrays checked and the sum bound
+// (above), then the force calculation prepared (PRPFOCAL). Failure: IERR -1 (traced by the
+// routine that failed).
+void prepare_static_analysis(int32_t* ws, const int32_t* ipdms, const TestPrintTable& tp,
+                             int32_t lut, int32_t lpu, int32_t& ierr);
+
+// The routine installers of the static program, called once per run before the first sum:
+// install_coupling_laws() (the coupling laws of every type) and install_positioning_routines()
+// (FOCPL, FOPOSI, the positioning elements and thrusters).
+void install_static_force_routines();
+
+// The evaluation's options: the FORESS mode (velocity-dependent kinds included, so that the
+// critical damping of the equilibrium iteration acts; at rest they are zero) and the
+// time-dependent-mass print flag that CALCFOR hands on.
+struct StaticForceOptions {
+  StaticForceMode mode = kStaticVelocity;
+  int32_t tdm_print = 0;
+};
+StaticForceOptions& static_force_options();
+
+// The BodyForceSum entry: FORESS of body ib for the current state. Module 3, or a call before
+// the preparation, fails with a line, IERR -1.
+void static_body_force_sum(int32_t module, int32_t ib, double time, double dt, int32_t iter,
+                           int32_t icall, double* force, float* stiffness, int32_t lpu,
+                           int32_t& ierr);
+
+// A single-precision view of array n, also of one defined with two words per element (array
+// 677 is): its element pointer counts in the unit of its elements. Null when n is not defined.
+float* single_view(int32_t* ws, const int32_t* ipdms, int32_t n);
+
+// Every body's rotation matrix (664) and body-axis velocities (667) from its state (661).
+void refresh_body_transforms(int32_t* ws, const int32_t* ipdms);
+// The stored static positions (22) into the state and its second copy (661, 684), velocities
+// zero (STAPOS mode 1), and the transforms refreshed. Failure: STAPOS's status.
+void static_positions_into_state(int32_t* ws, const int32_t* ipdms, int32_t lpu, int32_t& ierr);
+
+// One sweep of the static sum over all bodies in increasing order at the current state, the
+// force vectors into `forces` (18 doubles per body, may be null) and the 6 x 6 stiffness blocks
+// into `stiffness` (36 singles per body, zeroed here; may be null). Failure: IERR -1.
+void static_force_sweep(int32_t nbody, double time, double dt, int32_t iter, double* forces,
+                        float* stiffness, int32_t lpu, int32_t& ierr);
+
+}  // namespace vork

@@ -1,0 +1,512 @@
+// The static analyses on systems read from their description files: a mass on a heave spring
+// under its weight (equilibrium F/k, period 2 pi sqrt((m + a)/k), an unstable spring), the
+// acceptance test's rules, the running indication of the iteration, and the moored barge of the
+// bundled example, whose periods are checked one mode at a time against its mass model, its
+// hydrostatic matrix and the stiffness differenced from its line tables, and whose equilibrium
+// from an offset start leaves a fresh force sweep within the tolerances.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dynamics/batch_commands.h"
+#include "dynamics/body_state.h"
+#include "dynamics/eigenvalues.h"
+#include "dynamics/equation_system.h"
+#include "dynamics/euler_step.h"
+#include "dynamics/static_analysis.h"
+#include "dynamics/static_force_evaluation.h"
+#include "dynamics/static_upward_calls.h"
+#include "dynamics/test/static_mooring_model.h"
+#include "dynamics/test/static_system_fixture.h"
+#include "platform/fio/format.h"
+
+namespace vork {
+
+// The eigen part of the static result file, recorded.
+struct RecordedEigenPart {
+  int32_t calls = 0, ibody = 0, n = 0;
+  std::vector<int32_t> flags;
+  std::vector<float> periods, vectors, excursions;
+  std::string date_time;
+};
+RecordedEigenPart g_eigen_part;
+
+void PRT_PSCFILE2(const int32_t* /*bodies*/, int32_t /*lrec*/, int32_t ibody, int32_t n,
+                  const int32_t* dof_flags, const float* periods, const float* vectors,
+                  const float* excursions, FCStr /*sysid*/, FCStr /*iniid*/, FCStr date_time,
+                  int32_t /*lpu*/, int32_t /*term_out*/, int32_t& ierr) {
+  RecordedEigenPart& r = g_eigen_part;
+  ++r.calls;
+  r.ibody = ibody;
+  r.n = n;
+  r.flags.assign(dof_flags + 6 * (ibody - 1), dof_flags + 6 * ibody);
+  r.periods.assign(periods, periods + n);
+  r.vectors.assign(vectors, vectors + n * n);
+  r.excursions.assign(excursions, excursions + n);
+  r.date_time = date_time.str();
+  ierr = 0;
+}
+
+namespace {
+
+using testing::kPrintUnit;
+using testing::StaticSystem;
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr int32_t kTerminal = 6;
+const StaticRunTexts kTexts{"DEMO    ", "INI1    ", "16-MAY-2013 11:51"};
+
+// Mass 1000 with added mass 300 in heave on a spring of 2000 [F/L]; every other DOF has its own
+// spring, so that the equilibrium is unique. Gravity 9.81: the weight pulls it 4.905 down.
+std::string spring_mass_file(float heave_stiffness = 2000.0f) {
+  std::string k[6] = {"50.0", "60.0", std::to_string(heave_stiffness), "3000.0", "4000.0",
+                      "70.0"};
+  std::string matrix;
+  for (int32_t r = 0; r < 6; ++r) {
+    for (int32_t c = 0; c < 6; ++c) matrix += (r == c ? k[r] : "0.0") + " ";
+    matrix += "\n";
+  }
+  return "SYST DESC VORK\nSpring and mass\nA mass on a heave spring\nunder its weight\n"
+         "m s Mg 9.81 1.025\n150.0\n"
+         "BODY DATA SPEC\nMASS\nThe mass\nsecond line\nthird line\n1\n"
+         "BODY LOCA DATA\n0.0 0.0 0.0 0.0 0.0 0.0\n"
+         "BODY MASS DATA\nA point mass\nat the origin\n0.0 0.0 0.0\n"
+         "MASS COEF\n1000.0 1.0E4 0.0 1.0E4 0.0 0.0 1.0E4\n"
+         "GRAV FORC INCL\n"
+         "ADDE MASS INFI\n"
+         "100.0 0 0 0 0 0\n0 200.0 0 0 0 0\n0 0 300.0 0 0 0\n0 0 0 400.0 0 0\n"
+         "0 0 0 0 500.0 0\n0 0 0 0 0 600.0\n"
+         "HYDR STIF DATA\nSprings\nof every degree of freedom\n1\n"
+         "STIF REFE\n0.0 0.0 0.0 0.0 0.0 0.0\nLINE STIF MATR\n" +
+         matrix + "END\n";
+}
+
+void calc_eq(float period, float position_tol, float direction_tol, float dt, int32_t steps) {
+  BatchCommandBlock& b = batch_command_block();
+  b.natural_period = period;
+  b.position_tolerance = position_tol;
+  b.direction_tolerance = direction_tol;
+  b.time_increment = dt;
+  b.max_steps = steps;
+  b.critical_damping = 1;
+}
+
+void calc_eig(int32_t body, const std::vector<int32_t>& modes) {
+  BatchCommandBlock& b = batch_command_block();
+  b.body = body;
+  for (int32_t j = 0; j < 6; ++j) {
+    b.mode_flags[j] = std::find(modes.begin(), modes.end(), j + 1) != modes.end() ? 1 : 0;
+    b.excursions[j] = 1.0f;
+  }
+}
+
+int32_t equili(StaticSystem& s, int32_t mode) {
+  DialogueArgs d;
+  int32_t ierr = 0;
+  EQUILI(s.ws(), s.ipdms(), mode, kTexts, d, kTerminal, TestPrintTable{}, kPrintUnit, ierr);
+  return ierr;
+}
+
+// The preparation of an equilibrium iteration without its driver: the force calculation and
+// the equation system, and the static positions in the state.
+int32_t prepare_iteration(StaticSystem& s) {
+  int32_t ierr = 0;
+  prepare_static_analysis(s.ws(), s.ipdms(), TestPrintTable{}, kTerminal, kPrintUnit, ierr);
+  if (ierr == 0) GEN_EQAMS(s.ws(), reinterpret_cast<double*>(s.ws()), s.ipdms(), kPrintUnit, ierr);
+  if (ierr == 0) static_positions_into_state(s.ws(), s.ipdms(), kPrintUnit, ierr);
+  return ierr;
+}
+
+// The lines of `text` that begin after its first occurrence of `from`.
+std::vector<std::string> lines_after(const std::string& text, const std::string& from) {
+  std::vector<std::string> out;
+  size_t p = text.find(from);
+  if (p == std::string::npos) return out;
+  p = text.find('\n', p) + 1;
+  while (p < text.size()) {
+    const size_t e = text.find('\n', p);
+    out.push_back(text.substr(p, e - p));
+    p = e + 1;
+  }
+  return out;
+}
+
+TEST(SpringMass, EquilibriumIsTheWeightOverTheStiffnessAndThePeriodFollows) {
+  StaticSystem s(spring_mass_file());
+  ASSERT_EQ(s.ierr(), 0) << s.print();
+  calc_eq(10.0f, 1.0e-4f, 0.01f, 0.1f, 20000);
+  calc_eig(1, {3});
+  g_eigen_part = {};
+  ASSERT_EQ(equili(s, kEquilibriumMode), 0) << s.print();
+  EXPECT_TRUE(batch_command_block().equilibrium_found);
+  const double k = 2000.0, m = 1000.0, a = 300.0, f = -m * 9.81;
+  EXPECT_NEAR(s.position(1, 3), f / k, 1e-3);
+  for (int32_t j : {1, 2, 4, 5, 6}) EXPECT_NEAR(s.position(1, j), 0.0, 1e-6) << j;
+  // The batch equilibrium is followed by the eigenvalue analysis of the CALC_EIG body.
+  ASSERT_EQ(g_eigen_part.calls, 1);
+  ASSERT_EQ(g_eigen_part.n, 1);
+  EXPECT_NEAR(g_eigen_part.periods[0], kTwoPi * std::sqrt((m + a) / k), 1e-4);
+  EXPECT_EQ(g_eigen_part.flags, (std::vector<int32_t>{0, 0, 1, 0, 0, 0}));
+  EXPECT_FLOAT_EQ(g_eigen_part.vectors[0], 1.0f);
+  EXPECT_EQ(g_eigen_part.date_time, "16-MAY-2013 11:51");
+  // The result frame on the print file: three empty lines, the framed text, one empty line.
+  const std::string frame = "     " + std::string(37, '-');
+  EXPECT_NE(s.print().find("\n \n \n \n" + frame + "\n     Equilibrium positions have been found\n" +
+                           frame + "\n \n"),
+            std::string::npos)
+      << s.print();
+  // Nothing on the terminal in a batch run.
+  EXPECT_EQ(s.terminal().find("Step no."), std::string::npos);
+  // Later analyses of the run prepare again after the libraries were closed, and an iteration
+  // builds its equation system again after the last one released it.
+  g_eigen_part = {};
+  EXPECT_EQ(equili(s, kEigenvalueMode), 0) << s.print();
+  EXPECT_EQ(g_eigen_part.calls, 1);
+  s.position(1, 3) = 0.0f;
+  ASSERT_EQ(equili(s, kEquilibriumMode), 0) << s.print();
+  EXPECT_NEAR(s.position(1, 3), f / k, 1e-3);
+}
+
+TEST(SpringMass, TooFewStepsStoreTheLastPositionsAndClearTheFoundFlag) {
+  StaticSystem s(spring_mass_file());
+  ASSERT_EQ(s.ierr(), 0);
+  calc_eq(10.0f, 1.0e-4f, 0.01f, 0.1f, 3);
+  calc_eig(0, {});
+  batch_command_block().equilibrium_found = true;
+  ASSERT_EQ(equili(s, kEquilibriumMode), 0) << s.print();
+  EXPECT_FALSE(batch_command_block().equilibrium_found);
+  // Three semi-implicit Euler steps from rest under -g (the spring and damping still small):
+  // z = -g dt**2 (1 + 2 + 3) m / (m + a) at most.
+  const double bound = 9.81 * 0.01 * 6 * 1000.0 / 1300.0;
+  EXPECT_LT(s.position(1, 3), 0.0f);
+  EXPECT_GT(s.position(1, 3), -bound - 1e-6);
+  const std::string frame = "     " + std::string(41, '-');
+  EXPECT_NE(s.print().find(frame + "\n     Equilibrium positions have NOT been found\n" + frame),
+            std::string::npos)
+      << s.print();
+}
+
+TEST(SpringMass, AnUnstableModeHasNoPeriod) {
+  StaticSystem s(spring_mass_file(-2000.0f));
+  ASSERT_EQ(s.ierr(), 0);
+  calc_eig(1, {1, 3});
+  g_eigen_part = {};
+  ASSERT_EQ(equili(s, kEigenvalueMode), 0) << s.print();
+  ASSERT_EQ(g_eigen_part.n, 2);
+  // Ascending eigenvalues: the negative heave one first, without a period; surge k = 50.
+  EXPECT_EQ(g_eigen_part.periods[0], 0.0f);
+  EXPECT_NEAR(g_eigen_part.periods[1], kTwoPi * std::sqrt(1100.0 / 50.0), 1e-3);
+  const std::vector<std::string> table = lines_after(s.print(), "Natural periods in top row");
+  ASSERT_GE(table.size(), 3u) << s.print();
+  EXPECT_EQ(table[1], std::string("     Body    Mode  Excursion ") + kNoPeriodMarker + "  " +
+                          fio::Rec().F(g_eigen_part.periods[1], 7, 2).str());
+  EXPECT_EQ(s.print().find("NaN"), std::string::npos);
+}
+
+// Batch parameters outside the ranges of the questions are refused before any step.
+TEST(SpringMass, BatchParametersOutsideTheirRangesAreRefused) {
+  struct Case {
+    float period, dt;
+    int32_t steps;
+  };
+  for (const Case c : {Case{0.0f, 0.1f, 10}, Case{10.0f, -0.1f, 10}, Case{10.0f, 0.1f, 0}}) {
+    StaticSystem s(spring_mass_file());
+    ASSERT_EQ(s.ierr(), 0);
+    calc_eq(c.period, 1.0e-4f, 0.01f, c.dt, c.steps);
+    EXPECT_EQ(equili(s, kEquilibriumMode), -1);
+    EXPECT_NE(s.print().find(" *** ERROR, EQUILIBRIUM PARAMETERS OUT OF RANGE:"),
+              std::string::npos);
+    EXPECT_EQ(s.position(1, 3), 0.0f);
+  }
+}
+
+// A batch excursion of zero has no secant: refused before any force is evaluated.
+TEST(SpringMass, ABatchExcursionOutsideItsRangeIsRefused) {
+  StaticSystem s(spring_mass_file());
+  ASSERT_EQ(s.ierr(), 0);
+  calc_eig(1, {3});
+  batch_command_block().excursions[2] = 0.0f;
+  g_eigen_part = {};
+  EXPECT_EQ(equili(s, kEigenvalueMode), -1);
+  EXPECT_EQ(g_eigen_part.calls, 0);
+  const std::string out = s.print();
+  EXPECT_NE(out.find(" *** ERROR, SECANT EXCURSION  0.00000E+00 OF DOF HEAVE OUTSIDE"),
+            std::string::npos)
+      << out;
+  for (const char* trace : {"ROUTINE - EISTIF", "ROUTINE - EQUILI"})
+    EXPECT_NE(out.find(trace), std::string::npos) << trace;
+}
+
+// Interactively the parameters are asked one at a time, the powers-of-two steps and the result
+// reach the terminal, and the batch flag is left alone; without an equilibrium the error maxima
+// are echoed.
+TEST(SpringMass, InteractiveIterationAsksReportsStepsAndEchoesTheErrors) {
+  struct Case {
+    const char* steps;
+    bool found;
+  };
+  for (const Case c : {Case{"20000", true}, Case{"2", false}}) {
+    StaticSystem s(spring_mass_file(), false,
+                   std::string("10\n1.0E-4\n0.01\n0.1\n") + c.steps + "\n\n");
+    ASSERT_EQ(s.ierr(), 0);
+    batch_command_block().equilibrium_found = !c.found;
+    ASSERT_EQ(equili(s, kEquilibriumMode), 0) << s.print() << s.terminal();
+    EXPECT_EQ(batch_command_block().equilibrium_found, !c.found);
+    const std::string out = s.terminal();
+    EXPECT_NE(out.find("Typical maximum natural period"), std::string::npos) << out;
+    EXPECT_NE(out.find("Add critical damping ?"), std::string::npos) << out;
+    EXPECT_NE(out.find(" \nStep no.      1 is completed\n \nStep no.      2 is completed\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Step no.      3 is completed"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ERR1") != std::string::npos, !c.found) << out;
+    EXPECT_EQ(out.find("ERR2") != std::string::npos, !c.found) << out;
+    EXPECT_NE(out.find(c.found ? "     Equilibrium positions have been found"
+                               : "     Equilibrium positions have NOT been found"),
+              std::string::npos)
+        << out;
+    if (c.found) EXPECT_NEAR(s.position(1, 3), -4.905f, 1e-3f);
+  }
+}
+
+// Interactively the modes of each body and the excursions are asked, the table goes to the
+// terminal (with a pause) and to the print file only when asked; no result file part.
+TEST(SpringMass, InteractiveEigenvalueAnalysisAsksModesAndDestinations) {
+  // Modes: heave only; default excursions; return at the pause; no print file.
+  StaticSystem s(spring_mass_file(), false, "0 0 1 0 0 0\n\n\nN\n");
+  ASSERT_EQ(s.ierr(), 0);
+  g_eigen_part = {};
+  ASSERT_EQ(equili(s, kEigenvalueMode), 0) << s.print() << s.terminal();
+  EXPECT_EQ(g_eigen_part.calls, 0);
+  const std::string out = s.terminal();
+  EXPECT_NE(out.find("Specify modes to be included in analysis for each body"), std::string::npos);
+  EXPECT_NE(out.find("Specify modes to be included for body MASS"), std::string::npos) << out;
+  EXPECT_NE(out.find("Do you want to use default excursion values ?"), std::string::npos);
+  const std::string period = fio::Rec().F(kTwoPi * std::sqrt(1300.0 / 2000.0), 7, 2).str();
+  EXPECT_NE(out.find("     Body    Mode  Excursion " + period + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("     MASS    HEAVE 1.00(m)      1.00\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Write results to printfile ?"), std::string::npos);
+  EXPECT_EQ(s.print().find("Eigen value analysis"), std::string::npos);
+}
+
+// The acceptance test on the spring-mass body displaced from its equilibrium, with the
+// elimination flags and free DOFs handed to it: what it tests and what it leaves alone.
+TEST(SpringMass, AcceptanceTestsFreeNonEliminatedDofsAndRestoresTheState) {
+  StaticSystem s(spring_mass_file());
+  ASSERT_EQ(s.ierr(), 0);
+  ASSERT_EQ(prepare_iteration(s), 0) << s.print();
+  int32_t ierr = 0;
+  EquilibriumParameters p;
+  p.position_tolerance = 0.01f;
+  const EquilibriumTolerances tol = equilibrium_tolerances(p);
+  struct Case {
+    double z, roll;      // position of the body; the weight is balanced at z = -4.905
+    int32_t free_dofs;   // 6, 3 (small volume) or 0 (motion as input)
+    int32_t eliminated;  // DOF flagged as eliminated, 0 none
+    bool accepted;
+  };
+  const Case cases[] = {
+      {-4.905, 0.0, 6, 0, true},   {-4.0, 0.0, 6, 0, false},  {-6.0, 0.0, 6, 0, false},
+      {-4.0, 0.0, 6, 3, true},     {-4.0, 0.0, 0, 0, true},   {-4.905, 0.2, 6, 0, false},
+      {-4.905, 0.2, 3, 0, true},
+  };
+  for (const Case& c : cases) {
+    double* state = s.doubles(kStateArray);
+    std::fill_n(state, 12, 0.0);
+    state[2] = c.z, state[3] = c.roll, state[8] = 0.7;  // a heave velocity, restored after
+    refresh_body_transforms(s.ws(), s.ipdms());
+    int32_t eliminated[6] = {};
+    if (c.eliminated) eliminated[c.eliminated - 1] = 1;
+    float saved_positions[6];
+    double saved_state[12], saved_acc[6], saved_vel[6];
+    bool accepted = !c.accepted;
+    ACCEPT_EQ(s.ws(), s.ipdms(), 1.0, tol, &c.free_dofs, eliminated, saved_positions, saved_state,
+              saved_acc, saved_vel, accepted, TestPrintTable{}, kPrintUnit, ierr);
+    ASSERT_EQ(ierr, 0) << s.print();
+    EXPECT_EQ(accepted, c.accepted) << c.z << " " << c.roll << " " << c.free_dofs;
+    EXPECT_EQ(state[8], 0.7);
+    EXPECT_EQ(state[2], c.z);
+  }
+}
+
+// The external-force routine learns that an equilibrium iteration runs from the indication,
+// and the slot of array 657 keeps its start.
+TEST(SpringMass, TheIterationIsIndicatedWhileItRunsAndArray657IsLeftAlone) {
+  StaticSystem s(spring_mass_file());
+  ASSERT_EQ(s.ierr(), 0);
+  ASSERT_EQ(prepare_iteration(s), 0) << s.print();
+  int32_t ierr = 0;
+  static int32_t running = 0, evaluations = 0;
+  running = evaluations = 0;
+  body_force_sum().sum = [](int32_t module, int32_t ib, double time, double dt, int32_t iter,
+                            int32_t icall, double* force, float* stiffness, int32_t lpu,
+                            int32_t& e) {
+    ++evaluations;
+    running += equilibrium_running() ? 1 : 0;
+    static_body_force_sum(module, ib, time, dt, iter, icall, force, stiffness, lpu, e);
+  };
+  const int32_t slot657 = s.ipdms()[656];
+  calc_eq(10.0f, 1.0e-4f, 0.01f, 0.1f, 50);
+  DialogueArgs d;
+  EXPECT_FALSE(equilibrium_running());
+  EQUINT(s.ws(), s.ipdms(), d, kTerminal, TestPrintTable{}, kPrintUnit, ierr);
+  ASSERT_EQ(ierr, 0) << s.print();
+  EXPECT_GE(evaluations, 50);
+  EXPECT_EQ(running, evaluations);
+  EXPECT_FALSE(equilibrium_running());
+  EXPECT_EQ(s.ipdms()[656], slot657);
+}
+
+TEST(CriticalDamping, TakesTheDiagonalOfStructuralAndAddedMass) {
+  float model[2 * kMassModelWords];
+  for (int32_t i = 0; i < 2 * kMassModelWords; ++i) model[i] = 1000.0f + i;  // all distinct
+  float damping[12];
+  int32_t ierr = 0;
+  CRITICAL_DAMPING(2, model, 0.5f, damping, kPrintUnit, ierr);
+  const int32_t diagonal[6] = {1, 5, 9, 28, 32, 36};
+  for (int32_t b = 0; b < 2; ++b)
+    for (int32_t j = 0; j < 6; ++j) {
+      const float* m = model + kMassModelWords * b;
+      EXPECT_FLOAT_EQ(damping[6 * b + j], 2 * 0.5f * (m[diagonal[j] - 1] + m[35 + diagonal[j]]));
+    }
+}
+
+// ---- The moored barge ---------------------------------------------------------------------
+
+// The example barge in calm water (no sea, wind or current selected).
+struct CalmBarge : StaticSystem {
+  CalmBarge() : StaticSystem(testing::example_system_file()) {
+    for (KeyWord w : {kIrew, kIirw, kIcusta, kIwista}) key()[w] = 0;
+  }
+};
+
+// The example's hydrostatic matrix (LINE STIF MATR), by DOF.
+constexpr double kHydrostatic[6] = {0, 0, 3.0166e4, 2.1418e6, 2.5017e7, 0};
+
+TEST(MooredBarge, EachPeriodFollowsItsMassAndTheStiffnessOfHullAndLines) {
+  CalmBarge s;
+  ASSERT_EQ(s.ierr(), 0) << s.print();
+  const std::vector<testing::TableLine> lines = testing::table_lines(s.ws(), s.ipdms(), 1);
+  ASSERT_EQ(lines.size(), 4u);
+  const float* mass = s.reals(kRmas);
+  const float* added = s.reals(kAmas);
+  const double inertia[6] = {mass[0], mass[0], mass[0], mass[1], mass[3], mass[6]};
+  for (int32_t j = 1; j <= 6; ++j) {
+    // The stiffness of DOF j: the hull's matrix (the barge's gravity force is not included, so
+    // its weight adds nothing) and the lines', differenced over the analysis' own excursion (1
+    // length unit about the position, or 1 degree from it).
+    const double e = j <= 3 ? 1.0 : 1.0 * kTwoPi / 360.0;
+    double p1[6] = {}, p2[6] = {}, f1[6], f2[6];
+    if (j <= 3) {
+      p1[j - 1] = e / 2, p2[j - 1] = -e / 2;
+    } else {
+      p1[j - 1] = e;
+    }
+    testing::line_forces(lines, p1, f1);
+    testing::line_forces(lines, p2, f2);
+    const double k_lines = -(f1[j - 1] - f2[j - 1]) / e;
+    const double k = kHydrostatic[j - 1] + k_lines;
+    const double m = inertia[j - 1] + added[6 * (j - 1) + (j - 1)];
+    calc_eig(1, {j});
+    g_eigen_part = {};
+    ASSERT_EQ(equili(s, kEigenvalueMode), 0) << s.print();
+    ASSERT_EQ(g_eigen_part.n, 1) << j;
+    const double expected = kTwoPi * std::sqrt(m / k);
+    EXPECT_NEAR(g_eigen_part.periods[0], expected, 0.005 * expected)
+        << "DOF " << j << ": m + a " << m << ", k " << k << " (lines " << k_lines << ")";
+    EXPECT_NEAR(g_eigen_part.excursions[0], e, 1e-6);
+  }
+  // The positions are left where they were.
+  for (int32_t j = 1; j <= 6; ++j) EXPECT_EQ(s.position(1, j), 0.0f);
+}
+
+// At its equilibrium (the batch equilibrium is followed by the eigenvalue analysis), where the
+// hull carries the lines' pull, every mode of the barge is stable.
+TEST(MooredBarge, TheTableOfAllModesShowsPeriodsNormalisedShapesAndDashedZeros) {
+  CalmBarge s;
+  ASSERT_EQ(s.ierr(), 0);
+  calc_eq(60.0f, 0.01f, 0.01f, 0.5f, 40000);
+  calc_eig(1, {1, 2, 3, 4, 5, 6});
+  g_eigen_part = {};
+  ASSERT_EQ(equili(s, kEquilibriumMode), 0) << s.print();
+  ASSERT_EQ(g_eigen_part.n, 6);
+  const std::vector<float>& t = g_eigen_part.periods;
+  for (int32_t c = 1; c < 6; ++c) EXPECT_GE(t[c - 1], t[c]) << "ascending eigenvalues";
+  // Every mode scaled to a largest component of magnitude 1.
+  for (int32_t c = 0; c < 6; ++c) {
+    float largest = 0;
+    for (int32_t r = 0; r < 6; ++r) largest = std::max(largest, std::fabs(g_eigen_part.vectors[6 * c + r]));
+    EXPECT_FLOAT_EQ(largest, 1.0f) << c;
+  }
+  const std::vector<std::string> table = lines_after(s.print(), "Natural periods in top row");
+  ASSERT_GE(table.size(), 9u) << s.print();
+  fio::Rec head;
+  head.A("     Body    Mode  Excursion");
+  for (int32_t c = 0; c < 6; ++c) head.A(c == 0 ? " " : "  ").F(t[c], 7, 2);
+  EXPECT_EQ(table[0], " ");
+  EXPECT_EQ(table[1], head.str());
+  // A group of a blank, seven dashes and a blank per mode, the first cut to eight characters.
+  EXPECT_EQ(table[2], "     ------------- --------- ------- -------  -------  -------  -------  -------");
+  const char* rows[6] = {"BARGE   SURGE 1.00(m)  ", "BARGE   SWAY  1.00(m)  ",
+                         "BARGE   HEAVE 1.00(m)  ", "BARGE   ROLL  1.00(DEG)",
+                         "BARGE   PITCH 1.00(DEG)", "BARGE   YAW   1.00(DEG)"};
+  for (int32_t r = 0; r < 6; ++r) {
+    const std::string& row = table[3 + r];
+    EXPECT_EQ(row.substr(0, 28), std::string("     ") + rows[r]) << row;
+    // The components as written: a plain zero as two dashes.
+    for (int32_t c = 0; c < 6; ++c) {
+      const std::string field = row.substr(29 + 9 * c, 7);
+      const std::string value = fio::Rec().F(g_eigen_part.vectors[6 * c + r], 7, 2).str();
+      EXPECT_EQ(field, value == "   0.00" ? "     --" : value) << "row " << r << " mode " << c;
+    }
+  }
+  // Yaw is free of the other modes: one component of its row is +-1.00, the others dashes.
+  const std::string& yaw = table[8];
+  size_t dashes = 0;
+  for (size_t p = yaw.find("--"); p != std::string::npos; p = yaw.find("--", p + 2)) ++dashes;
+  EXPECT_EQ(dashes, 5u) << yaw;
+  // The rotations in degrees: the file receives the radians of the excursion.
+  EXPECT_NEAR(g_eigen_part.excursions[5], kTwoPi / 360.0, 1e-7);
+}
+
+TEST(MooredBarge, EquilibriumFromAnOffsetStartLeavesAFreshSweepWithinTheTolerances) {
+  CalmBarge s;
+  ASSERT_EQ(s.ierr(), 0);
+  s.position(1, 1) = 12.0f, s.position(1, 2) = -7.0f, s.position(1, 6) = 0.05f;
+  calc_eq(60.0f, 0.01f, 0.01f, 0.5f, 40000);
+  calc_eig(0, {});
+  ASSERT_EQ(equili(s, kEquilibriumMode), 0) << s.print();
+  ASSERT_TRUE(batch_command_block().equilibrium_found) << s.print();
+  // A fresh sweep at the positions found, at rest, and the accelerations of M a = F.
+  int32_t ierr = 0;
+  prepare_static_analysis(s.ws(), s.ipdms(), TestPrintTable{}, kTerminal, kPrintUnit, ierr);
+  static_positions_into_state(s.ws(), s.ipdms(), kPrintUnit, ierr);
+  double forces[18];
+  static_force_sweep(1, 0.0, 1000.0, 1, forces, nullptr, kPrintUnit, ierr);
+  ASSERT_EQ(ierr, 0) << s.print();
+  double m[36], f[6], a[6];
+  testing::dense_mass(s.reals(kMassModelArray), m);
+  for (int32_t j = 0; j < 6; ++j) f[j] = forces[j] + forces[6 + j] + forces[12 + j];
+  testing::solve6(m, f, a);
+  EquilibriumParameters p;
+  p.natural_period = 60.0f, p.position_tolerance = 0.01f, p.direction_tolerance = 0.01f;
+  const EquilibriumTolerances tol = equilibrium_tolerances(p);
+  for (int32_t j = 0; j < 6; ++j)
+    EXPECT_LE(std::fabs(a[j]), j < 3 ? tol.acceleration_translation : tol.acceleration_rotation)
+        << "DOF " << j + 1;
+  // By symmetry the spread mooring centres the barge; without its gravity force it sinks by the
+  // lines' pull down over the heave stiffness.
+  EXPECT_NEAR(s.position(1, 1), 0.0f, 0.05f);
+  EXPECT_NEAR(s.position(1, 2), 0.0f, 0.05f);
+  EXPECT_NEAR(s.position(1, 6), 0.0f, 1e-3f);
+  const double at[6] = {s.position(1, 1), s.position(1, 2), s.position(1, 3), 0, 0, 0};
+  double fl[6];
+  testing::line_forces(testing::table_lines(s.ws(), s.ipdms(), 1), at, fl);
+  EXPECT_NEAR(s.position(1, 3), fl[2] / kHydrostatic[2], 0.01);
+}
+
+}  // namespace
+}  // namespace vork

@@ -1,0 +1,205 @@
+// Docking cone: a pin on body 1 guided into a funnel on body 2. Once the pin has entered the
+// mouth (axial distance z > 0 within RADMAX of the axis), the wall pushes it toward the axis and
+// back out along it with a force read from radial characteristics at axial stations, plus
+// damping and Coulomb friction at the contact.
+//
+// Real words (from 1), m = NPT points per characteristic, k = NAXD stations,
+// K = 3 m k + k + 15: 1 FTIME, 2 BTENS, 3 EXP, 4-6 the pin (body-1 axes), 7-9 the cone end
+// point (body-2 axes), 10-13 the force magnitude and the global force on the higher-numbered
+// body, 14 VEMIC, from 15 the DISTANCE columns (m per station), then the k axial distances, the
+// FORCE and the DAMPING columns; K AMY, K + 1 RADMAX, K + 2 .. K + 4 the cone direction (body-2
+// axes), from K + 5 the wall slopes dR/dZ between the stations.
+#include <algorithm>
+#include <cmath>
+
+#include "forces/coupling_geometry.h"
+#include "forces/coupling_laws.h"
+#include "frame/core/interpolation.h"
+#include "frame/core/trace.h"
+
+namespace vork {
+
+namespace {
+
+enum DockingWord : int32_t { kDockingStations = 22, kDockingContact = 23 };
+// Contact state.
+enum DockingContact : int32_t { kConeOutside = 0, kConeInside = 1, kConeMissed = -1 };
+
+struct ConeReals {
+  double* r;
+  int32_t m, k;
+  double& operator()(int32_t w) const { return r[w - 1]; }
+  const double* distance(int32_t i) const { return r + 14 + m * (i - 1); }  // station i
+  const double* axial() const { return r + 14 + m * k; }
+  const double* force(int32_t i) const { return r + 14 + m * k + k + m * (i - 1); }
+  const double* damping(int32_t i) const { return r + 14 + 2 * m * k + k + m * (i - 1); }
+  int32_t tail() const { return 3 * m * k + k + 15; }  // word K
+};
+
+// Force and damping coefficient of station i at radial distance x; false on failure.
+bool station_value(const ConeReals& c, int32_t i, double x, double& f, double& d, int32_t lpu) {
+  const float xs = static_cast<float>(x);
+  float yf = 0, yd = 0;
+  int32_t check = 0, st = 0;
+  LININT(c.force(i), &yf, c.distance(i), &xs, c.m, 1, check, lpu, st);
+  check = 0;
+  if (st >= 0) LININT(c.damping(i), &yd, c.distance(i), &xs, c.m, 1, check, lpu, st);
+  f = yf;
+  d = yd;
+  return st >= 0;
+}
+
+// The wall radius of station i: the distance just before the first positive force.
+double wall_radius(const ConeReals& c, int32_t i) {
+  const double* x = c.distance(i);
+  const double* f = c.force(i);
+  for (int32_t j = 1; j < c.m; ++j)
+    if (f[j] > 0.0) return x[j - 1];
+  return x[c.m - 1];
+}
+
+}  // namespace
+
+void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
+  cpl::zero(out, 10);
+  if (traced_error_exit(rec[kCouplingType - 1] != kDockingConeCoupling, "FOCPL8", 90, c.lpu, ierr))
+    return;
+  const int32_t b1 = rec[kCouplingWord15 - 1], b2 = rec[kCouplingWord16 - 1];
+  if (traced_error_exit(b1 == b2, "FOCPL8", 110, c.lpu, ierr)) return;
+  const ConeReals cr{real, rec[kCouplingPoints - 1], rec[kDockingStations - 1]};
+  if (traced_error_exit(cr.m < 2 || cr.k < 1, "FOCPL8", 110, c.lpu, ierr)) return;
+  const int32_t mode = rec[kCouplingFailureMode - 1];
+  if ((mode == 1 && rec[kCouplingActive - 1] == 0) || (mode == 2 && c.time < cr(1))) return;
+  const double* r1 = cpl::body_gamma(c, b1);
+  const double* r2 = cpl::body_gamma(c, b2);
+  double p1[3], p2[3];
+  cpl::rot(r1, real + 3, p1);
+  cpl::rot(r2, real + 6, p2);
+  for (int i = 0; i < 3; ++i) {
+    p1[i] += cpl::body_state(c, b1)[i];
+    p2[i] += cpl::body_state(c, b2)[i];
+  }
+  int32_t& contact = rec[kDockingContact - 1];
+  // The lever of the force on IB: its own end, or for the cone the pin's position in its axes.
+  const auto lever = [&](int32_t state, double* l) {
+    if (c.ib == b2 && state == kConeInside) {
+      double d[3];
+      cpl::sub(p1, p2, d);
+      cpl::rot_t(r2, d, l);
+      for (int i = 0; i < 3; ++i) l[i] += real[6 + i];
+    } else {
+      cpl::copy3(c.ib == b1 ? real + 3 : real + 6, l);
+    }
+  };
+  if (c.ib != std::min(b1, b2)) {
+    double l[3];
+    lever(contact, l);
+    return cpl::stored_output(c, c.ib, real + 9, l, out);
+  }
+  // Geometry and contact state.
+  const int32_t kt = cr.tail();
+  double a[3], d[3], rho[3];
+  cpl::rot(r2, real + (kt + 2 - 1), a);
+  cpl::sub(p1, p2, d);
+  const double z = cpl::dot(d, a);
+  for (int i = 0; i < 3; ++i) rho[i] = d[i] - z * a[i];
+  const double r = std::sqrt(std::max(cpl::dot(rho, rho), 0.0));
+  int32_t s = contact;
+  if (s == kConeOutside) {
+    if (z > 0.0) s = r <= cr(kt + 1) ? kConeInside : kConeMissed;
+  } else if (z < 0.0) {
+    s = kConeOutside;
+  }
+  if (c.iter == 0) contact = c.module == 2 ? kConeOutside : s;
+  double f[3] = {};
+  if (s == kConeInside) {
+    const int32_t k = cr.k;
+    int32_t i = k < 2 ? 1 : std::clamp(BISECT_SEARCH_D(cr.axial(), k, z), 1, k);
+    const double q = i < k ? cr(kt + 5 + (i - 1)) : 0.0;
+    double f0 = 0.0, cd = 0.0;
+    bool ok = true;
+    if (i == k || k == 1) {
+      ok = station_value(cr, i, r, f0, cd, c.lpu);
+    } else {
+      const double z1 = cr.axial()[i - 1], z2 = cr.axial()[i];
+      if (z2 != z1) {
+        const double rw1 = wall_radius(cr, i), rw2 = wall_radius(cr, i + 1);
+        const double u = (z - z1) / (z2 - z1);
+        const double p = r - (rw1 + u * (rw2 - rw1));
+        double fa = 0, ca = 0, fb = 0, cb = 0;
+        ok = station_value(cr, i, rw1 + p, fa, ca, c.lpu) &&
+             station_value(cr, i + 1, rw2 + p, fb, cb, c.lpu);
+        f0 = fa + u * (fb - fa);
+        cd = ca + u * (cb - ca);
+      }
+    }
+    if (traced_error_exit(!ok, "FOCPL8", 110, c.lpu, ierr)) return;
+    if (f0 > 0.0) {
+      const double sigma = c.ib == b1 ? -1.0 : 1.0;
+      for (int j = 0; j < 3; ++j) f[j] = sigma * f0 * ((r > 0.0 ? rho[j] / r : 0.0) - q * a[j]);
+      const double fn = cpl::norm(f);
+      if (cd > 0.0 && fn > 0.0) {
+        // The pin's velocity relative to the cone material at the pin.
+        double v1[3], w2[3], rel[3], v2[3], w[3];
+        cpl::point_velocity(c, b1, c.velloc, real + 3, v1);
+        cpl::rot(r2, cpl::body_vel(c.velloc, b2) + 3, w2);
+        cpl::sub(p1, cpl::body_state(c, b2), rel);
+        cpl::cross(w2, rel, v2);
+        for (int j = 0; j < 3; ++j) w[j] = v1[j] - v2[j] - cpl::body_state(c, b2)[6 + j];
+        double fh[3];
+        cpl::scale(1.0 / fn, f, fh);
+        const double vn = cpl::dot(w, fh);
+        double cc = cd, ex = cr(3);
+        if (cr(3) < 1.0 && std::fabs(vn) < cr(14)) {
+          cc = cd * std::pow(cr(14), cr(3)) / cr(14);
+          ex = 1.0;
+        }
+        const double damp = (vn >= 0.0 ? 1.0 : -1.0) * sigma * cc * std::pow(std::fabs(vn), ex);
+        for (int j = 0; j < 3; ++j) f[j] += damp * fh[j];
+        double wt[3];
+        for (int j = 0; j < 3; ++j) wt[j] = w[j] - vn * fh[j];
+        const double wn = cpl::norm(wt), fm = cpl::norm(f);
+        if (wn > 1e-8 && fm > 0.0)
+          for (int j = 0; j < 3; ++j) f[j] += sigma * cr(kt) * fm * wt[j] / wn;
+      }
+    }
+  }
+  out[0] = cpl::norm(f);
+  cpl::copy3(f, out + 1);
+  if (mode == 1 && c.time >= cr(1) && out[0] > cr(2)) {
+    rec[kCouplingActive - 1] = 0;
+    cpl::zero(out, 10);
+    cpl::zero(real + 9, 4);
+    return;
+  }
+  if (mode == 2 && rec[kCouplingActive - 1] == 0) {
+    if (out[0] > cr(2)) {
+      cpl::zero(out, 10);
+      cpl::zero(real + 9, 4);
+      return;
+    }
+    rec[kCouplingActive - 1] = 1;
+  }
+  double l[3];
+  lever(s, l);
+  cpl::body_axis_output(c, c.ib, l, out);
+  cr(10) = out[0];
+  for (int j = 0; j < 3; ++j) cr(11 + j) = -f[j];
+  if (cpl::export_selected(c, rec[kCouplingHlaExport - 1])) {
+    const double reach = cr.axial()[cr.k - 1] + 1.0;
+    double pts[12];
+    for (int j = 0; j < 3; ++j) {
+      pts[j] = p1[j];
+      pts[3 + j] = p1[j] - a[j];
+      pts[6 + j] = p2[j];
+      pts[9 + j] = p2[j] + reach * a[j];
+    }
+    const double t = cr(10) * cpl::federation_force_factor(c);
+    const double results[2] = {t, t};
+    if (traced_error_exit(cpl::export_coupling(c.icpl, pts, 4, results, 2) != 0, "FOCPL8", 110,
+                          c.lpu, ierr))
+      return;
+  }
+}
+
+}  // namespace vork

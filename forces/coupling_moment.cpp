@@ -1,0 +1,55 @@
+// Moment coupling: a rotational spring with a preset moment and a rate-dependent damper about
+// one axis between two bodies. Real words (from 1): 1-3 the axis in body-1 axes (unit), 4 the
+// moment at zero rotation [F L], 5 the stiffness [F L/rad], 6-9 damping coefficient and
+// exponent for positive and for negative relative rates, 10-11 the averaged rates of the
+// updates before last and last [rad/T], 12 the angle [rad], 13 the time of the last update,
+// 14 the moment M, 15-17 the moment on body 1 (body-1 axes), 18-20 on body 2 (body-2 axes).
+#include <algorithm>
+#include <cmath>
+
+#include "forces/coupling_geometry.h"
+#include "forces/coupling_laws.h"
+
+namespace vork {
+
+namespace {
+// Time increments above this are a restart, not a step: the angle is kept [T].
+constexpr double kLargestMomentStep = 100.0;
+}  // namespace
+
+void FOCPL10(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t&) {
+  const int32_t b1 = rec[kCouplingWord15 - 1], b2 = rec[kCouplingWord16 - 1];
+  const auto w = [real](int32_t k) -> double& { return real[k - 1]; };
+  if (c.iter < 1 && c.ib == std::min(b1, b2)) {
+    const double dt = c.dt > kLargestMomentStep ? 0.0 : c.dt;
+    const double* r1 = cpl::body_gamma(c, b1);
+    const double* r2 = cpl::body_gamma(c, b2);
+    double g[3], a2[3];
+    cpl::rot(r1, real, g);
+    cpl::rot_t(r2, g, a2);
+    const double rate = cpl::dot(cpl::body_vel(c.velloc, b1) + 3, real) -
+                        cpl::dot(cpl::body_vel(c.velloc, b2) + 3, a2);
+    const double q = (15.0 * rate - 4.0 * w(11) + w(10)) / 12.0;
+    const double theta = w(12) + dt * q;
+    double md = 0.0;
+    if (c.module != 2) md = q > 0.0 ? -w(6) * std::pow(q, w(7)) : w(8) * std::pow(-q, w(9));
+    const double m = w(4) - theta * w(5) + md;
+    w(14) = m;
+    for (int i = 0; i < 3; ++i) {
+      w(15 + i) = m * real[i];
+      w(18 + i) = -m * a2[i];
+    }
+    w(10) = w(11);
+    w(11) = q;
+    w(12) = theta;
+    w(13) = c.time;
+  }
+  const bool first = c.ib == b1;
+  const double* moment = first ? real + 14 : real + 17;
+  cpl::zero(out, 10);
+  out[0] = std::fabs(w(14));
+  cpl::rot(cpl::body_gamma(c, first ? b1 : b2), moment, out + 1);
+  cpl::copy3(moment, out + 4);
+}
+
+}  // namespace vork

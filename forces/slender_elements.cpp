@@ -1,0 +1,451 @@
+// The element loop of the slender elements: strips, their kinematics, wetting and force terms,
+// the wetted added mass and the federation export of element groups.
+#include "forces/slender_elements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "forces/external_forces.h"
+#include "forces/federation_export.h"
+#include "forces/strip_forces.h"
+#include "forces/strip_kinematics.h"
+#include "forces/upward_calls.h"
+#include "frame/core/geometry.h"
+#include "frame/core/hla_bindings.h"
+#include "frame/core/rotation.h"
+#include "frame/core/trace.h"
+#include "frame/system_records.h"
+#include "platform/process/runtime.h"
+
+namespace vork {
+
+float fixed_element_length(float v) {
+  const float vol = v < 0.001f ? 1.0f : v;
+  return std::pow(4.0f * vol / kPi, 0.333333f);
+}
+
+bool slender_tables(const int32_t* ipdms) {
+  for (SystemArray a : {kKdhf, kRdhf, kElementFrameArray, kDistGroupArray})
+    if (ipdms[a - 1] < 1) return false;
+  return true;
+}
+
+namespace {
+
+constexpr int32_t kKinematicsValues = 7;  // velocity 3, acceleration 3, elevation
+
+// The node coordinates and strip results of the group being exported; they grow to the
+// largest group once and are reused.
+struct SlenderExport {
+  std::vector<double> nodes;
+  std::vector<double> results;
+  int32_t nnode = 0, nresult = 0;
+  void node(const float* p) {
+    for (int32_t i = 0; i < 3; ++i) nodes[3 * nnode + i] = p[i];
+    ++nnode;
+  }
+};
+
+inline void add3(float* a, const float* b) {
+  for (int32_t i = 0; i < 3; ++i) a[i] += b[i];
+}
+inline void add6(float* a, const float* b) {
+  for (int32_t i = 0; i < 6; ++i) a[i] += b[i];
+}
+
+// A global point back to body axes: T^T (g - position).
+void to_body(const float* t, const float* pos, float* p) {
+  const float d[3] = {p[0] - pos[0], p[1] - pos[1], p[2] - pos[2]};
+  MULT_MAT3T_VEC3(t, d, p);
+}
+
+// The running kinematics of an element: the values of the first strip and the increment per
+// strip (velocity 3, acceleration 3, elevation).
+struct RunningKinematics {
+  float v[kKinematicsValues] = {};
+  float d[kKinematicsValues] = {};
+  void step() {
+    for (int32_t i = 0; i < kKinematicsValues; ++i) v[i] += d[i];
+  }
+};
+
+enum class KinematicsMode { kNone, kStripByStrip, kInterpolated };
+
+inline void cross(const float* a, const float* b, float* c) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// The wetted added mass of an element's strips, gathered per element axis k: the sum of the
+// strips' added masses a_k, of a_k r and of a_k r r^T (r the strip's drag point). The element's
+// BlockMatrix66 is then the sum of the strips' blocks (DHF_ADDED_MASS_BLOCK) in closed form:
+// with e_k the element axis k in body axes, A = sum m_k e_k e_k^T, the lower-left block
+// sum S(p_k) e_k e_k^T, and the lower-right block sum S(e_k) Q_k S(e_k)^T.
+struct ElementAddedMass {
+  float m[3] = {}, p[3][3] = {}, q[3][9] = {};
+  void add(const float* a, const float* r) {
+    for (int32_t k = 0; k < 3; ++k) {
+      m[k] += a[k];
+      for (int32_t i = 0; i < 3; ++i) {
+        p[k][i] += a[k] * r[i];
+        for (int32_t j = 0; j < 3; ++j) q[k][3 * j + i] += a[k] * r[i] * r[j];
+      }
+    }
+  }
+  void into(const float* e, float* block) const {
+    for (int32_t k = 0; k < 3; ++k) {
+      const float ek[3] = {e[k], e[3 + k], e[6 + k]};  // row k of E
+      float pe[3];
+      cross(p[k], ek, pe);
+      for (int32_t j = 0; j < 3; ++j) {
+        for (int32_t i = 0; i < 3; ++i) {
+          block[3 * j + i] += m[k] * ek[i] * ek[j];
+          block[9 + 3 * j + i] += pe[i] * ek[j];
+          block[18 + 3 * j + i] += pe[j] * ek[i];
+        }
+      }
+      // W = S(e) Q column by column, then row i of W S(e)^T is e x row i of W.
+      float w[9];
+      for (int32_t j = 0; j < 3; ++j) cross(ek, q[k] + 3 * j, w + 3 * j);
+      for (int32_t i = 0; i < 3; ++i) {
+        const float row[3] = {w[i], w[3 + i], w[6 + i]};
+        float rx[3];
+        cross(ek, row, rx);
+        for (int32_t j = 0; j < 3; ++j) block[27 + 3 * j + i] += rx[j];
+      }
+    }
+  }
+};
+
+// The stored strip kinematics of the body at one row, fetched strip by strip. The time domain
+// requests them element by element and strip by strip, so each search starts where the last
+// one ended: a pass over all strips reads the request list once, whatever its length. Values
+// that are not stored are left as they were.
+class StripKinematics {
+ public:
+  StripKinematics(const ResultBuffer& rb, int32_t ibdy, int32_t irow) {
+    if (!rb.directory || !rb.components || !rb.buffer || irow < 1 || irow > rb.rows) return;
+    const int32_t* pair =
+        rb.directory + 2 * (static_cast<int64_t>(rb.width) * (ibdy - 1) + kStripKinematicsKind - 1);
+    n_ = pair[0];
+    if (n_ <= 0) return;
+    codes_ = rb.components + (pair[1] - 1);
+    cells_ = rb.buffer + static_cast<int64_t>(pair[1] - 1) * rb.rows + (irow - 1);
+    rows_ = rb.rows;
+  }
+  // values: velocity (3), acceleration (3, with nval 7), elevation.
+  void fetch(int32_t iel, int32_t j, int32_t nval, float* values) {
+    for (int32_t k = 1; k <= 7; ++k) {
+      if (nval == 4 && k >= 4 && k <= 6) continue;
+      const int32_t code = strip_kinematics_code(iel, j, k);
+      for (int32_t step = 0; step < n_; ++step) {
+        const int32_t q = pos_ + step < n_ ? pos_ + step : pos_ + step - n_;
+        if (codes_[q] != code) continue;
+        values[k - 1] = cells_[static_cast<int64_t>(q) * rows_];
+        pos_ = q + 1 < n_ ? q + 1 : 0;
+        break;
+      }
+    }
+  }
+
+ private:
+  const int32_t* codes_ = nullptr;
+  const float* cells_ = nullptr;
+  int32_t n_ = 0, rows_ = 0, pos_ = 0;
+};
+
+class ElementLoop {
+ public:
+  ElementLoop(int32_t kin_switch, const int32_t* kdhf, const float* rdhf,
+              const int32_t* application, int32_t icurr, float rho, float g, int32_t module,
+              const int32_t* depth_dir, float* depth, const float* frames, float* fslam,
+              float* fwave, float* fvol, float* added_mass, const SlenderMotion& motion,
+              float* ftotal, int32_t ibdy, int32_t irow, double time, const ResultBuffer& rb,
+              float ramp, int32_t lpu, int32_t& ierr)
+      : kin_switch_(kin_switch), kdhf_(kdhf), rdhf_(rdhf), app_(application), icurr_(icurr),
+        rho_(rho), g_(g), module_(module), depth_dir_(depth_dir), depth_(depth),
+        frames_(frames), fslam_(fslam), fwave_(fwave), fvol_(fvol), added_(added_mass), m_(motion),
+        ftotal_(ftotal), ibdy_(ibdy), irow_(irow), time_(time), rb_(rb), ramp_(ramp), lpu_(lpu),
+        ierr_(ierr), stored_(rb, ibdy, irow) {
+    for (int32_t i = 0; i < 9; ++i) t_[i] = static_cast<float>(m_.gamma[i]);
+    for (int32_t i = 0; i < 3; ++i) {
+      omega_[i] = m_.velloc[3 + i];
+      pos_[i] = static_cast<float>(m_.state[i]);
+    }
+    ROTATE_VEC_D(omega_, m_.gamma);
+  }
+
+  // Element iel; exp non-null when its group is exported. False on a failure (traced).
+  bool element(int32_t iel, SlenderExport* exp, double force_unit);
+
+ private:
+  bool failed(int32_t status) {
+    if (status >= 0) return false;
+    ierr_ = -1;
+    TRACE_ERROR_RETURN("FODHF ", 0, lpu_, ierr_);
+    return true;
+  }
+  bool prepare_kinematics(const int32_t* ki, int32_t iel, int32_t nstrip, int32_t nval,
+                          RunningKinematics& k, KinematicsMode& mode);
+  bool fetch_point(int32_t body, int32_t point, float* values) {
+    int32_t codes[kKinematicsValues];
+    for (int32_t c = 0; c < kKinematicsValues; ++c) codes[c] = 10 * point + c + 1;
+    int32_t status = 0;
+    EXCHANGE_RESULT_VALUES(kResultFetch, values, kKinematicsValues, codes,
+                           kDiffractedKinematicsKind, body, irow_, rb_.rows, rb_.directory,
+                           rb_.components, rb_.width, rb_.buffer, lpu_, status);
+    return !failed(status);
+  }
+  bool strip_kinematics(int32_t iel, int32_t j, int32_t nval, float* v) {
+    int32_t status = 0;
+    DHFKIN(v, v + 3, v[6], nval, rb_.buffer, rb_.directory, rb_.components, rb_.width, irow_,
+           rb_.rows, ibdy_, iel, j, lpu_, status);
+    return !failed(status);
+  }
+
+  int32_t kin_switch_;
+  const int32_t* kdhf_;
+  const float* rdhf_;
+  const int32_t* app_;
+  int32_t icurr_;
+  float rho_, g_;
+  int32_t module_;
+  const int32_t* depth_dir_;
+  float* depth_;
+  const float* frames_;
+  float *fslam_, *fwave_, *fvol_, *added_;
+  const SlenderMotion& m_;
+  float* ftotal_;
+  int32_t ibdy_, irow_;
+  double time_;
+  const ResultBuffer& rb_;
+  float ramp_;
+  int32_t lpu_;
+  int32_t& ierr_;
+  StripKinematics stored_;
+  float t_[9];
+  float pos_[3];
+  double omega_[3];
+};
+
+bool ElementLoop::prepare_kinematics(const int32_t* ki, int32_t iel, int32_t nstrip,
+                                     int32_t nval, RunningKinematics& k, KinematicsMode& mode) {
+  mode = KinematicsMode::kNone;
+  if (kin_switch_ < 1 || module_ != kDynamicModule3) return true;
+  const int32_t ref = ki[kDhfDiffWave - 1];
+  const int32_t iwdhf = ki[kDhfWaveModel - 1];
+  const int32_t nparts = std::max(nstrip, 1);
+  float first[kKinematicsValues] = {}, last[kKinematicsValues] = {};
+  if (ref >= 1 && app_ && app_[ref - 1] >= 1) {
+    const int32_t* rec = app_ + (ref - 1);
+    const int32_t body = rec[kAppBodyIndex - 1];
+    if (!fetch_point(body, rec[kAppPointNumbers - 1], first)) return false;
+    if (nstrip > 1 && rec[kAppPoints - 1] > 1) {
+      if (!fetch_point(body, rec[kAppPointNumbers], last)) return false;
+    } else {
+      std::copy(first, first + kKinematicsValues, last);
+    }
+    for (int32_t i = 0; i < kKinematicsValues; ++i) {
+      k.d[i] = (last[i] - first[i]) / nparts;
+      k.v[i] = first[i] - 0.5f * k.d[i];
+    }
+  } else if (iwdhf == 3 || iwdhf == 4) {
+    if (!strip_kinematics(iel, 1, nval, first)) return false;
+    if (nparts > 1) {
+      if (!strip_kinematics(iel, nparts, nval, last)) return false;
+    } else {
+      std::copy(first, first + kKinematicsValues, last);
+    }
+    for (int32_t i = 0; i < kKinematicsValues; ++i) {
+      k.d[i] = nparts > 1 ? (last[i] - first[i]) / (nparts - 1) : 0.0f;
+      k.v[i] = first[i] - k.d[i];
+    }
+  } else {
+    mode = KinematicsMode::kStripByStrip;
+    return true;
+  }
+  k.v[6] *= ramp_;
+  k.d[6] *= ramp_;
+  mode = KinematicsMode::kInterpolated;
+  return true;
+}
+
+bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
+  const int32_t* ki = kdhf_ + static_cast<int64_t>(kDhfIntWords) * (iel - 1);
+  const float* re = rdhf_ + static_cast<int64_t>(kDhfRealWords) * (iel - 1);
+  const float* e = frames_ + static_cast<int64_t>(kDistElementFrameWords) * (iel - 1);
+  const int32_t nstrip = ki[kDhfStrips - 1];
+  const int32_t iwdhf = ki[kDhfWaveModel - 1];
+  const int32_t nval = strip_model_has_inertia(iwdhf) ? 7 : 4;
+  const bool fixed = nstrip == 0;
+  const bool dynamic = module_ == kDynamicModule3;
+  const float* p1 = re + (kElEnd1 - 1);
+  const float* p2 = re + (kElEnd2 - 1);
+  float sum[6] = {};
+
+  // The element in global orientation and its strip length.
+  float p1g[3], p2g[3];
+  MULT_MAT3_VEC3(t_, p1, p1g);
+  MULT_MAT3_VEC3(t_, p2, p2g);
+  float ds = 1.0f, half = 0.0f, u[3] = {};
+  if (!fixed) {
+    const float d[3] = {p2g[0] - p1g[0], p2g[1] - p1g[1], p2g[2] - p1g[2]};
+    ds = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / nstrip;
+  } else {
+    half = 0.5f * fixed_element_length(re[kDhfSpevol - 1]);
+    const float d[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
+    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (len > 0.0f)
+      for (int32_t i = 0; i < 3; ++i) u[i] = d[i] / len;
+  }
+  const float* am = re + (kDhfAm - 1);
+  const float slam_am[3] = {am[0] * ds, am[1] * ds, am[2] * ds};
+
+  RunningKinematics kin;
+  ElementAddedMass wetted;
+  KinematicsMode mode;
+  if (!prepare_kinematics(ki, iel, nstrip, nval, kin, mode)) return false;
+
+  const int32_t nparts = std::max(nstrip, 1);
+  const int32_t depth_ref = ki[kDhfDepthTable - 1];
+  float gpts[9], pts[9];
+  for (int32_t j = 1; j <= nparts; ++j) {
+    // Strip points in body axes (mid, start, end), then global.
+    if (!fixed) {
+      SEGMENT_SUBDIVISION(pts, nstrip, j, p1, p2);
+    } else {
+      for (int32_t i = 0; i < 3; ++i) {
+        pts[i] = p1[i];
+        pts[3 + i] = p1[i] - half * u[i];
+        pts[6 + i] = p1[i] + half * u[i];
+      }
+    }
+    for (int32_t q = 0; q < 3; ++q) {
+      MULT_MAT3_VEC3(t_, pts + 3 * q, gpts + 3 * q);
+      add3(gpts + 3 * q, pos_);
+    }
+    if (exp) exp->node(gpts + 3);
+    // Lever arm of the mid-point in global orientation and the mid-point in body axes.
+    float r[3], mid[3];
+    const float frac = fixed ? 0.0f : (2.0f * j - 1.0f) / (2.0f * nstrip);
+    for (int32_t i = 0; i < 3; ++i) {
+      r[i] = p1g[i] + frac * (p2g[i] - p1g[i]);
+      mid[i] = p1[i] + frac * (p2[i] - p1[i]);
+    }
+    // Kinematics of the strip.
+    if (mode == KinematicsMode::kStripByStrip) {
+      stored_.fetch(iel, j, nval, kin.v);
+    } else if (mode == KinematicsMode::kInterpolated) {
+      kin.step();
+    }
+    const float* vel = kin.v;
+    const float* acc = kin.v + 3;
+    const float eta = kin.v[6];
+    // Wetting and coefficients; the points come back global (a fixed body element keeps p1).
+    float v0 = 0, v0i = 0, vwet = 0, dv = 0, c0[3], cw[3], cd[3], am0[3], amw[3], c1[3], c2[3];
+    std::copy(p1, p1 + 3, c0);
+    std::copy(p1, p1 + 3, cw);
+    std::copy(p1, p1 + 3, cd);
+    int32_t status = 0;
+    DHF_STRIP_WETTING(kdhf_, rdhf_, iel, depth_dir_, depth_, gpts, gpts + 3, gpts + 6, eta, ds, v0,
+                      v0i, vwet, dv, c0, cw, cd, am0, amw, c1, c2, lpu_, status);
+    if (failed(status)) return false;
+    if (!fixed) {
+      to_body(t_, pos_, c0);
+      to_body(t_, pos_, cw);
+      to_body(t_, pos_, cd);
+    }
+    if (dynamic) wetted.add(amw, cd);
+    float fv[6] = {}, fw[6] = {}, fs[6] = {};
+    if (ki[kDhfVolume - 1] == 1)
+      DHF_VOLUME_FORCE(fv, t_, rho_, g_, v0, c0, mid, re[kDhfDstmas - 1], ds);
+    float vrel[6];
+    CALWFC(fw, time_, acc, vel, omega_, iwdhf, ramp_, c0, cd, ki[kDhfSurfLoads - 1], vwet,
+           m_.gamma, rho_, v0i, am0, amw, c2, c1, icurr_, vrel, e, m_.state, r, module_, lpu_,
+           status);
+    if (failed(status)) return false;
+    if (strip_model_has_inertia(iwdhf) && dv != 0.0f) {
+      float fb[6] = {};
+      DHF_VOLUME_FORCE(fb, t_, rho_, g_, dv, cw, mid, 0.0f, ds);
+      add6(fw, fb);
+    }
+    if (dynamic && depth_ref > 0) {
+      const int32_t* entry = depth_dir_ + (depth_ref - 1);
+      DHF_SLAM_FORCE(fs, depth_ + (entry[kDiRealWord - 1] - 1), entry[kDiDepths - 1], slam_am,
+                     vrel, gpts, eta, e, mid, lpu_, status);
+      if (failed(status)) return false;
+    }
+    for (int32_t i = 0; i < 6; ++i) {
+      fslam_[i] += fs[i];
+      fwave_[i] += fw[i];
+      fvol_[i] += fv[i];
+      sum[i] += fw[i] + fv[i] + fs[i];
+    }
+    if (exp) {
+      // The strip's load across the element (all of it for a fixed body element).
+      const float fb[3] = {fw[0] + fs[0], fw[1] + fs[1], fw[2] + fs[2]};
+      float fe[3];
+      MULT_MAT3_VEC3(e, fb, fe);
+      if (!fixed) fe[0] = 0.0f;
+      exp->results[exp->nresult++] =
+          std::sqrt(fe[0] * fe[0] + fe[1] * fe[1] + fe[2] * fe[2]) * force_unit;
+    }
+  }
+  if (exp) exp->node(gpts + 6);
+  if (dynamic) wetted.into(e, added_);
+  add6(ftotal_, sum);
+  return true;
+}
+
+}  // namespace
+
+void FODHF(int32_t kin_switch, const int32_t* kdhf, const float* rdhf, const int32_t* application,
+           int32_t icurr, float rho, float g, int32_t module, const int32_t* body_record,
+           const int32_t* groups, const int32_t* depth_dir, float* depth, const float* frames,
+           float* fslam, float* fwave, float* fvol, float* added_mass, const SlenderMotion& motion,
+           float* ftotal, int32_t ibdy, int32_t irow, double time, const ResultBuffer& rb,
+           float ramp, int32_t group_export, int32_t export_all, int32_t lpu, int32_t& ierr) {
+  std::fill(ftotal, ftotal + 6, 0.0f);
+  std::fill(fslam, fslam + 6, 0.0f);
+  std::fill(fwave, fwave + 6, 0.0f);
+  std::fill(fvol, fvol + 6, 0.0f);
+  const int32_t ngroups = body_record[kDistGroupCountOfBody - 1];
+  if (ngroups <= 0) return;
+  ElementLoop loop(kin_switch, kdhf, rdhf, application, icurr, rho, g, module, depth_dir, depth,
+                   frames, fslam, fwave, fvol, added_mass, motion, ftotal, ibdy, irow, time, rb,
+                   ramp, lpu, ierr);
+  SlenderExport& exp = rt().state<SlenderExport>();
+  const double force_unit = federation_force_factor();
+  int32_t iel = 0;
+  for (int32_t grp = 1; grp <= ngroups; ++grp) {
+    const int32_t* entry = groups + kDistGroupWords * (grp - 1);
+    const int32_t nel = entry[0];
+    const bool exported = module == kDynamicModule3 &&
+                          (export_all == 1 || (group_export == 1 && entry[1] == 1));
+    if (exported) {
+      int32_t strips = 0;
+      for (int32_t k = 1; k <= nel; ++k)
+        strips += std::max(kdhf[static_cast<int64_t>(kDhfIntWords) * (iel + k - 1)], 1);
+      if (exp.results.size() < static_cast<size_t>(strips)) {
+        exp.results.resize(strips);
+      }
+      if (exp.nodes.size() < static_cast<size_t>(3 * (strips + nel))) {
+        exp.nodes.resize(3 * (strips + nel));
+      }
+      exp.nnode = exp.nresult = 0;
+    }
+    for (int32_t k = 1; k <= nel; ++k) {
+      if (!loop.element(++iel, exported ? &exp : nullptr, force_unit)) return;
+    }
+    if (!exported) continue;
+    const FederationValues items[2] = {{kHlaNodeCoordinates, exp.nodes.data(), 3 * exp.nnode},
+                                       {kHlaElementResults, exp.results.data(), exp.nresult}};
+    const bool sent = export_federation_object(kHlaSlenderGroup, ibdy, grp, items, 2);
+    if (traced_error_exit(!sent, "FODHF ", 0, lpu, ierr)) return;
+  }
+}
+
+}  // namespace vork

@@ -1,0 +1,147 @@
+// Moment coupling and ratchet: the constant moment without relative rotation, the averaged rate
+// and damper, static analysis, long steps and later iterations; the ratchet's minimum force,
+// locking, reference length, damping, failure and the state kept by later iterations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "forces/coupling_laws.h"
+#include "forces/test/coupling_fixture.h"
+
+namespace vork {
+namespace {
+
+using testing::CouplingFixture;
+
+// About z of body 1: 100 at zero rotation, 50 per radian, damping 10 (q > 0) and 20 (q <= 0),
+// both linear.
+struct Moment : CouplingFixture {
+  Moment() {
+    two_bodies(kMomentCoupling);
+    real(3) = 1.0;
+    real(4) = 100.0;
+    real(5) = 50.0;
+    real(6) = 10.0;
+    real(7) = 1.0;
+    real(8) = 20.0;
+    real(9) = 1.0;
+    c.dt = 1.0;
+  }
+};
+
+TEST(MomentCoupling, MomentFromAngleAndAveragedRate) {
+  testing::ScopedRuntime rt;
+  struct Case {
+    const char* what;
+    double spin, dt;
+    int32_t module;
+    double moment;
+  };
+  // q = 15 w / 12 = 0.125 for w = 0.1; angle dt q.
+  const Case cases[] = {{"no relative rotation", 0.0, 1.0, 3, 100.0},
+                        {"rotating: spring and damper", 0.1, 1.0, 3, 100.0 - 6.25 - 1.25},
+                        {"static: no damper, the angle integrates", 0.1, 1.0, 2, 100.0 - 6.25},
+                        {"a step above 100 keeps the angle", 0.1, 101.0, 3, 100.0 - 1.25}};
+  for (const Case& k : cases) {
+    Moment m;
+    m.vel[5] = k.spin;
+    m.c.dt = k.dt;
+    m.c.module = k.module;
+    ASSERT_EQ(m.eval(1), 0);
+    EXPECT_NEAR(m.out[6], k.moment, 1e-12) << k.what;
+    EXPECT_NEAR(m.out[0], std::fabs(k.moment), 1e-12) << k.what;
+    ASSERT_EQ(m.eval(2), 0);
+    EXPECT_NEAR(m.slot18(2, 5), -k.moment, 1e-12) << k.what;
+    EXPECT_EQ(m.slot18(2, 0), 0.0);
+  }
+  Moment m;  // without relative rotation the moment stays constant over time
+  for (int step = 0; step < 5; ++step) {
+    m.c.time = step;
+    ASSERT_EQ(m.eval(1), 0);
+    EXPECT_EQ(m.out[6], 100.0);
+  }
+}
+
+TEST(MomentCoupling, LaterIterationsReturnTheFirstIterationsMoment) {
+  testing::ScopedRuntime rt;
+  Moment m;
+  m.vel[5] = 0.1;
+  ASSERT_EQ(m.eval(1), 0);
+  const double first = m.out[6];
+  m.c.iter = 1;
+  m.vel[5] = 5.0;
+  ASSERT_EQ(m.eval(1), 0);
+  EXPECT_EQ(m.out[6], first);
+  EXPECT_EQ(m.real(12), 0.125);  // the angle of the first iteration
+}
+
+// Tension ratchet between the body origins, body 2 at x = 10: RFMIN 10, RSTIFF 100, TSTART 5.
+struct Ratchet : CouplingFixture {
+  explicit Ratchet(int32_t kind = 1) {
+    two_bodies(kRatchetCoupling);
+    rec()[kCouplingPoints - 1] = kind;
+    real(13) = 10.0;
+    real(14) = 100.0;
+    real(17) = 5.0;
+    place(2, 10, 0, 0);
+  }
+  double force(double t, double x2) {
+    c.time = t;
+    place(2, x2, 0, 0);
+    EXPECT_EQ(eval(1), 0);
+    return out[0];
+  }
+  int32_t locked() { return rec()[20 - 1]; }
+};
+
+TEST(RatchetCoupling, MinimumForceBeforeStartOrWhileUnlocked) {
+  testing::ScopedRuntime rt;
+  Ratchet tension(1), compression(-1);
+  EXPECT_EQ(tension.force(1.0, 10.0), 10.0);
+  EXPECT_EQ(tension.out[1], 10.0);  // pulls body 1 toward body 2
+  EXPECT_EQ(compression.force(1.0, 10.0), -10.0);
+  EXPECT_EQ(compression.out[1], -10.0);
+  Ratchet coincident;
+  EXPECT_EQ(coincident.force(1.0, 0.0), 10.0);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(coincident.out[i], 0.0);
+}
+
+TEST(RatchetCoupling, ApproachTakesInSlackSeparationMeetsTheStiffness) {
+  testing::ScopedRuntime rt;
+  Ratchet r;
+  r.real(17) = 0.0;  // TSTART 0: locked from the start
+  r.rec()[20 - 1] = 1;
+  EXPECT_EQ(r.force(0.0, 10.0), 10.0);
+  EXPECT_EQ(r.real(18), 10.0);  // reference length at t <= 0
+  EXPECT_EQ(r.force(1.0, 9.5), 10.0);
+  EXPECT_EQ(r.force(2.0, 9.0), 10.0);  // approaching: still the minimum force
+  EXPECT_EQ(r.real(18), 9.0);
+  EXPECT_NEAR(r.force(3.0, 9.2), 10.0 + 0.2 * 100.0, 1e-9);
+}
+
+TEST(RatchetCoupling, LocksWhenTheMotionTurnsAndLaterIterationsKeepTheState) {
+  testing::ScopedRuntime rt;
+  Ratchet r;
+  r.move(2, -1, 0, 0);  // approaching at TSTART: not locked
+  r.force(5.0, 9.0);
+  EXPECT_EQ(r.locked(), 0);
+  r.move(2, 1, 0, 0);  // separating from t = 6: the ratchet locks
+  r.c.iter = 1;
+  r.force(6.0, 9.0);
+  EXPECT_EQ(r.locked(), 0);  // not at a later iteration
+  r.c.iter = 0;
+  r.force(6.0, 9.0);
+  EXPECT_EQ(r.locked(), 1);
+  EXPECT_NEAR(r.force(7.0, 9.5), 10.0 + 50.0, 1e-9);
+  r.rec()[kCouplingFailureMode - 1] = 1;
+  r.rec()[kCouplingActive - 1] = 1;
+  r.real(1) = 8.0;
+  r.real(2) = 55.0;
+  EXPECT_GT(r.force(7.5, 9.5), 55.0);  // before FTIME: no failure
+  EXPECT_EQ(r.force(8.0, 9.5), 0.0);
+  EXPECT_EQ(r.rec()[kCouplingActive - 1], 0);
+  EXPECT_EQ(r.force(9.0, 9.0), 0.0);
+}
+
+}  // namespace
+}  // namespace vork

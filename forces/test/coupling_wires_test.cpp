@@ -1,0 +1,299 @@
+// Simple wire and fixed-elongation coupling between two bodies on the x axis: the elastic closed
+// form, the edge table of ends, slack, failure and activation, damping history, a guide on its
+// rim, the tensioner stroke word and the extrapolation warnings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "forces/coupling_laws.h"
+#include "forces/winch.h"
+#include "frame/namespaces.h"
+#include "forces/test/coupling_fixture.h"
+
+namespace vork {
+namespace {
+
+using testing::CouplingFixture;
+using testing::HlaRecorder;
+using testing::printed;
+
+int count(const std::string& s, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+  return n;
+}
+
+// Ends at the body origins, body 2 at x = L; EA 1e5, RLEN 10, FLEXC 1e-4: k = 5000 [F/L].
+struct Wire : CouplingFixture {
+  explicit Wire(double len = 10.5, int32_t bodies = 2, int32_t points = 0)
+      : CouplingFixture(bodies, 1, points) {
+    two_bodies(kSimpleWireCoupling);
+    rec()[kCouplingEnd1State - 1] = rec()[kCouplingEnd2State - 1] = 2;
+    real(13) = 1e5;
+    real(15) = 10.0;
+    real(16) = 1e-4;
+    place(2, len, 0, 0);
+  }
+  double tension(double t = 0.0) {
+    c.time = t;
+    EXPECT_EQ(eval(1), 0);
+    return out[0];
+  }
+};
+
+TEST(SimpleWire, StretchesByTensionTimesLengthOverEaPlusFlexibility) {
+  testing::ScopedRuntime rt;
+  Wire w(10.5);
+  HlaRecorder::join();
+  w.c.hla_all = 1;
+  w.mass_unit("Mg  ");
+  const double t = w.tension();
+  EXPECT_NEAR(0.5, t * (10.0 / 1e5 + 1e-4), 1e-12);
+  EXPECT_EQ(HlaRecorder::values(kHlaNodeCoordinates),
+            (std::vector<double>{0, 0, 0, 10.5, 0, 0}));
+  EXPECT_EQ(HlaRecorder::values(kHlaElementResults), (std::vector<double>{1000.0 * t}));
+  EXPECT_EQ(HlaRecorder::sends, 1);
+  EXPECT_DOUBLE_EQ(w.out[1], t);  // body 1 pulled toward body 2
+  w.place(2, 99, 0, 0);           // the second call reuses the stored force
+  ASSERT_EQ(w.eval(2), 0);
+  EXPECT_DOUBLE_EQ(w.out[1], -t);
+  EXPECT_DOUBLE_EQ(w.slot18(1, 0) + w.slot18(2, 0), 0.0);
+}
+
+TEST(SimpleWire, EdgeTable) {
+  testing::ScopedRuntime rt;
+  struct Case {
+    const char* what;
+    double len, flexc, expected;
+  };
+  const Case cases[] = {{"slack", 9.9, 1e-4, 0.0},
+                        {"just taut", 10.0, 1e-4, 0.0},
+                        {"no flexibility: EA / L0", 10.5, 0.0, 1e4 * 0.5}};
+  for (const Case& k : cases) {
+    Wire w(k.len);
+    w.real(16) = k.flexc;
+    EXPECT_NEAR(w.tension(), k.expected, 1e-9) << k.what;
+  }
+  {
+    Wire w;  // "@NONE": no force, and zero points exported
+    HlaRecorder::join();
+    w.c.hla_all = 1;
+    w.rec()[kCouplingEnd2State - 1] = 0;
+    EXPECT_EQ(w.tension(), 0.0);
+    EXPECT_EQ(HlaRecorder::values(kHlaNodeCoordinates), std::vector<double>(6, 0.0));
+    EXPECT_EQ(HlaRecorder::values(kHlaElementResults), std::vector<double>(1, 0.0));
+  }
+  {
+    Wire w(12.0);  // a pending end connects once the wire is no longer than its length
+    w.rec()[kCouplingEnd1State - 1] = 1;
+    EXPECT_EQ(w.tension(0), 0.0);
+    EXPECT_EQ(w.rec()[kCouplingEnd1State - 1], 1);
+    w.place(2, 9.5, 0, 0);
+    EXPECT_EQ(w.tension(1), 0.0);
+    EXPECT_EQ(w.rec()[kCouplingEnd1State - 1], 2);
+    w.place(2, 10.5, 0, 0);
+    EXPECT_GT(w.tension(2), 0.0);
+  }
+}
+
+TEST(SimpleWire, TensionerSoftensTheWireWithinItsBand) {
+  testing::ScopedRuntime rt;
+  // Set tension 1000, stiffness 1000 * 2000 / 1000 = 2000, stroke 0.5: band 500 .. 1500; with the
+  // wire's k = 5000 the band starts at e = 0.1 and ends at e = 0.1 + 1000 / (2000 k / (2000 + k)).
+  const double k = 5000.0, k2 = 2000.0 * k / (2000.0 + k), e2 = 0.1 + 1000.0 / k2;
+  struct Case {
+    double e, tension, stroke;
+  };
+  const Case cases[] = {{0.05, 250.0, 0.0},
+                        {0.5, (0.5 - 0.1) * k2 + 500.0, 0.4},
+                        {1.0, (1.0 - e2) * k + 1500.0, 0.5}};
+  for (const Case& c : cases) {
+    Wire w(10.0 + c.e, 2, 1);
+    w.rec()[kCouplingPoint2 - 1] = 1;
+    w.point(1)[kPointBody - 1] = 2;
+    w.point(1)[kPointTensioner - 1] = 1;
+    float* b = w.point_real(1) + (kRunIntervals - 1);  // no run intervals
+    b[kTensionerReference] = 1000.0f;
+    b[kTensionerStiffnessFactor] = 2000.0f;
+    b[kTensionerStrokeLength] = 0.5f;
+    b[kTensionerSetTension] = 1000.0f;
+    EXPECT_NEAR(w.tension(), c.tension, 1e-6 * c.tension) << c.e;
+    EXPECT_NEAR(b[kTensionerPosition], c.stroke, 1e-6) << c.e;
+  }
+}
+
+TEST(SimpleWire, WinchRunToZeroLengthIsRefused) {
+  testing::ScopedRuntime rt;
+  Wire w;
+  w.real(15) = 0.0;
+  w.real(16) = 0.0;
+  int32_t ierr = 0;
+  const std::string out = testing::written(rt, [&] { ierr = w.eval(1); });
+  EXPECT_EQ(ierr, -1);
+  EXPECT_NE(out.find("*** ERROR, Winch of coupling <> has been run to far (RLEN=0)"),
+            std::string::npos)
+      << out;
+}
+
+TEST(SimpleWire, BreaksOnlyFromItsFailureTime) {
+  testing::ScopedRuntime rt;
+  Wire w;  // T = 2500
+  w.rec()[kCouplingFailureMode - 1] = 1;
+  w.rec()[kCouplingActive - 1] = 1;
+  w.real(1) = 5.0;
+  w.real(2) = 2000.0;
+  EXPECT_GT(w.tension(4.0), 2000.0);
+  EXPECT_EQ(w.tension(5.0), 0.0);
+  EXPECT_EQ(w.rec()[kCouplingActive - 1], 0);
+  w.place(2, 10.2, 0, 0);  // below the limit now: broken for good
+  EXPECT_EQ(w.tension(6.0), 0.0);
+}
+
+TEST(SimpleWire, ActivationTakesTheCurrentLength) {
+  testing::ScopedRuntime rt;
+  Wire w;
+  w.rec()[kCouplingFailureMode - 1] = 2;
+  w.real(1) = 5.0;
+  w.real(2) = 3000.0;
+  EXPECT_EQ(w.tension(4.0), 0.0);
+  EXPECT_DOUBLE_EQ(w.tension(5.0), 2500.0);  // the activating call's force stands
+  EXPECT_EQ(w.rec()[kCouplingActive - 1], 1);
+  EXPECT_DOUBLE_EQ(w.real(15), 10.5);
+  EXPECT_EQ(w.tension(6.0), 0.0);
+}
+
+TEST(SimpleWire, DampingOnceAtEachTime) {
+  testing::ScopedRuntime rt;
+  Wire w;
+  w.real(14) = 1000.0;
+  const double t0 = w.tension(0.0);
+  w.place(2, 10.6, 0, 0);
+  const double t1 = w.tension(1.0);
+  // elastic 5000 e plus DAMPSW de / (dt L0) = 1000 * 0.1 / 10
+  EXPECT_NEAR(t1 - t0, 5000.0 * 0.1 + 10.0, 1e-9);
+  EXPECT_DOUBLE_EQ(w.tension(1.0), t1);  // same time: the stored damping force
+}
+
+TEST(SimpleWire, WireBentRoundAGuideAtItsCentreBearsOnTheHorizontalRim) {
+  testing::ScopedRuntime rt;
+  // Ends at (-5, 0, -1) and (-5, 0, 1), both behind the guide's plane x = 0; the guide on
+  // body 3 at the origin with its hole axis along -x.
+  Wire w(0.0, 3, 1);
+  w.place(1, -5, 0, -1);
+  w.place(2, -5, 0, 1);
+  const double r = 0.5;
+  int32_t* g = w.point(1);
+  g[kPointBody - 1] = 3;
+  g[kPointType - 1] = kGuidePoint;
+  float* gr = w.point_real(1);
+  gr[3] = static_cast<float>(r);
+  gr[4] = -1.0f;
+  w.rec()[kCouplingWord31 - 1] = 1;
+  w.rec()[kCouplingWord32 - 1] = 1;
+  w.real(21) = 1;  // the guide's coupling point
+  w.real(22) = 2;  // active
+  const double t = w.tension();
+  EXPECT_EQ(static_cast<int>(w.real(22)), 2);
+  EXPECT_FLOAT_EQ(gr[13], 0.0f);
+  EXPECT_FLOAT_EQ(gr[14], static_cast<float>(r));  // on the rim, horizontal, across the axis
+  EXPECT_FLOAT_EQ(gr[15], 0.0f);
+  const double h = std::sqrt(25.0 + r * r + 1.0);
+  EXPECT_NEAR(t, 5000.0 * (2 * h - 10.0), 1e-6);
+  EXPECT_NEAR(w.slot18(3, 0), -10.0 * t / h, 1e-6);  // the guide's reaction T (u_in + u_out)
+  EXPECT_NEAR(w.slot18(3, 1), -2.0 * t * r / h, 1e-6);
+  EXPECT_NEAR(w.out[1], t * 5.0 / h, 1e-9);  // body 1 along its segment
+}
+
+TEST(SimpleWire, GuideEntersAndLeavesAtTheWiresEnd) {
+  testing::ScopedRuntime rt;
+  int32_t st = 0;
+  NS_INIT(30, st);
+  NS_CREATE(20, 5, 8, 0, st);
+  int32_t index = 0;
+  NS_ADD_ID("FAIRLEAD GUIDE", index, 20, st);
+  ASSERT_EQ(st, 0);
+  // End 1 at the guide's centre (body 3 at the origin, hole axis +x), end 2 at x = 5.
+  Wire w(5.0, 3, 1);
+  int32_t* g = w.point(1);
+  g[kPointBody - 1] = 3;
+  g[kPointName - 1] = index;
+  float* gr = w.point_real(1);
+  gr[3] = 0.5f;
+  gr[4] = 1.0f;
+  w.rec()[kCouplingWord31 - 1] = 1;
+  w.real(21) = 1;
+  w.real(22) = -2;  // not entered
+  std::string out = testing::written(rt, [&] { w.tension(1.0); });
+  EXPECT_EQ(static_cast<int>(w.real(22)), 2);
+  EXPECT_EQ(out, "\n FAIRLEAD GUIDE" + std::string(18, ' ') + " ENTERING coupling  1 at t =" +
+                     "        1.000\n");
+  w.place(1, 0.05, 0, 0);  // pulled back through the hole: both ends on one side
+  out = testing::written(rt, [&] { w.tension(2.0); });
+  EXPECT_EQ(static_cast<int>(w.real(22)), -2);
+  EXPECT_NE(out.find("  LEAVING coupling  1 at t =        2.000"), std::string::npos) << out;
+}
+
+// Fixed elongation: input characteristic of 2 points, working table of 5 from word 21:
+// distances 8 .. 12, forces -100 .. 300, no damping, strokes 0 .. 0.4.
+struct Fixed : CouplingFixture {
+  explicit Fixed(double len, int32_t points = 0) : CouplingFixture(2, 1, points) {
+    two_bodies(kFixedElongationCoupling);
+    rec()[kCouplingPoints - 1] = 2;
+    rec()[kCouplingWord20 - 1] = 1;
+    real(3) = 1.0;
+    for (int i = 0; i < 5; ++i) {
+      real(21 + i) = 8.0 + i;
+      real(26 + i) = -100.0 + 100.0 * i;
+      real(36 + i) = 0.1 * i;
+    }
+    place(2, len, 0, 0);
+  }
+};
+
+TEST(FixedElongation, TableForcesAndTheZeroDistance) {
+  testing::ScopedRuntime rt;
+  struct Case {
+    double len, tension, fx;
+  };
+  const Case cases[] = {{11.0, 200.0, 200.0}, {8.0, -100.0, -100.0}, {0.0, -900.0, 0.0}};
+  for (const Case& k : cases) {
+    Fixed f(k.len);
+    testing::written(rt, [&] { ASSERT_EQ(f.eval(1), 0); });
+    EXPECT_NEAR(f.out[0], k.tension, 1e-6) << k.len;
+    EXPECT_NEAR(f.out[1], k.fx, 1e-6) << k.len;
+  }
+}
+
+TEST(FixedElongation, ExtrapolationWarnsAHundredTimesPerRun) {
+  testing::ScopedRuntime rt;
+  Fixed f(13.0);
+  std::string out = testing::written(rt, [&] {
+    for (int i = 0; i < 100; ++i) f.eval(1);
+  });
+  EXPECT_EQ(count(out, "WARNING - FIXEd ELONgation COUPling. ICPL =   1"), 100);
+  EXPECT_NE(out.find("\n     Distance      13.00 => Lin. extrapolation\n"
+                     "     Dist1 =      8.00     Dist2 =     12.00\n"),
+            std::string::npos);
+  out = testing::written(rt, [&] { f.eval(1); });
+  EXPECT_EQ(out, "");
+}
+
+TEST(FixedElongation, StrokeGoesOnlyToThePointWithATensioner) {
+  testing::ScopedRuntime rt;
+  Fixed f(10.5, 2);
+  // End 1 on point 2 (plain), end 2 on point 1 (tensioner, no run intervals).
+  f.rec()[kCouplingPoint1 - 1] = 2;
+  f.rec()[kCouplingPoint2 - 1] = 1;
+  f.point(2)[kPointBody - 1] = 1;
+  f.point(1)[kPointBody - 1] = 2;
+  f.point(1)[kPointTensioner - 1] = 1;
+  float* plain = f.point_real(2);
+  for (int i = 12; i < 40; ++i) plain[i] = 7.0f;  // another block's data
+  ASSERT_EQ(f.eval(1), 0);
+  EXPECT_FLOAT_EQ(f.point_real(1)[12 + 7], 0.25f);  // stroke at d = 10.5
+  for (int i = 12; i < 40; ++i) EXPECT_EQ(plain[i], 7.0f) << i;
+}
+
+}  // namespace
+}  // namespace vork

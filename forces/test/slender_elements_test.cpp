@@ -1,0 +1,335 @@
+// Slender elements against closed forms: a vertical cylinder through the still-water surface
+// in a uniform current (cross-flow drag of the wet length, buoyancy of the wet part at its
+// centroid) and in a uniform acceleration field (Morison inertia (rho V + AM) a and the same
+// added mass in the body block); a fixed body element as one strip; the static call; the group
+// export; and the slender-element mass and added mass.
+#include "forces/slender_elements.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "forces/slender_mass.h"
+#include "forces/strip_forces.h"
+#include "forces/strip_kinematics.h"
+#include "forces/test/federation_fake.h"
+#include "forces/test/result_buffer_fixture.h"
+#include "forces/test/uniform_current.h"
+#include "frame/core/geometry.h"
+#include "frame/core/test/printed.h"
+#include "frame/system_records.h"
+#include "platform/testing/testing.h"
+
+namespace vork {
+namespace {
+
+using testing::FederationFake;
+using testing::kOut;
+using testing::ResultBufferFixture;
+
+constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+// Element axes of a vertical element: element x = body z, y = body x, z = body y.
+constexpr float kVertical[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+
+// Element axes E (by columns, rows the axes) from orthonormal x and y axes in body axes.
+void element_axes(const float* ex, const float* ey, float* e) {
+  float ez[3];
+  CROSS_PRODUCT(ex, ey, ez);
+  for (int32_t c = 0; c < 3; ++c) {
+    e[3 * c] = ex[c];
+    e[3 * c + 1] = ey[c];
+    e[3 * c + 2] = ez[c];
+  }
+}
+
+constexpr float kRho = 1.025f, kG = 9.81f;
+constexpr float kArea = 0.8f;                  // SPEVOL [L**2]
+constexpr float kC2y = 0.6f, kAmx = 0.3f, kAmy = 1.2f;
+constexpr int32_t kStrips = 20;
+constexpr float kWetLength = 15.0f;            // from z = -15 to z = 0
+
+// A body with element groups; element 1 the vertical cylinder from (2, 0, -15) to (2, 0, 5).
+struct Elements {
+  std::vector<int32_t> kdhf, groups;
+  std::vector<float> rdhf, frames;
+  std::vector<int32_t> body = std::vector<int32_t>(200, 0);
+  std::vector<double> state = std::vector<double>(12, 0.0);
+  std::vector<double> velloc = std::vector<double>(6, 0.0);
+  float slam[6], wave[6], vol[6], total[6];
+  float added[36] = {};
+
+  void add(int32_t nstrip, const float* p1, const float* p2, int32_t iwdhf, const float* e) {
+    const int32_t k[8] = {nstrip, 0, 0, 0, 1, iwdhf, 1, 0};
+    kdhf.insert(kdhf.end(), k, k + 8);
+    float r[20] = {};
+    r[kElVolume - 1] = kArea;
+    std::copy(p1, p1 + 3, r + (kElEnd1 - 1));
+    std::copy(p2, p2 + 3, r + (kElEnd2 - 1));
+    r[kElQuadDrag] = kC2y;
+    r[kElAddedMass - 1] = kAmx;
+    r[kElAddedMass] = kAmy;
+    r[kElAddedMass + 1] = kAmy;
+    rdhf.insert(rdhf.end(), r, r + 20);
+    frames.insert(frames.end(), e, e + 9);
+  }
+  void group(int32_t n, int32_t flag) {
+    groups.push_back(n);
+    groups.push_back(flag);
+    body[kDistGroupCountOfBody - 1] += 1;
+  }
+  Elements() {
+    const float p1[3] = {2, 0, -15}, p2[3] = {2, 0, 5};
+    add(kStrips, p1, p2, 0, kVertical);
+    group(1, 0);
+  }
+  int32_t run(int32_t module, int32_t kin, int32_t icurr, const ResultBuffer& rb = {},
+              int32_t group_export = 0, int32_t export_all = 0) {
+    int32_t ierr = 0;
+    FODHF(kin, kdhf.data(), rdhf.data(), nullptr, icurr, kRho, kG, module, body.data(),
+          groups.data(), nullptr, nullptr, frames.data(), slam, wave, vol, added,
+          SlenderMotion{state.data(), kIdentity, velloc.data()}, total, 1, 1, 0.0, rb, 1.0f,
+          group_export, export_all, kOut, ierr);
+    return ierr;
+  }
+};
+
+TEST(Fodhf, VerticalCylinderInACurrentGetsWetLengthDragAndPartialBuoyancy) {
+  testing::ScopedRuntime run;
+  const float u = 1.5f;
+  testing::uniform_current(u, 0.0f);
+  Elements el;
+  ASSERT_EQ(el.run(kStaticModule, 0, 1), 0);
+  // Cross-flow drag C2 U^2 per wet length, along the current; its lever arms are the wet strip
+  // mid-points z = -14.5 .. -0.5 (sum -112.5).
+  const double drag = kC2y * u * u * kWetLength;
+  EXPECT_NEAR(el.wave[0], drag, 1e-3);
+  EXPECT_NEAR(el.wave[4], kC2y * u * u * -112.5, 1e-2);
+  for (int32_t i : {1, 2, 3, 5}) EXPECT_NEAR(el.wave[i], 0.0, 1e-4) << i;
+  // Buoyancy of the wet 15 of 20 length units, at x = 2 of the centroid.
+  const double buoyancy = kRho * kG * kArea * kWetLength;
+  EXPECT_NEAR(el.vol[2], buoyancy, 1e-3);
+  EXPECT_NEAR(el.vol[4], -2.0 * buoyancy, 1e-3);
+  for (int32_t i = 0; i < 6; ++i) {
+    EXPECT_NEAR(el.slam[i], 0.0, 1e-9);
+    EXPECT_NEAR(el.total[i], el.wave[i] + el.vol[i], 1e-3) << i;
+  }
+  // The statics neither fetch, nor slam, nor touch the added mass.
+  for (float a : el.added) EXPECT_EQ(a, 0.0f);
+}
+
+// Kinematics of every strip of element 1 in the buffer: particle acceleration a along global x.
+struct Accelerated : Elements {
+  ResultBufferFixture buffer{1, 1};
+  explicit Accelerated(float a) {
+    kdhf[kDhfWaveModel - 1] = 2;  // velocity, acceleration and elevation per strip
+    std::vector<int32_t> codes;
+    for (int32_t j = 1; j <= kStrips; ++j)
+      for (int32_t k = 1; k <= 7; ++k) codes.push_back(strip_kinematics_code(1, j, k));
+    buffer.request(kStripKinematicsKind, 1, codes);
+    for (int32_t j = 1; j <= kStrips; ++j)
+      buffer.at(kStripKinematicsKind, 1, strip_kinematics_code(1, j, 4), 1) = a;
+  }
+};
+
+TEST(Fodhf, UniformAccelerationGivesMorisonInertiaAndTheSameAddedMass) {
+  testing::ScopedRuntime run;
+  const float a = 0.7f;
+  Accelerated el(a);
+  ASSERT_EQ(el.run(kDynamicModule3, 1, 0, el.buffer.view()), 0);
+  EXPECT_NEAR(el.wave[0], (kRho * kArea + kAmy) * kWetLength * a, 1e-3);
+  EXPECT_NEAR(el.wave[2], 0.0, 1e-5);
+  // The wetted strips' added mass in body axes: across the element in x and y, along it in z.
+  EXPECT_NEAR(el.added[0], kAmy * kWetLength, 1e-4);
+  EXPECT_NEAR(el.added[4], kAmy * kWetLength, 1e-4);
+  EXPECT_NEAR(el.added[8], kAmx * kWetLength, 1e-4);
+  // The same kinematics in a static call bring no inertia force.
+  std::fill(el.added, el.added + 36, 0.0f);
+  ASSERT_EQ(el.run(kStaticModule, 1, 0, el.buffer.view()), 0);
+  EXPECT_EQ(el.wave[0], 0.0f);
+  for (float m : el.added) EXPECT_EQ(m, 0.0f);
+}
+
+TEST(Fodhf, FixedBodyElementIsOneStripOfItsPseudoLength) {
+  EXPECT_FLOAT_EQ(fixed_element_length(0.0005f), std::pow(4.0f / 3.1415927f, 0.333333f));
+  EXPECT_FLOAT_EQ(fixed_element_length(2.0f), std::pow(8.0f / 3.1415927f, 0.333333f));
+  testing::ScopedRuntime run;
+  Elements el;
+  el.kdhf.clear(), el.rdhf.clear(), el.frames.clear(), el.groups.clear();
+  el.body[kDistGroupCountOfBody - 1] = 0;
+  // Volume 0.5 and mass 0.2 at (1, 0, -3): buoyancy and weight at that point.
+  const float p1[3] = {1, 0, -3}, p2[3] = {2, 0, -3};
+  const float axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  el.add(0, p1, p2, 0, axes);
+  el.rdhf[kElVolume - 1] = 0.5f;
+  el.rdhf[kElMass - 1] = 0.2f;
+  el.group(1, 1);
+  FederationFake fed;
+  fed.install();
+  ASSERT_EQ(el.run(kDynamicModule3, 0, 0, {}, 1, 0), 0);
+  const double up = kRho * kG * 0.5 - kG * 0.2;
+  EXPECT_NEAR(el.vol[2], up, 1e-5);
+  EXPECT_NEAR(el.vol[4], -1.0 * up, 1e-5);
+  // Two nodes (the ends of its pseudo-length along x) and one result.
+  const HlaHandle object = FederationFake::object(kHlaSlenderGroup, 1, 1);
+  const std::vector<double> nodes =
+      fed.last(object, FederationFake::attribute(kHlaSlenderGroup, kHlaNodeCoordinates));
+  const double half = 0.5 * fixed_element_length(0.5f);
+  ASSERT_EQ(nodes.size(), 6u);
+  EXPECT_NEAR(nodes[0], 1.0 - half, 1e-6);
+  EXPECT_NEAR(nodes[3], 1.0 + half, 1e-6);
+  EXPECT_EQ(nodes[2], -3.0);
+  EXPECT_EQ(fed.last(object, FederationFake::attribute(kHlaSlenderGroup, kHlaElementResults))
+                .size(),
+            1u);
+}
+
+TEST(Fodhf, GroupExportFollowsTheSwitchesAndCarriesNodesAndResults) {
+  struct Case {
+    int32_t module, group_export, export_all;
+    bool first, second;  // groups exported
+  };
+  const Case cases[] = {{kDynamicModule3, 1, 0, false, true},
+                        {kDynamicModule3, 0, 1, true, true},
+                        {kDynamicModule3, 0, 0, false, false},
+                        {kStaticModule, 1, 1, false, false}};
+  for (const Case& k : cases) {
+    testing::ScopedRuntime run;
+    testing::uniform_current(1.0f, 0.0f);
+    FederationFake fed;
+    fed.install();
+    Elements el;
+    const float p1[3] = {0, 0, -4}, p2[3] = {0, 0, -2};
+    el.add(2, p1, p2, 0, kVertical);  // element 2: two strips, in group 2 (flag 1)
+    el.group(1, 1);
+    ASSERT_EQ(el.run(k.module, 0, 1, {}, k.group_export, k.export_all), 0);
+    const int32_t sends = (k.first ? 1 : 0) + (k.second ? 1 : 0);
+    ASSERT_EQ(fed.sends.size(), static_cast<size_t>(sends)) << k.export_all;
+    const auto nodes = [&](int32_t g) {
+      return fed.last(FederationFake::object(kHlaSlenderGroup, 1, g),
+                      FederationFake::attribute(kHlaSlenderGroup, kHlaNodeCoordinates));
+    };
+    const auto results = [&](int32_t g) {
+      return fed.last(FederationFake::object(kHlaSlenderGroup, 1, g),
+                      FederationFake::attribute(kHlaSlenderGroup, kHlaElementResults));
+    };
+    if (k.first) {
+      const std::vector<double> n = nodes(1);
+      ASSERT_EQ(n.size(), 3u * (kStrips + 1));
+      EXPECT_EQ(n[2], -15.0);
+      EXPECT_EQ(n[3 * kStrips + 2], 5.0);
+      const std::vector<double> r = results(1);
+      ASSERT_EQ(r.size(), static_cast<size_t>(kStrips));
+      // A wet strip's drag C2 U^2 in Mg units; a dry strip none.
+      EXPECT_NEAR(r[0], kC2y * 1000.0, 1e-2);
+      EXPECT_EQ(r[kStrips - 1], 0.0);
+    }
+    if (k.second) {
+      EXPECT_EQ(nodes(2).size(), 9u);
+      EXPECT_EQ(results(2).size(), 2u);
+    }
+  }
+}
+
+TEST(Fodhf, WettedAddedMassIsTheSumOfTheStripBlocks) {
+  testing::ScopedRuntime run;
+  Elements el;
+  el.kdhf.clear(), el.rdhf.clear(), el.frames.clear();
+  // A submerged inclined element of 7 strips in any orthonormal frame of its own.
+  const float p1[3] = {1, -2, -9}, p2[3] = {4, 2, -2};
+  const float ex[3] = {0.6f, 0.0f, 0.8f}, ey[3] = {0.0f, 1.0f, 0.0f};
+  float e[9];
+  element_axes(ex, ey, e);
+  el.add(7, p1, p2, 0, e);
+  el.added[3] = 0.25f;  // what the caller put there stays under the strips' share
+  ASSERT_EQ(el.run(kDynamicModule3, 0, 0), 0);
+  float expect[36] = {};
+  expect[3] = 0.25f;
+  const float ds = std::sqrt(9.0f + 16.0f + 49.0f) / 7;
+  for (int32_t j = 1; j <= 7; ++j) {
+    float pts[9];
+    SEGMENT_SUBDIVISION(pts, 7, j, p1, p2);
+    DHF_ADDED_MASS_BLOCK(kAmx * ds, kAmy * ds, kAmy * ds, pts, e, expect);
+  }
+  for (int32_t i = 0; i < 36; ++i) EXPECT_NEAR(el.added[i], expect[i], 2e-4) << i;
+}
+
+TEST(Fodhf, BodyWithoutGroupsGetsNothing) {
+  testing::ScopedRuntime run;
+  Elements el;
+  el.body[kDistGroupCountOfBody - 1] = 0;
+  el.added[5] = 3.0f;
+  ASSERT_EQ(el.run(kDynamicModule3, 1, 0), 0);
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(el.total[i] + el.wave[i] + el.vol[i], 0.0f);
+  EXPECT_EQ(el.added[5], 3.0f);
+}
+
+// ---- Mass and added mass -----------------------------------------------------------------
+
+TEST(SlenderMass, StripMassesSumToTheElementMass) {
+  // Length 10 along x, 5 strips, 2 per unit length: five masses of 4 at x = -4 .. 4.
+  const int32_t kdhf[8] = {5, 0, 0, 0, 1, 0, 1, 0};
+  float rdhf[20] = {};
+  rdhf[kElMass - 1] = 2;
+  const float ends[6] = {-5, 1, 0, 5, 1, 0};
+  std::copy(ends, ends + 6, rdhf + (kElEnd1 - 1));
+  float block[36];
+  DHF_MASS(block, rdhf, kdhf, 1);
+  for (int32_t i : {0, 4, 8}) EXPECT_FLOAT_EQ(block[i], 20.0f) << i;
+  // Roll about x: 20 y^2 = 20; yaw about z: 4 (16 + 4 + 0 + 4 + 16) + 20 y^2 = 180.
+  EXPECT_FLOAT_EQ(block[27], 20.0f);
+  EXPECT_FLOAT_EQ(block[35], 180.0f);
+  // A fixed body element: its mass at its position, whatever its second point.
+  const int32_t fixed[8] = {0, 0, 0, 0, 1, 0, 1, 0};
+  rdhf[kElMass - 1] = 3;
+  DHF_MASS(block, rdhf, fixed, 1);
+  EXPECT_FLOAT_EQ(block[0], 3.0f);
+  EXPECT_FLOAT_EQ(block[27], 3.0f);  // 3 (y^2 + z^2) at (-5, 1, 0)
+  EXPECT_FLOAT_EQ(block[35], 78.0f);  // 3 (x^2 + y^2)
+}
+
+TEST(SlenderMass, AddedMassIsTheSumOfTheSubmergedStripsAndSkipsOnlyDryElements) {
+  testing::ScopedRuntime run;
+  Elements el;
+  el.kdhf.clear(), el.rdhf.clear(), el.frames.clear();
+  // Element 1 without volume forces, then a tilted element of 4 strips from z = -3 to z = 1:
+  // strip mid-points at -2.5, -1.5, -0.5 and 0.5; the last one is dry.
+  const float a1[3] = {0, 0, -1}, a2[3] = {0, 0, 1};
+  el.add(2, a1, a2, 0, kVertical);
+  el.kdhf[kDhfVolume - 1] = 0;
+  const float p1[3] = {0, -2, -3}, p2[3] = {3, 2, 1};
+  // An orthonormal frame; MADDHF and the strip blocks below use the same one.
+  const float ex[3] = {0.6f * 0.7071068f, 0.8f * 0.7071068f, 0.7071068f};
+  const float ey[3] = {0.8f, -0.6f, 0.0f};
+  float e[9];
+  element_axes(ex, ey, e);
+  el.add(4, p1, p2, 0, e);
+  float block[36];
+  int32_t ierr = 0;
+  const float offset[3] = {0, 0, 0};
+  MADDHF(block, el.rdhf.data(), el.kdhf.data(), 2, el.frames.data(), kIdentity, nullptr, nullptr,
+         ResultBuffer{}, 1, 0, kPlaceByOffset, offset, nullptr, 1, kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+  float expect[36] = {};
+  const float ds = std::sqrt(9.0f + 16.0f + 16.0f) / 4;
+  for (int32_t j = 1; j <= 3; ++j) {
+    float pts[9];
+    SEGMENT_SUBDIVISION(pts, 4, j, p1, p2);
+    DHF_ADDED_MASS_BLOCK(kAmx * ds, kAmy * ds, kAmy * ds, pts, e, expect);
+  }
+  for (int32_t i = 0; i < 36; ++i) EXPECT_NEAR(block[i], expect[i], 1e-5) << i;
+  // Raised by 0.5, the third strip's mid-point lies at z = 0 and still counts; by 0.6 not.
+  const float up[3] = {0, 0, 0.5f}, higher[3] = {0, 0, 0.6f};
+  float raised[36], more[36];
+  MADDHF(raised, el.rdhf.data(), el.kdhf.data(), 2, el.frames.data(), kIdentity, nullptr,
+         nullptr, ResultBuffer{}, 1, 0, kPlaceByOffset, up, nullptr, 1, kOut, ierr);
+  MADDHF(more, el.rdhf.data(), el.kdhf.data(), 2, el.frames.data(), kIdentity, nullptr, nullptr,
+         ResultBuffer{}, 1, 0, kPlaceByOffset, higher, nullptr, 1, kOut, ierr);
+  const float across = kAmy * ds;
+  EXPECT_NEAR(raised[0] + raised[4] + raised[8], 3 * (kAmx + 2 * kAmy) * ds, 1e-4);
+  EXPECT_NEAR(more[0] + more[4] + more[8], 2 * (kAmx + 2 * kAmy) * ds, 1e-4);
+  EXPECT_GT(across, 0.0f);
+}
+
+}  // namespace
+}  // namespace vork

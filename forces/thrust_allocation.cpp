@@ -1,0 +1,306 @@
+// Thrust allocation by weighted least squares.
+#include "forces/thrust_allocation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "forces/thrusters.h"
+#include "frame/core/geometry.h"
+#include "frame/core/matrix_inverse.h"
+#include "frame/core/rotation.h"
+#include "frame/core/trace.h"
+#include "platform/fio/format.h"
+#include "platform/fio/put.h"
+#include "platform/process/runtime.h"
+#include "sysfil/dp_system.h"
+
+namespace vork {
+
+namespace {
+
+constexpr int32_t kMaxComponents = 2 * kMaxThrustersPerBody;
+
+struct AllocationMemory {
+  bool warned = false;  // the unreachable-direction warning is written once per run
+};
+
+const int32_t* thruster_ints(const int32_t* kthr, const int32_t* kthr_ptr, int32_t j) {
+  return kthr + (kthr_ptr[j - 1] - 1);
+}
+const float* thruster_reals(const float* rthr, const int32_t* rthr_ptr, int32_t j) {
+  return rthr + (rthr_ptr[j - 1] - 1);
+}
+bool two_components(int32_t type) { return type >= kFirstRotatableThruster; }
+
+void too_many_thrusters(int32_t lpu) {
+  fio::put(lpu, "     *** ERROR ***");
+  fio::Rec r;
+  r.X(8).A("Routine: ").A("ALLINI").A(" Max. number of thrusters =").I(kMaxThrustersPerBody, 3);
+  fio::put(lpu, r);
+}
+
+// Eigenvalues and eigenvectors (columns of v) of the symmetric 3 x 3 matrix s by cyclic Jacobi
+// rotations; s is overwritten.
+void symmetric_eigen(double s[3][3], double v[3][3]) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) v[i][j] = i == j ? 1.0 : 0.0;
+  for (int sweep = 0; sweep < 50; ++sweep) {
+    const double off = s[0][1] * s[0][1] + s[0][2] * s[0][2] + s[1][2] * s[1][2];
+    const double diag = s[0][0] * s[0][0] + s[1][1] * s[1][1] + s[2][2] * s[2][2];
+    if (off <= 1e-30 * diag || off == 0.0) return;
+    for (int p = 0; p < 2; ++p) {
+      for (int q = p + 1; q < 3; ++q) {
+        if (s[p][q] == 0.0) continue;
+        const double theta = (s[q][q] - s[p][p]) / (2.0 * s[p][q]);
+        const double t =
+            (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+        const double c = 1.0 / std::sqrt(t * t + 1.0), sn = t * c;
+        for (int k = 0; k < 3; ++k) {  // columns p, q of s
+          const double skp = s[k][p], skq = s[k][q];
+          s[k][p] = c * skp - sn * skq;
+          s[k][q] = sn * skp + c * skq;
+        }
+        for (int k = 0; k < 3; ++k) {  // rows p, q
+          const double spk = s[p][k], sqk = s[q][k];
+          s[p][k] = c * spk - sn * sqk;
+          s[q][k] = sn * spk + c * sqk;
+        }
+        for (int k = 0; k < 3; ++k) {
+          const double vkp = v[k][p], vkq = v[k][q];
+          v[k][p] = c * vkp - sn * vkq;
+          v[k][q] = sn * vkp + c * vkq;
+        }
+      }
+    }
+  }
+}
+
+// The (pseudo-)inverse of the normal matrix m (3 x 3 by columns) over the allocated DOFs; the
+// rows and columns of the others are zero. The matrix is first scaled to a unit diagonal, so
+// that the test for an unreachable direction does not depend on the units of forces and
+// moments; a zero diagonal term is an unreachable DOF. Returns the rank reached over the
+// number of allocated DOFs (both out).
+void normal_inverse(const float* m, const int32_t* dof, float* minv, int32_t& rank,
+                    int32_t& allocated) {
+  double d[3], s[3][3];
+  allocated = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double mii = m[4 * i];
+    if (dof[i] != 0) ++allocated;
+    d[i] = dof[i] != 0 && mii > 0.0 ? 1.0 / std::sqrt(mii) : 0.0;
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) s[i][j] = d[i] * d[j] * m[3 * j + i];
+  for (int i = 0; i < 9; ++i) minv[i] = 0.0f;
+  // Unit diagonal over the reachable DOFs: the determinant bounds the smallest eigenvalue
+  // (at least det / 9, the largest being at most 3), so a clear determinant takes the closed
+  // form.
+  for (int i = 0; i < 3; ++i)
+    if (d[i] == 0.0) s[i][i] = 1.0;
+  const double det = s[0][0] * (s[1][1] * s[2][2] - s[1][2] * s[2][1]) -
+                     s[0][1] * (s[1][0] * s[2][2] - s[1][2] * s[2][0]) +
+                     s[0][2] * (s[1][0] * s[2][1] - s[1][1] * s[2][0]);
+  double inv[3][3];
+  if (det >= 9.0 * kUnreachableDirection) {
+    inv[0][0] = (s[1][1] * s[2][2] - s[1][2] * s[2][1]) / det;
+    inv[0][1] = (s[0][2] * s[2][1] - s[0][1] * s[2][2]) / det;
+    inv[0][2] = (s[0][1] * s[1][2] - s[0][2] * s[1][1]) / det;
+    inv[1][1] = (s[0][0] * s[2][2] - s[0][2] * s[2][0]) / det;
+    inv[1][2] = (s[0][2] * s[1][0] - s[0][0] * s[1][2]) / det;
+    inv[2][2] = (s[0][0] * s[1][1] - s[0][1] * s[1][0]) / det;
+    inv[1][0] = inv[0][1], inv[2][0] = inv[0][2], inv[2][1] = inv[1][2];
+    rank = 0;
+    for (int i = 0; i < 3; ++i) rank += d[i] != 0.0 ? 1 : 0;
+  } else {
+    for (int i = 0; i < 3; ++i)
+      if (d[i] == 0.0) s[i][i] = 0.0;
+    double v[3][3];
+    symmetric_eigen(s, v);
+    double lmax = 0.0;
+    for (int k = 0; k < 3; ++k) lmax = std::fmax(lmax, s[k][k]);
+    rank = 0;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) inv[i][j] = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      const double l = s[k][k];
+      if (!(l > kUnreachableDirection * lmax) || lmax <= 0.0) continue;
+      ++rank;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) inv[i][j] += v[i][k] * v[j][k] / l;
+    }
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      minv[3 * j + i] = d[i] == 0.0 || d[j] == 0.0 ? 0.0f
+                                                   : static_cast<float>(d[i] * inv[i][j] * d[j]);
+}
+
+}  // namespace
+
+void THRUST_FROM_COMPONENTS(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+                            const int32_t* rthr_ptr, int32_t nt, const float* f, float* dir,
+                            float* thrust) {
+  for (int32_t j = 1; j <= nt; ++j) {
+    const float f1 = f[2 * j - 2], f2 = f[2 * j - 1];
+    if (two_components(thruster_ints(kthr, kthr_ptr, j)[kThrType - 1])) {
+      thrust[j - 1] = std::sqrt(f1 * f1 + f2 * f2);
+      dir[j - 1] = SAFE_ATAN2(f2, f1);
+    } else {
+      thrust[j - 1] = f1;
+      dir[j - 1] = thruster_reals(rthr, rthr_ptr, j)[kThrDirection - 1];
+    }
+  }
+}
+
+void ALLINI(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+            const int32_t* rthr_ptr, int32_t nt, int32_t n, const int32_t* dof, float* p,
+            float* a, float* w, int32_t lpu, int32_t& ierr) {
+  if (nt > kMaxThrustersPerBody) {
+    too_many_thrusters(lpu);
+    ierr = -1;
+    return;
+  }
+  const auto A = [&](int32_t r, int32_t c) -> float& { return a[3 * (c - 1) + (r - 1)]; };
+  for (int32_t j = 1; j <= nt; ++j) {
+    const int32_t* k = thruster_ints(kthr, kthr_ptr, j);
+    const float* r = thruster_reals(rthr, rthr_ptr, j);
+    const float cap = std::fabs(r[kThrWeight - 1] * r[22 + k[kThrLimitSet - 1] - 1]);
+    const float x = r[kThrPosition - 1], y = r[kThrPosition];
+    const int32_t c1 = 2 * j - 1, c2 = 2 * j;
+    if (two_components(k[kThrType - 1])) {
+      w[c1 - 1] = w[c2 - 1] = cap;
+      A(1, c1) = 1, A(2, c1) = 0, A(3, c1) = -y;
+      A(1, c2) = 0, A(2, c2) = 1, A(3, c2) = x;
+    } else {
+      const float al = r[kThrDirection - 1], ca = std::cos(al), sa = std::sin(al);
+      w[c1 - 1] = cap, w[c2 - 1] = 0;
+      A(1, c1) = ca, A(2, c1) = sa, A(3, c1) = x * sa - y * ca;
+      A(1, c2) = 0, A(2, c2) = 0, A(3, c2) = 0;
+    }
+  }
+  for (int32_t i = 1; i <= 3; ++i)
+    if (dof[i - 1] == 0)
+      for (int32_t c = 1; c <= n; ++c) A(i, c) = 0;
+  float m[9], minv[9];
+  MATMUL_ADAT(a, w, m, 3, 2 * nt, 3, 3);
+  int32_t rank = 0, allocated = 0;
+  normal_inverse(m, dof, minv, rank, allocated);
+  if (rank < allocated) {
+    AllocationMemory& mem = rt().state<AllocationMemory>();
+    if (!mem.warned) {
+      mem.warned = true;
+      fio::put(lpu, " *** WARNING, THRUST ALLOCATION: THE THRUSTERS DO NOT REACH ALL ALLOCATED");
+      fio::Rec r;
+      r.A("     DEGREES OF FREEDOM; RANK").I(rank, 2).A(" OF").I(allocated, 2)
+          .A(", THE REACHABLE PART OF THE DEMAND IS ALLOCATED");
+      fio::put(lpu, r);
+    }
+    if (ierr == 0) ierr = 1;
+  }
+  // P = diag(w) A^T M^-1, rows 1 .. 2 nt.
+  for (int32_t i = 1; i <= 3; ++i) {
+    for (int32_t r = 1; r <= 2 * nt; ++r) {
+      float s = 0;
+      for (int32_t k = 1; k <= 3; ++k) s += A(k, r) * minv[3 * (i - 1) + (k - 1)];
+      p[static_cast<int64_t>(i - 1) * n + (r - 1)] = w[r - 1] * s;
+    }
+  }
+}
+
+void ALLOC_THR(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
+               const int32_t* rthr_ptr, int32_t nt, int32_t n, const float* p, const float* tau,
+               float* pairs, int32_t lpu, int32_t& ierr) {
+  if (nt > kMaxThrustersPerBody) {
+    traced_error_exit(true, "ALLOC_THR", 8001, lpu, ierr);
+    fio::Rec r;
+    r.X(8).A("Max. number of thrusters =").I(kMaxThrustersPerBody, 3);
+    fio::put(lpu, r);
+    return;
+  }
+  float f[kMaxComponents] = {}, dir[kMaxThrustersPerBody], thrust[kMaxThrustersPerBody];
+  for (int32_t r = 0; r < 2 * nt; ++r)
+    f[r] = p[r] * tau[0] + p[n + r] * tau[1] + p[2 * static_cast<int64_t>(n) + r] * tau[2];
+  THRUST_FROM_COMPONENTS(kthr, rthr, kthr_ptr, rthr_ptr, nt, f, dir, thrust);
+  for (int32_t j = 0; j < nt; ++j) {
+    pairs[2 * j] = thrust[j];
+    pairs[2 * j + 1] = dir[j];
+  }
+}
+
+void ADMALO(const int32_t* kthr, float* rthr, const int32_t* kthr_ptr, const int32_t* rthr_ptr,
+            const int32_t* kdyn, const float* demand, int32_t nt, int32_t n, float* work,
+            int32_t lpu, int32_t& ierr) {
+  if (nt > 0 && (!work || n < 2 * std::min(nt, kMaxThrustersPerBody))) {
+    fio::Rec r;
+    r.A(" *** ERROR, THRUST ALLOCATION: WORK ARRAY OF LEADING DIMENSION").I(n, 4)
+        .A(" FOR").I(nt, 3).A(" THRUSTERS");
+    fio::put(lpu, r);
+    traced_error_exit(true, "ADMALO", 50, lpu, ierr);
+    return;
+  }
+  const int32_t idpmod = kdyn[kDpMode - 1], italoc = kdyn[kDpAllocation - 1];
+  if (idpmod >= 1 && italoc >= 1) {
+    for (int64_t i = 0; i < 8 * static_cast<int64_t>(n); ++i) work[i] = 0.0f;
+    const int32_t dof[3] = {kdyn[kDpSurge - 1], kdyn[kDpSway - 1], kdyn[kDpYaw - 1]};
+    int32_t st = 0;
+    ALLINI(kthr, rthr, kthr_ptr, rthr_ptr, nt, n, dof, work + (allocation_inverse_word(n) - 1),
+           work + (allocation_matrix_word(n) - 1), work + (allocation_weight_word(n) - 1), lpu,
+           st);
+    if (!traced_error_exit(st < 0, "ADMALO", 100, lpu, ierr)) {
+      st = 0;
+      ALLOC_THR(kthr, rthr, kthr_ptr, rthr_ptr, nt, n, work + (allocation_inverse_word(n) - 1),
+                demand, work, lpu, st);
+      traced_error_exit(st < 0, "ADMALO", 2000, lpu, ierr);
+    }
+  } else if (idpmod == 0 && nt > 0) {
+    for (int32_t j = 0; j < nt; ++j) work[2 * j] = 0.0f;
+  }
+  for (int32_t j = 1; j <= nt && j <= n / 2; ++j) {
+    float* r = rthr + (rthr_ptr[j - 1] - 1);
+    r[kThrDemandThrust - 1] = work[2 * j - 2];
+    r[kThrDemandDirection - 1] = work[2 * j - 1];
+  }
+}
+
+void ALLOCA(int32_t ld, float* a, const float* w, int32_t nc, const float* f0, const float* tau,
+            const int32_t* dof, float* f, float* w1, float* w2, float* w3, int32_t lpu,
+            int32_t& ierr) {
+  for (int64_t i = 0; i < 3 * static_cast<int64_t>(ld); ++i) w1[i] = w2[i] = w3[i] = 0.0f;
+  for (int32_t i = 0; i < 3; ++i)
+    if (dof[i] == 0)
+      for (int32_t c = 0; c < nc; ++c) a[3 * c + i] = 0.0f;
+  float m[9], minv[9];
+  MATMUL_ADAT(a, w, m, 3, nc, 3, 3);
+  for (int32_t i = 0; i < 3; ++i)
+    if (dof[i] == 0) m[4 * i] = 1.0f;
+  int32_t st = 0;
+  M3INV(m, minv, lpu, st);
+  if (traced_error_exit(st < 0, "ALLOCA", 1100, lpu, ierr)) return;
+  for (int32_t i = 0; i < 3; ++i)
+    if (dof[i] == 0) minv[4 * i] = 0.0f;
+  // Residual r = tau - A f0 (w3 column 1), lambda = M^-1 r (w3 column 2), f = f0 + W A^T lambda;
+  // w1 holds W A^T (nc x 3) and w2 W A^T M^-1.
+  float r[3], lam[3];
+  for (int32_t i = 0; i < 3; ++i) {
+    float s = tau[i];
+    for (int32_t c = 0; c < nc; ++c) s -= a[3 * c + i] * f0[c];
+    r[i] = w3[i] = s;
+  }
+  for (int32_t i = 0; i < 3; ++i) {
+    lam[i] = minv[i] * r[0] + minv[3 + i] * r[1] + minv[6 + i] * r[2];
+    w3[ld + i] = lam[i];
+  }
+  for (int32_t c = 0; c < nc; ++c) {
+    float s = 0.0f;
+    for (int32_t i = 0; i < 3; ++i) {
+      w1[static_cast<int64_t>(i) * ld + c] = w[c] * a[3 * c + i];
+      w2[static_cast<int64_t>(i) * ld + c] =
+          w[c] * (a[3 * c] * minv[3 * i] + a[3 * c + 1] * minv[3 * i + 1] +
+                  a[3 * c + 2] * minv[3 * i + 2]);
+      s += w1[static_cast<int64_t>(i) * ld + c] * lam[i];
+    }
+    f[c] = f0[c] + s;
+  }
+}
+
+}  // namespace vork

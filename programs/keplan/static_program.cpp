@@ -1,0 +1,793 @@
+// The static program's driver and main menu.
+#include "programs/keplan/static_program.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dialogue/tirs.h"
+#include "dynamics/batch_commands.h"
+#include "dynamics/body_state.h"
+#include "dynamics/mass_model.h"
+#include "dynamics/static_analysis.h"
+#include "environment/wind.h"
+#include "frame/core/dates.h"
+#include "frame/core/install.h"
+#include "frame/core/packing.h"
+#include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
+#include "frame/defaults.h"
+#include "frame/exit_banner.h"
+#include "frame/initial_condition.h"
+#include "frame/module_codes.h"
+#include "frame/namespaces.h"
+#include "frame/system_records.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/fio/put.h"
+#include "platform/gpgs/gpgs.h"
+#include "programs/keplan/batch_commands_reader.h"
+#include "programs/keplan/initial_condition_writer.h"
+#include "programs/keplan/static_condition_print.h"
+#include "programs/keplan/static_forces.h"
+#include "programs/keplan/static_result_file.h"
+#include "programs/keplan/system_modification.h"
+#include "qob/database.h"
+#include "sysfil/environment_readers.h"
+#include "sysfil/post_read_checks.h"
+#include "sysfil/system_arrays.h"
+#include "sysfil/system_reader.h"
+#include "sysfil/upward_calls.h"
+
+namespace vork {
+
+namespace {
+
+constexpr int32_t kArrayNumbers = 1000;  // numbered arrays of the data base
+constexpr int32_t kStaticModule = kKeplan;
+
+// Words of the key data and the records the driver reads that have no name in the layout.
+constexpr int32_t kCoupledAnalysisWord = 223;  // IKEY: 1 prepared for coupled analysis
+constexpr int32_t kTankInitialisedWord = 9;    // array 90: the tank is set up
+// Wind types set up by the wind-field module (below them the force models read the condition).
+constexpr int32_t kFirstFieldWind = 10;
+constexpr int32_t kUniformFieldWind = 10, kHistoryFieldWind = 11, kBoxFieldWind = 12;
+constexpr int32_t kWindFileNames = 27;  // namespace of the wind input file names
+constexpr int32_t kWindFileNameLength = 256;
+
+// Working arrays the driver releases from: everything of the force calculation.
+constexpr int32_t kFirstWorkingArray = 661;
+
+// Installation parameters the driver reads.
+constexpr int32_t kPlotUnitParam = 49;
+constexpr int32_t kStaticResultUnitParam = 71;
+
+// The read state of the run.
+enum ReadState : int32_t {
+  kPreviousFailed = -1,  // refused until a system or initial condition is read again
+  kNotRead = 0,
+  kSystemRead = 1,
+};
+
+// The coupled-analysis flag: as read from the initial condition file, then prepared by item 4.
+constexpr int32_t kCoupledPrepared = 2;
+
+enum MenuItem : int32_t {
+  kItemReadSystem = 1,
+  kItemReadInitialCondition = 2,
+  kItemModifySystem = 3,
+  kItemPrintStaticCondition = 4,
+  kItemEquilibrium = 5,
+  kItemEigenvalues = 6,
+  kItemMooringOptimisation = 7,
+  kItemWriteInitialCondition = 8,
+  kItemWriteVisualisation = 9,
+};
+constexpr int32_t kMenuItems = 9;
+
+constexpr const char* kMenuTexts[kMenuItems] = {
+    "Read system description file", "Read initial condition file", "Modify/present system",
+    "Print static condition",       "Equilibrium calculation",     "Eigen value calculation",
+    "Mooring system optimization",  "Write initial condition file",
+    "Write file for visualization"};
+
+// The main-menu item of each batch command code (0: the run ends).
+constexpr int32_t batch_item(int32_t code) {
+  switch (code) {
+    case kBatchReadSys: return kItemReadSystem;
+    case kBatchReadIni: return kItemReadInitialCondition;
+    case kBatchModifyEnv:
+    case kBatchModIniPos:
+    case kBatchModifyDof:
+    case kBatchModActDp:
+    case kBatchModifyCpl: return kItemModifySystem;
+    case kBatchPrintRes: return kItemPrintStaticCondition;
+    case kBatchCalcEq: return kItemEquilibrium;
+    case kBatchCalcEig: return kItemEigenvalues;
+    case kBatchWriteIni: return kItemWriteInitialCondition;
+    case kBatchWriteVis: return kItemWriteVisualisation;
+    default: return tirs::kTerminateChoice;
+  }
+}
+
+// The visualisation federate belongs to the live co-simulation bridge, which this build does not
+// link: with the do-nothing variant the visualisation is never available.
+bool visualisation_available() { return false; }
+
+// What the driver does after an item.
+enum class Flow { kMenu, kExit };
+
+class StaticProgram {
+ public:
+  StaticProgram(int32_t* iwa, float* rwa, double* dwa, int32_t nwiwa, ProgramRun& run)
+      : iwa_(iwa), rwa_(rwa), dwa_(dwa), nwiwa_(nwiwa), run_(run), ipdms_(kArrayNumbers, 0) {}
+
+  void run() {
+    if (!start_program_run(run_, kStaticModule)) return;  // the version was printed
+    {
+      int32_t status = 0;
+      const TestPrintScope driver_trace("KEPLAN",
+                                        IPRINT(run_.nrpri, run_.name_views(), run_.levels,
+                                               "KEPLAN", lpu(), status),
+                                        lpu());
+      if (start()) main_loop();
+      exit_sequence();
+    }
+    banner();
+  }
+
+ private:
+  // ---- Work-space views --------------------------------------------------------------------
+
+  int32_t slot(int32_t n) const { return std::max(ipdms_[n - 1], 1); }
+  int32_t* ints(int32_t n) const { return iwa_ + (slot(n) - 1); }
+  float* reals(int32_t n) const { return rwa_ + (slot(n) - 1); }
+  double* doubles(int32_t n) const { return dwa_ + (slot(n) - 1); }
+  bool has(int32_t n) const { return ipdms_[n - 1] > 0; }
+  KeyData<int32_t> key() const { return KeyData<int32_t>(ints(kKeyArray)); }
+  int32_t key_word(int32_t w) const { return has(kKeyArray) ? ints(kKeyArray)[w - 1] : 0; }
+
+  bool batch() const { return BatchModeFlag(); }
+  int32_t lpu() const { return run_.lpu; }
+  int32_t term() const { return run_.term_out; }
+  TestPrintTable test_print() { return TestPrintTable{run_.nrpri, run_.name_views(), run_.levels}; }
+
+  // A line on the print file and, in an interactive run, on the terminal.
+  void both(const std::string& line) const {
+    fio::put(lpu(), line);
+    if (!batch()) fio::put(term(), line);
+  }
+  void both_blank(int32_t n) const {
+    fio::blank(lpu(), n);
+    if (!batch()) fio::blank(term(), n);
+  }
+
+  // ---- Start-up ----------------------------------------------------------------------------
+
+  // What follows INIMOD: the run defaults and the plotting parameters. A failure takes the
+  // exit sequence at once.
+  bool start() {
+    if (traced_error_exit(run_.ierr != 0, "KEPLAN", label_, lpu(), run_.ierr)) return false;
+    plot_unit_ = GET_INSTALL_PARAM(kPlotUnitParam);
+    if (!plotting_parameters()) return false;
+    read_state_ = kNotRead;
+    line_count_ = 0;
+    batch_command_block().system_read = false;
+    previous_ok_ = true;
+    return true;
+  }
+
+  bool plotting_parameters() {
+    if (batch()) return true;
+    fio::blank(term());
+    fio::put(term(), "The following default plotting parameters are used:");
+    fio::put(term(), std::string(51, '-'));
+    fio::blank(term());
+    fio::Rec screen, plotter;
+    screen.A("Screen device                 : ").I(screen_device_, 4);
+    plotter.A("Plotting device               : ").I(plot_device_, 4);
+    fio::put(term(), screen);
+    fio::put(term(), plotter);
+    fio::put(term(), "Plot file                     : " + std::string(plot_file_.trimmed()));
+    int32_t deflt = 0, answer = 0;
+    YESNO(run_.ifile, run_.iresu, dialogue_.pair, "Use default values ?", deflt, answer,
+          run_.ierr);
+    if (traced_error_exit(run_.ierr < 0, "KEPLAN", label_, lpu(), run_.ierr)) return false;
+    if (answer == 1) return true;
+    const FCStr descriptions[3] = {FCStr("Screen device"), FCStr("Plotting device"),
+                                   FCStr("Plot file")};
+    const float ranges[6] = {1.0f, 99.0f, 1.0f, 99.0f, 0.0f, 0.0f};
+    float rvals[3] = {0.0f, 0.0f, 0.0f};
+    int32_t ivals[3] = {screen_device_, plot_device_, 0};
+    char unused[23];
+    std::memset(unused, ' ', sizeof unused);
+    const FStr tvals[3] = {FStr(unused, 23), FStr(unused, 23), plot_file_.s()};
+    ASK_PARAMETERS(run_.ifile, run_.iresu, dialogue_.pair, "Plotting parameters", 3, "IIC",
+                   descriptions, ranges, rvals, ivals, tvals, run_.ierr);
+    if (traced_error_exit(run_.ierr < 0, "KEPLAN", label_, lpu(), run_.ierr)) return false;
+    run_.ierr = 0;
+    screen_device_ = ivals[0];
+    plot_device_ = ivals[1];
+    return true;
+  }
+
+  // ---- Main loop ---------------------------------------------------------------------------
+
+  void main_loop() {
+    for (;;) {
+      int32_t choice = -1;
+      if (batch()) {
+        int32_t unit = 0;
+        int32_t status = 0;
+        const bool failure_pending = !previous_ok_;
+        READSTATICPAR(run_.batch_text1.cs(), line_count_, previous_ok_, unit, lpu(), status);
+        // A failure reported to the controlling process is behind the run, which goes on.
+        if (failure_pending && previous_ok_) run_.ierr = 0;
+        if (status != 0) {
+          run_.ierr = -1;
+          TRACE_ERROR_RETURN("KEPLAN", label_, lpu(), run_.ierr);
+          return;
+        }
+        choice = batch_item(batch_command_block().command);
+        if (choice == tirs::kTerminateChoice) close_static_result_file();
+      } else {
+        char texts[kMenuItems][60];
+        FCStr options[kMenuItems];
+        for (int32_t k = 0; k < kMenuItems; ++k) {
+          FStr t(texts[k], 60);
+          t.fill(' ');
+          std::string text = kMenuTexts[k];
+          if (k + 1 == kItemWriteVisualisation && !visualisation_available())
+            text += " (Inactive)";
+          t.assign(FCStr(text));
+          options[k] = FCStr(texts[k], 60);
+        }
+        FText<16> title("KEPLAN main menu");
+        MENU(run_.ifile, run_.iresu, dialogue_.pair, title.s(), kMenuItems, options,
+             tirs::kTerminateExit, choice, run_.ierr);
+        if (traced_error_exit(run_.ierr < 0, "KEPLAN", label_, lpu(), run_.ierr)) return;
+      }
+      if (choice == tirs::kTerminateChoice) return;
+      if (choice < 1 || choice > kMenuItems) choice = kItemReadSystem;
+      if (run_item(choice) == Flow::kExit) return;
+    }
+  }
+
+  Flow run_item(int32_t item) {
+    const float start = CPU_SECONDS_SINCE(0.0f);
+    // A warning of the previous item is behind the run.
+    run_.ierr = 0;
+    item_counted_ = true;
+    Flow flow = Flow::kMenu;
+    switch (item) {
+      case kItemReadSystem: flow = read_system(); break;
+      case kItemReadInitialCondition: flow = read_initial_condition(); break;
+      case kItemModifySystem: flow = modify_system(); break;
+      case kItemPrintStaticCondition: flow = print_static_condition(); break;
+      case kItemEquilibrium: flow = static_analysis(kEquilibriumMode, 5000); break;
+      case kItemEigenvalues: flow = static_analysis(kEigenvalueMode, 6000); break;
+      case kItemMooringOptimisation: flow = static_analysis(kMooringOptimisationMode, 7000); break;
+      case kItemWriteInitialCondition: flow = write_initial_condition(); break;
+      default: flow = write_visualisation(); break;
+    }
+    if (item_counted_) log_.seconds[item - 1] += CPU_SECONDS_SINCE(0.0f) - start;
+    return flow;
+  }
+
+  // ---- Failure handling --------------------------------------------------------------------
+
+  // The fatal path: status -1 traced at the current label; interactively the run ends, in a
+  // batch run the command reader hears of the failure.
+  Flow fatal(int32_t label) {
+    label_ = label;
+    run_.ierr = -1;
+    TRACE_ERROR_RETURN("KEPLAN", label_, lpu(), run_.ierr);
+    if (!batch()) return Flow::kExit;
+    previous_ok_ = false;
+    return Flow::kMenu;
+  }
+
+  // The item's own routine failed: in a batch run the fatal path; interactively the failure
+  // message, the read state -1 (unless `keep_state`), the status cleared and the menu again.
+  Flow item_failed(int32_t item, int32_t label, bool mark_failed = true) {
+    if (batch()) return fatal(label);
+    label_ = label;
+    TRACE_ERROR_RETURN("KEPLAN", label_, lpu(), run_.ierr);
+    failure_message(item);
+    if (mark_failed) read_state_ = kPreviousFailed;
+    run_.ierr = 0;
+    return Flow::kMenu;
+  }
+
+  void failure_message(int32_t item) const {
+    FText<60> text{FCStr(std::string_view(kMenuTexts[item - 1]))};
+    fio::blank(term());
+    fio::put(term(), " *** ERROR *** DURING EXECUTION OF : " + text.cs().str());
+    fio::put(term(), "     FURTHER INFORMATION ON PRINT FILE : " + run_.print_file_name.cs().str());
+  }
+
+  // Items 3 to 9 need a system read and no failure since; refused items count no time.
+  bool system_usable(Flow& flow) {
+    if (read_state_ == kSystemRead) return true;
+    both_blank(2);
+    if (read_state_ == kNotRead) {
+      both(" *** ERROR ***, SYSFIL OR INIFIL MUST BE");
+      both("     SUCCESSFULLY READ BEFORE EXECUTING THIS COMMAND");
+    } else {
+      both(" *** ERROR ***, THE PREVIOUS OPERATION FAILED");
+      both("     IT IS NECCESSARY TO READ SYSFIL OR INIFIL");
+      both("     AGAIN BEFORE EXECUTING THIS COMMAND");
+    }
+    item_counted_ = false;
+    flow = batch() ? fatal(label_) : Flow::kMenu;
+    return false;
+  }
+
+  // The working arrays of the present system, set up once.
+  bool prepared(int32_t label, Flow& flow, bool mark = true) {
+    if (prepared_) return true;
+    int32_t status = 0;
+    DMSDYNSTA(iwa_, ipdms_.data(), run_.nrpri, run_.name_views(), run_.levels, ints(kKeyArray),
+              key_word(kNikbdy), ints(kIkbdy), key_word(kNirbdy), ints(kIrbdy), ints(kIirwav), lpu(),
+              status);
+    if (status != 0) {
+      flow = fatal(label);
+      return false;
+    }
+    prepared_ = mark;
+    return true;
+  }
+
+  // The box of items that a coupled-analysis initial condition refuses (terminal only).
+  bool coupled_refused() {
+    if (coupled_ < 1) return false;
+    const std::string border = "     !" + std::string(61, '-') + "!";
+    fio::blank(term(), 2);
+    fio::put(term(), border);
+    fio::put(term(), "     !  WARNING: Specified option is illegal when VORK is applied  !");
+    fio::put(term(), "     !           in combination with GANTOR for coupled analysis.  !");
+    fio::put(term(), border);
+    item_counted_ = false;
+    return true;
+  }
+
+  // ---- Items 1 and 2: reading ----------------------------------------------------------------
+
+  // The wind field and rotor data of the previous system are let go.
+  bool release_previous_system(int32_t wind_label) {
+    int32_t status = 0;
+    if (field_wind_selected()) TERMINATE_WIND(status);
+    if (status != 0) {
+      label_ = wind_label;
+      run_.ierr = -1;
+      TRACE_ERROR_RETURN("KEPLAN", label_, lpu(), run_.ierr);
+      return false;
+    }
+    return true;
+  }
+
+  bool field_wind_selected() const {
+    if (nwind_ < 1 || !has(kKeyArray)) return false;
+    const int32_t iwind = key_word(kIwista);
+    if (iwind < 1 || iwind > nwind_ || !has(kIwinpa)) return false;
+    return ints(kIwinpa)[(iwind - 1) * kWindConditionWords + (kWindType - 1)] >= kFirstFieldWind;
+  }
+
+  // The provenance stamp of a system read, and the unit names the labels use.
+  void stamp_system() {
+    KeyData<int32_t> k = key();
+    char names[3][4];
+    UNPACK_TEXT_WORDS(FStr(names[0], 4), k.at(kLenuni), 1);
+    UNPACK_TEXT_WORDS(FStr(names[1], 4), k.at(kTimuni), 1);
+    UNPACK_TEXT_WORDS(FStr(names[2], 4), k.at(kMasuni), 1);
+    set_unit_names(FCStr(names[0], 4), FCStr(names[1], 4), FCStr(names[2], 4));
+    std::copy(run_.version, run_.version + 3, k.at(kWriterVersion));
+    const int32_t link[6] = {13, 5, 16, 11, 51, 48};
+    std::copy(link, link + 6, k.at(kWriterLinkDate));
+  }
+
+  void take_counts() {
+    nbody_ = key_word(kNbdy);
+    nwind_ = key_word(kNwista);
+  }
+
+  Flow read_system() {
+    label_ = 1050;
+    if (!release_previous_system(1050)) return Flow::kExit;
+    label_ = 1200;
+    int32_t module = kStaticModule;
+    char short_name[23];
+    REASYS(iwa_, rwa_, dwa_, nwiwa_, kArrayNumbers, ipdms_.data(), run_.run_date, run_.sysid.cs(),
+           run_.iniid.cs(), run_.name_mode, module, FStr(short_name, 23), run_.iresu,
+           batch() ? 0 : 3, run_.ibatch, term(), run_.nrpri, run_.name_views(), run_.levels,
+           lpu(), run_.ierr);
+    prepared_ = false;
+    from_initial_condition_ = false;
+    coupled_ = 0;
+    if (run_.ierr < 0) {
+      // Whatever the reader left in the data base is no system.
+      read_state_ = kNotRead;
+      batch_command_block().system_read = false;
+      nbody_ = nwind_ = 0;
+      if (!batch()) failure_message(kItemReadSystem);
+      return fatal(1200);
+    }
+    run_.ierr = 0;
+    stamp_system();
+    if (has(kBranchRealArray))
+      std::fill_n(reals(kBranchRealArray), 3 * key_word(kBranchPointCount), -9999.0f);
+    read_state_ = kSystemRead;
+    forces_needed_ = true;
+    batch_command_block().system_read = true;
+    take_counts();
+    return wind_set_up();
+  }
+
+  Flow read_initial_condition() {
+    label_ = 2000;
+    if (!release_previous_system(2000)) return Flow::kExit;
+    // A read that fails after it has begun to fill the data base leaves no usable system.
+    const int32_t book_keeping_words = std::min(nwiwa_, iwa_[1] > 0 ? iwa_[1] : 10);
+    const std::vector<int32_t> book_keeping(iwa_, iwa_ + book_keeping_words);
+    char ident[23];
+    REAINI(run_.sysid.cs(), run_.iniid.cs(), iwa_, ipdms_.data(), nwiwa_, run_.name_mode, 0, 0,
+           FStr(ident, 23), run_.ifile, run_.iresu, run_.ibatch, term(), lpu(), run_.ierr);
+    if (run_.ierr < 0) {
+      const bool touched = run_.ierr == kFileMarkedFaulty ||
+                           !std::equal(book_keeping.begin(), book_keeping.end(), iwa_);
+      if (touched) {
+        read_state_ = kNotRead;
+        prepared_ = false;
+        batch_command_block().system_read = false;
+        nbody_ = nwind_ = 0;
+      }
+      return item_failed(kItemReadInitialCondition, 2000, false);
+    }
+    run_.ierr = 0;
+    stamp_system();
+    prepared_ = false;
+    // The data base's file table now holds the initial-condition unit.
+    from_initial_condition_ = true;
+    if (key_word(kIcusta) > 0) {
+      INICM(iwa_, rwa_, ipdms_.data(), ints(kKeyArray), key_word(kIcusta), lpu(), run_.ierr);
+      if (run_.ierr < 0) {
+        read_state_ = kNotRead;
+        return item_failed(kItemReadInitialCondition, 2050, false);
+      }
+      run_.ierr = 0;
+    }
+    read_state_ = kSystemRead;
+    coupled_ = key_word(kCoupledAnalysisWord);
+    forces_needed_ = coupled_ != 1;
+    batch_command_block().system_read = true;
+    take_counts();
+    return wind_set_up();
+  }
+
+  // Wind turbines are set up by the rotor model, which is not part of this build: a system
+  // that has one is refused. Then the wind field of the selected condition.
+  Flow wind_set_up() {
+    if (key_word(kTurbineCount) > 0) {
+      fio::blank(lpu());
+      fio::put(lpu(), "     ** ERROR **");
+      fio::put(lpu(), "     WIND TURBINES ARE NOT SUPPORTED BY THIS BUILD OF KEPLAN");
+      read_state_ = kNotRead;
+      batch_command_block().system_read = false;
+      return fatal(1900);
+    }
+    return wind_initialisation();
+  }
+
+  Flow wind_initialisation() {
+    if (!field_wind_selected()) return Flow::kMenu;
+    const int32_t iwind = key_word(kIwista);
+    const int32_t type = ints(kIwinpa)[(iwind - 1) * kWindConditionWords + (kWindType - 1)];
+    int32_t status = 0;
+    INIWIN(iwind, type, ints(kIwinpa), key_word(kWindRecordReals), reals(kRwinpa), lpu(), status);
+    if (status == 0) return Flow::kMenu;
+    int32_t traced = -1;
+    TRACE_ERROR_RETURN("KEPLAN", 1900, term(), traced);
+    return fatal(1900);
+  }
+
+  // ---- Item 3 -----------------------------------------------------------------------------
+
+  // The graphics settings the modify/present actions plot with.
+  CurvePlotDevices plot_devices() {
+    CurvePlotDevices plot;
+    plot.screen = screen_device_;
+    plot.plotter = plot_device_;
+    plot.plot_file = plot_file_.cs();
+    plot.plot_unit = plot_unit_;
+    plot.ident[0] = program_text_.cs();
+    plot.ident[1] = maker_text_.cs();
+    plot.ident[2] = plot.ident[3] = blank_text_.cs();
+    plot.screen_state = &screen_state_;
+    plot.plot_state = &plot_state_;
+    plot.msg_unit = term();
+    return plot;
+  }
+
+  Flow modify_system() {
+    Flow flow = Flow::kMenu;
+    label_ = 3000;
+    if (!system_usable(flow) || !prepared(3100, flow)) return flow;
+    dialogue_.ifile = run_.ifile;
+    dialogue_.iresu = run_.iresu;
+    MODSYS(iwa_, ipdms_.data(), ints(kKeyArray), plot_devices(), dialogue_, term(), test_print(),
+           lpu(), run_.ierr);
+    run_.ifile = dialogue_.ifile;
+    run_.iresu = dialogue_.iresu;
+    if (run_.ierr < 0) {
+      flow = item_failed(kItemModifySystem, 3000);
+      return flow == Flow::kMenu && !batch() ? wind_initialisation() : flow;
+    }
+    forces_needed_ = true;
+    DMS_RELEASE(iwa_, kFirstWorkingArray);
+    prepared_ = false;
+    flow = articulated_structures(3200);
+    if (flow == Flow::kExit || !previous_ok_) return flow;
+    return wind_initialisation();
+  }
+
+  // ---- Item 4 -----------------------------------------------------------------------------
+
+  Flow print_static_condition() {
+    Flow flow = Flow::kMenu;
+    label_ = 4000;
+    if (!system_usable(flow) || !prepared(4000, flow)) return flow;
+    if (forces_needed_) {
+      CALCFOR(iwa_, ipdms_.data(), 1, term(), test_print(), lpu(), run_.ierr);
+    } else if (coupled_ == 1) {
+      if (!coupled_positions()) return fatal(4000);
+      coupled_ = kCoupledPrepared;
+    }
+    if (run_.ierr == 0) {
+      KeyData<int32_t> k = key();
+      int32_t nikbdy = k[kNikbdy], nirbdy = k[kNirbdy], ngl = k[kGlSolverUnits],
+              nbody = k.bodies();
+      PRTSTACON(ints(kIkbdy), nikbdy, ints(kKeyArray), ints(kIrbdy), nirbdy, reals(kPosini),
+                doubles(kGammaArray), run_.sysid.cs(), run_.iniid.cs(), doubles(kBodyForceArray),
+                ints(kElementForceIndexArray), reals(kElementForceArray),
+                reals(kGeneralLineSolver78), ngl, k[kNfoknd], ints(kGeneralLineSolver77),
+                ints(kKcpl), nbody,
+                run_.run_date_text.cs(), run_.ifile, run_.iresu, dialogue_.pair, lpu(), term(),
+                run_.ierr);
+    }
+    if (run_.ierr < 0) return item_failed(kItemPrintStaticCondition, 4100);
+    forces_needed_ = false;
+    return Flow::kMenu;
+  }
+
+  // The stored static positions of a coupled-analysis initial condition into the state.
+  bool coupled_positions() {
+    PRPFOCAL(iwa_, ipdms_.data(), test_print(), term(), lpu(), run_.ierr);
+    if (run_.ierr < 0) return false;
+    STAPOS(nbody_, reals(kPosini), doubles(kStateArray), doubles(kStatewArray),
+           kLoadStaticPosition, lpu(), run_.ierr);
+    if (run_.ierr < 0) return false;
+    const std::vector<int32_t> refresh(std::max(nbody_, 1), kRefreshRotation);
+    UPDATE_BODY_TRANSFORMS(nbody_, refresh.data(), doubles(kStateArray), doubles(kGammaArray),
+                           doubles(kVellocArray));
+    return true;
+  }
+
+  // ---- Items 5, 6, 7 ------------------------------------------------------------------------
+
+  Flow static_analysis(int32_t mode, int32_t label) {
+    Flow flow = Flow::kMenu;
+    label_ = label;
+    if (coupled_refused() || !system_usable(flow) || !prepared(label + 100, flow)) return flow;
+    const StaticRunTexts texts{run_.sysid.cs(), run_.iniid.cs(), run_.run_date_text.cs()};
+    dialogue_.ifile = run_.ifile;
+    dialogue_.iresu = run_.iresu;
+    EQUILI(iwa_, ipdms_.data(), mode, texts, dialogue_, term(), test_print(), lpu(), run_.ierr);
+    run_.ifile = dialogue_.ifile;
+    run_.iresu = dialogue_.iresu;
+    if (run_.ierr < 0) return item_failed(mode == kEquilibriumMode ? kItemEquilibrium
+                                          : mode == kEigenvalueMode ? kItemEigenvalues
+                                                                    : kItemMooringOptimisation,
+                                          label);
+    forces_needed_ = true;
+    return articulated_structures(label + 200);
+  }
+
+  Flow articulated_structures(int32_t label) {
+    if (key_word(kMemberCount) <= 0) return Flow::kMenu;
+    INI_AR(iwa_, ipdms_.data(), lpu(), run_.ierr);
+    if (run_.ierr < 0) return fatal(label);
+    return Flow::kMenu;
+  }
+
+  // ---- Item 8 -----------------------------------------------------------------------------
+
+  Flow write_initial_condition() {
+    Flow flow = Flow::kMenu;
+    label_ = 7500;
+    if (!system_usable(flow) || !prepared(7500, flow, false)) return flow;
+    if (forces_needed_) CALCFOR(iwa_, ipdms_.data(), 0, term(), test_print(), lpu(), run_.ierr);
+    label_ = 7550;
+    CLEAR_ELEMENT_FLAGS(nbody_, key_word(kNikbdy), ints(kIkbdy), ints(kTimeMassRecordArray));
+    DMS_RELEASE(iwa_, kFirstWorkingArray);
+    prepared_ = false;
+    forces_needed_ = true;
+    if (run_.ierr == 0)
+      WRIINI(run_.sysid.cs(), run_.iniid.s(), iwa_, from_initial_condition_, ints(kTextArray),
+             ints(kFileNameArray), run_.print_file_name.cs(), run_.name_mode, run_.ifile,
+             run_.iresu, batch() ? 1 : 0, term(), lpu(), run_.ierr);
+    if (run_.ierr < 0) return item_failed(kItemWriteInitialCondition, 7570);
+    return Flow::kMenu;
+  }
+
+  // ---- Item 9 -----------------------------------------------------------------------------
+
+  Flow write_visualisation() {
+    Flow flow = Flow::kMenu;
+    label_ = 7700;
+    if (coupled_refused()) return flow;
+    if (!visualisation_available()) {
+      if (!batch()) {
+        fio::blank(term());
+        fio::put(term(), "     Visualization not possible");
+        fio::blank(term());
+      }
+      item_counted_ = false;
+      return flow;
+    }
+    system_usable(flow);
+    return flow;
+  }
+
+  // ---- The end of the run -----------------------------------------------------------------
+
+  void close_static_result_file() {
+    if (static_result_file_open()) fio::close(GET_INSTALL_PARAM(kStaticResultUnitParam));
+  }
+
+  void exit_sequence() {
+    if (field_wind_selected()) {
+      int32_t status = 0;
+      TERMINATE_WIND(status);
+      if (status != 0 && run_.ierr == 0) {
+        run_.ierr = -2;
+        TRACE_ERROR_RETURN("KEPLAN", 8500, lpu(), run_.ierr);
+      }
+    }
+    close_batch_command_file();
+    if (screen_state_ & 1) gpgs::close_device(screen_device_);
+    if (plot_state_ & 1) gpgs::close_device(plot_device_);
+    log_[kLogTotal] = CPU_SECONDS_SINCE(run_.cpu_start);
+    float items = 0.0f;
+    for (int32_t k = 0; k < kMenuItems; ++k) items += log_.seconds[k];
+    log_[kLogMiscellaneous] = log_[kLogTotal] - items;
+    write_cpu_time_log(log_, lpu());
+    if (!batch()) write_cpu_time_log(log_, term());
+  }
+
+  void banner() {
+    // Only an interactive run has the banner; a batch run leaves the federation all the same,
+    // through the stop path, and its exit status tells a failure.
+    check_print_file(run_);
+    if (!batch()) {
+      MODULE_EXIT_BANNER(run_.module, run_.ibatch, term(), lpu(), run_.ierr);
+      write_print_file_name(run_);
+    }
+    if (plot_state_ & 1) {
+      for (const int32_t u : {lpu(), batch() ? -1 : term()}) {
+        if (u < 0) continue;
+        fio::blank(u);
+        fio::put(u, "     Your plot was written to file: " + std::string(plot_file_.trimmed()));
+        fio::blank(u);
+      }
+    }
+  }
+
+
+  int32_t* iwa_;
+  float* rwa_;
+  double* dwa_;
+  int32_t nwiwa_;
+  ProgramRun& run_;
+  std::vector<int32_t> ipdms_;
+  DialogueArgs dialogue_;
+  CpuTimeLog log_;
+  int32_t label_ = 100;
+  // Run state.
+  int32_t read_state_ = kNotRead;
+  bool prepared_ = false;
+  bool forces_needed_ = false;
+  int32_t coupled_ = 0;
+  // The system came from an initial condition file, or one was written since it was read: the
+  // data base's file table holds the initial-condition unit (the writer's file-defined flag).
+  bool from_initial_condition_ = false;
+  int32_t nbody_ = 0, nwind_ = 0;
+  // Plotting settings.
+  int32_t screen_device_ = 72, plot_device_ = 90, plot_unit_ = 0;
+  FText<23> plot_file_{"vork.plt"};
+  FText<23> program_text_{"VORK-KEPLAN"}, maker_text_{"BRENTALO"}, blank_text_;
+  int32_t screen_state_ = 0, plot_state_ = 0;  // bit 1: the device was opened
+  // Batch state.
+  int32_t line_count_ = 0;
+  bool previous_ok_ = true;
+  bool item_counted_ = true;
+};
+
+}  // namespace
+
+void write_cpu_time_log(const CpuTimeLog& log, int32_t unit) {
+  static constexpr const char* kLines[kLogMiscellaneous] = {
+      "Read system description file    ", "Read initial condition file     ",
+      "Modify system description       ", "Print static condition          ",
+      "Equilibrium calculation         ", "Eigen value calculation         ",
+      "Mooring system optimization     ", "Write initial condition file    ",
+      "Write visualization file        ", "Miscellaneous                   "};
+  const auto line = [unit](const char* text, float value) {
+    fio::Rec r;
+    r.X(5).A(text).F(value, 9, 3);
+    fio::put(unit, r);
+  };
+  fio::blank(unit, 2);
+  fio::put(unit, "     CPU  TIME  LOG  SECONDS      K E P L A N");
+  fio::put(unit, "     " + std::string(41, '-'));
+  for (int32_t k = 0; k < kLogMiscellaneous; ++k) line(kLines[k], log.seconds[k]);
+  fio::put(unit, "     " + std::string(41, '-'));
+  line("Total                           ", log[kLogTotal]);
+  fio::put(unit, "     " + std::string(41, '='));
+  fio::blank(unit);
+}
+
+void KEPLAN(int32_t* iwa, float* rwa, double* dwa, int32_t nwiwa, ProgramRun& run) {
+  StaticProgram(iwa, rwa, dwa, nwiwa, run).run();
+}
+
+void CLEAR_ELEMENT_FLAGS(int32_t nbdy, int32_t nikbdy, const int32_t* ikbdy, int32_t* tdm) {
+  for (int32_t ib = 1; ib <= nbdy; ++ib) {
+    const int32_t* body = ikbdy + static_cast<int64_t>(ib - 1) * nikbdy;
+    const int32_t first = body[kTimeMassRecord - 1];
+    const int32_t count = body[kTimeMassCountOfBody - 1];
+    for (int32_t r = 0; r < count; ++r)
+      tdm[static_cast<int64_t>(first - 1 + r) * kTimeMassRecordWords +
+          (kTankInitialisedWord - 1)] = 0;
+  }
+}
+
+void INIWIN(int32_t icond, int32_t type, const int32_t* iwinpa, int32_t nrwin,
+            const float* rwinpa, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  if (type != kUniformFieldWind && type != kHistoryFieldWind && type != kBoxFieldWind) return;
+  const int32_t* rec = iwinpa + static_cast<int64_t>(icond - 1) * kWindConditionWords;
+  const float* block = rwinpa + static_cast<int64_t>(icond - 1) * nrwin;
+  const auto word = [rec](int32_t w) { return rec[w - 1]; };
+  const auto at = [block](int32_t w) { return block + (w - 1); };
+  // A file name of the condition, from the namespace of wind input files.
+  const auto file_name = [&](int32_t w, FText<kWindFileNameLength>& name) {
+    NS_GET_ID(word(w), name.s(), kWindFileNames, ierr);
+    return ierr == 0;
+  };
+  FText<kWindFileNameLength> names[3];
+  if (type == kUniformFieldWind) {
+    SET_LPU(lpu, 0, 0, 0, ierr);
+    if (ierr == 0)
+      wndmod_init_wind_m01(at(kWindMeanU), *at(kWindBorder + 2), *at(kWindSpacing + 2),
+                           word(kWindGridZ), at(kWindLevels), word(kWindProfileLevels), ierr);
+  } else if (type == kHistoryFieldWind) {
+    if (file_name(kWindFile1, names[0])) {
+      SET_LPU(lpu, GET_INSTALL_PARAM(kTurbulenceFile1Param), 0, 0, ierr);
+      if (ierr == 0) wndmod_init_wind_m02(names[0].cs(), ierr);
+    }
+  } else if (file_name(kWindFile1, names[0]) && file_name(kWindFile2, names[1]) &&
+             file_name(kWindFile3, names[2])) {
+    SET_LPU(lpu, GET_INSTALL_PARAM(kTurbulenceFile1Param),
+            GET_INSTALL_PARAM(kTurbulenceFile2Param), GET_INSTALL_PARAM(kTurbulenceFile3Param),
+            ierr);
+    const int32_t npt[3] = {word(kWindGridX), word(kWindGridY), word(kWindGridZ)};
+    if (ierr == 0)
+      INIT_WIND_OC3(at(kWindMeanU), at(kWindBorder), at(kWindSpacing), npt, names[0].cs(),
+                    names[1].cs(), names[2].cs(), at(kWindLevels), word(kWindProfileLevels),
+                    word(kWindSlices), ierr);
+  }
+  traced_error_exit(ierr != 0, "INIWIN", 0, lpu, ierr);
+}
+
+}  // namespace vork

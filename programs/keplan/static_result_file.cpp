@@ -1,0 +1,281 @@
+// The static result file: the static part (PRT_PSCFILE) and the eigen part (PRT_PSCFILE2).
+#include "programs/keplan/static_result_file.h"
+
+#include <algorithm>
+#include <utility>
+#include <string_view>
+
+#include "dialogue/tirs.h"
+#include "dynamics/static_upward_calls.h"
+#include "frame/core/install.h"
+#include "frame/core/rotation.h"
+#include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
+#include "frame/defaults.h"
+#include "frame/namespaces.h"
+#include "frame/system_records.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/fio/put.h"
+#include "platform/process/runtime.h"
+
+namespace vork {
+
+namespace {
+
+constexpr int32_t kBodyNamespace = 1;
+constexpr std::size_t kNameLimit = 50;        // characters of the file name
+constexpr std::size_t kStaticTextWidth = 80;  // keyword records of the static part
+constexpr std::size_t kEigenTextWidth = 81;   // and of the eigen part
+constexpr int32_t kModeGroup = 6;             // modes per group of the eigen part
+constexpr int32_t kDofs = 6;
+constexpr int32_t kSmallVolumeBody = 3;       // IBDTYP with surge, sway and heave only
+
+// The run-wide state of the file: whether it is open on its unit, and which file this run wrote
+// last, so that a part after a close is appended to it instead of starting it anew.
+struct ResultFileState {
+  bool open = false;
+  std::string written;  // name of the file written in this run ("" none yet)
+};
+
+ResultFileState& file_state() { return rt().state<ResultFileState>(); }
+
+int32_t result_unit() { return GET_INSTALL_PARAM(kStaticResultParam); }
+
+// A text record of the given width, padded with blanks.
+int32_t put_text(int32_t unit, std::string_view text, std::size_t width) {
+  std::string line(text.substr(0, width));
+  line.resize(width, ' ');
+  return fio::put(unit, line);
+}
+
+// The two lines of a file that cannot be opened, after an empty line each, on the terminal
+// (outside batch mode) and in the print file.
+void cannot_open(std::string_view routine, const std::string& name, int32_t lpu,
+                 int32_t term_out) {
+  const auto lines = [&](int32_t unit) {
+    fio::blank(unit);
+    fio::put(unit, " *** ERROR in routine " + std::string(routine));
+    fio::blank(unit);
+    fio::put(unit, " *** ERROR ** CANNOT OPEN FILE " + name);
+  };
+  if (!BatchModeFlag()) lines(term_out);
+  lines(lpu);
+}
+
+// Makes the file current on its unit: the open file as it is; otherwise the file of these
+// identifiers, appended to when this run wrote it before (a part after the eigen part closed
+// it), else created or rewritten from its start. False when it cannot be opened.
+bool open_result_file(FCStr sysid, FCStr iniid, std::string_view routine, int32_t lpu,
+                      int32_t term_out) {
+  ResultFileState& s = file_state();
+  const int32_t unit = result_unit();
+  if (s.open && fio::is_connected(unit)) return true;
+  const std::string name = static_result_file_name(sysid, iniid);
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Unknown;
+  spec.read_only_fallback = false;
+  int32_t st = fio::open(unit, name, spec);
+  if (st == fio::kOk && name == s.written) st = fio::seek_end(unit);
+  if (st != fio::kOk) {
+    fio::close(unit);
+    s.open = false;
+    cannot_open(routine, name, lpu, term_out);
+    return false;
+  }
+  s.open = true;
+  s.written = name;
+  return true;
+}
+
+// Closes the file at the end of the eigen part and clears the open flag.
+void close_result_file() {
+  fio::close(result_unit());
+  file_state().open = false;
+}
+
+// The header of every part: the file mark, the date-and-time text and the part's kind.
+void part_header(int32_t unit, FCStr date_time, std::string_view kind, std::size_t width) {
+  put_text(unit, "VORK_PSC_FILE", width);
+  fio::put(unit, date_time.view().substr(0, 17));
+  put_text(unit, "'FILEPART", width);
+  fio::Rec r;
+  r.A(kind, 5);
+  fio::put(unit, r);
+}
+
+// One record of n values in the form (7E13.5).
+template <class T>
+void e13_record(int32_t unit, const T* v, int32_t n) {
+  fio::Rec r;
+  for (int32_t i = 0; i < n; ++i) r.E(v[i], 13, 5);
+  fio::put(unit, r);
+}
+
+// Replaces every " .00 " of the line by "  -- ".
+void mark_zero_components(std::string& line) {
+  constexpr std::string_view kZero = " .00 ";
+  for (std::size_t at = line.find(kZero); at != std::string::npos; at = line.find(kZero, at + 1))
+    line.replace(at, kZero.size(), "  -- ");
+}
+
+}  // namespace
+
+ElementForceBlocks element_force_blocks(const int32_t* force_index, const float* elem_forces,
+                                        int32_t ib) {
+  const ElementForceIndex<const int32_t> x(force_index, ib);
+  ElementForceBlocks b{};
+  b.ncpl = x[kCouplingElements];
+  b.nelm = x[kPositioningElementsOfBody];
+  b.nthr = x[kThrusterElements];
+  b.nglin = x[kGeneralLineElements];
+  b.nspf = x[kSpecForceElements];
+  b.nxfo = x[kExtForceElements];
+  const float* at = elem_forces + (x[kForceRecordStart] - 1);
+  const std::pair<const float**, int32_t> blocks[] = {
+      {&b.couplings, b.ncpl}, {&b.positioning, b.nelm}, {&b.thrusters, b.nthr},
+      {&b.general_lines, b.nglin}, {&b.specified, b.nspf}, {&b.external, b.nxfo}};
+  for (auto [block, n] : blocks) {
+    *block = at;
+    at += static_cast<int64_t>(kElementForceReals) * n;
+  }
+  return b;
+}
+
+std::string static_result_file_name(FCStr sysid, FCStr iniid) {
+  std::string name = "psc";
+  for (FCStr id : {sysid, iniid}) {
+    FText<8> squeezed(id);
+    int32_t n = 8, nout = 0;
+    SQUEEZE_BLANKS(squeezed.s(), n, nout);
+    if (nout > 0) name.append("-").append(squeezed.buf, static_cast<std::size_t>(nout));
+  }
+  name += ".lis";
+  if (name.size() > kNameLimit) name.resize(kNameLimit);
+  return name;
+}
+
+bool static_result_file_open() { return file_state().open && fio::is_connected(result_unit()); }
+
+void PRT_PSCFILE(const int32_t* bodies, int32_t lrec, const int32_t* ikey, const float* positions,
+                 int32_t nslot, const double* body_forces, const int32_t* force_index,
+                 const float* elem_forces, FCStr sysid, FCStr iniid, FCStr date_time, int32_t lpu,
+                 int32_t term_out, int32_t& ierr) {
+  if (!open_result_file(sysid, iniid, "PRT_PSCFILE", lpu, term_out)) {
+    traced_error_exit(true, "PRT_PSCFILE", 100, lpu, ierr);
+    return;
+  }
+  const int32_t u = result_unit();
+  const int32_t nbody = KeyData<const int32_t>(ikey).bodies();
+  part_header(u, date_time, "SFOR ", kStaticTextWidth);
+  put_text(u, "'NBDY", kStaticTextWidth);
+  fio::put(u, fio::Rec().I(nbody, 3));
+  for (int32_t ib = 1; ib <= nbody; ++ib) {
+    FText<8> id;
+    int32_t st = 0;
+    NS_GET_ID(ib, id.s(), kBodyNamespace, st);
+    if (traced_error_exit(st != 0, "PRT_PSCFILE", 200, lpu, ierr)) return;
+    const BodyKeyRecord<const int32_t> body(bodies, lrec, ib);
+    put_text(u, "'IBDY", kStaticTextWidth);
+    fio::put(u, fio::Rec().I(ib, 3));
+    put_text(u, "'CHBDY", kStaticTextWidth);
+    fio::put(u, fio::Rec().A(id.cs().view(), 8));
+    put_text(u, "'  XGLOB        YGLOB        ZGLOB          PHI        THETA          PSI",
+             kStaticTextWidth);
+    const float* p = positions + (ib - 1) * kBodyLocationWords;
+    const float place[6] = {p[0], p[1], p[2], RAD_TO_DEG(p[3]), RAD_TO_DEG(p[4]),
+                            RAD_TO_DEG(p[5])};
+    e13_record(u, place, 6);
+    put_text(u, "'  NELM   NCPL   NTHR  NGLIN   NSPF   NXFO", kStaticTextWidth);
+    fio::Rec counts;
+    for (BodyWord w : {kPositioningElements, kAttachedCouplings, kThrusterCount,
+                       kGeneralLineEnds, kSpecForceCount, kExtForceCount})
+      counts.I(body[w], 7);
+    fio::put(u, counts);
+    put_text(u, "'Body forces", kStaticTextWidth);
+    fio::put(u, fio::Rec().I(nslot, 3));
+    const double* slots = body_forces + static_cast<int64_t>(ib - 1) * nslot * 6;
+    for (int32_t s = 0; s < nslot; ++s) e13_record(u, slots + 6 * s, 6);
+    put_text(u, "'Element forces", kStaticTextWidth);
+    // The file lists the positioning elements before the couplings, which are stored first.
+    const ElementForceBlocks e = element_force_blocks(force_index, elem_forces, ib);
+    const auto records = [&](const float* first, int32_t n) {
+      for (int32_t k = 0; k < n; ++k)
+        e13_record(u, first + kElementForceReals * k, kElementForceReals);
+    };
+    records(e.positioning, e.nelm);
+    records(e.couplings, e.ncpl);
+    records(e.thrusters, e.nthr + e.nglin + e.nspf + e.nxfo);  // the rest in stored order
+  }
+  fio::put(u, " ");
+  fio::put(u, " ");
+}
+
+void PRT_PSCFILE2(const int32_t* bodies, int32_t lrec, int32_t ibody, int32_t n,
+                  const int32_t* dof_flags, const float* periods, const float* vectors,
+                  const float* excursions, FCStr sysid, FCStr iniid, FCStr date_time,
+                  int32_t lpu, int32_t term_out, int32_t& ierr) {
+  if (!open_result_file(sysid, iniid, "PRT_PSCFILE2", lpu, term_out)) {
+    traced_error_exit(true, "PRT_PSCFILE2", 100, lpu, ierr);
+    return;
+  }
+  const int32_t u = result_unit();
+  const int32_t type = BodyKeyRecord<const int32_t>(bodies, lrec, ibody)[kBodyType];
+  part_header(u, date_time, "EIVA ", kEigenTextWidth);
+  put_text(u, "'IBDY   IBDTYP", kEigenTextWidth);
+  fio::put(u, fio::Rec().I(ibody, 3).X(5).I(type, 3));
+  put_text(u, "'Natural periods in top row with corresponding eigen vectors below",
+           kEigenTextWidth);
+  FText<8> id;
+  int32_t st = 0;
+  NS_GET_ID(ibody, id.s(), kBodyNamespace, st);
+  if (st != 0) {
+    close_result_file();
+    traced_error_exit(true, "PRT_PSCFILE2", 8000, lpu, ierr);
+    return;
+  }
+  // The equations of the eigen problem run over the active degrees of freedom of all bodies in
+  // body order; the body's rows (and excursions) follow those of the bodies before it.
+  int32_t first_row = 0;
+  for (int32_t k = 0; k < kDofs * (ibody - 1); ++k) first_row += dof_flags[k] == 1 ? 1 : 0;
+  const int32_t* flags = dof_flags + kDofs * (ibody - 1);
+  const int32_t ndof = type == kSmallVolumeBody ? 3 : kDofs;
+  static constexpr std::string_view kDofNames = "SURGESWAY HEAVEROLL PITCHYAW  ";
+  const FText<12> length_label = CONVERT_UNIT_LABEL("(L)");
+  const FText<12> angle_label = CONVERT_UNIT_LABEL("(DEG)");
+  for (int32_t m0 = 0; m0 < n; m0 += kModeGroup) {
+    const int32_t m1 = std::min(n, m0 + kModeGroup);  // the group's modes m0 + 1 .. m1
+    fio::Rec top;
+    top.A("Body    Mode  Excursion");
+    for (int32_t m = m0; m < m1; ++m) {
+      if (m > m0) top.X(1);
+      top.F(periods[m], m == m0 ? 7 : 8, 2);
+    }
+    fio::put(u, top);
+    fio::Rec rule;
+    rule.A("'------------ ---------");
+    for (int32_t m = m0; m < m1; ++m) rule.A(" ------- ", m == m0 ? 8 : 9);
+    fio::put(u, rule);
+    int32_t row = first_row;  // running number of the active degree of freedom
+    for (int32_t k = 1; k <= ndof && row < n; ++k) {
+      if (flags[k - 1] != 1) continue;
+      const bool rotation = k > 3;
+      const float excursion = rotation ? RAD_TO_DEG(excursions[row]) : excursions[row];
+      fio::Rec r;
+      r.A(id.cs().view(), 8).A(kDofNames.substr(5 * (k - 1), 5), 5).X(1).F(excursion, 4, 2);
+      r.A(std::string((rotation ? angle_label : length_label).cs().view().substr(0, 5)), 5);
+      for (int32_t m = m0; m < m1; ++m) {
+        if (m > m0) r.X(1);
+        r.F(vectors[static_cast<int64_t>(m) * n + row], m == m0 ? 7 : 8, 2);
+      }
+      std::string line = r.str();
+      line.resize(kEigenTextWidth, ' ');
+      mark_zero_components(line);
+      fio::put(u, line);
+      ++row;
+    }
+  }
+  close_result_file();
+}
+
+}  // namespace vork
