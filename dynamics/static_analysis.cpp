@@ -12,6 +12,7 @@
 #include "dynamics/body_state.h"
 #include "dynamics/eigenvalues.h"
 #include "dynamics/equation_system.h"
+#include "dynamics/mooring_optimisation.h"
 #include "dynamics/euler_step.h"
 #include "dynamics/static_force_evaluation.h"
 #include "forces/module/force_module.h"
@@ -35,6 +36,7 @@ enum AnalysisArray : int32_t {
   kCriticalDampingArray = 86,
   kEigenScratchArray = 100,
   kForceRecordArray = 677,
+  kOptimisationScratchArray = 672,  // the force work, lent to the mooring optimisation
 };
 constexpr int32_t kForceRecordWords = 18;       // array 677, per body
 constexpr int32_t kForceRecordPositions = 13;   // words 13-18 the current positions
@@ -419,6 +421,24 @@ void eigen_analysis(const Slots& s, const StaticRunTexts& texts, DialogueArgs& d
   traced_error_exit(ierr < 0, "EQUILI", 4100, lpu, ierr);
 }
 
+// The mooring optimisation on the static positions, its scratch in the force work (array 672,
+// 15 singles per element of the body with the most).
+void mooring_optimisation(const Slots& s, DialogueArgs& d, int32_t lut, const TestPrintTable& tp,
+                          int32_t lpu, int32_t& ierr) {
+  const int64_t need = int64_t{kOptimisationScratchPerElement} * s.key()[kMaxelm];
+  if (!s.present(kOptimisationScratchArray) ||
+      DMS_INQUIRE(s.ws, kOptimisationScratchArray, kInquireElements) < need) {
+    fio::put(lpu, " *** ERROR, ARRAY 672 HAS NO ROOM FOR THE MOORING SYSTEM OPTIMIZATION");
+    traced_error_exit(true, "EQUILI", 2050, lpu, ierr);
+    return;
+  }
+  const int32_t nikbdy = s.key()[kNikbdy];
+  ADMOPT(s.ws, const_cast<int32_t*>(s.ipdms), s.ints(kKeyArray), s.key()[kNbdy], s.ints(kIkbdy),
+         nikbdy, s.doubles(kStateArray), s.reals(kOptimisationScratchArray), d,
+         BatchModeFlag() ? 1 : 0, lut, tp, lpu, ierr);
+  traced_error_exit(ierr < 0, "EQUILI", 2050, lpu, ierr);
+}
+
 bool load_static_positions(const Slots& s, int32_t label, int32_t lpu, int32_t& ierr) {
   static_positions_into_state(s.ws, s.ipdms, lpu, ierr);
   return !traced_error_exit(ierr < 0, "EQUILI", label, lpu, ierr);
@@ -430,8 +450,7 @@ void run_mode(const Slots& s, int32_t mode, const StaticRunTexts& texts, Dialogu
   if (mode == kPrepareOnly) return;
   if (mode == kMooringOptimisationMode) {
     if (!load_static_positions(s, 2050, lpu, ierr)) return;
-    fio::put(lpu, " *** Mooring system optimisation (ADMOPT) is not available in this build");
-    traced_error_exit(true, "EQUILI", 2050, lpu, ierr);
+    mooring_optimisation(s, d, lut, tp, lpu, ierr);
     return;
   }
   if (mode == kEigenvalueMode) {

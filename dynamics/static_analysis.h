@@ -27,7 +27,7 @@ enum StaticAnalysisMode : int32_t {
   kPrepareOnly = 0,          // prepare the force calculation and close again
   kEquilibriumMode = 1,      // EQUINT; in a batch run the eigenvalue analysis follows at once
   kEigenvalueMode = 2,       // EIGVAL (dynamics/eigenvalues.h)
-  kMooringOptimisationMode = 3,  // ADMOPT: not part of this build, fails with a line
+  kMooringOptimisationMode = 3,  // ADMOPT (dynamics/mooring_optimisation.h)
 };
 
 // The dialogue arguments every prompt of the analyses takes (dialogue/tirs.h): the two program

@@ -16,6 +16,51 @@ inline constexpr bool strip_model_has_inertia(int32_t iwdhf) { return iwdhf == 2
 // Cross-flow speeds squared below this are taken as no cross flow [L**2/T**2].
 inline constexpr float kCrossFlowSpeed2Min = 1.0e-12f;
 
+// Inline 3 x 3 kernels of the strip loops (matrices by columns): the arithmetic of
+// MULT_MAT3_VEC3, MULT_MAT3T_VEC3 and CROSS_PRODUCT term for term, without a call per strip.
+namespace strip_math {
+// out = M v
+inline void mat_vec(const float* m, const float* v, float* out) {
+  for (int32_t i = 0; i < 3; ++i) out[i] = m[i] * v[0] + m[i + 3] * v[1] + m[i + 6] * v[2];
+}
+// out = M^T v
+inline void mat_t_vec(const float* m, const float* v, float* out) {
+  for (int32_t i = 0; i < 3; ++i)
+    out[i] = m[3 * i] * v[0] + m[3 * i + 1] * v[1] + m[3 * i + 2] * v[2];
+}
+// c = a x b (c may be a or b)
+inline void cross(const float* a, const float* b, float* c) {
+  const float c0 = a[1] * b[2] - a[2] * b[1];
+  const float c1 = a[2] * b[0] - a[0] * b[2];
+  const float c2 = a[0] * b[1] - a[1] * b[0];
+  c[0] = c0;
+  c[1] = c1;
+  c[2] = c2;
+}
+}  // namespace strip_math
+
+// What the drag and inertia of a strip take from the body and the time rather than from the
+// strip, converted once for all strips of a body: the body-to-global rotation t, the angular
+// velocity omega (global), the body position and velocity (state 1-3, 7-9) in single precision,
+// the wave ramp and its square root.
+struct StripBodyMotion {
+  float t[9];
+  float omega[3];
+  float position[3];
+  float velocity[3];
+  float ramp;
+  float root_ramp;
+  StripBodyMotion(const double* t, const double* omega, const double* state, float ramp);
+};
+
+// CALWFC with the body motion already converted (same arguments otherwise).
+void strip_drag_inertia(const StripBodyMotion& body, float* f, double time, const float* acc,
+                        const float* vel, int32_t iwdhf, const float* c0, const float* cd,
+                        int32_t ifoadd, float vwet, float rho, float v0, const float* am0,
+                        const float* amw, const float* c2, const float* c1, int32_t icurr,
+                        float* vrel, const float* e, const float* r, int32_t module,
+                        int32_t lpu, int32_t& ierr);
+
 // Drag and inertia of a strip. acc, vel: particle acceleration and velocity (global); omega:
 // body angular velocity (global); ramp: wave ramp factor (velocity counts sqrt(ramp),
 // acceleration ramp); c0: inertia point, cd: drag point (body axes); t: body-to-global

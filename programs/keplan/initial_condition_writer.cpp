@@ -183,7 +183,12 @@ struct Writer {
 
 void WRIINI(FCStr sysid, FStr iniid, int32_t* iwa, bool& file_defined, int32_t* text13,
             int32_t* text14, FCStr print_file_name, int32_t name_mode, int32_t& ifile,
-            int32_t& iresu, int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& ierr) {
+            int32_t& iresu, int32_t ibatch, int32_t term_out, const TestPrintTable& tp,
+            int32_t lpu, int32_t& ierr) {
+  int32_t status = 0;
+  const TestPrintScope test_print("WRIINI", IPRINT(tp.nrpri, tp.names, tp.levels, "WRIINI", lpu,
+                                                   status),
+                                  lpu);
   Writer w{sysid, iniid, iwa, ifile, iresu, ibatch, term_out, lpu, ierr};
   ierr = 0;
   if (!w.identifier()) return;
@@ -194,8 +199,9 @@ void WRIINI(FCStr sysid, FStr iniid, int32_t* iwa, bool& file_defined, int32_t* 
   if (!w.open(name, name_mode, part)) return w.abandon(part);
   PACK_TEXT_WORDS(name, text14 + (kThisFileNameWord - 1), kLineChars);
   PACK_TEXT_WORDS(print_file_name, text14 + (kPrintFileNameWord - 1), kLineChars);
-  if (!w.description(text13) || !w.write_data_base(file_defined) || !w.publish(part, name))
-    return w.abandon(part);
+  if (!w.description(text13) || !w.write_data_base(file_defined)) return w.abandon(part);
+  if (test_print.level() >= 3) DMS_PRINT(iwa, 250);
+  if (!w.publish(part, name)) return w.abandon(part);
   w.success_box(name);
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "dynamics/mass_model.h"
 #include "platform/fio/text.h"
 
 namespace vork {
@@ -29,9 +30,12 @@ namespace vork {
 //   ifile, iresu     the dialogue switches
 //   ibatch           0 interactive; otherwise no question is asked and TXINI is written blank
 //   term_out, lpu    terminal and print units
+//   tp               the test-print table: "WRIINI" at 1 or more writes the entry and exit
+//                    lines, at 3 or more the data-base state after the write (label 250)
 // IERR 0 on success; -1 with the trace "WRIINI" at the label of the failing step.
 void WRIINI(FCStr sysid, FStr iniid, int32_t* iwa, bool& file_defined, int32_t* text13,
             int32_t* text14, FCStr print_file_name, int32_t name_mode, int32_t& ifile,
-            int32_t& iresu, int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& ierr);
+            int32_t& iresu, int32_t ibatch, int32_t term_out, const TestPrintTable& tp,
+            int32_t lpu, int32_t& ierr);
 
 }  // namespace vork

@@ -329,8 +329,8 @@ class StaticProgram {
     if (prepared_) return true;
     int32_t status = 0;
     DMSDYNSTA(iwa_, ipdms_.data(), run_.nrpri, run_.name_views(), run_.levels, ints(kKeyArray),
-              key_word(kNikbdy), ints(kIkbdy), key_word(kNirbdy), ints(kIrbdy), ints(kIirwav), lpu(),
-              status);
+              key_word(kNikbdy), ints(kIkbdy), key_word(kNirbdy), ints(kIrbdy), ints(kIirwav),
+              lpu(), status);
     if (status != 0) {
       flow = fatal(label);
       return false;
@@ -615,7 +615,7 @@ class StaticProgram {
     if (run_.ierr == 0)
       WRIINI(run_.sysid.cs(), run_.iniid.s(), iwa_, from_initial_condition_, ints(kTextArray),
              ints(kFileNameArray), run_.print_file_name.cs(), run_.name_mode, run_.ifile,
-             run_.iresu, batch() ? 1 : 0, term(), lpu(), run_.ierr);
+             run_.iresu, batch() ? 1 : 0, term(), test_print(), lpu(), run_.ierr);
     if (run_.ierr < 0) return item_failed(kItemWriteInitialCondition, 7570);
     return Flow::kMenu;
   }

@@ -56,9 +56,11 @@ std::string file_of(const std::string& group) {
 }
 const std::string kFullGroup = general_lines(kNodes + kTypes + kSections + kComponents + kSystems);
 
-// The set-up that follows the reading is not part of the system yet: the read ends with its
-// refusal, after everything was stored.
-constexpr const char* kSetUpRefusal = " *** ERROR, NOT YET AVAILABLE : SET-UP OF THE GENERAL LINE MODEL";
+// The fixture's lines are shorter than the chords between their ends, so the static solution
+// of the set-up after reading does not converge: the read ends with that failure, after
+// everything was stored.
+constexpr const char* kSetUpFailure =
+    "FEM routine failed to converge for line system number   1";
 
 // Views of the general-line sub-arrays of a read.
 struct GeneralLineView {
@@ -100,7 +102,7 @@ void expect_near(const std::vector<float>& got, const std::vector<float>& want) 
 TEST(GeneralLines, TwoLineSystemsThroughBothScans) {
   const ReadRun run(file_of(kFullGroup), 2);
   ASSERT_EQ(run.ierr(), -1) << run.print();
-  ASSERT_TRUE(run.printed(kSetUpRefusal)) << run.print();
+  ASSERT_TRUE(run.printed(kSetUpFailure)) << run.print();
   const auto key = run.key();
   const std::vector<int32_t> counts(key.at(kNglsys), key.at(kNglsys) + 10);
   // S L N T P X C R, then the integer and real words: 4 + 26 S + 8 L + 3 N + 2 T + 3 P + 4 C
@@ -114,16 +116,15 @@ TEST(GeneralLines, TwoLineSystemsThroughBothScans) {
   EXPECT_EQ(std::vector<int32_t>(table + 15, table + 23),
             (std::vector<int32_t>{1, 25, 37, 49, 51, 55, 65, 70}));
 
-  // Namespaces 2 to 8: the references in reading order, repeats included.
+  // Namespaces 2 to 7: the identifiers in reading order. The references (namespace 8) are
+  // resolved by the set-up after reading, which frees them.
   EXPECT_EQ(names_of(2), (std::vector<std::string>{"SYS1", "SYS2"}));
   EXPECT_EQ(names_of(3), (std::vector<std::string>{"L1", "L2", "L3"}));
   EXPECT_EQ(names_of(4), (std::vector<std::string>{"N1", "N2", "N3", "N4"}));
   EXPECT_EQ(names_of(5), (std::vector<std::string>{"TYPE1", "TYPE2"}));
   EXPECT_EQ(names_of(6), (std::vector<std::string>{"CS1", "CS2"}));
   EXPECT_EQ(names_of(7), (std::vector<std::string>{"BUOY1", "CLUMP"}));
-  EXPECT_EQ(names_of(8), (std::vector<std::string>{"SHIP1", "DUMMY", "DUMMY", "SHIP2", "CS1",
-                                                   "BUOY1", "CS2", "CS2", "TYPE1", "N1", "N3",
-                                                   "TYPE2", "N2", "N3", "TYPE1", "N4", "N2"}));
+  EXPECT_EQ(NS_COUNT(8), 0);
 
   const GeneralLineView g{run};
   EXPECT_EQ(g.ints(kKglhed, 4), (std::vector<int32_t>{6, 3, 6, 2}));
@@ -139,9 +140,10 @@ TEST(GeneralLines, TwoLineSystemsThroughBothScans) {
   EXPECT_EQ(std::vector<int32_t>(s2.at(kLsLrelv), s2.at(kLsLrelv) + 8),
             (std::vector<int32_t>{0, 1, 100, 5, 2, 2, 1, 100}));
   expect_near(g.reals(kRgltol, 4), {0.001f, 0.0001f, 0.001f, 0.0001f});
-  // Lines: their type and end references (namespace 8) and their own index.
-  EXPECT_EQ(g.ints(kKgltyp, 3), (std::vector<int32_t>{9, 12, 15}));
-  EXPECT_EQ(g.ints(kKglend, 6), (std::vector<int32_t>{10, 11, 13, 14, 16, 17}));
+  // Lines: their types (TYPE1, TYPE2, TYPE1) and end nodes (N1-N3, N2-N3, N4-N2), resolved to
+  // their indices, and their own index.
+  EXPECT_EQ(g.ints(kKgltyp, 3), (std::vector<int32_t>{1, 2, 1}));
+  EXPECT_EQ(g.ints(kKglend, 6), (std::vector<int32_t>{1, 3, 2, 3, 4, 2}));
   EXPECT_EQ(g.ints(kKgllin, 3), (std::vector<int32_t>{1, 2, 3}));
   // A bottom contact given before the topology counts as much as one given after it. SYS2's
   // card gives XBOT only: items 2 to 8 keep SYS1's values, 9 to 11 take their defaults.
@@ -150,7 +152,8 @@ TEST(GeneralLines, TwoLineSystemsThroughBothScans) {
                                      5, 0, -150, 0, 0, 1, 1000, -150, 0, 1.0f, 0.01f, 100});
   // Nodes: BODY 1, FREE 0, FIXE -1 on four characters; LOCAL on five.
   EXPECT_EQ(g.ints(kKglnod, 8), (std::vector<int32_t>{1, 1, 0, 0, -1, 0, 1, 1}));
-  EXPECT_EQ(g.ints(kKglnbd, 4), (std::vector<int32_t>{1, 2, 3, 4}));
+  // The nodes' bodies SHIP1, DUMMY, DUMMY, SHIP2: bodies 1 and 2, the free nodes none.
+  EXPECT_EQ(g.ints(kKglnbd, 4), (std::vector<int32_t>{1, 0, 0, 2}));
   expect_near(g.reals(kRglnod, 12), {0, 0, -10, 0, 0, -50, 100, 0, -150, 5, 5, -5});
   // Types and parts: the NODAL part has no length or element count.
   EXPECT_EQ(g.ints(kKglltp, 4), (std::vector<int32_t>{1, 3, 4, 1}));
@@ -158,7 +161,8 @@ TEST(GeneralLines, TwoLineSystemsThroughBothScans) {
   EXPECT_EQ(std::vector<int32_t>({parts[0], parts[1], parts[2], parts[4], parts[5], parts[6],
                                   parts[7]}),
             (std::vector<int32_t>{1, 20, 0, 1, 10, 1, 15}));
-  EXPECT_EQ(g.ints(kKglpid, 4), (std::vector<int32_t>{5, 6, 7, 8}));
+  // The parts' sections and component: CS1, BUOY1, CS2, CS2.
+  EXPECT_EQ(g.ints(kKglpid, 4), (std::vector<int32_t>{1, 1, 2, 2}));
   const std::vector<float> seg = g.reals(kRglseg, 4);
   EXPECT_EQ(std::vector<float>({seg[0], seg[2], seg[3]}), (std::vector<float>{100, 50, 75.5f}));
   // Cross sections: CS1 as worked out by hand (RHOW 1.025; EMFACT raised to 1 for the
@@ -226,17 +230,17 @@ TEST(GeneralLines, CrossSectionEchoAtPrintLevelOne) {
   EXPECT_FALSE(run.printed("LINESYS"));
 }
 
-// Nodal components are optional: their namespace is created all the same.
+// Nodal components are optional: their namespace is created all the same (the set-up frees the
+// node, type and section names once it has built the model).
 TEST(GeneralLines, GroupWithoutNodalComponents) {
   const std::string types = "LINE TYPE DEFI\nTYPE1\nSEGMENT CS1 100 20\n"
                             "LINE TYPE DEFI\nTYPE2\nSEGMENT CS2 10 2\n";
   const ReadRun run(file_of(general_lines(kNodes + types + kSections + kSystems)));
   ASSERT_EQ(run.ierr(), -1) << run.print();
-  EXPECT_TRUE(run.printed(kSetUpRefusal));
+  EXPECT_TRUE(run.printed(kSetUpFailure)) << run.print();
   EXPECT_EQ(run.key()[kNglcmp], 0);
   EXPECT_EQ(run.key()[kNglrow], 0);
   EXPECT_EQ(NS_COUNT(7), 0);
-  EXPECT_EQ(NS_COUNT(8), 3 * 3 + 4 + 2);
 }
 
 // Faults of the group: each file holds the complete group above with one fault in it; the
@@ -256,7 +260,7 @@ TEST_P(GeneralLineFaults, AreReported) {
   const ReadRun run(file_of(general_lines(kNodes + kTypes + kSections + kComponents + c.group +
                                           kSystems)));
   EXPECT_LT(run.ierr(), 0);
-  EXPECT_FALSE(run.printed(kSetUpRefusal)) << run.print();
+  EXPECT_FALSE(run.printed(kSetUpFailure)) << run.print();
   std::size_t at = 0;
   for (const std::string& l : c.lines) {
     const std::size_t p = run.print().find(l, at);

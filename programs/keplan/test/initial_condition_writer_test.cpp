@@ -54,7 +54,7 @@ class Writer : public ::testing::Test {
   void SetUp() override {
     int32_t* m = block_.data();
     int32_t ierr = 0, p = 0;
-    DMSOPN(m, kWords, 1000, 1, 0, ierr);
+    DMSOPN(m, kWords, 1000, 1, lpu_, ierr);  // the store reports on the print unit
     define(11, kKeyWords, 1);
     const KeyData<int32_t> key(m + (pointer(11) - 1));
     key.bodies() = 1;
@@ -90,12 +90,15 @@ class Writer : public ::testing::Test {
   int32_t pointer(int32_t n) const { return DMS_INQUIRE(block_.data(), n, kInquirePointer); }
   int32_t* array(int32_t n) { return block_.data() + (pointer(n) - 1); }
 
-  // A batch write under default names.
-  int32_t write(const char* ini_id = "") {
+  // A batch write under default names, with the test print of WRIINI at `level`.
+  int32_t write(const char* ini_id = "", int32_t level = 0) {
     FStr(batch_command_block().ini_id, 8).assign(FCStr(std::string_view(ini_id)));
     int32_t ierr = 0, ifile = 0, iresu = 0;
+    const FCStr names[1] = {FCStr("WRIINI")};
+    const int32_t levels[1] = {level};
     WRIINI("DEMO", iniid_.s(), block_.data(), file_defined_, array(13), array(14),
-           "prs-DEMO.lis", 2, ifile, iresu, 1, 6, lpu_, ierr);
+           "prs-DEMO.lis", 2, ifile, iresu, 1, 6, TestPrintTable{level > 0 ? 1 : 0, names, levels},
+           lpu_, ierr);
     return ierr;
   }
   // Reads the file back into a fresh work space.
@@ -193,6 +196,22 @@ class FileSizeLimit {
   rlimit previous_{};
   void (*previous_signal_)(int) = nullptr;
 };
+
+// Test print: the entry and exit lines around the write; at level 3 the data-base state after
+// the arrays are written (checkpoint 250), before the success box.
+TEST_F(Writer, TestPrintShowsTheDataBaseAfterTheWrite) {
+  ASSERT_EQ(write("", 3), 0) << print();
+  const std::string p = print();
+  const auto enter = p.find("--- ENTERING ROUTINE  - W R I I N I  -");
+  const auto state = p.find("CURRENTLY DEFINED DATA ARRAYS :");
+  const auto box = p.find("Initial condition is successfully written to :");
+  const auto leave = p.find("--- LEAVING ROUTINE   - W R I I N I  -");
+  ASSERT_NE(enter, std::string::npos) << p;
+  EXPECT_LT(enter, state);
+  EXPECT_LT(state, box);
+  EXPECT_LT(box, leave);
+  EXPECT_NE(leave, std::string::npos);
+}
 
 // A write that fails half way (the file may not grow beyond half the size of the first one)
 // leaves the file of the first write as it was, readable, and no partial file beside it.
