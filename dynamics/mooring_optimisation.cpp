@@ -109,14 +109,13 @@ bool lines_hold_every_dof(const float* a, const float* w, int32_t n) {
 }
 
 void write_heading(FCStr id, int32_t unit) {
-  fio::put(unit, "");
-  fio::put(unit, "");
+  fio::blank(unit, 2);
   fio::put(unit, "     Mooring system optimization " + std::string(id.data(), id.size()));
   fio::put(unit, "     ----------------------------------------------");
   fio::put(unit, "     Running of winch is positive when paying out");
   fio::put(unit, "     Anchor motion is positive towards the fairlead");
   fio::put(unit, "     Both actions will decrease the line tension");
-  fio::put(unit, "");
+  fio::blank(unit);
   fio::put(unit, "     Element      Corrective     Distance     Hor. ten.");
   fio::put(unit, "     number        action          (L)           (F)   ");
   fio::put(unit, "     --------     ------------   --------    ----------");
@@ -169,38 +168,6 @@ bool demand_of(const Optimisation& o, int32_t ib, std::vector<double>& forces, f
   return true;
 }
 
-// Allocation passes until no adjustable line has a negative share; a line so dropped keeps its
-// flag, weight 0 and present tension 0, and so receives 0 in every later pass.
-bool allocate(const Optimisation& o, const int32_t* adjust, int32_t n, int32_t ld,
-              const Scratch& s, const float* demand, int32_t& ierr) {
-  for (int32_t pass = 0; pass <= n; ++pass) {
-    for (int32_t k = 0; k < n; ++k)
-      if (adjust[k] != 1) s.w[k] = s.h[k] = 0.0f;
-    int32_t st = 0;
-    if (!lines_hold_every_dof(s.a, s.w, n)) {
-      fio::put(o.lpu, " *** ERROR, MOORING SYSTEM OPTIMIZATION: THE ADJUSTABLE LINES CANNOT HOLD");
-      fio::put(o.lpu, "     SURGE, SWAY AND YAW TOGETHER (THE NORMAL MATRIX IS SINGULAR)");
-      ierr = -1;
-      return false;
-    }
-    ALLOCA(ld, s.a, s.w, n, s.h, demand, kAllDofs, s.f, s.work[0], s.work[1], s.work[2], o.lpu,
-           st);
-    if (st < 0) {
-      ierr = st;
-      return false;
-    }
-    bool dropped = false;
-    for (int32_t k = 0; k < n; ++k) {
-      if (adjust[k] == 1 && s.f[k] < 0.0f && (s.w[k] != 0.0f || s.h[k] != 0.0f)) {
-        s.w[k] = s.h[k] = 0.0f;
-        dropped = true;
-      }
-    }
-    if (!dropped) return true;
-  }
-  return true;
-}
-
 // Step 4 for one chosen body: false on failure (IERR negative).
 bool optimise_body(const Optimisation& o, int32_t ib, std::vector<int32_t>& adjust,
                    std::vector<double>& forces, float* demand, int32_t& ierr) {
@@ -216,14 +183,21 @@ bool optimise_body(const Optimisation& o, int32_t ib, std::vector<int32_t>& adju
     any = any || adjust[k] == 1;
   }
   if (!any) return true;
-  if (!demand_of(o, ib, forces, demand, ierr)) return false;
   const int32_t ld = o.ld();
+  if (e.n > ld) {  // the scratch has room for IKEY(45) elements only
+    fio::put(o.lpu, fio::Rec().A(" *** ERROR, MOORING SYSTEM OPTIMIZATION: BODY").I(ib, 4)
+                        .A(" HAS").I(e.n, 4).A(" ELEMENTS, AT MOST").I(ld, 4));
+    ierr = -1;
+    return false;
+  }
+  if (!demand_of(o, ib, forces, demand, ierr)) return false;
   std::fill_n(o.scratch, kOptimisationScratchPerElement * static_cast<int64_t>(ld), 0.0f);
   const Scratch s(o.scratch, ld);
   OPTINI(adjust.data(), o.relm(), e.real_starts, e.n, ld, o.state_of(ib), s.a, s.w, s.h, o.d,
          o.tp, o.lpu, ierr);
   if (ierr < 0) return false;
-  if (!allocate(o, adjust.data(), e.n, ld, s, demand, ierr)) return false;
+  allocate_horizontal_tensions(adjust.data(), e.n, ld, o.scratch, demand, o.lpu, ierr);
+  if (ierr < 0) return false;
   const FCStr name(id, 8);
   write_heading(name, o.lpu);
   if (o.ibatch == 0) write_heading(name, o.lut);
@@ -243,6 +217,37 @@ bool optimise_body(const Optimisation& o, int32_t ib, std::vector<int32_t>& adju
 }
 
 }  // namespace
+
+void allocate_horizontal_tensions(const int32_t* adjust, int32_t n, int32_t ld, float* scratch,
+                                  const float* demand, int32_t lpu, int32_t& ierr) {
+  const Scratch s(scratch, ld);
+  // Each pass drops at least one line, so n + 1 passes always suffice.
+  for (int32_t pass = 0; pass <= n; ++pass) {
+    for (int32_t k = 0; k < n; ++k)
+      if (adjust[k] != 1) s.w[k] = s.h[k] = 0.0f;
+    if (!lines_hold_every_dof(s.a, s.w, n)) {
+      fio::put(lpu, " *** ERROR, MOORING SYSTEM OPTIMIZATION: THE ADJUSTABLE LINES CANNOT HOLD");
+      fio::put(lpu, "     SURGE, SWAY AND YAW TOGETHER (THE NORMAL MATRIX IS SINGULAR)");
+      ierr = -1;
+      return;
+    }
+    int32_t st = 0;
+    ALLOCA(ld, s.a, s.w, n, s.h, demand, kAllDofs, s.f, s.work[0], s.work[1], s.work[2], lpu, st);
+    if (st < 0) {
+      ierr = st;
+      return;
+    }
+    bool dropped = false;
+    for (int32_t k = 0; k < n; ++k) {
+      // A line already dropped has weight and start value 0 and so receives exactly 0.
+      if (adjust[k] == 1 && s.f[k] < 0.0f && (s.w[k] != 0.0f || s.h[k] != 0.0f)) {
+        s.w[k] = s.h[k] = 0.0f;
+        dropped = true;
+      }
+    }
+    if (!dropped) return;
+  }
+}
 
 bool adjustable_element(const int32_t* k) {
   const int32_t type = k[kElementType - 1];
@@ -318,12 +323,13 @@ void ADMOPT(int32_t* ws, int32_t* ipdms, const int32_t* ikey, int32_t nbody, int
   const bool interactive = !BatchModeFlag();
   // Per body: chosen, and the saved roll and pitch.
   std::vector<int32_t> chosen(nbody, 0);
-  std::vector<float> saved(2 * static_cast<size_t>(nbody), 0.0f);
+  // Kept in double precision, so that the state gets back exactly what it had.
+  std::vector<double> saved(2 * static_cast<size_t>(nbody), 0.0);
   std::vector<int32_t> adjust;
   std::vector<double> forces(18 * static_cast<size_t>(nbody), 0.0);
   float demand[3] = {0.0f, 0.0f, 0.0f};
   int32_t label = 0;
-  int32_t last = 0;  // the last body optimised, for the dumps
+  int32_t last = 0;  // the last body taken up, for the dumps
   const auto restore = [&](int32_t ib) {
     double* s = o.state_of(ib);
     s[3] = saved[2 * (ib - 1)];
@@ -347,8 +353,8 @@ void ADMOPT(int32_t* ws, int32_t* ipdms, const int32_t* ikey, int32_t nbody, int
       if (answer != 1) continue;
       chosen[ib - 1] = 1;
       double* s = o.state_of(ib);
-      saved[2 * (ib - 1)] = static_cast<float>(s[3]);
-      saved[2 * (ib - 1) + 1] = static_cast<float>(s[4]);
+      saved[2 * (ib - 1)] = s[3];
+      saved[2 * (ib - 1) + 1] = s[4];
       s[3] = s[4] = 0.0;
     }
     refresh_body_transforms(ws, ipdms);
@@ -360,11 +366,11 @@ void ADMOPT(int32_t* ws, int32_t* ipdms, const int32_t* ikey, int32_t nbody, int
     }
     for (int32_t ib = 1; ib <= nbody; ++ib) {
       if (chosen[ib - 1] != 1 || o.body(ib)[kPositioningElements] <= 0) continue;
+      last = ib;
       const bool ok = optimise_body(o, ib, adjust, forces, demand, ierr);
       restore(ib);
       chosen[ib - 1] = 0;
       if (!ok) return false;
-      last = ib;
     }
     return true;
   };

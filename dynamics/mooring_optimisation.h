@@ -55,6 +55,16 @@ void OPTINI(const int32_t* adjust, const float* relm, const int32_t* real_starts
             int32_t ld, const double* state, float* a, float* w, float* h, DialogueArgs& dialogue,
             const TestPrintTable& tp, int32_t lpu, int32_t& ierr);
 
+// The allocation of one body's horizontal tensions on its scratch (A, w, H as OPTINI left them,
+// leading dimension ld): f = H + W A^T (A W A^T)^-1 (D - A H) (ALLOCA with every DOF), so that
+// A f = demand with the least weighted squared change; every adjustable line whose share comes
+// out negative gets weight and start value 0 and the allocation is repeated, so that it ends at
+// f = 0. Elements not adjustable get weight and start value 0 first. When the lines left cannot
+// act in surge, sway and yaw together (A W A^T singular relative to its diagonal, as when every
+// line has lost its weight), a two-line message and IERR -1: no tensions of arbitrary size.
+void allocate_horizontal_tensions(const int32_t* adjust, int32_t n, int32_t ld, float* scratch,
+                                  const float* demand, int32_t lpu, int32_t& ierr);
+
 // ADMOPT: the optimisation over the work space (the static force sum bound, as EQUILI leaves
 // it after its preparation, and the static positions in the state). ikey the key data (array
 // 11), ikbdy and nikbdy the body key records (array 20) and their length, state array 661,

@@ -65,15 +65,22 @@ struct BranchScratch {
 };
 
 // K = sum over the taut branches of k u u^T + (T / D) I, the stiffness of the point.
+// (Summed in locals: m may not alias the slices. Off the diagonal the term stands alone, as
+// adding a zero to it changes no sum.)
 void branch_stiffness(const BranchSlices& b, float* m) {
-  for (int i = 0; i < 9; ++i) m[i] = 0.0f;
+  float s[9] = {};
   for (int32_t i = 0; i < b.n; ++i) {
     if ((b.inactive[i] & 1) || b.tensions[i] <= 0.0f || b.lengths[i] <= 0.0f) continue;
-    const float* u = b.units + 3 * i;
+    const float u[3] = {b.units[3 * i], b.units[3 * i + 1], b.units[3 * i + 2]};
+    const float k = b.k[i];
     const float td = b.tensions[i] / b.lengths[i];
     for (int c = 0; c < 3; ++c)
-      for (int r = 0; r < 3; ++r) m[3 * c + r] += b.k[i] * u[r] * u[c] + (r == c ? td : 0.0f);
+      for (int r = 0; r < 3; ++r) {
+        const float kuu = k * u[r] * u[c];
+        s[3 * c + r] += r == c ? kuu + td : kuu;
+      }
   }
+  std::copy(s, s + 9, m);
 }
 
 // dx = m^-1 g (m by columns) by cofactors in double; false when m is singular.
@@ -123,12 +130,14 @@ struct Search {
 
 // A warm start: from a located point whose active branches are all taut, Newton steps on the
 // branch forces and the nominal weight (the stiffness of BPPOS), as long as they reduce the
-// unbalance. Returns whether the limit was reached; a stays the last point evaluated.
-bool newton_from_located(Search& sr, Trial& a, int32_t active) {
+// unbalance. Returns whether the limit was reached; a stays the last point evaluated and
+// unbalance is that of a.
+bool newton_from_located(Search& sr, Trial& a, int32_t active, float& unbalance) {
   constexpr int32_t kNewtonSteps = 4;
+  unbalance = a.unbalance();  // taken once per point
   for (int32_t step = 0; step < kNewtonSteps; ++step) {
     if (a.b.taut != active) return false;
-    if (a.unbalance() <= kBalanced) return true;
+    if (unbalance <= kBalanced) return true;
     float m[9], dx[3];
     branch_stiffness(sr.s, m);
     const float g[3] = {a.b.f[0], a.b.f[1], a.fz()};
@@ -136,13 +145,15 @@ bool newton_from_located(Search& sr, Trial& a, int32_t active) {
     Trial next = a;
     for (int r = 0; r < 3; ++r) next.x[r] += dx[r];
     sr.eval(next);
-    if (!(next.unbalance() < a.unbalance())) {
+    const float next_unbalance = next.unbalance();
+    if (!(next_unbalance < unbalance)) {
       sr.eval(a);  // the slices back at a
       return false;
     }
     a = next;
+    unbalance = next_unbalance;
   }
-  return a.b.taut == active && a.unbalance() <= kBalanced;
+  return a.b.taut == active && unbalance <= kBalanced;
 }
 
 // Locates the branch point from x; returns whether the search converged, x the point reached.
@@ -153,9 +164,8 @@ bool locate(Search& sr, float* x, bool located, float& unbalance) {
   sr.eval(a);
   int32_t active = 0;
   for (int32_t i = 0; i < sr.s.n; ++i) active += (sr.s.inactive[i] & 1) ? 0 : 1;
-  if (located && active > 0 && newton_from_located(sr, a, active)) {
+  if (located && active > 0 && newton_from_located(sr, a, active, unbalance)) {
     std::copy(a.x, a.x + 3, x);
-    unbalance = a.unbalance();
     return true;
   }
   // Vertical descent until a branch carries the point.
@@ -259,41 +269,47 @@ void coupling_name(int32_t icpl, char* name) {
 
 void BRANCH_FORCES(const BranchSlices& b, int32_t* const* /*recs*/, double* const* reals,
                    double time, const float* x, BranchBalance& out) {
-  out = BranchBalance{};
+  // The balance is summed in a local (out may not alias the slices) and stored once.
+  BranchBalance sum;
+  const float xp[3] = {x[0], x[1], x[2]};
   for (int32_t i = 0; i < b.n; ++i) {
-    float* u = b.units + 3 * i;
-    u[0] = u[1] = 0.0f;
-    u[2] = 1.0f;
-    b.tensions[i] = 0.0f;
-    b.lengths[i] = 0.0f;
-    if (b.inactive[i] & 1) continue;
-    const float* p = b.ends + 3 * i;
-    const float d[3] = {x[0] - p[0], x[1] - p[1], x[2] - p[2]};
-    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    if (len > 0.0f)
-      for (int k = 0; k < 3; ++k) u[k] = d[k] / len;
-    b.lengths[i] = len;
-    const float te = (len - b.l0[i]) * b.k[i];
-    float fd = 0.0f;
-    if (te > 1.0f) {
-      const auto w = [&](int32_t k) -> double& { return reals[i][k - 1]; };
-      if (time > w(15)) {
-        const double e = len - b.l0[i];
-        fd = b.l0[i] == 0.0f ? 0.0f
-                             : static_cast<float>(w(11) * (e - w(16)) / ((time - w(15)) * b.l0[i]));
-      } else {
-        fd = static_cast<float>(w(17));
+    float u[3] = {0.0f, 0.0f, 1.0f};
+    float len = 0.0f, t = -1.0f;
+    if (!(b.inactive[i] & 1)) {
+      const float* p = b.ends + 3 * i;
+      const float d[3] = {xp[0] - p[0], xp[1] - p[1], xp[2] - p[2]};
+      len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      if (len > 0.0f)
+        for (int k = 0; k < 3; ++k) u[k] = d[k] / len;
+      const float l0 = b.l0[i];
+      const float te = (len - l0) * b.k[i];
+      float fd = 0.0f;
+      if (te > 1.0f) {
+        const auto w = [&](int32_t k) -> double { return reals[i][k - 1]; };
+        if (time > w(15)) {
+          // Without damping the quotient is a zero and leaves the tension as it is.
+          const double e = len - l0;
+          fd = l0 == 0.0f || w(11) == 0.0
+                   ? 0.0f
+                   : static_cast<float>(w(11) * (e - w(16)) / ((time - w(15)) * l0));
+        } else {
+          fd = static_cast<float>(w(17));
+        }
       }
+      t = te + fd;
     }
-    const float t = te + fd;
+    for (int k = 0; k < 3; ++k) b.units[3 * i + k] = u[k];
+    b.lengths[i] = len;
+    b.tensions[i] = 0.0f;
     if (t >= 0.0f) {
-      ++out.taut;
-      out.largest = std::max(out.largest, t);
+      ++sum.taut;
+      sum.largest = std::max(sum.largest, t);
       b.tensions[i] = t;
-      for (int k = 0; k < 3; ++k) out.f[k] -= t * u[k];
+      for (int k = 0; k < 3; ++k) sum.f[k] -= t * u[k];
     }
   }
-  out.magnitude = std::sqrt(out.f[0] * out.f[0] + out.f[1] * out.f[1] + out.f[2] * out.f[2]);
+  sum.magnitude = std::sqrt(sum.f[0] * sum.f[0] + sum.f[1] * sum.f[1] + sum.f[2] * sum.f[2]);
+  out = sum;
 }
 
 void BPPOS(float* x, const BranchSlices& b, const float* f, int32_t lpu, int32_t& ierr) {

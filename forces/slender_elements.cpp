@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -55,11 +56,43 @@ inline void add6(float* a, const float* b) {
   for (int32_t i = 0; i < 6; ++i) a[i] += b[i];
 }
 
+using strip_math::cross;
+using strip_math::mat_t_vec;
+using strip_math::mat_vec;
+
 // A global point back to body axes: T^T (g - position).
-void to_body(const float* t, const float* pos, float* p) {
+inline void to_body(const float* t, const float* pos, float* p) {
   const float d[3] = {p[0] - pos[0], p[1] - pos[1], p[2] - pos[2]};
-  MULT_MAT3T_VEC3(t, d, p);
+  mat_t_vec(t, d, p);
 }
+
+// The strip points of an element divided into n strips (SEGMENT_SUBDIVISION: mid, start, end
+// of strip i) with the element's strip length and direction worked out once per element.
+class StripDivision {
+ public:
+  StripDivision(const float* p1, const float* p2, int32_t n) : p1_(p1) {
+    const float d[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
+    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    // Coincident end points (or no strips) give every point at P1.
+    s_ = n >= 1 ? len / static_cast<float>(n) : 0.0f;
+    half_ = s_ / 2.0f;
+    if (len > 0.0f)
+      for (int32_t k = 0; k < 3; ++k) e_[k] = d[k] / len;
+  }
+  void points(int32_t i, float* pts) const {
+    const float fi = static_cast<float>(i);
+    const float mid = fi * s_ - half_, start = (fi - 1.0f) * s_, end = fi * s_;
+    for (int32_t k = 0; k < 3; ++k) {
+      pts[k] = p1_[k] + mid * e_[k];
+      pts[3 + k] = p1_[k] + start * e_[k];
+      pts[6 + k] = p1_[k] + end * e_[k];
+    }
+  }
+
+ private:
+  const float* p1_;
+  float s_ = 0.0f, half_ = 0.0f, e_[3] = {0.0f, 0.0f, 0.0f};
+};
 
 // The running kinematics of an element: the values of the first strip and the increment per
 // strip (velocity 3, acceleration 3, elevation).
@@ -73,11 +106,32 @@ struct RunningKinematics {
 
 enum class KinematicsMode { kNone, kStripByStrip, kInterpolated };
 
-inline void cross(const float* a, const float* b, float* c) {
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
+// The body's slamming, wave and volume sums, run over an element in locals (not through the
+// output pointers) and written back however the element ends.
+class RunningSums {
+ public:
+  RunningSums(float* slam, float* wave, float* volume) : out_{slam, wave, volume} {
+    for (int32_t s = 0; s < 3; ++s) std::copy(out_[s], out_[s] + 6, v_[s]);
+  }
+  ~RunningSums() {
+    for (int32_t s = 0; s < 3; ++s) std::copy(v_[s], v_[s] + 6, out_[s]);
+  }
+  RunningSums(const RunningSums&) = delete;
+  RunningSums& operator=(const RunningSums&) = delete;
+  // slam null: no slamming (its zeros leave the sums as they are).
+  void add(const float* slam, const float* wave, const float* volume) {
+    for (int32_t i = 0; i < 6; ++i) {
+      v_[1][i] += wave[i];
+      v_[2][i] += volume[i];
+    }
+    if (slam)
+      for (int32_t i = 0; i < 6; ++i) v_[0][i] += slam[i];
+  }
+
+ private:
+  float* out_[3];
+  float v_[3][6];
+};
 
 // The wetted added mass of an element's strips, gathered per element axis k: the sum of the
 // strips' added masses a_k, of a_k r and of a_k r r^T (r the strip's drag point). The element's
@@ -138,20 +192,42 @@ class StripKinematics {
   }
   // values: velocity (3), acceleration (3, with nval 7), elevation.
   void fetch(int32_t iel, int32_t j, int32_t nval, float* values) {
-    for (int32_t k = 1; k <= 7; ++k) {
-      if (nval == 4 && k >= 4 && k <= 6) continue;
-      const int32_t code = strip_kinematics_code(iel, j, k);
-      for (int32_t step = 0; step < n_; ++step) {
-        const int32_t q = pos_ + step < n_ ? pos_ + step : pos_ + step - n_;
-        if (codes_[q] != code) continue;
-        values[k - 1] = cells_[static_cast<int64_t>(q) * rows_];
-        pos_ = q + 1 < n_ ? q + 1 : 0;
-        break;
+    if (n_ <= 0) return;
+    static constexpr int32_t kAll[7] = {1, 2, 3, 4, 5, 6, 7}, kNoAcceleration[4] = {1, 2, 3, 7};
+    const int32_t* ks = nval == 4 ? kNoAcceleration : kAll;
+    const int32_t nk = nval == 4 ? 4 : 7;
+    const int32_t strip = strip_kinematics_code(iel, j, 0);
+    // In request order the strip's values follow each other from the cursor on.
+    if (pos_ + nk <= n_) {
+      bool in_order = true;
+      for (int32_t i = 0; i < nk; ++i) in_order &= codes_[pos_ + i] == strip + ks[i];
+      if (in_order) {
+        for (int32_t i = 0; i < nk; ++i)
+          values[ks[i] - 1] = cells_[static_cast<int64_t>(pos_ + i) * rows_];
+        pos_ = pos_ + nk < n_ ? pos_ + nk : 0;
+        return;
       }
+    }
+    for (int32_t i = 0; i < nk; ++i) {
+      const int32_t q = find(strip + ks[i]);
+      if (q < 0) continue;
+      values[ks[i] - 1] = cells_[static_cast<int64_t>(q) * rows_];
+      pos_ = q + 1 < n_ ? q + 1 : 0;
     }
   }
 
  private:
+  // Position of the first code from the cursor on (wrapping), -1 when not stored; in request
+  // order that is the cursor itself.
+  int32_t find(int32_t code) const {
+    if (codes_[pos_] == code) return pos_;
+    for (int32_t q = pos_ + 1; q < n_; ++q)
+      if (codes_[q] == code) return q;
+    for (int32_t q = 0; q < pos_; ++q)
+      if (codes_[q] == code) return q;
+    return -1;
+  }
+
   const int32_t* codes_ = nullptr;
   const float* cells_ = nullptr;
   int32_t n_ = 0, rows_ = 0, pos_ = 0;
@@ -167,21 +243,21 @@ class ElementLoop {
               float ramp, int32_t lpu, int32_t& ierr)
       : kin_switch_(kin_switch), kdhf_(kdhf), rdhf_(rdhf), app_(application), icurr_(icurr),
         rho_(rho), g_(g), module_(module), depth_dir_(depth_dir), depth_(depth),
-        frames_(frames), fslam_(fslam), fwave_(fwave), fvol_(fvol), added_(added_mass), m_(motion),
+        frames_(frames), fslam_(fslam), fwave_(fwave), fvol_(fvol), added_(added_mass),
         ftotal_(ftotal), ibdy_(ibdy), irow_(irow), time_(time), rb_(rb), ramp_(ramp), lpu_(lpu),
-        ierr_(ierr), stored_(rb, ibdy, irow) {
-    for (int32_t i = 0; i < 9; ++i) t_[i] = static_cast<float>(m_.gamma[i]);
-    for (int32_t i = 0; i < 3; ++i) {
-      omega_[i] = m_.velloc[3 + i];
-      pos_[i] = static_cast<float>(m_.state[i]);
-    }
-    ROTATE_VEC_D(omega_, m_.gamma);
-  }
+        ierr_(ierr), stored_(rb, ibdy, irow), body_(body_motion(motion, ramp)), t_(body_.t),
+        pos_(body_.position) {}
 
   // Element iel; exp non-null when its group is exported. False on a failure (traced).
   bool element(int32_t iel, SlenderExport* exp, double force_unit);
 
  private:
+  // The body motion in single precision with the angular velocity turned global.
+  static StripBodyMotion body_motion(const SlenderMotion& m, float ramp) {
+    double omega[3] = {m.velloc[3], m.velloc[4], m.velloc[5]};
+    ROTATE_VEC_D(omega, m.gamma);
+    return StripBodyMotion(m.gamma, omega, m.state, ramp);
+  }
   bool failed(int32_t status) {
     if (status >= 0) return false;
     ierr_ = -1;
@@ -217,7 +293,6 @@ class ElementLoop {
   float* depth_;
   const float* frames_;
   float *fslam_, *fwave_, *fvol_, *added_;
-  const SlenderMotion& m_;
   float* ftotal_;
   int32_t ibdy_, irow_;
   double time_;
@@ -226,9 +301,9 @@ class ElementLoop {
   int32_t lpu_;
   int32_t& ierr_;
   StripKinematics stored_;
-  float t_[9];
-  float pos_[3];
-  double omega_[3];
+  const StripBodyMotion body_;
+  const float* t_;    // body to global
+  const float* pos_;  // body position
 };
 
 bool ElementLoop::prepare_kinematics(const int32_t* ki, int32_t iel, int32_t nstrip,
@@ -288,8 +363,8 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
 
   // The element in global orientation and its strip length.
   float p1g[3], p2g[3];
-  MULT_MAT3_VEC3(t_, p1, p1g);
-  MULT_MAT3_VEC3(t_, p2, p2g);
+  mat_vec(t_, p1, p1g);
+  mat_vec(t_, p2, p2g);
   float ds = 1.0f, half = 0.0f, u[3] = {};
   if (!fixed) {
     const float d[3] = {p2g[0] - p1g[0], p2g[1] - p1g[1], p2g[2] - p1g[2]};
@@ -311,11 +386,13 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
 
   const int32_t nparts = std::max(nstrip, 1);
   const int32_t depth_ref = ki[kDhfDepthTable - 1];
+  const StripDivision division(p1, p2, nstrip);
+  RunningSums sums(fslam_, fwave_, fvol_);
   float gpts[9], pts[9];
   for (int32_t j = 1; j <= nparts; ++j) {
     // Strip points in body axes (mid, start, end), then global.
     if (!fixed) {
-      SEGMENT_SUBDIVISION(pts, nstrip, j, p1, p2);
+      division.points(j, pts);
     } else {
       for (int32_t i = 0; i < 3; ++i) {
         pts[i] = p1[i];
@@ -323,8 +400,14 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
         pts[6 + i] = p1[i] + half * u[i];
       }
     }
+    // A strip starts where the one before it ended, to the bit (the same multiple of the
+    // strip length), so its start point is taken over.
     for (int32_t q = 0; q < 3; ++q) {
-      MULT_MAT3_VEC3(t_, pts + 3 * q, gpts + 3 * q);
+      if (q == 1 && j > 1 && !fixed) {
+        std::copy(gpts + 6, gpts + 9, gpts + 3);
+        continue;
+      }
+      mat_vec(t_, pts + 3 * q, gpts + 3 * q);
       add3(gpts + 3 * q, pos_);
     }
     if (exp) exp->node(gpts + 3);
@@ -346,49 +429,57 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
     const float eta = kin.v[6];
     // Wetting and coefficients; the points come back global (a fixed body element keeps p1).
     float v0 = 0, v0i = 0, vwet = 0, dv = 0, c0[3], cw[3], cd[3], am0[3], amw[3], c1[3], c2[3];
-    std::copy(p1, p1 + 3, c0);
-    std::copy(p1, p1 + 3, cw);
-    std::copy(p1, p1 + 3, cd);
+    for (int32_t i = 0; i < 3; ++i) c0[i] = cw[i] = cd[i] = p1[i];
     int32_t status = 0;
     DHF_STRIP_WETTING(kdhf_, rdhf_, iel, depth_dir_, depth_, gpts, gpts + 3, gpts + 6, eta, ds, v0,
                       v0i, vwet, dv, c0, cw, cd, am0, amw, c1, c2, lpu_, status);
     if (failed(status)) return false;
+    // The points in body axes; mostly all three are the mid-point, turned back once.
+    float bm[3];
+    const float *b0 = c0, *bw = cw, *bd = cd;
     if (!fixed) {
-      to_body(t_, pos_, c0);
-      to_body(t_, pos_, cw);
-      to_body(t_, pos_, cd);
+      std::copy(gpts, gpts + 3, bm);
+      to_body(t_, pos_, bm);
+      const auto body_point = [&](float* c) -> const float* {
+        if (std::memcmp(c, gpts, sizeof bm) == 0) return bm;
+        to_body(t_, pos_, c);
+        return c;
+      };
+      b0 = body_point(c0);
+      bw = body_point(cw);
+      bd = body_point(cd);
     }
-    if (dynamic) wetted.add(amw, cd);
+    if (dynamic) wetted.add(amw, bd);
     float fv[6] = {}, fw[6] = {}, fs[6] = {};
     if (ki[kDhfVolume - 1] == 1)
-      DHF_VOLUME_FORCE(fv, t_, rho_, g_, v0, c0, mid, re[kDhfDstmas - 1], ds);
+      DHF_VOLUME_FORCE(fv, t_, rho_, g_, v0, b0, mid, re[kDhfDstmas - 1], ds);
     float vrel[6];
-    CALWFC(fw, time_, acc, vel, omega_, iwdhf, ramp_, c0, cd, ki[kDhfSurfLoads - 1], vwet,
-           m_.gamma, rho_, v0i, am0, amw, c2, c1, icurr_, vrel, e, m_.state, r, module_, lpu_,
-           status);
+    strip_drag_inertia(body_, fw, time_, acc, vel, iwdhf, b0, bd, ki[kDhfSurfLoads - 1], vwet,
+                       rho_, v0i, am0, amw, c2, c1, icurr_, vrel, e, r, module_, lpu_, status);
     if (failed(status)) return false;
     if (strip_model_has_inertia(iwdhf) && dv != 0.0f) {
       float fb[6] = {};
-      DHF_VOLUME_FORCE(fb, t_, rho_, g_, dv, cw, mid, 0.0f, ds);
+      DHF_VOLUME_FORCE(fb, t_, rho_, g_, dv, bw, mid, 0.0f, ds);
       add6(fw, fb);
     }
-    if (dynamic && depth_ref > 0) {
+    const bool slams = dynamic && depth_ref > 0;
+    if (slams) {
       const int32_t* entry = depth_dir_ + (depth_ref - 1);
       DHF_SLAM_FORCE(fs, depth_ + (entry[kDiRealWord - 1] - 1), entry[kDiDepths - 1], slam_am,
                      vrel, gpts, eta, e, mid, lpu_, status);
       if (failed(status)) return false;
     }
-    for (int32_t i = 0; i < 6; ++i) {
-      fslam_[i] += fs[i];
-      fwave_[i] += fw[i];
-      fvol_[i] += fv[i];
-      sum[i] += fw[i] + fv[i] + fs[i];
+    sums.add(slams ? fs : nullptr, fw, fv);
+    if (slams) {
+      for (int32_t i = 0; i < 6; ++i) sum[i] += fw[i] + fv[i] + fs[i];
+    } else {
+      for (int32_t i = 0; i < 6; ++i) sum[i] += fw[i] + fv[i];
     }
     if (exp) {
       // The strip's load across the element (all of it for a fixed body element).
       const float fb[3] = {fw[0] + fs[0], fw[1] + fs[1], fw[2] + fs[2]};
       float fe[3];
-      MULT_MAT3_VEC3(e, fb, fe);
+      mat_vec(e, fb, fe);
       if (!fixed) fe[0] = 0.0f;
       exp->results[exp->nresult++] =
           std::sqrt(fe[0] * fe[0] + fe[1] * fe[1] + fe[2] * fe[2]) * force_unit;

@@ -14,10 +14,14 @@ namespace vork {
 
 namespace {
 
+using strip_math::cross;
+using strip_math::mat_t_vec;
+using strip_math::mat_vec;
+
 // f(1..3) = force, f(4..6) = arm x force, both added.
-void add_force_at(float* f, const float* force, const float* arm) {
+inline void add_force_at(float* f, const float* force, const float* arm) {
   float m[3];
-  CROSS_PRODUCT(arm, force, m);
+  cross(arm, force, m);
   for (int32_t i = 0; i < 3; ++i) {
     f[i] += force[i];
     f[3 + i] += m[i];
@@ -25,13 +29,24 @@ void add_force_at(float* f, const float* force, const float* arm) {
 }
 
 // Element axes of a global vector: E (T^T g).
-void global_to_element(const float* t, const float* e, const float* g, float* out) {
+inline void global_to_element(const float* t, const float* e, const float* g, float* out) {
   float b[3];
-  MULT_MAT3T_VEC3(t, g, b);
-  MULT_MAT3_VEC3(e, b, out);
+  mat_t_vec(t, g, b);
+  mat_vec(e, b, out);
 }
 
 }  // namespace
+
+StripBodyMotion::StripBodyMotion(const double* t_body, const double* omega_global,
+                                 const double* state, float ramp_factor)
+    : ramp(ramp_factor), root_ramp(std::sqrt(ramp_factor)) {
+  for (int32_t i = 0; i < 9; ++i) t[i] = static_cast<float>(t_body[i]);
+  for (int32_t i = 0; i < 3; ++i) {
+    omega[i] = static_cast<float>(omega_global[i]);
+    position[i] = static_cast<float>(state[i]);
+    velocity[i] = static_cast<float>(state[6 + i]);
+  }
+}
 
 void CALWFC(float* f, double time, const float* acc, const float* vel, const double* omega,
             int32_t iwdhf, float ramp, const float* c0, const float* cd, int32_t ifoadd,
@@ -39,8 +54,19 @@ void CALWFC(float* f, double time, const float* acc, const float* vel, const dou
             const float* amw, const float* c2, const float* c1, int32_t icurr, float* vrel,
             const float* e, const double* state, const float* r, int32_t module, int32_t lpu,
             int32_t& ierr) {
-  float ts[9];
-  for (int32_t i = 0; i < 9; ++i) ts[i] = static_cast<float>(t[i]);
+  const StripBodyMotion body(t, omega, state, ramp);
+  strip_drag_inertia(body, f, time, acc, vel, iwdhf, c0, cd, ifoadd, vwet, rho, v0, am0, amw, c2,
+                     c1, icurr, vrel, e, r, module, lpu, ierr);
+}
+
+void strip_drag_inertia(const StripBodyMotion& body, float* f, double time, const float* acc,
+                        const float* vel, int32_t iwdhf, const float* c0, const float* cd,
+                        int32_t ifoadd, float vwet, float rho, float v0, const float* am0,
+                        const float* amw, const float* c2, const float* c1, int32_t icurr,
+                        float* vrel, const float* e, const float* r, int32_t module,
+                        int32_t lpu, int32_t& ierr) {
+  const float* ts = body.t;
+  const float ramp = body.ramp;
   float fi[3] = {0.0f, 0.0f, 0.0f};
   for (int32_t i = 0; i < 6; ++i) vrel[i] = 0.0f;
   const bool dynamic = module == 3;
@@ -57,17 +83,15 @@ void CALWFC(float* f, double time, const float* acc, const float* vel, const dou
   const float amz = ifoadd == 1 ? amw[2] : am0[2];
 
   // Strip velocity (global): body translation plus rotation about the body origin.
-  const float w[3] = {static_cast<float>(omega[0]), static_cast<float>(omega[1]),
-                      static_cast<float>(omega[2])};
   float vs[3];
-  CROSS_PRODUCT(w, r, vs);
-  for (int32_t i = 0; i < 3; ++i) vs[i] += static_cast<float>(state[6 + i]);
+  cross(body.omega, r, vs);
+  for (int32_t i = 0; i < 3; ++i) vs[i] += body.velocity[i];
 
   float cur[3] = {0.0f, 0.0f, 0.0f};
   if (icurr >= 1) {
-    const float px = static_cast<float>(state[0]) + r[0];
-    const float py = static_cast<float>(state[1]) + r[1];
-    const float pz = std::min(static_cast<float>(state[2]) + r[2], 0.0f);
+    const float px = body.position[0] + r[0];
+    const float py = body.position[1] + r[1];
+    const float pz = std::min(body.position[2] + r[2], 0.0f);
     int32_t status = 0;
     GET_CURRENT(px, py, pz, static_cast<float>(time), cur[0], cur[1], cur[2], status);
     if (status < 0) {
@@ -76,7 +100,7 @@ void CALWFC(float* f, double time, const float* acc, const float* vel, const dou
     }
   }
   // The particle velocity counts with the square root of the ramp, the acceleration with it.
-  const float uw = iwdhf >= 1 ? std::sqrt(ramp) : 0.0f;
+  const float uw = iwdhf >= 1 ? body.root_ramp : 0.0f;
   for (int32_t i = 0; i < 3; ++i) vrel[i] = vs[i] - cur[i] - uw * vel[i];
   float* v = vrel + 3;
   global_to_element(ts, e, vrel, v);
@@ -92,8 +116,8 @@ void CALWFC(float* f, double time, const float* acc, const float* vel, const dou
   const float fd[3] = {-std::fabs(v[0]) * v[0] * c2[0] - c1[0] * v[0],
                        -v[1] * c2[1] * vn - c1[1] * v[1], -v[2] * c2[2] * vn - c1[2] * v[2]};
   float fdb[3], fib[3];
-  MULT_MAT3T_VEC3(e, fd, fdb);
-  MULT_MAT3T_VEC3(e, fi, fib);
+  mat_t_vec(e, fd, fdb);
+  mat_t_vec(e, fi, fib);
   for (int32_t i = 0; i < 6; ++i) f[i] = 0.0f;
   add_force_at(f, fdb, cd);
   add_force_at(f, fib, c0);
@@ -102,11 +126,15 @@ void CALWFC(float* f, double time, const float* acc, const float* vel, const dou
 void DHF_VOLUME_FORCE(float* f, const float* t, float rho, float g, float vol, const float* c,
                       const float* p, float m, float ds) {
   for (int32_t i = 0; i < 6; ++i) f[i] = 0.0f;
-  const float up[3] = {0.0f, 0.0f, rho * g * vol};
-  const float down[3] = {0.0f, 0.0f, -g * m * ds};
+  // Both act along the global z axis: in body axes they are the third row of T (T(3, i) is
+  // t[3 i + 2]) times their size, the zero terms of T^T (0, 0, z) adding nothing to a finite
+  // rotation.
+  const float up = rho * g * vol, down = -g * m * ds;
   float fb[3], wb[3];
-  MULT_MAT3T_VEC3(t, up, fb);
-  MULT_MAT3T_VEC3(t, down, wb);
+  for (int32_t i = 0; i < 3; ++i) {
+    fb[i] = t[3 * i + 2] * up;
+    wb[i] = t[3 * i + 2] * down;
+  }
   add_force_at(f, fb, c);
   add_force_at(f, wb, p);
 }

@@ -57,7 +57,9 @@ void point_at_height(const float* low, const float* high, float z, float* p) {
   p[2] = z;
 }
 
-void copy3(const float* a, float* b) { std::copy(a, a + 3, b); }
+inline void copy3(const float* a, float* b) {
+  for (int32_t i = 0; i < 3; ++i) b[i] = a[i];
+}
 
 // Refuses a table or a count: a blank line, the message with its value, ierr = -1 and the
 // trace of `name`.
@@ -189,7 +191,18 @@ void DHF_STRIP_WETTING(const int32_t* kdhf, const float* rdhf, int32_t iel,
     }
   }
 
+  // Without a table the factors are 1 and drop out of the products exactly.
   const auto results = [&](float f0, float fw, float length) {
+    if (!has_depth) {
+      v0 = v0_inertia = spevol * length * f0;
+      for (int32_t i = 0; i < 3; ++i) {
+        am0[i] = am[i] * length * f0;
+        amw[i] = am[i] * length * fw;
+        c1[i] = cl[i] * length * fw;
+        c2[i] = cq[i] * length * fw;
+      }
+      return;
+    }
     v0 = v0_inertia = spevol * fvol1 * length * f0;
     for (int32_t i = 0; i < 3; ++i) {
       am0[i] = am[i] * fam1[i] * length * f0;

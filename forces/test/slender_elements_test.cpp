@@ -150,6 +150,52 @@ TEST(Fodhf, UniformAccelerationGivesMorisonInertiaAndTheSameAddedMass) {
   for (float m : el.added) EXPECT_EQ(m, 0.0f);
 }
 
+// Wherever a strip's stored kinematics stand in the request list, FODHF finds the same values:
+// the forces of a request in strip order, reversed, rotated and with the strips' components
+// interleaved are the same to the bit, with all seven values wanted (IWDHF 2) and with the
+// velocity and elevation only (IWDHF 1, the acceleration codes in the list skipped).
+TEST(Fodhf, StoredKinematicsGiveTheSameForcesInAnyRequestOrder) {
+  testing::ScopedRuntime run;
+  const auto value = [](int32_t j, int32_t k) {
+    return k == 7 ? 0.3f * std::sin(0.7f * j) : 0.2f * k - 0.05f * j * (k % 2 ? 1.0f : -1.0f);
+  };
+  std::vector<int32_t> in_order;
+  for (int32_t j = 1; j <= kStrips; ++j)
+    for (int32_t k = 1; k <= 7; ++k) in_order.push_back(strip_kinematics_code(1, j, k));
+  std::vector<int32_t> reversed(in_order.rbegin(), in_order.rend());
+  std::vector<int32_t> rotated(in_order.begin() + 53, in_order.end());
+  rotated.insert(rotated.end(), in_order.begin(), in_order.begin() + 53);
+  std::vector<int32_t> interleaved;  // all velocities, then accelerations, then elevations
+  for (int32_t k : {1, 2, 3, 4, 5, 6, 7})
+    for (int32_t j = 1; j <= kStrips; ++j) interleaved.push_back(strip_kinematics_code(1, j, k));
+  for (int32_t iwdhf : {1, 2}) {
+    std::vector<float> first;
+    const std::vector<int32_t>* orders[4] = {&in_order, &reversed, &rotated, &interleaved};
+    for (int32_t order = 0; order < 4; ++order) {
+      const std::vector<int32_t>* codes = orders[order];
+      Elements el;
+      el.kdhf[kDhfWaveModel - 1] = iwdhf;
+      el.velloc = {0.2, -0.1, 0.05, 0.01, 0.02, -0.03};
+      ResultBufferFixture buffer(1, 1);
+      buffer.request(kStripKinematicsKind, 1, *codes);
+      for (int32_t j = 1; j <= kStrips; ++j)
+        for (int32_t k = 1; k <= 7; ++k)
+          buffer.at(kStripKinematicsKind, 1, strip_kinematics_code(1, j, k), 1) = value(j, k);
+      ASSERT_EQ(el.run(kDynamicModule3, 1, 0, buffer.view()), 0);
+      std::vector<float> got(el.wave, el.wave + 6);
+      got.insert(got.end(), el.vol, el.vol + 6);
+      got.insert(got.end(), el.added, el.added + 36);
+      if (first.empty()) {
+        first = got;
+        EXPECT_NE(el.wave[0], 0.0f);
+        continue;
+      }
+      for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], first[i]) << "iwdhf " << iwdhf << " order " << order << " value " << i;
+    }
+  }
+}
+
 TEST(Fodhf, FixedBodyElementIsOneStripOfItsPseudoLength) {
   EXPECT_FLOAT_EQ(fixed_element_length(0.0005f), std::pow(4.0f / 3.1415927f, 0.333333f));
   EXPECT_FLOAT_EQ(fixed_element_length(2.0f), std::pow(8.0f / 3.1415927f, 0.333333f));

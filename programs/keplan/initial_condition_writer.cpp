@@ -100,21 +100,23 @@ struct Writer {
   }
 
   // The file is chosen and opened through the file administration, then its unit is moved to
-  // the temporary name, which replaces any left there by an earlier failed write.
+  // the temporary name, which replaces any left there by an earlier failed write. `part`
+  // receives that name once the writer has the file, so that only its own file is removed.
   bool open(FStr name, int32_t name_mode, std::string& part) {
     FILADM(kKeplan, kFileOpen, name_mode, kInitialConditionFile, sysid, iniid, name, ifile,
            iresu, ibatch, term_out, lpu, ierr);
     if (failed(100)) return false;
     fio::OpenSpec spec = fio::spec_of(unit);
     fio::close(unit);
-    part = std::string(FCStr(name).trimmed()) + kPartSuffix;
+    const std::string temporary = std::string(FCStr(name).trimmed()) + kPartSuffix;
     spec.status = fio::Status::Replace;
-    if (fio::open(unit, part, spec) != fio::kOk) {
+    if (fio::open(unit, temporary, spec) != fio::kOk) {
       fio::blank(lpu);
-      fio::put(lpu, " *** ERROR ***  THE INITIAL CONDITION FILE CANNOT BE WRITTEN: " + part);
+      fio::put(lpu, " *** ERROR ***  THE INITIAL CONDITION FILE CANNOT BE WRITTEN: " + temporary);
       ierr = -1;
       return !failed(100);
     }
+    part = temporary;
     return true;
   }
 
@@ -158,11 +160,9 @@ struct Writer {
     return !failed(240);
   }
 
+  // The temporary file of a failed write goes (closed with delete).
   void abandon(const std::string& part) {
-    if (part.empty()) return;
-    fio::close(unit, false);
-    std::error_code ec;
-    std::filesystem::remove(part, ec);
+    if (!part.empty()) fio::close(unit, false);
   }
 
   void success_box(FCStr name) const {

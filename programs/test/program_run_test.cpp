@@ -378,15 +378,16 @@ TEST(KeplanRun, GbatchAnswersOneStatusLinePerCommand) {
 }
 
 // An interactive session: an item before any read is refused with the not-read message; once
-// the system is read the items run; a failing item (mooring optimisation, which this build does
-// not have) shows the failure message, after which item 5 is refused with the failed-before
-// message; the visualisation item is inactive. The run ends with the CPU-time log, the banner
-// and the print-file name.
+// the system is read the items run; a failing item (writing the initial condition file, whose
+// temporary name is taken by a directory) shows the failure message, after which item 5 is
+// refused with the failed-before message; the visualisation item is inactive. The run ends with
+// the CPU-time log, the banner and the print-file name.
 TEST(KeplanRun, InteractiveSessionFollowsTheReadState) {
   TempDir dir;
   write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
   copy_barge_system(dir);
-  const auto r = run_program(kKeplan, {}, "\ny\n4\n1\n7\n5\n9\n99\n");
+  std::filesystem::create_directory(dir / "ini-TEST-A1.qob.part");
+  const auto r = run_program(kKeplan, {}, "\ny\n4\n1\n8\n\n5\n9\n99\n");
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string out = masked_cpu_log(r.output);
   const std::string plotting =
@@ -397,8 +398,8 @@ TEST(KeplanRun, InteractiveSessionFollowsTheReadState) {
       " *** ERROR ***, SYSFIL OR INIFIL MUST BE\n"
       "     SUCCESSFULLY READ BEFORE EXECUTING THIS COMMAND\n";
   const std::string failed =
-      " *** ERROR *** DURING EXECUTION OF : Mooring system optimization" +
-      std::string(60 - 27, ' ') + "\n     FURTHER INFORMATION ON PRINT FILE : prs-TEST.lis" +
+      " *** ERROR *** DURING EXECUTION OF : Write initial condition file" +
+      std::string(60 - 28, ' ') + "\n     FURTHER INFORMATION ON PRINT FILE : prs-TEST.lis" +
       std::string(60 - 12, ' ') + "\n";
   const std::string failed_before =
       " *** ERROR ***, THE PREVIOUS OPERATION FAILED\n"
@@ -424,6 +425,8 @@ TEST(KeplanRun, InteractiveSessionFollowsTheReadState) {
   EXPECT_NE(print.find("\n\n\n" + failed_before), std::string::npos);
   EXPECT_EQ(print.find("DURING EXECUTION OF"), std::string::npos);
   EXPECT_EQ(print.find("Visualization not possible"), std::string::npos);
+  // What stood under the temporary name is left alone.
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "ini-TEST-A1.qob.part"));
   EXPECT_TRUE(ends_with(print, golden("keplan", "cpu_log.lis") +
                                    golden("keplan", "exit_success.lis")));
 }
