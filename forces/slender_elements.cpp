@@ -56,14 +56,10 @@ inline void add6(float* a, const float* b) {
   for (int32_t i = 0; i < 6; ++i) a[i] += b[i];
 }
 
-using strip_math::cross;
-using strip_math::mat_t_vec;
-using strip_math::mat_vec;
-
 // A global point back to body axes: T^T (g - position).
 inline void to_body(const float* t, const float* pos, float* p) {
   const float d[3] = {p[0] - pos[0], p[1] - pos[1], p[2] - pos[2]};
-  mat_t_vec(t, d, p);
+  MULT_MAT3T_VEC3(t, d, p);
 }
 
 // The strip points of an element divided into n strips (SEGMENT_SUBDIVISION: mid, start, end
@@ -153,7 +149,7 @@ struct ElementAddedMass {
     for (int32_t k = 0; k < 3; ++k) {
       const float ek[3] = {e[k], e[3 + k], e[6 + k]};  // row k of E
       float pe[3];
-      cross(p[k], ek, pe);
+      CROSS_PRODUCT(p[k], ek, pe);
       for (int32_t j = 0; j < 3; ++j) {
         for (int32_t i = 0; i < 3; ++i) {
           block[3 * j + i] += m[k] * ek[i] * ek[j];
@@ -163,11 +159,11 @@ struct ElementAddedMass {
       }
       // W = S(e) Q column by column, then row i of W S(e)^T is e x row i of W.
       float w[9];
-      for (int32_t j = 0; j < 3; ++j) cross(ek, q[k] + 3 * j, w + 3 * j);
+      for (int32_t j = 0; j < 3; ++j) CROSS_PRODUCT(ek, q[k] + 3 * j, w + 3 * j);
       for (int32_t i = 0; i < 3; ++i) {
         const float row[3] = {w[i], w[3 + i], w[6 + i]};
         float rx[3];
-        cross(ek, row, rx);
+        CROSS_PRODUCT(ek, row, rx);
         for (int32_t j = 0; j < 3; ++j) block[27 + 3 * j + i] += rx[j];
       }
     }
@@ -363,8 +359,8 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
 
   // The element in global orientation and its strip length.
   float p1g[3], p2g[3];
-  mat_vec(t_, p1, p1g);
-  mat_vec(t_, p2, p2g);
+  MULT_MAT3_VEC3(t_, p1, p1g);
+  MULT_MAT3_VEC3(t_, p2, p2g);
   float ds = 1.0f, half = 0.0f, u[3] = {};
   if (!fixed) {
     const float d[3] = {p2g[0] - p1g[0], p2g[1] - p1g[1], p2g[2] - p1g[2]};
@@ -407,7 +403,7 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
         std::copy(gpts + 6, gpts + 9, gpts + 3);
         continue;
       }
-      mat_vec(t_, pts + 3 * q, gpts + 3 * q);
+      MULT_MAT3_VEC3(t_, pts + 3 * q, gpts + 3 * q);
       add3(gpts + 3 * q, pos_);
     }
     if (exp) exp->node(gpts + 3);
@@ -479,7 +475,7 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
       // The strip's load across the element (all of it for a fixed body element).
       const float fb[3] = {fw[0] + fs[0], fw[1] + fs[1], fw[2] + fs[2]};
       float fe[3];
-      mat_vec(e, fb, fe);
+      MULT_MAT3_VEC3(e, fb, fe);
       if (!fixed) fe[0] = 0.0f;
       exp->results[exp->nresult++] =
           std::sqrt(fe[0] * fe[0] + fe[1] * fe[1] + fe[2] * fe[2]) * force_unit;

@@ -14,14 +14,10 @@ namespace vork {
 
 namespace {
 
-using strip_math::cross;
-using strip_math::mat_t_vec;
-using strip_math::mat_vec;
-
 // f(1..3) = force, f(4..6) = arm x force, both added.
 inline void add_force_at(float* f, const float* force, const float* arm) {
   float m[3];
-  cross(arm, force, m);
+  CROSS_PRODUCT(arm, force, m);
   for (int32_t i = 0; i < 3; ++i) {
     f[i] += force[i];
     f[3 + i] += m[i];
@@ -31,8 +27,8 @@ inline void add_force_at(float* f, const float* force, const float* arm) {
 // Element axes of a global vector: E (T^T g).
 inline void global_to_element(const float* t, const float* e, const float* g, float* out) {
   float b[3];
-  mat_t_vec(t, g, b);
-  mat_vec(e, b, out);
+  MULT_MAT3T_VEC3(t, g, b);
+  MULT_MAT3_VEC3(e, b, out);
 }
 
 }  // namespace
@@ -84,7 +80,7 @@ void strip_drag_inertia(const StripBodyMotion& body, float* f, double time, cons
 
   // Strip velocity (global): body translation plus rotation about the body origin.
   float vs[3];
-  cross(body.omega, r, vs);
+  CROSS_PRODUCT(body.omega, r, vs);
   for (int32_t i = 0; i < 3; ++i) vs[i] += body.velocity[i];
 
   float cur[3] = {0.0f, 0.0f, 0.0f};
@@ -116,8 +112,8 @@ void strip_drag_inertia(const StripBodyMotion& body, float* f, double time, cons
   const float fd[3] = {-std::fabs(v[0]) * v[0] * c2[0] - c1[0] * v[0],
                        -v[1] * c2[1] * vn - c1[1] * v[1], -v[2] * c2[2] * vn - c1[2] * v[2]};
   float fdb[3], fib[3];
-  mat_t_vec(e, fd, fdb);
-  mat_t_vec(e, fi, fib);
+  MULT_MAT3T_VEC3(e, fd, fdb);
+  MULT_MAT3T_VEC3(e, fi, fib);
   for (int32_t i = 0; i < 6; ++i) f[i] = 0.0f;
   add_force_at(f, fdb, cd);
   add_force_at(f, fib, c0);

@@ -16,29 +16,6 @@ inline constexpr bool strip_model_has_inertia(int32_t iwdhf) { return iwdhf == 2
 // Cross-flow speeds squared below this are taken as no cross flow [L**2/T**2].
 inline constexpr float kCrossFlowSpeed2Min = 1.0e-12f;
 
-// Inline 3 x 3 kernels of the strip loops (matrices by columns): the arithmetic of
-// MULT_MAT3_VEC3, MULT_MAT3T_VEC3 and CROSS_PRODUCT term for term, without a call per strip.
-namespace strip_math {
-// out = M v
-inline void mat_vec(const float* m, const float* v, float* out) {
-  for (int32_t i = 0; i < 3; ++i) out[i] = m[i] * v[0] + m[i + 3] * v[1] + m[i + 6] * v[2];
-}
-// out = M^T v
-inline void mat_t_vec(const float* m, const float* v, float* out) {
-  for (int32_t i = 0; i < 3; ++i)
-    out[i] = m[3 * i] * v[0] + m[3 * i + 1] * v[1] + m[3 * i + 2] * v[2];
-}
-// c = a x b (c may be a or b)
-inline void cross(const float* a, const float* b, float* c) {
-  const float c0 = a[1] * b[2] - a[2] * b[1];
-  const float c1 = a[2] * b[0] - a[0] * b[2];
-  const float c2 = a[0] * b[1] - a[1] * b[0];
-  c[0] = c0;
-  c[1] = c1;
-  c[2] = c2;
-}
-}  // namespace strip_math
-
 // What the drag and inertia of a strip take from the body and the time rather than from the
 // strip, converted once for all strips of a body: the body-to-global rotation t, the angular
 // velocity omega (global), the body position and velocity (state 1-3, 7-9) in single precision,

@@ -68,13 +68,6 @@ int32_t packed_position(int32_t i, int32_t j, int32_t n) {
 void ROT_MATRIX_FROM_ANGLES(const float* angles, float* r) { rot_matrix(angles, r); }
 void ROT_MATRIX_FROM_ANGLES_D(const double* angles, double* r) { rot_matrix(angles, r); }
 
-void MULT_MAT3_VEC3(const float* m, const float* v, float* out) {
-  for (int i = 0; i < 3; ++i) out[i] = m[i] * v[0] + m[i + 3] * v[1] + m[i + 6] * v[2];
-}
-void MULT_MAT3T_VEC3(const float* m, const float* v, float* out) {
-  for (int i = 0; i < 3; ++i)
-    out[i] = m[3 * i] * v[0] + m[3 * i + 1] * v[1] + m[3 * i + 2] * v[2];
-}
 
 void EULER_FROM_ROT_MATRIX(const double* r, double* angles) {
   if (!(std::fabs(r[2]) >= 1.0)) {
@@ -127,14 +120,6 @@ void ANGLE_IN_SECTOR(float angle, float a1, float a2, bool& inside, float& neare
   inside = (a1 < t && t < a2) || (a1 < t2 && t2 < a2);
 }
 
-void CROSS_PRODUCT(const float* a, const float* b, float* c) {
-  const float c0 = a[1] * b[2] - a[2] * b[1];
-  const float c1 = a[2] * b[0] - a[0] * b[2];
-  const float c2 = a[0] * b[1] - a[1] * b[0];
-  c[0] = c0;
-  c[1] = c1;
-  c[2] = c2;
-}
 
 void SEGMENT_SUBDIVISION(float* points, int32_t n, int32_t i, const float* p1, const float* p2) {
   float d[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};

@@ -18,9 +18,15 @@ void ROT_MATRIX_FROM_ANGLES_D(const double* angles, double* r);
 // The angles of R; at pitch +-pi/2 the roll passed in is kept.
 void EULER_FROM_ROT_MATRIX(const double* r, double* angles);
 // out = M v and out = M^T v for a 3 x 3 matrix by columns; with R of ROT_MATRIX_FROM_ANGLES
-// these turn a body-axis vector into global axes and back. out must not alias v.
-void MULT_MAT3_VEC3(const float* m, const float* v, float* out);
-void MULT_MAT3T_VEC3(const float* m, const float* v, float* out);
+// these turn a body-axis vector into global axes and back. out must not alias v. Inline: the
+// per-strip and per-element force paths call them many times a step.
+inline void MULT_MAT3_VEC3(const float* m, const float* v, float* out) {
+  for (int i = 0; i < 3; ++i) out[i] = m[i] * v[0] + m[i + 3] * v[1] + m[i + 6] * v[2];
+}
+inline void MULT_MAT3T_VEC3(const float* m, const float* v, float* out) {
+  for (int i = 0; i < 3; ++i)
+    out[i] = m[3 * i] * v[0] + m[3 * i + 1] * v[1] + m[3 * i + 2] * v[2];
+}
 // (phi dot, theta dot, psi dot) from angles (phi, theta) and body rates (p, q, r).
 void EULER_RATES_FROM_BODY_RATES(const double* angles, const double* w, double* rates);
 void EULER_RATES_FROM_BODY_RATES_S(const float* angles, const float* w, float* rates);
@@ -30,7 +36,15 @@ float ANGLE_MOD_2PI(float x);   // to 0 .. 2 pi
 // Whether the angle lies strictly between a1 and a2 (a1 < a2, a1 possibly negative), and the
 // limit nearer to it.
 void ANGLE_IN_SECTOR(float angle, float a1, float a2, bool& inside, float& nearer);
-void CROSS_PRODUCT(const float* a, const float* b, float* c);
+// c = a x b (c may be a or b).
+inline void CROSS_PRODUCT(const float* a, const float* b, float* c) {
+  const float c0 = a[1] * b[2] - a[2] * b[1];
+  const float c1 = a[2] * b[0] - a[0] * b[2];
+  const float c2 = a[0] * b[1] - a[1] * b[0];
+  c[0] = c0;
+  c[1] = c1;
+  c[2] = c2;
+}
 // points(1:3) mid point, (4:6) start, (7:9) end of segment i of n between p1 and p2.
 void SEGMENT_SUBDIVISION(float* points, int32_t n, int32_t i, const float* p1, const float* p2);
 // Where the path from a to b meets the plane through c with unit normal nrm (a mirrored through
