@@ -94,18 +94,11 @@ struct Scratch {
 bool lines_hold_every_dof(const float* a, const float* w, int32_t n) {
   float m[9];
   MATMUL_ADAT(a, w, m, 3, n, 3, 3);
-  double d[3];
-  for (int i = 0; i < 3; ++i) {
-    if (!(m[4 * i] > 0.0f)) return false;
-    d[i] = 1.0 / std::sqrt(static_cast<double>(m[4 * i]));
-  }
-  double s[3][3];
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) s[i][j] = d[i] * d[j] * m[3 * j + i];
-  const double det = s[0][0] * (s[1][1] * s[2][2] - s[1][2] * s[2][1]) -
-                     s[0][1] * (s[1][0] * s[2][2] - s[1][2] * s[2][0]) +
-                     s[0][2] * (s[1][0] * s[2][1] - s[1][1] * s[2][0]);
-  return det >= 9.0 * kUnreachableDirection;
+    if (!(m[4 * i] > 0.0f)) return false;
+  constexpr int32_t kAllDofs[3] = {1, 1, 1};
+  double d[3], s[3][3];
+  return scaled_normal_determinant(m, kAllDofs, d, s) >= kClearDeterminant;
 }
 
 void write_heading(FCStr id, int32_t unit) {

@@ -76,32 +76,19 @@ void symmetric_eigen(double s[3][3], double v[3][3]) {
 }
 
 // The (pseudo-)inverse of the normal matrix m (3 x 3 by columns) over the allocated DOFs; the
-// rows and columns of the others are zero. The matrix is first scaled to a unit diagonal, so
-// that the test for an unreachable direction does not depend on the units of forces and
-// moments; a zero diagonal term is an unreachable DOF. Returns the rank reached over the
+// rows and columns of the others are zero. The matrix is first scaled to a unit diagonal; a zero
+// diagonal term is an unreachable DOF. Returns the rank reached over the
 // number of allocated DOFs (both out).
 void normal_inverse(const float* m, const int32_t* dof, float* minv, int32_t& rank,
                     int32_t& allocated) {
   double d[3], s[3][3];
   allocated = 0;
-  for (int i = 0; i < 3; ++i) {
-    const double mii = m[4 * i];
+  for (int i = 0; i < 3; ++i)
     if (dof[i] != 0) ++allocated;
-    d[i] = dof[i] != 0 && mii > 0.0 ? 1.0 / std::sqrt(mii) : 0.0;
-  }
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) s[i][j] = d[i] * d[j] * m[3 * j + i];
+  const double det = scaled_normal_determinant(m, dof, d, s);
   for (int i = 0; i < 9; ++i) minv[i] = 0.0f;
-  // Unit diagonal over the reachable DOFs: the determinant bounds the smallest eigenvalue
-  // (at least det / 9, the largest being at most 3), so a clear determinant takes the closed
-  // form.
-  for (int i = 0; i < 3; ++i)
-    if (d[i] == 0.0) s[i][i] = 1.0;
-  const double det = s[0][0] * (s[1][1] * s[2][2] - s[1][2] * s[2][1]) -
-                     s[0][1] * (s[1][0] * s[2][2] - s[1][2] * s[2][0]) +
-                     s[0][2] * (s[1][0] * s[2][1] - s[1][1] * s[2][0]);
   double inv[3][3];
-  if (det >= 9.0 * kUnreachableDirection) {
+  if (det >= kClearDeterminant) {
     inv[0][0] = (s[1][1] * s[2][2] - s[1][2] * s[2][1]) / det;
     inv[0][1] = (s[0][2] * s[2][1] - s[0][1] * s[2][2]) / det;
     inv[0][2] = (s[0][1] * s[1][2] - s[0][2] * s[1][1]) / det;
@@ -136,6 +123,20 @@ void normal_inverse(const float* m, const int32_t* dof, float* minv, int32_t& ra
 }
 
 }  // namespace
+
+double scaled_normal_determinant(const float* m, const int32_t* dof, double* d, double s[3][3]) {
+  for (int i = 0; i < 3; ++i) {
+    const double mii = m[4 * i];
+    d[i] = dof[i] != 0 && mii > 0.0 ? 1.0 / std::sqrt(mii) : 0.0;
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) s[i][j] = d[i] * d[j] * m[3 * j + i];
+  for (int i = 0; i < 3; ++i)
+    if (d[i] == 0.0) s[i][i] = 1.0;
+  return s[0][0] * (s[1][1] * s[2][2] - s[1][2] * s[2][1]) -
+         s[0][1] * (s[1][0] * s[2][2] - s[1][2] * s[2][0]) +
+         s[0][2] * (s[1][0] * s[2][1] - s[1][1] * s[2][0]);
+}
 
 void THRUST_FROM_COMPONENTS(const int32_t* kthr, const float* rthr, const int32_t* kthr_ptr,
                             const int32_t* rthr_ptr, int32_t nt, const float* f, float* dir,

@@ -27,6 +27,15 @@ inline constexpr int32_t kMaxThrustersPerBody = 20;
 // Relative size of the smallest eigenvalue of the normal matrix below which the direction
 // belonging to it counts as unreachable.
 inline constexpr double kUnreachableDirection = 1e-6;
+// With a unit diagonal the determinant bounds the smallest eigenvalue (at least det / 9, the
+// largest being at most 3): a determinant at least this is clear of an unreachable direction.
+inline constexpr double kClearDeterminant = 9.0 * kUnreachableDirection;
+
+// The normal matrix m (3 x 3 by columns) scaled to a unit diagonal over the DOFs flagged in dof
+// whose diagonal term is positive, so that the test of a reachable direction does not depend on
+// the units of forces and moments: d (3) the scale factors, 0 for the others, whose rows and
+// columns of s are zero with a diagonal 1. Returns the determinant of s.
+double scaled_normal_determinant(const float* m, const int32_t* dof, double* d, double s[3][3]);
 
 // Words of the allocation work array, from 1, for leading dimension n.
 inline int32_t allocation_matrix_word(int32_t n) { return n + 1; }
