@@ -122,4 +122,16 @@ inline float WF_BILINEAR_GRID(const float* a, int32_t ny, const int32_t* idx, co
 float WF_TRILINEAR_GRID(const float* a, int32_t ny, int32_t nz, const int32_t* idx,
                         const float* wt);
 
+// Wind types of a wind condition that the wind-field module sets up (below 10 the force models
+// read the condition's own words).
+inline constexpr int32_t kFirstFieldWind = 10;
+inline constexpr int32_t kUniformFieldWind = 10, kHistoryFieldWind = 11, kBoxFieldWind = 12;
+
+// Starts the wind-field module for wind condition `icond` of type `type` (10 uniform wind with
+// shear, 11 a wind input file, 12 a turbulence box; other types do nothing): iwinpa array 69
+// (16 words per condition), rwinpa array 70 (nrwin reals per condition). IERR -1 with the trace
+// "INIWIN" when the module refuses.
+void INIWIN(int32_t icond, int32_t type, const int32_t* iwinpa, int32_t nrwin,
+            const float* rwinpa, int32_t lpu, int32_t& ierr);
+
 }  // namespace vork

@@ -50,11 +50,6 @@ constexpr int32_t kStaticModule = kKeplan;
 // Words of the key data and the records the driver reads that have no name in the layout.
 constexpr int32_t kCoupledAnalysisWord = 223;  // IKEY: 1 prepared for coupled analysis
 constexpr int32_t kTankInitialisedWord = 9;    // array 90: the tank is set up
-// Wind types set up by the wind-field module (below them the force models read the condition).
-constexpr int32_t kFirstFieldWind = 10;
-constexpr int32_t kUniformFieldWind = 10, kHistoryFieldWind = 11, kBoxFieldWind = 12;
-constexpr int32_t kWindFileNames = 27;  // namespace of the wind input file names
-constexpr int32_t kWindFileNameLength = 256;
 
 // Working arrays the driver releases from: everything of the force calculation.
 constexpr int32_t kFirstWorkingArray = 661;
@@ -750,44 +745,6 @@ void CLEAR_ELEMENT_FLAGS(int32_t nbdy, int32_t nikbdy, const int32_t* ikbdy, int
       tdm[static_cast<int64_t>(first - 1 + r) * kTimeMassRecordWords +
           (kTankInitialisedWord - 1)] = 0;
   }
-}
-
-void INIWIN(int32_t icond, int32_t type, const int32_t* iwinpa, int32_t nrwin,
-            const float* rwinpa, int32_t lpu, int32_t& ierr) {
-  ierr = 0;
-  if (type != kUniformFieldWind && type != kHistoryFieldWind && type != kBoxFieldWind) return;
-  const int32_t* rec = iwinpa + static_cast<int64_t>(icond - 1) * kWindConditionWords;
-  const float* block = rwinpa + static_cast<int64_t>(icond - 1) * nrwin;
-  const auto word = [rec](int32_t w) { return rec[w - 1]; };
-  const auto at = [block](int32_t w) { return block + (w - 1); };
-  // A file name of the condition, from the namespace of wind input files.
-  const auto file_name = [&](int32_t w, FText<kWindFileNameLength>& name) {
-    NS_GET_ID(word(w), name.s(), kWindFileNames, ierr);
-    return ierr == 0;
-  };
-  FText<kWindFileNameLength> names[3];
-  if (type == kUniformFieldWind) {
-    SET_LPU(lpu, 0, 0, 0, ierr);
-    if (ierr == 0)
-      wndmod_init_wind_m01(at(kWindMeanU), *at(kWindBorder + 2), *at(kWindSpacing + 2),
-                           word(kWindGridZ), at(kWindLevels), word(kWindProfileLevels), ierr);
-  } else if (type == kHistoryFieldWind) {
-    if (file_name(kWindFile1, names[0])) {
-      SET_LPU(lpu, GET_INSTALL_PARAM(kTurbulenceFile1Param), 0, 0, ierr);
-      if (ierr == 0) wndmod_init_wind_m02(names[0].cs(), ierr);
-    }
-  } else if (file_name(kWindFile1, names[0]) && file_name(kWindFile2, names[1]) &&
-             file_name(kWindFile3, names[2])) {
-    SET_LPU(lpu, GET_INSTALL_PARAM(kTurbulenceFile1Param),
-            GET_INSTALL_PARAM(kTurbulenceFile2Param), GET_INSTALL_PARAM(kTurbulenceFile3Param),
-            ierr);
-    const int32_t npt[3] = {word(kWindGridX), word(kWindGridY), word(kWindGridZ)};
-    if (ierr == 0)
-      INIT_WIND_OC3(at(kWindMeanU), at(kWindBorder), at(kWindSpacing), npt, names[0].cs(),
-                    names[1].cs(), names[2].cs(), at(kWindLevels), word(kWindProfileLevels),
-                    word(kWindSlices), ierr);
-  }
-  traced_error_exit(ierr != 0, "INIWIN", 0, lpu, ierr);
 }
 
 }  // namespace vork

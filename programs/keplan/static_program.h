@@ -1,7 +1,7 @@
 // The static program's frame: the driver KEPLAN, which starts the module, asks for the plotting
 // parameters, runs the main menu (interactively, or from the batch command file), dispatches each
 // item to the library, keeps the per-item CPU-time log and ends the run; and the two small
-// routines it calls around the items (CLEAR_ELEMENT_FLAGS, INIWIN).
+// routines it calls around the items (CLEAR_ELEMENT_FLAGS).
 //
 // The driver owns only the run state that decides which items may run (a system must be read
 // and the previous operation must not have failed), which preparations must be repeated (the
@@ -55,11 +55,5 @@ void KEPLAN(int32_t* iwa, float* rwa, double* dwa, int32_t nwiwa, ProgramRun& ru
 // count of 0 or less are passed over.
 void CLEAR_ELEMENT_FLAGS(int32_t nbdy, int32_t nikbdy, const int32_t* ikbdy, int32_t* tdm);
 
-// Starts the wind-field module for wind condition `icond` of type `type` (10 uniform wind with
-// shear, 11 a wind input file, 12 a turbulence box; other types do nothing): iwinpa array 69
-// (16 words per condition), rwinpa array 70 (nrwin reals per condition). IERR -1 with the trace
-// "INIWIN" when the module refuses.
-void INIWIN(int32_t icond, int32_t type, const int32_t* iwinpa, int32_t nrwin,
-            const float* rwinpa, int32_t lpu, int32_t& ierr);
 
 }  // namespace vork
