@@ -468,12 +468,13 @@ class StaticProgram {
   }
 
   // Every turbine of the system is set up (controller step 0.2), then the wind field of the
-  // selected condition.
+  // selected condition. The rotor model was released before the read, so a turbine that an
+  // initial condition file marks as set up (2, by the run that wrote it) is set up again too.
   Flow wind_set_up() {
     if (key_word(kTurbineCount) > 0) {
       for (int32_t ib = 1; ib <= nbody_; ++ib) {
         BodyGroupStatus<int32_t> status(ints(kIrbdy), key_word(kNirbdy), ib);
-        if (status[kTurbineStatus] <= 0 || status[kTurbineStatus] == 2) continue;
+        if (status[kTurbineStatus] <= 0) continue;
         const BodyKeyRecord<const int32_t> body(ints(kIkbdy), key_word(kNikbdy), ib);
         const int32_t* turbine = ints(kTurbineInts) + (body[kTurbineStart] - 1);
         FText<256> regulator, aero;

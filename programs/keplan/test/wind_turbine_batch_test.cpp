@@ -1,6 +1,7 @@
 // The bundled wind turbine read by the static program in batch mode: the regulator file and the
 // airfoil library (tables extended to the full circle) are read, echoed and checked, the result
-// file gets its heading, and a second read releases the rotor model and sets it up again. A
+// file gets its heading, and a second read (of the system or of the initial condition file
+// written from it) releases the rotor model and sets it up again. A
 // library without one of the blade's airfoils ends the run with the registry's summary.
 #include <gtest/gtest.h>
 
@@ -45,6 +46,20 @@ TEST(WindTurbineBatch, ReadsEchoesAndSetsUpTheTurbineTwice) {
   const std::string results = read_file(dir / "WindTurbineResults.txt");
   EXPECT_EQ(results.substr(0, 10), "      Time");
   EXPECT_EQ(count(results, "\n"), 2u);
+}
+
+// The initial condition file marks the turbine as set up by the run that wrote it; reading it
+// sets the turbine up again, as the rotor model was released before the read.
+TEST(WindTurbineBatch, AnInitialConditionFileSetsTheTurbineUpAgain) {
+  TempDir dir;
+  copy_example(dir);
+  write_file(dir / "static.cmd", "READ_SYS\nWRITE_INI\nREAD_INI\nSTA_EXIT\n");
+  const auto r = testing::run_program(VORK_PROGRAM, {}, "");
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string print = read_file(dir / "prs-WIND.lis");
+  EXPECT_EQ(count(print, "     Control system for blade pitch and electrical torque\n"), 2u)
+      << print;
+  EXPECT_EQ(print.find("ERROR"), std::string::npos) << print;
 }
 
 TEST(WindTurbineBatch, AnAirfoilMissingFromTheLibraryEndsTheRun) {
