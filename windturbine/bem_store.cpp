@@ -150,10 +150,9 @@ void BEMBEMVariables_INIT(int32_t elements, int32_t stations, int32_t max_re, in
 }
 
 void DEALLOC_BEM_VARIABLES(int32_t /*lpu*/, int32_t& /*ierr*/) {
-  // Releasing a vector cannot fail: the release report has no occasion here. The result-file
-  // values and the wake stay as a later set-up finds them overwritten.
-  BemVariables& b = bem_variables();
-  b = BemVariables();
+  // Releasing a vector cannot fail, so the release report has no occasion here. The whole
+  // store, the last load step's values included, starts empty again.
+  bem_variables() = BemVariables();
 }
 
 void init_vork_foil_profile(int32_t elements, int32_t points, int32_t lpu, int32_t& ierr) {

@@ -235,6 +235,35 @@ TEST(BemSolver, RepeatedEvaluationsOfAStep) {
   EXPECT_NE(b.inflow_backup, saved);
 }
 
+// The coefficients are prepared again only when Re has moved by more than 10 percent since the
+// last preparation: with rho = c = mu = 1, a still rotor and no induction, Re is |W|.
+TEST(BemSolver, CoefficientsPreparedAgainBeyondATenPercentChangeOfRe) {
+  testing::ScopedRuntime rt;
+  RotorSpec s;
+  s.blades = 1;
+  s.lengths = {2.0};
+  s.chords = {1.0};
+  s.twists = {0.0};
+  s.radius = 6.0;
+  s.density = s.viscosity = 1.0;
+  s.cl = testing::linear_then_stalled;
+  s.table_angles = testing::grid_angles();
+  testing::load_rotor(s);
+  Evaluation ev;
+  double first[3] = {0, 0, 10.0};
+  ASSERT_EQ(ev.run(first, 0.0, 0.05), 0);  // the first pass prepares
+  BemVariables& b = bem_variables();
+  for (const auto& [speed, prepared] : {std::pair<double, bool>{11.0, false}, {11.01, true}}) {
+    b.re_last[0] = 10.0;
+    b.zero_lift[0] = 99.0;  // a preparation overwrites it
+    std::fill(b.induced.begin(), b.induced.end(), 0.0);
+    double wind[3] = {0, 0, speed};
+    ASSERT_EQ(ev.run(wind, 0.0, 0.05), 0);
+    EXPECT_EQ(b.zero_lift[0] != 99.0, prepared) << speed;
+    EXPECT_EQ(b.re_last[0], prepared ? speed : 10.0) << speed;
+  }
+}
+
 TEST(BemSolver, FailingLookupEndsTheStepWithTheSummary) {
   testing::ScopedRuntime rt;
   RotorSpec s = axial_rotor(8.0, 5.0);
