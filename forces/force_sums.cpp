@@ -454,7 +454,9 @@ class DynamicSum : BodySum {
                  c_.wind.record, w, lpu_, ierr_);
     if (failed(1300)) return false;
     if (body[kTurbineStart] > 0) {
-      // The wind at the body stands for the wind at the rotor.
+      WIND_AT_ROTOR(c_.time, state(), c_.gamma + 9 * (ib_ - 1), c_.wind.type, w,
+                    rotor_element_points(), lpu_, ierr_);
+      if (failed(1330)) return false;
       vork2_witurb(kTimeDomainStage, c_.iter, c_.time, w, dtsub_, ib_, nbody_, c_.gamma,
                    c_.velloc, f_, drive_train_data(c_.ws, c_.ipdms, ib_),
                    storing() ? kTurbineResultsLine : 0, lpu_, ierr_);

@@ -8,6 +8,18 @@
 
 namespace vork {
 
+// The blade-element points of the turbine the rotor model holds (defined with it): n points,
+// their positions (3 each, rotor frame [L], as the last rotor load step placed them; zero before
+// the first) and the element winds (3 each, rotor frame [L/T]) that WIND_AT_ROTOR fills just
+// before each rotor force. The rotor frame is (body y, body z, body x). n = 0 when no turbine is
+// set up.
+struct RotorElementPoints {
+  int32_t n = 0;
+  const double* positions = nullptr;
+  double* winds = nullptr;
+};
+RotorElementPoints rotor_element_points();
+
 // Bit 0 of vork2_witurb's flags word: write the turbine results line.
 inline constexpr int32_t kTurbineResultsLine = 1;
 

@@ -260,7 +260,10 @@ class StaticSum : BodySum {
                  lpu_, ierr_);
     if (failed(1300)) return false;
     if (body[kTurbineStart] > 0) {
-      // The wind at the body stands for the wind at the rotor; no results line in the statics.
+      WIND_AT_ROTOR(c_.time, state(), c_.gamma + 9 * (ib_ - 1), c_.wind.type, w,
+                    rotor_element_points(), lpu_, ierr_);
+      if (failed(1300)) return false;
+      // No result row in the statics.
       vork2_witurb(kStaticStage, c_.iter, c_.time, w, c_.dt, ib_, nbody_, c_.gamma, c_.velloc, f_,
                    nullptr, 0, lpu_, ierr_);
       if (failed(1300)) return false;

@@ -50,14 +50,15 @@ void WIND_AT_BODY(int32_t ibdy, double time, const double* state, int32_t wind_t
 }
 
 void WIND_AT_ROTOR(double time, const double* state, const double* gamma, int32_t wind_type,
-                   const float* w, int32_t npoints, int32_t stride, float* points, int32_t lpu,
+                   const float* w, const RotorElementPoints& points, int32_t lpu,
                    int32_t& ierr) {
   double wb[3] = {w[0], w[1], w[2]};
   ROTATE_VEC_T_D(wb, gamma);
-  for (int32_t k = 0; k < npoints; ++k) {
-    float* p = points + static_cast<int64_t>(k) * stride;
+  for (int32_t k = 0; k < points.n; ++k) {
+    double* out = points.winds + 3 * static_cast<int64_t>(k);
     if (wind_type >= kWindFieldType) {
-      double x[3] = {p[kRotorPointX - 1], p[kRotorPointY - 1], p[kRotorPointZ - 1]};
+      const double* p = points.positions + 3 * static_cast<int64_t>(k);
+      double x[3] = {p[2], p[0], p[1]};
       ROTATE_VEC_D(x, gamma);
       for (int32_t c = 0; c < 3; ++c) x[c] += state[c];
       float wp[3];
@@ -69,9 +70,9 @@ void WIND_AT_ROTOR(double time, const double* state, const double* gamma, int32_
       wb[2] = wp[2];
       ROTATE_VEC_T_D(wb, gamma);
     }
-    p[kRotorPointX - 1] = static_cast<float>(wb[0]);
-    p[kRotorPointY - 1] = static_cast<float>(wb[1]);
-    p[kRotorPointZ - 1] = static_cast<float>(wb[2]);
+    out[0] = wb[1];
+    out[1] = wb[2];
+    out[2] = wb[0];
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "forces/rotor_force_call.h"
 #include "forces/wave_forces.h"
 
 namespace vork {
@@ -22,9 +23,6 @@ inline constexpr int32_t kWindPowerLaw = 1;         // wind option: power-law pr
 inline constexpr int32_t kWindRelative = 3;         // wind option: relative to the body
 inline constexpr int32_t kWindVelocityKind = 1;     // response kind of the wind velocity
 inline constexpr int32_t kWindForceKind = 13;
-// Words of a turbine point record that hold a body-axis vector, in the order y, z, x.
-inline constexpr int32_t kRotorPointY = 2, kRotorPointZ = 3, kRotorPointX = 4;
-
 // A body's wind-coefficient table (array 34 from its start word): the admittance area, the
 // reference height of the coefficients (the body's wind reference height), then 7 words per
 // direction. Offsets from the start.
@@ -41,14 +39,13 @@ void WIND_AT_BODY(int32_t ibdy, double time, const double* state, int32_t wind_t
                   int32_t store, const ResultBuffer& rb, const float* wind_data,
                   const float* wind_record, float* w, int32_t lpu, int32_t& ierr);
 
-// WIND_AT_ROTOR: the wind at every point of a turbine's blade elements, written in body axes
-// into words 2, 3, 4 (y, z, x) of each point record; npoints records of `stride` words from
-// `points`. Uniform wind: w turned into body axes; wind field: GET_WIND at each point's global
-// position (GAMMA times its body position, taken from the same words, plus the body position).
-// A failing GET_WIND: IERR -1, trace label 0.
+// WIND_AT_ROTOR: the wind at every blade-element point of the turbine, in the rotor frame
+// (body y, body z, body x). Uniform wind (type below 10): w (global) turned into body axes, the
+// same at every point; wind field: GET_WIND at each point's global position (the body position
+// state(1..3) plus GAMMA times the point's body-axis position). A failing GET_WIND: IERR -1,
+// trace label 0.
 void WIND_AT_ROTOR(double time, const double* state, const double* gamma, int32_t wind_type,
-                   const float* w, int32_t npoints, int32_t stride, float* points, int32_t lpu,
-                   int32_t& ierr);
+                   const float* w, const RotorElementPoints& points, int32_t lpu, int32_t& ierr);
 
 // FOWIFO: the wind force (6 singles) from w (global) and the body's coefficient table (ndir
 // directions). option: word 1 (kWindRelative subtracts the body's global velocity), word 2 the

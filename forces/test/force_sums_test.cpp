@@ -406,8 +406,8 @@ TEST(DynamicForceSum, BadInputIsRefusedWithMessages) {
        nullptr, 2100},
       {"no positioning routine", [](MainRoad&) { force_routines().foposi = nullptr; },
        "NOT YET AVAILABLE : FOPOSI (positioning forces) FOR BODY    1", 2000},
-      {"a wind turbine", [](MainRoad& m) { m.s.body(1)[kTurbineStart] = 3; },
-       "NOT YET AVAILABLE : vork2bem (wind-turbine rotor aerodynamics) FOR BODY    1", 1330},
+      {"a wind turbine not set up", [](MainRoad& m) { m.s.body(1)[kTurbineStart] = 3; },
+       "** ERROR ** no wind turbine is set up for body   1", 1330},
       {"slender elements without their tables",
        [](MainRoad& m) {
          m.s.body(1)[kDistElementCount] = 2;

@@ -141,18 +141,20 @@ TEST(Fowifo, AFailingCoefficientTableIsTraced) {
   EXPECT_NE(out.find("500"), std::string::npos);
 }
 
-TEST(WindAtRotor, UniformWindIsWrittenInBodyAxesAsYZX) {
+TEST(WindAtRotor, UniformWindIsWrittenInTheRotorFrame) {
   testing::ScopedRuntime rt;
   const double gamma[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};  // yaw 90 degrees
   const double state[12] = {};
   const float w[3] = {1, 0, 0.5f};
-  float points[2 * 5] = {};
+  const double positions[6] = {1, 2, 3, 4, 5, 6};
+  double winds[6] = {};
   int32_t ierr = 0;
-  WIND_AT_ROTOR(0.0, state, gamma, 1, w, 2, 5, points, kOut, ierr);
+  WIND_AT_ROTOR(0.0, state, gamma, 1, w, RotorElementPoints{2, positions, winds}, kOut, ierr);
+  // Global (1, 0, 0.5) is (0, -1, 0.5) in body axes: rotor frame (by, bz, bx).
   for (int32_t p = 0; p < 2; ++p) {
-    EXPECT_NEAR(points[5 * p + kRotorPointY - 1], -1, 1e-6);
-    EXPECT_NEAR(points[5 * p + kRotorPointZ - 1], 0.5f, 1e-6);
-    EXPECT_NEAR(points[5 * p + kRotorPointX - 1], 0, 1e-6);
+    EXPECT_NEAR(winds[3 * p], -1, 1e-6);
+    EXPECT_NEAR(winds[3 * p + 1], 0.5, 1e-6);
+    EXPECT_NEAR(winds[3 * p + 2], 0, 1e-6);
   }
   EXPECT_EQ(ierr, 0);
 }

@@ -39,6 +39,8 @@
 #include "sysfil/system_arrays.h"
 #include "sysfil/system_reader.h"
 #include "sysfil/upward_calls.h"
+#include "windturbine/bem_store.h"
+#include "windturbine/turbine_setup.h"
 
 namespace vork {
 
@@ -53,6 +55,9 @@ constexpr int32_t kTankInitialisedWord = 9;    // array 90: the tank is set up
 
 // Working arrays the driver releases from: everything of the force calculation.
 constexpr int32_t kFirstWorkingArray = 661;
+
+// Namespace of the file names the system description gives (256 characters).
+constexpr int32_t kTurbineFileNames = 27;
 
 // Installation parameters the driver reads.
 constexpr int32_t kPlotUnitParam = 49;
@@ -353,6 +358,8 @@ class StaticProgram {
   bool release_previous_system(int32_t wind_label) {
     int32_t status = 0;
     if (field_wind_selected()) TERMINATE_WIND(status);
+    if (status == 0 && nbody_ > 0 && key_word(kTurbineCount) > 0)
+      DEALLOC_BEM_VARIABLES(lpu(), status);
     if (status != 0) {
       label_ = wind_label;
       run_.ierr = -1;
@@ -460,18 +467,39 @@ class StaticProgram {
     return wind_set_up();
   }
 
-  // Wind turbines are set up by the rotor model, which is not part of this build: a system
-  // that has one is refused. Then the wind field of the selected condition.
+  // Every turbine of the system is set up (controller step 0.2), then the wind field of the
+  // selected condition. The rotor model was released before the read, so a turbine that an
+  // initial condition file marks as set up (2, by the run that wrote it) is set up again too.
   Flow wind_set_up() {
     if (key_word(kTurbineCount) > 0) {
-      fio::blank(lpu());
-      fio::put(lpu(), "     ** ERROR **");
-      fio::put(lpu(), "     WIND TURBINES ARE NOT SUPPORTED BY THIS BUILD OF KEPLAN");
-      read_state_ = kNotRead;
-      batch_command_block().system_read = false;
-      return fatal(1900);
+      for (int32_t ib = 1; ib <= nbody_; ++ib) {
+        BodyGroupStatus<int32_t> status(ints(kIrbdy), key_word(kNirbdy), ib);
+        if (status[kTurbineStatus] <= 0) continue;
+        const BodyKeyRecord<const int32_t> body(ints(kIkbdy), key_word(kNikbdy), ib);
+        const int32_t* turbine = ints(kTurbineInts) + (body[kTurbineStart] - 1);
+        FText<256> regulator, aero;
+        int32_t st = 0;
+        NS_GET_ID(turbine[kTurbineRegulator - 1], regulator.s(), kTurbineFileNames, st);
+        if (st != 0) return turbine_failed("     Name of ControlFile not found", true);
+        NS_GET_ID(turbine[kTurbineLibrary - 1], aero.s(), kTurbineFileNames, st);
+        if (st != 0) return turbine_failed("     Name of AeroDataFile not found", true);
+        init_vork_witurb(GET_INSTALL_PARAM(kWindTurbineResultParam), 0.2, turbine,
+                         reals(kTurbineReals) + (turbine[kTurbineRealStart - 1] - 1),
+                         regulator.cs(), aero.cs(), ib, iwa_, ipdms_.data(), lpu(), st);
+        if (st != 0)
+          return turbine_failed("     ** ERROR ** return from routine INIT_VORK2_WITURB", false);
+        status[kTurbineStatus] = 2;
+      }
     }
     return wind_initialisation();
+  }
+
+  // A turbine that cannot be set up ends the item; `heading` puts "** ERROR **" above the line.
+  Flow turbine_failed(const char* line, bool heading) {
+    fio::blank(lpu());
+    if (heading) fio::put(lpu(), "     ** ERROR **");
+    fio::put(lpu(), line);
+    return fatal(1900);
   }
 
   Flow wind_initialisation() {

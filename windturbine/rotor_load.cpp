@@ -1,0 +1,96 @@
+// The rotor load step: element geometry, the solver pass and the hub loads in body axes.
+#include "windturbine/rotor_load.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/core/rotation.h"
+#include "platform/fio/put.h"
+#include "windturbine/aero_errors.h"
+#include "windturbine/bem_solver.h"
+#include "windturbine/bem_store.h"
+
+namespace vork {
+
+void vork2bem(int32_t /*blades*/, const double* pitch, const float* wind, const double* r,
+              double dt, const double* vel, double* load, int32_t iter, int32_t lpu,
+              int32_t& ierr) {
+  BemVariables& b = bem_variables();
+  if (!b.complete) {
+    fio::blank(lpu);
+    fio::put(lpu, "     *** ERROR RETURN FROM vork2bem ***");
+    ierr = -1;
+    return;
+  }
+  const int32_t nb = b.NumBlades, n = b.NumElemPerBlade;
+  // Every evaluation of one time step advances the dynamic models from the same states.
+  if (iter == 0) {
+    std::copy(b.inflow_state.begin(), b.inflow_state.end(), b.inflow_backup.begin());
+    std::copy(b.stall_state.begin(), b.stall_state.end(), b.stall_backup.begin());
+  } else {
+    std::copy(b.inflow_backup.begin(), b.inflow_backup.end(), b.inflow_state.begin());
+    std::copy(b.stall_backup.begin(), b.stall_backup.end(), b.stall_state.begin());
+  }
+  double wb[3] = {wind[0], wind[1], wind[2]};
+  ROTATE_VEC_T_D(wb, r);
+  const double body_wind[3] = {wb[1], wb[2], wb[0]};
+  const double hub[3] = {vel[1], vel[2], vel[0]};
+  const double w[3] = {vel[4], vel[5], vel[3]};
+  const double omega = vel[3];
+  const double cd = std::cos(b.ConeAngle), sd = std::sin(b.ConeAngle);
+  const double spacing = 2.0 * 3.141592653589793 / nb;
+  for (int32_t k = 0; k < nb; ++k) {
+    const double psi = spacing * k, cp = std::cos(psi), sp = std::sin(psi);
+    for (int32_t j = 0; j < n; ++j) {
+      const int32_t e = k * n + j;
+      const double th = b.ElementTwist[e] + pitch[k];
+      b.ElementPitch[e] = th;
+      b.azimuth[e] = psi;
+      const double ct = std::cos(th), st = std::sin(th);
+      double* m = &b.orientation[9 * e];
+      m[0] = sp * ct + cp * sd * st;
+      m[1] = sp * sd * st - cp * ct;
+      m[2] = cd * st;
+      m[3] = cp * sd * ct - sp * st;
+      m[4] = cp * st + sp * sd * ct;
+      m[5] = cd * ct;
+      m[6] = -cp * cd;
+      m[7] = -sp * cd;
+      m[8] = sd;
+      double* mt = &b.orientation_t[9 * e];
+      for (int32_t i = 0; i < 3; ++i)
+        for (int32_t c = 0; c < 3; ++c) mt[3 * i + c] = m[3 * c + i];
+      double* p = &b.element_position[3 * e];
+      const double radius = b.ElementRadius[e];
+      p[0] = radius * cp * cd;
+      p[1] = radius * sp * cd;
+      p[2] = -radius * sd;
+      double wxp[3];
+      CROSS3(w, p, wxp);
+      double* vs = &b.element_velocity[3 * e];
+      for (int32_t i = 0; i < 3; ++i) vs[i] = hub[i] + wxp[i];
+    }
+  }
+  int32_t st = 0;
+  BEM_SOLVE(b, omega, dt, st);
+  if (st != 0) AERO_ERROR_SUMMARY(lpu);
+  if (st < 0) {
+    fio::blank(lpu);
+    fio::put(lpu, "     *** ERROR RETURN FROM vork2bem ***");
+    ierr = -1;
+    return;
+  }
+  const double* h = b.RotorLoad.data();
+  load[0] = h[2];
+  load[1] = h[0];
+  load[2] = h[1];
+  load[3] = h[5];
+  load[4] = h[3];
+  load[5] = h[4];
+  b.omega = omega;
+  std::copy(body_wind, body_wind + 3, b.body_wind);
+  std::copy(h, h + 6, b.hub_loads);
+  b.rotor_power = omega * h[5];
+}
+
+}  // namespace vork
