@@ -11,6 +11,7 @@
 #include "forces/positioning_force.h"
 #include "frame/core/trace.h"
 #include "frame/system_records.h"
+#include "lines/general_lines.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -379,6 +380,15 @@ void static_force_sweep(int32_t nbody, double time, double dt, int32_t iter, dou
       return;
     }
   }
+}
+
+bool solve_static_general_lines(int32_t* ws, const int32_t* ipdms, int32_t lpu, int32_t& ierr) {
+  const Arrays a{ws, ipdms};
+  if (KeyData<const int32_t>(a.ints(kKeyArray))[kGlSolverUnits] <= 0) return true;
+  constexpr double kGeneralLineIncrement = 1000.0;
+  GELIFO(kStaticForceModule, 0, 1, 0.0, kGeneralLineIncrement, ws, ipdms, a.doubles(kStateArray),
+         lpu, ierr);
+  return ierr >= 0;
 }
 
 }  // namespace vork

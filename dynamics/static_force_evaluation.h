@@ -74,4 +74,9 @@ void static_positions_into_state(int32_t* ws, const int32_t* ipdms, int32_t lpu,
 void static_force_sweep(int32_t nbody, double time, double dt, int32_t iter, double* forces,
                         float* stiffness, int32_t lpu, int32_t& ierr);
 
+// The general lines of the system (IKEY(209) > 0) solved by GELIFO in its static mode at the
+// current state, time 0 and increment 1000.0, so that the next sweep takes their forces; a
+// system without them is left alone. Returns false when GELIFO fails (IERR -1, traced there).
+bool solve_static_general_lines(int32_t* ws, const int32_t* ipdms, int32_t lpu, int32_t& ierr);
+
 }  // namespace vork

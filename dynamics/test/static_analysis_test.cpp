@@ -268,7 +268,9 @@ TEST(SpringMass, InteractiveIterationAsksReportsStepsAndEchoesTheErrors) {
                                : "     Equilibrium positions have NOT been found"),
               std::string::npos)
         << out;
-    if (c.found) EXPECT_NEAR(s.position(1, 3), -4.905f, 1e-3f);
+    if (c.found) {
+      EXPECT_NEAR(s.position(1, 3), -4.905f, 1e-3f);
+    }
   }
 }
 
