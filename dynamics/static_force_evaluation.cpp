@@ -51,6 +51,9 @@ struct EvaluationState {
   CouplingCall coupling;
   int32_t coupling_sum_values[4] = {0, 0, 0, 0};
   std::vector<DriftStepInput> drift;  // per body, sized with each preparation
+  // The thrust allocation's own work of the static DP force: 8 N singles, N = 2 MAXTHR (IKEY
+  // word 74), sized with each preparation.
+  std::vector<float> allocation_work;
 };
 
 EvaluationState& evaluation() { return rt().state<EvaluationState>(); }
@@ -193,9 +196,11 @@ void bind_call(EvaluationState& e) {
   c.sweep = 1;  // body 1 clears the store and sweeps the couplings; the others keep them
   c.critical_damping = a.reals(kCriticalDampingArray);
   c.drift_records = single_view(e.ws, e.ipdms, kDriftRecordArray);
-  c.dp_flag = a.ints(kDpOnArray);
-  c.dp_work = a.reals(kPositioningWorkArray);
-  c.ndp_work = key[kPositioningWorkSize];
+  c.dp_flag = a.present(kDpOnArray) ? a.ints(kDpOnArray) : nullptr;
+  const int32_t n = 2 * std::max(key[kMaxthr], 0);
+  e.allocation_work.assign(8 * static_cast<size_t>(std::max(n, 1)), 0.0f);
+  c.dp_work = e.allocation_work.data();
+  c.ndp_work = n;
 }
 
 // The sea, wind and drift inputs of the sum for the environment in use (it may change between

@@ -1,12 +1,15 @@
 // The static DP force and the characteristic wave period of the static force sum.
 #include "forces/static_dp.h"
 
+#include <algorithm>
+
 #include "environment/spectra.h"
 #include "forces/thrust_allocation.h"
 #include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 #include "sysfil/environment_readers.h"
 
 namespace vork {
@@ -105,26 +108,30 @@ int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state,
   return 1;
 }
 
-void STADP(const int32_t* idp, float* rdp, const double* state, const double* gamma, float mass,
+bool STADP(const int32_t* idp, float* rdp, const double* state, const double* gamma, float mass,
            float inertia, const float* wind, const float* drift, const float* current,
            const float* posi, const float* cpl, const int32_t* kthr, float* rthr,
            const int32_t* kthr_ptr, const int32_t* rthr_ptr, int32_t nthr, int32_t nsize,
-           float* work, int32_t lpu, int32_t& ierr) {
+           float* work, int32_t lpu, int32_t& ierr, float* demanded) {
   const DpEnvironment env{wind, drift, current, posi, cpl};
   float demand[3];
   const int32_t st = dp_demanded_force(idp, rdp, state, gamma, mass, inertia, env, demand);
-  if (st == 0) return;
+  if (demanded) std::copy_n(demand, 3, demanded);
+  if (st == 0) return false;
   if (st < 0) {
     fio::Rec r;
     r.A(" *** ERROR: unknown DP controller type").I(idp[kDpType - 1], 6);
     fio::put(lpu, r);
     traced_error_exit(true, "STADP ", 50, lpu, ierr);
-    return;
+    return false;
   }
   int32_t ia = 0;
   ADMALO(kthr, rthr, kthr_ptr, rthr_ptr, idp, demand, nthr, nsize, work, lpu, ia);
   traced_error_exit(ia < 0, "STADP ", 100, lpu, ierr);
+  return ia >= 0;
 }
+
+StaticDpShortfall& static_dp_shortfall() { return rt().state<StaticDpShortfall>(); }
 
 void WAVETP(int32_t irew, int32_t iirw, int32_t nrew, const float* regw, const int32_t* irrec,
             const float* spectrum, int32_t nfreq, float* work, float dw, float grav, float& tper,
