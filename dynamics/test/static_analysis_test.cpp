@@ -612,5 +612,29 @@ TEST(DpBarge, ThrustersThatCannotReachTheDemandFindNoEquilibrium) {
   EXPECT_EQ(out.find("     Equilibrium positions have been found"), std::string::npos);
 }
 
+// A drift table that does not cover the sea's directions: the barge's table of 0 to 180 degrees
+// without its symmetry and a sea running towards 270 degrees. The equilibrium fails with the
+// spreading's lines on the print file, not with trace lines alone.
+TEST(MooredBarge, DriftTableShortOfTheSeaDirectionsIsReported) {
+  std::string file = testing::example_system_file();
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\n5 10 1\n", "\n5 10 0\n"},
+                                 {"\n0.0 2.0 11\n", "\n270.0 2.0 11\n"}}) {
+    const std::size_t at = file.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    file.replace(at, from.size(), to);
+  }
+  StaticSystem s(file);
+  ASSERT_EQ(s.ierr(), 0) << s.print();
+  with_spectral_drift(s);
+  example_calc_eq();
+  calc_eig(0, {});
+  EXPECT_EQ(equili(s, kEquilibriumMode), -1);
+  const std::string out = s.print();
+  EXPECT_NE(out.find("     Calculations for wave direction: "), std::string::npos) << out;
+  EXPECT_NE(out.find("     Coefficients given from  0.0000E+00 to  0.1800E+03 degrees"),
+            std::string::npos)
+      << out;
+}
+
 }  // namespace
 }  // namespace vork
