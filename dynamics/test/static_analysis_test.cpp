@@ -612,6 +612,25 @@ TEST(DpBarge, ThrustersThatCannotReachTheDemandFindNoEquilibrium) {
   EXPECT_EQ(out.find("     Equilibrium positions have been found"), std::string::npos);
 }
 
+// The allocation's work holds 2 MAXTHR thrusters (IKEY word 74): a body that claims more is
+// refused before the allocation could write past it.
+TEST(DpBarge, MoreThrustersThanTheAllocationWorkHoldsAreRefused) {
+  DpBarge s;
+  ASSERT_EQ(s.ierr(), 0);
+  const int32_t maxthr = s.key()[kMaxthr];
+  ASSERT_EQ(maxthr, 4);
+  s.body(1)[kThrusterCount] = 2 * maxthr + 1;
+  example_calc_eq();
+  calc_eig(0, {});
+  EXPECT_EQ(equili(s, kEquilibriumMode), -1);
+  const std::string out = s.print();
+  EXPECT_NE(out.find(" *** ERROR, NO THRUST ALLOCATION WORK OF LEADING DIMENSION   8 FOR  9 "
+                     "THRUSTERS OF BODY   1"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("ERROR RETURN FROM ROUTINE - FORESS"), std::string::npos);
+}
+
 // A drift table that does not cover the sea's directions: the barge's table of 0 to 180 degrees
 // without its symmetry and a sea running towards 270 degrees. The equilibrium fails with the
 // spreading's lines on the print file, not with trace lines alone.
