@@ -9,6 +9,7 @@
 #include "dynamics/euler_step.h"
 #include "forces/coupling_dispatch.h"
 #include "forces/positioning_force.h"
+#include "forces/static_dp.h"
 #include "frame/core/trace.h"
 #include "frame/system_records.h"
 #include "lines/general_lines.h"
@@ -327,10 +328,13 @@ void static_body_force_sum(int32_t module, int32_t ib, double time, double dt, i
     traced_error_exit(true, "FORESS", 10, lpu, ierr);
     return;
   }
+  StaticDpShortfall& shortfall = static_dp_shortfall();
   if (ib == 1) {
     fill_coupling_context(e, iter, time, dt, lpu);
     bind_environment(e);
+    shortfall = StaticDpShortfall{};  // a new sweep
   }
+  shortfall.last = false;
   fill_positioning_context(e, ib, time, dt, iter, lpu);
   StaticForceCall& c = e.call;
   c.mode = e.options.mode;
@@ -343,6 +347,7 @@ void static_body_force_sum(int32_t module, int32_t ib, double time, double dt, i
   c.stiffness = stiffness;
   c.lpu = lpu;
   FORESS(c, ierr);
+  book_static_dp_shortfall(ib);
 }
 
 float* single_view(int32_t* ws, const int32_t* ipdms, int32_t n) {

@@ -11,8 +11,11 @@
 //
 // Arrays read (element pointers in IPDMS): the reader's system arrays, 661 STATE, 664 GAMMA,
 // 665 GAMINI, 667 VELLOC, 662 mass models, 80 DOF classes, 86 critical damping, 76 general-line
-// forces, 677 drift records, 153 static DP flags, 154 DP work, 672 force work, 53/54 couplings,
-// 157/158 coupling points, 12 constants; written: 150, 152 (and what the force models keep).
+// forces, 677 drift records, 153 static DP flags, 672 force work, 53/54 couplings, 157/158
+// coupling points, 12 constants; written: 150, 152 (and what the force models keep). The static
+// DP force has an allocation work of its own (8 N singles, N = 2 MAXTHR, IKEY word 74), and
+// every sweep leaves in static_dp_shortfall() the bodies whose thrusters fell short of their DP
+// demand (forces/static_dp.h).
 #pragma once
 
 #include <cstdint>

@@ -17,7 +17,6 @@
 #include "forces/small_bodies.h"
 #include "forces/specified_forces.h"
 #include "forces/static_dp.h"
-#include "forces/thrusters.h"
 #include "forces/upward_calls.h"
 #include "forces/wind_forces.h"
 #include "frame/core/geometry.h"
@@ -160,7 +159,6 @@ class StaticSum : BodySum {
                  static_cast<float>(c_.dt), k[0], k[1], k[2], k[3]);
     STOR_BODYDATA(c_.ws, c_.ws, c_.ipdms, static_cast<float>(c_.time), 1, 1, 0, c_.iter);
     SET_STOR_BODY(ib_);
-    if (ib_ == 1) static_dp_shortfall() = StaticDpShortfall{};
     if (ib_ == 1 || c_.sweep == 0)
       std::fill(c_.kind_store, c_.kind_store + 6 * static_cast<int64_t>(nbody_) * c_.nfkind,
                 0.0);
@@ -565,83 +563,18 @@ class StaticSum : BodySum {
   }
 
   bool dynamic_positioning() {
-    allocated_ = false;
     if (!c_.dp_flag || c_.dp_flag[ib_ - 1] != 1 || !has(kDpStatus)) return true;
     if (!c_.mass_matrix) return missing("mass matrices", "static DP force", 2200);
     const auto body = a_.body(ib_);
-    const auto key = a_.key();
-    // The allocation's own work: 8 N singles, N = 2 MAXTHR; ADMALO clears all of it.
-    const int32_t n = 2 * key[kMaxthr];
-    if (!c_.dp_work || c_.ndp_work < n || n < 2 * body[kThrusterCount] || n < 1) {
-      fio::Rec r;
-      r.A(" *** ERROR, NO THRUST ALLOCATION WORK OF LEADING DIMENSION").I(n, 4).A(" FOR")
-          .I(body[kThrusterCount], 3).A(" THRUSTERS OF BODY").I(ib_, 4);
-      fio::put(lpu_, r);
-      ierr_ = -1;
-      TRACE_ERROR_RETURN("FORESS", 2200, lpu_, ierr_);
-      return false;
-    }
     const float* m = c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1);
     int32_t* idp = a_.ints(kKdyn) + (body[kPositioningIntStart] - 1);
     float* rdp = a_.reals(kRdyn) + (body[kPositioningRealStart] - 1);
-    allocated_ = STADP(idp, rdp, state(), gamma(), m[0] + m[36], m[35] + m[71], wind_, sea_,
-                       current_, posi_, cpl_, a_.ints(kKthr), a_.reals(kRthr),
-                       body.at(key.section_c_start()), body.at(key.section_d_start()),
-                       body[kThrusterCount], n, c_.dp_work, lpu_, ierr_, demand_);
-    for (int32_t d = 0; d < 3; ++d) dof_allocated_[d] = idp[kDpSurge - 1 + d] == 1;
-    return !failed(2200);
-  }
-
-  // The thrusters of a DP-held body stand on the set points of this sum's allocation.
-  bool settle_on_allocation(int32_t n) {
-    if (!allocated_) return true;
-    const auto body = a_.body(ib_);
     const auto key = a_.key();
-    const int32_t* kptr = body.at(key.section_c_start());
-    const int32_t* rptr = body.at(key.section_d_start());
-    for (int32_t k = 0; k < n; ++k) {
-      if (!settle_thruster_on_demand(a_.ints(kKthr) + (kptr[k] - 1),
-                                     a_.reals(kRthr) + (rptr[k] - 1), lpu_, ierr_))
-        return !failed(2050);
-    }
-    return true;
-  }
-
-  // A surge force, sway force or yaw moment of an allocated DOF that the thrusters do not
-  // deliver: the body is recorded as falling short of its demand. The size of the demand is its
-  // horizontal force plus its moment over the thrusters' largest arm; a moment is weighed by
-  // that arm.
-  void check_delivery() {
-    if (!allocated_) return;
-    const float delivered[3] = {thr_[0], thr_[1], thr_[5]};
-    const float arm = max_arm();
-    const float force_size =
-        std::sqrt(demand_[0] * demand_[0] + demand_[1] * demand_[1]) + std::fabs(demand_[2]) / arm;
-    bool short_of = false;
-    for (int32_t d = 0; d < 3; ++d) {
-      const float size = d < 2 ? force_size : force_size * arm;
-      if (dof_allocated_[d] && std::fabs(delivered[d] - demand_[d]) > kDpDemandTolerance * size + 1.0e-6f)
-        short_of = true;
-    }
-    if (!short_of) return;
-    StaticDpShortfall& sf = static_dp_shortfall();
-    if (sf.bodies++ == 0) {
-      sf.ib = ib_;
-      std::copy_n(demand_, 3, sf.demand);
-      std::copy_n(delivered, 3, sf.delivered);
-    }
-  }
-  // The largest horizontal distance of a thruster from the body origin [L], at least 1: the arm
-  // that weighs a yaw moment against the forces.
-  float max_arm() const {
-    const auto body = a_.body(ib_);
-    const int32_t* rptr = body.at(a_.key().section_d_start());
-    float arm = 1.0f;
-    for (int32_t k = 0; k < body[kThrusterCount]; ++k) {
-      const float* p = a_.reals(kRthr) + (rptr[k] - 1) + (kThrPosition - 1);
-      arm = std::max(arm, std::sqrt(p[0] * p[0] + p[1] * p[1]));
-    }
-    return arm;
+    STADP(idp, rdp, state(), gamma(), m[0] + m[36], m[35] + m[71], wind_, sea_, current_, posi_,
+          cpl_, a_.ints(kKthr), a_.reals(kRthr), body.at(key.section_c_start()),
+          body.at(key.section_d_start()), body[kThrusterCount], c_.ndp_work, c_.dp_work, lpu_,
+          ierr_);
+    return !failed(2200);
   }
 
   bool thrusters() {
@@ -649,7 +582,6 @@ class StaticSum : BodySum {
     if (n <= 0) return true;
     ForceRoutines& routines = force_routines();
     if (!routines.fothr) return missing("FOTHR", "thruster forces", 2050);
-    if (!settle_on_allocation(n)) return false;
     const bool into_force = c_.mode != kStaticNoPositioning && c_.mode != kStaticNoMooring;
     for (int32_t k = 1; k <= n; ++k) {
       float thrust = 0;
@@ -664,7 +596,6 @@ class StaticSum : BodySum {
       if (into_force) add(col(kOtherColumn), f_);
       if (print4()) dump_force("F-Thr.", f_, lpu_);
     }
-    check_delivery();
     return true;
   }
 
@@ -699,9 +630,6 @@ class StaticSum : BodySum {
   const StaticForceCall& c_;
   StaticSumState& st_;
   double heading_[9] = {};
-  bool allocated_ = false;         // STADP allocated this body's demand in this call
-  float demand_[3] = {0, 0, 0};    // its demand Fx, Fy [F], Mz [FL]
-  bool dof_allocated_[3] = {false, false, false};
   float wind_[6], sea_[6], swell_[6], current_[6], cpl_[6], spec_[6], ext_[6], posi_[6],
       thr_[6];
 };

@@ -624,11 +624,12 @@ TEST(DpBarge, MoreThrustersThanTheAllocationWorkHoldsAreRefused) {
   calc_eig(0, {});
   EXPECT_EQ(equili(s, kEquilibriumMode), -1);
   const std::string out = s.print();
-  EXPECT_NE(out.find(" *** ERROR, NO THRUST ALLOCATION WORK OF LEADING DIMENSION   8 FOR  9 "
-                     "THRUSTERS OF BODY   1"),
+  EXPECT_NE(out.find(" *** ERROR, THRUST ALLOCATION: WORK ARRAY OF LEADING DIMENSION   8 FOR  9 "
+                     "THRUSTERS"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("ERROR RETURN FROM ROUTINE - FORESS"), std::string::npos);
+  for (const char* trace : {"ROUTINE - ADMALO", "ROUTINE - STADP", "ROUTINE - FORESS"})
+    EXPECT_NE(out.find(trace), std::string::npos) << trace;
 }
 
 // A drift table that does not cover the sea's directions: the barge's table of 0 to 180 degrees
