@@ -748,6 +748,7 @@ TEST(KeplanRun, BatchChainOnTheBargeVariants) {
     EXPECT_NE(print.find("     Equilibrium positions have been found"), std::string::npos) << c.id;
     EXPECT_EQ(print.find("NOT been found"), std::string::npos) << c.id;
     EXPECT_EQ(print.find("*** ERROR"), std::string::npos) << c.id;
+    EXPECT_EQ(print.find("** Warning from routine"), std::string::npos) << c.id;
     EXPECT_NE(print.find(c.printed), std::string::npos) << c.id;
     EXPECT_NE(print.find("Natural periods in top row"), std::string::npos) << c.id;
     const std::vector<std::string> psc = lines_of(read_file(dir / ("psc-" + c.id + "-A1.lis")));
