@@ -178,6 +178,7 @@ bool write_table(const Work& w, int32_t nf, const int32_t* ical, const float* pe
   WRITE_BLANK_LINES(1, unit);
   WRITE_TEXT_LINE("Natural periods in top row with corresponding eigen vectors below", unit);
   const FText<12> length = CONVERT_UNIT_LABEL("(L)");
+  const FText<12> angle = CONVERT_UNIT_LABEL("(DEG)");
   for (int32_t first = 0; first < nf; first += kModesPerBlock) {
     const int32_t last = std::min(nf, first + kModesPerBlock);
     WRITE_BLANK_LINES(1, unit);
@@ -202,7 +203,7 @@ bool write_table(const Work& w, int32_t nf, const int32_t* ical, const float* pe
         fio::Rec r;
         r.A(std::string_view(id, 8)).A(kDofNames[j - 1]).A(" ");
         r.F(rotation ? e[row] * kRadToDeg : e[row], 4, 2);
-        r.A(rotation ? std::string_view("(DEG)") : length.cs().view().substr(0, 5), 5);
+        r.A((rotation ? angle : length).cs().view().substr(0, 5), 5);
         for (int32_t c = first; c < last; ++c) {
           r.A(c == first ? " " : "  ");
           component(r, phi[row + nf * c]);
@@ -266,11 +267,6 @@ void EISTIF(int32_t* ws, const int32_t* ipdms, int32_t nf, const int32_t* ical, 
       return;
     }
   }
-  if (w.key()[kGlSolverUnits] > 0) {
-    fio::put(lpu, " *** General-line forces (GELIFO) are not available in this build");
-    traced_error_exit(true, "EISTIF", 2001, lpu, ierr);
-    return;
-  }
   std::vector<double> forces(18 * static_cast<size_t>(nbody));
   double* state = w.doubles(kStateArray);
   const double* gamma = w.doubles(kGammaArray);
@@ -278,6 +274,9 @@ void EISTIF(int32_t* ws, const int32_t* ipdms, int32_t nf, const int32_t* ical, 
   // R of every included DOF in mode order into column kk: s = 1 stores it, s = 2 forms the
   // secant -(R1 - R2) / e.
   const auto sweep = [&](int32_t kk, int32_t s) {
+    if (traced_error_exit(!solve_static_general_lines(ws, ipdms, lpu, ierr), "EISTIF", 2001, lpu,
+                          ierr))
+      return false;
     static_force_sweep(nbody, 0.0, kStaticIncrement, kNoCommitIteration, forces.data(), nullptr,
                        lpu, ierr);
     if (traced_error_exit(ierr < 0, "EISTIF", 2001, lpu, ierr)) return false;

@@ -84,8 +84,7 @@ void MASMAT(int32_t dof_class, const float* mass, const float* added_mass, int32
     rigid_body_mass(mass, cog, model);
     if (added_mass_flag != 0) {
       // The reader keeps the matrix column by column; the model holds it in its blocks.
-      for (int32_t c = 0; c < 6; ++c)
-        for (int32_t r = 0; r < 6; ++r) added[mass_block_word(r, c)] = added_mass[r + 6 * c];
+      added_mass_into_blocks(added_mass, added);
     }
     if (slender_flag == 1 && nslender > 0) {
       // The slender elements' structural mass and their still-water added mass at the body's

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "forces/kinematic_forces.h"
 #include "platform/fio/text.h"
 
 namespace vork {
@@ -38,10 +39,8 @@ inline constexpr int32_t kMassBlockWords = 36;   // one 6 x 6 matrix
 inline constexpr int32_t kStructuralMassWord = 1;
 inline constexpr int32_t kAddedMassWord = 37;
 inline constexpr int32_t kDryMassWord = 73;
-// The word (from 0) of element (r, c) (from 0) of a 6 x 6 matrix within its 36-word block.
-inline constexpr int32_t mass_block_word(int32_t r, int32_t c) {
-  return 9 * ((r / 3) + 2 * (c / 3)) + (r % 3) + 3 * (c % 3);
-}
+// The word of element (r, c) of a 6 x 6 matrix within its 36-word block: mass_block_word of
+// forces/kinematic_forces.h.
 
 // DOF class of a body (array 80): six degrees of freedom, or three (a small-volume body).
 inline constexpr int32_t kSixDofClass = 1;

@@ -353,8 +353,7 @@ void ADMOPT(int32_t* ws, int32_t* ipdms, const int32_t* ikey, int32_t nbody, int
     refresh_body_transforms(ws, ipdms);
     label = 700;
     if (o.key()[kGlSolverUnits] > 0) {
-      GELIFO(kStaticForceModule, 0, 1, 0.0, kStaticIncrement, ws, ipdms, state, lpu, ierr);
-      if (ierr < 0) return false;
+      if (!solve_static_general_lines(ws, ipdms, lpu, ierr)) return false;
       label = 600;
     }
     for (int32_t ib = 1; ib <= nbody; ++ib) {

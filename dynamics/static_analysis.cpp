@@ -16,6 +16,7 @@
 #include "dynamics/euler_step.h"
 #include "dynamics/static_force_evaluation.h"
 #include "forces/module/force_module.h"
+#include "forces/static_dp.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "frame/defaults.h"
@@ -242,6 +243,30 @@ void write_framed(FCStr text, int32_t lut, int32_t lpu, bool terminal) {
 
 bool is_power_of_two(int32_t k) { return k > 0 && (k & (k - 1)) == 0; }
 
+// After the last force sweep of the iteration: false, with the warning on the print unit (and
+// the terminal when asked), when a DP-held body's thrusters fell short of its demand.
+bool dp_demand_delivered(int32_t lut, int32_t lpu, bool terminal) {
+  const StaticDpShortfall& sf = static_dp_shortfall();
+  if (sf.bodies == 0) return true;
+  fio::Rec head;
+  head.A(" *** WARNING, THE THRUSTERS OF BODY").I(sf.ib, 4)
+      .A(" CANNOT DELIVER THE DEMANDED DP FORCE");
+  fio::Rec demand;
+  demand.A("     DEMANDED  FX, FY, MZ:");
+  for (float v : sf.demand) demand.E(v, 13, 5);
+  fio::Rec delivered;
+  delivered.A("     DELIVERED FX, FY, MZ:");
+  for (float v : sf.delivered) delivered.E(v, 13, 5);
+  fio::Rec count;
+  count.A("     BODIES SHORT OF THEIR DP DEMAND:").I(sf.bodies, 4);
+  for (int32_t unit : {lpu, terminal ? lut : -1}) {
+    if (unit < 0) continue;
+    WRITE_BLANK_LINES(1, unit);
+    for (const fio::Rec* r : {&head, &demand, &delivered, &count}) fio::put(unit, *r);
+  }
+  return false;
+}
+
 }  // namespace
 
 EquilibriumTolerances equilibrium_tolerances(const EquilibriumParameters& p) {
@@ -343,6 +368,7 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
   const double* state = s.doubles(kStateArray);
   float* records = position_record ? single_view(ws, ipdms, kForceRecordArray) : nullptr;
   bool found = false;
+  static_dp_shortfall() = StaticDpShortfall{};
   int32_t since_test = kAcceptanceInterval;
   {
     const RunningIndication running;
@@ -376,6 +402,9 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
       if (traced_error_exit(ierr < 0, "EQUINT", 2000, lpu, ierr)) return;
     }
   }
+  // A DP-held body whose thrusters did not deliver its demand at the last state is not held
+  // there: the balance found is no equilibrium of the system as described.
+  if (!dp_demand_delivered(lut, lpu, !batch)) found = false;
   if (!found && !batch) {
     WRITE_BLANK_LINES(1, lut);
     ECHO_REAL_PARAM("Maximum relative position error", "ERR1", st.err1, 0, "", lut);

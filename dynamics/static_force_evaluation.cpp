@@ -9,8 +9,10 @@
 #include "dynamics/euler_step.h"
 #include "forces/coupling_dispatch.h"
 #include "forces/positioning_force.h"
+#include "forces/static_dp.h"
 #include "frame/core/trace.h"
 #include "frame/system_records.h"
+#include "lines/general_lines.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -50,6 +52,9 @@ struct EvaluationState {
   CouplingCall coupling;
   int32_t coupling_sum_values[4] = {0, 0, 0, 0};
   std::vector<DriftStepInput> drift;  // per body, sized with each preparation
+  // The thrust allocation's own work of the static DP force: 8 N singles, N = 2 MAXTHR (IKEY
+  // word 74), sized with each preparation.
+  std::vector<float> allocation_work;
 };
 
 EvaluationState& evaluation() { return rt().state<EvaluationState>(); }
@@ -192,9 +197,11 @@ void bind_call(EvaluationState& e) {
   c.sweep = 1;  // body 1 clears the store and sweeps the couplings; the others keep them
   c.critical_damping = a.reals(kCriticalDampingArray);
   c.drift_records = single_view(e.ws, e.ipdms, kDriftRecordArray);
-  c.dp_flag = a.ints(kDpOnArray);
-  c.dp_work = a.reals(kPositioningWorkArray);
-  c.ndp_work = key[kPositioningWorkSize];
+  c.dp_flag = a.present(kDpOnArray) ? a.ints(kDpOnArray) : nullptr;
+  const int32_t n = 2 * std::max(key[kMaxthr], 0);
+  e.allocation_work.assign(8 * static_cast<size_t>(std::max(n, 1)), 0.0f);
+  c.dp_work = e.allocation_work.data();
+  c.ndp_work = n;
 }
 
 // The sea, wind and drift inputs of the sum for the environment in use (it may change between
@@ -321,10 +328,13 @@ void static_body_force_sum(int32_t module, int32_t ib, double time, double dt, i
     traced_error_exit(true, "FORESS", 10, lpu, ierr);
     return;
   }
+  StaticDpShortfall& shortfall = static_dp_shortfall();
   if (ib == 1) {
     fill_coupling_context(e, iter, time, dt, lpu);
     bind_environment(e);
+    shortfall = StaticDpShortfall{};  // a new sweep
   }
+  shortfall.last = false;
   fill_positioning_context(e, ib, time, dt, iter, lpu);
   StaticForceCall& c = e.call;
   c.mode = e.options.mode;
@@ -337,6 +347,7 @@ void static_body_force_sum(int32_t module, int32_t ib, double time, double dt, i
   c.stiffness = stiffness;
   c.lpu = lpu;
   FORESS(c, ierr);
+  book_static_dp_shortfall(ib);
 }
 
 float* single_view(int32_t* ws, const int32_t* ipdms, int32_t n) {
@@ -379,6 +390,15 @@ void static_force_sweep(int32_t nbody, double time, double dt, int32_t iter, dou
       return;
     }
   }
+}
+
+bool solve_static_general_lines(int32_t* ws, const int32_t* ipdms, int32_t lpu, int32_t& ierr) {
+  const Arrays a{ws, ipdms};
+  if (KeyData<const int32_t>(a.ints(kKeyArray))[kGlSolverUnits] <= 0) return true;
+  constexpr double kGeneralLineIncrement = 1000.0;
+  GELIFO(kStaticForceModule, 0, 1, 0.0, kGeneralLineIncrement, ws, ipdms, a.doubles(kStateArray),
+         lpu, ierr);
+  return ierr >= 0;
 }
 
 }  // namespace vork

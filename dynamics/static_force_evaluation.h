@@ -11,8 +11,11 @@
 //
 // Arrays read (element pointers in IPDMS): the reader's system arrays, 661 STATE, 664 GAMMA,
 // 665 GAMINI, 667 VELLOC, 662 mass models, 80 DOF classes, 86 critical damping, 76 general-line
-// forces, 677 drift records, 153 static DP flags, 154 DP work, 672 force work, 53/54 couplings,
-// 157/158 coupling points, 12 constants; written: 150, 152 (and what the force models keep).
+// forces, 677 drift records, 153 static DP flags, 672 force work, 53/54 couplings, 157/158
+// coupling points, 12 constants; written: 150, 152 (and what the force models keep). The static
+// DP force has an allocation work of its own (8 N singles, N = 2 MAXTHR, IKEY word 74), and
+// every sweep leaves in static_dp_shortfall() the bodies whose thrusters fell short of their DP
+// demand (forces/static_dp.h).
 #pragma once
 
 #include <cstdint>
@@ -73,5 +76,10 @@ void static_positions_into_state(int32_t* ws, const int32_t* ipdms, int32_t lpu,
 // into `stiffness` (36 singles per body, zeroed here; may be null). Failure: IERR -1.
 void static_force_sweep(int32_t nbody, double time, double dt, int32_t iter, double* forces,
                         float* stiffness, int32_t lpu, int32_t& ierr);
+
+// The general lines of the system (IKEY(209) > 0) solved by GELIFO in its static mode at the
+// current state, time 0 and increment 1000.0, so that the next sweep takes their forces; a
+// system without them is left alone. Returns false when GELIFO fails (IERR -1, traced there).
+bool solve_static_general_lines(int32_t* ws, const int32_t* ipdms, int32_t lpu, int32_t& ierr);
 
 }  // namespace vork

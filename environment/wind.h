@@ -129,8 +129,9 @@ inline constexpr int32_t kUniformFieldWind = 10, kHistoryFieldWind = 11, kBoxFie
 
 // Starts the wind-field module for wind condition `icond` of type `type` (10 uniform wind with
 // shear, 11 a wind input file, 12 a turbulence box; other types do nothing): iwinpa array 69
-// (16 words per condition), rwinpa array 70 (nrwin reals per condition). IERR -1 with the trace
-// "INIWIN" when the module refuses.
+// (16 words per condition), rwinpa array 70 (nrwin reals per condition). The field's WDIR
+// becomes the condition's direction WIDIR (real word 1), so that a wind towards 90 degrees
+// blows along global y. IERR -1 with the trace "INIWIN" when the module refuses.
 void INIWIN(int32_t icond, int32_t type, const int32_t* iwinpa, int32_t nrwin,
             const float* rwinpa, int32_t lpu, int32_t& ierr);
 

@@ -1,5 +1,6 @@
 // Start of the wind-field module for one wind condition of the system, as the static and the
-// time-domain programs do it before their force calculations.
+// time-domain programs do it before their force calculations: the condition's field, turned
+// into the global frame by the condition's direction.
 #include <cstdint>
 
 #include "environment/wind.h"
@@ -52,6 +53,9 @@ void INIWIN(int32_t icond, int32_t type, const int32_t* iwinpa, int32_t nrwin,
                     names[1].cs(), names[2].cs(), at(kWindLevels), word(kWindProfileLevels),
                     word(kWindSlices), ierr);
   }
+  // The field's wind frame is turned to the condition's direction of propagation (WIDIR, from
+  // global x towards y): its columns and boxes are given along the wind.
+  if (ierr == 0) wind_field().WDIR = *at(kWindDirection);
   traced_error_exit(ierr != 0, "INIWIN", 0, lpu, ierr);
 }
 

@@ -272,7 +272,8 @@ class DynamicSum : BodySum {
     if (option == 0) {
       std::fill(added, added + 36, 0.0f);
     } else {
-      std::copy_n(a_.table(kAmas, body[kAddedMassStart]), 36, added);
+      // The reader keeps the matrix column by column; the mass record holds it in its blocks.
+      added_mass_into_blocks(a_.table(kAmas, body[kAddedMassStart]), added);
       if (option == 2) ROTATE_MATRIX66(added, gamini2());
     }
     return true;
@@ -725,7 +726,9 @@ class DynamicSum : BodySum {
     if (!c_.mass_matrix) return missing("mass matrices", "kinematic forces", 2600);
     const auto body = a_.body(ib_);
     const int32_t option = body[kAddedMassKind];
-    const float* amsep = option > 0 ? a_.table(kAmas, body[kAddedMassStart]) : nullptr;
+    // The heading-frame matrix of option 2 in the block layout KINFOR reads.
+    float amsep[36] = {};
+    if (option > 0) added_mass_into_blocks(a_.table(kAmas, body[kAddedMassStart]), amsep);
     KINFOR(1, a_.status(ib_)[kQuadCurrentStatus] > 0 ? 1 : 0, a_.key()[kIcusta], option,
            c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1), amsep, gamma(), state(),
            velloc(), gamini(), c_.time, f_, ib_, lpu_, ierr_);

@@ -47,6 +47,11 @@ void inertia_terms(const Blocks66& b, const double* wxv, const double* vm, const
 
 }  // namespace
 
+void added_mass_into_blocks(const float* by_columns, float* blocks) {
+  for (int32_t c = 0; c < 6; ++c)
+    for (int32_t r = 0; r < 6; ++r) blocks[mass_block_word(r, c)] = by_columns[r + 6 * c];
+}
+
 void KINFOR(int32_t iheave, int32_t isurf, int32_t icurr, int32_t iamopt, const float* mass,
             const float* amsep, const double* gamma, const double* state, const double* velloc,
             const double* gamini, double time, double* f, int32_t ibdy, int32_t lpu,

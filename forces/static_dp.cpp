@@ -1,12 +1,17 @@
 // The static DP force and the characteristic wave period of the static force sum.
 #include "forces/static_dp.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "environment/spectra.h"
 #include "forces/thrust_allocation.h"
+#include "forces/thrusters.h"
 #include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 #include "sysfil/environment_readers.h"
 
 namespace vork {
@@ -39,6 +44,44 @@ void peak_period(int32_t n, const float* s, const float* w, float& tper) {
       tper = w[j] > 0.0f ? kTwoPi / w[j] : w[j];
     }
   }
+}
+
+// The thrusters of a body at rest on the set points of its allocation, and what they deliver
+// (Fx, Fy, Mz of T (cos a, sin a) at (x, y)) held against the demand of the allocated DOFs.
+// False when a thruster cannot be settled (IERR -1).
+bool settle_on_allocation(const int32_t* idp, const float* demand, const int32_t* kthr,
+                          float* rthr, const int32_t* kthr_ptr, const int32_t* rthr_ptr,
+                          int32_t nthr, int32_t lpu, int32_t& ierr) {
+  double delivered[3] = {0, 0, 0};
+  float arm = 1.0f;  // [L], the largest horizontal distance of a thruster, at least 1
+  for (int32_t j = 0; j < nthr; ++j) {
+    const int32_t* k = kthr + (kthr_ptr[j] - 1);
+    float* r = rthr + (rthr_ptr[j] - 1);
+    if (!settle_thruster_on_demand(k, r, lpu, ierr)) return false;
+    const float* p = r + (kThrPosition - 1);
+    arm = std::max(arm, std::sqrt(p[0] * p[0] + p[1] * p[1]));
+    if (k[kThrIntact - 1] != 1) continue;
+    const double t = r[kThrThrust - 1], a = r[kThrDirection - 1];
+    const double fx = t * std::cos(a), fy = t * std::sin(a);
+    delivered[0] += fx;
+    delivered[1] += fy;
+    delivered[2] += p[0] * fy - p[1] * fx;
+  }
+  const float force_size =
+      std::sqrt(demand[0] * demand[0] + demand[1] * demand[1]) + std::fabs(demand[2]) / arm;
+  bool short_of = false;
+  for (int32_t d = 0; d < 3; ++d) {
+    const float size = d < 2 ? force_size : force_size * arm;
+    const float miss = std::fabs(static_cast<float>(delivered[d]) - demand[d]);
+    if (idp[kDpSurge - 1 + d] == 1 && miss > kDpDemandTolerance * size + 1.0e-6f) short_of = true;
+  }
+  StaticDpShortfall& sf = static_dp_shortfall();
+  sf.last = short_of;
+  for (int32_t d = 0; d < 3; ++d) {
+    sf.last_demand[d] = demand[d];
+    sf.last_delivered[d] = static_cast<float>(delivered[d]);
+  }
+  return true;
 }
 
 }  // namespace
@@ -110,6 +153,7 @@ void STADP(const int32_t* idp, float* rdp, const double* state, const double* ga
            const float* posi, const float* cpl, const int32_t* kthr, float* rthr,
            const int32_t* kthr_ptr, const int32_t* rthr_ptr, int32_t nthr, int32_t nsize,
            float* work, int32_t lpu, int32_t& ierr) {
+  static_dp_shortfall().last = false;
   const DpEnvironment env{wind, drift, current, posi, cpl};
   float demand[3];
   const int32_t st = dp_demanded_force(idp, rdp, state, gamma, mass, inertia, env, demand);
@@ -123,7 +167,22 @@ void STADP(const int32_t* idp, float* rdp, const double* state, const double* ga
   }
   int32_t ia = 0;
   ADMALO(kthr, rthr, kthr_ptr, rthr_ptr, idp, demand, nthr, nsize, work, lpu, ia);
-  traced_error_exit(ia < 0, "STADP ", 100, lpu, ierr);
+  if (traced_error_exit(ia < 0, "STADP ", 100, lpu, ierr)) return;
+  if (idp[kDpMode - 1] < 1 || idp[kDpAllocation - 1] < 1) return;  // nothing allocated
+  if (!settle_on_allocation(idp, demand, kthr, rthr, kthr_ptr, rthr_ptr, nthr, lpu, ierr))
+    traced_error_exit(true, "STADP ", 200, lpu, ierr);
+}
+
+StaticDpShortfall& static_dp_shortfall() { return rt().state<StaticDpShortfall>(); }
+
+void book_static_dp_shortfall(int32_t ib) {
+  StaticDpShortfall& sf = static_dp_shortfall();
+  if (!sf.last) return;
+  sf.last = false;
+  if (sf.bodies++ > 0) return;
+  sf.ib = ib;
+  std::copy_n(sf.last_demand, 3, sf.demand);
+  std::copy_n(sf.last_delivered, 3, sf.delivered);
 }
 
 void WAVETP(int32_t irew, int32_t iirw, int32_t nrew, const float* regw, const int32_t* irrec,

@@ -46,12 +46,37 @@ int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state, c
 // added), the accumulators, the thruster arrays with the body's lists of record starts into
 // them, the thruster count, the leading dimension (twice MAXTHR) and the work array (8 of it)
 // of the thrust allocation ADMALO (forces/thrust_allocation.h), print unit, IERR. A failing
-// ADMALO: IERR -1, trace "STADP ".
+// ADMALO: IERR -1, trace "STADP ". After the allocation the thrusters stand on it: each is
+// settled on its set points within its limits (settle_thruster_on_demand, forces/thrusters.h),
+// so that the static sum's thruster step gives the allocated force, and what they deliver is
+// held against the demand (static_dp_shortfall()).
 void STADP(const int32_t* idp, float* rdp, const double* state, const double* gamma, float mass,
            float inertia, const float* wind, const float* drift, const float* current,
            const float* posi, const float* cpl, const int32_t* kthr, float* rthr,
            const int32_t* kthr_ptr, const int32_t* rthr_ptr, int32_t nthr, int32_t nsize,
            float* work, int32_t lpu, int32_t& ierr);
+
+// What the thrusters of DP-held bodies fail to deliver. STADP sets `last` when the settled
+// thrusters give a surge force, sway force or yaw moment of an allocated DOF that differs from
+// its demand by more than kDpDemandTolerance of the demand's size (its horizontal force plus its
+// moment over the thrusters' largest arm; a moment weighed by that arm), with the demand and the
+// delivery (Fx, Fy [F], Mz [FL], body axes). The caller of the static sum books `last` for the
+// body after each body's sum (book_static_dp_shortfall) and clears the record at body 1 of a
+// sweep: `bodies` counts the bodies short of their demand, `ib` and the two vectors are the
+// first one's. An equilibrium with such a body is no DP equilibrium.
+inline constexpr float kDpDemandTolerance = 1.0e-3f;
+struct StaticDpShortfall {
+  bool last = false;
+  float last_demand[3] = {0, 0, 0};
+  float last_delivered[3] = {0, 0, 0};
+  int32_t bodies = 0;
+  int32_t ib = 0;
+  float demand[3] = {0, 0, 0};
+  float delivered[3] = {0, 0, 0};
+};
+StaticDpShortfall& static_dp_shortfall();
+// Books the last STADP's shortfall, if any, for body ib, and clears `last`.
+void book_static_dp_shortfall(int32_t ib);
 
 // WAVETP (13 arguments): irew, iirw the selected regular and irregular wave (one of them > 0);
 // nrew and regw (amplitudes 1..n, then periods) of the regular wave; irrec the irregular

@@ -362,7 +362,7 @@ class StaticSum : BodySum {
       WAVF2A(kDriftCentralDerivative, in.imeth, 0, key[kIirw], isea, in.nrew, in.regw, in.irrec,
              part.spectrum, part.spreading, in.nfreq, in.s, in.dw, in.uwork, in.dbar, in.ndrdir,
              in.ndrfrq, in.drdir, in.drfrq, in.drcoef[k], a_.constants()[0],
-             static_cast<float>(state()[5]), kDriftHeadingStep, fd, dfd, tp, 0, ierr_);
+             static_cast<float>(state()[5]), kDriftHeadingStep, fd, dfd, tp, lpu_, ierr_);
       if (failed(label)) return false;
       acc[k] = fd;
       if (isea == 1) {

@@ -51,6 +51,14 @@ void THRROT(const int32_t* kthr, float* rthr, float ad, float h, float& f, int32
   a += step;
   if (a > kPi) a -= kTwoPi;
   else if (a <= -kPi) a += kTwoPi;
+  direction_efficiency(kthr, rthr, a, f, lpu, ierr);
+}
+
+// The efficiency f at direction a [rad] of a rotatable thruster: 1 without a table, the single
+// value of a one-row table, else interpolated over the directions (a raised by 2 pi below the
+// first). A failing interpolation: IERR -1, trace "THRROT".
+void direction_efficiency(const int32_t* kthr, const float* rthr, float a, float& f, int32_t lpu,
+                          int32_t& ierr) {
   const int32_t ndir = word(kthr, kThrDirections);
   if (ndir <= 0) {
     f = 1.0f;
@@ -65,6 +73,24 @@ void THRROT(const int32_t* kthr, float* rthr, float ad, float h, float& f, int32
   int32_t check = 0, status = 0;
   LININT(dirs + ndir, &f, dirs, &at, ndir, 1, check, lpu, status);
   traced_error_exit(status < 0, "THRROT", 100, lpu, ierr);
+}
+
+bool settle_thruster_on_demand(const int32_t* kthr, float* rthr, int32_t lpu, int32_t& ierr) {
+  if (word(kthr, kThrIntact) != 1) return true;
+  float f = real(rthr, kThrFixedEfficiency);
+  if (word(kthr, kThrType) >= kFirstRotatableThruster) {
+    float a = real(rthr, kThrDemandDirection);
+    if (a > kPi) a -= kTwoPi;
+    else if (a <= -kPi) a += kTwoPi;
+    real(rthr, kThrDirection) = a;
+    int32_t status = 0;
+    direction_efficiency(kthr, rthr, a, f, lpu, status);
+    if (traced_error_exit(status < 0, "THRDYN", 100, lpu, ierr)) return false;
+  }
+  const float td = real(rthr, kThrDemandThrust);
+  const float tmin = f * rthr[21 + kLimitSet - 1], tmax = f * rthr[20 + 2 * kLimitSet - 1];
+  real(rthr, kThrThrust) = std::max(tmin, std::min(td, tmax));
+  return true;
 }
 
 void THRDYN(const int32_t* kthr, float* rthr, const float* demand, float h, int32_t lpu,

@@ -64,6 +64,15 @@ void THRUST_RATE_LIMIT(float* rthr, float td, int32_t k, float h, float f);
 // efficiency f at the new direction.
 void THRROT(const int32_t* kthr, float* rthr, float ad, float h, float& f, int32_t lpu,
             int32_t& ierr);
+// Efficiency at direction a [rad] of a rotatable thruster's table (1 without one).
+void direction_efficiency(const int32_t* kthr, const float* rthr, float a, float& f, int32_t lpu,
+                          int32_t& ierr);
+// The thruster at rest on its demand, as the statics take it: types 4 to 7 turn to the demanded
+// direction (real word 17, into (-pi, pi]), and the thrust (word 6) becomes the demanded thrust
+// (word 16) held within the limits of the thruster times its efficiency there; no rate,
+// turning speed or dead band (a static state has no time). A failed thruster is left alone. A
+// failing efficiency table: IERR -1, trace "THRDYN"; returns false.
+bool settle_thruster_on_demand(const int32_t* kthr, float* rthr, int32_t lpu, int32_t& ierr);
 // Speed [L/T] of the slipstream behind the propeller at the thruster's lifting surface, for a
 // thrust T in water of density rho; 0 for a negative thrust.
 void THRUSTER_SLIPSTREAM_VELOCITY(float rho, const float* rthr, float thrust, float& v);

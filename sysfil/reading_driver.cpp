@@ -661,7 +661,10 @@ struct Reading {
     CHECK_WAVE_DRIFT_DAMPING(iwa, ipdms, lpu, status);
     ierr += status;
     if (k[kIcusta] > 0) {
-      INICM(iwa, rwa, ipdms, k.data(), k[kIcusta], lpu, ierr);
+      // The current set-up reports its own status: a failed check before it stays the check's.
+      status = 0;
+      INICM(iwa, rwa, ipdms, k.data(), k[kIcusta], lpu, status);
+      ierr += status;
       if (ierr != 0) return trace(7690);
     }
     if (define(kPositioningWorkArray, k[kPositioningWorkSize], kOneWord, 2390) != Flow::kGoOn)

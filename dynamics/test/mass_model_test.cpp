@@ -16,6 +16,8 @@
 #include "forces/module/force_module.h"
 #include "frame/allocation.h"
 #include "frame/system_records.h"
+#include "forces/force_sums.h"
+#include "forces/test/force_sum_fixture.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
 
@@ -456,6 +458,41 @@ TEST(Prpfocal, UserLibrariesAreRefusedUntilTheirLoaderExists) {
   EXPECT_NE(out.find("LOAD_USER_LIBRARIES"), std::string::npos) << out;
   EXPECT_NE(out.find("PRPFOCAL"), std::string::npos) << out;
   EXPECT_EQ(s.model(1)[0], 0.0f);  // nothing prepared past the refusal
+}
+
+// A kinematic body whose added mass is a full 6 x 6 with distinct entries a(i, j) = 10 i + j
+// (from 1), kept column by column by the reader, in surge u with a yaw rate r and no current.
+// With p1 = A11 v + A12 w for v = (u, 0, 0), w = (0, 0, r), the added-mass terms of the
+// kinematic force are, by hand:
+//   sway  F2 = a22 r u - r p1x = (a22 - a11) r u - a16 r^2
+//   yaw   M6 = a62 r u - u p1y = a62 r u - a21 u^2 - a26 u r
+// (a block read in the reader's column order would mix the entries). The dynamic sum's added-
+// mass words are those the mass model makes from the same table.
+TEST(AddedMassBlocks, KinematicBodyGetsTheMunkTermsAndBothSumsAgreeOnTheBlocks) {
+  testing::ScopedRuntime rt;
+  testing::SumFixture s;
+  float* table = s.reals(kAmas);
+  const auto a = [](int32_t i, int32_t j) { return static_cast<float>(10 * i + j); };
+  for (int32_t j = 1; j <= 6; ++j)
+    for (int32_t i = 1; i <= 6; ++i) table[(i - 1) + 6 * (j - 1)] = a(i, j);
+  s.body(1)[kAddedMassKind] = 1;
+  s.body(1)[kAddedMassStart] = 1;
+  s.dof_code[0] = force_sum::kKinematicCode;
+  const double u = 2.0, r = 0.1;
+  s.velloc[0] = u;
+  s.velloc[5] = r;
+  int32_t ierr = 0;
+  FORES(s.dynamic_call(), ierr);
+  ASSERT_EQ(ierr, 0);
+  const double* kin = s.slot(1, kKinematicSlot);
+  EXPECT_NEAR(kin[1], (a(2, 2) - a(1, 1)) * r * u - a(1, 6) * r * r, 1e-4);
+  EXPECT_NEAR(kin[5], a(6, 2) * r * u - a(2, 1) * u * u - a(2, 6) * u * r, 1e-4);
+  EXPECT_NEAR(kin[0], a(1, 2) * r * u + r * (a(2, 1) * u + a(2, 6) * r), 1e-4);
+
+  Body b;
+  std::copy_n(table, 36, b.added);
+  ASSERT_EQ(b.masmat(kSixDofClass, 1, 0, 0, 0), 0);
+  for (int32_t w = 36; w < 72; ++w) EXPECT_EQ(s.mass_matrix[w], b.model[w]) << w;
 }
 
 }  // namespace

@@ -268,7 +268,9 @@ TEST(SpringMass, InteractiveIterationAsksReportsStepsAndEchoesTheErrors) {
                                : "     Equilibrium positions have NOT been found"),
               std::string::npos)
         << out;
-    if (c.found) EXPECT_NEAR(s.position(1, 3), -4.905f, 1e-3f);
+    if (c.found) {
+      EXPECT_NEAR(s.position(1, 3), -4.905f, 1e-3f);
+    }
   }
 }
 
@@ -451,8 +453,8 @@ TEST(MooredBarge, TheTableOfAllModesShowsPeriodsNormalisedShapesAndDashedZeros) 
   // A group of a blank, seven dashes and a blank per mode, the first cut to eight characters.
   EXPECT_EQ(table[2], "     ------------- --------- ------- -------  -------  -------  -------  -------");
   const char* rows[6] = {"BARGE   SURGE 1.00(m)  ", "BARGE   SWAY  1.00(m)  ",
-                         "BARGE   HEAVE 1.00(m)  ", "BARGE   ROLL  1.00(DEG)",
-                         "BARGE   PITCH 1.00(DEG)", "BARGE   YAW   1.00(DEG)"};
+                         "BARGE   HEAVE 1.00(m)  ", "BARGE   ROLL  1.00(deg)",
+                         "BARGE   PITCH 1.00(deg)", "BARGE   YAW   1.00(deg)"};
   for (int32_t r = 0; r < 6; ++r) {
     const std::string& row = table[3 + r];
     EXPECT_EQ(row.substr(0, 28), std::string("     ") + rows[r]) << row;
@@ -506,6 +508,152 @@ TEST(MooredBarge, EquilibriumFromAnOffsetStartLeavesAFreshSweepWithinTheToleranc
   double fl[6];
   testing::line_forces(testing::table_lines(s.ws(), s.ipdms(), 1), at, fl);
   EXPECT_NEAR(s.position(1, 3), fl[2] / kHydrostatic[2], 0.01);
+}
+
+// ---- The barge held by dynamic positioning -------------------------------------------------
+
+// The DP-held barge of the example (sys-DPBARGE.dat): its PID controller holds the origin on
+// the global origin at heading 0 against the wind, current and drift of the example's
+// environment, its four azimuth thrusters of 300 kN and its mooring in place.
+// The static program's set-up of its working arrays selects the drift from the spectrum for a
+// system with drift tables (IKEY word 87); the fixture's arrays are laid out by hand.
+void with_spectral_drift(StaticSystem& s) { s.key()[kSecondOrderFlag] = 1; }
+
+struct DpBarge : StaticSystem {
+  explicit DpBarge(std::string file = testing::example_system_file("sys-DPBARGE.dat"))
+      : StaticSystem(std::move(file)) {
+    if (ierr() == 0) with_spectral_drift(*this);
+  }
+  // Slot k (1-based) of body 1 in the body force array after the last sweep.
+  const double* slot(int32_t k) { return doubles(kBodyForceArray) + 6 * (k - 1); }
+};
+
+// The example's CALC_EQ: typical period 150 s, 0.01 m, 0.01 deg, step 1 s, critical damping.
+void example_calc_eq() { calc_eq(150.0f, 0.01f, 0.01f, 1.0f, 20000); }
+constexpr float kDirectionTolerance = 0.01f * 3.1415927f / 180.0f;  // [rad]
+
+// Held within the equilibrium tolerances of its reference, the thrusters carrying the wind,
+// current and drift forces: their total thrust is equal and opposite to the environmental force
+// within 1 % (the PID position feedback over the remaining offset and the mooring, centred by
+// symmetry, take the rest).
+TEST(DpBarge, HeldOnItsReferenceWithTheThrustBalancingTheEnvironment) {
+  DpBarge s;
+  ASSERT_EQ(s.ierr(), 0) << s.print();
+  example_calc_eq();
+  calc_eig(0, {});
+  ASSERT_EQ(equili(s, kEquilibriumMode), 0) << s.print();
+  ASSERT_TRUE(batch_command_block().equilibrium_found) << s.print();
+  EXPECT_LE(std::fabs(s.position(1, 1)), 0.01f);
+  EXPECT_LE(std::fabs(s.position(1, 2)), 0.01f);
+  EXPECT_LE(std::fabs(s.position(1, 6)), kDirectionTolerance);
+  // A fresh sweep at the positions found.
+  int32_t ierr = 0;
+  prepare_static_analysis(s.ws(), s.ipdms(), TestPrintTable{}, kTerminal, kPrintUnit, ierr);
+  static_positions_into_state(s.ws(), s.ipdms(), kPrintUnit, ierr);
+  double forces[18];
+  static_force_sweep(1, 0.0, 1000.0, 1, forces, nullptr, kPrintUnit, ierr);
+  ASSERT_EQ(ierr, 0) << s.print();
+  double env[6] = {}, thrust[6];
+  for (int32_t k : {kWindSlot, kLinearCurrentSlot, kQuadCurrentSlot, kDriftSlot})
+    for (int32_t j = 0; j < 6; ++j) env[j] += s.slot(k)[j];
+  std::copy_n(s.slot(kThrusterSlot), 6, thrust);
+  const double env_force = std::hypot(env[0], env[1]);
+  ASSERT_GT(env_force, 100.0);  // the example's environment: some 230 kN
+  EXPECT_LE(std::hypot(thrust[0] + env[0], thrust[1] + env[1]), 0.01 * env_force);
+  EXPECT_LE(std::fabs(thrust[5] + env[5]), 0.01 * std::fabs(env[5]));
+}
+
+// With the DP system off the thrusters keep their thrust of the input (none), and the barge
+// finds the equilibrium of the moored barge without thrusters.
+TEST(DpBarge, SwitchedOffItFindsTheMooredEquilibrium) {
+  StaticSystem moored(testing::example_system_file());
+  ASSERT_EQ(moored.ierr(), 0);
+  with_spectral_drift(moored);
+  example_calc_eq();
+  calc_eig(0, {});
+  ASSERT_EQ(equili(moored, kEquilibriumMode), 0) << moored.print();
+  ASSERT_TRUE(batch_command_block().equilibrium_found);
+  float expected[6];
+  for (int32_t j = 1; j <= 6; ++j) expected[j - 1] = moored.position(1, j);
+  ASSERT_GT(std::hypot(expected[0], expected[1]), 1.0f);  // the mooring gives way
+
+  DpBarge s;
+  ASSERT_EQ(s.ierr(), 0);
+  s.ints(kDpOnArray)[0] = 0;
+  ASSERT_EQ(equili(s, kEquilibriumMode), 0) << s.print();
+  ASSERT_TRUE(batch_command_block().equilibrium_found) << s.print();
+  for (int32_t j = 1; j <= 3; ++j) EXPECT_NEAR(s.position(1, j), expected[j - 1], 0.01f) << j;
+  for (int32_t j = 4; j <= 6; ++j)
+    EXPECT_NEAR(s.position(1, j), expected[j - 1], kDirectionTolerance) << j;
+}
+
+// Thrusters of 20 kN cannot carry the 230 kN of the environment: the mooring stops the barge
+// metres away, a balance but no DP equilibrium. The iteration warns with the demand and what was
+// delivered, reports "NOT been found" and leaves the batch flag 0.
+TEST(DpBarge, ThrustersThatCannotReachTheDemandFindNoEquilibrium) {
+  std::string file = testing::example_system_file("sys-DPBARGE.dat");
+  const std::string full = "\n0.0 300.0 2.5 0.0 0.0\n", weak = "\n0.0 20.0 2.5 0.0 0.0\n";
+  for (std::size_t at = file.find(full); at != std::string::npos; at = file.find(full))
+    file.replace(at, full.size(), weak);
+  DpBarge s(file);
+  ASSERT_EQ(s.ierr(), 0) << s.print();
+  example_calc_eq();
+  calc_eig(0, {});
+  batch_command_block().equilibrium_found = true;
+  ASSERT_EQ(equili(s, kEquilibriumMode), 0) << s.print();
+  EXPECT_FALSE(batch_command_block().equilibrium_found);
+  const std::string out = s.print();
+  EXPECT_NE(out.find("\n *** WARNING, THE THRUSTERS OF BODY   1 CANNOT DELIVER THE DEMANDED DP "
+                     "FORCE\n     DEMANDED  FX, FY, MZ:"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("     BODIES SHORT OF THEIR DP DEMAND:   1\n"), std::string::npos);
+  EXPECT_NE(out.find("     Equilibrium positions have NOT been found"), std::string::npos);
+  EXPECT_EQ(out.find("     Equilibrium positions have been found"), std::string::npos);
+}
+
+// The allocation's work holds 2 MAXTHR thrusters (IKEY word 74): a body that claims more is
+// refused before the allocation could write past it.
+TEST(DpBarge, MoreThrustersThanTheAllocationWorkHoldsAreRefused) {
+  DpBarge s;
+  ASSERT_EQ(s.ierr(), 0);
+  const int32_t maxthr = s.key()[kMaxthr];
+  ASSERT_EQ(maxthr, 4);
+  s.body(1)[kThrusterCount] = 2 * maxthr + 1;
+  example_calc_eq();
+  calc_eig(0, {});
+  EXPECT_EQ(equili(s, kEquilibriumMode), -1);
+  const std::string out = s.print();
+  EXPECT_NE(out.find(" *** ERROR, THRUST ALLOCATION: WORK ARRAY OF LEADING DIMENSION   8 FOR  9 "
+                     "THRUSTERS"),
+            std::string::npos)
+      << out;
+  for (const char* trace : {"ROUTINE - ADMALO", "ROUTINE - STADP", "ROUTINE - FORESS"})
+    EXPECT_NE(out.find(trace), std::string::npos) << trace;
+}
+
+// A drift table that does not cover the sea's directions: the barge's table of 0 to 180 degrees
+// without its symmetry and a sea running towards 270 degrees. The equilibrium fails with the
+// spreading's lines on the print file, not with trace lines alone.
+TEST(MooredBarge, DriftTableShortOfTheSeaDirectionsIsReported) {
+  std::string file = testing::example_system_file();
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\n5 10 1\n", "\n5 10 0\n"},
+                                 {"\n0.0 2.0 11\n", "\n270.0 2.0 11\n"}}) {
+    const std::size_t at = file.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    file.replace(at, from.size(), to);
+  }
+  StaticSystem s(file);
+  ASSERT_EQ(s.ierr(), 0) << s.print();
+  with_spectral_drift(s);
+  example_calc_eq();
+  calc_eig(0, {});
+  EXPECT_EQ(equili(s, kEquilibriumMode), -1);
+  const std::string out = s.print();
+  EXPECT_NE(out.find("     Calculations for wave direction: "), std::string::npos) << out;
+  EXPECT_NE(out.find("     Coefficients given from  0.0000E+00 to  0.1800E+03 degrees"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace

@@ -25,10 +25,11 @@ namespace vork::testing {
 
 inline constexpr int32_t kPrintUnit = 4;
 
-inline std::string example_system_file() {
+// A system description file of the bundled example (the barge, or one of its variants).
+inline std::string example_system_file(const char* name = "sys-DEMO.dat") {
   // The source tree is named by the build (compiler paths may be relative to it).
   const std::filesystem::path root = VORK_SOURCE_ROOT;
-  return read_file(root / "examples" / "moored-barge" / "sys-DEMO.dat");
+  return read_file(root / "examples" / "moored-barge" / name);
 }
 
 class StaticSystem {

@@ -344,9 +344,11 @@ TEST(Focat, BrokenLastLineStillSendsAndFailingSendIsAnError) {
     ASSERT_EQ(ierr, 0);
   }
   ASSERT_EQ(fed.sends.size(), 2u);
-  for (const auto& u : fed.updates)
-    if (u.attribute == testing::FederationFake::attribute(kHlaCatenarySystem, kHlaNodeCoordinates))
+  for (const auto& u : fed.updates) {
+    if (u.attribute == testing::FederationFake::attribute(kHlaCatenarySystem, kHlaNodeCoordinates)) {
       EXPECT_EQ(u.values.size(), 6u);
+    }
+  }
   fed.send_status = kBridgeFailed;
   const std::string out = printed([&] {
     FOCAT(0, 1, l1.k.data(), l1.r.data(), nullptr, b.state, b.g, f, t, 0.1f, nullptr, 1, 1, 0, 3,

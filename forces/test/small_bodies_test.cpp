@@ -112,7 +112,9 @@ TEST(Fosmlb, SoilCasesWorkedByHand) {
       EXPECT_EQ(b.state[6], 0.0) << k.what;
       EXPECT_EQ(b.state[7], 0.0) << k.what;
     }
-    if (k.w == 0.0 || k.z == -52.0) EXPECT_EQ(b.state[8], 0.0) << k.what;
+    if (k.w == 0.0 || k.z == -52.0) {
+      EXPECT_EQ(b.state[8], 0.0) << k.what;
+    }
   }
 }
 

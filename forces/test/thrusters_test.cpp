@@ -113,6 +113,46 @@ TEST(Thrrot, EfficiencyTableAcrossTheSeam) {
   EXPECT_EQ(f, 0.8f);
 }
 
+// The statics take a thruster at rest on its demand, whatever its rate, turning speed and dead
+// band: the demanded direction (into (-pi, pi]) and the demanded thrust within the limits times
+// the efficiency at that direction. A fixed thruster keeps its direction; a failed one is left.
+TEST(SettleThrusterOnDemand, DemandWithinTheLimitsAtTheDemandedDirection) {
+  struct Case {
+    const char* what;
+    int32_t type;
+    float demand, direction;  // [F], [deg]
+    float thrust, settled;    // expected thrust [F] and direction [deg]
+  } cases[] = {
+      {"rotatable within its range", 4, 60, 120, 60, 120},
+      {"rotatable above FMAX times the efficiency", 4, 500, 270, 100 * (1 - 270.0f / 720), -90},
+      {"fixed keeps its direction, below FMIN", 1, -30, 45, 0, 10},
+  };
+  for (const Case& c : cases) {
+    Thruster t(c.type, c.type >= 4 ? 2 : 0);
+    if (c.type >= 4) {
+      t[static_cast<ThrusterReal>(27)] = 0;
+      t[static_cast<ThrusterReal>(28)] = 360 * kDeg;
+      t[static_cast<ThrusterReal>(29)] = 1.0f;
+      t[static_cast<ThrusterReal>(30)] = 0.5f;
+    }
+    t[kThrDeadBand] = 0.5f;  // half the range: any dynamics would stay where they are
+    t[kThrDirection] = 10 * kDeg;
+    t[kThrDemandThrust] = c.demand;
+    t[kThrDemandDirection] = c.direction * kDeg;
+    int32_t ierr = 0;
+    EXPECT_TRUE(settle_thruster_on_demand(t.k.data(), t.r.data(), kOut, ierr)) << c.what;
+    EXPECT_EQ(ierr, 0) << c.what;
+    EXPECT_NEAR(t[kThrThrust], c.thrust, 1e-3) << c.what;
+    EXPECT_NEAR(t[kThrDirection], c.settled * kDeg, 1e-5) << c.what;
+  }
+  Thruster failed;
+  failed.k[kThrIntact - 1] = 0;
+  failed[kThrDemandThrust] = 50;
+  int32_t ierr = 0;
+  EXPECT_TRUE(settle_thruster_on_demand(failed.k.data(), failed.r.data(), kOut, ierr));
+  EXPECT_EQ(failed[kThrThrust], 0.0f);
+}
+
 TEST(Fothr, ForceMomentDynamicsAndFailure) {
   testing::ScopedRuntime rt;
   Thruster t(1);

@@ -237,11 +237,6 @@ void DATRES(int32_t* ws, const int32_t* ipdms, int32_t ib, int32_t ndof, int32_t
     title.assign("Restoring Forces");
   }
   const KeyData<const int32_t> key(v.ints(kKeyArray));
-  if (key[kGlSolverUnits] > 0) {
-    fio::put(lpu, " *** General-line forces (GELIFO) are not available in this build");
-    traced_error_exit(true, "DATRES", 100, lpu, ierr);
-    return;
-  }
   double* state = v.doubles(kStateArray) + kStateWords * (ib - 1);
   double* gamma = v.doubles(kGammaArray) + kGammaWords * (ib - 1);
   double saved[6];
@@ -260,6 +255,9 @@ void DATRES(int32_t* ws, const int32_t* ipdms, int32_t ib, int32_t ndof, int32_t
       state[5] = a * kPiD / 180.0;
       ROT_MATRIX_FROM_ANGLES_D(state + 3, gamma);
     }
+    if (traced_error_exit(!solve_static_general_lines(ws, ipdms, lpu, ierr), "DATRES", 100, lpu,
+                          ierr))
+      return;
     // Every body in turn: a two-body coupling is evaluated in the call for its lower body.
     static_force_sweep(key[kNbdy], 0.0, kSumIncrement, kNoCommitIteration, forces.data(),
                        nullptr, lpu, ierr);

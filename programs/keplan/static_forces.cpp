@@ -31,11 +31,8 @@ void CALCFOR(int32_t* ws, int32_t* ipdms, int32_t tdm_print, int32_t lut,
   const int32_t nbody = key[kNbdy];
   static_positions_into_state(ws, ipdms, lpu, ierr);
   if (traced_error_exit(ierr < 0, name, 100, lpu, ierr)) return;
-  if (key[kGlSolverUnits] > 0) {
-    fio::put(lpu, " *** General-line forces (GELIFO) are not available in this build");
-    traced_error_exit(true, name, 600, lpu, ierr);
+  if (traced_error_exit(!solve_static_general_lines(ws, ipdms, lpu, ierr), name, 600, lpu, ierr))
     return;
-  }
   static_force_options().tdm_print = tdm_print;
   static_force_sweep(nbody, 0.0, kPrintIncrement, kFirstIteration, nullptr, nullptr, lpu, ierr);
   if (traced_error_exit(ierr < 0, name, 1000, lpu, ierr)) return;

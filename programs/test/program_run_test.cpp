@@ -724,6 +724,50 @@ TEST(KeplanRun, BatchChainOnTheMooredBarge) {
   }
 }
 
+// The two variants of the bundled barge through the example's command file in batch: held by
+// four thrusters under PID DP with its mooring in place, and with one general line added. Both
+// run READ_SYS, CALC_EQ, CALC_EIG, PRINT_RES and WRITE_INI with status 0 and find their
+// equilibrium; the DP-held barge stays on its reference (the global origin at heading 0) within
+// the position tolerance of CALC_EQ, and the static condition prints the general line's forces.
+TEST(KeplanRun, BatchChainOnTheBargeVariants) {
+  struct Case {
+    std::string id;
+    const char* printed;  // what the print file shows of the variant
+  } cases[] = {{"DPBARGE", "     == DYNAMIC POSITIONING SYSTEM =="},
+               {"GLBARGE", "GENERAL LINE FORCES"}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::filesystem::copy_file(example_file("sys-" + c.id + ".dat"), dir / ("sys-" + c.id + ".dat"));
+    std::filesystem::copy_file(example_file("static.cmd"), dir / "static.cmd");
+    write_file(dir / "VORK_DEF.DAT", "\n" + c.id + "\nA1\nstatic.cmd\n");
+    const auto r = run_program(kKeplan, {}, "");
+    const std::string print = read_file(dir / ("prs-" + c.id + ".lis"));
+    ASSERT_EQ(r.status, 0) << c.id << print.substr(print.size() > 4000 ? print.size() - 4000 : 0);
+    EXPECT_EQ(r.output, "") << c.id;
+    EXPECT_TRUE(std::filesystem::exists(dir / ("ini-" + c.id + "-A1.qob"))) << c.id;
+    EXPECT_NE(print.find("     Equilibrium positions have been found"), std::string::npos) << c.id;
+    EXPECT_EQ(print.find("NOT been found"), std::string::npos) << c.id;
+    EXPECT_EQ(print.find("*** ERROR"), std::string::npos) << c.id;
+    EXPECT_EQ(print.find("** Warning from routine"), std::string::npos) << c.id;
+    EXPECT_NE(print.find(c.printed), std::string::npos) << c.id;
+    EXPECT_NE(print.find("Natural periods in top row"), std::string::npos) << c.id;
+    const std::vector<std::string> psc = lines_of(read_file(dir / ("psc-" + c.id + "-A1.lis")));
+    const auto heading = std::find_if(psc.begin(), psc.end(), [](const std::string& l) {
+      return l.rfind("'  XGLOB", 0) == 0;
+    });
+    ASSERT_TRUE(heading != psc.end() && heading + 1 != psc.end()) << c.id;
+    const std::vector<double> at = numbers_of(*(heading + 1));
+    ASSERT_EQ(at.size(), 6u) << c.id;
+    if (c.id == "DPBARGE") {
+      EXPECT_LE(std::hypot(at[0], at[1]), 0.01) << at[0] << " " << at[1];
+      EXPECT_LE(std::fabs(at[5]), 0.01) << at[5];
+    } else {
+      // The line pulls the barge towards its anchor on the port side.
+      EXPECT_GT(at[1], 1.0) << at[1];
+    }
+  }
+}
+
 // Item 8 at the terminal: the identifier typed names the file, the three lines typed are its
 // description TXINI (array 13 words 46-90, echoed on the print file), and the system text
 // TXSYS (words 1-45) stays that of the system file.

@@ -300,6 +300,15 @@ TEST(WaveDriftDamping, NewmanNeedsDriftForceCoefficients) {
                               "method)\n are NOT allowed at input file because\n WAVE DRIFT "
                               "FORCE coefficients have NOT been read\n"))
       << without.print();
+  // With a current in use the failed check still ends the reading as the check's failure: the
+  // current set-up does not take its status for a wrong card of its own.
+  const std::string current =
+      "ENVI DATA SPEC\nE\nE\nE\nCURR SPEC\nTIDE\n2\n0.8 30 0\n0.2 30 -150\n";
+  const ReadRun with_current(system_group() + barge(damping) + current + "END\n");
+  EXPECT_EQ(with_current.ierr(), -1) << with_current.print();
+  EXPECT_TRUE(with_current.printed(" WAVE DRIFT FORCE coefficients have NOT been read\n"))
+      << with_current.print();
+  EXPECT_FALSE(with_current.printed("Wrong data card")) << with_current.print();
 }
 
 TEST(WaveDriftDamping, TableTwice) {

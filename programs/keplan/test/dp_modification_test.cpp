@@ -178,11 +178,12 @@ TEST(DpModification, WindMeasurementEcho) {
     const std::string p = f.print();
     EXPECT_EQ(p.find(" - IWIND  = ") != std::string::npos, c.flag_line) << c.answers << p;
     EXPECT_EQ(p.find(" - WILPT  = ") != std::string::npos, c.time_line) << c.answers << p;
-    if (c.flag_line)
+    if (c.flag_line) {
       EXPECT_NE(p.find(c.iwind == 1 ? "  1 - No wind" : c.iwind == 2 ? "  2 - Orig. wind"
                                                                     : "  3 - Filtered"),
                 std::string::npos)
           << p;
+    }
   }
 }
 

@@ -38,35 +38,44 @@ TEST(ClearElementFlags, ClearsTheTankFlagOfEveryRecordOfEveryBody) {
 
 // Wind condition 2 of type 10 (uniform wind with shear): the module answers the condition's mean
 // velocity scaled by its profile, here 1.0 at the sea surface and 1.5 at 100 m, so half way up
-// 1.25 times the mean velocity.
+// 1.25 times the mean velocity, given along the wind and turned into global axes by the
+// condition's direction: towards 0 degrees (20, 5) stays (25, 6.25); towards 90 degrees the
+// along-wind part blows along global y, (-6.25, 25).
 TEST(Iniwin, UniformWindWithShearFromTheConditionRecords) {
-  testing::ScopedRuntime r;
-  constexpr int32_t nrwin = kWindFixedReals + 2 * kWindLevelReals;
-  std::vector<int32_t> iwinpa(2 * kWindConditionWords, 0);
-  std::vector<float> rwinpa(2 * nrwin, 0.0f);
-  int32_t* rec = iwinpa.data() + kWindConditionWords;
-  float* block = rwinpa.data() + nrwin;
-  rec[kWindType - 1] = 10;
-  rec[kWindProfileLevels - 1] = 2;
-  rec[kWindGridX - 1] = rec[kWindGridY - 1] = 1;
-  rec[kWindGridZ - 1] = 11;
-  block[kWindMeanU - 1] = 20.0f;
-  block[kWindMeanU] = 5.0f;
-  block[kWindSpacing + 1] = 10.0f;  // vertical spacing of the 11 points from z0 = 0
-  const float levels[2][5] = {{0.0f, 0.0f, 1.0f, 1.0f, 1.0f}, {100.0f, 0.0f, 1.5f, 1.5f, 1.5f}};
-  for (int l = 0; l < 2; ++l)
-    for (int k = 0; k < 5; ++k) block[kWindLevels - 1 + 5 * l + k] = levels[l][k];
-  int32_t ierr = 0;
-  INIWIN(2, 10, iwinpa.data(), nrwin, rwinpa.data(), GET_INSTALL_PARAM(kPrintUnitParam), ierr);
-  ASSERT_EQ(ierr, 0);
-  const double x[3] = {0.0, 0.0, 50.0};
-  float w[3] = {};
-  GET_WIND(0.0, x, w, ierr);
-  ASSERT_EQ(ierr, 0);
-  EXPECT_NEAR(w[0], 25.0f, 1e-4f);
-  EXPECT_NEAR(w[1], 6.25f, 1e-4f);
-  EXPECT_NEAR(w[2], 0.0f, 1e-4f);
-  TERMINATE_WIND(ierr);
+  struct Case {
+    float direction;  // [deg]
+    float wx, wy;
+  } cases[] = {{0.0f, 25.0f, 6.25f}, {90.0f, -6.25f, 25.0f}};
+  for (const Case& c : cases) {
+    testing::ScopedRuntime r;
+    constexpr int32_t nrwin = kWindFixedReals + 2 * kWindLevelReals;
+    std::vector<int32_t> iwinpa(2 * kWindConditionWords, 0);
+    std::vector<float> rwinpa(2 * nrwin, 0.0f);
+    int32_t* rec = iwinpa.data() + kWindConditionWords;
+    float* block = rwinpa.data() + nrwin;
+    rec[kWindType - 1] = 10;
+    rec[kWindProfileLevels - 1] = 2;
+    rec[kWindGridX - 1] = rec[kWindGridY - 1] = 1;
+    rec[kWindGridZ - 1] = 11;
+    block[kWindMeanU - 1] = 20.0f;
+    block[kWindMeanU] = 5.0f;
+    block[kWindSpacing + 1] = 10.0f;  // vertical spacing of the 11 points from z0 = 0
+    block[kWindDirection - 1] = c.direction * 3.1415927f / 180.0f;
+    const float levels[2][5] = {{0.0f, 0.0f, 1.0f, 1.0f, 1.0f}, {100.0f, 0.0f, 1.5f, 1.5f, 1.5f}};
+    for (int l = 0; l < 2; ++l)
+      for (int k = 0; k < 5; ++k) block[kWindLevels - 1 + 5 * l + k] = levels[l][k];
+    int32_t ierr = 0;
+    INIWIN(2, 10, iwinpa.data(), nrwin, rwinpa.data(), GET_INSTALL_PARAM(kPrintUnitParam), ierr);
+    ASSERT_EQ(ierr, 0);
+    const double x[3] = {0.0, 0.0, 50.0};
+    float w[3] = {};
+    GET_WIND(0.0, x, w, ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_NEAR(w[0], c.wx, 1e-4f) << c.direction;
+    EXPECT_NEAR(w[1], c.wy, 1e-4f) << c.direction;
+    EXPECT_NEAR(w[2], 0.0f, 1e-4f);
+    TERMINATE_WIND(ierr);
+  }
 }
 
 // Types below 10 are read by the force models from the condition itself: nothing to start.
