@@ -62,9 +62,9 @@ struct BranchSystem {
       int32_t* rec = ints.data() + kCouplingRecordWords * (k - 1);
       rec[kCouplingType - 1] = kMultipleWireCoupling;
       rec[kCouplingDataStart - 1] = 1 + kRealsPer * (k - 1);
-      rec[kCouplingWord15 - 1] = 1;
-      rec[kCouplingWord16 - 1] = k;
-      rec[kCouplingWord20 - 1] = k == 1 ? 1 : 0;  // the first branch's call locates the point
+      rec[kCouplingEnd1Body - 1] = 1;
+      rec[kCouplingEnd2Body - 1] = k;
+      rec[kBranchMaster - 1] = k == 1 ? 1 : 0;  // the first branch's call locates the point
       double* r = reals.data() + kRealsPer * (k - 1);
       r[9] = kEa;
       r[11] = kRlen;

@@ -8,6 +8,7 @@
 #include "forces/coupling_geometry.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_records.h"
 #include "platform/fio/put.h"
 
 namespace vork {
@@ -447,78 +448,94 @@ struct FenderReals {
   int32_t n;
   double& operator()(int32_t w) const { return r[w - 1]; }
   double* at(int32_t w) const { return r + (w - 1); }
-  double* column(int32_t k) const { return at(23 + k * n); }  // 0 distance, 1 force, 2 damping
-  double* tail(int32_t k) const { return at(3 * n + k); }     // word 3 n + k
+  // Column k of the characteristic: 0 distance, 1 force, 2 damping.
+  double* column(int32_t k) const { return at(kFenderCharacteristic + k * n); }
+  double* tail(FenderTailReal k) const { return at(fender_tail(n, k)); }
+  double& operator[](FenderTailReal k) const { return *tail(k); }
 };
 
 }  // namespace
 
 void FOCPL5(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
-  const int32_t b1 = rec[kCouplingWord15 - 1], b2 = rec[kCouplingWord16 - 1];
+  const int32_t b1 = rec[kCouplingEnd1Body - 1], b2 = rec[kCouplingEnd2Body - 1];
   const FenderReals f{real, rec[kCouplingPoints - 1]};
   if (c.ib == std::min(b1, b2)) {
     double result[6], load1[6], load2[6];
     int32_t st = 0;
-    FOFEN_D(0, 0, cpl::body_state(c, b1), cpl::body_gamma(c, b1), cpl::body_vel(c.velloc, b1),
-            f.at(4), cpl::body_state(c, b2), cpl::body_gamma(c, b2), rec + (kCouplingWord25 - 1), f.tail(47), f.tail(50), f(3 * f.n + 53),
-            f(3 * f.n + 54), cpl::body_vel(c.velloc, b2), f.tail(26), f.at(7), f(22), f.tail(44),
-            rec[kCouplingWord22 - 1], f(3 * f.n + 25), f(3 * f.n + 24), f(3 * f.n + 23), f(3),
-            rec[kCouplingWord21 - 1], rec[kCouplingWord23 - 1], f.tail(29), f.tail(32),
-            f.tail(38), rec[kCouplingWord20 - 1], c.iter, f.n, f.column(0), f.column(1),
+    // The model's inputs, in its argument order.
+    const double* state1 = cpl::body_state(c, b1);
+    const double* gamma1 = cpl::body_gamma(c, b1);
+    const double* vel1 = cpl::body_vel(c.velloc, b1);
+    const double* state2 = cpl::body_state(c, b2);
+    const double* gamma2 = cpl::body_gamma(c, b2);
+    const double* vel2 = cpl::body_vel(c.velloc, b2);
+    int32_t* contact_pair = rec + (kFenderContact - 1);  // contact state, clear flag
+    int32_t& friction_state = rec[kFenderFrictionState - 1];
+    int32_t& first_done = rec[kFenderFirstEvaluation - 1];
+    const int32_t iftyp = rec[kFenderKind - 1], intpom = rec[kFenderInterpolation - 1];
+    FOFEN_D(0, 0, state1, gamma1, vel1, f.at(kFenderBodyPoint), state2, gamma2, contact_pair,
+            f.tail(kFenderPlaneX), f.tail(kFenderPlaneY), f[kFenderHalfX], f[kFenderHalfY], vel2,
+            f.tail(kFenderNormal), f.at(kFenderPlanePoint), f(kFenderMinVelocity),
+            f.tail(kFenderAnchor), friction_state, f[kFenderStiffness],
+            f[kFenderStaticFriction], f[kFenderDynamicFriction], f(kFenderExponent), iftyp,
+            first_done, f.tail(kFenderRollerAxis), f.tail(kFenderContactPoints),
+            f.tail(kFenderNormalAndAnchor), intpom, c.iter, f.n, f.column(0), f.column(1),
             f.column(2), result, load1, load2, c.lpu, st);
     if (traced_error_exit(st != 0, "FOCPL5", 100, c.lpu, ierr)) return;
-    f(20) = result[4];
-    f(21) = result[5];
+    f(kFenderNormalForce) = result[4];
+    f(kFenderFrictionForce) = result[5];
     const double* mine = c.ib == b1 ? load1 : load2;
     const double* other = c.ib == b1 ? load2 : load1;
     for (int i = 0; i < 6; ++i) {
-      f(14 + i) = other[i];
+      f(kFenderOtherLoad + i) = other[i];
       out[4 + i] = mine[i];
     }
-    for (int i = 0; i < 4; ++i) f(10 + i) = out[i] = result[i];
+    for (int i = 0; i < 4; ++i) f(kFenderResult + i) = out[i] = result[i];
   } else {
-    for (int i = 0; i < 4; ++i) out[i] = f(10 + i);
-    for (int i = 0; i < 6; ++i) out[4 + i] = f(14 + i);
+    for (int i = 0; i < 4; ++i) out[i] = f(kFenderResult + i);
+    for (int i = 0; i < 6; ++i) out[4 + i] = f(kFenderOtherLoad + i);
     if (cpl::export_selected(c, rec[kCouplingHlaExport - 1])) {
       // The fender point and the plane point, each with a point one stroke off the plane.
       double pts[12], nrm[3];
       const double stroke = f.column(0)[f.n - 1] - f.column(0)[0];
-      cpl::rot(cpl::body_gamma(c, b2), f.tail(26), nrm);
-      cpl::rot(cpl::body_gamma(c, b1), f.at(4), pts);
-      cpl::rot(cpl::body_gamma(c, b2), f.at(7), pts + 6);
+      cpl::rot(cpl::body_gamma(c, b2), f.tail(kFenderNormal), nrm);
+      cpl::rot(cpl::body_gamma(c, b1), f.at(kFenderBodyPoint), pts);
+      cpl::rot(cpl::body_gamma(c, b2), f.at(kFenderPlanePoint), pts + 6);
       for (int i = 0; i < 3; ++i) {
         pts[i] += cpl::body_state(c, b1)[i];
         pts[6 + i] += cpl::body_state(c, b2)[i];
         pts[3 + i] = pts[i] + stroke * nrm[i];
         pts[9 + i] = pts[6 + i] - stroke * nrm[i];
       }
-      const double t = f(10) * cpl::federation_force_factor(c);
+      const double t = f(kFenderResult) * cpl::federation_force_factor(c);
       const double tensions[2] = {t, t};
       if (traced_error_exit(cpl::export_coupling(c.icpl, pts, 4, tensions, 2) != 0, "FOCPL5",
                             200, c.lpu, ierr))
         return;
     }
   }
-  out[10] = f(20);
-  out[11] = f(21);
+  out[10] = f(kFenderNormalForce);
+  out[11] = f(kFenderFrictionForce);
 }
 
 void FOCPL6(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
-  const int32_t b1 = rec[kCouplingWord15 - 1], b2 = rec[kCouplingWord16 - 1];
+  const int32_t b1 = rec[kCouplingEnd1Body - 1], b2 = rec[kCouplingEnd2Body - 1];
   const int32_t n = rec[kCouplingPoints - 1];
-  const auto w = [real](int32_t k) -> double& { return real[k - 1]; };
+  const CouplingReals<double> w(real);
   if (c.ib != std::min(b1, b2)) {
-    out[0] = w(16);
-    for (int i = 0; i < 3; ++i) out[1 + i] = -w(17 + i);
-    for (int i = 0; i < 6; ++i) out[4 + i] = w(20 + i);
+    out[0] = w(kBumperResult);
+    for (int i = 0; i < 3; ++i) out[1 + i] = -w(kBumperResult + 1 + i);
+    for (int i = 0; i < 6; ++i) out[4 + i] = w(kBumperOtherLoad + i);
     return;
   }
   double result[5], load1[6], load2[6];
   int32_t st = 0;
-  FOBUMP_D(0, 0, real + 3, real + 6, cpl::body_state(c, b1), cpl::body_gamma(c, b1),
-           cpl::body_vel(c.velloc, b1), real + 9, real + 12, cpl::body_state(c, b2),
-           cpl::body_gamma(c, b2), cpl::body_vel(c.velloc, b2), w(28), w(3),
-           rec[kCouplingWord20 - 1], n, real + 28, real + 28 + n, real + 28 + 2 * n, result,
+  const double* distance = w.at(kBumperCharacteristic);
+  FOBUMP_D(0, 0, w.at(kBumperA1), w.at(kBumperA2), cpl::body_state(c, b1),
+           cpl::body_gamma(c, b1), cpl::body_vel(c.velloc, b1), w.at(kBumperB1),
+           w.at(kBumperB2), cpl::body_state(c, b2), cpl::body_gamma(c, b2),
+           cpl::body_vel(c.velloc, b2), w(kBumperMinVelocity), w(kBumperExponent),
+           rec[kBumperInterpolation - 1], n, distance, distance + n, distance + 2 * n, result,
            load1, load2, c.lpu, st);
   if (traced_error_exit(st != 0, "FOCPL6", 100, c.lpu, ierr)) return;
   // Words 2-4 carry the force on the evaluated body, so the call for the other body, which
@@ -529,19 +546,20 @@ void FOCPL6(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   const double* mine = c.ib == b1 ? load1 : load2;
   const double* other = c.ib == b1 ? load2 : load1;
   for (int i = 0; i < 6; ++i) {
-    w(20 + i) = other[i];
+    w(kBumperOtherLoad + i) = other[i];
     out[4 + i] = mine[i];
   }
-  for (int i = 0; i < 4; ++i) w(16 + i) = out[i];
+  for (int i = 0; i < 4; ++i) w(kBumperResult + i) = out[i];
   if (cpl::export_selected(c, rec[kCouplingHlaExport - 1])) {
     double pts[12];
-    const double* locals[4] = {real + 3, real + 6, real + 9, real + 12};
+    const double* locals[4] = {w.at(kBumperA1), w.at(kBumperA2), w.at(kBumperB1),
+                               w.at(kBumperB2)};
     for (int k = 0; k < 4; ++k) {
       const int32_t b = k < 2 ? b1 : b2;
       cpl::rot(cpl::body_gamma(c, b), locals[k], pts + 3 * k);
       for (int i = 0; i < 3; ++i) pts[3 * k + i] += cpl::body_state(c, b)[i];
     }
-    const double t = w(16) * cpl::federation_force_factor(c);
+    const double t = w(kBumperResult) * cpl::federation_force_factor(c);
     const double tensions[2] = {t, t};
     if (traced_error_exit(cpl::export_coupling(c.icpl, pts, 4, tensions, 2) != 0, "FOCPL6", 100,
                           c.lpu, ierr))

@@ -16,12 +16,12 @@
 #include "forces/coupling_laws.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_records.h"
 
 namespace vork {
 
 namespace {
 
-enum DockingWord : int32_t { kDockingStations = 22, kDockingContact = 23 };
 // Contact state.
 enum DockingContact : int32_t { kConeOutside = 0, kConeInside = 1, kConeMissed = -1 };
 
@@ -29,11 +29,13 @@ struct ConeReals {
   double* r;
   int32_t m, k;
   double& operator()(int32_t w) const { return r[w - 1]; }
-  const double* distance(int32_t i) const { return r + 14 + m * (i - 1); }  // station i
-  const double* axial() const { return r + 14 + m * k; }
-  const double* force(int32_t i) const { return r + 14 + m * k + k + m * (i - 1); }
-  const double* damping(int32_t i) const { return r + 14 + 2 * m * k + k + m * (i - 1); }
-  int32_t tail() const { return 3 * m * k + k + 15; }  // word K
+  const double* at(int32_t w) const { return r + (w - 1); }
+  // Station i's distances, the axial distances, station i's forces and damping coefficients.
+  const double* distance(int32_t i) const { return at(kConeCharacteristic) + m * (i - 1); }
+  const double* axial() const { return at(kConeCharacteristic) + m * k; }
+  const double* force(int32_t i) const { return axial() + k + m * (i - 1); }
+  const double* damping(int32_t i) const { return axial() + k + m * k + m * (i - 1); }
+  int32_t tail(ConeTailReal w) const { return cone_tail(m, k) + w; }  // word K + w
 };
 
 // Force and damping coefficient of station i at radial distance x; false on failure.
@@ -64,49 +66,51 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   cpl::zero(out, 10);
   if (traced_error_exit(rec[kCouplingType - 1] != kDockingConeCoupling, "FOCPL8", 90, c.lpu, ierr))
     return;
-  const int32_t b1 = rec[kCouplingWord15 - 1], b2 = rec[kCouplingWord16 - 1];
+  const int32_t b1 = rec[kCouplingEnd1Body - 1], b2 = rec[kCouplingEnd2Body - 1];
   if (traced_error_exit(b1 == b2, "FOCPL8", 110, c.lpu, ierr)) return;
-  const ConeReals cr{real, rec[kCouplingPoints - 1], rec[kDockingStations - 1]};
+  const ConeReals cr{real, rec[kCouplingPoints - 1], rec[kConeStations - 1]};
   if (traced_error_exit(cr.m < 2 || cr.k < 1, "FOCPL8", 110, c.lpu, ierr)) return;
   const int32_t mode = rec[kCouplingFailureMode - 1];
-  if ((mode == 1 && rec[kCouplingActive - 1] == 0) || (mode == 2 && c.time < cr(1))) return;
+  if ((mode == 1 && rec[kCouplingActive - 1] == 0) || (mode == 2 && c.time < cr(kFailTime))) return;
   const double* r1 = cpl::body_gamma(c, b1);
   const double* r2 = cpl::body_gamma(c, b2);
   double p1[3], p2[3];
-  cpl::rot(r1, real + 3, p1);
-  cpl::rot(r2, real + 6, p2);
+  const double* pin = cr.at(kConePin);
+  const double* cone_end = cr.at(kConeEnd);
+  double* stored = real + (kConeResult - 1);
+  cpl::rot(r1, pin, p1);
+  cpl::rot(r2, cone_end, p2);
   for (int i = 0; i < 3; ++i) {
     p1[i] += cpl::body_state(c, b1)[i];
     p2[i] += cpl::body_state(c, b2)[i];
   }
-  int32_t& contact = rec[kDockingContact - 1];
+  int32_t& contact = rec[kConeContactState - 1];
   // The lever of the force on IB: its own end, or for the cone the pin's position in its axes.
   const auto lever = [&](int32_t state, double* l) {
     if (c.ib == b2 && state == kConeInside) {
       double d[3];
       cpl::sub(p1, p2, d);
       cpl::rot_t(r2, d, l);
-      for (int i = 0; i < 3; ++i) l[i] += real[6 + i];
+      for (int i = 0; i < 3; ++i) l[i] += cone_end[i];
     } else {
-      cpl::copy3(c.ib == b1 ? real + 3 : real + 6, l);
+      cpl::copy3(c.ib == b1 ? pin : cone_end, l);
     }
   };
   if (c.ib != std::min(b1, b2)) {
     double l[3];
     lever(contact, l);
-    return cpl::stored_output(c, c.ib, real + 9, l, out);
+    return cpl::stored_output(c, c.ib, stored, l, out);
   }
   // Geometry and contact state.
-  const int32_t kt = cr.tail();
   double a[3], d[3], rho[3];
-  cpl::rot(r2, real + (kt + 2 - 1), a);
+  cpl::rot(r2, cr.at(cr.tail(kConeDirection)), a);
   cpl::sub(p1, p2, d);
   const double z = cpl::dot(d, a);
   for (int i = 0; i < 3; ++i) rho[i] = d[i] - z * a[i];
   const double r = std::sqrt(std::max(cpl::dot(rho, rho), 0.0));
   int32_t s = contact;
   if (s == kConeOutside) {
-    if (z > 0.0) s = r <= cr(kt + 1) ? kConeInside : kConeMissed;
+    if (z > 0.0) s = r <= cr(cr.tail(kConeRadius)) ? kConeInside : kConeMissed;
   } else if (z < 0.0) {
     s = kConeOutside;
   }
@@ -115,7 +119,7 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   if (s == kConeInside) {
     const int32_t k = cr.k;
     int32_t i = k < 2 ? 1 : std::clamp(BISECT_SEARCH_D(cr.axial(), k, z), 1, k);
-    const double q = i < k ? cr(kt + 5 + (i - 1)) : 0.0;
+    const double q = i < k ? cr(cr.tail(kConeSlopes) + (i - 1)) : 0.0;
     double f0 = 0.0, cd = 0.0;
     bool ok = true;
     if (i == k || k == 1) {
@@ -141,7 +145,7 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       if (cd > 0.0 && fn > 0.0) {
         // The pin's velocity relative to the cone material at the pin.
         double v1[3], w2[3], rel[3], v2[3], w[3];
-        cpl::point_velocity(c, b1, c.velloc, real + 3, v1);
+        cpl::point_velocity(c, b1, c.velloc, pin, v1);
         cpl::rot(r2, cpl::body_vel(c.velloc, b2) + 3, w2);
         cpl::sub(p1, cpl::body_state(c, b2), rel);
         cpl::cross(w2, rel, v2);
@@ -149,9 +153,10 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         double fh[3];
         cpl::scale(1.0 / fn, f, fh);
         const double vn = cpl::dot(w, fh);
-        double cc = cd, ex = cr(3);
-        if (cr(3) < 1.0 && std::fabs(vn) < cr(14)) {
-          cc = cd * std::pow(cr(14), cr(3)) / cr(14);
+        const double expo = cr(kConeExponent), vemic = cr(kConeMinVelocity);
+        double cc = cd, ex = expo;
+        if (expo < 1.0 && std::fabs(vn) < vemic) {
+          cc = cd * std::pow(vemic, expo) / vemic;
           ex = 1.0;
         }
         const double damp = (vn >= 0.0 ? 1.0 : -1.0) * sigma * cc * std::pow(std::fabs(vn), ex);
@@ -160,22 +165,22 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         for (int j = 0; j < 3; ++j) wt[j] = w[j] - vn * fh[j];
         const double wn = cpl::norm(wt), fm = cpl::norm(f);
         if (wn > 1e-8 && fm > 0.0)
-          for (int j = 0; j < 3; ++j) f[j] += sigma * cr(kt) * fm * wt[j] / wn;
+          for (int j = 0; j < 3; ++j) f[j] += sigma * cr(cr.tail(kConeFriction)) * fm * wt[j] / wn;
       }
     }
   }
   out[0] = cpl::norm(f);
   cpl::copy3(f, out + 1);
-  if (mode == 1 && c.time >= cr(1) && out[0] > cr(2)) {
+  if (mode == 1 && c.time >= cr(kFailTime) && out[0] > cr(kFailForce)) {
     rec[kCouplingActive - 1] = 0;
     cpl::zero(out, 10);
-    cpl::zero(real + 9, 4);
+    cpl::zero(stored, 4);
     return;
   }
   if (mode == 2 && rec[kCouplingActive - 1] == 0) {
-    if (out[0] > cr(2)) {
+    if (out[0] > cr(kFailForce)) {
       cpl::zero(out, 10);
-      cpl::zero(real + 9, 4);
+      cpl::zero(stored, 4);
       return;
     }
     rec[kCouplingActive - 1] = 1;
@@ -183,8 +188,8 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   double l[3];
   lever(s, l);
   cpl::body_axis_output(c, c.ib, l, out);
-  cr(10) = out[0];
-  for (int j = 0; j < 3; ++j) cr(11 + j) = -f[j];
+  cr(kConeResult) = out[0];
+  for (int j = 0; j < 3; ++j) cr(kConeResult + 1 + j) = -f[j];
   if (cpl::export_selected(c, rec[kCouplingHlaExport - 1])) {
     const double reach = cr.axial()[cr.k - 1] + 1.0;
     double pts[12];
@@ -194,7 +199,7 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       pts[6 + j] = p2[j];
       pts[9 + j] = p2[j] + reach * a[j];
     }
-    const double t = cr(10) * cpl::federation_force_factor(c);
+    const double t = cr(kConeResult) * cpl::federation_force_factor(c);
     const double results[2] = {t, t};
     if (traced_error_exit(cpl::export_coupling(c.icpl, pts, 4, results, 2) != 0, "FOCPL8", 110,
                           c.lpu, ierr))

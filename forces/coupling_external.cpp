@@ -12,6 +12,7 @@
 #include "forces/coupling_line_ends.h"
 #include "forces/module/force_module.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_records.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 
@@ -52,7 +53,8 @@ void to_single(const double* d, float* f) {
 }  // namespace
 
 void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
-  const auto w = [real](int32_t k) -> double& { return real[k - 1]; };
+  const CouplingReals<double> w(real);
+  const double rlen = w(kLineLength);
   cpl::zero(out, 10);
   SET_STOR_BODY(c.ib);
   if (traced_error_exit(rec[kCouplingType - 1] != kExternalCoupling || !c.gravity_density,
@@ -60,22 +62,22 @@ void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     return;
   const int32_t mode = rec[kCouplingFailureMode - 1];
   cpl::LineEnd e1, e2;
-  cpl::resolve_end(c, rec, real, 1, 3, e1);
-  cpl::resolve_end(c, rec, real, 2, 3, e2);
+  cpl::resolve_end(c, rec, real, 1, kLineEnd1, e1);
+  cpl::resolve_end(c, rec, real, 2, kLineEnd1, e2);
   if (traced_error_exit(e1.body == e2.body, "FOCPL4", 110, c.lpu, ierr)) return;
   if (mode == 1 && rec[kCouplingActive - 1] == 0) return;
   const bool first_lower = e1.body < e2.body;
   const int32_t lower = std::min(e1.body, e2.body);
   if (c.ib == lower) {
-    double l0 = w(20) + cpl::run_lengths(e1) + cpl::run_lengths(e2);
-    if (l0 / w(20) < 0.01) l0 = 0.01 * w(20);
-    if (mode == 2 && c.time < w(1)) return;
-    const bool accelerations = rec[kCouplingWord21 - 1] == 1 && c.module == 3;
+    double l0 = rlen + cpl::run_lengths(e1) + cpl::run_lengths(e2);
+    if (l0 / rlen < 0.01) l0 = 0.01 * rlen;
+    if (mode == 2 && c.time < w(kFailTime)) return;
+    const bool accelerations = rec[kLineAccelerations - 1] == 1 && c.module == 3;
     for (cpl::LineEnd* e : {&e1, &e2}) {
       cpl::line_end_velocity(c, c.velloc, *e, e->va);
       if (accelerations) cpl::line_end_acceleration(c, *e, e->acc);
     }
-    if (std::fabs(e1.global[2] - e2.global[2]) / w(20) < 0.1) {
+    if (std::fabs(e1.global[2] - e2.global[2]) / rlen < 0.1) {
       cpl::line_message(c.lpu, "*** ERROR, vertical dist. is too small");
       traced_error_exit(true, "FOCPL4", 300, c.lpu, ierr);
       return;
@@ -130,21 +132,22 @@ void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     const float* f1 = first_lower ? f_low : f_high;
     const float* f2 = first_lower ? f_high : f_low;
     for (int i = 0; i < 3; ++i) {
-      w(10 + i) = f1[i];
-      w(14 + i) = f2[i];
+      w(kLineEnd1Force + 1 + i) = f1[i];
+      w(kLineEnd2Force + 1 + i) = f2[i];
     }
-    w(9) = std::sqrt(w(10) * w(10) + w(11) * w(11) + w(12) * w(12));
-    w(13) = std::sqrt(w(14) * w(14) + w(15) * w(15) + w(16) * w(16));
-    const bool over = w(9) > w(2) || w(13) > w(2);
-    if ((mode == 1 && c.time >= w(1) && over) || (mode == 2 && rec[kCouplingActive - 1] == 0 && over)) {
+    w(kLineEnd1Force) = cpl::norm(w.at(kLineEnd1Force + 1));
+    w(kLineEnd2Force) = cpl::norm(w.at(kLineEnd2Force + 1));
+    const bool over = w(kLineEnd1Force) > w(kFailForce) || w(kLineEnd2Force) > w(kFailForce);
+    if ((mode == 1 && c.time >= w(kFailTime) && over) ||
+        (mode == 2 && rec[kCouplingActive - 1] == 0 && over)) {
       if (mode == 1) rec[kCouplingActive - 1] = 0;
-      for (int i = 9; i <= 16; ++i) w(i) = 0.0;
+      std::fill_n(w.at(kLineEnd1Force), 8, 0.0);
       return;
     }
     if (mode == 2) rec[kCouplingActive - 1] = 1;
   }
   const bool ib_first = c.ib == e1.body;
-  for (int i = 0; i < 4; ++i) out[i] = ib_first ? w(9 + i) : w(13 + i);
+  for (int i = 0; i < 4; ++i) out[i] = ib_first ? w(kLineEnd1Force + i) : w(kLineEnd2Force + i);
   cpl::body_axis_output(c, c.ib, ib_first ? e1.local : e2.local, out);
   if (c.ib == lower && cpl::export_selected(c, rec[kCouplingHlaExport - 1]))
     traced_error_exit(cpl::export_line(c, e1, e2, real, false) != 0, "FOCPL4", 600, c.lpu, ierr);

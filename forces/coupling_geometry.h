@@ -76,7 +76,7 @@ inline void resolve_end(const CouplingCall& c, const int32_t* rec, const double*
     e.point = 0;
     e.point_ints = nullptr;
     e.point_reals = nullptr;
-    e.body = rec[(which == 1 ? kCouplingWord15 : kCouplingWord16) - 1];
+    e.body = rec[(which == 1 ? kCouplingEnd1Body : kCouplingEnd2Body) - 1];
     const double* l = reals + (local_word - 1) + (which == 1 ? 0 : 3);
     for (int i = 0; i < 3; ++i) e.local[i] = l[i];
   }

@@ -14,6 +14,7 @@
 #include "forces/coupling_line_ends.h"
 #include "forces/heave_compensation.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_records.h"
 #include "platform/fio/put.h"
 
 namespace vork {
@@ -63,10 +64,13 @@ void LIFTL(const double* p1, const double* va1, const double* vb1, const double*
            const int32_t* ikey92, int32_t nel, int32_t& damping_done, double* real, double t,
            float g, float rho, float tp, double l0, double* f1, double* f2, int32_t lpu,
            int32_t& ierr) {
-  const auto w = [real](int32_t k) -> double& { return real[k - 1]; };
-  const double dia = w(17), uwia = w(23), flexc = w(21);
-  const double ea = kTwoPiSingle * 0.125 * dia * dia * w(18) * w(19);
-  const double mass = uwia / g, ws = uwia * w(24);
+  const CouplingReals<double> w(real);
+  const double dia = w(kLineDiameter), uwia = w(kLineWeight), flexc = w(kLineFlexibility);
+  const double emod = w(kLineModulus), emfact = w(kLineModulusFactor);
+  const double dampsw = w(kLineDamping), watfac = w(kLineWaterFactor);
+  const double cdn = w(kLineNormalDrag), cdl = w(kLineAxialDrag);
+  const double ea = kTwoPiSingle * 0.125 * dia * dia * emod * emfact;
+  const double mass = uwia / g, ws = uwia * watfac;
   // The ends by height.
   const bool first_up = p1[2] > p2[2];
   const double* plo = first_up ? p2 : p1;
@@ -109,18 +113,18 @@ void LIFTL(const double* p1, const double* va1, const double* vb1, const double*
   frame.to_line(alo, alo_l);
   // Damping of the stretch rate, once per time.
   if (damping_done == 0) {
-    w(27) = 0.0;
-    w(28) = len - l0;
-    w(29) = 0.0;
+    w(kLineDampingTime) = 0.0;
+    w(kLineDampingElongation) = len - l0;
+    w(kLineDampingTerm) = 0.0;
     damping_done = 1;
   }
-  double cdamp = w(29);
-  if (t > w(27)) {
-    const double ds = (len - l0) - w(28);
-    cdamp = l0 == 0.0 ? 0.0 : -w(22) * ds / ((t - w(27)) * l0);
-    w(27) = t;
-    w(28) = len - l0;
-    w(29) = cdamp;
+  double cdamp = w(kLineDampingTerm);
+  if (t > w(kLineDampingTime)) {
+    const double ds = (len - l0) - w(kLineDampingElongation);
+    cdamp = l0 == 0.0 ? 0.0 : -dampsw * ds / ((t - w(kLineDampingTime)) * l0);
+    w(kLineDampingTime) = t;
+    w(kLineDampingElongation) = len - l0;
+    w(kLineDampingTerm) = cdamp;
   }
   const double te = std::max(0.0, (len - l0) * ea / (ea * flexc + l0) + cdamp);
   double ld = len, lw = 0.0;
@@ -150,8 +154,8 @@ void LIFTL(const double* p1, const double* va1, const double* vb1, const double*
       const double zdrag = lw > 0.0 ? zlo * xdrag / lw : 0.0;
       const int32_t n = std::max(nel, 1);
       const double dl = lw / n, root = std::sqrt(l0 / len);
-      const double kn = w(25) * (0.5 * rho * dia * dl) * root;
-      const double kl = w(26) * (0.5 * rho * dia * dl) * root;
+      const double kn = cdn * (0.5 * rho * dia * dl) * root;
+      const double kl = cdl * (0.5 * rho * dia * dl) * root;
       const double dry[3] = {0.0, 0.0, -uwia * ld * l0 / len};
       const double element[3] = {0.0, 0.0, -ws * lw * l0 / (len * n)};
       double dry_l[3], we[3];
@@ -237,14 +241,15 @@ void LIFTL(const double* p1, const double* va1, const double* vb1, const double*
 }
 
 void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
-  const auto w = [real](int32_t k) -> double& { return real[k - 1]; };
+  const CouplingReals<double> w(real);
+  const double rlen = w(kLineLength);
   cpl::zero(out, 10);
   if (traced_error_exit(rec[kCouplingType - 1] != kLiftLineCoupling || !c.gravity_density,
                         "FOCPL7", 100, c.lpu, ierr))
     return;
   cpl::LineEnd e1, e2;
-  cpl::resolve_end(c, rec, real, 1, 3, e1);
-  cpl::resolve_end(c, rec, real, 2, 3, e2);
+  cpl::resolve_end(c, rec, real, 1, kLineEnd1, e1);
+  cpl::resolve_end(c, rec, real, 2, kLineEnd1, e2);
   if (traced_error_exit(e1.body == e2.body, "FOCPL7", 110, c.lpu, ierr)) return;
   const int32_t mode = rec[kCouplingFailureMode - 1];
   if (mode == 1 && rec[kCouplingActive - 1] == 0) return;
@@ -275,10 +280,10 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         cpl::sub(e1.global, e2.global, d);
         return cpl::norm(d);
       }();
-      double l0 = w(20) + cpl::run_lengths(e1) + cpl::run_lengths(e2);
+      double l0 = rlen + cpl::run_lengths(e1) + cpl::run_lengths(e2);
       if (comp) l0 += cpl::compensator_block(*comp)[kHcAddedLength];
-      if (l0 / w(20) < 0.01) l0 = 0.01 * w(20);
-      if (mode == 2 && c.time < w(1)) return;
+      if (l0 / rlen < 0.01) l0 = 0.01 * rlen;
+      if (mode == 2 && c.time < w(kFailTime)) return;
       if (s1 == 1 || s2 == 1) {
         if (dist <= l0) {
           if (s1 == 1) s1 = 2;
@@ -286,7 +291,7 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         }
       }
       if (s1 == 2 && s2 == 2) {
-        const bool accelerations = rec[kCouplingWord21 - 1] == 1 && c.module == 3;
+        const bool accelerations = rec[kLineAccelerations - 1] == 1 && c.module == 3;
         for (cpl::LineEnd* e : {&e1, &e2}) {
           cpl::line_end_velocity(c, c.velloc, *e, e->va);
           cpl::line_end_velocity(c, c.second_velloc ? c.second_velloc : c.velloc, *e, e->vb);
@@ -295,7 +300,7 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
             if (e == comp) e->acc[2] -= hc_state(cpl::compensator_block(*e))[kHcAddedAcceleration];
           }
         }
-        if (std::fabs(e1.global[2] - e2.global[2]) / w(20) < 0.1) {
+        if (std::fabs(e1.global[2] - e2.global[2]) / rlen < 0.1) {
           cpl::line_message(c.lpu, "*** ERROR, vertical dist. is too small");
           traced_error_exit(true, "FOCPL7", 300, c.lpu, ierr);
           return;
@@ -307,25 +312,25 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         double fa[4], fb[4];
         int32_t st = 0;
         LIFTL(a.global, a.va, a.vb, a.acc, b.global, b.va, b.vb, b.acc,
-              c.ikey ? c.ikey + 91 : nullptr, rec[kCouplingWord20 - 1], rec[kCouplingWord22 - 1],
+              c.ikey ? c.ikey + 91 : nullptr, rec[kLineElements - 1], rec[kLineDampingStarted - 1],
               real, c.time, c.gravity_density[0], c.gravity_density[1], c.period, l0, fa, fb,
               c.lpu, st);
         if (traced_error_exit(st < 0, "FOCPL7", 500, c.lpu, ierr)) return;
         const double* f_end1 = first_lower ? fa : fb;
         const double* f_end2 = first_lower ? fb : fa;
         for (int i = 0; i < 4; ++i) {
-          w(9 + i) = f_end1[i];
-          w(13 + i) = f_end2[i];
+          w(kLineEnd1Force + i) = f_end1[i];
+          w(kLineEnd2Force + i) = f_end2[i];
         }
-        const bool over = w(9) > w(2) || w(13) > w(2);
-        if (mode == 1 && c.time >= w(1) && over) {
+        const bool over = w(kLineEnd1Force) > w(kFailForce) || w(kLineEnd2Force) > w(kFailForce);
+        if (mode == 1 && c.time >= w(kFailTime) && over) {
           rec[kCouplingActive - 1] = 0;
-          for (int i = 9; i <= 16; ++i) w(i) = 0.0;
+          std::fill_n(w.at(kLineEnd1Force), 8, 0.0);
           return;
         }
         if (mode == 2 && rec[kCouplingActive - 1] == 0) {
           if (over) {
-            for (int i = 9; i <= 16; ++i) w(i) = 0.0;
+            std::fill_n(w.at(kLineEnd1Force), 8, 0.0);
             return;
           }
           rec[kCouplingActive - 1] = 1;
@@ -335,9 +340,9 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   }
   const bool idle = s1 == 0 || s1 == 1 || s2 == 0 || s2 == 1;
   if (idle)
-    for (int i = 9; i <= 16; ++i) w(i) = 0.0;
+    std::fill_n(w.at(kLineEnd1Force), 8, 0.0);
   const bool ib_first = c.ib == e1.body;
-  for (int i = 0; i < 4; ++i) out[i] = ib_first ? w(9 + i) : w(13 + i);
+  for (int i = 0; i < 4; ++i) out[i] = ib_first ? w(kLineEnd1Force + i) : w(kLineEnd2Force + i);
   cpl::body_axis_output(c, c.ib, ib_first ? e1.local : e2.local, out);
   if (c.ib == std::min(e1.body, e2.body) && cpl::export_selected(c, rec[kCouplingHlaExport - 1]))
     traced_error_exit(cpl::export_line(c, e1, e2, real, idle) != 0, "FOCPL7", 3000, c.lpu, ierr);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "forces/heave_compensation.h"
+#include "frame/coupling_records.h"
 #include "platform/fio/put.h"
 
 namespace vork::cpl {
@@ -59,7 +60,8 @@ int32_t export_line(const CouplingCall& c, const LineEnd& e1, const LineEnd& e2,
       pts[6 + i] = e2.global[i];
     }
   const double factor = federation_force_factor(c);
-  const double results[2] = {real[8] * factor, real[12] * factor};
+  const CouplingReals<const double> w(real);
+  const double results[2] = {w(kLineEnd1Force) * factor, w(kLineEnd2Force) * factor};
   return export_coupling(c.icpl, pts, 3, results, 2);
 }
 

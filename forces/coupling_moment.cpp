@@ -9,6 +9,7 @@
 
 #include "forces/coupling_geometry.h"
 #include "forces/coupling_laws.h"
+#include "frame/coupling_records.h"
 
 namespace vork {
 
@@ -18,36 +19,39 @@ constexpr double kLargestMomentStep = 100.0;
 }  // namespace
 
 void FOCPL10(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t&) {
-  const int32_t b1 = rec[kCouplingWord15 - 1], b2 = rec[kCouplingWord16 - 1];
-  const auto w = [real](int32_t k) -> double& { return real[k - 1]; };
+  const int32_t b1 = rec[kCouplingEnd1Body - 1], b2 = rec[kCouplingEnd2Body - 1];
+  const CouplingReals<double> w(real);
+  const double* axis = w.at(kMomentAxis);
   if (c.iter < 1 && c.ib == std::min(b1, b2)) {
     const double dt = c.dt > kLargestMomentStep ? 0.0 : c.dt;
     const double* r1 = cpl::body_gamma(c, b1);
     const double* r2 = cpl::body_gamma(c, b2);
     double g[3], a2[3];
-    cpl::rot(r1, real, g);
+    cpl::rot(r1, axis, g);
     cpl::rot_t(r2, g, a2);
-    const double rate = cpl::dot(cpl::body_vel(c.velloc, b1) + 3, real) -
+    const double rate = cpl::dot(cpl::body_vel(c.velloc, b1) + 3, axis) -
                         cpl::dot(cpl::body_vel(c.velloc, b2) + 3, a2);
-    const double q = (15.0 * rate - 4.0 * w(11) + w(10)) / 12.0;
-    const double theta = w(12) + dt * q;
+    const double q = (15.0 * rate - 4.0 * w(kMomentRateLast) + w(kMomentRateBeforeLast)) / 12.0;
+    const double theta = w(kMomentAngle) + dt * q;
     double md = 0.0;
-    if (c.module != 2) md = q > 0.0 ? -w(6) * std::pow(q, w(7)) : w(8) * std::pow(-q, w(9));
-    const double m = w(4) - theta * w(5) + md;
-    w(14) = m;
+    if (c.module != 2)
+      md = q > 0.0 ? -w(kMomentPositiveDamping) * std::pow(q, w(kMomentPositiveExponent))
+                   : w(kMomentNegativeDamping) * std::pow(-q, w(kMomentNegativeExponent));
+    const double m = w(kMomentInitial) - theta * w(kMomentStiffness) + md;
+    w(kMomentValue) = m;
     for (int i = 0; i < 3; ++i) {
-      w(15 + i) = m * real[i];
-      w(18 + i) = -m * a2[i];
+      w(kMomentOnBody1 + i) = m * axis[i];
+      w(kMomentOnBody2 + i) = -m * a2[i];
     }
-    w(10) = w(11);
-    w(11) = q;
-    w(12) = theta;
-    w(13) = c.time;
+    w(kMomentRateBeforeLast) = w(kMomentRateLast);
+    w(kMomentRateLast) = q;
+    w(kMomentAngle) = theta;
+    w(kMomentTime) = c.time;
   }
   const bool first = c.ib == b1;
-  const double* moment = first ? real + 14 : real + 17;
+  const double* moment = w.at(first ? kMomentOnBody1 : kMomentOnBody2);
   cpl::zero(out, 10);
-  out[0] = std::fabs(w(14));
+  out[0] = std::fabs(w(kMomentValue));
   cpl::rot(cpl::body_gamma(c, first ? b1 : b2), moment, out + 1);
   cpl::copy3(moment, out + 4);
 }

@@ -14,9 +14,11 @@
 #include "forces/coupling_geometry.h"
 #include "forces/coupling_laws.h"
 #include "forces/heave_compensation.h"
+#include "forces/winch.h"
 #include "frame/core/matrix_inverse.h"
 #include "frame/core/packing.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_records.h"
 #include "frame/namespaces.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -285,15 +287,17 @@ void BRANCH_FORCES(const BranchSlices& b, int32_t* const* /*recs*/, double* cons
       const float te = (len - l0) * b.k[i];
       float fd = 0.0f;
       if (te > 1.0f) {
-        const auto w = [&](int32_t k) -> double { return reals[i][k - 1]; };
-        if (time > w(15)) {
+        const CouplingReals<const double> w(reals[i]);
+        const double damping = w(kBranchDamping), last_time = w(kBranchDampingTime);
+        if (time > last_time) {
           // Without damping the quotient is a zero and leaves the tension as it is.
           const double e = len - l0;
-          fd = l0 == 0.0f || w(11) == 0.0
+          fd = l0 == 0.0f || damping == 0.0
                    ? 0.0f
-                   : static_cast<float>(w(11) * (e - w(16)) / ((time - w(15)) * l0));
+                   : static_cast<float>(damping * (e - w(kBranchDampingElongation)) /
+                                        ((time - last_time) * l0));
         } else {
-          fd = static_cast<float>(w(17));
+          fd = static_cast<float>(w(kBranchDampingForce));
         }
       }
       t = te + fd;
@@ -336,15 +340,15 @@ void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
                         ierr))
     return;
   const int32_t ncpl = c.ikey ? c.ikey[kNcpl - 1] : 0;
-  const int32_t bp = rec[kCouplingWord15 - 1];
+  const int32_t bp = rec[kCouplingEnd1Body - 1];
   if (traced_error_exit(!c.branch_ints || !c.branch_positions || bp < 1, "FOCPL3", 100, c.lpu,
                         ierr))
     return;
   const int32_t* bprec = c.branch_ints + static_cast<int64_t>(bp - 1) * (ncpl + 6);
   float* position = c.branch_positions + 3 * static_cast<int64_t>(bp - 1);
-  if ((c.module == 3 && rec[kCouplingWord23 - 1] == 1) || bprec[5] == 0) return;
+  if ((c.module == 3 && rec[kBranchRestoring - 1] == 1) || bprec[5] == 0) return;
 
-  if (rec[kCouplingWord20 - 1] != 0) {
+  if (rec[kBranchMaster - 1] != 0) {
     const int32_t n = bprec[4];
     BranchScratch& scratch = rt().state<BranchScratch>();
     const BranchSlices s = scratch.slices(n);
@@ -355,17 +359,20 @@ void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       scratch.recs[i] = brec;
       scratch.reals[i] = breal;
       cpl::End& e = scratch.body_ends[i];
-      cpl::resolve_end(c, brec, breal, 2, 0, e);  // word 30 or body word 16, locals at 3-5
-      double l0 = breal[11];
+      // The body end is end 2 (word 30 or body word 16), its locals at kBranchEnd.
+      cpl::resolve_end(c, brec, breal, 2, kBranchEnd - 3, e);
+      const CouplingReals<double> bw(breal);
+      const double ea = bw(kBranchEa), flexc = bw(kBranchFlexibility);
+      double l0 = bw(kBranchLength);
       if (e.point) {
-        if (e.point_ints[kPointWinch - 1] > 0) l0 += e.point_reals[7];
+        if (e.point_ints[kPointWinch - 1] > 0) l0 += e.point_reals[kWinchRunLength - 1];
         const int32_t comp = e.point_ints[kPointCompensator - 1];
         if (comp == 1)
           l0 += e.point_reals[(kRunIntervals - 1) + 3 * e.point_ints[kPointRunIntervals - 1] +
                               kHcAddedLength];
         if (comp == 2) l0 += e.point_reals[10];
       }
-      if (l0 == 0.0 && breal[12] == 0.0) {
+      if (l0 == 0.0 && flexc == 0.0) {
         char name[8];
         coupling_name(j, name);
         int32_t len = 8;
@@ -378,7 +385,7 @@ void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         return;
       }
       s.l0[i] = static_cast<float>(l0);
-      s.k[i] = static_cast<float>(breal[9] / (breal[9] * breal[12] + l0));
+      s.k[i] = static_cast<float>(ea / (ea * flexc + l0));
       s.inactive[i] = brec[kCouplingFailureMode - 1] == 1 && brec[kCouplingActive - 1] == 0;
       for (int k = 0; k < 3; ++k) s.ends[3 * i + k] = static_cast<float>(e.global[k]);
     }
@@ -433,35 +440,37 @@ void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     for (int32_t i = 0; i < n; ++i) {
       if (s.inactive[i] & 1) continue;
       int32_t* brec = scratch.recs[i];
-      double* br = scratch.reals[i];
+      const CouplingReals<double> br(scratch.reals[i]);
       const double e = s.lengths[i] - s.l0[i];
-      if (brec[kCouplingWord22 - 1] == 0) {
-        br[14] = 0.0;
-        br[15] = e;
-        br[16] = 0.0;
-        brec[kCouplingWord22 - 1] = 1;
-      } else if (c.time > br[14]) {
+      if (brec[kBranchDampingStarted - 1] == 0) {
+        br(kBranchDampingTime) = 0.0;
+        br(kBranchDampingElongation) = e;
+        br(kBranchDampingForce) = 0.0;
+        brec[kBranchDampingStarted - 1] = 1;
+      } else if (c.time > br(kBranchDampingTime)) {
         const double fd = s.tensions[i] >= 1.0f && s.l0[i] != 0.0f
-                              ? br[10] * (e - br[15]) / ((c.time - br[14]) * s.l0[i])
+                              ? br(kBranchDamping) * (e - br(kBranchDampingElongation)) /
+                                    ((c.time - br(kBranchDampingTime)) * s.l0[i])
                               : 0.0;
-        br[14] = c.time;
-        br[15] = e;
-        br[16] = fd;
+        br(kBranchDampingTime) = c.time;
+        br(kBranchDampingElongation) = e;
+        br(kBranchDampingForce) = fd;
       }
-      br[5] = s.tensions[i];
-      for (int k = 0; k < 3; ++k) br[6 + k] = s.tensions[i] * s.units[3 * i + k];
+      br(kBranchTension) = s.tensions[i];
+      for (int k = 0; k < 3; ++k) br(kBranchForce + k) = s.tensions[i] * s.units[3 * i + k];
     }
   }
 
   // The force of this branch on its body, toward the branch point.
   cpl::End e;
-  cpl::resolve_end(c, rec, real, 2, 0, e);
-  out[0] = real[5];
-  for (int k = 0; k < 3; ++k) out[1 + k] = real[6 + k];
+  cpl::resolve_end(c, rec, real, 2, kBranchEnd - 3, e);
+  const CouplingReals<double> w(real);
+  out[0] = w(kBranchTension);
+  for (int k = 0; k < 3; ++k) out[1 + k] = w(kBranchForce + k);
   cpl::body_axis_output(c, e.body, e.local, out);
   if (cpl::export_selected(c, rec[kCouplingHlaExport - 1])) {
     const double point[3] = {position[0], position[1], position[2]};
-    traced_error_exit(cpl::export_ends(c, e.global, point, real[5]) != 0, "FOCPL3", 300, c.lpu,
+    traced_error_exit(cpl::export_ends(c, e.global, point, w(kBranchTension)) != 0, "FOCPL3", 300, c.lpu,
                       ierr);
   }
 }

@@ -20,6 +20,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_records.h"
 #include "frame/namespaces.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -79,21 +80,21 @@ void run_too_far(const CouplingCall& c) {
 // ---- Fixed-elongation coupling -------------------------------------------------------------
 
 void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
-  const auto w = [real](int32_t k) -> double& { return real[k - 1]; };
+  const CouplingReals<double> w(real);
   cpl::zero(out, 10);
   if (traced_error_exit(rec[kCouplingType - 1] != kFixedElongationCoupling, "FOCPL1", 90, c.lpu,
                         ierr))
     return;
   cpl::End e1, e2;
-  cpl::resolve_end(c, rec, real, 1, 4, e1);
-  cpl::resolve_end(c, rec, real, 2, 4, e2);
+  cpl::resolve_end(c, rec, real, 1, kFixedEnd1, e1);
+  cpl::resolve_end(c, rec, real, 2, kFixedEnd1, e2);
   if (traced_error_exit(e1.body == e2.body, "FOCPL1", 110, c.lpu, ierr)) return;
   const int32_t mode = rec[kCouplingFailureMode - 1];
-  if ((mode == 1 && rec[kCouplingActive - 1] == 0) || (mode == 2 && c.time < w(1))) return;
+  if ((mode == 1 && rec[kCouplingActive - 1] == 0) || (mode == 2 && c.time < w(kFailTime))) return;
   const bool first_lower = e1.body < e2.body;
   const cpl::End& a = first_lower ? e1 : e2;
   const cpl::End& b = first_lower ? e2 : e1;
-  if (c.ib != a.body) return cpl::stored_output(c, c.ib, real + 9, b.local, out);
+  if (c.ib != a.body) return cpl::stored_output(c, c.ib, w.at(kFixedTension), b.local, out);
   double va[3], vb[3], ab[3], dv[3];
   cpl::point_velocity(c, a.body, c.velloc, a.local, va);
   cpl::point_velocity(c, b.body, c.velloc, b.local, vb);
@@ -105,11 +106,11 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
 
   // The working characteristic at d: force, the tensioner's stroke, the damping coefficient.
   const int32_t npt = rec[kCouplingPoints - 1], m = npt + 3;
-  const double* xs = real + (3 * npt + 15 - 1);
+  const double* xs = w.at(fixed_working_characteristic(npt));
   const double* fs = xs + m;
   const double* cs = xs + 2 * m;
   const double* ss = xs + 3 * m;
-  const bool linear = rec[kCouplingWord20 - 1] == 1 || rec[kCouplingWord20 - 1] == 2;
+  const bool linear = rec[kFixedInterpolation - 1] == 1 || rec[kFixedInterpolation - 1] == 2;
   const auto table = [&](const double* ys, double& y) {
     int32_t st = 0;
     if (linear) {
@@ -145,20 +146,20 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     fio::put(c.lpu, r3);
   }
   // Damping, linear below VEMIC when the exponent is below 1.
-  double cd = damping, ex = w(3);
-  if (w(3) < 1.0 && std::fabs(v) < w(14)) {
-    cd = damping * std::pow(w(14), w(3)) / w(14);
+  double cd = damping, ex = w(kFixedExponent);
+  if (w(kFixedExponent) < 1.0 && std::fabs(v) < w(kFixedMinVelocity)) {
+    cd = damping * std::pow(w(kFixedMinVelocity), w(kFixedExponent)) / w(kFixedMinVelocity);
     ex = 1.0;
   }
   const double t = force + (v >= 0.0 ? 1.0 : -1.0) * cd * std::pow(std::max(std::fabs(v), 1e-8), ex);
-  if (mode == 1 && c.time >= w(1) && std::fabs(t) > w(2)) {
+  if (mode == 1 && c.time >= w(kFailTime) && std::fabs(t) > w(kFailForce)) {
     rec[kCouplingActive - 1] = 0;
-    for (int i = 10; i <= 13; ++i) w(i) = 0.0;
+    std::fill_n(w.at(kFixedTension), 4, 0.0);
     return;
   }
   if (mode == 2 && rec[kCouplingActive - 1] == 0) {
-    if (std::fabs(t) > w(2)) {
-      for (int i = 10; i <= 13; ++i) w(i) = 0.0;
+    if (std::fabs(t) > w(kFailForce)) {
+      std::fill_n(w.at(kFixedTension), 4, 0.0);
       return;
     }
     rec[kCouplingActive - 1] = 1;
@@ -167,8 +168,8 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   if (dist >= 1e-8)
     for (int i = 0; i < 3; ++i) out[1 + i] = -t * ab[i] / dist;
   cpl::body_axis_output(c, a.body, a.local, out);
-  w(10) = t;
-  for (int i = 0; i < 3; ++i) w(11 + i) = -out[1 + i];
+  w(kFixedTension) = t;
+  for (int i = 0; i < 3; ++i) w(kFixedForce + i) = -out[1 + i];
   if (cpl::export_selected(c, rec[kCouplingHlaExport - 1]))
     traced_error_exit(cpl::export_ends(c, e1.global, e2.global, t) != 0, "FOCPL1", 200, c.lpu,
                       ierr);
@@ -357,14 +358,14 @@ double tensioner_tension(const cpl::End& e, double k, double e_wire, double t) {
 }  // namespace
 
 void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
-  const auto w = [real](int32_t k) -> double& { return real[k - 1]; };
+  const CouplingReals<double> w(real);
   cpl::zero(out, 10);
   if (traced_error_exit(rec[kCouplingType - 1] != kSimpleWireCoupling, "FOCPL2", 100, c.lpu, ierr))
     return;
-  if (c.module == 3 && rec[kCouplingWord23 - 1] == 1) return;
+  if (c.module == 3 && rec[kWireRestoring - 1] == 1) return;
   cpl::End e1, e2;
-  cpl::resolve_end(c, rec, real, 1, 3, e1);
-  cpl::resolve_end(c, rec, real, 2, 3, e2);
+  cpl::resolve_end(c, rec, real, 1, kWireEnd1, e1);
+  cpl::resolve_end(c, rec, real, 2, kWireEnd1, e2);
   int32_t& end1 = rec[kCouplingEnd1State - 1];
   int32_t& end2 = rec[kCouplingEnd2State - 1];
   const bool unconnected = end1 == 0 || end2 == 0;
@@ -374,12 +375,12 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   const bool first_lower = e1.body < e2.body;
   const cpl::End& a = first_lower ? e1 : e2;
   const cpl::End& b = first_lower ? e2 : e1;
-  if (c.ib != a.body) return cpl::stored_output(c, c.ib, real + 8, b.local, out);
+  if (c.ib != a.body) return cpl::stored_output(c, c.ib, w.at(kWireTension), b.local, out);
 
   // Guides: positions and axes refreshed, entering and leaving, contact points.
   WireGuides gs;
-  gs.pairs = real + 20;
-  gs.n = std::min(rec[kCouplingWord31 - 1], kMaxGuides);
+  gs.pairs = w.at(kWireGuidePairs);
+  gs.n = std::min(rec[kWireGuides - 1], kMaxGuides);
   for (int32_t k = 0; k < gs.n; ++k) {
     Guide& g = gs.g[k];
     g.point = static_cast<int32_t>(gs.pairs[2 * k]);
@@ -406,7 +407,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
                           c.lpu, ierr))
       return;
     for (int32_t k = 0; k < gs.n; ++k) active += gs.status(k) >= kGuideActive ? 1 : 0;
-    if (active > 0) guide_contacts(c, gs, rec[kCouplingWord32 - 1] != 0, e1.global, e2.global);
+    if (active > 0) guide_contacts(c, gs, rec[kWireGuidesWithHole - 1] != 0, e1.global, e2.global);
   }
   // The wire from end 1 over the bearing guides to end 2.
   double len = 0.0;
@@ -423,16 +424,17 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       if (gs.status(k) == kGuideActive) add(gs.g[k].contact);
     add(e2.global);
   }
-  if (force && mode == 2 && rec[kCouplingActive - 1] == 0 && c.time < w(1)) return;
+  if (force && mode == 2 && rec[kCouplingActive - 1] == 0 && c.time < w(kFailTime)) return;
   double e = 0.0, l0 = 0.0;
   if (force) {
-    l0 = std::max(0.0, w(15) + equipment_lengths(e1, e2));
+    l0 = std::max(0.0, w(kWireLength) + equipment_lengths(e1, e2));
     if (end1 == 1 && len <= l0) end1 = 2;
     if (end2 == 1 && len <= l0) end2 = 2;
     force = end1 == 2 && end2 == 2;
   }
   if (force) {
-    const double ea = w(13), denominator = ea * w(16) + l0;
+    const double ea = w(kWireEa), flexc = w(kWireFlexibility);
+    const double denominator = ea * flexc + l0;
     if (!(denominator > 0.0)) {
       run_too_far(c);
       traced_error_exit(true, "FOCPL2", 70, c.lpu, ierr);
@@ -443,32 +445,32 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     t = std::max(0.0, k * e);
     if (has_tensioner(e1)) t = tensioner_tension(e1, k, e, t);
     if (has_tensioner(e2)) t = tensioner_tension(e2, k, e, t);
-    if (mode == 1 && c.time >= w(1) && t > w(2)) {
+    if (mode == 1 && c.time >= w(kFailTime) && t > w(kFailForce)) {
       rec[kCouplingActive - 1] = 0;
-      for (int i = 9; i <= 12; ++i) w(i) = 0.0;
+      std::fill_n(w.at(kWireTension), 4, 0.0);
       return;
     }
     // Damping of the elongation rate, once per time.
-    if (rec[kCouplingWord22 - 1] == 0) {
-      w(18) = 0.0;
-      w(19) = e;
-      w(20) = 0.0;
-      rec[kCouplingWord22 - 1] = 1;
+    if (rec[kWireDampingStarted - 1] == 0) {
+      w(kWireDampingTime) = 0.0;
+      w(kWireDampingElongation) = e;
+      w(kWireDampingForce) = 0.0;
+      rec[kWireDampingStarted - 1] = 1;
     }
-    if (c.time > w(18)) {
-      const double fd = l0 == 0.0 ? 0.0 : w(14) * (e - w(19)) / ((c.time - w(18)) * l0);
-      w(18) = c.time;
-      w(19) = e;
-      w(20) = fd;
+    if (c.time > w(kWireDampingTime)) {
+      const double fd = l0 == 0.0 ? 0.0 : w(kWireDamping) * (e - w(kWireDampingElongation)) / ((c.time - w(kWireDampingTime)) * l0);
+      w(kWireDampingTime) = c.time;
+      w(kWireDampingElongation) = e;
+      w(kWireDampingForce) = fd;
     }
-    if (t > 0.0 && w(9) > 0.0) t += w(20);
+    if (t > 0.0 && w(kWireTension) > 0.0) t += w(kWireDampingForce);
     t = std::max(0.0, t);
     if (mode == 2 && rec[kCouplingActive - 1] == 0) {
-      if (t > w(2)) {
-        for (int i = 9; i <= 12; ++i) w(i) = 0.0;
+      if (t > w(kFailForce)) {
+        std::fill_n(w.at(kWireTension), 4, 0.0);
         return;
       }
-      w(15) = len;
+      w(kWireLength) = len;
       rec[kCouplingActive - 1] = 1;
     }
   }
@@ -517,8 +519,8 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   }
   for (int i = 0; i < 3; ++i) out[1 + i] = fa[i];
   cpl::body_axis_output(c, a.body, a.local, out);
-  w(9) = t;
-  for (int i = 0; i < 3; ++i) w(10 + i) = fb[i];
+  w(kWireTension) = t;
+  for (int i = 0; i < 3; ++i) w(kWireForce + i) = fb[i];
 
   if (cpl::export_selected(c, rec[kCouplingHlaExport - 1])) {
     double pts[3 * (kMaxGuides + 2)] = {}, tensions[kMaxGuides + 1] = {};

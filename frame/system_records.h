@@ -967,33 +967,73 @@ enum CouplingType : int32_t {
 inline constexpr int32_t kCouplingRecordWords = 40;  // IKEY 59
 inline constexpr int32_t kCouplingPointRecordWords = 27;  // IKEY 153
 
-// Words of a coupling's 40-word record. Words 20-23, 25-26 and 31-34 are element-specific:
-// each element reader names its own use of them beside its code.
+// Words of a coupling's 40-word record. Words 20-23, 25-26 and 31-34 are element-specific and
+// named below per coupling type (several names share a word number); the element's real words
+// are named in frame/coupling_records.h.
 enum CouplingWord : int32_t {
   kCouplingType = 5,        // ICTYPE
   kCouplingDataStart = 6,   // IRSTRT, first value of the coupling in array 54
   kCouplingBody1 = 7,       // CHBDY1, 8 characters in words 7-8 (a branch point's identifier)
   kCouplingBody2 = 11,      // CHBDY2, words 11-12
-  kCouplingWord15 = 15,
-  kCouplingWord16 = 16,
+  kCouplingEnd1Body = 15,   // body number of end 1 (multiple wire: the branch point's number;
+                            // fender: the fender point's body; docking cone: the pin's body)
+  kCouplingEnd2Body = 16,   // body number of end 2 (fender: the plane's; cone: the cone's)
   kCouplingPoints = 17,     // NPT: points of the characteristic (the ratchet's kind)
   kCouplingFailureMode = 18,  // IFMOCO: 0 none, 1 failure, 2 activation
   kCouplingActive = 19,     // IACTIV
-  kCouplingWord20 = 20,
-  kCouplingWord21 = 21,
-  kCouplingWord22 = 22,
-  kCouplingWord23 = 23,
   kCouplingHlaExport = 24,  // EHLA
-  kCouplingWord25 = 25,
-  kCouplingWord26 = 26,
   kCouplingEnd1State = 27,  // IENDS1: 2 connected, 0 not connected
   kCouplingEnd2State = 28,
   kCouplingPoint1 = 29,     // ICPNT1: minus the end's name index in namespace 21, 0 for a body end
   kCouplingPoint2 = 30,
-  kCouplingWord31 = 31,
-  kCouplingWord32 = 32,
-  kCouplingWord33 = 33,
-  kCouplingWord34 = 34,
+
+  // Fixed elongation (type 1).
+  kFixedInterpolation = 20,    // INTPOC: 1 or 2 linear, else parabolic interpolation
+  kFixedInitMethod = 21,       // IMETH, the initialisation method (3 or 5)
+  kFixedCharacteristicSet = 22,  // 1 once the working characteristic is written
+  kFixedRestoring = 23,        // 0: a fixed elongation is never a restoring coupling
+  kFixedEnd1Hla = 25,          // HLA connection control flags, 0 for this type
+  kFixedEnd2Hla = 26,
+  // Simple wire (type 2).
+  kWireDampingStarted = 22,    // 1 once the damping history is initialised
+  kWireRestoring = 23,         // IREST: 1 a restoring coupling (left out of the time domain)
+  kWireEnd1Hla = 25,           // HLACON1: 1 when end 1's connection is HLA controlled
+  kWireEnd2Hla = 26,           // HLACON2
+  kWireGuides = 31,            // NGUIDE, the guide points
+  kWireGuidesWithHole = 32,    // guide deflection switch: guides with a hole present
+  kWireEnd1HlaName = 33,       // end 1's HLA connection control name, index in namespace 19
+  kWireEnd2HlaName = 34,
+  // Branch of a multiple wire (type 3); word 15 holds the branch point, 16 the body.
+  kBranchMaster = 20,          // 1 for the branch whose call locates the branch point
+  kBranchDampingStarted = 22,  // 1 once the damping history is initialised
+  kBranchRestoring = 23,       // IREST
+  kBranchEnd2Hla = 26,         // 0: the body end has no HLA connection control
+  // External coupling function (type 4), lift line (type 7).
+  kLineElements = 20,          // NEL
+  kLineAccelerations = 21,     // IACC: 1 the end accelerations enter the line forces
+  kLineDampingStarted = 22,    // lift line: 1 once the damping history is initialised
+  kExternalLibrary = 25,       // external coupling: the user library's number
+  kLiftEnd1Hla = 25,           // lift line: HLACON1
+  kLiftEnd2Hla = 26,           // lift line: HLACON2 (the external coupling: 0)
+  kLiftEnd1HlaName = 31,       // lift line: end 1's HLA connection control name (namespace 19)
+  kLiftEnd2HlaName = 32,
+  // Fender (type 5); word 15 the fender point's body, 16 the plane's.
+  kFenderInterpolation = 20,   // INTPOM, 1 to 4
+  kFenderKind = 21,            // IFTYP: 1 point, 2 roller
+  kFenderFrictionState = 22,   // 0 at the start
+  kFenderFirstEvaluation = 23, // 0 until the first evaluation
+  kFenderContact = 25,         // contact state, -2 at the start
+  kFenderClear = 26,           // clear flag
+  // Bumper (type 6).
+  kBumperInterpolation = 20,   // INTPOM, 1 to 4
+  // Docking cone (type 8); word 15 the pin's body, 16 the cone's.
+  kConeInterpolation = 20,     // INTPOC
+  kConeStations = 22,          // NAXD, the axial stations of the characteristic
+  kConeContactState = 23,      // contact state, 0 at the start
+  kConeEnd1Hla = 25,           // 0: no HLA connection control
+  kConeEnd2Hla = 26,
+  // Ratchet (type 9); word 17 its kind (1 tension, -1 compression).
+  kRatchetLocked = 20,         // 1 locked (TSTART <= 0 at the start)
 };
 
 template <class W>

@@ -40,12 +40,12 @@ constexpr int32_t kPointColumns = 32;
 // Words of a simple wire's record and values that the check uses: the guides' count (31) and
 // the count of guides with a hole (32, written); HLA connection flags of the ends (25, 26);
 // the guides from value 21, two values per guide (the name index on entry, then the point).
-constexpr CouplingWord kGuideCount = kCouplingWord31;
-constexpr CouplingWord kGuidesWithHole = kCouplingWord32;
-constexpr CouplingWord kEnd1Hla = kCouplingWord25;
-constexpr CouplingWord kEnd2Hla = kCouplingWord26;
-constexpr CouplingWord kMasterWire = kCouplingWord20;     // multiple wire: 1 for the master
-constexpr CouplingWord kTensionerDone = kCouplingWord22;  // fixed elongation: characteristic set
+constexpr CouplingWord kGuideCount = kWireGuides;
+constexpr CouplingWord kGuidesWithHole = kWireGuidesWithHole;
+constexpr CouplingWord kEnd1Hla = kWireEnd1Hla;
+constexpr CouplingWord kEnd2Hla = kWireEnd2Hla;
+constexpr CouplingWord kMasterWire = kBranchMaster;
+constexpr CouplingWord kTensionerDone = kFixedCharacteristicSet;
 constexpr int32_t kFirstGuideValue = 21;
 constexpr double kHoleRadius = 1e-8;  // [L]: a guide with a larger radius has a hole
 constexpr double kAxisTolerance = 1e-8;
@@ -220,7 +220,7 @@ struct CouplingCheck {
         if (point_end_numbers) point(p)[kPointCouplingEnd] = e + 1;
       }
       if (ends.body[e] != 0 && !attach_body(c, ends.body[e])) return false;
-      r[e == 0 ? kCouplingWord15 : kCouplingWord16] = ends.body[e];
+      r[e == 0 ? kCouplingEnd1Body : kCouplingEnd2Body] = ends.body[e];
     }
     return true;
   }
@@ -284,7 +284,7 @@ struct CouplingCheck {
         branch_index.try_emplace(name, static_cast<int32_t>(branches.size()) + 1);
     if (added) branches.push_back(Branch{name, {}});
     branches[it->second - 1].wires.push_back(c);
-    r[kCouplingWord15] = it->second;
+    r[kCouplingEnd1Body] = it->second;
     Ends ends;
     if (!resolve_end(c, 1, false, ends)) return false;
     if (ends.point[1] != 0) {
@@ -398,7 +398,7 @@ struct CouplingCheck {
         fio::write_record(lpu, " has to be MOMENT COUPLING");
         return fail(510);
       }
-      if (record(c)[kCouplingWord15] != ib) {
+      if (record(c)[kCouplingEnd1Body] != ib) {
         blank_then(lpu, "*** ERROR, Body ( " + body_name(ib) + " )");
         fio::write_record(lpu, " has to be body 1 in coupling: " + name);
         return fail(520);
@@ -434,9 +434,9 @@ struct CouplingCheck {
       for (std::size_t k = 0; k < b.wires.size(); ++k) {
         const int32_t c = b.wires[k];
         rec[kBranchList - 1 + static_cast<int64_t>(k)] = c;
-        const int32_t body = record(c)[kCouplingWord16];
-        if (body != record(b.wires.front())[kCouplingWord16]) two_bodies = true;
-        if (body < record(master)[kCouplingWord16]) master = c;
+        const int32_t body = record(c)[kCouplingEnd2Body];
+        if (body != record(b.wires.front())[kCouplingEnd2Body]) two_bodies = true;
+        if (body < record(master)[kCouplingEnd2Body]) master = c;
       }
       record(master)[kMasterWire] = 1;
       if (!two_bodies)

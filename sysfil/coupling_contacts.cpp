@@ -10,6 +10,7 @@
 #include "dialogue/card_reader.h"
 #include "frame/core/packing.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_records.h"
 #include "frame/echo.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
@@ -225,18 +226,18 @@ void RECOP5(const CouplingElement& e) {
            count(intpom < 1 || intpom > 4), option_text(kInterpText, 5, intpom), e.lpu);
   echo_real(echo, "Velocity lim. - Friction", "VEMIN", vemin, count(vemin < 0), "(L/T)", e.lpu);
   if (!hla_flag(e, ehla, echo)) return abandon_element();
-  const int32_t q = 3 * npt + 23;
   const CouplingRecord<int32_t> r = rec(e);
   r[kCouplingType] = kFenderCoupling;
   r[kCouplingPoints] = npt;
-  r[kCouplingWord20] = intpom;
-  r[kCouplingWord21] = iftyp;
+  r[kFenderInterpolation] = intpom;
+  r[kFenderKind] = iftyp;
   r[kCouplingHlaExport] = ehla;
-  val(e, 3) = expd;
-  val(e, q) = dyfric;
-  val(e, q + 1) = stfric;
-  val(e, q + 2) = stiff;
-  val(e, 22) = vemin;
+  const auto tail = [npt](FenderTailReal k) { return fender_tail(npt, k); };
+  val(e, kFenderExponent) = expd;
+  val(e, tail(kFenderDynamicFriction)) = dyfric;
+  val(e, tail(kFenderStaticFriction)) = stfric;
+  val(e, tail(kFenderStiffness)) = stiff;
+  val(e, kFenderMinVelocity) = vemin;
   if (ehla == 1 && !read_coupling_hla_name(e, "HLA COUPLING NAME - CHCHLA:", "RECOP5")) return;
   // The fender point on body 1, the plane on body 2.
   float point[3] = {0, 0, 0}, plane[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
@@ -245,7 +246,7 @@ void RECOP5(const CouplingElement& e) {
   if (!read3(e, point, "XF1")) return abandon_element();
   echo3(echo, {"X-coord. fender point", "Y-coord. fender point", "Z-coord. fender point"},
         {"XF1", "YF1", "ZF1"}, point, e.lpu);
-  store3(e, 4, point);
+  store3(e, kFenderBodyPoint, point);
   FREAD_NEXT_CARD();
   if (!read_body_name(e, kCouplingBody2, "BODY 2 IDENTIFIER", echo)) return abandon_element();
   if (!read3(e, plane, "XP2") || !read3(e, normal, "XN2")) return abandon_element();
@@ -253,13 +254,13 @@ void RECOP5(const CouplingElement& e) {
         {"XP2", "YP2", "ZP2"}, plane, e.lpu);
   echo3(echo, {"X-comp. Normal to plane", "Y-comp. Normal to plane", "Z-comp. Normal to plane"},
         {"XN2", "YN2", "ZN2"}, normal, e.lpu);
-  store3(e, 7, plane);
+  store3(e, kFenderPlanePoint, plane);
   if (!unit(normal)) {
     element_message(e.lpu, "*** ERROR, Zero normal vector");
     --e.ierr;
     return abandon_element();
   }
-  store3(e, q + 3, normal);
+  store3(e, tail(kFenderNormal), normal);
   if (iftyp == 2) {
     float a[3] = {0, 0, 0}, axis[3];
     if (!read3(e, a, "XA2")) return abandon_element();
@@ -272,10 +273,10 @@ void RECOP5(const CouplingElement& e) {
     }
     echo3(echo, {"X-comp. Roller axis", "Y-comp. Roller axis", "Z-comp. Roller axis"},
           {"XA2", "YA2", "ZA2"}, axis, e.lpu);
-    store3(e, q + 6, axis);
+    store3(e, tail(kFenderRollerAxis), axis);
   }
   // The plane card, or (fewer than five values) the first characteristic row.
-  double* d = &val(e, 23);
+  double* d = &val(e, kFenderCharacteristic);
   double* f = d + npt;
   double* c = f + npt;
   float uvx[3] = {0, 0, 0}, xdim = 0.0f, ydim = kNoDimension;
@@ -319,10 +320,10 @@ void RECOP5(const CouplingElement& e) {
     TRACE_ERROR_RETURN("RECOP5", 550, e.lpu, e.ierr);
     return abandon_element();
   }
-  store3(e, q + 24, uvx);
-  store3(e, q + 27, w);
-  val(e, q + 30) = xdim / 2.0f;
-  val(e, q + 31) = ydim / 2.0f;
+  store3(e, tail(kFenderPlaneX), uvx);
+  store3(e, tail(kFenderPlaneY), w);
+  val(e, tail(kFenderHalfX)) = xdim / 2.0f;
+  val(e, tail(kFenderHalfY)) = ydim / 2.0f;
   if (plane_card && echo) {
     WRITE_BLANK_LINES(1, e.lpu);
     WRITE_TEXT_LINE("Unit vector defining X-axis", e.lpu);
@@ -345,8 +346,8 @@ void RECOP5(const CouplingElement& e) {
     TRACE_ERROR_RETURN("RECOP5", 8250, e.lpu, e.ierr);
     return abandon_element();
   }
-  r[kCouplingWord22] = 0;
-  r[kCouplingWord25] = -2;
+  r[kFenderFrictionState] = 0;
+  r[kFenderContact] = -2;  // before the first evaluation
   end_element(e, kCouplingRecordWords, e.data_length);
 }
 
@@ -424,15 +425,15 @@ void RECOP6(const CouplingElement& e) {
   const CouplingRecord<int32_t> r = rec(e);
   r[kCouplingType] = kBumperCoupling;
   r[kCouplingPoints] = npcha;
-  r[kCouplingWord20] = intpom;
+  r[kBumperInterpolation] = intpom;
   r[kCouplingHlaExport] = ehla;
-  val(e, 3) = expd;
-  val(e, 28) = vemin;
+  val(e, kBumperExponent) = expd;
+  val(e, kBumperMinVelocity) = vemin;
   if (ehla == 1 && !read_coupling_hla_name(e, "HLA COUPLING NAME - CHCHLA:", "RECOP6")) return;
-  if (!read_segment(e, kCouplingBody1, "BODY 1 IDENTIFIER", 4, "XA1", "XA2", echo) ||
-      !read_segment(e, kCouplingBody2, "BODY 2 IDENTIFIER", 10, "XB1", "XB2", echo))
+  if (!read_segment(e, kCouplingBody1, "BODY 1 IDENTIFIER", kBumperA1, "XA1", "XA2", echo) ||
+      !read_segment(e, kCouplingBody2, "BODY 2 IDENTIFIER", kBumperB1, "XB1", "XB2", echo))
     return abandon_element();
-  double* d = &val(e, 29);
+  double* d = &val(e, kBumperCharacteristic);
   if (!read_compression_rows(e, d, d + npcha, d + 2 * npcha, npcha, 0,
                              "BUMPER COMPRESSION CHARACTERISTICS"))
     return abandon_element();
@@ -508,14 +509,14 @@ void RECO10(const CouplingElement& e) {
   const CouplingRecord<int32_t> r = rec(e);
   r[kCouplingType] = kMomentCoupling;
   r[kCouplingPoints] = 0;
-  store3(e, 1, axis);
-  val(e, 4) = v[0];
-  val(e, 5) = v[1] * kRadianPerDegree;
-  val(e, 6) = v[2];
-  val(e, 7) = v[3];
-  val(e, 8) = v[4];
-  val(e, 9) = v[5];
-  std::fill_n(&val(e, 10), 4, 0.0);
+  store3(e, kMomentAxis, axis);
+  val(e, kMomentInitial) = v[0];
+  val(e, kMomentStiffness) = v[1] * kRadianPerDegree;
+  val(e, kMomentPositiveDamping) = v[2];
+  val(e, kMomentPositiveExponent) = v[3];
+  val(e, kMomentNegativeDamping) = v[4];
+  val(e, kMomentNegativeExponent) = v[5];
+  std::fill_n(&val(e, kMomentRateBeforeLast), 4, 0.0);
   WRITE_BLANK_LINES(1, e.lpu);
   end_element(e, kRecordWords, kValues);
 }
@@ -589,8 +590,8 @@ void RECOP4(const CouplingElement& e) {
   echo_int(echo, "Number of points. Current velocity", "NPCUR", npcur, false, " ", e.lpu);
   const CouplingRecord<int32_t> r = rec(e);
   r[kCouplingType] = kExternalCoupling;
-  r[kCouplingWord25] = k;
-  if (!read_ends(e, &val(e, 3), false, "RECOP4")) return;
+  r[kExternalLibrary] = k;
+  if (!read_ends(e, &val(e, kLineEnd1), false, "RECOP4")) return;
   int32_t nel = 10, iacc = 0, ehla = 0;
   FREAD_NEXT_CARD();
   FREAD_INT3(nel, iacc, ehla);
@@ -609,10 +610,10 @@ void RECOP4(const CouplingElement& e) {
   if (ehla == 1 && !read_coupling_hla_name(e, "HLA coupling name - CHCHLA:", "RECOP4")) return;
   if (!read_line_properties(e, false, "DAMPING IN COUPLING ELEMENT")) return abandon_element();
   if (!read_failure_card(e, 2, true, false)) return abandon_element();
-  r[kCouplingWord20] = nel;
-  r[kCouplingWord21] = iacc;
+  r[kLineElements] = nel;
+  r[kLineAccelerations] = iacc;
   r[kCouplingHlaExport] = ehla;
-  r[kCouplingWord26] = 0;
+  r[kLiftEnd2Hla] = 0;
   r[kCouplingEnd1State] = r[kCouplingEnd2State] = 0;
   end_element(e, kCouplingRecordWords, kValues);
 }

@@ -10,6 +10,7 @@
 #include "frame/core/packing.h"
 #include "frame/core/text_utils.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_records.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
@@ -234,9 +235,9 @@ void RECOP1(const CouplingElement& e) {
   if (!flag_valid(e, ehla, "HLA export flag for coupling", "EHLA", "*** ERROR, EHLA IS NOT VALID"))
     return abandon_element();
   if (!element_fits(e, e.data_length)) return abandon_element();
-  std::copy_n(ends, 6, &val(e, 4));
+  std::copy_n(ends, 6, &val(e, kFixedEnd1));
   if (ehla == 1 && !read_coupling_hla_name(e, "HLA COUPLING NAME - CHCHLA:", "RECOP1")) return;
-  double* d = &val(e, 15);
+  double* d = &val(e, kFixedCharacteristic);
   double* f = d + npt;
   double* c = f + npt;
   if (echo) characteristic_heading(e.lpu, "FORCE-ELONGATION CHARACTERISTIC", false);
@@ -264,19 +265,19 @@ void RECOP1(const CouplingElement& e) {
     }
   }
   if (!read_failure_card(e, 2, false, false)) return abandon_element();
-  extend_characteristic(npt, d, f, c, &val(e, 15 + 3 * npt), &val(e, 18 + 4 * npt),
-                        &val(e, 21 + 5 * npt));
+  double* working = &val(e, fixed_working_characteristic(npt));
+  extend_characteristic(npt, d, f, c, working, working + (npt + 3), working + 2 * (npt + 3));
   const CouplingRecord<int32_t> r = rec(e);
   r[kCouplingPoints] = npt;
-  r[kCouplingWord20] = intpoc;
-  r[kCouplingWord21] = imeth;
-  r[kCouplingWord22] = 1;
-  r[kCouplingWord23] = 0;
+  r[kFixedInterpolation] = intpoc;
+  r[kFixedInitMethod] = imeth;
+  r[kFixedCharacteristicSet] = 1;
+  r[kFixedRestoring] = 0;
   r[kCouplingHlaExport] = ehla;
-  r[kCouplingWord25] = r[kCouplingWord26] = 0;
+  r[kFixedEnd1Hla] = r[kFixedEnd2Hla] = 0;
   r[kCouplingEnd1State] = r[kCouplingEnd2State] = 0;
-  val(e, 3) = exp;
-  val(e, 14) = vemic;
+  val(e, kFixedExponent) = exp;
+  val(e, kFixedMinVelocity) = vemic;
   end_element(e, kCouplingRecordWords, e.data_length);
 }
 
@@ -304,8 +305,8 @@ bool read_guides(const CouplingElement& e, int32_t nguide) {
     const int32_t index = enter_point_use(name.cs(), "RECOP2", 165, e.lpu, e.ierr);
     if (index == 0) return false;
     const int32_t code = state > 0 ? kGuideActive : state >= -1 ? kGuideInactive : kGuideNotEntered;
-    val(e, 21 + 2 * k) = index;
-    val(e, 22 + 2 * k) = code;
+    val(e, kWireGuidePairs + 2 * k) = index;
+    val(e, kWireGuidePairs + 2 * k + 1) = code;
     if (echo) {
       std::string line = "     " + std::string(name.cs().view());
       line += code == kGuideActive ? "    ACTIVE" : code == kGuideInactive ? "  NOT ACTIVE"
@@ -367,7 +368,7 @@ void RECOP2(const CouplingElement& e) {
     return end_first_scan(e, kCouplingRecordWords, e.data_length);
   }
   if (!element_fits(e, e.data_length)) return abandon_element();
-  std::copy_n(ends, 6, &val(e, 3));
+  std::copy_n(ends, 6, &val(e, kWireEnd1));
   if (echo) WRITE_BLANK_LINES(1, e.lpu);
   if (!wire_valid(e, ea, rlen, flexc, dampsw, "Damping in SIMPLE WIRE element", "DAMPSW"))
     return abandon_element();
@@ -386,22 +387,22 @@ void RECOP2(const CouplingElement& e) {
                                 "*** ERROR, HLACON2 IS NOT VALID");
   if (!flags) return abandon_element();
   if (ehla == 1 && !read_coupling_hla_name(e, "HLA COUPLING NAME - CHCHLA:", "RECOP2")) return;
-  if (con1 == 1 && !read_connection_name(e, 1, kCouplingWord33, "RECOP2", 1200)) return;
-  if (con2 == 1 && !read_connection_name(e, 2, kCouplingWord34, "RECOP2", 1400)) return;
+  if (con1 == 1 && !read_connection_name(e, 1, kWireEnd1HlaName, "RECOP2", 1200)) return;
+  if (con2 == 1 && !read_connection_name(e, 2, kWireEnd2HlaName, "RECOP2", 1400)) return;
   if (!read_failure_card(e, 2, true, false)) return abandon_element();
   r[kCouplingPoints] = 0;
-  r[kCouplingWord22] = 0;
-  r[kCouplingWord23] = irest;
+  r[kWireDampingStarted] = 0;
+  r[kWireRestoring] = irest;
   r[kCouplingHlaExport] = ehla;
-  r[kCouplingWord25] = con1;
-  r[kCouplingWord26] = con2;
-  r[kCouplingWord31] = nguide;
-  val(e, 13) = ea;
-  val(e, 14) = dampsw;
-  val(e, 15) = rlen;
-  val(e, 16) = flexc;
-  val(e, 17) = -1.0;
-  std::fill_n(&val(e, 18), 3, 0.0);
+  r[kWireEnd1Hla] = con1;
+  r[kWireEnd2Hla] = con2;
+  r[kWireGuides] = nguide;
+  val(e, kWireEa) = ea;
+  val(e, kWireDamping) = dampsw;
+  val(e, kWireLength) = rlen;
+  val(e, kWireFlexibility) = flexc;
+  val(e, kWireMarker) = -1.0;
+  std::fill_n(&val(e, kWireDampingTime), 3, 0.0);
   end_element(e, kCouplingRecordWords, e.data_length);
 }
 
@@ -430,9 +431,9 @@ void RECOP3(const CouplingElement& e) {
     FREAD_REAL3(x, y, z);
     if (FREAD_STATUS() == 0 && z != -999.0f) {
       PACK_TEXT_WORDS(body.cs(), r.at(kCouplingBody2), 8);
-      val(e, 3) = x;
-      val(e, 4) = y;
-      val(e, 5) = z;
+      val(e, kBranchEnd) = x;
+      val(e, kBranchEnd + 1) = y;
+      val(e, kBranchEnd + 2) = z;
       r[kCouplingPoint2] = 0;
       if (echo) {
         ECHO_TEXT_PARAM("Body identifier", "CHBDY", body.cs(), 0, e.lpu);
@@ -489,18 +490,18 @@ void RECOP3(const CouplingElement& e) {
   if (!read_failure_card(e, 1, true, true)) return abandon_element();
   r[kCouplingPoints] = 0;
   r[kCouplingActive] = 1;
-  r[kCouplingWord20] = 0;
-  r[kCouplingWord22] = 0;
-  r[kCouplingWord23] = irest;
+  r[kBranchMaster] = 0;
+  r[kBranchDampingStarted] = 0;
+  r[kBranchRestoring] = irest;
   r[kCouplingHlaExport] = ehla;
-  r[kCouplingWord26] = 0;
+  r[kBranchEnd2Hla] = 0;
   r[kCouplingEnd2State] = 0;
-  val(e, 10) = ea;
-  val(e, 11) = damp;
-  val(e, 12) = rlen;
-  val(e, 13) = flexc;
-  val(e, 14) = -1.0;
-  std::fill_n(&val(e, 15), 3, 0.0);
+  val(e, kBranchEa) = ea;
+  val(e, kBranchDamping) = damp;
+  val(e, kBranchLength) = rlen;
+  val(e, kBranchFlexibility) = flexc;
+  val(e, kBranchMarker) = -1.0;
+  std::fill_n(&val(e, kBranchDampingTime), 3, 0.0);
   end_element(e, kCouplingRecordWords, kBranchValues);
 }
 
@@ -544,8 +545,8 @@ bool read_line_properties(const CouplingElement& e, bool test_length, FCStr damp
   echo_real(echo, "RATIO OF WEIGHT WATER/WEIGHT IN AIR", "WATFAC", q[1], false, "(F/LL)", e.lpu);
   echo_real(echo, "TRANSVERSE DRAG COEFFICIENT", "CDN", q[2], false, "(-)", e.lpu);
   echo_real(echo, "LONGITUDINAL DRAG COEFFICIENT", "CDL", q[3], false, "(-)", e.lpu);
-  for (int i = 0; i < 6; ++i) val(e, 17 + i) = p[i];
-  for (int i = 0; i < 4; ++i) val(e, 23 + i) = q[i];
+  for (int i = 0; i < 6; ++i) val(e, kLineDiameter + i) = p[i];  // DIA .. DAMPSW
+  for (int i = 0; i < 4; ++i) val(e, kLineWeight + i) = q[i];    // UWIA .. CDL
   return true;
 }
 
@@ -563,7 +564,7 @@ void READ_LIFT_LINE_COUPLING(const CouplingElement& e) {
     r[kCouplingType] = kLiftLineCoupling;
   }
   double scratch[6];
-  if (!read_ends(e, store ? &val(e, 3) : scratch, true, routine)) return;
+  if (!read_ends(e, store ? &val(e, kLineEnd1) : scratch, true, routine)) return;
   int32_t nel = 10, iacc = 0, ehla = 0, con1 = 0, con2 = 0;
   FREAD_NEXT_CARD();
   FREAD_INT5(nel, iacc, ehla, con1, con2);
@@ -591,16 +592,16 @@ void READ_LIFT_LINE_COUPLING(const CouplingElement& e) {
                                 "*** ERROR, HLACON2 IS NOT VALID");
   if (bad_nel || !flags) return abandon_element();
   if (ehla == 1 && !read_coupling_hla_name(e, "HLA coupling name - CHCHLA:", routine)) return;
-  if (con1 == 1 && !read_connection_name(e, 1, kCouplingWord31, routine, 1200)) return;
-  if (con2 == 1 && !read_connection_name(e, 2, kCouplingWord32, routine, 1400)) return;
+  if (con1 == 1 && !read_connection_name(e, 1, kLiftEnd1HlaName, routine, 1200)) return;
+  if (con2 == 1 && !read_connection_name(e, 2, kLiftEnd2HlaName, routine, 1400)) return;
   if (!read_line_properties(e, true, "DAMPING IN LIFT LINE ELEMENT")) return abandon_element();
   if (!read_failure_card(e, 2, true, false)) return abandon_element();
-  r[kCouplingWord20] = nel;
-  r[kCouplingWord21] = iacc;
-  r[kCouplingWord22] = 0;
+  r[kLineElements] = nel;
+  r[kLineAccelerations] = iacc;
+  r[kLineDampingStarted] = 0;
   r[kCouplingHlaExport] = ehla;
-  r[kCouplingWord25] = con1;
-  r[kCouplingWord26] = con2;
+  r[kLiftEnd1Hla] = con1;
+  r[kLiftEnd2Hla] = con2;
   end_element(e, kCouplingRecordWords, kLiftLineValues);
 }
 
@@ -625,7 +626,7 @@ void RECOP9(const CouplingElement& e) {
     DECC1(body.s(), 8);
     FREAD_REAL3(xyz[0], xyz[1], xyz[2]);
     PACK_TEXT_WORDS(body.cs(), r.at(end == 1 ? kCouplingBody1 : kCouplingBody2), 8);
-    for (int i = 0; i < 3; ++i) val(e, 3 * end + i) = xyz[i];
+    for (int i = 0; i < 3; ++i) val(e, (end == 1 ? kRatchetEnd1 : kRatchetEnd2) + i) = xyz[i];
     if (echo) {
       ECHO_TEXT_PARAM(txt(end == 1 ? "Body 1 identifier" : "Body 2 identifier"),
                       txt(end == 1 ? "CHBDY1" : "CHBDY2"), body.cs(), 0, e.lpu);
@@ -692,20 +693,20 @@ void RECOP9(const CouplingElement& e) {
            e.lpu);
   echo_real(echo && ifail == 1, "Earliest time for failure", "FTIME", ftime, false, "(T)", e.lpu);
   echo_real(echo && ifail == 1, "Limit for failure", "F_FAIL", ffail, false, "(F)", e.lpu);
-  r[kCouplingWord15] = r[kCouplingWord16] = 0;
+  r[kCouplingEnd1Body] = r[kCouplingEnd2Body] = 0;
   r[kCouplingPoints] = type;
   r[kCouplingFailureMode] = ifail;
   r[kCouplingActive] = 1;
-  r[kCouplingWord20] = v[2] <= 0.0f ? 1 : 0;
-  val(e, 1) = ftime;
-  val(e, 2) = ffail;
-  val(e, 13) = v[0];
-  val(e, 14) = v[1];
-  val(e, 15) = v[3];
-  val(e, 16) = v[4];
-  val(e, 17) = v[2];
-  std::fill_n(&val(e, 18), 3, 0.0);
-  val(e, 21) = v[5];
+  r[kRatchetLocked] = v[2] <= 0.0f ? 1 : 0;
+  val(e, kFailTime) = ftime;
+  val(e, kFailForce) = ffail;
+  val(e, kRatchetMinForce) = v[0];
+  val(e, kRatchetStiffness) = v[1];
+  val(e, kRatchetDamping) = v[3];
+  val(e, kRatchetExponent) = v[4];
+  val(e, kRatchetStart) = v[2];
+  std::fill_n(&val(e, kRatchetLength), 3, 0.0);
+  val(e, kRatchetMinVelocity) = v[5];
   end_element(e, kRatchetRecordWords, kRatchetValues);
 }
 

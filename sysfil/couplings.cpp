@@ -7,6 +7,7 @@
 #include "dialogue/card_reader.h"
 #include "frame/core/packing.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_records.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
@@ -210,8 +211,8 @@ bool read_failure_card(const CouplingElement& e, int32_t max_mode, bool upper,
             "FTIME", ftime, false, "(T)", e.lpu);
   echo_real(echo, txt(failure ? "Breaking strength" : "Activation limit"), "BTENS", btens,
             false, "(F)", e.lpu);
-  e.data[0] = ftime;
-  e.data[1] = btens;
+  e.data[kFailTime - 1] = ftime;
+  e.data[kFailForce - 1] = btens;
   const CouplingRecord<int32_t> r(e.record);
   r[kCouplingFailureMode] = mode;
   r[kCouplingActive] = mode == 2 ? 0 : 1;

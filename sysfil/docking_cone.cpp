@@ -11,6 +11,7 @@
 
 #include "dialogue/card_reader.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_records.h"
 #include "frame/echo.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
@@ -274,7 +275,7 @@ void REDCCP(const CouplingElement& e) {
   if (!read_station_count(style, nax, true, echo, e.lpu, e.ierr)) return abandon_element();
   e.data_length = cone_values(npt, nax, 18);
   if (!element_fits(e, e.data_length)) return abandon_element();
-  std::copy_n(ends, 6, e.data + 3);
+  std::copy_n(ends, 6, e.data + (kConePin - 1));
   float radmax = 0.0f, amy = 0.0f, dv[3] = {0.0f, 0.0f, 0.0f};
   if (!read_entry_card(style, radmax, amy, echo, e.lpu, e.ierr)) return abandon_element();
   FREAD_NEXT_CARD();
@@ -286,24 +287,25 @@ void REDCCP(const CouplingElement& e) {
   cone_direction(style, dv, "VECTOR OF DOCKING CONE DIRECTION (FROM END)", echo, e.lpu, e.ierr);
   const int32_t ap = nax * npt;
   double* v = e.data - 1;  // v[k] is value k
-  const ConeTable<double> t{v + 15, v + 15 + ap, v + 15 + nax + ap, v + 15 + nax + 2 * ap,
+  const int32_t c0 = kConeCharacteristic;
+  const ConeTable<double> t{v + c0, v + c0 + ap, v + c0 + nax + ap, v + c0 + nax + 2 * ap,
                             nullptr};
   if (!read_cone_table(style, npt, nax, t, echo, e.lpu, e.ierr)) return abandon_element();
   if (!read_failure_card(e, 2, false, false)) return abandon_element();
-  const int32_t after = 15 + nax + 3 * ap;
-  v[3] = exp;
-  v[14] = vemic;
-  v[after] = amy;
-  v[after + 1] = radmax;
-  for (int i = 0; i < 3; ++i) v[after + 2 + i] = dv[i];
+  const int32_t after = cone_tail(npt, nax);
+  v[kConeExponent] = exp;
+  v[kConeMinVelocity] = vemic;
+  v[after + kConeFriction] = amy;
+  v[after + kConeRadius] = radmax;
+  for (int i = 0; i < 3; ++i) v[after + kConeDirection + i] = dv[i];
   const CouplingRecord<int32_t> r(e.record);
   r[kCouplingType] = kDockingConeCoupling;
   r[kCouplingPoints] = npt;
-  r[kCouplingWord20] = intpoc;
-  r[kCouplingWord22] = nax;
-  r[kCouplingWord23] = 0;
+  r[kConeInterpolation] = intpoc;
+  r[kConeStations] = nax;
+  r[kConeContactState] = 0;
   r[kCouplingHlaExport] = ehla;
-  r[kCouplingWord25] = r[kCouplingWord26] = 0;
+  r[kConeEnd1Hla] = r[kConeEnd2Hla] = 0;
   r[kCouplingEnd1State] = r[kCouplingEnd2State] = 0;
   end_element(e, kCouplingRecordWords, e.data_length);
 }

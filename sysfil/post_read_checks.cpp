@@ -164,7 +164,7 @@ struct DpCheck {
       if (type != kFixedElongationCoupling && type != kSimpleWireCoupling)
         return hawser_error(hawser,
                             {"should be a simple wire coupling", "or a fixed elongation coupling"});
-      const int32_t b1 = r[kCouplingWord15], b2 = r[kCouplingWord16];
+      const int32_t b1 = r[kCouplingEnd1Body], b2 = r[kCouplingEnd2Body];
       if (b1 != ib && b2 != ib) {
         int32_t st2 = 0;
         return hawser_error(hawser, {"is not connected to <" + body_name(ib, st2) + ">"});

@@ -305,7 +305,7 @@ void PRTCPL(int32_t ncpl, int32_t /*nikcpl*/, const int32_t* couplings, const do
     if (traced_error_exit(st != 0, "PRTCPL", 2000, trace_unit, ierr)) return;
     // The bodies at the two ends; an end without a body stays blank.
     FText<8> body[2];
-    const int32_t end_body[2] = {c[kCouplingWord15], c[kCouplingWord16]};
+    const int32_t end_body[2] = {c[kCouplingEnd1Body], c[kCouplingEnd2Body]};
     for (int e = 0; e < 2; ++e) {
       if (end_body[e] < 1) continue;
       body[e] = identifier(end_body[e], kBodyNamespace, st);

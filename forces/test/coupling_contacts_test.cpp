@@ -25,9 +25,9 @@ struct Fender : CouplingFixture {
   Fender() {
     two_bodies(kFenderCoupling);
     rec()[kCouplingPoints - 1] = n;
-    rec()[kCouplingWord20 - 1] = 1;  // linear / linear
-    rec()[kCouplingWord21 - 1] = kFenderPoint;
-    rec()[kCouplingWord25 - 1] = kFenderStart;
+    rec()[kFenderInterpolation - 1] = 1;  // linear / linear
+    rec()[kFenderKind - 1] = kFenderPoint;
+    rec()[kFenderContact - 1] = kFenderStart;
     real(3) = 1.0;  // EXPD
     real(22) = 0.1;  // VEMIN
     const double dist[n] = {-2, -1, 0}, force[n] = {200, 100, 0}, damp[n] = {10, 10, 10};
@@ -47,8 +47,8 @@ struct Fender : CouplingFixture {
     real(3 * n + 24) = stat;
     real(3 * n + 25) = stiff;
   }
-  int32_t contact() { return rec()[kCouplingWord25 - 1]; }
-  int32_t friction_state() { return rec()[kCouplingWord22 - 1]; }
+  int32_t contact() { return rec()[kFenderContact - 1]; }
+  int32_t friction_state() { return rec()[kFenderFrictionState - 1]; }
   double anchor_x() { return real(3 * n + 44); }
   // Body 1 at (x, 0, delta), then the call for body 1: the normal force of the output.
   double at(double x, double delta) {
@@ -141,7 +141,7 @@ TEST(FenderCoupling, SticksUpToTheStaticLimitAndSlidesAtTheSlidingLevel) {
 TEST(FenderCoupling, RollerHasNoFrictionAcrossItsAxis) {
   testing::ScopedRuntime rt;
   Fender f;
-  f.rec()[kCouplingWord21 - 1] = kFenderRoller;
+  f.rec()[kFenderKind - 1] = kFenderRoller;
   f.friction(0.3, 0.5, 100.0);
   f.at(0, 0.5);
   f.at(0, -0.5);
@@ -208,7 +208,7 @@ struct Bumper : CouplingFixture {
   Bumper() {
     two_bodies(kBumperCoupling);
     rec()[kCouplingPoints - 1] = 2;
-    rec()[kCouplingWord20 - 1] = 1;
+    rec()[kBumperInterpolation - 1] = 1;
     real(3) = 1.0;
     real(28) = 0.1;
     segment(4, -1, 0, 0, 1, 0, 0);

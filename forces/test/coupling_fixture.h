@@ -122,8 +122,8 @@ struct CouplingFixture {
   }
   void two_bodies(int32_t type, int32_t b1 = 1, int32_t b2 = 2, int32_t k = 1) {
     rec(k)[kCouplingType - 1] = type;
-    rec(k)[kCouplingWord15 - 1] = b1;
-    rec(k)[kCouplingWord16 - 1] = b2;
+    rec(k)[kCouplingEnd1Body - 1] = b1;
+    rec(k)[kCouplingEnd2Body - 1] = b2;
   }
   double slot18(int32_t ib, int32_t i) const { return store[6 * ((ib - 1) * kSlots + 17) + i]; }
   // One dispatcher call for body ib: ierr, the output in `out`.

@@ -21,7 +21,7 @@ struct LiftLine : CouplingFixture {
   explicit LiftLine(double rlen = 29.0) {
     two_bodies(kLiftLineCoupling);
     rec()[kCouplingEnd1State - 1] = rec()[kCouplingEnd2State - 1] = 2;
-    rec()[kCouplingWord20 - 1] = 10;
+    rec()[kLineElements - 1] = 10;
     real(17) = 0.1;
     real(18) = 1e8;
     real(19) = 1.0;
@@ -167,7 +167,7 @@ TEST(ExternalCoupling, LibraryForcesStoredPerEndAndReused) {
   EXPECT_DOUBLE_EQ(x.real(9), std::sqrt(14.0));
   EXPECT_DOUBLE_EQ(x.slot18(1, 2), 3.0);
   EXPECT_DOUBLE_EQ(x.slot18(2, 2), -3.0);
-  x.rec()[kCouplingWord21 - 1] = 1;  // IACC
+  x.rec()[kLineAccelerations - 1] = 1;  // IACC
   ASSERT_EQ(x.eval(1), 0);
   EXPECT_EQ(CpexfoDouble::a_low[0], 2.0f);
 }

@@ -25,9 +25,9 @@ struct TwoBranches : CouplingFixture {
     const double ea[2] = {ea1, ea2}, len[2] = {l1, l2};
     for (int32_t k = 1; k <= 2; ++k) {
       rec(k)[kCouplingType - 1] = kMultipleWireCoupling;
-      rec(k)[kCouplingWord15 - 1] = 1;
-      rec(k)[kCouplingWord16 - 1] = k;
-      rec(k)[kCouplingWord20 - 1] = 1;
+      rec(k)[kCouplingEnd1Body - 1] = 1;
+      rec(k)[kCouplingEnd2Body - 1] = k;
+      rec(k)[kBranchMaster - 1] = 1;
       real(10, k) = ea[k - 1];
       real(12, k) = len[k - 1];
     }

@@ -189,8 +189,8 @@ TEST(SimpleWire, WireBentRoundAGuideAtItsCentreBearsOnTheHorizontalRim) {
   float* gr = w.point_real(1);
   gr[3] = static_cast<float>(r);
   gr[4] = -1.0f;
-  w.rec()[kCouplingWord31 - 1] = 1;
-  w.rec()[kCouplingWord32 - 1] = 1;
+  w.rec()[kWireGuides - 1] = 1;
+  w.rec()[kWireGuidesWithHole - 1] = 1;
   w.real(21) = 1;  // the guide's coupling point
   w.real(22) = 2;  // active
   const double t = w.tension();
@@ -221,7 +221,7 @@ TEST(SimpleWire, GuideEntersAndLeavesAtTheWiresEnd) {
   float* gr = w.point_real(1);
   gr[3] = 0.5f;
   gr[4] = 1.0f;
-  w.rec()[kCouplingWord31 - 1] = 1;
+  w.rec()[kWireGuides - 1] = 1;
   w.real(21) = 1;
   w.real(22) = -2;  // not entered
   std::string out = testing::written(rt, [&] { w.tension(1.0); });
@@ -240,7 +240,7 @@ struct Fixed : CouplingFixture {
   explicit Fixed(double len, int32_t points = 0) : CouplingFixture(2, 1, points) {
     two_bodies(kFixedElongationCoupling);
     rec()[kCouplingPoints - 1] = 2;
-    rec()[kCouplingWord20 - 1] = 1;
+    rec()[kFixedInterpolation - 1] = 1;
     real(3) = 1.0;
     for (int i = 0; i < 5; ++i) {
       real(21 + i) = 8.0 + i;

@@ -21,8 +21,8 @@ namespace {
 // Real words (from 1) of the unstretched lengths the modification changes.
 constexpr int32_t kSimpleWireLength = 15;
 constexpr int32_t kBranchLength = 12;
-constexpr int32_t kRestoringMark = kCouplingWord23;
-constexpr int32_t kDockingStations = kCouplingWord22;
+constexpr int32_t kRestoringMark = kWireRestoring;  // and kBranchRestoring
+constexpr int32_t kDockingStations = kConeStations;
 constexpr float kLongestLength = 1.0E12f;  // [L]
 
 // The plot arrays of one characteristic.
@@ -68,7 +68,7 @@ bool coupling_names(const int32_t* rec, int32_t i, int32_t nbdy, CouplingNames& 
   const int32_t type = rec[kCouplingType - 1];
   const auto end_name = [&](int32_t end, FStr out) {
     out.fill(' ');
-    const int32_t body = rec[(end == 1 ? kCouplingWord15 : kCouplingWord16) - 1];
+    const int32_t body = rec[(end == 1 ? kCouplingEnd1Body : kCouplingEnd2Body) - 1];
     const int32_t point = rec[(end == 1 ? kCouplingPoint1 : kCouplingPoint2) - 1];
     if (type == kMultipleWireCoupling && end == 1) return true;
     if (point != 0 || body < 1 || body > nbdy) return true;

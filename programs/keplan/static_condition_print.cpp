@@ -218,8 +218,8 @@ void PRTSTACON(const int32_t* bodies, int32_t& nikbdy, const int32_t* ikey, cons
         } else {
           // The body at the other end; an end without a body stays blank.
           int32_t other_body = 0;
-          if (ib != c[kCouplingWord15]) other_body = c[kCouplingWord15];
-          if (ib != c[kCouplingWord16]) other_body = c[kCouplingWord16];
+          if (ib != c[kCouplingEnd1Body]) other_body = c[kCouplingEnd1Body];
+          if (ib != c[kCouplingEnd2Body]) other_body = c[kCouplingEnd2Body];
           if (other_body > 0) {
             NS_GET_ID(other_body, other.s(), kBodyNamespace, st);
             if (traced_error_exit(st != 0, "PRTSTACON", 1000, lpu, ierr)) return;

@@ -97,8 +97,8 @@ TEST(CouplingChecks, EndsBecomeBodyAndPointNumbers) {
   for (const Expect& e : {Expect{1, 1, 0, 0, 0}, Expect{2, 1, 1, 1, 2}, Expect{3, 2, 1, 0, 3},
                           Expect{4, 2, 1, 0, 0}}) {
     const CouplingRecord<const int32_t> r(kcpl, e.c);
-    EXPECT_EQ(r[kCouplingWord15], e.b1) << e.c;
-    EXPECT_EQ(r[kCouplingWord16], e.b2) << e.c;
+    EXPECT_EQ(r[kCouplingEnd1Body], e.b1) << e.c;
+    EXPECT_EQ(r[kCouplingEnd2Body], e.b2) << e.c;
     EXPECT_EQ(r[kCouplingPoint1], e.p1) << e.c;
     EXPECT_EQ(r[kCouplingPoint2], e.p2) << e.c;
     for (int32_t w = 7; w <= 14; ++w) EXPECT_EQ(r.word(w), 0) << e.c << " word " << w;
@@ -124,7 +124,7 @@ TEST(CouplingChecks, GuidesWithAHoleAreCounted) {
   const ReadRun run(system_group() + body("BARGE", "BODY COMP\n" + points) + body("TUG") +
                     coupling("W", wire("BARGE 0 0 5", "TUG 0 0 0", "2 /\nGA 1\nGB 1\n")) + "END\n");
   ASSERT_EQ(run.ierr(), 0) << run.print();
-  EXPECT_EQ(CouplingRecord<const int32_t>(run.ints(kKcpl), 1)[kCouplingWord32], 1);
+  EXPECT_EQ(CouplingRecord<const int32_t>(run.ints(kKcpl), 1)[kWireGuidesWithHole], 1);
   const double* v = coupling_values(run, 1);
   EXPECT_EQ(v[20], 1.0);  // GA, point 1
   EXPECT_EQ(v[22], 2.0);  // GB, point 2
@@ -149,10 +149,10 @@ TEST(CouplingChecks, BranchPointsAndTheirMasterWire) {
         c.refused)
         << run.print();
     const CouplingRecord<const int32_t> a(run.ints(kKcpl), 1), b(run.ints(kKcpl), 2);
-    EXPECT_EQ(a[kCouplingWord20], c.master_a);
-    EXPECT_EQ(b[kCouplingWord20], c.master_b);
-    EXPECT_EQ(a[kCouplingWord15], 1);  // the branch point's number
-    EXPECT_EQ(b[kCouplingWord15], 1);
+    EXPECT_EQ(a[kBranchMaster], c.master_a);
+    EXPECT_EQ(b[kBranchMaster], c.master_b);
+    EXPECT_EQ(a[kCouplingEnd1Body], 1);  // the branch point's number
+    EXPECT_EQ(b[kCouplingEnd1Body], 1);
     const int32_t* table = run.ints(kBranchPointArray);
     EXPECT_EQ(table[4], 2);
     EXPECT_EQ(table[5], c.checked);
@@ -227,7 +227,7 @@ TEST(CouplingChecks, TensionerCharacteristicAtEitherEnd) {
   ASSERT_EQ(ierr, 0);
   for (const ReadRun* run : {&at_end2, &at_end1}) {
     const double* w = coupling_values(*run, 1);
-    EXPECT_EQ(CouplingRecord<const int32_t>(run->ints(kKcpl), 1)[kCouplingWord22], 1);
+    EXPECT_EQ(CouplingRecord<const int32_t>(run->ints(kKcpl), 1)[kFixedCharacteristicSet], 1);
     for (int32_t i = 0; i < nn; ++i) {
       EXPECT_DOUBLE_EQ(w[3 * n + 14 + i], d[i]) << i;
       EXPECT_DOUBLE_EQ(w[4 * n + 17 + i], f[i]) << i;
@@ -422,8 +422,8 @@ struct DpSystem {
       const CouplingRecord<int32_t> r = s.coupling(c);
       r[kCouplingType] = c == 1 ? type : kSimpleWireCoupling;
       r[kCouplingDataStart] = 20 * (c - 1) + 1;
-      r[kCouplingWord15] = 2;               // end 1 at the TUG
-      r[kCouplingWord16] = c == 1 ? 1 : 2;  // end 2 at the barge
+      r[kCouplingEnd1Body] = 2;               // end 1 at the TUG
+      r[kCouplingEnd2Body] = c == 1 ? 1 : 2;  // end 2 at the barge
     }
     for (int32_t v = 1; v <= 20; ++v) s.doubles(kRcpl)[v - 1] = v + 0.25;
     s.ints(kCouplingPointArray)[kPointDataStart - 1] = 1;

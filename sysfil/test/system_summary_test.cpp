@@ -198,8 +198,8 @@ TEST_F(Summary, CouplingRowsByType) {
     CouplingRecord<int32_t> c(rec.data(), k);
     c[kCouplingType] = type;
     c[kCouplingDataStart] = first;
-    c[kCouplingWord15] = b1;
-    c[kCouplingWord16] = b2;
+    c[kCouplingEnd1Body] = b1;
+    c[kCouplingEnd2Body] = b2;
     return c;
   };
   // A fixed-elongation coupling: its values 4 to 9 are the two ends.

@@ -67,8 +67,8 @@ class TurbineSystem {
   void coupling(int32_t k, int32_t type, int32_t first, int32_t second) {
     int32_t* c = ints(kKcpl) + (k - 1) * kCouplingRecordWords;
     c[kCouplingType - 1] = type;
-    c[kCouplingWord15 - 1] = first;
-    c[kCouplingWord16 - 1] = second;
+    c[kCouplingEnd1Body - 1] = first;
+    c[kCouplingEnd2Body - 1] = second;
   }
   // The couplings attached to the rotor, in its list order.
   void attach(const std::vector<int32_t>& list) {

@@ -115,8 +115,8 @@ class ModificationFixture {
       int32_t* r = rec + (i - 1) * kCouplingRecordWords;
       r[kCouplingType - 1] = c.type;
       r[kCouplingDataStart - 1] = p;
-      r[kCouplingWord15 - 1] = c.body1;
-      r[kCouplingWord16 - 1] = c.body2;
+      r[kCouplingEnd1Body - 1] = c.body1;
+      r[kCouplingEnd2Body - 1] = c.body2;
       for (std::size_t w = 0; w + 1 < c.words.size(); w += 2) r[c.words[w] - 1] = c.words[w + 1];
       for (double v : c.reals) data[p++ - 1] = v;
       for (int32_t b : {c.body1, c.body2}) {

@@ -84,8 +84,8 @@ class ConditionPrint : public ::testing::Test {
     const auto coupling = [&](int32_t k, int32_t type, int32_t b1, int32_t b2) {
       CouplingRecord<int32_t> c(couplings_.data(), k);
       c[kCouplingType] = type;
-      c[kCouplingWord15] = b1;
-      c[kCouplingWord16] = b2;
+      c[kCouplingEnd1Body] = b1;
+      c[kCouplingEnd2Body] = b2;
       return c;
     };
     coupling(1, kSimpleWireCoupling, 2, 1);  // the barge at end 2: the other end is the tug
