@@ -20,20 +20,11 @@
 #include <cstdint>
 
 #include "frame/core/geometry.h"
+#include "frame/motion_records.h"
 
 namespace vork {
 
-// Words of a body's state block (from 1, as the layout numbers them).
-enum StateWord : int32_t {
-  kStatePosition = 1,  // 1-3
-  kStateAngles = 4,    // 4-6 roll, pitch, yaw
-  kStateVelocity = 7,  // 7-9
-  kStateRates = 10,    // 10-12
-};
-inline constexpr int32_t kStateWords = 12;
-inline constexpr int32_t kMatrixWords = 9;
-inline constexpr int32_t kVelocityWords = 6;
-inline constexpr int32_t kStaticPositionWords = 6;
+// The state block layout: frame/motion_records.h.
 
 // Values of IAUXAX.
 inline constexpr int32_t kOrdinaryAxes = 0;

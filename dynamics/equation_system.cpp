@@ -112,10 +112,7 @@ void programming_error_head(int32_t lpu, const char* what) {
 // ---- Element matrices ------------------------------------------------------------------------
 
 // Element (r, c), 0-based, of a 6 x 6 matrix in the mass model's block layout.
-inline float block_element(const float* m, int32_t r, int32_t c) {
-  const int32_t block = (r >= 3 ? 1 : 0) + (c >= 3 ? 2 : 0);
-  return m[9 * block + (r % 3) + 3 * (c % 3)];
-}
+inline float block_element(const float* m, int32_t r, int32_t c) { return m[mass_block_word(r, c)]; }
 
 // The solve flag kept from call to call: 3 after an assembly (factorise and substitute); a call
 // that does not assemble substitutes with the kept factor.
@@ -156,10 +153,10 @@ void BUILD_EQAMS(int32_t nbody, int32_t /*lrec*/, int32_t nel, const int32_t* pa
                  int32_t /*npres2*/, int32_t* mspar, int32_t* melptr, int32_t* mnpc, int32_t* msc,
                  int32_t* mnodof, int32_t* mpmceq, int32_t* mcondof, double* conval, int32_t lpu,
                  int32_t& ierr) {
-  mspar[kMsparNodes - 1] = nbody;
-  mspar[kMsparElements - 1] = nel;
-  mspar[kMsparDofs - 1] = kBodyDofs * nbody;
-  mspar[kMsparPrescribed - 1] = npres;
+  mspar[kNodes - 1] = nbody;
+  mspar[kElements - 1] = nel;
+  mspar[kDofs - 1] = kBodyDofs * nbody;
+  mspar[kConstraints - 1] = npres;
 
   // The grouping again, checked against the counting pass.
   const GroupTables t("BUILD_EQAMS", nbody, lpu, ierr);
@@ -228,8 +225,8 @@ void ELEMENT_MATRIX_LAYOUT(const int32_t* melptr, int32_t* meltab, int32_t nel, 
 }
 
 void PRESCRIBE_ALL_DOFS(int32_t* mspar, int32_t n, int32_t* mdofeq) {
-  mspar[kMsparAllPrescribed9 - 1] = n;
-  mspar[kMsparAllPrescribed16 - 1] = n;
+  mspar[kPrescribedConstraints - 1] = n;
+  mspar[kConstraintTermListLength - 1] = n;
   for (int32_t k = 1; k <= n; ++k) mdofeq[k - 1] = -k;
 }
 
@@ -328,8 +325,8 @@ void GEN_EQAMS(int32_t* iw, double* /*dw*/, int32_t* ipdms, int32_t lpu, int32_t
 
   const int32_t code = nhcpl > 0 ? kEquationSparse : kEquationSkyline;
   int32_t lsolvs = 1;
-  if (mspar[kMsparDofs - 1] == npres) {
-    PRESCRIBE_ALL_DOFS(mspar, mspar[kMsparDofs - 1], mdofeq);
+  if (mspar[kDofs - 1] == npres) {
+    PRESCRIBE_ALL_DOFS(mspar, mspar[kDofs - 1], mdofeq);
     if (!a.ints(kMsolvsArray, 1, ierr)) return;
   } else {
     // The solver lays its structure into the free space, which then becomes array 702.
@@ -354,10 +351,10 @@ void GEN_EQAMS(int32_t* iw, double* /*dw*/, int32_t* ipdms, int32_t lpu, int32_t
     }
     ipdms[kMsolvsArray - 1] = s;
   }
-  const int32_t nsm = mspar[kMsparDofs - 1] == npres ? 1 : mspar[kMsparMatrixLength - 1];
+  const int32_t nsm = mspar[kDofs - 1] == npres ? 1 : mspar[kMatrixLength - 1];
   if (!a.doubles(kSysmatArray, nsm, ierr)) return;
   if (!a.doubles(kSyswrkArray, nsm, ierr)) return;
-  if (!a.doubles(kSysvecArray, mspar[kMsparEquations - 1], ierr)) return;
+  if (!a.doubles(kSysvecArray, mspar[kEquations - 1], ierr)) return;
   int32_t* meltab = a.ints(kMeltabArray, int64_t{kMeltabWords} * nel, ierr);
   if (ierr < 0) return;
   int32_t nsq = 0, nsum = 0;
@@ -452,12 +449,12 @@ void EQSOLVE(int32_t isolvr, int32_t iassem, const int32_t* idofcl, const double
              double* sysmat, double* syswrk, double* sysvec, const int32_t* meltab,
              const double* elmat, const double* elvec, double* accloc, int32_t nbody,
              int32_t nel, int32_t lpu, int32_t& ierr) {
-  const int32_t neq = mspar[kMsparEquations - 1];
+  const int32_t neq = mspar[kEquations - 1];
   const bool matrix = assemble_matrix(iassem);
   if (neq > 0) {
     EquationSolveState& state = rt().state<EquationSolveState>();
     const double tol[3] = {0.0, 0.0, 0.0};
-    const int32_t nsm = mspar[kMsparMatrixLength - 1];
+    const int32_t nsm = mspar[kMatrixLength - 1];
     if (matrix) std::fill(sysmat, sysmat + nsm, 0.0);
     std::fill(sysvec, sysvec + neq, 0.0);
     int32_t ie = 0;
@@ -539,7 +536,7 @@ EquationSystem equation_system(int32_t* iw, const int32_t* ipdms) {
   eq.accloc = doubles(kAcclocArray);
   eq.solver_code = ikey[kEquationSolverCode - 1];
   eq.nbody = ikey[kNbdy - 1];
-  eq.nel = eq.mspar[kMsparElements - 1];
+  eq.nel = eq.mspar[kElements - 1];
   return eq;
 }
 

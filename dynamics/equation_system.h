@@ -37,6 +37,8 @@
 
 #include <cstdint>
 
+#include "qob/solver_layout.h"
+
 namespace vork {
 
 // Data-base numbers of the equation-system arrays.
@@ -75,17 +77,7 @@ enum EquationKeyWord : int32_t {
   kEquationSolverCode = 217,
 };
 
-// Words of MSPAR.
-enum EquationParamWord : int32_t {
-  kMsparNodes = 1,
-  kMsparElements = 2,
-  kMsparDofs = 3,
-  kMsparPrescribed = 7,
-  kMsparAllPrescribed9 = 9,
-  kMsparEquations = 11,
-  kMsparMatrixLength = 12,
-  kMsparAllPrescribed16 = 16,
-};
+// Words of MSPAR, the equation-system parameter array: qob's MparWord (qob/solver_layout.h).
 inline constexpr int32_t kMsparWords = 50;
 
 // The solver codes GEN_EQAMS chooses: the sparse solver when any body is hydrodynamically

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "forces/kinematic_forces.h"
+#include "frame/motion_records.h"
 #include "platform/fio/text.h"
 
 namespace vork {
@@ -34,13 +35,8 @@ struct TestPrintTable {
   const int32_t* levels = nullptr;
 };
 
-inline constexpr int32_t kMassModelWords = 108;  // array 662, per body
-inline constexpr int32_t kMassBlockWords = 36;   // one 6 x 6 matrix
-inline constexpr int32_t kStructuralMassWord = 1;
-inline constexpr int32_t kAddedMassWord = 37;
-inline constexpr int32_t kDryMassWord = 73;
-// The word of element (r, c) of a 6 x 6 matrix within its 36-word block: mass_block_word of
-// forces/kinematic_forces.h.
+// The mass model's layout (kMassModelWords, the three matrices, mass_block_word):
+// frame/motion_records.h.
 
 // DOF class of a body (array 80): six degrees of freedom, or three (a small-volume body).
 inline constexpr int32_t kSixDofClass = 1;

@@ -285,11 +285,10 @@ bool equilibrium_running() { return equilibrium_state().running; }
 
 void CRITICAL_DAMPING(int32_t nbody, const float* mass_models, float omega, float* damping,
                       int32_t /*lpu*/, int32_t& /*ierr*/) {
-  static constexpr int32_t kDiagonal[6] = {1, 5, 9, 28, 32, 36};
   for (int32_t ib = 0; ib < nbody; ++ib) {
-    const float* m = mass_models + kMassModelWords * ib;
+    const float* m = body_mass_model(mass_models, ib + 1);
     for (int32_t j = 0; j < 6; ++j) {
-      const int32_t d = kDiagonal[j] - 1;
+      const int32_t d = mass_block_word(j, j);
       damping[6 * ib + j] = 2.0f * omega * (m[d] + m[kAddedMassWord - 1 + d]);
     }
   }

@@ -18,6 +18,7 @@
 #include "forces/wind_forces.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 
@@ -267,7 +268,7 @@ class DynamicSum : BodySum {
       book(f_, kGravitySlot, kRestoringColumn, "F-Grav");
     }
     if (!c_.mass_matrix) return true;
-    float* added = c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1) + 36;
+    float* added = body_mass_matrix(c_.mass_matrix, ib_, kAddedMassWord);
     const int32_t option = body[kAddedMassKind];
     if (option == 0) {
       std::fill(added, added + 36, 0.0f);
@@ -289,7 +290,7 @@ class DynamicSum : BodySum {
       if (!c_.mass_matrix) return missing("mass model", "time-dependent mass", 540);
       const auto key = a_.key();
       TDMASS(ib_, key[kTankCount], key[kMaxTankPortions], c_.time, gamma(),
-             c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1), body.data(), mass_switch,
+             body_mass_model(c_.mass_matrix, ib_), body.data(), mass_switch,
              state(), a_.ints(kTimeMassRecordArray), a_.reals(kTimeMassRealArray), 1, 0,
              GET_TIRS_SWITCH(tirs::kTerminalOut), lpu_, ierr_);
       if (failed(540)) return false;
@@ -387,7 +388,7 @@ class DynamicSum : BodySum {
           a_.key()[kIcusta], a_.constants()[1], a_.constants()[0], kDynamicModule3,
           body.data(), slender_groups(), optional_ints(kDepthIndexArray),
           optional_reals(kDepthRealArray), a_.table(kElementFrameArray, body[kElementFrameStart]),
-          slam, wave, vol, c_.mass_matrix + 108 * static_cast<int64_t>(b) + 36, motion, vv_, ib_,
+          slam, wave, vol, body_mass_matrix(c_.mass_matrix, b + 1, kAddedMassWord), motion, vv_, ib_,
           c_.it, c_.time, c_.rb, fact_, links.group_export, links.export_all, lpu_, ierr_);
     if (failed(1500)) return false;
     if (!store(vv_, 6, kComponents16, kDistributedResponse, 1180)) return false;
@@ -701,7 +702,7 @@ class DynamicSum : BodySum {
            body[kSoilModel], body[kSoilForceDepths], body[kSoilCapacityDepths],
            const_cast<double*>(state()), kin, kin + 3, a_.table(kRsml, body[kSmallBodyStart]),
            a_.constants()[0], a_.constants()[1], static_cast<float>(dtsub_), c_.time, c_.iter,
-           c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1), fs, buoyancy, other, lpu_,
+           body_mass_model(c_.mass_matrix, ib_), fs, buoyancy, other, lpu_,
            ierr_);
     if (failed(1900)) return false;
     double up[3] = {0.0, 0.0, buoyancy};
@@ -730,7 +731,7 @@ class DynamicSum : BodySum {
     float amsep[36] = {};
     if (option > 0) added_mass_into_blocks(a_.table(kAmas, body[kAddedMassStart]), amsep);
     KINFOR(1, a_.status(ib_)[kQuadCurrentStatus] > 0 ? 1 : 0, a_.key()[kIcusta], option,
-           c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1), amsep, gamma(), state(),
+           body_mass_model(c_.mass_matrix, ib_), amsep, gamma(), state(),
            velloc(), gamini(), c_.time, f_, ib_, lpu_, ierr_);
     if (failed(2600)) return false;
     book(f_, kKinematicSlot, kFlowColumn, "FORKIN");

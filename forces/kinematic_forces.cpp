@@ -14,9 +14,8 @@ namespace vork {
 
 namespace {
 
-// Mass-record words of the added-mass matrix (from 1) and the size of one 6 x 6 block matrix.
-constexpr int32_t kAddedMassWord = 37;
-constexpr int32_t kBlock66 = 36;
+// The size of one 6 x 6 block matrix.
+constexpr int32_t kBlock66 = kMassBlockWords;
 
 // A BlockMatrix66 of singles as doubles: blocks 11, 21, 12, 22 of 9 values each.
 struct Blocks66 {

@@ -6,15 +6,11 @@
 
 #include <cstdint>
 
+#include "frame/motion_records.h"
+
 namespace vork {
 
-// The block layout of a 6 x 6 mass matrix in a body's mass record (words 1-36 structural mass,
-// 37-72 added mass): four 3 x 3 blocks of 9 words, rows 1-3 x columns 1-3, rows 4-6 x columns
-// 1-3, rows 1-3 x columns 4-6, rows 4-6 x columns 4-6, each down its columns. The word (from 0)
-// of element (r, c) (from 0):
-inline constexpr int32_t mass_block_word(int32_t r, int32_t c) {
-  return 9 * ((r / 3) + 2 * (c / 3)) + (r % 3) + 3 * (c % 3);
-}
+// The block layout of a 6 x 6 mass matrix (mass_block_word): frame/motion_records.h.
 // The reader's 6 x 6 added-mass matrix (36 values column by column) into the block layout, as
 // the mass model, the dynamic sum and KINFOR read it. `blocks` must not overlap `by_columns`.
 void added_mass_into_blocks(const float* by_columns, float* blocks);

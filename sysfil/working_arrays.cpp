@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "qob/database.h"
 #include "sysfil/array_definition.h"
@@ -110,13 +111,15 @@ void DMSDYNSTA(int32_t* iwa, int32_t* ipdms, int32_t nrpri, const FCStr* names,
   // fixed here. None is raised to one element. The body state and its transforms (661, 664 to
   // 667, 684, 715, 721, 722) are double precision, the auxiliary-axis flags (724) integers.
   const WorkArray arrays[] = {
-      {661, D, 12 * n},  {662, R, 108 * n}, {664, D, 9 * n},  {665, D, 18 * n},
+      {661, D, kStateWords * n},  {662, R, kMassModelWords * n},
+      {664, D, 9 * n},  {665, D, 18 * n},
       {666, D, 6 * n},   {667, D, 6 * n},   {715, D, 6 * n},   {672, R, force_work},
       {673, R, 12 * n},
       {677, D, second_order == 1 ? 18 * n : 18},
       {86, R, 6 * n},    {682, R, key[kNixsto]}, {683, R, 11 * int64_t{key[kNcpl]}},
       {684, D, 12 * n},  {650, R, 25},      {657, R, 20},     {721, D, 12 * n},
-      {722, D, 9 * n},   {724, I, n},       {785, R, 1},      {100, R, 18 * n + 108 * n * n},
+      {722, D, 9 * n},   {724, I, n},       {785, R, 1},
+      {100, R, 18 * n + kMassModelWords * n * n},
   };
   for (const WorkArray& a : arrays) {
     sysfil::define_system_array(iwa, ipdms, a.number, a.size, 0, a.words, "DMSDYNSTA", a.number,

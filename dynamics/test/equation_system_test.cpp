@@ -130,7 +130,7 @@ TEST(EquationSystem, ThreeBodiesGroupByConnectedCouplingsAndMatchTheDenseSolve) 
       EXPECT_EQ(ikey[kNnenod - 1], 3);
       EXPECT_EQ(ikey[kNpres - 1], 0);
       EXPECT_EQ(ikey[kMaxedof - 1], largest);
-      EXPECT_EQ(eq.mspar[kMsparEquations - 1], 18);
+      EXPECT_EQ(eq.mspar[kEquations - 1], 18);
       expect_dense(f, eq);
     }
 }
@@ -149,8 +149,8 @@ TEST(EquationSystem, PrescribedDofsAndBodiesWithoutMomentsTakeNoAcceleration) {
   ASSERT_EQ(solve(f, eq), 0);
   const int32_t* ikey = &iw(f.ws(), f.ipdms[kKeyArray - 1]);
   EXPECT_EQ(ikey[kNpres - 1], 9);
-  EXPECT_EQ(eq.mspar[kMsparPrescribed - 1], 9);
-  EXPECT_EQ(eq.mspar[kMsparEquations - 1], 9);
+  EXPECT_EQ(eq.mspar[kConstraints - 1], 9);
+  EXPECT_EQ(eq.mspar[kEquations - 1], 9);
   // The prescribed DOFs in body order: 10, 11, 12, then 13 to 18, each with the equation -k.
   const std::vector<int32_t> dofs = {10, 11, 12, 13, 14, 15, 16, 17, 18};
   EXPECT_EQ(std::vector<int32_t>(eq.mcondof, eq.mcondof + 9), dofs);
@@ -175,9 +175,9 @@ TEST(EquationSystem, ASingleMotionInputBodyNeedsNoSolver) {
   Fixture f(m);
   EquationSystem eq{};
   ASSERT_EQ(solve(f, eq), 0);
-  EXPECT_EQ(eq.mspar[kMsparDofs - 1], 6);
-  EXPECT_EQ(eq.mspar[kMsparAllPrescribed9 - 1], 6);
-  EXPECT_EQ(eq.mspar[kMsparAllPrescribed16 - 1], 6);
+  EXPECT_EQ(eq.mspar[kDofs - 1], 6);
+  EXPECT_EQ(eq.mspar[kPrescribedConstraints - 1], 6);
+  EXPECT_EQ(eq.mspar[kConstraintTermListLength - 1], 6);
   EXPECT_EQ(DMS_INQUIRE(f.ws(), kMsolvsArray, kInquireElements), 1);
   for (int32_t d = 0; d < 6; ++d) {
     EXPECT_EQ(eq.mdofeq[d], -(d + 1));

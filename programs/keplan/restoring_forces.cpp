@@ -27,7 +27,6 @@ namespace {
 
 constexpr double kPiD = 3.14159265358979;
 constexpr int32_t kSmallVolumeBody = 3;
-constexpr int32_t kStateWords = 12;
 constexpr int32_t kGammaWords = 9;
 // The static sum's increment, as for the force print; iteration 1 commits no force-model state,
 // so that the excursion leaves the model as it was.
