@@ -27,10 +27,12 @@ namespace vork {
 
 // ---- ForceKind: slots, columns and response kinds --------------------------------------------
 
-// Slots of the ForceKindStore (from 1); the total goes to the last slot, NFKIND.
+// Slots of the ForceKindStore, array 150 (from 1), as the dynamic sum FORES and the static sum
+// FORESS fill them and the static condition prints them; the total goes to the last slot,
+// NFKIND.
 enum ForceSlot : int32_t {
   kGravitySlot = 1,
-  kTankSlot = 2,
+  kTankSlot = 2,             // the time-dependent masses: point masses and tanks ("F-Tdm")
   kRetardationSlot = 3,
   kStiffnessSlot = 4,
   kLinearDampingSlot = 5,
@@ -41,20 +43,23 @@ enum ForceSlot : int32_t {
   kLinearCurrentSlot = 10,
   kQuadCurrentSlot = 11,
   kSlammingSlot = 12,
-  kStripVolumeSlot = 13,
-  kStripWaveSlot = 14,
-  kDriftSlot = 15,        // the statics: the wind-sea or heading-linearised drift
+  kStripVolumeSlot = 13,     // slender elements: the volume (buoyancy) forces
+  kStripWaveSlot = 14,       // slender elements, FODHF's second output: the wave forces in
+                             // FORES, the current forces in FORESS (the statics have no waves)
+  kDriftSlot = 15,           // the statics: the wind-sea or heading-linearised drift
   kDriftDampingSlot = 16,
   kCouplingSlot = 18,
   kSpecifiedSlot = 19,
   kExternalSlot = 20,
   kPositioningSlot = 21,
   kThrusterSlot = 22,
-  kSmallBodySlot = 23,
+  kSmallBodySlot = 23,       // the statics: the small bodies' current forces
   kGeneralLineSlot = 24,
-  kKinematicSlot = 25,
+  kKinematicSlot = 25,       // the statics: the Munk moment
   kWeightBuoyancySlot = 26,  // the statics: gravity plus small-body buoyancy in heave
+  kFemSlot = 27,             // the finite-element model of the sister program
   kSwellDriftSlot = 28,      // the statics
+  kStaticTotalSlot = 29,     // the statics: the total (NFKIND)
 };
 // Both sums need every slot above and the total after them.
 inline constexpr int32_t kMinForceKinds = 29;

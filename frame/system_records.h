@@ -173,6 +173,8 @@ enum KeyWord : int32_t {
   kNfoknd = 220,             // force kinds per body in array 150 (29)
   kRestoringWireCount = 221,
   kArray159Size = 222,
+  kFemCoupledBodies = 223,   // > 0: bodies coupled to the finite-element model of the sister
+                             // program (their tables get that model's row, no static result file)
   kLiftingSurfaceWords = 224,  // integer words per lifting surface (10)
   kLiftingSurfaceNameLength = 225,  // characters of a lifting-surface name (32)
   kLiftingSurfaceCount = 226,

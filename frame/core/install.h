@@ -30,6 +30,7 @@ enum InstallParam : int32_t {
   kSeriesOutputParam = 47,         // print, plot and export of one time series (output program)
   kInputFileParam = 48,            // input, environment series, ASCII and current input files
   kModifySystemParam = 49,         // the modify-and-present-system item of the static program
+  kStaticPlotUnitParam = 49,       // its unit (45) is also the static program's plot unit
   kMacroUnitParam = 50,            // unit of macro level 1 (the levels take the units after it)
   kMacroLevelsParam = 51,          // number of macro levels; 50 + 51 is the defaults-file unit
   kFileKind12Param = 52,           // file kind 12 of the input-processing program

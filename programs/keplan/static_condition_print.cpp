@@ -7,6 +7,7 @@
 
 #include "dialogue/tirs.h"
 #include "dynamics/batch_commands.h"
+#include "forces/force_sums.h"
 #include "frame/core/packing.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -27,35 +28,9 @@ constexpr int32_t kBodyNamespace = 1;
 constexpr int32_t kLineSystemNamespace = 2;
 constexpr int32_t kLineNamespace = 3;
 constexpr int32_t kCouplingNamespace = 10;
-// IKEY(223) > 0: bodies coupled to the finite-element model of the sister program; their
-// tables get the row of that model and no static result file is written.
-constexpr KeyWord kFemCoupledBodies = static_cast<KeyWord>(223);
 constexpr int32_t kLineRecordWords = 6;   // array 77, per general line
 constexpr int32_t kLineForceReals = 10;   // array 78, per general line
 
-// The force slots of array 150 (from 1) that the body-force table prints.
-enum ForceSlot : int32_t {
-  kTimeMassSlot = 2,
-  kStiffnessSlot = 4,
-  kWindSlot = 9,
-  kLinearCurrentSlot = 10,
-  kQuadCurrentSlot = 11,
-  kSlenderVolumeSlot = 13,
-  kSlenderCurrentSlot = 14,
-  kDriftWindSeaSlot = 15,
-  kCouplingSlot = 18,
-  kSpecifiedSlot = 19,
-  kExternalSlot = 20,
-  kPositioningSlot = 21,
-  kThrusterSlot = 22,
-  kSmallBodyCurrentSlot = 23,
-  kGeneralLineSlot = 24,
-  kMunkSlot = 25,
-  kGravityBuoyancySlot = 26,
-  kFemSlot = 27,
-  kDriftSwellSlot = 28,
-  kTotalSlot = 29,
-};
 constexpr int32_t kCurrentRow = 0;  // the "Current" row is a sum of slots, not one slot
 
 struct BodyForceRow {
@@ -64,13 +39,13 @@ struct BodyForceRow {
 };
 // Rows in print order up to the conditional ones ("External", "GANTOR FEM").
 constexpr BodyForceRow kBodyForceRows[] = {
-    {"Drift W_wav", kDriftWindSeaSlot}, {"Drift Swell", kDriftSwellSlot},
-    {"Wind", kWindSlot},                {"Current", kCurrentRow},
-    {"Munk moment", kMunkSlot},         {"Pos. elem.", kPositioningSlot},
-    {"Thrusters", kThrusterSlot},       {"Couplings", kCouplingSlot},
-    {"Gen. line", kGeneralLineSlot},    {"Stiffness", kStiffnessSlot},
-    {"Grav/buoy", kGravityBuoyancySlot}, {"TiDep.Mass", kTimeMassSlot},
-    {"DEF-Volu.", kSlenderVolumeSlot},  {"DEF-Curr.", kSlenderCurrentSlot},
+    {"Drift W_wav", kDriftSlot},         {"Drift Swell", kSwellDriftSlot},
+    {"Wind", kWindSlot},                 {"Current", kCurrentRow},
+    {"Munk moment", kKinematicSlot},     {"Pos. elem.", kPositioningSlot},
+    {"Thrusters", kThrusterSlot},        {"Couplings", kCouplingSlot},
+    {"Gen. line", kGeneralLineSlot},     {"Stiffness", kStiffnessSlot},
+    {"Grav/buoy", kWeightBuoyancySlot},  {"TiDep.Mass", kTankSlot},
+    {"DEF-Volu.", kStripVolumeSlot},     {"DEF-Curr.", kStripWaveSlot},
     {"Specified", kSpecifiedSlot},
 };
 
@@ -279,7 +254,7 @@ void PRTSTACON(const int32_t* bodies, int32_t& nikbdy, const int32_t* ikey, cons
           add_slot(v, kLinearCurrentSlot);
           add_slot(v, kQuadCurrentSlot);
         }
-        if (flags[kSmallBodyStatus] == 1) add_slot(v, kSmallBodyCurrentSlot);
+        if (flags[kSmallBodyStatus] == 1) add_slot(v, kSmallBodySlot);
       }
       if (global) ROTATE_VEC6_D(v, g);
     };
@@ -309,7 +284,7 @@ void PRTSTACON(const int32_t* bodies, int32_t& nikbdy, const int32_t* ikey, cons
       if (fem) row(u, "GANTOR FEM", kFemSlot);
       WRITE_TEXT_LINE(
           "----------- ----------- ----------- ----------- ----------- ----------- -----------", u);
-      row(u, "Total", kTotalSlot);
+      row(u, "Total", kStaticTotalSlot);
       if (u == term_out && !batch) {
         int32_t paused = 0;
         CONTINUE(ifile, iresu, pair, 1, paused);

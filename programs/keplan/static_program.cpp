@@ -59,10 +59,6 @@ constexpr int32_t kFirstWorkingArray = 661;
 // Namespace of the file names the system description gives (256 characters).
 constexpr int32_t kTurbineFileNames = 27;
 
-// Installation parameters the driver reads.
-constexpr int32_t kPlotUnitParam = 49;
-constexpr int32_t kStaticResultUnitParam = 71;
-
 // The read state of the run.
 enum ReadState : int32_t {
   kPreviousFailed = -1,  // refused until a system or initial condition is read again
@@ -169,7 +165,7 @@ class StaticProgram {
   // exit sequence at once.
   bool start() {
     if (traced_error_exit(run_.ierr != 0, "KEPLAN", label_, lpu(), run_.ierr)) return false;
-    plot_unit_ = GET_INSTALL_PARAM(kPlotUnitParam);
+    plot_unit_ = GET_INSTALL_PARAM(kStaticPlotUnitParam);
     if (!plotting_parameters()) return false;
     read_state_ = kNotRead;
     line_count_ = 0;
@@ -665,7 +661,7 @@ class StaticProgram {
   // ---- The end of the run -----------------------------------------------------------------
 
   void close_static_result_file() {
-    if (static_result_file_open()) fio::close(GET_INSTALL_PARAM(kStaticResultUnitParam));
+    if (static_result_file_open()) fio::close(GET_INSTALL_PARAM(kStaticResultParam));
   }
 
   void exit_sequence() {
