@@ -19,6 +19,7 @@
 #include "forces/static_dp.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_records.h"
 #include "frame/defaults.h"
 #include "frame/echo.h"
 #include "frame/system_records.h"
@@ -43,8 +44,7 @@ constexpr int32_t kForceRecordWords = 18;       // array 677, per body
 constexpr int32_t kForceRecordPositions = 13;   // words 13-18 the current positions
 constexpr int32_t kPositionRecordOn = 1;        // IKEY(87)
 // The moment coupling's stored history (real record words) reset after an iteration.
-constexpr int32_t kMomentHistoryWords[3] = {10, 11, 13};
-constexpr int32_t kAcceptanceInterval = 1000;   // steps between two acceptance tests
+constexpr MomentReal kMomentHistoryWords[3] = {kMomentRateBeforeLast, kMomentRateLast, kMomentTime};
 constexpr int32_t kLastReportedStep = 131072;   // 2**17
 
 // Ranges of the parameters: every positive normal single, and 1 to 10,000,000 steps.
@@ -323,7 +323,7 @@ void ACCEPT_EQ(int32_t* ws, int32_t* ipdms, double dt, const EquilibriumToleranc
     for (int32_t j = 0; j < free_dofs[ib]; ++j) {
       if (eliminated[6 * ib + j] == 1) continue;
       const float limit = j < 3 ? tol.acceleration_translation : tol.acceleration_rotation;
-      if (!(std::fabs(accloc[6 * ib + j]) <= limit)) {
+      if (!acceleration_accepted(accloc[6 * ib + j], limit)) {
         accepted = false;
         break;
       }
@@ -392,8 +392,8 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
         fio::put(lut, fio::Rec().A("Step no. ").I(k, 6).A(" is completed"));
       }
       error_measures(velloc, s.doubles(kAcclocArray), nbody, st.tolerances, st.err1, st.err2);
-      const bool candidate = st.err1 <= 1.0f && st.err2 < 1.0f;
-      if (!candidate || (since_test < kAcceptanceInterval && k < p.max_steps)) continue;
+      const bool candidate = equilibrium_candidate(st.err1, st.err2);
+      if (!acceptance_due(candidate, since_test, k, p.max_steps)) continue;
       since_test = 0;
       ACCEPT_EQ(ws, ipdms, dt, st.tolerances, w.free_dofs.data(), w.eliminated.data(),
                 w.positions.data(), w.state.data(), w.accglb.data(), w.velloc.data(), found, tp,

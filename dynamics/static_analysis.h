@@ -15,6 +15,7 @@
 // equation system (691 on) is built here and released after every equilibrium iteration.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "dynamics/mass_model.h"
@@ -78,6 +79,22 @@ struct EquilibriumTolerances {
   float acceleration_rotation = 0;     // [rad/T**2]
 };
 EquilibriumTolerances equilibrium_tolerances(const EquilibriumParameters& p);
+
+// The limit rules of the equilibrium iteration.
+// A step is a candidate for the acceptance test when ERR1 is at most 1 and ERR2 below 1.
+inline bool equilibrium_candidate(float err1, float err2) { return err1 <= 1.0f && err2 < 1.0f; }
+// Steps between two acceptance tests.
+inline constexpr int32_t kAcceptanceInterval = 1000;
+// The acceptance test runs at a candidate step k once `since_test` steps (counted with this
+// one) have passed since the last test, and at the last step whatever the count.
+inline bool acceptance_due(bool candidate, int32_t since_test, int32_t k, int32_t max_steps) {
+  return candidate && (since_test >= kAcceptanceInterval || k >= max_steps);
+}
+// ACCEPT_EQ keeps a DOF whose released acceleration is within its tolerance, at it included;
+// a non-finite acceleration fails.
+inline bool acceleration_accepted(double acceleration, float limit) {
+  return std::fabs(acceleration) <= limit;
+}
 
 // The equilibrium iteration over the arrays of the work space (the equation system must have
 // been built by GEN_EQAMS and the static positions loaded into the state). Interactive: the five

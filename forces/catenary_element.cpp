@@ -194,7 +194,7 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
   const float* zs = xs + a;
   const int64_t ab = int64_t{a} * b;
   const float* table = zs + b;
-  if (!(xh >= xs[0] && xh <= xs[a - 1])) {
+  if (!catenary_table_covers(xh, xs, a)) {
     extrapolation_message(type, iel, ib, xh, xs[0], xs[a - 1], lpu);
     traced_error_exit(true, "FOCAT", 200, lpu, ierr);
     return;

@@ -27,6 +27,12 @@ enum LineDynamicsWord : int32_t {
 };
 inline constexpr int32_t kLineDynamicsWords = 10;
 
+// FOCAT reads its table only between the first and the last horizontal distance, both
+// included; a distance outside (or not a number) is refused.
+inline bool catenary_table_covers(float distance, const float* distances, int32_t n) {
+  return distance >= distances[0] && distance <= distances[n - 1];
+}
+
 // Modes of FOCAT.
 inline constexpr int32_t kStaticTableMode = 1;
 inline constexpr int32_t kLineDynamicsMode = 2;

@@ -656,5 +656,54 @@ TEST(MooredBarge, DriftTableShortOfTheSeaDirectionsIsReported) {
       << out;
 }
 
+// The limit rules of the iteration at both sides of each boundary.
+TEST(EquilibriumLimits, CandidateNeedsErr1AtMostOneAndErr2BelowOne) {
+  const float above = std::nextafter(1.0f, 2.0f), below = std::nextafter(1.0f, 0.0f);
+  struct Case {
+    float err1, err2;
+    bool candidate;
+  };
+  const Case cases[] = {
+      {1.0f, 0.0f, true},   {1.0f, below, true},  {below, below, true}, {0.0f, 0.0f, true},
+      {above, 0.0f, false}, {0.0f, 1.0f, false},  {1.0f, 1.0f, false},  {0.0f, above, false},
+      {NAN, 0.0f, false},   {0.0f, NAN, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(equilibrium_candidate(c.err1, c.err2), c.candidate) << c.err1 << " " << c.err2;
+}
+
+TEST(EquilibriumLimits, AcceptanceTestEveryThousandStepsAndAtTheLast) {
+  struct Case {
+    bool candidate;
+    int32_t since_test, k, max_steps;
+    bool due;
+  };
+  const Case cases[] = {
+      {true, 1000, 1000, 20000, true},   // the first test: the count starts full
+      {true, 999, 1999, 20000, false},   // one step short of the spacing
+      {true, 1000, 2000, 20000, true},
+      {true, 1001, 2001, 20000, true},
+      {true, 1, 20000, 20000, true},     // the last step tests whatever the count
+      {true, 1, 19999, 20000, false},
+      {false, 5000, 5000, 20000, false}, // no candidate, no test
+      {false, 1, 20000, 20000, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(acceptance_due(c.candidate, c.since_test, c.k, c.max_steps), c.due)
+        << c.candidate << " " << c.since_test << " " << c.k;
+}
+
+TEST(EquilibriumLimits, AccelerationAcceptedUpToItsTolerance) {
+  const float limit = 0.01f;
+  const double at = limit, beyond = std::nextafter(double{limit}, 1.0);
+  struct Case {
+    double a;
+    bool accepted;
+  };
+  const Case cases[] = {{0.0, true},     {at, true},     {-at, true},  {beyond, false},
+                        {-beyond, false}, {INFINITY, false}, {NAN, false}};
+  for (const Case& c : cases) EXPECT_EQ(acceleration_accepted(c.a, limit), c.accepted) << c.a;
+}
+
 }  // namespace
 }  // namespace vork

@@ -358,5 +358,22 @@ TEST(Focat, BrokenLastLineStillSendsAndFailingSendIsAnError) {
   EXPECT_NE(out.find("   Body:  1   Positioning element   1"), std::string::npos) << out;
 }
 
+// The table's range at its two ends: the first and the last distance are inside, the next
+// representable distances outside.
+TEST(CatenaryTableRange, BothEndsIncluded) {
+  const float xs[3] = {10.0f, 50.0f, 90.0f};
+  struct Case {
+    float x;
+    bool covered;
+  };
+  const Case cases[] = {{10.0f, true},
+                        {90.0f, true},
+                        {50.0f, true},
+                        {std::nextafter(90.0f, 100.0f), false},
+                        {std::nextafter(10.0f, 0.0f), false},
+                        {NAN, false}};
+  for (const Case& c : cases) EXPECT_EQ(catenary_table_covers(c.x, xs, 3), c.covered) << c.x;
+}
+
 }  // namespace
 }  // namespace vork

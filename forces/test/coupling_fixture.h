@@ -1,8 +1,10 @@
-// A small system for the coupling laws: bodies at rest with identity rotation, coupling records
+// A small system for the coupling laws: bodies at rest with identity rotation (or turned and
+// spinning where a test says so), coupling records
 // of 40 words with their reals, coupling points, the force sums' store and a recording
 // federation. Each coupling's reals start at its own block of kRealsPerCoupling values.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -119,6 +121,21 @@ struct CouplingFixture {
   void move(int32_t ib, double vx, double vy, double vz) {
     for (int i = 0; i < 3; ++i) state[12 * (ib - 1) + 6 + i] = vel[6 * (ib - 1) + i] =
         (i == 0 ? vx : i == 1 ? vy : vz);
+  }
+  // Body ib turned by yaw psi [rad] about the global z axis: its rotation (body to global, by
+  // columns) Rz(psi).
+  void turn(int32_t ib, double psi) {
+    double* g = gamma.data() + 9 * (ib - 1);
+    const double cs = std::cos(psi), sn = std::sin(psi);
+    const double r[9] = {cs, sn, 0, -sn, cs, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i) g[i] = r[i];
+  }
+  // Body-axis angular velocity p, q, r [rad/T] of body ib.
+  void spin(int32_t ib, double p, double q, double r) {
+    double* v = vel.data() + 6 * (ib - 1) + 3;
+    v[0] = p;
+    v[1] = q;
+    v[2] = r;
   }
   void two_bodies(int32_t type, int32_t b1 = 1, int32_t b2 = 2, int32_t k = 1) {
     rec(k)[kCouplingType - 1] = type;

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <string>
 
+#include "forces/coupling_geometry.h"
 #include "forces/coupling_laws.h"
 #include "forces/winch.h"
+#include "frame/coupling_records.h"
 #include "frame/namespaces.h"
 #include "forces/test/coupling_fixture.h"
 
@@ -293,6 +295,64 @@ TEST(FixedElongation, StrokeGoesOnlyToThePointWithATensioner) {
   ASSERT_EQ(f.eval(1), 0);
   EXPECT_FLOAT_EQ(f.point_real(1)[12 + 7], 0.25f);  // stroke at d = 10.5
   for (int i = 12; i < 40; ++i) EXPECT_EQ(plain[i], 7.0f) << i;
+}
+
+// A turned and offset pair, worked by hand. Body 1 at (10, 0, 0) turned 90 degrees in yaw
+// (R e_x = e_y) and spinning at r = 0.5 rad/T, its end at (1, 0, 0) in its axes: global
+// (10, 1, 0), moving (0, 0, 0.5) x (0, 1, 0) = (-0.5, 0, 0). Body 2 at the origin, unturned,
+// its end at (-2, 1, 0). The ends are 12 apart along x; EA 1200 and RLEN 10 give k = 120 and
+// T = 240, on body 1 (-240, 0, 0) globally, R^T (-240, 0, 0) = (0, 240, 0) in its axes, with the
+// moment (1, 0, 0) x (0, 240, 0) = (0, 0, 240). Ends placed with the transposed rotation would
+// sit at (10, -1, 0) and move at (+0.5, 0, 0).
+struct TurnedPair : CouplingFixture {
+  TurnedPair() {
+    two_bodies(kSimpleWireCoupling);
+    rec()[kCouplingEnd1State - 1] = rec()[kCouplingEnd2State - 1] = 2;
+    real(kWireEa) = 1200.0;
+    real(kWireLength) = 10.0;
+    const double end1[3] = {1, 0, 0}, end2[3] = {-2, 1, 0};
+    for (int i = 0; i < 3; ++i) {
+      real(kWireEnd1 + i) = end1[i];
+      real(kWireEnd2 + i) = end2[i];
+    }
+    place(1, 10, 0, 0);
+    turn(1, 0.5 * 3.14159265358979323846);
+    spin(1, 0, 0, 0.5);
+  }
+};
+
+TEST(CouplingGeometry, TurnedBodyEndsAndVelocities) {
+  testing::ScopedRuntime rt;
+  TurnedPair p;
+  cpl::End e1, e2;
+  cpl::resolve_end(p.c, p.rec(), p.reals.data(), 1, kWireEnd1, e1);
+  cpl::resolve_end(p.c, p.rec(), p.reals.data(), 2, kWireEnd1, e2);
+  const double want1[3] = {10, 1, 0}, want2[3] = {-2, 1, 0};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(e1.global[i], want1[i], 1e-12) << i;
+    EXPECT_NEAR(e2.global[i], want2[i], 1e-12) << i;
+  }
+  double v1[3], v2[3];
+  cpl::point_velocity(p.c, 1, p.c.velloc, e1.local, v1);
+  cpl::point_velocity(p.c, 2, p.c.velloc, e2.local, v2);
+  const double wantv1[3] = {-0.5, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(v1[i], wantv1[i], 1e-12) << i;
+    EXPECT_EQ(v2[i], 0.0) << i;
+  }
+}
+
+TEST(SimpleWire, ForceOnATurnedBodyInItsAxes) {
+  testing::ScopedRuntime rt;
+  TurnedPair p;
+  ASSERT_EQ(p.eval(1), 0);
+  const double want[10] = {240, -240, 0, 0, 0, 240, 0, 0, 0, 240};
+  for (int i = 0; i < 10; ++i) EXPECT_NEAR(p.out[i], want[i], 1e-9) << i;
+  // Body 2 (unturned) gets the opposite force at its end (-2, 1, 0): moment (-2, 1, 0) x
+  // (240, 0, 0) = (0, 0, -240).
+  ASSERT_EQ(p.eval(2), 0);
+  const double want2[10] = {240, 240, 0, 0, 240, 0, 0, 0, 0, -240};
+  for (int i = 0; i < 10; ++i) EXPECT_NEAR(p.out[i], want2[i], 1e-9) << i;
 }
 
 }  // namespace
