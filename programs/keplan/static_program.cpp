@@ -20,6 +20,7 @@
 #include "frame/defaults.h"
 #include "frame/exit_banner.h"
 #include "frame/initial_condition.h"
+#include "frame/menu_program.h"
 #include "frame/module_codes.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
@@ -227,20 +228,14 @@ class StaticProgram {
         choice = batch_item(batch_command_block().command);
         if (choice == tirs::kTerminateChoice) close_static_result_file();
       } else {
-        char texts[kMenuItems][60];
-        FCStr options[kMenuItems];
+        std::string texts[kMenuItems];
         for (int32_t k = 0; k < kMenuItems; ++k) {
-          FStr t(texts[k], 60);
-          t.fill(' ');
-          std::string text = kMenuTexts[k];
+          texts[k] = kMenuTexts[k];
           if (k + 1 == kItemWriteVisualisation && !visualisation_available())
-            text += " (Inactive)";
-          t.assign(FCStr(text));
-          options[k] = FCStr(texts[k], 60);
+            texts[k] += " (Inactive)";
         }
-        FText<16> title("KEPLAN main menu");
-        MENU(run_.ifile, run_.iresu, dialogue_.pair, title.s(), kMenuItems, options,
-             tirs::kTerminateExit, choice, run_.ierr);
+        main_menu_choice(run_.ifile, run_.iresu, dialogue_.pair, "KEPLAN main menu", texts,
+                         kMenuItems, choice, run_.ierr);
         if (traced_error_exit(run_.ierr < 0, "KEPLAN", label_, lpu(), run_.ierr)) return;
       }
       if (choice == tirs::kTerminateChoice) return;
@@ -296,10 +291,7 @@ class StaticProgram {
   }
 
   void failure_message(int32_t item) const {
-    FText<60> text{FCStr(std::string_view(kMenuTexts[item - 1]))};
-    fio::blank(term());
-    fio::put(term(), " *** ERROR *** DURING EXECUTION OF : " + text.cs().str());
-    fio::put(term(), "     FURTHER INFORMATION ON PRINT FILE : " + run_.print_file_name.cs().str());
+    write_failed_item(term(), kMenuTexts[item - 1], run_.print_file_name.cs());
   }
 
   // Items 3 to 9 need a system read and no failure since; refused items count no time.
@@ -717,19 +709,11 @@ void write_cpu_time_log(const CpuTimeLog& log, int32_t unit) {
       "Equilibrium calculation         ", "Eigen value calculation         ",
       "Mooring system optimization     ", "Write initial condition file    ",
       "Write visualization file        ", "Miscellaneous                   "};
-  const auto line = [unit](const char* text, float value) {
-    fio::Rec r;
-    r.X(5).A(text).F(value, 9, 3);
-    fio::put(unit, r);
-  };
-  fio::blank(unit, 2);
-  fio::put(unit, "     CPU  TIME  LOG  SECONDS      K E P L A N");
-  fio::put(unit, "     " + std::string(41, '-'));
-  for (int32_t k = 0; k < kLogMiscellaneous; ++k) line(kLines[k], log.seconds[k]);
-  fio::put(unit, "     " + std::string(41, '-'));
-  line("Total                           ", log[kLogTotal]);
-  fio::put(unit, "     " + std::string(41, '='));
-  fio::blank(unit);
+  CpuLogRow rows[kLogMiscellaneous];
+  for (int32_t k = 0; k < kLogMiscellaneous; ++k) rows[k] = {kLines[k], log.seconds[k]};
+  static constexpr CpuLogLayout kLayout{"CPU  TIME  LOG  SECONDS      K E P L A N", 41, 9,
+                                        "Total                           ", true};
+  write_cpu_log(unit, kLayout, rows, kLogMiscellaneous, log[kLogTotal]);
 }
 
 void KEPLAN(int32_t* iwa, float* rwa, double* dwa, int32_t nwiwa, ProgramRun& run) {
