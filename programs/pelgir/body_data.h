@@ -154,4 +154,10 @@ struct Session {
   void both_blank(int32_t n) const;
 };
 
+// Opens the data base on the session's work space of nwiwa words and creates the arrays of the
+// whole run (key data with its presets, system constants, description texts in blanks, file
+// names). run_date: the six date and time fields of start-up. false with the label reached.
+bool open_body_store(Session& s, int32_t nwiwa, const int32_t* run_date, int32_t& label,
+                     int32_t& ierr);
+
 }  // namespace vork::pelgir

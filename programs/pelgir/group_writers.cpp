@@ -17,6 +17,11 @@ namespace vork::pelgir {
 namespace {
 
 constexpr float kDegrees = 180.0f / 3.1415927f;
+// The "&" that marks a retardation value line followed by more, written after a blank. The
+// system reader of this build still refuses a line holding more than its five values, so the
+// mark stays off until it drops the rest of a full line; the values read the same either way.
+constexpr bool kContinuationMark = false;
+
 const char* const kDofNames[6] = {"SURGE", "SWAY", "HEAVE", "ROLL", "PITCH", "YAW"};
 
 void line(int32_t unit, const std::string& text) { fio::put(unit, text); }
@@ -161,9 +166,7 @@ void WRITE_RETARDATION_GROUP(const int32_t* desc, const int32_t* kretf, const fl
       r.clear();
       const int32_t last = std::min(first + 5, nret);
       for (int32_t k = first; k < last; ++k) r.E(rretf[f[3] - 1 + k], 14, 5).X(1);
-      // The continuation mark after a blank: the reader takes the five values of a full line
-      // and drops the rest of it.
-      if (last < nret) r.A("&");
+      if (kContinuationMark && last < nret) r.A("&");
       fio::put(unit, r);
     }
   }

@@ -20,7 +20,6 @@
 #include "platform/gpgs/gpgs.h"
 #include "programs/pelgir/body_data.h"
 #include "programs/pelgir/body_menus.h"
-#include "qob/database.h"
 
 namespace vork {
 
@@ -28,7 +27,6 @@ namespace {
 
 using namespace pelgir;
 
-constexpr int32_t kArrayNumbers = 400;
 constexpr int32_t kPlotUnitParam = 49;
 
 enum MainItem : int32_t { kBodyItem = 1, kCouplingItem = 2, kEnvironmentItem = 3 };
@@ -73,6 +71,8 @@ class Program {
   bool plotting_parameters() {
     label_ = 100;
     plot_unit_ = GET_INSTALL_PARAM(kPlotUnitParam);
+    // A batch run keeps the defaults without asking.
+    if (batch()) return true;
     fio::blank(term());
     fio::put(term(), "The following default plotting parameters are used:");
     fio::put(term(), std::string(51, '-'));
@@ -107,26 +107,9 @@ class Program {
 
   // The data base and the arrays of the whole run.
   bool arrays() {
-    int32_t status = 0;
-    DMSOPN(s_.iwa, nwiwa_, kArrayNumbers, 1, lpu(), status);
-    if (status < 0) return fail(150);
-    if (!s_.define(kIkey, kIkeyLength, "PELGIR", 200, run_.ierr)) return fail(200);
-    int32_t* ikey = s_.ikey();
-    const struct {
-      int32_t word, value;
-    } presets[] = {{13, 1250}, {14, 1250}, {15, kKtextWords}, {20, 14}, {25, 200}, {27, 320},
-                   {28, 70},   {45, 10},   {50, 10},          {54, 10}, {74, 30},  {58, 10},
-                   {59, 40},   {62, 0},    {140, 16},         {153, 17}, {224, 10}, {225, 32}};
-    for (const auto& p : presets) ikey[p.word - 1] = p.value;
-    for (int32_t k = 0; k < 6; ++k) ikey[kRunDate - 1 + k] = run_.run_date[k];
-    if (!s_.define(kRconst, kRconstLength, "PELGIR", 210, run_.ierr)) return fail(210);
-    s_.rconst()[kGrav - 1] = 9.81f;
-    s_.rconst()[kRhow - 1] = 1.025f;
-    if (!s_.define(kKtext, kKtextWords, "PELGIR", 215, run_.ierr)) return fail(215);
-    const int32_t blanks = 0x20202020;
-    for (int32_t k = 0; k < kKtextWords; ++k) s_.ktext()[k] = blanks;
-    if (!s_.define(kKfilnm, kKfilnmWords, "PELGIR", 220, run_.ierr)) return fail(220);
-    return true;
+    int32_t label = 150;
+    if (open_body_store(s_, nwiwa_, run_.run_date, label, run_.ierr)) return true;
+    return fail(label);
   }
 
   void main_loop() {

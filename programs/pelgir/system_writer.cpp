@@ -445,13 +445,15 @@ void SYSUPB(Session& s, SystemFile& file, int32_t& ibody, int32_t& nbody, int32_
     if (i >= L.size()) return (void)fail(s, "SYSUPB", 600, ierr);
   }
   // The comment block before the line found is read again after the change.
-  if (mode != kDeleteBody)
-    for (std::size_t k = 0; k < kMaxCommentBlock && !out.empty() && i > 0 && comment(out.back()) &&
-                            comment(L[i - 1]);
-         ++k) {
+  // Where the lines passed were copied they are taken off the rewritten file again; a deleted
+  // body copied nothing, so its last comment lines stand before the next group.
+  for (std::size_t k = 0; k < kMaxCommentBlock && i > 0 && comment(L[i - 1]); ++k) {
+    if (mode != kDeleteBody) {
+      if (out.empty() || !comment(out.back())) break;
       out.pop_back();
-      --i;
     }
+    --i;
+  }
   // The new group.
   if (mode == kAddGroup || mode == kReplaceGroup) {
     const std::string rule = "'" + std::string(60, '=');

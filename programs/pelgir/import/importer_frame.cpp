@@ -125,8 +125,9 @@ bool confirm_body_data(Session& s, const ImporterTexts& t, ImportWork& work, int
     if (!ask_reals(s, "Mass data", 7, names, ranges, m, ierr)) return fail(s, t, 6200, ierr);
   }
   float* rmass = s.reals(kRmass);
-  rmass[0] = m[0], rmass[1] = m[1], rmass[2] = -m[2], rmass[3] = m[3];
-  rmass[4] = -m[4], rmass[5] = -m[5], rmass[6] = m[6];
+  const auto negated = [](float v) { return v == 0.0f ? 0.0f : -v; };
+  rmass[0] = m[0], rmass[1] = m[1], rmass[2] = negated(m[2]), rmass[3] = m[3];
+  rmass[4] = negated(m[4]), rmass[5] = negated(m[5]), rmass[6] = m[6];
   {
     static const char* const names[3] = {"X-cog", "Y-cog", "Z-cog"};
     const float ranges[6] = {-kHuge, kHuge, -kHuge, kHuge, -kHuge, kHuge};
