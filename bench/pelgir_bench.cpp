@@ -41,7 +41,7 @@ const std::filesystem::path& work_dir() {
 
 std::string terpax_text() {
   std::ostringstream o;
-  char buf[64];
+  char buf[200];
   o << "VORK result file of Terpax\nbenchmark\n";
   std::snprintf(buf, sizeof buf, "%-32s%8d\n%-32s%8d\n%-32s%8d\n", "bodies", 1, "directions",
                 kNdir, "frequencies", kNfreq);
@@ -183,6 +183,11 @@ void fill(Session& s) {
   }
   s.kbody(kWaveNdir) = s.kbody(kMotionNdir) = nd;
   s.kbody(kWaveNfreq) = s.kbody(kMotionNfreq) = nf;
+  reals(kRwadrf, nd + nf + 6 * nd * nf);
+  for (int32_t m = 0; m < 6; ++m) s.kbody(kDriftStart + m) = nd + nf + 1 + m * nd * nf;
+  s.kbody(kDriftNdir) = nd, s.kbody(kDriftNfreq) = nf;
+  s.kstat(kDriftStatus) = 6;
+  for (int32_t m = 1; m <= 6; ++m) s.kstat(kDriftStatus + m) = 1;
   reals(kRwindc, 7 * 7 + 2);
   s.kbody(kWindRows) = 7;
   for (const int32_t w : {kLocationStatus, kMassStatus, kAddedMassStatus, kRetardationStatus,
@@ -209,7 +214,7 @@ void BM_WriteAll(benchmark::State& state) {
     read_system_file(name, fresh);
     int32_t ibody = 1, nbody = 1, ierr = 0;
     for (const int32_t g : {1, 3, 4, 5, 6, 7, 8, 9, 10, 14}) {
-      SYSUPB(st.s, fresh, ibody, nbody, g, g == 14 ? kAddGroup : kAddGroup, ierr);
+      SYSUPB(st.s, fresh, ibody, nbody, g, kAddGroup, ierr);
       if (ierr < 0) break;
     }
     if (ierr < 0) {

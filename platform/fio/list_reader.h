@@ -41,14 +41,28 @@ class ListReader {
   void rewind();
 
  private:
-  // Makes an item available; false at the end of the file or a bad record (status set).
-  bool next_item(Status& st);
+  // One item of the current read: its text, and whether it is null or complex.
+  struct Token {
+    std::string_view text;
+    bool null = false;
+    bool complex = false;
+    bool quoted = false;
+  };
+  // The next item; false at the end of the file, a bad record or "/" (status set).
+  bool next_item(Status& st, Token& t);
+  // Reads the next record and prepares its items.
+  bool next_record(Status& st);
 
   int32_t unit_;
   int64_t lines_ = 0;
   bool error_ = false;
   bool slash_ = false;  // "/" ended the current read statement
   std::string record_;
+  // A record without quotes, repeat counts or "/" is taken item by item from pos_ (the common
+  // case, read at the speed of the numbers); any other goes through split_list into items_.
+  bool plain_ = false;
+  std::size_t pos_ = 0;
+  bool expect_value_ = true;  // no value since the last separator: a comma is a null value
   std::vector<ListItem> items_;
   std::size_t next_ = 0;
   bool record_slash_ = false;
