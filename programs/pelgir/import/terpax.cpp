@@ -92,6 +92,16 @@ fio::ListReader::Status read_complex(fio::ListReader& in, double* re, double* im
   return fio::ListReader::kRead;
 }
 
+// One frequency block of added mass or damping: its text line, the frequency (first value of
+// its record) and the 36 values of the matrix.
+fio::ListReader::Status read_matrix_block(fio::ListReader& in, double& w, double* v) {
+  std::string line;
+  if (!in.line(line)) return fio::ListReader::kEnd;
+  in.begin();
+  const auto st = in.real(w);
+  return st < 0 ? st : read_reals(in, v, 36);
+}
+
 // The heading lines 1 to 5; false with the message when the file is not one of ours.
 int32_t read_heading(fio::ListReader& in, const Session& s, bool echo, std::string* title,
                      int32_t& ndir, int32_t& nfreq) {
@@ -162,11 +172,8 @@ int32_t TRPX1(fio::ListReader& in, TerpaxScan& scan, const Session& s) {
       case kAddedMass:
       case kAddedDamping:
         for (int32_t k = 1; k <= scan.nfreq && st >= 0; ++k) {
-          if (!in.line(line)) return read_failure(s, in, fio::ListReader::kEnd);
           double w = 0.0;
-          in.begin();
-          st = in.real(w);
-          if (st >= 0) st = read_reals(in, v, 36);
+          st = read_matrix_block(in, w, v);
           if (st < 0) break;
           if (sec != kAddedMass) continue;
           if (k == 1) {
@@ -245,11 +252,8 @@ int32_t TRPX2(fio::ListReader& in, const TerpaxScan& scan, const bool* selected,
     fio::ListReader::Status st = fio::ListReader::kRead;
     if (sec == kAddedMass || sec == kAddedDamping) {
       for (int32_t k = 1; k <= nfreq && st >= 0; ++k) {
-        if (!in.line(line)) return read_failure(s, in, fio::ListReader::kEnd);
         double w = 0.0;
-        in.begin();
-        st = in.real(w);
-        if (st >= 0) st = read_reals(in, v, 36);
+        st = read_matrix_block(in, w, v);
         if (st < 0) break;
         const int32_t pos = position(k);
         ramda[pos - 1] = static_cast<float>(w);
