@@ -261,6 +261,40 @@ TEST(SystemWriter, KeywordLines) {
   EXPECT_EQ(code, 6);
 }
 
+// A new file through the dialogue: its heading, then "Write all data to file" puts the body
+// between the depth line and the comment line before END; no body number is asked.
+TEST(SystemWriter, NewFileThroughTheDialogue) {
+  BodyFixture f("\nBARGE\n2\n");
+  fill_body(f);
+  int32_t ierr = 0;
+  WRSYST(f.s, ierr);
+  ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
+  const std::string out = f.terminal();
+  EXPECT_NE(out.find("File heading has been written to sys.dat\n" + std::string(39, '-')),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Specify body number"), std::string::npos);
+  EXPECT_NE(out.find("New body, BARGE has been defined on sys.dat"), std::string::npos);
+  EXPECT_NE(out.find("!   SYSTEM DESCRIPTION FILE IS CLOSED"), std::string::npos);
+  const std::vector<std::string> l = lines_of(read_file("sys.dat"));
+  const std::string stars = "'" + std::string(60, '*');
+  ASSERT_GT(l.size(), 20u);
+  EXPECT_EQ(l[1], "SYSTEM DESCRIPTION VORK");
+  EXPECT_EQ(l[4], "");  // the blank description lines are empty records
+  EXPECT_EQ(l[10], "    100.0");
+  EXPECT_EQ(l[11], stars);
+  EXPECT_EQ(l[12], "BODY DATA SPECIFICATION");
+  EXPECT_EQ(l[15], "BARGE");
+  EXPECT_EQ(l[l.size() - 3], stars);
+  EXPECT_EQ(l[l.size() - 2], "END");
+  const std::string text = read_file("sys.dat");
+  for (const char* g : {"BODY LOCATION DATA", "BODY MASS DATA", "RETARDATION FUNCTION",
+                        "HYDROSTATIC STIFFNESS DATA", "LINEAR DAMPING",
+                        "FIRST ORDER WAVE EXCITATION", "WIND FORCE COEFFICIENTS",
+                        "SECOND ORDER WAVE DRIFT"})
+    EXPECT_NE(text.find(std::string("\n") + g + "\n"), std::string::npos) << g;
+}
+
 // A write that fails (the file-size limit reached) leaves the old file as it was.
 TEST(SystemWriter, FailedWriteLeavesTheOldFile) {
   BodyFixture f;
