@@ -28,6 +28,37 @@ void write_failed_item(int32_t term, std::string_view item_text, FCStr print_fil
   fio::put(term, "     FURTHER INFORMATION ON PRINT FILE : " + print_file_name.str());
 }
 
+void show_plotting_defaults(int32_t term, bool blank_after_rule, int32_t screen, int32_t plot,
+                            FCStr file) {
+  fio::blank(term);
+  fio::put(term, "The following default plotting parameters are used:");
+  fio::put(term, std::string(51, '-'));
+  if (blank_after_rule) fio::blank(term);
+  fio::Rec r;
+  r.A("Screen device                 : ").I(screen, 4);
+  fio::put(term, r);
+  r.clear().A("Plotting device               : ").I(plot, 4);
+  fio::put(term, r);
+  fio::put(term, "Plot file                     : " + std::string(file.trimmed()));
+}
+
+void ask_plotting_parameters(int32_t& ifile, int32_t& iresu, int32_t* pair, int32_t& screen,
+                             int32_t& plot, FStr file, int32_t& ierr) {
+  const FCStr descriptions[3] = {FCStr("Screen device"), FCStr("Plotting device"),
+                                 FCStr("Plot file")};
+  const float ranges[6] = {1.0f, 99.0f, 1.0f, 99.0f, 0.0f, 0.0f};
+  float rvals[3] = {0.0f, 0.0f, 0.0f};
+  int32_t ivals[3] = {screen, plot, 0};
+  std::string unused(file.size(), ' ');
+  const FStr tvals[3] = {FStr(unused), FStr(unused), file};
+  ASK_PARAMETERS(ifile, iresu, pair, "Plotting parameters", 3, "IIC", descriptions, ranges,
+                 rvals, ivals, tvals, ierr);
+  if (ierr < 0) return;
+  ierr = 0;
+  screen = ivals[0];
+  plot = ivals[1];
+}
+
 void write_cpu_log(int32_t unit, const CpuLogLayout& layout, const CpuLogRow* rows, int32_t n,
                    float total) {
   const auto line = [&](std::string_view text, float value) {

@@ -20,6 +20,17 @@ void main_menu_choice(int32_t& ifile, int32_t& iresu, int32_t* pair, std::string
 // "     FURTHER INFORMATION ON PRINT FILE : " with the print file's name, after a blank line.
 void write_failed_item(int32_t term, std::string_view item_text, FCStr print_file_name);
 
+// The plotting defaults on the terminal: "The following default plotting parameters are used:",
+// a rule of 51 dashes (and a blank line when `blank_after_rule`), the screen and plotting
+// devices (I4) and the plot file.
+void show_plotting_defaults(int32_t term, bool blank_after_rule, int32_t screen, int32_t plot,
+                            FCStr file);
+
+// The typed block "Plotting parameters": the screen and plotting devices (1 to 99) and the plot
+// file (as long as `file`); the answers replace the values. IERR < 0 on failure, else 0.
+void ask_plotting_parameters(int32_t& ifile, int32_t& iresu, int32_t* pair, int32_t& screen,
+                             int32_t& plot, FStr file, int32_t& ierr);
+
 // One row of the CPU-time log: its text (padded by the caller to the column of the values) and
 // its seconds.
 struct CpuLogRow {

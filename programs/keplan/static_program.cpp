@@ -176,36 +176,15 @@ class StaticProgram {
 
   bool plotting_parameters() {
     if (batch()) return true;
-    fio::blank(term());
-    fio::put(term(), "The following default plotting parameters are used:");
-    fio::put(term(), std::string(51, '-'));
-    fio::blank(term());
-    fio::Rec screen, plotter;
-    screen.A("Screen device                 : ").I(screen_device_, 4);
-    plotter.A("Plotting device               : ").I(plot_device_, 4);
-    fio::put(term(), screen);
-    fio::put(term(), plotter);
-    fio::put(term(), "Plot file                     : " + std::string(plot_file_.trimmed()));
+    show_plotting_defaults(term(), true, screen_device_, plot_device_, plot_file_.cs());
     int32_t deflt = 0, answer = 0;
     YESNO(run_.ifile, run_.iresu, dialogue_.pair, "Use default values ?", deflt, answer,
           run_.ierr);
     if (traced_error_exit(run_.ierr < 0, "KEPLAN", label_, lpu(), run_.ierr)) return false;
     if (answer == 1) return true;
-    const FCStr descriptions[3] = {FCStr("Screen device"), FCStr("Plotting device"),
-                                   FCStr("Plot file")};
-    const float ranges[6] = {1.0f, 99.0f, 1.0f, 99.0f, 0.0f, 0.0f};
-    float rvals[3] = {0.0f, 0.0f, 0.0f};
-    int32_t ivals[3] = {screen_device_, plot_device_, 0};
-    char unused[23];
-    std::memset(unused, ' ', sizeof unused);
-    const FStr tvals[3] = {FStr(unused, 23), FStr(unused, 23), plot_file_.s()};
-    ASK_PARAMETERS(run_.ifile, run_.iresu, dialogue_.pair, "Plotting parameters", 3, "IIC",
-                   descriptions, ranges, rvals, ivals, tvals, run_.ierr);
-    if (traced_error_exit(run_.ierr < 0, "KEPLAN", label_, lpu(), run_.ierr)) return false;
-    run_.ierr = 0;
-    screen_device_ = ivals[0];
-    plot_device_ = ivals[1];
-    return true;
+    ask_plotting_parameters(run_.ifile, run_.iresu, dialogue_.pair, screen_device_, plot_device_,
+                            plot_file_.s(), run_.ierr);
+    return !traced_error_exit(run_.ierr < 0, "KEPLAN", label_, lpu(), run_.ierr);
   }
 
   // ---- Main loop ---------------------------------------------------------------------------

@@ -73,34 +73,16 @@ class Program {
     plot_unit_ = GET_INSTALL_PARAM(kPlotUnitParam);
     // A batch run keeps the defaults without asking.
     if (batch()) return true;
-    fio::blank(term());
-    fio::put(term(), "The following default plotting parameters are used:");
-    fio::put(term(), std::string(51, '-'));
-    fio::Rec screen, plotter;
-    screen.A("Screen device                 : ").I(screen_device_, 4);
-    plotter.A("Plotting device               : ").I(plot_device_, 4);
-    fio::put(term(), screen);
-    fio::put(term(), plotter);
-    fio::put(term(), "Plot file                     : " + std::string(plot_file_.trimmed()));
+    show_plotting_defaults(term(), false, screen_device_, plot_device_, plot_file_.cs());
     int32_t deflt = 1, answer = 1, status = 0;
     YESNO(run_.ifile, run_.iresu, s_.pair, "Use default values ?", deflt, answer, status);
     if (status < 0) return fail(100);
     if (answer == 1) return true;
-    const FCStr descriptions[3] = {FCStr("Screen device"), FCStr("Plotting device"),
-                                   FCStr("Plot file")};
-    const float ranges[6] = {1.0f, 99.0f, 1.0f, 99.0f, 0.0f, 0.0f};
-    float rvals[3] = {0.0f, 0.0f, 0.0f};
-    int32_t ivals[3] = {screen_device_, plot_device_, 0};
-    char unused[23];
-    std::memset(unused, ' ', sizeof unused);
-    FText<16> name{plot_file_.cs()};
-    const FStr tvals[3] = {FStr(unused, 23), FStr(unused, 23), name.s()};
-    ASK_PARAMETERS(run_.ifile, run_.iresu, s_.pair, "Plotting parameters", 3, "IIC",
-                   descriptions, ranges, rvals, ivals, tvals, status);
-    if (status < 0) return fail(100);
-    screen_device_ = ivals[0];
-    plot_device_ = ivals[1];
     // The stored name is the 16 characters typed, the rest blank.
+    FText<16> name{plot_file_.cs()};
+    ask_plotting_parameters(run_.ifile, run_.iresu, s_.pair, screen_device_, plot_device_,
+                            name.s(), status);
+    if (status < 0) return fail(100);
     plot_file_ = FText<23>{name.cs()};
     return true;
   }
