@@ -202,8 +202,8 @@ TEST(TerpaxImport, BadFilesAreRefusedWithTheirLine) {
 // -1) m, heave stiffness rho g L B = 30 166 kN/m, all kinds for six DOFs.
 TEST(TerpaxImport, TheBargeFile) {
   BodyFixture f("\n\n\n\n\n\nn\n0 0 -1\nn\n");
-  std::filesystem::copy_file(std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / ".." / ".." /
-                                 "examples" / "moored-barge" / "terpax_to_vork.dat",
+  std::filesystem::copy_file(std::filesystem::path(VORK_SOURCE_ROOT) / "examples" /
+                                 "moored-barge" / "terpax_to_vork.dat",
                              "terpax_to_vork.dat");
   Session& s = f.s;
   int32_t ierr = 0;
