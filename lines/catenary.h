@@ -62,8 +62,11 @@ struct CableSegmentRecord {
   int32_t ibuoy = 0;
 };
 
-// The line model: the caller's arrays, handed to every routine of a shot.
-struct MultiSegmentLine {
+// The line model: the caller's arrays, handed to every routine of a shot. The node arrays are
+// of the precision R the shot is marched in: the public routines take single precision, the
+// solver marches in double inside and hands single-precision nodes back.
+template <class R>
+struct BasicMultiSegmentLine {
   const int32_t* segtab = nullptr;  // SEGTAB(nsgdim, nseg)
   int32_t nsgdim = 5;
   const float* crstab = nullptr;    // CRSTAB(ncrdim, ncrs): weight, buoyancy, drag factors
@@ -84,10 +87,11 @@ struct MultiSegmentLine {
   const float* zcur = nullptr;      // their z [L]
   int32_t ncur = 0;                 // 0 none, 1 uniform, > 1 profile (zero outside it)
   float smslin = 0;                 // unstretched line length [L]
-  float* nodcor = nullptr;          // 3 per node: x, y (0), z [L]
-  float* nodten = nullptr;          // 1 per node [F]
-  float* nodang = nullptr;          // 1 per node [rad]
+  R* nodcor = nullptr;              // 3 per node: x, y (0), z [L]
+  R* nodten = nullptr;              // 1 per node [F]
+  R* nodang = nullptr;              // 1 per node [rad]
 };
+using MultiSegmentLine = BasicMultiSegmentLine<float>;
 
 // Line controls ILNCTL (integer, 9) and RLNCTL (real, 8), 1-based word numbers.
 enum LineControlWord : int32_t {
@@ -105,12 +109,14 @@ enum : int32_t { kArcApproximateChord = 0, kArcExactChord = 1, kRotatedCatenary 
 enum : int32_t { kNoBottom = 0, kBottomNoFriction = 1, kBottomFrictionSlope = 2 };
 
 // The two small blocks a shot hands to the segment march.
-struct MarchRealControls {
-  float alim = 0;        // angle accuracy of stiff segments [rad]
-  float zsurf = 0;       // z of the water surface [L]
-  float angtol = 0;      // tolerance of the element direction sub-iteration [rad]
-  float stretched = 0;   // out: stretched length of the marched line [L]
+template <class R>
+struct BasicMarchRealControls {
+  R alim = 0;        // angle accuracy of stiff segments [rad]
+  R zsurf = 0;       // z of the water surface [L]
+  R angtol = 0;      // tolerance of the element direction sub-iteration [rad]
+  R stretched = 0;   // out: stretched length of the marched line [L]
 };
+using MarchRealControls = BasicMarchRealControls<float>;
 struct MarchControls {
   int32_t half_step = 0, maxint = 0, noint = 1, from_geometry = 0, formulation = 0, idir = 1;
 };
