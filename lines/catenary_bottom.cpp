@@ -3,6 +3,7 @@
 // where the suspended line becomes tangent to the floor and lays the rest of the line, down
 // to end 1, along the floor with friction and slope.
 #include <cmath>
+#include <type_traits>
 
 #include "lines/catenary.h"
 #include "lines/catenary_detail.h"
@@ -328,6 +329,27 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
     march_curseg<R>(line, rc, ic, td, dsel, 1, j, ai, aend, se_dp, ifprnt, iout, ierr);
     if (ierr != 0) return failed_inside();
     iterate = indicator<R>(normal, aend) > R(0);
+  }
+  // In double precision, an element of constant stiffness, fully submerged and without current
+  // carries the uniform load W - B: the force at distance s from node i is (-H, (W - B) s - V),
+  // so the indicator times the tension is linear in s and the tangent point is its root.
+  if constexpr (std::is_same_v<R, double>) {
+    const R ws = R(td.segdat[0]) - R(td.segdat[1]);
+    const R ti = node_t(line, node_i);
+    const bool uniform = line.ncur < 1 && td.iea < 2 && ws > R(0) && normal[0] != R(0) &&
+                         node_z(line, node_i) + dsel * (R(1) + ti / line.eatab[td.ipeaf - 1]) <=
+                             rc.zsurf;
+    if (iterate && uniform) {
+      const R h = ti * std::sin(ai + AngleConstants<R>::pi);
+      const R v = ti * std::cos(ai + AngleConstants<R>::pi);
+      const R root = (normal[0] * v + normal[1] * h) / (normal[0] * ws);
+      if (root > R(0) && root <= dsel) {
+        dp = root;
+        march_curseg<R>(line, rc, ic, td, dp, 1, j, ai, aend, se_dp, ifprnt, iout, ierr);
+        if (ierr != 0) return failed_inside();
+        iterate = false;
+      }
+    }
   }
   if (iterate) {
     R fprev = 0, rprev = 0, drprev = 0;
