@@ -54,7 +54,12 @@ inline int run_with_ratios(int argc, char** argv, std::initializer_list<Ratio> r
   benchmark::RunSpecifiedBenchmarks(&rep);
   for (const Ratio& r : ratios) {
     const double a = rep.time(r.ours), b = rep.time(r.theirs);
-    std::printf("RATIO %s %.3f target %g\n", r.what, b > 0 ? a / b : 0.0, r.target);
+    // A side that failed (or did not run) gives no ratio.
+    if (a > 0 && b > 0) {
+      std::printf("RATIO %s %.3f target %g\n", r.what, a / b, r.target);
+    } else {
+      std::printf("RATIO %s FAILED target %g\n", r.what, r.target);
+    }
   }
   benchmark::Shutdown();
   return 0;
