@@ -209,14 +209,15 @@ bool same_solution() {
 // ---- Line characteristics: one 100 x 9 table of a chain on the sea floor ---------------------
 
 // The bundled barge's chain: 850 m, submerged weight 0.983 kN/m, EA 4.95e5 kN, 40 elements, on a
-// flat frictionless floor 146 m below the fairlead, its fairlead heights 5 m either side.
+// flat frictionless floor 146 m below the fairlead, its fairlead heights 3 m either side (the
+// fairlead stays under water).
 constexpr double kChainLength = 850, kChainWeight = 1.13 * 0.87, kChainEa = 4.95e5;
 vork::testing::LineSpec chain_spec() {
   vork::testing::LineSpec s;
   s.npth = 100;
   s.nptv = 9;
-  s.vmin = -5;
-  s.vmax = 5;
+  s.vmin = -3;
+  s.vmax = 3;
   s.zglb = -150;
   s.tmax = 3000;
   s.thmin = 0;

@@ -235,7 +235,69 @@ bool complete_marked(const BasicMultiSegmentLine<R>& line, const CableSegmentRec
   return st == 0;
 }
 
+// A segment that carries the uniform load W - B along its whole length in the solution: constant
+// stiffness, no current, a downward load and both ends under water (the highest point of such a
+// segment is one of its ends). Its nodes then follow from its top node by the closed form.
+template <class R>
+bool uniform_submerged(const BasicMultiSegmentLine<R>& line, const CableSegmentRecord& rec,
+                       R zsurf) {
+  return line.ncur < 1 && rec.iea < 2 && rec.ieltyp != kStiffSegment &&
+         rec.segdat[0] - rec.segdat[1] > 0.0f && node_z(line, rec.iel1) < zsurf &&
+         node_z(line, rec.iel2 + 1) < zsurf;
+}
+
+// Node `node` of the segment placed by the closed form from the segment's top node (iel2 + 1),
+// k elements below it.
+template <class R>
+void node_from_top(const BasicMultiSegmentLine<R>& line, const CableSegmentRecord& rec,
+                   int32_t k) {
+  const int32_t top = rec.iel2 + 1, node = top - k;
+  const R t = node_t(line, top), a = node_a(line, top);
+  const R h = t * std::sin(a + AngleConstants<R>::pi), v = t * std::cos(a + AngleConstants<R>::pi);
+  const R ds = R(rec.slgth) / static_cast<R>(rec.nsel);
+  R t1, t2, h2, v2, dx, dz, se;
+  elastic_element<R>(t1, h, v, R(rec.segdat[0]) - R(rec.segdat[1]), static_cast<R>(k) * ds,
+                     R(line.eatab[rec.ipeaf - 1]), t2, h2, v2, dx, dz, se);
+  node_x(line, node) = node_x(line, top) + dx;
+  node_y(line, node) = 0;
+  node_z(line, node) = node_z(line, top) + dz;
+  node_t(line, node) = t2;
+  node_a(line, node) = std::atan2(h2, v2);
+}
+
+// The stretched length of the suspended solution of a uniform segment's part from node `top`
+// down over n elements.
+template <class R>
+R stretched_below(const BasicMultiSegmentLine<R>& line, const CableSegmentRecord& rec,
+                  int32_t top, int32_t n) {
+  const R t = node_t(line, top), a = node_a(line, top);
+  const R h = t * std::sin(a + AngleConstants<R>::pi), v = t * std::cos(a + AngleConstants<R>::pi);
+  const R ds = R(rec.slgth) / static_cast<R>(rec.nsel);
+  R t1, t2, h2, v2, dx, dz, se;
+  elastic_element<R>(t1, h, v, R(rec.segdat[0]) - R(rec.segdat[1]), static_cast<R>(n) * ds,
+                     R(line.eatab[rec.ipeaf - 1]), t2, h2, v2, dx, dz, se);
+  return se;
+}
+
 }  // namespace
+
+// The nodes of a uniform touch-down segment between the touch-down point and its top node,
+// which the one-element march and the sea-floor contact leave out, from the top node.
+void complete_touch_down_segment(const BasicMultiSegmentLine<double>& line, int32_t itdel,
+                                 double zsurf, int32_t iout, int32_t& ierr) {
+  ierr = 0;
+  for (int32_t k = 1; k <= line.nmlseg; ++k) {
+    CableSegmentRecord rec;
+    CABDAT(line.segtab, line.nsgdim, line.crstab, line.ncrdim, line.crsptr, line.linseg[k - 1],
+           line.ncrs, line.slgth, line.nseg, rec, iout, ierr);
+    if (ierr != 0) return;
+    if (itdel < rec.iel1 || itdel > rec.iel2) continue;
+    if (!uniform_submerged(line, rec, zsurf)) return;
+    for (int32_t node = itdel + 2; node <= rec.iel2; ++node)
+      node_from_top(line, rec, rec.iel2 + 1 - node);
+    return;
+  }
+}
 
 template <class R>
 void grvpos(const BasicMultiSegmentLine<R>& line, int32_t idir, R zsurf, int32_t iout,
@@ -293,6 +355,30 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
            line.ncrs, line.slgth, line.nseg, rec, iout, ierr);
     if (ierr != 0) return failed_inside();
     if (!(indicator<R>(normal, node_a(line, rec.iel2 + 1)) < R(0))) continue;
+    // In double precision a uniform segment whose interior is not computed: the indicator times
+    // the tension is linear in the distance s below the top node, zero at s0; the nodes less
+    // than s0 below the top have crossed, and the two around s0 follow from the top node.
+    if constexpr (std::is_same_v<R, double>) {
+      const int32_t top = rec.iel2 + 1;
+      if (rec.nsel > 1 && node_t(line, rec.iel1 + 1) <= kNotComputedTensionMark &&
+          normal[0] > R(0) && uniform_submerged(line, rec, rc.zsurf)) {
+        const R t = node_t(line, top), a = node_a(line, top);
+        const R h = t * std::sin(a + AngleConstants<R>::pi);
+        const R v = t * std::cos(a + AngleConstants<R>::pi);
+        const R ws = R(rec.segdat[0]) - R(rec.segdat[1]);
+        const R ds = R(rec.slgth) / static_cast<R>(rec.nsel);
+        const R s0 = (normal[0] * v + normal[1] * h) / (normal[0] * ws);
+        const int32_t above = static_cast<int32_t>(std::ceil(s0 / ds)) - 1;
+        if (s0 > R(0) && above >= 0 && above < rec.nsel) {
+          node_i = top - above;
+          node_from_top(line, rec, above);
+          node_from_top(line, rec, above + 1);
+          td = rec;
+          td_index = k;
+          break;
+        }
+      }
+    }
     if (!complete_marked(line, rec, rc.zsurf, -1, load, iout)) return failed_inside();
     for (int32_t i = rec.iel1; i <= rec.iel2 + 1; ++i) {
       if (indicator<R>(normal, node_a(line, i)) < R(0)) {
@@ -430,6 +516,12 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
     if (k == td_index) {
       nsel = j - rec.iel1 + 1;
       sseg = dsel * static_cast<R>(nsel);
+    }
+    if constexpr (std::is_same_v<R, double>) {
+      if (uniform_submerged(line, rec, rc.zsurf)) {
+        suspended_part += stretched_below(line, rec, rec.iel1 + nsel, nsel);
+        continue;
+      }
     }
     R a_end = 0, se = 0;
     march_curseg<R>(line, rc, ic, rec, sseg, nsel, rec.iel1, node_a(line, rec.iel1 + nsel), a_end,

@@ -175,6 +175,12 @@ struct ShotControls {
   double rlnctl[8];    // RLNCTL in double; words 7 and 8 out
   double zlimit;       // accepted vertical miss [L]
 };
+// The nodes of the touch-down segment (holding element itdel) between the touch-down point and
+// the segment's top, when the segment carries a uniform load: the one-element march and the
+// sea-floor contact do not compute them. Nothing is done for other segments.
+void complete_touch_down_segment(const BasicMultiSegmentLine<double>& line, int32_t itdel,
+                                 double zsurf, int32_t iout, int32_t& ierr);
+
 // One shot in double precision: as CABLIN, with the vertical miss accepted by `sc`.
 void cablin_d(const BasicMultiSegmentLine<double>& line, ShotControls& sc, int32_t ifprnt,
               double xstart, double zstart, double tstar, double& astar, int32_t iastar,

@@ -365,6 +365,32 @@ void grvseg(const float* segdat, int32_t nea, float ea, const float* ttab, const
   R h, v;
   start_force(t, astart, h, v);
   R a = astart;
+  // In double precision a segment that lies under water whole carries the uniform load W - B,
+  // and the elastic catenary over its whole length is exact: the march takes one element and
+  // marks the interior nodes as not computed, for the sea-floor contact and the completion of
+  // the solved line to fill in. Under a downward load the segment's highest point is one of its
+  // ends, so both ends under the surface put the whole segment there.
+  if constexpr (std::is_same_v<R, double>) {
+    const R w = R(segdat[0]) - R(segdat[1]);
+    R* xs = &nodcor[3 * (node - 1)];
+    R t1, t2, h2, v2, dx, dz, se;
+    if (nsel >= 2 && w > R(0) && xs[2] < zsurf) {
+      elastic_element<R>(t1, h, v, w, sseg, eak, t2, h2, v2, dx, dz, se);
+    }
+    if (nsel >= 2 && w > R(0) && xs[2] < zsurf && xs[2] + dz < zsurf) {
+      const int32_t end = idir == 1 ? nsel + 1 : 1;
+      R* xn = &nodcor[3 * (end - 1)];
+      stretched = se;
+      xn[0] = xs[0] + dx;
+      xn[1] = 0;
+      xn[2] = xs[2] + dz;
+      nodten[end - 1] = t2;
+      aend = std::atan2(h2, v2);
+      nodang[end - 1] = aend;
+      nodten[1] = kNotComputedTensionMark;
+      return;
+    }
+  }
   for (int32_t e = 1; e <= nsel; ++e) {
     const int32_t next = node + idir;
     R* xs = &nodcor[3 * (node - 1)];

@@ -427,6 +427,9 @@ void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
   for (int i = kFloorAngle; i <= kStretchedLength; ++i) rlnctl[i - 1] = sc.rlnctl[i - 1];
   if (ncur < 1 && !soft_catenary_failure(st)) {
     int32_t gst = st;
+    if (gst == 0 && ibtang > 0 && ilnctl[kTouchDownElement - 1] > 0)
+      complete_touch_down_segment(line, ilnctl[kTouchDownElement - 1], rlnctl[kSurfaceZ - 1],
+                                  iout, gst);
     if (gst == 0) grvpos<double>(line, idir, rlnctl[kSurfaceZ - 1], iout, gst);
     if (gst != 0) {
       cabfix_error(iout);
