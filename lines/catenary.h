@@ -22,6 +22,21 @@
 
 namespace vork {
 
+// Accepted misses at the stop end. The solver marches its shots in double precision and accepts
+// a shot only when its horizontal and vertical misses are within the family's limits (XERLIM
+// and ZERLIM, both 0.01 from the line configuration) and within
+//     kRelativeTension T / k + kMarchNoise SMSLIN,
+// where T is the shot's start tension and k = 1 / sum(L_i / EA_i) over the flexible segments
+// (EA_i the largest tangent stiffness of a tension-strain table) bounds the line's stiffness
+// from above. An end placed within d of the exact one changes the tension by at most k d, so an
+// accepted line has its tension within 2 (kRelativeTension T + kMarchNoise k SMSLIN) of the
+// exact elastic catenary: 2e-6 T plus 2e-11 EA for a uniform line. A shot that stops improving
+// is accepted only within the same bound; otherwise it fails as the iteration it belongs to
+// does, with the family's message (a tension iteration that runs out: status 1, which the line
+// configuration refuses).
+inline constexpr double kRelativeTension = 1.0e-6;
+inline constexpr double kMarchNoise = 1.0e-11;
+
 // Statuses of the catenary family besides 0 (success).
 enum CatenaryStatus : int32_t {
   kCatenaryWarning = 1,             // accuracy or iteration limit not met; result kept

@@ -16,43 +16,40 @@ namespace {
 
 constexpr int32_t kBracketShots = 20;
 
-// Accepted misses at the stop end. A shot is accepted only when its horizontal and vertical
-// misses are within the family's limits (XERLIM, ZERLIM, both 0.01 from the line
-// configuration) and within
-//     kRelativeTension T / k + kMarchNoise SMSLIN,
-// where T is the shot's start tension and k = 1 / sum(L_i / EA_i) over the flexible segments
-// (EA_i the largest tangent stiffness of a tension-strain table) bounds the line's stiffness
-// from above. An end placed within d of the exact one changes the tension by at most k d, so an
-// accepted line has a tension within 2 (kRelativeTension T + kMarchNoise k SMSLIN) of the exact
-// elastic catenary: 2e-6 T plus 2e-11 EA for a uniform line. A shot that stops improving is
-// accepted only within the same bound; otherwise it fails as the iteration it belongs to does.
-constexpr double kRelativeTension = 1.0e-6;
-constexpr double kMarchNoise = 1.0e-11;
-
-// The line's stiffness bound k [F/L]; 0 when every segment is stiff (no bound from it).
-double stiffness_bound(const BasicMultiSegmentLine<double>& line) {
+// The line's stiffness bound k [F/L]; 0 when every segment is stiff (no bound from it). Read
+// from the line model directly; segments with impossible data are left to the march to report.
+template <class R>
+double stiffness_bound(const BasicMultiSegmentLine<R>& line) {
   double compliance = 0;
   for (int32_t k = 1; k <= line.nmlseg; ++k) {
-    CableSegmentRecord rec;
-    int32_t st = 0;
-    CABDAT(line.segtab, line.nsgdim, line.crstab, line.ncrdim, line.crsptr, line.linseg[k - 1],
-           line.ncrs, line.slgth, line.nseg, rec, -1, st);
-    if (st != 0 || rec.ieltyp == kStiffSegment) continue;
-    const SegmentStiffness sk = stiffness_of(line, rec);
-    double ea = sk.ea;
-    if (sk.nea >= 2) {
+    const int32_t seg = line.linseg[k - 1];
+    if (seg < 1 || seg > line.nseg) continue;
+    const int32_t* col = line.segtab + static_cast<int64_t>(seg - 1) * line.nsgdim;
+    const int32_t icrs = col[kSegCrossSection - 1];
+    if (col[kSegElementType - 1] == kStiffSegment || icrs < 1 || icrs > line.ncrs) continue;
+    const int32_t ipeaf = line.crsptr[2 * (icrs - 1)], iea = line.crsptr[2 * (icrs - 1) + 1];
+    if (ipeaf < 1 || iea < 1) continue;
+    const float* ttab = line.eatab + (ipeaf - 1);
+    double ea = ttab[0];
+    if (iea >= 2) {
+      const float* etab = ttab + iea;
       ea = 0;
       double t0 = 0, e0 = 0;
-      for (int32_t p = 0; p < sk.nea; ++p) {
-        const double de = sk.etab[p] - e0;
-        if (de > 0) ea = std::fmax(ea, (sk.ttab[p] - t0) / de);
-        t0 = sk.ttab[p];
-        e0 = sk.etab[p];
+      for (int32_t p = 0; p < iea; ++p) {
+        const double de = etab[p] - e0;
+        if (de > 0) ea = std::fmax(ea, (ttab[p] - t0) / de);
+        t0 = ttab[p];
+        e0 = etab[p];
       }
     }
-    if (ea > 0) compliance += rec.slgth / ea;
+    if (ea > 0) compliance += line.slgth[seg - 1] / ea;
   }
   return compliance > 0 ? 1.0 / compliance : 0.0;
+}
+
+double miss_within_bound(double limit, double t, double stiffness, double smslin) {
+  if (!(stiffness > 0)) return limit;
+  return std::fmin(limit, kRelativeTension * t / stiffness + kMarchNoise * smslin);
 }
 
 // One shot's start values and horizontal miss.
@@ -113,10 +110,8 @@ void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
   int32_t nsol = 0;
   const double x1 = bndcor[0], z1 = bndcor[1], x2 = bndcor[2], z2 = bndcor[3];
   const double stiffness = stiffness_bound(line);
-  // The miss accepted at start tension t, under the family's limit `limit`.
   auto accepted_miss = [&](double limit, double t) {
-    if (!(stiffness > 0)) return limit;
-    return std::fmin(limit, kRelativeTension * t / stiffness + kMarchNoise * smslin);
+    return miss_within_bound(limit, t, stiffness, smslin);
   };
   ShotControls sc{ilnctl, {}, 0};
   for (int i = 0; i < 8; ++i) sc.rlnctl[i] = rlnctl[i];

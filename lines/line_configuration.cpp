@@ -31,7 +31,9 @@ struct LineConfigurationState {
 LineConfigurationState& config_state() { return rt().state<LineConfigurationState>(); }
 
 constexpr float kAngleAccuracy = 0.0001667f;  // stiff segments [rad]
-constexpr float kMissLimit = 0.01f;           // horizontal and vertical [L]
+// Horizontal and vertical [L]; the solver accepts less on a stiff line, so that the tension of
+// an accepted line is within 2e-6 of the exact one (kRelativeTension, lines/catenary.h).
+constexpr float kMissLimit = 0.01f;
 constexpr float kDirectionAccuracy = 1.0e-8f;  // element direction sub-iteration [rad]
 constexpr int32_t kStiffIterations = 25;
 constexpr int32_t kDistanceIterations = 30;
