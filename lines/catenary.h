@@ -11,9 +11,11 @@
 // direction: a chord of length L at angle a from (x, z) ends at (x + L sin a, z + L cos a).
 // Node tensions are magnitudes.
 //
-// Every array of the line belongs to the caller (nothing is allocated here); all reals are
-// single precision and every table is 1-based in the word numbering of the line model, passed
-// as a pointer to its first element. The family writes its own framed messages on the print
+// Every array of the line belongs to the caller; its reals are single precision and every table
+// is 1-based in the word numbering of the line model, passed as a pointer to its first element.
+// The routines below compute in single precision, except CABFIX: it marches its shots in double
+// precision on node arrays of its own (kept between calls, so a solve allocates nothing once the
+// longest line has been met) and hands single-precision nodes back. The family writes its own framed messages on the print
 // unit instead of the error-return trace; the soft statuses (kTooLowTension and below) travel
 // silently to the tension iteration, which tries another tension.
 #pragma once
