@@ -368,8 +368,9 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
         const R ws = R(rec.segdat[0]) - R(rec.segdat[1]);
         const R ds = R(rec.slgth) / static_cast<R>(rec.nsel);
         const R s0 = (normal[0] * v + normal[1] * h) / (normal[0] * ws);
-        const int32_t above = static_cast<int32_t>(std::ceil(s0 / ds)) - 1;
-        if (s0 > R(0) && above >= 0 && above < rec.nsel) {
+        const bool inside = s0 > R(0) && s0 < static_cast<R>(rec.nsel) * ds;
+        const int32_t above = inside ? static_cast<int32_t>(std::ceil(s0 / ds)) - 1 : -1;
+        if (inside && above >= 0 && above < rec.nsel) {
           node_i = top - above;
           node_from_top(line, rec, above);
           node_from_top(line, rec, above + 1);
