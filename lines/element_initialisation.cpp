@@ -133,7 +133,9 @@ void copy_table(const ComputedTable& from, const int32_t* kelm, float* relm, flo
   std::memcpy(relm + (first - 1), from.relm + (first - 1),
               static_cast<size_t>(last - first + 1) * sizeof(float));
   if (profile != nullptr && from.profile != nullptr) {
-    const int64_t words = lay.ab() * 4 * (int64_t{line.word(lay.profile_elements())} + 1);
+    int64_t nodes = 1;  // as the characteristics count them: the segments' elements + 1
+    for (int32_t seg = 1; seg <= lay.nseg; ++seg) nodes += line.segment_elements(seg);
+    const int64_t words = lay.ab() * 4 * nodes;
     std::memcpy(profile, from.profile, static_cast<size_t>(words) * sizeof(float));
   }
 }
