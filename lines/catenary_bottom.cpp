@@ -135,6 +135,20 @@ void rigel2(const float* segdat, R* nodcor, R* nodten, R a, R sseg, R alim, int3
     phi = bracket ? (phi2 * m1 - phi1 * m2) / (m1 - m2) : phi + step;
   }
 
+  // In double precision without current the moment sseg (Fz sin phi + Fx cos phi) vanishes
+  // where phi = atan2(-Fx, Fz) (or half a turn from it): the root the iteration approached is
+  // taken exactly, so that the bar's angle does not carry the iteration's stopping width ALIM,
+  // which would move the line's far end by ALIM times the bar's length.
+  if constexpr (std::is_same_v<R, double>) {
+    if (vc == R(0) && (moment.fx != R(0) || moment.fz != R(0))) {
+      R delta = wrap_angle(std::atan2(-moment.fx, moment.fz) - phi);
+      const R half_pi = AngleConstants<R>::half_pi;
+      if (delta > half_pi) delta -= AngleConstants<R>::pi;
+      if (delta < -half_pi) delta += AngleConstants<R>::pi;
+      phi += delta;
+    }
+  }
+
   // End force with the final angle.
   const R c = std::cos(phi), s = std::sin(phi);
   const R ft = sseg * (segdat[3] * std::fabs(vc * s) * vc * s - ws * c);

@@ -451,13 +451,26 @@ void adbuoy(int32_t np, const float* table, const float* vcur, const float* zcur
     r.A("ERROR IN ROUTINE ADBUOY, AT  LABEL = ").I(checkpoint, 5);
     fio::put(iout, r);
   };
-  float y = 0;
+  float yf = 0;
   int32_t st = 0;
   LINEEX(table, table + np, np, static_cast<float>(z), 0.0f, 0.0f, kEndHoldValue, kEndHoldValue,
-         y, st, iout);
+         yf, st, iout);
   if (st != 0) {
     ierr = kCatenaryHardFailure;
     return label(100);
+  }
+  R y = yf;
+  // In double precision the table is interpolated in double between its points, so that the
+  // point force varies smoothly with the node's height (the single-precision height would make
+  // it a staircase that the far end of the line feels).
+  if constexpr (std::is_same_v<R, double>) {
+    int32_t j = 0;
+    LOCATE_IN_TABLE(table, np, static_cast<float>(z), j);
+    if (j >= 1 && j < np && table[j] != table[j - 1]) {
+      const double z1 = table[j - 1], z2 = table[j];
+      const double y1 = table[np + j - 1], y2 = table[np + j];
+      y = y1 + (z - z1) * (y2 - y1) / (z2 - z1);
+    }
   }
   int32_t passed = 100;
   R v = 0;
