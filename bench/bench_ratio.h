@@ -44,6 +44,7 @@ struct Ratio {
   const char* theirs;
   const char* what;
   double target;
+  double scale = 1.0;  // times the time ratio: a per-item comparison puts the item counts here
 };
 
 // Runs the registered benchmarks and prints "RATIO <what> <ours/theirs> target <limit>" for
@@ -54,11 +55,12 @@ inline int run_with_ratios(int argc, char** argv, std::initializer_list<Ratio> r
   benchmark::RunSpecifiedBenchmarks(&rep);
   for (const Ratio& r : ratios) {
     const double a = rep.time(r.ours), b = rep.time(r.theirs);
-    // A side that failed (or did not run) has no time: the comparison says so, never a ratio.
-    if (a > 0 && b > 0)
-      std::printf("RATIO %s %.3f target %g\n", r.what, a / b, r.target);
-    else
+    // A side that failed (or did not run) gives no ratio.
+    if (a > 0 && b > 0) {
+      std::printf("RATIO %s %.3f target %g\n", r.what, r.scale * a / b, r.target);
+    } else {
       std::printf("RATIO %s FAILED target %g\n", r.what, r.target);
+    }
   }
   benchmark::Shutdown();
   return 0;
