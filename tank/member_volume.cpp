@@ -210,13 +210,14 @@ Estimate trapezoid(const PointList& p, int32_t j) {  // interval j .. j+1, from 
   return e;
 }
 
-// Integral over [x1, x2] of the product of two quadratics c and d.
-double product_integral(const double* c, const double* d, double x1, double x2) {
+// Integral over [x1, x2] of the product of two quadratics c and d; d1 and d2 hold the powers
+// 0..5 of x1 and x2.
+double product_integral(const double* c, const double* d, const double* d1, const double* d2) {
   double s = 0;
   for (int32_t i = 0; i < 3; ++i) {
     for (int32_t k = 0; k < 3; ++k) {
       const int32_t e = i + k + 1;
-      s += c[i] * d[k] * (std::pow(x2, e) - std::pow(x1, e)) / e;
+      s += c[i] * d[k] * (d2[e] - d1[e]) / e;
     }
   }
   return s;
@@ -238,12 +239,14 @@ Estimate parabola(const PointList& p, int32_t i0, int32_t j) {
     e.v = 0;
     return e;
   }
+  double p1[6] = {1}, p2[6] = {1};
+  for (int32_t i = 1; i < 6; ++i) p1[i] = p1[i - 1] * x1, p2[i] = p2[i - 1] * x2;
   const double one[3] = {0, 1, 0};
-  e.mx = product_integral(ca, one, x1, x2);
+  e.mx = product_integral(ca, one, p1, p2);
   PARABOLA_3PT(xs, ys, cy);
   PARABOLA_3PT(xs, zs, cz);
-  e.my = product_integral(ca, cy, x1, x2);
-  e.mz = product_integral(ca, cz, x1, x2);
+  e.my = product_integral(ca, cy, p1, p2);
+  e.mz = product_integral(ca, cz, p1, p2);
   return e;
 }
 

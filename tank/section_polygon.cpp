@@ -208,8 +208,8 @@ void CLIP_BY_LINE(float y1, float z1, float y2, float z2, int32_t ikeep, int32_t
   if (istat < 0) return;
   const CutLine cut{y1, static_cast<double>(y2) - y1, z1, static_cast<double>(z2) - z1};
   // A cut can add one vertex per edge it crosses: the output is counted first and refused when
-  // it would not fit.
-  float oy[2 * kPolygonCapacity + 2] = {}, oz[2 * kPolygonCapacity + 2] = {};
+  // it would not fit. Only the slots written are read.
+  float oy[2 * kPolygonCapacity + 2], oz[2 * kPolygonCapacity + 2];
   int32_t m = 0;
   int32_t s_prev = line_side(cut, ikeep, 1);
   const bool first_outside = s_prev == -1;

@@ -421,7 +421,8 @@ void VOLUME_BELOW_PLANE(int32_t itank, float tslope, float heel, float /*h0*/, i
 void SOLVE_LEVEL(int32_t itank, float tslope, float heel, int32_t igrp, float rho, float rmass,
                  float& level, float* cog, float xref, float yref, float zref,
                  int32_t /*irefpt*/, int32_t ifsdef) {
-  const TankColumn& col = tdm_tank().tanks[itank];
+  TdmTank& t = tdm_tank();
+  const TankColumn& col = t.tanks[itank];
   float c = std::cos(heel * kDegreeToRadian);
   if (std::fabs(c) < 0.000855f) c = std::copysign(0.000855f, c);
   cog[0] = cog[1] = cog[2] = 0;
@@ -437,7 +438,9 @@ void SOLVE_LEVEL(int32_t itank, float tslope, float heel, int32_t igrp, float rh
   float vl = 0, hl = 0, vu = 0, hu = 0;
   bool have_lower = false, have_upper = false;
   float v = 0, mx = 0, my = 0, mz = 0;
+  t.nsolve = 0;
   for (int32_t n = 1;; ++n) {
+    t.solve_level[++t.nsolve] = level;
     float mass = 0, x = 0, y = 0, z = 0;
     int32_t ifail = 0;
     VOLUME_BELOW_PLANE(itank, tslope, heel, 0, igrp, rho, level, ifsdef, xref, yref, zref, mass,

@@ -143,6 +143,9 @@ struct TdmTank {
   float level = 0;
   int32_t ifsdef = 0, irefpt = 0, igrp = 0;
   double plane_a = 0, plane_b = 0, plane_c = 0, plane_d = 0;
+  // The heights the last level solve evaluated, in order (at most 30).
+  int32_t nsolve = 0;
+  float solve_level[31] = {};
 
   // Hull tables, their reference copy and whether the working copy differs from it.
   tank::HullTables hull, hull0;
