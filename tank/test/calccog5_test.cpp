@@ -294,6 +294,39 @@ TEST(Calccog5, TanksOutsideTheStandardHullAreMeasuredWhole) {
   }
 }
 
+TEST(Calccog5, ConesAftOfXMinus100KeepTheirEndsAndStations) {
+  // A horizontal cylinder from x = -250 to -150 and a vertical one at x = -200: their ends lie
+  // beyond the start values of the extreme searches along x, and the compute calls integrate the
+  // stations the definition stored.
+  struct Case {
+    const char* what;
+    Tank tank;
+    double volume, x;
+  };
+  const Case cases[] = {
+      {"along x", Tank().cone(-250, 0, -30, 1, 100, 3, 3), kPi * 9 * 100, -200},
+      {"vertical", Tank().cone(-200, 0, -30, 3, 10, 3, 3), kPi * 9 * 10, -200},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedRuntime rt;
+    const Result def = calccog5(c.tank, 0, 0);
+    ASSERT_EQ(def.ierr, 0) << c.what;
+    EXPECT_NEAR(def.volume, c.volume, 0.02 * c.volume) << c.what;
+    EXPECT_NEAR(column(1).xcg, c.x, 0.01) << c.what;
+    const Result half = calccog5(c.tank, 1, 0.5f * def.volume, 1, 1, 5);
+    ASSERT_EQ(half.ierr, 0) << c.what;
+    float m = 0, x = 0, y = 0, z = 0;
+    int32_t ifail = 0;
+    const tank::TankColumn& col = column(1);
+    VOLUME_BELOW_PLANE(1, 300.0f * std::tan(3.1415927f / 180), 5, 0, 1, 1, half.level, 1,
+                       col.xref, col.yref, col.zref, m, x, y, z, ifail, 0, 2);
+    EXPECT_NEAR(m, 0.5f * def.volume, 1e-4 * def.volume) << c.what;
+    // Trimmed by the bow the liquid gathers aft of the middle.
+    EXPECT_LT(x, c.x) << c.what;
+    EXPECT_GT(x, c.x - 50) << c.what;
+  }
+}
+
 TEST(Calccog5, ConeAxisCodeIsTakenAsChecked) {
   // 3.6 passes the check as 3 (truncated) and is measured as a vertical cone, not as code 4.
   testing::ScopedRuntime rt;
