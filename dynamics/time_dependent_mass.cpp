@@ -148,14 +148,16 @@ void GETCOG(const float* position, int32_t size1, int32_t size2, const float* ro
   if (traced_error_exit(nport > kTankPortionLimit, "GETCOG", 200, lpu, ierr)) return;
   int32_t itype[kTankPortionLimit] = {}, iadd[kTankPortionLimit] = {};
   float q[7 * kTankPortionLimit] = {};
+  // A code held as a real, truncated; one out of all range reads as 0 (refused below).
+  const auto code_of = [](float v) { return std::fabs(v) < 1e6f ? static_cast<int32_t>(v) : 0; };
   for (int32_t k = 1; k <= std::max(nport, 0); ++k) {
     const float* p = real_record + (tank_portion_word(nt, k) - 1);
-    const int32_t type = static_cast<int32_t>(p[kPortionType - 1]);
+    const int32_t type = code_of(p[kPortionType - 1]);
     if (traced_error_exit(type != kConePortion && type != kBoxPortion, "GETCOG", 200, lpu, ierr)) {
       return;
     }
     itype[k - 1] = type;
-    iadd[k - 1] = static_cast<int32_t>(p[kPortionAdd - 1]);
+    iadd[k - 1] = code_of(p[kPortionAdd - 1]);
     const float x = p[kPortionPosition - 1], y = p[kPortionPosition], z = p[kPortionPosition + 1];
     const float axis = p[kPortionAxis - 1];
     const float s1 = p[kPortionSizes - 1], s2 = p[kPortionSizes], s3 = p[kPortionSizes + 1];

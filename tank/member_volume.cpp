@@ -348,7 +348,7 @@ void cone_stations(TdmTank& t, const TankColumn& col, const ConeDef& cone, float
     for (int32_t i = 1; i <= h.nsta; ++i) h.xsta[i] = cone.csecpos[i];
     const float step = (xhi - xlo) / static_cast<float>(49 - h.nsta);
     if (EQ4(step, 0)) return;
-    const int32_t count = static_cast<int32_t>((xhi - xlo - step + 0.00001f) / step);
+    const int32_t count = step_count((xhi - xlo - step + 0.00001f) / step);
     for (int32_t i = 1; i <= count && h.nsta < kMaxStations; ++i) {
       const float x = xlo + static_cast<float>(i) * step;
       int32_t k = 2;
@@ -429,7 +429,7 @@ void MEMBER_VOLUME(int32_t itank, int32_t imem, float& vol, float& xc, float& yc
       const int32_t n = 46 - h.nsta;
       const float step = (xhi - xlo) / static_cast<float>(n);
       if (!EQ4(step, 0)) {
-        const int32_t count = static_cast<int32_t>((xhi - xlo - step + 0.00001f) / step);
+        const int32_t count = step_count((xhi - xlo - step + 0.00001f) / step);
         for (int32_t i = 1; i <= count; ++i) {
           int32_t iflag = 0;
           ENSURE_STATION(xlo + static_cast<float>(i) * step, iflag);

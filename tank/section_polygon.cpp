@@ -431,7 +431,7 @@ void CONE_SECTION(int32_t p, int32_t k, int32_t q, int32_t& istat) {
   for (int32_t j = 1; j < n; ++j) {
     const float p0 = cone.csecpos[j], p1 = cone.csecpos[j + 1];
     const float delta = p1 - p0;
-    const int32_t m = std::max(static_cast<int32_t>(delta / step), 1);
+    const int32_t m = std::max(step_count(delta / step), 1);
     const float h = delta / static_cast<float>(m);
     for (int32_t i = 1; i < m; ++i) {
       const float s = p0 + static_cast<float>(i) * h;

@@ -522,6 +522,11 @@ void CALCCOG5(int32_t itank, int32_t ntank, int32_t mode, int32_t mxport, int32_
       return;
     }
   } else {
+    if (mode != 0 && !t.allocated) {
+      // A redefinition allocates nothing: the storage must come from a first definition.
+      refuse_int("*** ERROR ***. Tank storage not allocated, ITANK =", itank, 50, lpu, ierr);
+      return;
+    }
     // The storage holds NTANK tanks of NPDIM portions and the fixed tables 5 portions: a tank
     // outside them would be written past their ends.
     const int32_t tanks = t.allocated ? t.ntank : ntank;
@@ -559,7 +564,7 @@ void CALCCOG5(int32_t itank, int32_t ntank, int32_t mode, int32_t mxport, int32_
         refuse_int("*** ERROR ***. Illegal value of ITYPE =", type, label, lpu, ierr);
         return;
       }
-      if (std::abs(iadd[i - 1]) != 1) {
+      if (iadd[i - 1] != 1 && iadd[i - 1] != -1) {
         refuse_int("*** ERROR ***. Illegal value of IADD =", iadd[i - 1], label, lpu, ierr);
         return;
       }
@@ -568,6 +573,14 @@ void CALCCOG5(int32_t itank, int32_t ntank, int32_t mode, int32_t mxport, int32_
       if (type == kCone && (code < 1 || code > 3)) {
         refuse_real("*** ERROR ***. Illegal value of POSDIM(4,i) =", axis, label, lpu, ierr);
         return;
+      }
+      // Geometry that is not a number would leave every position undefined.
+      for (int32_t r = 1; r <= 7; ++r) {
+        const float v = pos(posdim, r, i);
+        if ((type == kCone || r != 7) && !std::isfinite(v)) {
+          refuse_real("*** ERROR ***. Illegal value of POSDIM =", v, label, lpu, ierr);
+          return;
+        }
       }
     }
   }

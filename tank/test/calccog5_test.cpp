@@ -379,6 +379,8 @@ TEST(Calccog5, BadInputIsRefusedWithItsMessage) {
   third.itype[2] = 3;
   Tank add = box;
   add.iadd[0] = 0;
+  Tank nan_box = box;
+  nan_box.posdim[2] = std::nanf("");
   struct Case {
     const char* what;
     std::string out, text;
@@ -400,6 +402,9 @@ TEST(Calccog5, BadInputIsRefusedWithItsMessage) {
        30},
       {"compute before the definition", refusal(box, 1, 1, 1), "Tank not defined, ITANK =     1",
        50},
+      {"redefinition before the storage", refusal(box, 2, 1, 1),
+       "Tank storage not allocated, ITANK =     1", 50},
+      {"geometry not a number", refusal(nan_box, 0, 1, 1), "Illegal value of POSDIM =", 201},
   };
   for (const Case& c : cases) {
     EXPECT_NE(c.out.find("\n         *** ERROR ***. " + c.text), std::string::npos)
