@@ -180,7 +180,9 @@ void GETCOG(const float* position, int32_t size1, int32_t size2, const float* ro
   if (traced_error_exit(ierr < 0, "GETCOG", 300, lpu, ierr)) return;
   // The first evaluation caps the tank's maximum mass at its full volume.
   const float full = volume * word(real_record, kTdmDensity);
-  if (initialised == 0 && full < word(real_record, kTdmMaximum)) word(real_record, kTdmMaximum) = full;
+  if (initialised == 0 && full < word(real_record, kTdmMaximum)) {
+    word(real_record, kTdmMaximum) = full;
+  }
   // Back to the tank axes (y reversed again), then into body axes about the tank origin.
   const float local[3] = {cog[0], -cog[1], cog[2]};
   for (int32_t i = 0; i < 3; ++i) {

@@ -526,9 +526,13 @@ void INTERPOLATE_STATION(int32_t k, float x) {
       ++na;
     }
     const int32_t nh = station_string(high, py, pz, false);
-    for (int32_t j = 0; j < nh; ++j) sa[na][0] = h.xsta[high], sa[na][1] = py[j], sa[na][2] = pz[j], ++na;
+    for (int32_t j = 0; j < nh; ++j, ++na) {
+      sa[na][0] = h.xsta[high], sa[na][1] = py[j], sa[na][2] = pz[j];
+    }
     const int32_t nl = station_string(low, py, pz, false);
-    for (int32_t j = 0; j < nl; ++j) sb[nb][0] = h.xsta[low], sb[nb][1] = py[j], sb[nb][2] = pz[j], ++nb;
+    for (int32_t j = 0; j < nl; ++j, ++nb) {
+      sb[nb][0] = h.xsta[low], sb[nb][1] = py[j], sb[nb][2] = pz[j];
+    }
     // Both strings resampled to kWorkPoints points by three-dimensional length.
     const auto resample3 = [&](float (*s)[3], int32_t n, float (*out)[3]) {
       double len = 0;

@@ -94,8 +94,10 @@ void MEMBER_LIMITS(int32_t p, int32_t q, int32_t kind, bool cached, float& xlo, 
     yaft = zaft = yfore = zfore = 0;
     for (int32_t k = 1; k <= 6; ++k) num[k] = 0;
     for (int32_t k = 1; k <= col.ncorn; ++k) {
-      if (col.corner[4][k][1] < xlo) xlo = col.corner[4][k][1], yaft = col.corner[4][k][2], zaft = col.corner[4][k][3];
-      if (col.corner[3][k][1] > xhi) xhi = col.corner[3][k][1], yfore = col.corner[3][k][2], zfore = col.corner[3][k][3];
+      const float* aft = col.corner[4][k];
+      const float* fore = col.corner[3][k];
+      if (aft[1] < xlo) xlo = aft[1], yaft = aft[2], zaft = aft[3];
+      if (fore[1] > xhi) xhi = fore[1], yfore = fore[2], zfore = fore[3];
     }
     c.xlo = std::max(col.kxlimlo - 0.001f, xlo);
     c.xhi = std::min(col.kxlimhi + 0.001f, xhi);
@@ -443,7 +445,9 @@ void MEMBER_VOLUME(int32_t itank, int32_t imem, float& vol, float& xc, float& yc
     if (stored) {
       h.xsta[k] = ms.xst[k];
       t.npol = ms.npst[k];
-      for (int32_t j = 1; j <= t.npol; ++j) t.ypol[j] = ms.poly[k][j][1], t.zpol[j] = ms.poly[k][j][2];
+      for (int32_t j = 1; j <= t.npol; ++j) {
+        t.ypol[j] = ms.poly[k][j][1], t.zpol[j] = ms.poly[k][j][2];
+      }
     } else {
       if (iscone) {
         int32_t st = 0;
@@ -460,7 +464,9 @@ void MEMBER_VOLUME(int32_t itank, int32_t imem, float& vol, float& xc, float& yc
       reduce_to_store(t);
       ms.xst[k] = h.xsta[k];
       ms.npst[k] = t.npol;
-      for (int32_t j = 1; j <= t.npol; ++j) ms.poly[k][j][1] = t.ypol[j], ms.poly[k][j][2] = t.zpol[j];
+      for (int32_t j = 1; j <= t.npol; ++j) {
+        ms.poly[k][j][1] = t.ypol[j], ms.poly[k][j][2] = t.zpol[j];
+      }
     }
     if (istore == 0 && t.npol >= 3) {
       for (int32_t j = 1; j <= t.npol; ++j) {

@@ -24,7 +24,9 @@ namespace vork {
 // ---- Geometric and numeric helpers -------------------------------------------------------
 // The whole number of steps in v, toward zero; 0 for a negative or undefined v, so that a
 // degenerate member lays out no stations.
-inline int32_t step_count(float v) { return v >= 0 ? static_cast<int32_t>(v < 1e6f ? v : 1e6f) : 0; }
+inline int32_t step_count(float v) {
+  return v >= 0 ? static_cast<int32_t>(v < 1e6f ? v : 1e6f) : 0;
+}
 
 bool EQ4(float a, float b);    // single-precision equality within 1e-6
 bool EQ8(double a, double b);  // double-precision equality within 1e-10

@@ -184,7 +184,9 @@ TEST(TankHull, EditingAndCleaningASection) {
   simple_hull(1);
   const float y[6] = {0, 2, 5, 5, 5, 1}, z[6] = {0, 0, 0, 2, 5, 0}, c[6] = {0, 0, 0, 1, 0, 10};
   h.npt[1] = 6;
-  for (int32_t j = 0; j < 6; ++j) h.hy[1][j + 1] = y[j], h.hz[1][j + 1] = z[j], h.hcode[1][j + 1] = c[j];
+  for (int32_t j = 0; j < 6; ++j) {
+    h.hy[1][j + 1] = y[j], h.hz[1][j + 1] = z[j], h.hcode[1][j + 1] = c[j];
+  }
   h.ncurv = 1, h.curvcode[1] = 1, h.npcurv[1] = 2, h.curvx[1][1] = -1, h.curvx[1][2] = 1;
   h.curvy[1][1] = h.curvy[1][2] = 1, h.curvz[1][1] = h.curvz[1][2] = 8;
   int32_t iflag = 9;
