@@ -20,6 +20,7 @@
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
+#include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -307,6 +308,7 @@ void EISTIF(int32_t* ws, const int32_t* ipdms, int32_t nf, const int32_t* ical, 
       double saved[6];
       std::copy_n(s, 6, saved);
       for (int32_t step = 1; step <= 2; ++step) {
+        fio::long_loop_step();
         if (j <= 3) {
           // Along body axis j: +e/2, then -e from there; the column j of GAMMA in global axes.
           const double move = step == 1 ? ex / 2 : -ex;

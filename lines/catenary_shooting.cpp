@@ -241,6 +241,7 @@ void CABLIN(const MultiSegmentLine& line, int32_t* ilnctl, float* rlnctl, int32_
   float a1 = 0, f1 = 0, a2 = 0, f2 = 0;
   bool bracket = false;
   for (int32_t itz = 1; itz <= nshotz; ++itz) {
+    fio::long_loop_step();
     if (line.ncur == 0) astar = heading_to_stop(astar, idir);
     node_a(line, start) = astar;
     LINCON(line, rc, ic, ifprnt, iseger, ieler, iout, ierr);
