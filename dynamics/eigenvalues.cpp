@@ -419,12 +419,13 @@ void EIGVAL(int32_t* ws, const int32_t* ipdms, float* m, float* k, float* lam, f
   }
   if (status == kJacobiNotConverged || status == kJacobiRejected) {
     ierr = 0;
-    if (!batch) {
-      WRITE_BLANK_LINES(1, lut);
-      fio::put(lut, "***** WARNING *****");
-      fio::put(lut, status == kJacobiNotConverged ? "No convergence in eigen value calculation"
-                                                  : "Mass matrix is not positive definite");
-    }
+    // A batch run has no terminal: the print file says it, and the run's end reports it.
+    const int32_t unit = batch ? lpu : lut;
+    WRITE_BLANK_LINES(1, unit);
+    fio::put(unit, "***** WARNING *****");
+    fio::put(unit, status == kJacobiNotConverged ? "No convergence in eigen value calculation"
+                                                 : "Mass matrix is not positive definite");
+    if (batch) batch_command_block().eigen_analysis_failed = true;
     return;
   }
   EIPRT(ws, ipdms, nf, ical, lam, phi, e, texts, d, lut, tp, lpu, ierr);
