@@ -177,19 +177,21 @@ void CONFLI(int32_t mode, float zanchor, float zfair, int32_t nseg, int32_t one_
   cs.bndcor[2] = x;
   cs.bndcor[3] = zfair;
 
-  auto solve = [&](int32_t& st) {
+  auto solve = [&](int32_t unit, int32_t& st) {
     CABFIX(segtab, 5, crstab, 4, nnel, nseg, cs.ishctl, cs.rshctl, cs.ilnctl, cs.rlnctl, nseg, 2,
            nbtdim, nullptr, buoynp, buoytb, linseg, nseg, curvel, curlev, 0, smslin, nodcor,
-           nullptr, eatab, crsptr, cs.bndcor, slgth, nodten, nodang, 0, iout, st);
+           nullptr, eatab, crsptr, cs.bndcor, slgth, nodten, nodang, 0, unit, st);
   };
   int32_t st = 0;
-  solve(st);
+  // A line without bottom contact is shot again from the other end when the first shot fails:
+  // the first shot's messages are kept back (unit 0 takes nothing), the retry's shown.
+  solve(ibotco == 0 ? 0 : iout, st);
   bool reversed = false;
   if (st < 0 && ibotco == 0) {
     cs.ilnctl[kShootDirection - 1] = 1;
     cs.ishctl[0] = 0;
     reversed = true;
-    solve(st);
+    solve(iout, st);
   }
   if (st < 0) {
     ierr = soft_catenary_failure(st) ? st : kCatenaryHardFailure;

@@ -2,6 +2,8 @@
 #include "programs/keplan/static_result_file.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <utility>
 #include <string_view>
 
@@ -117,6 +119,21 @@ void mark_zero_components(std::string& line) {
   constexpr std::string_view kZero = " .00 ";
   for (std::size_t at = line.find(kZero); at != std::string::npos; at = line.find(kZero, at + 1))
     line.replace(at, kZero.size(), "  -- ");
+}
+
+// A natural period in Fw.2 (w 7 for the first of a row, 8 after one blank for the others). A
+// period that leaves no blank at the head of its field (1000 s or more in F7.2, one that does not
+// fit at all) takes one blank and the width it needs instead, so that the columns still split.
+void put_period(fio::Rec& r, float period, int w) {
+  fio::Rec field;
+  field.F(period, w, 2);
+  const std::string text = field.str();
+  if (!text.empty() && text[0] == ' ') {
+    r.A(text);
+    return;
+  }
+  const int digits = std::snprintf(nullptr, 0, "%.2f", static_cast<double>(period));
+  r.X(1).F(period, digits, 2);
 }
 
 }  // namespace
@@ -249,7 +266,7 @@ void PRT_PSCFILE2(const int32_t* bodies, int32_t lrec, int32_t ibody, int32_t n,
     top.A("Body    Mode  Excursion");
     for (int32_t m = m0; m < m1; ++m) {
       if (m > m0) top.X(1);
-      top.F(periods[m], m == m0 ? 7 : 8, 2);
+      put_period(top, periods[m], m == m0 ? 7 : 8);
     }
     fio::put(u, top);
     fio::Rec rule;

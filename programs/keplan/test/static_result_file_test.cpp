@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -107,10 +109,11 @@ class ResultFile : public ::testing::Test {
   // eigenvector 1 on the diagonal and -0.25 just above it.
   // Every degree of freedom of every body takes part unless `flags` says otherwise.
   void eigen_part(int32_t ib, int32_t n, int32_t& ierr,
-                  std::vector<int32_t> flags = std::vector<int32_t>(12, 1)) {
+                  std::vector<int32_t> flags = std::vector<int32_t>(12, 1),
+                  std::vector<float> given_periods = {}) {
     std::vector<float> periods(n), vectors(n * n, 0.0f);
     for (int32_t m = 0; m < n; ++m) {
-      periods[m] = 10.0f * m + 10.5f;
+      periods[m] = given_periods.empty() ? 10.0f * m + 10.5f : given_periods[m];
       vectors[m * n + m] = 1.0f;
       if (m > 0) vectors[m * n + m - 1] = -0.25f;
     }
@@ -218,6 +221,33 @@ TEST_F(ResultFile, SmallVolumeBodyHasThreeRows) {
             std::string::npos) << c;
   EXPECT_EQ(c.find("ROLL"), std::string::npos);
   EXPECT_EQ(c.find("YAW"), std::string::npos);
+}
+
+// Long natural periods keep a blank before them, so that the header still splits into its words
+// and the periods: 999.99 fills F7.2 with its blank; 1000 s and more, and one too long for F8.2,
+// take the width they need.
+TEST_F(ResultFile, LongPeriodsStaySeparable) {
+  int32_t ierr = 0;
+  const std::vector<float> periods = {1000.0f, 999.99f, 12345.67f, 123456.7f};
+  eigen_part(1, 4, ierr, std::vector<int32_t>(12, 1), periods);
+  ASSERT_EQ(ierr, 0) << print();
+  const std::string c = contents();
+  const std::size_t at = c.find("Body    Mode  Excursion");
+  ASSERT_NE(at, std::string::npos) << c;
+  std::istringstream header(c.substr(at, c.find('\n', at) - at));
+  std::string body, mode, excursion;
+  header >> body >> mode >> excursion;
+  EXPECT_EQ(excursion, "Excursion");
+  for (const float p : periods) {
+    double v = 0;
+    ASSERT_TRUE(header >> v) << c;
+    EXPECT_NEAR(v, p, 0.01) << c;
+  }
+  EXPECT_EQ(c.find('*'), std::string::npos) << c;
+  // A period that fits keeps the layout: the first in F7.2 right after the word.
+  ierr = 0;
+  eigen_part(1, 1, ierr, std::vector<int32_t>(12, 1), {999.99f});
+  EXPECT_NE(contents().find("Body    Mode  Excursion 999.99\n"), std::string::npos);
 }
 
 // A body identifier that cannot be found leaves the part unfinished, the file closed and the
