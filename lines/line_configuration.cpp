@@ -3,6 +3,8 @@
 // controls, the retry in the opposite marching direction and the reduction of the node results.
 #include "lines/line_configuration.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -184,8 +186,28 @@ void CONFLI(int32_t mode, float zanchor, float zfair, int32_t nseg, int32_t one_
   };
   int32_t st = 0;
   // A line without bottom contact is shot again from the other end when the first shot fails:
-  // the first shot's messages are kept back (unit 0 takes nothing), the retry's shown.
-  solve(ibotco == 0 ? 0 : iout, st);
+  // the first shot's messages are kept back (unit 0 takes nothing) and the retry's shown. A first
+  // shot that ends with a warning is shot once more from the same controls to show it.
+  if (ibotco == 0) {
+    int32_t ishctl[2], ilnctl[9];
+    float rshctl[3], rlnctl[8], bndcor[4];
+    std::copy_n(cs.ishctl, 2, ishctl);
+    std::copy_n(cs.ilnctl, 9, ilnctl);
+    std::copy_n(cs.rshctl, 3, rshctl);
+    std::copy_n(cs.rlnctl, 8, rlnctl);
+    std::copy_n(cs.bndcor, 4, bndcor);
+    solve(0, st);
+    if (st > 0) {
+      std::copy_n(ishctl, 2, cs.ishctl);
+      std::copy_n(ilnctl, 9, cs.ilnctl);
+      std::copy_n(rshctl, 3, cs.rshctl);
+      std::copy_n(rlnctl, 8, cs.rlnctl);
+      std::copy_n(bndcor, 4, cs.bndcor);
+      solve(iout, st);
+    }
+  } else {
+    solve(iout, st);
+  }
   bool reversed = false;
   if (st < 0 && ibotco == 0) {
     cs.ilnctl[kShootDirection - 1] = 1;
