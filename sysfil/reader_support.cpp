@@ -6,6 +6,7 @@
 #include "frame/echo.h"
 #include "frame/identifier_search.h"
 #include "platform/fio/fio.h"
+#include "platform/process/runtime.h"
 
 namespace vork::sysfil {
 
@@ -111,6 +112,43 @@ SubGroupLookup next_sub_group(IdTable table, char (&ident)[12], int32_t& code, i
     --ierr;
     FREAD_NEXT_CARD();
   }
+}
+
+namespace {
+struct PassedOverCards {
+  int32_t warnings = 0;
+};
+}  // namespace
+
+void pass_over_rest_of_group(std::string_view group, bool surplus_is_error, int32_t pass,
+                             int32_t lpu, int32_t& ierr) {
+  FREAD_NEXT_CARD();
+  int32_t count = 0;
+  std::string first;
+  while (!FREAD_AT_EOF() && !FREAD_LETTER_CARD()) {
+    if (count++ == 0) {
+      for (int32_t c = 1; c <= 60; ++c) first += static_cast<char>(FREAD_CHAR_AT(c));
+      first.resize(FCStr(first).trimmed_len());
+    }
+    FREAD_NEXT_CARD();
+  }
+  if (count == 0 || pass != 2) return;
+  fio::write_record(lpu, "");
+  fio::write_record(lpu, std::string(surplus_is_error ? " *** ERROR ***" : " *** WARNING ***") +
+                             "  " + std::to_string(count) + " DATA CARD(S) AFTER " +
+                             std::string(group) + " NOT READ, THE FIRST:");
+  fio::write_record(lpu, "     " + first);
+  if (surplus_is_error)
+    --ierr;
+  else
+    ++rt().state<PassedOverCards>().warnings;
+}
+
+int32_t take_passed_over_warnings() {
+  PassedOverCards& s = rt().state<PassedOverCards>();
+  const int32_t n = s.warnings;
+  s.warnings = 0;
+  return n;
 }
 
 void refuse_unread_group(FCStr ident, TableChain chain, int32_t lpu, int32_t& ierr) {
