@@ -281,6 +281,14 @@ void REDMP(float* block, int32_t* text, int32_t& read_flag, int32_t& size, int32
     return;
   }
   read_flag = 1;
+  // Negative damping on the diagonal feeds energy into the body.
+  for (int i = 1; i <= 6; ++i) {
+    const float d = block[i + 6 * (i - 1) - 1];
+    if (!sysfil::value_accepted(d >= 0.0f, linear ? "LINE DAMP" : "QUAD DAMP",
+                                "ROW " + std::to_string(i) + " DIAGONAL", d,
+                                "MUST NOT BE NEGATIVE", lpu, ierr))
+      read_flag = -1;
+  }
   sysfil::pass_over_rest_of_group(linear ? "LINE DAMP" : "QUAD DAMP", true, pass, lpu, ierr);
 }
 

@@ -1,6 +1,9 @@
 // Shared pieces of the system description readers.
 #include "sysfil/reader_support.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "dialogue/card_reader.h"
 #include "frame/defaults.h"
 #include "frame/echo.h"
@@ -149,6 +152,24 @@ int32_t take_passed_over_warnings() {
   const int32_t n = s.warnings;
   s.warnings = 0;
   return n;
+}
+
+bool value_accepted(bool ok, std::string_view card, std::string_view name, float value,
+                    std::string_view rule, int32_t lpu, int32_t& ierr) {
+  if (ok) return true;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+  fio::write_record(lpu, "");
+  fio::write_record(lpu, " *** ERROR ***  " + std::string(card) + ": " + std::string(name) +
+                             " = " + text + " " + std::string(rule));
+  --ierr;
+  return false;
+}
+
+bool direction_accepted(std::string_view card, std::string_view name, float degrees, int32_t lpu,
+                        int32_t& ierr) {
+  return value_accepted(std::fabs(degrees) <= kLargestDirection, card, name, degrees,
+                        "IS NOT A DIRECTION (MORE THAN 36000 DEGREES)", lpu, ierr);
 }
 
 void refuse_unread_group(FCStr ident, TableChain chain, int32_t lpu, int32_t& ierr) {

@@ -192,4 +192,16 @@ void pass_over_rest_of_group(std::string_view group, bool surplus_is_error, int3
 // The warnings counted so since the last call; the reading driver adds them to its own.
 int32_t take_passed_over_warnings();
 
+// A value that would make the model meaningless, refused: when `ok` is false, the print unit
+// gets " *** ERROR ***  <card>: <name> = <value> <rule>" after a blank line and IERR one error
+// less. Returns `ok`.
+bool value_accepted(bool ok, std::string_view card, std::string_view name, float value,
+                    std::string_view rule, int32_t lpu, int32_t& ierr);
+// The largest direction taken [deg]: a hundred turns. Beyond it a single-precision angle has no
+// degrees left (1e30 degrees turns into no number at all in the files written).
+inline constexpr float kLargestDirection = 36000.0f;
+// A direction [deg] no larger in size than kLargestDirection, else refused as above.
+bool direction_accepted(std::string_view card, std::string_view name, float degrees, int32_t lpu,
+                        int32_t& ierr);
+
 }  // namespace vork::sysfil
