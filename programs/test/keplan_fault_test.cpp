@@ -185,5 +185,67 @@ TEST(KeplanFaults, UnmetResultsAndRefusedLinesAreReported) {
       << print;
 }
 
+// The barge with one card damaged: each gives its message on the print file and a non-zero
+// status of the batch run, which writes no initial condition file. The undamaged barge runs the
+// same commands with status 0 and none of the messages.
+TEST(KeplanFaults, DamagedBargeFilesAreRefused) {
+  const std::string barge = read_file(barge_file());
+  // The text with the first occurrence of `from` replaced by `to`.
+  const auto with = [&barge](const std::string& from, const std::string& to) {
+    std::string s = barge;
+    const std::size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+  };
+  const std::string row = "0.0 0.0 3.0166E+04 0.0 0.0 0.0\n";
+  struct Case {
+    const char* what;
+    std::string system;
+    const char* printed;
+  } cases[] = {
+      {"identifier deleted", with("LINE STIF MATR\n", ""),
+       " *** ERROR, HYDROSTATIC STIFFNESS DATA WITHOUT LINE STIF MATR\n"},
+      {"row duplicated", with(row, row + row),
+       " *** ERROR ***  1 DATA CARD(S) AFTER LINE STIF MATR NOT READ, THE FIRST:\n"
+       "     0.0 0.0 0.0 0.0 0.0 0.0\n"},
+      {"negative mass", with("\n12300.0 ", "\n-12300.0 "),
+       " *** ERROR ***  MASS COEF: RM = -12300 MUST NOT BE NEGATIVE\n"},
+      {"negative inertia", with("7.6998E6", "-7.6998E6"),
+       " *** ERROR ***  MASS COEF: RIYY = -7.6998e+06 MUST NOT BE NEGATIVE\n"},
+      {"negative damping", with("\n6.4575E+01 ", "\n-6.4575E+01 "),
+       " *** ERROR ***  LINE DAMP: ROW 1 DIAGONAL = -64.575 MUST NOT BE NEGATIVE\n"},
+      {"zero gravity", with("m s Mg 9.81", "m s Mg 0.0"), "GRAV   =  0.000       *** ERROR"},
+      {"negative depth", with("\n150.0\n", "\n-150.0\n"), "DEPTH  = -150.0       *** ERROR"},
+      {"negative weight", with("0.52 1.13 0.87", "0.52 -1.13 0.87"),
+       "*** ERROR, Segment weight in air must not be negative\n"},
+      {"negative drag", with("0.87 2.4 1.15", "0.87 -2.4 1.15"),
+       "*** ERROR, Segment drag coefficients must not be negative\n"},
+      {"number out of range", with("\n12300.0 ", "\n1e39 "), "ILLEGAL CHARACTER"},
+      {"wind direction", with("\n15.0 0.025", "\n1e30 0.025"),
+       " *** ERROR ***  WIND SPEC: WIDIR = 1e+30 IS NOT A DIRECTION (MORE THAN 36000 DEGREES)\n"},
+      {"wave direction", with("\n0.0 2.0 11\n", "\n1e30 2.0 11\n"),
+       " *** ERROR ***  WAVE DIRE PARA: WADR1 = 1e+30 IS NOT A DIRECTION"},
+  };
+  const char* const commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nWRITE_INI\nSTA_EXIT\n";
+  {
+    TempDir dir;
+    batch_set_up(dir, commands, barge);
+    EXPECT_EQ(run_program(VORK_KEPLAN, {}, "").status, 0);
+    const std::string print = read_file(dir / "prs-TEST.lis");
+    EXPECT_EQ(print.find("*** ERROR"), std::string::npos) << print;
+    EXPECT_EQ(print.find("NOT READ, THE FIRST"), std::string::npos);
+  }
+  for (const Case& c : cases) {
+    TempDir dir;
+    batch_set_up(dir, commands, c.system);
+    const auto r = run_program(VORK_KEPLAN, {}, "");
+    EXPECT_NE(r.status, 0) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dir / "ini-TEST-A1.qob")) << c.what;
+    const std::string print = read_file(dir / "prs-TEST.lis");
+    EXPECT_NE(print.find(c.printed), std::string::npos) << c.what << "\n" << print;
+  }
+}
+
 }  // namespace
 }  // namespace vork
