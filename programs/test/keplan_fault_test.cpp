@@ -224,6 +224,8 @@ TEST(KeplanFaults, DamagedBargeFilesAreRefused) {
       {"number out of range", with("\n12300.0 ", "\n1e39 "), "ILLEGAL CHARACTER"},
       {"wind direction", with("\n15.0 0.025", "\n1e30 0.025"),
        " *** ERROR ***  WIND SPEC: WIDIR = 1e+30 IS NOT A DIRECTION (MORE THAN 36000 DEGREES)\n"},
+      {"illegal body type", with("degrees of freedom\n1\n", "degrees of freedom\n7\n"),
+       " *** ERROR ***  ILLEGAL BODY TYPE CODE   7 FOR BODY : BARGE"},
       {"wave direction", with("\n0.0 2.0 11\n", "\n1e30 2.0 11\n"),
        " *** ERROR ***  WAVE DIRE PARA: WADR1 = 1e+30 IS NOT A DIRECTION"},
   };
