@@ -56,7 +56,6 @@ constexpr int32_t kFirstWorkingArray = 661;
 
 // Installation parameters the driver reads.
 constexpr int32_t kPlotUnitParam = 49;
-constexpr int32_t kStaticResultUnitParam = 71;
 
 // The read state of the run.
 enum ReadState : int32_t {
@@ -665,7 +664,7 @@ class StaticProgram {
   // ---- The end of the run -----------------------------------------------------------------
 
   void close_static_result_file() {
-    if (static_result_file_open()) fio::close(GET_INSTALL_PARAM(kStaticResultUnitParam));
+    if (!vork::close_static_result_file(lpu()) && run_.ierr >= 0) run_.ierr = -1;
   }
 
   void exit_sequence() {

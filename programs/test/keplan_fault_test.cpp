@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,27 +96,49 @@ const char kChain[] =
     "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nCALC_EIG BARGE 1 1 1 1 1 1 1.0 1.0 1.0 0.5 "
     "0.5 0.5\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n";
 
-// A file-size limit ("ulimit -f") fails the write of the initial condition file with the system's
-// reason, through the path a full disk takes: a message, a non-zero status, the earlier file of
-// that name intact and no temporary file left. (60 KB hold the print and result files, not the
-// initial condition file of 92 KB.)
+// A file-size limit ("ulimit -f") fails the writes with the system's reason, through the path a
+// full disk takes: a message, a non-zero status, the earlier initial condition and result files
+// of those names intact and no temporary file left. 60 KB hold the print and result files, not
+// the initial condition file of 92 KB; 4 KB hold neither the print file nor the result file.
 TEST(KeplanFaults, FileSizeLimitFailsLikeAFullDisk) {
   TempDir dir;
   batch_set_up(dir, kChain);
   ASSERT_EQ(run_program(VORK_KEPLAN, {}, "").status, 0);
   const std::string earlier = read_file(dir / "ini-TEST-A1.qob");
+  const std::string earlier_result = read_file(dir / "psc-TEST-A1.lis");
   ASSERT_GT(earlier.size(), 61440u);
-  const auto r = run_program(VORK_KEPLAN, {}, "", {}, "ulimit -f 60; ");
-  EXPECT_NE(r.status, 0) << r.output;
-  EXPECT_EQ(read_file(dir / "ini-TEST-A1.qob"), earlier);
-  const std::string print = read_file(dir / "prs-TEST.lis");
-  EXPECT_NE(print.find(" *** ERROR ***  THE INITIAL CONDITION FILE CANNOT BE WRITTEN: File too large\n"),
-            std::string::npos)
-      << print;
-  EXPECT_NE(print.find(" *** ERROR RETURN FROM ROUTINE - WRIINI"), std::string::npos);
+  ASSERT_GT(earlier_result.size(), 4096u);
   const std::vector<std::string> expected = {"VORK_DEF.DAT", "ini-TEST-A1.qob", "prs-TEST.lis",
                                              "psc-TEST-A1.lis", "static.cmd", "sys-TEST.dat"};
-  EXPECT_EQ(files_here(), expected);
+  {
+    const auto r = run_program(VORK_KEPLAN, {}, "", {}, "ulimit -f 60; ");
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_EQ(read_file(dir / "ini-TEST-A1.qob"), earlier);
+    const std::string print = read_file(dir / "prs-TEST.lis");
+    EXPECT_NE(print.find(" *** ERROR ***  THE INITIAL CONDITION FILE CANNOT BE WRITTEN: File too large\n"),
+              std::string::npos)
+        << print;
+    EXPECT_NE(print.find(" *** ERROR RETURN FROM ROUTINE - WRIINI"), std::string::npos);
+    EXPECT_EQ(files_here(), expected);
+  }
+  {
+    const auto r = run_program(VORK_KEPLAN, {}, "", {}, "ulimit -f 4; ");
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(" *** ERROR ***  WRITING OF PRINT FILE prs-TEST.lis"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(read_file(dir / "ini-TEST-A1.qob"), earlier);
+    // The result file holds whole parts only: the earlier file, or the parts this run completed
+    // before the limit (the same parts, but for the date lines).
+    const std::regex date("\n[0-9]{2}-[A-Z]{3}-[0-9]{4} [0-9]{2}:[0-9]{2}\n");
+    const std::string now = std::regex_replace(read_file(dir / "psc-TEST-A1.lis"), date, "\n");
+    const std::string before = std::regex_replace(earlier_result, date, "\n");
+    ASSERT_FALSE(now.empty());
+    EXPECT_EQ(before.substr(0, now.size()), now);
+    EXPECT_TRUE(now.size() == before.size() ||
+                before.compare(now.size(), 13, "VORK_PSC_FILE") == 0)
+        << now;
+    EXPECT_EQ(files_here(), expected);
+  }
 }
 
 // A run stopped during its first write of an initial condition file (here by SIGTERM while the

@@ -94,9 +94,11 @@ class ResultFile : public ::testing::Test {
     fio::flush(lpu());
     return testing::read_file(dir_ / "print.lis");
   }
+  // What the run wrote: the temporary file while it is open, else the file of the name.
   std::string contents() {
     fio::flush(GET_INSTALL_PARAM(kStaticResultParam));
-    return testing::read_file(dir_ / file());
+    const auto part = dir_ / (file() + ".part");
+    return testing::read_file(std::filesystem::exists(part) ? part : dir_ / file());
   }
 
   void static_part(int32_t& ierr) {
@@ -155,9 +157,10 @@ const std::string kStaticPart =
     kw("'Element forces") + " \n \n";
 
 // The first part of a run rewrites a file left by an earlier run; a second static part follows
-// the first.
+// the first. The earlier file stays whole until the close gives the new one its name.
 TEST_F(ResultFile, StaticPartsFollowOneAnother) {
-  testing::write_file(dir_ / file(), std::string(5000, 'x') + "\n");
+  const std::string earlier = std::string(5000, 'x') + "\n";
+  testing::write_file(dir_ / file(), earlier);
   int32_t ierr = 0;
   static_part(ierr);
   ASSERT_EQ(ierr, 0) << print();
@@ -166,6 +169,13 @@ TEST_F(ResultFile, StaticPartsFollowOneAnother) {
   static_part(ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(contents(), kStaticPart + kStaticPart);
+  EXPECT_EQ(testing::read_file(dir_ / file()), earlier);
+  EXPECT_TRUE(close_static_result_file(lpu()));
+  EXPECT_FALSE(static_result_file_open());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / (file() + ".part")));
+  EXPECT_EQ(testing::read_file(dir_ / file()), kStaticPart + kStaticPart);
+  // Closing again finds nothing to do.
+  EXPECT_TRUE(close_static_result_file(lpu()));
 }
 
 // Eight equations give a group of six modes and one of two; the file is closed after the part,
