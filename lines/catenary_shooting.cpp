@@ -252,6 +252,7 @@ void cablin(const BasicMultiSegmentLine<R>& line, int32_t* ilnctl, R* rlnctl, R 
   R a1 = 0, f1 = 0, a2 = 0, f2 = 0;
   bool bracket = false;
   for (int32_t itz = 1; itz <= nshotz; ++itz) {
+    fio::long_loop_step();
     if (line.ncur == 0) astar = heading_to_stop(astar, idir);
     node_a(line, start) = astar;
     lincon<R>(line, rc, ic, ifprnt, iseger, ieler, iout, ierr);

@@ -3,6 +3,8 @@
 // controls, the retry in the opposite marching direction and the reduction of the node results.
 #include "lines/line_configuration.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -185,19 +187,22 @@ void CONFLI(int32_t mode, float zanchor, float zfair, int32_t nseg, int32_t one_
   const MultiSegmentLine line{segtab, 5,      crstab, 4,      nnel,   nseg,   nseg,   crsptr,
                               eatab,  slgth,  2,      buoynp, nbtdim, buoytb, linseg, nseg,
                               curvel, curlev, 0,      smslin, nodcor, nodten, nodang};
-  auto solve = [&](int32_t& st) {
+  auto solve = [&](int32_t unit, int32_t& st) {
     for (int i = 0; i < 8; ++i) rl[i] = rlnctl[i];
-    cabfix_on_scratch(line, cs.ishctl, cs.rshctl, cs.ilnctl, rl, bndcor, 0, iout, st);
+    cabfix_on_scratch(line, cs.ishctl, cs.rshctl, cs.ilnctl, rl, bndcor, 0, unit, st);
     for (int i = 0; i < 8; ++i) cs.rlnctl[i] = static_cast<float>(rl[i]);
   };
   int32_t st = 0;
-  solve(st);
+  // A line without bottom contact is shot again from the other end when the first shot does not
+  // solve it: the first shot's messages are kept back (unit 0 takes nothing), so a line that the
+  // retry solves prints nothing, and one that the retry does not solve shows the retry's.
+  solve(ibotco == 0 ? 0 : iout, st);
   bool reversed = false;
   if (st != 0 && ibotco == 0) {
     cs.ilnctl[kShootDirection - 1] = 1;
     cs.ishctl[0] = 0;
     reversed = true;
-    solve(st);
+    solve(iout, st);
   }
   // A line whose last shot missed the accepted limit (status 1) is not solved either.
   if (st != 0) {

@@ -58,8 +58,22 @@ void drain_pipe() {
 
 }  // namespace
 
+void open_missing_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open(2) takes the lowest free number: fd itself, since the lower ones are open by now.
+    const int got = ::open("/dev/null", O_RDONLY);
+    if (got >= 0 && got != fd) {
+      ::dup2(got, fd);
+      ::close(got);
+    }
+  }
+}
+
 void catch_stop_signals() {
   if (g_installed.exchange(1) != 0) return;
+  open_missing_standard_descriptors();
+  ::signal(SIGXFSZ, SIG_IGN);
   if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
   struct sigaction sa {};
   sa.sa_handler = &on_stop_signal;

@@ -62,7 +62,6 @@ constexpr int32_t kTurbineFileNames = 27;
 
 // Installation parameters the driver reads.
 constexpr int32_t kPlotUnitParam = 49;
-constexpr int32_t kStaticResultUnitParam = 71;
 
 // The read state of the run.
 enum ReadState : int32_t {
@@ -224,8 +223,36 @@ class StaticProgram {
       }
       if (choice == tirs::kTerminateChoice) return;
       if (choice < 1 || choice > kMenuItems) choice = kItemReadSystem;
-      if (run_item(choice) == Flow::kExit) return;
+      if (batch()) batch_command_block().eigen_analysis_failed = false;
+      const Flow flow = run_item(choice);
+      if (batch()) after_batch_command();
+      if (flow == Flow::kExit) return;
     }
+  }
+
+  // What a batch command leaves: the print and result files on disk (a run killed later keeps
+  // them), and a note of an analysis that ended without its result, for the end of the run.
+  void after_batch_command() {
+    const BatchCommandBlock& b = batch_command_block();
+    if (b.command == kBatchCalcEq && previous_ok_ && !b.equilibrium_found)
+      unmet_.push_back({line_count_, "CALC_EQ", "NO EQUILIBRIUM WAS FOUND"});
+    if ((b.command == kBatchCalcEq || b.command == kBatchCalcEig) && previous_ok_ &&
+        b.eigen_analysis_failed)
+      unmet_.push_back({line_count_, b.command == kBatchCalcEq ? "CALC_EQ" : "CALC_EIG",
+                        "THE EIGENVALUE ANALYSIS GAVE NO NATURAL PERIODS"});
+    fio::flush_all();
+  }
+
+  // A batch run that ended without a result it was asked for says so on the print file and ends
+  // with a non-zero status, so that a calling script does not take it for a success.
+  void report_unmet_results() {
+    if (!batch() || unmet_.empty()) return;
+    fio::blank(lpu(), 2);
+    fio::put(lpu(), " *** WARNING ***  THE BATCH RUN HAS NOT GIVEN EVERY RESULT ASKED FOR");
+    for (const Unmet& u : unmet_)
+      fio::put(lpu(), "     Batch command line " + std::to_string(u.line) + " (" + u.command +
+                          "): " + u.what);
+    if (run_.ierr >= 0) run_.ierr = -1;
   }
 
   Flow run_item(int32_t item) {
@@ -636,7 +663,7 @@ class StaticProgram {
   // ---- The end of the run -----------------------------------------------------------------
 
   void close_static_result_file() {
-    if (static_result_file_open()) fio::close(GET_INSTALL_PARAM(kStaticResultUnitParam));
+    if (!vork::close_static_result_file(lpu()) && run_.ierr >= 0) run_.ierr = -1;
   }
 
   void exit_sequence() {
@@ -648,6 +675,7 @@ class StaticProgram {
         TRACE_ERROR_RETURN("KEPLAN", 8500, lpu(), run_.ierr);
       }
     }
+    report_unmet_results();
     close_batch_command_file();
     if (screen_state_ & 1) gpgs::close_device(screen_device_);
     if (plot_state_ & 1) gpgs::close_device(plot_device_);
@@ -705,6 +733,13 @@ class StaticProgram {
   int32_t line_count_ = 0;
   bool previous_ok_ = true;
   bool item_counted_ = true;
+  // The batch commands whose analysis ended without its result.
+  struct Unmet {
+    int32_t line;
+    std::string command;
+    std::string what;
+  };
+  std::vector<Unmet> unmet_;
 };
 
 }  // namespace

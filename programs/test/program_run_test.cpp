@@ -374,8 +374,8 @@ TEST(KeplanRun, FailedBatchRunsExitNonZero) {
 // Commands from a controlling process on a pipe ("gbatch" on line 4): one status line per
 // command, each flushed at once (the test waits for it before it sends the next command): -1
 // after a READ_SYS that fails (no system file yet), then 0, 0 after a command that has nothing to
-// do, 1 after a CALC_EQ whose two steps find no equilibrium, 0 on STA_EXIT. The failure was
-// reported and the run went on, so it ends with status 0.
+// do, 1 after a CALC_EQ whose two steps find no equilibrium, 0 on STA_EXIT. The failed READ_SYS
+// was reported and the run went on; the equilibrium that was not found makes it end non-zero.
 TEST(KeplanRun, GbatchAnswersOneStatusLinePerCommand) {
   TempDir dir;
   write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\ngbatch\n");
@@ -393,7 +393,7 @@ TEST(KeplanRun, GbatchAnswersOneStatusLinePerCommand) {
   p.answer("CALC_EQ 150.0 0.0001 0.0001 1.0 2 1\n");
   ASSERT_TRUE(p.wait_for(not_found, 20)) << p.output();
   p.answer("STA_EXIT\n");
-  EXPECT_EQ(p.finish(), 0);
+  EXPECT_EQ(p.finish(), process::kErrorStop);
   EXPECT_EQ(p.output(), failed + done + done + not_found + done);
 }
 
