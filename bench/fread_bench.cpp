@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "dialogue/card_reader.h"
 #include "platform/fio/fio.h"
 #include "platform/process/runtime.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int kValues = 1000000;
 constexpr int kPerCard = 5;
 constexpr int32_t kUnit = 44;
+constexpr const char* kWhat = "fread/from_chars-1e6-reals";
+constexpr double kTarget = 3;
 
 std::string g_path;
 
@@ -123,6 +126,12 @@ double best_seconds(F f, int reps) {
   return best;
 }
 
+// The comparison line of a run whose two readers disagree.
+int failed() {
+  vork::bench::print_ratio(kWhat, std::nullopt, std::nullopt, kTarget);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,12 +142,12 @@ int main(int argc, char** argv) {
   run_from_chars(&vb);
   if (va.size() != vb.size()) {
     std::fprintf(stderr, "fread read %zu values, from_chars %zu\n", va.size(), vb.size());
-    return 1;
+    return failed();
   }
   for (std::size_t i = 0; i < va.size(); ++i) {
     if (std::abs(va[i] - vb[i]) > 1.2e-7f * std::abs(vb[i])) {
       std::fprintf(stderr, "value %zu: fread %.9g, from_chars %.9g\n", i, va[i], vb[i]);
-      return 1;
+      return failed();
     }
   }
   benchmark::Initialize(&argc, argv);
@@ -146,7 +155,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const double tf = best_seconds([] { return run_fread(); }, 5);
   const double tc = best_seconds([] { return run_from_chars(); }, 5);
-  std::printf("RATIO fread/from_chars-1e6-reals %.2f target 3\n", tf / tc);
+  const bool ok = vork::bench::print_ratio(kWhat, tf, tc, kTarget, 2);
   std::filesystem::remove(g_path);
-  return 0;
+  return ok ? 0 : 1;
 }
