@@ -48,7 +48,7 @@ constexpr int32_t kPrintUnit = 4;
 
 // The example file with its body block repeated: names B01..B10, origins 400 m apart.
 std::string ten_barges() {
-  const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path();
+  const std::filesystem::path root = VORK_SOURCE_ROOT;
   std::ifstream in(root / "examples" / "moored-barge" / "sys-DEMO.dat");
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);

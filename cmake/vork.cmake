@@ -20,6 +20,7 @@ function(vork_library target)
       target_link_libraries(${target}_test PRIVATE ${target} ${ARG_TEST_DEPS} vork_testing GTest::gtest_main GTest::gmock)
       target_compile_definitions(${target}_test PRIVATE
         VORK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/test/data"
+        VORK_SOURCE_ROOT="${PROJECT_SOURCE_DIR}"
         VORK_BINARY_DIR="${PROJECT_BINARY_DIR}")
       gtest_discover_tests(${target}_test DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
@@ -55,6 +56,7 @@ function(vork_program name)
       target_link_libraries(${name}_test PRIVATE ${name}_lib ${ARG_TEST_DEPS} vork_testing GTest::gtest_main GTest::gmock)
       target_compile_definitions(${name}_test PRIVATE
         VORK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/test/data"
+        VORK_SOURCE_ROOT="${PROJECT_SOURCE_DIR}"
         VORK_BINARY_DIR="${PROJECT_BINARY_DIR}"
         VORK_PROGRAM="$<TARGET_FILE:${name}>")
       gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST

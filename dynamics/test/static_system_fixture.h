@@ -26,9 +26,8 @@ namespace vork::testing {
 inline constexpr int32_t kPrintUnit = 4;
 
 inline std::string example_system_file() {
-  // From this header's place (dynamics/test), lexically, for the tests of any folder.
-  const std::filesystem::path root =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+  // The source tree is named by the build (compiler paths may be relative to it).
+  const std::filesystem::path root = VORK_SOURCE_ROOT;
   return read_file(root / "examples" / "moored-barge" / "sys-DEMO.dat");
 }
 
