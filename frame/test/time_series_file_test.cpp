@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -408,27 +405,6 @@ TEST_F(TimeSeriesFile, ShortOrCorruptFilesAreRefused) {
   }
 }
 
-// While it lives, files may grow to `bytes` only: a write beyond fails (EFBIG) instead of
-// stopping the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previous_signal_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previous_signal_);
-  }
-
- private:
-  rlimit previous_{};
-  void (*previous_signal_)(int) = nullptr;
-};
-
 // The file is created with real zero records: a disk that fills up fails the creation (not the
 // time loop later), and a file of an earlier run under the same name is kept as it was.
 TEST_F(TimeSeriesFile, CreationOnAFullDiskFailsAndKeepsTheEarlierFile) {
@@ -439,7 +415,7 @@ TEST_F(TimeSeriesFile, CreationOnAFullDiskFailsAndKeepsTheEarlierFile) {
   EXPECT_EQ(earlier.size(), 9u * 512u);
   {
     fio::flush(lpu_);
-    const FileSizeLimit limit(6 * 512);
+    const testing::FileSizeLimit limit(6 * 512);
     EXPECT_EQ(create(), -1);
   }
   const std::string p = print();

@@ -291,12 +291,7 @@ class Driver {
     FText<80> value;
     int32_t length = 0;
     GET_ENV_VALUE("HLA_EXPORT", value.s(), length);
-    if (length <= 0) return;
-    const std::string_view v = value.cs().view();
-    const std::size_t lead = v.find_first_not_of(' ');
-    if (lead == std::string_view::npos) return;
-    const std::string_view word = v.substr(lead, 3);
-    if (word == "OFF" || word == "off") key()[kHlaFlag - 1] = 0;
+    if (length > 0 && hla_export_switches_off(value.cs())) key()[kHlaFlag - 1] = 0;
   }
 
   // ---- Items 2 to 4 -------------------------------------------------------------------------------
@@ -439,6 +434,14 @@ bool recorded_for_other_system(FCStr recorded_name, FCStr sysid, std::string& re
   if (id == own) return false;
   recorded_id = std::string(id);
   return true;
+}
+
+bool hla_export_switches_off(FCStr value) {
+  const std::string_view v = value.view();
+  const std::size_t lead = v.find_first_not_of(' ');
+  if (lead == std::string_view::npos) return false;
+  const std::string_view word = v.substr(lead, 3);
+  return word == "OFF" || word == "off";
 }
 
 void RUVOTA(int32_t* iwa, float* rwa, double* dwa, int32_t nwork, ProgramRun& run) {

@@ -48,4 +48,8 @@ void RUVOTA(int32_t* iwa, float* rwa, double* dwa, int32_t nwork, ProgramRun& ru
 // `sysid` or a name of another form belongs to no other system.
 bool recorded_for_other_system(FCStr recorded_name, FCStr sysid, std::string& recorded_id);
 
+// Whether a value of the environment variable HLA_EXPORT switches the run's federate off: after
+// leading blanks its first three characters are "OFF" or "off" (exactly these spellings).
+bool hla_export_switches_off(FCStr value);
+
 }  // namespace vork
