@@ -182,10 +182,15 @@ class Driver {
   Next read_initial_condition(float start) {
     label_ = 1000;
     if (lastit_ != 0) {
+      // The wind field of the previous system goes with it.
+      if (wind_started_) {
+        wind_started_ = false;
+        TERMINATE_WIND(run_.ierr);
+        if (run_.ierr < 0) return Next::kErrorExit;
+      }
       std::fill(iwa_, iwa_ + nwork_, 0);
       std::fill(ipdms_.begin(), ipdms_.end(), 0);
       lastit_ = 0;
-      wind_started_ = false;
       coupled_ = 0;
       const auto warning = [](int32_t unit) {
         fio::blank(unit);
@@ -218,6 +223,8 @@ class Driver {
       }
     }
     if (field_wind_selected()) {
+      // The wind module is let go at the end of the run, also after a start that failed.
+      wind_started_ = true;
       const int32_t iwind = key_word(kIwista);
       INIWIN(iwind, wind_type(iwind), ints(kIwinpa), key_word(kWindRecordReals), reals(kRwinpa),
              lpu(), run_.ierr);
@@ -225,7 +232,6 @@ class Driver {
         label_ = 1500;
         return Next::kErrorExit;
       }
-      wind_started_ = true;
     }
     if (key_word(kIcusta) > 0) {
       INICM(iwa_, rwa_, ipdms_.data(), key(), key_word(kIcusta), lpu(), run_.ierr);

@@ -219,6 +219,37 @@ TEST(RuvotaRun, ForeignInitialConditionFilesAreRefused) {
   }
 }
 
+// The barge's file with key-data word `word` set to `value` (the key data is the first array
+// after the control matrix, whose length in words is word 2 of the file).
+std::string with_key_word(std::string bytes, int32_t word, int32_t value) {
+  int32_t book_keeping = 0;
+  fio::words_from_le(reinterpret_cast<const unsigned char*>(bytes.data()) + 4, 1, &book_keeping);
+  const std::size_t key = static_cast<std::size_t>((book_keeping + 127) / 128) * 512;
+  EXPECT_GT(bytes.size(), key + 4 * static_cast<std::size_t>(word));
+  fio::words_to_le(&value, 1, reinterpret_cast<unsigned char*>(bytes.data()) + key + 4 * (word - 1));
+  return bytes;
+}
+
+// A current condition that the current model cannot set up (no words per current record, key
+// word 41) fails item 1 in an interactive run too: the command-error block, then the run ends
+// with an error; it does not go on as if the file had been read.
+TEST(RuvotaRun, CurrentThatCannotBeSetUpFailsItemOne) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  write_file(dir / "ini-TEST-A1.qob", with_key_word(barge_initial_condition("TEST"), 41, 0));
+  const auto r = run_program(kRuvota, {}, "\n1\n99\n");
+  EXPECT_NE(r.status, 0);
+  expect_in_order(r.output, {"Initial condition is successfully read from :",
+                             "\n *** ERROR *** during execution of command :\n"
+                             " *** Read initial condition file    ***\n",
+                             " *** ERROR *** during RUVOTA simulation\n",
+                             "MODULE TERMINATED WITH ERROR"});
+  EXPECT_EQ(r.output.find(" I->  Select option (  2 )"), std::string::npos);
+  expect_in_order(read_file(dir / "prd-TEST-A1.lis"),
+                  {" *** ERROR RETURN FROM ROUTINE - INICM", " *** ERROR RETURN FROM ROUTINE - RUVOTA\n"
+                                                             " *** AT OR NEAR LABEL 1300, IERR =   -1   ***\n"});
+}
+
 TEST(HlaExport, OnlyOffInEitherCaseSwitchesTheFederateOff) {
   const struct {
     const char* value;
