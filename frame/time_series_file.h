@@ -144,7 +144,7 @@ void PUTKAR(int32_t unit, int32_t* key, FStr names, int32_t name_length, const i
             int32_t op, int32_t& ierr);
 
 // Writes array i of n elements of nwe words on unit KEY(10). n > 0 appends it at KEY(7) (its MFP
-// entry moves there, KEY(7) advances past it); n = 0 rewrites it in place with its stored count.
+// entry moves there once it is written, KEY(7) advances past it); n = 0 rewrites it in place with its stored count.
 // i outside 1..KEY(2) -4 (nothing written); KEY(10) < 1 -1; a bad MFP entry for a rewrite -2; a
 // failed transfer -3.
 void PUTRAR(int32_t* key, int32_t* mfp, const void* buffer, int32_t i, int32_t n, int32_t nwe,
@@ -156,8 +156,10 @@ void PUTRAR(int32_t* key, int32_t* mfp, const void* buffer, int32_t i, int32_t n
 // 8, unit 18) with the run's identifiers, packs its name into RunRecord words 76-90 (run_record:
 // array 14), and writes KEY, the zero MFP, the name "DUMMY " and NARR = blocks x NSTORE
 // zero-filled arrays of the block's step count (real zero records, so that a full disk shows
-// here and not in the time loop), then MFP and KEY again. mfp holds 2 NARR words. IERR -1 with
-// the trace "CRETSF".
+// here and not in the time loop), then MFP and KEY again. mfp holds 2 NARR words. The file is
+// written as "<name>.part" and takes its name when complete, so a failed creation keeps an
+// earlier file of that name; the unit stays connected to it for the run. name_mode, IFILE,
+// IRESU, IBATCH and term_out as for FILADM. IERR -1 with the trace "CRETSF".
 void CRETSF(FCStr sysid, FCStr iniid, const int32_t* calc_int_params, int32_t* key, int32_t* mfp,
             int32_t* run_record, int32_t name_mode, int32_t& ifile, int32_t& iresu,
             int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& ierr);
