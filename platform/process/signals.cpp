@@ -22,6 +22,7 @@ std::atomic<int> g_stopping{0};  // 1 while the stop path runs
 std::atomic<int> g_cause{0};     // the signal that began the running stop
 std::atomic<int> g_installed{0};
 int g_pipe[2] = {-1, -1};        // self-pipe: the handler writes, wait_readable polls
+int g_deferrals = 0;             // StopDeferral objects alive (normal context only)
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
@@ -92,6 +93,7 @@ int pending_stop_signal() { return g_pending.load(); }
 
 void stop_if_signalled() {
   if (g_pending.load(std::memory_order_relaxed) == 0 || g_stopping.load() != 0) return;
+  if (g_deferrals > 0) return;
   const int sig = g_pending.exchange(0);
   if (sig == 0) return;
   g_cause.store(sig);
@@ -99,6 +101,19 @@ void stop_if_signalled() {
 }
 
 int stop_signal() { return g_cause.load(); }
+
+StopDeferral::StopDeferral() { ++g_deferrals; }
+
+StopDeferral::~StopDeferral() {
+  if (held_) --g_deferrals;
+}
+
+void StopDeferral::release() {
+  if (!held_) return;
+  held_ = false;
+  --g_deferrals;
+  stop_if_signalled();
+}
 
 bool wait_readable(int fd) {
   if (g_pipe[0] < 0) return true;

@@ -68,6 +68,23 @@ int stop_signal();
 // Without catch_stop_signals it returns true at once (the read itself then waits).
 bool wait_readable(int fd);
 
+// While a StopDeferral lives, the safe points do not end the run for a waiting stop signal: a
+// writer whose records only make sense together (the arrays of a simulation block and the key
+// record that describes them) holds one around them. release() ends the deferral and is a safe
+// point itself; the destructor only ends it, so that a failure path returns as usual and the
+// next safe point stops the run. Deferrals nest. A second signal still ends the process at once.
+class StopDeferral {
+ public:
+  StopDeferral();
+  ~StopDeferral();
+  StopDeferral(const StopDeferral&) = delete;
+  StopDeferral& operator=(const StopDeferral&) = delete;
+  void release();
+
+ private:
+  bool held_ = true;
+};
+
 // "SIGINT", "SIGTERM", "SIGHUP", "SIGPIPE", or "SIGNAL <n>".
 const char* stop_signal_name(int sig);
 

@@ -11,7 +11,7 @@
 #include "programs/pelgir/calculations.h"
 #include "programs/pelgir/import/terpax.h"
 #include "programs/pelgir/system_writer.h"
-#include "qob/array_delete.h"
+#include "qob/database.h"
 #include "qob/store_layout.h"
 
 namespace vork::pelgir {

@@ -7,7 +7,7 @@
 #include "frame/core/trace.h"
 #include "frame/defaults.h"
 #include "platform/fio/put.h"
-#include "qob/array_delete.h"
+#include "qob/database.h"
 #include "qob/database.h"
 #include "qob/store_layout.h"
 

@@ -157,8 +157,9 @@ const std::vector<Program>& programs() {
        "prd-TEST-A1.lis",
        "prd.lis",
        true,
-       "\n\n",
-       "\n\n",
+       // Its main menu offers item 1 by default: 99 terminates.
+       "\n99\n",
+       "\n99\n",
        {},
        golden("ruvota", "exit_success.lis") + print_file_named("prd-TEST-A1.lis"),
        [](const std::string&, const std::string& print) {
@@ -1045,15 +1046,21 @@ TEST(PelgirRun, DemoChainIntoTheStaticProgram) {
 
 // ---- The time-domain program --------------------------------------------------------------
 
-// A run-parameter file on line 5: the run is unattended under forced batch. Nothing is asked or
-// shown but the exit banner and the final status line; default file names are used.
+// A run-parameter file on line 5: the run is unattended under forced batch. Nothing is asked;
+// item 1 finds no initial condition file, and the run ends with its status lines and the error
+// termination. Default file names are used. (The runs on an initial condition file are in
+// programs/ruvota/test.)
 TEST(RuvotaRun, RunParameterFileRunsUnderForcedBatch) {
   TempDir dir;
   write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
   const auto r = run_program(VORK_RUVOTA, {}, "");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, golden("ruvota", "exit_success.lis") +
-                          "@STATUS \"FINISHED - OK\"         0          0\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.output.rfind("@STATUS \"Read initial condition file   \"         0          0\n", 0),
+            0u)
+      << r.output;
+  EXPECT_NE(r.output.find(golden("ruvota", "exit_error.lis")), std::string::npos);
+  EXPECT_TRUE(ends_with(r.output, "@STATUS \"FINISHED - ERROR TERMINATION\"         0          0\n"));
+  EXPECT_EQ(r.output.find("Select option"), std::string::npos);
   EXPECT_EQ(files_here(), (std::vector<std::string>{"VORK_DEF.DAT", "prd-TEST-A1.lis"}));
 }
 

@@ -1,4 +1,4 @@
-#include "qob/array_delete.h"
+#include "qob/database.h"
 
 #include <gtest/gtest.h>
 
