@@ -11,8 +11,16 @@ void DMS_DELETE_ARRAY(int32_t* mcm, int32_t n, int32_t label, int32_t& ierr) {
   const int32_t at_entry = ierr;
   // The element count of array n (word n of the control matrix) is kept across the shrink.
   const int32_t elements = n >= 1 ? mcm[n - 1] : 0;
+  qob::Store s(mcm);
+  const int32_t p = n >= qob::kFirstUserArray && n <= s.nla() ? s.ptr(n) : 0;
   DMS_SHRINK(mcm, n, 0, label, ierr);
   if (ierr < at_entry) return;
+  // Shrunk to nothing the array keeps one word at its start; when it was the last array that
+  // word goes back to the free space, so that deleting the arrays defined last frees them whole.
+  if (p > 0 && s.next_free() == p + 1) {
+    if (s.zeroes_released()) s.word(p) = 0;
+    s.next_free() = p;
+  }
   mcm[n - 1] = elements;
   DMS_SET(mcm, qob::kPointerArray, n, 0);
 }

@@ -10,7 +10,7 @@
 namespace vork {
 namespace {
 
-// Arrays 15..17 defined after 12: deleting the middle one moves 17 down and frees its number;
+// Arrays 15..17 defined after 12: deleting the middle one moves 17 down and frees its storage;
 // deleting what does not exist is no error; a range deletes from its first number.
 TEST(ArrayDelete, DeletesMovesAndFreesNumbers) {
   std::vector<int32_t> w(5000, 0);
@@ -29,7 +29,8 @@ TEST(ArrayDelete, DeletesMovesAndFreesNumbers) {
   DMS_DELETE_ARRAY(w.data(), 16, 0, ierr);
   ASSERT_EQ(ierr, 0);
   EXPECT_EQ(DMS_INQUIRE(w.data(), 16, kInquirePointer), 0);
-  EXPECT_EQ(DMS_INQUIRE(w.data(), 16, kInquireWordsPerElement), 0);
+  // The definition stays, so that the array can be read back from its file.
+  EXPECT_EQ(DMS_INQUIRE(w.data(), 16, kInquireWordsPerElement), 1);
   DMS_POINTER(w.data(), 17, p, 0, ierr);
   EXPECT_LT(p, before17);
   EXPECT_EQ(w[p - 1], 4242);
