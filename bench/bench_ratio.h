@@ -1,17 +1,44 @@
-// A console reporter that also keeps the real time per benchmark name, so that a benchmark
-// program can end with its RATIO lines.
+// The RATIO lines every benchmark program ends with, and a console reporter that keeps the real
+// time per benchmark name for them.
+//
+// A comparison prints "RATIO <what> <ours/theirs> target <limit>" when both sides ran, and
+// "RATIO <what> FAILED" when a side failed or did not run; the program then exits non-zero, so
+// that a broken side never reads as a met target.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
+#include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace vork::bench {
+
+// One comparison line from two times (any unit, the same for both). A side that is not a
+// positive finite time failed: the line says FAILED and the result is false.
+inline bool print_ratio(const char* what, double ours, double theirs, double target,
+                        int digits = 3) {
+  const bool ran = std::isfinite(ours) && std::isfinite(theirs) && ours > 0 && theirs > 0;
+  if (!ran) {
+    std::printf("RATIO %s FAILED\n", what);
+    return false;
+  }
+  std::printf("RATIO %s %.*f target %g\n", what, digits, ours / theirs, target);
+  return true;
+}
+
+// The same with the times of sides that may be missing.
+inline bool print_ratio(const char* what, std::optional<double> ours,
+                        std::optional<double> theirs, double target, int digits = 3) {
+  return print_ratio(what, ours.value_or(0.0), theirs.value_or(0.0), target, digits);
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -20,22 +47,36 @@ class RatioReporter : public benchmark::ConsoleReporter {
   RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      if (r.run_type != Run::RT_Iteration) continue;
+      const std::string& name = r.run_name.function_name;
+      const std::string with_args = name + "/" + r.run_name.args;
+      if (r.error_occurred) {
+        failed_.insert(name);
+        failed_.insert(with_args);
+        continue;
+      }
       // A benchmark run with several arguments (a reference in several configurations) counts
-      // with its fastest.
+      // with its fastest; each configuration also by itself under "<name>/<arguments>".
       const double t = r.GetAdjustedRealTime();
-      auto [it, fresh] = times_.emplace(r.run_name.function_name, t);
-      if (!fresh) it->second = std::min(it->second, t);
+      for (const std::string& key : {name, with_args}) {
+        auto [it, fresh] = times_.emplace(key, t);
+        if (!fresh) it->second = std::min(it->second, t);
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  double time(const std::string& name) const {
+  // The time of a benchmark, none when it did not run or any run of it failed.
+  std::optional<double> time(const std::string& name) const {
+    if (failed_.count(name) != 0) return std::nullopt;
     auto it = times_.find(name);
-    return it == times_.end() ? 0.0 : it->second;
+    if (it == times_.end()) return std::nullopt;
+    return it->second;
   }
+  bool any_failed() const { return !failed_.empty(); }
 
  private:
   std::map<std::string, double> times_;
+  std::set<std::string> failed_;
 };
 
 // One comparison: the times of two registered benchmarks and the limit of their ratio.
@@ -44,20 +85,34 @@ struct Ratio {
   const char* theirs;
   const char* what;
   double target;
+  double scale = 1.0;  // times the time ratio: a per-item comparison puts the item counts here
 };
 
-// Runs the registered benchmarks and prints "RATIO <what> <ours/theirs> target <limit>" for
-// each comparison.
-inline int run_with_ratios(int argc, char** argv, std::initializer_list<Ratio> ratios) {
+// The comparisons of a program whose set-up failed before any benchmark ran: every line says
+// FAILED. Returns the exit status, 1.
+inline int fail_ratios(std::span<const Ratio> ratios) {
+  for (const Ratio& r : ratios) print_ratio(r.what, std::nullopt, std::nullopt, r.target);
+  return 1;
+}
+
+// Runs the registered benchmarks and prints a RATIO line for each comparison. Returns the exit
+// status: 0 when every comparison had both sides and no benchmark failed, else 1.
+inline int run_with_ratios(int argc, char** argv, std::span<const Ratio> ratios) {
   benchmark::Initialize(&argc, argv);
   RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
+  bool ok = !rep.any_failed();
   for (const Ratio& r : ratios) {
-    const double a = rep.time(r.ours), b = rep.time(r.theirs);
-    std::printf("RATIO %s %.3f target %g\n", r.what, b > 0 ? a / b : 0.0, r.target);
+    std::optional<double> ours = rep.time(r.ours);
+    if (ours) *ours *= r.scale;
+    ok = print_ratio(r.what, ours, rep.time(r.theirs), r.target) && ok;
   }
   benchmark::Shutdown();
-  return 0;
+  return ok ? 0 : 1;
+}
+
+inline int run_with_ratios(int argc, char** argv, std::initializer_list<Ratio> ratios) {
+  return run_with_ratios(argc, argv, std::span<const Ratio>(ratios.begin(), ratios.size()));
 }
 
 inline int run_with_ratio(int argc, char** argv, const char* ours, const char* theirs,

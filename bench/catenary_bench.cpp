@@ -5,23 +5,46 @@
 // misses within the same 0.01). Both start from the same tension guess. Heap allocations
 // during the solves are counted (they must be none).
 //
+// Then the line characteristics: CHARLI filling one 100 x 9 table of a chain line on the sea
+// floor, against 900 double-precision Newton solves of the closed-form elastic catenary with
+// sea-floor contact at the same table points (written here); and the reading of a system of one
+// body on 192 catenary lines of one characteristic against the same body on 3 lines (REASYS,
+// which computes the tables).
+//
 // Ends with:
 //   RATIO confli/newton <time ratio> target 4
+//   RATIO charli/closed-form-900 <time ratio> target 5
+//   RATIO reasys-192/3-lines <time ratio> target 1.5
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "bench/allocation_counter.h"
 #include "bench/bench_ratio.h"
+#include "bench/sysfil_read.h"
+#include "frame/defaults.h"
+#include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "lines/catenary.h"
+#include "lines/line_characteristics.h"
 #include "lines/line_configuration.h"
+#include "lines/test/line_fixture.h"
+#include "platform/fio/fio.h"
 #include "platform/process/runtime.h"
+#include "qob/workspace.h"
 
 namespace {
 
@@ -183,6 +206,204 @@ bool same_solution() {
   return ierr == 0 && std::fabs(t1 - t2) <= 1e-3f * t2;
 }
 
+// ---- Line characteristics: one 100 x 9 table of a chain on the sea floor ---------------------
+
+// The bundled barge's chain: 850 m, submerged weight 0.983 kN/m, EA 4.95e5 kN, 40 elements, on a
+// flat frictionless floor 146 m below the fairlead, its fairlead heights 3 m either side (the
+// fairlead stays under water).
+constexpr double kChainLength = 850, kChainWeight = 1.13 * 0.87, kChainEa = 4.95e5;
+vork::testing::LineSpec chain_spec() {
+  vork::testing::LineSpec s;
+  s.npth = 100;
+  s.nptv = 9;
+  s.vmin = -3;
+  s.vmax = 3;
+  s.zglb = -150;
+  s.tmax = 3000;
+  s.thmin = 0;
+  s.bottom = 1;
+  s.fairlead[2] = -4;
+  s.segments = {vork::testing::SegmentSpec{float(kChainLength), float(kChainWeight),
+                                           float(kChainEa), 40, 0}};
+  return s;
+}
+const float kBodyAtOrigin[6] = {0, 0, 0, 0, 0, 0};
+const float kSystemConstants[4] = {9.81f, 1.025f, 0, 150};
+
+int32_t run_charli(vork::testing::LineRecords& l) {
+  // The table's level slots hold VMIN and VMAX on entry; CHARLI leaves the levels there.
+  const vork::testing::LineSpec s = chain_spec();
+  l.r[l.lay.lowest_vertical() - 1] = s.vmin;
+  l.r[l.lay.highest_vertical() - 1] = s.vmax;
+  int32_t ierr = 0;
+  CHARLI(l.k.data(), l.r.data(), l.profile.data(), kBodyAtOrigin, l.rwork.data(),
+         l.rwork.data() + l.lay.b, kSystemConstants + 1, kSystemConstants, l.iwork.data(),
+         l.rwork.data() + l.lay.a + l.lay.b, l.max_points, 6, ierr);
+  return ierr;
+}
+
+// The closed form: the chain with horizontal force h and its fairlead height z above the anchor,
+// lying on the floor from the anchor up to its suspended length, or lifted off whole with an
+// upward force va at the anchor. Returns the horizontal distance; t the top tension.
+double chain_distance(double h, double z, double& t) {
+  const double w = kChainWeight, ea = kChainEa, l = kChainLength;
+  // Suspended length s from z = (sqrt(h^2 + (w s)^2) - h) / w + w s^2 / (2 EA).
+  double s = std::sqrt(z * z + 2 * z * h / w);
+  for (int i = 0; i < 6; ++i) {
+    const double ts = std::hypot(h, w * s);
+    const double f = (ts - h) / w + w * s * s / (2 * ea) - z;
+    s -= f / (w * s / ts + w * s / ea);
+  }
+  if (s <= l) {
+    t = std::hypot(h, w * s);
+    return h / w * std::asinh(w * s / h) + h * s / ea + (l - s) * (1 + h / ea);
+  }
+  // Lifted off: the anchor's vertical force va from the height, by Newton.
+  double va = 0;
+  for (int i = 0; i < 8; ++i) {
+    const double vb = va + w * l, ta = std::hypot(h, va), tb = std::hypot(h, vb);
+    const double f = (tb - ta) / w + (va * l + 0.5 * w * l * l) / ea - z;
+    va -= f / ((vb / tb - va / ta) / w + l / ea);
+  }
+  t = std::hypot(h, va + w * l);
+  return h * l / ea + h / w * (std::asinh((va + w * l) / h) - std::asinh(va / h));
+}
+
+// Newton on h for the distance x at height z (derivative by a forward difference); the top
+// tension. Started, as a table sweep would be, from a catenary estimate h = w x / 2.
+double closed_form_tension(double x, double z) {
+  double h = std::max(1.0, 0.5 * kChainWeight * x), t = 0;
+  for (int i = 0; i < 30; ++i) {
+    const double f = chain_distance(h, z, t) - x;
+    if (std::fabs(f) < 1e-9 * x) break;
+    const double dh = 1e-6 * h;
+    double t_dh = 0;
+    const double df = (chain_distance(h + dh, z, t_dh) - x - f) / dh;
+    h = std::max(0.5 * h, h - f / df);
+  }
+  chain_distance(h, z, t);
+  return t;
+}
+
+struct ChainTable {
+  vork::testing::LineRecords line{chain_spec()};
+  std::vector<double> x, z;  // the table points (without the hanging vertical line)
+  int32_t ierr = 0;
+  ChainTable() {
+    ierr = run_charli(line);
+    const auto t = line.table();
+    for (int32_t j = 1; j <= line.lay.b; ++j)
+      for (int32_t i = 1; i <= line.lay.a; ++i) {
+        x.push_back(t.horizontal()[i - 1]);
+        z.push_back(t.vertical()[j - 1]);
+      }
+  }
+};
+ChainTable& chain_table() {
+  static ChainTable t;
+  return t;
+}
+
+void BM_Charli(benchmark::State& state) {
+  const auto r = Runtime::scripted();
+  RuntimeScope scope(*r);
+  vork::testing::LineRecords l(chain_spec());
+  int32_t ierr = run_charli(l);  // module state in place before counting
+  const long long before = g_allocations.load();
+  for (auto _ : state) {
+    ierr = run_charli(l);
+    if (ierr != 0) state.SkipWithError("CHARLI failed");
+    benchmark::DoNotOptimize(l.r.data());
+  }
+  state.counters["allocs/table"] = benchmark::Counter(
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_Charli)->Unit(benchmark::kMillisecond);
+
+void BM_ClosedForm900(benchmark::State& state) {
+  const ChainTable& c = chain_table();
+  if (c.ierr != 0) return state.SkipWithError("no table to solve");
+  for (auto _ : state) {
+    double sum = 0;
+    for (size_t k = 0; k < c.x.size(); ++k) sum += c.x[k] > 0 ? closed_form_tension(c.x[k], c.z[k]) : 0;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_ClosedForm900)->Unit(benchmark::kMillisecond);
+
+// The table agrees with the closed form before their times are compared.
+bool table_matches_closed_form() {
+  const ChainTable& c = chain_table();
+  if (c.ierr != 0) return false;
+  const auto t = const_cast<ChainTable&>(c).line.table();
+  double worst = 0;
+  for (int32_t j = 1; j <= c.line.lay.b; ++j)
+    for (int32_t i = 1; i <= c.line.lay.a; ++i) {
+      const double x = t.horizontal()[i - 1];
+      if (x <= 0) continue;
+      const double ref = closed_form_tension(x, t.vertical()[j - 1]);
+      worst = std::max(worst, std::fabs(t.at(vork::LineTableBlock::kTopTension, i, j) - ref) / ref);
+    }
+  std::printf("CHARLI table against the closed form: largest relative tension difference %.2e\n",
+              worst);
+  return worst < 1e-4;
+}
+
+// ---- Reading a body on 192 lines of one characteristic against the same body on 3 ----------
+
+std::filesystem::path g_dir;
+
+// The bundled barge's file with its four lines replaced by n lines of the same characteristic,
+// their fairleads around the deck at one height, their directions spread round the barge.
+void make_system(int n, const std::string& sysid) {
+  const std::filesystem::path root = VORK_SOURCE_ROOT;
+  std::ifstream in(root / "examples" / "moored-barge" / "sys-DEMO.dat");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  std::ofstream f(g_dir / ("sys-" + sysid + ".dat"));
+  bool skipping = false;
+  for (const std::string& l : lines) {
+    if (l == "LINE DATA" && !skipping) {
+      skipping = true;
+      for (int k = 0; k < n; ++k) {
+        const double dir = 360.0 * (k + 0.5) / n, a = dir * 3.141592653589793 / 180;
+        f << "LINE DATA\n" << k + 1 << " 1 1 0 0\n"
+          << 48.0 * std::cos(a) << " " << 13.0 * std::sin(a) << " -4.0\n"
+          << dir << " 373.4 0.0\n0 0.0 0.0\n";
+      }
+    }
+    if (l == "LINE CHAR DATA") skipping = false;
+    if (!skipping) f << l << "\n";
+  }
+}
+
+constexpr int32_t kReadWords = 4000000;
+
+int32_t read_lines_system(const char* sysid) {
+  auto r = vork::Runtime::scripted();
+  vork::RuntimeScope scope(*r);
+  vork::run_batch_flags().BatchModeFlag = true;
+  static vork::WorkspaceBlock block(kReadWords);
+  std::vector<int32_t> ipdms(1000, 0);
+  const int32_t ierr =
+      vork::bench::read_system_file(sysid, block.data(), kReadWords, ipdms.data(), g_dir / "bench.lis");
+  vork::NS_FREE_ALL();
+  vork::fio::close_all();
+  return ierr;
+}
+
+void BM_Reasys192(benchmark::State& state) {
+  for (auto _ : state)
+    if (read_lines_system("L192") != 0) return state.SkipWithError("the 192-line system did not read");
+}
+BENCHMARK(BM_Reasys192)->Unit(benchmark::kMillisecond);
+
+void BM_Reasys3(benchmark::State& state) {
+  for (auto _ : state)
+    if (read_lines_system("L3") != 0) return state.SkipWithError("the 3-line system did not read");
+}
+BENCHMARK(BM_Reasys3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,5 +411,21 @@ int main(int argc, char** argv) {
     std::printf("the two solves disagree\n");
     return 1;
   }
-  return vork::bench::run_with_ratio(argc, argv, "BM_Confli", "BM_Newton", "confli/newton", 4);
+  if (!table_matches_closed_form()) {
+    std::printf("the table and the closed form disagree\n");
+    return 1;
+  }
+  g_dir = std::filesystem::temp_directory_path() / ("catenary_bench_" + std::to_string(getpid()));
+  std::filesystem::create_directories(g_dir);
+  std::filesystem::current_path(g_dir);
+  make_system(192, "L192");
+  make_system(3, "L3");
+  const int status = vork::bench::run_with_ratios(
+      argc, argv,
+      {{"BM_Confli", "BM_Newton", "confli/newton", 4},
+       {"BM_Charli", "BM_ClosedForm900", "charli/closed-form-900", 5},
+       {"BM_Reasys192", "BM_Reasys3", "reasys-192/3-lines", 1.5}});
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  std::filesystem::remove_all(g_dir);
+  return status;
 }

@@ -5,7 +5,13 @@
 // many as the iteration made (counted through the installed force sum). The difference is what
 // the iteration adds around them: the Euler step, the error measures, the acceptance tests.
 //
-// Ends with: RATIO equint/bare-sweeps <time ratio> target 1.2
+// Then one equilibrium step (the static force sum of every body, the element matrices and the
+// solution of the equations of motion) of 200 such barges against the same of 20, per body: a
+// step whose cost grows faster than the number of bodies shows in the ratio.
+//
+// Ends with:
+//   RATIO equint/bare-sweeps <time ratio> target 1.2
+//   RATIO equint-per-body-200/20 <time ratio> target 1.3
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -46,8 +52,9 @@ constexpr int32_t kBodies = 10;
 constexpr int32_t kWords = 6000000;
 constexpr int32_t kPrintUnit = 4;
 
-// The example file with its body block repeated: names B01..B10, origins 400 m apart.
-std::string ten_barges() {
+// The example file with its body block repeated n times: names B01..B10 (B001.. from 100
+// bodies on), origins 400 m apart.
+std::string barges(int32_t n) {
   const std::filesystem::path root = VORK_SOURCE_ROOT;
   std::ifstream in(root / "examples" / "moored-barge" / "sys-DEMO.dat");
   std::vector<std::string> lines;
@@ -59,11 +66,13 @@ std::string ten_barges() {
   }
   std::ostringstream f;
   for (size_t i = 0; i < body; ++i) f << lines[i] << "\n";
-  for (int32_t b = 0; b < kBodies; ++b) {
+  for (int32_t b = 0; b < n; ++b) {
     for (size_t i = body; i < envi; ++i) {
       // The name card, and the location card after the group's comment line.
       if (i == body + 1) {
-        f << "B" << (b < 9 ? "0" : "") << b + 1 << "\n";
+        char name[16];
+        std::snprintf(name, sizeof name, n >= 100 ? "B%03d" : "B%02d", b + 1);
+        f << name << "\n";
       } else if (lines[i - 2] == "BODY LOCA DATA") {
         f << 400.0 * b << " 0.0 0.0 0.0 0.0 0.0\n";
       } else {
@@ -87,7 +96,7 @@ struct System {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "equilibrium_bench";
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
-    std::ofstream(dir / "sys-TEN.dat") << ten_barges();
+    std::ofstream(dir / "sys-TEN.dat") << barges(kBodies);
     ierr = vork::bench::read_system_file("TEN", ws(), kWords, ipdms.data(), dir / "bench.lis");
     if (ierr != 0) return;
     vork::testing::define_static_working_arrays(ws(), ipdms.data(), ierr);
@@ -194,9 +203,87 @@ void BM_BareSweeps(benchmark::State& state) {
 BENCHMARK(BM_Equint)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 BENCHMARK(BM_BareSweeps)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
+// A system of n barges prepared for the static analysis in a runtime of its own, at its offset
+// start.
+struct Fleet {
+  int32_t n;
+  std::unique_ptr<vork::Runtime> runtime = vork::Runtime::scripted();
+  vork::WorkspaceBlock block;
+  std::vector<int32_t> ipdms = std::vector<int32_t>(1000, 0);
+  int32_t ierr = 0;
+  static int32_t words(int32_t n) { return 2000000 + 550000 * n; }
+  explicit Fleet(int32_t bodies) : n(bodies), block(words(bodies)) {
+    vork::RuntimeScope scope(*runtime);
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "equilibrium_bench";
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    const std::string sysid = "F" + std::to_string(n);
+    std::ofstream(dir / ("sys-" + sysid + ".dat")) << barges(n);
+    ierr = vork::bench::read_system_file(sysid, ws(), words(n), ipdms.data(), dir / "fleet.lis");
+    if (ierr != 0) return;
+    vork::testing::define_static_working_arrays(ws(), ipdms.data(), ierr);
+    vork::KeyData<int32_t> key(&vork::iw(ws(), ipdms[vork::kKeyArray - 1]));
+    for (vork::KeyWord w : {vork::kIrew, vork::kIirw, vork::kIcusta, vork::kIwista}) key[w] = 0;
+    vork::run_batch_flags().BatchModeFlag = true;
+    vork::prepare_static_analysis(ws(), ipdms.data(), vork::TestPrintTable{}, 6, kPrintUnit, ierr);
+    if (ierr == 0)
+      vork::GEN_EQAMS(ws(), reinterpret_cast<double*>(ws()), ipdms.data(), kPrintUnit, ierr);
+    float* p = &vork::rw(ws(), ipdms[vork::kPosini - 1]);
+    for (int32_t b = 0; b < n; ++b) p[6 * b] += 8.0f, p[6 * b + 1] -= 5.0f;
+    if (ierr == 0) vork::static_positions_into_state(ws(), ipdms.data(), kPrintUnit, ierr);
+  }
+  int32_t* ws() { return block.data(); }
+  double* doubles(int32_t k) { return &vork::dw(ws(), ipdms[k - 1]); }
+};
+
+// One equilibrium step of the fleet, timed per body.
+void step_per_body(benchmark::State& state, Fleet& f) {
+  if (f.ierr != 0) return state.SkipWithError("the fleet did not read or prepare");
+  vork::RuntimeScope scope(*f.runtime);
+  vork::body_force_sum().sum = vork::static_body_force_sum;
+  const vork::EquationSystem eq = vork::equation_system(f.ws(), f.ipdms.data());
+  double* bodfor = f.doubles(vork::kBodforArray);
+  double* bodstf = f.doubles(vork::kBodstfArray);
+  std::vector<float> blocks(36 * static_cast<size_t>(f.n));
+  const int32_t* idofcl = &vork::iw(f.ws(), f.ipdms[vork::kMotmod - 1]);
+  for (auto _ : state) {
+    vork::static_force_sweep(f.n, 0.0, 0.5, 0, bodfor, blocks.data(), kPrintUnit, f.ierr);
+    for (int32_t i = 0; i < 36 * f.n; ++i) bodstf[i] = blocks[i];
+    vork::build_element_systems(eq, f.ws(), f.ipdms.data(), -1, vork::kStaticForceModule,
+                                f.doubles(vork::kGaminiArray),
+                                &vork::rw(f.ws(), f.ipdms[vork::kMassModelArray - 1]), kPrintUnit,
+                                f.ierr);
+    vork::solve_equation_system(eq, -1, idofcl, f.doubles(vork::kStatewArray),
+                                f.doubles(vork::kGammaArray), f.doubles(vork::kAccglbArray),
+                                f.doubles(vork::kVellocArray), kPrintUnit, f.ierr);
+    benchmark::DoNotOptimize(eq.accloc[0]);
+  }
+  if (f.ierr != 0) return state.SkipWithError("a step failed");
+  state.SetItemsProcessed(state.iterations() * f.n);
+}
+
+Fleet& fleet(int32_t n) {
+  static Fleet f20(20), f200(200);
+  return n == 20 ? f20 : f200;
+}
+
+// The time of one step of each fleet; the ratio divides each by its bodies.
+void BM_StepPerBody20(benchmark::State& state) {
+  step_per_body(state, fleet(20));
+  state.counters["bodies"] = 20;
+}
+void BM_StepPerBody200(benchmark::State& state) {
+  step_per_body(state, fleet(200));
+  state.counters["bodies"] = 200;
+}
+BENCHMARK(BM_StepPerBody20)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_StepPerBody200)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return vork::bench::run_with_ratio(argc, argv, "BM_Equint", "BM_BareSweeps",
-                                     "equint/bare-sweeps", 1.2);
+  return vork::bench::run_with_ratios(
+      argc, argv,
+      {{"BM_Equint", "BM_BareSweeps", "equint/bare-sweeps", 1.2},
+       {"BM_StepPerBody200", "BM_StepPerBody20", "equint-per-body-200/20", 1.3, 20.0 / 200.0}});
 }

@@ -14,11 +14,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "frame/core/fft.h"
 #include "platform/process/runtime.h"
 
@@ -102,27 +102,6 @@ void bench_fftw(benchmark::State& state, Kind kind, unsigned flags) {
   fftwf_destroy_plan(plan);
 }
 
-// Keeps, for the ratio lines, the best mean time per iteration over the repetitions of every
-// benchmark (the least disturbed by other work on the machine). Without colour codes, so that
-// the RATIO lines start at the beginning of their lines for the scripts that read them.
-class Collecting : public benchmark::ConsoleReporter {
- public:
-  Collecting() : benchmark::ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.error_occurred || r.iterations <= 0 || r.run_type != Run::RT_Iteration) continue;
-      std::string key = r.run_name.function_name;
-      key += '/';
-      key += r.run_name.args;
-      const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
-      const auto it = seconds.find(key);
-      if (it == seconds.end() || t < it->second) seconds[key] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 // "four2/c2c-fwd", or with a length the key of the collected times ("four2/c2c-fwd/1024").
 // Formatted, not concatenated: GCC 12 warns falsely on
 // std::string additions at -O3.
@@ -161,36 +140,33 @@ int main(int argc, char** argv) {
           [k, flags = f.fftw_flags](benchmark::State& s) { bench_fftw(s, k, flags); }));
   }
   benchmark::Initialize(&argc, argv);
-  Collecting reporter;
+  // The best of the repetitions of every benchmark counts (the least disturbed by other work
+  // on the machine).
+  vork::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::vector<std::string> lines;
+  bool ok = !reporter.any_failed();
   for (const Side& f : kFftw) {
     double worst = 0.0;
     bool complete = true;
     for (Kind k : kKinds) {
       for (int l = kMinLog; l <= kMaxLog; ++l) {
-        const auto ours = reporter.seconds.find(name(kOurs.name, k, 1 << l));
-        const auto theirs = reporter.seconds.find(name(f.name, k, 1 << l));
-        if (ours == reporter.seconds.end() || theirs == reporter.seconds.end()) {
+        const auto ours = reporter.time(name(kOurs.name, k, 1 << l));
+        const auto theirs = reporter.time(name(f.name, k, 1 << l));
+        char what[64];
+        std::snprintf(what, sizeof what, "four2/%s-%s-%d", f.name, kind_name(k), 1 << l);
+        if (!vork::bench::print_ratio(what, ours, theirs, kTarget, 2)) {
           complete = false;
           continue;
         }
-        const double ratio = ours->second / theirs->second;
-        if (l >= kWorstFromLog) worst = std::max(worst, ratio);
-        char buf[128];
-        std::snprintf(buf, sizeof buf, "RATIO four2/%s-%s-%d %.2f target %.1f", f.name,
-                      kind_name(k), 1 << l, ratio, kTarget);
-        lines.push_back(buf);
+        if (l >= kWorstFromLog) worst = std::max(worst, *ours / *theirs);
       }
     }
-    if (complete) {
-      char buf[128];
-      std::snprintf(buf, sizeof buf, "RATIO four2/%s-worst %.2f target %.1f", f.name, worst,
-                    kTarget);
-      lines.push_back(buf);
-    }
+    char what[64];
+    std::snprintf(what, sizeof what, "four2/%s-worst", f.name);
+    // The worst ratio stands only when every length of every kind ran.
+    ok = vork::bench::print_ratio(what, complete ? worst : 0.0, 1.0, kTarget, 2) && ok;
   }
-  for (const std::string& s : lines) std::printf("%s\n", s.c_str());
-  return 0;
+  benchmark::Shutdown();
+  return ok ? 0 : 1;
 }

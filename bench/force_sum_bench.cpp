@@ -21,6 +21,7 @@
 #include "forces/force_sums.h"
 #include "forces/retardation_forces.h"
 #include "forces/upward_calls.h"
+#include "forces/wind_forces.h"
 #include "frame/system_records.h"
 #include "platform/process/runtime.h"
 
@@ -88,15 +89,17 @@ struct Fixture {
     body[kQuadCurrentStart - 1] = 1;
     reals(kConstantArray)[0] = 9.81f;
     reals(kConstantArray)[1] = 1.025f;
-    // Coefficient tables over 0 .. 360 degrees by 45: the wind table after its reference
-    // height, the quadratic current table after its strip switch, hull length and aft distance.
+    // Coefficient tables over 0 .. 360 degrees by 45: the wind table after its admittance
+    // area and reference height, the quadratic current table after its strip switch, hull
+    // length and aft distance.
     float* wind = reals(kWico);
-    wind[0] = 10.0f;
+    wind[0] = 200.0f;
+    wind[kWindTableHeight] = 10.0f;
     float* c1 = reals(kC1co);
     float* c2 = reals(kC2co) + 3;
     for (int32_t i = 0; i < 9; ++i) {
       const float dir = 0.7853982f * i;
-      for (float* t : {wind + 1, c1, c2}) {
+      for (float* t : {wind + kWindTableRows, c1, c2}) {
         t[i] = dir;
         for (int32_t k = 1; k <= 6; ++k) t[9 * k + i] = 0.1f * k * std::cos(dir + k);
       }

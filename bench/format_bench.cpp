@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "platform/fio/format.h"
 
 namespace {
@@ -109,6 +110,5 @@ int main(int argc, char** argv) {
     ours = std::min(ours, best_seconds(pass_E, rec));
     theirs = std::min(theirs, best_seconds(pass_snprintf, rec));
   }
-  std::printf("RATIO format-E12.5/snprintf %.2f target 1.0\n", ours / theirs);
-  return 0;
+  return vork::bench::print_ratio("format-E12.5/snprintf", ours, theirs, 1.0, 2) ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 // hydrodynamic tables of a system description file) read through FREAD, against the same file
 // read record by record and its tokens parsed with std::from_chars.
 //
-// Ends with: RATIO fread/from_chars-1e6-reals <time ratio> target 3
+// Ends with: RATIO fread/from_chars-1e6-reals <time ratio> target 1.2
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "dialogue/card_reader.h"
 #include "platform/fio/fio.h"
 #include "platform/process/runtime.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int kValues = 1000000;
 constexpr int kPerCard = 5;
 constexpr int32_t kUnit = 44;
+constexpr const char* kWhat = "fread/from_chars-1e6-reals";
+constexpr double kTarget = 1.2;
 
 std::string g_path;
 
@@ -110,17 +113,19 @@ void BM_FromChars(benchmark::State& state) {
 }
 BENCHMARK(BM_FromChars)->Unit(benchmark::kMillisecond);
 
-// Best of `reps` runs in process CPU seconds (steadier than wall time on a busy machine).
+// One run in process CPU seconds (steadier than wall time on a busy machine).
 template <class F>
-double best_seconds(F f, int reps) {
-  double best = 1e30;
-  for (int i = 0; i < reps; ++i) {
-    const std::clock_t t0 = std::clock();
-    benchmark::DoNotOptimize(f());
-    const std::clock_t t1 = std::clock();
-    best = std::min(best, static_cast<double>(t1 - t0) / CLOCKS_PER_SEC);
-  }
-  return best;
+double cpu_seconds(F f) {
+  const std::clock_t t0 = std::clock();
+  benchmark::DoNotOptimize(f());
+  const std::clock_t t1 = std::clock();
+  return static_cast<double>(t1 - t0) / CLOCKS_PER_SEC;
+}
+
+// The comparison line of a run whose two readers disagree.
+int failed() {
+  vork::bench::print_ratio(kWhat, std::nullopt, std::nullopt, kTarget);
+  return 1;
 }
 
 }  // namespace
@@ -133,20 +138,25 @@ int main(int argc, char** argv) {
   run_from_chars(&vb);
   if (va.size() != vb.size()) {
     std::fprintf(stderr, "fread read %zu values, from_chars %zu\n", va.size(), vb.size());
-    return 1;
+    return failed();
   }
   for (std::size_t i = 0; i < va.size(); ++i) {
     if (std::abs(va[i] - vb[i]) > 1.2e-7f * std::abs(vb[i])) {
       std::fprintf(stderr, "value %zu: fread %.9g, from_chars %.9g\n", i, va[i], vb[i]);
-      return 1;
+      return failed();
     }
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const double tf = best_seconds([] { return run_fread(); }, 5);
-  const double tc = best_seconds([] { return run_from_chars(); }, 5);
-  std::printf("RATIO fread/from_chars-1e6-reals %.2f target 3\n", tf / tc);
+  // The best of several runs of each, the two alternating so that both see the same load of
+  // the machine.
+  double tf = 1e30, tc = 1e30;
+  for (int i = 0; i < 7; ++i) {
+    tf = std::min(tf, cpu_seconds([] { return run_fread(); }));
+    tc = std::min(tc, cpu_seconds([] { return run_from_chars(); }));
+  }
+  const bool ok = vork::bench::print_ratio(kWhat, tf, tc, kTarget, 2);
   std::filesystem::remove(g_path);
-  return 0;
+  return ok ? 0 : 1;
 }

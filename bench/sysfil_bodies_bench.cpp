@@ -94,9 +94,10 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
-  if (status == 0)
-    status = vork::bench::run_with_ratio(argc, argv, "BM_Read2000", "BM_Read1000",
-                                         "sysfil-bodies-2000/1000", 2.2);
+  constexpr vork::bench::Ratio kRatios[] = {
+      {"BM_Read2000", "BM_Read1000", "sysfil-bodies-2000/1000", 2.2}};
+  status = status == 0 ? vork::bench::run_with_ratios(argc, argv, kRatios)
+                       : vork::bench::fail_ratios(kRatios);
   std::filesystem::current_path(std::filesystem::temp_directory_path());
   std::filesystem::remove_all(g_dir);
   return status;

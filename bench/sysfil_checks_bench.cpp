@@ -86,9 +86,10 @@ struct ReadSystem {
     for (int32_t k = 1; k <= ncpl; ++k) {
       const vork::CouplingRecord<int32_t> r(ints(vork::kKcpl), k);
       for (int32_t e = 0; e < 2; ++e) {
-        std::string name = "B" + std::to_string(2 * k - 1 + e);
-        name.resize(8, ' ');
-        vork::PACK_TEXT_WORDS(vork::FCStr(name),
+        // Formatted, not concatenated: GCC 12 warns falsely on std::string additions at -O3.
+        char name[16];
+        std::snprintf(name, sizeof name, "B%-7d", 2 * k - 1 + e);
+        vork::PACK_TEXT_WORDS(vork::FCStr(name, 8),
                               r.at(e == 0 ? vork::kCouplingBody1 : vork::kCouplingBody2), 8);
       }
     }
@@ -148,11 +149,11 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
-  if (status == 0)
-    status = vork::bench::run_with_ratios(
-        argc, argv,
-        {{"BM_Couplings2000", "BM_Couplings1000", "sysfil-chckcp-2000/1000", 2.5},
-         {"BM_Hydro2000", "BM_Hydro1000", "sysfil-ckhcpl-2000/1000", 4.5}});
+  constexpr vork::bench::Ratio kRatios[] = {
+      {"BM_Couplings2000", "BM_Couplings1000", "sysfil-chckcp-2000/1000", 2.5},
+      {"BM_Hydro2000", "BM_Hydro1000", "sysfil-ckhcpl-2000/1000", 4.5}};
+  status = status == 0 ? vork::bench::run_with_ratios(argc, argv, kRatios)
+                       : vork::bench::fail_ratios(kRatios);
   for (ReadSystem* s : g_systems) {
     vork::RuntimeScope scope(*s->runtime);
     vork::NS_FREE_ALL();

@@ -91,9 +91,10 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
-  if (status == 0)
-    status = vork::bench::run_with_ratio(argc, argv, "BM_Read10000", "BM_Read5000",
-                                         "sysfil-lines-10000/5000", 2.5);
+  constexpr vork::bench::Ratio kRatios[] = {
+      {"BM_Read10000", "BM_Read5000", "sysfil-lines-10000/5000", 2.5}};
+  status = status == 0 ? vork::bench::run_with_ratios(argc, argv, kRatios)
+                       : vork::bench::fail_ratios(kRatios);
   std::filesystem::current_path(std::filesystem::temp_directory_path());
   std::filesystem::remove_all(g_dir);
   return status;

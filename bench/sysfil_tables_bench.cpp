@@ -142,9 +142,10 @@ int main(int argc, char** argv) {
                  (g_dir / "bench.lis").c_str());
     status = 1;
   }
-  if (status == 0)
-    status = vork::bench::run_with_ratio(argc, argv, "BM_ReadTables", "BM_TwoFreadPasses",
-                                         "sysfil-tables/two-fread-passes", 1.5);
+  constexpr vork::bench::Ratio kRatios[] = {
+      {"BM_ReadTables", "BM_TwoFreadPasses", "sysfil-tables/two-fread-passes", 1.5}};
+  status = status == 0 ? vork::bench::run_with_ratios(argc, argv, kRatios)
+                       : vork::bench::fail_ratios(kRatios);
   std::filesystem::current_path(std::filesystem::temp_directory_path());
   if (status == 0) std::filesystem::remove_all(g_dir);
   return status;

@@ -151,10 +151,12 @@ BENCHMARK(BM_Trilinear)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr vork::bench::Ratio kRatios[] = {
+      {"BM_GetWind", "BM_Trilinear", "get_wind/trilinear-1e6-queries", 3}};
   make_box();
   if (!init_wind()) {
     std::fprintf(stderr, "the turbulence box could not be initialised\n");
-    return 1;
+    return vork::bench::fail_ratios(kRatios);
   }
   // Both sides answer the same wind: the speed-keeping interpolation differs from the plain one
   // by a fraction of the turbulence only.
@@ -171,9 +173,9 @@ int main(int argc, char** argv) {
   const long allocations = g_allocations.load() - before;
   std::printf("largest difference %.3f m/s, allocations during %d queries: %ld\n", largest,
               (kSteps / 97 + 1) * kPoints, allocations);
-  if (largest > 1.0 || allocations != 0) return 1;
-  const int rc = vork::bench::run_with_ratio(argc, argv, "BM_GetWind", "BM_Trilinear",
-                                             "get_wind/trilinear-1e6-queries", 3);
+  const int rc = largest > 1.0 || allocations != 0
+                     ? vork::bench::fail_ratios(kRatios)
+                     : vork::bench::run_with_ratios(argc, argv, kRatios);
   int32_t ierr = 0;
   vork::TERMINATE_WIND(ierr);
   std::filesystem::remove_all(g_dir);

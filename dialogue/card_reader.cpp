@@ -43,12 +43,23 @@ inline bool is_card_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool read_card(FreadState& s) {
   s.cut_text = 0;
   s.cut_marked = false;
-  char record[kRecordColumns];
-  const int32_t io = fio::read_record(s.input_unit(), FStr(record, kRecordColumns));
-  if (io != 0) return false;
-  for (int32_t col = 1; col <= kCardColumns; ++col)
-    s.card[col - 1] = is_card_blank(record[col - 1]) ? ' ' : record[col - 1];
-  for (int32_t col = kCardColumns + 1; col <= kRecordColumns; ++col) {
+  int64_t length = 0;
+  if (fio::read_record(s.input_unit(), s.record, &length) != 0) return false;
+  // Past the record's end the columns are blank: only the columns it holds are looked at.
+  const int32_t held = static_cast<int32_t>(
+      std::min<int64_t>(std::min<int64_t>(length, static_cast<int64_t>(s.record.size())),
+                        kRecordColumns));
+  const int32_t on_card = std::min(held, kCardColumns);
+  const char* record = s.record.data();
+  std::memcpy(s.card, record, static_cast<std::size_t>(on_card));
+  std::memset(s.card + on_card, ' ', static_cast<std::size_t>(kCardColumns - on_card));
+  // TAB and CR stand for blanks.
+  char* const end = s.card + on_card;
+  for (const char blank : {'\t', '\r'}) {
+    for (char* p = s.card; (p = static_cast<char*>(std::memchr(p, blank, end - p))) != nullptr;)
+      *p++ = ' ';
+  }
+  for (int32_t col = kCardColumns + 1; col <= held; ++col) {
     if (!is_card_blank(record[col - 1])) {
       s.cut_text = col;
       break;
@@ -61,15 +72,6 @@ void mark_cut_text(FreadState& s, int64_t upto) {
   if (s.cut_text == 0 || s.cut_marked || s.cut_text > upto) return;
   s.cut_marked = true;
   lower_status(s);
-}
-
-int32_t next_nonblank(FreadState& s) {
-  int32_t col = s.column() + 1;
-  if (col < 1) col = 1;
-  while (col <= kCardColumns && s.card[col - 1] == ' ') ++col;
-  if (col <= kCardColumns) return col;
-  mark_cut_text(s, kAnyColumn);
-  return 0;
 }
 
 // The marks of the card before stay: the status still counts them and the report shows them.
@@ -165,35 +167,7 @@ void FREAD_NEXT_CARD() {
   }
 }
 
-void FREAD_NEXT_ITEM(int32_t& flag) {
-  FreadState& s = st();
-  const int32_t wanted = flag;
-  flag = kFreadNoItem;
-  if (s.status() == kFreadEof) return;
-  for (;;) {
-    const int32_t col = fread_detail::next_nonblank(s);
-    if (col == 0) {
-      s.column() = kCardColumns;
-      return;
-    }
-    s.column() = col;
-    const char c = s.card[col - 1];
-    // A value always treats them as control characters; a text only while their mode is on.
-    const bool value = wanted == kFreadValueWanted;
-    if (c == '/' && (s.mode_slash || value)) return;
-    if (c == '&' && (s.mode_amp || value)) {
-      if (!fread_detail::read_continuation(s)) return;
-      continue;
-    }
-    if (c == '$' && (s.mode_dollar || value)) {
-      s.rest_ignored() = 1;
-      flag = kFreadRestIgnored;
-      return;
-    }
-    flag = kFreadItemFound;
-    return;
-  }
-}
+void FREAD_NEXT_ITEM(int32_t& flag) { flag = fread_detail::next_item(st(), flag); }
 
 void FREAD_RESTART_CARD() {
   FreadState& s = st();

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/fio/text.h"
 
@@ -83,6 +84,7 @@ struct FreadState {
   // That text is cut from the card; decoding that reaches it marks the card in error, once.
   int32_t cut_text = 0;
   bool cut_marked = false;
+  std::string record;  // the record last read, kept so that its storage serves the next one
   FreadState();
 };
 

@@ -24,9 +24,42 @@ constexpr int32_t kAnyColumn = INT32_MAX;
 void mark_cut_text(FreadState& s, int64_t upto);
 // The next non-blank column after the current one, or 0 when the card has no more items (text
 // cut beyond column 260 is then marked).
-int32_t next_nonblank(FreadState& s);
+inline int32_t next_nonblank(FreadState& s) {
+  int32_t col = s.column() + 1;
+  if (col < 1) col = 1;
+  while (col <= kCardColumns && s.card[col - 1] == ' ') ++col;
+  if (col <= kCardColumns) return col;
+  mark_cut_text(s, kAnyColumn);
+  return 0;
+}
 // Reads a continuation card after "&" (no comment test) and restarts the column; at end of file
 // runs the end-of-file handling and returns false.
 bool read_continuation(FreadState& s);
+// FREAD_NEXT_ITEM on the reader's state: `wanted` and the result a FreadItemFlag. Inline, so
+// that the value decoders find their items without a call per item.
+inline int32_t next_item(FreadState& s, int32_t wanted) {
+  if (s.status() == kFreadEof) return kFreadNoItem;
+  for (;;) {
+    const int32_t col = next_nonblank(s);
+    if (col == 0) {
+      s.column() = kCardColumns;
+      return kFreadNoItem;
+    }
+    s.column() = col;
+    const char c = s.card[col - 1];
+    // A value always treats them as control characters; a text only while their mode is on.
+    const bool value = wanted == kFreadValueWanted;
+    if (c == '/' && (s.mode_slash || value)) return kFreadNoItem;
+    if (c == '&' && (s.mode_amp || value)) {
+      if (!read_continuation(s)) return kFreadNoItem;
+      continue;
+    }
+    if (c == '$' && (s.mode_dollar || value)) {
+      s.rest_ignored() = 1;
+      return kFreadRestIgnored;
+    }
+    return kFreadItemFound;
+  }
+}
 
 }  // namespace vork::fread_detail

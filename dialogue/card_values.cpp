@@ -1,4 +1,6 @@
 // Card-image value decoding: integers, single and double reals, packed words and texts.
+#include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -57,6 +59,63 @@ int32_t decode_int(FreadState& s, int32_t col, int32_t& var) {
   return last;
 }
 
+// Eight characters of the card from column `col` as one word, the first in the low byte; the
+// digit runs of a real item are scanned and converted eight characters at a time.
+inline uint64_t load8(const char* card, int32_t col) {
+  uint64_t w;
+  std::memcpy(&w, card + col - 1, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+
+// How many of the characters of `w` are digits before the first other one (0 to 8).
+inline int32_t leading_digits(uint64_t w) {
+  constexpr uint64_t kHigh = 0x8080808080808080u, kLow = 0x7f7f7f7f7f7f7f7fu;
+  // Per character, without carries between them: a character is no digit when its top bit is
+  // set, when its low seven bits reach ":" (adding 0x46 sets the top bit) or stay below "0"
+  // (adding 0x50 leaves the top bit clear).
+  const uint64_t low = w & kLow;
+  const uint64_t other = (w | (low + 0x4646464646464646u) | ~(low + 0x5050505050505050u)) & kHigh;
+  return other == 0 ? 8 : std::countr_zero(other) / 8;
+}
+
+// The value of the first n (1 to 8) characters of `w`, all digits.
+inline uint64_t digits_value(uint64_t w, int32_t n) {
+  // The digits moved to the top (the rest become leading zeros), then paired, quadrupled and
+  // joined by multiplication. A character after the digits may borrow only from those after it.
+  uint64_t v = (w - 0x3030303030303030u) << (8 * (8 - n));
+  v = v * 10 + (v >> 8);
+  constexpr uint64_t kMask = 0x000000ff000000ffu;
+  constexpr uint64_t kMul1 = 100 + (uint64_t{1000000} << 32);
+  constexpr uint64_t kMul2 = 1 + (uint64_t{10000} << 32);
+  return (((v & kMask) * kMul1) + (((v >> 16) & kMask) * kMul2)) >> 32;
+}
+
+constexpr uint64_t kPow10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The first column past the run of digits that starts at column `col`.
+inline int32_t digit_run_end(const char* card, int32_t col) {
+  while (col + 7 <= kCardColumns) {
+    const int32_t n = leading_digits(load8(card, col));
+    col += n;
+    if (n < 8) return col;
+  }
+  while (col <= kCardColumns && is_digit(card[col - 1])) ++col;
+  return col;
+}
+
+// `sig` followed by the n digits from column `col`.
+inline uint64_t append_digits(const char* card, int32_t col, int32_t n, uint64_t sig) {
+  while (n > 0 && col + 7 <= kCardColumns) {
+    const int32_t k = n < 8 ? n : 8;
+    sig = sig * kPow10[k] + digits_value(load8(card, col), k);
+    col += k;
+    n -= k;
+  }
+  for (; n > 0; --n, ++col) sig = 10 * sig + static_cast<uint64_t>(card[col - 1] - '0');
+  return sig;
+}
+
 // Powers of ten that are exact in double precision.
 constexpr double kExact10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -95,13 +154,21 @@ constexpr DigitLimits kDigits = sizeof(T) == sizeof(float) ? DigitLimits{9, 9, 1
 template <class T>
 int32_t decode_real(FreadState& s, int32_t col, T& var) {
   constexpr DigitLimits lim = kDigits<T>;
-  const int32_t last = item_end(s, col);
+  const char* card = s.card;
+  // The item runs up to the next blank or the end of the card.
+  auto in_item = [card](int32_t c) { return c <= kCardColumns && card[c - 1] != ' '; };
   bool neg = false;
-  if (s.card[col - 1] == '+' || s.card[col - 1] == '-') {
-    neg = s.card[col - 1] == '-';
+  if (card[col - 1] == '+' || card[col - 1] == '-') {
+    neg = card[col - 1] == '-';
     ++col;
   }
-  enum { kInt, kFrac, kExpStart, kExp } part = kInt;
+  // Digits are taken while the card has no mark; the status changes only where a character is
+  // marked, so `take` follows it there.
+  bool take = s.status() >= 0;
+  auto bad = [&](int32_t c) {
+    mark(s, c);
+    take = s.status() >= 0;
+  };
   uint64_t sig = 0;      // the significant digits taken
   int32_t nsig = 0;      // their number
   int32_t dropped = 0;   // D: integer digits below the taken ones
@@ -110,61 +177,88 @@ int32_t decode_real(FreadState& s, int32_t col, T& var) {
   int32_t nfrac_sig = 0; // significant fraction digits taken
   int32_t ex = 0;
   bool ex_neg = false;
-  for (; col <= last; ++col) {
-    const char c = s.card[col - 1];
-    const bool take = s.status() >= 0;
-    switch (part) {
-      case kInt:
-        if (is_digit(c)) {
-          if (!take || (sig == 0 && c == '0')) break;
-          if (nsig < lim.integer) {
-            sig = 10 * sig + static_cast<uint64_t>(c - '0');
-            ++nsig;
-          } else {
-            if (dropped == 0 && c >= '5') round_up = true;
-            if (dropped < 100000) ++dropped;
-          }
-        } else if (c == '.') {
-          part = kFrac;
-        } else if (c == 'E' || c == 'e') {
-          part = kExpStart;
-        } else {
-          mark(s, col);
+  auto append = [card, &sig, &nsig](int32_t c, int32_t n) {
+    sig = append_digits(card, c, n, sig);
+    nsig += n;
+  };
+  // Each part in a loop of its own: the integer digits up to "." or "E", the fraction up to
+  // "E", the exponent after its sign. Any other character is marked and passed over. A run of
+  // digits is taken at once; digit by digit the rules are these: leading zeros place the value
+  // only; the integer part takes its first digits, the first dropped one rounding the last taken;
+  // the fraction takes its first digits within the limits and drops the rest.
+  bool fraction = false, exponent = false;
+  while (in_item(col)) {
+    const char c = card[col - 1];
+    if (is_digit(c)) {
+      const int32_t end = digit_run_end(card, col);
+      if (take) {
+        if (sig == 0)
+          while (col < end && card[col - 1] == '0') ++col;
+        const int32_t n = std::min(end - col, lim.integer - nsig);
+        append(col, n);
+        col += n;
+        if (col < end) {
+          if (dropped == 0 && card[col - 1] >= '5') round_up = true;
+          dropped = std::min(dropped + (end - col), 100000);
         }
-        break;
-      case kFrac:
-        if (is_digit(c)) {
-          if (!take || dropped > 0) break;  // below the integer digits taken
-          if (sig == 0 && c == '0') {
-            if (nfrac < 100000) ++nfrac;  // a leading zero only places the value
-          } else if (nfrac_sig < lim.fraction && nsig < lim.total) {
-            sig = 10 * sig + static_cast<uint64_t>(c - '0');
-            ++nsig;
-            ++nfrac_sig;
-            ++nfrac;
-          }
-        } else if (c == 'E' || c == 'e') {
-          part = kExpStart;
-        } else {
-          mark(s, col);
-        }
-        break;
-      case kExpStart:
-        part = kExp;
-        if (c == '+' || c == '-') {
-          ex_neg = c == '-';
-          break;
-        }
-        [[fallthrough]];
-      case kExp:
-        if (is_digit(c)) {
-          if (take && ex < 100000) ex = 10 * ex + (c - '0');
-        } else {
-          mark(s, col);
-        }
-        break;
+      }
+      col = end;
+    } else if (c == '.') {
+      fraction = true;
+      ++col;
+      break;
+    } else if (c == 'E' || c == 'e') {
+      exponent = true;
+      ++col;
+      break;
+    } else {
+      bad(col);
+      ++col;
     }
   }
+  if (fraction) {
+    while (in_item(col)) {
+      const char c = card[col - 1];
+      if (is_digit(c)) {
+        const int32_t end = digit_run_end(card, col);
+        if (take && dropped == 0) {  // else below the integer digits taken
+          if (sig == 0) {
+            for (; col < end && card[col - 1] == '0'; ++col)
+              if (nfrac < 100000) ++nfrac;  // a leading zero only places the value
+          }
+          const int32_t n = std::min({end - col, lim.fraction - nfrac_sig, lim.total - nsig});
+          if (n > 0) {
+            append(col, n);
+            nfrac_sig += n;
+            nfrac += n;
+          }
+        }
+        col = end;
+      } else if (c == 'E' || c == 'e') {
+        exponent = true;
+        ++col;
+        break;
+      } else {
+        bad(col);
+        ++col;
+      }
+    }
+  }
+  if (exponent) {
+    if (in_item(col) && (card[col - 1] == '+' || card[col - 1] == '-')) {
+      ex_neg = card[col - 1] == '-';
+      ++col;
+    }
+    for (; in_item(col); ++col) {
+      const char c = card[col - 1];
+      if (is_digit(c)) {
+        if (take && ex < 100000) ex = 10 * ex + (c - '0');
+      } else {
+        bad(col);
+      }
+    }
+  }
+  const int32_t last = col - 1;  // the item's last column
   if (round_up) ++sig;
   const int32_t e10 = dropped + (ex_neg ? -ex : ex) - nfrac;
   double v = scale10(sig, e10);
@@ -212,8 +306,7 @@ void decode(Kind kind, void* const* vars, int n) {
   if (s.status() == kFreadEof) return;
   if (s.rest_ignored() != 1) {
     for (int i = 0; i < n; ++i) {
-      int32_t f = kFreadValueWanted;
-      FREAD_NEXT_ITEM(f);
+      const int32_t f = fread_detail::next_item(s, kFreadValueWanted);
       if (f == kFreadRestIgnored) break;
       if (f == kFreadNoItem) continue;
       const int32_t col = s.column();

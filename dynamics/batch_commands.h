@@ -62,6 +62,9 @@ struct BatchCommandBlock {
   char ini_id[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};  // WRITE_INI, blank when absent
   // Set by the equilibrium iteration in a batch run: the last CALC_EQ found its equilibrium.
   bool equilibrium_found = false;
+  // Set by the eigenvalue analysis in a batch run: the last one gave no natural periods (the
+  // Jacobi iteration did not converge, or the mass matrix is not positive definite).
+  bool eigen_analysis_failed = false;
   // Set by the static program once a system or initial condition is read in a batch run:
   // from then on the command reader takes every command, before it only the reading ones.
   bool system_read = false;

@@ -20,6 +20,7 @@
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
+#include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -306,6 +307,7 @@ void EISTIF(int32_t* ws, const int32_t* ipdms, int32_t nf, const int32_t* ical, 
       double saved[6];
       std::copy_n(s, 6, saved);
       for (int32_t step = 1; step <= 2; ++step) {
+        fio::long_loop_step();
         if (j <= 3) {
           // Along body axis j: +e/2, then -e from there; the column j of GAMMA in global axes.
           const double move = step == 1 ? ex / 2 : -ex;
@@ -416,12 +418,13 @@ void EIGVAL(int32_t* ws, const int32_t* ipdms, float* m, float* k, float* lam, f
   }
   if (status == kJacobiNotConverged || status == kJacobiRejected) {
     ierr = 0;
-    if (!batch) {
-      WRITE_BLANK_LINES(1, lut);
-      fio::put(lut, "***** WARNING *****");
-      fio::put(lut, status == kJacobiNotConverged ? "No convergence in eigen value calculation"
-                                                  : "Mass matrix is not positive definite");
-    }
+    // A batch run has no terminal: the print file says it, and the run's end reports it.
+    const int32_t unit = batch ? lpu : lut;
+    WRITE_BLANK_LINES(1, unit);
+    fio::put(unit, "***** WARNING *****");
+    fio::put(unit, status == kJacobiNotConverged ? "No convergence in eigen value calculation"
+                                                 : "Mass matrix is not positive definite");
+    if (batch) batch_command_block().eigen_analysis_failed = true;
     return;
   }
   EIPRT(ws, ipdms, nf, ical, lam, phi, e, texts, d, lut, tp, lpu, ierr);

@@ -23,6 +23,7 @@
 #include "frame/defaults.h"
 #include "frame/echo.h"
 #include "frame/system_records.h"
+#include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -372,6 +373,7 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
   {
     const RunningIndication running;
     for (int32_t k = 1; k <= p.max_steps && !found; ++k) {
+      fio::long_loop_step();
       ++since_test;
       if (records) {
         for (int32_t ib = 0; ib < nbody; ++ib) {

@@ -1,6 +1,7 @@
 // Time-dependent point masses and liquid tanks added to a body's structural mass.
 #include "dynamics/time_dependent_mass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dynamics/mass_model.h"
@@ -97,7 +98,7 @@ void CAMASS(float x, float y, float z, float m, float* block, int32_t lpu, int32
   for (int32_t i = 0; i < kMassBlockWords; ++i) block[i] += unit[i];
 }
 
-void GETCOG(const float* position, int32_t /*size1*/, int32_t /*size2*/, const float* rotation,
+void GETCOG(const float* position, int32_t size1, int32_t size2, const float* rotation,
             int32_t* record, float* real_record, int32_t lpu, int32_t& ierr) {
   const TimeMassRecord<int32_t> rec(record, 1);
   const int32_t nt = rec[kTdmRows];
@@ -141,17 +142,54 @@ void GETCOG(const float* position, int32_t /*size1*/, int32_t /*size2*/, const f
   if (h > -90 - kHeelMargin && h < -90 + kHeelMargin) {
     h = h >= -90 ? -90 + kHeelMargin : -90 - kHeelMargin;
   }
+  // The portions as the tank geometry takes them, y reversed: a cone from the centre of its
+  // start end along its axis with its two radii, a box by its x, z and y limits.
   const int32_t nport = rec[kTdmPortions];
-  for (int32_t k = 1; k <= nport; ++k) {
-    const int32_t type = static_cast<int32_t>(word(real_record, tank_portion_word(nt, k)));
+  if (traced_error_exit(nport > kTankPortionLimit, "GETCOG", 200, lpu, ierr)) return;
+  int32_t itype[kTankPortionLimit] = {}, iadd[kTankPortionLimit] = {};
+  float q[7 * kTankPortionLimit] = {};
+  // A code held as a real, truncated; one out of all range reads as 0 (refused below).
+  const auto code_of = [](float v) { return std::fabs(v) < 1e6f ? static_cast<int32_t>(v) : 0; };
+  for (int32_t k = 1; k <= std::max(nport, 0); ++k) {
+    const float* p = real_record + (tank_portion_word(nt, k) - 1);
+    const int32_t type = code_of(p[kPortionType - 1]);
     if (traced_error_exit(type != kConePortion && type != kBoxPortion, "GETCOG", 200, lpu, ierr)) {
       return;
     }
+    itype[k - 1] = type;
+    iadd[k - 1] = code_of(p[kPortionAdd - 1]);
+    const float x = p[kPortionPosition - 1], y = p[kPortionPosition], z = p[kPortionPosition + 1];
+    const float axis = p[kPortionAxis - 1];
+    const float s1 = p[kPortionSizes - 1], s2 = p[kPortionSizes], s3 = p[kPortionSizes + 1];
+    float* col = q + 7 * (k - 1);
+    if (type == kConePortion) {
+      const bool along_y = axis == 2.0f;  // reversed y: the cone starts at its far end
+      const float c[7] = {x, along_y ? -(y + s1) : -y, z, axis, s1,
+                          along_y ? s3 / 2 : s2 / 2, along_y ? s2 / 2 : s3 / 2};
+      for (int32_t i = 0; i < 7; ++i) col[i] = c[i];
+    } else {
+      const float b[7] = {x - s1 / 2, x + s1 / 2, z, s2 / 2 - y, z + s3, -(s2 / 2 + y), 0};
+      for (int32_t i = 0; i < 7; ++i) col[i] = b[i];
+    }
   }
-  // The free surface, volume and centre of gravity of the liquid in the tank portions belong to
-  // the tank geometry, which this build does not have: the tank is refused, not guessed.
-  fio::put(lpu, " *** Tank geometry (CALCCOG5) is not available in this build");
-  traced_error_exit(true, "GETCOG", 300, lpu, ierr);
+  const int32_t initialised = rec[kTdmInitialised];
+  float cog[3] = {}, volume = 0;
+  CALCCOG5(rec[kTdmTankNumber], size1, initialised, kTankPortionLimit, nport,
+           word(real_record, kTdmInitialMass), word(real_record, kTdmDensity), size2, u, h, itype,
+           iadd, q, cog, volume, lpu, ierr);
+  if (traced_error_exit(ierr < 0, "GETCOG", 300, lpu, ierr)) return;
+  // The first evaluation caps the tank's maximum mass at its full volume.
+  const float full = volume * word(real_record, kTdmDensity);
+  if (initialised == 0 && full < word(real_record, kTdmMaximum)) {
+    word(real_record, kTdmMaximum) = full;
+  }
+  // Back to the tank axes (y reversed again), then into body axes about the tank origin.
+  const float local[3] = {cog[0], -cog[1], cog[2]};
+  for (int32_t i = 0; i < 3; ++i) {
+    float v = word(real_record, kTdmPosition + i);
+    for (int32_t a = 0; a < 3; ++a) v += real_record[tank_axis_word(nt, a + 1) - 1 + i] * local[a];
+    real_record[tank_cog_word(nt) - 1 + i] = v;
+  }
 }
 
 void TDMASS(int32_t ibody, int32_t size1, int32_t size2, double time, const double* rotation,

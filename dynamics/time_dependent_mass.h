@@ -26,4 +26,18 @@ void GETCOG(const float* position, int32_t size1, int32_t size2, const float* ro
 
 // TDMASS, which the force sums call, is declared with them in forces/upward_calls.h.
 
+// The tank geometry (defined in tank/, which every program and test linking this target links
+// after it): the free surface that holds the liquid mass `rmass` [M] of tank `itank` at `trim`
+// and `heel` [deg] and the liquid's centre of gravity `cog` (x, y, z in the tank frame, y
+// reversed) [L]. `mode` 0 checks and defines the tank (allocating the storage of `ntank` tanks
+// of `npdim` portions on the run's first call), 1 only computes from the stored definition,
+// any other value checks and defines it again. A defining call returns the full volume
+// `voltot` [L**3]. `itype` (1 cone, 2 box), `iadd` (+1 add, -1 subtract) and `posdim` (7 values
+// per portion) describe `nport` portions, at most `mxport` (5). Bad input: a message, the trace
+// "CALCCOG5" and IERR -1.
+void CALCCOG5(int32_t itank, int32_t ntank, int32_t mode, int32_t mxport, int32_t nport,
+              float rmass, float rho, int32_t npdim, float trim, float heel, const int32_t* itype,
+              const int32_t* iadd, const float* posdim, float* cog, float& voltot, int32_t lpu,
+              int32_t& ierr);
+
 }  // namespace vork

@@ -11,6 +11,7 @@
 #include "forces/external_forces.h"
 #include "forces/force_sums.h"
 #include "forces/kinematic_forces.h"
+#include "forces/coupling_laws.h"
 #include "forces/module/force_module.h"
 #include "forces/rotor_force_call.h"
 #include "forces/slender_elements.h"
@@ -57,6 +58,13 @@ void FORETS(int32_t n, const int32_t* index, const float* r, int32_t mret, const
 }
 
 namespace {
+
+// Whether a user force library is loaded, the only reader of the module's body data here.
+bool user_library_loaded() {
+  for (const CpexfoRoutine r : user_coupling_libraries().cpexfo)
+    if (r != nullptr) return true;
+  return false;
+}
 
 using namespace force_sum;
 
@@ -153,11 +161,16 @@ class StaticSum : BodySum {
   }
 
   void prepare() {
-    const auto key = a_.key();
-    const float* k = a_.constants();
-    STOR_SYSINFO(c_.ws, c_.ws, c_.ipdms, key[kNikbdy], a_.ints(kIkbdy), 2, nbody_, 1, 1,
-                 static_cast<float>(c_.dt), k[0], k[1], k[2], k[3]);
-    STOR_BODYDATA(c_.ws, c_.ws, c_.ipdms, static_cast<float>(c_.time), 1, 1, 0, c_.iter);
+    // The module's copies of the system and body data feed only the user force libraries: they
+    // are made once per sweep (at body 1, or at a call outside a sweep) and only while a library
+    // is loaded, so that a sweep stays linear in the number of bodies.
+    if ((ib_ == 1 || c_.sweep == 0) && user_library_loaded()) {
+      const auto key = a_.key();
+      const float* k = a_.constants();
+      STOR_SYSINFO(c_.ws, c_.ws, c_.ipdms, key[kNikbdy], a_.ints(kIkbdy), 2, nbody_, 1, 1,
+                   static_cast<float>(c_.dt), k[0], k[1], k[2], k[3]);
+      STOR_BODYDATA(c_.ws, c_.ws, c_.ipdms, static_cast<float>(c_.time), 1, 1, 0, c_.iter);
+    }
     SET_STOR_BODY(ib_);
     if (ib_ == 1 || c_.sweep == 0)
       std::fill(c_.kind_store, c_.kind_store + 6 * static_cast<int64_t>(nbody_) * c_.nfkind,

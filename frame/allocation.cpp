@@ -1,6 +1,8 @@
 // Work-space array allocation helpers.
 #include "frame/allocation.h"
 
+#include <string>
+
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
@@ -17,9 +19,20 @@ int64_t free_words(const int32_t* mcm) {
   return int64_t{DMS_GET(mcm, 8, 2)} - DMS_GET(mcm, 8, 1) + 1;
 }
 
-void reduce_lines(int32_t lpu) {
+// Words of work space per megabyte of VORK_MEM.
+constexpr int64_t kWordsPerMegabyte = 250000;
+
+// The advice after a failed allocation; when the request is larger than the free space, the
+// VORK_MEM (megabytes) that would hold what is occupied and the request.
+void reduce_lines(const int32_t* mcm, int64_t requested, int32_t lpu) {
   fio::blank(lpu);
   fio::put(lpu, "       REDUCE PROBLEM OR INCREASE WORK ARRAYS");
+  const int64_t free = free_words(mcm);
+  if (requested > free) {
+    const int64_t needed = int64_t{DMS_GET(mcm, 8, 2)} - free + requested;
+    fio::put(lpu, "       set VORK_MEM to at least " +
+                      std::to_string((needed + kWordsPerMegabyte - 1) / kWordsPerMegabyte));
+  }
   fio::blank(lpu);
 }
 
@@ -43,7 +56,7 @@ void DEFAL1(int32_t* mcm, int32_t n, int32_t nel, int32_t nwpe, int32_t& start, 
   r.clear().X(7).A("CURRENT NON-OCCUPIED SPACE IS").I(free_words(mcm), 10).A(" OUT OF TOTALLY")
       .I(DMS_GET(mcm, 8, 2), 10);
   fio::put(lpu, r);
-  reduce_lines(lpu);
+  reduce_lines(mcm, int64_t{nel} * nwpe, lpu);
 }
 
 void DEFAL5(int32_t* mcm, int32_t nwpe, int32_t n1, int32_t e1, int32_t n2, int32_t e2,
@@ -70,7 +83,10 @@ void DEFAL5(int32_t* mcm, int32_t nwpe, int32_t n1, int32_t e1, int32_t n2, int3
     r.X(7).A("CURRENT NON-OCCUPIED SPACE IS ").I(free_words(mcm), 9).A(" OUT OF TOTALLY ")
         .I(DMS_GET(mcm, 8, 2), 9);
     fio::put(lpu, r);
-    reduce_lines(lpu);
+    const int32_t elements[5] = {e1, e2, e3, e4, e5};
+    int64_t requested = 0;
+    for (int j = k; j < 5 && n[j] >= 1; ++j) requested += int64_t{elements[j]} * nwpe;
+    reduce_lines(mcm, requested, lpu);
     return;
   }
 }

@@ -15,6 +15,7 @@
 #include "dialogue/card_reader.h"
 #include "frame/initial_condition.h"
 #include "frame/namespaces.h"
+#include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
 #include "platform/gpgs/display_list.h"
 #include "platform/process/runtime.h"
@@ -119,6 +120,52 @@ int card_reader(const uint8_t* data, std::size_t size) {
   } catch (const StopRequested&) {
     require(control & 64);
   }
+  return 0;
+}
+
+int time_series_file(const uint8_t* data, std::size_t size) {
+  const std::string path = scratch_path("series.ffi");
+  Scratch scratch{{path}};
+  write_bytes(path, data, size);
+  FreshRuntime fresh;
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Old;
+  spec.access = fio::Access::Direct;
+  spec.form = fio::Form::Unformatted;
+  spec.record_bytes = 512;
+  constexpr int32_t kUnit = 18;
+  if (fio::open(kUnit, path, spec) != 0) return 0;
+  // Exactly sized, so that the sanitizer sees any store beyond the capacities given.
+  constexpr int32_t kTable = 64, kColumn = 300;
+  std::vector<int32_t> key(kTsfKeyLength, 0), mfp(kTable, 0);
+  std::vector<char> names(12, ' ');
+  int32_t ierr = 0;
+  GETKAR(kUnit, key.data(), FStr(names.data(), names.size()), kTsfNameChars, mfp.data(), kTable,
+         kTsfEverything, ierr);
+  if (ierr == 1) {  // written on another unit: read the rest all the same
+    GETKAR(kUnit, key.data(), FStr(names.data(), names.size()), kTsfNameChars, mfp.data(), kTable,
+           kTsfNames, ierr);
+    GETKAR(kUnit, key.data(), FStr(names.data(), names.size()), kTsfNameChars, mfp.data(), kTable,
+           kTsfPointerTable, ierr);
+  }
+  if (ierr != 0) return 0;
+  std::vector<float> column(kColumn, 0.0f);
+  const int32_t narr = std::min(key[kTsfArrayCount - 1], kTable / 2);
+  for (int32_t i = 0; i <= narr + 1; ++i)
+    GETRAR(kUnit, key.data(), mfp.data(), column.data(), kColumn, i, 1, 6, ierr);
+  // Two channels per block, the first pregenerated, the second both, of one body.
+  std::vector<int32_t> kinds(2 * kResponseKindSlots, 0), stored(4 * kResponseKindSlots, 0);
+  const ChannelKindTable<int32_t> k(kinds.data(), kResponseKindSlots);
+  const StoredChannelTable<int32_t> s(stored.data(), kResponseKindSlots);
+  k.kind(2, 1) = kPregeneratedChannel;
+  k.kind(12, 1) = kPregeneratedAndResult;
+  s.count(2, 1) = s.count(12, 1) = 1;
+  s.first(2, 1) = 1;
+  s.first(12, 1) = 2;
+  std::vector<float> buffer(2 * kColumn / 2, 0.0f);
+  for (int32_t block = 1; block <= narr / 2 + 1; ++block)
+    TSFBUF(kColumn / 2, block, kinds.data(), stored.data(), key.data(), mfp.data(), 2,
+           buffer.data(), 1, kResponseKindSlots, 6, ierr);
   return 0;
 }
 
@@ -427,6 +474,7 @@ int environment(const uint8_t* data, std::size_t size) {
 #ifdef VORK_FUZZ_SYSFIL
 // The system description entry, compiled where the sysfil target is linked.
 #include "frame/namespaces.h"
+#include "frame/time_series_file.h"
 #include "frame/system_records.h"
 #include "qob/workspace.h"
 #include "sysfil/system_reader.h"

@@ -13,6 +13,10 @@ int card_reader(const uint8_t* data, std::size_t size);
 // The bytes as an initial condition file: the control matrix loaded, the file read by the
 // initial-condition reader, the store printed, shrunk and written to a second file.
 int load_mcm(const uint8_t* data, std::size_t size);
+// The bytes as a time series file: KEY, the name index and MFP read by GETKAR into tables of a
+// fixed capacity, every array MFP lists read by GETRAR into a buffer of a fixed capacity, and
+// each block of a small stored-channel table read by TSFBUF.
+int time_series_file(const uint8_t* data, std::size_t size);
 // The bytes as little-endian words of a saved namespace array.
 int ns_load(const uint8_t* data, std::size_t size);
 // The bytes as a plot file of the graphics kit: read, written out again and read back the same,

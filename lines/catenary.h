@@ -11,9 +11,11 @@
 // direction: a chord of length L at angle a from (x, z) ends at (x + L sin a, z + L cos a).
 // Node tensions are magnitudes.
 //
-// Every array of the line belongs to the caller (nothing is allocated here); all reals are
-// single precision and every table is 1-based in the word numbering of the line model, passed
-// as a pointer to its first element. The family writes its own framed messages on the print
+// Every array of the line belongs to the caller; its reals are single precision and every table
+// is 1-based in the word numbering of the line model, passed as a pointer to its first element.
+// The routines below compute in single precision, except CABFIX: it marches its shots in double
+// precision on node arrays of its own (kept between calls, so a solve allocates nothing once the
+// longest line has been met) and hands single-precision nodes back. The family writes its own framed messages on the print
 // unit instead of the error-return trace; the soft statuses (kTooLowTension and below) travel
 // silently to the tension iteration, which tries another tension.
 #pragma once
@@ -21,6 +23,21 @@
 #include <cstdint>
 
 namespace vork {
+
+// Accepted misses at the stop end. The solver marches its shots in double precision and accepts
+// a shot only when its horizontal and vertical misses are within the family's limits (XERLIM
+// and ZERLIM, both 0.01 from the line configuration) and within
+//     kRelativeTension T / k + kMarchNoise SMSLIN,
+// where T is the shot's start tension and k = 1 / sum(L_i / EA_i) over the flexible segments
+// (EA_i the largest tangent stiffness of a tension-strain table) bounds the line's stiffness
+// from above. An end placed within d of the exact one changes the tension by at most k d, so an
+// accepted line has its tension within 2 (kRelativeTension T + kMarchNoise k SMSLIN) of the
+// exact elastic catenary: 2e-6 T plus 2e-11 EA for a uniform line. A shot that stops improving
+// is accepted only within the same bound; otherwise it fails as the iteration it belongs to
+// does, with the family's message (a tension iteration that runs out: status 1, which the line
+// configuration refuses).
+inline constexpr double kRelativeTension = 1.0e-6;
+inline constexpr double kMarchNoise = 1.0e-11;
 
 // Statuses of the catenary family besides 0 (success).
 enum CatenaryStatus : int32_t {
@@ -62,8 +79,11 @@ struct CableSegmentRecord {
   int32_t ibuoy = 0;
 };
 
-// The line model: the caller's arrays, handed to every routine of a shot.
-struct MultiSegmentLine {
+// The line model: the caller's arrays, handed to every routine of a shot. The node arrays are
+// of the precision R the shot is marched in: the public routines take single precision, the
+// solver marches in double inside and hands single-precision nodes back.
+template <class R>
+struct BasicMultiSegmentLine {
   const int32_t* segtab = nullptr;  // SEGTAB(nsgdim, nseg)
   int32_t nsgdim = 5;
   const float* crstab = nullptr;    // CRSTAB(ncrdim, ncrs): weight, buoyancy, drag factors
@@ -84,10 +104,11 @@ struct MultiSegmentLine {
   const float* zcur = nullptr;      // their z [L]
   int32_t ncur = 0;                 // 0 none, 1 uniform, > 1 profile (zero outside it)
   float smslin = 0;                 // unstretched line length [L]
-  float* nodcor = nullptr;          // 3 per node: x, y (0), z [L]
-  float* nodten = nullptr;          // 1 per node [F]
-  float* nodang = nullptr;          // 1 per node [rad]
+  R* nodcor = nullptr;              // 3 per node: x, y (0), z [L]
+  R* nodten = nullptr;              // 1 per node [F]
+  R* nodang = nullptr;              // 1 per node [rad]
 };
+using MultiSegmentLine = BasicMultiSegmentLine<float>;
 
 // Line controls ILNCTL (integer, 9) and RLNCTL (real, 8), 1-based word numbers.
 enum LineControlWord : int32_t {
@@ -105,12 +126,14 @@ enum : int32_t { kArcApproximateChord = 0, kArcExactChord = 1, kRotatedCatenary 
 enum : int32_t { kNoBottom = 0, kBottomNoFriction = 1, kBottomFrictionSlope = 2 };
 
 // The two small blocks a shot hands to the segment march.
-struct MarchRealControls {
-  float alim = 0;        // angle accuracy of stiff segments [rad]
-  float zsurf = 0;       // z of the water surface [L]
-  float angtol = 0;      // tolerance of the element direction sub-iteration [rad]
-  float stretched = 0;   // out: stretched length of the marched line [L]
+template <class R>
+struct BasicMarchRealControls {
+  R alim = 0;        // angle accuracy of stiff segments [rad]
+  R zsurf = 0;       // z of the water surface [L]
+  R angtol = 0;      // tolerance of the element direction sub-iteration [rad]
+  R stretched = 0;   // out: stretched length of the marched line [L]
 };
+using MarchRealControls = BasicMarchRealControls<float>;
 struct MarchControls {
   int32_t half_step = 0, maxint = 0, noint = 1, from_geometry = 0, formulation = 0, idir = 1;
 };

@@ -2,6 +2,7 @@
 // segments with buoys at their joints (LINCON), and the start-direction iteration that makes
 // the far end meet its height (CABLIN).
 #include <cmath>
+#include <type_traits>
 
 #include "lines/catenary.h"
 #include "lines/catenary_detail.h"
@@ -62,21 +63,25 @@ void CABDAT(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
   say_int(iout, "IPELO  = ", rec.ipelo);
 }
 
+namespace catenary {
 namespace {
 
 void lincon_header(int32_t iout) { say(iout, "** Error in routine LINCON **"); }
 
 // A buoy or clump weight at node n of the line, with the running direction a.
-void apply_buoy(const MultiSegmentLine& line, int32_t ib, int32_t n, float& a, int32_t iout,
+template <class R>
+void apply_buoy(const BasicMultiSegmentLine<R>& line, int32_t ib, int32_t n, R& a, int32_t iout,
                 int32_t& ierr) {
-  ADBUOY(buoy_points(line, ib), buoy_table(line, ib), line.vcur, line.zcur, line.ncur,
-         node_z(line, n), node_t(line, n), a, iout, ierr);
+  adbuoy<R>(buoy_points(line, ib), buoy_table(line, ib), line.vcur, line.zcur, line.ncur,
+            node_z(line, n), node_t(line, n), a, iout, ierr);
 }
 
 }  // namespace
 
-void LINCON(const MultiSegmentLine& line, MarchRealControls& rc, const MarchControls& ic,
-            int32_t ifprnt, int32_t& iseger, int32_t& ieler, int32_t iout, int32_t& ierr) {
+template <class R>
+void lincon(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
+            const MarchControls& ic, int32_t ifprnt, int32_t& iseger, int32_t& ieler,
+            int32_t iout, int32_t& ierr) {
   iseger = 0;
   ieler = 0;
   ierr = 0;
@@ -88,9 +93,9 @@ void LINCON(const MultiSegmentLine& line, MarchRealControls& rc, const MarchCont
   }
   const int32_t idir = ic.idir;
   const int32_t start = idir == 1 ? 1 : line.nnel + 1;
-  float a = CABLE_WRAP_ANGLE(node_a(line, start));
+  R a = wrap_angle(node_a(line, start));
   node_a(line, start) = a;
-  float sum = 0;
+  R sum = 0;
   for (int32_t k = 0; k < line.nmlseg; ++k) {
     const int32_t iseg = line.linseg[idir == 1 ? k : line.nmlseg - 1 - k];
     CableSegmentRecord rec;
@@ -109,17 +114,17 @@ void LINCON(const MultiSegmentLine& line, MarchRealControls& rc, const MarchCont
         return;
       }
     }
-    float aend = a, se = 0;
+    R aend = a, se = 0;
     int32_t local_fail = 0;
     const SegmentStiffness stiff = stiffness_of(line, rec);
-    float* xs = &node_x(line, rec.iel1);
-    float* ts = &node_t(line, rec.iel1);
-    float* as = &node_a(line, rec.iel1);
+    R* xs = &node_x(line, rec.iel1);
+    R* ts = &node_t(line, rec.iel1);
+    R* as = &node_a(line, rec.iel1);
     if (rec.ieltyp == kStiffSegment) {
-      float phi = a, width = 0;
+      R phi = a, width = 0;
       int32_t nit = 0;
-      RIGEL2(rec.segdat, xs, ts, a, rec.slgth, rc.alim, ic.maxint, line.ncur, rec.nsel,
-             line.vcur, line.zcur, idir, phi, aend, nit, width, ifprnt, iout, ierr);
+      rigel2<R>(rec.segdat, xs, ts, a, R(rec.slgth), rc.alim, ic.maxint, line.ncur, rec.nsel,
+                line.vcur, line.zcur, idir, phi, aend, nit, width, ifprnt, iout, ierr);
       if (ierr >= 0) {
         for (int32_t n = 0; n < rec.nsel; ++n) as[n] = phi;
         as[rec.nsel] = idir == 1 ? aend : a;
@@ -131,13 +136,13 @@ void LINCON(const MultiSegmentLine& line, MarchRealControls& rc, const MarchCont
         local_fail = rec.nsel;
       }
     } else if (rec.iea < 2 && line.ncur < 1) {
-      GRVSEG(rec.segdat, stiff.nea, stiff.ea, stiff.ttab, stiff.etab, rec.slgth, rec.nsel,
-             rc.zsurf, a, idir, xs, ts, as, aend, se, iout, ierr);
+      grvseg<R>(rec.segdat, stiff.nea, stiff.ea, stiff.ttab, stiff.etab, R(rec.slgth), rec.nsel,
+                rc.zsurf, a, idir, xs, ts, as, aend, se, iout, ierr);
     } else {
-      CURSEG(rec.segdat, stiff.nea, stiff.ea, stiff.ttab, stiff.etab, rec.slgth, rec.nsel,
-             rc.zsurf, line.ncur, line.vcur, line.zcur, a, idir, ic.noint, ic.from_geometry,
-             ic.formulation, ic.half_step, rc.angtol, 1, xs, ts, as, aend, se, local_fail,
-             ifprnt, iout, ierr);
+      curseg<R>(rec.segdat, stiff.nea, stiff.ea, stiff.ttab, stiff.etab, R(rec.slgth), rec.nsel,
+                rc.zsurf, line.ncur, line.vcur, line.zcur, a, idir, ic.noint, ic.from_geometry,
+                ic.formulation, ic.half_step, rc.angtol, 1, xs, ts, as, aend, se, local_fail,
+                ifprnt, iout, ierr);
     }
     if (ierr < 0) {
       iseger = iseg;
@@ -168,35 +173,41 @@ namespace {
 
 void cablin_header(int32_t iout) { say(iout, "** Error in routine CABLIN **"); }
 
-// Keeps a start direction without current heading towards the stop end.
-float heading_to_stop(float a, int32_t idir) {
-  const int32_t q = CABLE_QUADRANT(a);
+// Keeps a start direction without current heading towards the stop end, 0.001 rad off the
+// vertical or the downward direction.
+template <class R>
+R heading_to_stop(R a, int32_t idir) {
+  const int32_t q = quadrant(a);
+  constexpr bool single = std::is_same_v<R, float>;
+  const R pi = AngleConstants<R>::pi;
   if (idir == 1) {
-    if (q == 3) return 3.1405928f;
-    if (q == 4) return 0.001f;
+    if (q == 3) return single ? R(3.1405928f) : pi - R(0.001);
+    if (q == 4) return R(0.001);
   } else {
-    if (q == 1) return -0.001f;
-    if (q == 2) return 3.1425927f;
+    if (q == 1) return R(-0.001);
+    if (q == 2) return single ? R(3.1425927f) : pi + R(0.001);
   }
   return a;
 }
 
 // Regula falsi between two bracket angles of one sign.
-float falsi(float a1, float f1, float a2, float f2) {
-  CABLE_SAME_SIGN(a1, a2);
-  return CABLE_WRAP_ANGLE((a1 * f2 - a2 * f1) / (f2 - f1));
+template <class R>
+R falsi(R a1, R f1, R a2, R f2) {
+  same_sign(a1, a2);
+  return wrap_angle((a1 * f2 - a2 * f1) / (f2 - f1));
 }
 
-}  // namespace
-
-void CABLIN(const MultiSegmentLine& line, int32_t* ilnctl, float* rlnctl, int32_t ifprnt,
-            float xstart, float zstart, float tstar, float& astar, int32_t iastar, float zstop,
-            float& xend, int32_t& iseger, int32_t& ieler, int32_t iprint, int32_t iout,
+// One shot in precision R. rlnctl: RLNCTL in R (words 7 and 8 written); zlimit: the vertical
+// miss accepted; zstall: the miss up to which a shot that stops improving is accepted.
+template <class R>
+void cablin(const BasicMultiSegmentLine<R>& line, int32_t* ilnctl, R* rlnctl, R zlimit,
+            R zstall, int32_t ifprnt, R xstart, R zstart, R tstar, R& astar, int32_t iastar,
+            R zstop, R& xend, int32_t& iseger, int32_t& ieler, int32_t iprint, int32_t iout,
             int32_t& ierr) {
   ierr = 0;
   iseger = 0;
   ieler = 0;
-  float zerr = 0;
+  R zerr = 0;
   if (line.nmlseg < 1 || !(line.smslin > 0.0f)) {
     cablin_header(iout);
     fio::put(iout, fio::Rec()
@@ -207,29 +218,29 @@ void CABLIN(const MultiSegmentLine& line, int32_t* ilnctl, float* rlnctl, int32_
     ierr = kCatenaryHardFailure;
     return;
   }
-  if (std::fabs(zstart - zstop) > line.smslin) {
+  if (std::fabs(zstart - zstop) > R(line.smslin)) {
     cablin_header(iout);
     say(iout, "TOO SHORT LINE");
     fio::put(iout, fio::Rec()
                        .A("SMSLIN =")
                        .E(line.smslin, 13, 5)
                        .A(" ZSTART-ZSTOP =")
-                       .E(zstart - zstop, 13, 5));
+                       .E(static_cast<float>(zstart - zstop), 13, 5));
     ierr = kCatenaryHardFailure;
     return;
   }
-  MarchRealControls rc{rlnctl[kStiffAngleLimit - 1], rlnctl[kSurfaceZ - 1],
-                       rlnctl[kDirectionTolerance - 1], 0.0f};
+  BasicMarchRealControls<R> rc{rlnctl[kStiffAngleLimit - 1], rlnctl[kSurfaceZ - 1],
+                               rlnctl[kDirectionTolerance - 1], R(0)};
   MarchControls ic{ilnctl[kHalfStep - 1],           ilnctl[kMaxStiffIterations - 1],
                    ilnctl[kDirectionPasses - 1],    0,
                    ilnctl[kElementFormulation - 1], ilnctl[kShootDirection - 1]};
   const int32_t idir = ic.idir;
   const int32_t ibtang = ilnctl[kBottomContact - 1];
   const int32_t nshotz = ilnctl[kMaxAngleShots - 1];
-  const float zerlim = rlnctl[kZMissLimit - 1];
+  const R zerlim = rlnctl[kZMissLimit - 1];
   if (ibtang < 1) ilnctl[kTouchDownElement - 1] = 0;
-  if (iastar != 1) astar = static_cast<float>(idir) * std::acos((zstop - zstart) / line.smslin);
-  const float zsmall = line.smslin / 10000.0f;
+  if (iastar != 1) astar = static_cast<R>(idir) * std::acos((zstop - zstart) / R(line.smslin));
+  const R zsmall = std::fmin(R(line.smslin) / R(10000), zstall);
   const int32_t start = idir == 1 ? 1 : line.nnel + 1;
   const int32_t stop = idir == 1 ? line.nnel + 1 : 1;
   node_t(line, start) = tstar;
@@ -237,18 +248,19 @@ void CABLIN(const MultiSegmentLine& line, int32_t* ilnctl, float* rlnctl, int32_
   node_y(line, start) = 0;
   node_z(line, start) = zstart;
 
-  float a0 = astar;              // angle of the previous shot
-  float a1 = 0, f1 = 0, a2 = 0, f2 = 0;
+  R a0 = astar;              // angle of the previous shot
+  R a1 = 0, f1 = 0, a2 = 0, f2 = 0;
   bool bracket = false;
   for (int32_t itz = 1; itz <= nshotz; ++itz) {
+    fio::long_loop_step();
     if (line.ncur == 0) astar = heading_to_stop(astar, idir);
     node_a(line, start) = astar;
-    LINCON(line, rc, ic, ifprnt, iseger, ieler, iout, ierr);
+    lincon<R>(line, rc, ic, ifprnt, iseger, ieler, iout, ierr);
     if (ierr == 0 && ibtang > 0) {
       int32_t itdel = 0;
-      float flen = 0;
-      BOTTAN(line, rc, ic, ifprnt, ibtang, rlnctl[kFloorFriction - 1], rlnctl[kFloorAngle - 1],
-             itdel, flen, iprint, ieler, iout, ierr);
+      R flen = 0;
+      bottan<R>(line, rc, ic, ifprnt, ibtang, rlnctl[kFloorFriction - 1], rlnctl[kFloorAngle - 1],
+                itdel, flen, iprint, ieler, iout, ierr);
       ilnctl[kTouchDownElement - 1] = itdel;
       rlnctl[kFloorLength - 1] = flen;
     }
@@ -259,25 +271,25 @@ void CABLIN(const MultiSegmentLine& line, int32_t* ilnctl, float* rlnctl, int32_
       return;
     }
     if (nshotz == 1) break;
-    const float p = zerr;
+    const R p = zerr;
     zerr = node_z(line, stop) - zstop;
     if (iprint > 0) {
       fio::put(iout, fio::Rec()
                          .A("ITZ = ")
                          .I(itz, 4)
                          .A(" Z = ")
-                         .E(node_z(line, stop), 13, 5)
+                         .E(static_cast<float>(node_z(line, stop)), 13, 5)
                          .A(" ZERR = ")
-                         .E(zerr, 13, 5)
+                         .E(static_cast<float>(zerr), 13, 5)
                          .A("  ASTAR = ")
-                         .E(astar * kDegree, 13, 5));
+                         .E(static_cast<float>(astar * R(kDegree)), 13, 5));
     }
-    if (std::fabs(zerr) <= zerlim) break;
-    const float dx = node_x(line, stop) - node_x(line, start);
+    if (std::fabs(zerr) <= zlimit) break;
+    const R dx = node_x(line, stop) - node_x(line, start);
     // Turn the start direction by the angle of the miss seen over the horizontal span.
     auto chord_correction = [&] {
       a0 = astar;
-      astar = CABLE_WRAP_ANGLE(astar + std::atan(zerr / dx));
+      astar = wrap_angle(astar + std::atan(zerr / dx));
     };
     // The previous and this shot bracket the height.
     auto open_bracket = [&] {
@@ -290,11 +302,11 @@ void CABLIN(const MultiSegmentLine& line, int32_t* ilnctl, float* rlnctl, int32_
     if (itz == 1) {
       chord_correction();
     } else if (itz == 2) {
-      if (zerr * p < 0.0f) {
+      if (zerr * p < R(0)) {
         open_bracket();
-        float b1 = a1, b2 = a2;
-        CABLE_SAME_SIGN(b1, b2);
-        astar = CABLE_WRAP_ANGLE(0.5f * (b1 + b2));
+        R b1 = a1, b2 = a2;
+        same_sign(b1, b2);
+        astar = wrap_angle(R(0.5) * (b1 + b2));
       } else {
         chord_correction();
       }
@@ -303,15 +315,15 @@ void CABLIN(const MultiSegmentLine& line, int32_t* ilnctl, float* rlnctl, int32_
       if (zerr == p || (itz >= 20 && std::fabs(p) <= std::fabs(zerr))) {
         ierr = kNoAngleConvergence;
       } else if (!bracket) {
-        if (zerr * p < 0.0f) {
+        if (zerr * p < R(0)) {
           open_bracket();
           astar = falsi(a1, f1, a2, f2);
         } else {
-          float an = astar, ao = a0;
-          CABLE_SAME_SIGN(an, ao);
-          const float next = (an * p - ao * zerr) / (p - zerr);
+          R an = astar, ao = a0;
+          same_sign(an, ao);
+          const R next = (an * p - ao * zerr) / (p - zerr);
           a0 = astar;
-          astar = CABLE_WRAP_ANGLE(next);
+          astar = wrap_angle(next);
         }
       } else {
         if (pegasus_end1_takes_end2(f1, f2, zerr)) {
@@ -329,16 +341,50 @@ void CABLIN(const MultiSegmentLine& line, int32_t* ilnctl, float* rlnctl, int32_
         say(iout, "NO LINE CONFIGURATION OBTAINED WITHIN SPECIFIED ERROR LIMIT");
         say_int(iout, "NSHOTZ = ", nshotz);
         say(iout, "ZERR   = ", zerr);
-        say(iout, "ZERLIM = ", zerlim);
+        say(iout, "ZERLIM = ", zlimit);
       }
       return;
     }
-    if (itz > 1 && std::fabs(zerr) <= 2.0f * zerlim)
+    if (itz > 1 && std::fabs(zerr) <= R(2) * zerlim)
       ic.from_geometry = ilnctl[kDirectionFromGeometry - 1];
   }
   xend = node_x(line, stop);
   rlnctl[kStretchedLength - 1] = rc.stretched;
   ierr = 0;
+}
+
+}  // namespace
+
+void cablin_d(const BasicMultiSegmentLine<double>& line, ShotControls& sc, int32_t ifprnt,
+              double xstart, double zstart, double tstar, double& astar, int32_t iastar,
+              double zstop, double& xend, int32_t& iseger, int32_t& ieler, int32_t iprint,
+              int32_t iout, int32_t& ierr) {
+  cablin<double>(line, sc.ilnctl, sc.rlnctl, sc.zlimit, sc.zlimit, ifprnt, xstart, zstart, tstar,
+                 astar, iastar, zstop, xend, iseger, ieler, iprint, iout, ierr);
+}
+
+template void lincon<float>(const BasicMultiSegmentLine<float>&, BasicMarchRealControls<float>&,
+                            const MarchControls&, int32_t, int32_t&, int32_t&, int32_t,
+                            int32_t&);
+template void lincon<double>(const BasicMultiSegmentLine<double>&,
+                             BasicMarchRealControls<double>&, const MarchControls&, int32_t,
+                             int32_t&, int32_t&, int32_t, int32_t&);
+
+}  // namespace catenary
+
+void LINCON(const MultiSegmentLine& line, MarchRealControls& rc, const MarchControls& ic,
+            int32_t ifprnt, int32_t& iseger, int32_t& ieler, int32_t iout, int32_t& ierr) {
+  catenary::lincon<float>(line, rc, ic, ifprnt, iseger, ieler, iout, ierr);
+}
+
+void CABLIN(const MultiSegmentLine& line, int32_t* ilnctl, float* rlnctl, int32_t ifprnt,
+            float xstart, float zstart, float tstar, float& astar, int32_t iastar, float zstop,
+            float& xend, int32_t& iseger, int32_t& ieler, int32_t iprint, int32_t iout,
+            int32_t& ierr) {
+  const float zerlim = rlnctl[kZMissLimit - 1];
+  catenary::cablin<float>(line, ilnctl, rlnctl, zerlim, line.smslin / 10000.0f, ifprnt, xstart,
+                          zstart, tstar, astar, iastar, zstop, xend, iseger, ieler, iprint, iout,
+                          ierr);
 }
 
 }  // namespace vork

@@ -8,22 +8,57 @@
 #include "lines/catenary.h"
 #include "lines/catenary_detail.h"
 #include "lines/lookup/table_lookup.h"
+#include "platform/process/runtime.h"
 
 namespace vork {
-
-using namespace catenary;
-
+namespace catenary {
 namespace {
 
 constexpr int32_t kBracketShots = 20;
 
+// The line's stiffness bound k [F/L]; 0 when every segment is stiff (no bound from it). Read
+// from the line model directly; segments with impossible data are left to the march to report.
+template <class R>
+double stiffness_bound(const BasicMultiSegmentLine<R>& line) {
+  double compliance = 0;
+  for (int32_t k = 1; k <= line.nmlseg; ++k) {
+    const int32_t seg = line.linseg[k - 1];
+    if (seg < 1 || seg > line.nseg) continue;
+    const int32_t* col = line.segtab + static_cast<int64_t>(seg - 1) * line.nsgdim;
+    const int32_t icrs = col[kSegCrossSection - 1];
+    if (col[kSegElementType - 1] == kStiffSegment || icrs < 1 || icrs > line.ncrs) continue;
+    const int32_t ipeaf = line.crsptr[2 * (icrs - 1)], iea = line.crsptr[2 * (icrs - 1) + 1];
+    if (ipeaf < 1 || iea < 1) continue;
+    const float* ttab = line.eatab + (ipeaf - 1);
+    double ea = ttab[0];
+    if (iea >= 2) {
+      const float* etab = ttab + iea;
+      ea = 0;
+      double t0 = 0, e0 = 0;
+      for (int32_t p = 0; p < iea; ++p) {
+        const double de = etab[p] - e0;
+        if (de > 0) ea = std::fmax(ea, (ttab[p] - t0) / de);
+        t0 = ttab[p];
+        e0 = etab[p];
+      }
+    }
+    if (ea > 0) compliance += line.slgth[seg - 1] / ea;
+  }
+  return compliance > 0 ? 1.0 / compliance : 0.0;
+}
+
+double miss_within_bound(double limit, double t, double stiffness, double smslin) {
+  if (!(stiffness > 0)) return limit;
+  return std::fmin(limit, kRelativeTension * t / stiffness + kMarchNoise * smslin);
+}
+
 // One shot's start values and horizontal miss.
 struct Shot {
-  float tstar = 0, astar = 0, xerr = 0;
+  double tstar = 0, astar = 0, xerr = 0;
 };
 
 struct Ends {
-  float xstart, zstart, xstop, zstop;
+  double xstart, zstart, xstop, zstop;
 };
 
 void cabfix_error(int32_t iout) { say(iout, "***** ERROR IN ROUTINE CABFIX *****"); }
@@ -49,36 +84,37 @@ void write_last_error(int32_t iout, int32_t status, int32_t iseg, int32_t iel) {
 }
 
 // A kept start angle above pi brought back by a full turn.
-inline float below_pi(float a) { return a > kPi ? a - kTwoPi : a; }
+inline double below_pi(double a) {
+  return a > AngleConstants<double>::pi ? a - AngleConstants<double>::two_pi : a;
+}
 
 }  // namespace
 
-void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t ncrdim,
-            int32_t nnel, int32_t nseg, const int32_t* ishctl, const float* rshctl,
-            int32_t* ilnctl, float* rlnctl, int32_t ncrs, int32_t nbpdim, int32_t nbtdim,
-            const void* /*unused14*/, const int32_t* buoynp, const float* buoytb,
-            const int32_t* linseg, int32_t nmlseg, const float* vcur, const float* zcur,
-            int32_t ncur, float smslin, float* nodcor, const void* /*unused24*/,
-            const float* eatab, const int32_t* crsptr, const float* bndcor, const float* slgth,
-            float* nodten, float* nodang, int32_t iprint, int32_t iout, int32_t& ierr) {
-  const MultiSegmentLine line{segtab, nsgdim, crstab, ncrdim, nnel,   nseg,   ncrs,
-                              crsptr, eatab,  slgth,  nbpdim, buoynp, nbtdim, buoytb,
-                              linseg, nmlseg, vcur,   zcur,   ncur,   smslin, nodcor,
-                              nodten, nodang};
+void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
+              const float* rshctl, int32_t* ilnctl, double* rlnctl, const double* bndcor,
+              int32_t iprint, int32_t iout, int32_t& ierr) {
   ierr = 0;
-  const float xerlim = std::fabs(rshctl[0]);
-  const float tstar0 = std::fabs(rshctl[1]);
-  const float astar0 = rshctl[2];
-  float dt = tstar0;
-  float astar = astar0;
+  const double xerlim = std::fabs(rshctl[0]);
+  const double tstar0 = std::fabs(rshctl[1]);
+  const double astar0 = rshctl[2];
+  const double smslin = line.smslin;
+  const int32_t ncur = line.ncur;
+  double dt = tstar0;
+  double astar = astar0;
   int32_t flag = ishctl[0] != 0 ? 1 : 0;
   const int32_t nshotx = ishctl[1];
   const int32_t idir = ilnctl[kShootDirection - 1];
   const int32_t ibtang = ilnctl[kBottomContact - 1];
   int32_t ifprnt = 0;
-  float tnosol = 0;
+  double tnosol = 0;
   int32_t nsol = 0;
-  const float x1 = bndcor[0], z1 = bndcor[1], x2 = bndcor[2], z2 = bndcor[3];
+  const double x1 = bndcor[0], z1 = bndcor[1], x2 = bndcor[2], z2 = bndcor[3];
+  const double stiffness = stiffness_bound(line);
+  auto accepted_miss = [&](double limit, double t) {
+    return miss_within_bound(limit, t, stiffness, smslin);
+  };
+  ShotControls sc{ilnctl, {}, 0};
+  for (int i = 0; i < 8; ++i) sc.rlnctl[i] = rlnctl[i];
 
   if (nshotx >= 2 && x1 >= x2) {
     ierr = kCatenaryBadEnds;
@@ -98,7 +134,7 @@ void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
     return;
   }
   const Ends ends = idir == 1 ? Ends{x1, z1, x2, z2} : Ends{x2, z2, x1, z1};
-  float tstar = 1.25f * dt;
+  double tstar = 1.25 * dt;
   if (iprint > 0) {
     say(iout, "KEY PARAMETERS FOR GENERATION OF INTIAL CONFIGURATION :");
     say(iout, "XSTOP  = ", ends.xstop);
@@ -114,20 +150,21 @@ void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
 
   // One shot at (tstar, astar): its status and, on success, its miss.
   int32_t lasterr = 0, lastseg = 0, lastel = 0;
-  float xerr = 0;
+  double xerr = 0;
   int32_t shot_no = 0;
   auto shoot = [&](int32_t& st) {
-    float xend = 0;
+    double xend = 0;
     int32_t iseg = 0, iel = 0;
-    CABLIN(line, ilnctl, rlnctl, ifprnt, ends.xstart, ends.zstart, tstar, astar, flag,
-           ends.zstop, xend, iseg, iel, iprint, iout, st);
+    sc.zlimit = accepted_miss(rlnctl[kZMissLimit - 1], tstar);
+    cablin_d(line, sc, ifprnt, ends.xstart, ends.zstart, tstar, astar, flag, ends.zstop, xend,
+             iseg, iel, iprint, iout, st);
     ++shot_no;
     if (iprint > 0) {
       fio::put(iout, fio::Rec()
                          .A("TSTAR  = ")
-                         .E(tstar, 13, 5)
+                         .E(static_cast<float>(tstar), 13, 5)
                          .A("  ASTAR  = ")
-                         .E(astar * kDegree, 13, 5)
+                         .E(static_cast<float>(astar * kDegree), 13, 5)
                          .A(" IERR = ")
                          .I(st, 5));
     }
@@ -138,15 +175,15 @@ void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
       return;
     }
     if (st != 0) return;
-    xerr = static_cast<float>(idir) * (ends.xstop - xend);
+    xerr = static_cast<double>(idir) * (ends.xstop - xend);
     if (iprint > 0) {
       fio::put(iout, fio::Rec()
                          .A("ITX = ")
                          .I(shot_no, 4)
                          .A(" X = ")
-                         .E(xend, 13, 5)
+                         .E(static_cast<float>(xend), 13, 5)
                          .A(" XERR = ")
-                         .E(xerr, 13, 5));
+                         .E(static_cast<float>(xerr), 13, 5));
     }
   };
   auto hard = [&](int32_t st) {
@@ -163,7 +200,7 @@ void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
   // Stop solutions with decreasing tension.
   if (iprint > 0) say(iout, " STOP SOLUTIONS ,DECREASING TENSION");
   for (int32_t k = 1; k <= kBracketShots; ++k) {
-    tstar = k < 5 ? tstar - 0.25f * dt : 0.5f * tstar;
+    tstar = k < 5 ? tstar - 0.25 * dt : 0.5 * tstar;
     if (k >= 2) flag = 1;
     shoot(st);
     if (nshotx == 1) {
@@ -184,11 +221,11 @@ void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
       break;
     }
     const Shot here{tstar, astar, xerr};
-    if (std::fabs(xerr) <= xerlim) {
+    if (std::fabs(xerr) <= accepted_miss(xerlim, tstar)) {
       next = kEnd;
       break;
     }
-    if (xerr > 0.0f || k == kBracketShots) {
+    if (xerr > 0.0 || k == kBracketShots) {
       if (k == 1) {
         s1 = here;
         nsol = 1;
@@ -221,7 +258,7 @@ void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
       if (nsol == 1) {
         tstar += dt;
       } else {
-        tstar = k < 5 ? tstar + dt : 2.0f * tstar;
+        tstar = k < 5 ? tstar + dt : 2.0 * tstar;
         astar = astar0;
       }
       shoot(st);
@@ -239,13 +276,13 @@ void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
         continue;
       }
       const Shot here{tstar, astar, xerr};
-      if (std::fabs(xerr) <= xerlim) {
+      if (std::fabs(xerr) <= accepted_miss(xerlim, tstar)) {
         next = kEnd;
         break;
       }
       if (nsol == 0) {
         nsol = 1;
-        if (xerr > 0.0f) {
+        if (xerr > 0.0) {
           s1 = here;
           flag = 1;
           continue;
@@ -276,41 +313,48 @@ void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
       say(iout, "ASTAR2 = ", s2.astar * kDegree);
     }
     if (nsol != 1 &&
-        ((s1.xerr > 0.0f && s1.xerr < s2.xerr) || (s2.xerr < s1.xerr && s1.xerr * s2.xerr < 0.0f))) {
+        ((s1.xerr > 0.0 && s1.xerr < s2.xerr) || (s2.xerr < s1.xerr && s1.xerr * s2.xerr < 0.0))) {
       const Shot t = s1;
       s1 = s2;
       s2 = t;
     }
     Shot last = s2;
-    const float xsmall = smslin / 10000.0f;
+    const double xsmall = smslin / 10000.0;
     ifprnt = nsol == 2 ? 1 : 0;
     flag = 1;
-    float prev_abs = std::fabs(last.xerr);
+    double prev_abs = std::fabs(last.xerr);
     bool converged = false;
     bool no_configuration = false;
     for (int32_t k = 1; k <= nshotx; ++k) {
       if (nsol == 2) {
-        CABLE_SAME_SIGN(s1.astar, s2.astar);
-        const float den = s1.xerr - s2.xerr;
+        same_sign(s1.astar, s2.astar);
+        const double den = s1.xerr - s2.xerr;
         tstar = (s2.tstar * s1.xerr - s1.tstar * s2.xerr) / den;
-        astar = CABLE_WRAP_ANGLE(std::fmod((s2.astar * s1.xerr - s1.astar * s2.xerr) / den, kTwoPi));
+        astar = wrap_angle(std::fmod((s2.astar * s1.xerr - s1.astar * s2.xerr) / den,
+                                     AngleConstants<double>::two_pi));
         s1.astar = below_pi(s1.astar);
         s2.astar = below_pi(s2.astar);
         if (iprint > 0) {
           say_int(iout, "NSOL = ", nsol);
-          fio::put(iout, fio::Rec().E(s1.tstar, 13, 5).E(s2.tstar, 13, 5).E(tstar, 13, 5)
-                             .E(astar * kDegree, 13, 5));
+          fio::put(iout, fio::Rec()
+                             .E(static_cast<float>(s1.tstar), 13, 5)
+                             .E(static_cast<float>(s2.tstar), 13, 5)
+                             .E(static_cast<float>(tstar), 13, 5)
+                             .E(static_cast<float>(astar * kDegree), 13, 5));
         }
         if (tstar <= tnosol) {
           no_configuration = true;
           break;
         }
       } else {
-        tstar = 0.5f * (tnosol + s2.tstar);
+        tstar = 0.5 * (tnosol + s2.tstar);
         astar = s2.astar;
         if (iprint > 0) {
           say_int(iout, "NSOL = ", nsol);
-          fio::put(iout, fio::Rec().E(tnosol, 13, 5).E(s2.tstar, 13, 5).E(tstar, 13, 5));
+          fio::put(iout, fio::Rec()
+                             .E(static_cast<float>(tnosol), 13, 5)
+                             .E(static_cast<float>(s2.tstar), 13, 5)
+                             .E(static_cast<float>(tstar), 13, 5));
         }
       }
       shoot(st);
@@ -320,8 +364,9 @@ void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
       }
       if (st == 0) {
         last = Shot{tstar, astar, xerr};
-        const float ax = std::fabs(xerr);
-        if (ax <= xerlim || (ax >= prev_abs && ax <= xsmall)) {
+        const double ax = std::fabs(xerr);
+        const double limit = accepted_miss(xerlim, tstar);
+        if (ax <= limit || (ax >= prev_abs && ax <= std::fmin(xsmall, limit))) {
           converged = true;
           break;
         }
@@ -330,7 +375,7 @@ void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
           ierr = kCatenaryWarning;
           cabfix_warning(iout);
           say(iout, "SPECIFIED ACCURACY LIMIT IS NOT OBTAINED FOR X-COORDINATE AT UPPER RISER END");
-          say(iout, "SPECIFIED ERROR LIMIT : ", xerlim);
+          say(iout, "SPECIFIED ERROR LIMIT : ", limit);
           say(iout, "ERROR                 : ", ax);
           say_int(iout, "NO OF ITERATIONS      : ", nshotx);
           return;
@@ -345,7 +390,7 @@ void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
       }
       if (st != 0) {
         tnosol = tstar;
-      } else if (xerr <= 0.0f) {
+      } else if (xerr <= 0.0) {
         s2 = last;
       } else {
         s1 = last;
@@ -353,7 +398,7 @@ void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
         ifprnt = 1;
         continue;
       }
-      if (s2.tstar - tnosol <= 1.0e-7f * (s2.tstar + tnosol) || k == nshotx) {
+      if (s2.tstar - tnosol <= 1.0e-7 * (s2.tstar + tnosol) || k == nshotx) {
         no_configuration = true;
         break;
       }
@@ -374,9 +419,13 @@ void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
   }
 
   // The end: complete marked segments of a converged line without current.
+  for (int i = kFloorAngle; i <= kStretchedLength; ++i) rlnctl[i - 1] = sc.rlnctl[i - 1];
   if (ncur < 1 && !soft_catenary_failure(st)) {
     int32_t gst = st;
-    if (gst == 0) GRVPOS(line, idir, rlnctl[kSurfaceZ - 1], iout, gst);
+    if (gst == 0 && ibtang > 0 && ilnctl[kTouchDownElement - 1] > 0)
+      complete_touch_down_segment(line, ilnctl[kTouchDownElement - 1], rlnctl[kSurfaceZ - 1],
+                                  iout, gst);
+    if (gst == 0) grvpos<double>(line, idir, rlnctl[kSurfaceZ - 1], iout, gst);
     if (gst != 0) {
       cabfix_error(iout);
       ierr = kCatenaryHardFailure;
@@ -384,6 +433,56 @@ void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
     }
   }
   ierr = st;
+}
+
+void cabfix_on_scratch(const MultiSegmentLine& fl, const int32_t* ishctl, const float* rshctl,
+                       int32_t* ilnctl, double* rlnctl, const double* bndcor, int32_t iprint,
+                       int32_t iout, int32_t& ierr) {
+  CatenaryScratch& w = rt().state<CatenaryScratch>();
+  const int32_t nodes = fl.nnel + 1;
+  w.reserve(nodes);
+  for (int32_t k = 0; k < nodes; ++k) {
+    for (int c = 0; c < 3; ++c) w.cor[3 * k + c] = fl.nodcor[3 * k + c];
+    w.ten[k] = fl.nodten[k];
+    w.ang[k] = fl.nodang[k];
+  }
+  BasicMultiSegmentLine<double> line{fl.segtab, fl.nsgdim, fl.crstab, fl.ncrdim, fl.nnel,
+                                     fl.nseg,   fl.ncrs,   fl.crsptr, fl.eatab,  fl.slgth,
+                                     fl.nbpdim, fl.buoynp, fl.nbtdim, fl.buoytb, fl.linseg,
+                                     fl.nmlseg, fl.vcur,   fl.zcur,   fl.ncur,   fl.smslin};
+  line.nodcor = w.cor.data();
+  line.nodten = w.ten.data();
+  line.nodang = w.ang.data();
+  cabfix_d(line, ishctl, rshctl, ilnctl, rlnctl, bndcor, iprint, iout, ierr);
+  for (int32_t k = 0; k < nodes; ++k) {
+    for (int c = 0; c < 3; ++c) fl.nodcor[3 * k + c] = static_cast<float>(w.cor[3 * k + c]);
+    fl.nodten[k] = static_cast<float>(w.ten[k]);
+    fl.nodang[k] = static_cast<float>(w.ang[k]);
+  }
+}
+
+}  // namespace catenary
+
+void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t ncrdim,
+            int32_t nnel, int32_t nseg, const int32_t* ishctl, const float* rshctl,
+            int32_t* ilnctl, float* rlnctl, int32_t ncrs, int32_t nbpdim, int32_t nbtdim,
+            const void* /*unused14*/, const int32_t* buoynp, const float* buoytb,
+            const int32_t* linseg, int32_t nmlseg, const float* vcur, const float* zcur,
+            int32_t ncur, float smslin, float* nodcor, const void* /*unused24*/,
+            const float* eatab, const int32_t* crsptr, const float* bndcor, const float* slgth,
+            float* nodten, float* nodang, int32_t iprint, int32_t iout, int32_t& ierr) {
+  // The shots march in double precision on the solver's own node arrays; the caller's
+  // single-precision nodes and controls take the result.
+  const MultiSegmentLine line{segtab, nsgdim, crstab, ncrdim, nnel,   nseg,   ncrs,
+                              crsptr, eatab,  slgth,  nbpdim, buoynp, nbtdim, buoytb,
+                              linseg, nmlseg, vcur,   zcur,   ncur,   smslin, nodcor,
+                              nodten, nodang};
+  double rl[8], bd[4];
+  for (int i = 0; i < 8; ++i) rl[i] = rlnctl[i];
+  for (int i = 0; i < 4; ++i) bd[i] = bndcor[i];
+  catenary::cabfix_on_scratch(line, ishctl, rshctl, ilnctl, rl, bd, iprint, iout, ierr);
+  for (int i = kFloorAngle; i <= kStretchedLength; ++i)
+    rlnctl[i - 1] = static_cast<float>(rl[i - 1]);
 }
 
 }  // namespace vork

@@ -3,6 +3,8 @@
 #include "lines/element_initialisation.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
@@ -69,6 +71,73 @@ void element_failure(int32_t k, int32_t label, int32_t lpu, int32_t& ierr) {
   r.X(1).A("element no. :").I(k, 3);
   fio::put(lpu, r);
   TRACE_ERROR_RETURN("INIELM", label, lpu, ierr);
+}
+
+// A catenary line whose characteristics were computed during this walk: where its records and
+// profile part are and the inputs of its table, so that a later line with the same inputs takes
+// a copy instead of computing the table again.
+struct ComputedTable {
+  const int32_t* kelm;
+  const float* relm;
+  const float* profile;
+  float zfair;  // the fairlead's global height, from which the levels follow
+};
+
+// The fairlead's global height as the characteristics compute it.
+float fairlead_height(const float* relm, const float* body) {
+  float rot[9], arm[3];
+  ROT_MATRIX_FROM_ANGLES(body + 3, rot);
+  MULT_MAT3_VEC3(rot, relm + (kFairleadWord - 1), arm);
+  return body[2] + arm[2];
+}
+
+// Bitwise equality of n words (a table computed from equal bits has equal bits).
+template <class T>
+bool same_words(const T* a, const T* b, int64_t n) {
+  return std::memcmp(a, b, static_cast<size_t>(n) * sizeof(T)) == 0;
+}
+
+// The words of a catenary line's records that its table is computed from: the integer words of
+// the line's type, table size, bottom option, segments, buoys and profile switch; the real
+// words of the levels' range (NPTV >= 2), the anchor height and the whole characteristic from
+// TMAX on (tension limits, slope, segment columns, curves and buoy tables).
+bool same_table_inputs(const int32_t* ka, const float* ra, const int32_t* kb, const float* rb) {
+  const CatenaryLineRecord<const int32_t> la(ka, ra, ka[kLineBuoyCount - 1]);
+  const CatenaryLineRecord<const int32_t> lb(kb, rb, kb[kLineBuoyCount - 1]);
+  const CatenaryLineLayout a = la.layout(), b = lb.layout();
+  if (a.type != b.type || a.a != b.a || a.b != b.b || a.nseg != b.nseg ||
+      a.curve_words != b.curve_words || a.nb != b.nb)
+    return false;
+  if (la[kLineBottomContact] != lb[kLineBottomContact]) return false;
+  // Segment types, elements, curve points and buoys, then the buoys' point counts.
+  const int32_t first = a.segment_type(1), last = a.buoy_points(a.nb);
+  if (!same_words(ka + (first - 1), kb + (first - 1), last - first + 1)) return false;
+  if (la.word(a.profile_elements()) != lb.word(a.profile_elements()) ||
+      la.word(a.profile_switch()) != lb.word(a.profile_switch()))
+    return false;
+  int64_t buoy_words = 0;
+  for (int32_t j = 1; j <= a.nb; ++j) buoy_words += 2 * int64_t{la.buoy_points(j)};
+  const int64_t end = a.real_words_without_buoys() + buoy_words;
+  if (a.b >= 2 && !same_words(ra + (a.lowest_vertical() - 1), rb + (a.lowest_vertical() - 1), 2))
+    return false;
+  if (!same_words(ra + (kLineAnchorDepth - 1), rb + (kLineAnchorDepth - 1), 1)) return false;
+  return same_words(ra + (a.k0() - 1), rb + (a.k0() - 1), end - a.k0() + 1);
+}
+
+// Copies the table (distances, levels, the four blocks and the axial stiffness word after them)
+// and, when profiles are kept, the profiles of `from` to the line (kelm, relm, profile).
+void copy_table(const ComputedTable& from, const int32_t* kelm, float* relm, float* profile) {
+  const CatenaryLineRecord<const int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const CatenaryLineLayout lay = line.layout();
+  const int64_t first = lay.horizontal_distance(1), last = lay.k0() - 1;
+  std::memcpy(relm + (first - 1), from.relm + (first - 1),
+              static_cast<size_t>(last - first + 1) * sizeof(float));
+  if (profile != nullptr && from.profile != nullptr) {
+    int64_t nodes = 1;  // as the characteristics count them: the segments' elements + 1
+    for (int32_t seg = 1; seg <= lay.nseg; ++seg) nodes += line.segment_elements(seg);
+    const int64_t words = lay.ab() * 4 * nodes;
+    std::memcpy(profile, from.profile, static_cast<size_t>(words) * sizeof(float));
+  }
 }
 
 }  // namespace
@@ -160,6 +229,9 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
   ierr = 0;
   const int32_t buoy_points = KeyData<const int32_t>(ikey)[kMaxBuoyPoints];
   const float depth = constants[kDepthConstant - 1];
+  // Lines of one characteristic, fairlead height and anchor height share one table: it is
+  // computed for the first of them and copied to the others.
+  std::vector<ComputedTable> computed;
   for (int32_t b = 1; b <= nbdy; ++b) {
     const BodyKeyRecord<int32_t> rec(ikbdy, nikbdy, b);
     const float* body =
@@ -190,8 +262,24 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
                                ? profiles + (line.profile_start() - 1)
                                : nullptr;
           const int32_t m = line[kLineVerticalPoints], n = line[kLineHorizontalPoints];
-          CONADM(k, ke, re, profile, body, rwork, rwork + m, constants + 1, constants, iwork,
-                 rwork + n + m, buoy_points, iterm, quiet, lpu, ierr);
+          const bool catenary = ke[0] != kFiniteElementLine;
+          const float zfair = body != nullptr ? fairlead_height(re, body) : 0.0f;
+          const ComputedTable* same = nullptr;
+          for (const ComputedTable& c : computed) {
+            if (catenary && same_words(&c.zfair, &zfair, 1) &&
+                same_table_inputs(c.kelm, c.relm, ke, re)) {
+              same = &c;
+              break;
+            }
+          }
+          if (same != nullptr) {
+            copy_table(*same, ke, re, profile);
+          } else {
+            CONADM(k, ke, re, profile, body, rwork, rwork + m, constants + 1, constants, iwork,
+                   rwork + n + m, buoy_points, iterm, quiet, lpu, ierr);
+            if (ierr >= 0 && catenary && body != nullptr)
+              computed.push_back(ComputedTable{ke, re, profile, zfair});
+          }
           label = kCharacteristicsLabel;
           if (ierr >= 0) {
             INIEL4(ke, re, body, lpu, ierr);

@@ -3,6 +3,8 @@
 // controls, the retry in the opposite marching direction and the reduction of the node results.
 #include "lines/line_configuration.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -31,7 +33,9 @@ struct LineConfigurationState {
 LineConfigurationState& config_state() { return rt().state<LineConfigurationState>(); }
 
 constexpr float kAngleAccuracy = 0.0001667f;  // stiff segments [rad]
-constexpr float kMissLimit = 0.01f;           // horizontal and vertical [L]
+// Horizontal and vertical [L]; the solver accepts less on a stiff line, so that the tension of
+// an accepted line is within 2e-6 of the exact one (kRelativeTension, lines/catenary.h).
+constexpr float kMissLimit = 0.01f;
 constexpr float kDirectionAccuracy = 1.0e-8f;  // element direction sub-iteration [rad]
 constexpr int32_t kStiffIterations = 25;
 constexpr int32_t kDistanceIterations = 30;
@@ -168,42 +172,55 @@ void CONFLI(int32_t mode, float zanchor, float zfair, int32_t nseg, int32_t one_
   const int32_t ilnctl[9] = {0, kStiffIterations, 1, 0, kRotatedCatenary, kAngleShots,
                              2 * ibotco, -1, 0};
   for (int i = 0; i < 9; ++i) cs.ilnctl[i] = ilnctl[i];
-  const float rlnctl[8] = {kAngleAccuracy, 0.0f, kMissLimit, kDirectionAccuracy,
-                           rec.seabed_slope() + kHalfPi, rec.segment_value(kSegmentFriction, 1),
-                           0.0f, 0.0f};
-  for (int i = 0; i < 8; ++i) cs.rlnctl[i] = rlnctl[i];
-  cs.bndcor[0] = 0;
-  cs.bndcor[1] = zanchor;
-  cs.bndcor[2] = x;
-  cs.bndcor[3] = zfair;
-
-  auto solve = [&](int32_t& st) {
-    CABFIX(segtab, 5, crstab, 4, nnel, nseg, cs.ishctl, cs.rshctl, cs.ilnctl, cs.rlnctl, nseg, 2,
-           nbtdim, nullptr, buoynp, buoytb, linseg, nseg, curvel, curlev, 0, smslin, nodcor,
-           nullptr, eatab, crsptr, cs.bndcor, slgth, nodten, nodang, 0, iout, st);
+  // The real controls and the ends in double: the sea-floor direction is SLOPE + pi/2 exactly.
+  const double rlnctl[8] = {kAngleAccuracy,
+                            0.0,
+                            kMissLimit,
+                            kDirectionAccuracy,
+                            double(rec.seabed_slope()) + AngleConstants<double>::half_pi,
+                            rec.segment_value(kSegmentFriction, 1),
+                            0.0,
+                            0.0};
+  double rl[8];
+  const double bndcor[4] = {0.0, zanchor, x, zfair};
+  for (int i = 0; i < 4; ++i) cs.bndcor[i] = static_cast<float>(bndcor[i]);
+  const MultiSegmentLine line{segtab, 5,      crstab, 4,      nnel,   nseg,   nseg,   crsptr,
+                              eatab,  slgth,  2,      buoynp, nbtdim, buoytb, linseg, nseg,
+                              curvel, curlev, 0,      smslin, nodcor, nodten, nodang};
+  auto solve = [&](int32_t unit, int32_t& st) {
+    for (int i = 0; i < 8; ++i) rl[i] = rlnctl[i];
+    cabfix_on_scratch(line, cs.ishctl, cs.rshctl, cs.ilnctl, rl, bndcor, 0, unit, st);
+    for (int i = 0; i < 8; ++i) cs.rlnctl[i] = static_cast<float>(rl[i]);
   };
   int32_t st = 0;
-  solve(st);
+  // A line without bottom contact is shot again from the other end when the first shot does not
+  // solve it: the first shot's messages are kept back (unit 0 takes nothing), so a line that the
+  // retry solves prints nothing, and one that the retry does not solve shows the retry's.
+  solve(ibotco == 0 ? 0 : iout, st);
   bool reversed = false;
-  if (st < 0 && ibotco == 0) {
+  if (st != 0 && ibotco == 0) {
     cs.ilnctl[kShootDirection - 1] = 1;
     cs.ishctl[0] = 0;
     reversed = true;
-    solve(st);
+    solve(iout, st);
   }
-  if (st < 0) {
+  // A line whose last shot missed the accepted limit (status 1) is not solved either.
+  if (st != 0) {
     ierr = soft_catenary_failure(st) ? st : kCatenaryHardFailure;
     if (!soft_catenary_failure(st)) TRACE_ERROR_RETURN("CONFLI", 300, iout, ierr);
     return;
   }
+  // The results from the double nodes of the solution, each rounded once.
+  const CatenaryScratch& w = rt().state<CatenaryScratch>();
   const int32_t last = nnel + 1;
-  x = nodcor[3 * (last - 1)] - nodcor[0];
-  t = nodten[last - 1];
-  a = CABLE_WRAP_ANGLE(nodang[last - 1] + (reversed ? kPi : 0.0f));
-  fh = std::sin(a) * t;
-  beyond = cs.rlnctl[kFloorLength - 1];
-  suspended = cs.rlnctl[kStretchedLength - 1] - beyond;
-  tanchor = nodten[0];
+  const double ad = wrap_angle(w.ang[last - 1] + (reversed ? AngleConstants<double>::pi : 0.0));
+  x = static_cast<float>(w.cor[3 * (last - 1)] - w.cor[0]);
+  t = static_cast<float>(w.ten[last - 1]);
+  a = static_cast<float>(ad);
+  fh = static_cast<float>(std::sin(ad) * w.ten[last - 1]);
+  beyond = static_cast<float>(rl[kFloorLength - 1]);
+  suspended = static_cast<float>(rl[kStretchedLength - 1] - rl[kFloorLength - 1]);
+  tanchor = static_cast<float>(w.ten[0]);
   itdel = cs.ilnctl[kTouchDownElement - 1];
 }
 

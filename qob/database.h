@@ -122,6 +122,16 @@ void DMS_POINTERS(int32_t* mcm, int32_t n1, int32_t& p1, int32_t n2, int32_t& p2
 // without file columns, other codes give 0. Never reports.
 int32_t DMS_INQUIRE(const int32_t* mcm, int32_t n, int32_t code);
 void DMS_SHRINK(int32_t* mcm, int32_t n, int32_t newsize, int32_t label, int32_t& ierr);
+// Deletes array n from primary storage: the array is shrunk to nothing and then keeps its
+// element count (so that it can be read back from its file) without primary storage. Nothing
+// changes when the shrink fails.
+void DMS_DELETE_ARRAY(int32_t* mcm, int32_t n, int32_t label, int32_t& ierr);
+// DMS_DELETE_ARRAY for a five-entry array list (0 skipped; a negative entry after another the
+// range from |previous|+1 to its absolute value, deleted from the top down). An empty range is a
+// data-base error (kIncorrectArrayList): nothing further is deleted. The deletion stops as soon
+// as IERR falls below its value at entry.
+void DMS_DELETE_ARRAYS(int32_t* mcm, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                       int32_t label, int32_t& ierr);
 // Copies count words, first word first (safe for a move towards lower addresses).
 void DMS_COPY_WORDS(const int32_t* src, int32_t* dst, int64_t count);
 void DMS_PRINT(int32_t* mcm, int32_t label);

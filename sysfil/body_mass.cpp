@@ -190,8 +190,20 @@ struct MassGroup {
     FREAD_REAL4(c[0], c[1], c[2], c[3]);
     FREAD_REAL3(c[4], c[5], c[6]);
     if (failed_decode()) return true;
+    // A negative mass or moment of inertia makes the body meaningless.
+    bool meaningful =
+        sysfil::value_accepted(c[kRm - 1] >= 0.0f, "MASS COEF", "RM", c[kRm - 1],
+                               "MUST NOT BE NEGATIVE", lpu, ierr);
+    if (ibdtyp != kSmallVolume) {
+      for (const auto& [w, name] : {std::pair{kRixx, "RIXX"}, std::pair{kRiyy, "RIYY"},
+                                    std::pair{kRizz, "RIZZ"}})
+        meaningful = sysfil::value_accepted(c[w - 1] >= 0.0f, "MASS COEF", name, c[w - 1],
+                                            "MUST NOT BE NEGATIVE", lpu, ierr) &&
+                     meaningful;
+    }
+    if (!meaningful) mass_status = -1;
     std::copy_n(c, 7, rmas);
-    mass_status = 1;
+    if (meaningful) mass_status = 1;
     if (echo()) {
       write_header(lpu, "MASS COEFFICIENTS", 17);
       ECHO_REAL_PARAM("BODY MASS", "RM", c[kRm - 1], 0, "(M)", lpu);

@@ -230,6 +230,8 @@ struct BodyGroup {
     FREAD_INT2(memory.ibdtyp, import_code);
     if (FREAD_STATUS() != 0) --ierr;
     if (memory.ibdtyp < kTotal6Dof || memory.ibdtyp > kMotionInput) {
+      // The second scan, which has the message of its own, does not run after this error.
+      if (FREAD_STATUS() == 0) illegal_type_message(memory.ibdtyp);
       --ierr;
       memory.ibdtyp = 0;
     }
@@ -312,6 +314,15 @@ struct BodyGroup {
     return type_card();
   }
 
+  void illegal_type_message(int32_t ibdtyp) const {
+    fio::Rec r;
+    r.A(" *** ERROR ***  ILLEGAL BODY TYPE CODE ").I(ibdtyp, 3).A(" FOR BODY : ")
+        .A(name.cs().view());
+    fio::write_record(lpu, "");
+    fio::write_record(lpu, "");
+    fio::write_record(lpu, r.str());
+  }
+
   Step type_card() {
     int32_t ibdtyp = 0;
     FREAD_NEXT_CARD();
@@ -322,12 +333,7 @@ struct BodyGroup {
       return Step::kGoOn;
     }
     if (ibdtyp < kTotal6Dof || ibdtyp > kMotionInput) {
-      fio::Rec r;
-      r.A(" *** ERROR ***  ILLEGAL BODY TYPE CODE ").I(ibdtyp, 3).A(" FOR BODY : ")
-          .A(name.cs().view());
-      fio::write_record(lpu, "");
-      fio::write_record(lpu, "");
-      fio::write_record(lpu, r.str());
+      illegal_type_message(ibdtyp);
       return fatal(8110);
     }
     memory.ibdtyp = ibdtyp;
@@ -1095,6 +1101,8 @@ bool ScratchCursor::take(int32_t n, int32_t lpu, int32_t& ierr) {
     next += n;
     return true;
   }
+  if (exceeded) return false;
+  exceeded = true;
   fio::Rec r;
   r.A(" *** ERROR ***  CATENARY LINES OF THE SYSTEM EXCEED THE").I(capacity, 6)
       .A(" ENTRIES OF THE READING");

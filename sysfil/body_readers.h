@@ -20,8 +20,9 @@ namespace vork {
 struct ScratchCursor {
   int32_t next = 1;
   int32_t capacity = 1000;
-  // Takes n entries from the cursor. Entries beyond the capacity are an input error: one error
-  // with its message, nothing taken, false.
+  bool exceeded = false;  // the capacity was exceeded and reported
+  // Takes n entries from the cursor. Entries beyond the capacity are an input error: nothing
+  // taken, false; the first time one error with its message (the lines after it add nothing).
   bool take(int32_t n, int32_t lpu, int32_t& ierr);
 };
 

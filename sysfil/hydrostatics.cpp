@@ -149,7 +149,7 @@ struct StiffnessRead {
                         lpu);
     }
     for (int k = 0; k < 3; ++k) block[3 + k] = DEG_TO_RAD(angles[k]);
-    FREAD_SKIP_CARDS(0);
+    sysfil::pass_over_rest_of_group("STIF REFE", false, pass, lpu, ierr);
     return true;
   }
 
@@ -164,7 +164,7 @@ struct StiffnessRead {
       return;
     }
     read_flag = 1;
-    FREAD_SKIP_CARDS(0);
+    sysfil::pass_over_rest_of_group("LINE STIF MATR", true, pass, lpu, ierr);
   }
 
   void read() {
@@ -187,6 +187,7 @@ struct StiffnessRead {
     }
     FREAD_SKIP_CARDS(0);
     bool reference_given = false;
+    bool matrix_given = false;
     for (;;) {
       char ident[12];
       int32_t code = 0;
@@ -196,7 +197,15 @@ struct StiffnessRead {
         ierr = -999;
         return trace(950);
       }
-      if (found == SubGroupLookup::kNotInTable) return;
+      if (found == SubGroupLookup::kNotInTable) {
+        // The group was given, its matrix never: the body would have no stiffness at all.
+        if (second && !matrix_given) {
+          WRITE_BLANK_LINES(2, lpu);
+          fio::write_record(lpu, " *** ERROR, HYDROSTATIC STIFFNESS DATA WITHOUT LINE STIF MATR");
+          --ierr;
+        }
+        return;
+      }
       if (code < kLinearMatrix || code > kReference) {
         ierr = -999;
         return trace(990);
@@ -206,6 +215,7 @@ struct StiffnessRead {
       } else if (code == kReference) {
         if (!reference(reference_given)) return;
       } else {
+        matrix_given = true;
         matrix();
       }
     }
@@ -271,7 +281,15 @@ void REDMP(float* block, int32_t* text, int32_t& read_flag, int32_t& size, int32
     return;
   }
   read_flag = 1;
-  FREAD_SKIP_CARDS(0);
+  // Negative damping on the diagonal feeds energy into the body.
+  for (int i = 1; i <= 6; ++i) {
+    const float d = block[i + 6 * (i - 1) - 1];
+    if (!sysfil::value_accepted(d >= 0.0f, linear ? "LINE DAMP" : "QUAD DAMP",
+                                "ROW " + std::to_string(i) + " DIAGONAL", d,
+                                "MUST NOT BE NEGATIVE", lpu, ierr))
+      read_flag = -1;
+  }
+  sysfil::pass_over_rest_of_group(linear ? "LINE DAMP" : "QUAD DAMP", true, pass, lpu, ierr);
 }
 
 }  // namespace vork

@@ -511,6 +511,8 @@ struct Characteristic {
       };
       check(iseg != s, "*** ERROR, Line segments must be defined in increasing order");
       check(!(dia > 0.0f), "*** ERROR, Segment diameter,DIA, must be nonzero positive");
+      check(v[2] < 0.0f, "*** ERROR, Segment weight in air must not be negative");
+      check(v[4] < 0.0f || v[5] < 0.0f, "*** ERROR, Segment drag coefficients must not be negative");
       if (nea == 0) {
         check(!(emod > 0.0f), "*** ERROR, Elasticity modulus,EMOD, must be nonzero positive");
         check(!(emfact > 0.0f),

@@ -1,11 +1,15 @@
 // Shared pieces of the system description readers.
 #include "sysfil/reader_support.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "dialogue/card_reader.h"
 #include "frame/defaults.h"
 #include "frame/echo.h"
 #include "frame/identifier_search.h"
 #include "platform/fio/fio.h"
+#include "platform/process/runtime.h"
 
 namespace vork::sysfil {
 
@@ -111,6 +115,61 @@ SubGroupLookup next_sub_group(IdTable table, char (&ident)[12], int32_t& code, i
     --ierr;
     FREAD_NEXT_CARD();
   }
+}
+
+namespace {
+struct PassedOverCards {
+  int32_t warnings = 0;
+};
+}  // namespace
+
+void pass_over_rest_of_group(std::string_view group, bool surplus_is_error, int32_t pass,
+                             int32_t lpu, int32_t& ierr) {
+  FREAD_NEXT_CARD();
+  int32_t count = 0;
+  std::string first;
+  while (!FREAD_AT_EOF() && !FREAD_LETTER_CARD()) {
+    if (count++ == 0) {
+      for (int32_t c = 1; c <= 60; ++c) first += static_cast<char>(FREAD_CHAR_AT(c));
+      first.resize(FCStr(first).trimmed_len());
+    }
+    FREAD_NEXT_CARD();
+  }
+  if (count == 0 || pass != 2) return;
+  fio::write_record(lpu, "");
+  fio::write_record(lpu, std::string(surplus_is_error ? " *** ERROR ***" : " *** WARNING ***") +
+                             "  " + std::to_string(count) + " DATA CARD(S) AFTER " +
+                             std::string(group) + " NOT READ, THE FIRST:");
+  fio::write_record(lpu, "     " + first);
+  if (surplus_is_error)
+    --ierr;
+  else
+    ++rt().state<PassedOverCards>().warnings;
+}
+
+int32_t take_passed_over_warnings() {
+  PassedOverCards& s = rt().state<PassedOverCards>();
+  const int32_t n = s.warnings;
+  s.warnings = 0;
+  return n;
+}
+
+bool value_accepted(bool ok, std::string_view card, std::string_view name, float value,
+                    std::string_view rule, int32_t lpu, int32_t& ierr) {
+  if (ok) return true;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+  fio::write_record(lpu, "");
+  fio::write_record(lpu, " *** ERROR ***  " + std::string(card) + ": " + std::string(name) +
+                             " = " + text + " " + std::string(rule));
+  --ierr;
+  return false;
+}
+
+bool direction_accepted(std::string_view card, std::string_view name, float degrees, int32_t lpu,
+                        int32_t& ierr) {
+  return value_accepted(std::fabs(degrees) <= kLargestDirection, card, name, degrees,
+                        "IS NOT A DIRECTION (MORE THAN 36000 DEGREES)", lpu, ierr);
 }
 
 void refuse_unread_group(FCStr ident, TableChain chain, int32_t lpu, int32_t& ierr) {

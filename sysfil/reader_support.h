@@ -181,4 +181,27 @@ SubGroupLookup next_sub_group(IdTable table, char (&ident)[12], int32_t& code, i
 // over up to the next identifier of `chain`.
 void refuse_unread_group(FCStr ident, TableChain chain, int32_t lpu, int32_t& ierr);
 
+// The end of a group that was read whole: the cards up to the next one that begins with a
+// letter are passed over, as FREAD_SKIP_CARDS(0) does. A data card met there is surplus (a row
+// given twice, the rows of a sub-group whose identifier is missing) and would be lost without a
+// word: in the storing pass (pass 2) the first of them is named on the print unit with their
+// count, as one error when `surplus_is_error` (a matrix whose rows no longer stand where they
+// belong), else as one warning of the reading (take_passed_over_warnings).
+void pass_over_rest_of_group(std::string_view group, bool surplus_is_error, int32_t pass,
+                             int32_t lpu, int32_t& ierr);
+// The warnings counted so since the last call; the reading driver adds them to its own.
+int32_t take_passed_over_warnings();
+
+// A value that would make the model meaningless, refused: when `ok` is false, the print unit
+// gets " *** ERROR ***  <card>: <name> = <value> <rule>" after a blank line and IERR one error
+// less. Returns `ok`.
+bool value_accepted(bool ok, std::string_view card, std::string_view name, float value,
+                    std::string_view rule, int32_t lpu, int32_t& ierr);
+// The largest direction taken [deg]: a hundred turns. Beyond it a single-precision angle has no
+// degrees left (1e30 degrees turns into no number at all in the files written).
+inline constexpr float kLargestDirection = 36000.0f;
+// A direction [deg] no larger in size than kLargestDirection, else refused as above.
+bool direction_accepted(std::string_view card, std::string_view name, float degrees, int32_t lpu,
+                        int32_t& ierr);
+
 }  // namespace vork::sysfil

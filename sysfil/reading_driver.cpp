@@ -675,6 +675,7 @@ struct Reading {
            reals(kPosini), ints(kKelm), reals(kRelm), k.data(), reals(kConstantArray), gl,
            term_out, ibatch, lpu, status);
     ierr += status;
+    warnings += take_passed_over_warnings();
     closing_box();
     if (k[kGeneralLineCount] > 0) {
       status = 0;
@@ -762,6 +763,7 @@ struct Reading {
     if (!open_file()) return;
     if (open_data_base()) {
       pass = 1;
+      take_passed_over_warnings();  // none of an earlier reading
       if (scan() == Flow::kEndPass) {
         pass = 2;
         if (scan() == Flow::kEndPass) post_read();

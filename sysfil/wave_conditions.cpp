@@ -207,6 +207,9 @@ struct IrregularWave {
     float direction = 0.0f, exponent = 2.0f;
     FREAD_REAL2(direction, exponent);
     if (r.failed_data_decode(kEof)) return false;
+    if (r.pass == 2 && !sysfil::direction_accepted("WAVE DIRE PARA", c.direction_name,
+                                                   direction, r.lpu, ierr()))
+      direction_state = -1;
     if (r.print_level >= 2) ECHO_REAL_PARAM(c.direction_text, c.direction_name, direction, 0, "(DEG)", r.lpu);
     adrp[2 * (n - 1)] = DEG_TO_RAD(direction);
     if (code != kCosineSpreading) {

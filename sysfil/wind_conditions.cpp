@@ -129,6 +129,7 @@ struct Wind {
     }
     if (r.failed_decode(kEof)) return;
     if (second()) {
+      sysfil::direction_accepted("WIND SPEC", "WIDIR", p.widir, r.lpu, ierr());
       if (r.print_level >= 2) WRITE_BLANK_LINES(1, r.lpu);
       const int32_t bad = spectrum_type(type) ? 0 : 1;
       ierr() -= bad;

@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fio/fio.h"
@@ -387,6 +389,65 @@ TEST_F(CardReader, RealsOutOfRangeOrMalformedAreIllegal) {
     double d = 0;
     FREAD_DOUBLE1(d);
     EXPECT_EQ(FREAD_STATUS() < 0, c.dbl) << c.item;
+  }
+}
+
+// Runs of digits are taken several characters at a time where the card has room and one by
+// one near its end: the same items at the start of the card and at every column up to its
+// end give the same values, those of strtod for a DOUBLE, and a character next to a digit
+// that is none is marked, the digits after it not taken.
+TEST_F(CardReader, DigitRunsAtEveryColumn) {
+  struct Case {
+    const char* item;
+    double real;    // the value of a REAL before rounding to single precision
+    double dbl;     // of a DOUBLE; NAN: strtod's
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"7", 7.0, NAN, 0},
+      {"12345678", 12345678.0, NAN, 0},
+      {"123456789", 123456789.0, NAN, 0},
+      {"-1234567.8", -1234567.8, NAN, 0},
+      {"0.00012345678", 1.2345678e-4, NAN, 0},
+      {"87654321.12345678", 87654321.12345678, NAN, 0},
+      {"1234567890123.5", 1234567890000.0, NAN, 0},
+      {"123456781234567", 123456781e6, NAN, 0},
+      {"9.87654321E-07", 9.87654321e-7, NAN, 0},
+      {"00000000012.5", 12.5, NAN, 0},
+      {"+3.0000000000001", 3.0, NAN, 0},
+      {"0.5E+10", 0.5e10, NAN, 0},
+      {"1234567\xB0" "89", 1234567.0, 1234567.0, -1},  // its low seven bits read "0"
+      {"12345678:9", 12345678.0, 12345678.0, -1},
+      {"1.2345678/12", 1.2345678, 1.2345678, -1},
+      {"9876543.21\x7F", 9876543.21, 9876543.21, -1},
+  };
+  std::vector<std::pair<const Case*, int32_t>> placed;
+  std::string text;
+  for (const Case& c : cases) {
+    const int32_t len = static_cast<int32_t>(std::strlen(c.item));
+    std::vector<int32_t> cols = {1, 2, 3};
+    for (int32_t col = 240; col + len - 1 <= 260; ++col) cols.push_back(col);
+    for (int32_t col : cols) {
+      text += std::string(static_cast<std::size_t>(col - 1), ' ') + c.item + "\n";
+      placed.emplace_back(&c, col);
+    }
+  }
+  cards(text, 0);
+  for (const auto& [c, col] : placed) {
+    const std::string where = std::string(c->item) + " at column " + std::to_string(col);
+    const int32_t last = col + static_cast<int32_t>(std::strlen(c->item)) - 1;
+    FREAD_NEXT_CARD();
+    double d = -1;
+    FREAD_DOUBLE1(d);
+    EXPECT_EQ(d, std::isnan(c->dbl) ? std::strtod(c->item, nullptr) : c->dbl) << where;
+    EXPECT_EQ(FREAD_STATUS(), c->status) << where;
+    EXPECT_EQ(column(), last) << where;
+    FREAD_RESTART_CARD();
+    float f = -1;
+    FREAD_REAL1(f);
+    EXPECT_EQ(f, static_cast<float>(c->real)) << where;
+    EXPECT_EQ(FREAD_STATUS(), c->status) << where;
+    EXPECT_EQ(column(), last) << where;
   }
 }
 

@@ -206,6 +206,30 @@ TEST(SpringMass, AnUnstableModeHasNoPeriod) {
   EXPECT_EQ(s.print().find("NaN"), std::string::npos);
 }
 
+// A mode without mass (surge: no body mass, no added mass) makes the mass matrix singular: a
+// batch run gets no periods, the warning on its print file and the failure noted in the batch
+// command block for the static program's end of run.
+TEST(SpringMass, AMasslessModeFailsTheBatchEigenAnalysis) {
+  std::string file = spring_mass_file();
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\n1000.0 1.0E4", "\n0.0 1.0E4"},
+                                 {"\n100.0 0 0 0 0 0\n", "\n0.0 0 0 0 0 0\n"}}) {
+    const std::size_t at = file.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    file.replace(at, from.size(), to);
+  }
+  StaticSystem s(file);
+  ASSERT_EQ(s.ierr(), 0) << s.print();
+  calc_eig(1, {1});
+  g_eigen_part = {};
+  batch_command_block().eigen_analysis_failed = false;
+  ASSERT_EQ(equili(s, kEigenvalueMode), 0) << s.print();
+  EXPECT_EQ(g_eigen_part.calls, 0);
+  EXPECT_TRUE(batch_command_block().eigen_analysis_failed);
+  EXPECT_NE(s.print().find("***** WARNING *****\nMass matrix is not positive definite\n"),
+            std::string::npos)
+      << s.print();
+}
+
 // Batch parameters outside the ranges of the questions are refused before any step.
 TEST(SpringMass, BatchParametersOutsideTheirRangesAreRefused) {
   struct Case {

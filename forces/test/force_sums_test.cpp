@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "environment/current.h"
+#include "forces/coupling_laws.h"
 #include "forces/module/force_module.h"
 #include "forces/test/force_sum_fixture.h"
 #include "forces/test/result_buffer_fixture.h"
@@ -600,6 +601,39 @@ TEST(StaticForceSum, SweepFlagKeepsBodyOnesCouplings) {
   EXPECT_EQ(g_coupling_calls, 4);  // a single-body call recomputes every coupling
   EXPECT_EQ(s.slot(2, kCouplingSlot)[0], -2.0);
   g_coupling_calls = 0;
+}
+
+// The module's copies of the system and body data are made at body 1 of a sweep (or at a call
+// outside a sweep) and only while a user force library is loaded; every call still names its
+// body in the information block.
+void no_routine(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*,
+                const int32_t*, const int32_t*, const int32_t*, const float*, const float*,
+                const float*, const float*, const float*, const float*, const float*,
+                const float*, int32_t*, double*, const float*, const float*, const float*,
+                const float*, const int32_t*, int32_t*, float*, float*, float*, float*,
+                int32_t*) {}
+TEST(StaticForceSum, BodyDataCopiedOncePerSweepForALoadedLibraryOnly) {
+  ScopedRuntime run;
+  StaticSystem sys;
+  StaticForceCall& c = sys.s.static_call();
+  ForceModuleArrays& m = force_module();
+  constexpr int32_t kUntouched = -7;
+  int32_t ierr = 0;
+  auto call = [&](int32_t ib, int32_t sweep) {
+    m.info_word(kStorModuleCode) = kUntouched;
+    c.ibdy = ib;
+    c.sweep = sweep;
+    FORESS(c, ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(m.info_word(kStorBody), ib);
+    return m.info_word(kStorModuleCode);
+  };
+  EXPECT_EQ(call(1, 1), kUntouched);  // no reader: nothing copied
+  user_coupling_libraries().cpexfo[0] = no_routine;
+  EXPECT_EQ(call(1, 1), 2);           // body 1 starts the sweep
+  EXPECT_EQ(call(2, 1), kUntouched);  // the rest of the sweep reads that copy
+  EXPECT_EQ(call(2, 0), 2);           // a call outside a sweep makes its own
+  user_coupling_libraries().cpexfo[0] = nullptr;
 }
 
 TEST(StaticForceSum, UnknownPositioningTypesAndShortStoresAreRefused) {

@@ -228,6 +228,7 @@ void JACO(float* k, float* m, float* lam, float* x, float& tol, int32_t n, int32
     }
     const float c = p.measure();
     if (!(c > tol)) break;
+    fio::long_loop_step();
     ++sweeps;
     if (sweeps > maxsweep) {
       ierr = 1;

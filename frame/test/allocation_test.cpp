@@ -42,9 +42,16 @@ TEST_F(Allocation, Defal1ReportsTheMissingSpaceInWords) {
   const std::string p = print();
   EXPECT_NE(p.find("\n       REQUESTED STORAGE FOR ARRAY    12 IS      2000 WORDS\n"
                    "       CURRENT NON-OCCUPIED SPACE IS       230 OUT OF TOTALLY       400\n\n"
-                   "       REDUCE PROBLEM OR INCREASE WORK ARRAYS\n\n"),
+                   "       REDUCE PROBLEM OR INCREASE WORK ARRAYS\n"
+                   "       set VORK_MEM to at least 1\n\n"),
             std::string::npos);
   EXPECT_NE(p.find("DEFAL1"), std::string::npos);
+  // 170 words occupied and 2 x 300,000 asked: 600,170 words need 3 megabytes (250,000 words
+  // each), 2 being 70 words short.
+  ierr_ = 0;
+  DEFAL1(block_.data(), 13, 300000, 2, start, 7, ierr_);
+  EXPECT_LT(ierr_, 0);
+  EXPECT_NE(print().find("\n       set VORK_MEM to at least 3\n"), std::string::npos);
 }
 
 TEST_F(Allocation, Defal5StopsAtTheFirstMissingArray) {
@@ -62,7 +69,9 @@ TEST_F(Allocation, Defal5StopsAtTheFirstMissingArray) {
          ierr_);
   EXPECT_LT(ierr_, 0);
   EXPECT_EQ(label, 200);
-  EXPECT_NE(print().find("\n       CURRENT NON-OCCUPIED SPACE IS       240 OUT OF TOTALLY       400\n"),
+  EXPECT_NE(print().find("\n       CURRENT NON-OCCUPIED SPACE IS       240 OUT OF TOTALLY       400\n"
+                         "\n       REDUCE PROBLEM OR INCREASE WORK ARRAYS\n"
+                         "       set VORK_MEM to at least 1\n"),
             std::string::npos);
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 TEST(FuzzCorpus, CardReader) { replay_corpus("card_reader", card_reader); }
 TEST(FuzzCorpus, LoadMcm) { replay_corpus("load_mcm", load_mcm); }
+TEST(FuzzCorpus, TimeSeriesFile) { replay_corpus("time_series_file", time_series_file); }
 TEST(FuzzCorpus, NsLoad) { replay_corpus("ns_load", ns_load); }
 TEST(FuzzCorpus, PlotFile) { replay_corpus("plot_file", plot_file); }
 

@@ -153,6 +153,26 @@ TEST(CatenarySolver, IterationLimitWarnsAndKeepsTheLastShot) {
   EXPECT_NEAR(m.cor[2], -150, 0.011);
 }
 
+// A light line near taut (EA 1e6, weight 0.003 per length, 750 long, its chord 0.005 % short of
+// its stretched length): 1 cm of span there is worth 13 of tension, some 13 % of it, so a shot
+// within the 0.01 miss limit is not accepted; three tension iterations do not reach the miss
+// the line's stiffness admits, and the solver says so instead of returning the line as solved.
+TEST(CatenarySolver, NearTautLineIsNotAcceptedAtTheMissLimit) {
+  testing::ScopedRuntime rt_scope;
+  Model m({{0, 40, 750, 0.003f, 0, 1e6f}});
+  const double stretched = 750 * (1 + 100 / 1e6), chord = stretched * (1 - 5e-5);
+  const float x2 = float(std::sqrt(chord * chord - 140.0 * 140.0));
+  EXPECT_EQ(m.solve(0, -150, x2, -10, 90, 3), kCatenaryWarning);
+  const std::string out = rt().captured();
+  EXPECT_NE(out.find("SPECIFIED ACCURACY LIMIT IS NOT OBTAINED"), std::string::npos) << out;
+  // The limit it names is the stiffness bound, not the 0.01 of the controls.
+  const size_t at = out.find("SPECIFIED ERROR LIMIT : ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_LT(std::stod(out.substr(at + 24, 13)), 1e-4);
+  // With thirty iterations the same line is solved.
+  EXPECT_EQ(m.solve(0, -150, x2, -10, 90, 30), 0);
+}
+
 TEST(CatenarySolver, TooShortLineIsRefused) {
   testing::ScopedRuntime rt_scope;
   Model m({{0, 10, 100, 1, 0, 1e5f}});

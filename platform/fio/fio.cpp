@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <istream>
 #include <memory>
@@ -63,6 +64,7 @@ struct Unit {
   bool read_only = false;  // opened read-only (by request, or because writing was refused)
   bool write_only = false;
   int32_t write_error = kOk;  // the first failed write of buffered data, kept for flush()
+  int write_errno = 0;        // the system's reason for the first failed write
 
   // Sequential position and buffers. In writing mode the position is the end of the file plus
   // what waits in wbuf.
@@ -151,12 +153,16 @@ bool valid_unit(int32_t unit) { return unit >= 1 && unit <= kUnits; }
 bool console_in(int32_t unit, const Unit& u) { return unit == 5 && !u.open(); }
 bool console_out(int32_t unit, const Unit& u) { return unit == 6 && !u.open(); }
 
+// The errno of the last write that failed, for the unit that made it (note_write_failure).
+int g_write_errno = 0;
+
 int32_t write_all(int fd, const void* data, std::size_t n, int64_t off) {
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
     ssize_t k = ::pwrite(fd, p, n, static_cast<off_t>(off));
     if (k < 0) {
       if (errno == EINTR) continue;
+      g_write_errno = errno;
       return kIoError;
     }
     p += k;
@@ -188,6 +194,7 @@ int32_t flush_direct_run(Unit& u) {
   const int64_t off = (u.run_first - 1) * rb;
   int32_t st = write_all(u.fd, u.run.data(), static_cast<std::size_t>(u.run_count * rb), off);
   if (st == kOk) u.size = std::max(u.size, off + u.run_count * rb);
+  if (st != kOk && u.write_errno == 0) u.write_errno = g_write_errno;
   u.run_count = 0;
   return st;
 }
@@ -203,6 +210,7 @@ int32_t flush_unit(Unit& u) {
     u.wbuf.clear();
   }
   if (st != kOk && u.write_error == kOk) u.write_error = st;
+  if (st != kOk && u.write_errno == 0) u.write_errno = g_write_errno;
   return st;
 }
 
@@ -534,12 +542,52 @@ void flush_all() {
 int32_t flush(int32_t unit) {
   if (!valid_unit(unit)) return kBadUnit;
   Unit& u = table().units[unit];
-  if (console_in(unit, u) || console_out(unit, u)) {
-    rt().out().flush();
-    return kOk;
+  if (console_in(unit, u)) return kOk;
+  if (console_out(unit, u)) {
+    // Standard output that takes nothing (a full device, a closed descriptor) fails here.
+    std::ostream& o = rt().out();
+    o.flush();
+    return o ? kOk : kIoError;
   }
   const int32_t st = flush_unit(u);
   return st != kOk ? st : u.write_error;
+}
+
+std::string write_failure_reason(int32_t unit) {
+  if (!valid_unit(unit)) return "";
+  const int e = table().units[unit].write_errno;
+  return e == 0 ? std::string() : std::string(std::strerror(e));
+}
+
+namespace {
+
+// When the units were last handed to the operating system by long_loop_step.
+struct LongLoopFlush {
+  int64_t last_ms = -1;
+};
+
+int64_t monotonic_ms() {
+  timespec ts{};
+  if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) != 0) return 0;
+  return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+}
+
+void flush_if_due() {
+  LongLoopFlush& f = rt().state<LongLoopFlush>();
+  const int64_t now = monotonic_ms();
+  if (f.last_ms < 0) f.last_ms = now;
+  if (now - f.last_ms < kLongLoopFlushMs) return;
+  f.last_ms = now;
+  flush_all();
+}
+
+}  // namespace
+
+void long_loop_step() {
+  process::stop_if_signalled();
+  // The clock is read every 256 steps only: a step may take well under a microsecond.
+  static uint32_t steps = 0;
+  if ((++steps & 255u) == 0) flush_if_due();
 }
 
 bool is_connected(int32_t unit) {

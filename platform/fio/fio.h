@@ -69,6 +69,18 @@ void flush_all();
 // long as the unit stays connected: the records it held are lost.
 int32_t flush(int32_t unit);
 
+// The system's reason for the first failed write of the unit's data ("No space left on device",
+// "File too large"), "" when none failed. It stays until the unit is closed.
+std::string write_failure_reason(int32_t unit);
+
+// Once per step of a loop that can run long (equilibrium steps, Jacobi sweeps, the shooting of a
+// line table, time steps): a waiting stop signal ends the run through the stop path at once, and
+// at least every kLongLoopFlushMs every unit's buffers go to the operating system, so that a run
+// killed during a long computation leaves its print and result files up to that moment. While no
+// signal waits it costs an atomic load and a count; the clock is read every 256 calls.
+void long_loop_step();
+inline constexpr int64_t kLongLoopFlushMs = 2000;
+
 bool is_connected(int32_t unit);
 // The connected file's name as opened ("" for scratch files and units 5 and 6).
 std::string name_of(int32_t unit);

@@ -22,6 +22,7 @@ std::atomic<int> g_stopping{0};  // 1 while the stop path runs
 std::atomic<int> g_cause{0};     // the signal that began the running stop
 std::atomic<int> g_installed{0};
 int g_pipe[2] = {-1, -1};        // self-pipe: the handler writes, wait_readable polls
+int g_deferrals = 0;             // StopDeferral objects alive (normal context only)
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
@@ -58,8 +59,22 @@ void drain_pipe() {
 
 }  // namespace
 
+void open_missing_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open(2) takes the lowest free number: fd itself, since the lower ones are open by now.
+    const int got = ::open("/dev/null", O_RDONLY);
+    if (got >= 0 && got != fd) {
+      ::dup2(got, fd);
+      ::close(got);
+    }
+  }
+}
+
 void catch_stop_signals() {
   if (g_installed.exchange(1) != 0) return;
+  open_missing_standard_descriptors();
+  ::signal(SIGXFSZ, SIG_IGN);
   if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
   struct sigaction sa {};
   sa.sa_handler = &on_stop_signal;
@@ -78,6 +93,7 @@ int pending_stop_signal() { return g_pending.load(); }
 
 void stop_if_signalled() {
   if (g_pending.load(std::memory_order_relaxed) == 0 || g_stopping.load() != 0) return;
+  if (g_deferrals > 0) return;
   const int sig = g_pending.exchange(0);
   if (sig == 0) return;
   g_cause.store(sig);
@@ -85,6 +101,19 @@ void stop_if_signalled() {
 }
 
 int stop_signal() { return g_cause.load(); }
+
+StopDeferral::StopDeferral() { ++g_deferrals; }
+
+StopDeferral::~StopDeferral() {
+  if (held_) --g_deferrals;
+}
+
+void StopDeferral::release() {
+  if (!held_) return;
+  held_ = false;
+  --g_deferrals;
+  stop_if_signalled();
+}
 
 bool wait_readable(int fd) {
   if (g_pipe[0] < 0) return true;

@@ -26,14 +26,32 @@
 // terminal, waitpid) fails with EINTR because of them; poll(2) is never restarted by the kernel,
 // which is what wakes the console wait.
 //
+// A long computation that does no I/O (an equilibrium of millions of steps, the Jacobi sweeps, the
+// shooting of a line table) reaches no transfer of the unit table for minutes: its loops call
+// stop_if_signalled() once per step (platform/fio long_loop_step adds the periodic flush), which
+// costs one relaxed atomic load while no signal waits.
+//
+// SIGXFSZ (a file-size limit, "ulimit -f") is ignored, so that a write beyond the limit fails
+// with EFBIG through the path a full disk takes, with a message, instead of killing the run
+// with a fragment of its files.
+//
 // This is the one piece of process-lifetime state of the platform: a signal handler cannot reach
 // rt(). A scripted runtime's stop (throw_on_stop) clears it again, so tests stay independent.
 #pragma once
 
 namespace vork::process {
 
-// Installs the handlers of the four stop signals and the self-pipe (once per process; later
-// calls change nothing). The programs call it at the start of the run (start_program_run).
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed ("keplan <&-"), so that no
+// file the run opens later (the self-pipe, a print file) takes the number of standard input or
+// output and is read or written as the console. Standard input reads the end of its input; a
+// closed standard output or error is opened for reading only, so that writes to it still fail
+// as they did on the closed descriptor (a lost status line stays an error). Called first by
+// catch_stop_signals, and by a main routine before anything else.
+void open_missing_standard_descriptors();
+
+// Opens the missing standard descriptors, installs the handlers of the four stop signals and the
+// self-pipe, and ignores SIGXFSZ (once per process; later calls change nothing). The programs
+// call it at the start of the run (start_program_run).
 void catch_stop_signals();
 
 // The stop signal that waits for a safe point (0: none).
@@ -49,6 +67,23 @@ int stop_signal();
 // Waits until `fd` can be read without blocking or a stop signal waits; true when `fd` is ready.
 // Without catch_stop_signals it returns true at once (the read itself then waits).
 bool wait_readable(int fd);
+
+// While a StopDeferral lives, the safe points do not end the run for a waiting stop signal: a
+// writer whose records only make sense together (the arrays of a simulation block and the key
+// record that describes them) holds one around them. release() ends the deferral and is a safe
+// point itself; the destructor only ends it, so that a failure path returns as usual and the
+// next safe point stops the run. Deferrals nest. A second signal still ends the process at once.
+class StopDeferral {
+ public:
+  StopDeferral();
+  ~StopDeferral();
+  StopDeferral(const StopDeferral&) = delete;
+  StopDeferral& operator=(const StopDeferral&) = delete;
+  void release();
+
+ private:
+  bool held_ = true;
+};
 
 // "SIGINT", "SIGTERM", "SIGHUP", "SIGPIPE", or "SIGNAL <n>".
 const char* stop_signal_name(int sig);

@@ -40,6 +40,20 @@ class TempDir {
   std::filesystem::path previous_;
 };
 
+// While it lives, files of the process may grow to `bytes` only: a write beyond fails (EFBIG)
+// instead of stopping the process, as on a disk that is full.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(unsigned long long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  unsigned long long previous_ = 0;
+  void (*previous_signal_)(int) = nullptr;
+};
+
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& content);
 // The file under the test's data folder (test/data of the folder under test).

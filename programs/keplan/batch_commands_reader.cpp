@@ -56,13 +56,17 @@ struct BatchReaderState {
 
 BatchReaderState& reader() { return rt().state<BatchReaderState>(); }
 
-void write_status_line(int32_t value) {
+// One status line for the controlling process; false, with the message on the print unit, when
+// standard output does not take it: the controlling process would wait for it for ever.
+bool write_status_line(int32_t value, int32_t lpu) {
   const int32_t out = GET_INSTALL_PARAM(kTerminalOutParam);
   fio::Rec r;
   r.LI(value);
-  fio::put(out, r);
   // A controlling process waits for this line before it sends the next command.
-  fio::flush(out);
+  if (fio::put(out, r) == fio::kOk && fio::flush(out) == fio::kOk) return true;
+  fio::blank(lpu, 2);
+  fio::put(lpu, " *** ERROR ***  THE STATUS LINE CANNOT BE WRITTEN ON STANDARD OUTPUT");
+  return false;
 }
 
 // Token k (1-based) without its trailing blanks.
@@ -275,6 +279,21 @@ constexpr CommandRow kCommands[] = {
 
 bool traced(int32_t lpu, int32_t& ierr) { return traced_failure("READSTATICPAR", 100, lpu, ierr); }
 
+// A command line that is refused, named with its number in the file and its text.
+void not_accepted(int32_t line_count, int32_t lpu) {
+  fio::blank(lpu, 2);
+  fio::put(lpu, "     Batch command line " + std::to_string(line_count) +
+                    " not accepted: " + std::string(reader().line.trimmed()));
+}
+
+// A status line that cannot be written ends the run.
+bool status_written(int32_t value, int32_t lpu, int32_t& ierr) {
+  if (write_status_line(value, lpu)) return true;
+  ierr = kBatchCommandRefused;
+  traced(lpu, ierr);
+  return false;
+}
+
 // The first call: the input is opened.
 bool open_input(FCStr file_name, int32_t lpu, int32_t& ierr) {
   BatchReaderState& st = reader();
@@ -327,12 +346,14 @@ void READSTATICPAR(FCStr file_name, int32_t& line_count, bool& previous_ok, int3
       input_unit = st.unit;
       return;
     }
-    write_status_line(kCommandFailed);
+    if (!status_written(kCommandFailed, lpu, ierr)) return;
     previous_ok = true;
   } else {
-    if (!st.file_opened)
-      write_status_line(b.command == kBatchCalcEq && !b.equilibrium_found ? kNoEquilibrium
-                                                                          : kCommandDone);
+    if (!st.file_opened &&
+        !status_written(b.command == kBatchCalcEq && !b.equilibrium_found ? kNoEquilibrium
+                                                                          : kCommandDone,
+                        lpu, ierr))
+      return;
     NOOP_BATCH_HOOK();
   }
   input_unit = st.unit;
@@ -359,7 +380,7 @@ void READSTATICPAR(FCStr file_name, int32_t& line_count, bool& previous_ok, int3
     if (st.file_opened)
       close_batch_command_file();
     else
-      write_status_line(kCommandDone);
+      status_written(kCommandDone, lpu, ierr);
     return;
   }
 
@@ -369,7 +390,8 @@ void READSTATICPAR(FCStr file_name, int32_t& line_count, bool& previous_ok, int3
     for (const CommandRow& r : kCommands)
       if (r.word == word) row = &r;
   if (row == nullptr) {
-    if (!st.file_opened) write_status_line(kCommandFailed);
+    not_accepted(line_count, lpu);
+    if (!st.file_opened) write_status_line(kCommandFailed, lpu);
     ierr = kBatchCommandRefused;
     traced(lpu, ierr);
     return;
@@ -382,6 +404,7 @@ void READSTATICPAR(FCStr file_name, int32_t& line_count, bool& previous_ok, int3
   ArgumentReader args{file_name, lpu, ierr};
   if (st.ntokens < row->min_tokens) args.fail(kBatchCommandRefused);
   if (ierr == 0) row->arguments(args, b);
+  if (ierr != 0) not_accepted(line_count, lpu);
   traced(lpu, ierr);
 }
 

@@ -3,8 +3,9 @@
 // The data base goes out under a temporary name beside the file chosen ("<name>.part"), which
 // takes the chosen name only once the control matrix has been saved a second time with the
 // file address of every array. A write that stops half way therefore leaves the file of the
-// chosen name as it was (or empty, when it was new), never a file whose control matrix points
-// at records that were not written.
+// chosen name as it was (or no file, when it was new), never a file whose control matrix points
+// at records that were not written; the temporary file goes on every path out, a stop signal's
+// included.
 #include "programs/keplan/initial_condition_writer.h"
 
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "frame/module_codes.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 #include "qob/database.h"
 
 namespace vork {
@@ -42,6 +44,18 @@ constexpr int32_t kResultArraysFirst = 150, kResultArraysLast = 649;
 
 const char kPartSuffix[] = ".part";
 
+// The temporary file being written, for the stop path: a run stopped during the write (a stop
+// signal, a dialogue that cannot go on) removes it.
+struct PartFileState {
+  int32_t unit = 0;  // 0: none is being written
+};
+
+void remove_part_file() {
+  PartFileState& st = rt().state<PartFileState>();
+  if (st.unit != 0) fio::close(st.unit, false);
+  st.unit = 0;
+}
+
 struct Writer {
   FCStr sysid;
   FStr iniid;
@@ -55,7 +69,17 @@ struct Writer {
   int32_t unit = GET_INSTALL_PARAM(kInitialConditionParam);
   int32_t pair[2] = {0, 0};
 
-  bool failed(int32_t label) { return traced_error_exit(ierr < 0, "WRIINI", label, lpu, ierr); }
+  // A failed step, traced; when the file took no more data, first the system's reason.
+  bool failed(int32_t label) {
+    if (ierr < 0 && fio::is_connected(unit)) {
+      const std::string reason = fio::write_failure_reason(unit);
+      if (!reason.empty()) {
+        fio::blank(lpu);
+        fio::put(lpu, " *** ERROR ***  THE INITIAL CONDITION FILE CANNOT BE WRITTEN: " + reason);
+      }
+    }
+    return traced_error_exit(ierr < 0, "WRIINI", label, lpu, ierr);
+  }
 
   // The identifier: from the WRITE_INI command in a batch run, else asked.
   bool identifier() {
@@ -108,7 +132,13 @@ struct Writer {
     if (failed(100)) return false;
     fio::OpenSpec spec = fio::spec_of(unit);
     fio::close(unit);
-    const std::string temporary = std::string(FCStr(name).trimmed()) + kPartSuffix;
+    // The file administration created the chosen name when it was new: it goes again, so that
+    // the name appears only by the rename, with the whole file behind it.
+    const std::string chosen(FCStr(name).trimmed());
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(chosen, ec) && std::filesystem::file_size(chosen, ec) == 0)
+      std::filesystem::remove(chosen, ec);
+    const std::string temporary = chosen + kPartSuffix;
     spec.status = fio::Status::Replace;
     if (fio::open(unit, temporary, spec) != fio::kOk) {
       fio::blank(lpu);
@@ -117,6 +147,8 @@ struct Writer {
       return !failed(100);
     }
     part = temporary;
+    rt().state<PartFileState>().unit = unit;
+    rt().add_stop_hook(&remove_part_file);
     return true;
   }
 
@@ -152,7 +184,10 @@ struct Writer {
   bool publish(const std::string& part, FCStr name) {
     std::error_code ec;
     std::filesystem::rename(part, std::string(name.trimmed()), ec);
-    if (!ec) return true;
+    if (!ec) {
+      rt().state<PartFileState>().unit = 0;  // the unit now holds the published file
+      return true;
+    }
     fio::blank(lpu);
     fio::put(lpu, " *** ERROR ***  THE INITIAL CONDITION FILE CANNOT BE WRITTEN: " +
                       std::string(name.trimmed()));
@@ -162,7 +197,7 @@ struct Writer {
 
   // The temporary file of a failed write goes (closed with delete).
   void abandon(const std::string& part) {
-    if (!part.empty()) fio::close(unit, false);
+    if (!part.empty()) remove_part_file();
   }
 
   void success_box(FCStr name) const {

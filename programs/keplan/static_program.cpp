@@ -20,6 +20,7 @@
 #include "frame/defaults.h"
 #include "frame/exit_banner.h"
 #include "frame/initial_condition.h"
+#include "frame/menu_program.h"
 #include "frame/module_codes.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
@@ -176,36 +177,15 @@ class StaticProgram {
 
   bool plotting_parameters() {
     if (batch()) return true;
-    fio::blank(term());
-    fio::put(term(), "The following default plotting parameters are used:");
-    fio::put(term(), std::string(51, '-'));
-    fio::blank(term());
-    fio::Rec screen, plotter;
-    screen.A("Screen device                 : ").I(screen_device_, 4);
-    plotter.A("Plotting device               : ").I(plot_device_, 4);
-    fio::put(term(), screen);
-    fio::put(term(), plotter);
-    fio::put(term(), "Plot file                     : " + std::string(plot_file_.trimmed()));
+    show_plotting_defaults(term(), true, screen_device_, plot_device_, plot_file_.cs());
     int32_t deflt = 0, answer = 0;
     YESNO(run_.ifile, run_.iresu, dialogue_.pair, "Use default values ?", deflt, answer,
           run_.ierr);
     if (traced_error_exit(run_.ierr < 0, "KEPLAN", label_, lpu(), run_.ierr)) return false;
     if (answer == 1) return true;
-    const FCStr descriptions[3] = {FCStr("Screen device"), FCStr("Plotting device"),
-                                   FCStr("Plot file")};
-    const float ranges[6] = {1.0f, 99.0f, 1.0f, 99.0f, 0.0f, 0.0f};
-    float rvals[3] = {0.0f, 0.0f, 0.0f};
-    int32_t ivals[3] = {screen_device_, plot_device_, 0};
-    char unused[23];
-    std::memset(unused, ' ', sizeof unused);
-    const FStr tvals[3] = {FStr(unused, 23), FStr(unused, 23), plot_file_.s()};
-    ASK_PARAMETERS(run_.ifile, run_.iresu, dialogue_.pair, "Plotting parameters", 3, "IIC",
-                   descriptions, ranges, rvals, ivals, tvals, run_.ierr);
-    if (traced_error_exit(run_.ierr < 0, "KEPLAN", label_, lpu(), run_.ierr)) return false;
-    run_.ierr = 0;
-    screen_device_ = ivals[0];
-    plot_device_ = ivals[1];
-    return true;
+    ask_plotting_parameters(run_.ifile, run_.iresu, dialogue_.pair, screen_device_, plot_device_,
+                            plot_file_.s(), run_.ierr);
+    return !traced_error_exit(run_.ierr < 0, "KEPLAN", label_, lpu(), run_.ierr);
   }
 
   // ---- Main loop ---------------------------------------------------------------------------
@@ -228,26 +208,48 @@ class StaticProgram {
         choice = batch_item(batch_command_block().command);
         if (choice == tirs::kTerminateChoice) close_static_result_file();
       } else {
-        char texts[kMenuItems][60];
-        FCStr options[kMenuItems];
+        std::string texts[kMenuItems];
         for (int32_t k = 0; k < kMenuItems; ++k) {
-          FStr t(texts[k], 60);
-          t.fill(' ');
-          std::string text = kMenuTexts[k];
+          texts[k] = kMenuTexts[k];
           if (k + 1 == kItemWriteVisualisation && !visualisation_available())
-            text += " (Inactive)";
-          t.assign(FCStr(text));
-          options[k] = FCStr(texts[k], 60);
+            texts[k] += " (Inactive)";
         }
-        FText<16> title("KEPLAN main menu");
-        MENU(run_.ifile, run_.iresu, dialogue_.pair, title.s(), kMenuItems, options,
-             tirs::kTerminateExit, choice, run_.ierr);
+        main_menu_choice(run_.ifile, run_.iresu, dialogue_.pair, "KEPLAN main menu", texts,
+                         kMenuItems, choice, run_.ierr);
         if (traced_error_exit(run_.ierr < 0, "KEPLAN", label_, lpu(), run_.ierr)) return;
       }
       if (choice == tirs::kTerminateChoice) return;
       if (choice < 1 || choice > kMenuItems) choice = kItemReadSystem;
-      if (run_item(choice) == Flow::kExit) return;
+      if (batch()) batch_command_block().eigen_analysis_failed = false;
+      const Flow flow = run_item(choice);
+      if (batch()) after_batch_command();
+      if (flow == Flow::kExit) return;
     }
+  }
+
+  // What a batch command leaves: the print and result files on disk (a run killed later keeps
+  // them), and a note of an analysis that ended without its result, for the end of the run.
+  void after_batch_command() {
+    const BatchCommandBlock& b = batch_command_block();
+    if (b.command == kBatchCalcEq && previous_ok_ && !b.equilibrium_found)
+      unmet_.push_back({line_count_, "CALC_EQ", "NO EQUILIBRIUM WAS FOUND"});
+    if ((b.command == kBatchCalcEq || b.command == kBatchCalcEig) && previous_ok_ &&
+        b.eigen_analysis_failed)
+      unmet_.push_back({line_count_, b.command == kBatchCalcEq ? "CALC_EQ" : "CALC_EIG",
+                        "THE EIGENVALUE ANALYSIS GAVE NO NATURAL PERIODS"});
+    fio::flush_all();
+  }
+
+  // A batch run that ended without a result it was asked for says so on the print file and ends
+  // with a non-zero status, so that a calling script does not take it for a success.
+  void report_unmet_results() {
+    if (!batch() || unmet_.empty()) return;
+    fio::blank(lpu(), 2);
+    fio::put(lpu(), " *** WARNING ***  THE BATCH RUN HAS NOT GIVEN EVERY RESULT ASKED FOR");
+    for (const Unmet& u : unmet_)
+      fio::put(lpu(), "     Batch command line " + std::to_string(u.line) + " (" + u.command +
+                          "): " + u.what);
+    if (run_.ierr >= 0) run_.ierr = -1;
   }
 
   Flow run_item(int32_t item) {
@@ -297,10 +299,7 @@ class StaticProgram {
   }
 
   void failure_message(int32_t item) const {
-    FText<60> text{FCStr(std::string_view(kMenuTexts[item - 1]))};
-    fio::blank(term());
-    fio::put(term(), " *** ERROR *** DURING EXECUTION OF : " + text.cs().str());
-    fio::put(term(), "     FURTHER INFORMATION ON PRINT FILE : " + run_.print_file_name.cs().str());
+    write_failed_item(term(), kMenuTexts[item - 1], run_.print_file_name.cs());
   }
 
   // Items 3 to 9 need a system read and no failure since; refused items count no time.
@@ -661,7 +660,7 @@ class StaticProgram {
   // ---- The end of the run -----------------------------------------------------------------
 
   void close_static_result_file() {
-    if (static_result_file_open()) fio::close(GET_INSTALL_PARAM(kStaticResultParam));
+    if (!vork::close_static_result_file(lpu()) && run_.ierr >= 0) run_.ierr = -1;
   }
 
   void exit_sequence() {
@@ -673,6 +672,7 @@ class StaticProgram {
         TRACE_ERROR_RETURN("KEPLAN", 8500, lpu(), run_.ierr);
       }
     }
+    report_unmet_results();
     close_batch_command_file();
     if (screen_state_ & 1) gpgs::close_device(screen_device_);
     if (plot_state_ & 1) gpgs::close_device(plot_device_);
@@ -730,6 +730,13 @@ class StaticProgram {
   int32_t line_count_ = 0;
   bool previous_ok_ = true;
   bool item_counted_ = true;
+  // The batch commands whose analysis ended without its result.
+  struct Unmet {
+    int32_t line;
+    std::string command;
+    std::string what;
+  };
+  std::vector<Unmet> unmet_;
 };
 
 }  // namespace
@@ -741,19 +748,11 @@ void write_cpu_time_log(const CpuTimeLog& log, int32_t unit) {
       "Equilibrium calculation         ", "Eigen value calculation         ",
       "Mooring system optimization     ", "Write initial condition file    ",
       "Write visualization file        ", "Miscellaneous                   "};
-  const auto line = [unit](const char* text, float value) {
-    fio::Rec r;
-    r.X(5).A(text).F(value, 9, 3);
-    fio::put(unit, r);
-  };
-  fio::blank(unit, 2);
-  fio::put(unit, "     CPU  TIME  LOG  SECONDS      K E P L A N");
-  fio::put(unit, "     " + std::string(41, '-'));
-  for (int32_t k = 0; k < kLogMiscellaneous; ++k) line(kLines[k], log.seconds[k]);
-  fio::put(unit, "     " + std::string(41, '-'));
-  line("Total                           ", log[kLogTotal]);
-  fio::put(unit, "     " + std::string(41, '='));
-  fio::blank(unit);
+  CpuLogRow rows[kLogMiscellaneous];
+  for (int32_t k = 0; k < kLogMiscellaneous; ++k) rows[k] = {kLines[k], log.seconds[k]};
+  static constexpr CpuLogLayout kLayout{"CPU  TIME  LOG  SECONDS      K E P L A N", 41, 9,
+                                        "Total                           ", true};
+  write_cpu_log(unit, kLayout, rows, kLogMiscellaneous, log[kLogTotal]);
 }
 
 void KEPLAN(int32_t* iwa, float* rwa, double* dwa, int32_t nwiwa, ProgramRun& run) {

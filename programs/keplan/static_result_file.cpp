@@ -2,6 +2,10 @@
 #include "programs/keplan/static_result_file.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <cstdio>
+#include <string>
 #include <utility>
 #include <string_view>
 
@@ -36,11 +40,45 @@ constexpr int32_t kSmallVolumeBody = 3;       // IBDTYP with surge, sway and hea
 struct ResultFileState {
   bool open = false;
   std::string written;  // name of the file written in this run ("" none yet)
+  std::string part;     // the temporary name the unit writes to until the file is published
 };
 
 ResultFileState& file_state() { return rt().state<ResultFileState>(); }
 
 int32_t result_unit() { return GET_INSTALL_PARAM(kStaticResultParam); }
+
+const char kPartSuffix[] = ".part";
+
+// Closes the unit and, when it wrote under the temporary name, gives the file its name; a write
+// that failed removes the temporary file instead, so that the earlier file of that name stays,
+// and says why on the print unit (when one is given). False after a failure.
+bool publish_result_file(int32_t lpu) {
+  ResultFileState& s = file_state();
+  const int32_t unit = result_unit();
+  const bool connected = fio::is_connected(unit);
+  const std::string reason = connected ? fio::write_failure_reason(unit) : std::string();
+  const bool written = !connected || fio::close(unit) == fio::kOk;
+  s.open = false;
+  if (s.part.empty()) return written;
+  const std::string part = s.part;
+  s.part.clear();
+  std::error_code ec;
+  if (written) std::filesystem::rename(part, s.written, ec);
+  if (written && !ec) return true;
+  std::filesystem::remove(part, ec);
+  if (lpu > 0) {
+    fio::blank(lpu);
+    fio::put(lpu, " *** ERROR ***  THE STATIC RESULT FILE CANNOT BE WRITTEN: " + s.written +
+                      (reason.empty() ? std::string() : " (" + reason + ")"));
+  }
+  s.written.clear();  // a later part starts the file anew
+  return false;
+}
+
+// The stop path (a stop signal, the end of the run) publishes the file as it stands.
+void publish_at_stop() {
+  if (!file_state().part.empty()) publish_result_file(GET_INSTALL_PARAM(kPrintUnitParam));
+}
 
 // A text record of the given width, padded with blanks.
 int32_t put_text(int32_t unit, std::string_view text, std::size_t width) {
@@ -65,34 +103,54 @@ void cannot_open(std::string_view routine, const std::string& name, int32_t lpu,
 
 // Makes the file current on its unit: the open file as it is; otherwise the file of these
 // identifiers, appended to when this run wrote it before (a part after the eigen part closed
-// it), else created or rewritten from its start. False when it cannot be opened.
+// it), else written anew. Either is written under the temporary name "<name>.part" (a copy of
+// the file when appending), which takes the name when the file is closed: a write that fails
+// half way (a full disk, a file-size limit) leaves the file of that name as it was, whole parts
+// only. False when it cannot be opened.
 bool open_result_file(FCStr sysid, FCStr iniid, std::string_view routine, int32_t lpu,
                       int32_t term_out) {
   ResultFileState& s = file_state();
   const int32_t unit = result_unit();
   if (s.open && fio::is_connected(unit)) return true;
   const std::string name = static_result_file_name(sysid, iniid);
+  const bool append = name == s.written;
+  const std::string target = name + kPartSuffix;
   fio::OpenSpec spec;
   spec.status = fio::Status::Unknown;
   spec.read_only_fallback = false;
+  // The name itself must take a file (not a directory, not a file that may not be written):
+  // opened once without truncation, and left as it was.
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(name, ec);
   int32_t st = fio::open(unit, name, spec);
-  if (st == fio::kOk && name == s.written) st = fio::seek_end(unit);
+  fio::close(unit, existed);
+  if (st == fio::kOk) {
+    if (append) {
+      std::filesystem::copy_file(name, target, std::filesystem::copy_options::overwrite_existing,
+                                 ec);
+      if (ec) st = fio::kOpenFailed;
+    } else {
+      spec.status = fio::Status::Replace;
+    }
+  }
+  if (st == fio::kOk) st = fio::open(unit, target, spec);
+  if (st == fio::kOk && append) st = fio::seek_end(unit);
   if (st != fio::kOk) {
-    fio::close(unit);
+    fio::close(unit, false);
+    if (append) std::filesystem::remove(target, ec);  // the copy made for the append
     s.open = false;
     cannot_open(routine, name, lpu, term_out);
     return false;
   }
   s.open = true;
   s.written = name;
+  s.part = target;
+  rt().add_stop_hook(&publish_at_stop);
   return true;
 }
 
 // Closes the file at the end of the eigen part and clears the open flag.
-void close_result_file() {
-  fio::close(result_unit());
-  file_state().open = false;
-}
+void close_result_file(int32_t lpu) { publish_result_file(lpu); }
 
 // The header of every part: the file mark, the date-and-time text and the part's kind.
 void part_header(int32_t unit, FCStr date_time, std::string_view kind, std::size_t width) {
@@ -117,6 +175,21 @@ void mark_zero_components(std::string& line) {
   constexpr std::string_view kZero = " .00 ";
   for (std::size_t at = line.find(kZero); at != std::string::npos; at = line.find(kZero, at + 1))
     line.replace(at, kZero.size(), "  -- ");
+}
+
+// A natural period in Fw.2 (w 7 for the first of a row, 8 after one blank for the others). A
+// period that leaves no blank at the head of its field (1000 s or more in F7.2, one that does not
+// fit at all) takes one blank and the width it needs instead, so that the columns still split.
+void put_period(fio::Rec& r, float period, int w) {
+  fio::Rec field;
+  field.F(period, w, 2);
+  const std::string text = field.str();
+  if (!text.empty() && text[0] == ' ') {
+    r.A(text);
+    return;
+  }
+  const int digits = std::snprintf(nullptr, 0, "%.2f", static_cast<double>(period));
+  r.X(1).F(period, digits, 2);
 }
 
 }  // namespace
@@ -156,6 +229,8 @@ std::string static_result_file_name(FCStr sysid, FCStr iniid) {
 }
 
 bool static_result_file_open() { return file_state().open && fio::is_connected(result_unit()); }
+
+bool close_static_result_file(int32_t lpu) { return publish_result_file(lpu); }
 
 void PRT_PSCFILE(const int32_t* bodies, int32_t lrec, const int32_t* ikey, const float* positions,
                  int32_t nslot, const double* body_forces, const int32_t* force_index,
@@ -230,7 +305,7 @@ void PRT_PSCFILE2(const int32_t* bodies, int32_t lrec, int32_t ibody, int32_t n,
   int32_t st = 0;
   NS_GET_ID(ibody, id.s(), kBodyNamespace, st);
   if (st != 0) {
-    close_result_file();
+    close_result_file(lpu);
     traced_error_exit(true, "PRT_PSCFILE2", 8000, lpu, ierr);
     return;
   }
@@ -249,7 +324,7 @@ void PRT_PSCFILE2(const int32_t* bodies, int32_t lrec, int32_t ibody, int32_t n,
     top.A("Body    Mode  Excursion");
     for (int32_t m = m0; m < m1; ++m) {
       if (m > m0) top.X(1);
-      top.F(periods[m], m == m0 ? 7 : 8, 2);
+      put_period(top, periods[m], m == m0 ? 7 : 8);
     }
     fio::put(u, top);
     fio::Rec rule;
@@ -275,7 +350,7 @@ void PRT_PSCFILE2(const int32_t* bodies, int32_t lrec, int32_t ibody, int32_t n,
       ++row;
     }
   }
-  close_result_file();
+  close_result_file(lpu);
 }
 
 }  // namespace vork

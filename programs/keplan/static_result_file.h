@@ -7,9 +7,11 @@
 // name the data on the line that follows.
 //
 // The file lives on the static-result unit (installation parameter 71). The first part of a run
-// opens it anew ("UNKNOWN": created, or rewritten from its start); later static parts follow the
-// previous part. The eigen part closes the file when it is complete; a part written after that
-// opens it again and is appended, so no part is ever written to a closed unit and none is lost.
+// writes it anew, under the temporary name "<name>.part" that takes the name when the file is
+// closed (so that a write that fails leaves the earlier file of that name as it was); later
+// static parts follow the previous part. The eigen part closes the file when it is complete; a
+// part written after that opens it again and is appended, so no part is ever written to a closed
+// unit and none is lost. The stop path closes an open file the same way.
 #pragma once
 
 #include <cstdint>
@@ -60,5 +62,9 @@ ElementForceBlocks element_force_blocks(const int32_t* force_index, const float*
 // Whether the static result file is open on its unit in this run (false at program start and
 // after the eigen part closed it).
 bool static_result_file_open();
+
+// Closes the file when it is open and gives it its name; after a failed write the temporary file
+// goes, the earlier file stays and the print unit `lpu` is told why. False after a failure.
+bool close_static_result_file(int32_t lpu);
 
 }  // namespace vork

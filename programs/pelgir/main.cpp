@@ -1,26 +1,20 @@
-// PELGIR, the input-processing program: starts the module on its fixed work space and runs its
-// main menu until Terminate, then ends with the exit banner.
-#include "frame/core/trace.h"
-#include "frame/defaults.h"
-#include "frame/exit_banner.h"
+// PELGIR, the input-processing program: sizes the work space from VORK_MEM (200,000 words at
+// least, so that large second-order imports fit), runs the program up to its exit banner and
+// ends the run with the final status.
 #include "frame/program_frame.h"
 #include "frame/startup.h"
 #include "platform/process/process.h"
+#include "programs/pelgir/program.h"
 
 int main(int argc, char** argv) {
   using namespace vork;
   process::set_args(argc, argv);
+  WorkspaceBlock work_space;
+  const int32_t words =
+      work_space_words(pelgir::kMinWorkSpaceWords, pelgir::kMinWorkSpaceWords);
+  if (!allocate_work_space("PELGIR", words, work_space)) process::stop(process::kErrorStop);
   ProgramRun run;
-  if (!start_program_run(run, kPelgir)) process::stop(0);
-  if (!traced_error_exit(run.ierr != 0, "PELGIR", 100, run.lpu, run.ierr)) {
-    WorkspaceBlock work_space;
-    const bool allocated = allocate_work_space("PELGIR", 200000, work_space);
-    if (!traced_error_exit(!allocated, "PELGIR", 150, run.lpu, run.ierr))
-      run_empty_main_menu(run, "PELGIR", "PELGIR MAIN MENU");
-  }
-
-  check_print_file(run);
-  MODULE_EXIT_BANNER(run.module, run.ibatch, run.term_out, run.lpu, run.ierr);
-  if (!BatchModeFlag()) write_print_file_name(run);
+  PELGIR(work_space.data(), work_space.size(), run);
+  if (run.ibatch == kVersionPrinted) process::stop(0);
   end_program_run(run);
 }

@@ -85,6 +85,19 @@ std::string masked_print_file(const std::filesystem::path& p, const std::string&
 // and its main menu has no default: 99 terminates.
 const char* const kKeplanPlainInput = "\ny\n99\n";
 
+// The input program asks whether to keep the plotting parameters after start-up; its main menu
+// takes Terminate by default.
+const char* const kPelgirPlainInput = "\n\n\n";
+
+// The input program's print file of a run that terminates at once: the page heading and short
+// header, the CPU-time log (seconds masked) and the exit banner.
+std::string pelgir_print_file() {
+  const std::string whole = golden("pelgir", "pelgir_short_header.lis");
+  const std::string success = golden("pelgir", "exit_success.lis");
+  return whole.substr(0, whole.size() - success.size()) + golden("pelgir", "cpu_log.lis") +
+         success;
+}
+
 const std::vector<Program>& programs() {
   static const std::vector<Program> table = {
       {"keplan",
@@ -119,15 +132,22 @@ const std::vector<Program>& programs() {
        "pri-TEST.lis",
        "pri.lis",
        true,
-       "\n\n",
-       "\n\n",
+       kPelgirPlainInput,
+       kPelgirPlainInput,
        {},
        golden("pelgir", "exit_success.lis") + print_file_named("pri-TEST.lis"),
-       [](const std::string&, const std::string&) {
+       [](const std::string& output, const std::string&) {
          // The file switch is 1 in this program: the whole print file is the page heading
-         // (today's date masked), the short header and the exit banner.
-         EXPECT_EQ(masked_print_file("pri-TEST.lis", "PELGIR"),
-                   golden("pelgir", "pelgir_short_header.lis"));
+         // (today's date masked), the short header, the CPU-time log and the exit banner.
+         EXPECT_EQ(masked_print_file("pri-TEST.lis", "PELGIR"), pelgir_print_file());
+         EXPECT_NE(masked_cpu_log(output).find(golden("pelgir", "cpu_log.lis")),
+                   std::string::npos);
+         EXPECT_NE(output.find("The following default plotting parameters are used:\n" +
+                               std::string(51, '-') +
+                               "\nScreen device                 :   72\n"
+                               "Plotting device               :   90\n"
+                               "Plot file                     : vork.plt\n"),
+                   std::string::npos);
        },
        [](const std::string&) {}},
       {"ruvota",
@@ -137,8 +157,9 @@ const std::vector<Program>& programs() {
        "prd-TEST-A1.lis",
        "prd.lis",
        true,
-       "\n\n",
-       "\n\n",
+       // Its main menu offers item 1 by default: 99 terminates.
+       "\n99\n",
+       "\n99\n",
        {},
        golden("ruvota", "exit_success.lis") + print_file_named("prd-TEST-A1.lis"),
        [](const std::string&, const std::string& print) {
@@ -354,8 +375,8 @@ TEST(KeplanRun, FailedBatchRunsExitNonZero) {
 // Commands from a controlling process on a pipe ("gbatch" on line 4): one status line per
 // command, each flushed at once (the test waits for it before it sends the next command): -1
 // after a READ_SYS that fails (no system file yet), then 0, 0 after a command that has nothing to
-// do, 1 after a CALC_EQ whose two steps find no equilibrium, 0 on STA_EXIT. The failure was
-// reported and the run went on, so it ends with status 0.
+// do, 1 after a CALC_EQ whose two steps find no equilibrium, 0 on STA_EXIT. The failed READ_SYS
+// was reported and the run went on; the equilibrium that was not found makes it end non-zero.
 TEST(KeplanRun, GbatchAnswersOneStatusLinePerCommand) {
   TempDir dir;
   write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\ngbatch\n");
@@ -373,7 +394,7 @@ TEST(KeplanRun, GbatchAnswersOneStatusLinePerCommand) {
   p.answer("CALC_EQ 150.0 0.0001 0.0001 1.0 2 1\n");
   ASSERT_TRUE(p.wait_for(not_found, 20)) << p.output();
   p.answer("STA_EXIT\n");
-  EXPECT_EQ(p.finish(), 0);
+  EXPECT_EQ(p.finish(), process::kErrorStop);
   EXPECT_EQ(p.output(), failed + done + done + not_found + done);
 }
 
@@ -921,6 +942,8 @@ TEST(PelgirRun, StoppedRunKeepsItsPrintFile) {
     RunningProgram p(VORK_PELGIR, {});
     ASSERT_TRUE(p.wait_for("Use default file names ?")) << c.what << p.output();
     p.answer("\n");
+    ASSERT_TRUE(p.wait_for("Use default values ?")) << c.what << p.output();
+    p.answer("\n");
     ASSERT_TRUE(p.wait_for("Select option")) << c.what << p.output();
     if (c.signal) p.signal(c.signal);
     if (c.close_output) p.close_output();
@@ -931,17 +954,113 @@ TEST(PelgirRun, StoppedRunKeepsItsPrintFile) {
   }
 }
 
+// Answer 2 of the main menu does nothing and shows the menu again; Terminate right after it.
+TEST(PelgirRun, NotImplementedItemShowsTheMenuAgain) {
+  TempDir dir;
+  const auto r = run_program(VORK_PELGIR, {}, "\n\n2\n99\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(occurrences(r.output, " I->  PELGIR MAIN MENU\n"), 2u);
+  const std::string menu_end = "Select option ( 99 ) :  \n I->  PELGIR MAIN MENU";
+  EXPECT_NE(r.output.find(menu_end), std::string::npos) << r.output;
+  EXPECT_EQ(masked_print_file(dir / "pri.lis", "PELGIR"), pelgir_print_file());
+}
+
+// An item that fails: interactively the two lines on the terminal and the menu again, the run
+// ending as a success; in batch the run ends with the error trace and a non-zero status.
+TEST(PelgirRun, FailedItemInteractiveAndInBatch) {
+  {
+    TempDir dir;
+    const auto r = run_program(VORK_PELGIR, {}, "\n\n3\n99\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("\n *** ERROR *** DURING EXECUTION OF : Environment data "
+                            "manipulation" + std::string(31, ' ') +
+                            "\n     FURTHER INFORMATION ON PRINT FILE : pri.lis"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(read_file(dir / "pri.lis").find(" *** ERROR RETURN FROM ROUTINE - INPENV"),
+              std::string::npos);
+  }
+  {
+    TempDir dir;
+    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nbatch\n");
+    const auto r = run_program(VORK_PELGIR, {}, "3\n99\n");
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("DURING EXECUTION OF"), std::string::npos);
+    const std::string print = read_file(dir / "pri-TEST.lis");
+    EXPECT_NE(print.find(" *** ERROR RETURN FROM ROUTINE - PELGIR\n *** AT OR NEAR LABEL 3000"),
+              std::string::npos)
+        << print;
+    EXPECT_TRUE(ends_with(print, golden("pelgir", "exit_error.lis")));
+  }
+}
+
+// The demo chain on the bundled barge: pelgir imports the TERPAX file, computes the retardation
+// and motion transfer functions and writes the hydrodynamic groups into sys-DEMO.dat, the
+// mooring and the environment kept; keplan reads that file without error, and the heave period
+// it finds is 2 pi sqrt((m + a33) / c33) with the a33 pelgir wrote.
+TEST(PelgirRun, DemoChainIntoTheStaticProgram) {
+  TempDir dir;
+  for (const char* name : {"sys-DEMO.dat", "static.cmd", "terpax_to_vork.dat"})
+    std::filesystem::copy_file(example_file(name), dir / name);
+  std::filesystem::copy_file(example_file("pelgir.VORK_DEF.DAT"), dir / "VORK_DEF.DAT");
+  const auto p = run_program(VORK_PELGIR, {}, read_file(example_file("pelgir.answers")));
+  ASSERT_EQ(p.status, 0) << p.output;
+  const std::string sys = read_file(dir / "sys-DEMO.dat");
+  for (const char* kept : {"POSI SYST DATA", "CATE SYST DATA", "ENVI DATA SPEC", "WIND FORC COEF",
+                           "LINE DAMP\nViscous damping"})
+    EXPECT_NE(sys.find(kept), std::string::npos) << kept;
+  for (const char* written : {"FIRST ORDER MOTION TRANSFER FUNCTION", "RETARDATION FUNCTION",
+                              "ADDED MASS INFINITE", "SECOND ORDER WAVE DRIFT"})
+    EXPECT_NE(sys.find(written), std::string::npos) << written;
+  // a33 as written: row 3 of the added mass at infinite frequency.
+  const std::size_t am = sys.find(" ADDED MASS INFINITE");
+  ASSERT_NE(am, std::string::npos);
+  std::istringstream rows(sys.substr(sys.find("'  ami1", am)));
+  std::string line;
+  std::getline(rows, line);
+  for (int k = 0; k < 3; ++k) std::getline(rows, line);
+  const double a33 = numbers_of(line)[2];
+  EXPECT_NEAR(a33, 29000.0, 0.02 * 29000.0);
+
+  std::filesystem::copy_file(example_file("VORK_DEF.DAT"), dir / "VORK_DEF.DAT",
+                             std::filesystem::copy_options::overwrite_existing);
+  const auto k = run_program(kKeplan, {}, "");
+  const std::string print = read_file(dir / "prs-DEMO.lis");
+  ASSERT_EQ(k.status, 0) << print.substr(print.size() > 4000 ? print.size() - 4000 : 0);
+  EXPECT_EQ(print.find("*** ERROR"), std::string::npos);
+  const std::vector<std::string> psc = lines_of(read_file(dir / "psc-DEMO-A1.lis"));
+  std::vector<double> periods, heave;
+  for (const std::string& l : psc) {
+    if (l.rfind("Body    Mode  Excursion", 0) == 0 && periods.empty()) periods = numbers_of(l, 23);
+    if (l.rfind("BARGE   HEAVE", 0) == 0 && heave.empty()) heave = numbers_of(l, 23);
+  }
+  ASSERT_EQ(periods.size(), 6u);
+  ASSERT_EQ(heave.size(), 6u);
+  std::size_t mode = 0;
+  for (std::size_t j = 1; j < 6; ++j)
+    if (std::fabs(heave[j]) > std::fabs(heave[mode])) mode = j;
+  const double pi = 3.14159265358979, rho = 1.025, g = 9.81;
+  const double period = 2 * pi * std::sqrt((12300.0 + a33) / (rho * g * 3000));
+  EXPECT_NEAR(periods[mode], period, 0.005 * period);
+}
+
 // ---- The time-domain program --------------------------------------------------------------
 
-// A run-parameter file on line 5: the run is unattended under forced batch. Nothing is asked or
-// shown but the exit banner and the final status line; default file names are used.
+// A run-parameter file on line 5: the run is unattended under forced batch. Nothing is asked;
+// item 1 finds no initial condition file, and the run ends with its status lines and the error
+// termination. Default file names are used. (The runs on an initial condition file are in
+// programs/ruvota/test.)
 TEST(RuvotaRun, RunParameterFileRunsUnderForcedBatch) {
   TempDir dir;
   write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
   const auto r = run_program(VORK_RUVOTA, {}, "");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, golden("ruvota", "exit_success.lis") +
-                          "@STATUS \"FINISHED - OK\"         0          0\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.output.rfind("@STATUS \"Read initial condition file   \"         0          0\n", 0),
+            0u)
+      << r.output;
+  EXPECT_NE(r.output.find(golden("ruvota", "exit_error.lis")), std::string::npos);
+  EXPECT_TRUE(ends_with(r.output, "@STATUS \"FINISHED - ERROR TERMINATION\"         0          0\n"));
+  EXPECT_EQ(r.output.find("Select option"), std::string::npos);
   EXPECT_EQ(files_here(), (std::vector<std::string>{"VORK_DEF.DAT", "prd-TEST-A1.lis"}));
 }
 

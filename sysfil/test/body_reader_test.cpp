@@ -109,8 +109,9 @@ TEST(BodyReader, GroupRules) {
       {"the same name twice",
        body_group("BARGE", "1", kLocation) + body_group("BARGE", "1", kLocation), -999,
        {"\n\n *** ERROR ***  MULTIPLE USE OF BODY NAME : BARGE   \n", body_trace(8050)}, {}},
-      {"a body type outside 1..4 costs one error, silently in the first scan",
-       body_group("BARGE", "7", kLocation), -1, {}, {"ILLEGAL BODY TYPE"}},
+      {"a body type outside 1..4 costs one error in the first scan, with its message",
+       body_group("BARGE", "7", kLocation), -1,
+       {"\n\n *** ERROR ***  ILLEGAL BODY TYPE CODE   7 FOR BODY : BARGE   \n"}, {}},
       {"an articulated-structure member takes its location from its joint, not from the group",
        body_group("S", "1", kLocation) +
            body_group("ARM", "4 3", "S\n0 0 0\n0 0 0\nZ\n0 -1 1 1 1\nNONE\n" + kLocation),
@@ -231,9 +232,16 @@ TEST(BodyReader, ScratchCursorRefusesEntriesBeyondItsCapacity) {
   EXPECT_FALSE(cursor.take(1, testing::kPrintUnit, ierr));
   EXPECT_EQ(cursor.next, 1001);
   EXPECT_EQ(ierr, -1);
-  EXPECT_NE(cards.print().find(
-                " *** ERROR ***  CATENARY LINES OF THE SYSTEM EXCEED THE  1000 ENTRIES OF THE READING"),
-            std::string::npos);
+  // Every further line is refused too, but the limit is reported and counted once.
+  EXPECT_FALSE(cursor.take(1, testing::kPrintUnit, ierr));
+  EXPECT_FALSE(cursor.take(3, testing::kPrintUnit, ierr));
+  EXPECT_EQ(cursor.next, 1001);
+  EXPECT_EQ(ierr, -1);
+  const std::string message =
+      " *** ERROR ***  CATENARY LINES OF THE SYSTEM EXCEED THE  1000 ENTRIES OF THE READING";
+  const std::string print = cards.print();
+  ASSERT_NE(print.find(message), std::string::npos);
+  EXPECT_EQ(print.find(message, print.find(message) + 1), std::string::npos) << print;
 }
 
 }  // namespace

@@ -70,19 +70,27 @@ TEST(Stiffness, BlockAndPointerRule) {
   EXPECT_EQ(s[42 + 6 + 3 + 6 * 2 - 1], 3e4f);  // the second body's heave stiffness
 }
 
-// A stiffness group with a reference and no matrix takes its 42 words as well: its reference
-// stays in its own block and the next body's block follows it.
+// A stiffness group with a reference and no matrix is an error (the body would have no stiffness
+// at all), and the rows of a matrix whose identifier is missing are named. The group takes its 42
+// words all the same: its reference stays in its own block, the next body's block after it.
 TEST(Stiffness, ReferenceWithoutMatrixKeepsItsRoom) {
   const std::string reference_only = "HYDR STIF DATA\nReference\nonly\n1\nSTIF REFE\n5 6 7 0 0 0\n";
   const std::string full = "HYDR STIF DATA\nStiffness\nby hand\n1\nLINE STIF MATR\n" + kStiffnessRows;
   const ReadRun r(file(barge(reference_only) + body_group("TUG", "1", kLocation + full)));
-  ASSERT_EQ(r.ierr(), 0) << r.print();
+  EXPECT_EQ(r.ierr(), -1) << r.print();
+  EXPECT_TRUE(r.printed(" *** ERROR, HYDROSTATIC STIFFNESS DATA WITHOUT LINE STIF MATR\n"));
+  EXPECT_FALSE(r.printed("NOT READ, THE FIRST"));
+  // Rows where the identifier belongs: passed over with a warning, then the same error.
+  const ReadRun rows(file(barge(reference_only + kStiffnessRows)));
+  EXPECT_EQ(rows.ierr(), -1) << rows.print();
+  EXPECT_TRUE(rows.printed("\n *** WARNING ***  6 DATA CARD(S) AFTER STIF REFE NOT READ, THE FIRST:\n"
+                           "     1E3 0 0 0 0 0\n"))
+      << rows.print();
   EXPECT_EQ(r.key()[kNistif], 84);
   EXPECT_EQ(r.body(2)[kStiffnessStart], 43);
   const float* s = r.reals(kStif);
   EXPECT_EQ(std::vector<float>(s, s + 3), (std::vector<float>{5, 6, 7}));
-  EXPECT_EQ(s[42 + 0], 0.0f);  // the second body has no reference
-  EXPECT_EQ(s[42 + 6 + 3 + 6 * 2 - 1], 3e4f);
+  EXPECT_EQ(s[42 + 0], 0.0f);  // the second body, not read after the error, has no reference
   EXPECT_EQ(r.status(1)[kStiffnessStatus], -1);  // no matrix read
 }
 
@@ -94,7 +102,9 @@ TEST(Stiffness, Refusals) {
        "HYDR STIF DATA\nS\nS\n1\nSTIF REFE\n0 0 0\nSTIF REFE\n0 0 0\n", -1,
        " *** ERROR, STIFFNESS REFERENCE DATA HAS BEEN PREVIOUSLYREAD FOR THIS BODY\n"},
       {"a second group",
-       "HYDR STIF DATA\nS\nS\n1\nHYDR STIF DATA\nS\nS\n1\nLINE STIF MATR\n" + kStiffnessRows, -1,
+       "HYDR STIF DATA\nS\nS\n1\nLINE STIF MATR\n" + kStiffnessRows +
+           "HYDR STIF DATA\nS\nS\n1\nLINE STIF MATR\n" + kStiffnessRows,
+       -1,
        " *** ERROR, STIFFNESS DATA HAS BEEN PREVIOUSLY READ FOR THIS BODY\n"},
   });
   // "STIF DIAG VARI" is read as the linear matrix and replaces it.

@@ -183,5 +183,41 @@ TEST(StopSignals, NotedThenActedOnAtASafePoint) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// A stop that waits while a StopDeferral lives: the safe points inside pass, release() stops;
+// a deferral that ends without release leaves the stop to the next safe point.
+TEST(StopSignals, DeferredUntilReleased) {
+  auto start = [] {
+    static Runtime run;
+    static RuntimeScope scope(run);
+    run.add_stop_hook(&report_stop_cause);
+    catch_stop_signals();
+  };
+  EXPECT_EXIT(
+      {
+        start();
+        StopDeferral hold;
+        std::raise(SIGTERM);
+        stop_if_signalled();
+        std::fprintf(stderr, "passed the safe point\n");
+        hold.release();
+        std::_Exit(11);
+      },
+      ::testing::ExitedWithCode(kAbnormalStop), "passed the safe point\nstop hook after SIGTERM");
+  EXPECT_EXIT(
+      {
+        start();
+        {
+          StopDeferral outer;
+          StopDeferral inner;
+          std::raise(SIGTERM);
+          inner.release();
+          std::fprintf(stderr, "still deferred\n");
+        }
+        stop_if_signalled();
+        std::_Exit(11);
+      },
+      ::testing::ExitedWithCode(kAbnormalStop), "still deferred\nstop hook after SIGTERM");
+}
+
 }  // namespace
 }  // namespace vork::process

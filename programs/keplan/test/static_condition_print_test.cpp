@@ -129,7 +129,11 @@ class ConditionPrint : public ::testing::Test {
     return testing::read_file(dir_ / "print.lis");
   }
   std::string terminal() { return rt_->captured(); }
-  bool result_file() const { return std::filesystem::exists(dir_ / "psc-DEMO.lis"); }
+  // The result file, under its temporary name while it is open.
+  bool result_file() const {
+    return std::filesystem::exists(dir_ / "psc-DEMO.lis") ||
+           std::filesystem::exists(dir_ / "psc-DEMO.lis.part");
+  }
 
   void run(int32_t& ierr) {
     int32_t nikbdy = 0, nirbdy = 0, ngl = 0, nbody = 0, ifile = 0, iresu = 0, pair[2] = {0, 0};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,9 +94,11 @@ class ResultFile : public ::testing::Test {
     fio::flush(lpu());
     return testing::read_file(dir_ / "print.lis");
   }
+  // What the run wrote: the temporary file while it is open, else the file of the name.
   std::string contents() {
     fio::flush(GET_INSTALL_PARAM(kStaticResultParam));
-    return testing::read_file(dir_ / file());
+    const auto part = dir_ / (file() + ".part");
+    return testing::read_file(std::filesystem::exists(part) ? part : dir_ / file());
   }
 
   void static_part(int32_t& ierr) {
@@ -107,10 +111,11 @@ class ResultFile : public ::testing::Test {
   // eigenvector 1 on the diagonal and -0.25 just above it.
   // Every degree of freedom of every body takes part unless `flags` says otherwise.
   void eigen_part(int32_t ib, int32_t n, int32_t& ierr,
-                  std::vector<int32_t> flags = std::vector<int32_t>(12, 1)) {
+                  std::vector<int32_t> flags = std::vector<int32_t>(12, 1),
+                  std::vector<float> given_periods = {}) {
     std::vector<float> periods(n), vectors(n * n, 0.0f);
     for (int32_t m = 0; m < n; ++m) {
-      periods[m] = 10.0f * m + 10.5f;
+      periods[m] = given_periods.empty() ? 10.0f * m + 10.5f : given_periods[m];
       vectors[m * n + m] = 1.0f;
       if (m > 0) vectors[m * n + m - 1] = -0.25f;
     }
@@ -152,9 +157,10 @@ const std::string kStaticPart =
     kw("'Element forces") + " \n \n";
 
 // The first part of a run rewrites a file left by an earlier run; a second static part follows
-// the first.
+// the first. The earlier file stays whole until the close gives the new one its name.
 TEST_F(ResultFile, StaticPartsFollowOneAnother) {
-  testing::write_file(dir_ / file(), std::string(5000, 'x') + "\n");
+  const std::string earlier = std::string(5000, 'x') + "\n";
+  testing::write_file(dir_ / file(), earlier);
   int32_t ierr = 0;
   static_part(ierr);
   ASSERT_EQ(ierr, 0) << print();
@@ -163,6 +169,13 @@ TEST_F(ResultFile, StaticPartsFollowOneAnother) {
   static_part(ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_EQ(contents(), kStaticPart + kStaticPart);
+  EXPECT_EQ(testing::read_file(dir_ / file()), earlier);
+  EXPECT_TRUE(close_static_result_file(lpu()));
+  EXPECT_FALSE(static_result_file_open());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / (file() + ".part")));
+  EXPECT_EQ(testing::read_file(dir_ / file()), kStaticPart + kStaticPart);
+  // Closing again finds nothing to do.
+  EXPECT_TRUE(close_static_result_file(lpu()));
 }
 
 // Eight equations give a group of six modes and one of two; the file is closed after the part,
@@ -218,6 +231,33 @@ TEST_F(ResultFile, SmallVolumeBodyHasThreeRows) {
             std::string::npos) << c;
   EXPECT_EQ(c.find("ROLL"), std::string::npos);
   EXPECT_EQ(c.find("YAW"), std::string::npos);
+}
+
+// Long natural periods keep a blank before them, so that the header still splits into its words
+// and the periods: 999.99 fills F7.2 with its blank; 1000 s and more, and one too long for F8.2,
+// take the width they need.
+TEST_F(ResultFile, LongPeriodsStaySeparable) {
+  int32_t ierr = 0;
+  const std::vector<float> periods = {1000.0f, 999.99f, 12345.67f, 123456.7f};
+  eigen_part(1, 4, ierr, std::vector<int32_t>(12, 1), periods);
+  ASSERT_EQ(ierr, 0) << print();
+  const std::string c = contents();
+  const std::size_t at = c.find("Body    Mode  Excursion");
+  ASSERT_NE(at, std::string::npos) << c;
+  std::istringstream header(c.substr(at, c.find('\n', at) - at));
+  std::string body, mode, excursion;
+  header >> body >> mode >> excursion;
+  EXPECT_EQ(excursion, "Excursion");
+  for (const float p : periods) {
+    double v = 0;
+    ASSERT_TRUE(header >> v) << c;
+    EXPECT_NEAR(v, p, 0.01) << c;
+  }
+  EXPECT_EQ(c.find('*'), std::string::npos) << c;
+  // A period that fits keeps the layout: the first in F7.2 right after the word.
+  ierr = 0;
+  eigen_part(1, 1, ierr, std::vector<int32_t>(12, 1), {999.99f});
+  EXPECT_NE(contents().find("Body    Mode  Excursion 999.99\n"), std::string::npos);
 }
 
 // A body identifier that cannot be found leaves the part unfinished, the file closed and the

@@ -1,0 +1,194 @@
+// The records of one time-domain simulation as the work space and the pregenerated data file
+// hold them: the three parameter arrays (SimIntParams 650, CalcIntParams 657, SimRealParams 658),
+// the per-kind channel tables (ChannelKindTable 653, StoredChannelTable 655) with the channel
+// code list (656), and the file-name words of the RunRecord (array 14). The time-domain program
+// writes them, the pregenerated data file carries them, and the output and export programs read
+// them back; the array numbers, lengths and word numbers below are that file's layout, counted
+// from 1, and live here once.
+//
+// Every view is a pointer and nothing more; W is int32_t or const int32_t (float or const float
+// for SimRealParams). Units: time in the system's time unit (T), lengths (L), frequencies in
+// radians per time unit.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/system_records.h"
+
+namespace vork {
+
+// ---- Array numbers of a simulation (data-base arrays 650 to 899) ----------------------------
+
+enum SimulationArray : int32_t {
+  kSimIntArray = 650,            // I  SimIntParams, 30 words
+  kResponseBodyCountArray = 652, // I  ResponseBodyCount, one word per response kind
+  kChannelKindArray = 653,       // I  ChannelKindTable, NRESP x (NBDY + 1)
+  kMethodArray = 654,            // I  MethodTable, 2 x NRESP x (NBDY + 1)
+  kStoredChannelArray = 655,     // I  StoredChannelTable, 2 x NRESP x (NBDY + 1)
+  kChannelCodeArray = 656,       // I  ChannelCodeList, NSTORE codes
+  kCalcIntArray = 657,           // I  CalcIntParams, 20 words
+  kSimRealArray = 658,           // R  SimRealParams, 20 words
+  kTsfPointerArray = 659,        // I  MFP of the time series file, 2 x NARR words
+  kBlockBufferArray = 660,       // R  BlockBuffer, NSTORE columns of the block's steps
+  kBodyStateArray = 661,         // D  BodyState, 12 per body
+  kHeadingWindowCountArray = 685,  // I  HeadingWindowCounts, 7 per body
+  kHeadingWindowListArray = 686,   // R  HeadingWindowList
+  kFirstSimulationArray = 650,
+  kLastSimulationArray = 899,
+};
+
+inline constexpr int32_t kSimIntWords = 30;
+inline constexpr int32_t kCalcIntWords = 20;
+inline constexpr int32_t kSimRealWords = 20;
+// Response-kind slots per column of the channel tables (kinds 1 to 33 are used).
+inline constexpr int32_t kResponseKindSlots = 35;
+
+// ---- SimIntParams (array 650): the wave, wind and series decisions --------------------------
+
+enum SimIntWord : int32_t {
+  kForceServiceFlag = 1,   // stays 0; the force services test it for 1
+  kMetwav = 2,             // wave method: 0 none, 1 FFT, 2 FFT and cosine series, 3 cosine, 4 visualisation
+  kIrndwa = 3,             // wave random seed, default 1
+  kNf = 4,                 // NT/2 + 1, frequencies of the FFT grid
+  kAmplitudeKind = 5,      // wave-component amplitudes: 2 stochastic, 1 deterministic
+  kNwt1 = 6,               // NWT1 / ICUT: wind-sea cosine frequencies, or the amplitude cut factor
+  kNwt2 = 7,               // swell cosine frequencies
+  kMetwin = 8,             // wind method: 0 none, 1 FFT, 2 state-space model
+  kMrndwi = 9,             // 1 one wind series for all bodies, 2 one per body
+  kIrndwi = 10,            // wind random seed, default 1
+  kWindRandomState = 11,   // running random state of the state-space wind model
+  kAddedMassTransform = 12,  // 1: added mass transformed to body-fixed axes every step
+  kNtmax = 14,             // steps for which environment series exist
+  kNfft = 15,              // NT = 2**NFFT with an FFT method
+  kNt = 16,                // steps of every pregenerated series and of the block partition
+  kIfo1 = 17,              // FFT bin of the first wind-sea component
+  kIfo2 = 18,              // FFT bin of the first swell component
+  kNwasp1 = 19,            // wind-sea components on the FFT grid
+  kNwasp2 = 20,            // swell components on the FFT grid
+  kCosineFirstBin1 = 21,   // first bin of the wind-sea cosine components
+  kCosineFirstBin2 = 22,   // first bin of the swell cosine components
+  kNwstd1 = 23,            // wind-sea cosine components
+  kNwstd2 = 24,            // swell cosine components
+  kNca = 25,               // components kept by the visualisation method
+  kNpts1 = 26,             // points per axis of the large visualisation patch
+  kNpts2 = 27,             // points per axis of the small patch
+  kWindModelDimension = 28,  // dimension of the state-space wind model arrays, always 3
+};
+
+template <class W>
+class SimIntParams : public WordRecord<W, SimIntWord> {
+ public:
+  explicit SimIntParams(W* words) : WordRecord<W, SimIntWord>(words) {}
+};
+
+// ---- CalcIntParams (array 657): steps, blocks, storage and integration ----------------------
+
+enum CalcIntWord : int32_t {
+  kIstart = 1,             // first simulated step
+  kIstop = 2,              // last simulated step, ISTART + NTSIM - 1
+  kNtsim = 3,              // simulated steps
+  kNtcl = 5,               // steps of clutch
+  kIntmet = 7,             // integration: 1 Euler, 2 Runge-Kutta, 3 Newmark
+  kNresp = 8,              // response-kind slots of the channel tables (35)
+  kNstore = 9,             // stored channels = time-series-file arrays per block
+  kBlockSteps = 10,        // time steps per SimulationBlock
+  kBlockCount = 11,        // number of blocks
+  kLastBlockSteps = 12,    // NT modulo the block length: steps of a shorter last block, else 0
+  kNiter = 13,             // Newmark corrector passes
+  kNextra = 14,            // sub-steps per time step
+  kWriteVisualisation = 15,  // 1: the visualisation federate writes its file
+  kExportWave = 16,        // 1: the long-crested wave is exported to the federates
+  kLfilt = 17,             // hydrodynamic-system filter: 0 none, 1 filter, 2 blocked filter
+};
+
+template <class W>
+class CalcIntParams : public WordRecord<W, CalcIntWord> {
+ public:
+  explicit CalcIntParams(W* words) : WordRecord<W, CalcIntWord>(words) {}
+  W& block_steps() const { return (*this)[kBlockSteps]; }
+  W& blocks() const { return (*this)[kBlockCount]; }
+  W& last_block_steps() const { return (*this)[kLastBlockSteps]; }
+  W& stored_channels() const { return (*this)[kNstore]; }
+  // Steps held by block b (1..blocks): the shorter last block when the blocks do not divide NT.
+  int32_t steps_of_block(int32_t b) const {
+    return b == blocks() && last_block_steps() > 0 ? last_block_steps() : block_steps();
+  }
+  // Array number of channel position c in block b on the time series file.
+  int32_t array_number(int32_t c, int32_t b) const { return c + stored_channels() * (b - 1); }
+};
+
+// ---- SimRealParams (array 658) ---------------------------------------------------------------
+
+enum SimRealWord : int32_t {
+  kDt = 1,                 // time step (T)
+  kSimulatedTime = 3,      // NTSIM x DT (T)
+  kBeta = 5,               // Newmark parameter
+  kGamma = 6,              // Newmark parameter
+  kFrequencyStep = 8,      // FFT frequency step 2 pi / (NT DT) (rad/T)
+  kPaLen1 = 9,             // length of the large visualisation patch (L)
+  kPaLen2 = 10,            // length of the small patch (L)
+  kTpchar = 11,            // characteristic wave period of the strongest component (T)
+  kTf = 12,                // filter period of the hydrodynamic-system filter (T)
+};
+
+template <class W>
+class SimRealParams : public WordRecord<W, SimRealWord> {
+ public:
+  explicit SimRealParams(W* words) : WordRecord<W, SimRealWord>(words) {}
+};
+
+// ---- The channel tables --------------------------------------------------------------------
+
+// ChannelKind of a response kind in a column: how its channels travel on the time series file.
+enum ChannelKind : int32_t {
+  kNotComputed = 0,
+  kPregeneratedChannel = 1,  // read at each block start
+  kResultChannel = 2,        // written at each block end
+  kPregeneratedAndResult = 3,
+};
+inline bool read_at_block_start(int32_t kind) {
+  return kind == kPregeneratedChannel || kind == kPregeneratedAndResult;
+}
+inline bool written_at_block_end(int32_t kind) {
+  return kind == kResultChannel || kind == kPregeneratedAndResult;
+}
+
+// ChannelKindTable (array 653): kind(i, j) for response kind i (1..NRESP) and column j (the
+// bodies 1..NBDY, then the global origin NBDY + 1), element (j - 1) NRESP + i.
+template <class W>
+class ChannelKindTable {
+ public:
+  ChannelKindTable(W* words, int32_t nresp) : w_(words), nresp_(nresp) {}
+  W& kind(int32_t i, int32_t j) const { return w_[int64_t{j - 1} * nresp_ + (i - 1)]; }
+
+ private:
+  W* w_;
+  int32_t nresp_;
+};
+
+// StoredChannelTable (array 655): for kind i and column j, word 1 the number of stored channels
+// and word 2 the position in the ChannelCodeList of the first of them (consecutive positions).
+template <class W>
+class StoredChannelTable {
+ public:
+  StoredChannelTable(W* words, int32_t nresp) : w_(words), nresp_(nresp) {}
+  W& count(int32_t i, int32_t j) const { return w_[2 * (int64_t{j - 1} * nresp_ + (i - 1))]; }
+  W& first(int32_t i, int32_t j) const { return w_[2 * (int64_t{j - 1} * nresp_ + (i - 1)) + 1]; }
+
+ private:
+  W* w_;
+  int32_t nresp_;
+};
+
+// ---- RunRecord (array 14): the file names of the run ------------------------------------------
+
+// First words of the 60-character file names (15 words each, 4 characters per word).
+enum RunRecordWord : int32_t {
+  kSystemFileNameWord = 31,            // the system description file the model was read from
+  kInitialConditionFileNameWord = 46,  // the initial condition file
+  kPregeneratedFileNameWord = 61,      // the pregenerated data file
+  kTimeSeriesFileNameWord = 76,        // the time series file
+};
+inline constexpr int32_t kRunRecordNameChars = 60;
+
+}  // namespace vork

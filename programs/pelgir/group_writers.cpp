@@ -1,0 +1,400 @@
+#include "programs/pelgir/group_writers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frame/core/array_utils.h"
+#include "frame/core/geometry.h"
+#include "frame/core/packing.h"
+#include "frame/core/rotation.h"
+#include "platform/fio/format.h"
+#include "platform/fio/put.h"
+
+namespace vork::pelgir {
+
+namespace {
+
+constexpr float kDegrees = 180.0f / 3.1415927f;
+// The "&" that marks a retardation value line followed by more, written after a blank. The
+// system reader of this build still refuses a line holding more than its five values, so the
+// mark stays off until it drops the rest of a full line; the values read the same either way.
+constexpr bool kContinuationMark = false;
+
+const char* const kDofNames[6] = {"SURGE", "SWAY", "HEAVE", "ROLL", "PITCH", "YAW"};
+
+void line(int32_t unit, const std::string& text) { fio::put(unit, text); }
+
+// The comment naming a description and its two lines of 60 characters.
+void description(int32_t unit, const char* comment, const int32_t* desc) {
+  line(unit, comment);
+  for (int32_t k = 0; k < 2; ++k) {
+    FText<60> t;
+    UNPACK_TEXT_WORDS(t.s(), desc + 15 * k, 15);
+    line(unit, t.cs().str());
+  }
+}
+
+// A sub-group heading: the dashed comment, the keyword after one blank, the comment again.
+void sub_group(int32_t unit, const std::string& keyword) {
+  const std::string rule = "'" + std::string(57, '-') + "  ";
+  line(unit, rule);
+  line(unit, " " + keyword);
+  line(unit, rule);
+}
+
+// Six rows of a 6 x 6 matrix, 7(1X,E10.4).
+void matrix_rows(int32_t unit, const float* m) {
+  for (int32_t i = 0; i < 6; ++i) {
+    fio::Rec r;
+    for (int32_t j = 0; j < 6; ++j) r.X(1).E(m[6 * j + i], 10, 4);
+    fio::put(unit, r);
+  }
+}
+
+// The order in which the directions are listed: ascending.
+std::vector<int32_t> ascending(const float* dirs, int32_t n) {
+  std::vector<int32_t> index(static_cast<std::size_t>(n));
+  if (n > 0) INDEX_HEAP_SORT(n, dirs, index.data());
+  return index;
+}
+
+void numbered_values(int32_t unit, const float* v, const int32_t* order, int32_t n, float scale) {
+  for (int32_t k = 1; k <= n; ++k) {
+    fio::Rec r;
+    r.X(5).I(k, 3).X(5).E(v[(order ? order[k - 1] : k) - 1] * scale, 14, 6);
+    fio::put(unit, r);
+  }
+}
+
+}  // namespace
+
+void WRITE_LOCATION_GROUP(const float* rloca, int32_t unit) {
+  FText<80> head{"'  Xglob        Yglob        Zglob        Phi          Theta         Psi"};
+  line(unit, head.cs().str());
+  fio::Rec r;
+  for (int32_t k = 0; k < 6; ++k) r.X(1).E(rloca[k], 12, 6);
+  fio::put(unit, r);
+}
+
+void WRITE_GEOMETRY_GROUP(const int32_t* kgeom1, const int32_t* kgeom2, const float* rgeom,
+                          int32_t unit) {
+  for (int32_t k = 1; k <= kgeom1[1] - kgeom1[0]; ++k) {
+    line(unit, FText<30>{"CURVE DATA"}.cs().str());
+    for (int32_t p = kgeom2[k - 1]; p < kgeom2[k]; ++p) {
+      fio::Rec r;
+      for (int32_t c = 0; c < 3; ++c) r.X(1).E(rgeom[3 * p - 3 + c], 12, 6);
+      fio::put(unit, r);
+    }
+  }
+}
+
+void WRITE_MASS_GROUP(const int32_t* desc, int32_t ibdtyp, const float* rcog, const float* rmass,
+                      const float* rainf, int32_t kstat4, int32_t kstat58, int32_t ntdm,
+                      const int32_t* ktdmas, const float* rtdmas, int32_t kstat46,
+                      int32_t nfreq, int32_t npair, const int32_t* kamda, const float* ramda,
+                      int32_t gravity, int32_t unit) {
+  description(unit, "'txmass, 2 lines", desc);
+  line(unit, "'xcog    ycog    zcog");
+  fio::Rec r;
+  for (int32_t k = 0; k < 3; ++k) r.X(1).E(rcog[k], 10, 4);
+  fio::put(unit, r);
+  sub_group(unit, "MASS COEFFICIENTS");
+  line(unit, "'   rm " + std::string(7, ' ') + "rixx" + std::string(7, ' ') + "riyx" +
+                 std::string(7, ' ') + "riyy" + std::string(7, ' ') + "rizx" +
+                 std::string(7, ' ') + "rizy" + std::string(7, ' ') + "rizz");
+  r.clear();
+  for (int32_t k = 0; k < 7; ++k) r.X(1).E(rmass[k], 10, 4);
+  fio::put(unit, r);
+  if (gravity == 1) sub_group(unit, "GRAVITY FORCE INCLUDED");
+  if (ibdtyp == 1 || ibdtyp == 2) {
+    const bool infinite = ibdtyp == 1;
+    float m[36] = {};
+    bool have = false;
+    if (kstat4 == 1 && rainf) {
+      std::copy(rainf, rainf + 36, m);
+      have = true;
+    } else if (kstat46 == 1 && kamda && ramda) {
+      // The table's last frequency stands for infinite frequency, its first for zero.
+      for (int32_t t = 1; t <= npair; ++t)
+        m[6 * (kamda[3 * t - 2] - 1) + (kamda[3 * t - 3] - 1)] =
+            ramda[kamda[3 * t - 1] - 1 + (infinite ? nfreq - 1 : 0)];
+      have = true;
+    }
+    if (have) {
+      const char* c = infinite ? "ami" : "amz";
+      sub_group(unit, infinite ? "ADDED MASS INFINITE" : "ADDED MASS ZERO");
+      std::string head = std::string("'  ") + c + "1";
+      for (int32_t k = 2; k <= 6; ++k) head += std::string(7, ' ') + c + std::to_string(k);
+      line(unit, head);
+      matrix_rows(unit, m);
+    }
+  }
+  if (kstat58 == 1 && ktdmas && rtdmas)
+    for (int32_t rec = 1; rec <= ntdm; ++rec) {
+      const int32_t nt = ktdmas[2 * rec - 2], p = ktdmas[2 * rec - 1];
+      sub_group(unit, "TIME DEPENDENT MASS");
+      line(unit, "'  xtdm        ytdm        ztdm        nttdm");
+      r.clear();
+      for (int32_t k = 0; k < 3; ++k) r.X(1).E(rtdmas[p - 1 + k], 11, 5);
+      r.I(nt, 7);
+      fio::put(unit, r);
+      line(unit, "'     Time         Mass");
+      for (int32_t i = 1; i <= nt; ++i) {
+        r.clear().X(3).E(rtdmas[p + 1 + i], 13, 7).X(1).E(rtdmas[p + 1 + nt + i], 13, 7);
+        fio::put(unit, r);
+      }
+    }
+}
+
+void WRITE_RETARDATION_GROUP(const int32_t* desc, const int32_t* kretf, const float* rretf,
+                             int32_t nretf, int32_t unit) {
+  description(unit, "'txreta, 2 lines", desc);
+  line(unit, "'timdel");
+  fio::Rec r;
+  r.E(rretf[0], 14, 5).X(1);
+  fio::put(unit, r);
+  for (int32_t e = 1; e <= nretf; ++e) {
+    const int32_t* f = kretf + 4 * (e - 1);
+    const int32_t nret = f[2];
+    sub_group(unit, "RETARDATION ELEMENT DATA");
+    line(unit, "'nretij   ielem    jelem");
+    r.clear().X(3).I(nret, 4).X(3).I(f[0], 4).X(3).I(f[1], 4);
+    fio::put(unit, r);
+    for (int32_t first = 0; first < nret; first += 5) {
+      r.clear();
+      const int32_t last = std::min(first + 5, nret);
+      for (int32_t k = first; k < last; ++k) r.E(rretf[f[3] - 1 + k], 14, 5).X(1);
+      if (kContinuationMark && last < nret) r.A("&");
+      fio::put(unit, r);
+    }
+  }
+}
+
+void WRITE_STIFFNESS_GROUP(const int32_t* desc, const float* rstif, int32_t mode, int32_t unit) {
+  description(unit, "'txstif, 2 lines", desc);
+  line(unit, "'istmod");
+  fio::Rec r;
+  r.X(1).I(mode == 0 ? 1 : mode, 3);
+  fio::put(unit, r);
+  sub_group(unit, "STIFFNESS REFERENCE");
+  line(unit, "'  refx      refy       refz      rphi      rtheta      rpsi");
+  r.clear();
+  for (int32_t k = 0; k < 6; ++k) r.X(1).E(rstif[k], 10, 4);
+  fio::put(unit, r);
+  sub_group(unit, "LINEAR STIFFNESS MATRIX");
+  line(unit, "'kmati1     kmati2     kmati3     kmati4     kmati5     kmati6");
+  matrix_rows(unit, rstif + 6);
+}
+
+void WRITE_LINEAR_DAMPING_GROUP(const int32_t* desc, const float* rldamp, int32_t unit) {
+  description(unit, "'txdmpl, 2 lines", desc);
+  line(unit, "'dli1   dli2   dli3   dli4   dli5   dli6");
+  matrix_rows(unit, rldamp);
+}
+
+void WRITE_QUADRATIC_DAMPING_GROUP(const int32_t* desc, const float* rqdamp, int32_t unit) {
+  description(unit, "'txdmpq, 2 lines", desc);
+  line(unit, "'dqi1   dqi2   dqi3   dqi4   dqi5   dqi6");
+  matrix_rows(unit, rqdamp);
+}
+
+void WRITE_COEFFICIENT_GROUP(int32_t mode, const int32_t* desc, const float* r, int32_t n,
+                             int32_t symmetry, int32_t unit) {
+  static const char* const kComments[3] = {"'txwico, 2 lines", "'txc1co, 2 lines",
+                                           "'txc2co, 2 lines"};
+  description(unit, kComments[mode - 1], desc);
+  fio::Rec h;
+  const float* t = r;
+  if (mode == 1) {
+    line(unit, "'nwidir   iwisym     wiarea       zcoef");
+    h.X(2).I(n, 3).X(3).I(symmetry, 4).X(9).E(r[0], 10, 4).X(2).E(r[1], 10, 4);
+    t = r + 2;
+  } else if (mode == 2) {
+    line(unit, "'nc1dir   ic1sym ");
+    h.X(2).I(n, 3).X(3).I(symmetry, 4);
+  } else {
+    line(unit, "'nc2dir  ic2sym  istrip    rltot      rlori");
+    h.X(2).I(n, 3).X(3).I(symmetry, 4).X(4).I(static_cast<int32_t>(r[0]), 4);
+    h.X(4).E(r[1], 10, 4).X(2).E(r[2], 10, 4);
+    t = r + 3;
+  }
+  fio::put(unit, h);
+  line(unit, "' dir        dof1       dof2       dof3       dof4       dof5       dof6");
+  for (int32_t i = 0; i < n; ++i) {
+    fio::Rec row;
+    row.X(1).E(t[i] * kDegrees, 10, 4);
+    for (int32_t k = 1; k <= 6; ++k) row.X(1).E(t[i + k * n], 10, 4);
+    fio::put(unit, row);
+  }
+}
+
+void WRITE_TRANSFER_FUNCTION_GROUP(int32_t mode, const int32_t* desc, const float* table,
+                                   int32_t ndir, int32_t nfreq, const int32_t* start,
+                                   int32_t symmetry, float /*grav*/, float /*depth*/,
+                                   int32_t unit) {
+  const bool motion = mode == 2;
+  const std::string kind = motion ? "MOTION" : "FORCE";
+  const std::string c = motion ? "mo" : "fo";
+  description(unit, motion ? "'txmo1, 2 lines" : "'txfo1, 2 lines", desc);
+  line(unit, "'n" + c + "dir   n" + c + "fre   i" + c + "sym    itypin");
+  fio::Rec r;
+  r.X(4).I(ndir, 4).X(4).I(nfreq, 4).X(4).I(symmetry, 4).X(4).I(2, 4);
+  fio::put(unit, r);
+  const float* dirs = table + nfreq;
+  const std::vector<int32_t> order = ascending(dirs, ndir);
+  sub_group(unit, "WAVE DIRECTIONS " + kind + " TRANSFER FUNCTIONS");
+  line(unit, "'i" + c + "dir   " + c + "dir");
+  numbered_values(unit, dirs, order.data(), ndir, kDegrees);
+  sub_group(unit, "WAVE FREQUENCIES " + kind + " TRANSFER FUNCTIONS");
+  line(unit, "'i" + c + "fre   " + c + "fre");
+  numbered_values(unit, table, nullptr, nfreq, 1.0f);
+  for (int32_t d = 0; d < 6; ++d) {
+    if (start[d] <= 0) continue;
+    line(unit, std::string(kDofNames[d]) + " " + kind + " TRANSFER FUNCTION");
+    line(unit, "'idir      ifreq      ampl     phase");
+    for (int32_t k = 1; k <= ndir; ++k) {
+      const int32_t q = order[k - 1];
+      for (int32_t f = 1; f <= nfreq; ++f) {
+        const int32_t at = start[d] - 1 + 2 * (q - 1) + 2 * ndir * (f - 1);
+        const float re = table[at], im = table[at + 1];
+        const float amplitude = std::sqrt(re * re + im * im);
+        const float phase = SAFE_ATAN2(im, re) * kDegrees;
+        fio::Rec row;
+        row.X(5).I(k, 3).X(5).I(f, 3).X(5).E(amplitude, 14, 4).X(5).F(phase, 10, 2);
+        fio::put(unit, row);
+      }
+    }
+  }
+}
+
+void WRITE_DRIFT_GROUP(const int32_t* desc, const float* rwadrf, int32_t ndir, int32_t nfreq,
+                       const int32_t* start, int32_t symmetry, const int32_t* status,
+                       int32_t unit) {
+  description(unit, "'txwadr, 2 lines", desc);
+  line(unit, "'nfodir   nfofre   ifosym    itypin");
+  fio::Rec r;
+  r.X(4).I(ndir, 4).X(4).I(nfreq, 4).X(4).I(symmetry, 4);
+  fio::put(unit, r);
+  const float* dirs = rwadrf + nfreq;
+  const std::vector<int32_t> order = ascending(dirs, ndir);
+  sub_group(unit, "WAVE DIRECTIONS DRIFT COEFFICIENTS");
+  line(unit, "'ifodir   fodir");
+  numbered_values(unit, dirs, order.data(), ndir, kDegrees);
+  sub_group(unit, "WAVE FREQUENCIES DRIFT COEFFICIENTS");
+  line(unit, "'ifofre   fofre");
+  numbered_values(unit, rwadrf, nullptr, nfreq, 1.0f);
+  for (int32_t d = 0; d < 6; ++d) {
+    if (status[d] <= 0 || start[d] <= 0) continue;
+    sub_group(unit, std::string(kDofNames[d]) + " WAVE DRIFT COEFFICIENTS");
+    line(unit, "'idir      ifreq      ampl");
+    for (int32_t k = 1; k <= ndir; ++k)
+      for (int32_t f = 1; f <= nfreq; ++f) {
+        const int32_t at = start[d] - 1 + (order[k - 1] - 1) + ndir * (f - 1);
+        fio::Rec row;
+        row.X(5).I(k, 3).X(5).I(f, 3).X(5).E(rwadrf[at], 14, 4);
+        fio::put(unit, row);
+      }
+  }
+}
+
+void WRITE_DRIFT_DAMPING_SIMPLE(const int32_t* desc, const float* rwdams, int32_t nwadd, int32_t p,
+                                int32_t icof, int32_t unit) {
+  description(unit, "'txdridamp, 2 lines", desc);
+  line(unit, "'icof");
+  fio::Rec r;
+  r.X(4).I(icof, 4);
+  fio::put(unit, r);
+  line(unit, "'NWADD");
+  r.clear().I(nwadd, 6);
+  fio::put(unit, r);
+  line(unit, "'wdper   wd11      wd12       wd13      wd14      wd15      wd16");
+  for (int32_t i = 0; i < nwadd; ++i) {
+    const auto col = [&](int32_t c) { return rwdams[p - 1 + c * nwadd + i]; };
+    r.clear().X(1).F(col(0), 6, 2).X(1);
+    for (int32_t c = 1; c <= 5; ++c) r.X(1).F(col(c), 9, 3);
+    r.X(1).F(col(6), 12, 3);
+    fio::put(unit, r);
+  }
+}
+
+void WRITE_DRIFT_DAMPING_NEWMAN(const int32_t* desc, const float* rwdamn, int32_t ndir,
+                                int32_t nfreq, int32_t symmetry, const int32_t* start,
+                                int32_t icof, int32_t unit) {
+  description(unit, "'txdridamp, 2 lines", desc);
+  line(unit, "'icof");
+  fio::Rec r;
+  r.X(4).I(icof, 4);
+  fio::put(unit, r);
+  line(unit, "'ndddir   nddfre    isym");
+  r.clear().X(4).I(ndir, 4).X(4).I(nfreq, 4).X(4).I(symmetry, 4);
+  fio::put(unit, r);
+  sub_group(unit, "WAVE DIRECTIONS DAMPING COEFFICIENTS");
+  line(unit, "'idddir   dddir");
+  numbered_values(unit, rwdamn + nfreq, nullptr, ndir, kDegrees);
+  sub_group(unit, "WAVE FREQUENCIES DAMPING COEFFICIENTS");
+  line(unit, "'iddfre   ddfre");
+  numbered_values(unit, rwdamn, nullptr, nfreq, 1.0f);
+  static const char* const kTables[9] = {"B11", "B21", "B61", "B12", "B22",
+                                         "B62", "B16", "B26", "B66"};
+  for (int32_t t = 0; t < 9; ++t) {
+    if (start[t] <= 0) continue;
+    sub_group(unit, std::string(kTables[t]) + " DRIFT DAMPING COEFFICIENTS");
+    line(unit, "'idir      ifreq      coef");
+    for (int32_t d = 1; d <= ndir; ++d)
+      for (int32_t f = 1; f <= nfreq; ++f) {
+        fio::Rec row;
+        row.X(5).I(d, 3).X(5).I(f, 3).X(5).E(rwdamn[start[t] - 1 + (d - 1) + ndir * (f - 1)], 14, 4);
+        fio::put(unit, row);
+      }
+  }
+}
+
+void WRITE_QTF_GROUP(const int32_t* desc, const float* rqtf, int32_t ndir1, int32_t ndir2,
+                     int32_t nfreq1, int32_t nfreq2, const float* rqtfx, int32_t kstat57,
+                     int32_t ncring, int32_t nvalues, const int32_t* kbody,
+                     const int32_t* kstat, int32_t unit) {
+  description(unit, "'txqtf, 2 lines", desc);
+  line(unit, "' ndqtf1  ndqtf2  nwqtf1  nwqtf2  modqtf  iqtsym itypin");
+  fio::Rec r;
+  r.X(4).I(ndir1, 4).X(4).I(ndir2, 4).X(4).I(nfreq1, 4).X(4).I(nfreq2, 4);
+  r.X(4).I(kbody[113 - 1], 4).X(4).I(0, 4).X(4).I(1, 4);
+  fio::put(unit, r);
+  if (kstat57 > 0 && rqtfx) {
+    line(unit, "' ncring: number of ringing rows");
+    r.clear().X(4).I(ncring, 4);
+    fio::put(unit, r);
+    line(unit, "' X-ccord    Y-ccord    Radius     Draft");
+    for (int32_t i = 0; i < ncring; ++i) {
+      r.clear();
+      for (int32_t c = 0; c < 4; ++c) r.X(1).E(rqtfx[i * nvalues + c], 10, 4);
+      fio::put(unit, r);
+    }
+  }
+  sub_group(unit, "WAVE DIRECTIONS QTF");
+  line(unit, "' iqtdir  qtfdir");
+  numbered_values(unit, rqtf + nfreq1, nullptr, ndir1, kDegrees);
+  sub_group(unit, "WAVE FREQUENCIES QTF");
+  line(unit, "' iqtfre  qtffre");
+  numbered_values(unit, rqtf, nullptr, nfreq1, 1.0f);
+  for (int32_t d = 0; d < 6; ++d) {
+    if (kstat[48 - 1 + d] <= 0) continue;
+    const int32_t first = kbody[103 - 1 + d];
+    sub_group(unit, std::string(kDofNames[d]) + " QUADRATIC TRANSFER FUNCTION");
+    line(unit, "' idqtf1 idqtf2 iwqtf1 iwqtf2         a               b");
+    for (int32_t d1 = 1; d1 <= ndir1; ++d1)
+      for (int32_t d2 = (ndir2 == 1 ? 1 : d1); d2 <= ndir2; ++d2)
+        for (int32_t f1 = 1; f1 <= nfreq1; ++f1)
+          for (int32_t f2 = (nfreq2 == 1 ? 1 : f1); f2 <= nfreq2; ++f2) {
+            const int32_t p = PACKED_INDEX(d1, d2, f1, f2, ndir2, nfreq1, nfreq2);
+            const int32_t at = first - 1 + 2 * (p - 1);
+            fio::Rec row;
+            row.X(2).I(d1, 3).X(4).I(d2, 3).X(4).I(f1, 3).X(4).I(f2, 3).X(4);
+            row.E(rqtf[at], 14, 5).X(2).E(rqtf[at + 1], 14, 5).X(2);
+            fio::put(unit, row);
+          }
+  }
+}
+
+}  // namespace vork::pelgir

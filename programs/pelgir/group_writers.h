@@ -1,0 +1,48 @@
+// The writers of the body data groups of the system description file: each writes the data
+// lines of one group (after the group header that SYSUPB writes) on a unit, in the fixed-column
+// layouts that the system-description reader reads back. Matrices (6 x 6, column by column) are
+// written row by row; directions stored in radians are written in degrees; complex transfer
+// functions as amplitude and phase [deg]. Description lines come from the group's KTEXT slot,
+// two lines of 60 characters (`desc` points at the slot's first word, 15 words a line).
+#pragma once
+
+#include <cstdint>
+
+namespace vork::pelgir {
+
+void WRITE_LOCATION_GROUP(const float* rloca, int32_t unit);
+void WRITE_GEOMETRY_GROUP(const int32_t* kgeom1, const int32_t* kgeom2, const float* rgeom,
+                          int32_t unit);
+// kamda/ramda serve when RAINF is absent (kstat4 != 1) and the table is present (kstat46 1).
+void WRITE_MASS_GROUP(const int32_t* desc, int32_t ibdtyp, const float* rcog, const float* rmass,
+                      const float* rainf, int32_t kstat4, int32_t kstat58, int32_t ntdm,
+                      const int32_t* ktdmas, const float* rtdmas, int32_t kstat46,
+                      int32_t nfreq, int32_t npair, const int32_t* kamda, const float* ramda,
+                      int32_t gravity, int32_t unit);
+void WRITE_RETARDATION_GROUP(const int32_t* desc, const int32_t* kretf, const float* rretf,
+                             int32_t nretf, int32_t unit);
+void WRITE_STIFFNESS_GROUP(const int32_t* desc, const float* rstif, int32_t mode, int32_t unit);
+void WRITE_LINEAR_DAMPING_GROUP(const int32_t* desc, const float* rldamp, int32_t unit);
+void WRITE_QUADRATIC_DAMPING_GROUP(const int32_t* desc, const float* rqdamp, int32_t unit);
+// mode 1 wind (table from R(3)), 2 linear current (from R(1)), 3 quadratic current (from R(4)).
+void WRITE_COEFFICIENT_GROUP(int32_t mode, const int32_t* desc, const float* r, int32_t n,
+                             int32_t symmetry, int32_t unit);
+// mode 1 wave force, 2 motion. start: the six DOF start words (above 0: present).
+void WRITE_TRANSFER_FUNCTION_GROUP(int32_t mode, const int32_t* desc, const float* table,
+                                   int32_t ndir, int32_t nfreq, const int32_t* start,
+                                   int32_t symmetry, float grav, float depth, int32_t unit);
+// status: the six per-DOF status words (above 0: written).
+void WRITE_DRIFT_GROUP(const int32_t* desc, const float* rwadrf, int32_t ndir, int32_t nfreq,
+                       const int32_t* start, int32_t symmetry, const int32_t* status,
+                       int32_t unit);
+void WRITE_DRIFT_DAMPING_SIMPLE(const int32_t* desc, const float* rwdams, int32_t nwadd, int32_t p,
+                                int32_t icof, int32_t unit);
+void WRITE_DRIFT_DAMPING_NEWMAN(const int32_t* desc, const float* rwdamn, int32_t ndir,
+                                int32_t nfreq, int32_t symmetry, const int32_t* start,
+                                int32_t icof, int32_t unit);
+void WRITE_QTF_GROUP(const int32_t* desc, const float* rqtf, int32_t ndir1, int32_t ndir2,
+                     int32_t nfreq1, int32_t nfreq2, const float* rqtfx, int32_t kstat57,
+                     int32_t ncring, int32_t nvalues, const int32_t* kbody,
+                     const int32_t* kstat, int32_t unit);
+
+}  // namespace vork::pelgir

@@ -1,0 +1,53 @@
+// The common frame of the hydrodynamic-data importers: open the outside program's result file
+// (status old: a mistyped name is refused, never created), the heading and dump markers around
+// the scan pass, the result-kind questions, the replacement of the chosen kinds' arrays, the
+// read pass, the identifying text, the recording of each kind in KBODY and KSTAT and its text,
+// the closing box, then the confirmation of mass data, initial position and hydrostatic
+// stiffness. The importers differ only by the rows of ImporterTexts and their passes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "programs/pelgir/body_data.h"
+
+namespace vork::pelgir {
+
+// What one importer's file and frame steps say.
+struct ImporterTexts {
+  const char* routine;       // name in traces
+  const char* default_name;  // default file name
+  const char* heading;       // the print-file heading of step 4
+  const char* text_prompt;   // the identifying-text prompt
+  const char* closed_box;    // the middle line of the closing box
+};
+
+// The result kinds the frame replaces and records.
+enum ResultKind : int32_t { kAmdaKind, kWaveKind, kMotionKind, kDriftKind, kResultKinds };
+
+// The working set of one import, reset at the start of every call.
+struct ImportWork {
+  int32_t ndir = 0, nfreq = 0, npair = 0;
+  bool found[kResultKinds] = {};
+  float mass[7] = {};   // in the order of RMASS, products of inertia as mass-matrix entries
+  float cog[3] = {};
+  float position[6] = {};
+  float stiffness[42] = {};  // (1..6) reference, (7..42) the 6x6 matrix
+  std::string text1, text2;  // the identifying text, two lines of 60
+  float fac = 1.0f;
+  int32_t symmetry = 0;
+};
+
+// Clears the KBODY and KSTAT words of a kind whose arrays are deleted, so that no consumer reads
+// past an empty array after a later step fails.
+void clear_kind_words(Session& s, ResultKind kind);
+
+// Places C33, C34, C35, C44, C45, C46, C55, C56 into the 6x6 matrix m (column by column); the
+// other entries are left as they are.
+void FILL_RESTORING_MATRIX(float* m, const float* c);
+
+// Steps 14 to 16 of the frame: mass data, initial position and the stiffness from the file
+// (scaled by work.fac), each asked, stored, marked and echoed.
+bool confirm_body_data(Session& s, const ImporterTexts& t, ImportWork& work, int32_t& ierr);
+
+}  // namespace vork::pelgir

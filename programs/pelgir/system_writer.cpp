@@ -1,0 +1,727 @@
+#include "programs/pelgir/system_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dialogue/tirs.h"
+#include "frame/core/install.h"
+#include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
+#include "frame/defaults.h"
+#include "frame/file_admin.h"
+#include "frame/module_codes.h"
+#include "frame/print_file.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/fio/parse.h"
+#include "platform/fio/put.h"
+#include "programs/pelgir/group_writers.h"
+#include "sysfil/reader_support.h"
+
+namespace vork::pelgir {
+
+namespace {
+
+constexpr int32_t kScratchUnitParam = 48;   // the group scratch file
+constexpr int32_t kRewriteUnitParam = 52;   // the rewritten file before its rename
+constexpr int32_t kHeadingLines = 6;        // non-comment lines of a system heading
+constexpr int32_t kBodyHeadingLines = 6;    // non-comment lines up to a body's type line
+constexpr std::size_t kMaxCommentBlock = 100;
+
+enum MainCode : int32_t { kBodyKeyword = 2, kEndKeyword = 6 };
+
+// The spelled-out keyword line of each group (empty: the group has none to write).
+const char* const kKeywordLines[kBodyGroupCount] = {
+    "BODY LOCATION DATA", "BODY GEOMETRY DATA", "BODY MASS DATA", "RETARDATION FUNCTION",
+    "HYDROSTATIC STIFFNESS DATA", "LINEAR DAMPING", "QUADRATIC DAMPING",
+    "FIRST ORDER WAVE EXCITATION", "FIRST ORDER MOTION TRANSFER FUNCTION",
+    "WIND FORCE COEFFICIENTS", "LINEAR CURRENT COEFFICIENTS", "QUADRATIC CURRENT COEFFICIENTS",
+    "", "SECOND ORDER WAVE DRIFT", "WAVE DRIFT DAMPING", "", "", "POSITIONING SYSTEM DATA", "",
+    "", "", "", "QUADRATIC TRANSFER FUNCTION", "FIRST ORDER DIFFRACTED TRANSFER FUNCTION"};
+
+// The menu titles (groups 13, 19 and 21 have none of their own).
+const char* const kTitles[kBodyGroupCount] = {
+    "Body location data", "Body geometry data", "Body mass data", "Retardation function",
+    "Hydrostatic stifness", "Linear damping", "Quadratic damping",
+    "First order wave force transfer functions", "First order motion transfer functions",
+    "Wind force coefficients", "Linear current coefficients", "Quadratic current coefficients",
+    "Low frequency damping", "Second order wave forces", "Wave drift damping",
+    "Small body hydrodynamic forces", "Specified forces", "Positioning system", "Curve data",
+    "Distributed hydrodynamic forces", "Roll damping tank", "External forces",
+    "Quadratic transfer functions", "First order diffracted transfer function"};
+
+// Groups whose contents this writer writes (the others are kept or deleted only).
+bool has_writer(int32_t g) {
+  switch (g) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
+    case 12: case 14: case 15: case 23: case 24:
+      return true;
+    default: return false;
+  }
+}
+
+bool comment(const std::string& l) { return !l.empty() && l[0] == '\''; }
+
+// The 12-character key of a card: its first three items cut or padded to four characters.
+std::string card_key(std::string_view card) {
+  card = card.substr(0, std::min<std::size_t>(card.size(), 80));
+  std::string key(12, ' ');
+  std::size_t p = 0;
+  for (int32_t item = 0; item < 3; ++item) {
+    while (p < card.size() && (card[p] == ' ' || card[p] == ',')) ++p;
+    if (p >= card.size()) break;
+    const std::size_t b = p;
+    while (p < card.size() && card[p] != ' ' && card[p] != ',') ++p;
+    const std::size_t n = std::min<std::size_t>(p - b, 4);
+    key.replace(4 * item, n, card.substr(b, n));
+  }
+  return key;
+}
+
+int32_t code_in(const std::string& key, std::string_view table, int32_t n) {
+  for (int32_t k = 0; k < n; ++k)
+    if (table.substr(12 * k, 12) == key) return k + 1;
+  return 0;
+}
+
+int32_t main_code(const std::string& l) {
+  return comment(l) ? 0 : code_in(card_key(l), kMainGroupKeywordTable, kMainGroupCount);
+}
+int32_t body_code(const std::string& l) {
+  return comment(l) ? 0 : code_in(card_key(l), kBodyGroupKeywordTable, kBodyGroupCount);
+}
+
+// Where an old group ends: at any top-level keyword and at any body keyword of the reader's
+// tables or of the writer's own other than the group's.
+bool ends_group(const std::string& l, int32_t g) {
+  if (comment(l)) return false;
+  const std::string key = card_key(l);
+  if (code_in(key, kMainGroupKeywordTable, kMainGroupCount) > 0) return true;
+  if (code_in(key, sysfil::kTopLevelTable.entries.view(), sysfil::kTopLevelTable.n) > 0) return true;
+  const std::string own(std::string_view(kBodyGroupKeywordTable).substr(12 * (g - 1), 12));
+  if (key == own) return false;
+  return code_in(key, kBodyGroupKeywordTable, kBodyGroupCount) > 0 ||
+         code_in(key, sysfil::kBodySubGroupTable.entries.view(), sysfil::kBodySubGroupTable.n) > 0;
+}
+
+std::string triple(int32_t g) {
+  const std::string_view t(kBodyGroupKeywordTable);
+  fio::Rec r;
+  r.X(5).A(t.substr(12 * (g - 1), 4)).X(2).A(t.substr(12 * (g - 1) + 4, 4)).X(2);
+  r.A(t.substr(12 * (g - 1) + 8, 4));
+  return r.str();
+}
+
+std::string rtrim(std::string l) {
+  const auto e = l.find_last_not_of(' ');
+  l.erase(e == std::string::npos ? 0 : e + 1);
+  return l;
+}
+
+std::string list_int(int32_t v) {
+  fio::Rec r;
+  r.LI(v);
+  return r.str();
+}
+
+bool fail(const Session& s, FCStr routine, int32_t label, int32_t& ierr) {
+  ierr = -1;
+  TRACE_ERROR_RETURN(routine, label, s.lpu(), ierr);
+  return false;
+}
+
+// The group's data lines through the group writers, via the scratch unit.
+bool write_group_lines(Session& s, int32_t g, std::vector<std::string>& out, int32_t& ierr) {
+  const int32_t unit = GET_INSTALL_PARAM(kScratchUnitParam);
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Scratch;
+  if (fio::open(unit, ".scratch", spec) != fio::kOk) return fail(s, "SYSUPB", 800, ierr);
+  const auto desc = [&](int32_t slot) { return s.ktext() + s.ikey()[kTextBase - 1] + slot / 4; };
+  const auto reals = [&](int32_t n) { return s.exists(n) ? s.reals(n) : nullptr; };
+  const auto ints = [&](int32_t n) { return s.exists(n) ? s.ints(n) : nullptr; };
+  const auto kb = [&](int32_t w) { return s.kbody(w); };
+  bool ok = true;
+  const auto need = [&](std::initializer_list<int32_t> arrays) {
+    for (const int32_t n : arrays) ok = ok && s.exists(n);
+    return ok;
+  };
+  switch (g) {
+    case 1:
+      if (need({kRloca})) WRITE_LOCATION_GROUP(s.reals(kRloca), unit);
+      break;
+    case 2:
+      if (need({kKgeom1, kKgeom2, kRgeom}))
+        WRITE_GEOMETRY_GROUP(s.ints(kKgeom1), s.ints(kKgeom2), s.reals(kRgeom), unit);
+      break;
+    case 3:
+      if (need({kRcog, kRmass}))
+        WRITE_MASS_GROUP(desc(kMassText), kb(kBodyType), s.reals(kRcog), s.reals(kRmass),
+                         reals(kRainf), s.kstat(kAddedMassStatus), s.kstat(kTimeMassStatus),
+                         kb(kTimeMassCount), ints(kKtdmas), reals(kRtdmas), s.kstat(kAmdaStatus),
+                         kb(kAmdaNfreq), kb(kAmdaNpair), ints(kKamda), reals(kRamda),
+                         kb(kGravityIncluded), unit);
+      break;
+    case 4:
+      if (need({kKretf, kRretf}))
+        WRITE_RETARDATION_GROUP(desc(kAmdaText), s.ints(kKretf), s.reals(kRretf),
+                                kb(kRetardationCount), unit);
+      break;
+    case 5:
+      if (need({kRstif})) WRITE_STIFFNESS_GROUP(desc(kStiffnessText), s.reals(kRstif),
+                                                kb(kStiffnessMode), unit);
+      break;
+    case 6:
+      if (need({kRldamp})) WRITE_LINEAR_DAMPING_GROUP(desc(kLinearDampingText), s.reals(kRldamp), unit);
+      break;
+    case 7:
+      if (need({kRqdamp}))
+        WRITE_QUADRATIC_DAMPING_GROUP(desc(kQuadraticDampingText), s.reals(kRqdamp), unit);
+      break;
+    case 8:
+    case 9: {
+      const bool motion = g == 9;
+      const int32_t array = motion ? kRmotrf : kRwftrf;
+      const int32_t nd = motion ? kMotionNdir : kWaveNdir;
+      if (need({array}))
+        WRITE_TRANSFER_FUNCTION_GROUP(motion ? 2 : 1, desc(motion ? kMotionText : kWaveText),
+                                      s.reals(array), kb(nd), kb(nd + 1), &s.kbody(nd + 3),
+                                      kb(motion ? kMotionSymmetry : kWaveSymmetry),
+                                      s.rconst()[kGrav - 1], s.rconst()[kDepth - 1], unit);
+      break;
+    }
+    case 10:
+      if (need({kRwindc}))
+        WRITE_COEFFICIENT_GROUP(1, desc(kWindText), s.reals(kRwindc), kb(kWindRows),
+                                kb(kWindSymmetry), unit);
+      break;
+    case 11:
+      if (need({kRlcurc}))
+        WRITE_COEFFICIENT_GROUP(2, desc(kLinearCurrentText), s.reals(kRlcurc),
+                                kb(kLinearCurrentRows), kb(kLinearCurrentSymmetry), unit);
+      break;
+    case 12:
+      if (need({kRqcurc}))
+        WRITE_COEFFICIENT_GROUP(3, desc(kQuadraticCurrentText), s.reals(kRqcurc),
+                                kb(kQuadraticCurrentRows), kb(kQuadraticCurrentSymmetry), unit);
+      break;
+    case 14:
+      if (need({kRwadrf}))
+        WRITE_DRIFT_GROUP(desc(kDriftText), s.reals(kRwadrf), kb(kDriftNdir), kb(kDriftNfreq),
+                          &s.kbody(kDriftStart), kb(kDriftSymmetry), &s.kstat(kDriftStatus + 1),
+                          unit);
+      break;
+    case 15:
+      if (s.icof == 1 && need({kRwdams}))
+        WRITE_DRIFT_DAMPING_SIMPLE(desc(kDriftDampingText), s.reals(kRwdams), kb(kSimpleDampRows),
+                                   kb(kSimpleDampStart), s.icof, unit);
+      else if (s.icof == 2 && need({kRwdamn}))
+        WRITE_DRIFT_DAMPING_NEWMAN(desc(kDriftDampingText), s.reals(kRwdamn), kb(kNewmanNdir),
+                                   kb(kNewmanNfreq), kb(kNewmanSymmetry), &s.kbody(kNewmanStart),
+                                   s.icof, unit);
+      break;
+    case 23:
+      if (need({kRqtf}))
+        WRITE_QTF_GROUP(desc(kQtfText), s.reals(kRqtf), kb(kQtfNdir1), kb(kQtfNdir2),
+                        kb(kQtfNfreq1), kb(kQtfNfreq2), reals(kRqtfx), s.kstat(kRingingStatus),
+                        kb(kRingingRows), kb(kRingingValues), s.ints(kKbody), s.ints(kKstat), unit);
+      break;
+    default: break;
+  }
+  fio::rewind(unit);
+  for (std::string l; fio::read_record(unit, l) == fio::kOk;) out.push_back(l);
+  fio::close(unit, false);
+  if (!ok) return fail(s, "SYSUPB", 810, ierr);
+  return true;
+}
+
+}  // namespace
+
+void EXTRDG(FCStr card, const char* table, int32_t n, int32_t& code) {
+  code = code_in(card_key(card.view()), table, n);
+}
+
+bool read_system_file(const std::string& name, SystemFile& file) {
+  const int32_t unit = GET_INSTALL_PARAM(kRewriteUnitParam);
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Old;
+  spec.action = fio::Action::Read;
+  if (fio::open(unit, name, spec) != fio::kOk) return false;
+  file.name = name;
+  file.lines.clear();
+  std::string l;
+  int32_t st = fio::kOk;
+  while ((st = fio::read_record(unit, l)) == fio::kOk) file.lines.push_back(l);
+  fio::close(unit);
+  return st == fio::kEof;
+}
+
+bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int32_t lpu) {
+  const int32_t unit = GET_INSTALL_PARAM(kRewriteUnitParam);
+  const std::string temp = file.name + ".new";
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Replace;
+  bool ok = fio::open(unit, temp, spec) == fio::kOk;
+  for (std::string& l : lines) {
+    if (!ok) break;
+    l = rtrim(std::move(l));
+    ok = fio::write_record(unit, l) == fio::kOk;
+  }
+  if (ok) ok = fio::flush(unit) == fio::kOk;
+  if (fio::is_connected(unit)) ok = fio::close(unit, ok) == fio::kOk && ok;
+  if (ok) ok = std::rename(temp.c_str(), file.name.c_str()) == 0;
+  if (!ok) {
+    std::remove(temp.c_str());
+    fio::blank(lpu);
+    fio::put(lpu, "     *** WRITING OF THE SYSTEM DESCRIPTION FILE " + file.name + " HAS FAILED");
+    fio::put(lpu, "     *** THE FILE IS LEFT AS IT WAS");
+    return false;
+  }
+  file.lines = std::move(lines);
+  return true;
+}
+
+std::vector<std::string> new_file_heading(FCStr lenuni, FCStr timuni, FCStr masuni, float depth) {
+  const std::string stars = "'" + std::string(60, '*');
+  const std::string mass = FText<8>{masuni}.cs().str();
+  const bool mg = mass == "Mg      " || mass == "MG      ";
+  std::vector<std::string> h = {stars, "SYSTEM DESCRIPTION VORK", stars, "'txsys, 3 lines",
+                                "", "", "", "'LENUNI TIMUNI MASUNI GRAV  RHOW  RHOA"};
+  h.push_back(FText<8>{lenuni}.cs().str() + FText<8>{timuni}.cs().str() + mass + " " +
+              (mg ? "  9.81  1.025 0.00125" : "  9.81  1025.   1.25"));
+  h.push_back("'DEPTH  DIRSLO   SLOPE");
+  fio::Rec r;
+  // The reader refuses a depth of 0: a file without a depth of its own gets 100.
+  r.F(depth > 0.0f ? depth : 100.0f, 9, 1);
+  h.push_back(r.str());
+  h.push_back(stars);
+  h.push_back("END");
+  h.push_back(stars);
+  return h;
+}
+
+bool group_defined(const Session& s, int32_t g) {
+  const auto on = [&](int32_t w) { return s.kstat(w) == 1; };
+  const auto counted = [&](int32_t w) { return s.kstat(w) > 0; };
+  switch (g) {
+    case 1: return on(kLocationStatus);
+    case 2: return on(kGeometryStatus);
+    case 3: return on(kMassStatus);
+    case 4: return on(kRetardationStatus);
+    case 5: return on(kStiffnessStatus);
+    case 6: return on(kLinearDampingStatus);
+    case 7: return on(kQuadraticDampingStatus);
+    case 8: return counted(kWaveStatus);
+    case 9: return counted(kMotionStatus);
+    case 10: return on(kWindStatus);
+    case 11: return on(kLinearCurrentStatus);
+    case 12: return on(kQuadraticCurrentStatus);
+    case 14: return counted(kDriftStatus);
+    case 15: return counted(kDriftDampingStatus);
+    case 16: return on(kSmallVolumeStatus);
+    case 17: return on(kSpecifiedForceStatus);
+    case 18: return on(kPositioningStatus) || on(kThrusterStatus);
+    case 20: return on(kDistributedStatus);
+    case 22: return on(kExternalForceStatus);
+    case 23: return counted(kQtfStatus);
+    case 24: return counted(kDiffractedStatus);
+    default: return false;
+  }
+}
+
+void FINDFO(const SystemFile& file, int32_t ibody, int32_t group, int32_t& found,
+            std::string& desc1, std::string& desc2, int32_t lpu, int32_t& ierr) {
+  found = 0;
+  desc1.assign(60, ' ');
+  desc2.assign(60, ' ');
+  const auto& L = file.lines;
+  int32_t bodies = 0;
+  std::size_t i = 0;
+  for (; i < L.size(); ++i) {
+    const int32_t code = main_code(L[i]);
+    if (code == kEndKeyword) break;
+    if (code == kBodyKeyword && ++bodies == ibody) break;
+  }
+  if (bodies < ibody) {
+    fio::blank(lpu);
+    fio::put(lpu, "     SPECIFIED BODY NOT FOUND ON SYSTEM DESCRIPTION FILE");
+    ierr = -1;
+    return;
+  }
+  for (++i; i < L.size(); ++i) {
+    if (comment(L[i])) continue;
+    if (main_code(L[i]) > 0) return;
+    if (body_code(L[i]) != group) continue;
+    found = 1;
+    if (group <= 2) return;
+    std::string* d[2] = {&desc1, &desc2};
+    int32_t k = 0;
+    for (std::size_t j = i + 1; j < L.size() && k < 2; ++j)
+      if (!comment(L[j])) *d[k++] = FText<60>{FCStr(L[j])}.cs().str();
+    return;
+  }
+}
+
+void SYSUPB(Session& s, SystemFile& file, int32_t& ibody, int32_t& nbody, int32_t group,
+            int32_t mode, int32_t& ierr) {
+  const TestPrintScope trace("SYSUPB", s.level("SYSUPB"), s.lpu());
+  ierr = 0;
+  const std::vector<std::string>& L = file.lines;
+  std::vector<std::string> out;
+  out.reserve(L.size() + 256);
+  std::size_t i = 0;
+  // The system heading.
+  for (int32_t n = 0; i < L.size() && n < kHeadingLines; ++i) {
+    if (!comment(L[i])) ++n;
+    out.push_back(L[i]);
+  }
+  if (i >= L.size()) return (void)fail(s, "SYSUPB", 200, ierr);
+  if (ibody > nbody) {
+    // A new body becomes the first body of the file.
+    const std::string stars = "'" + std::string(60, '*');
+    const int32_t type = s.kbody(kBodyType);
+    for (const std::string& l : {stars, std::string("BODY DATA SPECIFICATION"), stars,
+                                 std::string("'CHBDY"), s.chbdy.cs().str(),
+                                 std::string("'txbdy, 3 lines "), std::string("txbdy "),
+                                 std::string("txbdy "), std::string("txbdy "),
+                                 std::string("'IBDTYP"), list_int(type >= 1 && type <= 3 ? type : 1)})
+      out.push_back(l);
+    nbody = ibody;
+    ibody = 1;
+    mode = kAddGroup;
+  } else {
+    // Up to the body's keyword line.
+    int32_t bodies = 0;
+    for (; i < L.size(); ++i) {
+      const int32_t code = main_code(L[i]);
+      if (code == kEndKeyword) break;
+      if (code == kBodyKeyword && ++bodies == ibody) break;
+      out.push_back(L[i]);
+    }
+    if (bodies < ibody) return (void)fail(s, "SYSUPB", 400, ierr);
+    if (mode == kDeleteBody) {
+      for (std::size_t k = 0; k < kMaxCommentBlock && !out.empty() && comment(out.back()); ++k)
+        out.pop_back();
+      ++i;
+    } else {
+      for (int32_t n = 0; i < L.size() && n < kBodyHeadingLines; ++i) {
+        if (comment(L[i])) {
+          out.push_back(L[i]);
+          continue;
+        }
+        if (++n < kBodyHeadingLines) {
+          out.push_back(L[i]);
+          continue;
+        }
+        // The body type line.
+        std::vector<fio::ListItem> items;
+        bool slash = false;
+        int32_t old_type = 0;
+        if (!fio::split_list(L[i], items, slash) || items.empty() ||
+            !fio::parse_int(items[0].text, old_type))
+          old_type = 0;
+        const int32_t type = s.kbody(kBodyType);
+        if (old_type != type) {
+          fio::Rec r;
+          r.X(5).A("Body type on system description file is changed ").A(" from ");
+          r.I(old_type, 1).A(" to ").I(type, 1);
+          fio::blank(s.term());
+          fio::put(s.term(), r);
+        }
+        out.push_back(list_int(type));
+      }
+    }
+  }
+  // The place of the change.
+  if (mode == kAddGroup || mode == kDeleteBody) {
+    for (; i < L.size() && main_code(L[i]) == 0; ++i)
+      if (mode == kAddGroup) out.push_back(L[i]);
+  } else {
+    for (; i < L.size() && body_code(L[i]) != group; ++i) {
+      if (main_code(L[i]) > 0) return (void)fail(s, "SYSUPB", 600, ierr);
+      out.push_back(L[i]);
+    }
+    if (i >= L.size()) return (void)fail(s, "SYSUPB", 600, ierr);
+  }
+  // The comment block before the line found is read again after the change.
+  // Where the lines passed were copied they are taken off the rewritten file again; a deleted
+  // body copied nothing, so its last comment lines stand before the next group.
+  for (std::size_t k = 0; k < kMaxCommentBlock && i > 0 && comment(L[i - 1]); ++k) {
+    if (mode != kDeleteBody) {
+      if (out.empty() || !comment(out.back())) break;
+      out.pop_back();
+    }
+    --i;
+  }
+  // The new group.
+  if (mode == kAddGroup || mode == kReplaceGroup) {
+    const std::string rule = "'" + std::string(60, '=');
+    const std::string keyword = kKeywordLines[group - 1];
+    int32_t code = 0;
+    EXTRDG(FCStr(keyword), kBodyGroupKeywordTable, kBodyGroupCount, code);
+    if (code != group) return (void)fail(s, "SYSUPB", 700, ierr);
+    out.push_back(rule);
+    out.push_back(keyword);
+    out.push_back(rule);
+    if (!write_group_lines(s, group, out, ierr)) return;
+  }
+  // The old group is skipped, up to the comment block before the next keyword.
+  if (mode == kDeleteGroup || mode == kReplaceGroup) {
+    const std::size_t start = i;
+    for (++i; i < L.size() && !ends_group(L[i], group); ++i) {
+    }
+    for (std::size_t k = 0; k < kMaxCommentBlock && i > start + 1 && comment(L[i - 1]); ++k) --i;
+  }
+  out.insert(out.end(), L.begin() + static_cast<std::ptrdiff_t>(std::min(i, L.size())), L.end());
+  if (!replace_system_file(file, std::move(out), s.lpu())) {
+    if (!BatchModeFlag())
+      fio::put(s.term(), "     *** WRITING OF THE SYSTEM DESCRIPTION FILE HAS FAILED");
+    return (void)fail(s, "SYSUPB", 900, ierr);
+  }
+  if (mode == kDeleteBody || group == 24) {
+    if (group == 24 && mode != kDeleteBody && mode != kDeleteGroup) {
+      fio::blank(s.term(), 2);
+      for (const char* l : {"***************** Sorry *****************", "Writing of",
+                            "FIRST ORDER DIFFRACTED TRANSFER FUNCTION", "to file not implemented"})
+        fio::put(s.term(), std::string("     ") + l);
+    }
+    if (mode != kDeleteGroup) return;
+  }
+  NEW_PAGE_CHECK(4);
+  s.both_blank(2);
+  s.both(triple(group));
+  const char* done = mode == kAddGroup      ? "has been written to "
+                     : mode == kDeleteGroup ? "has been deleted from "
+                                            : "has been updated on ";
+  s.both(std::string("     ") + done + file.name);
+}
+
+namespace {
+
+bool ask_int(Session& s, const char* question, int32_t low, int32_t high, int32_t& value,
+             int32_t& ierr) {
+  const FCStr descriptions[1] = {FCStr(std::string_view(question))};
+  const float ranges[2] = {static_cast<float>(low), static_cast<float>(high)};
+  float rvals[1] = {0.0f};
+  int32_t ivals[1] = {value};
+  char unused[8];
+  std::fill(unused, unused + 8, ' ');
+  const FStr tvals[1] = {FStr(unused, 8)};
+  ierr = 0;
+  ASK_PARAMETERS(s.ifile(), s.iresu(), s.pair, "", 1, "I", descriptions, ranges, rvals, ivals,
+                 tvals, ierr);
+  if (ierr < 0) return false;
+  ierr = 0;
+  value = ivals[0];
+  return true;
+}
+
+bool yes_no(Session& s, const char* question, int32_t deflt, int32_t& answer, int32_t& ierr) {
+  ierr = 0;
+  YESNO(s.ifile(), s.iresu(), s.pair, FCStr(std::string_view(question)), deflt, answer, ierr);
+  return ierr >= 0;
+}
+
+void close_box(const Session& s) {
+  const std::string border = "+" + std::string(71, '-') + "+";
+  s.both_blank(2);
+  s.both(border);
+  s.both("!   SYSTEM DESCRIPTION FILE IS CLOSED                                   !");
+  s.both(border);
+}
+
+}  // namespace
+
+void WRSYST(Session& s, int32_t& ierr) {
+  const TestPrintScope trace("WRSYST", s.level("WRSYST"), s.lpu());
+  ierr = 0;
+  const int32_t lpu = s.lpu();
+  FText<60> name;
+  FILADM(kPelgir, kFileOpenQuietly, kOfferDefaultName, kSystemDescriptionFile,
+         s.run->sysid.cs(), s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch,
+         s.term(), lpu, ierr);
+  const std::string file_name(name.trimmed());
+  SystemFile file;
+  int32_t nbody = 0, ibody = 0;
+  bool new_body = false;
+  if (ierr >= 0 && fio::is_connected(GET_INSTALL_PARAM(kSystemFileParam))) {
+    fio::close(GET_INSTALL_PARAM(kSystemFileParam));
+    if (!read_system_file(file_name, file)) return (void)fail(s, "WRSYST", 100, ierr);
+  } else {
+    // A new file with its heading.
+    ierr = 0;
+    if (file_name.empty()) return (void)fail(s, "WRSYST", 100, ierr);
+    file.name = file_name;
+    const UnitNames& u = unit_names();
+    if (!replace_system_file(file, new_file_heading(u.length.cs(), u.time.cs(), u.mass.cs(),
+                                                    s.rconst()[kDepth - 1]),
+                             lpu))
+      return (void)fail(s, "WRSYST", 110, ierr);
+    s.both("File heading has been written to " + file_name);
+    s.both(std::string(39, '-'));
+    new_body = true;
+  }
+  if (!new_body) {
+    // The bodies on the file.
+    for (std::size_t i = 0; i < file.lines.size(); ++i) {
+      const int32_t code = main_code(file.lines[i]);
+      if (code == kEndKeyword) break;
+      if (code != kBodyKeyword) continue;
+      if (++nbody == 1) {
+        s.both("The following bodies are defined on file");
+        s.both(std::string(40, '-'));
+      }
+      std::string id;
+      for (std::size_t j = i + 1; j < file.lines.size() && j <= i + 100; ++j)
+        if (!comment(file.lines[j])) {
+          id = file.lines[j];
+          break;
+        }
+      id.erase(std::remove(id.begin(), id.end(), ' '), id.end());
+      if (nbody % 5 == 0) NEW_PAGE_CHECK(5);
+      fio::Rec r;
+      r.A("Body no. ").I(nbody, 3).A(" identifier : ").A(id.substr(0, 8));
+      s.both(r.str());
+    }
+    fio::put(s.term(), "New body may be defined by giving new number");
+    fio::put(s.term(), "return by 0");
+    ibody = 1;
+    if (!ask_int(s, "Specify body number to be updated", 0, nbody + 1, ibody, ierr))
+      return (void)fail(s, "WRSYST", 300, ierr);
+    if (ibody == 0) return close_box(s);
+    if (ibody == nbody + 1) {
+      new_body = true;
+    } else {
+      fio::Rec r;
+      r.A("Body no. ").I(ibody, 3).A(" will be updated");
+      fio::put(lpu, r);
+      fio::put(lpu, std::string(28, '-'));
+      int32_t answer = 0;
+      if (!yes_no(s, "List data groups defined for this body ?", 0, answer, ierr))
+        return (void)fail(s, "WRSYST", 410, ierr);
+      if (answer == 1) {
+        fio::put(lpu, "The following data groups are found for selected body");
+        fio::put(lpu, std::string(53, '-'));
+        int32_t count = 0;
+        for (int32_t g = 1; g <= kBodyGroupCount; ++g) {
+          int32_t found = 0;
+          std::string d1, d2;
+          FINDFO(file, ibody, g, found, d1, d2, lpu, ierr);
+          if (ierr < 0) return (void)fail(s, "WRSYST", 420, ierr);
+          if (!found) continue;
+          if (count > 20) {
+            CONTINUE(s.ifile(), s.iresu(), s.pair, 1, ierr);
+            if (ierr < 0) return (void)fail(s, "WRSYST", 430, ierr);
+            ierr = 0;
+            count = 0;
+          }
+          s.both_blank(1);
+          s.both(triple(g));
+          count += 2;
+          if (g >= 3) {
+            s.both(std::string(10, ' ') + d1);
+            s.both(std::string(10, ' ') + d2);
+            count += 2;
+          }
+        }
+      }
+      int32_t del = 0, confirm = 0;
+      if (!yes_no(s, "Delete selected body from SYSFIL ?", 0, del, ierr))
+        return (void)fail(s, "WRSYST", 440, ierr);
+      if (del == 1 && !yes_no(s, "Confirm delete body from SYSFIL", 0, confirm, ierr))
+        return (void)fail(s, "WRSYST", 450, ierr);
+      if (del == 1 && confirm == 1) {
+        SYSUPB(s, file, ibody, nbody, 0, kDeleteBody, ierr);
+        if (ierr < 0) return (void)fail(s, "WRSYST", 460, ierr);
+        fio::Rec r;
+        r.A("Body no. ").I(ibody, 3).A(" has been deleted from system description file");
+        s.both(r.str());
+        s.both(std::string(58, '-'));
+        return close_box(s);
+      }
+    }
+  }
+  if (new_body) {
+    const FCStr descriptions[1] = {FCStr("Specify body identifier")};
+    const float ranges[2] = {0.0f, 0.0f};
+    float rvals[1] = {0.0f};
+    int32_t ivals[1] = {0};
+    FText<60> id{s.chbdy.cs()};
+    const FStr tvals[1] = {id.s()};
+    ierr = 0;
+    ASK_PARAMETERS(s.ifile(), s.iresu(), s.pair, "", 1, "C", descriptions, ranges, rvals, ivals,
+                   tvals, ierr);
+    if (ierr < 0) return (void)fail(s, "WRSYST", 500, ierr);
+    ierr = 0;
+    s.chbdy = FText<8>{id.cs().sub(1, 8)};
+    ibody = nbody + 1;
+    s.both("New body, " + std::string(s.chbdy.trimmed()) + " has been defined on " + file_name);
+    s.both(std::string(51, '-'));
+  }
+  // The updating mode.
+  static const std::string kModes[2] = {"Specify each data group", "Write all data to file"};
+  int32_t choice = -1;
+  {
+    FText<60> texts[2] = {FText<60>{FCStr(kModes[0])}, FText<60>{FCStr(kModes[1])}};
+    const FCStr options[2] = {texts[0].cs(), texts[1].cs()};
+    std::string title = "Updating mode";
+    FStr title_buf(title);
+    MENU(s.ifile(), s.iresu(), s.pair, title_buf, 2, options, tirs::kNoExitOption, choice, ierr);
+    if (ierr < 0) return (void)fail(s, "WRSYST", 600, ierr);
+    ierr = 0;
+  }
+  const bool write_all = choice == 2;
+  for (int32_t g = 1; g <= kBodyGroupCount; ++g) {
+    const bool defined = group_defined(s, g);
+    int32_t on_file = 0;
+    if (!new_body) {
+      std::string d1, d2;
+      FINDFO(file, ibody, g, on_file, d1, d2, lpu, ierr);
+      if (ierr < 0) return (void)fail(s, "WRSYST", 700, ierr);
+    }
+    if (!defined && !on_file) continue;
+    // A group without a writer is only kept or deleted.
+    const bool writable = defined && has_writer(g);
+    int32_t action = 2;  // keep or skip
+    if (write_all) {
+      action = writable ? 1 : 2;
+    } else {
+      std::vector<FText<60>> texts;
+      texts.emplace_back(FCStr(std::string_view(writable ? "Update/write data group to file" : "-             not used")));
+      if (on_file) {
+        texts.emplace_back(FCStr("Keep data group on file"));
+        texts.emplace_back(FCStr("Delete data group from file"));
+      } else {
+        texts.emplace_back(FCStr("Skip data group"));
+      }
+      std::vector<FCStr> options;
+      for (const auto& t : texts) options.push_back(t.cs());
+      for (;;) {
+        int32_t answer = 1;
+        std::string title = kTitles[g - 1];
+        FStr title_buf(title);
+        MENU(s.ifile(), s.iresu(), s.pair, title_buf, static_cast<int32_t>(options.size()),
+             options.data(), tirs::kReturnExit, answer, ierr);
+        if (ierr < 0) return (void)fail(s, "WRSYST", 710, ierr);
+        ierr = 0;
+        if (answer == tirs::kReturnChoice) return close_box(s);
+        if (answer == 1 && !writable) continue;
+        action = answer;
+        break;
+      }
+    }
+    if (action == 1) {
+      SYSUPB(s, file, ibody, nbody, g, on_file ? kReplaceGroup : kAddGroup, ierr);
+      if (ierr < 0) return (void)fail(s, "WRSYST", 800, ierr);
+      // A new body is on the file after its first group: later groups are added to body 1.
+      new_body = false;
+    } else if (action == 3 && on_file) {
+      SYSUPB(s, file, ibody, nbody, g, kDeleteGroup, ierr);
+      if (ierr < 0) return (void)fail(s, "WRSYST", 810, ierr);
+    }
+  }
+  close_box(s);
+}
+
+}  // namespace vork::pelgir

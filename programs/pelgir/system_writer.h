@@ -1,0 +1,66 @@
+// The system-description writer: puts the body held in memory into a new or existing system
+// description file. WRSYST is the dialogue (which body, which groups, write, keep, skip or
+// delete each); SYSUPB makes one change (add, delete or replace one group of one body, or
+// delete a body) as a complete rewrite; FINDFO tells whether a group of a body is on the file.
+// A rewrite goes to a file beside the system description file, is flushed and checked, and
+// replaces the file by a rename only then, so a failed write leaves the old file whole.
+// A keyword line is known by its first three words cut to four characters (EXTRDG).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/fio/text.h"
+#include "programs/pelgir/body_data.h"
+
+namespace vork::pelgir {
+
+// Keyword tables: 12 characters (three 4-character words) per keyword, the position the code.
+inline constexpr const char kMainGroupKeywordTable[] =
+    "SYSTDESCVORK" "BODYDATASPEC" "COUPDATA    " "JOINDATA    " "ENVIDATASPEC" "END         ";
+inline constexpr int32_t kMainGroupCount = 6;
+inline constexpr const char kBodyGroupKeywordTable[] =
+    "BODYLOCADATA" "BODYGEOMDATA" "BODYMASSDATA" "RETAFUNC    " "HYDRSTIFDATA" "LINEDAMP    "
+    "QUADDAMP    " "FIRSORDEWAVE" "FIRSORDEMOTI" "WINDFORCCOEF" "LINECURRCOEF" "QUADCURRCOEF"
+    "LOW FREQDAMP" "SECOORDEWAVE" "WAVEDRIFDAMP" "SMALBODYHYDR" "SPECFORC    " "POSISYSTDATA"
+    "CURVDATA    " "DISTHYDRFORC" "ROLLDAMPTANK" "EXTEFORC    " "QUADTRANFUNC" "FIRSORDEDIFF";
+inline constexpr int32_t kBodyGroupCount = 24;
+
+// The code of the card's keyword in `table` (n keywords), 0 when it matches none. Only the first
+// 80 characters count; items are separated by blanks or commas.
+void EXTRDG(FCStr card, const char* table, int32_t n, int32_t& code);
+
+// Update modes of SYSUPB.
+enum UpdateMode : int32_t { kAddGroup = 1, kDeleteGroup = 2, kReplaceGroup = 3, kDeleteBody = 4 };
+
+// The system description file as the writer holds it between two changes.
+struct SystemFile {
+  std::string name;
+  std::vector<std::string> lines;
+};
+
+// Reads the whole file; false when it cannot be opened or read.
+bool read_system_file(const std::string& name, SystemFile& file);
+// Writes `lines` beside the file, checks the flush and renames it over the file; false (the old
+// file untouched, a message on lpu) when any step fails.
+bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int32_t lpu);
+// The heading of a new file with the unit names and the water depth.
+std::vector<std::string> new_file_heading(FCStr lenuni, FCStr timuni, FCStr masuni, float depth);
+
+void WRSYST(Session& s, int32_t& ierr);
+
+// Whether group `group` of body `ibody` (counted in file order) is on the file, with its two
+// description lines (blank for groups 1 and 2). IERR -1 when the file has fewer bodies.
+void FINDFO(const SystemFile& file, int32_t ibody, int32_t group, int32_t& found,
+            std::string& desc1, std::string& desc2, int32_t lpu, int32_t& ierr);
+
+// One change of the file. A new body (ibody > nbody) becomes the first body of the file; ibody
+// then is 1 and nbody one more.
+void SYSUPB(Session& s, SystemFile& file, int32_t& ibody, int32_t& nbody, int32_t group,
+            int32_t mode, int32_t& ierr);
+
+// Whether group g of the body is held in memory.
+bool group_defined(const Session& s, int32_t group);
+
+}  // namespace vork::pelgir

@@ -1,0 +1,284 @@
+// Runs of the time-domain program on the bundled barge, whose initial condition file the static
+// program writes once for the whole test program: the phase rule of the main menu, reading the
+// initial condition file again, the items whose parts are not built yet refusing (interactively
+// and in batch, with the status lines and the error termination), the CPU-time log, and initial
+// condition files that are not of this system or not the suite's at all.
+#include "programs/ruvota/time_domain_program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "frame/test/run_program.h"
+#include "platform/fio/fio.h"
+
+namespace vork {
+namespace {
+
+using testing::ends_with;
+using testing::read_file;
+using testing::run_program;
+using testing::TempDir;
+using testing::write_file;
+
+const std::string kRuvota = VORK_PROGRAM;
+
+// The exit banners shared with the other end-to-end runs (programs/test/data/ruvota).
+std::string banner(const std::string& name) {
+  return read_file(
+      (std::filesystem::path(VORK_TEST_DATA) / "../../../test/data/ruvota" / name).lexically_normal());
+}
+
+// The barge's initial condition file as the static program writes it for the system identifier
+// `sysid` (from sys-<sysid>.dat), made once per identifier.
+const std::string& barge_initial_condition(const std::string& sysid) {
+  static std::map<std::string, std::string> made;
+  auto it = made.find(sysid);
+  if (it != made.end()) return it->second;
+  TempDir dir;
+  std::filesystem::copy_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat",
+                             dir / ("sys-" + sysid + ".dat"));
+  write_file(dir / "VORK_DEF.DAT", "\n" + sysid + "\nA1\nwrite.cmd\n");
+  write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
+  const auto r = run_program(VORK_KEPLAN, {}, "");
+  EXPECT_EQ(r.status, 0) << r.output;
+  return made[sysid] = read_file(dir / ("ini-" + sysid + "-A1.qob"));
+}
+
+// The defaults file of an interactive run with the identifiers TEST and A1, and the barge's
+// initial condition file under that run's default name.
+void interactive_barge(const TempDir& dir) {
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
+}
+
+// The CPU seconds of a CPU-time log (F8.1 after the 38-character row text) masked as "#.#".
+std::string masked(const std::string& text) {
+  static const std::regex seconds("(\n     [A-Z][A-Z ]{37}) {0,7}[0-9]+\\.[0-9](?=\n)");
+  return std::regex_replace(text, seconds, "$1     #.#");
+}
+
+// The log as its layout gives it, every value masked.
+std::string cpu_log() {
+  const char* rows[] = {"READ INITIAL CONDITION FILE           ",
+                        "DEFINE PARAMETERS IN DYNAMIC ANALYSIS ",
+                        "INITIALIZE FOR TIME DOMAIN SIMULATION ",
+                        "TIME DOMAIN SIMULATION                ",
+                        "MISCELLANEOUS                         "};
+  const std::string rule = "     " + std::string(46, '-') + "\n";
+  std::string log = "\n\n     CPU  TIME  LOG  SECONDS     R U V O T A\n" + rule;
+  for (const char* row : rows) log += "     " + std::string(row) + "     #.#\n";
+  log += rule + "     TOTAL                                      #.#\n     " +
+         std::string(46, '=') + "\n\n";
+  return log;
+}
+
+// `steps` in this order in `text`; the failing step is reported.
+void expect_in_order(const std::string& text, const std::vector<std::string>& steps) {
+  std::size_t at = 0;
+  for (const std::string& step : steps) {
+    const std::size_t found = text.find(step, at);
+    ASSERT_NE(found, std::string::npos) << "missing: " << step << "\n---\n" << text.substr(at);
+    at = found + step.size();
+  }
+}
+
+const std::string kOrder =
+    "\n*** ERROR ***\nThe menu must be given in the specified order\n\n";
+const std::string kDefaultOne = " I->  Select option (  1 ) : ";
+const std::string kDefaultTerminate = " I->  Select option ( 99 ) : ";
+
+std::string status_line(const std::string& text) {
+  return "@STATUS \"" + text + "\"         0          0\n";
+}
+
+// Items out of order are refused on the terminal and the print file; the next default follows
+// the last item done (1 after a refused item 3, Terminate after a refused item 4).
+TEST(RuvotaRun, PhaseRuleRefusesItemsOutOfOrder) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  const auto r = run_program(kRuvota, {}, "\n3\n4\n\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  expect_in_order(r.output, {kDefaultOne, kOrder, kDefaultOne, kOrder, kDefaultTerminate,
+                             "MODULE SUCCESSFULLY TERMINATED"});
+  const std::string print = read_file(dir / "prd-TEST-A1.lis");
+  expect_in_order(print, {kOrder, kOrder});
+  EXPECT_TRUE(ends_with(masked(r.output), cpu_log() + banner("exit_success.lis") +
+                                              "\n     PRINT FILE IS :\n     prd-TEST-A1.lis\n"))
+      << r.output;
+}
+
+// In a batch run the refusal ends the run: the item's status line, the error termination and a
+// non-zero exit status.
+TEST(RuvotaRun, PhaseRuleEndsABatchRun) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "BATCH\nTEST\nA1\n");
+  const auto r = run_program(kRuvota, {}, "\n3\n");
+  EXPECT_NE(r.status, 0);
+  expect_in_order(r.output, {status_line("Initialize simulation         "),
+                             " *** ERROR *** during RUVOTA simulation\n",
+                             status_line("FINISHED - ERROR TERMINATION")});
+  EXPECT_TRUE(ends_with(r.output, status_line("FINISHED - ERROR TERMINATION")));
+  const std::string print = read_file(dir / "prd-TEST-A1.lis");
+  expect_in_order(print, {kOrder, " *** ERROR RETURN FROM ROUTINE - RUVOTA\n"
+                                  " *** AT OR NEAR LABEL 1010, IERR =   -1   ***\n",
+                          "MODULE TERMINATED WITH ERROR"});
+}
+
+// Item 1 reads the barge (the default then moves on to item 2); item 1 again warns that the data
+// read is overwritten; item 2, whose dialogue is not built yet, fails with the command-error block
+// and ends the run with an error.
+TEST(RuvotaRun, ReadAgainWarnsThenTheParameterItemRefuses) {
+  TempDir dir;
+  interactive_barge(dir);
+  const auto r = run_program(kRuvota, {}, "\n1\n1\n\n");
+  EXPECT_NE(r.status, 0);
+  const std::string warning = "\n*** WARNING ***\nAll previous read data is now overwritten\n";
+  const std::string read = "Initial condition is successfully read from :";
+  const std::string failed =
+      "\n *** ERROR *** during execution of command :\n *** Set simulation parameters      ***\n"
+      "\n     For further information confer PRINT FILE : prd-TEST-A1.lis\n"
+      "\n *** ERROR *** during RUVOTA simulation\n"
+      "\n     For further information confer PRINT FILE : prd-TEST-A1.lis\n";
+  expect_in_order(r.output, {kDefaultOne, read, " I->  Select option (  2 ) : ", warning, read,
+                             " I->  Select option (  2 ) : ", failed, "MODULE TERMINATED WITH ERROR"});
+  EXPECT_NE(masked(r.output).find(cpu_log()), std::string::npos);
+  const std::string print = read_file(dir / "prd-TEST-A1.lis");
+  expect_in_order(print, {read, warning, read,
+                          " *** ERROR, NOT YET AVAILABLE : SIMULATION PARAMETERS (DEFDYN)\n",
+                          " *** ERROR RETURN FROM ROUTINE - DEFDYN\n",
+                          " *** AT OR NEAR LABEL 2000, IERR =   -1   ***\n"});
+  EXPECT_TRUE(ends_with(masked(print), cpu_log() + banner("exit_error.lis")))
+      << print;
+}
+
+// A run-parameter file on line 5 runs unattended: item 1 reads the barge and the reader of the
+// run-parameter file, not built yet, refuses; without an initial condition file item 1 fails at
+// once. Each ends with the error termination, its status lines and a non-zero exit status;
+// nothing is asked.
+TEST(RuvotaRun, UnattendedRunEndsInErrorWhenAPartRefuses) {
+  for (const bool with_file : {true, false}) {
+    SCOPED_TRACE(with_file);
+    TempDir dir;
+    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
+    if (with_file) write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
+    const auto r = run_program(kRuvota, {}, "");
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.output.find("Select option"), std::string::npos);
+    expect_in_order(r.output, {status_line("Read initial condition file   "),
+                               " *** ERROR *** during RUVOTA simulation\n", "EXIT FROM",
+                               "MODULE TERMINATED WITH ERROR"});
+    EXPECT_TRUE(ends_with(r.output, status_line("FINISHED - ERROR TERMINATION"))) << r.output;
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    if (with_file) {
+      expect_in_order(print, {" *** ERROR, NOT YET AVAILABLE : READING OF THE RUN-PARAMETER FILE\n",
+                              " *** AT OR NEAR LABEL 1200, IERR =   -1   ***\n"});
+    }
+    EXPECT_TRUE(ends_with(masked(print), cpu_log() + banner("exit_error.lis")));
+  }
+}
+
+// Initial condition files that cannot be this run's: not a file of the suite, its words in the
+// other byte order, cut short, or written for another system (its system description file
+// sys-OTHER.dat). Item 1 fails with the reader's message on the print file and the run ends
+// with an error.
+TEST(RuvotaRun, ForeignInitialConditionFilesAreRefused) {
+  const std::string good = barge_initial_condition("TEST");
+  std::string swapped = good;
+  for (std::size_t k = 0; k + 4 <= swapped.size(); k += 4) {
+    std::swap(swapped[k], swapped[k + 3]);
+    std::swap(swapped[k + 1], swapped[k + 2]);
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"not of the suite", std::string(4096, 'x'), "Incorrect control data (MCM) retrieved from file"},
+      {"byte-swapped", swapped, "Incorrect control data (MCM) retrieved from file"},
+      {"cut short", good.substr(0, 41 * 512), " *** ERROR DURING DATA TRANSFER TO/FROM :"},
+      {"another system", barge_initial_condition("OTHER"),
+       " *** ERROR *** THE INITIAL CONDITION FILE IS OF SYSTEM OTHER, READ FROM sys-OTHER.dat\n"
+       "     THIS RUN HAS THE SYSTEM IDENTIFIER TEST\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
+    write_file(dir / "ini-TEST-A1.qob", c.bytes);
+    const auto r = run_program(kRuvota, {}, "\n1\n");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find(" *** ERROR *** during RUVOTA simulation\n"), std::string::npos);
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    expect_in_order(print, {c.message, " *** ERROR RETURN FROM ROUTINE - RUVOTA\n",
+                            "MODULE TERMINATED WITH ERROR"});
+  }
+}
+
+// The barge's file with key-data word `word` set to `value` (the key data is the first array
+// after the control matrix, whose length in words is word 2 of the file).
+std::string with_key_word(std::string bytes, int32_t word, int32_t value) {
+  int32_t book_keeping = 0;
+  fio::words_from_le(reinterpret_cast<const unsigned char*>(bytes.data()) + 4, 1, &book_keeping);
+  const std::size_t key = static_cast<std::size_t>((book_keeping + 127) / 128) * 512;
+  EXPECT_GT(bytes.size(), key + 4 * static_cast<std::size_t>(word));
+  fio::words_to_le(&value, 1, reinterpret_cast<unsigned char*>(bytes.data()) + key + 4 * (word - 1));
+  return bytes;
+}
+
+// A current condition that the current model cannot set up (no words per current record, key
+// word 41) fails item 1 in an interactive run too: the command-error block, then the run ends
+// with an error; it does not go on as if the file had been read.
+TEST(RuvotaRun, CurrentThatCannotBeSetUpFailsItemOne) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  write_file(dir / "ini-TEST-A1.qob", with_key_word(barge_initial_condition("TEST"), 41, 0));
+  const auto r = run_program(kRuvota, {}, "\n1\n99\n");
+  EXPECT_NE(r.status, 0);
+  expect_in_order(r.output, {"Initial condition is successfully read from :",
+                             "\n *** ERROR *** during execution of command :\n"
+                             " *** Read initial condition file    ***\n",
+                             " *** ERROR *** during RUVOTA simulation\n",
+                             "MODULE TERMINATED WITH ERROR"});
+  EXPECT_EQ(r.output.find(" I->  Select option (  2 )"), std::string::npos);
+  expect_in_order(read_file(dir / "prd-TEST-A1.lis"),
+                  {" *** ERROR RETURN FROM ROUTINE - INICM", " *** ERROR RETURN FROM ROUTINE - RUVOTA\n"
+                                                             " *** AT OR NEAR LABEL 1300, IERR =   -1   ***\n"});
+}
+
+TEST(HlaExport, OnlyOffInEitherCaseSwitchesTheFederateOff) {
+  const struct {
+    const char* value;
+    bool off;
+  } cases[] = {{"OFF", true}, {"off", true}, {"  off", true}, {"offline", true},
+               {"Off", false}, {"ON", false}, {" of", false}, {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(hla_export_switches_off(std::string_view(c.value)), c.off) << c.value;
+}
+
+TEST(RecordedSystem, DefaultNameOfAnotherSystemIsRecognised) {
+  const struct {
+    const char* recorded;
+    const char* sysid;
+    bool other;
+    const char* id;
+  } cases[] = {
+      {"sys-DEMO.dat", "DEMO", false, ""},
+      {"sys-OTHER.dat", "DEMO", true, "OTHER"},
+      {"models/sys-OTHER.dat", "DEMO", true, "OTHER"},
+      {"barge.dat", "DEMO", false, ""},  // not a default name: belongs to no other system
+      {"sys.dat", "DEMO", false, ""},
+      {"sys-OTHER.dat", "", false, ""},  // the run has no identifier to compare
+  };
+  for (const auto& c : cases) {
+    std::string id;
+    EXPECT_EQ(recorded_for_other_system(std::string_view(c.recorded), std::string_view(c.sysid), id), c.other) << c.recorded;
+    EXPECT_EQ(id, c.id) << c.recorded;
+  }
+}
+
+}  // namespace
+}  // namespace vork

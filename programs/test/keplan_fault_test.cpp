@@ -1,0 +1,276 @@
+// The static program under the faults a hostile user or a scheduler brings: stop signals during a
+// long computation, a kill, closed or unwritable standard descriptors, a file-size limit, and
+// damaged system description files. Each case runs the real program in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame/test/run_program.h"
+#include "platform/process/process.h"
+
+namespace vork {
+namespace {
+
+using testing::files_here;
+using testing::read_file;
+using testing::run_program;
+using testing::RunningProgram;
+using testing::shell_quote;
+using testing::TempDir;
+using testing::write_file;
+
+std::filesystem::path barge_file() {
+  return std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / ".." / "examples" / "moored-barge" /
+         "sys-DEMO.dat";
+}
+
+// The barge as system TEST, the batch commands of static.cmd on line 4 of the defaults file.
+void batch_set_up(const TempDir& dir, const std::string& commands,
+                  const std::string& system = read_file(barge_file())) {
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\n");
+  write_file(dir / "static.cmd", commands);
+  write_file(dir / "sys-TEST.dat", system);
+}
+
+// The last record READ_SYS writes on the print file of the barge: its fourth mooring line.
+const char kEndOfReading[] = "\n       4   Catenary line    48.000  -13.000   -4.000";
+
+// Waits until the print file holds `text`; false after `seconds`.
+bool print_file_shows(const std::filesystem::path& print, const std::string& text,
+                      int seconds = 20) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (std::filesystem::exists(print) && read_file(print).find(text) != std::string::npos)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// An equilibrium of 10^7 steps whose tolerances are never met runs for many minutes. The print
+// file holds the reading as soon as the computation starts (the run flushes after each batch
+// command). SIGTERM is answered within a second through the stop path: status 2, the reason and
+// the error banner after the reading. SIGKILL leaves everything written before the computation.
+TEST(KeplanFaults, StopSignalDuringALongEquilibrium) {
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    TempDir dir;
+    batch_set_up(dir, "READ_SYS\nCALC_EQ 150.0 1e-30 1e-30 1.0 10000000 1\nSTA_EXIT\n");
+    RunningProgram p(VORK_KEPLAN, {});
+    const auto print = dir / "prs-TEST.lis";
+    ASSERT_TRUE(print_file_shows(print, kEndOfReading)) << sig;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well into the steps
+    const std::string before = read_file(print);
+    const auto sent = std::chrono::steady_clock::now();
+    p.signal(sig);
+    const int status = p.finish(10);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    EXPECT_LT(seconds, 1.0) << sig;
+    const std::string after = read_file(print);
+    EXPECT_EQ(after.substr(0, before.size()), before) << sig;
+    if (sig == SIGTERM) {
+      EXPECT_EQ(status, process::kAbnormalStop);
+      // The reason follows the reading's last line at once.
+      const std::size_t last = after.find(kEndOfReading);
+      ASSERT_NE(last, std::string::npos);
+      EXPECT_EQ(after.find("\n\n *** RUN STOPPED BY SIGNAL SIGTERM\n", last),
+                after.find('\n', last + 1))
+          << after;
+      EXPECT_NE(after.find("MODULE TERMINATED WITH ERROR"), std::string::npos);
+    } else {
+      EXPECT_EQ(status, -1);  // killed
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
+// The whole batch chain of the barge, with every file it writes.
+const char kChain[] =
+    "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nCALC_EIG BARGE 1 1 1 1 1 1 1.0 1.0 1.0 0.5 "
+    "0.5 0.5\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n";
+
+// A file-size limit ("ulimit -f") fails the writes with the system's reason, through the path a
+// full disk takes: a message, a non-zero status, the earlier initial condition and result files
+// of those names intact and no temporary file left. 60 KB hold the print and result files, not
+// the initial condition file of 92 KB; 4 KB hold neither the print file nor the result file.
+TEST(KeplanFaults, FileSizeLimitFailsLikeAFullDisk) {
+  TempDir dir;
+  batch_set_up(dir, kChain);
+  ASSERT_EQ(run_program(VORK_KEPLAN, {}, "").status, 0);
+  const std::string earlier = read_file(dir / "ini-TEST-A1.qob");
+  const std::string earlier_result = read_file(dir / "psc-TEST-A1.lis");
+  ASSERT_GT(earlier.size(), 61440u);
+  ASSERT_GT(earlier_result.size(), 4096u);
+  const std::vector<std::string> expected = {"VORK_DEF.DAT", "ini-TEST-A1.qob", "prs-TEST.lis",
+                                             "psc-TEST-A1.lis", "static.cmd", "sys-TEST.dat"};
+  {
+    const auto r = run_program(VORK_KEPLAN, {}, "", {}, "ulimit -f 60; ");
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_EQ(read_file(dir / "ini-TEST-A1.qob"), earlier);
+    const std::string print = read_file(dir / "prs-TEST.lis");
+    EXPECT_NE(print.find(" *** ERROR ***  THE INITIAL CONDITION FILE CANNOT BE WRITTEN: File too large\n"),
+              std::string::npos)
+        << print;
+    EXPECT_NE(print.find(" *** ERROR RETURN FROM ROUTINE - WRIINI"), std::string::npos);
+    EXPECT_EQ(files_here(), expected);
+  }
+  {
+    const auto r = run_program(VORK_KEPLAN, {}, "", {}, "ulimit -f 4; ");
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(" *** ERROR ***  WRITING OF PRINT FILE prs-TEST.lis"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(read_file(dir / "ini-TEST-A1.qob"), earlier);
+    // The result file holds whole parts only: the earlier file, or the parts this run completed
+    // before the limit (the same parts, but for the date lines).
+    const std::regex date("\n[0-9]{2}-[A-Z]{3}-[0-9]{4} [0-9]{2}:[0-9]{2}\n");
+    const std::string now = std::regex_replace(read_file(dir / "psc-TEST-A1.lis"), date, "\n");
+    const std::string before = std::regex_replace(earlier_result, date, "\n");
+    ASSERT_FALSE(now.empty());
+    EXPECT_EQ(before.substr(0, now.size()), now);
+    EXPECT_TRUE(now.size() == before.size() ||
+                before.compare(now.size(), 13, "VORK_PSC_FILE") == 0)
+        << now;
+    EXPECT_EQ(files_here(), expected);
+  }
+}
+
+// A run stopped during its first write of an initial condition file (here by SIGTERM while the
+// writer asks for the description, the data base going to the temporary file) leaves neither the
+// final name, which appears only by the rename, nor the temporary file.
+TEST(KeplanFaults, NoFileLeftByAStoppedFirstWrite) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  write_file(dir / "sys-TEST.dat", read_file(barge_file()));
+  RunningProgram p(VORK_KEPLAN, {});
+  // Default names and plotting, read the system, write the file with the offered identifier.
+  p.answer("\ny\n1\n8\n\n");
+  ASSERT_TRUE(p.wait_for("Give 3 lines with initial condition description")) << p.output();
+  ASSERT_TRUE(std::filesystem::exists(dir / "ini-TEST-A1.qob.part"));
+  p.signal(SIGTERM);
+  EXPECT_EQ(p.finish(), process::kAbnormalStop) << p.output();
+  for (const std::string& f : files_here()) EXPECT_EQ(f.find("ini-"), std::string::npos) << f;
+  EXPECT_NE(read_file(dir / "prs-TEST.lis").find(" *** RUN STOPPED BY SIGNAL SIGTERM"),
+            std::string::npos);
+}
+
+// Standard output that takes nothing (a full device) loses the status lines of a controlling
+// process: the run says so on its print file and ends non-zero. Standard input closed ("<&-"):
+// the stop signals' pipe must not take descriptor 0, so the command read meets the end of its
+// input at once instead of waiting for ever.
+TEST(KeplanFaults, UnwritableOutputAndClosedInput) {
+  struct Case {
+    const char* what;
+    const char* redirections;
+    const char* printed;
+  } cases[] = {
+      {"full standard output", "< commands > /dev/full 2>&1",
+       " *** ERROR ***  THE STATUS LINE CANNOT BE WRITTEN ON STANDARD OUTPUT\n"},
+      {"closed standard input", "<&- > output 2>&1", " *** ERROR ***, Unexpected end of file\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\ngbatch\n");
+    write_file(dir / "sys-TEST.dat", read_file(barge_file()));
+    write_file(dir / "commands", "READ_SYS\nSTA_EXIT\n");
+    const std::string cmd = "env -u VORK_MEM timeout 20 " + shell_quote(VORK_KEPLAN) + " " +
+                            c.redirections;
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << c.what;
+    EXPECT_NE(WEXITSTATUS(raw), 0) << c.what;
+    EXPECT_NE(WEXITSTATUS(raw), 124) << c.what << ": the run waited";
+    const std::string print = read_file(dir / "prs-TEST.lis");
+    EXPECT_NE(print.find(c.printed), std::string::npos) << c.what << print;
+  }
+}
+
+// A batch run whose equilibrium is not found within its steps ends with a warning line that
+// names the command and a non-zero status; the refused command line is named with its text.
+TEST(KeplanFaults, UnmetResultsAndRefusedLinesAreReported) {
+  TempDir dir;
+  batch_set_up(dir, "READ_SYS\n# two steps cannot find it\nCALC_EQ 150.0 0.0001 0.0001 1.0 2 1\n"
+                    "CALC_EQ 150.0 0.01\n");
+  const auto r = run_program(VORK_KEPLAN, {}, "");
+  EXPECT_NE(r.status, 0);
+  const std::string print = read_file(dir / "prs-TEST.lis");
+  EXPECT_NE(print.find("\n     Batch command line 4 not accepted: CALC_EQ 150.0 0.01\n"),
+            std::string::npos)
+      << print;
+  EXPECT_NE(print.find("\n *** WARNING ***  THE BATCH RUN HAS NOT GIVEN EVERY RESULT ASKED FOR\n"
+                       "     Batch command line 3 (CALC_EQ): NO EQUILIBRIUM WAS FOUND\n"),
+            std::string::npos)
+      << print;
+}
+
+// The barge with one card damaged: each gives its message on the print file and a non-zero
+// status of the batch run, which writes no initial condition file. The undamaged barge runs the
+// same commands with status 0 and none of the messages.
+TEST(KeplanFaults, DamagedBargeFilesAreRefused) {
+  const std::string barge = read_file(barge_file());
+  // The text with the first occurrence of `from` replaced by `to`.
+  const auto with = [&barge](const std::string& from, const std::string& to) {
+    std::string s = barge;
+    const std::size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+  };
+  const std::string row = "0.0 0.0 3.0166E+04 0.0 0.0 0.0\n";
+  struct Case {
+    const char* what;
+    std::string system;
+    const char* printed;
+  } cases[] = {
+      {"identifier deleted", with("LINE STIF MATR\n", ""),
+       " *** ERROR, HYDROSTATIC STIFFNESS DATA WITHOUT LINE STIF MATR\n"},
+      {"row duplicated", with(row, row + row),
+       " *** ERROR ***  1 DATA CARD(S) AFTER LINE STIF MATR NOT READ, THE FIRST:\n"
+       "     0.0 0.0 0.0 0.0 0.0 0.0\n"},
+      {"negative mass", with("\n12300.0 ", "\n-12300.0 "),
+       " *** ERROR ***  MASS COEF: RM = -12300 MUST NOT BE NEGATIVE\n"},
+      {"negative inertia", with("7.6998E6", "-7.6998E6"),
+       " *** ERROR ***  MASS COEF: RIYY = -7.6998e+06 MUST NOT BE NEGATIVE\n"},
+      {"negative damping", with("\n6.4575E+01 ", "\n-6.4575E+01 "),
+       " *** ERROR ***  LINE DAMP: ROW 1 DIAGONAL = -64.575 MUST NOT BE NEGATIVE\n"},
+      {"zero gravity", with("m s Mg 9.81", "m s Mg 0.0"), "GRAV   =  0.000       *** ERROR"},
+      {"negative depth", with("\n150.0\n", "\n-150.0\n"), "DEPTH  = -150.0       *** ERROR"},
+      {"negative weight", with("0.52 1.13 0.87", "0.52 -1.13 0.87"),
+       "*** ERROR, Segment weight in air must not be negative\n"},
+      {"negative drag", with("0.87 2.4 1.15", "0.87 -2.4 1.15"),
+       "*** ERROR, Segment drag coefficients must not be negative\n"},
+      {"number out of range", with("\n12300.0 ", "\n1e39 "), "ILLEGAL CHARACTER"},
+      {"wind direction", with("\n15.0 0.025", "\n1e30 0.025"),
+       " *** ERROR ***  WIND SPEC: WIDIR = 1e+30 IS NOT A DIRECTION (MORE THAN 36000 DEGREES)\n"},
+      {"illegal body type", with("degrees of freedom\n1\n", "degrees of freedom\n7\n"),
+       " *** ERROR ***  ILLEGAL BODY TYPE CODE   7 FOR BODY : BARGE"},
+      {"wave direction", with("\n0.0 2.0 11\n", "\n1e30 2.0 11\n"),
+       " *** ERROR ***  WAVE DIRE PARA: WADR1 = 1e+30 IS NOT A DIRECTION"},
+  };
+  const char* const commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nWRITE_INI\nSTA_EXIT\n";
+  {
+    TempDir dir;
+    batch_set_up(dir, commands, barge);
+    EXPECT_EQ(run_program(VORK_KEPLAN, {}, "").status, 0);
+    const std::string print = read_file(dir / "prs-TEST.lis");
+    EXPECT_EQ(print.find("*** ERROR"), std::string::npos) << print;
+    EXPECT_EQ(print.find("NOT READ, THE FIRST"), std::string::npos);
+  }
+  for (const Case& c : cases) {
+    TempDir dir;
+    batch_set_up(dir, commands, c.system);
+    const auto r = run_program(VORK_KEPLAN, {}, "");
+    EXPECT_NE(r.status, 0) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dir / "ini-TEST-A1.qob")) << c.what;
+    const std::string print = read_file(dir / "prs-TEST.lis");
+    EXPECT_NE(print.find(c.printed), std::string::npos) << c.what << "\n" << print;
+  }
+}
+
+}  // namespace
+}  // namespace vork
