@@ -147,13 +147,7 @@ BodyForceSum& body_force_sum() { return rt().state<BodyForceSum>(); }
 namespace {
 
 // Arrays of the evaluation, from IPDMS.
-struct MotionArrays {
-  int32_t* ws;
-  const int32_t* ipdms;
-  int32_t* ints(int32_t n) const { return &iw(ws, ipdms[n - 1]); }
-  float* reals(int32_t n) const { return &rw(ws, ipdms[n - 1]); }
-  double* doubles(int32_t n) const { return &dw(ws, ipdms[n - 1]); }
-  bool present(int32_t n) const { return ipdms[n - 1] > 0; }
+struct MotionArrays : WorkspaceArrays {
   const int32_t* ikey() const { return ints(kKeyArray); }
   int32_t key(KeyWord w) const { return ikey()[w - 1]; }
 };

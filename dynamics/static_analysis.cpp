@@ -52,15 +52,7 @@ constexpr int32_t kLastReportedStep = 131072;   // 2**17
 constexpr float kSmallestNormal = 1.1754944e-38f, kLargestSingle = 3.4028235e+38f;
 constexpr float kMaxStepsRange = 1.0e7f;
 
-struct Slots {
-  int32_t* ws;
-  const int32_t* ipdms;
-  bool present(int32_t n) const { return ipdms[n - 1] > 0; }
-  int32_t* ints(int32_t n) const { return &iw(ws, ipdms[n - 1]); }
-  float* reals(int32_t n) const { return &rw(ws, ipdms[n - 1]); }
-  double* doubles(int32_t n) const { return &dw(ws, ipdms[n - 1]); }
-  KeyData<int32_t> key() const { return KeyData<int32_t>(ints(kKeyArray)); }
-};
+using Slots = WorkspaceArrays;
 
 int32_t level_of(const TestPrintTable& tp, FCStr name, int32_t lpu) {
   if (tp.nrpri <= 0) return 0;

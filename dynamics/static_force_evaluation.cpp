@@ -59,15 +59,8 @@ struct EvaluationState {
 
 EvaluationState& evaluation() { return rt().state<EvaluationState>(); }
 
-// Element pointers of a numbered array, or null when the system has none.
-struct Arrays {
-  int32_t* ws;
-  const int32_t* ipdms;
-  bool present(int32_t n) const { return ipdms[n - 1] > 0; }
-  int32_t* ints(int32_t n) const { return present(n) ? &iw(ws, ipdms[n - 1]) : nullptr; }
-  float* reals(int32_t n) const { return present(n) ? &rw(ws, ipdms[n - 1]) : nullptr; }
-  double* doubles(int32_t n) const { return present(n) ? &dw(ws, ipdms[n - 1]) : nullptr; }
-};
+// The numbered arrays; an array the system does not have is read as null (the _or_null views).
+using Arrays = WorkspaceArrays;
 
 // The working arrays the preparation, the evaluation and the Euler step write through their
 // element pointers: each must be defined with its words per element (2 for the doubles) and
@@ -105,24 +98,24 @@ bool working_arrays_fit(const int32_t* ws, const int32_t* ipdms, int32_t nbody, 
 void fill_coupling_context(EvaluationState& e, int32_t iter, double time, double dt,
                            int32_t lpu) {
   const Arrays a{e.ws, e.ipdms};
-  const KeyData<const int32_t> key(a.ints(kKeyArray));
-  const float* constants = a.reals(kConstantArray);
+  const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
+  const float* constants = a.reals_or_null(kConstantArray);
   CouplingCall& c = e.coupling;
   c.sum_values = e.coupling_sum_values;
   c.iter = iter;
   c.state = e.call.state;
   c.velloc = e.call.velloc;
-  c.accloc = a.doubles(kBodyAccelerationArray);
-  c.coupling_ints = key[kNcpl] > 0 ? a.ints(kKcpl) : nullptr;
-  c.coupling_reals = key[kNcpl] > 0 ? a.doubles(kRcpl) : nullptr;
+  c.accloc = a.doubles_or_null(kBodyAccelerationArray);
+  c.coupling_ints = key[kNcpl] > 0 ? a.ints_or_null(kKcpl) : nullptr;
+  c.coupling_reals = key[kNcpl] > 0 ? a.doubles_or_null(kRcpl) : nullptr;
   c.second_velloc = e.call.velloc;
   c.ikey = key.data();
-  c.point_ints = a.ints(kCouplingPointArray);
-  c.point_reals = a.reals(kCouplingPointReals);
+  c.point_ints = a.ints_or_null(kCouplingPointArray);
+  c.point_reals = a.reals_or_null(kCouplingPointReals);
   c.gamma = e.call.gamma;
   c.time = time;
   c.dt = dt;
-  c.work = a.reals(kForceWorkArray);
+  c.work = a.reals_or_null(kForceWorkArray);
   c.nfkind = e.call.nfkind;
   c.store = e.call.kind_store;
   c.print_level = 0;
@@ -140,8 +133,8 @@ void fill_coupling_context(EvaluationState& e, int32_t iter, double time, double
 void fill_positioning_context(const EvaluationState& e, int32_t ib, double time, double dt,
                               int32_t iter, int32_t lpu) {
   const Arrays a{e.ws, e.ipdms};
-  const KeyData<const int32_t> key(a.ints(kKeyArray));
-  const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], ib);
+  const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
+  const BodyKeyRecord<const int32_t> body(a.ints_or_null(kIkbdy), key[kNikbdy], ib);
   PositioningCall& c = positioning_context();
   c = PositioningCall{};
   c.ib = ib;
@@ -150,8 +143,8 @@ void fill_positioning_context(const EvaluationState& e, int32_t ib, double time,
   c.has_elements = c.nelements > 0;
   c.has_thrusters = c.nthrusters > 0;
   if (c.has_elements) {
-    c.element_ints = a.ints(kKelm);
-    c.element_reals = a.reals(kRelm);
+    c.element_ints = a.ints_or_null(kKelm);
+    c.element_reals = a.reals_or_null(kRelm);
     c.element_int_ptr = body.data() + (key.section_a_start() - 1);
     c.element_real_ptr = body.data() + (key.section_b_start() - 1);
     for (int32_t k = 0; k < c.nelements; ++k) {
@@ -160,8 +153,8 @@ void fill_positioning_context(const EvaluationState& e, int32_t ib, double time,
     }
   }
   if (c.has_thrusters) {
-    c.thruster_ints = a.ints(kKthr);
-    c.thruster_reals = a.reals(kRthr);
+    c.thruster_ints = a.ints_or_null(kKthr);
+    c.thruster_reals = a.reals_or_null(kRthr);
     c.thruster_int_ptr = body.data() + (key.section_c_start() - 1);
     c.thruster_real_ptr = body.data() + (key.section_d_start() - 1);
   }
@@ -178,26 +171,26 @@ void fill_positioning_context(const EvaluationState& e, int32_t ib, double time,
 // The static sum's call over the arrays of the present system.
 void bind_call(EvaluationState& e) {
   const Arrays a{e.ws, e.ipdms};
-  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
   StaticForceCall& c = e.call;
   c = StaticForceCall{};
   c.ws = e.ws;
   c.ipdms = e.ipdms;
-  c.state = a.doubles(kStateArray);
-  c.velloc = a.doubles(kVellocArray);
-  c.gamma = a.doubles(kGammaArray);
-  c.gamini = a.doubles(kGaminiArray);
-  c.dof_code = a.ints(kMotmod);
-  c.mass_matrix = a.reals(kMassModelArray);
-  c.general_line_force = a.reals(kGeneralLineBodyArray);
-  c.work = a.reals(kForceWorkArray);
+  c.state = a.doubles_or_null(kStateArray);
+  c.velloc = a.doubles_or_null(kVellocArray);
+  c.gamma = a.doubles_or_null(kGammaArray);
+  c.gamini = a.doubles_or_null(kGaminiArray);
+  c.dof_code = a.ints_or_null(kMotmod);
+  c.mass_matrix = a.reals_or_null(kMassModelArray);
+  c.general_line_force = a.reals_or_null(kGeneralLineBodyArray);
+  c.work = a.reals_or_null(kForceWorkArray);
   c.nwork = a.present(kForceWorkArray) ? DMS_INQUIRE(e.ws, kForceWorkArray, kInquireElements) : 0;
-  c.kind_store = a.doubles(kBodyForceArray);
+  c.kind_store = a.doubles_or_null(kBodyForceArray);
   c.nfkind = key[kNfoknd];
   c.sweep = 1;  // body 1 clears the store and sweeps the couplings; the others keep them
-  c.critical_damping = a.reals(kCriticalDampingArray);
+  c.critical_damping = a.reals_or_null(kCriticalDampingArray);
   c.drift_records = single_view(e.ws, e.ipdms, kDriftRecordArray);
-  c.dp_flag = a.present(kDpOnArray) ? a.ints(kDpOnArray) : nullptr;
+  c.dp_flag = a.present(kDpOnArray) ? a.ints_or_null(kDpOnArray) : nullptr;
   const int32_t n = 2 * std::max(key[kMaxthr], 0);
   e.allocation_work.assign(8 * static_cast<size_t>(std::max(n, 1)), 0.0f);
   c.dp_work = e.allocation_work.data();
@@ -208,32 +201,32 @@ void bind_call(EvaluationState& e) {
 // analyses), once per evaluation.
 void bind_environment(EvaluationState& e) {
   const Arrays a{e.ws, e.ipdms};
-  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
   StaticForceCall& c = e.call;
-  float* work = a.reals(kForceWorkArray);
+  float* work = a.reals_or_null(kForceWorkArray);
   const int32_t nwork = c.nwork;
   const int32_t irew = key[kIrew], iirw = key[kIirw];
   c.nrew = 0, c.regw = nullptr, c.irrec = nullptr, c.spectrum = nullptr;
   c.spectrum_work = nwork >= 2 * kStaticWaveFrequencies ? work : nullptr;
   if (irew > 0) {
-    const int32_t* rec = a.ints(kIrewav) + kRegularWaveWords * (irew - 1);
+    const int32_t* rec = a.ints_or_null(kIrewav) + kRegularWaveWords * (irew - 1);
     c.nrew = rec[kRegularComponents - 1];
-    c.regw = a.reals(kRrewav) + (rec[kRegularBlockStart - 1] - 1);
+    c.regw = a.reals_or_null(kRrewav) + (rec[kRegularBlockStart - 1] - 1);
   }
   const float* spreading = nullptr;
   const float* swell_spreading = nullptr;
   if (iirw > 0) {
-    c.irrec = a.ints(kIirwav) + kIrregularWaveWords * (iirw - 1);
-    c.spectrum = a.reals(kWavsp1) + (c.irrec[kWindSeaBlockStart - 1] - 1);
-    spreading = a.reals(kWadrp1) + kWaveDriftRecordWords * (iirw - 1);
+    c.irrec = a.ints_or_null(kIirwav) + kIrregularWaveWords * (iirw - 1);
+    c.spectrum = a.reals_or_null(kWavsp1) + (c.irrec[kWindSeaBlockStart - 1] - 1);
+    spreading = a.reals_or_null(kWadrp1) + kWaveDriftRecordWords * (iirw - 1);
     if (c.irrec[kSwellSpectrum - 1] > 0 && a.present(kWavsp2) && a.present(kWadrp2))
-      swell_spreading = a.reals(kWadrp2) + kWaveDriftRecordWords * (iirw - 1);
+      swell_spreading = a.reals_or_null(kWadrp2) + kWaveDriftRecordWords * (iirw - 1);
   }
   c.wind = WindInput{};
   const int32_t iwista = key[kIwista];
   if (iwista > 0 && a.present(kIwinpa) && a.present(kRwinpa)) {
-    c.wind.type = a.ints(kIwinpa)[kWindRecordWords * (iwista - 1) + kWindType - 1];
-    c.wind.record = a.reals(kRwinpa) + static_cast<int64_t>(key[kWindRecordReals]) * (iwista - 1);
+    c.wind.type = a.ints_or_null(kIwinpa)[kWindRecordWords * (iwista - 1) + kWindType - 1];
+    c.wind.record = a.reals_or_null(kRwinpa) + static_cast<int64_t>(key[kWindRecordReals]) * (iwista - 1);
   }
   // The drift integration of every body with drift tables: its tables and the sea parts.
   const int32_t nbody = key[kNbdy];
@@ -241,8 +234,8 @@ void bind_environment(EvaluationState& e) {
   if (iirw <= 0 || !c.drift) return;
   const int32_t ndir = c.irrec[kWindSeaDirections - 1];
   for (int32_t ib = 1; ib <= nbody; ++ib) {
-    const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], ib);
-    const BodyGroupStatus<const int32_t> status(a.ints(kIrbdy), key[kNirbdy], ib);
+    const BodyKeyRecord<const int32_t> body(a.ints_or_null(kIkbdy), key[kNikbdy], ib);
+    const BodyGroupStatus<const int32_t> status(a.ints_or_null(kIrbdy), key[kNirbdy], ib);
     DriftStepInput& d = e.drift[ib - 1];
     d = DriftStepInput{};
     d.ibdy = ib;
@@ -253,14 +246,14 @@ void bind_environment(EvaluationState& e) {
     d.wind_sea.spreading = spreading;
     d.wind_sea.mean_direction = spreading ? spreading[0] : 0.0f;
     if (swell_spreading) {
-      d.swell.spectrum = a.reals(kWavsp2) + (c.irrec[kSwellBlockStart - 1] - 1);
+      d.swell.spectrum = a.reals_or_null(kWavsp2) + (c.irrec[kSwellBlockStart - 1] - 1);
       d.swell.spreading = swell_spreading;
       d.swell.mean_direction = swell_spreading[0];
     }
     d.dof_flags = status.data() + (kDriftDofFlags - 1);
     d.ndrfrq = body[kDriftForceFreqs];
     d.ndrdir = body[kDriftForceDirs];
-    const float* block = a.reals(kWadr) + (body[kDriftForceStart] - 1);
+    const float* block = a.reals_or_null(kWadr) + (body[kDriftForceStart] - 1);
     d.drfrq = block;
     d.drdir = block + d.ndrfrq;
     for (int32_t k = 0; k < 6; ++k) {
@@ -273,7 +266,7 @@ void bind_environment(EvaluationState& e) {
     d.dw = kStaticWaveFrequencyStep;
     d.uwork = work + 2 * kStaticWaveFrequencies;
     d.dbar = d.uwork + kDriftDirectionWork * std::max(ndir, d.ndrdir);
-    d.grav = a.reals(kConstantArray)[0];
+    d.grav = a.reals_or_null(kConstantArray)[0];
     // Without room for the drift work the sum reports the missing inputs.
     if (d.dbar + d.ndrfrq > work + nwork) c.drift = nullptr;
   }
@@ -359,10 +352,10 @@ float* single_view(int32_t* ws, const int32_t* ipdms, int32_t n) {
 
 void refresh_body_transforms(int32_t* ws, const int32_t* ipdms) {
   const Arrays a{ws, ipdms};
-  const int32_t nbody = KeyData<const int32_t>(a.ints(kKeyArray))[kNbdy];
-  const double* state = a.doubles(kStateArray);
-  double* gamma = a.doubles(kGammaArray);
-  double* velloc = a.doubles(kVellocArray);
+  const int32_t nbody = KeyData<const int32_t>(a.ints_or_null(kKeyArray))[kNbdy];
+  const double* state = a.doubles_or_null(kStateArray);
+  double* gamma = a.doubles_or_null(kGammaArray);
+  double* velloc = a.doubles_or_null(kVellocArray);
   const int32_t refresh = kRefreshRotation;
   for (int64_t ib = 0; ib < nbody; ++ib)
     UPDATE_BODY_TRANSFORMS(1, &refresh, state + kStateWords * ib, gamma + kMatrixWords * ib,
@@ -371,8 +364,8 @@ void refresh_body_transforms(int32_t* ws, const int32_t* ipdms) {
 
 void static_positions_into_state(int32_t* ws, const int32_t* ipdms, int32_t lpu, int32_t& ierr) {
   const Arrays a{ws, ipdms};
-  STAPOS(KeyData<const int32_t>(a.ints(kKeyArray))[kNbdy], a.reals(kPosini),
-         a.doubles(kStateArray), a.doubles(kStatotArray), kLoadStaticPosition, lpu, ierr);
+  STAPOS(KeyData<const int32_t>(a.ints_or_null(kKeyArray))[kNbdy], a.reals_or_null(kPosini),
+         a.doubles_or_null(kStateArray), a.doubles_or_null(kStatotArray), kLoadStaticPosition, lpu, ierr);
   if (ierr >= 0) refresh_body_transforms(ws, ipdms);
 }
 
@@ -394,9 +387,9 @@ void static_force_sweep(int32_t nbody, double time, double dt, int32_t iter, dou
 
 bool solve_static_general_lines(int32_t* ws, const int32_t* ipdms, int32_t lpu, int32_t& ierr) {
   const Arrays a{ws, ipdms};
-  if (KeyData<const int32_t>(a.ints(kKeyArray))[kGlSolverUnits] <= 0) return true;
+  if (KeyData<const int32_t>(a.ints_or_null(kKeyArray))[kGlSolverUnits] <= 0) return true;
   constexpr double kGeneralLineIncrement = 1000.0;
-  GELIFO(kStaticForceModule, 0, 1, 0.0, kGeneralLineIncrement, ws, ipdms, a.doubles(kStateArray),
+  GELIFO(kStaticForceModule, 0, 1, 0.0, kGeneralLineIncrement, ws, ipdms, a.doubles_or_null(kStateArray),
          lpu, ierr);
   return ierr >= 0;
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "qob/workspace.h"
+
 namespace vork {
 
 // Word k (from 1) of a record of int32 words, named by the enumeration `Word` of its layout.
@@ -411,6 +413,29 @@ class ArraySlots {
 
  private:
   W* s_;
+};
+
+// The numbered arrays of the work space `ws` through their element pointers in IPDMS: array n
+// as int32, float or double. What an array without storage (pointer 0 or less) gives is named
+// by the accessor: ints(n) and the like assume storage; ints_or_null(n) give null; ints_or_first(n)
+// give the work space's first element, for a callee that never reads an empty array.
+struct WorkspaceArrays {
+  int32_t* ws;
+  const int32_t* ipdms;
+  bool present(int32_t n) const { return ipdms[n - 1] > 0; }
+  int32_t* ints(int32_t n) const { return &iw(ws, ipdms[n - 1]); }
+  float* reals(int32_t n) const { return &rw(ws, ipdms[n - 1]); }
+  double* doubles(int32_t n) const { return &dw(ws, ipdms[n - 1]); }
+  int32_t* ints_or_null(int32_t n) const { return present(n) ? ints(n) : nullptr; }
+  float* reals_or_null(int32_t n) const { return present(n) ? reals(n) : nullptr; }
+  double* doubles_or_null(int32_t n) const { return present(n) ? doubles(n) : nullptr; }
+  int32_t* ints_or_first(int32_t n) const { return &iw(ws, first_or_slot(n)); }
+  float* reals_or_first(int32_t n) const { return &rw(ws, first_or_slot(n)); }
+  double* doubles_or_first(int32_t n) const { return &dw(ws, first_or_slot(n)); }
+  KeyData<int32_t> key() const { return KeyData<int32_t>(ints(kKeyArray)); }
+
+ private:
+  int32_t first_or_slot(int32_t n) const { return ipdms[n - 1] > 1 ? ipdms[n - 1] : 1; }
 };
 
 // ---- Body key record (array 20) ----------------------------------------------------------
