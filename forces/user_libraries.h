@@ -25,6 +25,25 @@ void close_user_libraries(UserLibraryTable& table);
 // reference "EXTREF". Names stay blank: `name_of` fills them (may be null).
 void describe_user_library_slots(int32_t* ws, const int32_t* ipdms, UserLibraryTable& table);
 
+// The user libraries of the system in the work space: describe_user_library_slots, then
+// LOAD_USER_LIBRARIES on the run's table (user_library_table()). IERR -1 on a failed load.
+void load_system_user_libraries(int32_t* ws, const int32_t* ipdms, int32_t lut, int32_t lpu,
+                                int32_t& ierr);
+
+// The DP controller and reference of a body through its slots of the table, in the reduced
+// argument lists of the DP routines (forces/dp_administration.h): the entries from `first`
+// (from 1, three words each) of the module's point arrays, the parameter count, and then the
+// controller's or reference's own areas in the positions of dpexfo_ and dpref_. Status 0, -1
+// (no library for the slot) or -2 (routine missing); ierr gets the routine's IERR.
+int32_t user_library_dpexfo(int32_t body, int32_t first, int32_t nparam, const float* meas,
+                            float* rdyn, float* refpt, float* ctrl, const float* vref,
+                            float* force, int32_t& ierr);
+int32_t user_library_dpref(int32_t slot, int32_t first, int32_t nparam, const float* meas,
+                           float* refpt, float* ref, float* vref, int32_t& ierr);
+// The first of `count` entries from `first` (from 1) of the module's point arrays, or a
+// one-entry scratch when the range is outside them.
+float* user_entries(bool second, int32_t first, int32_t count);
+
 // The slot's instance number and sharing count into words 13 and 14 of the information block.
 void select_user_library_slot(const UserLibrarySlot& slot);
 // The module copies of the body data and the registered data base, as the user routines get them.

@@ -8,6 +8,10 @@ namespace vork {
 
 UserLibraryTable& user_library_table() { return rt().state<UserLibraryTable>(); }
 
+UserLibraryTable::~UserLibraryTable() {
+  for (UserLibrarySlot& s : slots) d_module_free(s.handle), d_module_free(s.marker);
+}
+
 void UserLibraryTable::size_for(int32_t nb, const int32_t* external_per_body, int32_t nc,
                                 int32_t nw) {
   nb = std::max(nb, 0);

@@ -49,11 +49,18 @@ struct UserLibrarySlot {
 };
 
 struct UserLibraryTable {
+  UserLibraryTable() = default;
+  UserLibraryTable(const UserLibraryTable&) = delete;
+  UserLibraryTable& operator=(const UserLibraryTable&) = delete;
+  // Releases what the slots still hold.
+  ~UserLibraryTable();
   std::vector<UserLibrarySlot> slots;
   int32_t group_first[kUserLibraryGroups] = {};  // slot number before the group's first
   std::vector<int32_t> body_external_first;      // per body: slots before its first force
   // The data base the force routines hand to the user routines, registered by the preparation.
   UserDataBase data_base;
+  // Scratch for the names handed to gfexfo_; grown, never shrunk.
+  std::vector<char> name_buffer;
 
   // Sizes the table for nb bodies, external-force counts per body (nb values, may be null),
   // nc couplings and nw winches; every slot blank, unloaded, info 0.
