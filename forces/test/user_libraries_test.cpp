@@ -9,6 +9,8 @@
 #include "forces/coupling_laws.h"
 #include "forces/external_forces.h"
 #include "forces/module/force_module.h"
+#include "forces/winch.h"
+#include "frame/system_records.h"
 #include "frame/core/test/printed.h"
 #include "frame/defaults.h"
 #include "platform/dynlib/test/library/recording_library.h"
@@ -196,6 +198,110 @@ TEST(UserLibraries, ExternalForceWithoutLibraryFails) {
   EXPECT_EQ(ierr, -1);
   EXPECT_NE(out.find("USER FORCE LIBRARY NOT LOADED"), std::string::npos) << out;
   EXPECT_NE(out.find("AT OR NEAR LABEL"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace vork
+
+namespace vork {
+namespace {
+
+// The heave compensation of a winch by hcomp_: the reference height is the point's height until
+// the library holds it (state 1); the compensation length and state come back into the
+// winch's record; a failing routine leaves them and ends the pass with its IERR.
+TEST(UserLibraries, WinchCompensationCallsItsLibrary) {
+  testing::ScopedRuntime rt;
+  UserLibraryTable& t = user_library_table();
+  t.size_for(1, nullptr, 0, 1);
+  UserLibrarySlot& s = *t.slot(t.slot_of(kWinchSlots, 1));
+  s.wanted = true;
+  std::fill(s.name, s.name + kUserLibraryNameLength, ' ');
+  std::copy_n(VORK_USERLIB, std::string_view(VORK_USERLIB).size(), s.name);
+  int32_t ierr = 0;
+  LOAD_USER_LIBRARIES(t, kOut, kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+  int32_t kcp[27] = {};
+  kcp[kPointDataStart - 1] = 1, kcp[kPointBody - 1] = 1;
+  kcp[kPointCompensator - 1] = kLibraryCompensator;
+  float rcp[20] = {0, 0, -2};  // the winch 2 below the body origin
+  double state[12] = {0, 0, 10};
+  const double gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  RUNWI(0.0f, 1, 0, 27, 1, kcp, rcp, state, gamma, kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(last_call(VORK_USERLIB, kRoutineHcomp).heave, 0.0f);
+  EXPECT_EQ(rcp[kWinchReferenceHeight - 1], 8.0f);
+  EXPECT_EQ(kcp[kPointWord12 - 1], 1);
+  EXPECT_EQ(rcp[kWinchCompensationLength - 1], 1800.0f);
+  state[2] = 11;  // held: the heave above the reference height
+  RUNWI(0.1f, 1, 0, 27, 1, kcp, rcp, state, gamma, kOut, ierr);
+  EXPECT_EQ(last_call(VORK_USERLIB, kRoutineHcomp).heave, 1.0f);
+  EXPECT_EQ(rcp[kWinchReferenceHeight - 1], 8.0f);
+  kcp[kPointWord12 - 1] = 0;
+  rcp[kWinchCompensationLength - 1] = 5.0f;
+  ierr = 99;
+  RUNWI(0.2f, 1, 0, 27, 1, kcp, rcp, state, gamma, kOut, ierr);
+  EXPECT_EQ(ierr, -7);
+  EXPECT_EQ(kcp[kPointWord12 - 1], 0);
+  EXPECT_EQ(rcp[kWinchCompensationLength - 1], 5.0f);
+  close_user_libraries(t);
+  ierr = 0;
+  RUNWI(0.3f, 1, 0, 27, 1, kcp, rcp, state, gamma, kOut, ierr);
+  EXPECT_EQ(ierr, -1);
+}
+
+}  // namespace
+}  // namespace vork
+
+namespace vork {
+namespace {
+
+// The external coupling's call-through finds the coupling's slot of the table (after the DP
+// and external-force slots), hands the data base of the table in positions 1-4 and the step
+// block in 6, and the rest in order; a slot without a library reports it.
+TEST(UserLibraries, CouplingCallThroughUsesTheCouplingSlot) {
+  testing::ScopedRuntime rt;
+  UserLibraryTable& t = user_library_table();
+  const int32_t ext[2] = {1, 1};
+  t.size_for(2, ext, 3, 0);
+  for (int32_t k : {2, 3}) {
+    UserLibrarySlot& s = *t.slot(t.slot_of(kCouplingSlots, k));
+    s.wanted = true;
+    std::fill(s.name, s.name + kUserLibraryNameLength, ' ');
+    std::copy_n(VORK_USERLIB, std::string_view(VORK_USERLIB).size(), s.name);
+  }
+  int32_t ierr = 0;
+  LOAD_USER_LIBRARIES(t, kOut, kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+  int32_t iw[1];
+  t.data_base = UserDataBase{iw, nullptr, nullptr, nullptr};
+  int32_t* info = force_module().info;  // the information block, as the coupling passes it
+  int32_t extra = 0, b1 = 5, b2 = 2, icpl = 3, n = 0, rec[40] = {}, ints[1];
+  float p[8][3] = {}, g = 9.81f, rho = 1.025f, tp = 0, l0 = 10, reals[1], work[11];
+  float f_low[3] = {}, f_high[3] = {};
+  double real[20] = {};
+  int32_t status = 9;
+  CALL_USER_CPEXFO(2 + icpl, status, nullptr, nullptr, nullptr, nullptr, info, &extra, &b1, &b2,
+                   &icpl, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], rec, real, &g, &rho,
+                   &tp, &l0, &n, ints, reals, work, f_low, f_high, &ierr, kOut);
+  EXPECT_EQ(status, 0);
+  const RecordedCall r = last_call(VORK_USERLIB, kRoutineCpexfo);
+  EXPECT_EQ(r.args[0], iw);
+  EXPECT_EQ(r.args[4], info);
+  EXPECT_EQ(r.args[5], force_module().companion);
+  const void* rest[] = {&b1, &b2, &icpl, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], rec,
+                        real, &g, &rho, &tp, &l0, &n, ints, reals, work, f_low, f_high, &ierr};
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(r.args[6 + i], rest[i]) << "position " << 7 + i;
+  EXPECT_EQ(r.instance, 2);  // the second of the two couplings of the library
+  EXPECT_EQ(r.sharing, 2);
+  EXPECT_EQ(f_high[2], 2903.0f);
+  icpl = 1;
+  const std::string out = printed([&] {
+    CALL_USER_CPEXFO(2 + icpl, status, nullptr, nullptr, nullptr, nullptr, info, &extra, &b1,
+                     &b2, &icpl, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], rec, real, &g,
+                     &rho, &tp, &l0, &n, ints, reals, work, f_low, f_high, &ierr, kOut);
+  });
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(out, " *** ERROR *** IN OPENING LIBRARY, LIBRARY NOT FOUND\n");
 }
 
 }  // namespace

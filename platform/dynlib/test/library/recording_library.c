@@ -56,6 +56,7 @@ void hcomp_(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7
   void* args[] = {a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17,
                   a18, a19};
   record(kRoutineHcomp, 19, args);
+  recorded[kRoutineHcomp].heave = *(const float*)a17;
   *a14 = 1;
   *a18 = 1800.0f;
   finish(a19);

@@ -14,5 +14,6 @@ struct RecordedCall {
   const void* args[kRecordedArgs]; /* their addresses, position 1 first */
   int32_t stage;                 /* word 1 of the information block (position 5) */
   int32_t instance, sharing;     /* words 13 and 14 */
+  float heave;                   /* hcomp_: the value of position 17 */
 };
 #endif
