@@ -126,10 +126,11 @@ bool report_winch(int32_t j, float v, float l) {
 // call failed; nothing is stored then.
 bool library_compensation(int32_t j, CouplingPointRecord<int32_t>& point, const PointReals& r,
                           float time, int32_t stage, const double* state, const double* gamma,
-                          int32_t& ierr) {
+                          int32_t lpu, int32_t& ierr) {
   UserLibraryTable& t = user_library_table();
   UserLibrarySlot* s = t.slot(t.slot_of(kWinchSlots, j));
   if (!s || !state || !gamma) {
+    fio::put(lpu, " *** ERROR *** IN OPENING LIBRARY, LIBRARY NOT FOUND");
     ierr = -1;
     return false;
   }
@@ -150,6 +151,9 @@ bool library_compensation(int32_t j, CouplingPointRecord<int32_t>& point, const 
                   user_entries(false, 1, 0), user_entries(true, 1, 0), user_body_arrays(), &word13,
                   &compensation, &t15, &t16, &heave, &length, &user_ierr);
   if (status < 0) {
+    fio::put(lpu, status == kModuleNoLibrary
+                      ? " *** ERROR *** IN OPENING LIBRARY, LIBRARY NOT FOUND"
+                      : " *** ERROR *** IN OPENING LIBRARY, ROUTINE NOT FOUND");
     ierr = -1;
     return false;
   }
@@ -168,7 +172,7 @@ void RUNWI(float time, int32_t stage, int32_t iter, int32_t nrec, int32_t ncp, i
     CouplingPointRecord<int32_t> point(kcp + static_cast<int64_t>(j - 1) * nrec);
     const PointReals r{rcp + (point[kPointDataStart] - 1), point[kPointRunIntervals]};
     if (point[kPointCompensator] == kLibraryCompensator && stage < 2 && iter == 0 &&
-        !library_compensation(j, point, r, time, stage, state, gamma, ierr))
+        !library_compensation(j, point, r, time, stage, state, gamma, lpu, ierr))
       return;
     const int32_t kind = point[kPointWinch];
     if (kind <= kNoWinch) continue;

@@ -245,8 +245,10 @@ TEST(UserLibraries, WinchCompensationCallsItsLibrary) {
   EXPECT_EQ(rcp[kWinchCompensationLength - 1], 5.0f);
   close_user_libraries(t);
   ierr = 0;
-  RUNWI(0.3f, 1, 0, 27, 1, kcp, rcp, state, gamma, kOut, ierr);
+  const std::string out =
+      printed([&] { RUNWI(0.3f, 1, 0, 27, 1, kcp, rcp, state, gamma, kOut, ierr); });
   EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(out, " *** ERROR *** IN OPENING LIBRARY, LIBRARY NOT FOUND\n");
 }
 
 }  // namespace
