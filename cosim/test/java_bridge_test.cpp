@@ -1,4 +1,5 @@
 #include "cosim/java_bridge.h"
+#include "cosim/zedp_link.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -207,10 +208,12 @@ TEST(JavaBridge, DpControllerChannel) {
                   seen = m;
                   return m.substr(0, 5) == "LONG," ? std::string(40, 'L') + "!" : "R:" + m.substr(0, 3);
                 });
-                ok = ok && check(initZEDPCommunication("127.0.0.1", peer.port) == 0, "connect");
+                int32_t st = -9;
+                INIT_ZEDP_COMMUNICATION("   127.0.0.1        ", peer.port, st);
+                ok = ok && check(st == 0, "connect");
                 char receive[12];
-                ok = ok && check(doZEDPCommunication("ABCDEFGHIJ", receive, 0, 10, 12) == 0,
-                                 "first exchange") &&
+                DO_ZEDP_COMMUNICATION("ABCDEFGHIJ", 10, receive, 12, 1, st);
+                ok = ok && check(st == 0, "first exchange") &&
                      check(seen == "ABCDEFGHIJ  ", "sent [" + seen + "]") &&
                      check(std::string(receive, 12) == "R:ABC       ", "received");
                 ok = ok && check(doZEDPCommunication("XYZ", receive, 0, 3, 12) == 0, "second") &&
