@@ -294,6 +294,16 @@ int32_t initHLAAmbassador(const char* class_path, int32_t dummy_mode) {
   return kBridgeSuccess;
 }
 
+int32_t resignFederate() {
+  if (!checkBridgeInitialized()) return kBridgeFailure;
+  BridgeState& b = bridge();
+  constexpr int kResign = 4 - 2;  // its number in the table of ambassador methods, from 2
+  const jint result = b.env->CallIntMethod(b.ambassador, b.methods[kResign]);
+  if (checkJavaException("resignFederate - CallIntMethod")) return kBridgeFailure;
+  b.texts.status = kBridgeSuccess;
+  return result;
+}
+
 int32_t initZEDPCommunication(const char* host, int32_t port) {
   if (!checkBridgeInitialized()) return kBridgeFailure;
   BridgeState& b = bridge();
@@ -357,6 +367,11 @@ int32_t initHLAAmbassador(const char* /*class_path*/, int32_t dummy_mode) {
   reportJavaError("initHLAAmbassador - JNI_CreateJavaVM");
   setBridgeError("initHLAAmbassador - JNI_CreateJavaVM",
                  "This build has no Java VM support (no JDK when it was configured)");
+  return kBridgeFailure;
+}
+
+int32_t resignFederate() {
+  checkBridgeInitialized();
   return kBridgeFailure;
 }
 

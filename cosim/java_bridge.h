@@ -45,6 +45,10 @@ void reportJavaError(const char* step);
 // reportJavaError(step) and true when a Java exception is pending.
 bool checkJavaException(const char* step);
 
+// Leaves the federation: -2 silently when the bridge was never started, else the Java
+// method's result (-2 with the line on an exception).
+int32_t resignFederate();
+
 // The DP controller channel through the bridge's TCP client.
 int32_t initZEDPCommunication(const char* host, int32_t port);
 // Sends the first `count` bytes of `send` and fills `receive` (of `receive_size` bytes) with

@@ -1,5 +1,6 @@
 #include "cosim/java_bridge.h"
 #include "cosim/zedp_link.h"
+#include "frame/core/hla_resign.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -66,6 +67,9 @@ TEST(JavaBridge, NotStartedRecordsTheHintAndPrintsNothing) {
   ::testing::internal::CaptureStdout();
   EXPECT_FALSE(checkBridgeInitialized());
   EXPECT_EQ(initZEDPCommunication("localhost", 1), -2);
+  int32_t ierr = 0;
+  HLA_RESIGN_FEDERATE(ierr);
+  EXPECT_EQ(ierr, -2);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   const BridgeView v = bridge_view();
   EXPECT_EQ(v.status, -2);
@@ -86,8 +90,11 @@ TEST(JavaBridge, StartsOnceAndRefusesASecondVm) {
     EXPECT_EQ(in_child([mode] {
                 const int32_t st = initHLAAmbassador(VORK_FEDWRAP_JAR, mode);
                 const BridgeView v = bridge_view();
+                int32_t resign = 5;
+                HLA_RESIGN_FEDERATE(resign);  // the ambassador of this build has no federation
                 return check(st == 0, "start-up: " + v.errorText + " / " + v.detailText) &&
                        check(v.initialized && v.mode == mode, "initialised") &&
+                       check(resign == -2, "resign") &&
                        check(bridge_vm_library_loaded(), "VM library") &&
                        failed_at(initHLAAmbassador(VORK_FEDWRAP_JAR, mode),
                                  "initHLAAmbassador - JNI_CreateJavaVM");
