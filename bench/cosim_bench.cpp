@@ -3,8 +3,8 @@
 // a user routine reached through its slot's call-through (the handle and routine checks and
 // the argument forwarding) against a direct call of the same routine pointer; and
 //   RATIO zedpco/socket
-// the DP controller exchange against a bare localhost socket, printed FAILED while this build
-// has no DP controller exchange.
+// the DP controller exchange against a bare localhost socket, printed FAILED: the benchmark
+// does not start a Java VM and a controller peer yet.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
