@@ -117,7 +117,7 @@ bool bridge_vm_library_loaded() { return bridge().vm_library != nullptr; }
 
 void setBridgeError(const char* text, const char* detail) {
   BridgeTexts& t = bridge().texts;
-  t.status = kBridgeFailure;
+  t.status = kBridgeFailed;
   t.error = std::string("ERROR: ") + (text ? text : "");
   if (detail) {
     t.detail = detail;
@@ -200,7 +200,7 @@ CreateVm vm_creator(std::string& why) {
 
 int32_t fail(const char* step) {
   reportJavaError(step);
-  return kBridgeFailure;
+  return kBridgeFailed;
 }
 
 }  // namespace
@@ -216,7 +216,7 @@ int32_t initHLAAmbassador(const char* class_path, int32_t dummy_mode) {
   if (b.vm || !create) {
     reportJavaError("initHLAAmbassador - JNI_CreateJavaVM");
     if (!why.empty()) setBridgeError("initHLAAmbassador - JNI_CreateJavaVM", why.c_str());
-    return kBridgeFailure;
+    return kBridgeFailed;
   }
   b.class_path_option = std::string("-Djava.class.path=") + (class_path ? class_path : "");
   JavaVMOption options[5];
@@ -290,22 +290,22 @@ int32_t initHLAAmbassador(const char* class_path, int32_t dummy_mode) {
   b.messageArray = nullptr;
   b.messageArraySize = 0;
   b.initialized = true;
-  b.texts.status = kBridgeSuccess;
-  return kBridgeSuccess;
+  b.texts.status = kBridgeOk;
+  return kBridgeOk;
 }
 
 int32_t resignFederate() {
-  if (!checkBridgeInitialized()) return kBridgeFailure;
+  if (!checkBridgeInitialized()) return kBridgeFailed;
   BridgeState& b = bridge();
   constexpr int kResign = 4 - 2;  // its number in the table of ambassador methods, from 2
   const jint result = b.env->CallIntMethod(b.ambassador, b.methods[kResign]);
-  if (checkJavaException("resignFederate - CallIntMethod")) return kBridgeFailure;
-  b.texts.status = kBridgeSuccess;
+  if (checkJavaException("resignFederate - CallIntMethod")) return kBridgeFailed;
+  b.texts.status = kBridgeOk;
   return result;
 }
 
 int32_t initZEDPCommunication(const char* host, int32_t port) {
-  if (!checkBridgeInitialized()) return kBridgeFailure;
+  if (!checkBridgeInitialized()) return kBridgeFailed;
   BridgeState& b = bridge();
   JNIEnv* env = b.env;
   jstring h = env->NewStringUTF(host ? host : "");
@@ -317,17 +317,17 @@ int32_t initZEDPCommunication(const char* host, int32_t port) {
   if (b.tcpClient) env->DeleteGlobalRef(b.tcpClient);
   b.tcpClient = env->NewGlobalRef(client);
   env->DeleteLocalRef(client);
-  return kBridgeSuccess;
+  return kBridgeOk;
 }
 
 int32_t doZEDPCommunication(const char* send, char* receive, int32_t reply_argument,
                             int32_t count, int32_t receive_size) {
-  if (!checkBridgeInitialized()) return kBridgeFailure;
+  if (!checkBridgeInitialized()) return kBridgeFailed;
   BridgeState& b = bridge();
   JNIEnv* env = b.env;
   if (!b.tcpClient) {
     setBridgeError("doZEDPCommunication - no DP controller link", nullptr);
-    return kBridgeFailure;
+    return kBridgeFailed;
   }
   count = std::max(count, 0);
   receive_size = std::max(receive_size, 0);
@@ -356,7 +356,7 @@ int32_t doZEDPCommunication(const char* send, char* receive, int32_t reply_argum
   std::memset(receive, ' ', static_cast<size_t>(receive_size));
   const int32_t n = std::min(receive_size, b.messageArraySize);
   env->GetByteArrayRegion(b.messageArray, 0, n, reinterpret_cast<jbyte*>(receive));
-  return kBridgeSuccess;
+  return kBridgeOk;
 }
 
 #else  // built without the Java development kit
@@ -367,22 +367,22 @@ int32_t initHLAAmbassador(const char* /*class_path*/, int32_t dummy_mode) {
   reportJavaError("initHLAAmbassador - JNI_CreateJavaVM");
   setBridgeError("initHLAAmbassador - JNI_CreateJavaVM",
                  "This build has no Java VM support (no JDK when it was configured)");
-  return kBridgeFailure;
+  return kBridgeFailed;
 }
 
 int32_t resignFederate() {
   checkBridgeInitialized();
-  return kBridgeFailure;
+  return kBridgeFailed;
 }
 
 int32_t initZEDPCommunication(const char*, int32_t) {
   checkBridgeInitialized();
-  return kBridgeFailure;
+  return kBridgeFailed;
 }
 
 int32_t doZEDPCommunication(const char*, char*, int32_t, int32_t, int32_t) {
   checkBridgeInitialized();
-  return kBridgeFailure;
+  return kBridgeFailed;
 }
 
 #endif

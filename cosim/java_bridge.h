@@ -10,14 +10,13 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/core/hla_bindings.h"
+
 namespace vork {
 
-// Statuses of the bridge operations.
-enum BridgeStatus : int32_t {
-  kBridgeSuccess = 0,
-  kBridgeFailure = -2,  // a JNI step failed, a Java exception, not initialised, wrong mode
-  kBridgeNoData = -3,   // a get found no value (texts unchanged)
-};
+// Statuses of the bridge operations are those of BridgeStatus (frame/core/hla_bindings.h):
+// kBridgeOk, kBridgeFailed (a JNI step failed, a Java exception, not initialised, wrong mode)
+// and kBridgeNoValue (a get found no value; the texts unchanged).
 
 // What the rest of the system may read of the bridge's state.
 struct BridgeView {

@@ -1,4 +1,6 @@
 #include "cosim/java_bridge.h"
+#include "cosim/bridge_bindings.h"
+#include "platform/testing/testing.h"
 #include "cosim/zedp_link.h"
 #include "frame/core/hla_resign.h"
 
@@ -82,7 +84,40 @@ TEST(JavaBridge, NotStartedRecordsTheHintAndPrintsNothing) {
   EXPECT_EQ(text.find("libjvm"), std::string::npos);
 }
 
+// The texts the bindings hand back: blank-padded from the NUL on, cut at the field.
+TEST(JavaBridge, BindingTexts) {
+  testing::ScopedRuntime rt;
+  EXPECT_FALSE(HLA_AMBASSADOR_INITIALIZED());
+  checkBridgeInitialized();
+  char text[40], small[10];
+  HLA_GET_ERROR_MESSAGE(text);
+  EXPECT_EQ(std::string(text, 40), "ERROR: System NOT initialized           ");
+  HLA_GET_DETAILED_ERROR_MESSAGE(small);
+  EXPECT_EQ(std::string(small, 10), "Check path");
+  char field[8] = {'a', 'b', ' ', ' ', 'c', ' ', ' ', ' '};
+  TO_C_STRING(field);
+  EXPECT_EQ(std::string(field, 8), std::string("ab  c\0  ", 8));
+  FROM_C_STRING(field);
+  EXPECT_EQ(std::string(field, 8), "ab  c   ");
+}
+
 #ifdef VORK_HAVE_JNI
+
+// The start-up binding takes the class path as a blank-padded field and the mode as a logical
+// word; its flag stays set.
+TEST(JavaBridge, StartUpBinding) {
+  SKIP_WITHOUT_VM();
+  EXPECT_EQ(in_child([] {
+              testing::ScopedRuntime rt;
+              int32_t status = 5;
+              HLA_INIT_AMBASSADOR(FCStr("   " + std::string(VORK_FEDWRAP_JAR) + "      "), -1,
+                                  status);
+              return check(status == 0, bridge_view().errorText) &&
+                     check(HLA_AMBASSADOR_INITIALIZED(), "flag") &&
+                     check(bridge_view().mode == 1, "dummy mode from the logical word");
+            }),
+            0);
+}
 
 TEST(JavaBridge, StartsOnceAndRefusesASecondVm) {
   SKIP_WITHOUT_VM();

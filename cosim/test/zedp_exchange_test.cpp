@@ -60,39 +60,6 @@ struct Fixture {
   }
 };
 
-std::string f5(float v) {
-  char s[40];
-  std::snprintf(s, sizeof s, "%.5f", static_cast<double>(v));
-  return s;
-}
-
-// The sentences of one step of the fixture, from the layout of the link.
-std::string expected_message(const Fixture& x, int step) {
-  const float d = 57.295776f, f = 1000.0f;
-  const std::string q = "1", st = std::to_string(step);
-  std::string m = "$NEWMD," + q + "," + st + "," + f5(7.5f) + "," + f5(x.angle * d) + "\r\n";
-  int k = 2;
-  for (const float* l : {x.line1, x.line2}) {
-    m += "$NETMD," + q + "," + std::to_string(k++) + "," + st + "," + f5(f * l[2]) + "," +
-         f5(l[3] * d) + "," + f5(l[4] * d) + ",0.00000\r\n";
-  }
-  m += "$NENMD," + q + "," + st;
-  for (int j = 0; j < 3; ++j) m += "," + f5(static_cast<float>(x.state[j]));
-  for (int j = 3; j < 6; ++j) m += "," + f5(static_cast<float>(x.state[j]) * d);
-  m += "\r\n$NEPMD," + q + "," + st;
-  for (const float* t : {x.thr1, x.thr2})
-    m += "," + f5(f * t[kThrThrust - 1]) + "," + f5(t[kThrDirection - 1] * d);
-  for (int p = 2; p < 20; ++p) m += ",0.00000,0.00000";
-  return m + "\r";
-}
-
-std::string reply(int q, const std::string& pairs) {
-  std::string r = "$ZEDPA," + std::to_string(q) + ",0," + pairs;
-  int n = static_cast<int>(std::count(pairs.begin(), pairs.end(), ',')) / 2;
-  for (; n < 20; ++n) r += "0.0,0.0,";
-  return r + "*7F";
-}
-
 TEST(Zedpco, RefusesWhatTheLinkCannotServe) {
   Fixture x;
   int32_t ierr = 0;
@@ -128,6 +95,40 @@ TEST(Zedpco, RefusesWhatTheLinkCannotServe) {
 }
 
 #if defined(VORK_HAVE_JNI) && !defined(__SANITIZE_ADDRESS__)
+
+std::string f5(float v) {
+  char s[40];
+  std::snprintf(s, sizeof s, "%.5f", static_cast<double>(v));
+  return s;
+}
+
+// The sentences of one step of the fixture, from the layout of the link.
+std::string expected_message(const Fixture& x, int step) {
+  const float d = 57.295776f, f = 1000.0f;
+  const std::string q = "1", st = std::to_string(step);
+  std::string m = "$NEWMD," + q + "," + st + "," + f5(7.5f) + "," + f5(x.angle * d) + "\r\n";
+  int k = 2;
+  for (const float* l : {x.line1, x.line2}) {
+    m += "$NETMD," + q + "," + std::to_string(k++) + "," + st + "," + f5(f * l[2]) + "," +
+         f5(l[3] * d) + "," + f5(l[4] * d) + ",0.00000\r\n";
+  }
+  m += "$NENMD," + q + "," + st;
+  for (int j = 0; j < 3; ++j) m += "," + f5(static_cast<float>(x.state[j]));
+  for (int j = 3; j < 6; ++j) m += "," + f5(static_cast<float>(x.state[j]) * d);
+  m += "\r\n$NEPMD," + q + "," + st;
+  for (const float* t : {x.thr1, x.thr2})
+    m += "," + f5(f * t[kThrThrust - 1]) + "," + f5(t[kThrDirection - 1] * d);
+  for (int p = 2; p < 20; ++p) m += ",0.00000,0.00000";
+  return m + "\r";
+}
+
+std::string reply(int q, const std::string& pairs) {
+  std::string r = "$ZEDPA," + std::to_string(q) + ",0," + pairs;
+  int n = static_cast<int>(std::count(pairs.begin(), pairs.end(), ',')) / 2;
+  for (; n < 20; ++n) r += "0.0,0.0,";
+  return r + "*7F";
+}
+
 
 // The controller as a second process on a free port: ZEDPCO sends the sentences built here from
 // the body states and applies the replies; a NaN and a wrong running number are refused.
