@@ -1,5 +1,6 @@
 package brentalo.tools.communication;
 
+import java.io.BufferedInputStream;
 import java.io.DataInputStream;
 import java.io.IOException;
 import java.io.OutputStream;
@@ -21,17 +22,23 @@ public class SimpleTCPClient {
     socket.connect(new InetSocketAddress(host, port), timeout());
     socket.setSoTimeout(timeout());
     socket.setTcpNoDelay(true);
-    in = new DataInputStream(socket.getInputStream());
+    in = new DataInputStream(new BufferedInputStream(socket.getInputStream()));
     out = socket.getOutputStream();
   }
 
   private static int timeout() { return Integer.getInteger("vork.tcp.timeout", 10000); }
 
+  // The frame is written in one piece, so that it leaves in one segment.
+  private byte[] frame = new byte[0];
+
   public void sendMessage(byte[] message) throws IOException {
-    byte[] head = {(byte) (message.length >>> 24), (byte) (message.length >>> 16),
-                   (byte) (message.length >>> 8), (byte) message.length};
-    out.write(head);
-    out.write(message);
+    if (frame.length != message.length + 4) frame = new byte[message.length + 4];
+    frame[0] = (byte) (message.length >>> 24);
+    frame[1] = (byte) (message.length >>> 16);
+    frame[2] = (byte) (message.length >>> 8);
+    frame[3] = (byte) message.length;
+    System.arraycopy(message, 0, frame, 4, message.length);
+    out.write(frame);
     out.flush();
   }
 
