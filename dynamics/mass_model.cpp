@@ -3,6 +3,7 @@
 
 #include "forces/upward_calls.h"
 #include "forces/module/force_module.h"
+#include "forces/user_libraries.h"
 #include "forces/slender_mass.h"
 #include "frame/core/geometry.h"
 #include "frame/core/install.h"
@@ -137,7 +138,7 @@ constexpr int32_t kPreparationStage = 2;
 
 }  // namespace
 
-void PRPFOCAL(int32_t* ws, const int32_t* ipdms, const TestPrintTable& tp, int32_t /*lut*/,
+void PRPFOCAL(int32_t* ws, const int32_t* ipdms, const TestPrintTable& tp, int32_t lut,
               int32_t lpu, int32_t& ierr) {
   int32_t print_status = 0;
   const int32_t level =
@@ -160,12 +161,11 @@ void PRPFOCAL(int32_t* ws, const int32_t* ipdms, const TestPrintTable& tp, int32
   SET_STOR_MODE(kPreparationStage);
   STOR_SYSINFO(ws, ws, ipdms, key[kNikbdy], ints(kIkbdy), kPreparationStage, nbody, 1, 1, 1.0f,
                constants[0], constants[1], constants[2], constants[3]);
-  // The user force libraries are loaded whenever a system declares them and they are not
-  // loaded; the loader belongs to the co-simulation links, which this build does not have.
+  // The user force libraries are loaded whenever a system declares them.
   if (key[kUserLibraryCount] > 0) {
-    fio::put(lpu, " *** User force libraries (LOAD_USER_LIBRARIES) are not available in this build");
-    traced_error_exit(true, "PRPFOCAL", 700, lpu, ierr);
-    return;
+    int32_t status = 0;
+    load_system_user_libraries(ws, ipdms, lut, lpu, status);
+    if (traced_error_exit(status < 0, "PRPFOCAL", 700, lpu, ierr)) return;
   }
   PRPEQM(nbody, ints(kMotmod), key[kNikbdy], ints(kIkbdy), key[kNirbdy], ints(kIrbdy),
          reals(kRmas), reals(kAmas), reals(kCog), ints(kKdhf),

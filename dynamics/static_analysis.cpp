@@ -17,6 +17,7 @@
 #include "dynamics/static_force_evaluation.h"
 #include "forces/module/force_module.h"
 #include "forces/static_dp.h"
+#include "forces/user_libraries.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "frame/coupling_records.h"
@@ -411,8 +412,8 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
 }
 
 void CLOSE_USER_LIBRARIES(int32_t /*lut*/, int32_t /*lpu*/, int32_t& ierr) {
-  // Nothing is loaded in this build (the preparation refuses systems with user libraries), so
-  // there is nothing to free, however often this is called.
+  // Every slot the preparation loaded is closed; closing never fails and may be repeated.
+  close_user_libraries(user_library_table());
   ierr = 0;
 }
 

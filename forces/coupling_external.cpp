@@ -11,6 +11,7 @@
 #include "forces/coupling_laws.h"
 #include "forces/coupling_line_ends.h"
 #include "forces/module/force_module.h"
+#include "forces/user_libraries.h"
 #include "frame/core/trace.h"
 #include "frame/coupling_records.h"
 #include "platform/fio/put.h"
@@ -34,8 +35,28 @@ void CALL_USER_CPEXFO(int32_t slot, int32_t& status, const int32_t* i1, const in
   const CpexfoRoutine routine =
       slot >= 1 && slot <= UserCouplingLibraries::kSlots ? libs.cpexfo[slot - 1] : nullptr;
   if (!routine) {
-    fio::put(lpu, " *** ERROR *** IN OPENING LIBRARY, LIBRARY NOT FOUND");
-    status = -1;
+    // The coupling's slot of the loaded user libraries.
+    UserLibraryTable& t = user_library_table();
+    UserLibrarySlot* s = t.slot(t.slot_of(kCouplingSlots, *icpl));
+    status = kModuleNoLibrary;
+    if (s) {
+      select_user_library_slot(*s);
+      void* rest[23] = {const_cast<int32_t*>(body1), const_cast<int32_t*>(body2),
+                        const_cast<int32_t*>(icpl), const_cast<float*>(p_low),
+                        const_cast<float*>(va_low), const_cast<float*>(vb_low),
+                        const_cast<float*>(a_low), const_cast<float*>(p_high),
+                        const_cast<float*>(va_high), const_cast<float*>(vb_high),
+                        const_cast<float*>(a_high), int_record, real_record,
+                        const_cast<float*>(g), const_cast<float*>(rho), const_cast<float*>(tp),
+                        const_cast<float*>(l0), const_cast<int32_t*>(n_user), user_ints,
+                        user_reals, work, f_low, f_high};
+      CALL_USER_CPEXFO(s->handle, status, t.data_base, info, force_module().companion, rest,
+                       ierr);
+    }
+    if (status < 0)
+      fio::put(lpu, status == kModuleNoLibrary
+                        ? " *** ERROR *** IN OPENING LIBRARY, LIBRARY NOT FOUND"
+                        : " *** ERROR *** IN OPENING LIBRARY, ROUTINE NOT FOUND");
     return;
   }
   status = 0;

@@ -12,6 +12,7 @@
 #include "forces/module/force_module.h"
 #include "forces/positioning_force.h"
 #include "forces/thrust_allocation.h"
+#include "forces/user_libraries.h"
 #include "frame/core/geometry.h"
 #include "frame/core/hla_bindings.h"
 #include "frame/core/lowpass.h"
@@ -167,7 +168,8 @@ int32_t CALL_USER_DPEXFO(int32_t slot, int32_t first, int32_t nparam, const floa
                          float* rdyn, float* refpt, float* ctrl, const float* vref, float* force,
                          int32_t& ierr) {
   const UserDpRoutines& u = user_dp_routines();
-  if (!u.dpexfo) return -1;
+  if (!u.dpexfo)
+    return user_library_dpexfo(slot, first, nparam, meas, rdyn, refpt, ctrl, vref, force, ierr);
   ierr = u.dpexfo(slot, nparam, u.iparam ? u.iparam + first : nullptr,
                   u.rparam ? u.rparam + first : nullptr, meas, rdyn, refpt, ctrl, vref, force);
   return 0;
@@ -176,7 +178,7 @@ int32_t CALL_USER_DPEXFO(int32_t slot, int32_t first, int32_t nparam, const floa
 int32_t CALL_USER_DPREF(int32_t slot, int32_t first, int32_t nparam, const float* meas,
                         float* refpt, float* ref, float* vref, int32_t& ierr) {
   const UserDpRoutines& u = user_dp_routines();
-  if (!u.dpref) return -1;
+  if (!u.dpref) return user_library_dpref(slot, first, nparam, meas, refpt, ref, vref, ierr);
   ierr = u.dpref(slot, nparam, u.iparam ? u.iparam + first : nullptr,
                  u.rparam ? u.rparam + first : nullptr, meas, refpt, ref, vref);
   return 0;

@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "forces/federation_export.h"
 #include "forces/force_sums.h"
 #include "forces/module/force_module.h"
 #include "forces/specified_forces.h"
+#include "forces/user_libraries.h"
 #include "frame/core/geometry.h"
 #include "frame/core/hla_bindings.h"
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
+#include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -150,6 +153,53 @@ bool export_force(const ExternalForceCall& c, const float* r, const float* fb) {
   return export_federation_object(kHlaExternalForce, c.ibdy, c.j, items, 2);
 }
 
+// The force of the user library's gfexfo_ through the force's slot, into v (and the result
+// record), with the axes the routine reports. False when the slot has no library or routine or
+// the routine failed.
+bool library_force(const ExternalForceCall& c, float* v, int32_t& frame) {
+  UserLibraryTable& t = user_library_table();
+  UserLibrarySlot* s = t.slot(t.slot_of(kExternalForceSlots, c.ibdy, c.j));
+  ForceModuleArrays& m = force_module();
+  const int32_t nint = c.kxfo[kXfoCounts - 1];
+  int32_t nids = std::max(c.kxfo[kXfoCounts + 2], 0);
+  // The names of the listed ids, 120 characters each, in a buffer that only grows.
+  std::vector<char>& names = t.name_buffer;
+  if (names.size() < static_cast<size_t>(nids) * kInputStringLength + 1)
+    names.resize(static_cast<size_t>(nids) * kInputStringLength + 1, ' ');
+  const int32_t* ids = c.kxfo + (kXfoParameters - 1) + nint;
+  for (int32_t i = 0; i < nids; ++i) {
+    int32_t st = 0;
+    FStr name(names.data() + static_cast<size_t>(i) * kInputStringLength, kInputStringLength);
+    NS_GET_ID(ids[i], name, kInputStringNamespace, st);
+    if (st != 0) name.fill();
+  }
+  int32_t status = kModuleNoLibrary, user_ierr = 0;
+  if (s) {
+    select_user_library_slot(*s);
+    m.info_word(kStorCallStage) = s->info_word(kSlotMarker) == 1 ? 4 : 0;
+    int32_t count = 0, j = c.j, kind = c.kxfo[kXfoKind - 1], axes = frame;
+    int32_t w7 = c.kxfo[kXfoCounts - 1], w8 = c.kxfo[kXfoCounts], w9 = c.kxfo[kXfoCounts + 1];
+    int32_t work = 0;
+    float result[6] = {};
+    const UserBodyArrays bodies = user_body_arrays();
+    GfexfoArgs a{&count, user_entries(false, 1, 0), user_entries(true, 1, 0),
+                 c.kxfo + (kXfoParameters - 1), c.rxfo, &work, &j, &kind, &axes, &w7, &w8, &w9,
+                 &nids, names.data(), bodies.state, bodies.rot,
+                 m.body_v6b.empty() ? nullptr : m.body_v6b.data(), result};
+    CALL_USER_GFEXFO(s->handle, status, t.data_base, m.info, m.companion, a, &user_ierr);
+    if (status == kModuleOk && user_ierr >= 0) {
+      std::copy(result, result + 6, v);
+      frame = axes;
+      return true;
+    }
+  }
+  if (status < 0)
+    report(status == kModuleNoLibrary ? "USER FORCE LIBRARY NOT LOADED (gfexfo_)"
+                                      : "USER FORCE LIBRARY WITHOUT gfexfo_",
+           c.j, c.ibdy, c.lpu);
+  return false;
+}
+
 }  // namespace
 
 void FOEXT(const ExternalForceCall& c, double* f, float* record, int32_t& ierr) {
@@ -157,7 +207,7 @@ void FOEXT(const ExternalForceCall& c, double* f, float* record, int32_t& ierr) 
   for (int32_t i = 0; i < 9; ++i) r[i] = static_cast<float>(c.gamma[i]);
   SET_STOR_BODY(c.ibdy);
   const int32_t kind = c.kxfo[kXfoKind - 1];
-  const int32_t frame = c.kxfo[kXfoFrame - 1];
+  int32_t frame = c.kxfo[kXfoFrame - 1];
   const bool federation = kind == kFederationForce || kind == kFederationForceAndPoint;
   float* point = c.rxfo + (kXfoPoint - 1);
   float* stored = c.rxfo + (kXfoForce - 1);
@@ -165,9 +215,7 @@ void FOEXT(const ExternalForceCall& c, double* f, float* record, int32_t& ierr) 
   float v[6];
   std::copy(stored, stored + 6, v);
   if (dynamic) {
-    if (kind == kUserLibraryForce) {
-      report("USER FORCE LIBRARIES (gfexfo_) ARE NOT AVAILABLE IN THIS BUILD", c.j, c.ibdy,
-             c.lpu);
+    if (kind == kUserLibraryForce && !library_force(c, v, frame)) {
       traced_error_exit(true, "FOEXT ", 400, c.lpu, ierr);
       return;
     }

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "forces/federation_export.h"
+#include "forces/module/force_module.h"
+#include "forces/user_libraries.h"
 #include "frame/core/trace.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
@@ -118,19 +120,60 @@ bool report_winch(int32_t j, float v, float l) {
   return export_federation_object(kHlaCouplingPoint, j, 0, &state, 1);
 }
 
+// The heave compensation of winch j by the user library's hcomp_: the heave of the winch point
+// above the reference height goes in, the compensation length and state come back into the
+// winch's record. False (IERR as the routine left it, -1 without a library or routine) when the
+// call failed; nothing is stored then.
+bool library_compensation(int32_t j, CouplingPointRecord<int32_t>& point, const PointReals& r,
+                          float time, int32_t stage, const double* state, const double* gamma,
+                          int32_t lpu, int32_t& ierr) {
+  UserLibraryTable& t = user_library_table();
+  UserLibrarySlot* s = t.slot(t.slot_of(kWinchSlots, j));
+  if (!s || !state || !gamma) {
+    fio::put(lpu, " *** ERROR *** IN OPENING LIBRARY, LIBRARY NOT FOUND");
+    ierr = -1;
+    return false;
+  }
+  select_user_library_slot(*s);
+  const int64_t b = point[kPointBody] - 1;
+  const double* x = state + 12 * b;
+  const double* g = gamma + 9 * b;  // by columns
+  const float z = static_cast<float>(x[2] + g[2] * r.p[0] + g[5] * r.p[1] + g[8] * r.p[2]);
+  int32_t compensation = point[kPointWord12];
+  if (compensation != 1) r.p[kWinchReferenceHeight - 1] = z;
+  int32_t word13 = point[kPointLibraryName], status = 0, user_ierr = ierr;
+  float heave = z - r.p[kWinchReferenceHeight - 1], length = 0.0f;
+  float t15 = time;
+  int32_t t16 = stage;
+  ForceModuleArrays& m = force_module();
+  int32_t count = 0;
+  CALL_USER_HCOMP(s->handle, status, t.data_base, m.info, m.companion, &count,
+                  user_entries(false, 1, 0), user_entries(true, 1, 0), user_body_arrays(), &word13,
+                  &compensation, &t15, &t16, &heave, &length, &user_ierr);
+  if (status < 0) {
+    fio::put(lpu, status == kModuleNoLibrary
+                      ? " *** ERROR *** IN OPENING LIBRARY, LIBRARY NOT FOUND"
+                      : " *** ERROR *** IN OPENING LIBRARY, ROUTINE NOT FOUND");
+    ierr = -1;
+    return false;
+  }
+  ierr = user_ierr;
+  if (user_ierr < 0) return false;
+  point[kPointWord12] = compensation;
+  r.p[kWinchCompensationLength - 1] = length;
+  return true;
+}
+
 }  // namespace
 
 void RUNWI(float time, int32_t stage, int32_t iter, int32_t nrec, int32_t ncp, int32_t* kcp,
-           float* rcp, const double* /*state*/, const double* /*gamma*/, int32_t lpu,
-           int32_t& ierr) {
+           float* rcp, const double* state, const double* gamma, int32_t lpu, int32_t& ierr) {
   for (int32_t j = 1; j <= ncp; ++j) {
     CouplingPointRecord<int32_t> point(kcp + static_cast<int64_t>(j - 1) * nrec);
     const PointReals r{rcp + (point[kPointDataStart] - 1), point[kPointRunIntervals]};
-    if (point[kPointCompensator] == kLibraryCompensator && stage < 2 && iter == 0) {
-      fio::put(lpu, " *** ERROR, NOT YET AVAILABLE : USER LIBRARY MOTION COMPENSATOR");
-      ierr = -1;
+    if (point[kPointCompensator] == kLibraryCompensator && stage < 2 && iter == 0 &&
+        !library_compensation(j, point, r, time, stage, state, gamma, lpu, ierr))
       return;
-    }
     const int32_t kind = point[kPointWinch];
     if (kind <= kNoWinch) continue;
     const int32_t n = r.n;

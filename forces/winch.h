@@ -24,6 +24,8 @@ enum WinchReal : int32_t {
   kWinchRunLength = 8,       // positive: line paid out
   kWinchClock = 9,           // time of the last update
   kWinchSpeed = 10,
+  kWinchCompensationLength = 11,  // from the user library's heave compensation [L]
+  kWinchReferenceHeight = 12,     // height the compensation holds [L]
   kWinchIntervals = 13,      // starts, ends and speeds of the N run intervals
 };
 enum TensionerReal : int32_t {  // offsets from 13 + 3 N
@@ -78,7 +80,8 @@ void COUPLING_POINT_FEDERATION_UPDATE(double dtsim, int32_t nsub, int32_t isub, 
 // Advances the winches of the ncp coupling points (records of nrec words in kcp, reals in rcp)
 // to `time`. A commanded winch reads its speed from the federation (read_federation_values):
 // without a new value, or with one refused (ierr 1 and the warning), the previous speed is
-// kept; a failed federation call: ierr = -1 and the trace "RUNWI " at 100. A library compensator is not part of this build: ierr = -1 and a line. state
+// kept; a failed federation call: ierr = -1 and the trace "RUNWI " at 100. A library compensator calls the slot's hcomp_ (IERR -1 without a library or routine;
+// the routine's negative IERR ends the pass unstored). state
 // and gamma (12 and 9 doubles per body) place the compensators' points; stage and iter gate
 // them.
 void RUNWI(float time, int32_t stage, int32_t iter, int32_t nrec, int32_t ncp, int32_t* kcp,

@@ -96,7 +96,8 @@ struct RetardationRead {
 
   // The NRET values of one element, five to a line, into values from value-block word `word`.
   // Comment lines (first non-blank character an apostrophe) may stand before the first line.
-  // Each line must hold exactly its values. False after a read error, with its message.
+  // A line holds its values; a full line may carry more after its fifth (passed over). False
+  // after a read error, with its message.
   bool value_lines(int32_t nret, int32_t word, int32_t ielem, int32_t jelem) {
     int32_t unit = 0;
     FREAD_GET_STATE(kFreadInputUnitWord, unit);
@@ -117,8 +118,12 @@ struct RetardationRead {
         if (line.size() > kValueLineColumns) line.resize(kValueLineColumns);
         const int32_t want = std::min(kValuesPerLine, nret - stored);
         bool slash = false;
+        // A full line of five is read as a list-directed read of five takes it: what follows
+        // the fifth value (a continuation mark) is passed over. A shorter last line holds its
+        // values exactly.
         ok = fio::split_list(line, items, slash) && !slash &&
-             static_cast<int32_t>(items.size()) == want;
+             (static_cast<int32_t>(items.size()) == want ||
+              (want == kValuesPerLine && static_cast<int32_t>(items.size()) > want));
         for (int32_t k = 0; ok && k < want; ++k) {
           double v = 0;
           ok = !items[k].null && !items[k].quoted && !items[k].complex &&

@@ -14,6 +14,8 @@
 #include "frame/core/geometry.h"
 #include "frame/core/test/printed.h"
 #include "forces/module/force_module.h"
+#include "forces/user_libraries.h"
+#include "frame/core/packing.h"
 #include "frame/allocation.h"
 #include "frame/system_records.h"
 #include "forces/force_sums.h"
@@ -450,14 +452,44 @@ TEST(Prpfocal, EveryPreparationSizesTheModuleForTheSystemInHand) {
   }
 }
 
-TEST(Prpfocal, UserLibrariesAreRefusedUntilTheirLoaderExists) {
-  ReadSystem s(1, 1);
-  int32_t ierr = 0;
-  const std::string out = printed([&] { PRPFOCAL(s.ws(), s.ipdms.data(), {}, kOut, kOut, ierr); });
-  EXPECT_EQ(ierr, -1);
-  EXPECT_NE(out.find("LOAD_USER_LIBRARIES"), std::string::npos) << out;
-  EXPECT_NE(out.find("PRPFOCAL"), std::string::npos) << out;
-  EXPECT_EQ(s.model(1)[0], 0.0f);  // nothing prepared past the refusal
+// A system whose external coupling names a library that is not there: the loader's message and
+// the preparation's trace, nothing prepared past it. Without a library object nothing is loaded.
+TEST(Prpfocal, UserLibrariesAreLoadedAndAMissingOneEndsThePreparation) {
+  testing::ScopedRuntime rt;
+  for (const bool coupling : {false, true}) {
+    ReadSystem s(1, 1);
+    if (coupling) {
+      s.ikey[kNikcpl - 1] = 40;
+      int32_t* kcpl = s.make<int32_t>(kKcpl, 2 * 40);
+      kcpl[kCouplingType - 1] = kExternalCoupling;
+      int32_t* text = s.make<int32_t>(kTextArray, 90);
+      PACK_TEXT_WORDS(FCStr("no_such_library.dll"), text + 60, 30);
+    }
+    int32_t ierr = 0, slots = 0;
+    bool wanted = false;
+    std::string name;
+    const std::string out = printed([&] {
+      PRPFOCAL(s.ws(), s.ipdms.data(), {}, kOut, kOut, ierr);
+      const UserLibraryTable& t = user_library_table();
+      slots = t.count();
+      wanted = t.slots[1].wanted;
+      name.assign(t.slots[1].name, 20);
+    });
+    ASSERT_EQ(slots, 1 + 0 + 2 + 0 + 1);
+    EXPECT_EQ(wanted, coupling);
+    if (!coupling) {
+      EXPECT_EQ(ierr, 0) << out;
+      EXPECT_EQ(out.find("LIBRARY"), std::string::npos) << out;
+      continue;
+    }
+    EXPECT_EQ(name, "no_such_library.dll ");
+    EXPECT_EQ(ierr, -1);
+    EXPECT_NE(out.find(" \n\n *** ERROR *** IN OPENING LIBRARY, LIBRARY NOT FOUND         \n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("PRPFOCAL"), std::string::npos) << out;
+    EXPECT_EQ(s.model(1)[0], 0.0f);  // nothing prepared past the failure
+  }
 }
 
 // A kinematic body whose added mass is a full 6 x 6 with distinct entries a(i, j) = 10 i + j

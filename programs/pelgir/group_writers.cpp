@@ -17,10 +17,9 @@ namespace vork::pelgir {
 namespace {
 
 constexpr float kDegrees = 180.0f / 3.1415927f;
-// The "&" that marks a retardation value line followed by more, written after a blank. The
-// system reader of this build still refuses a line holding more than its five values, so the
-// mark stays off until it drops the rest of a full line; the values read the same either way.
-constexpr bool kContinuationMark = false;
+// The "&" that marks a retardation value line followed by more, written after a blank; the
+// system reader passes over what follows the fifth value of a full line.
+constexpr bool kContinuationMark = true;
 
 const char* const kDofNames[6] = {"SURGE", "SWAY", "HEAVE", "ROLL", "PITCH", "YAW"};
 

@@ -182,6 +182,23 @@ TEST(Retardation, ElementsAndCounts) {
   EXPECT_EQ(r.count("\n     (FTL)\n"), 1u);
 }
 
+// Full value lines followed by more carry the continuation mark "&" after their fifth value, as
+// the input program writes them: the values read the same; a short last line must still hold
+// exactly its values.
+TEST(Retardation, ContinuationMarkAfterAFullLine) {
+  const std::string group = "RETA FUNC\nR\nR\n0.5\nRETA ELEM DATA\n7 1 1\n"
+                            "1.0 2.0 3.0 4.0 5.0 &\n6.0 7.0\n";
+  const ReadRun r(file(barge(group)), 2);
+  ASSERT_EQ(r.ierr(), 0) << r.print();
+  const float* v = r.reals(kRetf);
+  for (int k = 1; k <= 7; ++k) EXPECT_EQ(v[k], static_cast<float>(k)) << k;
+  expect_refusals({
+      {"a short last line with one value too many",
+       "RETA FUNC\nR\nR\n1.0\nRETA ELEM DATA\n7 1 1\n1 2 3 4 5 &\n6 7 8\n", -1,
+       " *** ERROR in reading RETARDATION ELEMENT DATA\n IELEM =  1  JELEM =  1\n  Line = IL =    2\n"},
+  });
+}
+
 TEST(Retardation, Errors) {
   const std::string head = "RETA FUNC\nR\nR\n1.0\n";
   expect_refusals({

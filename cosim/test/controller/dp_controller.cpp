@@ -1,0 +1,62 @@
+// A DP controller for the tests of the DP controller link: it listens on a free loopback port,
+// writes the port number into the file given first, accepts one connection, and answers each
+// message (4-byte big-endian length and the bytes) with the next line of the reply file given
+// third, after appending the message to the log file given second. A reply line "close" ends
+// the connection instead, "silent" waits without answering until the peer goes.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: vork_dp_controller PORT_FILE LOG_FILE REPLY_FILE\n");
+    return 2;
+  }
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 1) != 0)
+    return 3;
+  socklen_t len = sizeof a;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  {
+    const std::string tmp = std::string(argv[1]) + ".tmp";
+    std::ofstream(tmp) << ntohs(a.sin_port) << "\n";
+    std::rename(tmp.c_str(), argv[1]);
+  }
+  const int s = accept(listener, nullptr, nullptr);
+  std::ifstream replies(argv[3]);
+  std::ofstream log(argv[2], std::ios::binary);
+  for (;;) {
+    unsigned char head[4];
+    if (recv(s, head, 4, MSG_WAITALL) != 4) break;
+    const uint32_t n = (uint32_t{head[0]} << 24) | (uint32_t{head[1]} << 16) |
+                       (uint32_t{head[2]} << 8) | head[3];
+    std::string m(n, '\0');
+    if (n && recv(s, m.data(), n, MSG_WAITALL) != static_cast<ssize_t>(n)) break;
+    log << m << "\n=====\n";
+    log.flush();
+    std::string r;
+    if (!std::getline(replies, r) || r == "close") break;
+    if (r == "silent") {
+      char c;
+      recv(s, &c, 1, 0);  // until the peer gives up
+      break;
+    }
+    const uint32_t k = static_cast<uint32_t>(r.size());
+    const unsigned char out[4] = {static_cast<unsigned char>(k >> 24),
+                                  static_cast<unsigned char>(k >> 16),
+                                  static_cast<unsigned char>(k >> 8), static_cast<unsigned char>(k)};
+    if (send(s, out, 4, 0) != 4 || send(s, r.data(), r.size(), 0) != static_cast<ssize_t>(k)) break;
+  }
+  close(s);
+  close(listener);
+  return 0;
+}

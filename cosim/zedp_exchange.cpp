@@ -1,0 +1,197 @@
+#include "cosim/zedp_exchange.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cosim/zedp_link.h"
+#include "cosim/zedp_message_buffer.h"
+#include "forces/thrusters.h"
+#include "frame/core/trace.h"
+#include "platform/fio/put.h"
+#include "platform/process/runtime.h"
+#include "sysfil/dp_system.h"
+
+namespace vork {
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.295776f;
+constexpr int32_t kReplyHeaderFields = 3;
+constexpr int32_t kSpareCharacters = 20;
+constexpr int32_t kSmallestMessage = 1024;
+
+// The run's state of the exchange: the force factor of step 1, the send and receive areas (grown
+// only) and the last $NEWMD values.
+struct ZedpState {
+  float force_factor = 1.0f;
+  std::vector<char> send, receive;
+  float last_result = 0.0f, last_angle = 0.0f;
+};
+ZedpState& zs() { return rt().state<ZedpState>(); }
+
+bool participates(const ZedpBody& b) {
+  return b.outputs_kind23 > 0 && b.dp_kind == kZedpController;
+}
+
+bool force_factor_of(const char* unit, float& f) {
+  const std::string_view u(unit, 8);
+  for (const char* mg : {"MG      ", "Mg      ", "mg      "})
+    if (u == mg) return f = 1000.0f, true;
+  for (const char* kg : {"kG      ", "KG      ", "kg      ", "Kg      "})
+    if (u == kg) return f = 1.0f, true;
+  return false;
+}
+
+bool failed(int32_t label, int32_t lpu, int32_t& ierr) {
+  ierr = -1;
+  TRACE_ERROR_RETURN("ZEDPCO", label, lpu, ierr);
+  return true;
+}
+
+}  // namespace
+
+void check_zedp_system(const ZedpSystem& system, int32_t lpu, int32_t& ierr) {
+  for (size_t b = 0; b < system.bodies.size(); ++b) {
+    const ZedpBody& body = system.bodies[b];
+    if (body.dp_kind != kZedpController ||
+        static_cast<int32_t>(body.thrusters.size()) <= kZedpMaxThrusters)
+      continue;
+    fio::put(lpu, " *** ERROR, BODY " + std::to_string(b + 1) +
+                      ": THE EXTERNAL DP CONTROLLER TAKES AT MOST 20 THRUSTERS");
+    ierr = -1;
+    TRACE_ERROR_RETURN("INIT_ZEDP_COMMUNICATION", 100, lpu, ierr);
+    return;
+  }
+}
+
+void ZEDPCO(const ZedpSystem& system, int32_t step, int32_t lpu, int32_t& ierr) {
+  ZedpState& s = zs();
+  if (step == 1 && !force_factor_of(system.mass_unit, s.force_factor)) {
+    fio::put(lpu, "UNIT OF MASS NOT VALID FOR ZEDP SIMULATION");
+    failed(100, lpu, ierr);
+    return;
+  }
+  const float f = s.force_factor, d = kDegreesPerRadian;
+  int32_t n = kSmallestMessage;
+  ZEDP_MSGBUF_RESET(n);
+  int32_t q = 0;
+  for (size_t i = 0; i < system.bodies.size(); ++i) {
+    const ZedpBody& b = system.bodies[i];
+    if (!participates(b)) continue;
+    ++q;
+    if (b.outputs_kind1 > 0) {
+      float value = 0.0f;
+      if (system.fetch_result && !system.fetch_result(static_cast<int32_t>(i + 1), value)) {
+        failed(100, lpu, ierr);
+        return;
+      }
+      s.last_result = value;
+      s.last_angle = b.angle ? *b.angle * d : 0.0f;
+    }
+    ZEDP_MSGBUF_ADD_TEXT("$NEWMD");
+    ZEDP_MSGBUF_ADD_INT(q);
+    ZEDP_MSGBUF_ADD_INT(step);
+    ZEDP_MSGBUF_ADD_REAL(s.last_result);
+    ZEDP_MSGBUF_ADD_REAL(s.last_angle);
+    ZEDP_MSGBUF_END_RECORD();
+    const int32_t entries = static_cast<int32_t>(b.entries.size());
+    int32_t k = 0;
+    for (int32_t e = 0; e < b.elements && k < entries; ++e) {
+      const int32_t type = b.entries[static_cast<size_t>(k)].type;
+      if (type < 3 || type > 6) {
+        ++k;
+        continue;
+      }
+      for (int32_t l = 1; l <= b.lines_per_system && k + l <= entries; ++l) {
+        const float* r = b.entries[static_cast<size_t>(k + l - 1)].reals;
+        ZEDP_MSGBUF_ADD_TEXT("$NETMD");
+        ZEDP_MSGBUF_ADD_INT(q);
+        ZEDP_MSGBUF_ADD_INT(k + l);
+        ZEDP_MSGBUF_ADD_INT(step);
+        ZEDP_MSGBUF_ADD_REAL(r ? f * r[2] : 0.0f);
+        ZEDP_MSGBUF_ADD_REAL(r ? r[3] * d : 0.0f);
+        ZEDP_MSGBUF_ADD_REAL(r ? r[4] * d : 0.0f);
+        ZEDP_MSGBUF_ADD_REAL(0.0f);
+        ZEDP_MSGBUF_END_RECORD();
+      }
+      k += b.lines_per_system;
+    }
+    ZEDP_MSGBUF_ADD_TEXT("$NENMD");
+    ZEDP_MSGBUF_ADD_INT(q);
+    ZEDP_MSGBUF_ADD_INT(step);
+    for (int j = 0; j < 3; ++j) ZEDP_MSGBUF_ADD_REAL(static_cast<float>(b.state[j]));
+    for (int j = 3; j < 6; ++j) ZEDP_MSGBUF_ADD_REAL(static_cast<float>(b.state[j]) * d);
+    ZEDP_MSGBUF_END_RECORD();
+    ZEDP_MSGBUF_ADD_TEXT("$NEPMD");
+    ZEDP_MSGBUF_ADD_INT(q);
+    ZEDP_MSGBUF_ADD_INT(step);
+    int32_t pairs = 0;
+    for (const ZedpThruster& t : b.thrusters) {
+      if (pairs == kZedpMaxThrusters) break;
+      ZEDP_MSGBUF_ADD_REAL(f * t.reals[kThrThrust - 1]);
+      ZEDP_MSGBUF_ADD_REAL(t.reals[kThrDirection - 1] * d);
+      ++pairs;
+    }
+    for (; pairs < kZedpMaxThrusters; ++pairs) {
+      ZEDP_MSGBUF_ADD_REAL(0.0f);
+      ZEDP_MSGBUF_ADD_REAL(0.0f);
+    }
+    ZEDP_MSGBUF_END_RECORD();
+  }
+  if (q == 0) {
+    fio::put(lpu, "AT LEAST ONE BODY MUST HAVE AN EXTERNAL DP SYSTEM");
+    failed(100, lpu, ierr);
+    return;
+  }
+  // The message and 20 blanks, the rest of the send area blank too; the receive area as large.
+  ZEDP_MSGBUF_LENGTH(n);
+  const size_t area = static_cast<size_t>(n + kSpareCharacters);
+  if (s.send.size() < area) {
+    s.send.assign(area, ' ');
+    s.receive.assign(area, ' ');
+  }
+  ZEDP_MSGBUF_GET_TEXT(s.send.data(), static_cast<int32_t>(s.send.size()));
+  int32_t status = 0;
+  DO_ZEDP_COMMUNICATION(s.send.data(), static_cast<int32_t>(s.send.size()), s.receive.data(),
+                        static_cast<int32_t>(s.receive.size()), q, status);
+  if (status != 0 && failed(150, lpu, ierr)) return;
+  status = 0;
+  ZEDP_MSGBUF_LOAD_REPLY(s.receive.data(), static_cast<int32_t>(area), status);
+  if (status != 0 && failed(200, lpu, ierr)) return;
+  int32_t expected = 0;
+  for (const ZedpBody& b : system.bodies) {
+    if (!participates(b)) continue;
+    ++expected;
+    char header[8];
+    int32_t number = 0, ignored = 0, st1 = 0, st2 = 0, st3 = 0;
+    ZEDP_MSGBUF_READ_TEXT(header, 8, st1);
+    ZEDP_MSGBUF_READ_INT(number, st2);
+    ZEDP_MSGBUF_READ_INT(ignored, st3);
+    if ((st1 != 0 || st2 != 0 || st3 != 0 || number != expected) && failed(200, lpu, ierr))
+      return;
+    int32_t pairs = 0;
+    for (const ZedpThruster& t : b.thrusters) {
+      if (pairs == kZedpMaxThrusters) break;
+      float thrust = 0, direction = 0;
+      ZEDP_MSGBUF_READ_REAL(thrust, st1);
+      ZEDP_MSGBUF_READ_REAL(direction, st2);
+      if ((st1 != 0 || st2 != 0 || !std::isfinite(thrust) || !std::isfinite(direction)) &&
+          failed(210, lpu, ierr))
+        return;
+      t.reals[kThrDemandThrust - 1] = thrust / f;
+      t.reals[kThrDemandDirection - 1] = t.type == 4 || t.type == 5
+                                             ? direction / d
+                                             : t.reals[kThrDirection - 1];
+      ++pairs;
+    }
+    for (; pairs < kZedpMaxThrusters; ++pairs) {
+      ZEDP_MSGBUF_SKIP_FIELD(st1);
+      ZEDP_MSGBUF_SKIP_FIELD(st2);
+      if ((st1 != 0 || st2 != 0) && failed(220, lpu, ierr)) return;
+    }
+  }
+}
+
+}  // namespace vork
