@@ -180,6 +180,20 @@ class StoredChannelTable {
   int32_t nresp_;
 };
 
+// ---- Key-data words sized by the simulation-parameter dialogue -------------------------------
+
+// Integer key-data words written at the end of "Set simulation parameters" and read by the block
+// division and the run preparation.
+enum SimulationSizeWord : int32_t {
+  kRetardationMemoryWord = 131,     // retardation memory total of the bodies (reals)
+  kSizeAlwaysOneWord = 132,         // always 1
+  kCommonScratchWord = 133,         // common scratch area of the run (reals)
+  kDpControllerWorkWord = 134,      // DP-controller work area (reals), at least 1
+  kRetardationElementsWord = 135,   // retardation elements of the bodies
+  kLongestRetardationWord = 136,    // longest retardation length (time steps)
+  kCouplingRetardationWord = 210,   // retardation memory of the hydrodynamic couplings
+};
+
 // ---- RunRecord (array 14): the file names of the run ------------------------------------------
 
 // First words of the 60-character file names (15 words each, 4 characters per word).
