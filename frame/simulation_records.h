@@ -33,6 +33,9 @@ enum SimulationArray : int32_t {
   kBodyStateArray = 661,         // D  BodyState, 12 per body
   kHeadingWindowCountArray = 685,  // I  HeadingWindowCounts, 7 per body
   kHeadingWindowListArray = 686,   // R  HeadingWindowList
+  kBodyMethodRealArray = 677,      // R  method parameters, 18 per body
+  kWindStateMatrixArray = 716,     // R  WindStateMatrices, 36 per body
+  kWindStateVectorArray = 717,     // R  WindStateVectors, 8 per body
   kFirstSimulationArray = 650,
   kLastSimulationArray = 899,
 };
