@@ -101,16 +101,16 @@ void DEFDYN(int32_t* iwa, int32_t* ipdms, int32_t* ikey, int32_t& ifile, int32_t
   WRITE_TEXT_LINE("== SET SIMULATION PARAMETERS ==", lpu);
   WRITE_TEXT_LINE("===============================", lpu);
 
-  const AnalysisSystem sys = g.system();
   // A regular and an irregular wave condition at once would be read as one by some parts of the
   // run and as the other by others.
-  if (sys.regular_wave && sys.irregular_wave) {
+  if (g.key(kIrew) > 0 && g.key(kIirw) > 0) {
     fio::put(lpu, " *** ERROR, Both a regular and an irregular wave condition are selected;");
     fio::put(lpu, "            select one of them for the time-domain simulation");
     g.fail(100);
     return;
   }
 
+  const AnalysisSystem sys = g.system();
   const int64_t nb = std::max(g.key(kNbdy), 0);
   const int64_t columns = nb + 1;
   const int32_t nresp = kResponseKindSlots;
