@@ -180,6 +180,19 @@ TEST_F(RunParameterFile, MissingFileIsNamed) {
   EXPECT_NE(print().find("\n\n     Error OPENing file absent.txt\n"), std::string::npos);
 }
 
+// The barge's run-parameter file of the unattended example run.
+TEST_F(RunParameterFile, BargeExampleReads) {
+  EXPECT_EQ(read(testing::read_file(std::string(VORK_SOURCE_ROOT) +
+                                    "/examples/moored-barge/ruvota.runpar")),
+            0)
+      << print();
+  EXPECT_EQ(p().power_of_2_fft, 14);
+  EXPECT_EQ(p().time_step, 0.5f);
+  EXPECT_EQ(p().store_wind_forces, 1);
+  EXPECT_TRUE(p().is_given(kRpWaveMethod));
+  EXPECT_TRUE(p().is_given(kRpStoreWaveElevation));
+}
+
 TEST(RunParLowerCase, ConvertsOnlyTheLettersOfItsLength) {
   std::string s = "AbZ_9[@ XY";
   RUNPAR_LOWER_CASE(FStr(s), 8);
