@@ -33,6 +33,9 @@ enum SimulationArray : int32_t {
   kBodyStateArray = 661,         // D  BodyState, 12 per body
   kHeadingWindowCountArray = 685,  // I  HeadingWindowCounts, 7 per body
   kHeadingWindowListArray = 686,   // R  HeadingWindowList
+  kBodyMethodRealArray = 677,      // R  method parameters, 18 per body
+  kWindStateMatrixArray = 716,     // R  WindStateMatrices, 36 per body
+  kWindStateVectorArray = 717,     // R  WindStateVectors, 8 per body
   kFirstSimulationArray = 650,
   kLastSimulationArray = 899,
 };
@@ -178,6 +181,61 @@ class StoredChannelTable {
  private:
   W* w_;
   int32_t nresp_;
+};
+
+// ---- Heading windows of the pregenerated wave forces (arrays 685 and 686) -------------------
+
+// The seven heading lists of a body, each for one wave kind and wave direction.
+enum HeadingList : int32_t {
+  kFirstOrderForceHeadings = 1,   // main direction
+  kFirstOrderMotionHeadings = 2,  // main direction
+  kDriftForceHeadings = 3,        // main direction
+  kQtfForceHeadings = 4,          // main direction
+  kDriftDampingHeadings = 5,      // main direction
+  kSwellDriftForceHeadings = 6,   // swell direction
+  kSwellDriftDampingHeadings = 7, // swell direction
+};
+inline constexpr int32_t kHeadingLists = 7;
+
+// HeadingWindowCounts (array 685): count(s, b), the headings of list s of body b.
+template <class W>
+class HeadingWindowCounts {
+ public:
+  explicit HeadingWindowCounts(W* words) : w_(words) {}
+  W& count(int32_t s, int32_t b) const { return w_[int64_t{b - 1} * kHeadingLists + (s - 1)]; }
+
+ private:
+  W* w_;
+};
+
+// HeadingWindowList (array 686): list s of body b, k reals (key-data word 97, the largest number
+// of tabulated wave directions) of headings in radians; before the selection its first value is
+// the window's half-width.
+template <class W>
+class HeadingWindowList {
+ public:
+  HeadingWindowList(W* reals, int32_t k) : w_(reals), k_(k) {}
+  W* list(int32_t s, int32_t b) const {
+    return w_ + (int64_t{b - 1} * kHeadingLists + (s - 1)) * k_;
+  }
+
+ private:
+  W* w_;
+  int32_t k_;
+};
+
+// ---- Key-data words sized by the simulation-parameter dialogue -------------------------------
+
+// Integer key-data words written at the end of "Set simulation parameters" and read by the block
+// division and the run preparation.
+enum SimulationSizeWord : int32_t {
+  kRetardationMemoryWord = 131,     // retardation memory total of the bodies (reals)
+  kSizeAlwaysOneWord = 132,         // always 1
+  kCommonScratchWord = 133,         // common scratch area of the run (reals)
+  kDpControllerWorkWord = 134,      // DP-controller work area (reals), at least 1
+  kRetardationElementsWord = 135,   // retardation elements of the bodies
+  kLongestRetardationWord = 136,    // longest retardation length (time steps)
+  kCouplingRetardationWord = 210,   // retardation memory of the hydrodynamic couplings
 };
 
 // ---- RunRecord (array 14): the file names of the run ------------------------------------------

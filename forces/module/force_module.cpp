@@ -13,6 +13,93 @@ namespace vork {
 ForceModuleArrays& force_module() { return rt().state<ForceModuleArrays>(); }
 RunParameters& run_parameters() { return rt().state<RunParameters>(); }
 
+// The 75 keys of the run-parameter file: the reader, the presets and the dialogues' limit checks
+// all read this one table. Limits are those of the question the key answers; a question whose
+// limits depend on other answers (a patch length, the filter period) checks its own.
+const std::array<RunParKeyDef, kRunParKeyCount> kRunParKeys = {{
+    {kRpWaveMethod, "wave_method", RunParType::kInt, true, 2.0, true, 1.0, 5.0, &RunParameters::wave_method, nullptr, nullptr, nullptr},
+    {kRpRandomSeedWaves, "random_seed_waves", RunParType::kInt, true, 1.0, true, 0.0, 2147483647.0, &RunParameters::random_seed_waves, nullptr, nullptr, nullptr},
+    {kRpNumberWindSeaComponents, "number_wind_sea_components", RunParType::kInt, true, 2000.0, true, 1.0, 10000000.0, &RunParameters::number_wind_sea_components, nullptr, nullptr, nullptr},
+    {kRpNumberSwellSeaComponents, "number_swell_sea_components", RunParType::kInt, true, 400.0, true, 1.0, 10000000.0, &RunParameters::number_swell_sea_components, nullptr, nullptr, nullptr},
+    {kRpCutFactorWaveComponents, "cut_factor_wave_components", RunParType::kInt, true, 100.0, true, 1.0, 10000000.0, &RunParameters::cut_factor_wave_components, nullptr, nullptr, nullptr},
+    {kRpStochasticWaveCompAmpl, "stochastic_wave_comp_ampl", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::stochastic_wave_comp_ampl, nullptr, nullptr, nullptr},
+    {kRpNumberPatchPointsLarge, "number_patch_points_large", RunParType::kInt, true, 256.0, true, 32.0, 1024.0, &RunParameters::number_patch_points_large, nullptr, nullptr, nullptr},
+    {kRpPatchLengthLarge, "patch_length_large", RunParType::kReal, true, 0.0, true, 10.0, 10000.0, nullptr, &RunParameters::patch_length_large, nullptr, nullptr},
+    {kRpNumberPatchPointsSmall, "number_patch_points_small", RunParType::kInt, true, 128.0, true, 0.0, 256.0, &RunParameters::number_patch_points_small, nullptr, nullptr, nullptr},
+    {kRpPatchLengthSmall, "patch_length_small", RunParType::kReal, true, 0.0, true, 0.0, 2500.0, nullptr, &RunParameters::patch_length_small, nullptr, nullptr},
+    {kRpWindMethod, "wind_method", RunParType::kInt, true, 1.0, true, 1.0, 3.0, &RunParameters::wind_method, nullptr, nullptr, nullptr},
+    {kRpWindTimeSeriesMethod, "wind_time_series_method", RunParType::kInt, true, 1.0, true, 1.0, 2.0, &RunParameters::wind_time_series_method, nullptr, nullptr, nullptr},
+    {kRpRandomSeedWind, "random_seed_wind", RunParType::kInt, true, 1.0, true, 0.0, 2147483647.0, &RunParameters::random_seed_wind, nullptr, nullptr, nullptr},
+    {kRpPowerOf2Fft, "power_of_2_fft", RunParType::kInt, true, 11.0, true, 1.0, 20.0, &RunParameters::power_of_2_fft, nullptr, nullptr, nullptr},
+    {kRpTimeStep, "time_step", RunParType::kReal, true, 0.5, true, 0.0, 100.0, nullptr, &RunParameters::time_step, nullptr, nullptr},
+    {kRpNumberOfSubdivisions, "number_of_subdivisions", RunParType::kInt, true, 1.0, true, 1.0, 10000.0, &RunParameters::number_of_subdivisions, nullptr, nullptr, nullptr},
+    {kRpHydrosystemfiltermethod, "hydrosystemfiltermethod", RunParType::kInt, false, 0.0, true, 1.0, 3.0, &RunParameters::hydrosystemfiltermethod, nullptr, nullptr, nullptr},
+    {kRpHydrosystemfilterperiod, "hydrosystemfilterperiod", RunParType::kReal, false, 0.0, true, 0.0, 10000.0, nullptr, &RunParameters::hydrosystemfilterperiod, nullptr, nullptr},
+    {kRpMaxHeadingChange, "max_heading_change", RunParType::kRealAll, true, 45.0, false, 0.0, 0.0, nullptr, nullptr, nullptr, nullptr},
+    {kRpOptSbWavePartMotion, "opt_sb_wave_part_motion", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_sb_wave_part_motion, nullptr},
+    {kRpOptWavePartDhf, "opt_wave_part_dhf", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_wave_part_dhf, nullptr},
+    {kRpOptFirstOrderWaveForce, "opt_first_order_wave_force", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_first_order_wave_force, nullptr},
+    {kRpOptFirstOrderMotion, "opt_first_order_motion", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_first_order_motion, nullptr},
+    {kRpOptWaveDriftForce, "opt_wave_drift_force", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_wave_drift_force, nullptr},
+    {kRpOptWaveDriftDamping, "opt_wave_drift_damping", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_wave_drift_damping, nullptr},
+    {kRpOptQtf, "opt_qtf", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_qtf, nullptr},
+    {kRpOptDiffractedWave, "opt_diffracted_wave", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_diffracted_wave, nullptr},
+    {kRpWindVelDim, "wind_vel_dim", RunParType::kIntAll, true, 2.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::wind_vel_dim, nullptr},
+    {kRpWindForce, "wind_force", RunParType::kIntAll, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::wind_force, nullptr},
+    {kRpWriteVisFile, "write_vis_file", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::write_vis_file, nullptr, nullptr, nullptr},
+    {kRpIntegrationMethod, "integration_method", RunParType::kInt, true, 2.0, false, 0.0, 0.0, &RunParameters::integration_method, nullptr, nullptr, nullptr},
+    {kRpIntegrationParameter1, "integration_parameter_1", RunParType::kReal, false, 0.0, false, 0.0, 0.0, nullptr, &RunParameters::integration_parameter_1, nullptr, nullptr},
+    {kRpIntegrationParameter2, "integration_parameter_2", RunParType::kReal, false, 0.0, false, 0.0, 0.0, nullptr, &RunParameters::integration_parameter_2, nullptr, nullptr},
+    {kRpIntegrationParameter3, "integration_parameter_3", RunParType::kReal, false, 0.0, false, 0.0, 0.0, nullptr, &RunParameters::integration_parameter_3, nullptr, nullptr},
+    {kRpStartSimulationStep, "start_simulation_step", RunParType::kInt, true, 1.0, false, 0.0, 0.0, &RunParameters::start_simulation_step, nullptr, nullptr, nullptr},
+    {kRpNumberSimulationSteps, "number_simulation_steps", RunParType::kInt, true, 2048.0, true, 1.0, 300000.0, &RunParameters::number_simulation_steps, nullptr, nullptr, nullptr},
+    {kRpNumberClutchSteps, "number_clutch_steps", RunParType::kInt, true, 100.0, false, 0.0, 0.0, &RunParameters::number_clutch_steps, nullptr, nullptr, nullptr},
+    {kRpWaveFileName, "wave_file_name", RunParType::kText, false, 0.0, false, 0.0, 0.0, nullptr, nullptr, nullptr, &RunParameters::wave_file_name},
+    {kRpWaveScaleFactor, "wave_scale_factor", RunParType::kReal, false, 0.0, false, 0.0, 0.0, nullptr, &RunParameters::wave_scale_factor, nullptr, nullptr},
+    {kRpWaveReferencePointX, "wave_reference_point_x", RunParType::kReal, false, 0.0, false, 0.0, 0.0, nullptr, &RunParameters::wave_reference_point_x, nullptr, nullptr},
+    {kRpWaveReferencePointY, "wave_reference_point_y", RunParType::kReal, false, 0.0, false, 0.0, 0.0, nullptr, &RunParameters::wave_reference_point_y, nullptr, nullptr},
+    {kRpWaveReadWaterDepth, "wave_read_water_depth", RunParType::kReal, false, 0.0, false, 0.0, 0.0, nullptr, &RunParameters::wave_read_water_depth, nullptr, nullptr},
+    {kRpWaveHpCutOfPeriod, "wave_hp_cut_of_period", RunParType::kReal, false, 0.0, false, 0.0, 0.0, nullptr, &RunParameters::wave_hp_cut_of_period, nullptr, nullptr},
+    {kRpStoreWaveElevation, "store_wave_elevation", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::store_wave_elevation, nullptr},
+    {kRpStoreWindForces, "store_wind_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_wind_forces, nullptr, nullptr, nullptr},
+    {kRpStoreSumGeneralLineForces, "store_sum_general_line_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_sum_general_line_forces, nullptr, nullptr, nullptr},
+    {kRpStoreGlobalGeneralLineForceComponents, "store_global_general_line_force_components", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_global_general_line_force_components, nullptr, nullptr, nullptr},
+    {kRpStoreLocalGeneralLineForceComponents, "store_local_general_line_force_components", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_local_general_line_force_components, nullptr, nullptr, nullptr},
+    {kRpStoreResultantGeneralLineForces, "store_resultant_general_line_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_resultant_general_line_forces, nullptr, nullptr, nullptr},
+    {kRpStoreTotalForces, "store_total_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_total_forces, nullptr, nullptr, nullptr},
+    {kRpStoreRetardationForces, "store_retardation_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_retardation_forces, nullptr, nullptr, nullptr},
+    {kRpStoreHydrosticStiffnessForces, "store_hydrostic_stiffness_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_hydrostic_stiffness_forces, nullptr, nullptr, nullptr},
+    {kRpStoreLinearDamping, "store_linear_damping", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_linear_damping, nullptr, nullptr, nullptr},
+    {kRpStoreQuadraticDamping, "store_quadratic_damping", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_quadratic_damping, nullptr, nullptr, nullptr},
+    {kRpStoreDistributedHydrodynamicForces, "store_distributed_hydrodynamic_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_distributed_hydrodynamic_forces, nullptr, nullptr, nullptr},
+    {kRpStoreWaveDriftDamping, "store_wave_drift_damping", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_wave_drift_damping, nullptr, nullptr, nullptr},
+    {kRpStoreLinearCurrentDrag, "store_linear_current_drag", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_linear_current_drag, nullptr, nullptr, nullptr},
+    {kRpStoreQudraticCurrentDrag, "store_qudratic_current_drag", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_qudratic_current_drag, nullptr, nullptr, nullptr},
+    {kRpStoreSmallBodyHydrodynamicForces, "store_small_body_hydrodynamic_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_small_body_hydrodynamic_forces, nullptr, nullptr, nullptr},
+    {kRpStoreResultantPositioningElementForces, "store_resultant_positioning_element_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_resultant_positioning_element_forces, nullptr, nullptr, nullptr},
+    {kRpStorePositioningElementForceComponents, "store_positioning_element_force_components", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_positioning_element_force_components, nullptr, nullptr, nullptr},
+    {kRpStoreTotalPositioningForces, "store_total_positioning_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_total_positioning_forces, nullptr, nullptr, nullptr},
+    {kRpStoreThrusterForces, "store_thruster_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_thruster_forces, nullptr, nullptr, nullptr},
+    {kRpStoreSumThrusterForces, "store_sum_thruster_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_sum_thruster_forces, nullptr, nullptr, nullptr},
+    {kRpStoreDynamicPositioningEstimators, "store_dynamic_positioning_estimators", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_dynamic_positioning_estimators, nullptr, nullptr, nullptr},
+    {kRpStoreSumSpecifiedForces, "store_sum_specified_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_sum_specified_forces, nullptr, nullptr, nullptr},
+    {kRpStoreSumExternalForces, "store_sum_external_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_sum_external_forces, nullptr, nullptr, nullptr},
+    {kRpStoreSumCouplingForces, "store_sum_coupling_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_sum_coupling_forces, nullptr, nullptr, nullptr},
+    {kRpStoreResultantCouplingElementForces, "store_resultant_coupling_element_forces", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_resultant_coupling_element_forces, nullptr, nullptr, nullptr},
+    {kRpStoreGlobalCouplingForceComponents, "store_global_coupling_force_components", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_global_coupling_force_components, nullptr, nullptr, nullptr},
+    {kRpStoreLocalCouplingForceComponents, "store_local_coupling_force_components", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_local_coupling_force_components, nullptr, nullptr, nullptr},
+    {kRpStoreGlobalLowFrequencyPosition, "store_global_low_frequency_position", RunParType::kInt, true, 1.0, true, 0.0, 1.0, &RunParameters::store_global_low_frequency_position, nullptr, nullptr, nullptr},
+    {kRpStoreGlobalTotalPosition, "store_global_total_position", RunParType::kInt, true, 1.0, true, 0.0, 1.0, &RunParameters::store_global_total_position, nullptr, nullptr, nullptr},
+    {kRpStoreGlobalAcceleration, "store_global_acceleration", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_global_acceleration, nullptr, nullptr, nullptr},
+    {kRpStoreLocalVelocity, "store_local_velocity", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_local_velocity, nullptr, nullptr, nullptr},
+}};
+
+const std::array<std::vector<float> RunParameters::*, 5> kHeadingChangeArrays = {
+    &RunParameters::max_heading_change_wave_force, &RunParameters::max_heading_change_motion,
+    &RunParameters::heading_step_drift, &RunParameters::heading_step_drift_damping,
+    &RunParameters::max_heading_change_qtf};
+
+
 namespace {
 
 enum Group : int32_t { kBodyGroup = 0, kLibraryGroup = 1, kPointGroup = 2 };
@@ -203,66 +290,47 @@ void ALLOCATE_RUNPAR(int32_t nb, int32_t& ierr) {
     std::fill(v.begin(), v.end(), value);
     return true;
   };
+  // The key arrays are sized here and preset from the key table below; the others get their
+  // own presets.
   const bool ok =
-      preset(p.opt_sb_wave_part_motion, 1, n) && preset(p.opt_wave_part_dhf, 1, n) &&
-      preset(p.opt_first_order_wave_force, 1, n) && preset(p.opt_first_order_motion, 1, n) &&
-      preset(p.opt_wave_drift_force, 1, n) && preset(p.opt_wave_drift_damping, 1, n) &&
-      preset(p.opt_qtf, 1, n) && preset(p.opt_diffracted_wave, 1, n) &&
-      preset(p.store_wave_elevation, 1, n + 1) && preset(p.qtf_option_a, 2, n) &&
+      sized(p.opt_sb_wave_part_motion, n) && sized(p.opt_wave_part_dhf, n) &&
+      sized(p.opt_first_order_wave_force, n) && sized(p.opt_first_order_motion, n) &&
+      sized(p.opt_wave_drift_force, n) && sized(p.opt_wave_drift_damping, n) &&
+      sized(p.opt_qtf, n) && sized(p.opt_diffracted_wave, n) &&
+      sized(p.store_wave_elevation, n + 1) && preset(p.qtf_option_a, 2, n) &&
       preset(p.option_11, 1, n) && preset(p.qtf_option_b, 3, n) &&
-      preset(p.heading_method_wave_force, 2, n) &&
-      preset(p.max_heading_change_wave_force, 45.0f, n) &&
-      preset(p.heading_method_motion, 2, n) && preset(p.max_heading_change_motion, 45.0f, n) &&
-      preset(p.heading_method_drift, 1, n) && preset(p.heading_step_drift, 45.0f, n) &&
+      preset(p.heading_method_wave_force, 2, n) && sized(p.max_heading_change_wave_force, n) &&
+      preset(p.heading_method_motion, 2, n) && sized(p.max_heading_change_motion, n) &&
+      preset(p.heading_method_drift, 1, n) && sized(p.heading_step_drift, n) &&
       sized(p.drift_parameter_19, n) && preset(p.heading_method_drift_damping, 1, n) &&
-      preset(p.heading_step_drift_damping, 45.0f, n) && preset(p.heading_method_qtf, 1, n) &&
-      preset(p.max_heading_change_qtf, 45.0f, n) && preset(p.wind_vel_dim, 2, n) &&
-      preset(p.wind_force, 1, n) && preset(p.option_26, 2, n) && preset(p.option_27, 1, n) &&
-      preset(p.option_28, 1, n) && preset(p.option_29, 2, n);
+      sized(p.heading_step_drift_damping, n) && preset(p.heading_method_qtf, 1, n) &&
+      sized(p.max_heading_change_qtf, n) && sized(p.wind_vel_dim, n) && sized(p.wind_force, n) &&
+      preset(p.option_26, 2, n) && preset(p.option_27, 1, n) && preset(p.option_28, 1, n) &&
+      preset(p.option_29, 2, n);
   if (!ok) {
     ierr = -2;
     return;
   }
-  p.number_clutch_steps = 100;
-  p.number_simulation_steps = 2048;
-  p.start_simulation_step = 1;
-  p.integration_method = 2;
-  p.number_of_subdivisions = 1;
-  p.time_step = 0.5f;
-  p.power_of_2_fft = 11;
-  p.random_seed_wind = 1;
-  p.wind_time_series_method = 1;
-  p.wind_method = 1;
-  p.patch_length_small = 0.0f;
-  p.number_patch_points_small = 128;
-  p.patch_length_large = 0.0f;
-  p.number_patch_points_large = 256;
-  p.stochastic_wave_comp_ampl = 0;
-  p.cut_factor_wave_components = 100;
-  p.number_swell_sea_components = 400;
-  p.number_wind_sea_components = 2000;
-  p.random_seed_waves = 1;
-  p.wave_method = 2;
   p.further_scalar = 0;
-  // Every storage switch starts off except the two position series.
-  p.store_local_velocity = p.store_global_acceleration = 0;
-  p.store_local_coupling_force_components = p.store_global_coupling_force_components = 0;
-  p.store_sum_coupling_forces = p.store_resultant_coupling_element_forces = 0;
-  p.store_sum_external_forces = p.store_sum_specified_forces = 0;
-  p.store_dynamic_positioning_estimators = p.store_sum_thruster_forces = 0;
-  p.store_thruster_forces = p.store_total_positioning_forces = 0;
-  p.store_positioning_element_force_components = 0;
-  p.store_resultant_positioning_element_forces = 0;
-  p.store_small_body_hydrodynamic_forces = p.store_qudratic_current_drag = 0;
-  p.store_linear_current_drag = p.store_wave_drift_damping = 0;
-  p.store_distributed_hydrodynamic_forces = p.store_quadratic_damping = 0;
-  p.store_linear_damping = p.store_hydrostic_stiffness_forces = 0;
-  p.store_retardation_forces = p.store_total_forces = 0;
-  p.store_resultant_general_line_forces = p.store_local_general_line_force_components = 0;
-  p.store_global_general_line_force_components = p.store_sum_general_line_forces = 0;
-  p.store_wind_forces = p.write_vis_file = 0;
-  p.store_global_total_position = 1;
-  p.store_global_low_frequency_position = 1;
+  for (const RunParKeyDef& k : kRunParKeys) {
+    if (!k.preset) continue;
+    switch (k.type) {
+      case RunParType::kInt: p.*k.int_value = static_cast<int32_t>(k.initial); break;
+      case RunParType::kReal: p.*k.real_value = static_cast<float>(k.initial); break;
+      case RunParType::kIntList:
+      case RunParType::kIntAll: {
+        std::vector<int32_t>& v = p.*k.int_list;
+        std::fill(v.begin(), v.end(), static_cast<int32_t>(k.initial));
+        break;
+      }
+      case RunParType::kRealAll:
+        for (auto array : kHeadingChangeArrays)
+          std::fill((p.*array).begin(), (p.*array).end(), static_cast<float>(k.initial));
+        break;
+      case RunParType::kText: break;
+    }
+  }
+  p.given.fill(false);
   p.allocated = true;
   ierr = 0;
 }

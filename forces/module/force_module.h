@@ -7,7 +7,10 @@
 // export programs link this target alone of the force models.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fio/text.h"
@@ -124,6 +127,86 @@ void SET_STOR_MODE(int32_t stage);
 
 // ---- Run parameters of the time-domain program --------------------------------------------
 
+// The keys of the run-parameter file, in the order of its key table (kRunParKeys).
+enum RunParKey : int32_t {
+  kRpWaveMethod,
+  kRpRandomSeedWaves,
+  kRpNumberWindSeaComponents,
+  kRpNumberSwellSeaComponents,
+  kRpCutFactorWaveComponents,
+  kRpStochasticWaveCompAmpl,
+  kRpNumberPatchPointsLarge,
+  kRpPatchLengthLarge,
+  kRpNumberPatchPointsSmall,
+  kRpPatchLengthSmall,
+  kRpWindMethod,
+  kRpWindTimeSeriesMethod,
+  kRpRandomSeedWind,
+  kRpPowerOf2Fft,
+  kRpTimeStep,
+  kRpNumberOfSubdivisions,
+  kRpHydrosystemfiltermethod,
+  kRpHydrosystemfilterperiod,
+  kRpMaxHeadingChange,
+  kRpOptSbWavePartMotion,
+  kRpOptWavePartDhf,
+  kRpOptFirstOrderWaveForce,
+  kRpOptFirstOrderMotion,
+  kRpOptWaveDriftForce,
+  kRpOptWaveDriftDamping,
+  kRpOptQtf,
+  kRpOptDiffractedWave,
+  kRpWindVelDim,
+  kRpWindForce,
+  kRpWriteVisFile,
+  kRpIntegrationMethod,
+  kRpIntegrationParameter1,
+  kRpIntegrationParameter2,
+  kRpIntegrationParameter3,
+  kRpStartSimulationStep,
+  kRpNumberSimulationSteps,
+  kRpNumberClutchSteps,
+  kRpWaveFileName,
+  kRpWaveScaleFactor,
+  kRpWaveReferencePointX,
+  kRpWaveReferencePointY,
+  kRpWaveReadWaterDepth,
+  kRpWaveHpCutOfPeriod,
+  kRpStoreWaveElevation,
+  kRpStoreWindForces,
+  kRpStoreSumGeneralLineForces,
+  kRpStoreGlobalGeneralLineForceComponents,
+  kRpStoreLocalGeneralLineForceComponents,
+  kRpStoreResultantGeneralLineForces,
+  kRpStoreTotalForces,
+  kRpStoreRetardationForces,
+  kRpStoreHydrosticStiffnessForces,
+  kRpStoreLinearDamping,
+  kRpStoreQuadraticDamping,
+  kRpStoreDistributedHydrodynamicForces,
+  kRpStoreWaveDriftDamping,
+  kRpStoreLinearCurrentDrag,
+  kRpStoreQudraticCurrentDrag,
+  kRpStoreSmallBodyHydrodynamicForces,
+  kRpStoreResultantPositioningElementForces,
+  kRpStorePositioningElementForceComponents,
+  kRpStoreTotalPositioningForces,
+  kRpStoreThrusterForces,
+  kRpStoreSumThrusterForces,
+  kRpStoreDynamicPositioningEstimators,
+  kRpStoreSumSpecifiedForces,
+  kRpStoreSumExternalForces,
+  kRpStoreSumCouplingForces,
+  kRpStoreResultantCouplingElementForces,
+  kRpStoreGlobalCouplingForceComponents,
+  kRpStoreLocalCouplingForceComponents,
+  kRpStoreGlobalLowFrequencyPosition,
+  kRpStoreGlobalTotalPosition,
+  kRpStoreGlobalAcceleration,
+  kRpStoreLocalVelocity,
+  kRunParKeyCount
+};
+
 // Per-body option vectors, in allocation order; real where the comment says so.
 struct RunParameters {
   bool allocated = false;
@@ -212,7 +295,50 @@ struct RunParameters {
   int32_t write_vis_file = 0;
   int32_t store_global_total_position = 0;
   int32_t store_global_low_frequency_position = 0;
+
+  // Keys without a preset: their questions use their own defaults until the key is given.
+  int32_t hydrosystemfiltermethod = 0;
+  float hydrosystemfilterperiod = 0;     // [T]
+  float integration_parameter_1 = 0;
+  float integration_parameter_2 = 0;
+  float integration_parameter_3 = 0;
+  std::string wave_file_name;            // at most 256 characters
+  float wave_scale_factor = 0;
+  float wave_reference_point_x = 0;      // [L]
+  float wave_reference_point_y = 0;      // [L]
+  float wave_read_water_depth = 0;       // [L]
+  float wave_hp_cut_of_period = 0;       // [T]
+
+  // One mark per key, set when the run-parameter file gave it.
+  std::array<bool, kRunParKeyCount> given{};
+  bool is_given(RunParKey key) const { return given[key]; }
 };
+
+// How a key's value is read and where it goes: I one integer, R one real, I-list one integer per
+// body ("/" ends the list early), I-all one integer for every body, R-all one real for every
+// element of the five heading-change arrays, T a text.
+enum class RunParType : int32_t { kInt, kReal, kIntList, kIntAll, kRealAll, kText };
+
+// One key of the run-parameter file: its spelling (lower case), type, preset, the limits of the
+// question it answers, and its place in RunParameters (the member of its type; none for R-all).
+struct RunParKeyDef {
+  RunParKey key;
+  std::string_view name;
+  RunParType type;
+  bool preset;           // false: no initial value
+  double initial;
+  bool limited;          // the question has fixed limits [lower, upper]
+  double lower;
+  double upper;
+  int32_t RunParameters::*int_value = nullptr;
+  float RunParameters::*real_value = nullptr;
+  std::vector<int32_t> RunParameters::*int_list = nullptr;
+  std::string RunParameters::*text = nullptr;
+};
+
+extern const std::array<RunParKeyDef, kRunParKeyCount> kRunParKeys;
+// The five per-body heading-change arrays that `max_heading_change` sets.
+extern const std::array<std::vector<float> RunParameters::*, 5> kHeadingChangeArrays;
 
 RunParameters& run_parameters();
 

@@ -16,15 +16,6 @@ void not_available(const char* routine, const char* what, int32_t lpu, int32_t& 
 
 }  // namespace
 
-void READRUNPAR2(FCStr, int32_t, int32_t lpu, int32_t& ierr) {
-  not_available("READRUNPAR2", "READING OF THE RUN-PARAMETER FILE", lpu, ierr);
-}
-
-void DEFDYN(int32_t*, int32_t*, int32_t*, int32_t&, int32_t&, int32_t, int32_t, int32_t lpu,
-            int32_t& ierr) {
-  not_available("DEFDYN", "SIMULATION PARAMETERS (DEFDYN)", lpu, ierr);
-}
-
 void SIMINI(int32_t*, int32_t*, int32_t&, int32_t&, int32_t, int32_t, int32_t lpu, int32_t& ierr) {
   not_available("SIMINI", "INITIALIZATION OF THE SIMULATION, WAVES BY FFT (SIMINI)", lpu, ierr);
 }

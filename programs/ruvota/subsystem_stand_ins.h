@@ -1,5 +1,5 @@
-// Routines of the time-domain program that belong to parts of it not built yet: the reader of the
-// run-parameter file, the simulation-parameter dialogue, the initialisation of the simulation
+// Routines of the time-domain program that belong to parts of it not built yet: the
+// initialisation of the simulation
 // (pregeneration of waves and wind by FFT) and the time loop. Each refuses with one line on the
 // print unit naming what is missing and IERR -1, so that no run reports success for work it did
 // not do. Their owners replace them here.
@@ -10,13 +10,6 @@
 #include "platform/fio/text.h"
 
 namespace vork {
-
-// Reads the run-parameter file `file_name` (72 characters) on `unit`.
-void READRUNPAR2(FCStr file_name, int32_t unit, int32_t lpu, int32_t& ierr);
-
-// Menu item 2: the simulation-parameter, method and storage dialogues.
-void DEFDYN(int32_t* iwa, int32_t* ipdms, int32_t* ikey, int32_t& ifile, int32_t& iresu,
-            int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& ierr);
 
 // Menu item 3: initialisation of the simulation, creating the pregenerated data file (left open
 // on its unit) and the time series file.

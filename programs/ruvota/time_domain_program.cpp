@@ -24,6 +24,8 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/ruvota/pregenerated_data_file.h"
+#include "programs/ruvota/run_parameter_file.h"
+#include "programs/ruvota/simulation_parameters.h"
 #include "programs/ruvota/subsystem_stand_ins.h"
 #include "qob/database.h"
 #include "sysfil/upward_calls.h"

@@ -130,12 +130,13 @@ TEST(RuvotaRun, PhaseRuleEndsABatchRun) {
 }
 
 // Item 1 reads the barge (the default then moves on to item 2); item 1 again warns that the data
-// read is overwritten; item 2, whose dialogue is not built yet, fails with the command-error block
-// and ends the run with an error.
-TEST(RuvotaRun, ReadAgainWarnsThenTheParameterItemRefuses) {
+// read is overwritten; item 2 takes the default main analysis parameters (the barge's sea and
+// wind by FFT, the filter menu's default) and then fails at the method dialogues, not built yet,
+// with the command-error block, ending the run with an error.
+TEST(RuvotaRun, ReadAgainWarnsThenTheParameterItemStopsBeforeTheMethods) {
   TempDir dir;
   interactive_barge(dir);
-  const auto r = run_program(kRuvota, {}, "\n1\n1\n\n");
+  const auto r = run_program(kRuvota, {}, "\n1\n1\n\nY\n\n");
   EXPECT_NE(r.status, 0);
   const std::string warning = "\n*** WARNING ***\nAll previous read data is now overwritten\n";
   const std::string read = "Initial condition is successfully read from :";
@@ -149,23 +150,50 @@ TEST(RuvotaRun, ReadAgainWarnsThenTheParameterItemRefuses) {
   EXPECT_NE(masked(r.output).find(cpu_log()), std::string::npos);
   const std::string print = read_file(dir / "prd-TEST-A1.lis");
   expect_in_order(print, {read, warning, read,
-                          " *** ERROR, NOT YET AVAILABLE : SIMULATION PARAMETERS (DEFDYN)\n",
+                          "== SET SIMULATION PARAMETERS ==", "== MAIN ANALYSIS PARAMETERS ==",
+                          "     Simulation method for waves . . . . - METWAV =   1 - By FFT",
+                          "     Simulation method for wind. . . . . - METWIN =   1 - By FFT",
+                          "     Maximum number of time steps. . . . - NTMAX  =       2048",
+                          "     Time step . . . . . . . . . . . . . - DT     = 0.5000      (s)",
+                          "     Method for filtering. . . . . . . . - LFILT  =   2 - Blocked filter",
+                          " *** ERROR, NOT YET AVAILABLE : FORCE CALCULATION AND METHOD SELECTION (DEFCAL)\n",
                           " *** ERROR RETURN FROM ROUTINE - DEFDYN\n",
+                          " *** AT OR NEAR LABEL  300, IERR =   -1   ***\n",
                           " *** AT OR NEAR LABEL 2000, IERR =   -1   ***\n"});
   EXPECT_TRUE(ends_with(masked(print), cpu_log() + banner("exit_error.lis")))
       << print;
 }
 
-// A run-parameter file on line 5 runs unattended: item 1 reads the barge and the reader of the
-// run-parameter file, not built yet, refuses; without an initial condition file item 1 fails at
-// once. Each ends with the error termination, its status lines and a non-zero exit status;
-// nothing is asked.
+// A run-parameter file on line 5 runs unattended: item 1 reads the barge and then the
+// run-parameter file, whose absence or bad line ends item 1 with the reader's message; without
+// an initial condition file item 1 fails at once. Each ends with the error termination, its
+// status lines and a non-zero exit status; nothing is asked and no time series file is made.
 TEST(RuvotaRun, UnattendedRunEndsInErrorWhenAPartRefuses) {
-  for (const bool with_file : {true, false}) {
-    SCOPED_TRACE(with_file);
+  struct Case {
+    bool with_file;
+    const char* runpar;  // nullptr: no run-parameter file
+    std::vector<std::string> print;
+  };
+  const std::vector<Case> cases = {
+      {false, nullptr, {}},
+      {true, nullptr,
+       {"\n\n     Error OPENing file runpar.txt\n", " *** AT OR NEAR LABEL 1200, IERR =   -1   ***\n"}},
+      {true, "; batch\nTIME_STEP = 0.2\nstore_everything = 1\n",
+       {"While reading file 'runpar.txt' line   3 : Unknown property 'store_everything'\n",
+        " *** AT OR NEAR LABEL  300, IERR =   -5   ***\n",
+        " *** AT OR NEAR LABEL 1200, IERR =   -1   ***\n"}},
+      // Item 2 refuses a time step of 0 given as a key, naming the key and its limits.
+      {true, "power_of_2_fft = 14\ntime_step = 0\n",
+       {"== MAIN ANALYSIS PARAMETERS ==", "NFFT   =  14",
+        " *** ERROR, Run parameter 'time_step' = 0 : allowed are above 0 to 100\n",
+        " *** ERROR RETURN FROM ROUTINE - DEFANA\n", " *** AT OR NEAR LABEL 2000, IERR =   -1   ***\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.print.empty() ? "no initial condition file" : c.print.front());
     TempDir dir;
     write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
-    if (with_file) write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
+    if (c.with_file) write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
+    if (c.runpar != nullptr) write_file(dir / "runpar.txt", c.runpar);
     const auto r = run_program(kRuvota, {}, "");
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.output.find("Select option"), std::string::npos);
@@ -174,11 +202,12 @@ TEST(RuvotaRun, UnattendedRunEndsInErrorWhenAPartRefuses) {
                                "MODULE TERMINATED WITH ERROR"});
     EXPECT_TRUE(ends_with(r.output, status_line("FINISHED - ERROR TERMINATION"))) << r.output;
     const std::string print = read_file(dir / "prd-TEST-A1.lis");
-    if (with_file) {
-      expect_in_order(print, {" *** ERROR, NOT YET AVAILABLE : READING OF THE RUN-PARAMETER FILE\n",
-                              " *** AT OR NEAR LABEL 1200, IERR =   -1   ***\n"});
-    }
+    expect_in_order(print, c.print);
     EXPECT_TRUE(ends_with(masked(print), cpu_log() + banner("exit_error.lis")));
+    std::vector<std::string> made;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      made.push_back(e.path().filename().string());
+    EXPECT_EQ(made.size(), 2u + c.with_file + (c.runpar != nullptr));
   }
 }
 

@@ -1,0 +1,57 @@
+// The main analysis parameters of "Set simulation parameters": wave and wind methods, seeds,
+// wave-component counts, visualisation patches, the length of the series, the time step and the
+// hydrodynamic-system filter. In batch every question takes its default, which a given key of
+// the run-parameter file replaces after a check against the question's limits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "forces/module/force_module.h"
+
+namespace vork {
+
+// What DEFANA needs of the system: the selected conditions and the spectrum codes.
+struct AnalysisSystem {
+  bool regular_wave = false;    // a regular wave condition is selected (key-data word 90)
+  bool irregular_wave = false;  // an irregular wave condition is selected (word 91)
+  bool wind = false;            // a wind condition is selected (word 93)
+  int32_t iwasp1 = 0;           // wind-sea spectrum code, 100 numeric
+  int32_t iwadr1 = 0;           // wind-sea spreading code
+  int32_t iwasp2 = 0;           // swell spectrum code, 0 no swell
+  int32_t iwadr2 = 0;           // swell spreading code
+  int32_t wind_spectrum = 0;    // wind spectrum type: 1 Davenport, 2 Harris, 5 NPD
+  bool time_delay_defined = false;  // key-data word 84 = 1
+  float timdel = 0;             // retardation-function time delay (T)
+  float t8 = 0;                 // real key-data word 8
+};
+
+// The dialogue words and units of one dialogue.
+struct DialogueContext {
+  int32_t* ifile;
+  int32_t* iresu;
+  int32_t* pair;
+  int32_t level = 3;   // above 3 a few more explanatory lines are shown
+  int32_t ibatch = 0;  // batch indicator: no terminal headings; given keys replace defaults
+  int32_t term = 6;
+  int32_t lpu = 6;
+};
+
+// The visualisation wave method is offered (the visualisation federate is part of the suite).
+inline bool HLA_VISUALIZATION_AVAILABLE() { return true; }
+
+// The default of a question: in batch the value of `key` when the run-parameter file gave it,
+// else `builtin`. A given value outside [lower, upper] is refused: a message naming the key and
+// the limits, and false.
+bool keyed_default(const DialogueContext& d, RunParKey key, int32_t builtin, int32_t& value);
+bool keyed_default(const DialogueContext& d, RunParKey key, float builtin, float& value);
+// The same with the limits the question forms itself (a patch length, the filter period).
+bool keyed_default(const DialogueContext& d, RunParKey key, float builtin, double lower,
+                   double upper, float& value);
+
+// The main analysis dialogue; fills SimIntParams (650), SimRealParams (658) and CalcIntParams
+// (657), each from word 1. IERR -1 on a failed question or a refused key.
+void DEFANA(int32_t* sim_int, float* sim_real, int32_t* calc_int, const AnalysisSystem& sys,
+            const DialogueContext& d, int32_t& ierr);
+
+}  // namespace vork

@@ -1,0 +1,46 @@
+// Division of a simulation of NT time steps into blocks whose buffers (one real per stored
+// channel and time step) fit in the work space left after every array the run still allocates.
+#pragma once
+
+#include <cstdint>
+
+namespace vork {
+
+// Words per real, integer, double and complex value (the installation table's entries).
+struct WordSizes {
+  int32_t real = 1;
+  int32_t integer = 1;
+  int32_t dbl = 2;
+  int32_t complex = 2;
+};
+WordSizes installed_word_sizes();
+
+// The block partition of NT steps with `nstore` stored channels in `free_words` words (the free
+// space less every reservation). fits is false when not even one time step fits; `required` is
+// then the smallest free space that would hold one block of one step.
+struct BlockPartition {
+  bool fits = false;
+  int32_t block_steps = 0;       // CalcIntParams(10)
+  int32_t blocks = 0;            // CalcIntParams(11)
+  int32_t last_block_steps = 0;  // CalcIntParams(12): NT modulo the block length
+  int64_t shortfall = 0;         // words missing for one time step when it does not fit
+};
+// Blocks of at most `length` steps over NT steps (length > 0).
+BlockPartition partition_of(int32_t nt, int64_t length);
+BlockPartition divide_into_blocks(int64_t free_words, int32_t nt, int32_t nstore,
+                                  const WordSizes& words);
+
+// Words the run still allocates, from the key data (`key`, from word 1), the body records
+// (`body`, NB records of `lbody` words) and, for the visualisation method, the patch points:
+// everything but the wave-component lists, which the caller adds.
+int64_t run_reservation_words(const int32_t* key, const int32_t* body, int32_t lbody,
+                              int32_t metwav, int32_t npts1, int32_t npts2,
+                              const WordSizes& words);
+
+// Sets the block partition in CalcIntParams (array 657, from word 1) from SimIntParams (650):
+// the free space of the store less run_reservation_words and `wave_words` (the wave-component
+// lists). When no step fits it writes the "Working array too small" message; IERR -1.
+void DEFSEQ(const int32_t* sim_int, int32_t* calc_int, const int32_t* mcm, const int32_t* key,
+            const int32_t* body, int32_t lbody, int64_t wave_words, int32_t lpu, int32_t& ierr);
+
+}  // namespace vork

@@ -1,0 +1,56 @@
+// The run-parameter file of a batch run: lines "key = value", one per key of the key table
+// (forces/module/force_module.h kRunParKeys), read once into the run parameters, each key given
+// marking its own "given" mark. The dialogues take a given key's value as their default in batch.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forces/module/force_module.h"
+#include "platform/fio/parse.h"
+#include "platform/fio/text.h"
+
+namespace vork {
+
+// Reads the run-parameter file `file_name` (72 characters) on `unit` into run_parameters(),
+// which ALLOCATE_RUNPAR has sized. IERR: 0, -1 the file cannot be opened, -2 an illegal line,
+// -3 a value that does not read, -5 an unknown key; the message names the line.
+void READRUNPAR2(FCStr file_name, int32_t unit, int32_t lpu, int32_t& ierr);
+
+// Converts the letters "A" to "Z" of the first `length` characters of `text` to lower case.
+void RUNPAR_LOWER_CASE(FStr text, int32_t length);
+
+// What one line of the file did.
+enum class RunParLine : int32_t {
+  kSkipped = 0,      // empty or a comment
+  kStored = 1,       // a key's value stored and marked given
+  kIllegal = -2,
+  kBadValue = -3,
+  kUnknownKey = -5,
+};
+
+// Longest line, key and text value the file may hold; a longer one makes the line illegal.
+inline constexpr std::size_t kRunParMaxLine = 512;
+inline constexpr std::size_t kRunParMaxKey = 64;
+inline constexpr std::size_t kRunParMaxText = 256;
+inline constexpr int32_t kRunParMaxLines = 100000;
+
+// The reader of one line, reused from line to line so that no line allocates.
+class RunParLineReader {
+ public:
+  // Reads `line` into `p` (sized for `nb` bodies). The key as looked up (lower case, trailing
+  // blanks removed) stays in key() for the messages.
+  RunParLine read(std::string_view line, int32_t nb, RunParameters& p);
+  const std::string& key() const { return key_; }
+
+ private:
+  std::string key_;
+  std::vector<fio::ListItem> items_;
+};
+
+// The key table's entry of `name` (lower case, exact), or nullptr.
+const RunParKeyDef* find_run_par_key(std::string_view name);
+
+}  // namespace vork

@@ -1,0 +1,163 @@
+// The division of the simulation into blocks: the partition of NT steps, the pointer table of
+// the time series file growing with the blocks, and the store too small for one time step.
+#include "programs/ruvota/block_division.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/core/install.h"
+#include "frame/simulation_records.h"
+#include "frame/system_records.h"
+#include "platform/fio/fio.h"
+#include "platform/testing/testing.h"
+#include "qob/database.h"
+#include "qob/workspace.h"
+
+namespace vork {
+namespace {
+
+TEST(BlockDivision, PartitionOfTheSteps) {
+  struct Case {
+    int32_t nt;
+    int64_t length;
+    int32_t steps, blocks, last;
+  };
+  const std::vector<Case> cases = {
+      {2048, 500, 500, 5, 48},   // four full blocks and a last one of 48 steps
+      {2048, 512, 512, 4, 0},    // the blocks divide NT
+      {2048, 2048, 2048, 1, 0},
+      {2048, 90000, 2048, 1, 0}, // a block not below NT: one block of NT steps
+      {7, 1, 1, 7, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    const BlockPartition p = partition_of(c.nt, c.length);
+    EXPECT_TRUE(p.fits);
+    EXPECT_EQ(p.block_steps, c.steps);
+    EXPECT_EQ(p.blocks, c.blocks);
+    EXPECT_EQ(p.last_block_steps, c.last);
+    // The blocks cover NT exactly.
+    EXPECT_EQ(int64_t{p.blocks - (p.last_block_steps > 0)} * p.block_steps + p.last_block_steps, c.nt);
+  }
+}
+
+// One stored channel of one word per step: W words hold W div 1 steps, so n = ceil(NT / W)
+// blocks, whose pointer table takes 2n + 2 words before the block length is formed.
+TEST(BlockDivision, PointerTableComesOffTheFreeSpace) {
+  const WordSizes w{1, 1, 2, 2};
+  struct Case {
+    int64_t free_words;
+    int32_t nstore;
+    bool fits;
+    int32_t steps, blocks, last;
+  };
+  const std::vector<Case> cases = {
+      {511, 1, true, 499, 5, 52},     // n = 5: 511 - 12 = 499 steps per block
+      {512, 1, true, 502, 5, 40},     // n = 4: 512 - 10 = 502
+      {100000, 10, true, 2048, 1, 0}, // 10000 steps fit: n = 1, 100000 - 40 = 99960 words
+      {9, 10, false, 0, 0, 0},        // not one step of 10 channels
+      {10, 10, false, 0, 0, 0},       // one step, but not with its pointer table
+      {1000, 0, false, 0, 0, 0},      // no stored channel: nothing to divide by
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.free_words);
+    const BlockPartition p = divide_into_blocks(c.free_words, 2048, c.nstore, w);
+    EXPECT_EQ(p.fits, c.fits);
+    EXPECT_EQ(p.block_steps, c.steps);
+    EXPECT_EQ(p.blocks, c.blocks);
+    EXPECT_EQ(p.last_block_steps, c.last);
+  }
+  // The missing words: 10 words for one step, less what is free after the pointer table
+  // (one step per block: n = 2048 blocks, a table of (2n + 2) x 10 words).
+  EXPECT_EQ(divide_into_blocks(9, 2048, 10, w).shortfall, 1);
+  EXPECT_EQ(divide_into_blocks(10, 2048, 10, w).shortfall, 10 - (10 - (2 * 2048 + 2) * 10));
+}
+
+class DefseqStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fio::OpenSpec spec;
+    spec.status = fio::Status::Replace;
+    ASSERT_EQ(fio::open(lpu_, "print.lis", spec), 0);
+    int32_t ierr = 0;
+    DMSOPN(block_.data(), kWords, 30, 1, lpu_, ierr);
+    ASSERT_EQ(ierr, 0);
+    key_[kNbdy - 1] = 1;
+    sim_[kNt - 1] = 2048;
+    calc_[kNstore - 1] = 3;
+  }
+  std::string print() {
+    fio::flush_all();
+    return testing::read_file(dir_ / "print.lis");
+  }
+  int64_t free_words() const {
+    return int64_t{DMS_GET(block_.data(), 8, 2)} - DMS_GET(block_.data(), 8, 1) + 1;
+  }
+  static constexpr int32_t kWords = 20000;
+  testing::ScopedRuntime r_;
+  testing::TempDir dir_;
+  WorkspaceBlock block_{kWords};
+  int32_t lpu_ = GET_INSTALL_PARAM(kPrintUnitParam);
+  std::vector<int32_t> key_ = std::vector<int32_t>(300, 0);
+  std::vector<int32_t> body_ = std::vector<int32_t>(100, 0);
+  std::vector<int32_t> sim_ = std::vector<int32_t>(kSimIntWords, 0);
+  std::vector<int32_t> calc_ = std::vector<int32_t>(kCalcIntWords, 0);
+};
+
+// One body and no other system data: 8 integers, 116 reals and 123 doubles; the visualisation
+// patch of 64 points adds 5 x 64^2 / 2 + 64^2 complex and 3 x 64^2 real words.
+TEST_F(DefseqStore, ReservationOfTheRun) {
+  const WordSizes w{1, 1, 2, 2};
+  EXPECT_EQ(run_reservation_words(key_.data(), body_.data(), 100, 0, 0, 0, w), 8 + 116 + 2 * 123);
+  EXPECT_EQ(run_reservation_words(key_.data(), body_.data(), 100, 4, 64, 0, w),
+            370 + 2 * (10240 + 4096) + 3 * 4096);
+  key_[kNcpl - 1] = 2;         // 11 reals per coupling
+  body_[71 - 1] = 3;           // 10 reals per value of body-record word 71
+  EXPECT_EQ(run_reservation_words(key_.data(), body_.data(), 100, 0, 0, 0, w), 370 + 21 + 30);
+}
+
+TEST_F(DefseqStore, BlocksFillWhatIsLeft) {
+  const WordSizes w = installed_word_sizes();
+  // The wave components take all but 4000 words: about a third of the 2048 steps fit.
+  const int64_t wave =
+      free_words() - run_reservation_words(key_.data(), body_.data(), 100, 0, 0, 0, w) - 4000;
+  const int64_t left = 4000;
+  int32_t ierr = 0;
+  DEFSEQ(sim_.data(), calc_.data(), block_.data(), key_.data(), body_.data(), 100, wave, lpu_, ierr);
+  ASSERT_EQ(ierr, 0);
+  const BlockPartition p = divide_into_blocks(left, 2048, 3, w);
+  ASSERT_TRUE(p.fits);
+  const CalcIntParams<int32_t> ci(calc_.data());
+  EXPECT_EQ(ci.block_steps(), p.block_steps);
+  EXPECT_EQ(ci.blocks(), p.blocks);
+  EXPECT_EQ(ci.last_block_steps(), p.last_block_steps);
+  // The buffers and the pointer table of the blocks fit in what is left.
+  EXPECT_LE(int64_t{ci.block_steps()} * 3 * w.real + (2 * ci.blocks() + 2) * 3 * w.integer, left);
+  EXPECT_GT(ci.blocks(), 1);
+}
+
+TEST_F(DefseqStore, SmallStoreIsRefusedWithThePresentAndRequiredSizes) {
+  const int64_t f = free_words();
+  // Reserve all but two words for the wave components: not one step of three channels.
+  const WordSizes w = installed_word_sizes();
+  const int64_t wave = f - run_reservation_words(key_.data(), body_.data(), 100, 0, 0, 0, w) - 2;
+  int32_t ierr = 0;
+  DEFSEQ(sim_.data(), calc_.data(), block_.data(), key_.data(), body_.data(), 100, wave, lpu_, ierr);
+  EXPECT_EQ(ierr, -1);
+  char present[64], required[64];
+  std::snprintf(present, sizeof present, "    Present size of working array =%10lld\n",
+                static_cast<long long>(f));
+  std::snprintf(required, sizeof required, "    Required minimum dimension    =%10lld\n",
+                static_cast<long long>(f + 1));
+  const std::string text = print();
+  EXPECT_NE(text.find(std::string("*** ERROR ***.  Working array too small.\n") + present + required),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("DEFSEQ"), std::string::npos);
+  EXPECT_EQ(CalcIntParams<int32_t>(calc_.data()).blocks(), 0);
+}
+
+}  // namespace
+}  // namespace vork
