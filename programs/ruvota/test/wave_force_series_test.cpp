@@ -15,6 +15,7 @@
 #include "programs/ruvota/pregeneration_helpers.h"
 #include "programs/ruvota/wave_components.h"
 #include "programs/ruvota/wave_force_series.h"
+#include "programs/ruvota/wave_qtf_series.h"
 
 namespace vork {
 namespace {
@@ -298,6 +299,92 @@ TEST_F(WaveForceSeriesTest, PhaseShiftAndComplexColumnHelpers) {
   SHIFT_COMPLEX_ARRAY(3, 1, 0, b, kOut, ierr);
   const float wantb[6] = {1, 2, 0, 0, 0, 0};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(b[k], wantb[k]) << k;
+}
+
+// A drift table turned into a diagonal QTF table: the difference-frequency QTF series has the mean
+// of the Newman series of the same table. The table's last frequency puts the wave bins on points
+// of the resampling grid, so the two agree to rounding.
+TEST_F(WaveForceSeriesTest, QtfFromTheDriftTableGivesTheNewmanMean) {
+  RegularSea rs(256, 0.5f, {20, 26, 33}, {1.2f, 0.7f, 0.9f}, {0.3f, 2.0f, 4.0f}, {0.1f, 0.1f, 0.1f},
+                ierr);
+  ASSERT_EQ(ierr, 0);
+  const float dw = rs.dw;
+  const int32_t nd = 3, nfr = 3, h = nd + nfr;
+  const float tdirs[3] = {0.0f, 0.5f, 1.0f}, tfreq[3] = {0.2f, 0.9f, 199.0f * dw / 5.0f};
+  std::vector<float> drift(h + 6 * nd * nfr);
+  std::copy(tdirs, tdirs + 3, drift.begin());
+  std::copy(tfreq, tfreq + 3, drift.begin() + 3);
+  int32_t startd[6], swd[6];
+  for (int k = 0; k < 6; ++k) {
+    startd[k] = h + 1 + k * nd * nfr;
+    swd[k] = 1;
+    for (int o = 0; o < nfr; ++o)
+      for (int i = 0; i < nd; ++i)
+        drift[startd[k] - 1 + nd * o + i] = (k % 2 ? -1.0f : 1.0f) * (1 + tfreq[o]) * (1 + 0.2f * i);
+  }
+  int32_t ndd = nd, nfd = nfr, ndq = 0, pdq = 0, nfq = 0, pfq = 0, startq[6], swq[6];
+  std::vector<float> qtf(h + 2 * 6 * nd * nfr);
+  CONVERT_DRIFT_QTF_TABLE(2, ndd, nfd, startd, swd, drift.data(), ndq, pdq, nfq, pfq, startq, swq,
+                          qtf.data());
+  const BodyPlacement body{kG, 100.0f, 3.0f, 1.0f, -0.3f};
+  const int32_t nf = 129;
+  const int32_t codes[2] = {1, 2};
+
+  // The Newman series of the drift table.
+  std::vector<float> newman(2 * nf * 2), s(2 * 14), e(2 * 14), c(2 * 14), spec(2 * nf), saved(258);
+  BodySeaComponents sea = rs.sea();
+  BodyCoefficientTables dt{nd, nfr, startd, tdirs, tfreq, drift.data()};
+  WAVF2(2, 256, body, nf, sea, {2, codes, newman.data()}, dt,
+        {s.data(), e.data(), c.data(), spec.data(), saved.data()}, kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+
+  // The QTF series of the converted table (unidirectional, diagonal only).
+  QtfTables q{nfq, pfq, ndq, pdq, qtf.data() + nd, qtf.data(), startq, qtf.data()};
+  std::vector<float> out(2 * nf * 2, 0.0f), matrix(2 * nfr * nfr), g(2 * 200 * 200), ser(2 * nf);
+  WAVQTF(256, body, nf, sea, {2, codes, out.data()}, 11, 1, q, 0,
+         {matrix.data(), 200, g.data(), ser.data()}, kOut, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  for (int col = 0; col < 2; ++col) {
+    double mq = 0, mn = 0;
+    for (int j = 0; j < 256; ++j) mq += out[2 * nf * col + j], mn += newman[2 * nf * col + j];
+    EXPECT_NEAR(mq / 256, mn / 256, 1e-4 * std::fabs(mn / 256)) << col;
+    EXPECT_GT(std::fabs(mn), 1.0);
+  }
+  EXPECT_NEAR(rs.a761[0], 0.1f, 1e-6);
+
+  // Unidirectional codes refuse a short-crested sea.
+  float two_dirs[2] = {0.1f, 0.2f};
+  BodySeaComponents short_crested{sea.ifo, 1, 2, two_dirs, rs.a763.data(), sea.frec};
+  WAVQTF(256, body, nf, short_crested, {2, codes, out.data()}, 11, 1, q, 0,
+         {matrix.data(), 200, g.data(), ser.data()}, kOut, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_TRUE(has(printed(), "short crested seas is not allowed"));
+}
+
+TEST_F(WaveForceSeriesTest, SumFrequencyStaysBelowTheLastBin) {
+  // A constant QTF of 1 and one component of physical amplitude 2 (stored 2 sqrt(NT)/2) in bin 10
+  // of NT 64: the sum-frequency force is G a^2 cos(2 w t) in bin 19; a last bin beyond NH/2 + 1 is
+  // lowered to it.
+  const int32_t nt = 64, nh = 33;
+  const float dw = 2 * kPi / 64.0f;
+  const float tfreq[2] = {0.1f, 4.0f};
+  const float matrix[8] = {1, 0, 1, 0, 1, 0, 1, 0};
+  const float amp[2] = {8.0f, 0.0f};  // 2 sqrt(64) / 2 = 8
+  std::vector<float> out(2 * nh), g(2 * 200 * 200);
+  int32_t lb = 10;
+  QTFFOR(amp, 1, 1, 1, 9, nh, matrix, 2, tfreq, 2, 10, lb, 2, dw, out.data(), 200, g.data(), kOut,
+         ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(lb, 10);
+  double m = 0;
+  for (int j = 0; j < nt; ++j) m += out[j];
+  EXPECT_NEAR(m / nt, 0.0, 1e-5);  // no mean in the sum-frequency force
+  for (int j = 0; j < nt; ++j) EXPECT_NEAR(out[j], 4.0 * std::cos(2 * 9 * dw * j), 1e-4) << j;
+  int32_t high = 30;
+  std::vector<float> amp30(2 * 30, 0.0f);
+  QTFFOR(amp30.data(), 1, 1, 1, 0, nh, matrix, 2, tfreq, 2, 1, high, 2, dw, out.data(), 200,
+         g.data(), kOut, ierr);
+  EXPECT_EQ(high, nh / 2 + 1);
 }
 
 }  // namespace
