@@ -185,10 +185,12 @@ void WAVFCH(int32_t n, const float* amp, const float* per, const float* pha, con
   int32_t ifo1 = 0;
   int32_t bmax = 0;
   for (int32_t k = 0; k < n; ++k) {
-    const float w = kTwoPi / per[k];
+    // A period at or below the Nyquist period 2 DT (or not positive) has no bin to go to.
+    const bool usable = per[k] > 0.0f && kTwoPi / per[k] / dw <= static_cast<float>(nt);
+    const float w = usable ? kTwoPi / per[k] : 0.0f;
     const int32_t m = trunc_int(w / dw);
     const int32_t b = w - static_cast<float>(m) * dw > 0.5f * dw ? m + 1 : m;
-    if (b > nt / 2 || !(per[k] > 0.0f)) {
+    if (!usable || b > nt / 2) {
       fio::Rec r;
       fio::write_record(lpu, "");
       r.X(5).A("*** ERROR, Regular wave component ").I(k + 1, 4).A(" period ").E(per[k], 10, 4);

@@ -23,20 +23,30 @@ struct QtfTables {
 };
 
 // Work of WAVQTF: the QTF matrix (NQF x NQF complex), the resampled matrix (M x M complex) and
-// one series column (NF complex).
+// one series column (NF complex); for the ringing force a transform column (NF complex) and the
+// kinematic series (13 x NT reals).
 struct QtfWork {
   float* matrix = nullptr;
   int32_t m = 200;
   float* resampled = nullptr;
   float* series = nullptr;
+  float* ring_transform = nullptr;
+  float* ring_kinematics = nullptr;
+};
+
+// The slender columns of the body (x, y, R, d each) and the water density.
+struct RingingColumns {
+  int32_t count = 0;
+  const float* table = nullptr;
+  float rho = 1025.0f;
 };
 
 // iqtf 11/12 unidirectional (Newman diagonal / full), 21/22 bidirectional; isum 1 difference,
-// 2 sum frequency. ringing_columns > 0 asks for the ringing force of slender columns with the
-// sum frequency. The series are added into the channel columns.
+// 2 sum frequency. With the sum frequency the ringing force of the body's slender columns is
+// added per channel. The series are added into the channel columns.
 void WAVQTF(int32_t nt, const BodyPlacement& body, int32_t nf, BodySeaComponents& sea,
             const ForceChannels& ch, int32_t iqtf, int32_t isum, const QtfTables& q,
-            int32_t ringing_columns, const QtfWork& work, int32_t lpu, int32_t& ierr);
+            const RingingColumns& ringing, const QtfWork& work, int32_t lpu, int32_t& ierr);
 
 // The QTF matrix of one direction pair: element (j, i) = Q(w_i, w_j), NQF columns and NQF (codes
 // 11, 21) or NQF2 (codes 12, 22) rows.

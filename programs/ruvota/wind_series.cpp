@@ -1,5 +1,6 @@
 #include "programs/ruvota/wind_series.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -140,9 +141,11 @@ void wind_series_by_fft(const BodyWindInput& in, float* along, float* across, fl
     return;
   }
   std::memset(along, 0, sizeof(float) * words);
-  const float x = u * 4.866935f / 1200.0f;
-  const int32_t i1 = std::max(0, static_cast<int32_t>(0.01f * x / dw));
-  const int32_t i2 = std::min(mh, static_cast<int32_t>(100.0f * x / dw));
+  float x = u * 4.866935f / 1200.0f;
+  if (!std::isfinite(x)) x = 0.0f;  // no usable mean wind: no lines
+  const float top = static_cast<float>(mh);
+  const int32_t i1 = static_cast<int32_t>(std::clamp(0.01f * x / dw, 0.0f, top));
+  const int32_t i2 = static_cast<int32_t>(std::clamp(100.0f * x / dw, 0.0f, top));
   if (i2 <= 0) {
     fio::write_record(lpu, "");
     r.X(5).A("*** ERROR, Number of frequencies for wind spectrum");

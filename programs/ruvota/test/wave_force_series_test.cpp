@@ -16,6 +16,7 @@
 #include "programs/ruvota/wave_components.h"
 #include "programs/ruvota/wave_force_series.h"
 #include "programs/ruvota/wave_qtf_series.h"
+#include "programs/ruvota/wave_ringing.h"
 
 namespace vork {
 namespace {
@@ -341,7 +342,7 @@ TEST_F(WaveForceSeriesTest, QtfFromTheDriftTableGivesTheNewmanMean) {
   // The QTF series of the converted table (unidirectional, diagonal only).
   QtfTables q{nfq, pfq, ndq, pdq, qtf.data() + nd, qtf.data(), startq, qtf.data()};
   std::vector<float> out(2 * nf * 2, 0.0f), matrix(2 * nfr * nfr), g(2 * 200 * 200), ser(2 * nf);
-  WAVQTF(256, body, nf, sea, {2, codes, out.data()}, 11, 1, q, 0,
+  WAVQTF(256, body, nf, sea, {2, codes, out.data()}, 11, 1, q, {},
          {matrix.data(), 200, g.data(), ser.data()}, kOut, ierr);
   ASSERT_EQ(ierr, 0) << printed();
   for (int col = 0; col < 2; ++col) {
@@ -355,7 +356,7 @@ TEST_F(WaveForceSeriesTest, QtfFromTheDriftTableGivesTheNewmanMean) {
   // Unidirectional codes refuse a short-crested sea.
   float two_dirs[2] = {0.1f, 0.2f};
   BodySeaComponents short_crested{sea.ifo, 1, 2, two_dirs, rs.a763.data(), sea.frec};
-  WAVQTF(256, body, nf, short_crested, {2, codes, out.data()}, 11, 1, q, 0,
+  WAVQTF(256, body, nf, short_crested, {2, codes, out.data()}, 11, 1, q, {},
          {matrix.data(), 200, g.data(), ser.data()}, kOut, ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_TRUE(has(printed(), "short crested seas is not allowed"));
@@ -385,6 +386,62 @@ TEST_F(WaveForceSeriesTest, SumFrequencyStaysBelowTheLastBin) {
   QTFFOR(amp30.data(), 1, 1, 1, 0, nh, matrix, 2, tfreq, 2, 1, high, 2, dw, out.data(), 200,
          g.data(), kOut, ierr);
   EXPECT_EQ(high, nh / 2 + 1);
+}
+
+TEST_F(WaveForceSeriesTest, RingingCoefficientsFromTheTable) {
+  struct Case {
+    float v, c1, c2;
+  } cases[] = {
+      {0.25f, 0.5f * (0.9176098f + 1.26213f), 0.5f * (0.0855887f + 0.1712173f)},
+      {2.0f, 3.35189f, 1.99956f},
+      {50.0f, 3.99829f, 4.93392f},
+      {60.0f, 4.0f, 4.95037f},
+      {0.0f, 0.0f, 0.0f},
+      {-1.0f, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    float c1 = -1, c2 = -1;
+    RINGING_COEFFICIENTS(c.v, c1, c2);
+    EXPECT_NEAR(c1, c.c1, 1e-6) << c.v;
+    EXPECT_NEAR(c2, c.c2, 1e-6) << c.v;
+  }
+}
+
+TEST_F(WaveForceSeriesTest, RingingForceOfColumnsByDegreeOfFreedom) {
+  const int32_t nt = 128, nw = 4, ifo = 6;
+  const float dw = 2 * kPi / (nt * 0.5f);
+  std::vector<float> amp = {0, -20, 5, 3, 0, 0, 2, -1};
+  const std::vector<float> keep(amp);
+  float dirs[1] = {0.4f};
+  const float frec[2] = {dw, ifo * dw};
+  const float one[4] = {5.0f, -2.0f, 4.0f, 8.0f};
+  const float two[8] = {5.0f, -2.0f, 4.0f, 8.0f, 5.0f, -2.0f, 4.0f, 8.0f};
+  std::vector<float> transform(2 * (nt / 2 + 1)), kin(13 * nt);
+  std::vector<float> out[7];
+  for (int32_t dof = 1; dof <= 6; ++dof) {
+    out[dof].assign(nt, 1.0f);
+    RING3(amp.data(), 1, 1, nt, dof, nw, ifo, one, dirs, kG, frec, out[dof].data(),
+          transform.data(), kin.data(), kOut, ierr, 200.0f, 1025.0f);
+    ASSERT_EQ(ierr, 0);
+  }
+  double fmax = 0;
+  for (int32_t j = 0; j < nt; ++j) {
+    const double f = out[1][j] / std::cos(0.4);
+    fmax = std::max(fmax, std::fabs(f));
+    EXPECT_NEAR(out[2][j], f * std::sin(0.4), 1e-3 * (1 + std::fabs(f)));
+    EXPECT_EQ(out[3][j], 0.0f);
+    EXPECT_NEAR(out[6][j], (5.0 * std::sin(0.4) + 2.0 * std::cos(0.4)) * f,
+                1e-3 * (1 + std::fabs(f)));
+    EXPECT_NEAR(out[4][j] / std::sin(0.4), out[5][j] / std::cos(0.4),
+                1e-3 * (1 + std::fabs(out[5][j])));
+  }
+  EXPECT_GT(fmax, 1.0);
+  std::vector<float> twice(nt);
+  RING3(amp.data(), 1, 2, nt, 1, nw, ifo, two, dirs, kG, frec, twice.data(), transform.data(),
+        kin.data(), kOut, ierr, 200.0f, 1025.0f);
+  ASSERT_EQ(ierr, 0);
+  for (int32_t j = 0; j < nt; ++j) EXPECT_NEAR(twice[j], 2 * out[1][j], 1e-4 * (1 + fmax));
+  for (std::size_t k = 0; k < amp.size(); ++k) EXPECT_NEAR(amp[k], keep[k], 1e-4);
 }
 
 }  // namespace
