@@ -1,0 +1,193 @@
+#include "programs/ruvota/wind_series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "frame/core/array_utils.h"
+#include "frame/core/fft.h"
+#include "frame/core/geometry.h"
+#include "frame/core/random.h"
+#include "frame/core/trace.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+
+namespace vork {
+
+namespace {
+constexpr float kTwoPiF = 2.0f * kPi;
+void line(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
+}  // namespace
+
+void WINDSP(int32_t type, float u, float z, const float* rec, int32_t i1, int32_t nf, float dw,
+            float* s, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  if (type < 1 || type > 6) {
+    ierr = -1;
+    TRACE_ERROR_RETURN("WINDSP", 10, lpu, ierr);
+    return;
+  }
+  const double zref = rec[1], uref = rec[3], p5 = rec[4], kappa = rec[5], p7 = rec[6];
+  const double tp = kTwoPiF;
+  for (int32_t m = 1; m <= nf; ++m) {
+    const double w = (i1 + m) * static_cast<double>(dw);
+    const double f = w / tp;
+    const double x = p5 * w / (tp * u);
+    double v = 0.0;
+    switch (type) {
+      case 1:
+        v = 4.0 * kappa * u * u * x * x / (std::pow(1.0 + x * x, 4.0 / 3.0) * w);
+        break;
+      case 2:
+      case 3: {
+        const double s2 = 4.0 * kappa * u * u * x / (std::pow(2.0 + x * x, 0.8333333) * w);
+        v = type == 2 ? s2
+                      : 0.51 * s2 * std::pow(2.0 + x * x, 0.833) /
+                            std::pow(std::pow(x, 0.15) + 1.125 * x, 1.6667);
+        break;
+      }
+      case 4: {
+        const double uu = uref / 10.0, vv = p5 / std::pow(uu, 1.4);
+        const double n = 0.428 * std::exp(-0.183 * vv) + 0.281;
+        const double k = 0.000356 * uref * std::exp(-0.293 * vv);
+        v = std::pow(uref, 3.07) *
+            (1.18e-5 / std::pow(std::pow(f, n) + std::pow(k, n), 5.0 / (3.0 * n)) +
+             2.03e-5 * std::pow(z / zref, -1.5) / std::pow(0.0182 * uref / z + f, 5.0 / 3.0)) /
+            tp;
+        break;
+      }
+      case 5: {
+        if (f > 0.5) break;
+        const double fp = std::max(f, 0.0016666667);
+        const double xx = 172.0 * fp * std::pow(z / 10.0, 0.6667) * std::pow(uref / 10.0, -0.75);
+        v = 320.0 * std::pow(uref / 10.0, 2) * std::pow(z / 10.0, 0.45) /
+            (tp * std::pow(1.0 + std::pow(xx, 0.468), 3.561253547668457));
+        break;
+      }
+      default: {
+        const double sigma = zref <= p5 ? 0.15 * uref * std::pow(zref / p5, -0.125)
+                                        : 0.15 * uref * std::pow(zref / p5, -0.275);
+        const double fp = p7 * uref / zref;
+        v = sigma * sigma / (tp * fp * std::pow(1.0 + 1.5 * f / fp, 5.0 / 3.0));
+        break;
+      }
+    }
+    s[m - 1] = static_cast<float>(v);
+  }
+}
+
+void WIND_ADMITTANCE(float u, float area, int32_t i1, int32_t nf, float dw, float* w, int32_t lpu,
+                     int32_t& ierr) {
+  (void)lpu;
+  ierr = 0;
+  const float c = 2.0f * std::sqrt(area) / (kTwoPiF * u);
+  for (int32_t m = 1; m <= nf; ++m) {
+    const float om = static_cast<float>(i1 + m) * dw;
+    w[m - 1] = 1.0f / (1.0f + std::pow(c * om, 1.3333334f));
+  }
+}
+
+void LATERAL_WIND_SPECTRUM(float u, float z, float kappa, float c, int32_t i1, int32_t nf,
+                           float dw, float* sv) {
+  const float b = z / (kTwoPiF * u);
+  for (int32_t m = 1; m <= nf; ++m) {
+    const float om = static_cast<float>(i1 + m) * dw;
+    sv[m - 1] = c * kappa * u * u * b / std::pow(1.0f + 9.5f * b * om, 1.6666666f);
+  }
+}
+
+int32_t wind_seed_word(int32_t s, int32_t offset) {
+  constexpr int64_t kRange = 2147483647;  // 2^31 - 1
+  int64_t v = (2 * static_cast<int64_t>(s) + offset) % kRange;
+  if (v < 0) v += kRange;
+  return v == 0 ? 1 : static_cast<int32_t>(v);
+}
+
+void wind_series_by_fft(const BodyWindInput& in, float* along, float* across, float* weights,
+                        float* phase_spec, bool& made, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  made = false;
+  fio::Rec r;
+  int32_t label = 0;
+  auto fail = [&] {
+    ierr = -1;
+    TRACE_ERROR_RETURN("WINFFT", label, lpu, ierr);
+  };
+  if (in.type >= 10) return;
+  if (in.type < 1 || in.type > 6) {
+    label = 120;
+    return fail();
+  }
+  // The power-law profile has no value at or below the mean water level.
+  if (!(in.z > 0.0f)) {
+    fio::write_record(lpu, "");
+    r.X(5).A("*** ERROR, Wind height of body ").A(in.name.trimmed()).A(" is ").E(in.z, 10, 4);
+    line(lpu, r);
+    r.clear().X(5).A("    it must be above the mean water level (z > 0)");
+    line(lpu, r);
+    label = 80;
+    return fail();
+  }
+  const int32_t nt = in.nt, mh = nt / 2;
+  const float dw = kTwoPiF / (static_cast<float>(nt) * in.dt);
+  const float famp = std::sqrt(static_cast<float>(mh) * dw);
+  const float u = in.rec[3] * std::pow(in.z / in.rec[1], in.rec[2]);
+  const int32_t n[1] = {nt};
+  const std::size_t words = static_cast<std::size_t>(nt + 2);
+  made = true;
+  if (in.method == 1) {
+    for (int32_t j = 0; j < nt; ++j) along[j] = u;
+    if (in.components == 2) std::memset(across, 0, sizeof(float) * words);
+    return;
+  }
+  std::memset(along, 0, sizeof(float) * words);
+  float x = u * 4.866935f / 1200.0f;
+  if (!std::isfinite(x)) x = 0.0f;  // no usable mean wind: no lines
+  const float top = static_cast<float>(mh);
+  const int32_t i1 = static_cast<int32_t>(std::clamp(0.01f * x / dw, 0.0f, top));
+  const int32_t i2 = static_cast<int32_t>(std::clamp(100.0f * x / dw, 0.0f, top));
+  if (i2 <= 0) {
+    fio::write_record(lpu, "");
+    r.X(5).A("*** ERROR, Number of frequencies for wind spectrum");
+    line(lpu, r);
+    r.clear().X(5).A("    is zero, possibly due to wind speed close to zero");
+    line(lpu, r);
+    label = 105;
+    made = false;
+    return fail();
+  }
+  const int32_t nf = i2 - i1;
+  float* phases = phase_spec;
+  float* spec = phase_spec + mh;
+  int32_t st = 0;
+  WIND_ADMITTANCE(u, in.area, i1, nf, dw, weights, lpu, st);
+  int32_t seed_along = wind_seed_word(in.seed_base, 1);
+  int32_t seed_across = wind_seed_word(in.seed_base, 3);
+  WINDSP(in.type, in.type <= 3 ? u : in.rec[3], in.z, in.rec, i1, nf, dw, spec, lpu, st);
+  if (st != 0) {
+    label = 120;
+    made = false;
+    return fail();
+  }
+  // One component's lines, phases drawn from its own seed word, transformed to a series.
+  auto synthesise = [&](float* buf, int32_t& seed) {
+    for (int32_t m = 0; m < nf; ++m) phases[m] = RANDOM_UNIFORM(0.0f, kTwoPiF, m == 0 ? 0 : 1, seed);
+    for (int32_t m = 1; m <= nf; ++m) {
+      const float a = std::sqrt(spec[m - 1]) * famp * weights[m - 1];
+      buf[2 * (i1 + m)] = a * std::cos(phases[m - 1]);
+      buf[2 * (i1 + m) + 1] = a * std::sin(phases[m - 1]);
+    }
+    FOUR2(buf, n, 1, 1, -1, lpu, st);
+    return st == 0;
+  };
+  label = 1020;
+  if (!synthesise(along, seed_along)) return fail();
+  for (int32_t j = 0; j < nt; ++j) along[j] += u;
+  if (in.components != 2) return;
+  std::memset(across, 0, sizeof(float) * words);
+  LATERAL_WIND_SPECTRUM(u, in.z, in.rec[5], 17.0f, i1, nf, dw, spec);
+  label = 2030;
+  if (!synthesise(across, seed_across)) return fail();
+}
+
+}  // namespace vork

@@ -1,0 +1,45 @@
+// Wind velocity series by inverse FFT: a mean wind from the power-law profile at the body's
+// height plus gusts from a wind spectrum weighted by the aerodynamic admittance of the body's
+// wind area, with random phases restarted from the body's seed words.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/fio/text.h"
+
+namespace vork {
+
+// Spectrum of type 1..6 at the lines (i1 + m) dw, m = 1..nf; u is the mean wind at the body
+// (types 1-3), rec the wind condition's real record (Pn = rec[n - 1]).
+void WINDSP(int32_t type, float u, float z, const float* rec, int32_t i1, int32_t nf, float dw,
+            float* s, int32_t lpu, int32_t& ierr);
+void WIND_ADMITTANCE(float u, float area, int32_t i1, int32_t nf, float dw, float* w, int32_t lpu,
+                     int32_t& ierr);
+void LATERAL_WIND_SPECTRUM(float u, float z, float kappa, float c, int32_t i1, int32_t nf,
+                           float dw, float* sv);
+
+// The seed words of seed base s: 2 s + 1 (along-wind) and 2 s + 3 (across-wind), formed in 64
+// bits and folded into the positive range of the generator, so that every body restarts it.
+int32_t wind_seed_word(int32_t s, int32_t offset);
+
+// One body's wind: what the synthesis needs of the body, its wind condition and the grid.
+struct BodyWindInput {
+  FCStr name;
+  int32_t method = 0;      // wind velocity method of the wind force (1 constant)
+  int32_t type = 0;        // wind spectrum type
+  int32_t components = 1;  // 1 along-wind only, 2 also across-wind
+  const float* rec = nullptr;  // wind condition: beta, zref, alpha, Uref, P5, kappa, P7
+  float z = 0.0f, area = 0.0f;
+  int32_t nt = 0;
+  float dt = 0.0f;
+  int32_t seed_base = 0;
+};
+
+// Synthesises the along-wind series (NT values in `along`, room for NT + 2) and, for a
+// two-component wind, the across-wind series (`across`, NT + 2); `weights` and `phase_spec`
+// are work of NT/2 and NT + 2 values. made is false for the spectrum types of the wind module
+// (10 and above), which make no series here.
+void wind_series_by_fft(const BodyWindInput& in, float* along, float* across, float* weights,
+                        float* phase_spec, bool& made, int32_t lpu, int32_t& ierr);
+
+}  // namespace vork
