@@ -10,8 +10,8 @@ namespace vork {
 
 // Item 1: defines the result files and loads the results (result_files.cpp).
 void INIOUT(OutputRun& out, int32_t& ierr);
-// Item 2: lists the stored data.
-void LISTOR(OutputRun& out, int32_t& ierr);
+// Item 2: lists the stored data of the time series file.
+void list_stored_data(OutputRun& out, int32_t& ierr);
 // Item 3: the analysis of one time series; item 4: snapshots of the bodies. Not in this build:
 // each writes one line naming the missing analysis and fails.
 void ANALYS(OutputRun& out, int32_t& ierr);

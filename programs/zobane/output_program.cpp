@@ -20,6 +20,7 @@
 #include "platform/gpgs/gpgs.h"
 #include "programs/zobane/output_items.h"
 #include "programs/zobane/output_state.h"
+#include "programs/zobane/series/stored_data_listing.h"
 
 namespace vork {
 
@@ -141,7 +142,7 @@ class Driver {
       int32_t ierr = 0;
       switch (choice) {
         case 1: INIOUT(out_, ierr); break;
-        case 2: LISTOR(out_, ierr); break;
+        case 2: list_stored_data(out_, ierr); break;
         case 3: ANALYS(out_, ierr); break;
         default: SNAPSH(out_, ierr); break;
       }
@@ -230,6 +231,27 @@ class Driver {
 
 void ZOBANE(int32_t* iwa, float* rwa, double* dwa, int32_t nwords, ProgramRun& run) {
   Driver(iwa, rwa, dwa, nwords, run).run();
+}
+
+void list_stored_data(OutputRun& out, int32_t& ierr) {
+  const auto ints = [&](int32_t n) -> const int32_t* {
+    return out.ipdms[n - 1] > 0 ? out.iwa + (out.ipdms[n - 1] - 1) : nullptr;
+  };
+  const int32_t* ikey = ints(kKeyArray);
+  ChannelContext ctx;
+  ctx.ikey = ikey;
+  ctx.body_record_words = out.body_record_words;
+  ctx.bodies = ints(20);
+  ctx.coupling_record_words = ikey[59 - 1];
+  ctx.couplings = ints(53);
+  ctx.directions = out.wave_directions;
+  ctx.direction_table = out.ipdms[686 - 1] > 0 ? out.rwa + (out.ipdms[686 - 1] - 1) : nullptr;
+  ctx.dp = ints(43);
+  ctx.xy_motion = out.xy_motion;
+  ProgramRun& run = *out.run;
+  const TestPrintSelection tp{run.nrpri, run.name_views(), run.levels};
+  LISTOR(out.response_slots, out.bodies, ints(655), ints(656), ctx, run.ifile, run.iresu,
+         out.pair, run.term_out, tp, run.lpu, ierr);
 }
 
 void ANALYS(OutputRun& out, int32_t& ierr) {

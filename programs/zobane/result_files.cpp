@@ -300,9 +300,5 @@ class ResultFiles {
 
 void INIOUT(OutputRun& out, int32_t& ierr) { ResultFiles(out, ierr).run(); }
 
-void LISTOR(OutputRun& out, int32_t& ierr) {
-  fio::put(out.lpu(), " *** ERROR *** The listing of stored data is not available in this build");
-  ierr = -1;
-}
 
 }  // namespace vork
