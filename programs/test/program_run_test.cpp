@@ -178,8 +178,9 @@ const std::vector<Program>& programs() {
        "pro-TEST-A1.lis",
        "pro.lis",
        false,
-       "\n\n",
-       "\n\n",
+       // Default names, the default plotting values, then Terminate (item 1 is the default).
+       "\n\n99\n",
+       "\n\n99\n",
        {{"VORK_MEM", "1"}},
        print_file_named("pro-TEST-A1.lis"),
        [](const std::string&, const std::string&) {},
@@ -1070,7 +1071,7 @@ TEST(RuvotaRun, RunParameterFileRunsUnderForcedBatch) {
 // exit banner reach the print file.
 TEST(ZobaneRun, RaisedFileSwitchBringsTheExitBanner) {
   TempDir dir;
-  const auto r = run_program(VORK_ZOBANE, {}, "@ FILE 3\n\n\n");
+  const auto r = run_program(VORK_ZOBANE, {}, "@ FILE 3\n\n\n99\n");
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string success = golden("zobane", "exit_success.lis");
   EXPECT_NE(r.output.find(success), std::string::npos);

@@ -1,11 +1,9 @@
-// ZOBANE, the output program: sizes the work space from VORK_MEM, starts the module and runs its
-// main menu until Terminate; the exit banner reaches the print file only with the file switch at
-// 2 or more.
-#include "frame/core/trace.h"
-#include "frame/exit_banner.h"
+// ZOBANE, the output program (ZOBINIT_S): sizes the work space from VORK_MEM (at least 1,000
+// words, 4,000,000 by default), hands it to the driver and ends the run with its final status.
 #include "frame/program_frame.h"
 #include "frame/startup.h"
 #include "platform/process/process.h"
+#include "programs/zobane/output_program.h"
 
 int main(int argc, char** argv) {
   using namespace vork;
@@ -14,13 +12,10 @@ int main(int argc, char** argv) {
   if (!allocate_work_space("ZOBINIT_S", work_space_words(4000000, 1000), work_space))
     process::stop(process::kErrorStop);
 
+  int32_t* iwa = work_space.data();
   ProgramRun run;
-  if (!start_program_run(run, kZobane)) process::stop(0);
-  if (!traced_error_exit(run.ierr != 0, "ZOBANE", 100, run.lpu, run.ierr))
-    run_empty_main_menu(run, "ZOBANE", "ZOBANE main menu    ");
-
-  check_print_file(run);
-  if (run.ifile >= 2) MODULE_EXIT_BANNER(run.module, run.ibatch, run.term_out, run.lpu, run.ierr);
-  if (run.ibatch == 0) write_print_file_name(run);
+  ZOBANE(iwa, reinterpret_cast<float*>(iwa), reinterpret_cast<double*>(iwa), work_space.size(),
+         run);
+  if (run.ibatch == kVersionPrinted) process::stop(0);
   end_program_run(run);
 }

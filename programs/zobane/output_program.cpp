@@ -1,0 +1,267 @@
+#include "programs/zobane/output_program.h"
+
+#include <cstring>
+#include <string>
+
+#include "dialogue/tirs.h"
+#include "frame/core/dates.h"
+#include "frame/core/install.h"
+#include "frame/core/packing.h"
+#include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
+#include "frame/defaults.h"
+#include "frame/exit_banner.h"
+#include "frame/menu_program.h"
+#include "frame/module_codes.h"
+#include "frame/print_file.h"
+#include "frame/system_records.h"
+#include "platform/fio/format.h"
+#include "platform/fio/put.h"
+#include "platform/gpgs/gpgs.h"
+#include "programs/zobane/output_items.h"
+#include "programs/zobane/output_state.h"
+#include "programs/zobane/series/stored_data_listing.h"
+
+namespace vork {
+
+namespace {
+
+constexpr int32_t kItem3UnitParam = 49;
+constexpr int32_t kItems = 4;
+const std::string kItemTexts[kItems] = {
+    "Define input and output files ", "List stored data              ",
+    "Time series analysis          ", "Snap shot of bodies           "};
+
+// Rows of the CPU-time log: one per item, miscellaneous, total.
+enum LogRow : int32_t { kMiscRow = 4, kTotalRow = 5 };
+
+// Build date of this program: year, month, day, hour, minute, second.
+constexpr int32_t kBuildDate[6] = {2013, 5, 16, 11, 51, 0};
+
+class Driver {
+ public:
+  Driver(int32_t* iwa, float* rwa, double* dwa, int32_t nwords, ProgramRun& run) : run_(run) {
+    out_.iwa = iwa;
+    out_.rwa = rwa;
+    out_.dwa = dwa;
+    out_.nwords = nwords;
+    out_.run = &run;
+  }
+
+  void run() {
+    if (!start_program_run(run_, kZobane)) return;  // the version was printed
+    if (run_.ierr != 0) {
+      error_exit();
+      return;
+    }
+    out_.item3_unit = GET_INSTALL_PARAM(kItem3UnitParam);
+    if (!plotting_parameters() || !main_loop()) {
+      error_exit();
+      return;
+    }
+    if (out_.screen_opened) gpgs::close_device(out_.screen_device);
+    if (out_.plot_written) gpgs::close_device(out_.plot_device);
+    end_of_run();
+  }
+
+ private:
+  int32_t lpu() const { return run_.lpu; }
+  int32_t term() const { return run_.term_out; }
+  bool batch() const { return run_.ibatch == 1; }
+
+  bool plotting_parameters() {
+    show_plotting_defaults(term(), true, out_.screen_device, out_.plot_device,
+                           out_.plot_file.cs());
+    int32_t deflt = 1, answer = 1;
+    YESNO(run_.ifile, run_.iresu, out_.pair, "Use default values ?", deflt, answer, run_.ierr);
+    if (run_.ierr < 0) return false;
+    run_.ierr = 0;
+    if (answer == 1) return true;
+    FText<16> name{out_.plot_file.cs()};
+    ask_plotting_parameters(run_.ifile, run_.iresu, out_.pair, out_.screen_device,
+                            out_.plot_device, name.s(), run_.ierr);
+    if (run_.ierr < 0) return false;
+    run_.ierr = 0;
+    out_.plot_file = FText<23>{name.cs()};
+    return true;
+  }
+
+  // Both the print file and, interactively, the terminal.
+  void both(const std::string& line) {
+    fio::put(lpu(), line);
+    if (!batch()) fio::put(term(), line);
+  }
+  void both_blank(int n) {
+    fio::blank(lpu(), n);
+    if (!batch()) fio::blank(term(), n);
+  }
+
+  int32_t default_choice(bool first) const {
+    if (first || !out_.results_defined) return 1;
+    return out_.time_domain ? -1 : 4;
+  }
+
+  bool allowed(int32_t item) const {
+    if (item == 1) return true;
+    if (item == 4) return out_.results_defined;
+    return out_.results_defined && out_.time_domain;
+  }
+
+  // False ends the run through the error exit.
+  bool main_loop() {
+    bool first = true;
+    for (;;) {
+      run_.ierr = 0;
+      int32_t choice = default_choice(first);
+      first = false;
+      main_menu_choice(run_.ifile, run_.iresu, out_.pair, "ZOBANE main menu    ", kItemTexts,
+                       kItems, choice, run_.ierr);
+      if (run_.ierr < 0) return false;
+      if (choice == tirs::kTerminateChoice) return true;
+      if (choice < 1 || choice > kItems) continue;
+      if (!allowed(choice)) {
+        fio::blank(lpu(), 2);
+        const char* lines[3] = {" *** ERROR ***", "     The INPUT and OUTPUT files must be successfully",
+                                "     defined before this comand"};
+        for (const char* l : lines) fio::put(lpu(), l);
+        if (batch()) return false;
+        fio::blank(term(), 2);
+        for (const char* l : lines) fio::put(term(), l);
+        continue;
+      }
+      label_ = 1000 * choice;
+      const float start = CPU_SECONDS_SINCE(0.0f);
+      if (choice == 1 && out_.results_defined) {
+        std::memset(out_.iwa, 0, sizeof(int32_t) * static_cast<std::size_t>(out_.nwords));
+        out_.results_defined = false;
+        both_blank(2);
+        both(" *** WARNING ***");
+        both("     All previous read data is now overwritten");
+        both_blank(2);
+      }
+      int32_t ierr = 0;
+      switch (choice) {
+        case 1: INIOUT(out_, ierr); break;
+        case 2: list_stored_data(out_, ierr); break;
+        case 3: ANALYS(out_, ierr); break;
+        default: SNAPSH(out_, ierr); break;
+      }
+      log_[choice - 1] += CPU_SECONDS_SINCE(0.0f) - start;
+      if (ierr < 0) {
+        run_.ierr = ierr;
+        if (batch()) return false;
+        fio::blank(term());
+        fio::put(term(), " *** ERROR *** during execution of command :");
+        fio::put(term(), " *** " + kItemTexts[choice - 1] + " ***");
+        fio::blank(term());
+        fio::put(term(), "     For further information confer PRINT FILE : ");
+        fio::put(term(), "     " + std::string(run_.print_file_name.cs().str()));
+        continue;
+      }
+      if (choice == 1) results_read();
+    }
+  }
+
+  // After a successful item 1: this program's identification in the key data, the unit names
+  // of the results and the counts the later items use.
+  void results_read() {
+    out_.results_defined = true;
+    int32_t* ikey = out_.iwa + out_.ipdms[kKeyArray - 1] - 1;
+    for (int k = 0; k < 3; ++k) ikey[192 - 1 + k] = run_.version[k];
+    for (int k = 0; k < 6; ++k) ikey[177 - 1 + k] = kBuildDate[k];
+    std::string units[3];
+    for (int k = 0; k < 3; ++k) {
+      FText<4> t;
+      UNPACK_TEXT_WORDS(t.s(), &ikey[4 * k], 1);
+      units[k] = std::string(t.cs().str());
+    }
+    set_unit_names(FCStr(units[0]), FCStr(units[1]), FCStr(units[2]));
+    out_.bodies = ikey[26 - 1];
+    out_.body_record_words = ikey[27 - 1];
+    out_.wave_directions = ikey[97 - 1];
+    out_.response_slots =
+        out_.time_domain && out_.ipdms[657 - 1] > 0 ? out_.iwa[out_.ipdms[657 - 1] - 1 + 8 - 1] : 0;
+  }
+
+  void error_exit() {
+    run_.ierr = -1;
+    TRACE_ERROR_RETURN("ZOBANE", label_, lpu(), run_.ierr);
+    end_of_run();
+  }
+
+  void end_of_run() {
+    log_[kTotalRow] = CPU_SECONDS_SINCE(run_.cpu_start);
+    log_[kMiscRow] = log_[kTotalRow] - log_[0] - log_[1] - log_[2] - log_[3];
+    const CpuLogRow rows[5] = {{"Define input and output files         ", log_[0]},
+                               {"List stored data                      ", log_[1]},
+                               {"Processing time series                ", log_[2]},
+                               {"Generating of snapshots               ", log_[3]},
+                               {"Miscellaneous                         ", log_[kMiscRow]}};
+    static constexpr CpuLogLayout kLayout{"CPU  time  log  seconds     Z O B A N E", 45, 7,
+                                          "Total                                 ", true};
+    if (run_.ifile >= 2) {
+      NEW_PAGE_CHECK(14);
+      write_cpu_log(lpu(), kLayout, rows, 5, log_[kTotalRow]);
+    }
+    if (!batch()) write_cpu_log(term(), kLayout, rows, 5, log_[kTotalRow]);
+    check_print_file(run_);
+    if (run_.ifile >= 2) MODULE_EXIT_BANNER(run_.module, run_.ibatch, term(), lpu(), run_.ierr);
+    if (!batch()) write_print_file_name(run_);
+    if (out_.plot_written) {
+      const std::string line =
+          "     Your plot was written to file: " + std::string(out_.plot_file.trimmed());
+      if (run_.ifile >= 2) {
+        fio::blank(lpu());
+        fio::put(lpu(), line);
+        fio::blank(lpu());
+      }
+      fio::blank(term());
+      fio::put(term(), line);
+      fio::blank(term());
+    }
+  }
+
+  ProgramRun& run_;
+  OutputRun out_;
+  int32_t label_ = 100;
+  float log_[8] = {};
+};
+
+}  // namespace
+
+void ZOBANE(int32_t* iwa, float* rwa, double* dwa, int32_t nwords, ProgramRun& run) {
+  Driver(iwa, rwa, dwa, nwords, run).run();
+}
+
+void list_stored_data(OutputRun& out, int32_t& ierr) {
+  const auto ints = [&](int32_t n) -> const int32_t* {
+    return out.ipdms[n - 1] > 0 ? out.iwa + (out.ipdms[n - 1] - 1) : nullptr;
+  };
+  const int32_t* ikey = ints(kKeyArray);
+  ChannelContext ctx;
+  ctx.ikey = ikey;
+  ctx.body_record_words = out.body_record_words;
+  ctx.bodies = ints(20);
+  ctx.coupling_record_words = ikey[59 - 1];
+  ctx.couplings = ints(53);
+  ctx.directions = out.wave_directions;
+  ctx.direction_table = out.ipdms[686 - 1] > 0 ? out.rwa + (out.ipdms[686 - 1] - 1) : nullptr;
+  ctx.dp = ints(43);
+  ctx.xy_motion = out.xy_motion;
+  ProgramRun& run = *out.run;
+  const TestPrintSelection tp{run.nrpri, run.name_views(), run.levels};
+  LISTOR(out.response_slots, out.bodies, ints(655), ints(656), ctx, run.ifile, run.iresu,
+         out.pair, run.term_out, tp, run.lpu, ierr);
+}
+
+void ANALYS(OutputRun& out, int32_t& ierr) {
+  fio::put(out.lpu(), " *** ERROR *** Time series analysis is not available in this build");
+  ierr = -1;
+}
+
+void SNAPSH(OutputRun& out, int32_t& ierr) {
+  fio::put(out.lpu(), " *** ERROR *** Snapshots of bodies are not available in this build");
+  ierr = -1;
+}
+
+}  // namespace vork

@@ -1,0 +1,304 @@
+// Item 1 of the output program: the result files of a static or a time-domain run, the arrays
+// they hold in the work space, the identification of the runs that wrote them, and the plot
+// file initialised for the plots of this run.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "dialogue/tirs.h"
+#include "frame/allocation.h"
+#include "frame/core/dates.h"
+#include "frame/core/install.h"
+#include "frame/core/packing.h"
+#include "frame/core/trace.h"
+#include "frame/file_admin.h"
+#include "frame/module_codes.h"
+#include "frame/namespaces.h"
+#include "frame/print_file.h"
+#include "frame/system_records.h"
+#include "frame/time_series_file.h"
+#include "platform/fio/put.h"
+#include "programs/zobane/output_items.h"
+#include "programs/zobane/series/plot_file.h"
+#include "qob/database.h"
+
+namespace vork {
+
+namespace {
+
+constexpr int32_t kMfpArray = 659;
+
+class ResultFiles {
+ public:
+  ResultFiles(OutputRun& out, int32_t& ierr) : o_(out), r_(*out.run), ierr_(ierr) {}
+
+  void run() {
+    ierr_ = 0;
+    NS_FREE_ALL();
+    label_ = 130;
+    int32_t deflt = 0, answer = 0;
+    YESNO(r_.ifile, r_.iresu, o_.pair, "Do you want results from keplan only ?", deflt, answer,
+          ierr_);
+    if (ierr_ < 0) return fail();
+    ierr_ = 0;
+    o_.time_domain = answer == 0;
+    const bool td = o_.time_domain;
+    char ini_name[60];
+    std::memset(ini_name, ' ', 60);
+    if (td) {
+      if (!pregenerated_data()) return;
+      UNPACK_TEXT_WORDS(FStr(ini_name, 60), ints(kFileNameArray) + 45, 15);
+    }
+    label_ = 300;
+    FILADM(kZobane, kFileOpenExisting, td ? kCallerName : kOfferDefaultName,
+           kInitialConditionFile, r_.sysid.cs(), r_.iniid.cs(), FStr(ini_name, 60), r_.ifile,
+           r_.iresu, r_.ibatch, r_.term_out, lpu(), ierr_);
+    if (ierr_ < 0) return fail();
+    ierr_ = 0;
+    if (!td) {
+      label_ = 310;
+      DMS_LOAD_MCM(o_.iwa, o_.nwords, GET_INSTALL_PARAM(kInitialConditionParam),
+                   GET_INSTALL_PARAM(kHeaderRecordParam), lpu(), label_, ierr_);
+      if (ierr_ != 0) return fail();
+      label_ = 320;
+      DMS_READ_ARRAYS(o_.iwa, kKeyArray, kFileNameArray, 0, 0, 0, label_, ierr_);
+      if (ierr_ != 0) return fail();
+      // The book-keeping of a static result: slots 150 to 249 hold the data base's total size.
+      const int32_t total = o_.iwa[2 * o_.iwa[5] + 2 - 1];  // NWIWA, entry 2 of array 8
+      std::fill(o_.ipdms.begin() + 149, o_.ipdms.begin() + 249, total);
+    }
+    if (!read(360, {13, 20, 22, 42, 53}) || !read(365, {54, 60, 65, 67, 69}) ||
+        !read(367, {43, 15, 0, 0, 0}))
+      return;
+    if (!td && !record(375, {kKeyArray, kFileNameArray})) return;
+    if (!record(380, {13, 20, 22, 42, 53}) || !record(385, {60, 65, 67, 69, 54}) ||
+        !record(387, {43, 15}))
+      return;
+    list_texts();
+    int32_t* ikey = ints(kKeyArray);
+    std::copy(r_.run_date, r_.run_date + 6, ikey + 118 - 1);
+    identify(FCStr(ini_name, 60), "KEPLAN", 186, 106, 165,
+             "!   Initial condition is successfully read from : ");
+
+    label_ = 395;
+    const int32_t p15 = DMS_INQUIRE(o_.iwa, kNamespaceArray, kInquirePointer);
+    const int32_t n15 = std::max(DMS_INQUIRE(o_.iwa, kNamespaceArray, kInquireElements), 0);
+    const int32_t none[1] = {0};
+    NS_LOAD(p15 > 0 ? o_.iwa + (p15 - 1) : none, p15 > 0 ? n15 : 0, ierr_);
+    if (ierr_ != 0) return fail();
+
+    if (!geometry()) return;
+    if (td && !time_series_file()) return;
+    plot_file();
+  }
+
+ private:
+  int32_t lpu() const { return r_.lpu; }
+  bool batch() const { return r_.ibatch != 0; }
+  int32_t* ints(int32_t n) { return o_.iwa + (o_.ipdms[n - 1] - 1); }
+
+  void fail() {
+    ierr_ = -1;
+    TRACE_ERROR_RETURN("INIOUT", label_, lpu(), ierr_);
+  }
+
+  bool read(int32_t label, std::initializer_list<int32_t> arrays) {
+    label_ = label;
+    const int32_t* a = arrays.begin();
+    DMS_READ_ARRAYS(o_.iwa, a[0], a[1], a[2], a[3], a[4], label_, ierr_);
+    if (ierr_ != 0) {
+      fail();
+      return false;
+    }
+    return true;
+  }
+
+  bool record(int32_t label, std::initializer_list<int32_t> arrays) {
+    label_ = label;
+    for (int32_t n : arrays) {
+      DMS_POINTER(o_.iwa, n, o_.ipdms[n - 1], label_, ierr_);
+      if (ierr_ != 0) {
+        fail();
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The print file from IFILE 2 on, the terminal in an interactive run.
+  void both(const std::string& line) {
+    if (r_.ifile >= 2) fio::put(lpu(), line);
+    if (!batch()) fio::put(r_.term_out, line);
+  }
+
+  bool pregenerated_data() {
+    label_ = 150;
+    char name[60];
+    std::memset(name, ' ', 60);
+    FILADM(kZobane, kFileOpenExisting, r_.name_mode, kPregeneratedDataFile, r_.sysid.cs(),
+           r_.iniid.cs(), FStr(name, 60), r_.ifile, r_.iresu, r_.ibatch, r_.term_out, lpu(),
+           ierr_);
+    if (ierr_ < 0) return fail(), false;
+    ierr_ = 0;
+    label_ = 200;
+    DMS_LOAD_MCM(o_.iwa, o_.nwords, GET_INSTALL_PARAM(kPregeneratedParam),
+                 GET_INSTALL_PARAM(kHeaderRecordParam), lpu(), label_, ierr_);
+    if (ierr_ != 0) return fail(), false;
+    if (!read(210, {14, 11, 650, -658, 0}) || !read(211, {12, 0, 0, 0, 0}) ||
+        !read(212, {685, 686, 0, 0, 0}))
+      return false;
+    if (!record(220, {14, 650, 652, 653, 654}) || !record(230, {655, 656, 657, 658}) ||
+        !record(231, {11}) || !record(232, {12}) || !record(233, {685, 686}))
+      return false;
+    PACK_TEXT_WORDS(FCStr(name, 60), ints(kFileNameArray) + 60, 60);
+    identify(FCStr(name, 60), "RUVOTA", 189, 112, 171,
+             "!   PREFIL is successfully read from :");
+    return true;
+  }
+
+  // The one-line or boxed identification of the run that wrote a file.
+  void identify(FCStr file, const char* program, int32_t version_word, int32_t date_word,
+                int32_t build_word, const std::string& heading) {
+    int32_t* ikey = ints(kKeyArray);
+    char version[8], run_date[17], build_date[17];
+    int32_t status = 0;
+    MODULE_VERSION_TEXT(ikey + version_word - 1, FCStr(), FStr(version, 8), status);
+    int32_t date[5];
+    std::copy(ikey + date_word - 1, ikey + date_word + 4, date);
+    FORMAT_DATE(date, FStr(run_date, 17));
+    std::copy(ikey + build_word - 1, ikey + build_word + 4, date);
+    FORMAT_DATE(date, FStr(build_date, 17));
+    const std::string run = std::string(run_date, 17) + "  by " + program + " V" +
+                            std::string(version, 8) + " linked " + std::string(build_date, 17);
+    if (r_.ifile == 1) {
+      NEW_PAGE_CHECK(1);
+      fio::put(lpu(), "         Run " + run);
+      return;
+    }
+    const std::string rule = "     +" + std::string(71, '-') + "+";
+    std::string head = "     " + heading;
+    head.resize(77, ' ');
+    head += "!";
+    const std::string lines[5] = {rule, head, "     !   " + file.str() + "        !",
+                                  "     !   run " + run + " !", rule};
+    for (int32_t unit : {lpu(), r_.term_out}) {
+      if (unit == lpu() ? r_.ifile < 2 : batch()) continue;
+      fio::blank(unit, 2);
+      for (const std::string& l : lines) fio::put(unit, l);
+    }
+  }
+
+  void list_texts() {
+    const int32_t* t = ints(kTextArray);
+    const auto lines = [&](int32_t first) {
+      for (int32_t k = 0; k < 3; ++k) {
+        char text[60];
+        UNPACK_TEXT_WORDS(FStr(text, 60), t + first + 15 * k, 15);
+        both(std::string(FCStr(text, 60).trimmed()));
+      }
+    };
+    for (int32_t unit : {lpu(), r_.term_out}) {
+      if (unit == lpu() ? r_.ifile < 2 : batch()) continue;
+      fio::blank(unit, 2);
+    }
+    both("System description text - TXSYS");
+    both(std::string(31, '-'));
+    both("");
+    lines(0);
+    both("");
+    both("");
+    both("Initial condition text - TXINI");
+    both(std::string(30, '-'));
+    both("");
+    lines(45);
+  }
+
+  bool geometry() {
+    label_ = 400;
+    const int32_t nb = ints(kKeyArray)[26 - 1];
+    int32_t deflt = 0, answer = 0;
+    YESNO(r_.ifile, r_.iresu, o_.pair, "Read body geometry data  ?", deflt, answer, ierr_);
+    if (ierr_ < 0) return fail(), false;
+    ierr_ = 0;
+    if (answer == 1) {
+      fio::put(lpu(), " *** ERROR *** The body geometry reader is not available in this build");
+      return fail(), false;
+    }
+    const auto define = [&](int32_t label, int32_t n, int32_t elements, int32_t fill) {
+      label_ = label;
+      int32_t start = 0;
+      DEFAL1(o_.iwa, n, elements, 1, start, label_, ierr_);
+      if (ierr_ < 0) return fail(), false;
+      ierr_ = 0;
+      o_.ipdms[n - 1] = start;
+      std::fill(o_.iwa + start - 1, o_.iwa + start - 1 + elements, fill);
+      return true;
+    };
+    return define(405, 18, nb + 1, 1) && define(401, 19, 1, 1) && define(402, 23, 1, 0);
+  }
+
+  bool time_series_file() {
+    char name[60];
+    UNPACK_TEXT_WORDS(FStr(name, 60), ints(kFileNameArray) + 75, 15);
+    label_ = 450;
+    FILADM(kZobane, kFileOpenExisting, kCallerName, kTimeSeriesFile, r_.sysid.cs(),
+           r_.iniid.cs(), FStr(name, 60), r_.ifile, r_.iresu, r_.ibatch, r_.term_out, lpu(),
+           ierr_);
+    if (ierr_ < 0) return fail(), false;
+    ierr_ = 0;
+    o_.file_label = FText<23>{FCStr(name, 23)};
+    int32_t start = 0;
+    DMS_ALLOCATE(o_.iwa, kMfpArray, start, 450, ierr_);
+    if (ierr_ != 0) return fail(), false;
+    o_.ipdms[kMfpArray - 1] = start;
+    const int32_t mfp_words = DMS_INQUIRE(o_.iwa, kMfpArray, kInquireElements);
+    const int32_t unit = GET_INSTALL_PARAM(kTimeSeriesFileParam);
+    label_ = 500;
+    GETKAR(unit, o_.key, FStr(nullptr, 0), kTsfNameChars, o_.iwa + start - 1, mfp_words,
+           kTsfKeyOnly, ierr_);
+    if (ierr_ != 0) return fail(), false;
+    label_ = 505;
+    GETKAR(unit, o_.key, FStr(nullptr, 0), kTsfNameChars, o_.iwa + start - 1, mfp_words,
+           kTsfPointerTable, ierr_);
+    if (ierr_ != 0) return fail(), false;
+    return true;
+  }
+
+  void plot_file() {
+    label_ = 510;
+    char name[60];
+    std::memset(name, ' ', 60);
+    FILADM(kZobane, kFileOpen, r_.name_mode, kPlotFile, r_.sysid.cs(), r_.iniid.cs(),
+           FStr(name, 60), r_.ifile, r_.iresu, r_.ibatch, r_.term_out, lpu(), ierr_);
+    if (ierr_ < 0) return fail();
+    ierr_ = 0;
+    if (r_.ifile == 1) {
+      fio::blank(lpu());
+      fio::put(lpu(), "     +" + std::string(71, '*') + "+");
+    }
+    PACK_TEXT_WORDS(FCStr(name, 60), ints(kFileNameArray) + 195, 60);
+    label_ = 520;
+    int32_t deflt = 0, answer = 0;
+    YESNO(r_.ifile, r_.iresu, o_.pair, "Append plots on PLOT FILE ?", deflt, answer, ierr_);
+    if (ierr_ < 0) return fail();
+    ierr_ = 0;
+    o_.plot_mode = answer == 1 ? 2 : 1;
+    label_ = 530;
+    PIRSET();
+    PIINPF(o_.plot_mode, lpu(), ierr_);
+    if (ierr_ < 0) return fail();
+    ierr_ = 0;
+  }
+
+  OutputRun& o_;
+  ProgramRun& r_;
+  int32_t& ierr_;
+  int32_t label_ = 120;
+};
+
+}  // namespace
+
+void INIOUT(OutputRun& out, int32_t& ierr) { ResultFiles(out, ierr).run(); }
+
+
+}  // namespace vork

@@ -1,0 +1,365 @@
+#include "programs/zobane/series/channel_catalogue.h"
+
+#include <cstdio>
+#include <string>
+
+#include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
+#include "frame/namespaces.h"
+
+namespace vork {
+
+namespace {
+
+constexpr const char* kKindNames[kResponseKinds] = {
+    "Wind velocity", "Wave elevation", "Wave particle motion", "Wave part. mot. - Di. el. force",
+    "Diffracted wave", "General line system force", "Total body force",
+    "Retardation function force", "Hydrostatic stiffness force", "Linear damping force",
+    "Quadratic damping force", "First-order wave force", "Wind force", "Linear current force",
+    "Quadratic current force", "Low frequency damping force", "Second-order wave drift force",
+    "QTF force", "Small body hydrodynamic force", "Positioning system force",
+    "Coupling elem. force", "Joint element force", "Dynamic positioning estimators",
+    "Specified force", "External force", "Thruster force", "Distributed drag force",
+    "Wave drift damping force", "Global position time series", "Global acceleration time series",
+    "Local position time series", "Local velocity time series", "Global position time series"};
+
+// The response text where it differs from the kind name.
+const char* catalogue_text(int32_t iresp) {
+  switch (iresp) {
+    case 4: return "Wave particle motion";
+    case 5: return "Diffracted wave ";
+    case 22: return "";
+    case 23: return "Dynamic positioning estimators ";
+    case 27: return "Distributed element force";
+    case 29: case 33: return "Global position";
+    case 30: return "Global acceleration";
+    case 31: return "Local position";
+    case 32: return "Local velocity";
+    default: return kKindNames[iresp - 1];
+  }
+}
+
+// Iw, right-aligned; asterisks when it does not fit.
+std::string iw(int32_t v, int w) {
+  std::string s = std::to_string(v);
+  if (static_cast<int>(s.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+std::string f61(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%6.1f", v);
+  std::string s(buf);
+  return s.size() > 6 ? std::string(6, '*') : s;
+}
+
+struct Texts {
+  FStr expl, unit;
+  void set(const std::string& text, const char* unit_label) {
+    expl.assign(FCStr(text));
+    if (unit_label) CONVERT_UNIT_LABEL(unit, FCStr(std::string_view(unit_label)));
+  }
+  // Overwrites the explanation from 1-based column `col` on.
+  void at(int col, const std::string& text) {
+    for (std::size_t k = 0; k < text.size() && col - 1 + k < expl.size(); ++k)
+      expl[col - 1 + k] = text[k];
+  }
+  std::string str() const { return std::string(FCStr(expl).trimmed()); }
+  // The first n characters followed by `tail`.
+  void cut(std::size_t n, const std::string& tail) {
+    std::string s = FCStr(expl).str().substr(0, n) + tail;
+    expl.assign(FCStr(s));
+  }
+};
+
+struct Entry {
+  const char* text;
+  const char* unit;
+};
+
+constexpr Entry kBodyAxes[6] = {{"XB force", "(F)"}, {"YB force", "(F)"}, {"ZB force", "(F)"},
+                                {"Moment - XB axis", "(FL)"}, {"Moment - YB axis", "(FL)"},
+                                {"Moment - ZB axis", "(FL)"}};
+constexpr Entry kTotals[6] = {{"XB force - total", "(F)"}, {"YB force - total", "(F)"},
+                              {"ZB force - total", "(F)"}, {"Moment - XB axis - total", "(FL)"},
+                              {"Moment - YB axis - total", "(FL)"},
+                              {"Moment - ZB axis - total", "(FL)"}};
+constexpr Entry kParticle[7] = {{"Part. vel. in XG-dir.", "(L/T)"}, {"Part. vel. in YG-dir.", "(L/T)"},
+                                {"Part. vel. in ZG-dir.", "(L/T)"}, {"Part. acc. in XG-dir.", "(L/T*T)"},
+                                {"Part. acc. in YG-dir.", "(L/T*T)"}, {"Part. acc. in ZG-dir.", "(L/T*T)"},
+                                {"Wave elevation", "(L)"}};
+constexpr Entry kDp1[12] = {
+    {"Local noisy LF surge est.", "(L)"}, {"Local estimated LF surge est.", "(L)"},
+    {"Local est. LF surge vel. est.", "(L/T)"}, {"Local noisy LF sway est.", "(L)"},
+    {"Local estimated LF sway est.", "(L)"}, {"Local est. LF sway vel. est.", "(L/T)"},
+    {"Noisy LF yaw est.", "(deg)"}, {"Estimated LF yaw est.", "(deg)"},
+    {"Estimated LF yaw velocity est.", "(deg/T)"}, {"Integrated surge pos. error est.", "(L)"},
+    {"Integrated sway pos. error est.", "(L)"}, {"Integrated yaw pos. error est.", "(deg)"}};
+constexpr Entry kDp2[24] = {
+    {"Global LF X position est.", "(L)"}, {"Global LF Y position est.", "(L)"},
+    {"LF heading est.", "(deg)"}, {"Global LF X velocity est.", "(L/T)"},
+    {"Global LF Y velocity est.", "(L/T)"}, {"LF heading velocity est.", "(deg/T)"},
+    {"Global X current est.", "(L/T)"}, {"Global Y current est.", "(L/T)"},
+    {"Bias moment est.", "(FL)"}, {"HF surge position est.", "(L)"},
+    {"HF sway position est.", "(L)"}, {"HF yaw est.", "(deg)"},
+    {"HF surge velocity est.", "(L/T)"}, {"HF sway velocity est.", "(L/T)"},
+    {"HF yaw velocity est.", "(deg/T)"}, {"HF surge frequency est.", "(1/T)"},
+    {"HF sway frequency est.", "(1/T)"}, {"HF yaw frequency est.", "(1/T)"},
+    {"Surge positioning error est.", "(L)"}, {"Sway positioning error est.", "(L)"},
+    {"Heading error est.", "(deg)"}, {"Surge estimation error est.", "(L)"},
+    {"Sway estimation error est.", "(L)"}, {"Heading estimation error est.", "(deg)"}};
+constexpr const char* kMotion[3] = {"Total motion", "LF motion", "HF motion"};
+
+class Catalogue {
+ public:
+  Catalogue(int32_t iresp, int32_t icode, Texts t, const ChannelContext& ctx, int32_t ibdy)
+      : r_(iresp), code_(icode), c_(icode % 10), d_(icode / 10), t_(t), x_(ctx), ibdy_(ibdy) {}
+
+  // 0, -1 or -3.
+  int32_t run() {
+    switch (r_) {
+      case 1:
+        if (code_ == 1) return set("Velocity in main direction", "(L/T)");
+        if (code_ == 2) return set("Velocity normal to main dir.", "(L/T)");
+        return -3;
+      case 2:
+        t_.set(code_ == 0 ? std::string("Total wave elevation")
+                          : "Wave elevation in direction " + iw(code_, 3),
+               "(L)");
+        return 0;
+      case 3:
+        if (!pick(kParticle, 1, 6)) return -3;
+        t_.at(27, d_ == 0 ? std::string("Total motion") : "Wave dir. " + iw(d_, 3));
+        return 0;
+      case 4:
+        if (!pick(kParticle, 1, 7)) return -3;
+        t_.at(20, "El. " + iw(code_ / 10000, 3));
+        t_.at(27, "Strip " + iw((code_ % 10000) / 10, 3));
+        return 0;
+      case 5:
+        if (!pick(kParticle, 1, 7)) return -3;
+        t_.at(21, "Point " + iw(d_, 3));
+        return 0;
+      case 6: return line_system();
+      case 7: case 8: case 9: case 10: case 11: case 13: case 14: case 15: case 16: case 19:
+      case 27:
+        return pick(kBodyAxes, 1, 6) ? 0 : -3;
+      case 12: return wave_force(1, d_);
+      case 17:
+        return code_ > 10000 ? wave_force(6, (code_ - 10000) / 10) : wave_force(3, d_);
+      case 18: return wave_force(4, d_);
+      case 20: {
+        static constexpr Entry k20[9] = {{"Total force", "(F)"}, {"XB force", "(F)"},
+                                         {"YB force", "(F)"}, {"ZB force", "(F)"},
+                                         {"Moment - XB axis", "(FL)"}, {"Moment - YB axis", "(FL)"},
+                                         {"Moment - ZB axis", "(FL)"}, {"Fender f_norm", "(F)"},
+                                         {"Fender f_tang", "(F)"}};
+        if (!pick(k20, 0, 8)) return -3;
+        t_.at(18, d_ == 0 ? std::string("All elements") : "Element " + iw(d_, 3));
+        return 0;
+      }
+      case 21: return coupling();
+      case 22: return -1;
+      case 23: return estimator();
+      case 24:
+        t_.set(code_ / 1000 == 0 ? "Specified force" : "Specified moment",
+               code_ / 1000 == 0 ? "(F)" : "(FL)");
+        t_.at(17, iw(code_ % 1000, 3));
+        return 0;
+      case 25: {
+        if (d_ == 0) return pick(kTotals, 1, 6) ? 0 : -3;
+        static constexpr Entry k25[10] = {{"Abs.  value", "(F)"}, {"FX component", "(F)"},
+                                          {"FY component", "(F)"}, {"FZ component", "(F)"},
+                                          {"MX component", "(FL)"}, {"MY component", "(FL)"},
+                                          {"MZ component", "(FL)"}, {"Parameter 1", nullptr},
+                                          {"Parameter 2", nullptr}, {"Parameter 3", nullptr}};
+        if (!pick(k25, 0, 9)) return -3;
+        t_.set(t_.str() + " Force no. " + iw(d_, 3), nullptr);
+        return 0;
+      }
+      case 26:
+        if (d_ == 0) return pick(kTotals, 1, 6) ? 0 : -3;
+        if (c_ == 1) return set("Force thruster no. " + iw(d_, 3), "(F)");
+        if (c_ == 2) return set("Direction thruster no. " + iw(d_, 3), "(deg)");
+        return -3;
+      case 28: return drift_damping();
+      case 29: case 33: {
+        static constexpr Entry k29[6] = {{"XG translation", "(L)"}, {"YG translation", "(L)"},
+                                         {"ZG translation", "(L)"}, {"XL rotation", "(deg)"},
+                                         {"YL rotation", "(deg)"}, {"ZG rotation", "(deg)"}};
+        if (!pick(k29, 1, 6)) return -3;
+        if (c_ == 1 && x_.xy_motion) t_.at(1, "XY translation");
+        return motion(16);
+      }
+      case 30: {
+        static constexpr Entry k30[6] = {
+            {"XG acceleration", "(L/T*T)"}, {"YG acceleration", "(L/T*T)"},
+            {"ZG acceleration", "(L/T*T)"}, {"DDt_Euler_Xang", "(deg/T*T)"},
+            {"DDt_Euler_Yang", "(deg/T*T)"}, {"DDt_Euler_Zang", "(deg/T*T)"}};
+        return pick(k30, 1, 6) ? motion(22) : -3;
+      }
+      case 31: {
+        static constexpr Entry k31[6] = {{"XL translation", "(L)"}, {"YL translation", "(L)"},
+                                         {"ZL translation", "(L)"}, {"XL rotation", "(deg)"},
+                                         {"YL rotation", "(deg)"}, {"ZL rotation", "(deg)"}};
+        if (!pick(k31, 1, 6)) return -3;
+        t_.at(16, kMotion[2]);
+        return d_ > 0 ? append_direction(25, 2, d_) : 0;
+      }
+      default: {
+        static constexpr Entry k32[6] = {{"XL velocity", "(L/T)"}, {"YL velocity", "(L/T)"},
+                                         {"ZL velocity", "(L/T)"}, {"XL ang. vel.", "(deg/T)"},
+                                         {"YL ang. vel.", "(deg/T)"}, {"ZL ang. vel.", "(deg/T)"}};
+        return pick(k32, 1, 6) ? motion(15) : -3;
+      }
+    }
+  }
+
+ private:
+  int32_t set(const std::string& text, const char* unit) {
+    t_.set(text, unit);
+    return 0;
+  }
+  template <std::size_t N>
+  bool pick(const Entry (&table)[N], int32_t lo, int32_t hi) {
+    if (c_ < lo || c_ > hi || c_ - lo >= static_cast<int32_t>(N)) return false;
+    t_.set(table[c_ - lo].text, table[c_ - lo].unit);
+    return true;
+  }
+  int32_t motion(int col) {
+    if (d_ < 0 || d_ > 2) return -3;
+    t_.at(col, kMotion[d_]);
+    return 0;
+  }
+  // Entry p of block b of the body's part of the wave-direction table, in degrees, after the
+  // first n characters; -3 for an entry the table does not have.
+  int32_t append_direction(std::size_t n, int32_t block, int32_t p) {
+    if (p < 1 || p > x_.directions || !x_.direction_table || ibdy_ < 1) return -3;
+    const int64_t at =
+        7 * int64_t{x_.directions} * (ibdy_ - 1) + int64_t{block - 1} * x_.directions + p - 1;
+    t_.cut(n, f61(x_.direction_table[at] * 180.0 / 3.1415927) + " deg");
+    return 0;
+  }
+  int32_t wave_force(int32_t block, int32_t p) {
+    static constexpr Entry kR[6] = {{"XR force", "(F)"}, {"YR force", "(F)"}, {"ZR force", "(F)"},
+                                    {"Moment - XR axis", "(FL)"}, {"Moment - YR axis", "(FL)"},
+                                    {"Moment - ZR axis", "(FL)"}};
+    static constexpr Entry kR2[6] = {{"XR_2 force", "(F)"}, {"YR_2 force", "(F)"},
+                                     {"ZR_2 force", "(F)"}, {"Mom_2 - XR axis", "(FL)"},
+                                     {"Mom_2 - YR axis", "(FL)"}, {"Mom_2 - ZR axis", "(FL)"}};
+    const bool second = r_ == 17 && code_ > 10000;
+    if (second ? !pick(kR2, 1, 6) : !pick(kR, 1, 6)) return -3;
+    return p > 0 ? append_direction(17, block, p) : 0;
+  }
+  int32_t line_system() {
+    if (d_ == 0) {
+      static constexpr Entry k[6] = {{"Gen_line XB force - total", "(F)"},
+                                     {"Gen_line YB force - total", "(F)"},
+                                     {"Gen_line ZB force - total", "(F)"},
+                                     {"Gen_line Moment - XB axis - total", "(FL)"},
+                                     {"Gen_line Moment - YB axis - total", "(FL)"},
+                                     {"Gen_line Moment - ZB axis - total", "(FL)"}};
+      return pick(k, 1, 6) ? 0 : -3;
+    }
+    static constexpr const char* k[7] = {" Total force", " XG force", " YG force", " ZG force",
+                                         " XB force", " YB force", " ZB force"};
+    if (c_ < 0 || c_ > 6) return -3;
+    t_.set("Gen_line" + iw(d_, 2), "(F)");
+    t_.at(11, k[c_]);
+    return 0;
+  }
+  const int32_t* body() const {
+    return x_.bodies + int64_t{ibdy_ - 1} * x_.body_record_words;
+  }
+  int32_t coupling() {
+    if (d_ == 0) return pick(kTotals, 1, 6) ? 0 : -3;
+    if (c_ < 0 || c_ > 8 || ibdy_ < 1 || !x_.bodies || !x_.ikey) return -3;
+    // The body's coupling list holds word 75 of its record entries; a higher index names
+    // another record.
+    const int32_t* rec = body();
+    if (d_ > rec[75 - 1]) return -3;
+    const int32_t* k = x_.ikey;
+    const int64_t word = int64_t{k[25 - 1]} + 2 * (int64_t{k[74 - 1]} + k[45 - 1] + k[50 - 1]) + d_;
+    if (word < 1 || word > x_.body_record_words) return -3;
+    const int32_t number = rec[word - 1];
+    if (number < 1 || !x_.couplings) return -3;
+    const int32_t type = x_.couplings[int64_t{number - 1} * x_.coupling_record_words + 5 - 1];
+    const bool moment = type == 10;
+    static constexpr const char* kF[9] = {"Total force", "XG force", "YG force", "ZG force",
+                                          "XB force", "YB force", "ZB force", "Fend_cpl f_norm",
+                                          "Fend_cpl f_tang"};
+    static constexpr const char* kM[7] = {"Total moment", "XG moment", "YG moment", "ZG moment",
+                                          "XB moment", "YB moment", "ZB moment"};
+    t_.set(moment && c_ <= 6 ? kM[c_] : kF[c_], moment ? "(FL)" : "(F)");
+    char id[8];
+    int32_t status = 0;
+    NS_GET_ID(number, FStr(id, 8), 10, status);
+    if (status == 0) t_.at(18, std::string(id, 8));
+    return 0;
+  }
+  int32_t estimator() {
+    if (ibdy_ < 1 || !x_.bodies || !x_.dp) return -3;
+    const int32_t v = body()[72 - 1];
+    const int32_t type = x_.dp[v];
+    if (type == 1) {
+      if (code_ < 1 || code_ > 12) return -3;
+      return set(kDp1[code_ - 1].text, kDp1[code_ - 1].unit);
+    }
+    if (type == 2) {
+      if (code_ >= 1 && code_ <= 24) t_.set(kDp2[code_ - 1].text, kDp2[code_ - 1].unit);
+      return 0;
+    }
+    if (type == 3) {
+      t_.set("DP variable no. ", nullptr);
+      t_.at(17, iw(code_, 3));
+      return 0;
+    }
+    return -3;
+  }
+  int32_t drift_damping() {
+    const bool second = code_ > 10000;
+    const int32_t k = second ? (code_ - 10000) / 10 : d_;
+    if (k == 0) {
+      if (c_ == 1) return set("XR force", "(F)");
+      if (c_ == 2) return set("YR force", "(F)");
+      if (c_ == 6) return set("Moment - ZR axis", "(FL)");
+      return -3;
+    }
+    static constexpr const char* kB[9] = {"B11_", "B21_", "B61_", "B12_", "B22_",
+                                          "B62_", "B16_", "B26_", "B66_"};
+    if (c_ < 1 || c_ > 9) return -3;
+    t_.set(std::string(kB[c_ - 1]) + (second ? "2" : "1") + " coeff", nullptr);
+    return append_direction(17, second ? 7 : 5, k);
+  }
+
+  int32_t r_, code_, c_, d_;
+  Texts t_;
+  const ChannelContext& x_;
+  int32_t ibdy_;
+};
+
+}  // namespace
+
+std::string_view response_kind_name(int32_t iresp) {
+  return iresp >= 1 && iresp <= kResponseKinds ? kKindNames[iresp - 1] : "";
+}
+
+void CHANID(int32_t iresp, int32_t icode, FStr response, FStr explanation, FStr unit,
+            const ChannelContext& ctx, int32_t ibdy, int32_t lpu, int32_t& ierr) {
+  response.fill(' ');
+  explanation.fill(' ');
+  unit.fill(' ');
+  ierr = 0;
+  if (iresp < 1 || iresp > kResponseKinds) {
+    ierr = -1;
+    TRACE_ERROR_RETURN("CHANID", 10, lpu, ierr);
+    return;
+  }
+  response.assign(FCStr(std::string_view(catalogue_text(iresp))));
+  ierr = Catalogue(iresp, icode, Texts{explanation, unit}, ctx, ibdy).run();
+  if (ierr != 0) {
+    const bool own_label = iresp == 22 || iresp == 23 || iresp >= 25;
+    TRACE_ERROR_RETURN("CHANID", own_label ? 100 * iresp : 10, lpu, ierr);
+  }
+}
+
+}  // namespace vork

@@ -1,0 +1,133 @@
+// The channel catalogue over one table of kinds and codes: response text, explanation and unit
+// label (the generic label of the channel converted to the run's units), and the codes that each
+// kind rejects.
+#include "programs/zobane/series/channel_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/core/unit_labels.h"
+#include "platform/testing/testing.h"
+
+namespace vork {
+namespace {
+
+// Body 1 with three couplings (numbers 1, 2, 3; number 3 a moment coupling), two wave
+// directions whose entry p of block b is 10 b + p degrees, and a DP controller of type `dp`.
+struct Results {
+  std::vector<int32_t> ikey = std::vector<int32_t>(200, 0);
+  std::vector<int32_t> bodies = std::vector<int32_t>(200, 0);
+  std::vector<int32_t> couplings = std::vector<int32_t>(30, 0);
+  std::vector<float> directions = std::vector<float>(14, 0.0f);
+  std::vector<int32_t> dp = std::vector<int32_t>(4, 0);
+  ChannelContext ctx;
+  explicit Results(int32_t dp_type) {
+    ikey[25 - 1] = 100;
+    ikey[74 - 1] = ikey[45 - 1] = ikey[50 - 1] = 1;
+    bodies[75 - 1] = 3;
+    for (int32_t e = 1; e <= 3; ++e) bodies[106 + e - 1] = e;
+    couplings[2 * 10 + 5 - 1] = 10;
+    for (int b = 1; b <= 7; ++b)
+      for (int p = 1; p <= 2; ++p)
+        directions[(b - 1) * 2 + p - 1] = static_cast<float>((10 * b + p) * 3.1415927 / 180.0);
+    bodies[72 - 1] = 1;
+    dp[1] = dp_type;
+    ctx = {ikey.data(), 200, bodies.data(), 10, couplings.data(), 2, directions.data(),
+           dp.data(), false};
+  }
+};
+
+std::string unit(const char* generic) {
+  return generic ? CONVERT_UNIT_LABEL(FCStr(std::string_view(generic))).cs().str()
+                 : std::string(12, ' ');
+}
+
+TEST(Chanid, TextsAndUnitsOfEveryKind) {
+  testing::ScopedRuntime r;
+  set_unit_names(FCStr("m"), FCStr("s"), FCStr("Mg"));
+  struct Case {
+    int32_t iresp, icode, dp;
+    const char* response;
+    const char* explanation;  // trailing blanks trimmed
+    const char* unit;         // generic label, nullptr for none
+  } cases[] = {
+      {1, 2, 1, "Wind velocity", "Velocity normal to main dir.", "(L/T)"},
+      {2, 0, 1, "Wave elevation", "Total wave elevation", "(L)"},
+      {2, 7, 1, "Wave elevation", "Wave elevation in direction   7", "(L)"},
+      {3, 24, 1, "Wave particle motion", "Part. acc. in XG-dir.     Wave dir.   2", "(L/T*T)"},
+      {3, 1, 1, "Wave particle motion", "Part. vel. in XG-dir.     Total motion", "(L/T)"},
+      {4, 120037, 1, "Wave particle motion", "Wave elevation     El.  12Strip   3", "(L)"},
+      {5, 52, 1, "Diffracted wave", "Part. vel. in YG-dirPoint   5", "(L/T)"},
+      {6, 4, 1, "General line system force", "Gen_line Moment - XB axis - total", "(FL)"},
+      {6, 30, 1, "General line system force", "Gen_line 3 Total force", "(F)"},
+      {7, 1, 1, "Total body force", "XB force", "(F)"},
+      {27, 6, 1, "Distributed element force", "Moment - ZB axis", "(FL)"},
+      {12, 3, 1, "First-order wave force", "ZR force", "(F)"},
+      {12, 22, 1, "First-order wave force", "YR force           12.0 deg", "(F)"},
+      {17, 10013, 1, "Second-order wave drift force", "ZR_2 force         61.0 deg", "(F)"},
+      {17, 14, 1, "Second-order wave drift force", "Moment - XR axis   31.0 deg", "(FL)"},
+      {18, 25, 1, "QTF force", "Moment - YR axis   42.0 deg", "(FL)"},
+      {20, 8, 1, "Positioning system force", "Fender f_tang    All elements", "(F)"},
+      {20, 124, 1, "Positioning system force", "Moment - XB axis Element  12", "(FL)"},
+      {21, 1, 1, "Coupling elem. force", "XB force - total", "(F)"},
+      {21, 11, 1, "Coupling elem. force", "XG force", "(F)"},
+      {21, 31, 1, "Coupling elem. force", "XG moment", "(FL)"},
+      {21, 38, 1, "Coupling elem. force", "Fend_cpl f_tang", "(FL)"},
+      {23, 9, 1, "Dynamic positioning estimators", "Estimated LF yaw velocity est.", "(deg/T)"},
+      {23, 16, 2, "Dynamic positioning estimators", "HF surge frequency est.", "(1/T)"},
+      {23, 30, 2, "Dynamic positioning estimators", "", nullptr},
+      {23, 7, 3, "Dynamic positioning estimators", "DP variable no.   7", nullptr},
+      {24, 1005, 1, "Specified force", "Specified moment  5", "(FL)"},
+      {24, 12, 1, "Specified force", "Specified force  12", "(F)"},
+      {25, 3, 1, "External force", "ZB force - total", "(F)"},
+      {25, 27, 1, "External force", "Parameter 1 Force no.   2", nullptr},
+      {25, 20, 1, "External force", "Abs.  value Force no.   2", "(F)"},
+      {26, 32, 1, "Thruster force", "Direction thruster no.   3", "(deg)"},
+      {28, 6, 1, "Wave drift damping force", "Moment - ZR axis", "(FL)"},
+      {28, 13, 1, "Wave drift damping force", "B61_1 coeff        51.0 deg", nullptr},
+      {28, 10029, 1, "Wave drift damping force", "B66_2 coeff        72.0 deg", nullptr},
+      {29, 12, 1, "Global position", "YG translation LF motion", "(L)"},
+      {33, 6, 1, "Global position", "ZG rotation    Total motion", "(deg)"},
+      {30, 24, 1, "Global acceleration", "DDt_Euler_Xang       HF motion", "(deg/T*T)"},
+      {31, 23, 1, "Local position", "ZL translation HF motion   22.0 deg", "(L)"},
+      {31, 5, 1, "Local position", "YL rotation    HF motion", "(deg)"},
+      {32, 14, 1, "Local velocity", "XL ang. vel.  LF motion", "(deg/T)"},
+  };
+  for (const Case& c : cases) {
+    Results res(c.dp);
+    char resp[40], expl[60], un[12];
+    int32_t ierr = 5;
+    CHANID(c.iresp, c.icode, FStr(resp, 40), FStr(expl, 60), FStr(un, 12), res.ctx, 1, 6, ierr);
+    const std::string label = std::to_string(c.iresp) + "/" + std::to_string(c.icode);
+    EXPECT_EQ(ierr, 0) << label;
+    EXPECT_EQ(FCStr(resp, 40).trimmed(), c.response) << label;
+    EXPECT_EQ(FCStr(expl, 60).trimmed(), c.explanation) << label;
+    EXPECT_EQ(std::string(un, 12), unit(c.unit)) << label;
+  }
+}
+
+// Codes a kind rejects (-3), kinds outside the catalogue and kind 22 (-1); a coupling index
+// above the body's couplings and a wave direction above ND are rejected rather than read from
+// another record.
+TEST(Chanid, RejectedCodes) {
+  testing::ScopedRuntime r;
+  struct Case {
+    int32_t iresp, icode, dp, ierr;
+  } cases[] = {{1, 3, 1, -3},   {3, 7, 1, -3},   {7, 7, 1, -3},   {7, 0, 1, -3},
+               {21, 0, 1, -3},  {21, 41, 1, -3}, {21, 19, 1, -3}, {12, 31, 1, -3},
+               {17, 10031, 1, -3}, {28, 30, 1, -3}, {29, 32, 1, -3}, {31, 37, 1, -3},
+               {23, 13, 1, -3}, {23, 1, 4, -3},  {26, 13, 1, -3}, {0, 1, 1, -1},
+               {34, 1, 1, -1},  {22, 1, 1, -1}};
+  for (const Case& c : cases) {
+    Results res(c.dp);
+    char resp[40], expl[60], un[12];
+    int32_t ierr = 0;
+    CHANID(c.iresp, c.icode, FStr(resp, 40), FStr(expl, 60), FStr(un, 12), res.ctx, 1, 6, ierr);
+    EXPECT_EQ(ierr, c.ierr) << c.iresp << "/" << c.icode;
+  }
+}
+
+}  // namespace
+}  // namespace vork
