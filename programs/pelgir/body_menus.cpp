@@ -1,4 +1,5 @@
 #include "programs/pelgir/body_menus.h"
+#include "programs/pelgir/read_back.h"
 
 #include <algorithm>
 #include <string>
@@ -182,6 +183,11 @@ void REABDY(Session& s, int32_t& ierr) {
       return (void)failed(s, "REABDY", 100, ierr);
     if (choice == tirs::kReturnChoice) return;
     if (choice == 4 || choice < 1 || choice > 8) continue;
+    if (choice == 1) {
+      RESYST(s, ierr);
+      if (ierr < 0) return (void)failed(s, "REABDY", 1000, ierr);
+      continue;
+    }
     if (choice == 2) {
       RETRPX(s, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 2000, ierr);

@@ -499,6 +499,22 @@ void SYSUPB(Session& s, SystemFile& file, int32_t& ibody, int32_t& nbody, int32_
 
 namespace {
 
+bool yes_no(Session& s, const char* question, int32_t deflt, int32_t& answer, int32_t& ierr) {
+  ierr = 0;
+  YESNO(s.ifile(), s.iresu(), s.pair, FCStr(std::string_view(question)), deflt, answer, ierr);
+  return ierr >= 0;
+}
+
+void close_box(const Session& s) {
+  const std::string border = "+" + std::string(71, '-') + "+";
+  s.both_blank(2);
+  s.both(border);
+  s.both("!   SYSTEM DESCRIPTION FILE IS CLOSED                                   !");
+  s.both(border);
+}
+
+}  // namespace
+
 bool ask_int(Session& s, const char* question, int32_t low, int32_t high, int32_t& value,
              int32_t& ierr) {
   const FCStr descriptions[1] = {FCStr(std::string_view(question))};
@@ -516,22 +532,6 @@ bool ask_int(Session& s, const char* question, int32_t low, int32_t high, int32_
   value = ivals[0];
   return true;
 }
-
-bool yes_no(Session& s, const char* question, int32_t deflt, int32_t& answer, int32_t& ierr) {
-  ierr = 0;
-  YESNO(s.ifile(), s.iresu(), s.pair, FCStr(std::string_view(question)), deflt, answer, ierr);
-  return ierr >= 0;
-}
-
-void close_box(const Session& s) {
-  const std::string border = "+" + std::string(71, '-') + "+";
-  s.both_blank(2);
-  s.both(border);
-  s.both("!   SYSTEM DESCRIPTION FILE IS CLOSED                                   !");
-  s.both(border);
-}
-
-}  // namespace
 
 void WRSYST(Session& s, int32_t& ierr) {
   const TestPrintScope trace("WRSYST", s.level("WRSYST"), s.lpu());
