@@ -212,15 +212,19 @@ bool write_group_lines(Session& s, int32_t g, std::vector<std::string>& out, int
                           &s.kbody(kDriftStart), kb(kDriftSymmetry), &s.kstat(kDriftStatus + 1),
                           unit);
       break;
-    case 15:
-      if (s.icof == 1 && need({kRwdams}))
+    case 15: {
+      // The method of the group held (its status word), the run's ICOF only when that is unset:
+      // a body read back has its method on the status word and none in ICOF.
+      const int32_t icof = drift_damping_method(s);
+      if (icof == 1 && need({kRwdams}))
         WRITE_DRIFT_DAMPING_SIMPLE(desc(kDriftDampingText), s.reals(kRwdams), kb(kSimpleDampRows),
-                                   kb(kSimpleDampStart), s.icof, unit);
-      else if (s.icof == 2 && need({kRwdamn}))
+                                   kb(kSimpleDampStart), icof, unit);
+      else if (icof == 2 && need({kRwdamn}))
         WRITE_DRIFT_DAMPING_NEWMAN(desc(kDriftDampingText), s.reals(kRwdamn), kb(kNewmanNdir),
                                    kb(kNewmanNfreq), kb(kNewmanSymmetry), &s.kbody(kNewmanStart),
-                                   s.icof, unit);
+                                   icof, unit);
       break;
+    }
     case 23:
       if (need({kRqtf}))
         WRITE_QTF_GROUP(desc(kQtfText), s.reals(kRqtf), kb(kQtfNdir1), kb(kQtfNdir2),
@@ -531,6 +535,11 @@ bool ask_int(Session& s, const char* question, int32_t low, int32_t high, int32_
   ierr = 0;
   value = ivals[0];
   return true;
+}
+
+int32_t drift_damping_method(const Session& s) {
+  const int32_t st = s.kstat(kDriftDampingStatus);
+  return st == 1 || st == 2 ? st : s.icof;
 }
 
 void WRSYST(Session& s, int32_t& ierr) {

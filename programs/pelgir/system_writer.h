@@ -65,6 +65,10 @@ void FINDFO(const SystemFile& file, int32_t ibody, int32_t group, int32_t& found
 void SYSUPB(Session& s, SystemFile& file, int32_t& ibody, int32_t& nbody, int32_t group,
             int32_t mode, int32_t& ierr);
 
+// The wave-drift-damping method of the body's group: its status word (1 simplified, 2 Newman),
+// else the run's ICOF.
+int32_t drift_damping_method(const Session& s);
+
 // Whether group g of the body is held in memory.
 bool group_defined(const Session& s, int32_t group);
 

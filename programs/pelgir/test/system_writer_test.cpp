@@ -88,6 +88,26 @@ TEST(SystemWriter, EveryGroupReadsBackThroughTheReader) {
   EXPECT_EQ(kb[kWaveStart - 1], 0);  // surge has no block
 }
 
+// A body whose Newman drift damping came from a file, with the run's ICOF never set: the group
+// is written by the method of its status word.
+TEST(SystemWriter, DriftDampingByTheMethodHeld) {
+  BodyFixture f;
+  Session& s = f.s;
+  s.kbody(kBodyType) = 1;
+  f.reals(kRwdamn, {0.5f, 0.0f, 42.0f});
+  s.kbody(kNewmanNdir) = 1, s.kbody(kNewmanNfreq) = 1, s.kbody(kNewmanStart) = 3;
+  s.kstat(kDriftDampingStatus) = 2;
+  s.icof = 0;
+  SystemFile file{"sys-DEMO.dat", {}};
+  ASSERT_TRUE(replace_system_file(file, new_file_heading("m", "s", "Mg", 100.0f), 4));
+  int32_t ibody = 1, nbody = 0, ierr = 0;
+  SYSUPB(s, file, ibody, nbody, 15, kAddGroup, ierr);
+  ASSERT_EQ(ierr, 0) << f.print();
+  const std::string text = read_file("sys-DEMO.dat");
+  EXPECT_NE(text.find("'icof\n       2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("B11 DRIFT DAMPING COEFFICIENTS"), std::string::npos) << text;
+}
+
 TEST(SystemWriter, GroupLayouts) {
   BodyFixture f;
   fill_body(f);
