@@ -45,4 +45,14 @@ void WRITE_QTF_GROUP(const int32_t* desc, const float* rqtf, int32_t ndir1, int3
                      int32_t ncring, int32_t nvalues, const int32_t* kbody,
                      const int32_t* kstat, int32_t unit);
 
+// The positioning group from the reader's records that the body carries: the description
+// lines of slot 1860 and the force-elongation elements. Element e's records start at the words
+// KBODY(nfixbd + e) of KPOSEL and KBODY(nfixbd + maxelm + e) of RPOSEL. Elements of another
+// kind, thrusters and dynamic positioning are refused (IERR -1, a line naming them) before a
+// line is written.
+void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32_t maxelm,
+           int32_t nfixbd, const int32_t* kposel, int32_t kposel_words, const float* rposel,
+           int32_t rposel_words, int32_t nelem, int32_t kstat36, int32_t kstat42,
+           int32_t kstat37, int32_t unit, int32_t lpu, int32_t& ierr);
+
 }  // namespace vork::pelgir

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dialogue/tirs.h"
 #include "frame/core/trace.h"
@@ -41,6 +42,17 @@ struct Copier {
     const int32_t words = static_cast<int32_t>(std::max<int64_t>(std::min(size, have), 1));
     if (!s.define(n, words, "PUTBDY", label, ierr)) return false;
     if (have > 0) std::copy_n(t.ints(n), std::min<int64_t>(words, have), s.ints(n));
+    return true;
+  }
+  // The body record made at least `words` long, its words kept (the data base does not grow an
+  // array in place).
+  bool room(int32_t words) const {
+    if (words <= s.size(kKbody)) return true;
+    const std::vector<int32_t> kept(s.ints(kKbody), s.ints(kKbody) + s.size(kKbody));
+    if (!s.remove(kKbody, "PUTBDY", 1530, ierr) || !s.define(kKbody, words, "PUTBDY", 1530, ierr))
+      return false;
+    std::copy(kept.begin(), kept.end(), s.ints(kKbody));
+    s.ikey()[kKbodyLength - 1] = words;
     return true;
   }
   void kbody(std::initializer_list<int32_t> words) const {
@@ -310,6 +322,11 @@ std::vector<Group> groups() {
              return false;
            c.s.kstat(kPositioningStatus) = 1;
            c.kbody({71});
+           // The start words of each element's records, sections A and B of the record.
+           const int32_t nelem = c.t.kbody(71), base = fk[25 - 1], maxelm = fk[45 - 1];
+           if (!c.room(base + 2 * maxelm)) return false;
+           for (int32_t k = 1; k <= nelem && k <= maxelm; ++k)
+             for (const int32_t w : {base + k, base + maxelm + k}) c.s.kbody(w) = c.t.kbody(w);
          }
          if (c.t.kstat(kThrusterStatus) == 1) {
            if (!c.take(49, fk[kFileThrusterInts - 1], 1510) ||
@@ -317,6 +334,7 @@ std::vector<Group> groups() {
              return false;
            const int32_t nthr = c.t.kbody(80);
            const int32_t b = 2 * fk[45 - 1] + fk[25 - 1];
+           if (!c.room(b + 2 * fk[74 - 1])) return false;
            const int32_t current = c.s.size(kKbody), file = fk[27 - 1];
            for (int32_t k = 1; k <= nthr; ++k)
              for (const int32_t w : {b + k, b + fk[74 - 1] + k})

@@ -225,6 +225,18 @@ bool write_group_lines(Session& s, int32_t g, std::vector<std::string>& out, int
                                    icof, unit);
       break;
     }
+    case 18: {
+      const bool elements = s.kstat(kPositioningStatus) == 1;
+      if (elements && !need({41, 42})) break;
+      const int32_t nfixbd = s.ikey()[25 - 1] > 0 ? s.ikey()[25 - 1] : 200;
+      int32_t status = 0;
+      WRPOS(desc(1860), s.ints(kKbody), s.size(kKbody), s.ikey()[45 - 1], nfixbd, ints(41),
+            elements ? s.size(41) : 0, reals(42), elements ? s.size(42) : 0, kb(71),
+            s.kstat(kPositioningStatus), s.kstat(kThrusterStatus), s.kstat(kDpStatus), unit,
+            s.lpu(), status);
+      if (status < 0) ok = false;
+      break;
+    }
     case 23:
       if (need({kRqtf}))
         WRITE_QTF_GROUP(desc(kQtfText), s.reals(kRqtf), kb(kQtfNdir1), kb(kQtfNdir2),

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "programs/pelgir/group_writers.h"
 #include "programs/pelgir/system_writer.h"
 #include "programs/pelgir/test/body_fixture.h"
+#include "sysfil/test/reading_fixture.h"
 
 namespace vork::pelgir {
 namespace {
@@ -121,6 +123,88 @@ TEST(ReadBack, FailuresLeaveTheBody) {
     EXPECT_EQ(all.find("Specify body number") != std::string::npos, c.file && c.line[0] == 'L');
     EXPECT_EQ(s.reals(kRloca)[3], 4.0f);
     EXPECT_EQ(s.chbdy.cs().str().substr(0, 4), "BODY");
+  }
+}
+
+// A positioning system of force-elongation elements read back, written, read by the reader and
+// written again: the same lines, and the reader's records as the first file gave them (angles
+// in degrees on the file, radians in the records; a force beyond F10.4 and negative points kept).
+TEST(ReadBack, PositioningWrittenAndReadAgain) {
+  const std::string posi =
+      "POSI SYST DATA\nMooring of the barge\nSecond line\n"
+      "FIXE FORC ELON\n2 1 1.5 1000 30 -10 2 0.5\n-1.5 2 -3 40 -50 -60\n0 0 0\n"
+      "2 2.5e6 10\n1 12.5 3600 2.5e6\n"
+      "FIXE FORC ELON\n3 3 1 0 0 0\n1 1 1 100 200 -30\n0 0 0\n1 100 1\n2 400 2\n0 0 0\n";
+  const std::string first = vork::testing::system_group() +
+                            vork::testing::body_group("BARGE", "1",
+                                                      "BODY LOCA DATA\n5 6 0 0 0 90\n" + posi) +
+                            "END\n";
+  BodyFixture f("\n1\nY\nY\n\n1\nY\nY\n");
+  Session& s = f.s;
+  s.kbody(kBodyType) = 1;
+  write_file("sys.dat", first);
+  const auto read_and_write = [&](const std::string& name) {
+    int32_t ierr = 0;
+    RESYST(s, ierr);
+    ASSERT_EQ(ierr, 0) << f.print();
+    ASSERT_EQ(s.kstat(kPositioningStatus), 1);
+    ASSERT_EQ(s.kbody(71), 2);
+    SystemFile file{name, {}};
+    ASSERT_TRUE(replace_system_file(file, new_file_heading("m", "s", "Mg", 150.0f), 4));
+    int32_t ibody = 1, nbody = 0;
+    for (const int32_t g : {1, 18}) {
+      SYSUPB(s, file, ibody, nbody, g, kAddGroup, ierr);
+      ASSERT_EQ(ierr, 0) << g << f.print();
+    }
+  };
+  read_and_write("a.dat");
+  const std::string a = read_file("a.dat");
+  EXPECT_NE(a.find("Mooring of the barge"), std::string::npos) << a;
+  write_file("sys.dat", a);
+  empty_body(s);
+  s.kbody(kBodyType) = 1;
+  read_and_write("b.dat");
+  EXPECT_EQ(read_file("b.dat"), a);
+  // The reader's records of the file written, as those of the first file.
+  vork::testing::ReadRun ra(a, 1, 400000);
+  ASSERT_EQ(ra.ierr(), 0) << ra.print();
+  vork::testing::ReadRun r0(first, 1, 400000);
+  ASSERT_EQ(r0.ierr(), 0) << r0.print();
+  const int32_t n0 = r0.elements(vork::kRelm), na = ra.elements(vork::kRelm);
+  ASSERT_EQ(n0, na);
+  for (int32_t w = 0; w < n0; ++w)
+    EXPECT_NEAR(ra.reals(vork::kRelm)[w], r0.reals(vork::kRelm)[w],
+                1e-5f * std::fabs(r0.reals(vork::kRelm)[w]) + 1e-6f) << w;
+  for (int32_t w = 0; w < r0.elements(vork::kKelm); ++w)
+    EXPECT_EQ(ra.ints(vork::kKelm)[w], r0.ints(vork::kKelm)[w]) << w;
+
+}
+
+// Elements the writer does not know, thrusters and dynamic positioning: the group is refused with
+// a line naming them, and nothing of it is written.
+TEST(ReadBack, PositioningKindsNotWrittenAreRefused) {
+  const int32_t kposel[30] = {2, 0, 1, 2};
+  const float rposel[40] = {};
+  int32_t kbody[320] = {};
+  kbody[200] = 1, kbody[201] = 1;  // maxelm 1: int start, real start
+  struct Case {
+    int32_t kstat36, kstat42, kstat37;
+    const char* line;
+  };
+  for (const Case& c : {Case{1, 0, 0, "elements of type 2 (berthing fender)"},
+                        Case{0, 1, 0, "thrusters"}, Case{0, 0, 1, "dynamic positioning"}}) {
+    BodyFixture f;
+    const int32_t desc[30] = {};
+    int32_t ierr = 0;
+    fio::OpenSpec spec;
+    spec.status = fio::Status::Replace;
+    fio::open(30, "pos.txt", spec);
+    WRPOS(desc, kbody, 320, 1, 200, kposel, 30, rposel, 40, 1, c.kstat36, c.kstat42, c.kstat37,
+          30, 4, ierr);
+    fio::close(30);
+    EXPECT_EQ(ierr, -1);
+    EXPECT_NE(f.print().find(c.line), std::string::npos) << f.print();
+    EXPECT_EQ(read_file("pos.txt"), "");
   }
 }
 
