@@ -1,4 +1,5 @@
 #include "programs/pelgir/body_menus.h"
+#include "programs/pelgir/rao_file.h"
 #include "programs/pelgir/read_back.h"
 
 #include <algorithm>
@@ -377,7 +378,8 @@ void WRIBDY(Session& s, int32_t& ierr) {
       WRSYST(s, ierr);
       if (ierr < 0) return (void)failed(s, "WRIBDY", 1000, ierr);
     } else if (choice == 3) {
-      return not_available(s, "WRIBDY", 3000, "The RAO file for the sister program", ierr);
+      WRGANT(s, ierr);
+      if (ierr < 0) return (void)failed(s, "WRIBDY", 3000, ierr);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "frame/core/packing.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/core/wave_number.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 
@@ -231,10 +232,68 @@ void WRITE_COEFFICIENT_GROUP(int32_t mode, const int32_t* desc, const float* r, 
   }
 }
 
+namespace {
+
+// The vessel part of the RAO file for the sister program: the motion transfer functions with
+// the rotations per unit wave slope (amplitude / k, k the wave number of the row's frequency at
+// the scaling depth). A frequency of wave number 0 keeps its rotations as stored.
+void write_vessel_transfer_functions(const int32_t* desc, const float* table, int32_t ndir,
+                                     int32_t nfreq, const int32_t* start, int32_t symmetry,
+                                     float grav, float depth, int32_t unit, int32_t lpu) {
+  line(unit, "'txmo1, 1 line");
+  FText<60> t;
+  UNPACK_TEXT_WORDS(t.s(), desc, 15);
+  line(unit, t.cs().str());
+  line(unit, "'idhftr");
+  line(unit, " VES1");
+  sub_group(unit, "HFTRAN REFERENCE POSITION");
+  line(unit, "' zg");
+  line(unit, "  0.");
+  sub_group(unit, "HFTRANSFER CONTROL DATA");
+  line(unit, "'ndhftr  nwhftr  isymhf  itypin");
+  fio::Rec r;
+  r.X(4).I(ndir, 4).X(4).I(nfreq, 4).X(4).I(symmetry, 4).X(4).I(2, 4);
+  fio::put(unit, r);
+  const float* dirs = table + nfreq;
+  const std::vector<int32_t> order = ascending(dirs, ndir);
+  sub_group(unit, "WAVE DIRECTIONS");
+  line(unit, "'ihead  head");
+  numbered_values(unit, dirs, order.data(), ndir, kDegrees);
+  sub_group(unit, "WAVE FREQUENCIES");
+  line(unit, "'ifreq  whftr");
+  numbered_values(unit, table, nullptr, nfreq, 1.0f);
+  std::vector<float> k(static_cast<std::size_t>(std::max(nfreq, 0)));
+  for (int32_t f = 0; f < nfreq; ++f) k[f] = WAVNUM(3.1415927f, table[f], grav, depth, lpu);
+  const std::string rule = "'" + std::string(57, '-') + "  ";
+  for (int32_t d = 0; d < 6; ++d) {
+    if (start[d] <= 0) continue;
+    line(unit, rule);
+    line(unit, std::string("HFTRANSFER FUNCTION ") + kDofNames[d]);
+    line(unit, rule);
+    line(unit, "'idir      ifreq      ampl     phase");
+    for (int32_t q = 1; q <= ndir; ++q)
+      for (int32_t f = 1; f <= nfreq; ++f) {
+        const int32_t at = start[d] - 1 + 2 * (order[q - 1] - 1) + 2 * ndir * (f - 1);
+        const float re = table[at], im = table[at + 1];
+        float amplitude = std::sqrt(re * re + im * im);
+        if (d >= 3 && k[f - 1] > 0.0f) amplitude /= k[f - 1];
+        fio::Rec row;
+        row.X(5).I(q, 3).X(5).I(f, 3).X(5).E(amplitude, 14, 4).X(5)
+            .F(SAFE_ATAN2(im, re) * kDegrees, 10, 2);
+        fio::put(unit, row);
+      }
+  }
+}
+
+}  // namespace
+
 void WRITE_TRANSFER_FUNCTION_GROUP(int32_t mode, const int32_t* desc, const float* table,
                                    int32_t ndir, int32_t nfreq, const int32_t* start,
-                                   int32_t symmetry, float /*grav*/, float /*depth*/,
-                                   int32_t unit) {
+                                   int32_t symmetry, float grav, float depth, int32_t unit,
+                                   int32_t lpu) {
+  if (mode == 3)
+    return write_vessel_transfer_functions(desc, table, ndir, nfreq, start, symmetry, grav, depth,
+                                           unit, lpu);
   const bool motion = mode == 2;
   const std::string kind = motion ? "MOTION" : "FORCE";
   const std::string c = motion ? "mo" : "fo";

@@ -27,10 +27,13 @@ void WRITE_QUADRATIC_DAMPING_GROUP(const int32_t* desc, const float* rqdamp, int
 // mode 1 wind (table from R(3)), 2 linear current (from R(1)), 3 quadratic current (from R(4)).
 void WRITE_COEFFICIENT_GROUP(int32_t mode, const int32_t* desc, const float* r, int32_t n,
                              int32_t symmetry, int32_t unit);
-// mode 1 wave force, 2 motion. start: the six DOF start words (above 0: present).
+// mode 1 wave force, 2 motion, 3 the vessel part of the RAO file for the sister program
+// (rotations divided by the wave number at `depth`; lpu gets the wave-number warnings).
+// start: the six DOF start words (above 0: present).
 void WRITE_TRANSFER_FUNCTION_GROUP(int32_t mode, const int32_t* desc, const float* table,
                                    int32_t ndir, int32_t nfreq, const int32_t* start,
-                                   int32_t symmetry, float grav, float depth, int32_t unit);
+                                   int32_t symmetry, float grav, float depth, int32_t unit,
+                                   int32_t lpu = 0);
 // status: the six per-DOF status words (above 0: written).
 void WRITE_DRIFT_GROUP(const int32_t* desc, const float* rwadrf, int32_t ndir, int32_t nfreq,
                        const int32_t* start, int32_t symmetry, const int32_t* status,
