@@ -234,7 +234,8 @@ void WRITE_COEFFICIENT_GROUP(int32_t mode, const int32_t* desc, const float* r, 
 
 namespace {
 
-// The vessel part of the RAO file for the sister program: the motion transfer functions with
+// The vessel part of the RAO file for the sister program (its header words differ from those of
+// the system description file's groups by design, so it is not the shared header): the motion transfer functions with
 // the rotations per unit wave slope (amplitude / k, k the wave number of the row's frequency at
 // the scaling depth). A frequency of wave number 0 keeps its rotations as stored.
 void write_vessel_transfer_functions(const int32_t* desc, const float* table, int32_t ndir,

@@ -83,7 +83,7 @@ std::vector<std::string> bodies_on_file(const SystemFile& file) {
 
 // The listing of the bodies on the file, on the terminal and the print file.
 void list_bodies(const Session& s, const std::vector<std::string>& ids, int32_t& ierr) {
-  bool note = false, heading = false;
+  bool heading = false;
   for (std::size_t k = 0; k < ids.size(); ++k) {
     const int32_t n = static_cast<int32_t>(k + 1);
     if (n % 5 == 0) NEW_PAGE_CHECK(5);
@@ -97,11 +97,10 @@ void list_bodies(const Session& s, const std::vector<std::string>& ids, int32_t&
       s.both("     The following bodies are defined on file");
       s.both("     " + std::string(40, '-'));
     }
-    if (n > kListedBodies && !note) {
+    if (n > kListedBodies) {
       NEW_PAGE_CHECK(3);
       s.both("The bodies with larger body numbers than 20");
       s.both("are given the name XXXX in PELGIR");
-      note = true;
     }
     fio::Rec r;
     std::string id = n > kListedBodies ? std::string("XXXX") : ids[k];
@@ -136,11 +135,10 @@ struct BodyReading {
     t.ipdms[vork::kKeyArray - 1] = key;
     const int32_t* run_key = s.ikey();
     preset_reader_key_data(t.key(), run_key + kRunDate - 1);
-    // The run's text sizes and counts the reader takes from the current key data.
+    // The run's sizes the reader does not preset come from the current key data; the reader's
+    // own presets stand (its coupling-point records are 27 words, not the run's 17).
     for (const int32_t w : {13, 14, 15, 25, 28, 140, 153, 224, 225})
-      if (run_key[w - 1] != 0) t.key()[w - 1] = run_key[w - 1];
-    t.key()[vork::kNtxsys - 1] = t.key()[vork::kNtxbdy - 1] = 5000 / 4;
-    t.key()[vork::kNirbdy - 1] = kBodyStatusWords;
+      if (t.key()[w - 1] == 0) t.key()[w - 1] = run_key[w - 1];
     DEFAL1(t.iwa(), vork::kFileNameArray, 840 / 4, 1, names, 300, status);
     if (status != 0) return fail_at(300);
     for (int k = 0; k < 3; ++k) {

@@ -126,6 +126,26 @@ TEST(ReadBack, FailuresLeaveTheBody) {
   }
 }
 
+// A file of 25 bodies: 20 listed by name, each of the rest as "XXXX" after the note; body 23 read back
+// is "XXXX" and brings its own location.
+TEST(ReadBack, BodiesAboveTwentyAreXxxx) {
+  std::string text = vork::testing::system_group();
+  for (int b = 1; b <= 25; ++b)
+    text += vork::testing::body_group("B" + std::to_string(b), "1",
+                                      "BODY LOCA DATA\n" + std::to_string(b) + " 0 0 0 0 0\n");
+  BodyFixture f("\n23\nY\n");
+  write_file("sys.dat", text + "END\n");
+  int32_t ierr = 0;
+  RESYST(f.s, ierr);
+  ASSERT_EQ(ierr, 0) << f.print();
+  const std::string print = f.print();
+  EXPECT_NE(print.find("Body no.  20 identifier : B20"), std::string::npos);
+  EXPECT_NE(print.find("Body no.  21 identifier : XXXX"), std::string::npos);
+  EXPECT_EQ(vork::testing::occurrences(print, "are given the name XXXX in PELGIR"), 5u);
+  EXPECT_EQ(f.s.chbdy.cs().str().substr(0, 4), "XXXX");
+  EXPECT_EQ(f.s.reals(kRloca)[0], 23.0f);
+}
+
 // A positioning system of force-elongation elements read back, written, read by the reader and
 // written again: the same lines, and the reader's records as the first file gave them (angles
 // in degrees on the file, radians in the records; a force beyond F10.4 and negative points kept).
