@@ -79,11 +79,6 @@ struct ScanCounts {
 // How a step of the reading ended.
 enum class Flow { kGoOn, kEndPass, kStop };
 
-int32_t clamp32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
-}
-
 struct Reading {
   int32_t* iwa;
   float* rwa;
@@ -166,23 +161,7 @@ struct Reading {
     DEFAL1(iwa, kKeyArray, kKeyWords, 1, key_start, 200, status);
     if (status != 0) return start_failed(200);
     slots()[kKeyArray] = key_start;
-    const KeyData<int32_t> k = key();
-    std::fill_n(k.data(), kKeyWords, 0);
-    k[kNtxsys] = k[kNtxbdy] = 5000 / cpw;
-    k[kNfnam] = 14;
-    k[kNfixbd] = kFixedBodyWords;
-    k[kNirbdy] = kBodyStatusLength;
-    k[kNchfil] = 120;
-    k[kNikcur] = 120 / cpw + 7;
-    k[kNikcpl] = 40;
-    k[kNikhcp] = 88;
-    k[kNikfde] = 16;
-    k[kNikcpt] = 27;
-    k[kNglptr] = 15;
-    k[kNglint] = 19;
-    k[kLiftingSurfaceWords] = 10;
-    k[kLiftingSurfaceNameLength] = 32;
-    std::copy_n(run_date, kRunDateWords, k.at(kKeplanDate));
+    preset_reader_key_data(key().data(), run_date);
 
     DEFAL1(iwa, kFileNameArray, 840 / cpw, 1, start, 220, status);
     if (status != 0) return start_failed(220);
@@ -520,32 +499,9 @@ struct Reading {
 
   // ---- End of a scan -----------------------------------------------------------------------
 
-  // The key data completed from the counts of the first scan.
   void complete_key_data() const {
-    const KeyData<int32_t> k = key();
-    const ScanCounts& c = counts;
-    const int64_t nb = c.bodies, nc = c.couplings;
-    const int64_t spec = c.body.spec_forces, ext = c.body.ext_forces;
-    k.bodies() = c.bodies;
-    k[kNcpl] = c.couplings;
-    k[kMaxcpl] = 2 * c.couplings;  // a body's coupling list holds both ends of every coupling
-    k[kBranchCapacity] = c.couplings / 2;
-    k[kNjnt] = 0;
-    k[kNnspf] = c.body.spec_forces;
-    k[kExtForceGroupCount] = c.body.ext_forces;
-    k[kPositioningLinesC] = c.body.positioning_lines_c;
-    k[kPositioningLinesD] = c.body.positioning_lines_d;
-    k[kArray161Units] = c.body.array161_units;
-    k[kRestoringWireCount] = c.restoring_wires;
-    k[kArray159Size] = c.body.array159_words;
-    k[kNikspf] = clamp32((int64_t{k[kMaxcmp]} + 5) * spec);
-    k[kRealWorkSize] =
-        clamp32(k[kRealWorkSize] + 2 * int64_t{k[kMaxBuoyCount]} * k[kMaxBuoyPoints]);
-    k[kNikbdy] = k.sectioned_record_length();
-    const int64_t lines = 3 * nc + 2 * (spec + ext) + k[kPositioningLinesC] +
-                          k[kPositioningLinesD] + 2 * int64_t{k[kDistGroupCount]} +
-                          k[kGeneralLineCount];
-    k[kNtxarr] = clamp32(120 * lines / GET_INSTALL_PARAM(kCharsPerWordParam) + int64_t{k[kNtxsys]} * (nb + 1));
+    complete_reader_key_data(key().data(), counts.body, counts.bodies, counts.couplings,
+                             counts.restoring_wires);
   }
 
   Flow end_of_scan() {

@@ -15,6 +15,16 @@
 
 namespace vork {
 
+// The key data as every reading starts: zero, with the record lengths and text sizes the
+// readers write (the body status record, the coupling-point record and the like) and the run's
+// date. A reader of part of a file (one body read back) starts from the same.
+void preset_reader_key_data(int32_t* ikey, const int32_t* run_date);
+// The key data completed from the counts of a first scan: the numbers of bodies and couplings,
+// the record lengths and the text and work sizes they imply.
+struct BodyReadCounters;
+void complete_reader_key_data(int32_t* ikey, const BodyReadCounters& body, int32_t bodies,
+                              int32_t couplings, int32_t restoring_wires);
+
 // iwa, rwa and dwa are the work space of nwiwa words viewed as integers, reals and doubles; nla
 // the number of data-base arrays (1000); ipdms the start-index table (one slot per array number);
 // run_date the run's year, month, day, hour, minute and second. sysid and iniid (8 characters)

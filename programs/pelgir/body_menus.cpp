@@ -1,4 +1,6 @@
 #include "programs/pelgir/body_menus.h"
+#include "programs/pelgir/rao_file.h"
+#include "programs/pelgir/read_back.h"
 
 #include <algorithm>
 #include <string>
@@ -182,6 +184,11 @@ void REABDY(Session& s, int32_t& ierr) {
       return (void)failed(s, "REABDY", 100, ierr);
     if (choice == tirs::kReturnChoice) return;
     if (choice == 4 || choice < 1 || choice > 8) continue;
+    if (choice == 1) {
+      RESYST(s, ierr);
+      if (ierr < 0) return (void)failed(s, "REABDY", 1000, ierr);
+      continue;
+    }
     if (choice == 2) {
       RETRPX(s, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 2000, ierr);
@@ -371,7 +378,8 @@ void WRIBDY(Session& s, int32_t& ierr) {
       WRSYST(s, ierr);
       if (ierr < 0) return (void)failed(s, "WRIBDY", 1000, ierr);
     } else if (choice == 3) {
-      return not_available(s, "WRIBDY", 3000, "The RAO file for the sister program", ierr);
+      WRGANT(s, ierr);
+      if (ierr < 0) return (void)failed(s, "WRIBDY", 3000, ierr);
     }
   }
 }

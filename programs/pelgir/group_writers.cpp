@@ -9,6 +9,8 @@
 #include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "frame/core/rotation.h"
+#include "frame/core/trace.h"
+#include "frame/core/wave_number.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 
@@ -229,10 +231,69 @@ void WRITE_COEFFICIENT_GROUP(int32_t mode, const int32_t* desc, const float* r, 
   }
 }
 
+namespace {
+
+// The vessel part of the RAO file for the sister program (its header words differ from those of
+// the system description file's groups by design, so it is not the shared header): the motion transfer functions with
+// the rotations per unit wave slope (amplitude / k, k the wave number of the row's frequency at
+// the scaling depth). A frequency of wave number 0 keeps its rotations as stored.
+void write_vessel_transfer_functions(const int32_t* desc, const float* table, int32_t ndir,
+                                     int32_t nfreq, const int32_t* start, int32_t symmetry,
+                                     float grav, float depth, int32_t unit, int32_t lpu) {
+  line(unit, "'txmo1, 1 line");
+  FText<60> t;
+  UNPACK_TEXT_WORDS(t.s(), desc, 15);
+  line(unit, t.cs().str());
+  line(unit, "'idhftr");
+  line(unit, " VES1");
+  sub_group(unit, "HFTRAN REFERENCE POSITION");
+  line(unit, "' zg");
+  line(unit, "  0.");
+  sub_group(unit, "HFTRANSFER CONTROL DATA");
+  line(unit, "'ndhftr  nwhftr  isymhf  itypin");
+  fio::Rec r;
+  r.X(4).I(ndir, 4).X(4).I(nfreq, 4).X(4).I(symmetry, 4).X(4).I(2, 4);
+  fio::put(unit, r);
+  const float* dirs = table + nfreq;
+  const std::vector<int32_t> order = ascending(dirs, ndir);
+  sub_group(unit, "WAVE DIRECTIONS");
+  line(unit, "'ihead  head");
+  numbered_values(unit, dirs, order.data(), ndir, kDegrees);
+  sub_group(unit, "WAVE FREQUENCIES");
+  line(unit, "'ifreq  whftr");
+  numbered_values(unit, table, nullptr, nfreq, 1.0f);
+  std::vector<float> k(static_cast<std::size_t>(std::max(nfreq, 0)));
+  for (int32_t f = 0; f < nfreq; ++f) k[f] = WAVNUM(3.1415927f, table[f], grav, depth, lpu);
+  const std::string rule = "'" + std::string(57, '-') + "  ";
+  for (int32_t d = 0; d < 6; ++d) {
+    if (start[d] <= 0) continue;
+    line(unit, rule);
+    line(unit, std::string("HFTRANSFER FUNCTION ") + kDofNames[d]);
+    line(unit, rule);
+    line(unit, "'idir      ifreq      ampl     phase");
+    for (int32_t q = 1; q <= ndir; ++q)
+      for (int32_t f = 1; f <= nfreq; ++f) {
+        const int32_t at = start[d] - 1 + 2 * (order[q - 1] - 1) + 2 * ndir * (f - 1);
+        const float re = table[at], im = table[at + 1];
+        float amplitude = std::sqrt(re * re + im * im);
+        if (d >= 3 && k[f - 1] > 0.0f) amplitude /= k[f - 1];
+        fio::Rec row;
+        row.X(5).I(q, 3).X(5).I(f, 3).X(5).E(amplitude, 14, 4).X(5)
+            .F(SAFE_ATAN2(im, re) * kDegrees, 10, 2);
+        fio::put(unit, row);
+      }
+  }
+}
+
+}  // namespace
+
 void WRITE_TRANSFER_FUNCTION_GROUP(int32_t mode, const int32_t* desc, const float* table,
                                    int32_t ndir, int32_t nfreq, const int32_t* start,
-                                   int32_t symmetry, float /*grav*/, float /*depth*/,
-                                   int32_t unit) {
+                                   int32_t symmetry, float grav, float depth, int32_t unit,
+                                   int32_t lpu) {
+  if (mode == 3)
+    return write_vessel_transfer_functions(desc, table, ndir, nfreq, start, symmetry, grav, depth,
+                                           unit, lpu);
   const bool motion = mode == 2;
   const std::string kind = motion ? "MOTION" : "FORCE";
   const std::string c = motion ? "mo" : "fo";
@@ -394,6 +455,89 @@ void WRITE_QTF_GROUP(const int32_t* desc, const float* rqtf, int32_t ndir1, int3
             fio::put(unit, row);
           }
   }
+}
+
+namespace {
+
+// Positioning element types as the reader stores them (word 1 of the integer record).
+const char* element_type_name(int32_t type) {
+  switch (type) {
+    case 1: return "fixed force elongation";
+    case 2: return "berthing fender";
+    case 3: return "catenary line with specified characteristics";
+    case 4: return "catenary line";
+    case 5: return "line dynamics";
+    case 6: return "finite-element line";
+    case 7: return "bumper";
+    default: return "unknown";
+  }
+}
+
+// One force-elongation element from its reader records: the head (NPT, IMETH, EXP, PRETEN, DIR,
+// ANG, and INTPOM and VEMIFI after them so that they read back as held), the geometry, the
+// characteristic table and the failure card. Separated fields throughout: the reader splits
+// items at blanks.
+void write_force_elongation(int32_t unit, const int32_t* k, const float* r) {
+  const int32_t npt = k[3];
+  sub_group(unit, "FIXED FORCE ELONGATION");
+  line(unit, "'npt      imeth     exp     preten       dir        ang   intpom  vemifi");
+  fio::Rec h;
+  h.X(2).I(npt, 3).X(3).I(k[5], 3).X(4).E(r[2], 13, 6).X(1).E(r[3], 13, 6).X(1)
+      .E(r[4] * kDegrees, 13, 6).X(1).E(r[5] * kDegrees, 13, 6).X(1).I(k[6], 3).X(1)
+      .E(r[14], 13, 6);
+  fio::put(unit, h);
+  line(unit, "'xbdy      ybdy      zbdy      xglb      yglb      zglb");
+  fio::Rec g;
+  for (int32_t i = 0; i < 6; ++i) g.X(1).E(r[8 + i], 13, 6);
+  fio::put(unit, g);
+  line(unit, "'dist          force        damp");
+  for (int32_t i = 0; i < npt; ++i) {
+    fio::Rec t;
+    t.X(1).E(r[15 + i], 13, 6).X(1).E(r[15 + npt + 1 + i], 13, 6).X(1)
+        .E(r[15 + 2 * npt + 1 + i], 13, 6);
+    fio::put(unit, t);
+  }
+  line(unit, "'ifmopo      ftime         btens");
+  fio::Rec f;
+  f.X(3).I(k[1], 1).X(1).E(r[0], 17, 8).X(1).E(r[1], 13, 6);
+  fio::put(unit, f);
+}
+
+}  // namespace
+
+void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32_t maxelm,
+           int32_t nfixbd, const int32_t* kposel, int32_t kposel_words, const float* rposel,
+           int32_t rposel_words, int32_t nelem, int32_t kstat36, int32_t kstat42,
+           int32_t kstat37, int32_t unit, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  const auto refuse = [&](const std::string& what) {
+    fio::put(lpu, "");
+    fio::put(lpu, " *** ERROR ***  The positioning group is not written: " + what);
+    ierr = -1;
+    TRACE_ERROR_RETURN("WRPOS", 100, lpu, ierr);
+  };
+  if (kstat42 == 1) return refuse("thrusters are not written by this build");
+  if (kstat37 == 1) return refuse("dynamic positioning is not written by this build");
+  if (kstat36 != 1) return;
+  // Every element found and known before a line is written: a group is written whole or not.
+  std::vector<std::pair<const int32_t*, const float*>> elements;
+  for (int32_t e = 1; e <= nelem; ++e) {
+    const int32_t wi = nfixbd + e, wr = nfixbd + maxelm + e;
+    if (wi > kbody_words || wr > kbody_words) return refuse("element records not found");
+    const int32_t si = kbody[wi - 1], sr = kbody[wr - 1];
+    if (si < 1 || sr < 1 || si + 29 > kposel_words || sr > rposel_words)
+      return refuse("element records not found");
+    const int32_t* k = kposel + (si - 1);
+    const float* r = rposel + (sr - 1);
+    if (k[0] != 1)
+      return refuse(std::string("elements of type ") + std::to_string(k[0]) + " (" +
+                    element_type_name(k[0]) + ") are not written by this build");
+    if (k[3] < 2 || sr - 1 + 16 + 3 * int64_t{k[3]} > rposel_words)
+      return refuse("element records not found");
+    elements.emplace_back(k, r);
+  }
+  description(unit, "'txpos, 2 lines", desc);
+  for (const auto& [k, r] : elements) write_force_elongation(unit, k, r);
 }
 
 }  // namespace vork::pelgir

@@ -27,10 +27,13 @@ void WRITE_QUADRATIC_DAMPING_GROUP(const int32_t* desc, const float* rqdamp, int
 // mode 1 wind (table from R(3)), 2 linear current (from R(1)), 3 quadratic current (from R(4)).
 void WRITE_COEFFICIENT_GROUP(int32_t mode, const int32_t* desc, const float* r, int32_t n,
                              int32_t symmetry, int32_t unit);
-// mode 1 wave force, 2 motion. start: the six DOF start words (above 0: present).
+// mode 1 wave force, 2 motion, 3 the vessel part of the RAO file for the sister program
+// (rotations divided by the wave number at `depth`; lpu gets the wave-number warnings).
+// start: the six DOF start words (above 0: present).
 void WRITE_TRANSFER_FUNCTION_GROUP(int32_t mode, const int32_t* desc, const float* table,
                                    int32_t ndir, int32_t nfreq, const int32_t* start,
-                                   int32_t symmetry, float grav, float depth, int32_t unit);
+                                   int32_t symmetry, float grav, float depth, int32_t unit,
+                                   int32_t lpu = 0);
 // status: the six per-DOF status words (above 0: written).
 void WRITE_DRIFT_GROUP(const int32_t* desc, const float* rwadrf, int32_t ndir, int32_t nfreq,
                        const int32_t* start, int32_t symmetry, const int32_t* status,
@@ -44,5 +47,15 @@ void WRITE_QTF_GROUP(const int32_t* desc, const float* rqtf, int32_t ndir1, int3
                      int32_t nfreq1, int32_t nfreq2, const float* rqtfx, int32_t kstat57,
                      int32_t ncring, int32_t nvalues, const int32_t* kbody,
                      const int32_t* kstat, int32_t unit);
+
+// The positioning group from the reader's records that the body carries: the description
+// lines of slot 1860 and the force-elongation elements. Element e's records start at the words
+// KBODY(nfixbd + e) of KPOSEL and KBODY(nfixbd + maxelm + e) of RPOSEL. Elements of another
+// kind, thrusters and dynamic positioning are refused (IERR -1, a line naming them) before a
+// line is written.
+void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32_t maxelm,
+           int32_t nfixbd, const int32_t* kposel, int32_t kposel_words, const float* rposel,
+           int32_t rposel_words, int32_t nelem, int32_t kstat36, int32_t kstat42,
+           int32_t kstat37, int32_t unit, int32_t lpu, int32_t& ierr);
 
 }  // namespace vork::pelgir

@@ -212,15 +212,31 @@ bool write_group_lines(Session& s, int32_t g, std::vector<std::string>& out, int
                           &s.kbody(kDriftStart), kb(kDriftSymmetry), &s.kstat(kDriftStatus + 1),
                           unit);
       break;
-    case 15:
-      if (s.icof == 1 && need({kRwdams}))
+    case 15: {
+      // The method of the group held (its status word), the run's ICOF only when that is unset:
+      // a body read back has its method on the status word and none in ICOF.
+      const int32_t icof = drift_damping_method(s);
+      if (icof == 1 && need({kRwdams}))
         WRITE_DRIFT_DAMPING_SIMPLE(desc(kDriftDampingText), s.reals(kRwdams), kb(kSimpleDampRows),
-                                   kb(kSimpleDampStart), s.icof, unit);
-      else if (s.icof == 2 && need({kRwdamn}))
+                                   kb(kSimpleDampStart), icof, unit);
+      else if (icof == 2 && need({kRwdamn}))
         WRITE_DRIFT_DAMPING_NEWMAN(desc(kDriftDampingText), s.reals(kRwdamn), kb(kNewmanNdir),
                                    kb(kNewmanNfreq), kb(kNewmanSymmetry), &s.kbody(kNewmanStart),
-                                   s.icof, unit);
+                                   icof, unit);
       break;
+    }
+    case 18: {
+      const bool elements = s.kstat(kPositioningStatus) == 1;
+      if (elements && !need({41, 42})) break;
+      const int32_t nfixbd = s.ikey()[25 - 1] > 0 ? s.ikey()[25 - 1] : 200;
+      int32_t status = 0;
+      WRPOS(desc(1860), s.ints(kKbody), s.size(kKbody), s.ikey()[45 - 1], nfixbd, ints(41),
+            elements ? s.size(41) : 0, reals(42), elements ? s.size(42) : 0, kb(71),
+            s.kstat(kPositioningStatus), s.kstat(kThrusterStatus), s.kstat(kDpStatus), unit,
+            s.lpu(), status);
+      if (status < 0) ok = false;
+      break;
+    }
     case 23:
       if (need({kRqtf}))
         WRITE_QTF_GROUP(desc(kQtfText), s.reals(kRqtf), kb(kQtfNdir1), kb(kQtfNdir2),
@@ -499,6 +515,22 @@ void SYSUPB(Session& s, SystemFile& file, int32_t& ibody, int32_t& nbody, int32_
 
 namespace {
 
+bool yes_no(Session& s, const char* question, int32_t deflt, int32_t& answer, int32_t& ierr) {
+  ierr = 0;
+  YESNO(s.ifile(), s.iresu(), s.pair, FCStr(std::string_view(question)), deflt, answer, ierr);
+  return ierr >= 0;
+}
+
+void close_box(const Session& s) {
+  const std::string border = "+" + std::string(71, '-') + "+";
+  s.both_blank(2);
+  s.both(border);
+  s.both("!   SYSTEM DESCRIPTION FILE IS CLOSED                                   !");
+  s.both(border);
+}
+
+}  // namespace
+
 bool ask_int(Session& s, const char* question, int32_t low, int32_t high, int32_t& value,
              int32_t& ierr) {
   const FCStr descriptions[1] = {FCStr(std::string_view(question))};
@@ -517,21 +549,10 @@ bool ask_int(Session& s, const char* question, int32_t low, int32_t high, int32_
   return true;
 }
 
-bool yes_no(Session& s, const char* question, int32_t deflt, int32_t& answer, int32_t& ierr) {
-  ierr = 0;
-  YESNO(s.ifile(), s.iresu(), s.pair, FCStr(std::string_view(question)), deflt, answer, ierr);
-  return ierr >= 0;
+int32_t drift_damping_method(const Session& s) {
+  const int32_t st = s.kstat(kDriftDampingStatus);
+  return st == 1 || st == 2 ? st : s.icof;
 }
-
-void close_box(const Session& s) {
-  const std::string border = "+" + std::string(71, '-') + "+";
-  s.both_blank(2);
-  s.both(border);
-  s.both("!   SYSTEM DESCRIPTION FILE IS CLOSED                                   !");
-  s.both(border);
-}
-
-}  // namespace
 
 void WRSYST(Session& s, int32_t& ierr) {
   const TestPrintScope trace("WRSYST", s.level("WRSYST"), s.lpu());

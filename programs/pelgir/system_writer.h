@@ -50,6 +50,11 @@ std::vector<std::string> new_file_heading(FCStr lenuni, FCStr timuni, FCStr masu
 
 void WRSYST(Session& s, int32_t& ierr);
 
+// One integer asked in the typed parameter block (blank title) within low..high; `value` holds
+// the default and receives the answer. false after a dialogue error.
+bool ask_int(Session& s, const char* question, int32_t low, int32_t high, int32_t& value,
+             int32_t& ierr);
+
 // Whether group `group` of body `ibody` (counted in file order) is on the file, with its two
 // description lines (blank for groups 1 and 2). IERR -1 when the file has fewer bodies.
 void FINDFO(const SystemFile& file, int32_t ibody, int32_t group, int32_t& found,
@@ -59,6 +64,10 @@ void FINDFO(const SystemFile& file, int32_t ibody, int32_t group, int32_t& found
 // then is 1 and nbody one more.
 void SYSUPB(Session& s, SystemFile& file, int32_t& ibody, int32_t& nbody, int32_t group,
             int32_t mode, int32_t& ierr);
+
+// The wave-drift-damping method of the body's group: its status word (1 simplified, 2 Newman),
+// else the run's ICOF.
+int32_t drift_damping_method(const Session& s);
 
 // Whether group g of the body is held in memory.
 bool group_defined(const Session& s, int32_t group);

@@ -2,6 +2,7 @@
 // (answers on standard input) and a temporary working directory, with the print file on unit 4.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -60,5 +61,54 @@ class BodyFixture {
   WorkspaceBlock block_;
   ProgramRun run_;
 };
+
+// A body with every group that the writer writes from the importers and calculations.
+inline void fill_body(BodyFixture& f) {
+  Session& s = f.s;
+  s.chbdy = FText<8>{"BARGE"};
+  s.kbody(kBodyType) = 1;
+  s.store_text(kMassText, "mass text line one", "mass text line two");
+  f.reals(kRloca, {1.5f, -2.0f, 0.25f, 0.0f, 1.0f, 90.0f});
+  f.reals(kRcog, {0.0f, 0.0f, -1.0f});
+  f.reals(kRmass, {12300.0f, 1.368375e6f, 0.0f, 7.6998e6f, 0.0f, 0.0f, 8.3148e6f});
+  float* rainf = f.reals(kRainf, {}, 72);
+  for (int i = 0; i < 6; ++i) rainf[7 * i] = 100.0f * (i + 1);
+  rainf[6 * 4 + 0] = rainf[6 * 0 + 4] = -12.5f;
+  s.kstat(kLocationStatus) = s.kstat(kMassStatus) = s.kstat(kAddedMassStatus) = 1;
+  // Two retardation functions of 10 and 1 values.
+  f.ints(kKretf, {3, 3, 10, 2, 5, 5, 1, 12});
+  float* rretf = f.reals(kRretf, {0.5f}, 13);
+  for (int k = 0; k < 11; ++k) rretf[1 + k] = 1000.0f * std::cos(0.3f * k) / (1 + k);
+  s.kbody(kRetardationCount) = 2;
+  s.kstat(kRetardationStatus) = 1;
+  float* rstif = f.reals(kRstif, {}, 42);
+  rstif[6 + 14] = 30166.0f, rstif[6 + 21] = 2.1418e6f, rstif[6 + 28] = 2.5017e7f;
+  s.kbody(kStiffnessMode) = 1;
+  s.kstat(kStiffnessStatus) = 1;
+  float* damp = f.reals(kRldamp, {}, 36);
+  for (int i = 0; i < 6; ++i) damp[7 * i] = 64.5f * (i + 1);
+  s.kstat(kLinearDampingStatus) = 1;
+  // Wave forces at directions stored 90, 0 and 180 degrees, heave only.
+  const int32_t ndir = 3, nfreq = 2;
+  float* wf = f.reals(kRwftrf, {0.4f, 0.8f, 1.5707964f, 0.0f, 3.1415927f}, 5 + 2 * ndir * nfreq);
+  for (int k = 0; k < 2 * ndir * nfreq; ++k) wf[5 + k] = 100.0f * (k + 1) * (k % 3 == 0 ? -1 : 1);
+  s.kbody(kWaveNdir) = ndir, s.kbody(kWaveNfreq) = nfreq, s.kbody(kWaveStored) = 1;
+  s.kbody(kWaveStart + 2) = 6;
+  s.kstat(kWaveStatus) = 1, s.kstat(kWaveStatus + 3) = 1;
+  // Wind coefficients at 0 .. 2 pi.
+  const int32_t n = 3;
+  float* wind = f.reals(kRwindc, {200.0f, 10.0f}, 7 * n + 2);
+  for (int i = 0; i < n; ++i) {
+    wind[2 + i] = 3.1415927f * i;
+    for (int c = 1; c <= 6; ++c) wind[2 + i + c * n] = 0.01f * c * (i + 1);
+  }
+  s.kbody(kWindRows) = n;
+  s.kstat(kWindStatus) = 1;
+  // Drift coefficients of surge.
+  float* dr = f.reals(kRwadrf, {0.4f, 0.8f, 0.0f}, 3 + 2);
+  dr[3] = 12.5f, dr[4] = 25.0f;
+  s.kbody(kDriftNdir) = 1, s.kbody(kDriftNfreq) = 2, s.kbody(kDriftStart) = 4;
+  s.kstat(kDriftStatus) = 1, s.kstat(kDriftStatus + 1) = 1;
+}
 
 }  // namespace vork::pelgir::testing

@@ -1,0 +1,399 @@
+// PUTBDY: the groups of a body read back, offered one by one and copied into the body held in
+// memory. The temporary system holds the reader's layouts; where they differ from the body's
+// the copy converts: the reader keeps angles of the location and of the stiffness reference
+// position in radians, the body (importers, writers) in degrees; the reader keeps the added
+// mass as the whole 6x6 matrix, column by column, as the body does.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogue/tirs.h"
+#include "frame/core/trace.h"
+#include "frame/print_file.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/put.h"
+#include "programs/pelgir/read_back.h"
+
+namespace vork::pelgir {
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.29578f;
+
+// Key data words of the temporary system (reader layout) that size the groups.
+enum FileKeyWord : int32_t {
+  kFileSmallVolumeReals = 44, kFileElementInts = 46, kFileElementReals = 47,
+  kFileDpInts = 48, kFileDpReals = 49, kFileThrusterInts = 75, kFileThrusterReals = 76,
+  kFileDiffractedInts = 141, kFileDiffractedReals = 142, kFileTimeMassRecords = 143,
+  kFileTimeMassReals = 144,
+};
+
+struct Copier {
+  Session& s;
+  const ReadBackSystem& t;
+  int32_t& ierr;
+
+  // Array n of the body made with `size` words (anew when it is smaller) and the file's array n
+  // copied into it, never beyond what the file's array holds.
+  bool take(int32_t n, int64_t size, int32_t label) const {
+    const int64_t have = t.elements(n);
+    const int32_t words = static_cast<int32_t>(std::max<int64_t>(std::min(size, have), 1));
+    if (!s.define(n, words, "PUTBDY", label, ierr)) return false;
+    if (have > 0) std::copy_n(t.ints(n), std::min<int64_t>(words, have), s.ints(n));
+    return true;
+  }
+  // The body record made at least `words` long, its words kept (the data base does not grow an
+  // array in place).
+  bool room(int32_t words) const {
+    if (words <= s.size(kKbody)) return true;
+    const std::vector<int32_t> kept(s.ints(kKbody), s.ints(kKbody) + s.size(kKbody));
+    if (!s.remove(kKbody, "PUTBDY", 1530, ierr) || !s.define(kKbody, words, "PUTBDY", 1530, ierr))
+      return false;
+    std::copy(kept.begin(), kept.end(), s.ints(kKbody));
+    s.ikey()[kKbodyLength - 1] = words;
+    return true;
+  }
+  void kbody(std::initializer_list<int32_t> words) const {
+    for (int32_t w : words) s.kbody(w) = t.kbody(w);
+  }
+  void kbody_range(int32_t first, int32_t last) const {
+    for (int32_t w = first; w <= last; ++w) s.kbody(w) = t.kbody(w);
+  }
+  void kstat_range(int32_t first, int32_t last) const {
+    for (int32_t w = first; w <= last; ++w) s.kstat(w) = t.kstat(w);
+  }
+  void text(int32_t slot) const {
+    int32_t* to = s.ktext() + s.ikey()[kTextBase - 1] + slot / 4;
+    std::copy_n(t.text(slot), 30, to);
+  }
+  // Angles of words first..first+2 of array n from radians into degrees.
+  void degrees(int32_t n, int32_t first) const {
+    for (int32_t k = 0; k < 3; ++k) s.reals(n)[first - 1 + k] *= kDegreesPerRadian;
+  }
+};
+
+enum class IfHeld { kOverwrite, kRefuse };
+
+struct Group {
+  const char* prompt;
+  const char* selected;
+  const char* already;
+  IfHeld if_held;
+  std::function<bool(const ReadBackSystem&)> on_file;
+  std::function<bool(const Session&)> held;
+  std::function<bool(const Copier&)> copy;
+};
+
+// A transfer-function table: S blocks of 2 (complex) or 1 values per direction and frequency
+// after the frequencies and directions.
+int64_t table_size(int32_t stored, int32_t values, int32_t ndir, int32_t nfreq) {
+  return int64_t{stored} * values * ndir * nfreq + ndir + nfreq;
+}
+
+std::vector<Group> groups() {
+  using T = const ReadBackSystem&;
+  using S = const Session&;
+  using C = const Copier&;
+  return {
+      {"Read body location data ?", "Body location data has been selected",
+       "Body location data already defined", IfHeld::kOverwrite,
+       [](T t) { return t.kstat(kLocationStatus) == 1; },
+       [](S s) { return s.kstat(kLocationStatus) == 1; },
+       [](C c) {
+         if (!c.take(kRloca, 6, 100)) return false;
+         c.degrees(kRloca, 4);
+         c.s.kstat(kLocationStatus) = 1;
+         return true;
+       }},
+      {"Read body geometry data ?", "Body geometry data has been selected",
+       "Body geometry data already defined", IfHeld::kRefuse,
+       // The reader keeps no geometry of a body: offered only when its arrays are there.
+       [](T t) {
+         return t.kstat(kGeometryStatus) == 1 && t.elements(kKgeom1) >= 2 &&
+                t.elements(kKgeom2) > 0 && t.elements(kRgeom) > 0;
+       },
+       [](S s) { return s.kstat(kGeometryStatus) == 1; },
+       [](C c) {
+         const int32_t* g1 = c.t.ints(kKgeom1);
+         const int32_t n = std::max(g1[1] - g1[0] + 1, 1);
+         if (!c.take(kKgeom1, 2, 200) || !c.take(kKgeom2, n, 200)) return false;
+         const int32_t* g2 = c.t.ints(kKgeom2);
+         const int32_t last = n < c.t.elements(kKgeom2) ? g2[n] : g2[n - 1];
+         if (!c.take(kRgeom, 3 * int64_t{std::max(last - g2[0], 1)}, 200)) return false;
+         c.s.kstat(kGeometryStatus) = 1;
+         return true;
+       }},
+      {"Read body mass data ?", "Body mass data have been selected",
+       "Body mass data already defined", IfHeld::kOverwrite,
+       [](T t) { return t.kstat(kMassStatus) == 1; },
+       [](S s) { return s.kstat(kMassStatus) == 1; },
+       [](C c) {
+         if (!c.take(kRcog, 3, 300) || !c.take(kRmass, 7, 300)) return false;
+         c.kbody({kGravityIncluded});
+         c.s.kstat(kMassStatus) = 1;
+         if (c.t.kstat(kAddedMassStatus) == 1) {
+           // The whole matrix as the reader holds it; the required damping (37..72) stays.
+           if (!c.s.define(kRainf, 72, "PUTBDY", 310, c.ierr)) return false;
+           std::copy_n(c.t.reals(kRainf), std::min(36, c.t.elements(kRainf)), c.s.reals(kRainf));
+           c.s.kstat(kAddedMassStatus) = 1;
+         }
+         if (c.t.kstat(kSmallVolumeStatus) == 1) {
+           if (!c.take(40, c.t.key()[kFileSmallVolumeReals - 1], 320)) return false;
+           c.s.kstat(kSmallVolumeStatus) = 1;
+           // The small-volume words are those of the body record the reader filled.
+           c.kbody({69, 90, 91, 92, 93});
+           c.s.kbody(70) = 1;
+         }
+         if (c.t.kstat(kTimeMassStatus) == 1) {
+           if (!c.take(kKtdmas, 2 * int64_t{c.t.key()[kFileTimeMassRecords - 1]}, 330) ||
+               !c.take(kRtdmas, c.t.key()[kFileTimeMassReals - 1], 330))
+             return false;
+           c.s.kbody(132) = 1;
+           c.s.kbody(kTimeMassCount) = c.t.key()[kFileTimeMassRecords - 1];
+           c.s.kstat(kTimeMassStatus) = 1;
+         }
+         c.text(kMassText);
+         return true;
+       }},
+      {"Read retardation functions ?", "Retardation functions have been selected",
+       "Retardation functions already defined", IfHeld::kRefuse,
+       [](T t) { return t.kstat(kRetardationStatus) == 1; },
+       [](S s) { return s.kstat(kRetardationStatus) == 1; },
+       [](C c) {
+         const int32_t nretf = c.t.kbody(kRetardationCount);
+         if (!c.take(kKretf, 4 * int64_t{nretf}, 400)) return false;
+         // The values: the time step and NRET (word 3 of each function record) per function.
+         int64_t values = 1;
+         const int32_t* rec = c.s.ints(kKretf);
+         for (int32_t k = 0; k < nretf && 4 * k + 3 <= c.t.elements(kKretf); ++k)
+           values += std::max(rec[4 * k + 2], 0);
+         if (!c.take(kRretf, values, 410)) return false;
+         c.s.kbody(kRetardationCount) = nretf;
+         c.s.kstat(kRetardationStatus) = 1;
+         return true;
+       }},
+      {"Read stiffness matrix ?", "Stiffness matrix has been selected",
+       "Stiffness matrix already defined", IfHeld::kOverwrite,
+       [](T t) { return t.kstat(kStiffnessStatus) > 0; },
+       [](S s) { return s.kstat(kStiffnessStatus) > 0; },
+       [](C c) {
+         if (!c.take(kRstif, 42, 500)) return false;
+         c.degrees(kRstif, 4);
+         c.s.kstat(kStiffnessStatus) = c.t.kstat(kStiffnessStatus);
+         c.s.kbody(kStiffnessMode) = 1;
+         c.text(kStiffnessText);
+         return true;
+       }},
+      {"Read linear damping matrix ?", "Linear damping matrix has been selected",
+       "Linear damping matrix already defined", IfHeld::kOverwrite,
+       [](T t) { return t.kstat(kLinearDampingStatus) > 0; },
+       [](S s) { return s.kstat(kLinearDampingStatus) > 0; },
+       [](C c) {
+         if (!c.take(kRldamp, 36, 600)) return false;
+         c.s.kstat(kLinearDampingStatus) = c.t.kstat(kLinearDampingStatus);
+         c.text(kLinearDampingText);
+         return true;
+       }},
+      {"Read Diffractet wave TRF ?", "Diffracted wave TRF has been selected",
+       "Diffractet wave TRF already defined", IfHeld::kRefuse,
+       [](T t) { return t.kstat(kDiffractedStatus) > 0; },
+       [](S s) { return s.kstat(kDiffractedStatus) > 0; },
+       [](C c) {
+         if (!c.take(88, c.t.key()[kFileDiffractedInts - 1], 700) ||
+             !c.take(89, c.t.key()[kFileDiffractedReals - 1], 700))
+           return false;
+         c.s.kstat(kDiffractedStatus) = c.t.kstat(kDiffractedStatus);
+         c.kbody({130, 131});
+         c.text(2460);
+         return true;
+       }},
+      {"Read first order wave forces ?", "First order wave forces have been selected",
+       "First order wave forces already defined", IfHeld::kRefuse,
+       [](T t) { return t.kstat(kWaveStatus) > 0; },
+       [](S s) { return s.kstat(kWaveStatus) > 0; },
+       [](C c) {
+         if (!c.take(kRwftrf, table_size(c.t.kstat(kWaveStatus), 2, c.t.kbody(kWaveNdir),
+                                         c.t.kbody(kWaveNfreq)),
+                     800))
+           return false;
+         c.kbody({kWaveNdir, kWaveNfreq, kWaveSymmetry});
+         c.kbody_range(kWaveStart, kWaveStart + 5);
+         c.kstat_range(kWaveStatus, kWaveStatus + 6);
+         c.text(kWaveText);
+         return true;
+       }},
+      {"Read first order motion RAO ?", "First order motion RAO have been selected",
+       "First order motion RAO already defined", IfHeld::kRefuse,
+       [](T t) { return t.kstat(kMotionStatus) > 0; },
+       [](S s) { return s.kstat(kMotionStatus) > 0; },
+       [](C c) {
+         if (!c.take(kRmotrf, table_size(c.t.kstat(kMotionStatus), 2, c.t.kbody(kMotionNdir),
+                                         c.t.kbody(kMotionNfreq)),
+                     900))
+           return false;
+         c.kbody({kMotionNdir, kMotionNfreq, kMotionSymmetry});
+         c.kbody_range(kMotionStart, kMotionStart + 5);
+         c.kstat_range(kMotionStatus, kMotionStatus + 6);
+         c.text(kMotionText);
+         return true;
+       }},
+      {"Read wave drift force coefficients ?", "Wave drift force coefficients have been selected",
+       "Wave drift force coefficients already defined", IfHeld::kRefuse,
+       [](T t) { return t.kstat(kDriftStatus) > 0; },
+       [](S s) { return s.kstat(kDriftStatus) > 0; },
+       [](C c) {
+         if (!c.take(kRwadrf, table_size(c.t.kstat(kDriftStatus), 1, c.t.kbody(kDriftNdir),
+                                         c.t.kbody(kDriftNfreq)),
+                     1000))
+           return false;
+         c.kbody({kDriftNdir, kDriftNfreq, kDriftSymmetry});
+         c.kbody_range(kDriftStart, kDriftStart + 5);
+         c.kstat_range(kDriftStatus, kDriftStatus + 6);
+         c.text(kDriftText);
+         return true;
+       }},
+      {"Read quadratic drift force coefficients ?",
+       "Quadratic drift force coeff. have been selected",
+       "Quadratic drift force coefficients already defined", IfHeld::kRefuse,
+       [](T t) { return t.kstat(kQtfStatus) > 0; },
+       [](S s) { return s.kstat(kQtfStatus) > 0; },
+       [](C c) {
+         const int64_t k109 = c.t.kbody(kQtfNfreq1), k110 = c.t.kbody(kQtfNfreq2),
+                       k111 = c.t.kbody(kQtfNdir1), k112 = c.t.kbody(kQtfNdir2);
+         const int64_t n =
+             (k111 * c.t.kstat(kQtfStatus) * (k112 + 1) * k109 * (k110 + 1)) / 2 + k109 + k111;
+         if (!c.take(kRqtf, n, 1100) ||
+             !c.take(kRqtfx, int64_t{c.t.kbody(kRingingRows)} * c.t.kbody(kRingingValues), 1110))
+           return false;
+         c.kbody_range(102, 114);
+         c.kbody_range(134, 136);
+         c.kstat_range(kQtfStatus, kQtfStatus + 6);
+         c.s.kstat(kRingingStatus) = c.t.kstat(kRingingStatus);
+         c.text(kQtfText);
+         return true;
+       }},
+      {"Read wind force coefficients ?", "Wind force coefficients have been selected",
+       "Wind force coefficients already defined", IfHeld::kRefuse,
+       [](T t) { return t.kstat(kWindStatus) > 0; },
+       [](S s) { return s.kstat(kWindStatus) > 0; },
+       [](C c) {
+         if (!c.take(kRwindc, 7 * int64_t{c.t.kbody(kWindRows)} + 2, 1200)) return false;
+         c.s.kstat(kWindStatus) = c.t.kstat(kWindStatus);
+         c.kbody({kWindRows, kWindSymmetry});
+         c.text(kWindText);
+         return true;
+       }},
+      {"Read linear current drag coefficients ?",
+       "Linear current drag coefficients have been selected",
+       "Linear current drag coefficients already defined", IfHeld::kRefuse,
+       [](T t) { return t.kstat(kLinearCurrentStatus) > 0; },
+       [](S s) { return s.kstat(kLinearCurrentStatus) > 0; },
+       [](C c) {
+         if (!c.take(kRlcurc, 7 * int64_t{c.t.kbody(kLinearCurrentRows)}, 1300)) return false;
+         c.s.kstat(kLinearCurrentStatus) = c.t.kstat(kLinearCurrentStatus);
+         c.kbody({kLinearCurrentRows, kLinearCurrentSymmetry});
+         c.text(kLinearCurrentText);
+         return true;
+       }},
+      {"Read quadr. current drag coefficients ?",
+       "Quadr. current drag coefficients have been selected",
+       "Quadr. current drag coefficients already defined", IfHeld::kRefuse,
+       [](T t) { return t.kstat(kQuadraticCurrentStatus) > 0; },
+       [](S s) { return s.kstat(kQuadraticCurrentStatus) > 0; },
+       [](C c) {
+         if (!c.take(kRqcurc, 7 * int64_t{c.t.kbody(kQuadraticCurrentRows)} + 3, 1400))
+           return false;
+         c.s.kstat(kQuadraticCurrentStatus) = c.t.kstat(kQuadraticCurrentStatus);
+         c.kbody({kQuadraticCurrentRows, kQuadraticCurrentSymmetry});
+         c.text(kQuadraticCurrentText);
+         return true;
+       }},
+      {"Read positioning system data ?", "Positioning data have been selected",
+       "Positioning system data already defined", IfHeld::kRefuse,
+       [](T t) { return t.kstat(kPositioningStatus) == 1 || t.kstat(kThrusterStatus) == 1; },
+       [](S s) { return s.kstat(kPositioningStatus) == 1 || s.kstat(kThrusterStatus) == 1; },
+       [](C c) {
+         const int32_t* fk = c.t.key();
+         if (c.t.kstat(kPositioningStatus) == 1) {
+           if (!c.take(41, fk[kFileElementInts - 1], 1500) ||
+               !c.take(42, fk[kFileElementReals - 1], 1500))
+             return false;
+           c.s.kstat(kPositioningStatus) = 1;
+           c.kbody({71});
+           // The start words of each element's records, sections A and B of the record.
+           const int32_t nelem = c.t.kbody(71), base = fk[25 - 1], maxelm = fk[45 - 1];
+           if (!c.room(base + 2 * maxelm)) return false;
+           for (int32_t k = 1; k <= nelem && k <= maxelm; ++k)
+             for (const int32_t w : {base + k, base + maxelm + k}) c.s.kbody(w) = c.t.kbody(w);
+         }
+         if (c.t.kstat(kThrusterStatus) == 1) {
+           if (!c.take(49, fk[kFileThrusterInts - 1], 1510) ||
+               !c.take(50, fk[kFileThrusterReals - 1], 1510))
+             return false;
+           const int32_t nthr = c.t.kbody(80);
+           const int32_t b = 2 * fk[45 - 1] + fk[25 - 1];
+           if (!c.room(b + 2 * fk[74 - 1])) return false;
+           const int32_t current = c.s.size(kKbody), file = fk[27 - 1];
+           for (int32_t k = 1; k <= nthr; ++k)
+             for (const int32_t w : {b + k, b + fk[74 - 1] + k})
+               if (w >= 1 && w <= current && w <= file) c.s.kbody(w) = c.t.kbody(w);
+           c.s.kstat(kThrusterStatus) = 1;
+           c.s.kbody(80) = nthr;
+         }
+         if (c.t.kstat(kDpStatus) == 1) {
+           if (!c.take(43, fk[kFileDpInts - 1], 1520) || !c.take(44, fk[kFileDpReals - 1], 1520))
+             return false;
+           c.kbody({72, 73});
+           c.s.kstat(kDpStatus) = 1;
+         }
+         c.text(1860);
+         c.text(1980);
+         for (const int32_t w : {45, 74, 96}) c.s.ikey()[w - 1] = fk[w - 1];
+         return true;
+       }},
+  };
+}
+
+}  // namespace
+
+void PUTBDY(Session& s, const ReadBackSystem& t, int32_t& ierr) {
+  const TestPrintScope trace("PUTBDY", s.level("PUTBDY"), s.lpu());
+  ierr = 0;
+  const Copier copier{s, t, ierr};
+  for (const Group& g : groups()) {
+    if (!g.on_file(t)) continue;
+    if (g.held(s)) {
+      fio::blank(s.term());
+      fio::blank(s.term());
+      fio::put(s.term(), g.already);
+      if (g.if_held == IfHeld::kRefuse) continue;
+    }
+    int32_t deflt = 0, answer = 0;
+    ierr = 0;
+    YESNO(s.ifile(), s.iresu(), s.pair, FCStr(std::string_view(g.prompt)), deflt, answer, ierr);
+    if (ierr < 0) {
+      ierr = -1;
+      TRACE_ERROR_RETURN("PUTBDY", 50, s.lpu(), ierr);
+      return;
+    }
+    ierr = 0;
+    if (answer != 1) continue;
+    if (!g.copy(copier)) {
+      TRACE_ERROR_RETURN("PUTBDY", 60, s.lpu(), ierr);
+      return;
+    }
+    const std::string selected(g.selected);
+    NEW_PAGE_CHECK(3);
+    fio::blank(s.lpu());
+    fio::blank(s.lpu());
+    fio::put(s.lpu(), selected);
+    fio::put(s.lpu(), std::string(g.if_held == IfHeld::kRefuse && selected[0] == 'P'
+                                      ? 40
+                                      : selected.size(),
+                                  '-'));
+  }
+}
+
+}  // namespace vork::pelgir
