@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/fio/fio.h"
+#include "programs/pelgir/system_writer.h"
 #include "programs/pelgir/test/body_fixture.h"
+#include "sysfil/test/reading_fixture.h"
 
 namespace vork::pelgir {
 namespace {
@@ -204,6 +206,85 @@ TEST(BlenodImport, CutFilesNameTheirLine) {
     EXPECT_EQ(read_pass(f.s, c.content).status, -1) << c.what;
     EXPECT_NE(f.terminal().find(c.message), std::string::npos) << c.what << "\n" << f.terminal();
   }
+}
+
+// Answers of a whole import: file name kept, all four kinds, 2 directions, 2 frequencies,
+// L = 50, 8 pairs, the text kept, then the file's mass, centre of gravity, position and
+// stiffness taken as the file gives them.
+constexpr const char* kAnswers = "\n\n\n\n\n2\n2\n50\n8\n\n\nn\n0 0 5\nn\nn\n";
+
+// The whole import: the golden KBODY and KSTAT words, the body's mass, position and
+// stiffness, and the body written by the system-description writer reads back with no error.
+TEST(BlenodImport, WholeImportRecordsTheKinds) {
+  BodyFixture f(kAnswers);
+  write_file("blenod.out", barge());
+  Session& s = f.s;
+  float* old_stiffness = f.reals(kRstif, {}, 42);
+  old_stiffness[6 + 6 * 5 + 2] = 7.0f;  // M(3,6): not one of the restoring coefficients
+  s.kstat(kStiffnessStatus) = 1;
+  int32_t ierr = 0;
+  RBLND(s, ierr);
+  ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
+  const auto words = [&](int32_t first, int32_t last, bool kstat) {
+    std::vector<int32_t> v;
+    for (int32_t w = first; w <= last; ++w) v.push_back(kstat ? s.kstat(w) : s.kbody(w));
+    return v;
+  };
+  EXPECT_EQ(words(kAmdaNfreq, kAmdaStored2, false), (std::vector<int32_t>{2, 8, 1, 1}));
+  EXPECT_EQ(words(kWaveNdir, kWaveStart + 5, false),
+            (std::vector<int32_t>{2, 2, 1, 5, 13, 21, 29, 37, 45}));
+  EXPECT_EQ(words(kMotionNdir, kMotionStart + 5, false), words(kWaveNdir, kWaveStart + 5, false));
+  EXPECT_EQ(words(kDriftNdir, kDriftStart + 5, false),
+            (std::vector<int32_t>{2, 2, 1, 5, 9, 0, 0, 0, 13}));
+  EXPECT_EQ(words(kWaveStatus, kWaveStatus + 6, true), (std::vector<int32_t>{6, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(words(kMotionStatus, kMotionStatus + 6, true), (std::vector<int32_t>{6, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(words(kDriftStatus, kDriftStatus + 6, true), (std::vector<int32_t>{3, 1, 1, 0, 0, 0, 1}));
+  EXPECT_EQ(s.kstat(kAmdaStatus), 1);
+  EXPECT_GE(s.size(kRwadrf), 2 + 2 * (3 * 2 + 1));
+  EXPECT_FLOAT_EQ(s.reals(kRmass)[0], 1000.0f);
+  EXPECT_FLOAT_EQ(s.reals(kRcog)[2], 5.0f);
+  const float* rstif = s.reals(kRstif);
+  EXPECT_FLOAT_EQ(rstif[6 + 14], 25138.125f);
+  EXPECT_FLOAT_EQ(rstif[6 + 6 * 4 + 2], rstif[6 + 6 * 2 + 4]);  // C35 placed both ways
+  EXPECT_EQ(rstif[6 + 6 * 5 + 2], 7.0f);
+  EXPECT_NE(f.terminal().find("!   BLENOD FILE IS CLOSED"), std::string::npos);
+
+  s.chbdy = FText<8>{"BARGE"};
+  s.kbody(kBodyType) = 1;
+  SystemFile file{"sys-DEMO.dat", {}};
+  ASSERT_TRUE(replace_system_file(file, new_file_heading("m", "s", "Mg", 0.0f), 4));
+  int32_t ibody = 1, nbody = 0;
+  for (const int32_t g : {1, 3, 5, 8, 9, 14}) {
+    SYSUPB(s, file, ibody, nbody, g, kAddGroup, ierr);
+    ASSERT_EQ(ierr, 0) << g << f.print();
+  }
+  vork::testing::ReadRun r(read_file("sys-DEMO.dat"), 1, 400000);
+  ASSERT_EQ(r.ierr(), 0) << r.print();
+  EXPECT_NEAR(r.reals(kCog)[2], 5.0f, 1e-4f);
+}
+
+// A cut file is refused before the body changes: the kinds held before stay, nothing new is
+// recorded, mass and position are not defined.
+TEST(BlenodImport, CutFileLeavesTheBody) {
+  BodyFixture f(kAnswers);
+  write_file("blenod.out", first_lines(barge(), 80));
+  Session& s = f.s;
+  f.reals(kRwftrf, {0.5f, 0.0f, 1.0f, 2.0f}, 4 + 12);
+  s.kbody(kWaveNdir) = 1, s.kbody(kWaveNfreq) = 1, s.kbody(kWaveStart) = 3;
+  s.kstat(kWaveStatus) = 1, s.kstat(kWaveStatus + 1) = 1;
+  int32_t ierr = 0;
+  RBLND(s, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(s.kbody(kWaveNdir), 1);
+  EXPECT_EQ(s.kstat(kWaveStatus), 1);
+  EXPECT_EQ(s.reals(kRwftrf)[2], 1.0f);
+  EXPECT_EQ(s.kstat(kAmdaStatus), 0);
+  EXPECT_EQ(s.kstat(kDriftStatus), 0);
+  EXPECT_FALSE(s.exists(kRmass));
+  EXPECT_EQ(s.kstat(kLocationStatus), 0);
+  EXPECT_NE(f.terminal().find("Error detected at line    81 of the BLENOD output file"),
+            std::string::npos) << f.terminal();
+  EXPECT_NE(f.print().find("*** ERROR RETURN FROM ROUTINE - RBLND"), std::string::npos);
 }
 
 }  // namespace
