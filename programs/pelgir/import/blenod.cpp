@@ -226,9 +226,10 @@ int32_t BLND2(fio::ListReader& in, const BlenodRequest& r, int32_t* kamda, float
                            e(a, 6, 6)};
   std::copy(values, values + 7, out.mass);
   if (e(a, 1, 1) != 0.0f) {
-    out.cog[0] = e(a, 2, 6) / e(a, 1, 1);
-    out.cog[1] = -e(a, 1, 6) / e(a, 1, 1);
-    out.cog[2] = e(a, 1, 5) / e(a, 1, 1);
+    // (+ 0: a zero entry turned by the axis change offers 0, not -0.)
+    out.cog[0] = e(a, 2, 6) / e(a, 1, 1) + 0.0f;
+    out.cog[1] = -e(a, 1, 6) / e(a, 1, 1) + 0.0f;
+    out.cog[2] = e(a, 1, 5) / e(a, 1, 1) + 0.0f;
   }
 
   // The restoring coefficients.
@@ -436,6 +437,10 @@ void RBLND(Session& s, int32_t& ierr) {
             reals_or_null(kAmdaKind, kRamda), reals_or_null(kWaveKind, kRwftrf),
             reals_or_null(kMotionKind, kRmotrf), reals_or_null(kDriftKind, kRwadrf), result, s) < 0)
     return (void)fail(s, 1300, ierr);
+  if (req.selected[kWaveKind] && s.level("BLND2") >= 3) {
+    int32_t unchanged = 0;
+    DUMP_REAL_ARRAY("F1TR", s.reals(kRwftrf), transfer, lpu, unchanged);
+  }
 
   {
     std::string text(120, ' ');

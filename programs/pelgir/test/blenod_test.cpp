@@ -209,9 +209,9 @@ TEST(BlenodImport, CutFilesNameTheirLine) {
 }
 
 // Answers of a whole import: file name kept, all four kinds, 2 directions, 2 frequencies,
-// L = 50, 8 pairs, the text kept, then the file's mass, centre of gravity, position and
-// stiffness taken as the file gives them.
-constexpr const char* kAnswers = "\n\n\n\n\n2\n2\n50\n8\n\n\nn\n0 0 5\nn\nn\n";
+// L = 50, room for the default 18 pairs (the file fills 8), the text kept, then the file's mass,
+// centre of gravity, position and stiffness taken as the file gives them.
+constexpr const char* kAnswers = "\n\n\n\n\n2\n2\n50\n\n\n\nn\n0 0 5\nn\nn\n";
 
 // The whole import: the golden KBODY and KSTAT words, the body's mass, position and
 // stiffness, and the body written by the system-description writer reads back with no error.
@@ -230,6 +230,7 @@ TEST(BlenodImport, WholeImportRecordsTheKinds) {
     for (int32_t w = first; w <= last; ++w) v.push_back(kstat ? s.kstat(w) : s.kbody(w));
     return v;
   };
+  // KBODY(88) counts the pairs filled, not the 18 the arrays have room for.
   EXPECT_EQ(words(kAmdaNfreq, kAmdaStored2, false), (std::vector<int32_t>{2, 8, 1, 1}));
   EXPECT_EQ(words(kWaveNdir, kWaveStart + 5, false),
             (std::vector<int32_t>{2, 2, 1, 5, 13, 21, 29, 37, 45}));
@@ -285,6 +286,26 @@ TEST(BlenodImport, CutFileLeavesTheBody) {
   EXPECT_NE(f.terminal().find("Error detected at line    81 of the BLENOD output file"),
             std::string::npos) << f.terminal();
   EXPECT_NE(f.print().find("*** ERROR RETURN FROM ROUTINE - RBLND"), std::string::npos);
+}
+
+// A missing, empty or other-format file ends the import with the body as it was.
+TEST(BlenodImport, FilesRefusedBeforeTheBodyChanges) {
+  struct Case {
+    const char* what;
+    bool present;
+    std::string content;
+  } cases[] = {{"missing", false, ""}, {"empty", true, ""}, {"a TERPAX file", true, terpax()}};
+  for (const Case& c : cases) {
+    BodyFixture f(c.present ? kAnswers : "\n");
+    if (c.present) write_file("blenod.out", c.content);
+    int32_t ierr = 0;
+    RBLND(f.s, ierr);
+    EXPECT_EQ(ierr, -1) << c.what;
+    EXPECT_EQ(std::filesystem::exists("blenod.out"), c.present) << c.what;  // never created
+    EXPECT_FALSE(f.s.exists(kRwftrf)) << c.what;
+    EXPECT_FALSE(f.s.exists(kRmass)) << c.what;
+    EXPECT_EQ(f.s.kstat(kStiffnessStatus), 0) << c.what;
+  }
 }
 
 }  // namespace
