@@ -11,6 +11,7 @@
 #include "frame/print_file.h"
 #include "platform/fio/put.h"
 #include "programs/pelgir/calculations.h"
+#include "programs/pelgir/import/blenod.h"
 #include "programs/pelgir/import/terpax.h"
 #include "programs/pelgir/system_writer.h"
 #include "qob/database.h"
@@ -192,6 +193,11 @@ void REABDY(Session& s, int32_t& ierr) {
     if (choice == 2) {
       RETRPX(s, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 2000, ierr);
+      continue;
+    }
+    if (choice == 6) {
+      RBLND(s, ierr);
+      if (ierr < 0) return (void)failed(s, "REABDY", 6000, ierr);
       continue;
     }
     return not_available(s, "REABDY", 1000 * choice, kImporters[choice - 1], ierr);
