@@ -10,6 +10,7 @@
 #include "platform/fio/put.h"
 #include "programs/pelgir/calculations.h"
 #include "programs/pelgir/import/terpax.h"
+#include "programs/pelgir/import/wamit.h"
 #include "programs/pelgir/system_writer.h"
 #include "qob/database.h"
 #include "qob/store_layout.h"
@@ -185,6 +186,11 @@ void REABDY(Session& s, int32_t& ierr) {
     if (choice == 2) {
       RETRPX(s, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 2000, ierr);
+      continue;
+    }
+    if (choice == 3) {
+      RWAMIT(s, ierr);
+      if (ierr < 0) return (void)failed(s, "REABDY", 3000, ierr);
       continue;
     }
     return not_available(s, "REABDY", 1000 * choice, kImporters[choice - 1], ierr);
