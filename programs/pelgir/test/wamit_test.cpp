@@ -17,7 +17,7 @@ using testing::BodyFixture;
 using vork::testing::write_file;
 
 constexpr int32_t kUnit = 44;
-constexpr double kRho = 1.025, kG = 9.81, kL = 2.0;
+constexpr double kRho = 1.025, kG = 9.81, kL = 2.0, kPi = 3.14159265358979;
 
 struct Scanned {
   WamitScan scan;
@@ -156,7 +156,7 @@ TEST(WamitScan, UnreadableValuesAreLineErrors) {
 // are stored in ascending order, the second period first), one heading, L = 2: every table
 // value is checked against its nondimensional value times rho, g and powers of L.
 TEST(WamitImport, TwoPeriodFile) {
-  // File name, the pause after 20 lines, four kinds, text, no QTF, mass no, centre of gravity
+  // File name, the pause after 20 lines, four kinds, two text lines, no QTF, mass no, centre of gravity
   // typed again, position no, stiffness no, damping yes.
   BodyFixture f("\n\n\n\n\n\n\n\n\nn\n0.5 0 -1\nn\nn\n\n");
   std::filesystem::copy_file(std::filesystem::path(VORK_SOURCE_ROOT) / "programs" / "pelgir" /
@@ -253,6 +253,83 @@ TEST(WamitImport, TwoPeriodFile) {
   EXPECT_EQ(s.kstat(kLinearDampingStatus), 1);
   EXPECT_EQ(s.text_line(kAmdaText, 1).substr(0, 39), "Box barge of twenty metres two periods,");
   EXPECT_NE(f.print().find("!   WAMIT FILE IS CLOSED"), std::string::npos);
+}
+
+// Bidirectional drift: six heading pairs over three headings are the upper triangle of the pairs;
+// each pair's (real, imaginary) value sits at its place in the DOF block of the QTF table.
+TEST(WamitImport, BidirectionalDrift) {
+  std::ostringstream o;
+  o << " Length scale:   1.0\n Symmetry planes: Y=0\n Output from  WAMIT\n\n\n\n\n\n\n\n\n"
+    << " Wave period (sec) =  6.283185\n"
+    << "    SURGE, SWAY & YAW DRIFT FORCES (Momentum Conservation)\n\n";
+  const int32_t pairs[6][2] = {{0, 0}, {0, 45}, {0, 90}, {45, 45}, {45, 90}, {90, 90}};
+  for (int32_t h = 0; h < 6; ++h) {
+    o << "  Wave Heading (deg) :      " << pairs[h][0] << ".0     " << pairs[h][1] << ".0\n\n"
+      << "     I     Mod[F(I)]     Pha[F(I)]\n\n";
+    for (int32_t i : {1, 2, 6}) o << "     " << i << "   " << 10 * (h + 1) + i << ".0   90.0\n";
+  }
+  o << "\n";
+  // File name, bidirectional drift, two text lines, symmetry code 0, mass no, centre of gravity, position
+  // no, stiffness no.
+  BodyFixture f("\n\n\n\n0\nn\n0 0 0\nn\nn\n");
+  write_file("wamit.out", o.str());
+  Session& s = f.s;
+  int32_t ierr = 0;
+  RWAMIT(s, ierr);
+  ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
+  EXPECT_EQ(s.kbody(102), 1);
+  EXPECT_EQ(s.kbody(kQtfNfreq1), 1);
+  EXPECT_EQ(s.kbody(kQtfNfreq2), 1);
+  EXPECT_EQ(s.kbody(kQtfNdir1), 3);
+  EXPECT_EQ(s.kbody(kQtfNdir2), 3);
+  EXPECT_EQ(s.kbody(kQtfMode), 1);
+  EXPECT_EQ(s.kbody(114), 0);
+  EXPECT_EQ(s.kstat(kQtfStatus), 3);
+  constexpr int32_t block = 1 * 3 * (3 + 1);
+  for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(s.kbody(kQtfStart + k), 1 + 3 + 1 + k * block);
+  const float* q = s.reals(kRqtf);
+  EXPECT_NEAR(q[0], 1.0, 1e-6);
+  EXPECT_NEAR(q[3], kPi / 2, 1e-6);  // the second heading of the last pairs
+  const double rg = kRho * kG;
+  for (int32_t h = 1; h <= 6; ++h)
+    for (int32_t i : {1, 2, 6}) {
+      const int32_t at = 1 + 3 + (i - 1) * block + 2 * h - 1;
+      EXPECT_NEAR(q[at - 1], 0.0, 1e-3) << h << " " << i;
+      EXPECT_NEAR(q[at], (10 * h + i) * rg, 1e-3) << h << " " << i;
+    }
+  EXPECT_FALSE(f.s.exists(kRwadrf));
+  EXPECT_NE(f.print().find("     Quadratic wave force coeff. have been selected"), std::string::npos);
+}
+
+// A file of two bodies, the second chosen: only rows of DOF indices 7 to 12 are taken, as local
+// DOFs 1 to 6.
+TEST(WamitImport, SecondBodyOfTwo) {
+  const std::string text =
+      " NBODY=2\n N=  1\n  body1.gdf\n N=  2\n  body2.gdf\n POTEN\n"
+      " Length scale:   1.0\n Body number: N= 1\n VOLX,VOLY,VOLZ:    10.0 10.0 10.0\n"
+      " Body number: N= 2\n VOLX,VOLY,VOLZ:    20.0 20.0 20.0\n"
+      " Output from  WAMIT\n\n\n\n\n\n\n\n\n"
+      " Wave period (sec) =  6.283185\n"
+      "    ADDED-MASS AND DAMPING COEFFICIENTS\n\n     I     J        A(I,J)         B(I,J)\n\n"
+      "     1     1   1.0   0.1\n     1     7   9.0   9.0\n     7     7   2.0   0.2\n"
+      "     9    11   3.0   0.3\n    12    12   4.0   0.4\n\n";
+  // File name, body 2, the pause after 20 lines, added mass, two text lines, no QTF, mass no,
+  // centre of gravity, position no, stiffness no.
+  BodyFixture f("\n2\n\n\n\n\n\nn\n0 0 0\nn\nn\n");
+  write_file("wamit.out", text);
+  Session& s = f.s;
+  int32_t ierr = 0;
+  RWAMIT(s, ierr);
+  ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
+  EXPECT_EQ(s.kbody(kAmdaNpair), 3);
+  const int32_t* kamda = s.ints(kKamda);
+  const int32_t want[9] = {1, 1, 2, 3, 5, 4, 6, 6, 6};
+  for (int32_t k = 0; k < 9; ++k) EXPECT_EQ(kamda[k], want[k]) << k;
+  const float* ramda = s.reals(kRamda);
+  EXPECT_NEAR(ramda[1], 2.0 * kRho, 1e-5);
+  EXPECT_NEAR(ramda[3], 3.0 * kRho, 1e-5);  // (3,5): L^4 with L = 1
+  // The volumes of the second body give its mass.
+  EXPECT_NEAR(s.reals(kRmass)[0], 20.0 * kRho, 1e-4);
 }
 
 TEST(WamitImport, MissingFileLeavesTheBody) {
