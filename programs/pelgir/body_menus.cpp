@@ -9,6 +9,7 @@
 #include "frame/print_file.h"
 #include "platform/fio/put.h"
 #include "programs/pelgir/calculations.h"
+#include "programs/pelgir/import/duve.h"
 #include "programs/pelgir/import/terpax.h"
 #include "programs/pelgir/import/wamit.h"
 #include "programs/pelgir/system_writer.h"
@@ -191,6 +192,11 @@ void REABDY(Session& s, int32_t& ierr) {
     if (choice == 3) {
       RWAMIT(s, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 3000, ierr);
+      continue;
+    }
+    if (choice == 7) {
+      RDUVE(s, s.icof, ierr);
+      if (ierr < 0) return (void)failed(s, "REABDY", 7000, ierr);
       continue;
     }
     return not_available(s, "REABDY", 1000 * choice, kImporters[choice - 1], ierr);
