@@ -49,22 +49,10 @@ std::string_view columns(const std::string& line, std::size_t from,
                                                                       : (to > from ? to - from : 0));
 }
 
-// Items separated by blanks or commas, at most `most`, each cut to 20 characters.
 std::vector<std::string_view> items(std::string_view text, std::size_t most) {
-  std::vector<std::string_view> out;
-  std::size_t k = 0;
-  while (k < text.size() && out.size() < most) {
-    while (k < text.size() && (text[k] == ' ' || text[k] == ',')) ++k;
-    if (k >= text.size()) break;
-    std::size_t e = k;
-    while (e < text.size() && text[e] != ' ' && text[e] != ',') ++e;
-    out.push_back(text.substr(k, std::min<std::size_t>(e - k, 20)));
-    k = e;
-  }
-  return out;
+  return line_items(text, most, 20);
 }
-
-bool decode(std::string_view item, double& v) { return fio::parse_list_real(item, v); }
+bool decode(std::string_view item, double& v) { return item_value(item, v); }
 
 // A list-directed read of n values from the text: false when fewer values stand there or one
 // does not read.
@@ -98,7 +86,7 @@ int32_t trace_error(const Session& s, const char* routine, int32_t label) {
   return -1;
 }
 
-int32_t line_error(const Session& s, const char* routine, int32_t label, const WamitLines& in,
+int32_t line_error(const Session& s, const char* routine, int32_t label, const TextLines& in,
                    const std::string* line, bool periods = false) {
   trace_error(s, routine, label);
   fio::Rec r;
@@ -125,7 +113,7 @@ bool of_body(int32_t i, int32_t ib) { return i >= 1 && (i + 5) / 6 == ib; }
 
 // The state of the header pass.
 struct Header {
-  WamitLines& in;
+  TextLines& in;
   WamitScan& scan;
   Session& s;
   int64_t echoed = 0;
@@ -351,26 +339,7 @@ struct Periods {
 
 }  // namespace
 
-bool WamitLines::next(std::string& line) {
-  if (back_) {
-    back_ = false;
-    line = last_;
-    return true;
-  }
-  if (!in_.line(last_)) return false;
-  last_.resize(kLineLength, ' ');
-  ++number_;
-  line = last_;
-  return true;
-}
-
-void WamitLines::rewind() {
-  in_.rewind();
-  back_ = false;
-  number_ = 0;
-}
-
-bool COUNT_WAMIT_HEADINGS(WamitLines& in, int32_t mode, int32_t& nhead, int32_t& ndir2,
+bool COUNT_WAMIT_HEADINGS(TextLines& in, int32_t mode, int32_t& nhead, int32_t& ndir2,
                           std::string& line, bool& pair) {
   static const char* const kEnders[] = {"Wave period", "ADDED-MASS AND DAMPING", "HASKIND EXCITING",
                                         "DIFFRACTION EXCITING", "RESPONSE AMPLITUDE",
@@ -414,7 +383,7 @@ bool COUNT_WAMIT_HEADINGS(WamitLines& in, int32_t mode, int32_t& nhead, int32_t&
 namespace {
 
 // The period pass (steps 5 to 8 of the scan).
-int32_t period_pass(WamitLines& in, WamitScan& sc, const Session& s) {
+int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
   sc.nhead = 0, sc.ndir2 = 1, sc.nfreq2 = 1, sc.nper = 0;
   in.rewind();
   std::string line;
@@ -521,7 +490,7 @@ int32_t period_pass(WamitLines& in, WamitScan& sc, const Session& s) {
 
 }  // namespace
 
-int32_t WAMIT1(WamitLines& in, WamitScan& sc, Session& s) {
+int32_t WAMIT1(TextLines& in, WamitScan& sc, Session& s) {
   const TestPrintScope trace("WAMIT1", s.level("WAMIT1"), s.lpu());
   Header h{in, sc, s};
   const float rhow = s.rconst()[kRhow - 1], grav = s.rconst()[kGrav - 1];
@@ -629,7 +598,7 @@ int32_t WAMIT1(WamitLines& in, WamitScan& sc, Session& s) {
 namespace {
 
 struct Reader {
-  WamitLines& in;
+  TextLines& in;
   WamitScan& sc;
   Session& s;
   double rho, g, l;
@@ -884,7 +853,7 @@ int32_t read_drift(Reader& r) {
 
 }  // namespace
 
-int32_t WAMIT2(WamitLines& in, WamitScan& sc, Session& s) {
+int32_t WAMIT2(TextLines& in, WamitScan& sc, Session& s) {
   const TestPrintScope trace("WAMIT2", s.level("WAMIT2"), s.lpu());
   Reader r{in, sc, s, s.rconst()[kRhow - 1], s.rconst()[kGrav - 1], sc.length};
   const int32_t st = read_version_and_scale(r);
@@ -941,7 +910,7 @@ void RWAMIT(Session& s, int32_t& ierr) {
   fio::put(lpu, "     " + heading);
   fio::put(lpu, "     " + std::string(heading.size(), '-'));
   marker(s, "***** START DUMP OF FILE HEADING **");
-  WamitLines in(unit);
+  TextLines in(unit);
   WamitScan sc;
   if (WAMIT1(in, sc, s) < 0) {
     // Refused before the body changes.

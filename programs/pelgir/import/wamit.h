@@ -17,6 +17,7 @@
 
 #include "platform/fio/list_reader.h"
 #include "programs/pelgir/body_data.h"
+#include "programs/pelgir/import/text_lines.h"
 
 namespace vork::pelgir {
 
@@ -24,25 +25,6 @@ namespace vork::pelgir {
 enum WamitKind : int32_t {
   kWamitAmda, kWamitHaskind, kWamitDiffraction, kWamitRao, kWamitMomentum, kWamitPressure,
   kWamitBiMomentum, kWamitBiPressure, kWamitKinds
-};
-
-// Lines of the output file as 80-character records, with one line of step-back.
-class WamitLines {
- public:
-  explicit WamitLines(int32_t unit) : in_(unit) {}
-  // The next line, blank-filled or cut to 80 characters; false at the end of the file.
-  bool next(std::string& line);
-  // The last line read is read again by the next call.
-  void step_back() { back_ = true; }
-  void rewind();
-  // Number in the file of the last line read.
-  int64_t line_number() const { return number_; }
-
- private:
-  fio::ListReader in_;
-  std::string last_;
-  bool back_ = false;
-  int64_t number_ = 0;
 };
 
 // What the scan finds (and what the driver hands to the read).
@@ -68,16 +50,16 @@ struct WamitScan {
 // Period pass helper: counts the heading blocks of the section whose naming line was just read
 // (mode 0 exciting forces and drift, 1 response amplitudes). Leaves the line that ended the
 // section in `line`; false when the file ended.
-bool COUNT_WAMIT_HEADINGS(WamitLines& in, int32_t mode, int32_t& nhead, int32_t& ndir2,
+bool COUNT_WAMIT_HEADINGS(TextLines& in, int32_t mode, int32_t& nhead, int32_t& ndir2,
                           std::string& line, bool& pair);
 
 // The scan: header pass, period pass, report, the result-kind questions, then mass, inertias and
 // stiffness made dimensional. 0, or -1 after a reported error.
-int32_t WAMIT1(WamitLines& in, WamitScan& scan, Session& s);
+int32_t WAMIT1(TextLines& in, WamitScan& scan, Session& s);
 
 // The read of the chosen tables into the arrays the driver has defined. 0, or -1 after a
 // reported error.
-int32_t WAMIT2(WamitLines& in, WamitScan& scan, Session& s);
+int32_t WAMIT2(TextLines& in, WamitScan& scan, Session& s);
 
 // The importer (the frame with the two passes).
 void RWAMIT(Session& s, int32_t& ierr);

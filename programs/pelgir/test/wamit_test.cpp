@@ -29,7 +29,7 @@ Scanned scan_text(Session& s, const std::string& content) {
   fio::OpenSpec spec;
   spec.status = fio::Status::Old;
   EXPECT_EQ(fio::open(kUnit, "w.out", spec), fio::kOk);
-  WamitLines in(kUnit);
+  TextLines in(kUnit);
   Scanned r;
   r.status = WAMIT1(in, r.scan, s);
   fio::close(kUnit);
@@ -79,7 +79,7 @@ TEST(WamitScan, HeadingCounts) {
     fio::OpenSpec spec;
     spec.status = fio::Status::Old;
     ASSERT_EQ(fio::open(kUnit, "h.out", spec), fio::kOk);
-    WamitLines in(kUnit);
+    TextLines in(kUnit);
     std::string line;
     in.next(line);
     int32_t nhead = 0, ndir2 = 0;
@@ -99,7 +99,7 @@ TEST(WamitScan, HeadingCounts) {
   fio::OpenSpec spec;
   spec.status = fio::Status::Old;
   ASSERT_EQ(fio::open(kUnit, "r.out", spec), fio::kOk);
-  WamitLines in(kUnit);
+  TextLines in(kUnit);
   std::string line;
   in.next(line);
   int32_t nhead = 0, ndir2 = 0;
