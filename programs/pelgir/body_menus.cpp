@@ -10,6 +10,7 @@
 #include "platform/fio/put.h"
 #include "programs/pelgir/calculations.h"
 #include "programs/pelgir/import/duve.h"
+#include "programs/pelgir/import/moses.h"
 #include "programs/pelgir/import/terpax.h"
 #include "programs/pelgir/import/wamit.h"
 #include "programs/pelgir/system_writer.h"
@@ -192,6 +193,11 @@ void REABDY(Session& s, int32_t& ierr) {
     if (choice == 3) {
       RWAMIT(s, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 3000, ierr);
+      continue;
+    }
+    if (choice == 8) {
+      RMOSES(s, ierr);
+      if (ierr < 0) return (void)failed(s, "REABDY", 8000, ierr);
       continue;
     }
     if (choice == 7) {
