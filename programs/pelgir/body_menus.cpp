@@ -12,7 +12,10 @@
 #include "platform/fio/put.h"
 #include "programs/pelgir/calculations.h"
 #include "programs/pelgir/import/blenod.h"
+#include "programs/pelgir/import/duve.h"
+#include "programs/pelgir/import/moses.h"
 #include "programs/pelgir/import/terpax.h"
+#include "programs/pelgir/import/wamit.h"
 #include "programs/pelgir/system_writer.h"
 #include "qob/database.h"
 #include "qob/store_layout.h"
@@ -198,6 +201,21 @@ void REABDY(Session& s, int32_t& ierr) {
     if (choice == 6) {
       RBLND(s, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 6000, ierr);
+      continue;
+    }
+    if (choice == 3) {
+      RWAMIT(s, ierr);
+      if (ierr < 0) return (void)failed(s, "REABDY", 3000, ierr);
+      continue;
+    }
+    if (choice == 8) {
+      RMOSES(s, ierr);
+      if (ierr < 0) return (void)failed(s, "REABDY", 8000, ierr);
+      continue;
+    }
+    if (choice == 7) {
+      RDUVE(s, s.icof, ierr);
+      if (ierr < 0) return (void)failed(s, "REABDY", 7000, ierr);
       continue;
     }
     return not_available(s, "REABDY", 1000 * choice, kImporters[choice - 1], ierr);

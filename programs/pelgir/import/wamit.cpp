@@ -1,0 +1,1110 @@
+#include "programs/pelgir/import/wamit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogue/tirs.h"
+#include "frame/core/install.h"
+#include "frame/core/trace.h"
+#include "frame/defaults.h"
+#include "frame/file_admin.h"
+#include "frame/module_codes.h"
+#include "frame/print_file.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/fio/parse.h"
+#include "platform/fio/put.h"
+#include "programs/pelgir/import/coefficient_confirm.h"
+#include "programs/pelgir/import/importer_frame.h"
+
+namespace vork::pelgir {
+
+namespace {
+
+constexpr int32_t kLineLength = 80;
+constexpr int32_t kHeaderGuard = 10000;
+constexpr int32_t kPeriodGuard = 10000;
+constexpr int32_t kAddedMassLines = 1000;
+constexpr int32_t kForeignBodyLines = 25;
+constexpr int32_t kPauseLines = 20;
+constexpr int32_t kAsciiUnitParam = 48;
+constexpr int32_t kMassFileUnitParam = 52;
+constexpr double kTwoPi = 6.2831854820251465;
+constexpr double kPi = 3.1415927410125732;
+constexpr std::string_view npos_view{};
+
+std::size_t find(const std::string& line, std::string_view key) { return line.find(key); }
+bool has(const std::string& line, std::string_view key) {
+  return line.find(key) != std::string::npos;
+}
+
+// Columns from (0-based) `from`, up to `to` (exclusive) or the end of the line.
+std::string_view columns(const std::string& line, std::size_t from,
+                         std::size_t to = std::string::npos) {
+  if (from >= line.size()) return npos_view;
+  return std::string_view(line).substr(from, to == std::string::npos ? std::string::npos
+                                                                      : (to > from ? to - from : 0));
+}
+
+std::vector<std::string_view> items(std::string_view text, std::size_t most) {
+  return line_items(text, most, 20);
+}
+bool decode(std::string_view item, double& v) { return item_value(item, v); }
+
+// A list-directed read of n values from the text: false when fewer values stand there or one
+// does not read.
+bool read_values(std::string_view text, double* v, std::size_t n) {
+  const auto it = items(text, n);
+  if (it.size() < n) return false;
+  for (std::size_t k = 0; k < n; ++k)
+    if (!decode(it[k], v[k])) return false;
+  return true;
+}
+
+bool read_int(std::string_view item, int32_t& v) {
+  double d = 0;
+  if (!decode(item, d) || std::fabs(d) > 1.0e9 || d != std::floor(d)) return false;
+  v = static_cast<int32_t>(d);
+  return true;
+}
+
+std::string trimmed(const std::string& line) {
+  const auto e = line.find_last_not_of(' ');
+  return e == std::string::npos ? std::string() : line.substr(0, e + 1);
+}
+
+void term(const Session& s, const std::string& line) {
+  if (!BatchModeFlag()) fio::put(s.term(), line);
+}
+
+int32_t trace_error(const Session& s, const char* routine, int32_t label) {
+  int32_t ierr = -1;
+  TRACE_ERROR_RETURN(FCStr(std::string_view(routine)), label, s.lpu(), ierr);
+  return -1;
+}
+
+int32_t line_error(const Session& s, const char* routine, int32_t label, const TextLines& in,
+                   const std::string* line, bool periods = false) {
+  trace_error(s, routine, label);
+  fio::Rec r;
+  r.A(" Error detected at line ").I(in.line_number(), 5).A(" of the WAMIT output file");
+  s.both(r.str());
+  if (line) s.both(" CHTEXT = " + trimmed(*line));
+  if (periods) s.both(" Bad sequence of wave periods");
+  return -1;
+}
+
+float snapped_fac(float fac) {
+  if (fac > 0.0009f && fac < 0.0011f) return 0.001f;
+  if (fac > 0.9f && fac < 1.1f) return 1.0f;
+  if (fac > 900.0f && fac < 1100.0f) return 1000.0f;
+  return fac;
+}
+
+// Local DOF of a DOF index running over all bodies, and whether it belongs to body ib.
+int32_t local_dof(int32_t i) {
+  const int32_t l = i - 6 * (i / 6);
+  return l == 0 ? 6 : l;
+}
+bool of_body(int32_t i, int32_t ib) { return i >= 1 && (i + 5) / 6 == ib; }
+
+// The state of the header pass.
+struct Header {
+  TextLines& in;
+  WamitScan& scan;
+  Session& s;
+  int64_t echoed = 0;
+  bool several = false;
+  bool ext_mass = false;
+  float extm[36] = {};  // row r, column c at 6(c-1)+(r-1)
+  double vol[3] = {};
+  double radii[9] = {};  // R11, R12, R13, R21, ...
+
+  // The next line, echoed on both units, with the pause rule.
+  int32_t read(std::string& line) {
+    if (!in.next(line)) return 1;
+    s.both(trimmed(line));
+    if (++echoed % kPauseLines == 0) {
+      int32_t ierr = 0;
+      CONTINUE(s.ifile(), s.iresu(), s.pair, 1, ierr);
+      if (ierr < 0) return trace_error(s, "WAMIT1", 1020);
+    }
+    return 0;
+  }
+};
+
+// Six rows of six numbers into m (row r, column c at 6(c-1)+(r-1)) times fac; from the output
+// file's own lines (echoed) or from a separate file's reader.
+int32_t read_matrix_rows(Header& h, float* m, float fac, std::string& line) {
+  for (int32_t r = 0; r < 6; ++r) {
+    const int32_t st = h.read(line);
+    if (st != 0) return st < 0 ? st : line_error(h.s, "WAMIT1", 1030, h.in, nullptr);
+    double v[6];
+    if (!read_values(line, v, 6)) return line_error(h.s, "WAMIT1", 1030, h.in, &line);
+    for (int32_t c = 0; c < 6; ++c) m[6 * c + r] = static_cast<float>(fac * v[c]);
+  }
+  return 0;
+}
+
+// The external mass matrix from a separate file: after 6(IB-1) lines, six rows of 6·IB numbers
+// of which the last six are this body's.
+int32_t read_mass_file(Header& h, std::string_view name) {
+  const int32_t unit = GET_INSTALL_PARAM(kMassFileUnitParam);
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Old;
+  if (fio::open(unit, std::string(name), spec) != fio::kOk) return trace_error(h.s, "WAMIT1", 1010);
+  const int32_t ib = h.scan.ib;
+  int32_t st = 0;
+  if (ib > 4) {
+    st = 1;  // a larger body number stops the scan as at the end of the file
+  } else {
+    fio::ListReader rd(unit);
+    std::string skip;
+    for (int32_t k = 0; k < 6 * (ib - 1) && st == 0; ++k)
+      if (!rd.line(skip)) st = 1;
+    std::vector<double> row(static_cast<std::size_t>(6 * ib));
+    for (int32_t r = 0; r < 6 && st == 0; ++r) {
+      rd.begin();
+      for (auto& v : row) {
+        const auto got = rd.real(v);
+        if (got == fio::ListReader::kEnd) st = 1;
+        if (got == fio::ListReader::kBad) st = -1;
+        if (got < 0) break;
+      }
+      if (st != 0) break;
+      for (int32_t c = 0; c < 6; ++c)
+        h.extm[6 * c + r] = static_cast<float>(h.scan.fac * row[static_cast<std::size_t>(6 * (ib - 1) + c)]);
+    }
+  }
+  fio::close(unit);
+  if (st < 0) {
+    h.s.both(" *** The external mass matrix file " + std::string(name) + " does not read");
+    return trace_error(h.s, "WAMIT1", 1010);
+  }
+  return st;
+}
+
+// The header pass; 1 when the file ended before "Output from  WAMIT", 0 at its end, -1 on error.
+int32_t header_pass(Header& h) {
+  WamitScan& sc = h.scan;
+  Session& s = h.s;
+  std::string line, more;
+  const float rhow = s.rconst()[kRhow - 1];
+  for (int32_t count = 0; count < kHeaderGuard; ++count) {
+    int32_t st = h.read(line);
+    if (st != 0) return st;
+    std::size_t k;
+    if ((k = find(line, "Water depth: ")) != std::string::npos) {
+      double d;
+      sc.depth_found = true;
+      sc.depth = read_values(columns(line, k + 13, k + 26), &d, 1) ? static_cast<float>(d) : 9999.0f;
+    }
+    if ((k = find(line, "Water density: ")) != std::string::npos) {
+      double d;
+      if (!read_values(columns(line, k + 15), &d, 1) || d == 0.0)
+        return line_error(s, "WAMIT1", 1040, h.in, &line);
+      sc.fac = snapped_fac(static_cast<float>(rhow / d));
+      term(s, "     VORK Pelgir assumes units in tons");
+      term(s, "");
+      fio::Rec a, b, c;
+      a.A("     Density of water assumed by VORK    :").F(rhow, 12, 3).A(" tons/m3");
+      b.A("     Water density read from WAMIT file  :").F(d, 12, 3);
+      c.A("     => Scaling factor FAC               :").F(sc.fac, 12, 3);
+      term(s, a.str()), term(s, b.str()), term(s, c.str());
+      term(s, "     FAC may have been rounded to 0.001 , 1.0 or 1000.0");
+    }
+    if (has(line, "Symmetr")) {
+      if (has(line, "X=0,Y=0")) sc.isym = 2;
+      else if (has(line, "Y=0")) sc.isym = 1;
+    }
+    if ((k = find(line, "Length scale:")) != std::string::npos) {
+      double d;
+      if (!read_values(columns(line, k + 15), &d, 1)) return line_error(s, "WAMIT1", 1040, h.in, &line);
+      sc.length = static_cast<float>(d);
+    }
+    if (has(line, "XBODY")) {
+      const auto it = items(line, 12);
+      double v;
+      for (int32_t m = 3; m < 6; ++m) sc.pos[m] = 0.0f;
+      const int32_t at[4] = {3, 6, 9, 12};
+      for (int32_t m = 0; m < 4; ++m) {
+        if (m == 3 && it.size() != 12) break;
+        if (static_cast<int32_t>(it.size()) >= at[m] && decode(it[static_cast<std::size_t>(at[m] - 1)], v))
+          sc.pos[m == 3 ? 5 : m] = static_cast<float>(v);
+      }
+    }
+    if (has(line, "NBODY")) {
+      h.several = true;
+      sc.nbody = 0;
+      std::vector<std::string> options;
+      for (;;) {
+        if ((st = h.read(more)) != 0) return st;
+        if (has(more, "POTEN")) break;
+        if (has(more, "N=")) {
+          ++sc.nbody;
+          if ((st = h.read(more)) != 0) return st;
+          fio::Rec r;
+          r.A(" Body").I(sc.nbody, 2);
+          options.push_back(r.str());
+        }
+      }
+      if (sc.nbody < 1) sc.nbody = 1, options.assign(1, " Body 1");
+      std::vector<FCStr> opts;
+      for (const auto& o : options) opts.emplace_back(std::string_view(o));
+      char title[] = "Select body to be read";
+      int32_t choice = 1, ierr = 0;
+      MENU(s.ifile(), s.iresu(), s.pair, FStr(title, sizeof title - 1), sc.nbody, opts.data(),
+           tirs::kNoExitOption, choice, ierr);
+      if (ierr < 0) return trace_error(s, "WAMIT1", 1050);
+      sc.ib = std::clamp(choice, 1, sc.nbody);
+    }
+    if (h.several && has(line, "Body number")) {
+      std::string cur = line;
+      for (;;) {
+        int32_t nb = 0;
+        if (!read_int(columns(cur, 16, 18), nb) || nb == sc.ib) break;
+        bool again = false;
+        for (int32_t m = 0; m < kForeignBodyLines; ++m) {
+          if ((st = h.read(cur)) != 0) return st;
+          if (has(cur, "Output from  WAMIT")) return 0;
+          if (has(cur, "Body number")) {
+            again = true;
+            break;
+          }
+        }
+        if (!again) break;
+      }
+    }
+    if ((k = find(line, "VOLX,VOLY,VOLZ")) != std::string::npos) {
+      if (!read_values(columns(line, k + 18), h.vol, 3))
+        return line_error(s, "WAMIT1", 1040, h.in, &line);
+    }
+    if (has(line, "Hydrostatic")) {
+      std::size_t p = std::string::npos;
+      for (int32_t row = 0; row < 3; ++row) {
+        if ((st = h.read(more)) != 0) return st < 0 ? st : line_error(s, "WAMIT1", 1040, h.in, nullptr);
+        if (row == 0) p = find(more, "C(3,5)");
+        if (p == std::string::npos) return line_error(s, "WAMIT1", 1040, h.in, &more);
+        double v[3];
+        const std::size_t n = row == 2 ? 2 : 3;
+        if (!read_values(columns(more, p + 8), v, n)) return line_error(s, "WAMIT1", 1040, h.in, &more);
+        for (std::size_t m = 0; m < n; ++m) sc.stiff[3 * row + static_cast<int32_t>(m)] = static_cast<float>(v[m]);
+      }
+    }
+    if ((k = find(line, "Center of Gravity")) != std::string::npos) {
+      const auto it = items(columns(line, k + 30, kLineLength), 3);
+      double v[3] = {};
+      for (std::size_t m = 0; m < it.size(); ++m)
+        if (!decode(it[m], v[m])) return line_error(s, "WAMIT1", 1040, h.in, &line);
+      if (it.empty()) return line_error(s, "WAMIT1", 1040, h.in, &line);
+      if (it.size() == 1) sc.cog[0] = 0, sc.cog[1] = 0, sc.cog[2] = static_cast<float>(v[0]);
+      else for (int32_t m = 0; m < 3; ++m) sc.cog[m] = static_cast<float>(v[m]);
+    }
+    if ((k = find(line, "Radii of gyration:")) != std::string::npos) {
+      std::string cur = line;
+      for (int32_t row = 0; row < 3; ++row) {
+        if (row > 0 && (st = h.read(cur)) != 0) return st < 0 ? st : line_error(s, "WAMIT1", 1040, h.in, nullptr);
+        if (!read_values(columns(cur, k + 20), h.radii + 3 * row, 3))
+          return line_error(s, "WAMIT1", 1040, h.in, &cur);
+      }
+    }
+    if (has(line, "Global body and external mass matrix")) {
+      h.ext_mass = true;
+      const std::size_t p = find(line, "matrix");
+      const auto it = items(columns(line, p + 8, kLineLength), 3);
+      st = it.empty() ? read_matrix_rows(h, h.extm, sc.fac, more) : read_mass_file(h, it[0]);
+      if (st != 0) return st;
+    }
+    if (has(line, "Global external damping matrix")) {
+      sc.damping = true;
+      float m[36];
+      if ((st = read_matrix_rows(h, m, sc.fac, more)) != 0) return st;
+      // DAMP(r, c) goes to element 6(r-1)+c.
+      for (int32_t r = 0; r < 6; ++r)
+        for (int32_t c = 0; c < 6; ++c) sc.damp[6 * r + c] = m[6 * c + r];
+    }
+    if (has(line, "Output from  WAMIT")) return 0;
+  }
+  return 0;
+}
+
+// Bookkeeping of the marks of one period block; -1 on a bad sequence.
+struct Periods {
+  bool marks[kWamitKinds] = {};
+  double first = 0;
+};
+
+}  // namespace
+
+bool COUNT_WAMIT_HEADINGS(TextLines& in, int32_t mode, int32_t& nhead, int32_t& ndir2,
+                          std::string& line, bool& pair) {
+  static const char* const kEnders[] = {"Wave period", "ADDED-MASS AND DAMPING", "HASKIND EXCITING",
+                                        "DIFFRACTION EXCITING", "RESPONSE AMPLITUDE",
+                                        "Momentum Conservation", "Pressure Integration"};
+  ndir2 = 1;
+  pair = false;
+  int32_t c = 0;
+  bool more = true;
+  for (int32_t n = 0; n < 100000; ++n) {
+    if (!in.next(line)) {
+      more = false;
+      break;
+    }
+    const std::size_t k = line.find("Wave Heading");
+    if (k != std::string::npos) {
+      if (mode == 1) {
+        if (!in.next(line) || !in.next(line)) {
+          more = false;
+          break;
+        }
+        if (has(line, "RAO")) ++c;
+      } else {
+        ++c;
+        double h[2];
+        if (nhead == 0 && read_values(columns(line, k + 22, k + 51), h, 2) && h[0] != h[1])
+          pair = true;
+      }
+    }
+    bool ended = false;
+    for (const char* e : kEnders) ended = ended || has(line, e);
+    if (ended) break;
+  }
+  if (nhead == 0) nhead = c;
+  if (pair) {
+    const int32_t n = static_cast<int32_t>(std::sqrt(2.0 * nhead));
+    if (n * (n + 1) / 2 == nhead) nhead = n, ndir2 = n;
+  }
+  return more;
+}
+
+namespace {
+
+// The period pass (steps 5 to 8 of the scan).
+int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
+  sc.nhead = 0, sc.ndir2 = 1, sc.nfreq2 = 1, sc.nper = 0;
+  in.rewind();
+  std::string line;
+  Periods per;
+  bool eof = false;
+  const auto bookkeeping = [&](double period) {
+    const int32_t n = sc.nper;
+    if (n == 1) {
+      std::copy(per.marks, per.marks + kWamitKinds, sc.kind);
+      per.first = period;
+    } else if (n == 2) {
+      sc.increasing = period > per.first;
+    } else if (n > 2 && ((sc.increasing && period < per.first) || (!sc.increasing && period > per.first))) {
+      return false;
+    }
+    std::fill(per.marks, per.marks + kWamitKinds, false);
+    return true;
+  };
+  while (!eof) {
+    bool found = false;
+    for (int32_t n = 0; n < kPeriodGuard; ++n) {
+      if (!in.next(line)) {
+        eof = true;
+        break;
+      }
+      if (has(line, "Wave period")) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) break;
+    ++sc.nper;
+    double period;
+    const std::size_t k = line.find("Wave period");
+    if (!read_values(columns(line, k + 19), &period, 1)) return line_error(s, "WAMIT1", 1060, in, &line);
+    bool have = false, next_block = false;
+    for (int32_t n = 0; n < kPeriodGuard && !next_block; ++n) {
+      if (!have && !in.next(line)) {
+        eof = true;
+        break;
+      }
+      have = false;
+      bool pair = false;
+      if (has(line, "ADDED-MASS AND DAMPING")) {
+        per.marks[kWamitAmda] = true;
+        std::string a;
+        bool ok = in.next(a) && in.next(a) && in.next(a);
+        if (!ok) {
+          eof = true;
+          break;
+        }
+        if (!items(a, 1).empty()) in.step_back();
+        for (int32_t m = 0; m < kAddedMassLines; ++m) {
+          if (!in.next(line)) {
+            eof = true;
+            break;
+          }
+          const auto it = items(line, 2);
+          const auto digit = [](std::string_view t) { return !t.empty() && t[0] >= '0' && t[0] <= '9'; };
+          if (it.size() < 2 || !digit(it[0]) || !digit(it[1])) {
+            have = true;
+            break;
+          }
+          if (sc.nper == 1) ++sc.nadm;
+        }
+        if (eof) break;
+        if (have) continue;
+      } else if (has(line, "HASKIND EXCITING") || has(line, "DIFFRACTION EXCITING")) {
+        per.marks[has(line, "HASKIND EXCITING") ? kWamitHaskind : kWamitDiffraction] = true;
+        if (!COUNT_WAMIT_HEADINGS(in, 0, sc.nhead, sc.ndir2, line, pair)) eof = true;
+        have = !eof;
+        if (eof) break;
+        continue;
+      } else if (has(line, "RESPONSE AMPLITUDE")) {
+        per.marks[kWamitRao] = true;
+        if (!COUNT_WAMIT_HEADINGS(in, 1, sc.nhead, sc.ndir2, line, pair)) eof = true;
+        have = !eof;
+        if (eof) break;
+        continue;
+      } else if (has(line, "Momentum Conservation") || has(line, "Pressure Integration")) {
+        const bool momentum = has(line, "Momentum Conservation");
+        sc.nhead = 0;
+        const bool more = COUNT_WAMIT_HEADINGS(in, 0, sc.nhead, sc.ndir2, line, pair);
+        per.marks[momentum ? (pair ? kWamitBiMomentum : kWamitMomentum)
+                           : (pair ? kWamitBiPressure : kWamitPressure)] = true;
+        if (!more) {
+          eof = true;
+          break;
+        }
+        have = true;
+        continue;
+      }
+      if (has(line, "Wave period")) {
+        if (!bookkeeping(period)) return line_error(s, "WAMIT1", 1060, in, &line, true);
+        in.step_back();
+        next_block = true;
+      }
+    }
+    if (!next_block && !bookkeeping(period)) return line_error(s, "WAMIT1", 1060, in, &line, true);
+  }
+  // The added-mass count is taken from the first period's block only.
+  return 0;
+}
+
+}  // namespace
+
+int32_t WAMIT1(TextLines& in, WamitScan& sc, Session& s) {
+  const TestPrintScope trace("WAMIT1", s.level("WAMIT1"), s.lpu());
+  Header h{in, sc, s};
+  const float rhow = s.rconst()[kRhow - 1], grav = s.rconst()[kGrav - 1];
+  int32_t st = header_pass(h);
+  if (st < 0) return -1;
+  if (st == 0) {
+    // The title lines after "Output from  WAMIT".
+    std::string work(120, ' '), line;
+    for (int32_t m = 1; m <= 8; ++m) {
+      if ((st = h.read(line)) != 0) break;
+      if (m == 2) work.replace(0, 40, line.substr(40, 40));
+      if (m == 4) work.replace(40, 60, line.substr(16, 60));
+    }
+    if (st < 0) return -1;
+    const auto b = work.find_first_not_of(' ');
+    std::string squeezed;
+    for (std::size_t k = b == std::string::npos ? work.size() : b; k < work.size(); ++k)
+      if (work[k] != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += work[k];
+    squeezed.resize(60, ' ');
+    sc.text = squeezed;
+    if (period_pass(in, sc, s) < 0) return -1;
+  } else {
+    sc.text.assign(60, ' ');
+  }
+
+  // Report.
+  term(s, " Data found by scanning");
+  term(s, " WAMIT output file");
+  static const char* const kFound[kWamitKinds][2] = {
+      {"Added mass and damping", "Added mass and damping NOT FOUND"},
+      {"Haskind exciting forces", "Haskind exciting forces NOT FOUND"},
+      {"Diffraction exciting forces", "Diffraction exciting forces NOT FOUND"},
+      {"Response amplitude operators", "Response amplitude operators NOT FOUND"},
+      {"Drift forces - momentum conservation (3 DOF)", "Drift forces - mom. conserv.(3 DOF) NOT FOUND"},
+      {"Drift forces - press. integ. (6 DOF)", "Drift forces - press. integ. (6 DOF) NOT FOUND"},
+      {"Quad. drift for; mom. conserv. (3 DOF)", "Quad. drift for; mom. conserv. (3 DOF) NOT FOUND"},
+      {"Quad. drift forces - pressure integration (3 DOF)",
+       "Quad. drift forces - press. int. (3 DOF) NOT FOUND"}};
+  for (int32_t k = 0; k < kWamitKinds; ++k) term(s, std::string("     ") + kFound[k][sc.kind[k] ? 0 : 1]);
+  if (sc.kind[kWamitBiMomentum] || sc.kind[kWamitBiPressure]) {
+    fio::Rec r;
+    r.A(" NDIR2 =").I(sc.ndir2, 3);
+    term(s, r.str());
+  }
+  term(s, " ** Reading from WAMIT \"out\" - file **");
+  if (!h.several) sc.nbody = sc.ib = 1;
+
+  // Questions.
+  const auto ask = [&](const char* q, bool& flag) {
+    int32_t deflt = 1, answer = 1, ierr = 0;
+    YESNO(s.ifile(), s.iresu(), s.pair, FCStr(std::string_view(q)), deflt, answer, ierr);
+    if (ierr < 0) return false;
+    flag = answer == 1;
+    return true;
+  };
+  bool* k = sc.kind;
+  if (k[kWamitAmda] && !ask("Read added mass and damping ?", k[kWamitAmda])) return trace_error(s, "WAMIT1", 1070);
+  if (k[kWamitHaskind]) {
+    if (!ask("Read Haskind exciting forces ?", k[kWamitHaskind])) return trace_error(s, "WAMIT1", 1070);
+    if (k[kWamitHaskind]) k[kWamitDiffraction] = false;
+  }
+  if (k[kWamitDiffraction] && !ask("Read diffraction exciting forces ?", k[kWamitDiffraction]))
+    return trace_error(s, "WAMIT1", 1070);
+  if (k[kWamitRao] && !ask("Read response amplitude operators ?", k[kWamitRao])) return trace_error(s, "WAMIT1", 1070);
+  if (k[kWamitMomentum]) {
+    if (!ask("Read drift forces - momentum conservation ?", k[kWamitMomentum])) return trace_error(s, "WAMIT1", 1070);
+    if (k[kWamitMomentum]) k[kWamitPressure] = false;
+  }
+  if (k[kWamitPressure] && !ask("Read drift forces - pressure integration ?", k[kWamitPressure]))
+    return trace_error(s, "WAMIT1", 1070);
+  if (k[kWamitBiMomentum] || k[kWamitBiPressure]) {
+    bool yes = true;
+    if (!ask("Read Bidirectional Drift Force coefficients ?", yes)) return trace_error(s, "WAMIT1", 1070);
+    if (!yes) k[kWamitBiMomentum] = k[kWamitBiPressure] = false;
+    // One drift kind per import: the bidirectional table replaces the plain one.
+    if (yes) k[kWamitMomentum] = k[kWamitPressure] = false;
+  }
+
+  // Mass, inertias and stiffness.
+  static const int32_t kInertia[6][2] = {{4, 4}, {5, 4}, {5, 5}, {6, 4}, {6, 5}, {6, 6}};
+  if (h.ext_mass) {
+    sc.massdata[0] = h.extm[0];
+    for (int32_t m = 0; m < 6; ++m)
+      sc.massdata[m + 1] = h.extm[6 * (kInertia[m][1] - 1) + (kInertia[m][0] - 1)];
+  } else {
+    const double mass = rhow * (h.vol[0] + h.vol[1] + h.vol[2]) / 3.0;
+    sc.massdata[0] = static_cast<float>(mass);
+    static const int32_t kRadius[6] = {0, 3, 4, 6, 7, 8};  // R11, R21, R22, R31, R32, R33
+    for (int32_t m = 0; m < 6; ++m) {
+      const double r = h.radii[kRadius[m]];
+      sc.massdata[m + 1] = static_cast<float>(mass * r * std::fabs(r));
+    }
+  }
+  const double rg = static_cast<double>(rhow) * grav, l = sc.length;
+  const double scale[8] = {rg * l * l, rg * l * l * l, rg * l * l * l, rg * l * l * l * l,
+                           rg * l * l * l * l, rg * l * l * l * l, rg * l * l * l * l, rg * l * l * l * l};
+  for (int32_t m = 0; m < 8; ++m) sc.stiff[m] = static_cast<float>(sc.stiff[m] * scale[m]);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The read pass.
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+struct Reader {
+  TextLines& in;
+  WamitScan& sc;
+  Session& s;
+  double rho, g, l;
+  int32_t version = 0;
+
+  int32_t error(const std::string* line) { return line_error(s, "WAMIT2", 1100, in, line); }
+
+  // The next period block: its frequency; 1 at the end of the file, -1 on error.
+  int32_t period(double& w) {
+    std::string line;
+    for (;;) {
+      if (!in.next(line)) return 1;
+      const std::size_t k = line.find("Wave period");
+      if (k == std::string::npos) continue;
+      const auto it = items(columns(line, k + 19), 6);
+      double t;
+      if (it.empty() || !decode(it[0], t) || t == 0.0) return error(&line);
+      w = kTwoPi / t;
+      return 0;
+    }
+  }
+  // Searches at most 10,000 lines for one holding the key.
+  bool search(std::string_view key, std::string& line) {
+    for (int32_t n = 0; n < kPeriodGuard; ++n) {
+      if (!in.next(line)) return false;
+      if (has(line, key)) return true;
+    }
+    return false;
+  }
+  int32_t place(int32_t n) const { return sc.increasing ? sc.nper - n + 1 : n; }
+  bool skip(int32_t n) {
+    std::string line;
+    for (int32_t k = 0; k < n; ++k)
+      if (!in.next(line)) return false;
+    return true;
+  }
+};
+
+int32_t read_version_and_scale(Reader& r) {
+  r.in.rewind();
+  std::string line;
+  for (int32_t n = 0; n < 2000; ++n) {
+    if (!r.in.next(line)) return 1;
+    std::size_t k = line.find("WAMIT  Version ");
+    if (k != std::string::npos) {
+      std::size_t c = k + 15;
+      while (c < line.size() && line[c] == ' ') ++c;
+      bool got = false;
+      for (int32_t t = 0; t < 9 && c < line.size(); ++t, ++c) {
+        if (line[c] >= '0' && line[c] <= '9') {
+          r.version = line[c] - '0';
+          got = true;
+          break;
+        }
+      }
+      if (!got) return r.error(&line);
+    }
+    if ((k = line.find("Length scale:")) != std::string::npos) {
+      const auto it = items(columns(line, k + 15), 6);
+      double v;
+      if (it.empty() || !decode(it[0], v)) return r.error(&line);
+      r.l = v;
+      return 0;
+    }
+  }
+  return trace_error(r.s, "WAMIT2", 110);
+}
+
+int32_t read_added_mass(Reader& r) {
+  WamitScan& sc = r.sc;
+  const int32_t nmax = std::min(sc.nadm, 36);
+  int32_t* kamda = r.s.ints(kKamda);
+  float* ramda = r.s.reals(kRamda);
+  r.in.rewind();
+  int32_t m_max = 0;
+  std::string line;
+  for (int32_t n = 1; n <= sc.nper; ++n) {
+    double w;
+    const int32_t st = r.period(w);
+    if (st != 0) return st < 0 ? -1 : (sc.nadm = m_max, 0);
+    const int32_t p = r.place(n);
+    ramda[p - 1] = static_cast<float>(w);
+    if (!r.search("ADDED-MASS AND DAMPING", line)) break;
+    if (!r.skip(2) || !r.in.next(line)) break;
+    if (!items(line, 1).empty()) r.in.step_back();
+    int32_t m = 0;
+    for (int32_t row = 0; row < sc.nadm; ++row) {
+      if (!r.in.next(line)) return sc.nadm = m_max, 0;
+      double v[4];
+      if (!read_values(line, v, 4)) return r.error(&line);
+      const int32_t I = static_cast<int32_t>(v[0]), J = static_cast<int32_t>(v[1]);
+      if (!of_body(I, sc.ib) || !of_body(J, sc.ib)) continue;
+      ++m;
+      // Entries beyond the array's room are dropped (the arrays hold at most 36 pairs).
+      if (m > nmax) continue;
+      const int32_t i = local_dof(I), j = local_dof(J);
+      const int32_t k = (i <= 3 && j <= 3) ? 3 : (i >= 4 && j >= 4) ? 5 : 4;
+      const double lk = std::pow(r.l, k);
+      const int32_t off = (2 * m - 1) * sc.nper + 1;
+      kamda[3 * m - 3] = i, kamda[3 * m - 2] = j, kamda[3 * m - 1] = off;
+      ramda[off + p - 2] = static_cast<float>(v[2] * r.rho * lk);
+      ramda[off + sc.nper + p - 2] = static_cast<float>(v[3] * r.rho * w * lk);
+      m_max = std::max(m_max, m);
+    }
+  }
+  sc.nadm = std::min(m_max, nmax);
+  return 0;
+}
+
+// Exciting forces (mode 0) or motion transfer functions (mode 1).
+int32_t read_transfer(Reader& r, int32_t mode) {
+  WamitScan& sc = r.sc;
+  const char* key = mode == 1 ? "RESPONSE AMPLITUDE OPERATORS"
+                    : sc.kind[kWamitHaskind] ? "HASKIND EXCITING" : "DIFFRACTION EXCITING";
+  float* a = r.s.reals(mode == 1 ? kRmotrf : kRwftrf);
+  const int32_t status = mode == 1 ? kMotionStatus : kWaveStatus;
+  const int32_t nper = sc.nper, nhead = sc.nhead;
+  r.in.rewind();
+  std::string line;
+  for (int32_t n = 1; n <= nper; ++n) {
+    double w;
+    const int32_t st = r.period(w);
+    if (st != 0) return st < 0 ? -1 : 0;
+    const int32_t p = r.place(n);
+    a[p - 1] = static_cast<float>(w);
+    if (!r.search(key, line)) return 0;
+    for (int32_t h = 1; h <= nhead; ++h) {
+      if (!r.search("Wave Heading", line)) return 0;
+      const auto it = items(columns(line, 22, kLineLength), 6);
+      double beta;
+      if (it.empty() || !decode(it[0], beta)) return r.error(&line);
+      a[nper + h - 1] = static_cast<float>(beta * kPi / 180.0);
+      if (!r.skip(3)) return 0;
+      for (int32_t row = 0; row < 6 * sc.nbody; ++row) {
+        double v[3];
+        if (!r.in.next(line)) return 0;
+        if (!read_values(line, v, 3)) {
+          // The line that ends the heading's rows is looked at again by the next search.
+          r.in.step_back();
+          break;
+        }
+        const int32_t I = static_cast<int32_t>(v[0]);
+        if (!of_body(I, sc.ib)) continue;
+        const int32_t i = local_dof(I);
+        double x = v[1];
+        if (mode == 0) x *= r.rho * r.g * (i <= 3 ? r.l * r.l : r.l * r.l * r.l);
+        else if (i >= 4) x /= r.l;
+        const double phi = v[2] * kPi / 180.0;
+        double c = std::cos(phi), sn = std::sin(phi);
+        if (!std::isfinite(c) || !std::isfinite(sn)) c = 1.0, sn = 0.0;
+        const int32_t at = nper + nhead + 2 * nhead * nper * (i - 1) + 2 * nhead * (p - 1) + 2 * h - 1;
+        a[at - 1] = static_cast<float>(x * c);
+        a[at] = static_cast<float>(x * sn);
+        if (mode == 1 || (n == 1 && h == 1)) r.s.kstat(status + i) = 1;
+      }
+    }
+  }
+  return 0;
+}
+
+int32_t drift_row_error(Reader& r, int32_t row, int32_t dof, double amp, double phase) {
+  trace_error(r.s, "WAMIT2", 1500);
+  const int32_t lpu = r.s.lpu();
+  fio::put(lpu, "Error");
+  fio::Rec a, b, c, d;
+  a.A("II =").I(row, 4);
+  fio::put(lpu, a);
+  fio::put(lpu, "  Last read values:");
+  b.A("  IDOF =").I(dof, 3);
+  c.A("  Amp =").E(amp, 14, 6);
+  d.A("  Phase =").E(phase, 14, 6);
+  fio::put(lpu, b), fio::put(lpu, c), fio::put(lpu, d);
+  return -1;
+}
+
+int32_t read_drift(Reader& r) {
+  WamitScan& sc = r.sc;
+  const bool bi = sc.kind[kWamitBiMomentum] || sc.kind[kWamitBiPressure];
+  const bool pressure = sc.kind[kWamitPressure] || sc.kind[kWamitBiPressure];
+  const int32_t nper = sc.nper, nhead = sc.nhead, ndir2 = sc.ndir2;
+  float* a = r.s.reals(bi ? kRqtf : kRwadrf);
+  const int32_t rows = (pressure && !bi ? 6 : 3) * sc.nbody;
+  const int64_t block = static_cast<int64_t>(nper) * nhead * (ndir2 + 1);
+  const double rgl = r.rho * r.g * r.l, rgl2 = rgl * r.l;
+  r.in.rewind();
+  std::string line;
+  for (int32_t n = 1; n <= nper; ++n) {
+    double w;
+    const int32_t st = r.period(w);
+    if (st != 0) return st < 0 ? -1 : 0;
+    const int32_t p = r.place(n);
+    a[p - 1] = static_cast<float>(w);
+    if (!r.search(pressure ? "Pressure Integration" : "Momentum Conservation", line)) return 0;
+    for (int32_t h1 = 1; h1 <= nhead; ++h1) {
+      for (int32_t h2 = bi ? h1 : 1; h2 <= (bi ? ndir2 : 1); ++h2) {
+        if (!r.search("Wave Heading", line)) return 0;
+        const auto it = items(columns(line, 22, kLineLength), 6);
+        double beta;
+        if (it.size() < (bi ? 2u : 1u) || !decode(it[bi ? 1 : 0], beta)) return r.error(&line);
+        a[nper + (bi ? h2 : h1) - 1] = static_cast<float>(beta * kPi / 180.0);
+        if (!r.skip(3)) return 0;
+        double value[6] = {};
+        bool marked[6] = {};
+        if (r.version >= 5 || bi) {
+          for (int32_t row = 1; row <= rows; ++row) {
+            double v[3] = {};
+            if (!r.in.next(line) || !read_values(line, v, 3))
+              return drift_row_error(r, row, static_cast<int32_t>(v[0]), v[1], v[2]);
+            const int32_t I = static_cast<int32_t>(v[0]);
+            if (!of_body(I, sc.ib)) continue;
+            const int32_t i = local_dof(I);
+            if (bi) {
+              const double f = v[1] * (i <= 3 ? rgl : rgl2), phi = v[2] * kPi / 180.0;
+              const int32_t hh = (h1 - 1) * ndir2 - h1 * (h1 - 1) / 2 + h2;
+              const int64_t q = p + static_cast<int64_t>(nper) * (hh - 1);
+              const int64_t at = nper + nhead + (i - 1) * block + 2 * q - 1;
+              a[at - 1] = static_cast<float>(f * std::cos(phi));
+              a[at] = static_cast<float>(f * std::sin(phi));
+              if (h1 == 1 && h2 == 1) r.s.kstat(kQtfStatus + i) = 1;
+            } else {
+              value[i - 1] = std::fabs(v[2]) > 90.0 ? -v[1] : v[1];
+              marked[i - 1] = true;
+            }
+          }
+        } else {
+          double v[6];
+          const int32_t nrow = pressure ? 2 : 1;
+          for (int32_t row = 0; row < nrow; ++row) {
+            if (!r.in.next(line) || !read_values(line, v + 3 * row, 3)) return r.error(&line);
+          }
+          if (pressure) {
+            for (int32_t i = 0; i < 6; ++i) value[i] = v[i], marked[i] = true;
+          } else {
+            value[0] = v[0], value[1] = v[1], value[5] = v[2];
+            marked[0] = marked[1] = marked[5] = true;
+          }
+        }
+        if (bi) continue;
+        for (int32_t i = 1; i <= 6; ++i) {
+          if (!marked[i - 1]) continue;
+          const int32_t slot = pressure ? i : (i == 1 ? 1 : i == 2 ? 2 : i == 6 ? 3 : 0);
+          if (slot == 0) continue;
+          const double f = value[i - 1] * (i <= 3 ? rgl : rgl2);
+          a[nper + nhead + nper * nhead * (slot - 1) + nhead * (p - 1) + h1 - 1] = static_cast<float>(f);
+          if (n == 1 && h1 == 1) r.s.kstat(kDriftStatus + i) = 1;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t WAMIT2(TextLines& in, WamitScan& sc, Session& s) {
+  const TestPrintScope trace("WAMIT2", s.level("WAMIT2"), s.lpu());
+  Reader r{in, sc, s, s.rconst()[kRhow - 1], s.rconst()[kGrav - 1], sc.length};
+  const int32_t st = read_version_and_scale(r);
+  if (st != 0) return st < 0 ? -1 : 0;
+  if (sc.kind[kWamitAmda] && read_added_mass(r) < 0) return -1;
+  if ((sc.kind[kWamitHaskind] || sc.kind[kWamitDiffraction]) && read_transfer(r, 0) < 0) return -1;
+  if (sc.kind[kWamitRao] && read_transfer(r, 1) < 0) return -1;
+  bool drift = false;
+  for (int32_t k = kWamitMomentum; k <= kWamitBiPressure; ++k) drift = drift || sc.kind[k];
+  if (drift && read_drift(r) < 0) return -1;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The importer.
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+bool fail(const Session& s, int32_t label, int32_t& ierr) {
+  ierr = -1;
+  TRACE_ERROR_RETURN("RWAMIT", label, s.lpu(), ierr);
+  return false;
+}
+
+void marker(const Session& s, const char* text) {
+  NEW_PAGE_CHECK(2);
+  s.both_blank(1);
+  s.both(std::string(text) + std::string(35, '*'));
+}
+
+void selected(const Session& s, const std::string& message) {
+  NEW_PAGE_CHECK(3);
+  fio::blank(s.lpu());
+  fio::put(s.lpu(), "     " + message);
+  fio::put(s.lpu(), "     " + std::string(message.size(), '-'));
+}
+
+}  // namespace
+
+void RWAMIT(Session& s, int32_t& ierr) {
+  const TestPrintScope trace("RWAMIT", s.level("RWAMIT"), s.lpu());
+  const int32_t lpu = s.lpu();
+  const int32_t unit = GET_INSTALL_PARAM(kAsciiUnitParam);
+  FText<40> name{FCStr(std::string_view("wamit.out"))};
+  ierr = 0;
+  FILADM(kPelgir, kFileOpenExisting, kOfferDefaultName, kAsciiFile, s.run->sysid.cs(),
+         s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, ierr);
+  if (ierr < 0) return (void)fail(s, 2000, ierr);
+
+  const std::string heading = "The file contains results from WAMIT";
+  NEW_PAGE_CHECK(3);
+  fio::blank(lpu);
+  fio::put(lpu, "     " + heading);
+  fio::put(lpu, "     " + std::string(heading.size(), '-'));
+  marker(s, "***** START DUMP OF FILE HEADING **");
+  TextLines in(unit);
+  WamitScan sc;
+  if (WAMIT1(in, sc, s) < 0) {
+    // Refused before the body changes.
+    fio::close(unit);
+    return (void)fail(s, 1000, ierr);
+  }
+  if (sc.depth_found) s.rconst()[kDepth - 1] = sc.depth;
+  marker(s, "***** END DUMP OF FILE HEADING ****");
+
+  const bool* k = sc.kind;
+  const bool amda = k[kWamitAmda], wave = k[kWamitHaskind] || k[kWamitDiffraction];
+  const bool rao = k[kWamitRao], bi = k[kWamitBiMomentum] || k[kWamitBiPressure];
+  const bool drift = k[kWamitMomentum] || k[kWamitPressure];
+  const int32_t nper = sc.nper, nhead = sc.nhead;
+  const int32_t npair = std::min(sc.nadm, 36);
+  const int32_t transfer = nper + nhead + 12 * nper * nhead;
+  const int64_t qtf_block = static_cast<int64_t>(nper) * nhead * (sc.ndir2 + 1) * (sc.nfreq2 + 1) / 2;
+  // The arrays of the kinds taken: all deleted first, then defined.
+  if (amda) {
+    clear_kind_words(s, kAmdaKind);
+    if (!s.remove(kKamda, "RWAMIT", 1110, ierr) || !s.remove(kRamda, "RWAMIT", 1120, ierr)) return;
+  }
+  if (wave) {
+    clear_kind_words(s, kWaveKind);
+    if (!s.remove(kRwftrf, "RWAMIT", 1130, ierr)) return;
+  }
+  if (rao) {
+    clear_kind_words(s, kMotionKind);
+    if (!s.remove(kRmotrf, "RWAMIT", 1140, ierr)) return;
+  }
+  if (drift) {
+    clear_kind_words(s, kDriftKind);
+    if (!s.remove(kRwadrf, "RWAMIT", 1150, ierr)) return;
+  }
+  if (bi) {
+    s.kstat(kQtfStatus) = 0;
+    s.kbody(102) = 0;
+    if (!s.remove(kRqtf, "RWAMIT", 1160, ierr) || !s.remove(88, "RWAMIT", 1170, ierr)) return;
+  }
+  if (amda && (!s.define(kKamda, 3 * npair + 2, "RWAMIT", 1210, ierr) ||
+               !s.define(kRamda, (2 * npair + 1) * nper, "RWAMIT", 1220, ierr)))
+    return;
+  if (wave && !s.define(kRwftrf, transfer, "RWAMIT", 1230, ierr)) return;
+  if (rao && !s.define(kRmotrf, transfer, "RWAMIT", 1240, ierr)) return;
+  if (drift && !s.define(kRwadrf, nper + nhead + 6 * nper * nhead, "RWAMIT",
+                         k[kWamitMomentum] ? 1250 : 1260, ierr))
+    return;
+  if (bi && !s.define(kRqtf, static_cast<int32_t>(nper + nhead + 6 * qtf_block), "RWAMIT", 1270, ierr))
+    return;
+  // Fresh arrays read as zeros where the file has no value.
+  const auto zero = [&](int32_t n, int64_t size) { std::fill(s.reals(n), s.reals(n) + size, 0.0f); };
+  if (amda) std::fill(s.ints(kKamda), s.ints(kKamda) + 3 * npair + 2, 0), zero(kRamda, (2 * npair + 1) * nper);
+  if (wave) zero(kRwftrf, transfer);
+  if (rao) zero(kRmotrf, transfer);
+  if (drift) zero(kRwadrf, nper + nhead + 6 * nper * nhead);
+  if (bi) zero(kRqtf, nper + nhead + 6 * qtf_block);
+  for (int32_t w = 48; w <= 53; ++w) s.kstat(w) = 0;
+  for (int32_t w = 1; w <= 6; ++w) {
+    if (wave) s.kstat(kWaveStatus + w) = 0;
+    if (rao) s.kstat(kMotionStatus + w) = 0;
+    if (drift) s.kstat(kDriftStatus + w) = 0;
+  }
+
+  if (WAMIT2(in, sc, s) < 0) {
+    fio::close(unit);
+    return (void)fail(s, 1300, ierr);
+  }
+
+  // The identifying text.
+  std::string text = sc.text;
+  text.resize(120, ' ');
+  {
+    std::string prompt = "Identifying text for hydrodynamic coeff.";
+    ASK_TEXT(s.ifile(), s.iresu(), s.pair, FStr(prompt), 2, 60, FStr(text), ierr);
+    if (ierr < 0) return (void)fail(s, 1400, ierr);
+  }
+  const std::string text1 = text.substr(0, 60), text2 = text.substr(60, 60);
+
+  // Second-order files.
+  if (!bi) {
+    term(s, "");
+    term(s, "     You may read second-order forces from");
+    term(s, "     WAMIT files  .11  or   .12");
+    term(s, "     given for    SUM  or DIFFERENCE frequencies.");
+    int32_t deflt = 0, answer = 0;
+    YESNO(s.ifile(), s.iresu(), s.pair, "Read QTF data ?", deflt, answer, ierr);
+    if (ierr < 0) return (void)fail(s, 1280, ierr);
+    if (answer == 1)
+      s.both(" *** Reading WAMIT second-order files is not available: no QTF data are read");
+  }
+
+  // The groups taken.
+  ierr = 0;
+  int32_t isym = sc.isym;
+  const int32_t base = nper + nhead + 1;
+  const auto count_marked = [&](int32_t status) {
+    int32_t c = 0;
+    for (int32_t w = 1; w <= 6; ++w) c += s.kstat(status + w) > 0 ? 1 : 0;
+    return c;
+  };
+  if (amda) {
+    s.kbody(kAmdaNfreq) = nper, s.kbody(kAmdaNpair) = sc.nadm;
+    s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
+    s.kstat(kAmdaStatus) = 1;
+    selected(s, "Added mass and damping have been selected");
+    s.store_text(kAmdaText, text1, text2);
+  }
+  if (wave) {
+    s.kbody(kWaveNdir) = nhead, s.kbody(kWaveNfreq) = nper, s.kbody(kWaveStored) = 1;
+    s.kbody(kWaveSymmetry) = isym;
+    for (int32_t m = 0; m < 6; ++m) s.kbody(kWaveStart + m) = base + m * 2 * nhead * nper;
+    s.kstat(kWaveStatus) = count_marked(kWaveStatus);
+    selected(s, k[kWamitHaskind] ? "Haskind exciting forces have been selected"
+                                 : "Diffraction exciting forces have been selected");
+    s.store_text(kWaveText, text1, text2);
+  }
+  if (bi) {
+    s.kbody(102) = 1;
+    s.kbody(kQtfNfreq1) = nper, s.kbody(kQtfNfreq2) = sc.nfreq2;
+    s.kbody(kQtfNdir1) = nhead, s.kbody(kQtfNdir2) = sc.ndir2;
+    s.kbody(kQtfMode) = 1;
+    for (int32_t m = 0; m < 6; ++m) s.kbody(kQtfStart + m) = static_cast<int32_t>(base + m * qtf_block);
+    s.kstat(kQtfStatus) = count_marked(kQtfStatus);
+    term(s, "");
+    term(s, "     VORK symmetry code for Quadratic Transfer Functions (QTF)");
+    fio::Rec r;
+    r.A("     is set to :").I(isym, 4);
+    term(s, r.str());
+    term(s, "     This value is taken from the WAMIT \"out\" file");
+    term(s, "     and refers to geometric symmetry of the vessel.");
+    term(s, "");
+    term(s, "     You may change this symmetry code now.");
+    term(s, "");
+    FCStr desc[1] = {FCStr(std::string_view("Symmetry code for QTF"))};
+    const float ranges[2] = {0, 2};
+    float rv[1] = {0};
+    int32_t iv[1] = {isym};
+    char unused[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    const FStr tv[1] = {FStr(unused, 8)};
+    ASK_PARAMETERS(s.ifile(), s.iresu(), s.pair, "Geometric symmetry code for QTF", 1, "I", desc,
+                   ranges, rv, iv, tv, ierr);
+    if (ierr < 0) return (void)fail(s, 1500, ierr);
+    ierr = 0;
+    isym = std::clamp(iv[0], 0, 2);
+    s.kbody(114) = isym;
+    selected(s, "Quadratic wave force coeff. have been selected");
+    s.store_text(kQtfText, text1, text2);
+  }
+  if (rao) {
+    s.kbody(kMotionNdir) = nhead, s.kbody(kMotionNfreq) = nper, s.kbody(kMotionStored) = 1;
+    s.kbody(kMotionSymmetry) = isym;
+    for (int32_t m = 0; m < 6; ++m) s.kbody(kMotionStart + m) = base + m * 2 * nhead * nper;
+    s.kstat(kMotionStatus) = count_marked(kMotionStatus);
+    selected(s, "Respones amplitude operators have been selected");
+    s.store_text(kMotionText, text1, text2);
+  }
+  if (drift) {
+    s.kbody(kDriftNdir) = nhead, s.kbody(kDriftNfreq) = nper, s.kbody(kDriftStored) = 1;
+    s.kbody(kDriftSymmetry) = isym;
+    int32_t p = base - nper * nhead;
+    for (int32_t m = 1; m <= 6; ++m) {
+      if (s.kstat(kDriftStatus + m) == 1) p += nper * nhead;
+      s.kbody(kDriftStart + m - 1) = p;
+    }
+    s.kstat(kDriftStatus) = count_marked(kDriftStatus);
+    selected(s, k[kWamitMomentum] ? "Drift forces - Momentum Conservation have been selected"
+                                  : "Drift forces - Pressure Integration have been selected");
+    s.store_text(kDriftText, text1, text2);
+  }
+
+  fio::close(unit);
+  NEW_PAGE_CHECK(5);
+  const std::string border = "+" + std::string(68, '-') + "+";
+  fio::blank(lpu, 2);
+  if (!BatchModeFlag()) fio::blank(s.term(), 2);
+  for (const char* line : {border.c_str(),
+                           "!   WAMIT FILE IS CLOSED                                             !",
+                           border.c_str()}) {
+    fio::put(lpu, line);
+    term(s, line);
+  }
+
+  CoefficientConfirm c;
+  c.routine = "RWAMIT";
+  std::copy(sc.massdata, sc.massdata + 7, c.mass);
+  std::copy(sc.cog, sc.cog + 3, c.cog);
+  std::copy(sc.pos, sc.pos + 6, c.position);
+  std::copy(sc.stiff, sc.stiff + 8, c.restoring);
+  c.stiffness_at_position = true;
+  c.offer_damping = sc.damping;
+  std::copy(sc.damp, sc.damp + 36, c.damping);
+  c.text1 = text1, c.text2 = text2;
+  if (!confirm_coefficient_body_data(s, c, ierr)) return;
+  ierr = 0;
+}
+
+}  // namespace vork::pelgir

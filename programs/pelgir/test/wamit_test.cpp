@@ -1,0 +1,345 @@
+#include "programs/pelgir/import/wamit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "platform/fio/fio.h"
+#include "programs/pelgir/test/body_fixture.h"
+
+namespace vork::pelgir {
+namespace {
+
+using testing::BodyFixture;
+using vork::testing::write_file;
+
+constexpr int32_t kUnit = 44;
+constexpr double kRho = 1.025, kG = 9.81, kL = 2.0, kPi = 3.14159265358979;
+
+struct Scanned {
+  WamitScan scan;
+  int32_t status = 0;
+};
+
+Scanned scan_text(Session& s, const std::string& content) {
+  write_file("w.out", content);
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Old;
+  EXPECT_EQ(fio::open(kUnit, "w.out", spec), fio::kOk);
+  TextLines in(kUnit);
+  Scanned r;
+  r.status = WAMIT1(in, r.scan, s);
+  fio::close(kUnit);
+  return r;
+}
+
+std::string period_block(double t) {
+  std::ostringstream o;
+  o << " Wave period (sec) =  " << t << "\n";
+  return o.str();
+}
+
+TEST(WamitScan, DensityScaleFactorIsSnapped) {
+  struct Case {
+    float system, file, fac;
+  } cases[] = {{1.025f, 1025.0f, 0.001f}, {1.025f, 1.0f, 1.0f}, {1025.0f, 1.025f, 1000.0f},
+               {1.025f, 2.0f, 0.5125f}};
+  for (const Case& c : cases) {
+    BodyFixture f;
+    f.s.rconst()[kRhow - 1] = c.system;
+    std::ostringstream o;
+    o << " Water density:  " << c.file << "\n";
+    const Scanned r = scan_text(f.s, o.str());
+    ASSERT_EQ(r.status, 0);
+    EXPECT_FLOAT_EQ(r.scan.fac, c.fac) << c.file;
+    // The file ended before "Output from  WAMIT": nothing found, nothing asked.
+    for (bool k : r.scan.kind) EXPECT_FALSE(k);
+    EXPECT_NE(f.terminal().find("     Added mass and damping NOT FOUND"), std::string::npos);
+  }
+}
+
+TEST(WamitScan, HeadingCounts) {
+  // Drift sections listing pairs of headings: a triangular number of pairs gives the distinct
+  // headings; another count stays as it is with one second heading.
+  struct Case {
+    int32_t pairs;
+    int32_t nhead, ndir2;
+  } cases[] = {{6, 3, 3}, {5, 5, 1}, {1, 1, 1}};
+  for (const Case& c : cases) {
+    BodyFixture f;
+    std::ostringstream o;
+    o << "x\n";
+    for (int32_t k = 0; k < c.pairs; ++k)
+      o << "  Wave Heading (deg) :      0.000000     " << (k == 0 && c.pairs == 1 ? 0 : 10 * k + 10) << ".0\n\n\n";
+    o << " Wave period (sec) = 3.0\n";
+    write_file("h.out", o.str());
+    fio::OpenSpec spec;
+    spec.status = fio::Status::Old;
+    ASSERT_EQ(fio::open(kUnit, "h.out", spec), fio::kOk);
+    TextLines in(kUnit);
+    std::string line;
+    in.next(line);
+    int32_t nhead = 0, ndir2 = 0;
+    bool pair = false;
+    EXPECT_TRUE(COUNT_WAMIT_HEADINGS(in, 0, nhead, ndir2, line, pair));
+    fio::close(kUnit);
+    EXPECT_EQ(nhead, c.nhead) << c.pairs;
+    EXPECT_EQ(ndir2, c.ndir2) << c.pairs;
+    EXPECT_NE(line.find("Wave period"), std::string::npos);  // left for the caller
+  }
+  // Response amplitudes count a heading only with "RAO" two lines below it.
+  BodyFixture f;
+  write_file("r.out",
+             "x\n  Wave Heading (deg) : 0.0\n\n   Mod[RAO(I)]\n"
+             "  Wave Heading (deg) : 45.0\n   Mod\n\n"
+             "  Wave Heading (deg) : 90.0\n\n   Mod[RAO(I)]\n");
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Old;
+  ASSERT_EQ(fio::open(kUnit, "r.out", spec), fio::kOk);
+  TextLines in(kUnit);
+  std::string line;
+  in.next(line);
+  int32_t nhead = 0, ndir2 = 0;
+  bool pair = false;
+  EXPECT_FALSE(COUNT_WAMIT_HEADINGS(in, 1, nhead, ndir2, line, pair));
+  fio::close(kUnit);
+  EXPECT_EQ(nhead, 2);
+}
+
+TEST(WamitScan, PeriodSequence) {
+  // Each later period has only to lie beyond the first.
+  struct Case {
+    double t[3];
+    bool good;
+  } cases[] = {{{10, 12, 11}, true}, {{10, 12, 9}, false}, {{12, 10, 11}, true}, {{12, 10, 13}, false}};
+  for (const Case& c : cases) {
+    BodyFixture f;
+    std::string text = " Output from  WAMIT\n\n\n\n\n\n\n\n\n";
+    for (double t : c.t) text += period_block(t);
+    const Scanned r = scan_text(f.s, text);
+    EXPECT_EQ(r.status, c.good ? 0 : -1) << c.t[2];
+    EXPECT_EQ(f.terminal().find("Bad sequence of wave periods") != std::string::npos, !c.good);
+    if (c.good) {
+      EXPECT_EQ(r.scan.nper, 3);
+      EXPECT_EQ(r.scan.increasing, c.t[1] > c.t[0]);
+    }
+  }
+}
+
+TEST(WamitScan, UnreadableValuesAreLineErrors) {
+  struct Case {
+    const char* text;
+    int32_t line;
+  } cases[] = {{" x\n Water density:  abc\n", 2}, {" Length scale:   1.0.0\n", 1},
+               {" Hydrostatic\n C(3,3),C(3,4),C(3,5):   1.0  x\n", 2},
+               {" Output from  WAMIT\n\n\n\n\n\n\n\n\n Wave period (sec) = bad\n", 10}};
+  for (const Case& c : cases) {
+    BodyFixture f;
+    const Scanned r = scan_text(f.s, c.text);
+    EXPECT_EQ(r.status, -1) << c.text;
+    std::ostringstream want;
+    want << " Error detected at line" << std::string(5 - std::to_string(c.line).size() + 1, ' ')
+         << c.line << " of the WAMIT output file";
+    EXPECT_NE(f.print().find(want.str()), std::string::npos) << c.text << f.print();
+  }
+  // An unreadable depth is infinite depth, without a message.
+  BodyFixture f;
+  const Scanned r = scan_text(f.s, " Water depth:   infinite\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.scan.depth, 9999.0f);
+}
+
+// The whole import of a file with two periods (6.28 s and 12.57 s, so the frequencies 1 and 0.5
+// are stored in ascending order, the second period first), one heading, L = 2: every table
+// value is checked against its nondimensional value times rho, g and powers of L.
+TEST(WamitImport, TwoPeriodFile) {
+  // File name, the pause after 20 lines, four kinds, two text lines, no QTF, mass no, centre of gravity
+  // typed again, position no, stiffness no, damping yes.
+  BodyFixture f("\n\n\n\n\n\n\n\n\nn\n0.5 0 -1\nn\nn\n\n");
+  std::filesystem::copy_file(std::filesystem::path(VORK_SOURCE_ROOT) / "programs" / "pelgir" /
+                                 "test" / "data" / "wamit_two_periods.out",
+                             "wamit.out");
+  Session& s = f.s;
+  int32_t ierr = 0;
+  RWAMIT(s, ierr);
+  ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
+  const double rg = kRho * kG;
+  EXPECT_FLOAT_EQ(s.rconst()[kDepth - 1], 100.0f);
+
+  // Added mass and damping: (1,1), (3,3) and (1,5), the last with L^4.
+  EXPECT_EQ(s.kbody(kAmdaNfreq), 2);
+  EXPECT_EQ(s.kbody(kAmdaNpair), 3);
+  const int32_t* kamda = s.ints(kKamda);
+  EXPECT_EQ(kamda[6], 1);
+  EXPECT_EQ(kamda[7], 5);
+  EXPECT_EQ(kamda[8], 5 * 2 + 1);
+  const float* ramda = s.reals(kRamda);
+  EXPECT_NEAR(ramda[0], 0.5, 1e-6);
+  EXPECT_NEAR(ramda[1], 1.0, 1e-6);
+  const int32_t off = kamda[2];
+  EXPECT_NEAR(ramda[off - 1], 3.0 * kRho * 8, 1e-4);          // 12.57 s, first
+  EXPECT_NEAR(ramda[off], 1.0 * kRho * 8, 1e-4);              // 6.28 s
+  EXPECT_NEAR(ramda[off + 1], 1.0 * kRho * 0.5 * 8, 1e-4);    // damping times omega
+  EXPECT_NEAR(ramda[kamda[8]], 0.1 * kRho * 16, 1e-4);
+  EXPECT_NEAR(ramda[kamda[8] + 2], 0.2 * kRho * 1.0 * 16, 1e-4);
+
+  // Haskind forces: heave 2 at 90 degrees (6.28 s), pitch with L^3.
+  EXPECT_EQ(s.kstat(kWaveStatus), 2);
+  EXPECT_EQ(s.kstat(kWaveStatus + 3), 1);
+  EXPECT_EQ(s.kstat(kWaveStatus + 1), 0);
+  EXPECT_EQ(s.kbody(kWaveNdir), 1);
+  EXPECT_EQ(s.kbody(kWaveNfreq), 2);
+  EXPECT_EQ(s.kbody(kWaveSymmetry), 2);
+  const float* wf = s.reals(kRwftrf);
+  const int32_t heave = s.kbody(kWaveStart + 2) - 1;
+  EXPECT_EQ(heave, 2 + 1 + 2 * 2 * 2);
+  EXPECT_NEAR(wf[heave], -4.0 * rg * 4, 1e-3);       // 12.57 s, 180 degrees
+  EXPECT_NEAR(wf[heave + 2], 0.0, 1e-3);
+  EXPECT_NEAR(wf[heave + 3], 2.0 * rg * 4, 1e-3);
+  EXPECT_NEAR(wf[s.kbody(kWaveStart + 4) + 1], 1.0 * rg * 8, 1e-3);
+  EXPECT_NE(f.print().find("     Haskind exciting forces have been selected"), std::string::npos);
+
+  // RAO: rotations per unit amplitude divided by L.
+  const float* rao = s.reals(kRmotrf);
+  EXPECT_NEAR(rao[s.kbody(kMotionStart + 4) - 1], 0.2 / kL, 1e-6);
+  EXPECT_NEAR(rao[s.kbody(kMotionStart + 4) + 1], 0.0, 1e-6);
+  EXPECT_NEAR(rao[s.kbody(kMotionStart + 4) + 2], -0.5 / kL, 1e-6);
+  EXPECT_EQ(s.kstat(kMotionStatus), 2);
+
+  // Momentum-conservation drift in slots 1, 2, 3 for DOFs 1, 2, 6; phase 180 turns the sign.
+  EXPECT_EQ(s.kstat(kDriftStatus), 3);
+  const int32_t b = 2 + 1 + 1;
+  const int32_t starts[6] = {b, b + 2, b + 2, b + 2, b + 2, b + 4};
+  for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(s.kbody(kDriftStart + k), starts[k]) << k;
+  const float* dr = s.reals(kRwadrf);
+  EXPECT_NEAR(dr[b - 1], 0.1 * rg * kL, 1e-4);       // surge, 12.57 s
+  EXPECT_NEAR(dr[b], -0.3 * rg * kL, 1e-4);          // surge, 6.28 s
+  EXPECT_NEAR(dr[b + 2], 0.1 * rg * kL, 1e-4);       // sway, phase exactly 90
+  EXPECT_NEAR(dr[b + 3], -0.4 * rg * kL * kL, 1e-4); // yaw, phase 180
+  EXPECT_NEAR(dr[b + 4], 0.2 * rg * kL * kL, 1e-4);
+
+  // Mass from the volumes and the signed squares of the radii of gyration.
+  const float m = static_cast<float>(kRho * 100);
+  const float* rmass = s.reals(kRmass);
+  EXPECT_NEAR(rmass[0], m, 1e-3);
+  EXPECT_NEAR(rmass[1], 4 * m, 1e-3);
+  EXPECT_NEAR(rmass[3], 9 * m, 1e-3);
+  EXPECT_NEAR(rmass[4], -0.25 * m, 1e-3);  // RIZX: the opposite of the mass-matrix element
+  EXPECT_NEAR(rmass[6], 16 * m, 1e-3);
+  EXPECT_FLOAT_EQ(s.reals(kRcog)[0], 0.5f);
+  EXPECT_FLOAT_EQ(s.reals(kRcog)[2], -1.0f);
+
+  // "no" to the position keeps the file's body position, which is also the stiffness reference.
+  const float pos[6] = {10, 5, 0, 0, 0, 30};
+  for (int32_t k = 0; k < 6; ++k) {
+    EXPECT_FLOAT_EQ(s.reals(kRloca)[k], pos[k]);
+    EXPECT_FLOAT_EQ(s.reals(kRstif)[k], pos[k]);
+  }
+  // "no" to the stiffness still takes the file's coefficients, made dimensional.
+  const float* st = s.reals(kRstif) + 6;
+  EXPECT_NEAR(st[14], 1.0 * rg * 4, 1e-3);                       // C33
+  EXPECT_NEAR(st[6 * 4 + 2], 0.25 * rg * 8, 1e-3);               // C35
+  EXPECT_NEAR(st[6 * 2 + 4], 0.25 * rg * 8, 1e-3);               // C53
+  EXPECT_NEAR(st[21], 2.0 * rg * 16, 1e-2);                      // C44
+  EXPECT_NEAR(st[28], 3.0 * rg * 16, 1e-2);                      // C55
+  // The external damping matrix, row after row, times FAC = 0.001.
+  const float* d = s.reals(kRldamp);
+  EXPECT_FLOAT_EQ(d[0], 0.01f);
+  EXPECT_FLOAT_EQ(d[1], 0.002f);
+  EXPECT_FLOAT_EQ(d[6], 0.0f);
+  EXPECT_EQ(s.kstat(kLinearDampingStatus), 1);
+  EXPECT_EQ(s.text_line(kAmdaText, 1).substr(0, 39), "Box barge of twenty metres two periods,");
+  EXPECT_NE(f.print().find("!   WAMIT FILE IS CLOSED"), std::string::npos);
+}
+
+// Bidirectional drift: six heading pairs over three headings are the upper triangle of the pairs;
+// each pair's (real, imaginary) value sits at its place in the DOF block of the QTF table.
+TEST(WamitImport, BidirectionalDrift) {
+  std::ostringstream o;
+  o << " Length scale:   1.0\n Symmetry planes: Y=0\n Output from  WAMIT\n\n\n\n\n\n\n\n\n"
+    << " Wave period (sec) =  6.283185\n"
+    << "    SURGE, SWAY & YAW DRIFT FORCES (Momentum Conservation)\n\n";
+  const int32_t pairs[6][2] = {{0, 0}, {0, 45}, {0, 90}, {45, 45}, {45, 90}, {90, 90}};
+  for (int32_t h = 0; h < 6; ++h) {
+    o << "  Wave Heading (deg) :      " << pairs[h][0] << ".0     " << pairs[h][1] << ".0\n\n"
+      << "     I     Mod[F(I)]     Pha[F(I)]\n\n";
+    for (int32_t i : {1, 2, 6}) o << "     " << i << "   " << 10 * (h + 1) + i << ".0   90.0\n";
+  }
+  o << "\n";
+  // File name, bidirectional drift, two text lines, symmetry code 0, mass no, centre of gravity, position
+  // no, stiffness no.
+  BodyFixture f("\n\n\n\n0\nn\n0 0 0\nn\nn\n");
+  write_file("wamit.out", o.str());
+  Session& s = f.s;
+  int32_t ierr = 0;
+  RWAMIT(s, ierr);
+  ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
+  EXPECT_EQ(s.kbody(102), 1);
+  EXPECT_EQ(s.kbody(kQtfNfreq1), 1);
+  EXPECT_EQ(s.kbody(kQtfNfreq2), 1);
+  EXPECT_EQ(s.kbody(kQtfNdir1), 3);
+  EXPECT_EQ(s.kbody(kQtfNdir2), 3);
+  EXPECT_EQ(s.kbody(kQtfMode), 1);
+  EXPECT_EQ(s.kbody(114), 0);
+  EXPECT_EQ(s.kstat(kQtfStatus), 3);
+  constexpr int32_t block = 1 * 3 * (3 + 1);
+  for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(s.kbody(kQtfStart + k), 1 + 3 + 1 + k * block);
+  const float* q = s.reals(kRqtf);
+  EXPECT_NEAR(q[0], 1.0, 1e-6);
+  EXPECT_NEAR(q[3], kPi / 2, 1e-6);  // the second heading of the last pairs
+  const double rg = kRho * kG;
+  for (int32_t h = 1; h <= 6; ++h)
+    for (int32_t i : {1, 2, 6}) {
+      const int32_t at = 1 + 3 + (i - 1) * block + 2 * h - 1;
+      EXPECT_NEAR(q[at - 1], 0.0, 1e-3) << h << " " << i;
+      EXPECT_NEAR(q[at], (10 * h + i) * rg, 1e-3) << h << " " << i;
+    }
+  EXPECT_FALSE(f.s.exists(kRwadrf));
+  EXPECT_NE(f.print().find("     Quadratic wave force coeff. have been selected"), std::string::npos);
+}
+
+// A file of two bodies, the second chosen: only rows of DOF indices 7 to 12 are taken, as local
+// DOFs 1 to 6.
+TEST(WamitImport, SecondBodyOfTwo) {
+  const std::string text =
+      " NBODY=2\n N=  1\n  body1.gdf\n N=  2\n  body2.gdf\n POTEN\n"
+      " Length scale:   1.0\n Body number: N= 1\n VOLX,VOLY,VOLZ:    10.0 10.0 10.0\n"
+      " Body number: N= 2\n VOLX,VOLY,VOLZ:    20.0 20.0 20.0\n"
+      " Output from  WAMIT\n\n\n\n\n\n\n\n\n"
+      " Wave period (sec) =  6.283185\n"
+      "    ADDED-MASS AND DAMPING COEFFICIENTS\n\n     I     J        A(I,J)         B(I,J)\n\n"
+      "     1     1   1.0   0.1\n     1     7   9.0   9.0\n     7     7   2.0   0.2\n"
+      "     9    11   3.0   0.3\n    12    12   4.0   0.4\n\n";
+  // File name, body 2, the pause after 20 lines, added mass, two text lines, no QTF, mass no,
+  // centre of gravity, position no, stiffness no.
+  BodyFixture f("\n2\n\n\n\n\n\nn\n0 0 0\nn\nn\n");
+  write_file("wamit.out", text);
+  Session& s = f.s;
+  int32_t ierr = 0;
+  RWAMIT(s, ierr);
+  ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
+  EXPECT_EQ(s.kbody(kAmdaNpair), 3);
+  const int32_t* kamda = s.ints(kKamda);
+  const int32_t want[9] = {1, 1, 2, 3, 5, 4, 6, 6, 6};
+  for (int32_t k = 0; k < 9; ++k) EXPECT_EQ(kamda[k], want[k]) << k;
+  const float* ramda = s.reals(kRamda);
+  EXPECT_NEAR(ramda[1], 2.0 * kRho, 1e-5);
+  EXPECT_NEAR(ramda[3], 3.0 * kRho, 1e-5);  // (3,5): L^4 with L = 1
+  // The volumes of the second body give its mass.
+  EXPECT_NEAR(s.reals(kRmass)[0], 20.0 * kRho, 1e-4);
+}
+
+TEST(WamitImport, MissingFileLeavesTheBody) {
+  BodyFixture f("\n");
+  int32_t ierr = 0;
+  RWAMIT(f.s, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_FALSE(std::filesystem::exists("wamit.out"));
+  EXPECT_FALSE(f.s.exists(kRmass));
+}
+
+}  // namespace
+}  // namespace vork::pelgir
