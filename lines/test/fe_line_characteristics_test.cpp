@@ -28,15 +28,6 @@ void run_charl2(LineRecords& l, int32_t& ierr) {
   CHARL2(l.k.data(), l.r.data(), l.profile.data(), kBody, kConstants[1], kLpu, 1, kLpu, ierr);
 }
 
-// Linear interpolation of block k at level j of a table at distance x.
-float table_value(const LineCharacteristicTable<float>& t, LineTableBlock k, int32_t j, float x) {
-  const float* h = t.horizontal();
-  int32_t i = 1;
-  while (i < t.npth() - 1 && h[i] < x) ++i;
-  const float w = (x - h[i - 1]) / (h[i] - h[i - 1]);
-  return (1 - w) * t.at(k, i, j) + w * t.at(k, i + 1, j);
-}
-
 TEST(FeLineCharacteristics, GroundedLineFollowsTheClosedForm) {
   testing::ScopedRuntime rt;
   LineSpec s;  // 400 of weight 1 and EA 1e6 from an anchor 100 below the fairlead, on the floor
