@@ -25,31 +25,7 @@ bool fail(const Session& s, const CoefficientConfirm& c, int32_t label, int32_t&
 
 }  // namespace
 
-bool import_ask_reals(Session& s, const char* title, int32_t n, const char* const* names,
-               const float* ranges, float* values, int32_t& ierr) {
-  FCStr descriptions[8];
-  for (int32_t k = 0; k < n; ++k) descriptions[k] = FCStr(std::string_view(names[k]));
-  int32_t ivals[8] = {};
-  char unused[8];
-  std::fill(unused, unused + 8, ' ');
-  const FStr blank(unused, 8);
-  const FStr tvals[8] = {blank, blank, blank, blank, blank, blank, blank, blank};
-  const std::string types(static_cast<std::size_t>(n), 'R');
-  ierr = 0;
-  ASK_PARAMETERS(s.ifile(), s.iresu(), s.pair, FCStr(std::string_view(title)), n,
-                 FCStr(types), descriptions, ranges, values, ivals, tvals, ierr);
-  if (ierr < 0) return false;
-  ierr = 0;
-  return true;
-}
 
-bool import_ask_yes(Session& s, const char* question, int32_t& answer, int32_t& ierr) {
-  int32_t deflt = 1;
-  answer = 1;
-  ierr = 0;
-  YESNO(s.ifile(), s.iresu(), s.pair, FCStr(std::string_view(question)), deflt, answer, ierr);
-  return ierr >= 0;
-}
 
 namespace {
 

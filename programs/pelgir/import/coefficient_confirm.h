@@ -8,6 +8,7 @@
 #include <string>
 
 #include "programs/pelgir/body_data.h"
+#include "programs/pelgir/import/importer_frame.h"
 
 namespace vork::pelgir {
 
@@ -29,9 +30,6 @@ struct CoefficientConfirm {
 bool confirm_coefficient_body_data(Session& s, CoefficientConfirm& c, int32_t& ierr);
 
 // The dialogue pieces of those steps, for importers that fill the body in their own order.
-bool import_ask_reals(Session& s, const char* title, int32_t n, const char* const* names,
-                      const float* ranges, float* values, int32_t& ierr);
-bool import_ask_yes(Session& s, const char* question, int32_t& answer, int32_t& ierr);
 // The echo of RCOG and RMASS in capitals.
 void echo_mass_data(const Session& s);
 // "SPECIFY INITIAL POSITION ?", the block with `position` as defaults; RLOCA := position (which

@@ -1,4 +1,5 @@
 #include "programs/pelgir/import/coefficient_frame.h"
+#include "programs/pelgir/import/importer_frame.h"
 
 #include <algorithm>
 #include <string>
@@ -25,39 +26,8 @@ bool fail(const ImporterTexts& t, const Session& s, int32_t label, int32_t& ierr
   return false;
 }
 
-bool ask_block(Session& s, const char* title, int32_t n, const char* const* names,
-               const float* ranges, float* values, int32_t& ierr) {
-  FCStr descriptions[8];
-  for (int32_t k = 0; k < n; ++k) descriptions[k] = FCStr(std::string_view(names[k]));
-  int32_t ivals[8] = {};
-  char unused[8];
-  std::fill(unused, unused + 8, ' ');
-  const FStr blank(unused, 8);
-  const FStr tvals[8] = {blank, blank, blank, blank, blank, blank, blank, blank};
-  const std::string types(static_cast<std::size_t>(n), 'R');
-  ierr = 0;
-  ASK_PARAMETERS(s.ifile(), s.iresu(), s.pair, FCStr(std::string_view(title)), n, FCStr(types),
-                 descriptions, ranges, values, ivals, tvals, ierr);
-  if (ierr < 0) return false;
-  ierr = 0;
-  return true;
-}
 
-bool ask_yes(Session& s, const char* question, int32_t& answer, int32_t& ierr) {
-  int32_t deflt = 1;
-  answer = 1;
-  ierr = 0;
-  YESNO(s.ifile(), s.iresu(), s.pair, FCStr(std::string_view(question)), deflt, answer, ierr);
-  return ierr >= 0;
-}
 
-void heading(const Session& s, const std::string& text, int32_t lines) {
-  NEW_PAGE_CHECK(lines);
-  fio::blank(s.lpu());
-  fio::put(s.lpu(), "     " + text);
-  fio::put(s.lpu(), "     " + std::string(text.size(), '-'));
-  fio::blank(s.lpu());
-}
 
 void echo(const char* text, const char* name, float v, const char* unit, int32_t lpu) {
   ECHO_REAL_PARAM(FCStr(std::string_view(text)), FCStr(std::string_view(name)), v, 0,
@@ -79,14 +49,14 @@ bool confirm_coefficient_data(Session& s, const ImporterTexts& t, const Coeffici
     if (!s.define(kRmass, 7, FCStr(std::string_view(t.routine)), 6120, ierr)) return false;
   }
   int32_t answer = 1;
-  if (!ask_yes(s, d.mass_question, answer, ierr)) return fail(t, s, 6200, ierr);
+  if (!import_ask_yes(s, d.mass_question, answer, ierr)) return fail(t, s, 6200, ierr);
   float m[7];
   std::copy(work.mass, work.mass + 7, m);
   if (answer == 1) {
     const char* const names[7] = {d.mass_first, "RIXX", "-RIYX", "RIYY", "-RIZX", "-RIZY", "RIZZ"};
     const float ranges[14] = {0, kHuge, 0, kHuge, -kHuge, kHuge, 0, kHuge,
                               -kHuge, kHuge, -kHuge, kHuge, 0, kHuge};
-    if (!ask_block(s, d.mass_block, 7, names, ranges, m, ierr)) return fail(t, s, 6200, ierr);
+    if (!import_ask_reals(s, d.mass_block, 7, names, ranges, m, ierr)) return fail(t, s, 6200, ierr);
   }
   // The block holds the products of inertia as mass-matrix entries: RIYX, RIZX, RIZY are their
   // negatives.
@@ -98,12 +68,12 @@ bool confirm_coefficient_data(Session& s, const ImporterTexts& t, const Coeffici
     static const char* const names[3] = {"X-COG", "Y-COG", "Z-COG"};
     const float ranges[6] = {-kHuge, kHuge, -kHuge, kHuge, -kHuge, kHuge};
     float g[3] = {work.cog[0], work.cog[1], work.cog[2]};
-    if (!ask_block(s, "CENTRE OF GRAVITY", 3, names, ranges, g, ierr))
+    if (!import_ask_reals(s, "CENTRE OF GRAVITY", 3, names, ranges, g, ierr))
       return fail(t, s, 6300, ierr);
     std::copy(g, g + 3, s.reals(kRcog));
   }
   s.kstat(kMassStatus) = 1;
-  heading(s, "MASS DATA HAVE BEEN DEFINED AS:", 8);
+  import_heading(s, "MASS DATA HAVE BEEN DEFINED AS:", 8);
   const float* cog = s.reals(kRcog);
   rmass = s.reals(kRmass);
   echo("X-COORDINATE OF CENTRE OF GRAVITY", "XCOG", cog[0], "(L)", lpu);
@@ -125,19 +95,19 @@ bool confirm_coefficient_data(Session& s, const ImporterTexts& t, const Coeffici
   if (s.kstat(kLocationStatus) == 0 &&
       !s.define(kRloca, 6, FCStr(std::string_view(t.routine)), 6410, ierr))
     return false;
-  if (!ask_yes(s, "SPECIFY INITIAL POSITION ?", answer, ierr)) return fail(t, s, 6500, ierr);
+  if (!import_ask_yes(s, "SPECIFY INITIAL POSITION ?", answer, ierr)) return fail(t, s, 6500, ierr);
   float p[6];
   std::copy(work.position, work.position + 6, p);
   if (answer == 1) {
     if (d.offer_present_position) std::copy(s.reals(kRloca), s.reals(kRloca) + 6, p);
     const float ranges[12] = {-kHuge, kHuge, -kHuge, kHuge, -kHuge, kHuge,
                               -kHuge, kHuge, -kHuge, kHuge, -kHuge, kHuge};
-    if (!ask_block(s, "INITIAL POSITION", 6, d.position_names, ranges, p, ierr))
+    if (!import_ask_reals(s, "INITIAL POSITION", 6, d.position_names, ranges, p, ierr))
       return fail(t, s, 6500, ierr);
   }
   std::copy(p, p + 6, s.reals(kRloca));
   s.kstat(kLocationStatus) = 1;
-  heading(s, "Initial position has been defined as:", 11);
+  import_heading(s, "Initial position has been defined as:", 11);
   static const char* const place[6][3] = {
       {"GLOBAL X-COORDINATE", "XGLOB", "(L)"},          {"GLOBAL Y-COORDINATE", "YGLOB", "(L)"},
       {"GLOBAL Z-COORDINATE", "ZGLOB", "(L)"},          {"ROTATION ABOUT GLOBAL X-AXIS", "PHI", "(DEG)"},
@@ -149,14 +119,14 @@ bool confirm_coefficient_data(Session& s, const ImporterTexts& t, const Coeffici
   if (s.kstat(kStiffnessStatus) == 0 &&
       !s.define(kRstif, 42, FCStr(std::string_view(t.routine)), 6610, ierr))
     return false;
-  if (!ask_yes(s, "SPECIFY HYDROSTATIC STIFFNESS ?", answer, ierr)) return fail(t, s, 6700, ierr);
+  if (!import_ask_yes(s, "SPECIFY HYDROSTATIC STIFFNESS ?", answer, ierr)) return fail(t, s, 6700, ierr);
   float coefficients[8];
   std::copy(c, c + 8, coefficients);
   if (answer == 1) {
     static const char* const names[8] = {"C33", "C34", "C35", "C44", "C45", "C46", "C55", "C56"};
     const float ranges[16] = {0, kHuge, -kHuge, kHuge, -kHuge, kHuge, 0, kHuge,
                               -kHuge, kHuge, -kHuge, kHuge, 0, kHuge, -kHuge, kHuge};
-    if (!ask_block(s, "RESTORING COEFFICIENTS", 8, names, ranges, coefficients, ierr))
+    if (!import_ask_reals(s, "RESTORING COEFFICIENTS", 8, names, ranges, coefficients, ierr))
       return fail(t, s, 6700, ierr);
   }
   float* rstif = s.reals(kRstif);

@@ -22,8 +22,13 @@ bool fail(const Session& s, const ImporterTexts& t, int32_t label, int32_t& ierr
   return false;
 }
 
+
+
+
+}  // namespace
+
 // A parameter block of n reals; the values are the defaults in and the answers out.
-bool ask_reals(Session& s, const char* title, int32_t n, const char* const* names,
+bool import_ask_reals(Session& s, const char* title, int32_t n, const char* const* names,
                const float* ranges, float* values, int32_t& ierr) {
   FCStr descriptions[8];
   for (int32_t k = 0; k < n; ++k) descriptions[k] = FCStr(std::string_view(names[k]));
@@ -41,7 +46,7 @@ bool ask_reals(Session& s, const char* title, int32_t n, const char* const* name
   return true;
 }
 
-bool ask_yes(Session& s, const char* question, int32_t& answer, int32_t& ierr) {
+bool import_ask_yes(Session& s, const char* question, int32_t& answer, int32_t& ierr) {
   int32_t deflt = 1;
   answer = 1;
   ierr = 0;
@@ -49,15 +54,13 @@ bool ask_yes(Session& s, const char* question, int32_t& answer, int32_t& ierr) {
   return ierr >= 0;
 }
 
-void heading(const Session& s, const std::string& text, int32_t lines) {
+void import_heading(const Session& s, const std::string& text, int32_t lines) {
   NEW_PAGE_CHECK(lines);
   fio::blank(s.lpu());
   fio::put(s.lpu(), "     " + text);
   fio::put(s.lpu(), "     " + std::string(text.size(), '-'));
   fio::blank(s.lpu());
 }
-
-}  // namespace
 
 void clear_kind_words(Session& s, ResultKind kind) {
   if (!s.exists(kKbody) || !s.exists(kKstat)) return;
@@ -112,7 +115,7 @@ bool confirm_body_data(Session& s, const ImporterTexts& t, ImportWork& work, int
   }
   for (float& m : work.mass) m *= work.fac;
   int32_t answer = 1;
-  if (!ask_yes(s, "Specify body mass data ?", answer, ierr)) return fail(s, t, 6200, ierr);
+  if (!import_ask_yes(s, "Specify body mass data ?", answer, ierr)) return fail(s, t, 6200, ierr);
   // The block offers the products of inertia as the mass matrix holds them, with the sign
   // opposite to RIYX, RIZX, RIZY.
   float m[7] = {work.mass[0], work.mass[1], work.mass[2], work.mass[3],
@@ -122,7 +125,7 @@ bool confirm_body_data(Session& s, const ImporterTexts& t, ImportWork& work, int
                                          "-RIZX", "-RIZY", "RIZZ"};
     const float ranges[14] = {0, kHuge, 0, kHuge, -kHuge, kHuge, 0, kHuge,
                               -kHuge, kHuge, -kHuge, kHuge, 0, kHuge};
-    if (!ask_reals(s, "Mass data", 7, names, ranges, m, ierr)) return fail(s, t, 6200, ierr);
+    if (!import_ask_reals(s, "Mass data", 7, names, ranges, m, ierr)) return fail(s, t, 6200, ierr);
   }
   float* rmass = s.reals(kRmass);
   const auto negated = [](float v) { return v == 0.0f ? 0.0f : -v; };
@@ -132,12 +135,12 @@ bool confirm_body_data(Session& s, const ImporterTexts& t, ImportWork& work, int
     static const char* const names[3] = {"X-cog", "Y-cog", "Z-cog"};
     const float ranges[6] = {-kHuge, kHuge, -kHuge, kHuge, -kHuge, kHuge};
     float c[3] = {work.cog[0], work.cog[1], work.cog[2]};
-    if (!ask_reals(s, "Centre of gravity", 3, names, ranges, c, ierr))
+    if (!import_ask_reals(s, "Centre of gravity", 3, names, ranges, c, ierr))
       return fail(s, t, 6300, ierr);
     std::copy(c, c + 3, s.reals(kRcog));
   }
   s.kstat(kMassStatus) = 1;
-  heading(s, "Mass data have been defined as:", 8);
+  import_heading(s, "Mass data have been defined as:", 8);
   const float* cog = s.reals(kRcog);
   rmass = s.reals(kRmass);
   ECHO_REAL_PARAM("X-coordinate of centre of gravity", "XCOG", cog[0], 0, "(L)", lpu);
@@ -160,7 +163,7 @@ bool confirm_body_data(Session& s, const ImporterTexts& t, ImportWork& work, int
   if (s.kstat(kLocationStatus) == 0 &&
       !s.define(kRloca, 6, FCStr(std::string_view(t.routine)), 6410, ierr))
     return false;
-  if (!ask_yes(s, "Specify initial position ?", answer, ierr)) return fail(s, t, 6500, ierr);
+  if (!import_ask_yes(s, "Specify initial position ?", answer, ierr)) return fail(s, t, 6500, ierr);
   float* rloca = s.reals(kRloca);
   if (answer == 1) {
     static const char* const names[6] = {"X global", "Y global", "Z global",
@@ -168,7 +171,7 @@ bool confirm_body_data(Session& s, const ImporterTexts& t, ImportWork& work, int
     const float ranges[12] = {0, kHuge, 0, kHuge, 0, kHuge, 0, kHuge, 0, kHuge, 0, kHuge};
     float p[6];
     std::copy(rloca, rloca + 6, p);
-    if (!ask_reals(s, "Initial position", 6, names, ranges, p, ierr))
+    if (!import_ask_reals(s, "Initial position", 6, names, ranges, p, ierr))
       return fail(s, t, 6500, ierr);
     rloca = s.reals(kRloca);
     std::copy(p, p + 6, rloca);
@@ -176,7 +179,7 @@ bool confirm_body_data(Session& s, const ImporterTexts& t, ImportWork& work, int
     std::copy(work.position, work.position + 6, rloca);
   }
   s.kstat(kLocationStatus) = 1;
-  heading(s, "Initial position has been defined as:", 11);
+  import_heading(s, "Initial position has been defined as:", 11);
   static const char* const place[6][3] = {
       {"GLOBAL X-COORDINATE", "XGLOB", "(L)"},          {"GLOBAL Y-COORDINATE", "YGLOB", "(L)"},
       {"GLOBAL Z-COORDINATE", "ZGLOB", "(L)"},          {"ROTATION ABOUT GLOBAL X-AXIS", "PHI", "(DEG)"},

@@ -50,4 +50,11 @@ void FILL_RESTORING_MATRIX(float* m, const float* c);
 // (scaled by work.fac), each asked, stored, marked and echoed.
 bool confirm_body_data(Session& s, const ImporterTexts& t, ImportWork& work, int32_t& ierr);
 
+// Dialogue pieces the importers share: a parameter block of n reals (defaults in, answers out),
+// a yes/no question with default yes, and a heading underlined on the print file.
+bool import_ask_reals(Session& s, const char* title, int32_t n, const char* const* names,
+                      const float* ranges, float* values, int32_t& ierr);
+bool import_ask_yes(Session& s, const char* question, int32_t& answer, int32_t& ierr);
+void import_heading(const Session& s, const std::string& text, int32_t lines);
+
 }  // namespace vork::pelgir
