@@ -217,22 +217,8 @@ BENCHMARK(BM_Socket);
 }  // namespace vork
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  vork::bench::RatioReporter rep;
-  benchmark::RunSpecifiedBenchmarks(&rep);
-  const struct {
-    const char *ours, *theirs, *what;
-    double target;
-  } ratios[] = {{"BM_CallThrough", "BM_DirectCall", "call-through/direct", 1.2},
-                {"BM_Zedpco", "BM_Socket", "zedpco/socket", 2}};
-  for (const auto& r : ratios) {
-    const double a = rep.time(r.ours), b = rep.time(r.theirs);
-    if (a > 0 && b > 0) {
-      std::printf("RATIO %s %.3f target %g\n", r.what, a / b, r.target);
-    } else {
-      std::printf("RATIO %s FAILED target %g\n", r.what, r.target);
-    }
-  }
-  benchmark::Shutdown();
-  return 0;
+  return vork::bench::run_with_ratios(
+      argc, argv,
+      {{"BM_CallThrough", "BM_DirectCall", "call-through/direct", 1.2},
+       {"BM_Zedpco", "BM_Socket", "zedpco/socket", 2}});
 }

@@ -231,14 +231,6 @@ BENCHMARK(BM_BareLoop)->Unit(benchmark::kMicrosecond);
 }  // namespace vork
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  vork::bench::RatioReporter rep;
-  benchmark::RunSpecifiedBenchmarks(&rep);
-  const double ours = rep.time("BM_Vork2bem"), theirs = rep.time("BM_BareLoop");
-  if (ours > 0 && theirs > 0)
-    std::printf("RATIO vork2bem/bare-loop %.3f target 2\n", ours / theirs);
-  else
-    std::printf("RATIO vork2bem/bare-loop FAILED target 2\n");
-  benchmark::Shutdown();
-  return 0;
+  return vork::bench::run_with_ratio(argc, argv, "BM_Vork2bem", "BM_BareLoop", "vork2bem/bare-loop",
+                                     2);
 }

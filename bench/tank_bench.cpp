@@ -148,7 +148,8 @@ bool sides_agree() {
 
 int main(int argc, char** argv) {
   if (!sides_agree()) {
-    std::printf("FAILED calccog5/member-volume: the tank or its replayed member calls failed\n");
+    std::fprintf(stderr, "tank_bench: the tank or its replayed member calls failed\n");
+    vork::bench::print_ratio("calccog5/member-volume", 0.0, 0.0, 1.3);
     return 1;
   }
   return vork::bench::run_with_ratio(argc, argv, "BM_Calccog5", "BM_MemberVolume",

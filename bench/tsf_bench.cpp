@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/allocation_counter.h"
+#include "bench/bench_ratio.h"
 #include "frame/core/install.h"
 #include "frame/simulation_records.h"
 #include "frame/time_series_file.h"
@@ -226,12 +227,8 @@ int main(int argc, char** argv) {
   const double a = failure ? -1 : best_seconds(ours, 5);
   const double b = failure ? -1 : best_seconds(theirs, 5);
   if (!failure && (a < 0 || b <= 0 || !g.ok)) failure = "a timed side failed";
-  if (failure) {
-    std::fprintf(stderr, "tsf_bench: %s\n", failure);
-    std::printf("RATIO tsf-block/pwrite FAILED target 1.5\n");
-  } else {
-    std::printf("RATIO tsf-block/pwrite %.2f target 1.5\n", a / b);
-  }
+  if (failure) std::fprintf(stderr, "tsf_bench: %s\n", failure);
+  vork::bench::print_ratio("tsf-block/pwrite", failure ? 0.0 : a, failure ? 0.0 : b, 1.5, 2);
   fio::close(kUnit);
   if (g.fd >= 0) ::close(g.fd);
   std::filesystem::remove(g.ours);
