@@ -1,7 +1,7 @@
 // The records of one time-domain simulation as the work space and the pregenerated data file
 // hold them: the three parameter arrays (SimIntParams 650, CalcIntParams 657, SimRealParams 658),
-// the per-kind channel tables (ChannelKindTable 653, StoredChannelTable 655) with the channel
-// code list (656), and the file-name words of the RunRecord (array 14). The time-domain program
+// the per-kind channel tables (ChannelKindTable 653, MethodTable 654, StoredChannelTable 655)
+// with the channel code list (656), and the file-name words of the RunRecord (array 14). The time-domain program
 // writes them, the pregenerated data file carries them, and the output and export programs read
 // them back; the array numbers, lengths and word numbers below are that file's layout, counted
 // from 1, and live here once.
@@ -181,6 +181,35 @@ class StoredChannelTable {
  private:
   W* w_;
   int32_t nresp_;
+};
+
+// MethodTable (array 654): two method words per response kind and column, word(w, i, j) for
+// method word w (1, 2), kind i and column j, element 2 ((j - 1) NRESP + i - 1) + w.
+template <class W>
+class MethodTable {
+ public:
+  MethodTable(W* words, int32_t nresp) : w_(words), nresp_(nresp) {}
+  W& word(int32_t w, int32_t i, int32_t j) const {
+    return w_[2 * (int64_t{j - 1} * nresp_ + (i - 1)) + (w - 1)];
+  }
+
+ private:
+  W* w_;
+  int32_t nresp_;
+};
+
+// ChannelCodeList (array 656): the code of the stored channel at position p (1..NSTORE); while
+// the storage dialogue builds it, `capacity` is the number of words the array holds.
+template <class W>
+class ChannelCodeList {
+ public:
+  ChannelCodeList(W* words, int32_t capacity) : w_(words), capacity_(capacity) {}
+  W& code(int32_t p) const { return w_[p - 1]; }
+  int32_t capacity() const { return capacity_; }
+
+ private:
+  W* w_;
+  int32_t capacity_;
 };
 
 // ---- Heading windows of the pregenerated wave forces (arrays 685 and 686) -------------------

@@ -34,6 +34,8 @@ std::string limits_text(double lower, double upper) {
   return "allowed are " + limit_text(lower) + " to " + limit_text(upper);
 }
 
+}  // namespace
+
 bool given(const DialogueContext& d, RunParKey key) {
   return d.ibatch != 0 && run_parameters().allocated && run_parameters().is_given(key);
 }
@@ -103,6 +105,8 @@ bool menu(const DialogueContext& d, const char* title, const std::vector<std::st
        tirs::kNoExitOption, choice, ierr);
   return ierr >= 0 && choice >= 1 && choice <= static_cast<int32_t>(options.size());
 }
+
+namespace {
 
 bool in_list(int32_t v, std::initializer_list<int32_t> list) {
   for (int32_t x : list)

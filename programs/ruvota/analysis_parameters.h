@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "forces/module/force_module.h"
 
@@ -48,6 +50,29 @@ bool keyed_default(const DialogueContext& d, RunParKey key, float builtin, float
 // The same with the limits the question forms itself (a patch length, the filter period).
 bool keyed_default(const DialogueContext& d, RunParKey key, float builtin, double lower,
                    double upper, float& value);
+
+// ---- Steps shared by the dialogues of "Set simulation parameters" ----------------------------
+
+// True in batch when the run-parameter file gave `key`.
+bool given(const DialogueContext& d, RunParKey key);
+// One prompt of one typed parameter ("I" or "R"): description, limits and the value shown as
+// default. A positive status is reset to 0; false on failure (IERR negative).
+bool ask_int(const DialogueContext& d, const char* title, const char* description, double lower,
+             double upper, int32_t& value, int32_t& ierr);
+bool ask_real(const DialogueContext& d, const char* title, const char* description, double lower,
+              double upper, float& value, int32_t& ierr);
+// "*** ERROR, Wrong input ***" on the print file.
+void wrong_input(const DialogueContext& d);
+// Texts of the dialogue (terminal, or a macro file being recorded).
+void texts(int32_t before, int32_t after, std::initializer_list<const char*> lines);
+// Lines on the print file and, unless in batch, on the terminal, after blank lines.
+void heading(const DialogueContext& d, int32_t blank_lines, std::initializer_list<const char*> lines);
+// Lines on the print file after blank lines.
+void print_lines(const DialogueContext& d, int32_t blank_lines, std::initializer_list<const char*> lines);
+std::string dashes(int n);
+// A menu whose options are texts; `choice` in the default, out the chosen option (from 1).
+bool menu(const DialogueContext& d, const char* title, const std::vector<std::string>& options,
+          int32_t& choice, int32_t& ierr);
 
 // The main analysis dialogue; fills SimIntParams (650), SimRealParams (658) and CalcIntParams
 // (657), each from word 1. IERR -1 on a failed question or a refused key.

@@ -13,6 +13,11 @@
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
 #include "programs/ruvota/analysis_parameters.h"
+#include "programs/ruvota/block_division.h"
+#include "programs/ruvota/channel_selection.h"
+#include "programs/ruvota/work_areas.h"
+#include "dynamics/equation_system.h"
+#include "qob/database.h"
 #include "qob/workspace.h"
 
 namespace vork {
@@ -90,6 +95,30 @@ class Dialogue {
   int32_t& ierr_;
 };
 
+// The main and swell wave directions of the method dialogue: those of the irregular sea (the
+// direction of a numeric wind-sea spectrum is the one its reader stored), or of the first
+// regular component with the largest amplitude.
+WaveDirections wave_directions(const SimulationSystem& s) {
+  WaveDirections w;
+  if (const int32_t* r = s.irregular_record()) {
+    w.swell_code = r[kSwellSpectrumWord - 1];
+    const int64_t at = 2 * int64_t{s.k(kIirw) - 1};
+    if (s.a.present(kWadrp1)) w.main = s.a.reals(kWadrp1)[at];
+    if (s.a.present(kWadrp2)) w.swell = s.a.reals(kWadrp2)[at];
+  } else if (s.k(kIrew) > 0 && s.a.present(kIrewav) && s.a.present(kRrewav)) {
+    const int32_t* r = s.a.ints(kIrewav) + int64_t{s.k(kIrew) - 1} * kRegularWaveRecordWords;
+    const int32_t n = r[4];
+    const float* block = s.a.reals(kRrewav) + (r[5] - 1);
+    float largest = 0.0f;
+    for (int32_t c = 0; c < n; ++c)
+      if (block[c] > largest) {
+        largest = block[c];
+        w.main = block[3 * n + c];
+      }
+  }
+  return w;
+}
+
 }  // namespace
 
 void DEFDYN(int32_t* iwa, int32_t* ipdms, int32_t* ikey, int32_t& ifile, int32_t& iresu,
@@ -141,10 +170,31 @@ void DEFDYN(int32_t* iwa, int32_t* ipdms, int32_t* ikey, int32_t& ifile, int32_t
     return;
   }
 
-  // The calculation, method and storage dialogues are not part of this program yet: no run may
-  // go on to initialise a simulation whose channels were never chosen.
-  fio::put(lpu, " *** ERROR, NOT YET AVAILABLE : FORCE CALCULATION AND METHOD SELECTION (DEFCAL)");
-  g.fail(300);
+  SimulationSystem sys_data(iwa, ipdms);
+  const int32_t code_capacity = DMS_INQUIRE(iwa, kChannelCodeArray, kInquireElements);
+  ChannelTables tables(sys_data, code_capacity);
+  DEFCAL(sys_data, tables, d, ierr);
+  if (ierr < 0) return (void)g.fail(300);
+  DEFMET(sys_data, tables, wave_directions(sys_data), d, ierr);
+  if (ierr < 0) return (void)g.fail(400);
+  int32_t nstore = 0;
+  DEFSTO(sys_data, tables, d, nstore, ierr);
+  if (ierr < 0) return (void)g.fail(500);
+  DMS_SHRINK(iwa, kChannelCodeArray, nstore, 510, ierr);
+  if (ierr < 0) return (void)g.fail(510);
+  CalcIntParams<int32_t> ci(g.ints(kCalcIntArray));
+  ci[kNresp] = nresp;
+  ci[kNstore] = nstore;
+  DEFWRK(sys_data, tables, ikey, lpu, ierr);
+  if (ierr < 0) return (void)g.fail(700);
+  GEN_EQAMS(iwa, reinterpret_cast<double*>(iwa), ipdms, lpu, ierr);
+  if (ierr < 0) return (void)g.fail(501);
+  const int64_t wave_words = wave_component_words(sys_data, tables);
+  DEFSEQ(g.ints(kSimIntArray), g.ints(kCalcIntArray), iwa, ikey, g.ints(kIkbdy), g.key(kNikbdy),
+         wave_words, lpu, ierr);
+  if (ierr < 0) return (void)g.fail(501);
+  if (!g.allocate(kTsfPointerArray, 2 * int64_t{ci[kNstore]} * ci[kBlockCount], false)) return;
+  ierr = 0;
 }
 
 }  // namespace vork

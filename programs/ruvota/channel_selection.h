@@ -1,0 +1,215 @@
+// The dialogues of "Set simulation parameters" that decide, per body, which response kinds the
+// run calculates and by which method (calculation and method parameters), and which of their
+// channels it stores (storage parameters). They share the system data of the initial condition
+// file and the channel tables of the run (arrays 652 to 656, 677, 685, 686), reached through the
+// two structs below; every dialogue step takes them with its dialogue context.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/simulation_records.h"
+#include "frame/system_records.h"
+#include "programs/ruvota/analysis_parameters.h"
+
+namespace vork {
+
+// Response kinds (slots of the channel tables) named by the dialogues.
+enum ResponseKind : int32_t {
+  kWindVelocityKind = 1,
+  kWaveElevationKind = 2,
+  kWaveParticleKind = 3,
+  kSlenderParticleKind = 4,
+  kDiffractedWaveKind = 5,
+  kGeneralLineKind = 6,
+  kTotalForceKind = 7,
+  kRetardationKind = 8,
+  kStiffnessKind = 9,
+  kLinearDampingKind = 10,
+  kQuadDampingKind = 11,
+  kFirstOrderForceKind = 12,
+  kWindForceKind = 13,
+  kLinearCurrentKind = 14,
+  kQuadCurrentKind = 15,
+  kDriftForceKind = 17,
+  kQtfForceKind = 18,
+  kSmallBodyKind = 19,
+  kPositioningKind = 20,
+  kCouplingKind = 21,
+  kDpEstimatorKind = 23,
+  kSpecifiedForceKind = 24,
+  kExternalForceKind = 25,
+  kThrusterKind = 26,
+  kDistributedForceKind = 27,
+  kDriftDampingKind = 28,
+  kGlobalPositionKind = 29,
+  kGlobalAccelerationKind = 30,
+  kFirstOrderMotionKind = 31,
+  kLocalVelocityKind = 32,
+  kTotalPositionKind = 33,
+};
+
+// Body types (body-record word 5).
+enum BodyType : int32_t {
+  kLargeVolumeBody = 1,
+  kSeparatedMotionBody = 2,  // "LARGE VOLUME, SEPARATED 6 DOF"
+  kSmallVolumeBody = 3,      // "SMALL VOLUME, 3 DOF"
+  kMotionInputBody = 4,      // "LARGE VOLUME, MOTION AS INPUT"
+};
+
+// The system data of the initial condition file as the dialogues read it.
+struct SimulationSystem {
+  WorkspaceArrays a;
+  KeyData<const int32_t> key;
+  int32_t nb = 0;
+
+  SimulationSystem(int32_t* ws, const int32_t* ipdms)
+      : a{ws, ipdms}, key(a.ints(kKeyArray)), nb(std::max(key[kNbdy], 0)) {}
+  int32_t k(int32_t word) const { return key.data()[word - 1]; }
+  BodyKeyRecord<const int32_t> body(int32_t ib) const {
+    return BodyKeyRecord<const int32_t>(a.ints(kIkbdy), key[kNikbdy], ib);
+  }
+  int32_t body_word(int32_t ib, int32_t w) const { return body(ib).data()[w - 1]; }
+  // Data-group count word w of body ib (the body status record).
+  int32_t status(int32_t ib, int32_t w) const {
+    return a.ints(kIrbdy)[int64_t{ib - 1} * key[kNirbdy] + (w - 1)];
+  }
+  // Degree-of-freedom class of body ib (2: the small-volume three-degree-of-freedom body).
+  int32_t dof_class(int32_t ib) const {
+    return a.present(kMotmod) ? a.ints(kMotmod)[ib - 1] : 1;
+  }
+  int32_t components(int32_t ib) const { return dof_class(ib) == 2 ? 3 : 6; }
+  // The body's identifier (8 characters, blank-padded), "ORIGO" for the global column.
+  std::string id(int32_t ib) const;
+  // The selected irregular-wave record (14 words) or null.
+  const int32_t* irregular_record() const;
+  bool swell() const {
+    const int32_t* r = irregular_record();
+    return r != nullptr && r[kSwellSpectrumWord - 1] > 0;
+  }
+  static constexpr int32_t kSwellSpectrumWord = 7;
+};
+
+// The channel tables of the run and the method reals, heading windows and parameter arrays.
+struct ChannelTables {
+  int32_t nresp = kResponseKindSlots;
+  int32_t nb = 0;
+  int32_t* body_count;  // ResponseBodyCount (652), one word per kind
+  ChannelKindTable<int32_t> kind;
+  MethodTable<int32_t> method;
+  StoredChannelTable<int32_t> stored;
+  ChannelCodeList<int32_t> codes;
+  HeadingWindowCounts<int32_t> heading_count;
+  HeadingWindowList<float> heading_list;
+  int32_t heading_capacity = 0;  // K, key-data word 97
+  float* method_reals;           // array 677, 18 per body
+  int32_t* sim_int;
+  int32_t* calc_int;
+  int32_t next = 1;              // position of the next stored channel
+
+  ChannelTables(const SimulationSystem& s, int32_t code_capacity);
+  int32_t& count(int32_t k) const { return body_count[k - 1]; }
+  int32_t metwav() const { return sim_int[kMetwav - 1]; }
+  int32_t metwin() const { return sim_int[kMetwin - 1]; }
+  // Columns of kind k: the bodies, and the global column for kinds 1 to 3.
+  int32_t columns(int32_t k) const { return k <= 3 ? nb + 1 : nb; }
+};
+
+// A run of consecutive codes of one kind and column: the first append sets its first position.
+// The list's capacity is checked before every code; a code that would pass it fails the build
+// with a message (IERR -1).
+class CodeRun {
+ public:
+  CodeRun(ChannelTables& t, int32_t kind, int32_t column, int32_t lpu)
+      : t_(t), kind_(kind), column_(column), lpu_(lpu) {}
+  bool add(int32_t code);
+  int32_t size() const { return t_.stored.count(kind_, column_); }
+
+ private:
+  ChannelTables& t_;
+  int32_t kind_, column_, lpu_;
+};
+
+// ---- Calculation and method parameters ----------------------------------------------------------
+
+void DEFCAL(const SimulationSystem& s, ChannelTables& t, const DialogueContext& d, int32_t& ierr);
+void SELECT_WIND_FORCE_BODIES(const SimulationSystem& s, ChannelTables& t, int32_t lpu,
+                              int32_t& ierr);
+void FORCAL(const SimulationSystem& s, ChannelTables& t, int32_t lpu, int32_t& ierr);
+void LIST_FORCE_KIND(const SimulationSystem& s, ChannelTables& t, int32_t word, int32_t k,
+                     const char* label, int32_t lpu, int32_t& ierr);
+// The main and swell wave directions (radians) and the swell code, from "Set simulation
+// parameters".
+struct WaveDirections {
+  float main = 0;
+  float swell = 0;
+  int32_t swell_code = 0;
+};
+void DEFMET(const SimulationSystem& s, ChannelTables& t, const WaveDirections& dirs,
+            const DialogueContext& d, int32_t& ierr);
+// The per-body method menu of kind k, method word w: the options and the default code.
+void SPEMET(const SimulationSystem& s, ChannelTables& t, int32_t k, int32_t w,
+            const std::string& title, const std::vector<std::string>& options, int32_t deflt,
+            bool ask, const DialogueContext& d, int32_t& ierr);
+// The same with per-column values (a given run-parameter list) standing as the menus' defaults.
+void SPEMET(const SimulationSystem& s, ChannelTables& t, int32_t k, int32_t w,
+            const std::string& title, const std::vector<std::string>& options, int32_t deflt,
+            bool ask, const DialogueContext& d, int32_t& ierr, const std::vector<int32_t>* preset);
+// The per-body values of an I-list or I-all key given in batch, else null.
+const std::vector<int32_t>* given_list(const DialogueContext& d, RunParKey key);
+void SELECT_WIND_METHODS(const SimulationSystem& s, ChannelTables& t, bool ask,
+                         const DialogueContext& d, int32_t& ierr);
+void SELECT_CURRENT_METHODS(const SimulationSystem& s, ChannelTables& t, bool ask,
+                            const DialogueContext& d, int32_t& ierr);
+void WAVCAL(const SimulationSystem& s, ChannelTables& t, const DialogueContext& d, int32_t& ierr);
+void WAVMET(const SimulationSystem& s, ChannelTables& t, bool ask, const WaveDirections& dirs,
+            const DialogueContext& d, int32_t& ierr);
+
+// `text` cut or blank-padded to `width` characters, left-adjusted.
+std::string padded(std::string_view text, std::size_t width);
+// A method listing line: five blanks, the column (3), the identifier (8), the code (3), the text (40).
+std::string method_line(int32_t j, const std::string& id, int32_t code, const std::string& text);
+// The listing of the bodies for which a kind is calculated: "Body no.   Body identifier".
+void list_bodies(const SimulationSystem& s, const ChannelTables& t, int32_t k, int32_t lpu);
+
+// ---- Storage parameters -----------------------------------------------------------------------
+
+// Builds the StoredChannelTable and the ChannelCodeList; nstore the number of stored channels.
+// Nothing stored is refused (IERR -1 with a message): the block division needs a channel.
+void DEFSTO(const SimulationSystem& s, ChannelTables& t, const DialogueContext& d,
+            int32_t& nstore, int32_t& ierr);
+void WINSTO(const SimulationSystem& s, ChannelTables& t, bool interactive,
+            const DialogueContext& d, int32_t& ierr);
+void FORSTO(const SimulationSystem& s, ChannelTables& t, bool interactive,
+            const DialogueContext& d, int32_t& ierr);
+void EXFSTO(const SimulationSystem& s, ChannelTables& t, int32_t lpu, int32_t& ierr);
+void WAVSTO(const SimulationSystem& s, ChannelTables& t, int32_t lpu, int32_t& ierr);
+
+// One storage question of a six-component kind: its title, six component texts, default (0 or
+// 1) and run-parameter key (kRunParKeyCount for none).
+struct StorageKind {
+  int32_t kind;
+  const char* title;
+  std::vector<std::string> components;
+  int32_t deflt;
+  RunParKey key;
+};
+void SPESTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, bool interactive,
+            const DialogueContext& d, int32_t& ierr);
+void GLFSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, bool interactive,
+            const DialogueContext& d, int32_t& ierr);
+void ELMSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, bool interactive,
+            const DialogueContext& d, int32_t& ierr);
+void CPLSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, bool interactive,
+            const DialogueContext& d, int32_t& ierr);
+void THRSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, bool interactive,
+            const DialogueContext& d, int32_t& ierr);
+void DYNSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, bool interactive,
+            const DialogueContext& d, int32_t& ierr);
+void SPFSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, bool interactive,
+            const DialogueContext& d, int32_t& ierr);
+
+}  // namespace vork
