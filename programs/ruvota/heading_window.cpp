@@ -16,7 +16,10 @@ void SELECT_DIRECTIONS_IN_WINDOW(int32_t n, const float* dirs, float heading, fl
   if (n <= 0 || capacity <= 0) return;
   double r = double{wave_direction} - heading;
   if (r < 0 && r < dirs[0]) r += kTwoPi;
-  const double lo = r - half_width, hi = r + half_width;
+  // A tabulated direction within single-precision rounding of an edge lies on the edge: it is
+  // the neighbour there, so that a window as wide as the table's spacing stays symmetric.
+  constexpr double kEdge = 1e-5;
+  const double lo = r - half_width + kEdge, hi = r + half_width - kEdge;
 
   std::vector<double> c;
   c.reserve(static_cast<std::size_t>(n) + 2);

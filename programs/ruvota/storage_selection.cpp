@@ -78,7 +78,8 @@ class SumStorage {
     for (int32_t j = 1; j <= t_.nb; ++j) {
       if (t_.kind.kind(q_.kind, j) <= 0) continue;
       const int32_t nd = s_.components(j);
-      std::vector<int32_t> isto(static_cast<std::size_t>(nd), answer);
+      // The components start at the kind's default; a no stores none of them.
+      std::vector<int32_t> isto(static_cast<std::size_t>(nd), answer == 1 ? deflt_ : 0);
       if (interactive_ && answer == 1 && !ask_components(j, isto)) return false;
       const auto body = s_.body(j);
       if (q_.kind == kGlobalPositionKind && body[kBodyType] == kMotionInputBody && body[kImportCode] == 1)
@@ -418,7 +419,7 @@ void DYNSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
     }
     std::vector<int32_t> isto;
     for (const Group& g : groups) {
-      std::vector<int32_t> values(g.second.size(), answer);
+      std::vector<int32_t> values(g.second.size(), answer == 1 ? deflt : 0);
       if (interactive && answer == 1) {
         terminal(d, prompt + s.id(j));
         std::vector<FCStr> desc;
