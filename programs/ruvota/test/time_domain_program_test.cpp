@@ -130,23 +130,26 @@ TEST(RuvotaRun, PhaseRuleEndsABatchRun) {
 }
 
 // Item 1 reads the barge (the default then moves on to item 2); item 1 again warns that the data
-// read is overwritten; item 2 takes the default main analysis parameters (the barge's sea and
-// wind by FFT, the filter menu's default) and then fails at the method dialogues, not built yet,
-// with the command-error block, ending the run with an error.
-TEST(RuvotaRun, ReadAgainWarnsThenTheParameterItemStopsBeforeTheMethods) {
+// read is overwritten; item 2 takes the default main analysis, method and storage parameters
+// (the barge's sea and wind by FFT, the filter menu's default); item 3 then fails, the wave
+// generation not being part of the program yet, with the command-error block, ending the run
+// with an error.
+TEST(RuvotaRun, ReadAgainWarnsThenTheInitialisationItemStops) {
   TempDir dir;
   interactive_barge(dir);
-  const auto r = run_program(kRuvota, {}, "\n1\n1\n\nY\n\n");
+  // Item 1 twice, item 2 with the default main analysis, method and storage parameters, item 3.
+  const auto r = run_program(kRuvota, {}, "\n1\n1\n\nY\n\nY\n\nY\n\n");
   EXPECT_NE(r.status, 0);
   const std::string warning = "\n*** WARNING ***\nAll previous read data is now overwritten\n";
   const std::string read = "Initial condition is successfully read from :";
   const std::string failed =
-      "\n *** ERROR *** during execution of command :\n *** Set simulation parameters      ***\n"
+      "\n *** ERROR *** during execution of command :\n *** Initialize simulation          ***\n"
       "\n     For further information confer PRINT FILE : prd-TEST-A1.lis\n"
       "\n *** ERROR *** during RUVOTA simulation\n"
       "\n     For further information confer PRINT FILE : prd-TEST-A1.lis\n";
   expect_in_order(r.output, {kDefaultOne, read, " I->  Select option (  2 ) : ", warning, read,
-                             " I->  Select option (  2 ) : ", failed, "MODULE TERMINATED WITH ERROR"});
+                             " I->  Select option (  2 ) : ", "== STORAGE PARAMETERS ==",
+                             " I->  Select option (  3 ) : ", failed, "MODULE TERMINATED WITH ERROR"});
   EXPECT_NE(masked(r.output).find(cpu_log()), std::string::npos);
   const std::string print = read_file(dir / "prd-TEST-A1.lis");
   expect_in_order(print, {read, warning, read,
@@ -156,10 +159,12 @@ TEST(RuvotaRun, ReadAgainWarnsThenTheParameterItemStopsBeforeTheMethods) {
                           "     Maximum number of time steps. . . . - NTMAX  =       2048",
                           "     Time step . . . . . . . . . . . . . - DT     = 0.5000      (s)",
                           "     Method for filtering. . . . . . . . - LFILT  =   2 - Blocked filter",
-                          " *** ERROR, NOT YET AVAILABLE : FORCE CALCULATION AND METHOD SELECTION (DEFCAL)\n",
-                          " *** ERROR RETURN FROM ROUTINE - DEFDYN\n",
-                          " *** AT OR NEAR LABEL  300, IERR =   -1   ***\n",
-                          " *** AT OR NEAR LABEL 2000, IERR =   -1   ***\n"});
+                          "== CALCULATION PARAMETERS ==", "== METHOD PARAMETERS ==",
+                          "== STORAGE PARAMETERS ==",
+                          "GLOBAL POSITION is stored for the following bodies and modes:",
+                          " *** ERROR RETURN FROM ROUTINE - SIMINI\n",
+                          " *** ERROR RETURN FROM ROUTINE - RUVOTA\n",
+                          " *** AT OR NEAR LABEL 3000, IERR =   -1   ***\n"});
   EXPECT_TRUE(ends_with(masked(print), cpu_log() + banner("exit_error.lis")))
       << print;
 }
