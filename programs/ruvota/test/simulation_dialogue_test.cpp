@@ -60,7 +60,12 @@ class ParameterRun {
     }
     if (edit != nullptr) edit(*this);
     int32_t ifile = 0, iresu = 2;
-    DEFDYN(ws(), ipdms_.data(), ints(kKeyArray), ifile, iresu, batch ? 1 : 0, 6, kPrint, ierr_);
+    // A dialogue that reads past the scripted answers ends the run through the stop path.
+    try {
+      DEFDYN(ws(), ipdms_.data(), ints(kKeyArray), ifile, iresu, batch ? 1 : 0, 6, kPrint, ierr_);
+    } catch (...) {
+      ierr_ = -99;
+    }
   }
   int32_t ierr() const { return ierr_; }
   int32_t* ws() { return block_.data(); }
@@ -225,6 +230,44 @@ TEST(SimulationDialogue, BargeWithoutEnvironment) {
   const CalcIntParams<int32_t> ci(r.ints(kCalcIntArray));
   EXPECT_EQ(ci[kNstore], 4 + 6);
   EXPECT_EQ(r.codes(kGlobalPositionKind, 1), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+}
+
+// The barge in a regular wave of 30 degrees in place of its sea: the combined method is offered
+// as " (dummy)" and gives the cosine series, every wave kind is calculated in the time domain
+// without menus, and no wave-component counts are asked.
+TEST(SimulationDialogue, BargeInARegularWave) {
+  std::string system = example("sys-DEMO.dat");
+  const std::size_t from = system.find("IRRE WAVE SPEC");
+  const std::size_t to = system.find("0.0 2.0 11\n") + 11;
+  ASSERT_NE(from, std::string::npos);
+  system.replace(from, to - from, "REGU WAVE SPEC\nSWELL1\n1\n1.5 10.0 0.0 30.0\n");
+  ParameterRun r(system, "N\n3\n\n\n\n\n\n\n\nY\n\nY\n");
+  ASSERT_EQ(r.ierr(), 0) << r.print() << r.terminal();
+  expect_in_order(r.terminal(), {"3 : FFT and Cosine series combined (dummy)"});
+  EXPECT_EQ(r.terminal().find("Number of frequencies"), std::string::npos);
+  const std::string print = r.print();
+  expect_in_order(print, {"     Simulation method for waves . . . . - METWAV =   3 - By Cosine",
+                          "1.ORDER WAVE FORCE will be calculated for the following bodies :",
+                          "2nd order wave drift force - time domain",
+                          "       1   BARGE       2   Newman model - time domain              - DEFAULT -\n",
+                          "Storing of wave elevation"});
+  EXPECT_EQ(print.find("heading changes"), std::string::npos);
+  const SimIntParams<int32_t> si(r.ints(kSimIntArray));
+  EXPECT_EQ(si[kMetwav], 3);
+  EXPECT_EQ(si[kNwt1], 0);
+  EXPECT_EQ(si[kNwt2], 0);
+  auto k = r.kinds();
+  auto m = r.methods();
+  EXPECT_EQ(k.kind(kFirstOrderForceKind, 1), kResultChannel);
+  EXPECT_EQ(m.word(1, kFirstOrderForceKind, 1), 1);
+  EXPECT_EQ(m.word(2, kFirstOrderForceKind, 1), 1);
+  EXPECT_EQ(k.kind(kDriftForceKind, 1), kResultChannel);
+  EXPECT_EQ(m.word(2, kDriftForceKind, 1), 1);
+  EXPECT_EQ(k.kind(kWaveElevationKind, 2), kResultChannel);
+  const HeadingWindowCounts<int32_t> hc(r.ints(kHeadingWindowCountArray));
+  for (int32_t list = 1; list <= kHeadingLists; ++list) EXPECT_EQ(hc.count(list, 1), 0);
+  EXPECT_EQ(r.codes(kFirstOrderForceKind, 1), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(r.codes(kDriftForceKind, 1), (std::vector<int32_t>{1, 2, 6}));
 }
 
 // Nothing stored: refused before the block division would divide by no channel.
