@@ -339,6 +339,20 @@ TEST(SimulationDialogue, DpBargeStoresThrustersAndEstimators) {
   EXPECT_GE(r.key().word(kDpControllerWorkWord), 146);
 }
 
+// The barge with a general line: the line force is calculated and, given the keys, stored as
+// the sum with the line's resultant and its global components (no local ones asked for).
+TEST(SimulationDialogue, GeneralLineStoresSumResultantAndComponents) {
+  ParameterRun r(example("sys-GLBARGE.dat"), "",
+                 "store_sum_general_line_forces = 1\nstore_global_general_line_force_components = 1\n");
+  ASSERT_EQ(r.ierr(), 0) << r.print();
+  expect_in_order(r.print(), {"GENERAL LINE FORCE will be calculated for \nthe following bodies:",
+                              "SUM GENERAL LINE FORCES is stored for the following bodies and modes:",
+                              "GENERAL LINE FORCES are stored for the following bodies\n"
+                              "BODY NO.  CHBDY  \n--------  --------  \n"
+                              "        1      BARGE     Total element forces 3 global components"});
+  EXPECT_EQ(r.codes(kGeneralLineKind, 1), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 10, 11, 12, 13}));
+}
+
 // A work space that cannot hold one step of the stored channels after the run's reservations.
 TEST(SimulationDialogue, SmallWorkSpaceIsTooSmallForOneStep) {
   // 40,000 words hold the barge, its run arrays and the channel tables, but not the series
