@@ -154,10 +154,15 @@ void DEFMET(const SimulationSystem& s, ChannelTables& t, const WaveDirections& d
 void SPEMET(const SimulationSystem& s, ChannelTables& t, int32_t k, int32_t w,
             const std::string& title, const std::vector<std::string>& options, int32_t deflt,
             bool ask, const DialogueContext& d, int32_t& ierr);
-// The same with per-column values (a given run-parameter list) standing as the menus' defaults.
+// The same with the per-column values of a run-parameter list key standing as the menus'
+// defaults when it was given (kRunParKeyCount: none); a value that is not an option is refused.
 void SPEMET(const SimulationSystem& s, ChannelTables& t, int32_t k, int32_t w,
             const std::string& title, const std::vector<std::string>& options, int32_t deflt,
-            bool ask, const DialogueContext& d, int32_t& ierr, const std::vector<int32_t>* preset);
+            bool ask, const DialogueContext& d, int32_t& ierr, RunParKey preset_key);
+// A value of a per-body key for column `column` among `options` menu choices; else a message
+// naming the key and the choices, and false.
+bool list_value_allowed(const DialogueContext& d, RunParKey key, int32_t column, int32_t value,
+                        int32_t options);
 // The per-body values of an I-list or I-all key given in batch, else null.
 const std::vector<int32_t>* given_list(const DialogueContext& d, RunParKey key);
 void SELECT_WIND_METHODS(const SimulationSystem& s, ChannelTables& t, bool ask,

@@ -223,9 +223,9 @@ void FORCAL(const SimulationSystem& s, ChannelTables& t, int32_t lpu, int32_t& i
 
 void SPEMET(const SimulationSystem& s, ChannelTables& t, int32_t k, int32_t w,
             const std::string& title, const std::vector<std::string>& options, int32_t deflt,
-            bool ask, const DialogueContext& d, int32_t& ierr,
-            const std::vector<int32_t>* preset) {
+            bool ask, const DialogueContext& d, int32_t& ierr, RunParKey preset_key) {
   ierr = 0;
+  const std::vector<int32_t>* preset = given_list(d, preset_key);
   std::vector<int32_t> taking;
   for (int32_t j = 1; j <= t.columns(k); ++j) {
     const int32_t kind = t.kind.kind(k, j);
@@ -236,7 +236,12 @@ void SPEMET(const SimulationSystem& s, ChannelTables& t, int32_t k, int32_t w,
     // A value given per column in the run-parameter file stands as the menu's default.
     if (preset != nullptr && j <= static_cast<int32_t>(preset->size())) {
       const int32_t v = (*preset)[j - 1];
-      if (v >= 1 && v <= static_cast<int32_t>(options.size())) t.method.word(w, k, j) = v;
+      if (!list_value_allowed(d, preset_key, j, v, static_cast<int32_t>(options.size()))) {
+        ierr = -1;
+        TRACE_ERROR_RETURN("SPEMET", 200, d.lpu, ierr);
+        return;
+      }
+      t.method.word(w, k, j) = v;
     }
   }
   std::string trimmed = title;
@@ -278,12 +283,22 @@ void SPEMET(const SimulationSystem& s, ChannelTables& t, int32_t k, int32_t w,
 void SPEMET(const SimulationSystem& s, ChannelTables& t, int32_t k, int32_t w,
             const std::string& title, const std::vector<std::string>& options, int32_t deflt,
             bool ask, const DialogueContext& d, int32_t& ierr) {
-  SPEMET(s, t, k, w, title, options, deflt, ask, d, ierr, nullptr);
+  SPEMET(s, t, k, w, title, options, deflt, ask, d, ierr, kRunParKeyCount);
+}
+
+bool list_value_allowed(const DialogueContext& d, RunParKey key, int32_t column, int32_t value,
+                        int32_t options) {
+  if (value >= 1 && value <= options) return true;
+  fio::put(d.lpu, " *** ERROR, Run parameter '" + std::string(kRunParKeys[key].name) + "' for " +
+                      (column > static_cast<int32_t>(run_parameters().wind_force.size()) ? "the origin"
+                                                                                        : "body " + std::to_string(column)) +
+                      " = " + std::to_string(value) + " : allowed are 1 to " + std::to_string(options));
+  return false;
 }
 
 // The per-body values of a given I-list or I-all key (batch), else null.
 const std::vector<int32_t>* given_list(const DialogueContext& d, RunParKey key) {
-  if (!given(d, key)) return nullptr;
+  if (key == kRunParKeyCount || !given(d, key)) return nullptr;
   return &(run_parameters().*kRunParKeys[key].int_list);
 }
 
@@ -295,14 +310,14 @@ void SELECT_WIND_METHODS(const SimulationSystem& s, ChannelTables& t, bool ask,
     if (t.kind.kind(kWindVelocityKind, ib) > 0) t.method.word(1, kWindVelocityKind, ib) = 1;
   if (t.metwin() == 2)
     SPEMET(s, t, kWindVelocityKind, 2, "Wind velocity", {"One dimensional "}, 1, ask, d, ierr,
-           given_list(d, kRpWindVelDim));
+           kRpWindVelDim);
   else
     SPEMET(s, t, kWindVelocityKind, 2, "Wind velocity", {"One dimensional ", "Two dimensional "}, 2,
-           ask, d, ierr, given_list(d, kRpWindVelDim));
+           ask, d, ierr, kRpWindVelDim);
   if (ierr < 0) return;
   SPEMET(s, t, kWindForceKind, 1, "Wind velocity method",
          {"Constant and absolute", "Dynamic and absolute", "Dynamic and relative"}, 2, ask, d, ierr,
-         given_list(d, kRpWindForce));
+         kRpWindForce);
   if (ierr < 0) return;
   // The coefficient interpolation is asked only for bodies without a wind turbine: those are
   // hidden from the menu while it is asked.

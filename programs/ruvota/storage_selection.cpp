@@ -3,6 +3,7 @@
 // per kind and column) and the ChannelCodeList (one code per stored channel, in position order).
 // Positions are given in the calling order: wind velocity, wind force, the force and motion
 // kinds, external forces, then the wave kinds.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -217,37 +218,66 @@ void SPESTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
       .run("Specify modes to be stored for each body:", [](int32_t, CodeRun&) { return true; });
 }
 
-void GLFSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, bool interactive,
-            const DialogueContext& d, int32_t& ierr) {
+namespace {
+
+// The element questions of general lines and couplings: the resultant, the three global and
+// the three local components (six-component bodies only), each stored for every element of the
+// body or for none; a fender coupling adds its two contact values to the local components.
+struct ThreeQuantities {
+  const char* name;
+  const char* shown[3];     // the lines naming the quantity, the body's identifier for XXXXXXXX
+  const char* question[3];
+  RunParKey key[3];
+  const char* report;
+  std::function<int32_t(int32_t)> elements;          // the body's elements
+  std::function<bool(int32_t, int32_t)> fender;      // element e of body j is a fender
+};
+
+void store_three_quantities(const SimulationSystem& s, ChannelTables& t, const StorageKind& q,
+                            bool interactive, const DialogueContext& d, int32_t& ierr,
+                            const ThreeQuantities& m) {
   ierr = 0;
-  SumStorage sum(s, t, q, interactive, d, ierr, "GLFSTO");
+  SumStorage sum(s, t, q, interactive, d, ierr, m.name);
   const bool ok = sum.run("Specify modes to be stored for the following body", [&](int32_t j, CodeRun& run) {
-    int32_t resultant = 0, global = 0, local = 0;
-    if (!sum.element_question(j, "RESULTANT FORCE for each GENERAL LINE of XXXXXXXX",
-                              "Store RESULTANT GENERAL LINE FORCE ?", 1,
-                              kRpStoreResultantGeneralLineForces, 330, resultant) ||
-        !sum.element_question(j, "GLOBAL FORCE COMPONENTS for each GENERAL LINE of XXXXXXXX",
-                              "Store GLOBAL GENERAL LINE FORCE COMPONENTS ?", 0,
-                              kRpStoreGlobalGeneralLineForceComponents, 335, global))
-      return false;
-    if (s.components(j) == 6 &&
-        !sum.element_question(j, "LOCAL FORCE COMPONENTS for each GENERAL LINE of XXXXXXXX",
-                              "Store LOCAL GENERAL LINE FORCE COMPONENTS ?", 0,
-                              kRpStoreLocalGeneralLineForceComponents, 337, local))
-      return false;
-    for (int32_t e = 1; e <= s.body(j)[kGeneralLineEnds]; ++e) {
+    int32_t stored[3] = {0, 0, 0};
+    static constexpr int32_t kBuiltin[3] = {1, 0, 0};
+    static constexpr int32_t kLabel[3] = {330, 335, 337};
+    for (int32_t i = 0; i < (s.components(j) == 6 ? 3 : 2); ++i)
+      if (!sum.element_question(j, m.shown[i], m.question[i], kBuiltin[i], m.key[i], kLabel[i], stored[i]))
+        return false;
+    for (int32_t e = 1; e <= m.elements(j); ++e) {
       bool ok = true;
-      if (resultant == 1) ok = ok && run.add(10 * e);
-      for (int32_t c = 1; c <= 3 && global == 1; ++c) ok = ok && run.add(10 * e + c);
-      for (int32_t c = 4; c <= 6 && local == 1; ++c) ok = ok && run.add(10 * e + c);
-      if (!ok) return fail("GLFSTO", 350, d.lpu, ierr);
+      if (stored[0] == 1) ok = ok && run.add(10 * e);
+      for (int32_t c = 1; c <= 3 && stored[1] == 1; ++c) ok = ok && run.add(10 * e + c);
+      for (int32_t c = 4; c <= 6 && stored[2] == 1; ++c) ok = ok && run.add(10 * e + c);
+      if (stored[2] == 1 && m.fender(j, e)) ok = ok && run.add(10 * e + 7) && run.add(10 * e + 8);
+      if (!ok) return fail(m.name, 350, d.lpu, ierr);
     }
     return true;
   });
   if (ok)
-    element_report(s, t, q.kind, "GENERAL LINE FORCES are stored for the following bodies",
+    element_report(s, t, q.kind, m.report,
                    {"Total element forces", "3 global components", "3 local components"}, 21,
                    {{0}, {1}, {4}}, d.lpu);
+}
+
+}  // namespace
+
+void GLFSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, bool interactive,
+            const DialogueContext& d, int32_t& ierr) {
+  const ThreeQuantities m{
+      "GLFSTO",
+      {"RESULTANT FORCE for each GENERAL LINE of XXXXXXXX",
+       "GLOBAL FORCE COMPONENTS for each GENERAL LINE of XXXXXXXX",
+       "LOCAL FORCE COMPONENTS for each GENERAL LINE of XXXXXXXX"},
+      {"Store RESULTANT GENERAL LINE FORCE ?", "Store GLOBAL GENERAL LINE FORCE COMPONENTS ?",
+       "Store LOCAL GENERAL LINE FORCE COMPONENTS ?"},
+      {kRpStoreResultantGeneralLineForces, kRpStoreGlobalGeneralLineForceComponents,
+       kRpStoreLocalGeneralLineForceComponents},
+      "GENERAL LINE FORCES are stored for the following bodies",
+      [&](int32_t j) { return s.body(j)[kGeneralLineEnds]; },
+      [](int32_t, int32_t) { return false; }};
+  store_three_quantities(s, t, q, interactive, d, ierr, m);
 }
 
 void ELMSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, bool interactive,
@@ -284,40 +314,23 @@ void ELMSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
 
 void CPLSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, bool interactive,
             const DialogueContext& d, int32_t& ierr) {
-  ierr = 0;
-  SumStorage sum(s, t, q, interactive, d, ierr, "CPLSTO");
-  const bool ok = sum.run("Specify modes to be stored for the following body", [&](int32_t j, CodeRun& run) {
-    int32_t resultant = 0, global = 0, local = 0;
-    if (!sum.element_question(j, "RESULTANT FORCE for each COUPLING ELEMENT of XXXXXXXX",
-                              "Store RESULTANT COUPLING ELEMENT FORCE ?", 1,
-                              kRpStoreResultantCouplingElementForces, 330, resultant) ||
-        !sum.element_question(j, "GLOBAL FORCE COMPONENTS for each COUPLING ELEMENT of XXXXXXXX",
-                              "Store GLOBAL COUPLING FORCE COMPONENTS ?", 0,
-                              kRpStoreGlobalCouplingForceComponents, 335, global))
-      return false;
-    if (s.components(j) == 6 &&
-        !sum.element_question(j, "LOCAL FORCE COMPONENTS for each COUPLING ELEMENT of XXXXXXXX",
-                              "Store LOCAL COUPLING FORCE COMPONENTS ?", 0,
-                              kRpStoreLocalCouplingForceComponents, 337, local))
-      return false;
-    const auto body = s.body(j);
-    for (int32_t e = 1; e <= body[kAttachedCouplings]; ++e) {
-      const int32_t c = body.word(s.key.coupling_base() + e);
-      const int32_t type = c > 0 && s.a.present(kKcpl)
-                               ? s.a.ints(kKcpl)[int64_t{c - 1} * s.k(kNikcpl) + kCouplingType - 1] : 0;
-      bool ok = true;
-      if (resultant == 1) ok = ok && run.add(10 * e);
-      for (int32_t k = 1; k <= 3 && global == 1; ++k) ok = ok && run.add(10 * e + k);
-      for (int32_t k = 4; k <= 6 && local == 1; ++k) ok = ok && run.add(10 * e + k);
-      if (local == 1 && type == kFenderCoupling) ok = ok && run.add(10 * e + 7) && run.add(10 * e + 8);
-      if (!ok) return fail("CPLSTO", 350, d.lpu, ierr);
-    }
-    return true;
-  });
-  if (ok)
-    element_report(s, t, q.kind, "COUPLING ELEMENT FORCES are stored for the following bodies",
-                   {"Total element forces", "3 global components", "3 local components"}, 21,
-                   {{0}, {1}, {4}}, d.lpu);
+  const ThreeQuantities m{
+      "CPLSTO",
+      {"RESULTANT FORCE for each COUPLING ELEMENT of XXXXXXXX",
+       "GLOBAL FORCE COMPONENTS for each COUPLING ELEMENT of XXXXXXXX",
+       "LOCAL FORCE COMPONENTS for each COUPLING ELEMENT of XXXXXXXX"},
+      {"Store RESULTANT COUPLING ELEMENT FORCE ?", "Store GLOBAL COUPLING FORCE COMPONENTS ?",
+       "Store LOCAL COUPLING FORCE COMPONENTS ?"},
+      {kRpStoreResultantCouplingElementForces, kRpStoreGlobalCouplingForceComponents,
+       kRpStoreLocalCouplingForceComponents},
+      "COUPLING ELEMENT FORCES are stored for the following bodies",
+      [&](int32_t j) { return s.body(j)[kAttachedCouplings]; },
+      [&](int32_t j, int32_t e) {
+        const int32_t c = s.body(j).word(s.key.coupling_base() + e);
+        return c > 0 && s.a.present(kKcpl) &&
+               s.a.ints(kKcpl)[int64_t{c - 1} * s.k(kNikcpl) + kCouplingType - 1] == kFenderCoupling;
+      }};
+  store_three_quantities(s, t, q, interactive, d, ierr, m);
 }
 
 void THRSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, bool interactive,

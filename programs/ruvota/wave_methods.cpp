@@ -127,7 +127,15 @@ class WaveMethods {
   // half-width of the lists.
   bool ask_window(int32_t ib, std::initializer_list<int32_t> lists) {
     float value = kDefaultWindow;
-    if (given(d_, kRpMaxHeadingChange)) value = run_parameters().max_heading_change_wave_force[ib - 1];
+    if (given(d_, kRpMaxHeadingChange)) {
+      value = run_parameters().max_heading_change_wave_force[ib - 1];
+      if (!(value >= 0 && value <= 180)) {
+        fio::put(d_.lpu, " *** ERROR, Run parameter 'max_heading_change' = " + std::to_string(value) +
+                             " : allowed are 0 to 180");
+        ierr_ = -1;
+        return false;
+      }
+    }
     if (!ask_real(d_, "Max heading change (deg)", "Max heading change (deg)", 0, 180, value, ierr_))
       return false;
     for (int32_t l : lists) set_window(l, ib, value);
@@ -531,7 +539,7 @@ class WaveMethods {
     if (metwav() >= 4) return true;
     SPEMET(s_, t_, k, 2, "Storing of wave elevation",
            {"Resultant, ie. sum of all directions", "Stored separate for each direction"}, 1, ask_,
-           d_, ierr_, given_list(d_, kRpStoreWaveElevation));
+           d_, ierr_, kRpStoreWaveElevation);
     if (ierr_ < 0) return fail("WAVMET", 800, d_.lpu, ierr_);
     return true;
   }
@@ -569,12 +577,7 @@ void WAVCAL(const SimulationSystem& s, ChannelTables& t, const DialogueContext& 
     }
     code = 1;
     if (given(d, key)) code = (run_parameters().*kRunParKeys[key].int_list)[ib - 1];
-    if (code < 1 || code > 2) {
-      fio::put(d.lpu, " *** ERROR, Run parameter '" + std::string(kRunParKeys[key].name) +
-                          "' for body " + std::to_string(ib) + " = " + std::to_string(code) +
-                          " : allowed are 1 to 2");
-      return false;
-    }
+    if (!list_value_allowed(d, key, ib, code, 2)) return false;
     const std::string m = std::string(title) + " " + s.id(ib);
     if (!menu(d, m.c_str(), {"Pregeneration by Fast Fourier Transform", "Calculation in the time domain"},
               code, ierr)) {

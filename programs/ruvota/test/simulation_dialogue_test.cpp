@@ -15,6 +15,7 @@
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
+#include "programs/ruvota/test/print_order.h"
 #include "platform/testing/testing.h"
 #include "programs/ruvota/channel_selection.h"
 #include "programs/ruvota/run_parameter_file.h"
@@ -31,14 +32,7 @@ std::string example(const char* name) {
   return testing::read_file(std::filesystem::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge" / name);
 }
 
-void expect_in_order(const std::string& text, const std::vector<std::string>& steps) {
-  std::size_t at = 0;
-  for (const std::string& step : steps) {
-    const std::size_t found = text.find(step, at);
-    ASSERT_NE(found, std::string::npos) << "missing: " << step << "\n---\n" << text.substr(at);
-    at = found + step.size();
-  }
-}
+using testing::expect_in_order;
 
 // One run of the dialogue on a system file: interactive with `answers`, or in batch with the
 // run-parameter file `runpar`. `edit` changes the system read before the dialogue starts.
@@ -284,22 +278,17 @@ TEST(SimulationDialogue, NothingStoredIsRefused) {
 }
 
 // The same decisions typed and given as keys in batch leave arrays 650 to 717 and the sized
-// key-data words equal word for word.
+// key-data words equal word for word: the demo's answers to item 2 (ruvota.answers without its
+// menu lines) and its run-parameter file.
 TEST(SimulationDialogue, TypedAndBatchDecisionsAreTheSameWords) {
-  const std::string typed =
-      "N\n2\n1\n2\n1\n1\n14\n0.5\n1\n3\n"                 // main analysis parameters
-      "\n\n\n\n\n\n\n\n\n\n\n\n\n"                            // method parameters: the defaults
-      "\n\n"                                                  // no visualisation, ask the storage
-      "Y\n1 1 1 1 1 1\nY\n1 1 1 1 1 1\nN\nN\nN\nN\n"           // wind and total forces
-      "Y\n1 1 1 1 1 1\n\n\n"                                  // positioning, resultants
-      "\n1 1 1 1 1 1\nN\nN\n";                                // positions
-  const char* keys =
-      "wave_method = 2\nwind_method = 2\npower_of_2_fft = 14\ntime_step = 0.5\n"
-      "hydrosystemfiltermethod = 3\nstore_wind_forces = 1\nstore_total_forces = 1\n"
-      "store_total_positioning_forces = 1\n";
+  std::string typed = example("ruvota.answers");
+  ASSERT_EQ(typed.substr(0, 5), "\n1\n2\n");
+  ASSERT_EQ(typed.substr(typed.size() - 3), "99\n");
+  typed = typed.substr(5, typed.size() - 8);
+  const std::string keys = example("ruvota.runpar");
   ParameterRun a(example("sys-DEMO.dat"), typed);
   ASSERT_EQ(a.ierr(), 0) << a.print() << a.terminal();
-  ParameterRun b(example("sys-DEMO.dat"), "", keys);
+  ParameterRun b(example("sys-DEMO.dat"), "", keys.c_str());
   ASSERT_EQ(b.ierr(), 0) << b.print();
   EXPECT_EQ(SimIntParams<int32_t>(a.ints(kSimIntArray))[kNt], 16384);
   EXPECT_EQ(a.codes(kWindForceKind, 1).size(), 6u);
@@ -351,6 +340,53 @@ TEST(SimulationDialogue, GeneralLineStoresSumResultantAndComponents) {
                               "BODY NO.  CHBDY  \n--------  --------  \n"
                               "        1      BARGE     Total element forces 3 global components"});
   EXPECT_EQ(r.codes(kGeneralLineKind, 1), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 10, 11, 12, 13}));
+}
+
+// The DP barge given Newman drift damping and a QTF table of 10 x 10 frequencies and 3 x 3
+// directions (the body's groups marked read; the QTF's three tabulated directions are all 0 in
+// the empty table, one heading),
+// every default accepted: the QTF method is "Full QTF" with the double summation (code 22), both
+// pregenerated and corrected for heading changes, and the thrusters' own forces stored.
+TEST(SimulationDialogue, DriftDampingQtfAndDpOnOneBody) {
+  ParameterRun r(example("sys-DPBARGE.dat"), "Y\n\nY\n\nY\n", nullptr, 3000000, [](ParameterRun& p) {
+    int32_t* status = p.ints(kIrbdy);
+    status[44 - 1] = 2;
+    status[47 - 1] = 1;
+    status[48 - 1] = status[49 - 1] = 1;
+    BodyKeyRecord<int32_t> b(p.ints(kIkbdy), p.key()[kNikbdy], 1);
+    b.word(109) = b.word(110) = 10;
+    b.word(111) = b.word(112) = 3;
+    b.word(113) = 1;
+    b.word(117) = 3;
+  });
+  ASSERT_EQ(r.ierr(), 0) << r.print();
+  expect_in_order(r.print(), {
+      "WAVE DRIFT DAMPING FORCE (Newman) will be calculated for the following bodies :",
+      "QTF FORCE will be calculated for the following bodies :",
+      "THRUSTER FORCES will be calculated for \nthe following bodies:",
+      "DYNAMIC POSITIONING will be calculated for \nthe following bodies:",
+      "The following method have been selected for\n"
+      "Wave drift damping force, correction due to heading changes.\n",
+      "       1   BARGE       2   Interpolation in time domain              0.4500E+02\n",
+      "The following methods have been selected for QTF\nIBDY  CHBODY    IMET  Description\n"
+      "----  ------    ----  -----------\n       1   BARGE      22   Full QTF" + std::string(32, ' ') +
+          "\n                           Double summation on directions\n",
+      "QTF force, correction due to heading changes:",
+      "Individual THRUSTERS are stored for the following bodies:",
+      "No estimators are stored for BARGE   "});
+  auto k = r.kinds();
+  auto m = r.methods();
+  EXPECT_EQ(k.kind(kDriftDampingKind, 1), kPregeneratedAndResult);
+  EXPECT_EQ(m.word(1, kDriftDampingKind, 1), 2);
+  EXPECT_EQ(m.word(2, kDriftDampingKind, 1), 2);
+  EXPECT_EQ(k.kind(kQtfForceKind, 1), kPregeneratedAndResult);
+  EXPECT_EQ(m.word(1, kQtfForceKind, 1), 22);
+  EXPECT_EQ(m.word(2, kQtfForceKind, 1), 2);
+  EXPECT_EQ(HeadingWindowCounts<int32_t>(r.ints(kHeadingWindowCountArray)).count(kQtfForceHeadings, 1), 1);
+  EXPECT_EQ(r.codes(kQtfForceKind, 1), (std::vector<int32_t>{1, 2, 11, 12}));
+  EXPECT_EQ(r.codes(kDriftDampingKind, 1), (std::vector<int32_t>{1, 2, 6}));
+  EXPECT_EQ(r.codes(kThrusterKind, 1), (std::vector<int32_t>{11, 12, 21, 22, 31, 32, 41, 42}));
+  EXPECT_TRUE(r.codes(kDpEstimatorKind, 1).empty());
 }
 
 // A work space that cannot hold one step of the stored channels after the run's reservations.

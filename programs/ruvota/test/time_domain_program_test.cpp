@@ -15,6 +15,7 @@
 
 #include "frame/test/run_program.h"
 #include "platform/fio/fio.h"
+#include "programs/ruvota/test/print_order.h"
 
 namespace vork {
 namespace {
@@ -77,15 +78,7 @@ std::string cpu_log() {
   return log;
 }
 
-// `steps` in this order in `text`; the failing step is reported.
-void expect_in_order(const std::string& text, const std::vector<std::string>& steps) {
-  std::size_t at = 0;
-  for (const std::string& step : steps) {
-    const std::size_t found = text.find(step, at);
-    ASSERT_NE(found, std::string::npos) << "missing: " << step << "\n---\n" << text.substr(at);
-    at = found + step.size();
-  }
-}
+using testing::expect_in_order;
 
 const std::string kOrder =
     "\n*** ERROR ***\nThe menu must be given in the specified order\n\n";
