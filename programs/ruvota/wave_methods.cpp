@@ -4,6 +4,7 @@
 // heading changes, the drift-force and QTF methods, the storing of the wave elevation and the
 // tabulated headings for which the series are generated (WAVMET).
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -130,8 +131,10 @@ class WaveMethods {
     if (given(d_, kRpMaxHeadingChange)) {
       value = run_parameters().max_heading_change_wave_force[ib - 1];
       if (!(value >= 0 && value <= 180)) {
-        fio::put(d_.lpu, " *** ERROR, Run parameter 'max_heading_change' = " + std::to_string(value) +
-                             " : allowed are 0 to 180");
+        char text[128];
+        std::snprintf(text, sizeof text, " *** ERROR, Run parameter 'max_heading_change' = %.7g : allowed are 0 to 180",
+                      value);
+        fio::put(d_.lpu, text);
         ierr_ = -1;
         return false;
       }

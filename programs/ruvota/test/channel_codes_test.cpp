@@ -199,6 +199,18 @@ TEST(ChannelCodes, EachLayoutGivesItsCodes) {
        // The sum: no; resultant yes, global no, local yes.
        member(CPLSTO, kCouplingKind, "SUM COUPLING FORCES", 0, true), "N\nY\nN\nY\n",
        {10, 14, 15, 16, 17, 18, 20, 24, 25, 26}},
+      {"positioning elements: a fender and a line, resultants and components", kPositioningKind, 1,
+       [](Synthetic& y, ChannelTables& t) {
+         int32_t* e = y.make(kKelm, 20);
+         e[0] = 2, e[10] = 3;
+         y.body(1)[kPositioningElements] = 2;
+         y.body(1).word(y.key().section_a_start()) = 1;
+         y.body(1).word(y.key().section_a_start() + 1) = 11;
+         select(t, kPositioningKind, 1, kResultChannel);
+       },
+       // The sum: no; resultant (stored by default) kept, components yes.
+       member(ELMSTO, kPositioningKind, "TOTAL POSITIONING FORCE", 0, true), "N\n\nY\n",
+       {10, 11, 12, 13, 17, 18, 20, 21, 22, 23}},
       {"thrusters of type 2 and 5: force, and force and direction", kThrusterKind, 1,
        [](Synthetic& y, ChannelTables& t) {
          int32_t* r = y.make(kKthr, 20);

@@ -55,6 +55,18 @@ TEST(HeadingWindow, WindowInsideTheTable) {
                   {w + b - 150 * kDeg, w + b - 120 * kDeg, w + b - 90 * kDeg, w + b - 60 * kDeg});
 }
 
+// A half-width equal to the table's spacing puts two tabulated directions on the window's
+// edges: they are its neighbours, and the window stays symmetric about the wave (three
+// headings: the body's heading and 45 degrees either side, the wave meeting the tabulated
+// direction along it and its two neighbours), whatever the rounding of the single-precision
+// directions.
+TEST(HeadingWindow, DirectionsOnTheEdgesAreTheNeighbours) {
+  for (float w_deg : {0.0f, 90.0f, 135.0f}) {
+    SCOPED_TRACE(w_deg);
+    expect_headings(select(every(45, 315), 0, 45 * kDeg, w_deg * kDeg, 8), {-45 * kDeg, 0, 45 * kDeg});
+  }
+}
+
 TEST(HeadingWindow, CloseDirectionsGiveOneHeading) {
   expect_headings(select({1.0f, 1.04f}, 0, 0.2f, 1.02f, 4), {1.02f - 1.04f});
 }

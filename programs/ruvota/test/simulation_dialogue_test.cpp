@@ -235,7 +235,8 @@ TEST(SimulationDialogue, BargeInARegularWave) {
   const std::size_t to = system.find("0.0 2.0 11\n") + 11;
   ASSERT_NE(from, std::string::npos);
   system.replace(from, to - from, "REGU WAVE SPEC\nSWELL1\n1\n1.5 10.0 0.0 30.0\n");
-  ParameterRun r(system, "N\n3\n\n\n\n\n\n\n\nY\n\nY\n");
+  // The visualisation file asked for: the one regular wave is long-crested and exported.
+  ParameterRun r(system, "N\n3\n\n\n\n\n\n\n\nY\nY\nY\n");
   ASSERT_EQ(r.ierr(), 0) << r.print() << r.terminal();
   expect_in_order(r.terminal(), {"3 : FFT and Cosine series combined (dummy)"});
   EXPECT_EQ(r.terminal().find("Number of frequencies"), std::string::npos);
@@ -262,6 +263,33 @@ TEST(SimulationDialogue, BargeInARegularWave) {
   for (int32_t list = 1; list <= kHeadingLists; ++list) EXPECT_EQ(hc.count(list, 1), 0);
   EXPECT_EQ(r.codes(kFirstOrderForceKind, 1), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(r.codes(kDriftForceKind, 1), (std::vector<int32_t>{1, 2, 6}));
+  const CalcIntParams<int32_t> ci(r.ints(kCalcIntArray));
+  EXPECT_EQ(ci[kWriteVisualisation], 1);
+  EXPECT_EQ(ci[kExportWave], 1);
+}
+
+// In batch, a per-body key whose value is not one of its menu's choices is refused, naming the
+// key, the body and the choices; so is a heading change outside 0 to 180 degrees. The barge's
+// short-crested sea is not exported with the visualisation file.
+TEST(SimulationDialogue, BatchKeysOutsideTheirMenusAreRefused) {
+  struct Case {
+    const char* runpar;
+    const char* message;
+  };
+  for (const Case& c : {Case{"wind_force = 4\n", "Run parameter 'wind_force' for body 1 = 4 : allowed are 1 to 3"},
+                        Case{"wave_method = 3\nopt_first_order_wave_force = 0\n",
+                             "Run parameter 'opt_first_order_wave_force' for body 1 = 0 : allowed are 1 to 2"},
+                        Case{"max_heading_change = 200\n", "Run parameter 'max_heading_change' = 200"}}) {
+    SCOPED_TRACE(c.runpar);
+    ParameterRun r(example("sys-DEMO.dat"), "", c.runpar);
+    EXPECT_EQ(r.ierr(), -1);
+    expect_in_order(r.print(), {c.message, " *** ERROR RETURN FROM ROUTINE - DEFDYN"});
+  }
+  ParameterRun r(example("sys-DEMO.dat"), "", "write_vis_file = 1\n");
+  ASSERT_EQ(r.ierr(), 0) << r.print();
+  const CalcIntParams<int32_t> ci(r.ints(kCalcIntArray));
+  EXPECT_EQ(ci[kWriteVisualisation], 1);
+  EXPECT_EQ(ci[kExportWave], 0);
 }
 
 // Nothing stored: refused before the block division would divide by no channel.
