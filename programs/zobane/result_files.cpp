@@ -18,6 +18,7 @@
 #include "frame/system_records.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/put.h"
+#include "programs/zobane/body_geometry.h"
 #include "programs/zobane/output_items.h"
 #include "programs/zobane/series/plot_file.h"
 #include "qob/database.h"
@@ -221,8 +222,12 @@ class ResultFiles {
     if (ierr_ < 0) return fail(), false;
     ierr_ = 0;
     if (answer == 1) {
-      fio::put(lpu(), " *** ERROR *** The body geometry reader is not available in this build");
-      return fail(), false;
+      const TestPrintSelection tp{r_.nrpri, r_.name_views(), r_.levels};
+      REGEOM(o_.iwa, o_.rwa, o_.ipdms.data(), r_.sysid.cs(), r_.iniid.cs(), nb, r_.ifile,
+             r_.iresu, r_.ibatch, r_.term_out, tp, lpu(), ierr_);
+      if (ierr_ < 0) return fail(), false;
+      ierr_ = 0;
+      return true;
     }
     const auto define = [&](int32_t label, int32_t n, int32_t elements, int32_t fill) {
       label_ = label;
