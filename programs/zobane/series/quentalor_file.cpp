@@ -324,9 +324,8 @@ void GETFIF(int32_t& unit, FStr name, FStr access, FStr form, bool& exist, bool&
   opened = q.opened;
   access.assign(q.access);
   form.assign(q.form);
-  next_record = std::max(q.next_record, 1);
+  next_record = q.next_record < 0 ? 1 : q.next_record;
   record_length = std::max(q.record_length, 0);
-  if (!q.opened) next_record = 0;
   if (ierr == 0) report_results("GETFIF", unit, name, &q, lpu);
 }
 
@@ -529,6 +528,7 @@ bool load_file_key(QuentalorState& s, int32_t unit, int32_t lpu, int32_t& ierr) 
     error_heading(lpu, "TSFKEY");
     fio::put(lpu, " The current file is probably not initialized as a QUENTALOR.TSFile");
     file_lines(lpu, unit, 5);
+    fio::blank(lpu);
   }
   if (ierr == kQtsNameRequest) return false;
   if (status != 0) return key_read_error(unit, 920, record, status, lpu, ierr), false;
@@ -576,7 +576,7 @@ void GTSNO(int32_t unit, int32_t& count, int32_t* numbers, int32_t lpu, int32_t&
   TSFKEY(unit, 0, lpu, ierr);
   if (ierr < 0) {
     ierr = -1;
-    if (lpu > 0) error_heading(lpu, "GTSNO");
+    if (lpu > 0) error_heading(lpu, "GTSNO"), fio::blank(lpu);
     return;
   }
   ierr = 0;
@@ -608,13 +608,14 @@ void WTS(int32_t unit, int32_t n, int32_t v, int32_t n1, int32_t n2, float r, co
       rec.clear().A(" Illegal version number.: ").I(v, 5);
     }
     fio::put(lpu, rec);
+    fio::blank(lpu);
     return;
   }
   int32_t key = 0;
   TSFKEY(unit, n, lpu, key);
   if (key != 0 && key != kQtsSeriesNotStored) {
     ierr = kQtsNotInitialised;
-    if (lpu > 0) error_heading(lpu, "WTS");
+    if (lpu > 0) error_heading(lpu, "WTS"), fio::blank(lpu);
     return;
   }
   const bool new_series = s.directory[n - 1] == 0;

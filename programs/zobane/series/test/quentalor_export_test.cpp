@@ -168,12 +168,17 @@ TEST_F(QuentalorExport, AppendToAnEmptyFile) {
   EXPECT_EQ(series(1).values, std::vector<float>({102, 103, 104, 105, 106}));
 }
 
-// A new export on the name of an existing file is refused: nothing of that file changes.
+// A new export on the name of an existing file is refused, and so is an append to a file that
+// is not a QUENTALOR file: nothing of that file changes.
 TEST_F(QuentalorExport, NewFileOnAnExistingName) {
   testing::write_file(dir_ / "taken.tsf", "not a series file");
   run("taken.tsf", 3, {1}, {"Heave"}, "x");
   EXPECT_EQ(testing::read_file(dir_ / "taken.tsf"), "not a series file");
-  EXPECT_NE(rt_->captured().find(" *Error opening TS file, IERR ="), std::string::npos);
+  EXPECT_NE(rt_->captured().find(" *Error opening TS file, IERR =    -4"), std::string::npos);
+  // Nor is anything appended to a file that is not a QUENTALOR file.
+  run("taken.tsf", 2, {1}, {"Heave"}, "x");
+  EXPECT_EQ(testing::read_file(dir_ / "taken.tsf"), "not a series file");
+  EXPECT_NE(print().find(" *** ERROR *** QUENTALOR.LIBRARY routine: -GTSNO-"), std::string::npos);
 }
 
 // A disk that fills up during the export: a new file is removed; an appended file keeps the
