@@ -139,14 +139,15 @@ class GeometryReader {
         label = 8040;
         return false;
       }
+      if (level == Level::kGeometry && (status != kIdentifierFound || id != kCurveIdentifier)) {
+        // Any other identifier, of a group of this table or not, ends the section and is taken
+        // as at the top level.
+        if (pass_ == 2) ints(kCurvesOfBody)[bodies_] = nc_ + 1;
+        level = Level::kTop;
+      }
       if (status != kIdentifierFound) {
         FREAD_SKIP_CARDS(0);
         continue;
-      }
-      if (level == Level::kGeometry && id != kCurveIdentifier) {
-        // Any other identifier ends the section and is taken as at the top level.
-        if (pass_ == 2) ints(kCurvesOfBody)[bodies_] = nc_ + 1;
-        level = Level::kTop;
       }
       switch (id) {
         case kBodyIdentifier:

@@ -136,6 +136,9 @@ TEST_F(BodyGeometry, Refusals) {
       // A second geometry section of one body is read at the top level.
       {kSystem + body("BARGE1", curve + "BODY MASS DATA\n" + curve) + "END\n",
        {"*** ERROR, GEOMETRY DATA SHOULD BE READ WITHIN A BODY DESCRIPTION"}, 3000},
+      // Another group ends the section: a curve after it is outside.
+      {kSystem + body("BARGE1", curve + "BODY MASS DATA\nCURV DATA\n0 0 0\n1 1 1\n") + "END\n",
+       {"*** ERROR, GEOMETRY DATA SHOULD BE READ WITHIN A BODY DESCRIPTION"}, 3000},
       {kSystem + body("BARGE1", "BODY GEOM DATA\nCURV DATA\n1 2 3\n") + "END\n",
        {"*** ERROR, CURVE NO.   1 CONTAINS ONLY  1 POINTS",
         "*** ERROR,   1 ERRORS DETECTED DURING READING OF SYSTEM DESCRIPTION FILE"},
