@@ -15,9 +15,11 @@
 #include "frame/module_codes.h"
 #include "frame/namespaces.h"
 #include "frame/print_file.h"
+#include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/put.h"
+#include "programs/zobane/body_geometry.h"
 #include "programs/zobane/output_items.h"
 #include "programs/zobane/series/plot_file.h"
 #include "qob/database.h"
@@ -221,8 +223,12 @@ class ResultFiles {
     if (ierr_ < 0) return fail(), false;
     ierr_ = 0;
     if (answer == 1) {
-      fio::put(lpu(), " *** ERROR *** The body geometry reader is not available in this build");
-      return fail(), false;
+      const TestPrintSelection tp{r_.nrpri, r_.name_views(), r_.levels};
+      REGEOM(o_.iwa, o_.rwa, o_.ipdms.data(), r_.sysid.cs(), r_.iniid.cs(), nb, r_.ifile,
+             r_.iresu, r_.ibatch, r_.term_out, tp, lpu(), ierr_);
+      if (ierr_ < 0) return fail(), false;
+      ierr_ = 0;
+      return true;
     }
     const auto define = [&](int32_t label, int32_t n, int32_t elements, int32_t fill) {
       label_ = label;
@@ -261,6 +267,45 @@ class ResultFiles {
     GETKAR(unit, o_.key, FStr(nullptr, 0), kTsfNameChars, o_.iwa + start - 1, mfp_words,
            kTsfPointerTable, ierr_);
     if (ierr_ != 0) return fail(), false;
+    label_ = 507;
+    if (!arrays_on_file(unit, o_.iwa + start - 1)) return fail(), false;
+    return true;
+  }
+
+  // Every array the run stored (blocks x channels per block) must be on the time series file
+  // and lie within it: a file cut short, a pointer table that names records past its end, or a
+  // time series file of another run than the pregenerated data file would otherwise fail only
+  // later, in the middle of an analysis.
+  bool arrays_on_file(int32_t unit, const int32_t* mfp) {
+    const CalcIntParams<const int32_t> run(ints(kCalcIntArray));
+    const TsfPointers<const int32_t> pointers(mfp);
+    const int64_t expected = int64_t{run.blocks()} * run.stored_channels();
+    const int32_t narr = o_.key[kTsfArrayCount - 1];
+    const int32_t records = fio::direct_record_count(unit);
+    const auto refuse = [&](int64_t i, const char* why) {
+      fio::put(lpu(), "FILE TRANSFER ERROR");
+      fio::Rec r;
+      r.A("FILE NO. ").I(unit, 3).A(" ARRAY NO. ").I(i, 8);
+      fio::put(lpu(), r);
+      fio::put(lpu(), why);
+      return false;
+    };
+    for (int64_t i = 1; i <= expected; ++i) {
+      if (i > narr || pointers.first_record(static_cast<int32_t>(i)) < 1)
+        return refuse(i, "IS NOT STORED ON FILE");
+      const int64_t words = std::max(pointers.elements(static_cast<int32_t>(i)), 0);
+      const int64_t last = pointers.first_record(static_cast<int32_t>(i)) - 1 +
+                           (words + kTsfRecordWords - 1) / kTsfRecordWords;
+      if (last > records) return refuse(i, "LIES BEYOND THE END OF THE FILE");
+    }
+    if (narr != expected) {
+      fio::Rec r;
+      r.A(" *** ERROR *** The time series file holds").I(narr, 8).A(" arrays, the run stored")
+          .I(expected, 8);
+      fio::put(lpu(), r);
+      fio::put(lpu(), "     The time series file is not that of the pregenerated data file");
+      return false;
+    }
     return true;
   }
 

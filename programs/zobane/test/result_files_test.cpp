@@ -7,15 +7,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "frame/core/install.h"
 #include "frame/core/packing.h"
 #include "frame/namespaces.h"
+#include "frame/simulation_records.h"
 #include "frame/system_records.h"
+#include "frame/test/run_program.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
+#include "platform/fio/format.h"
 #include "platform/testing/testing.h"
 #include "programs/zobane/output_items.h"
 #include "qob/database.h"
@@ -35,6 +39,14 @@ fio::OpenSpec direct() {
   spec.record_bytes = 512;
   return spec;
 }
+
+// What a bad file changes in the files of a sound run.
+struct Spoil {
+  int32_t key_word = 0, key_value = 0;  // a word of the time series file's KEY
+  int32_t mfp_word = 0, mfp_value = 0;  // a word of its MFP
+  int32_t stored_channels = 2, blocks = 2;  // of the run, in the pregenerated data file
+  int32_t records = 0;  // the time series file cut to this many records
+};
 
 class TimeDomainResults : public ::testing::Test {
  protected:
@@ -56,7 +68,7 @@ class TimeDomainResults : public ::testing::Test {
     for (int32_t k = 0; k < elements; ++k) a[k] = pattern < 0 ? 1000 * n + k : pattern;
     return a;
   }
-  void write_files(int32_t tsf_unit_word) {
+  void write_files(const Spoil& spoil = Spoil{}) {
     int32_t ierr = 0, p = 0;
     int32_t* key = define(kKeyArray, 200, 0);
     key[26 - 1] = 1;
@@ -107,16 +119,27 @@ class TimeDomainResults : public ::testing::Test {
     ASSERT_EQ(ierr, 0);
     mfp_ = mfp;
     std::copy(tkey, tkey + kTsfKeyLength, tsf_key_);
-    if (tsf_unit_word != tsf) {
-      // A KEY that names another unit.
-      tkey[kTsfUnitWord - 1] = tsf_unit_word;
+    if (spoil.key_word > 0) {
+      tkey[spoil.key_word - 1] = spoil.key_value;
       int32_t r = 1;
       DA_TRANSFER_WORDS(tsf, kTsfWrite, r, tkey, kTsfKeyLength, ierr);
     }
+    if (spoil.mfp_word > 0) {
+      std::vector<int32_t> bad = mfp;
+      bad[spoil.mfp_word - 1] = spoil.mfp_value;
+      int32_t r = tkey[kTsfPointerRecord - 1];
+      DA_TRANSFER_WORDS(tsf, kTsfWrite, r, bad.data(), 8, ierr);
+    }
     fio::close(tsf);
+    if (spoil.records > 0) std::filesystem::resize_file(dir_ / "tsf-DEMO-A1.ffi", spoil.records * 512);
     // The pregenerated data file: the key data, the run record, the constants and the arrays of
     // the simulation; the initial condition file keeps the others.
     for (int32_t n = 650; n <= 658; ++n) define(n, 12);
+    // The run: 2 blocks of 5 steps, 2 stored channels, the 4 arrays of the time series file.
+    int32_t* run = m() + DMS_INQUIRE(m(), kCalcIntArray, kInquirePointer) - 1;
+    run[kNstore - 1] = spoil.stored_channels;
+    run[kBlockSteps - 1] = 5;
+    run[kBlockCount - 1] = spoil.blocks;
     define(685, 4);
     define(686, 7);
     define(659, 8, 0);
@@ -168,7 +191,7 @@ class TimeDomainResults : public ::testing::Test {
 };
 
 TEST_F(TimeDomainResults, ArraysKeyAndTableComeBack) {
-  write_files(GET_INSTALL_PARAM(kTimeSeriesFileParam));
+  write_files();
   ASSERT_EQ(run_item1("@ FILE 2\nn\nn\nn\n"), 0) << print();
   EXPECT_TRUE(out_.time_domain);
   for (int32_t n : {11, 12, 13, 14, 15, 20, 22, 42, 43, 53, 54, 60, 65, 67, 69, 650, 652, 653,
@@ -208,10 +231,105 @@ TEST_F(TimeDomainResults, ArraysKeyAndTableComeBack) {
 
 // A time series file whose KEY names another unit fails item 1.
 TEST_F(TimeDomainResults, KeyOfAnotherUnitFails) {
-  write_files(7);
+  write_files({.key_word = kTsfUnitWord, .key_value = 7});
   EXPECT_EQ(run_item1("@ FILE 2\nn\nn\nn\n"), -1);
   EXPECT_NE(print().find("AT OR NEAR LABEL  500"), std::string::npos) << print();
 }
+
+
+// Item 1 with the body geometry: the arrays of the reader in place of the placeholders; a
+// geometry group of a body the results do not hold fails item 1.
+TEST_F(TimeDomainResults, BodyGeometryOnRequest) {
+  write_files();
+  const std::string head =
+      "SYST DESC VORK\nTwo barges\nt\nt\nm s Mg 9.81 1.025\n150.0\n"
+      "BODY DATA SPEC\nBARGE\nt\nt\nt\n1 0\n"
+      "BODY GEOM DATA\nCURV DATA\n0 0 0\n10 0 0\n10 5 0\n";
+  testing::write_file(dir_ / "sys-DEMO.dat", head + "END\n");
+  // Keplan only: no; geometry: yes, the offered name kept; appending plots: no.
+  ASSERT_EQ(run_item1("@ FILE 2\nn\ny\nn\nn\n"), 0) << print();
+  const auto array = [&](int32_t n) {
+    const int32_t* a = m() + out_.ipdms[n - 1] - 1;
+    return std::vector<int32_t>(a, a + DMS_INQUIRE(m(), n, kInquireElements));
+  };
+  EXPECT_EQ(array(18), std::vector<int32_t>({1, 2}));
+  EXPECT_EQ(array(19), std::vector<int32_t>({1, 4}));
+  EXPECT_EQ(DMS_INQUIRE(m(), 23, kInquireElements), 9);
+  EXPECT_EQ(out_.rwa[out_.ipdms[22] - 1 + 6], 10.0f);
+}
+
+TEST_F(TimeDomainResults, GeometryOfAnUnknownBodyFailsItem1) {
+  write_files();
+  testing::write_file(dir_ / "sys-DEMO.dat",
+                      "SYST DESC VORK\nt\nt\nt\nm s Mg\n1\nBODY DATA SPEC\nBARGE\n"
+                      "BODY DATA SPEC\nTUG\nBODY GEOM DATA\nCURV DATA\n0 0 0\n1 1 1\nEND\n");
+  EXPECT_EQ(run_item1("@ FILE 2\nn\ny\nn\nn\n"), -1);
+  const std::string p = print();
+  EXPECT_NE(p.find("*** ERROR, BODY <TUG     > HAS BEEN FOUND ON SYSFIL"), std::string::npos) << p;
+  EXPECT_NE(p.find(" *** ERROR RETURN FROM ROUTINE - INIOUT\n *** AT OR NEAR LABEL  400"),
+            std::string::npos)
+      << p;
+}
+
+// The output program in batch on a time series file of another run: item 1 fails and the run
+// ends with a non-zero status.
+TEST_F(TimeDomainResults, BatchRunOnAnotherRunsFileExitsNonZero) {
+  write_files({.stored_channels = 3});
+  testing::write_file(dir_ / "VORK_DEF.DAT", "BATCH\nDEMO\nA1\n");
+  const auto r = testing::run_program(VORK_PROGRAM, {}, "\n\n1\nn\nn\nn\n99\n");
+  EXPECT_NE(r.status, 0) << r.output;
+  const std::string p = testing::read_file(dir_ / "pro-DEMO-A1.lis");
+  EXPECT_NE(p.find("IS NOT STORED ON FILE"), std::string::npos) << p;
+  EXPECT_NE(p.find(" *** ERROR RETURN FROM ROUTINE - ZOBANE"), std::string::npos);
+}
+
+// Time series files that cannot serve the analyses: item 1 fails at the step that finds it,
+// with the record layer's message, before any item works on them.
+struct BadFile {
+  const char* what;
+  Spoil spoil;
+  std::vector<std::string> lines;
+  int32_t label;
+};
+class BadTimeSeriesFile : public TimeDomainResults,
+                          public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadTimeSeriesFile, FailsItem1) {
+  const BadFile& row = GetParam();
+  write_files(row.spoil);
+  EXPECT_EQ(run_item1("@ FILE 2\nn\nn\nn\n"), -1) << row.what;
+  const std::string p = print();
+  for (const std::string& line : row.lines)
+    EXPECT_NE(p.find(line), std::string::npos) << row.what << "\n" << p;
+  fio::Rec label;
+  label.A("AT OR NEAR LABEL").I(row.label, 5);
+  EXPECT_NE(p.find(label.str()), std::string::npos) << row.what << "\n" << p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadTimeSeriesFile,
+    ::testing::Values(
+        BadFile{"cut after the first two arrays", {.records = 4},
+                {"FILE TRANSFER ERROR\nFILE NO.  18 ARRAY NO.        3\n"
+                 "LIES BEYOND THE END OF THE FILE"},
+                507},
+        BadFile{"cut after KEY", {.records = 1}, {"FILE  18 TRANSFER IN ERROR"}, 505},
+        BadFile{"a KEY with no arrays", {.key_word = kTsfArrayCount, .key_value = 0},
+                {"KEY(   2 ) HAS ILLEGAL VALUE"}, 505},
+        BadFile{"a KEY with no MFP", {.key_word = kTsfPointerRecord, .key_value = 0},
+                {"KEY(   3 ) HAS ILLEGAL VALUE"}, 505},
+        BadFile{"an MFP entry beyond the end", {.mfp_word = 7, .mfp_value = 99},
+                {"FILE NO.  18 ARRAY NO.        4\nLIES BEYOND THE END OF THE FILE"}, 507},
+        BadFile{"an array of the run not stored", {.mfp_word = 3, .mfp_value = 0},
+                {"FILE NO.  18 ARRAY NO.        2\nIS NOT STORED ON FILE"}, 507},
+        BadFile{"a run of three channels", {.stored_channels = 3},
+                {"FILE TRANSFER ERROR\nFILE NO.  18 ARRAY NO.        5\n"
+                 "IS NOT STORED ON FILE"},
+                507},
+        BadFile{"a run of one block", {.blocks = 1},
+                {" *** ERROR *** The time series file holds       4 arrays, the run stored"
+                 "       2"},
+                507}));
 
 }  // namespace
 }  // namespace vork
