@@ -1,0 +1,237 @@
+// The per-evaluation drivers of the time-domain wave loads on a work space laid out as the run
+// preparation lays it out: a body in a long-crested sea takes its tables at the direction
+// relative to its heading, and a body held fixed takes, at every time step, the values of the
+// series that the pregeneration makes from the same sea.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame/core/geometry.h"
+#include "frame/core/wave_number.h"
+#include "frame/simulation_records.h"
+#include "frame/system_records.h"
+#include "platform/fio/fio.h"
+#include "platform/testing/testing.h"
+#include "programs/ruvota/time_domain_waves.h"
+#include "programs/ruvota/wave_force_series.h"
+
+namespace vork {
+namespace {
+
+using cd = std::complex<double>;
+constexpr int32_t kOut = 6;
+constexpr float kG = 9.81f;
+constexpr int32_t kNresp = 35;
+constexpr int32_t kNik = 150;
+constexpr int32_t kRows = 4;
+
+// The numbered arrays the drivers reach through IPDMS, on a small work space.
+struct Workspace {
+  std::vector<double> mem = std::vector<double>(40000, 0.0);
+  std::vector<int32_t> ipdms = std::vector<int32_t>(900, 0);
+  int64_t next = 1;  // next free word, from 1
+  int32_t* ws() { return reinterpret_cast<int32_t*>(mem.data()); }
+  float* rwa() { return reinterpret_cast<float*>(mem.data()); }
+  double* dwa() { return mem.data(); }
+  template <class T>
+  T* define(int32_t n, int64_t nel) {
+    const int32_t nwpe = sizeof(T) / 4;
+    if ((next - 1) % 2 != 0) ++next;
+    ipdms[n - 1] = static_cast<int32_t>((next - 1) / nwpe + 1);
+    T* p = reinterpret_cast<T*>(ws() + (next - 1));
+    next += std::max<int64_t>(nel, 1) * nwpe;
+    return p;
+  }
+};
+
+// One body (column 1) and the origin (column 2), an irregular wind sea of nd directions and nf
+// cosine frequencies w1 + (i - 1) dw, and the first-order force table of the body (kind 12).
+struct OneBodyRun {
+  Workspace w;
+  std::vector<int32_t> ikey = std::vector<int32_t>(300, 0);
+  std::vector<int32_t> body = std::vector<int32_t>(kNik, 0);
+  std::vector<int32_t> irw = std::vector<int32_t>(14, 0);
+  std::vector<int32_t> sim = std::vector<int32_t>(kSimIntWords, 0);
+  std::vector<int32_t> calc = std::vector<int32_t>(kCalcIntWords, 0);
+  std::vector<int32_t> kinds = std::vector<int32_t>(kNresp * 2, 0);
+  std::vector<int32_t> methods = std::vector<int32_t>(2 * kNresp * 2, 0);
+  std::vector<int32_t> stored = std::vector<int32_t>(2 * kNresp * 2, 0);
+  std::vector<int32_t> codes;
+  std::vector<double> states = std::vector<double>(12, 0.0);
+  std::vector<float> a32;
+  float constants[20] = {kG, 0, 0, 50.0f};
+  int32_t nd = 0, nf = 0;
+  std::vector<float> dirs, f767 = std::vector<float>(6, 0.0f), cos1, local1, step1, k1;
+  float swell[2] = {}, swell_local[2] = {}, swell_step[2] = {};
+  std::vector<float> bb;
+
+  OneBodyRun(std::vector<float> directions, float w1, float dw, std::vector<float> amplitudes)
+      : nd(static_cast<int32_t>(directions.size())),
+        nf(static_cast<int32_t>(amplitudes.size()) / (2 * static_cast<int32_t>(directions.size()))),
+        cos1(amplitudes) {
+    ikey[kNbdy - 1] = 1;
+    ikey[kNikbdy - 1] = kNik;
+    ikey[kIirw - 1] = 1;
+    ikey[140 - 1] = 16;
+    irw[13 - 1] = nd;
+    sim[kNwstd1 - 1] = nf;
+    calc[kBlockSteps - 1] = kRows;
+    for (float d : directions) dirs.push_back(d);
+    for (float d : directions) dirs.push_back(std::sin(d));
+    for (float d : directions) dirs.push_back(std::cos(d));
+    f767[0] = dw;
+    f767[1] = w1;
+    for (int32_t i = 0; i < nf; ++i) {
+      k1.push_back(WAVNUM(kPi, w1 + static_cast<float>(i) * dw, kG, constants[3], kOut));
+    }
+    local1.assign(cos1.size(), 0.0f);
+    step1.assign(cos1.size(), 0.0f);
+    w.define<int32_t>(88, 1);
+    w.define<float>(89, 1);
+    w.define<double>(667, 6);
+    w.define<float>(768, 8);
+    w.define<float>(769, 8);
+  }
+  // Kind 12 of body 1: table over tdir x tfreq, component 1 given (direction fastest).
+  void force_table(std::vector<float> tdir, std::vector<float> tfreq, std::vector<float> h) {
+    const int32_t nr = static_cast<int32_t>(tdir.size()), ntf = static_cast<int32_t>(tfreq.size());
+    a32 = tfreq;
+    a32.insert(a32.end(), tdir.begin(), tdir.end());
+    const int32_t start = static_cast<int32_t>(a32.size()) + 1;
+    a32.insert(a32.end(), h.begin(), h.end());
+    body[34 - 1] = nr;
+    body[35 - 1] = ntf;
+    body[36 - 1] = 1;
+    for (int32_t c = 0; c < 6; ++c) body[37 - 1 + c] = start;
+    ChannelKindTable<int32_t>(kinds.data(), kNresp).kind(12, 1) = kResultChannel;
+    add(12, 1, {1});
+  }
+  void add(int32_t kind, int32_t col, std::vector<int32_t> c) {
+    StoredChannelTable<int32_t> st(stored.data(), kNresp);
+    st.count(kind, col) = static_cast<int32_t>(c.size());
+    st.first(kind, col) = static_cast<int32_t>(codes.size()) + 1;
+    codes.insert(codes.end(), c.begin(), c.end());
+  }
+  void place(double x, double y, double yaw) {
+    states[0] = x;
+    states[1] = y;
+    states[5] = yaw;
+  }
+  // WTDRES at time t into row `row`; the value of channel position `pos`.
+  float run(double t, int32_t& ierr, int32_t pos = 1, int32_t row = 1) {
+    bb.assign(static_cast<size_t>(codes.size()) * kRows, 0.0f);
+    const float nothing[1] = {0.0f};
+    WTDRES(w.ws(), w.rwa(), w.rwa(), w.ipdms.data(), ikey.data(), constants, row, t, kNik,
+           body.data(), irw.data(), nullptr, nullptr, sim.data(), calc.data(), kNresp,
+           methods.data(), kinds.data(), stored.data(), codes.data(), states.data(), a32.data(),
+           nothing, nothing, nullptr, nothing, nothing, dirs.data(), swell, f767.data(),
+           cos1.data(), swell, local1.data(), swell_local, nullptr, nullptr, nullptr,
+           step1.data(), swell_step, k1.data(), swell, nullptr, bb.data(), kOut, ierr);
+    return bb[(pos - 1) * kRows + row - 1];
+  }
+};
+
+class TimeDomainWaveDriverTest : public ::testing::Test {
+ protected:
+  testing::ScopedRuntime r;
+  int32_t ierr = 0;
+  std::string printed() {
+    fio::flush_all();
+    return r->captured();
+  }
+};
+
+TEST_F(TimeDomainWaveDriverTest, AYawedBodyTakesItsTableAtTheRelativeDirection) {
+  // Waves along +x (beta = 0) at w = 0.5; table directions every 45 degrees over a full turn.
+  OneBodyRun run({0.0f}, 0.5f, 0.1f, {1.0f, 0.5f});
+  std::vector<float> tdir, h;
+  for (int i = 0; i <= 8; ++i) tdir.push_back(static_cast<float>(i) * 0.7853982f);
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i <= 8; ++i) {
+      h.push_back(1.0f + static_cast<float>(i) + 10.0f * static_cast<float>(c));
+      h.push_back(0.5f * static_cast<float>(i) - static_cast<float>(c));
+    }
+  }
+  run.force_table(tdir, {0.5f, 1.0f}, h);
+  const std::vector<float> dirs_before = run.dirs;
+  const double t = 2.0;
+  const cd x = cd(1.0, 0.5) * std::polar(1.0, 0.5 * t);
+  struct Case {
+    double yaw;
+    int row;  // table direction of beta - psi
+  };
+  for (const Case c : {Case{1.5707963, 6}, Case{0.0, 0}, Case{3.1415927, 4}}) {
+    run.place(0.0, 0.0, c.yaw);
+    const float v = run.run(t, ierr);
+    ASSERT_EQ(ierr, 0) << printed();
+    const cd hv(h[2 * c.row], h[2 * c.row + 1]);
+    EXPECT_NEAR(v, (hv * x).real(), 2e-5) << c.yaw;
+  }
+  // The shared direction table is never turned; the local amplitudes are those at the origin.
+  EXPECT_EQ(run.dirs, dirs_before);
+  EXPECT_EQ(run.local1, run.step1);
+  // Away from the origin the component carries the phase of the body's position.
+  run.place(10.0, 5.0, 0.0);
+  const float v = run.run(t, ierr);
+  const cd shifted = x * std::polar(1.0, -static_cast<double>(run.k1[0]) * 10.0);
+  EXPECT_NEAR(v, (cd(h[0], h[1]) * shifted).real(), 2e-5);
+}
+
+TEST_F(TimeDomainWaveDriverTest, AFixedBodyMatchesThePregeneratedFirstOrderSeries) {
+  // An FFT-grid sea of 6 frequencies in two directions (wave method 2 keeps the same
+  // components for the cosine series, scaled by 2 / sqrt(NT)).
+  const int32_t nt = 64, nf = nt / 2 + 1, ifo = 4, nwasp = 6;
+  const float dt = 1.0f, dw = 2.0f * kPi / (nt * dt);
+  std::vector<float> fft;
+  for (int32_t i = 0; i < nwasp; ++i) {
+    for (int32_t j = 0; j < 2; ++j) {
+      fft.push_back(std::cos(1.3f * i + j) * 3.0f);
+      fft.push_back(std::sin(0.7f * i - 2.0f * j) * 3.0f);
+    }
+  }
+  std::vector<float> cosine;
+  for (float a : fft) cosine.push_back(a * 2.0f / std::sqrt(static_cast<float>(nt)));
+  const float w1 = static_cast<float>(ifo) * dw;
+  OneBodyRun run({0.9f, 1.2f}, w1, dw, cosine);
+  // Transfer functions over relative directions 0.5 .. 1.0 and four frequencies, with phases
+  // that turn across the table.
+  const std::vector<float> tdir = {0.5f, 1.0f}, tfreq = {0.2f, 0.5f, 0.7f, 1.0f};
+  std::vector<float> h;
+  for (int c = 0; c < 4; ++c) {
+    for (int i = 0; i < 2; ++i) {
+      h.push_back(2.0f + std::cos(0.8f * c + 0.3f * i));
+      h.push_back(std::sin(1.1f * c - 0.5f * i));
+    }
+  }
+  run.force_table(tdir, tfreq, h);
+  const float bx = 3.0f, by = -2.0f, heading = 0.3f;
+  run.place(bx, by, heading);
+
+  // The pregenerated series of the same body from the same sea.
+  std::vector<float> wdirs = {0.9f, 1.2f}, amp = fft;
+  float frec[2] = {dw, w1};
+  BodySeaComponents wind{ifo, nwasp, 2, wdirs.data(), amp.data(), frec};
+  BodySeaComponents none;
+  const int32_t starts[7] = {1, 1, 1, 1, 1, 1, 1};
+  BodyCoefficientTables trf{2, 4, starts, tdir.data(), tfreq.data(), h.data()};
+  const BodyPlacement placement{kG, run.constants[3], bx, by, heading};
+  std::vector<float> out(2 * nf), scratch(2 * nf);
+  const int32_t code[1] = {1};
+  WAVF1(nt, placement, nf, wind, none, {1, code, out.data()}, trf, scratch.data(), kOut, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  double largest = 0.0;
+  for (int32_t m = 0; m < nt; ++m) largest = std::max(largest, std::fabs(double{out[m]}));
+  ASSERT_GT(largest, 0.1);
+  for (int32_t m = 0; m < nt; m += 3) {
+    const float v = run.run(m * dt, ierr);
+    ASSERT_EQ(ierr, 0) << printed();
+    EXPECT_NEAR(v, out[m], 2e-5 * largest) << m;
+  }
+}
+
+}  // namespace
+}  // namespace vork
