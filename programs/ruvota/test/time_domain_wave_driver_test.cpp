@@ -62,7 +62,7 @@ struct OneBodyRun {
   std::vector<int32_t> stored = std::vector<int32_t>(2 * kNresp * 2, 0);
   std::vector<int32_t> codes;
   std::vector<double> states = std::vector<double>(12, 0.0);
-  std::vector<float> a32;
+  std::vector<float> a32 = {0.0f}, a38 = {0.0f};
   float constants[20] = {kG, 0, 0, 50.0f};
   int32_t nd = 0, nf = 0;
   std::vector<float> dirs, f767 = std::vector<float>(6, 0.0f), cos1, local1, step1, k1;
@@ -96,19 +96,30 @@ struct OneBodyRun {
     w.define<float>(768, 8);
     w.define<float>(769, 8);
   }
-  // Kind 12 of body 1: table over tdir x tfreq, component 1 given (direction fastest).
-  void force_table(std::vector<float> tdir, std::vector<float> tfreq, std::vector<float> h) {
+  // The table block of a kind (frequencies, directions, then the tables of its components, all
+  // component start positions at `v`) into `a`, its key words from word `w0` of the record.
+  void table(std::vector<float>& a, int32_t w0, int32_t kind, std::vector<float> tdir,
+             std::vector<float> tfreq, std::vector<float> v) {
     const int32_t nr = static_cast<int32_t>(tdir.size()), ntf = static_cast<int32_t>(tfreq.size());
-    a32 = tfreq;
-    a32.insert(a32.end(), tdir.begin(), tdir.end());
-    const int32_t start = static_cast<int32_t>(a32.size()) + 1;
-    a32.insert(a32.end(), h.begin(), h.end());
-    body[34 - 1] = nr;
-    body[35 - 1] = ntf;
-    body[36 - 1] = 1;
-    for (int32_t c = 0; c < 6; ++c) body[37 - 1 + c] = start;
-    ChannelKindTable<int32_t>(kinds.data(), kNresp).kind(12, 1) = kResultChannel;
-    add(12, 1, {1});
+    a = tfreq;
+    a.insert(a.end(), tdir.begin(), tdir.end());
+    const int32_t start = static_cast<int32_t>(a.size()) + 1;
+    a.insert(a.end(), v.begin(), v.end());
+    body[w0 - 1] = nr;
+    body[w0] = ntf;
+    body[w0 + 1] = 1;
+    for (int32_t c = 0; c < 6; ++c) body[w0 + 2 + c] = start;
+    ChannelKindTable<int32_t>(kinds.data(), kNresp).kind(kind, 1) = kResultChannel;
+    MethodTable<int32_t>(methods.data(), kNresp).word(1, kind, 1) = 2;
+    add(kind, 1, {1});
+  }
+  // Kind 12 of body 1: complex table over tdir x tfreq (direction fastest).
+  void force_table(std::vector<float> tdir, std::vector<float> tfreq, std::vector<float> h) {
+    table(a32, 34, 12, tdir, tfreq, h);
+  }
+  // Kind 17 of body 1: real drift coefficients.
+  void drift_table(std::vector<float> tdir, std::vector<float> tfreq, std::vector<float> d) {
+    table(a38, 59, 17, tdir, tfreq, d);
   }
   void add(int32_t kind, int32_t col, std::vector<int32_t> c) {
     StoredChannelTable<int32_t> st(stored.data(), kNresp);
@@ -128,7 +139,7 @@ struct OneBodyRun {
     WTDRES(w.ws(), w.rwa(), w.rwa(), w.ipdms.data(), ikey.data(), constants, row, t, kNik,
            body.data(), irw.data(), nullptr, nullptr, sim.data(), calc.data(), kNresp,
            methods.data(), kinds.data(), stored.data(), codes.data(), states.data(), a32.data(),
-           nothing, nothing, nullptr, nothing, nothing, dirs.data(), swell, f767.data(),
+           nothing, a38.data(), nullptr, nothing, nothing, dirs.data(), swell, f767.data(),
            cos1.data(), swell, local1.data(), swell_local, nullptr, nullptr, nullptr,
            step1.data(), swell_step, k1.data(), swell, nullptr, bb.data(), kOut, ierr);
     return bb[(pos - 1) * kRows + row - 1];
@@ -230,6 +241,49 @@ TEST_F(TimeDomainWaveDriverTest, AFixedBodyMatchesThePregeneratedFirstOrderSerie
     const float v = run.run(m * dt, ierr);
     ASSERT_EQ(ierr, 0) << printed();
     EXPECT_NEAR(v, out[m], 2e-5 * largest) << m;
+  }
+}
+
+TEST_F(TimeDomainWaveDriverTest, AFixedBodyMatchesThePregeneratedNewmanDriftSeries) {
+  // A long-crested FFT-grid sea and positive drift coefficients covering its frequencies.
+  const int32_t nt = 64, nf = nt / 2 + 1, ifo = 5, nwasp = 8;
+  const float dt = 1.0f, dw = 2.0f * kPi / (nt * dt);
+  std::vector<float> fft;
+  for (int32_t i = 0; i < nwasp; ++i) {
+    fft.push_back(1.0f + 0.5f * std::cos(1.7f * i));
+    fft.push_back(0.8f * std::sin(0.9f * i + 0.2f));
+  }
+  std::vector<float> cosine;
+  for (float a : fft) cosine.push_back(a * 2.0f / std::sqrt(static_cast<float>(nt)));
+  const float w1 = static_cast<float>(ifo) * dw;
+  OneBodyRun run({0.7f}, w1, dw, cosine);
+  const std::vector<float> tdir = {0.0f, 0.5f, 1.0f}, tfreq = {0.3f, 0.6f, 0.9f, 1.3f};
+  std::vector<float> d;
+  for (int c = 0; c < 4; ++c) {
+    for (int i = 0; i < 3; ++i) d.push_back(0.4f + 0.3f * c + 0.2f * i);
+  }
+  run.drift_table(tdir, tfreq, d);
+  run.place(4.0, 1.0, 0.2);
+
+  std::vector<float> wdirs = {0.7f}, amp = fft;
+  float frec[2] = {dw, w1};
+  BodySeaComponents sea{ifo, nwasp, 1, wdirs.data(), amp.data(), frec};
+  const int32_t starts[6] = {1, 1, 1, 1, 1, 1};
+  BodyCoefficientTables tables{3, 4, starts, tdir.data(), tfreq.data(), d.data()};
+  const BodyPlacement placement{kG, run.constants[3], 4.0f, 1.0f, 0.2f};
+  std::vector<float> out(2 * nf), s(2 * nwasp), e(2 * nwasp), c(2 * nwasp), spectrum(2 * nf),
+      saved(nt + 2);
+  const int32_t code[1] = {1};
+  WAVF2(2, nt, placement, nf, sea, {1, code, out.data()}, tables,
+        {s.data(), e.data(), c.data(), spectrum.data(), saved.data()}, kOut, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  double largest = 0.0;
+  for (int32_t m = 0; m < nt; ++m) largest = std::max(largest, std::fabs(double{out[m]}));
+  ASSERT_GT(largest, 0.01);
+  for (int32_t m = 0; m < nt; m += 3) {
+    const float v = run.run(m * dt, ierr);
+    ASSERT_EQ(ierr, 0) << printed();
+    EXPECT_NEAR(v, out[m], 1e-4 * largest) << m;
   }
 }
 
