@@ -142,7 +142,7 @@ struct OneBodyRun {
            nothing, a38.data(), nullptr, nothing, nothing, dirs.data(), swell, f767.data(),
            cos1.data(), swell, local1.data(), swell_local, nullptr, nullptr, nullptr,
            step1.data(), swell_step, k1.data(), swell, nullptr, bb.data(), kOut, ierr);
-    return bb[(pos - 1) * kRows + row - 1];
+    return bb.empty() ? 0.0f : bb[(pos - 1) * kRows + row - 1];
   }
 };
 
@@ -285,6 +285,123 @@ TEST_F(TimeDomainWaveDriverTest, AFixedBodyMatchesThePregeneratedNewmanDriftSeri
     ASSERT_EQ(ierr, 0) << printed();
     EXPECT_NEAR(v, out[m], 1e-4 * largest) << m;
   }
+}
+
+TEST_F(TimeDomainWaveDriverTest, AnIrregularSeaWithoutWindSeaFrequenciesFailsAtTheFirstBody) {
+  OneBodyRun run({0.0f}, 0.5f, 0.1f, {1.0f, 0.0f});
+  run.sim[kNwstd1 - 1] = 0;
+  run.run(0.0, ierr);
+  EXPECT_EQ(ierr, -1);
+  const std::string p = printed();
+  EXPECT_TRUE(p.find("       NWSTD1=     0 No. of frequencies of wind sea \n\nmust  be > 0 \n") !=
+              std::string::npos)
+      << p;
+  EXPECT_TRUE(p.find("WTDRES") != std::string::npos && p.find("8010") != std::string::npos);
+}
+
+TEST_F(TimeDomainWaveDriverTest, StripPointsOfADistributedElementFollowTheBody) {
+  // One element of wave-particle model 3 with 5 strips: only strips 1 and 5, at 1/10 and 9/10
+  // of the way from end 1 to end 2, each with 3 particle-motion codes and one elevation code.
+  OneBodyRun run({0.4f}, 0.6f, 0.1f, {0.8f, -0.3f});
+  std::vector<int32_t> a51 = {5, 0, 0, 0, 0, 3, 0, 0};
+  std::vector<float> a52(20, 0.0f);
+  a52[1] = -10.0f, a52[2] = 0.0f, a52[3] = -2.0f;  // end 1 in body axes
+  a52[4] = 10.0f, a52[5] = 0.0f, a52[6] = -2.0f;   // end 2
+  run.body[kDistElementCount - 1] = 1;
+  run.body[kDistIntStart - 1] = 1;
+  run.body[kDistRealStart - 1] = 1;
+  ChannelKindTable<int32_t>(run.kinds.data(), kNresp).kind(4, 1) = kResultChannel;
+  run.add(4, 1, {10011, 10012, 10013, 10017, 10051, 10052, 10053, 10057});
+  run.place(0.0, 0.0, 1.5707963);  // yawed 90 degrees: the element lies along global y
+  run.bb.assign(run.codes.size() * kRows, 0.0f);
+  const float nothing[1] = {0.0f};
+  const double t = 1.5;
+  WTDRES(run.w.ws(), run.w.rwa(), run.w.rwa(), run.w.ipdms.data(), run.ikey.data(),
+         run.constants, 2, t, kNik, run.body.data(), run.irw.data(), nullptr, nullptr,
+         run.sim.data(), run.calc.data(), kNresp, run.methods.data(), run.kinds.data(),
+         run.stored.data(), run.codes.data(), run.states.data(), nothing, nothing, nothing,
+         a51.data(), a52.data(), nothing, run.dirs.data(), run.swell, run.f767.data(),
+         run.cos1.data(), run.swell, run.local1.data(), run.swell_local, nullptr, nullptr,
+         nullptr, run.step1.data(), run.swell_step, run.k1.data(), run.swell, nullptr,
+         run.bb.data(), kOut, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  const double k = run.k1[0], w = 0.6, h = run.constants[3];
+  const double a = std::cosh(k * (h - 2.0)) / std::sinh(k * h);
+  for (int strip = 0; strip < 2; ++strip) {
+    const double yy = strip == 0 ? -8.0 : 8.0;  // 1/10 and 9/10 of -10 .. 10, along global y
+    const cd zeta = cd(0.8, -0.3) * std::polar(1.0, w * t) *
+                    std::polar(1.0, -k * (yy * std::sin(0.4)));
+    const int32_t base = 4 * strip;  // channel positions of the strip, from 0
+    auto value = [&](int32_t pos) { return run.bb[pos * kRows + 1]; };
+    EXPECT_NEAR(value(base + 0), (w * a * std::cos(0.4) * zeta).real(), 1e-5) << strip;
+    EXPECT_NEAR(value(base + 1), (w * a * std::sin(0.4) * zeta).real(), 1e-5) << strip;
+    EXPECT_NEAR(value(base + 3), zeta.real(), 1e-5) << strip;
+  }
+}
+
+// The component list of the visualisation method: two components, a body yawed and away from
+// the origin, a first-order table linear in the relative direction and flat in frequency.
+TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodSumsTheComponentList) {
+  OneBodyRun run({0.0f}, 0.5f, 0.1f, {1.0f, 0.0f});
+  std::vector<float> tdir, h;
+  for (int i = 0; i <= 8; ++i) tdir.push_back(static_cast<float>(i) * 0.7853982f);
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i <= 8; ++i) {
+      h.push_back(1.0f + static_cast<float>(i));
+      h.push_back(0.0f);
+    }
+  }
+  run.force_table(tdir, {0.4f, 1.0f}, h);
+  ChannelKindTable<int32_t>(run.kinds.data(), kNresp).kind(2, 2) = kResultChannel;
+  run.add(2, 2, {0});  // the elevation at the origin
+  const int32_t nca = 2;
+  run.sim[kNca - 1] = nca;
+  const std::vector<float> w = {0.5f, 0.8f}, theta = {0.0f, 1.0f};
+  std::vector<float> kx, ky, dirs = theta, amp0 = {1.0f, 0.5f, -0.4f, 0.9f};
+  for (int m = 0; m < nca; ++m) dirs.push_back(std::cos(theta[m]));
+  for (int m = 0; m < nca; ++m) dirs.push_back(std::sin(theta[m]));
+  float* k = run.w.define<float>(784, nca);
+  for (int m = 0; m < nca; ++m) {
+    k[m] = w[m] * w[m] / kG;
+    kx.push_back(k[m] * std::cos(theta[m]));
+    ky.push_back(k[m] * std::sin(theta[m]));
+  }
+  run.constants[3] = 1000.0f;
+  run.place(5.0, 2.0, 0.5);
+  std::vector<float> local(4), step(4), rel(2);
+  run.bb.assign(run.codes.size() * kRows, 0.0f);
+  const float nothing[1] = {0.0f};
+  const double t = 3.0;
+  WTDVIS(run.w.ws(), run.w.rwa(), run.w.rwa(), run.w.dwa(), run.w.ipdms.data(), run.ikey.data(),
+         run.constants, 1, t, kNik, 1, run.body.data(), nullptr, run.sim.data(), run.calc.data(),
+         kNresp, run.methods.data(), run.kinds.data(), run.stored.data(), run.codes.data(),
+         run.states.data(), run.a32.data(), nothing, nothing, nullptr, nothing, nothing, nothing,
+         nothing, kx.data(), ky.data(), dirs.data(), amp0.data(), local.data(), step.data(),
+         rel.data(), w.data(), nullptr, nullptr, nullptr, run.bb.data(), kOut, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  cd force = 0.0, elevation = 0.0;
+  for (int m = 0; m < nca; ++m) {
+    const cd x = cd(amp0[2 * m], amp0[2 * m + 1]) * std::polar(1.0, double{w[m]} * t);
+    elevation += x;
+    double relm = theta[m] - 0.5;
+    if (relm < 0) relm += 2.0 * M_PI;
+    force += (1.0 + relm / 0.7853982) * x * std::polar(1.0, -(5.0 * kx[m] + 2.0 * ky[m]));
+  }
+  EXPECT_NEAR(run.bb[0], force.real(), 2e-5);
+  EXPECT_NEAR(run.bb[kRows], elevation.real(), 1e-6);
+  EXPECT_EQ(local, step);  // the amplitudes come back to those at the origin
+  // Without components the call fails before storing anything.
+  run.sim[kNca - 1] = 0;
+  run.bb.assign(run.bb.size(), 0.0f);
+  WTDVIS(run.w.ws(), run.w.rwa(), run.w.rwa(), run.w.dwa(), run.w.ipdms.data(), run.ikey.data(),
+         run.constants, 1, t, kNik, 1, run.body.data(), nullptr, run.sim.data(), run.calc.data(),
+         kNresp, run.methods.data(), run.kinds.data(), run.stored.data(), run.codes.data(),
+         run.states.data(), run.a32.data(), nothing, nothing, nullptr, nothing, nothing, nothing,
+         nothing, kx.data(), ky.data(), dirs.data(), amp0.data(), local.data(), step.data(),
+         rel.data(), w.data(), nullptr, nullptr, nullptr, run.bb.data(), kOut, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_TRUE(printed().find("       NCA =     0 No. of frequencies of waves ") != std::string::npos);
+  EXPECT_EQ(run.bb[0], 0.0f);
 }
 
 }  // namespace
