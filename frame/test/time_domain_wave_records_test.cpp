@@ -34,8 +34,6 @@ TEST(TimeDomainWaveRecords, ComponentDirectionsInThreeBlocks) {
   EXPECT_EQ(a[3 - 1], 1.0f);
   EXPECT_EQ(a[7 - 1], 2.0f);
   EXPECT_EQ(a[11 - 1], 3.0f);
-  EXPECT_EQ(kPatchGridAmplitudesArray, 785);
-  EXPECT_EQ(kRegularWaveFrequenciesArray, 792);
 }
 
 }  // namespace

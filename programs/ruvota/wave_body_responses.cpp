@@ -35,6 +35,8 @@ constexpr float kDegPerRad = 57.295776f;
 // Tolerance and largest step of the direction check of the body-relative wave directions.
 constexpr float kDirectionTolerance = 1.0e-5f;
 constexpr float kLargestDirectionStep = 0.7853982f;  // pi / 4
+// Placement sets kept (tables times seas of a run) before those of earlier runs are dropped.
+constexpr size_t kMaxPlacementSets = 4096;
 // Components of a local chunk of the component-list sums.
 constexpr int32_t kChunk = 64;
 
@@ -83,17 +85,18 @@ const std::vector<Placement>& placements(const float* tfreq, int32_t ntfrq, floa
   auto& sets = scratch().sets;
   PlacementSet* found = nullptr;
   for (PlacementSet& s : sets) {
-    if (s.tfreq == tfreq) {
+    if (s.tfreq == tfreq && s.ntfrq == ntfrq && s.nw == nw && s.w1 == w1 && s.dw == dw) {
       found = &s;
       break;
     }
   }
-  if (found != nullptr && found->ntfrq == ntfrq && found->nw == nw && found->w1 == w1 &&
-      found->dw == dw &&
+  if (found != nullptr &&
       std::memcmp(found->tcopy.data(), tfreq, sizeof(float) * static_cast<size_t>(ntfrq)) == 0) {
     return found->p;
   }
   if (found == nullptr) {
+    // One set per table and sea of the run; the sets of earlier runs are dropped when many.
+    if (sets.size() >= kMaxPlacementSets) sets.clear();
     sets.emplace_back();
     found = &sets.back();
   }
