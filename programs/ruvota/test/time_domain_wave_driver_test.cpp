@@ -339,6 +339,42 @@ TEST_F(TimeDomainWaveDriverTest, StripPointsOfADistributedElementFollowTheBody) 
   }
 }
 
+TEST_F(TimeDomainWaveDriverTest, TheElevationAtTheOriginCarriesTheSeasVariance) {
+  // A cosine-series sea of 100 frequencies 0.01 rad/s apart in three directions: over the
+  // repeat period 2 pi / 0.01 the elevation's variance at the origin is m0 = sum over the
+  // frequencies of |sum over the directions of X|^2 / 2, so its significant height is
+  // 4 sqrt(m0) (up to the sum-frequency terms, well below 1 %).
+  const int32_t nw = 100, nd = 3;
+  std::vector<float> amp;
+  for (int32_t i = 0; i < nw; ++i) {
+    for (int32_t j = 0; j < nd; ++j) {
+      const float a = 0.2f * std::exp(-0.5f * std::pow((i - 40) / 15.0f, 2.0f)) * (1.0f + 0.3f * j);
+      const float ph = std::fmod(2.3f * i * i + 1.7f * j, 6.2831855f);
+      amp.push_back(a * std::cos(ph));
+      amp.push_back(a * std::sin(ph));
+    }
+  }
+  double m0 = 0.0;
+  for (int32_t i = 0; i < nw; ++i) {
+    cd x = 0.0;
+    for (int32_t j = 0; j < nd; ++j) x += cd(amp[2 * (i * nd + j)], amp[2 * (i * nd + j) + 1]);
+    m0 += 0.5 * std::norm(x);
+  }
+  OneBodyRun run({0.2f, 0.6f, 1.0f}, 0.3f, 0.01f, amp);
+  ChannelKindTable<int32_t>(run.kinds.data(), kNresp).kind(2, 2) = kResultChannel;
+  run.add(2, 2, {0});
+  const int32_t steps = 1256;  // 628 s at 0.5 s
+  double sum = 0.0, sum2 = 0.0;
+  for (int32_t m = 0; m < steps; ++m) {
+    const double v = run.run(0.5 * m, ierr, 1, 1 + m % kRows);
+    ASSERT_GE(ierr, 0) << printed();
+    sum += v;
+    sum2 += v * v;
+  }
+  const double var = sum2 / steps - (sum / steps) * (sum / steps);
+  EXPECT_NEAR(4.0 * std::sqrt(var), 4.0 * std::sqrt(m0), 0.01 * 4.0 * std::sqrt(m0));
+}
+
 // The component list of the visualisation method: two components, a body yawed and away from
 // the origin, a first-order table linear in the relative direction and flat in frequency.
 TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodSumsTheComponentList) {
