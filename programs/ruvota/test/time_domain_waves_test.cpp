@@ -369,5 +369,14 @@ TEST_F(TimeDomainWavesTest, AboveTableDriftBeyondTheLastDirection) {
   EXPECT_NEAR(res[1], 0.0f, 1e-7);
 }
 
+TEST_F(TimeDomainWavesTest, DriftWorkArraysHoldTheLargerSea) {
+  // A swell with more frequencies and directions than the wind sea (400 x 3 against 200 x 2),
+  // the regular waves (5 of them), and nothing at all.
+  EXPECT_EQ(drift_work_length(200, 400, 0, 2, 3, true), 1200);
+  EXPECT_EQ(drift_work_length(400, 200, 0, 3, 2, true), 1200);
+  EXPECT_GE(drift_work_length(1, 0, 5, 0, 0, false), 5);
+  EXPECT_EQ(drift_work_length(0, 0, 0, 0, 0, true), 1);
+}
+
 }  // namespace
 }  // namespace vork
