@@ -4,6 +4,7 @@
 // series that the pregeneration makes from the same sea.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -297,6 +298,41 @@ TEST_F(TimeDomainWaveDriverTest, AnIrregularSeaWithoutWindSeaFrequenciesFailsAtT
               std::string::npos)
       << p;
   EXPECT_TRUE(p.find("WTDRES") != std::string::npos && p.find("8010") != std::string::npos);
+}
+
+TEST_F(TimeDomainWaveDriverTest, ADiffractedWavePointTurnsItsHorizontalComponents) {
+  // One point with all seven components, each a constant transfer function c (component c)
+  // over a full turn of directions and two frequencies; the body at the origin, heading 90
+  // degrees: components 1, 2 and 4, 5 come out turned into global axes.
+  OneBodyRun run({0.3f}, 0.5f, 0.1f, {0.7f, -0.4f});
+  const int32_t nr = 9, ntf = 2, o = 1;
+  int32_t* h = run.w.define<int32_t>(88, 16);
+  std::vector<float> a89(o + 2 + ntf + nr + 7 * 2 * nr * ntf, 0.0f);
+  a89[o + 2] = 0.4f;
+  a89[o + 3] = 1.0f;
+  for (int i = 0; i < nr; ++i) a89[o + 2 + ntf + i] = static_cast<float>(i) * 0.7853982f;
+  const int32_t first = o + 3 + ntf + nr;  // position of the first table
+  const int32_t order[7] = {1, 2, 3, 7, 4, 5, 6};
+  h[0] = o;
+  h[1] = ntf;
+  h[2] = nr;
+  for (int q = 0; q < 7; ++q) {
+    const int32_t start = first + q * 2 * nr * ntf;
+    h[3 + q] = start;
+    for (int e = 0; e < nr * ntf; ++e) a89[start - 1 + 2 * e] = static_cast<float>(order[q]);
+  }
+  std::copy(a89.begin(), a89.end(), run.w.define<float>(89, static_cast<int64_t>(a89.size())));
+  run.body[kDiffEntryCount - 1] = 1;
+  run.body[kDiffEntryStart - 1] = 1;
+  ChannelKindTable<int32_t>(run.kinds.data(), kNresp).kind(5, 1) = kResultChannel;
+  run.add(5, 1, {11, 12, 13, 17, 14, 15, 16});
+  run.place(0.0, 0.0, 1.5707963);
+  const double t = 4.0;
+  run.run(t, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  const double z = (cd(0.7, -0.4) * std::polar(1.0, 0.5 * t)).real();
+  const double expect[7] = {-2 * z, 1 * z, 3 * z, 7 * z, -5 * z, 4 * z, 6 * z};
+  for (int c = 0; c < 7; ++c) EXPECT_NEAR(run.bb[c * kRows], expect[c], 1e-5) << c;
 }
 
 TEST_F(TimeDomainWaveDriverTest, StripPointsOfADistributedElementFollowTheBody) {
