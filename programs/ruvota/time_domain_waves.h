@@ -62,7 +62,8 @@ void MUCOVI(int32_t icode, int32_t n, const float* w, const float* beta, const f
 // Mode 1 first order (kinds 5, 12, 31), 2 slowly varying drift force (17), 3 drift damping (28)
 // of body `ibody` at evaluation time `time`, from the sea shifted to the body's position with
 // directions relative to its heading (dirs1, dirs2: at least the first block; they may be
-// shifted by whole turns). Stores the values into row `irow` of the BlockBuffer.
+// shifted by whole turns). Stores the values into row `irow` of the BlockBuffer. The work
+// arrays A, B, C and the body record are not needed (the sums run in double) and may be null.
 void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int32_t irow,
             int32_t ldim, float time, int32_t icurr, int32_t nwstd1, int32_t nwstd2,
             const int32_t* rew_records, int32_t ndir1, int32_t ndir2, float* dirs1, float* dirs2,
