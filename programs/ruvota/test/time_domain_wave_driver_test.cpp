@@ -69,6 +69,10 @@ struct OneBodyRun {
   std::vector<float> dirs, f767 = std::vector<float>(6, 0.0f), cos1, local1, step1, k1;
   float swell[2] = {}, swell_local[2] = {}, swell_step[2] = {};
   std::vector<float> bb;
+  // A selected regular condition: its 7-word record, its values (amplitudes, then periods) and
+  // the ascending frequencies of its waves.
+  std::vector<int32_t> rew = std::vector<int32_t>(7, 0);
+  std::vector<float> rewv = {0.0f}, reg = {0.0f};
 
   OneBodyRun(std::vector<float> directions, float w1, float dw, std::vector<float> amplitudes)
       : nd(static_cast<int32_t>(directions.size())),
@@ -138,11 +142,11 @@ struct OneBodyRun {
     bb.assign(static_cast<size_t>(codes.size()) * kRows, 0.0f);
     const float nothing[1] = {0.0f};
     WTDRES(w.ws(), w.rwa(), w.rwa(), w.ipdms.data(), ikey.data(), constants, row, t, kNik,
-           body.data(), irw.data(), nullptr, nullptr, sim.data(), calc.data(), kNresp,
+           body.data(), irw.data(), rew.data(), rewv.data(), sim.data(), calc.data(), kNresp,
            methods.data(), kinds.data(), stored.data(), codes.data(), states.data(), a32.data(),
            nothing, a38.data(), nullptr, nothing, nothing, dirs.data(), swell, f767.data(),
            cos1.data(), swell, local1.data(), swell_local, nullptr, nullptr, nullptr,
-           step1.data(), swell_step, k1.data(), swell, nullptr, bb.data(), kOut, ierr);
+           step1.data(), swell_step, k1.data(), swell, reg.data(), bb.data(), kOut, ierr);
     return bb.empty() ? 0.0f : bb[(pos - 1) * kRows + row - 1];
   }
 };
@@ -286,6 +290,40 @@ TEST_F(TimeDomainWaveDriverTest, AFixedBodyMatchesThePregeneratedNewmanDriftSeri
     ASSERT_EQ(ierr, 0) << printed();
     EXPECT_NEAR(v, out[m], 1e-4 * largest) << m;
   }
+}
+
+TEST_F(TimeDomainWaveDriverTest, RegularWavesEachWithTheirOwnDirection) {
+  // Two regular waves (periods 12 s and 8 s, directions 0.2 and 1.1 rad); a body at (6, -3)
+  // with heading 0.1; a table linear in the relative direction (1 + beta) and flat in
+  // frequency up to 0.6 rad/s, so that the second wave (0.785 rad/s) lies above the table.
+  OneBodyRun run({0.2f, 1.1f}, 0.0f, 0.0f, {0.5f, 0.2f, -0.3f, 0.4f});
+  run.ikey[kIirw - 1] = 0;
+  run.ikey[kIrew - 1] = 1;
+  run.rew[5 - 1] = 2;
+  run.rew[6 - 1] = 1;
+  run.rew[7 - 1] = 2;
+  run.rewv = {0.5f, 0.5f, 12.0f, 8.0f};
+  run.reg = {kTwoPi / 12.0f, kTwoPi / 8.0f};
+  run.k1 = {WAVNUM(kPi, run.reg[0], kG, 50.0f, kOut), WAVNUM(kPi, run.reg[1], kG, 50.0f, kOut)};
+  std::vector<float> tdir, h;
+  for (int i = 0; i <= 8; ++i) tdir.push_back(static_cast<float>(i) * 0.7853982f);
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i <= 8; ++i) {
+      h.push_back(1.0f + static_cast<float>(i) * 0.7853982f);
+      h.push_back(0.0f);
+    }
+  }
+  run.force_table(tdir, {0.3f, 0.6f}, h);
+  run.place(6.0, -3.0, 0.1);
+  const double t = 5.0;
+  const float v = run.run(t, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  // First order: only the wave inside the table contributes.
+  const double b = 0.2, w = kTwoPi / 12.0f, k = run.k1[0];
+  const cd x = cd(0.5, 0.2) * std::polar(1.0, w * t) *
+               std::polar(1.0, -k * (6.0 * std::cos(b) - 3.0 * std::sin(b)));
+  EXPECT_NEAR(v, ((1.0 + (b - 0.1)) * x).real(), 2e-5);
+  EXPECT_EQ(run.local1, run.step1);
 }
 
 TEST_F(TimeDomainWaveDriverTest, AnIrregularSeaWithoutWindSeaFrequenciesFailsAtTheFirstBody) {
