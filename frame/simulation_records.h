@@ -267,6 +267,64 @@ enum SimulationSizeWord : int32_t {
   kCouplingRetardationWord = 210,   // retardation memory of the hydrodynamic couplings
 };
 
+// ---- Time-domain wave loads (arrays 654 and 770 to 792) --------------------------------------
+
+// MethodTable (array 654): two method words per response kind i and column j, laid out as the
+// StoredChannelTable; word 1 the calculation method (2: the drift force or drift damping of the
+// wave methods with cosine series is computed per step), word 2 the heading mode.
+template <class W>
+class MethodTable {
+ public:
+  MethodTable(W* words, int32_t nresp) : w_(words), nresp_(nresp) {}
+  W& word(int32_t m, int32_t i, int32_t j) const {
+    return w_[2 * (int64_t{j - 1} * nresp_ + (i - 1)) + (m - 1)];
+  }
+
+ private:
+  W* w_;
+  int32_t nresp_;
+};
+
+// Arrays of the wave loads computed per time step (C complex, R real; lengths in elements).
+enum TimeDomainWaveArray : int32_t {
+  kPointElevationValuesArray = 768,     // R  elevation values of one point, one per channel
+  kPointKinematicsValuesArray = 769,    // R  particle-motion values of one point
+  kPatchComponentAmplitudesArray = 770, // C  NCA amplitudes at time 0, at the origin
+  kWindSeaLocalAmplitudesArray = 771,   // C  advanced amplitudes shifted to the body
+  kSwellLocalAmplitudesArray = 772,     // C
+  kWaveWorkAArray = 773,                // C  drift work arrays
+  kWaveWorkBArray = 774,                // C
+  kPointElevationWorkArray = 777,       // C
+  kPointKinematicsWorkArray = 778,      // C
+  kWaveWorkCArray = 779,                // C
+  kPatchComponentFrequenciesArray = 780,  // R  NCA circular frequencies, ascending (rad/T)
+  kPatchComponentDirectionsArray = 781,   // R  theta, cos theta, sin theta (3 NCA)
+  kPatchWaveNumberXArray = 782,           // R  kx (1/L)
+  kPatchWaveNumberYArray = 783,           // R  ky (1/L)
+  kPatchWaveNumbersArray = 784,           // R  |k| (1/L)
+  kPatchGridAmplitudesArray = 785,        // C  (NPTS1 + NPTS2)**2 grid amplitudes, by columns
+  kPatchRelativeDirectionsArray = 786,    // R  NCA directions relative to a body's heading
+  kWindSeaStepAmplitudesArray = 787,      // C  amplitudes advanced to the evaluation time
+  kSwellStepAmplitudesArray = 788,        // C
+  kWindSeaWaveNumbersArray = 790,         // R  wave number per wind-sea cosine frequency
+  kSwellWaveNumbersArray = 791,           // R
+  kRegularWaveFrequenciesArray = 792,     // R  2 pi / T of the regular waves, ascending
+};
+
+// PatchComponentDirections (array 781): theta_m, then cos theta_m, then sin theta_m.
+template <class W>
+class PatchComponentDirections {
+ public:
+  PatchComponentDirections(W* reals, int32_t nca) : w_(reals), nca_(nca) {}
+  W& theta(int32_t m) const { return w_[m - 1]; }
+  W& cos_theta(int32_t m) const { return w_[nca_ + m - 1]; }
+  W& sin_theta(int32_t m) const { return w_[2 * int64_t{nca_} + m - 1]; }
+
+ private:
+  W* w_;
+  int32_t nca_;
+};
+
 // ---- RunRecord (array 14): the file names of the run ------------------------------------------
 
 // First words of the 60-character file names (15 words each, 4 characters per word).

@@ -1,0 +1,290 @@
+// One evaluation of the time-domain wave loads against a bare loop of the same arithmetic:
+// WTDRES with the cosine-series defaults (2000 wind-sea frequencies in 10 directions, 400 swell
+// frequencies, 3 bodies with the six first-order force channels) and WTDVIS with a component
+// list of the size the default patches keep, each against the complex advance, the position
+// shift and the products with transfer functions already interpolated at the components.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+#include "bench/bench_ratio.h"
+#include "frame/core/wave_number.h"
+#include "frame/simulation_records.h"
+#include "frame/system_records.h"
+#include "programs/ruvota/time_domain_waves.h"
+
+namespace vork {
+namespace {
+
+using cf = std::complex<float>;
+using cd = std::complex<double>;
+constexpr int32_t kNresp = 35, kNik = 150, kRows = 4, kBodies = 3;
+constexpr int32_t kNwt1 = 2000, kNwt2 = 400, kDirs1 = 10, kDirs2 = 1, kComponents = 3000;
+constexpr float kG = 9.81f, kDepth = 300.0f;
+
+// The sea, the bodies and their tables as the run preparation lays them out.
+struct Run {
+  std::vector<double> mem = std::vector<double>(200000, 0.0);
+  std::vector<int32_t> ipdms = std::vector<int32_t>(900, 0);
+  int64_t next = 1;
+  std::vector<int32_t> ikey = std::vector<int32_t>(300, 0), irw = std::vector<int32_t>(14, 0);
+  std::vector<int32_t> body = std::vector<int32_t>(kNik * kBodies, 0);
+  std::vector<int32_t> sim = std::vector<int32_t>(kSimIntWords, 0);
+  std::vector<int32_t> calc = std::vector<int32_t>(kCalcIntWords, 0);
+  std::vector<int32_t> kinds = std::vector<int32_t>(kNresp * (kBodies + 1), 0);
+  std::vector<int32_t> methods = std::vector<int32_t>(2 * kNresp * (kBodies + 1), 0);
+  std::vector<int32_t> stored = std::vector<int32_t>(2 * kNresp * (kBodies + 1), 0);
+  std::vector<int32_t> codes;
+  std::vector<double> states = std::vector<double>(12 * kBodies, 0.0);
+  std::vector<float> a32, dirs1, dirs2, f767 = std::vector<float>(6, 0.0f), cos1, cos2, local1,
+                          local2, step1, step2, k1, k2, bb, tdir, tfreq;
+  float constants[20] = {kG, 0, 0, kDepth};
+  // The component list of the visualisation method.
+  std::vector<float> w, kx, ky, pdirs, amp0, plocal, pstep, rel;
+
+  template <class T>
+  T* define(int32_t n, int64_t nel) {
+    const int32_t nwpe = sizeof(T) / 4;
+    if ((next - 1) % 2 != 0) ++next;
+    ipdms[n - 1] = static_cast<int32_t>((next - 1) / nwpe + 1);
+    T* p = reinterpret_cast<T*>(reinterpret_cast<int32_t*>(mem.data()) + (next - 1));
+    next += std::max<int64_t>(nel, 1) * nwpe;
+    return p;
+  }
+  Run() {
+    ikey[kNbdy - 1] = kBodies;
+    ikey[kNikbdy - 1] = kNik;
+    ikey[kIirw - 1] = 1;
+    irw[13 - 1] = kDirs1;
+    irw[14 - 1] = kDirs2;
+    sim[kNwstd1 - 1] = kNwt1;
+    sim[kNwstd2 - 1] = kNwt2;
+    sim[kNca - 1] = kComponents;
+    calc[kBlockSteps - 1] = kRows;
+    for (int j = 0; j < kDirs1; ++j) dirs1.push_back(0.8f + 0.1f * j);
+    for (int j = 0; j < kDirs1; ++j) dirs1.push_back(std::sin(dirs1[j]));
+    for (int j = 0; j < kDirs1; ++j) dirs1.push_back(std::cos(dirs1[j]));
+    dirs2 = {2.5f, std::sin(2.5f), std::cos(2.5f)};
+    f767 = {(1.6f - 0.3f) / (kNwt1 - 1), 0.3f, 1.6f, 0.35f, 0.8f, (0.8f - 0.35f) / (kNwt2 - 1)};
+    for (int i = 0; i < kNwt1; ++i) k1.push_back(WAVNUM(3.1415927f, f767[1] + i * f767[0], kG, kDepth, 6));
+    for (int i = 0; i < kNwt2; ++i) k2.push_back(WAVNUM(3.1415927f, f767[3] + i * f767[5], kG, kDepth, 6));
+    for (int i = 0; i < kNwt1 * kDirs1; ++i) {
+      cos1.push_back(0.01f * std::cos(0.37f * i));
+      cos1.push_back(0.01f * std::sin(0.71f * i));
+    }
+    for (int i = 0; i < kNwt2 * kDirs2; ++i) {
+      cos2.push_back(0.02f * std::cos(0.3f * i));
+      cos2.push_back(0.02f * std::sin(0.5f * i));
+    }
+    local1 = step1 = cos1;
+    local2 = step2 = cos2;
+    // Force transfer functions every 10 degrees over a turn and at 50 frequencies.
+    for (int i = 0; i <= 36; ++i) tdir.push_back(i * 0.17453293f);
+    for (int c = 0; c < 50; ++c) tfreq.push_back(0.1f + 0.06f * c);
+    a32 = tfreq;
+    a32.insert(a32.end(), tdir.begin(), tdir.end());
+    const int32_t first = static_cast<int32_t>(a32.size()) + 1;
+    for (int d = 0; d < 6; ++d) {
+      for (int c = 0; c < 50; ++c) {
+        for (int i = 0; i <= 36; ++i) {
+          a32.push_back(1.0f + 0.1f * d + std::cos(0.2f * i + 0.05f * c));
+          a32.push_back(0.3f * std::sin(0.1f * c - 0.3f * i));
+        }
+      }
+    }
+    for (int32_t k = 1; k <= kBodies; ++k) {
+      int32_t* r = body.data() + (k - 1) * kNik;
+      r[34 - 1] = 37;
+      r[35 - 1] = 50;
+      r[36 - 1] = 1;
+      for (int d = 0; d < 6; ++d) r[37 - 1 + d] = first + d * 2 * 37 * 50;
+      ChannelKindTable<int32_t>(kinds.data(), kNresp).kind(12, k) = kResultChannel;
+      StoredChannelTable<int32_t> st(stored.data(), kNresp);
+      st.count(12, k) = 6;
+      st.first(12, k) = static_cast<int32_t>(codes.size()) + 1;
+      for (int d = 1; d <= 6; ++d) codes.push_back(d);
+      states[12 * (k - 1) + 0] = 30.0 * k;
+      states[12 * (k - 1) + 1] = -20.0 * k;
+      states[12 * (k - 1) + 5] = 0.2 * k;
+    }
+    bb.assign(codes.size() * kRows, 0.0f);
+    define<int32_t>(88, 1);
+    define<float>(89, 1);
+    define<double>(667, 6 * kBodies);
+    define<float>(768, 8);
+    define<float>(769, 8);
+    float* kk = define<float>(784, kComponents);
+    for (int m = 0; m < kComponents; ++m) {
+      w.push_back(0.3f + 1.3f * m / kComponents);
+      kk[m] = w[m] * w[m] / kG;
+      const float th = 0.5f + 0.001f * m;
+      kx.push_back(kk[m] * std::cos(th));
+      ky.push_back(kk[m] * std::sin(th));
+      pdirs.push_back(th);
+      amp0.push_back(0.01f * std::cos(0.3f * m));
+      amp0.push_back(0.01f * std::sin(0.7f * m));
+    }
+    for (int m = 0; m < kComponents; ++m) pdirs.push_back(std::cos(pdirs[m]));
+    for (int m = 0; m < kComponents; ++m) pdirs.push_back(std::sin(pdirs[m]));
+    plocal = pstep = amp0;
+    rel.assign(kComponents, 0.0f);
+  }
+  float* rwa() { return reinterpret_cast<float*>(mem.data()); }
+  int32_t wtdres(double t) {
+    int32_t ierr = 0;
+    const float none[1] = {0.0f};
+    WTDRES(reinterpret_cast<int32_t*>(mem.data()), rwa(), rwa(), ipdms.data(), ikey.data(),
+           constants, 1, t, kNik, body.data(), irw.data(), nullptr, nullptr, sim.data(),
+           calc.data(), kNresp, methods.data(), kinds.data(), stored.data(), codes.data(),
+           states.data(), a32.data(), none, none, nullptr, none, none, dirs1.data(), dirs2.data(),
+           f767.data(), cos1.data(), cos2.data(), local1.data(), local2.data(), nullptr, nullptr,
+           nullptr, step1.data(), step2.data(), k1.data(), k2.data(), nullptr, bb.data(), 6, ierr);
+    return ierr;
+  }
+  int32_t wtdvis(double t) {
+    int32_t ierr = 0;
+    const float none[1] = {0.0f};
+    WTDVIS(reinterpret_cast<int32_t*>(mem.data()), rwa(), rwa(), mem.data(), ipdms.data(),
+           ikey.data(), constants, 1, t, kNik, 1, body.data(), nullptr, sim.data(), calc.data(),
+           kNresp, methods.data(), kinds.data(), stored.data(), codes.data(), states.data(),
+           a32.data(), none, none, nullptr, none, none, none, none, kx.data(), ky.data(),
+           pdirs.data(), amp0.data(), plocal.data(), pstep.data(), rel.data(), w.data(), nullptr,
+           nullptr, nullptr, bb.data(), 6, ierr);
+    return ierr;
+  }
+};
+
+Run& run() {
+  static Run r;
+  return r;
+}
+
+// The bare arithmetic: advance, shift to each body and sum products with transfer functions
+// already interpolated at every component (one table per channel).
+struct Bare {
+  std::vector<cf> h1, h2;  // per channel: NDIR x NW values
+  std::vector<cf> step, local;
+  Bare(int32_t n1, int32_t n2) : h1(6 * size_t(n1)), h2(6 * size_t(n2)), step(n1 + n2), local(n1 + n2) {
+    for (size_t i = 0; i < h1.size(); ++i) h1[i] = cf(1.0f + std::cos(0.001f * i), 0.1f);
+    for (size_t i = 0; i < h2.size(); ++i) h2[i] = cf(1.0f, std::sin(0.01f * i));
+  }
+};
+
+void sea_sums(const float* x0, int32_t nw, int32_t nd, const float* w, float w1, float dw,
+              const float* dirs, const float* k, const cf* h, double t, const Run& r, cf* step,
+              cf* local, float* out) {
+  for (int32_t i = 0; i < nw; ++i) {
+    const double wi = w ? w[i] : w1 + i * dw;
+    const cd e(std::cos(wi * t), std::sin(wi * t));
+    for (int32_t j = 0; j < nd; ++j) {
+      const size_t p = size_t(i) * nd + j;
+      step[p] = cf(cd(x0[2 * p], x0[2 * p + 1]) * e);
+    }
+  }
+  for (int32_t b = 0; b < kBodies; ++b) {
+    const double x = r.states[12 * b], y = r.states[12 * b + 1];
+    for (int32_t i = 0; i < nw; ++i) {
+      for (int32_t j = 0; j < nd; ++j) {
+        const size_t p = size_t(i) * nd + j;
+        const double c = dirs ? dirs[2 * nd + j] : 1.0, s = dirs ? dirs[nd + j] : 0.0;
+        const double ph = k[i] * (x * c + y * s);
+        local[p] = cf(cd(step[p]) * cd(std::cos(ph), -std::sin(ph)));
+      }
+    }
+    for (int32_t ch = 0; ch < 6; ++ch) {
+      cd s = 0.0;
+      const cf* hc = h + size_t(ch) * nw * nd;
+      for (size_t p = 0; p < size_t(nw) * nd; ++p) s += cd(hc[p]) * cd(local[p]);
+      out[6 * b + ch] += static_cast<float>(s.real());
+    }
+  }
+}
+
+void BM_Wtdres(benchmark::State& state) {
+  Run& r = run();
+  double t = 0.0;
+  for (auto _ : state) {
+    if (r.wtdres(t) < 0) {
+      state.SkipWithError("WTDRES failed");
+      break;
+    }
+    t += 0.5;
+    benchmark::DoNotOptimize(r.bb.data());
+  }
+}
+BENCHMARK(BM_Wtdres)->Unit(benchmark::kMillisecond);
+
+void BM_WtdresBare(benchmark::State& state) {
+  Run& r = run();
+  Bare b(kNwt1 * kDirs1, kNwt2 * kDirs2);
+  float out[6 * kBodies] = {};
+  double t = 0.0;
+  for (auto _ : state) {
+    sea_sums(r.cos1.data(), kNwt1, kDirs1, nullptr, r.f767[1], r.f767[0], r.dirs1.data(),
+             r.k1.data(), b.h1.data(), t, r, b.step.data(), b.local.data(), out);
+    sea_sums(r.cos2.data(), kNwt2, kDirs2, nullptr, r.f767[3], r.f767[5], r.dirs2.data(),
+             r.k2.data(), b.h2.data(), t, r, b.step.data() + kNwt1 * kDirs1,
+             b.local.data() + kNwt1 * kDirs1, out);
+    t += 0.5;
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_WtdresBare)->Unit(benchmark::kMillisecond);
+
+void BM_Wtdvis(benchmark::State& state) {
+  Run& r = run();
+  double t = 0.0;
+  for (auto _ : state) {
+    if (r.wtdvis(t) < 0) {
+      state.SkipWithError("WTDVIS failed");
+      break;
+    }
+    t += 0.5;
+    benchmark::DoNotOptimize(r.bb.data());
+  }
+}
+BENCHMARK(BM_Wtdvis)->Unit(benchmark::kMillisecond);
+
+void BM_WtdvisBare(benchmark::State& state) {
+  Run& r = run();
+  Bare b(kComponents, 0);
+  float out[6 * kBodies] = {};
+  double t = 0.0;
+  // One component per "frequency" and one "direction": the shift by the wave-number vector.
+  
+  for (auto _ : state) {
+    for (int32_t m = 0; m < kComponents; ++m) {
+      const cd e(std::cos(r.w[m] * t), std::sin(r.w[m] * t));
+      b.step[m] = cf(cd(r.amp0[2 * m], r.amp0[2 * m + 1]) * e);
+    }
+    for (int32_t k = 0; k < kBodies; ++k) {
+      const double x = r.states[12 * k], y = r.states[12 * k + 1];
+      for (int32_t m = 0; m < kComponents; ++m) {
+        const double ph = x * r.kx[m] + y * r.ky[m];
+        b.local[m] = cf(cd(b.step[m]) * cd(std::cos(ph), -std::sin(ph)));
+      }
+      for (int32_t ch = 0; ch < 6; ++ch) {
+        cd s = 0.0;
+        const cf* hc = b.h1.data() + size_t(ch) * kComponents;
+        for (int32_t m = 0; m < kComponents; ++m) s += cd(hc[m]) * cd(b.local[m]);
+        out[6 * k + ch] += static_cast<float>(s.real());
+      }
+    }
+    t += 0.5;
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_WtdvisBare)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vork
+
+int main(int argc, char** argv) {
+  return vork::bench::run_with_ratios(
+      argc, argv,
+      {vork::bench::Ratio{"BM_Wtdres", "BM_WtdresBare", "wtdres/bare-sums", 1.5},
+       vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisBare", "wtdvis/bare-sums", 1.5}});
+}

@@ -1,0 +1,518 @@
+// The per-evaluation drivers of the time-domain wave loads on a work space laid out as the run
+// preparation lays it out: a body in a long-crested sea takes its tables at the direction
+// relative to its heading, and a body held fixed takes, at every time step, the values of the
+// series that the pregeneration makes from the same sea.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame/core/geometry.h"
+#include "frame/core/wave_number.h"
+#include "frame/simulation_records.h"
+#include "frame/system_records.h"
+#include "platform/fio/fio.h"
+#include "platform/testing/testing.h"
+#include "programs/ruvota/time_domain_waves.h"
+#include "programs/ruvota/wave_force_series.h"
+
+namespace vork {
+namespace {
+
+using cd = std::complex<double>;
+constexpr int32_t kOut = 6;
+constexpr float kG = 9.81f;
+constexpr int32_t kNresp = 35;
+constexpr int32_t kNik = 150;
+constexpr int32_t kRows = 4;
+
+// The numbered arrays the drivers reach through IPDMS, on a small work space.
+struct Workspace {
+  std::vector<double> mem = std::vector<double>(40000, 0.0);
+  std::vector<int32_t> ipdms = std::vector<int32_t>(900, 0);
+  int64_t next = 1;  // next free word, from 1
+  int32_t* ws() { return reinterpret_cast<int32_t*>(mem.data()); }
+  float* rwa() { return reinterpret_cast<float*>(mem.data()); }
+  double* dwa() { return mem.data(); }
+  template <class T>
+  T* define(int32_t n, int64_t nel) {
+    const int32_t nwpe = sizeof(T) / 4;
+    if ((next - 1) % 2 != 0) ++next;
+    ipdms[n - 1] = static_cast<int32_t>((next - 1) / nwpe + 1);
+    T* p = reinterpret_cast<T*>(ws() + (next - 1));
+    next += std::max<int64_t>(nel, 1) * nwpe;
+    return p;
+  }
+};
+
+// One body (column 1) and the origin (column 2), an irregular wind sea of nd directions and nf
+// cosine frequencies w1 + (i - 1) dw, and the first-order force table of the body (kind 12).
+struct OneBodyRun {
+  Workspace w;
+  std::vector<int32_t> ikey = std::vector<int32_t>(300, 0);
+  std::vector<int32_t> body = std::vector<int32_t>(kNik, 0);
+  std::vector<int32_t> irw = std::vector<int32_t>(14, 0);
+  std::vector<int32_t> sim = std::vector<int32_t>(kSimIntWords, 0);
+  std::vector<int32_t> calc = std::vector<int32_t>(kCalcIntWords, 0);
+  std::vector<int32_t> kinds = std::vector<int32_t>(kNresp * 2, 0);
+  std::vector<int32_t> methods = std::vector<int32_t>(2 * kNresp * 2, 0);
+  std::vector<int32_t> stored = std::vector<int32_t>(2 * kNresp * 2, 0);
+  std::vector<int32_t> codes;
+  std::vector<double> states = std::vector<double>(12, 0.0);
+  std::vector<float> a32 = {0.0f}, a38 = {0.0f};
+  float constants[20] = {kG, 0, 0, 50.0f};
+  int32_t nd = 0, nf = 0;
+  std::vector<float> dirs, f767 = std::vector<float>(6, 0.0f), cos1, local1, step1, k1;
+  float swell[2] = {}, swell_local[2] = {}, swell_step[2] = {};
+  std::vector<float> bb;
+  // A selected regular condition: its 7-word record, its values (amplitudes, then periods) and
+  // the ascending frequencies of its waves.
+  std::vector<int32_t> rew = std::vector<int32_t>(7, 0);
+  std::vector<float> rewv = {0.0f}, reg = {0.0f};
+
+  OneBodyRun(std::vector<float> directions, float w1, float dw, std::vector<float> amplitudes)
+      : nd(static_cast<int32_t>(directions.size())),
+        nf(static_cast<int32_t>(amplitudes.size()) / (2 * static_cast<int32_t>(directions.size()))),
+        cos1(amplitudes) {
+    ikey[kNbdy - 1] = 1;
+    ikey[kNikbdy - 1] = kNik;
+    ikey[kIirw - 1] = 1;
+    ikey[140 - 1] = 16;
+    irw[13 - 1] = nd;
+    sim[kNwstd1 - 1] = nf;
+    calc[kBlockSteps - 1] = kRows;
+    for (float d : directions) dirs.push_back(d);
+    for (float d : directions) dirs.push_back(std::sin(d));
+    for (float d : directions) dirs.push_back(std::cos(d));
+    f767[0] = dw;
+    f767[1] = w1;
+    for (int32_t i = 0; i < nf; ++i) {
+      k1.push_back(WAVNUM(kPi, w1 + static_cast<float>(i) * dw, kG, constants[3], kOut));
+    }
+    local1.assign(cos1.size(), 0.0f);
+    step1.assign(cos1.size(), 0.0f);
+    w.define<int32_t>(88, 1);
+    w.define<float>(89, 1);
+    w.define<double>(667, 6);
+    w.define<float>(768, 8);
+    w.define<float>(769, 8);
+  }
+  // The table block of a kind (frequencies, directions, then the tables of its components, all
+  // component start positions at `v`) into `a`, its key words from word `w0` of the record.
+  void table(std::vector<float>& a, int32_t w0, int32_t kind, std::vector<float> tdir,
+             std::vector<float> tfreq, std::vector<float> v) {
+    const int32_t nr = static_cast<int32_t>(tdir.size()), ntf = static_cast<int32_t>(tfreq.size());
+    a = tfreq;
+    a.insert(a.end(), tdir.begin(), tdir.end());
+    const int32_t start = static_cast<int32_t>(a.size()) + 1;
+    a.insert(a.end(), v.begin(), v.end());
+    body[w0 - 1] = nr;
+    body[w0] = ntf;
+    body[w0 + 1] = 1;
+    for (int32_t c = 0; c < 6; ++c) body[w0 + 2 + c] = start;
+    ChannelKindTable<int32_t>(kinds.data(), kNresp).kind(kind, 1) = kResultChannel;
+    MethodTable<int32_t>(methods.data(), kNresp).word(1, kind, 1) = 2;
+    add(kind, 1, {1});
+  }
+  // Kind 12 of body 1: complex table over tdir x tfreq (direction fastest).
+  void force_table(std::vector<float> tdir, std::vector<float> tfreq, std::vector<float> h) {
+    table(a32, 34, 12, tdir, tfreq, h);
+  }
+  // Kind 17 of body 1: real drift coefficients.
+  void drift_table(std::vector<float> tdir, std::vector<float> tfreq, std::vector<float> d) {
+    table(a38, 59, 17, tdir, tfreq, d);
+  }
+  void add(int32_t kind, int32_t col, std::vector<int32_t> c) {
+    StoredChannelTable<int32_t> st(stored.data(), kNresp);
+    st.count(kind, col) = static_cast<int32_t>(c.size());
+    st.first(kind, col) = static_cast<int32_t>(codes.size()) + 1;
+    codes.insert(codes.end(), c.begin(), c.end());
+  }
+  void place(double x, double y, double yaw) {
+    states[0] = x;
+    states[1] = y;
+    states[5] = yaw;
+  }
+  // WTDRES at time t into row `row`; the value of channel position `pos`.
+  float run(double t, int32_t& ierr, int32_t pos = 1, int32_t row = 1) {
+    bb.assign(static_cast<size_t>(codes.size()) * kRows, 0.0f);
+    const float nothing[1] = {0.0f};
+    WTDRES(w.ws(), w.rwa(), w.rwa(), w.ipdms.data(), ikey.data(), constants, row, t, kNik,
+           body.data(), irw.data(), rew.data(), rewv.data(), sim.data(), calc.data(), kNresp,
+           methods.data(), kinds.data(), stored.data(), codes.data(), states.data(), a32.data(),
+           nothing, a38.data(), nullptr, nothing, nothing, dirs.data(), swell, f767.data(),
+           cos1.data(), swell, local1.data(), swell_local, nullptr, nullptr, nullptr,
+           step1.data(), swell_step, k1.data(), swell, reg.data(), bb.data(), kOut, ierr);
+    return bb.empty() ? 0.0f : bb[(pos - 1) * kRows + row - 1];
+  }
+};
+
+class TimeDomainWaveDriverTest : public ::testing::Test {
+ protected:
+  testing::ScopedRuntime r;
+  int32_t ierr = 0;
+  std::string printed() {
+    fio::flush_all();
+    return r->captured();
+  }
+};
+
+TEST_F(TimeDomainWaveDriverTest, AYawedBodyTakesItsTableAtTheRelativeDirection) {
+  // Waves along +x (beta = 0) at w = 0.5; table directions every 45 degrees over a full turn.
+  OneBodyRun run({0.0f}, 0.5f, 0.1f, {1.0f, 0.5f});
+  std::vector<float> tdir, h;
+  for (int i = 0; i <= 8; ++i) tdir.push_back(static_cast<float>(i) * 0.7853982f);
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i <= 8; ++i) {
+      h.push_back(1.0f + static_cast<float>(i) + 10.0f * static_cast<float>(c));
+      h.push_back(0.5f * static_cast<float>(i) - static_cast<float>(c));
+    }
+  }
+  run.force_table(tdir, {0.5f, 1.0f}, h);
+  const std::vector<float> dirs_before = run.dirs;
+  const double t = 2.0;
+  const cd x = cd(1.0, 0.5) * std::polar(1.0, 0.5 * t);
+  struct Case {
+    double yaw;
+    int row;  // table direction of beta - psi
+  };
+  for (const Case c : {Case{1.5707963, 6}, Case{0.0, 0}, Case{3.1415927, 4}}) {
+    run.place(0.0, 0.0, c.yaw);
+    const float v = run.run(t, ierr);
+    ASSERT_EQ(ierr, 0) << printed();
+    const cd hv(h[2 * c.row], h[2 * c.row + 1]);
+    EXPECT_NEAR(v, (hv * x).real(), 2e-5) << c.yaw;
+  }
+  // The shared direction table is never turned; the local amplitudes are those at the origin.
+  EXPECT_EQ(run.dirs, dirs_before);
+  EXPECT_EQ(run.local1, run.step1);
+  // Away from the origin the component carries the phase of the body's position.
+  run.place(10.0, 5.0, 0.0);
+  const float v = run.run(t, ierr);
+  const cd shifted = x * std::polar(1.0, -static_cast<double>(run.k1[0]) * 10.0);
+  EXPECT_NEAR(v, (cd(h[0], h[1]) * shifted).real(), 2e-5);
+}
+
+TEST_F(TimeDomainWaveDriverTest, AFixedBodyMatchesThePregeneratedFirstOrderSeries) {
+  // An FFT-grid sea of 6 frequencies in two directions (wave method 2 keeps the same
+  // components for the cosine series, scaled by 2 / sqrt(NT)).
+  const int32_t nt = 64, nf = nt / 2 + 1, ifo = 4, nwasp = 6;
+  const float dt = 1.0f, dw = 2.0f * kPi / (nt * dt);
+  std::vector<float> fft;
+  for (int32_t i = 0; i < nwasp; ++i) {
+    for (int32_t j = 0; j < 2; ++j) {
+      fft.push_back(std::cos(1.3f * i + j) * 3.0f);
+      fft.push_back(std::sin(0.7f * i - 2.0f * j) * 3.0f);
+    }
+  }
+  std::vector<float> cosine;
+  for (float a : fft) cosine.push_back(a * 2.0f / std::sqrt(static_cast<float>(nt)));
+  const float w1 = static_cast<float>(ifo) * dw;
+  OneBodyRun run({0.9f, 1.2f}, w1, dw, cosine);
+  // Transfer functions over relative directions 0.5 .. 1.0 and four frequencies, with phases
+  // that turn across the table.
+  const std::vector<float> tdir = {0.5f, 1.0f}, tfreq = {0.2f, 0.5f, 0.7f, 1.0f};
+  std::vector<float> h;
+  for (int c = 0; c < 4; ++c) {
+    for (int i = 0; i < 2; ++i) {
+      h.push_back(2.0f + std::cos(0.8f * c + 0.3f * i));
+      h.push_back(std::sin(1.1f * c - 0.5f * i));
+    }
+  }
+  run.force_table(tdir, tfreq, h);
+  const float bx = 3.0f, by = -2.0f, heading = 0.3f;
+  run.place(bx, by, heading);
+
+  // The pregenerated series of the same body from the same sea.
+  std::vector<float> wdirs = {0.9f, 1.2f}, amp = fft;
+  float frec[2] = {dw, w1};
+  BodySeaComponents wind{ifo, nwasp, 2, wdirs.data(), amp.data(), frec};
+  BodySeaComponents none;
+  const int32_t starts[7] = {1, 1, 1, 1, 1, 1, 1};
+  BodyCoefficientTables trf{2, 4, starts, tdir.data(), tfreq.data(), h.data()};
+  const BodyPlacement placement{kG, run.constants[3], bx, by, heading};
+  std::vector<float> out(2 * nf), scratch(2 * nf);
+  const int32_t code[1] = {1};
+  WAVF1(nt, placement, nf, wind, none, {1, code, out.data()}, trf, scratch.data(), kOut, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  double largest = 0.0;
+  for (int32_t m = 0; m < nt; ++m) largest = std::max(largest, std::fabs(double{out[m]}));
+  ASSERT_GT(largest, 0.1);
+  for (int32_t m = 0; m < nt; m += 3) {
+    const float v = run.run(m * dt, ierr);
+    ASSERT_EQ(ierr, 0) << printed();
+    EXPECT_NEAR(v, out[m], 2e-5 * largest) << m;
+  }
+}
+
+TEST_F(TimeDomainWaveDriverTest, AFixedBodyMatchesThePregeneratedNewmanDriftSeries) {
+  // A long-crested FFT-grid sea and positive drift coefficients covering its frequencies.
+  const int32_t nt = 64, nf = nt / 2 + 1, ifo = 5, nwasp = 8;
+  const float dt = 1.0f, dw = 2.0f * kPi / (nt * dt);
+  std::vector<float> fft;
+  for (int32_t i = 0; i < nwasp; ++i) {
+    fft.push_back(1.0f + 0.5f * std::cos(1.7f * i));
+    fft.push_back(0.8f * std::sin(0.9f * i + 0.2f));
+  }
+  std::vector<float> cosine;
+  for (float a : fft) cosine.push_back(a * 2.0f / std::sqrt(static_cast<float>(nt)));
+  const float w1 = static_cast<float>(ifo) * dw;
+  OneBodyRun run({0.7f}, w1, dw, cosine);
+  const std::vector<float> tdir = {0.0f, 0.5f, 1.0f}, tfreq = {0.3f, 0.6f, 0.9f, 1.3f};
+  std::vector<float> d;
+  for (int c = 0; c < 4; ++c) {
+    for (int i = 0; i < 3; ++i) d.push_back(0.4f + 0.3f * c + 0.2f * i);
+  }
+  run.drift_table(tdir, tfreq, d);
+  run.place(4.0, 1.0, 0.2);
+
+  std::vector<float> wdirs = {0.7f}, amp = fft;
+  float frec[2] = {dw, w1};
+  BodySeaComponents sea{ifo, nwasp, 1, wdirs.data(), amp.data(), frec};
+  const int32_t starts[6] = {1, 1, 1, 1, 1, 1};
+  BodyCoefficientTables tables{3, 4, starts, tdir.data(), tfreq.data(), d.data()};
+  const BodyPlacement placement{kG, run.constants[3], 4.0f, 1.0f, 0.2f};
+  std::vector<float> out(2 * nf), s(2 * nwasp), e(2 * nwasp), c(2 * nwasp), spectrum(2 * nf),
+      saved(nt + 2);
+  const int32_t code[1] = {1};
+  WAVF2(2, nt, placement, nf, sea, {1, code, out.data()}, tables,
+        {s.data(), e.data(), c.data(), spectrum.data(), saved.data()}, kOut, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  double largest = 0.0;
+  for (int32_t m = 0; m < nt; ++m) largest = std::max(largest, std::fabs(double{out[m]}));
+  ASSERT_GT(largest, 0.01);
+  for (int32_t m = 0; m < nt; m += 3) {
+    const float v = run.run(m * dt, ierr);
+    ASSERT_EQ(ierr, 0) << printed();
+    EXPECT_NEAR(v, out[m], 1e-4 * largest) << m;
+  }
+}
+
+TEST_F(TimeDomainWaveDriverTest, RegularWavesEachWithTheirOwnDirection) {
+  // Two regular waves (periods 12 s and 8 s, directions 0.2 and 1.1 rad); a body at (6, -3)
+  // with heading 0.1; a table linear in the relative direction (1 + beta) and flat in
+  // frequency up to 0.6 rad/s, so that the second wave (0.785 rad/s) lies above the table.
+  OneBodyRun run({0.2f, 1.1f}, 0.0f, 0.0f, {0.5f, 0.2f, -0.3f, 0.4f});
+  run.ikey[kIirw - 1] = 0;
+  run.ikey[kIrew - 1] = 1;
+  run.rew[5 - 1] = 2;
+  run.rew[6 - 1] = 1;
+  run.rew[7 - 1] = 2;
+  run.rewv = {0.5f, 0.5f, 12.0f, 8.0f};
+  run.reg = {kTwoPi / 12.0f, kTwoPi / 8.0f};
+  run.k1 = {WAVNUM(kPi, run.reg[0], kG, 50.0f, kOut), WAVNUM(kPi, run.reg[1], kG, 50.0f, kOut)};
+  std::vector<float> tdir, h;
+  for (int i = 0; i <= 8; ++i) tdir.push_back(static_cast<float>(i) * 0.7853982f);
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i <= 8; ++i) {
+      h.push_back(1.0f + static_cast<float>(i) * 0.7853982f);
+      h.push_back(0.0f);
+    }
+  }
+  run.force_table(tdir, {0.3f, 0.6f}, h);
+  run.place(6.0, -3.0, 0.1);
+  const double t = 5.0;
+  const float v = run.run(t, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  // First order: only the wave inside the table contributes.
+  const double b = 0.2, w = kTwoPi / 12.0f, k = run.k1[0];
+  const cd x = cd(0.5, 0.2) * std::polar(1.0, w * t) *
+               std::polar(1.0, -k * (6.0 * std::cos(b) - 3.0 * std::sin(b)));
+  EXPECT_NEAR(v, ((1.0 + (b - 0.1)) * x).real(), 2e-5);
+  EXPECT_EQ(run.local1, run.step1);
+}
+
+TEST_F(TimeDomainWaveDriverTest, AnIrregularSeaWithoutWindSeaFrequenciesFailsAtTheFirstBody) {
+  OneBodyRun run({0.0f}, 0.5f, 0.1f, {1.0f, 0.0f});
+  run.sim[kNwstd1 - 1] = 0;
+  run.run(0.0, ierr);
+  EXPECT_EQ(ierr, -1);
+  const std::string p = printed();
+  EXPECT_TRUE(p.find("       NWSTD1=     0 No. of frequencies of wind sea \n\nmust  be > 0 \n") !=
+              std::string::npos)
+      << p;
+  EXPECT_TRUE(p.find("WTDRES") != std::string::npos && p.find("8010") != std::string::npos);
+}
+
+TEST_F(TimeDomainWaveDriverTest, ADiffractedWavePointTurnsItsHorizontalComponents) {
+  // One point with all seven components, each a constant transfer function c (component c)
+  // over a full turn of directions and two frequencies; the body at the origin, heading 90
+  // degrees: components 1, 2 and 4, 5 come out turned into global axes.
+  OneBodyRun run({0.3f}, 0.5f, 0.1f, {0.7f, -0.4f});
+  const int32_t nr = 9, ntf = 2, o = 1;
+  int32_t* h = run.w.define<int32_t>(88, 16);
+  std::vector<float> a89(o + 2 + ntf + nr + 7 * 2 * nr * ntf, 0.0f);
+  a89[o + 2] = 0.4f;
+  a89[o + 3] = 1.0f;
+  for (int i = 0; i < nr; ++i) a89[o + 2 + ntf + i] = static_cast<float>(i) * 0.7853982f;
+  const int32_t first = o + 3 + ntf + nr;  // position of the first table
+  const int32_t order[7] = {1, 2, 3, 7, 4, 5, 6};
+  h[0] = o;
+  h[1] = ntf;
+  h[2] = nr;
+  for (int q = 0; q < 7; ++q) {
+    const int32_t start = first + q * 2 * nr * ntf;
+    h[3 + q] = start;
+    for (int e = 0; e < nr * ntf; ++e) a89[start - 1 + 2 * e] = static_cast<float>(order[q]);
+  }
+  std::copy(a89.begin(), a89.end(), run.w.define<float>(89, static_cast<int64_t>(a89.size())));
+  run.body[kDiffEntryCount - 1] = 1;
+  run.body[kDiffEntryStart - 1] = 1;
+  ChannelKindTable<int32_t>(run.kinds.data(), kNresp).kind(5, 1) = kResultChannel;
+  run.add(5, 1, {11, 12, 13, 17, 14, 15, 16});
+  run.place(0.0, 0.0, 1.5707963);
+  const double t = 4.0;
+  run.run(t, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  const double z = (cd(0.7, -0.4) * std::polar(1.0, 0.5 * t)).real();
+  const double expect[7] = {-2 * z, 1 * z, 3 * z, 7 * z, -5 * z, 4 * z, 6 * z};
+  for (int c = 0; c < 7; ++c) EXPECT_NEAR(run.bb[c * kRows], expect[c], 1e-5) << c;
+}
+
+TEST_F(TimeDomainWaveDriverTest, StripPointsOfADistributedElementFollowTheBody) {
+  // One element of wave-particle model 3 with 5 strips: only strips 1 and 5, at 1/10 and 9/10
+  // of the way from end 1 to end 2, each with 3 particle-motion codes and one elevation code.
+  OneBodyRun run({0.4f}, 0.6f, 0.1f, {0.8f, -0.3f});
+  std::vector<int32_t> a51 = {5, 0, 0, 0, 0, 3, 0, 0};
+  std::vector<float> a52(20, 0.0f);
+  a52[1] = -10.0f, a52[2] = 0.0f, a52[3] = -2.0f;  // end 1 in body axes
+  a52[4] = 10.0f, a52[5] = 0.0f, a52[6] = -2.0f;   // end 2
+  run.body[kDistElementCount - 1] = 1;
+  run.body[kDistIntStart - 1] = 1;
+  run.body[kDistRealStart - 1] = 1;
+  ChannelKindTable<int32_t>(run.kinds.data(), kNresp).kind(4, 1) = kResultChannel;
+  run.add(4, 1, {10011, 10012, 10013, 10017, 10051, 10052, 10053, 10057});
+  run.place(0.0, 0.0, 1.5707963);  // yawed 90 degrees: the element lies along global y
+  run.bb.assign(run.codes.size() * kRows, 0.0f);
+  const float nothing[1] = {0.0f};
+  const double t = 1.5;
+  WTDRES(run.w.ws(), run.w.rwa(), run.w.rwa(), run.w.ipdms.data(), run.ikey.data(),
+         run.constants, 2, t, kNik, run.body.data(), run.irw.data(), nullptr, nullptr,
+         run.sim.data(), run.calc.data(), kNresp, run.methods.data(), run.kinds.data(),
+         run.stored.data(), run.codes.data(), run.states.data(), nothing, nothing, nothing,
+         a51.data(), a52.data(), nothing, run.dirs.data(), run.swell, run.f767.data(),
+         run.cos1.data(), run.swell, run.local1.data(), run.swell_local, nullptr, nullptr,
+         nullptr, run.step1.data(), run.swell_step, run.k1.data(), run.swell, nullptr,
+         run.bb.data(), kOut, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  const double k = run.k1[0], w = 0.6, h = run.constants[3];
+  const double a = std::cosh(k * (h - 2.0)) / std::sinh(k * h);
+  for (int strip = 0; strip < 2; ++strip) {
+    const double yy = strip == 0 ? -8.0 : 8.0;  // 1/10 and 9/10 of -10 .. 10, along global y
+    const cd zeta = cd(0.8, -0.3) * std::polar(1.0, w * t) *
+                    std::polar(1.0, -k * (yy * std::sin(0.4)));
+    const int32_t base = 4 * strip;  // channel positions of the strip, from 0
+    auto value = [&](int32_t pos) { return run.bb[pos * kRows + 1]; };
+    EXPECT_NEAR(value(base + 0), (w * a * std::cos(0.4) * zeta).real(), 1e-5) << strip;
+    EXPECT_NEAR(value(base + 1), (w * a * std::sin(0.4) * zeta).real(), 1e-5) << strip;
+    EXPECT_NEAR(value(base + 3), zeta.real(), 1e-5) << strip;
+  }
+}
+
+TEST_F(TimeDomainWaveDriverTest, TheElevationAtTheOriginCarriesTheSeasVariance) {
+  // A cosine-series sea of 100 frequencies 0.01 rad/s apart in three directions: over the
+  // repeat period 2 pi / 0.01 the elevation's variance at the origin is m0 = sum over the
+  // frequencies of |sum over the directions of X|^2 / 2, so its significant height is
+  // 4 sqrt(m0) (up to the sum-frequency terms, well below 1 %).
+  const int32_t nw = 100, nd = 3;
+  std::vector<float> amp;
+  for (int32_t i = 0; i < nw; ++i) {
+    for (int32_t j = 0; j < nd; ++j) {
+      const float a = 0.2f * std::exp(-0.5f * std::pow((i - 40) / 15.0f, 2.0f)) * (1.0f + 0.3f * j);
+      const float ph = std::fmod(2.3f * i * i + 1.7f * j, 6.2831855f);
+      amp.push_back(a * std::cos(ph));
+      amp.push_back(a * std::sin(ph));
+    }
+  }
+  double m0 = 0.0;
+  for (int32_t i = 0; i < nw; ++i) {
+    cd x = 0.0;
+    for (int32_t j = 0; j < nd; ++j) x += cd(amp[2 * (i * nd + j)], amp[2 * (i * nd + j) + 1]);
+    m0 += 0.5 * std::norm(x);
+  }
+  OneBodyRun run({0.2f, 0.6f, 1.0f}, 0.3f, 0.01f, amp);
+  ChannelKindTable<int32_t>(run.kinds.data(), kNresp).kind(2, 2) = kResultChannel;
+  run.add(2, 2, {0});
+  const int32_t steps = 1256;  // 628 s at 0.5 s
+  double sum = 0.0, sum2 = 0.0;
+  for (int32_t m = 0; m < steps; ++m) {
+    const double v = run.run(0.5 * m, ierr, 1, 1 + m % kRows);
+    ASSERT_GE(ierr, 0) << printed();
+    sum += v;
+    sum2 += v * v;
+  }
+  const double var = sum2 / steps - (sum / steps) * (sum / steps);
+  EXPECT_NEAR(4.0 * std::sqrt(var), 4.0 * std::sqrt(m0), 0.01 * 4.0 * std::sqrt(m0));
+}
+
+// The component list of the visualisation method: two components, a body yawed and away from
+// the origin, a first-order table linear in the relative direction and flat in frequency.
+TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodSumsTheComponentList) {
+  OneBodyRun run({0.0f}, 0.5f, 0.1f, {1.0f, 0.0f});
+  std::vector<float> tdir, h;
+  for (int i = 0; i <= 8; ++i) tdir.push_back(static_cast<float>(i) * 0.7853982f);
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i <= 8; ++i) {
+      h.push_back(1.0f + static_cast<float>(i));
+      h.push_back(0.0f);
+    }
+  }
+  run.force_table(tdir, {0.4f, 1.0f}, h);
+  ChannelKindTable<int32_t>(run.kinds.data(), kNresp).kind(2, 2) = kResultChannel;
+  run.add(2, 2, {0});  // the elevation at the origin
+  const int32_t nca = 2;
+  run.sim[kNca - 1] = nca;
+  const std::vector<float> w = {0.5f, 0.8f}, theta = {0.0f, 1.0f};
+  std::vector<float> kx, ky, dirs = theta, amp0 = {1.0f, 0.5f, -0.4f, 0.9f};
+  for (int m = 0; m < nca; ++m) dirs.push_back(std::cos(theta[m]));
+  for (int m = 0; m < nca; ++m) dirs.push_back(std::sin(theta[m]));
+  float* k = run.w.define<float>(784, nca);
+  for (int m = 0; m < nca; ++m) {
+    k[m] = w[m] * w[m] / kG;
+    kx.push_back(k[m] * std::cos(theta[m]));
+    ky.push_back(k[m] * std::sin(theta[m]));
+  }
+  run.constants[3] = 1000.0f;
+  run.place(5.0, 2.0, 0.5);
+  std::vector<float> local(4), step(4), rel(2);
+  run.bb.assign(run.codes.size() * kRows, 0.0f);
+  const float nothing[1] = {0.0f};
+  const double t = 3.0;
+  WTDVIS(run.w.ws(), run.w.rwa(), run.w.rwa(), run.w.dwa(), run.w.ipdms.data(), run.ikey.data(),
+         run.constants, 1, t, kNik, 1, run.body.data(), nullptr, run.sim.data(), run.calc.data(),
+         kNresp, run.methods.data(), run.kinds.data(), run.stored.data(), run.codes.data(),
+         run.states.data(), run.a32.data(), nothing, nothing, nullptr, nothing, nothing, nothing,
+         nothing, kx.data(), ky.data(), dirs.data(), amp0.data(), local.data(), step.data(),
+         rel.data(), w.data(), nullptr, nullptr, nullptr, run.bb.data(), kOut, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  cd force = 0.0, elevation = 0.0;
+  for (int m = 0; m < nca; ++m) {
+    const cd x = cd(amp0[2 * m], amp0[2 * m + 1]) * std::polar(1.0, double{w[m]} * t);
+    elevation += x;
+    double relm = theta[m] - 0.5;
+    if (relm < 0) relm += 2.0 * M_PI;
+    force += (1.0 + relm / 0.7853982) * x * std::polar(1.0, -(5.0 * kx[m] + 2.0 * ky[m]));
+  }
+  EXPECT_NEAR(run.bb[0], force.real(), 2e-5);
+  EXPECT_NEAR(run.bb[kRows], elevation.real(), 1e-6);
+  EXPECT_EQ(local, step);  // the amplitudes come back to those at the origin
+  // Without components the call fails before storing anything.
+  run.sim[kNca - 1] = 0;
+  run.bb.assign(run.bb.size(), 0.0f);
+  WTDVIS(run.w.ws(), run.w.rwa(), run.w.rwa(), run.w.dwa(), run.w.ipdms.data(), run.ikey.data(),
+         run.constants, 1, t, kNik, 1, run.body.data(), nullptr, run.sim.data(), run.calc.data(),
+         kNresp, run.methods.data(), run.kinds.data(), run.stored.data(), run.codes.data(),
+         run.states.data(), run.a32.data(), nothing, nothing, nullptr, nothing, nothing, nothing,
+         nothing, kx.data(), ky.data(), dirs.data(), amp0.data(), local.data(), step.data(),
+         rel.data(), w.data(), nullptr, nullptr, nullptr, run.bb.data(), kOut, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_TRUE(printed().find("       NCA =     0 No. of frequencies of waves ") != std::string::npos);
+  EXPECT_EQ(run.bb[0], 0.0f);
+}
+
+}  // namespace
+}  // namespace vork

@@ -1,0 +1,522 @@
+// The per-evaluation drivers of the wave loads computed in the time domain: the amplitudes are
+// advanced to the evaluation time once for all points and bodies, the points of the bodies,
+// the origin and the strips of the distributed elements take their elevation and kinematics,
+// and each body takes its responses from the sea shifted to its present position, with the
+// directions relative to its present heading kept in a buffer of its own (the shared direction
+// tables are never turned).
+#include "programs/ruvota/time_domain_waves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "forces/upward_calls.h"
+#include "frame/core/geometry.h"
+#include "frame/core/trace.h"
+#include "frame/simulation_records.h"
+#include "frame/system_records.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/fio/put.h"
+#include "platform/process/runtime.h"
+#include "qob/workspace.h"
+
+namespace vork {
+namespace {
+
+using cd = std::complex<double>;
+
+// Body-relative wave directions, one buffer per body, sized at the first evaluation of a run.
+struct RelativeDirections {
+  std::vector<std::vector<float>> body;
+  std::vector<float>& of(int32_t ibody, int32_t n) {
+    if (static_cast<int32_t>(body.size()) < ibody) body.resize(ibody);
+    std::vector<float>& b = body[ibody - 1];
+    if (static_cast<int32_t>(b.size()) < n) b.resize(n);
+    return b;
+  }
+};
+
+// The tables and the row of one evaluation, shared by the point, element and body steps.
+struct StepTables {
+  const int32_t* ikey = nullptr;
+  int32_t nb = 0, irow = 0, ldim = 0, nresp = 0, nikbdy = 0;
+  const int32_t* kinds = nullptr;
+  const int32_t* methods = nullptr;
+  const int32_t* stored = nullptr;
+  const int32_t* code_list = nullptr;
+  const double* states = nullptr;
+  const int32_t* body_records = nullptr;
+  const int32_t* a51 = nullptr;
+  const float* a52 = nullptr;
+  float* el_out = nullptr;  // PointElevationValues (array 768)
+  float* va_out = nullptr;  // PointKinematicsValues (array 769)
+  float* bb = nullptr;
+  int32_t lpu = 0;
+
+  int32_t kind(int32_t i, int32_t j) const { return ChannelKindTable<const int32_t>(kinds, nresp).kind(i, j); }
+  int32_t count(int32_t i, int32_t j) const { return StoredChannelTable<const int32_t>(stored, nresp).count(i, j); }
+  int32_t first(int32_t i, int32_t j) const {
+    return std::max(1, StoredChannelTable<const int32_t>(stored, nresp).first(i, j));
+  }
+  int32_t method(int32_t i, int32_t j) const {
+    return MethodTable<const int32_t>(methods, nresp).word(1, i, j);
+  }
+  BodyKeyRecord<const int32_t> record(int32_t k) const {
+    return BodyKeyRecord<const int32_t>(body_records, nikbdy, k);
+  }
+  // The body's state rounded to single precision (x, y, z, roll, pitch, yaw, rates).
+  void state(int32_t k, float* s) const {
+    for (int i = 0; i < 12; ++i) s[i] = static_cast<float>(states[12 * (k - 1) + i]);
+  }
+  void store(const float* v, int32_t n, const int32_t* codes, int32_t iresp, int32_t col,
+             int32_t& st) const {
+    EXCHANGE_RESULT_VALUES(kResultStore, const_cast<float*>(v), n, codes, iresp, col, irow, ldim,
+                           stored, code_list, nresp, bb, lpu, st);
+  }
+};
+
+// The evaluation of one point: (x, y, z, nchel, nchva, four flags, codes, status).
+using PointEval = void (*)(const void* sea, float x, float y, float z, int32_t nchel,
+                           int32_t nchva, const int32_t* flags, const int32_t* el_codes,
+                           const int32_t* va_codes, float* el_out, float* va_out, int32_t lpu,
+                           int32_t& st);
+
+// Kinds 2 and 3 at every body's reference point and at the origin (column NB + 1).
+bool point_channels(const StepTables& tb, PointEval eval, const void* sea, int32_t& last) {
+  for (int32_t k = 1; k <= tb.nb + 1; ++k) {
+    if (tb.kind(2, k) != kResultChannel) continue;
+    const int32_t nchel = tb.count(2, k), nchva = tb.count(3, k);
+    const int32_t* el = tb.code_list + (tb.first(2, k) - 1);
+    const int32_t* va = tb.code_list + (tb.first(3, k) - 1);
+    float p[12] = {};
+    if (k <= tb.nb) tb.state(k, p);
+    int32_t flags[4] = {0, 0, 0, 0};  // elevation per direction, total; motion per direction, total
+    for (int32_t c = 0; c < nchel; ++c) (el[c] == 0 ? flags[1] : flags[0]) = 1;
+    for (int32_t c = 0; c < nchva; ++c) (va[c] / 10 == 0 ? flags[3] : flags[2]) = 1;
+    int32_t st = 0;
+    eval(sea, p[0], p[1], p[2], nchel, nchva, flags, el, va, tb.el_out, tb.va_out, tb.lpu, st);
+    if (st < 0) return false;
+    last = st;
+    if (flags[0] || flags[1]) tb.store(tb.el_out, nchel, el, 2, k, st);
+    if (st >= 0 && (flags[2] || flags[3])) tb.store(tb.va_out, nchva, va, 3, k, st);
+    if (st < 0) return false;
+  }
+  return true;
+}
+
+// Kind 4 at the strip points of the distributed elements, following the body's present
+// position and attitude.
+bool element_channels(const StepTables& tb, PointEval eval, const void* sea, int32_t& last) {
+  for (int32_t k = 1; k <= tb.nb; ++k) {
+    if (tb.kind(4, k) != kResultChannel) continue;
+    float s[12], rot[9];
+    tb.state(k, s);
+    ROT_MATRIX_FROM_ANGLES(s + 3, rot);
+    const auto rec = tb.record(k);
+    const int32_t first = tb.first(4, k), end = first + tb.count(4, k);
+    int32_t p = first;
+    for (int32_t e = 0; e < rec[kDistElementCount]; ++e) {
+      const int32_t* er = tb.a51 + (rec[kDistIntStart] - 1) + 8 * e;
+      if (er[4 - 1] > 0) continue;  // an element without channels
+      const int32_t n = er[0], model = er[6 - 1];
+      const int32_t nc = model == 2 || model == 4 ? 6 : 3;
+      const float* g = tb.a52 + (rec[kDistRealStart] - 1) + 20 * e;
+      float g1[3], g2[3];
+      MULT_MAT3_VEC3(rot, g + 1, g1);
+      MULT_MAT3_VEC3(rot, g + 4, g2);
+      for (int i = 0; i < 3; ++i) {
+        g1[i] += s[i];
+        g2[i] += s[i];
+      }
+      const int32_t strips = std::max(n, 1);
+      const bool every = model <= 2 || strips <= 2;
+      for (int32_t st_no = 1; st_no <= strips; ++st_no) {
+        if (!every && st_no != 1 && st_no != n) continue;
+        if (p + nc >= end) return true;  // no stored channels left for this strip
+        float q[3];
+        for (int i = 0; i < 3; ++i) {
+          q[i] = n == 0 ? g1[i]
+                        : g1[i] + static_cast<float>(2 * st_no - 1) / static_cast<float>(2 * n) *
+                                      (g2[i] - g1[i]);
+        }
+        const int32_t* va = tb.code_list + (p - 1);
+        const int32_t* el = va + nc;
+        const int32_t flags[4] = {0, 1, 0, 1};
+        int32_t st = 0;
+        eval(sea, q[0], q[1], q[2], 1, nc, flags, el, va, tb.el_out, tb.va_out, tb.lpu, st);
+        if (st < 0) return false;
+        last = st;
+        tb.store(tb.el_out, 1, el, 4, k, st);
+        if (st >= 0) tb.store(tb.va_out, nc, va, 4, k, st);
+        if (st < 0) return false;
+        p += nc + 1;
+      }
+    }
+  }
+  return true;
+}
+
+// One response of a body: (mode, kind, channels, table, velocities, status).
+struct BodyTable {
+  int32_t nr = 0, ntfrq = 0;
+  const int32_t* starts = nullptr;
+  const float* tdir = nullptr;
+  const float* tfreq = nullptr;
+  const float* values = nullptr;
+};
+using BodyRespond = void (*)(const void* ctx, int32_t mode, int32_t iresp, int32_t k,
+                             int32_t nchan, const int32_t* codes, const BodyTable& t,
+                             const float* state, int32_t& st);
+
+// The coefficient table of kind 12, 31, 17 or 28 of a body, located from its key record.
+BodyTable kind_table(const BodyKeyRecord<const int32_t>& rec, int32_t nr_word, const float* a) {
+  BodyTable t;
+  t.nr = rec.word(nr_word);
+  t.ntfrq = rec.word(nr_word + 1);
+  const int32_t block = rec.word(nr_word + 2);
+  t.starts = rec.at(nr_word + 3);
+  t.tfreq = a + (block - 1);
+  t.values = t.tfreq;
+  t.tdir = a + (block + t.ntfrq - 1);
+  return t;
+}
+
+// Kinds 5, 12, 31, 17 and 28 of body k, each when the run computes it in the time domain.
+bool body_responses(const StepTables& tb, int32_t k, const float* state, const int32_t* a88,
+                    const float* a89, const float* a32, const float* a33, const float* a38,
+                    const float* a58, BodyRespond respond, const void* ctx, int32_t& last) {
+  const auto rec = tb.record(k);
+  int32_t st = 0;
+  auto wanted = [&](int32_t kind) {
+    return tb.kind(kind, k) == kResultChannel && tb.count(kind, k) > 0;
+  };
+  if (wanted(5) && rec[kDiffEntryCount] > 0) {
+    int32_t cp = tb.first(5, k);
+    const int32_t end = cp + tb.count(5, k);
+    for (int32_t m = 0; m < rec[kDiffEntryCount] && cp + 7 <= end; ++m) {
+      const int32_t* h = a88 + (rec[kDiffEntryStart] - 1) + static_cast<int64_t>(tb.ikey[140 - 1]) * m;
+      // Start positions by component 1..7 (the header lists them as 1, 2, 3, 7, 4, 5, 6).
+      const int32_t starts[7] = {h[3], h[4], h[5], h[7], h[8], h[9], h[6]};
+      BodyTable t;
+      t.ntfrq = h[1];
+      t.nr = h[2];
+      t.starts = starts;
+      t.tfreq = a89 + (h[0] + 3 - 1);
+      t.tdir = t.tfreq + t.ntfrq;
+      t.values = a89;  // the header's start positions are absolute in array 89
+      const int32_t* codes = tb.code_list + (cp - 1);
+      respond(ctx, 1, 5, k, 4, codes, t, state, st);
+      if (st >= 0) respond(ctx, 1, 5, k, 3, codes + 4, t, state, st);
+      if (st < 0) return false;
+      last = st;
+      cp += 7;
+    }
+  }
+  struct Kind {
+    int32_t iresp, mode, nr_word;
+    const float* a;
+  };
+  const Kind list[4] = {{12, 1, 34, a32}, {31, 1, 43, a33}, {17, 2, 59, a38}, {28, 3, 117, a58}};
+  for (const Kind& kd : list) {
+    if (!wanted(kd.iresp)) continue;
+    if (kd.mode > 1 && tb.method(kd.iresp, k) != 2) continue;
+    const BodyTable t = kind_table(rec, kd.nr_word, kd.a);
+    respond(ctx, kd.mode, kd.iresp, k, tb.count(kd.iresp, k),
+            tb.code_list + (tb.first(kd.iresp, k) - 1), t, state, st);
+    if (st < 0) return false;
+    last = st;
+  }
+  return true;
+}
+
+// ---- Wave methods 2 and 3 ------------------------------------------------------------------
+
+struct CosineSea {
+  const int32_t* ikey;
+  const int32_t* rew_records;
+  const float* rew_values;
+  float depth;
+  const float *k1, *k2;
+  int32_t nwstd1, nwstd2, ndir1, ndir2;
+  const float *dirs1, *dirs2;
+  float *local1, *local2;
+  const float* freq767;
+};
+
+void cosine_point(const void* sea, float x, float y, float z, int32_t nchel, int32_t nchva,
+                  const int32_t* f, const int32_t* el, const int32_t* va, float* el_out,
+                  float* va_out, int32_t lpu, int32_t& st) {
+  const CosineSea& s = *static_cast<const CosineSea*>(sea);
+  WTDEVA(s.depth, x, y, z, s.ikey, s.rew_records, s.rew_values, s.k1, s.k2, 0, s.nwstd1,
+         s.nwstd2, s.ndir1, s.ndir2, s.dirs1, s.dirs2, s.local1, s.local2, s.freq767, nchel,
+         nchva, f[0], f[1], f[2], f[3], el, va, nullptr, nullptr, el_out, va_out, lpu, st);
+}
+
+struct CosineBody {
+  const CosineSea* sea;
+  const StepTables* tb;
+  float time;
+  float *rel1, *rel2;
+  const double* velocities;
+  const float* regular_freqs;
+  float *work_a, *work_b, *work_c;
+};
+
+void cosine_respond(const void* ctx, int32_t mode, int32_t iresp, int32_t k, int32_t nchan,
+                    const int32_t* codes, const BodyTable& t, const float* state, int32_t& st) {
+  const CosineBody& b = *static_cast<const CosineBody*>(ctx);
+  const CosineSea& s = *b.sea;
+  const StepTables& tb = *b.tb;
+  WTDFRC(mode, s.ikey, iresp, k, tb.irow, tb.ldim, b.time, s.ikey[92 - 1], s.nwstd1, s.nwstd2,
+         s.rew_records, s.ndir1, s.ndir2, b.rel1, b.rel2, s.local1, s.local2, s.freq767, nchan,
+         codes, t.nr, t.ntfrq, t.starts, t.tdir, t.tfreq, t.values, tb.nresp, tb.stored,
+         tb.code_list, b.velocities + 6 * (k - 1), state, tb.record(k).data(), b.work_a,
+         b.work_b, b.work_c, b.regular_freqs, tb.bb, tb.lpu, st);
+}
+
+// X' = X exp(i w t) for nd directions of nf frequencies, into both the step and local arrays.
+void advance(int32_t nf, int32_t nd, const float* w, float w1, float dw, double t, const float* x,
+             float* step, float* local) {
+  for (int32_t i = 0; i < nf; ++i) {
+    const double wi = w != nullptr ? w[i] : w1 + static_cast<float>(i) * dw;
+    const cd e(std::cos(wi * t), std::sin(wi * t));
+    for (int32_t j = 0; j < nd; ++j) {
+      const int64_t p = 2 * (static_cast<int64_t>(i) * nd + j);
+      const cd v = cd(x[p], x[p + 1]) * e;
+      step[p] = local[p] = static_cast<float>(v.real());
+      step[p + 1] = local[p + 1] = static_cast<float>(v.imag());
+    }
+  }
+}
+
+float* real_array(float* rwa, const int32_t* ipdms, int32_t n) { return rwa + (ipdms[n - 1] - 1); }
+
+}  // namespace
+
+void SHIFT_PHASE_TO_POSITION(float x, float y, int32_t nf, int32_t nd, const float* dirs,
+                             float* amp, const float* k) {
+  if (nf <= 0 || nd <= 0) return;
+  for (int32_t j = 0; j < nd; ++j) {
+    const float p = x * dirs[2 * nd + j] + y * dirs[nd + j];
+    for (int32_t i = 0; i < nf; ++i) {
+      const double ph = static_cast<double>(k[i]) * p;
+      float* z = amp + 2 * (static_cast<int64_t>(i) * nd + j);
+      const cd v = cd(z[0], z[1]) * cd(std::cos(ph), -std::sin(ph));
+      z[0] = static_cast<float>(v.real());
+      z[1] = static_cast<float>(v.imag());
+    }
+  }
+}
+
+int32_t drift_work_length(int32_t nwt1, int32_t nwt2, int32_t nregwa, int32_t ndir1,
+                          int32_t ndir2, bool irregular) {
+  const int64_t nwt = std::max(nwt1, nwt2);
+  const int64_t n = irregular ? nwt * std::max(ndir1, ndir2) : std::max<int64_t>(nwt * nregwa, nregwa);
+  return static_cast<int32_t>(std::clamp<int64_t>(n, 1, INT32_MAX));
+}
+
+void WTDRES(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, const int32_t* ipdms,
+            const int32_t* ikey, const float* constants, int32_t irow, double t, int32_t nikbdy,
+            const int32_t* body_records, const int32_t* irw_records, const int32_t* rew_records,
+            const float* rew_values, const int32_t* sim_int, const int32_t* calc_int,
+            int32_t nresp, const int32_t* methods, const int32_t* kinds, const int32_t* stored,
+            const int32_t* code_list, const double* states, const float* a32, const float* a33,
+            const float* a38, const int32_t* a51, const float* a52, const float* a58,
+            const float* dirs1, const float* dirs2, const float* freq767, const float* cos1,
+            const float* cos2, float* local1, float* local2, float* work_a, float* work_b,
+            float* work_c, float* step1, float* step2, const float* k1, const float* k2,
+            const float* regular_freqs, float* block_buffer, int32_t lpu, int32_t& ierr) {
+  const FCStr kName("WTDRES");
+  // Counts of the selected sea: the irregular condition when one is selected, else the
+  // regular waves.
+  const bool irregular = ikey[kIirw - 1] >= 1;
+  const bool regular = !irregular && ikey[kIrew - 1] >= 1;
+  CosineSea sea{ikey, rew_records, rew_values, constants[4 - 1], k1, k2, 0, 0, 0, 0,
+                dirs1, dirs2, local1, local2, freq767};
+  int32_t nregwa = 0;
+  if (regular) {
+    const int32_t* rec = rew_records + 7 * (ikey[kIrew - 1] - 1);
+    nregwa = rec[5 - 1];
+    sea.ndir1 = rec[7 - 1];
+    sea.nwstd1 = nregwa;
+  } else if (irregular) {
+    const int32_t* rec = irw_records + 14 * (ikey[kIirw - 1] - 1);
+    sea.ndir1 = rec[13 - 1];
+    sea.ndir2 = rec[14 - 1];
+    sea.nwstd1 = sim_int[kNwstd1 - 1];
+    sea.nwstd2 = sim_int[kNwstd2 - 1];
+  }
+  const int32_t nb = ikey[kNbdy - 1];
+
+  // Advance to time t, once for all points and bodies.
+  if (regular) {
+    const float* periods = rew_values + (rew_records[7 * (ikey[kIrew - 1] - 1) + 6 - 1] - 1) + nregwa;
+    for (int32_t i = 0; i < nregwa; ++i) {
+      const float w = kTwoPi / periods[i];
+      advance(1, 1, &w, 0.0f, 0.0f, t, cos1 + 2 * i, step1 + 2 * i, local1 + 2 * i);
+    }
+  } else if (irregular) {
+    advance(sea.nwstd1, sea.ndir1, nullptr, freq767[1], freq767[0], t, cos1, step1, local1);
+    if (sea.nwstd2 > 0) {
+      advance(sea.nwstd2, sea.ndir2, nullptr, freq767[3], freq767[5], t, cos2, step2, local2);
+    }
+  }
+
+  StepTables tb{ikey, nb, irow, calc_int[kBlockSteps - 1], nresp, nikbdy, kinds, methods, stored,
+                code_list, states, body_records, a51, a52, real_array(rwa, ipdms, 768),
+                real_array(rwa, ipdms, 769), block_buffer, lpu};
+  int32_t last = 0;
+  auto fail = [&] { return traced_error_exit(true, kName, 8000, lpu, ierr); };
+  if (!point_channels(tb, cosine_point, &sea, last)) return (void)fail();
+  if (!element_channels(tb, cosine_point, &sea, last)) return (void)fail();
+
+  const int32_t* a88 = reinterpret_cast<const int32_t*>(rwa) + (ipdms[88 - 1] - 1);
+  const float* a89 = real_array(rwa, ipdms, 89);
+  const double* vel = reinterpret_cast<const double*>(rwa) + (ipdms[667 - 1] - 1);
+  const int32_t nd1 = regular ? nregwa : sea.ndir1;
+  const int32_t nd2 = regular ? 0 : sea.ndir2;
+  const int64_t n1 = regular ? nregwa : int64_t{sea.ndir1} * sea.nwstd1;
+  const int64_t n2 = std::max<int64_t>(int64_t{sea.ndir2} * sea.nwstd2, 1);
+  for (int32_t k = 1; k <= nb; ++k) {
+    float s[12];
+    tb.state(k, s);
+    const float psi = ANGLE_MOD_2PI(s[5]);
+    if (!regular) {
+      if (sea.nwstd1 < 1) {
+        fio::blank(lpu);
+        fio::Rec r;
+        r.X(7).A("NWSTD1= ").I(sea.nwstd1, 5).A(" No. of frequencies of wind sea ");
+        fio::put(lpu, r);
+        fio::blank(lpu);
+        fio::put(lpu, "must  be > 0 ");
+        traced_error_exit(true, kName, 8010, lpu, ierr);
+        return;
+      }
+      SHIFT_PHASE_TO_POSITION(s[0], s[1], sea.nwstd1, sea.ndir1, dirs1, local1, k1);
+      if (sea.nwstd2 >= 1) {
+        SHIFT_PHASE_TO_POSITION(s[0], s[1], sea.nwstd2, sea.ndir2, dirs2, local2, k2);
+      }
+    } else {
+      for (int32_t i = 0; i < nregwa; ++i) {
+        const float d3[3] = {dirs1[i], dirs1[nregwa + i], dirs1[2 * nregwa + i]};
+        SHIFT_PHASE_TO_POSITION(s[0], s[1], 1, 1, d3, local1 + 2 * i, k1 + i);
+      }
+    }
+    std::vector<float>& rel = rt().state<RelativeDirections>().of(k, nd1 + nd2 + 1);
+    for (int32_t j = 0; j < nd1; ++j) rel[j] = ANGLE_MOD_2PI(dirs1[j] - psi);
+    for (int32_t j = 0; j < nd2; ++j) rel[nd1 + j] = ANGLE_MOD_2PI(dirs2[j] - psi);
+    const CosineBody ctx{&sea, &tb, static_cast<float>(t), rel.data(), rel.data() + nd1, vel,
+                         regular_freqs, work_a, work_b, work_c};
+    if (!body_responses(tb, k, s, a88, a89, a32, a33, a38, a58, cosine_respond, &ctx, last)) {
+      fail();
+      return;
+    }
+    std::memcpy(local1, step1, sizeof(float) * 2 * static_cast<size_t>(std::max<int64_t>(n1, 1)));
+    std::memcpy(local2, step2, sizeof(float) * 2 * static_cast<size_t>(n2));
+  }
+  ierr = last;
+}
+
+// ---- Wave method 4 -------------------------------------------------------------------------
+
+namespace {
+
+struct PatchSea {
+  float depth;
+  int32_t nca;
+  const float *w, *kx, *ky, *k, *dirs;
+  const float* local;
+};
+
+void patch_point(const void* sea, float x, float y, float z, int32_t nchel, int32_t nchva,
+                 const int32_t* f, const int32_t* el, const int32_t* va, float* el_out,
+                 float* va_out, int32_t lpu, int32_t& st) {
+  const PatchSea& s = *static_cast<const PatchSea*>(sea);
+  WVIEVA(s.depth, x, y, z, s.nca, s.w, s.local, s.kx, s.ky, s.k, s.dirs, nchel, nchva, f[0], f[1],
+         f[2], f[3], el, va, nullptr, nullptr, el_out, va_out, lpu, st);
+}
+
+struct PatchBody {
+  const PatchSea* sea;
+  const StepTables* tb;
+  float time;
+  const float* rel;
+  const double* velocities;
+  float *work_a, *work_b, *work_c;
+};
+
+void patch_respond(const void* ctx, int32_t mode, int32_t iresp, int32_t k, int32_t nchan,
+                   const int32_t* codes, const BodyTable& t, const float* state, int32_t& st) {
+  const PatchBody& b = *static_cast<const PatchBody*>(ctx);
+  const StepTables& tb = *b.tb;
+  WVIFRC(mode, iresp, k, tb.irow, tb.ldim, b.time, tb.ikey[92 - 1], b.sea->nca, b.sea->w, b.rel,
+         b.sea->local, nchan, codes, t.nr, t.ntfrq, t.starts, t.tdir, t.tfreq, t.values,
+         tb.nresp, tb.stored, tb.code_list, b.velocities + 6 * (k - 1), state,
+         tb.record(k).data(), b.work_a, b.work_b, b.work_c, tb.bb, tb.lpu, st);
+}
+
+}  // namespace
+
+void WTDVIS(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, double* dwa, const int32_t* ipdms,
+            const int32_t* ikey, const float* constants, int32_t irow, double t, int32_t nikbdy,
+            int32_t /*nik21*/, const int32_t* body_records, const int32_t* /*a21*/,
+            const int32_t* sim_int, const int32_t* calc_int, int32_t nresp,
+            const int32_t* methods, const int32_t* kinds, const int32_t* stored,
+            const int32_t* code_list, const double* states, const float* a32, const float* a33,
+            const float* a38, const int32_t* a51, const float* a52, const float* /*a87*/,
+            const float* a58, const float* /*a59*/, const float* kx, const float* ky,
+            const float* dirs, const float* amp0, float* local, float* step, float* rel,
+            const float* w, float* work_a, float* work_b, float* work_c, float* block_buffer,
+            int32_t lpu, int32_t& ierr) {
+  const FCStr kName("WTDVIS");
+  const int32_t nca = sim_int[kNca - 1];
+  if (nca < 1) {
+    fio::blank(lpu);
+    fio::Rec r;
+    r.X(7).A("NCA = ").I(nca, 5).A(" No. of frequencies of waves ");
+    fio::put(lpu, r);
+    fio::blank(lpu);
+    fio::put(lpu, "must  be > 0 ");
+    traced_error_exit(true, kName, 8100, lpu, ierr);
+    return;
+  }
+  advance(nca, 1, w, 0.0f, 0.0f, t, amp0, step, local);
+  const PatchSea sea{constants[4 - 1], nca, w, kx, ky, real_array(rwa, ipdms, 784), dirs, local};
+  StepTables tb{ikey, ikey[kNbdy - 1], irow, calc_int[kBlockSteps - 1], nresp, nikbdy, kinds,
+                methods, stored, code_list, states, body_records, a51, a52,
+                real_array(rwa, ipdms, 768), real_array(rwa, ipdms, 769), block_buffer, lpu};
+  int32_t last = 0;
+  if (!point_channels(tb, patch_point, &sea, last) ||
+      !element_channels(tb, patch_point, &sea, last)) {
+    traced_error_exit(true, kName, 8000, lpu, ierr);
+    return;
+  }
+  const int32_t* a88 = reinterpret_cast<const int32_t*>(rwa) + (ipdms[88 - 1] - 1);
+  const float* a89 = real_array(rwa, ipdms, 89);
+  const double* vel = dwa + (ipdms[667 - 1] - 1);
+  for (int32_t k = 1; k <= tb.nb; ++k) {
+    float s[12];
+    tb.state(k, s);
+    const float psi = ANGLE_MOD_2PI(s[5]);
+    for (int32_t m = 0; m < nca; ++m) {
+      const double ph = -(static_cast<double>(s[0]) * kx[m] + static_cast<double>(s[1]) * ky[m]);
+      const cd v = cd(step[2 * m], step[2 * m + 1]) * cd(std::cos(ph), std::sin(ph));
+      local[2 * m] = static_cast<float>(v.real());
+      local[2 * m + 1] = static_cast<float>(v.imag());
+      rel[m] = ANGLE_MOD_2PI(dirs[m] - psi);
+    }
+    const PatchBody ctx{&sea, &tb, static_cast<float>(t), rel, vel, work_a, work_b, work_c};
+    if (!body_responses(tb, k, s, a88, a89, a32, a33, a38, a58, patch_respond, &ctx, last)) {
+      traced_error_exit(true, kName, 8000, lpu, ierr);
+      return;
+    }
+    std::memcpy(local, step, sizeof(float) * 2 * static_cast<size_t>(nca));
+  }
+  ierr = last;
+}
+
+}  // namespace vork
