@@ -183,8 +183,10 @@ class StoredChannelTable {
   int32_t nresp_;
 };
 
-// MethodTable (array 654): two method words per response kind and column, word(w, i, j) for
-// method word w (1, 2), kind i and column j, element 2 ((j - 1) NRESP + i - 1) + w.
+// MethodTable (array 654): two method words per response kind i and column j, word(w, i, j) for
+// method word w (1, 2), element 2 ((j - 1) NRESP + i - 1) + w; laid out as the StoredChannelTable.
+// Word 1 the calculation method (2: the drift force or drift damping of the wave methods with
+// cosine series is computed per step), word 2 the heading mode.
 template <class W>
 class MethodTable {
  public:
@@ -268,22 +270,6 @@ enum SimulationSizeWord : int32_t {
 };
 
 // ---- Time-domain wave loads (arrays 654 and 770 to 792) --------------------------------------
-
-// MethodTable (array 654): two method words per response kind i and column j, laid out as the
-// StoredChannelTable; word 1 the calculation method (2: the drift force or drift damping of the
-// wave methods with cosine series is computed per step), word 2 the heading mode.
-template <class W>
-class MethodTable {
- public:
-  MethodTable(W* words, int32_t nresp) : w_(words), nresp_(nresp) {}
-  W& word(int32_t m, int32_t i, int32_t j) const {
-    return w_[2 * (int64_t{j - 1} * nresp_ + (i - 1)) + (m - 1)];
-  }
-
- private:
-  W* w_;
-  int32_t nresp_;
-};
 
 // Arrays of the wave loads computed per time step (C complex, R real; lengths in elements).
 enum TimeDomainWaveArray : int32_t {
