@@ -1,6 +1,7 @@
 #include "programs/wuxter/export_program.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,7 @@ class Driver {
     spec_ = std::make_unique<SeriesSpecification>(ex_, dir_);
     introduction(ns);
     if (!main_menu()) return error_exit();
+    if (!check_print_file(run_)) return error_exit();
     fio::put(term(), "Time series info has been written");
     fio::put(term(), " to file: " + std::string(run_.print_file_name.cs().trimmed()));
     close_print_file();
@@ -161,7 +163,6 @@ class Driver {
                        choice, ierr);
       if (ierr < 0) return false;
       if (choice == tirs::kTerminateChoice) return true;
-      last_choice_ = choice;
       if (choice < 1 || choice > kItems) choice = kInfoItem;
       label_ = 1000 * choice;
       if (choice == kInfoItem) {
@@ -317,7 +318,6 @@ class Driver {
           // A failed export leaves nothing that looks like a result.
           fio::close(kInfoFileUnit, false);
           fio::close(kSeriesFileUnit, false);
-          std::remove(direct_access_name(FCStr(file_name_)).c_str());
           failed_export_ = true;
           return false;
         }
@@ -458,6 +458,10 @@ class Driver {
       fio::put(term(), "     " + file_name_);
       fio::put(term(), "Extension of direct access file = \"tda\"");
       fio::close(kSeriesFileUnit);
+      // An earlier, longer file of the same name keeps no records beyond those of this export.
+      std::error_code ec;
+      std::filesystem::resize_file(direct_access_name(FCStr(file_name_)),
+                                   static_cast<std::uintmax_t>(written + 2) * 4 * n_, ec);
     } else {
       fio::put(term(), r.clear().A("Info. about ").I(written, 5)
                            .A(" series has been written to file:"));
@@ -496,7 +500,7 @@ class Driver {
   std::vector<float> tser_;
   std::string ident_, x_label_ = "Time (s)", file_name_;
   int32_t k0_ = 1, n_steps_ = 0, i1_ = 1, i2_ = 0, n_ = 0;
-  int32_t file_counter_ = 0, notice_shown_for_ = -1, last_choice_ = 0;
+  int32_t file_counter_ = 0, notice_shown_for_ = -1;
   int32_t label_ = 100;
   bool version_only_ = false, failed_export_ = false;
 };

@@ -15,6 +15,17 @@ namespace {
 // The other value of a two-valued setting: the default offered when it is asked.
 int32_t other(int32_t v, int32_t low) { return v == low ? low + 1 : low; }
 
+// A two-valued setting (low or low + 1): its explanation, then the question with the other
+// value as default.
+int32_t toggle(ExportRun& ex, std::initializer_list<std::string> explanation,
+               const std::string& question, int32_t low, int32_t& setting) {
+  show_lines(0, 0, explanation);
+  int32_t v = other(setting, low);
+  const int32_t st = ask_export_integer(ex, question, low, low + 1, v);
+  if (st == 0) setting = v;
+  return st;
+}
+
 void show_values(int32_t term, float limit, const ExportSettings& s) {
   const auto block = [&](std::initializer_list<std::string> lines) {
     fio::blank(term);
@@ -57,22 +68,16 @@ int32_t DEFSET(ExportRun& ex, float& plot_limit, ExportSettings& s, int32_t n) {
                              tirs::kReturnExit, choice);
     if (st < 0 || choice == tirs::kReturnChoice) return st;
     switch (choice) {
-      case 2: {
-        show_lines(0, 0, {" Format type may be 1 or 2", " 1 : Min., Max. and Standard deviation",
-                          " 2 :   + Skewness and Kurtosis"});
-        int32_t v = other(s.statistics_format, 1);
-        st = ask_export_integer(ex, "Format of statistics", 1, 2, v);
-        if (st == 0) s.statistics_format = v;
+      case 2:
+        st = toggle(ex, {" Format type may be 1 or 2", " 1 : Min., Max. and Standard deviation",
+                         " 2 :   + Skewness and Kurtosis"},
+                    "Format of statistics", 1, s.statistics_format);
         break;
-      }
-      case 3: {
-        show_lines(0, 0, {" Method may be 1 or 2", " 1 : Series specified by array numbers",
-                          " 2 : Series specified by : Body number, Resp. and Channel"});
-        int32_t v = other(s.specification, 1);
-        st = ask_export_integer(ex, "Method for specifying series", 1, 2, v);
-        if (st == 0) s.specification = v;
+      case 3:
+        st = toggle(ex, {" Method may be 1 or 2", " 1 : Series specified by array numbers",
+                         " 2 : Series specified by : Body number, Resp. and Channel"},
+                    "Method for specifying series", 1, s.specification);
         break;
-      }
       case 4: {
         int32_t v = s.skip_start;
         st = ask_export_integer(ex, "Samples to be skipped at start of series", 0, n - 2, v);
@@ -87,14 +92,11 @@ int32_t DEFSET(ExportRun& ex, float& plot_limit, ExportSettings& s, int32_t n) {
         if (st == 0) s.skip_end = e;
         break;
       }
-      case 5: {
-        show_lines(0, 0, {" Unit at X-axis may be (sec) or (Sample number)",
-                          " 0 : Unit = Seconds", " 1 : Unit = Sample number"});
-        int32_t v = other(s.x_unit, 0);
-        st = ask_export_integer(ex, "Unit at X-axis", 0, 1, v);
-        if (st == 0) s.x_unit = v;
+      case 5:
+        st = toggle(ex, {" Unit at X-axis may be (sec) or (Sample number)", " 0 : Unit = Seconds",
+                         " 1 : Unit = Sample number"},
+                    "Unit at X-axis", 0, s.x_unit);
         break;
-      }
       case 6: {
         int32_t v = other(s.extension, 1);
         st = export_menu(ex, "Extension of ASCII file related to \"tda\" file",

@@ -90,6 +90,14 @@ const char* at(const char* const* table, int32_t n, int32_t k) {
   return k >= 0 && k < n ? table[k] : "";
 }
 
+// The total of all forces or thrusters of a body (qualifier 0).
+Channel totals(Channel ch) {
+  ch.text = at(kTotals, 7, ch.idof);
+  ch.listing = pad(ch.text, 30);
+  force_units(ch, ch.idof, " FL ");
+  return ch;
+}
+
 const Member kGch1{"  GCH1", false, false, "Ch no         channel", "-----     -------------------",
                    "Channel no", [](const ChannelDialogueArgs&, int32_t code) {
                      static const char* const t[3] = {"", "Velocity in main direction",
@@ -237,9 +245,7 @@ const Member kGch25{" GCH25", true, false, "Ch no         channel", "-----     -
                       ch.idof = code % 10;
                       ch.qualifier = code / 10;
                       if (ch.qualifier == 0) {
-                        ch.text = at(kTotals, 7, ch.idof);
-                        ch.listing = pad(ch.text, 30);
-                        force_units(ch, ch.idof, " FL ");
+                        ch = totals(ch);
                       } else {
                         ch.text = at(single, 10, ch.idof);
                         ch.listing = pad(ch.text, 11) + " FORCE NO " + i_(ch.qualifier, 3);
@@ -257,9 +263,7 @@ const Member kGch26{" GCH26", true, false, "Ch no         channel", "-----     -
                       ch.idof = code % 10;
                       ch.qualifier = code / 10;
                       if (ch.qualifier == 0) {
-                        ch.text = at(kTotals, 7, ch.idof);
-                        ch.listing = pad(ch.text, 30);
-                        force_units(ch, ch.idof, " FL ");
+                        ch = totals(ch);
                       } else {
                         ch.text = ch.idof == 2 ? "Dir.  thruster" : "Force thruster";
                         ch.listing = pad(ch.text, 15) + i_(ch.qualifier, 3);

@@ -269,7 +269,7 @@ class Dialogue {
       const int32_t before = column;
       for (int32_t k = 1; k <= 6; ++k) {
         const bool translation = k <= 3;
-        if (translation && k == 4 - a_.projection) continue;  // the axis the projection drops
+        if (translation && k == a_.projection) continue;  // the axis the projection drops
         if (!translation && type == 3) continue;
         int32_t series = 0, st = 0;
         // Rotations are taken when stored and skipped silently otherwise.
@@ -392,20 +392,12 @@ void SNSPRI(SnapshotServices& svc, int32_t plot_type, const std::vector<int32_t>
 
 void SNSALC(OutputRun& out, int32_t steps_per_block, int32_t motion_values, int32_t nbody,
             int32_t points, bool three_d, int32_t sets, int32_t lpu, int32_t& ierr) {
-  ierr = 0;
   const int32_t wr = GET_INSTALL_PARAM(kRealWordsParam);
-  const struct {
-    int32_t n, elements, nwpe;
-  } arrays[8] = {{902, steps_per_block, wr}, {903, motion_values, wr}, {904, 6 * nbody, wr},
-                 {905, 9 * nbody, wr},       {906, points, wr},        {907, points, wr},
-                 {908, three_d ? points : 1, wr}, {909, sets, 1}};
-  for (const auto& a : arrays) {
-    int32_t start = 0;
-    DEFAL1(out.iwa, a.n, std::max(a.elements, 1), a.nwpe, start, a.n, ierr);
-    if (traced_error_exit(ierr < 0, "SNSALC", a.n, lpu, ierr)) return;
-    ierr = 0;
-    out.ipdms[a.n - 1] = start;
-  }
+  const WorkArray arrays[8] = {{902, steps_per_block, wr}, {903, motion_values, wr},
+                               {904, 6 * nbody, wr},       {905, 9 * nbody, wr},
+                               {906, points, wr},          {907, points, wr},
+                               {908, three_d ? points : 1, wr}, {909, sets, 1}};
+  allocate_work_arrays(out, "SNSALC", arrays, 8, lpu, ierr);
 }
 
 void snapshot_model_from_results(const OutputRun& out, SnapshotModel& model) {

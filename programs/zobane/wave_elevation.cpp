@@ -84,18 +84,23 @@ void WAVALC(OutputRun& out, bool elevation, bool animation, int32_t nw, int32_t 
   }
   const int32_t points = elevation ? nw * (animation ? np : 1) : 0;
   const int32_t wr = GET_INSTALL_PARAM(kRealWordsParam), wd = GET_INSTALL_PARAM(kDoubleWordsParam);
-  const struct {
-    int32_t n, elements, nwpe;
-  } arrays[6] = {{910, elevation ? points * ns : 1, wr},
-                 {911, elevation ? 2 * points : 1, wr},
-                 {912, elevation ? 2 * nf : 1, wd},
-                 {913, elevation ? 2 * nf : 1, wd},
-                 {914, animation ? 2 * sets_per_step : 1, 1},
-                 {915, animation ? connectivity : 1, 1}};
-  for (const auto& a : arrays) {
+  const WorkArray arrays[6] = {{910, elevation ? points * ns : 1, wr},
+                               {911, elevation ? 2 * points : 1, wr},
+                               {912, elevation ? 2 * nf : 1, wd},
+                               {913, elevation ? 2 * nf : 1, wd},
+                               {914, animation ? 2 * sets_per_step : 1, 1},
+                               {915, animation ? connectivity : 1, 1}};
+  allocate_work_arrays(out, "WAVALC", arrays, 6, lpu, ierr);
+}
+
+void allocate_work_arrays(OutputRun& out, FCStr routine, const WorkArray* arrays, int32_t n,
+                          int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    const WorkArray& a = arrays[k];
     int32_t start = 0;
     DEFAL1(out.iwa, a.n, std::max(a.elements, 1), a.nwpe, start, a.n, ierr);
-    if (traced_error_exit(ierr < 0, "WAVALC", a.n, lpu, ierr)) return;
+    if (traced_error_exit(ierr < 0, routine, a.n, lpu, ierr)) return;
     ierr = 0;
     out.ipdms[a.n - 1] = start;
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/fio/text.h"
 #include "programs/zobane/output_state.h"
 
 namespace vork {
@@ -44,6 +45,16 @@ void WAVTS2(float g, float depth, float x, float y, int32_t nwasp1, int32_t nwas
 void WAVTS1(const WaveComponents& w, float theta, float a1, float a2, int32_t nw, float b1,
             float b2, int32_t np, float t0, float ddt, int32_t ns, float* elevation, float* xy,
             int32_t lpu, int32_t& ierr);
+
+// One work array of a table: its number, elements and words per element.
+struct WorkArray {
+  int32_t n, elements, nwpe;
+};
+// Defines and allocates the arrays of the table in order (at least one element each) and
+// records their start indices in out.ipdms; IERR -1 with the trace of `routine` and the number
+// of the array that failed.
+void allocate_work_arrays(OutputRun& out, FCStr routine, const WorkArray* arrays, int32_t n,
+                          int32_t lpu, int32_t& ierr);
 
 // Reads arrays 760 to 764 from the pregenerated data file (with the switch on) and allocates
 // the work arrays 910 to 915: 910 the elevations (NS per point), 911 the points (2 per point),

@@ -153,6 +153,8 @@ std::vector<float> record(const std::string& bytes, int n, int r) {
 
 TEST_F(ExportRun, DirectAccessExportReadsBack) {
   write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  // An earlier, longer export of the same name keeps none of its records.
+  write_file(dir_ / "s_TEST_001.tda", std::string(4 * 100 * 25, 'x'));
   const auto r = run_program(VORK_PROGRAM, {}, "\n8\n\n1 ALL\n\n99\n");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("In this case, LREC =        100 WORDS."), std::string::npos);
@@ -250,6 +252,24 @@ TEST_F(ExportRun, MatlabExportsParseBack) {
   if (std::system("python3 -c 'import numpy' 2>/dev/null") == 0) {
     EXPECT_EQ(std::system("python3 -c \"import numpy; assert numpy.loadtxt('B01r20c001').size == 100\""), 0);
   }
+}
+
+TEST_F(ExportRun, SeriesByNumbersRangesListsAndRepeats) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  // Settings: specification by series numbers. Then statistics of 3 : 5; 7 : 4 is asked again;
+  // the list 2 4 9 'x 6 takes 2 (4 was taken, 9 is beyond the last series, the comment ends
+  // it); 6 : 9999 is cut at the last series.
+  const auto r = run_program(VORK_PROGRAM, {},
+                             "\n2\n3\n\n0\n3\n3 : 5\n7 : 4\n2 4 9 'x 6\n6 : 9999\n\n\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<int> order;
+  for (const std::string& l : lines_of(read_file(dir_ / "prx-TEST-A1.lis"))) {
+    if (l.size() > 20 && l.find("E+") != std::string::npos && l[5] == ' ')
+      order.push_back(std::stoi(l.substr(0, 5)));
+  }
+  EXPECT_EQ(order, (std::vector<int>{3, 4, 5, 2, 6, 7, 8})) << r.output;
+  EXPECT_NE(r.output.find("Array number    4\n has already been specified\n"), std::string::npos);
+  EXPECT_NE(r.output.find(" Highest array number is     8\n"), std::string::npos);
 }
 
 TEST_F(ExportRun, MissingResultsAreAnErrorExit) {

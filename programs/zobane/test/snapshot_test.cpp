@@ -154,6 +154,44 @@ TEST_F(SnapshotItem, NoGeometryAtAllFails) {
   EXPECT_EQ(svc.plot_type, 0);
 }
 
+// The motion channels of a dynamic snapshot: the translation that the projection drops is not
+// asked, a body of type 3 takes no rotations, a missing translation fails the dialogue.
+TEST_F(SnapshotItem, ChannelsOfADynamicSnapshotFollowTheProjection) {
+  std::vector<int32_t> storage(6 * 35, 0), codes = {1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6};
+  for (int32_t b = 0; b < 2; ++b) {
+    storage[2 * 35 * b + 2 * 28] = 6;
+    storage[2 * 35 * b + 2 * 28 + 1] = 1 + 6 * b;
+  }
+  SnapshotResults res;
+  res.time_domain = true;
+  res.slots = 35;
+  res.storage = storage.data();
+  res.codes = codes.data();
+  model_.body_type = {1, 3};
+  const struct {
+    const char* answers;
+    std::vector<int32_t> series;
+  } cases[] = {{"2\n1\n1\n", {2, 3, 4, 5, 6}},     // body 1, Y-Z: no X
+               {"2\n3\n2\n", {7, 8}},              // body 2 of type 3, X-Y: no Z, no rotations
+               {"2\n4\n0\n\n", {1, 2, 3, 4, 5, 6, 7, 8, 9}}};
+  for (const auto& c : cases) {
+    r_->set_input(c.answers);
+    SnapshotAnswers a;
+    int32_t ierr = 0;
+    RIDSNS(out_, model_, res, a, ierr);
+    ASSERT_EQ(ierr, 0) << c.answers << r_->captured();
+    EXPECT_EQ(a.series, c.series) << c.answers;
+    EXPECT_EQ(a.output, kDynamicSnapshot);
+  }
+  storage[2 * 28] = 2;  // body 1 stores only x and y
+  r_->set_input("2\n4\n1\n");
+  SnapshotAnswers a;
+  int32_t ierr = 0;
+  RIDSNS(out_, model_, res, a, ierr);
+  EXPECT_LT(ierr, 0);
+  EXPECT_NE(print().find("NO RESPONSE STORED FOR RESPONSE: Z-TRANSLATION"), std::string::npos);
+}
+
 TEST_F(SnapshotItem, StoredMotionChannelsAreFoundByTheirDegreeOfFreedom) {
   // Body 1 stores kind 29 channels 12, 11, 14 (LF y, x, roll) from position 5 of array 656.
   std::vector<int32_t> storage(4 * 35, 0), codes = {0, 0, 0, 0, 12, 11, 14};
