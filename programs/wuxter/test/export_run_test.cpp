@@ -272,6 +272,21 @@ TEST_F(ExportRun, SeriesByNumbersRangesListsAndRepeats) {
   EXPECT_NE(r.output.find(" Highest array number is     8\n"), std::string::npos);
 }
 
+// The answers the demo gives the export program on the barge's time-domain results.
+TEST_F(ExportRun, DemoAnswersExportEverySeries) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  const auto r = run_program(VORK_PROGRAM, {},
+                             read_file(std::filesystem::path(VORK_SOURCE_ROOT) /
+                                       "examples/moored-barge/wuxter.answers"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  // Two plot lines of four and two series: the pages of the plotting device.
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "plot_001.ps")) << r.output;
+  EXPECT_NE(read_file(dir_ / "m001.m").find("% Number of series :    8"), std::string::npos);
+  const std::string info = read_file(dir_ / "s_TEST_002.txt");
+  EXPECT_NE(info.find("\nB1r20c2_"), std::string::npos) << info;
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "s_TEST_002.tda"), 10u * 4 * 100);
+}
+
 TEST_F(ExportRun, MissingResultsAreAnErrorExit) {
   std::filesystem::remove(dir_ / "tsf-TEST-A1.ffi");
   write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
