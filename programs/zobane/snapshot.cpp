@@ -9,6 +9,7 @@
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/namespaces.h"
+#include "frame/positioning_element_ends.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -421,8 +422,21 @@ void snapshot_model_from_results(const OutputRun& out, SnapshotModel& model) {
     model.body_id.emplace_back(st == 0 ? std::string(id, 8) : std::string(8, ' '));
     for (int32_t k = 0; k < 6; ++k) model.positions.push_back(posini ? posini[6 * (b - 1) + k] : 0.0f);
   }
-  // The positioning elements' records are not read here: their lines are not drawn.
+  // Each positioning element: the end on its body and the end on the earth of its records.
   model.elements.assign(static_cast<std::size_t>(nb), {});
+  const int32_t* kelm = ints(kKelm);
+  const float* relm = out.ipdms[kRelm - 1] > 0 ? out.rwa + (out.ipdms[kRelm - 1] - 1) : nullptr;
+  for (int32_t b = 1; bodies && kelm && relm && b <= nb; ++b) {
+    const BodyKeyRecord<const int32_t> body(bodies, ikey[kNikbdy - 1], b);
+    for (int32_t k = 1; k <= body[kPositioningElements]; ++k) {
+      const int32_t type = kelm[body.word(ikey[kNfixbd - 1] + k) - 1];
+      const float* kr = relm + (body.word(ikey[kNfixbd - 1] + ikey[kMaxelm - 1] + k) - 1);
+      SnapshotElement e;
+      std::copy_n(kr + (element_body_end(type) - 1), 3, e.attachment);
+      std::copy_n(kr + (element_earth_end(type) - 1), 3, e.anchor);
+      model.elements[b - 1].push_back(e);
+    }
+  }
   const int32_t* kcpl = ints(kKcpl);
   const double* rcpl = out.ipdms[kRcpl - 1] > 0 ? out.dwa + (out.ipdms[kRcpl - 1] - 1) : nullptr;
   const int32_t words = ikey[kNikcpl - 1];

@@ -11,6 +11,7 @@
 #include "platform/testing/testing.h"
 #include "programs/zobane/output_state.h"
 #include "programs/zobane/snapshot.h"
+#include "frame/system_records.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
 
@@ -215,6 +216,60 @@ TEST_F(SnapshotItem, StoredMotionChannelsAreFoundByTheirDegreeOfFreedom) {
   EXPECT_NE(p.find("NO RESPONSE STORED FOR RESPONSE: Z-TRANSLATION\n   1  BARGE1"), std::string::npos)
       << p;
   EXPECT_NE(p.find("29 <= IRESP <= 33, IRESP =    28"), std::string::npos);
+}
+
+// The model read from the stored system: the bodies' locations and the ends of their
+// positioning elements (a line's fairlead and anchor, a bumper's first segment end on the body
+// and on the earth) through the body key records' element lists.
+TEST_F(SnapshotItem, ModelFromResultsTakesThePositioningElementEnds) {
+  int32_t ierr = 0;
+  const auto define = [&](int32_t n, int32_t elements) {
+    int32_t p = 0;
+    DMS_DEFINE(out_.iwa, n, elements, 1, 1, ierr);
+    DMS_ALLOCATE(out_.iwa, n, p, 1, ierr);
+    EXPECT_EQ(ierr, 0);
+    out_.ipdms[n - 1] = p;
+    int32_t* a = out_.iwa + (p - 1);
+    std::fill(a, a + elements, 0);
+    return a;
+  };
+  constexpr int32_t kRecord = 240, kMaxElements = 2, kFixed = 200;
+  int32_t* key = define(kKeyArray, 200);
+  key[kNbdy - 1] = 2;
+  key[kNikbdy - 1] = kRecord;
+  key[kNfixbd - 1] = kFixed;
+  key[kMaxelm - 1] = kMaxElements;
+  int32_t* bodies = define(kIkbdy, 2 * kRecord);
+  float* posini = reinterpret_cast<float*>(define(kPosini, 12));
+  posini[6] = 5.0f;
+  int32_t* kelm = define(kKelm, 60);
+  float* relm = reinterpret_cast<float*>(define(kRelm, 60));
+  // Body 2 only: a catenary line (integer record at 1, reals at 1) and a bumper (at 31, 31).
+  int32_t* b2 = bodies + kRecord;
+  b2[kPositioningElements - 1] = 2;
+  b2[kFixed] = 1, b2[kFixed + 1] = 31;
+  b2[kFixed + kMaxElements] = 1, b2[kFixed + kMaxElements + 1] = 31;
+  kelm[0] = 4, kelm[30] = 7;
+  for (int k = 0; k < 3; ++k) {
+    relm[8 + k] = 1.0f + k;           // fairlead, words 9-11
+    relm[11 + k] = -100.0f - k;       // anchor, words 12-14
+    relm[30 + 3 + k] = 7.0f + k;      // bumper end on the body, words 4-6
+    relm[30 + 10 + k] = 70.0f + k;    // and on the earth, words 11-13
+  }
+  SnapshotModel m;
+  snapshot_model_from_results(out_, m);
+  ASSERT_EQ(m.nbody, 2);
+  EXPECT_EQ(m.positions[6], 5.0f);
+  ASSERT_EQ(m.elements.size(), 2u);
+  EXPECT_TRUE(m.elements[0].empty());
+  ASSERT_EQ(m.elements[1].size(), 2u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(m.elements[1][0].attachment[k], 1.0f + k);
+    EXPECT_EQ(m.elements[1][0].anchor[k], -100.0f - k);
+    EXPECT_EQ(m.elements[1][1].attachment[k], 7.0f + k);
+    EXPECT_EQ(m.elements[1][1].anchor[k], 70.0f + k);
+  }
+  EXPECT_TRUE(m.couplings.empty());
 }
 
 }  // namespace
