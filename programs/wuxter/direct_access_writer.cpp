@@ -108,13 +108,10 @@ void WRIDA(int32_t info_unit, FCStr info_name, FCStr run_date, DirectAccessExpor
     if (c != ' ') packed += c;
   info.put(packed);
   if (fio::write_direct(da, record, values, bytes) != fio::kOk) ierr = -1;
-  // Record 1, the information record, counts the records written so far.
-  std::vector<float> head(static_cast<std::size_t>(n), 0.0f);
-  head[0] = static_cast<float>(n);
-  head[1] = static_cast<float>(record);
-  head[2] = dt;
-  head[3] = start;
-  if (fio::write_direct(da, 1, head.data(), bytes) != fio::kOk) ierr = -1;
+  // Record 1, the information record, counts the records written so far; the rest of the
+  // record is zero.
+  const float head[4] = {static_cast<float>(n), static_cast<float>(record), dt, start};
+  if (fio::write_direct(da, 1, head, sizeof head) != fio::kOk) ierr = -1;
   if (ierr == 0 && (!info.ok() || fio::flush(da) != fio::kOk)) ierr = -1;
   if (ierr != 0) fio::put(lpu, " *** ERROR in routine WRIDA. Writing of the files failed");
 }

@@ -300,7 +300,11 @@ void run_member(const Member& m, const ChannelDialogueArgs& a, ChannelChoice& c,
     int32_t shown = 0;
     for (int32_t i = 1; i <= count; ++i) {
       const Channel ch = m.decode(a, a.codes[first + i - 2]);
-      line((m.narrow_number ? " " + i_(i, 3) + "      " : " " + i_(i, 4) + "  ") + ch.listing);
+      std::string row(1, ' ');
+      row += i_(i, m.narrow_number ? 3 : 4);
+      row += m.narrow_number ? "      " : "  ";
+      row += ch.listing;
+      line(row);
       if (m.pauses && ++shown == 13 && i < count) {
         CONTINUE(*a.ifile, *a.iresu, a.pair, 1, ierr);
         if (ierr < 0) return;
