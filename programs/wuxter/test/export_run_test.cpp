@@ -254,6 +254,17 @@ TEST_F(ExportRun, MatlabExportsParseBack) {
   }
 }
 
+TEST_F(ExportRun, SeriesFileThatCannotBeMadeIsAnErrorNamingIt) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  std::filesystem::create_directory(dir_ / "B01r20c001");
+  const auto r = run_program(VORK_PROGRAM, {}, "\n7\n\n1 20 ALL\n\n99\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find(" *** ERROR *** The series file B01r20c001 could not be written"),
+            std::string::npos)
+      << r.output;
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "B01r20c001"));
+}
+
 TEST_F(ExportRun, SeriesByNumbersRangesListsAndRepeats) {
   write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
   // Settings: specification by series numbers. Then statistics of 3 : 5; 7 : 4 is asked again;
