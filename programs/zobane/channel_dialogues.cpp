@@ -91,10 +91,17 @@ const char* at(const char* const* table, int32_t n, int32_t k) {
 }
 
 // The total of all forces or thrusters of a body (qualifier 0).
-Channel totals(Channel ch) {
-  ch.text = at(kTotals, 7, ch.idof);
-  ch.listing = pad(ch.text, 30);
-  force_units(ch, ch.idof, " FL ");
+// A code of an element's force: its component (last digit) and element number (the rest); the
+// element number 0 is the total of all elements.
+Channel element_channel(int32_t code) {
+  Channel ch;
+  ch.idof = code % 10;
+  ch.qualifier = code / 10;
+  if (ch.qualifier == 0) {
+    ch.text = at(kTotals, 7, ch.idof);
+    ch.listing = pad(ch.text, 30);
+    force_units(ch, ch.idof, " FL ");
+  }
   return ch;
 }
 
@@ -241,12 +248,8 @@ const Member kGch25{" GCH25", true, false, "Ch no         channel", "-----     -
                       static const char* const single[10] = {
                           "Abs.  value", "X-component", "Y-component", "Z-component", "Parameter 1",
                           "Parameter 2", "Parameter 3", "Parameter 4", "Parameter 5", "Parameter 6"};
-                      Channel ch;
-                      ch.idof = code % 10;
-                      ch.qualifier = code / 10;
-                      if (ch.qualifier == 0) {
-                        ch = totals(ch);
-                      } else {
+                      Channel ch = element_channel(code);
+                      if (ch.qualifier != 0) {
                         ch.text = at(single, 10, ch.idof);
                         ch.listing = pad(ch.text, 11) + " FORCE NO " + i_(ch.qualifier, 3);
                         ch.qualifier_text = " Force no. " + i_(ch.qualifier, 3);
@@ -259,12 +262,8 @@ const Member kGch25{" GCH25", true, false, "Ch no         channel", "-----     -
 
 const Member kGch26{" GCH26", true, false, "Ch no         channel", "-----     -------------------",
                     "Channel no", [](const ChannelDialogueArgs&, int32_t code) {
-                      Channel ch;
-                      ch.idof = code % 10;
-                      ch.qualifier = code / 10;
-                      if (ch.qualifier == 0) {
-                        ch = totals(ch);
-                      } else {
+                      Channel ch = element_channel(code);
+                      if (ch.qualifier != 0) {
                         ch.text = ch.idof == 2 ? "Dir.  thruster" : "Force thruster";
                         ch.listing = pad(ch.text, 15) + i_(ch.qualifier, 3);
                         ch.qualifier_text = "Thruster" + i_(ch.qualifier, 3);

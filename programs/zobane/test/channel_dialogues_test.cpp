@@ -21,7 +21,8 @@ class ChannelDialogues : public ::testing::Test {
     fio::OpenSpec spec;
     spec.status = fio::Status::Replace;
     ASSERT_EQ(fio::open(lpu_, "print.lis", spec), 0);
-    // Body 1: kind 1 series 1-2, kind 20 series 3-5, kind 21 series 6-7, kind 26 series 8-9.
+    // Body 1: kind 1 series 1-2, kind 20 series 3-5, kind 21 series 6-7, kind 26 series 8-9,
+    // kind 25 series 9-10.
     dir_.assign(2 * 33, 0);
     const auto pair = [&](int32_t kind, int32_t n, int32_t first) {
       dir_[2 * (kind - 1)] = n;
@@ -31,6 +32,7 @@ class ChannelDialogues : public ::testing::Test {
     pair(20, 3, 3);
     pair(21, 2, 6);
     pair(26, 2, 8);
+    pair(25, 2, 9);
     a_.directory = dir_.data();
     a_.codes = codes_;
     a_.ifile = &ifile_;
@@ -48,7 +50,7 @@ class ChannelDialogues : public ::testing::Test {
   testing::TempDir dir_path_;
   const int32_t lpu_ = GET_INSTALL_PARAM(kPrintUnitParam);
   std::vector<int32_t> dir_;
-  const int32_t codes_[9] = {1, 2, 0, 35, 11, 11, 22, 12, 31};
+  const int32_t codes_[10] = {1, 2, 0, 35, 11, 11, 22, 12, 31, 4};
   int32_t ifile_ = 2, iresu_ = 3, pair_[2] = {0, 0};
   ChannelDialogueArgs a_;
 };
@@ -61,7 +63,7 @@ TEST_F(ChannelDialogues, EachMemberDecodesItsCodes) {
     const char* answer;
     int32_t series, idof, imotyp;
     const char* listing;  // a line of the listing
-    const char* label;
+    const char* label;  // nullptr: not checked
     const char* unit;
     const char* spectral;
   } cases[] = {
@@ -71,6 +73,8 @@ TEST_F(ChannelDialogues, EachMemberDecodesItsCodes) {
       {GCH21, 21, "2\n", 7, 2, 2, "   2      YG force         HAWSER2", "TS-YG force-HAWSER2 ", " F ", " F2 T "},
       {GCH26, 26, "2\n", 9, 1, 3, "    2  Force thruster   3", "TS-Force thruster-Thruster  3", " F ", " F2 T "},
       {GCH26, 26, "1\n", 8, 2, 1, "    1  Dir.  thruster   1", "TS-Dir.  thruster-Thruster  1", " rad ", " rad2 T "},
+      {GCH25, 25, "1\n", 9, 1, 3, "    1  X-component FORCE NO   3", nullptr, "F ", " F2 T "},
+      {GCH25, 25, "2\n", 10, 4, 0, "    2  Moment - XB axis - total", nullptr, " FL ", " M2 T "},
   };
   for (const auto& c : cases) {
     r_->set_input(c.answer);
@@ -80,15 +84,18 @@ TEST_F(ChannelDialogues, EachMemberDecodesItsCodes) {
     int32_t ierr = 0;
     c.member(a_, choice, ierr);
     ASSERT_EQ(ierr, 0) << c.iresp << " " << c.answer;
-    EXPECT_EQ(choice.series, c.series) << c.label;
-    EXPECT_EQ(choice.idof, c.idof) << c.label;
-    EXPECT_EQ(choice.imotyp, c.imotyp) << c.label;
-    EXPECT_EQ(choice.label, c.label);
-    EXPECT_EQ(choice.unit, c.unit) << c.label;
-    EXPECT_EQ(choice.spectral_unit, c.spectral) << c.label;
+    const std::string what = c.listing;
+    EXPECT_EQ(choice.series, c.series) << what;
+    EXPECT_EQ(choice.idof, c.idof) << what;
+    EXPECT_EQ(choice.imotyp, c.imotyp) << what;
+    if (c.label) {
+      EXPECT_EQ(choice.label, c.label);
+    }
+    EXPECT_EQ(choice.unit, c.unit) << what;
+    EXPECT_EQ(choice.spectral_unit, c.spectral) << what;
     EXPECT_EQ(choice.title.rfind("Kind ", 0), 0u) << choice.title;
     EXPECT_NE(r_->captured().find(std::string(c.listing) + "\n"), std::string::npos)
-        << c.label << "\n" << r_->captured();
+        << what << "\n" << r_->captured();
   }
   const std::string p = print();
   EXPECT_NE(p.find("Identification of response :\n----------------------------\n"), std::string::npos);
