@@ -11,6 +11,7 @@
 #include "frame/core/trace.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
+#include "frame/positioning_element_ends.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -28,14 +29,11 @@ constexpr int32_t kSmallVolumeBody = 3;  // IBDTYP of a body with three degrees 
 
 // Words of the positioning-element records that the locations table reads: the integer record's
 // type and initialisation method, and the two ends in the real record, the first in body axes,
-// the second in global axes [L] (a bumper keeps its segment ends elsewhere).
+// the second in global axes [L] (element_body_end and element_earth_end).
 constexpr int32_t kElementTypeWord = kLineType;
 constexpr int32_t kElementMethodWord = kLineMethod;
 constexpr int32_t kDockingConeMethod = 4;  // a force-elongation element acting as docking cone
-constexpr int32_t kElementBodyEnd = kLineFairlead;  // words 9-11
-constexpr int32_t kElementEarthEnd = kLineAnchor;   // words 12-14
-constexpr int32_t kBumperBodyEnd = 4;               // end 1 of the segment on the body
-constexpr int32_t kBumperEarthEnd = 11;             // end 1 of the segment on the earth
+static_assert(kBumperElementType == kBumper);
 
 // Words of the thruster records: the kind in the integer record (4 and 5 rotatable), and in the
 // real record the position in body axes [L], the direction [rad] and the thrust [F].
@@ -375,9 +373,8 @@ void PRINT_POSITIONING_LOCATIONS(int32_t nbody, int32_t nikbdy, const int32_t* b
       const int32_t* ki = kelm + (body.word(nfixbd + k) - 1);
       const float* kr = relm + (body.word(nfixbd + maxelm + k) - 1);
       // The end on the body and the end on the earth, as the element reader stores them.
-      const bool bumper = ki[kElementTypeWord - 1] == kBumper;
-      const float* local = kr + ((bumper ? kBumperBodyEnd : kElementBodyEnd) - 1);
-      const float* global = kr + ((bumper ? kBumperEarthEnd : kElementEarthEnd) - 1);
+      const float* local = kr + (element_body_end(ki[kElementTypeWord - 1]) - 1);
+      const float* global = kr + (element_earth_end(ki[kElementTypeWord - 1]) - 1);
       bool large = false;
       for (int i = 0; i < 3; ++i)
         large = large || std::fabs(local[i]) > 99999.0f || std::fabs(global[i]) > 99999.0f;

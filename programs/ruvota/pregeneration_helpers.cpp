@@ -99,24 +99,6 @@ void SPEAK(int32_t isea, int32_t nwasp, int32_t ndir, const float* a, const floa
   tpeak = 2.0f * kPi / ((wa + wb) * 0.5f);
 }
 
-void SHIFT_TRF_PHASE_TO_POINT(float g, float depth, float x, float y, int32_t nf, int32_t nd,
-                              const float* dir, float* h, const float* frec2, int32_t lupr) {
-  for (int32_t j = 0; j < nd; ++j) {
-    const double d = x * std::cos(dir[j]) + y * std::sin(dir[j]);
-    if (d == 0.0) continue;
-    for (int32_t i = 0; i < nf; ++i) {
-      const float w = frec2[1] + static_cast<float>(i) * frec2[0];
-      const double k = WAVNUM(kPi, w, g, depth, lupr);
-      const double th = -k * d;
-      const double c = std::cos(th), s = std::sin(th);
-      float* z = h + 2 * (i * nd + j);
-      const double re = z[0], im = z[1];
-      z[0] = static_cast<float>(re * c - im * s);
-      z[1] = static_cast<float>(re * s + im * c);
-    }
-  }
-}
-
 void CONVERT_DRIFT_QTF_TABLE(int32_t mode, int32_t& ndd, int32_t& nfd, int32_t* startd,
                              int32_t* swd, float* drift, int32_t& ndq, int32_t& pairdq,
                              int32_t& nfq, int32_t& pairfq, int32_t* startq, int32_t* swq,

@@ -1,10 +1,11 @@
 // Small routines of the wave pregeneration: the coverage warning of a body's transfer functions,
-// the peak period of a component set, the phase shift of a table to another horizontal point,
+// the peak period of a component set (the phase shift of a table to another point is in frame/core),
 // the conversion between mean-drift and QTF tables, and two helpers for spectrum columns.
 #pragma once
 
 #include <cstdint>
 
+#include "frame/core/wave_phase_shift.h"
 #include "platform/fio/text.h"
 
 namespace vork {
@@ -19,11 +20,6 @@ void TRFINF(FCStr name, FCStr title, float wlo, float whi, int32_t icode, const 
 // work holds NWASP reals, zero on entry.
 void SPEAK(int32_t isea, int32_t nwasp, int32_t ndir, const float* a, const float* frec,
            float& tpeak, float* work, int32_t lupr, int32_t& ierr);
-
-// Moves the ND x NF complex table h from the reference point to (x, y): h(j, i) times
-// exp(-i k (x cos dir_j + y sin dir_j)), frequency i = frec2[1] + (i - 1) frec2[0].
-void SHIFT_TRF_PHASE_TO_POINT(float g, float depth, float x, float y, int32_t nf, int32_t nd,
-                              const float* dir, float* h, const float* frec2, int32_t lupr);
 
 // Mode 1: QTF table to mean-drift table; mode 2: mean-drift table to QTF table. Starts are
 // 1-based positions in their tables.

@@ -185,23 +185,6 @@ const std::vector<Program>& programs() {
        print_file_named("pro-TEST-A1.lis"),
        [](const std::string&, const std::string&) {},
        [](const std::string&) {}},
-      // The export program offers no test print ("@ RESULT 5" asks for it) and has no exit
-      // banner: it ends by naming the print file.
-      {"wuxter",
-       VORK_WUXTER,
-       "WUXTER",
-       " I->  WUXTER main menu\n",
-       "prx-TEST-A1.lis",
-       "prx.lis",
-       false,
-       "\n\n",
-       "@ RESULT 5\n\n\n",
-       {},
-       "Time series info has been written\n to file: prx-TEST-A1.lis\n",
-       [](const std::string& output, const std::string&) {
-         EXPECT_EQ(output.find("test print"), std::string::npos);
-       },
-       [](const std::string&) {}},
   };
   return table;
 }

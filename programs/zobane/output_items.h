@@ -12,9 +12,10 @@ namespace vork {
 void INIOUT(OutputRun& out, int32_t& ierr);
 // Item 2: lists the stored data of the time series file.
 void list_stored_data(OutputRun& out, int32_t& ierr);
-// Item 3: the analysis of one time series; item 4: snapshots of the bodies. Not in this build:
-// each writes one line naming the missing analysis and fails.
+// Item 3: the analysis of one time series. Not in this build: it writes one line naming the
+// missing analysis and fails.
 void ANALYS(OutputRun& out, int32_t& ierr);
+// Item 4: snapshots of the bodies (snapshot.h).
 void SNAPSH(OutputRun& out, int32_t& ierr);
 
 }  // namespace vork

@@ -259,9 +259,4 @@ void ANALYS(OutputRun& out, int32_t& ierr) {
   ierr = -1;
 }
 
-void SNAPSH(OutputRun& out, int32_t& ierr) {
-  fio::put(out.lpu(), " *** ERROR *** Snapshots of bodies are not available in this build");
-  ierr = -1;
-}
-
 }  // namespace vork

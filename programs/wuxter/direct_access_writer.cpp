@@ -1,0 +1,119 @@
+#include "programs/wuxter/direct_access_writer.h"
+
+#include <vector>
+
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/fio/put.h"
+#include "qob/open_file_unit.h"
+
+namespace vork {
+
+namespace {
+
+constexpr int32_t kOpenStatusUnknown = 1;
+const char* const kRule = "** --------------------------------------------------";
+
+class InfoLines {
+ public:
+  explicit InfoLines(int32_t unit) : unit_(unit) {}
+  void put(const std::string& line) {
+    if (fio::put(unit_, line) != fio::kOk) ok_ = false;
+  }
+  void put(const fio::Rec& r) { put(r.str()); }
+  bool ok() const { return ok_; }
+
+ private:
+  int32_t unit_;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+std::string direct_access_name(FCStr info_name) {
+  std::string base(info_name.trimmed());
+  base.resize(base.size() > 4 ? base.size() - 4 : 0);
+  return base + ".tda";
+}
+
+void WRIDA(int32_t info_unit, FCStr info_name, FCStr run_date, DirectAccessExport& exp,
+           FCStr sysid, FCStr iniid, int32_t lpu, int32_t factor, int32_t body, int32_t iresp,
+           int32_t ichan, int32_t ident, FCStr chanam, int32_t n, float dt, float start,
+           float end, const float* values, int32_t& ierr) {
+  ierr = 0;
+  const int32_t da = info_unit + 1;
+  const int32_t bytes = 4 * n;
+  InfoLines info(info_unit);
+  if (n < kDirectAccessMinSamples) {
+    fio::Rec r;
+    r.A(" *** ERROR in routine WRIDA. Samples per series").I(n, 7)
+        .A(", a direct access file needs at least").I(kDirectAccessMinSamples, 2);
+    fio::put(lpu, r);
+    ierr = -1;
+    return;
+  }
+  if (exp.first_series) {
+    const std::string name = direct_access_name(info_name);
+    int32_t status = 0;
+    OPEN_FILE_UNIT(FCStr(name), da, kOpenStatusUnknown, kOpenAccessDirect, 0, 0, n * factor, 0,
+                   0, status);
+    if (status != 0) {
+      fio::put(lpu, " *** ERROR in routine WRIDA. Call to OPNFIL");
+      fio::Rec r;
+      r.A("       IERR = ").I(status, 7);
+      fio::put(lpu, r);
+      ierr = -1;
+      return;
+    }
+    info.put("** Info about series written by VORK-WUXTER");
+    info.put("** " + run_date.str());
+    info.put("** Direct access file           : " + name);
+    info.put("** System identifier            : " + sysid.str());
+    info.put("** Initial condition identifier : " + iniid.str());
+    info.put("**");
+    fio::Rec r;
+    info.put(r.clear().A("** Number of samples : ").I(n, 8));
+    info.put(r.clear().A("** Time step  : ").E(dt, 16, 7));
+    info.put(r.clear().A("** Start_time : ").E(start, 16, 7));
+    info.put(r.clear().A("** End_time   : ").E(end, 16, 7));
+    info.put(kRule);
+    info.put(r.clear().A("** Series number at file : ").I(1, 5));
+    info.put("** R_nsamp, R_nrec, Samp, Time_1");
+    info.put("** Channel name          : Info_arr");
+    info.put("Info_arr");
+    info.put(kRule);
+    info.put(r.clear().A("** Series number at file : ").I(2, 5));
+    info.put("** Channel name          : Time_arr");
+    info.put("Time_arr");
+    exp.records = 2;
+    std::vector<float> times(static_cast<std::size_t>(n));
+    for (int32_t i = 0; i < n; ++i) times[i] = static_cast<float>(i) * dt + start;
+    if (fio::write_direct(da, 2, times.data(), bytes) != fio::kOk) ierr = -1;
+    exp.first_series = false;
+  }
+  const int32_t record = ++exp.records;
+  info.put(kRule);
+  fio::Rec r;
+  info.put(r.clear().A("** Series number at file : ").I(record, 5));
+  info.put(r.clear().A("** Body number           : ").I(body, 5));
+  info.put(r.clear().A("** Response number       : ").I(iresp, 5));
+  info.put(r.clear().A("** Channel number        : ").I(ichan, 5));
+  info.put(r.clear().A("** VORK ID number        : ").I(ident, 7));
+  info.put("** Channel name          : " + chanam.str());
+  r.clear().A("B").I(body, 2).A("r").I(iresp, 2).A("c").I(ichan, 4).A("_").A(chanam.str());
+  std::string var = r.str();
+  var.resize(50, ' ');
+  std::string packed;
+  for (char c : var)
+    if (c != ' ') packed += c;
+  info.put(packed);
+  if (fio::write_direct(da, record, values, bytes) != fio::kOk) ierr = -1;
+  // Record 1, the information record, counts the records written so far; the rest of the
+  // record is zero.
+  const float head[4] = {static_cast<float>(n), static_cast<float>(record), dt, start};
+  if (fio::write_direct(da, 1, head, sizeof head) != fio::kOk) ierr = -1;
+  if (ierr == 0 && (!info.ok() || fio::flush(da) != fio::kOk)) ierr = -1;
+  if (ierr != 0) fio::put(lpu, " *** ERROR in routine WRIDA. Writing of the files failed");
+}
+
+}  // namespace vork

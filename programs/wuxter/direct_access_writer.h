@@ -1,0 +1,39 @@
+// The direct-access series file of an export (".tda": unformatted, records of N four-byte reals,
+// N the samples per series) and the information file beside it that describes its records.
+// Record 1 holds N, the record count, the time step and the first time (the rest zero), record 2
+// the sample times, record 2 + k the values of the k-th series of the export.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/fio/text.h"
+
+namespace vork {
+
+// The direct-access file stands beside the information file (unit info_unit + 1).
+inline constexpr int32_t kInfoFileUnit = 23;
+// The information record needs four words, so a series of fewer samples cannot be exported.
+inline constexpr int32_t kDirectAccessMinSamples = 4;
+
+// The direct-access name: the information name without its last four characters (its
+// extension) followed by ".tda"; the whole name is kept.
+std::string direct_access_name(FCStr info_name);
+
+// State of one export, kept by the caller between the series of that export.
+struct DirectAccessExport {
+  bool first_series = true;
+  int32_t records = 0;  // records written so far
+};
+
+// One series of the export. The first series creates the direct-access file on unit
+// info_unit + 1 (record length n x factor words) and writes the head of the information file
+// (open on info_unit) and records 1 and 2. IERR 0; -1 when the direct-access file cannot be
+// opened (" *** ERROR in routine WRIDA. Call to OPNFIL" and the opener's status on lpu), when a
+// record or a line cannot be written, or when n is below four samples.
+void WRIDA(int32_t info_unit, FCStr info_name, FCStr run_date, DirectAccessExport& exp,
+           FCStr sysid, FCStr iniid, int32_t lpu, int32_t factor, int32_t body, int32_t iresp,
+           int32_t ichan, int32_t ident, FCStr chanam, int32_t n, float dt, float start,
+           float end, const float* values, int32_t& ierr);
+
+}  // namespace vork

@@ -1,0 +1,312 @@
+// End-to-end runs of the export program on the results of a small time-domain run (fixture in
+// export_fixture.h): statistics of every series in batch against their closed forms, a
+// direct-access export read back record by record, the MATLAB exports parsed back, and the
+// results that cannot be opened.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/core/install.h"
+#include "frame/test/run_program.h"
+#include "platform/testing/testing.h"
+#include "programs/wuxter/test/export_fixture.h"
+
+namespace vork {
+namespace {
+
+using testing::ExportFixture;
+using testing::read_file;
+using testing::run_program;
+using testing::TempDir;
+using testing::write_file;
+
+constexpr double kDeg = 180.0 / 3.14159274;
+
+// The stored value of channel c at step s as exported: rotations in degrees.
+double exported(int32_t c, int32_t s) {
+  const float v = ExportFixture::value(c, s);
+  return c >= 4 && c <= 6 ? v * static_cast<float>(kDeg) : v;
+}
+
+class ExportRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::ScopedRuntime rt;
+    ExportFixture::write(6);
+  }
+  TempDir dir_;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+// The numbers of a statistics line after its series number.
+std::vector<double> numbers_after_series(const std::string& line, int n) {
+  std::vector<double> v;
+  const char* p = line.c_str() + 5;
+  for (int k = 0; k < n; ++k) {
+    char* end = nullptr;
+    v.push_back(std::strtod(p, &end));
+    p = end;
+  }
+  return v;
+}
+
+// Series s of the directory is stored channel channel_of(s): kind 20 (channels 7 and 8) comes
+// before kind 29 (channels 1 to 6).
+int32_t channel_of(int32_t s) { return s <= 2 ? s + 6 : s - 2; }
+
+struct Moments {
+  double mean = 0, sd = 0, skew = 0, kurt = 0, min = 1e30, max = -1e30;
+};
+Moments moments(int32_t c) {
+  const int n = ExportFixture::kSteps;
+  Moments m;
+  for (int s = 1; s <= n; ++s) m.mean += exported(c, s) / n;
+  double s2 = 0, s3 = 0, s4 = 0;
+  for (int s = 1; s <= n; ++s) {
+    const double d = exported(c, s) - m.mean;
+    s2 += d * d, s3 += d * d * d, s4 += d * d * d * d;
+    m.min = std::min(m.min, exported(c, s));
+    m.max = std::max(m.max, exported(c, s));
+  }
+  m.sd = std::sqrt(s2 / (n - 1));
+  m.skew = (s3 / n) / std::pow(s2 / n, 1.5);
+  m.kurt = (s4 / n) / std::pow(s2 / n, 2);
+  return m;
+}
+
+TEST_F(ExportRun, BatchPrintsStatisticsOfEverySeries) {
+  write_file(dir_ / "VORK_DEF.DAT", "BATCH\nTEST\nA1\n");
+  const auto r = run_program(VORK_PROGRAM, {}, "\n\n\n\n\n\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string print = read_file(dir_ / "prx-TEST-A1.lis");
+  EXPECT_NE(print.find("Statistics of series. Point      1 to    100"), std::string::npos)
+      << print;
+  const std::vector<std::string> lines = lines_of(print);
+  int found = 0;
+  for (int s = 1; s <= 8; ++s) {
+    char head[8];
+    std::snprintf(head, sizeof head, "%5d ", s);
+    for (const std::string& l : lines) {
+      if (l.rfind(head, 0) != 0 || l.find("E+") == std::string::npos) continue;
+      const std::vector<double> v = numbers_after_series(l, 4);
+      // Four significant digits (E11.4).
+      const Moments m = moments(channel_of(s));
+      const double scale = std::max({std::fabs(m.max), std::fabs(m.min), 1e-3});
+      EXPECT_NEAR(v[0], m.min, 5e-4 * scale) << l;
+      EXPECT_NEAR(v[1], m.max, 5e-4 * scale) << l;
+      EXPECT_NEAR(v[2], m.mean, 5e-4 * scale) << l;
+      EXPECT_NEAR(v[3], m.sd, 5e-4 * m.sd) << l;
+      ++found;
+      break;
+    }
+  }
+  EXPECT_EQ(found, 8) << print;
+  // The sine of whole periods: sd = A sqrt(n / (2 (n - 1))), max A sin(72 deg).
+  const double a = ExportFixture::kAmplitude, n = ExportFixture::kSteps;
+  EXPECT_NEAR(moments(1).sd, a * std::sqrt(n / (2 * (n - 1))), 1e-5);
+  EXPECT_NEAR(moments(1).max, a * std::sin(72.0 * M_PI / 180.0), 1e-5);
+}
+
+TEST_F(ExportRun, SkewnessAndKurtosisOfTheSineAndTheNoise) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  // Settings: format 2; then statistics of series 1 and 2 by body, kind and channel.
+  const auto r = run_program(VORK_PROGRAM, {}, "\n2\n2\n\n0\n3\n1 29 1\n1 29 2\n\n99\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> lines = lines_of(read_file(dir_ / "prx-TEST-A1.lis"));
+  int found = 0;
+  for (const std::string& l : lines) {
+    for (int s : {3, 4}) {
+      char head[8];
+      std::snprintf(head, sizeof head, "%5d", s);
+      if (l.rfind(head, 0) != 0 || l.find("E+") == std::string::npos) continue;
+      const std::vector<double> v = numbers_after_series(l, 6);
+      const Moments m = moments(channel_of(s));
+      EXPECT_NEAR(v[4], m.skew, 1e-6 + 5e-4 * std::fabs(m.skew)) << l;
+      EXPECT_NEAR(v[5], m.kurt, 5e-4 * m.kurt) << l;
+      if (s == 3) {
+        EXPECT_NEAR(v[5], 1.5, 1e-4) << l;  // plain kurtosis of a sine
+      }
+      ++found;
+    }
+  }
+  EXPECT_EQ(found, 2);
+}
+
+// A small reader of the direct-access file: record r of n four-byte reals.
+std::vector<float> record(const std::string& bytes, int n, int r) {
+  std::vector<float> v(static_cast<std::size_t>(n));
+  const std::size_t at = static_cast<std::size_t>(r - 1) * 4 * n;
+  if (bytes.size() >= at + 4 * static_cast<std::size_t>(n)) std::memcpy(v.data(), bytes.data() + at, 4 * n);
+  return v;
+}
+
+TEST_F(ExportRun, DirectAccessExportReadsBack) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  // An earlier, longer export of the same name keeps none of its records.
+  write_file(dir_ / "s_TEST_001.tda", std::string(4 * 100 * 25, 'x'));
+  const auto r = run_program(VORK_PROGRAM, {}, "\n8\n\n1 ALL\n\n99\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("In this case, LREC =        100 WORDS."), std::string::npos);
+  EXPECT_NE(r.output.find("Info. about: Info_arr + Time_arr +     8 series has been written to file:"),
+            std::string::npos)
+      << r.output;
+  const int n = ExportFixture::kSteps;
+  const std::string bytes = read_file(dir_ / "s_TEST_001.tda");
+  ASSERT_EQ(bytes.size(), static_cast<std::size_t>(4 * n * 10));
+  const std::vector<float> info = record(bytes, n, 1);
+  EXPECT_EQ(info[0], n);
+  EXPECT_EQ(info[1], 10);
+  EXPECT_EQ(info[2], ExportFixture::kDt);
+  EXPECT_EQ(info[3], 0.0f);
+  for (int i = 4; i < n; ++i) EXPECT_EQ(info[i], 0.0f);
+  const std::vector<float> t = record(bytes, n, 2);
+  for (int i = 0; i < n; ++i) EXPECT_FLOAT_EQ(t[i], i * ExportFixture::kDt);
+  for (int k = 1; k <= 8; ++k) {
+    const std::vector<float> v = record(bytes, n, 2 + k);
+    for (int s = 1; s <= n; ++s)
+      EXPECT_FLOAT_EQ(v[s - 1], exported(channel_of(k), s)) << k << " " << s;
+  }
+  const std::vector<std::string> txt = lines_of(read_file(dir_ / "s_TEST_001.txt"));
+  ASSERT_GT(txt.size(), 30u);
+  EXPECT_EQ(txt[0], "** Info about series written by VORK-WUXTER");
+  EXPECT_EQ(txt[2], "** Direct access file           : s_TEST_001.tda");
+  EXPECT_EQ(txt[3], "** System identifier            : TEST    ");
+  EXPECT_EQ(txt[6], "** Number of samples :      100");
+  EXPECT_EQ(txt[7], "** Time step  :    0.5000000E+00");
+  EXPECT_EQ(txt[9], "** End_time   :    0.4950000E+02");
+  EXPECT_EQ(txt[14], "Info_arr");
+  EXPECT_EQ(txt[18], "Time_arr");
+  EXPECT_EQ(txt[20], "** Series number at file :     3");
+  EXPECT_EQ(txt[26], "B1r20c1_TotalforceElement1");
+  EXPECT_EQ(txt[26 + 2 * 8], "B1r29c1_XGtranslationTotalmotion");
+  EXPECT_EQ(txt[txt.size() - 2], "** ------------------------------");
+  EXPECT_EQ(txt.back(), "** Number of series :   10");
+  // The same bytes as numpy reads them, where numpy is installed.
+  if (std::system("python3 -c 'import numpy' 2>/dev/null") == 0) {
+    write_file(dir_ / "check.py",
+               "import numpy\n"
+               "a = numpy.fromfile('s_TEST_001.tda', '<f4').reshape(-1, 100)\n"
+               "assert a.shape == (10, 100) and a[0, 0] == 100 and a[0, 1] == 10\n"
+               "assert abs(a[2, 10] - 2.0 * numpy.sin(2 * numpy.pi * 10 / 10.0)) < 1e-5\n");
+    EXPECT_EQ(std::system("python3 check.py"), 0);
+  }
+}
+
+TEST_F(ExportRun, DirectAccessFileThatCannotBeOpenedFailsAndLeavesNothing) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  std::filesystem::create_directory(dir_ / "s_TEST_001.tda");
+  const auto r = run_program(VORK_PROGRAM, {}, "\n8\n\n1 ALL\n\n99\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find(" ERROR in writing direct access file"), std::string::npos);
+  EXPECT_EQ(r.output.find("Time series info has been written"), std::string::npos) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "s_TEST_001.txt"));
+  const std::string print = read_file(dir_ / "prx-TEST-A1.lis");
+  EXPECT_NE(print.find(" *** ERROR in routine WRIDA. Call to OPNFIL"), std::string::npos);
+}
+
+TEST_F(ExportRun, MatlabExportsParseBack) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  // Item 6 of surge, then item 7 of the two element forces.
+  const auto r = run_program(VORK_PROGRAM, {}, "\n6\n\n1 29 1\n\n7\n\n1 20 ALL\n\n99\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> m = lines_of(read_file(dir_ / "m001.m"));
+  ASSERT_GT(m.size(), 30u);
+  EXPECT_EQ(m[1], "% MATLAB \".m\" file written by WUXTER");
+  EXPECT_EQ(m[7], "nsamp      =   0.1000000E+03 ;");
+  EXPECT_EQ(m[8], "samp       =   0.5000000E+00 ;");
+  EXPECT_EQ(m[11], "Time = linspace(start_time , end_time , nsamp);");
+  EXPECT_EQ(m[13], " array='Series number at file :     1'");
+  EXPECT_EQ(m[24], " B01r29c001 = [ ...");
+  // 100 values: 19 lines of five with " ...", the last of five with " ];".
+  std::vector<double> values;
+  for (std::size_t i = 25; i < 45; ++i) {
+    const std::string& l = m[i];
+    EXPECT_EQ(l.size(), 5 * 15 + 4 - (i == 44 ? 1 : 0)) << l;
+    EXPECT_EQ(l.substr(l.size() - (i == 44 ? 3 : 4)), i == 44 ? " ];" : " ...") << l;
+    std::istringstream in(l);
+    for (double v; in >> v;) values.push_back(v);
+  }
+  ASSERT_EQ(values.size(), 100u);
+  for (int s = 1; s <= 100; ++s) EXPECT_NEAR(values[s - 1], exported(1, s), 1e-7 * 2.0);
+  EXPECT_EQ(m[45], "clear array");
+  EXPECT_EQ(m[46], "% Number of series :    1");
+  // Item 7: the script loads B01r20c001 and B01r20c002, one E12.6 value a line each.
+  const std::string m2 = read_file(dir_ / "m002.m");
+  EXPECT_NE(m2.find(" load B01r20c001\n"), std::string::npos);
+  EXPECT_NE(m2.find(" array='Series number at file :     2'"), std::string::npos);
+  const std::vector<std::string> s = lines_of(read_file(dir_ / "B01r20c002"));
+  ASSERT_EQ(s.size(), 100u);
+  for (int k = 1; k <= 100; ++k) EXPECT_NEAR(std::stod(s[k - 1]), exported(8, k), 1e-6 * 900);
+  EXPECT_EQ(s[0], "0.800250E+03");
+  if (std::system("python3 -c 'import numpy' 2>/dev/null") == 0) {
+    EXPECT_EQ(std::system("python3 -c \"import numpy; assert numpy.loadtxt('B01r20c001').size == 100\""), 0);
+  }
+}
+
+TEST_F(ExportRun, SeriesFileThatCannotBeMadeIsAnErrorNamingIt) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  std::filesystem::create_directory(dir_ / "B01r20c001");
+  const auto r = run_program(VORK_PROGRAM, {}, "\n7\n\n1 20 ALL\n\n99\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find(" *** ERROR *** The series file B01r20c001 could not be written"),
+            std::string::npos)
+      << r.output;
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "B01r20c001"));
+}
+
+TEST_F(ExportRun, SeriesByNumbersRangesListsAndRepeats) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  // Settings: specification by series numbers. Then statistics of 3 : 5; 7 : 4 is asked again;
+  // the list 2 4 9 'x 6 takes 2 (4 was taken, 9 is beyond the last series, the comment ends
+  // it); 6 : 9999 is cut at the last series.
+  const auto r = run_program(VORK_PROGRAM, {},
+                             "\n2\n3\n\n0\n3\n3 : 5\n7 : 4\n2 4 9 'x 6\n6 : 9999\n\n\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<int> order;
+  for (const std::string& l : lines_of(read_file(dir_ / "prx-TEST-A1.lis"))) {
+    if (l.size() > 20 && l.find("E+") != std::string::npos && l[5] == ' ')
+      order.push_back(std::stoi(l.substr(0, 5)));
+  }
+  EXPECT_EQ(order, (std::vector<int>{3, 4, 5, 2, 6, 7, 8})) << r.output;
+  EXPECT_NE(r.output.find("Array number    4\n has already been specified\n"), std::string::npos);
+  EXPECT_NE(r.output.find(" Highest array number is     8\n"), std::string::npos);
+}
+
+// The answers the demo gives the export program on the barge's time-domain results.
+TEST_F(ExportRun, DemoAnswersExportEverySeries) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  const auto r = run_program(VORK_PROGRAM, {},
+                             read_file(std::filesystem::path(VORK_SOURCE_ROOT) /
+                                       "examples/moored-barge/wuxter.answers"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  // Two plot lines of four and two series: the pages of the plotting device.
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "plot_001.ps")) << r.output;
+  EXPECT_NE(read_file(dir_ / "m001.m").find("% Number of series :    8"), std::string::npos);
+  const std::string info = read_file(dir_ / "s_TEST_002.txt");
+  EXPECT_NE(info.find("\nB1r20c2_"), std::string::npos) << info;
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "s_TEST_002.tda"), 10u * 4 * 100);
+}
+
+TEST_F(ExportRun, MissingResultsAreAnErrorExit) {
+  std::filesystem::remove(dir_ / "tsf-TEST-A1.ffi");
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  const auto r = run_program(VORK_PROGRAM, {}, "\n\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("**********************\n No time series found\n**********************\n"),
+            std::string::npos)
+      << r.output;
+}
+
+}  // namespace
+}  // namespace vork

@@ -1,0 +1,651 @@
+#include "programs/zobane/snapshot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dialogue/tirs.h"
+#include "frame/allocation.h"
+#include "frame/core/install.h"
+#include "frame/core/trace.h"
+#include "frame/namespaces.h"
+#include "frame/positioning_element_ends.h"
+#include "frame/system_records.h"
+#include "platform/fio/format.h"
+#include "platform/fio/put.h"
+#include "platform/process/runtime.h"
+#include "programs/zobane/series/series_fetch.h"
+#include "programs/zobane/wave_elevation.h"
+#include "qob/database.h"
+
+namespace vork {
+
+namespace {
+
+constexpr float kDegree = 3.1415927f / 180.0f;
+constexpr int32_t kFirstWorkArray = 900;
+constexpr int32_t kWorkSlots = 12;
+const char* const kDofNames[6] = {"X-TRANSLATION", "Y-TRANSLATION", "Z-TRANSLATION",
+                                  "X-ROTATION",    "Y-ROTATION",    "Z-ROTATION"};
+const char* const kProjectionCodes[4] = {"YZ", "XZ", "XY", "XYZ"};
+
+int32_t curves_of_body(const SnapshotModel& m, int32_t b) {
+  int32_t first = 0, last = 0;
+  m.curves_of(b, first, last);
+  return std::max(last - first + 1, 0);
+}
+int32_t couplings_of_body(const SnapshotModel& m, int32_t b) {
+  int32_t n = 0;
+  for (const SnapshotCoupling& c : m.couplings) n += c.body1 == b || c.body2 == b;
+  return n;
+}
+int32_t drawn_couplings(const SnapshotModel& m) {
+  int32_t n = 0;
+  for (const SnapshotCoupling& c : m.couplings) n += SnapshotModel::drawn(c);
+  return n;
+}
+
+// The dialogue in the Part's order over one run's answers.
+class Dialogue {
+ public:
+  Dialogue(OutputRun& out, const SnapshotModel& m, const SnapshotResults& res, SnapshotAnswers& a,
+           int32_t& ierr)
+      : o_(out), r_(*out.run), m_(m), res_(res), a_(a), ierr_(ierr) {}
+
+  void run() {
+    ierr_ = 0;
+    if (!output_type() || !projection()) return fail();
+    for (;;) {
+      const int32_t st = bodies();
+      if (st < 0) return fail();
+      if (st == 1) break;
+    }
+    if (!elements_and_couplings() || !waves() || !channels()) return fail();
+    echo();
+    a_.ident = (a_.output == kStaticConfiguration ? "Static " : "");
+    std::string code = kProjectionCodes[a_.projection - 1];
+    code.insert(0, 3 - code.size(), ' ');
+    a_.ident += code + (a_.output == kStaticConfiguration ? " plot" : " snapshot");
+  }
+
+ private:
+  int32_t lpu() const { return r_.lpu; }
+  int32_t term() const { return r_.term_out; }
+  bool batch() const { return r_.ibatch == 1; }
+  int32_t nb() const { return m_.nbody; }
+  void fail() {
+    if (ierr_ >= 0) ierr_ = -1;
+    TRACE_ERROR_RETURN("RIDSNS", label_, lpu(), ierr_);
+  }
+  void both(const std::string& l) {
+    fio::put(lpu(), l);
+    if (!batch()) fio::put(term(), l);
+  }
+  // A positive status of the library is a warning: cleared.
+  bool ok(int32_t st) {
+    if (st < 0) {
+      ierr_ = -1;
+      return false;
+    }
+    ierr_ = 0;
+    return true;
+  }
+  bool menu(const std::string& title, std::initializer_list<const char*> items, int32_t& choice) {
+    std::vector<FText<60>> texts;
+    for (const char* t : items) texts.emplace_back(FCStr(std::string_view(t)));
+    std::vector<FCStr> views;
+    for (const auto& t : texts) views.push_back(t.cs());
+    std::string t = title;
+    int32_t st = 0;
+    MENU(r_.ifile, r_.iresu, o_.pair, FStr(t), static_cast<int32_t>(views.size()), views.data(),
+         tirs::kNoExitOption, choice, st);
+    return ok(st);
+  }
+  bool yes_no(const char* q, int32_t deflt, bool& answer) {
+    int32_t d = deflt, an = 0, st = 0;
+    YESNO(r_.ifile, r_.iresu, o_.pair, FCStr(std::string_view(q)), d, an, st);
+    answer = an == 1;
+    return ok(st);
+  }
+  bool parameters(const char* title, const char* types, std::initializer_list<const char*> names,
+                  const float* ranges, float* reals, int32_t* ints) {
+    std::vector<FCStr> d;
+    for (const char* n : names) d.emplace_back(std::string_view(n));
+    std::string unused(8, ' ');
+    std::vector<FStr> texts(d.size(), FStr(unused));
+    int32_t st = 0;
+    ASK_PARAMETERS(r_.ifile, r_.iresu, o_.pair, FCStr(std::string_view(title)),
+                   static_cast<int32_t>(d.size()), FCStr(std::string_view(types)), d.data(),
+                   ranges, reals, ints, texts.data(), st);
+    return ok(st);
+  }
+
+  bool output_type() {
+    label_ = 100;
+    a_.output = kStaticConfiguration;
+    const char* texts[2] = {"Static system configuration", "Snapshot from dynamic simulation"};
+    if (res_.time_domain) {
+      int32_t choice = 2;
+      if (!menu("Output type", {texts[0], texts[1]}, choice)) return false;
+      a_.output = choice == 1 ? kStaticConfiguration : kDynamicSnapshot;
+    }
+    a_.title = texts[a_.output == kStaticConfiguration ? 0 : 1];
+    fio::blank(lpu());
+    fio::put(lpu(), "Identification of response :");
+    fio::put(lpu(), "----------------------------");
+    fio::blank(lpu());
+    fio::put(lpu(), a_.title);
+    return true;
+  }
+
+  bool projection() {
+    label_ = 110;
+    static const char* const texts[4] = {"2D - plot: Y-Z coordinates", "2D - plot: X-Z coordinates",
+                                         "2D - plot: X-Y coordinates",
+                                         "3D - plot: X-Y-Z coordinates"};
+    int32_t choice = 4;
+    if (!menu("Projection type", {texts[0], texts[1], texts[2], texts[3]}, choice)) return false;
+    a_.projection = std::clamp(choice, 1, 4);
+    fio::put(lpu(), std::string("Projection type ") + texts[a_.projection - 1]);
+    return true;
+  }
+
+  // 1 when a selection is made, 0 to show the table again, -1 on failure.
+  int32_t bodies() {
+    label_ = 120;
+    fio::put(term(), "The following geometry data is stored");
+    fio::put(term(), " IBDY    CHBDY  NCURV  NELM   NCPL");
+    fio::put(term(), "------  ------- ------ ------ ------");
+    int32_t curves = 0, elements = 0;
+    for (int32_t b = 1; b <= nb(); ++b) {
+      const int32_t nc = curves_of_body(m_, b), ne = static_cast<int32_t>(m_.elements[b - 1].size());
+      curves += nc;
+      elements += ne;
+      fio::Rec r;
+      r.X(1).I(b, 4).X(3).A(m_.body_id[b - 1], 8).X(2).I(nc, 4).X(2).I(ne, 4).X(2)
+          .I(couplings_of_body(m_, b), 4);
+      fio::put(term(), r);
+    }
+    const int32_t ncpl = static_cast<int32_t>(m_.couplings.size());
+    if (elements == 0 && ncpl == 0 && curves == 0) {
+      if (!batch()) fio::put(term(), "NO GEOMETRIC DATA TO GIVE ANY SNAPSHOT STORED");
+      fio::put(lpu(), "NO GEOMETRIC DATA TO GIVE ANY SNAPSHOT STORED");
+      return -1;
+    }
+    fio::put(term(), "JBDY = 0: Geometry of all bodies will be prepared");
+    fio::put(term(), "JBDY > 0: Geometry of JBDY will be prepared");
+    const float range[2] = {0.0f, static_cast<float>(nb())};
+    float unused = 0;
+    int32_t jbdy = std::clamp(a_.jbdy, 0, nb());
+    if (!parameters("Body number to be analysed", "I", {"Body number to be analysed"}, range,
+                    &unused, &jbdy))
+      return -1;
+    a_.jbdy = jbdy;
+    if (jbdy > 0) {
+      a_.nelm = static_cast<int32_t>(m_.elements[jbdy - 1].size());
+      a_.ncpl = 0;
+      if (curves_of_body(m_, jbdy) == 0 && a_.nelm == 0 && couplings_of_body(m_, jbdy) == 0) {
+        if (batch()) {
+          fio::Rec r;
+          r.A("BODY NO").I(jbdy, 5);
+          fio::put(lpu(), r);
+          fio::put(lpu(), "BODY IDENTIFIER . . . . . . . . . . - CHBDY  = " + m_.body_id[jbdy - 1]);
+          return -1;
+        }
+        fio::put(term(), " *** ERROR INPUT, no geometry data stored for this body");
+        return 0;
+      }
+    } else {
+      a_.nelm = elements;
+      a_.ncpl = ncpl;
+    }
+    return 1;
+  }
+
+  bool elements_and_couplings() {
+    label_ = 130;
+    const int32_t curves = a_.jbdy > 0 ? curves_of_body(m_, a_.jbdy) : [&] {
+      int32_t n = 0;
+      for (int32_t b = 1; b <= nb(); ++b) n += curves_of_body(m_, b);
+      return n;
+    }();
+    bool yes = true;
+    if (curves > 0 && a_.nelm > 0) {
+      if (!yes_no("Include geometry of positioning elements ?", 1, yes)) return false;
+      if (!yes) a_.nelm = 0;
+    }
+    if (a_.jbdy == 0 && curves > 0 && a_.ncpl > 0) {
+      if (!yes_no("Include geometry of coupling elements ?", 1, yes)) return false;
+      if (!yes) a_.ncpl = 0;
+    }
+    return true;
+  }
+
+  bool waves() {
+    label_ = 140;
+    a_.waves = false;
+    a_.animation = false;
+    a_.np = 1;
+    if (a_.output != kDynamicSnapshot || !res_.wave_components) return true;
+    if (!yes_no("Calculate wave elevation ?", 0, a_.waves)) return false;
+    if (!a_.waves) return true;
+    const float ranges[8] = {2, 1000, 0, 360, -10000, 10000, -10000, 10000};
+    float reals[4] = {0, a_.projection == kProjectionYZ ? 90.0f : 0.0f, a_.a1, a_.a2};
+    int32_t ints[4] = {a_.nw, 0, 0, 0};
+    if (!parameters("Wave elevation parameters", "IRRR",
+                    {"Number of wave elevations", "Direction for wave elevation",
+                     "Offset at end 1", "Offset at end 2"},
+                    ranges, reals, ints))
+      return false;
+    a_.nw = ints[0];
+    a_.direction = reals[1] * kDegree;
+    a_.a1 = reals[2];
+    a_.a2 = reals[3];
+    if (a_.projection != kProjectionXYZ) return true;
+    if (!yes_no("Make GLview output ?", 0, a_.animation)) return false;
+    if (!a_.animation) return true;
+    const float r2[6] = {2, 1000, -10000, 10000, -10000, 10000};
+    float reals2[3] = {0, a_.b1, a_.b2};
+    int32_t ints2[3] = {a_.np > 1 ? a_.np : 50, 0, 0};
+    if (!parameters("Perpendicular wave elevation parameters", "IRR",
+                    {"Number of wave elevations", "Offset at end 1", "Offset at end 2"}, r2,
+                    reals2, ints2))
+      return false;
+    a_.np = ints2[0];
+    a_.b1 = reals2[1];
+    a_.b2 = reals2[2];
+    return true;
+  }
+
+  bool channels() {
+    label_ = 150;
+    a_.column.assign(static_cast<std::size_t>(6 * nb()), 0);
+    a_.series.clear();
+    if (a_.output != kDynamicSnapshot) return true;
+    int32_t column = 0;
+    for (int32_t b = 1; b <= nb(); ++b) {
+      if (!m_.selected(b, a_.jbdy)) continue;
+      const int32_t type = m_.body_type[b - 1];
+      const int32_t iresp = type == 2 ? 33 : 29;
+      const int32_t before = column;
+      for (int32_t k = 1; k <= 6; ++k) {
+        const bool translation = k <= 3;
+        if (translation && k == a_.projection) continue;  // the axis the projection drops
+        if (!translation && type == 3) continue;
+        int32_t series = 0, st = 0;
+        // Rotations are taken when stored and skipped silently otherwise.
+        IDCHCK(k, iresp, b, res_, m_, series, batch() || !translation, term(),
+               translation ? lpu() : 0, st);
+        if (st < 0) {
+          if (translation) {
+            ierr_ = st;
+            return false;
+          }
+          continue;
+        }
+        a_.column[6 * (b - 1) + k - 1] = ++column;
+        a_.series.push_back(series);
+      }
+      if (a_.jbdy > 0 && column == before) return false;
+    }
+    return true;
+  }
+
+  void echo() {
+    fio::Rec r;
+    if (a_.jbdy > 0) {
+      r.A("BODY NO").X(5).A("JBDY").I(a_.jbdy, 6);
+      fio::put(lpu(), r);
+      fio::put(lpu(), "Body identifier . . . . . . . . . . - CHBDY  = " + m_.body_id[a_.jbdy - 1]);
+    } else {
+      r.A("BODY NO").I(0, 6).A("  ie. geometry of all bodies will be prepared");
+      fio::put(lpu(), r);
+    }
+    const bool e = a_.nelm > 0, c = a_.ncpl > 0;
+    fio::put(lpu(), e && c ? "geometry of positioning and coupling elements are included"
+                    : e    ? "geometry of positioning elements are included"
+                    : c    ? "geometry of coupling elements are included"
+                           : "geometry of positioning and coupling elements are not included");
+  }
+
+  OutputRun& o_;
+  ProgramRun& r_;
+  const SnapshotModel& m_;
+  const SnapshotResults& res_;
+  SnapshotAnswers& a_;
+  int32_t& ierr_;
+  int32_t label_ = 100;
+};
+
+}  // namespace
+
+void IDCHCK(int32_t dof, int32_t iresp, int32_t body, const SnapshotResults& res,
+            const SnapshotModel& model, int32_t& series, bool batch, int32_t term, int32_t lpu,
+            int32_t& ierr) {
+  ierr = 0;
+  series = 0;
+  const auto both = [&](const std::string& l) {
+    if (lpu > 0) fio::put(lpu, l);
+    if (!batch) fio::put(term, l);
+  };
+  if (iresp < 29 || iresp > 33) {
+    both("RESPONSE NUMBER OUT OF ORDER, ");
+    both("");
+    fio::Rec r;
+    r.A("29 <= IRESP <= 33, IRESP = ").I(iresp, 5);
+    both(r.str());
+    ierr = -1;
+    return;
+  }
+  const int32_t* rec = res.storage + int64_t{body - 1} * 2 * res.slots + 2 * (iresp - 1);
+  for (int32_t k = 0; k < rec[0]; ++k) {
+    const int32_t position = rec[1] + k;
+    if (res.codes[position - 1] % 10 == dof) {
+      series = position;
+      return;
+    }
+  }
+  both(std::string("NO RESPONSE STORED FOR RESPONSE: ") + kDofNames[dof - 1]);
+  fio::Rec r;
+  r.I(body, 4).X(2).A(body >= 1 && body <= model.nbody ? model.body_id[body - 1] : "");
+  both(r.str());
+  ierr = -2;
+}
+
+void RIDSNS(OutputRun& out, const SnapshotModel& model, const SnapshotResults& res,
+            SnapshotAnswers& a, int32_t& ierr) {
+  Dialogue(out, model, res, a, ierr).run();
+}
+
+std::vector<int32_t> snapshot_set_counts(const SnapshotModel& model, int32_t jbdy, int32_t nelm,
+                                         int32_t ncpl_drawn, int32_t nw, int32_t ns) {
+  std::vector<int32_t> step;
+  for (int32_t b = 1; b <= model.nbody; ++b) {
+    if (!model.selected(b, jbdy)) continue;
+    int32_t first = 0, last = 0;
+    model.curves_of(b, first, last);
+    for (int32_t c = first; c <= last; ++c) step.push_back(model.points_of_curve(c));
+  }
+  for (int32_t k = 0; k < nelm + ncpl_drawn; ++k) step.push_back(2);
+  if (nw > 0) step.push_back(nw);
+  std::vector<int32_t> all;
+  for (int32_t s = 0; s < ns; ++s) all.insert(all.end(), step.begin(), step.end());
+  return all;
+}
+
+void SNSPRI(SnapshotServices& svc, int32_t plot_type, const std::vector<int32_t>& counts,
+            int32_t ns, const SnapshotPoints& pts, int32_t lpu, int32_t& ierr) {
+  int32_t ipcom[14] = {};
+  const int32_t sets = static_cast<int32_t>(counts.size());
+  ipcom[1] = 2;
+  ipcom[2] = ipcom[5] = ipcom[11] = sets;
+  ipcom[3] = ipcom[6] = ipcom[12] = pts.count;
+  ipcom[4] = ipcom[7] = 1;
+  if (plot_type == 4) {
+    ipcom[8] = sets;
+    ipcom[9] = pts.count;
+    ipcom[10] = 1;
+  }
+  ipcom[13] = ns > 0 ? sets / ns : sets;
+  svc.store_plot(ipcom, pts.x, pts.y, pts.z, counts.data(), lpu, ierr);
+  traced_failure("SNSPRI", 100, lpu, ierr);
+}
+
+void SNSALC(OutputRun& out, int32_t steps_per_block, int32_t motion_values, int32_t nbody,
+            int32_t points, bool three_d, int32_t sets, int32_t lpu, int32_t& ierr) {
+  const int32_t wr = GET_INSTALL_PARAM(kRealWordsParam);
+  const WorkArray arrays[8] = {{902, steps_per_block, wr}, {903, motion_values, wr},
+                               {904, 6 * nbody, wr},       {905, 9 * nbody, wr},
+                               {906, points, wr},          {907, points, wr},
+                               {908, three_d ? points : 1, wr}, {909, sets, 1}};
+  allocate_work_arrays(out, "SNSALC", arrays, 8, lpu, ierr);
+}
+
+void snapshot_model_from_results(const OutputRun& out, SnapshotModel& model) {
+  const auto ints = [&](int32_t n) -> const int32_t* {
+    return out.ipdms[n - 1] > 0 ? out.iwa + (out.ipdms[n - 1] - 1) : nullptr;
+  };
+  const int32_t* ikey = ints(kKeyArray);
+  const int32_t nb = ikey[kNbdy - 1];
+  model = SnapshotModel{};
+  model.nbody = nb;
+  model.idcurv = ints(18);
+  model.idpnt = ints(19);
+  model.geom = out.ipdms[22] > 0 ? out.rwa + (out.ipdms[22] - 1) : nullptr;
+  const int32_t* bodies = ints(kIkbdy);
+  const float* posini = out.ipdms[kPosini - 1] > 0 ? out.rwa + (out.ipdms[kPosini - 1] - 1) : nullptr;
+  for (int32_t b = 1; b <= nb; ++b) {
+    model.body_type.push_back(bodies ? bodies[int64_t{b - 1} * ikey[kNikbdy - 1] + kBodyType - 1] : 1);
+    char id[8];
+    int32_t st = 0;
+    NS_GET_ID(b, FStr(id, 8), 1, st);
+    model.body_id.emplace_back(st == 0 ? std::string(id, 8) : std::string(8, ' '));
+    for (int32_t k = 0; k < 6; ++k) model.positions.push_back(posini ? posini[6 * (b - 1) + k] : 0.0f);
+  }
+  // Each positioning element: the end on its body and the end on the earth of its records.
+  model.elements.assign(static_cast<std::size_t>(nb), {});
+  const int32_t* kelm = ints(kKelm);
+  const float* relm = out.ipdms[kRelm - 1] > 0 ? out.rwa + (out.ipdms[kRelm - 1] - 1) : nullptr;
+  for (int32_t b = 1; bodies && kelm && relm && b <= nb; ++b) {
+    const BodyKeyRecord<const int32_t> body(bodies, ikey[kNikbdy - 1], b);
+    for (int32_t k = 1; k <= body[kPositioningElements]; ++k) {
+      const int32_t type = kelm[body.word(ikey[kNfixbd - 1] + k) - 1];
+      const float* kr = relm + (body.word(ikey[kNfixbd - 1] + ikey[kMaxelm - 1] + k) - 1);
+      SnapshotElement e;
+      std::copy_n(kr + (element_body_end(type) - 1), 3, e.attachment);
+      std::copy_n(kr + (element_earth_end(type) - 1), 3, e.anchor);
+      model.elements[b - 1].push_back(e);
+    }
+  }
+  const int32_t* kcpl = ints(kKcpl);
+  const double* rcpl = out.ipdms[kRcpl - 1] > 0 ? out.dwa + (out.ipdms[kRcpl - 1] - 1) : nullptr;
+  const int32_t words = ikey[kNikcpl - 1];
+  for (int32_t c = 0; kcpl && rcpl && c < ikey[kNcpl - 1]; ++c) {
+    const int32_t* rec = kcpl + int64_t{c} * words;
+    SnapshotCoupling sc;
+    sc.type = rec[kCouplingType - 1];
+    sc.body1 = rec[kCouplingEnd1Body - 1];
+    sc.body2 = rec[kCouplingEnd2Body - 1];
+    // The two ends in their bodies' axes: words 4-6 and 7-9 of a fixed elongation (type 1),
+    // 3-5 and 6-8 of a simple wire (type 2).
+    if (SnapshotModel::drawn(sc)) {
+      const double* r = rcpl + (rec[kCouplingDataStart - 1] - 1);
+      const int32_t e1 = sc.type == 1 ? 4 : 3;
+      for (int k = 0; k < 3; ++k) {
+        sc.point1[k] = static_cast<float>(r[e1 - 1 + k]);
+        sc.point2[k] = static_cast<float>(r[e1 + 2 + k]);
+      }
+    }
+    model.couplings.push_back(sc);
+  }
+}
+
+void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& res,
+            SnapshotServices& svc, int32_t& ierr) {
+  ierr = 0;
+  ProgramRun& run = *out.run;
+  const int32_t lpu = run.lpu;
+  int32_t label = 310;
+  const auto release = [&] {
+    DMS_RELEASE(out.iwa, kFirstWorkArray);
+    std::fill(out.ipdms.begin() + kFirstWorkArray - 1,
+              out.ipdms.begin() + kFirstWorkArray - 1 + kWorkSlots, 0);
+  };
+  const auto fail = [&] {
+    if (ierr >= 0) ierr = -1;
+    ierr = -1;
+    TRACE_ERROR_RETURN("SNAPSH", label, lpu, ierr);
+    release();
+  };
+  const int32_t nb = model.nbody;
+  int32_t p900 = 0, p901 = 0;
+  DEFAL1(out.iwa, 900, 6 * nb, 1, p900, 900, ierr);
+  if (ierr >= 0) DEFAL1(out.iwa, 901, 6 * nb, 1, p901, 901, ierr);
+  if (ierr < 0) return fail();
+  ierr = 0;
+  out.ipdms[899] = p900;
+  out.ipdms[900] = p901;
+  SnapshotAnswers& a = rt().state<SnapshotAnswers>();
+  RIDSNS(out, model, res, a, ierr);
+  if (ierr < 0) return fail();
+  std::copy(a.column.begin(), a.column.end(), out.iwa + p900 - 1);
+  std::copy(a.series.begin(), a.series.end(), out.iwa + p901 - 1);
+  const int32_t plot_type = a.projection == kProjectionXYZ ? 4 : 1;
+  label = 320;
+  svc.start_plot(plot_type, lpu, ierr);
+  if (ierr < 0) return fail();
+  int32_t first = 1, span = 1, inc = 1, ns = 1;
+  if (a.output == kDynamicSnapshot) {
+    label = 325;
+    svc.time_steps(first, span, inc, ns, lpu, ierr);
+    if (ierr < 0) return fail();
+  }
+  const int32_t ncpl_drawn = a.ncpl > 0 && a.jbdy == 0 ? drawn_couplings(model) : 0;
+  const int32_t nw = a.waves ? a.nw : 0;
+  const std::vector<int32_t> counts = snapshot_set_counts(model, a.jbdy, a.nelm, ncpl_drawn, nw, ns);
+  int64_t per_step = 0;
+  for (int32_t s = 0; s < static_cast<int32_t>(counts.size()) / ns; ++s) per_step += counts[s];
+  per_step += int64_t{nw} * (a.np - 1);  // the grid across, animation files only
+  const int64_t total = per_step * ns;
+  fio::blank(lpu, 2);
+  fio::Rec r;
+  r.A("Number of points to be plotted is : ").I(3 * total, 10);
+  for (int32_t u : {lpu, run.term_out}) {
+    if (u == run.term_out && run.ibatch == 1) continue;
+    fio::put(u, r);
+    fio::put(u, "max for TORVEL is 10000");
+  }
+  int32_t d = 0, skip = 0, st = 0;
+  YESNO(run.ifile, run.iresu, out.pair, "SKIP THIS PLOT ?", d, skip, st);
+  if (st < 0) return fail();
+  if (skip == 1) {
+    svc.abort_plot(lpu);
+    release();
+    return;
+  }
+  // Wave elevation.
+  label = 330;
+  const int32_t points = static_cast<int32_t>(total);
+  WAVALC(out, a.waves, a.animation, a.nw, a.np, ns, 1, static_cast<int32_t>(counts.size()) / ns, 1,
+         lpu, ierr);
+  if (ierr < 0) return fail();
+  SnapshotWaves waves;
+  const float dt = out.ipdms[658 - 1] > 0 ? out.rwa[out.ipdms[658 - 1] - 1] : 0.0f;
+  if (a.waves) {
+    const auto ints = [&](int32_t n) { return out.iwa + (out.ipdms[n - 1] - 1); };
+    const auto reals = [&](int32_t n) { return out.rwa + (out.ipdms[n - 1] - 1); };
+    const int32_t* sim = ints(650);
+    WaveComponents w;
+    w.g = out.ipdms[kConstantArray - 1] > 0 ? reals(kConstantArray)[0] : 9.81f;
+    w.freq = reals(760);
+    w.nwasp1 = sim[19 - 1];
+    w.nwasp2 = sim[20 - 1];
+    w.ndir1 = DMS_INQUIRE(out.iwa, 761, kInquireElements);
+    w.ndir2 = DMS_INQUIRE(out.iwa, 762, kInquireElements);
+    w.dirs1 = reals(761);
+    w.dirs2 = reals(762);
+    w.amp1 = reals(763);
+    w.amp2 = reals(764);
+    w.second = w.nwasp2 > 0 && w.ndir2 > 0;
+    w.n = sim[15 - 1];
+    const int32_t np = a.animation ? a.np : 1;
+    WAVTS1(w, a.direction, a.a1, a.a2, a.nw, a.b1, a.b2, np, static_cast<float>(first) * dt,
+           static_cast<float>(inc) * dt, ns, reals(910), reals(911), lpu, ierr);
+    if (ierr < 0) return fail();
+    waves = {a.nw, np, reals(911), reals(910)};
+  }
+  label = 350;
+  const int32_t* calc = out.ipdms[657 - 1] > 0 ? out.iwa + (out.ipdms[657 - 1] - 1) : nullptr;
+  const int32_t steps_per_block = a.output == kDynamicSnapshot && calc ? calc[10 - 1] : 1;
+  const int32_t nchan = static_cast<int32_t>(a.series.size());
+  SNSALC(out, steps_per_block, a.output == kDynamicSnapshot ? (ns + 1) * std::max(nchan, 1) : 1,
+         nb, points, a.projection == kProjectionXYZ, static_cast<int32_t>(counts.size()), lpu, ierr);
+  if (ierr < 0) return fail();
+  float* motion = out.rwa + (out.ipdms[902] - 1);
+  if (a.output == kDynamicSnapshot && nchan > 0) {
+    label = 400;
+    const TestPrintSelection tp{run.nrpri, run.name_views(), run.levels};
+    TSFARR(nchan, a.series.data(), first, span, inc, ns + 1, out.rwa + (out.ipdms[901] - 1),
+           motion, steps_per_block, calc ? calc[9 - 1] : 0, out.key,
+           out.iwa + (out.ipdms[659 - 1] - 1), tp, lpu, ierr);
+    if (ierr < 0) return fail();
+  }
+  label = 500;
+  SnapshotPoints pts{out.rwa + (out.ipdms[905] - 1), out.rwa + (out.ipdms[906] - 1),
+                     out.rwa + (out.ipdms[907] - 1), 0};
+  const SnapshotMotions motions{a.column.data(), motion, ns + 1};
+  GETGEO(a.jbdy, a.projection, a.output, model, motions, a.nelm, a.ncpl, a.waves ? &waves : nullptr,
+         ns, a.animation, pts, lpu, ierr);
+  if (ierr < 0) return fail();
+  // The texts of the plot.
+  const auto text = [&](int32_t l, int32_t slot, const std::string& t) {
+    label = l;
+    svc.text(slot, t, lpu, ierr);
+    return ierr >= 0;
+  };
+  if (!text(600, 0, a.ident) || !text(610, 1, a.title)) return fail();
+  label = 620;
+  svc.file_block(lpu, ierr);
+  if (ierr < 0) return fail();
+  label = 630;
+  svc.date_block(lpu, ierr);
+  if (ierr < 0) return fail();
+  label = 640;
+  if (a.jbdy == 0 && nb > 1) {
+    if (!text(640, 9, "ALL BODIES INCLUDED")) return fail();
+  } else {
+    svc.body_block(a.jbdy == 0 ? 1 : a.jbdy, lpu, ierr);
+    if (ierr < 0) return fail();
+  }
+  if (a.output == kDynamicSnapshot) {
+    label = 650;
+    svc.environment_block(10, lpu, ierr);
+    if (ierr < 0) return fail();
+    const struct {
+      int32_t label, slot;
+      const char* caption;
+      float value;
+      const char* edit;
+      const char* unit;
+    } values[3] = {{660, 17, "First TS :", static_cast<float>(first), "I7", " "},
+                   {661, 18, "No of TS :", static_cast<float>(ns), "I7", " "},
+                   {662, 19, "DT : ", static_cast<float>(inc) * dt, "G11.5", "(T)"}};
+    for (const auto& v : values) {
+      label = v.label;
+      svc.value_text(v.slot, v.caption, v.value, v.edit, v.unit, lpu, ierr);
+      if (ierr < 0) return fail();
+    }
+  }
+  const bool p1 = a.projection == kProjectionYZ, p12 = a.projection <= kProjectionXZ;
+  if (!text(680, 29, p1 ? "YG (L) " : "XG (L) ") || !text(690, 30, p12 ? "ZG (L) " : "YG (L) "))
+    return fail();
+  if (a.projection == kProjectionXYZ && !text(700, 35, "ZG (L) ")) return fail();
+  if (a.animation) {
+    label = 740;
+    GLPRI(ns, pts.count, pts.x, pts.y, pts.z, lpu, ierr);
+    if (ierr < 0) return fail();
+    svc.abort_plot(lpu);
+  } else {
+    label = 750;
+    SNSPRI(svc, plot_type, counts, ns, pts, lpu, ierr);
+    if (ierr < 0) return fail();
+  }
+  release();
+}
+
+void SNAPSH(OutputRun& out, int32_t& ierr) {
+  SnapshotModel model;
+  snapshot_model_from_results(out, model);
+  SnapshotResults res;
+  res.time_domain = out.time_domain;
+  if (out.time_domain && out.ipdms[655 - 1] > 0) {
+    res.slots = out.response_slots;
+    res.storage = out.iwa + (out.ipdms[655 - 1] - 1);
+    res.codes = out.iwa + (out.ipdms[656 - 1] - 1);
+    const int32_t* sim = out.iwa + (out.ipdms[650 - 1] - 1);
+    res.wave_components = sim[19 - 1] > 0 || sim[20 - 1] > 0;
+  }
+  SNAPSH(out, model, res, plot_file_snapshot_services(), ierr);
+}
+
+}  // namespace vork

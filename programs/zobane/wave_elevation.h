@@ -1,0 +1,66 @@
+// The wave elevation of a snapshot: at NW points along a horizontal line through the origin, or
+// on a grid of NP such lines side by side for the animation files, at every snapshot time,
+// summed from the wave components stored in the pregenerated data file, each moved to the point
+// by the phase shift of the wave generator.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/fio/text.h"
+#include "programs/zobane/output_state.h"
+
+namespace vork {
+
+// The stored wave components (arrays 760 to 764) and what goes with them.
+struct WaveComponents {
+  float g = 9.81f;        // gravity [L/T**2]
+  const float* freq = nullptr;  // array 760: dw, first frequency of system 1, -, of system 2 [rad/T]
+  int32_t nwasp1 = 0, nwasp2 = 0;
+  int32_t ndir1 = 0, ndir2 = 0;
+  const float* dirs1 = nullptr;  // directions [rad]
+  const float* dirs2 = nullptr;
+  float* amp1 = nullptr;  // complex, directions x frequencies, direction fastest
+  float* amp2 = nullptr;
+  bool second = false;    // wave system 2 takes part
+  int32_t n = 1;          // N of the amplitude factor 2 / sqrt(N)
+  int32_t nf() const { return nwasp1 > nwasp2 ? nwasp1 : nwasp2; }
+};
+
+// The water depth of the elevation points [L].
+inline constexpr float kSnapshotWaterDepth = 1000.0f;
+
+// The elevation series of snapshots n = 1..ns at (x, y): the sum over frequencies and
+// directions of Im(s A(j, k) exp(-i k_k (x cos b_j + y sin b_j)) exp(i w_k (t0 + n ddt))),
+// s = 2 / sqrt(N). work: 2 NF doubles each (the phase recursion runs in double so that long
+// series keep their phase). The amplitude tables are moved to the point and back.
+void WAVTS2(float g, float depth, float x, float y, int32_t nwasp1, int32_t nwasp2,
+            const float* freq, bool second, int32_t n, int32_t ndir1, const float* dirs1,
+            float* amp1, int32_t ndir2, const float* dirs2, float* amp2, int32_t nf, float t0,
+            float ddt, int32_t ns, float* elevation, double* work1, double* work2, int32_t lpu,
+            int32_t& ierr);
+
+// The line (and grid) of points: u = a1 + (i - 1)(a2 - a1)/(NW - 1) along direction theta,
+// v = b1 + (j - 1)(b2 - b1)/(NP - 1) across (v = 0 for np = 1); x = u cos - v sin, y = u sin +
+// v cos into xy (2 per point, point i + (j - 1) NW), and the NS elevations of every point.
+void WAVTS1(const WaveComponents& w, float theta, float a1, float a2, int32_t nw, float b1,
+            float b2, int32_t np, float t0, float ddt, int32_t ns, float* elevation, float* xy,
+            int32_t lpu, int32_t& ierr);
+
+// One work array of a table: its number, elements and words per element.
+struct WorkArray {
+  int32_t n, elements, nwpe;
+};
+// Defines and allocates the arrays of the table in order (at least one element each) and
+// records their start indices in out.ipdms; IERR -1 with the trace of `routine` and the number
+// of the array that failed.
+void allocate_work_arrays(OutputRun& out, FCStr routine, const WorkArray* arrays, int32_t n,
+                          int32_t lpu, int32_t& ierr);
+
+// Reads arrays 760 to 764 from the pregenerated data file (with the switch on) and allocates
+// the work arrays 910 to 915: 910 the elevations (NS per point), 911 the points (2 per point),
+// 912 and 913 the phase work (2 NF doubles each), 914 the mesh's group table (2 words per set of
+// a step), 915 the connectivity list. IERR -1 with the trace "WAVALC" and the array number.
+void WAVALC(OutputRun& out, bool elevation, bool animation, int32_t nw, int32_t np, int32_t ns,
+            int32_t nf, int32_t sets_per_step, int32_t connectivity, int32_t lpu, int32_t& ierr);
+
+}  // namespace vork
