@@ -1,4 +1,5 @@
 #include "programs/pelgir/import/wamit.h"
+#include "programs/pelgir/import/wamit_qtf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -894,6 +895,80 @@ void selected(const Session& s, const std::string& message) {
 
 }  // namespace
 
+namespace {
+
+// The base name of the run: the output file's name up to its first ".", the whole name when it
+// has none or begins with one.
+std::string base_name(const std::string& name) {
+  const std::size_t dot = name.find('.');
+  std::string b = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  b.resize(40, ' ');
+  return b;
+}
+
+void qtf_counts(const Session& s, const WamitQtf& q) {
+  fio::Rec r;
+  term(s, "");
+  term(s, "     Quadratic Transfer Functions read successfully");
+  r.X(10).A("NDIR1 =").I(q.ndir1, 4).X(10).A("NFREQ1 =").I(q.nfreq1, 4);
+  term(s, r.str());
+  r.clear().X(10).A("NDIR2 =").I(q.ndir2, 4).X(10).A("NFREQ2 =").I(q.nfreq2, 4);
+  term(s, r.str());
+  term(s, "");
+}
+
+}  // namespace
+
+// The second-order file chosen, its structure found, RQTF made anew and filled (with the
+// equal-frequency elements from the ".9" file where the difference file has none). A file that
+// cannot be taken leaves q.kind 0 and the body's earlier table as it was; false only when the
+// data base fails.
+static bool read_second_order(Session& s, const std::string& output_name, const WamitScan& sc,
+                       WamitQtf& q, int32_t& ierr) {
+  std::string base = base_name(output_name);
+  {
+    std::string prompt = "WAMIT file name without extension";
+    ASK_TEXT(s.ifile(), s.iresu(), s.pair, FStr(prompt), 1, 40, FStr(base), ierr);
+    if (ierr < 0) return fail(s, 1280, ierr);
+    ierr = 0;
+  }
+  const float rho = s.rconst()[kRhow - 1], grav = s.rconst()[kGrav - 1];
+  if (READ_WAMIT_QTF(1, q, base, sc.length, grav, rho, nullptr, s) != 0 || q.kind == 0) {
+    q.kind = 0;
+    return true;
+  }
+  const int64_t size = q.nfreq1 + q.ndir1 + q.ndof * q.block();
+  if (size > 2147483647LL) {
+    q.kind = 0;
+    return true;
+  }
+  s.kstat(kQtfStatus) = 0;
+  s.kbody(102) = 0;
+  if (!s.remove(kRqtf, "RWAMIT", 1270, ierr) || !s.remove(88, "RWAMIT", 1170, ierr)) return false;
+  if (!s.define(kRqtf, static_cast<int32_t>(size), "RWAMIT", 1180, ierr)) return false;
+  std::fill(s.reals(kRqtf), s.reals(kRqtf) + size, 0.0f);
+  if (READ_WAMIT_QTF(2, q, base, sc.length, grav, rho, s.reals(kRqtf), s) != 0) {
+    // The partly filled table is not taken.
+    for (int32_t w = 47; w <= 53; ++w) s.kstat(w) = 0;
+    q.kind = 0;
+    return true;
+  }
+  if (q.difference() && q.diagonal) {
+    if (READ_WAMIT_MEAN_DRIFT(q, base, sc.length, grav, rho, s.reals(kRqtf), s) != 0) {
+      for (int32_t w = 47; w <= 53; ++w) s.kstat(w) = 0;
+      q.kind = 0;
+      return true;
+    }
+    qtf_counts(s, q);
+    term(s, "");
+    term(s, "     Elements at diagonal have been read");
+    term(s, "");
+  } else {
+    qtf_counts(s, q);
+  }
+  return true;
+}
+
 void RWAMIT(Session& s, int32_t& ierr) {
   const TestPrintScope trace("RWAMIT", s.level("RWAMIT"), s.lpu());
   const int32_t lpu = s.lpu();
@@ -990,6 +1065,7 @@ void RWAMIT(Session& s, int32_t& ierr) {
   const std::string text1 = text.substr(0, 60), text2 = text.substr(60, 60);
 
   // Second-order files.
+  WamitQtf qtf;
   if (!bi) {
     term(s, "");
     term(s, "     You may read second-order forces from");
@@ -998,8 +1074,7 @@ void RWAMIT(Session& s, int32_t& ierr) {
     int32_t deflt = 0, answer = 0;
     YESNO(s.ifile(), s.iresu(), s.pair, "Read QTF data ?", deflt, answer, ierr);
     if (ierr < 0) return (void)fail(s, 1280, ierr);
-    if (answer == 1)
-      s.both(" *** Reading WAMIT second-order files is not available: no QTF data are read");
+    if (answer == 1 && !read_second_order(s, name.cs().str(), sc, qtf, ierr)) return;
   }
 
   // The groups taken.
@@ -1027,13 +1102,21 @@ void RWAMIT(Session& s, int32_t& ierr) {
                                  : "Diffraction exciting forces have been selected");
     s.store_text(kWaveText, text1, text2);
   }
-  if (bi) {
+  if (bi || qtf.kind != 0) {
     s.kbody(102) = 1;
-    s.kbody(kQtfNfreq1) = nper, s.kbody(kQtfNfreq2) = sc.nfreq2;
-    s.kbody(kQtfNdir1) = nhead, s.kbody(kQtfNdir2) = sc.ndir2;
-    s.kbody(kQtfMode) = 1;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kQtfStart + m) = static_cast<int32_t>(base + m * qtf_block);
-    s.kstat(kQtfStatus) = count_marked(kQtfStatus);
+    if (bi) {
+      s.kbody(kQtfNfreq1) = nper, s.kbody(kQtfNfreq2) = sc.nfreq2;
+      s.kbody(kQtfNdir1) = nhead, s.kbody(kQtfNdir2) = sc.ndir2;
+      s.kbody(kQtfMode) = 1;
+      for (int32_t m = 0; m < 6; ++m)
+        s.kbody(kQtfStart + m) = static_cast<int32_t>(base + m * qtf_block);
+      s.kstat(kQtfStatus) = count_marked(kQtfStatus);
+    } else {
+      // The second-order reader has set the DOF marks and the start words of its table.
+      s.kbody(kQtfNfreq1) = qtf.nfreq1, s.kbody(kQtfNfreq2) = qtf.nfreq2;
+      s.kbody(kQtfNdir1) = qtf.ndir1, s.kbody(kQtfNdir2) = qtf.ndir2;
+      s.kbody(kQtfMode) = qtf.sum() ? 2 : 1;
+    }
     term(s, "");
     term(s, "     VORK symmetry code for Quadratic Transfer Functions (QTF)");
     fio::Rec r;
