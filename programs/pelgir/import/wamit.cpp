@@ -919,6 +919,20 @@ void qtf_counts(const Session& s, const WamitQtf& q) {
 
 }  // namespace
 
+namespace {
+
+// Whether headings (radians) lie where symmetry code isym gives them: 0 to 180 degrees for
+// code 1, 0 to 90 for code 2, with the tolerance of the readers' mirror lines.
+bool symmetry_fits(int32_t isym, const float* dirs, int32_t n) {
+  constexpr float kPi = 3.1415927f;
+  const float last = isym == 2 ? kPi / 2 + kPi / 200 : kPi + kPi / 100;
+  for (int32_t k = 0; k < n; ++k)
+    if (dirs[k] < -1.0e-5f || dirs[k] > last) return false;
+  return true;
+}
+
+}  // namespace
+
 // The second-order file chosen, its structure found, RQTF made anew and filled (with the
 // equal-frequency elements from the ".9" file where the difference file has none). A file that
 // cannot be taken leaves q.kind 0 and the body's earlier table as it was; false only when the
@@ -1077,9 +1091,22 @@ void RWAMIT(Session& s, int32_t& ierr) {
     if (answer == 1 && !read_second_order(s, name.cs().str(), sc, qtf, ierr)) return;
   }
 
-  // The groups taken.
+  // The groups taken. The file's symmetry code is kept only when the headings read fit it (the
+  // system reader widens a code-1 table from 0 to 180 degrees, a code-2 table from 0 to 90).
   ierr = 0;
   int32_t isym = sc.isym;
+  {
+    const float* dirs = wave ? s.reals(kRwftrf) + nper
+                       : rao ? s.reals(kRmotrf) + nper
+                       : drift ? s.reals(kRwadrf) + nper : nullptr;
+    if (dirs && isym != 0 && !symmetry_fits(isym, dirs, nhead)) {
+      fio::Rec r;
+      r.A("     The headings of the file do not fit its symmetry code").I(isym, 2)
+          .A(": symmetry code 0 is taken");
+      s.both(r.str());
+      isym = 0;
+    }
+  }
   const int32_t base = nper + nhead + 1;
   const auto count_marked = [&](int32_t status) {
     int32_t c = 0;

@@ -343,3 +343,32 @@ TEST(WamitImport, MissingFileLeavesTheBody) {
 
 }  // namespace
 }  // namespace vork::pelgir
+
+namespace vork::pelgir {
+namespace {
+
+// The file's symmetry code is taken only when its headings lie in the code's range: a heading
+// of 135 degrees fits code 1 (0 to 180) but not code 2 (0 to 90).
+TEST(WamitImport, SymmetryCodeOnlyWhereTheHeadingsFit) {
+  for (const auto& [planes, expected] :
+       {std::pair<const char*, int>{"X=0,Y=0", 0}, std::pair<const char*, int>{"Y=0", 1}}) {
+    BodyFixture f("\n\n\n\n\n\n\n\n\nn\n0.5 0 -1\nn\nn\n\n");
+    std::string text = vork::testing::read_file(std::filesystem::path(VORK_SOURCE_ROOT) /
+                                                "programs" / "pelgir" / "test" / "data" /
+                                                "wamit_two_periods.out");
+    for (std::size_t at; (at = text.find("Wave Heading (deg) :      0.000000")) != std::string::npos;)
+      text.replace(at, 34, "Wave Heading (deg) :    135.000000");
+    const std::size_t sym = text.find("X=0,Y=0");
+    ASSERT_NE(sym, std::string::npos);
+    text.replace(sym, 7, planes);
+    write_file("wamit.out", text);
+    int32_t ierr = 0;
+    RWAMIT(f.s, ierr);
+    ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
+    EXPECT_EQ(f.s.kbody(kWaveSymmetry), expected) << planes;
+    EXPECT_EQ(f.s.kbody(kMotionSymmetry), expected) << planes;
+  }
+}
+
+}  // namespace
+}  // namespace vork::pelgir
