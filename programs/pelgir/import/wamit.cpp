@@ -685,24 +685,32 @@ int32_t read_added_mass(Reader& r) {
     if (!r.search("ADDED-MASS AND DAMPING", line)) break;
     if (!r.skip(2) || !r.in.next(line)) break;
     if (!items(line, 1).empty()) r.in.step_back();
-    int32_t m = 0;
     for (int32_t row = 0; row < sc.nadm; ++row) {
       if (!r.in.next(line)) return sc.nadm = m_max, 0;
+      // A blank line ends a period that lists fewer pairs than the first.
+      if (items(line, 1).empty()) break;
       double v[4];
       if (!read_values(line, v, 4)) return r.error(&line);
       const int32_t I = static_cast<int32_t>(v[0]), J = static_cast<int32_t>(v[1]);
       if (!of_body(I, sc.ib) || !of_body(J, sc.ib)) continue;
-      ++m;
-      // Entries beyond the array's room are dropped (the arrays hold at most 36 pairs).
-      if (m > nmax) continue;
       const int32_t i = local_dof(I), j = local_dof(J);
+      // Each (i, j) pair keeps the slot it got where it was first listed, so a period that
+      // lists other pairs, or the same pairs in another order, files its values under the
+      // right pair; entries beyond the array's room (36 pairs) are dropped.
+      int32_t m = 0;
+      for (int32_t q = 1; q <= m_max && m == 0; ++q)
+        if (kamda[3 * q - 3] == i && kamda[3 * q - 2] == j) m = q;
+      if (m == 0) {
+        if (m_max >= nmax) continue;
+        m = ++m_max;
+        const int32_t off = (2 * m - 1) * sc.nper + 1;
+        kamda[3 * m - 3] = i, kamda[3 * m - 2] = j, kamda[3 * m - 1] = off;
+      }
       const int32_t k = (i <= 3 && j <= 3) ? 3 : (i >= 4 && j >= 4) ? 5 : 4;
       const double lk = std::pow(r.l, k);
-      const int32_t off = (2 * m - 1) * sc.nper + 1;
-      kamda[3 * m - 3] = i, kamda[3 * m - 2] = j, kamda[3 * m - 1] = off;
+      const int32_t off = kamda[3 * m - 1];
       ramda[off + p - 2] = static_cast<float>(v[2] * r.rho * lk);
       ramda[off + sc.nper + p - 2] = static_cast<float>(v[3] * r.rho * w * lk);
-      m_max = std::max(m_max, m);
     }
   }
   sc.nadm = std::min(m_max, nmax);

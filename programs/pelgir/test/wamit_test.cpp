@@ -332,6 +332,46 @@ TEST(WamitImport, SecondBodyOfTwo) {
   EXPECT_NEAR(s.reals(kRmass)[0], 20.0 * kRho, 1e-4);
 }
 
+// A period that lists its pairs in another order, or not all of them, files each value under its
+// own (i, j).
+TEST(WamitImport, AddedMassKeyedByPair) {
+  const std::string am =
+      "    ADDED-MASS AND DAMPING COEFFICIENTS\n\n     I     J        A(I,J)         B(I,J)\n\n";
+  const std::string text = " Length scale:   1.0\n Output from  WAMIT\n\n\n\n\n\n\n\n\n" +
+                           period_block(6.283185) + am +
+                           "     1     1   1.0   0.1\n     3     3   2.0   0.2\n     5     5   5.0   0.5\n\n" +
+                           period_block(3.1415927) + am +
+                           "     5     5   6.0   0.6\n     3     3   4.0   0.4\n\n";
+  // File name, added mass, two text lines, no QTF, mass no, centre of gravity, position no,
+  // stiffness no.
+  BodyFixture f("\n\n\n\n\nn\n0 0 0\nn\nn\n");
+  write_file("wamit.out", text);
+  Session& s = f.s;
+  int32_t ierr = 0;
+  RWAMIT(s, ierr);
+  ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
+  ASSERT_EQ(s.kbody(kAmdaNpair), 3);
+  ASSERT_EQ(s.kbody(kAmdaNfreq), 2);
+  const int32_t* kamda = s.ints(kKamda);
+  const float* ramda = s.reals(kRamda);
+  // Per pair: its (i, j), then the added mass and damping at both periods, in the order the
+  // periods are stored (by ascending frequency).
+  const int32_t lo = ramda[0] < ramda[1] ? 0 : 1;  // place of 6.28 s (omega 1)
+  struct Want { int32_t i; double a1, a2, b1, b2; };
+  const Want want[3] = {{1, 1.0, 0.0, 0.1, 0.0}, {3, 2.0, 4.0, 0.2, 0.4}, {5, 5.0, 6.0, 0.5, 0.6}};
+  for (const Want& w : want) {
+    int32_t m = 0;
+    for (int32_t q = 1; q <= 3; ++q)
+      if (kamda[3 * q - 3] == w.i && kamda[3 * q - 2] == w.i) m = q;
+    ASSERT_GT(m, 0) << w.i;
+    const int32_t off = kamda[3 * m - 1];
+    EXPECT_NEAR(ramda[off - 1 + lo], w.a1 * kRho, 1e-5) << w.i;
+    EXPECT_NEAR(ramda[off - 1 + 1 - lo], w.a2 * kRho, 1e-5) << w.i;
+    EXPECT_NEAR(ramda[off + 2 - 1 + lo], w.b1 * kRho * 1.0, 1e-5) << w.i;
+    EXPECT_NEAR(ramda[off + 2 - 1 + 1 - lo], w.b2 * kRho * 2.0, 1e-5) << w.i;
+  }
+}
+
 TEST(WamitImport, MissingFileLeavesTheBody) {
   BodyFixture f("\n");
   int32_t ierr = 0;
