@@ -474,14 +474,24 @@ int32_t build_results(int32_t unit, const SifScan& sc, ResultTable& t, const Ses
   return 0;
 }
 
-// The record of one kind for result r: searched on from the record before (the file holds them
-// in result order), then once from the start, so that a result without a record of the kind is
-// passed over rather than ending the kind. 0 found, 1 none, negative on a read error.
-int32_t result_record(int32_t unit, const char* name, int32_t ib, int32_t r, float* v) {
+// The records of one kind of the body, read in one pass from the start of the file in the
+// order they stand: each result's first record (value 3 the result, 1..nres) is handed to
+// take(r, v), a record of a result outside the table or one already taken is passed over, and
+// a result without a record of the kind is simply not handed on. Returns 0, negative on a read
+// error or when take fails.
+template <typename Take>
+int32_t each_result_record(int32_t unit, const char* name, int32_t ib, int32_t nres, float* v,
+                           Take take) {
+  std::vector<char> seen(static_cast<std::size_t>(std::max(nres, 0)), 0);
   int32_t nval = 0;
-  const int32_t st = record(unit, r == 1, name, Keys{ib, r}, v, nval);
-  if (st != 1 || r == 1) return st;
-  return record(unit, true, name, Keys{ib, r}, v, nval);
+  for (bool first = true;; first = false) {
+    const int32_t st = record(unit, first, name, Keys{ib}, v, nval);
+    if (st != 0) return st < 0 ? st : 0;
+    const long r = std::lround(v[2]);
+    if (r < 1 || r > nres || seen[static_cast<std::size_t>(r - 1)]) continue;
+    seen[static_cast<std::size_t>(r - 1)] = 1;
+    if (take(static_cast<int32_t>(r)) < 0) return -1;
+  }
 }
 
 // Direction of result r relative to the body's yaw, in [0, 2 pi].
@@ -510,14 +520,11 @@ int32_t read_complex(int32_t unit, const SifScan& sc, const ResultTable& t, bool
   const int32_t block = k.packed ? (sc.ndir2 + 1) * nf * nd : 2 * nf * nd;
   float v[kSifValues];
   int32_t stored = 0;
-  for (int32_t r = 1; r <= t.nres; ++r) {
-    const int32_t st = result_record(unit, k.name, sc.ib, r, v);
-    if (st < 0) return read_error(s, 100);
-    if (st > 0) continue;
+  const int32_t st = each_result_record(unit, k.name, sc.ib, t.nres, v, [&](int32_t r) {
     const int32_t f = t.fidx[r - 1], m = t.didx[r - 1];
     k.table[nf + m - 1] = relative_direction(t, r - 1, psi);
     k.table[f - 1] = t.freq[r - 1];
-    if (std::lround(v[3]) != 1) continue;
+    if (std::lround(v[3]) != 1) return 0;
     float c = 1.0f, sn = 0.0f;
     if (offset) {
       const float theta = -t.wavek[r - 1] *
@@ -533,7 +540,9 @@ int32_t read_complex(int32_t unit, const SifScan& sc, const ResultTable& t, bool
       p[1] = sn * a + c * b;
     }
     ++stored;
-  }
+    return 0;
+  });
+  if (st < 0) return read_error(s, 100);
   return stored;
 }
 
@@ -554,33 +563,47 @@ int32_t SIF2(int32_t unit, const SifScan& sc, const SifArrays& a, Session& s) {
     }
   }
   float v[kSifValues];
-  int32_t nval = 0;
   const float fac = sc.fac;
 
-  // Added mass and damping of each frequency.
+  // Added mass and damping of each frequency, results 1, 2, ... as long as both matrices of a
+  // result are on the file. The body's matrices are read in one pass to find where that run
+  // ends and in a second to store them.
   if (a.ramda) {
-    for (int32_t r = 1; r <= t.nres; ++r) {
-      int32_t st = record(unit, true, "W1MATRIX", Keys{0, sc.ib, sc.ib, r, 12}, v, nval);
-      if (st < 0) return read_error(s, 100);
-      if (st > 0) break;
-      float added[36];
-      std::copy(v + 6, v + 42, added);
-      st = record(unit, true, "W1MATRIX", Keys{0, sc.ib, sc.ib, r, 21}, v, nval);
-      if (st < 0) return read_error(s, 100);
-      if (st > 0) break;
-      const int32_t f = t.fidx[r - 1];
-      a.ramda[f - 1] = t.freq[r - 1];
+    const std::size_t nres = static_cast<std::size_t>(std::max(t.nres, 0));
+    std::vector<char> have(nres, 0), taken(nres, 0);  // bit 1 added mass, bit 2 damping
+    const auto each_matrix = [&](auto use) {
+      int32_t nval = 0;
+      for (bool first = true;; first = false) {
+        const int32_t st = record(unit, first, "W1MATRIX", Keys{0, sc.ib, sc.ib}, v, nval);
+        if (st != 0) return st < 0 ? st : 0;
+        const long r = std::lround(v[4]), kind = std::lround(v[5]);
+        const char bit = kind == 12 ? 1 : kind == 21 ? 2 : 0;
+        if (bit != 0 && r >= 1 && r <= t.nres) use(static_cast<std::size_t>(r - 1), bit);
+      }
+    };
+    if (each_matrix([&](std::size_t r, char bit) { have[r] |= bit; }) < 0) return read_error(s, 100);
+    std::size_t run = 0;
+    while (run < nres && have[run] == 3) ++run;
+    const int32_t st = each_matrix([&](std::size_t r, char bit) {
+      if (r >= run || (taken[r] & bit) != 0) return;
+      taken[r] |= bit;
+      const int32_t f = t.fidx[r];
+      a.ramda[f - 1] = t.freq[r];
       int32_t n = 0;
       for (int32_t j = 0; j < 6; ++j)
         for (int32_t i = 0; i < 6; ++i) {
           const int32_t off = sc.eloff[i][j];
           if (off <= 0) continue;
           ++n;
-          a.ramda[off + f - 2] = fac * added[6 * j + i];
-          a.ramda[off + nf + f - 2] = fac * v[6 + 6 * j + i];
-          a.kamda[3 * n - 3] = i + 1, a.kamda[3 * n - 2] = j + 1, a.kamda[3 * n - 1] = off;
+          if (bit == 1) {
+            a.ramda[off + f - 2] = fac * v[6 + 6 * j + i];
+            a.kamda[3 * n - 3] = i + 1, a.kamda[3 * n - 2] = j + 1, a.kamda[3 * n - 1] = off;
+          } else {
+            a.ramda[off + nf + f - 2] = fac * v[6 + 6 * j + i];
+          }
         }
-    }
+    });
+    if (st < 0) return read_error(s, 100);
   }
 
   const auto complex_kind = [&](const char* name, float* table, float scale, bool packed,
@@ -606,17 +629,16 @@ int32_t SIF2(int32_t unit, const SifScan& sc, const SifArrays& a, Session& s) {
     const int32_t components = momentum ? 3 : 6;
     for (int32_t w = 1; w <= 6; ++w) s.kstat(kDriftStatus + w) = 0;
     int32_t read = 0;
-    for (int32_t r = 1; r <= t.nres; ++r) {
-      const int32_t st = result_record(unit, name, sc.ib, r, v);
-      if (st < 0) return read_error(s, 100);
-      if (st > 0) continue;
+    const int32_t st = each_result_record(unit, name, sc.ib, t.nres, v, [&](int32_t r) {
       const int32_t f = t.fidx[r - 1], m = t.didx[r - 1];
       a.rwadrf[nf + m - 1] = relative_direction(t, r - 1, psi);
       a.rwadrf[f - 1] = t.freq[r - 1];
       for (int32_t c = 0; c < components; ++c)
         a.rwadrf[nf + nd + S * c + (f - 1) * nd + m - 1] = fac * v[3 + c];
       ++read;
-    }
+      return 0;
+    });
+    if (st < 0) return read_error(s, 100);
     if (momentum) {
       s.kstat(kDriftStatus + 1) = s.kstat(kDriftStatus + 2) = s.kstat(kDriftStatus + 6) = 1;
     } else if (read > 0) {
@@ -627,10 +649,7 @@ int32_t SIF2(int32_t unit, const SifScan& sc, const SifArrays& a, Session& s) {
   // Wave drift damping: the first two columns of the matrix times omega / g.
   if (a.rwdamn) {
     static const int32_t kValue[9] = {4, 7, 10, 5, 8, 11, 6, 9, 12};
-    for (int32_t r = 1; r <= t.nres; ++r) {
-      const int32_t st = result_record(unit, "W2WDDMAT", sc.ib, r, v);
-      if (st < 0) return read_error(s, 100);
-      if (st > 0) continue;
+    const int32_t st = each_result_record(unit, "W2WDDMAT", sc.ib, t.nres, v, [&](int32_t r) {
       const int32_t f = t.fidx[r - 1], m = t.didx[r - 1];
       a.rwdamn[nf + m - 1] = relative_direction(t, r - 1, psi);
       a.rwdamn[f - 1] = t.freq[r - 1];
@@ -638,7 +657,9 @@ int32_t SIF2(int32_t unit, const SifScan& sc, const SifArrays& a, Session& s) {
       for (int32_t b = 0; b < 9; ++b)
         a.rwdamn[nf + nd + S * b + (f - 1) * nd + m - 1] =
             (b < 6 ? fac * q : fac) * v[kValue[b] - 1];
-    }
+      return 0;
+    });
+    if (st < 0) return read_error(s, 100);
     s.kstat(kDriftDampingStatus) = 2;
   }
   return 0;
