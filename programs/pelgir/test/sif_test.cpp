@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -49,8 +51,10 @@ int result(int f, int m) { return 2 + 2 * (f - 1) + m; }
 double exc(int d, int r, int im) { return 100.0 * d + 10.0 * r + (im ? 5.0 : 0.0); }
 
 // A one-body file: yaw 30 degrees, origin at x = 10, water density `rho`, added mass (3,3) of
-// 10000 and 12000 at the two frequencies, every result kind but the pressure drift.
-std::string sif_file(double rho = 1.0, double depth_flag = 1.0) {
+// 10000 and 12000 at the two frequencies, every result kind but the pressure drift. `reordered`
+// writes the same results in another order: the second frequency's matrices first, each kind's
+// results last to first.
+std::string sif_file(double rho = 1.0, double depth_flag = 1.0, bool reordered = false) {
   const Sea sea;
   std::ostringstream o;
   o << rec("TEXT", {1, 2, 0}) << "First heading line of the run\nSecond heading line\n";
@@ -84,24 +88,29 @@ std::string sif_file(double rho = 1.0, double depth_flag = 1.0) {
   stiff[15] = stiff[20] = 250.0;   // (4,3) and (3,4)
   stiff[21] = 2.0e6, stiff[28] = 2.5e6;
   o << matrix(1, 0, 11, mass) << matrix(2, 0, 31, stiff);
-  for (int f = 1; f <= 2; ++f) {
+  // Running numbers follow the file's order.
+  for (int k = 1; k <= 2; ++k) {
+    const int f = reordered ? 3 - k : k;
     std::vector<double> added(36, 0.0), damp(36, 0.0);
     for (int i = 0; i < 6; ++i) added[7 * i] = 100.0 * (i + 1), damp[7 * i] = 10.0 * (i + 1) * f;
     added[14] = f == 1 ? 10000.0 : 12000.0;
-    o << matrix(1 + 2 * f, f, 12, added) << matrix(2 + 2 * f, f, 21, damp);
+    o << matrix(1 + 2 * k, f, 12, added) << matrix(2 + 2 * k, f, 21, damp);
   }
+  const auto results = [&](auto one) {
+    for (int k = 3; k <= 6; ++k) one(reordered ? 9 - k : k);
+  };
   for (const char* name : {"W1EXFORC", "W2EXFDIF", "W1MOTION"})
-    for (int r = 3; r <= 6; ++r) {
+    results([&](int r) {
       std::vector<double> v{1, double(r), 1};
       for (int d = 1; d <= 6; ++d) v.push_back(exc(d, r, 0)), v.push_back(exc(d, r, 1));
       o << rec(name, v);
-    }
-  for (int r = 3; r <= 6; ++r) o << rec("W2HDRIFT", {1, double(r), 1.0 * r, 2.0 * r, 3.0 * r});
-  for (int r = 3; r <= 6; ++r) {
+    });
+  results([&](int r) { o << rec("W2HDRIFT", {1, double(r), 1.0 * r, 2.0 * r, 3.0 * r}); });
+  results([&](int r) {
     std::vector<double> v{1, double(r)};
-    for (int q = 1; q <= 9; ++q) v.push_back(q == 1 || q == 3 ? 2.0 : 0.5 * q);
+    for (int q = 1; q <= 9; ++q) v.push_back(q == 1 || q == 3 ? 2.0 : 0.5 * r * q);
     o << rec("W2WDDMAT", v);
-  }
+  });
   return o.str();
 }
 
@@ -243,6 +252,29 @@ TEST(SifImport, WholeFileIntoTheBody) {
     EXPECT_NEAR(rq[read_at], q[held_at], 1e-4f * std::fabs(q[held_at])) << fr;
     EXPECT_NEAR(rq[read_at + 1], q[held_at + 1], 1e-4f * std::fabs(q[held_at]) + 1e-3f) << fr;
   }
+}
+
+// The same records in another order give the same tables: each kind is read by its result
+// numbers, not by where its records stand.
+TEST(SifImport, RecordOrderDoesNotMatter) {
+  std::vector<std::vector<float>> tables[2];
+  for (int k = 0; k < 2; ++k) {
+    BodyFixture f(kAllKinds);
+    write_file("G1.SIF", sif_file(1.0, 1.0, k == 1));
+    f.s.rconst()[kRhow - 1] = 1.025f;
+    int32_t icof = 1, ierr = 0;
+    RSIF(f.s, icof, ierr);
+    ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
+    for (const int32_t n : {kRamda, kRwftrf, kRmotrf, kRwadrf, kRwdamn, kRqtf}) {
+      ASSERT_TRUE(f.s.exists(n)) << n;
+      const float* a = f.s.reals(n);
+      tables[k].emplace_back(a, a + f.s.size(n));
+    }
+  }
+  ASSERT_EQ(tables[0].size(), tables[1].size());
+  for (std::size_t t = 0; t < tables[0].size(); ++t) EXPECT_EQ(tables[0][t], tables[1][t]) << t;
+  // The added mass (3,3) of the second frequency is the second frequency's, whichever comes first.
+  EXPECT_NE(std::find(tables[1][0].begin(), tables[1][0].end(), 12000.0f), tables[1][0].end());
 }
 
 TEST(SifImport, DensityFactorAndDepth) {
