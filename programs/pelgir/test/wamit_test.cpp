@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "frame/core/geometry.h"
 #include "platform/fio/fio.h"
+#include "programs/pelgir/import/terpax.h"
 #include "programs/pelgir/test/body_fixture.h"
 
 namespace vork::pelgir {
@@ -407,6 +411,80 @@ TEST(WamitImport, SymmetryCodeOnlyWhereTheHeadingsFit) {
     ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
     EXPECT_EQ(f.s.kbody(kWaveSymmetry), expected) << planes;
     EXPECT_EQ(f.s.kbody(kMotionSymmetry), expected) << planes;
+  }
+}
+
+// The example barge's WAMIT files, written by its generator from the same closed forms as its
+// TERPAX file, give the TERPAX import's dimensional tables: mass, stiffness, added mass and
+// damping, exciting forces and mean drift; the difference-frequency table's diagonal is the
+// mean drift.
+TEST(WamitImport, TheBargeGivesTheTerpaxTables) {
+  const std::filesystem::path barge =
+      std::filesystem::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge";
+  // TERPAX: file name, three kinds, two text lines, mass no, centre of gravity, position no.
+  BodyFixture t("\n\n\n\n\n\nn\n0 0 -1\nn\n");
+  std::filesystem::copy_file(barge / "terpax_to_vork.dat", "terpax_to_vork.dat");
+  int32_t ierr = 0;
+  RETRPX(t.s, ierr);
+  ASSERT_EQ(ierr, 0) << t.print() << t.terminal();
+  // WAMIT: file name, the pause, three kinds, two text lines, QTF yes, base name, "Diff force
+  // direct", symmetry code, mass no, centre of gravity, position no, stiffness no.
+  BodyFixture w("\n\n\n\n\n\n\ny\n\n4\n\nn\n0 0 -1\nn\nn\n");
+  std::filesystem::copy_file(barge / "barge.out", "wamit.out");
+  std::filesystem::copy_file(barge / "barge.12d", "wamit.12d");
+  RWAMIT(w.s, ierr);
+  ASSERT_EQ(ierr, 0) << w.print() << w.terminal();
+
+  // Values agree to the six digits the WAMIT files carry, relative to the table's largest.
+  const auto same = [](const float* a, const float* b, int32_t n, const char* what) {
+    float top = 0.0f;
+    for (int32_t k = 0; k < n; ++k) top = std::max(top, std::fabs(a[k]));
+    for (int32_t k = 0; k < n; ++k) ASSERT_NEAR(a[k], b[k], 2e-6f * top + 1e-6f) << what << " " << k;
+  };
+  same(t.s.reals(kRmass), w.s.reals(kRmass), 7, "mass");
+  same(t.s.reals(kRcog), w.s.reals(kRcog), 3, "centre of gravity");
+  same(t.s.reals(kRstif) + 6, w.s.reals(kRstif) + 6, 36, "stiffness");
+
+  // Added mass and damping per (i, j) pair, 30 frequencies.
+  const int32_t nf = 30, nd = 9;
+  ASSERT_EQ(t.s.kbody(kAmdaNpair), 6);
+  ASSERT_EQ(w.s.kbody(kAmdaNpair), 6);
+  ASSERT_EQ(w.s.kbody(kAmdaNfreq), nf);
+  same(t.s.reals(kRamda), w.s.reals(kRamda), nf, "frequencies");
+  for (int32_t m = 1; m <= 6; ++m) {
+    const int32_t* kt = t.s.ints(kKamda) + 3 * (m - 1);
+    int32_t q = 0;
+    for (int32_t k = 1; k <= 6; ++k) {
+      const int32_t* kw = w.s.ints(kKamda) + 3 * (k - 1);
+      if (kw[0] == kt[0] && kw[1] == kt[1]) q = kw[2];
+    }
+    ASSERT_GT(q, 0) << kt[0];
+    same(t.s.reals(kRamda) + kt[2] - 1, w.s.reals(kRamda) + q - 1, nf, "added mass");
+    same(t.s.reals(kRamda) + kt[2] - 1 + nf, w.s.reals(kRamda) + q - 1 + nf, nf, "damping");
+  }
+
+  // Exciting forces: the same table, frequencies, directions, then the complex values per DOF.
+  ASSERT_EQ(w.s.kbody(kWaveNdir), nd);
+  ASSERT_EQ(w.s.kbody(kWaveNfreq), nf);
+  same(t.s.reals(kRwftrf), w.s.reals(kRwftrf), nf + nd, "frequencies and directions");
+  for (int32_t m = 0; m < 6; ++m) {
+    ASSERT_EQ(t.s.kbody(kWaveStart + m), w.s.kbody(kWaveStart + m));
+    const int32_t at = t.s.kbody(kWaveStart + m) - 1;
+    same(t.s.reals(kRwftrf) + at, w.s.reals(kRwftrf) + at, 2 * nf * nd, "exciting force");
+  }
+
+  // Mean drift of surge, sway and yaw, and the transfer functions' diagonal.
+  const float* qtf = w.s.reals(kRqtf);
+  for (const int32_t m : {1, 2, 6}) {
+    const float* dt = t.s.reals(kRwadrf) + t.s.kbody(kDriftStart + m - 1) - 1;
+    const float* dw = w.s.reals(kRwadrf) + w.s.kbody(kDriftStart + m - 1) - 1;
+    same(dt, dw, nf * nd, "drift");
+    const int32_t start = w.s.kbody(kQtfStart + m - 1) - 1;
+    std::vector<float> diagonal(static_cast<std::size_t>(nf * nd));
+    for (int32_t f = 1; f <= nf; ++f)
+      for (int32_t h = 1; h <= nd; ++h)
+        diagonal[(f - 1) * nd + h - 1] = qtf[start + 2 * (PACKED_INDEX(h, 1, f, f, 1, nf, nf) - 1)];
+    same(dt, diagonal.data(), nf * nd, "transfer-function diagonal");
   }
 }
 
