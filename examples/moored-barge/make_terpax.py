@@ -164,6 +164,7 @@ def main():
     with open("terpax_to_vork.dat", "w") as f:
         f.write("\n".join(out) + "\n")
     write_wamit(mm, c)
+    write_sif(mm, c)
 
 
 def polar(z):
@@ -253,6 +254,73 @@ def write_wamit(mm, c):
                     qtf.append(record(ti, tj, h, d, complex(value / rho_g)))
     with open("barge.12d", "w") as f:
         f.write("\n".join(qtf) + "\n")
+
+
+
+def write_sif(mm, c):
+    """The barge as a SESAM Interface File: named records, the name in columns 1 to 8, NVAL and
+    values 2 to 4 on the first line, 5 to 8 on the second, the rest four to a line."""
+    out = []
+
+    def rec(name, values, lines=()):
+        text = "%-8s %d" % (name, len(values) + 1)
+        for k, v in enumerate(values):
+            value = k + 2
+            if value == 5 or (value > 5 and (value - 5) % 4 == 0):
+                out.append(text)
+                text = "        "
+            text += " %.9g" % v
+        out.append(text)
+        out.extend(lines)
+
+    def columns(m):
+        return [m[i][j] for j in range(6) for i in range(6)]
+
+    dirs = [math.radians(45.0 * k) for k in range(9)]
+    nf, nd = len(FREQS), len(dirs)
+    rec("TEXT", [1, 2, 0], ["Box barge 100 x 30 m at 4 m draught, deep water, SI units",
+                            "closed forms of README.md"])
+    rec("WGLOBDEF", [G, RHO, 0, 0.0])
+    rec("WBODYCON", [1, 7])
+    rec("TDBODNAM", [7, 1], ["BARGE"])
+    body = [0.0] * 30
+    body[0], body[2] = 1, MASS
+    body[8] = ZG
+    body[15], body[16] = 1.0, 0.0
+    rec("WBODY", body)
+    for f, w in enumerate(FREQS, 1):
+        rec("WDRESREF", [f, 1, 1, 2, f, w, 0, 0, 0])
+    for f, w in enumerate(FREQS, 1):
+        for m, beta in enumerate(dirs, 1):
+            rec("WDRESREF", [nf + (f - 1) * nd + m, 1, 2, 1, m, beta, 2, f, w])
+    run = [0]
+
+    def matrix(r, kind, m):
+        run[0] += 1
+        rec("W1MATRIX", [run[0], 1, 1, r, kind] + columns(m))
+
+    matrix(0, 11, mm)
+    matrix(0, 31, c)
+    for f, w in enumerate(FREQS, 1):
+        a = [[0.0] * 6 for _ in range(6)]
+        b = [[0.0] * 6 for _ in range(6)]
+        for d in range(6):
+            a[d][d] = added_mass(d, w)
+            b[d][d] = gauss(d, w) if d in DAMPING else 0.0
+        matrix(f, 12, a)
+        matrix(f, 21, b)
+    for f, w in enumerate(FREQS, 1):
+        for m, beta in enumerate(dirs, 1):
+            values = [1, nf + (f - 1) * nd + m, 1]
+            for z in froude_krylov(w, beta):
+                values += [z.real, z.imag]
+            rec("W1EXFORC", values)
+    for f, w in enumerate(FREQS, 1):
+        for m, beta in enumerate(dirs, 1):
+            dr = drift(w, beta)
+            rec("W2HDRIFT", [1, nf + (f - 1) * nd + m, dr[0], dr[1], dr[5]])
+    with open("barge.SIF", "w") as f:
+        f.write("\n".join(out) + "\n")
 
 
 if __name__ == "__main__":

@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/core/geometry.h"
 #include "programs/pelgir/system_writer.h"
+#include "programs/pelgir/import/terpax.h"
 #include "programs/pelgir/test/body_fixture.h"
 #include "sysfil/test/reading_fixture.h"
 
@@ -359,6 +361,91 @@ TEST(SifImport, ConstantAddedMassEndsTheToleranceSearch) {
   EXPECT_EQ(sc.eloff[0][0], sc.nfreq + 1);
   EXPECT_EQ(sc.eloff[2][2], sc.nfreq + 1 + 2 * sc.nfreq * 2);
   fio::close(50);
+}
+
+// The example barge as a SESAM Interface File, written by its generator from the same closed
+// forms as its TERPAX file (SI units, directions 0 to 360 degrees), gives the TERPAX import's
+// dimensional tables: mass, stiffness, the added mass and damping of the elements that vary,
+// exciting forces and mean drift, each direction beside the TERPAX direction of the same
+// heading.
+TEST(SifImport, TheBargeGivesTheTerpaxTables) {
+  const std::filesystem::path barge =
+      std::filesystem::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge";
+  BodyFixture t("\n\n\n\n\n\nn\n0 0 -1\nn\n");
+  std::filesystem::copy_file(barge / "terpax_to_vork.dat", "terpax_to_vork.dat");
+  int32_t ierr = 0;
+  RETRPX(t.s, ierr);
+  ASSERT_EQ(ierr, 0) << t.print() << t.terminal();
+  BodyFixture w(std::string(100, '\n'));
+  std::filesystem::copy_file(barge / "barge.SIF", "G1.SIF");
+  w.s.rconst()[kRhow - 1] = 1.025f;
+  int32_t icof = 1;
+  RSIF(w.s, icof, ierr);
+  ASSERT_EQ(ierr, 0) << w.print() << w.terminal();
+
+  // Values agree to single precision, relative to the table's largest.
+  const auto near = [](float a, float b, float top, const char* what, int k) {
+    EXPECT_NEAR(a, b, 2e-6f * top + 1e-6f) << what << " " << k;
+  };
+  const auto top_of = [](const float* a, int32_t n) {
+    float top = 0.0f;
+    for (int32_t k = 0; k < n; ++k) top = std::max(top, std::fabs(a[k]));
+    return top;
+  };
+  for (int32_t k = 0; k < 7; ++k)
+    near(t.s.reals(kRmass)[k], w.s.reals(kRmass)[k], t.s.reals(kRmass)[0], "mass", k);
+  for (int32_t k = 0; k < 3; ++k) near(t.s.reals(kRcog)[k], w.s.reals(kRcog)[k], 1.0f, "cog", k);
+  const float* st = t.s.reals(kRstif) + 6;
+  for (int32_t k = 0; k < 36; ++k)
+    near(st[k], w.s.reals(kRstif)[6 + k], top_of(st, 36), "stiffness", k);
+
+  // The elements that vary with frequency: surge, heave and pitch.
+  const int32_t nf = 30, nd = 9;
+  ASSERT_EQ(w.s.kbody(kAmdaNpair), 3);
+  for (int32_t m = 1; m <= 3; ++m) {
+    const int32_t* kw = w.s.ints(kKamda) + 3 * (m - 1);
+    int32_t q = 0;
+    for (int32_t k = 1; k <= t.s.kbody(kAmdaNpair); ++k) {
+      const int32_t* kt = t.s.ints(kKamda) + 3 * (k - 1);
+      if (kw[0] == kt[0] && kw[1] == kt[1]) q = kt[2];
+    }
+    ASSERT_GT(q, 0) << kw[0];
+    const float* a = t.s.reals(kRamda) + q - 1;
+    const float* b = w.s.reals(kRamda) + kw[2] - 1;
+    for (int32_t k = 0; k < 2 * nf; ++k)
+      near(a[k], b[k], top_of(a + (k < nf ? 0 : nf), nf), "added mass and damping", k);
+  }
+
+  // SIF direction m (45 (m - 1) degrees) is the TERPAX direction of the same heading in -180 to
+  // 180 degrees.
+  const auto terpax_direction = [](int32_t m) {
+    const int32_t deg = 45 * (m - 1);
+    return (deg > 180 ? deg - 360 : deg) / 45 + 5;
+  };
+  const float* dw = w.s.reals(kRwftrf) + nf;
+  const float* dt = t.s.reals(kRwftrf) + nf;
+  for (int32_t m = 1; m <= nd; ++m)
+    EXPECT_NEAR(std::remainder(dw[m - 1] - dt[terpax_direction(m) - 1], 6.2831853f), 0.0f, 1e-5f)
+        << m;
+  for (int32_t d = 0; d < 6; ++d) {
+    const float* a = t.s.reals(kRwftrf) + t.s.kbody(kWaveStart + d) - 1;
+    const float* b = w.s.reals(kRwftrf) + w.s.kbody(kWaveStart + d) - 1;
+    const float top = top_of(a, 2 * nf * nd);
+    for (int32_t f = 1; f <= nf; ++f)
+      for (int32_t m = 1; m <= nd; ++m)
+        for (int32_t part = 0; part < 2; ++part)
+          near(a[2 * ((f - 1) * nd + terpax_direction(m) - 1) + part],
+               b[2 * ((f - 1) * nd + m - 1) + part], top, "exciting force", 100 * d + m);
+  }
+  for (const int32_t d : {1, 2, 6}) {
+    const float* a = t.s.reals(kRwadrf) + t.s.kbody(kDriftStart + d - 1) - 1;
+    const float* b = w.s.reals(kRwadrf) + w.s.kbody(kDriftStart + d - 1) - 1;
+    const float top = top_of(a, nf * nd);
+    for (int32_t f = 1; f <= nf; ++f)
+      for (int32_t m = 1; m <= nd; ++m)
+        near(a[(f - 1) * nd + terpax_direction(m) - 1], b[(f - 1) * nd + m - 1], top, "drift",
+             100 * d + m);
+  }
 }
 
 }  // namespace
