@@ -11,6 +11,14 @@ rad):
 - mean drift: the reflection of the wave on the weather side;
 - the rigid-body mass matrix about the body origin and the linear hydrostatic stiffness.
 
+It also writes the same barge as the diffraction program WAMIT gives it, nondimensional with
+the water density, gravity and a length scale of 1 m: barge.out (the main output file: header
+with volumes, centre of gravity, radii of gyration and restoring coefficients; per period the
+added mass and damping, the diffraction exciting forces and the momentum drift forces),
+barge.9 (the mean drift forces by pressure integration) and barge.12d (the difference-frequency
+quadratic transfer functions of surge, sway and yaw by Newman's approximation of the mean drift,
+T(wi, wj) = sign sqrt(D(wi) D(wj)), whose diagonal is the mean drift itself).
+
 Run it from this folder: python3 make_terpax.py
 """
 import cmath
@@ -154,6 +162,164 @@ def main():
     out.append("STIFFNESS MATRIX about the floating position [N/m, N, N m]")
     out.extend(matrix_lines(c))
     with open("terpax_to_vork.dat", "w") as f:
+        f.write("\n".join(out) + "\n")
+    write_wamit(mm, c)
+    write_sif(mm, c)
+
+
+def polar(z):
+    """Modulus and phase [deg] of a complex number."""
+    return abs(z), math.degrees(math.atan2(z.imag, z.real)) if abs(z) > 0.0 else 0.0
+
+
+def write_wamit(mm, c):
+    """The WAMIT files of the barge: every value nondimensional with RHO, G and the length
+    scale 1 (mass and damping per RHO, forces per RHO G, drift per RHO G)."""
+    periods = [2.0 * math.pi / w for w in FREQS]
+    heads = [math.degrees(b) for b in DIRS]
+    rho_g = RHO * G
+    v = L * B * T
+    out = [" WAMIT  Version 6.4S",
+           " Water density:   1025.0000",
+           " Length scale:     1.000000",
+           " XBODY =     0.0000 YBODY =     0.0000 ZBODY =     0.0000 PHIBODY =   0.0",
+           " Volumes (VOLX,VOLY,VOLZ):   %12.4f %12.4f %12.4f" % (v, v, v),
+           " Center of Gravity  (Xg,Yg,Zg):   0.000000  0.000000  %9.6f" % ZG,
+           " Hydrostatic and gravitational restoring coefficients:",
+           " C(3,3),C(3,4),C(3,5):   %13.6E %13.6E %13.6E" % (c[2][2] / rho_g, 0.0, 0.0),
+           " C(4,4),C(4,5),C(4,6):   %13.6E %13.6E %13.6E" % (c[3][3] / rho_g, 0.0, 0.0),
+           "        C(5,5),C(5,6):   %13.6E %13.6E" % (c[4][4] / rho_g, 0.0)]
+    radii = [math.sqrt(mm[3 + d][3 + d] / MASS) for d in range(3)]
+    out += [" Radii of gyration:   %10.6f %10.6f %10.6f" % (radii[0], 0.0, 0.0),
+            "                      %10.6f %10.6f %10.6f" % (0.0, radii[1], 0.0),
+            "                      %10.6f %10.6f %10.6f" % (0.0, 0.0, radii[2]),
+            " Output from  WAMIT",
+            " " + "-" * 75,
+            # The body's text: columns 41-80 of this line and 17-76 of the input-file line.
+            " %-39s%-40s" % ("Moored barge of the examples", "Box barge 100 x 30 m at 4 m draught,"),
+            " " + "-" * 75,
+            " Input file:    deep water, closed forms of README.md",
+            "", "", "", ""]
+    for w, t in zip(FREQS, periods):
+        out += [" Wave period (sec) =  %13.6E" % t, " " + "-" * 75, "",
+                "    ADDED-MASS AND DAMPING COEFFICIENTS",
+                "     I     J        A(I,J)         B(I,J)", ""]
+        for d in range(6):
+            b = gauss(d, w) if d in DAMPING else 0.0
+            out.append(" %5d %5d   %13.6E   %13.6E" % (d + 1, d + 1, added_mass(d, w) / RHO,
+                                                     b / (RHO * w)))
+        out += ["", "", "    DIFFRACTION EXCITING FORCES AND MOMENTS", ""]
+        for beta, h in zip(DIRS, heads):
+            out += ["  Wave Heading (deg) :   %11.6f" % h, "",
+                    "     I     Mod[Xh(I)]     Pha[Xh(I)]", ""]
+            for d, f in enumerate(froude_krylov(w, beta)):
+                mod, pha = polar(f)
+                out.append(" %5d   %13.6E   %11.4f" % (d + 1, mod / rho_g, pha))
+            out += ["", ""]
+        out += ["    SURGE, SWAY & YAW DRIFT FORCES (Momentum Conservation)", ""]
+        for beta, h in zip(DIRS, heads):
+            out += ["  Wave Heading (deg) :   %11.6f   %11.6f" % (h, h), "",
+                    "     I     Mod[F(I)]     Pha[F(I)]", ""]
+            dr = drift(w, beta)
+            for d in (0, 1, 5):
+                out.append(" %5d   %13.6E   %11.4f" % (d + 1, abs(dr[d]) / rho_g,
+                                                       180.0 if dr[d] < 0.0 else 0.0))
+            out.append("")
+    with open("barge.out", "w") as f:
+        f.write("\n".join(out) + "\n")
+
+    def record(t1, t2, h, d, z):
+        mod, pha = polar(z)
+        return "%14.6E %14.6E %10.4f %10.4f %3d %14.6E %10.4f %14.6E %14.6E" % (
+            t1, t2, h, h, d + 1, mod, pha, z.real, z.imag)
+
+    mean = []
+    for w, t in zip(FREQS, periods):
+        for beta, h in zip(DIRS, heads):
+            dr = drift(w, beta)
+            for d in range(6):
+                mod, pha = polar(complex(dr[d] / rho_g))
+                mean.append("%14.6E %10.4f %10.4f %3d %14.6E %10.4f %14.6E %14.6E" % (
+                    t, h, h, d + 1, mod, pha, dr[d] / rho_g, 0.0))
+    with open("barge.9", "w") as f:
+        f.write("\n".join(mean) + "\n")
+    qtf = []
+    for i, (wi, ti) in enumerate(zip(FREQS, periods)):
+        for wj, tj in list(zip(FREQS, periods))[i:]:
+            for beta, h in zip(DIRS, heads):
+                di, dj = drift(wi, beta), drift(wj, beta)
+                for d in (0, 1, 5):
+                    x = di[d] * dj[d]
+                    value = math.copysign(math.sqrt(abs(x)), di[d] + dj[d]) if x > 0.0 else 0.0
+                    qtf.append(record(ti, tj, h, d, complex(value / rho_g)))
+    with open("barge.12d", "w") as f:
+        f.write("\n".join(qtf) + "\n")
+
+
+
+def write_sif(mm, c):
+    """The barge as a SESAM Interface File: named records, the name in columns 1 to 8, NVAL and
+    values 2 to 4 on the first line, 5 to 8 on the second, the rest four to a line."""
+    out = []
+
+    def rec(name, values, lines=()):
+        text = "%-8s %d" % (name, len(values) + 1)
+        for k, v in enumerate(values):
+            value = k + 2
+            if value == 5 or (value > 5 and (value - 5) % 4 == 0):
+                out.append(text)
+                text = "        "
+            text += " %.9g" % v
+        out.append(text)
+        out.extend(lines)
+
+    def columns(m):
+        return [m[i][j] for j in range(6) for i in range(6)]
+
+    dirs = [math.radians(45.0 * k) for k in range(9)]
+    nf, nd = len(FREQS), len(dirs)
+    rec("TEXT", [1, 2, 0], ["Box barge 100 x 30 m at 4 m draught, deep water, SI units",
+                            "closed forms of README.md"])
+    rec("WGLOBDEF", [G, RHO, 0, 0.0])
+    rec("WBODYCON", [1, 7])
+    rec("TDBODNAM", [7, 1], ["BARGE"])
+    body = [0.0] * 30
+    body[0], body[2] = 1, MASS
+    body[8] = ZG
+    body[15], body[16] = 1.0, 0.0
+    rec("WBODY", body)
+    for f, w in enumerate(FREQS, 1):
+        rec("WDRESREF", [f, 1, 1, 2, f, w, 0, 0, 0])
+    for f, w in enumerate(FREQS, 1):
+        for m, beta in enumerate(dirs, 1):
+            rec("WDRESREF", [nf + (f - 1) * nd + m, 1, 2, 1, m, beta, 2, f, w])
+    run = [0]
+
+    def matrix(r, kind, m):
+        run[0] += 1
+        rec("W1MATRIX", [run[0], 1, 1, r, kind] + columns(m))
+
+    matrix(0, 11, mm)
+    matrix(0, 31, c)
+    for f, w in enumerate(FREQS, 1):
+        a = [[0.0] * 6 for _ in range(6)]
+        b = [[0.0] * 6 for _ in range(6)]
+        for d in range(6):
+            a[d][d] = added_mass(d, w)
+            b[d][d] = gauss(d, w) if d in DAMPING else 0.0
+        matrix(f, 12, a)
+        matrix(f, 21, b)
+    for f, w in enumerate(FREQS, 1):
+        for m, beta in enumerate(dirs, 1):
+            values = [1, nf + (f - 1) * nd + m, 1]
+            for z in froude_krylov(w, beta):
+                values += [z.real, z.imag]
+            rec("W1EXFORC", values)
+    for f, w in enumerate(FREQS, 1):
+        for m, beta in enumerate(dirs, 1):
+            dr = drift(w, beta)
+            rec("W2HDRIFT", [1, nf + (f - 1) * nd + m, dr[0], dr[1], dr[5]])
+    with open("barge.SIF", "w") as f:
         f.write("\n".join(out) + "\n")
 
 

@@ -14,6 +14,7 @@
 #include "programs/pelgir/import/blenod.h"
 #include "programs/pelgir/import/duve.h"
 #include "programs/pelgir/import/moses.h"
+#include "programs/pelgir/import/sif.h"
 #include "programs/pelgir/import/terpax.h"
 #include "programs/pelgir/import/wamit.h"
 #include "programs/pelgir/system_writer.h"
@@ -211,6 +212,11 @@ void REABDY(Session& s, int32_t& ierr) {
     if (choice == 8) {
       RMOSES(s, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 8000, ierr);
+      continue;
+    }
+    if (choice == 5) {
+      RSIF(s, s.icof, ierr);
+      if (ierr < 0) return (void)failed(s, "REABDY", 5000, ierr);
       continue;
     }
     if (choice == 7) {

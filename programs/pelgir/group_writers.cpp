@@ -390,9 +390,12 @@ void WRITE_DRIFT_DAMPING_NEWMAN(const int32_t* desc, const float* rwdamn, int32_
   line(unit, "'ndddir   nddfre    isym");
   r.clear().X(4).I(ndir, 4).X(4).I(nfreq, 4).X(4).I(symmetry, 4);
   fio::put(unit, r);
+  // Directions listed ascending with their values, as the reader requires (an importer stores
+  // them relative to the body's yaw, in file order).
+  const std::vector<int32_t> order = ascending(rwdamn + nfreq, ndir);
   sub_group(unit, "WAVE DIRECTIONS DAMPING COEFFICIENTS");
   line(unit, "'idddir   dddir");
-  numbered_values(unit, rwdamn + nfreq, nullptr, ndir, kDegrees);
+  numbered_values(unit, rwdamn + nfreq, order.data(), ndir, kDegrees);
   sub_group(unit, "WAVE FREQUENCIES DAMPING COEFFICIENTS");
   line(unit, "'iddfre   ddfre");
   numbered_values(unit, rwdamn, nullptr, nfreq, 1.0f);
@@ -405,7 +408,8 @@ void WRITE_DRIFT_DAMPING_NEWMAN(const int32_t* desc, const float* rwdamn, int32_
     for (int32_t d = 1; d <= ndir; ++d)
       for (int32_t f = 1; f <= nfreq; ++f) {
         fio::Rec row;
-        row.X(5).I(d, 3).X(5).I(f, 3).X(5).E(rwdamn[start[t] - 1 + (d - 1) + ndir * (f - 1)], 14, 4);
+        const int32_t q = order[d - 1];
+        row.X(5).I(d, 3).X(5).I(f, 3).X(5).E(rwdamn[start[t] - 1 + (q - 1) + ndir * (f - 1)], 14, 4);
         fio::put(unit, row);
       }
   }
@@ -432,9 +436,14 @@ void WRITE_QTF_GROUP(const int32_t* desc, const float* rqtf, int32_t ndir1, int3
       fio::put(unit, r);
     }
   }
+  // A table of one direction set is listed with its directions ascending; pairs of directions
+  // keep the order held (turning a pair would also conjugate its values).
+  std::vector<int32_t> order(static_cast<std::size_t>(std::max(ndir1, 0)));
+  for (int32_t k = 0; k < ndir1; ++k) order[k] = k + 1;
+  if (ndir2 == 1) order = ascending(rqtf + nfreq1, ndir1);
   sub_group(unit, "WAVE DIRECTIONS QTF");
   line(unit, "' iqtdir  qtfdir");
-  numbered_values(unit, rqtf + nfreq1, nullptr, ndir1, kDegrees);
+  numbered_values(unit, rqtf + nfreq1, order.data(), ndir1, kDegrees);
   sub_group(unit, "WAVE FREQUENCIES QTF");
   line(unit, "' iqtfre  qtffre");
   numbered_values(unit, rqtf, nullptr, nfreq1, 1.0f);
@@ -447,7 +456,8 @@ void WRITE_QTF_GROUP(const int32_t* desc, const float* rqtf, int32_t ndir1, int3
       for (int32_t d2 = (ndir2 == 1 ? 1 : d1); d2 <= ndir2; ++d2)
         for (int32_t f1 = 1; f1 <= nfreq1; ++f1)
           for (int32_t f2 = (nfreq2 == 1 ? 1 : f1); f2 <= nfreq2; ++f2) {
-            const int32_t p = PACKED_INDEX(d1, d2, f1, f2, ndir2, nfreq1, nfreq2);
+            const int32_t p = ndir2 == 1 ? PACKED_INDEX(order[d1 - 1], d2, f1, f2, ndir2, nfreq1, nfreq2)
+                                         : PACKED_INDEX(d1, d2, f1, f2, ndir2, nfreq1, nfreq2);
             const int32_t at = first - 1 + 2 * (p - 1);
             fio::Rec row;
             row.X(2).I(d1, 3).X(4).I(d2, 3).X(4).I(f1, 3).X(4).I(f2, 3).X(4);

@@ -119,14 +119,21 @@ class Places {
   std::string line_;
 };
 
-// The first list-directed value of a piece of a line.
+// The first list-directed value of a piece of a line: its first item, which a repeat count
+// "r*" may precede; a null, quoted or complex item, or none, is no value. Only that item is
+// looked at, not the rest of the line.
 bool first_value(std::string_view text, float& v) {
-  std::vector<fio::ListItem> items;
-  bool slash = false;
-  if (!fio::split_list(text, items, slash) || items.empty()) return false;
-  const fio::ListItem& it = items.front();
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  std::size_t e = i;
+  while (e < text.size() && text[e] != ' ' && text[e] != '\t' && text[e] != ',' && text[e] != '/') ++e;
+  std::string_view item = text.substr(i, e - i);
+  if (const std::size_t star = item.find('*'); star != std::string_view::npos && star > 0 &&
+      item.substr(0, star).find_first_not_of("0123456789") == std::string_view::npos)
+    item.remove_prefix(star + 1);
+  if (item.empty() || item[0] == '\'' || item[0] == '"' || item[0] == '(') return false;
   double d = 0.0;
-  if (it.null || it.quoted || it.complex || !fio::parse_list_real(it.text, d)) return false;
+  if (!fio::parse_list_real(item, d)) return false;
   v = static_cast<float>(d);
   return true;
 }

@@ -102,7 +102,7 @@ bool confirm_coefficient_body_data(Session& s, CoefficientConfirm& c, int32_t& i
 
   // Initial position: "no" takes the working values (the file's position where it has one).
   if (s.kstat(kLocationStatus) == 0 && !s.define(kRloca, 6, routine, 6410, ierr)) return false;
-  if (!confirm_position(s, routine, c.position, ierr)) return false;
+  if (!confirm_position(s, routine, c.position, ierr, c.position_texts)) return false;
 
   // Hydrostatic stiffness: the coefficients fill the matrix on "no" as well.
   if (s.kstat(kStiffnessStatus) == 0 && !s.define(kRstif, 42, routine, 6610, ierr)) return false;
@@ -139,7 +139,22 @@ void echo_mass_data(const Session& s) {
   for (int32_t k = 0; k < 6; ++k) echo(s, inertia[k][0], inertia[k][1], rmass[k + 1], "(ML**2)");
 }
 
-bool confirm_position(Session& s, FCStr routine, float* position, int32_t& ierr) {
+namespace {
+
+const PositionTexts kCapitalPosition{
+    {"X GLOBAL", "Y GLOBAL", "Z GLOBAL", "PHI", "THETA", "PSI"},
+    {{"GLOBAL X-COORDINATE", "XGLOB", "(L)"},
+     {"GLOBAL Y-COORDINATE", "YGLOB", "(L)"},
+     {"GLOBAL Z-COORDINATE", "ZGLOB", "(L)"},
+     {"ROTATION ABOUT GLOBAL X-AXIS", "PHI", "(DEG)"},
+     {"ROTATION ABOUT GLOBAL Y-AXIS", "THETA", "(DEG)"},
+     {"ROTATION ABOUT GLOBAL Z-AXIS", "PSI", "(DEG)"}}};
+
+}  // namespace
+
+bool confirm_position(Session& s, FCStr routine, float* position, int32_t& ierr,
+                      const PositionTexts* texts) {
+  const PositionTexts& t = texts ? *texts : kCapitalPosition;
   int32_t answer = 1;
   if (!import_ask_yes(s, "SPECIFY INITIAL POSITION ?", answer, ierr)) {
     ierr = -1;
@@ -147,8 +162,7 @@ bool confirm_position(Session& s, FCStr routine, float* position, int32_t& ierr)
     return false;
   }
   if (answer == 1) {
-    static const char* const names[6] = {"X GLOBAL", "Y GLOBAL", "Z GLOBAL",
-                                         "PHI",      "THETA",    "PSI"};
+    const char* const* names = t.entries;
     const float ranges[12] = {-kHuge, kHuge, -kHuge, kHuge, -kHuge, kHuge,
                               -kHuge, kHuge, -kHuge, kHuge, -kHuge, kHuge};
     if (!import_ask_reals(s, "INITIAL POSITION", 6, names, ranges, position, ierr)) {
@@ -161,14 +175,7 @@ bool confirm_position(Session& s, FCStr routine, float* position, int32_t& ierr)
   std::copy(position, position + 6, rloca);
   s.kstat(kLocationStatus) = 1;
   heading(s, "Initial position has been defined as:", 11);
-  static const char* const place[6][3] = {
-      {"GLOBAL X-COORDINATE", "XGLOB", "(L)"},
-      {"GLOBAL Y-COORDINATE", "YGLOB", "(L)"},
-      {"GLOBAL Z-COORDINATE", "ZGLOB", "(L)"},
-      {"ROTATION ABOUT GLOBAL X-AXIS", "PHI", "(DEG)"},
-      {"ROTATION ABOUT GLOBAL Y-AXIS", "THETA", "(DEG)"},
-      {"ROTATION ABOUT GLOBAL Z-AXIS", "PSI", "(DEG)"}};
-  for (int32_t k = 0; k < 6; ++k) echo(s, place[k][0], place[k][1], rloca[k], place[k][2]);
+  for (int32_t k = 0; k < 6; ++k) echo(s, t.echo[k][0], t.echo[k][1], rloca[k], t.echo[k][2]);
   return true;
 }
 

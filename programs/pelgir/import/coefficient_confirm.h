@@ -12,6 +12,12 @@
 
 namespace vork::pelgir {
 
+// The six entries of the position block and the six echo lines (text, name, unit).
+struct PositionTexts {
+  const char* entries[6];
+  const char* echo[6][3];
+};
+
 struct CoefficientConfirm {
   const char* routine = "";
   // Mass-matrix values: M, then the elements (4,4), (5,4), (5,5), (6,4), (6,5), (6,6).
@@ -24,6 +30,9 @@ struct CoefficientConfirm {
   bool offer_damping = false;
   float damping[36] = {};   // RLDAMP as stored: element 6(r-1)+c of file row r, column c
   std::string text1, text2;
+  // The position block's entries and the echo's texts (name, unit), where an importer has its
+  // own; nullptr gives the capitals of the common frame.
+  const PositionTexts* position_texts = nullptr;
 };
 
 // Steps 14 to 17 of the frame; false with IERR = -1 and the trace after a failed question.
@@ -34,7 +43,8 @@ bool confirm_coefficient_body_data(Session& s, CoefficientConfirm& c, int32_t& i
 void echo_mass_data(const Session& s);
 // "SPECIFY INITIAL POSITION ?", the block with `position` as defaults; RLOCA := position (which
 // takes the answers), KSTAT(1) = 1 and the echo. RLOCA must be defined.
-bool confirm_position(Session& s, FCStr routine, float* position, int32_t& ierr);
+bool confirm_position(Session& s, FCStr routine, float* position, int32_t& ierr,
+                      const PositionTexts* texts = nullptr);
 // The block "RESTORING COEFFICIENTS" of C33 ... C56.
 bool ask_restoring(Session& s, float* c, int32_t& ierr);
 void echo_stiffness(const Session& s);

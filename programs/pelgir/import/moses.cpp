@@ -323,7 +323,6 @@ void RMOSES(Session& s, int32_t& ierr) {
   TextLines in(unit);
   MosesScan sc;
   const int32_t scanned = MOSES1(in, sc, s);
-  s.rconst()[kDepth - 1] = 9999.0f;  // a MOSES file carries no depth
   if (scanned < 0) {
     fio::close(unit);
     return (void)fail(s, 1000, ierr);
@@ -370,6 +369,9 @@ void RMOSES(Session& s, int32_t& ierr) {
     fio::close(unit);
     return (void)fail(s, 1300, ierr);
   }
+  // A MOSES file carries no depth: deep water, once the file has been read (a refused file
+  // leaves the body's depth as it was).
+  s.rconst()[kDepth - 1] = 9999.0f;
 
   std::string text(120, ' ');
   {

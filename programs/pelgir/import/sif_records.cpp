@@ -202,7 +202,8 @@ int32_t gnrc_ma(int32_t unit, const char* name, int32_t& count, int32_t lpu) {
   return status > 0 ? status : 0;
 }
 
-int32_t SIFTXT(int32_t unit, const char* name, std::vector<std::string>& lines, int32_t capacity) {
+int32_t SIFTXT(int32_t unit, const char* name, std::vector<std::string>& lines, int32_t capacity,
+               int32_t key, int32_t nth) {
   lines.clear();
   fio::rewind(unit);
   std::string line;
@@ -216,6 +217,11 @@ int32_t SIFTXT(int32_t unit, const char* name, std::vector<std::string>& lines, 
     if (it.n < 4) return (fio::rewind(unit), -1);
     float v = 0.0f;
     int32_t n = 0;
+    if (key > 0) {
+      decode_item(it, 3, v, n);
+      if (n != key) continue;
+    }
+    if (--nth > 0) continue;
     status = decode_item(it, 4, v, n);
     if (status == tirs::kAllBlank) status = 0;
     if (n > capacity) return (fio::rewind(unit), kSifTooLarge);

@@ -29,9 +29,11 @@ int32_t SIFREC(int32_t unit, bool rewind, const char* name, int32_t& nval, const
 int32_t gnrc_ma(int32_t unit, const char* name, int32_t& count, int32_t lpu);
 
 // The text lines of the first text record `name` (its value 3 is the number of lines that
-// follow it, each taken whole); the file is left rewound. 0, -1, or kSifTooLarge beyond
-// capacity lines.
-int32_t SIFTXT(int32_t unit, const char* name, std::vector<std::string>& lines, int32_t capacity);
+// follow it, each taken whole); with key > 0 the first whose value 2 equals key, with nth > 1
+// the nth of the file. The file is left rewound. 0, -1, or kSifTooLarge beyond capacity lines;
+// no such record gives no lines.
+int32_t SIFTXT(int32_t unit, const char* name, std::vector<std::string>& lines, int32_t capacity,
+               int32_t key = 0, int32_t nth = 1);
 
 // The result references ("WDRESREF", kind 1): nidx(1) directions, nidx(2) frequencies, asc(j)
 // 1 when parameter j's values increase with its index.

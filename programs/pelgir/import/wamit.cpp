@@ -1,4 +1,5 @@
 #include "programs/pelgir/import/wamit.h"
+#include "programs/pelgir/import/wamit_qtf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -684,24 +685,32 @@ int32_t read_added_mass(Reader& r) {
     if (!r.search("ADDED-MASS AND DAMPING", line)) break;
     if (!r.skip(2) || !r.in.next(line)) break;
     if (!items(line, 1).empty()) r.in.step_back();
-    int32_t m = 0;
     for (int32_t row = 0; row < sc.nadm; ++row) {
       if (!r.in.next(line)) return sc.nadm = m_max, 0;
+      // A blank line ends a period that lists fewer pairs than the first.
+      if (items(line, 1).empty()) break;
       double v[4];
       if (!read_values(line, v, 4)) return r.error(&line);
       const int32_t I = static_cast<int32_t>(v[0]), J = static_cast<int32_t>(v[1]);
       if (!of_body(I, sc.ib) || !of_body(J, sc.ib)) continue;
-      ++m;
-      // Entries beyond the array's room are dropped (the arrays hold at most 36 pairs).
-      if (m > nmax) continue;
       const int32_t i = local_dof(I), j = local_dof(J);
+      // Each (i, j) pair keeps the slot it got where it was first listed, so a period that
+      // lists other pairs, or the same pairs in another order, files its values under the
+      // right pair; entries beyond the array's room (36 pairs) are dropped.
+      int32_t m = 0;
+      for (int32_t q = 1; q <= m_max && m == 0; ++q)
+        if (kamda[3 * q - 3] == i && kamda[3 * q - 2] == j) m = q;
+      if (m == 0) {
+        if (m_max >= nmax) continue;
+        m = ++m_max;
+        const int32_t off = (2 * m - 1) * sc.nper + 1;
+        kamda[3 * m - 3] = i, kamda[3 * m - 2] = j, kamda[3 * m - 1] = off;
+      }
       const int32_t k = (i <= 3 && j <= 3) ? 3 : (i >= 4 && j >= 4) ? 5 : 4;
       const double lk = std::pow(r.l, k);
-      const int32_t off = (2 * m - 1) * sc.nper + 1;
-      kamda[3 * m - 3] = i, kamda[3 * m - 2] = j, kamda[3 * m - 1] = off;
+      const int32_t off = kamda[3 * m - 1];
       ramda[off + p - 2] = static_cast<float>(v[2] * r.rho * lk);
       ramda[off + sc.nper + p - 2] = static_cast<float>(v[3] * r.rho * w * lk);
-      m_max = std::max(m_max, m);
     }
   }
   sc.nadm = std::min(m_max, nmax);
@@ -894,6 +903,94 @@ void selected(const Session& s, const std::string& message) {
 
 }  // namespace
 
+namespace {
+
+// The base name of the run: the output file's name up to its first ".", the whole name when it
+// has none or begins with one.
+std::string base_name(const std::string& name) {
+  const std::size_t dot = name.find('.');
+  std::string b = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  b.resize(40, ' ');
+  return b;
+}
+
+void qtf_counts(const Session& s, const WamitQtf& q) {
+  fio::Rec r;
+  term(s, "");
+  term(s, "     Quadratic Transfer Functions read successfully");
+  r.X(10).A("NDIR1 =").I(q.ndir1, 4).X(10).A("NFREQ1 =").I(q.nfreq1, 4);
+  term(s, r.str());
+  r.clear().X(10).A("NDIR2 =").I(q.ndir2, 4).X(10).A("NFREQ2 =").I(q.nfreq2, 4);
+  term(s, r.str());
+  term(s, "");
+}
+
+}  // namespace
+
+namespace {
+
+// Whether headings (radians) lie where symmetry code isym gives them: 0 to 180 degrees for
+// code 1, 0 to 90 for code 2, with the tolerance of the readers' mirror lines.
+bool symmetry_fits(int32_t isym, const float* dirs, int32_t n) {
+  constexpr float kPi = 3.1415927f;
+  const float last = isym == 2 ? kPi / 2 + kPi / 200 : kPi + kPi / 100;
+  for (int32_t k = 0; k < n; ++k)
+    if (dirs[k] < -1.0e-5f || dirs[k] > last) return false;
+  return true;
+}
+
+}  // namespace
+
+// The second-order file chosen, its structure found, RQTF made anew and filled (with the
+// equal-frequency elements from the ".9" file where the difference file has none). A file that
+// cannot be taken leaves q.kind 0 and the body's earlier table as it was; false only when the
+// data base fails.
+static bool read_second_order(Session& s, const std::string& output_name, const WamitScan& sc,
+                       WamitQtf& q, int32_t& ierr) {
+  std::string base = base_name(output_name);
+  {
+    std::string prompt = "WAMIT file name without extension";
+    ASK_TEXT(s.ifile(), s.iresu(), s.pair, FStr(prompt), 1, 40, FStr(base), ierr);
+    if (ierr < 0) return fail(s, 1280, ierr);
+    ierr = 0;
+  }
+  const float rho = s.rconst()[kRhow - 1], grav = s.rconst()[kGrav - 1];
+  if (READ_WAMIT_QTF(1, q, base, sc.length, grav, rho, nullptr, s) != 0 || q.kind == 0) {
+    q.kind = 0;
+    return true;
+  }
+  const int64_t size = q.nfreq1 + q.ndir1 + q.ndof * q.block();
+  if (size > 2147483647LL) {
+    q.kind = 0;
+    return true;
+  }
+  s.kstat(kQtfStatus) = 0;
+  s.kbody(102) = 0;
+  if (!s.remove(kRqtf, "RWAMIT", 1270, ierr) || !s.remove(88, "RWAMIT", 1170, ierr)) return false;
+  if (!s.define(kRqtf, static_cast<int32_t>(size), "RWAMIT", 1180, ierr)) return false;
+  std::fill(s.reals(kRqtf), s.reals(kRqtf) + size, 0.0f);
+  if (READ_WAMIT_QTF(2, q, base, sc.length, grav, rho, s.reals(kRqtf), s) != 0) {
+    // The partly filled table is not taken.
+    for (int32_t w = 47; w <= 53; ++w) s.kstat(w) = 0;
+    q.kind = 0;
+    return true;
+  }
+  if (q.difference() && q.diagonal) {
+    if (READ_WAMIT_MEAN_DRIFT(q, base, sc.length, grav, rho, s.reals(kRqtf), s) != 0) {
+      for (int32_t w = 47; w <= 53; ++w) s.kstat(w) = 0;
+      q.kind = 0;
+      return true;
+    }
+    qtf_counts(s, q);
+    term(s, "");
+    term(s, "     Elements at diagonal have been read");
+    term(s, "");
+  } else {
+    qtf_counts(s, q);
+  }
+  return true;
+}
+
 void RWAMIT(Session& s, int32_t& ierr) {
   const TestPrintScope trace("RWAMIT", s.level("RWAMIT"), s.lpu());
   const int32_t lpu = s.lpu();
@@ -990,6 +1087,7 @@ void RWAMIT(Session& s, int32_t& ierr) {
   const std::string text1 = text.substr(0, 60), text2 = text.substr(60, 60);
 
   // Second-order files.
+  WamitQtf qtf;
   if (!bi) {
     term(s, "");
     term(s, "     You may read second-order forces from");
@@ -998,13 +1096,25 @@ void RWAMIT(Session& s, int32_t& ierr) {
     int32_t deflt = 0, answer = 0;
     YESNO(s.ifile(), s.iresu(), s.pair, "Read QTF data ?", deflt, answer, ierr);
     if (ierr < 0) return (void)fail(s, 1280, ierr);
-    if (answer == 1)
-      s.both(" *** Reading WAMIT second-order files is not available: no QTF data are read");
+    if (answer == 1 && !read_second_order(s, name.cs().str(), sc, qtf, ierr)) return;
   }
 
-  // The groups taken.
+  // The groups taken. The file's symmetry code is kept only when the headings read fit it (the
+  // system reader widens a code-1 table from 0 to 180 degrees, a code-2 table from 0 to 90).
   ierr = 0;
   int32_t isym = sc.isym;
+  {
+    const float* dirs = wave ? s.reals(kRwftrf) + nper
+                       : rao ? s.reals(kRmotrf) + nper
+                       : drift ? s.reals(kRwadrf) + nper : nullptr;
+    if (dirs && isym != 0 && !symmetry_fits(isym, dirs, nhead)) {
+      fio::Rec r;
+      r.A("     The headings of the file do not fit its symmetry code").I(isym, 2)
+          .A(": symmetry code 0 is taken");
+      s.both(r.str());
+      isym = 0;
+    }
+  }
   const int32_t base = nper + nhead + 1;
   const auto count_marked = [&](int32_t status) {
     int32_t c = 0;
@@ -1027,13 +1137,21 @@ void RWAMIT(Session& s, int32_t& ierr) {
                                  : "Diffraction exciting forces have been selected");
     s.store_text(kWaveText, text1, text2);
   }
-  if (bi) {
+  if (bi || qtf.kind != 0) {
     s.kbody(102) = 1;
-    s.kbody(kQtfNfreq1) = nper, s.kbody(kQtfNfreq2) = sc.nfreq2;
-    s.kbody(kQtfNdir1) = nhead, s.kbody(kQtfNdir2) = sc.ndir2;
-    s.kbody(kQtfMode) = 1;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kQtfStart + m) = static_cast<int32_t>(base + m * qtf_block);
-    s.kstat(kQtfStatus) = count_marked(kQtfStatus);
+    if (bi) {
+      s.kbody(kQtfNfreq1) = nper, s.kbody(kQtfNfreq2) = sc.nfreq2;
+      s.kbody(kQtfNdir1) = nhead, s.kbody(kQtfNdir2) = sc.ndir2;
+      s.kbody(kQtfMode) = 1;
+      for (int32_t m = 0; m < 6; ++m)
+        s.kbody(kQtfStart + m) = static_cast<int32_t>(base + m * qtf_block);
+      s.kstat(kQtfStatus) = count_marked(kQtfStatus);
+    } else {
+      // The second-order reader has set the DOF marks and the start words of its table.
+      s.kbody(kQtfNfreq1) = qtf.nfreq1, s.kbody(kQtfNfreq2) = qtf.nfreq2;
+      s.kbody(kQtfNdir1) = qtf.ndir1, s.kbody(kQtfNdir2) = qtf.ndir2;
+      s.kbody(kQtfMode) = qtf.sum() ? 2 : 1;
+    }
     term(s, "");
     term(s, "     VORK symmetry code for Quadratic Transfer Functions (QTF)");
     fio::Rec r;

@@ -93,9 +93,11 @@ TEST(MosesImport, Refusals) {
   for (const Case& c : cases) {
     BodyFixture f(kAnswers);
     write_file("hydro.hyd", c.file);
+    f.s.rconst()[kDepth - 1] = 250.0f;
     int32_t ierr = 0;
     RMOSES(f.s, ierr);
     EXPECT_EQ(ierr, -1);
+    EXPECT_FLOAT_EQ(f.s.rconst()[kDepth - 1], 250.0f) << c.message;  // depth left as it was
     EXPECT_NE(f.print().find(c.message), std::string::npos) << c.message << "\n" << f.print();
   }
 }

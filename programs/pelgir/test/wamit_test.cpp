@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "frame/core/geometry.h"
 #include "platform/fio/fio.h"
+#include "programs/pelgir/import/terpax.h"
 #include "programs/pelgir/test/body_fixture.h"
 
 namespace vork::pelgir {
@@ -332,6 +336,46 @@ TEST(WamitImport, SecondBodyOfTwo) {
   EXPECT_NEAR(s.reals(kRmass)[0], 20.0 * kRho, 1e-4);
 }
 
+// A period that lists its pairs in another order, or not all of them, files each value under its
+// own (i, j).
+TEST(WamitImport, AddedMassKeyedByPair) {
+  const std::string am =
+      "    ADDED-MASS AND DAMPING COEFFICIENTS\n\n     I     J        A(I,J)         B(I,J)\n\n";
+  const std::string text = " Length scale:   1.0\n Output from  WAMIT\n\n\n\n\n\n\n\n\n" +
+                           period_block(6.283185) + am +
+                           "     1     1   1.0   0.1\n     3     3   2.0   0.2\n     5     5   5.0   0.5\n\n" +
+                           period_block(3.1415927) + am +
+                           "     5     5   6.0   0.6\n     3     3   4.0   0.4\n\n";
+  // File name, added mass, two text lines, no QTF, mass no, centre of gravity, position no,
+  // stiffness no.
+  BodyFixture f("\n\n\n\n\nn\n0 0 0\nn\nn\n");
+  write_file("wamit.out", text);
+  Session& s = f.s;
+  int32_t ierr = 0;
+  RWAMIT(s, ierr);
+  ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
+  ASSERT_EQ(s.kbody(kAmdaNpair), 3);
+  ASSERT_EQ(s.kbody(kAmdaNfreq), 2);
+  const int32_t* kamda = s.ints(kKamda);
+  const float* ramda = s.reals(kRamda);
+  // Per pair: its (i, j), then the added mass and damping at both periods, in the order the
+  // periods are stored (by ascending frequency).
+  const int32_t lo = ramda[0] < ramda[1] ? 0 : 1;  // place of 6.28 s (omega 1)
+  struct Want { int32_t i; double a1, a2, b1, b2; };
+  const Want want[3] = {{1, 1.0, 0.0, 0.1, 0.0}, {3, 2.0, 4.0, 0.2, 0.4}, {5, 5.0, 6.0, 0.5, 0.6}};
+  for (const Want& w : want) {
+    int32_t m = 0;
+    for (int32_t q = 1; q <= 3; ++q)
+      if (kamda[3 * q - 3] == w.i && kamda[3 * q - 2] == w.i) m = q;
+    ASSERT_GT(m, 0) << w.i;
+    const int32_t off = kamda[3 * m - 1];
+    EXPECT_NEAR(ramda[off - 1 + lo], w.a1 * kRho, 1e-5) << w.i;
+    EXPECT_NEAR(ramda[off - 1 + 1 - lo], w.a2 * kRho, 1e-5) << w.i;
+    EXPECT_NEAR(ramda[off + 2 - 1 + lo], w.b1 * kRho * 1.0, 1e-5) << w.i;
+    EXPECT_NEAR(ramda[off + 2 - 1 + 1 - lo], w.b2 * kRho * 2.0, 1e-5) << w.i;
+  }
+}
+
 TEST(WamitImport, MissingFileLeavesTheBody) {
   BodyFixture f("\n");
   int32_t ierr = 0;
@@ -339,6 +383,109 @@ TEST(WamitImport, MissingFileLeavesTheBody) {
   EXPECT_EQ(ierr, -1);
   EXPECT_FALSE(std::filesystem::exists("wamit.out"));
   EXPECT_FALSE(f.s.exists(kRmass));
+}
+
+}  // namespace
+}  // namespace vork::pelgir
+
+namespace vork::pelgir {
+namespace {
+
+// The file's symmetry code is taken only when its headings lie in the code's range: a heading
+// of 135 degrees fits code 1 (0 to 180) but not code 2 (0 to 90).
+TEST(WamitImport, SymmetryCodeOnlyWhereTheHeadingsFit) {
+  for (const auto& [planes, expected] :
+       {std::pair<const char*, int>{"X=0,Y=0", 0}, std::pair<const char*, int>{"Y=0", 1}}) {
+    BodyFixture f("\n\n\n\n\n\n\n\n\nn\n0.5 0 -1\nn\nn\n\n");
+    std::string text = vork::testing::read_file(std::filesystem::path(VORK_SOURCE_ROOT) /
+                                                "programs" / "pelgir" / "test" / "data" /
+                                                "wamit_two_periods.out");
+    for (std::size_t at; (at = text.find("Wave Heading (deg) :      0.000000")) != std::string::npos;)
+      text.replace(at, 34, "Wave Heading (deg) :    135.000000");
+    const std::size_t sym = text.find("X=0,Y=0");
+    ASSERT_NE(sym, std::string::npos);
+    text.replace(sym, 7, planes);
+    write_file("wamit.out", text);
+    int32_t ierr = 0;
+    RWAMIT(f.s, ierr);
+    ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
+    EXPECT_EQ(f.s.kbody(kWaveSymmetry), expected) << planes;
+    EXPECT_EQ(f.s.kbody(kMotionSymmetry), expected) << planes;
+  }
+}
+
+// The example barge's WAMIT files, written by its generator from the same closed forms as its
+// TERPAX file, give the TERPAX import's dimensional tables: mass, stiffness, added mass and
+// damping, exciting forces and mean drift; the difference-frequency table's diagonal is the
+// mean drift.
+TEST(WamitImport, TheBargeGivesTheTerpaxTables) {
+  const std::filesystem::path barge =
+      std::filesystem::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge";
+  // TERPAX: file name, three kinds, two text lines, mass no, centre of gravity, position no.
+  BodyFixture t("\n\n\n\n\n\nn\n0 0 -1\nn\n");
+  std::filesystem::copy_file(barge / "terpax_to_vork.dat", "terpax_to_vork.dat");
+  int32_t ierr = 0;
+  RETRPX(t.s, ierr);
+  ASSERT_EQ(ierr, 0) << t.print() << t.terminal();
+  // WAMIT: file name, the pause, three kinds, two text lines, QTF yes, base name, "Diff force
+  // direct", symmetry code, mass no, centre of gravity, position no, stiffness no.
+  BodyFixture w("\n\n\n\n\n\n\ny\n\n4\n\nn\n0 0 -1\nn\nn\n");
+  std::filesystem::copy_file(barge / "barge.out", "wamit.out");
+  std::filesystem::copy_file(barge / "barge.12d", "wamit.12d");
+  RWAMIT(w.s, ierr);
+  ASSERT_EQ(ierr, 0) << w.print() << w.terminal();
+
+  // Values agree to the six digits the WAMIT files carry, relative to the table's largest.
+  const auto same = [](const float* a, const float* b, int32_t n, const char* what) {
+    float top = 0.0f;
+    for (int32_t k = 0; k < n; ++k) top = std::max(top, std::fabs(a[k]));
+    for (int32_t k = 0; k < n; ++k) ASSERT_NEAR(a[k], b[k], 2e-6f * top + 1e-6f) << what << " " << k;
+  };
+  same(t.s.reals(kRmass), w.s.reals(kRmass), 7, "mass");
+  same(t.s.reals(kRcog), w.s.reals(kRcog), 3, "centre of gravity");
+  same(t.s.reals(kRstif) + 6, w.s.reals(kRstif) + 6, 36, "stiffness");
+
+  // Added mass and damping per (i, j) pair, 30 frequencies.
+  const int32_t nf = 30, nd = 9;
+  ASSERT_EQ(t.s.kbody(kAmdaNpair), 6);
+  ASSERT_EQ(w.s.kbody(kAmdaNpair), 6);
+  ASSERT_EQ(w.s.kbody(kAmdaNfreq), nf);
+  same(t.s.reals(kRamda), w.s.reals(kRamda), nf, "frequencies");
+  for (int32_t m = 1; m <= 6; ++m) {
+    const int32_t* kt = t.s.ints(kKamda) + 3 * (m - 1);
+    int32_t q = 0;
+    for (int32_t k = 1; k <= 6; ++k) {
+      const int32_t* kw = w.s.ints(kKamda) + 3 * (k - 1);
+      if (kw[0] == kt[0] && kw[1] == kt[1]) q = kw[2];
+    }
+    ASSERT_GT(q, 0) << kt[0];
+    same(t.s.reals(kRamda) + kt[2] - 1, w.s.reals(kRamda) + q - 1, nf, "added mass");
+    same(t.s.reals(kRamda) + kt[2] - 1 + nf, w.s.reals(kRamda) + q - 1 + nf, nf, "damping");
+  }
+
+  // Exciting forces: the same table, frequencies, directions, then the complex values per DOF.
+  ASSERT_EQ(w.s.kbody(kWaveNdir), nd);
+  ASSERT_EQ(w.s.kbody(kWaveNfreq), nf);
+  same(t.s.reals(kRwftrf), w.s.reals(kRwftrf), nf + nd, "frequencies and directions");
+  for (int32_t m = 0; m < 6; ++m) {
+    ASSERT_EQ(t.s.kbody(kWaveStart + m), w.s.kbody(kWaveStart + m));
+    const int32_t at = t.s.kbody(kWaveStart + m) - 1;
+    same(t.s.reals(kRwftrf) + at, w.s.reals(kRwftrf) + at, 2 * nf * nd, "exciting force");
+  }
+
+  // Mean drift of surge, sway and yaw, and the transfer functions' diagonal.
+  const float* qtf = w.s.reals(kRqtf);
+  for (const int32_t m : {1, 2, 6}) {
+    const float* dt = t.s.reals(kRwadrf) + t.s.kbody(kDriftStart + m - 1) - 1;
+    const float* dw = w.s.reals(kRwadrf) + w.s.kbody(kDriftStart + m - 1) - 1;
+    same(dt, dw, nf * nd, "drift");
+    const int32_t start = w.s.kbody(kQtfStart + m - 1) - 1;
+    std::vector<float> diagonal(static_cast<std::size_t>(nf * nd));
+    for (int32_t f = 1; f <= nf; ++f)
+      for (int32_t h = 1; h <= nd; ++h)
+        diagonal[(f - 1) * nd + h - 1] = qtf[start + 2 * (PACKED_INDEX(h, 1, f, f, 1, nf, nf) - 1)];
+    same(dt, diagonal.data(), nf * nd, "transfer-function diagonal");
+  }
 }
 
 }  // namespace

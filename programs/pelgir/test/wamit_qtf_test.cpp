@@ -1,0 +1,252 @@
+#include "programs/pelgir/import/wamit_qtf.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/core/geometry.h"
+#include "programs/pelgir/import/wamit.h"
+#include "programs/pelgir/system_writer.h"
+#include "programs/pelgir/test/body_fixture.h"
+#include "sysfil/test/reading_fixture.h"
+
+namespace vork::pelgir {
+namespace {
+
+using testing::BodyFixture;
+using vork::testing::write_file;
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr float kRho = 1.025f, kG = 9.81f, kL = 2.0f;
+
+// Nondimensional real and imaginary part of DOF d for frequency indices a <= b (in file order)
+// and headings h1, h2.
+double re_of(int d, int a, int b, int h1, int h2) { return d + 0.1 * a + 0.01 * b + 0.001 * (h1 + 2 * h2); }
+double im_of(int d, int a, int b, int h1, int h2) { return -re_of(d, a, b, h1, h2) / 2; }
+
+struct QtfSpec {
+  std::vector<double> periods;        // in file order
+  std::vector<double> headings{0.0};  // degrees
+  bool pairs = false;                 // headings paired (else b1 = b2)
+  bool equal_frequencies = true;      // the equal-frequency pairs are in the file
+  bool header = false;
+  std::vector<int> dofs{1, 2, 3, 4, 5, 6};
+};
+
+// Records over the upper triangle of period pairs, row by row, then headings, then DOFs.
+std::string qtf_file(const QtfSpec& q) {
+  std::ostringstream o;
+  o.precision(10);
+  if (q.header) o << " WAMIT second-order output, a header line\n";
+  const int n = static_cast<int>(q.periods.size());
+  const int nh = static_cast<int>(q.headings.size());
+  for (int a = 1; a <= n; ++a)
+    for (int b = q.equal_frequencies ? a : a + 1; b <= n; ++b)
+      for (int h1 = 1; h1 <= nh; ++h1)
+        for (int h2 = 1; h2 <= (q.pairs ? nh : 1); ++h2)
+          for (int d : q.dofs) {
+            const int g2 = q.pairs ? h2 : h1;
+            const double re = re_of(d, a, b, h1, g2), im = im_of(d, a, b, h1, g2);
+            o << ' ' << q.periods[a - 1] << ' ' << q.periods[b - 1] << ' ' << q.headings[h1 - 1]
+              << ' ' << q.headings[g2 - 1] << ' ' << d << ' ' << std::hypot(re, im) << " 0.0 " << re
+              << ' ' << im << "\n";
+          }
+  return o.str();
+}
+
+// Mode 1 with the menu answered by `choice`, then mode 2 into a table of the found size.
+struct Read {
+  WamitQtf q;
+  std::vector<float> rqtf;
+  int32_t status1 = 0, status2 = 0;
+};
+
+Read read_qtf(BodyFixture& f, int choice) {
+  (void)choice;
+  Read r;
+  r.status1 = READ_WAMIT_QTF(1, r.q, "run", kL, kG, kRho, nullptr, f.s);
+  if (r.status1 != 0 || r.q.kind == 0) return r;
+  r.rqtf.assign(r.q.nfreq1 + r.q.ndir1 + r.q.ndof * r.q.block(), 0.0f);
+  r.status2 = READ_WAMIT_QTF(2, r.q, "run", kL, kG, kRho, r.rqtf.data(), f.s);
+  return r;
+}
+
+float at(const Read& r, int k, int h1, int h2, int p1, int p2, int part) {
+  const int q = PACKED_INDEX(h1, h2, p1, p2, r.q.ndir2, r.q.nfreq1, r.q.nfreq2);
+  return r.rqtf[r.q.nfreq1 + r.q.ndir1 + r.q.block() * k + 2 * (q - 1) + part];
+}
+
+TEST(WamitQtf, SumFileOfThreePeriods) {
+  BodyFixture f("3\n");  // "Sum force direct"
+  QtfSpec spec;
+  spec.periods = {12.0, 8.0, 6.0};  // decreasing: frequencies ascend as read
+  write_file("run.12s", qtf_file(spec));
+  const Read r = read_qtf(f, 3);
+  ASSERT_EQ(r.status1, 0) << f.terminal();
+  ASSERT_EQ(r.status2, 0) << f.terminal();
+  EXPECT_TRUE(r.q.sum());
+  EXPECT_EQ(r.q.ndof, 6);
+  EXPECT_EQ(r.q.ndir1, 1);
+  EXPECT_EQ(r.q.ndir2, 1);
+  EXPECT_EQ(r.q.nfreq1, 3);
+  EXPECT_EQ(r.q.block(), 12);
+  EXPECT_FALSE(r.q.increasing);
+  for (int p = 1; p <= 3; ++p) EXPECT_NEAR(r.rqtf[p - 1], kTwoPi / spec.periods[p - 1], 1e-6);
+  const double rgl = kRho * kG * kL;
+  for (int d = 1; d <= 6; ++d)
+    for (int a = 1; a <= 3; ++a)
+      for (int b = a; b <= 3; ++b) {
+        const double scale = d <= 3 ? rgl : rgl * kL;
+        EXPECT_NEAR(at(r, d - 1, 1, 1, a, b, 0), re_of(d, a, b, 1, 1) * scale, 1e-4) << d << a << b;
+        // Sum frequencies: no sign change for the swapped pair.
+        EXPECT_NEAR(at(r, d - 1, 1, 1, b, a, 1), im_of(d, a, b, 1, 1) * scale, 1e-4) << d << a << b;
+      }
+  EXPECT_EQ(f.s.kstat(47), 6);
+  for (int d = 1; d <= 6; ++d) EXPECT_EQ(f.s.kbody(102 + d), 3 + 1 + 1 + (d - 1) * 12);
+}
+
+// Periods listed increasing, a header line, two paired headings: the first period lands at the
+// highest frequency index, and a difference pair met swapped is stored conjugated.
+TEST(WamitQtf, IncreasingPeriodsAndHeaderLine) {
+  BodyFixture f("4\n");  // "Diff force direct"
+  QtfSpec spec;
+  spec.periods = {6.0, 8.0, 12.0};
+  spec.headings = {0.0, 90.0};
+  spec.pairs = true;
+  spec.header = true;
+  spec.dofs = {3, 5};
+  write_file("run.12d", qtf_file(spec));
+  const Read r = read_qtf(f, 4);
+  ASSERT_EQ(r.status1, 0) << f.terminal();
+  ASSERT_EQ(r.status2, 0) << f.terminal();
+  EXPECT_TRUE(r.q.difference());
+  EXPECT_TRUE(r.q.header);
+  EXPECT_TRUE(r.q.increasing);
+  EXPECT_EQ(r.q.ndof, 2);
+  EXPECT_EQ(r.q.ndir1, 2);
+  EXPECT_EQ(r.q.ndir2, 2);
+  EXPECT_EQ(r.q.nfreq1, 3);
+  EXPECT_NEAR(r.rqtf[2], kTwoPi / 6.0, 1e-6);  // the first period at index 3
+  EXPECT_NEAR(r.rqtf[0], kTwoPi / 12.0, 1e-6);
+  EXPECT_NEAR(r.rqtf[3 + 1], 90.0f / 57.2957763671875f, 1e-6);
+  const double rgl = kRho * kG * kL;
+  // File pair (a, b) = (1, 2) is stored at frequency indices (3, 2): p1 > p2, conjugated.
+  const int a = 1, b = 2, p1 = 4 - a, p2 = 4 - b;
+  const float sign = static_cast<float>(PACKED_SIGN(1, 1, 2, p1, p2, 2, 3));
+  EXPECT_EQ(sign, -1.0f);
+  EXPECT_NEAR(at(r, 0, 1, 2, p1, p2, 0), re_of(3, a, b, 1, 2) * rgl, 1e-4);
+  EXPECT_NEAR(at(r, 0, 1, 2, p1, p2, 1), -im_of(3, a, b, 1, 2) * rgl, 1e-4);
+  EXPECT_NEAR(at(r, 1, 1, 2, p1, p2, 0), re_of(5, a, b, 1, 2) * rgl * kL, 1e-3);
+  EXPECT_EQ(f.s.kstat(47 + 3), 1);
+  EXPECT_EQ(f.s.kstat(47 + 1), 0);
+  EXPECT_EQ(f.s.kbody(102 + 5), 3 + 2 + 1 + r.q.block());
+}
+
+// A difference file without its equal-frequency pairs: the first row counts one frequency less,
+// and the diagonal comes from the mean drift file.
+TEST(WamitQtf, DiagonalFromTheMeanDriftFile) {
+  BodyFixture f("4\n");
+  QtfSpec spec;
+  spec.periods = {12.0, 8.0, 6.0, 5.0};
+  spec.equal_frequencies = false;
+  write_file("run.12d", qtf_file(spec));
+  std::ostringstream drift;
+  drift << " mean drift header\n";
+  for (int k = 1; k <= 4; ++k)
+    for (int d : {1, 2, 3, 4, 5, 6, 7})
+      drift << ' ' << spec.periods[k - 1] << " 0.0 0.0 " << d << " 1.0 0.0 " << 10.0 * d + k << " 0.0\n";
+  write_file("run.9", drift.str());
+  Read r = read_qtf(f, 4);
+  ASSERT_EQ(r.status1, 0) << f.terminal();
+  ASSERT_EQ(r.status2, 0) << f.terminal();
+  EXPECT_TRUE(r.q.diagonal);
+  EXPECT_EQ(r.q.nfreq1, 4);
+  ASSERT_EQ(READ_WAMIT_MEAN_DRIFT(r.q, "run", kL, kG, kRho, r.rqtf.data(), f.s), 0) << f.terminal();
+  const double rgl = kRho * kG * kL;
+  for (int d = 1; d <= 6; ++d)
+    for (int p = 1; p <= 4; ++p) {
+      const double scale = d <= 3 ? rgl : rgl * kL;
+      EXPECT_NEAR(at(r, d - 1, 1, 1, p, p, 0), (10.0 * d + p) * scale, 1e-3) << d << p;
+    }
+  // An off-diagonal pair from the second-order file.
+  EXPECT_NEAR(at(r, 0, 1, 1, 2, 4, 0), re_of(1, 2, 4, 1, 1) * rgl, 1e-4);
+}
+
+TEST(WamitQtf, RefusedFiles) {
+  struct Case {
+    const char* what;
+    QtfSpec spec;
+    int drop_last_lines;
+    const char* message;
+  };
+  QtfSpec many;
+  for (int k = 0; k < 71; ++k) many.periods.push_back(30.0 - 0.3 * k);
+  many.dofs = {3};
+  QtfSpec cut;
+  cut.periods = {12.0, 8.0, 6.0};
+  const Case cases[] = {{"71 frequencies", many, 0, "Max. number of directions is 70"},
+                        {"a row missing", cut, 6, "** ERROR **"}};
+  for (const Case& c : cases) {
+    BodyFixture f("3\n0\n");  // the menu again after the refusal: return
+    std::string text = qtf_file(c.spec);
+    for (int k = 0; k < c.drop_last_lines; ++k) text.erase(text.rfind('\n', text.size() - 2) + 1);
+    write_file("run.12s", text);
+    WamitQtf q;
+    READ_WAMIT_QTF(1, q, "run", kL, kG, kRho, nullptr, f.s);
+    EXPECT_EQ(q.kind, 0) << c.what;
+    EXPECT_NE(f.terminal().find(c.message), std::string::npos) << c.what << f.terminal();
+  }
+  BodyFixture f("3\n");
+  WamitQtf q;
+  EXPECT_EQ(READ_WAMIT_QTF(1, q, "none", kL, kG, kRho, nullptr, f.s), -1);
+  EXPECT_NE(f.terminal().find("Failure in opening file : none.12s"), std::string::npos);
+}
+
+// The whole import with a second-order file: the group recorded with the reader's counts.
+TEST(WamitQtf, ImportedWithTheOutputFile) {
+  // File name, pause, four kinds, two text lines, QTF yes, base name, "Sum force direct", the
+  // symmetry code, mass no, centre of gravity, position no, stiffness no, damping yes.
+  BodyFixture f("\n\n\n\n\n\n\n\ny\n\n3\n\nn\n0.5 0 -1\nn\nn\n\n");
+  std::filesystem::copy_file(std::filesystem::path(VORK_SOURCE_ROOT) / "programs" / "pelgir" /
+                                 "test" / "data" / "wamit_two_periods.out",
+                             "wamit.out");
+  QtfSpec spec;
+  spec.periods = {12.0, 8.0, 6.0};
+  write_file("wamit.12s", qtf_file(spec));
+  int32_t ierr = 0;
+  RWAMIT(f.s, ierr);
+  ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
+  EXPECT_EQ(f.s.kbody(102), 1);
+  EXPECT_EQ(f.s.kbody(109), 3);
+  EXPECT_EQ(f.s.kbody(111), 1);
+  EXPECT_EQ(f.s.kbody(113), 2);  // sum frequencies
+  EXPECT_EQ(f.s.kstat(47), 6);
+  EXPECT_NE(f.print().find("Quadratic wave force coeff. have been selected"), std::string::npos);
+  const float* q = f.s.reals(kRqtf);
+  EXPECT_NEAR(q[0], kTwoPi / 12.0, 1e-6);
+  // The body with its second-order table, written and read by the system reader.
+  Session& s = f.s;
+  SystemFile file{"sys-QTF.dat", {}};
+  ASSERT_TRUE(replace_system_file(file, new_file_heading("m", "s", "Mg", 0.0f), 4));
+  int32_t ibody = 1, nbody = 0;
+  s.chbdy = FText<8>{"BARGE"};
+  s.kbody(kBodyType) = 1;
+  for (const int32_t g : {1, 3, 5, 8, 23}) {
+    SYSUPB(s, file, ibody, nbody, g, kAddGroup, ierr);
+    ASSERT_EQ(ierr, 0) << g << f.print();
+  }
+  vork::testing::ReadRun run(vork::testing::read_file("sys-QTF.dat"), 1, 400000);
+  ASSERT_EQ(run.ierr(), 0) << run.print();
+  const float* rq = run.reals(vork::kRqtf);
+  const int32_t* kb = run.ints(kIkbdy);
+  const int32_t p = PACKED_INDEX(1, 1, 1, 3, 1, 3, 3);
+  const int32_t held = s.kbody(kQtfStart + 2) - 1 + 2 * (p - 1);
+  EXPECT_NEAR(rq[kb[kQtfStart + 2 - 1] - 1 + 2 * (p - 1)], q[held], 1e-4f * std::fabs(q[held]));
+}
+
+}  // namespace
+}  // namespace vork::pelgir
