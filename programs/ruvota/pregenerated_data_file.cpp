@@ -1,9 +1,7 @@
 #include "programs/ruvota/pregenerated_data_file.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
@@ -89,17 +87,9 @@ void WRIPRE(int32_t* iwa, int32_t lpu, int32_t& ierr) {
     wripre_failed(true, 100, lpu, ierr);
     return;
   }
-  if (!write_data_base(iwa, unit, lpu, ierr)) {
-    fio::close(unit, false);
-    return;
-  }
-  std::error_code ec;
-  std::filesystem::rename(part, name, ec);
-  if (ec) {
-    cannot_write(name, lpu);
-    fio::close(unit, false);
-    wripre_failed(true, 240, lpu, ierr);
-  }
+  // The file takes its name together with the time series file, after the item
+  // (commit_initialisation_files); a failed write leaves no temporary.
+  if (!write_data_base(iwa, unit, lpu, ierr)) fio::close(unit, false);
 }
 
 void REA_INIPRE(int32_t* iwa, int32_t nwork, int32_t* ipdms, int32_t* key, int32_t lpu,

@@ -4,6 +4,7 @@
 // IPDMS, the model, the simulation's arrays 650 to 899 and the namespaces come back word for
 // word, and the time series file's KEY with them.
 #include "programs/ruvota/pregenerated_data_file.h"
+#include "programs/ruvota/simulation_initialisation.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,10 @@ TEST_F(PregeneratedDataFile, RunComesBackWordForWordAfterTheWorkSpaceIsEmptied) 
   const auto before = arrays(m(), 11, 899);
 
   WRIPRE(m(), lpu_, ierr);
+  ASSERT_EQ(ierr, 0) << print();
+  // Written under the temporary name; the item's commit gives it its name.
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "pre-DEMO-A1.qob.part"));
+  commit_initialisation_files(lpu_, ierr);
   ASSERT_EQ(ierr, 0) << print();
   EXPECT_TRUE(std::filesystem::exists(dir_ / "pre-DEMO-A1.qob"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "pre-DEMO-A1.qob.part"));
