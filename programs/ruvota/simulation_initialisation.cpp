@@ -155,8 +155,9 @@ void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid
 void commit_initialisation_files(int32_t lpu, int32_t& ierr) {
   ierr = 0;
   for (const InstallParam p : {kTimeSeriesFileParam, kPregeneratedParam}) {
+    // A unit keeps the name it was opened with: a temporary renamed before is not there.
     const std::string part = fio::name_of(GET_INSTALL_PARAM(p));
-    if (!ends_with_part(part)) continue;
+    if (!ends_with_part(part) || !std::filesystem::exists(part)) continue;
     const std::string final_name = part.substr(0, part.size() - (sizeof(kPartSuffix) - 1));
     std::error_code ec;
     std::filesystem::rename(part, final_name, ec);

@@ -1,0 +1,361 @@
+// "Initialize simulation" on one-body fixtures: the series stored on the time series file against
+// closed forms and the spectrum they come from (a regular wave on a bin, the barge's JONSWAP sea,
+// its periodogram, the seed table), the mean drift against WAVF2A, the wind gusts against their
+// weighted spectrum, and the files and scratch storage left after success and failure.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "environment/spectra.h"
+#include "frame/core/fft.h"
+#include "frame/core/geometry.h"
+#include "frame/core/wave_number.h"
+#include "programs/ruvota/pregenerated_data_file.h"
+#include "programs/ruvota/pregeneration_scratch.h"
+#include "programs/ruvota/test/initialisation_fixture.h"
+#include "programs/ruvota/wind_series.h"
+
+namespace vork {
+namespace {
+
+using testing::FixtureChannel;
+using testing::InitialisationRun;
+
+constexpr float kG = 9.81f;
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+double mean_of(const std::vector<float>& s) {
+  double m = 0;
+  for (float v : s) m += v;
+  return m / static_cast<double>(s.size());
+}
+double variance_of(const std::vector<float>& s) {
+  const double m = mean_of(s);
+  double v = 0;
+  for (float x : s) v += (x - m) * (x - m);
+  return v / static_cast<double>(s.size());
+}
+
+// The banner, the elevation at the origin and the particle motion at the body of a regular
+// wave on bin 10 of a 256-point grid: a sin(w t + phi) and the linear-theory factors.
+TEST(SimulationInitialisation, RegularWaveOnABinIsTheClosedFormSineAndItsKinematics) {
+  const int32_t nt = 256;
+  const float dt = 0.5f, dw = kTwoPi / (nt * dt);
+  InitialisationRun run(nt, dt, 1, 0,
+                        {{2, 1, 1, {0}}, {3, 1, 1, {11, 12, 13}}, {2, 2, 1, {0}}});
+  const float a = 1.5f, phi = 0.7f, beta = 0.3f;
+  run.regular_wave({{a, kTwoPi / (10 * dw), phi, beta}});
+  const float x = 7.0f, y = 3.0f, z = -4.0f, depth = 100.0f;
+  run.pos22[0] = x;
+  run.pos22[1] = y;
+  run.pos22[2] = z;
+  int32_t ierr = 7;
+  run.run(ierr, 2);
+  ASSERT_EQ(ierr, 0) << run.print();
+  const std::string print = run.print();
+  // Each banner line as WRITE_TEXT_LINE writes it: five blanks and the text.
+  EXPECT_TRUE(has(print, "\n\n\n     ===========================\n     ===========================\n"
+                         "     == INITIALIZION FOR TIME ==\n     == DOMAIN SIMULATION     ==\n"
+                         "     ===========================\n     ===========================\n"))
+      << print;
+  EXPECT_TRUE(has(run.rt->captured(),
+                  "\n     Calculating wave elevation and particle motion for Origo\n"));
+  // Both files stay under their temporary names until the pregenerated data file is written.
+  EXPECT_TRUE(std::filesystem::exists(run.dir / "tsf-DEMO-A1.ffi.part"));
+
+  const std::vector<float> origin = run.channel(5), el = run.channel(1);
+  const std::vector<float> u = run.channel(2), v = run.channel(3), w = run.channel(4);
+  ASSERT_EQ(origin.size(), static_cast<std::size_t>(nt));
+  const double om = 10.0 * dw;
+  const double k = WAVNUM(kPi, static_cast<float>(om), kG, depth, 6);
+  const double fa = std::cosh(k * (z + depth)) / std::sinh(k * depth);
+  const double fb = std::sinh(k * (z + depth)) / std::sinh(k * depth);
+  const double shift = k * (x * std::cos(beta) + y * std::sin(beta));
+  for (int32_t j = 0; j < nt; ++j) {
+    const double t = j * dt;
+    EXPECT_NEAR(origin[j], a * std::sin(om * t + phi), 2e-5) << j;
+    const double th = om * t + phi - shift;
+    EXPECT_NEAR(el[j], a * std::sin(th), 2e-5) << j;
+    EXPECT_NEAR(u[j], om * fa * std::cos(beta) * a * std::sin(th), 2e-5) << j;
+    EXPECT_NEAR(v[j], om * fa * std::sin(beta) * a * std::sin(th), 2e-5) << j;
+    EXPECT_NEAR(w[j], om * fb * a * std::cos(th), 2e-5) << j;
+  }
+  // The characteristic period is that of the component; the set stays for the run.
+  EXPECT_FLOAT_EQ(run.rsim[kTpchar - 1], kTwoPi / (10 * dw));
+  EXPECT_GT(run.ipdms[760 - 1], 0);
+  EXPECT_GT(run.ipdms[767 - 1], 0);
+}
+
+// The barge's sea, JONSWAP Hs 4 m, Tp 10 s, on 4096 steps of 0.5 s at the origin.
+struct BargeSea {
+  InitialisationRun run;
+  int32_t ierr = 7;
+  std::vector<float> eta;
+  BargeSea(int32_t seed, int32_t amplitudes)
+      : run(4096, 0.5f, 1, 0, {{2, 2, 1, {0}}}, seed) {
+    run.sip[kAmplitudeKind - 1] = amplitudes;
+    run.irregular_wave(22, {4.0f, 10.0f}, 0.5f);
+    run.run(ierr);
+    eta = run.channel(1);
+  }
+};
+
+// The spectrum of the barge's sea on the FFT grid, independently of the pregeneration.
+std::vector<float> barge_spectrum(int32_t nt, float dw) {
+  std::vector<float> s(nt);
+  int32_t nfreq = nt / 2 + 1, ishape = 0, st = 0;
+  float step = dw, wmin = 100.0f, wmax = 0.0f, par[10];
+  const float p[2] = {4.0f, 10.0f};
+  WAMSPC(22, nfreq, p, 1, ishape, kG, s.data(), step, wmin, wmax, par, 6, st);
+  s.resize(static_cast<std::size_t>(nfreq));
+  return s;
+}
+
+TEST(SimulationInitialisation, BargeSeaHasTheSpectrumVarianceAndHs) {
+  BargeSea sea(12345, 1);
+  ASSERT_EQ(sea.ierr, 0) << sea.run.print();
+  ASSERT_EQ(sea.eta.size(), 4096u);
+  const float dw = kTwoPi / (4096 * 0.5f);
+  double m0 = 0;
+  for (float s : barge_spectrum(4096, dw)) m0 += static_cast<double>(s) * dw;
+  // Deterministic amplitudes: 4 sqrt(m0) of the series is that of the spectrum to rounding.
+  EXPECT_NEAR(mean_of(sea.eta), 0.0, 1e-5);
+  EXPECT_NEAR(4.0 * std::sqrt(variance_of(sea.eta)), 4.0 * std::sqrt(m0), 2e-4 * std::sqrt(m0));
+  EXPECT_NEAR(4.0 * std::sqrt(m0), 4.0, 0.04);  // Hs within the spectrum's truncation
+  // The peak period estimate and the characteristic period near the 10 s peak.
+  EXPECT_TRUE(has(sea.run.print(), "Approximate peak period of wave spectrum 1 : "));
+  EXPECT_NEAR(sea.run.rsim[kTpchar - 1] * 1.408f, 10.0f, 0.3f);
+}
+
+// Stochastic amplitudes: each line's power is the spectrum times a chi-square variable of two
+// degrees of freedom over 2, so bands of 32 lines average to within the chi-square band of 64
+// degrees of freedom (here at 0.999 two-sided: 0.53 to 1.62), and Hs within the bound of the
+// whole sea's lines.
+TEST(SimulationInitialisation, PeriodogramOfStochasticSeaLiesInTheConfidenceBand) {
+  BargeSea sea(2024, 2);
+  ASSERT_EQ(sea.ierr, 0) << sea.run.print();
+  const int32_t nt = 4096;
+  const float dw = kTwoPi / (nt * 0.5f);
+  const std::vector<float> spec = barge_spectrum(nt, dw);
+  std::vector<float> x(sea.eta);
+  x.resize(nt + 2);
+  const int32_t nn[1] = {nt};
+  int32_t st = 0;
+  FOUR2(x.data(), nn, 1, -1, 0, 6, st);
+  ASSERT_EQ(st, 0);
+  // |X_m|^2 = N a_m^2 / 4 with a_m^2 = 2 S dw: the line's spectral estimate is 2 |X_m|^2 / (N dw).
+  double smax = 0;
+  for (float s : spec) smax = std::max<double>(smax, s);
+  int32_t bands = 0;
+  double total = 0, expected = 0;
+  for (int32_t m0 = 1; m0 + 32 <= nt / 2; m0 += 32) {
+    double est = 0, ref = 0;
+    for (int32_t m = m0; m < m0 + 32; ++m) {
+      est += 2.0 * (x[2 * m] * x[2 * m] + x[2 * m + 1] * x[2 * m + 1]) / (nt * dw);
+      ref += spec[m];
+    }
+    total += est;
+    expected += ref;
+    if (ref / 32 < 0.05 * smax) continue;  // the band carries the sea
+    ++bands;
+    EXPECT_GT(est / ref, 0.53) << m0;
+    EXPECT_LT(est / ref, 1.62) << m0;
+  }
+  EXPECT_GE(bands, 4);
+  EXPECT_NEAR(std::sqrt(total / expected), 1.0, 0.1);
+}
+
+// The seed table: the same seed gives a byte-identical time series file, another a different
+// sea of the same statistics.
+TEST(SimulationInitialisation, SeedDecidesTheSeaAndTheFileByteForByte) {
+  struct Case {
+    int32_t seed;
+    bool same_as_first;
+  } cases[] = {{31415, true}, {31415, true}, {27, false}, {1, false}};
+  std::string first_file;
+  double first_var = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    BargeSea sea(c.seed, 2);
+    ASSERT_EQ(sea.ierr, 0);
+    fio::flush_all();
+    const std::string file = testing::read_file(sea.run.dir / "tsf-DEMO-A1.ffi.part");
+    const double var = variance_of(sea.eta);
+    if (first_file.empty()) {
+      first_file = file;
+      first_var = var;
+      continue;
+    }
+    EXPECT_EQ(file == first_file, c.same_as_first);
+    EXPECT_NEAR(std::sqrt(var / first_var), 1.0, 0.15);
+  }
+}
+
+// The Newman drift series of the wind sea in the initial heading, and the mean drift WAVF2A
+// gives for the same components into array 677: the series' mean is that mean.
+TEST(SimulationInitialisation, NewmanDriftMeanIsTheMeanDriftOfTheComponents) {
+  InitialisationRun run(1024, 0.5f, 1, 0, {{17, 1, 1, {1, 2, 6}, 2, 2}});
+  run.irregular_wave(22, {4.0f, 10.0f}, 0.5f);
+  // The drift table: directions 0 and 1 rad, ten frequencies 0.2 .. 2.0 rad/s; surge
+  // 1000 (1 + w), sway -300 w, yaw 50 (all per squared amplitude), the same in both directions.
+  constexpr int32_t nd = 2, nfq = 10;
+  float* a38 = InitialisationRun::reals(run.def(kWadr, nd + nfq + 6 * nd * nfq));
+  a38[0] = 0.0f;
+  a38[1] = 1.0f;
+  for (int32_t o = 0; o < nfq; ++o) a38[nd + o] = 0.2f + 0.2f * o;
+  int32_t* k = run.key20;
+  k[kDriftForceDirs - 1] = nd;
+  k[kDriftForceFreqs - 1] = nfq;
+  k[kDriftForceStart - 1] = 1;
+  for (int32_t d = 0; d < 6; ++d) {
+    const int32_t start = nd + nfq + 1 + d * nd * nfq;
+    k[kDriftForceStart + d] = start;
+    for (int32_t o = 0; o < nfq; ++o) {
+      const float w = a38[nd + o];
+      const float c = d == 0 ? 1000.0f * (1 + w) : d == 1 ? -300.0f * w : d == 5 ? 50.0f : 0.0f;
+      for (int32_t i = 0; i < nd; ++i) a38[start - 1 + nd * o + i] = c;
+    }
+    run.status21[kDriftForceStatus + d] = d == 0 || d == 1 || d == 5 ? 1 : 0;
+  }
+  for (int32_t i = 0; i < 6; ++i) run.a677[12 + i] = 0.01f;
+  int32_t ierr = 7;
+  run.run(ierr);
+  ASSERT_EQ(ierr, 0) << run.print();
+  EXPECT_TRUE(has(run.print(), "AVERAGE WAVE DRIFT FORCE IN INITIAL POSITION FOR BODY NUMBER =    1"));
+  const int32_t dof[3] = {1, 2, 6};
+  for (int32_t c = 0; c < 3; ++c) {
+    SCOPED_TRACE(dof[c]);
+    const double mean = mean_of(run.channel(c + 1));
+    const double f = run.a677[dof[c] - 1];
+    EXPECT_GT(std::fabs(f), 1.0);
+    EXPECT_NEAR(mean, f, 0.02 * std::fabs(f));
+  }
+}
+
+// The gusts stored for a body under a Harris spectrum with Uref 10 m/s at 10 m (no shear) have
+// the variance of the weighted spectrum over the lines, about the mean wind.
+TEST(SimulationInitialisation, WindChannelsHaveTheMeanAndTheWeightedGustVariance) {
+  const int32_t nt = 2048;
+  const float dt = 0.5f;
+  InitialisationRun run(nt, dt, 0, 1, {{1, 1, 1, {1, 2}, 0, 2}, {13, 1, 0, {}, 2, 0}});
+  run.ikey[kIwista - 1] = 1;
+  int32_t* a69 = run.def(kIwinpa, kWindConditionWords);
+  a69[4] = 2;
+  float* rec = InitialisationRun::reals(run.def(kRwinpa, 7));
+  const float wind[7] = {0.3f, 10.0f, 0.0f, 10.0f, 1800.0f, 0.002f, 0.025f};
+  std::copy(wind, wind + 7, rec);
+  float* a34 = InitialisationRun::reals(run.def(kWico, 2));
+  a34[0] = 400.0f;
+  a34[1] = 20.0f;
+  run.key20[kWindStart - 1] = 1;
+  int32_t ierr = 7;
+  run.run(ierr);
+  ASSERT_EQ(ierr, 0) << run.print();
+  const float dw = kTwoPi / (nt * dt);
+  std::vector<float> s(660), w(660), sv(660);
+  WINDSP(2, 10.0f, 20.0f, rec, 0, 660, dw, s.data(), 6, ierr);
+  WIND_ADMITTANCE(10.0f, 400.0f, 0, 660, dw, w.data(), 6, ierr);
+  LATERAL_WIND_SPECTRUM(10.0f, 20.0f, 0.002f, 17.0f, 0, 660, dw, sv.data());
+  double var_u = 0, var_v = 0;
+  for (int m = 0; m < 660; ++m) {
+    var_u += s[m] * w[m] * w[m] * dw;
+    var_v += sv[m] * w[m] * w[m] * dw;
+  }
+  const std::vector<float> u = run.channel(1), v = run.channel(2);
+  ASSERT_EQ(u.size(), static_cast<std::size_t>(nt));
+  EXPECT_NEAR(mean_of(u), 10.0, 1e-4);
+  EXPECT_NEAR(variance_of(u), var_u, 1e-4 * var_u);
+  EXPECT_NEAR(mean_of(v), 0.0, 1e-5);
+  EXPECT_NEAR(variance_of(v), var_v, 1e-4 * var_v);
+  // The wind work array is released and every word it used is zero again.
+  const int32_t free_word = first_free_word(run.ws());
+  for (int32_t p = free_word; p < free_word + 2 * nt + nt / 2 + 2; ++p)
+    ASSERT_EQ(run.ws()[p - 1], 0) << p;
+}
+
+// Wave method 0 and no wind: the banner and the two files, every block array zero.
+TEST(SimulationInitialisation, NoWavesGiveZeroArrays) {
+  InitialisationRun run(64, 1.0f, 0, 0, {{2, 2, 1, {0}}});
+  int32_t ierr = 7;
+  run.run(ierr);
+  ASSERT_EQ(ierr, 0) << run.print();
+  EXPECT_EQ(run.channel(1), std::vector<float>(64, 0.0f));
+  EXPECT_EQ(run.ipdms[760 - 1], 0);
+}
+
+// Failures: a work space without room for one block fails at 750 after the pregenerated data
+// file was opened and before the time series file exists; a pregenerated QTF force under a
+// per-step method is refused before anything is opened; a regular period beyond the Nyquist
+// period fails in PREWAV. The item's temporaries are removed and the files of an earlier run
+// under the same names stay as they were.
+TEST(SimulationInitialisation, FailuresLeaveTheEarlierPairUntouched) {
+  struct Case {
+    const char* what;
+    int32_t metwav;
+    int32_t label;
+  } cases[] = {{"block of zeros", 1, 750}, {"QTF force", 3, 150}, {"Nyquist", 1, 750}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitialisationRun run(256, 0.5f, c.metwav, 0, {{2, 2, 1, {0}}, {18, 1, 1, {1}}});
+    testing::write_file(run.dir / "pre-DEMO-A1.qob", "earlier pre");
+    testing::write_file(run.dir / "tsf-DEMO-A1.ffi", "earlier tsf");
+    run.regular_wave({{1.0f, std::string(c.what) == "Nyquist" ? 0.9f : 10.0f, 0.0f, 0.0f}});
+    if (c.label == 750) {
+      // Nothing is left above the arrays: the block of zeros cannot be had.
+      if (std::string(c.what) == "block of zeros") run.cip[kBlockSteps - 1] = 1 << 22;
+    }
+    int32_t ierr = 0;
+    run.run(ierr);
+    EXPECT_EQ(ierr, -1);
+    const std::string print = run.print();
+    EXPECT_TRUE(has(print, " *** ERROR RETURN FROM ROUTINE - SIMINI")) << print;
+    abandon_initialisation_files();
+    EXPECT_EQ(testing::read_file(run.dir / "pre-DEMO-A1.qob"), "earlier pre");
+    EXPECT_EQ(testing::read_file(run.dir / "tsf-DEMO-A1.ffi"), "earlier tsf");
+    EXPECT_FALSE(std::filesystem::exists(run.dir / "tsf-DEMO-A1.ffi.part"));
+    EXPECT_FALSE(std::filesystem::exists(run.dir / "pre-DEMO-A1.qob.part"));
+    if (std::string(c.what) == "QTF force") {
+      EXPECT_TRUE(has(print, "QTF forces of body BARGE"));
+    }
+    if (std::string(c.what) == "Nyquist") {
+      EXPECT_TRUE(has(print, "Nyquist period"));
+    }
+  }
+}
+
+// A full disk while the pregenerated data file is written: WRIPRE fails, the temporaries go and
+// the earlier pair stays; on success both take their names.
+TEST(SimulationInitialisation, BothFilesTakeTheirNamesOnlyAfterThePregeneratedDataFile) {
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full);
+    InitialisationRun run(256, 0.5f, 1, 0, {{2, 2, 1, {0}}});
+    run.regular_wave({{1.0f, 10.0f, 0.0f, 0.0f}});
+    testing::write_file(run.dir / "pre-DEMO-A1.qob", "earlier pre");
+    testing::write_file(run.dir / "tsf-DEMO-A1.ffi", "earlier tsf");
+    int32_t ierr = 0;
+    run.run(ierr);
+    ASSERT_EQ(ierr, 0) << run.print();
+    fio::flush_all();
+    {
+      const testing::FileSizeLimit limit(full ? 2 * 512 : 1ull << 30);
+      WRIPRE(run.ws(), run.lpu, ierr);
+    }
+    if (ierr == 0) commit_initialisation_files(run.lpu, ierr);
+    if (ierr != 0) abandon_initialisation_files();
+    EXPECT_EQ(ierr, full ? -1 : 0);
+    EXPECT_FALSE(std::filesystem::exists(run.dir / "tsf-DEMO-A1.ffi.part"));
+    EXPECT_FALSE(std::filesystem::exists(run.dir / "pre-DEMO-A1.qob.part"));
+    EXPECT_EQ(testing::read_file(run.dir / "pre-DEMO-A1.qob") == "earlier pre", full);
+    EXPECT_EQ(testing::read_file(run.dir / "tsf-DEMO-A1.ffi") == "earlier tsf", full);
+  }
+}
+
+}  // namespace
+}  // namespace vork
