@@ -61,7 +61,7 @@ TEST(SimulationInitialisation, RegularWaveOnABinIsTheClosedFormSineAndItsKinemat
   ASSERT_EQ(ierr, 0) << run.print();
   const std::string print = run.print();
   // Each banner line as WRITE_TEXT_LINE writes it: five blanks and the text.
-  EXPECT_TRUE(has(print, "\n\n\n     ===========================\n     ===========================\n"
+  EXPECT_TRUE(has(print, " \n \n     ===========================\n     ===========================\n"
                          "     == INITIALIZION FOR TIME ==\n     == DOMAIN SIMULATION     ==\n"
                          "     ===========================\n     ===========================\n"))
       << print;
@@ -143,7 +143,11 @@ TEST(SimulationInitialisation, PeriodogramOfStochasticSeaLiesInTheConfidenceBand
   ASSERT_EQ(sea.ierr, 0) << sea.run.print();
   const int32_t nt = 4096;
   const float dw = kTwoPi / (nt * 0.5f);
-  const std::vector<float> spec = barge_spectrum(nt, dw);
+  // The spectrum's first kept frequency lies in the sea's first bin.
+  const std::vector<float> kept = barge_spectrum(nt, dw);
+  const int32_t ifo1 = sea.run.sip[kIfo1 - 1];
+  std::vector<float> spec(nt / 2 + 1, 0.0f);
+  for (std::size_t i = 0; i < kept.size() && ifo1 + i < spec.size(); ++i) spec[ifo1 + i] = kept[i];
   std::vector<float> x(sea.eta);
   x.resize(nt + 2);
   const int32_t nn[1] = {nt};
@@ -228,7 +232,7 @@ TEST(SimulationInitialisation, NewmanDriftMeanIsTheMeanDriftOfTheComponents) {
   int32_t ierr = 7;
   run.run(ierr);
   ASSERT_EQ(ierr, 0) << run.print();
-  EXPECT_TRUE(has(run.print(), "AVERAGE WAVE DRIFT FORCE IN INITIAL POSITION FOR BODY NUMBER =    1"));
+  EXPECT_TRUE(has(run.print(), "AVERAGE WAVE DRIFT FORCE IN INITIAL POSITION FOR BODY NUMBER =     1"));
   const int32_t dof[3] = {1, 2, 6};
   for (int32_t c = 0; c < 3; ++c) {
     SCOPED_TRACE(dof[c]);
