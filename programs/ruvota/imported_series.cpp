@@ -234,8 +234,10 @@ void READ_WIND_SERIES_FILE(int32_t mode, FCStr name, int32_t length, float beta,
       if (line.size() > 80) line.resize(80);
       const std::size_t lead = line.find_first_not_of(' ');
       if (lead == std::string::npos || line[lead] == '\'') continue;
+      // The items are views of the line: it keeps its text while they are read.
+      line.erase(0, lead);
       bool slash = false;
-      if (!fio::split_list(line.substr(lead), items, slash)) items.clear();
+      if (!fio::split_list(line, items, slash)) items.clear();
       if (items.size() > 8) items.resize(8);
       if (items.empty()) continue;
       ok = true;

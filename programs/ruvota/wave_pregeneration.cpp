@@ -97,7 +97,8 @@ class WavePregeneration {
     ierr_ = 0;
     if (!set_up()) return;
     if (!components()) return;
-    if (irregular_ && !BatchModeFlag()) check_transfer_functions();
+    // Not in a batch run (the time-domain program runs unattended from its defaults file).
+    if (irregular_ && !BatchModeFlag() && !BatchFromDefaults()) check_transfer_functions();
     if (metwav_ == 1 || metwav_ == 2) {
       if (!elevation_pass() || !distributed_element_pass() || !diffracted_wave_pass() ||
           !first_order_pass(kFirstOrderForceKind) || !first_order_pass(kFirstOrderMotionKind) ||

@@ -363,3 +363,44 @@ TEST(SimulationInitialisation, BothFilesTakeTheirNamesOnlyAfterThePregeneratedDa
 
 }  // namespace
 }  // namespace vork
+
+namespace vork {
+namespace {
+
+// The scratch guard: arrays it allocates and arrays a callee allocated above them and kept are
+// released together; exactly the words they used are zeroed, the free word after them is not
+// touched; a guard that allocated nothing zeroes nothing (what a callee kept is not scratch).
+TEST(ScratchArrays, ReleasesAndZeroesExactlyTheWordsUsed) {
+  testing::ScopedRuntime r;
+  WorkspaceBlock block(20000);
+  int32_t* ws = block.data();
+  int32_t ierr = 0;
+  DMSOPN(ws, 20000, 1000, 1, 6, ierr);
+  ASSERT_EQ(ierr, 0);
+  const int32_t start = first_free_word(ws);
+  {
+    ScratchArrays s(ws);
+    float* a = s.reals(751, 100, ierr);
+    ASSERT_NE(a, nullptr);
+    for (int32_t i = 0; i < 100; ++i) a[i] = 1.0f;
+    int32_t p = 0;
+    DEFAL1(ws, 752, 50, 1, p, 752, ierr);  // a callee's array, not released by it
+    std::fill(ws + (p - 1), ws + (p - 1) + 50, 7);
+    const int32_t top = first_free_word(ws);
+    ws[top - 1] = 4242;  // the free word after the used storage
+    s.release();
+    EXPECT_EQ(first_free_word(ws), start);
+    for (int32_t w = start; w < top; ++w) ASSERT_EQ(ws[w - 1], 0) << w;
+    EXPECT_EQ(ws[top - 1], 4242);
+    ws[top - 1] = 0;
+  }
+  int32_t p = 0;
+  DEFAL1(ws, 753, 10, 1, p, 753, ierr);
+  std::fill(ws + (p - 1), ws + (p - 1) + 10, 5);
+  { ScratchArrays nothing(ws); }
+  EXPECT_EQ(ws[p - 1], 5);
+  EXPECT_GT(DMS_INQUIRE(ws, 753, kInquirePointer), 0);
+}
+
+}  // namespace
+}  // namespace vork
