@@ -61,9 +61,9 @@ float ask_real(const char* title, const char* description, float lo, float hi, f
   Dialogue d;
   float value = deflt, range[2] = {lo, hi};
   const FCStr desc[1] = {FCStr(std::string_view(description))};
-  int32_t st = 0;
-  ASK_PARAMETERS(d.ifile, d.iresu, d.pair, FCStr(std::string_view(title)), 1, "R", desc, range, &value, nullptr,
-                 nullptr, st);
+  int32_t st = 0, unused[1] = {0};
+  ASK_PARAMETERS(d.ifile, d.iresu, d.pair, FCStr(std::string_view(title)), 1, "R", desc, range,
+                 &value, unused, nullptr, st);
   return value;
 }
 
@@ -416,9 +416,9 @@ void IMPWAV(float g, float h, const float* dirpair, int32_t* irrec, int32_t& fla
     Dialogue d;
     const float range[4] = {-10000.0f, 10000.0f, -10000.0f, 10000.0f};
     const FCStr desc[2] = {FCStr("X-coord. (wave)"), FCStr("Y-coord. (wave)")};
-    int32_t s2 = 0;
+    int32_t s2 = 0, unused[2] = {0, 0};
     ASK_PARAMETERS(d.ifile, d.iresu, d.pair, "X and Y coord. where wave is given (full scale).", 2,
-                   "RR", desc, range, xy, nullptr, nullptr, s2);
+                   "RR", desc, range, xy, unused, nullptr, s2);
   }
   const float beta = dirpair[0];
   const float dist = -(xy[0] * std::cos(beta) + xy[1] * std::sin(beta));
