@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -358,6 +359,16 @@ TEST(SimulationInitialisation, BothFilesTakeTheirNamesOnlyAfterThePregeneratedDa
     EXPECT_FALSE(std::filesystem::exists(run.dir / "pre-DEMO-A1.qob.part"));
     EXPECT_EQ(testing::read_file(run.dir / "pre-DEMO-A1.qob") == "earlier pre", full);
     EXPECT_EQ(testing::read_file(run.dir / "tsf-DEMO-A1.ffi") == "earlier tsf", full);
+    if (full) continue;
+    // The demo's reader finds the elevation through the pregenerated data file: a regular wave
+    // of amplitude 1 over whole periods has the standard deviation 1 / sqrt(2).
+    fio::close_all();
+    const std::string command = std::string(VORK_TSF_CHANNEL_STATS) + " pre-DEMO-A1.qob > stats.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string stats = testing::read_file(run.dir / "stats.txt");
+    EXPECT_TRUE(has(stats, "wave elevation channel    1 (origin 0):     256 values, mean "
+                           "    0.0000, std    0.7071, 4 std    2.8284\n"))
+        << stats;
   }
 }
 
