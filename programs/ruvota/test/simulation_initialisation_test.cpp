@@ -244,6 +244,40 @@ TEST(SimulationInitialisation, NewmanDriftMeanIsTheMeanDriftOfTheComponents) {
   }
 }
 
+// The first-order force of a unit transfer function in surge is the elevation at the body's
+// point; per direction, the channels of the body's own heading stay as created (zeros) and the
+// listed heading's channel holds the series.
+TEST(SimulationInitialisation, FirstOrderForcePerListedHeading) {
+  const int32_t nt = 256;
+  const float dt = 0.5f, dw = kTwoPi / (nt * dt);
+  InitialisationRun run(nt, dt, 1, 0, {{12, 1, 1, {1, 1}, 1, 2}});
+  const float a = 2.0f, phi = 0.4f, beta = 0.3f, x = 5.0f;
+  run.regular_wave({{a, kTwoPi / (12 * dw), phi, beta}});
+  run.pos22[0] = x;
+  constexpr int32_t nd = 2, nfq = 20;
+  float* a32 = InitialisationRun::reals(run.def(kF1tr, nfq + nd + 6 * 2 * nd * nfq));
+  for (int32_t o = 0; o < nfq; ++o) a32[o] = 0.1f * (o + 1);
+  a32[nfq] = 0.0f;
+  a32[nfq + 1] = 0.5f;  // table directions less than a quarter turn apart
+  int32_t* k = run.key20;
+  k[kWaveForceDirs - 1] = nd;
+  k[kWaveForceFreqs - 1] = nfq;
+  k[kWaveForceStart - 1] = 1;
+  for (int32_t d = 0; d < 6; ++d) k[kWaveForceStart + d] = nfq + nd + 1 + d * 2 * nd * nfq;
+  for (int32_t i = 0; i < nd * nfq; ++i) a32[nfq + nd + 2 * i] = 1.0f;  // surge: H = 1
+  run.ws()[run.ipdms[kHeadingWindowCountArray - 1] - 1] = 1;            // list 1: one heading
+  InitialisationRun::reals(run.ws() + run.ipdms[kHeadingWindowListArray - 1] - 1)[0] = 0.1f;
+  int32_t ierr = 7;
+  run.run(ierr);
+  ASSERT_EQ(ierr, 0) << run.print();
+  EXPECT_EQ(run.channel(1), std::vector<float>(nt, 0.0f));
+  const std::vector<float> f = run.channel(2);
+  ASSERT_EQ(f.size(), static_cast<std::size_t>(nt));
+  const double om = 12.0 * dw, kw = WAVNUM(kPi, static_cast<float>(om), kG, 100.0f, 6);
+  for (int32_t j = 0; j < nt; ++j)
+    EXPECT_NEAR(f[j], a * std::sin(om * j * dt + phi - kw * x * std::cos(beta)), 1e-4) << j;
+}
+
 // The gusts stored for a body under a Harris spectrum with Uref 10 m/s at 10 m (no shear) have
 // the variance of the weighted spectrum over the lines, about the mean wind.
 TEST(SimulationInitialisation, WindChannelsHaveTheMeanAndTheWeightedGustVariance) {
