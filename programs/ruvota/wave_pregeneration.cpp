@@ -489,8 +489,11 @@ class WavePregeneration {
       const float* x0 = placement(b);
       float t[9];
       ROT_MATRIX_FROM_ANGLES(x0 + 3, t);
+      // Without stored channels there is nothing to write (and no codes to read).
       const int32_t nch = count(kDistributedElementKind, b);
+      if (nch < 1) continue;
       int32_t position = first(kDistributedElementKind, b);
+      const int32_t last = position + nch - 1;  // never into another column's channels
       float z = 0.0f;
       for (int32_t e = 1; e <= ne; ++e) {
         const int32_t* el = a_.ints(kKdhf) + (k[kDistIntStart] - 1) + 8 * (e - 1);
@@ -528,6 +531,7 @@ class WavePregeneration {
         }
         for (int32_t s = 1; s <= std::max(n, 1); ++s) {
           if (!(s == 1 || s >= n || n < 3 || el[5] < 3)) continue;
+          if (position + nc > last) break;
           float p[3];
           for (int32_t i = 0; i < 3; ++i) {
             p[i] = n == 0 ? end1[i]
@@ -547,8 +551,7 @@ class WavePregeneration {
                                        motion};
           WAVEVA(nt_, g_, depth_, p[0], p[1], z, nf_, fft_seas(), req, lpu_, ierr_);
           if (failed(710)) return false;
-          if (nch > 0 && (!store(motion, nc, position, 715) || !store(elev, 1, position + nc, 715)))
-            return false;
+          if (!store(motion, nc, position, 715) || !store(elev, 1, position + nc, 715)) return false;
           position += nc + 1;
         }
       }

@@ -278,6 +278,43 @@ TEST(SimulationInitialisation, FirstOrderForcePerListedHeading) {
     EXPECT_NEAR(f[j], a * std::sin(om * j * dt + phi - kw * x * std::cos(beta)), 1e-4) << j;
 }
 
+// A distributed element of 0 strips is computed at its end 1 (turned and moved with the body):
+// its particle motion channels, then its elevation channel.
+TEST(SimulationInitialisation, DistributedElementWithoutStripsAtItsFirstEnd) {
+  const int32_t nt = 256;
+  const float dt = 0.5f, dw = kTwoPi / (nt * dt);
+  InitialisationRun run(nt, dt, 1, 0, {{4, 1, 1, {11, 12, 13, 0}}});
+  const float a = 1.0f, phi = 0.0f, beta = 0.0f;
+  run.regular_wave({{a, kTwoPi / (8 * dw), phi, beta}});
+  run.pos22[0] = 10.0f;
+  run.pos22[5] = 0.5f * kPi;  // heading 90 degrees: body x is global y
+  int32_t* el = run.def(kKdhf, 8);
+  el[5] = 1;  // kind 1: three motion components
+  el[6] = 1;  // z of the strip point
+  float* geo = InitialisationRun::reals(run.def(kRdhf, 20));
+  geo[1] = 4.0f;  // end 1 in body axes (4, 0, -2)
+  geo[3] = -2.0f;
+  geo[4] = 4.0f;
+  geo[6] = -10.0f;
+  run.key20[kDistElementCount - 1] = 1;
+  run.key20[kDistIntStart - 1] = 1;
+  run.key20[kDistRealStart - 1] = 1;
+  int32_t ierr = 7;
+  run.run(ierr);
+  ASSERT_EQ(ierr, 0) << run.print();
+  // End 1 in global axes: (10, 4, -2), where the wave along x has the phase of x = 10.
+  const double om = 8.0 * dw, k = WAVNUM(kPi, static_cast<float>(om), kG, 100.0f, 6);
+  const double fa = std::cosh(k * (-2.0 + 100.0)) / std::sinh(k * 100.0);
+  const std::vector<float> u = run.channel(1), v = run.channel(2), eta = run.channel(4);
+  ASSERT_EQ(eta.size(), static_cast<std::size_t>(nt));
+  for (int32_t j = 0; j < nt; ++j) {
+    const double th = om * j * dt + phi - k * 10.0;
+    EXPECT_NEAR(eta[j], a * std::sin(th), 2e-5) << j;
+    EXPECT_NEAR(u[j], om * fa * a * std::sin(th), 2e-5) << j;
+    EXPECT_NEAR(v[j], 0.0, 2e-5) << j;
+  }
+}
+
 // The gusts stored for a body under a Harris spectrum with Uref 10 m/s at 10 m (no shear) have
 // the variance of the weighted spectrum over the lines, about the mean wind.
 TEST(SimulationInitialisation, WindChannelsHaveTheMeanAndTheWeightedGustVariance) {
