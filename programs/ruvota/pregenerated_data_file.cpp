@@ -1,7 +1,9 @@
 #include "programs/ruvota/pregenerated_data_file.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
@@ -89,7 +91,14 @@ void WRIPRE(int32_t* iwa, int32_t lpu, int32_t& ierr) {
   }
   // The file takes its name together with the time series file, after the item
   // (commit_initialisation_files); a failed write leaves no temporary.
-  if (!write_data_base(iwa, unit, lpu, ierr)) fio::close(unit, false);
+  if (!write_data_base(iwa, unit, lpu, ierr)) {
+    fio::close(unit, false);
+    // The file administration opened a new name by creating it empty: no earlier run had it.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(name, ec) && std::filesystem::file_size(name, ec) == 0 &&
+        !ec)
+      std::filesystem::remove(name, ec);
+  }
 }
 
 void REA_INIPRE(int32_t* iwa, int32_t nwork, int32_t* ipdms, int32_t* key, int32_t lpu,

@@ -195,7 +195,8 @@ TEST_F(PregeneratedDataFile, FailedWriteLeavesNoFile) {
   EXPECT_EQ(ierr, -1);
   EXPECT_NE(print().find(" *** ERROR RETURN FROM ROUTINE - WRIPRE"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "pre-DEMO-A1.qob.part"));
-  EXPECT_EQ(std::filesystem::file_size(dir_ / "pre-DEMO-A1.qob"), 0u);
+  // The name the file administration created empty for it is gone too.
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "pre-DEMO-A1.qob"));
 
   WRIPRE(m(), lpu_, ierr);
   EXPECT_EQ(ierr, -1);
