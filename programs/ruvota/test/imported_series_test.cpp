@@ -203,6 +203,45 @@ TEST_F(ImportedSeriesTest, ModelScaleWaveBecomesTheWindSeaHalfSpectrum) {
   EXPECT_TRUE(has(printed(), " *** ERROR RETURN FROM ROUTINE - IMPWAV"));
 }
 
+// A body's wind from "wind.asc" (the default name, taken unattended): two components relative
+// to the condition's direction, sampled at the time step (copied), or at twice it (resampled);
+// one component in the wave-file layout. The count is the number of samples placed.
+TEST_F(ImportedSeriesTest, BodyWindFromTheWindFile) {
+  const float rec[7] = {0.2f, 10.0f, 0.0f, 10.0f, 0.0f, 0.0f, 0.0f};
+  const float deg = 0.2f / 0.017453292f;
+  std::vector<float> along(8, -1.0f), across(8, -1.0f);
+  int32_t count = 0;
+  struct Case {
+    float samp;
+    int32_t count;
+  } cases[] = {{0.5f, 3}, {1.0f, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.samp);
+    testing::write_file(dir / "wind.asc", "3\n" + std::to_string(c.samp) + "\n2\n10 " +
+                                              std::to_string(deg) + "\n12 " +
+                                              std::to_string(deg) + "\n14 " +
+                                              std::to_string(deg) + "\n");
+    IMPWIN("BARGE   ", 2, rec, along.data(), across.data(), 8, 0.5f, count, kOut, ierr);
+    ASSERT_EQ(ierr, 0) << printed();
+    EXPECT_EQ(count, c.count);
+    EXPECT_NEAR(along[0], 10.0f, 1e-4);
+    EXPECT_NEAR(along[1], c.samp == 0.5f ? 12.0f : 11.0f, 1e-4);
+    EXPECT_NEAR(across[1], 0.0f, 1e-4);
+  }
+  EXPECT_TRUE(has(printed(), "Wind series acting on body BARGE have have been read from file: wind.asc"));
+  testing::write_file(dir / "wind.asc", "2\n0.5\nx\nx\n7.0 8.0\n");
+  IMPWIN("BARGE   ", 1, rec, along.data(), across.data(), 8, 0.5f, count, kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(along[1], 8.0f);
+  // A file that does not read ends a batch run at 1000.
+  testing::write_file(dir / "wind.asc", "2\n0.5\n3\n");
+  SET_TIRS_SWITCH(tirs::kBatch, 1);
+  IMPWIN("BARGE   ", 2, rec, along.data(), across.data(), 8, 0.5f, count, kOut, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_TRUE(has(printed(), " *** ERROR RETURN FROM ROUTINE - IMPWIN"));
+}
+
 TEST_F(ImportedSeriesTest, LowPassFilterKeepsTheLinesBelowTheCut) {
   struct Case {
     int32_t n;
