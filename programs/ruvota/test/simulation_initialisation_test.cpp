@@ -203,44 +203,61 @@ TEST(SimulationInitialisation, SeedDecidesTheSeaAndTheFileByteForByte) {
   }
 }
 
-// The Newman drift series of the wind sea in the initial heading, and the mean drift WAVF2A
-// gives for the same components into array 677: the series' mean is that mean.
-TEST(SimulationInitialisation, NewmanDriftMeanIsTheMeanDriftOfTheComponents) {
-  InitialisationRun run(1024, 0.5f, 1, 0, {{17, 1, 1, {1, 2, 6}, 2, 2}});
-  run.irregular_wave(22, {4.0f, 10.0f}, 0.5f);
-  // The drift table: directions 0 and 1 rad, ten frequencies 0.2 .. 2.0 rad/s; surge
-  // 1000 (1 + w), sway -300 w, yaw 50 (all per squared amplitude), the same in both directions.
-  constexpr int32_t nd = 2, nfq = 10;
-  float* a38 = InitialisationRun::reals(run.def(kWadr, nd + nfq + 6 * nd * nfq));
-  a38[0] = 0.0f;
-  a38[1] = 1.0f;
-  for (int32_t o = 0; o < nfq; ++o) a38[nd + o] = 0.2f + 0.2f * o;
-  int32_t* k = run.key20;
-  k[kDriftForceDirs - 1] = nd;
-  k[kDriftForceFreqs - 1] = nfq;
-  k[kDriftForceStart - 1] = 1;
-  for (int32_t d = 0; d < 6; ++d) {
-    const int32_t start = nd + nfq + 1 + d * nd * nfq;
-    k[kDriftForceStart + d] = start;
-    for (int32_t o = 0; o < nfq; ++o) {
-      const float w = a38[nd + o];
-      const float c = d == 0 ? 1000.0f * (1 + w) : d == 1 ? -300.0f * w : d == 5 ? 50.0f : 0.0f;
-      for (int32_t i = 0; i < nd; ++i) a38[start - 1 + nd * o + i] = c;
-    }
-    run.status21[kDriftForceStatus + d] = d == 0 || d == 1 || d == 5 ? 1 : 0;
-  }
-  for (int32_t i = 0; i < 6; ++i) run.a677[12 + i] = 0.01f;
+// The drift series of the wind sea in the initial heading by drift method m1 (2 Newman, 3 the
+// drift table as a diagonal QTF table), with the drift table: directions 0 and 1 rad, ten
+// frequencies 0.2 .. 2.0 rad/s; surge 1000 (1 + w), sway -300 w, yaw 50 (all per squared
+// amplitude), the same in both directions.
+struct DriftRun {
+  InitialisationRun run;
   int32_t ierr = 7;
-  run.run(ierr);
-  ASSERT_EQ(ierr, 0) << run.print();
-  EXPECT_TRUE(has(run.print(), "AVERAGE WAVE DRIFT FORCE IN INITIAL POSITION FOR BODY NUMBER =     1"));
+  explicit DriftRun(int32_t m1) : run(1024, 0.5f, 1, 0, {{17, 1, 1, {1, 2, 6}, m1, 2}}) {
+    run.irregular_wave(22, {4.0f, 10.0f}, 0.5f);
+    constexpr int32_t nd = 2, nfq = 10;
+    float* a38 = InitialisationRun::reals(run.def(kWadr, nd + nfq + 6 * nd * nfq));
+    a38[0] = 0.0f;
+    a38[1] = 1.0f;
+    for (int32_t o = 0; o < nfq; ++o) a38[nd + o] = 0.2f + 0.2f * o;
+    int32_t* k = run.key20;
+    k[kDriftForceDirs - 1] = nd;
+    k[kDriftForceFreqs - 1] = nfq;
+    k[kDriftForceStart - 1] = 1;
+    for (int32_t d = 0; d < 6; ++d) {
+      const int32_t start = nd + nfq + 1 + d * nd * nfq;
+      k[kDriftForceStart + d] = start;
+      for (int32_t o = 0; o < nfq; ++o) {
+        const float w = a38[nd + o];
+        const float c = d == 0 ? 1000.0f * (1 + w) : d == 1 ? -300.0f * w : d == 5 ? 50.0f : 0.0f;
+        for (int32_t i = 0; i < nd; ++i) a38[start - 1 + nd * o + i] = c;
+      }
+      run.status21[kDriftForceStatus + d] = d == 0 || d == 1 || d == 5 ? 1 : 0;
+    }
+    for (int32_t i = 0; i < 6; ++i) run.a677[12 + i] = 0.01f;
+    run.run(ierr);
+  }
+};
+
+// The Newman drift series' mean is the mean drift WAVF2A gives for the same components into
+// array 677; the drift table turned into a QTF table gives the same mean.
+TEST(SimulationInitialisation, DriftMeanIsTheMeanDriftOfTheComponents) {
   const int32_t dof[3] = {1, 2, 6};
+  double newman[3], f[3];
+  {
+    DriftRun run(2);
+    ASSERT_EQ(run.ierr, 0) << run.run.print();
+    EXPECT_TRUE(has(run.run.print(),
+                    "AVERAGE WAVE DRIFT FORCE IN INITIAL POSITION FOR BODY NUMBER =     1"));
+    for (int32_t c = 0; c < 3; ++c) {
+      newman[c] = mean_of(run.run.channel(c + 1));
+      f[c] = run.run.a677[dof[c] - 1];
+    }
+  }
+  DriftRun qtf(3);
+  ASSERT_EQ(qtf.ierr, 0) << qtf.run.print();
   for (int32_t c = 0; c < 3; ++c) {
     SCOPED_TRACE(dof[c]);
-    const double mean = mean_of(run.channel(c + 1));
-    const double f = run.a677[dof[c] - 1];
-    EXPECT_GT(std::fabs(f), 1.0);
-    EXPECT_NEAR(mean, f, 0.02 * std::fabs(f));
+    EXPECT_GT(std::fabs(f[c]), 1.0);
+    EXPECT_NEAR(newman[c], f[c], 0.02 * std::fabs(f[c]));
+    EXPECT_NEAR(mean_of(qtf.run.channel(c + 1)), newman[c], 0.02 * std::fabs(f[c]));
   }
 }
 
