@@ -943,9 +943,10 @@ class WavePregeneration {
         float* out = scratch.reals(780, series_words() * h.per, ierr_);
         if (failed(780)) return false;
         BodySeaComponents sea = wind_sea();
+        // Both methods take the heading from the QTF list that counts the directions.
+        const float psi =
+            ANGLE_MOD_2PI(h.listed ? listed_heading(kQtfForceHeadings, b, d) : x0[5]);
         if (m1 == 1) {
-          const float psi =
-              ANGLE_MOD_2PI(h.listed ? listed_heading(kDriftDampingHeadings, b, d) : x0[5]);
           float* drift = scratch.reals(787, ndq + nq + 6 * int64_t{ndq} * nq, ierr_);
           if (failed(787)) return false;
           int32_t ndd = 0, nfd = 0, startd[6], swd[6];
@@ -960,8 +961,6 @@ class WavePregeneration {
                 ierr_);
           if (failed(785)) return false;
         } else {
-          const float psi =
-              ANGLE_MOD_2PI(h.listed ? listed_heading(kQtfForceHeadings, b, d) : x0[5]);
           const QtfTables q{nq, pf, ndq, pd, table + ndq, table, startq, table};
           const int32_t isum = k[static_cast<BodyWord>(kQtfFreqs + 4)];
           if (!qtf_series(b, m1, isum, sea, psi, h.per, codes(position), out, q, scratch, 781))

@@ -16,6 +16,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/wave_number.h"
 #include "programs/ruvota/pregenerated_data_file.h"
+#include "programs/ruvota/pregeneration_helpers.h"
 #include "programs/ruvota/pregeneration_scratch.h"
 #include "programs/ruvota/test/initialisation_fixture.h"
 #include "programs/ruvota/wind_series.h"
@@ -259,6 +260,71 @@ TEST(SimulationInitialisation, DriftMeanIsTheMeanDriftOfTheComponents) {
     EXPECT_NEAR(newman[c], f[c], 0.02 * std::fabs(f[c]));
     EXPECT_NEAR(mean_of(qtf.run.channel(c + 1)), newman[c], 0.02 * std::fabs(f[c]));
   }
+}
+
+// A drift table of nine directions 0 .. 2 pi and ten frequencies 0.2 .. 2.0 rad/s, surge only:
+// 1000 (2 + cos dir) (1 + w) per squared amplitude, so that the heading matters.
+constexpr int32_t kQnd = 9, kQnf = 10;
+int32_t directional_drift_table(float* a38) {
+  for (int32_t i = 0; i < kQnd; ++i) a38[i] = 0.25f * kPi * i;
+  for (int32_t o = 0; o < kQnf; ++o) a38[kQnd + o] = 0.2f + 0.2f * o;
+  const int32_t start = kQnd + kQnf + 1;
+  for (int32_t o = 0; o < kQnf; ++o)
+    for (int32_t i = 0; i < kQnd; ++i)
+      a38[start - 1 + kQnd * o + i] = 1000.0f * (2.0f + std::cos(a38[i])) * (1.0f + a38[kQnd + o]);
+  return start;
+}
+
+// QTF forces from the QTF diagonal (method 1) in a listed heading: the drift table turned into
+// the body's QTF table gives, in the QTF list's heading, the mean of the Newman drift series of
+// a body lying in that heading; the drift-damping list's heading plays no part.
+TEST(SimulationInitialisation, QtfDiagonalForceIsTakenInTheQtfListsHeading) {
+  const float heading = 0.8f, wave = 1.5f;
+  constexpr int32_t words = kQnd + kQnf + 6 * kQnd * kQnf;
+  double newman = 0;
+  {
+    InitialisationRun run(1024, 0.5f, 1, 0, {{17, 1, 1, {1}, 2, 2}});
+    run.irregular_wave(22, {4.0f, 10.0f}, wave);
+    run.pos22[5] = heading;
+    float* a38 = InitialisationRun::reals(run.def(kWadr, words));
+    run.key20[kDriftForceDirs - 1] = kQnd;
+    run.key20[kDriftForceFreqs - 1] = kQnf;
+    run.key20[kDriftForceStart - 1] = 1;
+    run.key20[kDriftForceStart] = directional_drift_table(a38);
+    run.status21[kDriftForceStatus] = 1;
+    run.a677[12] = 0.01f;
+    int32_t ierr = 7;
+    run.run(ierr);
+    ASSERT_EQ(ierr, 0) << run.print();
+    newman = mean_of(run.channel(1));
+  }
+  InitialisationRun run(1024, 0.5f, 1, 0, {{18, 1, 1, {1, 1}, 1, 2}});
+  run.irregular_wave(22, {4.0f, 10.0f}, wave);
+  std::vector<float> drift(words, 0.0f), q(12 * kQnd * kQnf + kQnd + kQnf, 0.0f);
+  int32_t startd[6] = {directional_drift_table(drift.data()), 1, 1, 1, 1, 1};
+  int32_t swd[6] = {1, 0, 0, 0, 0, 0}, startq[6], swq[6];
+  int32_t ndd = kQnd, nfd = kQnf, ndq = 0, pdq = 0, nfq = 0, pfq = 0;
+  CONVERT_DRIFT_QTF_TABLE(2, ndd, nfd, startd, swd, drift.data(), ndq, pdq, nfq, pfq, startq, swq,
+                          q.data());
+  float* a87 = InitialisationRun::reals(run.def(kRqtf, static_cast<int32_t>(q.size())));
+  std::copy(q.begin(), q.end(), a87);
+  const int32_t header[5] = {nfq, pfq, ndq, pdq, 1};
+  std::copy(header, header + 5, run.key20 + (kQtfFreqs - 1));
+  for (int32_t i = 0; i < 6; ++i) {
+    run.key20[kQtfStart + i] = startq[i];
+    run.status21[kQtfStatus + i] = swq[i];
+  }
+  // List 4 (QTF forces) holds the heading, list 5 (drift damping) another one.
+  int32_t* counts = run.ws() + run.ipdms[kHeadingWindowCountArray - 1] - 1;
+  float* lists = InitialisationRun::reals(run.ws() + run.ipdms[kHeadingWindowListArray - 1] - 1);
+  counts[3] = counts[4] = 1;
+  lists[3 * 4] = heading;
+  lists[4 * 4] = 0.0f;
+  int32_t ierr = 7;
+  run.run(ierr);
+  ASSERT_EQ(ierr, 0) << run.print();
+  EXPECT_GT(std::fabs(newman), 100.0);
+  EXPECT_NEAR(mean_of(run.channel(2)), newman, 0.01 * std::fabs(newman));
 }
 
 // The first-order force of a unit transfer function in surge is the elevation at the body's
