@@ -465,6 +465,14 @@ void PUTRAR(int32_t* key, int32_t* mfp, const void* buffer, int32_t i, int32_t n
 void CRETSF(FCStr sysid, FCStr iniid, const int32_t* calc_int_params, int32_t* key, int32_t* mfp,
             int32_t* run_record, int32_t name_mode, int32_t& ifile, int32_t& iresu,
             int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& ierr) {
+  create_time_series_file(sysid, iniid, calc_int_params, key, mfp, run_record, name_mode, ifile,
+                          iresu, ibatch, term_out, true, lpu, ierr);
+}
+
+void create_time_series_file(FCStr sysid, FCStr iniid, const int32_t* calc_int_params,
+                             int32_t* key, int32_t* mfp, int32_t* run_record, int32_t name_mode,
+                             int32_t& ifile, int32_t& iresu, int32_t ibatch, int32_t term_out,
+                             bool take_name, int32_t lpu, int32_t& ierr) {
   const CalcIntParams<const int32_t> cip(calc_int_params);
   const auto failed = [&](bool f, int32_t label) {
     return traced_error_exit(f, "CRETSF", label, lpu, ierr);
@@ -541,11 +549,13 @@ void CRETSF(FCStr sysid, FCStr iniid, const int32_t* calc_int_params, int32_t* k
     cannot_write(final_name, 410);
     return;
   }
-  std::error_code ec;
-  std::filesystem::rename(part, final_name, ec);
-  if (ec) {
-    cannot_write(final_name, 410);
-    return;
+  if (take_name) {
+    std::error_code ec;
+    std::filesystem::rename(part, final_name, ec);
+    if (ec) {
+      cannot_write(final_name, 410);
+      return;
+    }
   }
   written = true;
 }

@@ -163,6 +163,12 @@ void PUTRAR(int32_t* key, int32_t* mfp, const void* buffer, int32_t i, int32_t n
 void CRETSF(FCStr sysid, FCStr iniid, const int32_t* calc_int_params, int32_t* key, int32_t* mfp,
             int32_t* run_record, int32_t name_mode, int32_t& ifile, int32_t& iresu,
             int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& ierr);
+// CRETSF that, with take_name false, leaves the complete file under "<name>.part" (the unit
+// connected to it): the initialisation renames it once the pregenerated data file is written.
+void create_time_series_file(FCStr sysid, FCStr iniid, const int32_t* calc_int_params,
+                             int32_t* key, int32_t* mfp, int32_t* run_record, int32_t name_mode,
+                             int32_t& ifile, int32_t& iresu, int32_t ibatch, int32_t term_out,
+                             bool take_name, int32_t lpu, int32_t& ierr);
 
 // Stores one whole series of a channel (the block arrays first_array, first_array + NSTORE, ...):
 // each block's steps are appended as a new copy of its array, except a last block of a partition

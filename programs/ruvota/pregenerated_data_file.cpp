@@ -89,16 +89,15 @@ void WRIPRE(int32_t* iwa, int32_t lpu, int32_t& ierr) {
     wripre_failed(true, 100, lpu, ierr);
     return;
   }
+  // The file takes its name together with the time series file, after the item
+  // (commit_initialisation_files); a failed write leaves no temporary.
   if (!write_data_base(iwa, unit, lpu, ierr)) {
     fio::close(unit, false);
-    return;
-  }
-  std::error_code ec;
-  std::filesystem::rename(part, name, ec);
-  if (ec) {
-    cannot_write(name, lpu);
-    fio::close(unit, false);
-    wripre_failed(true, 240, lpu, ierr);
+    // The file administration opened a new name by creating it empty: no earlier run had it.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(name, ec) && std::filesystem::file_size(name, ec) == 0 &&
+        !ec)
+      std::filesystem::remove(name, ec);
   }
 }
 

@@ -15,8 +15,10 @@ namespace vork {
 // After a successful initialisation, with the file open on its unit: the control matrix at
 // record 1, the unit defined as a file of the data base from the first record after it, the
 // arrays above assigned and written, and the control matrix saved again with their addresses.
-// The file goes out under a temporary name ("<name>.part") and takes its name only once it is
-// complete; the unit stays connected to it. IERR -1 with the trace "WRIPRE".
+// The file goes out under a temporary name ("<name>.part"), where it stays with the unit
+// connected: it takes its name with the time series file once the item is complete
+// (programs/ruvota/simulation_initialisation.h). A failed write removes the temporary. IERR -1
+// with the trace "WRIPRE".
 void WRIPRE(int32_t* iwa, int32_t lpu, int32_t& ierr);
 
 // The first action of item 4: the control matrix from the file into the work space of nwork

@@ -16,8 +16,10 @@ void not_available(const char* routine, const char* what, int32_t lpu, int32_t& 
 
 }  // namespace
 
-void SIMINI(int32_t*, int32_t*, int32_t&, int32_t&, int32_t, int32_t, int32_t lpu, int32_t& ierr) {
-  not_available("SIMINI", "INITIALIZATION OF THE SIMULATION, WAVES BY FFT (SIMINI)", lpu, ierr);
+void INIWAV(int32_t*, float*, float*, int32_t*, int32_t*, float*, int32_t*, float*, float*,
+            float*, float*, int32_t*, float*, int32_t lpu, int32_t& ierr) {
+  not_available("INIWAV", "WAVE COMPONENT LIST OF THE VISUALIZATION WAVE METHOD (INIWAV)", lpu,
+                ierr);
 }
 
 void ADM_TIMINT(int32_t*, int32_t, int32_t*, int32_t&, int32_t&, int32_t, int32_t, int32_t lpu,

@@ -20,11 +20,13 @@
 #include "frame/simulation_records.h"
 #include "frame/startup.h"
 #include "frame/system_records.h"
+#include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/ruvota/pregenerated_data_file.h"
 #include "programs/ruvota/run_parameter_file.h"
+#include "programs/ruvota/simulation_initialisation.h"
 #include "programs/ruvota/simulation_parameters.h"
 #include "programs/ruvota/subsystem_stand_ins.h"
 #include "qob/database.h"
@@ -314,15 +316,24 @@ class Driver {
   }
 
   Next initialize(float start) {
-    SIMINI(iwa_, ipdms_.data(), run_.ifile, run_.iresu, run_.ibatch, term(), lpu(), run_.ierr);
+    int32_t tsf_key[kTsfKeyLength] = {};
+    SIMINI(iwa_, ipdms_.data(), tsf_key, run_.sysid.cs(), run_.iniid.cs(), run_.name_mode,
+           run_.ifile, run_.iresu, run_.ibatch, term(), lpu(), run_.ierr);
     cpu_[kCpuInitialize] += CPU_SECONDS_SINCE(start);
-    if (run_.ierr < 0) return item_failed(kInitialize, 3000);
+    if (run_.ierr < 0) {
+      abandon_initialisation_files();
+      return item_failed(kInitialize, 3000);
+    }
     lastit_ = kInitialize;
     // The model and the simulation go to the pregenerated data file; the work space is emptied
-    // until item 4 takes them back.
+    // until item 4 takes them back. Both files take their names only when both are complete.
     label_ = 3000;
     WRIPRE(iwa_, lpu(), run_.ierr);
-    if (run_.ierr != 0) return Next::kErrorExit;
+    if (run_.ierr == 0) commit_initialisation_files(lpu(), run_.ierr);
+    if (run_.ierr != 0) {
+      abandon_initialisation_files();
+      return Next::kErrorExit;
+    }
     DMS_DELETE_ARRAYS(iwa_, kKeyArray, -kLastSimulationArray, 0, 0, 0, 3000, run_.ierr);
     if (run_.ierr != 0) return Next::kErrorExit;
     std::fill(iwa_, iwa_ + nwork_, 0);

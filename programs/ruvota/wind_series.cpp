@@ -103,10 +103,31 @@ int32_t wind_seed_word(int32_t s, int32_t offset) {
   return v == 0 ? 1 : static_cast<int32_t>(v);
 }
 
-void wind_series_by_fft(const BodyWindInput& in, float* along, float* across, float* weights,
-                        float* phase_spec, bool& made, int32_t lpu, int32_t& ierr) {
+namespace {
+
+// One component's lines, phases drawn from its seed word, transformed to a series in buf.
+bool synthesise(const WindLines& l, const float* spec, const float* weights, float* phases,
+                float* buf, int32_t seed, int32_t nt, int32_t lpu) {
+  for (int32_t m = 0; m < l.nf; ++m)
+    phases[m] = RANDOM_UNIFORM(0.0f, kTwoPiF, m == 0 ? 0 : 1, seed);
+  for (int32_t m = 1; m <= l.nf; ++m) {
+    const float a = std::sqrt(spec[m - 1]) * l.famp * weights[m - 1];
+    buf[2 * (l.i1 + m)] = a * std::cos(phases[m - 1]);
+    buf[2 * (l.i1 + m) + 1] = a * std::sin(phases[m - 1]);
+  }
+  const int32_t n[1] = {nt};
+  int32_t st = 0;
+  FOUR2(buf, n, 1, 1, -1, lpu, st);
+  return st == 0;
+}
+
+}  // namespace
+
+void wind_along_series(const BodyWindInput& in, float* along, float* weights, float* phase_spec,
+                       WindLines& lines, bool& made, int32_t lpu, int32_t& ierr) {
   ierr = 0;
   made = false;
+  lines = WindLines{};
   fio::Rec r;
   int32_t label = 0;
   auto fail = [&] {
@@ -130,14 +151,15 @@ void wind_series_by_fft(const BodyWindInput& in, float* along, float* across, fl
   }
   const int32_t nt = in.nt, mh = nt / 2;
   const float dw = kTwoPiF / (static_cast<float>(nt) * in.dt);
-  const float famp = std::sqrt(static_cast<float>(mh) * dw);
   const float u = in.rec[3] * std::pow(in.z / in.rec[1], in.rec[2]);
-  const int32_t n[1] = {nt};
   const std::size_t words = static_cast<std::size_t>(nt + 2);
+  lines.u = u;
+  lines.dw = dw;
+  lines.famp = std::sqrt(static_cast<float>(mh) * dw);
+  lines.constant = in.method == 1;
   made = true;
-  if (in.method == 1) {
+  if (lines.constant) {
     for (int32_t j = 0; j < nt; ++j) along[j] = u;
-    if (in.components == 2) std::memset(across, 0, sizeof(float) * words);
     return;
   }
   std::memset(along, 0, sizeof(float) * words);
@@ -156,38 +178,87 @@ void wind_series_by_fft(const BodyWindInput& in, float* along, float* across, fl
     made = false;
     return fail();
   }
-  const int32_t nf = i2 - i1;
-  float* phases = phase_spec;
+  lines.i1 = i1;
+  lines.nf = i2 - i1;
   float* spec = phase_spec + mh;
   int32_t st = 0;
-  WIND_ADMITTANCE(u, in.area, i1, nf, dw, weights, lpu, st);
-  int32_t seed_along = wind_seed_word(in.seed_base, 1);
-  int32_t seed_across = wind_seed_word(in.seed_base, 3);
-  WINDSP(in.type, in.type <= 3 ? u : in.rec[3], in.z, in.rec, i1, nf, dw, spec, lpu, st);
+  WIND_ADMITTANCE(u, in.area, i1, lines.nf, dw, weights, lpu, st);
+  WINDSP(in.type, in.type <= 3 ? u : in.rec[3], in.z, in.rec, i1, lines.nf, dw, spec, lpu, st);
   if (st != 0) {
     label = 120;
     made = false;
     return fail();
   }
-  // One component's lines, phases drawn from its own seed word, transformed to a series.
-  auto synthesise = [&](float* buf, int32_t& seed) {
-    for (int32_t m = 0; m < nf; ++m) phases[m] = RANDOM_UNIFORM(0.0f, kTwoPiF, m == 0 ? 0 : 1, seed);
-    for (int32_t m = 1; m <= nf; ++m) {
-      const float a = std::sqrt(spec[m - 1]) * famp * weights[m - 1];
-      buf[2 * (i1 + m)] = a * std::cos(phases[m - 1]);
-      buf[2 * (i1 + m) + 1] = a * std::sin(phases[m - 1]);
-    }
-    FOUR2(buf, n, 1, 1, -1, lpu, st);
-    return st == 0;
-  };
   label = 1020;
-  if (!synthesise(along, seed_along)) return fail();
+  if (!synthesise(lines, spec, weights, phase_spec, along, wind_seed_word(in.seed_base, 1), nt,
+                  lpu))
+    return fail();
   for (int32_t j = 0; j < nt; ++j) along[j] += u;
-  if (in.components != 2) return;
-  std::memset(across, 0, sizeof(float) * words);
-  LATERAL_WIND_SPECTRUM(u, in.z, in.rec[5], 17.0f, i1, nf, dw, spec);
-  label = 2030;
-  if (!synthesise(across, seed_across)) return fail();
+}
+
+void wind_across_series(const BodyWindInput& in, const WindLines& lines, float* across,
+                        const float* weights, float* phase_spec, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  std::memset(across, 0, sizeof(float) * static_cast<std::size_t>(in.nt + 2));
+  if (lines.constant) return;
+  float* spec = phase_spec + in.nt / 2;
+  LATERAL_WIND_SPECTRUM(lines.u, in.z, in.rec[5], 17.0f, lines.i1, lines.nf, lines.dw, spec);
+  if (!synthesise(lines, spec, weights, phase_spec, across, wind_seed_word(in.seed_base, 3),
+                  in.nt, lpu)) {
+    ierr = -1;
+    TRACE_ERROR_RETURN("WINFFT", 2030, lpu, ierr);
+  }
+}
+
+void wind_series_by_fft(const BodyWindInput& in, float* along, float* across, float* weights,
+                        float* phase_spec, bool& made, int32_t lpu, int32_t& ierr) {
+  WindLines lines;
+  wind_along_series(in, along, weights, phase_spec, lines, made, lpu, ierr);
+  if (ierr != 0 || !made || in.components != 2) return;
+  wind_across_series(in, lines, across, weights, phase_spec, lpu, ierr);
+}
+
+void FILTLP(int32_t n, float dt, float* series, float wc, int32_t step, int32_t& nout,
+            int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  int32_t ntp = 1;
+  while (ntp <= n / 2) ntp *= 2;
+  if (n < 1) ntp = 0;
+  fio::Rec r;
+  if (ntp < n) {
+    r.A("INPUT SERIES FOR FILTERING CONTAINS ").I(n, 5).A(" VALUES");
+    line(lpu, r);
+    r.clear().A("THE ANALYSIS INCLUDES ONLY THE").I(ntp, 5).A(" FIRST VALUES");
+    line(lpu, r);
+    ierr = 1;
+    TRACE_ERROR_RETURN("FILTLP", 200, lpu, ierr);
+  }
+  const int32_t warning = ierr;
+  if (ntp < 2) {
+    ierr = -1;
+    TRACE_ERROR_RETURN("FILTLP", 200, lpu, ierr);
+    return;
+  }
+  const float dw = kTwoPiF / (static_cast<float>(ntp) * dt);
+  const int32_t nn[1] = {ntp};
+  int32_t st = 0;
+  FOUR2(series, nn, 1, -1, 0, lpu, st);
+  if (st == 0) {
+    const int32_t kc = std::max(static_cast<int32_t>(wc / dw), 0);
+    for (int32_t k = kc; k <= ntp / 2 - 1; ++k) series[2 * k] = series[2 * k + 1] = 0.0f;
+    FOUR2(series, nn, 1, 1, -1, lpu, st);
+  }
+  if (st != 0) {
+    ierr = -1;
+    TRACE_ERROR_RETURN("FILTLP", 200, lpu, ierr);
+    return;
+  }
+  nout = ntp;
+  if (step > 1) {
+    nout = ntp / step;
+    for (int32_t i = 1; i <= (ntp + step - 1) / step; ++i) series[i - 1] = series[(i - 1) * step];
+  }
+  ierr = warning;
 }
 
 }  // namespace vork

@@ -42,4 +42,23 @@ struct BodyWindInput {
 void wind_series_by_fft(const BodyWindInput& in, float* along, float* across, float* weights,
                         float* phase_spec, bool& made, int32_t lpu, int32_t& ierr);
 
+// The same in two steps, so that both components can use one series buffer in turn: the lines
+// of the along-wind series (and its series in `along`), then the across-wind series from them.
+struct WindLines {
+  float u = 0.0f, dw = 0.0f, famp = 0.0f;  // mean wind at the body, line step, amplitude factor
+  int32_t i1 = 0, nf = 0;                  // lines (i1 + 1) dw .. (i1 + nf) dw
+  bool constant = false;                   // the constant wind method: no gusts
+};
+void wind_along_series(const BodyWindInput& in, float* along, float* weights, float* phase_spec,
+                       WindLines& lines, bool& made, int32_t lpu, int32_t& ierr);
+void wind_across_series(const BodyWindInput& in, const WindLines& lines, float* across,
+                        const float* weights, float* phase_spec, int32_t lpu, int32_t& ierr);
+
+// FFT low-pass filter of the first NT' values of series(1..n), NT' the largest power of two not
+// above n (fewer than n: the warning IERR 1): the lines from int(wc / dw) up to NT'/2 - 1 removed
+// (the Nyquist line kept), then with step > 1 every step-th value kept; nout the values left.
+// IERR -1 with the trace "FILTLP" when the transform fails.
+void FILTLP(int32_t n, float dt, float* series, float wc, int32_t step, int32_t& nout,
+            int32_t lpu, int32_t& ierr);
+
 }  // namespace vork

@@ -4,6 +4,7 @@
 // IPDMS, the model, the simulation's arrays 650 to 899 and the namespaces come back word for
 // word, and the time series file's KEY with them.
 #include "programs/ruvota/pregenerated_data_file.h"
+#include "programs/ruvota/simulation_initialisation.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,10 @@ TEST_F(PregeneratedDataFile, RunComesBackWordForWordAfterTheWorkSpaceIsEmptied) 
 
   WRIPRE(m(), lpu_, ierr);
   ASSERT_EQ(ierr, 0) << print();
+  // Written under the temporary name; the item's commit gives it its name.
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "pre-DEMO-A1.qob.part"));
+  commit_initialisation_files(lpu_, ierr);
+  ASSERT_EQ(ierr, 0) << print();
   EXPECT_TRUE(std::filesystem::exists(dir_ / "pre-DEMO-A1.qob"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "pre-DEMO-A1.qob.part"));
   DMS_DELETE_ARRAYS(m(), 11, -899, 0, 0, 0, 3000, ierr);
@@ -190,7 +195,8 @@ TEST_F(PregeneratedDataFile, FailedWriteLeavesNoFile) {
   EXPECT_EQ(ierr, -1);
   EXPECT_NE(print().find(" *** ERROR RETURN FROM ROUTINE - WRIPRE"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "pre-DEMO-A1.qob.part"));
-  EXPECT_EQ(std::filesystem::file_size(dir_ / "pre-DEMO-A1.qob"), 0u);
+  // The name the file administration created empty for it is gone too.
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "pre-DEMO-A1.qob"));
 
   WRIPRE(m(), lpu_, ierr);
   EXPECT_EQ(ierr, -1);

@@ -1,0 +1,38 @@
+// Menu item 3, "Initialize simulation": the pregenerated data file opened, the time series file
+// created with every block array zero-filled, the wind series by FFT and the wave input of the
+// run pregenerated into it (or, for the visualisation method, the wave component list set up).
+//
+// Both files of the item are written under "<name>.part": the time series file by its creation
+// and the pregeneration, the pregenerated data file by WRIPRE. Only when WRIPRE has succeeded do
+// they take their names (commit_initialisation_files); a failure at any point removes the
+// temporaries (abandon_initialisation_files), so that the pair of an earlier run under the same
+// names is left as it was.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/fio/text.h"
+
+namespace vork {
+
+// The item's work, in the work space iwa whose arrays IPDMS locates (ipdms[n - 1] for array n;
+// the slots of the arrays made here are set). `key` receives the time series file's KEY record.
+// sysid, iniid and name_mode give the default file names (FILADM); IFILE, IRESU, IBATCH and
+// term_out are the driver's message controls. IERR 0, a positive warning of the last call, or -1
+// with the trace "SIMINI" and the label of the failing step (200 the pregenerated data file,
+// 750 the block of zeros and the time series file, 751 the wind work, 500 the wind and, after
+// it, the waves; 150 a pregenerated QTF force under a per-step wave method).
+void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid,
+            int32_t name_mode, int32_t& ifile, int32_t& iresu, int32_t ibatch, int32_t term_out,
+            int32_t lpu, int32_t& ierr);
+
+// The two files of the item take their names: the time series file first, then the pregenerated
+// data file that names it. The units stay connected. IERR -1 with a message naming the file
+// that could not be renamed.
+void commit_initialisation_files(int32_t lpu, int32_t& ierr);
+
+// A failed item: the temporaries are closed and removed, and a file of the final name that the
+// item created empty is removed too; files of an earlier run are not touched.
+void abandon_initialisation_files();
+
+}  // namespace vork

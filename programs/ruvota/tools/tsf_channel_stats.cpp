@@ -1,0 +1,113 @@
+// tsf_channel_stats: the statistics of the wave elevation and wind velocity channels of a
+// time-domain run, read back from its time series file with the suite's own array reader.
+// Usage: tsf_channel_stats <pregenerated data file>. The pregenerated data file gives the run's
+// channel tables and, in its file-name record, the time series file; for every stored wave
+// elevation and wind velocity channel one line gives the number of values, the mean, the
+// standard deviation and four times it (for a wave elevation, the significant wave height of
+// the record).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frame/allocation.h"
+#include "frame/core/install.h"
+#include "frame/core/packing.h"
+#include "frame/simulation_records.h"
+#include "frame/system_records.h"
+#include "frame/time_series_file.h"
+#include "platform/fio/fio.h"
+#include "qob/database.h"
+
+namespace {
+
+using namespace vork;
+
+bool open_direct(int32_t unit, const std::string& name) {
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Old;
+  spec.access = fio::Access::Direct;
+  spec.form = fio::Form::Unformatted;
+  spec.action = fio::Action::Read;
+  spec.record_bytes = 4 * kTsfRecordWords;
+  return fio::open(unit, name, spec) == fio::kOk;
+}
+
+int fail(const std::string& what) {
+  std::fprintf(stderr, "tsf_channel_stats: %s\n", what.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return fail("usage: tsf_channel_stats <pregenerated data file>");
+  constexpr int32_t kWords = 4000000;
+  WorkspaceBlock block(kWords);
+  int32_t* ws = block.data();
+  int32_t ierr = 0;
+  const int32_t pre = GET_INSTALL_PARAM(kPregeneratedParam);
+  if (!open_direct(pre, argv[1])) return fail(std::string("cannot open ") + argv[1]);
+  DMS_LOAD_MCM(ws, kWords, pre, 1, 0, 1, ierr);
+  if (ierr == 0) DMS_READ_ARRAYS(ws, kKeyArray, kFileNameArray, kFirstSimulationArray,
+                                 -kLastSimulationArray, 0, 1, ierr);
+  std::vector<int32_t> ipdms(1000, 0);
+  if (ierr == 0) CORADA(ws, ipdms.data(), kLastSimulationArray, 0, ierr);
+  const WorkspaceArrays a{ws, ipdms.data()};
+  if (ierr != 0 || !a.present(kCalcIntArray) || !a.present(kChannelKindArray))
+    return fail(std::string(argv[1]) + " is not the pregenerated data file of a run");
+  char name[kRunRecordNameChars];
+  UNPACK_TEXT_WORDS(FStr(name, kRunRecordNameChars),
+                    a.ints(kFileNameArray) + (kTimeSeriesFileNameWord - 1), 15);
+  const std::string tsf(FCStr(name, kRunRecordNameChars).trimmed());
+  const int32_t unit = GET_INSTALL_PARAM(kTimeSeriesFileParam);
+  if (!open_direct(unit, tsf)) return fail("cannot open the time series file " + tsf);
+  int32_t key[kTsfKeyLength] = {};
+  GETKAR(unit, key, FStr(nullptr, 0), kTsfNameChars, nullptr, 0, kTsfKeyOnly, ierr);
+  if (ierr < 0) return fail(tsf + " is not a time series file");
+  std::vector<int32_t> mfp(2 * static_cast<std::size_t>(std::max(key[kTsfArrayCount - 1], 1)));
+  GETKAR(unit, key, FStr(nullptr, 0), kTsfNameChars, mfp.data(),
+         static_cast<int64_t>(mfp.size()), kTsfPointerTable, ierr);
+  if (ierr < 0) return fail("the array table of " + tsf + " cannot be read");
+
+  const CalcIntParams<const int32_t> cip(a.ints(kCalcIntArray));
+  const int32_t nresp = cip[kNresp], nb = a.key()[kNbdy];
+  const ChannelKindTable<const int32_t> kinds(a.ints(kChannelKindArray), nresp);
+  const StoredChannelTable<const int32_t> stored(a.ints(kStoredChannelArray), nresp);
+  struct Kind {
+    int32_t iresp;
+    const char* text;
+  } const shown[] = {{2, "wave elevation"}, {1, "wind velocity"}};
+  for (const Kind& k : shown) {
+    for (int32_t j = 1; j <= nb + 1; ++j) {
+      if (kinds.kind(k.iresp, j) == kNotComputed) continue;
+      for (int32_t c = 0; c < stored.count(k.iresp, j); ++c) {
+        const int32_t channel = std::max(stored.first(k.iresp, j), 1) + c;
+        double sum = 0, sum2 = 0;
+        int64_t n = 0;
+        for (int32_t b = 1; b <= cip.blocks(); ++b) {
+          const int32_t array = cip.array_number(channel, b);
+          // A result array of the last block holds the whole block; only its steps count.
+          const int32_t stored_count = TsfPointers<int32_t>(mfp.data()).elements(array);
+          std::vector<float> values(static_cast<std::size_t>(std::max(stored_count, 0)));
+          GETRAR(unit, key, mfp.data(), values.data(), static_cast<int64_t>(values.size()),
+                 array, 1, 0, ierr);
+          if (ierr != 0) return fail("array " + std::to_string(array) + " cannot be read");
+          const int32_t steps = std::min<int32_t>(cip.steps_of_block(b), stored_count);
+          for (int32_t i = 0; i < steps; ++i) {
+            sum += values[i];
+            sum2 += static_cast<double>(values[i]) * values[i];
+          }
+          n += steps;
+        }
+        const double mean = n > 0 ? sum / n : 0.0;
+        const double sd = n > 0 ? std::sqrt(std::max(sum2 / n - mean * mean, 0.0)) : 0.0;
+        std::printf("%-14s channel %4d (%s %d): %7lld values, mean %10.4f, std %9.4f, 4 std %9.4f\n",
+                    k.text, channel, j > nb ? "origin" : "body", j > nb ? 0 : j,
+                    static_cast<long long>(n), mean, sd, 4.0 * sd);
+      }
+    }
+  }
+  return 0;
+}
