@@ -6,6 +6,7 @@
 #include "frame/core/trace.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
+#include "programs/ruvota/dynamic_force_evaluation.h"
 #include "qob/workspace.h"
 
 namespace vork {
@@ -79,6 +80,7 @@ void STEP(int32_t* iw, const int32_t* ipdms, int32_t k, int32_t m, const int32_t
     switch (method) {
       case kEulerMethod:
         label = 1100;
+        note_evaluation(k, m, i, nextra, istore);
         EULMOD(iw, ipdms, s.t0, k, m, i, nextra, s.h, nb, idofcl, istore, kDynamicForceModule,
                tp, lpu, ierr);
         break;
@@ -108,6 +110,7 @@ void RK2MOD(int32_t* iw, const int32_t* ipdms, double t0, double t1, int32_t k, 
   double* saved = st.a.doubles(kSavedStateArray);
   const double t_end = i == nextra ? tend : t1;
   st.switch_axes();
+  note_evaluation(k, m, i, nextra, istore);
   GLBACC(module, istore, 0, iw, ipdms, t0, m, h, 0, k, i, nextra, tp, lpu, ierr);
   if (traced_error_exit(ierr < 0, "RK2MOD", 500, lpu, ierr)) return;
   for (int32_t ib = 1; ib <= nb; ++ib) {
@@ -122,6 +125,7 @@ void RK2MOD(int32_t* iw, const int32_t* ipdms, double t0, double t1, int32_t k, 
     }
   }
   st.update_state();
+  note_evaluation(k, m, i, nextra, istore);
   GLBACC(module, istore, 1, iw, ipdms, t_end, m, h, 1, k, i, nextra, tp, lpu, ierr);
   if (traced_error_exit(ierr < 0, "RK2MOD", 1500, lpu, ierr)) return;
   for (int32_t ib = 1; ib <= nb; ++ib) {
@@ -146,6 +150,7 @@ void NWMKPC(int32_t* iw, const int32_t* ipdms, double t0, double t1, int32_t k, 
   double* a0 = st.a.doubles(kSavedAccelerationArray);
   const double t_end = i == nextra ? tend : t1;
   st.switch_axes();
+  note_evaluation(k, m, i, nextra, istore);
   GLBACC(module, istore, niter == 0 ? 1 : 0, iw, ipdms, t0, m, h, 0, k, i, nextra, tp, lpu, ierr);
   if (traced_error_exit(ierr < 0, "NWMKPC", 1200, lpu, ierr)) return;
   for (int32_t w = 0; w < kStateWords * nb; ++w) x0[w] = st.statew[w];
@@ -160,6 +165,7 @@ void NWMKPC(int32_t* iw, const int32_t* ipdms, double t0, double t1, int32_t k, 
   st.update_state();
   const double b = beta, g = gamma;
   for (int32_t pass = 1; pass <= niter; ++pass) {
+    note_evaluation(k, m, i, nextra, istore);
     GLBACC(module, istore, pass == 1 ? 1 : 0, iw, ipdms, t_end, m, h, pass, k, i, nextra, tp, lpu,
            ierr);
     if (traced_error_exit(ierr < 0, "NWMKPC", 2200, lpu, ierr)) return;

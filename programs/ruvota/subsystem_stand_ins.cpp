@@ -20,10 +20,14 @@ void SIMINI(int32_t*, int32_t*, int32_t&, int32_t&, int32_t, int32_t, int32_t lp
   not_available("SIMINI", "INITIALIZATION OF THE SIMULATION, WAVES BY FFT (SIMINI)", lpu, ierr);
 }
 
-void ADM_TIMINT(int32_t*, int32_t, int32_t*, int32_t&, int32_t&, int32_t, int32_t, int32_t lpu,
-                int32_t& warning, int32_t& ierr) {
-  warning = 0;
-  not_available("ADM_TIMINT", "TIME DOMAIN SIMULATION (ADM_TIMINT)", lpu, ierr);
+void WTDRES(int32_t*, const int32_t*, int32_t, double, int32_t lpu, int32_t& ierr) {
+  not_available("WTDRES", "WAVE LOADS OF THE COSINE-SERIES METHODS PER TIME STEP (WTDRES)", lpu,
+                ierr);
+}
+
+void WTDVIS(int32_t*, const int32_t*, int32_t, double, int32_t lpu, int32_t& ierr) {
+  not_available("WTDVIS", "WAVE LOADS OF THE VISUALISATION METHOD PER TIME STEP (WTDVIS)", lpu,
+                ierr);
 }
 
 }  // namespace vork
