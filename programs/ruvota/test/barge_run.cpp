@@ -235,22 +235,28 @@ int32_t BargeRun::run() {
   return status;
 }
 
-std::vector<float> BargeRun::position(int32_t c) {
+int32_t BargeRun::read_block(int32_t c, int32_t b, std::vector<float>& column) {
   const CalcIntParams<const int32_t> calc(ints(*this, kCalcIntArray));
-  std::vector<float> out;
-  std::vector<float> column(calc.block_steps());
+  column.assign(calc.block_steps(), 0.0f);
   const int32_t unit = GET_INSTALL_PARAM(kTimeSeriesFileParam);
-  int32_t key[10], e = 0;
+  int32_t key[kTsfKeyLength], e = 0;
   GETKAR(unit, key, FStr(nullptr, 0), 6, nullptr, 0, kTsfKeyOnly, e);
+  if (e != 0) return e;
   std::vector<int32_t> mfp(2 * key[kTsfArrayCount - 1]);
   GETKAR(unit, key, FStr(nullptr, 0), 6, mfp.data(), static_cast<int64_t>(mfp.size()),
          kTsfPointerTable, e);
-  EXPECT_EQ(e, 0);
+  if (e != 0) return e;
+  GETRAR(unit, key, mfp.data(), column.data(), static_cast<int64_t>(column.size()),
+         calc.array_number(c, b), 1, lpu, e);
+  return e;
+}
+
+std::vector<float> BargeRun::position(int32_t c) {
+  const CalcIntParams<const int32_t> calc(ints(*this, kCalcIntArray));
+  std::vector<float> out, column;
   const int32_t istart = calc[kIstart], istop = calc[kIstop];
   for (int32_t b = 1; b <= calc.blocks(); ++b) {
-    GETRAR(unit, key, mfp.data(), column.data(), static_cast<int64_t>(column.size()),
-           calc.array_number(c, b), 1, lpu, e);
-    EXPECT_EQ(e, 0);
+    EXPECT_EQ(read_block(c, b, column), 0) << b;
     for (int32_t j = 0; j < calc.block_steps(); ++j) {
       const int32_t step = (b - 1) * calc.block_steps() + j + 1;
       if (step >= istart && step <= istop) out.push_back(column[j]);

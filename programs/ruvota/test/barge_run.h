@@ -38,6 +38,8 @@ struct BargeRun {
   int32_t run();
   // Stored channel (kind 29, component c) over the simulated steps, read back from the file.
   std::vector<float> position(int32_t c);
+  // Block b of stored channel c as the file holds it; the status of the reading.
+  int32_t read_block(int32_t c, int32_t b, std::vector<float>& column);
   int32_t* ws() { return block.data(); }
   std::string print();
   // The time series file as it stands on the disk.
