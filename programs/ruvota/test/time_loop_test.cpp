@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -262,6 +263,42 @@ TEST(BargeRun, SigtermFinishesTheBlockAndStopsNonZero) {
   for (size_t j = 0; j < 50; ++j) ASSERT_EQ(b2[j], full[150 + j]) << j;
   // Block 3 was never begun: it holds the zeros the file was created with.
   EXPECT_EQ(b3, std::vector<float>(150, 0.0f));
+}
+
+// Preparations that cannot go on: an external DP-controller link without FEDWRAP_PATH (-2, no
+// trace) or whose bridge does not start (-3, both bridge texts, trace); state-space wind for a
+// wind condition whose spectrum the model cannot fit (here: none), refused at label 700.
+TEST(BargeRun, PreparationFaults) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> fedwrap;
+    bool dp_link;
+    int32_t status;
+    const char* text;
+  };
+  for (const Case& c : {Case{"no FEDWRAP_PATH", std::nullopt, true, -2,
+                             "FEDWRAP_PATH ENVIRONMENT VARIABLE NOT SET"},
+                        Case{"bridge fails", std::string("/nonexistent/fedwrap"), true, -3,
+                             " *** AT OR NEAR LABEL  800, IERR =   -3   ***"},
+                        Case{"wind model", std::nullopt, false, -1,
+                             " *** AT OR NEAR LABEL  700, IERR =   -1   ***"}}) {
+    SCOPED_TRACE(c.what);
+    testing::ScopedRuntime rt;
+    rt->env_override["FEDWRAP_PATH"] = c.fedwrap;
+    BargeRun r(moving_barge());
+    const WorkspaceArrays a{r.ws(), r.ipdms.data()};
+    if (c.dp_link) {
+      a.ints(kKeyArray)[kZedpFlag - 1] = 1;
+    } else {
+      a.ints(kSimIntArray)[kMetwin - 1] = 2;
+    }
+    EXPECT_EQ(r.prepare(), c.status);
+    const std::string print = r.print();
+    EXPECT_NE(print.find(c.text), std::string::npos) << print;
+    if (c.status == -2) {
+      EXPECT_EQ(print.find("ERROR RETURN FROM ROUTINE - INTPRP"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace
