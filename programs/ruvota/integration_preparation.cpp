@@ -59,7 +59,6 @@ enum DpRealWord : int32_t {
 enum DpControllerType : int32_t { kPid = 1, kKalman = 2, kExternalFunction = 3, kLinkController = 4,
                                   kVelocityController = 5 };
 constexpr int32_t kWindLowpass = 3;
-constexpr float kDamping = 0.7f;  // of the DP filter sections
 
 struct Created {
   int32_t n;
@@ -134,26 +133,14 @@ int32_t resampling_stride(const WorkspaceArrays& a, float dt, int32_t nresp) {
   return s;
 }
 
-// Second-order DP filter section at w, exactly over one step: p, q, r.
-struct Section {
-  float p, q, r;
-};
-Section section(float w, float dt) {
-  // At w = 0 the section is the limit of the formulas: p = q = 1, r = DT.
-  if (w == 0.0f) return {1.0f, 1.0f, dt};
-  const float sigma = kDamping * w;
-  const float wd = std::sqrt(w * w - sigma * sigma);
-  const float e = std::exp(-sigma * dt), c = std::cos(wd * dt), s = std::sin(wd * dt);
-  return {e * (c - sigma / wd * s), e * (c + sigma / wd * s), e * s / wd};
-}
 void lowpass_set(float w, float dt, float* out) {
-  const Section s = section(w, dt);
+  const DpFilterSection s = dp_filter_section(w, dt);
   const float w2 = w * w;
   const float v[6] = {s.p, -w2 * s.r, s.r, s.q, 1 - s.p, w2 * s.r};
   std::copy(v, v + 6, out);
 }
 void notch_set(float w, float kappa, float dt, float* out) {
-  const Section s = section(w, dt);
+  const DpFilterSection s = dp_filter_section(w, dt);
   const float w2 = w * w;
   // kappa = 0 (no wave filtering) leaves the scaled term 0, not 0/0.
   const float v[6] = {s.p, -kappa * s.r, kappa != 0.0f ? w2 * s.r / kappa : 0.0f, s.q, 1 - s.p,
@@ -229,6 +216,15 @@ int32_t dp_block_words(int32_t type) {
 
 int32_t resampled_length(int32_t n, float dt_in, float dt) {
   return static_cast<int32_t>(static_cast<float>(n - 1) * dt_in / dt + 1.0f);
+}
+
+DpFilterSection dp_filter_section(float w, float dt) {
+  // At w = 0 the section is the limit of the formulas: p = q = 1, r = DT.
+  if (w == 0.0f) return {1.0f, 1.0f, dt};
+  const float sigma = kDpFilterDamping * w;
+  const float wd = std::sqrt(w * w - sigma * sigma);
+  const float e = std::exp(-sigma * dt), c = std::cos(wd * dt), s = std::sin(wd * dt);
+  return {e * (c - sigma / wd * s), e * (c + sigma / wd * s), e * s / wd};
 }
 
 int32_t resample_kernel(float* y, int32_t n, float dt_in, float dt, int32_t m, float* out,
@@ -420,8 +416,8 @@ void PREPARE_DP_CONTROLLERS(const int32_t* ikey, int32_t nikbdy, const int32_t* 
       const float fw = dpr(kDpWaveFrequency);
       const float w1 = kTwoPi * fw, w15 = 9.424778f * fw;
       const float zeta = 0.699f - 0.5f * dpr(kDpWaveFilterStrength);
-      notch_set(w1, 2 * (kDamping * w1 - w1 * zeta), dt, &word(87));
-      notch_set(w15, 2 * (kDamping * w15 - w15 * zeta), dt, &word(93));
+      notch_set(w1, 2 * (kDpFilterDamping * w1 - w1 * zeta), dt, &word(87));
+      notch_set(w15, 2 * (kDpFilterDamping * w15 - w15 * zeta), dt, &word(93));
       for (int32_t i = 0; i < 3; ++i)
         lowpass_set(kTwoPi * dpr(kDpLowpassFrequency + i), dt, &word(99 + 6 * i));
       const float c = std::cos(psi), sn = std::sin(psi);

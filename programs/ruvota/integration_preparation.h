@@ -48,6 +48,15 @@ inline constexpr int32_t kHistoryLengthWord = 116;
 // Sizes of the DP controller blocks by controller type.
 int32_t dp_block_words(int32_t controller_type);
 
+// One second-order section of the DP filters, x'' + 2 zeta w x' + w^2 x = 0 with the damping
+// ratio zeta below, over one step DT exactly: q and r the displacement's dependence on the start
+// displacement and velocity, p the velocity's on the start velocity.
+inline constexpr float kDpFilterDamping = 0.7f;
+struct DpFilterSection {
+  float p, q, r;
+};
+DpFilterSection dp_filter_section(float w, float dt);
+
 // Resampled length of a kernel of n values at interval dt_in on the grid dt:
 // trunc((n - 1) dt_in / dt + 1), in single precision.
 int32_t resampled_length(int32_t n, float dt_in, float dt);

@@ -1,46 +1,18 @@
-// The state-space wind model's discrete transition against the matrix exponential of its
-// continuous model, and the spectrum codes it cannot fit.
+// The discrete transitions of the run against the matrix exponential of their continuous
+// models: the state-space wind model (and the spectrum codes it cannot fit) and the sections of
+// the DP filters.
 #include "programs/ruvota/state_space_wind.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 
 #include "platform/testing/testing.h"
+#include "programs/ruvota/integration_preparation.h"
+#include "programs/ruvota/test/matrix_exponential.h"
 
 namespace vork {
 namespace {
-
-using Matrix = std::array<double, 9>;  // n x n by columns, n <= 3
-
-Matrix multiply(const Matrix& x, const Matrix& y, int n) {
-  Matrix z{};
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j)
-      for (int k = 0; k < n; ++k) z[i + n * j] += x[i + n * k] * y[k + n * j];
-  return z;
-}
-
-// exp(A t) by scaling and squaring of a Taylor series, in double precision.
-Matrix exponential(const float* a, int n, double t) {
-  int squarings = 0;
-  double norm = 0;
-  for (int i = 0; i < n * n; ++i) norm = std::max(norm, std::abs(a[i] * t));
-  while (norm * n > 0.1) norm /= 2, ++squarings;
-  const double h = t / std::pow(2.0, squarings);
-  Matrix sum{}, term{};
-  for (int i = 0; i < n; ++i) sum[i + n * i] = term[i + n * i] = 1;
-  Matrix ah{};
-  for (int i = 0; i < n * n; ++i) ah[i] = a[i] * h;
-  for (int k = 1; k <= 20; ++k) {
-    term = multiply(term, ah, n);
-    for (int i = 0; i < n * n; ++i) term[i] /= k;
-    for (int i = 0; i < n * n; ++i) sum[i] += term[i];
-  }
-  for (int s = 0; s < squarings; ++s) sum = multiply(sum, sum, n);
-  return sum;
-}
 
 TEST(StateSpaceWind, TransitionIsTheExactExponentialOfTheModel) {
   testing::ScopedRuntime rt;
@@ -56,7 +28,7 @@ TEST(StateSpaceWind, TransitionIsTheExactExponentialOfTheModel) {
       int32_t ierr = 0;
       INITIALIZE_WIND(code, n, uz, u10, length, kappa, dt, phi, gamma, 6, ierr);
       ASSERT_EQ(ierr, 0);
-      const Matrix e = exponential(a, n, dt);
+      const testing::SmallMatrix e = testing::exponential(a, n, dt);
       for (int i = 0; i < n * n; ++i) EXPECT_NEAR(phi[i], e[i], 2e-5 * (1 + std::abs(e[i]))) << i;
       // The noise enters over the step by the trapezoidal rule: (b + Phi b) sqrt(pi dt) / 2.
       for (int i = 0; i < n; ++i) {
@@ -72,6 +44,25 @@ TEST(StateSpaceWind, TransitionIsTheExactExponentialOfTheModel) {
   int32_t ierr = 0;
   INITIALIZE_WIND(3, 2, uz, u10, length, kappa, 0.5f, phi, gamma, 6, ierr);
   EXPECT_EQ(ierr, -1);
+}
+
+// A DP filter section is the exact step of x'' + 2 zeta w x' + w^2 x = 0; at w = 0 it is the
+// limit, a free mass: q = p = 1 and r = DT.
+TEST(DpFilterSection, IsTheExactStepOfTheDampedOscillator) {
+  for (float w : {0.05f, 0.3f, 1.2f})
+    for (float dt : {0.1f, 0.5f, 2.0f}) {
+      SCOPED_TRACE(::testing::Message() << "w " << w << " dt " << dt);
+      const double a[4] = {0, -double{w} * w, 1, -2 * double{kDpFilterDamping} * w};
+      const testing::SmallMatrix e = testing::exponential(a, 2, dt);
+      const DpFilterSection s = dp_filter_section(w, dt);
+      EXPECT_NEAR(s.q, e[0], 1e-5);
+      EXPECT_NEAR(s.r, e[2], 1e-5 * dt);
+      EXPECT_NEAR(s.p, e[3], 1e-5);
+    }
+  const DpFilterSection s = dp_filter_section(0.0f, 0.5f);
+  EXPECT_EQ(s.p, 1.0f);
+  EXPECT_EQ(s.q, 1.0f);
+  EXPECT_EQ(s.r, 0.5f);
 }
 
 }  // namespace
