@@ -660,13 +660,14 @@ void INTPAR(int32_t* sim_int, int32_t* calc_int, float* sim_real, int32_t& ifile
     ECHO_INT_PARAM("Max number of iterations", "NITER", niter, 0, " ", lpu);
   }
   // Clutch.
-  const int32_t total = (ci.blocks() - 1) * ci.block_steps() + ci.last_block_steps();
-  const int32_t all = std::max(total, ci.blocks() * (ci.last_block_steps() == 0 ? ci.block_steps() : 0));
-  const int32_t steps = ci.last_block_steps() == 0 ? ci.blocks() * ci.block_steps() : total;
-  (void)all;
+  // The steps of all blocks; a last block count of 0 is a full last block.
+  const int32_t steps = (ci.blocks() - 1) * ci.block_steps() +
+                        (ci.last_block_steps() == 0 ? ci.block_steps() : ci.last_block_steps());
   int32_t ntcl = std::min(static_cast<int32_t>(std::lround(50.0f / sr[kDt])), steps);
-  if (batch_given(d, kRpNumberClutchSteps)) ntcl = run_parameters().number_clutch_steps;
-  if (ask) {
+  // A clutch key is not limited by the run: it is taken as given, without the question.
+  const bool keyed = batch_given(d, kRpNumberClutchSteps);
+  if (keyed) ntcl = run_parameters().number_clutch_steps;
+  if (ask && !keyed) {
     const char* desc[1] = {"Number of time steps for clutch"};
     const float ranges[2] = {0.0f, static_cast<float>(steps)};
     if (!ask_ints(d, " ", 1, desc, ranges, &ntcl, ierr)) return fail(150);
