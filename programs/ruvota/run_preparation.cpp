@@ -136,8 +136,8 @@ void build_zedp_system(int32_t* ws, const int32_t* ipdms, ZedpSystem& z) {
 
 // ---- The series files -------------------------------------------------------------------------
 
-// A series file of ncol columns on the simulation grid of all blocks, row 1 at ISTART: `out`
-// (steps of all blocks per column). Returns the values placed per column, or -1 (traced).
+}  // namespace
+
 int32_t read_series_file(const std::string& name, int32_t ncol, bool forces, float dt,
                          int32_t istart, int32_t ntsim, int32_t total, std::vector<float>& out,
                          int32_t lpu) {
@@ -178,6 +178,8 @@ int32_t read_series_file(const std::string& name, int32_t ncol, bool forces, flo
   }
   return count;
 }
+
+namespace {
 
 // The channel position of code `code` among the stored channels of kind `kind` of body b, or 0.
 int32_t channel_of(const Arrays& a, int32_t kind, int32_t b, int32_t code) {

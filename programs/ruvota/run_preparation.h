@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace vork {
 
@@ -29,6 +31,16 @@ void RESET_WIRE_COUPLINGS(int32_t record_words, int32_t* couplings, int32_t ncpl
 void INTPRP(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t& ifile, int32_t& iresu,
             int32_t ibatch, int32_t skip, int32_t& warning, int32_t term_out, int32_t lpu,
             int32_t& ierr);
+
+// An ASCII series file of ncol columns (forces: an external force series, else prescribed
+// motions, for the print) placed on the simulation grid of all blocks: `out` holds `total` steps
+// per column with the file's first row at step ISTART, copied when the file's step equals DT
+// within a relative 1e-4, otherwise resampled linearly onto DT, at most NTSIM values. Returns the
+// number of values placed per column (the fewest of any column), or -1 when the file cannot be
+// read.
+int32_t read_series_file(const std::string& name, int32_t ncol, bool forces, float dt,
+                         int32_t istart, int32_t ntsim, int32_t total, std::vector<float>& out,
+                         int32_t lpu);
 
 // Mean wind speed at height z: WINREF (z / ZREF)^ALPHWI; false for z <= 0 or ZREF <= 0.
 bool mean_wind_speed(float winref, float z, float zref, float alphwi, float& uz);

@@ -1,5 +1,6 @@
-// The integration parameters of a run: the defaults, typed answers with a run that would reach
-// beyond the series, and the batch keys, which the clutch takes unchanged.
+// The run preparation: the integration parameters (the defaults, typed answers with a run that
+// would reach beyond the series, the batch keys, which the clutch takes unchanged) and the
+// placing of series files on the simulation grid.
 #include "programs/ruvota/run_preparation.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "programs/ruvota/run_parameter_file.h"
+
 
 namespace vork {
 namespace {
@@ -94,6 +96,51 @@ TEST(Intpar, DefaultsTypedAnswersAndBatchKeys) {
   EXPECT_EQ(d.ierr, -1);
   EXPECT_NE(d.print.find(" *** ERROR, Run parameter 'start_simulation_step'"), std::string::npos)
       << d.print;
+}
+
+// An ASCII series of two columns, `rows` samples at `samp`: column 1 holds 1, 2, 3 .. and
+// column 2 ten times that.
+std::string series_text(int32_t rows, float samp) {
+  std::string t = "2\n" + std::to_string(rows) + "\n" + std::to_string(samp) + "\n";
+  for (int32_t i = 1; i <= rows; ++i)
+    t += std::to_string(i) + " " + std::to_string(10 * i) + "\n";
+  return t;
+}
+
+// The series of a file on the simulation grid: the first row lands on ISTART, whatever block that
+// is in; a file of the run's step is copied, one of twice the step is interpolated; a file shorter
+// than the run gives its own count, a longer one the run's; a file that is not there fails.
+TEST(SeriesFile, PlacedFromTheStartStepOnTheGridOfAllBlocks) {
+  testing::ScopedRuntime rt;
+  testing::TempDir dir;
+  const int32_t lpu = GET_INSTALL_PARAM(kPrintUnitParam);
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Replace;
+  ASSERT_EQ(fio::open(lpu, "print.lis", spec), 0);
+  struct Case {
+    int32_t rows;
+    float samp;
+    int32_t istart, ntsim, count;
+  };
+  const int32_t total = 400;
+  for (const Case& c : {Case{100, 0.50002f, 150, 251, 100}, Case{300, 0.5f, 150, 251, 251},
+                        Case{100, 1.0f, 1, 400, 199}}) {
+    SCOPED_TRACE(::testing::Message() << c.rows << " rows at " << c.samp);
+    testing::write_file(dir / "series.asc", series_text(c.rows, c.samp));
+    std::vector<float> out;
+    ASSERT_EQ(read_series_file("series.asc", 2, true, 0.5f, c.istart, c.ntsim, total, out, lpu),
+              c.count);
+    ASSERT_EQ(out.size(), 2u * total);
+    for (int32_t step = 1; step <= total; ++step) {
+      const int32_t j = step - c.istart;  // steps of 0.5 s after the first row
+      const bool placed = j >= 0 && j < c.count;
+      const double expected = placed ? 1.0 + j * 0.5 / (c.samp > 0.75f ? 1.0 : 0.5) : 0.0;
+      ASSERT_NEAR(out[step - 1], expected, 1e-4 * expected) << step;
+      ASSERT_NEAR(out[total + step - 1], 10 * expected, 1e-4 * expected) << step;
+    }
+  }
+  std::vector<float> out;
+  EXPECT_EQ(read_series_file("missing.asc", 2, true, 0.5f, 1, 400, total, out, lpu), -1);
 }
 
 }  // namespace
