@@ -125,9 +125,11 @@ bool interface_currents(const Arrays& a, float t, int32_t lpu, int32_t& ierr, in
 
 TimeDomainRun& time_domain_run() { return rt().state<TimeDomainRun>(); }
 
-int32_t wave_load_evaluations(int32_t nextra, int32_t k, int32_t g) {
+int32_t wave_load_evaluations(int32_t nextra, int32_t k, int32_t g, bool first_of_run) {
   if (nextra == 1) return 1;
-  if (k == 1) return 3;
+  // A run that starts inside a block evaluates its first step as a block's first, so that the
+  // rows the force interpolation reads around it are computed; never beyond the block.
+  if (k == 1 || first_of_run) return std::min(3, g - k + 1);
   return k == g ? 1 : 2;
 }
 
@@ -217,9 +219,7 @@ void VORK_PRE_STEP(int32_t m, int32_t nextra, int32_t k, int32_t g, double dt, d
   }
   const int32_t method = sim[kMetwav - 1];
   if (method >= 2 && method <= 4) {
-    // A run that starts inside a block evaluates its first step as a block's first, so that
-    // the rows the force interpolation reads around it are computed.
-    const int32_t n = std::min(wave_load_evaluations(nextra, first_of_run ? 1 : k, g), g - k + 1);
+    const int32_t n = wave_load_evaluations(nextra, k, g, first_of_run);
     for (int32_t j = 0; j < n; ++j) {
       const int32_t row = k + j;
       const double tj = (m - 1 + j) * dt;

@@ -1,7 +1,7 @@
 // The integrators on an undamped spring-mass body against the closed form: the order of each
 // scheme from a table of sub-step lengths, the sub-step division, the energy over 100 periods
 // within the bound of the scheme's own amplification matrix, the bodies that are not
-// integrated, and the refused method.
+// integrated, the refused method, and the wave-load evaluations per block step.
 #include "programs/ruvota/integrators.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "frame/core/test/printed.h"
 #include "frame/simulation_records.h"
 #include "platform/testing/testing.h"
+#include "programs/ruvota/per_step_preparation.h"
 
 namespace vork {
 namespace {
@@ -291,6 +292,29 @@ TEST(Integrators, AnUnknownMethodFailsTheStep) {
   EXPECT_EQ(r.step(1), 0);
   EXPECT_TRUE(g_times.empty());
   EXPECT_EQ(r.doubles(kStateArray)[0], kX0);
+}
+
+}  // namespace
+}  // namespace vork
+
+namespace vork {
+namespace {
+
+// The rows of wave loads evaluated per step, NEXTRA 2 in blocks of 100: 3 at a block's first
+// step, 2 between, 1 at its last; a run starting inside a block evaluates 3 at its first step,
+// as far as the block reaches.
+TEST(WaveLoadEvaluations, PerBlockStep) {
+  struct Case {
+    int32_t nextra, k;
+    bool first;
+    int32_t n;
+  };
+  for (const Case& c : {Case{1, 1, true, 1}, Case{1, 50, false, 1}, Case{2, 1, false, 3},
+                        Case{2, 2, false, 2}, Case{2, 99, false, 2}, Case{2, 100, false, 1},
+                        Case{2, 50, true, 3}, Case{2, 99, true, 2}, Case{2, 100, true, 1},
+                        Case{4, 1, true, 3}})
+    EXPECT_EQ(wave_load_evaluations(c.nextra, c.k, 100, c.first), c.n)
+        << c.nextra << " " << c.k << " " << c.first;
 }
 
 }  // namespace
