@@ -95,6 +95,24 @@ bool working_arrays_fit(const int32_t* ws, const int32_t* ipdms, int32_t nbody, 
 
 }  // namespace
 
+void bind_force_sum_arrays(int32_t* ws, const int32_t* ipdms, ForceSumCall& c) {
+  const Arrays a{ws, ipdms};
+  const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
+  c.ws = ws;
+  c.ipdms = ipdms;
+  c.state = a.doubles_or_null(kStateArray);
+  c.velloc = a.doubles_or_null(kVellocArray);
+  c.gamma = a.doubles_or_null(kGammaArray);
+  c.gamini = a.doubles_or_null(kGaminiArray);
+  c.dof_code = a.ints_or_null(kMotmod);
+  c.mass_matrix = a.reals_or_null(kMassModelArray);
+  c.general_line_force = a.reals_or_null(kGeneralLineBodyArray);
+  c.work = a.reals_or_null(kForceWorkArray);
+  c.nwork = a.present(kForceWorkArray) ? DMS_INQUIRE(ws, kForceWorkArray, kInquireElements) : 0;
+  c.kind_store = a.doubles_or_null(kBodyForceArray);
+  c.nfkind = key[kNfoknd];
+}
+
 void fill_coupling_context(int32_t* ws, const int32_t* ipdms, const ForceSumCall& call,
                            int32_t module, const int32_t* sum_values, int32_t iter, double time,
                            double dt, int32_t lpu) {
@@ -176,19 +194,7 @@ void bind_call(EvaluationState& e) {
   const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
   StaticForceCall& c = e.call;
   c = StaticForceCall{};
-  c.ws = e.ws;
-  c.ipdms = e.ipdms;
-  c.state = a.doubles_or_null(kStateArray);
-  c.velloc = a.doubles_or_null(kVellocArray);
-  c.gamma = a.doubles_or_null(kGammaArray);
-  c.gamini = a.doubles_or_null(kGaminiArray);
-  c.dof_code = a.ints_or_null(kMotmod);
-  c.mass_matrix = a.reals_or_null(kMassModelArray);
-  c.general_line_force = a.reals_or_null(kGeneralLineBodyArray);
-  c.work = a.reals_or_null(kForceWorkArray);
-  c.nwork = a.present(kForceWorkArray) ? DMS_INQUIRE(e.ws, kForceWorkArray, kInquireElements) : 0;
-  c.kind_store = a.doubles_or_null(kBodyForceArray);
-  c.nfkind = key[kNfoknd];
+  bind_force_sum_arrays(e.ws, e.ipdms, c);
   c.sweep = 1;  // body 1 clears the store and sweeps the couplings; the others keep them
   c.critical_damping = a.reals_or_null(kCriticalDampingArray);
   c.drift_records = single_view(e.ws, e.ipdms, kDriftRecordArray);

@@ -21,7 +21,6 @@ namespace vork {
 
 namespace {
 
-constexpr int32_t kForceWork = 672;
 constexpr int32_t kWindTypeWord = 5;  // of a wind-condition record (array 69)
 
 struct DynamicState {
@@ -60,19 +59,7 @@ void prepare_dynamic_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t
   const int32_t* calc = a.ints(kCalcIntArray);
   DynamicForceCall& c = s.call;
   c = DynamicForceCall{};
-  c.ws = ws;
-  c.ipdms = ipdms;
-  c.state = a.doubles(kStateArray);
-  c.velloc = a.doubles(kVellocArray);
-  c.gamma = a.doubles(kGammaArray);
-  c.gamini = a.doubles(kGaminiArray);
-  c.dof_code = a.ints_or_null(kMotmod);
-  c.mass_matrix = a.reals(kMassModelArray);
-  c.general_line_force = a.reals_or_null(kGeneralLineBodyArray);
-  c.work = a.reals_or_null(kForceWork);
-  c.nwork = a.present(kForceWork) ? DMS_INQUIRE(ws, kForceWork, kInquireElements) : 0;
-  c.kind_store = a.doubles(kBodyForceArray);
-  c.nfkind = key[kNfoknd];
+  bind_force_sum_arrays(ws, ipdms, c);
   const int32_t iwista = key[kIwista];
   if (iwista > 0 && a.present(kIwinpa) && a.present(kRwinpa)) {
     c.wind.type = a.ints(kIwinpa)[kWindConditionWords * (iwista - 1) + kWindTypeWord - 1];

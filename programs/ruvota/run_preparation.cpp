@@ -62,25 +62,27 @@ struct Arrays : WorkspaceArrays {
   }
 };
 
-bool ask_ints(const DialogueContext& d, const char* title, int32_t n, const char* const* desc,
-              const float* ranges, int32_t* values, int32_t& ierr) {
+// One prompt of n (1 or 2) integers or reals, each in its range; a positive status is cleared.
+bool ask_values(const DialogueContext& d, const char* title, int32_t n, const char* const* desc,
+                const float* ranges, float* reals, int32_t* ints, int32_t& ierr) {
   FCStr texts[2];
   for (int32_t i = 0; i < n; ++i) texts[i] = FCStr(std::string_view(desc[i]));
+  const char* types = ints != nullptr ? (n == 2 ? "II" : "I") : (n == 2 ? "RR" : "R");
   float r[2] = {};
-  ASK_PARAMETERS(*d.ifile, *d.iresu, d.pair, FCStr(std::string_view(title)), n, FCStr(std::string_view(n == 2 ? "II" : "I")),
-                 texts, ranges, r, values, nullptr, ierr);
+  int32_t iv[2] = {};
+  ASK_PARAMETERS(*d.ifile, *d.iresu, d.pair, FCStr(std::string_view(title)), n,
+                 FCStr(std::string_view(types)), texts, ranges, reals ? reals : r,
+                 ints ? ints : iv, nullptr, ierr);
   if (ierr > 0) ierr = 0;
   return ierr >= 0;
 }
+bool ask_ints(const DialogueContext& d, const char* title, int32_t n, const char* const* desc,
+              const float* ranges, int32_t* values, int32_t& ierr) {
+  return ask_values(d, title, n, desc, ranges, nullptr, values, ierr);
+}
 bool ask_reals(const DialogueContext& d, const char* title, int32_t n, const char* const* desc,
                const float* ranges, float* values, int32_t& ierr) {
-  FCStr texts[2];
-  for (int32_t i = 0; i < n; ++i) texts[i] = FCStr(std::string_view(desc[i]));
-  int32_t iv[2] = {};
-  ASK_PARAMETERS(*d.ifile, *d.iresu, d.pair, FCStr(std::string_view(title)), n, FCStr(std::string_view(n == 2 ? "RR" : "R")),
-                 texts, ranges, values, iv, nullptr, ierr);
-  if (ierr > 0) ierr = 0;
-  return ierr >= 0;
+  return ask_values(d, title, n, desc, ranges, values, nullptr, ierr);
 }
 void terminal_lines(const DialogueContext& d, std::initializer_list<const char*> lines) {
   if (d.ibatch != 0) return;
