@@ -241,6 +241,8 @@ TEST(BargeRun, SigtermFinishesTheBlockAndStopsNonZero) {
   s.block_length = 150;  // the halfway step 200 lies inside block 2
   BargeRun r(s);
   ASSERT_EQ(r.prepare(), 0) << r.print();
+  // The stop signals caught as a program run catches them; the handlers are installed once per
+  // process and stay (the scripted stop clears the noted signal).
   process::catch_stop_signals();
   SignalAtHalfway hook;
   std::streambuf* previous = rt->out().rdbuf(&hook);
@@ -251,7 +253,6 @@ TEST(BargeRun, SigtermFinishesTheBlockAndStopsNonZero) {
     stop_status = stop.status;
   }
   rt->out().rdbuf(previous);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
   EXPECT_EQ(stop_status, process::kAbnormalStop);
   std::vector<float> full(reference[0]);
   full.insert(full.end(), reference[1].begin(), reference[1].end());
