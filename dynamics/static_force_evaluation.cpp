@@ -49,7 +49,6 @@ struct EvaluationState {
   bool installers_called = false;
   StaticForceOptions options;
   StaticForceCall call;
-  CouplingCall coupling;
   int32_t coupling_sum_values[4] = {0, 0, 0, 0};
   std::vector<DriftStepInput> drift;  // per body, sized with each preparation
   // The thrust allocation's own work of the static DP force: 8 N singles, N = 2 MAXTHR (IKEY
@@ -94,45 +93,64 @@ bool working_arrays_fit(const int32_t* ws, const int32_t* ipdms, int32_t nbody, 
   return true;
 }
 
-// The coupling context of one evaluation: the arrays of all bodies, the store, g and density.
-void fill_coupling_context(EvaluationState& e, int32_t iter, double time, double dt,
-                           int32_t lpu) {
-  const Arrays a{e.ws, e.ipdms};
+}  // namespace
+
+void bind_force_sum_arrays(int32_t* ws, const int32_t* ipdms, ForceSumCall& c) {
+  const Arrays a{ws, ipdms};
+  const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
+  c.ws = ws;
+  c.ipdms = ipdms;
+  c.state = a.doubles_or_null(kStateArray);
+  c.velloc = a.doubles_or_null(kVellocArray);
+  c.gamma = a.doubles_or_null(kGammaArray);
+  c.gamini = a.doubles_or_null(kGaminiArray);
+  c.dof_code = a.ints_or_null(kMotmod);
+  c.mass_matrix = a.reals_or_null(kMassModelArray);
+  c.general_line_force = a.reals_or_null(kGeneralLineBodyArray);
+  c.work = a.reals_or_null(kForceWorkArray);
+  c.nwork = a.present(kForceWorkArray) ? DMS_INQUIRE(ws, kForceWorkArray, kInquireElements) : 0;
+  c.kind_store = a.doubles_or_null(kBodyForceArray);
+  c.nfkind = key[kNfoknd];
+}
+
+void fill_coupling_context(int32_t* ws, const int32_t* ipdms, const ForceSumCall& call,
+                           int32_t module, const int32_t* sum_values, int32_t iter, double time,
+                           double dt, int32_t lpu) {
+  const Arrays a{ws, ipdms};
   const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
   const float* constants = a.reals_or_null(kConstantArray);
-  CouplingCall& c = e.coupling;
-  c.sum_values = e.coupling_sum_values;
+  CouplingCall c;
+  c.sum_values = sum_values;
   c.iter = iter;
-  c.state = e.call.state;
-  c.velloc = e.call.velloc;
+  c.state = call.state;
+  c.velloc = call.velloc;
   c.accloc = a.doubles_or_null(kBodyAccelerationArray);
   c.coupling_ints = key[kNcpl] > 0 ? a.ints_or_null(kKcpl) : nullptr;
   c.coupling_reals = key[kNcpl] > 0 ? a.doubles_or_null(kRcpl) : nullptr;
-  c.second_velloc = e.call.velloc;
+  c.second_velloc = call.velloc;
   c.ikey = key.data();
   c.point_ints = a.ints_or_null(kCouplingPointArray);
   c.point_reals = a.reals_or_null(kCouplingPointReals);
-  c.gamma = e.call.gamma;
+  c.gamma = call.gamma;
   c.time = time;
   c.dt = dt;
   c.work = a.reals_or_null(kForceWorkArray);
-  c.nfkind = e.call.nfkind;
-  c.store = e.call.kind_store;
+  c.nfkind = call.nfkind;
+  c.store = call.kind_store;
   c.print_level = 0;
   c.gravity_density = constants;
   c.period = constants[kWavePeriodConstant - 1];
-  c.module = kStaticModule;
-  c.hla_system = c.hla_all = 0;
+  c.module = module;
+  c.hla_system = c.hla_all = 0;  // no federate in this build
   c.record_words = key[kNikcpl] > 0 ? key[kNikcpl] : kCouplingRecordWords;
   c.lpu = lpu;
   coupling_context() = c;
 }
 
-// The positioning context of body ib: its element and thruster records through the pointer
-// lists of its key record (sections A to D).
-void fill_positioning_context(const EvaluationState& e, int32_t ib, double time, double dt,
-                              int32_t iter, int32_t lpu) {
-  const Arrays a{e.ws, e.ipdms};
+void fill_positioning_context(int32_t* ws, const int32_t* ipdms, const ForceSumCall& call,
+                              int32_t module, int32_t ib, double time, double dt, int32_t iter,
+                              int32_t lpu) {
+  const Arrays a{ws, ipdms};
   const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
   const BodyKeyRecord<const int32_t> body(a.ints_or_null(kIkbdy), key[kNikbdy], ib);
   PositioningCall& c = positioning_context();
@@ -158,15 +176,17 @@ void fill_positioning_context(const EvaluationState& e, int32_t ib, double time,
     c.thruster_int_ptr = body.data() + (key.section_c_start() - 1);
     c.thruster_real_ptr = body.data() + (key.section_d_start() - 1);
   }
-  c.state = e.call.state + kStateWords * static_cast<int64_t>(ib - 1);
-  c.gamma = e.call.gamma + kMatrixWords * static_cast<int64_t>(ib - 1);
-  c.velloc = e.call.velloc + kVelocityWords * static_cast<int64_t>(ib - 1);
+  c.state = call.state + kStateWords * static_cast<int64_t>(ib - 1);
+  c.gamma = call.gamma + kMatrixWords * static_cast<int64_t>(ib - 1);
+  c.velloc = call.velloc + kVelocityWords * static_cast<int64_t>(ib - 1);
   c.time = time;
   c.dt = c.dt_sub = dt;
   c.iter = iter;
-  c.module = kStaticModule;
+  c.module = module;
   c.lpu = lpu;
 }
+
+namespace {
 
 // The static sum's call over the arrays of the present system.
 void bind_call(EvaluationState& e) {
@@ -174,19 +194,7 @@ void bind_call(EvaluationState& e) {
   const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
   StaticForceCall& c = e.call;
   c = StaticForceCall{};
-  c.ws = e.ws;
-  c.ipdms = e.ipdms;
-  c.state = a.doubles_or_null(kStateArray);
-  c.velloc = a.doubles_or_null(kVellocArray);
-  c.gamma = a.doubles_or_null(kGammaArray);
-  c.gamini = a.doubles_or_null(kGaminiArray);
-  c.dof_code = a.ints_or_null(kMotmod);
-  c.mass_matrix = a.reals_or_null(kMassModelArray);
-  c.general_line_force = a.reals_or_null(kGeneralLineBodyArray);
-  c.work = a.reals_or_null(kForceWorkArray);
-  c.nwork = a.present(kForceWorkArray) ? DMS_INQUIRE(e.ws, kForceWorkArray, kInquireElements) : 0;
-  c.kind_store = a.doubles_or_null(kBodyForceArray);
-  c.nfkind = key[kNfoknd];
+  bind_force_sum_arrays(e.ws, e.ipdms, c);
   c.sweep = 1;  // body 1 clears the store and sweeps the couplings; the others keep them
   c.critical_damping = a.reals_or_null(kCriticalDampingArray);
   c.drift_records = single_view(e.ws, e.ipdms, kDriftRecordArray);
@@ -323,12 +331,13 @@ void static_body_force_sum(int32_t module, int32_t ib, double time, double dt, i
   }
   StaticDpShortfall& shortfall = static_dp_shortfall();
   if (ib == 1) {
-    fill_coupling_context(e, iter, time, dt, lpu);
+    fill_coupling_context(e.ws, e.ipdms, e.call, kStaticModule, e.coupling_sum_values, iter, time,
+                          dt, lpu);
     bind_environment(e);
     shortfall = StaticDpShortfall{};  // a new sweep
   }
   shortfall.last = false;
-  fill_positioning_context(e, ib, time, dt, iter, lpu);
+  fill_positioning_context(e.ws, e.ipdms, e.call, kStaticModule, ib, time, dt, iter, lpu);
   StaticForceCall& c = e.call;
   c.mode = e.options.mode;
   c.force_print = 0;

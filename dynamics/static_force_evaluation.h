@@ -65,6 +65,21 @@ void static_body_force_sum(int32_t module, int32_t ib, double time, double dt, i
 // 677 is): its element pointer counts in the unit of its elements. Null when n is not defined.
 float* single_view(int32_t* ws, const int32_t* ipdms, int32_t n);
 
+// The arrays every force sum reads, over the present system: the work space, the state, the
+// transforms, the mass model, the force work and the force-kind store (null where absent).
+void bind_force_sum_arrays(int32_t* ws, const int32_t* ipdms, ForceSumCall& call);
+
+// The coupling context of one evaluation (forces/positioning_force.h) over the arrays of `call`
+// and the work space, for the sum of `module` (2 static, 3 dynamic); no federate is joined.
+void fill_coupling_context(int32_t* ws, const int32_t* ipdms, const ForceSumCall& call,
+                           int32_t module, const int32_t* sum_values, int32_t iter, double time,
+                           double dt, int32_t lpu);
+// The positioning context of body ib: its element and thruster records through the pointer
+// lists of its key record.
+void fill_positioning_context(int32_t* ws, const int32_t* ipdms, const ForceSumCall& call,
+                              int32_t module, int32_t ib, double time, double dt, int32_t iter,
+                              int32_t lpu);
+
 // Every body's rotation matrix (664) and body-axis velocities (667) from its state (661).
 void refresh_body_transforms(int32_t* ws, const int32_t* ipdms);
 // The stored static positions (22) into the state and its second copy (661, 684), velocities

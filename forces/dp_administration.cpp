@@ -228,6 +228,12 @@ float GAUSS_RANDOM(int32_t& seed) {
   return r * std::cos(angle);
 }
 
+void reset_gauss_random() {
+  DpModule& m = dp_module();
+  m.pending = false;
+  m.saved = 0.0f;
+}
+
 void DP_MEASUREMENT_NOISE(const int32_t* ikey, const float* state, int32_t* kdyn,
                           const float* rdyn, const int32_t* kcpl, const double* rcpl,
                           float* force) {

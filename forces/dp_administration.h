@@ -102,6 +102,8 @@ void DP_MEASUREMENT_NOISE(const int32_t* ikey, const float* state, int32_t* kdyn
 // saved (one saved value for all callers and seeds) and returned by the next call without a
 // draw. u1 is drawn again while it is not above 0.
 float GAUSS_RANDOM(int32_t& seed);
+// Forgets the saved second value of a pair, so that a new run starts its sequence from its seed.
+void reset_gauss_random();
 
 // EXDPFO (15): the user library's controller of body ib (parameter set iset): the demanded
 // force (3). A failing call-through or user routine: IERR -1, trace "EXDPFO".

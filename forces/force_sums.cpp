@@ -311,7 +311,7 @@ class DynamicSum : BodySum {
     float* hist = c_.history_store + (ring[0] - 1);
     const int32_t nker = body[kRetardationElements];
     const int32_t* desc = c_.kernel_index + (body[kRetardationIndexStart] - 1);
-    float* values = c_.kernel_values + (body[kRetardationStart] - 1);
+    float* values = c_.kernel_values + (body.word(c_.kernel_start_word) - 1);
     const int32_t nh = body.word(kVelocityHistoryLengthWord);
     if (method(kRetardationResponse)[1] == 1)
       RETARDATION_FORCE_REF(nker, desc, values, ring[1], nh, hist, velloc(), f_, c_.iter,
@@ -329,7 +329,9 @@ class DynamicSum : BodySum {
       int32_t applied = 0;
       double fc[6];
       HYDRO_COUPLING_FORCE(key[kNikbdy], a_.ints(kIkbdy), ib_, nbody_, key[kNikhcp], key[kNhcpl],
-                           a_.ints(kHydroCouplingArray), c_.coupling_kernel_values,
+                           c_.coupling_kernel_records ? c_.coupling_kernel_records
+                                                      : a_.ints(kHydroCouplingArray),
+                           c_.coupling_kernel_values,
                            c_.rings, c_.history_store, c_.velloc, fc, c_.iter, c_.isub, c_.state,
                            gamini2(), c_.dt, applied, c_.rb.width, c_.method,
                            a_.reals(kPosini), lpu_, ierr_);

@@ -237,11 +237,17 @@ struct DynamicForceCall : ForceSumCall {
   float* history_store = nullptr;    // velocity histories of all bodies
   int32_t* rings = nullptr;          // per body: first element of its history, ring pointer
   const int32_t* kernel_index = nullptr;  // retardation kernel descriptors, from body word 79
-  float* kernel_values = nullptr;         // kernel values, from body word 13
+  float* kernel_values = nullptr;         // kernel values, from body word kernel_start_word
+  // The body word that starts a body's kernels in kernel_values: 13 for the reader's array 28,
+  // 115 for the kernels the time-domain preparation resampled onto the time step.
+  int32_t kernel_start_word = 13;
   // The hydrodynamic-coupling kernels as the time-domain preparation lays them out: the values
   // sampled at the time step, with the two working words behind each kernel that the coupling
   // convolution keeps its history sums in (the reader's array 83 has no room for them).
   float* coupling_kernel_values = nullptr;
+  // The coupling records whose kernel table points into coupling_kernel_values (the prepared
+  // copy of the reader's array 79); null: array 79 itself.
+  const int32_t* coupling_kernel_records = nullptr;
   const HeadingTable* heads = nullptr;    // kHeadingTables per body
 };
 

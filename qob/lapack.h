@@ -21,6 +21,14 @@ void sposv_(const char* uplo, const int* n, const int* nrhs, float* a, const int
 // General system by LU with partial pivoting.
 void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
             const int* ldb, int* info);
+// Eigenvalues and left and/or right eigenvectors of a general real matrix (single precision).
+void sgeev_(const char* jobvl, const char* jobvr, const int* n, float* a, const int* lda, float* wr,
+            float* wi, float* vl, const int* ldvl, float* vr, const int* ldvr, float* work,
+            const int* lwork, int* info);
+// General complex system by LU with partial pivoting (single precision; complex values as
+// pairs of reals).
+void cgesv_(const int* n, const int* nrhs, float* a, const int* lda, int* ipiv, float* b,
+            const int* ldb, int* info);
 // Matrix product C = alpha op(A) op(B) + beta C.
 void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
             const double* alpha, const double* a, const int* lda, const double* b, const int* ldb,

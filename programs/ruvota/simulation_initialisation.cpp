@@ -19,7 +19,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/ruvota/pregeneration_scratch.h"
-#include "programs/ruvota/subsystem_stand_ins.h"
+#include "programs/ruvota/wave_component_list.h"
 #include "programs/ruvota/wave_pregeneration.h"
 #include "programs/ruvota/wind_pregeneration.h"
 #include "qob/database.h"

@@ -28,7 +28,7 @@
 #include "programs/ruvota/run_parameter_file.h"
 #include "programs/ruvota/simulation_initialisation.h"
 #include "programs/ruvota/simulation_parameters.h"
-#include "programs/ruvota/subsystem_stand_ins.h"
+#include "programs/ruvota/time_loop.h"
 #include "qob/database.h"
 #include "sysfil/upward_calls.h"
 

@@ -1,0 +1,145 @@
+#include "programs/ruvota/dynamic_force_evaluation.h"
+
+#include <vector>
+
+#include "dynamics/euler_step.h"
+#include "dynamics/mass_model.h"
+#include "dynamics/static_force_evaluation.h"
+#include "forces/coupling_dispatch.h"
+#include "forces/force_sums.h"
+#include "forces/positioning_force.h"
+#include "frame/core/trace.h"
+#include "frame/simulation_records.h"
+#include "frame/system_records.h"
+#include "platform/fio/put.h"
+#include "platform/process/runtime.h"
+#include "programs/ruvota/integration_preparation.h"
+#include "qob/database.h"
+#include "qob/workspace.h"
+
+namespace vork {
+
+namespace {
+
+constexpr int32_t kWindTypeWord = 5;  // of a wind-condition record (array 69)
+
+struct DynamicState {
+  int32_t* ws = nullptr;
+  const int32_t* ipdms = nullptr;
+  DynamicForceCall call;
+  int32_t coupling_sum_values[4] = {0, 0, 0, 0};
+  std::vector<HeadingTable> heads;  // kHeadingTables per body
+  bool installed = false;
+};
+DynamicState& dynamic_state() { return rt().state<DynamicState>(); }
+
+}  // namespace
+
+DynamicEvaluation& dynamic_evaluation() { return rt().state<DynamicEvaluation>(); }
+
+void prepare_dynamic_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t lpu,
+                                      int32_t& ierr) {
+  const WorkspaceArrays a{ws, ipdms};
+  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  for (int32_t n : {int32_t{kBodyForceArray}, int32_t{kChannelKindArray}, int32_t{kMethodArray},
+                    int32_t{kStoredChannelArray}, int32_t{kChannelCodeArray},
+                    int32_t{kBlockBufferArray}}) {
+    if (a.present(n)) continue;
+    fio::Rec r;
+    r.A(" *** ERROR, THE TIME-DOMAIN FORCE SUM NEEDS ARRAY").I(n, 5);
+    fio::put(lpu, r);
+    ierr = -1;
+    TRACE_ERROR_RETURN("DYNAMIC_SUM", 100, lpu, ierr);
+    return;
+  }
+  DynamicState& s = dynamic_state();
+  s.ws = ws;
+  s.ipdms = ipdms;
+  const int32_t nb = key[kNbdy];
+  const int32_t* calc = a.ints(kCalcIntArray);
+  DynamicForceCall& c = s.call;
+  c = DynamicForceCall{};
+  bind_force_sum_arrays(ws, ipdms, c);
+  const int32_t iwista = key[kIwista];
+  if (iwista > 0 && a.present(kIwinpa) && a.present(kRwinpa)) {
+    c.wind.type = a.ints(kIwinpa)[kWindConditionWords * (iwista - 1) + kWindTypeWord - 1];
+    c.wind.record = a.reals(kRwinpa) + int64_t{key[kWindRecordReals]} * (iwista - 1);
+  }
+  c.ramp_steps = calc[kNtcl - 1];
+  c.rb.rows = calc[kBlockSteps - 1];
+  c.rb.directory = a.ints(kStoredChannelArray);
+  c.rb.components = a.ints(kChannelCodeArray);
+  c.rb.width = calc[kNresp - 1];
+  c.rb.buffer = a.reals(kBlockBufferArray);
+  c.selection = a.ints(kChannelKindArray);
+  c.method = a.ints(kMethodArray);
+  c.wave_options = a.ints(kSimIntArray);
+  c.alt_state = a.doubles_or_null(kStatotArray);
+  c.alt_gamma = a.doubles_or_null(714);
+  c.alt_velloc = a.doubles_or_null(715);
+  c.history_store = a.reals_or_null(kVelocityHistoryArray);
+  c.rings = a.ints_or_null(kVelocityRingArray);
+  c.kernel_index = a.ints_or_null(kKernelTableArray);
+  c.kernel_values = a.reals_or_null(kKernelValueArray);
+  c.kernel_start_word = kResampledKernelStartWord;
+  c.coupling_kernel_records = a.ints_or_null(kCouplingKernelTableArray);
+  c.coupling_kernel_values = a.reals_or_null(kCouplingKernelValueArray);
+  s.heads.assign(static_cast<size_t>(kHeadingTables) * std::max(nb, 0), HeadingTable{});
+  if (a.present(kHeadingWindowCountArray) && a.present(kHeadingWindowListArray)) {
+    const HeadingWindowCounts<const int32_t> counts(a.ints(kHeadingWindowCountArray));
+    const HeadingWindowList<const float> lists(a.reals(kHeadingWindowListArray),
+                                               key[kMaxWaveDirections]);
+    for (int32_t b = 1; b <= nb; ++b)
+      for (int32_t l = 1; l <= kHeadingTables; ++l)
+        s.heads[kHeadingTables * (b - 1) + l - 1] = {counts.count(l, b), lists.list(l, b)};
+    c.heads = s.heads.data();
+  }
+  if (!s.installed) {
+    install_coupling_laws();
+    install_positioning_routines();
+    s.installed = true;
+  }
+  body_force_sum().sum = dynamic_body_force_sum;
+}
+
+void dynamic_body_force_sum(int32_t module, int32_t ib, double time, double dt, int32_t iter,
+                            int32_t /*icall*/, double* force, float* stiffness, int32_t lpu,
+                            int32_t& ierr) {
+  DynamicState& s = dynamic_state();
+  if (module != kDynamicForceModule || !s.ws) {
+    fio::put(lpu, " *** ERROR, THE TIME-DOMAIN FORCE SUM SERVES MODULE 3 OF A PREPARED RUN");
+    ierr = -1;
+    TRACE_ERROR_RETURN("FORES ", 10, lpu, ierr);
+    return;
+  }
+  const DynamicEvaluation& e = dynamic_evaluation();
+  DynamicForceCall& c = s.call;
+  if (ib == 1) fill_coupling_context(s.ws, s.ipdms, c, kDynamicModule, s.coupling_sum_values,
+                                     iter, time, dt, lpu);
+  fill_positioning_context(s.ws, s.ipdms, c, kDynamicModule, ib, time, dt, iter, lpu);
+  PositioningCall& p = positioning_context();
+  const WorkspaceArrays a{s.ws, s.ipdms};
+  p.istep = e.istep;
+  p.store_flag = e.store;
+  p.rb = c.rb;
+  p.irow = e.krow;
+  p.dt = dt * e.nsub;
+  p.dt_sub = dt;
+  if (a.present(kDpBlockStartArray) && a.ints(kDpBlockStartArray)[ib - 1] > 0)
+    p.dp_work = a.reals(kDpBlockArray) + (a.ints(kDpBlockStartArray)[ib - 1] - 1);
+  c.ibdy = ib;
+  c.time = time;
+  c.dt = dt * e.nsub;  // the time step; the sum forms the sub-step itself
+  c.iter = iter;
+  c.it = e.krow;
+  c.istep = e.istep;
+  c.isub = e.isub;
+  c.nsub = e.nsub;
+  c.store_flag = e.store;
+  c.force = force;
+  c.stiffness = stiffness;
+  c.lpu = lpu;
+  FORES(c, ierr);
+}
+
+}  // namespace vork

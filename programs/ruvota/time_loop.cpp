@@ -1,0 +1,224 @@
+#include "programs/ruvota/time_loop.h"
+
+#include <algorithm>
+#include <string>
+
+#include "dynamics/mass_model.h"
+#include "frame/core/install.h"
+#include "frame/core/trace.h"
+#include "frame/simulation_records.h"
+#include "frame/system_records.h"
+#include "frame/time_series_file.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/fio/put.h"
+#include "platform/process/signals.h"
+#include "programs/ruvota/federate_stand_ins.h"
+#include "programs/ruvota/integrators.h"
+#include "programs/ruvota/per_step_preparation.h"
+#include "programs/ruvota/pregenerated_data_file.h"
+#include "programs/ruvota/run_preparation.h"
+#include "qob/database.h"
+#include "qob/workspace.h"
+
+namespace vork {
+
+namespace {
+
+// The interactive progress steps below 1000.
+constexpr int32_t kProgressSteps[] = {1, 2, 4, 8, 16, 32, 64, 125, 250, 500};
+
+// The arrays the end of the run adds to the pregenerated data file, each list with its
+// checkpoint; the arrays the run created get the file first.
+struct SavedList {
+  int32_t a[5];
+  int32_t label;
+};
+constexpr SavedList kSavedLists[] = {
+    {{kKeyArray, kFileNameArray, 0, 0, 0}, 300},
+    {{kFirstSimulationArray, -kSimRealArray, 661, -664, 0}, 305},
+    {{666, -670, 0, 0, 0}, 306},
+    {{kHeadingWindowCountArray, kHeadingWindowListArray, 0, 0, 0}, 307},
+    {{kWindStateMatrixArray, kWindStateVectorArray, 0, 0, 0}, 308},
+};
+constexpr int32_t kRunCreated[] = {661, 662, 663, 664, 666, 667, 668, 669, 670};
+
+void write_status(int32_t term, int32_t m, int32_t ntsim) {
+  fio::Rec r;
+  r.A("@STATUS \"Time domain simulation\"").I(m, 10).X(1).I(ntsim, 10);
+  fio::put(term, r);
+}
+
+// The run's arrays into the pregenerated data file, its control matrix saved and the file
+// closed. False on failure (traced).
+bool complete_pregenerated_file(int32_t* iw, const int32_t* ipdms, int32_t lpu, int32_t& ierr) {
+  const int32_t unit = GET_INSTALL_PARAM(kPregeneratedParam);
+  for (int32_t n : kRunCreated) {
+    if (ipdms[n - 1] <= 0) continue;
+    DMS_ASSIGN_FILE(iw, unit, n, 0, 0, 0, 0, 300, ierr);
+    if (traced_error_exit(ierr != 0, "TIMINT", 300, lpu, ierr)) return false;
+  }
+  for (const SavedList& l : kSavedLists) {
+    DMS_WRITE_ARRAYS(iw, l.a[0], l.a[1], l.a[2], l.a[3], l.a[4], l.label, ierr);
+    if (traced_error_exit(ierr != 0, "TIMINT", l.label, lpu, ierr)) return false;
+  }
+  int32_t record = GET_INSTALL_PARAM(kHeaderRecordParam);
+  DMS_SAVE_MCM(iw, unit, record, 310, ierr);
+  if (traced_error_exit(ierr != 0, "TIMINT", 310, lpu, ierr)) return false;
+  if (fio::close(unit) != fio::kOk) {
+    ierr = -1;
+    traced_error_exit(true, "TIMINT", 310, lpu, ierr);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BlockRange block_range(int32_t istart, int32_t istop, int32_t g) {
+  return {(istart + g - 1) / g, (istop + g - 1) / g};
+}
+int32_t first_step_of_block(int32_t istart, int32_t g, int32_t l) {
+  return std::max(istart - (l - 1) * g, 1);
+}
+int32_t last_step_of_block(int32_t istop, int32_t g, int32_t l) {
+  return std::min(g, istop - (l - 1) * g);
+}
+
+bool progress_line_due(int32_t m) {
+  if (m >= 1000 && m % 1000 == 0) return true;
+  return std::find(std::begin(kProgressSteps), std::end(kProgressSteps), m) !=
+         std::end(kProgressSteps);
+}
+
+void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32_t term_out,
+            int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  const WorkspaceArrays a{iw, ipdms};
+  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  const int32_t* calc = a.ints(kCalcIntArray);
+  const CalcIntParams<const int32_t> c(calc);
+  const float* real = a.reals(kSimRealArray);
+  const int32_t istart = c[kIstart], istop = c[kIstop], g = c.block_steps();
+  const int32_t ntsim = istop - istart + 1;
+  const int32_t nstore = c.stored_channels(), nresp = c[kNresp], nb = key[kNbdy];
+  const double dt = real[kDt - 1];
+  fio::blank(lpu, 2);
+  const std::string rule(28, '=');
+  for (const char* line : {"", "", "== TIME DOMAIN SIMULATION ==", "", ""})
+    fio::put(lpu, *line ? std::string(line) : rule);
+  if (key[kHlaFlag] == 1) {
+    SETUP_HLA_FEDERATE(iw, ipdms, 1, lpu, ierr);
+    if (traced_error_exit(ierr < 0, "TIMINT", 500, lpu, ierr)) return;
+  }
+  if (c[kWriteVisualisation] == 1) {
+    VISUALIZATION_FEDERATE(iw, ipdms, lpu, ierr);
+    if (traced_error_exit(ierr < 0, "TIMINT", 600, lpu, ierr)) return;
+  }
+  const BlockRange range = block_range(istart, istop, g);
+  fio::blank(term_out, 2);
+  const int32_t* kinds = a.ints(kChannelKindArray);
+  const int32_t* stored = a.ints(kStoredChannelArray);
+  int32_t* mfp = a.ints(kTsfPointerArray);
+  float* buffer = a.reals(kBlockBufferArray);
+  const TestPrintTable tp;
+  int32_t m = 0, reported = 0;
+  for (int32_t l = range.first_block; l <= range.last_block; ++l) {
+    // A stop signal waits for the block's end, so that the block's columns, KEY and MFP go out
+    // together.
+    process::StopDeferral block_deferral;
+    TSFBUF(g, l, kinds, stored, tsf_key, mfp, nstore, buffer, nb, nresp, lpu, ierr);
+    if (traced_error_exit(ierr < 0, "TIMINT", 100, lpu, ierr)) return;
+    int32_t failed_step = 0, step_status = 0;
+    const int32_t k1 = first_step_of_block(istart, g, l), k2 = last_step_of_block(istop, g, l);
+    for (int32_t k = k1; k <= k2; ++k) {
+      ++m;
+      if (m > 1) {
+        VORK_HLA_UPDATES(m, dt, iw, ipdms, k, 1, lpu, ierr);
+        if (traced_error_exit(ierr < 0, "TIMINT", 150, lpu, ierr)) return;
+      }
+      const double t = (m - 1) * dt;
+      VORK_PRE_STEP(m, c[kNextra], k, g, dt, t, m == 1, iw, ipdms, lpu, ierr);
+      if (traced_error_exit(ierr < 0, "TIMINT", 150, lpu, ierr)) return;
+      STEP(iw, ipdms, k, m, calc, real, nb, a.ints(kMotmod), tp, lpu, step_status);
+      if (step_status < 0) {
+        failed_step = k;
+        break;
+      }
+      if (ibatch == 0) {
+        if (progress_line_due(m)) {
+          fio::Rec r;
+          r.A(" Step no. ").I(m, 8).A(" of ").I(ntsim, 8).A(" is completed");
+          fio::put(term_out, r);
+        }
+      } else if (m == 1) {
+        write_status(term_out, m, ntsim);
+      } else if (100 * int64_t{m} / ntsim > reported) {
+        reported = static_cast<int32_t>(100 * int64_t{m} / ntsim);
+        write_status(term_out, m, ntsim);
+      }
+      VORK_HLA_UPDATES(m, dt, iw, ipdms, k, 2, lpu, ierr);
+      if (traced_error_exit(ierr < 0, "TIMINT", 170, lpu, ierr)) return;
+      fio::long_loop_step();
+      if (process::pending_stop_signal() != 0) break;
+    }
+    BUFTSF(g, l, kinds, stored, tsf_key, mfp, nstore, buffer, nb, nresp, lpu, ierr);
+    if (traced_error_exit(ierr < 0, "TIMINT", 200, lpu, ierr)) return;
+    if (failed_step > 0) {
+      const auto report = [&](int32_t unit) {
+        fio::blank(unit);
+        fio::Rec r;
+        r.A(" *** ERROR DETECTED AT STEP").I(failed_step, 7).A(" OF SEQUENCE ").I(l, 3);
+        fio::put(unit, r);
+      };
+      report(lpu);
+      if (ibatch == 0) report(term_out);
+      TRACE_ERROR_RETURN("TIMINT", 160, lpu, step_status);
+      block_deferral.release();
+      if (!complete_pregenerated_file(iw, ipdms, lpu, ierr)) return;
+      ierr = -1;
+      TRACE_ERROR_RETURN("TIMINT", 400, lpu, ierr);
+      return;
+    }
+    if (ibatch == 0) {
+      fio::blank(term_out);
+      fio::Rec r;
+      r.A("Time series file block no. ").I(l, 3).A(" is completed");
+      fio::put(term_out, r);
+      fio::blank(term_out);
+    }
+    // The safe point of a waiting stop signal: the block is on the file.
+    block_deferral.release();
+  }
+  complete_pregenerated_file(iw, ipdms, lpu, ierr);
+}
+
+void ADM_TIMINT(int32_t* iwa, int32_t nwork, int32_t* ipdms, int32_t& ifile, int32_t& iresu,
+                int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& warning, int32_t& ierr) {
+  warning = 0;
+  int32_t tsf_key[kTsfKeyLength] = {};
+  const auto failed = [&](int32_t label) {
+    if (ierr == 0) return false;
+    ierr = -1;
+    TRACE_ERROR_RETURN("ADM_TIMINT", label, lpu, ierr);
+    return true;
+  };
+  REA_INIPRE(iwa, nwork, ipdms, tsf_key, lpu, ierr);
+  if (failed(100)) return;
+  INTPRP(iwa, ipdms, tsf_key, ifile, iresu, ibatch, 0, warning, term_out, lpu, ierr);
+  if (failed(200)) return;
+  const WorkspaceArrays a{iwa, ipdms};
+  int32_t* sim = a.ints(kSimIntArray);
+  if (ifile >= 5) {
+    fio::blank(lpu);
+    fio::put(lpu, "     Added mass at inf. freq. will be transformed from");
+    fio::put(lpu, "     BODY RELATED to BODY FIXED system at each time step.");
+    sim[kAddedMassTransform - 1] = 1;
+  } else {
+    sim[kAddedMassTransform - 1] = 0;
+  }
+  TIMINT(iwa, ipdms, tsf_key, ibatch, term_out, lpu, ierr);
+  failed(300);
+}
+
+}  // namespace vork
