@@ -408,8 +408,4 @@ void WRIBDY(Session& s, int32_t& ierr) {
   }
 }
 
-void INPENV(Session& s, int32_t& ierr) {
-  not_available(s, "INPENV", 100, "The environment editor", ierr);
-}
-
 }  // namespace vork::pelgir

@@ -273,7 +273,8 @@ bool read_system_file(const std::string& name, SystemFile& file) {
   return st == fio::kEof;
 }
 
-bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int32_t lpu) {
+bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int32_t lpu,
+                         std::string_view what) {
   const int32_t unit = GET_INSTALL_PARAM(kRewriteUnitParam);
   const std::string temp = file.name + ".new";
   fio::OpenSpec spec;
@@ -290,7 +291,7 @@ bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int
   if (!ok) {
     std::remove(temp.c_str());
     fio::blank(lpu);
-    fio::put(lpu, "     *** WRITING OF THE SYSTEM DESCRIPTION FILE " + file.name + " HAS FAILED");
+    fio::put(lpu, "     *** WRITING OF THE " + std::string(what) + " " + file.name + " HAS FAILED");
     fio::put(lpu, "     *** THE FILE IS LEFT AS IT WAS");
     return false;
   }
