@@ -183,8 +183,10 @@ TEST(EnvironmentEditor, MergeCases) {
     merge_environment_group(f.s, "sys.dat", w, ierr);
     EXPECT_EQ(ierr, c.fails ? -1 : 0) << c.what;
     EXPECT_EQ(read_file("sys.dat"), c.fails ? c.file : c.after) << c.what;
-    if (c.fails) EXPECT_NE(f.terminal().find("neither an environment group nor an END"),
-                           std::string::npos) << c.what;
+    if (c.fails) {
+      EXPECT_NE(f.terminal().find("neither an environment group nor an END"), std::string::npos)
+          << c.what;
+    }
   }
   // A new file, missing or empty: the heading of a new system description around the group.
   for (const bool exists : {false, true}) {
