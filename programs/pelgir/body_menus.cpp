@@ -16,6 +16,7 @@
 #include "programs/pelgir/import/moses.h"
 #include "programs/pelgir/import/terpax.h"
 #include "programs/pelgir/import/wamit.h"
+#include "programs/pelgir/presentation.h"
 #include "programs/pelgir/system_writer.h"
 #include "qob/database.h"
 #include "qob/store_layout.h"
@@ -100,7 +101,7 @@ void not_available(const Session& s, FCStr routine, int32_t label, std::string_v
   failed(s, routine, label, ierr);
 }
 
-void INPBDY(Session& s, PlotState& /*plot*/, int32_t& ierr) {
+void INPBDY(Session& s, PlotState& plot, int32_t& ierr) {
   const TestPrintScope trace("INPBDY", s.level("INPBDY"), s.lpu());
   ierr = 0;
   // A body kept from a failed item is taken up again; otherwise a new body starts.
@@ -161,8 +162,9 @@ void INPBDY(Session& s, PlotState& /*plot*/, int32_t& ierr) {
         if (ierr < 0) return (void)failed(s, "INPBDY", 5000, ierr);
         break;
       case 6:
-        not_available(s, "INPBDY", 6000, "The presentation of body data", ierr);
-        return;
+        PRESNT(s, plot, ierr);
+        if (ierr < 0) return (void)failed(s, "INPBDY", 6000, ierr);
+        break;
       case 7:
         WRIBDY(s, ierr);
         if (ierr < 0) return (void)failed(s, "INPBDY", 7000, ierr);
