@@ -56,7 +56,7 @@ const char* const kTitles[kBodyGroupCount] = {
 bool has_writer(int32_t g) {
   switch (g) {
     case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
-    case 12: case 14: case 15: case 23: case 24:
+    case 12: case 14: case 15: case 18: case 23: case 24:
       return true;
     default: return false;
   }
