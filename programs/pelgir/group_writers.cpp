@@ -716,12 +716,87 @@ void write_buoys(int32_t unit, const Element& e) {
   }
 }
 
+// The thrusters, in the reader's card order: type (with the table sizes of a rotatable one),
+// position, direction, thrust and allocation weight, the time constant, dead band and turning
+// limits, the thrust limits and characteristics, the efficiency (one factor or a table over
+// direction), the forbidden sectors, the rudder data and the failure card.
+enum ThrusterWord : int32_t { kThType = 1, kThFailureMode = 2, kThDirections = 7, kThSectors = 8,
+                              kThHla = 9 };
+enum ThrusterRealWord : int32_t {
+  kThFailureTime = 1, kThPosition = 2, kThDirection = 5, kThForce = 6, kThWeight = 7,
+  kThMinMaxTime = 8, kThDeadBand = 9, kThMinTurn = 10, kThMaxTurn = 11, kThDiameter = 14,
+  kThNegative = 21, kThPositive = 22, kThMinThrust = 23, kThMaxThrust = 24, kThTable = 27,
+  kThRudderCoefficient = 31,
+};
+bool fixed_thruster(int32_t t) { return t <= 3; }
+bool rotatable_thruster(int32_t t) { return t == 4 || t == 5; }
+bool rudder_thruster(int32_t t) { return t == 6 || t == 7; }
+int32_t thruster_directions(const int32_t* k) {
+  return fixed_thruster(k[0]) ? 1 : rotatable_thruster(k[0]) ? k[kThDirections - 1] : 0;
+}
+int64_t thruster_reals(const int32_t* k) {
+  return 27 + 3 * int64_t{thruster_directions(k)} + 2 * int64_t{k[kThSectors - 1]};
+}
+
+void write_thruster(int32_t unit, const int32_t* k, const float* rr) {
+  const auto r = [&](int32_t w) { return rr[w - 1]; };
+  const int32_t type = k[0], ndir = thruster_directions(k), nsec = k[kThSectors - 1];
+  sub_group(unit, "THRUSTER DATA");
+  line(unit, rotatable_thruster(type) ? "'itrtyp    ndir    nsec" : "'itrtyp");
+  fio::Rec h;
+  h.X(3).I(type, 4);
+  if (rotatable_thruster(type)) h.X(3).I(ndir, 4).X(3).I(nsec, 4);
+  fio::put(unit, h);
+  line(unit, "'xthr      ythr      zthr       dirthr    force    facall    ehla");
+  fio::Rec p;
+  for (float v : {r(kThPosition), r(kThPosition + 1), r(kThPosition + 2),
+                  r(kThDirection) * kDegrees, r(kThForce), r(kThWeight)})
+    real(p, v);
+  p.X(3).I(k[kThHla - 1], 1);
+  fio::put(unit, p);
+  if (type >= 3) {
+    line(unit, "'tmima        dband     angl      angh");
+    reals(unit, {r(kThMinMaxTime), r(kThDeadBand), r(kThMinTurn) * kDegrees,
+                 r(kThMaxTurn) * kDegrees});
+  } else {
+    line(unit, "'tmima        dband");
+    reals(unit, {r(kThMinMaxTime), r(kThDeadBand)});
+  }
+  line(unit, "'fmin        fmax       diam       ktneg      ktpos");
+  reals(unit, {r(kThMinThrust), r(kThMaxThrust), rudder_thruster(type) ? r(kThDiameter) : 1.0f,
+               r(kThNegative), r(kThPositive)});
+  const int32_t eff = kThTable + ndir, sec = kThTable + 3 * ndir;
+  if (fixed_thruster(type)) {
+    line(unit, "'fact");
+    reals(unit, {r(eff)});
+  }
+  if (rotatable_thruster(type)) {
+    for (int32_t d = 0; d < ndir; ++d) {
+      line(unit, "'dir    fact   dang");
+      reals(unit, {r(kThTable + d) * kDegrees, r(eff + d), 0.0f});
+    }
+    for (int32_t z = 0; z < nsec; ++z) {
+      line(unit, "'zon1   zon2");
+      reals(unit, {r(sec + z) * kDegrees, r(sec + nsec + z) * kDegrees});
+    }
+  }
+  if (rudder_thruster(type)) {
+    line(unit, "'rucoef     rudmax");
+    reals(unit, {r(kThRudderCoefficient) / kDegrees, r(sec + 1) * kDegrees});
+  }
+  line(unit, "'ifmoth   ftime");
+  fio::Rec f;
+  f.X(3).I(k[kThFailureMode - 1], 2);
+  if (k[kThFailureMode - 1] == 1) real(f, r(kThFailureTime));
+  fio::put(unit, f);
+}
+
 }  // namespace
 
 void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32_t maxelm,
            int32_t nfixbd, const int32_t* kposel, int32_t kposel_words, const float* rposel,
-           int32_t rposel_words, int32_t nelem, int32_t kstat36, int32_t kstat42,
-           int32_t kstat37, int32_t unit, int32_t lpu, int32_t& ierr) {
+           int32_t rposel_words, int32_t nelem, int32_t kstat36, const ThrusterTables& thrusters,
+           int32_t kstat42, int32_t kstat37, int32_t unit, int32_t lpu, int32_t& ierr) {
   ierr = 0;
   const auto refuse = [&](const std::string& what) {
     fio::put(lpu, "");
@@ -729,10 +804,32 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
     ierr = -1;
     TRACE_ERROR_RETURN("WRPOS", 100, lpu, ierr);
   };
-  if (kstat42 == 1) return refuse("thrusters (THRU DATA) are not written by this build");
   if (kstat37 == 1)
     return refuse("dynamic positioning (DYNA POSI SYST) is not written by this build");
-  if (kstat36 != 1) return;
+  // The thrusters found and known first, too.
+  std::vector<std::pair<const int32_t*, const float*>> thr;
+  if (kstat42 == 1) {
+    const ThrusterTables& t = thrusters;
+    for (int32_t e = 1; e <= t.nthr; ++e) {
+      const int32_t wi = t.base + e, wr = t.base + t.maxthr + e;
+      if (wi < 1 || wr < 1 || wi > kbody_words || wr > kbody_words)
+        return refuse("thruster records not found");
+      const int32_t si = kbody[wi - 1], sr = kbody[wr - 1];
+      if (si < 1 || sr < 1 || si + 8 > t.kthr_words || sr > t.rthr_words)
+        return refuse("thruster records not found");
+      const int32_t* k = t.kthr + (si - 1);
+      if (k[0] < 1 || k[0] > 7 || k[kThDirections - 1] < 0 || k[kThSectors - 1] < 0 ||
+          sr - 1 + thruster_reals(k) > t.rthr_words)
+        return refuse("thruster records not found");
+      if (k[kThHla - 1] == 1)
+        return refuse("thrusters exported to the federation (EHLA 1) are not written by this build");
+      thr.emplace_back(k, t.rthr + (sr - 1));
+    }
+  }
+  if (kstat36 != 1) {
+    for (const auto& [k, r] : thr) write_thruster(unit, k, r);
+    return;
+  }
   // Every element found and known before a line is written: a group is written whole or not.
   std::vector<Element> elements;
   for (int32_t e = 1; e <= nelem; ++e) {
@@ -791,6 +888,7 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
       if (elements[e].k[0] == kCatenaryLineType) last = e;
     }
   if (last >= 0) write_buoys(unit, elements[last]);
+  for (const auto& [k, r] : thr) write_thruster(unit, k, r);
 }
 
 }  // namespace vork::pelgir

@@ -230,10 +230,15 @@ bool write_group_lines(Session& s, int32_t g, std::vector<std::string>& out, int
       if (elements && !need({41, 42})) break;
       const int32_t nfixbd = s.ikey()[25 - 1] > 0 ? s.ikey()[25 - 1] : 200;
       int32_t status = 0;
+      ThrusterTables thrusters;
+      if (s.kstat(kThrusterStatus) == 1 && s.exists(49) && s.exists(50)) {
+        thrusters = {s.ints(49), s.size(49), s.reals(50), s.size(50), kb(80),
+                     2 * s.ikey()[45 - 1] + nfixbd, s.ikey()[74 - 1]};
+      }
       WRPOS(desc(1860), s.ints(kKbody), s.size(kKbody), s.ikey()[45 - 1], nfixbd, ints(41),
             elements ? s.size(41) : 0, reals(42), elements ? s.size(42) : 0, kb(71),
-            s.kstat(kPositioningStatus), s.kstat(kThrusterStatus), s.kstat(kDpStatus), unit,
-            s.lpu(), status);
+            s.kstat(kPositioningStatus), thrusters, s.kstat(kThrusterStatus), s.kstat(kDpStatus),
+            unit, s.lpu(), status);
       if (status < 0) ok = false;
       break;
     }
