@@ -195,8 +195,9 @@ void merge_environment_group(Session& s, const std::string& name, const Environm
     if (!copied) out.insert(out.end(), env_cards.begin(), env_cards.end());
     copied = true;
   };
+  const bool empty = f.lines.empty();
   for (std::size_t i = 0; i < f.lines.size(); ++i) {
-    const std::string& card = f.lines[i];
+    std::string& card = f.lines[i];
     const int32_t code = environment_code(card);
     if (code == kEnvironmentGroup) {
       // The old group gives way to the work file's; the card that ends it is kept.
@@ -205,9 +206,9 @@ void merge_environment_group(Session& s, const std::string& name, const Environm
       continue;
     }
     if (code == kEndOfSystem) copy_env();
-    out.push_back(card);
+    out.push_back(std::move(card));
   }
-  if (f.lines.empty()) {
+  if (empty) {
     // A new file: the heading of a new system description, the group before END.
     const UnitNames& u = unit_names();
     out = new_file_heading(u.length.cs(), u.time.cs(), u.mass.cs(), s.rconst()[kDepth - 1]);
