@@ -3,7 +3,9 @@
 //   frequencies: 5400 excitation and 5400 drift records, added mass and damping), against
 //   std::from_chars over the same numbers;
 // - the write-all of ten body groups into a 200 000-line system description file (ten complete
-//   rewrites), against ten bare copies of the file line by line.
+//   rewrites), against ten bare copies of the file line by line;
+// - the environment editor's merge of a work file into a 200 000-line system description file
+//   (read, the old group replaced, written and renamed), against one bare line copy.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -18,6 +20,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/list_reader.h"
 #include "programs/pelgir/body_data.h"
+#include "programs/pelgir/environment_editor.h"
 #include "programs/pelgir/import/terpax.h"
 #include "programs/pelgir/system_writer.h"
 #include "qob/workspace.h"
@@ -242,6 +245,58 @@ void BM_LineCopies(benchmark::State& state) {
 }
 BENCHMARK(BM_LineCopies)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The environment group merged into the big file: the old group before END replaced.
+std::vector<std::string> file_with_environment() {
+  std::vector<std::string> l = big_file();
+  l.insert(l.end() - 1, {" ENVIRONMENT DATA SPECIFICATION", "old", " WIND SPECIFICATION", "W"});
+  return l;
+}
+
+void BM_EnvMerge(benchmark::State& state) {
+  Store st;
+  const std::string name = (work_dir() / "sys-ENV.dat").string();
+  const std::vector<std::string> lines = file_with_environment();
+  EnvironmentWork w;
+  w.name = (work_dir() / "ENV.TMP").string();
+  CardImages group = environment_header();
+  for (int k = 0; k < 20; ++k) group.push_back("  0.1000E+01  0.1000E+02  0.0000E+00  0.0000E+00");
+  if (!w.store(group, 6)) {
+    state.SkipWithError("FAILED: the work file");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    SystemFile file{name, {}};
+    if (!replace_system_file(file, std::vector<std::string>(lines), 6)) {
+      state.SkipWithError("FAILED: the benchmark file");
+      break;
+    }
+    state.ResumeTiming();
+    int32_t ierr = 0;
+    merge_environment_group(st.s, name, w, ierr);
+    if (ierr < 0) {
+      state.SkipWithError("FAILED: the merge");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_EnvMerge)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_EnvCopy(benchmark::State& state) {
+  const std::string name = (work_dir() / "sys-ENVCOPY.dat").string();
+  {
+    std::ofstream out(name);
+    for (const std::string& l : file_with_environment()) out << l << "\n";
+  }
+  for (auto _ : state) {
+    std::ifstream in(name);
+    std::ofstream out(name + ".copy");
+    std::string line;
+    while (std::getline(in, line)) out << line << "\n";
+  }
+}
+BENCHMARK(BM_EnvCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 }  // namespace vork::bench
 
@@ -249,5 +304,6 @@ int main(int argc, char** argv) {
   return vork::bench::run_with_ratios(
       argc, argv,
       {{"BM_Trpx2", "BM_FromChars", "trpx2/from_chars", 1.5},
-       {"BM_WriteAll", "BM_LineCopies", "write-all/copies", 1.5}});
+       {"BM_WriteAll", "BM_LineCopies", "write-all/copies", 1.5},
+       {"BM_EnvMerge", "BM_EnvCopy", "env-merge/copy", 1.5}});
 }

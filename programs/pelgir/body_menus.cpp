@@ -17,6 +17,7 @@
 #include "programs/pelgir/import/sif.h"
 #include "programs/pelgir/import/terpax.h"
 #include "programs/pelgir/import/wamit.h"
+#include "programs/pelgir/presentation.h"
 #include "programs/pelgir/system_writer.h"
 #include "qob/database.h"
 #include "qob/store_layout.h"
@@ -101,7 +102,7 @@ void not_available(const Session& s, FCStr routine, int32_t label, std::string_v
   failed(s, routine, label, ierr);
 }
 
-void INPBDY(Session& s, PlotState& /*plot*/, int32_t& ierr) {
+void INPBDY(Session& s, PlotState& plot, int32_t& ierr) {
   const TestPrintScope trace("INPBDY", s.level("INPBDY"), s.lpu());
   ierr = 0;
   // A body kept from a failed item is taken up again; otherwise a new body starts.
@@ -162,8 +163,9 @@ void INPBDY(Session& s, PlotState& /*plot*/, int32_t& ierr) {
         if (ierr < 0) return (void)failed(s, "INPBDY", 5000, ierr);
         break;
       case 6:
-        not_available(s, "INPBDY", 6000, "The presentation of body data", ierr);
-        return;
+        PRESNT(s, plot, ierr);
+        if (ierr < 0) return (void)failed(s, "INPBDY", 6000, ierr);
+        break;
       case 7:
         WRIBDY(s, ierr);
         if (ierr < 0) return (void)failed(s, "INPBDY", 7000, ierr);
@@ -412,10 +414,6 @@ void WRIBDY(Session& s, int32_t& ierr) {
       if (ierr < 0) return (void)failed(s, "WRIBDY", 3000, ierr);
     }
   }
-}
-
-void INPENV(Session& s, int32_t& ierr) {
-  not_available(s, "INPENV", 100, "The environment editor", ierr);
 }
 
 }  // namespace vork::pelgir

@@ -11,10 +11,19 @@
 
 namespace vork::pelgir {
 
-// The two flags that the presentation sets: the screen device was used, a plot file written.
+// The plotting parameters of the run and the two flags that the presentation sets: the screen
+// device was used, a plot file written.
 struct PlotState {
   bool screen_used = false;
   bool plot_written = false;
+  int32_t screen = 72, plotter = 90;  // device numbers
+  FText<23> plot_file{"vork.plt"};
+  int32_t plot_unit = 45;
+  // The page foot's texts: body label (the body's identifier), maker, program, run date.
+  FText<23> body_label, maker{"BRENTALO"}, program{"VORK-PELGIR"};
+  FText<17> run_date;
+  // The curve plot's device states, kept across plots.
+  int32_t screen_state = 0, plot_state = 0;
 };
 
 // Each returns IERR 0, or -1 after an error of anything it called, traced with its own name.

@@ -13,6 +13,7 @@
 #include "frame/core/wave_number.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "frame/system_records.h"
 
 namespace vork::pelgir {
 
@@ -515,10 +516,297 @@ void write_force_elongation(int32_t unit, const int32_t* k, const float* r) {
 
 }  // namespace
 
+// ---- Catenary lines -----------------------------------------------------------------------
+
+namespace {
+
+const std::string kEqualsFrame = "'" + std::string(57, '=') + "  ";
+const std::string kDashFrame = "'" + std::string(58, '-') + " ";
+
+void framed(int32_t unit, const std::string& rule, const std::string& keyword) {
+  line(unit, rule);
+  line(unit, " " + keyword);
+  line(unit, rule);
+}
+
+constexpr int32_t kDirectLineType = 3;    // a line with specified characteristics
+constexpr int32_t kCatenaryLineType = 4;  // a line computed by the shooting method
+
+// One positioning element as the writer sees it: its records and, for a catenary line, its
+// layout.
+struct Element {
+  const int32_t* k;
+  const float* r;
+  CatenaryLineRecord<const int32_t> line() const {
+    return CatenaryLineRecord<const int32_t>(k, r, k[kLineType - 1] >= kCatenaryLineType ? k[kLineBuoyCount - 1] : 0);
+  }
+};
+
+bool catenary(const Element& e) {
+  return e.k[0] == kDirectLineType || e.k[0] == kCatenaryLineType;
+}
+
+// A separated real field: 1X,E13.6 (adjacent narrow fields would run together on large values).
+fio::Rec& real(fio::Rec& r, float v) { return r.X(1).E(v, 13, 6); }
+void reals(int32_t unit, std::initializer_list<float> values) {
+  fio::Rec r;
+  for (float v : values) real(r, v);
+  fio::put(unit, r);
+}
+
+// The word ranges of a line that the reader copies from the first line naming a characteristic
+// to the others: equal ranges mean one characteristic.
+struct CharacteristicWords {
+  int64_t int_first, int_last, real_first, real_last;
+};
+CharacteristicWords characteristic_words(const CatenaryLineRecord<const int32_t>& l) {
+  const CatenaryLineLayout s = l.layout();
+  return {kLineBottomContact, s.direct() ? kLineVerticalPoints : s.segment_buoy(s.nseg),
+          kLineAnchorDepth, s.real_words_without_buoys()};
+}
+
+}  // namespace
+
+void SAME_LINE_CHARACTERISTICS(const int32_t* ka, const float* ra, const int32_t* kb,
+                               const float* rb, bool& same) {
+  const Element a{ka, ra}, b{kb, rb};
+  same = false;
+  if (ka[0] != kb[0] || !catenary(a)) return;
+  for (const int32_t w : {kLineHorizontalPoints, kLineVerticalPoints, kLineBottomContact,
+                          kLineSegments, kLineCurveWords})
+    if (ka[w - 1] != kb[w - 1]) return;
+  const auto la = a.line(), lb = b.line();
+  const CharacteristicWords wa = characteristic_words(la);
+  for (int64_t w = wa.int_first; w <= wa.int_last; ++w)
+    if (la.word(w) != lb.word(w)) return;
+  for (int64_t w = wa.real_first; w <= wa.real_last; ++w)
+    if (la.real(w) != lb.real(w)) return;
+  same = true;
+}
+
+void NUMBER_LINE_CHARACTERISTICS(const int32_t* const* ks, const float* const* rs, int32_t n,
+                                 int32_t* lichar, int32_t* first) {
+  std::vector<char> numbered(static_cast<std::size_t>(n), 0);
+  std::fill(lichar, lichar + n, 0);
+  std::fill(first, first + n, 0);
+  int32_t counter = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (!catenary(Element{ks[i], rs[i]})) continue;
+    for (int32_t j = 0; j < n; ++j) {
+      if (numbered[j]) continue;
+      if (j == i) {
+        if (first[i]) continue;
+        first[i] = 1;
+        numbered[i] = 1;
+        lichar[i] = ++counter;
+        continue;
+      }
+      bool same = false;
+      SAME_LINE_CHARACTERISTICS(ks[i], rs[i], ks[j], rs[j], same);
+      if (!same) continue;
+      if (!first[i]) {
+        first[i] = 1;
+        lichar[i] = ++counter;
+        numbered[i] = 1;
+      }
+      lichar[j] = counter;
+      numbered[j] = 1;
+    }
+  }
+}
+
+namespace {
+
+void write_line_data(int32_t unit, const Element& e, int32_t iline, int32_t lichar) {
+  const auto l = e.line();
+  const bool shooting = e.k[0] == kCatenaryLineType;
+  const int32_t w7 = l[kLineWinchOption];
+  // The profile switch: read as 10 ICPRO + IWIRUN, later kept in a word of its own.
+  const int32_t iwirun = shooting ? w7 % 10 : 0;
+  const int32_t icpro = w7 >= 10 ? w7 / 10 : shooting ? l.profile_switch() : 0;
+  framed(unit, kDashFrame, "LINE DATA");
+  line(unit, "'iline    lichar    imeth    iwirun    icpro");
+  fio::Rec h;
+  for (int32_t v : {iline, lichar, l[kLineMethod], iwirun, icpro}) h.X(3).I(v, 2).X(4);
+  fio::put(unit, h);
+  line(unit, "'xbdy        ybdy       zbdy");
+  reals(unit, {l[kLineFairlead], l.real(kLineFairlead + 1), l.real(kLineFairlead + 2)});
+  switch (l[kLineMethod]) {
+    case 1:
+      line(unit, "'dir         preten       xwinch");
+      reals(unit, {l[kLineDirection] * kDegrees, l[kLinePretension], l[kLineWinchLength]});
+      break;
+    case 2:
+      line(unit, "'dir    xhor    xwinch");
+      reals(unit, {l[kLineDirection] * kDegrees, l[kLineAnchorDistance], l[kLineWinchLength]});
+      break;
+    case 3:
+      line(unit, "'xglb    yglb    xwinch");
+      reals(unit, {l[kLineAnchor], l.real(kLineAnchor + 1), l[kLineWinchLength]});
+      break;
+    default: break;
+  }
+  line(unit, "'ifmopo      ftime         btens");
+  fio::Rec f;
+  f.X(3).I(l[kLineFailureMode], 1).X(1).E(l[kLineFailureTime], 17, 8).X(1)
+      .E(l[kLineBreakingStrength], 13, 6);
+  fio::put(unit, f);
+}
+
+void write_line_characteristic(int32_t unit, const Element& e, int32_t lichar) {
+  const auto l = e.line();
+  const CatenaryLineLayout s = l.layout();
+  const bool direct = s.direct();
+  framed(unit, kDashFrame, "LINE CHARACTERISTICS DATA");
+  line(unit, "'lichar    linpty     npth      nptv    vmin      vmax");
+  const float vmin = !direct && s.b > 1 ? l.real(s.lowest_vertical()) : 0.0f;
+  const float vmax = !direct && s.b > 1 ? l.real(s.highest_vertical()) : 0.0f;
+  fio::Rec h;
+  h.X(2).I(lichar, 3).X(7).I(s.type - 2, 3).X(7).I(s.a, 3).X(7).I(s.b, 3);
+  real(real(h, vmin), vmax);
+  fio::put(unit, h);
+  if (direct) {
+    line(unit, "'disth");
+    for (int32_t i = 1; i <= s.a; ++i) reals(unit, {l.horizontal_distance(i)});
+    line(unit, "'distv");
+    for (int32_t i = 1; i <= s.b; ++i) reals(unit, {l.vertical_distance(i)});
+    line(unit, "'iptv   ipth   staten        ang");
+    for (int32_t v = 1; v <= s.b; ++v)
+      for (int32_t hh = 1; hh <= s.a; ++hh) {
+        fio::Rec row;
+        row.X(2).I(v, 3).X(3).I(hh, 3).X(4);
+        real(real(row, l.static_tension(v, hh)), l.line_angle(v, hh) * kDegrees);
+        fio::put(unit, row);
+      }
+    return;
+  }
+  line(unit, "'nseg   ibotco   slope   zglb       tmax     thmin");
+  fio::Rec c;
+  c.X(2).I(s.nseg, 3).X(3).I(l[kLineBottomContact], 3);
+  real(real(real(real(c, l.seabed_slope() * kDegrees), l[kLineAnchorDepth]), l.max_tension()),
+       l.min_horizontal_tension());
+  fio::put(unit, c);
+  line(unit, "'iseg ieltyp  nel   ibuoy   sleng         fric    nea  itynea");
+  for (int32_t g = 1; g <= s.nseg; ++g) {
+    fio::Rec row;
+    row.X(2).I(g, 3).X(3).I(l.segment_type(g), 3).X(3).I(l.segment_elements(g), 3).X(3)
+        .I(l.segment_buoy(g), 3).X(3);
+    real(real(row, l.segment_value(kSegmentLength, g)), l.segment_value(kSegmentFriction, g));
+    // The curves are held as tension against strain (ITYNEA 2).
+    const int32_t nea = l.segment_curve_points(g);
+    row.X(1).I(nea, 4).X(1).I(nea >= 2 ? 2 : 0, 3);
+    fio::put(unit, row);
+  }
+  line(unit, "'iseg   dia       emod      emfac      uwia      watfac      cdn    cdl");
+  for (int32_t g = 1; g <= s.nseg; ++g) {
+    fio::Rec row;
+    row.X(1).I(g, 3);
+    for (int32_t c2 = kSegmentDiameter; c2 <= kSegmentTangentialDrag; ++c2)
+      real(row, l.segment_value(static_cast<LineSegmentColumn>(c2), g));
+    fio::put(unit, row);
+    const int32_t nea = l.segment_curve_points(g);
+    if (nea < 2) continue;
+    line(unit, "'tension      strain");
+    for (int32_t k = 1; k <= nea; ++k) reals(unit, {l.curve_tension(g, k), l.curve_strain(g, k)});
+  }
+}
+
+void write_buoys(int32_t unit, const Element& e) {
+  const auto l = e.line();
+  if (e.k[0] != kCatenaryLineType) return;
+  for (int32_t b = 1; b <= l[kLineBuoyCount]; ++b) {
+    const int32_t nfz = l.buoy_points(b);
+    framed(unit, kDashFrame, "BUOY DATA");
+    line(unit, "'ibuoy    nfz");
+    fio::Rec h;
+    h.X(3).I(b, 3).X(3).I(nfz, 3);
+    fio::put(unit, h);
+    line(unit, "'zbuoy        fbuoy");
+    for (int32_t k = 1; k <= nfz; ++k) reals(unit, {l.buoy_depth(b, k), l.buoy_force(b, k)});
+  }
+}
+
+// The thrusters, in the reader's card order: type (with the table sizes of a rotatable one),
+// position, direction, thrust and allocation weight, the time constant, dead band and turning
+// limits, the thrust limits and characteristics, the efficiency (one factor or a table over
+// direction), the forbidden sectors, the rudder data and the failure card.
+enum ThrusterWord : int32_t { kThType = 1, kThFailureMode = 2, kThDirections = 7, kThSectors = 8,
+                              kThHla = 9 };
+enum ThrusterRealWord : int32_t {
+  kThFailureTime = 1, kThPosition = 2, kThDirection = 5, kThForce = 6, kThWeight = 7,
+  kThMinMaxTime = 8, kThDeadBand = 9, kThMinTurn = 10, kThMaxTurn = 11, kThDiameter = 14,
+  kThNegative = 21, kThPositive = 22, kThMinThrust = 23, kThMaxThrust = 24, kThTable = 27,
+  kThRudderCoefficient = 31,
+};
+bool fixed_thruster(int32_t t) { return t <= 3; }
+bool rotatable_thruster(int32_t t) { return t == 4 || t == 5; }
+bool rudder_thruster(int32_t t) { return t == 6 || t == 7; }
+int32_t thruster_directions(const int32_t* k) {
+  return fixed_thruster(k[0]) ? 1 : rotatable_thruster(k[0]) ? k[kThDirections - 1] : 0;
+}
+int64_t thruster_reals(const int32_t* k) {
+  return 27 + 3 * int64_t{thruster_directions(k)} + 2 * int64_t{k[kThSectors - 1]};
+}
+
+void write_thruster(int32_t unit, const int32_t* k, const float* rr) {
+  const auto r = [&](int32_t w) { return rr[w - 1]; };
+  const int32_t type = k[0], ndir = thruster_directions(k), nsec = k[kThSectors - 1];
+  sub_group(unit, "THRUSTER DATA");
+  line(unit, rotatable_thruster(type) ? "'itrtyp    ndir    nsec" : "'itrtyp");
+  fio::Rec h;
+  h.X(3).I(type, 4);
+  if (rotatable_thruster(type)) h.X(3).I(ndir, 4).X(3).I(nsec, 4);
+  fio::put(unit, h);
+  line(unit, "'xthr      ythr      zthr       dirthr    force    facall    ehla");
+  fio::Rec p;
+  for (float v : {r(kThPosition), r(kThPosition + 1), r(kThPosition + 2),
+                  r(kThDirection) * kDegrees, r(kThForce), r(kThWeight)})
+    real(p, v);
+  p.X(3).I(k[kThHla - 1], 1);
+  fio::put(unit, p);
+  if (type >= 3) {
+    line(unit, "'tmima        dband     angl      angh");
+    reals(unit, {r(kThMinMaxTime), r(kThDeadBand), r(kThMinTurn) * kDegrees,
+                 r(kThMaxTurn) * kDegrees});
+  } else {
+    line(unit, "'tmima        dband");
+    reals(unit, {r(kThMinMaxTime), r(kThDeadBand)});
+  }
+  line(unit, "'fmin        fmax       diam       ktneg      ktpos");
+  reals(unit, {r(kThMinThrust), r(kThMaxThrust), rudder_thruster(type) ? r(kThDiameter) : 1.0f,
+               r(kThNegative), r(kThPositive)});
+  const int32_t eff = kThTable + ndir, sec = kThTable + 3 * ndir;
+  if (fixed_thruster(type)) {
+    line(unit, "'fact");
+    reals(unit, {r(eff)});
+  }
+  if (rotatable_thruster(type)) {
+    for (int32_t d = 0; d < ndir; ++d) {
+      line(unit, "'dir    fact   dang");
+      reals(unit, {r(kThTable + d) * kDegrees, r(eff + d), 0.0f});
+    }
+    for (int32_t z = 0; z < nsec; ++z) {
+      line(unit, "'zon1   zon2");
+      reals(unit, {r(sec + z) * kDegrees, r(sec + nsec + z) * kDegrees});
+    }
+  }
+  if (rudder_thruster(type)) {
+    line(unit, "'rucoef     rudmax");
+    reals(unit, {r(kThRudderCoefficient) / kDegrees, r(sec + 1) * kDegrees});
+  }
+  line(unit, "'ifmoth   ftime");
+  fio::Rec f;
+  f.X(3).I(k[kThFailureMode - 1], 2);
+  if (k[kThFailureMode - 1] == 1) real(f, r(kThFailureTime));
+  fio::put(unit, f);
+}
+
+}  // namespace
+
 void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32_t maxelm,
            int32_t nfixbd, const int32_t* kposel, int32_t kposel_words, const float* rposel,
-           int32_t rposel_words, int32_t nelem, int32_t kstat36, int32_t kstat42,
-           int32_t kstat37, int32_t unit, int32_t lpu, int32_t& ierr) {
+           int32_t rposel_words, int32_t nelem, int32_t kstat36, const ThrusterTables& thrusters,
+           int32_t kstat42, int32_t kstat37, int32_t unit, int32_t lpu, int32_t& ierr) {
   ierr = 0;
   const auto refuse = [&](const std::string& what) {
     fio::put(lpu, "");
@@ -526,28 +814,91 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
     ierr = -1;
     TRACE_ERROR_RETURN("WRPOS", 100, lpu, ierr);
   };
-  if (kstat42 == 1) return refuse("thrusters are not written by this build");
-  if (kstat37 == 1) return refuse("dynamic positioning is not written by this build");
-  if (kstat36 != 1) return;
+  if (kstat37 == 1)
+    return refuse("dynamic positioning (DYNA POSI SYST) is not written by this build");
+  // The thrusters found and known first, too.
+  std::vector<std::pair<const int32_t*, const float*>> thr;
+  if (kstat42 == 1) {
+    const ThrusterTables& t = thrusters;
+    for (int32_t e = 1; e <= t.nthr; ++e) {
+      const int32_t wi = t.base + e, wr = t.base + t.maxthr + e;
+      if (wi < 1 || wr < 1 || wi > kbody_words || wr > kbody_words)
+        return refuse("thruster records not found");
+      const int32_t si = kbody[wi - 1], sr = kbody[wr - 1];
+      if (si < 1 || sr < 1 || si + 8 > t.kthr_words || sr > t.rthr_words)
+        return refuse("thruster records not found");
+      const int32_t* k = t.kthr + (si - 1);
+      if (k[0] < 1 || k[0] > 7 || k[kThDirections - 1] < 0 || k[kThSectors - 1] < 0 ||
+          sr - 1 + thruster_reals(k) > t.rthr_words)
+        return refuse("thruster records not found");
+      if (k[kThHla - 1] == 1)
+        return refuse("thrusters exported to the federation (EHLA 1) are not written by this build");
+      thr.emplace_back(k, t.rthr + (sr - 1));
+    }
+  }
+  if (kstat36 != 1) {
+    for (const auto& [k, r] : thr) write_thruster(unit, k, r);
+    return;
+  }
   // Every element found and known before a line is written: a group is written whole or not.
-  std::vector<std::pair<const int32_t*, const float*>> elements;
+  std::vector<Element> elements;
   for (int32_t e = 1; e <= nelem; ++e) {
     const int32_t wi = nfixbd + e, wr = nfixbd + maxelm + e;
     if (wi > kbody_words || wr > kbody_words) return refuse("element records not found");
     const int32_t si = kbody[wi - 1], sr = kbody[wr - 1];
     if (si < 1 || sr < 1 || si + 29 > kposel_words || sr > rposel_words)
       return refuse("element records not found");
-    const int32_t* k = kposel + (si - 1);
-    const float* r = rposel + (sr - 1);
-    if (k[0] != 1)
-      return refuse(std::string("elements of type ") + std::to_string(k[0]) + " (" +
-                    element_type_name(k[0]) + ") are not written by this build");
-    if (k[3] < 2 || sr - 1 + 16 + 3 * int64_t{k[3]} > rposel_words)
+    const Element el{kposel + (si - 1), rposel + (sr - 1)};
+    const int32_t type = el.k[0];
+    if (type == 1 && el.k[5] == 4)
+      return refuse("docking cone elements (DOCK CONE POSI) are not written by this build");
+    if (type == 2) return refuse("berthing fenders (BERT FEND DATA) are not written by this build");
+    if (type == 7) return refuse("bumpers (BUMP DATA) are not written by this build");
+    if (type != 1 && !catenary(el))
+      return refuse(std::string("elements of type ") + std::to_string(type) + " (" +
+                    element_type_name(type) + ") are not written by this build");
+    if (type == 1 && (el.k[3] < 2 || sr - 1 + 16 + 3 * int64_t{el.k[3]} > rposel_words))
       return refuse("element records not found");
-    elements.emplace_back(k, r);
+    if (catenary(el)) {
+      const CatenaryLineLayout s = el.line().layout();
+      int64_t reals_needed = s.real_words_without_buoys();
+      if (type == kCatenaryLineType)
+        for (int32_t b = 1; b <= s.nb; ++b)
+          reals_needed += si - 1 + s.buoy_points(b) <= kposel_words
+                              ? 2 * int64_t{el.k[s.buoy_points(b) - 1]}
+                              : int64_t{rposel_words};
+      if (s.a < 1 || s.b < 1 || s.nseg < 0 || si - 1 + s.int_words() > kposel_words ||
+          sr - 1 + reals_needed > rposel_words)
+        return refuse("catenary line records not found");
+    }
+    elements.push_back(el);
   }
   description(unit, "'txpos, 2 lines", desc);
-  for (const auto& [k, r] : elements) write_force_elongation(unit, k, r);
+  for (const Element& e : elements)
+    if (e.k[0] == 1) write_force_elongation(unit, e.k, e.r);
+  // The catenary system: its lines, their distinct characteristics, the buoys.
+  std::vector<const int32_t*> ks;
+  std::vector<const float*> rs;
+  for (const Element& e : elements) ks.push_back(e.k), rs.push_back(e.r);
+  const int32_t n = static_cast<int32_t>(elements.size());
+  std::vector<int32_t> lichar(static_cast<std::size_t>(n)), first(static_cast<std::size_t>(n));
+  NUMBER_LINE_CHARACTERISTICS(ks.data(), rs.data(), n, lichar.data(), first.data());
+  int32_t iline = 0;
+  for (int32_t e = 0; e < n; ++e) {
+    if (!catenary(elements[e])) continue;
+    if (iline == 0) framed(unit, kEqualsFrame, "CATENARY SYSTEM DATA");
+    write_line_data(unit, elements[e], ++iline, lichar[e]);
+  }
+  // The buoys of the system are held by every line that can carry them: those of the last
+  // characteristic written that can (a directly given table carries none).
+  int32_t last = -1;
+  for (int32_t e = 0; e < n; ++e)
+    if (catenary(elements[e]) && first[e]) {
+      write_line_characteristic(unit, elements[e], lichar[e]);
+      if (elements[e].k[0] == kCatenaryLineType) last = e;
+    }
+  if (last >= 0) write_buoys(unit, elements[last]);
+  for (const auto& [k, r] : thr) write_thruster(unit, k, r);
 }
 
 }  // namespace vork::pelgir

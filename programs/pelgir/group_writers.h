@@ -48,14 +48,35 @@ void WRITE_QTF_GROUP(const int32_t* desc, const float* rqtf, int32_t ndir1, int3
                      int32_t ncring, int32_t nvalues, const int32_t* kbody,
                      const int32_t* kstat, int32_t unit);
 
+// Whether two catenary lines (their integer and real records) have one characteristic: the
+// same type, table sizes and the words that the reader copies from the first line naming a
+// characteristic to the others.
+void SAME_LINE_CHARACTERISTICS(const int32_t* ka, const float* ra, const int32_t* kb,
+                               const float* rb, bool& same);
+// The characteristic number of each of the n elements (0 for an element that is no catenary
+// line) in the order the distinct characteristics first occur, and first[e] 1 for the one line
+// of each number whose characteristic is written.
+void NUMBER_LINE_CHARACTERISTICS(const int32_t* const* ks, const float* const* rs, int32_t n,
+                                 int32_t* lichar, int32_t* first);
+
 // The positioning group from the reader's records that the body carries: the description
-// lines of slot 1860 and the force-elongation elements. Element e's records start at the words
+// lines of slot 1860, the force-elongation elements and the catenary system (its lines, their
+// distinct characteristics and the buoys). Element e's records start at the words
 // KBODY(nfixbd + e) of KPOSEL and KBODY(nfixbd + maxelm + e) of RPOSEL. Elements of another
-// kind, thrusters and dynamic positioning are refused (IERR -1, a line naming them) before a
-// line is written.
+// kind (fenders, bumpers, docking cones, line-dynamics and finite-element lines), exported
+// thrusters and dynamic positioning are refused (IERR -1, a line naming them) before a line is written.
+// The thrusters of the body: thruster t's records start at the words KBODY(base + t) of KTHRUS
+// and KBODY(base + maxthr + t) of RTHRUS (base = 2 IKEY(45) + IKEY(25), maxthr = IKEY(74)).
+struct ThrusterTables {
+  const int32_t* kthr = nullptr;
+  int32_t kthr_words = 0;
+  const float* rthr = nullptr;
+  int32_t rthr_words = 0;
+  int32_t nthr = 0, base = 0, maxthr = 0;
+};
 void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32_t maxelm,
            int32_t nfixbd, const int32_t* kposel, int32_t kposel_words, const float* rposel,
-           int32_t rposel_words, int32_t nelem, int32_t kstat36, int32_t kstat42,
-           int32_t kstat37, int32_t unit, int32_t lpu, int32_t& ierr);
+           int32_t rposel_words, int32_t nelem, int32_t kstat36, const ThrusterTables& thrusters,
+           int32_t kstat42, int32_t kstat37, int32_t unit, int32_t lpu, int32_t& ierr);
 
 }  // namespace vork::pelgir

@@ -114,6 +114,11 @@ class Program {
       int32_t ierr = 0;
       if (choice == kBodyItem) {
         label_ = 1000;
+        plot_state_.screen = screen_device_;
+        plot_state_.plotter = plot_device_;
+        plot_state_.plot_file = plot_file_;
+        plot_state_.plot_unit = plot_unit_;
+        plot_state_.run_date = run_.run_date_text;
         INPBDY(s_, plot_state_, ierr);
         seconds_[kBodyAccount] += CPU_SECONDS_SINCE(0.0f) - start;
       } else {

@@ -56,7 +56,7 @@ const char* const kTitles[kBodyGroupCount] = {
 bool has_writer(int32_t g) {
   switch (g) {
     case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
-    case 12: case 14: case 15: case 23: case 24:
+    case 12: case 14: case 15: case 18: case 23: case 24:
       return true;
     default: return false;
   }
@@ -230,10 +230,15 @@ bool write_group_lines(Session& s, int32_t g, std::vector<std::string>& out, int
       if (elements && !need({41, 42})) break;
       const int32_t nfixbd = s.ikey()[25 - 1] > 0 ? s.ikey()[25 - 1] : 200;
       int32_t status = 0;
+      ThrusterTables thrusters;
+      if (s.kstat(kThrusterStatus) == 1 && s.exists(49) && s.exists(50)) {
+        thrusters = {s.ints(49), s.size(49), s.reals(50), s.size(50), kb(80),
+                     2 * s.ikey()[45 - 1] + nfixbd, s.ikey()[74 - 1]};
+      }
       WRPOS(desc(1860), s.ints(kKbody), s.size(kKbody), s.ikey()[45 - 1], nfixbd, ints(41),
             elements ? s.size(41) : 0, reals(42), elements ? s.size(42) : 0, kb(71),
-            s.kstat(kPositioningStatus), s.kstat(kThrusterStatus), s.kstat(kDpStatus), unit,
-            s.lpu(), status);
+            s.kstat(kPositioningStatus), thrusters, s.kstat(kThrusterStatus), s.kstat(kDpStatus),
+            unit, s.lpu(), status);
       if (status < 0) ok = false;
       break;
     }
@@ -273,7 +278,8 @@ bool read_system_file(const std::string& name, SystemFile& file) {
   return st == fio::kEof;
 }
 
-bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int32_t lpu) {
+bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int32_t lpu,
+                         std::string_view what) {
   const int32_t unit = GET_INSTALL_PARAM(kRewriteUnitParam);
   const std::string temp = file.name + ".new";
   fio::OpenSpec spec;
@@ -290,7 +296,7 @@ bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int
   if (!ok) {
     std::remove(temp.c_str());
     fio::blank(lpu);
-    fio::put(lpu, "     *** WRITING OF THE SYSTEM DESCRIPTION FILE " + file.name + " HAS FAILED");
+    fio::put(lpu, "     *** WRITING OF THE " + std::string(what) + " " + file.name + " HAS FAILED");
     fio::put(lpu, "     *** THE FILE IS LEFT AS IT WAS");
     return false;
   }

@@ -43,8 +43,9 @@ struct SystemFile {
 // Reads the whole file; false when it cannot be opened or read.
 bool read_system_file(const std::string& name, SystemFile& file);
 // Writes `lines` beside the file, checks the flush and renames it over the file; false (the old
-// file untouched, a message on lpu) when any step fails.
-bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int32_t lpu);
+// file untouched, a message on lpu naming `what` and the file) when any step fails.
+bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int32_t lpu,
+                         std::string_view what = "SYSTEM DESCRIPTION FILE");
 // The heading of a new file with the unit names and the water depth.
 std::vector<std::string> new_file_heading(FCStr lenuni, FCStr timuni, FCStr masuni, float depth);
 

@@ -954,7 +954,8 @@ TEST(PelgirRun, NotImplementedItemShowsTheMenuAgain) {
 TEST(PelgirRun, FailedItemInteractiveAndInBatch) {
   {
     TempDir dir;
-    const auto r = run_program(VORK_PELGIR, {}, "\n\n3\n99\n");
+    // The environment editor's "Read from file" on a file that does not exist.
+    const auto r = run_program(VORK_PELGIR, {}, "\n\n3\n1\n99\n");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("\n *** ERROR *** DURING EXECUTION OF : Environment data "
                             "manipulation" + std::string(31, ' ') +
@@ -967,7 +968,7 @@ TEST(PelgirRun, FailedItemInteractiveAndInBatch) {
   {
     TempDir dir;
     write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nbatch\n");
-    const auto r = run_program(VORK_PELGIR, {}, "3\n99\n");
+    const auto r = run_program(VORK_PELGIR, {}, "3\n1\n99\n");
     EXPECT_NE(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("DURING EXECUTION OF"), std::string::npos);
     const std::string print = read_file(dir / "pri-TEST.lis");
@@ -990,12 +991,17 @@ TEST(PelgirRun, DemoChainIntoTheStaticProgram) {
   const auto p = run_program(VORK_PELGIR, {}, read_file(example_file("pelgir.answers")));
   ASSERT_EQ(p.status, 0) << p.output;
   const std::string sys = read_file(dir / "sys-DEMO.dat");
-  for (const char* kept : {"POSI SYST DATA", "CATE SYST DATA", "ENVI DATA SPEC", "WIND FORC COEF",
-                           "LINE DAMP\nViscous damping"})
+  for (const char* kept : {"ENVI DATA SPEC", "WIND FORC COEF", "LINE DAMP\nViscous damping"})
     EXPECT_NE(sys.find(kept), std::string::npos) << kept;
+  // The mooring read back from the file and written again by the input program.
   for (const char* written : {"FIRST ORDER MOTION TRANSFER FUNCTION", "RETARDATION FUNCTION",
-                              "ADDED MASS INFINITE", "SECOND ORDER WAVE DRIFT"})
+                              "ADDED MASS INFINITE", "SECOND ORDER WAVE DRIFT",
+                              "POSITIONING SYSTEM DATA", " CATENARY SYSTEM DATA"})
     EXPECT_NE(sys.find(written), std::string::npos) << written;
+  EXPECT_EQ(sys.find("POSI SYST DATA"), std::string::npos);
+  // The RAO file and the heave-RAO plot with its PostScript copy.
+  for (const char* file : {"gantor.rao", "vork.plt", "vork.ps"})
+    EXPECT_TRUE(std::filesystem::exists(dir / file)) << file;
   // a33 as written: row 3 of the added mass at infinite frequency.
   const std::size_t am = sys.find(" ADDED MASS INFINITE");
   ASSERT_NE(am, std::string::npos);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/program_frame.h"
 #include "platform/fio/fio.h"
@@ -61,6 +62,15 @@ class BodyFixture {
   WorkspaceBlock block_;
   ProgramRun run_;
 };
+
+// The lines of a text, each without its line end.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t b = 0;
+  for (std::size_t e; (e = text.find('\n', b)) != std::string::npos; b = e + 1)
+    out.push_back(text.substr(b, e - b));
+  return out;
+}
 
 // A body with every group that the writer writes from the importers and calculations.
 inline void fill_body(BodyFixture& f) {

@@ -154,7 +154,24 @@ TEST(ReadBack, PositioningWrittenAndReadAgain) {
       "POSI SYST DATA\nMooring of the barge\nSecond line\n"
       "FIXE FORC ELON\n2 1 1.5 1000 30 -10 2 0.5\n-1.5 2 -3 40 -50 -60\n0 0 0\n"
       "2 2.5e6 10\n1 12.5 3600 2.5e6\n"
-      "FIXE FORC ELON\n3 3 1 0 0 0\n1 1 1 100 200 -30\n0 0 0\n1 100 1\n2 400 2\n0 0 0\n";
+      "FIXE FORC ELON\n3 3 1 0 0 0\n1 1 1 100 200 -30\n0 0 0\n1 100 1\n2 400 2\n0 0 0\n"
+      // Lines A, A (by tension and by distance) and B (by anchor coordinates, a direct table);
+      // A of two segments with a buoy between them.
+      "CATE SYST DATA\n"
+      "LINE DATA\n1 1 1 0 0\n48.0 13.0 -4.0\n45.0 373.4 0.0\n0 0.0 0.0\n"
+      "LINE DATA\n2 1 2 0 1\n-48.0 13.0 -4.0\n135.0 800.0 5.0\n1 100.0 5000.0\n"
+      "LINE DATA\n3 2 3 0 0\n-48.0 -13.0 -4.0\n-700.0 -500.0 0.0\n0 0.0 0.0\n"
+      "LINE CHAR DATA\n1 2 20 1 0.0 0.0\n2 1 5.0 -150.0 3000.0 10.0\n"
+      "1 0 20 1 400.0 0.5\n2 0 20 0 450.0 0.6\n"
+      "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n2 0.08 2.0E8 0.5 1.2 0.85 2.3 1.1\n"
+      "LINE CHAR DATA\n2 1 4 1\n100.0\n200.0\n300.0\n400.0\n0.0\n"
+      "1 1 10.0 80\n1 2 20.0 70\n1 3 40.0 60\n1 4 80.0 50\n"
+      "BUOY DATA\n1 2\n-10.0 50.0\n-20.0 60.0\n"
+      // A rotatable thruster with two direction factors and one forbidden sector, and a fixed
+      // one.
+      "THRU DATA\n4 2 1\n40.0 0.0 -5.0 90.0 100.0 1.0 0\n5.0 0.02 1.0 10.0\n"
+      "-300.0 300.0 2.5 0.1 0.2\n-90.0 0.8 0.0\n90.0 0.9 0.0\n-30.0 30.0\n1 100.0\n"
+      "THRU DATA\n1\n-40.0 0.0 -5.0 0.0 0.0 1.0 0\n3.0 0.05\n-100.0 150.0\n0.95\n0\n";
   const std::string first = vork::testing::system_group() +
                             vork::testing::body_group("BARGE", "1",
                                                       "BODY LOCA DATA\n5 6 0 0 0 90\n" + posi) +
@@ -168,7 +185,8 @@ TEST(ReadBack, PositioningWrittenAndReadAgain) {
     RESYST(s, ierr);
     ASSERT_EQ(ierr, 0) << f.print();
     ASSERT_EQ(s.kstat(kPositioningStatus), 1);
-    ASSERT_EQ(s.kbody(71), 2);
+    ASSERT_EQ(s.kbody(71), 5);
+    ASSERT_EQ(s.kbody(80), 2);
     SystemFile file{name, {}};
     ASSERT_TRUE(replace_system_file(file, new_file_heading("m", "s", "Mg", 150.0f), 4));
     int32_t ibody = 1, nbody = 0;
@@ -180,6 +198,16 @@ TEST(ReadBack, PositioningWrittenAndReadAgain) {
   read_and_write("a.dat");
   const std::string a = read_file("a.dat");
   EXPECT_NE(a.find("Mooring of the barge"), std::string::npos) << a;
+  // Two characteristics for three lines, numbered as they first occur; one buoy.
+  EXPECT_EQ(vork::testing::occurrences(a, " LINE DATA\n"), 3u) << a;
+  EXPECT_EQ(vork::testing::occurrences(a, " LINE CHARACTERISTICS DATA\n"), 2u);
+  EXPECT_EQ(vork::testing::occurrences(a, " BUOY DATA\n"), 1u);
+  // The rotatable thruster's two direction factors and one forbidden sector.
+  EXPECT_EQ(vork::testing::occurrences(a, " THRUSTER DATA\n"), 2u);
+  EXPECT_EQ(vork::testing::occurrences(a, "'dir    fact   dang\n"), 2u);
+  EXPECT_EQ(vork::testing::occurrences(a, "'zon1   zon2\n"), 1u);
+  EXPECT_NE(a.find("'iline    lichar    imeth    iwirun    icpro\n    3        2        3"),
+            std::string::npos);
   write_file("sys.dat", a);
   empty_body(s);
   s.kbody(kBodyType) = 1;
@@ -197,32 +225,47 @@ TEST(ReadBack, PositioningWrittenAndReadAgain) {
                 1e-5f * std::fabs(r0.reals(vork::kRelm)[w]) + 1e-6f) << w;
   for (int32_t w = 0; w < r0.elements(vork::kKelm); ++w)
     EXPECT_EQ(ra.ints(vork::kKelm)[w], r0.ints(vork::kKelm)[w]) << w;
+  // The thrusters' records (arrays 49 and 50) likewise.
+  ASSERT_EQ(ra.elements(49), r0.elements(49));
+  ASSERT_EQ(ra.elements(50), r0.elements(50));
+  for (int32_t w = 0; w < r0.elements(49); ++w)
+    EXPECT_EQ(ra.ints(static_cast<vork::SystemArray>(49))[w],
+              r0.ints(static_cast<vork::SystemArray>(49))[w]) << w;
+  for (int32_t w = 0; w < r0.elements(50); ++w) {
+    const float v0 = r0.reals(static_cast<vork::SystemArray>(50))[w];
+    EXPECT_NEAR(ra.reals(static_cast<vork::SystemArray>(50))[w], v0, 1e-5f * std::fabs(v0) + 1e-6f)
+        << w;
+  }
 
 }
 
-// Elements the writer does not know, thrusters and dynamic positioning: the group is refused with
-// a line naming them, and nothing of it is written.
+// Elements the writer does not know and dynamic positioning: the group is refused with a line
+// naming them by their keywords, and nothing of it is written.
 TEST(ReadBack, PositioningKindsNotWrittenAreRefused) {
-  const int32_t kposel[30] = {2, 0, 1, 2};
-  const float rposel[40] = {};
   int32_t kbody[320] = {};
   kbody[200] = 1, kbody[201] = 1;  // maxelm 1: int start, real start
   struct Case {
-    int32_t kstat36, kstat42, kstat37;
+    int32_t type, imeth, kstat36, kstat37;
     const char* line;
   };
-  for (const Case& c : {Case{1, 0, 0, "elements of type 2 (berthing fender)"},
-                        Case{0, 1, 0, "thrusters"}, Case{0, 0, 1, "dynamic positioning"}}) {
+  for (const Case& c : {Case{2, 0, 1, 0, "berthing fenders (BERT FEND DATA)"},
+                        Case{7, 0, 1, 0, "bumpers (BUMP DATA)"},
+                        Case{1, 4, 1, 0, "docking cone elements (DOCK CONE POSI)"},
+                        Case{5, 0, 1, 0, "elements of type 5 (line dynamics)"},
+                        Case{6, 0, 1, 0, "elements of type 6 (finite-element line)"},
+                        Case{1, 1, 0, 1, "dynamic positioning (DYNA POSI SYST)"}}) {
+    int32_t kposel[30] = {c.type, 0, 1, 2, 0, c.imeth};
+    const float rposel[40] = {};
     BodyFixture f;
     const int32_t desc[30] = {};
     int32_t ierr = 0;
     fio::OpenSpec spec;
     spec.status = fio::Status::Replace;
     fio::open(30, "pos.txt", spec);
-    WRPOS(desc, kbody, 320, 1, 200, kposel, 30, rposel, 40, 1, c.kstat36, c.kstat42, c.kstat37,
-          30, 4, ierr);
+    WRPOS(desc, kbody, 320, 1, 200, kposel, 30, rposel, 40, 1, c.kstat36, ThrusterTables{}, 0,
+          c.kstat37, 30, 4, ierr);
     fio::close(30);
-    EXPECT_EQ(ierr, -1);
+    EXPECT_EQ(ierr, -1) << c.line;
     EXPECT_NE(f.print().find(c.line), std::string::npos) << f.print();
     EXPECT_EQ(read_file("pos.txt"), "");
   }

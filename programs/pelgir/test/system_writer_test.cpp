@@ -16,16 +16,10 @@ namespace vork::pelgir {
 namespace {
 
 using testing::BodyFixture;
+using testing::lines_of;
 using vork::testing::read_file;
 using vork::testing::write_file;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t b = 0;
-  for (std::size_t e; (e = text.find('\n', b)) != std::string::npos; b = e + 1)
-    out.push_back(text.substr(b, e - b));
-  return out;
-}
 
 // A new file, the body added group by group, read back by the system reader: every value as
 // held, to the rounding of its edit descriptor.
