@@ -130,8 +130,10 @@ TEST(RuvotaRun, PhaseRuleEndsABatchRun) {
 TEST(RuvotaRun, ReadAgainWarnsThenTheInitialisationItemStops) {
   TempDir dir;
   interactive_barge(dir);
-  // Item 1 twice, item 2 with the default main analysis, method and storage parameters, item 3.
-  const auto r = run_program(kRuvota, {}, "\n1\n1\n\nY\n\nY\n\nY\n\n");
+  // Item 1 twice, item 2 with the default main analysis, method and storage parameters, item 3
+  // with the generated wind. The fixture's drift table covers 11 to 83 degrees, the sea comes from
+  // -30: the wave pregeneration refuses to extrapolate and item 3 fails.
+  const auto r = run_program(kRuvota, {}, "\n1\n1\n\nY\n\nY\n\nY\n\n\n99\n");
   EXPECT_NE(r.status, 0);
   const std::string warning = "\n*** WARNING ***\nAll previous read data is now overwritten\n";
   const std::string read = "Initial condition is successfully read from :";
@@ -155,6 +157,8 @@ TEST(RuvotaRun, ReadAgainWarnsThenTheInitialisationItemStops) {
                           "== CALCULATION PARAMETERS ==", "== METHOD PARAMETERS ==",
                           "== STORAGE PARAMETERS ==",
                           "GLOBAL POSITION is stored for the following bodies and modes:",
+                          "*** ERROR, ITERPOLATION OUTSIDE DIRECTION ARRAY",
+                          " *** ERROR RETURN FROM ROUTINE - PREWAV\n",
                           " *** ERROR RETURN FROM ROUTINE - SIMINI\n",
                           " *** ERROR RETURN FROM ROUTINE - RUVOTA\n",
                           " *** AT OR NEAR LABEL 3000, IERR =   -1   ***\n"});
