@@ -693,10 +693,11 @@ class WavePregeneration {
   // The body's drift-coefficient table (array 38), the header of directions then frequencies.
   BodyCoefficientTables drift_table(int32_t b) const {
     const auto k = body_key(b);
+    // The block holds the frequencies, then the directions, then the tables.
     const float* base = a_.reals(kWadr);
-    const float* dirs = base + (k[kDriftForceStart] - 1);
+    const float* freqs = base + (k[kDriftForceStart] - 1);
     return {k[kDriftForceDirs], k[kDriftForceFreqs],
-            &k[static_cast<BodyWord>(kDriftForceStart + 1)], dirs, dirs + k[kDriftForceDirs],
+            &k[static_cast<BodyWord>(kDriftForceStart + 1)], freqs + k[kDriftForceFreqs], freqs,
             base};
   }
 
@@ -738,9 +739,9 @@ class WavePregeneration {
       swd[i] = st[static_cast<StatusWord>(kDriftForceStatus + 1 + i)] == 1 ? 1 : 0;
     }
     int32_t ndd = d.ndir, nfd = d.nfreq, ndq = 0, pdq = 0, nfq = 0, pfq = 0;
-    CONVERT_DRIFT_QTF_TABLE(2, ndd, nfd, startd, swd, const_cast<float*>(d.dirs), ndq, pdq, nfq,
+    CONVERT_DRIFT_QTF_TABLE(2, ndd, nfd, startd, swd, const_cast<float*>(d.freqs), ndq, pdq, nfq,
                             pfq, startq, swq, q);
-    return qtf_series(b, 11, 1, sea, psi, nch, cds, out, QtfTables{nfq, pfq, ndq, pdq, q + ndq, q,
+    return qtf_series(b, 11, 1, sea, psi, nch, cds, out, QtfTables{nfq, pfq, ndq, pdq, q, q + nfq,
                                                                 startq, q},
                       scratch, 475);
   }
@@ -916,7 +917,7 @@ class WavePregeneration {
       const Headings h = headings(nch, m2 == 2, kQtfForceHeadings, b);
       const auto k = body_key(b);
       const float* x0 = placement(b);
-      // The QTF table: the header of directions and frequencies just before the first table.
+      // The QTF table: the header of frequencies and directions just before the first table.
       const int32_t nq = k[kQtfFreqs], pf = k[static_cast<BodyWord>(kQtfFreqs + 1)];
       const int32_t ndq = k[static_cast<BodyWord>(kQtfFreqs + 2)];
       const int32_t pd = k[static_cast<BodyWord>(kQtfFreqs + 3)];
@@ -956,12 +957,12 @@ class WavePregeneration {
           const NewmanWork w = newman_work(scratch, sip_[kNwasp1], 780, series_words());
           if (!w.s) return false;
           const BodyPlacement pl{g_, depth_, x0[0], x0[1], psi};
-          const BodyCoefficientTables dt{ndd, nfd, startd, drift, drift + ndd, drift};
+          const BodyCoefficientTables dt{ndd, nfd, startd, drift + nfd, drift, drift};
           WAVF2(2, nt_, pl, nf_, sea, ForceChannels{h.per, codes(position), out}, dt, w, lpu_,
                 ierr_);
           if (failed(785)) return false;
         } else {
-          const QtfTables q{nq, pf, ndq, pd, table + ndq, table, startq, table};
+          const QtfTables q{nq, pf, ndq, pd, table, table + nq, startq, table};
           const int32_t isum = k[static_cast<BodyWord>(kQtfFreqs + 4)];
           if (!qtf_series(b, m1, isum, sea, psi, h.per, codes(position), out, q, scratch, 781))
             return false;
@@ -995,10 +996,11 @@ class WavePregeneration {
       int32_t position = first(kDriftDampingKind, b) + 3;
       const float* x0 = placement(b);
       const float* base = a_.reals(kWadd2);
-      const float* dirs = base + (k[kDriftDamping2Start] - 1);
+      // Frequencies, then directions, then the nine tables, as every transfer-function block.
+      const float* freqs = base + (k[kDriftDamping2Start] - 1);
       const BodyCoefficientTables tables{k[kDriftDamping2Dirs], k[kDriftDamping2Freqs],
-                                         &k[static_cast<BodyWord>(kDriftDamping2Start + 1)], dirs,
-                                         dirs + k[kDriftDamping2Dirs], base};
+                                         &k[static_cast<BodyWord>(kDriftDamping2Start + 1)],
+                                         freqs + k[kDriftDamping2Freqs], freqs, base};
       if (progress()) fio::blank(term_);
       for (int32_t s = 1; s <= (swell_ ? 2 : 1); ++s) {
         const int32_t nh = s == 1 ? n5 : n7;

@@ -214,10 +214,11 @@ struct DriftRun {
   explicit DriftRun(int32_t m1) : run(1024, 0.5f, 1, 0, {{17, 1, 1, {1, 2, 6}, m1, 2}}) {
     run.irregular_wave(22, {4.0f, 10.0f}, 0.5f);
     constexpr int32_t nd = 2, nfq = 10;
+    // The reader's block: the frequencies, then the directions, then the tables.
     float* a38 = InitialisationRun::reals(run.def(kWadr, nd + nfq + 6 * nd * nfq));
-    a38[0] = 0.0f;
-    a38[1] = 1.0f;
-    for (int32_t o = 0; o < nfq; ++o) a38[nd + o] = 0.2f + 0.2f * o;
+    for (int32_t o = 0; o < nfq; ++o) a38[o] = 0.2f + 0.2f * o;
+    a38[nfq] = 0.0f;
+    a38[nfq + 1] = 1.0f;
     int32_t* k = run.key20;
     k[kDriftForceDirs - 1] = nd;
     k[kDriftForceFreqs - 1] = nfq;
@@ -226,7 +227,7 @@ struct DriftRun {
       const int32_t start = nd + nfq + 1 + d * nd * nfq;
       k[kDriftForceStart + d] = start;
       for (int32_t o = 0; o < nfq; ++o) {
-        const float w = a38[nd + o];
+        const float w = a38[o];
         const float c = d == 0 ? 1000.0f * (1 + w) : d == 1 ? -300.0f * w : d == 5 ? 50.0f : 0.0f;
         for (int32_t i = 0; i < nd; ++i) a38[start - 1 + nd * o + i] = c;
       }
@@ -262,16 +263,16 @@ TEST(SimulationInitialisation, DriftMeanIsTheMeanDriftOfTheComponents) {
   }
 }
 
-// A drift table of nine directions 0 .. 2 pi and ten frequencies 0.2 .. 2.0 rad/s, surge only:
+// A drift table of ten frequencies 0.2 .. 2.0 rad/s and nine directions 0 .. 2 pi, surge only:
 // 1000 (2 + cos dir) (1 + w) per squared amplitude, so that the heading matters.
 constexpr int32_t kQnd = 9, kQnf = 10;
 int32_t directional_drift_table(float* a38) {
-  for (int32_t i = 0; i < kQnd; ++i) a38[i] = 0.25f * kPi * i;
-  for (int32_t o = 0; o < kQnf; ++o) a38[kQnd + o] = 0.2f + 0.2f * o;
+  for (int32_t o = 0; o < kQnf; ++o) a38[o] = 0.2f + 0.2f * o;
+  for (int32_t i = 0; i < kQnd; ++i) a38[kQnf + i] = 0.25f * kPi * i;
   const int32_t start = kQnd + kQnf + 1;
   for (int32_t o = 0; o < kQnf; ++o)
     for (int32_t i = 0; i < kQnd; ++i)
-      a38[start - 1 + kQnd * o + i] = 1000.0f * (2.0f + std::cos(a38[i])) * (1.0f + a38[kQnd + o]);
+      a38[start - 1 + kQnd * o + i] = 1000.0f * (2.0f + std::cos(a38[kQnf + i])) * (1.0f + a38[o]);
   return start;
 }
 

@@ -124,28 +124,28 @@ TEST(RuvotaRun, PhaseRuleEndsABatchRun) {
 
 // Item 1 reads the barge (the default then moves on to item 2); item 1 again warns that the data
 // read is overwritten; item 2 takes the default main analysis, method and storage parameters
-// (the barge's sea and wind by FFT, the filter menu's default); item 3 then fails, the wave
-// generation not being part of the program yet, with the command-error block, ending the run
-// with an error.
-TEST(RuvotaRun, ReadAgainWarnsThenTheInitialisationItemStops) {
+// (the barge's sea and wind by FFT, the filter menu's default); item 3 then pregenerates the sea
+// and wind, the drift force for each of the drift table's directions, and the run ends normally.
+TEST(RuvotaRun, ReadAgainWarnsThenTheInitialisationItemRuns) {
   TempDir dir;
   interactive_barge(dir);
   // Item 1 twice, item 2 with the default main analysis, method and storage parameters, item 3
-  // with the generated wind. The fixture's drift table covers 11 to 83 degrees, the sea comes from
-  // -30: the wave pregeneration refuses to extrapolate and item 3 fails.
+  // with the generated wind, then the exit.
   const auto r = run_program(kRuvota, {}, "\n1\n1\n\nY\n\nY\n\nY\n\n\n99\n");
-  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.status, 0) << r.output;
   const std::string warning = "\n*** WARNING ***\nAll previous read data is now overwritten\n";
   const std::string read = "Initial condition is successfully read from :";
-  const std::string failed =
-      "\n *** ERROR *** during execution of command :\n *** Initialize simulation          ***\n"
-      "\n     For further information confer PRINT FILE : prd-TEST-A1.lis\n"
-      "\n *** ERROR *** during RUVOTA simulation\n"
-      "\n     For further information confer PRINT FILE : prd-TEST-A1.lis\n";
   expect_in_order(r.output, {kDefaultOne, read, " I->  Select option (  2 ) : ", warning, read,
                              " I->  Select option (  2 ) : ", "== STORAGE PARAMETERS ==",
-                             " I->  Select option (  3 ) : ", failed, "MODULE TERMINATED WITH ERROR"});
+                             " I->  Select option (  3 ) : ",
+                             "has been opened as PREGENERATED DATA FILE",
+                             "Calculating 1st order wave force for direction   1 of   3 for BARGE",
+                             "Calculating drift force. Spectrum 1 Dir.   1 of   3 for BARGE",
+                             "Calculating drift force. Spectrum 1 Dir.   3 of   3 for BARGE",
+                             "MODULE SUCCESSFULLY TERMINATED"});
+  EXPECT_EQ(r.output.find("*** ERROR"), std::string::npos) << r.output;
   EXPECT_NE(masked(r.output).find(cpu_log()), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir / "pre-TEST-A1.qob"));
   const std::string print = read_file(dir / "prd-TEST-A1.lis");
   expect_in_order(print, {read, warning, read,
                           "== SET SIMULATION PARAMETERS ==", "== MAIN ANALYSIS PARAMETERS ==",
@@ -156,13 +156,9 @@ TEST(RuvotaRun, ReadAgainWarnsThenTheInitialisationItemStops) {
                           "     Method for filtering. . . . . . . . - LFILT  =   2 - Blocked filter",
                           "== CALCULATION PARAMETERS ==", "== METHOD PARAMETERS ==",
                           "== STORAGE PARAMETERS ==",
-                          "GLOBAL POSITION is stored for the following bodies and modes:",
-                          "*** ERROR, ITERPOLATION OUTSIDE DIRECTION ARRAY",
-                          " *** ERROR RETURN FROM ROUTINE - PREWAV\n",
-                          " *** ERROR RETURN FROM ROUTINE - SIMINI\n",
-                          " *** ERROR RETURN FROM ROUTINE - RUVOTA\n",
-                          " *** AT OR NEAR LABEL 3000, IERR =   -1   ***\n"});
-  EXPECT_TRUE(ends_with(masked(print), cpu_log() + banner("exit_error.lis")))
+                          "GLOBAL POSITION is stored for the following bodies and modes:"});
+  EXPECT_EQ(print.find("*** ERROR"), std::string::npos);
+  EXPECT_TRUE(ends_with(masked(print), cpu_log() + banner("exit_success.lis")))
       << print;
 }
 
