@@ -221,14 +221,9 @@ void bind_environment(EvaluationState& e) {
     c.nrew = rec[kRegularComponents - 1];
     c.regw = a.reals_or_null(kRrewav) + (rec[kRegularBlockStart - 1] - 1);
   }
-  const float* spreading = nullptr;
-  const float* swell_spreading = nullptr;
   if (iirw > 0) {
     c.irrec = a.ints_or_null(kIirwav) + kIrregularWaveWords * (iirw - 1);
     c.spectrum = a.reals_or_null(kWavsp1) + (c.irrec[kWindSeaBlockStart - 1] - 1);
-    spreading = a.reals_or_null(kWadrp1) + kWaveDriftRecordWords * (iirw - 1);
-    if (c.irrec[kSwellSpectrum - 1] > 0 && a.present(kWavsp2) && a.present(kWadrp2))
-      swell_spreading = a.reals_or_null(kWadrp2) + kWaveDriftRecordWords * (iirw - 1);
   }
   c.wind = WindInput{};
   const int32_t iwista = key[kIwista];
@@ -236,25 +231,41 @@ void bind_environment(EvaluationState& e) {
     c.wind.type = a.ints_or_null(kIwinpa)[kWindRecordWords * (iwista - 1) + kWindType - 1];
     c.wind.record = a.reals_or_null(kRwinpa) + static_cast<int64_t>(key[kWindRecordReals]) * (iwista - 1);
   }
-  // The drift integration of every body with drift tables: its tables and the sea parts.
-  const int32_t nbody = key[kNbdy];
-  c.drift = e.drift.empty() ? nullptr : e.drift.data();
-  if (iirw <= 0 || !c.drift) return;
-  const int32_t ndir = c.irrec[kWindSeaDirections - 1];
+  // Without room for the drift work the sum reports the missing inputs.
+  const bool room = !e.drift.empty() && bind_drift_inputs(e.ws, e.ipdms, work, nwork, e.drift);
+  c.drift = room ? e.drift.data() : nullptr;
+}
+
+}  // namespace
+
+bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t nwork,
+                       std::vector<DriftStepInput>& drift) {
+  const Arrays a{ws, ipdms};
+  const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
+  const int32_t iirw = key[kIirw], nbody = key[kNbdy];
+  drift.assign(static_cast<size_t>(std::max(nbody, 0)), DriftStepInput{});
+  for (int32_t ib = 1; ib <= nbody; ++ib) drift[ib - 1].ibdy = ib;
+  if (iirw <= 0) return true;
+  const int32_t* irrec = a.ints_or_null(kIirwav) + kIrregularWaveWords * (iirw - 1);
+  const float* spectrum = a.reals_or_null(kWavsp1) + (irrec[kWindSeaBlockStart - 1] - 1);
+  const float* spreading = a.reals_or_null(kWadrp1) + kWaveDriftRecordWords * (iirw - 1);
+  const float* swell_spreading = nullptr;
+  if (irrec[kSwellSpectrum - 1] > 0 && a.present(kWavsp2) && a.present(kWadrp2))
+    swell_spreading = a.reals_or_null(kWadrp2) + kWaveDriftRecordWords * (iirw - 1);
+  const int32_t ndir = irrec[kWindSeaDirections - 1];
+  bool room = true;
   for (int32_t ib = 1; ib <= nbody; ++ib) {
     const BodyKeyRecord<const int32_t> body(a.ints_or_null(kIkbdy), key[kNikbdy], ib);
     const BodyGroupStatus<const int32_t> status(a.ints_or_null(kIrbdy), key[kNirbdy], ib);
-    DriftStepInput& d = e.drift[ib - 1];
-    d = DriftStepInput{};
-    d.ibdy = ib;
+    DriftStepInput& d = drift[ib - 1];
     if (status[kDriftForceStatus] <= 0) continue;
     d.iirw = iirw;
-    d.irrec = c.irrec;
-    d.wind_sea.spectrum = c.spectrum;
+    d.irrec = irrec;
+    d.wind_sea.spectrum = spectrum;
     d.wind_sea.spreading = spreading;
-    d.wind_sea.mean_direction = spreading ? spreading[0] : 0.0f;
+    d.wind_sea.mean_direction = spreading[0];
     if (swell_spreading) {
-      d.swell.spectrum = a.reals_or_null(kWavsp2) + (c.irrec[kSwellBlockStart - 1] - 1);
+      d.swell.spectrum = a.reals_or_null(kWavsp2) + (irrec[kSwellBlockStart - 1] - 1);
       d.swell.spreading = swell_spreading;
       d.swell.mean_direction = swell_spreading[0];
     }
@@ -272,15 +283,17 @@ void bind_environment(EvaluationState& e) {
     d.nfreq = kStaticWaveFrequencies;
     d.s = work;
     d.dw = kStaticWaveFrequencyStep;
+    if (!work) {
+      room = false;
+      continue;
+    }
     d.uwork = work + 2 * kStaticWaveFrequencies;
     d.dbar = d.uwork + kDriftDirectionWork * std::max(ndir, d.ndrdir);
     d.grav = a.reals_or_null(kConstantArray)[0];
-    // Without room for the drift work the sum reports the missing inputs.
-    if (d.dbar + d.ndrfrq > work + nwork) c.drift = nullptr;
+    if (d.dbar + d.ndrfrq > work + nwork) room = false;
   }
+  return room;
 }
-
-}  // namespace
 
 StaticForceOptions& static_force_options() { return evaluation().options; }
 

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dynamics/mass_model.h"
 #include "forces/force_sums.h"
@@ -68,6 +69,13 @@ float* single_view(int32_t* ws, const int32_t* ipdms, int32_t n);
 // The arrays every force sum reads, over the present system: the work space, the state, the
 // transforms, the mass model, the force work and the force-kind store (null where absent).
 void bind_force_sum_arrays(int32_t* ws, const int32_t* ipdms, ForceSumCall& call);
+
+// The drift inputs of every body with drift tables for the irregular sea in use (none without
+// one): the body's drift tables, the sea parts and the frequency and direction work of the
+// spectral drift integration, laid out at the start of `work` (nwork singles). False when the
+// work does not hold them; the other inputs are filled all the same.
+bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t nwork,
+                       std::vector<DriftStepInput>& drift);
 
 // The coupling context of one evaluation (forces/positioning_force.h) over the arrays of `call`
 // and the work space, for the sum of `module` (2 static, 3 dynamic); no federate is joined.

@@ -16,12 +16,16 @@
 #include "programs/ruvota/integration_preparation.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 
 namespace {
 
 constexpr int32_t kWindTypeWord = 5;  // of a wind-condition record (array 69)
+constexpr int32_t kDriftRecordArray = 677;  // the force-calculation record, 18 per body
+constexpr int32_t kPeakPeriodConstant = 8;  // TP among the system constants (array 12)
+constexpr int32_t kDriftRecordValues = 18;
 
 struct DynamicState {
   int32_t* ws = nullptr;
@@ -29,9 +33,57 @@ struct DynamicState {
   DynamicForceCall call;
   int32_t coupling_sum_values[4] = {0, 0, 0, 0};
   std::vector<HeadingTable> heads;  // kHeadingTables per body
+  // The drift inputs of every body, their spectral work and first-model damping coefficients
+  // (6 per body), sized with each preparation.
+  std::vector<DriftStepInput> drift;
+  std::vector<float> drift_work;
+  std::vector<float> drift_damping;
   bool installed = false;
 };
 DynamicState& dynamic_state() { return rt().state<DynamicState>(); }
+
+// The drift inputs of the sum: each body's drift tables and the sea parts (as the static sum
+// has them), with the work of the spectral drift integration of its own, the body's
+// force-calculation record and, where the body has first-model drift damping, its coefficients
+// at the sea's peak period.
+bool bind_drift(DynamicState& s, int32_t lpu, int32_t& ierr) {
+  const WorkspaceArrays a{s.ws, s.ipdms};
+  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  const int32_t nb = std::max(key[kNbdy], 0);
+  bind_drift_inputs(s.ws, s.ipdms, nullptr, 0, s.drift);
+  size_t need = 0;
+  const int32_t iirw = key[kIirw];
+  const int32_t ndir =
+      iirw > 0 ? a.ints(kIirwav)[kIrregularWaveWords * (iirw - 1) + kWindSeaDirections - 1] : 0;
+  for (const DriftStepInput& d : s.drift)
+    need = std::max(need, static_cast<size_t>(2 * d.nfreq + 5 * std::max(ndir, d.ndrdir) +
+                                              d.ndrfrq));
+  s.drift_work.assign(std::max<size_t>(need, 1), 0.0f);
+  bind_drift_inputs(s.ws, s.ipdms, s.drift_work.data(), static_cast<int32_t>(s.drift_work.size()),
+                    s.drift);
+  s.drift_damping.assign(6 * static_cast<size_t>(nb), 0.0f);
+  const float* records = single_view(s.ws, s.ipdms, kDriftRecordArray);
+  for (int32_t ib = 1; ib <= nb; ++ib) {
+    DriftStepInput& d = s.drift[ib - 1];
+    d.icur = key[kIcusta];
+    if (records) d.drift_record = records + kDriftRecordValues * (ib - 1);
+    const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], ib);
+    const BodyGroupStatus<const int32_t> status(a.ints(kIrbdy), key[kNirbdy], ib);
+    if (status[kDriftDampingStatus] <= 0 || body[kDriftDampingPeriods] <= 0 || !a.present(kWadd))
+      continue;
+    float* coef = s.drift_damping.data() + 6 * (ib - 1);
+    INWADD(body[kDriftDampingPeriods], a.reals(kWadd) + (body[kDriftDampingStart] - 1),
+           a.reals(kConstantArray)[kPeakPeriodConstant - 1], coef, lpu, ierr);
+    if (ierr < 0) {
+      TRACE_ERROR_RETURN("DYNAMIC_SUM", 200, lpu, ierr);
+      return false;
+    }
+    d.damping_word = 1;
+    d.damping = coef;
+  }
+  s.call.drift = s.drift.data();
+  return true;
+}
 
 }  // namespace
 
@@ -94,6 +146,7 @@ void prepare_dynamic_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t
         s.heads[kHeadingTables * (b - 1) + l - 1] = {counts.count(l, b), lists.list(l, b)};
     c.heads = s.heads.data();
   }
+  if (!bind_drift(s, lpu, ierr)) return;
   if (!s.installed) {
     install_coupling_laws();
     install_positioning_routines();
