@@ -122,7 +122,12 @@ class Analysis {
   const int32_t* ints(int32_t n) const { return o_.iwa + (o_.ipdms[n - 1] - 1); }
   float* reals(int32_t n) const { return o_.rwa + (o_.ipdms[n - 1] - 1); }
   int32_t lpu() const { return r_.lpu; }
-  int32_t kind_of(int32_t b, int32_t k) const { return st_.kind(b, k); }
+  // The selection at entry reads the first channel of kind 29 under the texts of kind 33, which
+  // the run need not store: its channels then travel as those of kind 29.
+  int32_t kind_of(int32_t b, int32_t k) const {
+    const int32_t kind = st_.kind(b, k);
+    return kind == kNotComputed && k == 33 ? st_.kind(b, 29) : kind;
+  }
 
   void fail(int32_t label) {
     ierr_ = -1;
@@ -202,10 +207,8 @@ class Analysis {
   }
 
   void interval() {
-    const float t1 = static_cast<float>(sel_.its1) * dt_ - dt_;
-    // With a jump the interval ends after the analysed values.
-    const float t2 = t1 + (sel_.itjump == 1 ? static_cast<float>(sel_.ntsfil) * dt_
-                                            : static_cast<float>(sel_.nval) * step_);
+    float t1 = 0, t2 = 0;
+    analysed_interval(sel_.its1, sel_.ntsfil, sel_.itjump, sel_.nval, dt_, t1, t2);
     fio::blank(io_.term);
     if (sel_.filter)
       fio::put(io_.term, filter_line(mem_.ipass == kHighPass ? "High pass" : "Low pass ",

@@ -98,6 +98,10 @@ void SPFILT(bool& filter, int32_t& ipass, float& cutper, float& cutran, int32_t 
 // The interval line ( 5X A23 F8.1 " (s) - " F8.1 " (s)" ) and the filter line with the type
 // text ("Low pass " or "High pass").
 std::string interval_line(float t1, float t2);
+// The analysed interval of steps its1 .. its1 + ntsfil - 1 with time step dt [T]: from
+// (its1 - 1) dt; with a jump it ends after the nval analysed values (itjump dt apart).
+void analysed_interval(int32_t its1, int32_t ntsfil, int32_t itjump, int32_t nval, float dt,
+                       float& t1, float& t2);
 std::string filter_line(const std::string& type, float cutper, float cutran);
 
 // Plot annotation blocks (plot switch bit 0: a plot is being stored).

@@ -103,6 +103,13 @@ std::string squeezed(std::string text) {
 
 AnalysisMemory& analysis_memory() { return rt().state<AnalysisMemory>(); }
 
+void analysed_interval(int32_t its1, int32_t ntsfil, int32_t itjump, int32_t nval, float dt,
+                       float& t1, float& t2) {
+  t1 = static_cast<float>(its1) * dt - dt;
+  t2 = t1 + (itjump == 1 ? static_cast<float>(ntsfil) * dt
+                         : static_cast<float>(nval) * static_cast<float>(itjump) * dt);
+}
+
 std::string interval_line(float t1, float t2) {
   return fio::Rec().X(5).A("Analysed time interval:", 23).F(t1, 8, 1).A(" (s) - ").F(t2, 8, 1)
       .A(" (s)").str();
@@ -489,8 +496,8 @@ void RTSTEP(int32_t first_stored, int32_t last_stored, int32_t exponent, int32_t
     fio::blank(io.lpu);
   }
   if (io.ifile == 1) {
-    const float t1 = static_cast<float>(its1) * dt - dt;
-    const float t2 = t1 + static_cast<float>(itjump == 1 ? ntsfil : nval) * dt;
+    float t1 = 0, t2 = 0;
+    analysed_interval(its1, ntsfil, itjump, nval, dt, t1, t2);
     fio::blank(io.lpu);
     fio::put(io.lpu, interval_line(t1, t2));
   }
