@@ -6,7 +6,11 @@
 // in the plot file.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <filesystem>
@@ -258,6 +262,9 @@ TEST_F(Analysis, SeriesExportedPlottedAndKeptInThePlotFile) {
   EXPECT_NE(print().find("This data group was also stored on plot file as plot no   1"),
             std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(dir_ / "screen_001.png")) << r_->captured();
+  // "Plot new page" wrote the page to the graphics kit's plot file.
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "vork.plt"));
+  EXPECT_TRUE(out_.plot_written);
   const std::string p = print();
   EXPECT_NE(p.find("Time series statistics:"), std::string::npos) << p;
 }
@@ -310,6 +317,72 @@ TEST(AnalysisTexts, IntervalLineAndStamps) {
   const int32_t version[3] = {4, 0, 5}, none[3] = {0, 0, 0};
   EXPECT_EQ(run_stamp("Keplan", date, version), "Kep405 230615 1430");
   EXPECT_EQ(run_stamp("Keplan", date, none), "Keplan 230615 1430");
+}
+
+}  // namespace
+}  // namespace vork
+
+namespace vork {
+namespace {
+
+std::vector<std::string> file_lines(const std::filesystem::path& p) {
+  const std::string text = testing::read_file(p);
+  std::vector<std::string> lines;
+  for (std::size_t a = 0, b; (b = text.find('\n', a)) != std::string::npos; a = b + 1)
+    lines.push_back(text.substr(a, b - a));
+  return lines;
+}
+
+// Seven values: the identification, the text, the description, the count with start time and
+// step, and one value a line, as the layout gives them.
+TEST(ExportFile, SevenValuesInTheirLayout) {
+  testing::ScopedRuntime r;
+  testing::TempDir dir;
+  const float v[7] = {1.234567f, -2.5f, 0.0f, 1000.0f, 0.001f, -0.75f, 10.0f};
+  int32_t ierr = 0;
+  write_export_file(43, "seven.txt", "Heave of the barge", "BARGE ZG translation (m)", 7, 10.0f,
+                    0.5f, v, ierr);
+  ASSERT_EQ(ierr, 0);
+  const std::vector<std::string> expected = {
+      "VORK EXPORT FILE                                  ",
+      "Heave of the barge",
+      "BARGE ZG translation (m)                          ",
+      "        7    0.1000E+02     0.5000E+00",
+      "   0.1234567E+01",
+      "  -0.2500000E+01",
+      "   0.0000000E+00",
+      "   0.1000000E+04",
+      "   0.1000000E-02",
+      "  -0.7500000E+00",
+      "   0.1000000E+02"};
+  EXPECT_EQ(file_lines(dir / "seven.txt"), expected);
+  // An empty text is one blank; an existing name is refused and left as it was.
+  write_export_file(43, "empty.txt", "", "D", 1, 0.0f, 1.0f, v, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(file_lines(dir / "empty.txt")[1], " ");
+  write_export_file(43, "seven.txt", "other", "D", 1, 0.0f, 1.0f, v, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(file_lines(dir / "seven.txt"), expected);
+}
+
+// A write that fails (the file size limit of the process) leaves no half file behind.
+TEST(ExportFile, FailedWriteRemovesTheFile) {
+  testing::ScopedRuntime r;
+  testing::TempDir dir;
+  std::vector<float> v(100000, 1.0f);
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int32_t ierr = 0;
+  write_export_file(43, "big.txt", "t", "D", 100000, 0.0f, 1.0f, v.data(), ierr);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(ierr, -2);
+  EXPECT_FALSE(std::filesystem::exists(dir / "big.txt"));
+  EXPECT_FALSE(fio::is_connected(43));
 }
 
 }  // namespace
