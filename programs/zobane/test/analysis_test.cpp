@@ -21,6 +21,7 @@
 #include "frame/core/packing.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
+#include "frame/test/run_program.h"
 #include "frame/system_records.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
@@ -49,10 +50,18 @@ float value(int32_t c, int32_t s) {
     case 2: return static_cast<float>(1.0 + 0.1 * s);
     case 3: return static_cast<float>(0.5 * std::cos(2 * kPi * t / 8));
     case 4: return 0.01f;
-    case 5: return 0.0f;
+    case 5: return static_cast<float>(0.01 * std::sin(2 * kPi * t / 12.5));
     case 6: return static_cast<float>(0.02 * std::sin(2 * kPi * t / 25));
     default: return static_cast<float>(100.0 + 10.0 * std::sin(2 * kPi * t / 20));
   }
+}
+
+std::vector<std::string> file_lines(const std::filesystem::path& p) {
+  const std::string text = testing::read_file(p);
+  std::vector<std::string> lines;
+  for (std::size_t a = 0, b; (b = text.find('\n', a)) != std::string::npos; a = b + 1)
+    lines.push_back(text.substr(a, b - a));
+  return lines;
 }
 
 fio::OpenSpec direct() {
@@ -236,8 +245,8 @@ class Analysis : public ::testing::Test {
   OutputRun out_;
 };
 
-// The curve plot: parameters, title kept, axis titles, view the graph, plot a page, return.
-const std::string kCurvePlot = "1\n/\n/\n/\n1\n2\n0\n";
+// The curve plot of one curve: title and axis titles kept, view the graph, plot a page, return.
+const std::string kCurvePlot = "/\n/\n/\n1\n2\n0\n";
 
 TEST_F(Analysis, SeriesExportedPlottedAndKeptInThePlotFile) {
   // "Analyse" at once: the first stored channel of kind 29 (surge), as a time series.
@@ -306,6 +315,28 @@ TEST_F(Analysis, PartOfTheSeriesWithItsInterval) {
       << p;
 }
 
+// The demo's answers to zobane on time-domain results of the barge (kinds 29 and 20), run by the
+// program itself on this fixture: surge, heave and pitch and the line force as series, statistics
+// and spectra, two exports, every series and spectrum kept in the plot file and drawn.
+TEST_F(Analysis, DemoAnswersRunTheProgram) {
+  testing::write_file(dir_ / "VORK_DEF.DAT", "\nDEMO\nA1\n");
+  const std::string answers =
+      testing::read_file(std::string(VORK_SOURCE_ROOT) + "/examples/moored-barge/zobane-analysis.answers");
+  const auto r = testing::run_program(VORK_PROGRAM, {}, answers, {{"VORK_GPGS_SCREEN", "png"}});
+  EXPECT_EQ(r.status, 0) << r.output;
+  for (const char* name : {"surge.txt", "line-force.txt"}) {
+    const std::vector<std::string> lines = file_lines(dir_ / name);
+    ASSERT_EQ(lines.size(), 4u + kSteps) << name;
+    EXPECT_EQ(lines[0].substr(0, 16), "VORK EXPORT FILE");
+  }
+  EXPECT_NEAR(std::stof(file_lines(dir_ / "line-force.txt")[4 + 9]), value(7, 10), 1e-4);
+  // Surge series and spectrum, heave spectrum and series, pitch spectrum, line-force series and
+  // spectrum: seven plots.
+  EXPECT_EQ(plot_key()[7], 7) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "screen_007.png")) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "vork.plt"));
+}
+
 TEST(AnalysisTexts, IntervalLineAndStamps) {
   float t1 = 0, t2 = 0;
   analysed_interval(101, 200, 1, 200, 0.5f, t1, t2);
@@ -324,14 +355,6 @@ TEST(AnalysisTexts, IntervalLineAndStamps) {
 
 namespace vork {
 namespace {
-
-std::vector<std::string> file_lines(const std::filesystem::path& p) {
-  const std::string text = testing::read_file(p);
-  std::vector<std::string> lines;
-  for (std::size_t a = 0, b; (b = text.find('\n', a)) != std::string::npos; a = b + 1)
-    lines.push_back(text.substr(a, b - a));
-  return lines;
-}
 
 // Seven values: the identification, the text, the description, the count with start time and
 // step, and one value a line, as the layout gives them.
