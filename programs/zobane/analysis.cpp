@@ -22,6 +22,7 @@
 #include "programs/zobane/series/frequency_filter.h"
 #include "programs/zobane/series/plot_file.h"
 #include "qob/database.h"
+#include "qob/store_layout.h"
 #include "qob/workspace.h"
 
 namespace vork {
@@ -32,6 +33,8 @@ constexpr float kRadToDeg = 57.295776f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr int32_t kBodyNamespace = 1;
 constexpr int32_t kTimeDomainModule = 3;
+// The data base's own array of primary pointers, whose first entries carry its use of the space.
+constexpr int32_t kPointerArray = 8;
 
 enum MenuItem : int32_t {
   kChannelItem = 1, kOutputItem = 2, kStepsItem = 3, kDerivationItem = 4, kFilterItem = 5,
@@ -480,9 +483,9 @@ class Analysis {
 
   // The work arrays from 900 on go, and the words they used are cleared.
   void release() {
-    const int32_t largest = DMS_GET(o_.iwa, 8, 3);
+    const int32_t largest = DMS_GET(o_.iwa, kPointerArray, qob::kLargestUse);
     DMS_RELEASE(o_.iwa, 900);
-    const int32_t next = DMS_GET(o_.iwa, 8, 1);
+    const int32_t next = DMS_GET(o_.iwa, kPointerArray, qob::kNextFree);
     if (next >= 1 && largest >= next) std::fill(o_.iwa + next - 1, o_.iwa + largest, 0);
     for (int32_t n = 900; n <= 911; ++n) o_.ipdms[n - 1] = 0;
   }
