@@ -431,9 +431,11 @@ void RSPEC(int32_t& msm, float* durations, AnalysisIo& io, int32_t& ierr) {
     return;
   msm = smoothing;
   m.msm = static_cast<float>(msm);
-  fio::blank(io.lpu);
-  ECHO_INT_PARAM("Smoothing parameter", "MSM", msm, 0, "", io.lpu);
-  if (io.ifile >= 2) fio::blank(io.lpu);
+  if (io.ifile >= 1) {
+    fio::blank(io.lpu);
+    ECHO_INT_PARAM("Smoothing parameter", "MSM", msm, 0, "", io.lpu);
+    if (io.ifile >= 2) fio::blank(io.lpu);
+  }
   if (io.iresu > 2)
     screen(1, 1, {"The expexted largest will be calculated for the",
                   "duration of the time series, in addition it",
@@ -520,6 +522,7 @@ void RDERIV(int32_t& ideriv, int32_t& level, bool, AnalysisIo& io, int32_t& ierr
   }
   level = l + ideriv;
   const char* comment[3] = {"No derivation", "1st derivative", "2nd derivative"};
+  if (io.ifile < 1) return;
   fio::blank(io.lpu);
   ECHO_INT_PARAM("Derivation parameter", "IDERIV", ideriv, 0,
                  FCStr(std::string_view(comment[std::clamp(ideriv, 0, 2)])), io.lpu);

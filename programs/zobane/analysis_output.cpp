@@ -399,7 +399,7 @@ void TSPRI3(int32_t* mcm, int32_t plot, const SeriesSpectrum& sp, int32_t first_
   if (io.ifile >= 3 && tabulated > 0) {
     heading(io.lpu);
     for (int32_t k = 1; k <= tabulated; ++k) {
-      if (k > 1 && (k - 1) % 55 == 0) heading(io.lpu);
+      if (k % 56 == 0) heading(io.lpu);
       fio::put(io.lpu, point(k));
     }
   }
