@@ -280,12 +280,15 @@ class Analysis {
     return ctx_.dp[v];
   }
 
+  // A text cut to its string is a warning, except for the strings 17 to 20 of the series' own
+  // parameters.
   bool text(int32_t n, const std::string& t, int32_t label) {
     PITX01(n, FCStr(t), "D", lpu(), ierr_);
-    if (ierr_ != 0) {
+    if (ierr_ < 0 || (ierr_ != 0 && n >= 17 && n <= 20)) {
       fail(label);
       return false;
     }
+    ierr_ = 0;
     return true;
   }
 

@@ -315,6 +315,26 @@ TEST_F(Analysis, PartOfTheSeriesWithItsInterval) {
       << p;
 }
 
+// The motion of a point 10 m ahead of the body origin: three channels analysed, each exported,
+// against x + R(roll, pitch, yaw) p computed here; the angles stay in radians for the rotation.
+TEST_F(Analysis, MotionOfAPointOnTheBody) {
+  std::string answers = "1\n1\n29\n7\n10 0 0\n6\n";
+  for (const char* name : {"px.txt", "py.txt", "pz.txt"})
+    answers += std::string("2\n") + name + "\nPoint\nn\n";
+  EXPECT_EQ(run(answers + "0\n"), 0) << r_->captured();
+  for (int32_t s : {1, 77, 150, 200}) {
+    // The first column of R (the point lies on the body x axis) does not hold the roll.
+    const double theta = value(5, s), psi = value(6, s);
+    const double expected[3] = {value(1, s) + 10 * std::cos(psi) * std::cos(theta),
+                                value(2, s) + 10 * std::sin(psi) * std::cos(theta),
+                                value(3, s) - 10 * std::sin(theta)};
+    const char* names[3] = {"px.txt", "py.txt", "pz.txt"};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(std::stod(file_lines(dir_ / names[k])[3 + s]), expected[k], 2e-5) << k << " " << s;
+  }
+  EXPECT_EQ(plot_key()[7], 3);
+}
+
 // The demo's answers to zobane on time-domain results of the barge (kinds 29 and 20), run by the
 // program itself on this fixture: surge, heave and pitch and the line force as series, statistics
 // and spectra, two exports, every series and spectrum kept in the plot file and drawn.
