@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "programs/zobane/output_state.h"
+#include "programs/zobane/series/channel_catalogue.h"
 
 namespace vork {
 
@@ -12,10 +13,11 @@ namespace vork {
 void INIOUT(OutputRun& out, int32_t& ierr);
 // Item 2: lists the stored data of the time series file.
 void list_stored_data(OutputRun& out, int32_t& ierr);
-// Item 3: the analysis of one time series. Not in this build: it writes one line naming the
-// missing analysis and fails.
+// Item 3: the analysis of one time series (analysis.cpp).
 void ANALYS(OutputRun& out, int32_t& ierr);
 // Item 4: snapshots of the bodies (snapshot.h).
 void SNAPSH(OutputRun& out, int32_t& ierr);
+// What the channel catalogue reads of the loaded results.
+ChannelContext channel_context(const OutputRun& out);
 
 }  // namespace vork

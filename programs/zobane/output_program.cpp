@@ -233,7 +233,7 @@ void ZOBANE(int32_t* iwa, float* rwa, double* dwa, int32_t nwords, ProgramRun& r
   Driver(iwa, rwa, dwa, nwords, run).run();
 }
 
-void list_stored_data(OutputRun& out, int32_t& ierr) {
+ChannelContext channel_context(const OutputRun& out) {
   const auto ints = [&](int32_t n) -> const int32_t* {
     return out.ipdms[n - 1] > 0 ? out.iwa + (out.ipdms[n - 1] - 1) : nullptr;
   };
@@ -248,15 +248,16 @@ void list_stored_data(OutputRun& out, int32_t& ierr) {
   ctx.direction_table = out.ipdms[686 - 1] > 0 ? out.rwa + (out.ipdms[686 - 1] - 1) : nullptr;
   ctx.dp = ints(43);
   ctx.xy_motion = out.xy_motion;
+  return ctx;
+}
+
+void list_stored_data(OutputRun& out, int32_t& ierr) {
+  const ChannelContext ctx = channel_context(out);
+  const auto ints = [&](int32_t n) { return out.iwa + (out.ipdms[n - 1] - 1); };
   ProgramRun& run = *out.run;
   const TestPrintSelection tp{run.nrpri, run.name_views(), run.levels};
   LISTOR(out.response_slots, out.bodies, ints(655), ints(656), ctx, run.ifile, run.iresu,
          out.pair, run.term_out, tp, run.lpu, ierr);
-}
-
-void ANALYS(OutputRun& out, int32_t& ierr) {
-  fio::put(out.lpu(), " *** ERROR *** Time series analysis is not available in this build");
-  ierr = -1;
 }
 
 }  // namespace vork

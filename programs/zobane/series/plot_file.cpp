@@ -1,24 +1,27 @@
 #include "programs/zobane/series/plot_file.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
 
 #include "frame/core/install.h"
+#include "frame/core/packing.h"
 #include "frame/core/trace.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/put.h"
+#include "platform/fio/format.h"
 #include "platform/fio/text.h"
+#include "platform/process/runtime.h"
 
 namespace vork {
 
 namespace {
 constexpr int32_t kPlotUnitParam = 25;
-constexpr int32_t kBlankWord = 0x20202020;
+
 }  // namespace
 
-PlotFileState& plot_file_state() {
-  static PlotFileState state;
-  return state;
-}
+PlotFileState& plot_file_state() { return rt().state<PlotFileState>(); }
 
 void PIRSET() {
   PlotFileState& s = plot_file_state();
@@ -81,6 +84,366 @@ void PIINPF(int32_t& mode, int32_t lpu, int32_t& ierr) {
   PUTKAR(unit, s.key, FStr(nullptr, 0), kTsfNameChars, s.mfp, kTsfPointerTable, ierr);
   if (ierr != 0) return failed(120);
   s.initialised = true;
+}
+
+namespace {
+
+// The plot library's own message lines begin with three blanks.
+void say(int32_t lpu, const std::string& text) { fio::put(lpu, "   " + text); }
+
+void abort_plot(int32_t lpu) {
+  plot_file_state().plot_started = false;
+  if (lpu > 0) say(lpu, "*** CURRENT PLOT ABORTED!");
+}
+
+// The started-plot requirement, traced as PIINCH and then as the caller at `label`.
+bool require_started(const char* caller, int32_t label, int32_t lpu, int32_t& ierr) {
+  if (plot_file_state().plot_started) return true;
+  ierr = -1;
+  LIB_TRACE_ERROR_RETURN("PIINCH", 101, lpu, ierr);
+  say(lpu, "Current plot NOT initiated by routine PIINPL");
+  LIB_TRACE_ERROR_RETURN(FCStr(std::string_view(caller)), label, lpu, ierr);
+  return false;
+}
+
+}  // namespace
+
+void PIINPL(int32_t type, int32_t, int32_t& ierr) {
+  PlotFileState& s = plot_file_state();
+  ierr = 0;
+  std::fill(std::begin(s.ipcom), std::end(s.ipcom), 0);
+  int32_t* ip = s.ipcom - 1;  // IPCOM(i) is ip[i]
+  ip[kPlotType] = type;
+  ip[kXSets] = ip[kXStorage] = ip[kYSets] = ip[kYStorage] = ip[kSetCount] = 1;
+  if (type == 4) ip[kZSets] = ip[kZStorage] = 1;
+  ip[kHighestString] = type >= 1 && type <= 4 ? (type == 4 ? 35 : 28 + 2 * type) : 0;
+  ip[kSetNumbering] = -1;
+  std::fill(std::begin(s.length), std::end(s.length), 0);
+  std::fill(std::begin(s.align), std::end(s.align), 0);
+  for (int32_t k = 1; k <= 35; ++k) {
+    int32_t len = 5, al = 1;
+    if (k == 1) {
+      len = 20;
+      al = 3;
+    } else if (k <= 5) {
+      len = 10;
+      al = k % 2 == 0 ? 1 : 2;
+    } else if (k <= 8) {
+      len = 15;
+    } else if (k <= 28) {
+      len = 5;
+    } else {
+      len = 15;
+      al = k == 35 ? 1 : (k % 2 == 1 ? 2 : 1);
+      const bool used = k <= 30 || (k <= 32 && (type == 2 || type == 3)) ||
+                        (k <= 34 && k >= 33 && type == 3) || (k == 35 && type == 4);
+      if (!used) len = -15;
+    }
+    s.length[k - 1] = len;
+    s.align[k - 1] = al;
+  }
+  s.start[0] = 1;
+  for (int32_t k = 1; k < kPlotTextStrings; ++k) s.start[k] = s.start[k - 1] + s.length[k - 1];
+  std::fill(std::begin(s.text), std::end(s.text), kBlankWord);
+  std::fill(std::begin(s.ident), std::end(s.ident), kBlankWord);
+  s.current = s.key[7] + 1;
+  s.plot_started = true;
+}
+
+void PLSIPC(int32_t i, int32_t value, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  if (!require_started("PLSIPC", 990, lpu, ierr)) return;
+  if (i == 1) {
+    ierr = -2;
+    LIB_TRACE_ERROR_RETURN("PLSIPC", 102, lpu, ierr);
+    fio::blank(lpu, 2);
+    say(lpu, "IPCOM(1) (plot type) can only be set by routine PIINPL");
+    abort_plot(lpu);
+    return;
+  }
+  if (i < 1 || i > kPlotControlWords) {
+    ierr = -1;
+    LIB_TRACE_ERROR_RETURN("PLSIPC", 101, lpu, ierr);
+    fio::blank(lpu, 2);
+    say(lpu, "Plot control data (IPCOM) has dimension 128");
+    say(lpu, fio::Rec().A("Attempt to change IPCOM(").I(i, 6).A(")").str());
+    abort_plot(lpu);
+    return;
+  }
+  plot_file_state().ipcom[i - 1] = value;
+}
+
+void PITX01(int32_t n, FCStr text, FCStr position, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  if (!require_started("PITX01", 990, lpu, ierr)) return;
+  PlotFileState& s = plot_file_state();
+  const int32_t type = s.ipcom[0];
+  const int32_t capacity = n == 0 ? 32 : (n >= 1 && n <= kPlotTextStrings ? 4 * s.length[n - 1] : 0);
+  if (capacity < 1) {
+    ierr = -1;
+    LIB_TRACE_ERROR_RETURN("PITX01", 101, lpu, ierr);
+    say(lpu, fio::Rec().A("Text string no").I(n, 4).A(" is not used for plot type").I(type, 3).str());
+    abort_plot(lpu);
+    return;
+  }
+  int32_t len = static_cast<int32_t>(text.trimmed().size());
+  if (len > capacity) {
+    ierr = 2;
+    LIB_TRACE_ERROR_RETURN("PITX01", 102, lpu, ierr);
+    say(lpu, fio::Rec().A("Too long text for string no").I(n, 4).A(", plot type").I(type, 3)
+                 .A(" - string truncated").str());
+    say(lpu, std::string(text.trimmed()));
+    say(lpu, std::string(static_cast<std::size_t>(capacity), '-'));
+    len = capacity;
+  }
+  const char code = position.size() > 0 ? static_cast<char>(std::toupper(position[0])) : 'D';
+  int32_t align = n == 0 ? 1 : s.align[n - 1];
+  if (code == 'L') align = 1;
+  if (code == 'R') align = 2;
+  if (code == 'C') align = 3;
+  const int32_t offset =
+      std::max(0, align == 2 ? capacity - len : align == 3 ? (capacity - len) / 2 : 0);
+  std::string line(static_cast<std::size_t>(offset), ' ');
+  line += std::string(text.str().substr(0, static_cast<std::size_t>(len)));
+  line.resize(static_cast<std::size_t>(capacity), ' ');
+  int32_t* words = n == 0 ? s.ident : s.text + (s.start[n - 1] - 1);
+  PACK_TEXT_WORDS(FCStr(line), words, capacity);
+}
+
+namespace {
+
+// "(A," descriptor ",A)": label, the value by the descriptor, the unit text. Descriptors Iw,
+// Fw.d, Ew.d and Gw.d; false for any other.
+template <class V>
+bool merged_text(FCStr label, V value, FCStr unit, FCStr descriptor, std::string& line) {
+  const std::string d(descriptor.trimmed());
+  if (d.size() < 2) return false;
+  const char kind = static_cast<char>(std::toupper(d[0]));
+  int w = 0, p = 0;
+  std::size_t i = 1;
+  while (i < d.size() && std::isdigit(static_cast<unsigned char>(d[i]))) w = 10 * w + (d[i++] - '0');
+  if (i < d.size() && d[i] == '.') {
+    ++i;
+    while (i < d.size() && std::isdigit(static_cast<unsigned char>(d[i]))) p = 10 * p + (d[i++] - '0');
+  }
+  if (w < 1 || i != d.size()) return false;
+  fio::Rec r;
+  r.A(label.str());
+  switch (kind) {
+    case 'I': r.I(static_cast<int64_t>(value), w); break;
+    case 'F': r.F(static_cast<double>(value), w, p); break;
+    case 'E': r.E(static_cast<double>(value), w, p); break;
+    case 'G': r.G(static_cast<double>(value), w, p); break;
+    default: return false;
+  }
+  r.A(unit.str());
+  line = r.str();
+  return true;
+}
+
+template <class V>
+void merged(const char* name, int32_t n, FCStr label, V value, FCStr unit, FCStr descriptor,
+            FCStr position, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  if (!require_started(name, 100, lpu, ierr)) return;
+  std::string line;
+  if (!merged_text(label, value, unit, descriptor, line)) {
+    ierr = -1;
+    LIB_TRACE_ERROR_RETURN(FCStr(std::string_view(name)), 200, lpu, ierr);
+    say(lpu, "Error in variable format used for merging plot text");
+    std::string f = "(A," + std::string(descriptor.trimmed()) + ",A)";
+    f.resize(12, ' ');
+    say(lpu, "Format specification   : " + f);
+    say(lpu, "The edit descriptor is not one of Iw, Fw.d, Ew.d, Gw.d");
+    return;
+  }
+  PITX01(n, FCStr(line), position, lpu, ierr);
+  if (ierr < 0) LIB_TRACE_ERROR_RETURN(FCStr(std::string_view(name)), 300, lpu, ierr);
+}
+
+}  // namespace
+
+void PITX02(int32_t n, FCStr label, int32_t value, FCStr unit, FCStr descriptor, FCStr position,
+            int32_t lpu, int32_t& ierr) {
+  merged("PITX02", n, label, value, unit, descriptor, position, lpu, ierr);
+}
+
+void PITX03(int32_t n, FCStr label, float value, FCStr unit, FCStr descriptor, FCStr position,
+            int32_t lpu, int32_t& ierr) {
+  merged("PITX03", n, label, value, unit, descriptor, position, lpu, ierr);
+}
+
+int32_t PICUPL(int32_t, int32_t& ierr) {
+  ierr = 0;
+  return plot_file_state().current;
+}
+
+void PIABRT(int32_t lpu) { abort_plot(lpu); }
+
+void PICHCD(const int32_t* c, int32_t, const int32_t* d, const int32_t* points, int32_t lpu,
+            int32_t& ierr) {
+  ierr = 0;
+  const auto ip = [&](int32_t i) { return c[i - 1]; };
+  const int32_t type = ip(kPlotType), multi = ip(kMultiSetType), n = ip(kSetCount);
+  const std::string heading = "*** ERROR IN MAIN CONTROL DATA FOR CURRENT PLOT";
+  const std::string zero = "Zero or negative value not legal:";
+  const std::string inconsistent = "Inconsistent combination of parameters:";
+  const auto num = [](const std::string& t, int32_t v) { return fio::Rec().A(t).I(v, 6).str(); };
+  std::vector<std::string> lines;
+  int32_t label = 0;
+  const auto fail = [&](int32_t l, std::vector<std::string> text) {
+    label = l;
+    lines = std::move(text);
+    return true;
+  };
+  const auto axis = [&](const char* a, int32_t sets, int32_t pts, int32_t storage, int32_t l) {
+    const std::string A(a);
+    if (sets <= 0) return fail(l, {heading, zero, num("No of " + A + "-sets:", sets)});
+    if (multi == 0 && pts <= 0) return fail(l + 10, {zero, num("No of points in " + A + "-array:", pts)});
+    if (multi == 1 && pts < sets)
+      return fail(l + 11, {"Total no of " + A + "-points is less than no of " + A + "-sets",
+                           num("No of points in " + A + "-array:", pts),
+                           num("No of " + A + "-sets           :", sets)});
+    if (storage < 1 || storage > 2)
+      return fail(l + 20, {heading, num("Storage type for " + A + ":", storage) + " - Legal range is 1-2"});
+    return false;
+  };
+  const auto set_counts = [&]() {
+    std::vector<std::string> t = {num("No of X-sets:", ip(kXSets)), num("No of Y-sets:", ip(kYSets))};
+    if (type == 4) t.push_back(num("No of Z-sets:", ip(kZSets)));
+    return t;
+  };
+  bool failed = false;
+  if (multi == 2) {
+    for (int32_t k = 1; k <= n && !failed; ++k)
+      if (points[k - 1] <= 0)
+        failed = fail(5, {inconsistent, num("No of points in X/Y/(Z) set no", k) + " :" +
+                                            fio::Rec().I(points[k - 1], 8).str(),
+                          num("(Total no of sets:", n) + " )"});
+  }
+  if (!failed && (type < 1 || type > 4))
+    failed = fail(11, {heading, num("Plot type =", type) + " - Legal range is 1-4"});
+  if (!failed && (multi < 0 || multi > 2))
+    failed = fail(21, {heading, num("Multi storage set type =", multi) + " - Legal range is 0-2"});
+  if (!failed) failed = axis("X", ip(kXSets), ip(kXPoints), ip(kXStorage), 31);
+  if (!failed) failed = axis("Y", ip(kYSets), ip(kYPoints), ip(kYStorage), 61);
+  if (!failed && ip(kZSets) != 0 && type != 4)
+    failed = fail(91, {heading, inconsistent, num("Plot type   :", type) + " (3D)",
+                       num("No of Z-sets:", ip(kZSets))});
+  if (!failed && type == 4 && ip(kZSets) <= 0)
+    failed = fail(92, {heading, zero, num("Plot type   :", type) + " (2D)", num("No of Z-sets:", ip(kZSets))});
+  if (!failed && type == 4) failed = axis("Z", ip(kZSets), ip(kZPoints), ip(kZStorage), 91);
+  if (!failed) {
+    const auto bad = [&](int32_t sets) { return sets != 1 && sets != n; };
+    if (bad(ip(kXSets)) || bad(ip(kYSets)) || (ip(kZSets) != 0 && bad(ip(kZSets)))) {
+      std::vector<std::string> t = {heading, inconsistent};
+      for (const std::string& l : set_counts()) t.push_back(l);
+      failed = fail(121, t);
+    }
+  }
+  if (!failed && multi == 0 && n != 1)
+    failed = fail(123, {heading, inconsistent, "Multi-set storage type:    0 (One set only)",
+                        num("Number of sets        :", n)});
+  if (!failed && multi == 1 && n <= 1)
+    failed = fail(124, {heading, inconsistent, num("Multi-set storage type:", multi) + " (More than one set)",
+                        num("Number of sets        :", n)});
+  if (!failed && ((type == 2 && n > 2) || (type == 3 && (n == 2 || n > 3))))
+    failed = fail(125, {heading, num("Number of X- and/or Y-sets:", n),
+                        num("Legal range is 1 or", type) + num(" for plot type", type)});
+  if (!failed && multi == 2 &&
+      (ip(kXSets) != n || ip(kYSets) != n || (type == 4 && ip(kZSets) != n))) {
+    std::vector<std::string> t = {num("Multi-set storage type:", 2) + " (Varying no of points)",
+                                  type == 4 ? "requires same no of X-, Y- and Z-sets"
+                                            : "requires same no of X- and Y-sets"};
+    for (const std::string& l : set_counts()) t.push_back(l);
+    failed = fail(126, t);
+  }
+  if (!failed && (std::abs(d[0]) < 1 || std::abs(d[0]) > 3))
+    failed = fail(221, {heading, num("Set numbering code:", d[0]) + " - Legal range is 1-3"});
+  if (!failed && d[1] < -1)
+    failed = fail(231, {heading, num("Code for dot marking of points:", d[1]) +
+                                     " - Legal range is -1, 0 or positive"});
+  if (!failed && (d[2] < 0 || d[2] > 2))
+    failed = fail(241, {heading, num("Point/element numbering selection:", d[2]) + " - Legal range is 0-2"});
+  if (!failed) return;
+  ierr = -1;
+  LIB_TRACE_ERROR_RETURN("PICHCD", label, lpu, ierr);
+  for (const std::string& l : lines) say(lpu, l);
+  abort_plot(lpu);
+}
+
+void PISTPL(const float* x, const float* y, const float* z, const int32_t* points,
+            const int32_t* sets, const int32_t* dots, const int32_t* numbers, int32_t lpu,
+            int32_t& ierr) {
+  ierr = 0;
+  PlotFileState& s = plot_file_state();
+  if (!require_started("PISTPL", 10, lpu, ierr)) return;
+  int32_t* ip = s.ipcom - 1;
+  ip[kSetCount] = std::max({ip[kXSets], ip[kYSets], ip[kZSets]});
+  ip[kLargestPoints] = std::max({ip[kXPoints], ip[kYPoints], ip[kZPoints]});
+  PICHCD(s.ipcom, 0, s.ipcom + kSetNumbering - 1, points, lpu, ierr);
+  if (ierr != 0) {
+    LIB_TRACE_ERROR_RETURN("PISTPL", 80, lpu, ierr);
+    return;
+  }
+  if (s.current > s.key[8]) {
+    ierr = -1;
+    LIB_TRACE_ERROR_RETURN("PISTPL", 90, lpu, ierr);
+    say(lpu, fio::Rec().A("Attempt to store more than").I(s.key[8], 4).A(" arrays in plot file").str());
+    abort_plot(lpu);
+    return;
+  }
+  const int32_t v = s.key[0];
+  const auto coordinate_words = [&](int32_t sets, int32_t pts, int32_t storage) {
+    return storage == 2 ? 2 * sets : pts;
+  };
+  // Each of the nine arrays in order; an array the control data does not ask for keeps its number.
+  struct Item {
+    bool written;
+    const int32_t* words;
+    int32_t count;
+  };
+  const auto as_words = [](const float* f) { return reinterpret_cast<const int32_t*>(f); };
+  const Item items[9] = {
+      {true, s.ipcom, kPlotControlWords},
+      {true, as_words(x), coordinate_words(ip[kXSets], ip[kXPoints], ip[kXStorage])},
+      {true, as_words(y), coordinate_words(ip[kYSets], ip[kYPoints], ip[kYStorage])},
+      {ip[kPlotType] == 4, as_words(z), coordinate_words(ip[kZSets], ip[kZPoints], ip[kZStorage])},
+      {ip[kMultiSetType] == 2, points, ip[kSetCount]},
+      {std::abs(ip[kSetNumbering]) == 3, sets, ip[kSetCount]},
+      {ip[kDotMarking] == -1, dots, ip[kLargestPoints]},
+      {ip[kPointNumbering] == 2 && ip[kPointNumberingCompanion] == 0, numbers, ip[kLargestPoints]},
+      {true, s.text, kPlotTextWords},
+  };
+  const auto store_failed = [&](int32_t label) {
+    if (ierr == 0) return false;
+    if (ierr > 0) ierr = -ierr;
+    LIB_TRACE_ERROR_RETURN("PISTPL", label, lpu, ierr);
+    abort_plot(lpu);
+    return true;
+  };
+  for (int32_t k = 0; k < 9; ++k) {
+    if (!items[k].written) continue;
+    PUTIAR(s.key, s.mfp, items[k].words, v + 1 + k, std::max(items[k].count, 1), lpu, ierr);
+    if (store_failed(-100 - k)) return;
+  }
+  s.directory[s.current - 1] = v + 1;
+  std::copy(std::begin(s.ident), std::end(s.ident), s.idents + (s.current - 1) * kPlotIdentWords);
+  PUTIAR(s.key, s.mfp, s.directory, 1, 0, lpu, ierr);
+  if (store_failed(201)) return;
+  PUTIAR(s.key, s.mfp, s.idents, 2, 0, lpu, ierr);
+  if (store_failed(202)) return;
+  s.key[0] = v + 9;
+  s.key[7] = s.current;
+  PUTKAR(GET_INSTALL_PARAM(kPlotUnitParam), s.key, FStr(nullptr, 0), kTsfNameChars, s.mfp,
+         kTsfPointerTable, ierr);
+  if (store_failed(300)) return;
+  fio::blank(lpu, 2);
+  fio::put(lpu, fio::Rec().X(7).A("This data group was also stored on plot file as plot no")
+                    .I(s.current, 4).str());
+  char ident[32];
+  UNPACK_TEXT_WORDS(FStr(ident, 32), s.ident, kPlotIdentWords);
+  fio::put(lpu, "       Identification text: " + std::string(ident, 32));
 }
 
 }  // namespace vork

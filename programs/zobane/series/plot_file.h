@@ -6,13 +6,31 @@
 
 #include <cstdint>
 
+#include "platform/fio/text.h"
+
 namespace vork {
 
 inline constexpr int32_t kPlotFileArrays = 902;
 inline constexpr int32_t kPlotFileMaxPlots = 100;
 inline constexpr int32_t kPlotIdentWords = 8;
+inline constexpr int32_t kPlotControlWords = 128;   // IPCOM
+inline constexpr int32_t kPlotTextWords = 384;      // PlotTextArea
+inline constexpr int32_t kPlotTextStrings = 100;
 
-// The plot file's state in memory for the whole run.
+// IPCOM, the control data of a plot: word numbers from 1.
+enum PlotControlWord : int32_t {
+  kPlotType = 1,        // 1..3 two-dimensional, 4 with Z
+  kMultiSetType = 2,    // 0 one set, 1 several, 2 sets with varying numbers of points
+  kXSets = 3, kXPoints = 4, kXStorage = 5,  // storage 1 explicit values, 2 start and increment
+  kYSets = 6, kYPoints = 7, kYStorage = 8,
+  kZSets = 9, kZPoints = 10, kZStorage = 11,
+  kSetCount = 12, kLargestPoints = 13, kSnapshotSets = 14,
+  kHighestString = 21, kSetNumbering = 22, kDotMarking = 23, kPointNumbering = 24,
+  kPointNumberingCompanion = 25,
+};
+
+// The plot file's state in memory for the whole run: the file's key arrays and the current plot
+// (control data, text area, the layout of its strings).
 struct PlotFileState {
   int32_t key[10] = {};
   int32_t mfp[2 * kPlotFileArrays] = {};
@@ -20,6 +38,13 @@ struct PlotFileState {
   int32_t idents[kPlotFileMaxPlots * kPlotIdentWords] = {};
   bool initialised = false;
   bool plot_started = false;
+  int32_t ipcom[kPlotControlWords] = {};
+  int32_t text[kPlotTextWords] = {};
+  int32_t ident[kPlotIdentWords] = {};
+  // String k (1..100) at element k - 1: first word (from 1), length in words (below 1: not used
+  // by the plot type), default alignment (1 left, 2 right, 3 centred).
+  int32_t start[kPlotTextStrings] = {}, length[kPlotTextStrings] = {}, align[kPlotTextStrings] = {};
+  int32_t current = 0;
 };
 
 PlotFileState& plot_file_state();
@@ -40,5 +65,34 @@ void PUTIAR(int32_t* key, int32_t* mfp, const int32_t* source, int32_t i, int32_
             int32_t lpu, int32_t& ierr);
 void GETIAR(int32_t unit, const int32_t* key, const int32_t* mfp, int32_t* dest, int64_t capacity,
             int32_t i, int32_t lpu, int32_t& ierr);
+
+// Starts plot KEY(8) + 1 of type `type` with the default control data and text layout.
+void PIINPL(int32_t type, int32_t lpu, int32_t& ierr);
+// IPCOM(i) = value of the current plot, i from 2 to 128; i = 1 gives IERR -2, any other i -1;
+// both abort the plot.
+void PLSIPC(int32_t i, int32_t value, int32_t lpu, int32_t& ierr);
+// Text string n (0 the 32-character identification) of the current plot; position "L", "R" or
+// "C" (either case), anything else the string's default. A string the plot type does not use:
+// IERR -1, plot aborted; a text longer than the string: cut, warning 2.
+void PITX01(int32_t n, FCStr text, FCStr position, int32_t lpu, int32_t& ierr);
+// Label, value and unit text written with the edit descriptor (Iw; Fw.d, Ew.d, Gw.d) as one
+// text string.
+void PITX02(int32_t n, FCStr label, int32_t value, FCStr unit, FCStr descriptor, FCStr position,
+            int32_t lpu, int32_t& ierr);
+void PITX03(int32_t n, FCStr label, float value, FCStr unit, FCStr descriptor, FCStr position,
+            int32_t lpu, int32_t& ierr);
+// Checks the current plot and stores it as the next plot of the file: its arrays, then the
+// directory, the texts, KEY and MFP. Arrays the control data does not ask for are not read.
+void PISTPL(const float* x, const float* y, const float* z, const int32_t* points,
+            const int32_t* sets, const int32_t* dots, const int32_t* numbers, int32_t lpu,
+            int32_t& ierr);
+// The current plot number.
+int32_t PICUPL(int32_t unused, int32_t& ierr);
+// Ends the current plot without storing it ("*** CURRENT PLOT ABORTED!" when lpu > 0).
+void PIABRT(int32_t lpu);
+// The checks of the control data (words 1..13, a spare word, words 22..25, the point counts per
+// set); a failure aborts the plot with IERR -1.
+void PICHCD(const int32_t* ipcom1_13, int32_t spare, const int32_t* ipcom22_25,
+            const int32_t* points, int32_t lpu, int32_t& ierr);
 
 }  // namespace vork

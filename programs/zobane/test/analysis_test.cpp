@@ -1,0 +1,466 @@
+// Item 3 on the results of a time-domain run of one barge: the time series file holds the six
+// motions of the body and one positioning force over 200 steps in two blocks, every value a known
+// function of its channel and time, written with the record layer; item 1 loads the results and
+// item 3 analyses them with answers on standard input: the series exported as a "VORK EXPORT
+// FILE" and plotted, its statistics printed, its spectrum printed and plotted, and the plots kept
+// in the plot file.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <bit>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <cstdlib>
+#include <iostream>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/core/install.h"
+#include "frame/core/packing.h"
+#include "frame/namespaces.h"
+#include "frame/simulation_records.h"
+#include "frame/test/run_program.h"
+#include "frame/system_records.h"
+#include "frame/time_series_file.h"
+#include "platform/fio/fio.h"
+#include "platform/fio/format.h"
+#include "platform/testing/testing.h"
+#include "programs/zobane/analysis.h"
+#include "programs/zobane/output_items.h"
+#include "programs/zobane/series/quentalor_file.h"
+#include "qob/database.h"
+#include "qob/workspace.h"
+
+namespace vork {
+namespace {
+
+constexpr int32_t kWords = 200000;
+constexpr int32_t kSlots = kResponseKindSlots;
+constexpr int32_t kSteps = 200, kStepsPerBlock = 100, kChannels = 7;
+constexpr float kTimeStep = 0.5f;
+constexpr double kPi = 3.14159265358979;
+
+// Channel c (1..7) at step s (from 1): surge 2 sin(2 pi t / 10), sway 1 + 0.1 s, heave 0.5 cos,
+// roll, pitch, yaw small angles in radians, the line force 100 + 10 sin.
+float value(int32_t c, int32_t s) {
+  const double t = (s - 1) * double{kTimeStep};
+  switch (c) {
+    case 1: return static_cast<float>(2.0 * std::sin(2 * kPi * t / 10));
+    case 2: return static_cast<float>(1.0 + 0.1 * s);
+    case 3: return static_cast<float>(0.5 * std::cos(2 * kPi * t / 8));
+    case 4: return 0.01f;
+    case 5: return static_cast<float>(0.01 * std::sin(2 * kPi * t / 12.5));
+    case 6: return static_cast<float>(0.02 * std::sin(2 * kPi * t / 25));
+    default: return static_cast<float>(100.0 + 10.0 * std::sin(2 * kPi * t / 20));
+  }
+}
+
+std::vector<std::string> file_lines(const std::filesystem::path& p) {
+  const std::string text = testing::read_file(p);
+  std::vector<std::string> lines;
+  for (std::size_t a = 0, b; (b = text.find('\n', a)) != std::string::npos; a = b + 1)
+    lines.push_back(text.substr(a, b - a));
+  return lines;
+}
+
+fio::OpenSpec direct() {
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Replace;
+  spec.access = fio::Access::Direct;
+  spec.form = fio::Form::Unformatted;
+  spec.record_bytes = 512;
+  return spec;
+}
+
+class Analysis : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    r_->env_override["VORK_GPGS_SCREEN"] = "png";
+    fio::OpenSpec spec;
+    spec.status = fio::Status::Replace;
+    ASSERT_EQ(fio::open(lpu_, "print.lis", spec), 0);
+    int32_t ierr = 0;
+    DMSOPN(m(), kWords, 1000, 1, lpu_, ierr);
+    ASSERT_EQ(ierr, 0);
+    write_files();
+  }
+  int32_t* m() { return block_.data(); }
+  int32_t* define(int32_t n, int32_t elements) {
+    int32_t ierr = 0, p = 0;
+    DMS_DEFINE(m(), n, elements, 1, 1, ierr);
+    DMS_ALLOCATE(m(), n, p, 1, ierr);
+    EXPECT_EQ(ierr, 0) << n;
+    int32_t* a = m() + (p - 1);
+    std::fill(a, a + elements, 0);
+    return a;
+  }
+  void write_files() {
+    int32_t ierr = 0, p = 0;
+    int32_t* key = define(kKeyArray, 250);
+    PACK_TEXT_WORDS(FCStr("m   "), key, 4);
+    PACK_TEXT_WORDS(FCStr("s   "), key + 4, 4);
+    PACK_TEXT_WORDS(FCStr("Mg  "), key + 8, 4);
+    key[26 - 1] = 1;
+    key[27 - 1] = 80;
+    key[59 - 1] = 20;
+    key[97 - 1] = 1;
+    const int32_t keplan[5] = {2023, 6, 15, 14, 30}, ruvota[5] = {2023, 6, 16, 9, 5};
+    std::copy(keplan, keplan + 5, key + 106 - 1);
+    std::copy(ruvota, ruvota + 5, key + 112 - 1);
+    const int32_t version[3] = {4, 0, 5};
+    for (int32_t w : {186, 189}) std::copy(version, version + 3, key + w - 1);
+    define(kConstantArray, 20);
+    define(kTextArray, 90);
+    int32_t* names = define(kFileNameArray, 210);
+    PACK_TEXT_WORDS(FCStr("ini-DEMO-A1.qob"), names + 45, 60);
+    PACK_TEXT_WORDS(FCStr("tsf-DEMO-A1.ffi"), names + 75, 60);
+    NS_FREE_ALL();
+    NS_INIT(29, ierr);
+    NS_CREATE(1, 2, 2, 0, ierr);
+    NS_ADD_ID("BARGE", p, 1, ierr);
+    int32_t len = 0;
+    NS_STORAGE_SIZE(len, ierr);
+    NS_SAVE(define(kNamespaceArray, len), ierr);
+    ASSERT_EQ(ierr, 0);
+    define(20, 80);
+    for (int32_t n : {22, 42, 53, 54, 60, 65, 67, 69, 43}) define(n, 20);
+    const int32_t ini = GET_INSTALL_PARAM(kInitialConditionParam);
+    ASSERT_EQ(fio::open(ini, "ini-DEMO-A1.qob", direct()), 0);
+    int32_t record = 1;
+    DMS_SAVE_MCM(m(), ini, record, 1, ierr);
+    DMS_DEFINE_FILE(m(), ini, record, 1, ierr);
+    DMS_ASSIGN_FILE(m(), ini, 11, -99, 0, 0, 0, 1, ierr);
+    DMS_WRITE_ARRAYS(m(), 11, -99, 0, 0, 0, 1, ierr);
+    record = 1;
+    DMS_SAVE_MCM(m(), ini, record, 1, ierr);
+    ASSERT_EQ(ierr, 0);
+    fio::close(ini);
+    // The time series file: two blocks of seven channels, channel c of block b array c + 7 (b - 1).
+    const int32_t tsf = GET_INSTALL_PARAM(kTimeSeriesFileParam);
+    ASSERT_EQ(fio::open(tsf, "tsf-DEMO-A1.ffi", direct()), 0);
+    const int32_t narr = 2 * kChannels;
+    int32_t tkey[kTsfKeyLength] = {0, narr, 0, 1, 0, 0, 2, 0, 0, 0};
+    std::vector<int32_t> mfp(2 * narr, 0);
+    PUTKAR(tsf, tkey, FStr(nullptr, 0), kTsfNameChars, mfp.data(), kTsfPointerTable, ierr);
+    for (int32_t b = 1; b <= 2; ++b) {
+      for (int32_t c = 1; c <= kChannels; ++c) {
+        std::vector<float> v(kStepsPerBlock);
+        for (int32_t i = 0; i < kStepsPerBlock; ++i) v[i] = value(c, (b - 1) * kStepsPerBlock + i + 1);
+        PUTRAR(tkey, mfp.data(), v.data(), c + kChannels * (b - 1), kStepsPerBlock, 1, lpu_, ierr);
+      }
+    }
+    PUTKAR(tsf, tkey, FStr(nullptr, 0), kTsfNameChars, mfp.data(), kTsfPointerTable, ierr);
+    ASSERT_EQ(ierr, 0);
+    fio::close(tsf);
+    // The pregenerated data file: the simulation's tables.
+    int32_t* sim = define(kSimIntArray, kSimIntWords);
+    sim[kNfft - 1] = 8;
+    sim[kNt - 1] = 256;
+    define(652, kSlots);
+    int32_t* kinds = define(kChannelKindArray, 2 * kSlots);
+    kinds[29 - 1] = kResultChannel;
+    kinds[20 - 1] = kResultChannel;
+    define(kMethodArray, 4 * kSlots);
+    int32_t* storage = define(655, 4 * kSlots);
+    storage[2 * (29 - 1)] = 6;
+    storage[2 * (29 - 1) + 1] = 1;
+    storage[2 * (20 - 1)] = 1;
+    storage[2 * (20 - 1) + 1] = 7;
+    int32_t* codes = define(656, kChannels);
+    for (int32_t c = 1; c <= 6; ++c) codes[c - 1] = c;
+    codes[6] = 10;
+    int32_t* calc = define(kCalcIntArray, kCalcIntWords);
+    calc[kIstart - 1] = 1;
+    calc[kIstop - 1] = kSteps;
+    calc[kNresp - 1] = kSlots;
+    calc[kNstore - 1] = kChannels;
+    calc[kBlockSteps - 1] = kStepsPerBlock;
+    calc[kBlockCount - 1] = 2;
+    float* rsim = reinterpret_cast<float*>(define(kSimRealArray, kSimRealWords));
+    rsim[kDt - 1] = kTimeStep;
+    define(685, 7);
+    define(686, 7);
+    define(kTsfPointerArray, 2 * narr);
+    const int32_t pre = GET_INSTALL_PARAM(kPregeneratedParam);
+    ASSERT_EQ(fio::open(pre, "pre-DEMO-A1.qob", direct()), 0);
+    record = 1;
+    DMS_SAVE_MCM(m(), pre, record, 1, ierr);
+    DMS_DEFINE_FILE(m(), pre, record, 1, ierr);
+    DMS_ASSIGN_FILE(m(), pre, kKeyArray, kFileNameArray, kConstantArray, 0, 0, 1, ierr);
+    DMS_ASSIGN_FILE(m(), pre, 650, -899, 0, 0, 0, 1, ierr);
+    DMS_WRITE_ARRAYS(m(), kKeyArray, kFileNameArray, kConstantArray, 0, 0, 1, ierr);
+    DMS_WRITE_ARRAYS(m(), 650, -899, 0, 0, 0, 1, ierr);
+    record = 1;
+    DMS_SAVE_MCM(m(), pre, record, 1, ierr);
+    ASSERT_EQ(ierr, 0);
+    fio::close(pre);
+    NS_FREE_ALL();
+    std::fill(m(), m() + kWords, 0);
+  }
+  // Item 1, then item 3 with the answers.
+  int32_t run(const std::string& answers) {
+    r_->set_input("@ FILE 2\nn\nn\nn\n" + answers);
+    run_.sysid = FText<8>{FCStr("DEMO")};
+    run_.iniid = FText<8>{FCStr("A1")};
+    run_.name_mode = 2;
+    run_.ifile = 2;
+    run_.lpu = lpu_;
+    run_.term_out = 6;
+    struct Dump {
+      testing::ScopedRuntime& r;
+      ~Dump() { if (std::getenv("DUMP")) std::cerr << r->captured(); }
+    } dump{r_};
+    out_.iwa = m();
+    out_.rwa = reinterpret_cast<float*>(m());
+    out_.nwords = kWords;
+    out_.run = &run_;
+    int32_t ierr = 0;
+    INIOUT(out_, ierr);
+    EXPECT_EQ(ierr, 0) << print();
+    out_.bodies = 1;
+    out_.body_record_words = 80;
+    out_.wave_directions = 1;
+    out_.response_slots = kSlots;
+    ANALYS(out_, ierr);
+    return ierr;
+  }
+  std::string print() {
+    fio::flush(lpu_);
+    return testing::read_file(dir_ / "print.lis");
+  }
+  std::vector<int32_t> plot_key() {
+    fio::flush(14);
+    const std::string bytes = testing::read_file(dir_ / "plo-DEMO-A1.ffi");
+    std::vector<int32_t> k(10);
+    std::memcpy(k.data(), bytes.data(), 40);
+    return k;
+  }
+
+  testing::ScopedRuntime r_;
+  testing::TempDir dir_;
+  const int32_t lpu_ = GET_INSTALL_PARAM(kPrintUnitParam);
+  WorkspaceBlock block_{kWords};
+  ProgramRun run_;
+  OutputRun out_;
+};
+
+// The curve plot of one curve: title and axis titles kept, view the graph, plot a page, return.
+const std::string kCurvePlot = "/\n/\n/\n1\n2\n0\n";
+
+TEST_F(Analysis, SeriesExportedPlottedAndKeptInThePlotFile) {
+  // "Analyse" at once: the first stored channel of kind 29 (surge), as a time series.
+  const int32_t ierr = run("6\n2\nsurge.txt\nBarge surge\ny\n" + kCurvePlot + "0\n");
+  EXPECT_EQ(ierr, 0) << r_->captured() << print();
+  const std::string exported = testing::read_file(dir_ / "surge.txt");
+  std::vector<std::string> lines;
+  for (std::size_t a = 0, b; (b = exported.find('\n', a)) != std::string::npos; a = b + 1)
+    lines.push_back(exported.substr(a, b - a));
+  ASSERT_EQ(lines.size(), 4u + kSteps);
+  EXPECT_EQ(lines[0], "VORK EXPORT FILE" + std::string(34, ' '));
+  EXPECT_EQ(lines[1], "Barge surge");
+  const std::string description = "BARGE XG translation Total motion (m)";
+  EXPECT_EQ(lines[2], description + std::string(50 - description.size(), ' '));
+  EXPECT_EQ(lines[3], "      200    0.0000E+00     0.5000E+00");
+  for (int32_t s : {1, 2, 96, 150, 200}) {
+    const float v = std::stof(lines[3 + s]);
+    EXPECT_NEAR(v, value(1, s), 1e-6) << s;
+  }
+  // One stored plot, the time series; the screen picture was written.
+  EXPECT_EQ(plot_key()[7], 1);
+  EXPECT_NE(print().find("This data group was also stored on plot file as plot no   1"),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "screen_001.png")) << r_->captured();
+  // "Plot new page" wrote the page to the graphics kit's plot file.
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "vork.plt"));
+  EXPECT_TRUE(out_.plot_written);
+  const std::string p = print();
+  EXPECT_NE(p.find("Time series statistics:"), std::string::npos) << p;
+}
+
+TEST_F(Analysis, StatisticsAndSpectrumOfTheLineForce) {
+  // Channel selection: body 1, kind 20, channel 1; statistics with the defaults; then the
+  // spectrum with MSM 0 and the default duration, plotted.
+  const int32_t ierr =
+      run("1\n1\n20\n1\n2\n2\n20 -3 3\n6\n\n\n2\n3\n0\n100\n6\nn\n0\n");
+  EXPECT_EQ(ierr, 0) << r_->captured();
+  const std::string p = print();
+  // 100 + 10 sin over 5 whole periods: mean 100, sigma 10 / sqrt 2 = 7.071.
+  EXPECT_NE(p.find("Mean value. . . . . . . . . . . . . - AVERAG =  100.0      (kN)"),
+            std::string::npos) << p;
+  EXPECT_NE(p.find("Standard deviation. . . . . . . . . - STADEV =  7.071      (kN)"),
+            std::string::npos);
+  EXPECT_NE(p.find("No of maxima points . . . . . . . . - NPMAX  =   5"), std::string::npos);
+  EXPECT_NE(p.find("Spectral moments :"), std::string::npos);
+  EXPECT_NE(p.find("EST. LARGEST FOR DUR.     100.00(T) - ZLARG1 = "), std::string::npos) << p;
+  // The statistics plot is not stored; the spectrum is.
+  EXPECT_EQ(plot_key()[7], 1);
+}
+
+// The steps 101 to 200 of the stored 200: the interval echoed once on the print file, the
+// fetch takes the second block only.
+TEST_F(Analysis, PartOfTheSeriesWithItsInterval) {
+  const int32_t ierr = run("@ FILE 1\n1\n1\n20\n1\n3\n100\n101\n1\n6\n1\nn\n0\n");
+  EXPECT_EQ(ierr, 0) << r_->captured();
+  const std::string p = print();
+  const std::string line = "     Analysed time interval:    50.0 (s) -    100.0 (s)";
+  EXPECT_NE(p.find(line), std::string::npos) << p;
+  EXPECT_EQ(p.find(line), p.rfind(line));
+  EXPECT_NE(r_->captured().find(line), std::string::npos);
+  double mean = 0;
+  for (int32_t s = 101; s <= 200; ++s) mean += value(7, s);
+  mean /= 100;
+  EXPECT_NE(p.find("- AVERAG = " + fio::Rec().G(static_cast<float>(mean), 10, 4).str()),
+            std::string::npos)
+      << p;
+}
+
+// The motion of a point 10 m ahead of the body origin: three channels analysed, each exported,
+// against x + R(roll, pitch, yaw) p computed here; the angles stay in radians for the rotation.
+TEST_F(Analysis, MotionOfAPointOnTheBody) {
+  std::string answers = "1\n1\n29\n7\n10 0 0\n6\n";
+  for (const char* name : {"px.txt", "py.txt", "pz.txt"})
+    answers += std::string("2\n") + name + "\nPoint\nn\n";
+  EXPECT_EQ(run(answers + "0\n"), 0) << r_->captured();
+  for (int32_t s : {1, 77, 150, 200}) {
+    // The first column of R (the point lies on the body x axis) does not hold the roll.
+    const double theta = value(5, s), psi = value(6, s);
+    const double expected[3] = {value(1, s) + 10 * std::cos(psi) * std::cos(theta),
+                                value(2, s) + 10 * std::sin(psi) * std::cos(theta),
+                                value(3, s) - 10 * std::sin(theta)};
+    const char* names[3] = {"px.txt", "py.txt", "pz.txt"};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(std::stod(file_lines(dir_ / names[k])[3 + s]), expected[k], 2e-5) << k << " " << s;
+  }
+  EXPECT_EQ(plot_key()[7], 3);
+}
+
+// The demo's answers to zobane on time-domain results of the barge (kinds 29 and 20), run by the
+// program itself on this fixture: surge, heave and pitch and the line force as series, statistics
+// and spectra, two exports, every series and spectrum kept in the plot file and drawn.
+TEST_F(Analysis, DemoAnswersRunTheProgram) {
+  testing::write_file(dir_ / "VORK_DEF.DAT", "\nDEMO\nA1\n");
+  const std::string answers =
+      testing::read_file(std::string(VORK_SOURCE_ROOT) + "/examples/moored-barge/zobane-analysis.answers");
+  const auto r = testing::run_program(VORK_PROGRAM, {}, answers, {{"VORK_GPGS_SCREEN", "png"}});
+  EXPECT_EQ(r.status, 0) << r.output;
+  for (const char* name : {"surge.txt", "line-force.txt"}) {
+    const std::vector<std::string> lines = file_lines(dir_ / name);
+    ASSERT_EQ(lines.size(), 4u + kSteps) << name;
+    EXPECT_EQ(lines[0].substr(0, 16), "VORK EXPORT FILE");
+  }
+  EXPECT_NEAR(std::stof(file_lines(dir_ / "line-force.txt")[4 + 9]), value(7, 10), 1e-4);
+  // Surge series and spectrum, heave spectrum and series, pitch spectrum, line-force series and
+  // spectrum: seven plots.
+  EXPECT_EQ(plot_key()[7], 7) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "screen_007.png")) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "vork.plt"));
+}
+
+// The export menu's QUENTALOR items: "Analyse" twice on the surge, first into a new QUENTALOR
+// file, then appended to it; the file holds two series, each the surge value by value.
+TEST_F(Analysis, SeriesExportedToAQuentalorFileAndAppended) {
+  const int32_t ierr =
+      run("6\n3\nsurge.qts\nBarge surge\nn\n6\n4\nsurge.qts\nn\n0\n");
+  EXPECT_EQ(ierr, 0) << r_->captured() << print();
+  const int32_t unit = 61;
+  std::string name = std::string("surge.qts") + std::string(41, ' ');
+  int32_t status = 0, count = 0, numbers[16] = {};
+  OPNTSF(unit, FStr(name), 2, lpu_, status);
+  ASSERT_EQ(status, 0) << print();
+  GTSNO(unit, count, numbers, lpu_, status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(count, 2);
+  for (int32_t k = 0; k < count; ++k) {
+    TSFKEY(unit, numbers[k], lpu_, status);
+    ASSERT_EQ(status, 0);
+    const int32_t* entry = quentalor_state().table;
+    int32_t record = entry[0], b[2] = {};
+    DMS_READ_WORDS(unit, record, b, 2, status);
+    EXPECT_FLOAT_EQ(std::bit_cast<float>(b[0]), kTimeStep);
+    std::vector<int32_t> ident(entry[3]);
+    DMS_READ_WORDS(unit, record, ident.data(), entry[3], status);
+    ASSERT_EQ(entry[4], kSteps);
+    std::vector<float> values(entry[4]);
+    DMS_READ_WORDS(unit, record, reinterpret_cast<int32_t*>(values.data()), entry[4], status);
+    ASSERT_EQ(status, 0);
+    for (int32_t s = 1; s <= kSteps; ++s) EXPECT_FLOAT_EQ(values[s - 1], value(1, s)) << s;
+  }
+  CLSTSF(unit, 1, lpu_, status);
+}
+
+TEST(AnalysisTexts, IntervalLineAndStamps) {
+  float t1 = 0, t2 = 0;
+  analysed_interval(101, 200, 1, 200, 0.5f, t1, t2);
+  EXPECT_EQ(interval_line(t1, t2), "     Analysed time interval:    50.0 (s) -    150.0 (s)");
+  // NTSFIL 1001 with a jump of 10: 101 values, the interval ends after them.
+  analysed_interval(1, 1001, 10, 101, 0.5f, t1, t2);
+  EXPECT_FLOAT_EQ(t2, 505.0f);
+  const int32_t date[5] = {2023, 6, 15, 14, 30};
+  const int32_t version[3] = {4, 0, 5}, none[3] = {0, 0, 0};
+  EXPECT_EQ(run_stamp("Keplan", date, version), "Kep405 230615 1430");
+  EXPECT_EQ(run_stamp("Keplan", date, none), "Keplan 230615 1430");
+}
+
+}  // namespace
+}  // namespace vork
+
+namespace vork {
+namespace {
+
+// Seven values: the identification, the text, the description, the count with start time and
+// step, and one value a line, as the layout gives them.
+TEST(ExportFile, SevenValuesInTheirLayout) {
+  testing::ScopedRuntime r;
+  testing::TempDir dir;
+  const float v[7] = {1.234567f, -2.5f, 0.0f, 1000.0f, 0.001f, -0.75f, 10.0f};
+  int32_t ierr = 0;
+  write_export_file(43, "seven.txt", "Heave of the barge", "BARGE ZG translation (m)", 7, 10.0f,
+                    0.5f, v, ierr);
+  ASSERT_EQ(ierr, 0);
+  const std::vector<std::string> expected = {
+      "VORK EXPORT FILE                                  ",
+      "Heave of the barge",
+      "BARGE ZG translation (m)                          ",
+      "        7    0.1000E+02     0.5000E+00",
+      "   0.1234567E+01",
+      "  -0.2500000E+01",
+      "   0.0000000E+00",
+      "   0.1000000E+04",
+      "   0.1000000E-02",
+      "  -0.7500000E+00",
+      "   0.1000000E+02"};
+  EXPECT_EQ(file_lines(dir / "seven.txt"), expected);
+  // An empty text is one blank; an existing name is refused and left as it was.
+  write_export_file(43, "empty.txt", "", "D", 1, 0.0f, 1.0f, v, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(file_lines(dir / "empty.txt")[1], " ");
+  write_export_file(43, "seven.txt", "other", "D", 1, 0.0f, 1.0f, v, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(file_lines(dir / "seven.txt"), expected);
+}
+
+// A write that fails (the file size limit of the process) leaves no half file behind.
+TEST(ExportFile, FailedWriteRemovesTheFile) {
+  testing::ScopedRuntime r;
+  testing::TempDir dir;
+  std::vector<float> v(100000, 1.0f);
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int32_t ierr = 0;
+  write_export_file(43, "big.txt", "t", "D", 100000, 0.0f, 1.0f, v.data(), ierr);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(ierr, -2);
+  EXPECT_FALSE(std::filesystem::exists(dir / "big.txt"));
+  EXPECT_FALSE(fio::is_connected(43));
+}
+
+}  // namespace
+}  // namespace vork
