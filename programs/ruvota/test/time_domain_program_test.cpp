@@ -209,6 +209,33 @@ TEST(RuvotaRun, UnattendedRunEndsInErrorWhenAPartRefuses) {
   }
 }
 
+// The demo's run-parameter file (with 2^8 steps) runs every item unattended: the sea, the wind
+// and the drift force of the barge pregenerated, the time loop through all its steps with the
+// drift, wind and mooring forces, the time series file written, the run ended normally.
+TEST(RuvotaRun, UnattendedRunSimulatesTheBarge) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
+  write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
+  std::string runpar =
+      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "ruvota.runpar");
+  const std::size_t at = runpar.find("power_of_2_fft = 14");
+  ASSERT_NE(at, std::string::npos);
+  runpar.replace(at, 19, "power_of_2_fft = 8");
+  write_file(dir / "runpar.txt", runpar);
+  const auto r = run_program(kRuvota, {}, "");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("*** ERROR"), std::string::npos) << r.output;
+  expect_in_order(r.output, {status_line("Initialize simulation         "),
+                             status_line("Time domain simulation        "),
+                             "MODULE SUCCESSFULLY TERMINATED"});
+  const std::string print = read_file(dir / "prd-TEST-A1.lis");
+  EXPECT_EQ(print.find("*** ERROR"), std::string::npos) << print;
+  expect_in_order(print, {"== TIME DOMAIN SIMULATION ==", "TIME DOMAIN SIMULATION"});
+  // The positions, forces and wave elevation of 256 steps: several single-precision blocks.
+  ASSERT_TRUE(std::filesystem::exists(dir / "tsf-TEST-A1.ffi"));
+  EXPECT_GT(std::filesystem::file_size(dir / "tsf-TEST-A1.ffi"), 256u * 4 * 20);
+}
+
 // Initial condition files that cannot be this run's: not a file of the suite, its words in the
 // other byte order, cut short, or written for another system (its system description file
 // sys-OTHER.dat). Item 1 fails with the reader's message on the print file and the run ends
