@@ -150,6 +150,9 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
           res = cd(val[0], val[1]) * sum;
         } else {
           for (int32_t j = 0; j < nwdir; ++j) {
+            // The interval search runs forward only: each wave direction finds its own
+            // direction interval afresh (a lower one may follow a higher one).
+            k1 = -1;
             LINTC2(tdirs, tfreq, ctable, ntdir, ntdir, ntf, 0, wdirs[j], w, k1, k2, val, s1, s2,
                    lpu, st);
             res += cd(val[0], val[1]) * at(amp, i * nwdir + j);

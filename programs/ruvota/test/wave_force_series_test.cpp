@@ -139,6 +139,26 @@ TEST_F(WaveForceSeriesTest, CombinationCodesOfTheCoefficientTables) {
   EXPECT_TRUE(has(printed(), "COMPUTATION CODE OUT OF RANGE, ICODE ="));
 }
 
+// Wave directions in different intervals of the direction table: each direction interpolates in
+// its own interval, also when the one before it lay in a higher interval, at every frequency.
+TEST_F(WaveForceSeriesTest, DirectionsInDifferentTableIntervals) {
+  const float frec[2] = {0.5f, 0.5f};  // frequencies 0.5, 1.0, 1.5
+  const float wd[2] = {0.8f, 0.2f};
+  const float amp[12] = {1, 0, 1, 0, 0, 1, 2, 0, 1, 1, 0, -1};
+  const float td[3] = {0.0f, 0.5f, 1.0f}, tf[2] = {0.5f, 1.5f};
+  // Real coefficients 1, 3, 2 at the three table directions, the same at both frequencies.
+  const float ct[12] = {1, 0, 3, 0, 2, 0, 1, 0, 3, 0, 2, 0};
+  float out[6];
+  UNDIRC(3, 2, wd, 3, frec, amp, 3, td, 2, tf, ct, nullptr, out, kOut, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  const float h08 = 3.0f + (0.8f - 0.5f) / 0.5f * (2.0f - 3.0f);  // 2.4
+  const float h02 = 1.0f + 0.2f / 0.5f * (3.0f - 1.0f);           // 1.8
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(out[2 * i], h08 * amp[4 * i] + h02 * amp[4 * i + 2], 1e-5) << i;
+    EXPECT_NEAR(out[2 * i + 1], h08 * amp[4 * i + 1] + h02 * amp[4 * i + 3], 1e-5) << i;
+  }
+}
+
 struct DriftCase {
   RegularSea rs;
   float tdirs[3] = {0.0f, 0.5f, 1.0f};
