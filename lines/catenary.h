@@ -136,6 +136,9 @@ struct BasicMarchRealControls {
 using MarchRealControls = BasicMarchRealControls<float>;
 struct MarchControls {
   int32_t half_step = 0, maxint = 0, noint = 1, from_geometry = 0, formulation = 0, idir = 1;
+  // 1 on a march from end 2 towards a sea floor under water: the segment holding end 1 may rise
+  // above the surface beyond the tangent point, where the floor takes the line over.
+  int32_t floor_end = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

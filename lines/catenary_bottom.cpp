@@ -252,11 +252,14 @@ bool complete_marked(const BasicMultiSegmentLine<R>& line, const CableSegmentRec
 // A segment that carries the uniform load W - B along its whole length in the solution: constant
 // stiffness, no current, a downward load and both ends under water (the highest point of such a
 // segment is one of its ends). Its nodes then follow from its top node by the closed form.
+// On a march towards the floor the segment holding end 1 needs its top node under water only,
+// as the march took it (GRVSEG): the floor takes what lies beyond the tangent point.
 template <class R>
 bool uniform_submerged(const BasicMultiSegmentLine<R>& line, const CableSegmentRecord& rec,
-                       R zsurf) {
+                       R zsurf, bool floor_end = false) {
   return line.ncur < 1 && rec.iea < 2 && rec.ieltyp != kStiffSegment &&
-         rec.segdat[0] - rec.segdat[1] > 0.0f && node_z(line, rec.iel1) < zsurf &&
+         rec.segdat[0] - rec.segdat[1] > 0.0f &&
+         ((floor_end && rec.iel1 == 1) || node_z(line, rec.iel1) < zsurf) &&
          node_z(line, rec.iel2 + 1) < zsurf;
 }
 
@@ -375,7 +378,7 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
     if constexpr (std::is_same_v<R, double>) {
       const int32_t top = rec.iel2 + 1;
       if (rec.nsel > 1 && node_t(line, rec.iel1 + 1) <= kNotComputedTensionMark &&
-          normal[0] > R(0) && uniform_submerged(line, rec, rc.zsurf)) {
+          normal[0] > R(0) && uniform_submerged(line, rec, rc.zsurf, ic.floor_end == 1)) {
         const R t = node_t(line, top), a = node_a(line, top);
         const R h = t * std::sin(a + AngleConstants<R>::pi);
         const R v = t * std::cos(a + AngleConstants<R>::pi);
@@ -533,7 +536,7 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
       sseg = dsel * static_cast<R>(nsel);
     }
     if constexpr (std::is_same_v<R, double>) {
-      if (uniform_submerged(line, rec, rc.zsurf)) {
+      if (uniform_submerged(line, rec, rc.zsurf, ic.floor_end == 1)) {
         suspended_part += stretched_below(line, rec, rec.iel1 + nsel, nsel);
         continue;
       }
