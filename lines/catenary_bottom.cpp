@@ -578,8 +578,11 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
       const R l = touch ? dsel - dp : ds;
       R tnew = running, strain = strain_const;
       if (ibtang == kBottomFrictionSlope) {
-        tnew = std::fmax(R(0), running - (along + fr) * l);
-        strain = table_strain(stiff.nea, stiff.ea, stiff.ttab, stiff.etab, R(0.5) * (running + tnew));
+        tnew = running - (along + fr) * l;
+        if (!(tnew > R(0))) tnew = 0;
+        const R mean = R(0.5) * (running + tnew);
+        strain = stiff.nea < 2 ? mean / stiff.ea
+                               : table_strain(stiff.nea, stiff.ea, stiff.ttab, stiff.etab, mean);
       } else {
         tnew = tt;
       }
