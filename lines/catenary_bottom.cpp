@@ -448,9 +448,17 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
       const R v = ti * std::cos(ai + AngleConstants<R>::pi);
       const R root = (normal[0] * v + normal[1] * h) / (normal[0] * ws);
       if (root > R(0) && root <= dsel) {
+        // The partial element from node i to the tangent point under that load, in closed form.
         dp = root;
-        march_curseg<R>(line, rc, ic, td, dp, 1, j, ai, aend, se_dp, ifprnt, iout, ierr);
-        if (ierr != 0) return failed_inside();
+        R t1, t2, h2, v2, dx, dz;
+        elastic_element<R>(t1, h, v, ws, dp, R(line.eatab[td.ipeaf - 1]), t2, h2, v2, dx, dz,
+                           se_dp);
+        aend = std::atan2(h2, v2);
+        node_x(line, j) = node_x(line, node_i) + dx;
+        node_y(line, j) = 0;
+        node_z(line, j) = node_z(line, node_i) + dz;
+        node_t(line, j) = t2;
+        node_a(line, j) = aend;
         iterate = false;
       }
     }
