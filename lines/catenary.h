@@ -136,6 +136,9 @@ struct BasicMarchRealControls {
 using MarchRealControls = BasicMarchRealControls<float>;
 struct MarchControls {
   int32_t half_step = 0, maxint = 0, noint = 1, from_geometry = 0, formulation = 0, idir = 1;
+  // 1 on a march from end 2 towards a sea floor under water: the segment holding end 1 may rise
+  // above the surface beyond the tangent point, where the floor takes the line over.
+  int32_t floor_end = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -220,7 +223,10 @@ void GRVPOS(const MultiSegmentLine& line, int32_t idir, float zsurf, int32_t iou
 // ---------------------------------------------------------------------------------------------
 
 // The static configuration of one line between BNDCOR = (X1, Z1, X2, Z2). Arguments 14 and 24
-// are passed through and not read.
+// are passed through and not read. With IASTAR set and a tension iteration (NSHOTX >= 2) the
+// start is taken as a neighbouring solution: a secant on the start tension over the horizontal
+// miss, the start direction carried along it, tries first; a start it does not solve within a
+// few shots goes through the bracketing iteration from the same start.
 void CABFIX(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t ncrdim,
             int32_t nnel, int32_t nseg, const int32_t* ishctl, const float* rshctl,
             int32_t* ilnctl, float* rlnctl, int32_t ncrs, int32_t nbpdim, int32_t nbtdim,

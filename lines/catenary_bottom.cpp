@@ -252,11 +252,14 @@ bool complete_marked(const BasicMultiSegmentLine<R>& line, const CableSegmentRec
 // A segment that carries the uniform load W - B along its whole length in the solution: constant
 // stiffness, no current, a downward load and both ends under water (the highest point of such a
 // segment is one of its ends). Its nodes then follow from its top node by the closed form.
+// On a march towards the floor the segment holding end 1 needs its top node under water only,
+// as the march took it (GRVSEG): the floor takes what lies beyond the tangent point.
 template <class R>
 bool uniform_submerged(const BasicMultiSegmentLine<R>& line, const CableSegmentRecord& rec,
-                       R zsurf) {
+                       R zsurf, bool floor_end = false) {
   return line.ncur < 1 && rec.iea < 2 && rec.ieltyp != kStiffSegment &&
-         rec.segdat[0] - rec.segdat[1] > 0.0f && node_z(line, rec.iel1) < zsurf &&
+         rec.segdat[0] - rec.segdat[1] > 0.0f &&
+         ((floor_end && rec.iel1 == 1) || node_z(line, rec.iel1) < zsurf) &&
          node_z(line, rec.iel2 + 1) < zsurf;
 }
 
@@ -375,7 +378,7 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
     if constexpr (std::is_same_v<R, double>) {
       const int32_t top = rec.iel2 + 1;
       if (rec.nsel > 1 && node_t(line, rec.iel1 + 1) <= kNotComputedTensionMark &&
-          normal[0] > R(0) && uniform_submerged(line, rec, rc.zsurf)) {
+          normal[0] > R(0) && uniform_submerged(line, rec, rc.zsurf, ic.floor_end == 1)) {
         const R t = node_t(line, top), a = node_a(line, top);
         const R h = t * std::sin(a + AngleConstants<R>::pi);
         const R v = t * std::cos(a + AngleConstants<R>::pi);
@@ -445,9 +448,17 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
       const R v = ti * std::cos(ai + AngleConstants<R>::pi);
       const R root = (normal[0] * v + normal[1] * h) / (normal[0] * ws);
       if (root > R(0) && root <= dsel) {
+        // The partial element from node i to the tangent point under that load, in closed form.
         dp = root;
-        march_curseg<R>(line, rc, ic, td, dp, 1, j, ai, aend, se_dp, ifprnt, iout, ierr);
-        if (ierr != 0) return failed_inside();
+        R t1, t2, h2, v2, dx, dz;
+        elastic_element<R>(t1, h, v, ws, dp, R(line.eatab[td.ipeaf - 1]), t2, h2, v2, dx, dz,
+                           se_dp);
+        aend = std::atan2(h2, v2);
+        node_x(line, j) = node_x(line, node_i) + dx;
+        node_y(line, j) = 0;
+        node_z(line, j) = node_z(line, node_i) + dz;
+        node_t(line, j) = t2;
+        node_a(line, j) = aend;
         iterate = false;
       }
     }
@@ -533,7 +544,7 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
       sseg = dsel * static_cast<R>(nsel);
     }
     if constexpr (std::is_same_v<R, double>) {
-      if (uniform_submerged(line, rec, rc.zsurf)) {
+      if (uniform_submerged(line, rec, rc.zsurf, ic.floor_end == 1)) {
         suspended_part += stretched_below(line, rec, rec.iel1 + nsel, nsel);
         continue;
       }
@@ -575,8 +586,11 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
       const R l = touch ? dsel - dp : ds;
       R tnew = running, strain = strain_const;
       if (ibtang == kBottomFrictionSlope) {
-        tnew = std::fmax(R(0), running - (along + fr) * l);
-        strain = table_strain(stiff.nea, stiff.ea, stiff.ttab, stiff.etab, R(0.5) * (running + tnew));
+        tnew = running - (along + fr) * l;
+        if (!(tnew > R(0))) tnew = 0;
+        const R mean = R(0.5) * (running + tnew);
+        strain = stiff.nea < 2 ? mean / stiff.ea
+                               : table_strain(stiff.nea, stiff.ea, stiff.ttab, stiff.etab, mean);
       } else {
         tnew = tt;
       }

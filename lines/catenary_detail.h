@@ -140,10 +140,14 @@ void curseg(const float* segdat, int32_t nea, float ea, const float* ttab, const
             R astart, int32_t idir, int32_t noint, int32_t igeom, int32_t iform, int32_t ihalf,
             R angtol, int32_t istore, R* nodcor, R* nodten, R* nodang, R& aend, R& stretched,
             int32_t& ielfail, int32_t ifprnt, int32_t iout, int32_t& ierr);
+// floor_end: the segment holds end 1 of a march towards the sea floor (MarchControls), so that
+// the double march may take it in one closed-form element even where its continuation beyond
+// the tangent point rises above the surface.
 template <class R>
 void grvseg(const float* segdat, int32_t nea, float ea, const float* ttab, const float* etab,
             R sseg, int32_t nsel, R zsurf, R astart, int32_t idir, R* nodcor, R* nodten,
-            R* nodang, R& aend, R& stretched, int32_t iout, int32_t& ierr);
+            R* nodang, R& aend, R& stretched, int32_t iout, int32_t& ierr,
+            bool floor_end = false);
 template <class R>
 void conseg(R q, R ea, R sseg, int32_t nsel, R* nodcor, R* nodten, R* nodang, int32_t idir,
             int32_t iout, int32_t& ierr);

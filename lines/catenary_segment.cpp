@@ -347,7 +347,7 @@ void curseg(const float* segdat, int32_t nea, float ea, const float* ttab, const
 template <class R>
 void grvseg(const float* segdat, int32_t nea, float ea, const float* ttab, const float* etab,
             R sseg, int32_t nsel, R zsurf, R astart, int32_t idir, R* nodcor, R* nodten,
-            R* nodang, R& aend, R& stretched, int32_t iout, int32_t& ierr) {
+            R* nodang, R& aend, R& stretched, int32_t iout, int32_t& ierr, bool floor_end) {
   ierr = 0;
   stretched = 0;
   int32_t node = idir == 1 ? 1 : nsel + 1;
@@ -369,7 +369,10 @@ void grvseg(const float* segdat, int32_t nea, float ea, const float* ttab, const
   // and the elastic catenary over its whole length is exact: the march takes one element and
   // marks the interior nodes as not computed, for the sea-floor contact and the completion of
   // the solved line to fill in. Under a downward load the segment's highest point is one of its
-  // ends, so both ends under the surface put the whole segment there.
+  // ends, so both ends under the surface put the whole segment there. The segment holding end 1
+  // of a march towards the floor needs its top under water only: of its line the floor takes
+  // what lies beyond the tangent point, and the part above it hangs between two points under
+  // water; a shot that does not reach the floor must still meet end 1 under water.
   if constexpr (std::is_same_v<R, double>) {
     const R w = R(segdat[0]) - R(segdat[1]);
     R* xs = &nodcor[3 * (node - 1)];
@@ -377,7 +380,7 @@ void grvseg(const float* segdat, int32_t nea, float ea, const float* ttab, const
     if (nsel >= 2 && w > R(0) && xs[2] < zsurf) {
       elastic_element<R>(t1, h, v, w, sseg, eak, t2, h2, v2, dx, dz, se);
     }
-    if (nsel >= 2 && w > R(0) && xs[2] < zsurf && xs[2] + dz < zsurf) {
+    if (nsel >= 2 && w > R(0) && xs[2] < zsurf && (floor_end || xs[2] + dz < zsurf)) {
       const int32_t end = idir == 1 ? nsel + 1 : 1;
       R* xn = &nodcor[3 * (end - 1)];
       stretched = se;
@@ -505,7 +508,7 @@ void adbuoy(int32_t np, const float* table, const float* vcur, const float* zcur
                           int32_t, int32_t, R, int32_t, R*, R*, R*, R&, R&, int32_t&, int32_t,  \
                           int32_t, int32_t&);                                                  \
   template void grvseg<R>(const float*, int32_t, float, const float*, const float*, R, int32_t, \
-                          R, R, int32_t, R*, R*, R*, R&, R&, int32_t, int32_t&);                \
+                          R, R, int32_t, R*, R*, R*, R&, R&, int32_t, int32_t&, bool);          \
   template void conseg<R>(R, R, R, int32_t, R*, R*, R*, int32_t, int32_t, int32_t&);           \
   template void adbuoy<R>(int32_t, const float*, const float*, const float*, int32_t, R, R&,   \
                           R&, int32_t, int32_t&);

@@ -137,7 +137,8 @@ void lincon(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
       }
     } else if (rec.iea < 2 && line.ncur < 1) {
       grvseg<R>(rec.segdat, stiff.nea, stiff.ea, stiff.ttab, stiff.etab, R(rec.slgth), rec.nsel,
-                rc.zsurf, a, idir, xs, ts, as, aend, se, iout, ierr);
+                rc.zsurf, a, idir, xs, ts, as, aend, se, iout, ierr,
+                ic.floor_end == 1 && idir == -1 && rec.iel1 == 1);
     } else {
       curseg<R>(rec.segdat, stiff.nea, stiff.ea, stiff.ttab, stiff.etab, R(rec.slgth), rec.nsel,
                 rc.zsurf, line.ncur, line.vcur, line.zcur, a, idir, ic.noint, ic.from_geometry,
@@ -238,6 +239,7 @@ void cablin(const BasicMultiSegmentLine<R>& line, int32_t* ilnctl, R* rlnctl, R 
   const int32_t ibtang = ilnctl[kBottomContact - 1];
   const int32_t nshotz = ilnctl[kMaxAngleShots - 1];
   const R zerlim = rlnctl[kZMissLimit - 1];
+  ic.floor_end = ibtang > 0 && idir == -1 && zstop < rc.zsurf ? 1 : 0;
   if (ibtang < 1) ilnctl[kTouchDownElement - 1] = 0;
   if (iastar != 1) astar = static_cast<R>(idir) * std::acos((zstop - zstart) / R(line.smslin));
   const R zsmall = std::fmin(R(line.smslin) / R(10000), zstall);

@@ -15,6 +15,12 @@ namespace catenary {
 namespace {
 
 constexpr int32_t kBracketShots = 20;
+// The secant from a neighbouring solution: the relative tension step of its second shot, the
+// number of shots after the first, and the range of tensions (as a factor of the start tension
+// and its inverse) it may try before the bracketing iteration takes over.
+constexpr double kNearStep = 1.0e-3;
+constexpr int32_t kNearShots = 8;
+constexpr double kNearRange = 0.5;
 
 // The line's stiffness bound k [F/L]; 0 when every segment is stiff (no bound from it). Read
 // from the line model directly; segments with impossible data are left to the march to report.
@@ -197,9 +203,50 @@ void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
   int32_t st = 0;
   enum { kPhase2, kPhase3, kEnd } next = kPhase3;
 
+  // A start from a neighbouring solution (its tension and direction, IASTAR set): the secant on
+  // the start tension over the horizontal miss, the direction carried along the same secant,
+  // meets the far end in a few shots. A start it does not solve (a soft failure, a step leaving
+  // the neighbourhood, no progress) goes through the bracketing iteration below from the start.
+  if (nshotx >= 2 && flag == 1) {
+    Shot a{tstar0, astar0, 0}, b;
+    tstar = tstar0;
+    shoot(st);
+    if (hard(st)) return;
+    bool solved = st == 0 && std::fabs(xerr) <= accepted_miss(xerlim, tstar);
+    a = Shot{tstar, astar, xerr};
+    for (int32_t k = 1; st == 0 && !solved && k <= kNearShots; ++k) {
+      double tn = a.tstar * (1.0 + kNearStep), an = a.astar;
+      if (k >= 2) {
+        if (a.xerr == b.xerr) break;
+        const double q = a.xerr / (a.xerr - b.xerr);
+        tn = a.tstar + q * (b.tstar - a.tstar);
+        same_sign(a.astar, b.astar);
+        an = wrap_angle(a.astar + q * (b.astar - a.astar));
+        a.astar = wrap_angle(a.astar);
+      }
+      if (!(tn > kNearRange * tstar0 && tn < tstar0 / kNearRange)) break;
+      tstar = tn;
+      astar = an;
+      shoot(st);
+      if (hard(st)) return;
+      if (st != 0) break;
+      b = a;
+      a = Shot{tstar, astar, xerr};
+      solved = std::fabs(xerr) <= accepted_miss(xerlim, tstar);
+    }
+    if (solved) {
+      st = 0;
+      next = kEnd;
+    } else {
+      tstar = 1.25 * dt;
+      astar = astar0;
+      lasterr = lastseg = lastel = 0;
+    }
+  }
+
   // Stop solutions with decreasing tension.
-  if (iprint > 0) say(iout, " STOP SOLUTIONS ,DECREASING TENSION");
-  for (int32_t k = 1; k <= kBracketShots; ++k) {
+  if (iprint > 0 && next != kEnd) say(iout, " STOP SOLUTIONS ,DECREASING TENSION");
+  for (int32_t k = 1; next != kEnd && k <= kBracketShots; ++k) {
     tstar = k < 5 ? tstar - 0.25 * dt : 0.5 * tstar;
     if (k >= 2) flag = 1;
     shoot(st);

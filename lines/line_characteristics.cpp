@@ -382,6 +382,16 @@ Outcome sort_points(Charli& c, int32_t r) {
   return Outcome::kDone;
 }
 
+// The start of point i of level j from its neighbour i + 1 on that level: the tension scaled
+// and the direction turned as they change from point i + 1 to point i at the reference level r,
+// so that the solver starts close to the point's own solution.
+void predict_from_reference(const Charli& c, int32_t i, int32_t j, int32_t r, LineState& s) {
+  const float t_ref = c.tension(i + 1, r);
+  if (t_ref > 0.0f && c.tension(i, r) > 0.0f) s.t = c.tension(i + 1, j) * (c.tension(i, r) / t_ref);
+  // Stored angles are -(a + pi/2) of the solver's top direction a.
+  s.a = -(c.angle(i + 1, j) + kHalfPi) - (c.angle(i, r) - c.angle(i + 1, r));
+}
+
 // The levels other than the reference level r, at the reference distances, from the largest
 // distance down. A failure moves the reference level up while a higher one is left; with the
 // highest in use a soft failure takes the values of the next point of the level, which the
@@ -392,6 +402,7 @@ Outcome other_levels(Charli& c, int32_t r, LineState last) {
     for (int32_t i = c.n; i >= c.first; --i) {
       LineState s = last;
       s.x = c.refdist[i - 1];
+      if (i < c.n) predict_from_reference(c, i, j, r, s);
       const int32_t ierr = solve(c, kGivenDistance, c.heights[j - 1],
                                  i == c.n ? kStartFromDefaults : kStartFromPrevious, s);
       if (ierr != 0) {

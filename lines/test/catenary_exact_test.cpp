@@ -205,13 +205,15 @@ struct ConfiguredLine {
     float x, t, fh, suspended, beyond, tanchor, a;
     int32_t itdel, ierr;
   };
-  Result confli(int32_t mode, float zanchor, float zfair, float x, float t) {
-    Result r{x, t, 0, 0, 0, 0, 0, 0, 0};
+  // start 1: from the tension t and the top direction a of a neighbouring solution.
+  Result confli(int32_t mode, float zanchor, float zfair, float x, float t, int32_t start = 0,
+                float a = 0) {
+    Result r{x, t, 0, 0, 0, 0, a, 0, 0};
     CONFLI(mode, zanchor, zfair, rec.lay.nseg, 0, rec.k.data(), rec.r.data(),
            int32_t(rec.lay.k0()), rec.lay.nb, nbtdim, buoytb.data(), buoynp.data(), 0, nullptr,
            nullptr, 1025.0f, segtab.data(), crstab.data(), int32_t(eatab.size()), eatab.data(),
            slgth.data(), linseg.data(), crsptr.data(), cor.data(), ten.data(), ang.data(), r.x,
-           r.t, r.fh, r.suspended, r.beyond, r.tanchor, 0, r.a, r.itdel, 6, r.ierr);
+           r.t, r.fh, r.suspended, r.beyond, r.tanchor, start, r.a, r.itdel, 6, r.ierr);
     return r;
   }
 };
@@ -275,6 +277,21 @@ TEST(CatenaryExact, LineStatesMeetTheExactCatenaryWhateverElementsAndStartTensio
         ConfiguredLine line(c, nel);
         const auto r = line.confli(kGivenDistance, c.zanchor, c.zfair, c.x,
                                    static_cast<float>(start * weight));
+        ASSERT_EQ(r.ierr, 0) << rt().captured();
+        EXPECT_NEAR(r.t, ref.top, 1e-4 * ref.top);
+        EXPECT_NEAR(r.tanchor, ref.anchor, 1e-4 * ref.top);
+        EXPECT_NEAR(r.beyond, ref.grounded, 1e-3);
+      }
+      // From a neighbouring solution, as a table sweep starts its points: its own tension
+      // (the few-shot secant) and one far from it (the bracketing iteration takes over).
+      ConfiguredLine line(c, nel);
+      const auto n = line.confli(kGivenDistance, c.zanchor, c.zfair, c.x * 0.997f,
+                                 static_cast<float>(10 * weight));
+      ASSERT_EQ(n.ierr, 0) << rt().captured();
+      for (float t0 : {n.t, static_cast<float>(100 * weight)}) {
+        SCOPED_TRACE("NEL " + std::to_string(nel) + ", from the neighbour at tension " +
+                     std::to_string(t0));
+        const auto r = line.confli(kGivenDistance, c.zanchor, c.zfair, c.x, t0, 1, n.a);
         ASSERT_EQ(r.ierr, 0) << rt().captured();
         EXPECT_NEAR(r.t, ref.top, 1e-4 * ref.top);
         EXPECT_NEAR(r.tanchor, ref.anchor, 1e-4 * ref.top);

@@ -61,9 +61,10 @@ struct Model {
   }
   // CABFIX on the model between (x1, z1) and (x2, z2).
   int32_t solve(float x1, float z1, float x2, float z2, float t0, int32_t nshotx,
-                int32_t idir = -1, int32_t ibtang = 0, float xerlim = 0.01f) {
-    const int32_t ishctl[2] = {0, nshotx};
-    const float rshctl[3] = {xerlim, t0, 0.0f};
+                int32_t idir = -1, int32_t ibtang = 0, float xerlim = 0.01f,
+                int32_t iastar = 0, float astar0 = 0.0f, int32_t iprint = 0) {
+    const int32_t ishctl[2] = {iastar, nshotx};
+    const float rshctl[3] = {xerlim, t0, astar0};
     ilnctl[kShootDirection - 1] = idir;
     ilnctl[kBottomContact - 1] = ibtang;
     const float bnd[4] = {x1, z1, x2, z2};
@@ -71,8 +72,8 @@ struct Model {
     CABFIX(segtab.data(), 5, crstab.data(), 4, nnel, int32_t(slgth.size()), ishctl, rshctl,
            ilnctl, rlnctl, int32_t(slgth.size()), 2, 0, nullptr, &nobuoy, &nobuoytb,
            linseg.data(), int32_t(slgth.size()), &vcur, &zcur, ncur, smslin, cor.data(),
-           nullptr, eatab.data(), crsptr.data(), bnd, slgth.data(), ten.data(), ang.data(), 0, 6,
-           ierr);
+           nullptr, eatab.data(), crsptr.data(), bnd, slgth.data(), ten.data(), ang.data(),
+           iprint, 6, ierr);
     return ierr;
   }
   std::vector<int32_t> segtab, crsptr, linseg;
@@ -114,6 +115,39 @@ TEST(CatenarySolver, MeetsBothEndsOfASuspendedLine) {
     EXPECT_NEAR(h, 100, 0.1);
   }
   EXPECT_EQ(rt().captured(), "");
+}
+
+// Started from the tension and direction of a neighbouring solution, as the points of a table
+// are, the solver meets the ends in a few shots (each traced by its "ITX = " line), where the
+// bracketing iteration from the same start takes many more.
+TEST(CatenarySolver, NeighbouringStartMeetsTheEndsInAFewShots) {
+  testing::ScopedRuntime rt_scope;
+  Model m({{0, 40, 200, 1, 0, 1e5f}});
+  const float x2 = 138.9649f, z2 = -150 + 132.31527f;
+  ASSERT_EQ(m.solve(0, -150, x2, z2, 100, 30), 0);
+  const float t_near = m.ten[m.nnel], a_near = m.ang[m.nnel];
+  auto shots = [](const std::string& trace) {
+    int n = 0;
+    for (size_t at = trace.find("ITX = "); at != std::string::npos; at = trace.find("ITX = ", at + 1))
+      ++n;
+    return n;
+  };
+  // Steps of 0.2 % and 1.4 % of the span.
+  for (float dx : {0.3f, -0.3f, 2.0f}) {
+    SCOPED_TRACE(dx);
+    const size_t before = rt().captured().size();
+    ASSERT_EQ(m.solve(0, -150, x2 + dx, z2, t_near, 30, -1, 0, 0.01f, 1, a_near, 1), 0);
+    const std::string trace = rt().captured().substr(before);
+    EXPECT_LE(shots(trace), std::fabs(dx) < 1 ? 5 : 8) << trace;
+    EXPECT_EQ(trace.find("STOP SOLUTIONS"), std::string::npos) << trace;
+    EXPECT_NEAR(m.cor[0], 0, 1e-4);
+    EXPECT_NEAR(m.cor[3 * m.nnel], x2 + dx, 1e-4);
+    EXPECT_NEAR(m.cor[2], -150, 1e-4);
+    // The same line as from the defaults.
+    const float t = m.ten[m.nnel];
+    ASSERT_EQ(m.solve(0, -150, x2 + dx, z2, 100, 30), 0);
+    EXPECT_NEAR(t, m.ten[m.nnel], 1e-5f * t);
+  }
 }
 
 TEST(CatenarySolver, StatusesOfBadEndsAndDirections) {
