@@ -22,9 +22,6 @@ namespace vork {
 
 namespace {
 
-// Contact state.
-enum DockingContact : int32_t { kConeOutside = 0, kConeInside = 1, kConeMissed = -1 };
-
 struct ConeReals {
   double* r;
   int32_t m, k;
@@ -87,7 +84,7 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   int32_t& contact = rec[kConeContactState - 1];
   // The lever of the force on IB: its own end, or for the cone the pin's position in its axes.
   const auto lever = [&](int32_t state, double* l) {
-    if (c.ib == b2 && state == kConeInside) {
+    if (c.ib == b2 && state == kDockingInside) {
       double d[3];
       cpl::sub(p1, p2, d);
       cpl::rot_t(r2, d, l);
@@ -109,14 +106,14 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   for (int i = 0; i < 3; ++i) rho[i] = d[i] - z * a[i];
   const double r = std::sqrt(std::max(cpl::dot(rho, rho), 0.0));
   int32_t s = contact;
-  if (s == kConeOutside) {
-    if (z > 0.0) s = r <= cr(cr.tail(kConeRadius)) ? kConeInside : kConeMissed;
+  if (s == kDockingFree) {
+    if (z > 0.0) s = r <= cr(cr.tail(kConeRadius)) ? kDockingInside : kDockingMissed;
   } else if (z < 0.0) {
-    s = kConeOutside;
+    s = kDockingFree;
   }
-  if (c.iter == 0) contact = c.module == 2 ? kConeOutside : s;
+  if (c.iter == 0) contact = c.module == 2 ? kDockingFree : s;
   double f[3] = {};
-  if (s == kConeInside) {
+  if (s == kDockingInside) {
     const int32_t k = cr.k;
     int32_t i = k < 2 ? 1 : std::clamp(BISECT_SEARCH_D(cr.axial(), k, z), 1, k);
     const double q = i < k ? cr(cr.tail(kConeSlopes) + (i - 1)) : 0.0;

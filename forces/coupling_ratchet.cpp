@@ -16,11 +16,6 @@
 
 namespace vork {
 
-namespace {
-// Integer word 17 holds the ratchet's kind (1 tension, -1 compression).
-constexpr CouplingWord kRatchetKind = kCouplingPoints;
-}  // namespace
-
 void FOCPL9(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
   const CouplingReals<double> w(real);
   const double fmin = w(kRatchetMinForce), stiffness = w(kRatchetStiffness);

@@ -32,9 +32,9 @@ struct Wire : CouplingFixture {
       : CouplingFixture(bodies, 1, points) {
     two_bodies(kSimpleWireCoupling);
     rec()[kCouplingEnd1State - 1] = rec()[kCouplingEnd2State - 1] = 2;
-    real(13) = 1e5;
-    real(15) = 10.0;
-    real(16) = 1e-4;
+    real(kWireEa) = 1e5;
+    real(kWireLength) = 10.0;
+    real(kWireFlexibility) = 1e-4;
     place(2, len, 0, 0);
   }
   double tension(double t = 0.0) {
@@ -74,7 +74,7 @@ TEST(SimpleWire, EdgeTable) {
                         {"no flexibility: EA / L0", 10.5, 0.0, 1e4 * 0.5}};
   for (const Case& k : cases) {
     Wire w(k.len);
-    w.real(16) = k.flexc;
+    w.real(kWireFlexibility) = k.flexc;
     EXPECT_NEAR(w.tension(), k.expected, 1e-9) << k.what;
   }
   {
@@ -128,8 +128,8 @@ TEST(SimpleWire, TensionerSoftensTheWireWithinItsBand) {
 TEST(SimpleWire, WinchRunToZeroLengthIsRefused) {
   testing::ScopedRuntime rt;
   Wire w;
-  w.real(15) = 0.0;
-  w.real(16) = 0.0;
+  w.real(kWireLength) = 0.0;
+  w.real(kWireFlexibility) = 0.0;
   int32_t ierr = 0;
   const std::string out = testing::written(rt, [&] { ierr = w.eval(1); });
   EXPECT_EQ(ierr, -1);
@@ -143,8 +143,8 @@ TEST(SimpleWire, BreaksOnlyFromItsFailureTime) {
   Wire w;  // T = 2500
   w.rec()[kCouplingFailureMode - 1] = 1;
   w.rec()[kCouplingActive - 1] = 1;
-  w.real(1) = 5.0;
-  w.real(2) = 2000.0;
+  w.real(kFailTime) = 5.0;
+  w.real(kFailForce) = 2000.0;
   EXPECT_GT(w.tension(4.0), 2000.0);
   EXPECT_EQ(w.tension(5.0), 0.0);
   EXPECT_EQ(w.rec()[kCouplingActive - 1], 0);
@@ -156,19 +156,19 @@ TEST(SimpleWire, ActivationTakesTheCurrentLength) {
   testing::ScopedRuntime rt;
   Wire w;
   w.rec()[kCouplingFailureMode - 1] = 2;
-  w.real(1) = 5.0;
-  w.real(2) = 3000.0;
+  w.real(kFailTime) = 5.0;
+  w.real(kFailForce) = 3000.0;
   EXPECT_EQ(w.tension(4.0), 0.0);
   EXPECT_DOUBLE_EQ(w.tension(5.0), 2500.0);  // the activating call's force stands
   EXPECT_EQ(w.rec()[kCouplingActive - 1], 1);
-  EXPECT_DOUBLE_EQ(w.real(15), 10.5);
+  EXPECT_DOUBLE_EQ(w.real(kWireLength), 10.5);
   EXPECT_EQ(w.tension(6.0), 0.0);
 }
 
 TEST(SimpleWire, DampingOnceAtEachTime) {
   testing::ScopedRuntime rt;
   Wire w;
-  w.real(14) = 1000.0;
+  w.real(kWireDamping) = 1000.0;
   const double t0 = w.tension(0.0);
   w.place(2, 10.6, 0, 0);
   const double t1 = w.tension(1.0);
@@ -189,17 +189,18 @@ TEST(SimpleWire, WireBentRoundAGuideAtItsCentreBearsOnTheHorizontalRim) {
   g[kPointBody - 1] = 3;
   g[kPointType - 1] = kGuidePoint;
   float* gr = w.point_real(1);
-  gr[3] = static_cast<float>(r);
-  gr[4] = -1.0f;
+  gr[kGuideRadius - 1] = static_cast<float>(r);
+  gr[kGuideNormal - 1] = -1.0f;
   w.rec()[kWireGuides - 1] = 1;
   w.rec()[kWireGuidesWithHole - 1] = 1;
-  w.real(21) = 1;  // the guide's coupling point
-  w.real(22) = 2;  // active
+  w.real(kWireGuidePairs) = 1;  // the guide's coupling point
+  w.real(kWireGuidePairs + 1) = kGuideActive;
   const double t = w.tension();
-  EXPECT_EQ(static_cast<int>(w.real(22)), 2);
-  EXPECT_FLOAT_EQ(gr[13], 0.0f);
-  EXPECT_FLOAT_EQ(gr[14], static_cast<float>(r));  // on the rim, horizontal, across the axis
-  EXPECT_FLOAT_EQ(gr[15], 0.0f);
+  EXPECT_EQ(static_cast<int>(w.real(kWireGuidePairs + 1)), kGuideActive);
+  const float* contact = gr + (kGuideContact - 1);
+  EXPECT_FLOAT_EQ(contact[0], 0.0f);
+  EXPECT_FLOAT_EQ(contact[1], static_cast<float>(r));  // on the rim, horizontal, across the axis
+  EXPECT_FLOAT_EQ(contact[2], 0.0f);
   const double h = std::sqrt(25.0 + r * r + 1.0);
   EXPECT_NEAR(t, 5000.0 * (2 * h - 10.0), 1e-6);
   EXPECT_NEAR(w.slot18(3, 0), -10.0 * t / h, 1e-6);  // the guide's reaction T (u_in + u_out)
@@ -221,33 +222,34 @@ TEST(SimpleWire, GuideEntersAndLeavesAtTheWiresEnd) {
   g[kPointBody - 1] = 3;
   g[kPointName - 1] = index;
   float* gr = w.point_real(1);
-  gr[3] = 0.5f;
-  gr[4] = 1.0f;
+  gr[kGuideRadius - 1] = 0.5f;
+  gr[kGuideNormal - 1] = 1.0f;
   w.rec()[kWireGuides - 1] = 1;
-  w.real(21) = 1;
-  w.real(22) = -2;  // not entered
+  w.real(kWireGuidePairs) = 1;
+  w.real(kWireGuidePairs + 1) = kGuideNotEntered;
   std::string out = testing::written(rt, [&] { w.tension(1.0); });
-  EXPECT_EQ(static_cast<int>(w.real(22)), 2);
+  EXPECT_EQ(static_cast<int>(w.real(kWireGuidePairs + 1)), kGuideActive);
   EXPECT_EQ(out, "\n FAIRLEAD GUIDE" + std::string(18, ' ') + " ENTERING coupling  1 at t =" +
                      "        1.000\n");
   w.place(1, 0.05, 0, 0);  // pulled back through the hole: both ends on one side
   out = testing::written(rt, [&] { w.tension(2.0); });
-  EXPECT_EQ(static_cast<int>(w.real(22)), -2);
+  EXPECT_EQ(static_cast<int>(w.real(kWireGuidePairs + 1)), kGuideNotEntered);
   EXPECT_NE(out.find("  LEAVING coupling  1 at t =        2.000"), std::string::npos) << out;
 }
 
-// Fixed elongation: input characteristic of 2 points, working table of 5 from word 21:
-// distances 8 .. 12, forces -100 .. 300, no damping, strokes 0 .. 0.4.
+// Fixed elongation: input characteristic of 2 points, working table of 5 from word 21 (the
+// columns from 21, 26, 31 and 36): distances 8 .. 12, forces -100 .. 300, no damping, strokes
+// 0 .. 0.4.
 struct Fixed : CouplingFixture {
   explicit Fixed(double len, int32_t points = 0) : CouplingFixture(2, 1, points) {
     two_bodies(kFixedElongationCoupling);
     rec()[kCouplingPoints - 1] = 2;
     rec()[kFixedInterpolation - 1] = 1;
-    real(3) = 1.0;
+    real(kFixedExponent) = 1.0;
     for (int i = 0; i < 5; ++i) {
-      real(21 + i) = 8.0 + i;
-      real(26 + i) = -100.0 + 100.0 * i;
-      real(36 + i) = 0.1 * i;
+      real(fixed_working_column(2, kColumnDistance) + i) = 8.0 + i;
+      real(fixed_working_column(2, kColumnForce) + i) = -100.0 + 100.0 * i;
+      real(fixed_working_column(2, kColumnStroke) + i) = 0.1 * i;
     }
     place(2, len, 0, 0);
   }
@@ -293,7 +295,7 @@ TEST(FixedElongation, StrokeGoesOnlyToThePointWithATensioner) {
   float* plain = f.point_real(2);
   for (int i = 12; i < 40; ++i) plain[i] = 7.0f;  // another block's data
   ASSERT_EQ(f.eval(1), 0);
-  EXPECT_FLOAT_EQ(f.point_real(1)[12 + 7], 0.25f);  // stroke at d = 10.5
+  EXPECT_FLOAT_EQ(f.point_real(1)[(kRunIntervals - 1) + kTensionerPosition], 0.25f);  // d = 10.5
   for (int i = 12; i < 40; ++i) EXPECT_EQ(plain[i], 7.0f) << i;
 }
 
