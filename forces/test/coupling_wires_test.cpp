@@ -1,6 +1,7 @@
 // Simple wire and fixed-elongation coupling between two bodies on the x axis: the elastic closed
 // form, the edge table of ends, slack, failure and activation, damping history, a guide on its
-// rim, the tensioner stroke word and the extrapolation warnings.
+// rim, the tensioner stroke word, the extrapolation warnings, and turned, offset and moving
+// bodies worked by hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -354,6 +355,59 @@ TEST(SimpleWire, ForceOnATurnedBodyInItsAxes) {
   // (240, 0, 0) = (0, 0, -240).
   ASSERT_EQ(p.eval(2), 0);
   const double want2[10] = {240, 240, 0, 0, 240, 0, 0, 0, 0, -240};
+  for (int i = 0; i < 10; ++i) EXPECT_NEAR(p.out[i], want2[i], 1e-9) << i;
+}
+
+// Both bodies turned and moving, through a law that reads the end velocities. Body 1 as in
+// TurnedPair (end global (10, 1, 0), moving (-0.5, 0, 0)). Body 2 at the origin rolled 90 degrees
+// about x (R e_y = e_z, R e_z = -e_y), moving (0.1, 0, 0) and turning at q = 0.2 rad/T about its
+// y axis, which is global z; its end (-2, 0, -1) in its axes lies at R (-2, 0, -1) = (-2, 1, 0)
+// and moves at (0.1, 0, 0) + (0, 0, 0.2) x (-2, 1, 0) = (-0.1, -0.4, 0). The ends are 12 apart
+// along x and close at v = -0.5 - (-0.1) = -0.4. The characteristic is 100 per unit from
+// (9, -100) with the damping coefficient 50 throughout: T = 200 + 50 (-0.4) = 180, on body 1
+// (-180, 0, 0) globally, in its axes (0, 180, 0) with the moment (0, 0, 180); on body 2
+// (180, 0, 0), in its axes R^T (180, 0, 0) = (180, 0, 0) with the moment (-2, 0, -1) x (180, 0,
+// 0) = (0, -180, 0). The transposed rotation of body 2 would put its end at (-2, -1, 0).
+struct TurnedFixed : TurnedPair {
+  TurnedFixed() {
+    two_bodies(kFixedElongationCoupling);
+    rec()[kCouplingPoints - 1] = 2;
+    rec()[kFixedInterpolation - 1] = 1;
+    real(kFixedExponent) = 1.0;
+    const double end1[3] = {1, 0, 0}, end2[3] = {-2, 0, -1};
+    for (int i = 0; i < 3; ++i) {
+      real(kFixedEnd1 + i) = end1[i];
+      real(kFixedEnd2 + i) = end2[i];
+    }
+    for (int i = 0; i < 5; ++i) {
+      real(fixed_working_column(2, kColumnDistance) + i) = 9.0 + i;
+      real(fixed_working_column(2, kColumnForce) + i) = -100.0 + 100.0 * i;
+      real(fixed_working_column(2, kColumnDamping) + i) = 50.0;
+    }
+    const double roll[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};  // by columns
+    for (int i = 0; i < 9; ++i) gamma[9 + i] = roll[i];
+    state[12 + 6] = 0.1;
+    spin(2, 0, 0.2, 0);
+  }
+};
+
+TEST(FixedElongation, BothBodiesTurnedAndMovingWorkedByHand) {
+  testing::ScopedRuntime rt;
+  TurnedFixed p;
+  cpl::End e2;
+  cpl::resolve_end(p.c, p.rec(), p.reals.data(), 2, kFixedEnd1, e2);
+  double v2[3];
+  cpl::point_velocity(p.c, 2, p.c.velloc, e2.local, v2);
+  const double want_end[3] = {-2, 1, 0}, want_v[3] = {-0.1, -0.4, 0};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(e2.global[i], want_end[i], 1e-12) << i;
+    EXPECT_NEAR(v2[i], want_v[i], 1e-12) << i;
+  }
+  ASSERT_EQ(p.eval(1), 0);
+  const double want1[10] = {180, -180, 0, 0, 0, 180, 0, 0, 0, 180};
+  for (int i = 0; i < 10; ++i) EXPECT_NEAR(p.out[i], want1[i], 1e-9) << i;
+  ASSERT_EQ(p.eval(2), 0);
+  const double want2[10] = {180, 180, 0, 0, 180, 0, 0, 0, -180, 0};
   for (int i = 0; i < 10; ++i) EXPECT_NEAR(p.out[i], want2[i], 1e-9) << i;
 }
 
