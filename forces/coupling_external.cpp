@@ -67,6 +67,9 @@ void CALL_USER_CPEXFO(int32_t slot, int32_t& status, const int32_t* i1, const in
 
 namespace {
 
+// The user routine's work block in the dispatcher's work array: 11 values per coupling.
+constexpr int64_t kExternalWorkValues = 11;
+
 void to_single(const double* d, float* f) {
   for (int i = 0; i < 3; ++i) f[i] = static_cast<float>(d[i]);
 }
@@ -147,7 +150,7 @@ void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     CALL_USER_CPEXFO(slot, status, sum, sum + 1, sum + 2, sum + 3,
                      fm.info, &info_extra, &body_a, &body_b, &icpl, pa, vaa, vba, aa, pb, vab,
                      vbb, ab, rec, real, &g, &rho, &tp, &l0s, &n_user, user_ints, user_b,
-                     c.work ? c.work + 11 * static_cast<int64_t>(c.icpl - 1) : nullptr, f_low,
+                     c.work ? c.work + kExternalWorkValues * (c.icpl - 1) : nullptr, f_low,
                      f_high, &user_ierr, c.lpu);
     if (traced_error_exit(status < 0 || user_ierr < 0, "FOCPL4", 500, c.lpu, ierr)) return;
     const float* f1 = first_lower ? f_low : f_high;

@@ -312,9 +312,9 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         double fa[4], fb[4];
         int32_t st = 0;
         LIFTL(a.global, a.va, a.vb, a.acc, b.global, b.va, b.vb, b.acc,
-              c.ikey ? c.ikey + 91 : nullptr, rec[kLineElements - 1], rec[kLineDampingStarted - 1],
-              real, c.time, c.gravity_density[0], c.gravity_density[1], c.period, l0, fa, fb,
-              c.lpu, st);
+              c.ikey ? c.ikey + (kIcusta - 1) : nullptr, rec[kLineElements - 1],
+              rec[kLineDampingStarted - 1], real, c.time, c.gravity_density[0],
+              c.gravity_density[1], c.period, l0, fa, fb, c.lpu, st);
         if (traced_error_exit(st < 0, "FOCPL7", 500, c.lpu, ierr)) return;
         const double* f_end1 = first_lower ? fa : fb;
         const double* f_end2 = first_lower ? fb : fa;

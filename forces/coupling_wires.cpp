@@ -79,6 +79,8 @@ void run_too_far(const CouplingCall& c) {
 
 void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
   const CouplingReals<double> w(real);
+  const double exponent = w(kFixedExponent), vemic = w(kFixedMinVelocity);
+  const double ftime = w(kFailTime), limit = w(kFailForce);
   cpl::zero(out, 10);
   if (traced_error_exit(rec[kCouplingType - 1] != kFixedElongationCoupling, "FOCPL1", 90, c.lpu,
                         ierr))
@@ -88,7 +90,7 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   cpl::resolve_end(c, rec, real, 2, kFixedEnd1, e2);
   if (traced_error_exit(e1.body == e2.body, "FOCPL1", 110, c.lpu, ierr)) return;
   const int32_t mode = rec[kCouplingFailureMode - 1];
-  if ((mode == 1 && rec[kCouplingActive - 1] == 0) || (mode == 2 && c.time < w(kFailTime))) return;
+  if ((mode == 1 && rec[kCouplingActive - 1] == 0) || (mode == 2 && c.time < ftime)) return;
   const bool first_lower = e1.body < e2.body;
   const cpl::End& a = first_lower ? e1 : e2;
   const cpl::End& b = first_lower ? e2 : e1;
@@ -144,8 +146,6 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     fio::put(c.lpu, r3);
   }
   // Damping, linear below VEMIC when the exponent is below 1.
-  const double exponent = w(kFixedExponent), vemic = w(kFixedMinVelocity);
-  const double ftime = w(kFailTime), limit = w(kFailForce);
   double cd = damping, ex = exponent;
   if (exponent < 1.0 && std::fabs(v) < vemic) {
     cd = damping * std::pow(vemic, exponent) / vemic;
@@ -343,6 +343,8 @@ double tensioner_tension(const cpl::End& e, double k, double e_wire, double t) {
 
 void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
   const CouplingReals<double> w(real);
+  const double ea = w(kWireEa), flexc = w(kWireFlexibility), rlen = w(kWireLength);
+  const double dampsw = w(kWireDamping), ftime = w(kFailTime), limit = w(kFailForce);
   cpl::zero(out, 10);
   if (traced_error_exit(rec[kCouplingType - 1] != kSimpleWireCoupling, "FOCPL2", 100, c.lpu, ierr))
     return;
@@ -409,16 +411,15 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       if (gs.status(k) == kGuideActive) add(gs.g[k].contact);
     add(e2.global);
   }
-  if (force && mode == 2 && rec[kCouplingActive - 1] == 0 && c.time < w(kFailTime)) return;
+  if (force && mode == 2 && rec[kCouplingActive - 1] == 0 && c.time < ftime) return;
   double e = 0.0, l0 = 0.0;
   if (force) {
-    l0 = std::max(0.0, w(kWireLength) + equipment_lengths(e1, e2));
+    l0 = std::max(0.0, rlen + equipment_lengths(e1, e2));
     if (end1 == 1 && len <= l0) end1 = 2;
     if (end2 == 1 && len <= l0) end2 = 2;
     force = end1 == 2 && end2 == 2;
   }
   if (force) {
-    const double ea = w(kWireEa), flexc = w(kWireFlexibility);
     const double denominator = ea * flexc + l0;
     if (!(denominator > 0.0)) {
       run_too_far(c);
@@ -430,7 +431,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     t = std::max(0.0, k * e);
     if (has_tensioner(e1)) t = tensioner_tension(e1, k, e, t);
     if (has_tensioner(e2)) t = tensioner_tension(e2, k, e, t);
-    if (mode == 1 && c.time >= w(kFailTime) && t > w(kFailForce)) {
+    if (mode == 1 && c.time >= ftime && t > limit) {
       rec[kCouplingActive - 1] = 0;
       std::fill_n(w.at(kWireTension), 4, 0.0);
       return;
@@ -443,7 +444,9 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       rec[kWireDampingStarted - 1] = 1;
     }
     if (c.time > w(kWireDampingTime)) {
-      const double fd = l0 == 0.0 ? 0.0 : w(kWireDamping) * (e - w(kWireDampingElongation)) / ((c.time - w(kWireDampingTime)) * l0);
+      const double fd = l0 == 0.0 ? 0.0
+                                  : dampsw * (e - w(kWireDampingElongation)) /
+                                        ((c.time - w(kWireDampingTime)) * l0);
       w(kWireDampingTime) = c.time;
       w(kWireDampingElongation) = e;
       w(kWireDampingForce) = fd;
@@ -451,7 +454,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     if (t > 0.0 && w(kWireTension) > 0.0) t += w(kWireDampingForce);
     t = std::max(0.0, t);
     if (mode == 2 && rec[kCouplingActive - 1] == 0) {
-      if (t > w(kFailForce)) {
+      if (t > limit) {
         std::fill_n(w.at(kWireTension), 4, 0.0);
         return;
       }
