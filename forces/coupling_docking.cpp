@@ -60,7 +60,7 @@ double wall_radius(const ConeReals& c, int32_t i) {
 }  // namespace
 
 void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
-  cpl::zero(out, 10);
+  cpl::zero(out, kOutLawWords);
   if (traced_error_exit(rec[kCouplingType - 1] != kDockingConeCoupling, "FOCPL8", 90, c.lpu, ierr))
     return;
   const int32_t b1 = rec[kCouplingEnd1Body - 1], b2 = rec[kCouplingEnd2Body - 1];
@@ -166,17 +166,17 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       }
     }
   }
-  out[0] = cpl::norm(f);
-  cpl::copy3(f, out + 1);
-  if (mode == 1 && c.time >= cr(kFailTime) && out[0] > cr(kFailForce)) {
+  out[kOutTension] = cpl::norm(f);
+  cpl::copy3(f, out + kOutGlobalForce);
+  if (mode == 1 && c.time >= cr(kFailTime) && out[kOutTension] > cr(kFailForce)) {
     rec[kCouplingActive - 1] = 0;
-    cpl::zero(out, 10);
+    cpl::zero(out, kOutLawWords);
     cpl::zero(stored, 4);
     return;
   }
   if (mode == 2 && rec[kCouplingActive - 1] == 0) {
-    if (out[0] > cr(kFailForce)) {
-      cpl::zero(out, 10);
+    if (out[kOutTension] > cr(kFailForce)) {
+      cpl::zero(out, kOutLawWords);
       cpl::zero(stored, 4);
       return;
     }
@@ -185,7 +185,7 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   double l[3];
   lever(s, l);
   cpl::body_axis_output(c, c.ib, l, out);
-  cr(kConeResult) = out[0];
+  cr(kConeResult) = out[kOutTension];
   for (int j = 0; j < 3; ++j) cr(kConeResult + 1 + j) = -f[j];
   if (cpl::export_selected(c, rec[kCouplingHlaExport - 1])) {
     const double reach = cr.axial()[cr.k - 1] + 1.0;

@@ -79,7 +79,7 @@ void to_single(const double* d, float* f) {
 void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
   const CouplingReals<double> w(real);
   const double rlen = w(kLineLength);
-  cpl::zero(out, 10);
+  cpl::zero(out, kOutLawWords);
   SET_STOR_BODY(c.ib);
   if (traced_error_exit(rec[kCouplingType - 1] != kExternalCoupling || !c.gravity_density,
                         "FOCPL4", 100, c.lpu, ierr))

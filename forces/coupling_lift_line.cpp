@@ -243,7 +243,7 @@ void LIFTL(const double* p1, const double* va1, const double* vb1, const double*
 void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
   const CouplingReals<double> w(real);
   const double rlen = w(kLineLength);
-  cpl::zero(out, 10);
+  cpl::zero(out, kOutLawWords);
   if (traced_error_exit(rec[kCouplingType - 1] != kLiftLineCoupling || !c.gravity_density,
                         "FOCPL7", 100, c.lpu, ierr))
     return;

@@ -51,10 +51,10 @@ void FOCPL10(const CouplingCall& c, int32_t* rec, double* real, double* out, int
   }
   const bool first = c.ib == b1;
   const double* moment = w.at(first ? kMomentOnBody1 : kMomentOnBody2);
-  cpl::zero(out, 10);
-  out[0] = std::fabs(w(kMomentValue));
-  cpl::rot(cpl::body_gamma(c, first ? b1 : b2), moment, out + 1);
-  cpl::copy3(moment, out + 4);
+  cpl::zero(out, kOutLawWords);
+  out[kOutTension] = std::fabs(w(kMomentValue));
+  cpl::rot(cpl::body_gamma(c, first ? b1 : b2), moment, out + kOutGlobalForce);
+  cpl::copy3(moment, out + kOutBodyForce);
 }
 
 }  // namespace vork

@@ -335,7 +335,7 @@ void BPPOS(float* x, const BranchSlices& b, const float* f, int32_t lpu, int32_t
 }
 
 void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
-  cpl::zero(out, 10);
+  cpl::zero(out, kOutLawWords);
   if (traced_error_exit(rec[kCouplingType - 1] != kMultipleWireCoupling, "FOCPL3", 100, c.lpu,
                         ierr))
     return;
@@ -467,8 +467,8 @@ void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   cpl::End e;
   cpl::resolve_end(c, rec, real, 2, kBranchEnd - 3, e);
   const CouplingReals<double> w(real);
-  out[0] = w(kBranchTension);
-  for (int k = 0; k < 3; ++k) out[1 + k] = w(kBranchForce + k);
+  out[kOutTension] = w(kBranchTension);
+  for (int k = 0; k < 3; ++k) out[kOutGlobalForce + k] = w(kBranchForce + k);
   cpl::body_axis_output(c, e.body, e.local, out);
   if (cpl::export_selected(c, rec[kCouplingHlaExport - 1])) {
     const double point[3] = {position[0], position[1], position[2]};

@@ -81,7 +81,7 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   const CouplingReals<double> w(real);
   const double exponent = w(kFixedExponent), vemic = w(kFixedMinVelocity);
   const double ftime = w(kFailTime), limit = w(kFailForce);
-  cpl::zero(out, 10);
+  cpl::zero(out, kOutLawWords);
   if (traced_error_exit(rec[kCouplingType - 1] != kFixedElongationCoupling, "FOCPL1", 90, c.lpu,
                         ierr))
     return;
@@ -164,12 +164,12 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     }
     rec[kCouplingActive - 1] = 1;
   }
-  out[0] = t;
+  out[kOutTension] = t;
   if (dist >= 1e-8)
-    for (int i = 0; i < 3; ++i) out[1 + i] = -t * ab[i] / dist;
+    for (int i = 0; i < 3; ++i) out[kOutGlobalForce + i] = -t * ab[i] / dist;
   cpl::body_axis_output(c, a.body, a.local, out);
   w(kFixedTension) = t;
-  for (int i = 0; i < 3; ++i) w(kFixedForce + i) = -out[1 + i];
+  for (int i = 0; i < 3; ++i) w(kFixedForce + i) = -out[kOutGlobalForce + i];
   if (cpl::export_selected(c, rec[kCouplingHlaExport - 1]))
     traced_error_exit(cpl::export_ends(c, e1.global, e2.global, t) != 0, "FOCPL1", 200, c.lpu,
                       ierr);
@@ -345,7 +345,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   const CouplingReals<double> w(real);
   const double ea = w(kWireEa), flexc = w(kWireFlexibility), rlen = w(kWireLength);
   const double dampsw = w(kWireDamping), ftime = w(kFailTime), limit = w(kFailForce);
-  cpl::zero(out, 10);
+  cpl::zero(out, kOutLawWords);
   if (traced_error_exit(rec[kCouplingType - 1] != kSimpleWireCoupling, "FOCPL2", 100, c.lpu, ierr))
     return;
   if (c.module == 3 && rec[kWireRestoring - 1] == 1) return;
@@ -465,7 +465,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
 
   // Forces: along the first and last wire segments; the bearing guides take T (u_in + u_out).
   double fa[3] = {}, fb[3] = {};
-  out[0] = t;
+  out[kOutTension] = t;
   if (t != 0.0) {
     const double* next1 = e2.global;
     const double* prev2 = e1.global;
@@ -506,7 +506,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       prev = g.contact;
     }
   }
-  for (int i = 0; i < 3; ++i) out[1 + i] = fa[i];
+  for (int i = 0; i < 3; ++i) out[kOutGlobalForce + i] = fa[i];
   cpl::body_axis_output(c, a.body, a.local, out);
   w(kWireTension) = t;
   for (int i = 0; i < 3; ++i) w(kWireForce + i) = fb[i];
