@@ -1,7 +1,9 @@
 // The real words of a coupling (array 54, from the coupling's integer word 6), one enumeration
-// per coupling type, numbered from 1 as the layout counts them. The coupling readers (sysfil/)
-// write them and the force laws (forces/) read and update them through these names; the integer
-// record's words are named in frame/system_records.h (CouplingWord).
+// per coupling type, numbered from 1 as the layout counts them, with the codes of the state
+// words a law keeps and the branch-point table of the multiple wires (array 71). The coupling
+// readers and checks (sysfil/) write them and the force laws (forces/) read and update them
+// through these names; the integer record's words are named in frame/system_records.h
+// (CouplingWord), as are a coupling point's (CouplingPointReal).
 //
 // Units: lengths [L], forces [F], times [T], velocities [L/T]; body-axis points are in the
 // axes of the body that carries them. Every real word is double precision.
