@@ -67,8 +67,11 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   if (traced_error_exit(b1 == b2, "FOCPL8", 110, c.lpu, ierr)) return;
   const ConeReals cr{real, rec[kCouplingPoints - 1], rec[kConeStations - 1]};
   if (traced_error_exit(cr.m < 2 || cr.k < 1, "FOCPL8", 110, c.lpu, ierr)) return;
+  const double expo = cr(kConeExponent), vemic = cr(kConeMinVelocity);
+  const double amy = cr(cr.tail(kConeFriction)), radmax = cr(cr.tail(kConeRadius));
+  const double ftime = cr(kFailTime), limit = cr(kFailForce);
   const int32_t mode = rec[kCouplingFailureMode - 1];
-  if ((mode == 1 && rec[kCouplingActive - 1] == 0) || (mode == 2 && c.time < cr(kFailTime))) return;
+  if ((mode == 1 && rec[kCouplingActive - 1] == 0) || (mode == 2 && c.time < ftime)) return;
   const double* r1 = cpl::body_gamma(c, b1);
   const double* r2 = cpl::body_gamma(c, b2);
   double p1[3], p2[3];
@@ -107,7 +110,7 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   const double r = std::sqrt(std::max(cpl::dot(rho, rho), 0.0));
   int32_t s = contact;
   if (s == kDockingFree) {
-    if (z > 0.0) s = r <= cr(cr.tail(kConeRadius)) ? kDockingInside : kDockingMissed;
+    if (z > 0.0) s = r <= radmax ? kDockingInside : kDockingMissed;
   } else if (z < 0.0) {
     s = kDockingFree;
   }
@@ -150,7 +153,6 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         double fh[3];
         cpl::scale(1.0 / fn, f, fh);
         const double vn = cpl::dot(w, fh);
-        const double expo = cr(kConeExponent), vemic = cr(kConeMinVelocity);
         double cc = cd, ex = expo;
         if (expo < 1.0 && std::fabs(vn) < vemic) {
           cc = cd * std::pow(vemic, expo) / vemic;
@@ -162,20 +164,20 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         for (int j = 0; j < 3; ++j) wt[j] = w[j] - vn * fh[j];
         const double wn = cpl::norm(wt), fm = cpl::norm(f);
         if (wn > 1e-8 && fm > 0.0)
-          for (int j = 0; j < 3; ++j) f[j] += sigma * cr(cr.tail(kConeFriction)) * fm * wt[j] / wn;
+          for (int j = 0; j < 3; ++j) f[j] += sigma * amy * fm * wt[j] / wn;
       }
     }
   }
   out[kOutTension] = cpl::norm(f);
   cpl::copy3(f, out + kOutGlobalForce);
-  if (mode == 1 && c.time >= cr(kFailTime) && out[kOutTension] > cr(kFailForce)) {
+  if (mode == 1 && c.time >= ftime && out[kOutTension] > limit) {
     rec[kCouplingActive - 1] = 0;
     cpl::zero(out, kOutLawWords);
     cpl::zero(stored, 4);
     return;
   }
   if (mode == 2 && rec[kCouplingActive - 1] == 0) {
-    if (out[kOutTension] > cr(kFailForce)) {
+    if (out[kOutTension] > limit) {
       cpl::zero(out, kOutLawWords);
       cpl::zero(stored, 4);
       return;

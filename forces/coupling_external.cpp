@@ -78,7 +78,7 @@ void to_single(const double* d, float* f) {
 
 void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
   const CouplingReals<double> w(real);
-  const double rlen = w(kLineLength);
+  const double rlen = w(kLineLength), ftime = w(kFailTime);
   cpl::zero(out, kOutLawWords);
   SET_STOR_BODY(c.ib);
   if (traced_error_exit(rec[kCouplingType - 1] != kExternalCoupling || !c.gravity_density,
@@ -95,7 +95,7 @@ void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   if (c.ib == lower) {
     double l0 = rlen + cpl::run_lengths(e1) + cpl::run_lengths(e2);
     if (l0 / rlen < 0.01) l0 = 0.01 * rlen;
-    if (mode == 2 && c.time < w(kFailTime)) return;
+    if (mode == 2 && c.time < ftime) return;
     const bool accelerations = rec[kLineAccelerations - 1] == 1 && c.module == 3;
     for (cpl::LineEnd* e : {&e1, &e2}) {
       cpl::line_end_velocity(c, c.velloc, *e, e->va);
@@ -161,7 +161,9 @@ void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     }
     w(kLineEnd1Force) = cpl::norm(w.at(kLineEnd1Force + 1));
     w(kLineEnd2Force) = cpl::norm(w.at(kLineEnd2Force + 1));
-    const bool over = w(kLineEnd1Force) > w(kFailForce) || w(kLineEnd2Force) > w(kFailForce);
+    // The user routine may rewrite the record: its limits are read after the call.
+    const double limit = w(kFailForce);
+    const bool over = w(kLineEnd1Force) > limit || w(kLineEnd2Force) > limit;
     if ((mode == 1 && c.time >= w(kFailTime) && over) ||
         (mode == 2 && rec[kCouplingActive - 1] == 0 && over)) {
       if (mode == 1) rec[kCouplingActive - 1] = 0;
