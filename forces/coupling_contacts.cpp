@@ -488,12 +488,12 @@ void FOCPL5(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     const double* other = c.ib == b1 ? load2 : load1;
     for (int i = 0; i < 6; ++i) {
       f(kFenderOtherLoad + i) = other[i];
-      out[4 + i] = mine[i];
+      out[kOutBodyForce + i] = mine[i];
     }
     for (int i = 0; i < 4; ++i) f(kFenderResult + i) = out[i] = result[i];
   } else {
     for (int i = 0; i < 4; ++i) out[i] = f(kFenderResult + i);
-    for (int i = 0; i < 6; ++i) out[4 + i] = f(kFenderOtherLoad + i);
+    for (int i = 0; i < 6; ++i) out[kOutBodyForce + i] = f(kFenderOtherLoad + i);
     if (cpl::export_selected(c, rec[kCouplingHlaExport - 1])) {
       // The fender point and the plane point, each with a point one stroke off the plane.
       double pts[12], nrm[3];
@@ -514,8 +514,8 @@ void FOCPL5(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         return;
     }
   }
-  out[10] = f(kFenderNormalForce);
-  out[11] = f(kFenderFrictionForce);
+  out[kOutFenderNormal] = f(kFenderNormalForce);
+  out[kOutFenderFriction] = f(kFenderFrictionForce);
 }
 
 void FOCPL6(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
@@ -523,9 +523,9 @@ void FOCPL6(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   const int32_t n = rec[kCouplingPoints - 1];
   const CouplingReals<double> w(real);
   if (c.ib != std::min(b1, b2)) {
-    out[0] = w(kBumperResult);
-    for (int i = 0; i < 3; ++i) out[1 + i] = -w(kBumperResult + 1 + i);
-    for (int i = 0; i < 6; ++i) out[4 + i] = w(kBumperOtherLoad + i);
+    out[kOutTension] = w(kBumperResult);
+    for (int i = 0; i < 3; ++i) out[kOutGlobalForce + i] = -w(kBumperResult + 1 + i);
+    for (int i = 0; i < 6; ++i) out[kOutBodyForce + i] = w(kBumperOtherLoad + i);
     return;
   }
   double result[5], load1[6], load2[6];
@@ -541,13 +541,13 @@ void FOCPL6(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   // Words 2-4 carry the force on the evaluated body, so the call for the other body, which
   // negates them, gets its own force whichever end is lower-numbered.
   const double sign = c.ib == b1 ? 1.0 : -1.0;
-  out[0] = result[0];
-  for (int i = 0; i < 3; ++i) out[1 + i] = sign * result[1 + i];
+  out[kOutTension] = result[0];
+  for (int i = 0; i < 3; ++i) out[kOutGlobalForce + i] = sign * result[1 + i];
   const double* mine = c.ib == b1 ? load1 : load2;
   const double* other = c.ib == b1 ? load2 : load1;
   for (int i = 0; i < 6; ++i) {
     w(kBumperOtherLoad + i) = other[i];
-    out[4 + i] = mine[i];
+    out[kOutBodyForce + i] = mine[i];
   }
   for (int i = 0; i < 4; ++i) w(kBumperResult + i) = out[i];
   if (cpl::export_selected(c, rec[kCouplingHlaExport - 1])) {

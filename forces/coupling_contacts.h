@@ -19,19 +19,10 @@
 #include <cstdint>
 
 #include "forces/coupling_dispatch.h"
+#include "frame/coupling_records.h"
 
 namespace vork {
 
-// Fender contact state (coupling word 25, the pair's first word).
-enum FenderContact : int32_t {
-  kFenderStart = -2,  // before the first evaluation
-  kFenderFree = 0,    // may touch
-  kFenderLost = -1,   // went past the plane's edge while behind it; no force until clear
-};
-// Friction state (coupling word 22).
-enum FenderFriction : int32_t { kFenderSticking = 0, kFenderSliding = 1 };
-// Fender model IFTYP (coupling word 21).
-enum FenderModel : int32_t { kFenderPoint = 1, kFenderRoller = 2 };
 // INTPOM: interpolation of force / damping (1 linear/linear, 2 linear/parabolic, 3
 // parabolic/linear, 4 parabolic/parabolic).
 inline constexpr bool parabolic_force(int32_t intpom) { return intpom == 3 || intpom == 4; }

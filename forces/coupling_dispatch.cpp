@@ -67,9 +67,9 @@ void FOCPL(const CouplingCall& c, double* out, FStr name, int32_t& ierr) {
   double* slot = c.store + 6 * (static_cast<int64_t>(c.ib - 1) * c.nfkind +
                                 (kCouplingStoreSlot - 1));
   if (type == kMomentCoupling) {
-    for (int32_t i = 0; i < 3; ++i) slot[3 + i] += out[4 + i];
+    for (int32_t i = 0; i < 3; ++i) slot[3 + i] += out[kOutBodyForce + i];
   } else {
-    for (int32_t i = 0; i < 6; ++i) slot[i] += out[4 + i];
+    for (int32_t i = 0; i < 6; ++i) slot[i] += out[kOutBodyForce + i];
   }
 }
 

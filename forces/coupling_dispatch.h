@@ -18,6 +18,16 @@ namespace vork {
 // axes, 5-7 in body axes, 8-10 the moment about the body origin in body axes (a moment
 // coupling: 5-7 the moment); 11 and 12 the normal and friction force of a fender.
 inline constexpr int32_t kCouplingOutputWords = 12;
+// Where each part of the output starts, counted from 0 as the laws index it.
+enum CouplingOutputOffset : int32_t {
+  kOutTension = 0,         // word 1 [F]
+  kOutGlobalForce = 1,     // words 2-4 [F]
+  kOutBodyForce = 4,       // words 5-7 [F] (a moment coupling: the moment [F L])
+  kOutBodyMoment = 7,      // words 8-10 [F L]
+  kOutLawWords = 10,       // the words every law writes
+  kOutFenderNormal = 10,   // word 11 [F]
+  kOutFenderFriction = 11, // word 12 [F]
+};
 inline constexpr int32_t kCouplingStoreSlot = 18;
 inline constexpr int32_t kCouplingTypes = 10;
 // Namespace of the coupling names.

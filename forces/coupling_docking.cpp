@@ -22,9 +22,6 @@ namespace vork {
 
 namespace {
 
-// Contact state.
-enum DockingContact : int32_t { kConeOutside = 0, kConeInside = 1, kConeMissed = -1 };
-
 struct ConeReals {
   double* r;
   int32_t m, k;
@@ -63,15 +60,18 @@ double wall_radius(const ConeReals& c, int32_t i) {
 }  // namespace
 
 void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
-  cpl::zero(out, 10);
+  cpl::zero(out, kOutLawWords);
   if (traced_error_exit(rec[kCouplingType - 1] != kDockingConeCoupling, "FOCPL8", 90, c.lpu, ierr))
     return;
   const int32_t b1 = rec[kCouplingEnd1Body - 1], b2 = rec[kCouplingEnd2Body - 1];
   if (traced_error_exit(b1 == b2, "FOCPL8", 110, c.lpu, ierr)) return;
   const ConeReals cr{real, rec[kCouplingPoints - 1], rec[kConeStations - 1]};
   if (traced_error_exit(cr.m < 2 || cr.k < 1, "FOCPL8", 110, c.lpu, ierr)) return;
+  const double expo = cr(kConeExponent), vemic = cr(kConeMinVelocity);
+  const double amy = cr(cr.tail(kConeFriction)), radmax = cr(cr.tail(kConeRadius));
+  const double ftime = cr(kFailTime), limit = cr(kFailForce);
   const int32_t mode = rec[kCouplingFailureMode - 1];
-  if ((mode == 1 && rec[kCouplingActive - 1] == 0) || (mode == 2 && c.time < cr(kFailTime))) return;
+  if ((mode == 1 && rec[kCouplingActive - 1] == 0) || (mode == 2 && c.time < ftime)) return;
   const double* r1 = cpl::body_gamma(c, b1);
   const double* r2 = cpl::body_gamma(c, b2);
   double p1[3], p2[3];
@@ -87,7 +87,7 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   int32_t& contact = rec[kConeContactState - 1];
   // The lever of the force on IB: its own end, or for the cone the pin's position in its axes.
   const auto lever = [&](int32_t state, double* l) {
-    if (c.ib == b2 && state == kConeInside) {
+    if (c.ib == b2 && state == kDockingInside) {
       double d[3];
       cpl::sub(p1, p2, d);
       cpl::rot_t(r2, d, l);
@@ -109,14 +109,14 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   for (int i = 0; i < 3; ++i) rho[i] = d[i] - z * a[i];
   const double r = std::sqrt(std::max(cpl::dot(rho, rho), 0.0));
   int32_t s = contact;
-  if (s == kConeOutside) {
-    if (z > 0.0) s = r <= cr(cr.tail(kConeRadius)) ? kConeInside : kConeMissed;
+  if (s == kDockingFree) {
+    if (z > 0.0) s = r <= radmax ? kDockingInside : kDockingMissed;
   } else if (z < 0.0) {
-    s = kConeOutside;
+    s = kDockingFree;
   }
-  if (c.iter == 0) contact = c.module == 2 ? kConeOutside : s;
+  if (c.iter == 0) contact = c.module == 2 ? kDockingFree : s;
   double f[3] = {};
-  if (s == kConeInside) {
+  if (s == kDockingInside) {
     const int32_t k = cr.k;
     int32_t i = k < 2 ? 1 : std::clamp(BISECT_SEARCH_D(cr.axial(), k, z), 1, k);
     const double q = i < k ? cr(cr.tail(kConeSlopes) + (i - 1)) : 0.0;
@@ -153,7 +153,6 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         double fh[3];
         cpl::scale(1.0 / fn, f, fh);
         const double vn = cpl::dot(w, fh);
-        const double expo = cr(kConeExponent), vemic = cr(kConeMinVelocity);
         double cc = cd, ex = expo;
         if (expo < 1.0 && std::fabs(vn) < vemic) {
           cc = cd * std::pow(vemic, expo) / vemic;
@@ -165,21 +164,21 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         for (int j = 0; j < 3; ++j) wt[j] = w[j] - vn * fh[j];
         const double wn = cpl::norm(wt), fm = cpl::norm(f);
         if (wn > 1e-8 && fm > 0.0)
-          for (int j = 0; j < 3; ++j) f[j] += sigma * cr(cr.tail(kConeFriction)) * fm * wt[j] / wn;
+          for (int j = 0; j < 3; ++j) f[j] += sigma * amy * fm * wt[j] / wn;
       }
     }
   }
-  out[0] = cpl::norm(f);
-  cpl::copy3(f, out + 1);
-  if (mode == 1 && c.time >= cr(kFailTime) && out[0] > cr(kFailForce)) {
+  out[kOutTension] = cpl::norm(f);
+  cpl::copy3(f, out + kOutGlobalForce);
+  if (mode == 1 && c.time >= ftime && out[kOutTension] > limit) {
     rec[kCouplingActive - 1] = 0;
-    cpl::zero(out, 10);
+    cpl::zero(out, kOutLawWords);
     cpl::zero(stored, 4);
     return;
   }
   if (mode == 2 && rec[kCouplingActive - 1] == 0) {
-    if (out[0] > cr(kFailForce)) {
-      cpl::zero(out, 10);
+    if (out[kOutTension] > limit) {
+      cpl::zero(out, kOutLawWords);
       cpl::zero(stored, 4);
       return;
     }
@@ -188,7 +187,7 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   double l[3];
   lever(s, l);
   cpl::body_axis_output(c, c.ib, l, out);
-  cr(kConeResult) = out[0];
+  cr(kConeResult) = out[kOutTension];
   for (int j = 0; j < 3; ++j) cr(kConeResult + 1 + j) = -f[j];
   if (cpl::export_selected(c, rec[kCouplingHlaExport - 1])) {
     const double reach = cr.axial()[cr.k - 1] + 1.0;

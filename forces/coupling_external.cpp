@@ -67,6 +67,9 @@ void CALL_USER_CPEXFO(int32_t slot, int32_t& status, const int32_t* i1, const in
 
 namespace {
 
+// The user routine's work block in the dispatcher's work array: 11 values per coupling.
+constexpr int64_t kExternalWorkValues = 11;
+
 void to_single(const double* d, float* f) {
   for (int i = 0; i < 3; ++i) f[i] = static_cast<float>(d[i]);
 }
@@ -75,8 +78,8 @@ void to_single(const double* d, float* f) {
 
 void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
   const CouplingReals<double> w(real);
-  const double rlen = w(kLineLength);
-  cpl::zero(out, 10);
+  const double rlen = w(kLineLength), ftime = w(kFailTime);
+  cpl::zero(out, kOutLawWords);
   SET_STOR_BODY(c.ib);
   if (traced_error_exit(rec[kCouplingType - 1] != kExternalCoupling || !c.gravity_density,
                         "FOCPL4", 100, c.lpu, ierr))
@@ -92,7 +95,7 @@ void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   if (c.ib == lower) {
     double l0 = rlen + cpl::run_lengths(e1) + cpl::run_lengths(e2);
     if (l0 / rlen < 0.01) l0 = 0.01 * rlen;
-    if (mode == 2 && c.time < w(kFailTime)) return;
+    if (mode == 2 && c.time < ftime) return;
     const bool accelerations = rec[kLineAccelerations - 1] == 1 && c.module == 3;
     for (cpl::LineEnd* e : {&e1, &e2}) {
       cpl::line_end_velocity(c, c.velloc, *e, e->va);
@@ -147,7 +150,7 @@ void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     CALL_USER_CPEXFO(slot, status, sum, sum + 1, sum + 2, sum + 3,
                      fm.info, &info_extra, &body_a, &body_b, &icpl, pa, vaa, vba, aa, pb, vab,
                      vbb, ab, rec, real, &g, &rho, &tp, &l0s, &n_user, user_ints, user_b,
-                     c.work ? c.work + 11 * static_cast<int64_t>(c.icpl - 1) : nullptr, f_low,
+                     c.work ? c.work + kExternalWorkValues * (c.icpl - 1) : nullptr, f_low,
                      f_high, &user_ierr, c.lpu);
     if (traced_error_exit(status < 0 || user_ierr < 0, "FOCPL4", 500, c.lpu, ierr)) return;
     const float* f1 = first_lower ? f_low : f_high;
@@ -158,7 +161,9 @@ void FOCPL4(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     }
     w(kLineEnd1Force) = cpl::norm(w.at(kLineEnd1Force + 1));
     w(kLineEnd2Force) = cpl::norm(w.at(kLineEnd2Force + 1));
-    const bool over = w(kLineEnd1Force) > w(kFailForce) || w(kLineEnd2Force) > w(kFailForce);
+    // The user routine may rewrite the record: its limits are read after the call.
+    const double limit = w(kFailForce);
+    const bool over = w(kLineEnd1Force) > limit || w(kLineEnd2Force) > limit;
     if ((mode == 1 && c.time >= w(kFailTime) && over) ||
         (mode == 2 && rec[kCouplingActive - 1] == 0 && over)) {
       if (mode == 1) rec[kCouplingActive - 1] = 0;

@@ -102,8 +102,8 @@ inline void point_velocity(const CouplingCall& c, int32_t ib, const double* vel6
 // Output words 5-10 from the global force in words 2-4: the force in the axes of body ib and
 // its moment about the body origin through `lever` (body axes).
 inline void body_axis_output(const CouplingCall& c, int32_t ib, const double* lever, double* out) {
-  rot_t(body_gamma(c, ib), out + 1, out + 4);
-  cross(lever, out + 4, out + 7);
+  rot_t(body_gamma(c, ib), out + kOutGlobalForce, out + kOutBodyForce);
+  cross(lever, out + kOutBodyForce, out + kOutBodyMoment);
 }
 
 // The call for the higher-numbered body: words 1-4 from the stored tension and global force,

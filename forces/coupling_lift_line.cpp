@@ -242,8 +242,8 @@ void LIFTL(const double* p1, const double* va1, const double* vb1, const double*
 
 void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
   const CouplingReals<double> w(real);
-  const double rlen = w(kLineLength);
-  cpl::zero(out, 10);
+  const double rlen = w(kLineLength), ftime = w(kFailTime), limit = w(kFailForce);
+  cpl::zero(out, kOutLawWords);
   if (traced_error_exit(rec[kCouplingType - 1] != kLiftLineCoupling || !c.gravity_density,
                         "FOCPL7", 100, c.lpu, ierr))
     return;
@@ -283,7 +283,7 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       double l0 = rlen + cpl::run_lengths(e1) + cpl::run_lengths(e2);
       if (comp) l0 += cpl::compensator_block(*comp)[kHcAddedLength];
       if (l0 / rlen < 0.01) l0 = 0.01 * rlen;
-      if (mode == 2 && c.time < w(kFailTime)) return;
+      if (mode == 2 && c.time < ftime) return;
       if (s1 == 1 || s2 == 1) {
         if (dist <= l0) {
           if (s1 == 1) s1 = 2;
@@ -312,9 +312,9 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         double fa[4], fb[4];
         int32_t st = 0;
         LIFTL(a.global, a.va, a.vb, a.acc, b.global, b.va, b.vb, b.acc,
-              c.ikey ? c.ikey + 91 : nullptr, rec[kLineElements - 1], rec[kLineDampingStarted - 1],
-              real, c.time, c.gravity_density[0], c.gravity_density[1], c.period, l0, fa, fb,
-              c.lpu, st);
+              c.ikey ? c.ikey + (kIcusta - 1) : nullptr, rec[kLineElements - 1],
+              rec[kLineDampingStarted - 1], real, c.time, c.gravity_density[0],
+              c.gravity_density[1], c.period, l0, fa, fb, c.lpu, st);
         if (traced_error_exit(st < 0, "FOCPL7", 500, c.lpu, ierr)) return;
         const double* f_end1 = first_lower ? fa : fb;
         const double* f_end2 = first_lower ? fb : fa;
@@ -322,8 +322,8 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
           w(kLineEnd1Force + i) = f_end1[i];
           w(kLineEnd2Force + i) = f_end2[i];
         }
-        const bool over = w(kLineEnd1Force) > w(kFailForce) || w(kLineEnd2Force) > w(kFailForce);
-        if (mode == 1 && c.time >= w(kFailTime) && over) {
+        const bool over = w(kLineEnd1Force) > limit || w(kLineEnd2Force) > limit;
+        if (mode == 1 && c.time >= ftime && over) {
           rec[kCouplingActive - 1] = 0;
           std::fill_n(w.at(kLineEnd1Force), 8, 0.0);
           return;

@@ -22,6 +22,9 @@ void FOCPL10(const CouplingCall& c, int32_t* rec, double* real, double* out, int
   const int32_t b1 = rec[kCouplingEnd1Body - 1], b2 = rec[kCouplingEnd2Body - 1];
   const CouplingReals<double> w(real);
   const double* axis = w.at(kMomentAxis);
+  const double m0 = w(kMomentInitial), stiffness = w(kMomentStiffness);
+  const double cpos = w(kMomentPositiveDamping), expos = w(kMomentPositiveExponent);
+  const double cneg = w(kMomentNegativeDamping), exneg = w(kMomentNegativeExponent);
   if (c.iter < 1 && c.ib == std::min(b1, b2)) {
     const double dt = c.dt > kLargestMomentStep ? 0.0 : c.dt;
     const double* r1 = cpl::body_gamma(c, b1);
@@ -34,10 +37,8 @@ void FOCPL10(const CouplingCall& c, int32_t* rec, double* real, double* out, int
     const double q = (15.0 * rate - 4.0 * w(kMomentRateLast) + w(kMomentRateBeforeLast)) / 12.0;
     const double theta = w(kMomentAngle) + dt * q;
     double md = 0.0;
-    if (c.module != 2)
-      md = q > 0.0 ? -w(kMomentPositiveDamping) * std::pow(q, w(kMomentPositiveExponent))
-                   : w(kMomentNegativeDamping) * std::pow(-q, w(kMomentNegativeExponent));
-    const double m = w(kMomentInitial) - theta * w(kMomentStiffness) + md;
+    if (c.module != 2) md = q > 0.0 ? -cpos * std::pow(q, expos) : cneg * std::pow(-q, exneg);
+    const double m = m0 - theta * stiffness + md;
     w(kMomentValue) = m;
     for (int i = 0; i < 3; ++i) {
       w(kMomentOnBody1 + i) = m * axis[i];
@@ -50,10 +51,10 @@ void FOCPL10(const CouplingCall& c, int32_t* rec, double* real, double* out, int
   }
   const bool first = c.ib == b1;
   const double* moment = w.at(first ? kMomentOnBody1 : kMomentOnBody2);
-  cpl::zero(out, 10);
-  out[0] = std::fabs(w(kMomentValue));
-  cpl::rot(cpl::body_gamma(c, first ? b1 : b2), moment, out + 1);
-  cpl::copy3(moment, out + 4);
+  cpl::zero(out, kOutLawWords);
+  out[kOutTension] = std::fabs(w(kMomentValue));
+  cpl::rot(cpl::body_gamma(c, first ? b1 : b2), moment, out + kOutGlobalForce);
+  cpl::copy3(moment, out + kOutBodyForce);
 }
 
 }  // namespace vork

@@ -335,7 +335,7 @@ void BPPOS(float* x, const BranchSlices& b, const float* f, int32_t lpu, int32_t
 }
 
 void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
-  cpl::zero(out, 10);
+  cpl::zero(out, kOutLawWords);
   if (traced_error_exit(rec[kCouplingType - 1] != kMultipleWireCoupling, "FOCPL3", 100, c.lpu,
                         ierr))
     return;
@@ -344,16 +344,18 @@ void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   if (traced_error_exit(!c.branch_ints || !c.branch_positions || bp < 1, "FOCPL3", 100, c.lpu,
                         ierr))
     return;
-  const int32_t* bprec = c.branch_ints + static_cast<int64_t>(bp - 1) * (ncpl + 6);
+  const int32_t* bprec =
+      c.branch_ints + static_cast<int64_t>(bp - 1) * branch_point_record_words(ncpl);
   float* position = c.branch_positions + 3 * static_cast<int64_t>(bp - 1);
-  if ((c.module == 3 && rec[kBranchRestoring - 1] == 1) || bprec[5] == 0) return;
+  if ((c.module == 3 && rec[kBranchRestoring - 1] == 1) || bprec[kBranchPointChecked - 1] == 0)
+    return;
 
   if (rec[kBranchMaster - 1] != 0) {
-    const int32_t n = bprec[4];
+    const int32_t n = bprec[kBranchPointWires - 1];
     BranchScratch& scratch = rt().state<BranchScratch>();
     const BranchSlices s = scratch.slices(n);
     for (int32_t i = 0; i < n; ++i) {
-      const int32_t j = bprec[6 + i];
+      const int32_t j = bprec[kBranchPointCouplings - 1 + i];
       int32_t* brec = c.coupling_ints + static_cast<int64_t>(j - 1) * c.record_words;
       double* breal = c.coupling_reals + (brec[kCouplingDataStart - 1] - 1);
       scratch.recs[i] = brec;
@@ -370,7 +372,7 @@ void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
         if (comp == 1)
           l0 += e.point_reals[(kRunIntervals - 1) + 3 * e.point_ints[kPointRunIntervals - 1] +
                               kHcAddedLength];
-        if (comp == 2) l0 += e.point_reals[10];
+        if (comp == 2) l0 += e.point_reals[kWinchCompensationLength - 1];
       }
       if (l0 == 0.0 && flexc == 0.0) {
         char name[8];
@@ -465,8 +467,8 @@ void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   cpl::End e;
   cpl::resolve_end(c, rec, real, 2, kBranchEnd - 3, e);
   const CouplingReals<double> w(real);
-  out[0] = w(kBranchTension);
-  for (int k = 0; k < 3; ++k) out[1 + k] = w(kBranchForce + k);
+  out[kOutTension] = w(kBranchTension);
+  for (int k = 0; k < 3; ++k) out[kOutGlobalForce + k] = w(kBranchForce + k);
   cpl::body_axis_output(c, e.body, e.local, out);
   if (cpl::export_selected(c, rec[kCouplingHlaExport - 1])) {
     const double point[3] = {position[0], position[1], position[2]};

@@ -16,18 +16,13 @@
 
 namespace vork {
 
-namespace {
-// Integer word 17 holds the ratchet's kind (1 tension, -1 compression).
-constexpr CouplingWord kRatchetKind = kCouplingPoints;
-}  // namespace
-
 void FOCPL9(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
   const CouplingReals<double> w(real);
   const double fmin = w(kRatchetMinForce), stiffness = w(kRatchetStiffness);
   const double rdamp = w(kRatchetDamping), rexp = w(kRatchetExponent);
   const double tstart = w(kRatchetStart), vemic = w(kRatchetMinVelocity);
   const int32_t b1 = rec[kCouplingEnd1Body - 1], b2 = rec[kCouplingEnd2Body - 1];
-  cpl::zero(out, 10);
+  cpl::zero(out, kOutLawWords);
   if (traced_error_exit(rec[kCouplingType - 1] != kRatchetCoupling, "FOCPL9", 90, c.lpu, ierr))
     return;
   if (traced_error_exit(b1 == b2, "FOCPL9", 110, c.lpu, ierr)) return;
@@ -100,12 +95,12 @@ void FOCPL9(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     w(kRatchetLastTime) = t;
     w(kRatchetLength) = r;
   }
-  out[0] = f;
+  out[kOutTension] = f;
   if (len > 0.0)
-    for (int i = 0; i < 3; ++i) out[1 + i] = -f * d[i] / len;
+    for (int i = 0; i < 3; ++i) out[kOutGlobalForce + i] = -f * d[i] / len;
   cpl::body_axis_output(c, c.ib, a.local, out);
   w(kRatchetTension) = f;
-  for (int i = 0; i < 3; ++i) w(kRatchetForce + i) = -out[1 + i];
+  for (int i = 0; i < 3; ++i) w(kRatchetForce + i) = -out[kOutGlobalForce + i];
   if (c.module == 3 && c.hla_all == 1)
     traced_error_exit(cpl::export_ends(c, e1.global, e2.global, f) != 0, "FOCPL9", 110, c.lpu,
                       ierr);

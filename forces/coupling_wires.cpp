@@ -31,8 +31,6 @@ namespace {
 
 // Namespace of the coupling-point names.
 constexpr int32_t kCouplingPointNamespace = 20;
-// Point real word of the motion compensator's length, kept by the winch run.
-constexpr int32_t kCompensatorLength = 11;
 // Warnings of extrapolated fixed-elongation characteristics printed per run.
 constexpr int32_t kExtrapolationWarnings = 100;
 
@@ -48,7 +46,7 @@ double equipment_length(const cpl::End& e, bool second) {
   if (!e.point) return 0.0;
   double l = 0.0;
   if (e.point_ints[kPointWinch - 1] > 0) l += e.point_reals[kWinchRunLength - 1];
-  if (e.point_ints[kPointCompensator - 1] > 0) l += e.point_reals[kCompensatorLength - 1];
+  if (e.point_ints[kPointCompensator - 1] > 0) l += e.point_reals[kWinchCompensationLength - 1];
   if (second && e.point_ints[kPointCompensatorType - 1] >= 1) l += point_block(e)[kHcAddedLength];
   return l;
 }
@@ -81,7 +79,9 @@ void run_too_far(const CouplingCall& c) {
 
 void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
   const CouplingReals<double> w(real);
-  cpl::zero(out, 10);
+  const double exponent = w(kFixedExponent), vemic = w(kFixedMinVelocity);
+  const double ftime = w(kFailTime), limit = w(kFailForce);
+  cpl::zero(out, kOutLawWords);
   if (traced_error_exit(rec[kCouplingType - 1] != kFixedElongationCoupling, "FOCPL1", 90, c.lpu,
                         ierr))
     return;
@@ -90,7 +90,7 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   cpl::resolve_end(c, rec, real, 2, kFixedEnd1, e2);
   if (traced_error_exit(e1.body == e2.body, "FOCPL1", 110, c.lpu, ierr)) return;
   const int32_t mode = rec[kCouplingFailureMode - 1];
-  if ((mode == 1 && rec[kCouplingActive - 1] == 0) || (mode == 2 && c.time < w(kFailTime))) return;
+  if ((mode == 1 && rec[kCouplingActive - 1] == 0) || (mode == 2 && c.time < ftime)) return;
   const bool first_lower = e1.body < e2.body;
   const cpl::End& a = first_lower ? e1 : e2;
   const cpl::End& b = first_lower ? e2 : e1;
@@ -106,10 +106,10 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
 
   // The working characteristic at d: force, the tensioner's stroke, the damping coefficient.
   const int32_t npt = rec[kCouplingPoints - 1], m = npt + 3;
-  const double* xs = w.at(fixed_working_characteristic(npt));
-  const double* fs = xs + m;
-  const double* cs = xs + 2 * m;
-  const double* ss = xs + 3 * m;
+  const double* xs = w.at(fixed_working_column(npt, kColumnDistance));
+  const double* fs = w.at(fixed_working_column(npt, kColumnForce));
+  const double* cs = w.at(fixed_working_column(npt, kColumnDamping));
+  const double* ss = w.at(fixed_working_column(npt, kColumnStroke));
   const bool linear = rec[kFixedInterpolation - 1] == 1 || rec[kFixedInterpolation - 1] == 2;
   const auto table = [&](const double* ys, double& y) {
     int32_t st = 0;
@@ -146,30 +146,30 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     fio::put(c.lpu, r3);
   }
   // Damping, linear below VEMIC when the exponent is below 1.
-  double cd = damping, ex = w(kFixedExponent);
-  if (w(kFixedExponent) < 1.0 && std::fabs(v) < w(kFixedMinVelocity)) {
-    cd = damping * std::pow(w(kFixedMinVelocity), w(kFixedExponent)) / w(kFixedMinVelocity);
+  double cd = damping, ex = exponent;
+  if (exponent < 1.0 && std::fabs(v) < vemic) {
+    cd = damping * std::pow(vemic, exponent) / vemic;
     ex = 1.0;
   }
   const double t = force + (v >= 0.0 ? 1.0 : -1.0) * cd * std::pow(std::max(std::fabs(v), 1e-8), ex);
-  if (mode == 1 && c.time >= w(kFailTime) && std::fabs(t) > w(kFailForce)) {
+  if (mode == 1 && c.time >= ftime && std::fabs(t) > limit) {
     rec[kCouplingActive - 1] = 0;
     std::fill_n(w.at(kFixedTension), 4, 0.0);
     return;
   }
   if (mode == 2 && rec[kCouplingActive - 1] == 0) {
-    if (std::fabs(t) > w(kFailForce)) {
+    if (std::fabs(t) > limit) {
       std::fill_n(w.at(kFixedTension), 4, 0.0);
       return;
     }
     rec[kCouplingActive - 1] = 1;
   }
-  out[0] = t;
+  out[kOutTension] = t;
   if (dist >= 1e-8)
-    for (int i = 0; i < 3; ++i) out[1 + i] = -t * ab[i] / dist;
+    for (int i = 0; i < 3; ++i) out[kOutGlobalForce + i] = -t * ab[i] / dist;
   cpl::body_axis_output(c, a.body, a.local, out);
   w(kFixedTension) = t;
-  for (int i = 0; i < 3; ++i) w(kFixedForce + i) = -out[1 + i];
+  for (int i = 0; i < 3; ++i) w(kFixedForce + i) = -out[kOutGlobalForce + i];
   if (cpl::export_selected(c, rec[kCouplingHlaExport - 1]))
     traced_error_exit(cpl::export_ends(c, e1.global, e2.global, t) != 0, "FOCPL1", 200, c.lpu,
                       ierr);
@@ -179,25 +179,9 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
 
 namespace {
 
-// Guide-point status (the second real of the guide's pair).
-enum GuideStatus : int32_t {
-  kGuideActive = 2,      // the wire runs through the guide and bears on the hole rim
-  kGuideFree = 3,        // active, the wire passing freely through the hole
-  kGuideNotActive = -1,  // ignored
-  kGuideNotEntered = -2,
-};
 // Guides per wire this build evaluates.
 constexpr int32_t kMaxGuides = 64;
 
-// Reals of a guide point (index from its word 1, less 1).
-enum GuideReal : int32_t {
-  kGuideHoleRadius = 3,
-  kGuideLocalAxis = 4,
-  kGuideGlobalPosition = 7,
-  kGuideGlobalAxis = 10,
-  kGuideContact = 13,
-  kGuideContactLocal = 16,
-};
 
 struct Guide {
   int32_t point = 0;
@@ -330,8 +314,8 @@ void guide_contacts(const CouplingCall& c, const WireGuides& gs, bool deflect,
     cpl::sub(g.contact, cpl::body_state(c, g.body), rel);
     cpl::rot_t(cpl::body_gamma(c, g.body), rel, local);
     for (int i = 0; i < 3; ++i) {
-      g.reals[kGuideContact + i] = static_cast<float>(g.contact[i]);
-      g.reals[kGuideContactLocal + i] = static_cast<float>(local[i]);
+      g.reals[kGuideContact - 1 + i] = static_cast<float>(g.contact[i]);
+      g.reals[kGuideContactLocal - 1 + i] = static_cast<float>(local[i]);
     }
     prev = g.contact;
   }
@@ -359,7 +343,9 @@ double tensioner_tension(const cpl::End& e, double k, double e_wire, double t) {
 
 void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
   const CouplingReals<double> w(real);
-  cpl::zero(out, 10);
+  const double ea = w(kWireEa), flexc = w(kWireFlexibility), rlen = w(kWireLength);
+  const double dampsw = w(kWireDamping), ftime = w(kFailTime), limit = w(kFailForce);
+  cpl::zero(out, kOutLawWords);
   if (traced_error_exit(rec[kCouplingType - 1] != kSimpleWireCoupling, "FOCPL2", 100, c.lpu, ierr))
     return;
   if (c.module == 3 && rec[kWireRestoring - 1] == 1) return;
@@ -387,16 +373,17 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     g.ints = c.point_ints + static_cast<int64_t>(g.point - 1) * c.point_record_words;
     g.reals = c.point_reals + (g.ints[kPointDataStart - 1] - 1);
     g.body = g.ints[kPointBody - 1];
-    g.radius = g.reals[kGuideHoleRadius];
-    const double local[3] = {g.reals[0], g.reals[1], g.reals[2]};
-    const double axis[3] = {g.reals[kGuideLocalAxis], g.reals[kGuideLocalAxis + 1],
-                            g.reals[kGuideLocalAxis + 2]};
+    g.radius = g.reals[kGuideRadius - 1];
+    const float* at = g.reals + (kPointPosition - 1);
+    const float* normal = g.reals + (kGuideNormal - 1);
+    const double local[3] = {at[0], at[1], at[2]};
+    const double axis[3] = {normal[0], normal[1], normal[2]};
     cpl::rot(cpl::body_gamma(c, g.body), local, g.centre);
     for (int i = 0; i < 3; ++i) g.centre[i] += cpl::body_state(c, g.body)[i];
     cpl::rot(cpl::body_gamma(c, g.body), axis, g.axis);
     for (int i = 0; i < 3; ++i) {
-      g.reals[kGuideGlobalPosition + i] = static_cast<float>(g.centre[i]);
-      g.reals[kGuideGlobalAxis + i] = static_cast<float>(g.axis[i]);
+      g.reals[kGuideGlobalPosition - 1 + i] = static_cast<float>(g.centre[i]);
+      g.reals[kGuideGlobalNormal - 1 + i] = static_cast<float>(g.axis[i]);
     }
   }
   double t = 0.0;
@@ -424,16 +411,15 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       if (gs.status(k) == kGuideActive) add(gs.g[k].contact);
     add(e2.global);
   }
-  if (force && mode == 2 && rec[kCouplingActive - 1] == 0 && c.time < w(kFailTime)) return;
+  if (force && mode == 2 && rec[kCouplingActive - 1] == 0 && c.time < ftime) return;
   double e = 0.0, l0 = 0.0;
   if (force) {
-    l0 = std::max(0.0, w(kWireLength) + equipment_lengths(e1, e2));
+    l0 = std::max(0.0, rlen + equipment_lengths(e1, e2));
     if (end1 == 1 && len <= l0) end1 = 2;
     if (end2 == 1 && len <= l0) end2 = 2;
     force = end1 == 2 && end2 == 2;
   }
   if (force) {
-    const double ea = w(kWireEa), flexc = w(kWireFlexibility);
     const double denominator = ea * flexc + l0;
     if (!(denominator > 0.0)) {
       run_too_far(c);
@@ -445,7 +431,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     t = std::max(0.0, k * e);
     if (has_tensioner(e1)) t = tensioner_tension(e1, k, e, t);
     if (has_tensioner(e2)) t = tensioner_tension(e2, k, e, t);
-    if (mode == 1 && c.time >= w(kFailTime) && t > w(kFailForce)) {
+    if (mode == 1 && c.time >= ftime && t > limit) {
       rec[kCouplingActive - 1] = 0;
       std::fill_n(w.at(kWireTension), 4, 0.0);
       return;
@@ -458,7 +444,9 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       rec[kWireDampingStarted - 1] = 1;
     }
     if (c.time > w(kWireDampingTime)) {
-      const double fd = l0 == 0.0 ? 0.0 : w(kWireDamping) * (e - w(kWireDampingElongation)) / ((c.time - w(kWireDampingTime)) * l0);
+      const double fd = l0 == 0.0 ? 0.0
+                                  : dampsw * (e - w(kWireDampingElongation)) /
+                                        ((c.time - w(kWireDampingTime)) * l0);
       w(kWireDampingTime) = c.time;
       w(kWireDampingElongation) = e;
       w(kWireDampingForce) = fd;
@@ -466,7 +454,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     if (t > 0.0 && w(kWireTension) > 0.0) t += w(kWireDampingForce);
     t = std::max(0.0, t);
     if (mode == 2 && rec[kCouplingActive - 1] == 0) {
-      if (t > w(kFailForce)) {
+      if (t > limit) {
         std::fill_n(w.at(kWireTension), 4, 0.0);
         return;
       }
@@ -477,7 +465,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
 
   // Forces: along the first and last wire segments; the bearing guides take T (u_in + u_out).
   double fa[3] = {}, fb[3] = {};
-  out[0] = t;
+  out[kOutTension] = t;
   if (t != 0.0) {
     const double* next1 = e2.global;
     const double* prev2 = e1.global;
@@ -509,7 +497,8 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       for (int i = 0; i < 3; ++i)
         fg[i] = t * ((ni > 0.0 ? ui[i] / ni : 0.0) + (no > 0.0 ? uo[i] / no : 0.0));
       cpl::rot_t(cpl::body_gamma(c, g.body), fg, fl);
-      const double local[3] = {g.reals[0], g.reals[1], g.reals[2]};
+      const float* at = g.reals + (kPointPosition - 1);
+      const double local[3] = {at[0], at[1], at[2]};
       cpl::cross(local, fl, fl + 3);
       double* slot = c.store + 6 * (static_cast<int64_t>(g.body - 1) * c.nfkind +
                                     (kCouplingStoreSlot - 1));
@@ -517,7 +506,7 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       prev = g.contact;
     }
   }
-  for (int i = 0; i < 3; ++i) out[1 + i] = fa[i];
+  for (int i = 0; i < 3; ++i) out[kOutGlobalForce + i] = fa[i];
   cpl::body_axis_output(c, a.body, a.local, out);
   w(kWireTension) = t;
   for (int i = 0; i < 3; ++i) w(kWireForce + i) = fb[i];

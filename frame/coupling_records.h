@@ -1,7 +1,9 @@
 // The real words of a coupling (array 54, from the coupling's integer word 6), one enumeration
-// per coupling type, numbered from 1 as the layout counts them. The coupling readers (sysfil/)
-// write them and the force laws (forces/) read and update them through these names; the integer
-// record's words are named in frame/system_records.h (CouplingWord).
+// per coupling type, numbered from 1 as the layout counts them, with the codes of the state
+// words a law keeps and the branch-point table of the multiple wires (array 71). The coupling
+// readers and checks (sysfil/) write them and the force laws (forces/) read and update them
+// through these names; the integer record's words are named in frame/system_records.h
+// (CouplingWord), as are a coupling point's (CouplingPointReal).
 //
 // Units: lengths [L], forces [F], times [T], velocities [L/T]; body-axis points are in the
 // axes of the body that carries them. Every real word is double precision.
@@ -29,11 +31,27 @@ enum FixedElongationReal : int32_t {
   kFixedMinVelocity = 14,    // VEMIC, below which damping is linear [L/T]
   kFixedCharacteristic = 15, // n distances [L], n forces [F], n damping coefficients
 };
-// First word of the working characteristic: n + 3 distances, forces, damping coefficients and
-// tensioner strokes, after the input characteristic.
+// The columns of a characteristic: the input one of n points from kFixedCharacteristic, the
+// working one of n + 3 points (the input extended by two points before and one after, or the
+// series characteristic of a tensioner at one end) after it, the strokes only in the working one.
+enum FixedCharacteristicColumn : int32_t {
+  kColumnDistance = 0,  // [L]
+  kColumnForce = 1,     // [F]
+  kColumnDamping = 2,   // [F (T/L)**EXP]
+  kColumnStroke = 3,    // the tensioner's stroke [L], working characteristic only
+};
+// First word of the working characteristic.
 inline constexpr int32_t fixed_working_characteristic(int32_t n) {
   return kFixedCharacteristic + 3 * n;
 }
+inline constexpr int32_t fixed_working_column(int32_t n, FixedCharacteristicColumn k) {
+  return fixed_working_characteristic(n) + k * (n + 3);
+}
+// The words of the record, 7 n + 26: up to the last stroke.
+inline constexpr int32_t fixed_elongation_words(int32_t n) {
+  return fixed_working_column(n, kColumnStroke) + n + 2;
+}
+static_assert(fixed_elongation_words(2) == 7 * 2 + 26);
 
 // Simple wire (type 2).
 enum SimpleWireReal : int32_t {
@@ -50,6 +68,13 @@ enum SimpleWireReal : int32_t {
   kWireDampingElongation = 19,  // the elongation then [L]
   kWireDampingForce = 20,     // the damping force then [F]
   kWireGuidePairs = 21,       // per guide point: its name index (namespace 21), its state
+};
+// The state of a guide point, the second real of its pair.
+enum WireGuideState : int32_t {
+  kGuideActive = 2,      // "ACTIVE": the wire runs through the guide and bears on the hole rim
+  kGuideFree = 3,        // active, the wire passing freely through the hole (set by the law)
+  kGuideNotActive = -1,  // "NOT ACTIVE": ignored
+  kGuideNotEntered = -2, // "NOT ENTERED": enters when the wire crosses the hole
 };
 
 // Branch of a multiple wire (type 3).
@@ -116,6 +141,16 @@ enum FenderTailReal : int32_t {
 };
 inline constexpr int32_t fender_tail(int32_t n, FenderTailReal k) { return 3 * n + k; }
 
+// The fender's integer words: the contact state (word 25, the first of the pair with the clear
+// flag), the friction state (word 22) and the model IFTYP (word 21).
+enum FenderContact : int32_t {
+  kFenderStart = -2,  // before the first evaluation
+  kFenderFree = 0,    // may touch
+  kFenderLost = -1,   // went past the plane's edge while behind it; no force until clear
+};
+enum FenderFriction : int32_t { kFenderSticking = 0, kFenderSliding = 1 };
+enum FenderModel : int32_t { kFenderPoint = 1, kFenderRoller = 2 };
+
 // Bumper (type 6), n = NPCHA points.
 enum BumperReal : int32_t {
   kBumperExponent = 3,        // EXPD [-]
@@ -146,6 +181,14 @@ enum ConeTailReal : int32_t {
   kConeSlopes = 5,            // the wall slopes dR/dZ between the stations (k - 1)
 };
 inline constexpr int32_t cone_tail(int32_t m, int32_t k) { return 3 * m * k + k + 15; }
+
+// The cone's contact state (integer word 23). The positioning element's docking cone keeps the
+// same three codes (ConeContact).
+enum DockingContact : int32_t {
+  kDockingFree = 0,     // the pin before the mouth (at the start)
+  kDockingInside = 1,   // entered within RADMAX: the wall acts
+  kDockingMissed = -1,  // crossed the mouth outside RADMAX: no force until it is back out
+};
 
 // Ratchet (type 9).
 enum RatchetReal : int32_t {
@@ -181,6 +224,20 @@ enum MomentReal : int32_t {
   kMomentOnBody1 = 15,        // 15-17 the moment on body 1 (body-1 axes)
   kMomentOnBody2 = 18,        // 18-20 on body 2 (body-2 axes)
 };
+
+// The branch-point table (array 71): one integer record of NCPL + 6 words per branch point of
+// the multiple wires, written by the checks after reading and read by the branch law; its
+// position is in array 72 (3 single-precision values, vertical -9999.0 while not located).
+enum BranchPointWord : int32_t {
+  kBranchPointName = 1,      // CHBRAN, 8 characters packed in words 1-2 (3-4 not written)
+  kBranchPointWires = 5,     // the multiple-wire couplings meeting at the point
+  kBranchPointChecked = 6,   // 1 once the point has passed its checks (0: no branch force)
+  kBranchPointCouplings = 7, // from 7, the numbers of those couplings in coupling order
+};
+inline constexpr int32_t kBranchPointFixedWords = 6;  // the record is NCPL + 6 words
+inline constexpr int32_t branch_point_record_words(int32_t ncpl) {
+  return ncpl + kBranchPointFixedWords;
+}
 
 // A coupling's real word k (from 1), the record's named view: r(kWireEa), r.at(kWireEnd1).
 template <class R>

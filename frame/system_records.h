@@ -1005,7 +1005,7 @@ enum CouplingWord : int32_t {
   kCouplingEnd1Body = 15,   // body number of end 1 (multiple wire: the branch point's number;
                             // fender: the fender point's body; docking cone: the pin's body)
   kCouplingEnd2Body = 16,   // body number of end 2 (fender: the plane's; cone: the cone's)
-  kCouplingPoints = 17,     // NPT: points of the characteristic (the ratchet's kind)
+  kCouplingPoints = 17,     // NPT: points of the characteristic (a ratchet: kRatchetKind)
   kCouplingFailureMode = 18,  // IFMOCO: 0 none, 1 failure, 2 activation
   kCouplingActive = 19,     // IACTIV
   kCouplingHlaExport = 24,  // EHLA
@@ -1059,7 +1059,8 @@ enum CouplingWord : int32_t {
   kConeContactState = 23,      // contact state, 0 at the start
   kConeEnd1Hla = 25,           // 0: no HLA connection control
   kConeEnd2Hla = 26,
-  // Ratchet (type 9); word 17 its kind (1 tension, -1 compression).
+  // Ratchet (type 9).
+  kRatchetKind = 17,           // 1 acts in tension, -1 in compression, 0 undefined
   kRatchetLocked = 20,         // 1 locked (TSTART <= 0 at the start)
 };
 
@@ -1125,7 +1126,11 @@ class CouplingPointRecord : public WordRecord<W, CouplingPointWord> {
 enum CouplingPointReal : int32_t {
   kPointPosition = 1,       // XCPL, YCPL, ZCPL [L], body axes
   kGuideRadius = 4,         // guide: half the hole's diameter [L]
-  kGuideNormal = 5,         // guide: unit normal of the hole, words 5-7
+  kGuideNormal = 5,         // guide: unit normal of the hole, words 5-7 (body axes)
+  kGuideGlobalPosition = 8, // guide: words 8-10, its global position, refreshed by the wire [L]
+  kGuideGlobalNormal = 11,  // guide: words 11-13, the hole's unit normal in global axes
+  kGuideContact = 14,       // guide: words 14-16, the wire's global contact point [L]
+  kGuideContactLocal = 17,  // guide: words 17-19, the contact point in the guide body's axes [L]
   kWinchAcceleration = 4,   // WACCM [L/T**2]
   kWinchVelocity = 5,       // WVELM [L/T]
   kDrumAddable = 6,         // DRUMA [L]

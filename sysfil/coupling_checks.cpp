@@ -16,6 +16,7 @@
 
 #include "frame/core/packing.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_records.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
@@ -37,26 +38,11 @@ constexpr int32_t kReferencedNames = 24;  // the turbines' moment-coupling names
 constexpr int32_t kIdColumns = 8;
 constexpr int32_t kPointColumns = 32;
 
-// Words of a simple wire's record and values that the check uses: the guides' count (31) and
-// the count of guides with a hole (32, written); HLA connection flags of the ends (25, 26);
-// the guides from value 21, two values per guide (the name index on entry, then the point).
-constexpr CouplingWord kGuideCount = kWireGuides;
-constexpr CouplingWord kGuidesWithHole = kWireGuidesWithHole;
-constexpr CouplingWord kEnd1Hla = kWireEnd1Hla;
-constexpr CouplingWord kEnd2Hla = kWireEnd2Hla;
-constexpr CouplingWord kMasterWire = kBranchMaster;
-constexpr CouplingWord kTensionerDone = kFixedCharacteristicSet;
-constexpr int32_t kFirstGuideValue = 21;
+// The guides of a simple wire are two values each from kWireGuidePairs: the name index on entry,
+// then the point. A lift line's HLA connection flags are the simple wire's words.
+static_assert(kLiftEnd1Hla == kWireEnd1Hla && kLiftEnd2Hla == kWireEnd2Hla);
 constexpr double kHoleRadius = 1e-8;  // [L]: a guide with a larger radius has a hole
 constexpr double kAxisTolerance = 1e-8;
-
-// The branch-point table (array 71): records of NCPL + 6 words.
-enum BranchWord : int32_t {
-  kBranchName = 1,
-  kBranchWires = 5,
-  kBranchChecked = 6,
-  kBranchList = 7
-};
 
 struct Branch {
   std::string name;
@@ -252,8 +238,8 @@ struct CouplingCheck {
   bool guides(int32_t c) const {
     const CouplingRecord<int32_t> r = record(c);
     int32_t holes = 0;
-    for (int32_t i = 0; i < r[kGuideCount]; ++i) {
-      double* v = value(c, kFirstGuideValue + 2 * int64_t{i});
+    for (int32_t i = 0; i < r[kWireGuides]; ++i) {
+      double* v = value(c, kWireGuidePairs + 2 * int64_t{i});
       if (v == nullptr) break;
       int32_t st = 0;
       const std::string name =
@@ -271,7 +257,7 @@ struct CouplingCheck {
       const float* radius = point_real(p, kGuideRadius);
       if (radius != nullptr && *radius > kHoleRadius) ++holes;
     }
-    r[kGuidesWithHole] = holes;
+    r[kWireGuidesWithHole] = holes;
     return true;
   }
 
@@ -414,7 +400,7 @@ struct CouplingCheck {
   }
 
   bool branch_points() const {
-    const int32_t words = ncpl + 6;
+    const int32_t words = branch_point_record_words(ncpl);
     int32_t* table = s.ints(kBranchPointArray);
     const int64_t room = s.elements(kBranchPointArray);
     int32_t n = 0;
@@ -426,23 +412,23 @@ struct CouplingCheck {
       // Fewer than two wires somewhere before the table is full: see the capacity of NCPL / 2.
       if (int64_t{n} * words > room) return fail(610);
       int32_t* rec = table + int64_t{n - 1} * words;
-      PACK_TEXT_WORDS(FCStr(b.name), rec + (kBranchName - 1), kIdColumns);
-      rec[kBranchWires - 1] = static_cast<int32_t>(b.wires.size());
-      rec[kBranchChecked - 1] = 0;
+      PACK_TEXT_WORDS(FCStr(b.name), rec + (kBranchPointName - 1), kIdColumns);
+      rec[kBranchPointWires - 1] = static_cast<int32_t>(b.wires.size());
+      rec[kBranchPointChecked - 1] = 0;
       int32_t master = b.wires.front();
       bool two_bodies = false;
       for (std::size_t k = 0; k < b.wires.size(); ++k) {
         const int32_t c = b.wires[k];
-        rec[kBranchList - 1 + static_cast<int64_t>(k)] = c;
+        rec[kBranchPointCouplings - 1 + static_cast<int64_t>(k)] = c;
         const int32_t body = record(c)[kCouplingEnd2Body];
         if (body != record(b.wires.front())[kCouplingEnd2Body]) two_bodies = true;
         if (body < record(master)[kCouplingEnd2Body]) master = c;
       }
-      record(master)[kMasterWire] = 1;
+      record(master)[kBranchMaster] = 1;
       if (!two_bodies)
         return error({"*** ERROR, Branch <" + b.name + ">", "must be conn. to at least two bodies"},
                      620);
-      rec[kBranchChecked - 1] = 1;
+      rec[kBranchPointChecked - 1] = 1;
     }
     key[kBranchPointCount] = n;
     return true;
@@ -457,7 +443,7 @@ struct CouplingCheck {
       const int32_t type = record(c)[kCouplingType];
       if (type != kSimpleWireCoupling && type != kLiftLineCoupling) continue;
       const int32_t end = pt[kPointCouplingEnd];
-      if (record(c)[end == 2 ? kEnd2Hla : kEnd1Hla] == 1) continue;
+      if (record(c)[end == 2 ? kWireEnd2Hla : kWireEnd1Hla] == 1) continue;
       return error({"*** ERROR, Line <" + coupling_name(c) + "> <" +
                     (end == 2 ? "end 2" : "end 1") + "> is NOT HLA connectable"},
                    700);
@@ -474,15 +460,18 @@ struct CouplingCheck {
     float* f0 = point_real(p, block + kTensionerPretension);
     float* k0 = point_real(p, block + kTensionerStiffness);
     const float* stroke = point_real(p, block + kTensionerStroke);
-    double* table = value(c, 15);
+    double* table = value(c, kFixedCharacteristic);
     if (n < 1 || f0 == nullptr || k0 == nullptr || stroke == nullptr || table == nullptr ||
-        value(c, 7 * int64_t{n} + 26) == nullptr)
+        value(c, fixed_elongation_words(n)) == nullptr)
       return fail(800);
     int32_t st = 0;
-    PTCHA1(n, table, table + n, table + 2 * n, *f0, *k0, *stroke, n + 3, value(c, 3 * n + 15),
-           value(c, 4 * n + 18), value(c, 5 * n + 21), value(c, 6 * n + 24), 0, lpu, st);
+    PTCHA1(n, table, table + n, table + 2 * n, *f0, *k0, *stroke, n + 3,
+           value(c, fixed_working_column(n, kColumnDistance)),
+           value(c, fixed_working_column(n, kColumnForce)),
+           value(c, fixed_working_column(n, kColumnDamping)),
+           value(c, fixed_working_column(n, kColumnStroke)), 0, lpu, st);
     if (st != 0) return fail(810);
-    r[kTensionerDone] = 1;
+    r[kFixedCharacteristicSet] = 1;
     return true;
   }
 
@@ -501,7 +490,7 @@ struct CouplingCheck {
         }
         if ((t1 || t2) && !tensioner(c, t1 ? p1 : p2)) return false;
       } else if (r[kCouplingType] == kLiftLineCoupling) {
-        const CouplingWord hla[2] = {kEnd1Hla, kEnd2Hla};
+        const CouplingWord hla[2] = {kLiftEnd1Hla, kLiftEnd2Hla};
         const CouplingWord state[2] = {kCouplingEnd1State, kCouplingEnd2State};
         const int32_t pts[2] = {p1, p2};
         for (int e = 0; e < 2; ++e) {

@@ -32,8 +32,6 @@ constexpr float kUnboundedPlane = 2.0e8f;
 constexpr float kParallelLimit = 1.0e-10f;
 constexpr float kRadianPerDegree = 57.29578f;  // the moment stiffness is given per degree
 
-CouplingRecord<int32_t> rec(const CouplingElement& e) { return CouplingRecord<int32_t>(e.record); }
-double& val(const CouplingElement& e, int32_t v) { return e.data[v - 1]; }
 
 void decoding_message(const CouplingElement& e, std::string_view tag) {
   --e.ierr;
@@ -53,7 +51,7 @@ void cross(const float* a, const float* b, float* c) {
   c[2] = a[0] * b[1] - a[1] * b[0];
 }
 void store3(const CouplingElement& e, int32_t v, const float* x) {
-  for (int i = 0; i < 3; ++i) val(e, v + i) = x[i];
+  for (int i = 0; i < 3; ++i) e.value(v + i) = x[i];
 }
 
 // Three reals of the current card; false with the decoding message of `tag`.
@@ -79,7 +77,7 @@ bool read_body_name(const CouplingElement& e, CouplingWord w, const char* text, 
     --e.ierr;
     return false;
   }
-  PACK_TEXT_WORDS(body.cs(), rec(e).at(w), 8);
+  PACK_TEXT_WORDS(body.cs(), e.words().at(w), 8);
   if (echo) ECHO_TEXT_PARAM(txt((text)), w == kCouplingBody1 ? "CHBDY1" : "CHBDY2", body.cs(), 0, e.lpu);
   return true;
 }
@@ -202,7 +200,8 @@ void RECOP5(const CouplingElement& e) {
   echo_int(echo, "NUMBER OF POINTS", "NPT", npt, few, " ", e.lpu);
   if (few) return abandon_element();
   if (!element_fits(e, e.data_length)) return abandon_element();
-  echo_int(echo, "Fender model", "IFTYP", iftyp, count(iftyp != 1 && iftyp != 2),
+  echo_int(echo, "Fender model", "IFTYP", iftyp,
+           count(iftyp != kFenderPoint && iftyp != kFenderRoller),
            option_text(kFenderText, 3, iftyp), e.lpu);
   echo_real(echo, "Sliding friction coeff.", "DYFRIC", dyfric, count(dyfric < 0), "( )", e.lpu);
   echo_real(echo, "Static friction coeff.", "STFRIC", stfric, count(stfric < 0), "( )", e.lpu);
@@ -226,18 +225,18 @@ void RECOP5(const CouplingElement& e) {
            count(intpom < 1 || intpom > 4), option_text(kInterpText, 5, intpom), e.lpu);
   echo_real(echo, "Velocity lim. - Friction", "VEMIN", vemin, count(vemin < 0), "(L/T)", e.lpu);
   if (!hla_flag(e, ehla, echo)) return abandon_element();
-  const CouplingRecord<int32_t> r = rec(e);
+  const CouplingRecord<int32_t> r = e.words();
   r[kCouplingType] = kFenderCoupling;
   r[kCouplingPoints] = npt;
   r[kFenderInterpolation] = intpom;
   r[kFenderKind] = iftyp;
   r[kCouplingHlaExport] = ehla;
   const auto tail = [npt](FenderTailReal k) { return fender_tail(npt, k); };
-  val(e, kFenderExponent) = expd;
-  val(e, tail(kFenderDynamicFriction)) = dyfric;
-  val(e, tail(kFenderStaticFriction)) = stfric;
-  val(e, tail(kFenderStiffness)) = stiff;
-  val(e, kFenderMinVelocity) = vemin;
+  e.value(kFenderExponent) = expd;
+  e.value(tail(kFenderDynamicFriction)) = dyfric;
+  e.value(tail(kFenderStaticFriction)) = stfric;
+  e.value(tail(kFenderStiffness)) = stiff;
+  e.value(kFenderMinVelocity) = vemin;
   if (ehla == 1 && !read_coupling_hla_name(e, "HLA COUPLING NAME - CHCHLA:", "RECOP5")) return;
   // The fender point on body 1, the plane on body 2.
   float point[3] = {0, 0, 0}, plane[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
@@ -261,7 +260,7 @@ void RECOP5(const CouplingElement& e) {
     return abandon_element();
   }
   store3(e, tail(kFenderNormal), normal);
-  if (iftyp == 2) {
+  if (iftyp == kFenderRoller) {
     float a[3] = {0, 0, 0}, axis[3];
     if (!read3(e, a, "XA2")) return abandon_element();
     const float along = dot(a, normal);
@@ -276,7 +275,7 @@ void RECOP5(const CouplingElement& e) {
     store3(e, tail(kFenderRollerAxis), axis);
   }
   // The plane card, or (fewer than five values) the first characteristic row.
-  double* d = &val(e, kFenderCharacteristic);
+  double* d = &e.value(kFenderCharacteristic);
   double* f = d + npt;
   double* c = f + npt;
   float uvx[3] = {0, 0, 0}, xdim = 0.0f, ydim = kNoDimension;
@@ -322,8 +321,8 @@ void RECOP5(const CouplingElement& e) {
   }
   store3(e, tail(kFenderPlaneX), uvx);
   store3(e, tail(kFenderPlaneY), w);
-  val(e, tail(kFenderHalfX)) = xdim / 2.0f;
-  val(e, tail(kFenderHalfY)) = ydim / 2.0f;
+  e.value(tail(kFenderHalfX)) = xdim / 2.0f;
+  e.value(tail(kFenderHalfY)) = ydim / 2.0f;
   if (plane_card && echo) {
     WRITE_BLANK_LINES(1, e.lpu);
     WRITE_TEXT_LINE("Unit vector defining X-axis", e.lpu);
@@ -336,7 +335,7 @@ void RECOP5(const CouplingElement& e) {
   if (!read_compression_rows(e, d, f, c, npt, plane_card ? 0 : 1,
                              "FENDER COMPRESSION CHARACTERISTICS"))
     return abandon_element();
-  if (iftyp == 2 && d[npt - 1] > 0.0) {
+  if (iftyp == kFenderRoller && d[npt - 1] > 0.0) {
     fio::Rec v;
     v.A("     Specified value =").F(static_cast<float>(d[npt - 1]), 10, 3);
     element_message(e.lpu, "*** ERROR, FENDER ROLLER has been specified");
@@ -346,8 +345,8 @@ void RECOP5(const CouplingElement& e) {
     TRACE_ERROR_RETURN("RECOP5", 8250, e.lpu, e.ierr);
     return abandon_element();
   }
-  r[kFenderFrictionState] = 0;
-  r[kFenderContact] = -2;  // before the first evaluation
+  r[kFenderFrictionState] = kFenderSticking;
+  r[kFenderContact] = kFenderStart;
   end_element(e, kCouplingRecordWords, e.data_length);
 }
 
@@ -422,18 +421,18 @@ void RECOP6(const CouplingElement& e) {
   echo_real(echo, "Velocity limit - Bumper", "VEMIN", vemin, vemin < 0.0f, "(L/T)", e.lpu);
   echo_real(echo, "Exponent in damping term", "EXPD", expd, expd < 0.0f, " ", e.lpu);
   if (!hla_flag(e, ehla, echo)) return abandon_element();
-  const CouplingRecord<int32_t> r = rec(e);
+  const CouplingRecord<int32_t> r = e.words();
   r[kCouplingType] = kBumperCoupling;
   r[kCouplingPoints] = npcha;
   r[kBumperInterpolation] = intpom;
   r[kCouplingHlaExport] = ehla;
-  val(e, kBumperExponent) = expd;
-  val(e, kBumperMinVelocity) = vemin;
+  e.value(kBumperExponent) = expd;
+  e.value(kBumperMinVelocity) = vemin;
   if (ehla == 1 && !read_coupling_hla_name(e, "HLA COUPLING NAME - CHCHLA:", "RECOP6")) return;
   if (!read_segment(e, kCouplingBody1, "BODY 1 IDENTIFIER", kBumperA1, "XA1", "XA2", echo) ||
       !read_segment(e, kCouplingBody2, "BODY 2 IDENTIFIER", kBumperB1, "XB1", "XB2", echo))
     return abandon_element();
-  double* d = &val(e, kBumperCharacteristic);
+  double* d = &e.value(kBumperCharacteristic);
   if (!read_compression_rows(e, d, d + npcha, d + 2 * npcha, npcha, 0,
                              "BUMPER COMPRESSION CHARACTERISTICS"))
     return abandon_element();
@@ -506,17 +505,17 @@ void RECO10(const CouplingElement& e) {
     bad = true;
   }
   if (bad) return abandon_element();
-  const CouplingRecord<int32_t> r = rec(e);
+  const CouplingRecord<int32_t> r = e.words();
   r[kCouplingType] = kMomentCoupling;
   r[kCouplingPoints] = 0;
   store3(e, kMomentAxis, axis);
-  val(e, kMomentInitial) = v[0];
-  val(e, kMomentStiffness) = v[1] * kRadianPerDegree;
-  val(e, kMomentPositiveDamping) = v[2];
-  val(e, kMomentPositiveExponent) = v[3];
-  val(e, kMomentNegativeDamping) = v[4];
-  val(e, kMomentNegativeExponent) = v[5];
-  std::fill_n(&val(e, kMomentRateBeforeLast), 4, 0.0);
+  e.value(kMomentInitial) = v[0];
+  e.value(kMomentStiffness) = v[1] * kRadianPerDegree;
+  e.value(kMomentPositiveDamping) = v[2];
+  e.value(kMomentPositiveExponent) = v[3];
+  e.value(kMomentNegativeDamping) = v[4];
+  e.value(kMomentNegativeExponent) = v[5];
+  std::fill_n(&e.value(kMomentRateBeforeLast), 4, 0.0);
   WRITE_BLANK_LINES(1, e.lpu);
   end_element(e, kRecordWords, kValues);
 }
@@ -588,10 +587,10 @@ void RECOP4(const CouplingElement& e) {
     return abandon_element();
   e.library_starts[k] = e.library_starts[k - 1] + npcur;
   echo_int(echo, "Number of points. Current velocity", "NPCUR", npcur, false, " ", e.lpu);
-  const CouplingRecord<int32_t> r = rec(e);
+  const CouplingRecord<int32_t> r = e.words();
   r[kCouplingType] = kExternalCoupling;
   r[kExternalLibrary] = k;
-  if (!read_ends(e, &val(e, kLineEnd1), false, "RECOP4")) return;
+  if (!read_ends(e, &e.value(kLineEnd1), false, "RECOP4")) return;
   int32_t nel = 10, iacc = 0, ehla = 0;
   FREAD_NEXT_CARD();
   FREAD_INT3(nel, iacc, ehla);

@@ -39,15 +39,14 @@ struct CouplingMemory {
   float ratchet[6] = {};  // RFMIN, RSTIFF, TSTART, RDAMP, REXP, VEMIC
 };
 
-int32_t fixed_elongation_values(int32_t npt) { return 7 * std::max(npt, 0) + 26; }
-int32_t wire_values(int32_t nguide) { return 2 * std::max(nguide, 0) + 20; }
-constexpr int32_t kBranchValues = 17;
-constexpr int32_t kLiftLineValues = 29;
-constexpr int32_t kRatchetValues = 25;
-constexpr int32_t kRatchetRecordWords = 20;
+// The values of each element, up to its last real word.
+int32_t fixed_elongation_values(int32_t npt) { return fixed_elongation_words(std::max(npt, 0)); }
+int32_t wire_values(int32_t nguide) { return kWireGuidePairs - 1 + 2 * std::max(nguide, 0); }
+constexpr int32_t kBranchValues = kBranchDampingForce;
+constexpr int32_t kLiftLineValues = kLineDampingTerm;
+constexpr int32_t kRatchetValues = kRatchetForce + 2;
+constexpr int32_t kRatchetRecordWords = 20;  // the length a ratchet reports (IKEY 59 stays 40)
 
-CouplingRecord<int32_t> rec(const CouplingElement& e) { return CouplingRecord<int32_t>(e.record); }
-double& val(const CouplingElement& e, int32_t v) { return e.data[v - 1]; }
 
 // A flag that must be 0 or 1: its echo (when 1, or in error) and message; false when invalid.
 bool flag_valid(const CouplingElement& e, int32_t v, FCStr text, FCStr name,
@@ -91,7 +90,7 @@ bool read_connection_name(const CouplingElement& e, int32_t end, CouplingWord wo
     TRACE_ERROR_RETURN(txt(routine), duplicate_label + 50, e.lpu, e.ierr);
     return false;
   }
-  rec(e)[word] = index;
+  e.words()[word] = index;
   if (e.print_level >= 2) {
     WRITE_TEXT_LINE(txt(end == 1 ? "HLA CONNECTION CONTROL, END 1 - CHCON1:"
                                    : "HLA CONNECTION CONTROL, END 2 - CHCON2:"),
@@ -164,6 +163,25 @@ bool wire_valid(const CouplingElement& e, float ea, float rlen, float flexc, flo
   return false;
 }
 
+// The elastic wire's values, in the same order in a simple wire (from kWireEa) and a branch of
+// a multiple wire (from kBranchEa): EA, the damping, RLEN, FLEXC, the -1.0 marker and the
+// damping history cleared.
+static_assert(kWireDamping - kWireEa == kBranchDamping - kBranchEa &&
+              kWireLength - kWireEa == kBranchLength - kBranchEa &&
+              kWireFlexibility - kWireEa == kBranchFlexibility - kBranchEa &&
+              kWireMarker - kWireEa == kBranchMarker - kBranchEa &&
+              kWireDampingTime - kWireEa == kBranchDampingTime - kBranchEa);
+void store_wire_values(const CouplingElement& e, int32_t ea_word, float ea, float damp,
+                       float rlen, float flexc) {
+  double* v = &e.value(ea_word);
+  v[kWireEa - kWireEa] = ea;
+  v[kWireDamping - kWireEa] = damp;
+  v[kWireLength - kWireEa] = rlen;
+  v[kWireFlexibility - kWireEa] = flexc;
+  v[kWireMarker - kWireEa] = -1.0;
+  std::fill_n(v + (kWireDampingTime - kWireEa), 3, 0.0);
+}
+
 constexpr std::string_view kMethodText[6] = {"", "", "", "COORDINATES OF ENDS", "",
                                              "MAX. AND MIN. TENSION"};
 
@@ -179,7 +197,7 @@ void RECOP1(const CouplingElement& e) {
     return;
   const bool store = e.pass == 2;
   const bool echo = store && e.print_level >= 2;
-  if (store) rec(e)[kCouplingType] = kFixedElongationCoupling;
+  if (store) e.words()[kCouplingType] = kFixedElongationCoupling;
   double ends[6] = {};  // stored once the room of the values is known
   if (!read_ends(e, ends, false, "RECOP1")) return;
   int32_t npt = 0, imeth = 0, intpoc = 1, ehla = 0;
@@ -235,9 +253,9 @@ void RECOP1(const CouplingElement& e) {
   if (!flag_valid(e, ehla, "HLA export flag for coupling", "EHLA", "*** ERROR, EHLA IS NOT VALID"))
     return abandon_element();
   if (!element_fits(e, e.data_length)) return abandon_element();
-  std::copy_n(ends, 6, &val(e, kFixedEnd1));
+  std::copy_n(ends, 6, &e.value(kFixedEnd1));
   if (ehla == 1 && !read_coupling_hla_name(e, "HLA COUPLING NAME - CHCHLA:", "RECOP1")) return;
-  double* d = &val(e, kFixedCharacteristic);
+  double* d = &e.value(kFixedCharacteristic);
   double* f = d + npt;
   double* c = f + npt;
   if (echo) characteristic_heading(e.lpu, "FORCE-ELONGATION CHARACTERISTIC", false);
@@ -265,9 +283,9 @@ void RECOP1(const CouplingElement& e) {
     }
   }
   if (!read_failure_card(e, 2, false, false)) return abandon_element();
-  double* working = &val(e, fixed_working_characteristic(npt));
+  double* working = &e.value(fixed_working_characteristic(npt));
   extend_characteristic(npt, d, f, c, working, working + (npt + 3), working + 2 * (npt + 3));
-  const CouplingRecord<int32_t> r = rec(e);
+  const CouplingRecord<int32_t> r = e.words();
   r[kCouplingPoints] = npt;
   r[kFixedInterpolation] = intpoc;
   r[kFixedInitMethod] = imeth;
@@ -276,16 +294,14 @@ void RECOP1(const CouplingElement& e) {
   r[kCouplingHlaExport] = ehla;
   r[kFixedEnd1Hla] = r[kFixedEnd2Hla] = 0;
   r[kCouplingEnd1State] = r[kCouplingEnd2State] = 0;
-  val(e, kFixedExponent) = exp;
-  val(e, kFixedMinVelocity) = vemic;
+  e.value(kFixedExponent) = exp;
+  e.value(kFixedMinVelocity) = vemic;
   end_element(e, kCouplingRecordWords, e.data_length);
 }
 
 // ---- Simple wire --------------------------------------------------------------------------
 
 namespace {
-
-enum GuideState { kGuideActive = 2, kGuideInactive = -1, kGuideNotEntered = -2 };
 
 // The guide points of a simple wire: name and state per card, each name entered in
 // namespace 21 (a guide may be shared), its index and state stored from value 21.
@@ -304,12 +320,13 @@ bool read_guides(const CouplingElement& e, int32_t nguide) {
     FREAD_INT1(state);
     const int32_t index = enter_point_use(name.cs(), "RECOP2", 165, e.lpu, e.ierr);
     if (index == 0) return false;
-    const int32_t code = state > 0 ? kGuideActive : state >= -1 ? kGuideInactive : kGuideNotEntered;
-    val(e, kWireGuidePairs + 2 * k) = index;
-    val(e, kWireGuidePairs + 2 * k + 1) = code;
+    const int32_t code =
+        state > 0 ? kGuideActive : state >= -1 ? kGuideNotActive : kGuideNotEntered;
+    e.value(kWireGuidePairs + 2 * k) = index;
+    e.value(kWireGuidePairs + 2 * k + 1) = code;
     if (echo) {
       std::string line = "     " + std::string(name.cs().view());
-      line += code == kGuideActive ? "    ACTIVE" : code == kGuideInactive ? "  NOT ACTIVE"
+      line += code == kGuideActive ? "    ACTIVE" : code == kGuideNotActive ? "  NOT ACTIVE"
                                                                           : "  NOT ENTERED";
       fio::write_record(e.lpu, line);
     }
@@ -324,7 +341,7 @@ void RECOP2(const CouplingElement& e) {
   CouplingMemory& m = rt().state<CouplingMemory>();
   const bool store = e.pass == 2;
   const bool echo = store && e.print_level >= 2;
-  const CouplingRecord<int32_t> r = rec(e);
+  const CouplingRecord<int32_t> r = e.words();
   if (store) r[kCouplingType] = kSimpleWireCoupling;
   double ends[6] = {};  // stored once the room of the values is known
   if (!read_ends(e, ends, true, "RECOP2")) return;
@@ -368,7 +385,7 @@ void RECOP2(const CouplingElement& e) {
     return end_first_scan(e, kCouplingRecordWords, e.data_length);
   }
   if (!element_fits(e, e.data_length)) return abandon_element();
-  std::copy_n(ends, 6, &val(e, kWireEnd1));
+  std::copy_n(ends, 6, &e.value(kWireEnd1));
   if (echo) WRITE_BLANK_LINES(1, e.lpu);
   if (!wire_valid(e, ea, rlen, flexc, dampsw, "Damping in SIMPLE WIRE element", "DAMPSW"))
     return abandon_element();
@@ -397,12 +414,7 @@ void RECOP2(const CouplingElement& e) {
   r[kWireEnd1Hla] = con1;
   r[kWireEnd2Hla] = con2;
   r[kWireGuides] = nguide;
-  val(e, kWireEa) = ea;
-  val(e, kWireDamping) = dampsw;
-  val(e, kWireLength) = rlen;
-  val(e, kWireFlexibility) = flexc;
-  val(e, kWireMarker) = -1.0;
-  std::fill_n(&val(e, kWireDampingTime), 3, 0.0);
+  store_wire_values(e, kWireEa, ea, dampsw, rlen, flexc);
   end_element(e, kCouplingRecordWords, e.data_length);
 }
 
@@ -412,7 +424,7 @@ void RECOP3(const CouplingElement& e) {
   if (!begin_element(e, "== COUPLING ELEMENT - MULTIPLE WIRE COUPLING ==", "RECOP3")) return;
   const bool store = e.pass == 2;
   const bool echo = store && e.print_level >= 2;
-  const CouplingRecord<int32_t> r = rec(e);
+  const CouplingRecord<int32_t> r = e.words();
   e.data_length = kBranchValues;
   FREAD_NEXT_CARD();
   if (store) {
@@ -431,9 +443,9 @@ void RECOP3(const CouplingElement& e) {
     FREAD_REAL3(x, y, z);
     if (FREAD_STATUS() == 0 && z != -999.0f) {
       PACK_TEXT_WORDS(body.cs(), r.at(kCouplingBody2), 8);
-      val(e, kBranchEnd) = x;
-      val(e, kBranchEnd + 1) = y;
-      val(e, kBranchEnd + 2) = z;
+      e.value(kBranchEnd) = x;
+      e.value(kBranchEnd + 1) = y;
+      e.value(kBranchEnd + 2) = z;
       r[kCouplingPoint2] = 0;
       if (echo) {
         ECHO_TEXT_PARAM("Body identifier", "CHBDY", body.cs(), 0, e.lpu);
@@ -496,12 +508,7 @@ void RECOP3(const CouplingElement& e) {
   r[kCouplingHlaExport] = ehla;
   r[kBranchEnd2Hla] = 0;
   r[kCouplingEnd2State] = 0;
-  val(e, kBranchEa) = ea;
-  val(e, kBranchDamping) = damp;
-  val(e, kBranchLength) = rlen;
-  val(e, kBranchFlexibility) = flexc;
-  val(e, kBranchMarker) = -1.0;
-  std::fill_n(&val(e, kBranchDampingTime), 3, 0.0);
+  store_wire_values(e, kBranchEa, ea, damp, rlen, flexc);
   end_element(e, kCouplingRecordWords, kBranchValues);
 }
 
@@ -545,8 +552,8 @@ bool read_line_properties(const CouplingElement& e, bool test_length, FCStr damp
   echo_real(echo, "RATIO OF WEIGHT WATER/WEIGHT IN AIR", "WATFAC", q[1], false, "(F/LL)", e.lpu);
   echo_real(echo, "TRANSVERSE DRAG COEFFICIENT", "CDN", q[2], false, "(-)", e.lpu);
   echo_real(echo, "LONGITUDINAL DRAG COEFFICIENT", "CDL", q[3], false, "(-)", e.lpu);
-  for (int i = 0; i < 6; ++i) val(e, kLineDiameter + i) = p[i];  // DIA .. DAMPSW
-  for (int i = 0; i < 4; ++i) val(e, kLineWeight + i) = q[i];    // UWIA .. CDL
+  for (int i = 0; i < 6; ++i) e.value(kLineDiameter + i) = p[i];  // DIA .. DAMPSW
+  for (int i = 0; i < 4; ++i) e.value(kLineWeight + i) = q[i];    // UWIA .. CDL
   return true;
 }
 
@@ -557,14 +564,14 @@ void READ_LIFT_LINE_COUPLING(const CouplingElement& e) {
   if (!begin_element(e, "== COUPLING ELEMENT - LIFT LINE COUPLING ==", routine)) return;
   const bool store = e.pass == 2;
   const bool echo = store && e.print_level >= 2;
-  const CouplingRecord<int32_t> r = rec(e);
+  const CouplingRecord<int32_t> r = e.words();
   e.data_length = kLiftLineValues;
   if (store) {
     if (!element_fits(e, kLiftLineValues)) return abandon_element();
     r[kCouplingType] = kLiftLineCoupling;
   }
   double scratch[6];
-  if (!read_ends(e, store ? &val(e, kLineEnd1) : scratch, true, routine)) return;
+  if (!read_ends(e, store ? &e.value(kLineEnd1) : scratch, true, routine)) return;
   int32_t nel = 10, iacc = 0, ehla = 0, con1 = 0, con2 = 0;
   FREAD_NEXT_CARD();
   FREAD_INT5(nel, iacc, ehla, con1, con2);
@@ -617,7 +624,7 @@ void RECOP9(const CouplingElement& e) {
   if (!element_fits(e, kRatchetValues)) return abandon_element();
   CouplingMemory& m = rt().state<CouplingMemory>();
   const bool echo = e.print_level >= 2;
-  const CouplingRecord<int32_t> r = rec(e);
+  const CouplingRecord<int32_t> r = e.words();
   r[kCouplingType] = kRatchetCoupling;
   for (int end = 1; end <= 2; ++end) {
     FText<8> body;
@@ -626,7 +633,7 @@ void RECOP9(const CouplingElement& e) {
     DECC1(body.s(), 8);
     FREAD_REAL3(xyz[0], xyz[1], xyz[2]);
     PACK_TEXT_WORDS(body.cs(), r.at(end == 1 ? kCouplingBody1 : kCouplingBody2), 8);
-    for (int i = 0; i < 3; ++i) val(e, (end == 1 ? kRatchetEnd1 : kRatchetEnd2) + i) = xyz[i];
+    for (int i = 0; i < 3; ++i) e.value((end == 1 ? kRatchetEnd1 : kRatchetEnd2) + i) = xyz[i];
     if (echo) {
       ECHO_TEXT_PARAM(txt(end == 1 ? "Body 1 identifier" : "Body 2 identifier"),
                       txt(end == 1 ? "CHBDY1" : "CHBDY2"), body.cs(), 0, e.lpu);
@@ -694,19 +701,19 @@ void RECOP9(const CouplingElement& e) {
   echo_real(echo && ifail == 1, "Earliest time for failure", "FTIME", ftime, false, "(T)", e.lpu);
   echo_real(echo && ifail == 1, "Limit for failure", "F_FAIL", ffail, false, "(F)", e.lpu);
   r[kCouplingEnd1Body] = r[kCouplingEnd2Body] = 0;
-  r[kCouplingPoints] = type;
+  r[kRatchetKind] = type;
   r[kCouplingFailureMode] = ifail;
   r[kCouplingActive] = 1;
   r[kRatchetLocked] = v[2] <= 0.0f ? 1 : 0;
-  val(e, kFailTime) = ftime;
-  val(e, kFailForce) = ffail;
-  val(e, kRatchetMinForce) = v[0];
-  val(e, kRatchetStiffness) = v[1];
-  val(e, kRatchetDamping) = v[3];
-  val(e, kRatchetExponent) = v[4];
-  val(e, kRatchetStart) = v[2];
-  std::fill_n(&val(e, kRatchetLength), 3, 0.0);
-  val(e, kRatchetMinVelocity) = v[5];
+  e.value(kFailTime) = ftime;
+  e.value(kFailForce) = ffail;
+  e.value(kRatchetMinForce) = v[0];
+  e.value(kRatchetStiffness) = v[1];
+  e.value(kRatchetDamping) = v[3];
+  e.value(kRatchetExponent) = v[4];
+  e.value(kRatchetStart) = v[2];
+  std::fill_n(&e.value(kRatchetLength), 3, 0.0);
+  e.value(kRatchetMinVelocity) = v[5];
   end_element(e, kRatchetRecordWords, kRatchetValues);
 }
 

@@ -42,6 +42,10 @@ struct CouplingElement {
   int32_t print_level;
   int32_t lpu;
   int32_t& ierr;
+
+  // The record's words and the values by their names (frame/coupling_records.h), from 1.
+  CouplingRecord<int32_t> words() const { return CouplingRecord<int32_t>(record); }
+  double& value(int32_t v) const { return data[v - 1]; }
 };
 
 // The element readers, their identifier card matched (the first read takes the next card).

@@ -303,7 +303,7 @@ void REDCCP(const CouplingElement& e) {
   r[kCouplingPoints] = npt;
   r[kConeInterpolation] = intpoc;
   r[kConeStations] = nax;
-  r[kConeContactState] = 0;
+  r[kConeContactState] = kDockingFree;
   r[kCouplingHlaExport] = ehla;
   r[kConeEnd1Hla] = r[kConeEnd2Hla] = 0;
   r[kCouplingEnd1State] = r[kCouplingEnd2State] = 0;

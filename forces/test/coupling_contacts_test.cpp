@@ -10,6 +10,7 @@
 #include <string>
 
 #include "forces/test/coupling_fixture.h"
+#include "frame/coupling_records.h"
 
 namespace vork {
 namespace {
@@ -28,28 +29,30 @@ struct Fender : CouplingFixture {
     rec()[kFenderInterpolation - 1] = 1;  // linear / linear
     rec()[kFenderKind - 1] = kFenderPoint;
     rec()[kFenderContact - 1] = kFenderStart;
-    real(3) = 1.0;  // EXPD
-    real(22) = 0.1;  // VEMIN
+    real(kFenderExponent) = 1.0;
+    real(kFenderMinVelocity) = 0.1;
     const double dist[n] = {-2, -1, 0}, force[n] = {200, 100, 0}, damp[n] = {10, 10, 10};
     for (int i = 0; i < n; ++i) {
-      real(23 + i) = dist[i];
-      real(23 + n + i) = force[i];
-      real(23 + 2 * n + i) = damp[i];
+      real(kFenderCharacteristic + i) = dist[i];
+      real(kFenderCharacteristic + n + i) = force[i];
+      real(kFenderCharacteristic + 2 * n + i) = damp[i];
     }
-    real(3 * n + 28) = 1.0;  // normal z
-    real(3 * n + 30) = 1.0;  // roller axis y
-    real(3 * n + 47) = 1.0;  // plane x
-    real(3 * n + 51) = 1.0;  // plane y
-    real(3 * n + 53) = real(3 * n + 54) = 5.0;
+    tail(kFenderNormal, 2) = 1.0;      // z
+    tail(kFenderRollerAxis, 1) = 1.0;  // y
+    tail(kFenderPlaneX, 0) = 1.0;
+    tail(kFenderPlaneY, 1) = 1.0;
+    tail(kFenderHalfX) = tail(kFenderHalfY) = 5.0;
   }
+  // Component i of the real word k counted from 3 n.
+  double& tail(FenderTailReal k, int32_t i = 0) { return real(fender_tail(n, k) + i); }
   void friction(double dyn, double stat, double stiff) {
-    real(3 * n + 23) = dyn;
-    real(3 * n + 24) = stat;
-    real(3 * n + 25) = stiff;
+    tail(kFenderDynamicFriction) = dyn;
+    tail(kFenderStaticFriction) = stat;
+    tail(kFenderStiffness) = stiff;
   }
   int32_t contact() { return rec()[kFenderContact - 1]; }
   int32_t friction_state() { return rec()[kFenderFrictionState - 1]; }
-  double anchor_x() { return real(3 * n + 44); }
+  double anchor_x() { return tail(kFenderAnchor); }
   // Body 1 at (x, 0, delta), then the call for body 1: the normal force of the output.
   double at(double x, double delta) {
     place(1, x, 0, delta);
@@ -102,7 +105,7 @@ TEST(FenderCoupling, ContactDecisions) {
 TEST(FenderCoupling, DampingBelowTheVelocityLimitIsLinear) {
   testing::ScopedRuntime rt;
   Fender f;
-  f.real(3) = 0.5;
+  f.real(kFenderExponent) = 0.5;
   f.move(1, 0, 0, -0.05);  // closing
   const double slope = 10.0 * std::sqrt(0.1) / 0.1;
   EXPECT_NEAR(f.at(0, -0.5), 50.0 + slope * 0.05, 1e-9);
@@ -209,15 +212,19 @@ struct Bumper : CouplingFixture {
     two_bodies(kBumperCoupling);
     rec()[kCouplingPoints - 1] = 2;
     rec()[kBumperInterpolation - 1] = 1;
-    real(3) = 1.0;
-    real(28) = 0.1;
-    segment(4, -1, 0, 0, 1, 0, 0);
-    segment(10, 0, -1, 0.5, 0, 1, 0.5);
-    real(29) = 0.0;
-    real(30) = 1.0;
-    real(31) = 100.0;
-    real(32) = 0.0;
+    real(kBumperExponent) = 1.0;
+    real(kBumperMinVelocity) = 0.1;
+    segment(kBumperA1, -1, 0, 0, 1, 0, 0);
+    segment(kBumperB1, 0, -1, 0.5, 0, 1, 0.5);
+    distance(0) = 0.0;
+    distance(1) = 1.0;
+    force(0) = 100.0;
+    force(1) = 0.0;
   }
+  // Point i of the characteristic's columns (2 points).
+  double& distance(int32_t i) { return real(kBumperCharacteristic + i); }
+  double& force(int32_t i) { return real(kBumperCharacteristic + 2 + i); }
+  double& damping(int32_t i) { return real(kBumperCharacteristic + 4 + i); }
   void segment(int32_t w, double x1, double y1, double z1, double x2, double y2, double z2) {
     const double v[6] = {x1, y1, z1, x2, y2, z2};
     for (int i = 0; i < 6; ++i) real(w + i) = v[i];
@@ -242,23 +249,23 @@ TEST(BumperCoupling, SegmentGeometryCases) {
   }
   {
     Bumper b;  // parallel side by side: halfway between A's end and B's start
-    b.segment(4, 0, 0, 0, 2, 0, 0);
-    b.segment(10, 1, 0, 0.5, 3, 0, 0.5);
+    b.segment(kBumperA1, 0, 0, 0, 2, 0, 0);
+    b.segment(kBumperB1, 1, 0, 0.5, 3, 0, 0.5);
     ASSERT_EQ(b.eval(1), 0);
     EXPECT_DOUBLE_EQ(b.out[3], -50.0);
     EXPECT_DOUBLE_EQ(b.out[8], 75.0);  // lever (1.5, 0, 0) x (0, 0, -50)
   }
   {
     Bumper b;  // separating fast: no pull
-    b.real(33) = b.real(34) = 10.0;
+    b.damping(0) = b.damping(1) = 10.0;
     b.move(2, 0, 0, 10);
     ASSERT_EQ(b.eval(1), 0);
     EXPECT_EQ(b.out[0], 0.0);
   }
   {
     Bumper b;  // on one line
-    b.segment(4, 0, 0, 0, 1, 0, 0);
-    b.segment(10, 2, 0, 0, 3, 0, 0);
+    b.segment(kBumperA1, 0, 0, 0, 1, 0, 0);
+    b.segment(kBumperB1, 2, 0, 0, 3, 0, 0);
     int32_t ierr = 0;
     const std::string out = printed([&] { ierr = b.eval(1); });
     EXPECT_EQ(ierr, -1);
@@ -272,7 +279,7 @@ TEST(BumperCoupling, CharacteristicOfOnePointIsRefused) {
   testing::ScopedRuntime rt;
   Bumper b;
   b.rec()[kCouplingPoints - 1] = 1;
-  b.real(29) = 1.0;  // the contact distance
+  b.distance(0) = 1.0;  // the contact distance
   int32_t ierr = 0;
   const std::string out = testing::written(rt, [&] { ierr = b.eval(1); });
   EXPECT_EQ(ierr, -1);

@@ -4,6 +4,7 @@
 
 #include "forces/coupling_laws.h"
 #include "forces/test/coupling_fixture.h"
+#include "frame/coupling_records.h"
 
 namespace vork {
 namespace {
@@ -11,20 +12,28 @@ namespace {
 using testing::CouplingFixture;
 
 struct Cone : CouplingFixture {
+  static constexpr int32_t m = 2, k = 1;  // points per station, stations
   Cone() {
     two_bodies(kDockingConeCoupling);
-    rec()[kCouplingPoints - 1] = 2;
-    rec()[22 - 1] = 1;
-    real(3) = 1.0;
-    real(15) = 0.0;
-    real(16) = 1.0;
-    real(17) = 0.0;  // the station's axial distance
-    real(18) = 0.0;
-    real(19) = 100.0;
-    real(23) = 2.0;  // RADMAX
-    real(26) = 1.0;  // direction z
+    rec()[kCouplingPoints - 1] = m;
+    rec()[kConeStations - 1] = k;
+    real(kConeExponent) = 1.0;
+    radial(0) = 0.0;
+    radial(1) = 1.0;
+    real(kConeCharacteristic + m * k) = 0.0;  // the station's axial distance
+    force(0) = 0.0;
+    force(1) = 100.0;
+    tail(kConeRadius) = 2.0;
+    tail(kConeDirection, 2) = 1.0;  // z
   }
-  int32_t state() { return rec()[23 - 1]; }
+  // The characteristic's columns: radial distances, then (after the k axial distances) the
+  // radial forces and damping coefficients, m per station.
+  double& radial(int32_t i) { return real(kConeCharacteristic + i); }
+  double& force(int32_t i) { return real(kConeCharacteristic + m * k + k + i); }
+  double& damping(int32_t i) { return real(kConeCharacteristic + 2 * m * k + k + i); }
+  // Component i of the real word counted from 3 m k + k + 15.
+  double& tail(ConeTailReal w, int32_t i = 0) { return real(cone_tail(m, k) + w + i); }
+  int32_t state() { return rec()[kConeContactState - 1]; }
   double at(double x, double y, double z) {
     place(1, x, y, z);
     EXPECT_EQ(eval(1), 0);
@@ -55,8 +64,8 @@ TEST(DockingCone, FrictionOnlyWithDamping) {
   testing::ScopedRuntime rt;
   for (const double damping : {0.0, 10.0}) {
     Cone c;
-    c.real(20) = c.real(21) = damping;
-    c.real(22) = 0.2;  // AMY
+    c.damping(0) = c.damping(1) = damping;
+    c.tail(kConeFriction) = 0.2;
     c.move(1, 0, 1, 0);  // sliding along y, across the contact normal
     c.at(0.5, 0, -0.1);
     c.at(0.5, 0, 0.5);

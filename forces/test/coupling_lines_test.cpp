@@ -8,6 +8,7 @@
 
 #include "forces/coupling_laws.h"
 #include "forces/test/coupling_fixture.h"
+#include "frame/coupling_records.h"
 
 namespace vork {
 namespace {
@@ -22,12 +23,12 @@ struct LiftLine : CouplingFixture {
     two_bodies(kLiftLineCoupling);
     rec()[kCouplingEnd1State - 1] = rec()[kCouplingEnd2State - 1] = 2;
     rec()[kLineElements - 1] = 10;
-    real(17) = 0.1;
-    real(18) = 1e8;
-    real(19) = 1.0;
-    real(20) = rlen;
-    real(23) = 100.0;
-    real(24) = 0.87;
+    real(kLineDiameter) = 0.1;
+    real(kLineModulus) = 1e8;
+    real(kLineModulusFactor) = 1.0;
+    real(kLineLength) = rlen;
+    real(kLineWeight) = 100.0;
+    real(kLineWaterFactor) = 0.87;
     place(1, 0, 0, 10);
     place(2, 0, 0, -20);
   }
@@ -99,13 +100,13 @@ TEST(LiftLine, EndRules) {
   {
     LiftLine l;  // mode 2 before FTIME: nothing, the stored forces untouched
     l.rec()[kCouplingFailureMode - 1] = 2;
-    l.real(1) = 5.0;
-    l.real(2) = 1e9;
-    l.real(9) = 7.0;
+    l.real(kFailTime) = 5.0;
+    l.real(kFailForce) = 1e9;
+    l.real(kLineEnd1Force) = 7.0;
     l.c.time = 4.0;
     ASSERT_EQ(l.eval(1), 0);
     EXPECT_EQ(l.out[0], 0.0);
-    EXPECT_EQ(l.real(9), 7.0);
+    EXPECT_EQ(l.real(kLineEnd1Force), 7.0);
     l.c.time = 5.0;
     ASSERT_EQ(l.eval(1), 0);
     EXPECT_EQ(l.rec()[kCouplingActive - 1], 1);
@@ -164,7 +165,7 @@ TEST(ExternalCoupling, LibraryForcesStoredPerEndAndReused) {
   EXPECT_EQ(CpexfoDouble::p_low[2], 10.0f);
   EXPECT_EQ(CpexfoDouble::a_low[0], 0.0f);
   EXPECT_EQ(CpexfoDouble::l0, 29.0f);
-  EXPECT_DOUBLE_EQ(x.real(9), std::sqrt(14.0));
+  EXPECT_DOUBLE_EQ(x.real(kLineEnd1Force), std::sqrt(14.0));  // |(1, 2, 3)|
   EXPECT_DOUBLE_EQ(x.slot18(1, 2), 3.0);
   EXPECT_DOUBLE_EQ(x.slot18(2, 2), -3.0);
   x.rec()[kLineAccelerations - 1] = 1;  // IACC

@@ -8,6 +8,7 @@
 
 #include "forces/coupling_laws.h"
 #include "forces/test/coupling_fixture.h"
+#include "frame/coupling_records.h"
 
 namespace vork {
 namespace {
@@ -15,28 +16,28 @@ namespace {
 using testing::CouplingFixture;
 
 struct TwoBranches : CouplingFixture {
-  std::vector<int32_t> bp = std::vector<int32_t>(2 + 6, 0);
+  std::vector<int32_t> bp = std::vector<int32_t>(branch_point_record_words(2), 0);
   std::vector<float> position = {0.0f, 0.0f, -9999.0f};
   TwoBranches(double ea1, double l1, double ea2, double l2) : CouplingFixture(2, 2) {
-    bp[4] = 2;
-    bp[5] = 1;
-    bp[6] = 1;
-    bp[7] = 2;
+    bp[kBranchPointWires - 1] = 2;
+    bp[kBranchPointChecked - 1] = 1;
+    bp[kBranchPointCouplings - 1] = 1;
+    bp[kBranchPointCouplings - 1 + 1] = 2;  // the second branch
     const double ea[2] = {ea1, ea2}, len[2] = {l1, l2};
     for (int32_t k = 1; k <= 2; ++k) {
       rec(k)[kCouplingType - 1] = kMultipleWireCoupling;
       rec(k)[kCouplingEnd1Body - 1] = 1;
       rec(k)[kCouplingEnd2Body - 1] = k;
       rec(k)[kBranchMaster - 1] = 1;
-      real(10, k) = ea[k - 1];
-      real(12, k) = len[k - 1];
+      real(kBranchEa, k) = ea[k - 1];
+      real(kBranchLength, k) = len[k - 1];
     }
     place(1, -10, 0, 0);
     place(2, 10, 0, 0);
     c.branch_ints = bp.data();
     c.branch_positions = position.data();
   }
-  double tension(int32_t k) { return real(6, k); }
+  double tension(int32_t k) { return real(kBranchTension, k); }
 };
 
 TEST(MultipleWire, OpposedBranchesSettleWhereTheirTensionsBalance) {

@@ -7,6 +7,7 @@
 
 #include "forces/coupling_laws.h"
 #include "forces/test/coupling_fixture.h"
+#include "frame/coupling_records.h"
 
 namespace vork {
 namespace {
@@ -18,13 +19,13 @@ using testing::CouplingFixture;
 struct Moment : CouplingFixture {
   Moment() {
     two_bodies(kMomentCoupling);
-    real(3) = 1.0;
-    real(4) = 100.0;
-    real(5) = 50.0;
-    real(6) = 10.0;
-    real(7) = 1.0;
-    real(8) = 20.0;
-    real(9) = 1.0;
+    real(kMomentAxis + 2) = 1.0;  // z
+    real(kMomentInitial) = 100.0;
+    real(kMomentStiffness) = 50.0;
+    real(kMomentPositiveDamping) = 10.0;
+    real(kMomentPositiveExponent) = 1.0;
+    real(kMomentNegativeDamping) = 20.0;
+    real(kMomentNegativeExponent) = 1.0;
     c.dt = 1.0;
   }
 };
@@ -72,17 +73,17 @@ TEST(MomentCoupling, LaterIterationsReturnTheFirstIterationsMoment) {
   m.vel[5] = 5.0;
   ASSERT_EQ(m.eval(1), 0);
   EXPECT_EQ(m.out[6], first);
-  EXPECT_EQ(m.real(12), 0.125);  // the angle of the first iteration
+  EXPECT_EQ(m.real(kMomentAngle), 0.125);  // the angle of the first iteration
 }
 
 // Tension ratchet between the body origins, body 2 at x = 10: RFMIN 10, RSTIFF 100, TSTART 5.
 struct Ratchet : CouplingFixture {
   explicit Ratchet(int32_t kind = 1) {
     two_bodies(kRatchetCoupling);
-    rec()[kCouplingPoints - 1] = kind;
-    real(13) = 10.0;
-    real(14) = 100.0;
-    real(17) = 5.0;
+    rec()[kRatchetKind - 1] = kind;
+    real(kRatchetMinForce) = 10.0;
+    real(kRatchetStiffness) = 100.0;
+    real(kRatchetStart) = 5.0;
     place(2, 10, 0, 0);
   }
   double force(double t, double x2) {
@@ -91,7 +92,7 @@ struct Ratchet : CouplingFixture {
     EXPECT_EQ(eval(1), 0);
     return out[0];
   }
-  int32_t locked() { return rec()[20 - 1]; }
+  int32_t locked() { return rec()[kRatchetLocked - 1]; }
 };
 
 TEST(RatchetCoupling, MinimumForceBeforeStartOrWhileUnlocked) {
@@ -109,13 +110,13 @@ TEST(RatchetCoupling, MinimumForceBeforeStartOrWhileUnlocked) {
 TEST(RatchetCoupling, ApproachTakesInSlackSeparationMeetsTheStiffness) {
   testing::ScopedRuntime rt;
   Ratchet r;
-  r.real(17) = 0.0;  // TSTART 0: locked from the start
-  r.rec()[20 - 1] = 1;
+  r.real(kRatchetStart) = 0.0;  // locked from the start
+  r.rec()[kRatchetLocked - 1] = 1;
   EXPECT_EQ(r.force(0.0, 10.0), 10.0);
-  EXPECT_EQ(r.real(18), 10.0);  // reference length at t <= 0
+  EXPECT_EQ(r.real(kRatchetLength), 10.0);  // reference length at t <= 0
   EXPECT_EQ(r.force(1.0, 9.5), 10.0);
   EXPECT_EQ(r.force(2.0, 9.0), 10.0);  // approaching: still the minimum force
-  EXPECT_EQ(r.real(18), 9.0);
+  EXPECT_EQ(r.real(kRatchetLength), 9.0);
   EXPECT_NEAR(r.force(3.0, 9.2), 10.0 + 0.2 * 100.0, 1e-9);
 }
 
@@ -135,8 +136,8 @@ TEST(RatchetCoupling, LocksWhenTheMotionTurnsAndLaterIterationsKeepTheState) {
   EXPECT_NEAR(r.force(7.0, 9.5), 10.0 + 50.0, 1e-9);
   r.rec()[kCouplingFailureMode - 1] = 1;
   r.rec()[kCouplingActive - 1] = 1;
-  r.real(1) = 8.0;
-  r.real(2) = 55.0;
+  r.real(kFailTime) = 8.0;
+  r.real(kFailForce) = 55.0;
   EXPECT_GT(r.force(7.5, 9.5), 55.0);  // before FTIME: no failure
   EXPECT_EQ(r.force(8.0, 9.5), 0.0);
   EXPECT_EQ(r.rec()[kCouplingActive - 1], 0);

@@ -1,6 +1,7 @@
 // Simple wire and fixed-elongation coupling between two bodies on the x axis: the elastic closed
 // form, the edge table of ends, slack, failure and activation, damping history, a guide on its
-// rim, the tensioner stroke word and the extrapolation warnings.
+// rim, the tensioner stroke word, the extrapolation warnings, and turned, offset and moving
+// bodies worked by hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,9 +33,9 @@ struct Wire : CouplingFixture {
       : CouplingFixture(bodies, 1, points) {
     two_bodies(kSimpleWireCoupling);
     rec()[kCouplingEnd1State - 1] = rec()[kCouplingEnd2State - 1] = 2;
-    real(13) = 1e5;
-    real(15) = 10.0;
-    real(16) = 1e-4;
+    real(kWireEa) = 1e5;
+    real(kWireLength) = 10.0;
+    real(kWireFlexibility) = 1e-4;
     place(2, len, 0, 0);
   }
   double tension(double t = 0.0) {
@@ -74,7 +75,7 @@ TEST(SimpleWire, EdgeTable) {
                         {"no flexibility: EA / L0", 10.5, 0.0, 1e4 * 0.5}};
   for (const Case& k : cases) {
     Wire w(k.len);
-    w.real(16) = k.flexc;
+    w.real(kWireFlexibility) = k.flexc;
     EXPECT_NEAR(w.tension(), k.expected, 1e-9) << k.what;
   }
   {
@@ -128,8 +129,8 @@ TEST(SimpleWire, TensionerSoftensTheWireWithinItsBand) {
 TEST(SimpleWire, WinchRunToZeroLengthIsRefused) {
   testing::ScopedRuntime rt;
   Wire w;
-  w.real(15) = 0.0;
-  w.real(16) = 0.0;
+  w.real(kWireLength) = 0.0;
+  w.real(kWireFlexibility) = 0.0;
   int32_t ierr = 0;
   const std::string out = testing::written(rt, [&] { ierr = w.eval(1); });
   EXPECT_EQ(ierr, -1);
@@ -143,8 +144,8 @@ TEST(SimpleWire, BreaksOnlyFromItsFailureTime) {
   Wire w;  // T = 2500
   w.rec()[kCouplingFailureMode - 1] = 1;
   w.rec()[kCouplingActive - 1] = 1;
-  w.real(1) = 5.0;
-  w.real(2) = 2000.0;
+  w.real(kFailTime) = 5.0;
+  w.real(kFailForce) = 2000.0;
   EXPECT_GT(w.tension(4.0), 2000.0);
   EXPECT_EQ(w.tension(5.0), 0.0);
   EXPECT_EQ(w.rec()[kCouplingActive - 1], 0);
@@ -156,19 +157,19 @@ TEST(SimpleWire, ActivationTakesTheCurrentLength) {
   testing::ScopedRuntime rt;
   Wire w;
   w.rec()[kCouplingFailureMode - 1] = 2;
-  w.real(1) = 5.0;
-  w.real(2) = 3000.0;
+  w.real(kFailTime) = 5.0;
+  w.real(kFailForce) = 3000.0;
   EXPECT_EQ(w.tension(4.0), 0.0);
   EXPECT_DOUBLE_EQ(w.tension(5.0), 2500.0);  // the activating call's force stands
   EXPECT_EQ(w.rec()[kCouplingActive - 1], 1);
-  EXPECT_DOUBLE_EQ(w.real(15), 10.5);
+  EXPECT_DOUBLE_EQ(w.real(kWireLength), 10.5);
   EXPECT_EQ(w.tension(6.0), 0.0);
 }
 
 TEST(SimpleWire, DampingOnceAtEachTime) {
   testing::ScopedRuntime rt;
   Wire w;
-  w.real(14) = 1000.0;
+  w.real(kWireDamping) = 1000.0;
   const double t0 = w.tension(0.0);
   w.place(2, 10.6, 0, 0);
   const double t1 = w.tension(1.0);
@@ -189,17 +190,18 @@ TEST(SimpleWire, WireBentRoundAGuideAtItsCentreBearsOnTheHorizontalRim) {
   g[kPointBody - 1] = 3;
   g[kPointType - 1] = kGuidePoint;
   float* gr = w.point_real(1);
-  gr[3] = static_cast<float>(r);
-  gr[4] = -1.0f;
+  gr[kGuideRadius - 1] = static_cast<float>(r);
+  gr[kGuideNormal - 1] = -1.0f;
   w.rec()[kWireGuides - 1] = 1;
   w.rec()[kWireGuidesWithHole - 1] = 1;
-  w.real(21) = 1;  // the guide's coupling point
-  w.real(22) = 2;  // active
+  w.real(kWireGuidePairs) = 1;  // the guide's coupling point
+  w.real(kWireGuidePairs + 1) = kGuideActive;
   const double t = w.tension();
-  EXPECT_EQ(static_cast<int>(w.real(22)), 2);
-  EXPECT_FLOAT_EQ(gr[13], 0.0f);
-  EXPECT_FLOAT_EQ(gr[14], static_cast<float>(r));  // on the rim, horizontal, across the axis
-  EXPECT_FLOAT_EQ(gr[15], 0.0f);
+  EXPECT_EQ(static_cast<int>(w.real(kWireGuidePairs + 1)), kGuideActive);
+  const float* contact = gr + (kGuideContact - 1);
+  EXPECT_FLOAT_EQ(contact[0], 0.0f);
+  EXPECT_FLOAT_EQ(contact[1], static_cast<float>(r));  // on the rim, horizontal, across the axis
+  EXPECT_FLOAT_EQ(contact[2], 0.0f);
   const double h = std::sqrt(25.0 + r * r + 1.0);
   EXPECT_NEAR(t, 5000.0 * (2 * h - 10.0), 1e-6);
   EXPECT_NEAR(w.slot18(3, 0), -10.0 * t / h, 1e-6);  // the guide's reaction T (u_in + u_out)
@@ -221,33 +223,34 @@ TEST(SimpleWire, GuideEntersAndLeavesAtTheWiresEnd) {
   g[kPointBody - 1] = 3;
   g[kPointName - 1] = index;
   float* gr = w.point_real(1);
-  gr[3] = 0.5f;
-  gr[4] = 1.0f;
+  gr[kGuideRadius - 1] = 0.5f;
+  gr[kGuideNormal - 1] = 1.0f;
   w.rec()[kWireGuides - 1] = 1;
-  w.real(21) = 1;
-  w.real(22) = -2;  // not entered
+  w.real(kWireGuidePairs) = 1;
+  w.real(kWireGuidePairs + 1) = kGuideNotEntered;
   std::string out = testing::written(rt, [&] { w.tension(1.0); });
-  EXPECT_EQ(static_cast<int>(w.real(22)), 2);
+  EXPECT_EQ(static_cast<int>(w.real(kWireGuidePairs + 1)), kGuideActive);
   EXPECT_EQ(out, "\n FAIRLEAD GUIDE" + std::string(18, ' ') + " ENTERING coupling  1 at t =" +
                      "        1.000\n");
   w.place(1, 0.05, 0, 0);  // pulled back through the hole: both ends on one side
   out = testing::written(rt, [&] { w.tension(2.0); });
-  EXPECT_EQ(static_cast<int>(w.real(22)), -2);
+  EXPECT_EQ(static_cast<int>(w.real(kWireGuidePairs + 1)), kGuideNotEntered);
   EXPECT_NE(out.find("  LEAVING coupling  1 at t =        2.000"), std::string::npos) << out;
 }
 
-// Fixed elongation: input characteristic of 2 points, working table of 5 from word 21:
-// distances 8 .. 12, forces -100 .. 300, no damping, strokes 0 .. 0.4.
+// Fixed elongation: input characteristic of 2 points, working table of 5 from word 21 (the
+// columns from 21, 26, 31 and 36): distances 8 .. 12, forces -100 .. 300, no damping, strokes
+// 0 .. 0.4.
 struct Fixed : CouplingFixture {
   explicit Fixed(double len, int32_t points = 0) : CouplingFixture(2, 1, points) {
     two_bodies(kFixedElongationCoupling);
     rec()[kCouplingPoints - 1] = 2;
     rec()[kFixedInterpolation - 1] = 1;
-    real(3) = 1.0;
+    real(kFixedExponent) = 1.0;
     for (int i = 0; i < 5; ++i) {
-      real(21 + i) = 8.0 + i;
-      real(26 + i) = -100.0 + 100.0 * i;
-      real(36 + i) = 0.1 * i;
+      real(fixed_working_column(2, kColumnDistance) + i) = 8.0 + i;
+      real(fixed_working_column(2, kColumnForce) + i) = -100.0 + 100.0 * i;
+      real(fixed_working_column(2, kColumnStroke) + i) = 0.1 * i;
     }
     place(2, len, 0, 0);
   }
@@ -293,7 +296,7 @@ TEST(FixedElongation, StrokeGoesOnlyToThePointWithATensioner) {
   float* plain = f.point_real(2);
   for (int i = 12; i < 40; ++i) plain[i] = 7.0f;  // another block's data
   ASSERT_EQ(f.eval(1), 0);
-  EXPECT_FLOAT_EQ(f.point_real(1)[12 + 7], 0.25f);  // stroke at d = 10.5
+  EXPECT_FLOAT_EQ(f.point_real(1)[(kRunIntervals - 1) + kTensionerPosition], 0.25f);  // d = 10.5
   for (int i = 12; i < 40; ++i) EXPECT_EQ(plain[i], 7.0f) << i;
 }
 
@@ -352,6 +355,59 @@ TEST(SimpleWire, ForceOnATurnedBodyInItsAxes) {
   // (240, 0, 0) = (0, 0, -240).
   ASSERT_EQ(p.eval(2), 0);
   const double want2[10] = {240, 240, 0, 0, 240, 0, 0, 0, 0, -240};
+  for (int i = 0; i < 10; ++i) EXPECT_NEAR(p.out[i], want2[i], 1e-9) << i;
+}
+
+// Both bodies turned and moving, through a law that reads the end velocities. Body 1 as in
+// TurnedPair (end global (10, 1, 0), moving (-0.5, 0, 0)). Body 2 at the origin rolled 90 degrees
+// about x (R e_y = e_z, R e_z = -e_y), moving (0.1, 0, 0) and turning at q = 0.2 rad/T about its
+// y axis, which is global z; its end (-2, 0, -1) in its axes lies at R (-2, 0, -1) = (-2, 1, 0)
+// and moves at (0.1, 0, 0) + (0, 0, 0.2) x (-2, 1, 0) = (-0.1, -0.4, 0). The ends are 12 apart
+// along x and close at v = -0.5 - (-0.1) = -0.4. The characteristic is 100 per unit from
+// (9, -100) with the damping coefficient 50 throughout: T = 200 + 50 (-0.4) = 180, on body 1
+// (-180, 0, 0) globally, in its axes (0, 180, 0) with the moment (0, 0, 180); on body 2
+// (180, 0, 0), in its axes R^T (180, 0, 0) = (180, 0, 0) with the moment (-2, 0, -1) x (180, 0,
+// 0) = (0, -180, 0). The transposed rotation of body 2 would put its end at (-2, -1, 0).
+struct TurnedFixed : TurnedPair {
+  TurnedFixed() {
+    two_bodies(kFixedElongationCoupling);
+    rec()[kCouplingPoints - 1] = 2;
+    rec()[kFixedInterpolation - 1] = 1;
+    real(kFixedExponent) = 1.0;
+    const double end1[3] = {1, 0, 0}, end2[3] = {-2, 0, -1};
+    for (int i = 0; i < 3; ++i) {
+      real(kFixedEnd1 + i) = end1[i];
+      real(kFixedEnd2 + i) = end2[i];
+    }
+    for (int i = 0; i < 5; ++i) {
+      real(fixed_working_column(2, kColumnDistance) + i) = 9.0 + i;
+      real(fixed_working_column(2, kColumnForce) + i) = -100.0 + 100.0 * i;
+      real(fixed_working_column(2, kColumnDamping) + i) = 50.0;
+    }
+    const double roll[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};  // by columns
+    for (int i = 0; i < 9; ++i) gamma[9 + i] = roll[i];
+    state[12 + 6] = 0.1;
+    spin(2, 0, 0.2, 0);
+  }
+};
+
+TEST(FixedElongation, BothBodiesTurnedAndMovingWorkedByHand) {
+  testing::ScopedRuntime rt;
+  TurnedFixed p;
+  cpl::End e2;
+  cpl::resolve_end(p.c, p.rec(), p.reals.data(), 2, kFixedEnd1, e2);
+  double v2[3];
+  cpl::point_velocity(p.c, 2, p.c.velloc, e2.local, v2);
+  const double want_end[3] = {-2, 1, 0}, want_v[3] = {-0.1, -0.4, 0};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(e2.global[i], want_end[i], 1e-12) << i;
+    EXPECT_NEAR(v2[i], want_v[i], 1e-12) << i;
+  }
+  ASSERT_EQ(p.eval(1), 0);
+  const double want1[10] = {180, -180, 0, 0, 0, 180, 0, 0, 0, 180};
+  for (int i = 0; i < 10; ++i) EXPECT_NEAR(p.out[i], want1[i], 1e-9) << i;
+  ASSERT_EQ(p.eval(2), 0);
+  const double want2[10] = {180, 180, 0, 0, 180, 0, 0, 0, -180, 0};
   for (int i = 0; i < 10; ++i) EXPECT_NEAR(p.out[i], want2[i], 1e-9) << i;
 }
 
