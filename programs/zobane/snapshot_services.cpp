@@ -24,6 +24,11 @@ constexpr int32_t kStaticModule = 2, kTimeDomainModule = 3;
 constexpr int32_t kStoredResultSteps = 2;
 // Text strings take the default alignment of their string.
 constexpr std::string_view kDefaultPosition = "D";
+constexpr const char* kNoKeyData = "The key data of the results is not loaded";
+constexpr const char* kNoRunRecord = "The run record of the results is not loaded";
+constexpr const char* kNoStoredSteps = "The stored steps of the simulation are not loaded";
+constexpr const char* kNoSimulation = "The simulation parameters are not loaded";
+constexpr const char* kNoTimeStep = "The time step of the simulation is not loaded";
 
 class PlotFileServices : public SnapshotServices {
  public:
@@ -48,20 +53,20 @@ class PlotFileServices : public SnapshotServices {
     }
   }
   void file_block(int32_t lpu, int32_t& ierr) override {
-    if (const int32_t* names = loaded(kFileNameArray, "The run record of the results is not loaded", lpu, ierr))
+    if (const int32_t* names = loaded(kFileNameArray, kNoRunRecord, lpu, ierr))
       TXFILE(1, names, lpu, ierr);
   }
   void date_block(int32_t lpu, int32_t& ierr) override {
-    if (const int32_t* ikey = loaded(kKeyArray, "The key data of the results is not loaded", lpu, ierr))
+    if (const int32_t* ikey = loaded(kKeyArray, kNoKeyData, lpu, ierr))
       TXDATE(1, out_->time_domain ? kTimeDomainModule : kStaticModule, ikey, out_->run->sysid.cs(),
              out_->run->iniid.cs(), lpu, ierr);
   }
   void body_block(int32_t body, int32_t lpu, int32_t& ierr) override {
-    if (const int32_t* ikey = loaded(kKeyArray, "The key data of the results is not loaded", lpu, ierr))
+    if (const int32_t* ikey = loaded(kKeyArray, kNoKeyData, lpu, ierr))
       TXBODY(1, body, ikey[kNbdy - 1], 9, lpu, ierr);
   }
   void environment_block(int32_t first_slot, int32_t lpu, int32_t& ierr) override {
-    if (const int32_t* ikey = loaded(kKeyArray, "The key data of the results is not loaded", lpu, ierr))
+    if (const int32_t* ikey = loaded(kKeyArray, kNoKeyData, lpu, ierr))
       TXENV(1, ikey, first_slot, lpu, ierr);
   }
   // Words 2 to 14 of the control data (word 1, the plot type, was set when the plot was started),
@@ -76,9 +81,9 @@ class PlotFileServices : public SnapshotServices {
   }
   void time_steps(int32_t& first, int32_t& span, int32_t& inc, int32_t& ns, int32_t lpu,
                   int32_t& ierr) override {
-    const int32_t* calc = loaded(kCalcIntArray, "The stored steps of the simulation are not loaded", lpu, ierr);
-    const int32_t* sim = calc ? loaded(kSimIntArray, "The simulation parameters are not loaded", lpu, ierr) : nullptr;
-    const int32_t* rsim = sim ? loaded(kSimRealArray, "The time step of the simulation is not loaded", lpu, ierr) : nullptr;
+    const int32_t* calc = loaded(kCalcIntArray, kNoStoredSteps, lpu, ierr);
+    const int32_t* sim = calc ? loaded(kSimIntArray, kNoSimulation, lpu, ierr) : nullptr;
+    const int32_t* rsim = sim ? loaded(kSimRealArray, kNoTimeStep, lpu, ierr) : nullptr;
     if (!rsim) return;
     const float dt = reinterpret_cast<const float*>(rsim)[kDt - 1];
     ProgramRun& r = *out_->run;
