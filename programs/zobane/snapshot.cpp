@@ -645,7 +645,7 @@ void SNAPSH(OutputRun& out, int32_t& ierr) {
     const int32_t* sim = out.iwa + (out.ipdms[650 - 1] - 1);
     res.wave_components = sim[19 - 1] > 0 || sim[20 - 1] > 0;
   }
-  SNAPSH(out, model, res, plot_file_snapshot_services(), ierr);
+  SNAPSH(out, model, res, plot_file_snapshot_services(out), ierr);
 }
 
 }  // namespace vork

@@ -41,8 +41,9 @@ class SnapshotServices {
                           int32_t& ierr) = 0;
 };
 
-// The services of the plot file and the analysis dialogues of this program.
-SnapshotServices& plot_file_snapshot_services();
+// The services of the plot file and the analysis dialogues of this program, over the results
+// that item 1 loaded into `out` (key data, run record, stored steps and time step).
+SnapshotServices& plot_file_snapshot_services(OutputRun& out);
 
 // The answers of the dialogue, kept between runs of the item as defaults.
 struct SnapshotAnswers {

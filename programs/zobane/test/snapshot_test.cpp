@@ -1,15 +1,22 @@
 // The snapshot item through its dialogue with recording services in place of the plot file:
 // the sets and points counted and stored for a static configuration of two bodies, the skipped
-// plot, the stored channels found by IDCHCK and the refusals of the dialogue.
+// plot, the stored channels found by IDCHCK and the refusals of the dialogue; then with the plot
+// file's own services: the plot and its texts stored in the plot file and read back, and the
+// time steps of a snapshot asked over the stored result steps.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 #include <vector>
 
 #include "frame/core/install.h"
+#include "frame/core/packing.h"
+#include "frame/simulation_records.h"
+#include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "programs/zobane/output_state.h"
+#include "programs/zobane/series/plot_file.h"
 #include "programs/zobane/snapshot.h"
 #include "frame/system_records.h"
 #include "qob/database.h"
@@ -93,6 +100,17 @@ class SnapshotItem : public ::testing::Test {
   std::string print() {
     fio::flush(lpu_);
     return testing::read_file(dir_ / "print.lis");
+  }
+  // Array n of the work space with `elements` words, cleared, entered in its slot.
+  int32_t* define(int32_t n, int32_t elements) {
+    int32_t ierr = 0, p = 0;
+    DMS_DEFINE(out_.iwa, n, elements, 1, 1, ierr);
+    DMS_ALLOCATE(out_.iwa, n, p, 1, ierr);
+    EXPECT_EQ(ierr, 0) << n;
+    out_.ipdms[n - 1] = p;
+    int32_t* a = out_.iwa + (p - 1);
+    std::fill(a, a + elements, 0);
+    return a;
   }
 
   testing::ScopedRuntime r_;
@@ -222,17 +240,6 @@ TEST_F(SnapshotItem, StoredMotionChannelsAreFoundByTheirDegreeOfFreedom) {
 // positioning elements (a line's fairlead and anchor, a bumper's first segment end on the body
 // and on the earth) through the body key records' element lists.
 TEST_F(SnapshotItem, ModelFromResultsTakesThePositioningElementEnds) {
-  int32_t ierr = 0;
-  const auto define = [&](int32_t n, int32_t elements) {
-    int32_t p = 0;
-    DMS_DEFINE(out_.iwa, n, elements, 1, 1, ierr);
-    DMS_ALLOCATE(out_.iwa, n, p, 1, ierr);
-    EXPECT_EQ(ierr, 0);
-    out_.ipdms[n - 1] = p;
-    int32_t* a = out_.iwa + (p - 1);
-    std::fill(a, a + elements, 0);
-    return a;
-  };
   constexpr int32_t kRecord = 240, kMaxElements = 2, kFixed = 200;
   int32_t* key = define(kKeyArray, 200);
   key[kNbdy - 1] = 2;
@@ -258,6 +265,7 @@ TEST_F(SnapshotItem, ModelFromResultsTakesThePositioningElementEnds) {
   }
   SnapshotModel m;
   snapshot_model_from_results(out_, m);
+  ASSERT_FALSE(::testing::Test::HasFailure());
   ASSERT_EQ(m.nbody, 2);
   EXPECT_EQ(m.positions[6], 5.0f);
   ASSERT_EQ(m.elements.size(), 2u);
@@ -270,6 +278,157 @@ TEST_F(SnapshotItem, ModelFromResultsTakesThePositioningElementEnds) {
     EXPECT_EQ(m.elements[1][1].anchor[k], 70.0f + k);
   }
   EXPECT_TRUE(m.couplings.empty());
+}
+
+// The plot file of the output program (unit 14), new and empty, and the loaded results' key data
+// and run record with the system "DEMO", initial condition "A1".
+class StoredSnapshot : public SnapshotItem {
+ protected:
+  void SetUp() override {
+    SnapshotItem::SetUp();
+    fio::OpenSpec spec;
+    spec.status = fio::Status::Replace;
+    spec.access = fio::Access::Direct;
+    spec.form = fio::Form::Unformatted;
+    spec.record_bytes = 512;
+    ASSERT_EQ(fio::open(kPlotUnit, "plo.ffi", spec), 0);
+    PIRSET();
+    int32_t mode = 1, ierr = 0;
+    PIINPF(mode, lpu_, ierr);
+    ASSERT_EQ(ierr, 0);
+    define(kKeyArray, 200)[kNbdy - 1] = 2;
+    int32_t* names = define(kFileNameArray, 210);
+    PACK_TEXT_WORDS(FCStr("ini-DEMO-A1.qob"), names + 45, 60);
+    PACK_TEXT_WORDS(FCStr("pre-DEMO-A1.qob"), names + 60, 60);
+    PACK_TEXT_WORDS(FCStr("tsf-DEMO-A1.ffi"), names + 75, 60);
+    run_.sysid = FText<8>{FCStr("DEMO")};
+    run_.iniid = FText<8>{FCStr("A1")};
+  }
+  // The file's KEY as stored on it.
+  std::vector<int32_t> plot_key() {
+    std::vector<int32_t> w(128);
+    int32_t record = 1, ierr = 0;
+    DA_TRANSFER_WORDS(kPlotUnit, kTsfRead, record, w.data(), 128, ierr);
+    EXPECT_EQ(ierr, 0);
+    w.resize(10);
+    return w;
+  }
+  // Array i of the plot file, read back through its pointer table.
+  std::vector<int32_t> stored(int32_t i, int32_t words) {
+    const PlotFileState& s = plot_file_state();
+    std::vector<int32_t> w(static_cast<std::size_t>(words));
+    int32_t ierr = 0;
+    GETIAR(kPlotUnit, s.key, s.mfp, w.data(), words, i, lpu_, ierr);
+    EXPECT_EQ(ierr, 0) << i;
+    return w;
+  }
+  // Text string n (from 1) of a stored text area, in the layout of the current plot type.
+  static std::string text(const std::vector<int32_t>& area, int32_t n) {
+    const PlotFileState& s = plot_file_state();
+    std::string t(static_cast<std::size_t>(4 * s.length[n - 1]), ' ');
+    UNPACK_TEXT_WORDS(FStr(t), area.data() + s.start[n - 1] - 1, s.length[n - 1]);
+    return t;
+  }
+  static std::string padded(std::string t, std::size_t n) { return t.append(n - t.size(), ' '); }
+
+  static constexpr int32_t kPlotUnit = 14;
+};
+
+// A skipped plot stores nothing; the next run stores the static X-Y configuration of the two
+// bodies as plot 1: its control data, points and set counts, the identification and the texts;
+// a third run stores body 1 alone as plot 2.
+TEST_F(StoredSnapshot, StaticConfigurationIsStoredInThePlotFile) {
+  int32_t ierr = 0;
+  r_->set_input("3\n\n\ny\n");
+  SNAPSH(out_, model_, SnapshotResults{}, plot_file_snapshot_services(out_), ierr);
+  ASSERT_EQ(ierr, 0) << print();
+  EXPECT_EQ(plot_key()[7], 0);
+  EXPECT_NE(print().find("   *** CURRENT PLOT ABORTED!"), std::string::npos);
+
+  r_->set_input("3\n\n\n\n");
+  SNAPSH(out_, model_, SnapshotResults{}, plot_file_snapshot_services(out_), ierr);
+  ASSERT_EQ(ierr, 0) << print() << r_->captured();
+  const std::vector<int32_t> key = plot_key();
+  EXPECT_EQ(key[7], 1);
+  EXPECT_EQ(key[0], 2 + 9);
+  const int32_t f = stored(1, kPlotFileMaxPlots)[0];
+  ASSERT_EQ(f, 3);
+  const std::vector<int32_t> ipcom = stored(f, kPlotControlWords);
+  EXPECT_EQ(std::vector<int32_t>(ipcom.begin(), ipcom.begin() + 14),
+            (std::vector<int32_t>{1, 2, 3, 7, 1, 3, 7, 1, 0, 0, 0, 3, 7, 3}));
+  const std::vector<int32_t> x = stored(f + 1, 7), y = stored(f + 2, 7);
+  const std::vector<float> xs = {10, 11, 11, 0, 0, 10, 0}, ys = {0, 0, 1, 20, 20, 0, 20};
+  for (std::size_t k = 0; k < xs.size(); ++k) {
+    EXPECT_EQ(std::bit_cast<float>(x[k]), xs[k]) << k;
+    EXPECT_EQ(std::bit_cast<float>(y[k]), ys[k]) << k;
+  }
+  EXPECT_EQ(stored(f + 4, 3), (std::vector<int32_t>{3, 2, 2}));
+  char ident[32];
+  UNPACK_TEXT_WORDS(FStr(ident, 32), stored(2, kPlotFileMaxPlots * kPlotIdentWords).data(), 8);
+  EXPECT_EQ(std::string(ident, 32), padded("Static  XY plot", 32));
+  const std::vector<int32_t> area = stored(f + 8, kPlotTextWords);
+  const std::string title = "Static system configuration";
+  EXPECT_EQ(text(area, 1), std::string(26, ' ') + title + std::string(27, ' '));
+  EXPECT_EQ(text(area, 6), padded("ini-DEMO-A1.qob", 60));
+  EXPECT_EQ(text(area, 7), padded("pre-DEMO-A1.qob", 60));
+  EXPECT_EQ(text(area, 8), padded("tsf-DEMO-A1.ffi", 60));
+  // The date block: the static run's stamp only, the plot number and the identifiers.
+  EXPECT_EQ(text(area, 2), padded("Keplan 000000 0000", 40));
+  // Right-aligned in their 40 characters.
+  EXPECT_EQ(text(area, 3), std::string(40 - 11, ' ') + "Plot no:  1");
+  const std::string ids = "System id: DEMO Init. id: A1";
+  EXPECT_EQ(text(area, 5), std::string(40 - ids.size(), ' ') + ids);
+  EXPECT_EQ(text(area, 9), padded("ALL BODIES INCLUDED", 20));
+  EXPECT_EQ(text(area, 29), std::string(60 - 6, ' ') + "XG (L)");
+  EXPECT_EQ(text(area, 30), padded("YG (L) ", 60));
+
+  // Body 1 alone is plot 2, under its body block.
+  r_->set_input("3\n1\n\n");
+  SNAPSH(out_, model_, SnapshotResults{}, plot_file_snapshot_services(out_), ierr);
+  ASSERT_EQ(ierr, 0) << print();
+  EXPECT_EQ(plot_key()[7], 2);
+  const int32_t f2 = stored(1, kPlotFileMaxPlots)[1];
+  EXPECT_EQ(text(stored(f2 + 8, kPlotTextWords), 9).substr(0, 12), "Body       :");
+}
+
+// The time steps of a snapshot over the stored result steps 1 to 3000: the defaults end with the
+// last stored step; with a jump the snapshots are every third step. The step texts of the plot
+// take an integer or a real by their edit descriptor.
+TEST_F(StoredSnapshot, TimeStepsAreAskedOverTheStoredResultSteps) {
+  SnapshotServices& svc = plot_file_snapshot_services(out_);
+  int32_t first = 0, span = 0, inc = 0, ns = 0, ierr = 0;
+  svc.time_steps(first, span, inc, ns, lpu_, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_NE(print().find(" *** ERROR *** The stored steps of the simulation are not loaded"),
+            std::string::npos);
+  int32_t* calc = define(kCalcIntArray, kCalcIntWords);
+  calc[kIstart - 1] = 1;
+  calc[kIstop - 1] = 3000;
+  define(kSimIntArray, kSimIntWords)[kNfft - 1] = 12;
+  reinterpret_cast<float*>(define(kSimRealArray, kSimRealWords))[kDt - 1] = 0.5f;
+  const struct {
+    const char* answers;
+    int32_t first, span, inc, ns;
+  } cases[] = {{"1000\n\n\n", 2001, 1000, 1, 1000}, {"10\n5\n3\n", 5, 10, 3, 4}};
+  for (const auto& c : cases) {
+    r_->set_input(c.answers);
+    svc.time_steps(first, span, inc, ns, lpu_, ierr);
+    ASSERT_EQ(ierr, 0) << c.answers << r_->captured();
+    EXPECT_EQ(first, c.first) << c.answers;
+    EXPECT_EQ(span, c.span) << c.answers;
+    EXPECT_EQ(inc, c.inc) << c.answers;
+    EXPECT_EQ(ns, c.ns) << c.answers;
+  }
+  svc.start_plot(1, lpu_, ierr);
+  svc.value_text(17, "First TS :", 25.0f, "I7", " ", lpu_, ierr);
+  ASSERT_EQ(ierr, 0);
+  svc.value_text(19, "DT : ", 1.5f, "G11.5", "(T)", lpu_, ierr);
+  ASSERT_EQ(ierr, 0);
+  const PlotFileState& s = plot_file_state();
+  const std::vector<int32_t> area(s.text, s.text + kPlotTextWords);
+  EXPECT_EQ(text(area, 17), "First TS :     25   ");
+  EXPECT_EQ(text(area, 19), "DT :  1.5000    (T) ");
+  svc.abort_plot(0);
 }
 
 }  // namespace
