@@ -1,16 +1,19 @@
 // One time step of the time-domain program on the moored barge and on a system of ten barges,
 // against a bare loop of the same work: the dynamic force sum of every body, the mass solve and
-// the Euler or Runge-Kutta update written by hand on flat arrays.
+// the Runge-Kutta (or Euler) update written by hand on flat arrays.
 //
 // The run is the program's own: the static program writes the initial condition file of the
-// system (sys-DEMO.dat, or ten copies of its barge side by side), then the time-domain program's
-// items 1 to 3 read it, take the bundled run parameters (with 2**10 steps) and pregenerate the
-// sea and wind, and item 4's preparation restores the run from the pregenerated data file. Ours
-// is then one step of the time loop (the external loads of the step and STEP); theirs, per
-// evaluation, calls the same force sum per body, solves (M + A) a = F per body by Gauss
-// elimination and advances positions and velocities, rebuilding the rotation and the body-axis
-// velocities the force sum reads. When a run reaches its last step the work space is put back
-// as the preparation left it (outside the timing), so that the steps repeat.
+// system (sys-DEMO.dat, or its barge ten times over under other names), then the time-domain
+// program's items 1 to 3 read it, take the bundled run parameters (with 2**10 steps) and
+// pregenerate the sea and wind, and item 4's preparation restores the run from the pregenerated
+// data file. Ours is one step of the time loop: the step's external loads (VORK_PRE_STEP) and
+// STEP, with the federation updates around them. Theirs, per evaluation, makes the force sum's
+// inputs as an evaluation does (the total motion with the pregenerated wave-frequency motion,
+// the heading frames, the state handed to the force module), calls the same force sum per body,
+// solves (M + A) a = F per body by Gauss elimination, advances positions and velocities and
+// rebuilds the rotation and the body-axis velocities. Both sides repeat the run's first
+// kWindowSteps steps, the work space put back as the preparation left it between the rounds
+// (outside the timing).
 //
 // The static program is the built keplan: VORK_KEPLAN names it, else the one of this build.
 //
@@ -159,7 +162,8 @@ class StepRun {
     write_text(dir_ / "sys-DEMO.dat", sys);
     write_text(dir_ / "VORK_DEF.DAT", "\nDEMO\nA1\nwrite.cmd\n");
     write_text(dir_ / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-    const std::string cmd = "'" + keplan_path() + "' < /dev/null > keplan.out 2>&1";
+    std::string cmd(1, '\'');
+    cmd.append(keplan_path()).append("' < /dev/null > keplan.out 2>&1");
     if (std::system(cmd.c_str()) != 0 || !fs::exists(dir_ / "ini-DEMO-A1.qob"))
       return "the static program wrote no initial condition file (" + keplan_path() + "): " +
              tail(read_text(dir_ / "keplan.out"));
@@ -326,7 +330,7 @@ struct Stepper {
   }
 };
 
-long long g_allocations_per_step[2] = {-1, -1};
+double g_allocations_per_step[2] = {-1, -1};
 
 // Ours: one step of the time loop.
 void step_benchmark(benchmark::State& state, int32_t n) {
@@ -367,7 +371,7 @@ void step_benchmark(benchmark::State& state, int32_t n) {
       break;
     }
   }
-  if (steps > 0) g_allocations_per_step[n == 1 ? 0 : 1] = allocations / steps;
+  if (steps > 0) g_allocations_per_step[n == 1 ? 0 : 1] = double(allocations) / steps;
   state.counters["allocations/step"] = steps > 0 ? double(allocations) / steps : 0.0;
 }
 
@@ -619,7 +623,7 @@ int main(int argc, char** argv) {
     }
     ok = bench::print_ratio(r.what, rep.time(r.ours), rep.time(r.theirs), r.target) && ok;
     if (g_allocations_per_step[v] >= 0)
-      std::printf("ALLOCATIONS per step of %s: %lld\n", r.ours, g_allocations_per_step[v]);
+      std::printf("ALLOCATIONS per step of %s: %.3g\n", r.ours, g_allocations_per_step[v]);
   }
   benchmark::Shutdown();
   return ok ? 0 : 1;
