@@ -288,18 +288,19 @@ class StepRun {
 std::unique_ptr<StepRun> g_run;
 std::string g_failure[2];
 
-StepRun* run_of(int32_t n) {
+// The prepared run of n barges; none, with the benchmark failed, when it could not be made.
+StepRun* run_of(benchmark::State& state, int32_t n) {
   const int32_t v = n == 1 ? 0 : 1;
   if (g_run && g_run->bodies() == n) return g_run.get();
   g_run.reset();
-  if (!g_failure[v].empty()) return nullptr;
-  g_run = std::make_unique<StepRun>(n);
-  g_failure[v] = g_run->prepare();
-  if (!g_failure[v].empty()) {
+  if (g_failure[v].empty()) {
+    g_run = std::make_unique<StepRun>(n);
+    g_failure[v] = g_run->prepare();
+    if (g_failure[v].empty()) return g_run.get();
     g_run.reset();
-    return nullptr;
   }
-  return g_run.get();
+  state.SkipWithError("the run could not be prepared");
+  return nullptr;
 }
 
 // The steps of a run through its blocks: which block row a step is, the block reads between
@@ -334,11 +335,8 @@ double g_allocations_per_step[2] = {-1, -1};
 
 // Ours: one step of the time loop.
 void step_benchmark(benchmark::State& state, int32_t n) {
-  StepRun* r = run_of(n);
-  if (r == nullptr) {
-    state.SkipWithError("the run could not be prepared");
-    return;
-  }
+  StepRun* r = run_of(state, n);
+  if (r == nullptr) return;
   Stepper s{*r};
   int32_t* iw = r->ws();
   const int32_t* ipdms = r->ipdms();
@@ -567,11 +565,8 @@ class Bare {
 };
 
 void bare_benchmark(benchmark::State& state, int32_t n) {
-  StepRun* r = run_of(n);
-  if (r == nullptr) {
-    state.SkipWithError("the run could not be prepared");
-    return;
-  }
+  StepRun* r = run_of(state, n);
+  if (r == nullptr) return;
   Stepper s{*r};
   Bare bare(*r);
   for (auto _ : state) {
@@ -614,7 +609,8 @@ int main(int argc, char** argv) {
     const bench::Ratio& r = kRatios[v];
     if (!g_failure[v].empty()) {
       std::printf("%s\n", g_failure[v].c_str());
-      if (v == 1) {
+      // The barge's run made, the ten barges' not: the system of ten is what failed.
+      if (v == 1 && g_failure[0].empty()) {
         std::printf("RATIO %s FAILED (no ten-body system: %s)\n", r.what,
                     g_failure[v].substr(0, g_failure[v].find('\n')).c_str());
         ok = false;
