@@ -1,7 +1,7 @@
-// The specification of the series to process, line by line: method 1 by series numbers (a
+// The choice of the series to process, line by line: method 1 by series numbers (a
 // range "3 : 12", a list "2 5 27 13" or "ALL"), method 2 by body, response kind and channel
 // (RIDSER). Each accepted line gives the list of series numbers that the driver processes at
-// once; a series is taken at most once per specification.
+// once; a series is taken at most once per choice of series.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 namespace vork {
 
 // Asks and decodes one method-2 line into `list` (directory order); all = a one-item "ALL".
-// count 0 ends the specification. The plotting-limit copy becomes -1 for a positive channel.
+// count 0 ends the choice of series. The plotting-limit copy becomes -1 for a positive channel.
 // Returns the library's status (negative: the question failed).
 int32_t RIDSER(ExportRun& ex, FStr answer, const SeriesDirectory& dir, float& limit_copy,
                std::vector<int32_t>& list, bool& all);
@@ -23,12 +23,12 @@ class SeriesSpecification {
  public:
   SeriesSpecification(ExportRun& ex, const SeriesDirectory& dir) : ex_(ex), dir_(dir) {}
 
-  // Starts a specification: the heading of the method; every series is unflagged.
+  // Starts a choice of series: the heading of the method; every series is unflagged.
   void start(int32_t method);
   // The next line's new series into `list` and the plotting-limit copy (from `limit`); false
-  // when the specification has ended. status < 0 when a question failed.
+  // when the choice of series has ended. status < 0 when a question failed.
   bool next(float limit, float& limit_copy, std::vector<int32_t>& list, int32_t& status);
-  // Whether the specification ends after the line just processed (an "ALL" line with no other
+  // Whether the choice of series ends after the line just processed (an "ALL" line with no other
   // selecting line before it).
   bool ends_after_line() const { return ends_after_; }
   // The already-specified flags are cleared whenever the main menu is shown.

@@ -267,7 +267,7 @@ TEST_F(ExportRun, SeriesFileThatCannotBeMadeIsAnErrorNamingIt) {
 
 TEST_F(ExportRun, SeriesByNumbersRangesListsAndRepeats) {
   write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
-  // Settings: specification by series numbers. Then statistics of 3 : 5; 7 : 4 is asked again;
+  // Settings: series chosen by their numbers. Then statistics of 3 : 5; 7 : 4 is asked again;
   // the list 2 4 9 'x 6 takes 2 (4 was taken, 9 is beyond the last series, the comment ends
   // it); 6 : 9999 is cut at the last series.
   const auto r = run_program(VORK_PROGRAM, {},
