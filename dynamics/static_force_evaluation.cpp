@@ -239,12 +239,13 @@ void bind_environment(EvaluationState& e) {
 }  // namespace
 
 bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t nwork,
-                       std::vector<DriftStepInput>& drift) {
+                       std::vector<DriftStepInput>& drift, int32_t* need) {
   const Arrays a{ws, ipdms};
   const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
   const int32_t iirw = key[kIirw], nbody = key[kNbdy];
   drift.assign(static_cast<size_t>(std::max(nbody, 0)), DriftStepInput{});
   for (int32_t ib = 1; ib <= nbody; ++ib) drift[ib - 1].ibdy = ib;
+  if (need) *need = 0;
   if (iirw <= 0) return true;
   const int32_t* irrec = a.ints_or_null(kIirwav) + kIrregularWaveWords * (iirw - 1);
   const float* spectrum = a.reals_or_null(kWavsp1) + (irrec[kWindSeaBlockStart - 1] - 1);
@@ -283,14 +284,17 @@ bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t n
     d.nfreq = kStaticWaveFrequencies;
     d.s = work;
     d.dw = kStaticWaveFrequencyStep;
-    if (!work) {
+    // The spectrum, then the direction work, then the frequency work.
+    const int32_t direction_work = kDriftDirectionWork * std::max(ndir, d.ndrdir);
+    const int32_t body_need = 2 * kStaticWaveFrequencies + direction_work + d.ndrfrq;
+    if (need) *need = std::max(*need, body_need);
+    if (!work || body_need > nwork) {
       room = false;
       continue;
     }
     d.uwork = work + 2 * kStaticWaveFrequencies;
-    d.dbar = d.uwork + kDriftDirectionWork * std::max(ndir, d.ndrdir);
+    d.dbar = d.uwork + direction_work;
     d.grav = a.reals_or_null(kConstantArray)[0];
-    if (d.dbar + d.ndrfrq > work + nwork) room = false;
   }
   return room;
 }

@@ -73,9 +73,10 @@ void bind_force_sum_arrays(int32_t* ws, const int32_t* ipdms, ForceSumCall& call
 // The drift inputs of every body with drift tables for the irregular sea in use (none without
 // one): the body's drift tables, the sea parts and the frequency and direction work of the
 // spectral drift integration, laid out at the start of `work` (nwork singles). False when the
-// work does not hold them; the other inputs are filled all the same.
+// work does not hold them; the other inputs are filled all the same. `need`, when given, gets
+// the singles of work the largest body asks for.
 bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t nwork,
-                       std::vector<DriftStepInput>& drift);
+                       std::vector<DriftStepInput>& drift, int32_t* need = nullptr);
 
 // The coupling context of one evaluation (forces/positioning_force.h) over the arrays of `call`
 // and the work space, for the sum of `module` (2 static, 3 dynamic); no federate is joined.

@@ -16,7 +16,6 @@
 #include "programs/ruvota/integration_preparation.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
-#include "sysfil/environment_readers.h"
 
 namespace vork {
 
@@ -50,15 +49,9 @@ bool bind_drift(DynamicState& s, int32_t lpu, int32_t& ierr) {
   const WorkspaceArrays a{s.ws, s.ipdms};
   const KeyData<const int32_t> key(a.ints(kKeyArray));
   const int32_t nb = std::max(key[kNbdy], 0);
-  bind_drift_inputs(s.ws, s.ipdms, nullptr, 0, s.drift);
-  size_t need = 0;
-  const int32_t iirw = key[kIirw];
-  const int32_t ndir =
-      iirw > 0 ? a.ints(kIirwav)[kIrregularWaveWords * (iirw - 1) + kWindSeaDirections - 1] : 0;
-  for (const DriftStepInput& d : s.drift)
-    need = std::max(need, static_cast<size_t>(2 * d.nfreq + 5 * std::max(ndir, d.ndrdir) +
-                                              d.ndrfrq));
-  s.drift_work.assign(std::max<size_t>(need, 1), 0.0f);
+  int32_t need = 0;
+  bind_drift_inputs(s.ws, s.ipdms, nullptr, 0, s.drift, &need);
+  s.drift_work.assign(static_cast<size_t>(std::max(need, 1)), 0.0f);
   bind_drift_inputs(s.ws, s.ipdms, s.drift_work.data(), static_cast<int32_t>(s.drift_work.size()),
                     s.drift);
   s.drift_damping.assign(6 * static_cast<size_t>(nb), 0.0f);
