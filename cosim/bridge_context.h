@@ -5,7 +5,8 @@
 // "JNI ERROR: " and the step text, refuses attribute values that do not fit the caller's buffer
 // (-4, nothing copied) and offers an asynchronous synchronisation call. The VM, the mode and the
 // classes are shared by all contexts; there is no DP controller channel and no wind controller.
-// Nothing in the programs calls it.
+// Nothing in the programs calls it. Without the Java development kit at configuration only the
+// start-up, the set-up and the error functions are built (both start-ups fail).
 #pragma once
 
 #include <cstdint>

@@ -871,6 +871,11 @@ int32_t not_started() {
   checkBridgeInitialized();
   return kBridgeFailed;
 }
+// A get or update without a bridge: nothing counted.
+int32_t none_counted(int32_t& count) {
+  count = 0;
+  return not_started();
+}
 }  // namespace
 
 int32_t resignFederate() { return not_started(); }
@@ -898,36 +903,28 @@ int32_t initializeObjectAttributes(int32_t, const int32_t*, const int32_t*, int3
 }
 int32_t getAttributeSize(int32_t, int32_t) { return not_started(); }
 int32_t getIntegerAttribute(int32_t, int32_t, int32_t*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t getFloatAttribute(int32_t, int32_t, float*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t getDoubleAttribute(int32_t, int32_t, double*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t getCharacterAttribute(int32_t, int32_t, char*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t updateIntegerAttribute(int32_t, int32_t, const int32_t*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t updateFloatAttribute(int32_t, int32_t, const float*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t updateDoubleAttribute(int32_t, int32_t, const double*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t updateCharacterAttribute(int32_t, int32_t, const char*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t isAttributeUpdated(int32_t, int32_t) { return not_started(); }
 double getAttributeUpdateTime(int32_t, int32_t) { return not_started() < 0 ? -2.0 : 0.0; }

@@ -14,6 +14,8 @@ namespace {
 using vm_test::check;
 using vm_test::in_child;
 
+#ifdef VORK_HAVE_JNI
+
 TEST(BridgeContext, NotSetUp) {
   BridgeContext c;
   ::testing::internal::CaptureStdout();
@@ -22,8 +24,6 @@ TEST(BridgeContext, NotSetUp) {
   EXPECT_EQ(c.errorText.value_or(""), "JNI ERROR: System NOT initialized");
   EXPECT_EQ(c.detailText.value_or(""), "Check path to 'Fedwrap.jar'");
 }
-
-#ifdef VORK_HAVE_JNI
 
 // HLA mode on the loopback federation: a get whose value is longer than the capacity answers -4
 // with nothing copied and the overflow text; an update is refused the same way when the caller
