@@ -9,9 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/packing.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
+#include "platform/fio/text.h"
 #include "platform/testing/testing.h"
+#include "forces/module/force_module.h"
+#include "programs/ruvota/channel_selection.h"
+#include "programs/ruvota/run_parameter_file.h"
 #include "programs/ruvota/test/barge_run.h"
 #include "qob/workspace.h"
 
@@ -101,6 +106,62 @@ TEST(BargeRun, SubStepsStoreTheMotionAtTheStartOfTheStep) {
     for (size_t m = 0; m < 100; ++m)
       shift = std::max(shift, std::abs(static_cast<double>(coarse[c][m]) - fine[c][4 * m + 3]));
     EXPECT_GT(shift, 1e-2 * range);
+  }
+}
+
+// A body whose motion is read from a file (body type 4, import code 1): the file's first row is
+// the motion of the start step (here 150, of block 2 of 150 steps, given as a run parameter), and
+// a file shorter than the run shortens it to its rows (the last simulated step ISTOP is
+// ISTART + rows - 1); a file of one row is refused.
+TEST(MotionFile, RowsFromTheStartStepShortenTheRunAndOneRowIsRefused) {
+  struct Case {
+    int32_t rows;
+    int32_t status;
+  };
+  constexpr int32_t kStart = 150;
+  for (const Case& c : {Case{100, 0}, Case{2, 0}, Case{1, -1}}) {
+    SCOPED_TRACE(c.rows);
+    testing::ScopedRuntime rt;
+    BargeRun r(RunSetup{});
+    int32_t e = 0;
+    ALLOCATE_RUNPAR(1, e);
+    testing::write_file(r.dir / "runpar.txt", "start_simulation_step = " + std::to_string(kStart) + "\n");
+    READRUNPAR2("runpar.txt", 31, r.lpu, e);
+    ASSERT_EQ(e, 0) << r.print();
+    const WorkspaceArrays a{r.ws(), r.ipdms.data()};
+    const auto key = a.key();
+    BodyKeyRecord<int32_t> body(a.ints(kIkbdy), key[kNikbdy], 1);
+    body[kBodyType] = kMotionInputBody;
+    body[kImportCode] = 1;
+    PACK_TEXT_WORDS(FCStr("motion.asc"),
+                    a.ints(kTextArray) + (key.body_text_start(1) + kImportNameText - 2), 30);
+    // Six columns at the run's step: surge 0.01 m per row, the rest at rest (angles in degrees).
+    std::string file = "6\n" + std::to_string(c.rows) + "\n0.25\n";
+    for (int32_t i = 1; i <= c.rows; ++i) file += std::to_string(0.01 * i) + " 0 0 0 0 0\n";
+    testing::write_file(r.dir / "motion.asc", file);
+    EXPECT_EQ(r.prepare(), c.status);
+    const std::string print = r.print();
+    if (c.status != 0) {
+      EXPECT_NE(print.find(" *** ERROR, THE SERIES FILE GIVES     1 TIME STEPS; AT LEAST 2 ARE NEEDED"),
+                std::string::npos) << print;
+      EXPECT_NE(print.find(" *** AT OR NEAR LABEL  500, IERR =   -1   ***"), std::string::npos) << print;
+      continue;
+    }
+    const CalcIntParams<const int32_t> calc(a.ints(kCalcIntArray));
+    ASSERT_EQ(calc[kIstart], kStart);
+    EXPECT_EQ(calc[kIstop], kStart + c.rows - 1);
+    EXPECT_EQ(calc[kNtsim], c.rows);
+    // The rows from step 150, the last of block 1, on into block 2; zeros elsewhere.
+    std::vector<float> series, block;
+    for (int32_t b = 1; b <= 3; ++b) {
+      ASSERT_EQ(r.read_block(1, b, block), 0);
+      series.insert(series.end(), block.begin(), block.end());
+    }
+    for (int32_t step = 1; step <= 400; ++step) {
+      const int32_t row = step - kStart + 1;
+      const float expected = row >= 1 && row <= c.rows ? 0.01f * row : 0.0f;
+      ASSERT_NEAR(series[step - 1], expected, 1e-6f) << step;
+    }
   }
 }
 
