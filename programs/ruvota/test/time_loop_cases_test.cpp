@@ -1,6 +1,7 @@
 // Cases of the run preparation and the time loop on the barge in calm water: the state-space
 // wind refused for the barge's own wind and for a body whose wind reference height is not above
-// the water, and the stored motions of a step divided into sub-steps.
+// the water, a motion file placed from the start step and shortening the run, and the stored
+// motions of a step divided into sub-steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
