@@ -46,16 +46,21 @@ std::string barge_in(const std::string& environment) {
 }
 
 // The demo's run-parameter file with the keys of `changes` ("key = value" lines) in place of
-// their lines, and the lines of `added` after it.
-std::string runpar_with(const std::vector<std::string>& changes, const std::string& added = "") {
+// their lines; each key must stand in the file.
+std::string runpar_with(const std::vector<std::string>& changes) {
   std::istringstream in(read_file(kBarge / "ruvota.runpar"));
   std::string out;
+  std::vector<bool> used(changes.size(), false);
   for (std::string line; std::getline(in, line);) {
-    for (const std::string& c : changes)
-      if (line.rfind(c.substr(0, c.find(' ')) + " ", 0) == 0) line = c;
+    for (std::size_t c = 0; c < changes.size(); ++c) {
+      if (line.rfind(changes[c].substr(0, changes[c].find(' ')) + " ", 0) != 0) continue;
+      line = changes[c];
+      used[c] = true;
+    }
     out += line + "\n";
   }
-  return out + added;
+  for (std::size_t c = 0; c < changes.size(); ++c) EXPECT_TRUE(used[c]) << changes[c];
+  return out;
 }
 
 // The static program on sys-TEST.dat with the batch commands `commands`, then the time-domain
