@@ -1,0 +1,326 @@
+// The barge in waves, run end to end: the static program writes the initial condition file of a
+// variant of the bundled barge whose environment is the sea under test, the time-domain program
+// runs unattended on a run-parameter file, and the stored channels are read back from the time
+// series file through the channel tables of the pregenerated data file. In a regular sea the
+// heave response after the transients is the frequency-domain answer of the same model; in an
+// irregular sea the mean of the drift-force channel is the static program's mean drift.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/allocation.h"
+#include "frame/core/install.h"
+#include "frame/core/packing.h"
+#include "frame/simulation_records.h"
+#include "frame/system_records.h"
+#include "frame/test/run_program.h"
+#include "frame/time_series_file.h"
+#include "platform/fio/fio.h"
+#include "platform/testing/testing.h"
+#include "qob/database.h"
+
+namespace vork {
+namespace {
+
+using testing::read_file;
+using testing::run_program;
+using testing::TempDir;
+using testing::write_file;
+
+const std::filesystem::path kBarge = std::filesystem::path(VORK_EXAMPLES) / "moored-barge";
+
+// The bundled barge with its environment group replaced by `environment` (the group's cards,
+// without "END").
+std::string barge_in(const std::string& environment) {
+  std::string sys = read_file(kBarge / "sys-DEMO.dat");
+  const std::size_t at = sys.find("ENVI DATA SPEC");
+  EXPECT_NE(at, std::string::npos);
+  return sys.substr(0, at) + environment + "END\n";
+}
+
+// The demo's run-parameter file with the keys of `changes` ("key = value" lines) in place of
+// their lines; each key must stand in the file.
+std::string runpar_with(const std::vector<std::string>& changes) {
+  std::istringstream in(read_file(kBarge / "ruvota.runpar"));
+  std::string out;
+  std::vector<bool> used(changes.size(), false);
+  for (std::string line; std::getline(in, line);) {
+    for (std::size_t c = 0; c < changes.size(); ++c) {
+      if (line.rfind(changes[c].substr(0, changes[c].find(' ')) + " ", 0) != 0) continue;
+      line = changes[c];
+      used[c] = true;
+    }
+    out += line + "\n";
+  }
+  for (std::size_t c = 0; c < changes.size(); ++c) EXPECT_TRUE(used[c]) << changes[c];
+  return out;
+}
+
+// The static program on sys-TEST.dat with the batch commands `commands`, then the time-domain
+// program unattended on `runpar`. Both must end normally.
+void run_chain(const TempDir& dir, const std::string& sys, const std::string& commands,
+               const std::string& runpar) {
+  write_file(dir / "sys-TEST.dat", sys);
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\n");
+  write_file(dir / "static.cmd", commands);
+  const auto k = run_program(VORK_KEPLAN, {}, "");
+  ASSERT_EQ(k.status, 0) << k.output << read_file(dir / "psc-TEST-A1.lis");
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
+  write_file(dir / "runpar.txt", runpar);
+  const auto r = run_program(VORK_PROGRAM, {}, "");
+  ASSERT_EQ(r.status, 0) << r.output << read_file(dir / "prd-TEST-A1.lis");
+}
+
+// One stored channel of a finished run: its values over the stored steps and the time step.
+struct StoredSeries {
+  std::vector<float> values;
+  float dt = 0;
+};
+
+bool open_for_reading(int32_t unit, const std::string& name) {
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Old;
+  spec.access = fio::Access::Direct;
+  spec.form = fio::Form::Unformatted;
+  spec.action = fio::Action::Read;
+  spec.record_bytes = 4 * kTsfRecordWords;
+  return fio::open(unit, name, spec) == fio::kOk;
+}
+
+// The channel of response kind `iresp`, column `body`, with the stored channel code `code` (0:
+// the column's first channel of that kind), read
+// from the run's time series file (named in the pregenerated data file `pre`) block by block.
+StoredSeries stored_channel(const std::string& pre, int32_t iresp, int32_t body, int32_t code) {
+  testing::ScopedRuntime rt;
+  StoredSeries out;
+  constexpr int32_t kWords = 4000000;
+  WorkspaceBlock block(kWords);
+  int32_t* ws = block.data();
+  int32_t ierr = 0;
+  const int32_t unit17 = GET_INSTALL_PARAM(kPregeneratedParam);
+  EXPECT_TRUE(open_for_reading(unit17, pre)) << pre;
+  DMS_LOAD_MCM(ws, kWords, unit17, 1, 0, 1, ierr);
+  if (ierr == 0)
+    DMS_READ_ARRAYS(ws, kKeyArray, kFileNameArray, kFirstSimulationArray, -kLastSimulationArray,
+                    0, 1, ierr);
+  std::vector<int32_t> ipdms(1000, 0);
+  if (ierr == 0) CORADA(ws, ipdms.data(), kLastSimulationArray, 0, ierr);
+  EXPECT_EQ(ierr, 0) << pre;
+  if (ierr != 0) return out;
+  const WorkspaceArrays a{ws, ipdms.data()};
+  char name[kRunRecordNameChars];
+  UNPACK_TEXT_WORDS(FStr(name, kRunRecordNameChars),
+                    a.ints(kFileNameArray) + (kTimeSeriesFileNameWord - 1), 15);
+  const int32_t unit = GET_INSTALL_PARAM(kTimeSeriesFileParam);
+  EXPECT_TRUE(open_for_reading(unit, std::string(FCStr(name, kRunRecordNameChars).trimmed())));
+  int32_t key[kTsfKeyLength] = {};
+  GETKAR(unit, key, FStr(nullptr, 0), kTsfNameChars, nullptr, 0, kTsfKeyOnly, ierr);
+  std::vector<int32_t> mfp(2 * static_cast<std::size_t>(std::max(key[kTsfArrayCount - 1], 1)));
+  if (ierr == 0)
+    GETKAR(unit, key, FStr(nullptr, 0), kTsfNameChars, mfp.data(),
+           static_cast<int64_t>(mfp.size()), kTsfPointerTable, ierr);
+  EXPECT_EQ(ierr, 0);
+  const CalcIntParams<const int32_t> cip(a.ints(kCalcIntArray));
+  const StoredChannelTable<const int32_t> stored(a.ints(kStoredChannelArray), cip[kNresp]);
+  const int32_t* codes = a.ints(kChannelCodeArray);
+  int32_t channel = 0;
+  for (int32_t c = 0; c < stored.count(iresp, body); ++c) {
+    const int32_t ch = std::max(stored.first(iresp, body), 1) + c;
+    if (codes[ch - 1] == code || (code == 0 && c == 0)) channel = ch;
+  }
+  EXPECT_GT(channel, 0) << "kind " << iresp << " code " << code << " is not stored";
+  if (channel == 0 || ierr != 0) return out;
+  out.dt = a.reals(kSimRealArray)[kDt - 1];
+  const int32_t istart = cip[kIstart], istop = cip[kIstop];
+  std::vector<float> column;
+  for (int32_t b = 1; b <= cip.blocks(); ++b) {
+    const int32_t array = cip.array_number(channel, b);
+    column.assign(static_cast<std::size_t>(std::max(mfp[2 * array - 1], 0)), 0.0f);
+    GETRAR(unit, key, mfp.data(), column.data(), static_cast<int64_t>(column.size()), array, 1, 0,
+           ierr);
+    EXPECT_EQ(ierr, 0) << "array " << array;
+    const int32_t steps = std::min<int32_t>(cip.steps_of_block(b), static_cast<int32_t>(column.size()));
+    for (int32_t j = 0; j < steps; ++j) {
+      const int32_t step = (b - 1) * cip.block_steps() + j + 1;
+      if (step >= istart && step <= istop) out.values.push_back(column[j]);
+    }
+  }
+  fio::close(unit);
+  fio::close(unit17);
+  return out;
+}
+
+// The least-squares amplitudes of x(t) = c0 + sum_k (a_k cos w_k t + b_k sin w_k t) over the
+// samples from index `first` on; t = i dt.
+std::vector<double> harmonic_amplitudes(const std::vector<float>& x, double dt, std::size_t first,
+                                        const std::vector<double>& w) {
+  const std::size_t n = 1 + 2 * w.size();
+  std::vector<double> ata(n * n, 0.0), atb(n, 0.0), row(n);
+  for (std::size_t i = first; i < x.size(); ++i) {
+    const double t = static_cast<double>(i) * dt;
+    row[0] = 1;
+    for (std::size_t k = 0; k < w.size(); ++k) {
+      row[1 + 2 * k] = std::cos(w[k] * t);
+      row[2 + 2 * k] = std::sin(w[k] * t);
+    }
+    for (std::size_t r = 0; r < n; ++r) {
+      atb[r] += row[r] * x[i];
+      for (std::size_t c = 0; c < n; ++c) ata[r * n + c] += row[r] * row[c];
+    }
+  }
+  // Gaussian elimination with partial pivoting on the small normal equations.
+  for (std::size_t p = 0; p < n; ++p) {
+    std::size_t best = p;
+    for (std::size_t r = p + 1; r < n; ++r)
+      if (std::abs(ata[r * n + p]) > std::abs(ata[best * n + p])) best = r;
+    for (std::size_t c = 0; c < n; ++c) std::swap(ata[p * n + c], ata[best * n + c]);
+    std::swap(atb[p], atb[best]);
+    for (std::size_t r = p + 1; r < n; ++r) {
+      const double f = ata[r * n + p] / ata[p * n + p];
+      for (std::size_t c = p; c < n; ++c) ata[r * n + c] -= f * ata[p * n + c];
+      atb[r] -= f * atb[p];
+    }
+  }
+  std::vector<double> s(n);
+  for (std::size_t p = n; p-- > 0;) {
+    double v = atb[p];
+    for (std::size_t c = p + 1; c < n; ++c) v -= ata[p * n + c] * s[c];
+    s[p] = v / ata[p * n + p];
+  }
+  std::vector<double> amp;
+  for (std::size_t k = 0; k < w.size(); ++k) amp.push_back(std::hypot(s[1 + 2 * k], s[2 + 2 * k]));
+  return amp;
+}
+
+// The barge's heave data as sys-DEMO.dat gives it: mass [t], added mass at infinite frequency
+// [t], hydrostatic stiffness [kN/m], linear damping [kN s/m], the retardation kernel [kN/m]
+// at its interval [s], and the heave force per metre of wave amplitude [kN/m] in head seas at
+// the table's frequencies [rad/s].
+constexpr double kMass = 12300.0, kAddedMassInf = 29000.0, kStiffness = 3.0166e4,
+                 kLinearDamping = 1.4119e3, kKernelStep = 0.5;
+const double kKernel[20] = {2.2341E+03, 2.0265E+03, 1.4640E+03, 7.0532E+02, -5.1059E+01,
+                            -6.3400E+02, -9.4928E+02, -9.9402E+02, -8.3704E+02, -5.7958E+02,
+                            -3.1581E+02, -1.0766E+02, 2.1552E+01, 7.8696E+01, 8.6157E+01,
+                            6.8417E+01, 4.4024E+01, 2.3250E+01, 9.5194E+00, 2.2311E+00};
+
+// The heave response per metre of wave amplitude at w of (m + A_inf) x'' + int K x' + B x' +
+// C x = F3: the frequency-dependent added mass A(w) = A_inf - (1/w) int K(t) sin(wt) dt and
+// radiation damping B(w) = int K(t) cos(wt) dt by the trapezoidal rule over the kernel.
+double heave_response(double w, double f3) {
+  double s = 0, c = 0;
+  for (int i = 0; i < 20; ++i) {
+    const double weight = (i == 0 || i == 19 ? 0.5 : 1.0) * kKernelStep, t = i * kKernelStep;
+    s += weight * kKernel[i] * std::sin(w * t);
+    c += weight * kKernel[i] * std::cos(w * t);
+  }
+  const double added = kAddedMassInf - s / w, damping = c + kLinearDamping;
+  return std::abs(f3) /
+         std::abs(std::complex<double>(kStiffness - w * w * (kMass + added), w * damping));
+}
+
+// Two regular waves of amplitude 1 m in head seas, at 0.51 and 0.67 rad/s, two frequencies of
+// the barge's force table. The time step puts both on the FFT grid of 2^12 steps (frequency
+// step 0.01 rad/s), so the run takes their periods unchanged. The memory part of the
+// retardation force is summed once per step and held over its later evaluations, a lag of
+// about half a step on the memory: the response tends to the closed form as the step shrinks
+// (at twice this step, 0.307 s, the response at 0.67 rad/s is 1.8 % low; here 0.6 %).
+TEST(BargeInWaves, RegularHeaveIsTheFrequencyDomainResponse) {
+  TempDir dir;
+  const double w[2] = {0.51, 0.67}, f3[2] = {1.9857E+04, 8.2792E+03};
+  const std::string environment =
+      "ENVI DATA SPEC\nRegular waves\nTwo head-sea components of 1 m\n\n"
+      "REGU WAVE SPEC\nSWELL\n2\n"
+      "1.0 12.319896 0.0 0.0\n"
+      "1.0 9.3779357 0.0 0.0\n";
+  run_chain(dir, barge_in(environment),
+            "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n",
+            runpar_with({"power_of_2_fft = 12", "time_step = 0.1533981"}));
+  if (HasFatalFailure()) return;
+  const StoredSeries heave = stored_channel("pre-TEST-A1.qob", 29, 1, 3);
+  const StoredSeries eta = stored_channel("pre-TEST-A1.qob", 2, 2, 0);
+  ASSERT_EQ(heave.values.size(), 4096u);
+  ASSERT_EQ(eta.values.size(), 4096u);
+  // The grid frequencies of the run's own (single-precision) time step.
+  const double dw = 2 * M_PI / (4096.0 * heave.dt);
+  const std::vector<double> grid = {std::round(w[0] / dw) * dw, std::round(w[1] / dw) * dw};
+  ASSERT_NEAR(grid[0], w[0], 1e-5);
+  ASSERT_NEAR(grid[1], w[1], 1e-5);
+  // The wave at the origin has the given amplitudes; the heave the closed form's, after the
+  // transients of the first 2048 steps (some 40 heave periods).
+  const std::vector<double> wave = harmonic_amplitudes(eta.values, eta.dt, 0, grid);
+  const std::vector<double> motion = harmonic_amplitudes(heave.values, heave.dt, 2048, grid);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(w[k]);
+    EXPECT_NEAR(wave[k], 1.0, 0.005);
+    const double expected = heave_response(w[k], f3[k]);
+    EXPECT_NEAR(motion[k] / wave[k], expected, 0.02 * expected);
+  }
+}
+
+// The body force of slot `slot` (1-based), component `c`, of the static program's result file
+// of the static condition (the "Body forces" block of body 1).
+double static_body_force(const std::string& psc, int32_t slot, int32_t c) {
+  std::istringstream in(psc);
+  std::string line;
+  while (std::getline(in, line) && line.rfind("'Body forces", 0) != 0) {
+  }
+  int32_t slots = 0;
+  in >> slots;
+  EXPECT_GE(slots, slot) << psc;
+  double v = 0;
+  for (int32_t k = 0; k < 6 * (slot - 1) + c && in >> v;) ++k;
+  EXPECT_TRUE(in) << psc;
+  return v;
+}
+
+// The mean and the standard error of the mean of x from the means of `batches` consecutive
+// batches, each far longer than the correlation time of the series.
+struct MeanAndError {
+  double mean = 0, error = 0;
+};
+MeanAndError batch_mean(const std::vector<float>& x, int batches) {
+  const std::size_t n = x.size() / batches;
+  std::vector<double> means(batches, 0.0);
+  for (int b = 0; b < batches; ++b) {
+    for (std::size_t i = 0; i < n; ++i) means[b] += x[b * n + i];
+    means[b] /= static_cast<double>(n);
+  }
+  MeanAndError m;
+  for (double v : means) m.mean += v / batches;
+  double s2 = 0;
+  for (double v : means) s2 += (v - m.mean) * (v - m.mean) / (batches - 1);
+  m.error = std::sqrt(s2 / batches);
+  return m;
+}
+
+// The barge's irregular head sea alone (no wind, no current): the mean of the surge drift-force
+// channel over the demo's 2^14 steps of 0.5 s is the mean drift that the static program finds
+// for the same sea at its equilibrium (slot 15 of its body forces, the wind-sea drift), within
+// three standard errors of the record's mean. The error comes from 32 batches of 256 s, far
+// longer than the drift force's correlation time; it is some 3 % of the mean.
+TEST(BargeInWaves, MeanOfTheDriftChannelIsTheStaticMeanDrift) {
+  TempDir dir;
+  run_chain(dir, read_file(kBarge / "sys-DEMO.dat"),
+            "READ_SYS\nMODIFY_ENV SEA NONE NONE\n"
+            "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n",
+            runpar_with({"power_of_2_fft = 14"}));
+  if (HasFatalFailure()) return;
+  const double expected = static_body_force(read_file(dir / "psc-TEST-A1.lis"), 15, 1);
+  ASSERT_GT(expected, 50.0);  // a mean drift of the sea towards +x [kN]
+  const StoredSeries drift = stored_channel("pre-TEST-A1.qob", 17, 1, 1);
+  ASSERT_EQ(drift.values.size(), 16384u);
+  const MeanAndError m = batch_mean(drift.values, 32);
+  ASSERT_LT(m.error, 0.05 * expected);
+  EXPECT_NEAR(m.mean, expected, 3 * m.error + 1e-3 * expected)
+      << "standard error " << m.error;
+}
+
+}  // namespace
+}  // namespace vork
