@@ -399,7 +399,75 @@ struct Builder {
     }
   }
 
-  void waves() {}
+  // General-line systems, each drawn from the solver's last solution: its cable elements line by
+  // line, a segment per part of the line type, the drawing diameter and tension capacity of the
+  // part's cross section.
+  void line_systems() {
+    const int32_t nsys = key[kNglsys];
+    m.line_systems = nsys;
+    if (nsys <= 0 || !a.present(kGeneralLinePointerArray) || !a.present(kGeneralLineUnitArray))
+      return;
+    GeneralLineSubArrays g;
+    const int32_t* table = a.ints(kGeneralLinePointerArray);
+    for (int k = 0; k < kGeneralLineIntSlots; ++k)
+      g.integers[k] = a.ints(kGeneralLineIntArray) + (std::max(table[k], 1) - 1);
+    for (int k = 0; k < kGeneralLineSlots - kGeneralLineIntSlots; ++k)
+      g.reals[k] = a.reals(kGeneralLineRealArray) + (std::max(table[key[kNglptr] + k], 1) - 1);
+    const gl::Reader r{g, key[kNglnod]};
+    const int32_t nlines = key[kNgllin];
+    // Per line the first part and part count of its line type; parts are the segments.
+    std::vector<int32_t> line_records(2 * static_cast<size_t>(std::max(nlines, 1)));
+    for (int32_t l = 1; l <= nlines; ++l) {
+      const int32_t type = r.ints(kKgltyp)[l - 1];
+      line_records[2 * l - 2] = r.ints(kKglltp)[2 * type - 2];
+      line_records[2 * l - 1] = r.ints(kKglltp)[2 * type - 1];
+    }
+    for (int32_t sys = 1; sys <= nsys; ++sys) {
+      // The drawn elements are the cable elements, numbered line by line from 1.
+      std::vector<int32_t> rec(r.ints(kKglsys) + static_cast<int64_t>(sys - 1) * kLineSystemWords,
+                               r.ints(kKglsys) + static_cast<int64_t>(sys) * kLineSystemWords);
+      rec[gl::kLsElements - 1] = rec[gl::kLsCableElements - 1];
+      std::vector<int32_t> ranges(2 * static_cast<size_t>(std::max(nlines, 1)), 0);
+      int32_t e = 1;
+      for (int32_t p = rec[kLsFirstLine - 1]; p < rec[kLsFirstLine - 1] + rec[kLsLineCount - 1];
+           ++p) {
+        const int32_t line = r.ints(kKgllin)[p - 1];
+        int32_t n = 0;
+        for (int32_t q = line_records[2 * line - 2];
+             q < line_records[2 * line - 2] + line_records[2 * line - 1]; ++q)
+          if (r.part_kind(q) == gl::kSegmentPart) n += r.ints(kKglprt)[2 * q - 1];
+        ranges[2 * p - 2] = e;
+        ranges[2 * p - 1] = e + n - 1;
+        e += n;
+      }
+      const int32_t ldsec = kCrossSectionReals, force = 1, one = 1, system = 1;
+      int32_t flag = 0, nl = 0, ns = 0, ne = 0, nn = 0, ld = 0;
+      HLA_GLSYS_SIZES(ldsec, rec.data(), r.ints(kKgllin), line_records.data(), r.ints(kKglprt),
+                      system, force, flag, nl, ns, ne, nn, ld, kLineSystemWords);
+      const gl::Sections sc =
+          gl::sections(a.ints(kGeneralLineUnitArray), sys, a.ints(kGeneralLineSolverInts),
+                       a.reals(kGeneralLineSolverReals), a.doubles(kGeneralLineSolverDoubles));
+      VisSlender s;
+      s.kind = kVisLineSystem;
+      s.a = sys;
+      s.name = "GeneralLineSystem_" + std::to_string(sys);
+      s.lines_n = nl, s.segments_n = ns, s.elements_n = ne, s.nodes_n = nn;
+      s.element_line.resize(2 * nl);
+      s.element_segment.resize(2 * ns);
+      s.node_element.resize(2 * ne);
+      s.diameters.resize(ns);
+      s.capacities.resize(ns);
+      s.nodes.resize(3 * nn);
+      s.results.resize(ne);
+      const double scale = factor;
+      HLA_GLSYS_DATA(rec.data(), r.ints(kKgllin), ranges.data(), line_records.data(),
+                     r.ints(kKglprt), r.ints(kKglpid), r.reals(kRglcrs), sc.A(6), sc.C(1),
+                     sc.C(2), system, nl, ne, nn, one, ldsec, scale, s.element_line.data(),
+                     s.element_segment.data(), s.node_element.data(), s.diameters.data(),
+                     s.capacities.data(), s.nodes.data(), s.results.data(), kLineSystemWords);
+      m.slender.push_back(std::move(s));
+    }
+  }
 };
 
 }  // namespace
@@ -415,7 +483,7 @@ void build_visualisation_model(int32_t* ws, const int32_t* ipdms, int32_t module
   b.positioning();
   b.couplings();
   b.distributed_groups();
-  m.line_systems = b.key[kNglsys];
+  b.line_systems();
 }
 
 int32_t call_hlainit_force(int32_t* ws, const int32_t* ipdms, const VisExternalForce& f,

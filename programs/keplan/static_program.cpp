@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cosim/visualisation_federate.h"
+#include "cosim/visualisation_model.h"
 #include "dialogue/tirs.h"
 #include "dynamics/batch_commands.h"
 #include "dynamics/body_state.h"
@@ -23,6 +25,7 @@
 #include "frame/menu_program.h"
 #include "frame/module_codes.h"
 #include "frame/namespaces.h"
+#include "forces/user_libraries.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
@@ -108,9 +111,8 @@ constexpr int32_t batch_item(int32_t code) {
   }
 }
 
-// The visualisation federate belongs to the live co-simulation bridge, which this build does not
-// link: with the do-nothing variant the visualisation is never available.
-bool visualisation_available() { return false; }
+// The static program links the bridge, whose logging ambassador writes the visualisation log.
+bool visualisation_available() { return true; }
 
 // What the driver does after an item.
 enum class Flow { kMenu, kExit };
@@ -653,8 +655,41 @@ class StaticProgram {
       item_counted_ = false;
       return flow;
     }
-    system_usable(flow);
+    if (!system_usable(flow) || !prepared(7700, flow)) return flow;
+    if (forces_needed_) CALCFOR(iwa_, ipdms_.data(), 0, term(), test_print(), lpu(), run_.ierr);
+    if (run_.ierr == 0) write_visualisation_log();
+    if (run_.ierr < 0) return item_failed(kItemWriteVisualisation, 7750);
+    forces_needed_ = false;
     return flow;
+  }
+
+  // The log of the present static state. The force calculation closed the user libraries; the
+  // federate calls those with hlainit_ again, so they are loaded for the call and closed after.
+  void write_visualisation_log() {
+    KeyData<int32_t> k = key();
+    const bool libraries = k[kUserLibraryCount] > 0;
+    if (libraries) {
+      load_system_user_libraries(iwa_, ipdms_.data(), term(), lpu(), run_.ierr);
+      if (run_.ierr < 0) return;
+    }
+    VisualisationModel model;
+    build_visualisation_model(iwa_, ipdms_.data(), kStaticModule, model);
+    model.name_a = std::string(run_.sysid.trimmed());
+    model.name_b = std::string(run_.iniid.trimmed());
+    model.join_time = 1.0;
+    model.time = 0.0f;
+    model.batch = batch();
+    model.test_print_switch = GET_TIRS_SWITCH(4);
+    int32_t* ws = iwa_;
+    const int32_t* ipdms = ipdms_.data();
+    model.user_call = [ws, ipdms](const VisExternalForce& f, int32_t, int32_t& ierr) {
+      return call_hlainit_force(ws, ipdms, f, ierr);
+    };
+    VISUALIZATION_FEDERATE(model, 1, bridge_visualisation_link(), lpu(), term(), run_.ierr);
+    if (libraries) {
+      int32_t status = 0;
+      CLOSE_USER_LIBRARIES(term(), lpu(), status);
+    }
   }
 
   // ---- The end of the run -----------------------------------------------------------------

@@ -373,7 +373,7 @@ TEST(KeplanRun, GbatchAnswersOneStatusLinePerCommand) {
   copy_barge_system(dir);
   p.answer("READ_SYS\n");
   ASSERT_TRUE(p.wait_for(done, 20)) << p.output();
-  p.answer("WRITE_VIS\n");
+  p.answer("MOD_ACT_DP BARGE 1\n");
   ASSERT_TRUE(p.wait_for(done, 20)) << p.output();
   p.answer("CALC_EQ 150.0 0.0001 0.0001 1.0 2 1\n");
   ASSERT_TRUE(p.wait_for(not_found, 20)) << p.output();
@@ -385,7 +385,7 @@ TEST(KeplanRun, GbatchAnswersOneStatusLinePerCommand) {
 // An interactive session: an item before any read is refused with the not-read message; once
 // the system is read the items run; a failing item (writing the initial condition file, whose
 // temporary name is taken by a directory) shows the failure message, after which item 5 is
-// refused with the failed-before message; the visualisation item is inactive. The run ends with
+// refused with the failed-before message, and so is the visualisation item. The run ends with
 // the CPU-time log, the banner and the print-file name.
 TEST(KeplanRun, InteractiveSessionFollowsTheReadState) {
   TempDir dir;
@@ -410,12 +410,11 @@ TEST(KeplanRun, InteractiveSessionFollowsTheReadState) {
       " *** ERROR ***, THE PREVIOUS OPERATION FAILED\n"
       "     IT IS NECCESSARY TO READ SYSFIL OR INIFIL\n"
       "     AGAIN BEFORE EXECUTING THIS COMMAND\n";
-  const std::string inactive = "\n     Visualization not possible\n";
   std::size_t at = 0;
   for (const std::string& step :
-       {plotting, std::string(" I      9 : Write file for visualization (Inactive)\n"), not_read,
+       {plotting, std::string(" I      9 : Write file for visualization\n"), not_read,
         std::string("READING SYSTEM DESCRIPTION FILE IS TERMINATED"), failed, failed_before,
-        inactive}) {
+        failed_before}) {
     const std::size_t found = out.find(step, at);
     ASSERT_NE(found, std::string::npos) << step << "\n---\n" << out.substr(at);
     at = found + step.size();
@@ -866,7 +865,11 @@ TEST(KeplanRun, CoupledAnalysisInitialConditionRefusesTheAnalyses) {
   ASSERT_NE(reread, std::string::npos) << r.output;
   EXPECT_EQ(occurrences(r.output.substr(0, reread), box), 2u) << r.output;
   EXPECT_EQ(r.output.find(box, reread), std::string::npos);
-  EXPECT_NE(r.output.find("\n     Visualization not possible\n", reread), std::string::npos);
+  // The visualisation runs again: without the bridge's class path it fails with its message.
+  EXPECT_NE(r.output.find(" *** ERROR *** DURING EXECUTION OF : Write file for visualization",
+                          reread),
+            std::string::npos)
+      << r.output;
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
