@@ -68,4 +68,104 @@ void HLA_GET_ERROR_MESSAGE(FStr text) { copy_text(bridge_view().errorText, text)
 
 void HLA_GET_DETAILED_ERROR_MESSAGE(FStr text) { copy_text(bridge_view().detailText, text); }
 
+// ---- Bindings not yet wired to the bridge: they fail with -2 ----------------------------------
+
+void HLA_JOIN_FEDERATION(FCStr, int32_t, FCStr, FCStr, double, int32_t& status) { status = -2; }
+void HLA_JOIN_FEDERATION_DUMMY(FCStr, FCStr, int32_t, double, int32_t& status) { status = -2; }
+void HLA_SYNCHRONIZATION_POINT_ACHIEVED(FCStr, int32_t& status) { status = -2; }
+void HLA_GET_CLASS_HANDLE(FCStr, int32_t& handle, int32_t& status) { handle = -1; status = -2; }
+void HLA_GET_CLASS_ATTRIBUTE_HANDLE(int32_t, FCStr, int32_t& handle, int32_t& status) {
+  handle = -1;
+  status = -2;
+}
+void HLA_PUBLISH_CLASS_ATTRIBUTES(int32_t, const int32_t*, const int32_t*, int32_t,
+                                  int32_t& status) {
+  status = -2;
+}
+void HLA_SUBSCRIBE_CLASS_ATTRIBUTES(int32_t, const int32_t*, const int32_t*, int32_t,
+                                    int32_t& status) {
+  status = -2;
+}
+void HLA_REGISTER_OBJECT(FCStr, int32_t, int32_t& object, int32_t& status) {
+  object = -1;
+  status = -2;
+}
+void HLA_INITIALIZE_OBJECT_ATTRIBUTES(int32_t, const int32_t*, const int32_t*, int32_t,
+                                      int32_t& status) {
+  status = -2;
+}
+void HLA_GET_ATTRIBUTE_SIZE(int32_t, int32_t, int32_t& size, int32_t& status) {
+  size = -1;
+  status = -2;
+}
+void HLA_GET_OBJECT(FCStr, int32_t, int32_t& object, int32_t& status) {
+  object = -1;
+  status = -2;
+}
+void HLA_GET_INTEGER_ATTRIBUTE(int32_t, int32_t, int32_t*, int32_t, int32_t& count,
+                               int32_t& status) {
+  count = 0;
+  status = -2;
+}
+void HLA_GET_FLOAT_ATTRIBUTE(int32_t, int32_t, float*, int32_t, int32_t& count, int32_t& status) {
+  count = 0;
+  status = -2;
+}
+void HLA_GET_DOUBLE_ATTRIBUTE(int32_t, int32_t, double*, int32_t, int32_t& count,
+                              int32_t& status) {
+  count = 0;
+  status = -2;
+}
+void HLA_GET_CHARACTER_ATTRIBUTE(int32_t, int32_t, FStr, int32_t& count, int32_t& status) {
+  count = 0;
+  status = -2;
+}
+void HLA_UPDATE_INTEGER_ATTRIBUTE(int32_t, int32_t, const int32_t*, int32_t, int32_t& count,
+                                  int32_t& status) {
+  count = 0;
+  status = -2;
+}
+void HLA_UPDATE_FLOAT_ATTRIBUTE(int32_t, int32_t, const float*, int32_t, int32_t& count,
+                                int32_t& status) {
+  count = 0;
+  status = -2;
+}
+void HLA_UPDATE_DOUBLE_ATTRIBUTE(int32_t, int32_t, const double*, int32_t, int32_t& count,
+                                 int32_t& status) {
+  count = 0;
+  status = -2;
+}
+void HLA_UPDATE_CHARACTER_ATTRIBUTE(int32_t, int32_t, FCStr, int32_t& count, int32_t& status) {
+  count = 0;
+  status = -2;
+}
+void HLA_IS_ATTRIBUTE_UPDATED(int32_t, int32_t, int32_t& updated, int32_t& status) {
+  updated = -1;
+  status = -2;
+}
+void HLA_GET_ATTRIBUTE_UPDATE_TIME(int32_t, int32_t, double& time, int32_t& status) {
+  time = -1.0;
+  status = -2;
+}
+void HLA_SEND_OBJECT_UPDATES(int32_t, int32_t& status) { status = -2; }
+void HLA_SEND_OBJECT_UPDATES_AT(int32_t, double, int32_t& status) { status = -2; }
+void HLA_DIVEST_ATTRIBUTE_OWNERSHIP(int32_t, int32_t, int32_t, int32_t& status) { status = -2; }
+void HLA_ACQUIRE_ATTRIBUTE_OWNERSHIP(int32_t, int32_t, int32_t, int32_t& status) { status = -2; }
+void HLA_INQUIRE_ATTRIBUTE_OWNED(int32_t, int32_t, int32_t& owned, int32_t& status) {
+  owned = -1;
+  status = -2;
+}
+void HLA_REQUEST_TIME_ADVANCE(double, int32_t& status) { status = -2; }
+void HLA_GET_ERROR_MESSAGE(FStr text, int32_t& status) {
+  HLA_GET_ERROR_MESSAGE(text);
+  status = 0;
+}
+void HLA_GET_DETAILED_ERROR_MESSAGE(FStr text, int32_t& status) {
+  HLA_GET_DETAILED_ERROR_MESSAGE(text);
+  status = 0;
+}
+bool HLA_VISUALIZATION_AVAILABLE() { return true; }
+char HLA_PATH_SEPARATOR() { return ':'; }
+void HLA_JOIN_PATH_LIST(FStr, const FCStr*, int32_t, int32_t& status) { status = -2; }
+
 }  // namespace vork
