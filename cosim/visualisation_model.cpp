@@ -30,6 +30,9 @@ constexpr float kPi = 3.1415927f;
 // Words of a body's group entry in array 99 (element count, export flag); the slender-element
 // forces read the same table.
 constexpr int32_t kDistGroupWords = 2;
+// Word 6 of a force-elongation element's record: 4 for a docking cone.
+constexpr int32_t kDockingVariantWord = 6;
+constexpr int32_t kDockingVariant = 4;
 
 using Point = std::array<double, 3>;
 
@@ -201,15 +204,29 @@ struct Builder {
         const Point body_end = on_body(ib, kr + element_body_end(type) - 1);
         const float* e = kr + element_earth_end(type) - 1;
         const Point earth_end{e[0], e[1], e[2]};
+        const double force = element_force(ib, k);
         const SegmentLook look = bar_rule(0.0f, e_ref);
-        const char* word = type == kFenderElement  ? "Fender"
-                           : type == kBumperElement ? "Bumper"
-                                                    : "FixedForceElong";
-        m.slender.push_back(build_slender(
-            kVisPositioning, ib, item, name + word,
-            {single_segment(nodes({body_end, earth_end}), element_force(ib, k), look.diameter,
-                            look.ea)},
-            factor));
+        std::vector<SlenderPiece> pieces;
+        const char* word = "FixedForceElong";
+        if (type == kBumperElement) {
+          // Its two points on the body and its two fixed points.
+          word = "Bumper";
+          const float* f2 = e + 3;
+          pieces = {single_segment(nodes({body_end, on_body(ib, kr + element_body_end(type) + 2)}),
+                                   force, look.diameter, look.ea),
+                    single_segment(nodes({earth_end, {f2[0], f2[1], f2[2]}}), force,
+                                   look.diameter, look.ea)};
+        } else if (type == kFenderElement || ki[kDockingVariantWord - 1] == kDockingVariant) {
+          // Two pieces that meet half-way between the point on the body and the fixed one.
+          word = type == kFenderElement ? "Fender" : "DockingCone";
+          const Point mid{(body_end[0] + earth_end[0]) / 2, (body_end[1] + earth_end[1]) / 2,
+                          (body_end[2] + earth_end[2]) / 2};
+          pieces = {single_segment(nodes({body_end, mid}), force, look.diameter, look.ea),
+                    single_segment(nodes({earth_end, mid}), force, look.diameter, look.ea)};
+        } else {
+          pieces = {single_segment(nodes({body_end, earth_end}), force, look.diameter, look.ea)};
+        }
+        m.slender.push_back(build_slender(kVisPositioning, ib, item, name + word, pieces, factor));
         ++k;
       }
       m.max_positioning = std::max(m.max_positioning, item);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cosim/bridge_bindings.h"
 #include "cosim/visualisation_federate.h"
-#include "cosim/visualisation_model.h"
 #include "dialogue/tirs.h"
 #include "dynamics/batch_commands.h"
 #include "dynamics/body_state.h"
@@ -25,7 +25,6 @@
 #include "frame/menu_program.h"
 #include "frame/module_codes.h"
 #include "frame/namespaces.h"
-#include "forces/user_libraries.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
@@ -37,6 +36,7 @@
 #include "programs/keplan/static_forces.h"
 #include "programs/keplan/static_result_file.h"
 #include "programs/keplan/system_modification.h"
+#include "programs/keplan/visualisation_log.h"
 #include "qob/database.h"
 #include "sysfil/environment_readers.h"
 #include "sysfil/post_read_checks.h"
@@ -112,7 +112,7 @@ constexpr int32_t batch_item(int32_t code) {
 }
 
 // The static program links the bridge, whose logging ambassador writes the visualisation log.
-bool visualisation_available() { return true; }
+bool visualisation_available() { return HLA_VISUALIZATION_AVAILABLE(); }
 
 // What the driver does after an item.
 enum class Flow { kMenu, kExit };
@@ -663,33 +663,9 @@ class StaticProgram {
     return flow;
   }
 
-  // The log of the present static state. The force calculation closed the user libraries; the
-  // federate calls those with hlainit_ again, so they are loaded for the call and closed after.
   void write_visualisation_log() {
-    KeyData<int32_t> k = key();
-    const bool libraries = k[kUserLibraryCount] > 0;
-    if (libraries) {
-      load_system_user_libraries(iwa_, ipdms_.data(), term(), lpu(), run_.ierr);
-      if (run_.ierr < 0) return;
-    }
-    VisualisationModel model;
-    build_visualisation_model(iwa_, ipdms_.data(), kStaticModule, model);
-    model.name_a = std::string(run_.sysid.trimmed());
-    model.name_b = std::string(run_.iniid.trimmed());
-    model.join_time = 1.0;
-    model.time = 0.0f;
-    model.batch = batch();
-    model.test_print_switch = GET_TIRS_SWITCH(4);
-    int32_t* ws = iwa_;
-    const int32_t* ipdms = ipdms_.data();
-    model.user_call = [ws, ipdms](const VisExternalForce& f, int32_t, int32_t& ierr) {
-      return call_hlainit_force(ws, ipdms, f, ierr);
-    };
-    VISUALIZATION_FEDERATE(model, 1, bridge_visualisation_link(), lpu(), term(), run_.ierr);
-    if (libraries) {
-      int32_t status = 0;
-      CLOSE_USER_LIBRARIES(term(), lpu(), status);
-    }
+    write_static_visualisation(iwa_, ipdms_.data(), run_.sysid.cs(), run_.iniid.cs(), batch(),
+                               bridge_visualisation_link(), term(), lpu(), run_.ierr);
   }
 
   // ---- The end of the run -----------------------------------------------------------------
