@@ -642,18 +642,36 @@ std::vector<double> numbers_of(const std::string& line, std::size_t from = 0) {
 // the hydrostatic stiffness and the heave added mass of the example, 2 pi sqrt((m + a33) / c33)
 // with m = 12300 t, a33 = 0.8 pi/8 rho B**2 L and c33 = rho g Awp, the catenaries adding well
 // under 0.1 % to the heave stiffness.
+// The bridge library and the Java home of the build, for the visualisation log of static.cmd.
+std::map<std::string, std::string> bridge_environment() {
+#if defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
+  return {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}};
+#else
+  return {};
+#endif
+}
+
 TEST(KeplanRun, BatchChainOnTheMooredBarge) {
   TempDir dir;
   for (const char* name : {"sys-DEMO.dat", "VORK_DEF.DAT", "static.cmd"})
     std::filesystem::copy_file(example_file(name), dir / name);
-  const auto r = run_program(kKeplan, {}, "");
+  const auto r = run_program(kKeplan, {}, "", bridge_environment());
   const std::string print = masked_print_file(dir / "prs-DEMO.lis", "KEPLAN");
   ASSERT_EQ(r.status, 0) << print.substr(print.size() > 4000 ? print.size() - 4000 : 0);
   EXPECT_EQ(r.output, "");
   EXPECT_EQ(files_here(), (std::vector<std::string>{"VORK_DEF.DAT", "ini-DEMO-A1.qob",
                                                     "prs-DEMO.lis", "psc-DEMO-A1.lis",
-                                                    "static.cmd", "sys-DEMO.dat"}));
+                                                    "static.cmd", "sys-DEMO.dat",
+                                                    "vis-DEMO-A1.ldat"}));
   const std::string border = "     +" + std::string(63, '-') + "+\n";
+  // WRITE_VIS: the log of the equilibrium, its barge object and its four mooring lines.
+  EXPECT_NE(print.find("\n\n" + border + "     !   Visualization data is successfully written to:" +
+                       std::string(14, ' ') + "!\n     !   vis-DEMO-A1.ldat" +
+                       std::string(44, ' ') + "!\n" + border),
+            std::string::npos);
+  const std::string log = read_file(dir / "vis-DEMO-A1.ldat");
+  EXPECT_NE(log.find(" BARGE\n"), std::string::npos) << log.substr(0, 2000);
+  EXPECT_NE(log.find(" Positioning_1_BARGE_CatenarySystem\n"), std::string::npos);
   EXPECT_NE(print.find("\n\n" + border + "     !   Initial condition is successfully written to :" +
                        std::string(14, ' ') + "!\n     !   ini-DEMO-A1.qob" +
                        std::string(45, ' ') + "!\n" + border),
@@ -744,7 +762,7 @@ TEST(KeplanRun, BatchChainOnTheBargeVariants) {
     std::filesystem::copy_file(example_file("sys-" + c.id + ".dat"), dir / ("sys-" + c.id + ".dat"));
     std::filesystem::copy_file(example_file("static.cmd"), dir / "static.cmd");
     write_file(dir / "VORK_DEF.DAT", "\n" + c.id + "\nA1\nstatic.cmd\n");
-    const auto r = run_program(kKeplan, {}, "");
+    const auto r = run_program(kKeplan, {}, "", bridge_environment());
     const std::string print = read_file(dir / ("prs-" + c.id + ".lis"));
     ASSERT_EQ(r.status, 0) << c.id << print.substr(print.size() > 4000 ? print.size() - 4000 : 0);
     EXPECT_EQ(r.output, "") << c.id;
