@@ -147,7 +147,6 @@ struct VisualisationModel {
   float time = 0;              // current time [T]
   int32_t module = 2;          // 2 static program, 3 time-domain program
   bool batch = false;
-  int32_t test_print_switch = 0;  // input-library switch 4
   std::vector<VisBody> bodies;
   // Largest counts of one body (the object-table rows).
   int32_t max_specified = 0, max_thrusters = 0, max_external = 0, max_positioning = 0,

@@ -17,6 +17,7 @@
 #include "frame/coupling_records.h"
 #include "frame/namespaces.h"
 #include "frame/positioning_element_ends.h"
+#include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "lines/general_line_model.h"
 
@@ -33,6 +34,9 @@ constexpr int32_t kDistGroupWords = 2;
 // Word 6 of a force-elongation element's record: 4 for a docking cone.
 constexpr int32_t kDockingVariantWord = 6;
 constexpr int32_t kDockingVariant = 4;
+constexpr int32_t kTimeDomainModule = 3;
+// The wave method of the time domain whose sea is a grid of components on two patches.
+constexpr int32_t kVisualisationWaveMethod = 4;
 
 using Point = std::array<double, 3>;
 
@@ -416,6 +420,41 @@ struct Builder {
     }
   }
 
+  // The sea of a time-domain run of the visualisation method (wave method 4): the two patches'
+  // grids and the bodies' diffracted-wave patches. The other wave methods keep their components
+  // in series of their own and send no wave object.
+  void waves() {
+    if (module != kTimeDomainModule || !a.present(kSimIntArray) || !a.present(kSimRealArray))
+      return;
+    const int32_t* si = a.ints(kSimIntArray);
+    if (si[kMetwav - 1] != kVisualisationWaveMethod || !a.present(kPatchGridAmplitudesArray))
+      return;
+    VisWaves& w = m.waves;
+    const float* sr = a.reals(kSimRealArray);
+    const float* constants = a.reals(kConstantArray);
+    w.method = 4;
+    w.flag = 1;
+    w.n = si[kNpts1 - 1];
+    w.m = std::max(si[kNpts2 - 1], 0);
+    const int32_t ld = w.n + w.m;
+    const float* grid = a.reals(kPatchGridAmplitudesArray);
+    w.patch.assign(grid, grid + 2 * static_cast<int64_t>(ld) * ld);
+    w.dx_large = w.n > 0 ? sr[kPaLen1 - 1] / w.n : 0.0f;
+    w.dx_small = w.m > 0 ? sr[kPaLen2 - 1] / w.m : 0.0f;
+    w.gravity = constants[0];
+    w.depth = constants[3];
+    if (!a.present(kDiffExportInts) || !a.present(kDiffExportReals)) return;
+    for (size_t b = 0; b < m.bodies.size(); ++b) {
+      const DiffExportRecord<const int32_t> e(a.ints(kDiffExportInts), static_cast<int32_t>(b + 1));
+      VisBody& body = m.bodies[b];
+      body.diff_export = e[kDwMaster];
+      body.diff_nx = e[kDwPointsX];
+      body.diff_ny = e[kDwPointsY];
+      body.patch_name = "DiffractedWave_" + body.id;
+      std::copy_n(a.reals(kDiffExportReals) + kDiffExportRealWords * b, 5, body.diff_reals);
+    }
+  }
+
   // General-line systems, each drawn from the solver's last solution: its cable elements line by
   // line, a segment per part of the line type, the drawing diameter and tension capacity of the
   // part's cross section.
@@ -501,6 +540,7 @@ void build_visualisation_model(int32_t* ws, const int32_t* ipdms, int32_t module
   b.couplings();
   b.distributed_groups();
   b.line_systems();
+  b.waves();
 }
 
 int32_t call_hlainit_force(int32_t* ws, const int32_t* ipdms, const VisExternalForce& f,

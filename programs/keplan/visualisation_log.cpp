@@ -3,7 +3,6 @@
 #include <string>
 
 #include "cosim/visualisation_model.h"
-#include "dialogue/tirs.h"
 #include "dynamics/static_analysis.h"
 #include "forces/user_libraries.h"
 #include "frame/module_codes.h"
@@ -28,7 +27,6 @@ void write_static_visualisation(int32_t* ws, const int32_t* ipdms, FCStr sysid, 
   model.join_time = 1.0;
   model.time = 0.0f;
   model.batch = batch;
-  model.test_print_switch = GET_TIRS_SWITCH(4);
   model.user_call = [ws, ipdms](const VisExternalForce& f, int32_t, int32_t& e) {
     return call_hlainit_force(ws, ipdms, f, e);
   };

@@ -46,7 +46,6 @@ void VISUALIZATION_FEDERATE(int32_t* iw, const int32_t* ipdms, int32_t lpu, int3
   model.name_b = std::string(iniid.trimmed());
   model.join_time = a.reals(kSimRealArray)[kDt - 1];
   model.batch = BatchModeFlag() || tirs::forced_batch();
-  model.test_print_switch = GET_TIRS_SWITCH(4);
   model.user_call = [iw, ipdms](const VisExternalForce& f, int32_t, int32_t& e) {
     return call_hlainit_force(iw, const_cast<int32_t*>(ipdms), f, e);
   };
