@@ -212,6 +212,12 @@ class Federate {
   static int32_t& entry(std::vector<int32_t>& t, int32_t width, int32_t b, int32_t j) {
     return t[static_cast<size_t>(b - 1) * std::max(width, 1) + (j - 1)];
   }
+  // The handle of a registered object, -1 when the tables do not hold it (a call at stage 3
+  // without the registration of this run).
+  static int32_t handle(const std::vector<int32_t>& t, int32_t width, int32_t b, int32_t j) {
+    const size_t k = static_cast<size_t>(b - 1) * std::max(width, 1) + (j - 1);
+    return b >= 1 && j >= 1 && j <= std::max(width, 1) && k < t.size() ? t[k] : -1;
+  }
   int32_t& slender_entry(const VisSlender& s) {
     switch (s.kind) {
       case kVisPositioning: return entry(h_.positioning, m_.max_positioning, s.a, s.b);
@@ -222,6 +228,16 @@ class Federate {
   }
 
   void allocate_tables() {
+    // Every listed object has its entry, whatever largest counts the caller gave.
+    for (const auto& f : m_.specified) m_.max_specified = std::max(m_.max_specified, f.j);
+    for (const auto& f : m_.thrusters) m_.max_thrusters = std::max(m_.max_thrusters, f.j);
+    for (const auto& f : m_.external) m_.max_external = std::max(m_.max_external, f.j);
+    for (const auto& o : m_.slender) {
+      if (o.kind == kVisPositioning) m_.max_positioning = std::max(m_.max_positioning, o.b);
+      if (o.kind == kVisDistGroup) m_.max_groups = std::max(m_.max_groups, o.b);
+      if (o.kind == kVisCoupling) m_.couplings = std::max(m_.couplings, o.a);
+      if (o.kind == kVisLineSystem) m_.line_systems = std::max(m_.line_systems, o.a);
+    }
     const size_t nb = m_.bodies.size();
     auto table = [&](std::vector<int32_t>& t, size_t n) { t.assign(std::max<size_t>(n, 1), -1); };
     table(h_.bodies, nb);
@@ -289,7 +305,8 @@ class Federate {
   void body_values() {
     const double zeros[6] = {};
     for (size_t b = 0; b < m_.bodies.size(); ++b) {
-      const int32_t o = h_.bodies[b];
+      const int32_t o = handle(h_.bodies, 1, static_cast<int32_t>(b + 1), 1);
+      if (o < 0) continue;
       const double* s = m_.bodies[b].state;
       update(o, 0, s, 6);
       update(o, 1, zeros, 6);
@@ -303,6 +320,7 @@ class Federate {
   // iInfo, dInfo, cInfo, attackPoint, force, then the send. f and m in body axes.
   void force_object(int32_t o, int32_t body, const float* point, const float* f,
                     const float* mo, const double* dinfo, bool body_axes) {
+    if (o < 0) return;
     const VisBody& bd = m_.bodies[body - 1];
     float gf[3], gm[3];
     if (body_axes) {
@@ -383,7 +401,7 @@ class Federate {
         for (int32_t i = 0; i < 3; ++i) f[i] = w * dir[i];
         cross(s.point, f, mo);
       }
-      force_object(entry(h_.specified, m_.max_specified, s.body, s.j), s.body, s.point, f, mo,
+      force_object(handle(h_.specified, m_.max_specified, s.body, s.j), s.body, s.point, f, mo,
                    dinfo, true);
     }
   }
@@ -396,7 +414,7 @@ class Federate {
       float mo[3];
       cross(s.position, f, mo);
       const double dinfo[2] = {s.c * ff, s.c * ff * norm(s.position)};
-      force_object(entry(h_.thrusters, m_.max_thrusters, s.body, s.j), s.body, s.position, f,
+      force_object(handle(h_.thrusters, m_.max_thrusters, s.body, s.j), s.body, s.position, f,
                    mo, dinfo, true);
     }
   }
@@ -414,7 +432,7 @@ class Federate {
       }
       const float fg = norm(g);
       const double dinfo[2] = {fg * ff, norm(s.point) * fg * ff};
-      force_object(entry(h_.external, m_.max_external, s.body, s.j), s.body, s.point, g, g + 3,
+      force_object(handle(h_.external, m_.max_external, s.body, s.j), s.body, s.point, g, g + 3,
                    dinfo, false);
     }
   }
@@ -434,9 +452,10 @@ class Federate {
   }
 
   void slender_values() {
-    for (size_t k = 0; k < m_.slender.size(); ++k) {
+    for (size_t k = 0; k < m_.slender.size() && k < h_.slender_objects.size(); ++k) {
       const VisSlender& s = m_.slender[k];
       const int32_t o = h_.slender_objects[k];
+      if (o < 0) continue;
       const int32_t info[5] = {s.nodes_n, s.elements_n, s.segments_n, s.lines_n, 1};
       update(o, 10, info, 5);
       update(o, 11, s.nodes.data(), 3 * s.nodes_n);
@@ -471,12 +490,12 @@ class Federate {
   void wave_values() {
     const VisWaves& w = m_.waves;
     if (waves_on(true)) {
-      patch_values(h_.waves[0], w.n, 0);
-      if (w.m > 0) patch_values(h_.waves[1], w.m, w.n);
+      if (h_.waves[0] >= 0) patch_values(h_.waves[0], w.n, 0);
+      if (w.m > 0 && h_.waves[1] >= 0) patch_values(h_.waves[1], w.m, w.n);
       for (size_t b = 0; b < m_.bodies.size(); ++b) {
         const VisBody& body = m_.bodies[b];
-        if (body.diff_export <= 0) continue;
-        const int32_t o = h_.diffracted[b];
+        const int32_t o = handle(h_.diffracted, 1, static_cast<int32_t>(b + 1), 1);
+        if (body.diff_export <= 0 || o < 0) continue;
         const int32_t info[3] = {body.diff_nx, body.diff_ny, 1};
         const double r[2] = {body.diff_reals[0], body.diff_reals[1]};
         const double theta = body.state[5] + body.diff_reals[4];
@@ -492,7 +511,7 @@ class Federate {
         send(o);
       }
     }
-    if (waves_on(false)) {
+    if (waves_on(false) && h_.waves[2] >= 0) {
       const int32_t k = long_crested_components(w);
       std::vector<float> info(2 * static_cast<size_t>(k)), comp(2 * static_cast<size_t>(k));
       const bool method3 = w.method == 3;

@@ -206,6 +206,16 @@ TEST_F(FederateTest, StagesAlone) {
   EXPECT_EQ(rec.count("SEND"), 0);  // stage 3 alone: the body is a full run's object only
   EXPECT_EQ(rt->captured(), before);  // no box
   EXPECT_EQ(force_module().info_word(kStorCallStage), 4);
+  // After a static run released its tables, stage 3 alone finds no object to update.
+  VisualisationModel s = one_body_model();
+  s.max_specified = 1;
+  s.specified.push_back(VisSpecifiedForce{});
+  s.slender.push_back(build_slender(kVisCoupling, 1, 1, "Coupling_1_Ratchet_R",
+                                    {single_segment({0, 0, 0, 1, 0, 0}, 1.0, 0.1, 1.0)}, 1));
+  ASSERT_EQ(run(s, 1), 0);
+  rec.log.clear();
+  EXPECT_EQ(run(s, 3), 0);
+  EXPECT_EQ(rec.count("SEND"), 0);
 }
 
 TEST_F(FederateTest, BridgeFailureWritesTheBridgeTexts) {
