@@ -1035,7 +1035,7 @@ TEST(PelgirRun, DemoChainIntoTheStaticProgram) {
 
   std::filesystem::copy_file(example_file("VORK_DEF.DAT"), dir / "VORK_DEF.DAT",
                              std::filesystem::copy_options::overwrite_existing);
-  const auto k = run_program(kKeplan, {}, "");
+  const auto k = run_program(kKeplan, {}, "", bridge_environment());
   const std::string print = read_file(dir / "prs-DEMO.lis");
   ASSERT_EQ(k.status, 0) << print.substr(print.size() > 4000 ? print.size() - 4000 : 0);
   EXPECT_EQ(print.find("*** ERROR"), std::string::npos);
