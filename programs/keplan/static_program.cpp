@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cosim/bridge_bindings.h"
+#include "cosim/visualisation_federate.h"
 #include "dialogue/tirs.h"
 #include "dynamics/batch_commands.h"
 #include "dynamics/body_state.h"
@@ -34,6 +36,7 @@
 #include "programs/keplan/static_forces.h"
 #include "programs/keplan/static_result_file.h"
 #include "programs/keplan/system_modification.h"
+#include "programs/keplan/visualisation_log.h"
 #include "qob/database.h"
 #include "sysfil/environment_readers.h"
 #include "sysfil/post_read_checks.h"
@@ -108,9 +111,8 @@ constexpr int32_t batch_item(int32_t code) {
   }
 }
 
-// The visualisation federate belongs to the live co-simulation bridge, which this build does not
-// link: with the do-nothing variant the visualisation is never available.
-bool visualisation_available() { return false; }
+// The static program links the bridge, whose logging ambassador writes the visualisation log.
+bool visualisation_available() { return HLA_VISUALIZATION_AVAILABLE(); }
 
 // What the driver does after an item.
 enum class Flow { kMenu, kExit };
@@ -653,8 +655,17 @@ class StaticProgram {
       item_counted_ = false;
       return flow;
     }
-    system_usable(flow);
+    if (!system_usable(flow) || !prepared(7700, flow)) return flow;
+    if (forces_needed_) CALCFOR(iwa_, ipdms_.data(), 0, term(), test_print(), lpu(), run_.ierr);
+    if (run_.ierr == 0) write_visualisation_log();
+    if (run_.ierr < 0) return item_failed(kItemWriteVisualisation, 7750);
+    forces_needed_ = false;
     return flow;
+  }
+
+  void write_visualisation_log() {
+    write_static_visualisation(iwa_, ipdms_.data(), run_.sysid.cs(), run_.iniid.cs(), batch(),
+                               bridge_visualisation_link(), term(), lpu(), run_.ierr);
   }
 
   // ---- The end of the run -----------------------------------------------------------------

@@ -2,7 +2,13 @@
 
 #include <string>
 
+#include "cosim/visualisation_federate.h"
+#include "cosim/visualisation_model.h"
+#include "dialogue/tirs.h"
+#include "frame/core/install.h"
 #include "frame/core/trace.h"
+#include "frame/defaults.h"
+#include "frame/module_codes.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
@@ -24,9 +30,28 @@ void SETUP_HLA_FEDERATE(int32_t*, const int32_t*, int32_t, int32_t lpu, int32_t&
          ierr);
 }
 
-void VISUALIZATION_FEDERATE(int32_t*, const int32_t*, int32_t lpu, int32_t& ierr) {
-  refuse("VISUALIZATION_FEDERATE", "THE VISUALISATION FEDERATE (VISUALIZATION_FEDERATE)", lpu,
-         ierr);
+void VISUALIZATION_FEDERATE(int32_t* iw, const int32_t* ipdms, int32_t lpu, int32_t& ierr) {
+  const WorkspaceArrays a{iw, ipdms};
+  VisualisationModel model;
+  build_visualisation_model(iw, ipdms, kRuvota, model);
+  // The log is named after the run's identifiers of the defaults file; reading it again must
+  // not change the run's batch state.
+  const RunBatchFlags flags = run_batch_flags();
+  FText<8> sysid, iniid;
+  FText<72> text1, text2;
+  int32_t ibatch = 0, status = 0;
+  DEFLT(sysid.s(), iniid.s(), text1.s(), text2.s(), ibatch, lpu, status);
+  run_batch_flags() = flags;
+  model.name_a = std::string(sysid.trimmed());
+  model.name_b = std::string(iniid.trimmed());
+  model.join_time = a.reals(kSimRealArray)[kDt - 1];
+  model.batch = BatchModeFlag() || tirs::forced_batch();
+  model.user_call = [iw, ipdms](const VisExternalForce& f, int32_t, int32_t& e) {
+    return call_hlainit_force(iw, const_cast<int32_t*>(ipdms), f, e);
+  };
+  VISUALIZATION_FEDERATE(model, 1, bridge_visualisation_link(), lpu,
+                         GET_INSTALL_PARAM(kTerminalOutParam), ierr);
+  traced_error_exit(ierr < 0, "VISUALIZATION_FEDERATE", 100, lpu, ierr);
 }
 
 void VORK_HLA_UPDATES(int32_t, double, int32_t* iw, const int32_t* ipdms, int32_t, int32_t mode,

@@ -373,7 +373,7 @@ TEST(KeplanRun, GbatchAnswersOneStatusLinePerCommand) {
   copy_barge_system(dir);
   p.answer("READ_SYS\n");
   ASSERT_TRUE(p.wait_for(done, 20)) << p.output();
-  p.answer("WRITE_VIS\n");
+  p.answer("MOD_ACT_DP BARGE 1\n");
   ASSERT_TRUE(p.wait_for(done, 20)) << p.output();
   p.answer("CALC_EQ 150.0 0.0001 0.0001 1.0 2 1\n");
   ASSERT_TRUE(p.wait_for(not_found, 20)) << p.output();
@@ -385,7 +385,7 @@ TEST(KeplanRun, GbatchAnswersOneStatusLinePerCommand) {
 // An interactive session: an item before any read is refused with the not-read message; once
 // the system is read the items run; a failing item (writing the initial condition file, whose
 // temporary name is taken by a directory) shows the failure message, after which item 5 is
-// refused with the failed-before message; the visualisation item is inactive. The run ends with
+// refused with the failed-before message, and so is the visualisation item. The run ends with
 // the CPU-time log, the banner and the print-file name.
 TEST(KeplanRun, InteractiveSessionFollowsTheReadState) {
   TempDir dir;
@@ -410,12 +410,11 @@ TEST(KeplanRun, InteractiveSessionFollowsTheReadState) {
       " *** ERROR ***, THE PREVIOUS OPERATION FAILED\n"
       "     IT IS NECCESSARY TO READ SYSFIL OR INIFIL\n"
       "     AGAIN BEFORE EXECUTING THIS COMMAND\n";
-  const std::string inactive = "\n     Visualization not possible\n";
   std::size_t at = 0;
   for (const std::string& step :
-       {plotting, std::string(" I      9 : Write file for visualization (Inactive)\n"), not_read,
+       {plotting, std::string(" I      9 : Write file for visualization\n"), not_read,
         std::string("READING SYSTEM DESCRIPTION FILE IS TERMINATED"), failed, failed_before,
-        inactive}) {
+        failed_before}) {
     const std::size_t found = out.find(step, at);
     ASSERT_NE(found, std::string::npos) << step << "\n---\n" << out.substr(at);
     at = found + step.size();
@@ -643,18 +642,36 @@ std::vector<double> numbers_of(const std::string& line, std::size_t from = 0) {
 // the hydrostatic stiffness and the heave added mass of the example, 2 pi sqrt((m + a33) / c33)
 // with m = 12300 t, a33 = 0.8 pi/8 rho B**2 L and c33 = rho g Awp, the catenaries adding well
 // under 0.1 % to the heave stiffness.
+// The bridge library and the Java home of the build, for the visualisation log of static.cmd.
+std::map<std::string, std::string> bridge_environment() {
+#if defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
+  return {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}};
+#else
+  return {};
+#endif
+}
+
 TEST(KeplanRun, BatchChainOnTheMooredBarge) {
   TempDir dir;
   for (const char* name : {"sys-DEMO.dat", "VORK_DEF.DAT", "static.cmd"})
     std::filesystem::copy_file(example_file(name), dir / name);
-  const auto r = run_program(kKeplan, {}, "");
+  const auto r = run_program(kKeplan, {}, "", bridge_environment());
   const std::string print = masked_print_file(dir / "prs-DEMO.lis", "KEPLAN");
   ASSERT_EQ(r.status, 0) << print.substr(print.size() > 4000 ? print.size() - 4000 : 0);
   EXPECT_EQ(r.output, "");
   EXPECT_EQ(files_here(), (std::vector<std::string>{"VORK_DEF.DAT", "ini-DEMO-A1.qob",
                                                     "prs-DEMO.lis", "psc-DEMO-A1.lis",
-                                                    "static.cmd", "sys-DEMO.dat"}));
+                                                    "static.cmd", "sys-DEMO.dat",
+                                                    "vis-DEMO-A1.ldat"}));
   const std::string border = "     +" + std::string(63, '-') + "+\n";
+  // WRITE_VIS: the log of the equilibrium, its barge object and its four mooring lines.
+  EXPECT_NE(print.find("\n\n" + border + "     !   Visualization data is successfully written to:" +
+                       std::string(14, ' ') + "!\n     !   vis-DEMO-A1.ldat" +
+                       std::string(44, ' ') + "!\n" + border),
+            std::string::npos);
+  const std::string log = read_file(dir / "vis-DEMO-A1.ldat");
+  EXPECT_NE(log.find(" BARGE\n"), std::string::npos) << log.substr(0, 2000);
+  EXPECT_NE(log.find(" Positioning_1_BARGE_CatenarySystem\n"), std::string::npos);
   EXPECT_NE(print.find("\n\n" + border + "     !   Initial condition is successfully written to :" +
                        std::string(14, ' ') + "!\n     !   ini-DEMO-A1.qob" +
                        std::string(45, ' ') + "!\n" + border),
@@ -745,7 +762,7 @@ TEST(KeplanRun, BatchChainOnTheBargeVariants) {
     std::filesystem::copy_file(example_file("sys-" + c.id + ".dat"), dir / ("sys-" + c.id + ".dat"));
     std::filesystem::copy_file(example_file("static.cmd"), dir / "static.cmd");
     write_file(dir / "VORK_DEF.DAT", "\n" + c.id + "\nA1\nstatic.cmd\n");
-    const auto r = run_program(kKeplan, {}, "");
+    const auto r = run_program(kKeplan, {}, "", bridge_environment());
     const std::string print = read_file(dir / ("prs-" + c.id + ".lis"));
     ASSERT_EQ(r.status, 0) << c.id << print.substr(print.size() > 4000 ? print.size() - 4000 : 0);
     EXPECT_EQ(r.output, "") << c.id;
@@ -866,7 +883,11 @@ TEST(KeplanRun, CoupledAnalysisInitialConditionRefusesTheAnalyses) {
   ASSERT_NE(reread, std::string::npos) << r.output;
   EXPECT_EQ(occurrences(r.output.substr(0, reread), box), 2u) << r.output;
   EXPECT_EQ(r.output.find(box, reread), std::string::npos);
-  EXPECT_NE(r.output.find("\n     Visualization not possible\n", reread), std::string::npos);
+  // The visualisation runs again: without the bridge's class path it fails with its message.
+  EXPECT_NE(r.output.find(" *** ERROR *** DURING EXECUTION OF : Write file for visualization",
+                          reread),
+            std::string::npos)
+      << r.output;
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -1014,7 +1035,7 @@ TEST(PelgirRun, DemoChainIntoTheStaticProgram) {
 
   std::filesystem::copy_file(example_file("VORK_DEF.DAT"), dir / "VORK_DEF.DAT",
                              std::filesystem::copy_options::overwrite_existing);
-  const auto k = run_program(kKeplan, {}, "");
+  const auto k = run_program(kKeplan, {}, "", bridge_environment());
   const std::string print = read_file(dir / "prs-DEMO.lis");
   ASSERT_EQ(k.status, 0) << print.substr(print.size() > 4000 ? print.size() - 4000 : 0);
   EXPECT_EQ(print.find("*** ERROR"), std::string::npos);

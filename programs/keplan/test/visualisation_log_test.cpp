@@ -1,0 +1,170 @@
+// The visualisation log of the static program (menu item 9, batch command WRITE_VIS) on the
+// bundled barge: what stops it before the bridge starts, in the print file and the exit status.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "frame/test/run_program.h"
+#include "platform/testing/testing.h"
+
+namespace vork {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+std::filesystem::path barge_file() {
+  return std::filesystem::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge" / "sys-DEMO.dat";
+}
+
+// The barge's system description with its mass unit replaced.
+void write_barge(const TempDir& dir, const std::string& mass_unit) {
+  std::string sys = read_file(barge_file());
+  const std::string units = "\nm s Mg ";
+  const std::size_t at = sys.find(units);
+  ASSERT_NE(at, std::string::npos);
+  sys.replace(at, units.size(), "\nm s " + mass_unit + " ");
+  write_file(dir / "sys-TEST.dat", sys);
+}
+
+// Refusals: no class path of the bridge, and a mass unit the federation has no factor for. The
+// batch run ends with an error status; the message stands in the print file and no log exists.
+TEST(VisualisationLog, RefusedBeforeTheBridgeStarts) {
+  struct Case {
+    const char* what;
+    const char* mass_unit;
+    bool class_path;
+    const char* message;
+  };
+  for (const Case c :
+       {Case{"class path unset", "Mg", false, "FEDWRAP_PATH ENVIRONMENT VARIABLE NOT SET"},
+        Case{"mass unit mG", "mG", true, "UNIT OF MASS NOT VALID FOR HLA SIMULATION"},
+        Case{"mass unit MT", "MT", true, "UNIT OF MASS NOT VALID FOR HLA SIMULATION"}}) {
+    TempDir dir;
+    write_barge(dir, c.mass_unit);
+    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\n");
+    write_file(dir / "static.cmd", "READ_SYS\nWRITE_VIS\nSTA_EXIT\n");
+    ::unsetenv("FEDWRAP_PATH");
+    std::map<std::string, std::string> env;
+    if (c.class_path) env["FEDWRAP_PATH"] = (dir / "Fedwrap.jar").string();
+    const auto r = testing::run_program(VORK_PROGRAM, {}, "", env);
+    EXPECT_NE(r.status, 0) << c.what;
+    const std::string print = read_file(dir / "prs-TEST.lis");
+    EXPECT_NE(print.find("\n" + std::string(c.message) + "\n"), std::string::npos)
+        << c.what << print;
+    EXPECT_NE(print.find("ERROR RETURN FROM ROUTINE - KEPLAN"), std::string::npos) << c.what;
+    EXPECT_EQ(print.find("Visualization data is successfully written"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "vis-TEST-A1.ldat")) << c.what;
+  }
+}
+
+#if defined(VORK_FEDWRAP_JAR) && defined(VORK_USERLIB)
+// The logged objects of one run, read back from the log's lines.
+struct LoggedRun {
+  std::vector<std::string> lines;
+  std::map<std::string, std::string> handle_of;    // object name -> handle
+  std::map<std::string, std::string> name_of;      // handle -> object name
+  std::vector<std::string> registered;             // names in order
+  // "object/attribute" -> the values of its first update, as logged.
+  std::map<std::string, std::vector<std::string>> first;
+  std::map<std::string, std::string> sizes;        // object name -> its INITIALIZE sizes
+  std::vector<std::string> syncs;
+  explicit LoggedRun(const std::string& log) {
+    std::istringstream in(log);
+    std::string line;
+    std::map<std::string, std::string> attribute_names;
+    while (std::getline(in, line)) {
+      lines.push_back(line);
+      std::istringstream w(line);
+      std::string kind, a, b, c;
+      w >> kind;
+      if (kind == "REGISTER") {
+        w >> a >> b;
+        std::getline(w >> std::ws, c);
+        handle_of[c] = a, name_of[a] = c;
+        registered.push_back(c);
+      } else if (kind == "INITIALIZE") {
+        w >> a;
+        std::getline(w, b);
+        sizes[name_of[a]] = b;
+      } else if (kind == "UPDATE") {
+        w >> a >> b;
+        const std::string key = name_of[a] + "/" + b;
+        if (first.count(key)) continue;
+        std::vector<std::string> v;
+        for (std::string x; w >> x;) v.push_back(x);
+        first[key] = v;
+      } else if (kind == "SYNC") {
+        w >> a;
+        syncs.push_back(a);
+      }
+    }
+  }
+};
+
+// Item 9 twice in one batch run on the fixture of every object kind, through the bridge's
+// logging ambassador: the log (started anew by the second join) holds every object with its
+// sizes and first values, the two synchronisation points in order, and the resignation at the
+// end of the run; the print file has the completion box twice.
+TEST(VisualisationLog, EveryObjectKindReadBackFromTheLog) {
+  TempDir dir;
+  std::string sys = read_file(testing::data_path("sys-VISU.dat"));
+  for (const std::string name : {"libuser.so", "USERLIB"})
+    sys.replace(sys.find(name), name.size(), VORK_USERLIB);
+  write_file(dir / "sys-VISU.dat", sys);
+  write_file(dir / "forces.dat", "0.0 1 2 3 4 5 6\n1000.0 1 2 3 4 5 6\n");
+  write_file(dir / "VORK_DEF.DAT", "\nVISU\n\nstatic.cmd\n");
+  write_file(dir / "static.cmd", "READ_SYS\nWRITE_VIS\nWRITE_VIS\nSTA_EXIT\n");
+  const auto r = testing::run_program(
+      VORK_PROGRAM, {}, "", {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}});
+  const std::string print = read_file(dir / "prs-VISU.lis");
+  ASSERT_EQ(r.status, 0) << r.output << print;
+  const std::string box =
+      "\n\n     +---------------------------------------------------------------+\n"
+      "     !   Visualization data is successfully written to:              !\n"
+      "     !   vis-VISU.ldat                                               !\n"
+      "     +---------------------------------------------------------------+\n";
+  const std::size_t at = print.find(box);
+  ASSERT_NE(at, std::string::npos) << print;
+  EXPECT_NE(print.find(box, at + box.size()), std::string::npos);
+  EXPECT_NE(print.find("     FEDWRAP_PATH = " + std::string(VORK_FEDWRAP_JAR)), std::string::npos);
+  const LoggedRun log(read_file(dir / "vis-VISU.ldat"));
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_EQ(log.lines.front(), "JOIN vis-vork 1.0");
+  EXPECT_EQ(log.lines.back(), "RESIGN");
+  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "JOIN vis-vork 1.0"), 1);
+  EXPECT_EQ(log.syncs, (std::vector<std::string>{"Object_Registration_Completed",
+                                                  "Object_Initialization_Completed"}));
+  EXPECT_EQ(log.registered.size(), 24u);
+  EXPECT_EQ(log.registered.front(), "BARGE");
+  EXPECT_EQ(log.registered.back(), "Coupling_9_Moment_MOMENT");
+  // Sizes as initialised: a force object's fixed sizes, a slender object's from its counts.
+  const std::string& force = log.handle_of.at("ExtFor_1_BARGE");
+  (void)force;
+  EXPECT_NE(log.sizes.at("ExtFor_1_BARGE").find(":3 "), std::string::npos);
+  const std::string cone = log.sizes.at("Coupling_7_DockingCone_CONE");
+  std::istringstream pairs(cone);
+  std::vector<std::string> counts;
+  for (std::string p; pairs >> p;) counts.push_back(p.substr(p.find(':') + 1));
+  EXPECT_EQ(counts, (std::vector<std::string>{"5", "12", "2", "2", "2", "4", "4", "4"}));
+  // First values: the barge at its initial position, the thrust-free thruster, the cInfo text.
+  EXPECT_EQ(log.first.at("BARGE/position"),
+            (std::vector<std::string>{"5.0", "6.0", "0.0", "0.0", "0.0", "1.5707963705062866"}));
+  EXPECT_EQ(log.first.at("Thruster_1_BARGE/attackPoint"),
+            (std::vector<std::string>{"10.0", "0.0", "-5.0"}));
+  EXPECT_EQ(log.first.at("Thruster_1_TUG/cInfo"), (std::vector<std::string>{"TUG"}));
+  EXPECT_EQ(log.first.at("Coupling_9_Moment_MOMENT/systemInfo"),
+            (std::vector<std::string>{"2", "1", "1", "1", "1"}));
+  EXPECT_EQ(log.first.at("Coupling_9_Moment_MOMENT/segmentCapacity"),
+            (std::vector<std::string>{"2.0E7"}));
+}
+#endif
+
+}  // namespace
+}  // namespace vork
