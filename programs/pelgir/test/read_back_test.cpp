@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,45 @@ TEST(ReadBack, DpControllersWrittenAndReadAgain) {
       for (std::size_t w = 0; w < r.size(); ++w)
         EXPECT_NEAR(r[w], rdyn[w], 1e-5f * std::fabs(rdyn[w]) + 1e-6f) << w;
     }
+  }
+}
+
+// The example's DP barge: its mooring, thrusters and PID-controlled DP read back and written
+// give the reader's records of the example file.
+TEST(ReadBack, DpBargeOfTheExampleWrittenAgain) {
+  const std::string example = read_file(std::filesystem::path(VORK_SOURCE_ROOT) / "examples" /
+                                        "moored-barge" / "sys-DPBARGE.dat");
+  ASSERT_NE(example.find("DYNA POSI SYST"), std::string::npos);
+  std::string answers = "\n1\n";
+  for (int k = 0; k < 30; ++k) answers += "Y\n";
+  BodyFixture f(answers);
+  Session& s = f.s;
+  s.kbody(kBodyType) = 1;
+  write_file("sys.dat", example);
+  int32_t ierr = 0;
+  RESYST(s, ierr);
+  ASSERT_EQ(ierr, 0) << f.print();
+  ASSERT_EQ(s.kstat(kDpStatus), 1);
+  SystemFile file{"out.dat", {}};
+  ASSERT_TRUE(replace_system_file(file, new_file_heading("m", "s", "Mg", 150.0f), 4));
+  int32_t ibody = 1, nbody = 0;
+  for (const int32_t g : {1, 18}) {
+    SYSUPB(s, file, ibody, nbody, g, kAddGroup, ierr);
+    ASSERT_EQ(ierr, 0) << g << f.print();
+  }
+  vork::testing::ReadRun ra(read_file("out.dat"), 1, 400000);
+  ASSERT_EQ(ra.ierr(), 0) << ra.print();
+  vork::testing::ReadRun r0(example, 1, 400000);
+  ASSERT_EQ(r0.ierr(), 0) << r0.print();
+  for (const vork::SystemArray n : {vork::kKelm, vork::kKdyn, static_cast<vork::SystemArray>(49)}) {
+    ASSERT_EQ(ra.elements(n), r0.elements(n)) << n;
+    for (int32_t w = 0; w < r0.elements(n); ++w) EXPECT_EQ(ra.ints(n)[w], r0.ints(n)[w]) << n << " " << w;
+  }
+  for (const vork::SystemArray n : {vork::kRelm, vork::kRdyn, static_cast<vork::SystemArray>(50)}) {
+    ASSERT_EQ(ra.elements(n), r0.elements(n)) << n;
+    for (int32_t w = 0; w < r0.elements(n); ++w)
+      EXPECT_NEAR(ra.reals(n)[w], r0.reals(n)[w], 1e-5f * std::fabs(r0.reals(n)[w]) + 1e-6f)
+          << n << " " << w;
   }
 }
 
