@@ -1,6 +1,7 @@
 #include "programs/pelgir/read_back.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "dialogue/card_reader.h"
@@ -62,24 +63,35 @@ std::string first_item(const std::string& l) {
   return l.substr(b, std::min<std::size_t>((e == std::string::npos ? l.size() : e) - b, 8));
 }
 
-// The identifiers of the bodies on the file, in file order, up to the END group.
-std::vector<std::string> bodies_on_file(const SystemFile& file) {
+// The identifiers of the bodies on the file, in file order, up to the END group, taken line by
+// line as the file is read once (a body group's identifier is its next non-comment line), and
+// the file's size in bytes, which sizes the temporary system.
+struct BodyListing {
   std::vector<std::string> ids;
-  for (std::size_t i = 0; i < file.lines.size(); ++i) {
+  int64_t bytes = 0;
+  bool want_identifier = false;
+  bool ended = false;
+
+  void take(const std::string& l) {
+    bytes += static_cast<int64_t>(l.size()) + 1;
+    if (ended) return;
+    if (want_identifier) {
+      if (comment_card(l)) return;
+      ids.back() = first_item(l);
+      want_identifier = false;
+    }
+    // A group keyword begins with a letter: number cards, the bulk of a file, are passed over
+    // without being split into items.
+    const std::size_t p = l.find_first_not_of(" ,");
+    if (p == std::string::npos || !std::isalpha(static_cast<unsigned char>(l[p]))) return;
     int32_t code = 0;
-    EXTRDG(FCStr(file.lines[i]), kMainGroupKeywordTable, kMainGroupCount, code);
-    if (code == 6) break;  // END
-    if (code != 2) continue;
-    std::string id;
-    for (std::size_t j = i + 1; j < file.lines.size(); ++j)
-      if (!comment_card(file.lines[j])) {
-        id = first_item(file.lines[j]);
-        break;
-      }
-    ids.push_back(id);
+    EXTRDG(FCStr(l), kMainGroupKeywordTable, kMainGroupCount, code);
+    if (code == 6) ended = true;  // END
+    if (code != 2) return;
+    ids.emplace_back();
+    want_identifier = true;
   }
-  return ids;
-}
+};
 
 // The listing of the bodies on the file, on the terminal and the print file.
 void list_bodies(const Session& s, const std::vector<std::string>& ids, int32_t& ierr) {
@@ -258,21 +270,21 @@ void RESYST(Session& s, int32_t& ierr) {
          s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, ierr);
   const int32_t unit = GET_INSTALL_PARAM(kSystemFileParam);
   if (ierr < 0 || !fio::is_connected(unit)) return (void)fail(s, "RESYST", 100, ierr);
-  SystemFile file;
   const std::string file_name(name.trimmed());
   const auto close_file = [&] { fio::close(unit); };
   // The listing scan reads the file's lines on its own unit.
+  BodyListing listing;
   {
     fio::rewind(unit);
     std::string l;
     int32_t st = fio::kOk;
-    while ((st = fio::read_record(unit, l)) == fio::kOk) file.lines.push_back(l);
+    while ((st = fio::read_record(unit, l)) == fio::kOk) listing.take(l);
     if (st != fio::kEof) {
       close_file();
       return (void)fail(s, "RESYST", 110, ierr);
     }
   }
-  const std::vector<std::string> ids = bodies_on_file(file);
+  const std::vector<std::string>& ids = listing.ids;
   if (ids.empty()) {
     s.both(" *** ERROR ***  No body is defined on " + file_name);
     close_file();
@@ -301,11 +313,7 @@ void RESYST(Session& s, int32_t& ierr) {
   fio::put(lpu, "***** Start reading selected body from file ***********");
 
   // The temporary system: room for the file's values several times over.
-  const int64_t bytes = [&] {
-    int64_t n = 0;
-    for (const std::string& l : file.lines) n += static_cast<int64_t>(l.size()) + 1;
-    return n;
-  }();
+  const int64_t bytes = listing.bytes;
   const int32_t nwords = static_cast<int32_t>(std::min<int64_t>(200000 + 2 * bytes, 1 << 30));
   ReadBackSystem t;
   BodyReading reading{s, t, chosen, ierr};
