@@ -368,8 +368,8 @@ int32_t read_system() {
   RuntimeScope scope(*r);
   static WorkspaceBlock block(kReadBackWords);
   std::vector<int32_t> ipdms(1000, 0);
-  const int32_t ierr =
-      vork::bench::read_system_file("QTF", block.data(), kReadBackWords, ipdms.data(), qtf_dir() / "reasys.lis");
+  const int32_t ierr = vork::bench::read_system_file("QTF", block.data(), kReadBackWords,
+                                                     ipdms.data(), qtf_dir() / "reasys.lis");
   NS_FREE_ALL();
   fio::close_all();
   return ierr;

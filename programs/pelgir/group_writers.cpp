@@ -935,7 +935,9 @@ struct DpRecords {
     return ref != "GLOBAL" && !ref.empty() && ref != "EXTREF" && ref != "HLAREF" &&
            ref != "GUIDANCE";
   }
-  int32_t lines() const { return (*this)[kDpLineFlag] == kEstimatedLines ? (*this)[kDpEstimatedLines] : 0; }
+  int32_t lines() const {
+    return (*this)[kDpLineFlag] == kEstimatedLines ? (*this)[kDpEstimatedLines] : 0;
+  }
   int32_t hawsers() const {
     return (*this)[kDpLineFlag] == kEstimatedLines ? (*this)[kKalmanInts + 2 * lines()] : 0;
   }
@@ -948,7 +950,8 @@ std::string dp_refusal(const DpRecords& d) {
   const auto missing = std::string("dynamic positioning records not found");
   if (d.k_words < kDpFixedInts || d.r_words < 15) return missing;
   const int32_t type = d[kDpType];
-  if (type == kExternal) return "an external DP controller (EXTE DYNA POSI) is not written by this build";
+  if (type == kExternal)
+    return "an external DP controller (EXTE DYNA POSI) is not written by this build";
   if (type == kZedp) return "a ZEDP controller is not written by this build";
   if (type != kPid && type != kKalman && type != kVelocity) return missing;
   if (d[kDpManual] > 0)
@@ -1207,7 +1210,8 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
   description(unit, "'txpos, 2 lines", desc);
   // The simple elements by kind: force-elongation elements, fenders, bumpers.
   for (std::size_t e = 0; e < elements.size(); ++e)
-    if (elements[e].k[0] == 1) write_force_elongation(unit, elements[e].k, elements[e].r, element_names[e]);
+    if (elements[e].k[0] == 1)
+      write_force_elongation(unit, elements[e].k, elements[e].r, element_names[e]);
   for (std::size_t e = 0; e < elements.size(); ++e)
     if (elements[e].k[0] == 2) write_fender(unit, elements[e].k, elements[e].r, element_names[e]);
   for (std::size_t e = 0; e < elements.size(); ++e)

@@ -78,14 +78,15 @@ struct Copier {
 
 // The export names of the thrusters and positioning elements read, which the reader keeps in the
 // system's positioning text area (one line per thruster, then one per element group; the lines
-// of one catenary system are one group), into array 86: one line per thruster, then one per
+// of one catenary system are one group), into array 16: one line per thruster, then one per
 // element. Both counts are those of the body just read, the only body of the temporary system.
 bool take_positioning_names(const Copier& c, int32_t nthr, int32_t nelem) {
   const ReadBackSystem& t = c.t;
   const KeyData<const int32_t> key(t.key());
   const int64_t lines = int64_t{nthr} + nelem;
   if (lines == 0 || t.elements(vork::kTextArray) == 0) return true;
-  if (!c.s.define(kPosnam, static_cast<int32_t>(30 * lines), "PUTBDY", 1540, c.ierr)) return false;
+  if (!c.s.define(kPosnam, static_cast<int32_t>(30 * lines), "PUTBDY", 1540, c.ierr))
+    return false;
   int32_t* to = c.s.ints(kPosnam);
   std::fill_n(to, 30 * lines, 0);
   const int64_t area = key.positioning_text_start() - 1, have = t.elements(vork::kTextArray);
@@ -100,11 +101,13 @@ bool take_positioning_names(const Copier& c, int32_t nthr, int32_t nelem) {
   bool in_catenary = false;
   for (int32_t e = 1; e <= nelem && e <= maxelm; ++e) {
     const int32_t start = t.kbody(base + e);
-    const int32_t type = start >= 1 && start <= t.elements(vork::kKelm) ? t.ints(vork::kKelm)[start - 1] : 0;
+    const int32_t type =
+        start >= 1 && start <= t.elements(vork::kKelm) ? t.ints(vork::kKelm)[start - 1] : 0;
     const bool line = type == vork::kSpecifiedCharacteristics || type == vork::kCatenaryLine;
     if (!line || !in_catenary) ++group;
     in_catenary = line;
-    if (group <= key[vork::kPositioningLinesD]) copy_line(key[vork::kPositioningLinesC] + group - 1, nthr + e - 1);
+    if (group <= key[vork::kPositioningLinesD])
+      copy_line(key[vork::kPositioningLinesC] + group - 1, nthr + e - 1);
   }
   return true;
 }

@@ -43,6 +43,36 @@ void empty_body(Session& s) {
   std::fill_n(s.ints(kKstat), s.size(kKstat), 0);
 }
 
+// The body's location and positioning groups written into a new file `name`.
+void write_positioning(Session& s, const std::string& name, BodyFixture& f) {
+  SystemFile file{name, {}};
+  ASSERT_TRUE(replace_system_file(file, new_file_heading("m", "s", "Mg", 150.0f), 4));
+  int32_t ibody = 1, nbody = 0, ierr = 0;
+  for (const int32_t g : {1, 18}) {
+    SYSUPB(s, file, ibody, nbody, g, kAddGroup, ierr);
+    ASSERT_EQ(ierr, 0) << g << f.print();
+  }
+}
+
+// The reader's positioning records of two readings alike: the elements (arrays 41, 42), the DP
+// system (43, 44) and the thrusters (49, 50); reals to the rounding of the numbers written.
+void expect_same_positioning_records(const vork::testing::ReadRun& ra,
+                                     const vork::testing::ReadRun& r0) {
+  for (const int32_t n : {41, 43, 49}) {
+    const auto a = static_cast<vork::SystemArray>(n);
+    ASSERT_EQ(ra.elements(a), r0.elements(a)) << n;
+    for (int32_t w = 0; w < r0.elements(a); ++w)
+      EXPECT_EQ(ra.ints(a)[w], r0.ints(a)[w]) << n << " " << w;
+  }
+  for (const int32_t n : {42, 44, 50}) {
+    const auto a = static_cast<vork::SystemArray>(n);
+    ASSERT_EQ(ra.elements(a), r0.elements(a)) << n;
+    for (int32_t w = 0; w < r0.elements(a); ++w)
+      EXPECT_NEAR(ra.reals(a)[w], r0.reals(a)[w], 1e-5f * std::fabs(r0.reals(a)[w]) + 1e-6f)
+          << n << " " << w;
+  }
+}
+
 // Two bodies on the file, the second the barge: each of its groups taken (eight yes), the values
 // held come back to the rounding of their edit descriptors, and the body written anew gives
 // the first file again line for line.
@@ -205,15 +235,9 @@ TEST(ReadBack, PositioningWrittenAndReadAgain) {
     ASSERT_EQ(s.kbody(71), 7);
     ASSERT_EQ(s.kbody(80), 2);
     ASSERT_EQ(s.kstat(kDpStatus), 1);
-    SystemFile file{name, {}};
-    ASSERT_TRUE(replace_system_file(file, new_file_heading("m", "s", "Mg", 150.0f), 4));
-    int32_t ibody = 1, nbody = 0;
-    for (const int32_t g : {1, 18}) {
-      SYSUPB(s, file, ibody, nbody, g, kAddGroup, ierr);
-      ASSERT_EQ(ierr, 0) << g << f.print();
-    }
+    write_positioning(s, name, f);
   };
-  read_and_write("a.dat");
+  ASSERT_NO_FATAL_FAILURE(read_and_write("a.dat"));
   const std::string a = read_file("a.dat");
   EXPECT_NE(a.find("Mooring of the barge"), std::string::npos) << a;
   // Two characteristics for three lines, numbered as they first occur; one buoy.
@@ -237,41 +261,14 @@ TEST(ReadBack, PositioningWrittenAndReadAgain) {
   write_file("sys.dat", a);
   empty_body(s);
   s.kbody(kBodyType) = 1;
-  read_and_write("b.dat");
+  ASSERT_NO_FATAL_FAILURE(read_and_write("b.dat"));
   EXPECT_EQ(read_file("b.dat"), a);
   // The reader's records of the file written, as those of the first file.
   vork::testing::ReadRun ra(a, 1, 400000);
   ASSERT_EQ(ra.ierr(), 0) << ra.print();
   vork::testing::ReadRun r0(first, 1, 400000);
   ASSERT_EQ(r0.ierr(), 0) << r0.print();
-  const int32_t n0 = r0.elements(vork::kRelm), na = ra.elements(vork::kRelm);
-  ASSERT_EQ(n0, na);
-  for (int32_t w = 0; w < n0; ++w)
-    EXPECT_NEAR(ra.reals(vork::kRelm)[w], r0.reals(vork::kRelm)[w],
-                1e-5f * std::fabs(r0.reals(vork::kRelm)[w]) + 1e-6f) << w;
-  for (int32_t w = 0; w < r0.elements(vork::kKelm); ++w)
-    EXPECT_EQ(ra.ints(vork::kKelm)[w], r0.ints(vork::kKelm)[w]) << w;
-  // The thrusters' records (arrays 49 and 50) likewise.
-  ASSERT_EQ(ra.elements(49), r0.elements(49));
-  ASSERT_EQ(ra.elements(50), r0.elements(50));
-  for (int32_t w = 0; w < r0.elements(49); ++w)
-    EXPECT_EQ(ra.ints(static_cast<vork::SystemArray>(49))[w],
-              r0.ints(static_cast<vork::SystemArray>(49))[w]) << w;
-  for (int32_t w = 0; w < r0.elements(50); ++w) {
-    const float v0 = r0.reals(static_cast<vork::SystemArray>(50))[w];
-    EXPECT_NEAR(ra.reals(static_cast<vork::SystemArray>(50))[w], v0, 1e-5f * std::fabs(v0) + 1e-6f)
-        << w;
-  }
-  // The DP records (arrays 43 and 44).
-  ASSERT_EQ(ra.elements(vork::kKdyn), r0.elements(vork::kKdyn));
-  ASSERT_EQ(ra.elements(vork::kRdyn), r0.elements(vork::kRdyn));
-  for (int32_t w = 0; w < r0.elements(vork::kKdyn); ++w)
-    EXPECT_EQ(ra.ints(vork::kKdyn)[w], r0.ints(vork::kKdyn)[w]) << w;
-  for (int32_t w = 0; w < r0.elements(vork::kRdyn); ++w) {
-    const float v0 = r0.reals(vork::kRdyn)[w];
-    EXPECT_NEAR(ra.reals(vork::kRdyn)[w], v0, 1e-5f * std::fabs(v0) + 1e-6f) << w;
-  }
-
+  expect_same_positioning_records(ra, r0);
 }
 
 // The other controllers and a reference relative to another body: each DP group read back,
@@ -328,13 +325,7 @@ TEST(ReadBack, DpControllersWrittenAndReadAgain) {
       ASSERT_EQ(s.kstat(kDpStatus), 1) << c.dp << f.print();
       const std::vector<int32_t> k(s.ints(43), s.ints(43) + s.size(43));
       const std::vector<float> r(s.reals(44), s.reals(44) + s.size(44));
-      SystemFile file{"out.dat", {}};
-      ASSERT_TRUE(replace_system_file(file, new_file_heading("m", "s", "Mg", 150.0f), 4));
-      int32_t ibody = 1, nbody = 0;
-      for (const int32_t g : {1, 18}) {
-        SYSUPB(s, file, ibody, nbody, g, kAddGroup, ierr);
-        ASSERT_EQ(ierr, 0) << g << f.print();
-      }
+      ASSERT_NO_FATAL_FAILURE(write_positioning(s, "out.dat", f));
       const std::string text = read_file("out.dat");
       if (pass == 0) {
         kdyn = k, rdyn = r, written = text;
@@ -370,27 +361,12 @@ TEST(ReadBack, DpBargeOfTheExampleWrittenAgain) {
   RESYST(s, ierr);
   ASSERT_EQ(ierr, 0) << f.print();
   ASSERT_EQ(s.kstat(kDpStatus), 1);
-  SystemFile file{"out.dat", {}};
-  ASSERT_TRUE(replace_system_file(file, new_file_heading("m", "s", "Mg", 150.0f), 4));
-  int32_t ibody = 1, nbody = 0;
-  for (const int32_t g : {1, 18}) {
-    SYSUPB(s, file, ibody, nbody, g, kAddGroup, ierr);
-    ASSERT_EQ(ierr, 0) << g << f.print();
-  }
+  ASSERT_NO_FATAL_FAILURE(write_positioning(s, "out.dat", f));
   vork::testing::ReadRun ra(read_file("out.dat"), 1, 400000);
   ASSERT_EQ(ra.ierr(), 0) << ra.print();
   vork::testing::ReadRun r0(example, 1, 400000);
   ASSERT_EQ(r0.ierr(), 0) << r0.print();
-  for (const vork::SystemArray n : {vork::kKelm, vork::kKdyn, static_cast<vork::SystemArray>(49)}) {
-    ASSERT_EQ(ra.elements(n), r0.elements(n)) << n;
-    for (int32_t w = 0; w < r0.elements(n); ++w) EXPECT_EQ(ra.ints(n)[w], r0.ints(n)[w]) << n << " " << w;
-  }
-  for (const vork::SystemArray n : {vork::kRelm, vork::kRdyn, static_cast<vork::SystemArray>(50)}) {
-    ASSERT_EQ(ra.elements(n), r0.elements(n)) << n;
-    for (int32_t w = 0; w < r0.elements(n); ++w)
-      EXPECT_NEAR(ra.reals(n)[w], r0.reals(n)[w], 1e-5f * std::fabs(r0.reals(n)[w]) + 1e-6f)
-          << n << " " << w;
-  }
+  expect_same_positioning_records(ra, r0);
 }
 
 // Kinds the writer does not write and records it cannot write back whole: the group is refused
