@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <string_view>
 #include <string>
 
 #include "dialogue/card_reader.h"
@@ -50,17 +52,18 @@ bool fail(const Session& s, FCStr routine, int32_t label, int32_t& ierr) {
   return false;
 }
 
-bool comment_card(const std::string& l) {
+bool comment_card(std::string_view l) {
   const std::size_t p = l.find_first_not_of(' ');
   return p == std::string::npos || l[p] == '\'';
 }
 
 // The first item of a card, cut to 8 characters; empty when the card has none.
-std::string first_item(const std::string& l) {
+std::string first_item(std::string_view l) {
   const std::size_t b = l.find_first_not_of(" ,");
   if (b == std::string::npos) return {};
   const std::size_t e = l.find_first_of(" ,", b);
-  return l.substr(b, std::min<std::size_t>((e == std::string::npos ? l.size() : e) - b, 8));
+  const std::size_t n = (e == std::string::npos ? l.size() : e) - b;
+  return std::string(l.substr(b, std::min<std::size_t>(n, 8)));
 }
 
 // The identifiers of the bodies on the file, in file order, up to the END group, taken line by
@@ -72,7 +75,7 @@ struct BodyListing {
   bool want_identifier = false;
   bool ended = false;
 
-  void take(const std::string& l) {
+  void take(std::string_view l) {
     bytes += static_cast<int64_t>(l.size()) + 1;
     if (ended) return;
     if (want_identifier) {
@@ -90,6 +93,38 @@ struct BodyListing {
     if (code != 2) return;
     ids.emplace_back();
     want_identifier = true;
+  }
+
+  // The whole file in blocks of 1 MiB, apart from the unit the scans read: its lines split at
+  // the line ends, one trailing CR dropped as a record read drops it. False when it cannot be
+  // read.
+  bool read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::vector<char> block(std::size_t{1} << 20);
+    std::string part;  // a line that runs over the end of a block
+    const auto line = [&](std::string_view l) {
+      if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+      take(l);
+    };
+    while (in) {
+      in.read(block.data(), static_cast<std::streamsize>(block.size()));
+      const std::string_view chunk(block.data(), static_cast<std::size_t>(in.gcount()));
+      std::size_t b = 0;
+      for (std::size_t e; (e = chunk.find('\n', b)) != std::string_view::npos; b = e + 1) {
+        if (part.empty()) {
+          line(chunk.substr(b, e - b));
+          continue;
+        }
+        part.append(chunk.substr(b, e - b));
+        line(part);
+        part.clear();
+      }
+      part.append(chunk.substr(b));
+    }
+    if (in.bad()) return false;
+    if (!part.empty()) line(part);
+    return true;
   }
 };
 
@@ -272,17 +307,10 @@ void RESYST(Session& s, int32_t& ierr) {
   if (ierr < 0 || !fio::is_connected(unit)) return (void)fail(s, "RESYST", 100, ierr);
   const std::string file_name(name.trimmed());
   const auto close_file = [&] { fio::close(unit); };
-  // The listing scan reads the file's lines on its own unit.
   BodyListing listing;
-  {
-    fio::rewind(unit);
-    std::string l;
-    int32_t st = fio::kOk;
-    while ((st = fio::read_record(unit, l)) == fio::kOk) listing.take(l);
-    if (st != fio::kEof) {
-      close_file();
-      return (void)fail(s, "RESYST", 110, ierr);
-    }
+  if (!listing.read(fio::name_of(unit))) {
+    close_file();
+    return (void)fail(s, "RESYST", 110, ierr);
   }
   const std::vector<std::string>& ids = listing.ids;
   if (ids.empty()) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -367,6 +368,40 @@ TEST(ReadBack, DpBargeOfTheExampleWrittenAgain) {
   vork::testing::ReadRun r0(example, 1, 400000);
   ASSERT_EQ(r0.ierr(), 0) << r0.print();
   expect_same_positioning_records(ra, r0);
+}
+
+// The bodies are listed from the file read in blocks of 1 MiB: a file with CR LF line ends whose
+// second body's keyword line straddles the first block's end lists both bodies by their
+// identifiers (no CR kept) and reads the second.
+TEST(ReadBack, BodiesListedAcrossBlocksAndLineEnds) {
+  const std::string head = vork::testing::system_group() +
+                           vork::testing::body_group("FIRST", "1", "BODY LOCA DATA\n1 0 0\n");
+  std::string text = head;
+  const std::string pad = "' padding of the file, a comment line of some length\n";
+  const std::size_t block = std::size_t{1} << 20;
+  // Sizes counted as on the file, where every line ends in CR LF.
+  std::size_t size =
+      head.size() + static_cast<std::size_t>(std::count(head.begin(), head.end(), '\n'));
+  for (; size + pad.size() + 1 < block - 8; size += pad.size() + 1) text += pad;
+  text += "' " + std::string(block - 8 - size - 4, '-') + "\n";  // up to 8 bytes before the end
+  text += vork::testing::body_group("SECOND", "1", "BODY LOCA DATA\n2 0 0\n") + "END\n";
+  std::string crlf;
+  crlf.reserve(2 * text.size());
+  for (const char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  ASSERT_EQ(crlf.find("BODY DATA SPEC", block - 16), block - 8);
+  BodyFixture f("\n2\nY\n");
+  write_file("sys.dat", crlf);
+  int32_t ierr = 0;
+  RESYST(f.s, ierr);
+  ASSERT_EQ(ierr, 0) << f.print();
+  const std::string print = f.print();
+  EXPECT_NE(print.find("Body no.   1 identifier : FIRST   \n"), std::string::npos) << print;
+  EXPECT_NE(print.find("Body no.   2 identifier : SECOND  \n"), std::string::npos);
+  EXPECT_EQ(f.s.chbdy.cs().str().substr(0, 6), "SECOND");
+  EXPECT_EQ(f.s.reals(kRloca)[0], 2.0f);
 }
 
 // Kinds the writer does not write and records it cannot write back whole: the group is refused
