@@ -5,7 +5,11 @@
 // - the write-all of ten body groups into a 200 000-line system description file (ten complete
 //   rewrites), against ten bare copies of the file line by line;
 // - the environment editor's merge of a work file into a 200 000-line system description file
-//   (read, the old group replaced, written and renamed), against one bare line copy.
+//   (read, the old group replaced, written and renamed), against one bare line copy;
+// - the read-back of a body whose QTF group holds five tables of 7 directions by the 11 325
+//   frequency pairs of 150 frequencies (about 400 000 cards): both scans of the body reader
+//   into the temporary system and the groups taken into the body, against the system reader
+//   on the same file.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -17,11 +21,15 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "bench/sysfil_read.h"
+#include "frame/namespaces.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/list_reader.h"
 #include "programs/pelgir/body_data.h"
 #include "programs/pelgir/environment_editor.h"
 #include "programs/pelgir/import/terpax.h"
+#include "programs/pelgir/read_back.h"
+#include "platform/process/runtime.h"
 #include "programs/pelgir/system_writer.h"
 #include "qob/workspace.h"
 
@@ -83,17 +91,17 @@ const std::string& terpax_file() {
 }
 
 struct Store {
-  WorkspaceBlock block{400000};
+  WorkspaceBlock block;
   ProgramRun run;
   Session s;
-  Store() {
-    run.lpu = 6;
+  explicit Store(int32_t words = 400000, int32_t lpu = 6) : block(words) {
+    run.lpu = lpu;
     s.iwa = block.data();
     s.rwa = reinterpret_cast<float*>(block.data());
     s.run = &run;
     const int32_t date[6] = {2013, 5, 16, 11, 51, 0};
     int32_t label = 0, ierr = 0;
-    open_body_store(s, 400000, date, label, ierr);
+    open_body_store(s, words, date, label, ierr);
     s.define(kKbody, 320, "BENCH", 1, ierr);
     s.define(kKstat, 70, "BENCH", 1, ierr);
   }
@@ -214,7 +222,7 @@ void BM_WriteAll(benchmark::State& state) {
     }
     SystemFile fresh;
     state.ResumeTiming();
-    read_system_file(name, fresh);
+    pelgir::read_system_file(name, fresh);
     int32_t ibody = 1, nbody = 1, ierr = 0;
     for (const int32_t g : {1, 3, 4, 5, 6, 7, 8, 9, 10, 14}) {
       SYSUPB(st.s, fresh, ibody, nbody, g, kAddGroup, ierr);
@@ -297,6 +305,99 @@ void BM_EnvCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_EnvCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A body with its location and a large QTF group, on "sys.dat" for the read-back (its default
+// name without a system identifier) and on "sys-QTF.dat" for the system reader: one text.
+constexpr int kQtfDirs = 7, kQtfFreqs = 150;
+constexpr int32_t kReadBackWords = 4000000;
+
+const std::filesystem::path& qtf_dir() {
+  static const std::filesystem::path dir = [] {
+    const auto d = work_dir() / "readback";
+    std::filesystem::create_directories(d);
+    std::ostringstream f;
+    char b[96];
+    f << "SYST DESC VORK\nGenerated system\nwith a large QTF group\nfor the read-back "
+         "benchmark\nm s Mg 9.81 1.025\n150\n";
+    f << "BODY DATA SPEC\nBARGE\nBarge\nsecond line\nthird line\n1\nBODY LOCA DATA\n0 0 0\n";
+    f << "QUAD TRAN FUNC\nQuadratic transfer functions\ngenerated\n"
+      << kQtfDirs << " 1 " << kQtfFreqs << " " << kQtfFreqs << " 1 0 1\n";
+    f << "WAVE DIRE QTF\n";
+    for (int d = 1; d <= kQtfDirs; ++d) f << d << " " << 30 * (d - 1) << "\n";
+    f << "WAVE FREQ QTF\n";
+    for (int w = 1; w <= kQtfFreqs; ++w) f << w << " " << 0.02 + 0.01 * w << "\n";
+    const char* dofs[5] = {"SURG", "SWAY", "HEAV", "ROLL", "PITC"};
+    for (const char* dof : dofs) {
+      f << dof << " QUAD TRAN\n";
+      for (int d = 1; d <= kQtfDirs; ++d)
+        for (int m = 1; m <= kQtfFreqs; ++m)
+          for (int n = m; n <= kQtfFreqs; ++n) {
+            std::snprintf(b, sizeof b, "%d 1 %d %d %.4E %.4E\n", d, m, n, 10.0 * m + n, 0.1 * d);
+            f << b;
+          }
+    }
+    f << "END\n";
+    std::ofstream(d / "sys.dat") << f.str();
+    std::ofstream(d / "sys-QTF.dat") << f.str();
+    return d;
+  }();
+  return dir;
+}
+
+// One read-back in a fresh runtime and body (made before the timing resumes): the file's
+// default name, body 1, both groups taken. IERR of RESYST, -1 when a group did not arrive.
+int32_t read_back(benchmark::State& state) {
+  auto r = Runtime::scripted("\n1\nY\nY\n");
+  RuntimeScope scope(*r);
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Replace;
+  fio::open(4, (qtf_dir() / "readback.lis").string(), spec);
+  Store st(kReadBackWords, 4);
+  st.s.kbody(kBodyType) = 1;
+  int32_t ierr = 0;
+  state.ResumeTiming();
+  RESYST(st.s, ierr);
+  state.PauseTiming();
+  if (ierr == 0 && st.s.kstat(kQtfStatus) <= 0) ierr = -1;
+  fio::close_all();
+  return ierr;
+}
+
+// The system reader's two scans of the same file in a fresh runtime.
+int32_t read_system() {
+  auto r = Runtime::scripted();
+  RuntimeScope scope(*r);
+  static WorkspaceBlock block(kReadBackWords);
+  std::vector<int32_t> ipdms(1000, 0);
+  const int32_t ierr = vork::bench::read_system_file("QTF", block.data(), kReadBackWords,
+                                                     ipdms.data(), qtf_dir() / "reasys.lis");
+  NS_FREE_ALL();
+  fio::close_all();
+  return ierr;
+}
+
+void BM_ReadBack(benchmark::State& state) {
+  std::filesystem::current_path(qtf_dir());
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (read_back(state) != 0) {
+      state.SkipWithError("FAILED: the read-back of the body");
+      break;
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ReadBack)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Reasys(benchmark::State& state) {
+  std::filesystem::current_path(qtf_dir());
+  for (auto _ : state)
+    if (read_system() != 0) {
+      state.SkipWithError("FAILED: the system reader");
+      break;
+    }
+}
+BENCHMARK(BM_Reasys)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 }  // namespace vork::bench
 
@@ -305,5 +406,6 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"BM_Trpx2", "BM_FromChars", "trpx2/from_chars", 1.5},
        {"BM_WriteAll", "BM_LineCopies", "write-all/copies", 1.5},
-       {"BM_EnvMerge", "BM_EnvCopy", "env-merge/copy", 1.5}});
+       {"BM_EnvMerge", "BM_EnvCopy", "env-merge/copy", 1.5},
+       {"BM_ReadBack", "BM_Reasys", "readback/reasys", 1.5}});
 }

@@ -41,6 +41,7 @@ enum BodyArray : int32_t {
   kRwdams = 57, kRwdamn = 58, kRqtfx = 59,
   kKamda = 73,   // per element pair IDOF1, IDOF2, OFF
   kRamda = 74,   // (1..NFREQ) frequencies, A(NFREQ) at OFF, B(NFREQ) at OFF + NFREQ
+  kPosnam = 16,  // export names of the thrusters, then of the positioning elements, 30 words each
   kRqtf = 87,
   kKtdmas = 90, kRtdmas = 91,
   kLastBodyArray = 93,

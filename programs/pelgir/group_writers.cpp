@@ -484,19 +484,29 @@ const char* element_type_name(int32_t type) {
   }
 }
 
+// The 120-character name under which an element or thruster is exported to the federation, on
+// the line after the card that carries its EHLA 1 (30 packed words).
+void export_name(int32_t unit, const char* comment, const int32_t* name) {
+  line(unit, comment);
+  FText<120> t;
+  UNPACK_TEXT_WORDS(t.s(), name, 30);
+  line(unit, std::string(t.trimmed()));
+}
+
 // One force-elongation element from its reader records: the head (NPT, IMETH, EXP, PRETEN, DIR,
-// ANG, and INTPOM and VEMIFI after them so that they read back as held), the geometry, the
-// characteristic table and the failure card. Separated fields throughout: the reader splits
-// items at blanks.
-void write_force_elongation(int32_t unit, const int32_t* k, const float* r) {
+// ANG, and INTPOM, VEMIFI and EHLA after them so that they read back as held), the export name
+// of an exported element, the geometry, the characteristic table and the failure card.
+// Separated fields throughout: the reader splits items at blanks.
+void write_force_elongation(int32_t unit, const int32_t* k, const float* r, const int32_t* name) {
   const int32_t npt = k[3];
   sub_group(unit, "FIXED FORCE ELONGATION");
-  line(unit, "'npt      imeth     exp     preten       dir        ang   intpom  vemifi");
+  line(unit, "'npt      imeth     exp     preten       dir        ang   intpom  vemifi   ehla");
   fio::Rec h;
   h.X(2).I(npt, 3).X(3).I(k[5], 3).X(4).E(r[2], 13, 6).X(1).E(r[3], 13, 6).X(1)
       .E(r[4] * kDegrees, 13, 6).X(1).E(r[5] * kDegrees, 13, 6).X(1).I(k[6], 3).X(1)
-      .E(r[14], 13, 6);
+      .E(r[14], 13, 6).X(3).I(k[8], 1);
   fio::put(unit, h);
+  if (k[8] == 1) export_name(unit, "'chphla", name);
   line(unit, "'xbdy      ybdy      zbdy      xglb      yglb      zglb");
   fio::Rec g;
   for (int32_t i = 0; i < 6; ++i) g.X(1).E(r[8 + i], 13, 6);
@@ -726,6 +736,94 @@ void write_buoys(int32_t unit, const Element& e) {
   }
 }
 
+// ---- Berthing fenders and bumpers ------------------------------------------------------------
+
+// A berthing fender from its reader records: the head card (NPT, IFRIC, DYFRIC, STFRIC, STIFF,
+// EXP, IFIX, INTPOM, VEMIN, EHLA), the export name of an exported fender, the fender point, the
+// plane point and normal (and the roller axis of a roller fender), the plane's X axis and its
+// dimensions, and the compression table. The reader holds the normal, the roller axis and the X
+// axis as unit vectors, the axis made normal to the plane, and the half dimensions; written
+// back as held, they read back unchanged. The table is held with increasing distances.
+enum FenderIntWord : int32_t { kFdNpt = 4, kFdModel = 6, kFdInterpolation, kFdFixed, kFdHla };
+enum FenderRealWord : int32_t {
+  kFdExponent = 3, kFdSliding = 6, kFdStatic, kFdStiffness, kFdPoint, kFdPlanePoint = 12,
+  kFdVelocityLimit = 15, kFdNormal, kFdRoller = 19, kFdXAxis = 31, kFdHalfX = 37, kFdHalfY,
+  kFdTable,
+};
+constexpr int32_t kFenderRoller = 2;  // IFRIC of a roller fender
+constexpr int32_t kFenderFixedReals = 38;
+
+// NPT rows of distance, force and damping from the table that starts at real word `first`.
+void compression_table(int32_t unit, const float* r, int32_t first, int32_t npt) {
+  line(unit, "'dist          force        damp");
+  const float* t = r + (first - 1);
+  for (int32_t i = 0; i < npt; ++i) reals(unit, {t[i], t[npt + i], t[2 * npt + i]});
+}
+
+void write_fender(int32_t unit, const int32_t* k, const float* rr, const int32_t* name) {
+  const auto r = [&](int32_t w) { return rr[w - 1]; };
+  const int32_t npt = k[kFdNpt - 1], ifric = k[kFdModel - 1], ehla = k[kFdHla - 1];
+  sub_group(unit, "BERT FEND DATA");
+  line(unit, "'npt ifric   dyfric        stfric        stiff         exp        ifix intpom"
+             "  vemin        ehla");
+  fio::Rec h;
+  h.X(2).I(npt, 3).X(1).I(ifric, 3);
+  for (int32_t w : {kFdSliding, kFdStatic, kFdStiffness, kFdExponent}) real(h, r(w));
+  h.X(1).I(k[kFdFixed - 1], 3).X(1).I(k[kFdInterpolation - 1], 3);
+  real(h, r(kFdVelocityLimit)).X(3).I(ehla, 1);
+  fio::put(unit, h);
+  if (ehla == 1) export_name(unit, "'chphla", name);
+  line(unit, "'xf           yf            zf");
+  reals(unit, {r(kFdPoint), r(kFdPoint + 1), r(kFdPoint + 2)});
+  const bool roller = ifric == kFenderRoller;
+  line(unit, roller ? "'xp           yp            zp            xn            yn            zn"
+                      "            xa            ya            za"
+                    : "'xp           yp            zp            xn            yn            zn");
+  fio::Rec p;
+  for (int32_t w = 0; w < 3; ++w) real(p, r(kFdPlanePoint + w));
+  for (int32_t w = 0; w < 3; ++w) real(p, r(kFdNormal + w));
+  if (roller)
+    for (int32_t w = 0; w < 3; ++w) real(p, r(kFdRoller + w));
+  fio::put(unit, p);
+  line(unit, "'uvx1         uvx2          uvx3          xdim          ydim");
+  reals(unit, {r(kFdXAxis), r(kFdXAxis + 1), r(kFdXAxis + 2), 2.0f * r(kFdHalfX),
+               2.0f * r(kFdHalfY)});
+  compression_table(unit, rr, kFdTable, npt);
+}
+
+// A bumper from its reader records: the head card (NPCHA, INTPOM, VEMIN, EXPD, EHLA), the
+// export name of an exported bumper, the segment on the body and the segment fixed to earth
+// (two ends each) and the compression table.
+enum BumperIntWord : int32_t { kBuNpt = 4, kBuInterpolation, kBuHla };
+enum BumperRealWord : int32_t {
+  kBuExponent = 3, kBuBodyEnd1, kBuVelocityLimit = 10, kBuEarthEnd1, kBuTable = 18,
+};
+constexpr int32_t kBumperFixedReals = 17;
+
+void write_bumper(int32_t unit, const int32_t* k, const float* rr, const int32_t* name) {
+  const auto r = [&](int32_t w) { return rr[w - 1]; };
+  const int32_t npt = k[kBuNpt - 1], ehla = k[kBuHla - 1];
+  sub_group(unit, "BUMP DATA");
+  line(unit, "'npcha intpom  vemin         expd          ehla");
+  fio::Rec h;
+  h.X(2).I(npt, 3).X(1).I(k[kBuInterpolation - 1], 3);
+  real(h, r(kBuVelocityLimit));
+  real(h, r(kBuExponent)).X(3).I(ehla, 1);
+  fio::put(unit, h);
+  if (ehla == 1) export_name(unit, "'chphla", name);
+  for (const auto& [comment, first] :
+       {std::pair{"'xa1          ya1           za1           xa2           ya2           za2",
+                  kBuBodyEnd1},
+        std::pair{"'xb1          yb1           zb1           xb2           yb2           zb2",
+                  kBuEarthEnd1}}) {
+    line(unit, comment);
+    fio::Rec s;
+    for (int32_t w = 0; w < 6; ++w) real(s, r(first + w));
+    fio::put(unit, s);
+  }
+  compression_table(unit, rr, kBuTable, npt);
+}
+
 // The thrusters, in the reader's card order: type (with the table sizes of a rotatable one),
 // position, direction, thrust and allocation weight, the time constant, dead band and turning
 // limits, the thrust limits and characteristics, the efficiency (one factor or a table over
@@ -748,7 +846,7 @@ int64_t thruster_reals(const int32_t* k) {
   return 27 + 3 * int64_t{thruster_directions(k)} + 2 * int64_t{k[kThSectors - 1]};
 }
 
-void write_thruster(int32_t unit, const int32_t* k, const float* rr) {
+void write_thruster(int32_t unit, const int32_t* k, const float* rr, const int32_t* name) {
   const auto r = [&](int32_t w) { return rr[w - 1]; };
   const int32_t type = k[0], ndir = thruster_directions(k), nsec = k[kThSectors - 1];
   sub_group(unit, "THRUSTER DATA");
@@ -764,6 +862,7 @@ void write_thruster(int32_t unit, const int32_t* k, const float* rr) {
     real(p, v);
   p.X(3).I(k[kThHla - 1], 1);
   fio::put(unit, p);
+  if (k[kThHla - 1] == 1) export_name(unit, "'chthla", name);
   if (type >= 3) {
     line(unit, "'tmima        dband     angl      angh");
     reals(unit, {r(kThMinMaxTime), r(kThDeadBand), r(kThMinTurn) * kDegrees,
@@ -801,12 +900,211 @@ void write_thruster(int32_t unit, const int32_t* k, const float* rr) {
   fio::put(unit, f);
 }
 
+// ---- Dynamic positioning --------------------------------------------------------------------
+
+// The DP records as the reader holds them (integer words from 1, real words from 1); the
+// Kalman filter's words from 23 and from 88 depend on its estimated lines.
+enum DpWord : int32_t {
+  kDpMode = 1, kDpType, kDpThrustLimit, kDpLineFlag, kDpWind, kDpEstimation,
+  kDpReference = 8, kDpXyReference = 13, kDpHeadingReference, kDpSurge, kDpSway, kDpYaw,
+  kDpAllocation = 21, kDpManual, kDpEstimatedLines,
+};
+enum DpRealWord : int32_t {
+  kDpXref = 1, kDpDref = 3, kDpPositionFilter = 10, kDpMaxThrust, kDpWindFilter,
+  kDpInitialForce, kDpGains = 46, kDpIntegralGains = 52, kDpWaveFilter = 55, kDpFilters,
+  kDpFilterStrength = 59, kKfDrag = 46, kKfStiffness = 52, kKfMasses = 61, kKfControl = 64,
+  kKfGains = 70, kKfFirstLine = 88,
+};
+enum DpController : int32_t { kPid = 1, kKalman = 2, kExternal = 3, kZedp = 4, kVelocity = 5 };
+constexpr int32_t kDpFixedInts = 22, kPidReals = 59, kKalmanInts = 24, kKalmanReals = 87;
+enum KalmanLineFlag : int32_t { kDiagonalStiffness = 2, kEstimatedLines = 4 };
+
+struct DpRecords {
+  const int32_t* k;
+  const float* rr;
+  int32_t k_words, r_words;
+  int32_t operator[](int32_t w) const { return k[w - 1]; }
+  float r(int32_t w) const { return rr[w - 1]; }
+  std::string reference() const {
+    FText<8> t;
+    UNPACK_TEXT_WORDS(t.s(), k + (kDpReference - 1), 2);
+    return std::string(t.trimmed());
+  }
+  bool body_reference() const {
+    const std::string ref = reference();
+    return ref != "GLOBAL" && !ref.empty() && ref != "EXTREF" && ref != "HLAREF" &&
+           ref != "GUIDANCE";
+  }
+  int32_t lines() const {
+    return (*this)[kDpLineFlag] == kEstimatedLines ? (*this)[kDpEstimatedLines] : 0;
+  }
+  int32_t hawsers() const {
+    return (*this)[kDpLineFlag] == kEstimatedLines ? (*this)[kKalmanInts + 2 * lines()] : 0;
+  }
+};
+
+// Why the DP records cannot be written back, or empty: what lives outside the records (names,
+// libraries, waypoints) is not held by the body, and records too short for what they announce
+// are refused before a line is written.
+std::string dp_refusal(const DpRecords& d) {
+  const auto missing = std::string("dynamic positioning records not found");
+  if (d.k_words < kDpFixedInts || d.r_words < 15) return missing;
+  const int32_t type = d[kDpType];
+  if (type == kExternal)
+    return "an external DP controller (EXTE DYNA POSI) is not written by this build";
+  if (type == kZedp) return "a ZEDP controller is not written by this build";
+  if (type != kPid && type != kKalman && type != kVelocity) return missing;
+  if (d[kDpManual] > 0)
+    return "manual DP commanded through the federation (IMADP > 0) is not written by this build";
+  const std::string ref = d.reference();
+  if (ref == "EXTREF" || ref == "HLAREF" || ref == "GUIDANCE")
+    return "a DP reference of kind " + ref + " is not written by this build";
+  if (type != kKalman) return d.r_words < kPidReals ? missing : std::string();
+  if (d.k_words < kKalmanInts || d.r_words < kKalmanReals) return missing;
+  if (d[kDpLineFlag] != kEstimatedLines) return {};
+  const int32_t nnl = d.lines();
+  if (nnl < 0 || nnl > 36 || d.k_words < kKalmanInts + 2 * nnl) return missing;
+  for (int32_t i = 0; i < nnl; ++i) {
+    const int32_t n = d[kKalmanInts + i], at = d[kKalmanInts + nnl + i];
+    if (n < 2 || at < kKfFirstLine || int64_t{at} + 3 + 2 * int64_t{n} > d.r_words) return missing;
+  }
+  if (d.hawsers() != 0)
+    return "measured hawsers of the Kalman filter are not written by this build";
+  return {};
+}
+
+fio::Rec& integer(fio::Rec& r, int32_t v) { return r.X(1).I(v, 5); }
+
+// The gains and filters of a PID controller or, without the position card, of a velocity
+// controller (whose velocity gains the reader holds in the position words).
+void write_pid(int32_t unit, const DpRecords& d) {
+  const bool pid = d[kDpType] == kPid;
+  framed(unit, kDashFrame, pid ? "PID CONTROLLER DATA" : "VELOCITY CONTROLLER DATA");
+  const auto triple = [&](const char* comment, int32_t first) {
+    line(unit, comment);
+    reals(unit, {d.r(first), d.r(first + 1), d.r(first + 2)});
+  };
+  if (pid) {
+    triple("'rkposx       rkposy        rkposm", kDpGains);
+    triple("'rkvelx       rkvely        rkvelm", kDpGains + 3);
+  } else {
+    triple("'rkvelx       rkvely        rkvelm", kDpGains);
+  }
+  triple("'rkintx       rkinty        rkintm", kDpIntegralGains);
+  // The reader holds the inverse periods.
+  const auto period = [&](int32_t w) { return d.r(w) > 0.0f ? 1.0f / d.r(w) : 0.0f; };
+  line(unit, "'tcwf         etawf         tfiltx        tfilty        tfiltm");
+  reals(unit, {period(kDpWaveFilter), d.r(kDpFilterStrength), period(kDpFilters),
+               period(kDpFilters + 1), period(kDpFilters + 2)});
+}
+
+void write_kalman(int32_t unit, const DpRecords& d) {
+  framed(unit, kDashFrame, "KALMAN FILTER DATA");
+  line(unit, "'iline istat");
+  fio::Rec h;
+  integer(integer(h, d[kDpLineFlag]), d[kDpEstimation]);
+  fio::put(unit, h);
+  line(unit, "'dragx        dragy         dragm         vtyp          tsta");
+  reals(unit, {d.r(kKfDrag), d.r(kKfDrag + 1), d.r(kKfDrag + 2), d.r(kKfDrag + 3),
+               d.r(kKfDrag + 4)});
+  const int32_t flag = d[kDpLineFlag];
+  if (flag == kDiagonalStiffness) {
+    line(unit, "'stf11        stf22         stf33");
+    reals(unit, {d.r(kKfStiffness), d.r(kKfStiffness + 4), d.r(kKfStiffness + 8)});
+  } else if (flag > kDiagonalStiffness && flag <= kEstimatedLines) {
+    line(unit, "'stf: the external stiffness matrix by rows");
+    for (int32_t row = 0; row < 3; ++row) {
+      const int32_t w = kKfStiffness + 3 * row;
+      reals(unit, {d.r(w), d.r(w + 1), d.r(w + 2)});
+    }
+  }
+  if (flag == kEstimatedLines) {
+    const int32_t nnl = d.lines();
+    line(unit, "'nnl");
+    fio::Rec n;
+    fio::put(unit, integer(n, nnl));
+    for (int32_t i = 0; i < nnl; ++i) {
+      const int32_t nlt = d[kKalmanInts + i], at = d[kKalmanInts + nnl + i];
+      line(unit, "'x0           y0");
+      reals(unit, {d.r(at), d.r(at + 1)});
+      line(unit, "'x1           y1");
+      reals(unit, {d.r(at + 2), d.r(at + 3)});
+      line(unit, "'nlt");
+      fio::Rec c;
+      fio::put(unit, integer(c, nlt));
+      line(unit, "'length       tension");
+      for (int32_t j = 0; j < nlt; ++j) reals(unit, {d.r(at + 4 + j), d.r(at + 4 + nlt + j)});
+    }
+    line(unit, "'nh");
+    fio::Rec c;
+    fio::put(unit, integer(c, 0));
+  }
+  line(unit, "'amx          amy           amr");
+  reals(unit, {d.r(kKfMasses), d.r(kKfMasses + 1), d.r(kKfMasses + 2)});
+  // Both matrices are held by columns; the cards give them by rows.
+  static const char* const kControlRows[3] = {"'gmatx1       gmatx2", "'gmaty1       gmaty2",
+                                              "'gmatd1       gmatd2"};
+  for (int32_t row = 0; row < 3; ++row) {
+    line(unit, kControlRows[row]);
+    reals(unit, {d.r(kKfControl + row), d.r(kKfControl + 3 + row)});
+  }
+  static const char* const kGainRows[3] = {"'rkx1         rkx2          rkx3          rkx4",
+                                           "'rky1         rky2          rky3          rky4",
+                                           "'rkd1         rkd2          rkd3          rkd4"};
+  for (int32_t row = 0; row < 3; ++row) {
+    line(unit, kGainRows[row]);
+    reals(unit, {d.r(kKfGains + row), d.r(kKfGains + 3 + row), d.r(kKfGains + 6 + row),
+                 d.r(kKfGains + 9 + row)});
+  }
+}
+
+// The DP system in the reader's card order: the controller type, the allocated degrees of
+// freedom with the mode, allocation method and manual-DP switch, the reference (and, relative
+// to another body, its switches and filter), wind measurement and thrust limit, the initial
+// forces, then the controller's sub-group.
+void write_dp(int32_t unit, const DpRecords& d, const int32_t* desc) {
+  framed(unit, kEqualsFrame, "DYNAMIC POSITIONING SYSTEM");
+  description(unit, "'txdp, 2 lines", desc);
+  line(unit, "'idp");
+  fio::Rec t;
+  fio::put(unit, integer(t, d[kDpType]));
+  line(unit, "'ifo1  ifo2  ifo6 idpmod italoc imadp");
+  fio::Rec a;
+  for (int32_t w : {kDpSurge, kDpSway, kDpYaw, kDpMode, kDpAllocation, kDpManual}) integer(a, d[w]);
+  fio::put(unit, a);
+  line(unit, "'xref         yref          dref          xloc          yloc          chref");
+  fio::Rec ref;
+  for (int32_t w = kDpXref; w <= kDpXref + 4; ++w)
+    real(ref, w == kDpDref ? d.r(w) * kDegrees : d.r(w));
+  ref.X(2).A(d.reference());
+  fio::put(unit, ref);
+  if (d.body_reference()) {
+    line(unit, "'ixyref ihdref poslpt");
+    fio::Rec b;
+    integer(integer(b, d[kDpXyReference]), d[kDpHeadingReference]);
+    fio::put(unit, real(b, d.r(kDpPositionFilter)));
+  }
+  line(unit, "'iwind  wiplt        imaxth  thrmax");
+  fio::Rec w;
+  integer(w, d[kDpWind]);
+  real(w, d.r(kDpWindFilter));
+  integer(w, d[kDpThrustLimit]);
+  fio::put(unit, real(w, d.r(kDpMaxThrust)));
+  line(unit, "'fstax        fstay         fstam");
+  reals(unit, {d.r(kDpInitialForce), d.r(kDpInitialForce + 1), d.r(kDpInitialForce + 2)});
+  if (d[kDpType] == kKalman)
+    write_kalman(unit, d);
+  else
+    write_pid(unit, d);
+}
+
 }  // namespace
 
 void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32_t maxelm,
            int32_t nfixbd, const int32_t* kposel, int32_t kposel_words, const float* rposel,
            int32_t rposel_words, int32_t nelem, int32_t kstat36, const ThrusterTables& thrusters,
-           int32_t kstat42, int32_t kstat37, int32_t unit, int32_t lpu, int32_t& ierr) {
+           int32_t kstat42, const DpTables& dp, int32_t kstat37, const PositioningNames& names,
+           int32_t unit, int32_t lpu, int32_t& ierr) {
   ierr = 0;
   const auto refuse = [&](const std::string& what) {
     fio::put(lpu, "");
@@ -814,10 +1112,30 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
     ierr = -1;
     TRACE_ERROR_RETURN("WRPOS", 100, lpu, ierr);
   };
-  if (kstat37 == 1)
-    return refuse("dynamic positioning (DYNA POSI SYST) is not written by this build");
-  // The thrusters found and known first, too.
-  std::vector<std::pair<const int32_t*, const float*>> thr;
+  // The export name of thruster t (from 1), then of element e: null when the body holds none.
+  const int32_t nthr = kstat42 == 1 ? thrusters.nthr : 0;
+  const auto name_of = [&](int32_t line_no) -> const int32_t* {
+    if (names.words == nullptr || line_no < 1 || line_no > names.lines) return nullptr;
+    return names.words + 30 * int64_t{line_no - 1};
+  };
+  const std::string unnamed = "export names of the federation (EHLA 1) not found";
+  // Lifting surfaces are kept only as a count: their records are not held by the body.
+  if (kbody_words >= vork::kLiftingSurfacesOfBody && kbody[vork::kLiftingSurfacesOfBody - 1] > 0)
+    return refuse("lifting surfaces (LIFT AND DRAG) are not written by this build");
+  // The DP records found and known first.
+  const DpRecords dpr{dp.kdyn, dp.rdyn, dp.kdyn_words, dp.rdyn_words};
+  if (kstat37 == 1) {
+    if (dp.kdyn == nullptr || dp.rdyn == nullptr)
+      return refuse("dynamic positioning records not found");
+    if (const std::string why = dp_refusal(dpr); !why.empty()) return refuse(why);
+  }
+  // The thrusters found and known too.
+  struct Thruster {
+    const int32_t* k;
+    const float* r;
+    const int32_t* name;
+  };
+  std::vector<Thruster> thr;
   if (kstat42 == 1) {
     const ThrusterTables& t = thrusters;
     for (int32_t e = 1; e <= t.nthr; ++e) {
@@ -831,17 +1149,25 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
       if (k[0] < 1 || k[0] > 7 || k[kThDirections - 1] < 0 || k[kThSectors - 1] < 0 ||
           sr - 1 + thruster_reals(k) > t.rthr_words)
         return refuse("thruster records not found");
-      if (k[kThHla - 1] == 1)
-        return refuse("thrusters exported to the federation (EHLA 1) are not written by this build");
-      thr.emplace_back(k, t.rthr + (sr - 1));
+      const int32_t* name = name_of(e);
+      if (k[kThHla - 1] == 1 && name == nullptr) return refuse(unnamed);
+      thr.push_back({k, t.rthr + (sr - 1), name});
     }
   }
+  const auto thrusters_and_dp = [&] {
+    for (const Thruster& t : thr) write_thruster(unit, t.k, t.r, t.name);
+    if (kstat37 == 1) write_dp(unit, dpr, dp.desc);
+  };
+  // The reader takes the group's first two lines as its description whatever follows, so they
+  // are written for thrusters or DP without elements too (else the first thruster's lines would
+  // be read as the description and the thruster lost).
   if (kstat36 != 1) {
-    for (const auto& [k, r] : thr) write_thruster(unit, k, r);
-    return;
+    description(unit, "'txpos, 2 lines", desc);
+    return thrusters_and_dp();
   }
   // Every element found and known before a line is written: a group is written whole or not.
   std::vector<Element> elements;
+  std::vector<const int32_t*> element_names;
   for (int32_t e = 1; e <= nelem; ++e) {
     const int32_t wi = nfixbd + e, wr = nfixbd + maxelm + e;
     if (wi > kbody_words || wr > kbody_words) return refuse("element records not found");
@@ -850,15 +1176,22 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
       return refuse("element records not found");
     const Element el{kposel + (si - 1), rposel + (sr - 1)};
     const int32_t type = el.k[0];
+    const int64_t table_reals = 3 * int64_t{el.k[3]};
     if (type == 1 && el.k[5] == 4)
       return refuse("docking cone elements (DOCK CONE POSI) are not written by this build");
-    if (type == 2) return refuse("berthing fenders (BERT FEND DATA) are not written by this build");
-    if (type == 7) return refuse("bumpers (BUMP DATA) are not written by this build");
-    if (type != 1 && !catenary(el))
+    if (type != 1 && type != 2 && type != 7 && !catenary(el))
       return refuse(std::string("elements of type ") + std::to_string(type) + " (" +
                     element_type_name(type) + ") are not written by this build");
-    if (type == 1 && (el.k[3] < 2 || sr - 1 + 16 + 3 * int64_t{el.k[3]} > rposel_words))
+    if (type == 1 && (el.k[3] < 2 || sr - 1 + 16 + table_reals > rposel_words))
       return refuse("element records not found");
+    if (type == 2 && (el.k[3] < 2 || sr - 1 + kFenderFixedReals + table_reals > rposel_words))
+      return refuse("element records not found");
+    if (type == 7 && (el.k[3] < 2 || sr - 1 + kBumperFixedReals + table_reals > rposel_words))
+      return refuse("element records not found");
+    // EHLA: word 9 of a force-elongation element or a fender, word 6 of a bumper.
+    const int32_t hla_word = type == 7 ? kBuHla : kFdHla;
+    const int32_t* name = catenary(el) ? nullptr : name_of(nthr + e);
+    if (!catenary(el) && el.k[hla_word - 1] == 1 && name == nullptr) return refuse(unnamed);
     if (catenary(el)) {
       const CatenaryLineLayout s = el.line().layout();
       int64_t reals_needed = s.real_words_without_buoys();
@@ -872,10 +1205,17 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
         return refuse("catenary line records not found");
     }
     elements.push_back(el);
+    element_names.push_back(name);
   }
   description(unit, "'txpos, 2 lines", desc);
-  for (const Element& e : elements)
-    if (e.k[0] == 1) write_force_elongation(unit, e.k, e.r);
+  // The simple elements by kind: force-elongation elements, fenders, bumpers.
+  for (std::size_t e = 0; e < elements.size(); ++e)
+    if (elements[e].k[0] == 1)
+      write_force_elongation(unit, elements[e].k, elements[e].r, element_names[e]);
+  for (std::size_t e = 0; e < elements.size(); ++e)
+    if (elements[e].k[0] == 2) write_fender(unit, elements[e].k, elements[e].r, element_names[e]);
+  for (std::size_t e = 0; e < elements.size(); ++e)
+    if (elements[e].k[0] == 7) write_bumper(unit, elements[e].k, elements[e].r, element_names[e]);
   // The catenary system: its lines, their distinct characteristics, the buoys.
   std::vector<const int32_t*> ks;
   std::vector<const float*> rs;
@@ -898,7 +1238,7 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
       if (elements[e].k[0] == kCatenaryLineType) last = e;
     }
   if (last >= 0) write_buoys(unit, elements[last]);
-  for (const auto& [k, r] : thr) write_thruster(unit, k, r);
+  thrusters_and_dp();
 }
 
 }  // namespace vork::pelgir

@@ -60,11 +60,13 @@ void NUMBER_LINE_CHARACTERISTICS(const int32_t* const* ks, const float* const* r
                                  int32_t* lichar, int32_t* first);
 
 // The positioning group from the reader's records that the body carries: the description
-// lines of slot 1860, the force-elongation elements and the catenary system (its lines, their
-// distinct characteristics and the buoys). Element e's records start at the words
-// KBODY(nfixbd + e) of KPOSEL and KBODY(nfixbd + maxelm + e) of RPOSEL. Elements of another
-// kind (fenders, bumpers, docking cones, line-dynamics and finite-element lines), exported
-// thrusters and dynamic positioning are refused (IERR -1, a line naming them) before a line is written.
+// lines of slot 1860, the force-elongation elements, the berthing fenders and the bumpers, the
+// catenary system (its lines, their distinct characteristics and the buoys), the thrusters and
+// the dynamic positioning system with its controller's sub-group. Element e's records start at
+// the words KBODY(nfixbd + e) of KPOSEL and KBODY(nfixbd + maxelm + e) of RPOSEL. Docking cones,
+// line-dynamics and finite-element lines, lifting surfaces (a count in KBODY(155)) and DP kinds
+// whose names, libraries or waypoints the body does not hold are refused (IERR -1, a line naming
+// them) before a line is written.
 // The thrusters of the body: thruster t's records start at the words KBODY(base + t) of KTHRUS
 // and KBODY(base + maxthr + t) of RTHRUS (base = 2 IKEY(45) + IKEY(25), maxthr = IKEY(74)).
 struct ThrusterTables {
@@ -74,9 +76,26 @@ struct ThrusterTables {
   int32_t rthr_words = 0;
   int32_t nthr = 0, base = 0, maxthr = 0;
 };
+// The DP records from their first words (KDYNP at KBODY(72) of array 43, RDYNP at KBODY(73) of
+// array 44) with the words that follow them, and the description words of slot 1980.
+struct DpTables {
+  const int32_t* kdyn = nullptr;
+  int32_t kdyn_words = 0;
+  const float* rdyn = nullptr;
+  int32_t rdyn_words = 0;
+  const int32_t* desc = nullptr;
+};
+// The export names (120 characters, 30 words each) of the body's thrusters, then of its
+// positioning elements, one line per thruster and per element in their order; needed only for
+// those exported to the federation (EHLA 1).
+struct PositioningNames {
+  const int32_t* words = nullptr;
+  int32_t lines = 0;
+};
 void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32_t maxelm,
            int32_t nfixbd, const int32_t* kposel, int32_t kposel_words, const float* rposel,
            int32_t rposel_words, int32_t nelem, int32_t kstat36, const ThrusterTables& thrusters,
-           int32_t kstat42, int32_t kstat37, int32_t unit, int32_t lpu, int32_t& ierr);
+           int32_t kstat42, const DpTables& dp, int32_t kstat37, const PositioningNames& names,
+           int32_t unit, int32_t lpu, int32_t& ierr);
 
 }  // namespace vork::pelgir

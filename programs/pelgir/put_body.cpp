@@ -12,9 +12,11 @@
 #include "dialogue/tirs.h"
 #include "frame/core/trace.h"
 #include "frame/print_file.h"
+#include "frame/system_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/put.h"
 #include "programs/pelgir/read_back.h"
+#include "sysfil/positioning_system.h"
 
 namespace vork::pelgir {
 
@@ -73,6 +75,42 @@ struct Copier {
     for (int32_t k = 0; k < 3; ++k) s.reals(n)[first - 1 + k] *= kDegreesPerRadian;
   }
 };
+
+// The export names of the thrusters and positioning elements read, which the reader keeps in the
+// system's positioning text area (one line per thruster, then one per element group; the lines
+// of one catenary system are one group), into array 16: one line per thruster, then one per
+// element. Both counts are those of the body just read, the only body of the temporary system.
+bool take_positioning_names(const Copier& c, int32_t nthr, int32_t nelem) {
+  const ReadBackSystem& t = c.t;
+  const KeyData<const int32_t> key(t.key());
+  const int64_t lines = int64_t{nthr} + nelem;
+  if (lines == 0 || t.elements(vork::kTextArray) == 0) return true;
+  if (!c.s.define(kPosnam, static_cast<int32_t>(30 * lines), "PUTBDY", 1540, c.ierr))
+    return false;
+  int32_t* to = c.s.ints(kPosnam);
+  std::fill_n(to, 30 * lines, 0);
+  const int64_t area = key.positioning_text_start() - 1, have = t.elements(vork::kTextArray);
+  const auto copy_line = [&](int64_t from_line, int64_t to_line) {
+    const int64_t first = area + 30 * from_line;
+    if (first >= 0 && first + 30 <= have)
+      std::copy_n(t.ints(vork::kTextArray) + first, 30, to + 30 * to_line);
+  };
+  for (int32_t j = 0; j < nthr && j < key[vork::kPositioningLinesC]; ++j) copy_line(j, j);
+  const int32_t base = t.key()[25 - 1], maxelm = t.key()[45 - 1];
+  int32_t group = 0;
+  bool in_catenary = false;
+  for (int32_t e = 1; e <= nelem && e <= maxelm; ++e) {
+    const int32_t start = t.kbody(base + e);
+    const int32_t type =
+        start >= 1 && start <= t.elements(vork::kKelm) ? t.ints(vork::kKelm)[start - 1] : 0;
+    const bool line = type == vork::kSpecifiedCharacteristics || type == vork::kCatenaryLine;
+    if (!line || !in_catenary) ++group;
+    in_catenary = line;
+    if (group <= key[vork::kPositioningLinesD])
+      copy_line(key[vork::kPositioningLinesC] + group - 1, nthr + e - 1);
+  }
+  return true;
+}
 
 enum class IfHeld { kOverwrite, kRefuse };
 
@@ -350,6 +388,11 @@ std::vector<Group> groups() {
          }
          c.text(1860);
          c.text(1980);
+         // Lifting surfaces are not taken: their count stays so that the writer names them.
+         c.kbody({vork::kLiftingSurfacesOfBody});
+         if (!take_positioning_names(c, c.t.kstat(kThrusterStatus) == 1 ? c.t.kbody(80) : 0,
+                                     c.t.kstat(kPositioningStatus) == 1 ? c.t.kbody(71) : 0))
+           return false;
          for (const int32_t w : {45, 74, 96}) c.s.ikey()[w - 1] = fk[w - 1];
          return true;
        }},

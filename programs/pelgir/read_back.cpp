@@ -1,6 +1,9 @@
 #include "programs/pelgir/read_back.h"
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <string_view>
 #include <string>
 
 #include "dialogue/card_reader.h"
@@ -49,37 +52,81 @@ bool fail(const Session& s, FCStr routine, int32_t label, int32_t& ierr) {
   return false;
 }
 
-bool comment_card(const std::string& l) {
+bool comment_card(std::string_view l) {
   const std::size_t p = l.find_first_not_of(' ');
   return p == std::string::npos || l[p] == '\'';
 }
 
 // The first item of a card, cut to 8 characters; empty when the card has none.
-std::string first_item(const std::string& l) {
+std::string first_item(std::string_view l) {
   const std::size_t b = l.find_first_not_of(" ,");
   if (b == std::string::npos) return {};
   const std::size_t e = l.find_first_of(" ,", b);
-  return l.substr(b, std::min<std::size_t>((e == std::string::npos ? l.size() : e) - b, 8));
+  const std::size_t n = (e == std::string::npos ? l.size() : e) - b;
+  return std::string(l.substr(b, std::min<std::size_t>(n, 8)));
 }
 
-// The identifiers of the bodies on the file, in file order, up to the END group.
-std::vector<std::string> bodies_on_file(const SystemFile& file) {
+// The identifiers of the bodies on the file, in file order, up to the END group, taken line by
+// line as the file is read once (a body group's identifier is its next non-comment line), and
+// the file's size in bytes, which sizes the temporary system.
+struct BodyListing {
   std::vector<std::string> ids;
-  for (std::size_t i = 0; i < file.lines.size(); ++i) {
+  int64_t bytes = 0;
+  bool want_identifier = false;
+  bool ended = false;
+
+  void take(std::string_view l) {
+    bytes += static_cast<int64_t>(l.size()) + 1;
+    if (ended) return;
+    if (want_identifier) {
+      if (comment_card(l)) return;
+      ids.back() = first_item(l);
+      want_identifier = false;
+    }
+    // A group keyword begins with a letter: number cards, the bulk of a file, are passed over
+    // without being split into items.
+    const std::size_t p = l.find_first_not_of(" ,");
+    if (p == std::string::npos || !std::isalpha(static_cast<unsigned char>(l[p]))) return;
     int32_t code = 0;
-    EXTRDG(FCStr(file.lines[i]), kMainGroupKeywordTable, kMainGroupCount, code);
-    if (code == 6) break;  // END
-    if (code != 2) continue;
-    std::string id;
-    for (std::size_t j = i + 1; j < file.lines.size(); ++j)
-      if (!comment_card(file.lines[j])) {
-        id = first_item(file.lines[j]);
-        break;
-      }
-    ids.push_back(id);
+    EXTRDG(FCStr(l), kMainGroupKeywordTable, kMainGroupCount, code);
+    if (code == 6) ended = true;  // END
+    if (code != 2) return;
+    ids.emplace_back();
+    want_identifier = true;
   }
-  return ids;
-}
+
+  // The whole file in blocks of 1 MiB, apart from the unit the scans read: its lines split at
+  // the line ends, one trailing CR dropped as a record read drops it. False when it cannot be
+  // read.
+  bool read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::vector<char> block(std::size_t{1} << 20);
+    std::string part;  // a line that runs over the end of a block
+    const auto line = [&](std::string_view l) {
+      if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+      take(l);
+    };
+    while (in) {
+      in.read(block.data(), static_cast<std::streamsize>(block.size()));
+      const std::string_view chunk(block.data(), static_cast<std::size_t>(in.gcount()));
+      std::size_t b = 0;
+      for (std::size_t e; (e = chunk.find('\n', b)) != std::string_view::npos; b = e + 1) {
+        if (part.empty()) {
+          line(chunk.substr(b, e - b));
+          continue;
+        }
+        part.append(chunk.substr(b, e - b));
+        line(part);
+        part.clear();
+      }
+      part.append(chunk.substr(b));
+    }
+    if (in.bad()) return false;
+    if (!part.empty()) line(part);
+    return true;
+  }
+};
 
 // The listing of the bodies on the file, on the terminal and the print file.
 void list_bodies(const Session& s, const std::vector<std::string>& ids, int32_t& ierr) {
@@ -258,21 +305,14 @@ void RESYST(Session& s, int32_t& ierr) {
          s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, ierr);
   const int32_t unit = GET_INSTALL_PARAM(kSystemFileParam);
   if (ierr < 0 || !fio::is_connected(unit)) return (void)fail(s, "RESYST", 100, ierr);
-  SystemFile file;
   const std::string file_name(name.trimmed());
   const auto close_file = [&] { fio::close(unit); };
-  // The listing scan reads the file's lines on its own unit.
-  {
-    fio::rewind(unit);
-    std::string l;
-    int32_t st = fio::kOk;
-    while ((st = fio::read_record(unit, l)) == fio::kOk) file.lines.push_back(l);
-    if (st != fio::kEof) {
-      close_file();
-      return (void)fail(s, "RESYST", 110, ierr);
-    }
+  BodyListing listing;
+  if (!listing.read(fio::name_of(unit))) {
+    close_file();
+    return (void)fail(s, "RESYST", 110, ierr);
   }
-  const std::vector<std::string> ids = bodies_on_file(file);
+  const std::vector<std::string>& ids = listing.ids;
   if (ids.empty()) {
     s.both(" *** ERROR ***  No body is defined on " + file_name);
     close_file();
@@ -301,11 +341,7 @@ void RESYST(Session& s, int32_t& ierr) {
   fio::put(lpu, "***** Start reading selected body from file ***********");
 
   // The temporary system: room for the file's values several times over.
-  const int64_t bytes = [&] {
-    int64_t n = 0;
-    for (const std::string& l : file.lines) n += static_cast<int64_t>(l.size()) + 1;
-    return n;
-  }();
+  const int64_t bytes = listing.bytes;
   const int32_t nwords = static_cast<int32_t>(std::min<int64_t>(200000 + 2 * bytes, 1 << 30));
   ReadBackSystem t;
   BodyReading reading{s, t, chosen, ierr};

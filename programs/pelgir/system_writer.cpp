@@ -235,10 +235,19 @@ bool write_group_lines(Session& s, int32_t g, std::vector<std::string>& out, int
         thrusters = {s.ints(49), s.size(49), s.reals(50), s.size(50), kb(80),
                      2 * s.ikey()[45 - 1] + nfixbd, s.ikey()[74 - 1]};
       }
+      DpTables dp;
+      dp.desc = desc(1980);
+      if (s.kstat(kDpStatus) == 1 && s.exists(43) && s.exists(44)) {
+        const int32_t ki = std::max(kb(72), 1), kr = std::max(kb(73), 1);
+        dp = {s.ints(43) + (ki - 1), s.size(43) - ki + 1, s.reals(44) + (kr - 1),
+              s.size(44) - kr + 1, desc(1980)};
+      }
+      const PositioningNames names{s.exists(kPosnam) ? s.ints(kPosnam) : nullptr,
+                                   s.exists(kPosnam) ? s.size(kPosnam) / 30 : 0};
       WRPOS(desc(1860), s.ints(kKbody), s.size(kKbody), s.ikey()[45 - 1], nfixbd, ints(41),
             elements ? s.size(41) : 0, reals(42), elements ? s.size(42) : 0, kb(71),
-            s.kstat(kPositioningStatus), thrusters, s.kstat(kThrusterStatus), s.kstat(kDpStatus),
-            unit, s.lpu(), status);
+            s.kstat(kPositioningStatus), thrusters, s.kstat(kThrusterStatus), dp,
+            s.kstat(kDpStatus), names, unit, s.lpu(), status);
       if (status < 0) ok = false;
       break;
     }
