@@ -136,6 +136,11 @@ void time_domain_wave_loads(int32_t method, int32_t* iw, const int32_t* ipdms, i
   const int32_t* calc = a.ints(kCalcIntArray);
   const int32_t nresp = calc[kNresp - 1];
   const auto r = [&](int32_t n) { return a.reals_or_first(n); };
+  // The component arrays (770 to 774, 779, 787, 788) are complex: the data base counts their
+  // start in two-word elements, so element p begins at real word 2 p - 1.
+  const auto c = [&](int32_t n) {
+    return ipdms[n - 1] >= 1 ? &rw[2 * (static_cast<int64_t>(ipdms[n - 1]) - 1)] : rw;
+  };
   if (method == 4) {
     WTDVIS(iw, rw, rw, reinterpret_cast<double*>(iw), ipdms, a.ints(kKeyArray),
            a.reals(kConstantArray), row, t, key[kNikbdy], key[kNirbdy], a.ints(kIkbdy),
@@ -144,10 +149,10 @@ void time_domain_wave_loads(int32_t method, int32_t* iw, const int32_t* ipdms, i
            a.doubles(kBodyStateArray), r(kF1tr), r(kR1tr), r(kWadr), a.ints_or_first(kKdhf),
            r(kRdhf), r(kRqtf), r(kWadd2), r(kQtfColumns), r(kPatchWaveNumberXArray),
            r(kPatchWaveNumberYArray), r(kPatchComponentDirectionsArray),
-           r(kPatchComponentAmplitudesArray), r(kWindSeaLocalAmplitudesArray),
-           r(kWindSeaStepAmplitudesArray), r(kPatchRelativeDirectionsArray),
-           r(kPatchComponentFrequenciesArray), r(kWaveWorkAArray), r(kWaveWorkBArray),
-           r(kWaveWorkCArray), r(kBlockBufferArray), lpu, ierr);
+           c(kPatchComponentAmplitudesArray), c(kWindSeaLocalAmplitudesArray),
+           c(kWindSeaStepAmplitudesArray), r(kPatchRelativeDirectionsArray),
+           r(kPatchComponentFrequenciesArray), c(kWaveWorkAArray), c(kWaveWorkBArray),
+           c(kWaveWorkCArray), r(kBlockBufferArray), lpu, ierr);
     return;
   }
   WTDRES(iw, rw, rw, ipdms, a.ints(kKeyArray), a.reals(kConstantArray), row, t, key[kNikbdy],
@@ -156,9 +161,9 @@ void time_domain_wave_loads(int32_t method, int32_t* iw, const int32_t* ipdms, i
          a.ints(kStoredChannelArray), a.ints_or_first(kChannelCodeArray),
          a.doubles(kBodyStateArray), r(kF1tr), r(kR1tr), r(kWadr), a.ints_or_first(kKdhf),
          r(kRdhf), r(kWadd2), r(kWindSeaDirections), r(kSwellDirections), r(kCosineFrequencies),
-         r(kWindSeaCosine), r(kSwellCosine), r(kWindSeaLocalAmplitudesArray),
-         r(kSwellLocalAmplitudesArray), r(kWaveWorkAArray), r(kWaveWorkBArray), r(kWaveWorkCArray),
-         r(kWindSeaStepAmplitudesArray), r(kSwellStepAmplitudesArray), r(kWindSeaWaveNumbersArray),
+         r(kWindSeaCosine), r(kSwellCosine), c(kWindSeaLocalAmplitudesArray),
+         c(kSwellLocalAmplitudesArray), c(kWaveWorkAArray), c(kWaveWorkBArray), c(kWaveWorkCArray),
+         c(kWindSeaStepAmplitudesArray), c(kSwellStepAmplitudesArray), r(kWindSeaWaveNumbersArray),
          r(kSwellWaveNumbersArray), r(kRegularWaveFrequenciesArray), r(kBlockBufferArray), lpu,
          ierr);
 }

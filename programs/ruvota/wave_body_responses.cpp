@@ -72,11 +72,30 @@ struct PlacementSet {
 
 struct ResponseScratch {
   std::vector<PlacementSet> sets;
-  std::vector<float> columns;  // per direction and table column: re, im, modulus
-  std::vector<float> values;   // one per requested channel
+  std::vector<float> columns;     // per direction and table column: re, im, modulus
+  std::vector<float> values;      // one per requested channel
+  std::vector<float> directions;  // component directions brought into a table's range
 };
 
 ResponseScratch& scratch() { return rt().state<ResponseScratch>(); }
+
+// The relative directions rel(1..n), in [0, 2 pi), brought into the range of a table tabulated
+// over tdir(1) .. tdir(nr) (often -pi .. pi) by a whole turn where that puts them inside it, so
+// that the table is interpolated, not extrapolated past its ends; a direction that no whole
+// turn puts inside stays as it is.
+const float* directions_in_table(const float* rel, int32_t n, int32_t nr, const float* tdir) {
+  if (nr <= 1) return rel;
+  const float lo = tdir[0] - kDirectionTolerance, hi = tdir[nr - 1] + kDirectionTolerance;
+  std::vector<float>& out = scratch().directions;
+  if (out.size() < static_cast<size_t>(n)) out.resize(static_cast<size_t>(n));
+  for (int32_t m = 0; m < n; ++m) {
+    float b = rel[m];
+    if (b > hi && b - kTwoPi >= lo) b -= kTwoPi;
+    if (b < lo && b + kTwoPi <= hi) b += kTwoPi;
+    out[m] = b;
+  }
+  return out.data();
+}
 
 // The placements of nw sea frequencies in the table frequencies tfreq(1..ntfrq), made once per
 // run: a set is reused while the same table holds the same frequencies.
@@ -617,6 +636,8 @@ void WVIFRC(int32_t mode, int32_t iresp, int32_t ibody, int32_t irow, int32_t ld
   auto table = [&](int32_t d) {
     return Table{nr, ntfrq, tdir, tfreq, values + (starts[d - 1] - 1)};
   };
+  // All tables of one call share the directions of the body's table.
+  rel = directions_in_table(rel, r, nr, tdir);
   auto drift_value = [&](const Table& tb, double& out, int32_t label) {
     cd p, q;
     const bool ok = component_sums(7, r, w, rel, amp, tb, p, q, lpu);

@@ -11,13 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "environment/spectra.h"
+#include "environment/wave_drift.h"
 #include "frame/core/geometry.h"
 #include "frame/core/wave_number.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
+#include "sysfil/environment_readers.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "programs/ruvota/time_domain_waves.h"
+#include "programs/ruvota/wave_components.h"
 #include "programs/ruvota/wave_force_series.h"
 
 namespace vork {
@@ -450,11 +454,15 @@ TEST_F(TimeDomainWaveDriverTest, TheElevationAtTheOriginCarriesTheSeasVariance) 
 }
 
 // The component list of the visualisation method: two components, a body yawed and away from
-// the origin, a first-order table linear in the relative direction and flat in frequency.
+// the origin, a first-order table linear in the relative direction and flat in frequency,
+// tabulated over 0 .. 2 pi or over -pi .. pi. A relative direction in [0, 2 pi) beyond the
+// second table's end takes the table's value a whole turn lower, never an extrapolation.
 TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodSumsTheComponentList) {
+ for (const float first : {0.0f, -kPi}) {
+  SCOPED_TRACE(first);
   OneBodyRun run({0.0f}, 0.5f, 0.1f, {1.0f, 0.0f});
   std::vector<float> tdir, h;
-  for (int i = 0; i <= 8; ++i) tdir.push_back(static_cast<float>(i) * 0.7853982f);
+  for (int i = 0; i <= 8; ++i) tdir.push_back(first + static_cast<float>(i) * 0.7853982f);
   for (int c = 0; c < 2; ++c) {
     for (int i = 0; i <= 8; ++i) {
       h.push_back(1.0f + static_cast<float>(i));
@@ -494,12 +502,13 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodSumsTheComponentList) {
     const cd x = cd(amp0[2 * m], amp0[2 * m + 1]) * std::polar(1.0, double{w[m]} * t);
     elevation += x;
     double relm = theta[m] - 0.5;
-    if (relm < 0) relm += 2.0 * M_PI;
-    force += (1.0 + relm / 0.7853982) * x * std::polar(1.0, -(5.0 * kx[m] + 2.0 * ky[m]));
+    if (relm < first) relm += 2.0 * M_PI;
+    force += (1.0 + (relm - first) / 0.7853982) * x * std::polar(1.0, -(5.0 * kx[m] + 2.0 * ky[m]));
   }
   EXPECT_NEAR(run.bb[0], force.real(), 2e-5);
   EXPECT_NEAR(run.bb[kRows], elevation.real(), 1e-6);
   EXPECT_EQ(local, step);  // the amplitudes come back to those at the origin
+  if (first != 0.0f) continue;
   // Without components the call fails before storing anything.
   run.sim[kNca - 1] = 0;
   run.bb.assign(run.bb.size(), 0.0f);
@@ -512,6 +521,171 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodSumsTheComponentList) {
   EXPECT_EQ(ierr, -1);
   EXPECT_TRUE(printed().find("       NCA =     0 No. of frequencies of waves ") != std::string::npos);
   EXPECT_EQ(run.bb[0], 0.0f);
+ }
+}
+
+}  // namespace
+}  // namespace vork
+
+namespace vork {
+namespace {
+
+// The barge's sea made by the cosine-series method: JONSWAP Hs 4 m, Tp 9 s, gamma 3.3 (code
+// 23), about the x axis, 400 frequencies between the spectrum's bounds, random phases from
+// seed 1; cosine-squared spreading over nd directions (code 1) or long-crested (code 0).
+struct CosineSeriesSea {
+  int32_t rec[14] = {};
+  float params[3] = {4.0f, 9.0f, 3.3f};
+  float spread[2] = {0.0f, 2.0f};
+  std::vector<int32_t> isim = std::vector<int32_t>(30, 0);
+  std::vector<float> rsim = std::vector<float>(20, 0.0f);
+  std::vector<float> a760 = std::vector<float>(6, 0.0f), a761 = std::vector<float>(33, 0.0f),
+                     a762 = std::vector<float>(33, 0.0f), a765, a766 = std::vector<float>(2, 0.0f),
+                     a767 = std::vector<float>(6, 0.0f), scratch;
+  float g = kG;
+  int32_t nwt = 400, nd = 0, ierr = 7;
+  CosineSeriesSea(int32_t spreading, int32_t ndir)
+      : a765(2 * 11 * 400, 0.0f), scratch(6 * 1024, 0.0f) {
+    rec[kWindSeaSpectrum - 1] = 23;
+    rec[kWindSeaSpreading - 1] = spreading;
+    rec[kWindSeaDirections - 1] = ndir;
+    isim[1] = 3;  // the cosine series only
+    isim[2] = 1;  // seed
+    isim[4] = 1;  // deterministic amplitudes
+    isim[5] = nwt;
+    isim[15] = 1024;
+    rsim[0] = 0.5f;
+    const IrregularSeaInput in{rec, params, params, spread, spread};
+    const SeaComponentSet set{a760.data(), a761.data(), a762.data(), nullptr, nullptr,
+                              a765.data(), a766.data(), a767.data()};
+    const SeaComponentScratch scr{scratch.data(), scratch.data() + 1024, scratch.data() + 2048,
+                                  scratch.data() + 3072, scratch.data() + 4096,
+                                  scratch.data() + 5120};
+    WAVFCI(in, isim.data(), rsim.data(), &g, set, scr, kOut, ierr);
+    nd = std::max(ndir, 1);
+    a765.resize(2 * static_cast<size_t>(nd * nwt));
+  }
+  float w1() const { return a767[1]; }
+  float dw() const { return a767[0]; }
+  std::vector<float> directions() const { return {a761.begin(), a761.begin() + nd}; }
+};
+
+// D(beta, w) = 50 + 30 cos(beta) + 20 w over -pi .. pi and 0.1 .. 3.2 rad/s: positive, and
+// linear in frequency, so that the table interpolations of both sides are exact in w.
+struct PositiveDrift {
+  std::vector<float> tdir, tfreq, d;
+  PositiveDrift() {
+    for (int i = 0; i <= 8; ++i) tdir.push_back(-kPi + 0.25f * kPi * i);
+    for (int j = 0; j <= 31; ++j) tfreq.push_back(0.1f + 0.1f * j);
+    for (float w : tfreq)
+      for (float b : tdir) d.push_back(50.0f + 30.0f * std::cos(b) + 20.0f * w);
+  }
+};
+
+// The elevation at the origin and the surge drift of a body there, over one repeat period
+// 2 pi / dw of the cosine series in 2048 steps (the component frequencies are then exactly
+// orthogonal over the record), against the spectrum (4 sqrt(m0) = Hs, the periodogram) and
+// against the mean drift integrated over the spectrum. Long-crested, each frequency holds one
+// component and the record's statistics equal their expectations but for the spectrum's
+// truncation; spread, the directions of one frequency add with random phases at the origin,
+// so each frequency's share of the variance (or of the drift) scatters by about its mean, and
+// the periodogram averaged over 20 frequencies (40 degrees of freedom) lies within
+// [0.375, 2.0] of the spectrum with probability 0.9998.
+TEST_F(TimeDomainWaveDriverTest, TheCosineSeriesSeaCarriesItsSpectrumAndItsMeanDrift) {
+  const struct {
+    const char* what;
+    int32_t spreading, ndir;
+    bool exact;
+  } cases[] = {{"long-crested", 0, 1, true}, {"cos**2 over 11 directions", 1, 11, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CosineSeriesSea sea(c.spreading, c.ndir);
+    ASSERT_EQ(sea.ierr, 0) << printed();
+    ASSERT_EQ(sea.isim[22], sea.nwt);  // NWSTD1
+    OneBodyRun run(sea.directions(), sea.w1(), sea.dw(), sea.a765);
+    ChannelKindTable<int32_t>(run.kinds.data(), kNresp).kind(2, 2) = kResultChannel;
+    run.add(2, 2, {0});  // the elevation at the origin: channel position 1
+    const PositiveDrift drift;
+    run.drift_table(drift.tdir, drift.tfreq, drift.d);  // surge drift: channel position 2
+
+    const int32_t n = 2048;
+    const double dt = 2.0 * kPi / sea.dw() / n;
+    std::vector<double> eta(n), fx(n);
+    for (int32_t m = 0; m < n; ++m) {
+      const int32_t row = 1 + m % kRows;
+      run.run(m * dt, ierr, 1, row);
+      ASSERT_GE(ierr, 0) << printed();
+      eta[m] = run.bb[row - 1];
+      fx[m] = run.bb[kRows + row - 1];
+    }
+
+    // The sampling spreads of the variance and of the mean drift.
+    const int32_t nw = sea.nwt, nd = sea.nd;
+    const std::vector<float> dirs = sea.directions();
+    double var_spread = 0.0, drift_spread = 0.0;
+    for (int32_t i = 0; i < nw; ++i) {
+      double e = 0.0, f = 0.0;
+      const double w = sea.w1() + i * double{sea.dw()};
+      for (int32_t j = 0; j < nd; ++j) {
+        const double a2 = std::norm(cd(sea.a765[2 * (i * nd + j)], sea.a765[2 * (i * nd + j) + 1]));
+        e += 0.5 * a2;
+        f += (50.0 + 30.0 * std::cos(dirs[j]) + 20.0 * w) * a2;
+      }
+      var_spread += e * e;
+      drift_spread += f * f;
+    }
+    var_spread = c.exact ? 0.0 : std::sqrt(var_spread);
+    drift_spread = c.exact ? 0.0 : std::sqrt(drift_spread);
+
+    // Hs 4 m: m0 = 1 m**2.
+    double mean = 0.0, var = 0.0;
+    for (double v : eta) mean += v / n;
+    for (double v : eta) var += (v - mean) * (v - mean) / n;
+    // The spectrum's truncation to 0.5 .. 4.5 peak frequencies keeps all but 0.1 % of m0.
+    EXPECT_NEAR(var, 1.0, 4.0 * var_spread + 0.005) << "Hs " << 4.0 * std::sqrt(var);
+
+    // The periodogram at the component frequencies, by bands of 20, against the input spectrum.
+    std::vector<float> spectrum(static_cast<size_t>(nw));
+    int32_t nf = nw, ishape = 0, st = 0;
+    float step = sea.dw(), lo = -sea.w1(), hi = -(sea.w1() + (nw - 1) * sea.dw()), par[10] = {};
+    WAMSPC(23, nf, sea.params, 1, ishape, kG, spectrum.data(), step, lo, hi, par, kOut, st);
+    ASSERT_EQ(st, 0) << printed();
+    const float peak = *std::max_element(spectrum.begin(), spectrum.end());
+    const int32_t band = 20;
+    int32_t bands = 0;
+    for (int32_t b0 = 0; b0 + band <= nw; b0 += band) {
+      double est = 0.0, input = 0.0;
+      for (int32_t i = b0; i < b0 + band; ++i) {
+        const double w = sea.w1() + i * double{sea.dw()};
+        cd z = 0.0;
+        for (int32_t m = 0; m < n; ++m) z += eta[m] * std::polar(1.0, -w * m * dt);
+        est += std::norm(2.0 * z / static_cast<double>(n)) / (2.0 * sea.dw());
+        input += spectrum[i];
+      }
+      if (input < 0.02 * peak * band) continue;  // the far tails: too little energy to judge
+      ++bands;
+      const double from = sea.w1() + b0 * sea.dw();
+      EXPECT_GT(est, (c.exact ? 0.99 : 0.375) * input) << "band from " << from << " rad/s";
+      EXPECT_LT(est, (c.exact ? 1.01 : 2.0) * input) << "band from " << from << " rad/s";
+    }
+    EXPECT_GE(bands, 4);
+
+    // The mean drift of the record against that of the sea's spectrum.
+    std::vector<int32_t> irrec(sea.rec, sea.rec + 14);
+    const int32_t nfreq = 1200;
+    std::vector<float> s(2 * nfreq), uwork(5 * nd), dbar(drift.tfreq.size());
+    float fdrift = 0.0f, dfdhead = 0.0f, tchar = 0.0f;
+    WAVF2A(kDriftForce, 1, 0, 1, 1, 0, nullptr, irrec.data(), sea.params, sea.spread, nfreq,
+           s.data(), 0.005f, uwork.data(), dbar.data(), static_cast<int32_t>(drift.tdir.size()),
+           static_cast<int32_t>(drift.tfreq.size()), drift.tdir.data(), drift.tfreq.data(),
+           drift.d.data(), kG, 0.0f, 0.0f, fdrift, dfdhead, tchar, kOut, st);
+    ASSERT_EQ(st, 0) << printed();
+    ASSERT_GT(fdrift, 100.0f);
+    double fmean = 0.0;
+    for (double v : fx) fmean += v / n;
+    // The quadrature of the mean drift over its own grid agrees to 0.5 %.
+    EXPECT_NEAR(fmean, fdrift, 4.0 * drift_spread + 0.005 * fdrift);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+// The moored barge simulated unattended with each wave method whose loads are computed at every
+// time step: "FFT and Cosine series combined" (menu choice 3), "Cosine series only" (4, the
+// example's ruvota-method3.runpar) and "Visualization (cosine series)" (5). Each run goes through
+// items 1 to 4 and ends successfully, and the elevation stored at the origin carries the sea's
+// significant wave height of 4 m within the scatter of a 256 s record.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "frame/test/run_program.h"
+#include "platform/testing/testing.h"
+
+namespace vork {
+namespace {
+
+using testing::read_file;
+using testing::run_program;
+using testing::TempDir;
+using testing::write_file;
+
+const std::filesystem::path kBarge = std::filesystem::path(VORK_EXAMPLES) / "moored-barge";
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(WaveMethodsRun, TheBargeRunsUnattendedWithEachPerStepWaveMethod) {
+  const std::string method3 = read_file(kBarge / "ruvota-method3.runpar");
+  ASSERT_TRUE(has(method3, "\nwave_method = 4\n"));
+  const struct {
+    const char* menu;       // the wave-method line of the run-parameter file
+    const char* echo;       // the method's line in the parameter echo
+    const char* drift;      // how the drift force is made by default
+  } cases[] = {
+      {"wave_method = 3", "METWAV =   2 - By FFT/Cosine", "wave drift force - pregenerate"},
+      {"wave_method = 4", "METWAV =   3 - By Cosine", "wave drift force - time domain"},
+      // A coarser patch grid keeps the component list short.
+      {"wave_method = 5\nnumber_patch_points_large = 64\nnumber_patch_points_small = 32",
+       "METWAV =   4 - Visualization", "wave drift force - time domain"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menu);
+    TempDir dir;
+    std::filesystem::copy_file(kBarge / "sys-DEMO.dat", dir / "sys-DEMO.dat");
+    write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\nwrite.cmd\n");
+    write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
+    const auto k = run_program(VORK_KEPLAN, {}, "");
+    ASSERT_EQ(k.status, 0) << k.output;
+    write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n\nruvota.runpar\n");
+    write_file(dir / "ruvota.runpar",
+               std::regex_replace(method3, std::regex("\nwave_method = 4\n"),
+                                  "\n" + std::string(c.menu) + "\n"));
+
+    const auto r = run_program(VORK_PROGRAM, {}, "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(has(r.output, "MODULE SUCCESSFULLY TERMINATED")) << r.output;
+    const std::string print = read_file(dir / "prd-DEMO-A1.lis");
+    EXPECT_FALSE(has(print, "*** ERROR")) << print;
+    EXPECT_TRUE(has(print, c.echo)) << print;
+    EXPECT_TRUE(has(print, c.drift)) << print;
+
+    // The elevation at the origin over the 512 steps: 4 std within 30 % of Hs.
+    const std::string command =
+        std::string(VORK_TSF_CHANNEL_STATS) + " pre-DEMO-A1.qob > stats.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string stats = read_file(dir / "stats.txt");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        stats, m, std::regex(R"(\(origin 0\): +512 values, mean +\S+, std +\S+, 4 std +(\S+))")))
+        << stats;
+    const double hs = std::stod(m[1].str());
+    EXPECT_GT(hs, 2.8) << stats;
+    EXPECT_LT(hs, 5.2) << stats;
+  }
+}
+
+}  // namespace
+}  // namespace vork
