@@ -36,8 +36,6 @@ inline constexpr float kAuxiliaryPitchHigh = 2.3561945f;
 // Smallest |cos(pitch)| used by EULER_ACCELERATIONS, so that 90 degrees divides by no zero.
 inline constexpr double kMinCosPitch = 1e-8;
 
-// IBDTYP of a body whose motion is input (never integrated).
-inline constexpr int32_t kMotionInputBody = 4;
 
 // Values of IRFLAG of UPDATE_BODY_TRANSFORMS: 1 recomputes the rotation and body rates.
 inline constexpr int32_t kRefreshRotation = 1;

@@ -18,6 +18,7 @@
 #include "frame/core/unit_labels.h"
 #include "frame/defaults.h"
 #include "frame/echo.h"
+#include "frame/motion_records.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
@@ -31,7 +32,6 @@ namespace vork {
 namespace {
 
 constexpr int32_t kBodyNamespace = 1;
-constexpr int32_t kSmallVolumeBody = 3;  // offers surge, sway and heave only
 constexpr float kRadToDeg = 57.29578f;
 constexpr int32_t kModesPerBlock = 6;
 // The solver's control constants: at most 7 sweeps, eigenvectors in ascending order.
@@ -46,12 +46,8 @@ constexpr float kSmallestExcursion = 1.0e-7f, kLargestTranslation = 1.0e9f,
                 kLargestRotation = 360.0f;
 constexpr const char* kDofNames[6] = {"SURGE", "SWAY ", "HEAVE", "ROLL ", "PITCH", "YAW  "};
 
-struct Work {
-  int32_t* ws;
-  const int32_t* ipdms;
-  const int32_t* ints(int32_t n) const { return &iw(ws, ipdms[n - 1]); }
-  float* reals(int32_t n) const { return &rw(ws, ipdms[n - 1]); }
-  double* doubles(int32_t n) const { return &dw(ws, ipdms[n - 1]); }
+// The work-space arrays with the body counts the analysis asks of them.
+struct Work : WorkspaceArrays {
   KeyData<const int32_t> key() const { return KeyData<const int32_t>(ints(kKeyArray)); }
   int32_t nbody() const { return key()[kNbdy]; }
   int32_t body_type(int32_t ib) const {

@@ -111,9 +111,6 @@ void programming_error_head(int32_t lpu, const char* what) {
 
 // ---- Element matrices ------------------------------------------------------------------------
 
-// Element (r, c), 0-based, of a 6 x 6 matrix in the mass model's block layout.
-inline float block_element(const float* m, int32_t r, int32_t c) { return m[mass_block_word(r, c)]; }
-
 // The solve flag kept from call to call: 3 after an assembly (factorise and substitute); a call
 // that does not assemble substitutes with the kept factor.
 struct EquationSolveState {
@@ -401,8 +398,8 @@ void BSMATR(int32_t iassem, int32_t module, int32_t nnode, int32_t nedof, const 
     double* d = elmat + kBodyDofs * (s - 1) * (ld + 1);
     for (int32_t c = 0; c < nc; ++c)
       for (int32_t r = 0; r < nc; ++r)
-        d[r + ld * c] = double{block_element(m + kStructuralMassWord - 1, r, c)} +
-                        double{block_element(m + kAddedMassWord - 1, r, c)};
+        d[r + ld * c] = double{m[kStructuralMassWord - 1 + mass_block_word(r, c)]} +
+                        double{m[kAddedMassWord - 1 + mass_block_word(r, c)]};
   }
   if (!matrix || nnode < 2) return;
 

@@ -15,6 +15,7 @@
 #include "forces/winch.h"
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "lines/general_lines.h"
 #include "platform/fio/format.h"
@@ -38,9 +39,9 @@ int32_t body_word(const int32_t* bodies, int32_t lrec, int32_t ib, BodyWord w) {
 void advance_bodies_euler(int32_t nbody, int32_t lrec, const int32_t* bodies,
                           const int32_t* idofcl, double dt, const double* accglb, double* statew) {
   for (int32_t ib = 1; ib <= nbody; ++ib) {
-    if (body_word(bodies, lrec, ib, kBodyType) == kStoredMotionBody) continue;
+    if (body_word(bodies, lrec, ib, kBodyType) == kMotionInputBody) continue;
     const int32_t n = idofcl[ib - 1] == kTranslationsOnly ? 3 : 6;
-    double* s = statew + 12 * (ib - 1);
+    double* s = statew + kStateWords * (ib - 1);
     const double* a = accglb + 6 * (ib - 1);
     for (int32_t j = 0; j < n; ++j) {
       s[6 + j] += dt * a[j];
@@ -89,7 +90,7 @@ void UPD_STATE(int32_t lrec, const int32_t* bodies, float dtsim, double dt, int3
     c = krow - 1, u = f + 1;
   }
   for (int32_t ib = 1; ib <= nbody; ++ib) {
-    if (body_word(bodies, lrec, ib, kBodyType) != kStoredMotionBody ||
+    if (body_word(bodies, lrec, ib, kBodyType) != kMotionInputBody ||
         body_word(bodies, lrec, ib, kImportCode) != kStoredMotionFromFile) {
       continue;
     }
@@ -99,7 +100,7 @@ void UPD_STATE(int32_t lrec, const int32_t* bodies, float dtsim, double dt, int3
                              c - 1 + r, ldim, reqtab, reqcodes, nkind, resbuf, lpu, ierr);
       if (traced_error_exit(ierr < 0, "UPD_STATE", 1100 + 10 * r, lpu, ierr)) return;
     }
-    double* s = state + 12 * (ib - 1);
+    double* s = state + kStateWords * (ib - 1);
     for (int32_t j = 0; j < 6; ++j) {
       const double x0 = rows[0][j], x1 = rows[1][j], x2 = rows[2][j];
       const double e = (x2 + x0) / 2 - x1, g = (x2 - x0) / 2;
@@ -128,8 +129,8 @@ void STORE_MOTIONS(int32_t krow, int32_t nbody, int32_t lrec, int32_t ldim, int3
     const int32_t* codes = !three && body_word(bodies, lrec, ib, kBodyType) == kSeparatedMotionBody
                                ? kSeparatedCodes
                                : kMotionCodes;
-    const double* sources[4] = {state + 12 * (ib - 1), accglb + 6 * (ib - 1),
-                                velloc + 6 * (ib - 1), statot + 12 * (ib - 1)};
+    const double* sources[4] = {state + kStateWords * (ib - 1), accglb + 6 * (ib - 1),
+                                velloc + 6 * (ib - 1), statot + kStateWords * (ib - 1)};
     for (int32_t k = 0; k < 4; ++k) {
       if (kKinds[k].kind == kTotalPositionResponse && three) continue;
       float values[6];

@@ -12,9 +12,8 @@
 
 namespace vork {
 
-// Body types (body-record word 5) and the motion-as-input code (word 150) the step knows.
-inline constexpr int32_t kSeparatedMotionBody = 2;  // stores its motion under codes 11-16
-inline constexpr int32_t kStoredMotionBody = 4;     // moved only by its stored motion
+// The motion-as-input code (word 150) the step knows; the body types are BodyTypeCode
+// (frame/system_records.h).
 inline constexpr int32_t kStoredMotionFromFile = 1;
 
 // DOF classes of a body (IDOFCL): 2 integrates x, y, z only.

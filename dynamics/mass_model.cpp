@@ -8,6 +8,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -126,7 +127,7 @@ void PRPEQM(int32_t nbody, const int32_t* dof_class, int32_t nikbdy, const int32
            from(slender94, key[kElementFrameStart]), cogs + kBodyGravityCentreWords * (ib - 1),
            models + kMassModelWords * (ib - 1), slender92, slender93, key[kSmallBodyDepths],
            from(small_volume, key[kSmallBodyStart]), position, status[kSmallBodyStatus],
-           rotation, states + 12 * (ib - 1), ib, lpu, ierr);
+           rotation, states + kStateWords * (ib - 1), ib, lpu, ierr);
     if (traced_error_exit(ierr < 0, "PRPEQM", 1000, lpu, ierr)) return;
   }
 }

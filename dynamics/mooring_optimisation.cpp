@@ -17,6 +17,7 @@
 #include "frame/core/trace.h"
 #include "frame/defaults.h"
 #include "frame/echo.h"
+#include "frame/motion_records.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "lines/element_adjustment.h"
@@ -142,7 +143,7 @@ struct Optimisation {
   }
   int32_t* kelm() const { return &iw(ws, ipdms[kKelm - 1]); }
   float* relm() const { return &rw(ws, ipdms[kRelm - 1]); }
-  double* state_of(int32_t ib) const { return state + 12 * static_cast<int64_t>(ib - 1); }
+  double* state_of(int32_t ib) const { return state + kStateWords * static_cast<int64_t>(ib - 1); }
 };
 
 // The body's demand D = -(sum Fx, sum Fy, sum Mz) over the three vectors of its static force sum
@@ -254,8 +255,8 @@ void OPTINI(const int32_t* adjust, const float* relm, const int32_t* real_starts
   const TestPrintScope test_print("OPTINI", level_of(tp, "OPTINI", lpu), lpu);
   std::fill_n(a, 3 * static_cast<int64_t>(ld), 0.0f);
   std::fill_n(w, ld, 0.0f);
-  const float angles[3] = {static_cast<float>(state[3]), static_cast<float>(state[4]),
-                           static_cast<float>(state[5])};
+  const float angles[3] = {static_cast<float>(state[kStateRoll]), static_cast<float>(state[kStatePitch]),
+                           static_cast<float>(state[kStateYaw])};
   float rot[9];
   ROT_MATRIX_FROM_ANGLES(angles, rot);
   for (int32_t k = 1; k <= n; ++k) {
@@ -264,8 +265,8 @@ void OPTINI(const int32_t* adjust, const float* relm, const int32_t* real_starts
     const float* fair = r + (kElementXloc - 1);
     const float* anchor = r + (kElementXglb - 1);
     // Horizontal direction from the fairlead to the anchor, body axes.
-    const float to_anchor[3] = {anchor[0] - static_cast<float>(state[0]),
-                                anchor[1] - static_cast<float>(state[1]), 0.0f};
+    const float to_anchor[3] = {anchor[0] - static_cast<float>(state[kStateX]),
+                                anchor[1] - static_cast<float>(state[kStateY]), 0.0f};
     float local[3];
     MULT_MAT3T_VEC3(rot, to_anchor, local);
     const float dx = local[0] - fair[0], dy = local[1] - fair[1];

@@ -23,6 +23,7 @@
 #include "frame/coupling_records.h"
 #include "frame/defaults.h"
 #include "frame/echo.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
@@ -159,7 +160,7 @@ bool allocate_work(EquintWork& w, int32_t nbody, int32_t lpu, int32_t& ierr) {
       {1000, [](EquintWork& x, size_t n) { x.free_dofs.assign(n, 0); }},
       {1001, [](EquintWork& x, size_t n) { x.eliminated.assign(6 * n, 0); }},
       {1002, [](EquintWork& x, size_t n) { x.positions.assign(6 * n, 0.0f); }},
-      {1004, [](EquintWork& x, size_t n) { x.state.assign(12 * n, 0.0); }},
+      {1004, [](EquintWork& x, size_t n) { x.state.assign(kStateWords * n, 0.0); }},
       {1005, [](EquintWork& x, size_t n) { x.accglb.assign(6 * n, 0.0); }},
       {1006, [](EquintWork& x, size_t n) { x.velloc.assign(6 * n, 0.0); }},
   };
@@ -181,7 +182,7 @@ void dof_flags(const Slots& s, int32_t nbody, EquintWork& w) {
   const int32_t* elim = s.ints(kMoelim);
   for (int32_t ib = 1; ib <= nbody; ++ib) {
     const int32_t type = BodyKeyRecord<const int32_t>(s.ints(kIkbdy), key[kNikbdy], ib)[kBodyType];
-    w.free_dofs[ib - 1] = type == kMotionInputBody ? 0 : type == 3 ? 3 : 6;
+    w.free_dofs[ib - 1] = type == kMotionInputBody ? 0 : type == kSmallVolumeBody ? 3 : 6;
     const int32_t* list = elim + kEliminationWords * (ib - 1);
     for (int32_t k = 1; k <= std::min(list[0], 6); ++k) {
       const int32_t dof = list[k];
@@ -302,8 +303,8 @@ void ACCEPT_EQ(int32_t* ws, int32_t* ipdms, double dt, const EquilibriumToleranc
   accepted = true;
   std::copy_n(accglb, 6 * nbody, save_accglb);
   std::fill_n(accglb, 6 * nbody, 0.0);
-  std::copy_n(state, 12 * nbody, save_state);
-  for (int32_t ib = 0; ib < nbody; ++ib) std::fill_n(state + 12 * ib + 6, 6, 0.0);
+  std::copy_n(state, kStateWords * nbody, save_state);
+  for (int32_t ib = 0; ib < nbody; ++ib) std::fill_n(state + kStateWords * ib + 6, 6, 0.0);
   std::copy_n(velloc, 6 * nbody, save_velloc);
   std::fill_n(velloc, 6 * nbody, 0.0);
   std::copy_n(positions, 6 * nbody, save_positions);
@@ -324,7 +325,7 @@ void ACCEPT_EQ(int32_t* ws, int32_t* ipdms, double dt, const EquilibriumToleranc
     }
   }
   std::copy_n(save_accglb, 6 * nbody, accglb);
-  std::copy_n(save_state, 12 * nbody, state);
+  std::copy_n(save_state, kStateWords * nbody, state);
   std::copy_n(save_velloc, 6 * nbody, velloc);
   std::copy_n(save_positions, 6 * nbody, positions);
 }

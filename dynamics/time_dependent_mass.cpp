@@ -8,6 +8,7 @@
 #include "frame/core/array_utils.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "lines/lookup/table_lookup.h"
 #include "platform/fio/format.h"
@@ -27,10 +28,9 @@ constexpr float kHeelMargin = 0.05f;
 // Word w (from 1) of a real block.
 float& word(float* real, int32_t w) { return real[w - 1]; }
 float word(const float* real, int32_t w) { return real[w - 1]; }
-// Integer words of a mass record as the update uses them: the table interval of the last update
-// (0 after a clamp) and the tank's initialised mark.
+// The integer word of a mass record that the update keeps its table interval of the last update
+// in (0 after a clamp); the tank's initialised mark is kTdmInitialised.
 constexpr TimeMassWord kTdmInterval = kTdmTankFlag;
-constexpr TimeMassWord kTdmInitialised = kTdmWord9;
 
 // The mass after the step from the last update to t: the rate of the table interval integrated
 // over the step, clamped to the mass limits. False when t lies before the table.

@@ -4,6 +4,7 @@
 
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "frame/core/geometry.h"
 
@@ -39,7 +40,7 @@ void FOSTIF(const float* stiffness, const double* state, const double* gamini2, 
     if (d[i] < -kPi) d[i] += kTwoPi;
     if (d[i] >= kPi) d[i] -= kTwoPi;
   }
-  const float psi = static_cast<float>(state[5]);
+  const float psi = static_cast<float>(state[kStateYaw]);
   const float c = std::cos(psi), s = std::sin(psi);
   const float d1 = c * d[0] + s * d[1];
   const float d2 = c * d[1] - s * d[0];

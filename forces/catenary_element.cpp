@@ -9,6 +9,7 @@
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "lines/line_profile.h"
 #include "platform/fio/format.h"
@@ -181,9 +182,9 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
   double fair_b[3] = {real[kLineFairlead - 1], real[kLineFairlead], real[kLineFairlead + 1]};
   double fair_g[3] = {fair_b[0], fair_b[1], fair_b[2]};
   ROTATE_VEC_D(fair_g, gamma);
-  double dx = real[kLineAnchor - 1] - (fair_g[0] + state[0]);
-  double dy = real[kLineAnchor] - (fair_g[1] + state[1]);
-  double dz = real[kLineAnchorDepth - 1] - (fair_g[2] + state[2]);
+  double dx = real[kLineAnchor - 1] - (fair_g[0] + state[kStateX]);
+  double dy = real[kLineAnchor] - (fair_g[1] + state[kStateY]);
+  double dz = real[kLineAnchorDepth - 1] - (fair_g[2] + state[kStateZ]);
   const float xh = static_cast<float>(std::sqrt(dx * dx + dy * dy));
   const float zv = static_cast<float>(std::fabs(dz));
 
@@ -252,7 +253,7 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
   CROSS_PRODUCT_D(fair_b, fg, f + 3);
   tension = t;
   if (federation_export_wanted(module, hla_selected, hla_all, line[kLineHlaFlag])) {
-    const double fair[3] = {fair_g[0] + state[0], fair_g[1] + state[1], fair_g[2] + state[2]};
+    const double fair[3] = {fair_g[0] + state[kStateX], fair_g[1] + state[kStateY], fair_g[2] + state[kStateZ]};
     append_export(kint, real, segments, fair, t);
   }
 }

@@ -9,6 +9,7 @@
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
 #include "frame/coupling_records.h"
+#include "frame/motion_records.h"
 #include "platform/fio/put.h"
 
 namespace vork {
@@ -49,7 +50,7 @@ struct Side {
     for (int i = 0; i < 9; ++i) m[i] = static_cast<R>(gamma[i]);
     for (int i = 0; i < 3; ++i) {
       pos[i] = static_cast<R>(state[i]);
-      vel[i] = static_cast<R>(state[6 + i]);
+      vel[i] = static_cast<R>(state[kStateU + i]);
     }
     if (vel6) {
       R w[3] = {static_cast<R>(vel6[3]), static_cast<R>(vel6[4]), static_cast<R>(vel6[5])};

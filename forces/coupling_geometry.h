@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "forces/coupling_dispatch.h"
+#include "frame/core/rotation.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 
 namespace vork::cpl {
@@ -37,18 +39,26 @@ inline void copy3(const double* a, double* c) {
 inline void zero(double* a, int32_t n) {
   for (int32_t i = 0; i < n; ++i) a[i] = 0.0;
 }
-// out = R v and out = R^T v (out may not alias v).
+// out = R v and out = R^T v, by the frame's rotations (out may be v).
 inline void rot(const double* r, const double* v, double* out) {
-  for (int i = 0; i < 3; ++i) out[i] = r[i] * v[0] + r[3 + i] * v[1] + r[6 + i] * v[2];
+  copy3(v, out);
+  ROTATE_VEC_D(out, r);
 }
 inline void rot_t(const double* r, const double* v, double* out) {
-  for (int i = 0; i < 3; ++i) out[i] = r[3 * i] * v[0] + r[3 * i + 1] * v[1] + r[3 * i + 2] * v[2];
+  copy3(v, out);
+  ROTATE_VEC_T_D(out, r);
 }
 
 // Body blocks of the dispatcher's arrays (ib from 1).
-inline const double* body_state(const CouplingCall& c, int32_t ib) { return c.state + 12 * (ib - 1); }
-inline const double* body_gamma(const CouplingCall& c, int32_t ib) { return c.gamma + 9 * (ib - 1); }
-inline const double* body_vel(const double* v6, int32_t ib) { return v6 + 6 * (ib - 1); }
+inline const double* body_state(const CouplingCall& c, int32_t ib) {
+  return body_state_block(c.state, ib);
+}
+inline const double* body_gamma(const CouplingCall& c, int32_t ib) {
+  return body_block(c.gamma, kMatrixWords, ib);
+}
+inline const double* body_vel(const double* v6, int32_t ib) {
+  return body_block(v6, kVelocityWords, ib);
+}
 
 // One end of a coupling.
 struct End {

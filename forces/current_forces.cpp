@@ -9,6 +9,7 @@
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/fio/text.h"
@@ -80,20 +81,20 @@ void FOCURR(int32_t icurr, double time, int32_t isel1, const int32_t* head1, int
   if (icurr > 0) {
     float w = 0.0f;
     int32_t status = 0;
-    GET_CURRENT(static_cast<float>(state[0]), static_cast<float>(state[1]), 0.0f,
+    GET_CURRENT(static_cast<float>(state[kStateX]), static_cast<float>(state[kStateY]), 0.0f,
                 static_cast<float>(time), u, v, w, status);
     if (status < 0) {
       current_failure_message(status, "FOCURR", 100, lpu, ierr);
       return;
     }
   }
-  const float psi = static_cast<float>(state[5]);
+  const float psi = static_cast<float>(state[kStateYaw]);
   float dir_c = 0.0f, speed_c = 0.0f, dir_r = 0.0f, speed_r = 0.0f;
   flow_relative_to_heading(u, v, psi, dir_c, speed_c);
   const bool rel1 = isel1 > 0 && head1[0] == kCurrentRelative;
   const bool rel2 = isel2 > 0 && head2[0] == kCurrentRelative;
   if (rel1 || rel2) {
-    flow_relative_to_heading(u - static_cast<float>(state[6]), v - static_cast<float>(state[7]),
+    flow_relative_to_heading(u - static_cast<float>(state[kStateU]), v - static_cast<float>(state[kStateV]),
                              psi, dir_r, speed_r);
   }
   float result[kDofs];
@@ -109,7 +110,7 @@ void FOCURR(int32_t icurr, double time, int32_t isel1, const int32_t* head1, int
     float dir = rel2 ? dir_r : dir_c;
     const float speed = rel2 ? speed_r : speed_c;
     if (table2[0] > kStripModelOff) {
-      DRAGF2(dir, speed, static_cast<float>(state[11]), n2, table2, head2[1], 2, result, work,
+      DRAGF2(dir, speed, static_cast<float>(state[kStateYawRate]), n2, table2, head2[1], 2, result, work,
              nwork, iyaw, lpu, status);
     } else {
       DRAGFO(dir, speed, n2, table2 + 3, head2[1], 2, result, work, nwork, lpu, status);

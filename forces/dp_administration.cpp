@@ -18,6 +18,7 @@
 #include "frame/core/lowpass.h"
 #include "frame/core/random.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -243,7 +244,7 @@ void DP_MEASUREMENT_NOISE(const int32_t* ikey, const float* state, int32_t* kdyn
   for (int32_t j = 1; j <= nnl; ++j) offset += 2 * kdyn[kDpEstimatedLines - 1 + j] + 4;
   const int32_t nh = kdyn[2 * nnl + 24 - 1];
   if (nh <= 0 || !kcpl || !rcpl) return;
-  const float c = std::cos(state[5]), s = std::sin(state[5]);
+  const float c = std::cos(state[kStateYaw]), s = std::sin(state[kStateYaw]);
   const int32_t reclen = ikey[kNikcpl - 1];
   for (int32_t j = 1; j <= nh; ++j) {
     int32_t* h = kdyn + (2 * nnl + 25 - 1) + 3 * (j - 1);
@@ -292,9 +293,9 @@ void ADMDP(int32_t* iw, float* rw, double* dw, const int32_t* ipdms, const int32
   DpModule& m = dp_module();
   feed_forward(ikey, state, kdyn, rdyn, dt, istep, wind, posi, cpl, dpwork, kcpl, rcpl, m.ff);
   float* meas = m.meas;
-  meas[0] = state[0];
-  meas[1] = state[1];
-  meas[2] = state[5];
+  meas[0] = state[kStateX];
+  meas[1] = state[kStateY];
+  meas[2] = state[kStateYaw];
   const int32_t imadp = kdyn[kDpManual - 1];
   if (imadp == kManualDpOn) {
     for (int32_t i = 0; i < 3; ++i) {
@@ -358,7 +359,7 @@ void DYNPOS(int32_t* iw, float* rw, double* dw, const int32_t* ipdms, const int3
   if (kdyn[kDpMode - 1] < 1) {
     force[0] = force[1] = force[2] = 0.0f;
   } else {
-    const float meas[3] = {state[0], state[1], state[5]};
+    const float meas[3] = {state[kStateX], state[kStateY], state[kStateYaw]};
     const auto w = [&](int32_t word) { return dpwork + (word - 1); };
     REFDP(iw, rw, dw, ipdms, ikey, ptab, w(kDpwReferenceInputs), w(kDpwReferenceOutputs),
           w(kDpwReferenceNumerator), w(kDpwReferenceDenominator), ib, istep, hla, kdyn, rdyn,

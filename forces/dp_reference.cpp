@@ -12,6 +12,7 @@
 #include "frame/core/packing.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "sysfil/dp_system.h"
 
@@ -222,8 +223,8 @@ void REFDP(int32_t* iw, float* rw, double* dw, const int32_t* ipdms, const int32
     const float off[3] = {rdyn[kDpGlobalXref - 1], rdyn[kDpGlobalYref - 1], 0.0f};
     float g[3];
     MULT_MAT3_VEC3(ref_gamma, off, g);
-    hin[0] = ref_state[0] + g[0];
-    hin[3] = ref_state[1] + g[1];
+    hin[0] = ref_state[kStateX] + g[0];
+    hin[3] = ref_state[kStateY] + g[1];
     LOWPASS2_COEFFS(dt, poslpt, istep - 1, hin, hout, b, a);
     LOWPASS2_COEFFS(dt, poslpt, istep - 1, hin + 3, hout + 3, b + 2, a + 2);
     rdyn[kDpXref - 1] = hout[0];
@@ -234,7 +235,7 @@ void REFDP(int32_t* iw, float* rw, double* dw, const int32_t* ipdms, const int32
     }
   }
   if (relative && kdyn[kDpHeadingReference - 1] == 2) {
-    hin[6] = rdyn[kDpGlobalDref - 1] + ref_state[5];
+    hin[6] = rdyn[kDpGlobalDref - 1] + ref_state[kStateYaw];
     LOWPASS2_COEFFS(dt, poslpt, istep - 1, hin + 6, hout + 6, b + 4, a + 4);
     rdyn[kDpDref - 1] = hout[6];
   }

@@ -9,6 +9,7 @@
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "platform/fio/put.h"
 #include "sysfil/environment_readers.h"
 
@@ -27,7 +28,7 @@ bool surface_current(int32_t icur, double time, const double* state, float& u, f
   if (icur < 1) return true;
   float w = 0.0f;
   int32_t st = 0;
-  GET_CURRENT(static_cast<float>(state[0]), static_cast<float>(state[1]), 0.0f,
+  GET_CURRENT(static_cast<float>(state[kStateX]), static_cast<float>(state[kStateY]), 0.0f,
               static_cast<float>(time), u, v, w, st);
   if (st >= 0) return true;
   char l1[80], l2[80];
@@ -62,7 +63,7 @@ bool has_swell(const DriftStepInput& in) {
 // Drift force of the active DOFs of one sea part from the spectrum; false on failure.
 bool spectral_drift(const DriftStepInput& in, int32_t isea, const DriftSeaPart& part, float* f,
                     int32_t lpu, int32_t& ierr) {
-  const float psi = static_cast<float>(in.state[5]);
+  const float psi = static_cast<float>(in.state[kStateYaw]);
   for (int32_t k = 0; k < kDofs; ++k) {
     f[k] = 0.0f;
     if (in.dof_flags[k] != 1) continue;
@@ -97,8 +98,8 @@ void FOWADD(int32_t icur, double time, const float* fdrift, const double* state,
   if (traced_error_exit(!surface_current(icur, time, state, cu, cv, lpu), "FOWADD", 100, lpu,
                         ierr))
     return;
-  const float u = (cu - static_cast<float>(state[6])) * std::cos(beta) +
-                  (cv - static_cast<float>(state[7])) * std::sin(beta);
+  const float u = (cu - static_cast<float>(state[kStateU])) * std::cos(beta) +
+                  (cv - static_cast<float>(state[kStateV])) * std::sin(beta);
   for (int32_t k : {0, 1, 5}) result[k] = u * fdrift[k] * coef[k];
 }
 
@@ -110,7 +111,7 @@ void FOWAD2(int32_t icur, double time, const double* state, int32_t mode, const 
     if (traced_error_exit(!surface_current(icur, time, state, cu, cv, lpu), "FOWAD2", 150, lpu,
                           ierr))
       return;
-    const float psi = static_cast<float>(state[5]);
+    const float psi = static_cast<float>(state[kStateYaw]);
     const float c = std::cos(psi), s = std::sin(psi);
     const float w[3] = {vhdg[0] - (cu * c + cv * s), vhdg[1] - (cv * c - cu * s), vhdg[5]};
     float f[3];
@@ -140,7 +141,7 @@ void drift_force_step(const DriftStepInput& in, double* drift, double* damping, 
   if (in.sel17 < 1) return;
   label = 1700;
   const int32_t m1 = in.method17[0], m2 = in.method17[1];
-  const float psi = static_cast<float>(in.state[5]);
+  const float psi = static_cast<float>(in.state[kStateYaw]);
   const bool swell = has_swell(in);
   float value[kDofs] = {}, wind[kDofs] = {}, sw[kDofs] = {};
   bool swell_part = false;  // the swell part is held apart (and damped in the heading case)
@@ -230,7 +231,7 @@ void drift_damping_second_model(const DriftStepInput& in, double* result, int32_
     if (ierr < 0) return;
     turn_back(sum, in.gamini + 9);
   } else {
-    const float psi = static_cast<float>(in.state[5]);
+    const float psi = static_cast<float>(in.state[kStateYaw]);
     const bool by_heading = in.method28[1] == 2;
     const double* rot = by_heading ? in.gamini + 9 : in.gamini;
     const int32_t parts = has_swell(in) ? 2 : 1;

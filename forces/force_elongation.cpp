@@ -10,6 +10,7 @@
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "lines/lookup/table_lookup.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -197,8 +198,8 @@ void FOELM1(double time, int32_t* kint, float* real, const double* state, const 
 
   // Line vector from the fairlead to the end point in body axes, and the fairlead's velocity.
   const double fair[3] = {r(kFeFairlead), r(kFeFairlead + 1), r(kFeFairlead + 2)};
-  double l[3] = {r(kFeEndPoint) - state[0], r(kFeEndPoint + 1) - state[1],
-                 r(kFeEndPoint + 2) - state[2]};
+  double l[3] = {r(kFeEndPoint) - state[kStateX], r(kFeEndPoint + 1) - state[kStateY],
+                 r(kFeEndPoint + 2) - state[kStateZ]};
   ROTATE_VEC_T_D(l, gamma);
   for (int32_t i = 0; i < 3; ++i) l[i] -= fair[i];
   double omega[3] = {velloc[3], velloc[4], velloc[5]}, fair_g[3] = {fair[0], fair[1], fair[2]};
@@ -216,7 +217,7 @@ void FOELM1(double time, int32_t* kint, float* real, const double* state, const 
   } else {
     double u[3];
     CROSS_PRODUCT_D(omega, fair_g, u);
-    for (int32_t i = 0; i < 3; ++i) u[i] += state[6 + i];
+    for (int32_t i = 0; i < 3; ++i) u[i] += state[kStateU + i];
     const double xl = norm3(l);
     const int32_t npt = lay.npt;
     const float* xs = real + (lay.distances() - 1);

@@ -118,6 +118,32 @@ void BodySum::book(const double* f, int32_t k, ForceColumn to, FCStr label) {
   if (print4()) dump_force(label, f, lpu_);
 }
 
+void BodySum::weight() {
+  FOGRAV(a_.reals(kCog) + kBodyGravityCentreWords * (ib_ - 1),
+         a_.reals(kRmas) + kBodyMassWords * (ib_ - 1), a_.constants(), gamma(), f_);
+  book(f_, kGravitySlot, kRestoringColumn, "F-Grav");
+}
+
+bool BodySum::time_dependent_masses(const double* heading, int32_t quiet) {
+  const auto body = a_.body(ib_);
+  const int32_t mass_switch = a_.status(ib_)[kTimeMassStatus];
+  if (mass_switch <= 0 || body[kTimeMassCountOfBody] <= 0) return true;
+  if (c_.iter == 0) {
+    if (!c_.mass_matrix) return missing("mass model", "time-dependent mass", 540);
+    const auto key = a_.key();
+    TDMASS(ib_, key[kTankCount], key[kMaxTankPortions], c_.time, gamma(), mass_model(),
+           body.data(), mass_switch, state(), a_.ints(kTimeMassRecordArray),
+           a_.reals(kTimeMassRealArray), quiet, 0, GET_TIRS_SWITCH(tirs::kTerminalOut), lpu_,
+           ierr_);
+    if (failed(540)) return false;
+  }
+  FOTDM(heading, body.data(), mass_switch, a_.ints(kTimeMassRecordArray),
+        a_.reals(kTimeMassRealArray), a_.constants(), f_, lpu_, ierr_);
+  if (failed(540)) return false;
+  book(f_, kTankSlot, kRestoringColumn, "F-Tdm ");
+  return true;
+}
+
 void BodySum::print_coupling(int32_t b, const CouplingForceResult& r) const {
   fio::Rec line;
   line.A(" Body number    : ").I(b, 5);
@@ -217,9 +243,9 @@ class DynamicSum : BodySum {
       DUMP_DOUBLE("TIME  ", c_.time, lpu_, s);
     }
     if (level_ >= 3) {
-      DUMP_DOUBLE_ARRAY("STATE ", state(), 12, lpu_, s);
-      DUMP_DOUBLE_ARRAY("VELLOC", velloc(), 6, lpu_, s);
-      DUMP_DOUBLE_ARRAY("GAMMA ", gamma(), 9, lpu_, s);
+      DUMP_DOUBLE_ARRAY("STATE ", state(), kStateWords, lpu_, s);
+      DUMP_DOUBLE_ARRAY("VELLOC", velloc(), kVelocityWords, lpu_, s);
+      DUMP_DOUBLE_ARRAY("GAMMA ", gamma(), kMatrixWords, lpu_, s);
       DUMP_DOUBLE_ARRAY("GAMINI", gamini(), 18, lpu_, s);
     }
   }
@@ -262,16 +288,12 @@ class DynamicSum : BodySum {
 
   bool gravity_and_added_mass() {
     const auto body = a_.body(ib_);
-    if (body[kGravityFlag] > 0) {
-      FOGRAV(a_.reals(kCog) + 3 * (ib_ - 1), a_.reals(kRmas) + kBodyMassWords * (ib_ - 1),
-             a_.constants(), gamma(), f_);
-      book(f_, kGravitySlot, kRestoringColumn, "F-Grav");
-    }
+    if (body[kGravityFlag] > 0) weight();
     if (!c_.mass_matrix) return true;
-    float* added = body_mass_matrix(c_.mass_matrix, ib_, kAddedMassWord);
+    float* added = mass_matrix(kAddedMassWord);
     const int32_t option = body[kAddedMassKind];
     if (option == 0) {
-      std::fill(added, added + 36, 0.0f);
+      std::fill(added, added + kMassBlockWords, 0.0f);
     } else {
       // The reader keeps the matrix column by column; the mass record holds it in its blocks.
       added_mass_into_blocks(a_.table(kAmas, body[kAddedMassStart]), added);
@@ -280,27 +302,8 @@ class DynamicSum : BodySum {
     return true;
   }
 
-  bool tanks() {
-    const auto body = a_.body(ib_);
-    const int32_t mass_switch = a_.status(ib_)[kTimeMassStatus];
-    if (mass_switch <= 0 || body[kTimeMassCountOfBody] <= 0) return true;
-    if (c_.iter == 0) {
-      // The masses brought up to the time, into the body's structural mass; no tank report in
-      // the time domain.
-      if (!c_.mass_matrix) return missing("mass model", "time-dependent mass", 540);
-      const auto key = a_.key();
-      TDMASS(ib_, key[kTankCount], key[kMaxTankPortions], c_.time, gamma(),
-             body_mass_model(c_.mass_matrix, ib_), body.data(), mass_switch,
-             state(), a_.ints(kTimeMassRecordArray), a_.reals(kTimeMassRealArray), 1, 0,
-             GET_TIRS_SWITCH(tirs::kTerminalOut), lpu_, ierr_);
-      if (failed(540)) return false;
-    }
-    FOTDM(gamini2(), body.data(), mass_switch, a_.ints(kTimeMassRecordArray),
-          a_.reals(kTimeMassRealArray), a_.constants(), f_, lpu_, ierr_);
-    if (failed(540)) return false;
-    book(f_, kTankSlot, kRestoringColumn, "F-Tdm ");
-    return true;
-  }
+  // The time domain keeps the masses' messages off the terminal.
+  bool tanks() { return time_dependent_masses(gamini2(), 1); }
 
   bool retardation() {
     if (selection(kRetardationResponse) != kSelected) return true;
@@ -381,7 +384,7 @@ class DynamicSum : BodySum {
     const int32_t b = ib_ - 1;
     const SlenderMotion motion =
         total_motion ? SlenderMotion{state(), gamma(), velloc()}
-                     : SlenderMotion{c_.alt_state + 12 * b, c_.alt_gamma + 9 * b,
+                     : SlenderMotion{c_.alt_state + kStateWords * b, c_.alt_gamma + kMatrixWords * b,
                                      c_.alt_velloc + 6 * b};
     const SideForceLinks& links = side_force_links();
     float slam[6], wave[6], vol[6];
@@ -435,7 +438,7 @@ class DynamicSum : BodySum {
       src.iresp = p.kind;
       src.direct = source;
       if (c_.heads) src.heads = c_.heads[kHeadingTables * (ib_ - 1) + p.table - 1];
-      wave_channel_value(src, static_cast<float>(state()[5]), ib_, c_.it, c_.isub, c_.dt, dtsub_,
+      wave_channel_value(src, static_cast<float>(state()[kStateYaw]), ib_, c_.it, c_.isub, c_.dt, dtsub_,
                          c_.rb, vv_, lpu_, ierr_);
       if (failed(1220)) return false;
       if (source == 2 && !store(vv_, 6, kComponents16, p.kind, 1222)) return false;
@@ -458,7 +461,7 @@ class DynamicSum : BodySum {
                  c_.wind.record, w, lpu_, ierr_);
     if (failed(1300)) return false;
     if (body[kTurbineStart] > 0) {
-      WIND_AT_ROTOR(c_.time, state(), c_.gamma + 9 * (ib_ - 1), c_.wind.type, w,
+      WIND_AT_ROTOR(c_.time, state(), gamma(), c_.wind.type, w,
                     rotor_element_points(), lpu_, ierr_);
       if (failed(1330)) return false;
       vork2_witurb(kTimeDomainStage, c_.iter, c_.time, w, dtsub_, ib_, nbody_, c_.gamma,
@@ -704,7 +707,7 @@ class DynamicSum : BodySum {
            body[kSoilModel], body[kSoilForceDepths], body[kSoilCapacityDepths],
            const_cast<double*>(state()), kin, kin + 3, a_.table(kRsml, body[kSmallBodyStart]),
            a_.constants()[0], a_.constants()[1], static_cast<float>(dtsub_), c_.time, c_.iter,
-           body_mass_model(c_.mass_matrix, ib_), fs, buoyancy, other, lpu_,
+           mass_model(), fs, buoyancy, other, lpu_,
            ierr_);
     if (failed(1900)) return false;
     double up[3] = {0.0, 0.0, buoyancy};
@@ -733,7 +736,7 @@ class DynamicSum : BodySum {
     float amsep[36] = {};
     if (option > 0) added_mass_into_blocks(a_.table(kAmas, body[kAddedMassStart]), amsep);
     KINFOR(1, a_.status(ib_)[kQuadCurrentStatus] > 0 ? 1 : 0, a_.key()[kIcusta], option,
-           body_mass_model(c_.mass_matrix, ib_), amsep, gamma(), state(),
+           mass_model(), amsep, gamma(), state(),
            velloc(), gamini(), c_.time, f_, ib_, lpu_, ierr_);
     if (failed(2600)) return false;
     book(f_, kKinematicSlot, kFlowColumn, "FORKIN");

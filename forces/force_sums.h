@@ -20,6 +20,7 @@
 
 #include "forces/drift_forces.h"
 #include "forces/wave_forces.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/text.h"
 
@@ -363,9 +364,13 @@ class BodySum {
   void start(int32_t& ienter);
   // Exit: the export copy after a complete sum, the exit trace and the FORCE dump.
   void finish(bool complete);
-  const double* state() const { return c_.state + 12 * (ib_ - 1); }
-  const double* velloc() const { return c_.velloc + 6 * (ib_ - 1); }
-  const double* gamma() const { return c_.gamma + 9 * (ib_ - 1); }
+  const double* state() const { return body_state_block(c_.state, ib_); }
+  const double* velloc() const { return body_block(c_.velloc, kVelocityWords, ib_); }
+  const double* gamma() const { return body_block(c_.gamma, kMatrixWords, ib_); }
+  // The body's mass model and its matrix from `word` (kStructuralMassWord, kAddedMassWord);
+  // the caller checks that the sum was handed the mass models.
+  float* mass_model() const { return body_mass_model(c_.mass_matrix, ib_); }
+  float* mass_matrix(int32_t word) const { return body_mass_matrix(c_.mass_matrix, ib_, word); }
   double* slot(int32_t k) const { return force_sum::slot(c_.kind_store, c_.nfkind, ib_, k); }
   double* col(ForceColumn k) const { return column(c_.force, k); }
   bool print4() const { return level_ >= 4; }
@@ -377,6 +382,15 @@ class BodySum {
   void book(const double* f, int32_t k, ForceColumn to, FCStr label);
   // The test print of one coupling of body b.
   void print_coupling(int32_t b, const CouplingForceResult& r) const;
+
+  // ---- Steps both sums take ----
+  // The body's weight (FOGRAV) into f_, booked as gravity on the restoring column.
+  void weight();
+  // The body's time-dependent masses, when it has them: at iteration 0 brought up to the time
+  // into its structural mass (TDMASS, without the tank report; `quiet` keeps its messages off
+  // the terminal), then their forces in the heading frame `heading` (FOTDM), booked on the
+  // restoring column. False after a failure.
+  bool time_dependent_masses(const double* heading, int32_t quiet);
 
   const ForceSumCall& c_;
   SystemArrays a_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -84,8 +85,8 @@ void HC_T(const double* gamma, const double* state, float t, float dtc, float dt
     float* p = rcp + (point[kPointDataStart - 1] - 1);
     float* hc = p + (kRunIntervals - 1) + 3 * point[kPointRunIntervals - 1];
     const int32_t body = point[kPointBody - 1];
-    const double* r = gamma + 9 * static_cast<int64_t>(body - 1);
-    const double z = state[12 * static_cast<int64_t>(body - 1) + 2] + r[2] * p[0] +
+    const double* r = gamma + kMatrixWords * static_cast<int64_t>(body - 1);
+    const double z = state[kStateWords * static_cast<int64_t>(body - 1) + 2] + r[2] * p[0] +
                      r[5] * p[1] + r[8] * p[2];
     float* s = hc_state(hc);
     s[kHcZ] = static_cast<float>(z);

@@ -8,6 +8,7 @@
 #include "forces/strip_forces.h"
 #include "forces/upward_calls.h"
 #include "frame/core/rotation.h"
+#include "frame/motion_records.h"
 #include "qob/solvers.h"
 
 namespace vork {
@@ -69,10 +70,10 @@ void KINFOR(int32_t iheave, int32_t isurf, int32_t icurr, int32_t iamopt, const 
     // Horizontal current at the body, asked at z not above the mean surface.
     double c[3] = {0.0, 0.0, 0.0};
     if (icurr > 0) {
-      const float z = isurf == 1 ? 0.0f : std::min(static_cast<float>(state[2]), 0.0f);
+      const float z = isurf == 1 ? 0.0f : std::min(static_cast<float>(state[kStateZ]), 0.0f);
       float cu = 0.0f, cv = 0.0f, cw = 0.0f;
       int32_t status = 0;
-      GET_CURRENT(static_cast<float>(state[0]), static_cast<float>(state[1]), z,
+      GET_CURRENT(static_cast<float>(state[kStateX]), static_cast<float>(state[kStateY]), z,
                   static_cast<float>(time), cu, cv, cw, status);
       if (status < 0) {
         current_failure_message(status, "KINFOR", 2000, lpu, ierr);

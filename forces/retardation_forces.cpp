@@ -6,6 +6,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
 
@@ -162,7 +163,7 @@ void HYDRO_COUPLING_FORCE(int32_t lbody, const int32_t* bodyrec, int32_t ibdy, i
   if (other < 1 || other > nbody) return;  // the reader admits only bodies of the system
 
   // The other body's velocity in its own history frame.
-  const double* st = state + 12 * static_cast<int64_t>(other - 1);
+  const double* st = state + kStateWords * static_cast<int64_t>(other - 1);
   const double* vl = velloc + 6 * static_cast<int64_t>(other - 1);
   const bool reference = method[2 * (static_cast<int64_t>(nresp) * (other - 1) + 8 - 1) + 1] == 1;
   const double yaw = reference ? st[5] - refpos[6 * (other - 1) + 5] : 0.0;

@@ -9,6 +9,7 @@
 #include "forces/strip_kinematics.h"
 #include "forces/upward_calls.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -64,7 +65,7 @@ void FOSMLB(int32_t icurr, float eta, int32_t ndepth, int32_t idref, int32_t iso
   const auto word = [rsml](int32_t w) -> float& { return rsml[w - 1]; };
   force[0] = force[1] = force[2] = 0.0;
   buoyancy = 0.0;
-  const float z = static_cast<float>(state[2]);
+  const float z = static_cast<float>(state[kStateZ]);
   const float t = static_cast<float>(time);
   const DepthTable table{rsml + (kSbDepthTable - 1), ndepth};
   float* added = mass_record;
@@ -95,7 +96,7 @@ void FOSMLB(int32_t icurr, float eta, int32_t ndepth, int32_t idref, int32_t iso
     float cu = 0, cv = 0, cw = 0;
     if (icurr >= 1) {
       int32_t cs = 0;
-      GET_CURRENT(static_cast<float>(state[0]), static_cast<float>(state[1]), std::min(z, 0.0f),
+      GET_CURRENT(static_cast<float>(state[kStateX]), static_cast<float>(state[kStateY]), std::min(z, 0.0f),
                   t, cu, cv, cw, cs);
       if (cs < 0) {
         FText<80> l1, l2;
@@ -110,10 +111,10 @@ void FOSMLB(int32_t icurr, float eta, int32_t ndepth, int32_t idref, int32_t iso
         return;
       }
     }
-    const float vg[3] = {cu + uw[0] - static_cast<float>(state[6]),
-                         cv + uw[1] - static_cast<float>(state[7]),
-                         cw + uw[2] - static_cast<float>(state[8])};
-    const float psi = static_cast<float>(state[5]);
+    const float vg[3] = {cu + uw[0] - static_cast<float>(state[kStateU]),
+                         cv + uw[1] - static_cast<float>(state[kStateV]),
+                         cw + uw[2] - static_cast<float>(state[kStateW])};
+    const float psi = static_cast<float>(state[kStateYaw]);
     const float c = std::cos(psi), s = std::sin(psi);
     const float v[3] = {vg[0] * c + vg[1] * s, vg[1] * c - vg[0] * s, vg[2]};
     const float a[3] = {aw[0] * c + aw[1] * s, aw[1] * c - aw[0] * s, aw[2]};
@@ -121,7 +122,7 @@ void FOSMLB(int32_t icurr, float eta, int32_t ndepth, int32_t idref, int32_t iso
     // Water entry from the depth gradient of the added mass.
     float k[3] = {};
     if (ndepth >= 2) {
-      const float d = static_cast<float>(state[8]) - uw[2];
+      const float d = static_cast<float>(state[kStateW]) - uw[2];
       for (int32_t i = 0; i < 3 && d < 0.0f; ++i) {
         float slope = 0.0f;
         AMGRAD(table.column(1 + i), table.p, zrel, ndepth, slope, lpu, status);
@@ -172,17 +173,17 @@ void FOSMLB(int32_t icurr, float eta, int32_t ndepth, int32_t idref, int32_t iso
         force[1] = -other[1];
         force[2] = -(other[2] + buoy);
         buoyancy = buoy;
-        state[6] = state[7] = state[8] = 0.0;
+        state[kStateU] = state[kStateV] = state[kStateW] = 0.0;
         return;
       }
       buoy += (rho - word(kSbSoilDensity)) * word(kSbBuoyancyArea) * p * g;
       if (isoil != kOpenSliding) {
         f[0] = static_cast<float>(-other[0]);
         f[1] = static_cast<float>(-other[1]);
-        state[6] = state[7] = 0.0;
+        state[kStateU] = state[kStateV] = 0.0;
       }
       float ftot = f[2] + static_cast<float>(other[2]) + buoy;
-      const float w = static_cast<float>(state[8]);
+      const float w = static_cast<float>(state[kStateW]);
       if (cell) {
         const float carea = word(kSbCavityArea), stiff = word(kSbPlugStiffness);
         // The pressure share of the flow on the cell; none when the flow part was skipped.
@@ -227,11 +228,11 @@ void FOSMLB(int32_t icurr, float eta, int32_t ndepth, int32_t idref, int32_t iso
         sf = ftipup - fwall;
         if (sf + ftot < stop) sf = std::min(stop - ftot, 0.0f);
       } else {
-        state[8] = 0.0;
+        state[kStateW] = 0.0;
         sf = ftot < 0.0f ? std::min(ftipdo + fwall, -ftot) : std::max(ftipup - fwall, -ftot);
       }
       if (isoil == kOpenSliding) {
-        const double vx = state[6], vy = state[7];
+        const double vx = state[kStateU], vy = state[kStateV];
         const double u = std::max(std::sqrt(vx * vx + vy * vy), kSoilRestSpeed);
         f[0] -= static_cast<float>(frich * vx / u);
         f[1] -= static_cast<float>(frich * vy / u);

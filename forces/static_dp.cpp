@@ -10,6 +10,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "sysfil/environment_readers.h"
@@ -98,14 +99,14 @@ int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state,
   const bool kalman = type == kKalmanFilter;
 
   // Errors of the reference point in body axes.
-  double pos[3] = {state[0], state[1], state[2]};
+  double pos[3] = {state[kStateX], state[kStateY], state[kStateZ]};
   double ref[3] = {rdp[kDpXref - 1], rdp[kDpYref - 1], 0.0};
   ROTATE_VEC_T_D(pos, gamma);
   ROTATE_VEC_T_D(ref, gamma);
   const float xloc = rdp[kDpXloc - 1], yloc = rdp[kDpYloc - 1];
   const float e[3] = {static_cast<float>(pos[0] + xloc - ref[0]),
                       static_cast<float>(pos[1] + yloc - ref[1]),
-                      WRAP_ANGLE_PI(static_cast<float>(state[5]) - rdp[kDpDref - 1])};
+                      WRAP_ANGLE_PI(static_cast<float>(state[kStateYaw]) - rdp[kDpDref - 1])};
   float f[3] = {0.0f, 0.0f, 0.0f};
   if (type == kPidController) {
     const float* k = rdp + (kPidPositionGain - 1);

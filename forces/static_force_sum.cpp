@@ -23,6 +23,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 
@@ -146,9 +147,9 @@ class StaticSum : BodySum {
       DUMP_DOUBLE("TIME  ", c_.time, lpu_, s);
     }
     if (level_ >= 3) {
-      DUMP_DOUBLE_ARRAY("STATE ", state(), 12, lpu_, s);
-      DUMP_DOUBLE_ARRAY("VELLOC", velloc(), 6, lpu_, s);
-      DUMP_DOUBLE_ARRAY("GAMMA ", gamma(), 9, lpu_, s);
+      DUMP_DOUBLE_ARRAY("STATE ", state(), kStateWords, lpu_, s);
+      DUMP_DOUBLE_ARRAY("VELLOC", velloc(), kVelocityWords, lpu_, s);
+      DUMP_DOUBLE_ARRAY("GAMMA ", gamma(), kMatrixWords, lpu_, s);
     }
   }
 
@@ -175,7 +176,7 @@ class StaticSum : BodySum {
     if (ib_ == 1 || c_.sweep == 0)
       std::fill(c_.kind_store, c_.kind_store + 6 * static_cast<int64_t>(nbody_) * c_.nfkind,
                 0.0);
-    const double angles[3] = {state()[3], state()[4], 0.0};
+    const double angles[3] = {state()[kStateRoll], state()[kStatePitch], 0.0};
     ROT_MATRIX_FROM_ANGLES_D(angles, heading_);
     std::fill(c_.force, c_.force + 18, 0.0);
     for (float* acc : {wind_, sea_, swell_, current_, cpl_, spec_, ext_, posi_, thr_})
@@ -199,32 +200,13 @@ class StaticSum : BodySum {
   // static and the dynamic equilibrium agree.
   bool gravity() {
     if (!has(kMassStatus) || a_.body(ib_)[kGravityFlag] <= 0) return true;
-    FOGRAV(a_.reals(kCog) + 3 * (ib_ - 1), a_.reals(kRmas) + kBodyMassWords * (ib_ - 1),
-           a_.constants(), gamma(), f_);
+    weight();
     copy6(slot(kWeightBuoyancySlot), f_);
-    book(f_, kGravitySlot, kRestoringColumn, "F-Grav");
     return true;
   }
 
-  bool tanks() {
-    const auto body = a_.body(ib_);
-    const int32_t mass_switch = a_.status(ib_)[kTimeMassStatus];
-    if (mass_switch <= 0 || body[kTimeMassCountOfBody] <= 0) return true;
-    if (c_.iter == 0) {
-      if (!c_.mass_matrix) return missing("mass model", "time-dependent mass", 540);
-      const auto key = a_.key();
-      TDMASS(ib_, key[kTankCount], key[kMaxTankPortions], c_.time, gamma(),
-             c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1), body.data(), mass_switch,
-             state(), a_.ints(kTimeMassRecordArray), a_.reals(kTimeMassRealArray),
-             GET_TIRS_SWITCH(tirs::kBatch), 0, GET_TIRS_SWITCH(tirs::kTerminalOut), lpu_, ierr_);
-      if (failed(540)) return false;
-    }
-    FOTDM(heading_, body.data(), mass_switch, a_.ints(kTimeMassRecordArray),
-          a_.reals(kTimeMassRealArray), a_.constants(), f_, lpu_, ierr_);
-    if (failed(540)) return false;
-    book(f_, kTankSlot, kRestoringColumn, "F-Tdm ");
-    return true;
-  }
+  // A batch run keeps the masses' messages off the terminal; the forces turn with the heading.
+  bool tanks() { return time_dependent_masses(heading_, GET_TIRS_SWITCH(tirs::kBatch)); }
 
   // Mode 2: critical damping and the static retardation force.
   bool velocity_kinds() {
@@ -273,7 +255,7 @@ class StaticSum : BodySum {
                  lpu_, ierr_);
     if (failed(1300)) return false;
     if (body[kTurbineStart] > 0) {
-      WIND_AT_ROTOR(c_.time, state(), c_.gamma + 9 * (ib_ - 1), c_.wind.type, w,
+      WIND_AT_ROTOR(c_.time, state(), gamma(), c_.wind.type, w,
                     rotor_element_points(), lpu_, ierr_);
       if (failed(1300)) return false;
       // No result row in the statics.
@@ -375,7 +357,7 @@ class StaticSum : BodySum {
       WAVF2A(kDriftCentralDerivative, in.imeth, 0, key[kIirw], isea, in.nrew, in.regw, in.irrec,
              part.spectrum, part.spreading, in.nfreq, in.s, in.dw, in.uwork, in.dbar, in.ndrdir,
              in.ndrfrq, in.drdir, in.drfrq, in.drcoef[k], a_.constants()[0],
-             static_cast<float>(state()[5]), kDriftHeadingStep, fd, dfd, tp, lpu_, ierr_);
+             static_cast<float>(state()[kStateYaw]), kDriftHeadingStep, fd, dfd, tp, lpu_, ierr_);
       if (failed(label)) return false;
       acc[k] = fd;
       if (isea == 1) {
@@ -393,13 +375,13 @@ class StaticSum : BodySum {
     if (!c_.drift_records) return missing("drift records", "wave drift", 1700);
     const float* rec = c_.drift_records + kStaticDriftRecordValues * (ib_ - 1);
     const float ref = rec[kDriftReferenceHeading - 1];
-    const double angles[3] = {state()[3], state()[4], state()[5] - ref};
+    const double angles[3] = {state()[kStateRoll], state()[kStatePitch], state()[kStateYaw] - ref};
     double r[9];
     ROT_MATRIX_FROM_ANGLES_D(angles, r);
     const int32_t* flags = c_.drift ? c_.drift[ib_ - 1].dof_flags : nullptr;
     static constexpr int32_t kAllActive[6] = {1, 1, 1, 1, 1, 1};
     SELECT_DOF_FORCE(3, flags ? flags : kAllActive, rec, rec + 6,
-                     static_cast<float>(state()[5]), ref, f_);
+                     static_cast<float>(state()[kStateYaw]), ref, f_);
     ROTATE_VEC6_T_D(f_, r);
     if (print4()) dump_heading("Force Drift", lpu_);
     book(f_, kDriftSlot, kOtherColumn, "F-Drif");
@@ -433,8 +415,8 @@ class StaticSum : BodySum {
     if (!has(kSmallBodyStatus)) return true;
     if (c_.ipdms[kRsml - 1] < 1) return missing("small-body tables", "small-body forces", 1900);
     const auto body = a_.body(ib_);
-    float scratch[108] = {};
-    float* mass = c_.mass_matrix ? c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1) : scratch;
+    float scratch[kMassModelWords] = {};
+    float* mass = c_.mass_matrix ? mass_model() : scratch;
     const float still[6] = {};
     double other[3], fs[3], buoyancy = 0;
     for (int32_t i = 0; i < 3; ++i) other[i] = c_.force[i] + c_.force[6 + i] + c_.force[12 + i];
@@ -582,11 +564,13 @@ class StaticSum : BodySum {
     if (!c_.dp_flag || c_.dp_flag[ib_ - 1] != 1 || !has(kDpStatus)) return true;
     if (!c_.mass_matrix) return missing("mass matrices", "static DP force", 2200);
     const auto body = a_.body(ib_);
-    const float* m = c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1);
+    const float* m = mass_matrix(kStructuralMassWord);
+    const float* added = mass_matrix(kAddedMassWord);
+    constexpr int32_t surge = mass_block_word(0, 0), yaw = mass_block_word(5, 5);
     int32_t* idp = a_.ints(kKdyn) + (body[kPositioningIntStart] - 1);
     float* rdp = a_.reals(kRdyn) + (body[kPositioningRealStart] - 1);
     const auto key = a_.key();
-    STADP(idp, rdp, state(), gamma(), m[0] + m[36], m[35] + m[71], wind_, sea_, current_, posi_,
+    STADP(idp, rdp, state(), gamma(), m[surge] + added[surge], m[yaw] + added[yaw], wind_, sea_, current_, posi_,
           cpl_, a_.ints(kKthr), a_.reals(kRthr), body.at(key.section_c_start()),
           body.at(key.section_d_start()), body[kThrusterCount], c_.ndp_work, c_.dp_work, lpu_,
           ierr_);
@@ -627,9 +611,9 @@ class StaticSum : BodySum {
     // The static sum gives the rigid-body part alone: its added-mass option is 0.
     double frames[18] = {};
     std::copy_n(heading_, 9, frames + 9);
-    const float* m = c_.mass_matrix + 108 * static_cast<int64_t>(ib_ - 1);
+    const float* m = mass_model();
     KINFOR(1, a_.status(ib_)[kQuadCurrentStatus] > 0 ? 1 : 0, a_.key()[kIcusta],
-           kKinAddedMassNone, m, m + 36, gamma(), state(), velloc(), frames, c_.time, f_, ib_,
+           kKinAddedMassNone, m, m + (kAddedMassWord - 1), gamma(), state(), velloc(), frames, c_.time, f_, ib_,
            lpu_, ierr_);
     if (failed(2600)) return false;
     book(f_, kKinematicSlot, kFlowColumn, "F-Kin.");

@@ -8,6 +8,7 @@
 #include "forces/current_forces.h"
 #include "forces/strip_kinematics.h"
 #include "frame/core/geometry.h"
+#include "frame/motion_records.h"
 #include "qob/solvers.h"
 
 namespace vork {
@@ -40,7 +41,7 @@ StripBodyMotion::StripBodyMotion(const double* t_body, const double* omega_globa
   for (int32_t i = 0; i < 3; ++i) {
     omega[i] = static_cast<float>(omega_global[i]);
     position[i] = static_cast<float>(state[i]);
-    velocity[i] = static_cast<float>(state[6 + i]);
+    velocity[i] = static_cast<float>(state[kStateU + i]);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "forces/module/force_module.h"
 #include "forces/user_libraries.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -136,10 +137,10 @@ bool library_compensation(int32_t j, CouplingPointRecord<int32_t>& point, const 
   }
   select_user_library_slot(*s);
   const int64_t b = point[kPointBody] - 1;
-  const double* x = state + 12 * b;
-  const double* g = gamma + 9 * b;  // by columns
-  const float z = static_cast<float>(x[2] + g[2] * r.p[0] + g[5] * r.p[1] + g[8] * r.p[2]);
-  int32_t compensation = point[kPointWord12];
+  const double* x = state + kStateWords * b;
+  const double* g = gamma + kMatrixWords * b;  // by columns
+  const float z = static_cast<float>(x[kStateZ] + g[2] * r.p[0] + g[5] * r.p[1] + g[8] * r.p[2]);
+  int32_t compensation = point[kPointCompensationState];
   if (compensation != 1) r.p[kWinchReferenceHeight - 1] = z;
   int32_t word13 = point[kPointLibraryName], status = 0, user_ierr = ierr;
   float heave = z - r.p[kWinchReferenceHeight - 1], length = 0.0f;
@@ -159,7 +160,7 @@ bool library_compensation(int32_t j, CouplingPointRecord<int32_t>& point, const 
   }
   ierr = user_ierr;
   if (user_ierr < 0) return false;
-  point[kPointWord12] = compensation;
+  point[kPointCompensationState] = compensation;
   r.p[kWinchCompensationLength - 1] = length;
   return true;
 }

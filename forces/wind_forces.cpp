@@ -8,6 +8,7 @@
 #include "forces/upward_calls.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 
 namespace vork {
 
@@ -82,11 +83,11 @@ void FOWIFO(const float* w, int32_t ndir, const float* table, const double* stat
   for (int32_t k = 0; k < 6; ++k) result[k] = 0.0f;
   float u = w[0], v = w[1];
   if (option[0] == kWindRelative) {
-    u -= static_cast<float>(state[6]);
-    v -= static_cast<float>(state[7]);
+    u -= static_cast<float>(state[kStateU]);
+    v -= static_cast<float>(state[kStateV]);
   }
   const float two_pi = 2.0f * DEG_TO_RAD(180.0f);
-  float theta = std::fmod(SAFE_ATAN2(v, u) - static_cast<float>(state[5]), two_pi);
+  float theta = std::fmod(SAFE_ATAN2(v, u) - static_cast<float>(state[kStateYaw]), two_pi);
   if (theta < 0.0f) theta += two_pi;
   const float speed = std::sqrt(u * u + v * v);
   int32_t st = 0;

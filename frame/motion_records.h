@@ -17,6 +17,24 @@ enum StateWord : int32_t {
   kStateRates = 10,    // 10-12 time derivatives of the angles [rad/T]
 };
 inline constexpr int32_t kStateWords = 12;
+
+// Offsets (from 0) of the single words of a body's state block, for reads of one word: the
+// yaw is state[kStateYaw], word 6; body 2's heave is state[kStateWords + kStateZ].
+enum StateOffset : int32_t {
+  kStateX = kStatePosition - 1,  // global position [L]
+  kStateY,
+  kStateZ,
+  kStateRoll = kStateAngles - 1,  // [rad]
+  kStatePitch,
+  kStateYaw,
+  kStateU = kStateVelocity - 1,  // global velocity [L/T]
+  kStateV,
+  kStateW,
+  kStateRollRate = kStateRates - 1,  // [rad/T]
+  kStatePitchRate,
+  kStateYawRate,
+};
+static_assert(kStateYawRate == kStateWords - 1);
 inline constexpr int32_t kMatrixWords = 9;    // GAMMA, GAMMAW, by columns
 inline constexpr int32_t kVelocityWords = 6;  // VELLOC: body-axis velocity and rates
 inline constexpr int32_t kStaticPositionWords = 6;

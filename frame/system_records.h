@@ -151,17 +151,17 @@ enum KeyWord : int32_t {
   kCouplingPointWords = 155,
   kZedpFlag = 156,           // 1 when external DP-controller link settings were read
   kZedpPort = 157,
-  kArray161Units = 158,      // units of array 161, 10 reals each
+  kWaypointCount = 158,      // waypoints in array 161, 10 reals each
   kWriterLinkDate = 165,     // link date of the static run that wrote the file, 5 words
   kWriterVersion = 186,      // that run's three version numbers, up to word 188
   kGeneralLineCount = 194,   // NGL
   kGeneralLineModel = 195,   // model counts 195..201 of the general-line pointer table
-  kGeneralLineModel196 = 196,
-  kGeneralLineModel197 = 197,
-  kGeneralLineModel198 = 198,
-  kGeneralLineModel199 = 199,
-  kGeneralLineModel200 = 200,
-  kGeneralLineModel201 = 201,
+  kGeneralLineNodes = 196,
+  kGeneralLineTypes = 197,
+  kGeneralLineParts = 198,
+  kGeneralLineSections = 199,     // cross sections
+  kGeneralLineComponents = 200,   // nodal components
+  kGeneralLineComponentRows = 201,
   kGeneralLineIntSize = 202,   // size of array 74
   kGeneralLineRealSize = 203,  // size of array 75
   kNglptr = 204,             // first real entry of the general-line pointer table minus one (15)
@@ -174,7 +174,7 @@ enum KeyWord : int32_t {
   kDistGroupsRead = 219,     // the same, raised while reading
   kNfoknd = 220,             // force kinds per body in array 150 (29)
   kRestoringWireCount = 221,
-  kArray159Size = 222,
+  kThrusterTypeCount = 222,  // words of array 159, one per thruster
   kFemCoupledBodies = 223,   // > 0: bodies coupled to the finite-element model of the sister
                              // program (their tables get that model's row, no static result file)
   kLiftingSurfaceWords = 224,  // integer words per lifting surface (10)
@@ -382,9 +382,9 @@ enum SystemArray : int32_t {
   kDiffExportReals = 156,   // R  5 per body
   kCouplingPointArray = 157,  // I  coupling-point records
   kCouplingPointReals = 158,  // R
-  kArray159 = 159,          // I
+  kThrusterTypeArray = 159, // I  the thrusters' types, one per thruster in reading order
   kPositioningBodyArray = 160,  // I  9 per body
-  kArray161 = 161,          // R  10 per unit
+  kWaypointArray = 161,     // R  the DP waypoints, 10 per waypoint
   kLiftingSurfaceArray = 162,   // I
   kLiftingSurfaceReals = 163,   // R
   kMemberArray = 164,       // I  articulated-structure members, 7 words each
@@ -469,7 +469,7 @@ enum BodyWord : int32_t {
   kDriftForceDirs = 59,
   kDriftForceFreqs = 60,
   kDriftForceStart = 61,      // array 38, pointer list in words 62-67
-  kSparePointer68 = 68,       // reset to 1 with the pointers; written by no reader
+  kSparePointer = 68,         // reset to 1 with the pointers; written by no reader
   kSmallBodyDepths = 69,      // NDEPTH
   kSmallBodyStart = 70,       // array 40
   kPositioningElements = 71,  // positioning count p1
@@ -530,13 +530,22 @@ enum BodyWord : int32_t {
   kTurbineStart = 157,        // array 166
 };
 
+// Body types, word kBodyType (IBDTYP) of the key record.
+enum BodyTypeCode : int32_t {
+  kLargeVolumeBody = 1,
+  kSeparatedMotionBody = 2,  // "LARGE VOLUME, SEPARATED 6 DOF": stores its motion under codes 11-16
+  kSmallVolumeBody = 3,      // "SMALL VOLUME, 3 DOF": surge, sway and heave only
+  kMotionInputBody = 4,      // "LARGE VOLUME, MOTION AS INPUT": moved only by its stored motion,
+                             // never integrated
+};
+
 // The 26 words set to 1 in every body record before the reading scan: the starts of the
 // body's tables (and the gravity flag, word 9, whose value stays 1 unless the mass data set it).
 inline constexpr BodyWord kBodyPointerWords[26] = {
     kGravityFlag,         kAddedMassStart,      kRetardationStart,     kStiffnessStart,
     kLinearDampingStart,  kQuadDampingStart,    kWaveForceStart,       kMotionStart,
     kWindStart,           kLinCurrentStart,     kQuadCurrentStart,     kDriftForceStart,
-    kSparePointer68,      kSmallBodyStart,      kPositioningIntStart,  kPositioningRealStart,
+    kSparePointer,      kSmallBodyStart,      kPositioningIntStart,  kPositioningRealStart,
     kRetardationIndexStart, kDistIntStart,      kDistRealStart,        kDriftDampingStart,
     kQtfStart,            kDriftDamping2Start,  kDepthIndexStart,      kDepthRealStart,
     kElementFrameStart,   kApplicationStart};
@@ -574,7 +583,7 @@ enum StatusWord : int32_t {
   kCouplingEndStatus = 38,
   kSpecForceStatus = 40,
   kExtForceStatus = 41,
-  kPositioningStatus42 = 42,
+  kThrusterStatus = 42,      // 1 when the body has thrusters
   kDistElementStatus = 43,
   kDriftDampingStatus = 44,   // 2 after a method-2 group
   kQtfStatus = 47,            // then 48-53
@@ -603,10 +612,10 @@ enum TimeMassWord : int32_t {
   kTdmRealStart = 3,     // first word of the real block in array 91
   kTdmHla = 4,           // 1 when exchanged with the HLA co-simulation
   kTdmHlaName = 5,       // index of the HLA text in namespace 19
-  kTdmTankFlag = 6,      // tank: 1
+  kTdmTankFlag = 6,      // tank: 1 as read; the update then keeps its table interval here
   kTdmPortions = 7,      // tank: NPORT
   kTdmPortionWords = 8,  // tank: words per portion (9)
-  kTdmWord9 = 9,         // tank: 0
+  kTdmInitialised = 9,   // tank: 0 as read, 1 once its contents were set up at the first step
   kTdmTankNumber = 10,   // tank: number among the system's tanks, from 1 in reading order
 };
 enum TimeMassKind : int32_t { kPointMass = 1, kTankMass = 2 };
@@ -880,12 +889,12 @@ class ElementForceIndex : public WordRecord<W, ForceIndexWord> {
 // The counts of the general-line group that its first scan leaves in the key data.
 inline constexpr KeyWord kNglsys = kGeneralLineCount;     // 194 line systems S
 inline constexpr KeyWord kNgllin = kGeneralLineModel;     // 195 lines L
-inline constexpr KeyWord kNglnod = kGeneralLineModel196;  // 196 line nodes N
-inline constexpr KeyWord kNgltyp = kGeneralLineModel197;  // 197 line types T
-inline constexpr KeyWord kNglprt = kGeneralLineModel198;  // 198 line parts P
-inline constexpr KeyWord kNglcrs = kGeneralLineModel199;  // 199 cross sections X
-inline constexpr KeyWord kNglcmp = kGeneralLineModel200;  // 200 nodal components C
-inline constexpr KeyWord kNglrow = kGeneralLineModel201;  // 201 nodal-component rows R
+inline constexpr KeyWord kNglnod = kGeneralLineNodes;  // 196 line nodes N
+inline constexpr KeyWord kNgltyp = kGeneralLineTypes;  // 197 line types T
+inline constexpr KeyWord kNglprt = kGeneralLineParts;  // 198 line parts P
+inline constexpr KeyWord kNglcrs = kGeneralLineSections;  // 199 cross sections X
+inline constexpr KeyWord kNglcmp = kGeneralLineComponents;  // 200 nodal components C
+inline constexpr KeyWord kNglrow = kGeneralLineComponentRows;  // 201 nodal-component rows R
 inline constexpr KeyWord kNikgld = kGeneralLineIntSize;   // 202 integer words (array 74)
 inline constexpr KeyWord kNirgld = kGeneralLineRealSize;  // 203 real words (array 75)
 
@@ -1093,7 +1102,8 @@ enum CouplingPointWord : int32_t {
   kPointRunIntervals = 9,   // NRUN
   kPointCompensator = 10,   // MotionCompensator
   kPointCoupling = 11,      // the attached coupling (written by the checks)
-  kPointWord12 = 12,
+  kPointCompensationState = 12,  // the user heave compensation's state: 1 once it holds its
+                                 // reference height (0 as read: taken at the next call)
   kPointLibraryName = 13,   // HC_D: index in namespace 22
   kPointConnectableName = 14,  // index in namespace 19
   kPointConnectable = 15,   // 1 when "HLA CONN" was given

@@ -11,6 +11,7 @@
 
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "lines/cable_fe.h"
@@ -590,7 +591,7 @@ void GLSINI(int32_t* ikey, int32_t* ikbdy, float* posini, int32_t* a77, float* a
   }
   std::vector<double> state(12 * static_cast<size_t>(nbdy), 0.0);
   for (int32_t b = 0; b < nbdy; ++b)
-    for (int i = 0; i < 6; ++i) state[12 * b + i] = posini[kBodyLocationWords * b + i];
+    for (int i = 0; i < 6; ++i) state[kStateWords * b + i] = posini[kBodyLocationWords * b + i];
   GeneralLineSolve s;
   s.current = key[kIcusta];
   s.cosim = key[kHlaFlag];

@@ -12,6 +12,7 @@
 #include "frame/core/hla_bindings.h"
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "lines/cable_fe.h"
 #include "lines/general_line_model.h"
@@ -289,7 +290,7 @@ void DP_CABLE_SOLVER(const GeneralLineSolve& s, int32_t* ikey, const int32_t* ik
     for (int32_t b = 1; b <= nbdy; ++b) {
       const BodyKeyRecord<const int32_t> body(ikbdy, nikbdy, b);
       float pose[6];
-      for (int i = 0; i < 6; ++i) pose[i] = static_cast<float>(state[12 * (b - 1) + i]);
+      for (int i = 0; i < 6; ++i) pose[i] = static_cast<float>(state[kStateWords * (b - 1) + i]);
       for (int32_t k = 0; k < body[kGeneralLineEnds]; ++k) {
         const int64_t at = body[kGeneralLineBlock] - 1 + k;
         f(b, k, pose, a77 + at * kAttachmentWords, a78 + at * kAttachmentForceWords);

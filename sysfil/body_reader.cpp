@@ -560,8 +560,8 @@ struct BodyGroup {
         second ? text + (kDpText - 1) : nullptr,
         second ? text + (kDpNames - 1) : nullptr,
         second ? array(kPositioningBodyArray) + int64_t{kGuidanceWords} * (ib - 1) : nullptr,
-        second ? reals(kArray161) : nullptr,
-        second ? int64_t{kWaypointWords} * key[kArray161Units] : 0,
+        second ? reals(kWaypointArray) : nullptr,
+        second ? int64_t{kWaypointWords} * key[kWaypointCount] : 0,
         counters.array161_units,
         second ? array(kLibraryStartArray) : nullptr,
         second ? DMS_INQUIRE(iwa, kLibraryStartArray, 1) : 0,
@@ -583,7 +583,7 @@ struct BodyGroup {
         key[kNirelm],
         second ? text + (kPositioningText - 1) : nullptr,
         status()[kPositioningStatus],
-        status()[kPositioningStatus42],
+        status()[kThrusterStatus],
         status()[kDpStatus],
         second ? record().at(key.section_a_start()) : nullptr,
         second ? record().at(key.section_b_start()) : nullptr,
@@ -605,7 +605,7 @@ struct BodyGroup {
         second ? array(kTextArray) + (key.positioning_text_start() - 1) +
                      kTextLineWords * counters.positioning_lines_c
                : nullptr,
-        second ? array(kArray159) + counters.positioning_lines_c : nullptr,
+        second ? array(kThrusterTypeArray) + counters.positioning_lines_c : nullptr,
         counters.thruster_int_next,
         counters.thruster_real_next,
         key.data(),
@@ -1043,7 +1043,7 @@ struct BodyGroup {
       const BodyKeyRecord<int32_t> next(array(kIkbdy), nikbdy, ib + 1);
       for (int32_t k = 0; k < kPointerCount; ++k) {
         const BodyWord w = kBodyPointerWords[k];
-        if (w == kGravityFlag || w == kSparePointer68) continue;
+        if (w == kGravityFlag || w == kSparePointer) continue;
         next[w] = static_cast<int32_t>(start[k] + taken[k]);
       }
     }

@@ -428,7 +428,7 @@ struct PointReader {
     }
     library_starts[k] = library_starts[k - 1] + npcur;
     record[kPointCompensator] = kLibraryCompensator;
-    record[kPointWord12] = 0;
+    record[kPointCompensationState] = 0;
     record[kPointLibraryName] = index;
     record[kPointLibrary] = k;
     if (echo()) ECHO_INT_PARAM("Number of points. Current velocity", "NPCUR", npcur, 0, " ", lpu);
@@ -495,7 +495,7 @@ struct PointReader {
       ECHO_REAL_PARAM("Valve time constant", "HCTQ", g[10], 0, "(T)", lpu);
     }
     record[kPointCompensator] = kGenericCompensator;
-    record[kPointWord12] = 0;
+    record[kPointCompensationState] = 0;
     record[kPointCompensatorType] = itype;
     record[kPointLimitMode] = limod;
     record[kPointCompensatorHla] = hla;

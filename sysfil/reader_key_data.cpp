@@ -57,9 +57,9 @@ void complete_reader_key_data(int32_t* ikey, const BodyReadCounters& body, int32
   k[kExtForceGroupCount] = body.ext_forces;
   k[kPositioningLinesC] = body.positioning_lines_c;
   k[kPositioningLinesD] = body.positioning_lines_d;
-  k[kArray161Units] = body.array161_units;
+  k[kWaypointCount] = body.array161_units;
   k[kRestoringWireCount] = restoring_wires;
-  k[kArray159Size] = body.array159_words;
+  k[kThrusterTypeCount] = body.array159_words;
   k[kNikspf] = clamp32((int64_t{k[kMaxcmp]} + 5) * spec);
   k[kRealWorkSize] =
       clamp32(k[kRealWorkSize] + 2 * int64_t{k[kMaxBuoyCount]} * k[kMaxBuoyPoints]);

@@ -636,9 +636,9 @@ struct Reading {
     if (k[kGeneralLineCount] > 0) {
       status = 0;
       ESGLIN(k.data(), ints(kIkbdy), ints(kIrbdy), gl, ints(kGeneralLineUnitArray), nbdy,
-             k[kNikbdy], k[kNirbdy], k[kGeneralLineModel], k[kGeneralLineModel196],
-             k[kGeneralLineModel198], k[kGeneralLineCount], k[kGeneralLineModel197],
-             k[kGeneralLineModel201], k[kNglint], lpu, status);
+             k[kNikbdy], k[kNirbdy], k[kGeneralLineModel], k[kGeneralLineNodes],
+             k[kGeneralLineParts], k[kGeneralLineCount], k[kGeneralLineTypes],
+             k[kGeneralLineComponentRows], k[kNglint], lpu, status);
       if (status < 0) {
         ierr = std::min(ierr, status);
         return trace(7700);

@@ -140,9 +140,9 @@ constexpr ArrayRow kSystemArrays[] = {
     {kCouplingPointArray, I,
      [](const Key& k) { return w(k, kNikcpt) * w(k, kCouplingPointCount); }},
     {kCouplingPointReals, R, [](const Key& k) { return w(k, kCouplingPointWords); }},
-    {kArray159, I, [](const Key& k) { return w(k, kArray159Size); }},
+    {kThrusterTypeArray, I, [](const Key& k) { return w(k, kThrusterTypeCount); }},
     {kPositioningBodyArray, I, [](const Key& k) { return 9 * n(k); }},
-    {kArray161, R, [](const Key& k) { return 10 * w(k, kArray161Units); }},
+    {kWaypointArray, R, [](const Key& k) { return 10 * w(k, kWaypointCount); }},
     {kLiftingSurfaceArray, I,
      [](const Key& k) { return w(k, kLiftingSurfaceWords) * w(k, kLiftingSurfaceCount); }},
     {kLiftingSurfaceReals, R, [](const Key& k) { return w(k, kLiftingSurfaceRealSize); }},
@@ -161,16 +161,16 @@ struct PointerStep {
 };
 constexpr PointerStep kIntegerSteps[13] = {  // entries 3 to 15
     {25, kGeneralLineCount},    {1, kGeneralLineModel},    {2, kGeneralLineModel},
-    {2, kGeneralLineModel},     {2, kGeneralLineModel},    {2, kGeneralLineModel200},
-    {1, kGeneralLineCount},     {2, kGeneralLineModel196}, {1, kGeneralLineModel196},
-    {2, kGeneralLineModel197},  {2, kGeneralLineModel198}, {1, kGeneralLineModel198},
-    {2, kGeneralLineModel200}};
+    {2, kGeneralLineModel},     {2, kGeneralLineModel},    {2, kGeneralLineComponents},
+    {1, kGeneralLineCount},     {2, kGeneralLineNodes}, {1, kGeneralLineNodes},
+    {2, kGeneralLineTypes},  {2, kGeneralLineParts}, {1, kGeneralLineParts},
+    {2, kGeneralLineComponents}};
 // The first values array of the nodal components (entry 21) holds two values of each row, the
 // second (entry 22) one.
 constexpr PointerStep kRealSteps[7] = {  // entries 17 to 23
-    {12, kGeneralLineCount},    {3, kGeneralLineModel196}, {6, kGeneralLineModel199},
-    {1, kGeneralLineModel199},  {1, kGeneralLineModel198}, {2, kGeneralLineModel201},
-    {1, kGeneralLineModel201}};
+    {12, kGeneralLineCount},    {3, kGeneralLineNodes}, {6, kGeneralLineSections},
+    {1, kGeneralLineSections},  {1, kGeneralLineParts}, {2, kGeneralLineComponentRows},
+    {1, kGeneralLineComponentRows}};
 
 void fill_general_line_pointers(int32_t* table, const Key& k) {
   // Entry 2 is 5 whatever the number of lines: four header words precede the line data.

@@ -25,7 +25,6 @@ namespace {
 constexpr int32_t kBodyNamespace = 1;
 constexpr int32_t kCouplingNamespace = 10;
 constexpr int32_t kModelBlock = 5;  // bodies per block of the force-model matrix
-constexpr int32_t kSmallVolumeBody = 3;  // IBDTYP of a body with three degrees of freedom
 
 // Words of the positioning-element records that the locations table reads: the integer record's
 // type and initialisation method, and the two ends in the real record, the first in body axes,
@@ -98,7 +97,7 @@ constexpr ForceModelRow kModelsAfterDamping[] = {
     {"DISTRIBUTED ELEM. FORCE", kDistElementStatus, FlagTest::kOne},
     {"SMALL BODY HYDRODYNAMICS", kSmallBodyStatus, FlagTest::kOne},
     {"POSITIONING ELEMENTS", kPositioningStatus, FlagTest::kOne},
-    {"THRUSTERS", kPositioningStatus42, FlagTest::kOne},
+    {"THRUSTERS", kThrusterStatus, FlagTest::kOne},
     {"DYNAMIC POSITIONING", kDpStatus, FlagTest::kOne},
     {"COUPLINGS", kCouplingEndStatus, FlagTest::kOne},
 };

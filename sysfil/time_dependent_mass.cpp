@@ -390,7 +390,7 @@ struct TimeMass {
     r[kTdmTankFlag] = 1;
     r[kTdmPortions] = nport;
     r[kTdmPortionWords] = kTankPortionWords;
-    r[kTdmWord9] = 0;
+    r[kTdmInitialised] = 0;
     r[kTdmTankNumber] = ++rt().state<TankNumbering>().last;
     if (nport > max_portions) max_portions = nport;
     return true;

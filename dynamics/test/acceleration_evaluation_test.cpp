@@ -14,6 +14,7 @@
 #include "forces/test/federation_fake.h"
 #include "forces/winch.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 #include "frame/namespaces.h"
 #include "lines/characteristic_table.h"
 
@@ -207,7 +208,7 @@ void line_and_current(int32_t module, int32_t ib, double time, double dt, int32_
         g_gamma, force, tension, static_cast<float>(dt), nullptr, kStaticTableMode, 0, iter,
         module, ib, 1, 1, 1, 0, 0, lpu, ierr);
   force[6] = kCurrentForce;
-  force[12] = -kDamping * g_state[6];
+  force[12] = -kDamping * g_state[kStateU];
 }
 
 TEST(Eulmod, BodyOnACatenaryLineRelaxesToTheDistanceOfItsPull) {
@@ -227,8 +228,8 @@ TEST(Eulmod, BodyOnACatenaryLineRelaxesToTheDistanceOfItsPull) {
   ASSERT_EQ(ierr, 0);
   const double closed = (kCurrentForce / std::cos(0.5) - 1100) / 2;  // the table is exact
   EXPECT_NEAR(h, closed, 0.05);
-  EXPECT_NEAR(g_state[0] + 300, h, 0.05);
-  EXPECT_NEAR(g_state[6], 0, 1e-6);
+  EXPECT_NEAR(g_state[kStateX] + 300, h, 0.05);
+  EXPECT_NEAR(g_state[kStateU], 0, 1e-6);
   for (int32_t j : {1, 2, 3, 4, 5}) EXPECT_EQ(g_state[j], 0) << j;  // held DOFs stay put
 }
 

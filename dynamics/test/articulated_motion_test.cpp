@@ -13,6 +13,7 @@
 #include "dynamics/body_state.h"
 #include "frame/core/geometry.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 
@@ -63,8 +64,8 @@ TEST(ArticulatedJoint, TimedSequenceFollowsItsRamps) {
 // Three bodies: a master, an arm hanging on it and a tip hanging on the arm.
 struct Structure {
   static constexpr int32_t kBodies = 3;
-  std::vector<double> state = std::vector<double>(12 * kBodies, 0.0);
-  std::vector<double> gamma = std::vector<double>(9 * kBodies, 0.0);
+  std::vector<double> state = std::vector<double>(kStateWords * kBodies, 0.0);
+  std::vector<double> gamma = std::vector<double>(kMatrixWords * kBodies, 0.0);
   std::vector<double> velloc = std::vector<double>(6 * kBodies, 0.0);
   std::vector<int32_t> members;
   std::vector<float> records;
@@ -111,9 +112,9 @@ struct Structure {
     const double a0[3] = {0.1, -0.2, 0.6}, rates[3] = {0.05, 0.03, -0.04};
     for (int i = 0; i < 3; ++i) {
       state[i] = x0[i] + v[i] * t;
-      state[3 + i] = a0[i] + rates[i] * t;
-      state[6 + i] = v[i];
-      state[9 + i] = rates[i];
+      state[kStateRoll + i] = a0[i] + rates[i] * t;
+      state[kStateU + i] = v[i];
+      state[kStateRollRate + i] = rates[i];
     }
     const int32_t refresh[3] = {1, 0, 0};
     UPDATE_BODY_TRANSFORMS(1, refresh, state.data(), gamma.data(), velloc.data());
@@ -125,7 +126,7 @@ struct Structure {
            gamma.data(), velloc.data(), scratch, scratch, meltab, kOut, ierr);
     return ierr;
   }
-  double* st(int32_t b) { return &state[12 * (b - 1)]; }
+  double* st(int32_t b) { return &state[kStateWords * (b - 1)]; }
 };
 
 // Record: local attachment, master attachment, POSI, 4 reader values, then the sequences.

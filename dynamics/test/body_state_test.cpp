@@ -10,6 +10,7 @@
 
 #include "frame/core/geometry.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 
 namespace vork {
@@ -28,14 +29,14 @@ struct Bodies {
   std::vector<int32_t> iauxax, records;
   explicit Bodies(int32_t nb)
       : n(nb),
-        state(12 * nb),
-        statew(12 * nb),
+        state(kStateWords * nb),
+        statew(kStateWords * nb),
         gamma(9 * nb),
         gammaw(9 * nb),
         velloc(6 * nb),
         iauxax(nb, -1),
         records(kLrec * nb, 0) {}
-  double* st(int32_t b) { return &state[12 * (b - 1)]; }
+  double* st(int32_t b) { return &state[kStateWords * (b - 1)]; }
   // Body b at (x, angles), global velocity v and Euler rates; GAMMA and VELLOC from them.
   void set(int32_t b, const double* x, const double* ang, const double* v, const double* rates) {
     for (int i = 0; i < 3; ++i) {
@@ -124,7 +125,7 @@ TEST(BodyState, SwitchAndUpdateWithoutAStepGiveTheStartingMotionBack) {
     for (int i : {0, 1, 2, 6, 7, 8}) EXPECT_EQ(b.state[i], state0[i]);
     // The angles come back as the principal solution of the new rotation.
     double g[9];
-    ROT_MATRIX_FROM_ANGLES_D(&b.state[3], g);
+    ROT_MATRIX_FROM_ANGLES_D(&b.state[kStateRoll], g);
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(g[i], gamma0[i], 1e-12) << pitch;
     // Below 90 degrees the principal angles are the starting ones, rates included.
     if (std::fabs(pitch) < 85.0 * kPi / 180.0) {
@@ -144,10 +145,10 @@ TEST(BodyState, OrdinaryUpdateReducesRollAndYawOnly) {
   w[5] = kPi;
   w[9] = 0.1;
   b.post();
-  EXPECT_NEAR(b.state[3], 3.5 - 2 * kPi, 1e-15);
-  EXPECT_EQ(b.state[4], 3.0);
-  EXPECT_NEAR(b.state[5], -kPi, 1e-15);  // pi itself becomes -pi
-  EXPECT_EQ(b.state[9], 0.1);
+  EXPECT_NEAR(b.state[kStateRoll], 3.5 - 2 * kPi, 1e-15);
+  EXPECT_EQ(b.state[kStatePitch], 3.0);
+  EXPECT_NEAR(b.state[kStateYaw], -kPi, 1e-15);  // pi itself becomes -pi
+  EXPECT_EQ(b.state[kStateRollRate], 0.1);
   double g[9];
   ROT_MATRIX_FROM_ANGLES_D(&w[3], g);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(b.gamma[i], g[i]);

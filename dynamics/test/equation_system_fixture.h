@@ -14,6 +14,7 @@
 #include "dynamics/mass_model.h"
 #include "frame/allocation.h"
 #include "frame/core/geometry.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
@@ -115,7 +116,7 @@ struct Fixture {
       ROT_MATRIX_FROM_ANGLES_D(ang, gamini + (b - 1) * kGaminiWords);
       ROT_MATRIX_FROM_ANGLES_D(rp, gamini + (b - 1) * kGaminiWords + 9);
       ROT_MATRIX_FROM_ANGLES_D(ang, gamma.data() + 9 * (b - 1));
-      std::copy(ang, ang + 3, statew.begin() + 12 * (b - 1) + 3);
+      std::copy(ang, ang + 3, statew.begin() + kStateWords * (b - 1) + 3);
     }
   }
 

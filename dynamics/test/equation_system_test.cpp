@@ -76,7 +76,7 @@ void expect_dense(Fixture& f, const EquationSystem& eq) {
   // bodies that integrate translations only keep theirs.
   for (int32_t b = 0; b < f.m.nbody; ++b) {
     double e[3] = {-7.0, -7.0, -7.0};
-    if (f.idofcl[b] == kSixDofClass) SLOPE_TRANSFORM(&f.statew[12 * b + 3], &eq.accloc[6 * b + 3], e);
+    if (f.idofcl[b] == kSixDofClass) SLOPE_TRANSFORM(&f.statew[kStateWords * b + kStateRoll], &eq.accloc[6 * b + 3], e);
     for (int32_t i = 0; i < 3; ++i) EXPECT_NEAR(f.accglb[6 * b + 3 + i], e[i], 1e-10 * (1.0 + std::abs(e[i])));
   }
 }

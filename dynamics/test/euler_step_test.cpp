@@ -8,6 +8,7 @@
 
 #include "dynamics/euler_step.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 
 namespace vork {
@@ -33,7 +34,7 @@ struct Bodies {
 
 TEST(EulerStep, ConstantForceGivesTheClosedFormOfTheSemiImplicitStep) {
   // Body 1 free, body 2 translations only, body 3 moved only by its stored motion.
-  Bodies b({1, 1, kStoredMotionBody});
+  Bodies b({1, 1, kMotionInputBody});
   const int32_t idofcl[3] = {1, kTranslationsOnly, 1};
   const double m = 2.5e3, dt = 0.05;
   const double f[6] = {1e3, -2e3, 5e2, 3e2, -4e2, 1e2};
@@ -49,8 +50,8 @@ TEST(EulerStep, ConstantForceGivesTheClosedFormOfTheSemiImplicitStep) {
     for (int32_t j = 0; j < 6; ++j) {
       const bool moves = ib == 0 || (ib == 1 && j < 3);
       const double a = moves ? f[j] / m : 0.0;
-      EXPECT_NEAR(statew[12 * ib + 6 + j], kSteps * a * dt, 1e-12) << ib << " " << j;
-      EXPECT_NEAR(statew[12 * ib + j], a * dt * dt * kSteps * (kSteps + 1) / 2, 1e-12)
+      EXPECT_NEAR(statew[kStateWords * ib + kStateU + j], kSteps * a * dt, 1e-12) << ib << " " << j;
+      EXPECT_NEAR(statew[kStateWords * ib + kStateX + j], a * dt * dt * kSteps * (kSteps + 1) / 2, 1e-12)
           << ib << " " << j;
     }
   }
@@ -119,7 +120,7 @@ TEST(UpdState, StoredMotionBodyFollowsAQuadraticExactly) {
   for (int32_t r = 1; r <= ldim; ++r) {
     for (int32_t j = 1; j <= 6; ++j) s.cell(kPositionResponse, 2, r, j) = motion(j, (r - 1) * dtsim);
   }
-  Bodies b({1, kStoredMotionBody});
+  Bodies b({1, kMotionInputBody});
   struct Case {
     int32_t krow, istep, nstep;
   };
@@ -133,9 +134,9 @@ TEST(UpdState, StoredMotionBodyFollowsAQuadraticExactly) {
       ASSERT_EQ(ierr, 0);
       const double t = (k.krow - 1 + (isub - 1.0) / nsub) * dtsim;
       for (int32_t j = 1; j <= 6; ++j) {
-        EXPECT_NEAR(state[12 + j - 1], motion(j, t), 1e-5) << k.krow << " " << isub << " " << j;
-        EXPECT_NEAR(state[12 + 5 + j], rate(j, t), 1e-4) << k.krow << " " << isub << " " << j;
-        EXPECT_EQ(state[j - 1], 99.0);  // body 1 is not a stored-motion body
+        EXPECT_NEAR(state[kStateWords + kStateX + j - 1], motion(j, t), 1e-5) << k.krow << " " << isub << " " << j;
+        EXPECT_NEAR(state[kStateWords + kStateU + j - 1], rate(j, t), 1e-4) << k.krow << " " << isub << " " << j;
+        EXPECT_EQ(state[kStateX + j - 1], 99.0);  // body 1 is not a stored-motion body
       }
     }
   }

@@ -17,6 +17,7 @@
 #include "forces/user_libraries.h"
 #include "frame/core/packing.h"
 #include "frame/allocation.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "forces/force_sums.h"
 #include "forces/test/force_sum_fixture.h"
@@ -81,7 +82,7 @@ struct Body {
   float added[36];
   float position[6] = {0, 0, 0, 0.1f, -0.2f, 0.3f};
   double rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  double state[12] = {};
+  double state[kStateWords] = {};
   float model[kMassModelWords];
   SmallBody small;
   Body() {
@@ -260,7 +261,7 @@ struct TimeMasses {
   std::vector<float> reals;
   float model[kMassModelWords] = {};
   double rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  double state[12] = {};
+  double state[kStateWords] = {};
   // A mass of `kind` with the filling table (times, rates), limits and density.
   void add(int32_t kind, const std::vector<float>& times, const std::vector<float>& rates,
            float initial, float minimum, float maximum, float density, Vec3 at) {
@@ -373,7 +374,7 @@ TEST(Tdmass, RefusalsNameTheirCause) {
     s.real(1)[tank_alignment_word(2) - 1] = k.code;
     s.real(1)[tank_portion_word(2, 1) - 1] = kBoxPortion;
     s.rec(1)[kTdmPortions - 1] = 1;
-    s.state[4] = k.pitch;
+    s.state[kStatePitch] = k.pitch;
     double angles[3] = {0, k.pitch, 0};
     ROT_MATRIX_FROM_ANGLES_D(angles, s.rotation);
     int32_t ierr = 0;

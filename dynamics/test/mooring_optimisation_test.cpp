@@ -21,6 +21,7 @@
 #include "dynamics/test/static_mooring_model.h"
 #include "dynamics/test/static_system_fixture.h"
 #include "forces/force_elongation.h"
+#include "frame/motion_records.h"
 #include "lines/element_adjustment.h"
 #include "platform/fio/format.h"
 #include "platform/testing/testing.h"
@@ -74,7 +75,7 @@ OptiniResult optini(const Records& r, const std::vector<int32_t>& adjust, const 
 // sides of the ratio 100; an element that does not take part keeps zeros and its H untouched.
 TEST(Optini, ColumnsAreTheHorizontalLineDirectionsInBodyAxesWithTheirYawArms) {
   ScopedRuntime run;
-  const double state[12] = {100.0, 50.0, -3.0, 0.0, 0.0, 1.5707964};
+  const double state[kStateWords] = {100.0, 50.0, -3.0, 0.0, 0.0, 1.5707964};
   // Body axes x = global y, body y = -global x. A fairlead (fx, fy) lies at global
   // (100 - fy, 50 + fx).
   struct Case {
@@ -112,7 +113,7 @@ TEST(Optini, ColumnsAreTheHorizontalLineDirectionsInBodyAxesWithTheirYawArms) {
 // capacity gives twice the weight; at or above g the weight is 0.
 TEST(Optini, WeightsAreRootTwoTimesTheSpareHorizontalCapacity) {
   ScopedRuntime run;
-  const double state[12] = {};
+  const double state[kStateWords] = {};
   const float fair[3] = {0, 0, 0}, anchor[3] = {500, 0, -100};
   struct Case {
     float breaking, tension, angle, weight;
@@ -136,7 +137,7 @@ TEST(Optini, WeightsAreRootTwoTimesTheSpareHorizontalCapacity) {
 // of the question, shown with its blanks squeezed): a typed value serves, and the default 3000
 // gives weight 0 to a line pulling more than 3000 horizontally.
 TEST(Optini, WithoutBreakingStrengthTheAllowableTensionIsAsked) {
-  const double state[12] = {};
+  const double state[kStateWords] = {};
   const float fair[3] = {0, 0, 0}, anchor[3] = {500, 0, -100};
   ScopedRuntime run("2000\n\n");
   Records r;

@@ -12,6 +12,7 @@
 #include "dynamics/body_state.h"
 #include "frame/core/geometry.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 
 namespace vork {
 namespace {
@@ -71,7 +72,7 @@ struct MotionRun {
     const double s2[12] = {-4, 8, -2, 0.0625, 0.125, 0.25, 1, 0.5, -0.5, 0.25, -0.125, 0.0625};
     for (int i = 0; i < 12; ++i) {
       state[i] = s1[i];
-      state[12 + i] = s2[i];
+      state[kStateWords + i] = s2[i];
     }
     const int32_t refresh[2] = {1, 1};
     UPDATE_BODY_TRANSFORMS(2, refresh, state.data(), gamma.data(), velloc.data());
@@ -89,7 +90,7 @@ struct MotionRun {
   }
   // Body 2's total motion against the series at time t scaled by `scale`.
   void expect_body2(double t, double scale, const char* what) {
-    const double* st = &state[12];
+    const double* st = &state[kStateWords + kStateX];
     const double* g = &gamma[9];
     double pos[6], vel[6];
     for (int c = 0; c < 6; ++c) {
@@ -167,7 +168,7 @@ TEST(TotalMotion, OtherSourcesGiveNoWaveMotionAndOnlyTheyStore) {
     MotionRun r(0);
     for (int i = 0; i < 5; ++i) r.cell(3, 1 + i) = 7.0f;
     ASSERT_EQ(r.premo(3, 10, 1, 1, 0, kStoreWaveMotionBit), 0);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(r.statot[12 + i], r.state[12 + i]);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(r.statot[kStateWords + i], r.state[kStateWords + i]);
     for (int i = 0; i < 6; ++i) {
       EXPECT_EQ(r.acctot[6 + i], r.accloc[6 + i]);
       EXPECT_EQ(r.cell(3, 1 + i), 0.0f);  // the zero positions stored
@@ -204,8 +205,8 @@ TEST(TotalMotion, ShortBlockGivesThePositionOfItsRow) {
   ASSERT_EQ(ierr, 0);
   // With two rows per column the buffer of the fixture is read as rows 1-2 of its columns:
   // row 2 of column c is element 2 of the column.
-  EXPECT_NEAR(r.statot[12 + 3], r.state[12 + 3] + r.buf[1 + 2 * 3], 1e-7);
-  EXPECT_NEAR(r.statot[12 + 9], r.state[12 + 9], 1e-7);
+  EXPECT_NEAR(r.statot[kStateWords + kStateRoll], r.state[kStateWords + kStateRoll] + r.buf[1 + 2 * 3], 1e-7);
+  EXPECT_NEAR(r.statot[kStateWords + kStateRollRate], r.state[kStateWords + kStateRollRate], 1e-7);
 }
 
 }  // namespace

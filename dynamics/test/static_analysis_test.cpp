@@ -21,6 +21,7 @@
 #include "dynamics/static_upward_calls.h"
 #include "dynamics/test/static_mooring_model.h"
 #include "dynamics/test/static_system_fixture.h"
+#include "frame/motion_records.h"
 #include "platform/fio/format.h"
 
 namespace vork {
@@ -342,19 +343,19 @@ TEST(SpringMass, AcceptanceTestsFreeNonEliminatedDofsAndRestoresTheState) {
   for (const Case& c : cases) {
     double* state = s.doubles(kStateArray);
     std::fill_n(state, 12, 0.0);
-    state[2] = c.z, state[3] = c.roll, state[8] = 0.7;  // a heave velocity, restored after
+    state[kStateZ] = c.z, state[kStateRoll] = c.roll, state[kStateW] = 0.7;  // a heave velocity, restored after
     refresh_body_transforms(s.ws(), s.ipdms());
     int32_t eliminated[6] = {};
     if (c.eliminated) eliminated[c.eliminated - 1] = 1;
     float saved_positions[6];
-    double saved_state[12], saved_acc[6], saved_vel[6];
+    double saved_state[kStateWords], saved_acc[6], saved_vel[6];
     bool accepted = !c.accepted;
     ACCEPT_EQ(s.ws(), s.ipdms(), 1.0, tol, &c.free_dofs, eliminated, saved_positions, saved_state,
               saved_acc, saved_vel, accepted, TestPrintTable{}, kPrintUnit, ierr);
     ASSERT_EQ(ierr, 0) << s.print();
     EXPECT_EQ(accepted, c.accepted) << c.z << " " << c.roll << " " << c.free_dofs;
-    EXPECT_EQ(state[8], 0.7);
-    EXPECT_EQ(state[2], c.z);
+    EXPECT_EQ(state[kStateW], 0.7);
+    EXPECT_EQ(state[kStateZ], c.z);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "dynamics/mass_model.h"
 #include "frame/allocation.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "qob/workspace.h"
 
@@ -23,11 +24,11 @@ inline void define_static_working_arrays(int32_t* ws, int32_t* ipdms, int32_t& i
   };
   // 672: the spectrum grid (2 x 1000), the direction and frequency work of the drift.
   const Array arrays[] = {
-      {kStateArray, 12 * n, 2},  {kMassModelArray, 108 * n, 1}, {kGammaArray, 9 * n, 2},
+      {kStateArray, kStateWords * n, 2},  {kMassModelArray, kMassModelWords * n, 1}, {kGammaArray, kMatrixWords * n, 2},
       {kGaminiArray, 18 * n, 2}, {kAccglbArray, 6 * n, 2},      {kVellocArray, 6 * n, 2},
       {672, 4000, 1},            {677, 18 * n, 2},              {86, 6 * n, 1},
-      {kStatotArray, 12 * n, 2}, {kStatewArray, 12 * n, 2},     {kGammawArray, 9 * n, 2},
-      {kIauxaxArray, n, 1},      {100, 18 * n + 108 * n * n, 1},
+      {kStatotArray, kStateWords * n, 2}, {kStatewArray, kStateWords * n, 2}, {kGammawArray, kMatrixWords * n, 2},
+      {kIauxaxArray, n, 1},      {100, 18 * n + kMassModelWords * n * n, 1},
   };
   for (const Array& a : arrays) {
     int32_t start = 0;

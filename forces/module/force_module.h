@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/motion_records.h"
 #include "platform/fio/text.h"
 
 namespace vork {
@@ -40,9 +41,9 @@ inline constexpr int32_t kStorCompanionWords = 6;
 // Slices per body copied by STOR_BODYDATA, and the data-base arrays they come from.
 inline constexpr int32_t kStorRec7Values = 7;      // array 81, integers turned real
 inline constexpr int32_t kStorCogValues = 3;       // array 24
-inline constexpr int32_t kStorMassValues = 108;    // array 662, the mass-matrix record
-inline constexpr int32_t kStorStateValues = 12;    // arrays 661 and 684, real turned double
-inline constexpr int32_t kStorRotValues = 9;       // array 664
+inline constexpr int32_t kStorMassValues = kMassModelWords;  // array 662, the mass model
+inline constexpr int32_t kStorStateValues = kStateWords;  // arrays 661 and 684, real turned double
+inline constexpr int32_t kStorRotValues = kMatrixWords;   // array 664
 inline constexpr int32_t kStorV6Values = 6;        // arrays 666 and 715
 enum StorSourceArray : int32_t {
   kStorRec7Array = 81,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/core/geometry.h"
+#include "frame/motion_records.h"
 #include "frame/test/print_test_support.h"
 #include "frame/system_records.h"
 
@@ -55,7 +56,7 @@ TEST(BasicForces, RolledGravityTurnsIntoBodyAxes) {
 TEST(BasicForces, StiffnessOffsetsAndAngleWrapping) {
   struct Case {
     const char* what;
-    double state[6];
+    double state[kStateU];
     double expected[6];
   };
   const float pi = 3.1415927f;
@@ -86,7 +87,7 @@ TEST(BasicForces, StiffnessProductAndHeadingFrameTurn) {
   stiff[2] = -1.0f;                // reference heave
   stiff[6 + 6 * 2 + 2] = 100.0f;   // K(3,3)
   stiff[6 + 6 * 2 + 4] = 7.0f;     // K(5,3)
-  const double state[12] = {0, 0, 1};
+  const double state[kStateWords] = {0, 0, 1};
   float block[36];
   double f[6];
   FOSTIF(stiff, state, kIdentity, block, f);

@@ -12,6 +12,7 @@
 #include "forces/external_forces.h"
 #include "forces/test/federation_fake.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 
 namespace vork {
@@ -60,17 +61,17 @@ struct Line {
     const double fb[3] = {r[8], r[9], r[10]};
     double fg[3];
     for (int i = 0; i < 3; ++i) fg[i] = g[i] * fb[0] + g[3 + i] * fb[1] + g[6 + i] * fb[2];
-    r[kLineAnchor - 1] = static_cast<float>(state[0] + fg[0] + xh * std::cos(dir));
-    r[kLineAnchor] = static_cast<float>(state[1] + fg[1] + xh * std::sin(dir));
-    r[kLineAnchorDepth - 1] = static_cast<float>(state[2] + fg[2] - zv);
+    r[kLineAnchor - 1] = static_cast<float>(state[kStateX] + fg[0] + xh * std::cos(dir));
+    r[kLineAnchor] = static_cast<float>(state[kStateY] + fg[1] + xh * std::sin(dir));
+    r[kLineAnchorDepth - 1] = static_cast<float>(state[kStateZ] + fg[2] - zv);
   }
 };
 
 struct Body {
-  double state[12] = {10, 20, 1, 0, 0, 0.5236};
+  double state[kStateWords] = {10, 20, 1, 0, 0, 0.5236};
   double g[9];
   Body() {
-    const double c = std::cos(state[5]), s = std::sin(state[5]);
+    const double c = std::cos(state[kStateYaw]), s = std::sin(state[kStateYaw]);
     const double m[9] = {c, s, 0, -s, c, 0, 0, 0, 1};
     for (int i = 0; i < 9; ++i) g[i] = m[i];
   }
@@ -199,7 +200,7 @@ TEST(Focat, LineDynamicsAddsTheDamperTensionToTheFirstStaticTension) {
   EXPECT_NEAR(dyn[kLdStaticTension0 - 1], t0, 0.05);
   EXPECT_EQ(dyn[kLdHorizontal0 - 1], 300.0f);
   // The body moves 2 away from the anchor: D = cos(theta) (XH - XH0).
-  b.state[0] -= 2;
+  b.state[kStateX] -= 2;
   call(l, b, f, t, ierr, 0.1f, kLineDynamicsMode, dyn, 2, 0);
   ASSERT_EQ(ierr, 0);
   const float d = std::cos(angle_of(302)) * 2.0f;
@@ -209,7 +210,7 @@ TEST(Focat, LineDynamicsAddsTheDamperTensionToTheFirstStaticTension) {
   EXPECT_GT(t, tension_of(302, 100));  // stiffer than the static table at once
   // A later iteration of the step keeps the stored increment.
   const double first = t;
-  b.state[0] -= 1;
+  b.state[kStateX] -= 1;
   call(l, b, f, t, ierr, 0.1f, kLineDynamicsMode, dyn, 2, 1);
   EXPECT_DOUBLE_EQ(t, first);
 }
@@ -317,8 +318,8 @@ TEST(Focat, ExportedLinesAreSentAsOneSystemAfterTheBodysLast) {
   EXPECT_NEAR(ten[2], (250.0 + 15.0 + 2.0) * factor, 1e-3 * factor);
   // The last node is the fairlead itself.
   const double* last = pts.data() + 3 * 4;
-  const double fair[3] = {b.state[0] + b.g[0] * 5 + b.g[3] * 3 + b.g[6] * -2,
-                          b.state[1] + b.g[1] * 5 + b.g[4] * 3 + b.g[7] * -2, b.state[2] - 2};
+  const double fair[3] = {b.state[kStateX] + b.g[0] * 5 + b.g[3] * 3 + b.g[6] * -2,
+                          b.state[kStateY] + b.g[1] * 5 + b.g[4] * 3 + b.g[7] * -2, b.state[kStateZ] - 2};
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(last[c], fair[c], 1e-4) << c;
 }
 

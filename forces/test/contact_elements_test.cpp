@@ -14,6 +14,7 @@
 #include "forces/test/federation_fake.h"
 #include "forces/test/result_buffer_fixture.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 
 namespace vork {
 namespace {
@@ -24,15 +25,15 @@ using testing::printed;
 
 // A body yawed 20 degrees at (1.7, 0.4, 0) moving at (-0.1, 0.05, 0) and turning at 0.01.
 struct Body {
-  double state[12] = {1.7, 0.4, 0, 0, 0, 0.34906585, -0.1, 0.05, 0, 0, 0, 0.01};
+  double state[kStateWords] = {1.7, 0.4, 0, 0, 0, 0.34906585, -0.1, 0.05, 0, 0, 0, 0.01};
   double gamma[9];
   double velloc[6] = {0, 0, 0, 0, 0, 0.01};
   Body() {
-    const double c = std::cos(state[5]), s = std::sin(state[5]);
+    const double c = std::cos(state[kStateYaw]), s = std::sin(state[kStateYaw]);
     const double g[9] = {c, s, 0, -s, c, 0, 0, 0, 1};
     for (int i = 0; i < 9; ++i) gamma[i] = g[i];
-    velloc[0] = c * state[6] + s * state[7];
-    velloc[1] = -s * state[6] + c * state[7];
+    velloc[0] = c * state[kStateU] + s * state[kStateV];
+    velloc[1] = -s * state[kStateU] + c * state[kStateV];
   }
 };
 
@@ -119,7 +120,7 @@ TEST(Foelm2, AgreesWithTheCouplingsDoubleModelOnBothSides) {
 // A body at rest at (2.5, 0, 0) with the fender point (8, 1, 0) at x = 10.5, 0.3 before the
 // quay face x = 10.8, without friction.
 struct AtRest {
-  double state[12] = {2.5}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, vel[6] = {};
+  double state[kStateWords] = {2.5}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, vel[6] = {};
   Fender f = fender();
   static Fender fender() {
     const float point[3] = {8, 1, 0}, quay[3] = {10.8f, 0, 0}, n_quay[3] = {-1, 0, 0};
@@ -198,7 +199,7 @@ struct Bumper {
 TEST(Foelm3, AgreesWithTheCouplingsDoubleModelAndTheCharacteristic) {
   testing::ScopedRuntime rt;
   Body b;
-  b.state[0] = 0.5, b.state[1] = 0.2;
+  b.state[kStateX] = 0.5, b.state[kStateY] = 0.2;
   Bumper u;
   double out[8], n = 0;
   ASSERT_EQ(u.run(b.state, b.gamma, b.velloc, out, n), 0);
@@ -219,7 +220,7 @@ TEST(Foelm3, AgreesWithTheCouplingsDoubleModelAndTheCharacteristic) {
   EXPECT_EQ(out[7], 0.0);
   // At rest on the body axes: the gap 1.5 gives 50 along -y, at the contact point (-2, 3, 0) of
   // the body for a body at x = 2.
-  const double state[12] = {2}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, vel[6] = {};
+  const double state[kStateWords] = {2}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, vel[6] = {};
   ASSERT_EQ(u.run(state, gamma, vel, out, n), 0);
   EXPECT_NEAR(n, 50, 1e-3);
   EXPECT_NEAR(out[1], -50, 1e-3);
@@ -239,7 +240,7 @@ TEST(Foelm3, OverlapFailsAndAZeroForceIsStored) {
   // The fixed segment on the line of the bumper.
   const float along[6] = {-2, 3, 0, 8, 3, 0};
   for (int i = 0; i < 6; ++i) u.r[kBuFixed1 - 1 + i] = along[i];
-  const double state[12] = {};
+  const double state[kStateWords] = {};
   int32_t ierr = 0;
   const std::string text = printed([&] { ierr = u.run(state, gamma, vel, out, n); });
   EXPECT_EQ(ierr, -1);
@@ -252,7 +253,7 @@ TEST(Foelm3, ExportsItsPointsAndTensionsInDynamicRuns) {
   FederationFake fed;
   fed.install();
   Bumper u;
-  const double state[12] = {2, 0, 1}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, vel[6] = {};
+  const double state[kStateWords] = {2, 0, 1}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, vel[6] = {};
   double out[8], n = 0;
   ASSERT_EQ(u.run(state, gamma, vel, out, n, 3, 1), 0);
   const HlaHandle obj = FederationFake::object(kHlaPositioningGroup, 1, 3);

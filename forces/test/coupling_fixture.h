@@ -13,6 +13,7 @@
 #include "frame/core/hla_bindings.h"
 #include "frame/core/packing.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 #include "platform/fio/fio.h"
 #include "frame/system_records.h"
 
@@ -79,7 +80,7 @@ struct CouplingFixture {
   CouplingCall c;
 
   explicit CouplingFixture(int32_t bodies = 2, int32_t couplings = 1, int32_t points = 0)
-      : nb(bodies), ncpl(couplings), state(12 * bodies, 0.0), gamma(9 * bodies, 0.0),
+      : nb(bodies), ncpl(couplings), state(kStateWords * bodies, 0.0), gamma(kMatrixWords * bodies, 0.0),
         vel(6 * bodies, 0.0), vel_b(6 * bodies, 0.0), acc(6 * bodies, 0.0),
         reals(kRealsPerCoupling * couplings, 0.0), store(6 * kSlots * bodies, 0.0),
         ints(kCouplingRecordWords * couplings, 0), ikey(200, 0),
@@ -113,13 +114,13 @@ struct CouplingFixture {
   int32_t* point(int32_t j) { return kcp.data() + kCouplingPointRecordWords * (j - 1); }
   float* point_real(int32_t j) { return rcp.data() + 80 * (j - 1); }
   void place(int32_t ib, double x, double y, double z) {
-    state[12 * (ib - 1)] = x;
-    state[12 * (ib - 1) + 1] = y;
-    state[12 * (ib - 1) + 2] = z;
+    state[kStateWords * (ib - 1)] = x;
+    state[kStateWords * (ib - 1) + 1] = y;
+    state[kStateWords * (ib - 1) + 2] = z;
   }
   // Global translational velocity (state) and body-axis velocities (identity rotation).
   void move(int32_t ib, double vx, double vy, double vz) {
-    for (int i = 0; i < 3; ++i) state[12 * (ib - 1) + 6 + i] = vel[6 * (ib - 1) + i] =
+    for (int i = 0; i < 3; ++i) state[kStateWords * (ib - 1) + 6 + i] = vel[6 * (ib - 1) + i] =
         (i == 0 ? vx : i == 1 ? vy : vz);
   }
   // Body ib turned by yaw psi [rad] about the global z axis: its rotation (body to global, by

@@ -11,6 +11,7 @@
 #include "forces/coupling_laws.h"
 #include "forces/winch.h"
 #include "frame/coupling_records.h"
+#include "frame/motion_records.h"
 #include "frame/namespaces.h"
 #include "forces/test/coupling_fixture.h"
 
@@ -386,7 +387,7 @@ struct TurnedFixed : TurnedPair {
     }
     const double roll[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};  // by columns
     for (int i = 0; i < 9; ++i) gamma[9 + i] = roll[i];
-    state[12 + 6] = 0.1;
+    state[kStateWords + kStateU] = 0.1;
     spin(2, 0, 0.2, 0);
   }
 };

@@ -10,6 +10,7 @@
 
 #include "forces/current_forces.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 
 namespace vork {
 namespace {
@@ -150,8 +151,8 @@ TEST(Focurr, TurningBodyInStillWaterFeelsStripDrag) {
   testing::ScopedRuntime rt;
   const std::vector<float> t2 = strip_table(2.0f, 100, 40);
   std::vector<float> work(26);
-  double state[12] = {};
-  state[11] = 0.02;  // yaw rate, no current and no translation
+  double state[kStateWords] = {};
+  state[kStateYawRate] = 0.02;  // yaw rate, no current and no translation
   const int32_t head[2] = {1, kDragLinear};
   double f1[6], f2[6];
   int32_t ierr = 0;

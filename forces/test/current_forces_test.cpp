@@ -13,6 +13,7 @@
 #include "forces/test/uniform_current.h"
 #include "frame/core/test/printed.h"
 #include "frame/core/geometry.h"
+#include "frame/motion_records.h"
 
 namespace vork {
 namespace {
@@ -118,8 +119,8 @@ TEST(Focurr, CurrentRelativeToHeadingAndToTheBodysMotion) {
   std::vector<float> t2(3, 0.0f);
   t2.insert(t2.end(), t1.begin(), t1.end());
   std::vector<float> work(2 * n);
-  double state[12] = {};
-  state[5] = 0.5;  // heading
+  double state[kStateWords] = {};
+  state[kStateYaw] = 0.5;  // heading
   double f1[6], f2[6];
   int32_t ierr = 0;
   const int32_t head_abs[2] = {1, kDragLinear}, head_rel[2] = {kCurrentRelative, kDragLinear};
@@ -132,7 +133,7 @@ TEST(Focurr, CurrentRelativeToHeadingAndToTheBodysMotion) {
 
   // A current of 2 towards 1.3 rad; the body moves at (1, 0) globally.
   uniform_current(2 * std::cos(1.3f), 2 * std::sin(1.3f));
-  state[6] = 1.0;
+  state[kStateU] = 1.0;
   FOCURR(1, 0.0, 1, head_abs, n, t1.data(), 1, head_rel, n, t2.data(), state, work.data(),
          2 * n, f1, f2, 1, kOut, ierr);
   ASSERT_EQ(ierr, 0);
@@ -155,11 +156,11 @@ TEST(Focurr, CoarseStripTableAndFailingCurrentAreRefused) {
   std::vector<float> t2 = {2.0f, 100.0f, 40.0f};
   t2.insert(t2.end(), t1.begin(), t1.end());
   std::vector<float> work(2 * n);
-  double state[12] = {}, f1[6], f2[6];
+  double state[kStateWords] = {}, f1[6], f2[6];
   const int32_t head[2] = {1, kDragLinear}, head_rel[2] = {kCurrentRelative, kDragLinear};
   // The body moves so that the flow comes from 0.1 rad, 0.685 from the next table direction.
-  state[6] = -std::cos(0.1);
-  state[7] = -std::sin(0.1);
+  state[kStateU] = -std::cos(0.1);
+  state[kStateV] = -std::sin(0.1);
   int32_t ierr = 0;
   std::string out = printed([&] {
     FOCURR(0, 0.0, 0, head, n, t1.data(), 1, head_rel, n, t2.data(), state, work.data(), 2 * n,

@@ -17,6 +17,7 @@
 #include "forces/thrusters.h"
 #include "frame/core/packing.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "sysfil/dp_system.h"
 
@@ -63,7 +64,7 @@ struct Dp {
   std::vector<float> work = std::vector<float>(16, 0.0f);
   std::vector<int32_t> ikey = std::vector<int32_t>(300, 0);
   int32_t guidance[9] = {};
-  float state[12] = {}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  float state[kStateWords] = {}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   float wind[6] = {}, posi[6] = {}, cpl[6] = {};
   int32_t count = -7, first = -7;
   // Work space: array 53 (two coupling records of 40 words) and 54 (doubles).
@@ -176,7 +177,7 @@ TEST(Admdp, MeasuredHawsersUseTheCouplingTypeAndDataStartOfWords5And6) {
   d.coupling(2)[kCouplingType - 1] = 3, d.coupling(2)[kCouplingDataStart - 1] = 30;
   d.data()[3 + 10 - 1] = 40, d.data()[3 + 11 - 1] = -10;  // the global force of coupling 1
   d.data()[30 + 9 - 1] = 1e6;                             // never read
-  d.state[5] = 0.3f;
+  d.state[kStateYaw] = 0.3f;
   ASSERT_EQ(d.run(30), 0);
   const float c = std::cos(0.3f), s = std::sin(0.3f);
   const float gx = -40, gy = 10;  // sign -1
@@ -199,7 +200,7 @@ TEST(Admdp, ManualDpHoldsTheMeasuredPosition) {
   Dp d(kPidController);
   d.kdyn[kDpManual - 1] = kManualDpOn;
   d.rdyn[0] = 100, d.rdyn[1] = 100, d.rdyn[2] = 1;
-  d.state[0] = 3, d.state[1] = 4, d.state[5] = 0.2f;
+  d.state[kStateX] = 3, d.state[kStateY] = 4, d.state[kStateYaw] = 0.2f;
   ASSERT_EQ(d.run(), 0);
   EXPECT_EQ(d.rdyn[0], 3.0f);
   EXPECT_EQ(d.rdyn[1], 4.0f);
@@ -285,7 +286,7 @@ TEST(Exdpfo, TheUserControllerOfTheBodysSlotAndItsFailure) {
   u.rparam = rparam;
   Dp d(kExternalDpFunction);
   d.kdyn[kDpControllerLibrary - 1] = 2;  // set 2: entries 3 .. 5
-  d.state[0] = 1;
+  d.state[kStateX] = 1;
   int32_t ierr = 0;
   DYNPOS(d.iw(), nullptr, d.dw(), d.ipdms, d.ikey.data(), ptab, 1, 0.5f, 1, 0, d.kdyn, d.rdyn,
          d.state, d.gamma, d.state, d.gamma, d.guidance, nullptr, d.wind, d.posi, d.cpl, 1, 3,

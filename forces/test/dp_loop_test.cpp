@@ -19,6 +19,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 #include "sysfil/dp_system.h"
 
 namespace vork {
@@ -158,7 +159,7 @@ struct Loop {
   int32_t step(int32_t n) {
     const double* s = doubles(kStateArray);
     const double* g = doubles(kGammaArray);
-    float state[12], gamma[9];
+    float state[kStateWords], gamma[9];
     for (int32_t i = 0; i < 12; ++i) state[i] = static_cast<float>(s[i]);
     for (int32_t i = 0; i < 9; ++i) gamma[i] = static_cast<float>(g[i]);
     const float zero[6] = {};

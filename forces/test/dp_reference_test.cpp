@@ -18,6 +18,7 @@
 #include "frame/core/lowpass.h"
 #include "frame/core/packing.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "sysfil/dp_system.h"
 
@@ -35,8 +36,8 @@ struct Ref {
   int32_t guidance[9] = {};
   std::vector<float> waypoints;
   std::vector<int32_t> ikey = std::vector<int32_t>(300, 0);
-  float state[12] = {}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  float ref_state[6] = {}, ref_gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  float state[kStateWords] = {}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  float ref_state[kStateU] = {}, ref_gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   float vref[3] = {7, 8, 9};
   explicit Ref(const char* kind) {
     PACK_TEXT_WORDS(FCStr(kind, std::strlen(kind)), kdyn + kDpReference - 1, 8);
@@ -44,7 +45,7 @@ struct Ref {
   }
   int32_t run(int32_t istep, float dt = 0.5f, int32_t hla = 0, const int32_t* ptab = nullptr) {
     int32_t ierr = 0;
-    const float meas[3] = {state[0], state[1], state[5]};
+    const float meas[3] = {state[kStateX], state[kStateY], state[kStateYaw]};
     REFDP(nullptr, nullptr, nullptr, nullptr, ikey.data(), ptab, dpwork + 26, dpwork + 35,
           dpwork + 44, dpwork + 53, 1, istep, hla, kdyn, rdyn, meas, guidance,
           waypoints.empty() ? nullptr : waypoints.data(), state, gamma, ref_state, ref_gamma, dt,
@@ -71,7 +72,7 @@ TEST(Refdp, RelativeReferenceFollowsTheReferenceBodyThroughItsFilter) {
   r.rdyn[kDpPositionFilter - 1] = 20;
   r.rdyn[0] = -1;
   // The reference body at (100, 50) turned 90 degrees: the offset (10, 0) lies along global y.
-  r.ref_state[0] = 100, r.ref_state[1] = 50, r.ref_state[5] = 1.5707964f;
+  r.ref_state[kStateX] = 100, r.ref_state[kStateY] = 50, r.ref_state[kStateYaw] = 1.5707964f;
   r.ref_gamma[0] = 0, r.ref_gamma[1] = 1, r.ref_gamma[3] = -1, r.ref_gamma[4] = 0;
   // IDPMOD 1: the relative branches do not run.
   ASSERT_EQ(r.run(1), 0);
@@ -87,7 +88,7 @@ TEST(Refdp, RelativeReferenceFollowsTheReferenceBodyThroughItsFilter) {
   // velocity is the output's change over the step.
   float x[3] = {100, 100, 100}, y[3] = {100, 100, 100}, b[3], a[2];
   LOWPASS2_COEFFS(0.5f, 20, 0, x, y, b, a);
-  r.ref_state[0] = 104;
+  r.ref_state[kStateX] = 104;
   x[0] = 104;
   LOWPASS2_COEFFS(0.5f, 20, 1, x, y, b, a);
   ASSERT_EQ(r.run(2), 0);
@@ -160,7 +161,7 @@ TEST(Refdp, UserLibraryReferenceWritesPointAndReferenceBack) {
   Ref r("EXTREF");
   r.kdyn[kDpReferenceLibrary - 1] = 1;
   r.ikey[kNbdy - 1] = 2, r.ikey[kNcpl - 1] = 3, r.ikey[83 - 1] = 4, r.ikey[154 - 1] = 5;
-  r.state[0] = 10;
+  r.state[kStateX] = 10;
   const int32_t ptab[2] = {0, 4};
   ASSERT_EQ(r.run(1, 0.5f, 0, ptab), 0);
   EXPECT_EQ(g_dpref_slot, 2 + 3 + 4 + 5 + 1);
@@ -290,7 +291,7 @@ TEST(Guidance, WaypointsInBodyAxesAreTurnedOnceAtTheStart) {
   testing::ScopedRuntime rt;
   Ref r = guided(kLineOfSight, {{0, 0}, {100, 0}});
   r.guidance[kGuWaypointType - 1] = 1;
-  r.state[0] = 10, r.state[1] = 20;
+  r.state[kStateX] = 10, r.state[kStateY] = 20;
   r.gamma[0] = 0, r.gamma[1] = 1, r.gamma[3] = -1, r.gamma[4] = 0;  // yaw 90 degrees
   ASSERT_EQ(r.run(1), 0);
   EXPECT_FLOAT_EQ(r.waypoints[10], 10);

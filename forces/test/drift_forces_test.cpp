@@ -10,6 +10,7 @@
 
 #include "forces/test/result_buffer_fixture.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 #include "sysfil/environment_readers.h"
 
 namespace vork {
@@ -43,9 +44,9 @@ TEST(Fowadd, DampsSurgeSwayAndYawByTheVelocityAlongTheWaves) {
   struct Case { double xdot, ydot; float beta, u; };
   for (const Case k :
        {Case{1, 0, 0, -1}, Case{0, 2, 1.5707964f, -2}, Case{1, 1, 0.7853982f, -1.4142135f}}) {
-    double state[12] = {};
-    state[6] = k.xdot;
-    state[7] = k.ydot;
+    double state[kStateWords] = {};
+    state[kStateU] = k.xdot;
+    state[kStateV] = k.ydot;
     float r[6];
     int32_t ierr = 0;
     FOWADD(0, 0.0, fd, state, k.beta, c, r, kOut, ierr);
@@ -63,7 +64,7 @@ TEST(Fowad2, DampsTheRelativeHeadingFrameVelocityAndTurnsTheResult) {
   testing::ScopedRuntime rt;
   const float b[9] = {1, 0, 0, 0, 2, 0, 0.5f, 0, 3};  // by columns: B(1,3) = 0.5
   const float v[6] = {1, 2, 0, 0, 0, 4};
-  const double state[12] = {};
+  const double state[kStateWords] = {};
   float f[6] = {};
   int32_t ierr = 0;
   FOWAD2(0, 0.0, state, 1, v, b, f, kIdentity, kOut, ierr);
@@ -104,7 +105,7 @@ TEST(Inwadd, InterpolatesEachColumnAndRefusesADisorderedTable) {
 // A body with an irregular sea (with or without swell), a quarter-turned first GAMINI matrix
 // and an identity second one, so that the frame each path uses shows.
 struct DriftBody {
-  double state[12] = {};
+  double state[kStateWords] = {};
   double gamini[18] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1};
   int32_t flags[6] = {1, 1, 1, 1, 1, 1};
   float record[18] = {};
@@ -118,7 +119,7 @@ struct DriftBody {
 
   DriftBody() {
     for (int32_t k = 0; k < 6; ++k) record[k] = 10.0f * (k + 1);
-    state[6] = 1;  // surge velocity 1 along the waves
+    state[kStateU] = 1;  // surge velocity 1 along the waves
     irrec[kWindSeaSpectrum - 1] = kJonswap2;
     for (auto& h : heads) h = HeadingTable{1, one_heading};
     in.ibdy = 1;

@@ -10,6 +10,7 @@
 
 #include "forces/test/federation_fake.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 
 namespace vork {
 namespace {
@@ -24,7 +25,7 @@ using testing::printed;
 struct Element {
   std::vector<int32_t> k = std::vector<int32_t>(9, 0);
   std::vector<float> r = std::vector<float>(40, 0.0f);
-  double state[12] = {0, 0, 0, 0, 0, 1.5707963267948966};
+  double state[kStateWords] = {0, 0, 0, 0, 0, 1.5707963267948966};
   const double g[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
   double velloc[6] = {};
   ForceElongationLayout lay{3, 1};
@@ -91,7 +92,7 @@ TEST(Foelm1, DampingTermAndItsLinearRangeBelowTheMinimumRate) {
     Element e;
     e.r[kFeExponent - 1] = static_cast<float>(c.exponent);
     e.r[kFeMinimumRate - 1] = static_cast<float>(c.vmin);
-    e.state[7] = -c.rate;
+    e.state[kStateV] = -c.rate;
     double f[6];
     int32_t ierr = 0;
     EXPECT_NEAR(e.call(f, ierr), 50 + c.damping, 1e-3) << c.exponent << " " << c.rate;
@@ -201,7 +202,7 @@ struct Cone {
   ForceElongationLayout lay;
   std::vector<int32_t> k = std::vector<int32_t>(9, 0);
   std::vector<float> r = std::vector<float>(80, 0.0f);
-  double state[12] = {};
+  double state[kStateWords] = {};
   const double g[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   double velloc[6] = {};
   explicit Cone(int32_t nc) : lay{nc == 1 ? 3 : 4, nc} {
@@ -238,7 +239,7 @@ struct Cone {
   }
   double at(double s, double y, double* f, int32_t& ierr, int32_t iter = 0, int32_t module = 3,
             int32_t hla_all = 0) {
-    state[0] = 10 + s, state[1] = y;
+    state[kStateX] = 10 + s, state[kStateY] = y;
     double t = -1;
     FOELM1(0, k.data(), r.data(), state, g, velloc, f, t, iter, 0, hla_all, module, 2, 1, kOut,
            ierr);
@@ -313,7 +314,7 @@ TEST(Foelm1, DockingConeDampingAlongTheForceAndFrictionAcrossIt) {
   for (const Case& k : cases) {
     Cone c(1);
     c.damping(10, 0.5f);
-    c.state[6] = k.vx, c.state[7] = k.vy;
+    c.state[kStateU] = k.vx, c.state[kStateV] = k.vy;
     double f[6];
     int32_t ierr = 0;
     EXPECT_NEAR(c.at(2, 0.5, f, ierr), k.t, 1e-3) << k.vx << " " << k.vy;

@@ -9,6 +9,7 @@
 
 #include "forces/force_sums.h"
 #include "forces/module/force_module.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
@@ -56,9 +57,9 @@ class SumFixture {
       for (BodyWord w : kBodyPointerWords) body(ib)[w] = 1;
       body(ib)[kGravityFlag] = 0;
     }
-    state.assign(12 * kBodies, 0.0);
+    state.assign(kStateWords * kBodies, 0.0);
     velloc.assign(6 * kBodies, 0.0);
-    gamma.assign(9 * kBodies, 0.0);
+    gamma.assign(kMatrixWords * kBodies, 0.0);
     gamini.assign(18 * kBodies, 0.0);
     for (int32_t ib = 0; ib < kBodies; ++ib) {
       for (int32_t i = 0; i < 3; ++i) {
@@ -70,7 +71,7 @@ class SumFixture {
     selection.assign(kKinds * kBodies, 0);
     method.assign(2 * kKinds * kBodies, 1);
     dof_code.assign(kBodies, 0);
-    mass_matrix.assign(108 * kBodies, 0.0f);
+    mass_matrix.assign(kMassModelWords * kBodies, 0.0f);
     general_line.assign(6 * kBodies, 0.0f);
     force.assign(18, -7.0);
     stiffness.assign(36, 0.0f);
@@ -105,10 +106,10 @@ class SumFixture {
   double* column(int32_t k) { return &force[6 * (k - 1)]; }
   // The rigid-body mass of body ib: m on the translations, inertia i on the rotations.
   void rigid_mass(int32_t ib, float m, float i) {
-    float* r = &mass_matrix[108 * (ib - 1)];
+    float* r = body_mass_model(mass_matrix.data(), ib);
     for (int32_t k = 0; k < 3; ++k) {
-      r[4 * k] = m;
-      r[27 + 4 * k] = i;
+      r[mass_block_word(k, k)] = m;
+      r[mass_block_word(3 + k, 3 + k)] = i;
     }
     reals(kRmas)[7 * (ib - 1)] = m;
   }

@@ -12,6 +12,7 @@
 #include "forces/module/force_module.h"
 #include "forces/test/force_sum_fixture.h"
 #include "forces/test/result_buffer_fixture.h"
+#include "frame/motion_records.h"
 #include "frame/test/print_test_support.h"
 #include "platform/testing/testing.h"
 #include "sysfil/system_arrays.h"
@@ -110,7 +111,7 @@ struct MainRoad {
     s.reals(kCog)[0] = 1.0f;
     s.reals(kCog)[1] = 0.5f;
     s.rigid_mass(1, 2.0f, 1.0f);
-    s.state[2] = 0.1;
+    s.state[kStateZ] = 0.1;
     float* k = s.reals(kStif);
     for (int32_t i = 0; i < 6; ++i) k[6 + 7 * i] = 100.0f;
     s.velloc[0] = 1.0;
@@ -701,7 +702,7 @@ TEST(StaticForceSum, VelocityModeFormsTheRelativeCurrent) {
       t[d] = -3.1415927f + d * 0.78539819f;
       for (int32_t j = 0; j < 6; ++j) t[9 * (j + 1) + d] = 0.5f;
     }
-    s.state[6] = 1.0;  // global surge velocity of the body
+    s.state[kStateU] = 1.0;  // global surge velocity of the body
     std::vector<float> work(100);
     StaticForceCall& c = s.static_call();
     c.mode = mode;
@@ -729,7 +730,7 @@ TEST(StaticForceSum, LinearisedDriftFollowsTheHeading) {
   records[0] = 100.0f;   // F0 surge
   records[6] = 50.0f;    // its rate with heading
   records[17] = 0.3f;    // reference heading
-  s.state[5] = 0.4;      // yaw 0.1 past it
+  s.state[kStateYaw] = 0.4;      // yaw 0.1 past it
   StaticForceCall& c = s.static_call();
   c.drift_records = records.data();
   int32_t ierr = 0;

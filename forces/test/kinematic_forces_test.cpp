@@ -13,6 +13,7 @@
 #include "frame/core/rotation.h"
 #include "forces/test/uniform_current.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 
 namespace vork {
 namespace {
@@ -55,7 +56,7 @@ struct Body {
   float mass[72] = {};
   float amsep[36] = {};
   double gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  double state[12] = {};
+  double state[kStateWords] = {};
   double velloc[6] = {};
   double gamini[18] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1};
   int32_t iheave = 1, isurf = 0, icurr = 0, ierr = 0;
@@ -66,9 +67,9 @@ struct Body {
     ROT_MATRIX_FROM_ANGLES_D(a, gamma);
     ROT_MATRIX_FROM_ANGLES_D(level, gamini + 9);
     // Body axes to the heading frame: the rotation of roll and pitch alone.
-    state[3] = phi;
-    state[4] = theta;
-    state[5] = psi;
+    state[kStateRoll] = phi;
+    state[kStatePitch] = theta;
+    state[kStateYaw] = psi;
   }
   D6 run(int32_t option) {
     D6 f{};
@@ -164,7 +165,7 @@ TEST(Kinfor, CurrentAskedAtTheBodyDepthOrAtTheSurface) {
   Dense a = diagonal({1000, 1000, 1000, 1, 1, 1});
   a[0 * 6 + 2] = a[2 * 6 + 0] = 250;  // a31: the pitch moment -c**2 * -a31
   b.added(a);
-  b.state[2] = -5;
+  b.state[kStateZ] = -5;
   EXPECT_NEAR(b.run(kKinAddedMassBody)[4], 250 * 2.0 * 2.0, 1e-3);
   b.isurf = 1;
   EXPECT_NEAR(b.run(kKinAddedMassBody)[4], 250 * 1.0 * 1.0, 1e-3);

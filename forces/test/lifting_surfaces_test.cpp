@@ -16,6 +16,7 @@
 #include "forces/thrusters.h"
 #include "frame/core/geometry.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 
 namespace vork {
 namespace {
@@ -54,7 +55,7 @@ struct Surface {
   }
   int32_t force(double* f, const float* slip, const double* velloc, int32_t current = 0,
                 const double* gamma = kIdentity, int32_t nwork = 64) {
-    const double state[12] = {};
+    const double state[kStateWords] = {};
     int32_t ierr = 0;
     FOLSU(current, 0.0f, gamma, kFixed, k.data(), r.data(), slip, state, velloc, nwork,
           work.data(), f, kOut, ierr);
@@ -188,7 +189,7 @@ TEST(Foposi, TheSurfaceBehindAThrusterAddsItsForceAndSetsTheThrust) {
   const int32_t tip[1] = {1}, trp[1] = {1};
   const float pos[3] = {-40, 0, 0};
   Surface s = linear_surface(pos, 0.0f);
-  double state[12] = {}, velloc[6] = {};
+  double state[kStateWords] = {}, velloc[6] = {};
   float dp[30] = {};
   PositioningCall c;
   c.has_thrusters = true;

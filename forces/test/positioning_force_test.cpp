@@ -14,6 +14,7 @@
 #include "forces/force_sums.h"
 #include "forces/thrusters.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 
 namespace vork {
 namespace {
@@ -33,7 +34,7 @@ struct Body {
   std::vector<float> tr = std::vector<float>(56, 0.0f);
   int32_t tip[2] = {1, 10}, trp[2] = {1, 29};
   float dp[40] = {};
-  double state[12] = {}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, velloc[6] = {};
+  double state[kStateWords] = {}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, velloc[6] = {};
   PositioningCall c;
   Body() {
     int32_t* k = &ei[2];

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/testing/testing.h"
 
@@ -28,7 +29,7 @@ constexpr float kRho = 1.0f, kG = 10.0f;
 struct SmallBody {
   int32_t ndepth = 0, isoil = kOpenStructure, ndfric = 1, ndcap = 0;
   std::vector<float> rsml = std::vector<float>(60, 0.0f);
-  std::vector<float> mass = std::vector<float>(108, 0.0f);
+  std::vector<float> mass = std::vector<float>(kMassModelWords, 0.0f);
   std::vector<double> state = std::vector<double>(12, 0.0);
   double other[3] = {3, -4, -50};
   double force[3] = {}, buoyancy = 0;
@@ -51,8 +52,8 @@ struct SmallBody {
     for (int32_t i = 0; i < 5; ++i) rsml[s - 1 + i] = row[i];
   }
   int32_t run(double z, double w_speed = 0.0, double t = 1.0) {
-    state[2] = z;
-    state[8] = w_speed;
+    state[kStateZ] = z;
+    state[kStateW] = w_speed;
     const float none[3] = {};
     int32_t ierr = 0;
     FOSMLB(0, 0.0f, ndepth, 0, isoil, ndfric, ndcap, state.data(), none, none, rsml.data(), kG,
@@ -67,7 +68,7 @@ TEST(Fosmlb, BodyAboveTheSoilGetsNoSoilForceAndResetsItsCell) {
   ASSERT_EQ(b.run(-49.0, -0.3), 0);
   EXPECT_EQ(b.buoyancy, 20.0);
   for (double f : b.force) EXPECT_EQ(f, 0.0);
-  EXPECT_EQ(b.state[8], -0.3);
+  EXPECT_EQ(b.state[kStateW], -0.3);
   EXPECT_EQ(b.w(kSbCellWater), 0.0f);
   EXPECT_EQ(b.w(kSbCellReference), -50.0f);
   EXPECT_EQ(b.w(kSbCellSuction), 0.0f);
@@ -102,18 +103,18 @@ TEST(Fosmlb, SoilCasesWorkedByHand) {
     b.isoil = k.isoil;
     b.ndfric = k.ndfric;
     b.other[2] = k.other_z;
-    b.state[6] = 0.4, b.state[7] = -0.2;
+    b.state[kStateU] = 0.4, b.state[kStateV] = -0.2;
     ASSERT_EQ(b.run(k.z, k.w), 0) << k.what;
     EXPECT_NEAR(b.force[2], k.fz, 1e-4) << k.what;
     EXPECT_NEAR(b.buoyancy, k.buoyancy, 1e-4) << k.what;
     if (k.fixed) {
       EXPECT_EQ(b.force[0], -3.0) << k.what;
       EXPECT_EQ(b.force[1], 4.0) << k.what;
-      EXPECT_EQ(b.state[6], 0.0) << k.what;
-      EXPECT_EQ(b.state[7], 0.0) << k.what;
+      EXPECT_EQ(b.state[kStateU], 0.0) << k.what;
+      EXPECT_EQ(b.state[kStateV], 0.0) << k.what;
     }
     if (k.w == 0.0 || k.z == -52.0) {
-      EXPECT_EQ(b.state[8], 0.0) << k.what;
+      EXPECT_EQ(b.state[kStateW], 0.0) << k.what;
     }
   }
 }
@@ -121,11 +122,11 @@ TEST(Fosmlb, SoilCasesWorkedByHand) {
 TEST(Fosmlb, SlidingBodyFeelsFrictionAgainstItsHorizontalMotion) {
   SmallBody b;
   b.isoil = kOpenSliding;
-  b.state[6] = 0.3, b.state[7] = -0.4;
+  b.state[kStateU] = 0.3, b.state[kStateV] = -0.4;
   ASSERT_EQ(b.run(-51.0), 0);
   EXPECT_NEAR(b.force[0], -5 * 0.6, 1e-5);
   EXPECT_NEAR(b.force[1], 5 * 0.8, 1e-5);
-  EXPECT_EQ(b.state[6], 0.3);
+  EXPECT_EQ(b.state[kStateU], 0.3);
 }
 
 // The closed cell: area 1, plug stiffness 10, flow coefficient 1, suction from t = 5; one

@@ -9,6 +9,7 @@
 
 #include "environment/spectra.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 #include "sysfil/environment_readers.h"
 
 namespace vork {
@@ -22,7 +23,7 @@ const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 struct Dp {
   int32_t idp[24] = {};
   float rdp[90] = {};
-  double state[12] = {};
+  double state[kStateWords] = {};
   float wind[6], drift[6], current[6], posi[6], cpl[6];
   Dp(int32_t type) {
     idp[kDpType - 1] = type;
@@ -50,9 +51,9 @@ TEST(StaticDp, PidDemandFollowsThePositionAndHeadingErrors) {
   const double yaw = 350 * 0.017453292;
   const double gamma[9] = {std::cos(yaw),  std::sin(yaw), 0, -std::sin(yaw), std::cos(yaw),
                            0, 0, 0, 1};
-  d.state[0] = 10;
-  d.state[1] = 5;
-  d.state[5] = yaw;
+  d.state[kStateX] = 10;
+  d.state[kStateY] = 5;
+  d.state[kStateYaw] = yaw;
   float f[3];
   ASSERT_EQ(dp_demanded_force(d.idp, d.rdp, d.state, gamma, 10, 50, d.env(), f), 1);
   const double ex = 2 * std::cos(yaw) + 1 * std::sin(yaw), ey = -2 * std::sin(yaw) + std::cos(yaw);
@@ -62,7 +63,7 @@ TEST(StaticDp, PidDemandFollowsThePositionAndHeadingErrors) {
   // A reference point off the origin: J = (1 + 4) 10 + 50 = 100.
   d.rdp[kDpXloc - 1] = 1;
   d.rdp[kDpYloc - 1] = 2;
-  d.state[5] = 0.1;
+  d.state[kStateYaw] = 0.1;
   ASSERT_EQ(dp_demanded_force(d.idp, d.rdp, d.state, kIdentity, 10, 50, d.env(), f), 1);
   EXPECT_NEAR(f[0], -2.8f * 3, 1e-4);  // ex = 2 + 1
   EXPECT_NEAR(f[1], -3.4f * 3, 1e-4);  // ey = 1 + 2
@@ -98,7 +99,7 @@ TEST(StaticDp, MeasurementFlagsChooseWhatIsTakenAwayAndWhatIsSeeded) {
     // Kalman stiffness: the identity over the errors; an error of 2 in surge.
     for (int32_t r = 0; r < 3; ++r) d.rdp[51 + 4 * r] = c.type == kKalmanFilter ? 1 : 0;
     if (c.type == kKalmanFilter) d.rdp[52] = 0;
-    d.state[0] = 2;
+    d.state[kStateX] = 2;
     float f[3];
     ASSERT_EQ(dp_demanded_force(d.idp, d.rdp, d.state, kIdentity, 1, 1, d.env(), f), 1);
     const std::string what = std::to_string(c.type) + " " + std::to_string(c.iline) + " " +

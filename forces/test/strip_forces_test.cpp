@@ -16,6 +16,7 @@
 #include "frame/core/geometry.h"
 #include "forces/test/uniform_current.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 
 namespace vork {
 namespace {
@@ -45,7 +46,7 @@ struct Strip {
   int32_t icurr = 0;
   float vrel[6] = {};
   const float* e = kIdentityF;
-  double state[12] = {};
+  double state[kStateWords] = {};
   V3 r{};
   int32_t module = 3;
   int32_t ierr = 0;
@@ -161,15 +162,15 @@ TEST(StripForces, SidewaysMotionDragsAcrossAndAxialMotionOnlyAlong) {
   s.c2 = {10, 200, 300};
   s.c1 = {1, 20, 30};
   s.cd = {0, 0, -2};
-  s.state[7] = -1.5;  // sway velocity
+  s.state[kStateV] = -1.5;  // sway velocity
   const float fy = -200 * 1.5f * -1.5f - 20 * -1.5f;
   expect_f6(s.run(), {0, fy, 0, 2 * fy, 0, 0}, 1e-3f, "sideways");
-  s.state[7] = 0;
-  s.state[6] = 2;  // along the element
+  s.state[kStateV] = 0;
+  s.state[kStateU] = 2;  // along the element
   expect_f6(s.run(), {-10 * 2 * 2 - 1 * 2, 0, 0, 0, -2 * (-10 * 2 * 2 - 1 * 2), 0}, 1e-3f,
             "axial");
   // A yaw rate moves a strip at a lever arm sideways: omega x r.
-  s.state[6] = 0;
+  s.state[kStateU] = 0;
   s.omega[2] = 0.5;
   s.r = {4, 0, 0};
   const F6 f = s.run();

@@ -14,6 +14,7 @@
 #include "forces/thrusters.h"
 #include "forces/test/thruster_layout.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 #include "sysfil/dp_system.h"
 
 namespace vork {
@@ -187,7 +188,7 @@ TEST(Admalo, RefusesAWorkArrayTooSmallForItsThrusters) {
   ierr = 0;
   l.kdyn[kDpType - 1] = kPidController;
   float rdp[90] = {};
-  const double state[12] = {}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double state[kStateWords] = {}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const float zero[6] = {};
   const std::string stadp = printed([&] {
     STADP(l.kdyn, rdp, state, gamma, 1, 1, zero, zero, zero, zero, zero, l.ki.data(),
@@ -235,7 +236,7 @@ TEST(Stadp, HandsTheStaticDemandToTheThrusters) {
   l.kdyn[kDpType - 1] = kPidController;
   float rdp[90] = {};
   rdp[45] = 2;  // RKPOSX: the position error of 3 demands -6
-  const double state[12] = {3}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double state[kStateWords] = {3}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const float zero[6] = {};
   int32_t ierr = 0;
   printed([&] {

@@ -10,6 +10,7 @@
 #include "forces/external_forces.h"
 #include "forces/module/force_module.h"
 #include "forces/winch.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "frame/core/test/printed.h"
 #include "frame/defaults.h"
@@ -224,24 +225,24 @@ TEST(UserLibraries, WinchCompensationCallsItsLibrary) {
   kcp[kPointDataStart - 1] = 1, kcp[kPointBody - 1] = 1;
   kcp[kPointCompensator - 1] = kLibraryCompensator;
   float rcp[20] = {0, 0, -2};  // the winch 2 below the body origin
-  double state[12] = {0, 0, 10};
+  double state[kStateWords] = {0, 0, 10};
   const double gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   RUNWI(0.0f, 1, 0, 27, 1, kcp, rcp, state, gamma, kOut, ierr);
   ASSERT_EQ(ierr, 0);
   EXPECT_EQ(last_call(VORK_USERLIB, kRoutineHcomp).heave, 0.0f);
   EXPECT_EQ(rcp[kWinchReferenceHeight - 1], 8.0f);
-  EXPECT_EQ(kcp[kPointWord12 - 1], 1);
+  EXPECT_EQ(kcp[kPointCompensationState - 1], 1);
   EXPECT_EQ(rcp[kWinchCompensationLength - 1], 1800.0f);
-  state[2] = 11;  // held: the heave above the reference height
+  state[kStateZ] = 11;  // held: the heave above the reference height
   RUNWI(0.1f, 1, 0, 27, 1, kcp, rcp, state, gamma, kOut, ierr);
   EXPECT_EQ(last_call(VORK_USERLIB, kRoutineHcomp).heave, 1.0f);
   EXPECT_EQ(rcp[kWinchReferenceHeight - 1], 8.0f);
-  kcp[kPointWord12 - 1] = 0;
+  kcp[kPointCompensationState - 1] = 0;
   rcp[kWinchCompensationLength - 1] = 5.0f;
   ierr = 99;
   RUNWI(0.2f, 1, 0, 27, 1, kcp, rcp, state, gamma, kOut, ierr);
   EXPECT_EQ(ierr, -7);
-  EXPECT_EQ(kcp[kPointWord12 - 1], 0);
+  EXPECT_EQ(kcp[kPointCompensationState - 1], 0);
   EXPECT_EQ(rcp[kWinchCompensationLength - 1], 5.0f);
   close_user_libraries(t);
   ierr = 0;

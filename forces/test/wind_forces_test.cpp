@@ -11,6 +11,7 @@
 #include "forces/current_forces.h"
 #include "forces/test/result_buffer_fixture.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 
 namespace vork {
 namespace {
@@ -26,7 +27,7 @@ TEST(WindAtBody, PowerLawGivesTheReferenceSpeedAtTheReferenceHeight) {
   testing::ScopedRuntime rt;
   ResultBufferFixture fx(3, 1);
   const float record[4] = {30 * kDeg, 10.0f, 0.5f, 20.0f};
-  const double state[12] = {};
+  const double state[kStateWords] = {};
   struct Case { float zw, speed; };
   for (const Case c : {Case{10, 20}, Case{40, 40}, Case{0, 0}}) {
     const float data[1] = {c.zw};
@@ -49,7 +50,7 @@ TEST(WindAtBody, SeriesAreReadAlongAndAcrossTheWindAndNeverStored) {
   fx.at(kWindVelocityKind, 1, 2, 2) = 1;
   const float record[4] = {90 * kDeg, 10, 0.1f, 5};
   const float data[1] = {10};
-  const double state[12] = {};
+  const double state[kStateWords] = {};
   float w[3];
   int32_t ierr = 0;
   WIND_AT_BODY(1, 0.0, state, 1, 2, 2, kComps, 2, 1, fx.view(), data, record, w, kOut, ierr);
@@ -70,7 +71,7 @@ TEST(WindAtBody, WindFieldIsAskedAtTheBodyAndStoredAlongAndAcross) {
   fx.request(kWindVelocityKind, 1, {1, 2});
   const float record[4] = {0, 10, 0.1f, 5};
   const float data[1] = {10};
-  const double state[12] = {0, 0, 10};
+  const double state[kStateWords] = {0, 0, 10};
   float w[3];
   WIND_AT_BODY(1, 0.0, state, kWindFieldType, 1, 2, kComps, 3, 1, fx.view(), data, record, w,
                kOut, ierr);
@@ -106,7 +107,7 @@ TEST(Fowifo, ForceGoesWithTheSquareOfTheSpeedAtTheRelativeDirection) {
   float work[18], r[6];
   int32_t ierr = 0;
   const int32_t option[2] = {1, kDragLinear};
-  double state[12] = {};
+  double state[kStateWords] = {};
   const float w[3] = {3, 4, 0};
   FOWIFO(w, 9, tab.t, state, option, work, 18, r, kOut, ierr);
   ASSERT_EQ(ierr, 0);
@@ -114,13 +115,13 @@ TEST(Fowifo, ForceGoesWithTheSquareOfTheSpeedAtTheRelativeDirection) {
   EXPECT_NEAR(r[0], std::atan2(4.0f, 3.0f) * 25, 1e-3);
   // A wind from along x on a body turned 10 degrees meets it at 350 degrees.
   const float wx[3] = {1, 0, 0};
-  state[5] = 10 * kDeg;
+  state[kStateYaw] = 10 * kDeg;
   FOWIFO(wx, 9, tab.t, state, option, work, 18, r, kOut, ierr);
   EXPECT_NEAR(r[0], 350 * kDeg, 1e-4);
   // Relative wind: a body moving with the wind feels none.
   const int32_t relative[2] = {kWindRelative, kDragLinear};
-  state[6] = 3;
-  state[7] = 4;
+  state[kStateU] = 3;
+  state[kStateV] = 4;
   FOWIFO(w, 9, tab.t, state, relative, work, 18, r, kOut, ierr);
   for (float x : r) EXPECT_EQ(x, 0.0f);
   EXPECT_EQ(ierr, 0);
@@ -132,7 +133,7 @@ TEST(Fowifo, AFailingCoefficientTableIsTraced) {
   float work[18], r[6];
   int32_t ierr = 0;
   const int32_t option[2] = {1, kDragLinear};
-  const double state[12] = {};
+  const double state[kStateWords] = {};
   const float w[3] = {1, 1, 0};
   const std::string out =
       printed([&] { FOWIFO(w, 9, tab.t, state, option, work, 18, r, kOut, ierr); });
@@ -144,7 +145,7 @@ TEST(Fowifo, AFailingCoefficientTableIsTraced) {
 TEST(WindAtRotor, UniformWindIsWrittenInTheRotorFrame) {
   testing::ScopedRuntime rt;
   const double gamma[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};  // yaw 90 degrees
-  const double state[12] = {};
+  const double state[kStateWords] = {};
   const float w[3] = {1, 0, 0.5f};
   const double positions[6] = {1, 2, 3, 4, 5, 6};
   double winds[6] = {};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/motion_records.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "lines/general_lines.h"
@@ -206,7 +207,7 @@ struct GeneralLineFixture {
     posini.assign(6 * static_cast<size_t>(nb), 0.0f);
     state.assign(12 * static_cast<size_t>(nb), 0.0);
     for (int32_t b = 0; b < nb; ++b)
-      for (int i = 0; i < 6; ++i) posini[6 * b + i] = bodies[b].pos[i], state[12 * b + i] = bodies[b].pos[i];
+      for (int i = 0; i < 6; ++i) posini[6 * b + i] = bodies[b].pos[i], state[kStateWords * b + i] = bodies[b].pos[i];
     glint.assign(static_cast<size_t>(kSectionRows) * kSectionColumns * ns, 0);
   }
 

@@ -1,6 +1,7 @@
 // General lines: one line from an anchor to a body against the exact elastic catenary, two
 // lines sharing a free node on a sea floor with the lump-factor continuation, the export of a
 // dynamic solve, the line-force print, and the refusals of the set-up.
+#include "frame/motion_records.h"
 #include "lines/general_lines.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST(GeneralLines, SingleLineGivesTheBodyForceOfTheElasticCatenary) {
   EXPECT_NEAR(f.efrec[0], t, 1e-3 * t);
   EXPECT_FLOAT_EQ(f.efrec[1], f.a76[0]);
   // A solve with the body moved starts from the last solution and follows the body.
-  f.state[0] = 310.0;
+  f.state[kStateX] = 310.0;
   GeneralLineSolve s;
   ASSERT_EQ(f.solve(s), 0) << rt->captured();
   catenary_for_span(310.0, 100.0, 1.0, 400.0, 1e6, h0, va);

@@ -17,8 +17,6 @@ namespace vork {
 
 namespace {
 
-constexpr int32_t kSmallVolumeBody = 3;   // its rotations 4, 5 and 6 are always eliminated
-constexpr int32_t kMotionAsInputBody = 4;  // every degree of freedom prescribed
 constexpr int32_t kMostEntries = 6;
 constexpr char kInputError[] = "*** INPUT ERROR, Multiple  specification of degree of freedom";
 
@@ -125,7 +123,7 @@ void ELIDOF(int32_t nbdy, int32_t nikbdy, const int32_t* ikbdy, int32_t* elidof,
   for (int32_t ib = 1; ib <= nbdy; ++ib) {
     const BodyKeyRecord<const int32_t> body(ikbdy, nikbdy, ib);
     const int32_t type = body[kBodyType];
-    if (type == kMotionAsInputBody) continue;
+    if (type == kMotionInputBody) continue;
     const bool small_volume = type == kSmallVolumeBody;
     const int32_t m = small_volume ? 3 : 0;
     int32_t* rec = elidof + kBodyEliminationWords * (ib - 1);

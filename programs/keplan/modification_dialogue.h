@@ -26,16 +26,6 @@ enum ModificationNamespace : int32_t {
   kWindNames = 14,
 };
 
-// The arrays of the work space ws by their numbers (element pointers in ipdms); an array
-// without storage gives the work space's first element.
-struct WorkArrays {
-  int32_t* ws;
-  const int32_t* ipdms;
-  int32_t* ints(int32_t n) const { return &iw(ws, std::max(ipdms[n - 1], 1)); }
-  float* reals(int32_t n) const { return &rw(ws, std::max(ipdms[n - 1], 1)); }
-  double* doubles(int32_t n) const { return &dw(ws, std::max(ipdms[n - 1], 1)); }
-};
-
 // The shared curve plot of n curves of m points with the driver's graphics settings (the
 // open-states kept by the caller when it gives them); messages on the terminal unit iterm.
 void plot_curves(const CurvePlotDevices& plot, int32_t m, int32_t n, int32_t* records, float* x,

@@ -1,4 +1,5 @@
 // RESFOR, DATRES and PRINT_RESTORING_FORCES: the restoring forces of one body over an excursion.
+#include "frame/motion_records.h"
 #include "programs/keplan/restoring_forces.h"
 
 #include <algorithm>
@@ -26,8 +27,6 @@ namespace vork {
 namespace {
 
 constexpr double kPiD = 3.14159265358979;
-constexpr int32_t kSmallVolumeBody = 3;
-constexpr int32_t kGammaWords = 9;
 // The static sum's increment, as for the force print; iteration 1 commits no force-model state,
 // so that the excursion leaves the model as it was.
 constexpr double kSumIncrement = 1000.0;
@@ -55,7 +54,7 @@ struct RestoringDialogue {
 };
 RestoringDialogue& kept() { return rt().state<RestoringDialogue>(); }
 
-using Views = WorkArrays;
+using Views = WorkspaceArrays;  // an absent array gives the first element
 
 void list_bodies(int32_t nbdy, int32_t iterm, int32_t lpu, int32_t& ierr) {
   fio::blank(iterm);
@@ -171,7 +170,7 @@ void RESFOR(int32_t* ws, int32_t* ipdms, const CurvePlotDevices& plot, DialogueA
   // The stored static positions are the positions the excursions start from.
   static_positions_into_state(ws, ipdms, lpu, ierr);
   if (traced_error_exit(ierr < 0, "RESFOR", 50, lpu, ierr)) return;
-  const KeyData<const int32_t> key(v.ints(kKeyArray));
+  const KeyData<const int32_t> key(v.ints_or_first(kKeyArray));
   const int32_t nbdy = key[kNbdy], nikbdy = key[kNikbdy];
   RestoringDialogue& k = kept();
   for (;;) {
@@ -179,10 +178,11 @@ void RESFOR(int32_t* ws, int32_t* ipdms, const CurvePlotDevices& plot, DialogueA
       list_bodies(nbdy, iterm, lpu, ierr);
       if (ierr < 0) return;
     }
-    const double* state = v.doubles(kStateArray);
-    double* gamma = v.doubles(kGammaArray);
+    const double* state = v.doubles_or_first(kStateArray);
+    double* gamma = v.doubles_or_first(kGammaArray);
     for (int32_t ib = 1; ib <= nbdy; ++ib)
-      ROT_MATRIX_FROM_ANGLES_D(state + kStateWords * (ib - 1) + 3, gamma + kGammaWords * (ib - 1));
+      ROT_MATRIX_FROM_ANGLES_D(body_state_block(state, ib) + kStateRoll,
+                               body_block(gamma, kMatrixWords, ib));
 
     int32_t ib = k.body + 1 > nbdy ? 0 : k.body + 1;
     const std::string text = "Specify Body No.";
@@ -198,7 +198,7 @@ void RESFOR(int32_t* ws, int32_t* ipdms, const CurvePlotDevices& plot, DialogueA
       return;
     }
     const bool three_dof =
-        BodyKeyRecord<const int32_t>(v.ints(kIkbdy), nikbdy, ib)[kBodyType] == kSmallVolumeBody;
+        BodyKeyRecord<const int32_t>(v.ints_or_first(kIkbdy), nikbdy, ib)[kBodyType] == kSmallVolumeBody;
     std::vector<std::string> items = {"Horizontal Translation"};
     if (!three_dof) items.emplace_back("Horizontal Rotation");
     int32_t kind = three_dof ? kHorizontalTranslation : k.kind;
@@ -235,9 +235,9 @@ void DATRES(int32_t* ws, const int32_t* ipdms, int32_t ib, int32_t ndof, int32_t
   } else {
     title.assign("Restoring Forces");
   }
-  const KeyData<const int32_t> key(v.ints(kKeyArray));
-  double* state = v.doubles(kStateArray) + kStateWords * (ib - 1);
-  double* gamma = v.doubles(kGammaArray) + kGammaWords * (ib - 1);
+  const KeyData<const int32_t> key(v.ints_or_first(kKeyArray));
+  double* state = v.doubles_or_first(kStateArray) + kStateWords * (ib - 1);
+  double* gamma = v.doubles_or_first(kGammaArray) + kMatrixWords * (ib - 1);
   double saved[6];
   std::copy(state, state + 6, saved);
   const double dir = direction;
@@ -248,10 +248,10 @@ void DATRES(int32_t* ws, const int32_t* ipdms, int32_t ib, int32_t ndof, int32_t
   for (int32_t i = 0; i < npts; ++i) {
     const float a = start + static_cast<float>(i) * dx;
     if (translation) {
-      state[0] = saved[0] + a * std::cos(dir);
-      state[1] = saved[1] + a * std::sin(dir);
+      state[kStateX] = saved[0] + a * std::cos(dir);
+      state[kStateY] = saved[1] + a * std::sin(dir);
     } else {
-      state[5] = a * kPiD / 180.0;
+      state[kStateYaw] = a * kPiD / 180.0;
       ROT_MATRIX_FROM_ANGLES_D(state + 3, gamma);
     }
     if (traced_error_exit(!solve_static_general_lines(ws, ipdms, lpu, ierr), "DATRES", 100, lpu,

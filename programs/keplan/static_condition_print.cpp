@@ -1,5 +1,6 @@
 // The static condition print: per body the general-line, coupling, positioning-element and
 // thruster forces and the table of its force kinds, then the static part of the result file.
+#include "frame/motion_records.h"
 #include "programs/keplan/static_condition_print.h"
 
 #include <string>
@@ -240,7 +241,7 @@ void PRTSTACON(const int32_t* bodies, int32_t& nikbdy, const int32_t* ikey, cons
     // The six-vector of a slot of this body (zeros for a slot the array does not hold), turned
     // into global axes when asked.
     const double* slots = body_forces + static_cast<int64_t>(ib - 1) * nslot * 6;
-    const double* g = gamma + 9 * (ib - 1);
+    const double* g = gamma + kMatrixWords * (ib - 1);
     const auto add_slot = [&](double* v, int32_t slot) {
       if (slot < 1 || slot > nslot) return;
       for (int i = 0; i < 6; ++i) v[i] += slots[6 * (slot - 1) + i];

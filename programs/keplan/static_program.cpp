@@ -53,10 +53,6 @@ namespace {
 constexpr int32_t kArrayNumbers = 1000;  // numbered arrays of the data base
 constexpr int32_t kStaticModule = kKeplan;
 
-// Words of the key data and the records the driver reads that have no name in the layout.
-constexpr int32_t kCoupledAnalysisWord = 223;  // IKEY: 1 prepared for coupled analysis
-constexpr int32_t kTankInitialisedWord = 9;    // array 90: the tank is set up
-
 // Working arrays the driver releases from: everything of the force calculation.
 constexpr int32_t kFirstWorkingArray = 661;
 
@@ -457,7 +453,7 @@ class StaticProgram {
       run_.ierr = 0;
     }
     read_state_ = kSystemRead;
-    coupled_ = key_word(kCoupledAnalysisWord);
+    coupled_ = key_word(kFemCoupledBodies);
     forces_needed_ = coupled_ != 1;
     batch_command_block().system_read = true;
     take_counts();
@@ -777,7 +773,7 @@ void CLEAR_ELEMENT_FLAGS(int32_t nbdy, int32_t nikbdy, const int32_t* ikbdy, int
     const int32_t count = body[kTimeMassCountOfBody - 1];
     for (int32_t r = 0; r < count; ++r)
       tdm[static_cast<int64_t>(first - 1 + r) * kTimeMassRecordWords +
-          (kTankInitialisedWord - 1)] = 0;
+          (kTdmInitialised - 1)] = 0;
   }
 }
 

@@ -33,7 +33,6 @@ constexpr std::size_t kStaticTextWidth = 80;  // keyword records of the static p
 constexpr std::size_t kEigenTextWidth = 81;   // and of the eigen part
 constexpr int32_t kModeGroup = 6;             // modes per group of the eigen part
 constexpr int32_t kDofs = 6;
-constexpr int32_t kSmallVolumeBody = 3;       // IBDTYP with surge, sway and heave only
 
 // The run-wide state of the file: whether it is open on its unit, and which file this run wrote
 // last, so that a part after a close is appended to it instead of starting it anew.

@@ -35,7 +35,6 @@ constexpr int32_t kFirstModuleWindType = 10;
 // Word of a moment coupling's data (offset from its first real word) that carries its state
 // from one evaluation to the next.
 constexpr int32_t kMomentCarriedOffset = 10;
-constexpr int32_t kSmallVolumeBody = 3;
 
 constexpr int32_t kWindTypeWord = 4;        // array 69
 constexpr int32_t kRegularComponents = 5;   // array 65
@@ -49,7 +48,7 @@ struct ModificationAnswers {
 };
 ModificationAnswers& answers() { return rt().state<ModificationAnswers>(); }
 
-using Arrays = WorkArrays;
+using Arrays = WorkspaceArrays;  // an absent array gives the first element
 
 // ---- SELENV ------------------------------------------------------------------------------
 
@@ -206,10 +205,10 @@ constexpr float kCoordinateRange = 1.0E9f;
 
 // The moment couplings attached to body ib start their carried state from 0.
 void reset_moment_couplings(const Arrays& a, const BodyKeyRecord<const int32_t>& body) {
-  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  const KeyData<const int32_t> key(a.ints_or_first(kKeyArray));
   const int32_t nikcpl = key[kNikcpl];
-  const int32_t* couplings = a.ints(kKcpl);
-  double* data = a.doubles(kRcpl);
+  const int32_t* couplings = a.ints_or_first(kKcpl);
+  double* data = a.doubles_or_first(kRcpl);
   for (int32_t j = 1; j <= body[kAttachedCouplings]; ++j) {
     const int32_t icpl = body.word(key.coupling_base() + j);
     const int32_t* c = couplings + static_cast<int64_t>(icpl - 1) * nikcpl;
@@ -387,16 +386,16 @@ void MODSYS(int32_t* ws, int32_t* ipdms, int32_t* ikey, const CurvePlotDevices& 
     switch (choice) {
       case kInitialPositions:
         label = 2000;
-        INIPOS(nbdy, nikbdy, a.ints(kIkbdy), a.reals(kPosini), ws, ipdms, dialogue, lpu, ierr);
+        INIPOS(nbdy, nikbdy, a.ints_or_first(kIkbdy), a.reals_or_first(kPosini), ws, ipdms, dialogue, lpu, ierr);
         break;
       case kEliminateDof:
         label = 3000;
-        ELIDOF(nbdy, nikbdy, a.ints(kIkbdy), a.ints(kMoelim), dialogue, iterm, lpu, ierr);
+        ELIDOF(nbdy, nikbdy, a.ints_or_first(kIkbdy), a.ints_or_first(kMoelim), dialogue, iterm, lpu, ierr);
         break;
       case kPositioningSystem:
         label = 4000;
-        MODPOS(nbdy, nikbdy, a.ints(kIkbdy), a.ints(kKelm), a.reals(kRelm), ikey,
-               a.reals(kConstantArray), a.reals(kPosini), ws, reinterpret_cast<float*>(ws),
+        MODPOS(nbdy, nikbdy, a.ints_or_first(kIkbdy), a.ints_or_first(kKelm), a.reals_or_first(kRelm), ikey,
+               a.reals_or_first(kConstantArray), a.reals_or_first(kPosini), ws, reinterpret_cast<float*>(ws),
                ipdms, plot, dialogue.ifile, dialogue.iresu, dialogue.pair, 0, iterm, lpu, ierr);
         break;
       case kRestoringForce:
@@ -405,16 +404,16 @@ void MODSYS(int32_t* ws, int32_t* ipdms, int32_t* ikey, const CurvePlotDevices& 
         break;
       case kDynamicPositioning:
         label = 6000;
-        INIDP(nbdy, nikbdy, key[kNirbdy], a.ints(kIkbdy), a.ints(kIrbdy), a.ints(kKdyn),
-              a.reals(kRdyn), a.ints(kDpOnArray), dialogue, lpu, ierr);
+        INIDP(nbdy, nikbdy, key[kNirbdy], a.ints_or_first(kIkbdy), a.ints_or_first(kIrbdy), a.ints_or_first(kKdyn),
+              a.reals_or_first(kRdyn), a.ints_or_first(kDpOnArray), dialogue, lpu, ierr);
         break;
       case kCouplingSystem:
         label = 7000;
-        MODCPL(ikey, ws, ipdms, a.ints(kKcpl), a.doubles(kRcpl), plot, dialogue, iterm, tp, lpu,
+        MODCPL(ikey, ws, ipdms, a.ints_or_first(kKcpl), a.doubles_or_first(kRcpl), plot, dialogue, iterm, tp, lpu,
                ierr);
         break;
       default:
-        SELENV(ws, ipdms, ikey, a.ints(kIirwav), a.ints(kIrewav), a.ints(kIwinpa), dialogue, lpu,
+        SELENV(ws, ipdms, ikey, a.ints_or_first(kIirwav), a.ints_or_first(kIrewav), a.ints_or_first(kIwinpa), dialogue, lpu,
                ierr);
         if (batch) return;
         break;

@@ -5,6 +5,7 @@
 
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
@@ -71,7 +72,7 @@ int64_t run_reservation_words(const int32_t* key, const int32_t* body, int32_t l
   int64_t ints = at_least_one(k(kSizeAlwaysOneWord)) + 2 * nb + 2 * nb +
                  at_least_one(k(kNikret)) + at_least_one(k(kNikhcp) * k(kNhcpl)) +
                  10 * k(kCouplingPointCount) + nb;
-  int64_t reals = 108 * nb + 2 * nb + at_least_one(k(kRetardationMemoryWord)) +
+  int64_t reals = kMassModelWords * nb + 2 * nb + at_least_one(k(kRetardationMemoryWord)) +
                   k(kCommonScratchWord) + at_least_one(11 * k(kNcpl)) +
                   at_least_one(k(kNixsto)) + at_least_one(k(kDpControllerWorkWord)) +
                   10 * word71 + at_least_one(k(kRetardationElementsWord)) +

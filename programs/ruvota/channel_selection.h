@@ -52,13 +52,7 @@ enum ResponseKind : int32_t {
   kTotalPositionKind = 33,
 };
 
-// Body types (body-record word 5).
-enum BodyType : int32_t {
-  kLargeVolumeBody = 1,
-  kSeparatedMotionBody = 2,  // "LARGE VOLUME, SEPARATED 6 DOF"
-  kSmallVolumeBody = 3,      // "SMALL VOLUME, 3 DOF"
-  kMotionInputBody = 4,      // "LARGE VOLUME, MOTION AS INPUT"
-};
+// Body types: BodyTypeCode (frame/system_records.h).
 
 // The system data of the initial condition file as the dialogues read it.
 struct SimulationSystem {

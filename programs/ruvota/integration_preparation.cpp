@@ -1,3 +1,4 @@
+#include "frame/motion_records.h"
 #include "programs/ruvota/integration_preparation.h"
 
 #include <algorithm>
@@ -357,7 +358,7 @@ void PREPARE_DP_CONTROLLERS(const int32_t* ikey, int32_t nikbdy, const int32_t* 
       float xh[3] = {}, yh[3] = {};
       LOWPASS2_COEFFS(dt, dpr(kDpWindCutOff), 0, xh, yh, &word(1), &word(4));
     }
-    const double* st = state + 12 * (b - 1);
+    const double* st = state + kStateWords * (b - 1);
     const float x = static_cast<float>(st[0]), y = static_cast<float>(st[1]),
                 psi = static_cast<float>(st[5]);
     const int32_t type = rec[kDpControllerType - 1];
@@ -452,7 +453,7 @@ void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
   const auto at_least = [](int32_t v) { return std::max(v, 1); };
   const Created table[] = {
       {kBlockBufferArray, kReal, int64_t{calc[kNstore]} * calc[kBlockSteps]},
-      {661, kDouble, 12 * n}, {662, kReal, 108 * n}, {664, kDouble, 9 * n},
+      {661, kDouble, kStateWords * n}, {662, kReal, kMassModelWords * n}, {664, kDouble, kMatrixWords * n},
       {665, kDouble, 18 * n}, {666, kDouble, 6 * n}, {667, kDouble, 6 * n},
       {668, kInt, 2 * n}, {669, kReal, at_least(key.data()[kRetardationMemoryWord - 1])},
       {670, kReal, 2 * n}, {671, kInt, at_least(key.data()[kSizeAlwaysOneWord - 1])},
@@ -534,7 +535,7 @@ void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
 void BODY_STATE_TO_BODY_AXES(int32_t nb, const int32_t* flags, const double* states,
                              double* rotations, double* out) {
   for (int32_t b = 0; b < nb; ++b) {
-    const double* s = states + 12 * b;
+    const double* s = states + kStateWords * b;
     double* g = rotations + 9 * b;
     double* o = out + 6 * b;
     if (flags[b] == 1) ROT_MATRIX_FROM_ANGLES_D(s + 3, g);

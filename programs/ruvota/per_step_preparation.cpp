@@ -1,3 +1,4 @@
+#include "frame/motion_records.h"
 #include "programs/ruvota/per_step_preparation.h"
 
 #include <algorithm>
@@ -201,8 +202,8 @@ void VORKDP(int32_t m, int32_t k, int32_t* iw, const int32_t* ipdms, int32_t lpu
     float s[12], g[9], rs[12], rg[9];
     const int32_t ref = kdyn[10] > 0 ? kdyn[10] : b;
     for (int32_t i = 0; i < 12; ++i) {
-      s[i] = static_cast<float>(state[12 * (b - 1) + i]);
-      rs[i] = static_cast<float>(state[12 * (ref - 1) + i]);
+      s[i] = static_cast<float>(state[kStateWords * (b - 1) + i]);
+      rs[i] = static_cast<float>(state[kStateWords * (ref - 1) + i]);
     }
     for (int32_t i = 0; i < 9; ++i) {
       g[i] = static_cast<float>(gamma[9 * (b - 1) + i]);

@@ -1,3 +1,4 @@
+#include "frame/motion_records.h"
 #include "programs/ruvota/run_preparation.h"
 
 #include <algorithm>
@@ -122,7 +123,7 @@ void build_zedp_system(int32_t* ws, const int32_t* ipdms, ZedpSystem& z) {
       zb.dp_kind = a.ints(kKdyn)[body[kPositioningIntStart]];
     zb.outputs_kind1 = stored.count(1, b);
     zb.outputs_kind23 = stored.count(23, b);
-    zb.state = a.doubles(661) + 12 * (b - 1);
+    zb.state = a.doubles(661) + kStateWords * (b - 1);
     zb.elements = body[kPositioningElements];
     zb.lines_per_system = 1;
     const int32_t* eint = body.data() + (key.section_a_start() - 1);

@@ -20,6 +20,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -330,7 +331,7 @@ void warning_no_channels(FCStr name, int32_t nchan, int32_t lpu, int32_t& ierr) 
 // The body velocity relative to the current in axes that keep only the yaw: (du, dv, r).
 bool relative_velocity(const double* velocities, const float* state, int32_t icurr, float time,
                        float& du, float& dv, float& rr, int32_t lpu, int32_t& ierr) {
-  const float angles[3] = {state[3], state[4], 0.0f};
+  const float angles[3] = {state[kStateRoll], state[kStatePitch], 0.0f};
   float rot[9];
   ROT_MATRIX_FROM_ANGLES(angles, rot);
   float v6[6];
@@ -340,7 +341,7 @@ bool relative_velocity(const double* velocities, const float* state, int32_t icu
   if (icurr >= 1) {
     float u = 0.0f, v = 0.0f, w = 0.0f;
     int32_t st = 0;
-    GET_CURRENT(state[0], state[1], 0.0f, time, u, v, w, st);
+    GET_CURRENT(state[kStateX], state[kStateY], 0.0f, time, u, v, w, st);
     if (st < 0) {
       char l1[80], l2[80];
       CURMOD_ERRTXT(FStr(l1), FStr(l2), st);
@@ -353,7 +354,7 @@ bool relative_velocity(const double* velocities, const float* state, int32_t icu
       ierr = -1;
       return false;
     }
-    const float psi = state[5];
+    const float psi = state[kStateYaw];
     uc = std::cos(psi) * u + std::sin(psi) * v;
     vc = -std::sin(psi) * u + std::cos(psi) * v;
   }
@@ -582,7 +583,7 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
       if (traced_error_exit(st != 0, kName, 1000, lpu, ierr)) return;
       v[n] = static_cast<float>(s.real());
     }
-    if (iresp == 5 && nchan >= 2) turn_horizontal(state[5], v.data());
+    if (iresp == 5 && nchan >= 2) turn_horizontal(state[kStateYaw], v.data());
     store_label = 1600;
   } else if (mode == 2) {
     for (int32_t n = 0; n < nchan; ++n) {
@@ -654,7 +655,7 @@ void WVIFRC(int32_t mode, int32_t iresp, int32_t ibody, int32_t irow, int32_t ld
       if (traced_error_exit(!ok, kName, 1000, lpu, ierr)) return;
       v[n] = static_cast<float>(s.real());
     }
-    if (iresp == 5 && nchan >= 2) turn_horizontal(state[5], v.data());
+    if (iresp == 5 && nchan >= 2) turn_horizontal(state[kStateYaw], v.data());
     store_label = 1600;
   } else if (mode == 2) {
     for (int32_t n = 0; n < nchan; ++n) {

@@ -93,7 +93,7 @@ TEST(CouplingPoints, SixKindsStoreTheirRecordsAndWords) {
 
   const CouplingPointRecord<const int32_t> generic(records, 2);
   EXPECT_EQ(generic[kPointCompensator], kGenericCompensator);
-  EXPECT_EQ(generic[kPointWord12], 0);
+  EXPECT_EQ(generic[kPointCompensationState], 0);
   EXPECT_EQ(generic[kPointCompensatorType], 1);
   EXPECT_EQ(generic[kPointLimitMode], 2);
   EXPECT_EQ(generic[kPointCompensatorHla], 1);

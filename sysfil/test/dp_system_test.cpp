@@ -440,13 +440,13 @@ TEST(DpSystem, TwoBodiesInTheReading) {
   const auto key = run.key();
   EXPECT_EQ(key[kNikdyn], 22 + 26);
   EXPECT_EQ(key[kNirdyn], 59 + 95);
-  EXPECT_EQ(key[kArray161Units], 3);
+  EXPECT_EQ(key[kWaypointCount], 3);
   EXPECT_EQ(key[kDpControllerFlag], 1);
   EXPECT_EQ(key[kUserLibraryCount], 0);
   EXPECT_EQ(run.elements(kKdyn), 48);
   EXPECT_EQ(run.elements(kRdyn), 154);
   EXPECT_EQ(run.elements(kPositioningBodyArray), 18);
-  EXPECT_EQ(run.elements(kArray161), 30);
+  EXPECT_EQ(run.elements(kWaypointArray), 30);
   EXPECT_EQ(run.elements(kDpOnArray), 2);
   EXPECT_EQ(run.body(1)[kPositioningIntStart], 1);
   EXPECT_EQ(run.body(1)[kPositioningRealStart], 1);
@@ -489,7 +489,7 @@ TEST(DpSystem, TwoBodiesInTheReading) {
   EXPECT_EQ(std::vector<int32_t>(g, g + 18),
             (std::vector<int32_t>{1, 2, 2, 1, 1, 1, 0, 0, 0, 2, 1, 1, 2, 1, 3, 0, 0, 0}));
   // XP, YP, ZP, VREF, PSI [rad], then RADT (lines and arcs) or RADA and LOSLEN (line of sight).
-  const float* wp = run.reals(kArray161);
+  const float* wp = run.reals(kWaypointArray);
   const struct {
     int32_t first;
     std::vector<float> v;
@@ -517,7 +517,7 @@ TEST(DpSystem, ExternalReferenceInTheReading) {
   const ReadRun run(two_dp_bodies(kTugExternal));
   expect_read_in_full(run);
   EXPECT_EQ(run.key()[kUserLibraryCount], 1);
-  EXPECT_EQ(run.key()[kArray161Units], 2);
+  EXPECT_EQ(run.key()[kWaypointCount], 2);
   ASSERT_EQ(run.elements(kLibraryStartArray), 2);
   EXPECT_EQ(run.ints(kLibraryStartArray)[0], 1);
   EXPECT_EQ(run.ints(kLibraryStartArray)[1], 5);

@@ -367,8 +367,8 @@ TEST(PositioningFixture, KeyDataCounts) {
       {kMaxPositioningP9, 5},
       {kPositioningWorkSize, 20 * 1 * (4 * 40 + 4)},  // the chain's profile: 3280
       {kMaxProfileElements, 40},
-      {kArray161Units, 2},              // the tug's waypoints
-      {kArray159Size, 4},
+      {kWaypointCount, 2},              // the tug's waypoints
+      {kThrusterTypeCount, 4},
       {kLiftingSurfaceWords, 10},
       {kLiftingSurfaceNameLength, 32},
       {kLiftingSurfaceCount, 1},
@@ -429,7 +429,7 @@ TEST(PositioningFixture, BodyRecordsAndSections) {
   const struct {
     StatusWord w;
     int32_t barge, tug;
-  } states[] = {{kPositioningStatus, 1, 0}, {kPositioningStatus42, 1, 1}, {kDpStatus, 1, 1},
+  } states[] = {{kPositioningStatus, 1, 0}, {kThrusterStatus, 1, 1}, {kDpStatus, 1, 1},
                 {kSpecForceStatus, 1, 0},   {kExtForceStatus, 1, 1}};
   for (const auto& s : states) {
     EXPECT_EQ(run.status(1)[s.w], s.barge) << "barge status " << s.w;
@@ -461,12 +461,12 @@ TEST(PositioningFixture, RecordsWordByWord) {
   Layout<float> waypoints;
   waypoints.record(10).at(1, {0, 0, 0, 1.5f, 45 * kDeg, 50});
   waypoints.record(10).at(1, {100, 0, 0, 2, 90 * kDeg, 60});
-  expect_array(run, kArray161, waypoints, "array 161");
+  expect_array(run, kWaypointArray, waypoints, "array 161");
 
   // The system's thruster types in reading order.
   Layout<int32_t> types;
   types.record(4).at(1, {1, 4, 6, 3});
-  expect_array(run, kArray159, types, "array 159");
+  expect_array(run, kThrusterTypeArray, types, "array 159");
 
   // The rudder: real start, identifier and HLA name indices, ISYM, interpolation, no
   // associated thruster, HLA import, 3 rows; its reals with the axes from Z (0, 0, 1) and the

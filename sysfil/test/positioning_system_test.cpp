@@ -108,7 +108,7 @@ TEST(PositioningSystem, TwoBodiesStoreTheirElements) {
   EXPECT_EQ(b1[kThrusterCount], 0);
   EXPECT_EQ(run.status(1)[kPositioningStatus], 1);
   EXPECT_EQ(run.status(2)[kPositioningStatus], 1);
-  EXPECT_EQ(run.status(1)[kPositioningStatus42], 0);
+  EXPECT_EQ(run.status(1)[kThrusterStatus], 0);
   const int32_t a = key.section_a_start(), b = key.section_b_start();
   EXPECT_EQ(b1.word(a), 1);
   EXPECT_EQ(b1.word(a + 1), 31);
@@ -327,7 +327,7 @@ TEST(PositioningSystem, GroupRules) {
     EXPECT_EQ(run.ierr(), 0) << run.print();
     EXPECT_EQ(run.body(1)[kPositioningElements], 0);
     EXPECT_EQ(run.status(1)[kPositioningStatus], 0);
-    EXPECT_EQ(run.status(1)[kPositioningStatus42], 0);
+    EXPECT_EQ(run.status(1)[kThrusterStatus], 0);
   }
   {
     SCOPED_TRACE("a second group of a body with elements");

@@ -193,7 +193,7 @@ TEST(Thrusters, InTheReading) {
   EXPECT_EQ(run.body(1)[kThrusterCount], 2);
   EXPECT_EQ(run.body(2)[kThrusterCount], 1);
   EXPECT_EQ(run.body(1)[kThrusterSum], 2);
-  EXPECT_EQ(run.status(1)[kPositioningStatus42], 1);
+  EXPECT_EQ(run.status(1)[kThrusterStatus], 1);
   EXPECT_EQ(run.status(1)[kPositioningStatus], 0);
   const int32_t c = key.section_c_start(), d = key.section_d_start();
   EXPECT_EQ(run.body(1).word(c), 1);
@@ -202,7 +202,7 @@ TEST(Thrusters, InTheReading) {
   EXPECT_EQ(run.body(1).word(d), 1);
   EXPECT_EQ(run.body(1).word(d + 1), 31);
   EXPECT_EQ(run.body(2).word(d), 62);
-  const int32_t* types = run.ints(kArray159);
+  const int32_t* types = run.ints(kThrusterTypeArray);
   EXPECT_EQ(types[0], 1);
   EXPECT_EQ(types[1], 6);
   EXPECT_EQ(types[2], 4);

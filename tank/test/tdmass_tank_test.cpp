@@ -56,7 +56,7 @@ TEST(TankBody, TdmassPlacesTheLiquidAtItsCentreOfGravity) {
   testing::ScopedRuntime rt;
   TankBody b(20);  // a quarter of the 80 the box holds
   ASSERT_EQ(b.evaluate(), 0);
-  EXPECT_EQ(b.ints[kTdmWord9 - 1], 1);  // initialised
+  EXPECT_EQ(b.ints[kTdmInitialised - 1], 1);  // initialised
   EXPECT_FLOAT_EQ(b.reals[kTdmMaximum - 1], 80);  // capped at the full volume
   // Liquid 0.5 deep on the tank's floor: (5, 1, 0.25) in tank axes, shifted by the origin.
   EXPECT_NEAR(b.cog()[0], 6, 1e-4);

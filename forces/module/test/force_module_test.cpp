@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
@@ -37,7 +38,7 @@ TEST(ForceModule, AllocateStorGrowsOnlyWhatAsksForMore) {
     EXPECT_EQ(m.ng, c.cap_ng);
     EXPECT_EQ(m.nm, c.cap_nm);
     EXPECT_EQ(m.force_by_kind.size(), static_cast<std::size_t>(6 * c.cap_nk * c.cap_nb));
-    EXPECT_EQ(m.body_mass.size(), static_cast<std::size_t>(108 * c.cap_nb));
+    EXPECT_EQ(m.body_mass.size(), static_cast<std::size_t>(kMassModelWords * c.cap_nb));
     EXPECT_EQ(m.lib_name_words.size(), static_cast<std::size_t>(30 * c.cap_ng));
     EXPECT_EQ(m.point_b.size(), static_cast<std::size_t>(3 * c.cap_nm));
   }
@@ -136,7 +137,7 @@ struct BodyStore {
     ints(kKeyArray)[kNbdy - 1] = nb;
     define(kStorRec7Array, 7 * nb);
     define(kStorCogArray, 3 * nb);
-    define(kStorMassArray, 108 * nb);
+    define(kStorMassArray, kMassModelWords * nb);
     define(kStorStateArray, 12 * nb);
     define(kStorRotArray, 9 * nb);
     define(kStorV6aArray, 6 * nb);
@@ -160,7 +161,7 @@ TEST(ForceModule, SysinfoAndBodydataFillTheBlocksAndCopyEveryBody) {
   BodyStore s(2);
   for (int32_t i = 0; i < 14; ++i) s.ints(kStorRec7Array)[i] = 100 + i;
   for (int32_t i = 0; i < 6; ++i) s.reals(kStorCogArray)[i] = 0.5f * i;
-  s.reals(kStorMassArray)[108 + 8] = 4.0e3f;  // body 2's heave mass
+  s.reals(kStorMassArray)[kMassModelWords + mass_block_word(2, 2)] = 4.0e3f;  // body 2's heave mass
   s.reals(kStorStateArray)[12 + 5] = 0.25f;
   s.reals(kStorRotArray)[17] = 1.0f;
   s.reals(kStorV6aArray)[11] = -2.0f;
@@ -185,8 +186,8 @@ TEST(ForceModule, SysinfoAndBodydataFillTheBlocksAndCopyEveryBody) {
             (std::vector<float>{5.5f, 0.1f, 7.0f, 9.81f, 1.025f, 120.0f}));
   EXPECT_EQ(m.body_rec7[13], 113.0f);
   EXPECT_EQ(m.body_cog[5], 2.5f);
-  EXPECT_EQ(m.body_mass[108 + 8], 4.0e3f);
-  EXPECT_EQ(m.body_state[17], 0.25);
+  EXPECT_EQ(m.body_mass[kMassModelWords + mass_block_word(2, 2)], 4.0e3f);
+  EXPECT_EQ(m.body_state[kStateWords + kStateYaw], 0.25);
   EXPECT_EQ(m.body_rot[17], 1.0);
   EXPECT_EQ(m.body_v6a[11], -2.0);
   EXPECT_EQ(m.body_v6b[0], 3.0);

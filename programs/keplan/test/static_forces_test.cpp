@@ -13,6 +13,7 @@
 #include "dynamics/test/static_mooring_model.h"
 #include "dynamics/test/static_system_fixture.h"
 #include "frame/allocation.h"
+#include "frame/motion_records.h"
 #include "programs/keplan/static_forces.h"
 
 namespace vork {
@@ -36,7 +37,7 @@ TEST(Calcfor, StoresEveryKindAndEveryLineOfTheBargeAtItsStaticPosition) {
   ASSERT_EQ(ierr, 0) << s.print();
   for (int32_t j = 0; j < 6; ++j) {
     EXPECT_DOUBLE_EQ(state[j], s.position(1, j + 1)) << j;
-    EXPECT_EQ(state[6 + j], 0.0) << j;
+    EXPECT_EQ(state[kStateU + j], 0.0) << j;
   }
   const double p[6] = {6.0, -2.0, -0.5, 0.0, 0.0, 0.03f};
   const std::vector<testing::TableLine> lines = testing::table_lines(s.ws(), s.ipdms(), 1);

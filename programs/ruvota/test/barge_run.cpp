@@ -1,3 +1,4 @@
+#include "frame/motion_records.h"
 #include "programs/ruvota/test/barge_run.h"
 
 #include <gtest/gtest.h>
@@ -223,8 +224,8 @@ int32_t BargeRun::prepare() {
   INTPRP(ws(), ipdms.data(), tsf_key, ifile, iresu, 1, 0, warning, 6, lpu, status);
   if (status != 0) return status;
   double* state = &dw(ws(), ipdms[kStateArray - 1]);
-  state[0] += s.surge_offset;
-  state[2] += s.heave_offset;
+  state[kStateX] += s.surge_offset;
+  state[kStateZ] += s.heave_offset;
   ints(*this, kCalcIntArray)[kIntmet - 1] = s.intmet;
   return 0;
 }

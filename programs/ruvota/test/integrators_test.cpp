@@ -2,6 +2,7 @@
 // scheme from a table of sub-step lengths, the sub-step division, the energy over 100 periods
 // within the bound of the scheme's own amplification matrix, the bodies that are not
 // integrated, the refused method, and the wave-load evaluations per block step.
+#include "frame/motion_records.h"
 #include "programs/ruvota/integrators.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ void spring(int32_t /*module*/, int32_t ib, double time, double /*dt*/, int32_t 
             int32_t /*icall*/, double* force, float* /*stiffness*/, int32_t /*lpu*/,
             int32_t& ierr) {
   for (int32_t i = 0; i < 18; ++i) force[i] = 0;
-  const double* s = g_state + 12 * (ib - 1);
+  const double* s = g_state + kStateWords * (ib - 1);
   force[0] = -kStiffness * s[0];
   force[2] = -kStiffness * s[2];
   force[5] = -kStiffness * 100 * s[5];  // a yaw spring, for the bodies that keep their angles

@@ -13,6 +13,7 @@
 #include "environment/current.h"
 #include "frame/core/geometry.h"
 #include "frame/core/wave_number.h"
+#include "frame/motion_records.h"
 #include "frame/simulation_records.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
@@ -260,7 +261,7 @@ TEST_F(TimeDomainWavesTest, TwoIdenticalSeasGiveTwiceTheDrift) {
   const float amp[8] = {1.0f, 0.2f, -0.4f, 0.6f, 0.3f, -0.1f, 0.5f, 0.5f};
   const int32_t code[1] = {3};
   const double vel[6] = {};
-  const float state[12] = {};
+  const float state[kStateWords] = {};
   auto drift = [&](int32_t nwstd2) {
     RowStore rs;
     rs.add(17, 1, {3});
@@ -305,8 +306,8 @@ TEST_F(TimeDomainWavesTest, DampingWithACurrentAcrossTheHeading) {
   const float amp[2] = {1.0f, 0.0f};
   const int32_t codes[3] = {1, 2, 3};
   const double vel[6] = {};
-  float state[12] = {};
-  state[5] = 1.5707964f;
+  float state[kStateWords] = {};
+  state[kStateYaw] = 1.5707964f;
   RowStore rs;
   rs.add(28, 1, {1, 2, 3});
   WTDFRC(3, ikey.data(), 28, 1, 1, 4, 0.0f, 1, 1, 0, nullptr, 1, 0, dirs, dirs2, amp, amp, f767,
@@ -334,7 +335,7 @@ TEST_F(TimeDomainWavesTest, DirectionCheckToleranceOfTheTable) {
   const float amp[2] = {1.0f, 0.0f};
   const int32_t codes[1] = {1};
   const double vel[6] = {};
-  const float state[12] = {};
+  const float state[kStateWords] = {};
   struct Case {
     float dir;
     int32_t status;
