@@ -91,7 +91,12 @@ struct BridgeState {
   jobject tcpClient = nullptr;
   jbyteArray messageArray = nullptr;
   int32_t messageArraySize = 0;
+  jclass controlHelperClass = nullptr;
+  jobject controlHelper = nullptr;
+  jdoubleArray windInput = nullptr, windOutput = nullptr;  // n+19 and n+3 values, kept
 #endif
+  int32_t windCount = 0;
+  bool windInitialized = false;
 };
 BridgeState& bridge() {
   static BridgeState* state = new BridgeState;  // lives as long as the process
@@ -294,14 +299,557 @@ int32_t initHLAAmbassador(const char* class_path, int32_t dummy_mode) {
   return kBridgeOk;
 }
 
-int32_t resignFederate() {
+namespace {
+
+// Numbers of the ambassador methods in the start-up's table (from 2).
+enum AmbassadorMethod : int {
+  kGetLogicalTime = 2, kSynchronizationPointAchieved, kResignFederate, kGetClassHandle,
+  kGetClassAttributeHandle, kPublishClassAttributes, kSubscribeClassAttributes, kRegisterObject,
+  kInitializeObjectAttributes, kGetAttributeSize, kGetIntegerAttribute, kGetFloatAttribute,
+  kGetDoubleAttribute, kGetCharacterAttribute, kIsAttributeUpdated, kGetAttributeUpdateTime,
+  kAttributeUpdated, kRequestAttributeUpdate, kSendObjectUpdates, kSendObjectUpdatesAt,
+  kGetObjects, kGetObjectName, kGetObject, kDivestAttributeOwnership, kAcquireAttributeOwnership,
+  kInquireAttributeOwned, kRequestTimeAdvance, kGetErrorMessage, kGetDetailedErrorMessage,
+};
+jmethodID method(AmbassadorMethod m) { return bridge().methods[m - 2]; }
+
+// A local reference released when the operation returns.
+template <class T>
+struct Local {
+  T ref = nullptr;
+  Local() = default;
+  explicit Local(T r) : ref(r) {}
+  Local(const Local&) = delete;
+  Local& operator=(const Local&) = delete;
+  ~Local() {
+    if (ref) bridge().env->DeleteLocalRef(ref);
+  }
+  explicit operator bool() const { return ref != nullptr; }
+};
+
+int32_t succeeded(int32_t result) {
+  bridge().texts.status = kBridgeOk;
+  return result;
+}
+
+// A Java string of a text, or none with the step reported.
+bool java_string(const char* text, const char* step, Local<jstring>& out) {
+  out.ref = bridge().env->NewStringUTF(text ? text : "");
+  if (!out.ref) {
+    reportJavaError(step);
+    return false;
+  }
+  return true;
+}
+
+bool java_ints(const int32_t* values, int32_t n, const char* step, Local<jintArray>& out) {
+  JNIEnv* env = bridge().env;
+  n = std::max(n, 0);
+  out.ref = env->NewIntArray(n);
+  if (!out.ref) {
+    reportJavaError(step);
+    return false;
+  }
+  if (n > 0) env->SetIntArrayRegion(out.ref, 0, n, reinterpret_cast<const jint*>(values));
+  return !checkJavaException(step);
+}
+
+// An ambassador method of integer result, with the step text of its call.
+template <class... A>
+int32_t call_int(AmbassadorMethod m, const char* step, A... args) {
+  BridgeState& b = bridge();
+  const jint r = b.env->CallIntMethod(b.ambassador, method(m), args...);
+  if (checkJavaException(step)) return kBridgeFailed;
+  return succeeded(r);
+}
+
+int32_t one_text(AmbassadorMethod m, const char* text, const char* string_step,
+                 const char* call_step) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  Local<jstring> s;
+  if (!java_string(text, string_step, s)) return kBridgeFailed;
+  return call_int(m, call_step, s.ref);
+}
+
+int32_t two_lists(AmbassadorMethod m, int32_t first, const int32_t* a, const int32_t* b, int32_t n,
+                  const char* step1, const char* step2, const char* call_step) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  Local<jintArray> ja, jb;
+  if (!java_ints(a, n, step1, ja) || !java_ints(b, n, step2, jb)) return kBridgeFailed;
+  return call_int(m, call_step, static_cast<jint>(first), ja.ref, jb.ref);
+}
+
+// The element kinds of attribute values: the get method, the JNI region calls and step texts.
+template <class T>
+struct Kind;
+template <>
+struct Kind<int32_t> {
+  using Array = jintArray;
+  static constexpr AmbassadorMethod get = kGetIntegerAttribute;
+  static constexpr const char* get_step = "getIntegerAttribute - GetIntArrayRegion";
+  static constexpr const char* update = "updateIntegerAttribute";
+  static constexpr const char* set_step = "SetIntArrayRegion";
+  static void read(JNIEnv* e, Array a, jsize n, int32_t* v) {
+    e->GetIntArrayRegion(a, 0, n, reinterpret_cast<jint*>(v));
+  }
+  static void write(JNIEnv* e, Array a, jsize n, const int32_t* v) {
+    e->SetIntArrayRegion(a, 0, n, reinterpret_cast<const jint*>(v));
+  }
+};
+template <>
+struct Kind<float> {
+  using Array = jfloatArray;
+  static constexpr AmbassadorMethod get = kGetFloatAttribute;
+  static constexpr const char* get_step = "getFloatAttribute - GetFloatArrayRegion";
+  static constexpr const char* update = "updateFloatAttribute";
+  static constexpr const char* set_step = "SetFloatArrayRegion";
+  static void read(JNIEnv* e, Array a, jsize n, float* v) { e->GetFloatArrayRegion(a, 0, n, v); }
+  static void write(JNIEnv* e, Array a, jsize n, const float* v) {
+    e->SetFloatArrayRegion(a, 0, n, v);
+  }
+};
+template <>
+struct Kind<double> {
+  using Array = jdoubleArray;
+  static constexpr AmbassadorMethod get = kGetDoubleAttribute;
+  static constexpr const char* get_step = "getDoubleAttribute - GetDoubleArrayRegion";
+  static constexpr const char* update = "updateDoubleAttribute";
+  static constexpr const char* set_step = "SetDoubleArrayRegion";
+  static void read(JNIEnv* e, Array a, jsize n, double* v) {
+    e->GetDoubleArrayRegion(a, 0, n, v);
+  }
+  static void write(JNIEnv* e, Array a, jsize n, const double* v) {
+    e->SetDoubleArrayRegion(a, 0, n, v);
+  }
+};
+// Characters go through direct access to the Java array, held only while copying.
+template <>
+struct Kind<char> {
+  using Array = jcharArray;
+  static constexpr AmbassadorMethod get = kGetCharacterAttribute;
+  static constexpr const char* get_step = "getCharacterAttribute - GetPrimitiveArrayCritical";
+  static constexpr const char* update = "updateCharacterAttribute";
+  static constexpr const char* set_step = "GetPrimitiveArrayCritical";
+  static void read(JNIEnv* e, Array a, jsize n, char* v) {
+    auto* c = static_cast<const jchar*>(e->GetPrimitiveArrayCritical(a, nullptr));
+    if (!c) return;
+    for (jsize i = 0; i < n; ++i) v[i] = static_cast<char>(c[i] & 0xff);
+    e->ReleasePrimitiveArrayCritical(a, const_cast<jchar*>(c), JNI_ABORT);
+  }
+  static void write(JNIEnv* e, Array a, jsize n, const char* v) {
+    auto* c = static_cast<jchar*>(e->GetPrimitiveArrayCritical(a, nullptr));
+    if (!c) return;
+    for (jsize i = 0; i < n; ++i)
+      c[i] = static_cast<jchar>(static_cast<int16_t>(static_cast<signed char>(v[i])));
+    e->ReleasePrimitiveArrayCritical(a, c, 0);
+  }
+};
+
+template <class T>
+int32_t get_values(int32_t object, int32_t attribute, T* values, int32_t capacity,
+                   int32_t& count) {
+  count = 0;
   if (!checkBridgeInitialized()) return kBridgeFailed;
   BridgeState& b = bridge();
-  constexpr int kResign = 4 - 2;  // its number in the table of ambassador methods, from 2
-  const jint result = b.env->CallIntMethod(b.ambassador, b.methods[kResign]);
-  if (checkJavaException("resignFederate - CallIntMethod")) return kBridgeFailed;
+  JNIEnv* env = b.env;
+  using K = Kind<T>;
+  Local<typename K::Array> a(static_cast<typename K::Array>(
+      env->CallObjectMethod(b.ambassador, method(K::get), static_cast<jint>(object),
+                            static_cast<jint>(attribute))));
+  if (!a) {
+    // An exception inside the get method is reported; a get without a value is the no-data case.
+    if (checkJavaException(K::get_step)) return kBridgeFailed;
+    b.texts.status = kBridgeNoValue;
+    return kBridgeNoValue;
+  }
+  const jsize n = env->GetArrayLength(a.ref);
+  count = n;
+  const jsize copied = std::min<jsize>(n, std::max(capacity, 0));
+  K::read(env, a.ref, copied, values);
+  if (checkJavaException(K::get_step)) return kBridgeFailed;
+  return succeeded(0);
+}
+
+template <class T>
+int32_t update_values(int32_t object, int32_t attribute, const T* values, int32_t n,
+                      int32_t& count) {
+  count = 0;
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  BridgeState& b = bridge();
+  JNIEnv* env = b.env;
+  using K = Kind<T>;
+  const std::string op = K::update;
+  Local<typename K::Array> a(static_cast<typename K::Array>(
+      env->CallObjectMethod(b.ambassador, method(K::get), static_cast<jint>(object),
+                            static_cast<jint>(attribute))));
+  if (!a) {
+    const std::string step = op + " - CallObjectMethod";
+    if (!checkJavaException(step.c_str())) reportJavaError(step.c_str());
+    return kBridgeFailed;
+  }
+  const jsize taken = std::min<jsize>(env->GetArrayLength(a.ref), std::max(n, 0));
+  K::write(env, a.ref, taken, values);
+  if (checkJavaException((op + " - " + K::set_step).c_str())) return kBridgeFailed;
+  count = taken;
+  return call_int(kAttributeUpdated, (op + " - CallIntMethod").c_str(), static_cast<jint>(object),
+                  static_cast<jint>(attribute));
+}
+
+std::optional<std::string> utf(jstring s) {
+  JNIEnv* env = bridge().env;
+  const char* c = env->GetStringUTFChars(s, nullptr);
+  if (!c) return std::nullopt;
+  std::string out(c);
+  env->ReleaseStringUTFChars(s, c);
+  return out;
+}
+
+// The ambassador's own text (status 0), with the step text of a missing string.
+std::optional<std::string> ambassador_text(AmbassadorMethod m, const char* step) {
+  BridgeState& b = bridge();
+  Local<jstring> s(static_cast<jstring>(b.env->CallObjectMethod(b.ambassador, method(m))));
+  if (!s || b.env->ExceptionCheck()) {
+    reportJavaError(step);
+    return std::nullopt;
+  }
+  return utf(s.ref);
+}
+
+}  // namespace
+
+int32_t joinFederation(const char* host, int32_t port, const char* federation,
+                       const char* federate, double time_step) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  BridgeState& b = bridge();
+  if (b.mode != 0) {
+    setBridgeError("HLA state error", "Call to 'joinFederation' illegal in 'dummyHLA mode'");
+    return kBridgeFailed;
+  }
+  Local<jstring> h, f1, f2;
+  if (!java_string(host, "joinFederation - NewStringUTF 1", h) ||
+      !java_string(federation, "joinFederation - NewStringUTF 2", f1) ||
+      !java_string(federate, "joinFederation - NewStringUTF 3", f2))
+    return kBridgeFailed;
+  const jint r = b.env->CallIntMethod(b.ambassador, b.join, h.ref, static_cast<jint>(port), f1.ref,
+                                      f2.ref, static_cast<jdouble>(time_step));
+  if (checkJavaException("joinFederation - CallIntMethod")) return kBridgeFailed;
+  return succeeded(r);
+}
+
+int32_t joinFederationDummy(const char* log_file, const char* federation, int32_t flag,
+                            double time_step) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  BridgeState& b = bridge();
+  if (b.mode == 0) {
+    setBridgeError("HLA state error", "Call to 'joinFederationDummy' illegal in 'HLA mode'");
+    return kBridgeFailed;
+  }
+  Local<jstring> l, f;
+  if (!java_string(log_file, "joinFederation - NewStringUTF 1", l) ||
+      !java_string(federation, "joinFederation - NewStringUTF 2", f))
+    return kBridgeFailed;
+  const jint r = b.env->CallIntMethod(b.ambassador, b.join, l.ref, f.ref, static_cast<jint>(flag),
+                                      static_cast<jdouble>(time_step));
+  if (checkJavaException("joinFederation - CallIntMethod")) return kBridgeFailed;
+  return succeeded(r);
+}
+
+std::optional<LogFileMeta> getLogFileMeta() {
+  if (!checkBridgeInitialized()) return std::nullopt;
+  BridgeState& b = bridge();
+  if (b.mode == 0) {
+    setBridgeError("HLA state error", "Call to 'getLogFileMeta' illegal in 'HLA mode'");
+    return std::nullopt;
+  }
+  JNIEnv* env = b.env;
+  Local<jobject> r(env->CallObjectMethod(b.ambassador, b.getLogFileMeta));
+  if (!r || env->ExceptionCheck()) {
+    reportJavaError("getLogFileMeta - CallObjectMethod");
+    return std::nullopt;
+  }
+  LogFileMeta m;
+  int64_t* numbers[6] = {&m.version, &m.startTime, &m.endTime, &m.nstep, &m.dt,
+                         &m.startTimeLogical};
+  for (int i = 0; i < 6; ++i) *numbers[i] = env->GetLongField(r.ref, b.logFields[i]);
+  std::string* texts[5] = {&m.federationName, &m.sessionName, &m.logHostName, &m.logUserName,
+                           &m.logFileName};
+  for (int i = 0; i < 5; ++i) {
+    Local<jstring> s(static_cast<jstring>(env->GetObjectField(r.ref, b.logFields[6 + i])));
+    if (s) *texts[i] = utf(s.ref).value_or("");
+  }
   b.texts.status = kBridgeOk;
-  return result;
+  return m;
+}
+
+double getLogicalTime() {
+  if (!checkBridgeInitialized()) return -1.0;
+  BridgeState& b = bridge();
+  const jdouble t = b.env->CallDoubleMethod(b.ambassador, method(kGetLogicalTime));
+  if (checkJavaException("getLogicalTime - CallDoubleMethod")) return -1.0;
+  b.texts.status = kBridgeOk;
+  return t;
+}
+
+int32_t synchronizationPointAchieved(const char* label) {
+  return one_text(kSynchronizationPointAchieved, label,
+                  "synchronizationPointAchived - NewStringUTF",
+                  "synchronizationPointAcheived - CallIntMethod");
+}
+
+int32_t resignFederate() {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  return call_int(kResignFederate, "resignFederate - CallIntMethod");
+}
+
+int32_t getClassHandle(const char* name) {
+  return one_text(kGetClassHandle, name, "getClassHandle - NewStringUTF",
+                  "getClassHandle - CallIntMethod");
+}
+
+int32_t getClassAttributeHandle(int32_t class_handle, const char* name) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  Local<jstring> s;
+  if (!java_string(name, "getClassAttributeHandle - NewStringUTF", s)) return kBridgeFailed;
+  return call_int(kGetClassAttributeHandle, "getClassAttributeHandle - CallIntMethod",
+                  static_cast<jint>(class_handle), s.ref);
+}
+
+int32_t publishClassAttributes(int32_t class_handle, const int32_t* handles, const int32_t* types,
+                               int32_t n) {
+  return two_lists(kPublishClassAttributes, class_handle, handles, types, n,
+                   "publishClassAttributes - NewIntArray 1",
+                   "publishClassAttributes - NewIntArray 2",
+                   "publishClassAttributes - CallIntMethod");
+}
+
+int32_t subscribeClassAttributes(int32_t class_handle, const int32_t* handles,
+                                 const int32_t* types, int32_t n) {
+  return two_lists(kSubscribeClassAttributes, class_handle, handles, types, n,
+                   "subsribeClassAttributes - NewIntArray 1",
+                   "subsribeClassAttributes - NewIntArray 2",
+                   "subsribeClassAttributes - CallIntMethod");
+}
+
+int32_t registerObject(const char* name, int32_t class_handle) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  Local<jstring> s;
+  if (!java_string(name, "registerObject - NewStringUTF", s)) return kBridgeFailed;
+  return call_int(kRegisterObject, "registerObject - CallIntMethod", s.ref,
+                  static_cast<jint>(class_handle));
+}
+
+int32_t initializeObjectAttributes(int32_t object, const int32_t* handles, const int32_t* sizes,
+                                   int32_t n) {
+  return two_lists(kInitializeObjectAttributes, object, handles, sizes, n,
+                   "initializeObjectAttributes - NewIntArray 1",
+                   "initializeObjectAttributes - NewIntArray 2",
+                   "initializeObjectAttributes - CallIntMethod");
+}
+
+int32_t getAttributeSize(int32_t object, int32_t attribute) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  return call_int(kGetAttributeSize, "getAttributeSize - CallIntMethod", static_cast<jint>(object),
+                  static_cast<jint>(attribute));
+}
+
+int32_t getIntegerAttribute(int32_t object, int32_t attribute, int32_t* values, int32_t capacity,
+                            int32_t& count) {
+  return get_values(object, attribute, values, capacity, count);
+}
+int32_t getFloatAttribute(int32_t object, int32_t attribute, float* values, int32_t capacity,
+                          int32_t& count) {
+  return get_values(object, attribute, values, capacity, count);
+}
+int32_t getDoubleAttribute(int32_t object, int32_t attribute, double* values, int32_t capacity,
+                           int32_t& count) {
+  return get_values(object, attribute, values, capacity, count);
+}
+int32_t getCharacterAttribute(int32_t object, int32_t attribute, char* values, int32_t capacity,
+                              int32_t& count) {
+  return get_values(object, attribute, values, capacity, count);
+}
+int32_t updateIntegerAttribute(int32_t object, int32_t attribute, const int32_t* values,
+                               int32_t n, int32_t& count) {
+  return update_values(object, attribute, values, n, count);
+}
+int32_t updateFloatAttribute(int32_t object, int32_t attribute, const float* values, int32_t n,
+                             int32_t& count) {
+  return update_values(object, attribute, values, n, count);
+}
+int32_t updateDoubleAttribute(int32_t object, int32_t attribute, const double* values,
+                              int32_t n, int32_t& count) {
+  return update_values(object, attribute, values, n, count);
+}
+int32_t updateCharacterAttribute(int32_t object, int32_t attribute, const char* values,
+                                 int32_t n, int32_t& count) {
+  return update_values(object, attribute, values, n, count);
+}
+
+int32_t isAttributeUpdated(int32_t object, int32_t attribute) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  return call_int(kIsAttributeUpdated, "isAttributeUpdated - CallIntMethod",
+                  static_cast<jint>(object), static_cast<jint>(attribute));
+}
+
+double getAttributeUpdateTime(int32_t object, int32_t attribute) {
+  if (!checkBridgeInitialized()) return -2.0;
+  BridgeState& b = bridge();
+  const jdouble t = b.env->CallDoubleMethod(b.ambassador, method(kGetAttributeUpdateTime),
+                                            static_cast<jint>(object),
+                                            static_cast<jint>(attribute));
+  if (checkJavaException("getAttributeUpdateTime - CallDoubleMethod")) return -2.0;
+  b.texts.status = kBridgeOk;
+  return t;
+}
+
+int32_t requestAttributeUpdate(int32_t object) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  return call_int(kRequestAttributeUpdate, "requestAttributeUpdate - CallIntMethod",
+                  static_cast<jint>(object));
+}
+
+int32_t sendObjectUpdates(int32_t object) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  return call_int(kSendObjectUpdates, "sendObjectUpdates - CallIntMethod",
+                  static_cast<jint>(object));
+}
+
+int32_t sendObjectUpdates(int32_t object, double time) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  return call_int(kSendObjectUpdatesAt, "sendObjectUpdates - CallIntMethod",
+                  static_cast<jint>(object), static_cast<jdouble>(time));
+}
+
+namespace {
+// The handles of a class as a local Java array, or none with the step reported.
+bool object_array(int32_t class_handle, Local<jintArray>& out) {
+  BridgeState& b = bridge();
+  out.ref = static_cast<jintArray>(
+      b.env->CallObjectMethod(b.ambassador, method(kGetObjects), static_cast<jint>(class_handle)));
+  if (!out.ref || b.env->ExceptionCheck()) {
+    reportJavaError("getObjects - CallObjectMethod");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::optional<std::vector<int32_t>> getObjects(int32_t class_handle) {
+  if (!checkBridgeInitialized()) return std::nullopt;
+  Local<jintArray> a;
+  if (!object_array(class_handle, a)) return std::nullopt;
+  const jsize n = bridge().env->GetArrayLength(a.ref);
+  std::vector<int32_t> out(static_cast<size_t>(n) + 1, -1);
+  bridge().env->GetIntArrayRegion(a.ref, 0, n, reinterpret_cast<jint*>(out.data()));
+  bridge().texts.status = kBridgeOk;
+  return out;
+}
+
+int32_t getObjects(int32_t class_handle, int32_t* buffer, int32_t capacity) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  Local<jintArray> a;
+  if (!object_array(class_handle, a)) return kBridgeFailed;
+  const jsize n = std::min<jsize>(bridge().env->GetArrayLength(a.ref), std::max(capacity, 0));
+  bridge().env->GetIntArrayRegion(a.ref, 0, n, reinterpret_cast<jint*>(buffer));
+  return succeeded(n);
+}
+
+std::optional<std::string> getObjectName(int32_t object) {
+  if (!checkBridgeInitialized()) return std::nullopt;
+  BridgeState& b = bridge();
+  Local<jstring> s(static_cast<jstring>(
+      b.env->CallObjectMethod(b.ambassador, method(kGetObjectName), static_cast<jint>(object))));
+  if (!s || b.env->ExceptionCheck()) {
+    reportJavaError("getObjectName - CallObjectMethod");
+    return std::nullopt;
+  }
+  b.texts.status = kBridgeOk;
+  return utf(s.ref);
+}
+
+int32_t getObject(const char* name, int32_t class_handle) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  Local<jstring> s;
+  if (!java_string(name, "getObject - NewStringUTF", s)) return kBridgeFailed;
+  return call_int(kGetObject, "getObject - CallIntMethod", s.ref, static_cast<jint>(class_handle));
+}
+
+int32_t divestAttributeOwnership(int32_t object, int32_t attribute, int32_t mode) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  return call_int(kDivestAttributeOwnership, "divestAttributeOwnership - CallIntMethod",
+                  static_cast<jint>(object), static_cast<jint>(attribute),
+                  static_cast<jint>(mode));
+}
+
+int32_t acquireAttributeOwnership(int32_t object, int32_t attribute, int32_t mode) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  return call_int(kAcquireAttributeOwnership, "acquireAttributeOwnership - CallIntMethod",
+                  static_cast<jint>(object), static_cast<jint>(attribute),
+                  static_cast<jint>(mode));
+}
+
+int32_t inquireAttributeOwned(int32_t object, int32_t attribute) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  return call_int(kInquireAttributeOwned, "inquireAttributeOwned - CallIntMethod",
+                  static_cast<jint>(object), static_cast<jint>(attribute));
+}
+
+int32_t requestTimeAdvance(double time) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  return call_int(kRequestTimeAdvance, "requestTimeAdvance - CallIntMethod",
+                  static_cast<jdouble>(time));
+}
+
+namespace {
+
+// The text an error-text read gives, by the bridge status; `java` is the ambassador's method
+// for status 0. `stored` tells a stored or fixed text from the ambassador's own.
+std::optional<std::string> error_text(bool detailed, const char* step, bool& stored) {
+  BridgeState& b = bridge();
+  stored = true;
+  if (b.texts.status == kBridgeNoValue)
+    return std::string(detailed ? "" : "No data available");
+  if (b.texts.status == kBridgeFailed) return detailed ? b.texts.detail : b.texts.error;
+  stored = false;
+  if (!b.initialized) return std::nullopt;
+  return ambassador_text(detailed ? kGetDetailedErrorMessage : kGetErrorMessage, step);
+}
+
+int32_t error_text_buffer(bool detailed, const char* step, char* buffer, int32_t length) {
+  bool stored = true;
+  const std::optional<std::string> t = error_text(detailed, step, stored);
+  if (!t) return kBridgeFailed;
+  const size_t room = static_cast<size_t>(std::max(length, 0));
+  if (stored) {
+    const size_t n = std::min(t->size(), room);
+    std::memcpy(buffer, t->data(), n);
+    std::memset(buffer + n, '\0', room - n);
+  } else if (room > 0) {
+    const size_t n = std::min(t->size(), room - 1);
+    std::memcpy(buffer, t->data(), n);
+    buffer[n] = '\0';
+  }
+  return kBridgeOk;
+}
+
+}  // namespace
+
+std::optional<std::string> getErrorMessage() {
+  bool stored = true;
+  return error_text(false, "getErrorMessage - CallObjectMethod", stored);
+}
+
+std::optional<std::string> getDetailedErrorMessage() {
+  bool stored = true;
+  return error_text(true, "getDetailedErrorMessage - CallObjectMethod", stored);
+}
+
+int32_t getErrorMessageBuf(char* buffer, int32_t length) {
+  return error_text_buffer(false, "getErrorMessageBuf - CallObjectMethod", buffer, length);
+}
+
+int32_t getDetailedErrorMessageBuf(char* buffer, int32_t length) {
+  return error_text_buffer(true, "getDetailedErrorMessageBuf - CallObjectMethod", buffer, length);
 }
 
 int32_t initZEDPCommunication(const char* host, int32_t port) {
@@ -359,6 +907,71 @@ int32_t doZEDPCommunication(const char* send, char* receive, int32_t reply_argum
   return kBridgeOk;
 }
 
+int32_t initWindController(const char* first, int32_t n, const char* second) {
+  if (!checkBridgeInitialized()) return kBridgeFailed;
+  BridgeState& b = bridge();
+  JNIEnv* env = b.env;
+  b.windCount = std::max(n, 0);
+  if (!b.controlHelperClass) {
+    Local<jclass> c(env->FindClass("brentalo/wind/control/ControlHelper"));
+    if (!c) return fail("initWindController - FindClass ControlHelper");
+    b.controlHelperClass = static_cast<jclass>(env->NewGlobalRef(c.ref));
+  }
+  jmethodID make = env->GetMethodID(b.controlHelperClass, "<init>", "()V");
+  if (!make) return fail("initWindController - GetMethodID 31");
+  Local<jobject> helper(env->NewObject(b.controlHelperClass, make));
+  if (env->ExceptionCheck()) return fail("initWindController - newObject 1B");
+  if (!helper) return fail("initWindController - newObject 1A");
+  if (b.controlHelper) env->DeleteGlobalRef(b.controlHelper);
+  b.controlHelper = env->NewGlobalRef(helper.ref);
+  jmethodID init = env->GetMethodID(b.controlHelperClass, "init",
+                                    "(Ljava/lang/String;ILjava/lang/String;)V");
+  if (!init) return fail("initWindController - GetMethodID init");
+  Local<jstring> s2, s1;
+  if (!java_string(second, "initWindController - NewStringUTF 1", s2) ||
+      !java_string(first, "initWindController - NewStringUTF 1", s1))
+    return kBridgeFailed;
+  env->CallVoidMethod(b.controlHelper, init, s1.ref, static_cast<jint>(b.windCount), s2.ref);
+  if (checkJavaException("initWindController - CallVoidMethod 1")) return kBridgeFailed;
+  // The step's two arrays, made once for the count.
+  for (jdoubleArray* a : {&b.windInput, &b.windOutput}) {
+    if (*a) env->DeleteGlobalRef(*a);
+    *a = nullptr;
+  }
+  Local<jdoubleArray> in(env->NewDoubleArray(b.windCount + 19)),
+      out(env->NewDoubleArray(b.windCount + 3));
+  if (!in || !out) return fail("initWindController - NewDoubleArray");
+  b.windInput = static_cast<jdoubleArray>(env->NewGlobalRef(in.ref));
+  b.windOutput = static_cast<jdoubleArray>(env->NewGlobalRef(out.ref));
+  b.windInitialized = true;
+  return kBridgeOk;
+}
+
+int32_t windStep(double time, const double* input, double* output) {
+  BridgeState& b = bridge();
+  if (!b.windInitialized || !b.initialized) return fail("You must call init before step");
+  JNIEnv* env = b.env;
+  env->SetDoubleArrayRegion(b.windInput, 0, b.windCount + 19, input);
+  if (checkJavaException("windStep - SetDoubleArrayRegion")) return kBridgeFailed;
+  jmethodID step = env->GetMethodID(b.controlHelperClass, "step", "(D[D[D)V");
+  if (!step) return fail("windStep - GetMethodID step");
+  env->CallVoidMethod(b.controlHelper, step, static_cast<jdouble>(time), b.windInput,
+                      b.windOutput);
+  if (checkJavaException("windStep - call step")) return kBridgeFailed;
+  env->GetDoubleArrayRegion(b.windOutput, 0, b.windCount + 3, output);
+  return kBridgeOk;
+}
+
+int32_t windFinish() {
+  BridgeState& b = bridge();
+  if (!b.windInitialized || !b.initialized) return fail("You must call init before step");
+  jmethodID finish = b.env->GetMethodID(b.controlHelperClass, "finish", "()V");
+  if (!finish) return fail("windFinish - GetMethodID finish");
+  b.env->CallVoidMethod(b.controlHelper, finish);
+  if (checkJavaException("windFinish")) return kBridgeFailed;
+  return kBridgeOk;
+}
+
 #else  // built without the Java development kit
 
 int32_t initHLAAmbassador(const char* /*class_path*/, int32_t dummy_mode) {
@@ -370,20 +983,123 @@ int32_t initHLAAmbassador(const char* /*class_path*/, int32_t dummy_mode) {
   return kBridgeFailed;
 }
 
-int32_t resignFederate() {
+namespace {
+int32_t not_started() {
   checkBridgeInitialized();
   return kBridgeFailed;
 }
+}  // namespace
 
-int32_t initZEDPCommunication(const char*, int32_t) {
-  checkBridgeInitialized();
-  return kBridgeFailed;
+int32_t resignFederate() { return not_started(); }
+int32_t joinFederation(const char*, int32_t, const char*, const char*, double) {
+  return not_started();
 }
-
+int32_t joinFederationDummy(const char*, const char*, int32_t, double) { return not_started(); }
+std::optional<LogFileMeta> getLogFileMeta() {
+  not_started();
+  return std::nullopt;
+}
+double getLogicalTime() { return not_started() < 0 ? -1.0 : 0.0; }
+int32_t synchronizationPointAchieved(const char*) { return not_started(); }
+int32_t getClassHandle(const char*) { return not_started(); }
+int32_t getClassAttributeHandle(int32_t, const char*) { return not_started(); }
+int32_t publishClassAttributes(int32_t, const int32_t*, const int32_t*, int32_t) {
+  return not_started();
+}
+int32_t subscribeClassAttributes(int32_t, const int32_t*, const int32_t*, int32_t) {
+  return not_started();
+}
+int32_t registerObject(const char*, int32_t) { return not_started(); }
+int32_t initializeObjectAttributes(int32_t, const int32_t*, const int32_t*, int32_t) {
+  return not_started();
+}
+int32_t getAttributeSize(int32_t, int32_t) { return not_started(); }
+int32_t getIntegerAttribute(int32_t, int32_t, int32_t*, int32_t, int32_t& count) {
+  count = 0;
+  return not_started();
+}
+int32_t getFloatAttribute(int32_t, int32_t, float*, int32_t, int32_t& count) {
+  count = 0;
+  return not_started();
+}
+int32_t getDoubleAttribute(int32_t, int32_t, double*, int32_t, int32_t& count) {
+  count = 0;
+  return not_started();
+}
+int32_t getCharacterAttribute(int32_t, int32_t, char*, int32_t, int32_t& count) {
+  count = 0;
+  return not_started();
+}
+int32_t updateIntegerAttribute(int32_t, int32_t, const int32_t*, int32_t, int32_t& count) {
+  count = 0;
+  return not_started();
+}
+int32_t updateFloatAttribute(int32_t, int32_t, const float*, int32_t, int32_t& count) {
+  count = 0;
+  return not_started();
+}
+int32_t updateDoubleAttribute(int32_t, int32_t, const double*, int32_t, int32_t& count) {
+  count = 0;
+  return not_started();
+}
+int32_t updateCharacterAttribute(int32_t, int32_t, const char*, int32_t, int32_t& count) {
+  count = 0;
+  return not_started();
+}
+int32_t isAttributeUpdated(int32_t, int32_t) { return not_started(); }
+double getAttributeUpdateTime(int32_t, int32_t) { return not_started() < 0 ? -2.0 : 0.0; }
+int32_t requestAttributeUpdate(int32_t) { return not_started(); }
+int32_t sendObjectUpdates(int32_t) { return not_started(); }
+int32_t sendObjectUpdates(int32_t, double) { return not_started(); }
+std::optional<std::vector<int32_t>> getObjects(int32_t) {
+  not_started();
+  return std::nullopt;
+}
+int32_t getObjects(int32_t, int32_t*, int32_t) { return not_started(); }
+std::optional<std::string> getObjectName(int32_t) {
+  not_started();
+  return std::nullopt;
+}
+int32_t getObject(const char*, int32_t) { return not_started(); }
+int32_t divestAttributeOwnership(int32_t, int32_t, int32_t) { return not_started(); }
+int32_t acquireAttributeOwnership(int32_t, int32_t, int32_t) { return not_started(); }
+int32_t inquireAttributeOwned(int32_t, int32_t) { return not_started(); }
+int32_t requestTimeAdvance(double) { return not_started(); }
+std::optional<std::string> getErrorMessage() {
+  const BridgeView v = bridge_view();
+  if (v.status == kBridgeNoValue) return std::string("No data available");
+  if (v.status == kBridgeFailed && v.has_error) return v.errorText;
+  return std::nullopt;
+}
+std::optional<std::string> getDetailedErrorMessage() {
+  const BridgeView v = bridge_view();
+  if (v.status == kBridgeNoValue) return std::string();
+  if (v.status == kBridgeFailed && v.has_detail) return v.detailText;
+  return std::nullopt;
+}
+namespace {
+int32_t stored_text(const std::optional<std::string>& t, char* buffer, int32_t length) {
+  if (!t) return kBridgeFailed;
+  const size_t room = static_cast<size_t>(std::max(length, 0));
+  const size_t n = std::min(t->size(), room);
+  std::memcpy(buffer, t->data(), n);
+  std::memset(buffer + n, '\0', room - n);
+  return kBridgeOk;
+}
+}  // namespace
+int32_t getErrorMessageBuf(char* buffer, int32_t length) {
+  return stored_text(getErrorMessage(), buffer, length);
+}
+int32_t getDetailedErrorMessageBuf(char* buffer, int32_t length) {
+  return stored_text(getDetailedErrorMessage(), buffer, length);
+}
+int32_t initZEDPCommunication(const char*, int32_t) { return not_started(); }
 int32_t doZEDPCommunication(const char*, char*, int32_t, int32_t, int32_t) {
-  checkBridgeInitialized();
-  return kBridgeFailed;
+  return not_started();
 }
+int32_t initWindController(const char*, int32_t, const char*) { return not_started(); }
+int32_t windStep(double, const double*, double*) { return not_started(); }
+int32_t windFinish() { return not_started(); }
 
 #endif
 

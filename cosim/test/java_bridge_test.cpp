@@ -2,6 +2,7 @@
 #include "cosim/bridge_bindings.h"
 #include "platform/testing/testing.h"
 #include "cosim/zedp_link.h"
+#include "cosim/test/vm_child.h"
 #include "frame/core/hla_resign.h"
 
 #include <arpa/inet.h>
@@ -21,26 +22,8 @@
 namespace vork {
 namespace {
 
-// The platform allows one Java VM per process: every start-up runs in a child process of its
-// own; the child's checks report through its exit code (0 when all held) and standard error.
-int in_child(const std::function<bool()>& body) {
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const bool ok = body();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
-
-bool check(bool condition, const std::string& what) {
-  if (!condition) std::fprintf(stderr, "check failed: %s\n", what.c_str());
-  return condition;
-}
+using vm_test::check;
+using vm_test::in_child;
 
 bool failed_at(int32_t status, const std::string& line) {
   const BridgeView v = bridge_view();
@@ -48,22 +31,6 @@ bool failed_at(int32_t status, const std::string& line) {
          check(v.errorText == "ERROR: " + line, "text [" + v.errorText + "] for " + line) &&
          check(!v.initialized, "not initialised after " + line) && check(v.status == -2, "state");
 }
-
-#ifdef VORK_HAVE_JNI
-bool vm_tests_possible() {
-#if defined(__SANITIZE_ADDRESS__)
-  return false;  // the VM's own signal handling does not mix with the sanitizer's
-#else
-  // The JDK the build was configured with, unless the environment names one.
-  if (!std::getenv("JAVA_HOME")) setenv("JAVA_HOME", VORK_JAVA_HOME, 1);
-  return true;
-#endif
-}
-
-#endif
-
-#define SKIP_WITHOUT_VM() \
-  if (!vm_tests_possible()) GTEST_SKIP() << "the sanitizer build runs no Java VM"
 
 TEST(JavaBridge, NotStartedRecordsTheHintAndPrintsNothing) {
   ::testing::internal::CaptureStdout();
@@ -126,10 +93,10 @@ TEST(JavaBridge, StartsOnceAndRefusesASecondVm) {
                 const int32_t st = initHLAAmbassador(VORK_FEDWRAP_JAR, mode);
                 const BridgeView v = bridge_view();
                 int32_t resign = 5;
-                HLA_RESIGN_FEDERATE(resign);  // the ambassador of this build has no federation
+                HLA_RESIGN_FEDERATE(resign);  // not joined: the ambassador's -1
                 return check(st == 0, "start-up: " + v.errorText + " / " + v.detailText) &&
                        check(v.initialized && v.mode == mode, "initialised") &&
-                       check(resign == -2, "resign") &&
+                       check(resign == -1, "resign") &&
                        check(bridge_vm_library_loaded(), "VM library") &&
                        failed_at(initHLAAmbassador(VORK_FEDWRAP_JAR, mode),
                                  "initHLAAmbassador - JNI_CreateJavaVM");
@@ -155,6 +122,9 @@ TEST(JavaBridge, MissingClassesGiveTheirStepTexts) {
        "brentalo/tools/communication/SimpleTCPClient"},
       {VORK_FEDWRAP_NO_TCP_JAR, 1, "initHLAAmbassador - FindClass SimpleTCPClient",
        "brentalo/tools/communication/SimpleTCPClient"},
+      {VORK_FEDWRAP_NO_LOG_META_JAR, 1, "initHLAAmbassador - GetMethodID 1d2", "getLogFileMeta"},
+      {VORK_FEDWRAP_SHORT_LIVE_JAR, 0, "initHLAAmbassador - GetMethodID 3",
+       "synchronizationPointAchieved"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(in_child([&c] {

@@ -1,46 +1,51 @@
 package brentalo.hla;
 
-// The ambassador of the bridge. This build has no federation behind it: every operation fails
-// with -2 and says so through getErrorMessage and getDetailedErrorMessage.
-public class HLAAmbassador_Dummy {
+import brentalo.hla.core.FederationCore;
+import brentalo.hla.core.LogFederation;
+import brentalo.hla.log.LogFileMeta;
+
+// The logging ambassador: instead of joining a federation it writes every event of its federate
+// to a log file (LogFederation gives the lines). A log-file name may carry the prefix "file://".
+// A second join resigns from the first log and starts the file anew.
+public class HLAAmbassador_Dummy extends AmbassadorBase {
   private static final HLAAmbassador_Dummy INSTANCE = new HLAAmbassador_Dummy();
-  private String error = "";
-  private String detail = "";
+  public static final long LOG_VERSION = 1;
+
+  private LogFederation log;
+
   public static HLAAmbassador_Dummy getInstance() { return INSTANCE; }
-  private int fail() {
-    error = "No federation in this build";
-    detail = "The loopback federation hub is not part of this build";
-    return -2;
+
+  public HLAAmbassador_Dummy() {}
+
+  public int joinFederation(String logFile, String federation, int flag, double timeStep)
+      throws Exception {
+    if (joined()) resignFederate();
+    final String name = logFile.startsWith("file://") ? logFile.substring(7) : logFile;
+    if (name.isEmpty()) return failure(-1, "Log file error", "No log-file name");
+    log = new LogFederation(name, federation, timeStep);
+    return join(log, federation, timeStep);
   }
-  public int joinFederation(String federation, String federate, int stage, double lookahead) { return fail(); }
-  public double getLogicalTime() { fail(); return 0.0; }
-  public int synchronizationPointAchieved(String label) { return fail(); }
-  public int resignFederate() { return fail(); }
-  public int getClassHandle(String name) { return fail(); }
-  public int getClassAttributeHandle(int classHandle, String name) { return fail(); }
-  public int publishClassAttributes(int classHandle, int[] attributes, int[] types) { return fail(); }
-  public int subscribeClassAttributes(int classHandle, int[] attributes, int[] types) { return fail(); }
-  public int registerObject(String name, int classHandle) { return fail(); }
-  public int initializeObjectAttributes(int object, int[] attributes, int[] types) { return fail(); }
-  public int getAttributeSize(int object, int attribute) { return fail(); }
-  public int[] getIntegerAttribute(int object, int attribute) { fail(); return null; }
-  public float[] getFloatAttribute(int object, int attribute) { fail(); return null; }
-  public double[] getDoubleAttribute(int object, int attribute) { fail(); return null; }
-  public char[] getCharacterAttribute(int object, int attribute) { fail(); return null; }
-  public int isAttributeUpdated(int object, int attribute) { return fail(); }
-  public double getAttributeUpdateTime(int object, int attribute) { fail(); return 0.0; }
-  public int attributeUpdated(int object, int attribute) { return fail(); }
-  public int requestAttributeUpdate(int object) { return fail(); }
-  public int sendObjectUpdates(int object) { return fail(); }
-  public int sendObjectUpdates(int object, double time) { return fail(); }
-  public int[] getObjects(int classHandle) { fail(); return null; }
-  public String getObjectName(int object) { fail(); return null; }
-  public int getObject(String name, int classHandle) { return fail(); }
-  public int divestAttributeOwnership(int object, int attribute, int mode) { return fail(); }
-  public int acquireAttributeOwnership(int object, int attribute, int mode) { return fail(); }
-  public int inquireAttributeOwned(int object, int attribute) { return fail(); }
-  public int requestTimeAdvance(double time) { return fail(); }
-  public String getErrorMessage() { return error; }
-  public String getDetailedErrorMessage() { return detail; }
-  public brentalo.hla.log.LogFileMeta getLogFileMeta() { return new brentalo.hla.log.LogFileMeta(); }
+
+  @Override
+  protected void sent(FederationCore c, int object, int[] attributes, Object[] values,
+      double time, boolean stamped) throws Exception {
+    log.send(1, object, attributes, values, time, stamped);
+  }
+
+  public LogFileMeta getLogFileMeta() {
+    final LogFileMeta m = new LogFileMeta();
+    m.version = LOG_VERSION;
+    if (log == null) return m;
+    m.startTime = log.startTime;
+    m.endTime = System.currentTimeMillis();
+    m.nstep = log.sends;
+    m.dt = Math.round(log.timeStep * 1000.0);  // [ms]
+    m.startTimeLogical = 0;
+    m.federationName = log.federationName;
+    m.sessionName = log.federationName;
+    m.logHostName = "localhost";
+    m.logUserName = System.getProperty("user.name", "");
+    m.logFileName = log.fileName;
+    return m;
+  }
 }
