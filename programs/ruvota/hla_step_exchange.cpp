@@ -28,6 +28,8 @@ enum class Got { kValue, kKept, kFailed };
 void bridge_texts(int32_t lpu, int32_t width) {
   KavFederation& fed = kav_federation();
   char text[120], detail[1000];
+  std::fill_n(text, 120, ' ');
+  std::fill_n(detail, 1000, ' ');
   fed.error_message(FStr(text, width));
   fed.detailed_error_message(FStr(detail, 1000));
   std::string_view a(text, width), b(detail, 1000);

@@ -412,6 +412,8 @@ class StartUp {
   // The failure path of a bridge call: the bridge's two texts, IERR -1, the trace.
   bool fail() {
     char text[kLongText], detail[1000];
+    std::fill_n(text, kLongText, ' ');
+    std::fill_n(detail, 1000, ' ');
     fed_.error_message(FStr(text, kLongText));
     fed_.detailed_error_message(FStr(detail, 1000));
     fio::put(lpu_, trimmed(std::string(text, kLongText)));
@@ -559,6 +561,8 @@ bool hla_stop_requested(int32_t lpu, int32_t& ierr) {
   if (st == -3) return false;  // nothing published yet
   if (st != 0) {
     char text[kLongText], detail[1000];
+    std::fill_n(text, kLongText, ' ');
+    std::fill_n(detail, 1000, ' ');
     fed.error_message(FStr(text, kLongText));
     fed.detailed_error_message(FStr(detail, 1000));
     fio::put(lpu, trimmed(std::string(text, kLongText)));
