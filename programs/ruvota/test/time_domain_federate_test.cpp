@@ -22,6 +22,7 @@
 #include "programs/ruvota/federate_stand_ins.h"
 #include "programs/ruvota/test/barge_run.h"
 #include "programs/ruvota/test/recording_federation.h"
+#include "programs/ruvota/time_domain_federate_model.h"
 
 namespace vork {
 namespace {
@@ -292,6 +293,81 @@ TEST(TimeDomainFederate, StartUpRefusals) {
       EXPECT_EQ(f.fed.log[0], "init " + path + (c.host == "   localhost" ? " live" : " logging"));
     }
   }
+}
+
+// A tensioner commanded by the federation, on a work space of one coupling point: the command
+// in N becomes the set tension in the run's force unit, the set tension and stroke go back; a
+// value that is not finite or does not fit its one place is refused and the previous set
+// tension kept.
+TEST(TimeDomainFederate, TensionerCommandAndItsRefusals) {
+  testing::ScopedRuntime rt;
+  std::vector<int32_t> ws(2000, 0);
+  std::vector<int32_t> ipdms(1000, 0);
+  ipdms[kKeyArray - 1] = 1;
+  ipdms[kCouplingPointArray - 1] = 301;
+  ipdms[kCouplingPointReals - 1] = 401;
+  const WorkspaceArrays a{ws.data(), ipdms.data()};
+  int32_t* key = a.ints(kKeyArray);
+  key[kCouplingPointCount - 1] = 1;
+  key[kNikcpt - 1] = kCouplingPointRecordWords;
+  int32_t* point = a.ints(kCouplingPointArray);
+  point[kPointDataStart - 1] = 1;
+  point[kPointRunIntervals - 1] = 2;       // the tensioner block starts at real 13 + 3 x 2
+  float* block = a.reals(kCouplingPointReals) + 12 + 6;
+  block[4] = 40.0f;   // set tension target [kN]
+  block[5] = 45.0f;   // present set tension [kN]
+  block[7] = 0.3f;    // stroke position [m]
+  RecordingFederation fed;
+  set_kav_federation(&fed);
+  TimeDomainFederate& f = time_domain_federate();
+  f.force_factor = 1000.0f;
+  KavTableSizes sizes;
+  sizes.coupling_points = 1;
+  ASSERT_TRUE(f.tables.allocate(sizes));
+  int32_t st = 0, cls = 0, value = 0, feedback = 0;
+  fed.class_handle("KAV.OneAxisControllable", cls, st);
+  fed.attribute_handle(cls, "value", value, st);
+  fed.attribute_handle(cls, "feedback", feedback, st);
+  f.handles.attribute[kav_index(KavClass::kOneAxisControllable)][kav::kValue] = value;
+  f.handles.attribute[kav_index(KavClass::kOneAxisControllable)][kav::kFeedback] = feedback;
+  fed.register_object("TENS_1", cls, f.tables.tensioner(1), st);
+  const int32_t o = f.tables.tensioner(1);
+  struct Case {
+    const char* what;
+    std::vector<double> command;  // empty: nothing published yet
+    float target;                 // the set tension target afterwards [kN]
+    bool warned;
+  };
+  const Case cases[] = {
+      {"nothing yet", {}, 40.0f, false},
+      {"command", {50000.0}, 50.0f, false},
+      {"not finite", {std::nan("")}, 50.0f, true},
+      {"too long", {60000.0, 1.0}, 50.0f, true},
+      {"infinite", {HUGE_VAL}, 50.0f, true},
+      {"next command", {62500.0}, 62.5f, false},
+  };
+  const FederateModel m(ws.data(), ipdms.data());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.command.empty()) fed.doubles[{o, value}] = c.command;
+    const size_t before = rt->captured().size();
+    int32_t ierr = 0;
+    UPD_HLA_WINCH_CONTROL(m, 6, ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_FLOAT_EQ(block[4], c.target);
+    EXPECT_EQ(rt->captured().find("TENSIONER COMMAND OF COUPLING POINT    1 FROM THE FEDERATION "
+                                  "REFUSED, PREVIOUS VALUE KEPT",
+                                  before) != std::string::npos,
+              c.warned);
+    EXPECT_EQ(fed.doubles.at({o, feedback}), (std::vector<double>{45000.0, double{0.3f}}));
+    EXPECT_EQ(fed.log.back(), "send [TENS_1]");
+  }
+  // A failing read ends the exchange with the bridge's texts.
+  fed.fail_on = "get";
+  int32_t ierr = 0;
+  UPD_HLA_WINCH_CONTROL(m, 6, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_NE(rt->captured().find("Call get refused"), std::string::npos);
 }
 
 }  // namespace
