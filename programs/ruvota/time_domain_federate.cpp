@@ -180,14 +180,10 @@ class StartUp {
     const auto among = [&](const char* const* list, int n) {
       return std::find_if(list, list + n, [&](const char* u) { return head == u; }) != list + n;
     };
-    if (tail == "    " && among(tonnes, 3)) {
-      f_.force_factor = 1000.0f;
-      f_.reference_modulus = 7.0e7f;
-      return true;
-    }
-    if (tail == "    " && among(kilograms, 4)) {
-      f_.force_factor = 1.0f;
-      f_.reference_modulus = 7.0e10f;
+    // The federation's factor for the units accepted here (it would take "mG" as well).
+    if (tail == "    " && (among(tonnes, 3) || among(kilograms, 4))) {
+      f_.force_factor = static_cast<float>(hla_force_factor(head.c_str()));
+      f_.reference_modulus = among(tonnes, 3) ? 7.0e7f : 7.0e10f;
       return true;
     }
     message_line(lpu_, "UNIT OF MASS NOT VALID FOR HLA SIMULATION");
