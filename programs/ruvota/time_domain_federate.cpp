@@ -324,8 +324,7 @@ class StartUp {
     KavObjectTables& t = f_.tables;
     const int32_t nb = m_.bodies();
     const double zeros[6] = {0, 0, 0, 0, 0, 0};
-    const KavClass B = KavClass::kBody, A = KavClass::kOneAxisControllable,
-                   C = KavClass::kControllableConnection;
+    const KavClass B = KavClass::kBody, C = KavClass::kControllableConnection;
     if (f_.full)
       for (int32_t ib = 1; ib <= nb; ++ib) {
         const int32_t o = t.body(ib);
@@ -371,7 +370,6 @@ class StartUp {
           !divest(o, C, kav::kConnPosition) || !divest(o, C, kav::kConnVelocity))
         return false;
     }
-    (void)A;
     return !f_.full || sync(KavSyncPoint::kInitialization);
   }
 

@@ -182,6 +182,21 @@ std::string FederateModel::unsupported_item() const {
       const int32_t kind = ext_force(ib, j).ints[kXfoKind - 1];
       if (kind == 3 || kind == 4) return "EXTERNAL FORCES FROM OTHER FEDERATES";
     }
+  if (a_.present(kKdyn) && a_.present(kIrbdy))
+    for (int32_t ib = 1; ib <= bodies(); ++ib) {
+      const BodyGroupStatus<const int32_t> status(a_.ints(kIrbdy), key()[kNirbdy], ib);
+      if (status[kDpStatus] <= 0) continue;
+      const int32_t* kdyn = a_.ints(kKdyn) + (body(ib)[kPositioningIntStart] - 1);
+      if (unpacked(kdyn + 7, 2) == "HLAREF  ") return "HLA DP REFERENCE POINTS";
+    }
+  if (a_.present(kKdhf))
+    for (int32_t ib = 1; ib <= bodies(); ++ib) {
+      const BodyKeyRecord<const int32_t> b = body(ib);
+      const int32_t* e = a_.ints(kKdhf) + (b[kDistIntStart] - 1);
+      for (int32_t k = 0; k < b[kDistElementCount]; ++k)
+        if (e[k * kDistElementIntWords + kElHlaExport - 1] == 1)
+          return "HLA EXPORT OF DISTRIBUTED ELEMENTS";
+    }
   if (a_.present(kCalcIntArray) && a_.ints(kCalcIntArray)[kExportWave - 1] == 1)
     return "HLA EXPORT OF WAVES";
   if (a_.present(kDiffExportInts))

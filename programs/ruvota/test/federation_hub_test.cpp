@@ -234,8 +234,8 @@ TEST(FederationHub, DrivenBargeFollowsTheHubsBody) {
 }
 
 // A hub that cannot be reached, one that leaves after the second step and one that answers
-// garbage from then on: the run ends with IERR -1 after the bridge's line naming the operation
-// that failed (the exception's text goes to the error output), and no crash.
+// garbage from then on: the run ends with IERR -1 after the bridge's texts, the operation that
+// failed and what the hub did, and no crash.
 TEST(FederationHub, LostOrGarbledHubEndsTheRun) {
   SKIP_WITHOUT_VM();
   struct Case {
@@ -243,10 +243,9 @@ TEST(FederationHub, LostOrGarbledHubEndsTheRun) {
     std::vector<std::string> options;  // empty: no hub at all
     const char* text;
   };
-  // The bridge's error text names the operation, its detail text the hub's fault.
   const Case cases[] = {
-      {"unreachable", {}, "ERROR: joinFederation"},
-      {"leaves", {"--leave-after", "2"}, "Federation hub at 127.0.0.1 port"},
+      {"unreachable", {}, " cannot be reached: Connection refused"},
+      {"leaves", {"--leave-after", "2"}, " closed the connection"},
       {"garbage", {"--garbage-after", "2"}, "Malformed answer from the federation hub"},
   };
   for (const Case& c : cases) {

@@ -13,7 +13,8 @@ import java.util.ArrayList;
 import java.util.List;
 
 // A federate's side of a federation hub in another process: every operation of the federation
-// core is one request to the hub over TCP and waits for its answer. A hub that cannot be
+// core is one request to the hub over TCP and waits for its answer; the connection is made at
+// the first request (the join), so that its failure reaches the ambassador with its own text. A hub that cannot be
 // reached, closes the connection or answers what the protocol does not allow makes the
 // operation throw, with a message that says which; the ambassador reports it as a failure.
 public final class HubFederation implements FederationCore {
@@ -23,40 +24,46 @@ public final class HubFederation implements FederationCore {
   private final String host;
   private final int port;
   private final String federation;
-  private final Socket socket;
-  private final BufferedReader in;
-  private final Writer out;
+  private Socket socket;  // connected at the first request, the join
+  private BufferedReader in;
+  private Writer out;
 
-  public HubFederation(String host, int port, String federation) throws IOException {
+  public HubFederation(String host, int port, String federation) {
     this.host = host.trim();
     this.port = port;
     this.federation = federation;
-    socket = new Socket();
+  }
+
+  private String where() { return "Federation hub '" + host + "' port " + port; }
+
+  private void connect() throws IOException {
+    final Socket s = new Socket();
     try {
-      socket.connect(new InetSocketAddress(this.host, port), CONNECT_TIMEOUT_MS);
-      socket.setSoTimeout(ANSWER_TIMEOUT_MS);
-      socket.setTcpNoDelay(true);
+      s.connect(new InetSocketAddress(host, port), CONNECT_TIMEOUT_MS);
+      s.setSoTimeout(ANSWER_TIMEOUT_MS);
+      s.setTcpNoDelay(true);
     } catch (IOException e) {
-      socket.close();
-      throw new IOException("Federation hub at " + this.host + " port " + port
-          + " cannot be reached: " + e.getMessage(), e);
+      s.close();
+      throw new IOException(where() + " cannot be reached: " + e.getMessage(), e);
     }
-    in = new BufferedReader(new InputStreamReader(socket.getInputStream(), StandardCharsets.UTF_8));
-    out = new OutputStreamWriter(socket.getOutputStream(), StandardCharsets.UTF_8);
+    socket = s;
+    in = new BufferedReader(new InputStreamReader(s.getInputStream(), StandardCharsets.UTF_8));
+    out = new OutputStreamWriter(s.getOutputStream(), StandardCharsets.UTF_8);
   }
 
   // One request; the answer's result fields (after "OK").
   private String[] call(Object... request) throws IOException {
+    if (socket == null) connect();
     try {
       out.write(HubProtocol.line(request));
       out.write('\n');
       out.flush();
     } catch (IOException e) {
-      throw new IOException("Federation hub at " + host + " port " + port + " left: " + e.getMessage(), e);
+      throw new IOException(where() + " left: " + e.getMessage(), e);
     }
     final String answer = in.readLine();
     if (answer == null)
-      throw new IOException("Federation hub at " + host + " port " + port + " closed the connection");
+      throw new IOException(where() + " closed the connection");
     final String[] f = HubProtocol.fields(answer);
     if (f[0].equals("ERR")) throw new IllegalStateException(f.length > 1 ? f[1] : "Refused by the hub");
     if (!f[0].equals("OK"))
@@ -83,7 +90,8 @@ public final class HubFederation implements FederationCore {
     try {
       call("RESIGN", federate);
     } finally {
-      socket.close();
+      if (socket != null) socket.close();
+      socket = null;
     }
   }
   @Override public int classHandle(String name) throws Exception { return integer(call("CLASS", name)); }
