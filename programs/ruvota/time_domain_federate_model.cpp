@@ -182,6 +182,18 @@ std::string FederateModel::unsupported_item() const {
       const int32_t kind = ext_force(ib, j).ints[kXfoKind - 1];
       if (kind == 3 || kind == 4) return "EXTERNAL FORCES FROM OTHER FEDERATES";
     }
+  if (a_.present(kKelm))
+    for (int32_t ib = 1; ib <= bodies(); ++ib) {
+      const BodyKeyRecord<const int32_t> b = body(ib);
+      for (int32_t k = 0; k < b[kPositioningElements]; ++k) {
+        const int32_t* e = a_.ints(kKelm) + (b.word(key().section_a_start() + k) - 1);
+        // The export flag's word by element type: force-elongation (and docking cone) and
+        // fender 9, catenary systems 8, bumper 6.
+        const int32_t type = e[0];
+        const int32_t word = type == 1 || type == 2 ? 9 : type >= 3 && type <= 6 ? 8 : type == 7 ? 6 : 0;
+        if (word > 0 && e[word - 1] == 1) return "HLA EXPORT OF POSITIONING ELEMENTS";
+      }
+    }
   if (a_.present(kKdyn) && a_.present(kIrbdy))
     for (int32_t ib = 1; ib <= bodies(); ++ib) {
       const BodyGroupStatus<const int32_t> status(a_.ints(kIrbdy), key()[kNirbdy], ib);

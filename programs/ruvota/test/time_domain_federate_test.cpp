@@ -240,30 +240,33 @@ TEST(TimeDomainFederate, StartUpRefusals) {
     std::string fail_on;
     bool stop_at_start;
     bool export_waves;
+    bool export_line;  // the barge's first mooring line exported
     int32_t ierr;
     const char* text;         // in the print file
     const char* first_call;   // the federation's first call, "" for none
   };
   const std::string path = "/opt/fed/Fedwrap.jar";
   const Case cases[] = {
-      {"tonnes", "Mg      ", path, "   localhost", "", false, false, 0, "FEDWRAP_PATH = ", "init"},
-      {"kilograms", "Kg      ", path, "   localhost", "", false, false, 0, "FEDWRAP_PATH = ", "init"},
-      {"mG", "mG      ", path, "   localhost", "", false, false, -1,
+      {"tonnes", "Mg      ", path, "   localhost", "", false, false, false, 0, "FEDWRAP_PATH = ", "init"},
+      {"kilograms", "Kg      ", path, "   localhost", "", false, false, false, 0, "FEDWRAP_PATH = ", "init"},
+      {"mG", "mG      ", path, "   localhost", "", false, false, false, -1,
        "UNIT OF MASS NOT VALID FOR HLA SIMULATION", ""},
-      {"MG and more", "MG  x   ", path, "   localhost", "", false, false, -1,
+      {"MG and more", "MG  x   ", path, "   localhost", "", false, false, false, -1,
        "UNIT OF MASS NOT VALID FOR HLA SIMULATION", ""},
-      {"no class path", "MG      ", std::nullopt, "   localhost", "", false, false, -1,
+      {"no class path", "MG      ", std::nullopt, "   localhost", "", false, false, false, -1,
        "FEDWRAP_PATH ENVIRONMENT VARIABLE NOT SET", ""},
-      {"empty class path", "MG      ", std::string(""), "   localhost", "", false, false, -1,
+      {"empty class path", "MG      ", std::string(""), "   localhost", "", false, false, false, -1,
        "FEDWRAP_PATH ENVIRONMENT VARIABLE NOT SET", ""},
-      {"no federation", "MG      ", path, "   localhost", "join", false, false, -1,
+      {"no federation", "MG      ", path, "   localhost", "join", false, false, false, -1,
        "Call join refused\nthe test federation refuses every join\n", "init"},
-      {"logging host", "MG      ", path, "   file://run1.log", "", false, false, 0,
+      {"logging host", "MG      ", path, "   file://run1.log", "", false, false, false, 0,
        "FEDWRAP_PATH = ", "init"},
-      {"stop before the run", "MG      ", path, "   localhost", "", true, false, -1,
+      {"stop before the run", "MG      ", path, "   localhost", "", true, false, false, -1,
        " *** ERROR RETURN FROM ROUTINE - SETUP_HLA_FEDERATE", "init"},
-      {"waves", "MG      ", path, "   localhost", "", false, true, -1,
+      {"waves", "MG      ", path, "   localhost", "", false, true, false, -1,
        " *** ERROR, NOT YET AVAILABLE : HLA EXPORT OF WAVES", ""},
+      {"mooring line", "MG      ", path, "   localhost", "", false, false, true, -1,
+       " *** ERROR, NOT YET AVAILABLE : HLA EXPORT OF POSITIONING ELEMENTS", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -274,6 +277,12 @@ TEST(TimeDomainFederate, StartUpRefusals) {
     f.fed.fail_on = c.fail_on;
     f.fed.stop_at_start = c.stop_at_start;
     if (c.export_waves) f.a().ints(kCalcIntArray)[kExportWave - 1] = 1;
+    if (c.export_line) {
+      int32_t* line = f.a().ints(kKelm) + (f.body().word(f.a().key().section_a_start()) - 1);
+      ASSERT_GE(line[kLineType - 1], 3);  // a catenary line
+      ASSERT_LE(line[kLineType - 1], 6);
+      line[kLineHlaFlag - 1] = 1;
+    }
     int32_t ierr = 0;
     SETUP_HLA_FEDERATE(f.r.ws(), f.r.ipdms.data(), 1, f.r.lpu, ierr);
     EXPECT_EQ(ierr, c.ierr);
