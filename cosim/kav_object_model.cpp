@@ -58,25 +58,25 @@ constexpr KavAttributeSpec kPipeAttrs[] = {
 constexpr KavAttributeSpec kSimManagerAttrs[] = {{"stopRequested", kAttrInteger, 1, kForeign}};
 
 template <size_t N>
-constexpr KavClassSpec spec(const char* name, const KavAttributeSpec (&a)[N]) {
+constexpr KavClassSpec class_entry(const char* name, const KavAttributeSpec (&a)[N]) {
   return {name, a, static_cast<int32_t>(N)};
 }
 
 // Indexed by KavClass.
 constexpr KavClassSpec kClasses[kKavClassCount] = {
-    spec("KAV.Body", kBodyAttrs),
-    spec("KAV.ExternalForce", kForceAttrs),
-    spec("KAV.ReferencePoint", kReferenceAttrs),
-    spec("KAV.OneAxisControllable", kActuatorAttrs),
-    spec("KAV.SlenderSystem", kSlenderAttrs),
-    spec("KAV.IncidentWave", kIncidentAttrs),
-    spec("KAV.DiffractedWave", kDiffractedAttrs),
-    spec("KAV.LongCrestedWave", kLongCrestedAttrs),
-    spec("KAV.ControllableConnection", kConnectionAttrs),
-    spec("KAV.ConnectionPoint", kPointAttrs),
-    spec("KAV.ConnectableLineEnd", kLineEndAttrs),
-    spec("KAV.ActivePipeRoute", kPipeAttrs),
-    spec("KAV.SimManager", kSimManagerAttrs),
+    class_entry("KAV.Body", kBodyAttrs),
+    class_entry("KAV.ExternalForce", kForceAttrs),
+    class_entry("KAV.ReferencePoint", kReferenceAttrs),
+    class_entry("KAV.OneAxisControllable", kActuatorAttrs),
+    class_entry("KAV.SlenderSystem", kSlenderAttrs),
+    class_entry("KAV.IncidentWave", kIncidentAttrs),
+    class_entry("KAV.DiffractedWave", kDiffractedAttrs),
+    class_entry("KAV.LongCrestedWave", kLongCrestedAttrs),
+    class_entry("KAV.ControllableConnection", kConnectionAttrs),
+    class_entry("KAV.ConnectionPoint", kPointAttrs),
+    class_entry("KAV.ConnectableLineEnd", kLineEndAttrs),
+    class_entry("KAV.ActivePipeRoute", kPipeAttrs),
+    class_entry("KAV.SimManager", kSimManagerAttrs),
 };
 
 }  // namespace
