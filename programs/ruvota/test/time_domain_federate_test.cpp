@@ -14,6 +14,8 @@
 
 #include "cosim/kav_object_model.h"
 #include "dynamics/mass_model.h"
+#include "forces/external_forces.h"
+#include "frame/core/hla_bindings.h"
 #include "frame/core/packing.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
@@ -302,6 +304,59 @@ TEST(TimeDomainFederate, StartUpRefusals) {
       EXPECT_EQ(f.fed.log[0], "init " + path + (c.host == "   localhost" ? " live" : " logging"));
     }
   }
+}
+
+// After the join the force models find their objects and attributes through the run's
+// bindings: each kind of exported item in its own table entry (body a, item b), 0 where no
+// object exists.
+TEST(TimeDomainFederate, ForceModelsFindTheirObjects) {
+  FederateRun f;
+  ASSERT_EQ(f.prepared, 0);
+  int32_t ierr = 0;
+  SETUP_HLA_FEDERATE(f.r.ws(), f.r.ipdms.data(), 1, f.r.lpu, ierr);
+  ASSERT_EQ(ierr, 0) << f.r.print();
+  EXPECT_EQ(side_force_links().hla_active, 1);
+  KavObjectTables& t = time_domain_federate().tables;
+  const KavTableSizes& z = t.sizes();
+  ASSERT_GE(z.max_positioning_elements, 2);
+  t.positioning_slender(2, 1) = 31;
+  t.reference_point(1) = 32;
+  t.commanded_force(1) = 33;
+  struct Case {
+    const char* what;
+    int32_t kind, a, b;
+    HlaHandle object;
+  } cases[] = {
+      {"catenary system 2 of body 1", kHlaCatenarySystem, 1, 2, 31},
+      {"positioning group 2 of body 1", kHlaPositioningGroup, 1, 2, 31},
+      {"group 1 has none", kHlaCatenarySystem, 1, 1, 0},
+      {"reference point", kHlaReferencePoint, 1, 0, 32},
+      {"commanded force", kHlaExternalForce, 1, 0, 33},
+      {"body out of range", kHlaReferencePoint, 2, 0, 0},
+      {"group out of range", kHlaCatenarySystem, 1, z.max_positioning_elements + 1, 0},
+      {"thruster none", kHlaThruster, 1, 1, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hla_object_handle(c.kind, c.a, c.b), c.object) << c.what;
+  const RecordingFederation& fed = f.fed;
+  EXPECT_EQ(hla_attribute_handle(kHlaCatenarySystem, kHlaNodeCoordinates),
+            fed.attribute_of("KAV.SlenderSystem", "nodeCoordinates"));
+  EXPECT_EQ(hla_attribute_handle(kHlaThruster, kHlaThrusterForce),
+            fed.attribute_of("KAV.ExternalForce", "force"));
+  EXPECT_EQ(hla_attribute_handle(kHlaExternalForce, kHlaAttackPoint),
+            fed.attribute_of("KAV.ExternalForce", "attackPoint"));
+  EXPECT_EQ(hla_attribute_handle(kHlaReferencePoint, kHlaVelocity),
+            fed.attribute_of("KAV.ReferencePoint", "velocity"));
+  EXPECT_EQ(hla_attribute_handle(kHlaCouplingPoint, kHlaWinchSpeedCommand),
+            fed.attribute_of("KAV.OneAxisControllable", "value"));
+  EXPECT_EQ(hla_attribute_handle(kHlaCouplingPoint, kHlaPosition),
+            fed.attribute_of("KAV.ControllableConnection", "position"));
+  EXPECT_EQ(hla_attribute_handle(kHlaReferencePoint, kHlaNodeCoordinates), 0);
+  // Their values go to the same federation.
+  const double v[2] = {1.5, 2.5};
+  EXPECT_EQ(HLA_UPDATE_DOUBLE_ATTRIBUTE(33, fed.attribute_of("KAV.ExternalForce", "dInfo"), v, 2),
+            kBridgeOk);
+  EXPECT_EQ(f.fed.doubles.at({33, fed.attribute_of("KAV.ExternalForce", "dInfo")}),
+            (std::vector<double>{1.5, 2.5}));
 }
 
 // A tensioner commanded by the federation, on a work space of one coupling point: the command
