@@ -11,6 +11,8 @@
 
 #ifdef VORK_HAVE_JNI
 #include <jni.h>
+
+#include "cosim/jni_values.h"
 #endif
 
 namespace vork {
@@ -22,51 +24,6 @@ struct BridgeTexts {
   std::optional<std::string> error, detail;
 };
 
-#ifdef VORK_HAVE_JNI
-// The ambassador methods bound after the join method, with their numbers in the failure texts.
-struct MethodRow {
-  const char* name;
-  const char* signature;
-};
-constexpr MethodRow kAmbassadorMethods[] = {
-    {"getLogicalTime", "()D"},
-    {"synchronizationPointAchieved", "(Ljava/lang/String;)I"},
-    {"resignFederate", "()I"},
-    {"getClassHandle", "(Ljava/lang/String;)I"},
-    {"getClassAttributeHandle", "(ILjava/lang/String;)I"},
-    {"publishClassAttributes", "(I[I[I)I"},
-    {"subscribeClassAttributes", "(I[I[I)I"},
-    {"registerObject", "(Ljava/lang/String;I)I"},
-    {"initializeObjectAttributes", "(I[I[I)I"},
-    {"getAttributeSize", "(II)I"},
-    {"getIntegerAttribute", "(II)[I"},
-    {"getFloatAttribute", "(II)[F"},
-    {"getDoubleAttribute", "(II)[D"},
-    {"getCharacterAttribute", "(II)[C"},
-    {"isAttributeUpdated", "(II)I"},
-    {"getAttributeUpdateTime", "(II)D"},
-    {"attributeUpdated", "(II)I"},
-    {"requestAttributeUpdate", "(I)I"},
-    {"sendObjectUpdates", "(I)I"},
-    {"sendObjectUpdates", "(ID)I"},
-    {"getObjects", "(I)[I"},
-    {"getObjectName", "(I)Ljava/lang/String;"},
-    {"getObject", "(Ljava/lang/String;I)I"},
-    {"divestAttributeOwnership", "(III)I"},
-    {"acquireAttributeOwnership", "(III)I"},
-    {"inquireAttributeOwned", "(II)I"},
-    {"requestTimeAdvance", "(D)I"},
-    {"getErrorMessage", "()Ljava/lang/String;"},
-    {"getDetailedErrorMessage", "()Ljava/lang/String;"},
-};
-constexpr int kAmbassadorMethodCount = sizeof(kAmbassadorMethods) / sizeof(kAmbassadorMethods[0]);
-constexpr const char* kLogFields[11][2] = {
-    {"version", "J"},          {"startTime", "J"},        {"endTime", "J"},
-    {"nstep", "J"},            {"dt", "J"},               {"startTimeLogical", "J"},
-    {"federationName", "Ljava/lang/String;"}, {"sessionName", "Ljava/lang/String;"},
-    {"logHostName", "Ljava/lang/String;"},    {"logUserName", "Ljava/lang/String;"},
-    {"logFileName", "Ljava/lang/String;"}};
-#endif
 
 // The process-wide state: created empty when the program starts and never destroyed.
 struct BridgeState {
@@ -74,7 +31,6 @@ struct BridgeState {
   int32_t mode = 0;
   bool initialized = false;
   void* vm_library = nullptr;
-  std::string class_path_option;
 #ifdef VORK_HAVE_JNI
   JavaVM* vm = nullptr;
   JNIEnv* env = nullptr;
@@ -210,23 +166,14 @@ int32_t fail(const char* step) {
 
 }  // namespace
 
-int32_t initHLAAmbassador(const char* class_path, int32_t dummy_mode) {
-  BridgeState& b = bridge();
-  b.initialized = false;
-  b.mode = dummy_mode;
-  const bool dummy = dummy_mode != 0;
-  // The VM: a second one in the same process is refused by the platform.
-  std::string why;
+bool create_java_vm(const char* class_path, JavaVM*& vm, JNIEnv*& env, std::string& why) {
   const CreateVm create = vm_creator(why);
-  if (b.vm || !create) {
-    reportJavaError("initHLAAmbassador - JNI_CreateJavaVM");
-    if (!why.empty()) setBridgeError("initHLAAmbassador - JNI_CreateJavaVM", why.c_str());
-    return kBridgeFailed;
-  }
-  b.class_path_option = std::string("-Djava.class.path=") + (class_path ? class_path : "");
+  if (!create) return false;
+  // The class-path option is kept for the life of the process.
+  static std::string* class_path_option = new std::string;
+  *class_path_option = std::string("-Djava.class.path=") + (class_path ? class_path : "");
   JavaVMOption options[5];
-  std::string texts[5] = {b.class_path_option, "-Xms32m", "-Xmx128m", "-Xincgc",
-                          "-Dnodns=true"};
+  std::string texts[5] = {*class_path_option, "-Xms32m", "-Xmx128m", "-Xincgc", "-Dnodns=true"};
   for (int i = 0; i < 5; ++i) {
     options[i].optionString = texts[i].data();
     options[i].extraInfo = nullptr;
@@ -236,10 +183,22 @@ int32_t initHLAAmbassador(const char* class_path, int32_t dummy_mode) {
   args.nOptions = 5;
   args.options = options;
   args.ignoreUnrecognized = JNI_TRUE;
+  return create(&vm, reinterpret_cast<void**>(&env), &args) >= 0;
+}
+
+int32_t initHLAAmbassador(const char* class_path, int32_t dummy_mode) {
+  BridgeState& b = bridge();
+  b.initialized = false;
+  b.mode = dummy_mode;
+  const bool dummy = dummy_mode != 0;
+  // The VM: a second one in the same process is refused by the platform.
+  std::string why;
   JavaVM* vm = nullptr;
   JNIEnv* env = nullptr;
-  if (create(&vm, reinterpret_cast<void**>(&env), &args) < 0) {
-    return fail("initHLAAmbassador - JNI_CreateJavaVM");
+  if (b.vm || !create_java_vm(class_path, vm, env, why)) {
+    reportJavaError("initHLAAmbassador - JNI_CreateJavaVM");
+    if (!why.empty()) setBridgeError("initHLAAmbassador - JNI_CreateJavaVM", why.c_str());
+    return kBridgeFailed;
   }
   b.vm = vm;
   b.env = env;
@@ -301,16 +260,6 @@ int32_t initHLAAmbassador(const char* class_path, int32_t dummy_mode) {
 
 namespace {
 
-// Numbers of the ambassador methods in the start-up's table (from 2).
-enum AmbassadorMethod : int {
-  kGetLogicalTime = 2, kSynchronizationPointAchieved, kResignFederate, kGetClassHandle,
-  kGetClassAttributeHandle, kPublishClassAttributes, kSubscribeClassAttributes, kRegisterObject,
-  kInitializeObjectAttributes, kGetAttributeSize, kGetIntegerAttribute, kGetFloatAttribute,
-  kGetDoubleAttribute, kGetCharacterAttribute, kIsAttributeUpdated, kGetAttributeUpdateTime,
-  kAttributeUpdated, kRequestAttributeUpdate, kSendObjectUpdates, kSendObjectUpdatesAt,
-  kGetObjects, kGetObjectName, kGetObject, kDivestAttributeOwnership, kAcquireAttributeOwnership,
-  kInquireAttributeOwned, kRequestTimeAdvance, kGetErrorMessage, kGetDetailedErrorMessage,
-};
 jmethodID method(AmbassadorMethod m) { return bridge().methods[m - 2]; }
 
 // A local reference released when the operation returns.
@@ -379,72 +328,6 @@ int32_t two_lists(AmbassadorMethod m, int32_t first, const int32_t* a, const int
   return call_int(m, call_step, static_cast<jint>(first), ja.ref, jb.ref);
 }
 
-// The element kinds of attribute values: the get method, the JNI region calls and step texts.
-template <class T>
-struct Kind;
-template <>
-struct Kind<int32_t> {
-  using Array = jintArray;
-  static constexpr AmbassadorMethod get = kGetIntegerAttribute;
-  static constexpr const char* get_step = "getIntegerAttribute - GetIntArrayRegion";
-  static constexpr const char* update = "updateIntegerAttribute";
-  static constexpr const char* set_step = "SetIntArrayRegion";
-  static void read(JNIEnv* e, Array a, jsize n, int32_t* v) {
-    e->GetIntArrayRegion(a, 0, n, reinterpret_cast<jint*>(v));
-  }
-  static void write(JNIEnv* e, Array a, jsize n, const int32_t* v) {
-    e->SetIntArrayRegion(a, 0, n, reinterpret_cast<const jint*>(v));
-  }
-};
-template <>
-struct Kind<float> {
-  using Array = jfloatArray;
-  static constexpr AmbassadorMethod get = kGetFloatAttribute;
-  static constexpr const char* get_step = "getFloatAttribute - GetFloatArrayRegion";
-  static constexpr const char* update = "updateFloatAttribute";
-  static constexpr const char* set_step = "SetFloatArrayRegion";
-  static void read(JNIEnv* e, Array a, jsize n, float* v) { e->GetFloatArrayRegion(a, 0, n, v); }
-  static void write(JNIEnv* e, Array a, jsize n, const float* v) {
-    e->SetFloatArrayRegion(a, 0, n, v);
-  }
-};
-template <>
-struct Kind<double> {
-  using Array = jdoubleArray;
-  static constexpr AmbassadorMethod get = kGetDoubleAttribute;
-  static constexpr const char* get_step = "getDoubleAttribute - GetDoubleArrayRegion";
-  static constexpr const char* update = "updateDoubleAttribute";
-  static constexpr const char* set_step = "SetDoubleArrayRegion";
-  static void read(JNIEnv* e, Array a, jsize n, double* v) {
-    e->GetDoubleArrayRegion(a, 0, n, v);
-  }
-  static void write(JNIEnv* e, Array a, jsize n, const double* v) {
-    e->SetDoubleArrayRegion(a, 0, n, v);
-  }
-};
-// Characters go through direct access to the Java array, held only while copying.
-template <>
-struct Kind<char> {
-  using Array = jcharArray;
-  static constexpr AmbassadorMethod get = kGetCharacterAttribute;
-  static constexpr const char* get_step = "getCharacterAttribute - GetPrimitiveArrayCritical";
-  static constexpr const char* update = "updateCharacterAttribute";
-  static constexpr const char* set_step = "GetPrimitiveArrayCritical";
-  static void read(JNIEnv* e, Array a, jsize n, char* v) {
-    auto* c = static_cast<const jchar*>(e->GetPrimitiveArrayCritical(a, nullptr));
-    if (!c) return;
-    for (jsize i = 0; i < n; ++i) v[i] = static_cast<char>(c[i] & 0xff);
-    e->ReleasePrimitiveArrayCritical(a, const_cast<jchar*>(c), JNI_ABORT);
-  }
-  static void write(JNIEnv* e, Array a, jsize n, const char* v) {
-    auto* c = static_cast<jchar*>(e->GetPrimitiveArrayCritical(a, nullptr));
-    if (!c) return;
-    for (jsize i = 0; i < n; ++i)
-      c[i] = static_cast<jchar>(static_cast<int16_t>(static_cast<signed char>(v[i])));
-    e->ReleasePrimitiveArrayCritical(a, c, 0);
-  }
-};
-
 template <class T>
 int32_t get_values(int32_t object, int32_t attribute, T* values, int32_t capacity,
                    int32_t& count) {
@@ -452,7 +335,7 @@ int32_t get_values(int32_t object, int32_t attribute, T* values, int32_t capacit
   if (!checkBridgeInitialized()) return kBridgeFailed;
   BridgeState& b = bridge();
   JNIEnv* env = b.env;
-  using K = Kind<T>;
+  using K = JniKind<T>;
   Local<typename K::Array> a(static_cast<typename K::Array>(
       env->CallObjectMethod(b.ambassador, method(K::get), static_cast<jint>(object),
                             static_cast<jint>(attribute))));
@@ -477,7 +360,7 @@ int32_t update_values(int32_t object, int32_t attribute, const T* values, int32_
   if (!checkBridgeInitialized()) return kBridgeFailed;
   BridgeState& b = bridge();
   JNIEnv* env = b.env;
-  using K = Kind<T>;
+  using K = JniKind<T>;
   const std::string op = K::update;
   Local<typename K::Array> a(static_cast<typename K::Array>(
       env->CallObjectMethod(b.ambassador, method(K::get), static_cast<jint>(object),
@@ -988,6 +871,11 @@ int32_t not_started() {
   checkBridgeInitialized();
   return kBridgeFailed;
 }
+// A get or update without a bridge: nothing counted.
+int32_t none_counted(int32_t& count) {
+  count = 0;
+  return not_started();
+}
 }  // namespace
 
 int32_t resignFederate() { return not_started(); }
@@ -1015,36 +903,28 @@ int32_t initializeObjectAttributes(int32_t, const int32_t*, const int32_t*, int3
 }
 int32_t getAttributeSize(int32_t, int32_t) { return not_started(); }
 int32_t getIntegerAttribute(int32_t, int32_t, int32_t*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t getFloatAttribute(int32_t, int32_t, float*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t getDoubleAttribute(int32_t, int32_t, double*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t getCharacterAttribute(int32_t, int32_t, char*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t updateIntegerAttribute(int32_t, int32_t, const int32_t*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t updateFloatAttribute(int32_t, int32_t, const float*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t updateDoubleAttribute(int32_t, int32_t, const double*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t updateCharacterAttribute(int32_t, int32_t, const char*, int32_t, int32_t& count) {
-  count = 0;
-  return not_started();
+  return none_counted(count);
 }
 int32_t isAttributeUpdated(int32_t, int32_t) { return not_started(); }
 double getAttributeUpdateTime(int32_t, int32_t) { return not_started() < 0 ? -2.0 : 0.0; }

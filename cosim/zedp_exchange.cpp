@@ -31,9 +31,10 @@ struct ZedpState {
 };
 ZedpState& zs() { return rt().state<ZedpState>(); }
 
-bool participates(const ZedpBody& b) {
-  return b.outputs_kind23 > 0 && b.dp_kind == kZedpController;
-}
+// A body takes part when its DP system leaves the control to the external controller. Its
+// stored DP-estimator outputs do not decide: the storage selection keeps no estimators for such a
+// system, so that the link would never serve a body.
+bool participates(const ZedpBody& b) { return b.dp_kind == kZedpController; }
 
 bool force_factor_of(const char* unit, float& f) {
   const std::string_view u(unit, 8);

@@ -1,6 +1,5 @@
 // The per-step exchange with the external DP controller: the state of every body whose DP
-// system leaves its controller to the external program (controller kind 4, with stored outputs
-// of result kind 23) goes out as four kinds of sentence, and the thrust and direction the
+// system leaves its controller to the external program (controller kind 4) goes out as four kinds of sentence, and the thrust and direction the
 // controller commands come back for each of the body's thrusters.
 //
 // Outgoing, per participating body (Q its running number among them, D = 57.295776 degrees per

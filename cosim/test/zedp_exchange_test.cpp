@@ -79,6 +79,13 @@ TEST(Zedpco, RefusesWhatTheLinkCannotServe) {
               c.accepted)
         << c.unit << out;
   }
+  // A body of the external controller takes part without stored DP estimators (the storage
+  // keeps none for it): the exchange is tried, and fails for want of a bridge.
+  std::memcpy(x.system.mass_unit, "MG      ", 8);
+  x.system.bodies[0].outputs_kind23 = 0;
+  ierr = 0;
+  out = printed([&] { ZEDPCO(x.system, 1, kOut, ierr); });
+  EXPECT_NE(out.find("LABEL  150"), std::string::npos) << out;
   x.system.bodies[0].dp_kind = kPidController;
   ierr = 0;
   out = printed([&] { ZEDPCO(x.system, 2, kOut, ierr); });

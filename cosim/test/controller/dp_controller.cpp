@@ -2,7 +2,9 @@
 // writes the port number into the file given first, accepts one connection, and answers each
 // message (4-byte big-endian length and the bytes) with the next line of the reply file given
 // third, after appending the message to the log file given second. A reply line "close" ends
-// the connection instead, "silent" waits without answering until the peer goes.
+// the connection instead, "silent" waits without answering until the peer goes, "repeat"
+// answers this and every later message with the reply before it (a controller that holds its
+// command, for runs of many steps; the log then keeps only the first and the last message).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
   const int s = accept(listener, nullptr, nullptr);
   std::ifstream replies(argv[3]);
   std::ofstream log(argv[2], std::ios::binary);
+  std::string previous, last_message;
+  bool repeating = false;
   for (;;) {
     unsigned char head[4];
     if (recv(s, head, 4, MSG_WAITALL) != 4) break;
@@ -41,10 +45,22 @@ int main(int argc, char** argv) {
                        (uint32_t{head[2]} << 8) | head[3];
     std::string m(n, '\0');
     if (n && recv(s, m.data(), n, MSG_WAITALL) != static_cast<ssize_t>(n)) break;
-    log << m << "\n=====\n";
-    log.flush();
+    if (!repeating) {
+      log << m << "\n=====\n";
+      log.flush();
+    } else {
+      last_message = m;
+    }
     std::string r;
-    if (!std::getline(replies, r) || r == "close") break;
+    if (repeating) {
+      r = previous;
+    } else if (!std::getline(replies, r) || r == "close") {
+      break;
+    } else if (r == "repeat") {
+      repeating = true;
+      r = previous;
+    }
+    previous = r;
     if (r == "silent") {
       char c;
       recv(s, &c, 1, 0);  // until the peer gives up
@@ -56,6 +72,7 @@ int main(int argc, char** argv) {
                                   static_cast<unsigned char>(k >> 8), static_cast<unsigned char>(k)};
     if (send(s, out, 4, 0) != 4 || send(s, r.data(), r.size(), 0) != static_cast<ssize_t>(k)) break;
   }
+  if (repeating && !last_message.empty()) log << last_message << "\n=====\n";
   close(s);
   close(listener);
   return 0;

@@ -80,6 +80,21 @@ public abstract class AmbassadorBase {
     return 0;
   }
 
+  // The asynchronous form: the point is announced and achieved; isSynchronizationPointAchieved
+  // then answers 1 for it (the federations here hold no federate back).
+  private final java.util.Set<String> achieved = new java.util.HashSet<>();
+
+  public int synchronizationPointAchievedAsync(String label) throws Exception {
+    core().synchronizationPointAchieved(federate, label);
+    achieved.add(label);
+    return 0;
+  }
+
+  public int isSynchronizationPointAchieved(String label) {
+    core();
+    return achieved.contains(label) ? 1 : 0;
+  }
+
   public int resignFederate() throws Exception {
     if (federate == 0) return failure(-1, "HLA state error", "Federate not joined to a federation");
     final FederationCore c = core;
