@@ -14,6 +14,7 @@
 #include "platform/fio/put.h"
 #include "platform/process/signals.h"
 #include "programs/ruvota/federate_stand_ins.h"
+#include "programs/ruvota/time_domain_federate.h"
 #include "programs/ruvota/integrators.h"
 #include "programs/ruvota/per_step_preparation.h"
 #include "programs/ruvota/pregenerated_data_file.h"
@@ -123,7 +124,8 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
   float* buffer = a.reals(kBlockBufferArray);
   const TestPrintTable tp;
   int32_t m = 0, reported = 0;
-  for (int32_t l = range.first_block; l <= range.last_block; ++l) {
+  bool manager_stop = false;  // the federation's simulation manager asked the run to stop
+  for (int32_t l = range.first_block; l <= range.last_block && !manager_stop; ++l) {
     // A stop signal waits for the block's end, so that the block's columns, KEY and MFP go out
     // together.
     process::StopDeferral block_deferral;
@@ -159,6 +161,17 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
       }
       VORK_HLA_UPDATES(m, dt, iw, ipdms, k, 2, lpu, ierr);
       if (traced_error_exit(ierr < 0, "TIMINT", 170, lpu, ierr)) return;
+      if (key[kHlaFlag] == 1) {
+        manager_stop = hla_stop_requested(lpu, ierr);
+        if (traced_error_exit(ierr < 0, "TIMINT", 180, lpu, ierr)) return;
+        if (manager_stop) {
+          fio::blank(lpu);
+          fio::Rec r;
+          r.A("     STOP REQUESTED BY THE SIMULATION MANAGER AFTER STEP").I(m, 8);
+          fio::put(lpu, r);
+          break;
+        }
+      }
       fio::long_loop_step();
       if (process::pending_stop_signal() != 0) break;
     }

@@ -1,0 +1,162 @@
+package brentalo.hla.hub;
+
+import brentalo.hla.core.FederationCore;
+import java.io.BufferedReader;
+import java.io.IOException;
+import java.io.InputStreamReader;
+import java.io.OutputStreamWriter;
+import java.io.Writer;
+import java.net.InetSocketAddress;
+import java.net.Socket;
+import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.List;
+
+// A federate's side of a federation hub in another process: every operation of the federation
+// core is one request to the hub over TCP and waits for its answer; the connection is made at
+// the first request (the join), so that its failure reaches the ambassador with its own text. A hub that cannot be
+// reached, closes the connection or answers what the protocol does not allow makes the
+// operation throw, with a message that says which; the ambassador reports it as a failure.
+public final class HubFederation implements FederationCore {
+  private static final int CONNECT_TIMEOUT_MS = 5000;
+  private static final int ANSWER_TIMEOUT_MS = 60000;
+
+  private final String host;
+  private final int port;
+  private final String federation;
+  private Socket socket;  // connected at the first request, the join
+  private BufferedReader in;
+  private Writer out;
+
+  public HubFederation(String host, int port, String federation) {
+    this.host = host.trim();
+    this.port = port;
+    this.federation = federation;
+  }
+
+  private String where() { return "Federation hub '" + host + "' port " + port; }
+
+  private void connect() throws IOException {
+    final Socket s = new Socket();
+    try {
+      s.connect(new InetSocketAddress(host, port), CONNECT_TIMEOUT_MS);
+      s.setSoTimeout(ANSWER_TIMEOUT_MS);
+      s.setTcpNoDelay(true);
+    } catch (IOException e) {
+      s.close();
+      throw new IOException(where() + " cannot be reached: " + e.getMessage(), e);
+    }
+    socket = s;
+    in = new BufferedReader(new InputStreamReader(s.getInputStream(), StandardCharsets.UTF_8));
+    out = new OutputStreamWriter(s.getOutputStream(), StandardCharsets.UTF_8);
+  }
+
+  // One request; the answer's result fields (after "OK").
+  private String[] call(Object... request) throws IOException {
+    if (socket == null) connect();
+    try {
+      out.write(HubProtocol.line(request));
+      out.write('\n');
+      out.flush();
+    } catch (IOException e) {
+      throw new IOException(where() + " left: " + e.getMessage(), e);
+    }
+    final String answer = in.readLine();
+    if (answer == null)
+      throw new IOException(where() + " closed the connection");
+    final String[] f = HubProtocol.fields(answer);
+    if (f[0].equals("ERR")) throw new IllegalStateException(f.length > 1 ? f[1] : "Refused by the hub");
+    if (!f[0].equals("OK"))
+      throw new IOException("Malformed answer from the federation hub: '" + shortened(answer) + "'");
+    final String[] r = new String[f.length - 1];
+    System.arraycopy(f, 1, r, 0, r.length);
+    return r;
+  }
+
+  private static String shortened(String s) { return s.length() > 60 ? s.substring(0, 60) + "..." : s; }
+
+  private int integer(String[] r) throws IOException {
+    try {
+      return Integer.parseInt(r[0]);
+    } catch (RuntimeException e) {
+      throw new IOException("Malformed answer from the federation hub: a number was expected");
+    }
+  }
+
+  @Override public int join(String federate, double lookahead) throws Exception {
+    return integer(call("JOIN", federation, federate, lookahead));
+  }
+  @Override public void resign(int federate) throws Exception {
+    try {
+      call("RESIGN", federate);
+    } finally {
+      if (socket != null) socket.close();
+      socket = null;
+    }
+  }
+  @Override public int classHandle(String name) throws Exception { return integer(call("CLASS", name)); }
+  @Override public int attributeHandle(int c, String name) throws Exception {
+    return integer(call("ATTRIBUTE", c, name));
+  }
+  @Override public String attributeName(int a) throws Exception { return call("ATTRNAME", a)[0]; }
+  @Override public void publish(int f, int c, int[] a, int[] t) throws Exception {
+    call("PUBLISH", f, c, HubProtocol.ints(a), HubProtocol.ints(t));
+  }
+  @Override public void subscribe(int f, int c, int[] a, int[] t) throws Exception {
+    call("SUBSCRIBE", f, c, HubProtocol.ints(a), HubProtocol.ints(t));
+  }
+  @Override public int registerObject(int f, String name, int c) throws Exception {
+    return integer(call("REGISTER", f, name, c));
+  }
+  @Override public void initializeAttributes(int f, int o, int[] a, int[] sizes) throws Exception {
+    call("INITIALIZE", f, o, HubProtocol.ints(a), HubProtocol.ints(sizes));
+  }
+  @Override public int objectHandle(String name, int c) throws Exception {
+    return integer(call("OBJECT", name, c));
+  }
+  @Override public String objectName(int o) throws Exception { return call("OBJECTNAME", o)[0]; }
+  @Override public int objectClass(int o) throws Exception { return integer(call("OBJECTCLASS", o)); }
+  @Override public int[] objects(int c) throws Exception {
+    return HubProtocol.parseInts(call("OBJECTS", c)[0]);
+  }
+  @Override public int owner(int o, int a) throws Exception { return integer(call("OWNER", o, a)); }
+  @Override public boolean divest(int f, int o, int a) throws Exception {
+    return integer(call("DIVEST", f, o, a)) == 1;
+  }
+  @Override public boolean acquire(int f, int o, int a) throws Exception {
+    return integer(call("ACQUIRE", f, o, a)) == 1;
+  }
+  @Override public void send(int f, int o, int[] a, Object[] values, double time) throws Exception {
+    Object[] request = new Object[5 + a.length];
+    request[0] = "SEND";
+    request[1] = f;
+    request[2] = o;
+    request[3] = time;
+    request[4] = HubProtocol.ints(a);
+    for (int i = 0; i < a.length; ++i) request[5 + i] = HubProtocol.value(values[i]);
+    call(request);
+  }
+  @Override public List<Reflection> drain(int f) throws Exception {
+    final String[] r = call("DRAIN", f);
+    final List<Reflection> out = new ArrayList<>();
+    try {
+      if (r.length % 4 != 0) throw new IllegalArgumentException("fields");
+      for (int i = 0; i < r.length; i += 4)
+        out.add(new Reflection(Integer.parseInt(r[i]), Integer.parseInt(r[i + 1]),
+            HubProtocol.parseValue(r[i + 3]), Double.parseDouble(r[i + 2])));
+    } catch (RuntimeException e) {
+      throw new IOException("Malformed answer from the federation hub: values expected");
+    }
+    return out;
+  }
+  @Override public void synchronizationPointAchieved(int f, String label) throws Exception {
+    call("SYNC", f, label);
+  }
+  @Override public double requestTimeAdvance(int f, double time) throws Exception {
+    try {
+      return Double.parseDouble(call("ADVANCE", f, time)[0]);
+    } catch (NumberFormatException e) {
+      throw new IOException("Malformed answer from the federation hub: a time was expected");
+    }
+  }
+}

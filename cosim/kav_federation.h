@@ -1,0 +1,70 @@
+// The federation as the time-domain federate sees it: the bridge operations of a start-up and of
+// the per-step exchange, in one interface. The run's federation is the Java bridge; a test puts
+// a recording federation of its own in its place (set_kav_federation), so that the federate's
+// calls, names, counts and values can be compared with what the object model demands.
+//
+// Every operation reports a status: 0 success, negative the bridge's failure code (-2 failed,
+// -3 no data). Handles are the bridge's 32-bit integers; a failed look-up gives -1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/fio/text.h"
+
+namespace vork {
+
+class KavFederation {
+ public:
+  virtual ~KavFederation() = default;
+  virtual bool initialized() = 0;
+  virtual void init(const std::string& class_path, bool logging, int32_t& status) = 0;
+  virtual void join(const std::string& host, int32_t port, const std::string& federation,
+                    const std::string& federate, double time_step, int32_t& status) = 0;
+  virtual void join_logging(const std::string& file, const std::string& federation,
+                            double time_step, int32_t& status) = 0;
+  virtual void sync_achieved(const std::string& label, int32_t& status) = 0;
+  virtual void class_handle(const std::string& name, int32_t& handle, int32_t& status) = 0;
+  virtual void attribute_handle(int32_t cls, const std::string& name, int32_t& handle,
+                                int32_t& status) = 0;
+  virtual void publish(int32_t cls, const int32_t* attrs, const int32_t* types, int32_t n,
+                       int32_t& status) = 0;
+  virtual void subscribe(int32_t cls, const int32_t* attrs, const int32_t* types, int32_t n,
+                         int32_t& status) = 0;
+  virtual void register_object(const std::string& name, int32_t cls, int32_t& handle,
+                               int32_t& status) = 0;
+  virtual void initialize_attributes(int32_t object, const int32_t* attrs, const int32_t* sizes,
+                                     int32_t n, int32_t& status) = 0;
+  // Updates: n values for the next send of the object.
+  virtual void update_integer(int32_t object, int32_t attr, const int32_t* v, int32_t n,
+                              int32_t& status) = 0;
+  virtual void update_float(int32_t object, int32_t attr, const float* v, int32_t n,
+                            int32_t& status) = 0;
+  virtual void update_double(int32_t object, int32_t attr, const double* v, int32_t n,
+                             int32_t& status) = 0;
+  virtual void update_character(int32_t object, int32_t attr, FCStr text, int32_t& status) = 0;
+  virtual void send(int32_t object, int32_t& status) = 0;
+  virtual void send_at(int32_t object, double time, int32_t& status) = 0;
+  virtual void get_object(const std::string& name, int32_t cls, int32_t& handle,
+                          int32_t& status) = 0;
+  // Reads: at most `capacity` values; `count` is the number the federation holds (it may exceed
+  // the capacity: the caller refuses such a value).
+  virtual void get_integer(int32_t object, int32_t attr, int32_t* v, int32_t capacity,
+                           int32_t& count, int32_t& status) = 0;
+  virtual void get_double(int32_t object, int32_t attr, double* v, int32_t capacity,
+                          int32_t& count, int32_t& status) = 0;
+  virtual void is_updated(int32_t object, int32_t attr, int32_t& updated, int32_t& status) = 0;
+  virtual void divest(int32_t object, int32_t attr, int32_t mode, int32_t& status) = 0;
+  virtual void acquire(int32_t object, int32_t attr, int32_t mode, int32_t& status) = 0;
+  virtual void request_time_advance(double time, int32_t& status) = 0;
+  // The bridge's last error text and detailed text, blank padded to the field.
+  virtual void error_message(FStr text) = 0;
+  virtual void detailed_error_message(FStr text) = 0;
+};
+
+// The run's federation: the one a test set, else the Java bridge.
+KavFederation& kav_federation();
+// Puts `f` in place of the bridge for the current run (nullptr: back to the bridge).
+void set_kav_federation(KavFederation* f);
+
+}  // namespace vork

@@ -1,0 +1,237 @@
+// The exchange of the time-domain federate around every step: before it, the commands of the
+// other federates (tensioner set tensions, the motion of controlled coupling points); after it,
+// the states of the published bodies stamped with the step's time, the states of bodies moved
+// by another federate taken in, and the time advance. Nothing here allocates or formats text
+// unless a value is refused or a call fails.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "cosim/kav_federation.h"
+#include "dynamics/body_state.h"
+#include "forces/winch.h"
+#include "frame/core/rotation.h"
+#include "frame/core/trace.h"
+#include "frame/simulation_records.h"
+#include "frame/system_records.h"
+#include "platform/fio/put.h"
+#include "programs/ruvota/federate_stand_ins.h"
+#include "programs/ruvota/time_domain_federate.h"
+#include "programs/ruvota/time_domain_federate_model.h"
+#include "qob/workspace.h"
+
+namespace vork {
+
+namespace {
+
+enum class Got { kValue, kKept, kFailed };
+
+// The bridge's two texts on the unit (error text of `width` characters).
+void bridge_texts(int32_t lpu, int32_t width) {
+  KavFederation& fed = kav_federation();
+  char text[120], detail[1000];
+  std::fill_n(text, 120, ' ');
+  std::fill_n(detail, 1000, ' ');
+  fed.error_message(FStr(text, width));
+  fed.detailed_error_message(FStr(detail, 1000));
+  std::string_view a(text, width), b(detail, 1000);
+  a = a.substr(0, a.find_last_not_of(' ') + 1);
+  b = b.substr(0, b.find_last_not_of(' ') + 1);
+  fio::put(lpu, a);
+  fio::put(lpu, b);
+}
+
+bool failed(int32_t lpu, int32_t& ierr) {
+  bridge_texts(lpu, 100);
+  ierr = -1;
+  return false;
+}
+
+// n values of an attribute into v. A value that does not fit the n places or is not finite is
+// refused with a warning, and v keeps its previous contents; so does an attribute without data.
+Got read_values(int32_t object, int32_t attribute, double* v, int32_t n, const char* what,
+                int32_t number, int32_t lpu) {
+  constexpr int32_t kCapacity = 12;
+  double got[kCapacity];
+  int32_t count = 0, st = 0;
+  kav_federation().get_double(object, attribute, got, std::min(n, kCapacity), count, st);
+  if (st == -3) return Got::kKept;
+  if (st != 0) return Got::kFailed;
+  bool fits = count == n && n <= kCapacity;
+  for (int32_t i = 0; fits && i < n; ++i) fits = std::isfinite(got[i]);
+  if (!fits) {
+    fio::Rec r;
+    r.A(" *** WARNING, ").A(what).I(number, 5).A(" FROM THE FEDERATION REFUSED, PREVIOUS VALUE KEPT");
+    fio::put(lpu, r);
+    return Got::kKept;
+  }
+  std::copy(got, got + n, v);
+  return Got::kValue;
+}
+
+bool update(int32_t o, KavClass c, int32_t a, const double* v, int32_t n) {
+  int32_t st = 0;
+  kav_federation().update_double(o, time_domain_federate().handles.attr(c, a), v, n, st);
+  return st == 0;
+}
+
+}  // namespace
+
+// Tensioners under the federation's control: the commanded set tension in, the set tension and
+// the stroke position back.
+void UPD_HLA_WINCH_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr) {
+  TimeDomainFederate& f = time_domain_federate();
+  const KavClass A = KavClass::kOneAxisControllable;
+  for (int32_t p = 1; p <= m.coupling_points(); ++p) {
+    const int32_t o = f.tables.tensioner(p);
+    if (o < 0) continue;
+    float* block = m.point_block(p);
+    double value = double{block[kTensionerTarget]} * f.force_factor;
+    const Got g = read_values(o, f.handles.attr(A, kav::kValue), &value, 1,
+                              "TENSIONER COMMAND OF COUPLING POINT", p, lpu);
+    if (g == Got::kFailed) {
+      failed(lpu, ierr);
+      return;
+    }
+    if (g == Got::kValue) block[kTensionerTarget] = static_cast<float>(value / f.force_factor);
+    const double feedback[2] = {double{f.force_factor} * block[kTensionerSetTension],
+                                block[kTensionerPosition]};
+    int32_t st = 0;
+    if (!update(o, A, kav::kFeedback, feedback, 2)) return void(failed(lpu, ierr));
+    kav_federation().send(o, st);
+    if (st != 0) return void(failed(lpu, ierr));
+  }
+}
+
+// The position and velocity of every coupling point whose motion another federate prescribes.
+void UPD_HLA_CONNECTIONS(const FederateModel& m, int32_t lpu, int32_t& ierr) {
+  TimeDomainFederate& f = time_domain_federate();
+  const KavClass C = KavClass::kControllableConnection;
+  for (int32_t p = 1; p <= m.coupling_points(); ++p) {
+    const int32_t o = f.tables.connection(p);
+    if (o < 0) continue;
+    double* motion = f.point_motion.data() + 12 * (p - 1);
+    if (read_values(o, f.handles.attr(C, kav::kConnPosition), motion, 6,
+                    "FEDERATION POSITION OF COUPLING POINT", p, lpu) == Got::kFailed ||
+        read_values(o, f.handles.attr(C, kav::kConnVelocity), motion + 6, 6,
+                    "FEDERATION VELOCITY OF COUPLING POINT", p, lpu) == Got::kFailed)
+      return void(failed(lpu, ierr));
+  }
+}
+
+void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, int32_t& ierr) {
+  TimeDomainFederate& f = time_domain_federate();
+  const KavClass B = KavClass::kBody;
+  const KavHandles& h = f.handles;
+  for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
+    const int32_t o = f.tables.foreign_body(ib);
+    if (o < 0) continue;
+    double* x = m.state(ib);
+    const double* r = m.rotation(ib);
+    // What the other federate last sent, starting from the body's present state.
+    double pos[6], vel[6], est[6], est_rate[6], acc[6] = {0, 0, 0, 0, 0, 0};
+    std::copy(x, x + 6, pos);
+    std::copy(x + 6, x + 12, vel);
+    std::copy(pos, pos + 6, est);
+    std::copy(vel, vel + 6, est_rate);
+    const Got ge = read_values(o, h.attr(B, kav::kEstPosition), est, 6, "EST_POSITION OF BODY", ib, lpu);
+    const Got gr = read_values(o, h.attr(B, kav::kEstVelocity), est_rate, 6, "EST_VELOCITY OF BODY", ib, lpu);
+    const Got gp = read_values(o, h.attr(B, kav::kPosition), pos, 6, "POSITION OF BODY", ib, lpu);
+    const Got gv = read_values(o, h.attr(B, kav::kVelocity), vel, 6, "VELOCITY OF BODY", ib, lpu);
+    const Got ga = read_values(o, h.attr(B, kav::kAcceleration), acc, 6, "ACCELERATION OF BODY", ib, lpu);
+    if (gp == Got::kFailed || gv == Got::kFailed) return void(failed(lpu, ierr));
+    if (ga != Got::kValue) std::fill_n(acc, 6, 0.0);
+    const bool estimates = ge == Got::kValue && gr == Got::kValue;
+    const double* p = estimates ? est : pos;
+    const double* v = estimates ? est_rate : vel;
+    std::copy(p, p + 6, x);
+    std::copy(v, v + 3, x + 6);
+    double local[6];
+    std::copy(v, v + 6, local);
+    ROTATE_VEC6_T_D(local, r);
+    std::copy(local, local + 6, m.local_velocity(ib));
+    SLOPE_TRANSFORM(x + 3, local + 3, x + 9);
+    double* a = m.global_acceleration(ib);
+    std::copy(acc, acc + 3, a);
+    EULER_ACCELERATIONS(x + 3, local + 3, acc + 3, x + 9, a + 3);
+  }
+  for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
+    const int32_t o = f.tables.body(ib);
+    if (o < 0) continue;
+    const double* x = m.state(ib);
+    const double* r = m.rotation(ib);
+    double vel[6], acc[6], est[6], est_rate[6];
+    std::copy(m.local_velocity(ib), m.local_velocity(ib) + 6, vel);
+    std::copy(m.local_acceleration(ib), m.local_acceleration(ib) + 6, acc);
+    ROTATE_VEC6_D(vel, r);
+    ROTATE_VEC6_D(acc, r);
+    for (int i = 0; i < 6; ++i) {
+      est_rate[i] = acc[i] * dt + vel[i];
+      est[i] = vel[i] * dt + x[i];
+    }
+    int32_t st = 0;
+    if (!update(o, B, kav::kPosition, x, 6) || !update(o, B, kav::kVelocity, vel, 6) ||
+        !update(o, B, kav::kAcceleration, acc, 6) || !update(o, B, kav::kEstPosition, est, 6) ||
+        !update(o, B, kav::kEstVelocity, est_rate, 6))
+      return void(failed(lpu, ierr));
+    kav_federation().send_at(o, f.advance_time, st);
+    if (st != 0) return void(failed(lpu, ierr));
+  }
+}
+
+void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, int32_t,
+                      int32_t mode, int32_t lpu, int32_t& ierr) {
+  TimeDomainFederate& f = time_domain_federate();
+  // Only a joined federate has objects to update. The visualisation log gets its start values
+  // before the first step; its values of each step are not written by this build, so a run that
+  // asks for them ends instead of leaving the log at the start.
+  if (!f.joined || !f.tables.allocated()) {
+    const WorkspaceArrays a{iw, ipdms};
+    const bool hla = a.key()[kHlaFlag] == 1;
+    const bool vis = a.ints(kCalcIntArray)[kWriteVisualisation - 1] == 1;
+    if (mode == 2 && vis && !hla) {
+      fio::put(lpu, std::string(" *** ERROR, NOT YET AVAILABLE : THE VISUALISATION VALUES OF A "
+                                "TIME STEP (VORK_HLA_UPDATES)"));
+      traced_error_exit(true, "VORK_HLA_UPDATES", 100, lpu, ierr);
+    }
+    return;
+  }
+  const FederateModel model(iw, ipdms);
+  const bool hla = model.key()[kHlaFlag] == 1;
+  int32_t label = 0;
+  if (mode == 2 && hla) {
+    // The step's end time, in double precision.
+    f.advance_time = m * dt;
+    if (model.key()[kFemCoupledBodies] == 0) {
+      HLA_EXCHANGE_BODY_STATES(model, dt, lpu, ierr);
+      label = 1002;
+      if (ierr == 0) {
+        int32_t st = 0;
+        kav_federation().request_time_advance(f.advance_time, st);
+        if (st != 0) {
+          bridge_texts(lpu, 100);
+          ierr = -1;
+          label = 2000;
+        }
+      }
+    }
+  } else if (mode == 1 && hla) {
+    UPD_HLA_WINCH_CONTROL(model, lpu, ierr);
+    label = 1004;
+    if (ierr == 0) {
+      UPD_HLA_CONNECTIONS(model, lpu, ierr);
+      label = 1005;
+    }
+  }
+  if (ierr >= 0) return;
+  ierr = -1;
+  TRACE_ERROR_RETURN("VORK_HLA_UPDATES", label, lpu, ierr);
+  fio::blank(lpu);
+  fio::Rec r;
+  r.A("     HLA_Time = ").E(f.advance_time, 20, 12);
+  fio::put(lpu, r);
+  fio::blank(lpu);
+  bridge_texts(lpu, 120);
+}
+
+}  // namespace vork

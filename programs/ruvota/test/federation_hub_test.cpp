@@ -1,0 +1,278 @@
+// The time-domain program against the federation hub as a second process: the run joins through
+// the Java bridge, registers its objects, passes the three synchronisation points, publishes the
+// barge stamped with the step's time or follows the hub's body, and ends on the manager's stop
+// request; the hub's record of what it received is compared. A hub that cannot be reached,
+// leaves or answers garbage ends the run with the bridge's texts and IERR -1.
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cosim/test/vm_child.h"
+#include "frame/core/packing.h"
+#include "frame/simulation_records.h"
+#include "frame/system_records.h"
+#include "dynamics/mass_model.h"
+#include "platform/process/runtime.h"
+#include "platform/testing/testing.h"
+#include "programs/ruvota/test/barge_run.h"
+
+namespace vork {
+namespace {
+
+#ifdef VORK_FEDWRAP_JAR
+
+namespace fs = std::filesystem;
+using vm_test::check;
+
+// The hub process: started with its options, its port read from the file it writes.
+struct Hub {
+  Hub(const fs::path& dir, const std::vector<std::string>& options) : record(dir / "hub.rec") {
+    const fs::path port_file = dir / "hub.port";
+    const std::string java = std::string(std::getenv("JAVA_HOME")) + "/bin/java";
+    std::vector<std::string> args = {java, "-cp", VORK_FEDWRAP_JAR,
+                                     "brentalo.hla.hub.FederationHub", "--port-file",
+                                     port_file.string(), "--record", record.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    pid = fork();
+    if (pid == 0) {
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    for (int i = 0; i < 400 && port == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::ifstream in(port_file);
+      if (in) in >> port;
+    }
+  }
+  ~Hub() {
+    if (pid <= 0) return;
+    for (int i = 0; i < 100; ++i) {
+      if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  // The record's requests (the part before the answer), split into fields.
+  std::vector<std::vector<std::string>> requests() const {
+    std::vector<std::vector<std::string>> out;
+    std::ifstream in(record);
+    std::string line;
+    while (std::getline(in, line)) {
+      line = line.substr(0, line.find("\t=>\t"));
+      std::vector<std::string> f;
+      std::stringstream s(line);
+      std::string x;
+      while (std::getline(s, x, '\t')) f.push_back(x);
+      out.push_back(f);
+    }
+    return out;
+  }
+  fs::path record;
+  pid_t pid = -1;
+  int port = 0;
+};
+
+// A loopback port that was free a moment ago and has no listener now.
+int free_port() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+    port = ntohs(a.sin_port);
+  close(fd);
+  return port;
+}
+
+void put_text(int32_t* words, const std::string& text) { PACK_TEXT_WORDS(FCStr(text), words, 120); }
+
+// The barge run of one case, in a child process (one Java VM per process): its status and print.
+struct Outcome {
+  int32_t status = 0;
+  std::string print;
+  std::vector<double> state;  // the barge's final position
+};
+
+bool run_barge(int port, bool driven, Outcome& out) {
+  testing::ScopedRuntime rt;
+  rt->env_override["FEDWRAP_PATH"] = std::string(VORK_FEDWRAP_JAR);
+  barge_test::BargeRun r({});
+  if (!check(r.prepare() == 0, "prepared")) return false;
+  const WorkspaceArrays a{r.ws(), r.ipdms.data()};
+  int32_t* key = a.ints(kKeyArray);
+  key[kHlaFlag - 1] = 1;
+  key[kHlaPort - 1] = port;
+  int32_t* text = a.ints(kTextArray);
+  put_text(text + kHlaHostText - 1, "127.0.0.1");
+  put_text(text + kHlaFederationText - 1, "KavFed");
+  put_text(text + kHlaFederateText - 1, "ruvota-1");
+  BodyKeyRecord<int32_t> body(a.ints(kIkbdy), key[kNikbdy - 1], 1);
+  int32_t* body_text = text + (a.key().body_text_start(1) - 1);
+  if (driven) {
+    body[kBodyType] = 4;
+    body[kImportCode] = 2;
+    put_text(body_text + kImportNameText - 1, "TUG_1");
+  } else {
+    body[kHlaExport] = 1;
+    put_text(body_text + kHlaExportText - 1, "BARGE_HLA");
+  }
+  out.status = r.run();
+  out.print = r.print();
+  const double* x = a.doubles(kStateArray);
+  out.state.assign(x, x + 6);
+  return true;
+}
+
+std::vector<std::vector<std::string>> with_op(const std::vector<std::vector<std::string>>& r,
+                                              const std::string& op) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& f : r)
+    if (!f.empty() && f[0] == op) out.push_back(f);
+  return out;
+}
+
+TEST(FederationHub, PublishedBargeStampedWithTheStepTime) {
+  SKIP_WITHOUT_VM();
+  testing::TempDir dir;
+  Hub hub(dir.path(), {"--stop-after", "5", "--body", "TUG_1", "--force", "TUG_PUSH"});
+  ASSERT_GT(hub.port, 0) << "the hub did not start";
+  const int port = hub.port;
+  const fs::path rec = hub.record;
+  EXPECT_EQ(vm_test::in_child([&] {
+              Outcome o;
+              if (!run_barge(port, false, o)) return false;
+              bool ok = check(o.status == 0, "run status 0:\n" + o.print);
+              ok &= check(o.print.find("STOP REQUESTED BY THE SIMULATION MANAGER AFTER STEP       5") !=
+                              std::string::npos, "stop line");
+              // The last body values the hub got are the final state.
+              std::ofstream(rec.string() + ".state") << o.state[0] << " " << o.state[2];
+              return ok;
+            }),
+            0);
+  const auto r = hub.requests();
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r[0], (std::vector<std::string>{"JOIN", "KavFed", "ruvota-1", "0.25"}));
+  // One object, the barge, with five attributes of six values.
+  const auto reg = with_op(r, "REGISTER");
+  ASSERT_EQ(reg.size(), 1u);
+  EXPECT_EQ(reg[0][2], "BARGE_HLA");
+  const auto init = with_op(r, "INITIALIZE");
+  ASSERT_EQ(init.size(), 1u);
+  EXPECT_EQ(init[0][4], "6 6 6 6 6");
+  // The synchronisation points in order.
+  std::vector<std::string> labels;
+  for (const auto& f : with_op(r, "SYNC")) labels.push_back(f[2]);
+  // (The bridge passes names without their trailing blanks.)
+  EXPECT_EQ(labels, (std::vector<std::string>{"Object_Registration_Completed",
+                                              "Object_Initialization_Completed",
+                                              "Object_Discovery_Completed"}));
+  // The start value untimed (time 0), then one send per step at m dt, and the advances.
+  const auto sends = with_op(r, "SEND");
+  ASSERT_EQ(sends.size(), 6u);
+  std::vector<double> advances;
+  for (const auto& f : with_op(r, "ADVANCE")) advances.push_back(std::stod(f[2]));
+  EXPECT_EQ(advances, (std::vector<double>{0.25, 0.5, 0.75, 1.0, 1.25}));
+  for (int m = 0; m <= 5; ++m) {
+    EXPECT_EQ(std::stod(sends[m][3]), 0.25 * m) << m;
+    EXPECT_EQ(sends[m].size(), 10u);  // five attributes
+  }
+  // The position sent after the last step is where the barge ended.
+  std::ifstream st(rec.string() + ".state");
+  double x = 0, z = 0;
+  st >> x >> z;
+  std::stringstream pos(sends[5][5]);
+  std::string kind;
+  double px = 0, py = 0, pz = 0;
+  pos >> kind >> px >> py >> pz;
+  EXPECT_EQ(kind, "D");
+  EXPECT_NEAR(px, x, 1e-6 * std::max(1.0, std::fabs(x)));
+  EXPECT_NEAR(pz, z, 1e-6 * std::max(1.0, std::fabs(z)));
+  EXPECT_TRUE(with_op(r, "DIVEST").empty());
+}
+
+TEST(FederationHub, DrivenBargeFollowsTheHubsBody) {
+  SKIP_WITHOUT_VM();
+  testing::TempDir dir;
+  Hub hub(dir.path(), {"--stop-after", "3", "--body", "TUG_1"});
+  ASSERT_GT(hub.port, 0);
+  const int port = hub.port;
+  EXPECT_EQ(vm_test::in_child([&] {
+              Outcome o;
+              if (!run_barge(port, true, o)) return false;
+              bool ok = check(o.status == 0, "run status 0:\n" + o.print);
+              // The hub's body at the time of the last value read: the second advance.
+              const double t = 0.5, want[6] = {10.0 + t, 2.0, -1.0, 0.0, 0.0, 0.1 * t};
+              for (int i = 0; i < 6; ++i)
+                ok &= check(std::fabs(o.state[i] - want[i]) < 1e-12, "state " + std::to_string(i));
+              return ok;
+            }),
+            0);
+  const auto found = with_op(hub.requests(), "OBJECT");
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0][1], "simManager");
+  EXPECT_EQ(found[1][1], "TUG_1");
+}
+
+// A hub that cannot be reached, one that leaves after the second step and one that answers
+// garbage from then on: the run ends with IERR -1 after the bridge's texts, the operation that
+// failed and what the hub did, and no crash.
+TEST(FederationHub, LostOrGarbledHubEndsTheRun) {
+  SKIP_WITHOUT_VM();
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;  // empty: no hub at all
+    const char* text;
+  };
+  const Case cases[] = {
+      {"unreachable", {}, " cannot be reached: Connection refused"},
+      {"leaves", {"--leave-after", "2"}, " closed the connection"},
+      {"garbage", {"--garbage-after", "2"}, "Malformed answer from the federation hub"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    int port = 0;
+    std::unique_ptr<Hub> hub;
+    if (c.options.empty()) {
+      port = free_port();
+    } else {
+      hub = std::make_unique<Hub>(dir.path(), c.options);
+      port = hub->port;
+    }
+    ASSERT_GT(port, 0);
+    const std::string text = c.text;
+    EXPECT_EQ(vm_test::in_child([&] {
+                Outcome o;
+                if (!run_barge(port, false, o)) return false;
+                bool ok = check(o.status == -1, "status -1");
+                ok &= check(o.print.find(text) != std::string::npos, "text in print:\n" + o.print);
+                return ok;
+              }),
+              0);
+  }
+}
+
+#endif
+
+}  // namespace
+}  // namespace vork
