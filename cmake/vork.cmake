@@ -78,3 +78,16 @@ function(vork_bridge_test_run target)
       VORK_JAVA_HOME="${vork_jni_header}/..")
   endif()
 endfunction()
+
+# vork_model_group(<var> <bridge>): in <var>, the dialogue, the data base, the frame, the model
+# libraries and the co-simulation bridge above them (cosim, or its do-nothing variant
+# cosim_noop), bottom to top, as one group that the linker rescans; a link line that names a
+# lower one of them first (the benchmarks name the frame and the data base) still finds them. A few routines of lower libraries are defined in higher
+# ones, where the work they need lives (the README of each declaring folder lists them and says
+# why); a program or test that links any of the models links this group, which names each
+# library once.
+function(vork_model_group var bridge)
+  set(${var}
+      "$<LINK_GROUP:RESCAN,dialogue,qob,frame,force_module,sysfil,environment,lines,forces,dynamics,windturbine,tank,${bridge}>"
+      PARENT_SCOPE)
+endfunction()

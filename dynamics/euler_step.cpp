@@ -11,7 +11,7 @@
 #include "dynamics/motion_preparation.h"
 #include "forces/heave_compensation.h"
 #include "forces/module/force_module.h"
-#include "forces/upward_calls.h"
+#include "forces/result_exchange.h"
 #include "forces/winch.h"
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"

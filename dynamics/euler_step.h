@@ -3,7 +3,7 @@
 //
 // States are 12 doubles per body (position of the origin in global axes [L], roll, pitch, yaw
 // [rad], then their rates); accelerations 6 doubles per body. The result store is the one of
-// EXCHANGE_RESULT_VALUES (forces/upward_calls.h).
+// EXCHANGE_RESULT_VALUES (forces/result_exchange.h).
 #pragma once
 
 #include <cstdint>

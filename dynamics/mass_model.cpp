@@ -1,7 +1,7 @@
 // The mass model of the bodies and the equation-system preparation that builds it.
 #include "dynamics/mass_model.h"
 
-#include "forces/upward_calls.h"
+#include "forces/depth_factors.h"
 #include "forces/module/force_module.h"
 #include "forces/user_libraries.h"
 #include "forces/slender_mass.h"

@@ -3,7 +3,7 @@
 
 #include "dynamics/body_state.h"
 #include "forces/force_sums.h"
-#include "forces/upward_calls.h"
+#include "forces/result_exchange.h"
 #include "forces/wave_forces.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"

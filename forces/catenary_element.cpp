@@ -6,6 +6,7 @@
 
 #include "forces/federation_export.h"
 #include "forces/positioning_force.h"
+#include "forces/state_commit.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -211,22 +212,27 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
   if (status < 0) return element_failure(iel, ib, 300, lpu, ierr);
 
   if (mode == kLineDynamicsMode) {
+    // The line-dynamics state starts from the static table at the first step and advances at
+    // the committing evaluation of every later one.
+    const StateCommit commit = commit_at(iter);
     float* s = dynamics;
-    if (istep == 1 && iter == 0) {
-      for (int32_t i = 0; i < kLineDynamicsWords; ++i) s[i] = 0.0f;
-      s[kLdDamping - 1] = c;
-      s[kLdStiffness - 1] = k;
-      s[kLdHorizontal0 - 1] = xh;
-      s[kLdVertical0 - 1] = zv;
-      s[kLdStaticTension0 - 1] = t;
-    } else if (istep != 1) {
-      if (iter == 0) {
+    if (istep == 1) {
+      commit.advance([&] {
+        for (int32_t i = 0; i < kLineDynamicsWords; ++i) s[i] = 0.0f;
+        s[kLdDamping - 1] = c;
+        s[kLdStiffness - 1] = k;
+        s[kLdHorizontal0 - 1] = xh;
+        s[kLdVertical0 - 1] = zv;
+        s[kLdStaticTension0 - 1] = t;
+      });
+    } else {
+      commit.advance([&] {
         const float w = table[4 * ab];
         const float d = std::cos(theta) * (xh - s[kLdHorizontal0 - 1]) +
                         std::sin(theta) * (zv - s[kLdVertical0 - 1]);
         LINE_DYNAMICS_UPDATE(dt, w, s[kLdDamperDisplacement - 1], s[kLdDisplacement - 1],
                              s[kLdDamping - 1], s[kLdStiffness - 1], s[kLdTension - 1], d, c, k);
-      }
+      });
       t = s[kLdStaticTension0 - 1] + s[kLdTension - 1];
     }
   }

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "forces/characteristic_interpolation.h"
+#include "lines/lookup/characteristic_interpolation.h"
 #include "forces/coupling_geometry.h"
+#include "forces/state_commit.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
 #include "frame/coupling_records.h"
@@ -184,7 +185,7 @@ void fender_contact(int32_t earth1, int32_t earth2, const double* state1, const 
     traced_error_exit(true, "FOFEN", 100, lpu, ierr);
     return;
   }
-  const bool commit = iter == 0;
+  const StateCommit commit = commit_at(iter);
   int32_t prev = contact[0];
   const bool start = prev == kFenderStart;
   if (start) prev = kFenderFree;
@@ -236,12 +237,10 @@ void fender_contact(int32_t earth1, int32_t earth2, const double* state1, const 
     touching = nforce > R(0);
   }
   if (!touching) {
-    if (commit) {
-      friction_state = kFenderSliding;
-      for (int i = 0; i < 3; ++i) anchor[i] = r2[i];
-    }
+    commit.set(friction_state, kFenderSliding);
+    commit.set_n(anchor, r2, 3);
   } else if (stfric <= R(0)) {
-    if (commit) friction_state = kFenderSliding;
+    commit.set(friction_state, kFenderSliding);
     for (int i = 0; i < 3; ++i) fglob[i] = nforce * nrm[i];
   } else {
     R slip[3] = {anchor[0] - r2[0], anchor[1] - r2[1], anchor[2] - r2[2]};
@@ -258,20 +257,20 @@ void fender_contact(int32_t earth1, int32_t earth2, const double* state1, const 
     if (friction_state == kFenderSliding) {
       if (std::fabs(trial) < fk) {
         ffric = trial;
-        if (commit) friction_state = kFenderSticking;
+        commit.set(friction_state, kFenderSticking);
       } else {
         ffric = fk;
       }
-      if (commit) {
+      commit.advance([&] {
         const bool moved = dist > R(1e-20) && stiff > R(0);
         for (int i = 0; i < 3; ++i)
           anchor[i] = moved ? r2[i] + (ffric / stiff) * slip[i] / dist : r2[i];
-      }
+      });
     } else if (std::fabs(trial) <= fs) {
       ffric = trial;
     } else {
       ffric = fk;
-      if (commit) friction_state = kFenderSliding;
+      commit.set(friction_state, kFenderSliding);
     }
     for (int i = 0; i < 3; ++i) fglob[i] = nforce * nrm[i];
     if (iftyp == kFenderRoller) {
@@ -295,7 +294,7 @@ void fender_contact(int32_t earth1, int32_t earth2, const double* state1, const 
   }
   // Like the friction state, the contact state advances only at committed evaluations, so that
   // the later iterations of a step see the state the step started from.
-  if (commit) {
+  commit.advance([&] {
     contact[0] = state;
     contact[1] = delta > d_contact ? 1 : (outside ? 1 : 0);
     for (int i = 0; i < 3; ++i) {
@@ -304,7 +303,7 @@ void fender_contact(int32_t earth1, int32_t earth2, const double* state1, const 
       reserved2[i] = nrm[i];
       reserved2[3 + i] = anchor[i];
     }
-  }
+  });
   first_done = 1;
 }
 

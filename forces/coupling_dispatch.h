@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "forces/state_commit.h"
 #include "frame/system_records.h"
 #include "platform/fio/text.h"
 
@@ -36,7 +37,7 @@ inline constexpr int32_t kCouplingNamespace = 10;
 // What the dispatcher hands to a law (the force sums' arguments, by meaning).
 struct CouplingCall {
   const int32_t* sum_values = nullptr;  // four integers of the sum for the external function
-  int32_t iter = 0;
+  int32_t iter = 0;                     // the sum's iteration (see commit())
   int32_t ib = 1;                       // the evaluated body
   int32_t icpl = 1;
   const double* state = nullptr;        // 12 per body
@@ -67,6 +68,9 @@ struct CouplingCall {
   int32_t body_record_words = 0;        // per-body records (word 9: upper end's V_B dropped)
   const int32_t* body_records = nullptr;
   const int32_t* user_index = nullptr;  // index table of the external functions' user data
+
+  // Whether this evaluation commits the laws' stored state (forces/state_commit.h).
+  constexpr StateCommit commit() const { return commit_at(iter); }
 };
 
 // A coupling law: fills `out` (kCouplingOutputWords) for the evaluated body.

@@ -114,7 +114,7 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   } else if (z < 0.0) {
     s = kDockingFree;
   }
-  if (c.iter == 0) contact = c.module == 2 ? kDockingFree : s;
+  c.commit().set(contact, c.module == 2 ? kDockingFree : s);
   double f[3] = {};
   if (s == kDockingInside) {
     const int32_t k = cr.k;

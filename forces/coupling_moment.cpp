@@ -25,7 +25,9 @@ void FOCPL10(const CouplingCall& c, int32_t* rec, double* real, double* out, int
   const double m0 = w(kMomentInitial), stiffness = w(kMomentStiffness);
   const double cpos = w(kMomentPositiveDamping), expos = w(kMomentPositiveExponent);
   const double cneg = w(kMomentNegativeDamping), exneg = w(kMomentNegativeExponent);
-  if (c.iter < 1 && c.ib == std::min(b1, b2)) {
+  // The angle and moment advance once per step, in the call for the lower-numbered body; the
+  // later iterations and the other body's call apply the moment so kept.
+  if (c.ib == std::min(b1, b2)) c.commit().advance([&] {
     const double dt = c.dt > kLargestMomentStep ? 0.0 : c.dt;
     const double* r1 = cpl::body_gamma(c, b1);
     const double* r2 = cpl::body_gamma(c, b2);
@@ -48,7 +50,7 @@ void FOCPL10(const CouplingCall& c, int32_t* rec, double* real, double* out, int
     w(kMomentRateLast) = q;
     w(kMomentAngle) = theta;
     w(kMomentTime) = c.time;
-  }
+  });
   const bool first = c.ib == b1;
   const double* moment = w.at(first ? kMomentOnBody1 : kMomentOnBody2);
   cpl::zero(out, kOutLawWords);

@@ -46,7 +46,7 @@ void FOCPL9(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   const double t = c.time;
   // The state (lock, reference length, last rate and time, broken) advances only at the first
   // iteration of a step; later iterations evaluate the same law on the kept state.
-  const bool commit = c.iter == 0;
+  const StateCommit commit = c.commit();
   int32_t locked = rec[kRatchetLocked - 1];
   double r = w(kRatchetLength);
   if (locked == 1 && t <= 0.0) r = len;
@@ -82,19 +82,17 @@ void FOCPL9(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     }
     if (rec[kCouplingFailureMode - 1] == 1 && t >= w(kFailTime) &&
         std::fabs(f) > w(kFailForce)) {
-      if (commit) rec[kCouplingActive - 1] = 0;
+      commit.set(rec[kCouplingActive - 1], 0);
       std::fill_n(w.at(kRatchetTension), 4, 0.0);
       return;
     }
   } else if (t <= 0.0) {
     r = len;
   }
-  if (commit) {
-    rec[kRatchetLocked - 1] = locked;
-    w(kRatchetLastRate) = v;
-    w(kRatchetLastTime) = t;
-    w(kRatchetLength) = r;
-  }
+  commit.set(rec[kRatchetLocked - 1], locked);
+  commit.set(w(kRatchetLastRate), v);
+  commit.set(w(kRatchetLastTime), t);
+  commit.set(w(kRatchetLength), r);
   out[kOutTension] = f;
   if (len > 0.0)
     for (int i = 0; i < 3; ++i) out[kOutGlobalForce + i] = -f * d[i] / len;

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "forces/characteristic_interpolation.h"
+#include "lines/lookup/characteristic_interpolation.h"
 #include "forces/coupling_geometry.h"
 #include "forces/coupling_laws.h"
 #include "forces/heave_compensation.h"

@@ -5,7 +5,7 @@
 
 #include "environment/current.h"
 #include "environment/wave_drift.h"
-#include "forces/upward_calls.h"
+#include "forces/result_exchange.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"

@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "forces/characteristic_interpolation.h"
+#include "lines/lookup/characteristic_interpolation.h"
 #include "forces/federation_export.h"
 #include "forces/positioning_force.h"
+#include "forces/state_commit.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -59,7 +60,7 @@ float contact_onset(const float* xs, const float* fs, int32_t npt) {
 // interpolation status.
 int32_t docking_cone(int32_t* kint, float* real, const ForceElongationLayout& lay,
                      const double* gamma, const double* l, const double* lg, const double* v,
-                     const double* omega_g, int32_t iter, int32_t module, double* fb, double& t,
+                     const double* omega_g, StateCommit commit, int32_t module, double* fb, double& t,
                      int32_t lpu) {
   auto r = [&](int32_t k) -> float& { return real[k - 1]; };
   const int32_t npt = lay.npt, nc = lay.nc;
@@ -80,7 +81,7 @@ int32_t docking_cone(int32_t* kint, float* real, const ForceElongationLayout& la
   if ((before == kConeOutside || before == kConeContact) && s < 0) contact = kConeFree;
   if (before == kConeFree && s > 0) contact = rho <= r(lay.cone_radius()) ? kConeContact : kConeOutside;
   if (module == kStaticConeModule) kint[kFeContact - 1] = kConeFree;
-  else if (iter == 0) kint[kFeContact - 1] = contact;
+  else commit.set(kint[kFeContact - 1], contact);
   if (contact != kConeContact) return 0;
 
   // The curves around the pin's axial position: one curve alone in front of the first, beyond
@@ -184,6 +185,7 @@ void FOELM1(double time, int32_t* kint, float* real, const double* state, const 
             int32_t hla_all, int32_t module, int32_t ib, int32_t group, int32_t lpu,
             int32_t& ierr) {
   zero(f, tension);
+  const StateCommit commit = commit_at(iter);
   auto w = [&](ForceElongationWord k) -> int32_t& { return kint[k - 1]; };
   auto r = [&](int32_t k) -> float& { return real[k - 1]; };
   if (w(kFeType) != 1) {
@@ -212,7 +214,7 @@ void FOELM1(double time, int32_t* kint, float* real, const double* state, const 
 
   if (cone) {
     const int32_t status =
-        docking_cone(kint, real, lay, gamma, l, lg, state + 6, omega, iter, module, fb, t, lpu);
+        docking_cone(kint, real, lay, gamma, l, lg, state + 6, omega, commit, module, fb, t, lpu);
     if (traced_error_exit(status < 0, "FOELM1", 150, lpu, ierr)) return;
   } else {
     double u[3];
@@ -260,7 +262,7 @@ void FOELM1(double time, int32_t* kint, float* real, const double* state, const 
         t = fs[0];
         shifted = static_cast<float>(xl - xs[0]);
       }
-      if (iter == 0) l0 = shifted;
+      commit.set(l0, shifted);
     }
     if (xl > 0.0)
       for (int32_t i = 0; i < 3; ++i) fb[i] = t * l[i] / xl;

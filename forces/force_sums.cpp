@@ -14,6 +14,7 @@
 #include "forces/slender_elements.h"
 #include "forces/small_bodies.h"
 #include "forces/specified_forces.h"
+#include "forces/result_exchange.h"
 #include "forces/upward_calls.h"
 #include "forces/wind_forces.h"
 #include "frame/core/rotation.h"

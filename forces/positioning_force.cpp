@@ -12,7 +12,7 @@
 #include "forces/force_elongation.h"
 #include "forces/lifting_surfaces.h"
 #include "forces/thrusters.h"
-#include "forces/upward_calls.h"
+#include "forces/result_exchange.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "platform/fio/format.h"
@@ -176,7 +176,7 @@ struct PositioningRun {
       }
     }
     for (int32_t j = 0; j < 6; ++j) thrust_sum[j] = 0.0f;
-    const int32_t dynamics = c.iter == 0 && c.stage == 1 && c.has_dp ? 1 : 0;
+    const int32_t dynamics = c.commit().due() && c.stage == 1 && c.has_dp ? 1 : 0;
     for (int32_t k = 1; k <= c.nthrusters; ++k) {
       int32_t* ki = c.thruster_ints + (c.thruster_int_ptr[k - 1] - 1);
       float* kr = c.thruster_reals + (c.thruster_real_ptr[k - 1] - 1);
@@ -201,10 +201,10 @@ struct PositioningRun {
       store(thrust_sum, 6, kComponents16, kThrusterResponse);
       if (ierr < 0) return fail(430);
     }
-    if (c.iter == 0 && c.has_dp && c.dp_work) {
-      c.dp_work[kDpDeliveredThrust - 1] = thrust_sum[0];
-      c.dp_work[kDpDeliveredThrust] = thrust_sum[1];
-      c.dp_work[kDpDeliveredThrust + 1] = thrust_sum[5];
+    if (c.has_dp && c.dp_work) {
+      c.commit().set(c.dp_work[kDpDeliveredThrust - 1], thrust_sum[0]);
+      c.commit().set(c.dp_work[kDpDeliveredThrust], thrust_sum[1]);
+      c.commit().set(c.dp_work[kDpDeliveredThrust + 1], thrust_sum[5]);
     }
     return true;
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "forces/state_commit.h"
 #include "forces/wave_forces.h"
 
 namespace vork {
@@ -67,7 +68,7 @@ struct PositioningCall {
   const double* gamma = nullptr;     // 9 words
   const double* velloc = nullptr;    // 6 words
   double time = 0, dt = 0, dt_sub = 0;  // [T]
-  int32_t istep = 1, iter = 0, stage = 1;
+  int32_t istep = 1, iter = 0, stage = 1;  // iter: the sum's iteration (see commit())
   int32_t store_flag = 0;            // bit 0: store the requested results
   ResultBuffer rb;
   int32_t irow = 1;
@@ -84,6 +85,9 @@ struct PositioningCall {
   float* spline_work = nullptr;
   int32_t nspline = 0;
   float water_density = 1.025f;  // [M/L**3]
+
+  // Whether this evaluation commits the laws' stored state (forces/state_commit.h).
+  constexpr StateCommit commit() const { return commit_at(iter); }
 };
 
 // The positioning force of one body (double, body axes, moments about its origin) and the

@@ -3,6 +3,8 @@
 // (up to the end of the ring, then from its start), so the inner loop carries no index wrap.
 #include "forces/retardation_forces.h"
 
+#include "forces/state_commit.h"
+
 #include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -54,7 +56,8 @@ void body_retardation(FCStr name, int32_t nker, const int32_t* desc, float* valu
                       int32_t isub, const double* r, double dt, int32_t ibdy, int32_t lpu,
                       int32_t& ierr) {
   for (int32_t c = 0; c < kDofs; ++c) result[c] = 0.0;
-  const bool first = iter == 0 && isub == 1;
+  // The history takes the step's velocities at its committing evaluation, in the first sub-step.
+  const bool first = commit_at(iter).due() && isub == 1;
   if (first) {
     if (nker > 0 && (ip < 1 || ip > nh)) {
       refuse_kernel(ibdy, 0, 0, nh, lpu);
@@ -112,7 +115,7 @@ void COUPLING_RETARDATION_SUM(int32_t is_a, double dt, const int32_t* rec17, flo
                               const float* u, float* result, int32_t ibdy, int32_t lpu,
                               int32_t& ierr) {
   float acc[kDofs] = {0, 0, 0, 0, 0, 0};
-  const bool first = iter == 0 && isub == 1;
+  const bool first = commit_at(iter).due() && isub == 1;
   for (int32_t m = 1; m <= kDofs; ++m) {
     for (int32_t n = 1; n <= kDofs; ++n) {
       // Body A reads the pair (n, m) as stored, body B the transposed pair.
@@ -183,7 +186,7 @@ void HYDRO_COUPLING_FORCE(int32_t lbody, const int32_t* bodyrec, int32_t ibdy, i
   const int32_t nh =
       bodyrec[static_cast<int64_t>(lbody) * (other - 1) + kVelocityHistoryLengthWord - 1];
   float* hist = hist_store + (hstart - 1);
-  if (iter == 0 && isub == 1 && ip >= 1 && ip <= nh) {
+  if (commit_at(iter).due() && isub == 1 && ip >= 1 && ip <= nh) {
     for (int32_t c = 0; c < kDofs; ++c) hist[static_cast<int64_t>(c) * nh + (ip - 1)] = u[c];
   }
   applied = 1;

@@ -1,7 +1,7 @@
 // The rotor force of a body that carries a wind turbine, as the force sums call it in their
 // wind step in place of the wind-coefficient force. It is defined with the turbine models
 // (windturbine/rotor_force.cpp); every program and test that links the force sums links the
-// windturbine target after them.
+// model libraries as one group (forces/README.md).
 #pragma once
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include "forces/federation_export.h"
 #include "forces/strip_forces.h"
 #include "forces/strip_kinematics.h"
-#include "forces/upward_calls.h"
+#include "forces/result_exchange.h"
 #include "frame/core/geometry.h"
 #include "frame/core/hla_bindings.h"
 #include "frame/core/rotation.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "forces/upward_calls.h"
+#include "forces/result_exchange.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
 #include "platform/fio/format.h"

@@ -1,38 +1,16 @@
-// Routines of higher subsystems that the force models call: the result storage, the depth
-// factors of small-body tables and the time-dependent masses (dynamics/) and the low-pass filter bank of the body velocities
-// (windturbine/). They are declared here, below their owners; every program and test that links
-// forces links the targets that define them after it.
+// Routines of higher subsystems that the force models call: the time-dependent masses (dynamics/,
+// which needs the body's mass model and the tank geometry of tank/) and the low-pass filter bank
+// of the body velocities (windturbine/, whose rotor control sets it up and owns its state). They
+// are declared here, below their owners (forces/README.md says why they stay there); every program
+// and test links the model libraries as one group (vork_model_group, cmake/vork.cmake).
 #pragma once
 
 #include <cstdint>
 
+// The result exchange, declared here before it moved into this target, for its includers.
+#include "forces/result_exchange.h"
+
 namespace vork {
-
-// Value of EXCHANGE_RESULT_VALUES's mode that writes values into the result buffer.
-inline constexpr int32_t kResultStore = 1;
-// Value of EXCHANGE_RESULT_VALUES's mode that reads values back from the result buffer.
-inline constexpr int32_t kResultFetch = 2;
-
-// Moves the requested components of response kind `iresp` of body `ibody` between the caller's
-// values(1..nval), numbered by codes(1..nval), and row `irow` of the result buffer `resbuf`
-// (ldim rows per column, one column per requested component). reqtab holds per (kind, body) two
-// words (number of requested components, first position in reqcodes), kind fastest: the pair of
-// (k, b) starts at word 2 (nkind (b - 1) + k - 1) + 1. For every requested code the first
-// position i with codes(i) equal to it is stored (mode kResultStore: resbuf = values(i)) or
-// fetched (mode kResultFetch: values(i) = resbuf); codes the caller does not offer are skipped
-// and nothing happens when the kind has no request for the body or irow lies outside 1..ldim.
-// lpu and ierr are not touched.
-void EXCHANGE_RESULT_VALUES(int32_t mode, float* values, int32_t nval, const int32_t* codes,
-                            int32_t iresp, int32_t ibody, int32_t irow, int32_t ldim,
-                            const int32_t* reqtab, const int32_t* reqcodes, int32_t nkind,
-                            float* resbuf, int32_t lpu, int32_t& ierr);
-
-// Four factors of a small-body depth table at depth x: positions(1..n) ascending, the factor
-// columns c1..c4 (n values each). n = 0: all 1; n = 1 or x at or below positions(1): the first
-// row; x at or above positions(n): the last row; otherwise linear interpolation per column. A
-// column that cannot be interpolated writes a message naming it and gives ierr = -1.
-void CALVMD(int32_t n, const float* positions, const float* c1, const float* c2, const float* c3,
-            const float* c4, float x, int32_t lpu, float* factors, int32_t& ierr);
 
 // One step of low-pass filter k (1..6, one per velocity component) of body ibody at `time`
 // [T]: the new filtered value when the time has advanced past the filter's last time, else the

@@ -3,7 +3,7 @@
 // combines them with direct fetches.
 #include "forces/wave_forces.h"
 
-#include "forces/upward_calls.h"
+#include "forces/result_exchange.h"
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "platform/fio/put.h"

@@ -14,7 +14,7 @@
 namespace vork {
 
 // The result-storage buffer of the current block as the force routines hand it on to
-// EXCHANGE_RESULT_VALUES (forces/upward_calls.h): rows per column, the request directory, the
+// EXCHANGE_RESULT_VALUES (forces/result_exchange.h): rows per column, the request directory, the
 // requested-component list, the number of response kinds per body, and the buffer itself.
 struct ResultBuffer {
   int32_t rows = 0;                     // time points per column of the block

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "forces/federation_export.h"
+#include "forces/state_commit.h"
 #include "forces/module/force_module.h"
 #include "forces/user_libraries.h"
 #include "frame/core/trace.h"
@@ -169,10 +170,11 @@ bool library_compensation(int32_t j, CouplingPointRecord<int32_t>& point, const 
 
 void RUNWI(float time, int32_t stage, int32_t iter, int32_t nrec, int32_t ncp, int32_t* kcp,
            float* rcp, const double* state, const double* gamma, int32_t lpu, int32_t& ierr) {
+  const StateCommit commit = commit_at(iter);
   for (int32_t j = 1; j <= ncp; ++j) {
     CouplingPointRecord<int32_t> point(kcp + static_cast<int64_t>(j - 1) * nrec);
     const PointReals r{rcp + (point[kPointDataStart] - 1), point[kPointRunIntervals]};
-    if (point[kPointCompensator] == kLibraryCompensator && stage < 2 && iter == 0 &&
+    if (point[kPointCompensator] == kLibraryCompensator && stage < 2 && commit.due() &&
         !library_compensation(j, point, r, time, stage, state, gamma, lpu, ierr))
       return;
     const int32_t kind = point[kPointWinch];

@@ -5,7 +5,7 @@
 
 #include "environment/wind.h"
 #include "forces/current_forces.h"
-#include "forces/upward_calls.h"
+#include "forces/result_exchange.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "frame/motion_records.h"

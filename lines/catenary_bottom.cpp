@@ -30,14 +30,15 @@ struct BarMoment {
 void rigel2_no_equilibrium(int32_t ifprnt, int32_t iout, double t0, double a, double sseg,
                            const float* segdat, double vc) {
   if (ifprnt != 1) return;
-  say(iout, "** Error in routine RIGEL2 **");
-  say(iout, " TOO LOW TENSION IN STIFF ELEMENT,NO EQULIBRIUM POSITION FOUND");
-  say(iout, "Tension at element node 1 , T1    = ", t0);
-  say(iout, "Force direction at node 1 , AT1   = ", a * kDegree);
-  say(iout, "Element length              SSEG  = ", sseg);
-  say(iout, "Weight pr. unit length      W     = ", segdat[0]);
-  say(iout, "Buoyancy pr. unit length    B     = ", segdat[1]);
-  say(iout, "Current speed               VCUR  = ", vc);
+  say(iout, {
+      {"** Error in routine RIGEL2 **"},
+      {" TOO LOW TENSION IN STIFF ELEMENT,NO EQULIBRIUM POSITION FOUND"},
+      {"Tension at element node 1 , T1    = ", t0},
+      {"Force direction at node 1 , AT1   = ", a * kDegree},
+      {"Element length              SSEG  = ", sseg},
+      {"Weight pr. unit length      W     = ", segdat[0]},
+      {"Buoyancy pr. unit length    B     = ", segdat[1]},
+      {"Current speed               VCUR  = ", vc}});
 }
 
 }  // namespace
@@ -51,10 +52,11 @@ void rigel2(const float* segdat, R* nodcor, R* nodten, R a, R sseg, R alim, int3
   nit = 0;
   if (!(sseg > R(0)) || nsel < 1) {
     ierr = kCatenaryHardFailure;
-    say(iout, "** Error in routine RIGEL2 **");
-    say(iout, "IMPOSSIBLE INPUT DATA :");
-    say(iout, "SSEG   = ", sseg);
-    say_int(iout, "NSEL   = ", nsel);
+    say(iout, {
+        {"** Error in routine RIGEL2 **"},
+        {"IMPOSSIBLE INPUT DATA :"},
+        {"SSEG   = ", sseg},
+        {"NSEL   = ", nsel}});
     return;
   }
   const R ws = segdat[0] - segdat[1];  // a stiff segment is taken fully submerged
@@ -124,12 +126,13 @@ void rigel2(const float* segdat, R* nodcor, R* nodten, R a, R sseg, R alim, int3
       // The iteration limit: warn, and finish the segment from the last iterate so that the
       // march goes on from a consistent end force and node set.
       ierr = kCatenaryWarning;
-      say(iout, "** Warning from routine RIGEL2 **");
-      say(iout, "NO EQULIBRIUM POSITION FOUND WITHIN SPECIFIED");
-      say(iout, "ITERATION LIMITS FOR STIFF ELEMENT ");
-      say_int(iout, "Max no of iterations MAXINT = ", maxint);
-      say(iout, "Start value          ALFCO  = ", alfco * kDegree);
-      say(iout, "Error limit          ALIM   = ", alim * kDegree);
+      say(iout, {
+          {"** Warning from routine RIGEL2 **"},
+          {"NO EQULIBRIUM POSITION FOUND WITHIN SPECIFIED"},
+          {"ITERATION LIMITS FOR STIFF ELEMENT "},
+          {"Max no of iterations MAXINT = ", maxint},
+          {"Start value          ALFCO  = ", alfco * kDegree},
+          {"Error limit          ALIM   = ", alim * kDegree}});
       break;
     }
     phi = bracket ? (phi2 * m1 - phi1 * m2) / (m1 - m2) : phi + step;
@@ -166,11 +169,12 @@ void rigel2(const float* segdat, R* nodcor, R* nodten, R a, R sseg, R alim, int3
   if (t2 == R(0)) {
     ierr = kTooLowTension;
     if (ifprnt == 1) {
-      say(iout, "** Error in routine RIGEL2 **");
-      say(iout, " TOO LOW TENSION IN STIFF ELEMENT");
-      say(iout, "Tension at element node 1 , T1 = ", t0);
-      say(iout, "Tension at element node 2 , T2 = ", t2);
-      say(iout, "Force direction at node 1 , AT1= ", a * kDegree);
+      say(iout, {
+          {"** Error in routine RIGEL2 **"},
+          {" TOO LOW TENSION IN STIFF ELEMENT"},
+          {"Tension at element node 1 , T1 = ", t0},
+          {"Tension at element node 2 , T2 = ", t2},
+          {"Force direction at node 1 , AT1= ", a * kDegree}});
     }
     return;
   }
@@ -344,8 +348,9 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
   ierr = 0;
   if (line.nmlseg < 1) {
     bottan_label(iout, 7010);
-    say(iout, "IMPOSSIBLE INPUT PARAMETERS :");
-    say_int(iout, "NMLSEG =", line.nmlseg);
+    say(iout, {
+        {"IMPOSSIBLE INPUT PARAMETERS :"},
+        {"NMLSEG =", line.nmlseg}});
     ierr = kCatenaryHardFailure;
     return;
   }
@@ -413,8 +418,9 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
     ierr = kCatenarySegmentFailure;
     if (ifprnt == 1) {
       bottan_label(iout, 7020);
-      say(iout, "BOTTOM NODE WITHIN A STIFF SEGMENT");
-      say_int(iout, "GLOBAL SEGMENT NO: ", line.linseg[td_index - 1]);
+      say(iout, {
+          {"BOTTOM NODE WITHIN A STIFF SEGMENT"},
+          {"GLOBAL SEGMENT NO: ", line.linseg[td_index - 1]}});
     }
     return;
   }
@@ -502,17 +508,20 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
       fio::Rec r;
       r.A("ELEMENT NO : ").I(j, 5).A(" IN GLOBAL SEGMENT NO : ").I(line.linseg[td_index - 1], 5);
       fio::put(iout, r);
-      say(iout, "BUT NO TANGENT POINT OBTAINED IN THE ITERATION WITHIN");
-      say(iout, "SPECIFIED ERROR LIMIT");
-      say_int(iout, "ISHOTT = ", it > 30 ? 30 : it);
+      say(iout, {
+          {"BUT NO TANGENT POINT OBTAINED IN THE ITERATION WITHIN"},
+          {"SPECIFIED ERROR LIMIT"},
+          {"ISHOTT = ", it > 30 ? 30 : it}});
       fio::put(iout, fio::Rec().A("DP  = ").E(f2, 13, 5).E(dp, 13, 5));
       fio::put(iout, fio::Rec().A("DP2 = ").E(f2, 13, 5).E(l2, 13, 5));
       fio::put(iout, fio::Rec().A("DP1 = ").E(f1, 13, 5).E(l1, 13, 5));
-      say(iout, "ALFL   = ", floor_angle * kDegree);
-      say(iout, "EPS1   = ", static_cast<float>(Limits::small));
+      say(iout, {
+          {"ALFL   = ", floor_angle * kDegree},
+          {"EPS1   = ", static_cast<float>(Limits::small)}});
       if (j == td.iel1 && td.ibuoy > 0) {
-        say(iout, "ERROR IS MOST PROBABLY CAUSED BY NODE COMPONENT");
-        say(iout, " AT 1. SEGMENT END");
+        say(iout, {
+            {"ERROR IS MOST PROBABLY CAUSED BY NODE COMPONENT"},
+            {" AT 1. SEGMENT END"}});
       }
       return;
     }

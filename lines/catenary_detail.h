@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,37 @@ inline void say_int(int32_t iout, std::string_view label, int32_t value) {
   fio::Rec r;
   r.A(label).I(value, 8);
   fio::put(iout, r);
+}
+
+// One line of an error dump: a text, a label with a real value (written as a single, E13.5), a
+// label with an integer (I8), or nothing (a line the dump leaves out in this case).
+struct DumpLine {
+  enum Kind : uint8_t { kText, kReal, kInteger, kLeftOut };
+  DumpLine(const char* text) : label(text) {}
+  DumpLine(std::string_view text) : label(text) {}
+  DumpLine(std::string_view l, float v) : label(l), real(v), kind(kReal) {}
+  DumpLine(std::string_view l, double v) : label(l), real(static_cast<float>(v)), kind(kReal) {}
+  DumpLine(std::string_view l, int32_t v) : label(l), integer(v), kind(kInteger) {}
+  // `line` when `shown`, else a line left out.
+  static DumpLine only_if(bool shown, DumpLine line) {
+    if (!shown) line.kind = kLeftOut;
+    return line;
+  }
+  std::string_view label;
+  float real = 0;
+  int32_t integer = 0;
+  Kind kind = kText;
+};
+// A dump: its lines in order, by one formatter.
+inline void say(int32_t iout, std::initializer_list<DumpLine> dump) {
+  for (const DumpLine& l : dump) {
+    switch (l.kind) {
+      case DumpLine::kText: say(iout, l.label); break;
+      case DumpLine::kReal: say(iout, l.label, l.real); break;
+      case DumpLine::kInteger: say_int(iout, l.label, l.integer); break;
+      case DumpLine::kLeftOut: break;
+    }
+  }
 }
 
 // Pegasus step of regula falsi on a bracket with values f1 (end 1) and f2 (end 2) and the new

@@ -91,13 +91,14 @@ bool current_at(int32_t ncur, const float* vcur, const float* zcur, R z, R& vc, 
 
 void impossible_input(int32_t iout, const char* routine, float sseg, int32_t nsel, int32_t nea,
                       float ea, const float* t1) {
-  say(iout, std::string("** Error in routine ") + routine + " **");
-  say(iout, "IMPOSSIBLE INPUT DATA :");
-  say(iout, "SSEG   = ", sseg);
-  say_int(iout, "NSEL   = ", nsel);
-  if (nea >= 0) say_int(iout, "NEA    = ", nea);
-  say(iout, "EA     = ", ea);
-  if (t1) say(iout, "T1     = ", *t1);
+  say(iout, {
+      {std::string("** Error in routine ") + routine + " **"},
+      {"IMPOSSIBLE INPUT DATA :"},
+      {"SSEG   = ", sseg},
+      {"NSEL   = ", nsel},
+      DumpLine::only_if(nea >= 0, {"NEA    = ", nea}),
+      {"EA     = ", ea},
+      DumpLine::only_if(t1, {"T1     = ", t1 ? *t1 : 0.0f})});
 }
 
 }  // namespace
@@ -160,12 +161,13 @@ void cabel1(R a0, R t1, R s, R qt, R qnw, R qnd, R ea, int32_t icode, R& chord, 
   if (t1 <= R(0) || t2 <= R(0)) {
     ierr = kTooLowTension;
     if (ifprnt == 1) {
-      say(iout, "** Error in routine CABEL1 **");
-      say(iout, "TOO LOW TENSION ");
-      say(iout, "T1    = ", t1);
-      say(iout, "T2    = ", t2);
-      say(iout, "S     = ", s);
-      say(iout, "QT    = ", qt);
+      say(iout, {
+          {"** Error in routine CABEL1 **"},
+          {"TOO LOW TENSION "},
+          {"T1    = ", t1},
+          {"T2    = ", t2},
+          {"S     = ", s},
+          {"QT    = ", qt}});
     }
     return;
   }
@@ -185,17 +187,18 @@ void cabel1(R a0, R t1, R s, R qt, R qnw, R qnd, R ea, int32_t icode, R& chord, 
   if (std::fabs(sin1) > R(1) || std::fabs(sin2) > R(1)) {
     ierr = kDeformationLimit;
     if (ifprnt == 1) {
-      say(iout, "** Error in routine CABEL1 **");
-      say(iout, "ELEMENT DEFORMATION LIMIT EXEEDED");
-      say(iout, "T1    = ", t1);
-      say(iout, "T2    = ", t2);
-      say(iout, "S     = ", s);
-      say(iout, "EPS   = ", eps);
-      say(iout, "QNW   = ", qnw);
-      say(iout, "QND   = ", qnd);
-      say(iout, "QN    = ", qn);
-      say(iout, "FN    = ", fn);
-      say(iout, "SINALF= ", std::fabs(sin1) > R(1) ? sin1 : sin2);
+      say(iout, {
+          {"** Error in routine CABEL1 **"},
+          {"ELEMENT DEFORMATION LIMIT EXEEDED"},
+          {"T1    = ", t1},
+          {"T2    = ", t2},
+          {"S     = ", s},
+          {"EPS   = ", eps},
+          {"QNW   = ", qnw},
+          {"QND   = ", qnd},
+          {"QN    = ", qn},
+          {"FN    = ", fn},
+          {"SINALF= ", std::fabs(sin1) > R(1) ? sin1 : sin2}});
     }
     return;
   }
@@ -226,18 +229,19 @@ void curseg_failed(const CursegFailure& f, int32_t node, int32_t ifprnt, int32_t
                    int32_t& ierr) {
   if (!soft_catenary_failure(ierr)) ierr = kCatenaryHardFailure;
   if (ifprnt != 1 && soft_catenary_failure(ierr)) return;
-  say(iout, "** Error in routine CURSEG **");
-  say_int(iout, "ERROR IN CATENARY CALCULATIONS FOR LOCAL ELEMENT NO : ", node);
-  say(iout, " CURSEG PARAMETERS BY ERROR RETURN FROM ROUTINE CABEL1");
-  say_int(iout, "NCUR   = ", f.ncur);
-  say_int(iout, "NOINT  = ", f.noint);
-  say_int(iout, "INT    = ", f.pass);
-  say_int(iout, "IDIR   = ", f.idir);
-  say(iout, "SSEG   = ", f.sseg);
-  say(iout, "ESSEG  = ", f.esseg);
-  say(iout, "Z1SEG  = ", f.z1seg);
-  say(iout, "VCUR   = ", f.vc);
-  say(iout, "ZSURF  = ", f.zsurf);
+  say(iout, {
+      {"** Error in routine CURSEG **"},
+      {"ERROR IN CATENARY CALCULATIONS FOR LOCAL ELEMENT NO : ", node},
+      {" CURSEG PARAMETERS BY ERROR RETURN FROM ROUTINE CABEL1"},
+      {"NCUR   = ", f.ncur},
+      {"NOINT  = ", f.noint},
+      {"INT    = ", f.pass},
+      {"IDIR   = ", f.idir},
+      {"SSEG   = ", f.sseg},
+      {"ESSEG  = ", f.esseg},
+      {"Z1SEG  = ", f.z1seg},
+      {"VCUR   = ", f.vc},
+      {"ZSURF  = ", f.zsurf}});
 }
 
 }  // namespace

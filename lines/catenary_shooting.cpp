@@ -17,8 +17,9 @@ void CABDAT(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
             CableSegmentRecord& rec, int32_t iout, int32_t& ierr) {
   ierr = 0;
   if (iseg < 1 || iseg > nseg) {
-    say(iout, "** Error in routine CABDAT **");
-    say_int(iout, "IMPOSSIBLE INPUT PARAMETER , ISEG = ", iseg);
+    say(iout, {
+        {"** Error in routine CABDAT **"},
+        {"IMPOSSIBLE INPUT PARAMETER , ISEG = ", iseg}});
     ierr = kCatenaryHardFailure;
     return;
   }
@@ -30,8 +31,9 @@ void CABDAT(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
   rec.ibuoy = col[kSegBuoy - 1];
   rec.nsel = rec.iel2 - rec.iel1 + 1;
   if (rec.icrsmt < 1 || rec.icrsmt > ncrs) {
-    say(iout, "** Error in routine CABDAT **");
-    say_int(iout, "IMPOSSIBLE INPUT PARAMETER , ICRSMT = ", rec.icrsmt);
+    say(iout, {
+        {"** Error in routine CABDAT **"},
+        {"IMPOSSIBLE INPUT PARAMETER , ICRSMT = ", rec.icrsmt}});
     ierr = kCatenaryHardFailure;
     return;
   }
@@ -45,22 +47,23 @@ void CABDAT(const int32_t* segtab, int32_t nsgdim, const float* crstab, int32_t 
       rec.slgth > 0.0f)
     return;
   ierr = kCatenaryHardFailure;
-  say(iout, "** Error in routine CABDAT **");
-  say(iout, "ONE OR MORE IMPOSSIBLE SYSTEM DATA");
-  say_int(iout, "ISEG   = ", iseg);
-  say_int(iout, "ICRSMT = ", rec.icrsmt);
-  say(iout, "SLGTH  = ", rec.slgth);
-  for (int i = 0; i < 4; ++i) {
-    const char* names[4] = {"SEGDAT(1) = ", "SEGDAT(2) = ", "SEGDAT(3) = ", "SEGDAT(4) = "};
-    say(iout, names[i], rec.segdat[i]);
-  }
-  say_int(iout, "IELTYP = ", rec.ieltyp);
-  say_int(iout, "IEL1   = ", rec.iel1);
-  say_int(iout, "IEL2   = ", rec.iel2);
-  say_int(iout, "NSEL   = ", rec.nsel);
-  say_int(iout, "IPEAF  = ", rec.ipeaf);
-  say_int(iout, "IEA    = ", rec.iea);
-  say_int(iout, "IPELO  = ", rec.ipelo);
+  say(iout, {
+      {"** Error in routine CABDAT **"},
+      {"ONE OR MORE IMPOSSIBLE SYSTEM DATA"},
+      {"ISEG   = ", iseg},
+      {"ICRSMT = ", rec.icrsmt},
+      {"SLGTH  = ", rec.slgth},
+      {"SEGDAT(1) = ", rec.segdat[0]},
+      {"SEGDAT(2) = ", rec.segdat[1]},
+      {"SEGDAT(3) = ", rec.segdat[2]},
+      {"SEGDAT(4) = ", rec.segdat[3]},
+      {"IELTYP = ", rec.ieltyp},
+      {"IEL1   = ", rec.iel1},
+      {"IEL2   = ", rec.iel2},
+      {"NSEL   = ", rec.nsel},
+      {"IPEAF  = ", rec.ipeaf},
+      {"IEA    = ", rec.iea},
+      {"IPELO  = ", rec.ipelo}});
 }
 
 namespace catenary {
@@ -340,10 +343,11 @@ void cablin(const BasicMultiSegmentLine<R>& line, int32_t* ilnctl, R* rlnctl, R 
     if (ierr == 0 && itz == nshotz) ierr = kNoAngleConvergence;
     if (ierr == kNoAngleConvergence) {
       if (ifprnt == 1) {
-        say(iout, "NO LINE CONFIGURATION OBTAINED WITHIN SPECIFIED ERROR LIMIT");
-        say_int(iout, "NSHOTZ = ", nshotz);
-        say(iout, "ZERR   = ", zerr);
-        say(iout, "ZERLIM = ", zlimit);
+        say(iout, {
+            {"NO LINE CONFIGURATION OBTAINED WITHIN SPECIFIED ERROR LIMIT"},
+            {"NSHOTZ = ", nshotz},
+            {"ZERR   = ", zerr},
+            {"ZERLIM = ", zlimit}});
       }
       return;
     }

@@ -71,19 +71,21 @@ void cabfix_error(int32_t iout) { say(iout, "***** ERROR IN ROUTINE CABFIX *****
 void cabfix_warning(int32_t iout) { say(iout, "***** WARNING FROM ROUTINE CABFIX *****"); }
 
 void write_ends(int32_t iout, const Ends& e) {
-  say(iout, "X1 =", e.xstop);
-  say(iout, "Z1 =", e.zstop);
-  say(iout, "X2 =", e.xstart);
-  say(iout, "Z2 =", e.zstart);
+  say(iout, {
+      {"X1 =", e.xstop},
+      {"Z1 =", e.zstop},
+      {"X2 =", e.xstart},
+      {"Z2 =", e.zstart}});
 }
 
 void write_last_error(int32_t iout, int32_t status, int32_t iseg, int32_t iel) {
   if (status == kTooLowTension || status == kDeformationLimit) {
-    say(iout, status == kTooLowTension
-                  ? "LAST ERROR CAUSED BY TOO LOW TENSION"
-                  : "LAST ERROR CAUSED BY EXEEDANCE OF ELEMENT DEFORMATION LIMIT ");
-    say_int(iout, "SEGMENT NUMBER : ", iseg);
-    say_int(iout, "ELEMENT NUMBER : ", iel);
+    say(iout, {
+        {status == kTooLowTension
+             ? "LAST ERROR CAUSED BY TOO LOW TENSION"
+             : "LAST ERROR CAUSED BY EXEEDANCE OF ELEMENT DEFORMATION LIMIT "},
+        {"SEGMENT NUMBER : ", iseg},
+        {"ELEMENT NUMBER : ", iel}});
   } else if (status == kNoAngleConvergence) {
     say(iout, "LAST ERROR CAUSED BY NO CONVERGENCE IN Z-ITERATION");
   }
@@ -125,33 +127,36 @@ void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
   if (nshotx >= 2 && x1 >= x2) {
     ierr = kCatenaryBadEnds;
     cabfix_warning(iout);
-    say(iout, "ERROR IN HORIZONTAL BOUNDARY CODITIONS, X1 >= X2");
-    say(iout, "X1 = ", x1);
-    say(iout, "X2 = ", x2);
+    say(iout, {
+        {"ERROR IN HORIZONTAL BOUNDARY CODITIONS, X1 >= X2"},
+        {"X1 = ", x1},
+        {"X2 = ", x2}});
     return;
   }
   if (ibtang >= 1 && idir == 1) {
     ierr = kCatenaryBadDirection;
     cabfix_warning(iout);
-    say(iout, "ERROR IN SPECIFICATION OF SHOOTING DIRECTION.");
-    say_int(iout, "WHEN BOTTOM CONTACT IS POSSIBLE, IBTANG= ", ibtang);
-    say(iout, "SHOOTING MUST START AT END 2,IE. IDIR= -1 ");
-    say_int(iout, "SPECIFIED VALUE: IDIR= ", idir);
+    say(iout, {
+        {"ERROR IN SPECIFICATION OF SHOOTING DIRECTION."},
+        {"WHEN BOTTOM CONTACT IS POSSIBLE, IBTANG= ", ibtang},
+        {"SHOOTING MUST START AT END 2,IE. IDIR= -1 "},
+        {"SPECIFIED VALUE: IDIR= ", idir}});
     return;
   }
   const Ends ends = idir == 1 ? Ends{x1, z1, x2, z2} : Ends{x2, z2, x1, z1};
   double tstar = 1.25 * dt;
   if (iprint > 0) {
-    say(iout, "KEY PARAMETERS FOR GENERATION OF INTIAL CONFIGURATION :");
-    say(iout, "XSTOP  = ", ends.xstop);
-    say(iout, "ZSTOP  = ", ends.zstop);
-    say(iout, "XSTART = ", ends.xstart);
-    say(iout, "ZSTART = ", ends.zstart);
-    say(iout, "XERLIM = ", xerlim);
-    say(iout, "ZERLIM = ", rlnctl[kZMissLimit - 1]);
-    say(iout, "TSTAR0 = ", tstar0);
-    say(iout, "ASTAR0 = ", astar0 * kDegree);
-    say_int(iout, "IASTAR = ", ishctl[0]);
+    say(iout, {
+        {"KEY PARAMETERS FOR GENERATION OF INTIAL CONFIGURATION :"},
+        {"XSTOP  = ", ends.xstop},
+        {"ZSTOP  = ", ends.zstop},
+        {"XSTART = ", ends.xstart},
+        {"ZSTART = ", ends.zstart},
+        {"XERLIM = ", xerlim},
+        {"ZERLIM = ", rlnctl[kZMissLimit - 1]},
+        {"TSTAR0 = ", tstar0},
+        {"ASTAR0 = ", astar0 * kDegree},
+        {"IASTAR = ", ishctl[0]}});
   }
 
   // One shot at (tstar, astar): its status and, on success, its miss.
@@ -346,18 +351,21 @@ void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
   // Final iteration.
   if (next == kPhase3) {
     if (iprint > 0) {
-      say(iout, " FINAL ITERATION ");
-      say(iout, "STOP SOLUTIONS :");
+      say(iout, {
+          {" FINAL ITERATION "},
+          {"STOP SOLUTIONS :"}});
       if (nsol == 2) {
-        say(iout, "XERR1  = ", s1.xerr);
-        say(iout, "TSTAR1 = ", s1.tstar);
-        say(iout, "ASTAR1 = ", s1.astar * kDegree);
+        say(iout, {
+            {"XERR1  = ", s1.xerr},
+            {"TSTAR1 = ", s1.tstar},
+            {"ASTAR1 = ", s1.astar * kDegree}});
       } else {
         say(iout, "TNOSOL = ", tnosol);
       }
-      say(iout, "XERR2  = ", s2.xerr);
-      say(iout, "TSTAR2 = ", s2.tstar);
-      say(iout, "ASTAR2 = ", s2.astar * kDegree);
+      say(iout, {
+          {"XERR2  = ", s2.xerr},
+          {"TSTAR2 = ", s2.tstar},
+          {"ASTAR2 = ", s2.astar * kDegree}});
     }
     if (nsol != 1 &&
         ((s1.xerr > 0.0 && s1.xerr < s2.xerr) || (s2.xerr < s1.xerr && s1.xerr * s2.xerr < 0.0))) {
@@ -421,10 +429,11 @@ void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
         if (k == nshotx) {
           ierr = kCatenaryWarning;
           cabfix_warning(iout);
-          say(iout, "SPECIFIED ACCURACY LIMIT IS NOT OBTAINED FOR X-COORDINATE AT UPPER RISER END");
-          say(iout, "SPECIFIED ERROR LIMIT : ", limit);
-          say(iout, "ERROR                 : ", ax);
-          say_int(iout, "NO OF ITERATIONS      : ", nshotx);
+          say(iout, {
+              {"SPECIFIED ACCURACY LIMIT IS NOT OBTAINED FOR X-COORDINATE AT UPPER RISER END"},
+              {"SPECIFIED ERROR LIMIT : ", limit},
+              {"ERROR                 : ", ax},
+              {"NO OF ITERATIONS      : ", nshotx}});
           return;
         }
       }
@@ -455,10 +464,11 @@ void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
       cabfix_error(iout);
       say(iout, "INITIAL CONFIGURATION NOT FOUND FOR GIVENBOUNDARY CONDITIONS");
       write_ends(iout, ends);
-      say(iout, "LAST ACCEPTED SOLUTION :");
-      say(iout, "TSTAR  = ", last.tstar);
-      say(iout, "ASTAR  = ", last.astar * kDegree);
-      say(iout, "XERR   = ", last.xerr);
+      say(iout, {
+          {"LAST ACCEPTED SOLUTION :"},
+          {"TSTAR  = ", last.tstar},
+          {"ASTAR  = ", last.astar * kDegree},
+          {"XERR   = ", last.xerr}});
       write_last_error(iout, lasterr, lastseg, lastel);
       return;
     }

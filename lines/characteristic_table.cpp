@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "forces/characteristic_interpolation.h"
+#include "lines/lookup/characteristic_interpolation.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
 #include "lines/lookup/table_lookup.h"

@@ -17,6 +17,7 @@
 #include "lines/characteristic_table.h"
 #include "lines/element_initialisation.h"
 #include "lines/line_characteristics.h"
+#include "lines/lookup/characteristic_interpolation.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "qob/database.h"

@@ -13,6 +13,7 @@
 #include "lines/characteristic_table.h"
 #include "lines/fe_line_characteristics.h"
 #include "lines/line_characteristics.h"
+#include "lines/lookup/characteristic_interpolation.h"
 #include "platform/fio/put.h"
 #include "sysfil/positioning_system.h"
 

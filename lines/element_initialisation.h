@@ -55,9 +55,4 @@ void INIEL3(const int32_t* kelm, float* relm, const float* body, float depth, in
 // ZGLB stays as read.
 void INIEL4(const int32_t* kelm, float* relm, const float* body, int32_t lpu, int32_t& ierr);
 
-// Defined in the force models (forces/), which every program linking the line statics links:
-// the table interpolation of a force-elongation curve.
-void PARINT(float x, int32_t n, const float* xs, const float* ys, float& y, int32_t lpu,
-            int32_t& ierr);
-
 }  // namespace vork

@@ -50,12 +50,13 @@ int32_t model_elements(const LineView& rec, int32_t s, int32_t one_element) {
 
 void input_error(int32_t iout, int32_t mode, int32_t start, int32_t nseg, int32_t nnel,
                  const char* extra_label, int32_t extra) {
-  say(iout, "*** ERROR INPUT PARAMETERS ***");
-  say_int(iout, "INILIN = ", mode);
-  say_int(iout, "IDEFA  = ", start);
-  say_int(iout, "NSEG   = ", nseg);
-  say_int(iout, "NNEL   = ", nnel);
-  if (extra_label) say_int(iout, extra_label, extra);
+  say(iout, {
+      {"*** ERROR INPUT PARAMETERS ***"},
+      {"INILIN = ", mode},
+      {"IDEFA  = ", start},
+      {"NSEG   = ", nseg},
+      {"NNEL   = ", nnel},
+      DumpLine::only_if(extra_label, {extra_label ? extra_label : "", extra})});
 }
 
 // The line model of the solver from the record; false when a work array is too small.
@@ -85,8 +86,9 @@ bool build_line_model(const LineView& rec, int32_t nseg, int32_t one_element, in
     const int32_t nea = rec.segment_curve_points(s);
     const int32_t words = nea == 0 ? 1 : 2 * nea;
     if (ea_at - 1 + words > neatab) {
-      say(iout, "*** ERROR, TOO SMALL TABLE FOR THE SEGMENTS' STIFFNESS DATA");
-      say_int(iout, "NEATAB = ", neatab);
+      say(iout, {
+          {"*** ERROR, TOO SMALL TABLE FOR THE SEGMENTS' STIFFNESS DATA"},
+          {"NEATAB = ", neatab}});
       return false;
     }
     crsptr[2 * (s - 1)] = ea_at;
@@ -108,9 +110,10 @@ bool build_line_model(const LineView& rec, int32_t nseg, int32_t one_element, in
   for (int32_t b = 1; b <= nbuoy; ++b) {
     const int32_t nfz = rec.buoy_points(b);
     if (2 * nfz + 2 > nbtdim) {
-      say(iout, "*** ERROR, TOO SHORT BUOY TABLE COLUMN");
-      say_int(iout, "NFZ    = ", nfz);
-      say_int(iout, "NBTDIM = ", nbtdim);
+      say(iout, {
+          {"*** ERROR, TOO SHORT BUOY TABLE COLUMN"},
+          {"NFZ    = ", nfz},
+          {"NBTDIM = ", nbtdim}});
       return false;
     }
     float* col = buoytb + static_cast<int64_t>(b - 1) * nbtdim;
@@ -228,10 +231,11 @@ namespace {
 
 void coefficient_error(int32_t iout, const char* what, float v1, const char* l1, float v2,
                        const char* l2) {
-  say(iout, "*** ERROR, LINE DYNAMICS COEFFICIENTS CANNOT BE FORMED");
-  say(iout, what);
-  say(iout, l1, v1);
-  say(iout, l2, v2);
+  say(iout, {
+      {"*** ERROR, LINE DYNAMICS COEFFICIENTS CANNOT BE FORMED"},
+      {what},
+      {l1, v1},
+      {l2, v2}});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "lines/characteristic_table.h"
 #include "lines/element_adjustment.h"
 #include "lines/element_initialisation.h"
+#include "lines/lookup/characteristic_interpolation.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "sysfil/system_summary.h"

@@ -1,7 +1,7 @@
 // Routines of higher subsystems that the system description reader calls once a system has been
 // read: the set-up of the current model (environment/) and of the positioning elements and the
-// general-line model (lines/). They are declared here, below their owners; every program and
-// test that links sysfil links the target that defines them after it.
+// general-line model (lines/). They are declared here, below their owners (README.md says why);
+// every program and test that links sysfil links the model libraries as one group.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Three-point quadratic interpolation: exact on parabolas, linear outside the table, the
 // fall-back where the parabola turns against a rising characteristic, and the refusal of a
 // table without two points.
-#include "forces/characteristic_interpolation.h"
+#include "lines/lookup/characteristic_interpolation.h"
 
 #include <gtest/gtest.h>
 

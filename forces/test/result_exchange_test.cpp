@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "forces/upward_calls.h"
+#include "forces/depth_factors.h"
+#include "forces/result_exchange.h"
 #include "frame/core/test/printed.h"
 
 namespace vork {

@@ -1,5 +1,5 @@
 // Depth factors of the depth-dependent coefficient tables of a small-volume body.
-#include "forces/upward_calls.h"
+#include "forces/depth_factors.h"
 
 #include "frame/core/interpolation.h"
 #include "platform/fio/format.h"

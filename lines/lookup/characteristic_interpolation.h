@@ -1,10 +1,8 @@
 // Three-point quadratic interpolation in tables of line characteristics: the parabola through
 // three points, with a piecewise-linear fall-back where the parabola turns against a rising
 // characteristic, and a table interpolator that uses it inside an ascending table and
-// extrapolates linearly outside.
-//
-// Defined in the force models; the line statics (below them) call both, and every program that
-// links the line statics links the force models too.
+// extrapolates linearly outside. The line characteristics and the force models' tabulated
+// elements and couplings use both.
 #pragma once
 
 #include <cstdint>

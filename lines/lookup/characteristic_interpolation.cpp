@@ -1,5 +1,5 @@
 // Three-point quadratic interpolation of line characteristics.
-#include "forces/characteristic_interpolation.h"
+#include "lines/lookup/characteristic_interpolation.h"
 
 #include "frame/core/trace.h"
 #include "platform/fio/format.h"

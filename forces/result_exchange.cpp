@@ -1,6 +1,6 @@
-// The result store of the body dynamics: requested components of a response kind of one body
+// The result store of the time-domain run: requested components of a response kind of one body
 // move between a routine's value list and the single-precision result buffer.
-#include "forces/upward_calls.h"
+#include "forces/result_exchange.h"
 
 namespace vork {
 
