@@ -23,6 +23,7 @@
 #include "cosim/zedp_exchange.h"
 #include "cosim/zedp_link.h"
 #include "forces/thrusters.h"
+#include "frame/motion_records.h"
 #include "platform/dynlib/dynlib.h"
 #include "platform/process/runtime.h"
 #include "sysfil/dp_system.h"
@@ -44,7 +45,7 @@ struct Areas {
   int32_t iw[4] = {}, ipdms[4] = {}, info[14] = {}, count = 1, words[4] = {}, j = 1, kind = 1,
           axes = 0, w7 = 0, w8 = 0, w9 = 0, nids = 0, ierr = 0;
   float rw[4] = {}, step[6] = {}, ea[3] = {}, eb[3] = {}, record[9] = {}, result[6] = {};
-  double dw[4] = {}, state[12] = {}, rot[9] = {}, v6[6] = {};
+  double dw[4] = {}, state[kStateWords] = {}, rot[9] = {}, v6[6] = {};
   char names[1] = {' '};
   int32_t work = 0;
 };
@@ -130,7 +131,7 @@ std::string zedp_reply() {
 
 // One body of the external controller with four azimuth thrusters.
 struct ZedpCase {
-  double state[12] = {10.0, -20.0, 0.5, 0.01, -0.02, 1.0};
+  double state[kStateWords] = {10.0, -20.0, 0.5, 0.01, -0.02, 1.0};
   float angle = 0.5f;
   float thr[4][30] = {};
   ZedpSystem system;

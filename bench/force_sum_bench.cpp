@@ -22,6 +22,7 @@
 #include "forces/retardation_forces.h"
 #include "forces/upward_calls.h"
 #include "forces/wind_forces.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/process/runtime.h"
 
@@ -55,7 +56,7 @@ struct Fixture {
   std::vector<int32_t> reqtab = std::vector<int32_t>(2 * kKinds, 0);
   std::vector<int32_t> reqcodes = {1, 2, 3, 4, 5, 6};
   std::vector<float> buffer = std::vector<float>(6 * kRows, 0.0f);
-  double state[12] = {}, velloc[6] = {}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double state[kStateWords] = {}, velloc[6] = {}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   double gamini[18] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1};
   double force[18] = {}, store[6 * kNfkind] = {};
   float stiffness[36] = {}, work[64] = {};

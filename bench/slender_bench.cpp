@@ -18,6 +18,7 @@
 #include "bench/bench_ratio.h"
 #include "forces/slender_elements.h"
 #include "forces/strip_kinematics.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "platform/process/runtime.h"
 
@@ -38,7 +39,7 @@ struct Fixture {
   std::vector<int32_t> directory = std::vector<int32_t>(2 * kKinds, 0);
   std::vector<int32_t> codes;
   std::vector<float> cells, flat;  // the buffer (one row) and the same values by strip
-  double state[12] = {}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double state[kStateWords] = {}, gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   double velloc[6] = {0.4, -0.2, 0.1, 0.01, -0.02, 0.03};
   float slam[6], wave[6], vol[6], total[6], added[36];
 

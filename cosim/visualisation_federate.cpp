@@ -498,10 +498,10 @@ class Federate {
         if (body.diff_export <= 0 || o < 0) continue;
         const int32_t info[3] = {body.diff_nx, body.diff_ny, 1};
         const double r[2] = {body.diff_reals[0], body.diff_reals[1]};
-        const double theta = body.state[5] + body.diff_reals[4];
+        const double theta = body.state[kStateYaw] + body.diff_reals[4];
         const double ox = body.diff_reals[2], oy = body.diff_reals[3];
-        const double pos[3] = {body.state[0] + ox * std::cos(theta) - oy * std::sin(theta),
-                               body.state[1] + ox * std::sin(theta) + oy * std::cos(theta),
+        const double pos[3] = {body.state[kStateX] + ox * std::cos(theta) - oy * std::sin(theta),
+                               body.state[kStateY] + ox * std::sin(theta) + oy * std::cos(theta),
                                theta};
         const std::vector<float> z1(std::max(body.diff_nx * body.diff_ny, 0), 0.0f);
         update(o, 21, info, 3);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/motion_records.h"
 #include "platform/fio/text.h"
 
 namespace vork {
@@ -60,7 +61,7 @@ VisualisationBridge& bridge_visualisation_link();
 
 struct VisBody {
   std::string id;               // body identifier, trimmed
-  double state[12] = {};        // x, y, z [L], roll, pitch, yaw [rad], then their rates
+  double state[kStateWords] = {};  // x, y, z [L], roll, pitch, yaw [rad], then their rates
   double rot[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // body to global, by columns
   int32_t diff_export = 0;      // > 0: the body exports a diffracted-wave patch
   int32_t diff_nx = 0, diff_ny = 0;

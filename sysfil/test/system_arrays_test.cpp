@@ -1,5 +1,6 @@
 // Dimensioning of a system: key data and array sizes after a read, the general-line pointer
 // table, the element force index and the working arrays of the calculation.
+#include "frame/motion_records.h"
 #include "sysfil/system_arrays.h"
 
 #include <gtest/gtest.h>
@@ -239,7 +240,7 @@ TEST(SystemArrays, CalculationWorkSize) {
     EXPECT_EQ(s.elements(672), c.expected_w);
     EXPECT_EQ(k[kSecondOrderFlag], c.second_order);
     EXPECT_EQ(s.elements(677), c.second_order ? 36 : 18);
-    EXPECT_EQ(s.elements(100), 18 * 2 + 108 * 4);
+    EXPECT_EQ(s.elements(100), 18 * 2 + kMassModelWords * 4);
     EXPECT_EQ(s.elements(682), 0);
   }
 }
@@ -261,7 +262,7 @@ TEST(SystemArrays, ThrustersRaiseTheForceWorkArray) {
   EXPECT_EQ(s.elements(672), 150);
   EXPECT_EQ(s.elements(677), 18);
   EXPECT_EQ(s.elements(724), 2);
-  EXPECT_EQ(s.elements(100), 18 * 2 + 108 * 4);
+  EXPECT_EQ(s.elements(100), 18 * 2 + kMassModelWords * 4);
   // The body state and its transforms are doubles, the auxiliary-axis flags integers.
   struct Layout {
     int32_t array, per_body, words;

@@ -9,6 +9,7 @@
 #include "dynamics/time_dependent_mass.h"
 #include "forces/upward_calls.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 
 namespace vork {
@@ -24,7 +25,7 @@ struct TankBody {
   std::vector<float> reals;
   float model[kMassModelWords] = {};
   double rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  double state[12] = {};
+  double state[kStateWords] = {};
   static constexpr int32_t kRows = 1;
   TankBody(float mass, float portion_type = kBoxPortion) {
     key[kTimeMassRecord - 1] = 1, key[kTimeMassCountOfBody - 1] = 1;
