@@ -7,8 +7,10 @@
 
 #include "cosim/zedp_link.h"
 #include "cosim/zedp_message_buffer.h"
+#include "forces/catenary_element.h"
 #include "forces/thrusters.h"
 #include "frame/core/trace.h"
+#include "frame/system_records.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "sysfil/dp_system.h"
@@ -111,9 +113,11 @@ void ZEDPCO(const ZedpSystem& system, int32_t step, int32_t lpu, int32_t& ierr) 
         ZEDP_MSGBUF_ADD_INT(q);
         ZEDP_MSGBUF_ADD_INT(k + l);
         ZEDP_MSGBUF_ADD_INT(step);
-        ZEDP_MSGBUF_ADD_REAL(r ? f * r[2] : 0.0f);
-        ZEDP_MSGBUF_ADD_REAL(r ? r[3] * d : 0.0f);
-        ZEDP_MSGBUF_ADD_REAL(r ? r[4] * d : 0.0f);
+        // The line as the last force evaluation left it: tension, direction to the anchor and
+        // angle at the fairlead.
+        ZEDP_MSGBUF_ADD_REAL(r ? f * r[kLinePretension - 1] : 0.0f);
+        ZEDP_MSGBUF_ADD_REAL(r ? r[kLineDirection - 1] * d : 0.0f);
+        ZEDP_MSGBUF_ADD_REAL(r ? r[kLineFairleadAngle - 1] * d : 0.0f);
         ZEDP_MSGBUF_ADD_REAL(0.0f);
         ZEDP_MSGBUF_END_RECORD();
       }

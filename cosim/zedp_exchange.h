@@ -5,7 +5,8 @@
 // Outgoing, per participating body (Q its running number among them, D = 57.295776 degrees per
 // radian, F the force factor of the mass unit: 1000 for Mg, 1 for kg):
 //   $NEWMD,Q,step,<stored result of kind 1, code 1>,<angle x D>
-//   $NETMD,Q,k,step,<F x line force>,<angle 1 x D>,<angle 2 x D>,0.00000   one per catenary line
+//   $NETMD,Q,k,step,<F x line tension>,<direction to the anchor x D>,<fairlead angle x D>,0.00000
+//                                                                           one per catenary line
 //   $NENMD,Q,step,x,y,z,<roll, pitch, yaw x D>
 //   $NEPMD,Q,step,<F x thrust, direction x D> for each thruster, then 0.00000 pairs up to 20
 // Reply, per participating body: a text, Q, an integer, then 20 (thrust, direction) pairs.
@@ -22,7 +23,8 @@ namespace vork {
 // One entry of a body's positioning-element list.
 struct ZedpPositioningEntry {
   int32_t type = 0;             // PositioningElementType; 3 to 6 catenary systems
-  const float* reals = nullptr; // the entry's real record: value 3 force, 4 and 5 angles [rad]
+  const float* reals = nullptr; // the entry's real record (a catenary line's: the tension,
+                                // direction and fairlead angle FOCAT records, words 4 to 6)
 };
 struct ZedpThruster {
   int32_t type = 1;             // thruster type

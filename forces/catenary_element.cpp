@@ -244,7 +244,7 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
   }
   real[kLinePretension - 1] = t;
   real[kLineDirection - 1] = SAFE_ATAN2(static_cast<float>(dy), static_cast<float>(dx));
-  real[kLinePretension + 1] = theta;
+  real[kLineFairleadAngle - 1] = theta;
 
   const double h = static_cast<double>(t) * std::cos(theta);
   double fg[3] = {0.0, 0.0, -static_cast<double>(t) * std::sin(theta)};

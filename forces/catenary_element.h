@@ -33,6 +33,11 @@ inline bool catenary_table_covers(float distance, const float* distances, int32_
   return distance >= distances[0] && distance <= distances[n - 1];
 }
 
+// FOCAT records, at every evaluation of an intact line, its tension in the pretension word
+// (kLinePretension), the plan direction from fairlead to anchor in the direction word
+// (kLineDirection, global axes) and the line angle at the fairlead [rad] in this word.
+inline constexpr int32_t kLineFairleadAngle = 6;
+
 // Modes of FOCAT.
 inline constexpr int32_t kStaticTableMode = 1;
 inline constexpr int32_t kLineDynamicsMode = 2;

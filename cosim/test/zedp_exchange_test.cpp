@@ -31,11 +31,15 @@ using testing::printed;
 
 // Body 1: the external controller, two thrusters (a fixed one and an azimuth one), one
 // catenary system of two lines after a fender entry. Body 2: a PID controller, not sent.
+// The lines' real records hold what the line force left in words 4 to 6 (tension [F],
+// direction to the anchor and angle at the fairlead [rad]); word 3, which the line force does
+// not write, holds a value that must not be sent.
 struct Fixture {
   ZedpSystem system;
   double state[12] = {10.0, -20.0, 0.5, 0.01, -0.02, 1.0};
   float angle = 0.5f;
-  float line1[5] = {0, 0, 120.0f, 0.2f, 0.3f}, line2[5] = {0, 0, 80.0f, -0.1f, 0.4f};
+  float line1[6] = {0, 0, 999.0f, 120.0f, 0.2f, 0.3f};
+  float line2[6] = {0, 0, 999.0f, 80.0f, -0.1f, 0.4f};
   float thr1[30] = {}, thr2[30] = {};
   Fixture() {
     std::memcpy(system.mass_unit, "MG      ", 8);
@@ -114,11 +118,9 @@ std::string expected_message(const Fixture& x, int step) {
   const float d = 57.295776f, f = 1000.0f;
   const std::string q = "1", st = std::to_string(step);
   std::string m = "$NEWMD," + q + "," + st + "," + f5(7.5f) + "," + f5(x.angle * d) + "\r\n";
-  int k = 2;
-  for (const float* l : {x.line1, x.line2}) {
-    m += "$NETMD," + q + "," + std::to_string(k++) + "," + st + "," + f5(f * l[2]) + "," +
-         f5(l[3] * d) + "," + f5(l[4] * d) + ",0.00000\r\n";
-  }
+  // The lines: 1000 x tension, then 0.2, 0.3 and -0.1, 0.4 rad in degrees.
+  m += "$NETMD,1,2," + st + ",120000.00000,11.45916,17.18873,0.00000\r\n";
+  m += "$NETMD,1,3," + st + ",80000.00000,-5.72958,22.91831,0.00000\r\n";
   m += "$NENMD," + q + "," + st;
   for (int j = 0; j < 3; ++j) m += "," + f5(static_cast<float>(x.state[j]));
   for (int j = 3; j < 6; ++j) m += "," + f5(static_cast<float>(x.state[j]) * d);

@@ -110,7 +110,7 @@ TEST(Focat, ForceFromTheTableTurnedIntoBodyAxes) {
   }
   EXPECT_NEAR(l.r[kLinePretension - 1], tt, 0.05);
   EXPECT_NEAR(l.r[kLineDirection - 1], dir, 1e-5);
-  EXPECT_NEAR(l.r[kLinePretension + 1], th, 1e-5);
+  EXPECT_NEAR(l.r[kLineFairleadAngle - 1], th, 1e-5);
 }
 
 TEST(Focat, TableRangeIsInclusiveAndExtrapolationRefused) {

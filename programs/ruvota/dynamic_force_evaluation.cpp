@@ -166,13 +166,19 @@ void dynamic_body_force_sum(int32_t module, int32_t ib, double time, double dt, 
   PositioningCall& p = positioning_context();
   const WorkspaceArrays a{s.ws, s.ipdms};
   p.istep = e.istep;
+  p.stage = e.isub;  // the thrusters advance on the first sub-step's first evaluation only
   p.store_flag = e.store;
   p.rb = c.rb;
   p.irow = e.krow;
   p.dt = dt * e.nsub;
   p.dt_sub = dt;
-  if (a.present(kDpBlockStartArray) && a.ints(kDpBlockStartArray)[ib - 1] > 0)
+  // A body with a DP system, whatever its controller, has a DP block: its thrusters follow the
+  // demand (of the allocation or of the external controller) once per step, and the block
+  // receives their delivered thrust.
+  if (a.present(kDpBlockStartArray) && a.ints(kDpBlockStartArray)[ib - 1] > 0) {
     p.dp_work = a.reals(kDpBlockArray) + (a.ints(kDpBlockStartArray)[ib - 1] - 1);
+    p.has_dp = true;
+  }
   c.ibdy = ib;
   c.time = time;
   c.dt = dt * e.nsub;  // the time step; the sum forms the sub-step itself

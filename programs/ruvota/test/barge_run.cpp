@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <cmath>
 #include <sstream>
 
@@ -74,7 +75,14 @@ void reserve_kernel_sizes(BargeRun& r, bool retardation) {
   key[kRetardationElementsWord - 1] = static_cast<int32_t>(values);
   key[kLongestRetardationWord - 1] = longest;
   key[kCommonScratchWord - 1] = std::max(key[kCommonScratchWord - 1], 6 * longest);
-  key[kDpControllerWorkWord - 1] = 1;
+  // The DP blocks of the bodies with a DP system, by their controller kinds.
+  int32_t dp = 0;
+  for (int32_t b = 1; b <= k[kNbdy]; ++b) {
+    const BodyKeyRecord<const int32_t> body(ints(r, kIkbdy), k[kNikbdy], b);
+    if (BodyGroupStatus<const int32_t>(ints(r, kIrbdy), k[kNirbdy], b)[kDpStatus] == 1)
+      dp += dp_block_words(ints(r, kKdyn)[body[kPositioningIntStart]]);
+  }
+  key[kDpControllerWorkWord - 1] = std::max(dp, 1);
 }
 
 }  // namespace
@@ -84,11 +92,12 @@ struct StaticRun {
   std::string ini;         // the initial condition file
   std::string eigen_list;  // the print file of the static run, with its natural periods
 };
-const StaticRun& static_run() {
-  static StaticRun run;
+const StaticRun& static_run(const std::string& system = "sys-DEMO.dat") {
+  static std::map<std::string, StaticRun> runs;
+  StaticRun& run = runs[system];
   if (!run.ini.empty()) return run;
   testing::TempDir dir;
-  std::filesystem::copy_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat",
+  std::filesystem::copy_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / system,
                              dir / "sys-TEST.dat");
   testing::write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
   testing::write_file(dir / "write.cmd",
@@ -104,7 +113,9 @@ const StaticRun& static_run() {
 }
 }  // namespace
 
-const std::string& barge_initial_condition() { return static_run().ini; }
+const std::string& barge_initial_condition(const std::string& system) {
+  return static_run(system).ini;
+}
 
 double static_natural_period(const std::string& mode) {
   // The row of natural periods, then one row of eigenvector components per degree of freedom:
@@ -133,7 +144,7 @@ double static_natural_period(const std::string& mode) {
 }
 
 BargeRun::BargeRun(const RunSetup& setup) : s(setup), block(kWords) {
-  testing::write_file(dir / "ini-TEST-A1.qob", barge_initial_condition());
+  testing::write_file(dir / "ini-TEST-A1.qob", barge_initial_condition(s.system));
   lpu = GET_INSTALL_PARAM(kPrintUnitParam);
   // A batch run: every question of the preparation takes its default.
   SET_TIRS_SWITCH(tirs::kForcedBatch, 1);

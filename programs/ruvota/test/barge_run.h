@@ -17,6 +17,7 @@ namespace vork::barge_test {
 
 // What the run selects and stores.
 struct RunSetup {
+  std::string system = "sys-DEMO.dat";  // the system file of examples/moored-barge
   float dt = 0.25f;
   int32_t nt = 400;             // steps of the series
   int32_t block_length = 150;   // steps per block
@@ -54,8 +55,9 @@ struct BargeRun {
   int32_t ierr = 0;
 };
 
-// The barge's initial condition file bytes, made once per test program by the static program.
-const std::string& barge_initial_condition();
+// The barge's initial condition file bytes, made once per test program and system file by the
+// static program.
+const std::string& barge_initial_condition(const std::string& system = "sys-DEMO.dat");
 // The static program's natural period (s) of the mode dominated by the degree of freedom
 // ("SURGE", "HEAVE" ...) of the barge in calm water; 0 when the list has none.
 double static_natural_period(const std::string& dof);

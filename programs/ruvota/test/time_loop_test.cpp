@@ -16,11 +16,13 @@
 
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
+#include "forces/thrusters.h"
 #include "platform/fio/fio.h"
 #include "platform/process/process.h"
 #include "platform/process/runtime.h"
 #include "platform/process/signals.h"
 #include "platform/testing/testing.h"
+#include "programs/ruvota/integration_preparation.h"
 #include "programs/ruvota/test/barge_run.h"
 #include "qob/workspace.h"
 
@@ -299,6 +301,54 @@ TEST(BargeRun, PreparationFaults) {
     if (c.status == -2) {
       EXPECT_EQ(print.find("ERROR RETURN FROM ROUTINE - INTPRP"), std::string::npos);
     }
+  }
+}
+
+// The barge of the DP-link demo: four azimuth thrusters (0 to 300 kN in 10 s, dead band 3 kN,
+// turning 10 deg/s, acting on changes of 1 deg and more, all starting at 0 kN and 0 deg) under
+// a DP system left to the external controller. The command of 50 kN astern (180 deg) is written
+// into every thruster's demand, as the link's reply writes it; the link itself stays closed.
+// Once per time step of 0.5 s, with or without sub-steps, a thruster may gain 15 kN and turn
+// 5 deg, so after n steps the thrust is min(15 n, 50) kN and the direction 5 n deg; the DP block
+// receives the delivered force of the four, 200 kN along that direction, and no yaw moment (the
+// thrusters stand symmetric about the origin).
+TEST(BargeRun, ThrustersFollowTheExternalControllersCommand) {
+  for (const int32_t nextra : {1, 2}) {
+    SCOPED_TRACE(nextra);
+    testing::ScopedRuntime rt;
+    RunSetup s;
+    s.system = "sys-DPLINK.dat";
+    s.dt = 0.5f;
+    s.nt = 8;
+    s.block_length = 8;
+    s.nextra = nextra;
+    BargeRun r(s);
+    const WorkspaceArrays a{r.ws(), r.ipdms.data()};
+    a.ints(kKeyArray)[kZedpFlag - 1] = 0;
+    ASSERT_EQ(r.prepare(), 0) << r.print();
+    const KeyData<const int32_t> key(a.ints(kKeyArray));
+    const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], 1);
+    ASSERT_EQ(body[kThrusterCount], 4);
+    const int32_t* ptr = body.data() + (key.section_d_start() - 1);
+    const auto thruster = [&](int32_t t) { return a.reals(kRthr) + (ptr[t] - 1); };
+    for (int32_t t = 0; t < 4; ++t) {
+      ASSERT_EQ(thruster(t)[kThrThrust - 1], 0.0f);
+      thruster(t)[kThrDemandThrust - 1] = 50.0f;
+      thruster(t)[kThrDemandDirection - 1] = 180.0f / 57.295776f;
+    }
+    ASSERT_EQ(r.run(), 0) << r.print();
+    const CalcIntParams<const int32_t> calc(a.ints(kCalcIntArray));
+    const int32_t n = calc[kIstop] - calc[kIstart] + 1;  // the steps of the run
+    ASSERT_GE(n, 4);
+    const double pi = 3.14159265358979, dir = 5.0 * n * pi / 180.0;
+    for (int32_t t = 0; t < 4; ++t) {
+      EXPECT_NEAR(thruster(t)[kThrThrust - 1], 50.0, 1e-4) << t;
+      EXPECT_NEAR(thruster(t)[kThrDirection - 1], dir, 1e-5) << t;
+    }
+    const float* dp = a.reals(kDpBlockArray) + (a.ints(kDpBlockStartArray)[0] - 1);
+    EXPECT_NEAR(dp[23], 200.0 * std::cos(dir), 1e-3);
+    EXPECT_NEAR(dp[24], 200.0 * std::sin(dir), 1e-3);
+    EXPECT_NEAR(dp[25], 0.0, 1e-3);
   }
 }
 
