@@ -91,22 +91,34 @@ struct UserBodyArrays {
 };
 
 // dpexfo_: positions 13-18 after the shared twelve, then IERR.
-void CALL_USER_DPEXFO(DModuleHandle handle, int32_t& status, const UserDataBase& db,
-                      int32_t* info, float* step, int32_t* count, float* entries_a,
-                      float* entries_b, const UserBodyArrays& bodies, float* position,
-                      float* dp_record, float* dp_record_4, float* work, float* reference,
-                      float* demand, int32_t* ierr);
+inline void CALL_USER_DPEXFO(DModuleHandle handle, int32_t& status, const UserDataBase& db,
+                             int32_t* info, float* step, int32_t* count, float* entries_a,
+                             float* entries_b, const UserBodyArrays& bodies, float* position,
+                             float* dp_record, float* dp_record_4, float* work, float* reference,
+                             float* demand, int32_t* ierr) {
+  d_module_call(handle, status, db.iw, db.rw, db.dw, db.ipdms, info, step, count, entries_a,
+                entries_b, bodies.state, bodies.rot, bodies.v6, position, dp_record, dp_record_4,
+                work, reference, demand, ierr);
+}
 // dpref_: positions 13-16 after the shared twelve, then IERR.
-void CALL_USER_DPREF(DModuleHandle handle, int32_t& status, const UserDataBase& db,
-                     int32_t* info, float* step, int32_t* count, float* entries_a,
-                     float* entries_b, const UserBodyArrays& bodies, float* position,
-                     float* values_4_5, float* values_1_3, float* reference, int32_t* ierr);
+inline void CALL_USER_DPREF(DModuleHandle handle, int32_t& status, const UserDataBase& db,
+                            int32_t* info, float* step, int32_t* count, float* entries_a,
+                            float* entries_b, const UserBodyArrays& bodies, float* position,
+                            float* values_4_5, float* values_1_3, float* reference, int32_t* ierr) {
+  d_module_call(handle, status, db.iw, db.rw, db.dw, db.ipdms, info, step, count, entries_a,
+                entries_b, bodies.state, bodies.rot, bodies.v6, position, values_4_5, values_1_3,
+                reference, ierr);
+}
 // hcomp_: positions 13-18 after the shared twelve, then IERR.
-void CALL_USER_HCOMP(DModuleHandle handle, int32_t& status, const UserDataBase& db,
-                     int32_t* info, float* step, int32_t* count, float* entries_a,
-                     float* entries_b, const UserBodyArrays& bodies, int32_t* word13,
-                     int32_t* state, void* arg15, void* arg16, float* heave, float* length,
-                     int32_t* ierr);
+inline void CALL_USER_HCOMP(DModuleHandle handle, int32_t& status, const UserDataBase& db,
+                            int32_t* info, float* step, int32_t* count, float* entries_a,
+                            float* entries_b, const UserBodyArrays& bodies, int32_t* word13,
+                            int32_t* state, void* arg15, void* arg16, float* heave, float* length,
+                            int32_t* ierr) {
+  d_module_call(handle, status, db.iw, db.rw, db.dw, db.ipdms, info, step, count, entries_a,
+                entries_b, bodies.state, bodies.rot, bodies.v6, word13, state, arg15, arg16,
+                heave, length, ierr);
+}
 // gfexfo_: 25 arguments; `names` are n names of 120 characters whose length is not passed.
 struct GfexfoArgs {
   int32_t* count = nullptr;
@@ -128,10 +140,19 @@ struct GfexfoArgs {
   double* velocity = nullptr;
   float* result = nullptr;         // force and moment (6)
 };
-void CALL_USER_GFEXFO(DModuleHandle handle, int32_t& status, const UserDataBase& db,
-                      int32_t* info, float* step, const GfexfoArgs& a, int32_t* ierr);
+inline void CALL_USER_GFEXFO(DModuleHandle handle, int32_t& status, const UserDataBase& db,
+                             int32_t* info, float* step, const GfexfoArgs& a, int32_t* ierr) {
+  d_module_call(handle, status, db.iw, db.rw, db.dw, db.ipdms, info, step, a.count, a.entries_a,
+                a.entries_b, a.user_words, a.result_record, a.work_entry, a.j, a.kind, a.axes,
+                a.word7, a.word8, a.word9, a.nids, a.names, a.state, a.rot, a.velocity, a.result,
+                ierr);
+}
 // cpexfo_: 30 arguments; positions 7-29 in `rest`, in order.
-void CALL_USER_CPEXFO(DModuleHandle handle, int32_t& status, const UserDataBase& db,
-                      int32_t* info, float* step, void* const* rest, int32_t* ierr);
+inline void CALL_USER_CPEXFO(DModuleHandle handle, int32_t& status, const UserDataBase& db,
+                             int32_t* info, float* step, void* const* r, int32_t* ierr) {
+  d_module_call(handle, status, db.iw, db.rw, db.dw, db.ipdms, info, step, r[0], r[1], r[2],
+                r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], r[11], r[12], r[13], r[14],
+                r[15], r[16], r[17], r[18], r[19], r[20], r[21], r[22], ierr);
+}
 
 }  // namespace vork
