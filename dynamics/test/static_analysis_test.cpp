@@ -3,7 +3,8 @@
 // acceptance test's rules, the running indication of the iteration, and the moored barge of the
 // bundled example, whose periods are checked one mode at a time against its mass model, its
 // hydrostatic matrix and the stiffness differenced from its line tables, and whose equilibrium
-// from an offset start leaves a fresh force sweep within the tolerances.
+// from an offset start leaves a fresh force sweep within the tolerances; a mass hung from a
+// frame by a multiple wire against the wire geometry solved by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,7 +81,7 @@ std::string spring_mass_file(float heave_stiffness = 2000.0f) {
          "BODY DATA SPEC\nMASS\nThe mass\nsecond line\nthird line\n1\n"
          "BODY LOCA DATA\n0.0 0.0 0.0 0.0 0.0 0.0\n"
          "BODY MASS DATA\nA point mass\nat the origin\n0.0 0.0 0.0\n"
-         "MASS COEF\n100.0 1.0E4 0.0 1.0E4 0.0 0.0 1.0E4\n"
+         "MASS COEF\n1000.0 1.0E4 0.0 1.0E4 0.0 0.0 1.0E4\n"
          "GRAV FORC INCL\n"
          "ADDE MASS INFI\n"
          "100.0 0 0 0 0 0\n0 200.0 0 0 0 0\n0 0 300.0 0 0 0\n0 0 0 400.0 0 0\n"
@@ -735,14 +736,13 @@ TEST(EquilibriumLimits, AccelerationAcceptedUpToItsTolerance) {
   for (const Case& c : cases) EXPECT_EQ(acceleration_accepted(c.a, limit), c.accepted) << c.a;
 }
 
-
 // ---- A mass hung from a frame by a multiple wire -------------------------------------------
 
 // The frame (body 1, weightless, on springs of 1.0E4 in every degree of freedom) carries two
 // wires from (-6, 0, 0) and (6, 0, 0) to the branch point B, and a third wire hangs the mass
-// (body 2, 100 under gravity) from B at its origin. The mass has springs in every degree of
-// freedom but heave, all relaxed where the system is symmetric, so that only the wires carry
-// its weight.
+// (body 2, 100 under gravity) from B at its origin. The mass has springs of 100 in every
+// degree of freedom but heave, all relaxed where the system is symmetric, so that only the wires
+// carry its weight.
 constexpr double kHalfSpan = 6.0, kSideLength = 10.0, kHangerLength = 5.0, kWireEa = 1.0e4;
 constexpr double kFrameStiffness = 1.0e4, kHungMass = 100.0, kGravity = 9.81;
 
