@@ -37,6 +37,7 @@
 
 #include <cstdint>
 
+#include "frame/module_codes.h"
 #include "qob/solver_layout.h"
 
 namespace vork {
@@ -99,8 +100,7 @@ inline constexpr int32_t kTranslationsOnlyElement = 3;
 
 // MODULE of BSMATR: 3 the time domain (coupled added mass turned between the bodies' axes),
 // 2 the statics (used as stored).
-inline constexpr int32_t kTimeDomainModule = 3;
-inline constexpr int32_t kStaticModule = 2;
+inline constexpr int32_t kTimeDomainModule = kDynamicModule;
 
 // IASSEM: the lowest bit set assembles and factorises the matrix again.
 inline bool assemble_matrix(int32_t iassem) { return (iassem & 1) != 0; }

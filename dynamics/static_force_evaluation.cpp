@@ -131,6 +131,10 @@ void fill_coupling_context(int32_t* ws, const int32_t* ipdms, const ForceSumCall
   c.ikey = key.data();
   c.point_ints = a.ints_or_null(kCouplingPointArray);
   c.point_reals = a.reals_or_null(kCouplingPointReals);
+  // The branch points of the multiple wires: their records and the positions the branch law
+  // finds and keeps from one evaluation to the next.
+  c.branch_ints = key[kBranchPointCount] > 0 ? a.ints_or_null(kBranchPointArray) : nullptr;
+  c.branch_positions = key[kBranchPointCount] > 0 ? a.reals_or_null(kBranchRealArray) : nullptr;
   c.gamma = call.gamma;
   c.time = time;
   c.dt = dt;
@@ -144,6 +148,8 @@ void fill_coupling_context(int32_t* ws, const int32_t* ipdms, const ForceSumCall
   c.hla_system = c.hla_all = 0;  // no federate in this build
   c.record_words = key[kNikcpl] > 0 ? key[kNikcpl] : kCouplingRecordWords;
   c.lpu = lpu;
+  c.body_keys = a.ints_or_null(kIkbdy);
+  c.body_key_words = key[kNikbdy];
   coupling_context() = c;
 }
 

@@ -68,6 +68,10 @@ struct CouplingCall {
   int32_t body_record_words = 0;        // per-body records (word 9: upper end's V_B dropped)
   const int32_t* body_records = nullptr;
   const int32_t* user_index = nullptr;  // index table of the external functions' user data
+  // The body key records (array 20, IKEY(27) words each), whose coupling lists turn a body's
+  // k-th coupling into its coupling number.
+  const int32_t* body_keys = nullptr;
+  int32_t body_key_words = 0;
 
   // Whether this evaluation commits the laws' stored state (forces/state_commit.h).
   constexpr StateCommit commit() const { return commit_at(iter); }

@@ -253,7 +253,12 @@ void focpl_entry(int32_t ib, int32_t k, double* stores, int32_t nfkind, Coupling
   CouplingCall c = coupling_context();
   if (!c.coupling_ints) return wrong_context("FOCPL", ib, lpu, ierr);
   c.ib = ib;
+  // k counts the couplings of body ib; its list in the key record holds their numbers.
   c.icpl = k;
+  if (c.body_keys && c.ikey) {
+    const BodyKeyRecord<const int32_t> body(c.body_keys, c.body_key_words, ib);
+    c.icpl = body.word(KeyData<const int32_t>(c.ikey).coupling_base() + k);
+  }
   c.store = stores;
   c.nfkind = nfkind;
   c.lpu = lpu;

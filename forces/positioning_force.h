@@ -7,12 +7,12 @@
 
 #include "forces/state_commit.h"
 #include "forces/wave_forces.h"
+#include "frame/module_codes.h"
 
 namespace vork {
 
-// Module codes of the force evaluations.
-inline constexpr int32_t kStaticModule = 2;
-inline constexpr int32_t kDynamicModule = 3;
+// The module codes of the force evaluations (kStaticModule, kDynamicModule) are those of
+// frame/module_codes.h.
 
 // An element exports to the federation in dynamic runs when all objects are exported, or the
 // selected ones and the element is marked (its flag 1).

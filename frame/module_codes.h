@@ -17,4 +17,9 @@ enum ModuleCode : int32_t {
   kVisualisation = 6,
 };
 
+// The module codes of the force evaluations and of the equation system's assembly: the static
+// and the time-domain program's.
+inline constexpr int32_t kStaticModule = kKeplan;
+inline constexpr int32_t kDynamicModule = kRuvota;
+
 }  // namespace vork

@@ -3,7 +3,8 @@
 // acceptance test's rules, the running indication of the iteration, and the moored barge of the
 // bundled example, whose periods are checked one mode at a time against its mass model, its
 // hydrostatic matrix and the stiffness differenced from its line tables, and whose equilibrium
-// from an offset start leaves a fresh force sweep within the tolerances.
+// from an offset start leaves a fresh force sweep within the tolerances; a mass hung from a
+// frame by a multiple wire against the wire geometry solved by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,9 @@
 #include "dynamics/static_upward_calls.h"
 #include "dynamics/test/static_mooring_model.h"
 #include "dynamics/test/static_system_fixture.h"
+#include "forces/coupling_dispatch.h"
+#include "forces/positioning_force.h"
+#include "frame/coupling_records.h"
 #include "frame/motion_records.h"
 #include "platform/fio/format.h"
 
@@ -728,6 +732,118 @@ TEST(EquilibriumLimits, AccelerationAcceptedUpToItsTolerance) {
   const Case cases[] = {{0.0, true},     {at, true},     {-at, true},  {beyond, false},
                         {-beyond, false}, {INFINITY, false}, {NAN, false}};
   for (const Case& c : cases) EXPECT_EQ(acceleration_accepted(c.a, limit), c.accepted) << c.a;
+}
+
+// ---- A mass hung from a frame by a multiple wire -------------------------------------------
+
+// The frame (body 1, weightless, on springs of 1.0E4 in every degree of freedom) carries two
+// wires from (-6, 0, 0) and (6, 0, 0) to the branch point B, and a third wire hangs the mass
+// (body 2, 100 under gravity) from B at its origin. The mass has springs of 100 in every
+// degree of freedom but heave, all relaxed where the system is symmetric, so that only the wires
+// carry its weight.
+constexpr double kHalfSpan = 6.0, kSideLength = 10.0, kHangerLength = 5.0, kWireEa = 1.0e4;
+constexpr double kFrameStiffness = 1.0e4, kHungMass = 100.0, kGravity = 9.81;
+
+std::string springs(const std::string& translation, const std::string& heave) {
+  const std::string& t = translation;
+  const std::string k[6] = {t, t, heave, t, t, t};
+  std::string m = "HYDR STIF DATA\nSprings\nof every degree of freedom\n1\n"
+                  "STIF REFE\n0.0 0.0 0.0 0.0 0.0 0.0\nLINE STIF MATR\n";
+  for (int32_t r = 0; r < 6; ++r) {
+    for (int32_t c = 0; c < 6; ++c) m += (r == c ? k[r] : "0.0") + " ";
+    m += "\n";
+  }
+  return m;
+}
+
+std::string branch(const std::string& name, const std::string& end, double length) {
+  return "COUP DATA\n" + name + "\nBranch " + name + "\nof the hanger\nMULT WIRE COUP\nB " + end +
+         "\n" + std::to_string(kWireEa) + " " + std::to_string(length) + " 0 0 0 0\n0 0 0\n";
+}
+
+std::string hung_mass_file() {
+  return "SYST DESC VORK\nHung mass\nA mass hung from a frame\nby a multiple wire\n"
+         "m s Mg 9.81 1.025\n150.0\n"
+         "BODY DATA SPEC\nFRAME\nThe frame\nsecond line\nthird line\n1\n"
+         "BODY LOCA DATA\n0.0 0.0 0.0 0.0 0.0 0.0\n"
+         "BODY MASS DATA\nThe frame\nat the origin\n0.0 0.0 0.0\n"
+         "MASS COEF\n10000.0 1.0E4 0.0 1.0E4 0.0 0.0 1.0E4\n" +
+         springs("1.0E4", "1.0E4") +
+         "BODY DATA SPEC\nMASS\nThe mass\nsecond line\nthird line\n1\n"
+         "BODY LOCA DATA\n0.0 0.0 -13.6 0.0 0.0 0.0\n"
+         "BODY MASS DATA\nA point mass\nat the origin\n0.0 0.0 0.0\n"
+         "MASS COEF\n100.0 1.0E4 0.0 1.0E4 0.0 0.0 1.0E4\n"
+         "GRAV FORC INCL\n" +
+         springs("100.0", "0.0") + branch("LEFT", "FRAME -6.0 0.0 0.0", kSideLength) +
+         branch("RIGHT", "FRAME 6.0 0.0 0.0", kSideLength) +
+         branch("HANGER", "MASS 0.0 0.0 0.0", kHangerLength) + "END\n";
+}
+
+// The depth d of the branch point below the frame's wire ends where the two side wires
+// (tension EA (L - L0) / L0 along L = sqrt(a^2 + d^2)) carry the weight W: 2 T d / L = W.
+double branch_depth(double weight) {
+  double lo = std::sqrt(kSideLength * kSideLength - kHalfSpan * kHalfSpan), hi = 2 * kSideLength;
+  for (int32_t i = 0; i < 200; ++i) {
+    const double d = 0.5 * (lo + hi), l = std::hypot(kHalfSpan, d);
+    const double lift = 2 * kWireEa * (l - kSideLength) / kSideLength * d / l;
+    (lift < weight ? lo : hi) = d;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// The static equilibrium: the frame sinks W / k, the branch point settles on the axis at the
+// depth where the side wires lift the weight, the hanger stretches by W L0 / EA; the stored
+// tensions are those of the wires at that geometry. The time-domain coupling context of the
+// same arrays then evaluates the hanger on the mass with the weight as its tension.
+TEST(HungMass, MultipleWireCarriesTheWeightThroughItsBranchPoint) {
+  StaticSystem s(hung_mass_file());
+  ASSERT_EQ(s.ierr(), 0) << s.print();
+  ASSERT_EQ(s.key()[kBranchPointCount], 1);
+  // Not yet located, as the static program leaves every branch point after reading.
+  std::fill_n(s.reals(kBranchRealArray), 3, -9999.0f);
+  calc_eq(10.0f, 1.0e-4f, 0.01f, 0.1f, 20000);
+  ASSERT_EQ(equili(s, kEquilibriumMode), 0) << s.print();
+  EXPECT_TRUE(batch_command_block().equilibrium_found) << s.print();
+
+  const double w = kHungMass * kGravity;
+  const double frame_z = -w / kFrameStiffness;
+  const double d = branch_depth(w);
+  const double hanger = kHangerLength * (1.0 + w / kWireEa);
+  EXPECT_NEAR(s.position(1, 3), frame_z, 1e-3);
+  EXPECT_NEAR(s.position(2, 3), frame_z - d - hanger, 2e-3);
+  for (int32_t ib : {1, 2})
+    for (int32_t j : {1, 2, 4, 5, 6}) EXPECT_NEAR(s.position(ib, j), 0.0, 1e-4) << ib << j;
+  const float* bp = s.reals(kBranchRealArray);
+  EXPECT_NEAR(bp[0], 0.0, 1e-3);
+  EXPECT_NEAR(bp[1], 0.0, 1e-3);
+  EXPECT_NEAR(bp[2], frame_z - d, 1e-3);
+
+  // The stored branch tensions (real word 6) and force vectors (7-9).
+  const double side = kWireEa * (std::hypot(kHalfSpan, d) - kSideLength) / kSideLength;
+  const double expected_tension[3] = {side, side, w};
+  for (int32_t icpl = 1; icpl <= 3; ++icpl) {
+    const CouplingRecord<const int32_t> r(s.ints(kKcpl), icpl);
+    const double* real = s.doubles(kRcpl) + (r[kCouplingDataStart] - 1);
+    EXPECT_NEAR(real[5], expected_tension[icpl - 1], 2.0) << icpl;
+  }
+
+  ForceSumCall call;
+  bind_force_sum_arrays(s.ws(), s.ipdms(), call);
+  const int32_t sum_values[4] = {0, 0, 0, 0};
+  fill_coupling_context(s.ws(), s.ipdms(), call, kTimeDomainModule, sum_values, 1, 0.0, 0.1,
+                        kPrintUnit);
+  CouplingCall c = coupling_context();
+  c.ib = 2;
+  c.icpl = 3;
+  double out[kCouplingOutputWords] = {};
+  char name[8];
+  int32_t ierr = 0;
+  FOCPL(c, out, FStr(name, 8), ierr);
+  ASSERT_EQ(ierr, 0) << s.print();
+  EXPECT_EQ(s.print().find("FOCPL3"), std::string::npos) << s.print();
+  EXPECT_NEAR(out[kOutTension], w, 2.0);
+  EXPECT_NEAR(out[kOutGlobalForce + 2], w, 2.0);  // up, toward the branch point
+  EXPECT_NEAR(out[kOutGlobalForce], 0.0, 1.0);
 }
 
 }  // namespace
