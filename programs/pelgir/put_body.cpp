@@ -210,6 +210,8 @@ std::vector<Group> groups() {
          if (!c.take(kRretf, values, 410)) return false;
          c.s.kbody(kRetardationCount) = nretf;
          c.s.kstat(kRetardationStatus) = 1;
+         // The group's two description lines, which the writer takes from the same slot.
+         c.text(kAmdaText);
          return true;
        }},
       {"Read stiffness matrix ?", "Stiffness matrix has been selected",
