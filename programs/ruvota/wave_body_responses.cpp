@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dynamics/body_state.h"
 #include "environment/current.h"
@@ -71,11 +74,26 @@ struct PlacementSet {
   std::vector<Placement> p;
 };
 
+// Where each component of a list lies in a table's frequencies, found once per run: the
+// interval of the complex sums (searched on from the previous component of a chunk, as the
+// chunked sums do) and that of the real sums (searched afresh for each component).
+struct ComponentFrequencies {
+  const float* w = nullptr;
+  const float* tfreq = nullptr;
+  int32_t n = 0, ntfrq = 0;
+  std::vector<float> wcopy, tcopy;  // the frequencies the intervals were found for
+  std::vector<int32_t> carried, searched;
+};
+
 struct ResponseScratch {
   std::vector<PlacementSet> sets;
   std::vector<float> columns;     // per direction and table column: re, im, modulus
   std::vector<float> values;      // one per requested channel
   std::vector<float> directions;  // component directions brought into a table's range
+  std::vector<ComponentFrequencies> component_sets;
+  std::vector<int32_t> dir_interval;       // per component: direction interval (from 1)
+  std::vector<float> dir_offset, dir_width;  // per component: beta - tdir(k), tdir(k+1) - tdir(k)
+  std::vector<float> probe;                // a zero column for the frequency search
 };
 
 ResponseScratch& scratch() { return rt().state<ResponseScratch>(); }
@@ -190,6 +208,109 @@ int32_t interpolate_columns(const BodySea& sea, const Table& tb, bool complex_ta
   return ncol;
 }
 
+// Corner values of the complex table around placed components, a chunk at a time: for each
+// component the two directions of the lower (a) and upper (b) frequency column, re and im.
+struct Corners {
+  float a0r[kChunk], a0i[kChunk], a1r[kChunk], a1i[kChunk];
+  float b0r[kChunk], b0i[kChunk], b1r[kChunk], b1i[kChunk];
+  float td[kChunk], hd[kChunk], tf[kChunk], hf[kChunk];
+};
+
+// Linear in re and im between two table values of moduli m0 and m1, rescaled to the linear
+// modulus.
+inline void rescaled(float y0r, float y0i, float m0, float y1r, float y1i, float m1, float t,
+                     float h, float& outr, float& outi) {
+  const float sr = (y1r - y0r) / h, si = (y1i - y0i) / h;
+  const float vr = y0r + sr * t, vi = y0i + si * t;
+  const float m = m0 + (m1 - m0) * t / h;
+  const float len = modulus(vr, vi);
+  const float f = len > 0.0f ? std::fabs(m / len) : 1.0f;
+  outr = len > 0.0f ? vr * f : vr;
+  outi = len > 0.0f ? vi * f : vi;
+}
+
+inline void rescaled(float y0r, float y0i, float y1r, float y1i, float t, float h, float& outr,
+                     float& outi) {
+  rescaled(y0r, y0i, modulus(y0r, y0i), y1r, y1i, modulus(y1r, y1i), t, h, outr, outi);
+}
+
+#if defined(__SSE2__)
+// Four lanes of `rescaled`: the same IEEE operations in the same order.
+inline __m128 modulus4(__m128 re, __m128 im) {
+  return _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im)));
+}
+
+inline void rescaled4(__m128 y0r, __m128 y0i, __m128 m0, __m128 y1r, __m128 y1i, __m128 m1,
+                      __m128 t, __m128 h, __m128& outr, __m128& outi) {
+  const __m128 sr = _mm_div_ps(_mm_sub_ps(y1r, y0r), h);
+  const __m128 si = _mm_div_ps(_mm_sub_ps(y1i, y0i), h);
+  const __m128 vr = _mm_add_ps(y0r, _mm_mul_ps(sr, t));
+  const __m128 vi = _mm_add_ps(y0i, _mm_mul_ps(si, t));
+  const __m128 m = _mm_add_ps(m0, _mm_div_ps(_mm_mul_ps(_mm_sub_ps(m1, m0), t), h));
+  const __m128 len = modulus4(vr, vi);
+  const __m128 abs_mask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 f = _mm_and_ps(_mm_div_ps(m, len), abs_mask);
+  const __m128 pos = _mm_cmpgt_ps(len, _mm_setzero_ps());
+  outr = _mm_or_ps(_mm_and_ps(pos, _mm_mul_ps(vr, f)), _mm_andnot_ps(pos, vr));
+  outi = _mm_or_ps(_mm_and_ps(pos, _mm_mul_ps(vi, f)), _mm_andnot_ps(pos, vi));
+}
+
+inline void rescaled4(__m128 y0r, __m128 y0i, __m128 y1r, __m128 y1i, __m128 t, __m128 h,
+                      __m128& outr, __m128& outi) {
+  rescaled4(y0r, y0i, modulus4(y0r, y0i), y1r, y1i, modulus4(y1r, y1i), t, h, outr, outi);
+}
+#endif
+
+// The table value (hr, hi) of the first m components of a chunk: in direction on each of the
+// two frequency columns, then in frequency, each step rescaled to the linear modulus.
+void corner_values(const Corners& c, int32_t m, float* hr, float* hi) {
+  int32_t q = 0;
+#if defined(__SSE2__)
+  for (; q + 4 <= m; q += 4) {
+    const __m128 td = _mm_loadu_ps(c.td + q), hd = _mm_loadu_ps(c.hd + q);
+    __m128 ar, ai, br, bi, vr, vi;
+    rescaled4(_mm_loadu_ps(c.a0r + q), _mm_loadu_ps(c.a0i + q), _mm_loadu_ps(c.a1r + q),
+              _mm_loadu_ps(c.a1i + q), td, hd, ar, ai);
+    rescaled4(_mm_loadu_ps(c.b0r + q), _mm_loadu_ps(c.b0i + q), _mm_loadu_ps(c.b1r + q),
+              _mm_loadu_ps(c.b1i + q), td, hd, br, bi);
+    rescaled4(ar, ai, br, bi, _mm_loadu_ps(c.tf + q), _mm_loadu_ps(c.hf + q), vr, vi);
+    _mm_storeu_ps(hr + q, vr);
+    _mm_storeu_ps(hi + q, vi);
+  }
+#endif
+  for (; q < m; ++q) {
+    float ar, ai, br, bi;
+    rescaled(c.a0r[q], c.a0i[q], c.a1r[q], c.a1i[q], c.td[q], c.hd[q], ar, ai);
+    rescaled(c.b0r[q], c.b0i[q], c.b1r[q], c.b1i[q], c.td[q], c.hd[q], br, bi);
+    rescaled(ar, ai, br, bi, c.tf[q], c.hf[q], hr[q], hi[q]);
+  }
+}
+
+// Pairs of direction-interpolated column values (re, im, modulus) of a chunk of components,
+// with each component's offset and width in frequency.
+struct ColumnPairs {
+  float ar[kChunk], ai[kChunk], am[kChunk], br[kChunk], bi[kChunk], bm[kChunk];
+  float t[kChunk], h[kChunk];
+};
+
+// The frequency step of `rescaled` for the first m pairs of a chunk.
+void pair_values(const ColumnPairs& c, int32_t m, float* hr, float* hi) {
+  int32_t q = 0;
+#if defined(__SSE2__)
+  for (; q + 4 <= m; q += 4) {
+    __m128 vr, vi;
+    rescaled4(_mm_loadu_ps(c.ar + q), _mm_loadu_ps(c.ai + q), _mm_loadu_ps(c.am + q),
+              _mm_loadu_ps(c.br + q), _mm_loadu_ps(c.bi + q), _mm_loadu_ps(c.bm + q),
+              _mm_loadu_ps(c.t + q), _mm_loadu_ps(c.h + q), vr, vi);
+    _mm_storeu_ps(hr + q, vr);
+    _mm_storeu_ps(hi + q, vi);
+  }
+#endif
+  for (; q < m; ++q) {
+    rescaled(c.ar[q], c.ai[q], c.am[q], c.br[q], c.bi[q], c.bm[q], c.t[q], c.h[q], hr[q], hi[q]);
+  }
+}
+
 // Sum over the components inside the table of H(beta_j, w_f) X(j, f).
 cd first_order_sum(const BodySea& sea, const Table& tb, int32_t lpu, int32_t& st) {
   if (sea.r < 1) return 0.0;
@@ -199,25 +320,43 @@ cd first_order_sum(const BodySea& sea, const Table& tb, int32_t lpu, int32_t& st
   if (st != 0) return 0.0;
   const float* cols = scratch().columns.data();
   cd sum = 0.0;
-  for (int32_t f = 0; f < sea.r; ++f) {
-    const Placement& p = pl[f];
-    for (int32_t j = 0; j < sea.nd; ++j) {
-      const float* a = cols + (static_cast<size_t>(j) * ncol + (p.col - cmin)) * 3;
-      float hr = a[0], hi = a[1];
-      if (tb.ntfrq > 1) {
-        // Linear in frequency between the two columns, rescaled to the interpolated modulus.
-        const float* b = a + 3;
-        const float sr = (b[0] - a[0]) / p.h, si = (b[1] - a[1]) / p.h;
-        const float vr = a[0] + sr * p.t, vi = a[1] + si * p.t;
-        const float m = a[2] + (b[2] - a[2]) * p.t / p.h;
-        const float len = modulus(vr, vi);
-        const float fct = len > 0.0f ? std::fabs(m / len) : 1.0f;
-        hr = vr * fct;
-        hi = vi * fct;
+  if (tb.ntfrq <= 1) {
+    for (int32_t f = 0; f < sea.r; ++f) {
+      for (int32_t j = 0; j < sea.nd; ++j) {
+        const float* a = cols + static_cast<size_t>(j) * ncol * 3;
+        const float* x = sea.amp + 2 * (static_cast<int64_t>(f) * sea.nd + j);
+        sum += cd(a[0], a[1]) * cd(x[0], x[1]);
       }
-      const float* x = sea.amp + 2 * (static_cast<int64_t>(f) * sea.nd + j);
-      sum += cd(hr, hi) * cd(x[0], x[1]);
     }
+    return sum;
+  }
+  // Linear in frequency between the two columns, rescaled to the interpolated modulus, a
+  // chunk of components (frequency by frequency, each over the directions) at a time.
+  ColumnPairs c;
+  float hr[kChunk], hi[kChunk];
+  const int64_t n = static_cast<int64_t>(sea.r) * sea.nd;
+  int32_t f = 0, j = 0;
+  for (int64_t i0 = 0; i0 < n; i0 += kChunk) {
+    const int32_t m = static_cast<int32_t>(std::min<int64_t>(kChunk, n - i0));
+    for (int32_t q = 0; q < m; ++q) {
+      const Placement& p = pl[f];
+      const float* a = cols + (static_cast<size_t>(j) * ncol + (p.col - cmin)) * 3;
+      c.ar[q] = a[0];
+      c.ai[q] = a[1];
+      c.am[q] = a[2];
+      c.br[q] = a[3];
+      c.bi[q] = a[4];
+      c.bm[q] = a[5];
+      c.t[q] = p.t;
+      c.h[q] = p.h;
+      if (++j == sea.nd) {
+        j = 0;
+        ++f;
+      }
+    }
+    pair_values(c, m, hr, hi);
+    const float* x = sea.amp + 2 * i0;
+    for (int32_t q = 0; q < m; ++q) sum += cd(hr[q], hi[q]) * cd(x[2 * q], x[2 * q + 1]);
   }
   return sum;
 }
@@ -301,6 +440,126 @@ bool component_sums(int32_t icode, int32_t n, const float* w, const float* beta,
     }
   }
   return true;
+}
+
+// The frequency intervals of components w(1..n) in tfreq(1..ntfrq) (ntfrq >= 2), reused while
+// the same list holds the same frequencies and the table the same frequencies.
+const ComponentFrequencies& component_frequencies(const float* w, int32_t n, const float* tfreq,
+                                                  int32_t ntfrq, int32_t lpu) {
+  ResponseScratch& sc = scratch();
+  auto& sets = sc.component_sets;
+  const size_t nw = static_cast<size_t>(n), nt = static_cast<size_t>(ntfrq);
+  ComponentFrequencies* found = nullptr;
+  for (ComponentFrequencies& s : sets) {
+    if (s.w == w && s.n == n && s.tfreq == tfreq && s.ntfrq == ntfrq) {
+      found = &s;
+      break;
+    }
+  }
+  if (found != nullptr && std::memcmp(found->wcopy.data(), w, sizeof(float) * nw) == 0 &&
+      std::memcmp(found->tcopy.data(), tfreq, sizeof(float) * nt) == 0) {
+    return *found;
+  }
+  if (found == nullptr) {
+    if (sets.size() >= kMaxPlacementSets) sets.clear();
+    sets.emplace_back();
+    found = &sets.back();
+  }
+  found->w = w;
+  found->n = n;
+  found->tfreq = tfreq;
+  found->ntfrq = ntfrq;
+  found->wcopy.assign(w, w + n);
+  found->tcopy.assign(tfreq, tfreq + ntfrq);
+  found->carried.assign(nw, 1);
+  found->searched.assign(nw, 1);
+  if (sc.probe.size() < 2 * nt) sc.probe.assign(2 * nt, 0.0f);
+  int32_t kf = -1;
+  for (int32_t i = 0; i < n; ++i) {
+    if (i % kChunk == 0) kf = -1;
+    float val[2], slope[2] = {0.0f, 0.0f};
+    int32_t st = 0;
+    LINTC1(tfreq, sc.probe.data(), ntfrq, w[i], kf, val, slope, lpu, st);
+    found->carried[i] = kf;
+    found->searched[i] = std::clamp(BISECT_SEARCH(tfreq, ntfrq, w[i]), 1, ntfrq - 1);
+  }
+  return *found;
+}
+
+// The direction interval, offset and width of each component direction beta(1..n) in
+// tdir(1..nr) (nr >= 2), shared by all tables of one call.
+void place_directions(const float* beta, int32_t n, int32_t nr, const float* tdir) {
+  ResponseScratch& sc = scratch();
+  const size_t need = static_cast<size_t>(n);
+  if (sc.dir_interval.size() < need) {
+    sc.dir_interval.resize(need);
+    sc.dir_offset.resize(need);
+    sc.dir_width.resize(need);
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t k = std::clamp(BISECT_SEARCH(tdir, nr, beta[i]), 1, nr - 1);
+    sc.dir_interval[i] = k;
+    sc.dir_offset[i] = beta[i] - tdir[k - 1];
+    sc.dir_width[i] = tdir[k] - tdir[k - 1];
+  }
+}
+
+// The sums of component_sums over placed components (nr >= 2, ntfrq >= 2): the same table
+// arithmetic, with the searches done once per run (frequencies) and once per call
+// (directions, by place_directions).
+void placed_component_sums(int32_t icode, int32_t n, const float* w, const float* amp,
+                           const Table& tb, const ComponentFrequencies& cf, cd& s1, cd& s2) {
+  const ResponseScratch& sc = scratch();
+  const int32_t* kd = sc.dir_interval.data();
+  const float* td = sc.dir_offset.data();
+  const float* hd = sc.dir_width.data();
+  const float* x2 = tb.tfreq;
+  s1 = s2 = 0.0;
+  if (icode == 3) {
+    Corners c;
+    float hr[kChunk], hi[kChunk];
+    const int64_t nr = tb.nr;
+    for (int32_t i0 = 0; i0 < n; i0 += kChunk) {
+      const int32_t m = std::min(kChunk, n - i0);
+      for (int32_t q = 0; q < m; ++q) {
+        const int32_t i = i0 + q, j = cf.carried[i];
+        const float* a = tb.v + 2 * (nr * (j - 1) + (kd[i] - 1));
+        const float* b = a + 2 * nr;
+        c.a0r[q] = a[0];
+        c.a0i[q] = a[1];
+        c.a1r[q] = a[2];
+        c.a1i[q] = a[3];
+        c.b0r[q] = b[0];
+        c.b0i[q] = b[1];
+        c.b1r[q] = b[2];
+        c.b1i[q] = b[3];
+        c.td[q] = td[i];
+        c.hd[q] = hd[i];
+        c.tf[q] = w[i] - x2[j - 1];
+        c.hf[q] = x2[j] - x2[j - 1];
+      }
+      corner_values(c, m, hr, hi);
+      for (int32_t q = 0; q < m; ++q) {
+        const int32_t i = i0 + q;
+        const cd ha = cd(hr[q], hi[q]) * cd(amp[2 * i], amp[2 * i + 1]);
+        s1 += cd(static_cast<float>(ha.real()), static_cast<float>(ha.imag()));
+      }
+    }
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t j = cf.searched[i];
+    const float* y = tb.v + static_cast<int64_t>(tb.nr) * (j - 1) + (kd[i] - 1);
+    const float* z = y + tb.nr;
+    const float vj = y[0] + (y[1] - y[0]) / hd[i] * td[i];
+    const float vj1 = z[0] + (z[1] - z[0]) / hd[i] * td[i];
+    const float h = x2[j] - x2[j - 1];
+    const float dv = vj + (vj1 - vj) / h * (w[i] - x2[j - 1]);
+    const cd c = csqrt_real(dv);
+    const cd re = c * cd(amp[2 * i], 0.0f), im = c * cd(amp[2 * i + 1], 0.0f);
+    s1 += cd(static_cast<float>(re.real()), static_cast<float>(re.imag()));
+    s2 += cd(static_cast<float>(im.real()), static_cast<float>(im.imag()));
+  }
 }
 
 std::vector<float>& channel_values(int32_t nchan) {
@@ -639,9 +898,21 @@ void WVIFRC(int32_t mode, int32_t iresp, int32_t ibody, int32_t irow, int32_t ld
   };
   // All tables of one call share the directions of the body's table.
   rel = directions_in_table(rel, r, nr, tdir);
+  // With two or more directions and frequencies the components are placed in the tables
+  // once: their frequencies for the run, their directions for this call.
+  const ComponentFrequencies* placed = nullptr;
+  if (nr >= 2 && ntfrq >= 2) {
+    placed = &component_frequencies(w, r, tfreq, ntfrq, lpu);
+    place_directions(rel, r, nr, tdir);
+  }
+  auto sums = [&](int32_t icode, const Table& tb, cd& s1, cd& s2) {
+    if (placed == nullptr) return component_sums(icode, r, w, rel, amp, tb, s1, s2, lpu);
+    placed_component_sums(icode, r, w, amp, tb, *placed, s1, s2);
+    return true;
+  };
   auto drift_value = [&](const Table& tb, double& out, int32_t label) {
     cd p, q;
-    const bool ok = component_sums(7, r, w, rel, amp, tb, p, q, lpu);
+    const bool ok = sums(7, tb, p, q);
     out = quadratic_value(p, q);
     return !traced_error_exit(!ok, kName, label, lpu, ierr);
   };
@@ -651,7 +922,7 @@ void WVIFRC(int32_t mode, int32_t iresp, int32_t ibody, int32_t irow, int32_t ld
       const int32_t d = codes[n] % 10;
       if (d < 1 || d > 7) continue;
       cd s, unused;
-      const bool ok = component_sums(3, r, w, rel, amp, table(d), s, unused, lpu);
+      const bool ok = sums(3, table(d), s, unused);
       if (traced_error_exit(!ok, kName, 1000, lpu, ierr)) return;
       v[n] = static_cast<float>(s.real());
     }

@@ -524,6 +524,62 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodSumsTheComponentList) {
  }
 }
 
+// The components' places in the table frequencies are kept from call to call; a new list in
+// the same arrays (a later run) is placed anew. The table is piecewise linear in frequency, so
+// a component interpolated in the interval of the earlier list would be off.
+TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodPlacesANewComponentListAnew) {
+  OneBodyRun run({0.0f}, 0.5f, 0.1f, {1.0f, 0.0f});
+  std::vector<float> tdir, h;
+  for (int i = 0; i <= 8; ++i) tdir.push_back(static_cast<float>(i) * 0.7853982f);
+  const std::vector<float> tfreq = {0.4f, 0.7f, 1.0f}, g = {1.0f, 2.0f, 5.0f};
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i <= 8; ++i) {
+      h.push_back((1.0f + static_cast<float>(i)) * g[c]);
+      h.push_back(0.0f);
+    }
+  }
+  run.force_table(tdir, tfreq, h);
+  const int32_t nca = 2;
+  run.sim[kNca - 1] = nca;
+  run.constants[3] = 1000.0f;
+  run.place(5.0, 2.0, 0.5);
+  std::vector<float> w(nca), kx(nca), ky(nca), dirs(3 * nca), local(4), step(4), rel(2);
+  const std::vector<float> theta = {1.0f, 2.0f}, amp0 = {1.0f, 0.5f, -0.4f, 0.9f};
+  float* k = run.w.define<float>(784, nca);
+  const float nothing[1] = {0.0f};
+  const double t = 3.0;
+  for (const auto& list : {std::vector<float>{0.5f, 0.6f}, std::vector<float>{0.8f, 0.95f}}) {
+    SCOPED_TRACE(list[0]);
+    for (int m = 0; m < nca; ++m) {
+      w[m] = list[m];
+      k[m] = w[m] * w[m] / kG;
+      kx[m] = k[m] * std::cos(theta[m]);
+      ky[m] = k[m] * std::sin(theta[m]);
+      dirs[m] = theta[m];
+      dirs[nca + m] = std::cos(theta[m]);
+      dirs[2 * nca + m] = std::sin(theta[m]);
+    }
+    run.bb.assign(run.codes.size() * kRows, 0.0f);
+    WTDVIS(run.w.ws(), run.w.rwa(), run.w.rwa(), run.w.dwa(), run.w.ipdms.data(),
+           run.ikey.data(), run.constants, 1, t, kNik, 1, run.body.data(), nullptr,
+           run.sim.data(), run.calc.data(), kNresp, run.methods.data(), run.kinds.data(),
+           run.stored.data(), run.codes.data(), run.states.data(), run.a32.data(), nothing,
+           nothing, nullptr, nothing, nothing, nothing, nothing, kx.data(), ky.data(),
+           dirs.data(), amp0.data(), local.data(), step.data(), rel.data(), w.data(), nullptr,
+           nullptr, nullptr, run.bb.data(), kOut, ierr);
+    ASSERT_EQ(ierr, 0) << printed();
+    cd force = 0.0;
+    for (int m = 0; m < nca; ++m) {
+      const cd x = cd(amp0[2 * m], amp0[2 * m + 1]) * std::polar(1.0, double{w[m]} * t);
+      const int c = w[m] < 0.7f ? 0 : 1;
+      const double gw = g[c] + (g[c + 1] - g[c]) * (w[m] - tfreq[c]) / 0.3;
+      const double hd = 1.0 + (theta[m] - 0.5) / 0.7853982;
+      force += hd * gw * x * std::polar(1.0, -(5.0 * kx[m] + 2.0 * ky[m]));
+    }
+    EXPECT_NEAR(run.bb[0], force.real(), 5e-5);
+  }
+}
+
 }  // namespace
 }  // namespace vork
 
