@@ -66,14 +66,14 @@ function(vork_program name)
 endfunction()
 
 # vork_bridge_test_run(<test target>): a test that runs a program through the Java bridge gets
-# the build's bridge library and a Java home (VORK_FEDWRAP_JAR, VORK_JAVA_HOME), when the build
-# has made the jar.
+# the build's bridge library and a Java home (VORK_FEDWRAP_JAR, VORK_JAVA_HOME) and may start a
+# VM of its own (VORK_HAVE_JNI), when the build has made the jar.
 function(vork_bridge_test_run target)
   find_path(vork_jni_header jni.h
     HINTS $ENV{JAVA_HOME}/include /usr/lib/jvm/java-17-openjdk-amd64/include NO_CACHE)
   if(TARGET ${target} AND TARGET cosim_jar AND vork_jni_header)
     add_dependencies(${target} cosim_jar)
-    target_compile_definitions(${target} PRIVATE
+    target_compile_definitions(${target} PRIVATE VORK_HAVE_JNI
       VORK_FEDWRAP_JAR="${PROJECT_BINARY_DIR}/cosim/Fedwrap.jar"
       VORK_JAVA_HOME="${vork_jni_header}/..")
   endif()
