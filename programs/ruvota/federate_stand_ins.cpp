@@ -1,5 +1,7 @@
 #include "programs/ruvota/federate_stand_ins.h"
 
+#include <string>
+
 #include "cosim/visualisation_federate.h"
 #include "cosim/visualisation_model.h"
 #include "dialogue/tirs.h"
@@ -9,6 +11,7 @@
 #include "frame/module_codes.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
+#include "platform/fio/put.h"
 #include "qob/workspace.h"
 
 namespace vork {
@@ -34,7 +37,12 @@ void VISUALIZATION_FEDERATE(int32_t* iw, const int32_t* ipdms, int32_t lpu, int3
   };
   VISUALIZATION_FEDERATE(model, 1, bridge_visualisation_link(), lpu,
                          GET_INSTALL_PARAM(kTerminalOutParam), ierr);
-  traced_error_exit(ierr < 0, "VISUALIZATION_FEDERATE", 100, lpu, ierr);
+  if (traced_error_exit(ierr < 0, "VISUALIZATION_FEDERATE", 100, lpu, ierr)) return;
+  // The log holds the start values; the values of each time step are not written by this build,
+  // so a run that asks for the log ends here instead of leaving it at the start.
+  fio::put(lpu, std::string(" *** ERROR, NOT YET AVAILABLE : THE VISUALISATION VALUES OF A TIME "
+                            "STEP (VORK_HLA_UPDATES)"));
+  traced_error_exit(true, "VISUALIZATION_FEDERATE", 200, lpu, ierr);
 }
 
 }  // namespace vork

@@ -1,6 +1,7 @@
 // The federates of the time-domain run. The HLA federate (time_domain_federate.cpp) joins before
 // the time loop and exchanges its objects around every step (hla_step_exchange.cpp); the
-// visualisation federate writes the visualisation log at the run's start.
+// visualisation federate writes the visualisation log's start values and, since the values of
+// each step are not written by this build, then ends the run.
 #pragma once
 
 #include <cstdint>

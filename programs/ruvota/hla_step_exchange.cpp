@@ -5,7 +5,6 @@
 // unless a value is refused or a call fails.
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "cosim/kav_federation.h"
 #include "dynamics/body_state.h"
@@ -18,7 +17,6 @@
 #include "programs/ruvota/federate_stand_ins.h"
 #include "programs/ruvota/time_domain_federate.h"
 #include "programs/ruvota/time_domain_federate_model.h"
-#include "qob/workspace.h"
 
 namespace vork {
 
@@ -182,20 +180,8 @@ void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, in
 void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, int32_t,
                       int32_t mode, int32_t lpu, int32_t& ierr) {
   TimeDomainFederate& f = time_domain_federate();
-  // Only a joined federate has objects to update. The visualisation log gets its start values
-  // before the first step; its values of each step are not written by this build, so a run that
-  // asks for them ends instead of leaving the log at the start.
-  if (!f.joined || !f.tables.allocated()) {
-    const WorkspaceArrays a{iw, ipdms};
-    const bool hla = a.key()[kHlaFlag] == 1;
-    const bool vis = a.ints(kCalcIntArray)[kWriteVisualisation - 1] == 1;
-    if (mode == 2 && vis && !hla) {
-      fio::put(lpu, std::string(" *** ERROR, NOT YET AVAILABLE : THE VISUALISATION VALUES OF A "
-                                "TIME STEP (VORK_HLA_UPDATES)"));
-      traced_error_exit(true, "VORK_HLA_UPDATES", 100, lpu, ierr);
-    }
-    return;
-  }
+  // Only a joined federate has objects to update.
+  if (!f.joined || !f.tables.allocated()) return;
   const FederateModel model(iw, ipdms);
   const bool hla = model.key()[kHlaFlag] == 1;
   int32_t label = 0;
