@@ -432,6 +432,11 @@ struct WorkspaceArrays {
   int32_t* ints_or_first(int32_t n) const { return &iw(ws, first_or_slot(n)); }
   float* reals_or_first(int32_t n) const { return &rw(ws, first_or_slot(n)); }
   double* doubles_or_first(int32_t n) const { return &dw(ws, first_or_slot(n)); }
+  // A complex array: the data base counts its start in two-word elements, so element p begins
+  // at real word 2 p - 1.
+  float* complexes_or_first(int32_t n) const {
+    return &rw(ws, 2 * static_cast<int64_t>(first_or_slot(n)) - 1);
+  }
   KeyData<int32_t> key() const { return KeyData<int32_t>(ints(kKeyArray)); }
 
  private:

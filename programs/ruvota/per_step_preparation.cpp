@@ -137,11 +137,8 @@ void time_domain_wave_loads(int32_t method, int32_t* iw, const int32_t* ipdms, i
   const int32_t* calc = a.ints(kCalcIntArray);
   const int32_t nresp = calc[kNresp - 1];
   const auto r = [&](int32_t n) { return a.reals_or_first(n); };
-  // The component arrays (770 to 774, 779, 787, 788) are complex: the data base counts their
-  // start in two-word elements, so element p begins at real word 2 p - 1.
-  const auto c = [&](int32_t n) {
-    return ipdms[n - 1] >= 1 ? &rw[2 * (static_cast<int64_t>(ipdms[n - 1]) - 1)] : rw;
-  };
+  // The component arrays (770 to 774, 779, 787, 788) are complex.
+  const auto c = [&](int32_t n) { return a.complexes_or_first(n); };
   if (method == 4) {
     WTDVIS(iw, rw, rw, reinterpret_cast<double*>(iw), ipdms, a.ints(kKeyArray),
            a.reals(kConstantArray), row, t, key[kNikbdy], key[kNirbdy], a.ints(kIkbdy),
