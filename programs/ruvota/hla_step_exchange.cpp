@@ -22,8 +22,6 @@ namespace vork {
 
 namespace {
 
-enum class Got { kValue, kKept, kFailed };
-
 // The bridge's two texts on the unit (error text of `width` characters).
 void bridge_texts(int32_t lpu, int32_t width) {
   KavFederation& fed = kav_federation();
@@ -45,10 +43,14 @@ bool failed(int32_t lpu, int32_t& ierr) {
   return false;
 }
 
-// n values of an attribute into v. A value that does not fit the n places or is not finite is
-// refused with a warning, and v keeps its previous contents; so does an attribute without data.
-Got read_values(int32_t object, int32_t attribute, double* v, int32_t n, const char* what,
-                int32_t number, int32_t lpu) {
+using Got = KavRead;
+
+}  // namespace
+
+void federation_call_failed(int32_t lpu, int32_t& ierr) { failed(lpu, ierr); }
+
+KavRead read_kav_values(int32_t object, int32_t attribute, double* v, int32_t n,
+                        const char* what, int32_t number, int32_t lpu) {
   constexpr int32_t kCapacity = 12;
   double got[kCapacity];
   int32_t count = 0, st = 0;
@@ -65,6 +67,13 @@ Got read_values(int32_t object, int32_t attribute, double* v, int32_t n, const c
   }
   std::copy(got, got + n, v);
   return Got::kValue;
+}
+
+namespace {
+
+Got read_values(int32_t object, int32_t attribute, double* v, int32_t n, const char* what,
+                int32_t number, int32_t lpu) {
+  return read_kav_values(object, attribute, v, n, what, number, lpu);
 }
 
 bool update(int32_t o, KavClass c, int32_t a, const double* v, int32_t n) {
@@ -177,7 +186,7 @@ void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, in
   }
 }
 
-void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, int32_t,
+void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, int32_t k,
                       int32_t mode, int32_t lpu, int32_t& ierr) {
   TimeDomainFederate& f = time_domain_federate();
   // Only a joined federate has objects to update.
@@ -188,7 +197,9 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
   if (mode == 2 && hla) {
     // The step's end time, in double precision.
     f.advance_time = m * dt;
-    if (model.key()[kFemCoupledBodies] == 0) {
+    UPD_HLA_DIFFWAVE(model, k, lpu, ierr);
+    label = 1001;
+    if (ierr == 0 && model.key()[kFemCoupledBodies] == 0) {
       HLA_EXCHANGE_BODY_STATES(model, dt, lpu, ierr);
       label = 1002;
       if (ierr == 0) {
@@ -202,11 +213,14 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
       }
     }
   } else if (mode == 1 && hla) {
-    UPD_HLA_WINCH_CONTROL(model, lpu, ierr);
-    label = 1004;
-    if (ierr == 0) {
-      UPD_HLA_CONNECTIONS(model, lpu, ierr);
-      label = 1005;
+    // The commands of the other federates, in this order, up to the first failure.
+    using Update = void (*)(const FederateModel&, int32_t, int32_t&);
+    static constexpr Update kUpdates[] = {UPD_HLA_POSI_CONTROL, UPD_HLA_WINCH_CONTROL,
+                                          UPD_HLA_CONNECTIONS, UPD_HLA_LINE_ENDS,
+                                          UPD_HLA_PIPE_ROUTE};
+    for (int32_t i = 0; i < 5 && ierr == 0; ++i) {
+      kUpdates[i](model, lpu, ierr);
+      label = 1003 + i;
     }
   }
   if (ierr >= 0) return;

@@ -32,6 +32,9 @@ struct TimeDomainFederate {
   // Position (6) and velocity (6) of every coupling point under the federation's control, as
   // last received [L], [L/T].
   std::vector<double> point_motion;
+  // The dInfo sums (force [N], moment [N L]) of the exported thrusters of every body, the start
+  // values of the body's commanded force.
+  std::vector<double> thruster_sums;
 };
 
 TimeDomainFederate& time_domain_federate();
@@ -45,5 +48,21 @@ class FederateModel;
 void UPD_HLA_WINCH_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr);
 void UPD_HLA_CONNECTIONS(const FederateModel& m, int32_t lpu, int32_t& ierr);
 void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, int32_t& ierr);
+void UPD_HLA_POSI_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr);   // federate_slender.cpp
+void UPD_HLA_LINE_ENDS(const FederateModel& m, int32_t lpu, int32_t& ierr);      // federate_connections.cpp
+void UPD_HLA_PIPE_ROUTE(const FederateModel& m, int32_t lpu, int32_t& ierr);     // federate_connections.cpp
+// The diffracted-wave objects after step at time row k of the result storage (federate_waves.cpp).
+void UPD_HLA_DIFFWAVE(const FederateModel& m, int32_t k, int32_t lpu, int32_t& ierr);
+
+// What a read of a federation attribute gave: a value, nothing new (the previous value kept,
+// also when a value was refused with a warning), or a failure of the bridge.
+enum class KavRead { kValue, kKept, kFailed };
+// n values of attribute `attribute` of `object` into v, checked: a value that does not fit the
+// n places or is not finite is refused with a warning naming `what` and `number`, and v keeps
+// its previous contents; so does an attribute without data.
+KavRead read_kav_values(int32_t object, int32_t attribute, double* v, int32_t n,
+                        const char* what, int32_t number, int32_t lpu);
+// The bridge's two texts on the unit (error text of 100 characters), IERR -1.
+void federation_call_failed(int32_t lpu, int32_t& ierr);
 
 }  // namespace vork

@@ -1,5 +1,7 @@
 #include "programs/ruvota/time_domain_federate_model.h"
 
+#include "programs/ruvota/federate_startup.h"
+
 #include <cmath>
 
 #include "dynamics/equation_system.h"
@@ -167,55 +169,9 @@ KavTableSizes FederateModel::table_sizes() const {
 }
 
 std::string FederateModel::unsupported_item() const {
-  for (int32_t k = 1; k <= couplings(); ++k) {
-    const CouplingRecord<const int32_t> c = coupling(k);
-    if (c[kCouplingHlaExport] == 1) return "HLA EXPORT OF COUPLINGS";
-    const int32_t type = c[kCouplingType];
-    if ((type == kSimpleWireCoupling || type == kLiftLineCoupling) &&
-        (c[kWireEnd1Hla] == 1 || c[kWireEnd2Hla] == 1))
-      return "HLA CONNECTION CONTROL OF LINE ENDS";
-  }
-  for (int32_t p = 1; p <= coupling_points(); ++p)
-    if (point(p)[kPointConnectable] == 1) return "HLA CONNECTION POINTS";
-  for (int32_t ib = 1; ib <= bodies(); ++ib)
-    for (int32_t j = 1; j <= body(ib)[kExtForceCount]; ++j) {
-      const int32_t kind = ext_force(ib, j).ints[kXfoKind - 1];
-      if (kind == 3 || kind == 4) return "EXTERNAL FORCES FROM OTHER FEDERATES";
-    }
-  if (a_.present(kKelm))
-    for (int32_t ib = 1; ib <= bodies(); ++ib) {
-      const BodyKeyRecord<const int32_t> b = body(ib);
-      for (int32_t k = 0; k < b[kPositioningElements]; ++k) {
-        const int32_t* e = a_.ints(kKelm) + (b.word(key().section_a_start() + k) - 1);
-        // The export flag's word by element type: force-elongation (and docking cone) and
-        // fender 9, catenary systems 8, bumper 6.
-        const int32_t type = e[0];
-        const int32_t word = type == 1 || type == 2 ? 9 : type >= 3 && type <= 6 ? 8 : type == 7 ? 6 : 0;
-        if (word > 0 && e[word - 1] == 1) return "HLA EXPORT OF POSITIONING ELEMENTS";
-      }
-    }
-  if (a_.present(kKdyn) && a_.present(kIrbdy))
-    for (int32_t ib = 1; ib <= bodies(); ++ib) {
-      const BodyGroupStatus<const int32_t> status(a_.ints(kIrbdy), key()[kNirbdy], ib);
-      if (status[kDpStatus] <= 0) continue;
-      const int32_t* kdyn = a_.ints(kKdyn) + (body(ib)[kPositioningIntStart] - 1);
-      if (unpacked(kdyn + 7, 2) == "HLAREF  ") return "HLA DP REFERENCE POINTS";
-    }
-  if (a_.present(kKdhf))
-    for (int32_t ib = 1; ib <= bodies(); ++ib) {
-      const BodyKeyRecord<const int32_t> b = body(ib);
-      const int32_t* e = a_.ints(kKdhf) + (b[kDistIntStart] - 1);
-      for (int32_t k = 0; k < b[kDistElementCount]; ++k)
-        if (e[k * kDistElementIntWords + kElHlaExport - 1] == 1)
-          return "HLA EXPORT OF DISTRIBUTED ELEMENTS";
-    }
-  if (a_.present(kCalcIntArray) && a_.ints(kCalcIntArray)[kExportWave - 1] == 1)
-    return "HLA EXPORT OF WAVES";
-  if (a_.present(kDiffExportInts))
-    for (int32_t ib = 1; ib <= bodies(); ++ib) {
-      const int32_t* d = a_.ints(kDiffExportInts) + 7 * (ib - 1);
-      if (d[kDwMaster - 1] > 0 || d[kDwWorker - 1] > 0) return "HLA EXPORT OF DIFFRACTED WAVES";
-    }
+  for (std::string (*item)(const FederateModel&) :
+       {unsupported_connection_item, unsupported_slender_item, unsupported_wave_item})
+    if (std::string words = item(*this); !words.empty()) return words;
   return {};
 }
 
