@@ -17,10 +17,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "cosim/kav_federation.h"
 #include "cosim/kav_object_model.h"
+#include "cosim/visualisation_federate.h"
 #include "programs/ruvota/time_domain_federate.h"
 #include "programs/ruvota/time_domain_federate_model.h"
 
@@ -50,6 +52,10 @@ class FederateStartUp {
   KavFederation& federation() { return fed_; }
   int32_t unit() const { return lpu_; }
   bool full() const { return f_.full; }
+  // The system as the visualisation draws it (its slender structures as nodes, elements,
+  // segments and lines, its wave fields), built from the work space at the first call: the
+  // slender and wave objects of the federate share these drawings.
+  const VisualisationModel& drawn_model();
 
   // One object of class c named `name` (trimmed), its attributes announced with the class's
   // fixed counts, or with the `n` counts given (classes whose counts vary per object).
@@ -75,6 +81,7 @@ class FederateStartUp {
   bool force_start_values(int32_t pass, int32_t ib);
 
   FederateModel m_;
+  std::unique_ptr<VisualisationModel> drawn_;
   TimeDomainFederate& f_;
   KavFederation& fed_;
   int32_t lpu_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cosim/kav_federation.h"
+#include "cosim/visualisation_model.h"
 #include "dynamics/mass_model.h"
 #include "forces/external_forces.h"
 #include "forces/module/force_module.h"
@@ -15,6 +16,7 @@
 #include "frame/core/hla_bindings.h"
 #include "frame/core/packing.h"
 #include "frame/core/trace.h"
+#include "frame/module_codes.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
@@ -170,6 +172,14 @@ std::string kav_nul_field(const std::string& text, size_t n) {
 
 FederateStartUp::FederateStartUp(int32_t* iw, const int32_t* ipdms, int32_t lpu, int32_t& ierr)
     : m_(iw, ipdms), f_(time_domain_federate()), fed_(kav_federation()), lpu_(lpu), ierr_(ierr) {}
+
+const VisualisationModel& FederateStartUp::drawn_model() {
+  if (!drawn_) {
+    drawn_ = std::make_unique<VisualisationModel>();
+    build_visualisation_model(m_.arrays().ws, m_.arrays().ipdms, kDynamicModule, *drawn_);
+  }
+  return *drawn_;
+}
 
 bool FederateStartUp::check_mass_unit() {
   const std::string unit = m_.mass_unit();
