@@ -14,6 +14,7 @@
 #include "forces/slender_elements.h"
 #include "forces/small_bodies.h"
 #include "forces/specified_forces.h"
+#include "forces/state_commit.h"
 #include "forces/result_exchange.h"
 #include "forces/upward_calls.h"
 #include "forces/wind_forces.h"
@@ -129,7 +130,7 @@ bool BodySum::time_dependent_masses(const double* heading, int32_t quiet) {
   const auto body = a_.body(ib_);
   const int32_t mass_switch = a_.status(ib_)[kTimeMassStatus];
   if (mass_switch <= 0 || body[kTimeMassCountOfBody] <= 0) return true;
-  if (c_.iter == 0) {
+  if (commit_at(c_.iter).due()) {
     if (!c_.mass_matrix) return missing("mass model", "time-dependent mass", 540);
     const auto key = a_.key();
     TDMASS(ib_, key[kTankCount], key[kMaxTankPortions], c_.time, gamma(), mass_model(),
@@ -278,7 +279,7 @@ class DynamicSum : BodySum {
         vhdg_[h + i] = static_cast<float>(r2[i] * v[h] + r2[3 + i] * v[h + 1] +
                                           r2[6 + i] * v[h + 2]);
     // One step back in every retardation history, once per time step, before any kernel.
-    if (c_.isub == 1 && ib_ == 1 && c_.iter == 0 && c_.rings) {
+    if (c_.isub == 1 && ib_ == 1 && commit_at(c_.iter).due() && c_.rings) {
       for (int32_t b = 1; b <= nbody_; ++b) {
         if (selection(b, kRetardationResponse) != kSelected) continue;
         int32_t& p = c_.rings[kRingEntryWords * (b - 1) + 1];
