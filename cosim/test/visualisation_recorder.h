@@ -32,6 +32,7 @@ class Recorder : public KavFederation {
   std::vector<Send> sends;
   std::vector<double> advances;  // the requested times
   int32_t fail_at = -1;  // the call number that fails
+  double fail_from = INFINITY;  // every send stamped with this time or a later one fails
   bool started = false;
 
   bool initialized() override { return started; }
@@ -169,6 +170,7 @@ class Recorder : public KavFederation {
   }
   void sent_now(int32_t o, double t, int32_t& st) {
     st = next();
+    if (t >= fail_from) st = -2;
     std::string line = "SEND " + names[o];
     if (!std::isnan(t)) {
       std::ostringstream s;

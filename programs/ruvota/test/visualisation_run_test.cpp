@@ -160,6 +160,19 @@ TEST(VisualisationRun, TheMooringSendsItsLinesAtEveryForceEvaluation) {
   EXPECT_GT(z_high - z_low, 0.5);
 }
 
+// A call of the bridge that fails during the run ends it with the bridge's texts and the time of
+// the step; what was sent before stays in the log.
+TEST(VisualisationRun, BridgeFailureAfterAStepEndsTheRun) {
+  LoggedRun f(8);
+  ASSERT_EQ(f.prepared, 0) << f.r.print();
+  f.rec.fail_from = 0.75;  // the send after step 3
+  EXPECT_NE(f.r.run(), 0);
+  const std::string print = f.r.print();
+  EXPECT_NE(print.find("     HLA_Time =   0.750000000000E+00\n"), std::string::npos) << print;
+  EXPECT_NE(print.find("Bridge refused\nThe call failed in the test\n"), std::string::npos);
+  EXPECT_EQ(f.rec.advances, (std::vector<double>{0.25, 0.5}));
+}
+
 // With the HLA federate of the run joined, its federation takes the run's values: the
 // visualisation start-up joins nothing (a second join would leave the federation of a "file://"
 // host and fail on a live one), says so, and the run goes on with the federate's exchange.
