@@ -93,6 +93,20 @@ struct FederationSlot {
 };
 FederationSlot& slot() { return rt().state<FederationSlot>(); }
 
+int32_t force_model_update(HlaHandle object, HlaHandle attribute, const double* v, int32_t n) {
+  if (object == 0) return kBridgeOk;
+  int32_t st = 0;
+  kav_federation().update_double(static_cast<int32_t>(object), static_cast<int32_t>(attribute),
+                                 v, n, st);
+  return st == 0 ? kBridgeOk : kBridgeFailed;
+}
+int32_t force_model_send(HlaHandle object) {
+  if (object == 0) return kBridgeOk;
+  int32_t st = 0;
+  kav_federation().send(static_cast<int32_t>(object), st);
+  return st == 0 ? kBridgeOk : kBridgeFailed;
+}
+
 }  // namespace
 
 KavFederation& kav_federation() {
@@ -101,5 +115,11 @@ KavFederation& kav_federation() {
 }
 
 void set_kav_federation(KavFederation* f) { slot().chosen = f; }
+
+void route_force_model_sends_to_kav_federation() {
+  HlaBindings& b = hla_bindings();
+  b.update_double_attribute = force_model_update;
+  b.send_object_updates = force_model_send;
+}
 
 }  // namespace vork

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/core/hla_bindings.h"
 #include "platform/fio/text.h"
 
 namespace vork {
@@ -66,5 +67,11 @@ class KavFederation {
 KavFederation& kav_federation();
 // Puts `f` in place of the bridge for the current run (nullptr: back to the bridge).
 void set_kav_federation(KavFederation* f);
+
+// The force models' updates and sends (HlaBindings) through the run's federation. An object
+// handle of 0 is an item without an object: nothing is sent and the call succeeds, so that the
+// force models send exactly the objects whose handles are set. The reads and the object and
+// attribute look-ups of the table are the federate's own.
+void route_force_model_sends_to_kav_federation();
 
 }  // namespace vork

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/core/dates.h"
 #include "forces/module/force_module.h"
+#include "frame/core/dates.h"
+#include "frame/core/rotation.h"
 #include "platform/process/runtime.h"
 #include "frame/core/wave_number.h"
 #include "platform/fio/format.h"
@@ -47,30 +48,54 @@ constexpr ClassRow kClasses[6] = {
     {"KAV.IncidentWave", 18, 3}, {"KAV.DiffractedWave", 21, 4}, {"KAV.LongCrestedWave", 25, 4},
 };
 
-// Names and labels go out as 120-character (labels 32) blank-padded fields.
-struct Name120 {
-  FText<120> t;
-  explicit Name120(std::string_view s) : t(FCStr(s)) {}
-  FCStr cs() const { return t.cs(); }
+// Attributes of the force models' sends and of the step's body states in kAttributes.
+enum VisAttributeIndex : int32_t {
+  kBodyPosition = 0,  // then velocity, acceleration, est_position, est_velocity
+  kForcePoint = 5,
+  kForceForce = 6,
+  kSlenderNodes = 11,
+  kSlenderResults = 12,
 };
+
+// The bridge's two texts on the print unit, IERR -1.
+void bridge_failure(KavFederation& federation, int32_t lpu, int32_t& ierr) {
+  FText<100> e;
+  FText<1000> d;
+  federation.error_message(e.s());
+  federation.detailed_error_message(d.s());
+  fio::put(lpu, e.trimmed());
+  fio::put(lpu, d.trimmed());
+  ierr = -1;
+}
+
+// A synchronisation label: the name blank-padded to 32 characters.
+std::string sync_label(const char* name) {
+  std::string s = name;
+  s.resize(32, ' ');
+  return s;
+}
+
+// The handle of item j of body b (both from 1) in a table of `width` entries per body, -1 when
+// the table does not hold it (a call at stage 3 without the registration of this run, or a
+// number out of range).
+int32_t handle(const std::vector<int32_t>& t, int32_t width, int32_t b, int32_t j) {
+  const size_t k = static_cast<size_t>(b - 1) * std::max(width, 1) + (j - 1);
+  return b >= 1 && j >= 1 && j <= std::max(width, 1) && k < t.size() ? t[k] : -1;
+}
 
 // A failure of a stage: the routine's message is written, IERR -1.
 struct Failed {};
 
 class Federate {
  public:
-  Federate(VisualisationModel& m, VisualisationBridge& b, VisualizationHandles& h, int32_t lpu,
+  Federate(VisualisationModel& m, KavFederation& b, VisualizationHandles& h, int32_t lpu,
            int32_t lut)
       : m_(m), b_(b), h_(h), lpu_(lpu), lut_(lut) {}
 
   // The bridge-error path: the bridge's two texts on the print unit.
   [[noreturn]] void bridge_failed() {
-    FText<100> e;
-    FText<1000> d;
-    b_.error_text(e.s());
-    b_.detailed_error_text(d.s());
-    fio::put(lpu_, e.trimmed());
-    fio::put(lpu_, d.trimmed());
+    int32_t ierr = 0;
+    bridge_failure(b_, lpu_, ierr);
     throw Failed{};
   }
   [[noreturn]] void failed(std::string_view message) {
@@ -100,12 +125,12 @@ class Federate {
       h_.ambassador_started = true;
       if (!b_.initialized()) {
         int32_t st = 0;
-        b_.init(path.trimmed(), st);
+        b_.init(std::string(path.trimmed()), true, st);
         check(st);
       }
     }
     int32_t st = 0;
-    b_.join_logging(Name120(h_.log_file).cs(), Name120("vis-vork").cs(), h_.join_time, st);
+    b_.join_logging(h_.log_file, "vis-vork", h_.join_time, st);
     check(st);
   }
 
@@ -113,12 +138,12 @@ class Federate {
   void handles_and_registration(bool full) {
     int32_t st = 0;
     for (int32_t c = 0; c < 6; ++c) {
-      b_.class_handle(FCStr(std::string_view(kClasses[c].name)), h_.classes[c], st);
+      b_.class_handle(kClasses[c].name, h_.classes[c], st);
       check(st);
     }
     for (int32_t c = 0; c < 6; ++c)
       for (int32_t a = kClasses[c].first; a < kClasses[c].first + kClasses[c].count; ++a) {
-        b_.attribute_handle(h_.classes[c], FCStr(std::string_view(kAttributes[a].name)), h_.attributes[a], st);
+        b_.attribute_handle(h_.classes[c], kAttributes[a].name, h_.attributes[a], st);
         check(st);
       }
     for (int32_t c = full ? 0 : 1; c < 6; ++c) {
@@ -137,15 +162,15 @@ class Federate {
       }
     const int32_t force_sizes[5] = {3, 6, 1, 2, 120};
     for (const auto& f : m_.specified)
-      entry(h_.specified, m_.max_specified, f.body, f.j) = register_object(
+      entry(h_.specified, h_.width_specified, f.body, f.j) = register_object(
           "SpecifiedForce_" + std::to_string(f.j) + "_" + body_id(f.body), kVisForce,
           force_sizes);
     for (const auto& f : m_.thrusters)
-      entry(h_.thrusters, m_.max_thrusters, f.body, f.j) = register_object(
+      entry(h_.thrusters, h_.width_thrusters, f.body, f.j) = register_object(
           "Thruster_" + std::to_string(f.j) + "_" + body_id(f.body), kVisForce, force_sizes);
     for (const auto& f : m_.external) {
       if (f.kind != 1 && f.kind != 2) continue;
-      entry(h_.external, m_.max_external, f.body, f.j) = register_object(
+      entry(h_.external, h_.width_external, f.body, f.j) = register_object(
           "ExtFor_" + std::to_string(f.j) + "_" + body_id(f.body), kVisForce, force_sizes);
     }
     user_stage(1);
@@ -170,7 +195,7 @@ class Federate {
     }
     register_waves();
     if (full) {
-      b_.synchronization_point(FText<32>("Object_Registration_Completed").cs(), st);
+      b_.sync_achieved(sync_label("Object_Registration_Completed"), st);
       check(st);
     }
   }
@@ -186,7 +211,7 @@ class Federate {
     wave_values();
     int32_t st = 0;
     if (full) {
-      b_.synchronization_point(FText<32>("Object_Initialization_Completed").cs(), st);
+      b_.sync_achieved(sync_label("Object_Initialization_Completed"), st);
       check(st);
     }
     SET_STOR_MODE(4);
@@ -212,16 +237,10 @@ class Federate {
   static int32_t& entry(std::vector<int32_t>& t, int32_t width, int32_t b, int32_t j) {
     return t[static_cast<size_t>(b - 1) * std::max(width, 1) + (j - 1)];
   }
-  // The handle of a registered object, -1 when the tables do not hold it (a call at stage 3
-  // without the registration of this run).
-  static int32_t handle(const std::vector<int32_t>& t, int32_t width, int32_t b, int32_t j) {
-    const size_t k = static_cast<size_t>(b - 1) * std::max(width, 1) + (j - 1);
-    return b >= 1 && j >= 1 && j <= std::max(width, 1) && k < t.size() ? t[k] : -1;
-  }
   int32_t& slender_entry(const VisSlender& s) {
     switch (s.kind) {
-      case kVisPositioning: return entry(h_.positioning, m_.max_positioning, s.a, s.b);
-      case kVisDistGroup: return entry(h_.groups, m_.max_groups, s.a, s.b);
+      case kVisPositioning: return entry(h_.positioning, h_.width_positioning, s.a, s.b);
+      case kVisDistGroup: return entry(h_.groups, h_.width_groups, s.a, s.b);
       case kVisLineSystem: return h_.line_systems[s.a - 1];
       default: return h_.couplings[s.a - 1];
     }
@@ -239,13 +258,18 @@ class Federate {
       if (o.kind == kVisLineSystem) m_.line_systems = std::max(m_.line_systems, o.a);
     }
     const size_t nb = m_.bodies.size();
+    h_.width_specified = std::max(m_.max_specified, 1);
+    h_.width_thrusters = std::max(m_.max_thrusters, 1);
+    h_.width_external = std::max(m_.max_external, 1);
+    h_.width_positioning = std::max(m_.max_positioning, 1);
+    h_.width_groups = std::max(m_.max_groups, 1);
     auto table = [&](std::vector<int32_t>& t, size_t n) { t.assign(std::max<size_t>(n, 1), -1); };
     table(h_.bodies, nb);
-    table(h_.specified, nb * std::max(m_.max_specified, 1));
-    table(h_.thrusters, nb * std::max(m_.max_thrusters, 1));
-    table(h_.external, nb * std::max(m_.max_external, 1));
-    table(h_.positioning, nb * std::max(m_.max_positioning, 1));
-    table(h_.groups, nb * std::max(m_.max_groups, 1));
+    table(h_.specified, nb * h_.width_specified);
+    table(h_.thrusters, nb * h_.width_thrusters);
+    table(h_.external, nb * h_.width_external);
+    table(h_.positioning, nb * h_.width_positioning);
+    table(h_.groups, nb * h_.width_groups);
     table(h_.couplings, m_.couplings);
     table(h_.line_systems, m_.line_systems);
     table(h_.diffracted, nb);
@@ -253,9 +277,9 @@ class Federate {
 
   int32_t register_object(const std::string& name, int32_t cls, const int32_t* sizes) {
     int32_t object = -1, st = 0;
-    b_.register_object(Name120(name).cs(), h_.classes[cls], object, st);
+    b_.register_object(name, h_.classes[cls], object, st);
     check(st);
-    b_.initialize(object, h_.attributes + kClasses[cls].first, sizes, kClasses[cls].count, st);
+    b_.initialize_attributes(object, h_.attributes + kClasses[cls].first, sizes, kClasses[cls].count, st);
     check(st);
     return object;
   }
@@ -295,10 +319,19 @@ class Federate {
     b_.send(object, st);
     check(st);
   }
-  template <class T>
-  void update(int32_t object, int32_t a, const T* v, int32_t n) {
+  void update(int32_t object, int32_t a, const int32_t* v, int32_t n) {
     int32_t st = 0;
-    b_.update(object, attr(a), v, n, st);
+    b_.update_integer(object, attr(a), v, n, st);
+    check(st);
+  }
+  void update(int32_t object, int32_t a, const float* v, int32_t n) {
+    int32_t st = 0;
+    b_.update_float(object, attr(a), v, n, st);
+    check(st);
+  }
+  void update(int32_t object, int32_t a, const double* v, int32_t n) {
+    int32_t st = 0;
+    b_.update_double(object, attr(a), v, n, st);
     check(st);
   }
 
@@ -343,7 +376,7 @@ class Federate {
     update(o, 7, &info, 1);
     update(o, 8, dinfo, 2);
     int32_t st = 0;
-    b_.update_text(o, attr(9), FCStr(c), st);
+    b_.update_character(o, attr(9), FCStr(c), st);
     check(st);
     update(o, 5, at, 3);
     update(o, 6, force, 6);
@@ -401,7 +434,7 @@ class Federate {
         for (int32_t i = 0; i < 3; ++i) f[i] = w * dir[i];
         cross(s.point, f, mo);
       }
-      force_object(handle(h_.specified, m_.max_specified, s.body, s.j), s.body, s.point, f, mo,
+      force_object(handle(h_.specified, h_.width_specified, s.body, s.j), s.body, s.point, f, mo,
                    dinfo, true);
     }
   }
@@ -414,7 +447,7 @@ class Federate {
       float mo[3];
       cross(s.position, f, mo);
       const double dinfo[2] = {s.c * ff, s.c * ff * norm(s.position)};
-      force_object(handle(h_.thrusters, m_.max_thrusters, s.body, s.j), s.body, s.position, f,
+      force_object(handle(h_.thrusters, h_.width_thrusters, s.body, s.j), s.body, s.position, f,
                    mo, dinfo, true);
     }
   }
@@ -432,7 +465,7 @@ class Federate {
       }
       const float fg = norm(g);
       const double dinfo[2] = {fg * ff, norm(s.point) * fg * ff};
-      force_object(handle(h_.external, m_.max_external, s.body, s.j), s.body, s.point, g, g + 3,
+      force_object(handle(h_.external, h_.width_external, s.body, s.j), s.body, s.point, g, g + 3,
                    dinfo, false);
     }
   }
@@ -555,10 +588,20 @@ class Federate {
   }
 
   VisualisationModel& m_;
-  VisualisationBridge& b_;
+  KavFederation& b_;
   VisualizationHandles& h_;
   int32_t lpu_, lut_;
 };
+
+// A time-domain run keeps its tables: from now on the force models find their objects in them
+// and send their values through the run's federation.
+void keep_for_the_run(VisualizationHandles& h) {
+  h.run_open = true;
+  HlaBindings& b = hla_bindings();
+  route_force_model_sends_to_kav_federation();
+  b.object_handle = visualisation_object;
+  b.attribute_handle = visualisation_attribute;
+}
 
 }  // namespace
 
@@ -568,6 +611,8 @@ void VisualizationHandles::release() {
     std::vector<int32_t>().swap(*t);
   waves[0] = waves[1] = waves[2] = -1;
   max_lines = max_segments = max_elements = max_nodes = max_z1 = 0;
+  width_specified = width_thrusters = width_external = width_positioning = width_groups = 1;
+  run_open = false;
 }
 
 VisualizationHandles& visualization_handles() { return rt().state<VisualizationHandles>(); }
@@ -612,9 +657,8 @@ std::string visualisation_log_name(std::string_view a, std::string_view b) {
   return "vis-" + std::string(a) + "-" + std::string(b) + ".ldat";
 }
 
-void VISUALIZATION_FEDERATE(VisualisationModel& model, int32_t stage,
-                            VisualisationBridge& bridge, int32_t lpu, int32_t lut,
-                            int32_t& ierr) {
+void VISUALIZATION_FEDERATE(VisualisationModel& model, int32_t stage, KavFederation& federation,
+                            int32_t lpu, int32_t lut, int32_t& ierr) {
   VisualizationHandles& h = visualization_handles();
   float factor = 1.0f, modulus = 7.0e10f;
   if (!visualisation_mass_unit(model.mass_unit, factor, modulus)) {
@@ -627,7 +671,7 @@ void VISUALIZATION_FEDERATE(VisualisationModel& model, int32_t stage,
   h.join_time = model.join_time;
   if (stage < 1 || stage > 3) return;
   const bool full = stage == 1;
-  Federate f(model, bridge, h, lpu, lut);
+  Federate f(model, federation, h, lpu, lut);
   try {
     if (stage == 1) f.start_and_join();
     if (stage <= 2) f.handles_and_registration(full);
@@ -640,6 +684,70 @@ void VISUALIZATION_FEDERATE(VisualisationModel& model, int32_t stage,
   }
   // The static program draws the log once: the next item 9 starts from scratch.
   if (full && model.module == 2) h.release();
+  if (full && model.module == 3 && ierr >= 0) keep_for_the_run(h);
+}
+
+HlaHandle visualisation_object(int32_t kind, int32_t a, int32_t b) {
+  const VisualizationHandles& h = visualization_handles();
+  if (!h.run_open) return 0;
+  const auto one = [](const std::vector<int32_t>& t, int32_t i) {
+    return i >= 1 && i <= static_cast<int32_t>(t.size()) ? t[i - 1] : -1;
+  };
+  int32_t o = -1;
+  switch (kind) {
+    case kHlaCoupling: o = one(h.couplings, a); break;
+    case kHlaPositioningGroup:
+    case kHlaCatenarySystem: o = handle(h.positioning, h.width_positioning, a, b); break;
+    case kHlaThruster: o = handle(h.thrusters, h.width_thrusters, a, b); break;
+    case kHlaExternalForce: o = handle(h.external, h.width_external, a, b); break;
+    case kHlaSlenderGroup: o = handle(h.groups, h.width_groups, a, b); break;
+    case kHlaSpecifiedForce: o = handle(h.specified, h.width_specified, a, b); break;
+    case kHlaGeneralLineSystem: o = one(h.line_systems, a); break;
+    default: break;  // coupling points and reference points are no objects of the log
+  }
+  return o >= 0 ? o : 0;
+}
+
+HlaHandle visualisation_attribute(int32_t kind, int32_t attribute) {
+  const VisualizationHandles& h = visualization_handles();
+  const bool slender = kind == kHlaCoupling || kind == kHlaPositioningGroup ||
+                       kind == kHlaCatenarySystem || kind == kHlaSlenderGroup ||
+                       kind == kHlaGeneralLineSystem;
+  const bool force = kind == kHlaThruster || kind == kHlaExternalForce || kind == kHlaSpecifiedForce;
+  int32_t k = -1;
+  if (slender && attribute == kHlaNodeCoordinates) k = kSlenderNodes;
+  if (slender && attribute == kHlaElementResults) k = kSlenderResults;
+  if (force && (attribute == kHlaThrusterForce || attribute == kHlaForce)) k = kForceForce;
+  if (force && attribute == kHlaAttackPoint) k = kForcePoint;
+  return k >= 0 && h.run_open ? h.attributes[k] : 0;
+}
+
+void send_visualisation_body_states(KavFederation& federation, int32_t bodies,
+                                    const VisBodyMotion& motion, double dt, double t,
+                                    int32_t lpu, int32_t& ierr) {
+  const VisualizationHandles& h = visualization_handles();
+  const int32_t n = std::min(bodies, static_cast<int32_t>(h.bodies.size()));
+  for (int32_t b = 0; b < n; ++b) {
+    const int32_t o = h.bodies[b];
+    if (o < 0) continue;
+    const double* x = motion.states + kStateWords * static_cast<size_t>(b);
+    const double* r = motion.rotations + 9 * static_cast<size_t>(b);
+    double vel[6], acc[6], est[6], est_rate[6];
+    std::copy_n(motion.local_velocities + 6 * static_cast<size_t>(b), 6, vel);
+    std::copy_n(motion.local_accelerations + 6 * static_cast<size_t>(b), 6, acc);
+    ROTATE_VEC6_D(vel, r);
+    ROTATE_VEC6_D(acc, r);
+    for (int32_t i = 0; i < 6; ++i) {
+      est[i] = x[i] + dt * vel[i];
+      est_rate[i] = vel[i] + dt * acc[i];
+    }
+    const double* values[5] = {x, vel, acc, est, est_rate};
+    int32_t st = 0;
+    for (int32_t k = 0; k < 5 && st == 0; ++k)
+      federation.update_double(o, h.attributes[kBodyPosition + k], values[k], 6, st);
+    if (st == 0) federation.send_at(o, t, st);
+    if (st != 0) return bridge_failure(federation, lpu, ierr);
+  }
 }
 
 }  // namespace vork

@@ -8,8 +8,12 @@
 //
 // The caller hands the system over as a VisualisationModel (filled from the work space by the
 // static or time-domain program); the slender structures arrive already drawn as nodes,
-// elements, segments and lines (visualisation_shapes.h). The bridge is reached through a
-// VisualisationBridge: the run's bindings, or a test's recorder.
+// elements, segments and lines (visualisation_shapes.h). The bridge is reached through the
+// run's federation (KavFederation: the bindings, or a test's recorder).
+//
+// In a time-domain run the tables stay: the force models find their objects in them and send
+// their attackPoint/force and nodeCoordinates/elementResults at every force evaluation, and
+// after every step the bodies' states go out stamped with the step's end time.
 //
 // Units: forces [F], lengths [L], angles [rad]. Everything that leaves as a force, moment,
 // tension or capacity is multiplied by the force factor (1000 for mass unit Mg: kN -> N).
@@ -20,42 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "cosim/kav_federation.h"
+#include "frame/core/hla_bindings.h"
 #include "frame/motion_records.h"
 #include "platform/fio/text.h"
 
 namespace vork {
-
-// ---- The bridge as the visualisation federate uses it --------------------------------------
-
-// One call per binding; every status is 0 on success.
-class VisualisationBridge {
- public:
-  virtual ~VisualisationBridge() = default;
-  virtual bool initialized() = 0;
-  virtual void init(FCStr class_path, int32_t& status) = 0;  // logging mode
-  virtual void join_logging(FCStr log_file, FCStr federation, double time, int32_t& status) = 0;
-  virtual void class_handle(FCStr name, int32_t& handle, int32_t& status) = 0;
-  virtual void attribute_handle(int32_t cls, FCStr name, int32_t& handle, int32_t& status) = 0;
-  virtual void publish(int32_t cls, const int32_t* attributes, const int32_t* types, int32_t n,
-                       int32_t& status) = 0;
-  virtual void register_object(FCStr name, int32_t cls, int32_t& object, int32_t& status) = 0;
-  virtual void initialize(int32_t object, const int32_t* attributes, const int32_t* sizes,
-                          int32_t n, int32_t& status) = 0;
-  virtual void update(int32_t object, int32_t attribute, const int32_t* v, int32_t n,
-                      int32_t& status) = 0;
-  virtual void update(int32_t object, int32_t attribute, const float* v, int32_t n,
-                      int32_t& status) = 0;
-  virtual void update(int32_t object, int32_t attribute, const double* v, int32_t n,
-                      int32_t& status) = 0;
-  virtual void update_text(int32_t object, int32_t attribute, FCStr text, int32_t& status) = 0;
-  virtual void send(int32_t object, int32_t& status) = 0;
-  virtual void synchronization_point(FCStr label, int32_t& status) = 0;
-  virtual void error_text(FStr text) = 0;
-  virtual void detailed_error_text(FStr text) = 0;
-};
-
-// The run's bindings (cosim/bridge_bindings.h).
-VisualisationBridge& bridge_visualisation_link();
 
 // ---- The system as the visualisation sees it -----------------------------------------------
 
@@ -172,7 +146,7 @@ struct VisualizationHandles {
   double join_time = 1.0;
   int32_t classes[6] = {};
   int32_t attributes[29] = {};
-  // Object tables, -1 until registered.
+  // Object tables, -1 until registered; the per-body tables hold `width` entries per body.
   std::vector<int32_t> bodies, specified, thrusters, external, positioning, couplings, groups,
       line_systems, diffracted;
   int32_t waves[3] = {-1, -1, -1};  // large patch, small patch, long-crested wave
@@ -180,6 +154,10 @@ struct VisualizationHandles {
   int32_t max_z1 = 0;
   std::string log_file;         // the last log-file name
   std::vector<int32_t> slender_objects;  // per model slender object, its handle
+  int32_t width_specified = 1, width_thrusters = 1, width_external = 1, width_positioning = 1,
+          width_groups = 1;
+  // A time-domain run's log is open: the tables serve the force models and the step values.
+  bool run_open = false;
   void release();
 };
 VisualizationHandles& visualization_handles();
@@ -193,8 +171,33 @@ bool visualisation_mass_unit(const char* unit8, float& factor, float& modulus);
 // The log-file name from the two file-name parts.
 std::string visualisation_log_name(std::string_view a, std::string_view b);
 
-void VISUALIZATION_FEDERATE(VisualisationModel& model, int32_t stage,
-                            VisualisationBridge& bridge, int32_t lpu, int32_t lut,
-                            int32_t& ierr);
+void VISUALIZATION_FEDERATE(VisualisationModel& model, int32_t stage, KavFederation& federation,
+                            int32_t lpu, int32_t lut, int32_t& ierr);
+
+// ---- The log of a time-domain run ----------------------------------------------------------
+
+// The object of a force-model item (HlaObjectKind, numbers a and b as the force models give
+// them) in the tables, 0 when it has none; the handle of a force-model attribute (HlaAttribute)
+// of objects of that kind, 0 when the visualisation does not publish it.
+HlaHandle visualisation_object(int32_t kind, int32_t a, int32_t b);
+HlaHandle visualisation_attribute(int32_t kind, int32_t attribute);
+
+// The bodies' motion after a step, arrays of all bodies in body order: states (12 per body:
+// x, y, z [L], roll, pitch, yaw [rad], then their rates), rotations body to global (9, by
+// columns), body-axis velocities and accelerations (6 each: translation [L/T], [L/T**2], then
+// rotation [rad/T], [rad/T**2]).
+struct VisBodyMotion {
+  const double* states;
+  const double* rotations;
+  const double* local_velocities;
+  const double* local_accelerations;
+};
+// The states of the bodies after a step, each body's object sent at the step's end time t:
+// position as stored, velocity and acceleration in global axes, and the estimates one step dt
+// ahead (est_position = position + dt velocity, est_velocity = velocity + dt acceleration).
+// IERR -1 after the bridge's texts when a call fails.
+void send_visualisation_body_states(KavFederation& federation, int32_t bodies,
+                                    const VisBodyMotion& motion, double dt, double t,
+                                    int32_t lpu, int32_t& ierr);
 
 }  // namespace vork

@@ -8,6 +8,7 @@
 #include "dynamics/body_state.h"
 #include "dynamics/euler_step.h"
 #include "forces/coupling_dispatch.h"
+#include "forces/external_forces.h"
 #include "forces/positioning_force.h"
 #include "forces/static_dp.h"
 #include "frame/core/trace.h"
@@ -145,7 +146,9 @@ void fill_coupling_context(int32_t* ws, const int32_t* ipdms, const ForceSumCall
   c.gravity_density = constants;
   c.period = constants[kWavePeriodConstant - 1];
   c.module = module;
-  c.hla_system = c.hla_all = 0;  // no federate in this build
+  // The link's export-all switch (set by the visualisation log of a time-domain run).
+  c.hla_system = 0;
+  c.hla_all = side_force_links().export_all;
   c.record_words = key[kNikcpl] > 0 ? key[kNikcpl] : kCouplingRecordWords;
   c.lpu = lpu;
   c.body_keys = a.ints_or_null(kIkbdy);
@@ -189,6 +192,7 @@ void fill_positioning_context(int32_t* ws, const int32_t* ipdms, const ForceSumC
   c.dt = c.dt_sub = dt;
   c.iter = iter;
   c.module = module;
+  c.hla_all = side_force_links().export_all;
   c.lpu = lpu;
 }
 

@@ -10,6 +10,7 @@
 #include "cosim/test/visualisation_recorder.h"
 #include "cosim/visualisation_shapes.h"
 #include "forces/module/force_module.h"
+#include "frame/core/hla_bindings.h"
 #include "platform/testing/testing.h"
 
 namespace vork {
@@ -345,6 +346,90 @@ TEST(VisualisationShapes, DistributedGroupAndMaps) {
   EXPECT_NEAR(s.diameters[0], 2 * std::sqrt(0.5 / 3.1415927), 1e-6);
   EXPECT_EQ(s.capacities, (std::vector<double>{100000, 100000}));
   EXPECT_EQ(s.results, std::vector<double>(3, 0.0));
+}
+
+// A time-domain run keeps its tables for the force models: each item kind finds its object by
+// the numbers the force models give it (body a, item b), 0 where the log has none; the static
+// program's log serves nobody after it is written.
+TEST_F(FederateTest, TimeDomainTablesServeTheForceModels) {
+  set_kav_federation(&rec);  // the run's federation, which the force models reach
+  VisualisationModel m = one_body_model();
+  m.module = 3;
+  VisThruster t;
+  t.j = 2;
+  m.thrusters.push_back(t);
+  m.slender.push_back(build_slender(kVisPositioning, 1, 1, "Positioning_1_BARGE_CatenarySystem",
+                                    {single_segment({0, 0, 0, 3, 4, 0}, 2.0, 0.1, 5.0)}, 1000));
+  m.slender.push_back(build_slender(kVisCoupling, 1, 1, "Coupling_1_FixedElong_W1",
+                                    {single_segment({0, 0, 0, 3, 4, 0}, 2.0, 0.1, 5.0)}, 1000));
+  ASSERT_EQ(run(m), 0);
+  struct Case {
+    const char* what;
+    int32_t kind, a, b;
+    const char* object;  // nullptr: none
+  } cases[] = {
+      {"thruster 2 of body 1", kHlaThruster, 1, 2, "Thruster_2_BARGE"},
+      {"thruster 1 has none", kHlaThruster, 1, 1, nullptr},
+      {"catenary system 1", kHlaCatenarySystem, 1, 1, "Positioning_1_BARGE_CatenarySystem"},
+      {"positioning group 1", kHlaPositioningGroup, 1, 1, "Positioning_1_BARGE_CatenarySystem"},
+      {"body out of range", kHlaCatenarySystem, 2, 1, nullptr},
+      {"coupling 1", kHlaCoupling, 1, 0, "Coupling_1_FixedElong_W1"},
+      {"coupling out of range", kHlaCoupling, 2, 0, nullptr},
+      {"coupling point", kHlaCouplingPoint, 1, 0, nullptr},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(hla_object_handle(c.kind, c.a, c.b), c.object ? rec.objects.at(c.object) : 0)
+        << c.what;
+  // Their values go to the run's federation; an item without an object sends nothing.
+  const HlaHandle o = hla_object_handle(kHlaThruster, 1, 2);
+  const double f[6] = {1, 2, 3, 4, 5, 6};
+  EXPECT_EQ(HLA_UPDATE_DOUBLE_ATTRIBUTE(o, hla_attribute_handle(kHlaThruster, kHlaThrusterForce),
+                                        f, 6),
+            kBridgeOk);
+  EXPECT_EQ(HLA_SEND_OBJECT_UPDATES(o), kBridgeOk);
+  EXPECT_EQ(rec.sends.back().object, "Thruster_2_BARGE");
+  EXPECT_EQ(rec.sends.back().values.at("force"), std::vector<double>(f, f + 6));
+  const size_t sends = rec.sends.size();
+  EXPECT_EQ(HLA_SEND_OBJECT_UPDATES(hla_object_handle(kHlaThruster, 1, 1)), kBridgeOk);
+  EXPECT_EQ(rec.sends.size(), sends);
+  EXPECT_EQ(rec.names.at(static_cast<int32_t>(
+                hla_attribute_handle(kHlaCoupling, kHlaElementResults))),
+            "elementResults");
+  EXPECT_EQ(hla_attribute_handle(kHlaCouplingPoint, kHlaPosition), 0);
+
+  VisualisationModel s = one_body_model();
+  ASSERT_EQ(run(s), 0);
+  EXPECT_EQ(visualisation_object(kHlaThruster, 1, 2), 0);
+}
+
+// After a step: the body's position as stored, velocity and acceleration turned from body axes
+// to global axes, the estimates one step ahead, sent at the step's time.
+TEST_F(FederateTest, BodyStatesAfterAStep) {
+  VisualisationModel m = one_body_model();
+  m.module = 3;
+  ASSERT_EQ(run(m), 0);
+  // Yawed by 90 degrees: body x is global y, body y is global -x.
+  double state[12] = {10, 20, -1, 0, 0, 1.5707963267948966};
+  const double rot[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const double vel[6] = {2, 0, 0, 0, 0, 0.1}, acc[6] = {0, 1, 0, 0, 0, 0};
+  int32_t ierr = 0;
+  send_visualisation_body_states(rec, 1, VisBodyMotion{state, rot, vel, acc}, 0.5, 7.5, 6, ierr);
+  ASSERT_EQ(ierr, 0);
+  const Recorder::Send& s = rec.sends.back();
+  EXPECT_EQ(s.object, "BARGE");
+  EXPECT_EQ(s.time, 7.5);
+  EXPECT_EQ(s.values.at("position"), std::vector<double>(state, state + 6));
+  EXPECT_EQ(s.values.at("velocity"), (std::vector<double>{0, 2, 0, 0, 0, 0.1}));
+  EXPECT_EQ(s.values.at("acceleration"), (std::vector<double>{-1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(s.values.at("est_position"),
+            (std::vector<double>{10, 21, -1, 0, 0, 1.5707963267948966 + 0.05}));
+  EXPECT_EQ(s.values.at("est_velocity"), (std::vector<double>{-0.5, 2, 0, 0, 0, 0.1}));
+  Recorder failing;
+  failing.fail_at = 0;
+  send_visualisation_body_states(failing, 1, VisBodyMotion{state, rot, vel, acc}, 0.5, 8, 6, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_TRUE(failing.sends.empty());
+  EXPECT_NE(rt->captured().find("The call failed in the test"), std::string::npos);
 }
 
 }  // namespace

@@ -661,7 +661,7 @@ class StaticProgram {
 
   void write_visualisation_log() {
     write_static_visualisation(iwa_, ipdms_.data(), run_.sysid.cs(), run_.iniid.cs(), batch(),
-                               bridge_visualisation_link(), term(), lpu(), run_.ierr);
+                               kav_federation(), term(), lpu(), run_.ierr);
   }
 
   // ---- The end of the run -----------------------------------------------------------------

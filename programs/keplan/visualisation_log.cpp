@@ -12,7 +12,7 @@
 namespace vork {
 
 void write_static_visualisation(int32_t* ws, const int32_t* ipdms, FCStr sysid, FCStr iniid,
-                                bool batch, VisualisationBridge& bridge, int32_t lut,
+                                bool batch, KavFederation& federation, int32_t lut,
                                 int32_t lpu, int32_t& ierr) {
   const KeyData<const int32_t> key(&iw(ws, ipdms[kKeyArray - 1]));
   const bool libraries = key[kUserLibraryCount] > 0;
@@ -30,7 +30,7 @@ void write_static_visualisation(int32_t* ws, const int32_t* ipdms, FCStr sysid, 
   model.user_call = [ws, ipdms](const VisExternalForce& f, int32_t, int32_t& e) {
     return call_hlainit_force(ws, ipdms, f, e);
   };
-  VISUALIZATION_FEDERATE(model, 1, bridge, lpu, lut, ierr);
+  VISUALIZATION_FEDERATE(model, 1, federation, lpu, lut, ierr);
   if (libraries) {
     int32_t status = 0;
     CLOSE_USER_LIBRARIES(lut, lpu, status);

@@ -13,7 +13,7 @@ namespace vork {
 // (object stages 1 and 2), so a system that declares libraries has them loaded for the call and
 // closed after it. sysid and iniid name the log; IERR -1 after the federate's message.
 void write_static_visualisation(int32_t* ws, const int32_t* ipdms, FCStr sysid, FCStr iniid,
-                                bool batch, VisualisationBridge& bridge, int32_t lut,
+                                bool batch, KavFederation& federation, int32_t lut,
                                 int32_t lpu, int32_t& ierr);
 
 }  // namespace vork

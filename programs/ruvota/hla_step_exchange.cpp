@@ -189,18 +189,25 @@ void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, in
 void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, int32_t k,
                       int32_t mode, int32_t lpu, int32_t& ierr) {
   TimeDomainFederate& f = time_domain_federate();
-  // Only a joined federate has objects to update.
-  if (!f.joined || !f.tables.allocated()) return;
+  // Only a joined federate has objects to update; without it, the visualisation log of the run
+  // takes the bodies' states and the time advance after each step.
+  const bool log_only = !f.joined && mode == 2 && visualisation_log_open(iw, ipdms);
+  if (!log_only && (!f.joined || !f.tables.allocated())) return;
   const FederateModel model(iw, ipdms);
   const bool hla = model.key()[kHlaFlag] == 1;
   int32_t label = 0;
-  if (mode == 2 && hla) {
+  if (mode == 2 && (hla || log_only)) {
     // The step's end time, in double precision.
     f.advance_time = m * dt;
-    UPD_HLA_DIFFWAVE(model, k, lpu, ierr);
-    label = 1001;
+    if (!log_only) {
+      UPD_HLA_DIFFWAVE(model, k, lpu, ierr);
+      label = 1001;
+    }
     if (ierr == 0 && model.key()[kFemCoupledBodies] == 0) {
-      HLA_EXCHANGE_BODY_STATES(model, dt, lpu, ierr);
+      if (log_only)
+        send_visualisation_step(iw, ipdms, dt, f.advance_time, lpu, ierr);
+      else
+        HLA_EXCHANGE_BODY_STATES(model, dt, lpu, ierr);
       label = 1002;
       if (ierr == 0) {
         int32_t st = 0;
