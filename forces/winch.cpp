@@ -30,6 +30,10 @@ constexpr int32_t kCharacteristicWord = 15;
 
 WinchFederation& winch_federation() { return rt().state<WinchFederation>(); }
 
+bool winch_commands_imported(int32_t j) {
+  return winch_federation().import_on || hla_object_handle(kHlaCouplingPoint, j) != 0;
+}
+
 FederationRead read_federation_values(int64_t object, int64_t attribute, double* values,
                                       int32_t n, const char* what, int32_t number, int32_t lpu,
                                       int32_t& ierr) {
@@ -63,16 +67,18 @@ void COUPLING_POINT_FEDERATION_UPDATE(double dtsim, int32_t nsub, int32_t isub, 
     if (point[kPointHlaControl] != 1) continue;
     float* position = rcp + (point[kPointDataStart] - 1) + (kPointPosition - 1);
     const HlaHandle object = hla_object_handle(kHlaCouplingPoint, j);
-    double x[3] = {position[0], position[1], position[2]}, v[3] = {0, 0, 0};
+    // The connection's position and velocity travel as six values each; the point takes the
+    // translation, the first three.
+    double x[kConnectionMotionValues] = {}, v[kConnectionMotionValues] = {};
     const FederationRead at = read_federation_values(
-        object, hla_attribute_handle(kHlaCouplingPoint, kHlaPosition), x, 3,
-        "FEDERATION POSITION OF COUPLING POINT", j, lpu, ierr);
+        object, hla_attribute_handle(kHlaCouplingPoint, kHlaPosition), x,
+        kConnectionMotionValues, "FEDERATION POSITION OF COUPLING POINT", j, lpu, ierr);
     const FederationRead rate =
         at == kFederationFailed
             ? at
-            : read_federation_values(object,
-                                     hla_attribute_handle(kHlaCouplingPoint, kHlaVelocity), v,
-                                     3, "FEDERATION VELOCITY OF COUPLING POINT", j, lpu, ierr);
+            : read_federation_values(
+                  object, hla_attribute_handle(kHlaCouplingPoint, kHlaVelocity), v,
+                  kConnectionMotionValues, "FEDERATION VELOCITY OF COUPLING POINT", j, lpu, ierr);
     if (at == kFederationFailed || rate == kFederationFailed) {
       traced_error_exit(true, "COUPLING_POINT_FEDERATION_UPDATE", 100, lpu, ierr);
       return;
@@ -190,7 +196,7 @@ void RUNWI(float time, int32_t stage, int32_t iter, int32_t nrec, int32_t ncp, i
     const float haul = r[kWinchHaulInLimit], pay = r[kWinchPayOutLimit];
     const float l_old = r[kWinchRunLength];
     if (kind == kHlaControlledWinch) {
-      if (!winch_federation().import_on) continue;
+      if (!winch_commands_imported(j)) continue;
       float cmd = 0.0f;
       if (!commanded_speed(j, v_old, cmd, lpu, ierr)) {
         traced_error_exit(true, "RUNWI ", 100, lpu, ierr);

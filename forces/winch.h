@@ -46,9 +46,12 @@ inline constexpr float kWinchStopped = 1.0e-9f;
 // the point's object (kHlaCouplingPoint, its number), attribute kHlaWinchSpeedCommand read, and
 // kHlaWinchState written as the pair (speed, run length) and sent.
 struct WinchFederation {
-  bool import_on = false;
+  bool import_on = false;  // on for every commanded winch, object or not
 };
 WinchFederation& winch_federation();
+// The import is on for the winch of point j when the switch is set or when the federation has an
+// object for the point (the federate's start-up registered the winch and gave its command away).
+bool winch_commands_imported(int32_t j);
 
 // What a read of values from the federation gave.
 enum FederationRead : int32_t {
@@ -64,12 +67,17 @@ FederationRead read_federation_values(int64_t object, int64_t attribute, double*
                                       int32_t n, const char* what, int32_t number, int32_t lpu,
                                       int32_t& ierr);
 
+// Values of a controllable connection's position and of its velocity: x, y, z and three
+// rotations (zeros at start).
+inline constexpr int32_t kConnectionMotionValues = 6;
+
 // The coupling points that follow the federation (record word 5 = 1, among the ncp points of
 // nrec words in kcp, reals in rcp): each point's position (reals 1-3) becomes the received
 // position plus (dtsim / nsub)(isub - 1) times the received velocity (attributes kHlaPosition and
-// kHlaVelocity of its object, three values each); when the point's coupling (word 11) is a
-// branch of a multiple wire (type 3; kcpl, ncrec words a record), the position goes into that
-// branch's end point (words 3-5 of its data in rcpl, array 54) too. A refused value keeps the
+// kHlaVelocity of its object, kConnectionMotionValues each, of which the first three are the
+// translation); when the point's coupling (word 11) is a branch of a multiple wire (type 3;
+// kcpl, ncrec words a record), the position goes into that branch's end point (words 3-5 of its
+// data in rcpl, array 54) too. A value of another length is refused like a non-finite one. A refused value keeps the
 // previous position with a warning (ierr 1); a failed call: ierr = -1 and the trace
 // "COUPLING_POINT_FEDERATION_UPDATE" at 100.
 void COUPLING_POINT_FEDERATION_UPDATE(double dtsim, int32_t nsub, int32_t isub, int32_t ncp,

@@ -307,9 +307,9 @@ struct TimeDomainRun : EulerRun {
     const float w[15] = {0, 0, 0, 10, 2, 5, 50, 0, 0, 0, 0, 0, 0, 100, 1};
     std::copy(w, w + 15, point_reals);
     fed.values[{fed.object(kHlaCouplingPoint, 2), fed.attribute(kHlaCouplingPoint, kHlaPosition)}] =
-        {5, 6, 7};
+        {5, 6, 7, 0, 0, 0};
     fed.values[{fed.object(kHlaCouplingPoint, 2), fed.attribute(kHlaCouplingPoint, kHlaVelocity)}] =
-        {1, 0, 0};
+        {1, 0, 0, 0, 0, 0};
   }
 };
 

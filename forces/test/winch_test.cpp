@@ -146,6 +146,27 @@ TEST(Runwi, CommandedSpeedIsClampedAndBadValuesRefused) {
   EXPECT_NE(out.find(refused, first + 1), std::string::npos) << out;  // NaN and the pair
 }
 
+// A run's federate registers the winch's object and sets no switch: the object alone turns the
+// import on.
+TEST(Runwi, WinchWithAFederationObjectFollowsItsCommands) {
+  Point p(kHlaControlledWinch, 0, 3);
+  testing::FederationFake fed;
+  const HlaHandle point = fed.object(kHlaCouplingPoint, 1);
+  printed([&] {
+    fed.install();
+    fed.values[{point, fed.attribute(kHlaCouplingPoint, kHlaWinchSpeedCommand)}] = {0.25};
+    int32_t ierr = 0;
+    p.run(0, ierr);  // the window is closed at the first call: the speed stays 0
+    p.run(1, ierr);  // open by 0.5 now
+    p.run(2, ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_FLOAT_EQ(p.at(kWinchSpeed), 0.25f);
+    EXPECT_FLOAT_EQ(p.at(kWinchRunLength), 0.5f);
+    EXPECT_EQ(fed.last(point, fed.attribute(kHlaCouplingPoint, kHlaWinchState)),
+              (std::vector<double>{0.25, 0.5}));
+  });
+}
+
 // Two points, the first following the federation and attached to a branch of a multiple wire
 // whose end point lies in words 3-5 of its data (from word 11 of the data array).
 struct FederationPoints {
@@ -182,8 +203,9 @@ TEST(CouplingPointFederationUpdate, ReceivedPositionLeadsByTheSubStepAndBadValue
     p.update(1, ierr);  // nothing received yet
     EXPECT_EQ(ierr, 0);
     EXPECT_EQ(p.r[0], 1.0f);
-    fed.values[at] = {10, 20, -30};
-    fed.values[rate] = {1, -2, 4};
+    // Six values each, as the federation's controllable connection carries them.
+    fed.values[at] = {10, 20, -30, 0, 0, 0};
+    fed.values[rate] = {1, -2, 4, 0, 0, 0};
     p.update(3, ierr);  // two sub-steps of 0.125 past the received state
     EXPECT_EQ(ierr, 0);
     const float moved[3] = {10.25f, 19.5f, -29.0f};
@@ -192,18 +214,25 @@ TEST(CouplingPointFederationUpdate, ReceivedPositionLeadsByTheSubStepAndBadValue
       EXPECT_FLOAT_EQ(static_cast<float>(p.data[10 + 2 + i]), moved[i]) << i;  // branch end
     }
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(p.r[20 + i], 7.0f + i);  // not federated
-    fed.values[rate] = {1, std::numeric_limits<double>::infinity(), 4};
-    fed.values[at] = {0, 0, 0};
+    fed.values[rate] = {1, std::numeric_limits<double>::infinity(), 4, 0, 0, 0};
+    fed.values[at] = {0, 0, 0, 0, 0, 0};
     p.update(1, ierr);
     EXPECT_EQ(ierr, 1);
     EXPECT_FLOAT_EQ(p.r[0], 10.25f);  // the previous position kept
+    fed.values[rate] = {0, 0, 0};  // the translation alone: not the connection's value
+    ierr = 0;
+    p.update(1, ierr);
+    EXPECT_EQ(ierr, 1);
+    EXPECT_FLOAT_EQ(p.r[0], 10.25f);
     fed.get_status = kBridgeFailed;
     ierr = 0;
     p.update(1, ierr);
     EXPECT_EQ(ierr, -1);
   });
-  EXPECT_NE(out.find(" *** WARNING, FEDERATION VELOCITY OF COUPLING POINT    1 REFUSED"),
-            std::string::npos) << out;
+  const std::string refused = " *** WARNING, FEDERATION VELOCITY OF COUPLING POINT    1 REFUSED";
+  const size_t first = out.find(refused);
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find(refused, first + 1), std::string::npos) << out;  // infinite, then short
   EXPECT_NE(out.find("COUPLING_POINT_FEDERATION_UPDATE"), std::string::npos) << out;
 }
 

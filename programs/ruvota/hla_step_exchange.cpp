@@ -45,56 +45,62 @@ bool failed(int32_t lpu, int32_t& ierr) {
 
 using Got = KavRead;
 
-}  // namespace
-
-void federation_call_failed(int32_t lpu, int32_t& ierr) { failed(lpu, ierr); }
-
-KavRead read_kav_values(int32_t object, int32_t attribute, double* v, int32_t n,
-                        const char* what, int32_t number, int32_t lpu) {
+// n values of an attribute into v. A value that does not fit the n places or is not finite is
+// refused with a warning, and v keeps its previous contents; so does an attribute without data.
+// The routines look the federation up once per call and hand it down.
+Got read_values(KavFederation& fed, int32_t object, int32_t attribute, double* v, int32_t n,
+                const char* what, int32_t number, int32_t lpu) {
   constexpr int32_t kCapacity = 12;
   double got[kCapacity];
   int32_t count = 0, st = 0;
-  kav_federation().get_double(object, attribute, got, std::min(n, kCapacity), count, st);
+  fed.get_double(object, attribute, got, std::min(n, kCapacity), count, st);
   if (st == -3) return Got::kKept;
   if (st != 0) return Got::kFailed;
+  // One pass over the few values, without a branch per value (a copy call costs more here).
   bool fits = count == n && n <= kCapacity;
-  for (int32_t i = 0; fits && i < n; ++i) fits = std::isfinite(got[i]);
+  if (fits) {
+    bool finite = true;
+    for (int32_t i = 0; i < n; ++i) finite &= std::isfinite(got[i]);
+    fits = finite;
+  }
   if (!fits) {
     fio::Rec r;
     r.A(" *** WARNING, ").A(what).I(number, 5).A(" FROM THE FEDERATION REFUSED, PREVIOUS VALUE KEPT");
     fio::put(lpu, r);
     return Got::kKept;
   }
-  std::copy(got, got + n, v);
+  for (int32_t i = 0; i < n; ++i) v[i] = got[i];
   return Got::kValue;
 }
 
-namespace {
-
-Got read_values(int32_t object, int32_t attribute, double* v, int32_t n, const char* what,
-                int32_t number, int32_t lpu) {
-  return read_kav_values(object, attribute, v, n, what, number, lpu);
-}
-
-bool update(int32_t o, KavClass c, int32_t a, const double* v, int32_t n) {
+bool update(KavFederation& fed, const KavHandles& h, int32_t o, KavClass c, int32_t a,
+            const double* v, int32_t n) {
   int32_t st = 0;
-  kav_federation().update_double(o, time_domain_federate().handles.attr(c, a), v, n, st);
+  fed.update_double(o, h.attr(c, a), v, n, st);
   return st == 0;
 }
 
 }  // namespace
 
+void federation_call_failed(int32_t lpu, int32_t& ierr) { failed(lpu, ierr); }
+
+KavRead read_kav_values(int32_t object, int32_t attribute, double* v, int32_t n,
+                        const char* what, int32_t number, int32_t lpu) {
+  return read_values(kav_federation(), object, attribute, v, n, what, number, lpu);
+}
+
 // Tensioners under the federation's control: the commanded set tension in, the set tension and
 // the stroke position back.
 void UPD_HLA_WINCH_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr) {
   TimeDomainFederate& f = time_domain_federate();
+  KavFederation& fed = kav_federation();
   const KavClass A = KavClass::kOneAxisControllable;
   for (int32_t p = 1; p <= m.coupling_points(); ++p) {
     const int32_t o = f.tables.tensioner(p);
     if (o < 0) continue;
     float* block = m.point_block(p);
     double value = double{block[kTensionerTarget]} * f.force_factor;
-    const Got g = read_values(o, f.handles.attr(A, kav::kValue), &value, 1,
+    const Got g = read_values(fed, o, f.handles.attr(A, kav::kValue), &value, 1,
                               "TENSIONER COMMAND OF COUPLING POINT", p, lpu);
     if (g == Got::kFailed) {
       failed(lpu, ierr);
@@ -104,8 +110,9 @@ void UPD_HLA_WINCH_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr) {
     const double feedback[2] = {double{f.force_factor} * block[kTensionerSetTension],
                                 block[kTensionerPosition]};
     int32_t st = 0;
-    if (!update(o, A, kav::kFeedback, feedback, 2)) return void(failed(lpu, ierr));
-    kav_federation().send(o, st);
+    if (!update(fed, f.handles, o, A, kav::kFeedback, feedback, 2))
+      return void(failed(lpu, ierr));
+    fed.send(o, st);
     if (st != 0) return void(failed(lpu, ierr));
   }
 }
@@ -113,14 +120,15 @@ void UPD_HLA_WINCH_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr) {
 // The position and velocity of every coupling point whose motion another federate prescribes.
 void UPD_HLA_CONNECTIONS(const FederateModel& m, int32_t lpu, int32_t& ierr) {
   TimeDomainFederate& f = time_domain_federate();
+  KavFederation& fed = kav_federation();
   const KavClass C = KavClass::kControllableConnection;
   for (int32_t p = 1; p <= m.coupling_points(); ++p) {
     const int32_t o = f.tables.connection(p);
     if (o < 0) continue;
     double* motion = f.point_motion.data() + 12 * (p - 1);
-    if (read_values(o, f.handles.attr(C, kav::kConnPosition), motion, 6,
+    if (read_values(fed, o, f.handles.attr(C, kav::kConnPosition), motion, 6,
                     "FEDERATION POSITION OF COUPLING POINT", p, lpu) == Got::kFailed ||
-        read_values(o, f.handles.attr(C, kav::kConnVelocity), motion + 6, 6,
+        read_values(fed, o, f.handles.attr(C, kav::kConnVelocity), motion + 6, 6,
                     "FEDERATION VELOCITY OF COUPLING POINT", p, lpu) == Got::kFailed)
       return void(failed(lpu, ierr));
   }
@@ -128,6 +136,7 @@ void UPD_HLA_CONNECTIONS(const FederateModel& m, int32_t lpu, int32_t& ierr) {
 
 void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, int32_t& ierr) {
   TimeDomainFederate& f = time_domain_federate();
+  KavFederation& fed = kav_federation();
   const KavClass B = KavClass::kBody;
   const KavHandles& h = f.handles;
   for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
@@ -141,11 +150,11 @@ void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, in
     std::copy(x + 6, x + 12, vel);
     std::copy(pos, pos + 6, est);
     std::copy(vel, vel + 6, est_rate);
-    const Got ge = read_values(o, h.attr(B, kav::kEstPosition), est, 6, "EST_POSITION OF BODY", ib, lpu);
-    const Got gr = read_values(o, h.attr(B, kav::kEstVelocity), est_rate, 6, "EST_VELOCITY OF BODY", ib, lpu);
-    const Got gp = read_values(o, h.attr(B, kav::kPosition), pos, 6, "POSITION OF BODY", ib, lpu);
-    const Got gv = read_values(o, h.attr(B, kav::kVelocity), vel, 6, "VELOCITY OF BODY", ib, lpu);
-    const Got ga = read_values(o, h.attr(B, kav::kAcceleration), acc, 6, "ACCELERATION OF BODY", ib, lpu);
+    const Got ge = read_values(fed, o, h.attr(B, kav::kEstPosition), est, 6, "EST_POSITION OF BODY", ib, lpu);
+    const Got gr = read_values(fed, o, h.attr(B, kav::kEstVelocity), est_rate, 6, "EST_VELOCITY OF BODY", ib, lpu);
+    const Got gp = read_values(fed, o, h.attr(B, kav::kPosition), pos, 6, "POSITION OF BODY", ib, lpu);
+    const Got gv = read_values(fed, o, h.attr(B, kav::kVelocity), vel, 6, "VELOCITY OF BODY", ib, lpu);
+    const Got ga = read_values(fed, o, h.attr(B, kav::kAcceleration), acc, 6, "ACCELERATION OF BODY", ib, lpu);
     if (gp == Got::kFailed || gv == Got::kFailed) return void(failed(lpu, ierr));
     if (ga != Got::kValue) std::fill_n(acc, 6, 0.0);
     const bool estimates = ge == Got::kValue && gr == Got::kValue;
@@ -177,11 +186,13 @@ void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, in
       est[i] = vel[i] * dt + x[i];
     }
     int32_t st = 0;
-    if (!update(o, B, kav::kPosition, x, 6) || !update(o, B, kav::kVelocity, vel, 6) ||
-        !update(o, B, kav::kAcceleration, acc, 6) || !update(o, B, kav::kEstPosition, est, 6) ||
-        !update(o, B, kav::kEstVelocity, est_rate, 6))
+    if (!update(fed, h, o, B, kav::kPosition, x, 6) ||
+        !update(fed, h, o, B, kav::kVelocity, vel, 6) ||
+        !update(fed, h, o, B, kav::kAcceleration, acc, 6) ||
+        !update(fed, h, o, B, kav::kEstPosition, est, 6) ||
+        !update(fed, h, o, B, kav::kEstVelocity, est_rate, 6))
       return void(failed(lpu, ierr));
-    kav_federation().send_at(o, f.advance_time, st);
+    fed.send_at(o, f.advance_time, st);
     if (st != 0) return void(failed(lpu, ierr));
   }
 }

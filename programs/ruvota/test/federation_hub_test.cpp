@@ -25,6 +25,7 @@
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "dynamics/mass_model.h"
+#include "forces/winch.h"
 #include "platform/process/runtime.h"
 #include "platform/testing/testing.h"
 #include "programs/ruvota/test/barge_run.h"
@@ -69,19 +70,30 @@ struct Hub {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  // The record's requests (the part before the answer), split into fields.
-  std::vector<std::vector<std::string>> requests() const {
-    std::vector<std::vector<std::string>> out;
+  using Fields = std::vector<std::string>;
+  static Fields split(const std::string& line) {
+    Fields f;
+    std::stringstream s(line);
+    std::string x;
+    while (std::getline(s, x, '\t')) f.push_back(x);
+    return f;
+  }
+  // The record's requests with their answers, each split into fields.
+  std::vector<std::pair<Fields, Fields>> exchanges() const {
+    std::vector<std::pair<Fields, Fields>> out;
     std::ifstream in(record);
     std::string line;
     while (std::getline(in, line)) {
-      line = line.substr(0, line.find("\t=>\t"));
-      std::vector<std::string> f;
-      std::stringstream s(line);
-      std::string x;
-      while (std::getline(s, x, '\t')) f.push_back(x);
-      out.push_back(f);
+      const size_t arrow = line.find("\t=>\t");
+      out.emplace_back(split(line.substr(0, arrow)),
+                       arrow == std::string::npos ? Fields{} : split(line.substr(arrow + 4)));
     }
+    return out;
+  }
+  // The record's requests (the part before the answer), split into fields.
+  std::vector<Fields> requests() const {
+    std::vector<Fields> out;
+    for (auto& e : exchanges()) out.push_back(std::move(e.first));
     return out;
   }
   fs::path record;
@@ -111,12 +123,13 @@ struct Outcome {
   int32_t status = 0;
   std::string print;
   std::vector<double> state;  // the barge's final position
+  float run_length = 0, speed = 0;  // of the first coupling point's winch, when there is one
 };
 
-bool run_barge(int port, bool driven, Outcome& out) {
+bool run_barge(int port, bool driven, Outcome& out, const barge_test::RunSetup& setup = {}) {
   testing::ScopedRuntime rt;
   rt->env_override["FEDWRAP_PATH"] = std::string(VORK_FEDWRAP_JAR);
-  barge_test::BargeRun r({});
+  barge_test::BargeRun r(setup);
   if (!check(r.prepare() == 0, "prepared")) return false;
   const WorkspaceArrays a{r.ws(), r.ipdms.data()};
   int32_t* key = a.ints(kKeyArray);
@@ -140,6 +153,12 @@ bool run_barge(int port, bool driven, Outcome& out) {
   out.print = r.print();
   const double* x = a.doubles(kStateArray);
   out.state.assign(x, x + 6);
+  if (a.key()[kCouplingPointCount] > 0) {
+    const CouplingPointRecord<const int32_t> point(a.ints(kCouplingPointArray));
+    const float* w = a.reals(kCouplingPointReals) + (point[kPointDataStart] - 1);
+    out.run_length = w[kWinchRunLength - 1];
+    out.speed = w[kWinchSpeed - 1];
+  }
   return true;
 }
 
@@ -231,6 +250,108 @@ TEST(FederationHub, DrivenBargeFollowsTheHubsBody) {
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0][1], "simManager");
   EXPECT_EQ(found[1][1], "TUG_1");
+}
+
+// The example's system with a deck winch on the barge whose speed the federation commands:
+// acceleration limit 100, speed limit 0.5, 10 of wire to add, 20 on the drum at start.
+fs::path winch_system(const fs::path& dir) {
+  std::string text = testing::read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
+  const size_t environment = text.find("ENVI DATA SPEC");
+  text.insert(environment,
+              "BODY COMP\n"
+              "COUP POIN\n"
+              "Deck winch at the bow\n"
+              "commanded by the federation\n"
+              "WINCHPT FIXE 40.0 0.0 2.0\n"
+              "COUP WINC\n"
+              "DECKWINCH HLA\n"
+              "100.0 0.5 10.0 20.0\n");
+  const fs::path file = dir / "sys-WINCH.dat";
+  testing::write_file(file, text);
+  return file;
+}
+
+// The barge's winch against the hub's speed schedule, 0.8 from time 0 (beyond the limit: 0.5)
+// and -0.2 from time 1: the winch takes each command from the step after the advance that
+// brought it, so over the eight steps of 0.25 it runs three at 0.5 and four at -0.2 and pays
+// out 0.25 (3 x 0.5 - 4 x 0.2) = 0.175. The hub records the feedback (speed, run length) of
+// every evaluation.
+TEST(FederationHub, CommandedWinchPaysOutAtTheHubsSpeeds) {
+  SKIP_WITHOUT_VM();
+  testing::TempDir dir;
+  barge_test::RunSetup setup;
+  setup.system = winch_system(dir.path()).string();
+  Hub hub(dir.path(), {"--stop-after", "8", "--winch-speeds", "0:0.8,1:-0.2"});
+  ASSERT_GT(hub.port, 0);
+  const int port = hub.port;
+  const fs::path kept = dir.path() / "winch.state";
+  EXPECT_EQ(vm_test::in_child([&] {
+              Outcome o;
+              if (!run_barge(port, false, o, setup)) return false;
+              std::ofstream(kept) << o.run_length << " " << o.speed;
+              bool ok = check(o.status == 0, "run status 0:\n" + o.print);
+              ok &= check(std::fabs(o.run_length - 0.175f) < 1e-5f,
+                          "run length " + std::to_string(o.run_length));
+              ok &= check(std::fabs(o.speed + 0.2f) < 1e-6f, "speed " + std::to_string(o.speed));
+              return ok;
+            }),
+            0);
+  // The winch's object and the handles of its attributes, from the hub's answers.
+  std::string actuator, winch, value, feedback, dinfo;
+  for (const auto& [q, a] : hub.exchanges()) {
+    if (a.size() != 2) continue;
+    if (q.size() == 2 && q[0] == "CLASS" && q[1] == "KAV.OneAxisControllable") actuator = a[1];
+    if (q.size() == 4 && q[0] == "REGISTER" && q[2] == "DECKWINCH") winch = a[1];
+    if (q.size() == 3 && q[0] == "ATTRIBUTE" && q[1] == actuator) {
+      if (q[2] == "value") value = a[1];
+      if (q[2] == "feedback") feedback = a[1];
+      if (q[2] == "dInfo") dinfo = a[1];
+    }
+  }
+  ASSERT_FALSE(winch.empty());
+  ASSERT_FALSE(feedback.empty());
+  ASSERT_FALSE(dinfo.empty());
+  const auto r = hub.requests();
+  bool divested = false;
+  for (const auto& f : with_op(r, "DIVEST"))
+    divested = divested || (f.size() >= 4 && f[2] == winch && f[3] == value);
+  EXPECT_TRUE(divested);
+  // The feedback of every send of the winch: the start value, then one per evaluation.
+  std::vector<std::pair<double, double>> back;
+  for (const auto& f : with_op(r, "SEND")) {
+    if (f.size() < 6 || f[2] != winch) continue;
+    const Hub::Fields attrs = [&] {
+      Hub::Fields out;
+      std::stringstream s(f[4]);
+      std::string x;
+      while (s >> x) out.push_back(x);
+      return out;
+    }();
+    for (size_t k = 0; k < attrs.size() && 5 + k < f.size(); ++k) {
+      std::stringstream v(f[5 + k]);
+      std::string kind;
+      v >> kind;
+      std::vector<double> x;
+      double d = 0;
+      while (v >> d) x.push_back(d);
+      if (attrs[k] == dinfo)
+        EXPECT_EQ(x, (std::vector<double>{-0.5, 0.5, -10.0, 20.0}));  // the limits at start
+      if (attrs[k] == feedback && x.size() == 2) back.emplace_back(x[0], x[1]);
+    }
+  }
+  ASSERT_GE(back.size(), 8u);
+  std::vector<double> speeds;  // the speeds in the order the winch ran them
+  for (const auto& [v, l] : back)
+    if (speeds.empty() || std::fabs(v - speeds.back()) > 1e-6) speeds.push_back(v);
+  ASSERT_EQ(speeds.size(), 3u);
+  EXPECT_EQ(speeds[0], 0.0);
+  EXPECT_NEAR(speeds[1], 0.5, 1e-6);
+  EXPECT_NEAR(speeds[2], -0.2, 1e-6);
+  float length = 0, speed = 0;
+  std::ifstream(kept) >> length >> speed;
+  EXPECT_NEAR(back.back().first, speed, 1e-6);
+  EXPECT_NEAR(back.back().second, length, 1e-6);
+  EXPECT_NEAR(back.back().second, 0.175, 1e-5);
 }
 
 // A hub that cannot be reached, one that leaves after the second step and one that answers

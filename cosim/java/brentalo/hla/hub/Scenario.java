@@ -7,9 +7,13 @@ import brentalo.hla.core.FederationCore;
 // (10 + t, 2, -1, 0, 0, 0.1 t) with zero velocity and acceleration and no estimates, and an
 // external force of its own, (1000, 0, 0, 0, 0, 500 t) N at (0, 0, 0); and it commands every
 // one-axis actuator of the other federate once that one has given its value away:
-// 50000 + 1000 t. Everything is sent again after every subscription and every time advance, so
-// that a federate that subscribes late sees the present values.
+// 50000 + 1000 t, or, for a winch (actuator kind 1 in its iInfo) when a speed schedule is
+// given, the speed of the schedule's last entry at or before t (0 before the first). Everything
+// is sent again after every subscription and every time advance, so that a federate that
+// subscribes late sees the present values.
 final class Scenario {
+  // Actuator kind of a winch in the second iInfo value of a one-axis actuator.
+  private static final int WINCH_KIND = 1;
   private final FederationCore core;
   private final int self;
   private final int stopAfter;
@@ -18,14 +22,19 @@ final class Scenario {
   private final int bodyClass, forceClass, actuatorClass;
   private final int[] bodyAttrs = new int[3];   // position, velocity, acceleration
   private final int[] forceAttrs = new int[2];  // force, attackPoint
-  private final int valueAttr;
+  private final int valueAttr, infoAttr;
+  private final double[] speedTimes, speeds;  // the winch schedule, times ascending
+  private final java.util.Set<Integer> winches = new java.util.HashSet<>();
   private int advances;
   private double time;
 
-  Scenario(FederationCore core, int stopAfter, String bodyName, String forceName)
-      throws Exception {
+  Scenario(FederationCore core, int stopAfter, String bodyName, String forceName,
+      String winchSpeeds) throws Exception {
     this.core = core;
     this.stopAfter = stopAfter;
+    final double[][] schedule = schedule(winchSpeeds);
+    speedTimes = schedule[0];
+    speeds = schedule[1];
     self = core.join("scenario", 0.0);
     simClass = core.classHandle("KAV.SimManager");
     stopAttr = core.attributeHandle(simClass, "stopRequested");
@@ -50,7 +59,43 @@ final class Scenario {
     }
     actuatorClass = core.classHandle("KAV.OneAxisControllable");
     valueAttr = core.attributeHandle(actuatorClass, "value");
+    infoAttr = core.attributeHandle(actuatorClass, "iInfo");
     core.publish(self, actuatorClass, new int[] {valueAttr}, new int[] {3});
+    // The kinds of the actuators, from the start values their federate sends.
+    if (speeds.length > 0) core.subscribe(self, actuatorClass, new int[] {infoAttr}, new int[] {1});
+  }
+
+  // "T1:V1,T2:V2,...": speed Vk from federation time Tk on; null or empty: no schedule.
+  private static double[][] schedule(String text) {
+    if (text == null || text.trim().isEmpty()) return new double[][] {new double[0], new double[0]};
+    final String[] entries = text.split(",");
+    final double[] t = new double[entries.length], v = new double[entries.length];
+    for (int k = 0; k < entries.length; ++k) {
+      final String[] p = entries[k].split(":");
+      if (p.length != 2)
+        throw new IllegalArgumentException("Winch speed entry '" + entries[k] + "' is not T:V");
+      t[k] = Double.parseDouble(p[0].trim());
+      v[k] = Double.parseDouble(p[1].trim());
+      if (!Double.isFinite(t[k]) || !Double.isFinite(v[k]) || (k > 0 && t[k] < t[k - 1]))
+        throw new IllegalArgumentException("Winch speed schedule '" + text + "' is not valid");
+    }
+    return new double[][] {t, v};
+  }
+
+  private double winchSpeed(double t) {
+    double v = 0.0;
+    for (int k = 0; k < speeds.length && speedTimes[k] <= t; ++k) v = speeds[k];
+    return v;
+  }
+
+  // Notes the winches among the actuators whose iInfo arrived.
+  private void learnKinds() throws Exception {
+    if (speeds.length == 0) return;
+    for (FederationCore.Reflection r : core.drain(self)) {
+      if (r.attribute != infoAttr || !(r.values instanceof int[])) continue;
+      final int[] info = (int[]) r.values;
+      if (info.length >= 2 && info[1] == WINCH_KIND) winches.add(r.object);
+    }
   }
 
   int advances() { return advances; }
@@ -70,10 +115,12 @@ final class Scenario {
     if (force > 0)
       core.send(self, force, forceAttrs, new Object[] {
           new double[] {1000.0, 0.0, 0.0, 0.0, 0.0, 500.0 * t}, new double[3]}, t);
+    learnKinds();
     for (int o : core.objects(actuatorClass)) {
       if (core.owner(o, valueAttr) == 0) core.acquire(self, o, valueAttr);
-      if (core.owner(o, valueAttr) == self)
-        core.send(self, o, new int[] {valueAttr}, new Object[] {new double[] {50000.0 + 1000.0 * t}}, t);
+      if (core.owner(o, valueAttr) != self) continue;
+      final double value = winches.contains(o) ? winchSpeed(t) : 50000.0 + 1000.0 * t;
+      core.send(self, o, new int[] {valueAttr}, new Object[] {new double[] {value}}, t);
     }
   }
 }
