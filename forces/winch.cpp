@@ -66,18 +66,18 @@ void COUPLING_POINT_FEDERATION_UPDATE(double dtsim, int32_t nsub, int32_t isub, 
     const CouplingPointRecord<const int32_t> point(kcp + static_cast<int64_t>(j - 1) * nrec);
     if (point[kPointHlaControl] != 1) continue;
     float* position = rcp + (point[kPointDataStart] - 1) + (kPointPosition - 1);
-    const HlaHandle object = hla_object_handle(kHlaCouplingPoint, j);
+    const HlaHandle object = hla_object_handle(kHlaControlledPoint, j);
     // The connection's position and velocity travel as six values each; the point takes the
     // translation, the first three.
     double x[kConnectionMotionValues] = {}, v[kConnectionMotionValues] = {};
     const FederationRead at = read_federation_values(
-        object, hla_attribute_handle(kHlaCouplingPoint, kHlaPosition), x,
+        object, hla_attribute_handle(kHlaControlledPoint, kHlaPosition), x,
         kConnectionMotionValues, "FEDERATION POSITION OF COUPLING POINT", j, lpu, ierr);
     const FederationRead rate =
         at == kFederationFailed
             ? at
             : read_federation_values(
-                  object, hla_attribute_handle(kHlaCouplingPoint, kHlaVelocity), v,
+                  object, hla_attribute_handle(kHlaControlledPoint, kHlaVelocity), v,
                   kConnectionMotionValues, "FEDERATION VELOCITY OF COUPLING POINT", j, lpu, ierr);
     if (at == kFederationFailed || rate == kFederationFailed) {
       traced_error_exit(true, "COUPLING_POINT_FEDERATION_UPDATE", 100, lpu, ierr);

@@ -73,9 +73,9 @@ inline constexpr int32_t kConnectionMotionValues = 6;
 
 // The coupling points that follow the federation (record word 5 = 1, among the ncp points of
 // nrec words in kcp, reals in rcp): each point's position (reals 1-3) becomes the received
-// position plus (dtsim / nsub)(isub - 1) times the received velocity (attributes kHlaPosition and
-// kHlaVelocity of its object, kConnectionMotionValues each, of which the first three are the
-// translation); when the point's coupling (word 11) is a branch of a multiple wire (type 3;
+// position plus (dtsim / nsub)(isub - 1) times the received velocity (attributes kHlaPosition
+// and kHlaVelocity of its kHlaControlledPoint object, kConnectionMotionValues each, of which the
+// first three are the translation); when the point's coupling (word 11) is a branch of a multiple wire (type 3;
 // kcpl, ncrec words a record), the position goes into that branch's end point (words 3-5 of its
 // data in rcpl, array 54) too. A value of another length is refused like a non-finite one. A refused value keeps the
 // previous position with a warning (ierr 1); a failed call: ierr = -1 and the trace

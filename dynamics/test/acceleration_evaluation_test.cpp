@@ -306,9 +306,9 @@ struct TimeDomainRun : EulerRun {
     federated[kPointDataStart] = 21, federated[kPointHlaControl] = 1;
     const float w[15] = {0, 0, 0, 10, 2, 5, 50, 0, 0, 0, 0, 0, 0, 100, 1};
     std::copy(w, w + 15, point_reals);
-    fed.values[{fed.object(kHlaCouplingPoint, 2), fed.attribute(kHlaCouplingPoint, kHlaPosition)}] =
+    fed.values[{fed.object(kHlaControlledPoint, 2), fed.attribute(kHlaControlledPoint, kHlaPosition)}] =
         {5, 6, 7, 0, 0, 0};
-    fed.values[{fed.object(kHlaCouplingPoint, 2), fed.attribute(kHlaCouplingPoint, kHlaVelocity)}] =
+    fed.values[{fed.object(kHlaControlledPoint, 2), fed.attribute(kHlaControlledPoint, kHlaVelocity)}] =
         {1, 0, 0, 0, 0, 0};
   }
 };

@@ -194,9 +194,9 @@ struct FederationPoints {
 TEST(CouplingPointFederationUpdate, ReceivedPositionLeadsByTheSubStepAndBadValuesAreKept) {
   FederationPoints p;
   testing::FederationFake fed;
-  const HlaHandle point = fed.object(kHlaCouplingPoint, 1);
-  const auto at = std::make_pair(point, fed.attribute(kHlaCouplingPoint, kHlaPosition));
-  const auto rate = std::make_pair(point, fed.attribute(kHlaCouplingPoint, kHlaVelocity));
+  const HlaHandle point = fed.object(kHlaControlledPoint, 1);
+  const auto at = std::make_pair(point, fed.attribute(kHlaControlledPoint, kHlaPosition));
+  const auto rate = std::make_pair(point, fed.attribute(kHlaControlledPoint, kHlaVelocity));
   const std::string out = printed([&] {
     fed.install();
     int32_t ierr = 0;

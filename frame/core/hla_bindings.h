@@ -44,7 +44,7 @@ struct HlaBindings {
 // Kinds of exported and discovered objects.
 enum HlaObjectKind : int32_t {
   kHlaCoupling = 1,         // class "KAV.SlenderSystem", one per coupling
-  kHlaCouplingPoint = 2,
+  kHlaCouplingPoint = 2,     // a coupling point's winch or tensioner (a the point)
   kHlaPositioningGroup = 3,
   kHlaCatenarySystem = 4,
   kHlaThruster = 5,
@@ -53,6 +53,9 @@ enum HlaObjectKind : int32_t {
   kHlaSlenderGroup = 8,     // a body's slender-element group
   kHlaSpecifiedForce = 9,   // a body's specified force (a the body, b the force)
   kHlaGeneralLineSystem = 10,  // a general-line system (a the system)
+  // class "KAV.ControllableConnection": the motion of a coupling point that another federate
+  // prescribes (a the point); a point may have a winch object besides.
+  kHlaControlledPoint = 11,
 };
 
 // Attributes of those objects.

@@ -80,8 +80,10 @@ HlaHandle object_of(int32_t kind, int32_t a, int32_t b) {
       if (item_ok(a, s.couplings)) h = t.coupling_slender(a);
       break;
     case kHlaCouplingPoint:
-      // A winch's commands and state, else the point's own motion.
-      if (item_ok(a, s.coupling_points)) h = t.winch(a) >= 0 ? t.winch(a) : t.connection(a);
+      if (item_ok(a, s.coupling_points)) h = t.winch(a);
+      break;
+    case kHlaControlledPoint:
+      if (item_ok(a, s.coupling_points)) h = t.connection(a);
       break;
     case kHlaPositioningGroup:
     case kHlaCatenarySystem:
@@ -140,14 +142,14 @@ HlaHandle attribute_of(int32_t kind, int32_t attribute) {
       if (attribute == kHlaVelocity) a = kav::kRefVelocity;
       break;
     case kHlaCouplingPoint:
-      if (attribute == kHlaWinchSpeedCommand || attribute == kHlaWinchState) {
-        c = KavClass::kOneAxisControllable;
-        a = attribute == kHlaWinchSpeedCommand ? kav::kValue : kav::kFeedback;
-      } else {
-        c = KavClass::kControllableConnection;
-        if (attribute == kHlaPosition) a = kav::kConnPosition;
-        if (attribute == kHlaVelocity) a = kav::kConnVelocity;
-      }
+      c = KavClass::kOneAxisControllable;
+      if (attribute == kHlaWinchSpeedCommand) a = kav::kValue;
+      if (attribute == kHlaWinchState) a = kav::kFeedback;
+      break;
+    case kHlaControlledPoint:
+      c = KavClass::kControllableConnection;
+      if (attribute == kHlaPosition) a = kav::kConnPosition;
+      if (attribute == kHlaVelocity) a = kav::kConnVelocity;
       break;
     default:
       break;

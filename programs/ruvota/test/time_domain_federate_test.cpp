@@ -348,8 +348,10 @@ TEST(TimeDomainFederate, ForceModelsFindTheirObjects) {
             fed.attribute_of("KAV.ReferencePoint", "velocity"));
   EXPECT_EQ(hla_attribute_handle(kHlaCouplingPoint, kHlaWinchSpeedCommand),
             fed.attribute_of("KAV.OneAxisControllable", "value"));
-  EXPECT_EQ(hla_attribute_handle(kHlaCouplingPoint, kHlaPosition),
+  EXPECT_EQ(hla_attribute_handle(kHlaControlledPoint, kHlaPosition),
             fed.attribute_of("KAV.ControllableConnection", "position"));
+  // A point's winch and its prescribed motion are two objects.
+  EXPECT_EQ(hla_attribute_handle(kHlaCouplingPoint, kHlaPosition), 0);
   EXPECT_EQ(hla_attribute_handle(kHlaReferencePoint, kHlaNodeCoordinates), 0);
   // Their values go to the same federation.
   const double v[2] = {1.5, 2.5};
