@@ -224,6 +224,8 @@ bool wave_start_values(FederateStartUp& s) {
 }
 
 bool user_library_calls(FederateStartUp& s, int32_t stage) {
+  // Without user libraries in the system there is nothing to call (and nothing to draw).
+  if (s.model().key()[kUserLibraryCount] <= 0) return true;
   const WorkspaceArrays& a = s.model().arrays();
   for (const VisExternalForce& f : s.drawn_model().external) {
     if (f.kind != kUserLibraryForce || !f.hlainit) continue;
