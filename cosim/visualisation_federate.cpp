@@ -507,13 +507,7 @@ class Federate {
     const int32_t info[2] = {size, w.generation};
     const double r[6] = {offset == 0 ? w.dx_large : w.dx_small, w.depth, w.gravity, w.w0, 0, 0};
     std::vector<float> comp(2 * static_cast<size_t>(size) * size);
-    const int32_t ld = w.n + w.m;
-    for (int32_t j = 0; j < size; ++j)
-      for (int32_t i = 0; i < size; ++i) {
-        const size_t at = 2 * (static_cast<size_t>(offset + j) * ld + offset + i);
-        comp[2 * (static_cast<size_t>(j) * size + i)] = w.patch[at];
-        comp[2 * (static_cast<size_t>(j) * size + i) + 1] = w.patch[at + 1];
-      }
+    incident_patch_components(w, offset != 0, comp.data());
     update(o, 18, info, 2);
     update(o, 19, r, 6);
     update(o, 20, comp.data(), static_cast<int32_t>(comp.size()));
@@ -547,36 +541,7 @@ class Federate {
     if (waves_on(false) && h_.waves[2] >= 0) {
       const int32_t k = long_crested_components(w);
       std::vector<float> info(2 * static_cast<size_t>(k)), comp(2 * static_cast<size_t>(k));
-      const bool method3 = w.method == 3;
-      const float lo = w.second ? std::min(w.lo1, w.lo2) : w.lo1;
-      for (int32_t i = 0; i < k; ++i) {
-        float omega;
-        float re = 0, im = 0;
-        auto add = [&](const std::vector<float>& a, int32_t at) {
-          if (2 * static_cast<size_t>(at) + 1 < a.size()) {
-            re += a[2 * at];
-            im += a[2 * at + 1];
-          }
-        };
-        if (method3) {
-          if (i < w.count1) {
-            omega = w.start1 + i * w.step1;
-            add(w.amp1, i);
-          } else {
-            omega = w.start2 + (i - w.count1) * w.step2;
-            add(w.amp2, i - w.count1);
-          }
-        } else {
-          omega = lo + i * w.step;
-          add(w.amp1, i);
-          if (w.second) add(w.amp2, i);
-        }
-        const float wk = WAVNUM(kPi, omega, w.gravity, w.depth, lpu_);
-        info[2 * i] = omega;
-        info[2 * i + 1] = wk;
-        comp[2 * i] = re * w.a0;
-        comp[2 * i + 1] = im * w.a0;
-      }
+      long_crested_series(w, lpu_, info.data(), comp.data());
       const int32_t o = h_.waves[2];
       const double r[3] = {w.w0, 0, 0};
       update(o, 25, &k, 1);
@@ -623,6 +588,50 @@ int32_t long_crested_components(const VisWaves& w) {
   const float hi = w.second ? std::max(w.hi1, w.hi2) : w.hi1;
   if (w.step <= 0.0f) return 1;
   return static_cast<int32_t>((hi - lo) / w.step + 0.1f) + 1;
+}
+
+void incident_patch_components(const VisWaves& w, bool small, float* out) {
+  const int32_t size = small ? w.m : w.n, offset = small ? w.n : 0;
+  const int32_t ld = w.n + w.m;
+  for (int32_t j = 0; j < size; ++j)
+    for (int32_t i = 0; i < size; ++i) {
+      const size_t at = 2 * (static_cast<size_t>(offset + j) * ld + offset + i);
+      out[2 * (static_cast<size_t>(j) * size + i)] = w.patch[at];
+      out[2 * (static_cast<size_t>(j) * size + i) + 1] = w.patch[at + 1];
+    }
+}
+
+void long_crested_series(const VisWaves& w, int32_t lpu, float* info, float* comp) {
+  const int32_t k = long_crested_components(w);
+  const bool method3 = w.method == 3;
+  const float lo = w.second ? std::min(w.lo1, w.lo2) : w.lo1;
+  for (int32_t i = 0; i < k; ++i) {
+    float omega;
+    float re = 0, im = 0;
+    auto add = [&](const std::vector<float>& a, int32_t at) {
+      if (2 * static_cast<size_t>(at) + 1 < a.size()) {
+        re += a[2 * at];
+        im += a[2 * at + 1];
+      }
+    };
+    if (method3) {
+      if (i < w.count1) {
+        omega = w.start1 + i * w.step1;
+        add(w.amp1, i);
+      } else {
+        omega = w.start2 + (i - w.count1) * w.step2;
+        add(w.amp2, i - w.count1);
+      }
+    } else {
+      omega = lo + i * w.step;
+      add(w.amp1, i);
+      if (w.second) add(w.amp2, i);
+    }
+    info[2 * i] = omega;
+    info[2 * i + 1] = WAVNUM(kPi, omega, w.gravity, w.depth, lpu);
+    comp[2 * i] = re * w.a0;
+    comp[2 * i + 1] = im * w.a0;
+  }
 }
 
 bool visualisation_mass_unit(const char* unit8, float& factor, float& modulus) {

@@ -114,6 +114,14 @@ struct VisWaves {
 
 // The number of components of the long-crested wave as the wave generation holds them.
 int32_t long_crested_components(const VisWaves& w);
+// The long-crested wave's 2 K values of fourInfo (per component its circular frequency [rad/T]
+// and its wave number [1/L] from the finite-depth dispersion relation) and of fourComp (the
+// component's amplitude pair, both spectra summed at one frequency, times a0); K as above.
+// WAVNUM reports a failure to converge on unit lpu.
+void long_crested_series(const VisWaves& w, int32_t lpu, float* info, float* comp);
+// The Fourier coefficients of one incident-wave patch (the large one, or the small one) as its
+// size x size block of the patch component array, column by column: 2 size**2 floats.
+void incident_patch_components(const VisWaves& w, bool small, float* out);
 
 struct VisualisationModel {
   char mass_unit[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};

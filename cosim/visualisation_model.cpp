@@ -38,6 +38,12 @@ constexpr int32_t kTimeDomainModule = 3;
 // The wave method of the time domain whose sea is a grid of components on two patches.
 constexpr int32_t kVisualisationWaveMethod = 4;
 
+// The sea component set of wave methods 1 to 3 (arrays 760 to 767, real words).
+constexpr int32_t kFftFrequencies = 760, kWindSeaFft = 763, kSwellFft = 764,
+                  kWindSeaCosine = 765, kSwellCosine = 766, kCosineFrequencies = 767;
+// Words of the irregular-wave record (array 60): the direction counts of the wind sea and swell.
+constexpr int32_t kWindSeaDirectionsWord = 13, kSwellDirectionsWord = 14;
+
 using Point = std::array<double, 3>;
 
 std::string trimmed_id(int32_t index, int32_t ns) {
@@ -420,29 +426,34 @@ struct Builder {
     }
   }
 
-  // The sea of a time-domain run of the visualisation method (wave method 4): the two patches'
-  // grids and the bodies' diffracted-wave patches. The other wave methods keep their components
-  // in series of their own and send no wave object.
+  // The sea of a time-domain run: for the visualisation method (wave method 4) the two
+  // patches' grids and the bodies' diffracted-wave patches, for the methods with series of
+  // their own (1 to 3) the long-crested wave. The wave-generation integer passed on with the
+  // patches is the sea's random seed; the run has no wave reference value (w0 = 0).
   void waves() {
     if (module != kTimeDomainModule || !a.present(kSimIntArray) || !a.present(kSimRealArray))
       return;
     const int32_t* si = a.ints(kSimIntArray);
-    if (si[kMetwav - 1] != kVisualisationWaveMethod || !a.present(kPatchGridAmplitudesArray))
-      return;
     VisWaves& w = m.waves;
-    const float* sr = a.reals(kSimRealArray);
     const float* constants = a.reals(kConstantArray);
+    w.gravity = constants[0];
+    w.depth = constants[3];
+    w.generation = si[kIrndwa - 1];
+    w.w0 = 0.0f;
+    const int32_t metwav = si[kMetwav - 1];
+    if (metwav >= 1 && metwav <= 3) return long_crested(si);
+    if (metwav != kVisualisationWaveMethod || !a.present(kPatchGridAmplitudesArray)) return;
+    const float* sr = a.reals(kSimRealArray);
     w.method = 4;
     w.flag = 1;
     w.n = si[kNpts1 - 1];
     w.m = std::max(si[kNpts2 - 1], 0);
     const int32_t ld = w.n + w.m;
-    const float* grid = a.reals(kPatchGridAmplitudesArray);
+    // A complex array: its start counts two-word elements.
+    const float* grid = a.complexes_or_first(kPatchGridAmplitudesArray);
     w.patch.assign(grid, grid + 2 * static_cast<int64_t>(ld) * ld);
     w.dx_large = w.n > 0 ? sr[kPaLen1 - 1] / w.n : 0.0f;
     w.dx_small = w.m > 0 ? sr[kPaLen2 - 1] / w.m : 0.0f;
-    w.gravity = constants[0];
-    w.depth = constants[3];
     if (!a.present(kDiffExportInts) || !a.present(kDiffExportReals)) return;
     for (size_t b = 0; b < m.bodies.size(); ++b) {
       const DiffExportRecord<const int32_t> e(a.ints(kDiffExportInts), static_cast<int32_t>(b + 1));
@@ -453,6 +464,68 @@ struct Builder {
       body.patch_name = "DiffractedWave_" + body.id;
       std::copy_n(a.reals(kDiffExportReals) + kDiffExportRealWords * b, 5, body.diff_reals);
     }
+  }
+
+  // The long-crested wave of wave methods 1 to 3 as the wave generation holds it: the wind sea
+  // and the swell of the selected irregular condition, each of one direction (a sea of several
+  // directions is not long-crested and gives no wave). Methods 1 and 2 take the components of
+  // the FFT grid (array 760: dw, then the first frequency of each sea; arrays 763 and 764),
+  // whose amplitudes carry sqrt(NT) / 2 (a0 = 2 / sqrt(NT) takes it off); method 3 the cosine
+  // components of each sea on its own grid (array 767: dw1, wind-sea start, swell start at 4,
+  // dw2 at 6; arrays 765 and 766). The amplitudes of both FFT seas are laid on one common grid
+  // from the lower first frequency, so that a component sums the two seas at its frequency.
+  void long_crested(const int32_t* si) {
+    const int32_t cond = key[kIirw];
+    if (cond < 1 || !a.present(kIirwav)) return;
+    const int32_t* rec = a.ints(kIirwav) + int64_t{kIrregularWaveRecordWords} * (cond - 1);
+    const int32_t metwav = si[kMetwav - 1];
+    const bool fft = metwav != 3;
+    const int32_t n1 = si[(fft ? kNwasp1 : kNwstd1) - 1];
+    const int32_t n2 = std::max(si[(fft ? kNwasp2 : kNwstd2) - 1], 0);
+    if (n1 < 1 || rec[kWindSeaDirectionsWord - 1] > 1 ||
+        (n2 > 0 && rec[kSwellDirectionsWord - 1] > 1))
+      return;
+    const int32_t freq = fft ? kFftFrequencies : kCosineFrequencies;
+    const int32_t amp1 = fft ? kWindSeaFft : kWindSeaCosine, amp2 = fft ? kSwellFft : kSwellCosine;
+    if (!a.present(freq) || !a.present(amp1) || (n2 > 0 && !a.present(amp2))) return;
+    const float* f = a.reals(freq);
+    VisWaves& w = m.waves;
+    w.method = metwav;
+    w.flag = a.present(kCalcIntArray) ? a.ints(kCalcIntArray)[kExportWave - 1] : 0;
+    w.second = n2 > 0;
+    const auto pairs = [&](int32_t array, int32_t n) {
+      const float* p = a.reals(array);
+      return std::vector<float>(p, p + 2 * static_cast<int64_t>(n));
+    };
+    if (!fft) {
+      w.a0 = 1.0f;
+      w.start1 = f[1], w.step1 = f[0], w.count1 = n1;
+      w.start2 = f[3], w.step2 = f[5], w.count2 = n2;
+      w.amp1 = pairs(amp1, n1);
+      if (n2 > 0) w.amp2 = pairs(amp2, n2);
+      return;
+    }
+    const int32_t nt = si[kNt - 1];
+    w.a0 = nt > 0 ? 2.0f / std::sqrt(static_cast<float>(nt)) : 1.0f;
+    w.step = f[0];
+    w.lo1 = f[1], w.hi1 = f[1] + static_cast<float>(n1 - 1) * f[0];
+    w.lo2 = f[3], w.hi2 = f[3] + static_cast<float>(std::max(n2 - 1, 0)) * f[0];
+    const int32_t k = long_crested_components(w);
+    const float lo = w.second ? std::min(w.lo1, w.lo2) : w.lo1;
+    const auto on_grid = [&](int32_t array, int32_t n, float first) {
+      std::vector<float> out(2 * static_cast<size_t>(std::max(k, 0)), 0.0f);
+      const float* p = a.reals(array);
+      const int32_t shift = w.step > 0.0f ? static_cast<int32_t>(std::lround((first - lo) / w.step)) : 0;
+      for (int32_t q = 0; q < n; ++q) {
+        const int32_t at = shift + q;
+        if (at < 0 || at >= k) continue;
+        out[2 * at] = p[2 * q];
+        out[2 * at + 1] = p[2 * q + 1];
+      }
+      return out;
+    };
+    w.amp1 = on_grid(amp1, n1, w.lo1);
+    if (n2 > 0) w.amp2 = on_grid(amp2, n2, w.lo2);
   }
 
   // General-line systems, each drawn from the solver's last solution: its cable elements line by

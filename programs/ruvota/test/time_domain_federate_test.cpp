@@ -265,8 +265,8 @@ TEST(TimeDomainFederate, StartUpRefusals) {
        "FEDWRAP_PATH = ", "init"},
       {"stop before the run", "MG      ", path, "   localhost", "", true, false, false, -1,
        " *** ERROR RETURN FROM ROUTINE - SETUP_HLA_FEDERATE", "init"},
-      {"waves", "MG      ", path, "   localhost", "", false, true, false, -1,
-       " *** ERROR, NOT YET AVAILABLE : HLA EXPORT OF WAVES", ""},
+      {"wave export of a calm sea", "MG      ", path, "   localhost", "", false, true, false, 0,
+       "FEDWRAP_PATH = ", "init"},
       {"mooring line", "MG      ", path, "   localhost", "", false, false, true, -1,
        " *** ERROR, NOT YET AVAILABLE : HLA EXPORT OF POSITIONING ELEMENTS", ""},
   };
