@@ -20,6 +20,8 @@
 #include "frame/system_records.h"
 #include "platform/testing/testing.h"
 #include "programs/ruvota/federate_startup.h"
+#include "programs/ruvota/integration_preparation.h"
+#include "programs/ruvota/per_step_preparation.h"
 #include "programs/ruvota/test/recording_federation.h"
 #include "sysfil/dp_system.h"
 
@@ -423,6 +425,35 @@ TEST(FederateConnections, PipeRouteStep) {
   EXPECT_NE(h.rt->captured().find("POINTZINC OF THE PIPE ROUTE     5 VALUES FROM THE "
                                             "FEDERATION REFUSED"),
             std::string::npos);
+}
+
+// A step of the barge's DP system takes the reference the other federate sends to its
+// reference-point object, not the system description's.
+TEST(FederateConnections, TheDpStepUsesTheReceivedReference) {
+  Harbour h;
+  h.rt->env_override["FEDWRAP_PATH"] = std::string("/opt/fed/Fedwrap.jar");
+  std::vector<int32_t> more = {kSimRealArray, kCalcIntArray, kDpBlockStartArray, kDpBlockArray};
+  for (size_t i = 0; i < more.size(); ++i) h.ipdms[more[i] - 1] = 7000 + 100 * static_cast<int32_t>(i);
+  h.a().key()[kHlaFlag] = 1;
+  h.a().reals(kSimRealArray)[kDt - 1] = 0.5f;
+  h.a().ints(kCalcIntArray)[kBlockSteps - 1] = 10;
+  h.a().ints(kDpBlockStartArray)[0] = 1;
+  h.body(1)[kPositioningElements] = 1;
+  h.dp(1)[kDpMode - 1] = 1;
+  h.dp(1)[kDpType - 1] = kPidController;
+  h.dp(1)[kDpManual - 1] = 1;  // manual DP allowed but off: the reference counts
+  {
+    FederateStartUp s(h.ws.data(), h.ipdms.data(), h.lpu, h.ierr);
+    ASSERT_TRUE(s.join());
+  }
+  ASSERT_EQ(h.start(), 0);
+  const int32_t o = h.fed.object_of("BARGE_REF");
+  h.fed.doubles[{o, h.attr("KAV.ReferencePoint", "position")}] = {120, 60, 0, 0, 0, 0.5};
+  h.fed.doubles[{o, h.attr("KAV.ReferencePoint", "velocity")}] = {1, 2, 0, 0, 0, 0.1};
+  VORKDP(2, 1, h.ws.data(), h.ipdms.data(), h.lpu, h.ierr);
+  EXPECT_EQ(h.ierr, 0) << h.rt->captured();
+  const float* rdyn = h.a().reals(kRdyn);
+  EXPECT_EQ(std::vector<float>(rdyn, rdyn + 3), (std::vector<float>{120, 60, 0.5}));
 }
 
 }  // namespace
