@@ -224,6 +224,7 @@ bool register_connection_objects(FederateStartUp& s) {
 
 bool reference_point_start_values(FederateStartUp& s) {
   const FederateModel& m = s.model();
+  if (!s.federate().tables.allocated()) return true;  // a later stage without the earlier ones
   const KavClass R = KavClass::kReferencePoint;
   for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
     const int32_t o = s.federate().tables.reference_point(ib);
@@ -243,6 +244,7 @@ bool connection_start_values(FederateStartUp& s) {
   const FederateModel& m = s.model();
   TimeDomainFederate& f = s.federate();
   KavObjectTables& t = f.tables;
+  if (!t.allocated()) return true;
   const KavClass F = KavClass::kExternalForce;
   // Commanded forces: the thrusters' magnitudes, the manual-DP word, no force yet.
   for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
@@ -316,6 +318,7 @@ bool discover_foreign_forces(FederateStartUp& s) {
   TimeDomainFederate& f = s.federate();
   KavFederation& fed = s.federation();
   const KavClass F = KavClass::kExternalForce;
+  if (!f.tables.allocated()) return true;
   for (int32_t ib = 1; ib <= m.bodies(); ++ib)
     for (int32_t j = 1; j <= m.body(ib)[kExtForceCount]; ++j) {
       const ItemRecords r = m.ext_force(ib, j);
@@ -357,6 +360,8 @@ void UPD_HLA_LINE_ENDS(const FederateModel& m, int32_t lpu, int32_t& ierr) {
   FederateConnections& conn = federate_connections();
   StepCalls call{kav_federation(), f.handles, lpu, ierr};
   const int32_t npoint = m.coupling_points();
+  // Line ends have a status once their start values went out.
+  if (conn.line_end_status.size() < 2 * static_cast<size_t>(std::max(m.couplings(), 0))) return;
   const auto point_body = [&](int32_t p) { return m.point(p)[kPointBody]; };
   for (int32_t k = 1; k <= m.couplings(); ++k) {
     CouplingRecord<int32_t> c = coupling_rec(m, k);
