@@ -90,6 +90,11 @@ inline void resolve_end(const CouplingCall& c, const int32_t* rec, const double*
     const double* l = reals + (local_word - 1) + (which == 1 ? 0 : 3);
     for (int i = 0; i < 3; ++i) e.local[i] = l[i];
   }
+  // A free end (no body) has no motion to follow: it stays where its coordinates put it.
+  if (e.body < 1) {
+    copy3(e.local, e.global);
+    return;
+  }
   double rl[3];
   rot(body_gamma(c, e.body), e.local, rl);
   const double* s = body_state(c, e.body);

@@ -358,6 +358,8 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   if (!unconnected && traced_error_exit(e1.body == e2.body, "FOCPL2", 110, c.lpu, ierr)) return;
   const int32_t mode = rec[kCouplingFailureMode - 1];
   if (!unconnected && mode == 1 && rec[kCouplingActive - 1] == 0) return;
+  // A wire with a free end pulls nothing, also on the body that reads the stored tension.
+  if (unconnected) std::fill_n(w.at(kWireTension), 4, 0.0);
   const bool first_lower = e1.body < e2.body;
   const cpl::End& a = first_lower ? e1 : e2;
   const cpl::End& b = first_lower ? e2 : e1;

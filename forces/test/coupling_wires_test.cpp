@@ -101,6 +101,19 @@ TEST(SimpleWire, EdgeTable) {
   }
 }
 
+// An end taken off its point by the federation: the body that reads the stored tension gets
+// nothing from a free wire, not the tension of its last taut evaluation.
+TEST(SimpleWire, AFreedEndLeavesNoStoredTension) {
+  testing::ScopedRuntime rt;
+  Wire w(10.5);
+  ASSERT_GT(w.tension(), 0.0);
+  w.rec()[kCouplingEnd2State - 1] = 0;
+  w.rec()[kCouplingEnd2Body - 1] = 0;
+  w.rec()[kCouplingPoint2 - 1] = -1;
+  ASSERT_EQ(w.eval(1), 0);
+  for (int i = 0; i < kCouplingOutputWords; ++i) EXPECT_EQ(w.out[i], 0.0) << i;
+}
+
 TEST(SimpleWire, TensionerSoftensTheWireWithinItsBand) {
   testing::ScopedRuntime rt;
   // Set tension 1000, stiffness 1000 * 2000 / 1000 = 2000, stroke 0.5: band 500 .. 1500; with the

@@ -205,5 +205,32 @@ TEST(PositioningRoutines, TheSumsTableReachesFoposiAndFocplThroughTheirContexts)
   for (double v : store) EXPECT_EQ(v, 0.0);
 }
 
+// The k-th coupling of a body is the one its list names: the result's type is that coupling's,
+// also when the list holds a coupling hooked on from elsewhere.
+TEST(PositioningRoutines, CouplingResultTypeIsTheListedCouplings) {
+  testing::ScopedRuntime rt;
+  install_positioning_routines();
+  coupling_laws().law[kFixedElongationCoupling - 1] = nullptr;
+  coupling_laws().law[kFenderCoupling - 1] = nullptr;
+  std::vector<int32_t> ints(2 * kCouplingRecordWords, 0), ikey(200, 0), bodies(210, 0);
+  ints[kCouplingType - 1] = kFixedElongationCoupling;
+  ints[kCouplingRecordWords + kCouplingType - 1] = kFenderCoupling;
+  ints[kCouplingDataStart - 1] = ints[kCouplingRecordWords + kCouplingDataStart - 1] = 1;
+  bodies[KeyData<int32_t>(ikey.data()).coupling_base()] = 2;  // body 1's first coupling: 2
+  std::vector<double> reals(4, 0.0), store(29 * 6, 0.0);
+  CouplingCall& c = coupling_context();
+  c.coupling_ints = ints.data();
+  c.coupling_reals = reals.data();
+  c.record_words = kCouplingRecordWords;
+  c.body_keys = bodies.data();
+  c.body_key_words = 210;
+  c.ikey = ikey.data();
+  CouplingForceResult r;
+  int32_t ierr = 0;
+  force_routines().focpl(1, 1, store.data(), 29, r, kOut, ierr);
+  EXPECT_EQ(ierr, -1);  // no law: refused
+  EXPECT_EQ(r.type, kFenderCoupling);
+}
+
 }  // namespace
 }  // namespace vork

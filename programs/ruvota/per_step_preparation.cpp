@@ -18,6 +18,7 @@
 #include "programs/ruvota/state_space_wind.h"
 #include "programs/ruvota/time_domain_waves.h"
 #include "qob/workspace.h"
+#include "sysfil/dp_system.h"
 
 namespace vork {
 
@@ -192,12 +193,13 @@ void VORKDP(int32_t m, int32_t k, int32_t* iw, const int32_t* ipdms, int32_t lpu
   for (int32_t b = 1; b <= nb; ++b) {
     const auto body = a.body(b);
     if (body[kPositioningElements] <= 0 || a.status(b)[kDpStatus] != 1) continue;
-    int32_t* kdyn = a.ints(kKdyn) + body[kPositioningIntStart];
-    float* rdyn = a.reals(kRdyn) + body[kPositioningRealStart];
-    const int32_t type = kdyn[0];
+    // The DP records from their first words, as DYNPOS reads them.
+    int32_t* kdyn = a.ints(kKdyn) + (body[kPositioningIntStart] - 1);
+    float* rdyn = a.reals(kRdyn) + (body[kPositioningRealStart] - 1);
+    const int32_t type = kdyn[kDpType - 1];
     if (type == kDpLinkType || type < 1 || type > 5) continue;
     float s[12], g[9], rs[12], rg[9];
-    const int32_t ref = kdyn[10] > 0 ? kdyn[10] : b;
+    const int32_t ref = kdyn[kDpReferenceBody - 1] > 0 ? kdyn[kDpReferenceBody - 1] : b;
     for (int32_t i = 0; i < 12; ++i) {
       s[i] = static_cast<float>(state[kStateWords * (b - 1) + i]);
       rs[i] = static_cast<float>(state[kStateWords * (ref - 1) + i]);

@@ -7,9 +7,8 @@
 // advance time of the last step.
 //
 // Model items the federate does not carry in this build (exported slender structures, waves,
-// DP reference points and commanded forces, connection points and line ends, positioning
-// actuators, the pipe route, foreign external forces, user libraries taking part in the
-// federation) make the start-up refuse with one line naming them, before anything is joined.
+// positioning actuators, user libraries taking part in the federation) make the start-up refuse
+// with one line naming them, before anything is joined.
 #pragma once
 
 #include <cstdint>

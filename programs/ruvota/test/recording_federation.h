@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +35,14 @@ class RecordingFederation final : public KavFederation {
   // The foreign body's motion: position (6) at the advance time T; empty: no foreign body.
   std::string foreign_body;
   std::function<std::vector<double>(double)> foreign_position;
+  // Attributes another federate updated since the federate last asked (asking clears them).
+  std::set<std::pair<int32_t, int32_t>> fresh;
+
+  // An object of another federate, known to the federation from now on; its handle.
+  int32_t add_foreign_object(const std::string& name) {
+    add_foreign(name);
+    return object_of(name);
+  }
 
   // The handle of a class or attribute by name (-1 when never asked for).
   int32_t class_of(const std::string& name) const { return find(classes_, name); }
@@ -166,9 +175,9 @@ class RecordingFederation final : public KavFederation {
     count = static_cast<int32_t>(it->second.size());
     for (int32_t i = 0; i < std::min(count, cap); ++i) v[i] = it->second[i];
   }
-  void is_updated(int32_t, int32_t, int32_t& u, int32_t& st) override {
-    u = 0;
-    st = 0;
+  void is_updated(int32_t o, int32_t a, int32_t& u, int32_t& st) override {
+    u = fresh.erase({o, a}) > 0 ? 1 : 0;
+    st = quiet_call("is-updated");
   }
   void divest(int32_t o, int32_t a, int32_t mode, int32_t& st) override {
     st = call("divest [" + objects[o].name + "] " + attr_name(a) + " " + std::to_string(mode));
