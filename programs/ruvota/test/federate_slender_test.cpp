@@ -140,9 +140,18 @@ TEST(FederateSlender, SegmentOfAnAxialStiffness) {
 
 constexpr int32_t kUnit = testing::kPrintUnit;
 
+// The positioning fixture of the visualisation log, its tug given an exported group of a
+// slender element of four strips along its x axis and a compact element.
 std::string fixture_system() {
   std::string sys = testing::read_file(std::string(VORK_SOURCE_ROOT) +
                                        "/programs/keplan/test/data/sys-VISU.dat");
+  const std::string tug = "BODY LOCA DATA\n5 8 0 0 0 90\n";
+  const size_t at = sys.find(tug);
+  if (at != std::string::npos)
+    sys.insert(at + tug.size(),
+               "DIST ELEM FORC\nTug elements\nstrips and a block\nHLA EXPO\nTug strips\n"
+               "SLEN ELEM\n0.5 10 1 1 4 4\n0 0 0 10 0 0 0 1 0\n1 2 3 4 5 6 7 8 9\n"
+               "FIXE BODY ELEM\n2 20 1 1 0\n0 0 -1 0 1 -1 0 0 0\n11 12 13 14 15 16 17 18 19\n");
   return sys;
 }
 
@@ -236,6 +245,7 @@ TEST(FederateSlender, EveryExportedKindRegisteredAndStarted) {
              {fixed, "[HAWSER_CPL]"}, {wire, "[WIRE_CPL]"}, {external, "[EXT_CPL]"},
              {lift, "[LIFT_CPL]"}, {fender, "[FENDER_CPL]"}})
       if (k == kk) want.push_back(n);
+  want.push_back("[Tug strips]");
   EXPECT_EQ(names, want);
   EXPECT_EQ(initialize_line(fed, "Hawser export"), counts_line("Hawser export", {1, 1, 1, 2}));
   EXPECT_EQ(initialize_line(fed, "Cone export"), counts_line("Cone export", {2, 2, 2, 4}));
@@ -245,6 +255,8 @@ TEST(FederateSlender, EveryExportedKindRegisteredAndStarted) {
   EXPECT_EQ(initialize_line(fed, "WIRE_CPL"), counts_line("WIRE_CPL", {1, 1, 1, 2}));
   EXPECT_EQ(initialize_line(fed, "EXT_CPL"), counts_line("EXT_CPL", {1, 1, 2, 3}));
   EXPECT_EQ(initialize_line(fed, "FENDER_CPL"), counts_line("FENDER_CPL", {2, 2, 2, 4}));
+  // The tug's group: one line, a segment per element, four strips and the block.
+  EXPECT_EQ(initialize_line(fed, "Tug strips"), counts_line("Tug strips", {1, 2, 5, 7}));
   const FederateSlender& fs = federate_slender();
   EXPECT_EQ(fs.max_nodes, 43);
   EXPECT_EQ(fs.max_elements, 41);
@@ -256,6 +268,7 @@ TEST(FederateSlender, EveryExportedKindRegisteredAndStarted) {
   EXPECT_EQ(t.positioning_slender(1, 1), fed.object_of("Hawser export"));
   EXPECT_EQ(t.positioning_slender(5, 1), fed.object_of("Mooring export"));  // item 5: the lines
   EXPECT_EQ(t.coupling_slender(external), fed.object_of("EXT_CPL"));
+  EXPECT_EQ(t.distributed_slender(1, 2), fed.object_of("Tug strips"));
 
   // Start values: the eight attributes in class order, then the send.
   const auto& log = fed.log;
@@ -319,6 +332,49 @@ TEST(FederateSlender, EveryExportedKindRegisteredAndStarted) {
   ASSERT_EQ(tensions.size(), 41u);
   EXPECT_GT(tensions[39], tensions[0]);  // heavier towards the fairlead
   EXPECT_NEAR(sent(fed, "Mooring export", "segmentDiameter").at(0).at(0), 0.076, 1e-6);
+  // The tug's strips at equal spacing along its x axis, then the block (0, 0, -1) one diameter
+  // long along its own axis; diameters from the area 0.5 and the volume 2, capacity 100 N.
+  const std::vector<double> g = sent(fed, "Tug strips", "nodeCoordinates").at(0);
+  ASSERT_EQ(g.size(), 21u);
+  for (int32_t k = 0; k <= 4; ++k) {
+    const double p[3] = {2.5 * k, 0, 0};
+    const std::vector<double> want_k = x.on_body(2, p);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(g[3 * k + i], want_k[i], 1e-4) << k;
+  }
+  const double block = std::pow(4 * 2 / 3.1415927, 0.333333);
+  const std::vector<double> d = sent(fed, "Tug strips", "segmentDiameter").at(0);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_NEAR(d[0], 2 * std::sqrt(0.5 / 3.1415927), 1e-6);
+  EXPECT_NEAR(d[1], block, 1e-5);
+  EXPECT_EQ(sent(fed, "Tug strips", "segmentCapacity").at(0), (std::vector<double>{1.0e5, 1.0e5}));
+  EXPECT_EQ(sent(fed, "Tug strips", "elementResults").at(0), std::vector<double>(5, 0.0));
+  EXPECT_EQ(sent(fed, "Tug strips", "elementSegmentMap").at(0), (std::vector<double>{1, 4, 5, 5}));
+  EXPECT_EQ(sent(fed, "Tug strips", "elementLineMap").at(0), (std::vector<double>{1, 5}));
+}
+
+// The general line of the barge variant, exported: the counts its export data give, the
+// drawing's segment of the chain's cross section.
+TEST(FederateSlender, ExportedGeneralLineSystem) {
+  testing::StaticSystem s(testing::example_system_file("sys-GLBARGE.dat"));
+  ASSERT_EQ(s.ierr(), 0) << s.print();
+  ASSERT_EQ(s.key()[kGeneralLineCount], 1);
+  const int32_t slot = s.ints(kGeneralLinePointerArray)[kKglsys - 1];
+  LineSystemRecord<int32_t>(s.ints(kGeneralLineIntArray) + (slot - 1), 1)[kLsHlaExport] = 1;
+  put_text(s.ints(kTextArray) + (general_line_text_start(s.key(), 1) - 1), "CHAIN_SYSTEM");
+  RecordingFederation fed;
+  set_kav_federation(&fed);
+  int32_t ierr = 0;
+  FederateStartUp u(s.ws(), s.ipdms(), kUnit, ierr);
+  ASSERT_TRUE(u.check_mass_unit() && u.handles() && u.publish_and_subscribe() && u.allocate() &&
+              register_slender_objects(u) && slender_start_values(u))
+      << s.print();
+  // One line of one segment of ten elements between eleven nodes.
+  EXPECT_EQ(initialize_line(fed, "CHAIN_SYSTEM"), counts_line("CHAIN_SYSTEM", {1, 1, 10, 11}));
+  EXPECT_EQ(time_domain_federate().tables.general_line(1), fed.object_of("CHAIN_SYSTEM"));
+  EXPECT_EQ(sent(fed, "CHAIN_SYSTEM", "systemInfo").at(0), (std::vector<double>{11, 10, 1, 1, 1}));
+  EXPECT_EQ(sent(fed, "CHAIN_SYSTEM", "elementSegmentMap").at(0), (std::vector<double>{1, 10}));
+  EXPECT_NEAR(sent(fed, "CHAIN_SYSTEM", "segmentDiameter").at(0).at(0), 0.076, 1e-7);
+  EXPECT_EQ(sent(fed, "CHAIN_SYSTEM", "nodeElementMap").at(0).size(), 20u);
 }
 
 // ---- The barge's mooring lines in a run --------------------------------------------------------
