@@ -15,6 +15,7 @@
 #include "frame/coupling_records.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
+#include "lines/general_line_model.h"
 #include "lines/line_profile.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -153,13 +154,21 @@ void for_each_distributed_group(const FederateModel& m, F&& visit) {
   }
 }
 
-// The export flag of general-line system s.
-bool line_system_exported(const FederateModel& m, int32_t s) {
+// The record of general-line system s (kLineSystemWords words); null without line systems.
+const int32_t* line_system_record(const FederateModel& m, int32_t s) {
   const WorkspaceArrays& a = m.arrays();
-  if (!a.present(kGeneralLinePointerArray) || !a.present(kGeneralLineIntArray)) return false;
+  if (!a.present(kGeneralLinePointerArray) || !a.present(kGeneralLineIntArray)) return nullptr;
   const int32_t slot = a.ints(kGeneralLinePointerArray)[kKglsys - 1];
-  const LineSystemRecord<const int32_t> rec(a.ints(kGeneralLineIntArray) + (std::max(slot, 1) - 1), s);
-  return rec[kLsHlaExport] == 1;
+  return a.ints(kGeneralLineIntArray) + (std::max(slot, 1) - 1) +
+         static_cast<int64_t>(s - 1) * kLineSystemWords;
+}
+bool line_system_exported(const FederateModel& m, int32_t s) {
+  const int32_t* rec = line_system_record(m, s);
+  return rec && rec[kLsHlaExport - 1] == 1;
+}
+// Its element count: its cables, then its component and bottom elements.
+int32_t line_system_elements(const FederateModel& m, int32_t s) {
+  return line_system_record(m, s)[gl::kLsElements - 1];
 }
 
 const VisSlender* drawn_object(const VisualisationModel& d, int32_t kind, int32_t a, int32_t b) {
@@ -281,10 +290,12 @@ bool register_slender_objects(FederateStartUp& s) {
   if (!ok) return false;
   for (int32_t sys = 1; sys <= y[kGeneralLineCount]; ++sys) {
     if (!line_system_exported(m, sys)) continue;
-    // The counts of the system as its export data give them.
+    // The counts of the system as its export data give them: every element of the system,
+    // as the line solver sends them, its cables first (those the drawing shows).
     const VisSlender* d = drawn_object(s.drawn_model(), kVisLineSystem, sys, 1);
     if (!d) continue;
-    const SlenderCounts c{d->lines_n, d->segments_n, d->elements_n, d->nodes_n};
+    const SlenderCounts c{d->lines_n, d->segments_n, std::max(line_system_elements(m, sys), d->elements_n),
+                          d->nodes_n};
     if (!register_slender(s, kVisLineSystem, sys, 1, text_at(m, general_line_text_start(y, sys)), c,
                           t.general_line(sys)))
       return false;
@@ -308,8 +319,9 @@ struct SlenderFill {
 
   // The drawing's arrays for an object of the counts c.
   bool copy(const VisSlender& d, const SlenderCounts& c) {
-    if (d.nodes_n != c.nodes || d.elements_n != c.elements || d.segments_n != c.segments ||
-        d.lines_n != c.lines) {
+    const bool more = d.kind == kVisLineSystem && d.elements_n < c.elements;
+    if (d.nodes_n != c.nodes || (d.elements_n != c.elements && !more) ||
+        d.segments_n != c.segments || d.lines_n != c.lines) {
       fio::put(s.unit(), " *** ERROR, SLENDER SYSTEM " + kav_trimmed(d.name) +
                              " IS DRAWN WITH OTHER COUNTS THAN IT WAS REGISTERED WITH");
       return false;
@@ -321,7 +333,24 @@ struct SlenderFill {
     std::copy(d.node_element.begin(), d.node_element.end(), fs.node_element.begin());
     std::copy(d.element_segment.begin(), d.element_segment.end(), fs.element_segment.begin());
     std::copy(d.element_line.begin(), d.element_line.end(), fs.element_line.begin());
+    if (more) line_system_elements_beyond_cables(d, c);
     return true;
+  }
+
+  // The component and bottom elements of a general-line system after its cables: no tension
+  // (the solver sends none for them) between their first and last node.
+  void line_system_elements_beyond_cables(const VisSlender& d, const SlenderCounts& c) {
+    const WorkspaceArrays& a = s.model().arrays();
+    const gl::Sections sc =
+        gl::sections(a.ints(kGeneralLineUnitArray), d.a, a.ints(kGeneralLineSolverInts),
+                     a.reals(kGeneralLineSolverReals), a.doubles(kGeneralLineSolverDoubles));
+    const int32_t* start = sc.A(14);  // per element its first place in the node list, from 1
+    const int32_t* nodes = sc.A(6);
+    for (int32_t e = d.elements_n; e < c.elements; ++e) {
+      fs.results[e] = 0.0;
+      fs.node_element[2 * e] = nodes[start[e] - 1];
+      fs.node_element[2 * e + 1] = nodes[std::max(start[e + 1] - 2, start[e] - 1)];
+    }
   }
 
   // A catenary system: the lines of the drawing, a line that keeps its profile along the profile

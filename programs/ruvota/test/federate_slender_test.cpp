@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -368,55 +369,102 @@ TEST(FederateSlender, ExportedGeneralLineSystem) {
   ASSERT_TRUE(u.check_mass_unit() && u.handles() && u.publish_and_subscribe() && u.allocate() &&
               register_slender_objects(u) && slender_start_values(u))
       << s.print();
-  // One line of one segment of ten elements between eleven nodes.
-  EXPECT_EQ(initialize_line(fed, "CHAIN_SYSTEM"), counts_line("CHAIN_SYSTEM", {1, 1, 10, 11}));
+  // One line of one segment of ten cable elements between eleven nodes, and a bottom element
+  // at every node.
+  EXPECT_EQ(initialize_line(fed, "CHAIN_SYSTEM"), counts_line("CHAIN_SYSTEM", {1, 1, 21, 11}));
   EXPECT_EQ(time_domain_federate().tables.general_line(1), fed.object_of("CHAIN_SYSTEM"));
-  EXPECT_EQ(sent(fed, "CHAIN_SYSTEM", "systemInfo").at(0), (std::vector<double>{11, 10, 1, 1, 1}));
+  EXPECT_EQ(sent(fed, "CHAIN_SYSTEM", "systemInfo").at(0), (std::vector<double>{11, 21, 1, 1, 1}));
   EXPECT_EQ(sent(fed, "CHAIN_SYSTEM", "elementSegmentMap").at(0), (std::vector<double>{1, 10}));
   EXPECT_NEAR(sent(fed, "CHAIN_SYSTEM", "segmentDiameter").at(0).at(0), 0.076, 1e-7);
-  EXPECT_EQ(sent(fed, "CHAIN_SYSTEM", "nodeElementMap").at(0).size(), 20u);
+  const std::vector<double> map = sent(fed, "CHAIN_SYSTEM", "nodeElementMap").at(0);
+  ASSERT_EQ(map.size(), 42u);
+  for (size_t e = 10; e < 21; ++e) {  // a bottom element stands on one node
+    EXPECT_EQ(map[2 * e], map[2 * e + 1]) << e;
+    EXPECT_GE(map[2 * e], 1.0);
+    EXPECT_LE(map[2 * e], 11.0);
+  }
+  const std::vector<double> t = sent(fed, "CHAIN_SYSTEM", "elementResults").at(0);
+  ASSERT_EQ(t.size(), 21u);
+  for (size_t e = 10; e < 21; ++e) EXPECT_EQ(t[e], 0.0) << e;
 }
 
 // ---- The barge's mooring lines in a run --------------------------------------------------------
 
-TEST(FederateSlender, ExportedMooringLinesSentEveryStepWithTheirCounts) {
-  testing::ScopedRuntime rt;
-  barge_test::BargeRun r{barge_test::RunSetup{}};
-  rt->env_override["FEDWRAP_PATH"] = std::string("/opt/fed/Fedwrap.jar");
-  ASSERT_EQ(r.prepare(), 0) << r.print();
-  const WorkspaceArrays a{r.ws(), r.ipdms.data()};
-  int32_t* key = a.ints(kKeyArray);
-  key[kHlaFlag - 1] = 1;
-  int32_t* text = a.ints(kTextArray);
-  put_text(text + kHlaHostText - 1, "localhost");
-  put_text(text + kHlaFederationText - 1, "KavFed");
-  put_text(text + kHlaFederateText - 1, "ruvota-1");
-  const KeyData<int32_t> y = a.key();
-  const BodyKeyRecord<int32_t> body(a.ints(kIkbdy), y[kNikbdy], 1);
-  const int32_t lines = body[kPositioningElements];
-  ASSERT_GE(lines, 1);
-  for (int32_t k = 1; k <= lines; ++k) {
-    int32_t* line = a.ints(kKelm) + (body.word(y.section_a_start() + k - 1) - 1);
-    ASSERT_GE(line[kLineType - 1], 3);
-    line[kLineHlaFlag - 1] = 1;
+// A run of the barge (system file `system`) in the federation until the manager's stop after
+// four steps, the items `exported` chose sent as exported items.
+struct ExportRun {
+  ExportRun(const char* system, const std::function<void(const WorkspaceArrays&)>& exported)
+      : r(setup(system)) {
+    rt->env_override["FEDWRAP_PATH"] = std::string("/opt/fed/Fedwrap.jar");
+    prepared = r.prepare();
+    if (prepared != 0) return;
+    const WorkspaceArrays a{r.ws(), r.ipdms.data()};
+    a.ints(kKeyArray)[kHlaFlag - 1] = 1;
+    int32_t* text = a.ints(kTextArray);
+    put_text(text + kHlaHostText - 1, "localhost");
+    put_text(text + kHlaFederationText - 1, "KavFed");
+    put_text(text + kHlaFederateText - 1, "ruvota-1");
+    exported(a);
+    fed.stop_after = 4;
+    set_kav_federation(&fed);
+    status = r.run();
   }
-  put_text(text + (y.positioning_text_start() + kTextLineWords * y[kPositioningLinesC] - 1),
-           "BARGE_MOORING");
+  static barge_test::RunSetup setup(const char* system) {
+    barge_test::RunSetup s;
+    s.system = system;
+    return s;
+  }
+  testing::ScopedRuntime rt;
+  barge_test::BargeRun r;
   RecordingFederation fed;
-  fed.stop_after = 4;
-  set_kav_federation(&fed);
-  ASSERT_EQ(r.run(), 0) << r.print();
-  // Registered with two nodes and one element per line (no line keeps a profile), sent so at
-  // the start and after every evaluation of the forces.
-  EXPECT_EQ(initialize_line(fed, "BARGE_MOORING"),
-            counts_line("BARGE_MOORING", {lines, lines, lines, 2 * lines}));
-  const auto nodes = sent(fed, "BARGE_MOORING", "nodeCoordinates");
-  const auto results = sent(fed, "BARGE_MOORING", "elementResults");
-  ASSERT_GT(nodes.size(), 4u);  // the start value and at least one per step
-  for (const auto& v : nodes) EXPECT_EQ(v.size(), 6u * lines);
-  for (const auto& v : results) {
-    ASSERT_EQ(v.size(), static_cast<size_t>(lines));
-    for (double t : v) EXPECT_GT(t, 0.0);  // tensions in N
+  int32_t prepared = -1, status = -1;
+};
+
+// Every force evaluation sends the exported structure with the counts it was registered with.
+TEST(FederateSlender, ExportedStructuresSentEveryStepWithTheirCounts) {
+  int32_t lines = 0;
+  ExportRun mooring("sys-DEMO.dat", [&](const WorkspaceArrays& a) {
+    const KeyData<int32_t> y = a.key();
+    const BodyKeyRecord<int32_t> body(a.ints(kIkbdy), y[kNikbdy], 1);
+    lines = body[kPositioningElements];
+    for (int32_t k = 1; k <= lines; ++k)
+      a.ints(kKelm)[body.word(y.section_a_start() + k - 1) - 1 + kLineHlaFlag - 1] = 1;
+    put_text(a.ints(kTextArray) + (y.positioning_text_start() + kTextLineWords * y[kPositioningLinesC] - 1),
+             "BARGE_MOORING");
+  });
+  ExportRun chain("sys-GLBARGE.dat", [](const WorkspaceArrays& a) {
+    const int32_t slot = a.ints(kGeneralLinePointerArray)[kKglsys - 1];
+    LineSystemRecord<int32_t>(a.ints(kGeneralLineIntArray) + (slot - 1), 1)[kLsHlaExport] = 1;
+    put_text(a.ints(kTextArray) + (general_line_text_start(a.key(), 1) - 1), "CHAIN_SYSTEM");
+  });
+  struct Case {
+    const char* what;
+    ExportRun& run;
+    std::string object;
+    SlenderCounts counts;
+    int32_t cables;
+  };
+  // The barge's lines keep no profile: two nodes and one element each.
+  const Case cases[] = {
+      {"mooring lines", mooring, "BARGE_MOORING", {lines, lines, lines, 2 * lines}, lines},
+      // Ten cable elements and the bottom elements of its nodes, as the line solver sends them.
+      {"general-line system", chain, "CHAIN_SYSTEM", {1, 1, 21, 11}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.run.prepared, 0) << c.run.r.print();
+    ASSERT_EQ(c.run.status, 0) << c.run.r.print();
+    ASSERT_GE(c.counts.lines, 1);
+    EXPECT_EQ(initialize_line(c.run.fed, c.object), counts_line(c.object, c.counts));
+    const auto nodes = sent(c.run.fed, c.object, "nodeCoordinates");
+    const auto results = sent(c.run.fed, c.object, "elementResults");
+    ASSERT_GT(nodes.size(), 4u);  // the start value and at least one per step
+    for (const auto& v : nodes) EXPECT_EQ(v.size(), 3u * c.counts.nodes);
+    for (const auto& v : results) EXPECT_EQ(v.size(), static_cast<size_t>(c.counts.elements));
+    // Tensions in N; none past the cables.
+    const std::vector<double>& t = results.back();
+    for (int32_t e = 0; e < c.cables; ++e) EXPECT_GT(t[e], 0.0) << e;
+    for (size_t e = c.cables; e < t.size(); ++e) EXPECT_EQ(t[e], 0.0) << e;
   }
 }
 
