@@ -240,13 +240,12 @@ TEST(FederateSlender, EveryExportedKindRegisteredAndStarted) {
   // the docking cone, the catenary system of two lines), then the couplings in their order.
   std::vector<std::string> names;
   for (const std::string& l : fed.lines("register")) names.push_back(l.substr(l.find('[')));
-  std::vector<std::string> want = {"[Hawser export]", "[Cone export]", "[Mooring export]"};
-  for (int32_t k = 1; k <= x.s.key()[kNcpl]; ++k)
-    for (const auto& [kk, n] : std::vector<std::pair<int32_t, const char*>>{
-             {fixed, "[HAWSER_CPL]"}, {wire, "[WIRE_CPL]"}, {external, "[EXT_CPL]"},
-             {lift, "[LIFT_CPL]"}, {fender, "[FENDER_CPL]"}})
-      if (k == kk) want.push_back(n);
-  want.push_back("[Tug strips]");
+  // The fixture's couplings stand in the order fixed elongation, simple wire, external,
+  // fender, bumper, lift line, ...; the tug's group comes last.
+  ASSERT_TRUE(fixed < wire && wire < external && external < fender && fender < lift);
+  const std::vector<std::string> want = {"[Hawser export]", "[Cone export]", "[Mooring export]",
+                                         "[HAWSER_CPL]",    "[WIRE_CPL]",    "[EXT_CPL]",
+                                         "[FENDER_CPL]",    "[LIFT_CPL]",    "[Tug strips]"};
   EXPECT_EQ(names, want);
   EXPECT_EQ(initialize_line(fed, "Hawser export"), counts_line("Hawser export", {1, 1, 1, 2}));
   EXPECT_EQ(initialize_line(fed, "Cone export"), counts_line("Cone export", {2, 2, 2, 4}));
