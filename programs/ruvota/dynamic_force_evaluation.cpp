@@ -6,6 +6,7 @@
 #include "dynamics/mass_model.h"
 #include "dynamics/static_force_evaluation.h"
 #include "forces/coupling_dispatch.h"
+#include "forces/external_forces.h"
 #include "forces/force_sums.h"
 #include "forces/positioning_force.h"
 #include "frame/core/trace.h"
@@ -160,11 +161,19 @@ void dynamic_body_force_sum(int32_t module, int32_t ib, double time, double dt, 
   }
   const DynamicEvaluation& e = dynamic_evaluation();
   DynamicForceCall& c = s.call;
-  if (ib == 1) fill_coupling_context(s.ws, s.ipdms, c, kDynamicModule, s.coupling_sum_values,
-                                     iter, time, dt, lpu);
+  // With the federation active, the couplings and positioning items that are exported send
+  // their nodes and results at every evaluation, the catenary lines along their stored profiles.
+  const int32_t federation = side_force_links().hla_active;
+  if (ib == 1) {
+    fill_coupling_context(s.ws, s.ipdms, c, kDynamicModule, s.coupling_sum_values, iter, time,
+                          dt, lpu);
+    coupling_context().hla_system = federation;
+  }
   fill_positioning_context(s.ws, s.ipdms, c, kDynamicModule, ib, time, dt, iter, lpu);
   PositioningCall& p = positioning_context();
   const WorkspaceArrays a{s.ws, s.ipdms};
+  p.hla_selected = federation;
+  p.segments = a.reals_or_null(kPositioningWorkArray);
   p.istep = e.istep;
   p.stage = e.isub;  // the thrusters advance on the first sub-step's first evaluation only
   p.store_flag = e.store;

@@ -267,8 +267,8 @@ TEST(TimeDomainFederate, StartUpRefusals) {
        " *** ERROR RETURN FROM ROUTINE - SETUP_HLA_FEDERATE", "init"},
       {"wave export of a calm sea", "MG      ", path, "   localhost", "", false, true, false, 0,
        "FEDWRAP_PATH = ", "init"},
-      {"mooring line", "MG      ", path, "   localhost", "", false, false, true, -1,
-       " *** ERROR, NOT YET AVAILABLE : HLA EXPORT OF POSITIONING ELEMENTS", ""},
+      {"mooring line", "MG      ", path, "   localhost", "", false, false, true, 0,
+       "FEDWRAP_PATH = ", "init"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
