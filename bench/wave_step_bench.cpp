@@ -1,8 +1,14 @@
 // One evaluation of the time-domain wave loads against a bare loop of the same arithmetic:
 // WTDRES with the cosine-series defaults (2000 wind-sea frequencies in 10 directions, 400 swell
 // frequencies, 3 bodies with the six first-order force channels) and WTDVIS with a component
-// list of the size the default patches keep, each against the complex advance, the position
-// shift and the products with transfer functions already interpolated at the components.
+// list of the size the default patches keep. The bare loops ("bare-sums") do what every
+// evaluation must do for the same result, in plain direct code: the complex advance, the shift
+// to each body, the transfer functions interpolated at the directions relative to the body
+// (linear in direction and frequency, rescaled to the interpolated modulus; the frequency
+// intervals found once, as they are fixed for a run) and the products; their results are
+// checked against those of WTDRES and WTDVIS before they are timed. The "products-only" loops
+// take the transfer functions as already interpolated at every component, a floor that no
+// evaluation of a moving body can reach.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -44,6 +50,7 @@ struct Run {
   float constants[20] = {kG, 0, 0, kDepth};
   // The component list of the visualisation method.
   std::vector<float> w, kx, ky, pdirs, amp0, plocal, pstep, rel;
+  size_t htab = 0;  // where the table of channel 1 starts in a32 (from 0)
 
   template <class T>
   T* define(int32_t n, int64_t nel) {
@@ -87,6 +94,7 @@ struct Run {
     a32 = tfreq;
     a32.insert(a32.end(), tdir.begin(), tdir.end());
     const int32_t first = static_cast<int32_t>(a32.size()) + 1;
+    htab = a32.size();
     for (int d = 0; d < 6; ++d) {
       for (int c = 0; c < 50; ++c) {
         for (int i = 0; i <= 36; ++i) {
@@ -162,7 +170,7 @@ Run& run() {
   return r;
 }
 
-// The bare arithmetic: advance, shift to each body and sum products with transfer functions
+// The products-only arithmetic: advance, shift to each body and sum products with transfer functions
 // already interpolated at every component (one table per channel).
 struct Bare {
   std::vector<cf> h1, h2;  // per channel: NDIR x NW values
@@ -203,6 +211,181 @@ void sea_sums(const float* x0, int32_t nw, int32_t nd, const float* w, float w1,
   }
 }
 
+// ---- The bare loops with the interpolation written directly --------------------------------
+
+constexpr int32_t kTdir = 37, kTfreq = 50;
+
+float modulus(cf v) { return std::sqrt(v.real() * v.real() + v.imag() * v.imag()); }
+
+// Linear between two table values at t of h, rescaled to the linearly interpolated modulus.
+cf between(cf y0, cf y1, float t, float h) {
+  const cf v = y0 + (y1 - y0) * (t / h);
+  const float m = modulus(y0) + (modulus(y1) - modulus(y0)) * (t / h);
+  const float len = modulus(v);
+  return len > 0.0f ? v * std::fabs(m / len) : v;
+}
+
+// Interval (from 0) of x in the ascending table xs(0..n-1), the end intervals extended.
+int32_t interval_of(const float* xs, int32_t n, float x) {
+  int32_t i = 0;
+  while (i < n - 2 && xs[i + 1] <= x) ++i;
+  return i;
+}
+
+const cf* table_of(const Run& r, int32_t ch) {
+  return reinterpret_cast<const cf*>(r.a32.data() + r.htab) + size_t(ch) * kTdir * kTfreq;
+}
+
+// The bodies' yaw as the evaluations take it, and a direction relative to it in 0 .. 2 pi.
+float relative(float dir, float psi) {
+  float b = std::fmod(dir - psi, 6.2831855f);
+  return b < 0.0f ? b + 6.2831855f : b;
+}
+
+// Frequency intervals of a sea's frequencies, fixed for the run.
+struct Intervals {
+  std::vector<int32_t> col;
+  std::vector<float> t, h;
+  Intervals(const std::vector<float>& tf, int32_t n, float w1, float dw, const float* w) {
+    for (int32_t i = 0; i < n; ++i) {
+      const float wi = w ? w[i] : w1 + static_cast<float>(i) * dw;
+      const int32_t c = interval_of(tf.data(), kTfreq, wi);
+      col.push_back(c);
+      t.push_back(wi - tf[c]);
+      h.push_back(tf[c + 1] - tf[c]);
+    }
+  }
+};
+
+// WTDRES directly: per body the amplitudes shifted to it, per channel each table column
+// interpolated at the relative directions, then at each frequency between its two columns.
+struct DirectGrid {
+  const Run& r;
+  Intervals f1, f2;
+  std::vector<cf> step, local, cols;
+  DirectGrid(const Run& run)
+      : r(run), f1(run.tfreq, kNwt1, run.f767[1], run.f767[0], nullptr),
+        f2(run.tfreq, kNwt2, run.f767[3], run.f767[5], nullptr),
+        step(kNwt1 * kDirs1 + kNwt2 * kDirs2), local(step.size()), cols(kTfreq * kDirs1) {}
+
+  double sea(const cf* h, const cf* loc, const float* dirs, int32_t nw, int32_t nd,
+             const Intervals& fi, float psi) {
+    const int32_t c0 = fi.col.front(), c1 = fi.col.back() + 1;
+    for (int32_t j = 0; j < nd; ++j) {
+      const float b = relative(dirs[j], psi);
+      const int32_t k = interval_of(r.tdir.data(), kTdir, b);
+      for (int32_t c = c0; c <= c1; ++c) {
+        cols[size_t(c) * nd + j] = between(h[size_t(c) * kTdir + k], h[size_t(c) * kTdir + k + 1],
+                                           b - r.tdir[k], r.tdir[k + 1] - r.tdir[k]);
+      }
+    }
+    double s = 0.0;
+    for (int32_t i = 0; i < nw; ++i) {
+      const int32_t c = fi.col[i];
+      for (int32_t j = 0; j < nd; ++j) {
+        const cf hv = between(cols[size_t(c) * nd + j], cols[size_t(c + 1) * nd + j], fi.t[i], fi.h[i]);
+        s += (cd(hv) * cd(loc[size_t(i) * nd + j])).real();
+      }
+    }
+    return s;
+  }
+
+  void eval(double t, float* out) {
+    const size_t n1 = size_t(kNwt1) * kDirs1;
+    auto advance = [&](const float* x0, int32_t nw, int32_t nd, float w1, float dw, cf* st) {
+      for (int32_t i = 0; i < nw; ++i) {
+        const double wi = w1 + static_cast<float>(i) * dw;
+        const cd e(std::cos(wi * t), std::sin(wi * t));
+        for (int32_t j = 0; j < nd; ++j) {
+          const size_t p = size_t(i) * nd + j;
+          st[p] = cf(cd(x0[2 * p], x0[2 * p + 1]) * e);
+        }
+      }
+    };
+    advance(r.cos1.data(), kNwt1, kDirs1, r.f767[1], r.f767[0], step.data());
+    advance(r.cos2.data(), kNwt2, kDirs2, r.f767[3], r.f767[5], step.data() + n1);
+    for (int32_t b = 0; b < kBodies; ++b) {
+      const double x = r.states[12 * b], y = r.states[12 * b + 1];
+      const float psi = static_cast<float>(r.states[12 * b + 5]);
+      auto shift = [&](int32_t nw, int32_t nd, const float* dirs, const float* k, size_t at) {
+        for (int32_t j = 0; j < nd; ++j) {
+          const double p = static_cast<float>(x) * dirs[2 * nd + j] + static_cast<float>(y) * dirs[nd + j];
+          for (int32_t i = 0; i < nw; ++i) {
+            const double ph = k[i] * p;
+            const size_t q = at + size_t(i) * nd + j;
+            local[q] = cf(cd(step[q]) * cd(std::cos(ph), -std::sin(ph)));
+          }
+        }
+      };
+      shift(kNwt1, kDirs1, r.dirs1.data(), r.k1.data(), 0);
+      shift(kNwt2, kDirs2, r.dirs2.data(), r.k2.data(), n1);
+      for (int32_t ch = 0; ch < 6; ++ch) {
+        const cf* h = table_of(r, ch);
+        const double s = sea(h, local.data(), r.dirs1.data(), kNwt1, kDirs1, f1, psi) +
+                         sea(h, local.data() + n1, r.dirs2.data(), kNwt2, kDirs2, f2, psi);
+        out[6 * b + ch] = static_cast<float>(s);
+      }
+    }
+  }
+};
+
+// WTDVIS directly: per body the components shifted to it, per channel each component's table
+// value in direction on its two frequency columns, then in frequency.
+struct DirectList {
+  const Run& r;
+  Intervals fi;
+  std::vector<cf> step, local;
+  std::vector<int32_t> kd;
+  std::vector<float> td, hd;
+  DirectList(const Run& run)
+      : r(run), fi(run.tfreq, kComponents, 0.0f, 0.0f, run.w.data()), step(kComponents),
+        local(kComponents), kd(kComponents), td(kComponents), hd(kComponents) {}
+
+  void eval(double t, float* out) {
+    for (int32_t m = 0; m < kComponents; ++m) {
+      const cd e(std::cos(r.w[m] * t), std::sin(r.w[m] * t));
+      step[m] = cf(cd(r.amp0[2 * m], r.amp0[2 * m + 1]) * e);
+    }
+    for (int32_t b = 0; b < kBodies; ++b) {
+      const double x = static_cast<float>(r.states[12 * b]), y = static_cast<float>(r.states[12 * b + 1]);
+      const float psi = static_cast<float>(r.states[12 * b + 5]);
+      for (int32_t m = 0; m < kComponents; ++m) {
+        const double ph = x * r.kx[m] + y * r.ky[m];
+        local[m] = cf(cd(step[m]) * cd(std::cos(ph), -std::sin(ph)));
+        const float beta = relative(r.pdirs[m], psi);
+        kd[m] = interval_of(r.tdir.data(), kTdir, beta);
+        td[m] = beta - r.tdir[kd[m]];
+        hd[m] = r.tdir[kd[m] + 1] - r.tdir[kd[m]];
+      }
+      for (int32_t ch = 0; ch < 6; ++ch) {
+        const cf* h = table_of(r, ch);
+        double s = 0.0;
+        for (int32_t m = 0; m < kComponents; ++m) {
+          const cf* a = h + size_t(fi.col[m]) * kTdir + kd[m];
+          const cf* c = a + kTdir;
+          const cf hv = between(between(a[0], a[1], td[m], hd[m]), between(c[0], c[1], td[m], hd[m]),
+                                fi.t[m], fi.h[m]);
+          s += (cd(hv) * cd(local[m])).real();
+        }
+        out[6 * b + ch] = static_cast<float>(s);
+      }
+    }
+  }
+};
+
+// Whether the bare results agree with the stored first-order forces of the evaluation at t.
+bool agrees(const Run& r, const float* out) {
+  double big = 0.0, err = 0.0;
+  for (int32_t b = 0; b < kBodies; ++b) {
+    for (int32_t ch = 0; ch < 6; ++ch) {
+      const double v = r.bb[size_t(6 * b + ch) * kRows];
+      big = std::max(big, std::fabs(v));
+      err = std::max(err, std::fabs(v - out[6 * b + ch]));
+    }
+  }
+  return big > 0.0 && err <= 1.0e-4 * big;
+}
+
 void BM_Wtdres(benchmark::State& state) {
   Run& r = run();
   double t = 0.0;
@@ -219,6 +402,24 @@ BENCHMARK(BM_Wtdres)->Unit(benchmark::kMillisecond);
 
 void BM_WtdresBare(benchmark::State& state) {
   Run& r = run();
+  DirectGrid d(r);
+  float out[6 * kBodies] = {};
+  d.eval(1.5, out);
+  if (r.wtdres(1.5) < 0 || !agrees(r, out)) {
+    state.SkipWithError("the bare sums differ from those of WTDRES");
+    return;
+  }
+  double t = 0.0;
+  for (auto _ : state) {
+    d.eval(t, out);
+    t += 0.5;
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_WtdresBare)->Unit(benchmark::kMillisecond);
+
+void BM_WtdresProducts(benchmark::State& state) {
+  Run& r = run();
   Bare b(kNwt1 * kDirs1, kNwt2 * kDirs2);
   float out[6 * kBodies] = {};
   double t = 0.0;
@@ -232,7 +433,7 @@ void BM_WtdresBare(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
   }
 }
-BENCHMARK(BM_WtdresBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WtdresProducts)->Unit(benchmark::kMillisecond);
 
 void BM_Wtdvis(benchmark::State& state) {
   Run& r = run();
@@ -249,6 +450,24 @@ void BM_Wtdvis(benchmark::State& state) {
 BENCHMARK(BM_Wtdvis)->Unit(benchmark::kMillisecond);
 
 void BM_WtdvisBare(benchmark::State& state) {
+  Run& r = run();
+  DirectList d(r);
+  float out[6 * kBodies] = {};
+  d.eval(1.5, out);
+  if (r.wtdvis(1.5) < 0 || !agrees(r, out)) {
+    state.SkipWithError("the bare sums differ from those of WTDVIS");
+    return;
+  }
+  double t = 0.0;
+  for (auto _ : state) {
+    d.eval(t, out);
+    t += 0.5;
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_WtdvisBare)->Unit(benchmark::kMillisecond);
+
+void BM_WtdvisProducts(benchmark::State& state) {
   Run& r = run();
   Bare b(kComponents, 0);
   float out[6 * kBodies] = {};
@@ -277,7 +496,7 @@ void BM_WtdvisBare(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
   }
 }
-BENCHMARK(BM_WtdvisBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WtdvisProducts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vork
@@ -286,5 +505,7 @@ int main(int argc, char** argv) {
   return vork::bench::run_with_ratios(
       argc, argv,
       {vork::bench::Ratio{"BM_Wtdres", "BM_WtdresBare", "wtdres/bare-sums", 1.5},
-       vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisBare", "wtdvis/bare-sums", 1.5}});
+       vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisBare", "wtdvis/bare-sums", 1.5},
+       vork::bench::Ratio{"BM_Wtdres", "BM_WtdresProducts", "wtdres/products-only", 1.5},
+       vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisProducts", "wtdvis/products-only", 1.5}});
 }
