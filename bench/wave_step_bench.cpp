@@ -215,14 +215,24 @@ void sea_sums(const float* x0, int32_t nw, int32_t nd, const float* w, float w1,
 
 constexpr int32_t kTdir = 37, kTfreq = 50;
 
-float modulus(cf v) { return std::sqrt(v.real() * v.real() + v.imag() * v.imag()); }
+inline float modulus(cf v) { return std::sqrt(v.real() * v.real() + v.imag() * v.imag()); }
 
-// Linear between two table values at t of h, rescaled to the linearly interpolated modulus.
-cf between(cf y0, cf y1, float t, float h) {
-  const cf v = y0 + (y1 - y0) * (t / h);
-  const float m = modulus(y0) + (modulus(y1) - modulus(y0)) * (t / h);
-  const float len = modulus(v);
-  return len > 0.0f ? v * std::fabs(m / len) : v;
+// A table value with its modulus.
+struct Value {
+  cf v;
+  float m;
+};
+
+// Linear between two table values at weight u of the second, rescaled to the linearly
+// interpolated modulus.
+inline Value between(const Value& a, const Value& b, float u) {
+  const float re = a.v.real() + (b.v.real() - a.v.real()) * u;
+  const float im = a.v.imag() + (b.v.imag() - a.v.imag()) * u;
+  const float m = a.m + (b.m - a.m) * u;
+  const float len = std::sqrt(re * re + im * im);
+  if (!(len > 0.0f)) return {cf(re, im), 0.0f};
+  const float f = std::fabs(m / len);
+  return {cf(re * f, im * f), std::fabs(m)};
 }
 
 // Interval (from 0) of x in the ascending table xs(0..n-1), the end intervals extended.
@@ -232,8 +242,12 @@ int32_t interval_of(const float* xs, int32_t n, float x) {
   return i;
 }
 
-const cf* table_of(const Run& r, int32_t ch) {
-  return reinterpret_cast<const cf*>(r.a32.data() + r.htab) + size_t(ch) * kTdir * kTfreq;
+// The six tables with the moduli of their values, fixed for the run.
+std::vector<Value> tables_of(const Run& r) {
+  std::vector<Value> t;
+  const cf* h = reinterpret_cast<const cf*>(r.a32.data() + r.htab);
+  for (size_t e = 0; e < size_t(6) * kTdir * kTfreq; ++e) t.push_back({h[e], modulus(h[e])});
+  return t;
 }
 
 // The bodies' yaw as the evaluations take it, and a direction relative to it in 0 .. 2 pi.
@@ -245,14 +259,13 @@ float relative(float dir, float psi) {
 // Frequency intervals of a sea's frequencies, fixed for the run.
 struct Intervals {
   std::vector<int32_t> col;
-  std::vector<float> t, h;
+  std::vector<float> u;
   Intervals(const std::vector<float>& tf, int32_t n, float w1, float dw, const float* w) {
     for (int32_t i = 0; i < n; ++i) {
       const float wi = w ? w[i] : w1 + static_cast<float>(i) * dw;
       const int32_t c = interval_of(tf.data(), kTfreq, wi);
       col.push_back(c);
-      t.push_back(wi - tf[c]);
-      h.push_back(tf[c + 1] - tf[c]);
+      u.push_back((wi - tf[c]) / (tf[c + 1] - tf[c]));
     }
   }
 };
@@ -262,28 +275,29 @@ struct Intervals {
 struct DirectGrid {
   const Run& r;
   Intervals f1, f2;
-  std::vector<cf> step, local, cols;
+  std::vector<Value> tables, cols;
+  std::vector<cf> step, local;
   DirectGrid(const Run& run)
       : r(run), f1(run.tfreq, kNwt1, run.f767[1], run.f767[0], nullptr),
-        f2(run.tfreq, kNwt2, run.f767[3], run.f767[5], nullptr),
-        step(kNwt1 * kDirs1 + kNwt2 * kDirs2), local(step.size()), cols(kTfreq * kDirs1) {}
+        f2(run.tfreq, kNwt2, run.f767[3], run.f767[5], nullptr), tables(tables_of(run)),
+        cols(kTfreq * kDirs1), step(kNwt1 * kDirs1 + kNwt2 * kDirs2), local(step.size()) {}
 
-  double sea(const cf* h, const cf* loc, const float* dirs, int32_t nw, int32_t nd,
+  double sea(const Value* h, const cf* loc, const float* dirs, int32_t nw, int32_t nd,
              const Intervals& fi, float psi) {
     const int32_t c0 = fi.col.front(), c1 = fi.col.back() + 1;
     for (int32_t j = 0; j < nd; ++j) {
       const float b = relative(dirs[j], psi);
       const int32_t k = interval_of(r.tdir.data(), kTdir, b);
+      const float u = (b - r.tdir[k]) / (r.tdir[k + 1] - r.tdir[k]);
       for (int32_t c = c0; c <= c1; ++c) {
-        cols[size_t(c) * nd + j] = between(h[size_t(c) * kTdir + k], h[size_t(c) * kTdir + k + 1],
-                                           b - r.tdir[k], r.tdir[k + 1] - r.tdir[k]);
+        cols[size_t(c) * nd + j] = between(h[size_t(c) * kTdir + k], h[size_t(c) * kTdir + k + 1], u);
       }
     }
     double s = 0.0;
     for (int32_t i = 0; i < nw; ++i) {
       const int32_t c = fi.col[i];
       for (int32_t j = 0; j < nd; ++j) {
-        const cf hv = between(cols[size_t(c) * nd + j], cols[size_t(c + 1) * nd + j], fi.t[i], fi.h[i]);
+        const cf hv = between(cols[size_t(c) * nd + j], cols[size_t(c + 1) * nd + j], fi.u[i]).v;
         s += (cd(hv) * cd(loc[size_t(i) * nd + j])).real();
       }
     }
@@ -320,7 +334,7 @@ struct DirectGrid {
       shift(kNwt1, kDirs1, r.dirs1.data(), r.k1.data(), 0);
       shift(kNwt2, kDirs2, r.dirs2.data(), r.k2.data(), n1);
       for (int32_t ch = 0; ch < 6; ++ch) {
-        const cf* h = table_of(r, ch);
+        const Value* h = tables.data() + size_t(ch) * kTdir * kTfreq;
         const double s = sea(h, local.data(), r.dirs1.data(), kNwt1, kDirs1, f1, psi) +
                          sea(h, local.data() + n1, r.dirs2.data(), kNwt2, kDirs2, f2, psi);
         out[6 * b + ch] = static_cast<float>(s);
@@ -334,12 +348,13 @@ struct DirectGrid {
 struct DirectList {
   const Run& r;
   Intervals fi;
+  std::vector<Value> tables;
   std::vector<cf> step, local;
   std::vector<int32_t> kd;
-  std::vector<float> td, hd;
+  std::vector<float> ud;
   DirectList(const Run& run)
-      : r(run), fi(run.tfreq, kComponents, 0.0f, 0.0f, run.w.data()), step(kComponents),
-        local(kComponents), kd(kComponents), td(kComponents), hd(kComponents) {}
+      : r(run), fi(run.tfreq, kComponents, 0.0f, 0.0f, run.w.data()), tables(tables_of(run)),
+        step(kComponents), local(kComponents), kd(kComponents), ud(kComponents) {}
 
   void eval(double t, float* out) {
     for (int32_t m = 0; m < kComponents; ++m) {
@@ -354,17 +369,15 @@ struct DirectList {
         local[m] = cf(cd(step[m]) * cd(std::cos(ph), -std::sin(ph)));
         const float beta = relative(r.pdirs[m], psi);
         kd[m] = interval_of(r.tdir.data(), kTdir, beta);
-        td[m] = beta - r.tdir[kd[m]];
-        hd[m] = r.tdir[kd[m] + 1] - r.tdir[kd[m]];
+        ud[m] = (beta - r.tdir[kd[m]]) / (r.tdir[kd[m] + 1] - r.tdir[kd[m]]);
       }
       for (int32_t ch = 0; ch < 6; ++ch) {
-        const cf* h = table_of(r, ch);
+        const Value* h = tables.data() + size_t(ch) * kTdir * kTfreq;
         double s = 0.0;
         for (int32_t m = 0; m < kComponents; ++m) {
-          const cf* a = h + size_t(fi.col[m]) * kTdir + kd[m];
-          const cf* c = a + kTdir;
-          const cf hv = between(between(a[0], a[1], td[m], hd[m]), between(c[0], c[1], td[m], hd[m]),
-                                fi.t[m], fi.h[m]);
+          const Value* a = h + size_t(fi.col[m]) * kTdir + kd[m];
+          const Value* c = a + kTdir;
+          const cf hv = between(between(a[0], a[1], ud[m]), between(c[0], c[1], ud[m]), fi.u[m]).v;
           s += (cd(hv) * cd(local[m])).real();
         }
         out[6 * b + ch] = static_cast<float>(s);

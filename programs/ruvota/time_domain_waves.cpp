@@ -29,6 +29,13 @@ namespace {
 
 using cd = std::complex<double>;
 
+// exp(i ph), its sine and cosine from one call.
+cd unit_phase(double ph) {
+  double s = 0.0, c = 0.0;
+  ::sincos(ph, &s, &c);
+  return cd(c, s);
+}
+
 // Body-relative wave directions, one buffer per body, sized at the first evaluation of a run.
 struct RelativeDirections {
   std::vector<std::vector<float>> body;
@@ -283,7 +290,7 @@ void advance(int32_t nf, int32_t nd, const float* w, float w1, float dw, double 
              float* step, float* local) {
   for (int32_t i = 0; i < nf; ++i) {
     const double wi = w != nullptr ? w[i] : w1 + static_cast<float>(i) * dw;
-    const cd e(std::cos(wi * t), std::sin(wi * t));
+    const cd e = unit_phase(wi * t);
     for (int32_t j = 0; j < nd; ++j) {
       const int64_t p = 2 * (static_cast<int64_t>(i) * nd + j);
       const cd v = cd(x[p], x[p + 1]) * e;
@@ -308,7 +315,7 @@ void shifted_to_position(float x, float y, int32_t nf, int32_t nd, const float* 
     for (int32_t i = 0; i < nf; ++i) {
       const double ph = static_cast<double>(k[i]) * p;
       const int64_t e = 2 * (static_cast<int64_t>(i) * nd + j);
-      const cd v = cd(from[e], from[e + 1]) * cd(std::cos(ph), -std::sin(ph));
+      const cd v = cd(from[e], from[e + 1]) * std::conj(unit_phase(ph));
       to[e] = static_cast<float>(v.real());
       to[e + 1] = static_cast<float>(v.imag());
     }
@@ -519,7 +526,7 @@ void WTDVIS(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, double* dwa, const int
     const float psi = ANGLE_MOD_2PI(s[5]);
     for (int32_t m = 0; m < nca; ++m) {
       const double ph = -(static_cast<double>(s[0]) * kx[m] + static_cast<double>(s[1]) * ky[m]);
-      const cd v = cd(step[2 * m], step[2 * m + 1]) * cd(std::cos(ph), std::sin(ph));
+      const cd v = cd(step[2 * m], step[2 * m + 1]) * unit_phase(ph);
       local[2 * m] = static_cast<float>(v.real());
       local[2 * m + 1] = static_cast<float>(v.imag());
       rel[m] = ANGLE_MOD_2PI(dirs[m] - psi);

@@ -201,6 +201,72 @@ TEST_F(TimeDomainWaveDriverTest, AYawedBodyTakesItsTableAtTheRelativeDirection) 
   EXPECT_NEAR(v, (cd(h[0], h[1]) * shifted).real(), 2e-5);
 }
 
+// Two bodies take each the sea moved to its own position and turned to its own heading, not the
+// amplitudes the other body was given. Six wave directions (a block of four and two more); the
+// table is linear in direction and in frequency with one phase throughout, so its interpolation
+// is exact and the forces have a closed form.
+TEST_F(TimeDomainWaveDriverTest, EachBodyTakesTheSeaAtItsOwnPositionAndHeading) {
+  const std::vector<float> dirs = {0.1f, 0.4f, 0.7f, 1.0f, 1.3f, 1.6f};
+  const int32_t nd = 6, nf = 5;
+  std::vector<float> amp;
+  for (int32_t e = 0; e < nd * nf; ++e) {
+    amp.push_back(0.3f * std::cos(0.7f * static_cast<float>(e)));
+    amp.push_back(0.2f * std::sin(1.3f * static_cast<float>(e)));
+  }
+  OneBodyRun run(dirs, 0.45f, 0.1f, amp);
+  const std::vector<float> tfreq = {0.4f, 0.6f, 0.8f, 1.0f};
+  std::vector<float> tdir, h;
+  for (int i = 0; i <= 12; ++i) tdir.push_back(static_cast<float>(i) * 0.5235988f);
+  const cd phase = std::polar(1.0, 0.6);
+  auto g = [](double beta, double w) { return 2.0 + 0.5 * beta + 3.0 * w; };
+  for (float f : tfreq) {
+    for (float b : tdir) {
+      const cd v = g(b, f) * phase;
+      h.push_back(static_cast<float>(v.real()));
+      h.push_back(static_cast<float>(v.imag()));
+    }
+  }
+  run.force_table(tdir, tfreq, h);
+  // The second body has the same record and table and a channel column of its own.
+  run.ikey[kNbdy - 1] = 2;
+  run.body.resize(2 * kNik);
+  std::copy(run.body.begin(), run.body.begin() + kNik, run.body.begin() + kNik);
+  run.kinds.resize(kNresp * 3, 0);
+  run.methods.resize(2 * kNresp * 3, 0);
+  run.stored.resize(2 * kNresp * 3, 0);
+  ChannelKindTable<int32_t>(run.kinds.data(), kNresp).kind(12, 2) = kResultChannel;
+  MethodTable<int32_t>(run.methods.data(), kNresp).word(1, 12, 2) = 2;
+  run.add(12, 2, {1});
+  run.states.assign(24, 0.0);
+  const double pose[2][3] = {{5.0, -3.0, 0.3}, {-20.0, 12.0, 2.0}};
+  for (int b = 0; b < 2; ++b) {
+    for (int i = 0; i < 3; ++i) run.states[12 * b + (i < 2 ? i : 5)] = pose[b][i];
+  }
+  const double t = 4.0;
+  run.run(t, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  for (int b = 0; b < 2; ++b) {
+    SCOPED_TRACE(b);
+    cd force = 0.0;
+    double scale = 0.0;
+    for (int32_t f = 0; f < nf; ++f) {
+      const float w = 0.45f + static_cast<float>(f) * 0.1f;
+      for (int32_t j = 0; j < nd; ++j) {
+        const double beta = std::fmod(dirs[j] - pose[b][2] + 4.0 * M_PI, 2.0 * M_PI);
+        const double along = pose[b][0] * std::cos(dirs[j]) + pose[b][1] * std::sin(dirs[j]);
+        const int32_t e = 2 * (f * nd + j);
+        const cd x = cd(amp[e], amp[e + 1]) * std::polar(1.0, double{w} * t) *
+                     std::polar(1.0, -double{run.k1[f]} * along);
+        force += g(beta, w) * phase * x;
+        scale += g(beta, w) * std::abs(x);
+      }
+    }
+    EXPECT_NEAR(run.bb[b * kRows], force.real(), 1e-6 * scale);
+  }
+  // The local amplitudes end as those at the origin.
+  EXPECT_EQ(run.local1, run.step1);
+}
+
 TEST_F(TimeDomainWaveDriverTest, AFixedBodyMatchesThePregeneratedFirstOrderSeries) {
   // An FFT-grid sea of 6 frequencies in two directions (wave method 2 keeps the same
   // components for the cosine series, scaled by 2 / sqrt(NT)).
