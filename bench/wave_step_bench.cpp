@@ -8,12 +8,14 @@
 // intervals found once, as they are fixed for a run) and the products; their results are
 // checked against those of WTDRES and WTDVIS before they are timed. The "products-only" loops
 // take the transfer functions as already interpolated at every component, a floor that no
-// evaluation of a moving body can reach.
+// evaluation of a moving body can reach. An evaluation that allocates makes its side fail.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "bench/bench_ratio.h"
@@ -21,6 +23,18 @@
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "programs/ruvota/time_domain_waves.h"
+
+// Every allocation of the program is counted, so that an evaluation that allocates fails.
+namespace {
+long g_allocations = 0;
+}  // namespace
+__attribute__((noinline)) void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n != 0 ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace vork {
 namespace {
@@ -402,6 +416,8 @@ bool agrees(const Run& r, const float* out) {
 void BM_Wtdres(benchmark::State& state) {
   Run& r = run();
   double t = 0.0;
+  r.wtdres(t);  // the first evaluation of the run sizes the scratch
+  const long before = g_allocations;
   for (auto _ : state) {
     if (r.wtdres(t) < 0) {
       state.SkipWithError("WTDRES failed");
@@ -410,6 +426,7 @@ void BM_Wtdres(benchmark::State& state) {
     t += 0.5;
     benchmark::DoNotOptimize(r.bb.data());
   }
+  if (g_allocations != before) state.SkipWithError("WTDRES allocated in an evaluation");
 }
 BENCHMARK(BM_Wtdres)->Unit(benchmark::kMillisecond);
 
@@ -451,6 +468,8 @@ BENCHMARK(BM_WtdresProducts)->Unit(benchmark::kMillisecond);
 void BM_Wtdvis(benchmark::State& state) {
   Run& r = run();
   double t = 0.0;
+  r.wtdvis(t);  // the first evaluation of the run sizes the scratch
+  const long before = g_allocations;
   for (auto _ : state) {
     if (r.wtdvis(t) < 0) {
       state.SkipWithError("WTDVIS failed");
@@ -459,6 +478,7 @@ void BM_Wtdvis(benchmark::State& state) {
     t += 0.5;
     benchmark::DoNotOptimize(r.bb.data());
   }
+  if (g_allocations != before) state.SkipWithError("WTDVIS allocated in an evaluation");
 }
 BENCHMARK(BM_Wtdvis)->Unit(benchmark::kMillisecond);
 

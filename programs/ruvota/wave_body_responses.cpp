@@ -4,9 +4,14 @@
 // matrix times the body velocity relative to the current.
 //
 // The cosine-series components lie at fixed frequencies for the whole run, so their frequency
-// intervals in each table (column and offset) are placed once, at the first evaluation of the
-// run, and reused; per evaluation each direction is interpolated once per table column and the
-// frequency interpolation is the same arithmetic as the two-argument table interpolation.
+// intervals in each table (column, offset and weight) are placed once, at the first evaluation
+// of the run, and reused; per evaluation each direction is interpolated once per table column,
+// and each component between the two columns of its interval. The component list of the
+// visualisation method is placed the same way: its frequencies once per run, its directions
+// (which follow the body's heading) once per call for all tables of the call. Each stage is the
+// complex interpolation of the tables, in direction and then in frequency, linear in re and im
+// and rescaled to the linearly interpolated modulus; with the weights taken once the results
+// agree with the table interpolation routines to rounding.
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -804,22 +809,26 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
             float* /*work_b*/, float* /*work_c*/, const float* regular_freqs, float* block_buffer,
             int32_t lpu, int32_t& ierr) {
   const FCStr kName("WTDFRC");
-  fio::Rec r;
+  // The message records are made only on the failing paths: a record reserves its text, and
+  // the evaluation of every step allocates nothing.
   if (nchan < 1) return warning_no_channels(kName, nchan, lpu, ierr);
   const bool regular = ikey[91 - 1] < 1 && ikey[90 - 1] >= 1;
   if (ndir1 < 1) {
+    fio::Rec r;
     r.X(7).A("NDIR1 =").I(ndir1, 6).A(" WAVE COMPONENTS OF WIND SEA MUST ");
     check_message(r, " BE > 0 ", lpu);
     traced_error_exit(true, kName, 8001, lpu, ierr);
     return;
   }
   if (!regular && nwstd1 < 1) {
+    fio::Rec r;
     r.X(7).A("NWSTD1=").I(nwstd1, 6).A(" NUMBER OF FREQUENCIES - WIND SEA ");
     check_message(r, "MUST  BE > 0 ", lpu);
     traced_error_exit(true, kName, 8005, lpu, ierr);
     return;
   }
   if (!regular && nwstd2 < 0) {
+    fio::Rec r;
     r.X(7).A("NWSTD2=").I(nwstd2, 6).A(" NUMBER OF FREQUENCIES - SWELL ");
     check_message(r, "MUST  BE > 0 ", lpu);
     traced_error_exit(true, kName, 8006, lpu, ierr);
@@ -854,7 +863,8 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
       int32_t st = 0;
       CHKDIR(nr, tdir, dirs[j], kDirectionTolerance, kLargestDirectionStep, lpu, st);
       if (st == 0) continue;
-      r.clear().X(5).A("ENVIRONMENT DIR(").I(j + 1, 3).A(")  = ").E(dirs[j] * kDegPerRad, 10, 4)
+      fio::Rec r;
+      r.X(5).A("ENVIRONMENT DIR(").I(j + 1, 3).A(")  = ").E(dirs[j] * kDegPerRad, 10, 4)
           .A(" (DEG)");
       fio::put(lpu, r);
       r.clear().X(5).A("MUST BE >= TDIR(1)       = ").E(tdir[0] * kDegPerRad, 10, 4)
