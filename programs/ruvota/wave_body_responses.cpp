@@ -566,8 +566,10 @@ inline void cells4(const float* v, const float* mods, const int64_t* cell, __m12
   out[1] = c1;
   out[2] = c2;
   out[3] = c3;
-  auto pair = [&](int e) {
-    return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(mods + cell[e])));
+  auto pair = [&](int e) {  // two moduli side by side, in the low lanes
+    double two = 0.0;
+    std::memcpy(&two, mods + cell[e], sizeof two);
+    return _mm_castpd_ps(_mm_set_sd(two));
   };
   const __m128 m01 = _mm_movelh_ps(pair(0), pair(1)), m23 = _mm_movelh_ps(pair(2), pair(3));
   out[4] = _mm_shuffle_ps(m01, m23, _MM_SHUFFLE(2, 0, 2, 0));
