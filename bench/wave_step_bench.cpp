@@ -413,30 +413,34 @@ bool agrees(const Run& r, const float* out) {
   return big > 0.0 && err <= 1.0e-4 * big;
 }
 
-void BM_Wtdres(benchmark::State& state) {
+// One evaluation after another at times 0.5 apart; an evaluation that fails or allocates
+// makes the side fail.
+void time_evaluation(benchmark::State& state, int32_t (Run::*eval)(double), const char* failed,
+                     const char* allocated) {
   Run& r = run();
   double t = 0.0;
-  r.wtdres(t);  // the first evaluation of the run sizes the scratch
+  (r.*eval)(t);  // the first evaluation of the run sizes the scratch
   const long before = g_allocations;
   for (auto _ : state) {
-    if (r.wtdres(t) < 0) {
-      state.SkipWithError("WTDRES failed");
+    if ((r.*eval)(t) < 0) {
+      state.SkipWithError(failed);
       break;
     }
     t += 0.5;
     benchmark::DoNotOptimize(r.bb.data());
   }
-  if (g_allocations != before) state.SkipWithError("WTDRES allocated in an evaluation");
+  if (g_allocations != before) state.SkipWithError(allocated);
 }
-BENCHMARK(BM_Wtdres)->Unit(benchmark::kMillisecond);
 
-void BM_WtdresBare(benchmark::State& state) {
+// A bare loop, timed once its results agree with those of the evaluation it stands for.
+template <class Direct>
+void time_direct(benchmark::State& state, int32_t (Run::*eval)(double), const char* differ) {
   Run& r = run();
-  DirectGrid d(r);
+  Direct d(r);
   float out[6 * kBodies] = {};
   d.eval(1.5, out);
-  if (r.wtdres(1.5) < 0 || !agrees(r, out)) {
-    state.SkipWithError("the bare sums differ from those of WTDRES");
+  if ((r.*eval)(1.5) < 0 || !agrees(r, out)) {
+    state.SkipWithError(differ);
     return;
   }
   double t = 0.0;
@@ -445,6 +449,15 @@ void BM_WtdresBare(benchmark::State& state) {
     t += 0.5;
     benchmark::DoNotOptimize(out);
   }
+}
+
+void BM_Wtdres(benchmark::State& state) {
+  time_evaluation(state, &Run::wtdres, "WTDRES failed", "WTDRES allocated in an evaluation");
+}
+BENCHMARK(BM_Wtdres)->Unit(benchmark::kMillisecond);
+
+void BM_WtdresBare(benchmark::State& state) {
+  time_direct<DirectGrid>(state, &Run::wtdres, "the bare sums differ from those of WTDRES");
 }
 BENCHMARK(BM_WtdresBare)->Unit(benchmark::kMillisecond);
 
@@ -466,37 +479,12 @@ void BM_WtdresProducts(benchmark::State& state) {
 BENCHMARK(BM_WtdresProducts)->Unit(benchmark::kMillisecond);
 
 void BM_Wtdvis(benchmark::State& state) {
-  Run& r = run();
-  double t = 0.0;
-  r.wtdvis(t);  // the first evaluation of the run sizes the scratch
-  const long before = g_allocations;
-  for (auto _ : state) {
-    if (r.wtdvis(t) < 0) {
-      state.SkipWithError("WTDVIS failed");
-      break;
-    }
-    t += 0.5;
-    benchmark::DoNotOptimize(r.bb.data());
-  }
-  if (g_allocations != before) state.SkipWithError("WTDVIS allocated in an evaluation");
+  time_evaluation(state, &Run::wtdvis, "WTDVIS failed", "WTDVIS allocated in an evaluation");
 }
 BENCHMARK(BM_Wtdvis)->Unit(benchmark::kMillisecond);
 
 void BM_WtdvisBare(benchmark::State& state) {
-  Run& r = run();
-  DirectList d(r);
-  float out[6 * kBodies] = {};
-  d.eval(1.5, out);
-  if (r.wtdvis(1.5) < 0 || !agrees(r, out)) {
-    state.SkipWithError("the bare sums differ from those of WTDVIS");
-    return;
-  }
-  double t = 0.0;
-  for (auto _ : state) {
-    d.eval(t, out);
-    t += 0.5;
-    benchmark::DoNotOptimize(out);
-  }
+  time_direct<DirectList>(state, &Run::wtdvis, "the bare sums differ from those of WTDVIS");
 }
 BENCHMARK(BM_WtdvisBare)->Unit(benchmark::kMillisecond);
 
@@ -506,7 +494,6 @@ void BM_WtdvisProducts(benchmark::State& state) {
   float out[6 * kBodies] = {};
   double t = 0.0;
   // One component per "frequency" and one "direction": the shift by the wave-number vector.
-  
   for (auto _ : state) {
     for (int32_t m = 0; m < kComponents; ++m) {
       const cd e(std::cos(r.w[m] * t), std::sin(r.w[m] * t));
