@@ -557,8 +557,9 @@ const float* column_moduli(const float* v, int32_t nr, int32_t c0, int32_t c1) {
 
 #if defined(__SSE2__)
 // The values (re, im) of directions k and k + 1 at four cells of a complex table, and their
-// moduli, as lanes: y0r, y0i, y1r, y1i, m0, m1.
-inline void cells4(const float* v, const float* mods, const int64_t* cell, __m128* out) {
+// moduli (cell c at mods(c - base)), as lanes: y0r, y0i, y1r, y1i, m0, m1.
+inline void cells4(const float* v, const float* mods, int64_t base, const int64_t* cell,
+                   __m128* out) {
   __m128 c0 = _mm_loadu_ps(v + 2 * cell[0]), c1 = _mm_loadu_ps(v + 2 * cell[1]);
   __m128 c2 = _mm_loadu_ps(v + 2 * cell[2]), c3 = _mm_loadu_ps(v + 2 * cell[3]);
   _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
@@ -568,7 +569,7 @@ inline void cells4(const float* v, const float* mods, const int64_t* cell, __m12
   out[3] = c3;
   auto pair = [&](int e) {  // two moduli side by side, in the low lanes
     double two = 0.0;
-    std::memcpy(&two, mods + cell[e], sizeof two);
+    std::memcpy(&two, mods + (cell[e] - base), sizeof two);
     return _mm_castpd_ps(_mm_set_sd(two));
   };
   const __m128 m01 = _mm_movelh_ps(pair(0), pair(1)), m23 = _mm_movelh_ps(pair(2), pair(3));
@@ -591,8 +592,9 @@ void placed_component_sums(int32_t icode, int32_t n, const float* w, const float
   s1 = s2 = 0.0;
   if (icode == 3) {
     const int64_t nr = tb.nr;
-    // Moduli of the columns the components reach, indexed by cell like the table.
-    const float* mods = column_moduli(tb.v, tb.nr, cf.cmin, cf.cmax) - nr * (cf.cmin - 1);
+    // Moduli of the columns the components reach, cell by cell as the table holds them.
+    const float* mods = column_moduli(tb.v, tb.nr, cf.cmin, cf.cmax);
+    const int64_t base = nr * (cf.cmin - 1);  // the first cell of the moduli
     const float* ud = sc.dir_weight.data();
     const float* uf = cf.weight.data();
     auto cell = [&](int32_t i) { return nr * (cf.carried[i] - 1) + (kd[i] - 1); };
@@ -603,8 +605,8 @@ void placed_component_sums(int32_t icode, int32_t n, const float* w, const float
       const int64_t ca[4] = {cell(i), cell(i + 1), cell(i + 2), cell(i + 3)};
       const int64_t cb[4] = {ca[0] + nr, ca[1] + nr, ca[2] + nr, ca[3] + nr};
       __m128 a[6], b[6], ar, ai, am, br, bi, bm, hr, hi, hm;
-      cells4(tb.v, mods, ca, a);
-      cells4(tb.v, mods, cb, b);
+      cells4(tb.v, mods, base, ca, a);
+      cells4(tb.v, mods, base, cb, b);
       const __m128 u = _mm_loadu_ps(ud + i);
       weighted4(a[0], a[1], a[4], a[2], a[3], a[5], u, ar, ai, am);
       weighted4(b[0], b[1], b[4], b[2], b[3], b[5], u, br, bi, bm);
@@ -616,7 +618,7 @@ void placed_component_sums(int32_t icode, int32_t n, const float* w, const float
       const int64_t c0 = cell(i);
       const float* a = tb.v + 2 * c0;
       const float* b = a + 2 * nr;
-      const float* ma = mods + c0;
+      const float* ma = mods + (c0 - base);
       const float* mb = ma + nr;
       float ar, ai, am, br, bi, bm, hr, hi, hm;
       weighted(a[0], a[1], ma[0], a[2], a[3], ma[1], ud[i], ar, ai, am);
