@@ -590,6 +590,66 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodSumsTheComponentList) {
  }
 }
 
+// Seven components of the visualisation method (a block of four and three more), each at its
+// own frequency and direction, on a table linear in direction and in frequency with one phase
+// throughout: the interpolation is exact and the force has a closed form.
+TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodInterpolatesEachComponentInBothArguments) {
+  OneBodyRun run({0.0f}, 0.5f, 0.1f, {1.0f, 0.0f});
+  const std::vector<float> tfreq = {0.3f, 0.6f, 0.9f, 1.2f};
+  std::vector<float> tdir, h;
+  for (int i = 0; i <= 12; ++i) tdir.push_back(static_cast<float>(i) * 0.5235988f);
+  const cd phase = std::polar(1.0, -0.4);
+  auto g = [](double beta, double w) { return 1.5 + 0.4 * beta + 2.0 * w; };
+  for (float f : tfreq) {
+    for (float b : tdir) {
+      const cd v = g(b, f) * phase;
+      h.push_back(static_cast<float>(v.real()));
+      h.push_back(static_cast<float>(v.imag()));
+    }
+  }
+  run.force_table(tdir, tfreq, h);
+  const int32_t nca = 7;
+  run.sim[kNca - 1] = nca;
+  std::vector<float> w, theta, kx, ky, dirs, amp0;
+  float* k = run.w.define<float>(784, nca);
+  for (int32_t m = 0; m < nca; ++m) {
+    w.push_back(0.35f + 0.12f * static_cast<float>(m));
+    theta.push_back(0.3f + 0.8f * static_cast<float>(m));
+    k[m] = w[m] * w[m] / kG;
+    kx.push_back(k[m] * std::cos(theta[m]));
+    ky.push_back(k[m] * std::sin(theta[m]));
+    amp0.push_back(0.5f * std::cos(1.1f * static_cast<float>(m)));
+    amp0.push_back(0.4f * std::sin(0.9f * static_cast<float>(m)));
+  }
+  dirs = theta;
+  for (int32_t m = 0; m < nca; ++m) dirs.push_back(std::cos(theta[m]));
+  for (int32_t m = 0; m < nca; ++m) dirs.push_back(std::sin(theta[m]));
+  run.constants[3] = 1000.0f;
+  const double x0 = -4.0, y0 = 7.0, yaw = 0.9;
+  run.place(x0, y0, yaw);
+  std::vector<float> local(2 * nca), step(2 * nca), rel(nca);
+  run.bb.assign(run.codes.size() * kRows, 0.0f);
+  const float nothing[1] = {0.0f};
+  const double t = 2.5;
+  WTDVIS(run.w.ws(), run.w.rwa(), run.w.rwa(), run.w.dwa(), run.w.ipdms.data(), run.ikey.data(),
+         run.constants, 1, t, kNik, 1, run.body.data(), nullptr, run.sim.data(), run.calc.data(),
+         kNresp, run.methods.data(), run.kinds.data(), run.stored.data(), run.codes.data(),
+         run.states.data(), run.a32.data(), nothing, nothing, nullptr, nothing, nothing, nothing,
+         nothing, kx.data(), ky.data(), dirs.data(), amp0.data(), local.data(), step.data(),
+         rel.data(), w.data(), nullptr, nullptr, nullptr, run.bb.data(), kOut, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  cd force = 0.0;
+  double scale = 0.0;
+  for (int32_t m = 0; m < nca; ++m) {
+    const double beta = std::fmod(theta[m] - yaw + 4.0 * M_PI, 2.0 * M_PI);
+    const cd x = cd(amp0[2 * m], amp0[2 * m + 1]) * std::polar(1.0, double{w[m]} * t) *
+                 std::polar(1.0, -(x0 * kx[m] + y0 * ky[m]));
+    force += g(beta, w[m]) * phase * x;
+    scale += g(beta, w[m]) * std::abs(x);
+  }
+  EXPECT_NEAR(run.bb[0], force.real(), 1e-6 * scale);
+}
+
 // The components' places in the table frequencies are kept from call to call; a new list in
 // the same arrays (a later run) is placed anew. The table is piecewise linear in frequency, so
 // a component interpolated in the interval of the earlier list would be off.
