@@ -1,13 +1,21 @@
 // One evaluation of the time-domain wave loads against a bare loop of the same arithmetic:
 // WTDRES with the cosine-series defaults (2000 wind-sea frequencies in 10 directions, 400 swell
 // frequencies, 3 bodies with the six first-order force channels) and WTDVIS with a component
-// list of the size the default patches keep, each against the complex advance, the position
-// shift and the products with transfer functions already interpolated at the components.
+// list of the size the default patches keep. The bare loops ("bare-sums") do what every
+// evaluation must do for the same result, in plain direct code: the complex advance, the shift
+// to each body, the transfer functions interpolated at the directions relative to the body
+// (linear in direction and frequency, rescaled to the interpolated modulus; the frequency
+// intervals found once, as they are fixed for a run) and the products; their results are
+// checked against those of WTDRES and WTDVIS before they are timed. The "products-only" loops
+// take the transfer functions as already interpolated at every component, a floor that no
+// evaluation of a moving body can reach. An evaluation that allocates makes its side fail.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "bench/bench_ratio.h"
@@ -15,6 +23,18 @@
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "programs/ruvota/time_domain_waves.h"
+
+// Every allocation of the program is counted, so that an evaluation that allocates fails.
+namespace {
+long g_allocations = 0;
+}  // namespace
+__attribute__((noinline)) void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n != 0 ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace vork {
 namespace {
@@ -44,6 +64,7 @@ struct Run {
   float constants[20] = {kG, 0, 0, kDepth};
   // The component list of the visualisation method.
   std::vector<float> w, kx, ky, pdirs, amp0, plocal, pstep, rel;
+  size_t htab = 0;  // where the table of channel 1 starts in a32 (from 0)
 
   template <class T>
   T* define(int32_t n, int64_t nel) {
@@ -87,6 +108,7 @@ struct Run {
     a32 = tfreq;
     a32.insert(a32.end(), tdir.begin(), tdir.end());
     const int32_t first = static_cast<int32_t>(a32.size()) + 1;
+    htab = a32.size();
     for (int d = 0; d < 6; ++d) {
       for (int c = 0; c < 50; ++c) {
         for (int i = 0; i <= 36; ++i) {
@@ -162,7 +184,7 @@ Run& run() {
   return r;
 }
 
-// The bare arithmetic: advance, shift to each body and sum products with transfer functions
+// The products-only arithmetic: advance, shift to each body and sum products with transfer functions
 // already interpolated at every component (one table per channel).
 struct Bare {
   std::vector<cf> h1, h2;  // per channel: NDIR x NW values
@@ -203,21 +225,243 @@ void sea_sums(const float* x0, int32_t nw, int32_t nd, const float* w, float w1,
   }
 }
 
-void BM_Wtdres(benchmark::State& state) {
+// ---- The bare loops with the interpolation written directly --------------------------------
+
+constexpr int32_t kTdir = 37, kTfreq = 50;
+
+inline float modulus(cf v) { return std::sqrt(v.real() * v.real() + v.imag() * v.imag()); }
+
+// A table value with its modulus.
+struct Value {
+  cf v;
+  float m;
+};
+
+// Linear between two table values at weight u of the second, rescaled to the linearly
+// interpolated modulus.
+inline Value between(const Value& a, const Value& b, float u) {
+  const float re = a.v.real() + (b.v.real() - a.v.real()) * u;
+  const float im = a.v.imag() + (b.v.imag() - a.v.imag()) * u;
+  const float m = a.m + (b.m - a.m) * u;
+  const float len = std::sqrt(re * re + im * im);
+  if (!(len > 0.0f)) return {cf(re, im), 0.0f};
+  const float f = std::fabs(m / len);
+  return {cf(re * f, im * f), std::fabs(m)};
+}
+
+// Interval (from 0) of x in the ascending table xs(0..n-1), the end intervals extended.
+int32_t interval_of(const float* xs, int32_t n, float x) {
+  int32_t i = 0;
+  while (i < n - 2 && xs[i + 1] <= x) ++i;
+  return i;
+}
+
+// The six tables with the moduli of their values, fixed for the run.
+std::vector<Value> tables_of(const Run& r) {
+  std::vector<Value> t;
+  const cf* h = reinterpret_cast<const cf*>(r.a32.data() + r.htab);
+  for (size_t e = 0; e < size_t(6) * kTdir * kTfreq; ++e) t.push_back({h[e], modulus(h[e])});
+  return t;
+}
+
+// The bodies' yaw as the evaluations take it, and a direction relative to it in 0 .. 2 pi.
+float relative(float dir, float psi) {
+  float b = std::fmod(dir - psi, 6.2831855f);
+  return b < 0.0f ? b + 6.2831855f : b;
+}
+
+// Frequency intervals of a sea's frequencies, fixed for the run.
+struct Intervals {
+  std::vector<int32_t> col;
+  std::vector<float> u;
+  Intervals(const std::vector<float>& tf, int32_t n, float w1, float dw, const float* w) {
+    for (int32_t i = 0; i < n; ++i) {
+      const float wi = w ? w[i] : w1 + static_cast<float>(i) * dw;
+      const int32_t c = interval_of(tf.data(), kTfreq, wi);
+      col.push_back(c);
+      u.push_back((wi - tf[c]) / (tf[c + 1] - tf[c]));
+    }
+  }
+};
+
+// WTDRES directly: per body the amplitudes shifted to it, per channel each table column
+// interpolated at the relative directions, then at each frequency between its two columns.
+struct DirectGrid {
+  const Run& r;
+  Intervals f1, f2;
+  std::vector<Value> tables, cols;
+  std::vector<cf> step, local;
+  DirectGrid(const Run& run)
+      : r(run), f1(run.tfreq, kNwt1, run.f767[1], run.f767[0], nullptr),
+        f2(run.tfreq, kNwt2, run.f767[3], run.f767[5], nullptr), tables(tables_of(run)),
+        cols(kTfreq * kDirs1), step(kNwt1 * kDirs1 + kNwt2 * kDirs2), local(step.size()) {}
+
+  double sea(const Value* h, const cf* loc, const float* dirs, int32_t nw, int32_t nd,
+             const Intervals& fi, float psi) {
+    const int32_t c0 = fi.col.front(), c1 = fi.col.back() + 1;
+    for (int32_t j = 0; j < nd; ++j) {
+      const float b = relative(dirs[j], psi);
+      const int32_t k = interval_of(r.tdir.data(), kTdir, b);
+      const float u = (b - r.tdir[k]) / (r.tdir[k + 1] - r.tdir[k]);
+      for (int32_t c = c0; c <= c1; ++c) {
+        cols[size_t(c) * nd + j] = between(h[size_t(c) * kTdir + k], h[size_t(c) * kTdir + k + 1], u);
+      }
+    }
+    double s = 0.0;
+    for (int32_t i = 0; i < nw; ++i) {
+      const int32_t c = fi.col[i];
+      for (int32_t j = 0; j < nd; ++j) {
+        const cf hv = between(cols[size_t(c) * nd + j], cols[size_t(c + 1) * nd + j], fi.u[i]).v;
+        s += (cd(hv) * cd(loc[size_t(i) * nd + j])).real();
+      }
+    }
+    return s;
+  }
+
+  void eval(double t, float* out) {
+    const size_t n1 = size_t(kNwt1) * kDirs1;
+    auto advance = [&](const float* x0, int32_t nw, int32_t nd, float w1, float dw, cf* st) {
+      for (int32_t i = 0; i < nw; ++i) {
+        const double wi = w1 + static_cast<float>(i) * dw;
+        const cd e(std::cos(wi * t), std::sin(wi * t));
+        for (int32_t j = 0; j < nd; ++j) {
+          const size_t p = size_t(i) * nd + j;
+          st[p] = cf(cd(x0[2 * p], x0[2 * p + 1]) * e);
+        }
+      }
+    };
+    advance(r.cos1.data(), kNwt1, kDirs1, r.f767[1], r.f767[0], step.data());
+    advance(r.cos2.data(), kNwt2, kDirs2, r.f767[3], r.f767[5], step.data() + n1);
+    for (int32_t b = 0; b < kBodies; ++b) {
+      const double x = r.states[12 * b], y = r.states[12 * b + 1];
+      const float psi = static_cast<float>(r.states[12 * b + 5]);
+      auto shift = [&](int32_t nw, int32_t nd, const float* dirs, const float* k, size_t at) {
+        for (int32_t j = 0; j < nd; ++j) {
+          const double p = static_cast<float>(x) * dirs[2 * nd + j] + static_cast<float>(y) * dirs[nd + j];
+          for (int32_t i = 0; i < nw; ++i) {
+            const double ph = k[i] * p;
+            const size_t q = at + size_t(i) * nd + j;
+            local[q] = cf(cd(step[q]) * cd(std::cos(ph), -std::sin(ph)));
+          }
+        }
+      };
+      shift(kNwt1, kDirs1, r.dirs1.data(), r.k1.data(), 0);
+      shift(kNwt2, kDirs2, r.dirs2.data(), r.k2.data(), n1);
+      for (int32_t ch = 0; ch < 6; ++ch) {
+        const Value* h = tables.data() + size_t(ch) * kTdir * kTfreq;
+        const double s = sea(h, local.data(), r.dirs1.data(), kNwt1, kDirs1, f1, psi) +
+                         sea(h, local.data() + n1, r.dirs2.data(), kNwt2, kDirs2, f2, psi);
+        out[6 * b + ch] = static_cast<float>(s);
+      }
+    }
+  }
+};
+
+// WTDVIS directly: per body the components shifted to it, per channel each component's table
+// value in direction on its two frequency columns, then in frequency.
+struct DirectList {
+  const Run& r;
+  Intervals fi;
+  std::vector<Value> tables;
+  std::vector<cf> step, local;
+  std::vector<int32_t> kd;
+  std::vector<float> ud;
+  DirectList(const Run& run)
+      : r(run), fi(run.tfreq, kComponents, 0.0f, 0.0f, run.w.data()), tables(tables_of(run)),
+        step(kComponents), local(kComponents), kd(kComponents), ud(kComponents) {}
+
+  void eval(double t, float* out) {
+    for (int32_t m = 0; m < kComponents; ++m) {
+      const cd e(std::cos(r.w[m] * t), std::sin(r.w[m] * t));
+      step[m] = cf(cd(r.amp0[2 * m], r.amp0[2 * m + 1]) * e);
+    }
+    for (int32_t b = 0; b < kBodies; ++b) {
+      const double x = static_cast<float>(r.states[12 * b]), y = static_cast<float>(r.states[12 * b + 1]);
+      const float psi = static_cast<float>(r.states[12 * b + 5]);
+      for (int32_t m = 0; m < kComponents; ++m) {
+        const double ph = x * r.kx[m] + y * r.ky[m];
+        local[m] = cf(cd(step[m]) * cd(std::cos(ph), -std::sin(ph)));
+        const float beta = relative(r.pdirs[m], psi);
+        kd[m] = interval_of(r.tdir.data(), kTdir, beta);
+        ud[m] = (beta - r.tdir[kd[m]]) / (r.tdir[kd[m] + 1] - r.tdir[kd[m]]);
+      }
+      for (int32_t ch = 0; ch < 6; ++ch) {
+        const Value* h = tables.data() + size_t(ch) * kTdir * kTfreq;
+        double s = 0.0;
+        for (int32_t m = 0; m < kComponents; ++m) {
+          const Value* a = h + size_t(fi.col[m]) * kTdir + kd[m];
+          const Value* c = a + kTdir;
+          const cf hv = between(between(a[0], a[1], ud[m]), between(c[0], c[1], ud[m]), fi.u[m]).v;
+          s += (cd(hv) * cd(local[m])).real();
+        }
+        out[6 * b + ch] = static_cast<float>(s);
+      }
+    }
+  }
+};
+
+// Whether the bare results agree with the stored first-order forces of the evaluation at t.
+bool agrees(const Run& r, const float* out) {
+  double big = 0.0, err = 0.0;
+  for (int32_t b = 0; b < kBodies; ++b) {
+    for (int32_t ch = 0; ch < 6; ++ch) {
+      const double v = r.bb[size_t(6 * b + ch) * kRows];
+      big = std::max(big, std::fabs(v));
+      err = std::max(err, std::fabs(v - out[6 * b + ch]));
+    }
+  }
+  return big > 0.0 && err <= 1.0e-4 * big;
+}
+
+// One evaluation after another at times 0.5 apart; an evaluation that fails or allocates
+// makes the side fail.
+void time_evaluation(benchmark::State& state, int32_t (Run::*eval)(double), const char* failed,
+                     const char* allocated) {
   Run& r = run();
   double t = 0.0;
+  (r.*eval)(t);  // the first evaluation of the run sizes the scratch
+  const long before = g_allocations;
   for (auto _ : state) {
-    if (r.wtdres(t) < 0) {
-      state.SkipWithError("WTDRES failed");
+    if ((r.*eval)(t) < 0) {
+      state.SkipWithError(failed);
       break;
     }
     t += 0.5;
     benchmark::DoNotOptimize(r.bb.data());
   }
+  if (g_allocations != before) state.SkipWithError(allocated);
+}
+
+// A bare loop, timed once its results agree with those of the evaluation it stands for.
+template <class Direct>
+void time_direct(benchmark::State& state, int32_t (Run::*eval)(double), const char* differ) {
+  Run& r = run();
+  Direct d(r);
+  float out[6 * kBodies] = {};
+  d.eval(1.5, out);
+  if ((r.*eval)(1.5) < 0 || !agrees(r, out)) {
+    state.SkipWithError(differ);
+    return;
+  }
+  double t = 0.0;
+  for (auto _ : state) {
+    d.eval(t, out);
+    t += 0.5;
+    benchmark::DoNotOptimize(out);
+  }
+}
+
+void BM_Wtdres(benchmark::State& state) {
+  time_evaluation(state, &Run::wtdres, "WTDRES failed", "WTDRES allocated in an evaluation");
 }
 BENCHMARK(BM_Wtdres)->Unit(benchmark::kMillisecond);
 
 void BM_WtdresBare(benchmark::State& state) {
+  time_direct<DirectGrid>(state, &Run::wtdres, "the bare sums differ from those of WTDRES");
+}
+BENCHMARK(BM_WtdresBare)->Unit(benchmark::kMillisecond);
+
+void BM_WtdresProducts(benchmark::State& state) {
   Run& r = run();
   Bare b(kNwt1 * kDirs1, kNwt2 * kDirs2);
   float out[6 * kBodies] = {};
@@ -232,29 +476,24 @@ void BM_WtdresBare(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
   }
 }
-BENCHMARK(BM_WtdresBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WtdresProducts)->Unit(benchmark::kMillisecond);
 
 void BM_Wtdvis(benchmark::State& state) {
-  Run& r = run();
-  double t = 0.0;
-  for (auto _ : state) {
-    if (r.wtdvis(t) < 0) {
-      state.SkipWithError("WTDVIS failed");
-      break;
-    }
-    t += 0.5;
-    benchmark::DoNotOptimize(r.bb.data());
-  }
+  time_evaluation(state, &Run::wtdvis, "WTDVIS failed", "WTDVIS allocated in an evaluation");
 }
 BENCHMARK(BM_Wtdvis)->Unit(benchmark::kMillisecond);
 
 void BM_WtdvisBare(benchmark::State& state) {
+  time_direct<DirectList>(state, &Run::wtdvis, "the bare sums differ from those of WTDVIS");
+}
+BENCHMARK(BM_WtdvisBare)->Unit(benchmark::kMillisecond);
+
+void BM_WtdvisProducts(benchmark::State& state) {
   Run& r = run();
   Bare b(kComponents, 0);
   float out[6 * kBodies] = {};
   double t = 0.0;
   // One component per "frequency" and one "direction": the shift by the wave-number vector.
-  
   for (auto _ : state) {
     for (int32_t m = 0; m < kComponents; ++m) {
       const cd e(std::cos(r.w[m] * t), std::sin(r.w[m] * t));
@@ -277,7 +516,7 @@ void BM_WtdvisBare(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
   }
 }
-BENCHMARK(BM_WtdvisBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WtdvisProducts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vork
@@ -286,5 +525,7 @@ int main(int argc, char** argv) {
   return vork::bench::run_with_ratios(
       argc, argv,
       {vork::bench::Ratio{"BM_Wtdres", "BM_WtdresBare", "wtdres/bare-sums", 1.5},
-       vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisBare", "wtdvis/bare-sums", 1.5}});
+       vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisBare", "wtdvis/bare-sums", 1.5},
+       vork::bench::Ratio{"BM_Wtdres", "BM_WtdresProducts", "wtdres/products-only", 1.5},
+       vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisProducts", "wtdvis/products-only", 1.5}});
 }

@@ -29,6 +29,13 @@ namespace {
 
 using cd = std::complex<double>;
 
+// exp(i ph), its sine and cosine from one call.
+cd unit_phase(double ph) {
+  double s = 0.0, c = 0.0;
+  ::sincos(ph, &s, &c);
+  return cd(c, s);
+}
+
 // Body-relative wave directions, one buffer per body, sized at the first evaluation of a run.
 struct RelativeDirections {
   std::vector<std::vector<float>> body;
@@ -283,7 +290,7 @@ void advance(int32_t nf, int32_t nd, const float* w, float w1, float dw, double 
              float* step, float* local) {
   for (int32_t i = 0; i < nf; ++i) {
     const double wi = w != nullptr ? w[i] : w1 + static_cast<float>(i) * dw;
-    const cd e(std::cos(wi * t), std::sin(wi * t));
+    const cd e = unit_phase(wi * t);
     for (int32_t j = 0; j < nd; ++j) {
       const int64_t p = 2 * (static_cast<int64_t>(i) * nd + j);
       const cd v = cd(x[p], x[p + 1]) * e;
@@ -297,19 +304,29 @@ float* real_array(float* rwa, const int32_t* ipdms, int32_t n) { return rwa + (i
 
 }  // namespace
 
-void SHIFT_PHASE_TO_POSITION(float x, float y, int32_t nf, int32_t nd, const float* dirs,
-                             float* amp, const float* k) {
+namespace {
+
+// The amplitudes `from` (nd x nf) moved to the point (x, y), into `to` (which may be `from`).
+void shifted_to_position(float x, float y, int32_t nf, int32_t nd, const float* dirs,
+                         const float* from, float* to, const float* k) {
   if (nf <= 0 || nd <= 0) return;
   for (int32_t j = 0; j < nd; ++j) {
     const float p = x * dirs[2 * nd + j] + y * dirs[nd + j];
     for (int32_t i = 0; i < nf; ++i) {
       const double ph = static_cast<double>(k[i]) * p;
-      float* z = amp + 2 * (static_cast<int64_t>(i) * nd + j);
-      const cd v = cd(z[0], z[1]) * cd(std::cos(ph), -std::sin(ph));
-      z[0] = static_cast<float>(v.real());
-      z[1] = static_cast<float>(v.imag());
+      const int64_t e = 2 * (static_cast<int64_t>(i) * nd + j);
+      const cd v = cd(from[e], from[e + 1]) * std::conj(unit_phase(ph));
+      to[e] = static_cast<float>(v.real());
+      to[e + 1] = static_cast<float>(v.imag());
     }
   }
+}
+
+}  // namespace
+
+void SHIFT_PHASE_TO_POSITION(float x, float y, int32_t nf, int32_t nd, const float* dirs,
+                             float* amp, const float* k) {
+  shifted_to_position(x, y, nf, nd, dirs, amp, amp, k);
 }
 
 int32_t drift_work_length(int32_t nwt1, int32_t nwt2, int32_t nregwa, int32_t ndir1,
@@ -396,14 +413,16 @@ void WTDRES(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, const int32_t* ipdms,
         traced_error_exit(true, kName, 8010, lpu, ierr);
         return;
       }
-      SHIFT_PHASE_TO_POSITION(s[0], s[1], sea.nwstd1, sea.ndir1, dirs1, local1, k1);
+      // The body's amplitudes are made from those at the origin (the step arrays), so the
+      // local arrays need no restoring between bodies.
+      shifted_to_position(s[0], s[1], sea.nwstd1, sea.ndir1, dirs1, step1, local1, k1);
       if (sea.nwstd2 >= 1) {
-        SHIFT_PHASE_TO_POSITION(s[0], s[1], sea.nwstd2, sea.ndir2, dirs2, local2, k2);
+        shifted_to_position(s[0], s[1], sea.nwstd2, sea.ndir2, dirs2, step2, local2, k2);
       }
     } else {
       for (int32_t i = 0; i < nregwa; ++i) {
         const float d3[3] = {dirs1[i], dirs1[nregwa + i], dirs1[2 * nregwa + i]};
-        SHIFT_PHASE_TO_POSITION(s[0], s[1], 1, 1, d3, local1 + 2 * i, k1 + i);
+        shifted_to_position(s[0], s[1], 1, 1, d3, step1 + 2 * i, local1 + 2 * i, k1 + i);
       }
     }
     std::vector<float>& rel = rt().state<RelativeDirections>().of(k, nd1 + nd2 + 1);
@@ -415,6 +434,9 @@ void WTDRES(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, const int32_t* ipdms,
       fail();
       return;
     }
+  }
+  // The local arrays end as the amplitudes at the origin, as the points had them.
+  if (nb >= 1) {
     std::memcpy(local1, step1, sizeof(float) * 2 * static_cast<size_t>(std::max<int64_t>(n1, 1)));
     std::memcpy(local2, step2, sizeof(float) * 2 * static_cast<size_t>(n2));
   }
@@ -504,7 +526,7 @@ void WTDVIS(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, double* dwa, const int
     const float psi = ANGLE_MOD_2PI(s[5]);
     for (int32_t m = 0; m < nca; ++m) {
       const double ph = -(static_cast<double>(s[0]) * kx[m] + static_cast<double>(s[1]) * ky[m]);
-      const cd v = cd(step[2 * m], step[2 * m + 1]) * cd(std::cos(ph), std::sin(ph));
+      const cd v = cd(step[2 * m], step[2 * m + 1]) * unit_phase(ph);
       local[2 * m] = static_cast<float>(v.real());
       local[2 * m + 1] = static_cast<float>(v.imag());
       rel[m] = ANGLE_MOD_2PI(dirs[m] - psi);

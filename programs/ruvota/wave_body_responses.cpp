@@ -4,9 +4,14 @@
 // matrix times the body velocity relative to the current.
 //
 // The cosine-series components lie at fixed frequencies for the whole run, so their frequency
-// intervals in each table (column and offset) are placed once, at the first evaluation of the
-// run, and reused; per evaluation each direction is interpolated once per table column and the
-// frequency interpolation is the same arithmetic as the two-argument table interpolation.
+// intervals in each table (column, offset and weight) are placed once, at the first evaluation
+// of the run, and reused; per evaluation each direction is interpolated once per table column,
+// and each component between the two columns of its interval. The component list of the
+// visualisation method is placed the same way: its frequencies once per run, its directions
+// (which follow the body's heading) once per call for all tables of the call. Each stage is the
+// complex interpolation of the tables, in direction and then in frequency, linear in re and im
+// and rescaled to the linearly interpolated modulus; with the weights taken once the results
+// agree with the table interpolation routines to rounding.
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -60,10 +65,11 @@ cd last_column_root(int32_t nr, const float* tdir, int32_t ntfrq, const float* d
 }
 
 // Where sea frequency w1 + (i - 1) dw lies in a table's frequencies: interval col (from 1),
-// offset t = w - f(col) and width h = f(col + 1) - f(col) (0 with one table frequency).
+// offset t = w - f(col), width h = f(col + 1) - f(col) (0 with one table frequency) and the
+// weight u = t / h of the upper column.
 struct Placement {
   int32_t col = 1;
-  float t = 0.0f, h = 0.0f;
+  float t = 0.0f, h = 0.0f, u = 0.0f;
 };
 
 struct PlacementSet {
@@ -83,6 +89,8 @@ struct ComponentFrequencies {
   int32_t n = 0, ntfrq = 0;
   std::vector<float> wcopy, tcopy;  // the frequencies the intervals were found for
   std::vector<int32_t> carried, searched;
+  std::vector<float> weight;  // per component: weight of the upper column of its carried interval
+  int32_t cmin = 1, cmax = 1;  // the table columns the carried intervals reach
 };
 
 struct ResponseScratch {
@@ -93,6 +101,8 @@ struct ResponseScratch {
   std::vector<ComponentFrequencies> component_sets;
   std::vector<int32_t> dir_interval;       // per component: direction interval (from 1)
   std::vector<float> dir_offset, dir_width;  // per component: beta - tdir(k), tdir(k+1) - tdir(k)
+  std::vector<float> dir_weight;             // per component: the offset over the width
+  std::vector<float> moduli;                 // the moduli of the table columns a call reaches
   std::vector<float> probe;                // a zero column for the frequency search
 };
 
@@ -154,6 +164,7 @@ const std::vector<Placement>& placements(const float* tfreq, int32_t ntfrq, floa
     pl.col = j;
     pl.t = w - tfreq[j - 1];
     pl.h = tfreq[j] - tfreq[j - 1];
+    pl.u = pl.t / pl.h;
   }
   return found->p;
 }
@@ -174,17 +185,19 @@ struct Table {
   const float* v = nullptr;  // complex (mode 1) or real table, nr rows
 };
 
-// Columns cmin..cmax of the table interpolated at each sea direction into the scratch: complex
-// (re, im, modulus) or real (value) entries.
+// Columns cmin..cmax of the table interpolated at each sea direction into the scratch. Complex
+// tables give three planes (re, im, modulus), each holding the directions of a column side by
+// side: entry (c, j) of a plane is at (c - cmin) nd + j. Real tables give one value per
+// direction and column, at ((j ncol) + c - cmin) 3.
 int32_t interpolate_columns(const BodySea& sea, const Table& tb, bool complex_table, int32_t cmin,
                             int32_t cmax, int32_t lpu, int32_t& st) {
   const int32_t ncol = cmax - cmin + 1;
   std::vector<float>& cols = scratch().columns;
-  const size_t need = static_cast<size_t>(sea.nd) * ncol * 3;
-  if (cols.size() < need) cols.resize(need);
+  const size_t plane = static_cast<size_t>(sea.nd) * ncol;
+  if (cols.size() < 3 * plane) cols.resize(3 * plane);
   for (int32_t j = 0; j < sea.nd; ++j) {
+    int32_t k = -1;  // the direction's interval, found in the first column and kept
     for (int32_t c = cmin; c <= cmax; ++c) {
-      float* e = cols.data() + (static_cast<size_t>(j) * ncol + (c - cmin)) * 3;
       const int64_t col0 = static_cast<int64_t>(tb.nr) * (c - 1);
       if (complex_table) {
         float val[2], slope[2] = {0.0f, 0.0f};
@@ -192,173 +205,184 @@ int32_t interpolate_columns(const BodySea& sea, const Table& tb, bool complex_ta
           val[0] = tb.v[2 * col0];
           val[1] = tb.v[2 * col0 + 1];
         } else {
-          int32_t k = -1;
           LINTC1(tb.tdir, tb.v + 2 * col0, tb.nr, sea.dirs[j], k, val, slope, lpu, st);
         }
+        float* e = cols.data() + static_cast<size_t>(c - cmin) * sea.nd + j;
         e[0] = val[0];
-        e[1] = val[1];
-        e[2] = modulus(val[0], val[1]);
+        e[plane] = val[1];
+        e[2 * plane] = modulus(val[0], val[1]);
       } else {
         float val = 0.0f, slope = 0.0f;
         LINT1(tb.tdir, tb.v + col0, tb.nr, sea.dirs[j], val, slope, lpu, st);
-        e[0] = val;
+        cols[(static_cast<size_t>(j) * ncol + (c - cmin)) * 3] = val;
       }
     }
   }
   return ncol;
 }
 
-// Corner values of the complex table around placed components, a chunk at a time: for each
-// component the two directions of the lower (a) and upper (b) frequency column, re and im.
-struct Corners {
-  float a0r[kChunk], a0i[kChunk], a1r[kChunk], a1i[kChunk];
-  float b0r[kChunk], b0i[kChunk], b1r[kChunk], b1i[kChunk];
-  float td[kChunk], hd[kChunk], tf[kChunk], hf[kChunk];
-};
-
-// Linear in re and im between two table values of moduli m0 and m1, rescaled to the linear
-// modulus.
-inline void rescaled(float y0r, float y0i, float m0, float y1r, float y1i, float m1, float t,
-                     float h, float& outr, float& outi) {
-  const float sr = (y1r - y0r) / h, si = (y1i - y0i) / h;
-  const float vr = y0r + sr * t, vi = y0i + si * t;
-  const float m = m0 + (m1 - m0) * t / h;
+// Linear in re and im with the weight u of the second of two table values of moduli m0 and m1,
+// rescaled to the linear modulus m (the complex interpolation of the tables); mod is the
+// modulus of the result, |m|, or 0 where the linear value is 0 and is kept unscaled.
+inline void weighted(float y0r, float y0i, float m0, float y1r, float y1i, float m1, float u,
+                     float& outr, float& outi, float& mod) {
+  const float vr = y0r + (y1r - y0r) * u, vi = y0i + (y1i - y0i) * u;
+  const float m = m0 + (m1 - m0) * u;
   const float len = modulus(vr, vi);
   const float f = len > 0.0f ? std::fabs(m / len) : 1.0f;
-  outr = len > 0.0f ? vr * f : vr;
-  outi = len > 0.0f ? vi * f : vi;
+  outr = vr * f;
+  outi = vi * f;
+  mod = len > 0.0f ? std::fabs(m) : 0.0f;
 }
 
-inline void rescaled(float y0r, float y0i, float y1r, float y1i, float t, float h, float& outr,
-                     float& outi) {
-  rescaled(y0r, y0i, modulus(y0r, y0i), y1r, y1i, modulus(y1r, y1i), t, h, outr, outi);
+// The real part of h x in double, as the product of the complex sums takes it.
+inline double real_product(float hr, float hi, const float* x) {
+  return static_cast<double>(hr) * x[0] - static_cast<double>(hi) * x[1];
 }
 
 #if defined(__SSE2__)
-// Four lanes of `rescaled`: the same IEEE operations in the same order.
-inline __m128 modulus4(__m128 re, __m128 im) {
-  return _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im)));
-}
-
-inline void rescaled4(__m128 y0r, __m128 y0i, __m128 m0, __m128 y1r, __m128 y1i, __m128 m1,
-                      __m128 t, __m128 h, __m128& outr, __m128& outi) {
-  const __m128 sr = _mm_div_ps(_mm_sub_ps(y1r, y0r), h);
-  const __m128 si = _mm_div_ps(_mm_sub_ps(y1i, y0i), h);
-  const __m128 vr = _mm_add_ps(y0r, _mm_mul_ps(sr, t));
-  const __m128 vi = _mm_add_ps(y0i, _mm_mul_ps(si, t));
-  const __m128 m = _mm_add_ps(m0, _mm_div_ps(_mm_mul_ps(_mm_sub_ps(m1, m0), t), h));
-  const __m128 len = modulus4(vr, vi);
+// Four lanes of `weighted`: the same IEEE operations in the same order.
+inline void weighted4(__m128 y0r, __m128 y0i, __m128 m0, __m128 y1r, __m128 y1i, __m128 m1,
+                      __m128 u, __m128& outr, __m128& outi, __m128& mod) {
+  const __m128 vr = _mm_add_ps(y0r, _mm_mul_ps(_mm_sub_ps(y1r, y0r), u));
+  const __m128 vi = _mm_add_ps(y0i, _mm_mul_ps(_mm_sub_ps(y1i, y0i), u));
+  const __m128 m = _mm_add_ps(m0, _mm_mul_ps(_mm_sub_ps(m1, m0), u));
+  const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(vr, vr), _mm_mul_ps(vi, vi)));
   const __m128 abs_mask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-  const __m128 f = _mm_and_ps(_mm_div_ps(m, len), abs_mask);
   const __m128 pos = _mm_cmpgt_ps(len, _mm_setzero_ps());
-  outr = _mm_or_ps(_mm_and_ps(pos, _mm_mul_ps(vr, f)), _mm_andnot_ps(pos, vr));
-  outi = _mm_or_ps(_mm_and_ps(pos, _mm_mul_ps(vi, f)), _mm_andnot_ps(pos, vi));
+  const __m128 f = _mm_or_ps(_mm_and_ps(pos, _mm_and_ps(_mm_div_ps(m, len), abs_mask)),
+                             _mm_andnot_ps(pos, _mm_set1_ps(1.0f)));
+  outr = _mm_mul_ps(vr, f);
+  outi = _mm_mul_ps(vi, f);
+  mod = _mm_and_ps(pos, _mm_and_ps(m, abs_mask));
 }
 
-inline void rescaled4(__m128 y0r, __m128 y0i, __m128 y1r, __m128 y1i, __m128 t, __m128 h,
-                      __m128& outr, __m128& outi) {
-  rescaled4(y0r, y0i, modulus4(y0r, y0i), y1r, y1i, modulus4(y1r, y1i), t, h, outr, outi);
+// Re and im of four complex values stored as pairs (lo: the first two, hi: the last two).
+inline void split4(__m128 lo, __m128 hi, __m128& re, __m128& im) {
+  re = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+  im = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
 }
+inline void split4(const float* x, __m128& re, __m128& im) {
+  split4(_mm_loadu_ps(x), _mm_loadu_ps(x + 4), re, im);
+}
+
+// The first n (1 to 3) values from p in lanes whose others are zero.
+inline __m128 first_lanes(const float* p, int32_t n) {
+  return _mm_setr_ps(p[0], n > 1 ? p[1] : 0.0f, n > 2 ? p[2] : 0.0f, 0.0f);
+}
+
+// Adds the real parts of h x of four components, in double, to two running sums (lanes 0, 1
+// and 2, 3); with `rounded` each product is first rounded to single precision, as a table
+// product stored in a REAL array.
+inline void add_real_products4(__m128 hr, __m128 hi, __m128 xr, __m128 xi, bool rounded,
+                               __m128d& s01, __m128d& s23) {
+  const __m128 hr23 = _mm_movehl_ps(hr, hr), hi23 = _mm_movehl_ps(hi, hi);
+  const __m128 xr23 = _mm_movehl_ps(xr, xr), xi23 = _mm_movehl_ps(xi, xi);
+  __m128d p01 = _mm_sub_pd(_mm_mul_pd(_mm_cvtps_pd(hr), _mm_cvtps_pd(xr)),
+                           _mm_mul_pd(_mm_cvtps_pd(hi), _mm_cvtps_pd(xi)));
+  __m128d p23 = _mm_sub_pd(_mm_mul_pd(_mm_cvtps_pd(hr23), _mm_cvtps_pd(xr23)),
+                           _mm_mul_pd(_mm_cvtps_pd(hi23), _mm_cvtps_pd(xi23)));
+  if (rounded) {
+    p01 = _mm_cvtps_pd(_mm_cvtpd_ps(p01));
+    p23 = _mm_cvtps_pd(_mm_cvtpd_ps(p23));
+  }
+  s01 = _mm_add_pd(s01, p01);
+  s23 = _mm_add_pd(s23, p23);
+}
+inline void add_real_products4(__m128 hr, __m128 hi, const float* x, bool rounded, __m128d& s01,
+                               __m128d& s23) {
+  __m128 xr, xi;
+  split4(x, xr, xi);
+  add_real_products4(hr, hi, xr, xi, rounded, s01, s23);
+}
+
 #endif
 
-// The table value (hr, hi) of the first m components of a chunk: in direction on each of the
-// two frequency columns, then in frequency, each step rescaled to the linear modulus.
-void corner_values(const Corners& c, int32_t m, float* hr, float* hi) {
-  int32_t q = 0;
+// Running sums of the real parts of table products: two double lanes per half of a four-lane
+// block, and one for the components taken one at a time.
+struct RealSums {
 #if defined(__SSE2__)
-  for (; q + 4 <= m; q += 4) {
-    const __m128 td = _mm_loadu_ps(c.td + q), hd = _mm_loadu_ps(c.hd + q);
-    __m128 ar, ai, br, bi, vr, vi;
-    rescaled4(_mm_loadu_ps(c.a0r + q), _mm_loadu_ps(c.a0i + q), _mm_loadu_ps(c.a1r + q),
-              _mm_loadu_ps(c.a1i + q), td, hd, ar, ai);
-    rescaled4(_mm_loadu_ps(c.b0r + q), _mm_loadu_ps(c.b0i + q), _mm_loadu_ps(c.b1r + q),
-              _mm_loadu_ps(c.b1i + q), td, hd, br, bi);
-    rescaled4(ar, ai, br, bi, _mm_loadu_ps(c.tf + q), _mm_loadu_ps(c.hf + q), vr, vi);
-    _mm_storeu_ps(hr + q, vr);
-    _mm_storeu_ps(hi + q, vi);
-  }
+  __m128d s01 = _mm_setzero_pd(), s23 = _mm_setzero_pd();
 #endif
-  for (; q < m; ++q) {
-    float ar, ai, br, bi;
-    rescaled(c.a0r[q], c.a0i[q], c.a1r[q], c.a1i[q], c.td[q], c.hd[q], ar, ai);
-    rescaled(c.b0r[q], c.b0i[q], c.b1r[q], c.b1i[q], c.td[q], c.hd[q], br, bi);
-    rescaled(ar, ai, br, bi, c.tf[q], c.hf[q], hr[q], hi[q]);
+  double one = 0.0;
+  double value() const {
+#if defined(__SSE2__)
+    const __m128d s = _mm_add_pd(s01, s23);
+    return one + (_mm_cvtsd_f64(s) + _mm_cvtsd_f64(_mm_unpackhi_pd(s, s)));
+#else
+    return one;
+#endif
   }
-}
-
-// Pairs of direction-interpolated column values (re, im, modulus) of a chunk of components,
-// with each component's offset and width in frequency.
-struct ColumnPairs {
-  float ar[kChunk], ai[kChunk], am[kChunk], br[kChunk], bi[kChunk], bm[kChunk];
-  float t[kChunk], h[kChunk];
 };
 
-// The frequency step of `rescaled` for the first m pairs of a chunk.
-void pair_values(const ColumnPairs& c, int32_t m, float* hr, float* hi) {
+// Adds the real parts of H x over n components (a frequency's directions), where H lies
+// between the direction-interpolated values a (re, im, modulus) of the lower column and b of
+// the upper one at weight u of the upper column.
+void add_column_pair(const float* ar, const float* ai, const float* am, const float* br,
+                     const float* bi, const float* bm, float u, const float* x, int32_t n,
+                     RealSums& sums) {
   int32_t q = 0;
 #if defined(__SSE2__)
-  for (; q + 4 <= m; q += 4) {
-    __m128 vr, vi;
-    rescaled4(_mm_loadu_ps(c.ar + q), _mm_loadu_ps(c.ai + q), _mm_loadu_ps(c.am + q),
-              _mm_loadu_ps(c.br + q), _mm_loadu_ps(c.bi + q), _mm_loadu_ps(c.bm + q),
-              _mm_loadu_ps(c.t + q), _mm_loadu_ps(c.h + q), vr, vi);
-    _mm_storeu_ps(hr + q, vr);
-    _mm_storeu_ps(hi + q, vi);
+  const __m128 uu = _mm_set1_ps(u);
+  for (; q + 4 <= n; q += 4) {
+    __m128 hr, hi, hm;
+    weighted4(_mm_loadu_ps(ar + q), _mm_loadu_ps(ai + q), _mm_loadu_ps(am + q),
+              _mm_loadu_ps(br + q), _mm_loadu_ps(bi + q), _mm_loadu_ps(bm + q), uu, hr, hi, hm);
+    add_real_products4(hr, hi, x + 2 * q, false, sums.s01, sums.s23);
+  }
+  if (q < n) {
+    // The last one to three directions, in lanes whose others are zero and add nothing.
+    const int32_t m = n - q;
+    const float* xq = x + 2 * q;
+    const __m128 lo = _mm_setr_ps(xq[0], xq[1], m > 1 ? xq[2] : 0.0f, m > 1 ? xq[3] : 0.0f);
+    const __m128 hi4 = _mm_setr_ps(m > 2 ? xq[4] : 0.0f, m > 2 ? xq[5] : 0.0f, 0.0f, 0.0f);
+    __m128 xr, xi, hr, hi, hm;
+    split4(lo, hi4, xr, xi);
+    weighted4(first_lanes(ar + q, m), first_lanes(ai + q, m), first_lanes(am + q, m),
+              first_lanes(br + q, m), first_lanes(bi + q, m), first_lanes(bm + q, m), uu, hr, hi,
+              hm);
+    add_real_products4(hr, hi, xr, xi, false, sums.s01, sums.s23);
+    q = n;
   }
 #endif
-  for (; q < m; ++q) {
-    rescaled(c.ar[q], c.ai[q], c.am[q], c.br[q], c.bi[q], c.bm[q], c.t[q], c.h[q], hr[q], hi[q]);
+  for (; q < n; ++q) {
+    float hr, hi, hm;
+    weighted(ar[q], ai[q], am[q], br[q], bi[q], bm[q], u, hr, hi, hm);
+    sums.one += real_product(hr, hi, x + 2 * q);
   }
 }
 
-// Sum over the components inside the table of H(beta_j, w_f) X(j, f).
-cd first_order_sum(const BodySea& sea, const Table& tb, int32_t lpu, int32_t& st) {
+// Re of the sum over the components inside the table of H(beta_j, w_f) X(j, f) (the
+// first-order value is the real part of the sum).
+double first_order_sum(const BodySea& sea, const Table& tb, int32_t lpu, int32_t& st) {
   if (sea.r < 1) return 0.0;
   const auto& pl = placements(tb.tfreq, tb.ntfrq, sea.w1, sea.dw, sea.r);
   const int32_t cmin = pl[0].col, cmax = std::min(pl[sea.r - 1].col + 1, tb.ntfrq);
   const int32_t ncol = interpolate_columns(sea, tb, true, cmin, cmax, lpu, st);
   if (st != 0) return 0.0;
-  const float* cols = scratch().columns.data();
-  cd sum = 0.0;
+  const size_t plane = static_cast<size_t>(sea.nd) * ncol;
+  const float* re = scratch().columns.data();
+  const float* im = re + plane;
+  const float* mo = im + plane;
   if (tb.ntfrq <= 1) {
+    double sum = 0.0;
     for (int32_t f = 0; f < sea.r; ++f) {
       for (int32_t j = 0; j < sea.nd; ++j) {
-        const float* a = cols + static_cast<size_t>(j) * ncol * 3;
-        const float* x = sea.amp + 2 * (static_cast<int64_t>(f) * sea.nd + j);
-        sum += cd(a[0], a[1]) * cd(x[0], x[1]);
+        sum += real_product(re[j], im[j], sea.amp + 2 * (static_cast<int64_t>(f) * sea.nd + j));
       }
     }
     return sum;
   }
-  // Linear in frequency between the two columns, rescaled to the interpolated modulus, a
-  // chunk of components (frequency by frequency, each over the directions) at a time.
-  ColumnPairs c;
-  float hr[kChunk], hi[kChunk];
-  const int64_t n = static_cast<int64_t>(sea.r) * sea.nd;
-  int32_t f = 0, j = 0;
-  for (int64_t i0 = 0; i0 < n; i0 += kChunk) {
-    const int32_t m = static_cast<int32_t>(std::min<int64_t>(kChunk, n - i0));
-    for (int32_t q = 0; q < m; ++q) {
-      const Placement& p = pl[f];
-      const float* a = cols + (static_cast<size_t>(j) * ncol + (p.col - cmin)) * 3;
-      c.ar[q] = a[0];
-      c.ai[q] = a[1];
-      c.am[q] = a[2];
-      c.br[q] = a[3];
-      c.bi[q] = a[4];
-      c.bm[q] = a[5];
-      c.t[q] = p.t;
-      c.h[q] = p.h;
-      if (++j == sea.nd) {
-        j = 0;
-        ++f;
-      }
-    }
-    pair_values(c, m, hr, hi);
-    const float* x = sea.amp + 2 * i0;
-    for (int32_t q = 0; q < m; ++q) sum += cd(hr[q], hi[q]) * cd(x[2 * q], x[2 * q + 1]);
+  // Linear in frequency between the two columns of each frequency's interval, rescaled to the
+  // interpolated modulus, over the frequency's directions.
+  RealSums sums;
+  for (int32_t f = 0; f < sea.r; ++f) {
+    const Placement& p = pl[f];
+    const size_t a = static_cast<size_t>(p.col - cmin) * sea.nd, b = a + sea.nd;
+    add_column_pair(re + a, im + a, mo + a, re + b, im + b, mo + b, p.u,
+                    sea.amp + 2 * static_cast<int64_t>(f) * sea.nd, sea.nd, sums);
   }
-  return sum;
+  return sums.value();
 }
 
 // P = sum csqrt(D) Re X and Q = sum csqrt(D) Im X over the components inside the table, and
@@ -473,6 +497,9 @@ const ComponentFrequencies& component_frequencies(const float* w, int32_t n, con
   found->tcopy.assign(tfreq, tfreq + ntfrq);
   found->carried.assign(nw, 1);
   found->searched.assign(nw, 1);
+  found->weight.assign(nw, 0.0f);
+  found->cmin = ntfrq;
+  found->cmax = 1;
   if (sc.probe.size() < 2 * nt) sc.probe.assign(2 * nt, 0.0f);
   int32_t kf = -1;
   for (int32_t i = 0; i < n; ++i) {
@@ -482,11 +509,14 @@ const ComponentFrequencies& component_frequencies(const float* w, int32_t n, con
     LINTC1(tfreq, sc.probe.data(), ntfrq, w[i], kf, val, slope, lpu, st);
     found->carried[i] = kf;
     found->searched[i] = std::clamp(BISECT_SEARCH(tfreq, ntfrq, w[i]), 1, ntfrq - 1);
+    found->weight[i] = (w[i] - tfreq[kf - 1]) / (tfreq[kf] - tfreq[kf - 1]);
+    found->cmin = std::min(found->cmin, kf);
+    found->cmax = std::max(found->cmax, kf + 1);
   }
   return *found;
 }
 
-// The direction interval, offset and width of each component direction beta(1..n) in
+// The direction interval, offset, width and weight of each component direction beta(1..n) in
 // tdir(1..nr) (nr >= 2), shared by all tables of one call.
 void place_directions(const float* beta, int32_t n, int32_t nr, const float* tdir) {
   ResponseScratch& sc = scratch();
@@ -495,18 +525,63 @@ void place_directions(const float* beta, int32_t n, int32_t nr, const float* tdi
     sc.dir_interval.resize(need);
     sc.dir_offset.resize(need);
     sc.dir_width.resize(need);
+    sc.dir_weight.resize(need);
   }
   for (int32_t i = 0; i < n; ++i) {
     const int32_t k = std::clamp(BISECT_SEARCH(tdir, nr, beta[i]), 1, nr - 1);
     sc.dir_interval[i] = k;
     sc.dir_offset[i] = beta[i] - tdir[k - 1];
     sc.dir_width[i] = tdir[k] - tdir[k - 1];
+    sc.dir_weight[i] = sc.dir_offset[i] / sc.dir_width[i];
   }
 }
 
+// The moduli of columns c0..c1 of a complex table of nr rows, into the scratch, in the
+// table's order.
+const float* column_moduli(const float* v, int32_t nr, int32_t c0, int32_t c1) {
+  std::vector<float>& out = scratch().moduli;
+  const size_t n = static_cast<size_t>(nr) * (c1 - c0 + 1);
+  if (out.size() < n) out.resize(n);
+  const float* y = v + 2 * static_cast<int64_t>(nr) * (c0 - 1);
+  size_t e = 0;
+#if defined(__SSE2__)
+  for (; e + 4 <= n; e += 4) {
+    __m128 re, im;
+    split4(y + 2 * e, re, im);
+    _mm_storeu_ps(out.data() + e, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))));
+  }
+#endif
+  for (; e < n; ++e) out[e] = modulus(y[2 * e], y[2 * e + 1]);
+  return out.data();
+}
+
+#if defined(__SSE2__)
+// The values (re, im) of directions k and k + 1 at four cells of a complex table, and their
+// moduli (cell c at mods(c - base)), as lanes: y0r, y0i, y1r, y1i, m0, m1.
+inline void cells4(const float* v, const float* mods, int64_t base, const int64_t* cell,
+                   __m128* out) {
+  __m128 c0 = _mm_loadu_ps(v + 2 * cell[0]), c1 = _mm_loadu_ps(v + 2 * cell[1]);
+  __m128 c2 = _mm_loadu_ps(v + 2 * cell[2]), c3 = _mm_loadu_ps(v + 2 * cell[3]);
+  _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+  out[0] = c0;
+  out[1] = c1;
+  out[2] = c2;
+  out[3] = c3;
+  auto pair = [&](int e) {  // two moduli side by side, in the low lanes
+    double two = 0.0;
+    std::memcpy(&two, mods + (cell[e] - base), sizeof two);
+    return _mm_castpd_ps(_mm_set_sd(two));
+  };
+  const __m128 m01 = _mm_movelh_ps(pair(0), pair(1)), m23 = _mm_movelh_ps(pair(2), pair(3));
+  out[4] = _mm_shuffle_ps(m01, m23, _MM_SHUFFLE(2, 0, 2, 0));
+  out[5] = _mm_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1));
+}
+#endif
+
 // The sums of component_sums over placed components (nr >= 2, ntfrq >= 2): the same table
-// arithmetic, with the searches done once per run (frequencies) and once per call
-// (directions, by place_directions).
+// interpolation, in direction on the two frequency columns and then in frequency, with the
+// searches and weights found once per run (frequencies) and once per call (directions, by
+// place_directions). Code 3 keeps only the real part of the sum (the first-order value).
 void placed_component_sums(int32_t icode, int32_t n, const float* w, const float* amp,
                            const Table& tb, const ComponentFrequencies& cf, cd& s1, cd& s2) {
   const ResponseScratch& sc = scratch();
@@ -516,35 +591,42 @@ void placed_component_sums(int32_t icode, int32_t n, const float* w, const float
   const float* x2 = tb.tfreq;
   s1 = s2 = 0.0;
   if (icode == 3) {
-    Corners c;
-    float hr[kChunk], hi[kChunk];
     const int64_t nr = tb.nr;
-    for (int32_t i0 = 0; i0 < n; i0 += kChunk) {
-      const int32_t m = std::min(kChunk, n - i0);
-      for (int32_t q = 0; q < m; ++q) {
-        const int32_t i = i0 + q, j = cf.carried[i];
-        const float* a = tb.v + 2 * (nr * (j - 1) + (kd[i] - 1));
-        const float* b = a + 2 * nr;
-        c.a0r[q] = a[0];
-        c.a0i[q] = a[1];
-        c.a1r[q] = a[2];
-        c.a1i[q] = a[3];
-        c.b0r[q] = b[0];
-        c.b0i[q] = b[1];
-        c.b1r[q] = b[2];
-        c.b1i[q] = b[3];
-        c.td[q] = td[i];
-        c.hd[q] = hd[i];
-        c.tf[q] = w[i] - x2[j - 1];
-        c.hf[q] = x2[j] - x2[j - 1];
-      }
-      corner_values(c, m, hr, hi);
-      for (int32_t q = 0; q < m; ++q) {
-        const int32_t i = i0 + q;
-        const cd ha = cd(hr[q], hi[q]) * cd(amp[2 * i], amp[2 * i + 1]);
-        s1 += cd(static_cast<float>(ha.real()), static_cast<float>(ha.imag()));
-      }
+    // Moduli of the columns the components reach, cell by cell as the table holds them.
+    const float* mods = column_moduli(tb.v, tb.nr, cf.cmin, cf.cmax);
+    const int64_t base = nr * (cf.cmin - 1);  // the first cell of the moduli
+    const float* ud = sc.dir_weight.data();
+    const float* uf = cf.weight.data();
+    auto cell = [&](int32_t i) { return nr * (cf.carried[i] - 1) + (kd[i] - 1); };
+    RealSums sums;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+      const int64_t ca[4] = {cell(i), cell(i + 1), cell(i + 2), cell(i + 3)};
+      const int64_t cb[4] = {ca[0] + nr, ca[1] + nr, ca[2] + nr, ca[3] + nr};
+      __m128 a[6], b[6], ar, ai, am, br, bi, bm, hr, hi, hm;
+      cells4(tb.v, mods, base, ca, a);
+      cells4(tb.v, mods, base, cb, b);
+      const __m128 u = _mm_loadu_ps(ud + i);
+      weighted4(a[0], a[1], a[4], a[2], a[3], a[5], u, ar, ai, am);
+      weighted4(b[0], b[1], b[4], b[2], b[3], b[5], u, br, bi, bm);
+      weighted4(ar, ai, am, br, bi, bm, _mm_loadu_ps(uf + i), hr, hi, hm);
+      add_real_products4(hr, hi, amp + 2 * static_cast<int64_t>(i), true, sums.s01, sums.s23);
     }
+#endif
+    for (; i < n; ++i) {
+      const int64_t c0 = cell(i);
+      const float* a = tb.v + 2 * c0;
+      const float* b = a + 2 * nr;
+      const float* ma = mods + (c0 - base);
+      const float* mb = ma + nr;
+      float ar, ai, am, br, bi, bm, hr, hi, hm;
+      weighted(a[0], a[1], ma[0], a[2], a[3], ma[1], ud[i], ar, ai, am);
+      weighted(b[0], b[1], mb[0], b[2], b[3], mb[1], ud[i], br, bi, bm);
+      weighted(ar, ai, am, br, bi, bm, uf[i], hr, hi, hm);
+      sums.one += static_cast<float>(real_product(hr, hi, amp + 2 * static_cast<int64_t>(i)));
+    }
+    s1 = sums.value();
     return;
   }
   for (int32_t i = 0; i < n; ++i) {
@@ -731,22 +813,26 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
             float* /*work_b*/, float* /*work_c*/, const float* regular_freqs, float* block_buffer,
             int32_t lpu, int32_t& ierr) {
   const FCStr kName("WTDFRC");
-  fio::Rec r;
+  // The message records are made only on the failing paths: a record reserves its text, and
+  // the evaluation of every step allocates nothing.
   if (nchan < 1) return warning_no_channels(kName, nchan, lpu, ierr);
   const bool regular = ikey[91 - 1] < 1 && ikey[90 - 1] >= 1;
   if (ndir1 < 1) {
+    fio::Rec r;
     r.X(7).A("NDIR1 =").I(ndir1, 6).A(" WAVE COMPONENTS OF WIND SEA MUST ");
     check_message(r, " BE > 0 ", lpu);
     traced_error_exit(true, kName, 8001, lpu, ierr);
     return;
   }
   if (!regular && nwstd1 < 1) {
+    fio::Rec r;
     r.X(7).A("NWSTD1=").I(nwstd1, 6).A(" NUMBER OF FREQUENCIES - WIND SEA ");
     check_message(r, "MUST  BE > 0 ", lpu);
     traced_error_exit(true, kName, 8005, lpu, ierr);
     return;
   }
   if (!regular && nwstd2 < 0) {
+    fio::Rec r;
     r.X(7).A("NWSTD2=").I(nwstd2, 6).A(" NUMBER OF FREQUENCIES - SWELL ");
     check_message(r, "MUST  BE > 0 ", lpu);
     traced_error_exit(true, kName, 8006, lpu, ierr);
@@ -781,7 +867,8 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
       int32_t st = 0;
       CHKDIR(nr, tdir, dirs[j], kDirectionTolerance, kLargestDirectionStep, lpu, st);
       if (st == 0) continue;
-      r.clear().X(5).A("ENVIRONMENT DIR(").I(j + 1, 3).A(")  = ").E(dirs[j] * kDegPerRad, 10, 4)
+      fio::Rec r;
+      r.X(5).A("ENVIRONMENT DIR(").I(j + 1, 3).A(")  = ").E(dirs[j] * kDegPerRad, 10, 4)
           .A(" (DEG)");
       fio::put(lpu, r);
       r.clear().X(5).A("MUST BE >= TDIR(1)       = ").E(tdir[0] * kDegPerRad, 10, 4)

@@ -201,6 +201,72 @@ TEST_F(TimeDomainWaveDriverTest, AYawedBodyTakesItsTableAtTheRelativeDirection) 
   EXPECT_NEAR(v, (cd(h[0], h[1]) * shifted).real(), 2e-5);
 }
 
+// Two bodies take each the sea moved to its own position and turned to its own heading, not the
+// amplitudes the other body was given. Six wave directions (a block of four and two more); the
+// table is linear in direction and in frequency with one phase throughout, so its interpolation
+// is exact and the forces have a closed form.
+TEST_F(TimeDomainWaveDriverTest, EachBodyTakesTheSeaAtItsOwnPositionAndHeading) {
+  const std::vector<float> dirs = {0.1f, 0.4f, 0.7f, 1.0f, 1.3f, 1.6f};
+  const int32_t nd = 6, nf = 5;
+  std::vector<float> amp;
+  for (int32_t e = 0; e < nd * nf; ++e) {
+    amp.push_back(0.3f * std::cos(0.7f * static_cast<float>(e)));
+    amp.push_back(0.2f * std::sin(1.3f * static_cast<float>(e)));
+  }
+  OneBodyRun run(dirs, 0.45f, 0.1f, amp);
+  const std::vector<float> tfreq = {0.4f, 0.6f, 0.8f, 1.0f};
+  std::vector<float> tdir, h;
+  for (int i = 0; i <= 12; ++i) tdir.push_back(static_cast<float>(i) * 0.5235988f);
+  const cd phase = std::polar(1.0, 0.6);
+  auto g = [](double beta, double w) { return 2.0 + 0.5 * beta + 3.0 * w; };
+  for (float f : tfreq) {
+    for (float b : tdir) {
+      const cd v = g(b, f) * phase;
+      h.push_back(static_cast<float>(v.real()));
+      h.push_back(static_cast<float>(v.imag()));
+    }
+  }
+  run.force_table(tdir, tfreq, h);
+  // The second body has the same record and table and a channel column of its own.
+  run.ikey[kNbdy - 1] = 2;
+  run.body.resize(2 * kNik);
+  std::copy(run.body.begin(), run.body.begin() + kNik, run.body.begin() + kNik);
+  run.kinds.resize(kNresp * 3, 0);
+  run.methods.resize(2 * kNresp * 3, 0);
+  run.stored.resize(2 * kNresp * 3, 0);
+  ChannelKindTable<int32_t>(run.kinds.data(), kNresp).kind(12, 2) = kResultChannel;
+  MethodTable<int32_t>(run.methods.data(), kNresp).word(1, 12, 2) = 2;
+  run.add(12, 2, {1});
+  run.states.assign(24, 0.0);
+  const double pose[2][3] = {{5.0, -3.0, 0.3}, {-20.0, 12.0, 2.0}};
+  for (int b = 0; b < 2; ++b) {
+    for (int i = 0; i < 3; ++i) run.states[12 * b + (i < 2 ? i : 5)] = pose[b][i];
+  }
+  const double t = 4.0;
+  run.run(t, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  for (int b = 0; b < 2; ++b) {
+    SCOPED_TRACE(b);
+    cd force = 0.0;
+    double scale = 0.0;
+    for (int32_t f = 0; f < nf; ++f) {
+      const float w = 0.45f + static_cast<float>(f) * 0.1f;
+      for (int32_t j = 0; j < nd; ++j) {
+        const double beta = std::fmod(dirs[j] - pose[b][2] + 4.0 * M_PI, 2.0 * M_PI);
+        const double along = pose[b][0] * std::cos(dirs[j]) + pose[b][1] * std::sin(dirs[j]);
+        const int32_t e = 2 * (f * nd + j);
+        const cd x = cd(amp[e], amp[e + 1]) * std::polar(1.0, double{w} * t) *
+                     std::polar(1.0, -double{run.k1[f]} * along);
+        force += g(beta, w) * phase * x;
+        scale += g(beta, w) * std::abs(x);
+      }
+    }
+    EXPECT_NEAR(run.bb[b * kRows], force.real(), 1e-6 * scale);
+  }
+  // The local amplitudes end as those at the origin.
+  EXPECT_EQ(run.local1, run.step1);
+}
+
 TEST_F(TimeDomainWaveDriverTest, AFixedBodyMatchesThePregeneratedFirstOrderSeries) {
   // An FFT-grid sea of 6 frequencies in two directions (wave method 2 keeps the same
   // components for the cosine series, scaled by 2 / sqrt(NT)).
@@ -522,6 +588,66 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodSumsTheComponentList) {
   EXPECT_TRUE(printed().find("       NCA =     0 No. of frequencies of waves ") != std::string::npos);
   EXPECT_EQ(run.bb[0], 0.0f);
  }
+}
+
+// Seven components of the visualisation method (a block of four and three more), each at its
+// own frequency and direction, on a table linear in direction and in frequency with one phase
+// throughout: the interpolation is exact and the force has a closed form.
+TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodInterpolatesEachComponentInBothArguments) {
+  OneBodyRun run({0.0f}, 0.5f, 0.1f, {1.0f, 0.0f});
+  const std::vector<float> tfreq = {0.3f, 0.6f, 0.9f, 1.2f};
+  std::vector<float> tdir, h;
+  for (int i = 0; i <= 12; ++i) tdir.push_back(static_cast<float>(i) * 0.5235988f);
+  const cd phase = std::polar(1.0, -0.4);
+  auto g = [](double beta, double w) { return 1.5 + 0.4 * beta + 2.0 * w; };
+  for (float f : tfreq) {
+    for (float b : tdir) {
+      const cd v = g(b, f) * phase;
+      h.push_back(static_cast<float>(v.real()));
+      h.push_back(static_cast<float>(v.imag()));
+    }
+  }
+  run.force_table(tdir, tfreq, h);
+  const int32_t nca = 7;
+  run.sim[kNca - 1] = nca;
+  std::vector<float> w, theta, kx, ky, dirs, amp0;
+  float* k = run.w.define<float>(784, nca);
+  for (int32_t m = 0; m < nca; ++m) {
+    w.push_back(0.35f + 0.12f * static_cast<float>(m));
+    theta.push_back(0.3f + 0.8f * static_cast<float>(m));
+    k[m] = w[m] * w[m] / kG;
+    kx.push_back(k[m] * std::cos(theta[m]));
+    ky.push_back(k[m] * std::sin(theta[m]));
+    amp0.push_back(0.5f * std::cos(1.1f * static_cast<float>(m)));
+    amp0.push_back(0.4f * std::sin(0.9f * static_cast<float>(m)));
+  }
+  dirs = theta;
+  for (int32_t m = 0; m < nca; ++m) dirs.push_back(std::cos(theta[m]));
+  for (int32_t m = 0; m < nca; ++m) dirs.push_back(std::sin(theta[m]));
+  run.constants[3] = 1000.0f;
+  const double x0 = -4.0, y0 = 7.0, yaw = 0.9;
+  run.place(x0, y0, yaw);
+  std::vector<float> local(2 * nca), step(2 * nca), rel(nca);
+  run.bb.assign(run.codes.size() * kRows, 0.0f);
+  const float nothing[1] = {0.0f};
+  const double t = 2.5;
+  WTDVIS(run.w.ws(), run.w.rwa(), run.w.rwa(), run.w.dwa(), run.w.ipdms.data(), run.ikey.data(),
+         run.constants, 1, t, kNik, 1, run.body.data(), nullptr, run.sim.data(), run.calc.data(),
+         kNresp, run.methods.data(), run.kinds.data(), run.stored.data(), run.codes.data(),
+         run.states.data(), run.a32.data(), nothing, nothing, nullptr, nothing, nothing, nothing,
+         nothing, kx.data(), ky.data(), dirs.data(), amp0.data(), local.data(), step.data(),
+         rel.data(), w.data(), nullptr, nullptr, nullptr, run.bb.data(), kOut, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  cd force = 0.0;
+  double scale = 0.0;
+  for (int32_t m = 0; m < nca; ++m) {
+    const double beta = std::fmod(theta[m] - yaw + 4.0 * M_PI, 2.0 * M_PI);
+    const cd x = cd(amp0[2 * m], amp0[2 * m + 1]) * std::polar(1.0, double{w[m]} * t) *
+                 std::polar(1.0, -(x0 * kx[m] + y0 * ky[m]));
+    force += g(beta, w[m]) * phase * x;
+    scale += g(beta, w[m]) * std::abs(x);
+  }
+  EXPECT_NEAR(run.bb[0], force.real(), 1e-6 * scale);
 }
 
 // The components' places in the table frequencies are kept from call to call; a new list in
