@@ -74,4 +74,14 @@ void set_kav_federation(KavFederation* f);
 // attribute look-ups of the table are the federate's own.
 void route_force_model_sends_to_kav_federation();
 
+// One body's state after a step, sent through its object o stamped with the step's end time t:
+// the position as stored (x: six values), the velocity and acceleration turned from body axes
+// to global axes by r (body to global, by columns), and the estimates one step dt ahead
+// (est_position = position + dt velocity, est_velocity = velocity + dt acceleration).
+// `attributes` are the object's five handles in the order position, velocity, acceleration,
+// est_position, est_velocity. The bridge's status: 0 sent.
+int32_t send_body_state(KavFederation& federation, int32_t o, const int32_t* attributes,
+                        const double* x, const double* r, const double* local_velocity,
+                        const double* local_acceleration, double dt, double t);
+
 }  // namespace vork

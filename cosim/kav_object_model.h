@@ -164,6 +164,7 @@ struct KavHandles {
   int32_t cls(KavClass c) const { return class_handle[kav_index(c)]; }
   int32_t attr(KavClass c, int32_t a) const { return attribute[kav_index(c)][a]; }
   int32_t* attrs(KavClass c) { return attribute[kav_index(c)].data(); }
+  const int32_t* attrs(KavClass c) const { return attribute[kav_index(c)].data(); }
   int32_t* types(KavClass c) { return type[kav_index(c)].data(); }
   int32_t* counts(KavClass c) { return count[kav_index(c)].data(); }
 };

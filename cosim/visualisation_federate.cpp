@@ -739,22 +739,10 @@ void send_visualisation_body_states(KavFederation& federation, int32_t bodies,
   for (int32_t b = 0; b < n; ++b) {
     const int32_t o = h.bodies[b];
     if (o < 0) continue;
-    const double* x = motion.states + kStateWords * static_cast<size_t>(b);
-    const double* r = motion.rotations + 9 * static_cast<size_t>(b);
-    double vel[6], acc[6], est[6], est_rate[6];
-    std::copy_n(motion.local_velocities + 6 * static_cast<size_t>(b), 6, vel);
-    std::copy_n(motion.local_accelerations + 6 * static_cast<size_t>(b), 6, acc);
-    ROTATE_VEC6_D(vel, r);
-    ROTATE_VEC6_D(acc, r);
-    for (int32_t i = 0; i < 6; ++i) {
-      est[i] = x[i] + dt * vel[i];
-      est_rate[i] = vel[i] + dt * acc[i];
-    }
-    const double* values[5] = {x, vel, acc, est, est_rate};
-    int32_t st = 0;
-    for (int32_t k = 0; k < 5 && st == 0; ++k)
-      federation.update_double(o, h.attributes[kBodyPosition + k], values[k], 6, st);
-    if (st == 0) federation.send_at(o, t, st);
+    const int32_t st = send_body_state(
+        federation, o, &h.attributes[kBodyPosition], motion.states + kStateWords * size_t(b),
+        motion.rotations + 9 * size_t(b), motion.local_velocities + 6 * size_t(b),
+        motion.local_accelerations + 6 * size_t(b), dt, t);
     if (st != 0) return bridge_failure(federation, lpu, ierr);
   }
 }

@@ -174,25 +174,9 @@ void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, in
   for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
     const int32_t o = f.tables.body(ib);
     if (o < 0) continue;
-    const double* x = m.state(ib);
-    const double* r = m.rotation(ib);
-    double vel[6], acc[6], est[6], est_rate[6];
-    std::copy(m.local_velocity(ib), m.local_velocity(ib) + 6, vel);
-    std::copy(m.local_acceleration(ib), m.local_acceleration(ib) + 6, acc);
-    ROTATE_VEC6_D(vel, r);
-    ROTATE_VEC6_D(acc, r);
-    for (int i = 0; i < 6; ++i) {
-      est_rate[i] = acc[i] * dt + vel[i];
-      est[i] = vel[i] * dt + x[i];
-    }
-    int32_t st = 0;
-    if (!update(fed, h, o, B, kav::kPosition, x, 6) ||
-        !update(fed, h, o, B, kav::kVelocity, vel, 6) ||
-        !update(fed, h, o, B, kav::kAcceleration, acc, 6) ||
-        !update(fed, h, o, B, kav::kEstPosition, est, 6) ||
-        !update(fed, h, o, B, kav::kEstVelocity, est_rate, 6))
-      return void(failed(lpu, ierr));
-    fed.send_at(o, f.advance_time, st);
+    const int32_t st = send_body_state(fed, o, h.attrs(B), m.state(ib), m.rotation(ib),
+                                       m.local_velocity(ib), m.local_acceleration(ib), dt,
+                                       f.advance_time);
     if (st != 0) return void(failed(lpu, ierr));
   }
 }

@@ -45,18 +45,8 @@ void message_line(int32_t lpu, const std::string& text) {
 
 std::string trimmed(std::string s) { return kav_trimmed(std::move(s)); }
 
-// The calls of the force models through the run's federation, filled at the join.
-int32_t update_double(HlaHandle object, HlaHandle attribute, const double* v, int32_t n) {
-  int32_t st = 0;
-  kav_federation().update_double(static_cast<int32_t>(object), static_cast<int32_t>(attribute),
-                                 v, n, st);
-  return st == 0 ? kBridgeOk : kBridgeFailed;
-}
-int32_t send_updates(HlaHandle object) {
-  int32_t st = 0;
-  kav_federation().send(static_cast<int32_t>(object), st);
-  return st == 0 ? kBridgeOk : kBridgeFailed;
-}
+// The force models' reads through the run's federation, filled at the join (their updates and
+// sends go the same way: route_force_model_sends_to_kav_federation).
 int32_t get_double(HlaHandle object, HlaHandle attribute, double* v, int32_t capacity,
                    int32_t& count) {
   int32_t st = 0;
@@ -233,8 +223,7 @@ bool FederateStartUp::join() {
   f_.joined = true;
   // The force models send and read through the same federation from now on.
   HlaBindings& b = hla_bindings();
-  b.update_double_attribute = update_double;
-  b.send_object_updates = send_updates;
+  route_force_model_sends_to_kav_federation();
   b.get_double_attribute = get_double;
   b.object_handle = object_of;
   b.attribute_handle = attribute_of;
