@@ -176,7 +176,6 @@ bool commanded_dp_force(const FederateModel& m, int32_t ib) {
 }
 
 // Every kind of this file has its objects: nothing is refused.
-std::string unsupported_connection_item(const FederateModel&) { return {}; }
 
 // ---- Registration ----------------------------------------------------------------------------
 

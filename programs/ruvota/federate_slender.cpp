@@ -190,11 +190,6 @@ bool register_slender(FederateStartUp& s, int32_t kind, int32_t a, int32_t b,
 
 }  // namespace
 
-std::string unsupported_slender_item(const FederateModel&) {
-  // Every exported slender structure has its object.
-  return {};
-}
-
 // ---- Positioning elements under the federation's control -------------------------------------
 
 bool register_positioning_actuators(FederateStartUp& s) {

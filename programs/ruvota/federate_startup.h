@@ -115,10 +115,8 @@ bool register_wave_objects(FederateStartUp& s);
 bool wave_start_values(FederateStartUp& s);
 bool user_library_calls(FederateStartUp& s, int32_t stage);
 
-// The first model item of each file's kinds that asks for an object the federate does not
-// carry yet, as words for the refusal; empty when there is none.
-std::string unsupported_connection_item(const FederateModel& m);
-std::string unsupported_slender_item(const FederateModel& m);
+// A wave export the federate's objects cannot carry (regular waves), as words for the refusal;
+// empty when there is none.
 std::string unsupported_wave_item(const FederateModel& m);
 
 }  // namespace vork

@@ -6,9 +6,8 @@
 // tables, through which the force models send their exported objects, the force factor, and the
 // advance time of the last step.
 //
-// Model items the federate does not carry in this build (exported slender structures, waves,
-// positioning actuators, user libraries taking part in the federation) make the start-up refuse
-// with one line naming them, before anything is joined.
+// A system whose wave export the objects cannot carry (regular waves) is refused with one line
+// before anything is joined.
 #pragma once
 
 #include <cstdint>

@@ -168,12 +168,7 @@ KavTableSizes FederateModel::table_sizes() const {
   return s;
 }
 
-std::string FederateModel::unsupported_item() const {
-  for (std::string (*item)(const FederateModel&) :
-       {unsupported_connection_item, unsupported_slender_item, unsupported_wave_item})
-    if (std::string words = item(*this); !words.empty()) return words;
-  return {};
-}
+std::string FederateModel::unsupported_item() const { return unsupported_wave_item(*this); }
 
 ForceStartValues specified_force_start(const FederateModel& m, int32_t ib, int32_t j, float f,
                                        float t) {
