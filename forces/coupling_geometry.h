@@ -6,6 +6,7 @@
 // Vectors are 3 doubles; matrices 3 x 3 by columns, body to global.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -99,6 +100,16 @@ inline void resolve_end(const CouplingCall& c, const int32_t* rec, const double*
   rot(body_gamma(c, e.body), e.local, rl);
   const double* s = body_state(c, e.body);
   for (int i = 0; i < 3; ++i) e.global[i] = s[i] + rl[i];
+}
+
+// The body whose call computes a coupling between two ends and sends its object: the
+// lower-numbered of the ends' bodies. An end not connected (end state 0) hangs from no body,
+// whatever its body word still names, so a line held by one body is worked, and sent, in that
+// body's call; 0 when neither end is connected.
+inline int32_t computing_body(const End& e1, const End& e2, int32_t state1, int32_t state2) {
+  const int32_t b1 = state1 != 0 ? e1.body : 0, b2 = state2 != 0 ? e2.body : 0;
+  if (b1 < 1) return b2 < 1 ? 0 : b2;
+  return b2 < 1 ? b1 : std::min(b1, b2);
 }
 
 // Global velocity of the body-fixed point at `local`: the translational velocity (state

@@ -250,11 +250,14 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   cpl::LineEnd e1, e2;
   cpl::resolve_end(c, rec, real, 1, kLineEnd1, e1);
   cpl::resolve_end(c, rec, real, 2, kLineEnd1, e2);
-  if (traced_error_exit(e1.body == e2.body, "FOCPL7", 110, c.lpu, ierr)) return;
-  const int32_t mode = rec[kCouplingFailureMode - 1];
-  if (mode == 1 && rec[kCouplingActive - 1] == 0) return;
   int32_t& s1 = rec[kCouplingEnd1State - 1];
   int32_t& s2 = rec[kCouplingEnd2State - 1];
+  // A free end hangs from no body: the line is held by one body, worked and sent in its call.
+  const bool free_end = s1 == 0 || s2 == 0;
+  if (!free_end && traced_error_exit(e1.body == e2.body, "FOCPL7", 110, c.lpu, ierr)) return;
+  const int32_t worker = cpl::computing_body(e1, e2, s1, s2);
+  const int32_t mode = rec[kCouplingFailureMode - 1];
+  if (mode == 1 && rec[kCouplingActive - 1] == 0) return;
   const cpl::LineEnd* comp = nullptr;
   if (s1 != 0 && s2 != 0) {
     const bool c1 = cpl::has_generic_compensator(e1), c2 = cpl::has_generic_compensator(e2);
@@ -274,7 +277,7 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       }
     }
     const bool first_lower = e1.body < e2.body;
-    if (c.ib == (first_lower ? e1.body : e2.body)) {
+    if (c.ib == worker) {
       const double dist = [&] {
         double d[3];
         cpl::sub(e1.global, e2.global, d);
@@ -344,7 +347,7 @@ void FOCPL7(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   const bool ib_first = c.ib == e1.body;
   for (int i = 0; i < 4; ++i) out[i] = ib_first ? w(kLineEnd1Force + i) : w(kLineEnd2Force + i);
   cpl::body_axis_output(c, c.ib, ib_first ? e1.local : e2.local, out);
-  if (c.ib == std::min(e1.body, e2.body) && cpl::export_selected(c, rec[kCouplingHlaExport - 1]))
+  if (c.ib == worker && cpl::export_selected(c, rec[kCouplingHlaExport - 1]))
     traced_error_exit(cpl::export_line(c, e1, e2, real, idle) != 0, "FOCPL7", 3000, c.lpu, ierr);
 }
 

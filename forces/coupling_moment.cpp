@@ -9,6 +9,7 @@
 
 #include "forces/coupling_geometry.h"
 #include "forces/coupling_laws.h"
+#include "frame/core/trace.h"
 #include "frame/coupling_records.h"
 
 namespace vork {
@@ -18,7 +19,7 @@ namespace {
 constexpr double kLargestMomentStep = 100.0;
 }  // namespace
 
-void FOCPL10(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t&) {
+void FOCPL10(const CouplingCall& c, int32_t* rec, double* real, double* out, int32_t& ierr) {
   const int32_t b1 = rec[kCouplingEnd1Body - 1], b2 = rec[kCouplingEnd2Body - 1];
   const CouplingReals<double> w(real);
   const double* axis = w.at(kMomentAxis);
@@ -57,6 +58,11 @@ void FOCPL10(const CouplingCall& c, int32_t* rec, double* real, double* out, int
   out[kOutTension] = std::fabs(w(kMomentValue));
   cpl::rot(cpl::body_gamma(c, first ? b1 : b2), moment, out + kOutGlobalForce);
   cpl::copy3(moment, out + kOutBodyForce);
+  // The exported object: the two body origins and the moment, once per evaluation.
+  if (c.ib == std::min(b1, b2) && cpl::export_selected(c, rec[kCouplingHlaExport - 1]))
+    traced_error_exit(cpl::export_ends(c, cpl::body_state(c, b1), cpl::body_state(c, b2),
+                                       w(kMomentValue)) != 0,
+                      "FOCPL10", 110, c.lpu, ierr);
 }
 
 }  // namespace vork

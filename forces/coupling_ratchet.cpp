@@ -99,7 +99,7 @@ void FOCPL9(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   cpl::body_axis_output(c, c.ib, a.local, out);
   w(kRatchetTension) = f;
   for (int i = 0; i < 3; ++i) w(kRatchetForce + i) = -out[kOutGlobalForce + i];
-  if (c.module == 3 && c.hla_all == 1)
+  if (cpl::export_selected(c, rec[kCouplingHlaExport - 1]))
     traced_error_exit(cpl::export_ends(c, e1.global, e2.global, f) != 0, "FOCPL9", 110, c.lpu,
                       ierr);
 }

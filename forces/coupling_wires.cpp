@@ -363,7 +363,9 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   const bool first_lower = e1.body < e2.body;
   const cpl::End& a = first_lower ? e1 : e2;
   const cpl::End& b = first_lower ? e2 : e1;
-  if (c.ib != a.body) return cpl::stored_output(c, c.ib, w.at(kWireTension), b.local, out);
+  // A free wire is worked, and sent, by the body that still holds it.
+  const int32_t worker = unconnected ? cpl::computing_body(e1, e2, end1, end2) : a.body;
+  if (c.ib != worker) return cpl::stored_output(c, c.ib, w.at(kWireTension), b.local, out);
 
   // Guides: positions and axes refreshed, entering and leaving, contact points.
   WireGuides gs;
@@ -509,7 +511,8 @@ void FOCPL2(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     }
   }
   for (int i = 0; i < 3; ++i) out[kOutGlobalForce + i] = fa[i];
-  cpl::body_axis_output(c, a.body, a.local, out);
+  const cpl::End& own = c.ib == a.body ? a : b;
+  cpl::body_axis_output(c, own.body, own.local, out);
   w(kWireTension) = t;
   for (int i = 0; i < 3; ++i) w(kWireForce + i) = fb[i];
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "forces/coupling_laws.h"
 #include "forces/test/coupling_fixture.h"
@@ -110,6 +111,48 @@ TEST(LiftLine, EndRules) {
     l.c.time = 5.0;
     ASSERT_EQ(l.eval(1), 0);
     EXPECT_EQ(l.rec()[kCouplingActive - 1], 1);
+  }
+}
+
+// A lift line one of whose ends was taken off (status 0) pulls nothing on the body that still
+// holds it, whatever the line carried before and whichever body the freed end hung from, and that
+// body's call sends the line's object with zero points and results.
+TEST(LiftLine, AFreedEndPullsNothingAndSendsZeroPoints) {
+  testing::ScopedRuntime rt;
+  struct Case {
+    const char* what;
+    int32_t freed, body_word, holder;
+    bool end1_on_body2;  // end 1 since hooked onto a point of body 2, pending
+  };
+  const Case cases[] = {{"end 2 freed", 2, 0, 1, false},
+                        {"end 1 freed", 1, 0, 2, false},
+                        {"end 2 freed, its body word kept", 2, 2, 1, false},
+                        {"end 1 freed, the lower body word kept", 1, 1, 2, false},
+                        {"end 1 hooked onto the body end 2 hung from", 2, 2, 2, true}};
+  for (const Case& k : cases) {
+    LiftLine l;
+    ASSERT_EQ(l.eval(1), 0) << k.what;
+    ASSERT_GT(l.real(kLineEnd1Force), 0.0) << k.what;
+    ASSERT_GT(l.real(kLineEnd2Force), 0.0) << k.what;
+    const bool one = k.freed == 1;
+    l.rec()[(one ? kCouplingEnd1State : kCouplingEnd2State) - 1] = 0;
+    l.rec()[(one ? kCouplingPoint1 : kCouplingPoint2) - 1] = -1;
+    l.rec()[(one ? kCouplingEnd1Body : kCouplingEnd2Body) - 1] = k.body_word;
+    if (k.end1_on_body2) {
+      l.point(1)[kPointDataStart - 1] = 1;
+      l.point(1)[kPointBody - 1] = 2;
+      l.point_real(1)[2] = 30.0f;  // 10 above the lifted body
+      l.rec()[kCouplingPoint1 - 1] = 1;
+      l.rec()[kCouplingEnd1State - 1] = 1;
+    }
+    HlaRecorder::join();
+    l.c.hla_system = 1;
+    l.rec()[kCouplingHlaExport - 1] = 1;
+    ASSERT_EQ(l.eval(k.holder), 0) << k.what;
+    for (int i = 0; i < kCouplingOutputWords; ++i) EXPECT_EQ(l.out[i], 0.0) << k.what << " " << i;
+    EXPECT_EQ(HlaRecorder::sends, 1) << k.what;
+    EXPECT_EQ(HlaRecorder::values(kHlaNodeCoordinates), std::vector<double>(9, 0.0)) << k.what;
+    EXPECT_EQ(HlaRecorder::values(kHlaElementResults), std::vector<double>(2, 0.0)) << k.what;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "forces/coupling_laws.h"
 #include "forces/test/coupling_fixture.h"
@@ -142,6 +143,47 @@ TEST(RatchetCoupling, LocksWhenTheMotionTurnsAndLaterIterationsKeepTheState) {
   EXPECT_EQ(r.force(8.0, 9.5), 0.0);
   EXPECT_EQ(r.rec()[kCouplingActive - 1], 0);
   EXPECT_EQ(r.force(9.0, 9.0), 0.0);
+}
+
+// A ratchet and a moment coupling whose object is exported send their two nodes and their value
+// (times 1000 for Mg) at every evaluation, once, in the call for the lower-numbered body: with
+// the system switch and their own export flag, or with export-all.
+TEST(ExportedSprings, SendTheirNodesAndValueWhenSelected) {
+  testing::ScopedRuntime rt;
+  struct Case {
+    const char* what;
+    int32_t type, system, ehla, all;
+    bool sends;
+  };
+  const Case cases[] = {{"ratchet, selected", kRatchetCoupling, 1, 1, 0, true},
+                        {"ratchet, flag off", kRatchetCoupling, 1, 0, 0, false},
+                        {"ratchet, switch off", kRatchetCoupling, 0, 1, 0, false},
+                        {"ratchet, export-all", kRatchetCoupling, 0, 0, 1, true},
+                        {"moment, selected", kMomentCoupling, 1, 1, 0, true},
+                        {"moment, flag off", kMomentCoupling, 1, 0, 0, false},
+                        {"moment, export-all", kMomentCoupling, 0, 0, 1, true}};
+  for (const Case& k : cases) {
+    Moment moment;
+    Ratchet ratchet;  // before TSTART: RFMIN = 10
+    CouplingFixture& f = k.type == kMomentCoupling ? static_cast<CouplingFixture&>(moment) : ratchet;
+    f.place(1, 1, 2, 3);
+    f.place(2, 11, 2, 3);
+    f.mass_unit("MG  ");
+    f.rec()[kCouplingHlaExport - 1] = k.ehla;
+    f.c.hla_system = k.system;
+    f.c.hla_all = k.all;
+    testing::HlaRecorder::join();
+    ASSERT_EQ(f.eval(1), 0) << k.what;
+    ASSERT_EQ(f.eval(2), 0) << k.what;
+    EXPECT_EQ(testing::HlaRecorder::sends, k.sends ? 1 : 0) << k.what;
+    if (!k.sends) continue;
+    EXPECT_EQ(testing::HlaRecorder::values(kHlaNodeCoordinates),
+              (std::vector<double>{1, 2, 3, 11, 2, 3}))
+        << k.what;
+    const double value = k.type == kMomentCoupling ? 100.0 : 10.0;
+    EXPECT_EQ(testing::HlaRecorder::values(kHlaElementResults), std::vector<double>{1000.0 * value})
+        << k.what;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "forces/coupling_geometry.h"
 #include "forces/coupling_laws.h"
@@ -112,6 +113,36 @@ TEST(SimpleWire, AFreedEndLeavesNoStoredTension) {
   w.rec()[kCouplingPoint2 - 1] = -1;
   ASSERT_EQ(w.eval(1), 0);
   for (int i = 0; i < kCouplingOutputWords; ++i) EXPECT_EQ(w.out[i], 0.0) << i;
+}
+
+// The body that still holds a wire with a freed end sends the wire's object at every evaluation,
+// zero points and tension, also when the freed end's body word names no body or a lower one.
+TEST(SimpleWire, TheHolderOfAFreedWireSendsItsObject) {
+  testing::ScopedRuntime rt;
+  struct Case {
+    const char* what;
+    int32_t freed, body_word, holder;
+  };
+  const Case cases[] = {{"end 2 freed", 2, 0, 1},
+                        {"end 1 freed", 1, 0, 2},
+                        {"end 1 freed, its body word kept", 1, 1, 2},
+                        {"end 2 freed, its body word kept", 2, 2, 1}};
+  for (const Case& k : cases) {
+    Wire w(10.5);
+    ASSERT_GT(w.tension(), 0.0) << k.what;
+    const bool one = k.freed == 1;
+    w.rec()[(one ? kCouplingEnd1State : kCouplingEnd2State) - 1] = 0;
+    w.rec()[(one ? kCouplingPoint1 : kCouplingPoint2) - 1] = -1;
+    w.rec()[(one ? kCouplingEnd1Body : kCouplingEnd2Body) - 1] = k.body_word;
+    HlaRecorder::join();
+    w.c.hla_system = 1;
+    w.rec()[kCouplingHlaExport - 1] = 1;
+    ASSERT_EQ(w.eval(k.holder), 0) << k.what;
+    for (int i = 0; i < kCouplingOutputWords; ++i) EXPECT_EQ(w.out[i], 0.0) << k.what << " " << i;
+    EXPECT_EQ(HlaRecorder::sends, 1) << k.what;
+    EXPECT_EQ(HlaRecorder::values(kHlaNodeCoordinates), std::vector<double>(6, 0.0)) << k.what;
+    EXPECT_EQ(HlaRecorder::values(kHlaElementResults), std::vector<double>(1, 0.0)) << k.what;
+  }
 }
 
 TEST(SimpleWire, TensionerSoftensTheWireWithinItsBand) {
