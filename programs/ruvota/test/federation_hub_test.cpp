@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "forces/winch.h"
 #include "platform/process/runtime.h"
 #include "platform/testing/testing.h"
+#include "programs/ruvota/channel_selection.h"
 #include "programs/ruvota/test/barge_run.h"
 
 namespace vork {
@@ -126,12 +128,17 @@ struct Outcome {
   float run_length = 0, speed = 0;  // of the first coupling point's winch, when there is one
 };
 
-bool run_barge(int port, bool driven, Outcome& out, const barge_test::RunSetup& setup = {}) {
+// `couplings`: the barge's coupling forces are computed (they act only when selected).
+bool run_barge(int port, bool driven, Outcome& out, const barge_test::RunSetup& setup = {},
+               bool couplings = false) {
   testing::ScopedRuntime rt;
   rt->env_override["FEDWRAP_PATH"] = std::string(VORK_FEDWRAP_JAR);
   barge_test::BargeRun r(setup);
   if (!check(r.prepare() == 0, "prepared")) return false;
   const WorkspaceArrays a{r.ws(), r.ipdms.data()};
+  if (couplings)
+    ChannelKindTable<int32_t>(a.ints(kChannelKindArray), kResponseKindSlots).kind(kCouplingKind, 1) =
+        kResultChannel;
   int32_t* key = a.ints(kKeyArray);
   key[kHlaFlag - 1] = 1;
   key[kHlaPort - 1] = port;
@@ -352,6 +359,176 @@ TEST(FederationHub, CommandedWinchPaysOutAtTheHubsSpeeds) {
   EXPECT_NEAR(back.back().first, speed, 1e-6);
   EXPECT_NEAR(back.back().second, length, 1e-6);
   EXPECT_NEAR(back.back().second, 0.175, 1e-5);
+}
+
+// The values of a request's value field ("I 1 2", "D 0.5 ..."), without the kind letter.
+std::vector<double> values_of(const std::string& field) {
+  std::stringstream v(field);
+  std::string kind;
+  v >> kind;
+  std::vector<double> x;
+  for (double d; v >> d;) x.push_back(d);
+  return x;
+}
+
+// The handles the hub gave out: classes, attributes (by class and name) and registered objects.
+struct Handles {
+  explicit Handles(const Hub& hub) {
+    for (const auto& [q, a] : hub.exchanges()) {
+      if (a.size() != 2 || a[0] != "OK") continue;
+      if (q.size() == 2 && q[0] == "CLASS") classes[q[1]] = a[1];
+      if (q.size() == 3 && q[0] == "ATTRIBUTE") attributes[q[1] + " " + q[2]] = a[1];
+      if (q.size() == 4 && q[0] == "REGISTER") objects[q[2]] = a[1];
+    }
+  }
+  std::string attribute(const std::string& cls, const std::string& name) {
+    return attributes[classes[cls] + " " + name];
+  }
+  std::map<std::string, std::string> classes, attributes, objects;
+};
+
+// One attribute of one object as the federate sent it: (time, values) of every send.
+std::vector<std::pair<double, std::vector<double>>> sent(const std::vector<Hub::Fields>& r,
+                                                         const std::string& object,
+                                                         const std::string& attribute) {
+  std::vector<std::pair<double, std::vector<double>>> out;
+  for (const auto& f : with_op(r, "SEND")) {
+    if (f.size() < 6 || f[2] != object) continue;
+    std::stringstream s(f[4]);
+    std::string a;
+    for (size_t k = 0; s >> a && 5 + k < f.size(); ++k)
+      if (a == attribute) out.emplace_back(std::stod(f[3]), values_of(f[5 + k]));
+  }
+  return out;
+}
+
+// The integer sent each time, runs of one value kept once.
+std::vector<int> changes(const std::vector<std::pair<double, std::vector<double>>>& sends) {
+  std::vector<int> out;
+  for (const auto& [t, v] : sends)
+    if (!v.empty() && (out.empty() || out.back() != static_cast<int>(v[0])))
+      out.push_back(static_cast<int>(v[0]));
+  return out;
+}
+
+// The wire of the hook test: stiffness EA, rest length.
+constexpr double kTowEa = 1.0e4, kTowLength = 11.5;
+
+// The example's system with a tug whose motion the federation gives (the hub's body TUG_1, at
+// x = 10 + t beside the barge's point (0, 2, -1)) and a towing wire from the tug whose end 2
+// starts free under the federation's control; the barge carries a connectable point for it.
+// The wire is exported, so every evaluation sends its end points and its tension.
+fs::path towing_system(const fs::path& dir) {
+  std::string text = testing::read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
+  const size_t environment = text.find("ENVI DATA SPEC");
+  std::ostringstream wire;
+  wire << kTowEa << " " << kTowLength << " 0.0 0.0 0 1 0 1\n";
+  text.insert(environment,
+              "BODY COMP\n"
+              "COUP POIN\n"
+              "Bollard on the barge's side\n"
+              "where the federation hooks the towing wire\n"
+              "CP_BARGE FIXE 0.0 2.0 -1.0\n"
+              "HLA CONN\n"
+              "CP_BARGE\n"
+              "BODY DATA SPEC\n"
+              "TUG\n"
+              "Harbour tug\n"
+              "moved by the federation\n"
+              "with the towing wire\n"
+              "4 2\n"
+              "TUG_1\n"
+              "BODY LOCA DATA\n"
+              "10.0 2.0 -1.0 0.0 0.0 0.0\n"
+              "BODY MASS DATA\n"
+              "Tug mass\n"
+              "as a point\n"
+              "0.0 0.0 0.0\n"
+              "MASS COEF\n"
+              "500.0 1.0E4 0.0 1.0E4 0.0 0.0 1.0E4\n"
+              "COUP DATA\n"
+              "TOWWIRE\n"
+              "Towing wire of the tug\n"
+              "hooked and unhooked by the federation\n"
+              "SIMP WIRE COUP\n"
+              "TUG 0.0 0.0 0.0\n"
+              "@NONE\n"
+              "0 /\n" +
+                  wire.str() +
+                  "TOWWIRE_HLA\n"
+                  "TOWWIRE_E2\n"
+                  "0 0 0\n");
+  const fs::path file = dir / "sys-TOW.dat";
+  testing::write_file(file, text);
+  return file;
+}
+
+// The hub hooks the tug's wire onto the barge's point at its 4th time advance and frees it at
+// the 12th. The line end reports 1 when hooked and 2 once the wire law has taken the hook (the
+// wire was slack, 11 against 11.5, when it came); the point names the line end while it
+// carries it. Every exported tension is the wire law's closed form on the exported end points,
+// EA / l0 (L - l0) when taut, and it is non-zero only between the hook and the unhook.
+TEST(FederationHub, TowingWireIsHookedAndUnhookedByTheHub) {
+  SKIP_WITHOUT_VM();
+  testing::TempDir dir;
+  barge_test::RunSetup setup;
+  setup.system = towing_system(dir.path()).string();
+  Hub hub(dir.path(), {"--stop-after", "16", "--body", "TUG_1", "--hook-line-end",
+                       "TOWWIRE_E2@4=CP_BARGE,TOWWIRE_E2@12="});
+  ASSERT_GT(hub.port, 0);
+  const int port = hub.port;
+  EXPECT_EQ(vm_test::in_child([&] {
+              Outcome o;
+              if (!run_barge(port, false, o, setup, true)) return false;
+              return check(o.status == 0, "run status 0:\n" + o.print);
+            }),
+            0);
+  Handles h(hub);
+  const std::string end = h.objects["TOWWIRE_E2"], point = h.objects["CP_BARGE"],
+                    wire = h.objects["TOWWIRE_HLA"];
+  ASSERT_FALSE(end.empty());
+  ASSERT_FALSE(point.empty());
+  ASSERT_FALSE(wire.empty());
+  const auto r = hub.requests();
+  const std::string connected = h.attribute("KAV.ConnectableLineEnd", "connectedPoint");
+  bool divested = false;
+  for (const auto& f : with_op(r, "DIVEST"))
+    divested = divested || (f.size() >= 4 && f[2] == end && f[3] == connected);
+  EXPECT_TRUE(divested);
+  const auto end_status = sent(r, end, h.attribute("KAV.ConnectableLineEnd", "iStatus"));
+  EXPECT_EQ(changes(end_status), (std::vector<int>{0, 1, 2, 0}));
+  EXPECT_EQ(changes(sent(r, point, h.attribute("KAV.ConnectionPoint", "iStatus"))),
+            (std::vector<int>{0, std::stoi(end), 0}));
+  // The times the line end reported the hook and the unhook.
+  double hooked = -1, freed = -1;
+  for (const auto& [t, v] : end_status) {
+    if (v[0] == 1 && hooked < 0) hooked = t;
+    if (v[0] == 0 && hooked >= 0 && freed < 0) freed = t;
+  }
+  ASSERT_GT(hooked, 0);
+  ASSERT_GT(freed, hooked);
+  const auto nodes = sent(r, wire, h.attribute("KAV.SlenderSystem", "nodeCoordinates"));
+  const auto tensions = sent(r, wire, h.attribute("KAV.SlenderSystem", "elementResults"));
+  ASSERT_EQ(nodes.size(), tensions.size());
+  ASSERT_GT(nodes.size(), 16u);
+  int taut = 0;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const auto& [t, p] = nodes[i];
+    SCOPED_TRACE("send at " + std::to_string(t));
+    ASSERT_EQ(p.size(), 6u);
+    ASSERT_EQ(tensions[i].second.size(), 1u);
+    const double tension = tensions[i].second[0];
+    if (t <= hooked || t >= freed) {
+      EXPECT_EQ(tension, 0.0);
+      continue;
+    }
+    const double length = std::hypot(p[3] - p[0], p[4] - p[1], p[5] - p[2]);
+    // The tension in N: the unit of force is kN (mass in Mg).
+    const double want = 1000.0 * kTowEa / kTowLength * std::max(0.0, length - kTowLength);
+    EXPECT_NEAR(tension, want, 1e-6 * std::max(1.0, want));
+    taut += tension > 0 ? 1 : 0;
+  }
+  EXPECT_GT(taut, 0);
 }
 
 // A hub that cannot be reached, one that leaves after the second step and one that answers
