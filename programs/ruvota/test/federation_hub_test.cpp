@@ -259,6 +259,64 @@ TEST(FederationHub, DrivenBargeFollowsTheHubsBody) {
   EXPECT_EQ(found[1][1], "TUG_1");
 }
 
+// The values of a request's value field ("I 1 2", "D 0.5 ..."), without the kind letter.
+std::vector<double> values_of(const std::string& field) {
+  std::stringstream v(field);
+  std::string kind;
+  v >> kind;
+  std::vector<double> x;
+  for (double d; v >> d;) x.push_back(d);
+  return x;
+}
+
+// The handles the hub gave out: classes, attributes (by class and name) and registered objects.
+struct Handles {
+  explicit Handles(const std::vector<std::pair<Hub::Fields, Hub::Fields>>& exchanges) {
+    for (const auto& [q, a] : exchanges) {
+      if (a.size() != 2 || a[0] != "OK") continue;
+      if (q.size() == 2 && q[0] == "CLASS") classes[q[1]] = a[1];
+      if (q.size() == 3 && q[0] == "ATTRIBUTE") attributes[q[1] + " " + q[2]] = a[1];
+      if (q.size() == 4 && q[0] == "REGISTER") objects[q[2]] = a[1];
+    }
+  }
+  std::string attribute(const std::string& cls, const std::string& name) {
+    return attributes[classes[cls] + " " + name];
+  }
+  std::map<std::string, std::string> classes, attributes, objects;
+};
+
+// One attribute of one object as the federate sent it: (time, values) of every send.
+std::vector<std::pair<double, std::vector<double>>> sent(const std::vector<Hub::Fields>& r,
+                                                         const std::string& object,
+                                                         const std::string& attribute) {
+  std::vector<std::pair<double, std::vector<double>>> out;
+  for (const auto& f : with_op(r, "SEND")) {
+    if (f.size() < 6 || f[2] != object) continue;
+    std::stringstream s(f[4]);
+    std::string a;
+    for (size_t k = 0; s >> a && 5 + k < f.size(); ++k)
+      if (a == attribute) out.emplace_back(std::stod(f[3]), values_of(f[5 + k]));
+  }
+  return out;
+}
+
+// Whether the federate gave the attribute of the object away.
+bool divested(const std::vector<Hub::Fields>& r, const std::string& object,
+              const std::string& attribute) {
+  for (const auto& f : with_op(r, "DIVEST"))
+    if (f.size() >= 4 && f[2] == object && f[3] == attribute) return true;
+  return false;
+}
+
+// The integer sent each time, runs of one value kept once.
+std::vector<int> changes(const std::vector<std::pair<double, std::vector<double>>>& sends) {
+  std::vector<int> out;
+  for (const auto& [t, v] : sends)
+    if (!v.empty() && (out.empty() || out.back() != static_cast<int>(v[0])))
+      out.push_back(static_cast<int>(v[0]));
+  return out;
+}
+
 // The example's system with a deck winch on the barge whose speed the federation commands:
 // acceleration limit 100, speed limit 0.5, 10 of wire to add, 20 on the drum at start.
 fs::path winch_system(const fs::path& dir) {
@@ -304,48 +362,22 @@ TEST(FederationHub, CommandedWinchPaysOutAtTheHubsSpeeds) {
             }),
             0);
   // The winch's object and the handles of its attributes, from the hub's answers.
-  std::string actuator, winch, value, feedback, dinfo;
-  for (const auto& [q, a] : hub.exchanges()) {
-    if (a.size() != 2) continue;
-    if (q.size() == 2 && q[0] == "CLASS" && q[1] == "KAV.OneAxisControllable") actuator = a[1];
-    if (q.size() == 4 && q[0] == "REGISTER" && q[2] == "DECKWINCH") winch = a[1];
-    if (q.size() == 3 && q[0] == "ATTRIBUTE" && q[1] == actuator) {
-      if (q[2] == "value") value = a[1];
-      if (q[2] == "feedback") feedback = a[1];
-      if (q[2] == "dInfo") dinfo = a[1];
-    }
-  }
+  Handles h(hub.exchanges());
+  const std::string winch = h.objects["DECKWINCH"];
+  const std::string value = h.attribute("KAV.OneAxisControllable", "value");
+  const std::string feedback = h.attribute("KAV.OneAxisControllable", "feedback");
+  const std::string dinfo = h.attribute("KAV.OneAxisControllable", "dInfo");
   ASSERT_FALSE(winch.empty());
   ASSERT_FALSE(feedback.empty());
   ASSERT_FALSE(dinfo.empty());
   const auto r = hub.requests();
-  bool divested = false;
-  for (const auto& f : with_op(r, "DIVEST"))
-    divested = divested || (f.size() >= 4 && f[2] == winch && f[3] == value);
-  EXPECT_TRUE(divested);
+  EXPECT_TRUE(divested(r, winch, value));
+  for (const auto& [t, x] : sent(r, winch, dinfo))
+    EXPECT_EQ(x, (std::vector<double>{-0.5, 0.5, -10.0, 20.0}));  // the limits at start
   // The feedback of every send of the winch: the start value, then one per evaluation.
   std::vector<std::pair<double, double>> back;
-  for (const auto& f : with_op(r, "SEND")) {
-    if (f.size() < 6 || f[2] != winch) continue;
-    const Hub::Fields attrs = [&] {
-      Hub::Fields out;
-      std::stringstream s(f[4]);
-      std::string x;
-      while (s >> x) out.push_back(x);
-      return out;
-    }();
-    for (size_t k = 0; k < attrs.size() && 5 + k < f.size(); ++k) {
-      std::stringstream v(f[5 + k]);
-      std::string kind;
-      v >> kind;
-      std::vector<double> x;
-      double d = 0;
-      while (v >> d) x.push_back(d);
-      if (attrs[k] == dinfo)
-        EXPECT_EQ(x, (std::vector<double>{-0.5, 0.5, -10.0, 20.0}));  // the limits at start
-      if (attrs[k] == feedback && x.size() == 2) back.emplace_back(x[0], x[1]);
-    }
-  }
+  for (const auto& [t, x] : sent(r, winch, feedback))
+    if (x.size() == 2) back.emplace_back(x[0], x[1]);
   ASSERT_GE(back.size(), 8u);
   std::vector<double> speeds;  // the speeds in the order the winch ran them
   for (const auto& [v, l] : back)
@@ -359,56 +391,6 @@ TEST(FederationHub, CommandedWinchPaysOutAtTheHubsSpeeds) {
   EXPECT_NEAR(back.back().first, speed, 1e-6);
   EXPECT_NEAR(back.back().second, length, 1e-6);
   EXPECT_NEAR(back.back().second, 0.175, 1e-5);
-}
-
-// The values of a request's value field ("I 1 2", "D 0.5 ..."), without the kind letter.
-std::vector<double> values_of(const std::string& field) {
-  std::stringstream v(field);
-  std::string kind;
-  v >> kind;
-  std::vector<double> x;
-  for (double d; v >> d;) x.push_back(d);
-  return x;
-}
-
-// The handles the hub gave out: classes, attributes (by class and name) and registered objects.
-struct Handles {
-  explicit Handles(const Hub& hub) {
-    for (const auto& [q, a] : hub.exchanges()) {
-      if (a.size() != 2 || a[0] != "OK") continue;
-      if (q.size() == 2 && q[0] == "CLASS") classes[q[1]] = a[1];
-      if (q.size() == 3 && q[0] == "ATTRIBUTE") attributes[q[1] + " " + q[2]] = a[1];
-      if (q.size() == 4 && q[0] == "REGISTER") objects[q[2]] = a[1];
-    }
-  }
-  std::string attribute(const std::string& cls, const std::string& name) {
-    return attributes[classes[cls] + " " + name];
-  }
-  std::map<std::string, std::string> classes, attributes, objects;
-};
-
-// One attribute of one object as the federate sent it: (time, values) of every send.
-std::vector<std::pair<double, std::vector<double>>> sent(const std::vector<Hub::Fields>& r,
-                                                         const std::string& object,
-                                                         const std::string& attribute) {
-  std::vector<std::pair<double, std::vector<double>>> out;
-  for (const auto& f : with_op(r, "SEND")) {
-    if (f.size() < 6 || f[2] != object) continue;
-    std::stringstream s(f[4]);
-    std::string a;
-    for (size_t k = 0; s >> a && 5 + k < f.size(); ++k)
-      if (a == attribute) out.emplace_back(std::stod(f[3]), values_of(f[5 + k]));
-  }
-  return out;
-}
-
-// The integer sent each time, runs of one value kept once.
-std::vector<int> changes(const std::vector<std::pair<double, std::vector<double>>>& sends) {
-  std::vector<int> out;
-  for (const auto& [t, v] : sends)
-    if (!v.empty() && (out.empty() || out.back() != static_cast<int>(v[0])))
-      out.push_back(static_cast<int>(v[0]));
-  return out;
 }
 
 // The wire of the hook test: stiffness EA, rest length.
@@ -463,38 +445,52 @@ fs::path towing_system(const fs::path& dir) {
   return file;
 }
 
+// One towing run against a hub in `dir` with the line-end requests `hooks` (none: ""), 16
+// steps of 0.25: the hub's record and its handles.
+struct TowRun {
+  TowRun(const fs::path& dir, const std::string& hooks) {
+    fs::create_directories(dir);
+    barge_test::RunSetup setup;
+    setup.system = towing_system(dir).string();
+    std::vector<std::string> options = {"--stop-after", "16", "--body", "TUG_1"};
+    if (!hooks.empty()) options.insert(options.end(), {"--hook-line-end", hooks});
+    Hub hub(dir, options);
+    EXPECT_GT(hub.port, 0);
+    const int port = hub.port;
+    EXPECT_EQ(vm_test::in_child([&] {
+                Outcome o;
+                if (!run_barge(port, false, o, setup, true)) return false;
+                return check(o.status == 0, "run status 0:\n" + o.print);
+              }),
+              0);
+    exchanges = hub.exchanges();
+    for (auto& e : exchanges) requests.push_back(e.first);
+  }
+  std::vector<std::pair<Hub::Fields, Hub::Fields>> exchanges;
+  std::vector<Hub::Fields> requests;
+};
+
 // The hub hooks the tug's wire onto the barge's point at its 4th time advance and frees it at
 // the 12th. The line end reports 1 when hooked and 2 once the wire law has taken the hook (the
-// wire was slack, 11 against 11.5, when it came); the point names the line end while it
+// wire was slack, 10.75 against 11.5, when it came); the point names the line end while it
 // carries it. Every exported tension is the wire law's closed form on the exported end points,
-// EA / l0 (L - l0) when taut, and it is non-zero only between the hook and the unhook.
+// EA / l0 (L - l0) when taut, and it is non-zero only between the hook and the unhook. Against
+// the same run without requests, the barge is pulled towards the tug (+x) exactly while the
+// wire is taut.
 TEST(FederationHub, TowingWireIsHookedAndUnhookedByTheHub) {
   SKIP_WITHOUT_VM();
   testing::TempDir dir;
-  barge_test::RunSetup setup;
-  setup.system = towing_system(dir.path()).string();
-  Hub hub(dir.path(), {"--stop-after", "16", "--body", "TUG_1", "--hook-line-end",
-                       "TOWWIRE_E2@4=CP_BARGE,TOWWIRE_E2@12="});
-  ASSERT_GT(hub.port, 0);
-  const int port = hub.port;
-  EXPECT_EQ(vm_test::in_child([&] {
-              Outcome o;
-              if (!run_barge(port, false, o, setup, true)) return false;
-              return check(o.status == 0, "run status 0:\n" + o.print);
-            }),
-            0);
-  Handles h(hub);
+  const TowRun run(dir.path() / "hooked", "TOWWIRE_E2@4=CP_BARGE,TOWWIRE_E2@12=");
+  const TowRun baseline(dir.path() / "free", "");
+  Handles h(run.exchanges);
   const std::string end = h.objects["TOWWIRE_E2"], point = h.objects["CP_BARGE"],
-                    wire = h.objects["TOWWIRE_HLA"];
+                    wire = h.objects["TOWWIRE_HLA"], barge = h.objects["BARGE_HLA"];
   ASSERT_FALSE(end.empty());
   ASSERT_FALSE(point.empty());
   ASSERT_FALSE(wire.empty());
-  const auto r = hub.requests();
-  const std::string connected = h.attribute("KAV.ConnectableLineEnd", "connectedPoint");
-  bool divested = false;
-  for (const auto& f : with_op(r, "DIVEST"))
-    divested = divested || (f.size() >= 4 && f[2] == end && f[3] == connected);
-  EXPECT_TRUE(divested);
+  ASSERT_FALSE(barge.empty());
+  const auto& r = run.requests;
+  EXPECT_TRUE(divested(r, end, h.attribute("KAV.ConnectableLineEnd", "connectedPoint")));
   const auto end_status = sent(r, end, h.attribute("KAV.ConnectableLineEnd", "iStatus"));
   EXPECT_EQ(changes(end_status), (std::vector<int>{0, 1, 2, 0}));
   EXPECT_EQ(changes(sent(r, point, h.attribute("KAV.ConnectionPoint", "iStatus"))),
@@ -510,8 +506,9 @@ TEST(FederationHub, TowingWireIsHookedAndUnhookedByTheHub) {
   const auto nodes = sent(r, wire, h.attribute("KAV.SlenderSystem", "nodeCoordinates"));
   const auto tensions = sent(r, wire, h.attribute("KAV.SlenderSystem", "elementResults"));
   ASSERT_EQ(nodes.size(), tensions.size());
-  ASSERT_GT(nodes.size(), 16u);
-  int taut = 0;
+  ASSERT_GT(nodes.size(), 8u);
+  double taut = -1;                 // the time of the first taut evaluation
+  std::map<double, double> pull_x;  // the surge pull on the barge [kN] of each time's last evaluation
   for (size_t i = 0; i < nodes.size(); ++i) {
     const auto& [t, p] = nodes[i];
     SCOPED_TRACE("send at " + std::to_string(t));
@@ -526,9 +523,42 @@ TEST(FederationHub, TowingWireIsHookedAndUnhookedByTheHub) {
     // The tension in N: the unit of force is kN (mass in Mg).
     const double want = 1000.0 * kTowEa / kTowLength * std::max(0.0, length - kTowLength);
     EXPECT_NEAR(tension, want, 1e-6 * std::max(1.0, want));
-    taut += tension > 0 ? 1 : 0;
+    if (tension > 0 && taut < 0) taut = t;
+    pull_x[t] = tension / 1000.0 * (p[0] - p[3]) / length;  // end 1 is the tug's
   }
-  EXPECT_GT(taut, 0);
+  ASSERT_GT(taut, hooked);
+  // The barge's surge acceleration, hooked run less free run, at each published time: none
+  // until the wire is taut; then, a step later, the pull over the barge's surge mass (12300 Mg
+  // and 615 Mg added; within 2 %, the rest being the other degrees of freedom and the changed
+  // motion); after the unhook only what the changed motion leaves.
+  constexpr double kSurgeMass = 12300.0 + 615.0, kDt = 0.25;
+  Handles hb(baseline.exchanges);
+  const std::string acceleration = h.attribute("KAV.Body", "acceleration");
+  const auto with = sent(r, barge, acceleration);
+  const auto without = sent(baseline.requests, hb.objects["BARGE_HLA"], acceleration);
+  ASSERT_EQ(with.size(), without.size());
+  ASSERT_GE(with.size(), 16u);
+  double peak = 0;
+  int pulled = 0;
+  for (size_t i = 0; i < with.size(); ++i) {
+    const double t = with[i].first, da = with[i].second.at(0) - without[i].second.at(0);
+    SCOPED_TRACE("published at " + std::to_string(t));
+    ASSERT_EQ(without[i].first, t);
+    if (t <= taut) {
+      EXPECT_EQ(da, 0.0);
+    } else if (t <= freed) {
+      const auto f = pull_x.find(t - kDt);
+      ASSERT_NE(f, pull_x.end());
+      EXPECT_GT(da, 0.0);
+      EXPECT_NEAR(da, f->second / kSurgeMass, 0.02 * f->second / kSurgeMass);
+      peak = std::max(peak, da);
+      ++pulled;
+    } else {
+      EXPECT_LT(std::fabs(da), 0.05 * peak);
+    }
+  }
+  EXPECT_GE(pulled, 4);
+  EXPECT_GT(with.back().first, freed);
 }
 
 // A hub that cannot be reached, one that leaves after the second step and one that answers
