@@ -561,8 +561,9 @@ TEST(FederationHub, TowingWireIsHookedAndUnhookedByTheHub) {
   EXPECT_GT(with.back().first, freed);
 }
 
-// A hub that cannot be reached, one that leaves after the second step and one that answers
-// garbage from then on: the run ends with IERR -1 after the bridge's texts, the operation that
+// A hub that cannot be reached, one that leaves after the second step, one that answers
+// garbage from then on and one whose scenario asks for a line end the run never registered
+// (the hub refuses the second advance with its reason): the run ends with IERR -1 after the bridge's texts, the operation that
 // failed and what the hub did, and no crash.
 TEST(FederationHub, LostOrGarbledHubEndsTheRun) {
   SKIP_WITHOUT_VM();
@@ -575,6 +576,8 @@ TEST(FederationHub, LostOrGarbledHubEndsTheRun) {
       {"unreachable", {}, " cannot be reached: Connection refused"},
       {"leaves", {"--leave-after", "2"}, " closed the connection"},
       {"garbage", {"--garbage-after", "2"}, "Malformed answer from the federation hub"},
+      {"hook of a line end the run does not have", {"--hook-line-end", "NOWIRE@2=CP_BARGE"},
+       "Line end 'NOWIRE' is not registered"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
