@@ -33,9 +33,9 @@ import java.util.Map;
 // --stop-after: the manager requests the stop at the N-th time advance; --body, --force: the
 // scenario's own objects; --winch-speeds: the speeds [L/T] commanded to the federate's winches,
 // each from its federation time on; --hook-line-end: at the N-th time advance the line end END
-// is hooked onto the connection point POINT, or unhooked when none is named; --leave-after, --garbage-after: after the N-th time advance the hub
-// closes the connection, or answers every further request with a line the protocol does not
-// allow.
+// is hooked onto the connection point POINT, or unhooked when none is named; --leave-after,
+// --garbage-after: after the N-th time advance the hub closes the connection, or answers every
+// further request with a line the protocol does not allow.
 public final class FederationHub {
   private static final int IDLE_LIMIT_MS = 60000;
 

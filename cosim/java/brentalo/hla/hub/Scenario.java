@@ -10,7 +10,7 @@ import brentalo.hla.core.FederationCore;
 // 50000 + 1000 t, or, for a winch (actuator kind 1 in its iInfo) when a speed schedule is
 // given, the speed of the schedule's last entry at or before t (0 before the first). Everything
 // is sent again after every subscription and every time advance, so that a federate that
-// subscribes late sees the present values. The exception are the line-end requests of a hook
+// subscribes late sees the present values. The exceptions are the line-end requests of a hook
 // schedule: each is an event, sent once at its time advance, since the federate takes every
 // new connectedPoint as a fresh request (a hook sent again would unhook and hook the end anew).
 final class Scenario {
