@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "forces/winch.h"
 #include "platform/process/runtime.h"
 #include "platform/testing/testing.h"
+#include "programs/ruvota/channel_selection.h"
 #include "programs/ruvota/test/barge_run.h"
 
 namespace vork {
@@ -126,12 +128,17 @@ struct Outcome {
   float run_length = 0, speed = 0;  // of the first coupling point's winch, when there is one
 };
 
-bool run_barge(int port, bool driven, Outcome& out, const barge_test::RunSetup& setup = {}) {
+// `couplings`: the barge's coupling forces are computed (they act only when selected).
+bool run_barge(int port, bool driven, Outcome& out, const barge_test::RunSetup& setup = {},
+               bool couplings = false) {
   testing::ScopedRuntime rt;
   rt->env_override["FEDWRAP_PATH"] = std::string(VORK_FEDWRAP_JAR);
   barge_test::BargeRun r(setup);
   if (!check(r.prepare() == 0, "prepared")) return false;
   const WorkspaceArrays a{r.ws(), r.ipdms.data()};
+  if (couplings)
+    ChannelKindTable<int32_t>(a.ints(kChannelKindArray), kResponseKindSlots).kind(kCouplingKind, 1) =
+        kResultChannel;
   int32_t* key = a.ints(kKeyArray);
   key[kHlaFlag - 1] = 1;
   key[kHlaPort - 1] = port;
@@ -252,6 +259,64 @@ TEST(FederationHub, DrivenBargeFollowsTheHubsBody) {
   EXPECT_EQ(found[1][1], "TUG_1");
 }
 
+// The values of a request's value field ("I 1 2", "D 0.5 ..."), without the kind letter.
+std::vector<double> values_of(const std::string& field) {
+  std::stringstream v(field);
+  std::string kind;
+  v >> kind;
+  std::vector<double> x;
+  for (double d; v >> d;) x.push_back(d);
+  return x;
+}
+
+// The handles the hub gave out: classes, attributes (by class and name) and registered objects.
+struct Handles {
+  explicit Handles(const std::vector<std::pair<Hub::Fields, Hub::Fields>>& exchanges) {
+    for (const auto& [q, a] : exchanges) {
+      if (a.size() != 2 || a[0] != "OK") continue;
+      if (q.size() == 2 && q[0] == "CLASS") classes[q[1]] = a[1];
+      if (q.size() == 3 && q[0] == "ATTRIBUTE") attributes[q[1] + " " + q[2]] = a[1];
+      if (q.size() == 4 && q[0] == "REGISTER") objects[q[2]] = a[1];
+    }
+  }
+  std::string attribute(const std::string& cls, const std::string& name) {
+    return attributes[classes[cls] + " " + name];
+  }
+  std::map<std::string, std::string> classes, attributes, objects;
+};
+
+// One attribute of one object as the federate sent it: (time, values) of every send.
+std::vector<std::pair<double, std::vector<double>>> sent(const std::vector<Hub::Fields>& r,
+                                                         const std::string& object,
+                                                         const std::string& attribute) {
+  std::vector<std::pair<double, std::vector<double>>> out;
+  for (const auto& f : with_op(r, "SEND")) {
+    if (f.size() < 6 || f[2] != object) continue;
+    std::stringstream s(f[4]);
+    std::string a;
+    for (size_t k = 0; s >> a && 5 + k < f.size(); ++k)
+      if (a == attribute) out.emplace_back(std::stod(f[3]), values_of(f[5 + k]));
+  }
+  return out;
+}
+
+// Whether the federate gave the attribute of the object away.
+bool divested(const std::vector<Hub::Fields>& r, const std::string& object,
+              const std::string& attribute) {
+  for (const auto& f : with_op(r, "DIVEST"))
+    if (f.size() >= 4 && f[2] == object && f[3] == attribute) return true;
+  return false;
+}
+
+// The integer sent each time, runs of one value kept once.
+std::vector<int> changes(const std::vector<std::pair<double, std::vector<double>>>& sends) {
+  std::vector<int> out;
+  for (const auto& [t, v] : sends)
+    if (!v.empty() && (out.empty() || out.back() != static_cast<int>(v[0])))
+      out.push_back(static_cast<int>(v[0]));
+  return out;
+}
+
 // The example's system with a deck winch on the barge whose speed the federation commands:
 // acceleration limit 100, speed limit 0.5, 10 of wire to add, 20 on the drum at start.
 fs::path winch_system(const fs::path& dir) {
@@ -297,48 +362,22 @@ TEST(FederationHub, CommandedWinchPaysOutAtTheHubsSpeeds) {
             }),
             0);
   // The winch's object and the handles of its attributes, from the hub's answers.
-  std::string actuator, winch, value, feedback, dinfo;
-  for (const auto& [q, a] : hub.exchanges()) {
-    if (a.size() != 2) continue;
-    if (q.size() == 2 && q[0] == "CLASS" && q[1] == "KAV.OneAxisControllable") actuator = a[1];
-    if (q.size() == 4 && q[0] == "REGISTER" && q[2] == "DECKWINCH") winch = a[1];
-    if (q.size() == 3 && q[0] == "ATTRIBUTE" && q[1] == actuator) {
-      if (q[2] == "value") value = a[1];
-      if (q[2] == "feedback") feedback = a[1];
-      if (q[2] == "dInfo") dinfo = a[1];
-    }
-  }
+  Handles h(hub.exchanges());
+  const std::string winch = h.objects["DECKWINCH"];
+  const std::string value = h.attribute("KAV.OneAxisControllable", "value");
+  const std::string feedback = h.attribute("KAV.OneAxisControllable", "feedback");
+  const std::string dinfo = h.attribute("KAV.OneAxisControllable", "dInfo");
   ASSERT_FALSE(winch.empty());
   ASSERT_FALSE(feedback.empty());
   ASSERT_FALSE(dinfo.empty());
   const auto r = hub.requests();
-  bool divested = false;
-  for (const auto& f : with_op(r, "DIVEST"))
-    divested = divested || (f.size() >= 4 && f[2] == winch && f[3] == value);
-  EXPECT_TRUE(divested);
+  EXPECT_TRUE(divested(r, winch, value));
+  for (const auto& [t, x] : sent(r, winch, dinfo))
+    EXPECT_EQ(x, (std::vector<double>{-0.5, 0.5, -10.0, 20.0}));  // the limits at start
   // The feedback of every send of the winch: the start value, then one per evaluation.
   std::vector<std::pair<double, double>> back;
-  for (const auto& f : with_op(r, "SEND")) {
-    if (f.size() < 6 || f[2] != winch) continue;
-    const Hub::Fields attrs = [&] {
-      Hub::Fields out;
-      std::stringstream s(f[4]);
-      std::string x;
-      while (s >> x) out.push_back(x);
-      return out;
-    }();
-    for (size_t k = 0; k < attrs.size() && 5 + k < f.size(); ++k) {
-      std::stringstream v(f[5 + k]);
-      std::string kind;
-      v >> kind;
-      std::vector<double> x;
-      double d = 0;
-      while (v >> d) x.push_back(d);
-      if (attrs[k] == dinfo)
-        EXPECT_EQ(x, (std::vector<double>{-0.5, 0.5, -10.0, 20.0}));  // the limits at start
-      if (attrs[k] == feedback && x.size() == 2) back.emplace_back(x[0], x[1]);
-    }
-  }
+  for (const auto& [t, x] : sent(r, winch, feedback))
+    if (x.size() == 2) back.emplace_back(x[0], x[1]);
   ASSERT_GE(back.size(), 8u);
   std::vector<double> speeds;  // the speeds in the order the winch ran them
   for (const auto& [v, l] : back)
@@ -354,8 +393,177 @@ TEST(FederationHub, CommandedWinchPaysOutAtTheHubsSpeeds) {
   EXPECT_NEAR(back.back().second, 0.175, 1e-5);
 }
 
-// A hub that cannot be reached, one that leaves after the second step and one that answers
-// garbage from then on: the run ends with IERR -1 after the bridge's texts, the operation that
+// The wire of the hook test: stiffness EA, rest length.
+constexpr double kTowEa = 1.0e4, kTowLength = 11.5;
+
+// The example's system with a tug whose motion the federation gives (the hub's body TUG_1, at
+// x = 10 + t beside the barge's point (0, 2, -1)) and a towing wire from the tug whose end 2
+// starts free under the federation's control; the barge carries a connectable point for it.
+// The wire is exported, so every evaluation sends its end points and its tension.
+fs::path towing_system(const fs::path& dir) {
+  std::string text = testing::read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
+  const size_t environment = text.find("ENVI DATA SPEC");
+  std::ostringstream wire;
+  wire << kTowEa << " " << kTowLength << " 0.0 0.0 0 1 0 1\n";
+  text.insert(environment,
+              "BODY COMP\n"
+              "COUP POIN\n"
+              "Bollard on the barge's side\n"
+              "where the federation hooks the towing wire\n"
+              "CP_BARGE FIXE 0.0 2.0 -1.0\n"
+              "HLA CONN\n"
+              "CP_BARGE\n"
+              "BODY DATA SPEC\n"
+              "TUG\n"
+              "Harbour tug\n"
+              "moved by the federation\n"
+              "with the towing wire\n"
+              "4 2\n"
+              "TUG_1\n"
+              "BODY LOCA DATA\n"
+              "10.0 2.0 -1.0 0.0 0.0 0.0\n"
+              "BODY MASS DATA\n"
+              "Tug mass\n"
+              "as a point\n"
+              "0.0 0.0 0.0\n"
+              "MASS COEF\n"
+              "500.0 1.0E4 0.0 1.0E4 0.0 0.0 1.0E4\n"
+              "COUP DATA\n"
+              "TOWWIRE\n"
+              "Towing wire of the tug\n"
+              "hooked and unhooked by the federation\n"
+              "SIMP WIRE COUP\n"
+              "TUG 0.0 0.0 0.0\n"
+              "@NONE\n"
+              "0 /\n" +
+                  wire.str() +
+                  "TOWWIRE_HLA\n"
+                  "TOWWIRE_E2\n"
+                  "0 0 0\n");
+  const fs::path file = dir / "sys-TOW.dat";
+  testing::write_file(file, text);
+  return file;
+}
+
+// One towing run against a hub in `dir` with the line-end requests `hooks` (none: ""), 16
+// steps of 0.25: the hub's record and its handles.
+struct TowRun {
+  TowRun(const fs::path& dir, const std::string& hooks) {
+    fs::create_directories(dir);
+    barge_test::RunSetup setup;
+    setup.system = towing_system(dir).string();
+    std::vector<std::string> options = {"--stop-after", "16", "--body", "TUG_1"};
+    if (!hooks.empty()) options.insert(options.end(), {"--hook-line-end", hooks});
+    Hub hub(dir, options);
+    EXPECT_GT(hub.port, 0);
+    const int port = hub.port;
+    EXPECT_EQ(vm_test::in_child([&] {
+                Outcome o;
+                if (!run_barge(port, false, o, setup, true)) return false;
+                return check(o.status == 0, "run status 0:\n" + o.print);
+              }),
+              0);
+    exchanges = hub.exchanges();
+    for (auto& e : exchanges) requests.push_back(e.first);
+  }
+  std::vector<std::pair<Hub::Fields, Hub::Fields>> exchanges;
+  std::vector<Hub::Fields> requests;
+};
+
+// The hub hooks the tug's wire onto the barge's point at its 4th time advance and frees it at
+// the 12th. The line end reports 1 when hooked and 2 once the wire law has taken the hook (the
+// wire was slack, 10.75 against 11.5, when it came); the point names the line end while it
+// carries it. Every exported tension is the wire law's closed form on the exported end points,
+// EA / l0 (L - l0) when taut, and it is non-zero only between the hook and the unhook. Against
+// the same run without requests, the barge is pulled towards the tug (+x) exactly while the
+// wire is taut.
+TEST(FederationHub, TowingWireIsHookedAndUnhookedByTheHub) {
+  SKIP_WITHOUT_VM();
+  testing::TempDir dir;
+  const TowRun run(dir.path() / "hooked", "TOWWIRE_E2@4=CP_BARGE,TOWWIRE_E2@12=");
+  const TowRun baseline(dir.path() / "free", "");
+  Handles h(run.exchanges);
+  const std::string end = h.objects["TOWWIRE_E2"], point = h.objects["CP_BARGE"],
+                    wire = h.objects["TOWWIRE_HLA"], barge = h.objects["BARGE_HLA"];
+  ASSERT_FALSE(end.empty());
+  ASSERT_FALSE(point.empty());
+  ASSERT_FALSE(wire.empty());
+  ASSERT_FALSE(barge.empty());
+  const auto& r = run.requests;
+  EXPECT_TRUE(divested(r, end, h.attribute("KAV.ConnectableLineEnd", "connectedPoint")));
+  const auto end_status = sent(r, end, h.attribute("KAV.ConnectableLineEnd", "iStatus"));
+  EXPECT_EQ(changes(end_status), (std::vector<int>{0, 1, 2, 0}));
+  EXPECT_EQ(changes(sent(r, point, h.attribute("KAV.ConnectionPoint", "iStatus"))),
+            (std::vector<int>{0, std::stoi(end), 0}));
+  // The times the line end reported the hook and the unhook.
+  double hooked = -1, freed = -1;
+  for (const auto& [t, v] : end_status) {
+    if (v[0] == 1 && hooked < 0) hooked = t;
+    if (v[0] == 0 && hooked >= 0 && freed < 0) freed = t;
+  }
+  ASSERT_GT(hooked, 0);
+  ASSERT_GT(freed, hooked);
+  const auto nodes = sent(r, wire, h.attribute("KAV.SlenderSystem", "nodeCoordinates"));
+  const auto tensions = sent(r, wire, h.attribute("KAV.SlenderSystem", "elementResults"));
+  ASSERT_EQ(nodes.size(), tensions.size());
+  ASSERT_GT(nodes.size(), 8u);
+  double taut = -1;                 // the time of the first taut evaluation
+  std::map<double, double> pull_x;  // the surge pull on the barge [kN] of each time's last evaluation
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const auto& [t, p] = nodes[i];
+    SCOPED_TRACE("send at " + std::to_string(t));
+    ASSERT_EQ(p.size(), 6u);
+    ASSERT_EQ(tensions[i].second.size(), 1u);
+    const double tension = tensions[i].second[0];
+    if (t <= hooked || t >= freed) {
+      EXPECT_EQ(tension, 0.0);
+      continue;
+    }
+    const double length = std::hypot(p[3] - p[0], p[4] - p[1], p[5] - p[2]);
+    // The tension in N: the unit of force is kN (mass in Mg).
+    const double want = 1000.0 * kTowEa / kTowLength * std::max(0.0, length - kTowLength);
+    EXPECT_NEAR(tension, want, 1e-6 * std::max(1.0, want));
+    if (tension > 0 && taut < 0) taut = t;
+    pull_x[t] = tension / 1000.0 * (p[0] - p[3]) / length;  // end 1 is the tug's
+  }
+  ASSERT_GT(taut, hooked);
+  // The barge's surge acceleration, hooked run less free run, at each published time: none
+  // until the wire is taut; then, a step later, the pull over the barge's surge mass (12300 Mg
+  // and 615 Mg added; within 2 %, the rest being the other degrees of freedom and the changed
+  // motion); after the unhook only what the changed motion leaves.
+  constexpr double kSurgeMass = 12300.0 + 615.0, kDt = 0.25;
+  Handles hb(baseline.exchanges);
+  const std::string acceleration = h.attribute("KAV.Body", "acceleration");
+  const auto with = sent(r, barge, acceleration);
+  const auto without = sent(baseline.requests, hb.objects["BARGE_HLA"], acceleration);
+  ASSERT_EQ(with.size(), without.size());
+  ASSERT_GE(with.size(), 16u);
+  double peak = 0;
+  int pulled = 0;
+  for (size_t i = 0; i < with.size(); ++i) {
+    const double t = with[i].first, da = with[i].second.at(0) - without[i].second.at(0);
+    SCOPED_TRACE("published at " + std::to_string(t));
+    ASSERT_EQ(without[i].first, t);
+    if (t <= taut) {
+      EXPECT_EQ(da, 0.0);
+    } else if (t <= freed) {
+      const auto f = pull_x.find(t - kDt);
+      ASSERT_NE(f, pull_x.end());
+      EXPECT_GT(da, 0.0);
+      EXPECT_NEAR(da, f->second / kSurgeMass, 0.02 * f->second / kSurgeMass);
+      peak = std::max(peak, da);
+      ++pulled;
+    } else {
+      EXPECT_LT(std::fabs(da), 0.05 * peak);
+    }
+  }
+  EXPECT_GE(pulled, 4);
+  EXPECT_GT(with.back().first, freed);
+}
+
+// A hub that cannot be reached, one that leaves after the second step, one that answers
+// garbage from then on and one whose scenario asks for a line end the run never registered
+// (the hub refuses the second advance with its reason): the run ends with IERR -1 after the bridge's texts, the operation that
 // failed and what the hub did, and no crash.
 TEST(FederationHub, LostOrGarbledHubEndsTheRun) {
   SKIP_WITHOUT_VM();
@@ -368,6 +576,8 @@ TEST(FederationHub, LostOrGarbledHubEndsTheRun) {
       {"unreachable", {}, " cannot be reached: Connection refused"},
       {"leaves", {"--leave-after", "2"}, " closed the connection"},
       {"garbage", {"--garbage-after", "2"}, "Malformed answer from the federation hub"},
+      {"hook of a line end the run does not have", {"--hook-line-end", "NOWIRE@2=CP_BARGE"},
+       "Line end 'NOWIRE' is not registered"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -28,13 +28,14 @@ import java.util.Map;
 //
 //   java -cp Fedwrap.jar brentalo.hla.hub.FederationHub --port-file F --record R
 //        [--stop-after N] [--body NAME] [--force NAME] [--winch-speeds T1:V1,T2:V2,...]
-//        [--leave-after N] [--garbage-after N]
+//        [--hook-line-end END@N=POINT,END@N=,...] [--leave-after N] [--garbage-after N]
 //
 // --stop-after: the manager requests the stop at the N-th time advance; --body, --force: the
 // scenario's own objects; --winch-speeds: the speeds [L/T] commanded to the federate's winches,
-// each from its federation time on; --leave-after, --garbage-after: after the N-th time advance the hub
-// closes the connection, or answers every further request with a line the protocol does not
-// allow.
+// each from its federation time on; --hook-line-end: at the N-th time advance the line end END
+// is hooked onto the connection point POINT, or unhooked when none is named; --leave-after,
+// --garbage-after: after the N-th time advance the hub closes the connection, or answers every
+// further request with a line the protocol does not allow.
 public final class FederationHub {
   private static final int IDLE_LIMIT_MS = 60000;
 
@@ -48,7 +49,8 @@ public final class FederationHub {
     leaveAfter = Integer.parseInt(o.getOrDefault("--leave-after", "-1"));
     garbageAfter = Integer.parseInt(o.getOrDefault("--garbage-after", "-1"));
     scenario = new Scenario(core, Integer.parseInt(o.getOrDefault("--stop-after", "-1")),
-        o.get("--body"), o.get("--force"), o.get("--winch-speeds"));
+        o.get("--body"), o.get("--force"), o.get("--winch-speeds"),
+        o.get("--hook-line-end"));
   }
 
   public static void main(String[] args) throws Exception {
@@ -56,7 +58,8 @@ public final class FederationHub {
     for (int i = 0; i + 1 < args.length; i += 2) o.put(args[i], args[i + 1]);
     if (!o.containsKey("--port-file") || !o.containsKey("--record")) {
       System.err.println("usage: FederationHub --port-file F --record R [--stop-after N] [--body NAME]"
-          + " [--force NAME] [--winch-speeds T1:V1,...] [--leave-after N] [--garbage-after N]");
+          + " [--force NAME] [--winch-speeds T1:V1,...] [--hook-line-end END@N=POINT,...]"
+          + " [--leave-after N] [--garbage-after N]");
       System.exit(2);
     }
     try (ServerSocket server = new ServerSocket(0, 1, InetAddress.getLoopbackAddress());

@@ -10,7 +10,9 @@ import brentalo.hla.core.FederationCore;
 // 50000 + 1000 t, or, for a winch (actuator kind 1 in its iInfo) when a speed schedule is
 // given, the speed of the schedule's last entry at or before t (0 before the first). Everything
 // is sent again after every subscription and every time advance, so that a federate that
-// subscribes late sees the present values.
+// subscribes late sees the present values. The exceptions are the line-end requests of a hook
+// schedule: each is an event, sent once at its time advance, since the federate takes every
+// new connectedPoint as a fresh request (a hook sent again would unhook and hook the end anew).
 final class Scenario {
   // Actuator kind of a winch in the second iInfo value of a one-axis actuator.
   private static final int WINCH_KIND = 1;
@@ -25,13 +27,28 @@ final class Scenario {
   private final int valueAttr, infoAttr;
   private final double[] speedTimes, speeds;  // the winch schedule, times ascending
   private final java.util.Set<Integer> winches = new java.util.HashSet<>();
+  private final HookRequest[] hooks;  // the line-end requests, in the order given
+  private final int lineEndClass, connectedPointAttr, pointClass;
   private int advances;
   private double time;
 
+  // One request of the hook schedule: at the given time advance, the line end's connectedPoint
+  // becomes the handle of the named connection point, or -1 (free) when no point is named.
+  private static final class HookRequest {
+    final String lineEnd, point;  // point null: unhook
+    final int advance;
+    HookRequest(String lineEnd, int advance, String point) {
+      this.lineEnd = lineEnd;
+      this.advance = advance;
+      this.point = point;
+    }
+  }
+
   Scenario(FederationCore core, int stopAfter, String bodyName, String forceName,
-      String winchSpeeds) throws Exception {
+      String winchSpeeds, String hookLineEnds) throws Exception {
     this.core = core;
     this.stopAfter = stopAfter;
+    hooks = hookSchedule(hookLineEnds);
     final double[][] schedule = schedule(winchSpeeds);
     speedTimes = schedule[0];
     speeds = schedule[1];
@@ -63,6 +80,57 @@ final class Scenario {
     core.publish(self, actuatorClass, new int[] {valueAttr}, new int[] {3});
     // The kinds of the actuators, from the start values their federate sends.
     if (speeds.length > 0) core.subscribe(self, actuatorClass, new int[] {infoAttr}, new int[] {1});
+    lineEndClass = core.classHandle("KAV.ConnectableLineEnd");
+    connectedPointAttr = core.attributeHandle(lineEndClass, "connectedPoint");
+    pointClass = core.classHandle("KAV.ConnectionPoint");
+    if (hooks.length > 0)
+      core.publish(self, lineEndClass, new int[] {connectedPointAttr}, new int[] {1});
+  }
+
+  // "END@N=POINT,END@N=,...": at the N-th time advance line end END is hooked onto connection
+  // point POINT, or unhooked when POINT is empty; null or empty: no requests.
+  private static HookRequest[] hookSchedule(String text) {
+    if (text == null || text.trim().isEmpty()) return new HookRequest[0];
+    final String[] entries = text.split(",", -1);
+    final HookRequest[] out = new HookRequest[entries.length];
+    for (int k = 0; k < entries.length; ++k) {
+      final String e = entries[k].trim();
+      final int at = e.lastIndexOf('@'), eq = e.indexOf('=', Math.max(at, 0));
+      if (at <= 0 || eq < 0)
+        throw new IllegalArgumentException("Line-end request '" + entries[k] + "' is not END@N=POINT");
+      final int advance;
+      try {
+        advance = Integer.parseInt(e.substring(at + 1, eq).trim());
+      } catch (NumberFormatException x) {
+        throw new IllegalArgumentException("Line-end request '" + entries[k] + "' has no advance number");
+      }
+      if (advance < 1)
+        throw new IllegalArgumentException("Line-end request '" + entries[k] + "' is before the first advance");
+      final String point = e.substring(eq + 1).trim();
+      out[k] = new HookRequest(e.substring(0, at).trim(), advance, point.isEmpty() ? null : point);
+    }
+    return out;
+  }
+
+  // Sends the requests due at this time advance. The line end's connectedPoint is taken over
+  // once its federate has given it away; a line end or point the federation does not know is
+  // the scenario's error, reported as the answer to the advance.
+  private void requestLineEnds(double t) throws Exception {
+    for (HookRequest h : hooks) {
+      if (h.advance != advances) continue;
+      final int end = core.objectHandle(h.lineEnd, lineEndClass);
+      if (end <= 0) throw new IllegalStateException("Line end '" + h.lineEnd + "' is not registered");
+      int point = -1;
+      if (h.point != null) {
+        point = core.objectHandle(h.point, pointClass);
+        if (point <= 0)
+          throw new IllegalStateException("Connection point '" + h.point + "' is not registered");
+      }
+      if (core.owner(end, connectedPointAttr) == 0) core.acquire(self, end, connectedPointAttr);
+      if (core.owner(end, connectedPointAttr) != self)
+        throw new IllegalStateException("Line end '" + h.lineEnd + "' keeps its connectedPoint");
+      core.send(self, end, new int[] {connectedPointAttr}, new Object[] {new int[] {point}}, t);
+    }
   }
 
   // "T1:V1,T2:V2,...": speed Vk from federation time Tk on; null or empty: no schedule.
@@ -104,6 +172,7 @@ final class Scenario {
     ++advances;
     time = t;
     publishAll(t);
+    requestLineEnds(t);
   }
 
   void publishAll(double t) throws Exception {
