@@ -17,6 +17,22 @@
 
 namespace vork {
 
+// The objects the exchange around every step goes through, listed once at the end of the
+// start-up, so that a step neither searches the tables nor allocates.
+struct HlaStepLists {
+  struct Item {
+    int32_t index;   // the model item, from 1 (coupling point or body)
+    int32_t object;  // its object
+  };
+  bool prepared = false;
+  bool hla = false;               // the system's HLA switch
+  bool bodies_exchanged = false;  // no FEM-coupled bodies: the body states go out after a step
+  bool positioning = false;       // positioning elements with objects
+  bool couplings = false;         // couplings whose line ends another federate may move
+  bool pipe_route = false;
+  std::vector<Item> tensioners, connections, driven_bodies, published_bodies;
+};
+
 struct TimeDomainFederate {
   bool joined = false;         // the start-up got as far as the join
   bool full = false;           // stage word 1
@@ -33,6 +49,7 @@ struct TimeDomainFederate {
   // The dInfo sums (force [N], moment [N L]) of the exported thrusters of every body, the start
   // values of the body's commanded force.
   std::vector<double> thruster_sums;
+  HlaStepLists step;
 };
 
 TimeDomainFederate& time_domain_federate();
@@ -40,6 +57,10 @@ TimeDomainFederate& time_domain_federate();
 // The simulation manager's stop request, polled after every step: true when it asks the run to
 // stop. A failing read writes the bridge's texts, sets IERR -1 and answers false.
 bool hla_stop_requested(int32_t lpu, int32_t& ierr);
+
+// Lists the objects of the exchange from the tables (the step lists above). The start-up does it
+// at its end; the exchange does it at its first step when nothing did.
+void prepare_hla_step_lists(int32_t* iw, const int32_t* ipdms);
 
 // The steps of the exchange (IERR 0 or -1 with the bridge's texts written).
 class FederateModel;
