@@ -54,23 +54,22 @@ using Got = KavRead;
   return Got::kKept;
 }
 
-// n values of an attribute into v. A value that does not fit the n places or is not finite is
+// N values of an attribute into v. A value that does not fit the N places or is not finite is
 // refused with a warning, and v keeps its previous contents; so does an attribute without data.
-// Inlined, so that the step's fixed counts make the check and the copy short fixed loops.
-[[gnu::always_inline]] inline Got read_values(KavFederation& fed, int32_t object,
-                                              int32_t attribute, double* v, int32_t n,
-                                              const char* what, int32_t number, int32_t lpu) {
-  constexpr int32_t kCapacity = 12;
-  double got[kCapacity];
+// One routine per count, so that the check and the copy are short fixed loops.
+template <int32_t N>
+Got read_values(KavFederation& fed, int32_t object, int32_t attribute, double* v,
+                const char* what, int32_t number, int32_t lpu) {
+  double got[N];
   int32_t count = 0, st = 0;
-  fed.get_double(object, attribute, got, std::min(n, kCapacity), count, st);
+  fed.get_double(object, attribute, got, N, count, st);
   if (st == -3) return Got::kKept;
   if (st != 0) return Got::kFailed;
-  if (count != n || n > kCapacity) return refused(what, number, lpu);
+  if (count != N) return refused(what, number, lpu);
   bool finite = true;
-  for (int32_t i = 0; i < n; ++i) finite &= std::isfinite(got[i]);
+  for (int32_t i = 0; i < N; ++i) finite &= std::isfinite(got[i]);
   if (!finite) return refused(what, number, lpu);
-  for (int32_t i = 0; i < n; ++i) v[i] = got[i];
+  for (int32_t i = 0; i < N; ++i) v[i] = got[i];
   return Got::kValue;
 }
 
@@ -87,7 +86,12 @@ void federation_call_failed(int32_t lpu, int32_t& ierr) { failed(lpu, ierr); }
 
 KavRead read_kav_values(int32_t object, int32_t attribute, double* v, int32_t n,
                         const char* what, int32_t number, int32_t lpu) {
-  return read_values(kav_federation(), object, attribute, v, n, what, number, lpu);
+  KavFederation& fed = kav_federation();
+  switch (n) {
+    case 1: return read_values<1>(fed, object, attribute, v, what, number, lpu);
+    case 6: return read_values<6>(fed, object, attribute, v, what, number, lpu);
+    default: return refused(what, number, lpu);
+  }
 }
 
 namespace {
@@ -100,7 +104,7 @@ bool tensioner_exchange(KavFederation& fed, const TimeDomainFederate& f, float* 
                         int32_t p, int32_t o, int32_t lpu, int32_t& ierr) {
   const KavClass A = KavClass::kOneAxisControllable;
   double value = double{block[kTensionerTarget]} * f.force_factor;
-  const Got g = read_values(fed, o, f.handles.attr(A, kav::kValue), &value, 1,
+  const Got g = read_values<1>(fed, o, f.handles.attr(A, kav::kValue), &value,
                             "TENSIONER COMMAND OF COUPLING POINT", p, lpu);
   if (g == Got::kFailed) return failed(lpu, ierr);
   if (g == Got::kValue) block[kTensionerTarget] = static_cast<float>(value / f.force_factor);
@@ -117,31 +121,46 @@ bool connection_exchange(KavFederation& fed, TimeDomainFederate& f, int32_t p, i
                          int32_t lpu, int32_t& ierr) {
   const KavClass C = KavClass::kControllableConnection;
   double* motion = f.point_motion.data() + 12 * (p - 1);
-  if (read_values(fed, o, f.handles.attr(C, kav::kConnPosition), motion, 6,
+  if (read_values<6>(fed, o, f.handles.attr(C, kav::kConnPosition), motion,
                   "FEDERATION POSITION OF COUPLING POINT", p, lpu) == Got::kFailed ||
-      read_values(fed, o, f.handles.attr(C, kav::kConnVelocity), motion + 6, 6,
+      read_values<6>(fed, o, f.handles.attr(C, kav::kConnVelocity), motion + 6,
                   "FEDERATION VELOCITY OF COUPLING POINT", p, lpu) == Got::kFailed)
     return failed(lpu, ierr);
   return true;
 }
 
+// A body's motion arrays in the work space (FederateModel::state and the rest).
+struct BodyMotion {
+  double *state, *rotation, *local_velocity, *local_acceleration, *global_acceleration;
+  static BodyMotion of(const FederateModel& m, int32_t ib) {
+    return {m.state(ib), m.rotation(ib), m.local_velocity(ib), m.local_acceleration(ib),
+            m.global_acceleration(ib)};
+  }
+  // Body ib's arrays from those of body 1, without the look-ups.
+  BodyMotion at(int32_t ib) const {
+    const int32_t k = ib - 1;
+    return {state + 12 * k, rotation + 9 * k, local_velocity + 6 * k, local_acceleration + 6 * k,
+            global_acceleration + 6 * k};
+  }
+};
+
 // Body ib moved by another federate (object o): what that federate last sent, starting from
 // the body's present state, becomes the body's state, its body-axis velocities, Euler rates and
 // accelerations.
-bool driven_body_exchange(KavFederation& fed, const KavHandles& h, const FederateModel& m,
+bool driven_body_exchange(KavFederation& fed, const KavHandles& h, const BodyMotion& b,
                           int32_t ib, int32_t o, int32_t lpu, int32_t& ierr) {
   const KavClass B = KavClass::kBody;
-  double* x = m.state(ib);
+  double* x = b.state;
   double pos[6], vel[6], est[6], est_rate[6], acc[6] = {0, 0, 0, 0, 0, 0};
   for (int32_t i = 0; i < 6; ++i) {
     pos[i] = est[i] = x[i];
     vel[i] = est_rate[i] = x[6 + i];
   }
-  const Got ge = read_values(fed, o, h.attr(B, kav::kEstPosition), est, 6, "EST_POSITION OF BODY", ib, lpu);
-  const Got gr = read_values(fed, o, h.attr(B, kav::kEstVelocity), est_rate, 6, "EST_VELOCITY OF BODY", ib, lpu);
-  const Got gp = read_values(fed, o, h.attr(B, kav::kPosition), pos, 6, "POSITION OF BODY", ib, lpu);
-  const Got gv = read_values(fed, o, h.attr(B, kav::kVelocity), vel, 6, "VELOCITY OF BODY", ib, lpu);
-  const Got ga = read_values(fed, o, h.attr(B, kav::kAcceleration), acc, 6, "ACCELERATION OF BODY", ib, lpu);
+  const Got ge = read_values<6>(fed, o, h.attr(B, kav::kEstPosition), est, "EST_POSITION OF BODY", ib, lpu);
+  const Got gr = read_values<6>(fed, o, h.attr(B, kav::kEstVelocity), est_rate, "EST_VELOCITY OF BODY", ib, lpu);
+  const Got gp = read_values<6>(fed, o, h.attr(B, kav::kPosition), pos, "POSITION OF BODY", ib, lpu);
+  const Got gv = read_values<6>(fed, o, h.attr(B, kav::kVelocity), vel, "VELOCITY OF BODY", ib, lpu);
+  const Got ga = read_values<6>(fed, o, h.attr(B, kav::kAcceleration), acc, "ACCELERATION OF BODY", ib, lpu);
   if (gp == Got::kFailed || gv == Got::kFailed) return failed(lpu, ierr);
   if (ga != Got::kValue)
     for (double& a : acc) a = 0.0;
@@ -154,11 +173,11 @@ bool driven_body_exchange(KavFederation& fed, const KavHandles& h, const Federat
     local[i] = v[i];
   }
   for (int32_t i = 0; i < 3; ++i) x[6 + i] = v[i];
-  ROTATE_VEC6_T_D(local, m.rotation(ib));
-  double* lv = m.local_velocity(ib);
+  ROTATE_VEC6_T_D(local, b.rotation);
+  double* lv = b.local_velocity;
   for (int32_t i = 0; i < 6; ++i) lv[i] = local[i];
   SLOPE_TRANSFORM(x + 3, local + 3, x + 9);
-  double* a = m.global_acceleration(ib);
+  double* a = b.global_acceleration;
   for (int32_t i = 0; i < 3; ++i) a[i] = acc[i];
   EULER_ACCELERATIONS(x + 3, local + 3, acc + 3, x + 9, a + 3);
   return true;
@@ -166,11 +185,11 @@ bool driven_body_exchange(KavFederation& fed, const KavHandles& h, const Federat
 
 // Published body ib (object o): its state after the step, stamped with the step's time.
 bool published_body_exchange(KavFederation& fed, const TimeDomainFederate& f,
-                             const FederateModel& m, int32_t ib, int32_t o, double dt,
-                             int32_t lpu, int32_t& ierr) {
-  const int32_t st = send_body_state(fed, o, f.handles.attrs(KavClass::kBody), m.state(ib),
-                                     m.rotation(ib), m.local_velocity(ib),
-                                     m.local_acceleration(ib), dt, f.advance_time);
+                             const BodyMotion& b, int32_t o, double dt, int32_t lpu,
+                             int32_t& ierr) {
+  const int32_t st = send_body_state(fed, o, f.handles.attrs(KavClass::kBody), b.state,
+                                     b.rotation, b.local_velocity, b.local_acceleration, dt,
+                                     f.advance_time);
   return st == 0 || failed(lpu, ierr);
 }
 
@@ -202,11 +221,13 @@ void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, in
   KavFederation& fed = kav_federation();
   for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
     const int32_t o = f.tables.foreign_body(ib);
-    if (o >= 0 && !driven_body_exchange(fed, f.handles, m, ib, o, lpu, ierr)) return;
+    if (o >= 0 && !driven_body_exchange(fed, f.handles, BodyMotion::of(m, ib), ib, o, lpu, ierr))
+      return;
   }
   for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
     const int32_t o = f.tables.body(ib);
-    if (o >= 0 && !published_body_exchange(fed, f, m, ib, o, dt, lpu, ierr)) return;
+    if (o >= 0 && !published_body_exchange(fed, f, BodyMotion::of(m, ib), o, dt, lpu, ierr))
+      return;
   }
 }
 
@@ -222,7 +243,10 @@ void prepare_hla_step_lists(int32_t* iw, const int32_t* ipdms) {
   s.bodies_exchanged = m.key()[kFemCoupledBodies] == 0;
   const int32_t np = std::min(m.coupling_points(), sizes.coupling_points);
   for (int32_t p = 1; p <= np; ++p) {
-    if (t.tensioner(p) >= 0) s.tensioners.push_back({p, t.tensioner(p)});
+    if (t.tensioner(p) >= 0)
+      s.tensioners.push_back(
+          {p, t.tensioner(p),
+           static_cast<int32_t>(m.point_block(p) - m.arrays().reals(kCouplingPointReals))});
     if (t.connection(p) >= 0) s.connections.push_back({p, t.connection(p)});
   }
   const int32_t nb = std::min(m.bodies(), sizes.bodies);
@@ -250,9 +274,12 @@ int32_t commands_in(KavFederation& fed, TimeDomainFederate& f, const FederateMod
   if (ierr != 0) return 0;
   if (s.positioning) UPD_HLA_POSI_CONTROL(m, lpu, ierr);
   if (ierr != 0) return 1003;
-  for (const Item& it : s.tensioners)
-    if (!tensioner_exchange(fed, f, m.point_block(it.index), it.index, it.object, lpu, ierr))
-      return 1004;
+  if (!s.tensioners.empty()) {
+    float* reals = m.arrays().reals(kCouplingPointReals);
+    for (const Item& it : s.tensioners)
+      if (!tensioner_exchange(fed, f, reals + it.word, it.index, it.object, lpu, ierr))
+        return 1004;
+  }
   for (const Item& it : s.connections)
     if (!connection_exchange(fed, f, it.index, it.object, lpu, ierr)) return 1005;
   if (s.couplings) UPD_HLA_LINE_ENDS(m, lpu, ierr);
@@ -264,10 +291,14 @@ int32_t commands_in(KavFederation& fed, TimeDomainFederate& f, const FederateMod
 // Mode 2's body states on the step lists.
 void body_states_out(KavFederation& fed, TimeDomainFederate& f, const FederateModel& m,
                      double dt, int32_t lpu, int32_t& ierr) {
-  for (const Item& it : f.step.driven_bodies)
-    if (!driven_body_exchange(fed, f.handles, m, it.index, it.object, lpu, ierr)) return;
-  for (const Item& it : f.step.published_bodies)
-    if (!published_body_exchange(fed, f, m, it.index, it.object, dt, lpu, ierr)) return;
+  const HlaStepLists& s = f.step;
+  if (s.driven_bodies.empty() && s.published_bodies.empty()) return;
+  const BodyMotion first = BodyMotion::of(m, 1);
+  for (const Item& it : s.driven_bodies)
+    if (!driven_body_exchange(fed, f.handles, first.at(it.index), it.index, it.object, lpu, ierr))
+      return;
+  for (const Item& it : s.published_bodies)
+    if (!published_body_exchange(fed, f, first.at(it.index), it.object, dt, lpu, ierr)) return;
 }
 
 }  // namespace

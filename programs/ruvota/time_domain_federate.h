@@ -23,6 +23,7 @@ struct HlaStepLists {
   struct Item {
     int32_t index;   // the model item, from 1 (coupling point or body)
     int32_t object;  // its object
+    int32_t word = 0;  // tensioners: the block's first word in the coupling-point reals
   };
   bool prepared = false;
   bool hla = false;               // the system's HLA switch
@@ -76,9 +77,10 @@ void UPD_HLA_DIFFWAVE(const FederateModel& m, int32_t k, int32_t lpu, int32_t& i
 // What a read of a federation attribute gave: a value, nothing new (the previous value kept,
 // also when a value was refused with a warning), or a failure of the bridge.
 enum class KavRead { kValue, kKept, kFailed };
-// n values of attribute `attribute` of `object` into v, checked: a value that does not fit the
-// n places or is not finite is refused with a warning naming `what` and `number`, and v keeps
-// its previous contents; so does an attribute without data.
+// n values (1 or 6, the counts the object model reads) of attribute `attribute` of `object`
+// into v, checked: a value that does not fit the n places or is not finite is refused with a
+// warning naming `what` and `number`, and v keeps its previous contents; so does an attribute
+// without data. Another n is refused without a call.
 KavRead read_kav_values(int32_t object, int32_t attribute, double* v, int32_t n,
                         const char* what, int32_t number, int32_t lpu);
 // The bridge's two texts on the unit (error text of 100 characters), IERR -1.
