@@ -29,7 +29,7 @@ struct HlaStepLists {
   bool hla = false;               // the system's HLA switch
   bool bodies_exchanged = false;  // no FEM-coupled bodies: the body states go out after a step
   bool positioning = false;       // positioning elements with objects
-  bool couplings = false;         // couplings whose line ends another federate may move
+  bool couplings = false;         // the system has couplings (line ends to hook and unhook)
   bool pipe_route = false;
   std::vector<Item> tensioners, connections, driven_bodies, published_bodies;
 };
