@@ -241,10 +241,13 @@ struct Fixture {
     for (int32_t attr : {kav::kPosition, kav::kVelocity, kav::kAcceleration, kav::kEstPosition,
                          kav::kEstVelocity})
       put(f.tables.foreign_body(kDrivenBody), KavClass::kBody, attr, 6, 0.01 * (attr + 1));
+    // The start-up ends by listing the objects of the exchange.
+    prepare_hla_step_lists(block.data(), ipdms.data());
   }
   ~Fixture() {
     set_kav_federation(nullptr);
     time_domain_federate().tables.release();
+    time_domain_federate().step = HlaStepLists{};
     time_domain_federate().joined = false;
   }
 };

@@ -14,6 +14,8 @@
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
+#include "programs/ruvota/federate_connections.h"
+#include "programs/ruvota/federate_slender.h"
 #include "programs/ruvota/federate_stand_ins.h"
 #include "programs/ruvota/time_domain_federate.h"
 #include "programs/ruvota/time_domain_federate_model.h"
@@ -45,31 +47,29 @@ bool failed(int32_t lpu, int32_t& ierr) {
 
 using Got = KavRead;
 
-// n values of an attribute into v. A value that does not fit the n places or is not finite is
+[[gnu::noinline, gnu::cold]] Got refused(const char* what, int32_t number, int32_t lpu) {
+  fio::Rec r;
+  r.A(" *** WARNING, ").A(what).I(number, 5).A(" FROM THE FEDERATION REFUSED, PREVIOUS VALUE KEPT");
+  fio::put(lpu, r);
+  return Got::kKept;
+}
+
+// N values of an attribute into v. A value that does not fit the N places or is not finite is
 // refused with a warning, and v keeps its previous contents; so does an attribute without data.
-// The routines look the federation up once per call and hand it down.
-Got read_values(KavFederation& fed, int32_t object, int32_t attribute, double* v, int32_t n,
+// One routine per count, so that the check and the copy are short fixed loops.
+template <int32_t N>
+Got read_values(KavFederation& fed, int32_t object, int32_t attribute, double* v,
                 const char* what, int32_t number, int32_t lpu) {
-  constexpr int32_t kCapacity = 12;
-  double got[kCapacity];
+  double got[N];
   int32_t count = 0, st = 0;
-  fed.get_double(object, attribute, got, std::min(n, kCapacity), count, st);
+  fed.get_double(object, attribute, got, N, count, st);
   if (st == -3) return Got::kKept;
   if (st != 0) return Got::kFailed;
-  // One pass over the few values, without a branch per value (a copy call costs more here).
-  bool fits = count == n && n <= kCapacity;
-  if (fits) {
-    bool finite = true;
-    for (int32_t i = 0; i < n; ++i) finite &= std::isfinite(got[i]);
-    fits = finite;
-  }
-  if (!fits) {
-    fio::Rec r;
-    r.A(" *** WARNING, ").A(what).I(number, 5).A(" FROM THE FEDERATION REFUSED, PREVIOUS VALUE KEPT");
-    fio::put(lpu, r);
-    return Got::kKept;
-  }
-  for (int32_t i = 0; i < n; ++i) v[i] = got[i];
+  if (count != N) return refused(what, number, lpu);
+  bool finite = true;
+  for (int32_t i = 0; i < N; ++i) finite &= std::isfinite(got[i]);
+  if (!finite) return refused(what, number, lpu);
+  for (int32_t i = 0; i < N; ++i) v[i] = got[i];
   return Got::kValue;
 }
 
@@ -86,34 +86,123 @@ void federation_call_failed(int32_t lpu, int32_t& ierr) { failed(lpu, ierr); }
 
 KavRead read_kav_values(int32_t object, int32_t attribute, double* v, int32_t n,
                         const char* what, int32_t number, int32_t lpu) {
-  return read_values(kav_federation(), object, attribute, v, n, what, number, lpu);
+  KavFederation& fed = kav_federation();
+  switch (n) {
+    case 1: return read_values<1>(fed, object, attribute, v, what, number, lpu);
+    case 6: return read_values<6>(fed, object, attribute, v, what, number, lpu);
+    default: return refused(what, number, lpu);
+  }
 }
+
+namespace {
+
+using Item = HlaStepLists::Item;
+
+// One tensioner o of coupling point p: the commanded set tension in, the set tension and the
+// stroke position back. false: a call failed (the bridge's texts written, IERR -1).
+bool tensioner_exchange(KavFederation& fed, const TimeDomainFederate& f, float* block,
+                        int32_t p, int32_t o, int32_t lpu, int32_t& ierr) {
+  const KavClass A = KavClass::kOneAxisControllable;
+  double value = double{block[kTensionerTarget]} * f.force_factor;
+  const Got g = read_values<1>(fed, o, f.handles.attr(A, kav::kValue), &value,
+                            "TENSIONER COMMAND OF COUPLING POINT", p, lpu);
+  if (g == Got::kFailed) return failed(lpu, ierr);
+  if (g == Got::kValue) block[kTensionerTarget] = static_cast<float>(value / f.force_factor);
+  const double feedback[2] = {double{f.force_factor} * block[kTensionerSetTension],
+                              block[kTensionerPosition]};
+  int32_t st = 0;
+  if (!update(fed, f.handles, o, A, kav::kFeedback, feedback, 2)) return failed(lpu, ierr);
+  fed.send(o, st);
+  return st == 0 || failed(lpu, ierr);
+}
+
+// The position and velocity another federate prescribes for coupling point p (object o).
+bool connection_exchange(KavFederation& fed, TimeDomainFederate& f, int32_t p, int32_t o,
+                         int32_t lpu, int32_t& ierr) {
+  const KavClass C = KavClass::kControllableConnection;
+  double* motion = f.point_motion.data() + 12 * (p - 1);
+  if (read_values<6>(fed, o, f.handles.attr(C, kav::kConnPosition), motion,
+                  "FEDERATION POSITION OF COUPLING POINT", p, lpu) == Got::kFailed ||
+      read_values<6>(fed, o, f.handles.attr(C, kav::kConnVelocity), motion + 6,
+                  "FEDERATION VELOCITY OF COUPLING POINT", p, lpu) == Got::kFailed)
+    return failed(lpu, ierr);
+  return true;
+}
+
+// A body's motion arrays in the work space (FederateModel::state and the rest).
+struct BodyMotion {
+  double *state, *rotation, *local_velocity, *local_acceleration, *global_acceleration;
+  static BodyMotion of(const FederateModel& m, int32_t ib) {
+    return {m.state(ib), m.rotation(ib), m.local_velocity(ib), m.local_acceleration(ib),
+            m.global_acceleration(ib)};
+  }
+  // Body ib's arrays from those of body 1, without the look-ups.
+  BodyMotion at(int32_t ib) const {
+    const int32_t k = ib - 1;
+    return {state + 12 * k, rotation + 9 * k, local_velocity + 6 * k, local_acceleration + 6 * k,
+            global_acceleration + 6 * k};
+  }
+};
+
+// Body ib moved by another federate (object o): what that federate last sent, starting from
+// the body's present state, becomes the body's state, its body-axis velocities, Euler rates and
+// accelerations.
+bool driven_body_exchange(KavFederation& fed, const KavHandles& h, const BodyMotion& b,
+                          int32_t ib, int32_t o, int32_t lpu, int32_t& ierr) {
+  const KavClass B = KavClass::kBody;
+  double* x = b.state;
+  double pos[6], vel[6], est[6], est_rate[6], acc[6] = {0, 0, 0, 0, 0, 0};
+  for (int32_t i = 0; i < 6; ++i) {
+    pos[i] = est[i] = x[i];
+    vel[i] = est_rate[i] = x[6 + i];
+  }
+  const Got ge = read_values<6>(fed, o, h.attr(B, kav::kEstPosition), est, "EST_POSITION OF BODY", ib, lpu);
+  const Got gr = read_values<6>(fed, o, h.attr(B, kav::kEstVelocity), est_rate, "EST_VELOCITY OF BODY", ib, lpu);
+  const Got gp = read_values<6>(fed, o, h.attr(B, kav::kPosition), pos, "POSITION OF BODY", ib, lpu);
+  const Got gv = read_values<6>(fed, o, h.attr(B, kav::kVelocity), vel, "VELOCITY OF BODY", ib, lpu);
+  const Got ga = read_values<6>(fed, o, h.attr(B, kav::kAcceleration), acc, "ACCELERATION OF BODY", ib, lpu);
+  if (gp == Got::kFailed || gv == Got::kFailed) return failed(lpu, ierr);
+  if (ga != Got::kValue)
+    for (double& a : acc) a = 0.0;
+  const bool estimates = ge == Got::kValue && gr == Got::kValue;
+  const double* p = estimates ? est : pos;
+  const double* v = estimates ? est_rate : vel;
+  double local[6];
+  for (int32_t i = 0; i < 6; ++i) {
+    x[i] = p[i];
+    local[i] = v[i];
+  }
+  for (int32_t i = 0; i < 3; ++i) x[6 + i] = v[i];
+  ROTATE_VEC6_T_D(local, b.rotation);
+  double* lv = b.local_velocity;
+  for (int32_t i = 0; i < 6; ++i) lv[i] = local[i];
+  SLOPE_TRANSFORM(x + 3, local + 3, x + 9);
+  double* a = b.global_acceleration;
+  for (int32_t i = 0; i < 3; ++i) a[i] = acc[i];
+  EULER_ACCELERATIONS(x + 3, local + 3, acc + 3, x + 9, a + 3);
+  return true;
+}
+
+// Published body ib (object o): its state after the step, stamped with the step's time.
+bool published_body_exchange(KavFederation& fed, const TimeDomainFederate& f,
+                             const BodyMotion& b, int32_t o, double dt, int32_t lpu,
+                             int32_t& ierr) {
+  const int32_t st = send_body_state(fed, o, f.handles.attrs(KavClass::kBody), b.state,
+                                     b.rotation, b.local_velocity, b.local_acceleration, dt,
+                                     f.advance_time);
+  return st == 0 || failed(lpu, ierr);
+}
+
+}  // namespace
 
 // Tensioners under the federation's control: the commanded set tension in, the set tension and
 // the stroke position back.
 void UPD_HLA_WINCH_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr) {
   TimeDomainFederate& f = time_domain_federate();
   KavFederation& fed = kav_federation();
-  const KavClass A = KavClass::kOneAxisControllable;
   for (int32_t p = 1; p <= m.coupling_points(); ++p) {
     const int32_t o = f.tables.tensioner(p);
-    if (o < 0) continue;
-    float* block = m.point_block(p);
-    double value = double{block[kTensionerTarget]} * f.force_factor;
-    const Got g = read_values(fed, o, f.handles.attr(A, kav::kValue), &value, 1,
-                              "TENSIONER COMMAND OF COUPLING POINT", p, lpu);
-    if (g == Got::kFailed) {
-      failed(lpu, ierr);
-      return;
-    }
-    if (g == Got::kValue) block[kTensionerTarget] = static_cast<float>(value / f.force_factor);
-    const double feedback[2] = {double{f.force_factor} * block[kTensionerSetTension],
-                                block[kTensionerPosition]};
-    int32_t st = 0;
-    if (!update(fed, f.handles, o, A, kav::kFeedback, feedback, 2))
-      return void(failed(lpu, ierr));
-    fed.send(o, st);
-    if (st != 0) return void(failed(lpu, ierr));
+    if (o >= 0 && !tensioner_exchange(fed, f, m.point_block(p), p, o, lpu, ierr)) return;
   }
 }
 
@@ -121,65 +210,98 @@ void UPD_HLA_WINCH_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr) {
 void UPD_HLA_CONNECTIONS(const FederateModel& m, int32_t lpu, int32_t& ierr) {
   TimeDomainFederate& f = time_domain_federate();
   KavFederation& fed = kav_federation();
-  const KavClass C = KavClass::kControllableConnection;
   for (int32_t p = 1; p <= m.coupling_points(); ++p) {
     const int32_t o = f.tables.connection(p);
-    if (o < 0) continue;
-    double* motion = f.point_motion.data() + 12 * (p - 1);
-    if (read_values(fed, o, f.handles.attr(C, kav::kConnPosition), motion, 6,
-                    "FEDERATION POSITION OF COUPLING POINT", p, lpu) == Got::kFailed ||
-        read_values(fed, o, f.handles.attr(C, kav::kConnVelocity), motion + 6, 6,
-                    "FEDERATION VELOCITY OF COUPLING POINT", p, lpu) == Got::kFailed)
-      return void(failed(lpu, ierr));
+    if (o >= 0 && !connection_exchange(fed, f, p, o, lpu, ierr)) return;
   }
 }
 
 void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, int32_t& ierr) {
   TimeDomainFederate& f = time_domain_federate();
   KavFederation& fed = kav_federation();
-  const KavClass B = KavClass::kBody;
-  const KavHandles& h = f.handles;
   for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
     const int32_t o = f.tables.foreign_body(ib);
-    if (o < 0) continue;
-    double* x = m.state(ib);
-    const double* r = m.rotation(ib);
-    // What the other federate last sent, starting from the body's present state.
-    double pos[6], vel[6], est[6], est_rate[6], acc[6] = {0, 0, 0, 0, 0, 0};
-    std::copy(x, x + 6, pos);
-    std::copy(x + 6, x + 12, vel);
-    std::copy(pos, pos + 6, est);
-    std::copy(vel, vel + 6, est_rate);
-    const Got ge = read_values(fed, o, h.attr(B, kav::kEstPosition), est, 6, "EST_POSITION OF BODY", ib, lpu);
-    const Got gr = read_values(fed, o, h.attr(B, kav::kEstVelocity), est_rate, 6, "EST_VELOCITY OF BODY", ib, lpu);
-    const Got gp = read_values(fed, o, h.attr(B, kav::kPosition), pos, 6, "POSITION OF BODY", ib, lpu);
-    const Got gv = read_values(fed, o, h.attr(B, kav::kVelocity), vel, 6, "VELOCITY OF BODY", ib, lpu);
-    const Got ga = read_values(fed, o, h.attr(B, kav::kAcceleration), acc, 6, "ACCELERATION OF BODY", ib, lpu);
-    if (gp == Got::kFailed || gv == Got::kFailed) return void(failed(lpu, ierr));
-    if (ga != Got::kValue) std::fill_n(acc, 6, 0.0);
-    const bool estimates = ge == Got::kValue && gr == Got::kValue;
-    const double* p = estimates ? est : pos;
-    const double* v = estimates ? est_rate : vel;
-    std::copy(p, p + 6, x);
-    std::copy(v, v + 3, x + 6);
-    double local[6];
-    std::copy(v, v + 6, local);
-    ROTATE_VEC6_T_D(local, r);
-    std::copy(local, local + 6, m.local_velocity(ib));
-    SLOPE_TRANSFORM(x + 3, local + 3, x + 9);
-    double* a = m.global_acceleration(ib);
-    std::copy(acc, acc + 3, a);
-    EULER_ACCELERATIONS(x + 3, local + 3, acc + 3, x + 9, a + 3);
+    if (o >= 0 && !driven_body_exchange(fed, f.handles, BodyMotion::of(m, ib), ib, o, lpu, ierr))
+      return;
   }
   for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
     const int32_t o = f.tables.body(ib);
-    if (o < 0) continue;
-    const int32_t st = send_body_state(fed, o, h.attrs(B), m.state(ib), m.rotation(ib),
-                                       m.local_velocity(ib), m.local_acceleration(ib), dt,
-                                       f.advance_time);
-    if (st != 0) return void(failed(lpu, ierr));
+    if (o >= 0 && !published_body_exchange(fed, f, BodyMotion::of(m, ib), o, dt, lpu, ierr))
+      return;
   }
 }
+
+void prepare_hla_step_lists(int32_t* iw, const int32_t* ipdms) {
+  TimeDomainFederate& f = time_domain_federate();
+  HlaStepLists& s = f.step;
+  s = HlaStepLists{};
+  if (!f.tables.allocated()) return;
+  const FederateModel m(iw, ipdms);
+  KavObjectTables& t = f.tables;
+  const KavTableSizes& sizes = t.sizes();
+  s.hla = m.key()[kHlaFlag] == 1;
+  s.bodies_exchanged = m.key()[kFemCoupledBodies] == 0;
+  const int32_t np = std::min(m.coupling_points(), sizes.coupling_points);
+  for (int32_t p = 1; p <= np; ++p) {
+    if (t.tensioner(p) >= 0)
+      s.tensioners.push_back(
+          {p, t.tensioner(p),
+           static_cast<int32_t>(m.point_block(p) - m.arrays().reals(kCouplingPointReals))});
+    if (t.connection(p) >= 0) s.connections.push_back({p, t.connection(p)});
+  }
+  const int32_t nb = std::min(m.bodies(), sizes.bodies);
+  for (int32_t ib = 1; ib <= nb; ++ib) {
+    if (t.foreign_body(ib) >= 0) s.driven_bodies.push_back({ib, t.foreign_body(ib)});
+    if (t.body(ib) >= 0) s.published_bodies.push_back({ib, t.body(ib)});
+  }
+  for (int32_t e = 1; e <= sizes.positioning_elements && !s.positioning; ++e)
+    s.positioning = t.positioning_actuator(e) >= 0;
+  s.couplings = m.couplings() > 0;
+  s.pipe_route = t.pipe_route >= 0;
+  // The module state the routines reach is made now, not at the first step.
+  positioning_controls();
+  federate_connections();
+  s.prepared = true;
+}
+
+namespace {
+
+// Mode 1 on the step lists: the commands of the other federates, in this order, up to the first
+// failure; the label of the last routine run.
+int32_t commands_in(KavFederation& fed, TimeDomainFederate& f, const FederateModel& m,
+                    int32_t lpu, int32_t& ierr) {
+  const HlaStepLists& s = f.step;
+  if (ierr != 0) return 0;
+  if (s.positioning) UPD_HLA_POSI_CONTROL(m, lpu, ierr);
+  if (ierr != 0) return 1003;
+  if (!s.tensioners.empty()) {
+    float* reals = m.arrays().reals(kCouplingPointReals);
+    for (const Item& it : s.tensioners)
+      if (!tensioner_exchange(fed, f, reals + it.word, it.index, it.object, lpu, ierr))
+        return 1004;
+  }
+  for (const Item& it : s.connections)
+    if (!connection_exchange(fed, f, it.index, it.object, lpu, ierr)) return 1005;
+  if (s.couplings) UPD_HLA_LINE_ENDS(m, lpu, ierr);
+  if (ierr != 0) return 1006;
+  if (s.pipe_route) UPD_HLA_PIPE_ROUTE(m, lpu, ierr);
+  return 1007;
+}
+
+// Mode 2's body states on the step lists.
+void body_states_out(KavFederation& fed, TimeDomainFederate& f, const FederateModel& m,
+                     double dt, int32_t lpu, int32_t& ierr) {
+  const HlaStepLists& s = f.step;
+  if (s.driven_bodies.empty() && s.published_bodies.empty()) return;
+  const BodyMotion first = BodyMotion::of(m, 1);
+  for (const Item& it : s.driven_bodies)
+    if (!driven_body_exchange(fed, f.handles, first.at(it.index), it.index, it.object, lpu, ierr))
+      return;
+  for (const Item& it : s.published_bodies)
+    if (!published_body_exchange(fed, f, first.at(it.index), it.object, dt, lpu, ierr)) return;
+}
+
+}  // namespace
 
 void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, int32_t k,
                       int32_t mode, int32_t lpu, int32_t& ierr) {
@@ -188,25 +310,28 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
   // takes the bodies' states and the time advance after each step.
   const bool log_only = !f.joined && mode == 2 && visualisation_log_open(iw, ipdms);
   if (!log_only && (!f.joined || !f.tables.allocated())) return;
+  if (!log_only && !f.step.prepared) prepare_hla_step_lists(iw, ipdms);
   const FederateModel model(iw, ipdms);
-  const bool hla = model.key()[kHlaFlag] == 1;
+  const HlaStepLists& s = f.step;
+  KavFederation& fed = kav_federation();
   int32_t label = 0;
-  if (mode == 2 && (hla || log_only)) {
+  if (mode == 2 && (log_only || s.hla)) {
     // The step's end time, in double precision.
     f.advance_time = m * dt;
+    const bool bodies = log_only ? model.key()[kFemCoupledBodies] == 0 : s.bodies_exchanged;
     if (!log_only) {
       UPD_HLA_DIFFWAVE(model, k, lpu, ierr);
       label = 1001;
     }
-    if (ierr == 0 && model.key()[kFemCoupledBodies] == 0) {
+    if (ierr == 0 && bodies) {
       if (log_only)
         send_visualisation_step(iw, ipdms, dt, f.advance_time, lpu, ierr);
       else
-        HLA_EXCHANGE_BODY_STATES(model, dt, lpu, ierr);
+        body_states_out(fed, f, model, dt, lpu, ierr);
       label = 1002;
       if (ierr == 0) {
         int32_t st = 0;
-        kav_federation().request_time_advance(f.advance_time, st);
+        fed.request_time_advance(f.advance_time, st);
         if (st != 0) {
           bridge_texts(lpu, 100);
           ierr = -1;
@@ -214,16 +339,8 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
         }
       }
     }
-  } else if (mode == 1 && hla) {
-    // The commands of the other federates, in this order, up to the first failure.
-    using Update = void (*)(const FederateModel&, int32_t, int32_t&);
-    static constexpr Update kUpdates[] = {UPD_HLA_POSI_CONTROL, UPD_HLA_WINCH_CONTROL,
-                                          UPD_HLA_CONNECTIONS, UPD_HLA_LINE_ENDS,
-                                          UPD_HLA_PIPE_ROUTE};
-    for (int32_t i = 0; i < 5 && ierr == 0; ++i) {
-      kUpdates[i](model, lpu, ierr);
-      label = 1003 + i;
-    }
+  } else if (mode == 1 && s.hla) {
+    label = commands_in(fed, f, model, lpu, ierr);
   }
   if (ierr >= 0) return;
   ierr = -1;

@@ -265,6 +265,7 @@ bool FederateStartUp::publish_and_subscribe() {
 
 bool FederateStartUp::allocate() {
   if (m_.bodies() < 1) return true;
+  f_.step.prepared = false;
   if (!f_.tables.allocate(m_.table_sizes())) {
     message_line(lpu_, "ALLOCATION OF HLA ARRAY FAILED");
     return fail_plain();
@@ -565,6 +566,7 @@ void SETUP_HLA_FEDERATE(int32_t* iw, const int32_t* ipdms, int32_t stage, int32_
   SideForceLinks& links = side_force_links();
   links.hla_active = 1;
   links.group_export = 1;
+  prepare_hla_step_lists(iw, ipdms);
 }
 
 bool hla_stop_requested(int32_t lpu, int32_t& ierr) {

@@ -17,6 +17,23 @@
 
 namespace vork {
 
+// The objects the exchange around every step goes through, listed once at the end of the
+// start-up, so that a step neither searches the tables nor allocates.
+struct HlaStepLists {
+  struct Item {
+    int32_t index;   // the model item, from 1 (coupling point or body)
+    int32_t object;  // its object
+    int32_t word = 0;  // tensioners: the block's first word in the coupling-point reals
+  };
+  bool prepared = false;
+  bool hla = false;               // the system's HLA switch
+  bool bodies_exchanged = false;  // no FEM-coupled bodies: the body states go out after a step
+  bool positioning = false;       // positioning elements with objects
+  bool couplings = false;         // the system has couplings (line ends to hook and unhook)
+  bool pipe_route = false;
+  std::vector<Item> tensioners, connections, driven_bodies, published_bodies;
+};
+
 struct TimeDomainFederate {
   bool joined = false;         // the start-up got as far as the join
   bool full = false;           // stage word 1
@@ -33,6 +50,7 @@ struct TimeDomainFederate {
   // The dInfo sums (force [N], moment [N L]) of the exported thrusters of every body, the start
   // values of the body's commanded force.
   std::vector<double> thruster_sums;
+  HlaStepLists step;
 };
 
 TimeDomainFederate& time_domain_federate();
@@ -40,6 +58,10 @@ TimeDomainFederate& time_domain_federate();
 // The simulation manager's stop request, polled after every step: true when it asks the run to
 // stop. A failing read writes the bridge's texts, sets IERR -1 and answers false.
 bool hla_stop_requested(int32_t lpu, int32_t& ierr);
+
+// Lists the objects of the exchange from the tables (the step lists above). The start-up does it
+// at its end; the exchange does it at its first step when nothing did.
+void prepare_hla_step_lists(int32_t* iw, const int32_t* ipdms);
 
 // The steps of the exchange (IERR 0 or -1 with the bridge's texts written).
 class FederateModel;
@@ -55,9 +77,10 @@ void UPD_HLA_DIFFWAVE(const FederateModel& m, int32_t k, int32_t lpu, int32_t& i
 // What a read of a federation attribute gave: a value, nothing new (the previous value kept,
 // also when a value was refused with a warning), or a failure of the bridge.
 enum class KavRead { kValue, kKept, kFailed };
-// n values of attribute `attribute` of `object` into v, checked: a value that does not fit the
-// n places or is not finite is refused with a warning naming `what` and `number`, and v keeps
-// its previous contents; so does an attribute without data.
+// n values (1 or 6, the counts the object model reads) of attribute `attribute` of `object`
+// into v, checked: a value that does not fit the n places or is not finite is refused with a
+// warning naming `what` and `number`, and v keeps its previous contents; so does an attribute
+// without data. Another n is refused without a call.
 KavRead read_kav_values(int32_t object, int32_t attribute, double* v, int32_t n,
                         const char* what, int32_t number, int32_t lpu);
 // The bridge's two texts on the unit (error text of 100 characters), IERR -1.
