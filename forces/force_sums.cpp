@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "dialogue/tirs.h"
 #include "forces/basic_forces.h"
@@ -189,10 +190,22 @@ using namespace force_sum;
 
 constexpr int32_t kComponents16[6] = {1, 2, 3, 4, 5, 6};
 
-// Kept for the run: the call counter and the drift inputs of the body in hand.
+// The couplings each body listed when the run's channels were chosen, in that order. The
+// channels of a body's couplings are numbered by these positions (10 e + i), while the body's
+// list itself changes as line ends are hooked and unhooked during the run.
+struct SetUpCouplingLists {
+  const int32_t* ws = nullptr;  // the work space the lists were taken from
+  const int32_t* ipdms = nullptr;
+  std::vector<int32_t> first;    // per body, where its list starts in `numbers`; then the end
+  std::vector<int32_t> numbers;
+};
+
+// Kept for the run: the call counter, the drift inputs of the body in hand and the set-up lists
+// of couplings.
 struct DynamicSumState {
   int32_t ienter = 0;
   DriftStepInput drift;
+  SetUpCouplingLists couplings;
 };
 
 class DynamicSum : BodySum {
@@ -548,12 +561,17 @@ class DynamicSum : BodySum {
   }
 
   // Body 1 sweeps the couplings of every body; each body then takes what landed in its slot.
+  // Body 1's call sweeps the couplings of every body that lists any, whether or not the body
+  // had coupling ends at set-up: a line end hooked onto a connection point during the run puts
+  // the line on that body's list. Each coupling's values go to the channels of its set-up
+  // position on the body; one that the body did not list at set-up has none.
   bool couplings() {
     ForceRoutines& routines = force_routines();
     if (ib_ == 1) {
+      keep_set_up_coupling_lists();
       for (int32_t b = 1; b <= nbody_; ++b) {
         const int32_t ncpl = a_.body(b)[kAttachedCouplings];
-        if (selection(b, kCouplingResponse) != kSelected || ncpl <= 0) continue;
+        if (ncpl <= 0) continue;
         if (!routines.focpl)
           return missing("FOCPL", "coupling forces", 2100, b);
         for (int32_t k = 1; k <= ncpl; ++k) {
@@ -561,9 +579,11 @@ class DynamicSum : BodySum {
           routines.focpl(b, k, c_.kind_store, c_.nfkind, r, lpu_, ierr_);
           if (failed(2100)) return false;
           if (print4()) print_coupling(b, r);
+          const int32_t e = set_up_position(b, k);
+          if (e <= 0) continue;
           const int32_t n = r.type == kFenderCoupling ? 9 : 7;
           int32_t codes[9];
-          for (int32_t i = 0; i < n; ++i) codes[i] = 10 * k + i;
+          for (int32_t i = 0; i < n; ++i) codes[i] = 10 * e + i;
           if (!store(r.values, n, codes, kCouplingResponse, 2190, b)) return false;
         }
       }
@@ -577,6 +597,42 @@ class DynamicSum : BodySum {
     }
     if (print4()) dump_force("F-Cpl ", slot(kCouplingSlot), lpu_);
     return true;
+  }
+
+  // The bodies' lists of couplings as the first sum on this work space finds them, before any
+  // line end can have been hooked or unhooked.
+  void keep_set_up_coupling_lists() {
+    SetUpCouplingLists& l = st_.couplings;
+    if (l.ws == c_.ws && l.ipdms == c_.ipdms) return;
+    l.ws = c_.ws;
+    l.ipdms = c_.ipdms;
+    l.first.assign(1, 0);
+    l.numbers.clear();
+    const int32_t base = a_.key().coupling_base();
+    for (int32_t b = 1; b <= nbody_; ++b) {
+      const auto body = a_.body(b);
+      for (int32_t e = 1; e <= body[kAttachedCouplings]; ++e)
+        l.numbers.push_back(body.word(base + e));
+      l.first.push_back(static_cast<int32_t>(l.numbers.size()));
+    }
+  }
+
+  // The set-up position on body b of the coupling now listed k-th there, 0 if it had none. A
+  // coupling listed more than once on the body (both ends on it) matches its listings in order.
+  int32_t set_up_position(int32_t b, int32_t k) const {
+    const SetUpCouplingLists& l = st_.couplings;
+    if (b >= static_cast<int32_t>(l.first.size())) return 0;
+    const auto body = a_.body(b);
+    const int32_t base = a_.key().coupling_base();
+    const int32_t number = body.word(base + k);
+    int32_t earlier = 0;
+    for (int32_t j = 1; j < k; ++j)
+      if (body.word(base + j) == number) ++earlier;
+    for (int32_t e = l.first[b - 1]; e < l.first[b]; ++e) {
+      if (l.numbers[e] != number) continue;
+      if (earlier-- == 0) return e - l.first[b - 1] + 1;
+    }
+    return 0;
   }
 
   bool specified() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "environment/current.h"
@@ -390,6 +391,73 @@ TEST(DynamicForceSum, StoredKindsGoToTheRequestedColumns) {
   EXPECT_NEAR(buffer.at(kTotalForceResponse, 1, 1, 2), m.s.slot(1, SumFixture::kNfkind)[0],
               1e-5);
   EXPECT_NEAR(m.s.slot(1, SumFixture::kNfkind)[4], 20.0, 1e-5);  // gravity's pitch moment
+}
+
+// Couplings listed on the bodies of a fixture: the k-th of body ib reports its own number as
+// every value and pulls its body by that number in surge; every call is logged.
+SumFixture* g_listed = nullptr;
+std::vector<std::pair<int32_t, int32_t>> g_listed_calls;
+void listed_coupling(int32_t ib, int32_t k, double* stores, int32_t nfkind, CouplingForceResult& r,
+                     int32_t, int32_t&) {
+  g_listed_calls.emplace_back(ib, k);
+  const int32_t c = g_listed->body(ib).word(g_listed->key().coupling_base() + k);
+  force_sum::slot(stores, nfkind, ib, kCouplingSlot)[0] += c;
+  std::fill(r.values, r.values + 10, static_cast<float>(c));
+  r.type = kSimpleWireCoupling;
+}
+
+// Lines hooked and unhooked at run time. At set-up body 1 has no coupling ends (its coupling
+// forces are not selected) and body 2 carries couplings 1 and 2, whose channels are 10-16 and
+// 20-26. Then coupling 1 leaves body 2 and coupling 3 is hooked onto both bodies.
+TEST(DynamicForceSum, HookedCouplingsAreEvaluatedAndKeepTheirOwnChannels) {
+  ScopedRuntime run;
+  SumFixture s;
+  g_listed = &s;
+  g_listed_calls.clear();
+  s.key()[kMaxcpl] = 4;
+  const int32_t base = s.key().coupling_base();
+  auto list = [&](int32_t ib, std::vector<int32_t> numbers) {
+    s.body(ib)[kAttachedCouplings] = static_cast<int32_t>(numbers.size());
+    for (size_t j = 0; j < numbers.size(); ++j)
+      s.body(ib).word(base + 1 + static_cast<int32_t>(j)) = numbers[j];
+  };
+  list(2, {1, 2});
+  s.select(2, kCouplingResponse) = kSelected;
+  ResultBufferFixture buffer(2);
+  std::vector<int32_t> codes;
+  for (int32_t e = 1; e <= 2; ++e)
+    for (int32_t i = 0; i < 7; ++i) codes.push_back(10 * e + i);
+  buffer.request(kCouplingResponse, 2, codes);
+  DynamicForceCall& c = s.dynamic_call();
+  c.rb = buffer.view();
+  c.store_flag = 1;
+  force_routines().focpl = listed_coupling;
+  auto sweep = [&](int32_t row) {
+    c.it = row;
+    for (int32_t ib = 1; ib <= 2; ++ib) {
+      c.ibdy = ib;
+      int32_t ierr = 0;
+      FORES(c, ierr);
+      ASSERT_EQ(ierr, 0) << ib;
+    }
+  };
+  sweep(1);
+  EXPECT_EQ(buffer.at(kCouplingResponse, 2, 10, 1), 1.0f);
+  EXPECT_EQ(buffer.at(kCouplingResponse, 2, 26, 1), 2.0f);
+
+  list(2, {2, 3});
+  list(1, {3});
+  g_listed_calls.clear();
+  sweep(2);
+  const std::vector<std::pair<int32_t, int32_t>> calls = {{1, 1}, {2, 1}, {2, 2}};
+  EXPECT_EQ(g_listed_calls, calls);
+  EXPECT_EQ(s.slot(1, kCouplingSlot)[0], 3.0);  // body 1 takes the hooked line's pull
+  for (int32_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(buffer.at(kCouplingResponse, 2, 10 + i, 2), 0.0f) << i;  // coupling 1 has gone
+    EXPECT_EQ(buffer.at(kCouplingResponse, 2, 20 + i, 2), 2.0f) << i;  // coupling 2 stays put
+  }
+  force_routines().focpl = nullptr;
+  g_listed = nullptr;
 }
 
 TEST(DynamicForceSum, BadInputIsRefusedWithMessages) {
