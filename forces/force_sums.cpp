@@ -599,8 +599,8 @@ class DynamicSum : BodySum {
     return true;
   }
 
-  // The bodies' lists of couplings as the first sum on this work space finds them, before any
-  // line end can have been hooked or unhooked.
+  // The bodies' lists of couplings as the first sum of the run (on this work space) finds them,
+  // before any line end can have been hooked or unhooked.
   void keep_set_up_coupling_lists() {
     SetUpCouplingLists& l = st_.couplings;
     if (l.ws == c_.ws && l.ipdms == c_.ipdms) return;
@@ -825,6 +825,8 @@ class DynamicSum : BodySum {
 };
 
 }  // namespace
+
+void forget_set_up_coupling_lists() { rt().state<DynamicSumState>().couplings = {}; }
 
 void FORES(const DynamicForceCall& c, int32_t& ierr) {
   ierr = 0;

@@ -253,6 +253,10 @@ struct DynamicForceCall : ForceSumCall {
 };
 
 void FORES(const DynamicForceCall& c, int32_t& ierr);
+// A new run's first FORES takes the bodies' coupling lists afresh as the lists its channels were
+// chosen for (a run prepares its force evaluation before it; the work space may lie where the
+// last one lay).
+void forget_set_up_coupling_lists();
 
 // Modes of the static sum.
 enum StaticForceMode : int32_t {

@@ -85,6 +85,7 @@ DynamicEvaluation& dynamic_evaluation() { return rt().state<DynamicEvaluation>()
 
 void prepare_dynamic_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t lpu,
                                       int32_t& ierr) {
+  forget_set_up_coupling_lists();
   const WorkspaceArrays a{ws, ipdms};
   const KeyData<const int32_t> key(a.ints(kKeyArray));
   for (int32_t n : {int32_t{kBodyForceArray}, int32_t{kChannelKindArray}, int32_t{kMethodArray},
