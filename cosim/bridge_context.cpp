@@ -132,17 +132,16 @@ int32_t update_values(BridgeContext& c, int32_t object, int32_t attribute, const
   if (!checkBridgeInitialized(c)) return kBridgeFailed;
   JNIEnv* env = env_of(c);
   using K = JniKind<T>;
-  const std::string op = K::update;
   LocalRef<typename K::Array> a(env, static_cast<typename K::Array>(env->CallObjectMethod(
                                          amb(c), method(c, K::get), static_cast<jint>(object),
                                          static_cast<jint>(attribute))));
-  if (!a.ref) return fail(c, (op + " - CallObjectMethod").c_str());
+  if (!a.ref) return fail(c, K::update_get_step);
   const jsize n = env->GetArrayLength(a.ref);
   if (n > count) return c.status = kBridgeOverflow;
   K::write(env, a.ref, n, values);
-  if (checkJavaException(c, (op + " - " + K::set_step).c_str())) return kBridgeFailed;
-  return call_int(c, kAttributeUpdated, (op + " - CallIntMethod").c_str(),
-                  static_cast<jint>(object), static_cast<jint>(attribute));
+  if (checkJavaException(c, K::update_set_step)) return kBridgeFailed;
+  return call_int(c, kAttributeUpdated, K::update_call_step, static_cast<jint>(object),
+                  static_cast<jint>(attribute));
 }
 
 std::optional<std::string> java_text(BridgeContext& c, int number, const char* step) {

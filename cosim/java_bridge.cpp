@@ -361,20 +361,18 @@ int32_t update_values(int32_t object, int32_t attribute, const T* values, int32_
   BridgeState& b = bridge();
   JNIEnv* env = b.env;
   using K = JniKind<T>;
-  const std::string op = K::update;
   Local<typename K::Array> a(static_cast<typename K::Array>(
       env->CallObjectMethod(b.ambassador, method(K::get), static_cast<jint>(object),
                             static_cast<jint>(attribute))));
   if (!a) {
-    const std::string step = op + " - CallObjectMethod";
-    if (!checkJavaException(step.c_str())) reportJavaError(step.c_str());
+    if (!checkJavaException(K::update_get_step)) reportJavaError(K::update_get_step);
     return kBridgeFailed;
   }
   const jsize taken = std::min<jsize>(env->GetArrayLength(a.ref), std::max(n, 0));
   K::write(env, a.ref, taken, values);
-  if (checkJavaException((op + " - " + K::set_step).c_str())) return kBridgeFailed;
+  if (checkJavaException(K::update_set_step)) return kBridgeFailed;
   count = taken;
-  return call_int(kAttributeUpdated, (op + " - CallIntMethod").c_str(), static_cast<jint>(object),
+  return call_int(kAttributeUpdated, K::update_call_step, static_cast<jint>(object),
                   static_cast<jint>(attribute));
 }
 

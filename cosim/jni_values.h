@@ -71,7 +71,8 @@ enum AmbassadorMethod : int {
   kInquireAttributeOwned, kRequestTimeAdvance, kGetErrorMessage, kGetDetailedErrorMessage,
 };
 
-// The element kinds of attribute values: the get method, the JNI region calls and step texts.
+// The element kinds of attribute values: the get method, the JNI region calls and step texts
+// (whole literals, so that an update builds no text on its way).
 template <class T>
 struct JniKind;
 template <>
@@ -79,8 +80,9 @@ struct JniKind<int32_t> {
   using Array = jintArray;
   static constexpr AmbassadorMethod get = kGetIntegerAttribute;
   static constexpr const char* get_step = "getIntegerAttribute - GetIntArrayRegion";
-  static constexpr const char* update = "updateIntegerAttribute";
-  static constexpr const char* set_step = "SetIntArrayRegion";
+  static constexpr const char* update_get_step = "updateIntegerAttribute - CallObjectMethod";
+  static constexpr const char* update_set_step = "updateIntegerAttribute - SetIntArrayRegion";
+  static constexpr const char* update_call_step = "updateIntegerAttribute - CallIntMethod";
   static void read(JNIEnv* e, Array a, jsize n, int32_t* v) {
     e->GetIntArrayRegion(a, 0, n, reinterpret_cast<jint*>(v));
   }
@@ -93,8 +95,9 @@ struct JniKind<float> {
   using Array = jfloatArray;
   static constexpr AmbassadorMethod get = kGetFloatAttribute;
   static constexpr const char* get_step = "getFloatAttribute - GetFloatArrayRegion";
-  static constexpr const char* update = "updateFloatAttribute";
-  static constexpr const char* set_step = "SetFloatArrayRegion";
+  static constexpr const char* update_get_step = "updateFloatAttribute - CallObjectMethod";
+  static constexpr const char* update_set_step = "updateFloatAttribute - SetFloatArrayRegion";
+  static constexpr const char* update_call_step = "updateFloatAttribute - CallIntMethod";
   static void read(JNIEnv* e, Array a, jsize n, float* v) { e->GetFloatArrayRegion(a, 0, n, v); }
   static void write(JNIEnv* e, Array a, jsize n, const float* v) {
     e->SetFloatArrayRegion(a, 0, n, v);
@@ -105,8 +108,9 @@ struct JniKind<double> {
   using Array = jdoubleArray;
   static constexpr AmbassadorMethod get = kGetDoubleAttribute;
   static constexpr const char* get_step = "getDoubleAttribute - GetDoubleArrayRegion";
-  static constexpr const char* update = "updateDoubleAttribute";
-  static constexpr const char* set_step = "SetDoubleArrayRegion";
+  static constexpr const char* update_get_step = "updateDoubleAttribute - CallObjectMethod";
+  static constexpr const char* update_set_step = "updateDoubleAttribute - SetDoubleArrayRegion";
+  static constexpr const char* update_call_step = "updateDoubleAttribute - CallIntMethod";
   static void read(JNIEnv* e, Array a, jsize n, double* v) {
     e->GetDoubleArrayRegion(a, 0, n, v);
   }
@@ -120,8 +124,9 @@ struct JniKind<char> {
   using Array = jcharArray;
   static constexpr AmbassadorMethod get = kGetCharacterAttribute;
   static constexpr const char* get_step = "getCharacterAttribute - GetPrimitiveArrayCritical";
-  static constexpr const char* update = "updateCharacterAttribute";
-  static constexpr const char* set_step = "GetPrimitiveArrayCritical";
+  static constexpr const char* update_get_step = "updateCharacterAttribute - CallObjectMethod";
+  static constexpr const char* update_set_step = "updateCharacterAttribute - GetPrimitiveArrayCritical";
+  static constexpr const char* update_call_step = "updateCharacterAttribute - CallIntMethod";
   static void read(JNIEnv* e, Array a, jsize n, char* v) {
     auto* c = static_cast<const jchar*>(e->GetPrimitiveArrayCritical(a, nullptr));
     if (!c) return;
