@@ -50,6 +50,8 @@ struct BridgeState {
   jclass controlHelperClass = nullptr;
   jobject controlHelper = nullptr;
   jdoubleArray windInput = nullptr, windOutput = nullptr;  // n+19 and n+3 values, kept
+  // The controller's step and finish methods, found at their first call (the class is kept).
+  jmethodID windStepMethod = nullptr, windFinishMethod = nullptr;
 #endif
   int32_t windCount = 0;
   bool windInitialized = false;
@@ -834,9 +836,10 @@ int32_t windStep(double time, const double* input, double* output) {
   JNIEnv* env = b.env;
   env->SetDoubleArrayRegion(b.windInput, 0, b.windCount + 19, input);
   if (checkJavaException("windStep - SetDoubleArrayRegion")) return kBridgeFailed;
-  jmethodID step = env->GetMethodID(b.controlHelperClass, "step", "(D[D[D)V");
-  if (!step) return fail("windStep - GetMethodID step");
-  env->CallVoidMethod(b.controlHelper, step, static_cast<jdouble>(time), b.windInput,
+  if (!b.windStepMethod)
+    b.windStepMethod = env->GetMethodID(b.controlHelperClass, "step", "(D[D[D)V");
+  if (!b.windStepMethod) return fail("windStep - GetMethodID step");
+  env->CallVoidMethod(b.controlHelper, b.windStepMethod, static_cast<jdouble>(time), b.windInput,
                       b.windOutput);
   if (checkJavaException("windStep - call step")) return kBridgeFailed;
   env->GetDoubleArrayRegion(b.windOutput, 0, b.windCount + 3, output);
@@ -846,9 +849,10 @@ int32_t windStep(double time, const double* input, double* output) {
 int32_t windFinish() {
   BridgeState& b = bridge();
   if (!b.windInitialized || !b.initialized) return fail("You must call init before step");
-  jmethodID finish = b.env->GetMethodID(b.controlHelperClass, "finish", "()V");
-  if (!finish) return fail("windFinish - GetMethodID finish");
-  b.env->CallVoidMethod(b.controlHelper, finish);
+  if (!b.windFinishMethod)
+    b.windFinishMethod = b.env->GetMethodID(b.controlHelperClass, "finish", "()V");
+  if (!b.windFinishMethod) return fail("windFinish - GetMethodID finish");
+  b.env->CallVoidMethod(b.controlHelper, b.windFinishMethod);
   if (checkJavaException("windFinish")) return kBridgeFailed;
   return kBridgeOk;
 }
