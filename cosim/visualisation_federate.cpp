@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cosim/kav_object_model.h"
 #include "forces/module/force_module.h"
 #include "frame/core/dates.h"
 #include "frame/core/rotation.h"
@@ -66,13 +67,6 @@ void bridge_failure(KavFederation& federation, int32_t lpu, int32_t& ierr) {
   fio::put(lpu, e.trimmed());
   fio::put(lpu, d.trimmed());
   ierr = -1;
-}
-
-// A synchronisation label: the name blank-padded to 32 characters.
-std::string sync_label(const char* name) {
-  std::string s = name;
-  s.resize(32, ' ');
-  return s;
 }
 
 // The handle of item j of body b (both from 1) in a table of `width` entries per body, -1 when
@@ -195,7 +189,7 @@ class Federate {
     }
     register_waves();
     if (full) {
-      b_.sync_achieved(sync_label("Object_Registration_Completed"), st);
+      b_.sync_achieved(kav_sync_label(KavSyncPoint::kRegistration), st);
       check(st);
     }
   }
@@ -211,7 +205,7 @@ class Federate {
     wave_values();
     int32_t st = 0;
     if (full) {
-      b_.sync_achieved(sync_label("Object_Initialization_Completed"), st);
+      b_.sync_achieved(kav_sync_label(KavSyncPoint::kInitialization), st);
       check(st);
     }
     SET_STOR_MODE(4);
