@@ -1,6 +1,7 @@
 // The per-step exchange with the external DP controller: the state of every body whose DP
-// system leaves its controller to the external program (controller kind 4) goes out as four kinds of sentence, and the thrust and direction the
-// controller commands come back for each of the body's thrusters.
+// system leaves its controller to the external program (controller kind 4) goes out as four
+// kinds of sentence, and the thrust and direction the controller commands come back for each of
+// the body's thrusters.
 //
 // Outgoing, per participating body (Q its running number among them, D = 57.295776 degrees per
 // radian, F the force factor of the mass unit: 1000 for Mg, 1 for kg):
@@ -34,8 +35,8 @@ struct ZedpThruster {
 // the work space, so that a step allocates nothing.
 struct ZedpBody {
   int32_t dp_kind = 0;          // DpControllerType of the body's DP system (0 none)
-  int32_t outputs_kind1 = 0;    // stored outputs of result kind 1 and 23
-  int32_t outputs_kind23 = 0;
+  int32_t outputs_kind1 = 0;    // stored outputs of result kind 1 and 23 (the exchange reads
+  int32_t outputs_kind23 = 0;   // only kind 1)
   const double* state = nullptr;  // 12 values: x, y, z, roll, pitch, yaw and the rates
   const float* angle = nullptr;   // the value sent in field 5 of $NEWMD [rad]
   int32_t elements = 0;           // positioning elements of the body
