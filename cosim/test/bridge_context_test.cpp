@@ -16,6 +16,12 @@ using vm_test::in_child;
 
 #ifdef VORK_HAVE_JNI
 
+// Starts the context bridge in `mode` on the bridge library; false with the start-up's text.
+bool started(BridgeContext& c, int32_t mode) {
+  const bool ok = initHLAAmbassador(c, VORK_FEDWRAP_JAR, mode) == 0;
+  return check(ok, c.errorText.value_or(""));
+}
+
 TEST(BridgeContext, NotSetUp) {
   BridgeContext c;
   ::testing::internal::CaptureStdout();
@@ -32,9 +38,7 @@ TEST(BridgeContext, BufferChecksOfGetsAndUpdates) {
   SKIP_WITHOUT_VM();
   EXPECT_EQ(in_child([] {
               BridgeContext c;
-              if (!check(initHLAAmbassador(c, VORK_FEDWRAP_JAR, kContextHlaMode) == 0,
-                         c.errorText.value_or("")))
-                return false;
+              if (!started(c, kContextHlaMode)) return false;
               bool ok = check(joinFederation(c, "loopback", 0, "ctx", "one", 0.1) == 0, "join");
               const int32_t cls = getClassHandle(c, "KAV.Body");
               const int32_t pos = getClassAttributeHandle(c, cls, "position");
@@ -76,9 +80,7 @@ TEST(BridgeContext, ModesAndTheirClasses) {
   SKIP_WITHOUT_VM();
   EXPECT_EQ(in_child([] {
               BridgeContext c;
-              if (!check(initHLAAmbassador(c, VORK_FEDWRAP_JAR, kContextLogMode) == 0,
-                         c.errorText.value_or("")))
-                return false;
+              if (!started(c, kContextLogMode)) return false;
               ::testing::internal::CaptureStdout();
               const int32_t st = joinFederation(c, "loopback", 0, "f", "x", 0.1);
               return check(st == -2 && ::testing::internal::GetCapturedStdout().empty(), "st") &&
@@ -90,9 +92,7 @@ TEST(BridgeContext, ModesAndTheirClasses) {
             0);
   EXPECT_EQ(in_child([] {
               BridgeContext c;
-              if (!check(initHLAAmbassador(c, VORK_FEDWRAP_JAR, kContextSimulatorMode) == 0,
-                         c.errorText.value_or("")))
-                return false;
+              if (!started(c, kContextSimulatorMode)) return false;
               ::testing::internal::CaptureStdout();
               const int32_t h = getClassHandle(c, "KAV.Body");  // not joined: an exception
               const std::string out = ::testing::internal::GetCapturedStdout();
