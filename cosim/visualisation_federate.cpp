@@ -58,15 +58,14 @@ enum VisAttributeIndex : int32_t {
   kSlenderResults = 12,
 };
 
-// The bridge's two texts on the print unit, IERR -1.
-void bridge_failure(KavFederation& federation, int32_t lpu, int32_t& ierr) {
+// The bridge's two texts on the print unit.
+void put_bridge_texts(KavFederation& federation, int32_t lpu) {
   FText<100> e;
   FText<1000> d;
   federation.error_message(e.s());
   federation.detailed_error_message(d.s());
   fio::put(lpu, e.trimmed());
   fio::put(lpu, d.trimmed());
-  ierr = -1;
 }
 
 // The handle of item j of body b (both from 1) in a table of `width` entries per body, -1 when
@@ -88,8 +87,7 @@ class Federate {
 
   // The bridge-error path: the bridge's two texts on the print unit.
   [[noreturn]] void bridge_failed() {
-    int32_t ierr = 0;
-    bridge_failure(b_, lpu_, ierr);
+    put_bridge_texts(b_, lpu_);
     throw Failed{};
   }
   [[noreturn]] void failed(std::string_view message) {
@@ -737,7 +735,11 @@ void send_visualisation_body_states(KavFederation& federation, int32_t bodies,
         federation, o, &h.attributes[kBodyPosition], motion.states + kStateWords * size_t(b),
         motion.rotations + 9 * size_t(b), motion.local_velocities + 6 * size_t(b),
         motion.local_accelerations + 6 * size_t(b), dt, t);
-    if (st != 0) return bridge_failure(federation, lpu, ierr);
+    if (st != 0) {
+      put_bridge_texts(federation, lpu);
+      ierr = -1;
+      return;
+    }
   }
 }
 
