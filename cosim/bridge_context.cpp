@@ -63,16 +63,7 @@ int32_t ok(BridgeContext& c, int32_t result) {
 }
 
 template <class T>
-struct LocalRef {
-  JNIEnv* env;
-  T ref;
-  LocalRef(JNIEnv* e, T r) : env(e), ref(r) {}
-  LocalRef(const LocalRef&) = delete;
-  LocalRef& operator=(const LocalRef&) = delete;
-  ~LocalRef() {
-    if (ref) env->DeleteLocalRef(ref);
-  }
-};
+using LocalRef = JniLocal<T>;
 
 template <class... A>
 int32_t call_int(BridgeContext& c, int number, const char* step, A... args) {

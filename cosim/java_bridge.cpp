@@ -264,18 +264,11 @@ namespace {
 
 jmethodID method(AmbassadorMethod m) { return bridge().methods[m - 2]; }
 
-// A local reference released when the operation returns.
+// A local reference of the bridge's JNI interface, released when the operation returns.
 template <class T>
-struct Local {
-  T ref = nullptr;
-  Local() = default;
-  explicit Local(T r) : ref(r) {}
-  Local(const Local&) = delete;
-  Local& operator=(const Local&) = delete;
-  ~Local() {
-    if (ref) bridge().env->DeleteLocalRef(ref);
-  }
-  explicit operator bool() const { return ref != nullptr; }
+struct Local : JniLocal<T> {
+  Local() : JniLocal<T>(bridge().env) {}
+  explicit Local(T r) : JniLocal<T>(bridge().env, r) {}
 };
 
 int32_t succeeded(int32_t result) {

@@ -1,7 +1,7 @@
 // What the two forms of the Java bridge share of the bridge library's interface: the ambassador
 // methods bound at start-up with their numbers (the numbers of the failure texts), the fields of
-// the log-file record, and the element kinds of attribute values with their JNI copies and step
-// texts. Only for sources built with the JNI header.
+// the log-file record, the local references, and the element kinds of attribute values with
+// their JNI copies and step texts. Only for sources built with the JNI header.
 #pragma once
 
 #include <jni.h>
@@ -69,6 +69,20 @@ enum AmbassadorMethod : int {
   kAttributeUpdated, kRequestAttributeUpdate, kSendObjectUpdates, kSendObjectUpdatesAt,
   kGetObjects, kGetObjectName, kGetObject, kDivestAttributeOwnership, kAcquireAttributeOwnership,
   kInquireAttributeOwned, kRequestTimeAdvance, kGetErrorMessage, kGetDetailedErrorMessage,
+};
+
+// A local reference, released when it goes out of scope.
+template <class T>
+struct JniLocal {
+  JNIEnv* env;
+  T ref;
+  explicit JniLocal(JNIEnv* e, T r = nullptr) : env(e), ref(r) {}
+  JniLocal(const JniLocal&) = delete;
+  JniLocal& operator=(const JniLocal&) = delete;
+  ~JniLocal() {
+    if (ref) env->DeleteLocalRef(ref);
+  }
+  explicit operator bool() const { return ref != nullptr; }
 };
 
 // The element kinds of attribute values: the get method, the JNI region calls and step texts
