@@ -676,58 +676,6 @@ int32_t requestTimeAdvance(double time) {
                   static_cast<jdouble>(time));
 }
 
-namespace {
-
-// The text an error-text read gives, by the bridge status; `java` is the ambassador's method
-// for status 0. `stored` tells a stored or fixed text from the ambassador's own.
-std::optional<std::string> error_text(bool detailed, const char* step, bool& stored) {
-  BridgeState& b = bridge();
-  stored = true;
-  if (b.texts.status == kBridgeNoValue)
-    return std::string(detailed ? "" : "No data available");
-  if (b.texts.status == kBridgeFailed) return detailed ? b.texts.detail : b.texts.error;
-  stored = false;
-  if (!b.initialized) return std::nullopt;
-  return ambassador_text(detailed ? kGetDetailedErrorMessage : kGetErrorMessage, step);
-}
-
-int32_t error_text_buffer(bool detailed, const char* step, char* buffer, int32_t length) {
-  bool stored = true;
-  const std::optional<std::string> t = error_text(detailed, step, stored);
-  if (!t) return kBridgeFailed;
-  const size_t room = static_cast<size_t>(std::max(length, 0));
-  if (stored) {
-    const size_t n = std::min(t->size(), room);
-    std::memcpy(buffer, t->data(), n);
-    std::memset(buffer + n, '\0', room - n);
-  } else if (room > 0) {
-    const size_t n = std::min(t->size(), room - 1);
-    std::memcpy(buffer, t->data(), n);
-    buffer[n] = '\0';
-  }
-  return kBridgeOk;
-}
-
-}  // namespace
-
-std::optional<std::string> getErrorMessage() {
-  bool stored = true;
-  return error_text(false, "getErrorMessage - CallObjectMethod", stored);
-}
-
-std::optional<std::string> getDetailedErrorMessage() {
-  bool stored = true;
-  return error_text(true, "getDetailedErrorMessage - CallObjectMethod", stored);
-}
-
-int32_t getErrorMessageBuf(char* buffer, int32_t length) {
-  return error_text_buffer(false, "getErrorMessageBuf - CallObjectMethod", buffer, length);
-}
-
-int32_t getDetailedErrorMessageBuf(char* buffer, int32_t length) {
-  return error_text_buffer(true, "getDetailedErrorMessageBuf - CallObjectMethod", buffer, length);
-}
-
 int32_t initZEDPCommunication(const char* host, int32_t port) {
   if (!checkBridgeInitialized()) return kBridgeFailed;
   BridgeState& b = bridge();
@@ -940,34 +888,6 @@ int32_t divestAttributeOwnership(int32_t, int32_t, int32_t) { return not_started
 int32_t acquireAttributeOwnership(int32_t, int32_t, int32_t) { return not_started(); }
 int32_t inquireAttributeOwned(int32_t, int32_t) { return not_started(); }
 int32_t requestTimeAdvance(double) { return not_started(); }
-std::optional<std::string> getErrorMessage() {
-  const BridgeView v = bridge_view();
-  if (v.status == kBridgeNoValue) return std::string("No data available");
-  if (v.status == kBridgeFailed && v.has_error) return v.errorText;
-  return std::nullopt;
-}
-std::optional<std::string> getDetailedErrorMessage() {
-  const BridgeView v = bridge_view();
-  if (v.status == kBridgeNoValue) return std::string();
-  if (v.status == kBridgeFailed && v.has_detail) return v.detailText;
-  return std::nullopt;
-}
-namespace {
-int32_t stored_text(const std::optional<std::string>& t, char* buffer, int32_t length) {
-  if (!t) return kBridgeFailed;
-  const size_t room = static_cast<size_t>(std::max(length, 0));
-  const size_t n = std::min(t->size(), room);
-  std::memcpy(buffer, t->data(), n);
-  std::memset(buffer + n, '\0', room - n);
-  return kBridgeOk;
-}
-}  // namespace
-int32_t getErrorMessageBuf(char* buffer, int32_t length) {
-  return stored_text(getErrorMessage(), buffer, length);
-}
-int32_t getDetailedErrorMessageBuf(char* buffer, int32_t length) {
-  return stored_text(getDetailedErrorMessage(), buffer, length);
-}
 int32_t initZEDPCommunication(const char*, int32_t) { return not_started(); }
 int32_t doZEDPCommunication(const char*, char*, int32_t, int32_t, int32_t) {
   return not_started();
@@ -977,5 +897,62 @@ int32_t windStep(double, const double*, double*) { return not_started(); }
 int32_t windFinish() { return not_started(); }
 
 #endif
+
+namespace {
+
+// The text an error-text read gives, by the bridge status: a fixed or stored text, else the
+// ambassador's own (`step` names the read in a failure). `stored` tells which of the two.
+std::optional<std::string> error_text(bool detailed, const char* step, bool& stored) {
+  BridgeState& b = bridge();
+  stored = true;
+  if (b.texts.status == kBridgeNoValue)
+    return std::string(detailed ? "" : "No data available");
+  if (b.texts.status == kBridgeFailed) return detailed ? b.texts.detail : b.texts.error;
+  stored = false;
+  if (!b.initialized) return std::nullopt;  // always so without the Java development kit
+#ifdef VORK_HAVE_JNI
+  return ambassador_text(detailed ? kGetDetailedErrorMessage : kGetErrorMessage, step);
+#else
+  (void)step;
+  return std::nullopt;
+#endif
+}
+
+int32_t error_text_buffer(bool detailed, const char* step, char* buffer, int32_t length) {
+  bool stored = true;
+  const std::optional<std::string> t = error_text(detailed, step, stored);
+  if (!t) return kBridgeFailed;
+  const size_t room = static_cast<size_t>(std::max(length, 0));
+  if (stored) {
+    const size_t n = std::min(t->size(), room);
+    std::memcpy(buffer, t->data(), n);
+    std::memset(buffer + n, '\0', room - n);
+  } else if (room > 0) {
+    const size_t n = std::min(t->size(), room - 1);
+    std::memcpy(buffer, t->data(), n);
+    buffer[n] = '\0';
+  }
+  return kBridgeOk;
+}
+
+}  // namespace
+
+std::optional<std::string> getErrorMessage() {
+  bool stored = true;
+  return error_text(false, "getErrorMessage - CallObjectMethod", stored);
+}
+
+std::optional<std::string> getDetailedErrorMessage() {
+  bool stored = true;
+  return error_text(true, "getDetailedErrorMessage - CallObjectMethod", stored);
+}
+
+int32_t getErrorMessageBuf(char* buffer, int32_t length) {
+  return error_text_buffer(false, "getErrorMessageBuf - CallObjectMethod", buffer, length);
+}
+
+int32_t getDetailedErrorMessageBuf(char* buffer, int32_t length) {
+  return error_text_buffer(true, "getDetailedErrorMessageBuf - CallObjectMethod", buffer, length);
+}
 
 }  // namespace vork
