@@ -529,8 +529,10 @@ void WTDVIS(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, double* dwa, const int
       traced_error_exit(true, kName, 8000, lpu, ierr);
       return;
     }
-    std::memcpy(local, step, sizeof(float) * 2 * static_cast<size_t>(nca));
   }
+  // Each body's amplitudes are made from those at the origin (the step array), so the local
+  // array is restored once, after the last body, to the amplitudes at the origin.
+  std::memcpy(local, step, sizeof(float) * 2 * static_cast<size_t>(nca));
   ierr = last;
 }
 
