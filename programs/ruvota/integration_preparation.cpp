@@ -1,4 +1,3 @@
-#include "frame/motion_records.h"
 #include "programs/ruvota/integration_preparation.h"
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "frame/core/matrix_inverse.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"

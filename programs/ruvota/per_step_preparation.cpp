@@ -1,4 +1,3 @@
-#include "frame/motion_records.h"
 #include "programs/ruvota/per_step_preparation.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "forces/module/force_module.h"
 #include "forces/upward_calls.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"

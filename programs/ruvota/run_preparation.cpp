@@ -1,4 +1,3 @@
-#include "frame/motion_records.h"
 #include "programs/ruvota/run_preparation.h"
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "frame/core/packing.h"
 #include "frame/core/trace.h"
 #include "frame/echo.h"
+#include "frame/motion_records.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"

@@ -302,11 +302,9 @@ void advance(int32_t nf, int32_t nd, const float* w, float w1, float dw, double 
 
 float* real_array(float* rwa, const int32_t* ipdms, int32_t n) { return rwa + (ipdms[n - 1] - 1); }
 
-}  // namespace
-
-namespace {
-
-// The amplitudes `from` (nd x nf) moved to the point (x, y), into `to` (which may be `from`).
+// The amplitudes `from` X(j, i) of nd directions and nf frequencies moved to the point (x, y),
+// times exp(-i k_i (x cos b_j + y sin b_j)) with cos and sin from the third and second blocks
+// of the direction table (nd entries each), into `to`.
 void shifted_to_position(float x, float y, int32_t nf, int32_t nd, const float* dirs,
                          const float* from, float* to, const float* k) {
   if (nf <= 0 || nd <= 0) return;
@@ -323,11 +321,6 @@ void shifted_to_position(float x, float y, int32_t nf, int32_t nd, const float* 
 }
 
 }  // namespace
-
-void SHIFT_PHASE_TO_POSITION(float x, float y, int32_t nf, int32_t nd, const float* dirs,
-                             float* amp, const float* k) {
-  shifted_to_position(x, y, nf, nd, dirs, amp, amp, k);
-}
 
 int32_t drift_work_length(int32_t nwt1, int32_t nwt2, int32_t nregwa, int32_t ndir1,
                           int32_t ndir2, bool irregular) {
@@ -536,8 +529,10 @@ void WTDVIS(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, double* dwa, const int
       traced_error_exit(true, kName, 8000, lpu, ierr);
       return;
     }
-    std::memcpy(local, step, sizeof(float) * 2 * static_cast<size_t>(nca));
   }
+  // Each body's amplitudes are made from those at the origin (the step array), so the local
+  // array is restored once, after the last body, to the amplitudes at the origin.
+  std::memcpy(local, step, sizeof(float) * 2 * static_cast<size_t>(nca));
   ierr = last;
 }
 

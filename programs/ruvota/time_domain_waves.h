@@ -92,11 +92,6 @@ void WVIFRC(int32_t mode, int32_t iresp, int32_t ibody, int32_t irow, int32_t ld
 
 // ---- Per-step drivers --------------------------------------------------------------------
 
-// X(j, i) of nd directions and nf frequencies times exp(-i k_i (x cos b_j + y sin b_j)), cos and
-// sin from the third and second blocks of the direction table (nd entries each).
-void SHIFT_PHASE_TO_POSITION(float x, float y, int32_t nf, int32_t nd, const float* dirs,
-                             float* amp, const float* k);
-
 // Wave methods 2 and 3: every time-domain wave channel of evaluation time t (row `irow`).
 // Array 12 element 4 the depth; arrays by their first element; the complex arrays as float
 // pairs. IERR -1 on failure (8010 no wind-sea frequencies, 8000 a failing routine).

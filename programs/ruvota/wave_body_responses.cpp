@@ -126,28 +126,35 @@ const float* directions_in_table(const float* rel, int32_t n, int32_t nr, const 
   return out.data();
 }
 
+// The set of `sets` whose key `same` accepts (known), else a new one at the end: one set per
+// table and frequency list of the run, the sets of earlier runs dropped when many.
+template <class Set, class Same>
+Set& set_for(std::vector<Set>& sets, bool& known, Same same) {
+  for (Set& s : sets) {
+    if (same(s)) {
+      known = true;
+      return s;
+    }
+  }
+  known = false;
+  if (sets.size() >= kMaxPlacementSets) sets.clear();
+  return sets.emplace_back();
+}
+
+// Whether the copy kept with a set holds the n values v(1..n) still.
+bool same_values(const std::vector<float>& copy, const float* v, int32_t n) {
+  return std::memcmp(copy.data(), v, sizeof(float) * static_cast<size_t>(n)) == 0;
+}
+
 // The placements of nw sea frequencies in the table frequencies tfreq(1..ntfrq), made once per
 // run: a set is reused while the same table holds the same frequencies.
 const std::vector<Placement>& placements(const float* tfreq, int32_t ntfrq, float w1, float dw,
                                          int32_t nw) {
-  auto& sets = scratch().sets;
-  PlacementSet* found = nullptr;
-  for (PlacementSet& s : sets) {
-    if (s.tfreq == tfreq && s.ntfrq == ntfrq && s.nw == nw && s.w1 == w1 && s.dw == dw) {
-      found = &s;
-      break;
-    }
-  }
-  if (found != nullptr &&
-      std::memcmp(found->tcopy.data(), tfreq, sizeof(float) * static_cast<size_t>(ntfrq)) == 0) {
-    return found->p;
-  }
-  if (found == nullptr) {
-    // One set per table and sea of the run; the sets of earlier runs are dropped when many.
-    if (sets.size() >= kMaxPlacementSets) sets.clear();
-    sets.emplace_back();
-    found = &sets.back();
-  }
+  bool known = false;
+  PlacementSet* found = &set_for(scratch().sets, known, [&](const PlacementSet& s) {
+    return s.tfreq == tfreq && s.ntfrq == ntfrq && s.nw == nw && s.w1 == w1 && s.dw == dw;
+  });
+  if (known && same_values(found->tcopy, tfreq, ntfrq)) return found->p;
   found->tfreq = tfreq;
   found->ntfrq = ntfrq;
   found->nw = nw;
@@ -471,23 +478,14 @@ bool component_sums(int32_t icode, int32_t n, const float* w, const float* beta,
 const ComponentFrequencies& component_frequencies(const float* w, int32_t n, const float* tfreq,
                                                   int32_t ntfrq, int32_t lpu) {
   ResponseScratch& sc = scratch();
-  auto& sets = sc.component_sets;
   const size_t nw = static_cast<size_t>(n), nt = static_cast<size_t>(ntfrq);
-  ComponentFrequencies* found = nullptr;
-  for (ComponentFrequencies& s : sets) {
-    if (s.w == w && s.n == n && s.tfreq == tfreq && s.ntfrq == ntfrq) {
-      found = &s;
-      break;
-    }
-  }
-  if (found != nullptr && std::memcmp(found->wcopy.data(), w, sizeof(float) * nw) == 0 &&
-      std::memcmp(found->tcopy.data(), tfreq, sizeof(float) * nt) == 0) {
+  bool known = false;
+  ComponentFrequencies* found =
+      &set_for(sc.component_sets, known, [&](const ComponentFrequencies& s) {
+        return s.w == w && s.n == n && s.tfreq == tfreq && s.ntfrq == ntfrq;
+      });
+  if (known && same_values(found->wcopy, w, n) && same_values(found->tcopy, tfreq, ntfrq)) {
     return *found;
-  }
-  if (found == nullptr) {
-    if (sets.size() >= kMaxPlacementSets) sets.clear();
-    sets.emplace_back();
-    found = &sets.back();
   }
   found->w = w;
   found->n = n;

@@ -1,12 +1,11 @@
-#include "frame/motion_records.h"
 #include "programs/ruvota/test/barge_run.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
-#include <cmath>
 #include <sstream>
 
 #include "dialogue/tirs.h"
@@ -15,6 +14,7 @@
 #include "frame/allocation.h"
 #include "frame/core/install.h"
 #include "frame/initial_condition.h"
+#include "frame/motion_records.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"

@@ -2,7 +2,6 @@
 // scheme from a table of sub-step lengths, the sub-step division, the energy over 100 periods
 // within the bound of the scheme's own amplification matrix, the bodies that are not
 // integrated, the refused method, and the wave-load evaluations per block step.
-#include "frame/motion_records.h"
 #include "programs/ruvota/integrators.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include "dynamics/euler_step.h"
 #include "dynamics/test/equation_system_fixture.h"
 #include "frame/core/test/printed.h"
+#include "frame/motion_records.h"
 #include "frame/simulation_records.h"
 #include "platform/testing/testing.h"
 #include "programs/ruvota/per_step_preparation.h"

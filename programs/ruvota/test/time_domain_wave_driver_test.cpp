@@ -153,6 +153,21 @@ struct OneBodyRun {
            step1.data(), swell_step, k1.data(), swell, reg.data(), bb.data(), kOut, ierr);
     return bb.empty() ? 0.0f : bb[(pos - 1) * kRows + row - 1];
   }
+  // WTDVIS at time t into row 1 on the component list of frequencies `freq`, wave-number
+  // vectors (kx, ky), directions `dirs` and amplitudes `amp0` at the origin, with its work
+  // arrays `local`, `step` and `rel`.
+  void visualisation(double t, const std::vector<float>& freq, const std::vector<float>& kx,
+                     const std::vector<float>& ky, const std::vector<float>& dirs,
+                     const std::vector<float>& amp0, std::vector<float>& local,
+                     std::vector<float>& step, std::vector<float>& rel, int32_t& ierr) {
+    const float nothing[1] = {0.0f};
+    WTDVIS(w.ws(), w.rwa(), w.rwa(), w.dwa(), w.ipdms.data(), ikey.data(), constants, 1, t, kNik,
+           1, body.data(), nullptr, sim.data(), calc.data(), kNresp, methods.data(), kinds.data(),
+           stored.data(), codes.data(), states.data(), a32.data(), nothing, nothing, nullptr,
+           nothing, nothing, nothing, nothing, kx.data(), ky.data(), dirs.data(), amp0.data(),
+           local.data(), step.data(), rel.data(), freq.data(), nullptr, nullptr, nullptr,
+           bb.data(), kOut, ierr);
+  }
 };
 
 class TimeDomainWaveDriverTest : public ::testing::Test {
@@ -554,14 +569,8 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodSumsTheComponentList) {
   run.place(5.0, 2.0, 0.5);
   std::vector<float> local(4), step(4), rel(2);
   run.bb.assign(run.codes.size() * kRows, 0.0f);
-  const float nothing[1] = {0.0f};
   const double t = 3.0;
-  WTDVIS(run.w.ws(), run.w.rwa(), run.w.rwa(), run.w.dwa(), run.w.ipdms.data(), run.ikey.data(),
-         run.constants, 1, t, kNik, 1, run.body.data(), nullptr, run.sim.data(), run.calc.data(),
-         kNresp, run.methods.data(), run.kinds.data(), run.stored.data(), run.codes.data(),
-         run.states.data(), run.a32.data(), nothing, nothing, nullptr, nothing, nothing, nothing,
-         nothing, kx.data(), ky.data(), dirs.data(), amp0.data(), local.data(), step.data(),
-         rel.data(), w.data(), nullptr, nullptr, nullptr, run.bb.data(), kOut, ierr);
+  run.visualisation(t, w, kx, ky, dirs, amp0, local, step, rel, ierr);
   ASSERT_EQ(ierr, 0) << printed();
   cd force = 0.0, elevation = 0.0;
   for (int m = 0; m < nca; ++m) {
@@ -578,12 +587,7 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodSumsTheComponentList) {
   // Without components the call fails before storing anything.
   run.sim[kNca - 1] = 0;
   run.bb.assign(run.bb.size(), 0.0f);
-  WTDVIS(run.w.ws(), run.w.rwa(), run.w.rwa(), run.w.dwa(), run.w.ipdms.data(), run.ikey.data(),
-         run.constants, 1, t, kNik, 1, run.body.data(), nullptr, run.sim.data(), run.calc.data(),
-         kNresp, run.methods.data(), run.kinds.data(), run.stored.data(), run.codes.data(),
-         run.states.data(), run.a32.data(), nothing, nothing, nullptr, nothing, nothing, nothing,
-         nothing, kx.data(), ky.data(), dirs.data(), amp0.data(), local.data(), step.data(),
-         rel.data(), w.data(), nullptr, nullptr, nullptr, run.bb.data(), kOut, ierr);
+  run.visualisation(t, w, kx, ky, dirs, amp0, local, step, rel, ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_TRUE(printed().find("       NCA =     0 No. of frequencies of waves ") != std::string::npos);
   EXPECT_EQ(run.bb[0], 0.0f);
@@ -629,14 +633,8 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodInterpolatesEachComponent
   run.place(x0, y0, yaw);
   std::vector<float> local(2 * nca), step(2 * nca), rel(nca);
   run.bb.assign(run.codes.size() * kRows, 0.0f);
-  const float nothing[1] = {0.0f};
   const double t = 2.5;
-  WTDVIS(run.w.ws(), run.w.rwa(), run.w.rwa(), run.w.dwa(), run.w.ipdms.data(), run.ikey.data(),
-         run.constants, 1, t, kNik, 1, run.body.data(), nullptr, run.sim.data(), run.calc.data(),
-         kNresp, run.methods.data(), run.kinds.data(), run.stored.data(), run.codes.data(),
-         run.states.data(), run.a32.data(), nothing, nothing, nullptr, nothing, nothing, nothing,
-         nothing, kx.data(), ky.data(), dirs.data(), amp0.data(), local.data(), step.data(),
-         rel.data(), w.data(), nullptr, nullptr, nullptr, run.bb.data(), kOut, ierr);
+  run.visualisation(t, w, kx, ky, dirs, amp0, local, step, rel, ierr);
   ASSERT_EQ(ierr, 0) << printed();
   cd force = 0.0;
   double scale = 0.0;
@@ -672,7 +670,6 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodPlacesANewComponentListAn
   std::vector<float> w(nca), kx(nca), ky(nca), dirs(3 * nca), local(4), step(4), rel(2);
   const std::vector<float> theta = {1.0f, 2.0f}, amp0 = {1.0f, 0.5f, -0.4f, 0.9f};
   float* k = run.w.define<float>(784, nca);
-  const float nothing[1] = {0.0f};
   const double t = 3.0;
   for (const auto& list : {std::vector<float>{0.5f, 0.6f}, std::vector<float>{0.8f, 0.95f}}) {
     SCOPED_TRACE(list[0]);
@@ -686,13 +683,7 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodPlacesANewComponentListAn
       dirs[2 * nca + m] = std::sin(theta[m]);
     }
     run.bb.assign(run.codes.size() * kRows, 0.0f);
-    WTDVIS(run.w.ws(), run.w.rwa(), run.w.rwa(), run.w.dwa(), run.w.ipdms.data(),
-           run.ikey.data(), run.constants, 1, t, kNik, 1, run.body.data(), nullptr,
-           run.sim.data(), run.calc.data(), kNresp, run.methods.data(), run.kinds.data(),
-           run.stored.data(), run.codes.data(), run.states.data(), run.a32.data(), nothing,
-           nothing, nullptr, nothing, nothing, nothing, nothing, kx.data(), ky.data(),
-           dirs.data(), amp0.data(), local.data(), step.data(), rel.data(), w.data(), nullptr,
-           nullptr, nullptr, run.bb.data(), kOut, ierr);
+    run.visualisation(t, w, kx, ky, dirs, amp0, local, step, rel, ierr);
     ASSERT_EQ(ierr, 0) << printed();
     cd force = 0.0;
     for (int m = 0; m < nca; ++m) {

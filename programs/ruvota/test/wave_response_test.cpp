@@ -139,10 +139,11 @@ StoredSeries stored_channel(const std::string& pre, int32_t iresp, int32_t body,
   if (channel == 0 || ierr != 0) return out;
   out.dt = a.reals(kSimRealArray)[kDt - 1];
   const int32_t istart = cip[kIstart], istop = cip[kIstop];
+  const TsfPointers<const int32_t> pointers(mfp.data());
   std::vector<float> column;
   for (int32_t b = 1; b <= cip.blocks(); ++b) {
     const int32_t array = cip.array_number(channel, b);
-    column.assign(static_cast<std::size_t>(std::max(mfp[2 * array - 1], 0)), 0.0f);
+    column.assign(static_cast<std::size_t>(std::max(pointers.elements(array), 0)), 0.0f);
     GETRAR(unit, key, mfp.data(), column.data(), static_cast<int64_t>(column.size()), array, 1, 0,
            ierr);
     EXPECT_EQ(ierr, 0) << "array " << array;
