@@ -396,11 +396,11 @@ class DynamicSum : BodySum {
       return missing("slender-element tables", "slender-element forces", 1500);
     const bool total_motion = !c_.wave_options || c_.wave_options[0] == 1 || !c_.alt_state ||
                               !c_.alt_gamma || !c_.alt_velloc;
-    const int32_t b = ib_ - 1;
     const SlenderMotion motion =
         total_motion ? SlenderMotion{state(), gamma(), velloc()}
-                     : SlenderMotion{c_.alt_state + kStateWords * b, c_.alt_gamma + kMatrixWords * b,
-                                     c_.alt_velloc + 6 * b};
+                     : SlenderMotion{body_state_block(c_.alt_state, ib_),
+                                     body_block(c_.alt_gamma, kMatrixWords, ib_),
+                                     body_block(c_.alt_velloc, kVelocityWords, ib_)};
     const SideForceLinks& links = side_force_links();
     float slam[6], wave[6], vol[6];
     FODHF(c_.wave_options ? c_.wave_options[1] : 0, a_.ints(kKdhf) + (body[kDistIntStart] - 1),
@@ -408,7 +408,7 @@ class DynamicSum : BodySum {
           a_.key()[kIcusta], a_.constants()[1], a_.constants()[0], kDynamicModule3,
           body.data(), slender_groups(), optional_ints(kDepthIndexArray),
           optional_reals(kDepthRealArray), a_.table(kElementFrameArray, body[kElementFrameStart]),
-          slam, wave, vol, body_mass_matrix(c_.mass_matrix, b + 1, kAddedMassWord), motion, vv_, ib_,
+          slam, wave, vol, mass_matrix(kAddedMassWord), motion, vv_, ib_,
           c_.it, c_.time, c_.rb, fact_, links.group_export, links.export_all, lpu_, ierr_);
     if (failed(1500)) return false;
     if (!store(vv_, 6, kComponents16, kDistributedResponse, 1180)) return false;
