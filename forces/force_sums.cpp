@@ -560,11 +560,11 @@ class DynamicSum : BodySum {
     return true;
   }
 
-  // Body 1 sweeps the couplings of every body; each body then takes what landed in its slot.
   // Body 1's call sweeps the couplings of every body that lists any, whether or not the body
   // had coupling ends at set-up: a line end hooked onto a connection point during the run puts
   // the line on that body's list. Each coupling's values go to the channels of its set-up
-  // position on the body; one that the body did not list at set-up has none.
+  // position on the body; one that the body did not list at set-up has none. Each body then
+  // takes what landed in its slot.
   bool couplings() {
     ForceRoutines& routines = force_routines();
     if (ib_ == 1) {
