@@ -405,7 +405,7 @@ class DynamicSum : BodySum {
     float slam[6], wave[6], vol[6];
     FODHF(c_.wave_options ? c_.wave_options[1] : 0, a_.ints(kKdhf) + (body[kDistIntStart] - 1),
           a_.table(kRdhf, body[kDistRealStart]), optional_ints(kApplicationArray),
-          a_.key()[kIcusta], a_.constants()[1], a_.constants()[0], kDynamicModule3,
+          a_.key()[kIcusta], a_.constants()[1], a_.constants()[0], kDynamicModule,
           body.data(), slender_groups(), optional_ints(kDepthIndexArray),
           optional_reals(kDepthRealArray), a_.table(kElementFrameArray, body[kElementFrameStart]),
           slam, wave, vol, mass_matrix(kAddedMassWord), motion, vv_, ib_,
