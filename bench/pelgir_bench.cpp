@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "bench/generated_qtf.h"
 #include "bench/sysfil_read.h"
 #include "frame/namespaces.h"
 #include "platform/fio/fio.h"
@@ -315,26 +316,10 @@ const std::filesystem::path& qtf_dir() {
     const auto d = work_dir() / "readback";
     std::filesystem::create_directories(d);
     std::ostringstream f;
-    char b[96];
     f << "SYST DESC VORK\nGenerated system\nwith a large QTF group\nfor the read-back "
          "benchmark\nm s Mg 9.81 1.025\n150\n";
     f << "BODY DATA SPEC\nBARGE\nBarge\nsecond line\nthird line\n1\nBODY LOCA DATA\n0 0 0\n";
-    f << "QUAD TRAN FUNC\nQuadratic transfer functions\ngenerated\n"
-      << kQtfDirs << " 1 " << kQtfFreqs << " " << kQtfFreqs << " 1 0 1\n";
-    f << "WAVE DIRE QTF\n";
-    for (int d = 1; d <= kQtfDirs; ++d) f << d << " " << 30 * (d - 1) << "\n";
-    f << "WAVE FREQ QTF\n";
-    for (int w = 1; w <= kQtfFreqs; ++w) f << w << " " << 0.02 + 0.01 * w << "\n";
-    const char* dofs[5] = {"SURG", "SWAY", "HEAV", "ROLL", "PITC"};
-    for (const char* dof : dofs) {
-      f << dof << " QUAD TRAN\n";
-      for (int d = 1; d <= kQtfDirs; ++d)
-        for (int m = 1; m <= kQtfFreqs; ++m)
-          for (int n = m; n <= kQtfFreqs; ++n) {
-            std::snprintf(b, sizeof b, "%d 1 %d %d %.4E %.4E\n", d, m, n, 10.0 * m + n, 0.1 * d);
-            f << b;
-          }
-    }
+    write_generated_qtf_group(f, kQtfDirs, kQtfFreqs);
     f << "END\n";
     std::ofstream(d / "sys.dat") << f.str();
     std::ofstream(d / "sys-QTF.dat") << f.str();

@@ -79,7 +79,7 @@ struct Fixture {
   int32_t fodhf() {
     int32_t ierr = 0;
     std::fill(added, added + 36, 0.0f);
-    FODHF(1, kdhf.data(), rdhf.data(), nullptr, 0, kRho, kG, kDynamicModule3, body.data(),
+    FODHF(1, kdhf.data(), rdhf.data(), nullptr, 0, kRho, kG, kDynamicModule, body.data(),
           groups.data(), nullptr, nullptr, frames.data(), slam, wave, vol, added,
           SlenderMotion{state, gamma, velloc}, total, 1, 1, 0.0, buffer(), 1.0f, 0, 0, 6, ierr);
     return ierr;

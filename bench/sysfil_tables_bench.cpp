@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "bench/generated_qtf.h"
 #include "bench/sysfil_read.h"
 #include "dialogue/card_reader.h"
 #include "frame/namespaces.h"
@@ -56,22 +57,7 @@ void make_file() {
         ++g_values;
       }
   }
-  f << "QUAD TRAN FUNC\nQuadratic transfer functions\ngenerated\n"
-    << kQtfDirs << " 1 " << kQtfFreqs << " " << kQtfFreqs << " 1 0 1\n";
-  f << "WAVE DIRE QTF\n";
-  for (int d = 1; d <= kQtfDirs; ++d) f << d << " " << 30 * (d - 1) << "\n";
-  f << "WAVE FREQ QTF\n";
-  for (int w = 1; w <= kQtfFreqs; ++w) f << w << " " << 0.02 + 0.01 * w << "\n";
-  for (int k = 0; k < 5; ++k) {
-    f << dofs[k] << " QUAD TRAN\n";
-    for (int d = 1; d <= kQtfDirs; ++d)
-      for (int m = 1; m <= kQtfFreqs; ++m)
-        for (int n = m; n <= kQtfFreqs; ++n) {
-          std::snprintf(b, sizeof b, "%d 1 %d %d %.4E %.4E\n", d, m, n, 10.0 * m + n, 0.1 * d);
-          f << b;
-          ++g_values;
-        }
-  }
+  g_values += vork::bench::write_generated_qtf_group(f, kQtfDirs, kQtfFreqs);
   f << "END\n";
 }
 

@@ -41,7 +41,7 @@ void advance_bodies_euler(int32_t nbody, int32_t lrec, const int32_t* bodies,
   for (int32_t ib = 1; ib <= nbody; ++ib) {
     if (body_word(bodies, lrec, ib, kBodyType) == kMotionInputBody) continue;
     const int32_t n = idofcl[ib - 1] == kTranslationsOnly ? 3 : 6;
-    double* s = statew + kStateWords * (ib - 1);
+    double* s = body_state_block(statew, ib);
     const double* a = accglb + 6 * (ib - 1);
     for (int32_t j = 0; j < n; ++j) {
       s[6 + j] += dt * a[j];
@@ -100,7 +100,7 @@ void UPD_STATE(int32_t lrec, const int32_t* bodies, float dtsim, double dt, int3
                              c - 1 + r, ldim, reqtab, reqcodes, nkind, resbuf, lpu, ierr);
       if (traced_error_exit(ierr < 0, "UPD_STATE", 1100 + 10 * r, lpu, ierr)) return;
     }
-    double* s = state + kStateWords * (ib - 1);
+    double* s = body_state_block(state, ib);
     for (int32_t j = 0; j < 6; ++j) {
       const double x0 = rows[0][j], x1 = rows[1][j], x2 = rows[2][j];
       const double e = (x2 + x0) / 2 - x1, g = (x2 - x0) / 2;
@@ -129,8 +129,9 @@ void STORE_MOTIONS(int32_t krow, int32_t nbody, int32_t lrec, int32_t ldim, int3
     const int32_t* codes = !three && body_word(bodies, lrec, ib, kBodyType) == kSeparatedMotionBody
                                ? kSeparatedCodes
                                : kMotionCodes;
-    const double* sources[4] = {state + kStateWords * (ib - 1), accglb + 6 * (ib - 1),
-                                velloc + 6 * (ib - 1), statot + kStateWords * (ib - 1)};
+    const double* sources[4] = {body_state_block(state, ib), accglb + 6 * (ib - 1),
+                                body_block(velloc, kVelocityWords, ib),
+                                body_state_block(statot, ib)};
     for (int32_t k = 0; k < 4; ++k) {
       if (kKinds[k].kind == kTotalPositionResponse && three) continue;
       float values[6];

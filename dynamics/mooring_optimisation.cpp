@@ -143,7 +143,7 @@ struct Optimisation {
   }
   int32_t* kelm() const { return &iw(ws, ipdms[kKelm - 1]); }
   float* relm() const { return &rw(ws, ipdms[kRelm - 1]); }
-  double* state_of(int32_t ib) const { return state + kStateWords * static_cast<int64_t>(ib - 1); }
+  double* state_of(int32_t ib) const { return body_state_block(state, ib); }
 };
 
 // The body's demand D = -(sum Fx, sum Fy, sum Mz) over the three vectors of its static force sum

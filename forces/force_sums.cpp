@@ -396,19 +396,19 @@ class DynamicSum : BodySum {
       return missing("slender-element tables", "slender-element forces", 1500);
     const bool total_motion = !c_.wave_options || c_.wave_options[0] == 1 || !c_.alt_state ||
                               !c_.alt_gamma || !c_.alt_velloc;
-    const int32_t b = ib_ - 1;
     const SlenderMotion motion =
         total_motion ? SlenderMotion{state(), gamma(), velloc()}
-                     : SlenderMotion{c_.alt_state + kStateWords * b, c_.alt_gamma + kMatrixWords * b,
-                                     c_.alt_velloc + 6 * b};
+                     : SlenderMotion{body_state_block(c_.alt_state, ib_),
+                                     body_block(c_.alt_gamma, kMatrixWords, ib_),
+                                     body_block(c_.alt_velloc, kVelocityWords, ib_)};
     const SideForceLinks& links = side_force_links();
     float slam[6], wave[6], vol[6];
     FODHF(c_.wave_options ? c_.wave_options[1] : 0, a_.ints(kKdhf) + (body[kDistIntStart] - 1),
           a_.table(kRdhf, body[kDistRealStart]), optional_ints(kApplicationArray),
-          a_.key()[kIcusta], a_.constants()[1], a_.constants()[0], kDynamicModule3,
+          a_.key()[kIcusta], a_.constants()[1], a_.constants()[0], kDynamicModule,
           body.data(), slender_groups(), optional_ints(kDepthIndexArray),
           optional_reals(kDepthRealArray), a_.table(kElementFrameArray, body[kElementFrameStart]),
-          slam, wave, vol, body_mass_matrix(c_.mass_matrix, b + 1, kAddedMassWord), motion, vv_, ib_,
+          slam, wave, vol, mass_matrix(kAddedMassWord), motion, vv_, ib_,
           c_.it, c_.time, c_.rb, fact_, links.group_export, links.export_all, lpu_, ierr_);
     if (failed(1500)) return false;
     if (!store(vv_, 6, kComponents16, kDistributedResponse, 1180)) return false;
@@ -560,11 +560,11 @@ class DynamicSum : BodySum {
     return true;
   }
 
-  // Body 1 sweeps the couplings of every body; each body then takes what landed in its slot.
   // Body 1's call sweeps the couplings of every body that lists any, whether or not the body
   // had coupling ends at set-up: a line end hooked onto a connection point during the run puts
   // the line on that body's list. Each coupling's values go to the channels of its set-up
-  // position on the body; one that the body did not list at set-up has none.
+  // position on the body; one that the body did not list at set-up has none. Each body then
+  // takes what landed in its slot.
   bool couplings() {
     ForceRoutines& routines = force_routines();
     if (ib_ == 1) {

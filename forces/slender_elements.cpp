@@ -305,7 +305,7 @@ class ElementLoop {
 bool ElementLoop::prepare_kinematics(const int32_t* ki, int32_t iel, int32_t nstrip,
                                      int32_t nval, RunningKinematics& k, KinematicsMode& mode) {
   mode = KinematicsMode::kNone;
-  if (kin_switch_ < 1 || module_ != kDynamicModule3) return true;
+  if (kin_switch_ < 1 || module_ != kDynamicModule) return true;
   const int32_t ref = ki[kDhfDiffWave - 1];
   const int32_t iwdhf = ki[kDhfWaveModel - 1];
   const int32_t nparts = std::max(nstrip, 1);
@@ -352,7 +352,7 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
   const int32_t iwdhf = ki[kDhfWaveModel - 1];
   const int32_t nval = strip_model_has_inertia(iwdhf) ? 7 : 4;
   const bool fixed = nstrip == 0;
-  const bool dynamic = module_ == kDynamicModule3;
+  const bool dynamic = module_ == kDynamicModule;
   const float* p1 = re + (kElEnd1 - 1);
   const float* p2 = re + (kElEnd2 - 1);
   float sum[6] = {};
@@ -510,7 +510,7 @@ void FODHF(int32_t kin_switch, const int32_t* kdhf, const float* rdhf, const int
   for (int32_t grp = 1; grp <= ngroups; ++grp) {
     const int32_t* entry = groups + kDistGroupWords * (grp - 1);
     const int32_t nel = entry[0];
-    const bool exported = module == kDynamicModule3 &&
+    const bool exported = module == kDynamicModule &&
                           (export_all == 1 || (group_export == 1 && entry[1] == 1));
     if (exported) {
       int32_t strips = 0;

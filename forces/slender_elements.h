@@ -21,6 +21,7 @@
 
 #include "forces/force_sums.h"
 #include "forces/wave_forces.h"
+#include "frame/module_codes.h"
 
 namespace vork {
 
@@ -35,9 +36,8 @@ inline constexpr SlenderKindRow kSlenderKinds[3] = {{kStripVolumeSlot, kRestorin
                                                     {kStripWaveSlot, kFlowColumn, "F-Wave"},
                                                     {kSlammingSlot, kOtherColumn, "F-Slam"}};
 
-// Module codes of a force evaluation.
-inline constexpr int32_t kStaticModule = 2;
-inline constexpr int32_t kDynamicModule3 = 3;
+// The module codes of a force evaluation (kStaticModule, kDynamicModule) are those of
+// frame/module_codes.h.
 // Response kind of the stored diffracted-wave kinematics (point W: codes 10 W + 1 .. 10 W + 7).
 inline constexpr int32_t kDiffractedKinematicsKind = 5;
 // Words of a group entry in array 99.

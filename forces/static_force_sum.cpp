@@ -611,10 +611,9 @@ class StaticSum : BodySum {
     // The static sum gives the rigid-body part alone: its added-mass option is 0.
     double frames[18] = {};
     std::copy_n(heading_, 9, frames + 9);
-    const float* m = mass_model();
     KINFOR(1, a_.status(ib_)[kQuadCurrentStatus] > 0 ? 1 : 0, a_.key()[kIcusta],
-           kKinAddedMassNone, m, m + (kAddedMassWord - 1), gamma(), state(), velloc(), frames, c_.time, f_, ib_,
-           lpu_, ierr_);
+           kKinAddedMassNone, mass_model(), mass_matrix(kAddedMassWord), gamma(), state(),
+           velloc(), frames, c_.time, f_, ib_, lpu_, ierr_);
     if (failed(2600)) return false;
     book(f_, kKinematicSlot, kFlowColumn, "F-Kin.");
     return true;

@@ -143,9 +143,8 @@ bool library_compensation(int32_t j, CouplingPointRecord<int32_t>& point, const 
     return false;
   }
   select_user_library_slot(*s);
-  const int64_t b = point[kPointBody] - 1;
-  const double* x = state + kStateWords * b;
-  const double* g = gamma + kMatrixWords * b;  // by columns
+  const double* x = body_state_block(state, point[kPointBody]);
+  const double* g = body_block(gamma, kMatrixWords, point[kPointBody]);  // by columns
   const float z = static_cast<float>(x[kStateZ] + g[2] * r.p[0] + g[5] * r.p[1] + g[8] * r.p[2]);
   int32_t compensation = point[kPointCompensationState];
   if (compensation != 1) r.p[kWinchReferenceHeight - 1] = z;

@@ -136,7 +136,7 @@ TEST(Fodhf, UniformAccelerationGivesMorisonInertiaAndTheSameAddedMass) {
   testing::ScopedRuntime run;
   const float a = 0.7f;
   Accelerated el(a);
-  ASSERT_EQ(el.run(kDynamicModule3, 1, 0, el.buffer.view()), 0);
+  ASSERT_EQ(el.run(kDynamicModule, 1, 0, el.buffer.view()), 0);
   EXPECT_NEAR(el.wave[0], (kRho * kArea + kAmy) * kWetLength * a, 1e-3);
   EXPECT_NEAR(el.wave[2], 0.0, 1e-5);
   // The wetted strips' added mass in body axes: across the element in x and y, along it in z.
@@ -181,7 +181,7 @@ TEST(Fodhf, StoredKinematicsGiveTheSameForcesInAnyRequestOrder) {
       for (int32_t j = 1; j <= kStrips; ++j)
         for (int32_t k = 1; k <= 7; ++k)
           buffer.at(kStripKinematicsKind, 1, strip_kinematics_code(1, j, k), 1) = value(j, k);
-      ASSERT_EQ(el.run(kDynamicModule3, 1, 0, buffer.view()), 0);
+      ASSERT_EQ(el.run(kDynamicModule, 1, 0, buffer.view()), 0);
       std::vector<float> got(el.wave, el.wave + 6);
       got.insert(got.end(), el.vol, el.vol + 6);
       got.insert(got.end(), el.added, el.added + 36);
@@ -212,7 +212,7 @@ TEST(Fodhf, FixedBodyElementIsOneStripOfItsPseudoLength) {
   el.group(1, 1);
   FederationFake fed;
   fed.install();
-  ASSERT_EQ(el.run(kDynamicModule3, 0, 0, {}, 1, 0), 0);
+  ASSERT_EQ(el.run(kDynamicModule, 0, 0, {}, 1, 0), 0);
   const double up = kRho * kG * 0.5 - kG * 0.2;
   EXPECT_NEAR(el.vol[2], up, 1e-5);
   EXPECT_NEAR(el.vol[4], -1.0 * up, 1e-5);
@@ -235,9 +235,9 @@ TEST(Fodhf, GroupExportFollowsTheSwitchesAndCarriesNodesAndResults) {
     int32_t module, group_export, export_all;
     bool first, second;  // groups exported
   };
-  const Case cases[] = {{kDynamicModule3, 1, 0, false, true},
-                        {kDynamicModule3, 0, 1, true, true},
-                        {kDynamicModule3, 0, 0, false, false},
+  const Case cases[] = {{kDynamicModule, 1, 0, false, true},
+                        {kDynamicModule, 0, 1, true, true},
+                        {kDynamicModule, 0, 0, false, false},
                         {kStaticModule, 1, 1, false, false}};
   for (const Case& k : cases) {
     testing::ScopedRuntime run;
@@ -288,7 +288,7 @@ TEST(Fodhf, WettedAddedMassIsTheSumOfTheStripBlocks) {
   element_axes(ex, ey, e);
   el.add(7, p1, p2, 0, e);
   el.added[3] = 0.25f;  // what the caller put there stays under the strips' share
-  ASSERT_EQ(el.run(kDynamicModule3, 0, 0), 0);
+  ASSERT_EQ(el.run(kDynamicModule, 0, 0), 0);
   float expect[36] = {};
   expect[3] = 0.25f;
   const float ds = std::sqrt(9.0f + 16.0f + 49.0f) / 7;
@@ -305,7 +305,7 @@ TEST(Fodhf, BodyWithoutGroupsGetsNothing) {
   Elements el;
   el.body[kDistGroupCountOfBody - 1] = 0;
   el.added[5] = 3.0f;
-  ASSERT_EQ(el.run(kDynamicModule3, 1, 0), 0);
+  ASSERT_EQ(el.run(kDynamicModule, 1, 0), 0);
   for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(el.total[i] + el.wave[i] + el.vol[i], 0.0f);
   EXPECT_EQ(el.added[5], 3.0f);
 }

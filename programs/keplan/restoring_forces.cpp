@@ -1,5 +1,4 @@
 // RESFOR, DATRES and PRINT_RESTORING_FORCES: the restoring forces of one body over an excursion.
-#include "frame/motion_records.h"
 #include "programs/keplan/restoring_forces.h"
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "frame/defaults.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "lines/element_adjustment.h"
 #include "platform/fio/format.h"
@@ -236,8 +236,8 @@ void DATRES(int32_t* ws, const int32_t* ipdms, int32_t ib, int32_t ndof, int32_t
     title.assign("Restoring Forces");
   }
   const KeyData<const int32_t> key(v.ints_or_first(kKeyArray));
-  double* state = v.doubles_or_first(kStateArray) + kStateWords * (ib - 1);
-  double* gamma = v.doubles_or_first(kGammaArray) + kMatrixWords * (ib - 1);
+  double* state = body_state_block(v.doubles_or_first(kStateArray), ib);
+  double* gamma = body_block(v.doubles_or_first(kGammaArray), kMatrixWords, ib);
   double saved[6];
   std::copy(state, state + 6, saved);
   const double dir = direction;
@@ -252,7 +252,7 @@ void DATRES(int32_t* ws, const int32_t* ipdms, int32_t ib, int32_t ndof, int32_t
       state[kStateY] = saved[1] + a * std::sin(dir);
     } else {
       state[kStateYaw] = a * kPiD / 180.0;
-      ROT_MATRIX_FROM_ANGLES_D(state + 3, gamma);
+      ROT_MATRIX_FROM_ANGLES_D(state + kStateRoll, gamma);
     }
     if (traced_error_exit(!solve_static_general_lines(ws, ipdms, lpu, ierr), "DATRES", 100, lpu,
                           ierr))

@@ -51,7 +51,6 @@ namespace vork {
 namespace {
 
 constexpr int32_t kArrayNumbers = 1000;  // numbered arrays of the data base
-constexpr int32_t kStaticModule = kKeplan;
 
 // Working arrays the driver releases from: everything of the force calculation.
 constexpr int32_t kFirstWorkingArray = 661;

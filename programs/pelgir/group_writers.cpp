@@ -14,6 +14,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "frame/system_records.h"
+#include "sysfil/dp_system.h"
 
 namespace vork::pelgir {
 
@@ -902,21 +903,15 @@ void write_thruster(int32_t unit, const int32_t* k, const float* rr, const int32
 
 // ---- Dynamic positioning --------------------------------------------------------------------
 
-// The DP records as the reader holds them (integer words from 1, real words from 1); the
-// Kalman filter's words from 23 and from 88 depend on its estimated lines.
-enum DpWord : int32_t {
-  kDpMode = 1, kDpType, kDpThrustLimit, kDpLineFlag, kDpWind, kDpEstimation,
-  kDpReference = 8, kDpXyReference = 13, kDpHeadingReference, kDpSurge, kDpSway, kDpYaw,
-  kDpAllocation = 21, kDpManual, kDpEstimatedLines,
-};
-enum DpRealWord : int32_t {
-  kDpXref = 1, kDpDref = 3, kDpPositionFilter = 10, kDpMaxThrust, kDpWindFilter,
-  kDpInitialForce, kDpGains = 46, kDpIntegralGains = 52, kDpWaveFilter = 55, kDpFilters,
+// The DP records as the reader holds them (integer words from 1, real words from 1): the words,
+// controller types and record lengths of sysfil/dp_system.h, and here the words that file does
+// not name. The Kalman filter's words from 23 and from 88 depend on its estimated lines.
+enum DpWriterWord : int32_t { kDpLineFlag = 4, kDpEstimation = 6, kDpEstimatedLines = 23 };
+enum DpWriterRealWord : int32_t {
+  kDpGains = 46, kDpIntegralGains = 52, kDpWaveFilter = 55, kDpFilters,
   kDpFilterStrength = 59, kKfDrag = 46, kKfStiffness = 52, kKfMasses = 61, kKfControl = 64,
   kKfGains = 70, kKfFirstLine = 88,
 };
-enum DpController : int32_t { kPid = 1, kKalman = 2, kExternal = 3, kZedp = 4, kVelocity = 5 };
-constexpr int32_t kDpFixedInts = 22, kPidReals = 59, kKalmanInts = 24, kKalmanReals = 87;
 enum KalmanLineFlag : int32_t { kDiagonalStiffness = 2, kEstimatedLines = 4 };
 
 struct DpRecords {
@@ -939,7 +934,7 @@ struct DpRecords {
     return (*this)[kDpLineFlag] == kEstimatedLines ? (*this)[kDpEstimatedLines] : 0;
   }
   int32_t hawsers() const {
-    return (*this)[kDpLineFlag] == kEstimatedLines ? (*this)[kKalmanInts + 2 * lines()] : 0;
+    return (*this)[kDpLineFlag] == kEstimatedLines ? (*this)[kKalmanIntWords + 2 * lines()] : 0;
   }
 };
 
@@ -948,24 +943,24 @@ struct DpRecords {
 // are refused before a line is written.
 std::string dp_refusal(const DpRecords& d) {
   const auto missing = std::string("dynamic positioning records not found");
-  if (d.k_words < kDpFixedInts || d.r_words < 15) return missing;
+  if (d.k_words < kDpIntWords || d.r_words < 15) return missing;
   const int32_t type = d[kDpType];
-  if (type == kExternal)
+  if (type == kExternalDpFunction)
     return "an external DP controller (EXTE DYNA POSI) is not written by this build";
-  if (type == kZedp) return "a ZEDP controller is not written by this build";
-  if (type != kPid && type != kKalman && type != kVelocity) return missing;
+  if (type == kZedpController) return "a ZEDP controller is not written by this build";
+  if (type != kPidController && type != kKalmanFilter && type != kVelocityController) return missing;
   if (d[kDpManual] > 0)
     return "manual DP commanded through the federation (IMADP > 0) is not written by this build";
   const std::string ref = d.reference();
   if (ref == "EXTREF" || ref == "HLAREF" || ref == "GUIDANCE")
     return "a DP reference of kind " + ref + " is not written by this build";
-  if (type != kKalman) return d.r_words < kPidReals ? missing : std::string();
-  if (d.k_words < kKalmanInts || d.r_words < kKalmanReals) return missing;
+  if (type != kKalmanFilter) return d.r_words < kDpPidRealWords ? missing : std::string();
+  if (d.k_words < kKalmanIntWords || d.r_words < kKalmanRealWords) return missing;
   if (d[kDpLineFlag] != kEstimatedLines) return {};
   const int32_t nnl = d.lines();
-  if (nnl < 0 || nnl > 36 || d.k_words < kKalmanInts + 2 * nnl) return missing;
+  if (nnl < 0 || nnl > 36 || d.k_words < kKalmanIntWords + 2 * nnl) return missing;
   for (int32_t i = 0; i < nnl; ++i) {
-    const int32_t n = d[kKalmanInts + i], at = d[kKalmanInts + nnl + i];
+    const int32_t n = d[kKalmanIntWords + i], at = d[kKalmanIntWords + nnl + i];
     if (n < 2 || at < kKfFirstLine || int64_t{at} + 3 + 2 * int64_t{n} > d.r_words) return missing;
   }
   if (d.hawsers() != 0)
@@ -978,7 +973,7 @@ fio::Rec& integer(fio::Rec& r, int32_t v) { return r.X(1).I(v, 5); }
 // The gains and filters of a PID controller or, without the position card, of a velocity
 // controller (whose velocity gains the reader holds in the position words).
 void write_pid(int32_t unit, const DpRecords& d) {
-  const bool pid = d[kDpType] == kPid;
+  const bool pid = d[kDpType] == kPidController;
   framed(unit, kDashFrame, pid ? "PID CONTROLLER DATA" : "VELOCITY CONTROLLER DATA");
   const auto triple = [&](const char* comment, int32_t first) {
     line(unit, comment);
@@ -1024,7 +1019,7 @@ void write_kalman(int32_t unit, const DpRecords& d) {
     fio::Rec n;
     fio::put(unit, integer(n, nnl));
     for (int32_t i = 0; i < nnl; ++i) {
-      const int32_t nlt = d[kKalmanInts + i], at = d[kKalmanInts + nnl + i];
+      const int32_t nlt = d[kKalmanIntWords + i], at = d[kKalmanIntWords + nnl + i];
       line(unit, "'x0           y0");
       reals(unit, {d.r(at), d.r(at + 1)});
       line(unit, "'x1           y1");
@@ -1092,7 +1087,7 @@ void write_dp(int32_t unit, const DpRecords& d, const int32_t* desc) {
   fio::put(unit, real(w, d.r(kDpMaxThrust)));
   line(unit, "'fstax        fstay         fstam");
   reals(unit, {d.r(kDpInitialForce), d.r(kDpInitialForce + 1), d.r(kDpInitialForce + 2)});
-  if (d[kDpType] == kKalman)
+  if (d[kDpType] == kKalmanFilter)
     write_kalman(unit, d);
   else
     write_pid(unit, d);
