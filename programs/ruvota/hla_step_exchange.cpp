@@ -206,31 +206,6 @@ void UPD_HLA_WINCH_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr) {
   }
 }
 
-// The position and velocity of every coupling point whose motion another federate prescribes.
-void UPD_HLA_CONNECTIONS(const FederateModel& m, int32_t lpu, int32_t& ierr) {
-  TimeDomainFederate& f = time_domain_federate();
-  KavFederation& fed = kav_federation();
-  for (int32_t p = 1; p <= m.coupling_points(); ++p) {
-    const int32_t o = f.tables.connection(p);
-    if (o >= 0 && !connection_exchange(fed, f, p, o, lpu, ierr)) return;
-  }
-}
-
-void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, int32_t& ierr) {
-  TimeDomainFederate& f = time_domain_federate();
-  KavFederation& fed = kav_federation();
-  for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
-    const int32_t o = f.tables.foreign_body(ib);
-    if (o >= 0 && !driven_body_exchange(fed, f.handles, BodyMotion::of(m, ib), ib, o, lpu, ierr))
-      return;
-  }
-  for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
-    const int32_t o = f.tables.body(ib);
-    if (o >= 0 && !published_body_exchange(fed, f, BodyMotion::of(m, ib), o, dt, lpu, ierr))
-      return;
-  }
-}
-
 void prepare_hla_step_lists(int32_t* iw, const int32_t* ipdms) {
   TimeDomainFederate& f = time_domain_federate();
   HlaStepLists& s = f.step;
