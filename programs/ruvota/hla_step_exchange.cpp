@@ -22,10 +22,7 @@
 
 namespace vork {
 
-namespace {
-
-// The bridge's two texts on the unit (error text of `width` characters).
-void bridge_texts(int32_t lpu, int32_t width) {
+void federation_texts(int32_t lpu, int32_t width) {
   KavFederation& fed = kav_federation();
   char text[120], detail[1000];
   std::fill_n(text, 120, ' ');
@@ -39,8 +36,10 @@ void bridge_texts(int32_t lpu, int32_t width) {
   fio::put(lpu, b);
 }
 
+namespace {
+
 bool failed(int32_t lpu, int32_t& ierr) {
-  bridge_texts(lpu, 100);
+  federation_texts(lpu, 100);
   ierr = -1;
   return false;
 }
@@ -308,8 +307,7 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
         int32_t st = 0;
         fed.request_time_advance(f.advance_time, st);
         if (st != 0) {
-          bridge_texts(lpu, 100);
-          ierr = -1;
+          failed(lpu, ierr);
           label = 2000;
         }
       }
@@ -325,7 +323,7 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
   r.A("     HLA_Time = ").E(f.advance_time, 20, 12);
   fio::put(lpu, r);
   fio::blank(lpu);
-  bridge_texts(lpu, 120);
+  federation_texts(lpu, 120);
 }
 
 }  // namespace vork

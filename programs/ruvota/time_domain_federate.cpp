@@ -418,13 +418,7 @@ bool FederateStartUp::discover() {
 }
 
 bool FederateStartUp::fail() {
-  char text[kLongText], detail[1000];
-  std::fill_n(text, kLongText, ' ');
-  std::fill_n(detail, 1000, ' ');
-  fed_.error_message(FStr(text, kLongText));
-  fed_.detailed_error_message(FStr(detail, 1000));
-  fio::put(lpu_, trimmed(std::string(text, kLongText)));
-  fio::put(lpu_, trimmed(std::string(detail, 1000)));
+  federation_texts(lpu_, kLongText);
   return fail_plain();
 }
 bool FederateStartUp::fail_plain() {
@@ -578,13 +572,7 @@ bool hla_stop_requested(int32_t lpu, int32_t& ierr) {
                   &stop, 1, count, st);
   if (st == -3) return false;  // nothing published yet
   if (st != 0) {
-    char text[kLongText], detail[1000];
-    std::fill_n(text, kLongText, ' ');
-    std::fill_n(detail, 1000, ' ');
-    fed.error_message(FStr(text, kLongText));
-    fed.detailed_error_message(FStr(detail, 1000));
-    fio::put(lpu, trimmed(std::string(text, kLongText)));
-    fio::put(lpu, trimmed(std::string(detail, 1000)));
+    federation_texts(lpu, kLongText);
     ierr = -1;
     return false;
   }

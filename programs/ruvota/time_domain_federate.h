@@ -81,6 +81,8 @@ enum class KavRead { kValue, kKept, kFailed };
 // without data. Another n is refused without a call.
 KavRead read_kav_values(int32_t object, int32_t attribute, double* v, int32_t n,
                         const char* what, int32_t number, int32_t lpu);
+// The bridge's two texts on the unit (error text of `width` characters), trimmed.
+void federation_texts(int32_t lpu, int32_t width);
 // The bridge's two texts on the unit (error text of 100 characters), IERR -1.
 void federation_call_failed(int32_t lpu, int32_t& ierr);
 
