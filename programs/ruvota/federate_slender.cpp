@@ -229,7 +229,6 @@ void UPD_HLA_POSI_CONTROL(const FederateModel&, int32_t lpu, int32_t& ierr) {
   if (!f.tables.allocated()) return;
   const std::vector<PositioningActuator>& list = positioning_controls().actuators;
   const int32_t n = std::min(static_cast<int32_t>(list.size()), f.tables.sizes().positioning_elements);
-  const KavClass A = KavClass::kOneAxisControllable;
   KavFederation& fed = kav_federation();
   for (int32_t e = 1; e <= n; ++e) {
     const int32_t o = f.tables.positioning_actuator(e);
@@ -237,16 +236,11 @@ void UPD_HLA_POSI_CONTROL(const FederateModel&, int32_t lpu, int32_t& ierr) {
     const PositioningActuator& p = list[e - 1];
     const double scale = p.force_flag == 1 ? f.force_factor : 1.0f;
     const float* c = p.control;
+    // The feedback carries the value followed before this step's command comes in.
     const double feedback[2] = {scale * *p.command, c[7] != 0.0f ? scale * (c[9] / c[7]) : 0.0};
-    double value = scale * *p.command;
-    const KavRead got = read_kav_values(o, f.handles.attr(A, kav::kValue), &value, 1,
-                                        "POSITIONING COMMAND OF ELEMENT", e, lpu);
-    if (got == KavRead::kFailed) return federation_call_failed(lpu, ierr);
-    if (got == KavRead::kValue) *p.command = static_cast<float>(value / scale);
-    int32_t st = 0;
-    fed.update_double(o, f.handles.attr(A, kav::kFeedback), feedback, 2, st);
-    if (st == 0) fed.send(o, st);
-    if (st != 0) return federation_call_failed(lpu, ierr);
+    if (!one_axis_exchange(fed, f.handles, o, p.command, scale, feedback,
+                           "POSITIONING COMMAND OF ELEMENT", e, lpu, ierr))
+      return;
   }
 }
 

@@ -44,7 +44,9 @@ bool failed(int32_t lpu, int32_t& ierr) {
   return false;
 }
 
-using Got = KavRead;
+// What a read of a federation attribute gave: a value, nothing new (the previous value kept,
+// also when a value was refused with a warning), or a failure of the bridge.
+enum class Got { kValue, kKept, kFailed };
 
 [[gnu::noinline, gnu::cold]] Got refused(const char* what, int32_t number, int32_t lpu) {
   fio::Rec r;
@@ -83,14 +85,18 @@ bool update(KavFederation& fed, const KavHandles& h, int32_t o, KavClass c, int3
 
 void federation_call_failed(int32_t lpu, int32_t& ierr) { failed(lpu, ierr); }
 
-KavRead read_kav_values(int32_t object, int32_t attribute, double* v, int32_t n,
-                        const char* what, int32_t number, int32_t lpu) {
-  KavFederation& fed = kav_federation();
-  switch (n) {
-    case 1: return read_values<1>(fed, object, attribute, v, what, number, lpu);
-    case 6: return read_values<6>(fed, object, attribute, v, what, number, lpu);
-    default: return refused(what, number, lpu);
-  }
+bool one_axis_exchange(KavFederation& fed, const KavHandles& h, int32_t o, float* command,
+                       double scale, const double* feedback, const char* what, int32_t number,
+                       int32_t lpu, int32_t& ierr) {
+  const KavClass A = KavClass::kOneAxisControllable;
+  double value = scale * *command;
+  const Got g = read_values<1>(fed, o, h.attr(A, kav::kValue), &value, what, number, lpu);
+  if (g == Got::kFailed) return failed(lpu, ierr);
+  if (g == Got::kValue) *command = static_cast<float>(value / scale);
+  int32_t st = 0;
+  if (!update(fed, h, o, A, kav::kFeedback, feedback, 2)) return failed(lpu, ierr);
+  fed.send(o, st);
+  return st == 0 || failed(lpu, ierr);
 }
 
 namespace {
@@ -101,18 +107,10 @@ using Item = HlaStepLists::Item;
 // stroke position back. false: a call failed (the bridge's texts written, IERR -1).
 bool tensioner_exchange(KavFederation& fed, const TimeDomainFederate& f, float* block,
                         int32_t p, int32_t o, int32_t lpu, int32_t& ierr) {
-  const KavClass A = KavClass::kOneAxisControllable;
-  double value = double{block[kTensionerTarget]} * f.force_factor;
-  const Got g = read_values<1>(fed, o, f.handles.attr(A, kav::kValue), &value,
-                            "TENSIONER COMMAND OF COUPLING POINT", p, lpu);
-  if (g == Got::kFailed) return failed(lpu, ierr);
-  if (g == Got::kValue) block[kTensionerTarget] = static_cast<float>(value / f.force_factor);
   const double feedback[2] = {double{f.force_factor} * block[kTensionerSetTension],
                               block[kTensionerPosition]};
-  int32_t st = 0;
-  if (!update(fed, f.handles, o, A, kav::kFeedback, feedback, 2)) return failed(lpu, ierr);
-  fed.send(o, st);
-  return st == 0 || failed(lpu, ierr);
+  return one_axis_exchange(fed, f.handles, o, block + kTensionerTarget, f.force_factor,
+                           feedback, "TENSIONER COMMAND OF COUPLING POINT", p, lpu, ierr);
 }
 
 // The position and velocity another federate prescribes for coupling point p (object o).
