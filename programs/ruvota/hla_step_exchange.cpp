@@ -29,11 +29,8 @@ void federation_texts(int32_t lpu, int32_t width) {
   std::fill_n(detail, 1000, ' ');
   fed.error_message(FStr(text, width));
   fed.detailed_error_message(FStr(detail, 1000));
-  std::string_view a(text, width), b(detail, 1000);
-  a = a.substr(0, a.find_last_not_of(' ') + 1);
-  b = b.substr(0, b.find_last_not_of(' ') + 1);
-  fio::put(lpu, a);
-  fio::put(lpu, b);
+  fio::put(lpu, FCStr(text, width).trimmed());
+  fio::put(lpu, FCStr(detail, 1000).trimmed());
 }
 
 namespace {
