@@ -50,11 +50,12 @@ namespace {
 constexpr float kPi = 3.1415927f;
 // The identifiers of coupling points and positioning elements.
 constexpr int32_t kIdentifierNamespace = 19;
+bool is_catenary(int32_t type) { return type >= kFirstCatenaryType && type <= kLastCatenaryType; }
 // The word of a positioning element's export flag by element type: force-elongation (and
 // docking cone) and fender 9, catenary lines 8, bumper 6.
 int32_t element_export_word(int32_t type) {
   if (type == 1 || type == 2) return 9;
-  if (type >= kFirstCatenaryType && type <= kLastCatenaryType) return kLineHlaFlag;
+  if (is_catenary(type)) return kLineHlaFlag;
   return type == 7 ? 6 : 0;
 }
 // Word 6 of a force-elongation element: 4 for a docking cone.
@@ -69,13 +70,8 @@ std::string text_at(const FederateModel& m, int64_t word) {
   return s;
 }
 
-bool is_catenary(int32_t type) { return type >= kFirstCatenaryType && type <= kLastCatenaryType; }
-
-struct ElementRecords {
-  const int32_t* ints;
-  const float* reals;
-};
-ElementRecords element(const FederateModel& m, int32_t ib, int32_t k) {
+// Positioning element k of body ib: its integer and real records.
+ItemRecords element(const FederateModel& m, int32_t ib, int32_t k) {
   const KeyData<const int32_t> y = m.key();
   const BodyKeyRecord<const int32_t> b = m.body(ib);
   return {m.arrays().ints(kKelm) + (b.word(y.section_a_start() + k - 1) - 1),
@@ -229,7 +225,6 @@ void UPD_HLA_POSI_CONTROL(const FederateModel&, int32_t lpu, int32_t& ierr) {
   if (!f.tables.allocated()) return;
   const std::vector<PositioningActuator>& list = positioning_controls().actuators;
   const int32_t n = std::min(static_cast<int32_t>(list.size()), f.tables.sizes().positioning_elements);
-  const KavClass A = KavClass::kOneAxisControllable;
   KavFederation& fed = kav_federation();
   for (int32_t e = 1; e <= n; ++e) {
     const int32_t o = f.tables.positioning_actuator(e);
@@ -237,16 +232,11 @@ void UPD_HLA_POSI_CONTROL(const FederateModel&, int32_t lpu, int32_t& ierr) {
     const PositioningActuator& p = list[e - 1];
     const double scale = p.force_flag == 1 ? f.force_factor : 1.0f;
     const float* c = p.control;
+    // The feedback carries the value followed before this step's command comes in.
     const double feedback[2] = {scale * *p.command, c[7] != 0.0f ? scale * (c[9] / c[7]) : 0.0};
-    double value = scale * *p.command;
-    const KavRead got = read_kav_values(o, f.handles.attr(A, kav::kValue), &value, 1,
-                                        "POSITIONING COMMAND OF ELEMENT", e, lpu);
-    if (got == KavRead::kFailed) return federation_call_failed(lpu, ierr);
-    if (got == KavRead::kValue) *p.command = static_cast<float>(value / scale);
-    int32_t st = 0;
-    fed.update_double(o, f.handles.attr(A, kav::kFeedback), feedback, 2, st);
-    if (st == 0) fed.send(o, st);
-    if (st != 0) return federation_call_failed(lpu, ierr);
+    if (!one_axis_exchange(fed, f.handles, o, p.command, scale, feedback,
+                           "POSITIONING COMMAND OF ELEMENT", e, lpu, ierr))
+      return;
   }
 }
 
@@ -358,7 +348,7 @@ struct SlenderFill {
     const double* r = m.rotation(o.a);
     int32_t node = 0, el = 0, seg = 0;
     for (int32_t l = 0; l <= it.last - it.first; ++l) {
-      const ElementRecords e = element(m, o.a, it.first + l);
+      const ItemRecords e = element(m, o.a, it.first + l);
       const CatenaryLineCounts lc = catenary_line_counts(e.ints, store != nullptr);
       const int32_t first_el = el + 1;
       if (lc.segments == 0) {

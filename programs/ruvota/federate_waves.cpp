@@ -91,8 +91,7 @@ bool elevation_attributes_valid(FederateStartUp& s) {
     const bool worker = d[kDwWorker] > 0 && (d[kDwWorkerNumber] < 1 ||
                                              d[kDwWorkerNumber] > kDiffractedElevationAttributes);
     if (!master && !worker) continue;
-    std::string id = m.body_id(ib);
-    id.erase(id.find_last_not_of(' ') + 1);
+    const std::string id = kav_trimmed(m.body_id(ib));
     fio::put(s.unit(), " *** ERROR *** DIFFRACTED WAVE EXPORT OF BODY " + id + ": " +
                            (master ? "NWRK" : "IDWW") + " MUST LIE IN 1..10 FOR HLA");
     return s.fail_plain();

@@ -22,30 +22,28 @@
 
 namespace vork {
 
-namespace {
-
-// The bridge's two texts on the unit (error text of `width` characters).
-void bridge_texts(int32_t lpu, int32_t width) {
+void federation_texts(int32_t lpu, int32_t width) {
   KavFederation& fed = kav_federation();
   char text[120], detail[1000];
   std::fill_n(text, 120, ' ');
   std::fill_n(detail, 1000, ' ');
   fed.error_message(FStr(text, width));
   fed.detailed_error_message(FStr(detail, 1000));
-  std::string_view a(text, width), b(detail, 1000);
-  a = a.substr(0, a.find_last_not_of(' ') + 1);
-  b = b.substr(0, b.find_last_not_of(' ') + 1);
-  fio::put(lpu, a);
-  fio::put(lpu, b);
+  fio::put(lpu, FCStr(text, width).trimmed());
+  fio::put(lpu, FCStr(detail, 1000).trimmed());
 }
 
+namespace {
+
 bool failed(int32_t lpu, int32_t& ierr) {
-  bridge_texts(lpu, 100);
+  federation_texts(lpu, 100);
   ierr = -1;
   return false;
 }
 
-using Got = KavRead;
+// What a read of a federation attribute gave: a value, nothing new (the previous value kept,
+// also when a value was refused with a warning), or a failure of the bridge.
+enum class Got { kValue, kKept, kFailed };
 
 [[gnu::noinline, gnu::cold]] Got refused(const char* what, int32_t number, int32_t lpu) {
   fio::Rec r;
@@ -84,14 +82,18 @@ bool update(KavFederation& fed, const KavHandles& h, int32_t o, KavClass c, int3
 
 void federation_call_failed(int32_t lpu, int32_t& ierr) { failed(lpu, ierr); }
 
-KavRead read_kav_values(int32_t object, int32_t attribute, double* v, int32_t n,
-                        const char* what, int32_t number, int32_t lpu) {
-  KavFederation& fed = kav_federation();
-  switch (n) {
-    case 1: return read_values<1>(fed, object, attribute, v, what, number, lpu);
-    case 6: return read_values<6>(fed, object, attribute, v, what, number, lpu);
-    default: return refused(what, number, lpu);
-  }
+bool one_axis_exchange(KavFederation& fed, const KavHandles& h, int32_t o, float* command,
+                       double scale, const double* feedback, const char* what, int32_t number,
+                       int32_t lpu, int32_t& ierr) {
+  const KavClass A = KavClass::kOneAxisControllable;
+  double value = scale * *command;
+  const Got g = read_values<1>(fed, o, h.attr(A, kav::kValue), &value, what, number, lpu);
+  if (g == Got::kFailed) return failed(lpu, ierr);
+  if (g == Got::kValue) *command = static_cast<float>(value / scale);
+  int32_t st = 0;
+  if (!update(fed, h, o, A, kav::kFeedback, feedback, 2)) return failed(lpu, ierr);
+  fed.send(o, st);
+  return st == 0 || failed(lpu, ierr);
 }
 
 namespace {
@@ -102,18 +104,10 @@ using Item = HlaStepLists::Item;
 // stroke position back. false: a call failed (the bridge's texts written, IERR -1).
 bool tensioner_exchange(KavFederation& fed, const TimeDomainFederate& f, float* block,
                         int32_t p, int32_t o, int32_t lpu, int32_t& ierr) {
-  const KavClass A = KavClass::kOneAxisControllable;
-  double value = double{block[kTensionerTarget]} * f.force_factor;
-  const Got g = read_values<1>(fed, o, f.handles.attr(A, kav::kValue), &value,
-                            "TENSIONER COMMAND OF COUPLING POINT", p, lpu);
-  if (g == Got::kFailed) return failed(lpu, ierr);
-  if (g == Got::kValue) block[kTensionerTarget] = static_cast<float>(value / f.force_factor);
   const double feedback[2] = {double{f.force_factor} * block[kTensionerSetTension],
                               block[kTensionerPosition]};
-  int32_t st = 0;
-  if (!update(fed, f.handles, o, A, kav::kFeedback, feedback, 2)) return failed(lpu, ierr);
-  fed.send(o, st);
-  return st == 0 || failed(lpu, ierr);
+  return one_axis_exchange(fed, f.handles, o, block + kTensionerTarget, f.force_factor,
+                           feedback, "TENSIONER COMMAND OF COUPLING POINT", p, lpu, ierr);
 }
 
 // The position and velocity another federate prescribes for coupling point p (object o).
@@ -203,31 +197,6 @@ void UPD_HLA_WINCH_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr) {
   for (int32_t p = 1; p <= m.coupling_points(); ++p) {
     const int32_t o = f.tables.tensioner(p);
     if (o >= 0 && !tensioner_exchange(fed, f, m.point_block(p), p, o, lpu, ierr)) return;
-  }
-}
-
-// The position and velocity of every coupling point whose motion another federate prescribes.
-void UPD_HLA_CONNECTIONS(const FederateModel& m, int32_t lpu, int32_t& ierr) {
-  TimeDomainFederate& f = time_domain_federate();
-  KavFederation& fed = kav_federation();
-  for (int32_t p = 1; p <= m.coupling_points(); ++p) {
-    const int32_t o = f.tables.connection(p);
-    if (o >= 0 && !connection_exchange(fed, f, p, o, lpu, ierr)) return;
-  }
-}
-
-void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, int32_t& ierr) {
-  TimeDomainFederate& f = time_domain_federate();
-  KavFederation& fed = kav_federation();
-  for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
-    const int32_t o = f.tables.foreign_body(ib);
-    if (o >= 0 && !driven_body_exchange(fed, f.handles, BodyMotion::of(m, ib), ib, o, lpu, ierr))
-      return;
-  }
-  for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
-    const int32_t o = f.tables.body(ib);
-    if (o >= 0 && !published_body_exchange(fed, f, BodyMotion::of(m, ib), o, dt, lpu, ierr))
-      return;
   }
 }
 
@@ -333,8 +302,7 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
         int32_t st = 0;
         fed.request_time_advance(f.advance_time, st);
         if (st != 0) {
-          bridge_texts(lpu, 100);
-          ierr = -1;
+          failed(lpu, ierr);
           label = 2000;
         }
       }
@@ -350,7 +318,7 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
   r.A("     HLA_Time = ").E(f.advance_time, 20, 12);
   fio::put(lpu, r);
   fio::blank(lpu);
-  bridge_texts(lpu, 120);
+  federation_texts(lpu, 120);
 }
 
 }  // namespace vork

@@ -43,8 +43,6 @@ void message_line(int32_t lpu, const std::string& text) {
   fio::put(lpu, s);
 }
 
-std::string trimmed(std::string s) { return kav_trimmed(std::move(s)); }
-
 // The force models' reads through the run's federation, filled at the join (their updates and
 // sends go the same way: route_force_model_sends_to_kav_federation).
 int32_t get_double(HlaHandle object, HlaHandle attribute, double* v, int32_t capacity,
@@ -152,7 +150,7 @@ HlaHandle attribute_of(int32_t kind, int32_t attribute) {
 }  // namespace
 
 std::string kav_trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
+  s.resize(FCStr(s).trimmed().size());
   return s;
 }
 
@@ -208,17 +206,17 @@ bool FederateStartUp::join() {
   host.resize(kLongText, ' ');
   f_.logging = host.compare(0, 7, "file://") == 0;
   if (f_.logging) host = host.substr(7) + std::string(7, ' ');
-  const std::string federation = trimmed(m_.system_text(kHlaFederationText));
-  const std::string federate = trimmed(m_.system_text(kHlaFederateText));
+  const std::string federation = kav_trimmed(m_.system_text(kHlaFederationText));
+  const std::string federate = kav_trimmed(m_.system_text(kHlaFederateText));
   int32_t st = 0;
   if (!fed_.initialized()) {
     fed_.init(class_path, f_.logging, st);
     if (st != 0) return fail();
   }
   if (f_.logging)
-    fed_.join_logging(trimmed(host), federation, f_.join_time, st);
+    fed_.join_logging(kav_trimmed(host), federation, f_.join_time, st);
   else
-    fed_.join(trimmed(host), m_.key()[kHlaPort], federation, federate, f_.join_time, st);
+    fed_.join(kav_trimmed(host), m_.key()[kHlaPort], federation, federate, f_.join_time, st);
   if (st != 0) return fail();
   f_.joined = true;
   // The force models send and read through the same federation from now on.
@@ -401,7 +399,7 @@ bool FederateStartUp::discover() {
     for (int32_t ib = 1; ib <= m_.bodies(); ++ib) {
       if (!m_.driven_body(ib)) continue;
       int32_t& o = t.foreign_body(ib);
-      fed_.get_object(trimmed(m_.body_text(ib, kImportNameText)), f_.handles.cls(B), o, st);
+      fed_.get_object(kav_trimmed(m_.body_text(ib, kImportNameText)), f_.handles.cls(B), o, st);
       if (st != 0) return fail();
       double est[6], est_rate[6], x[6], v[6], acc[6];
       const bool estimates = read6(o, B, kav::kEstPosition, est) &&
@@ -418,13 +416,7 @@ bool FederateStartUp::discover() {
 }
 
 bool FederateStartUp::fail() {
-  char text[kLongText], detail[1000];
-  std::fill_n(text, kLongText, ' ');
-  std::fill_n(detail, 1000, ' ');
-  fed_.error_message(FStr(text, kLongText));
-  fed_.detailed_error_message(FStr(detail, 1000));
-  fio::put(lpu_, trimmed(std::string(text, kLongText)));
-  fio::put(lpu_, trimmed(std::string(detail, 1000)));
+  federation_texts(lpu_, kLongText);
   return fail_plain();
 }
 bool FederateStartUp::fail_plain() {
@@ -435,7 +427,7 @@ bool FederateStartUp::fail_plain() {
 bool FederateStartUp::reg(KavClass c, const std::string& name, int32_t& entry) {
   int32_t st = 0;
   KavHandles& h = f_.handles;
-  fed_.register_object(trimmed(name), h.cls(c), entry, st);
+  fed_.register_object(kav_trimmed(name), h.cls(c), entry, st);
   if (st != 0) return fail();
   fed_.initialize_attributes(entry, h.attrs(c), h.counts(c), kav_class(c).attribute_count, st);
   return st == 0 || fail();
@@ -444,7 +436,7 @@ bool FederateStartUp::reg(KavClass c, const std::string& name, const int32_t* co
                           int32_t& entry) {
   int32_t st = 0;
   KavHandles& h = f_.handles;
-  fed_.register_object(trimmed(name), h.cls(c), entry, st);
+  fed_.register_object(kav_trimmed(name), h.cls(c), entry, st);
   if (st != 0) return fail();
   fed_.initialize_attributes(entry, h.attrs(c), counts, n, st);
   return st == 0 || fail();
@@ -578,13 +570,7 @@ bool hla_stop_requested(int32_t lpu, int32_t& ierr) {
                   &stop, 1, count, st);
   if (st == -3) return false;  // nothing published yet
   if (st != 0) {
-    char text[kLongText], detail[1000];
-    std::fill_n(text, kLongText, ' ');
-    std::fill_n(detail, 1000, ' ');
-    fed.error_message(FStr(text, kLongText));
-    fed.detailed_error_message(FStr(detail, 1000));
-    fio::put(lpu, trimmed(std::string(text, kLongText)));
-    fio::put(lpu, trimmed(std::string(detail, 1000)));
+    federation_texts(lpu, kLongText);
     ierr = -1;
     return false;
   }

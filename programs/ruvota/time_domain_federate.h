@@ -66,23 +66,23 @@ void prepare_hla_step_lists(int32_t* iw, const int32_t* ipdms);
 // The steps of the exchange (IERR 0 or -1 with the bridge's texts written).
 class FederateModel;
 void UPD_HLA_WINCH_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr);
-void UPD_HLA_CONNECTIONS(const FederateModel& m, int32_t lpu, int32_t& ierr);
-void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, int32_t& ierr);
 void UPD_HLA_POSI_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr);   // federate_slender.cpp
 void UPD_HLA_LINE_ENDS(const FederateModel& m, int32_t lpu, int32_t& ierr);      // federate_connections.cpp
 void UPD_HLA_PIPE_ROUTE(const FederateModel& m, int32_t lpu, int32_t& ierr);     // federate_connections.cpp
 // The diffracted-wave objects after step at time row k of the result storage (federate_waves.cpp).
 void UPD_HLA_DIFFWAVE(const FederateModel& m, int32_t k, int32_t lpu, int32_t& ierr);
 
-// What a read of a federation attribute gave: a value, nothing new (the previous value kept,
-// also when a value was refused with a warning), or a failure of the bridge.
-enum class KavRead { kValue, kKept, kFailed };
-// n values (1 or 6, the counts the object model reads) of attribute `attribute` of `object`
-// into v, checked: a value that does not fit the n places or is not finite is refused with a
-// warning naming `what` and `number`, and v keeps its previous contents; so does an attribute
-// without data. Another n is refused without a call.
-KavRead read_kav_values(int32_t object, int32_t attribute, double* v, int32_t n,
-                        const char* what, int32_t number, int32_t lpu);
+// One-axis actuator o under the federation's control (item `number`): its commanded value in,
+// `*command` times `scale` in the federation's unit; a value that is not one finite number is
+// refused with a warning naming `what` and `number`, and *command keeps its value, as it does
+// when nothing new came. Then the two feedback values out and the object sent. false: a call
+// failed (the bridge's texts written, IERR -1).
+class KavFederation;
+bool one_axis_exchange(KavFederation& fed, const KavHandles& h, int32_t o, float* command,
+                       double scale, const double* feedback, const char* what, int32_t number,
+                       int32_t lpu, int32_t& ierr);
+// The bridge's two texts on the unit (error text of `width` characters), trimmed.
+void federation_texts(int32_t lpu, int32_t width);
 // The bridge's two texts on the unit (error text of 100 characters), IERR -1.
 void federation_call_failed(int32_t lpu, int32_t& ierr);
 

@@ -2,6 +2,7 @@
 
 #include "programs/ruvota/federate_startup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dynamics/equation_system.h"
@@ -11,6 +12,7 @@
 #include "forces/specified_forces.h"
 #include "forces/thrusters.h"
 #include "frame/core/packing.h"
+#include "frame/core/rotation.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 
@@ -29,24 +31,11 @@ std::string unpacked(const int32_t* words, int32_t nw) {
 
 double norm3(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-void cross(const double* a, const double* b, double* c) {
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-// w = R v and w = R^T v for R by columns.
-void rotate(const double* r, const double* v, double* w) {
-  for (int i = 0; i < 3; ++i) w[i] = r[i] * v[0] + r[3 + i] * v[1] + r[6 + i] * v[2];
-}
-void rotate_t(const double* r, const double* v, double* w) {
-  for (int i = 0; i < 3; ++i) w[i] = r[3 * i] * v[0] + r[3 * i + 1] * v[1] + r[3 * i + 2] * v[2];
-}
-
 // The global force and moment, times f, of a body-axis pair.
 void to_global(const double* r, const double* fb, const double* mb, float f, double* out) {
-  rotate(r, fb, out);
-  rotate(r, mb, out + 3);
+  std::copy(fb, fb + 3, out);
+  std::copy(mb, mb + 3, out + 3);
+  ROTATE_VEC6_D(out, r);
   for (int i = 0; i < 6; ++i) out[i] *= f;
 }
 
@@ -201,13 +190,9 @@ ForceStartValues specified_force_start(const FederateModel& m, int32_t ib, int32
       v.dinfo[1] = a * f;
     }
   } else {
-    double u[3];
-    if (method == kGlobalDirection)
-      rotate_t(rot, dir, u);
-    else
-      std::copy(dir, dir + 3, u);
-    for (int i = 0; i < 3; ++i) fm[i] = w * u[i];
-    cross(v.point, fm, fm + 3);
+    if (method == kGlobalDirection) ROTATE_VEC_T_D(dir, rot);
+    for (int i = 0; i < 3; ++i) fm[i] = w * dir[i];
+    CROSS_PRODUCT_D(v.point, fm, fm + 3);
   }
   to_global(rot, fm, fm + 3, f, v.force);
   return v;
@@ -222,7 +207,7 @@ ForceStartValues thruster_start(const FederateModel& m, int32_t ib, int32_t k, f
   const double s = running ? r.reals[kThrThrust - 1] : 0.0;
   const double angle = r.reals[kThrDirection - 1];
   double fm[6] = {s * std::cos(angle), s * std::sin(angle), 0, 0, 0, 0};
-  cross(v.point, fm, fm + 3);
+  CROSS_PRODUCT_D(v.point, fm, fm + 3);
   to_global(m.rotation(ib), fm, fm + 3, f, v.force);
   const double c = r.reals[kThrMaximum - 1];
   v.dinfo[0] = c * f;

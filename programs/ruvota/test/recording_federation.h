@@ -151,29 +151,11 @@ class RecordingFederation final : public KavFederation {
   }
   void get_integer(int32_t o, int32_t a, int32_t* v, int32_t cap, int32_t& count,
                    int32_t& st) override {
-    count = 0;
-    st = quiet_call("get");
-    if (st != 0) return;
-    const auto it = ints.find({o, a});
-    if (it == ints.end()) {
-      st = -3;
-      return;
-    }
-    count = static_cast<int32_t>(it->second.size());
-    for (int32_t i = 0; i < std::min(count, cap); ++i) v[i] = it->second[i];
+    get_kept(ints, o, a, v, cap, count, st);
   }
   void get_double(int32_t o, int32_t a, double* v, int32_t cap, int32_t& count,
                   int32_t& st) override {
-    count = 0;
-    st = quiet_call("get");
-    if (st != 0) return;
-    const auto it = doubles.find({o, a});
-    if (it == doubles.end()) {
-      st = -3;
-      return;
-    }
-    count = static_cast<int32_t>(it->second.size());
-    for (int32_t i = 0; i < std::min(count, cap); ++i) v[i] = it->second[i];
+    get_kept(doubles, o, a, v, cap, count, st);
   }
   void is_updated(int32_t o, int32_t a, int32_t& u, int32_t& st) override {
     u = fresh.erase({o, a}) > 0 ? 1 : 0;
@@ -218,6 +200,21 @@ class RecordingFederation final : public KavFederation {
     error_ = "Call " + word + " refused";
     detail_ = "the test federation refuses every " + word;
     return -2;
+  }
+  // The values kept for (o, a), up to cap of them, and their number; -3 when none were kept.
+  template <class T>
+  void get_kept(const std::map<std::pair<int32_t, int32_t>, std::vector<T>>& kept, int32_t o,
+                int32_t a, T* v, int32_t cap, int32_t& count, int32_t& st) {
+    count = 0;
+    st = quiet_call("get");
+    if (st != 0) return;
+    const auto it = kept.find({o, a});
+    if (it == kept.end()) {
+      st = -3;
+      return;
+    }
+    count = static_cast<int32_t>(it->second.size());
+    for (int32_t i = 0; i < std::min(count, cap); ++i) v[i] = it->second[i];
   }
   void add_foreign(const std::string& name) {
     if (object_of(name) < 0) objects[next_object_++] = {name, -1, false};

@@ -61,6 +61,12 @@ struct FederateRun {
   }
   void mass_unit(const std::string& u) { PACK_TEXT_WORDS(FCStr(u), a().ints(kKeyArray) + 8, 8); }
   double* state() { return a().doubles(kStateArray); }
+  // The barge published as BARGE_HLA, the run stopped by the manager after `steps` steps.
+  void export_barge(int32_t steps) {
+    body()[kHlaExport] = 1;
+    body_text(kHlaExportText, "BARGE_HLA");
+    fed.stop_after = steps;
+  }
 
   testing::ScopedRuntime rt;
   BargeRun r;
@@ -85,9 +91,7 @@ TEST(TimeDomainFederate, JoinsRegistersPublishesAndStopsOnRequest) {
   s.dt = 0.25f;
   FederateRun f(s);
   ASSERT_EQ(f.prepared, 0) << f.r.print();
-  f.body()[kHlaExport] = 1;
-  f.body_text(kHlaExportText, "BARGE_HLA");
-  f.fed.stop_after = 5;
+  f.export_barge(5);
   ASSERT_EQ(f.r.run(), 0) << f.r.print();
   const std::string print = f.r.print();
   EXPECT_NE(print.find("     FEDWRAP_PATH = /opt/fed/Fedwrap.jar\n"), std::string::npos);
@@ -181,9 +185,7 @@ TEST(TimeDomainFederate, StepTimeIsTheStepTimesTheTimeStep) {
     s.dt = dt;
     FederateRun f(s);
     ASSERT_EQ(f.prepared, 0) << f.r.print();
-    f.body()[kHlaExport] = 1;
-    f.body_text(kHlaExportText, "BARGE_HLA");
-    f.fed.stop_after = 4;
+    f.export_barge(4);
     ASSERT_EQ(f.r.run(), 0) << f.r.print();
     ASSERT_EQ(f.fed.advances.size(), 4u);
     for (int m = 1; m <= 4; ++m) EXPECT_NEAR(f.fed.advances[m - 1], m * double{dt}, 1e-15);
