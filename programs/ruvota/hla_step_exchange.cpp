@@ -189,17 +189,6 @@ bool published_body_exchange(KavFederation& fed, const TimeDomainFederate& f,
 
 }  // namespace
 
-// Tensioners under the federation's control: the commanded set tension in, the set tension and
-// the stroke position back.
-void UPD_HLA_WINCH_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr) {
-  TimeDomainFederate& f = time_domain_federate();
-  KavFederation& fed = kav_federation();
-  for (int32_t p = 1; p <= m.coupling_points(); ++p) {
-    const int32_t o = f.tables.tensioner(p);
-    if (o >= 0 && !tensioner_exchange(fed, f, m.point_block(p), p, o, lpu, ierr)) return;
-  }
-}
-
 void prepare_hla_step_lists(int32_t* iw, const int32_t* ipdms) {
   TimeDomainFederate& f = time_domain_federate();
   HlaStepLists& s = f.step;
@@ -235,39 +224,69 @@ void prepare_hla_step_lists(int32_t* iw, const int32_t* ipdms) {
 
 namespace {
 
-// Mode 1 on the step lists: the commands of the other federates, in this order, up to the first
-// failure; the label of the last routine run.
-int32_t commands_in(KavFederation& fed, TimeDomainFederate& f, const FederateModel& m,
-                    int32_t lpu, int32_t& ierr) {
-  const HlaStepLists& s = f.step;
-  if (ierr != 0) return 0;
-  if (s.positioning) UPD_HLA_POSI_CONTROL(m, lpu, ierr);
-  if (ierr != 0) return 1003;
-  if (!s.tensioners.empty()) {
-    float* reals = m.arrays().reals(kCouplingPointReals);
-    for (const Item& it : s.tensioners)
-      if (!tensioner_exchange(fed, f, reals + it.word, it.index, it.object, lpu, ierr))
-        return 1004;
-  }
-  for (const Item& it : s.connections)
-    if (!connection_exchange(fed, f, it.index, it.object, lpu, ierr)) return 1005;
-  if (s.couplings) UPD_HLA_LINE_ENDS(m, lpu, ierr);
-  if (ierr != 0) return 1006;
-  if (s.pipe_route) UPD_HLA_PIPE_ROUTE(m, lpu, ierr);
-  return 1007;
+// The step lists, made at the first use when the start-up did not make them.
+const HlaStepLists& step_lists(TimeDomainFederate& f, const FederateModel& m) {
+  if (!f.step.prepared) prepare_hla_step_lists(m.arrays().ws, m.arrays().ipdms);
+  return f.step;
 }
 
-// Mode 2's body states on the step lists.
-void body_states_out(KavFederation& fed, TimeDomainFederate& f, const FederateModel& m,
-                     double dt, int32_t lpu, int32_t& ierr) {
-  const HlaStepLists& s = f.step;
+}  // namespace
+
+// Tensioners under the federation's control: the commanded set tension in, the set tension and
+// the stroke position back.
+void UPD_HLA_WINCH_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr) {
+  TimeDomainFederate& f = time_domain_federate();
+  const HlaStepLists& s = step_lists(f, m);
+  if (s.tensioners.empty()) return;
+  KavFederation& fed = kav_federation();
+  float* reals = m.arrays().reals(kCouplingPointReals);
+  for (const Item& it : s.tensioners)
+    if (!tensioner_exchange(fed, f, reals + it.word, it.index, it.object, lpu, ierr)) return;
+}
+
+// The position and velocity of every coupling point whose motion another federate prescribes.
+void UPD_HLA_CONNECTIONS(const FederateModel& m, int32_t lpu, int32_t& ierr) {
+  TimeDomainFederate& f = time_domain_federate();
+  KavFederation& fed = kav_federation();
+  for (const Item& it : step_lists(f, m).connections)
+    if (!connection_exchange(fed, f, it.index, it.object, lpu, ierr)) return;
+}
+
+// The states of the bodies moved by another federate taken in, then those of the published
+// bodies sent, stamped with the step's end time.
+void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, int32_t& ierr) {
+  TimeDomainFederate& f = time_domain_federate();
+  const HlaStepLists& s = step_lists(f, m);
   if (s.driven_bodies.empty() && s.published_bodies.empty()) return;
+  KavFederation& fed = kav_federation();
   const BodyMotion first = BodyMotion::of(m, 1);
   for (const Item& it : s.driven_bodies)
     if (!driven_body_exchange(fed, f.handles, first.at(it.index), it.index, it.object, lpu, ierr))
       return;
   for (const Item& it : s.published_bodies)
     if (!published_body_exchange(fed, f, first.at(it.index), it.object, dt, lpu, ierr)) return;
+}
+
+namespace {
+
+// Mode 1: the commands of the other federates, in this order, up to the first failure; the
+// routines without objects of their kind are passed over. The label of the last routine run.
+int32_t commands_in(const HlaStepLists& s, const FederateModel& m, int32_t lpu, int32_t& ierr) {
+  using Update = void (*)(const FederateModel&, int32_t, int32_t&);
+  const struct {
+    bool due;
+    Update run;
+  } steps[] = {{s.positioning, UPD_HLA_POSI_CONTROL},
+               {!s.tensioners.empty(), UPD_HLA_WINCH_CONTROL},
+               {!s.connections.empty(), UPD_HLA_CONNECTIONS},
+               {s.couplings, UPD_HLA_LINE_ENDS},
+               {s.pipe_route, UPD_HLA_PIPE_ROUTE}};
+  int32_t label = 0;
+  for (int32_t i = 0; i < 5 && ierr == 0; ++i) {
+    label = 1003 + i;
+    if (steps[i].due) steps[i].run(m, lpu, ierr);
+  }
+  return label;
 }
 
 }  // namespace
@@ -296,7 +315,7 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
       if (log_only)
         send_visualisation_step(iw, ipdms, dt, f.advance_time, lpu, ierr);
       else
-        body_states_out(fed, f, model, dt, lpu, ierr);
+        HLA_EXCHANGE_BODY_STATES(model, dt, lpu, ierr);
       label = 1002;
       if (ierr == 0) {
         int32_t st = 0;
@@ -308,7 +327,7 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
       }
     }
   } else if (mode == 1 && s.hla) {
-    label = commands_in(fed, f, model, lpu, ierr);
+    label = commands_in(s, model, lpu, ierr);
   }
   if (ierr >= 0) return;
   ierr = -1;

@@ -66,6 +66,8 @@ void prepare_hla_step_lists(int32_t* iw, const int32_t* ipdms);
 // The steps of the exchange (IERR 0 or -1 with the bridge's texts written).
 class FederateModel;
 void UPD_HLA_WINCH_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr);
+void UPD_HLA_CONNECTIONS(const FederateModel& m, int32_t lpu, int32_t& ierr);
+void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, int32_t& ierr);
 void UPD_HLA_POSI_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr);   // federate_slender.cpp
 void UPD_HLA_LINE_ENDS(const FederateModel& m, int32_t lpu, int32_t& ierr);      // federate_connections.cpp
 void UPD_HLA_PIPE_ROUTE(const FederateModel& m, int32_t lpu, int32_t& ierr);     // federate_connections.cpp
