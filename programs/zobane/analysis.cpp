@@ -27,6 +27,8 @@
 
 namespace vork {
 
+using namespace response_kinds;
+
 namespace {
 
 constexpr float kRadToDeg = 57.295776f;
@@ -122,8 +124,8 @@ class Analysis {
   }
 
  private:
-  const int32_t* ints(int32_t n) const { return o_.iwa + (o_.ipdms[n - 1] - 1); }
-  float* reals(int32_t n) const { return o_.rwa + (o_.ipdms[n - 1] - 1); }
+  const int32_t* ints(int32_t n) const { return o_.arrays().ints(n); }
+  float* reals(int32_t n) const { return o_.arrays().reals(n); }
   int32_t lpu() const { return r_.lpu; }
   // The selection at entry reads the first channel of kind 29 under the texts of kind 33, which
   // the run need not store: its channels then travel as those of kind 29.
@@ -253,7 +255,7 @@ class Analysis {
   void convert(float* x, int32_t n) {
     const int32_t code = st_.codes[sel_.channel - 1];
     float factor = 1.0f;
-    if (sel_.iresp == 23) {
+    if (sel_.iresp == kDpEstimatorKind) {
       const int32_t type = dp_type();
       const auto in = [&](std::initializer_list<int32_t> l) {
         return std::find(l.begin(), l.end(), code) != l.end();
@@ -261,9 +263,9 @@ class Analysis {
       if ((type == 1 && in({7, 8, 9, 12})) || (type == 2 && in({3, 6, 12, 15, 21, 24})))
         factor = kRadToDeg;
       if (type == 2 && in({16, 17, 18})) factor = 1.0f / kTwoPi;
-    } else if (sel_.iresp == 26 && code >= 10 && sel_.idof == 2) {
+    } else if (sel_.iresp == kThrusterKind && code >= 10 && sel_.idof == 2) {
       factor = kRadToDeg;
-    } else if (sel_.iresp >= 29 && sel_.idof >= 4) {
+    } else if (sel_.iresp >= kGlobalPositionKind && sel_.idof >= 4) {
       factor = kRadToDeg;
     }
     if (factor == 1.0f) return;
@@ -449,7 +451,7 @@ class Analysis {
     if (ierr_ < 0) return fail(700), false;
     TXDATE(1, kTimeDomainModule, ints(kKeyArray), r_.sysid.cs(), r_.iniid.cs(), lpu(), ierr_);
     if (ierr_ < 0) return fail(700), false;
-    if (sel_.iresp == 21) {
+    if (sel_.iresp == kCouplingKind) {
       if (!text(9, "Coupling  : ", 700) || !text(10, "Body1     : ", 700) ||
           !text(11, "Body2     : ", 700))
         return false;
