@@ -14,6 +14,7 @@
 #include "frame/menu_program.h"
 #include "frame/module_codes.h"
 #include "frame/print_file.h"
+#include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -166,7 +167,7 @@ class Driver {
   // of the results and the counts the later items use.
   void results_read() {
     out_.results_defined = true;
-    int32_t* ikey = out_.iwa + out_.ipdms[kKeyArray - 1] - 1;
+    int32_t* ikey = out_.arrays().ints(kKeyArray);
     for (int k = 0; k < 3; ++k) ikey[192 - 1 + k] = run_.version[k];
     for (int k = 0; k < 6; ++k) ikey[177 - 1 + k] = kBuildDate[k];
     std::string units[3];
@@ -180,7 +181,9 @@ class Driver {
     out_.body_record_words = ikey[27 - 1];
     out_.wave_directions = ikey[97 - 1];
     out_.response_slots =
-        out_.time_domain && out_.ipdms[657 - 1] > 0 ? out_.iwa[out_.ipdms[657 - 1] - 1 + 8 - 1] : 0;
+        out_.time_domain && out_.arrays().present(kCalcIntArray)
+            ? CalcIntParams<const int32_t>(out_.arrays().ints(kCalcIntArray))[kNresp]
+            : 0;
   }
 
   void error_exit() {
@@ -234,9 +237,7 @@ void ZOBANE(int32_t* iwa, float* rwa, double* dwa, int32_t nwords, ProgramRun& r
 }
 
 ChannelContext channel_context(const OutputRun& out) {
-  const auto ints = [&](int32_t n) -> const int32_t* {
-    return out.ipdms[n - 1] > 0 ? out.iwa + (out.ipdms[n - 1] - 1) : nullptr;
-  };
+  const auto ints = [&](int32_t n) -> const int32_t* { return out.arrays().ints_or_null(n); };
   const int32_t* ikey = ints(kKeyArray);
   ChannelContext ctx;
   ctx.ikey = ikey;
@@ -245,7 +246,7 @@ ChannelContext channel_context(const OutputRun& out) {
   ctx.coupling_record_words = ikey[59 - 1];
   ctx.couplings = ints(53);
   ctx.directions = out.wave_directions;
-  ctx.direction_table = out.ipdms[686 - 1] > 0 ? out.rwa + (out.ipdms[686 - 1] - 1) : nullptr;
+  ctx.direction_table = out.arrays().reals_or_null(686);
   ctx.dp = ints(43);
   ctx.xy_motion = out.xy_motion;
   return ctx;
@@ -253,10 +254,10 @@ ChannelContext channel_context(const OutputRun& out) {
 
 void list_stored_data(OutputRun& out, int32_t& ierr) {
   const ChannelContext ctx = channel_context(out);
-  const auto ints = [&](int32_t n) { return out.iwa + (out.ipdms[n - 1] - 1); };
+  const WorkspaceArrays a = out.arrays();
   ProgramRun& run = *out.run;
   const TestPrintSelection tp{run.nrpri, run.name_views(), run.levels};
-  LISTOR(out.response_slots, out.bodies, ints(655), ints(656), ctx, run.ifile, run.iresu,
+  LISTOR(out.response_slots, out.bodies, a.ints(655), a.ints(656), ctx, run.ifile, run.iresu,
          out.pair, run.term_out, tp, run.lpu, ierr);
 }
 
