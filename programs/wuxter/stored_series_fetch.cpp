@@ -123,9 +123,9 @@ void PPTSCA2(const StoredChannel& ch, const ExportRun& ex, float* values, int32_
   const int32_t comp = c % 10;
   if (ch.iresp == kDpEstimatorKind) {
     const int32_t* ikey = ex.ints(kKeyArray);
-    const int32_t* bodyrec = ex.ints(20) + int64_t{ch.body - 1} * ikey[27 - 1];
-    const int32_t* dp = ex.ints(43);
-    const int32_t v = ch.body <= ikey[26 - 1] ? bodyrec[72 - 1] : 0;
+    const int32_t* bodyrec = ex.ints(kIkbdy) + int64_t{ch.body - 1} * ikey[kNikbdy - 1];
+    const int32_t* dp = ex.ints(kKdyn);
+    const int32_t v = ch.body <= ikey[kNbdy - 1] ? bodyrec[kPositioningIntStart - 1] : 0;
     const int32_t type = dp && v >= 0 ? dp[v] : 0;
     if (type == 1 && (c == 7 || c == 8 || c == 9 || c == 12)) scale(values, n, kDegrees);
     if (type == 2) {

@@ -177,9 +177,9 @@ class Driver {
       units[k] = std::string(t.cs().str());
     }
     set_unit_names(FCStr(units[0]), FCStr(units[1]), FCStr(units[2]));
-    out_.bodies = ikey[26 - 1];
-    out_.body_record_words = ikey[27 - 1];
-    out_.wave_directions = ikey[97 - 1];
+    out_.bodies = ikey[kNbdy - 1];
+    out_.body_record_words = ikey[kNikbdy - 1];
+    out_.wave_directions = ikey[kMaxWaveDirections - 1];
     out_.response_slots =
         out_.time_domain && out_.arrays().present(kCalcIntArray)
             ? CalcIntParams<const int32_t>(out_.arrays().ints(kCalcIntArray))[kNresp]
@@ -242,12 +242,12 @@ ChannelContext channel_context(const OutputRun& out) {
   ChannelContext ctx;
   ctx.ikey = ikey;
   ctx.body_record_words = out.body_record_words;
-  ctx.bodies = ints(20);
-  ctx.coupling_record_words = ikey[59 - 1];
-  ctx.couplings = ints(53);
+  ctx.bodies = ints(kIkbdy);
+  ctx.coupling_record_words = ikey[kNikcpl - 1];
+  ctx.couplings = ints(kKcpl);
   ctx.directions = out.wave_directions;
-  ctx.direction_table = out.arrays().reals_or_null(686);
-  ctx.dp = ints(43);
+  ctx.direction_table = out.arrays().reals_or_null(kHeadingWindowListArray);
+  ctx.dp = ints(kKdyn);
   ctx.xy_motion = out.xy_motion;
   return ctx;
 }
@@ -257,8 +257,8 @@ void list_stored_data(OutputRun& out, int32_t& ierr) {
   const WorkspaceArrays a = out.arrays();
   ProgramRun& run = *out.run;
   const TestPrintSelection tp{run.nrpri, run.name_views(), run.levels};
-  LISTOR(out.response_slots, out.bodies, a.ints(655), a.ints(656), ctx, run.ifile, run.iresu,
-         out.pair, run.term_out, tp, run.lpu, ierr);
+  LISTOR(out.response_slots, out.bodies, a.ints(kStoredChannelArray), a.ints(kChannelCodeArray),
+         ctx, run.ifile, run.iresu, out.pair, run.term_out, tp, run.lpu, ierr);
 }
 
 }  // namespace vork

@@ -10,6 +10,7 @@
 #include "frame/core/trace.h"
 #include "frame/namespaces.h"
 #include "frame/positioning_element_ends.h"
+#include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -528,17 +529,18 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
          lpu, ierr);
   if (ierr < 0) return fail();
   SnapshotWaves waves;
-  const float dt = out.arrays().present(658) ? out.arrays().reals(658)[0] : 0.0f;
+  const float* sim_real = out.arrays().reals_or_null(kSimRealArray);
+  const float dt = sim_real ? sim_real[kDt - 1] : 0.0f;
   if (a.waves) {
     const WorkspaceArrays arr = out.arrays();
     const auto ints = [&](int32_t n) { return arr.ints(n); };
     const auto reals = [&](int32_t n) { return arr.reals(n); };
-    const int32_t* sim = ints(650);
+    const int32_t* sim = ints(kSimIntArray);
     WaveComponents w;
     w.g = arr.present(kConstantArray) ? reals(kConstantArray)[0] : 9.81f;
     w.freq = reals(760);
-    w.nwasp1 = sim[19 - 1];
-    w.nwasp2 = sim[20 - 1];
+    w.nwasp1 = sim[kNwasp1 - 1];
+    w.nwasp2 = sim[kNwasp2 - 1];
     w.ndir1 = DMS_INQUIRE(out.iwa, 761, kInquireElements);
     w.ndir2 = DMS_INQUIRE(out.iwa, 762, kInquireElements);
     w.dirs1 = reals(761);
@@ -546,7 +548,7 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
     w.amp1 = reals(763);
     w.amp2 = reals(764);
     w.second = w.nwasp2 > 0 && w.ndir2 > 0;
-    w.n = sim[15 - 1];
+    w.n = sim[kNfft - 1];
     const int32_t np = a.animation ? a.np : 1;
     WAVTS1(w, a.direction, a.a1, a.a2, a.nw, a.b1, a.b2, np, static_cast<float>(first) * dt,
            static_cast<float>(inc) * dt, ns, reals(910), reals(911), lpu, ierr);
@@ -554,8 +556,9 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
     waves = {a.nw, np, reals(911), reals(910)};
   }
   label = 350;
-  const int32_t* calc = out.arrays().ints_or_null(657);
-  const int32_t steps_per_block = a.output == kDynamicSnapshot && calc ? calc[10 - 1] : 1;
+  const int32_t* calc = out.arrays().ints_or_null(kCalcIntArray);
+  const int32_t steps_per_block =
+      a.output == kDynamicSnapshot && calc ? calc[kBlockSteps - 1] : 1;
   const int32_t nchan = static_cast<int32_t>(a.series.size());
   SNSALC(out, steps_per_block, a.output == kDynamicSnapshot ? (ns + 1) * std::max(nchan, 1) : 1,
          nb, points, a.projection == kProjectionXYZ, static_cast<int32_t>(counts.size()), lpu, ierr);
@@ -565,8 +568,8 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
     label = 400;
     const TestPrintSelection tp{run.nrpri, run.name_views(), run.levels};
     TSFARR(nchan, a.series.data(), first, span, inc, ns + 1, out.arrays().reals(902),
-           motion, steps_per_block, calc ? calc[9 - 1] : 0, out.key,
-           out.arrays().ints(659), tp, lpu, ierr);
+           motion, steps_per_block, calc ? calc[kNstore - 1] : 0, out.key,
+           out.arrays().ints(kTsfPointerArray), tp, lpu, ierr);
     if (ierr < 0) return fail();
   }
   label = 500;
@@ -637,12 +640,12 @@ void SNAPSH(OutputRun& out, int32_t& ierr) {
   snapshot_model_from_results(out, model);
   SnapshotResults res;
   res.time_domain = out.time_domain;
-  if (out.time_domain && out.arrays().present(655)) {
+  if (out.time_domain && out.arrays().present(kStoredChannelArray)) {
     res.slots = out.response_slots;
-    res.storage = out.arrays().ints(655);
-    res.codes = out.arrays().ints(656);
-    const int32_t* sim = out.arrays().ints(650);
-    res.wave_components = sim[19 - 1] > 0 || sim[20 - 1] > 0;
+    res.storage = out.arrays().ints(kStoredChannelArray);
+    res.codes = out.arrays().ints(kChannelCodeArray);
+    const int32_t* sim = out.arrays().ints(kSimIntArray);
+    res.wave_components = sim[kNwasp1 - 1] > 0 || sim[kNwasp2 - 1] > 0;
   }
   SNAPSH(out, model, res, plot_file_snapshot_services(out), ierr);
 }
