@@ -641,7 +641,8 @@ std::vector<double> numbers_of(const std::string& line, std::size_t from = 0) {
 // barge (slot 29) is within what the equilibrium tolerances allow; the heave period is that of
 // the hydrostatic stiffness and the heave added mass of the example, 2 pi sqrt((m + a33) / c33)
 // with m = 12300 t, a33 = 0.8 pi/8 rho B**2 L and c33 = rho g Awp, the catenaries adding well
-// under 0.1 % to the heave stiffness.
+// under 0.1 % to the heave stiffness; the roll and pitch periods follow likewise from the
+// inertia, added inertia and restoring of the sys file.
 // The bridge library and the Java home of the build, for the visualisation log of static.cmd.
 std::map<std::string, std::string> bridge_environment() {
 #if defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
@@ -692,22 +693,43 @@ TEST(KeplanRun, BatchChainOnTheMooredBarge) {
   EXPECT_EQ(kinds.front(), "EIVA");
   EXPECT_EQ(kinds.back(), "SFOR");
 
-  // The heave period: the mode whose heave component is largest
+  // The heave, roll and pitch periods: each the mode whose component of that motion is largest
   std::vector<double> periods;
-  std::vector<double> heave;
+  std::vector<double> heave, roll, pitch;
   for (std::size_t k = eigen; k < psc.size() && k < statics; ++k) {
     if (psc[k].rfind("Body    Mode  Excursion", 0) == 0) periods = numbers_of(psc[k], 23);
     if (psc[k].rfind("BARGE   HEAVE", 0) == 0) heave = numbers_of(psc[k], 23);
+    if (psc[k].rfind("BARGE   ROLL", 0) == 0) roll = numbers_of(psc[k], 23);
+    if (psc[k].rfind("BARGE   PITCH", 0) == 0) pitch = numbers_of(psc[k], 23);
   }
   ASSERT_EQ(periods.size(), 6u);
   ASSERT_EQ(heave.size(), 6u);
-  std::size_t mode = 0;
-  for (std::size_t j = 1; j < 6; ++j)
-    if (std::fabs(heave[j]) > std::fabs(heave[mode])) mode = j;
+  ASSERT_EQ(roll.size(), 6u);
+  ASSERT_EQ(pitch.size(), 6u);
+  const auto largest = [](const std::vector<double>& component) {
+    std::size_t mode = 0;
+    for (std::size_t j = 1; j < component.size(); ++j)
+      if (std::fabs(component[j]) > std::fabs(component[mode])) mode = j;
+    return mode;
+  };
   const double pi = 3.14159265358979, rho = 1.025, g = 9.81;
   const double heave_period =
       2 * pi * std::sqrt((12300.0 + 0.8 * pi / 8 * rho * 30 * 30 * 100) / (rho * g * 3000));
-  EXPECT_NEAR(periods[mode], heave_period, 0.005 * heave_period);
+  EXPECT_NEAR(periods[largest(heave)], heave_period, 0.005 * heave_period);
+  // Roll and pitch from the sys file's inertia about the body origin, infinite-frequency added
+  // inertia and hydrostatic stiffness. The centre of gravity 1 m below the origin couples them
+  // with sway and surge, which the soft mooring leaves free at these periods: the translation
+  // follows, and the inertia loses (m zg)**2 / (m + a) with a the sway or surge added mass.
+  const double m = 12300.0, zg = -1.0;
+  const auto rotation_period = [&](double inertia, double added, double stiffness,
+                                   double translation_added) {
+    const double effective = inertia + added - (m * zg) * (m * zg) / (m + translation_added);
+    return 2 * pi * std::sqrt(effective / stiffness);
+  };
+  const double roll_period = rotation_period(1.368375e6, 3.4e5, 2.1418e6, 2576.0);
+  const double pitch_period = rotation_period(7.6998e6, 2.42e7, 2.5017e7, 615.0);
+  EXPECT_NEAR(periods[largest(roll)], roll_period, 0.005 * roll_period);
+  EXPECT_NEAR(periods[largest(pitch)], pitch_period, 0.005 * pitch_period);
 
   // The total static force at the equilibrium, against the tolerances of CALC_EQ: accelerations
   // below tol w**2 with w = 2 pi / 150 s, times the largest mass with added mass (surge 12915 t,
