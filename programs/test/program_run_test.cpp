@@ -773,6 +773,65 @@ TEST(KeplanRun, BatchChainOnTheMooredBarge) {
 // run READ_SYS, CALC_EQ, CALC_EIG, PRINT_RES and WRITE_INI with status 0 and find their
 // equilibrium; the DP-held barge stays on its reference (the global origin at heading 0) within
 // the position tolerance of CALC_EQ, and the static condition prints the general line's forces.
+// The general line of sys-GLBARGE.dat at the equilibrium against the catenary of a chain that
+// rests on the bed up to its touch-down point: 340 m of chain weighing w = 1.13 x 0.87 kN/m in
+// water from the anchor (0, 300, -150) to the fairlead (0, 15, -4) in the barge's axes. Its end
+// force on the barge (the general line's row of the element forces: tension, then the force on
+// the body) has the vertical part V = w sqrt(h**2 + 2 h H / w) of its horizontal part H over the
+// fairlead's height h above the bed, and H spans the horizontal distance X to the anchor:
+// X = L - s + (H / w) asinh(s w / H) with s = V / w the length hanging. The finite elements, the
+// line's stretch, the bed springs and the current make up a few percent of H (which the span
+// decides steeply: a metre more chain lowers it by 4 %), under a percent of V.
+void expect_general_line_is_a_catenary(const std::vector<std::string>& psc,
+                                       const std::vector<double>& at) {
+  const double pi = 3.14159265358979, w = 1.13 * 0.87, length = 340.0;
+  const auto counts = std::find_if(psc.begin(), psc.end(), [](const std::string& l) {
+    return l.rfind("'  NELM", 0) == 0;
+  });
+  const auto forces = std::find_if(psc.begin(), psc.end(), [](const std::string& l) {
+    return l.rfind("'Element forces", 0) == 0;
+  });
+  ASSERT_TRUE(counts != psc.end() && counts + 1 != psc.end());
+  const std::vector<double> n = numbers_of(*(counts + 1));
+  ASSERT_EQ(n.size(), 6u);
+  ASSERT_EQ(n[3], 1.0);  // one general line, after the catenaries, couplings and thrusters
+  const std::size_t row = static_cast<std::size_t>(n[0] + n[1] + n[2]) + 1;
+  ASSERT_TRUE(forces != psc.end() && psc.end() - forces > static_cast<std::ptrdiff_t>(row));
+  const std::vector<double> f = numbers_of(*(forces + row));
+  ASSERT_GE(f.size(), 4u);
+  const double horizontal = std::hypot(f[1], f[2]), vertical = -f[3];
+  EXPECT_NEAR(f[0], std::hypot(horizontal, vertical), 1e-3 * f[0]);
+
+  // The fairlead in global axes: the body's rotation (roll, pitch, yaw in degrees) about its
+  // origin at `at`.
+  const double phi = at[3] * pi / 180, theta = at[4] * pi / 180, psi = at[5] * pi / 180;
+  const double local[3] = {0.0, 15.0, -4.0};
+  const double r[3][3] = {
+      {std::cos(psi) * std::cos(theta),
+       std::cos(psi) * std::sin(theta) * std::sin(phi) - std::sin(psi) * std::cos(phi),
+       std::cos(psi) * std::sin(theta) * std::cos(phi) + std::sin(psi) * std::sin(phi)},
+      {std::sin(psi) * std::cos(theta),
+       std::sin(psi) * std::sin(theta) * std::sin(phi) + std::cos(psi) * std::cos(phi),
+       std::sin(psi) * std::sin(theta) * std::cos(phi) - std::cos(psi) * std::sin(phi)},
+      {-std::sin(theta), std::cos(theta) * std::sin(phi), std::cos(theta) * std::cos(phi)}};
+  double fair[3];
+  for (int i = 0; i < 3; ++i)
+    fair[i] = at[i] + r[i][0] * local[0] + r[i][1] * local[1] + r[i][2] * local[2];
+  const double h = fair[2] + 150.0, span = std::hypot(fair[0], 300.0 - fair[1]);
+
+  EXPECT_NEAR(vertical, w * std::sqrt(h * h + 2 * h * horizontal / w), 0.02 * vertical);
+  const auto catenary_span = [&](double tension) {
+    const double a = tension / w, hanging = std::sqrt(h * h + 2 * h * a);
+    return length - hanging + a * std::asinh(hanging / a);
+  };
+  double low = 1.0, high = 10000.0;  // the span grows with the horizontal tension
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (low + high);
+    (catenary_span(mid) < span ? low : high) = mid;
+  }
+  EXPECT_NEAR(horizontal, low, 0.05 * low) << "span " << span << " height " << h;
+}
+
 TEST(KeplanRun, BatchChainOnTheBargeVariants) {
   struct Case {
     std::string id;
@@ -808,6 +867,7 @@ TEST(KeplanRun, BatchChainOnTheBargeVariants) {
     } else {
       // The line pulls the barge towards its anchor on the port side.
       EXPECT_GT(at[1], 1.0) << at[1];
+      expect_general_line_is_a_catenary(psc, at);
     }
   }
 }
