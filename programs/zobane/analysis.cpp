@@ -339,7 +339,7 @@ class Analysis {
     std::string u(unit, 12);
     if (sel_.ideriv > 0) {
       const bool first = sel_.ideriv == 1;
-      const char* generic = sel_.iresp < 29 ? (first ? "(#/s)" : "(#/s2)")
+      const char* generic = sel_.iresp < kGlobalPositionKind ? (first ? "(#/s)" : "(#/s2)")
                             : sel_.idof <= 3 ? (first ? "(L/T)" : "(L/T*T)")
                                              : (first ? "(deg/T)" : "(deg/T*T)");
       u = std::string(CONVERT_UNIT_LABEL(FCStr(std::string_view(generic))).cs().str());
@@ -396,7 +396,7 @@ class Analysis {
                                           {"(L**2/T*rad)", "(deg/T)"},
                                           {"(L**2/T**3*rad)", "(deg/T**3)"}};
       std::string spectral(15, ' ');
-      if (sel_.iresp >= 29) {
+      if (sel_.iresp >= kGlobalPositionKind) {
         const int32_t level = std::clamp(sel_.deriv_level, 0, 2);
         spectral = std::string(CONVERT_UNIT_LABEL(FCStr(std::string_view(
                                    kLabels[level][sel_.idof <= 3 ? 0 : 1]))).cs().str());
@@ -404,7 +404,7 @@ class Analysis {
       if (plot) {
         if (!text(29, "Angular frequency (RAD/T)", 750)) return false;
         std::string y;
-        if (sel_.iresp < 29) {
+        if (sel_.iresp < kGlobalPositionKind) {
           y = "SPECTRUM - " + explanation;
         } else {
           const char* kind[3] = {" spectrum", "vel. spectrum", "acc. spectrum"};

@@ -329,7 +329,7 @@ void IDCHCK(int32_t dof, int32_t iresp, int32_t body, const SnapshotResults& res
     if (lpu > 0) fio::put(lpu, l);
     if (!batch) fio::put(term, l);
   };
-  if (iresp < 29 || iresp > 33) {
+  if (iresp < response_kinds::kGlobalPositionKind || iresp > response_kinds::kTotalPositionKind) {
     both("RESPONSE NUMBER OUT OF ORDER, ");
     both("");
     fio::Rec r;
