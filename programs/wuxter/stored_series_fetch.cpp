@@ -193,7 +193,7 @@ void ANALYS2(ExportRun& ex, float* tser, int32_t capacity, int32_t body, int32_t
     std::fill(tser, tser + std::min(count, capacity), 0.0f);
     return;
   }
-  if (kind == 2 && k0 > 0) {
+  if (kind == kResultChannel && k0 > 0) {
     first = k0;
     count = klast - k0 + 1;
   }
