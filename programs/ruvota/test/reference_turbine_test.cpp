@@ -125,8 +125,8 @@ TEST(ReferenceTurbine, SettlesInEachControlRegionAsPublished) {
     const Settled s = simulate(run.id, run.wind, print);
     // 2**11 steps of 0.05 s, each stored.
     ASSERT_EQ(s.rows, 2048u);
-    // The single-Reynolds airfoil tables are used as they stand: the aerodynamics registry
-    // has nothing to report.
+    // No lookup in the single-Reynolds airfoil tables fails: the aerodynamics module prints
+    // no report.
     EXPECT_EQ(print.find("aerodynamics module has encountered"), std::string::npos);
     // The hub wind is the wind of the run (seen 5 deg off the tilted shaft).
     EXPECT_NEAR(s.wind, run.speed, 0.01 * run.speed);
