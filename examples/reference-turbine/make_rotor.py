@@ -241,6 +241,19 @@ def gust_series():
     write("wind-gust.dat", "\n".join(out) + "\n")
 
 
+# The two bearing cones: axial stations 0 and 1 m from the cone's end, and at each the radial
+# characteristic (distance [m], force [kN], damping [kN s/m]): a play of 0.1 and 0.05 m, then
+# 50 000 kN/m; then the end card.
+CONE_STATIONS = """1 0
+2 1
+0.1 0 0
+0.2 5000 500
+0.05 0 0
+0.15 5000 500
+0 0 0
+"""
+
+
 def system(ident, wind_text, wind_title, spin_speed):
     blade = elements(read_blade())
     names = [name for _, name in AIRFOILS]
@@ -350,14 +363,7 @@ NACELLE -2 0 0
 2
 2.0 0.3
 1 0 0
-1 0
-2 1
-0.1 0 0
-0.2 5000 500
-0.05 0 0
-0.15 5000 500
-0 0 0
-COUP DATA
+%(cone_stations)sCOUP DATA
 CONE2
 Back bearing
 of the rotor
@@ -369,14 +375,7 @@ ROTOR -3 0 0
 2
 2.0 0.3
 -1 0 0
-1 0
-2 1
-0.1 0 0
-0.2 5000 500
-0.05 0 0
-0.15 5000 500
-0 0 0
-COUP DATA
+%(cone_stations)sCOUP DATA
 THRUST
 Thrust bearing
 of the rotor
@@ -401,7 +400,8 @@ No waves and no current
        "hub": HUB_HEIGHT, "tilt": SHAFT_TILT, "mn": NACELLE_MASS, "mr": ROTOR_MASS,
        "ixx": SHAFT_INERTIA, "iyy": CROSS_INERTIA, "spin": spin_speed, "tspin": SPIN_UP_TIME,
        "mspin": spin_moment, "tip": TIP_RADIUS, "cone": PRECONE, "nb": BLADES,
-       "ne": len(blade), "table": table, "wind": wind_text}
+       "ne": len(blade), "table": table, "cone_stations": CONE_STATIONS,
+       "wind": wind_text}
 
 
 def main():
