@@ -46,7 +46,8 @@ struct Settled {
   std::size_t rows = 0;
 };
 
-Settled settle(const std::string& results) {
+// The rows of a result file after its two heading lines.
+std::vector<std::vector<double>> rows_of(const std::string& results) {
   std::istringstream in(results);
   std::string line;
   std::getline(in, line);
@@ -60,6 +61,10 @@ Settled settle(const std::string& results) {
     if (row.size() != 19) ADD_FAILURE() << "row of " << row.size() << " values: " << line;
     if (row.size() == 19) rows.push_back(row);
   }
+  return rows;
+}
+
+Settled settle(const std::vector<std::vector<double>>& rows) {
   Settled s;
   s.rows = rows.size();
   if (rows.empty()) return s;
@@ -87,12 +92,15 @@ Settled settle(const std::string& results) {
   return s;
 }
 
-// Runs keplan and ruvota on the example's system `id`, its wind card replaced by `wind` when
-// given, and returns the settled values. `print` receives ruvota's print file.
-Settled simulate(const std::string& id, const std::string& wind, std::string& print) {
+// Runs keplan and ruvota on the example's system `id` with the run parameters `runpar`, the
+// 15 m/s wind card replaced by `wind` when given, and returns the rows of the result file.
+// `print` receives ruvota's print file.
+std::vector<std::vector<double>> simulate(const std::string& id, const std::string& runpar,
+                                          const std::string& wind, std::string& print) {
   TempDir dir;
-  for (const char* f : {"airfoils.dat", "regulator.dat", "initial.cmd", "ruvota.runpar"})
+  for (const char* f : {"airfoils.dat", "regulator.dat", "initial.cmd", "wind-gust.dat"})
     std::filesystem::copy_file(kExample / f, dir / f);
+  std::filesystem::copy_file(kExample / runpar, dir / "ruvota.runpar");
   std::string sys = read_file(kExample / ("sys-" + id + ".dat"));
   if (!wind.empty()) {
     const std::string card = "\n15.0 0.0 0.0\n";
@@ -108,7 +116,7 @@ Settled simulate(const std::string& id, const std::string& wind, std::string& pr
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("MODULE SUCCESSFULLY TERMINATED"), std::string::npos) << r.output;
   print = read_file(dir / ("prd-" + id + "-A1.lis"));
-  return settle(read_file(dir / "WindTurbineResults.txt"));
+  return rows_of(read_file(dir / "WindTurbineResults.txt"));
 }
 
 TEST(ReferenceTurbine, SettlesInEachControlRegionAsPublished) {
@@ -122,7 +130,7 @@ TEST(ReferenceTurbine, SettlesInEachControlRegionAsPublished) {
                          Run{"R15", "20.0", 20.0}}) {
     SCOPED_TRACE(run.speed);
     std::string print;
-    const Settled s = simulate(run.id, run.wind, print);
+    const Settled s = settle(simulate(run.id, "ruvota.runpar", run.wind, print));
     // 2**11 steps of 0.05 s, each stored.
     ASSERT_EQ(s.rows, 2048u);
     // No lookup in the single-Reynolds airfoil tables fails: the aerodynamics module prints
@@ -172,6 +180,41 @@ TEST(ReferenceTurbine, SettlesInEachControlRegionAsPublished) {
   EXPECT_GT(by_wind[11.4].thrust, by_wind[8.0].thrust);
   EXPECT_GT(by_wind[11.4].thrust, by_wind[15.0].thrust);
   EXPECT_GT(by_wind[15.0].thrust, by_wind[20.0].thrust);
+}
+
+// In the gusty wind the turbine goes back and forth between region 2 (zero pitch, below rated
+// power) and region 3 (pitched, rated power), and the regulator keeps the overspeed small.
+TEST(ReferenceTurbine, GustyWindCrossesRated) {
+  std::string print;
+  const auto rows = simulate("RGUST", "ruvota-gust.runpar", "", print);
+  // 2**12 steps of 0.05 s, each stored.
+  ASSERT_EQ(rows.size(), 4096u);
+  const double rated_kw = kRatedElectricalKw / kEfficiency;
+  int below = 0, pitched = 0, at_rated = 0;
+  double wind_lo = 1e30, wind_hi = 0, rpm_hi = 0;
+  for (const auto& r : rows) {
+    if (r[0] < 30.0) continue;  // the spin-up
+    const double wind = std::sqrt(r[7] * r[7] + r[8] * r[8] + r[9] * r[9]);
+    wind_lo = std::min(wind_lo, wind);
+    wind_hi = std::max(wind_hi, wind);
+    rpm_hi = std::max(rpm_hi, r[2]);
+    // The generator power never exceeds its rated value.
+    EXPECT_LE(r[5], 1.0005 * rated_kw) << "t = " << r[0];
+    if (r[3] == 0.0 && r[5] < 0.95 * rated_kw) ++below;
+    // Pitched beyond the region-3 threshold of 1 deg the generator holds the rated power, but
+    // for the moments in which the torque, limited in its rate, catches up after a return to
+    // region 2.
+    if (r[3] > 1.0) {
+      ++pitched;
+      if (std::fabs(r[5] - rated_kw) < 5e-4 * rated_kw) ++at_rated;
+    }
+  }
+  EXPECT_GT(at_rated, 0.9 * pitched);
+  EXPECT_LT(wind_lo, 10.0);
+  EXPECT_GT(wind_hi, 13.0);
+  EXPECT_GT(below, 200);
+  EXPECT_GT(pitched, 200);
+  EXPECT_LT(rpm_hi, 1.1 * kRatedGeneratorRpm);
 }
 
 // The files of the example are those that make_rotor.py makes from the published tables.
