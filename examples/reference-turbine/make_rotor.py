@@ -13,9 +13,9 @@ data/ (see data/README.md) and the published figures of the turbine quoted there
   crossing the rated wind speed back and forth.
 
 The blade becomes 17 elements centred on the inner blade nodes (span 1.3667 to 60.1333 m from
-the root), each with the twist, chord and airfoil of its node; the element boundaries lie half
-way between the centres, so that the elements cover the blade from the root (hub radius 1.5 m)
-to the tip (63 m).
+the root), each with the twist, chord and airfoil of its node. From the root (hub radius 1.5 m)
+outwards each element ends as far beyond its node as it begins before it, which gives the
+element lengths 2.7333 m (three at each end) and 4.1 m; the last ends at the tip (63 m).
 
 Units of the suite's files: m, s, Mg (t), so forces in kN and moments in kNm.
 
