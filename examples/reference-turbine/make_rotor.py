@@ -242,14 +242,14 @@ def gust_series():
 
 
 # The two bearing cones: axial stations 0 and 1 m from the cone's end, and at each the radial
-# characteristic (distance [m], force [kN], damping [kN s/m]): a play of 0.1 and 0.05 m, then
-# 50 000 kN/m; then the end card.
+# characteristic (distance [m], force [kN], damping [kN s/m]): a play of 0.02 and 0.01 m, then
+# 50 000 kN/m; then the end card. The play lets the shaft turn by a fraction of a degree.
 CONE_STATIONS = """1 0
 2 1
-0.1 0 0
-0.2 5000 500
-0.05 0 0
-0.15 5000 500
+0.02 0 0
+0.12 5000 500
+0.01 0 0
+0.11 5000 500
 0 0 0
 """
 

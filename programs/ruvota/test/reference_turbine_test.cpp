@@ -39,10 +39,11 @@ constexpr double kGearRatio = 97.0;
 constexpr double kRegion2Constant = 0.002332287;  // kNm/(rad/s)^2 at the generator
 constexpr double kPi = 3.141592653589793;
 
-// Means over the last 10 s of a run, and the spread of the rotor speed there.
+// Means over the last 10 s of a run, and the spread of the generator speed there (printed
+// with more digits than the rotor speed).
 struct Settled {
   double wind = 0, omega = 0, generator_rpm = 0, pitch = 0, torque = 0, generator_kw = 0,
-         rotor_kw = 0, thrust = 0, omega_spread = 0;
+         rotor_kw = 0, thrust = 0, rpm_spread = 0, cross_wind = 0, shaft_wind = 0;
   std::size_t rows = 0;
 };
 
@@ -81,14 +82,16 @@ Settled settle(const std::vector<std::vector<double>>& rows) {
     s.generator_kw += r[5];
     s.rotor_kw += r[6];
     s.wind += std::sqrt(r[7] * r[7] + r[8] * r[8] + r[9] * r[9]);
+    s.cross_wind += std::hypot(r[7], r[8]);
+    s.shaft_wind += r[9];
     s.thrust += r[12];
-    lo = std::min(lo, r[1]);
-    hi = std::max(hi, r[1]);
+    lo = std::min(lo, r[2]);
+    hi = std::max(hi, r[2]);
   }
   for (double* v : {&s.omega, &s.generator_rpm, &s.pitch, &s.torque, &s.generator_kw,
-                    &s.rotor_kw, &s.wind, &s.thrust})
+                    &s.rotor_kw, &s.wind, &s.thrust, &s.cross_wind, &s.shaft_wind})
     *v /= n;
-  s.omega_spread = hi - lo;
+  s.rpm_spread = hi - lo;
   return s;
 }
 
@@ -136,10 +139,12 @@ TEST(ReferenceTurbine, SettlesInEachControlRegionAsPublished) {
     // No lookup in the single-Reynolds airfoil tables fails: the aerodynamics module prints
     // no report.
     EXPECT_EQ(print.find("aerodynamics module has encountered"), std::string::npos);
-    // The hub wind is the wind of the run (seen 5 deg off the tilted shaft).
+    // The hub wind is the wind of the run, seen 5 deg off the tilted shaft: the bearings keep
+    // the shaft where it was.
     EXPECT_NEAR(s.wind, run.speed, 0.01 * run.speed);
-    // Settled: the rotor speed stays within 0.1 % over the last 10 s.
-    EXPECT_LT(s.omega_spread, 1e-3 * s.omega);
+    EXPECT_NEAR(s.cross_wind / s.shaft_wind, std::tan(5.0 * kPi / 180.0), 0.01);
+    // Settled: the speed stays within 0.1 % over the last 10 s.
+    EXPECT_LT(s.rpm_spread, 1e-3 * s.generator_rpm);
     // The generator speed is the rotor speed through the gear box.
     EXPECT_NEAR(s.generator_rpm, s.omega * kGearRatio * 30.0 / kPi, 2e-3 * s.generator_rpm);
     // A settled rotor gives the generator what the wind gives the rotor.
