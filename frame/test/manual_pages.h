@@ -1,5 +1,5 @@
 // The pages of the manual (README.md, docs/*.md, examples/README.md) as the tests that hold them
-// against the programs read them: the first cells of a table under a heading, the lines of the
+// against the programs read them: the rows of a table under a heading, the lines of the
 // indented code blocks and the inline code spans.
 #pragma once
 
@@ -33,11 +33,11 @@ inline std::vector<std::string> manual_lines(const std::string& text) {
   return out;
 }
 
-// The first code span of the first cell of every row of the first table after the heading line
-// `heading` ("## Run-parameter keys"), the header row excluded.
-inline std::vector<std::string> table_first_cells(const std::string& text,
-                                                  const std::string& heading) {
-  std::vector<std::string> out;
+// The cells of every row of the first table after the heading line `heading` ("## How it
+// starts"), the header row and its rule excluded, each cell without its outer blanks.
+inline std::vector<std::vector<std::string>> table_rows(const std::string& text,
+                                                        const std::string& heading) {
+  std::vector<std::vector<std::string>> out;
   bool under = false, in_table = false;
   int row = 0;
   for (const std::string& l : manual_lines(text)) {
@@ -51,11 +51,30 @@ inline std::vector<std::string> table_first_cells(const std::string& text,
       continue;
     }
     in_table = true;
-    if (row++ < 2) continue;  // the header and its rule
-    const std::size_t a = l.find('`'), end = l.find('|', 1);
-    if (a == std::string::npos || a > end) continue;
-    const std::size_t b = l.find('`', a + 1);
-    out.push_back(l.substr(a + 1, b - a - 1));
+    if (row++ < 2) continue;
+    std::vector<std::string> cells;
+    for (std::size_t a = 1, b; (b = l.find('|', a)) != std::string::npos; a = b + 1) {
+      const std::string cell = l.substr(a, b - a);
+      const std::size_t first = cell.find_first_not_of(' ');
+      cells.push_back(first == std::string::npos
+                          ? std::string()
+                          : cell.substr(first, cell.find_last_not_of(' ') - first + 1));
+    }
+    out.push_back(cells);
+  }
+  return out;
+}
+
+// The first code span of the first cell of every row of that table (the rows whose first cell
+// holds one).
+inline std::vector<std::string> table_first_cells(const std::string& text,
+                                                  const std::string& heading) {
+  std::vector<std::string> out;
+  for (const std::vector<std::string>& cells : table_rows(text, heading)) {
+    if (cells.empty()) continue;
+    const std::size_t a = cells[0].find('`');
+    if (a == std::string::npos) continue;
+    out.push_back(cells[0].substr(a + 1, cells[0].find('`', a + 1) - a - 1));
   }
   return out;
 }

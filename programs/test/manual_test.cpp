@@ -2,7 +2,8 @@
 // program has its page and its command line there, every path into a build folder that a code
 // block or a code span names is a file the build made, every script and example file named
 // exists, and every option given to a program is one the programs accept: with it each program
-// prints its version line, writes nothing and ends with status 0.
+// prints its version line, writes nothing and ends with status 0. The main menus the pages
+// list are those the programs show.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,6 +118,41 @@ TEST(Manual, NamedFilesExistAndOptionsAreAccepted) {
       EXPECT_EQ(r.output.rfind("VORK ", 0), 0u) << r.output;
       EXPECT_TRUE(testing::files_here().empty());
     }
+  }
+}
+
+// The main menu of each page ("## How it starts") against the menu the program shows when it
+// is started with nothing to read: every item the page lists with its text, and no other. The
+// export program opens its results at once and ends without them, so its menu is not shown.
+TEST(Manual, MainMenusAreThoseOfThePrograms) {
+  const struct {
+    const char* program;
+    const char* input;  // from start-up to its main menu, then Terminate
+  } cases[] = {{"pelgir", "\n\n\n"},
+               {"keplan", "\ny\n99\n"},
+               {"ruvota", "\n99\n"},
+               {"zobane", "\n\n99\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    const fs::path page = kRoot / "docs" / (std::string(c.program) + ".md");
+    const auto rows = testing::table_rows(testing::manual_text(page), "## How it starts");
+    ASSERT_GE(rows.size(), 4u);
+    testing::TempDir dir;
+    const auto r = testing::run_program((kBuild / "programs" / c.program / c.program).string(),
+                                        {}, c.input, {{"VORK_MEM", "1"}});
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string menu;
+    std::istringstream out(r.output);
+    for (std::string l; std::getline(out, l);)
+      if (l.size() > 12 && l.rfind(" I ", 0) == 0 && l.compare(9, 3, " : ") == 0)
+        menu += l + "\n";  // " I", the item in 7 columns, " : ", the text
+    std::string listed;
+    for (const auto& row : rows) {
+      ASSERT_GE(row.size(), 2u);
+      const std::size_t pad = 7 - std::min<std::size_t>(7, row[0].size());
+      listed += " I" + std::string(pad, ' ') + row[0] + " : " + row[1] + "\n";
+    }
+    EXPECT_EQ(menu, listed);
   }
 }
 
