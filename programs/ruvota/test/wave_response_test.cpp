@@ -323,5 +323,67 @@ TEST(BargeInWaves, MeanOfTheDriftChannelIsTheStaticMeanDrift) {
       << "standard error " << m.error;
 }
 
+// The WAMIT road of the demo in a long-crested sea: pelgir imports the barge from the WAMIT
+// files, whose difference-frequency QTF table is Newman's expansion of the mean drift,
+// T(wi, wj) = sign sqrt(D(wi) D(wj)) with the drift itself on the diagonal; keplan finds the
+// equilibrium; ruvota pregenerates, at each of its four headings, the drift force by Newman's
+// approximation and the force of the full QTF of the same sea. Both are the one double sum
+// sum_ab sqrt(D_a D_b) a_a a_b cos(...), so the series agree value by value. What remains is
+// the order of interpolation between the table frequencies (Newman's D linear, the QTF
+// bilinear in sqrt(D) sqrt(D), lower by t (1 - t) (sqrt(D_i+1) - sqrt(D_i))^2): with the time
+// step putting every wave frequency on a point of the QTF's resampling grid (3/199 rad/s,
+// 2 pi / (4096 DT)), a few parts in ten thousand of the range.
+TEST(BargeInWaves, FullQtfOfNewmansExpansionIsTheNewmanDriftSeries) {
+  TempDir dir;
+  std::string sys = read_file(kBarge / "sys-DEMO.dat");
+  const std::size_t at = sys.find("\n23 1 0 0\n");
+  ASSERT_NE(at, std::string::npos);
+  sys.replace(at, 10, "\n23 0 0 0\n");  // no spreading: one wave direction
+  write_file(dir / "sys-DEMO.dat", sys);
+  for (const char* f : {"barge.out", "barge.9", "barge.12d"})
+    std::filesystem::copy_file(kBarge / f, dir / f);
+  write_file(dir / "VORK_DEF.DAT", read_file(kBarge / "pelgir.VORK_DEF.DAT"));
+  const auto p = run_program(VORK_PELGIR, {}, read_file(kBarge / "pelgir-wamit.answers"));
+  ASSERT_EQ(p.status, 0) << p.output;
+  ASSERT_NE(read_file(dir / "sys-DEMO.dat").find("QUADRATIC TRANSFER"), std::string::npos);
+  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\nstatic.cmd\n");
+  write_file(dir / "static.cmd",
+             "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n");
+  const auto k = run_program(VORK_KEPLAN, {}, "");
+  ASSERT_EQ(k.status, 0) << k.output;
+  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n\nrunpar.txt\n");
+  write_file(dir / "runpar.txt", runpar_with({"power_of_2_fft = 12", "time_step = 0.1017538"}));
+  const auto r = run_program(VORK_PROGRAM, {}, "");
+  ASSERT_EQ(r.status, 0) << r.output << read_file(dir / "prd-DEMO-A1.lis");
+  ASSERT_NE(read_file(dir / "prd-DEMO-A1.lis").find("Full QTF"), std::string::npos);
+  // Channel code 10 h + d: heading h of the list, degree of freedom d (surge, sway, yaw).
+  for (int32_t code : {11, 21, 31, 12, 22, 32, 16, 26, 36}) {
+    SCOPED_TRACE(code);
+    const StoredSeries newman = stored_channel("pre-DEMO-A1.qob", 17, 1, code);
+    const StoredSeries qtf = stored_channel("pre-DEMO-A1.qob", 18, 1, code);
+    ASSERT_EQ(newman.values.size(), 4096u);
+    ASSERT_EQ(qtf.values.size(), newman.values.size());
+    const auto [lo, hi] = std::minmax_element(newman.values.begin(), newman.values.end());
+    const double range = *hi - *lo;
+    if (range < 1.0) continue;  // no drift at this heading in this degree of freedom [kN, kN m]
+    double mn = 0, mq = 0, sn = 0, sq = 0, worst = 0;
+    for (std::size_t i = 0; i < newman.values.size(); ++i) {
+      mn += newman.values[i];
+      mq += qtf.values[i];
+      worst = std::max<double>(worst, std::fabs(qtf.values[i] - newman.values[i]));
+    }
+    const double n = static_cast<double>(newman.values.size());
+    mn /= n;
+    mq /= n;
+    for (std::size_t i = 0; i < newman.values.size(); ++i) {
+      sn += (newman.values[i] - mn) * (newman.values[i] - mn);
+      sq += (qtf.values[i] - mq) * (qtf.values[i] - mq);
+    }
+    EXPECT_LT(worst, 2e-3 * range);
+    EXPECT_NEAR(mq, mn, 3e-3 * std::fabs(mn) + 1e-3 * range);
+    EXPECT_NEAR(std::sqrt(sq / n), std::sqrt(sn / n), 3e-3 * std::sqrt(sn / n));
+  }
+}
+
 }  // namespace
 }  // namespace vork
