@@ -323,6 +323,80 @@ TEST(BargeInWaves, MeanOfTheDriftChannelIsTheStaticMeanDrift) {
       << "standard error " << m.error;
 }
 
+// A measured wave record in place of the generated sea of the long-crested barge on its four
+// catenary lines. The record holds two lines of the run's frequency grid (bins 200 and 300 of
+// 4096 steps of 0.5 s) above the high-pass cut (40 s) and below five times the peak bin, so the
+// wave elevation stored at the origin is the record itself. The same record sampled twice as
+// often is resampled to the run's step and gives the same wave. Files that end before their
+// announced count, records shorter than the run (also after resampling) and a sample that does
+// not read end the run with a message naming the file, and leave the results of the run
+// before them as they were.
+std::string wave_record(int32_t announced, float step, int32_t present) {
+  const double dw = 2 * M_PI / 2048.0;
+  std::ostringstream f;
+  f << announced << "\n" << step << "\nmeasured at the origin\nlong-crested, along x\n";
+  for (int32_t i = 0; i < present; ++i) {
+    const double t = step * i;
+    f << 1.2 * std::cos(200 * dw * t) + 0.5 * std::cos(300 * dw * t + 1.0) << "\n";
+  }
+  return f.str();
+}
+
+TEST(BargeInWaves, ImportedWaveRecordOnTheMooredBarge) {
+  TempDir dir;
+  std::string sys = read_file(kBarge / "sys-DEMO.dat");
+  const std::size_t at = sys.find("\n23 1 0 0\n");
+  ASSERT_NE(at, std::string::npos);
+  sys.replace(at, 10, "\n23 0 0 0\n");
+  write_file(dir / "wave.asc", wave_record(4096, 0.5f, 4096));
+  run_chain(dir, sys, "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n",
+            runpar_with({"power_of_2_fft = 12"}) + "wave_file_name = wave.asc\n");
+  if (HasFatalFailure()) return;
+  ASSERT_NE(read_file(dir / "prd-TEST-A1.lis").find("Wave have been read from file: wave.asc"),
+            std::string::npos);
+  const auto record_at_origin = [&] {
+    const StoredSeries eta = stored_channel("pre-TEST-A1.qob", 2, 2, 0);
+    ASSERT_GE(eta.values.size(), 2048u);
+    const double dw = 2 * M_PI / 2048.0;
+    for (std::size_t i = 0; i < eta.values.size(); ++i) {
+      const double t = 0.5 * static_cast<double>(i);
+      ASSERT_NEAR(eta.values[i], 1.2 * std::cos(200 * dw * t) + 0.5 * std::cos(300 * dw * t + 1.0),
+                  1e-3)
+          << i;
+    }
+  };
+  record_at_origin();
+  write_file(dir / "wave.asc", wave_record(8192, 0.25f, 8192));
+  const auto twice = run_program(VORK_PROGRAM, {}, "");
+  ASSERT_EQ(twice.status, 0) << twice.output << read_file(dir / "prd-TEST-A1.lis");
+  record_at_origin();
+
+  const std::string pre = read_file(dir / "pre-TEST-A1.qob");
+  const std::string tsf = read_file(dir / "tsf-TEST-A1.ffi");
+  struct Case {
+    std::string file, message;
+  } cases[] = {
+      {wave_record(4096, 0.5f, 1000), "wave file wave.asc ends after    1000 of its    4096 samples"},
+      {wave_record(1000, 0.5f, 1000),
+       "wave file wave.asc covers    1000 time steps of  0.5000 s, the run needs    4096"},
+      {wave_record(4096, 0.25f, 4096),
+       "wave file wave.asc covers    2048 time steps of  0.5000 s, the run needs    4096"},
+      {wave_record(4096, 0.5f, 4096).replace(300, 1, "x"), "from file : wave.asc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    write_file(dir / "wave.asc", c.file);
+    const auto r = run_program(VORK_PROGRAM, {}, "");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_NE(read_file(dir / "prd-TEST-A1.lis").find(c.message), std::string::npos);
+    EXPECT_NE(read_file(dir / "prd-TEST-A1.lis").find("MODULE TERMINATED WITH ERROR"),
+              std::string::npos);
+    EXPECT_TRUE(read_file(dir / "pre-TEST-A1.qob") == pre);
+    EXPECT_TRUE(read_file(dir / "tsf-TEST-A1.ffi") == tsf);
+  }
+}
+
 // The WAMIT road of the demo in a long-crested sea: pelgir imports the barge from the WAMIT
 // files, whose difference-frequency QTF table is Newman's expansion of the mean drift,
 // T(wi, wj) = sign sqrt(D(wi) D(wj)) with the drift itself on the diagonal; keplan finds the
