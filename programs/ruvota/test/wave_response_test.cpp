@@ -2,8 +2,11 @@
 // variant of the bundled barge whose environment is the sea under test, the time-domain program
 // runs unattended on a run-parameter file, and the stored channels are read back from the time
 // series file through the channel tables of the pregenerated data file. In a regular sea the
-// heave response after the transients is the frequency-domain answer of the same model; in an
-// irregular sea the mean of the drift-force channel is the static program's mean drift.
+// heave response after the transients is the frequency-domain answer of the same model, and
+// the mean surge offset is that of the body-axis linear damping; in an irregular sea the mean
+// of the drift-force channel is the static program's mean drift, the force of a full QTF
+// table built by Newman's expansion is the Newman drift series, and a measured wave record
+// replaces the generated sea.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
+#include "programs/ruvota/test/barge_run.h"
 #include "qob/database.h"
 
 namespace vork {
@@ -395,6 +399,70 @@ TEST(BargeInWaves, ImportedWaveRecordOnTheMooredBarge) {
     EXPECT_TRUE(read_file(dir / "pre-TEST-A1.qob") == pre);
     EXPECT_TRUE(read_file(dir / "tsf-TEST-A1.ffi") == tsf);
   }
+}
+
+// The barge without drift data in a regular head wave of 1 m at 0.67 rad/s along +x: a mean
+// surge offset against the wave direction, although no force model carries a mean. It is the
+// linear damping, which acts in body axes on the body-axis velocity, as its model is given:
+// heaving at w while pitched by theta, the heave damping -B33 w along the body's z axis has the
+// global surge component -theta B33 w, and the body-axis surge velocity u - theta w gives the
+// surge damping +theta B11 w; their mean -(B33 - B11) <theta w> is second order in the wave.
+// The offset is that force over the mooring's surge stiffness, (2 pi / T)^2 (m + A11) with T
+// the static program's surge period; within 20 % (the surge mode's coupling with pitch and the
+// central difference of the heave at 19 steps a wave period). Without the damping matrix the
+// offset is gone.
+TEST(BargeInWaves, MeanSurgeOffsetIsTheBodyAxisLinearDamping) {
+  std::string sys = read_file(kBarge / "sys-DEMO.dat");
+  const auto cut = [](std::string& s, const std::string& from, const std::string& to) {
+    const std::size_t a = s.find(from), b = s.find(to, a);
+    ASSERT_NE(b, std::string::npos) << from;
+    s.erase(a, b - a);
+  };
+  cut(sys, "SECO ORDE WAVE", "WIND FORC COEF");  // no drift data
+  if (HasFatalFailure()) return;
+  const std::size_t env = sys.find("ENVI DATA SPEC");
+  sys = sys.substr(0, env) +
+        "ENVI DATA SPEC\nRegular wave\nOne head-sea component of 1 m\n\n"
+        "REGU WAVE SPEC\nSWELL\n1\n1.0 9.3779357 0.0 0.0\nEND\n";
+  const std::string commands =
+      "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n";
+  const std::string runpar = runpar_with({}) + "number_simulation_steps = 16384\n";
+  // The mean of channel c of body 1's positions over the last three quarters of the run.
+  const auto mean_after_transients = [](const StoredSeries& s) {
+    double m = 0;
+    const std::size_t first = s.values.size() / 4;
+    for (std::size_t i = first; i < s.values.size(); ++i) m += s.values[i];
+    return m / static_cast<double>(s.values.size() - first);
+  };
+  TempDir dir;
+  run_chain(dir, sys, commands, runpar);
+  if (HasFatalFailure()) return;
+  const StoredSeries x = stored_channel("pre-TEST-A1.qob", 29, 1, 1);
+  const StoredSeries z = stored_channel("pre-TEST-A1.qob", 29, 1, 3);
+  const StoredSeries theta = stored_channel("pre-TEST-A1.qob", 29, 1, 5);
+  ASSERT_EQ(x.values.size(), 16384u);
+  ASSERT_EQ(theta.values.size(), z.values.size());
+  double theta_w = 0;
+  std::size_t n = 0;
+  for (std::size_t i = z.values.size() / 4; i + 1 < z.values.size(); ++i, ++n)
+    theta_w += theta.values[i] * (z.values[i + 1] - z.values[i - 1]) / (2 * z.dt);
+  theta_w /= static_cast<double>(n);
+  constexpr double kB33 = 1.4119e3, kB11 = 6.4575e1, kSurgeMass = 12300.0 + 615.0;
+  const double t_surge = barge_test::static_natural_period("SURGE");
+  ASSERT_GT(t_surge, 100.0);
+  const double k11 = std::pow(2 * M_PI / t_surge, 2) * kSurgeMass;  // [kN/m]
+  const double expected = -(kB33 - kB11) * theta_w / k11;
+  const double offset = mean_after_transients(x);
+  EXPECT_LT(offset, -0.3);  // against the wave [m]
+  EXPECT_NEAR(offset, expected, 0.2 * std::fabs(expected));
+
+  TempDir undamped;
+  cut(sys, "LINE DAMP", "FIRS ORDE WAVE");
+  if (HasFatalFailure()) return;
+  run_chain(undamped, sys, commands, runpar);
+  if (HasFatalFailure()) return;
+  EXPECT_LT(std::fabs(mean_after_transients(stored_channel("pre-TEST-A1.qob", 29, 1, 1))),
+            0.03 * std::fabs(offset));
 }
 
 // The WAMIT road of the demo in a long-crested sea: pelgir imports the barge from the WAMIT
