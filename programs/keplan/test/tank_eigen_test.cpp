@@ -87,8 +87,10 @@ TEST(TankInEigenAnalysis, FreeSurfaceLengthensTheRollPeriod) {
   EXPECT_GT(tank[0], 1.05 * point[0]);
 }
 
-// All six modes: the roll period grows as above, the others (whose restoring the free surface
-// does not touch) stay those of the point mass.
+// All six modes: the roll period grows as above; the others stay within half a percent of the
+// point mass's (the free surface's pitch term, rho g b l^3 / 12 = 1.9E5 kN m against the
+// barge's 2.5E7, lengthens the pitch period by 0.4 %; heave, surge, sway and yaw it does not
+// touch).
 TEST(TankInEigenAnalysis, OtherModesAndBodiesWithoutTanksKeepTheirPeriods) {
   const std::vector<double> point = natural_periods(barge_with(kPoint), "1 1 1 1 1 1");
   const std::vector<double> tank = natural_periods(barge_with(kTank), "1 1 1 1 1 1");
