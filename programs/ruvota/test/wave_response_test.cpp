@@ -49,6 +49,13 @@ std::string barge_in(const std::string& environment) {
   return sys.substr(0, at) + environment + "END\n";
 }
 
+// The barge's sea without spreading: one wave direction.
+std::string long_crested(std::string sys) {
+  const std::size_t at = sys.find("\n23 1 0 0\n");
+  EXPECT_NE(at, std::string::npos);
+  return at == std::string::npos ? sys : sys.replace(at, 10, "\n23 0 0 0\n");
+}
+
 // The demo's run-parameter file with the keys of `changes` ("key = value" lines) in place of
 // their lines; each key must stand in the file.
 std::string runpar_with(const std::vector<std::string>& changes) {
@@ -348,12 +355,8 @@ std::string wave_record(int32_t announced, float step, int32_t present) {
 
 TEST(BargeInWaves, ImportedWaveRecordOnTheMooredBarge) {
   TempDir dir;
-  std::string sys = read_file(kBarge / "sys-DEMO.dat");
-  const std::size_t at = sys.find("\n23 1 0 0\n");
-  ASSERT_NE(at, std::string::npos);
-  sys.replace(at, 10, "\n23 0 0 0\n");
   write_file(dir / "wave.asc", wave_record(4096, 0.5f, 4096));
-  run_chain(dir, sys, "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n",
+  run_chain(dir, long_crested(read_file(kBarge / "sys-DEMO.dat")), "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n",
             runpar_with({"power_of_2_fft = 12"}) + "wave_file_name = wave.asc\n");
   if (HasFatalFailure()) return;
   ASSERT_NE(read_file(dir / "prd-TEST-A1.lis").find("Wave have been read from file: wave.asc"),
@@ -477,11 +480,7 @@ TEST(BargeInWaves, MeanSurgeOffsetIsTheBodyAxisLinearDamping) {
 // 2 pi / (4096 DT)), a few parts in ten thousand of the range.
 TEST(BargeInWaves, FullQtfOfNewmansExpansionIsTheNewmanDriftSeries) {
   TempDir dir;
-  std::string sys = read_file(kBarge / "sys-DEMO.dat");
-  const std::size_t at = sys.find("\n23 1 0 0\n");
-  ASSERT_NE(at, std::string::npos);
-  sys.replace(at, 10, "\n23 0 0 0\n");  // no spreading: one wave direction
-  write_file(dir / "sys-DEMO.dat", sys);
+  write_file(dir / "sys-DEMO.dat", long_crested(read_file(kBarge / "sys-DEMO.dat")));
   for (const char* f : {"barge.out", "barge.9", "barge.12d"})
     std::filesystem::copy_file(kBarge / f, dir / f);
   write_file(dir / "VORK_DEF.DAT", read_file(kBarge / "pelgir.VORK_DEF.DAT"));
