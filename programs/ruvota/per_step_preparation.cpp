@@ -87,7 +87,8 @@ bool interface_currents(const Arrays& a, float t, int32_t lpu, int32_t& ierr, in
     const auto st = a.status(b);
     // Both point sets are words of the body's DP record: a body without one (a moored body
     // whose positioning is its lines) has no interface points there.
-    const bool dp_record = st[kDpStatus] == 1 && a.present(kKdyn) && body[kPositioningIntStart] >= 0;
+    const bool dp_record =
+        st[kDpStatus] == 1 && a.present(kKdyn) && body[kPositioningIntStart] >= 0;
     const int32_t* dp = dp_record ? a.ints(kKdyn) + body[kPositioningIntStart] : nullptr;
     label = 1010;
     if (dp && !current_at_set(a, dp[kDpPointSetWord - 1], t, current, lpu, ierr)) return false;

@@ -150,8 +150,9 @@ void QTFFOR(const float* amp, int32_t ndir, int32_t j1, int32_t j2, int32_t ifo,
       gat(c, k)[1] = isum == 1 ? val[1] : -val[1];
     }
   }
-  // The interval indices only search upwards from where they stand: the first frequency rises
-  // along a column, so its index starts afresh with every column; the second rises with it.
+  // The interval indices only search upwards from where they stand. Along a column the row
+  // frequency rises and falls back at the next column, so its index starts afresh there; the
+  // column frequency only rises.
   int32_t ka = -1;
   for (int32_t c = k0 + 1; c <= m; ++c) {
     int32_t kb = -1;
