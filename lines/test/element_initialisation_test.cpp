@@ -226,6 +226,7 @@ TEST(ElementInitialisation, LinesOfOneCharacteristicShareTheirTable) {
     };
     testing::ScopedRuntime rt;
     System s(2);
+    s.profiles.assign(lines.size() * profile_words, 0.0f);
     s.place(1, {0, 0, 0, 0, 0, 0.3f});
     s.place(2, {500, 0, 0, 0, 0, 0});
     build(lines, s);
@@ -243,6 +244,7 @@ TEST(ElementInitialisation, LinesOfOneCharacteristicShareTheirTable) {
     for (size_t i = 0; i < lines.size(); ++i) {
       SCOPED_TRACE("line " + std::to_string(i + 1));
       System alone(1);
+      alone.profiles.assign(profile_words, 0.0f);
       alone.place(1, std::vector<float>(s.posini.begin() + 6 * (lines[i].body - 1),
                                         s.posini.begin() + 6 * lines[i].body));
       build({Line{1, lines[i].dir, lines[i].x, lines[i].y, lines[i].z}}, alone);
