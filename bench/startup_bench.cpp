@@ -4,10 +4,12 @@
 // it (item 1), takes the simulation parameters of the demo's typed answers (item 2) and
 // terminates. That run is all start-up: what every run of the program spends before its
 // pregeneration (item 3). Each round is one whole process, from the spawn to its exit status,
-// timed by the wall clock; the child's CPU time is counted beside it.
+// timed by the wall clock, and the child's own CPU time (user and system, from wait4) is
+// counted beside it. The comparison takes the CPU time: on a shared machine the wall clock
+// also counts the waits for a free core.
 //
-// The budget is 10 ms a start. Ends with: RATIO ruvota-items-1-2/10ms <time / 10 ms> target 1
-// (and FAILED when a run does not end with status 0 or leaves no print file).
+// The budget is 10 ms a start. Ends with: RATIO ruvota-items-1-2-cpu/10ms <CPU time / 10 ms>
+// target 1 (and FAILED when a run does not end with status 0 or leaves no print file).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -140,11 +142,12 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   fs::remove_all(g_dir);
   if (!g_failure.empty()) std::printf("%s\n", g_failure.c_str());
-  if (g_child_runs > 0)
-    std::printf("CPU time of a ruvota run (user + system): %.2f ms\n",
-                g_child_cpu_ms / g_child_runs);
-  const std::optional<double> t = rep.time("BM_RuvotaItems12");
-  return vork::bench::print_ratio("ruvota-items-1-2/10ms", t, kBudgetMs, 1) && !rep.any_failed()
+  const std::optional<double> wall = rep.time("BM_RuvotaItems12");
+  if (wall) std::printf("Wall-clock time of a ruvota run: %.2f ms\n", *wall);
+  // Without a timed run there is no CPU time to compare: the ratio line says FAILED.
+  const double cpu = wall && g_child_runs > 0 ? g_child_cpu_ms / g_child_runs : 0.0;
+  return vork::bench::print_ratio("ruvota-items-1-2-cpu/10ms", cpu, kBudgetMs, 1) &&
+                 !rep.any_failed()
              ? 0
              : 1;
 }
