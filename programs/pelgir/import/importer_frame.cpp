@@ -113,10 +113,8 @@ void import_keeping_body(Session& s, Importer importer, int32_t& ierr) {
   if (!BatchModeFlag()) fio::put(s.term(), line);
 }
 
-int32_t import_line_error(const Session& s, const char* routine, int32_t label, const char* file,
-                          int64_t line_number, const std::string* line, const std::string& why) {
-  int32_t ierr = -1;
-  TRACE_ERROR_RETURN(FCStr(std::string_view(routine)), label, s.lpu(), ierr);
+void import_line_message(const Session& s, const char* file, int64_t line_number,
+                         const std::string* line, const std::string& why) {
   fio::Rec r;
   r.A(" Error detected at line ").I(line_number, 5).A(" of the ").A(file).A(" file");
   s.both(r.str());
@@ -125,6 +123,13 @@ int32_t import_line_error(const Session& s, const char* routine, int32_t label, 
     s.both(" CHTEXT = " + (e == std::string::npos ? std::string() : line->substr(0, e + 1)));
   }
   if (!why.empty()) s.both(" " + why);
+}
+
+int32_t import_line_error(const Session& s, const char* routine, int32_t label, const char* file,
+                          int64_t line_number, const std::string* line, const std::string& why) {
+  int32_t ierr = -1;
+  TRACE_ERROR_RETURN(FCStr(std::string_view(routine)), label, s.lpu(), ierr);
+  import_line_message(s, file, line_number, line, why);
   return -1;
 }
 

@@ -79,5 +79,8 @@ void import_keeping_body(Session& s, Importer importer, int32_t& ierr);
 // reported at the line after its last one. Returns -1.
 int32_t import_line_error(const Session& s, const char* routine, int32_t label, const char* file,
                           int64_t line_number, const std::string* line, const std::string& why);
+// The same lines without the trace, for readers whose callers trace the failure.
+void import_line_message(const Session& s, const char* file, int64_t line_number,
+                         const std::string* line, const std::string& why);
 
 }  // namespace vork::pelgir

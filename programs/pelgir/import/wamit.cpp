@@ -390,6 +390,7 @@ int32_t header_pass(Header& h) {
 // Bookkeeping of the marks of one period block; -1 on a bad sequence.
 struct Periods {
   bool marks[kWamitKinds] = {};
+  bool first_has[kWamitKinds] = {};  // the sections of the first period's block
   double first = 0;
 };
 
@@ -444,11 +445,13 @@ int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
   in.rewind();
   std::string line;
   Periods per;
+  int32_t first_count[kWamitKinds] = {}, first_ndir2[kWamitKinds] = {};
   bool eof = false;
   const auto bookkeeping = [&](double period) {
     const int32_t n = sc.nper;
     if (n == 1) {
       std::copy(per.marks, per.marks + kWamitKinds, sc.kind);
+      std::copy(per.marks, per.marks + kWamitKinds, per.first_has);
       per.first = period;
     } else if (n == 2) {
       sc.increasing = period > per.first;
@@ -477,6 +480,32 @@ int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
     const std::size_t k = line.find("Wave period");
     if (!read_values(columns(line, k + 19), &period, 1)) return line_error(s, "WAMIT1", 1060, in, &line);
     bool have = false, next_block = false;
+    // The heading count of one section (mode 0 exciting forces and drift, 1 response
+    // amplitudes). The first period's sections set NHEAD (an exciting-force or RAO section when
+    // none is set yet, a drift section always); a later section with another count is a cut or
+    // damaged file, whose tables would silently lose headings. 0, 1 at the end of the file
+    // (after a complete section), -1 after the message.
+    const auto section = [&](WamitKind kind, int32_t mode) -> int32_t {
+      const bool drift = kind == kWamitMomentum || kind == kWamitPressure;
+      int32_t count = 0, nd2 = 1;
+      bool pair = false;
+      const bool more = COUNT_WAMIT_HEADINGS(in, mode, count, nd2, line, pair);
+      if (drift && pair) kind = kind == kWamitMomentum ? kWamitBiMomentum : kWamitBiPressure;
+      per.marks[kind] = true;
+      if (sc.nper == 1) {
+        first_count[kind] = count, first_ndir2[kind] = nd2;
+        if (drift || sc.nhead == 0) sc.nhead = count;
+        sc.ndir2 = nd2;
+      } else if (per.first_has[kind] && (count != first_count[kind] || nd2 != first_ndir2[kind])) {
+        const std::string what = "the heading blocks of wave period " + std::to_string(sc.nper);
+        if (!more) return cut_error(s, "WAMIT1", 1060, in, what);
+        return line_error(s, "WAMIT1", 1060, in, &line,
+                          "Wave period " + std::to_string(sc.nper) + " lists " +
+                              std::to_string(count) + " headings in a section where the first lists " +
+                              std::to_string(first_count[kind]));
+      }
+      return more ? 0 : 1;
+    };
     for (int32_t n = 0; n < kPeriodGuard && !next_block; ++n) {
       if (!have && !in.next(line)) {
         eof = true;
@@ -509,27 +538,24 @@ int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
         if (eof) break;
         if (have) continue;
       } else if (has(line, "HASKIND EXCITING") || has(line, "DIFFRACTION EXCITING")) {
-        per.marks[has(line, "HASKIND EXCITING") ? kWamitHaskind : kWamitDiffraction] = true;
-        if (!COUNT_WAMIT_HEADINGS(in, 0, sc.nhead, sc.ndir2, line, pair)) eof = true;
-        have = !eof;
+        const int32_t st = section(has(line, "HASKIND EXCITING") ? kWamitHaskind : kWamitDiffraction, 0);
+        if (st < 0) return -1;
+        eof = st > 0;
         if (eof) break;
+        have = true;
         continue;
       } else if (has(line, "RESPONSE AMPLITUDE")) {
-        per.marks[kWamitRao] = true;
-        if (!COUNT_WAMIT_HEADINGS(in, 1, sc.nhead, sc.ndir2, line, pair)) eof = true;
-        have = !eof;
+        const int32_t st = section(kWamitRao, 1);
+        if (st < 0) return -1;
+        eof = st > 0;
         if (eof) break;
+        have = true;
         continue;
       } else if (has(line, "Momentum Conservation") || has(line, "Pressure Integration")) {
-        const bool momentum = has(line, "Momentum Conservation");
-        sc.nhead = 0;
-        const bool more = COUNT_WAMIT_HEADINGS(in, 0, sc.nhead, sc.ndir2, line, pair);
-        per.marks[momentum ? (pair ? kWamitBiMomentum : kWamitMomentum)
-                           : (pair ? kWamitBiPressure : kWamitPressure)] = true;
-        if (!more) {
-          eof = true;
-          break;
-        }
+        const int32_t st = section(has(line, "Momentum Conservation") ? kWamitMomentum : kWamitPressure, 0);
+        if (st < 0) return -1;
+        eof = st > 0;
+        if (eof) break;
         have = true;
         continue;
       }
