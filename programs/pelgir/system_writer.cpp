@@ -295,14 +295,19 @@ bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int
   const std::string temp = file.name + ".new";
   fio::OpenSpec spec;
   spec.status = fio::Status::Replace;
-  // The system's reason of the first step that fails (a full disk, a file-size limit).
-  int reason = 0;
-  const auto step = [&reason](bool done) {
-    if (!done && reason == 0) reason = errno != 0 ? errno : EIO;
+  // The system's reason of the first step that fails (a full disk, a file-size limit): the
+  // unit's for its writes, errno for the open and the rename.
+  std::string reason;
+  const auto step = [&](bool done) {
+    if (done || !reason.empty()) return done;
+    if (fio::is_connected(unit)) reason = fio::write_failure_reason(unit);
+    if (reason.empty()) reason = std::strerror(errno != 0 ? errno : EIO);
     return done;
   };
   errno = 0;
   bool ok = step(fio::open(unit, temp, spec) == fio::kOk);
+  // Only the temporary file this write made is removed, never what stood under its name.
+  const bool made = ok;
   for (std::string& l : lines) {
     if (!ok) break;
     l = rtrim(std::move(l));
@@ -312,8 +317,8 @@ bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int
   if (fio::is_connected(unit)) ok = step(fio::close(unit, ok) == fio::kOk) && ok;
   if (ok) ok = step(std::rename(temp.c_str(), file.name.c_str()) == 0);
   if (!ok) {
-    std::remove(temp.c_str());
-    file.failure = std::strerror(reason);
+    if (made) std::remove(temp.c_str());
+    file.failure = reason;
     fio::blank(lpu);
     fio::put(lpu, "     *** WRITING OF THE " + std::string(what) + " " + file.name +
                       " HAS FAILED: " + file.failure);

@@ -55,13 +55,30 @@ std::vector<std::string_view> items(std::string_view text, std::size_t most) {
 }
 bool decode(std::string_view item, double& v) { return item_value(item, v); }
 
+// The item of the text from position k on, as items() cuts it, and k past it; empty at the
+// text's end. The table rows are read through it, without a list of items per row.
+std::string_view next_item(std::string_view text, std::size_t& k) {
+  while (k < text.size() && (text[k] == ' ' || text[k] == ',')) ++k;
+  std::size_t e = k;
+  while (e < text.size() && text[e] != ' ' && text[e] != ',') ++e;
+  const std::string_view item = text.substr(k, std::min<std::size_t>(e - k, 20));
+  k = e;
+  return item;
+}
+
+bool blank_text(std::string_view text) {
+  std::size_t k = 0;
+  return next_item(text, k).empty();
+}
+
 // A list-directed read of n values from the text: false when fewer values stand there or one
 // does not read.
 bool read_values(std::string_view text, double* v, std::size_t n) {
-  const auto it = items(text, n);
-  if (it.size() < n) return false;
-  for (std::size_t k = 0; k < n; ++k)
-    if (!decode(it[k], v[k])) return false;
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::string_view item = next_item(text, at);
+    if (item.empty() || !decode(item, v[k])) return false;
+  }
   return true;
 }
 
@@ -512,7 +529,6 @@ int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
         break;
       }
       have = false;
-      bool pair = false;
       if (has(line, "ADDED-MASS AND DAMPING")) {
         per.marks[kWamitAmda] = true;
         std::string a;
@@ -521,15 +537,16 @@ int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
           eof = true;
           break;
         }
-        if (!items(a, 1).empty()) in.step_back();
+        if (!blank_text(a)) in.step_back();
         for (int32_t m = 0; m < kAddedMassLines; ++m) {
           if (!in.next(line)) {
             eof = true;
             break;
           }
-          const auto it = items(line, 2);
+          std::size_t at = 0;
+          const std::string_view i = next_item(line, at), j = next_item(line, at);
           const auto digit = [](std::string_view t) { return !t.empty() && t[0] >= '0' && t[0] <= '9'; };
-          if (it.size() < 2 || !digit(it[0]) || !digit(it[1])) {
+          if (!digit(i) || !digit(j)) {
             have = true;
             break;
           }
@@ -695,10 +712,11 @@ constexpr std::string_view kSectionNames[] = {"Wave period", "ADDED-MASS", "HASK
 // "NaN" excepted, is then refused by its decoding instead of ending the table unseen). A rule of
 // asterisks between period blocks is not a row.
 bool table_row(const std::string& line) {
-  const auto it = items(line, 1);
-  if (it.empty()) return false;
-  const char c = it[0][0];
-  if (it[0] == "NaN" || it[0] == "nan") return true;
+  std::size_t at = 0;
+  const std::string_view first = next_item(line, at);
+  if (first.empty()) return false;
+  const char c = first[0];
+  if (first == "NaN" || first == "nan") return true;
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return false;
   const std::size_t b = line.find_first_not_of(' ');
   const std::size_t e = line.find(' ', b);
@@ -820,12 +838,12 @@ int32_t read_added_mass(Reader& r) {
     if (!r.find("ADDED-MASS AND DAMPING", line, false, "added-mass and damping table")) return -1;
     if (!r.skip(2, "added-mass and damping table")) return -1;
     if (!r.in.next(line)) return r.cut("the added-mass and damping table" + r.in_period());
-    if (!items(line, 1).empty()) r.in.step_back();
+    if (!blank_text(line)) r.in.step_back();
     bool all = true;
     for (int32_t row = 0; row < sc.nadm; ++row) {
       if (!r.in.next(line)) return r.cut("the added-mass and damping table" + r.in_period());
       // A blank line ends a period that lists fewer pairs than the first.
-      if (items(line, 1).empty()) {
+      if (blank_text(line)) {
         all = false;
         break;
       }
@@ -888,7 +906,7 @@ int32_t read_limit_added_mass(Reader& r) {
       }
       if (!in_table) continue;
       if (!table_row(line)) {
-        if (sc.limit_found[which] && items(line, 1).empty()) in_table = false;
+        if (sc.limit_found[which] && blank_text(line)) in_table = false;
         continue;
       }
       double v[3];
