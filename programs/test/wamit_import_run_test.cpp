@@ -71,6 +71,9 @@ std::vector<std::vector<double>> group_rows(const std::vector<std::string>& sys,
   return rows;
 }
 
+// The last 3000 characters of a text, for a failure's message.
+std::string tail(const std::string& t) { return t.substr(t.size() > 3000 ? t.size() - 3000 : 0); }
+
 // The answers of a run: the main menu's body item, the body named PUBLIC of type 1, read the
 // WAMIT file `file` (its name typed) with `dialogue` for the import's questions, then `between`
 // (other body items), the write of all groups into the new file sys-PUB.dat, the body given
@@ -103,7 +106,7 @@ TEST_P(PublicWamitRun, ImportedWrittenAndReadByTheStaticProgram) {
       import_and_write(out, c.body_answer + std::string(80, '\n'),
                        c.retardation ? "4\n1\n0.25\n\n0\n" : "");
   const auto p = run_program(VORK_PELGIR, {}, answers);
-  ASSERT_EQ(p.status, 0) << p.output.substr(p.output.size() > 6000 ? p.output.size() - 6000 : 0);
+  ASSERT_EQ(p.status, 0) << tail(p.output);
   const std::vector<std::string> sys = text_lines(read_file(dir / "sys-PUB.dat"));
   ASSERT_FALSE(sys.empty());
   const int first = 6 * (c.body - 1);
@@ -180,7 +183,7 @@ TEST_P(PublicWamitRun, ImportedWrittenAndReadByTheStaticProgram) {
   write_file(dir / "read.cmd", "READ_SYS\nSTA_EXIT\n");
   const auto k = run_program(VORK_KEPLAN, {}, "");
   const std::string print = read_file(dir / "prs-PUB.lis");
-  EXPECT_EQ(k.status, 0) << print.substr(print.size() > 4000 ? print.size() - 4000 : 0);
+  EXPECT_EQ(k.status, 0) << tail(print);
   EXPECT_EQ(print.find("*** ERROR"), std::string::npos);
 }
 
@@ -205,13 +208,13 @@ TEST(PelgirRun, CutWamitFileInAnAnswersRunEndsTheRunAsFailed) {
   write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
   const std::string answers = import_and_write("cut.out", std::string(40, '\n'));
   const auto p = run_program(VORK_PELGIR, {}, answers);
-  EXPECT_NE(p.status, 0) << p.output.substr(p.output.size() > 3000 ? p.output.size() - 3000 : 0);
+  EXPECT_NE(p.status, 0) << tail(p.output);
   const std::string print = read_file(dir / "pri-PUB.lis");
   EXPECT_NE(print.find(" Error detected at line"), std::string::npos);
   EXPECT_NE(print.find("The file ends inside"), std::string::npos);
   EXPECT_NE(print.find("AN ITEM OF THIS RUN ON AN ANSWERS FILE HAS FAILED: Body data manipulation"),
             std::string::npos)
-      << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+      << tail(print);
   EXPECT_NE(print.find("MODULE TERMINATED WITH ERROR"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "sys-PUB.dat"));
 }
@@ -228,7 +231,7 @@ TEST(PelgirRun, LowerCentreOfGravityCorrectsTheRollAndPitchStiffness) {
       import_and_write("rm3.out", std::string(15, '\n') + "2\n" + std::string(19, '\n') +
                                       "-2\n" + std::string(80, '\n'));
   const auto p = run_program(VORK_PELGIR, {}, answers);
-  ASSERT_EQ(p.status, 0) << p.output.substr(p.output.size() > 3000 ? p.output.size() - 3000 : 0);
+  ASSERT_EQ(p.status, 0) << tail(p.output);
   const std::string print = read_file(dir / "pri-PUB.lis");
   EXPECT_NE(print.find("ZCOG   = -2.000"), std::string::npos);
   EXPECT_NE(print.find("C44 and C55 of the file corrected by"), std::string::npos);
@@ -246,25 +249,73 @@ TEST(PelgirRun, LowerCentreOfGravityCorrectsTheRollAndPitchStiffness) {
   EXPECT_NEAR(stiffness[4][4], expected, 6e-4 * expected);
 }
 
-// A system description file that cannot be written (its temporary file name taken by a
-// directory): the write is refused with the system's reason and the groups not written named,
-// no system file appears, the directory is left where it stood, and the answers-file run ends
-// as failed.
-TEST(PelgirRun, SystemFileThatCannotBeWrittenIsLeftAndTheRunFails) {
+// A work space too small for the retardation functions of a fine time step (the smallest
+// VORK_MEM, one megabyte): the terminal says, on one line, the VORK_MEM that would do, the run
+// ends as failed; a rerun with that VORK_MEM computes them and ends cleanly.
+TEST(PelgirRun, WorkSpaceTooSmallSaysTheMemoryThatWouldDo) {
   TempDir dir;
-  std::filesystem::copy_file(wamit_data("rm3.out"), dir / "rm3.out");
-  std::filesystem::create_directory(dir / "sys-PUB.dat.new");
+  std::filesystem::copy_file(wamit_data("ellipsoid.out"), dir / "ellipsoid.out");
   write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
   const std::string answers =
-      import_and_write("rm3.out", std::string(15, '\n') + "2\n" + std::string(80, '\n'));
-  const auto p = run_program(VORK_PELGIR, {}, answers);
-  EXPECT_NE(p.status, 0) << p.output.substr(p.output.size() > 3000 ? p.output.size() - 3000 : 0);
-  const std::string print = read_file(dir / "pri-PUB.lis");
-  EXPECT_NE(print.find("sys-PUB.dat HAS FAILED: Is a directory"), std::string::npos)
-      << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+      "\n\n1\nPUBLIC 1\n2\n3\ny\nellipsoid.out\n" + std::string(80, '\n') +
+      "0\n4\n1\n0.001\n\n0\n0\ny\n99\n";
+  const auto small = run_program(VORK_PELGIR, {}, answers, {{"VORK_MEM", "1"}});
+  EXPECT_NE(small.status, 0);
+  const std::string prefix = "\n     set VORK_MEM to at least ";
+  const std::size_t at = small.output.find(prefix);
+  ASSERT_NE(at, std::string::npos) << small.output;
+  const std::size_t end = small.output.find(" (megabytes)\n", at);
+  ASSERT_NE(end, std::string::npos);
+  const std::string megabytes = small.output.substr(at + prefix.size(), end - at - prefix.size());
+  ASSERT_GT(std::stoi(megabytes), 1);
+  EXPECT_EQ(small.output.find(prefix, end), std::string::npos);  // one line
+
+  const auto enough = run_program(VORK_PELGIR, {}, answers, {{"VORK_MEM", megabytes}});
+  EXPECT_EQ(enough.status, 0) << tail(enough.output);
+  EXPECT_EQ(enough.output.find("VORK_MEM"), std::string::npos);
+  EXPECT_NE(read_file(dir / "pri-PUB.lis").find("Retardation function for element (6,6) has been"),
+            std::string::npos);
+}
+
+// A system description file that cannot be written (its temporary file name taken by a
+// directory): the write is refused with the system's reason, the directory is left where it
+// stood and the answers-file run ends as failed. A new file does not appear; an existing one
+// keeps its last complete version, and the groups not written are named.
+TEST(PelgirRun, SystemFileThatCannotBeWrittenKeepsItsLastVersion) {
+  TempDir dir;
+  std::filesystem::copy_file(wamit_data("rm3.out"), dir / "rm3.out");
+  write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
+  const std::string body2 = std::string(15, '\n') + "2\n";
+  const std::string to_new_file = import_and_write("rm3.out", body2 + std::string(80, '\n'));
+  const std::filesystem::path temp = dir / "sys-PUB.dat.new";
+
+  std::filesystem::create_directory(temp);
+  const auto refused = run_program(VORK_PELGIR, {}, to_new_file);
+  EXPECT_NE(refused.status, 0) << tail(refused.output);
+  std::string print = read_file(dir / "pri-PUB.lis");
+  EXPECT_NE(print.find("sys-PUB.dat HAS FAILED: Is a directory"), std::string::npos) << tail(print);
   EXPECT_NE(print.find("AN ITEM OF THIS RUN ON AN ANSWERS FILE HAS FAILED"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "sys-PUB.dat"));
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "sys-PUB.dat.new"));
+  EXPECT_TRUE(std::filesystem::is_directory(temp));
+
+  std::filesystem::remove(temp);
+  ASSERT_EQ(run_program(VORK_PELGIR, {}, to_new_file).status, 0);
+  const std::string written = read_file(dir / "sys-PUB.dat");
+  ASSERT_NE(written.find("LINEAR STIFFNESS MATRIX"), std::string::npos);
+
+  // The body again with another centre of gravity, all its groups updated on the file.
+  std::filesystem::create_directory(temp);
+  const std::string update = "\n\n1\nPUBLIC 1\n2\n3\ny\nrm3.out\n" + body2 +
+                             std::string(19, '\n') + "-2\n" + std::string(80, '\n') +
+                             "0\n7\n1\n\n\nn\nn\n2\n0\n0\ny\n99\n";
+  const auto kept = run_program(VORK_PELGIR, {}, update);
+  EXPECT_NE(kept.status, 0) << tail(kept.output);
+  EXPECT_EQ(read_file(dir / "sys-PUB.dat"), written);
+  print = read_file(dir / "pri-PUB.lis");
+  EXPECT_NE(print.find("sys-PUB.dat HAS FAILED: Is a directory"), std::string::npos) << tail(print);
+  EXPECT_NE(print.find("*** NOT WRITTEN: "), std::string::npos) << tail(print);
+  EXPECT_NE(kept.output.find("*** NOT WRITTEN: "), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(temp));
 }
 
 }  // namespace
