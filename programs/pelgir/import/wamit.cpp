@@ -828,6 +828,8 @@ int32_t read_added_mass(Reader& r) {
   int32_t* kamda = r.s.ints(kKamda);
   float* ramda = r.s.reals(kRamda);
   r.in.rewind();
+  // The length scale's powers of the three kinds of element (L^3, L^4, L^5).
+  const double l_power[3] = {std::pow(r.l, 3), std::pow(r.l, 4), std::pow(r.l, 5)};
   int32_t m_max = 0;
   std::string line;
   for (int32_t n = 1; n <= sc.nper; ++n) {
@@ -865,7 +867,7 @@ int32_t read_added_mass(Reader& r) {
         kamda[3 * m - 3] = i, kamda[3 * m - 2] = j, kamda[3 * m - 1] = off;
       }
       const int32_t k = (i <= 3 && j <= 3) ? 3 : (i >= 4 && j >= 4) ? 5 : 4;
-      const double lk = std::pow(r.l, k);
+      const double lk = l_power[k - 3];
       const int32_t off = kamda[3 * m - 1];
       ramda[off + p - 2] = static_cast<float>(v[2] * r.rho * lk);
       ramda[off + sc.nper + p - 2] = static_cast<float>(v[3] * r.rho * w * lk);
