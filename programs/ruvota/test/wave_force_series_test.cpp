@@ -382,6 +382,52 @@ TEST_F(WaveForceSeriesTest, QtfFromTheDriftTableGivesTheNewmanMean) {
   EXPECT_TRUE(has(printed(), "short crested seas is not allowed"));
 }
 
+// Two wave components worked by hand: amplitudes a1 = 1.5 m at w1 = 1 rad/s and a2 = 0.8 m at
+// w2 = 2 rad/s, phases 0.3 and -0.9, and the real QTF Q(wi, wj) = g(wi) g(wj) with g = 1, 2, 3,
+// 5 at the table frequencies 0.1, 1, 2, 3 rad/s (Q11 = 4, Q22 = 9, Q12 = 6). The difference-
+// and sum-frequency forces are
+//   F-(t) = Q11 a1^2 + Q22 a2^2 + 2 Q12 a1 a2 cos((w2 - w1) t + phase2 - phase1),
+//   F+(t) = Q11 a1^2 cos(2 w1 t + 2 phase1) + Q22 a2^2 cos(2 w2 t + 2 phase2)
+//           + 2 Q12 a1 a2 cos((w1 + w2) t + phase1 + phase2).
+// A grid of 301 points (step 0.01 rad/s) and bins of 0.05 rad/s put both components on grid
+// points and table frequencies, so the resampled QTF is the table.
+TEST_F(WaveForceSeriesTest, DifferenceAndSumFrequencyForcesOfTwoComponents) {
+  for (const int32_t isum : {1, 2}) {
+    SCOPED_TRACE(isum);
+    // The sum frequencies (up to 4 rad/s, bin 81) within the half spectrum.
+    const int32_t nt = isum == 1 ? 128 : 512, nh = nt / 2 + 1, m = 301;
+    const float dw = 0.05f, dt = 2 * kPi / (nt * dw);
+    const float tfreq[4] = {0.1f, 1.0f, 2.0f, 3.0f}, g[4] = {1, 2, 3, 5};
+    std::vector<float> matrix(2 * 4 * 4, 0.0f);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) matrix[2 * (i * 4 + j)] = g[i] * g[j];
+    // Bins 21 and 41 (frequencies 1 and 2 rad/s) are components 1 and 21 of IFO 20; the stored
+    // amplitude is the physical one times sqrt(NT)/2.
+    const int32_t ifo = 20, nw = 21;
+    const double a1 = 1.5, a2 = 0.8, p1 = 0.3, p2 = -0.9, f = std::sqrt(static_cast<double>(nt)) / 2;
+    std::vector<float> amp(2 * nw, 0.0f);
+    amp[0] = static_cast<float>(a1 * f * std::cos(p1));
+    amp[1] = static_cast<float>(a1 * f * std::sin(p1));
+    amp[2 * 20] = static_cast<float>(a2 * f * std::cos(p2));
+    amp[2 * 20 + 1] = static_cast<float>(a2 * f * std::sin(p2));
+    std::vector<float> out(2 * nh), grid(2 * m * m);
+    int32_t lb = ifo + nw;
+    QTFFOR(amp.data(), 1, 1, 1, ifo, nh, matrix.data(), 4, tfreq, 4, ifo + 1, lb, isum, dw,
+           out.data(), m, grid.data(), kOut, ierr);
+    ASSERT_EQ(ierr, 0) << printed();
+    const double q11 = 4 * a1 * a1, q22 = 9 * a2 * a2, q12 = 2 * 6 * a1 * a2;
+    for (int j = 0; j < nt; ++j) {
+      const double t = j * dt;
+      const double force = isum == 1
+                               ? q11 + q22 + q12 * std::cos((2.0 - 1.0) * t + p2 - p1)
+                               : q11 * std::cos(2.0 * t + 2 * p1) +
+                                     q22 * std::cos(4.0 * t + 2 * p2) +
+                                     q12 * std::cos(3.0 * t + p1 + p2);
+      ASSERT_NEAR(out[j], force, 1e-4 * q12) << j;
+    }
+  }
+}
+
 TEST_F(WaveForceSeriesTest, SumFrequencyStaysBelowTheLastBin) {
   // A constant QTF of 1 and one component of physical amplitude 2 (stored 2 sqrt(NT)/2) in bin 10
   // of NT 64: the sum-frequency force is G a^2 cos(2 w t) in bin 19; a last bin beyond NH/2 + 1 is
