@@ -38,7 +38,7 @@ enum UpdateMode : int32_t { kAddGroup = 1, kDeleteGroup = 2, kReplaceGroup = 3, 
 struct SystemFile {
   std::string name;
   std::vector<std::string> lines;
-  std::string failure;  // the system's reason of the last failed rewrite
+  std::string failure = {};  // the system's reason of the last failed rewrite
 };
 
 // Reads the whole file; false when it cannot be opened or read.

@@ -219,34 +219,48 @@ TEST(PelgirRun, CutWamitFileInAnAnswersRunEndsTheRunAsFailed) {
   EXPECT_FALSE(std::filesystem::exists(dir / "sys-PUB.dat"));
 }
 
-// The centre of gravity given 2 m below the file's (body 2 of the two-body file, whose centre
+// The centre of gravity given away from the file's (body 2 of the two-body file, whose centre
 // of gravity is at its origin): the file's roll and pitch stiffness hold the weight term of its
-// own centre, so both grow by m g 2, m the displaced mass rho V of the file.
-TEST(PelgirRun, LowerCentreOfGravityCorrectsTheRollAndPitchStiffness) {
-  TempDir dir;
-  std::filesystem::copy_file(wamit_data("rm3.out"), dir / "rm3.out");
-  write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
-  // The pauses and body 2, every default up to Z-COG, which is -2.
-  const std::string answers =
-      import_and_write("rm3.out", std::string(15, '\n') + "2\n" + std::string(19, '\n') +
-                                      "-2\n" + std::string(80, '\n'));
-  const auto p = run_program(VORK_PELGIR, {}, answers);
-  ASSERT_EQ(p.status, 0) << tail(p.output);
-  const std::string print = read_file(dir / "pri-PUB.lis");
-  EXPECT_NE(print.find("ZCOG   = -2.000"), std::string::npos);
-  EXPECT_NE(print.find("C44 and C55 of the file corrected by"), std::string::npos);
+// own centre, so both change by -m g zcog, m the displaced mass rho V of the file. 2 m below,
+// they grow; 10 m above, they would be negative, and 0 is offered and taken instead.
+TEST(PelgirRun, CentreOfGravityGivenCorrectsTheRollAndPitchStiffness) {
   double c44_file = 0, volume = 0;
   for (const auto& row : numeric_rows("rm3.hst"))
     if (row[0] == 10 && row[1] == 10) c44_file = row[2] * kRho * kG;
   for (const std::string& l : text_lines(read_file(wamit_data("rm3.out"))))  // body 2 last
     if (l.find("Volumes (VOLX,VOLY,VOLZ):") != std::string::npos) volume = numbers(l.substr(27))[0];
   ASSERT_GT(c44_file, 0.0);
-  const double expected = c44_file + kRho * volume * kG * 2.0;
-  const auto stiffness = group_rows(text_lines(read_file(dir / "sys-PUB.dat")),
-                                    "LINEAR STIFFNESS MATRIX");
-  ASSERT_EQ(stiffness.size(), 6u);
-  EXPECT_NEAR(stiffness[3][3], expected, 6e-4 * expected);
-  EXPECT_NEAR(stiffness[4][4], expected, 6e-4 * expected);
+  for (const char* zcog : {"-2", "10"}) {
+    SCOPED_TRACE(zcog);
+    TempDir dir;
+    std::filesystem::copy_file(wamit_data("rm3.out"), dir / "rm3.out");
+    write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
+    // The pauses and body 2, every default up to Z-COG.
+    const auto p = run_program(
+        VORK_PELGIR, {},
+        import_and_write("rm3.out", std::string(15, '\n') + "2\n" + std::string(19, '\n') +
+                                        zcog + "\n" + std::string(80, '\n')));
+    ASSERT_EQ(p.status, 0) << tail(p.output);
+    const double corrected = c44_file - kRho * volume * kG * std::stod(zcog);
+    const std::string print = read_file(dir / "pri-PUB.lis");
+    EXPECT_NE(print.find("C44 and C55 of the file corrected by "), std::string::npos);
+    const double expected = std::max(corrected, 0.0);
+    if (corrected < 0) {
+      // The corrected value as E12.5 writes it: -0.ddddd, the exponent of its magnitude.
+      const int exponent = static_cast<int>(std::floor(std::log10(-corrected))) + 1;
+      const std::string value = "E+0" + std::to_string(exponent) + ", lies outside 0.00000E+00";
+      for (const char* c : {"C44", "C55"}) {
+        const std::size_t at = p.output.find(std::string(c) + " of the file, -0.");
+        ASSERT_NE(at, std::string::npos) << c << tail(p.output);
+        EXPECT_EQ(p.output.find(value, at), at + 25) << c;  // "C44 of the file, -0." 5 digits
+      }
+    }
+    const auto stiffness = group_rows(text_lines(read_file(dir / "sys-PUB.dat")),
+                                      "LINEAR STIFFNESS MATRIX");
+    ASSERT_EQ(stiffness.size(), 6u);
+    EXPECT_NEAR(stiffness[3][3], expected, 6e-4 * std::fabs(corrected));
+    EXPECT_NEAR(stiffness[4][4], expected, 6e-4 * std::fabs(corrected));
+  }
 }
 
 // A work space too small for the retardation functions of a fine time step (the smallest

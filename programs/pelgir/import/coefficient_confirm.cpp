@@ -114,10 +114,8 @@ bool confirm_coefficient_body_data(Session& s, CoefficientConfirm& c, int32_t& i
                         (s.reals(kRmass)[0] * s.reals(kRcog)[2] - c.mass[0] * c.weight_cog_z);
     if (shift != 0.0f) {
       c.restoring[3] -= shift, c.restoring[6] -= shift;
-      fio::Rec r;
-      r.A("     C44 and C55 of the file corrected by").E(-shift, 12, 5)
-          .A(" for the centre of gravity given");
-      s.both(r.str());
+      s.both("     C44 and C55 of the file corrected by " + import_number(-shift) +
+             " for the centre of gravity given");
     }
   }
   if (c.weight_term && !BatchModeFlag())

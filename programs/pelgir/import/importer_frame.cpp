@@ -31,6 +31,12 @@ bool fail(const Session& s, const ImporterTexts& t, int32_t label, int32_t& ierr
 }  // namespace
 
 // A parameter block of n reals; the values are the defaults in and the answers out.
+std::string import_number(float v) {
+  fio::Rec r;
+  const std::string t = r.E(v, 12, 5).str();
+  return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+}
+
 bool import_ask_reals(Session& s, const char* title, int32_t n, const char* const* names,
                const float* ranges, float* values, int32_t& ierr) {
   FCStr descriptions[8];
@@ -47,10 +53,9 @@ bool import_ask_reals(Session& s, const char* title, int32_t n, const char* cons
     const float lo = ranges[2 * k], hi = ranges[2 * k + 1];
     if (values[k] >= lo && values[k] <= hi) continue;
     const float offered = values[k] < lo ? lo : hi;
-    fio::Rec r;
-    r.A("     ").A(names[k]).A(" of the file,").E(values[k], 12, 5).A(", lies outside")
-        .E(lo, 12, 5).A(" ...").E(hi, 12, 5).A(":").E(offered, 12, 5).A(" is offered");
-    s.both(r.str());
+    s.both("     " + std::string(names[k]) + " of the file, " + import_number(values[k]) +
+           ", lies outside " + import_number(lo) + " ... " + import_number(hi) + ": " +
+           import_number(offered) + " is offered");
     values[k] = offered;
   }
   ierr = 0;

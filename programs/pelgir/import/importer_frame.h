@@ -50,6 +50,9 @@ void FILL_RESTORING_MATRIX(float* m, const float* c);
 // (scaled by work.fac), each asked, stored, marked and echoed.
 bool confirm_body_data(Session& s, const ImporterTexts& t, ImportWork& work, int32_t& ierr);
 
+// A value for a message line, as E12.5 writes it, without its leading blanks.
+std::string import_number(float v);
+
 // Dialogue pieces the importers share: a parameter block of n reals (defaults in, answers out),
 // a yes/no question with default yes, and a heading underlined on the print file.
 bool import_ask_reals(Session& s, const char* title, int32_t n, const char* const* names,
