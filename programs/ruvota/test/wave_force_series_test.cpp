@@ -2,13 +2,16 @@
 // the pregeneration: closed forms for waves on FFT bins, the mean drift of the environment model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "environment/wave_drift.h"
 #include "frame/core/geometry.h"
+#include "frame/core/interpolation.h"
 #include "frame/core/wave_number.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
@@ -156,6 +159,59 @@ TEST_F(WaveForceSeriesTest, DirectionsInDifferentTableIntervals) {
   for (int32_t i = 0; i < 3; ++i) {
     EXPECT_NEAR(out[2 * i], h08 * amp[4 * i] + h02 * amp[4 * i + 2], 1e-5) << i;
     EXPECT_NEAR(out[2 * i + 1], h08 * amp[4 * i + 1] + h02 * amp[4 * i + 3], 1e-5) << i;
+  }
+}
+
+// Codes 3, 5 and 7 over a sea of many frequencies (below, inside and above the table) and
+// directions in several table intervals, out of order, against LINTC2 and LINT2 called for
+// every component as the combination is defined: the same bits.
+TEST_F(WaveForceSeriesTest, CombinationsMatchTheInterpolationOfEveryComponent) {
+  constexpr int32_t kNw = 40, kNd = 4, kTd = 5, kTf = 7;
+  const float frec[2] = {0.05f, 0.12f};  // 0.12 to 2.07 rad/s
+  const float wd[kNd] = {1.9f, 0.1f, 1.2f, 0.7f};
+  const float td[kTd] = {0.0f, 0.5f, 1.0f, 1.5f, 2.0f};
+  const float tf[kTf] = {0.2f, 0.4f, 0.6f, 0.9f, 1.2f, 1.5f, 1.8f};
+  std::vector<float> amp(2 * kNw * kNd), ct(2 * kTd * kTf), rt(kTd * kTf);
+  for (size_t k = 0; k < amp.size(); ++k) amp[k] = std::sin(0.37f * k + 0.2f);
+  for (size_t k = 0; k < ct.size(); ++k) ct[k] = 1.5f * std::cos(0.61f * k) + 0.2f;
+  for (size_t k = 0; k < rt.size(); ++k) rt[k] = std::sin(0.83f * k) - 0.3f;  // both signs
+  using cd = std::complex<double>;
+  auto at = [&](int32_t k) { return cd(amp[2 * k], amp[2 * k + 1]); };
+  for (const int32_t code : {3, 5, 7}) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    std::vector<float> out(2 * kNw, -1.0f), expect(2 * kNw, -1.0f);
+    UNDIRC(code, kNd, wd, kNw, frec, amp.data(), kTd, td, kTf, tf, ct.data(), rt.data(),
+           out.data(), kOut, ierr);
+    ASSERT_EQ(ierr, 0) << printed();
+    int32_t k2 = -1, st = 0;
+    for (int32_t i = 0; i < kNw; ++i) {
+      const float w = frec[1] + static_cast<float>(i) * frec[0];
+      cd res = 0.0;
+      double acc = 0.0;
+      for (int32_t j = 0; j < kNd; ++j) {
+        float val[2], s1[2], s2[2], d = 0.0f, ds1 = 0.0f, ds2 = 0.0f;
+        if (code == 3) {
+          int32_t k1 = -1;
+          LINTC2(td, tf, ct.data(), kTd, kTd, kTf, 0, wd[j], w, k1, k2, val, s1, s2, kOut, st);
+          res += cd(val[0], val[1]) * at(i * kNd + j);
+        } else if (code == 5) {
+          LINT2(td, tf, rt.data(), kTd, kTd, kTf, 0, wd[j], std::min(w, tf[kTf - 1]), d, ds1,
+                ds2, kOut, st);
+          acc += static_cast<double>(d) * std::norm(at(i * kNd + j));
+        } else {
+          LINT2(td, tf, rt.data(), kTd, kTd, kTf, 0, wd[j], w, d, ds1, ds2, kOut, st);
+          res += (d >= 0.0f ? cd(std::sqrt(double{d}), 0.0) : cd(0.0, std::sqrt(-double{d}))) *
+                 at(i * kNd + j);
+        }
+      }
+      if (code == 5) res = acc;
+      expect[2 * i] = static_cast<float>(res.real());
+      expect[2 * i + 1] = static_cast<float>(res.imag());
+    }
+    ASSERT_EQ(st, 0);
+    for (int32_t k = 0; k < 2 * kNw; ++k)
+      EXPECT_EQ(std::memcmp(&out[k], &expect[k], sizeof(float)), 0)
+          << "word " << k << ": " << out[k] << " against " << expect[k];
   }
 }
 
