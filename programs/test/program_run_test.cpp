@@ -970,21 +970,28 @@ TEST(PelgirRun, NotImplementedItemShowsTheMenuAgain) {
   EXPECT_EQ(masked_print_file(dir / "pri.lis", "PELGIR"), pelgir_print_file());
 }
 
-// An item that fails: interactively the two lines on the terminal and the menu again, the run
-// ending as a success; in batch the run ends with the error trace and a non-zero status.
-TEST(PelgirRun, FailedItemInteractiveAndInBatch) {
+// An item that fails: in a dialogue run on an answers file the two lines on the terminal and
+// the menu again, the later items still run, and Terminate ends the run with the failed item
+// named and a non-zero status; in batch the run ends at once with the error trace.
+TEST(PelgirRun, FailedItemOnAnAnswersFileAndInBatch) {
   {
     TempDir dir;
-    // The environment editor's "Read from file" on a file that does not exist.
-    const auto r = run_program(VORK_PELGIR, {}, "\n\n3\n1\n99\n");
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("\n *** ERROR *** DURING EXECUTION OF : Environment data "
-                            "manipulation" + std::string(31, ' ') +
-                            "\n     FURTHER INFORMATION ON PRINT FILE : pri.lis"),
-              std::string::npos)
-        << r.output;
-    EXPECT_NE(read_file(dir / "pri.lis").find(" *** ERROR RETURN FROM ROUTINE - INPENV"),
-              std::string::npos);
+    // The environment editor's "Read from file" on a file that does not exist, then item 2
+    // (nothing to do) to show that the menu goes on.
+    const auto r = run_program(VORK_PELGIR, {}, "\n\n3\n1\n2\n99\n");
+    EXPECT_NE(r.status, 0) << r.output;
+    const std::size_t failed =
+        r.output.find("\n *** ERROR *** DURING EXECUTION OF : Environment data "
+                      "manipulation" + std::string(31, ' ') +
+                      "\n     FURTHER INFORMATION ON PRINT FILE : pri.lis");
+    ASSERT_NE(failed, std::string::npos) << r.output;
+    EXPECT_EQ(occurrences(r.output.substr(failed), " I->  PELGIR MAIN MENU\n"), 2u) << r.output;
+    const std::string named =
+        " *** AN ITEM OF THIS RUN ON AN ANSWERS FILE HAS FAILED: Environment data manipulation";
+    EXPECT_NE(r.output.find(named), std::string::npos) << r.output;
+    const std::string print = read_file(dir / "pri.lis");
+    EXPECT_NE(print.find(" *** ERROR RETURN FROM ROUTINE - INPENV"), std::string::npos);
+    EXPECT_NE(print.find(named), std::string::npos) << print;
   }
   {
     TempDir dir;
@@ -998,6 +1005,32 @@ TEST(PelgirRun, FailedItemInteractiveAndInBatch) {
         << print;
     EXPECT_TRUE(ends_with(print, golden("pelgir", "exit_error.lis")));
   }
+}
+
+// A body from a file that gives no water depth (BLENOD output) written into a new system
+// description file: the file gets DEPTH 100.0, and the terminal and the print file say so.
+TEST(PelgirRun, NewSystemFileWithoutAKnownDepthSaysWhatItWrites) {
+  TempDir dir;
+  std::filesystem::copy_file(std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / "pelgir" /
+                                 "test" / "data" / "blenod_barge.out",
+                             dir / "blenod.out");
+  write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
+  // The import with 2 directions, 2 frequencies and L = 50 (counts the file does not give),
+  // then the write of all groups into the new file.
+  const auto r = run_program(VORK_PELGIR, {},
+                             "\n\n1\nBARGE 1\n2\n6\ny\nblenod.out\n\n\n\n\n2\n2\n50\n" +
+                                 std::string(80, '\n') + "0\n7\n1\n\n\n2\n0\n0\ny\n99\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string told = "No water depth is known for the new system description file: DEPTH "
+                           "100.0 is";
+  EXPECT_NE(r.output.find(told), std::string::npos) << r.output;
+  EXPECT_NE(read_file(dir / "pri-PUB.lis").find(told), std::string::npos);
+  const std::string sys = read_file(dir / "sys-PUB.dat");
+  const std::size_t depth = sys.find("'DEPTH  DIRSLO   SLOPE\n");
+  ASSERT_NE(depth, std::string::npos) << sys;
+  EXPECT_EQ(numbers_of(sys.substr(depth + 23, sys.find('\n', depth + 23) - depth - 23)),
+            std::vector<double>{100.0});
+  EXPECT_NE(sys.find("FORCE TRANSFER FUNCTION"), std::string::npos);
 }
 
 // The demo chain on the bundled barge: pelgir imports the TERPAX file, computes the retardation
