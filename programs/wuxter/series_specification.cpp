@@ -71,6 +71,8 @@ int32_t RIDSER(ExportRun& ex, FStr answer, const SeriesDirectory& dir, float& li
   for (;;) {
     list.clear();
     all = false;
+    // A line that found nothing is not offered again: a blank answer ends the specification.
+    answer.fill();
     const int32_t st = ask_export_text(ex, "IBDY IRESP <ICHAN>  (! or Blank line => Finished) : ",
                                        answer);
     if (st < 0) {

@@ -16,6 +16,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 #include "programs/zobane/analysis.h"
 #include "programs/zobane/series/quentalor_file.h"
 #include "programs/zobane/series/plot_file.h"
@@ -75,6 +76,11 @@ bool plot_curve(int32_t* mcm, int32_t m, const std::function<void(float*, float*
   return !traced_error_exit(ierr < 0, FCStr(std::string_view(name)), 400, io.lpu, ierr);
 }
 
+// The "Text string to be written at file" of the run's last export that asked for it.
+struct ExportTextBuffer {
+  std::string text = std::string(50, ' ');
+};
+
 bool ask_yes(AnalysisIo& io, const char* question, int32_t& answer, int32_t& ierr) {
   int32_t deflt = 0;
   const std::string q = padded(question, 50);
@@ -87,7 +93,8 @@ bool ask_yes(AnalysisIo& io, const char* question, int32_t& answer, int32_t& ier
 // ---- The series ----------------------------------------------------------------------------
 
 void write_export_file(int32_t unit, FCStr name, FCStr text, FCStr description, int32_t n,
-                       float t0, float dt, const float* values, int32_t& ierr) {
+                       float t0, float dt, const float* values, int32_t& ierr,
+                       std::string* reason) {
   ierr = 0;
   fio::OpenSpec spec;
   spec.status = fio::Status::New;
@@ -95,8 +102,7 @@ void write_export_file(int32_t unit, FCStr name, FCStr text, FCStr description, 
     ierr = -1;
     return;
   }
-  std::string user(text.trimmed());
-  if (user.empty()) user = " ";
+  const std::string user = padded(std::string(text.trimmed()), 50);
   bool ok = fio::write_record(unit, padded("VORK EXPORT FILE", 50)) == 0 &&
             fio::write_record(unit, user) == 0 &&
             fio::write_record(unit, padded(std::string(description.str()), 50)) == 0 &&
@@ -108,6 +114,8 @@ void write_export_file(int32_t unit, FCStr name, FCStr text, FCStr description, 
     fio::put_E(line, values[i], 15, 7);
     ok = fio::write_record(unit, line) == 0;
   }
+  if (ok) ok = fio::flush(unit) == 0;
+  if (!ok && reason) *reason = fio::write_failure_reason(unit);
   if (ok) ok = fio::close(unit, true) == 0;
   if (!ok) {
     // A half-written export is of no use to anyone: it goes.
@@ -184,8 +192,10 @@ void TSPRI1(int32_t* mcm, int32_t plot, int32_t n, const float* t0dt, const floa
     if (traced_error_exit(status < 0, "TSPRI1", 310, io.lpu, ierr)) return;
     int32_t len = 50, nout = 0;
     SQUEEZE_BLANKS(FStr(name), len, nout);
-    std::string text(50, ' ');
+    // Appending asks for no text: the series takes the text buffer as its last use left it.
+    std::string& text = rt().state<ExportTextBuffer>().text;
     if (choice == 2 || choice == 3) {
+      text.assign(50, ' ');
       question = padded("Text string to be written at file", 50);
       ASK_TEXT(io.ifile, io.iresu, io.pair, FStr(question), 1, 50, FStr(text), status);
       if (traced_error_exit(status < 0, "TSPRI1", 330, io.lpu, ierr)) return;
@@ -202,16 +212,21 @@ void TSPRI1(int32_t* mcm, int32_t plot, int32_t n, const float* t0dt, const floa
       break;
     }
     int32_t st = 0;
+    std::string reason;
     write_export_file(GET_INSTALL_PARAM(kExportUnitParam), FCStr(name), FCStr(text), description,
-                      n, t0dt[0], t0dt[1], series, st);
+                      n, t0dt[0], t0dt[1], series, st, &reason);
     if (st == -1) {
       fio::blank(io.term, 2);
       fio::put(io.term, "     *** ERROR, unable to open new file : " + std::string(FCStr(name).trimmed()));
       continue;
     }
     if (st < 0) {
-      fio::put(io.lpu, " *** ERROR *** Writing the export file " + std::string(FCStr(name).trimmed()) +
-                           " failed; the file is removed");
+      const std::string line = " *** ERROR *** Writing the export file " +
+                               std::string(FCStr(name).trimmed()) + " failed" +
+                               (reason.empty() ? std::string() : " (" + reason + ")") +
+                               "; the file is removed";
+      fio::put(io.lpu, line);
+      fio::put(io.term, line);
       traced_error_exit(true, "TSPRI1", 320, io.lpu, ierr);
       return;
     }

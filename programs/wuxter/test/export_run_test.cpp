@@ -283,6 +283,43 @@ TEST_F(ExportRun, SeriesByNumbersRangesListsAndRepeats) {
   EXPECT_NE(r.output.find(" Highest array number is     8\n"), std::string::npos);
 }
 
+// An export cut by a file-size limit is not reported written: the system's reason, the cut file
+// removed, an error termination and a non-zero status. The same export without the limit is
+// the size that the limit cuts.
+TEST_F(ExportRun, MatlabExportCutByAFileSizeLimitFailsAndLeavesNoFile) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  const std::string answers = "\n6\n\nALL\n\n99\n";
+  const auto whole = run_program(VORK_PROGRAM, {}, answers);
+  ASSERT_EQ(whole.status, 0) << whole.output;
+  const auto size = std::filesystem::file_size(dir_ / "m001.m");
+  std::filesystem::remove(dir_ / "m001.m");
+  ASSERT_GT(size, 8000u);
+  testing::ProgramResult cut;
+  {
+    testing::FileSizeLimit limit(size / 2);
+    cut = run_program(VORK_PROGRAM, {}, answers);
+  }
+  EXPECT_NE(cut.status, 0) << cut.output;
+  EXPECT_NE(cut.output.find(" *** ERROR *** The file m001.m could not be written (File too large)"),
+            std::string::npos)
+      << cut.output;
+  EXPECT_EQ(cut.output.find("series has been written to file:"), std::string::npos) << cut.output;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "m001.m"));
+}
+
+// A line of the body-and-kind specification that finds nothing is not offered again: the blank
+// answer after it ends the specification, and the series given before it are exported.
+TEST_F(ExportRun, BlankLineAfterAFailedSpecificationEndsIt) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  const auto r = run_program(VORK_PROGRAM, {}, "\n6\n\n1 29 1\n1 29 99\n\n99\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::size_t failures = 0;
+  for (std::size_t p = 0; (p = r.output.find("No responses found", p)) != std::string::npos; ++p)
+    ++failures;
+  EXPECT_EQ(failures, 1u) << r.output;
+  EXPECT_NE(read_file(dir_ / "m001.m").find("% Number of series :    1"), std::string::npos);
+}
+
 // The answers the demo gives the export program on the barge's time-domain results.
 TEST_F(ExportRun, DemoAnswersExportEverySeries) {
   write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");

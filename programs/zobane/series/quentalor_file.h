@@ -73,6 +73,7 @@ enum QuentalorStatus : int32_t {
   kQtsIllegalSeries = -3,    // WTS: series outside 1..512
   kQtsIllegalVersion = -4,   // WTS: version outside 1..102
   kQtsNameRequest = -5,      // TSFKEY: the name of the unit could not be found
+  kQtsDamagedFile = -6,      // TSFKEY: the header or a table names records the file does not hold
   kQtsBadInquiry = -990,     // OPNTSF: the inquiry after the open found no legal unit or name
 };
 

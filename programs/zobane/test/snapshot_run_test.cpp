@@ -1,0 +1,165 @@
+// The snapshot item run as a user runs it, on the results of a time-domain run of the moored
+// barge of examples/moored-barge: the static program writes the initial condition file, the
+// time-domain program simulates the example's run parameters (irregular sea of 11 directions by
+// FFT) for 512 steps unattended, and the output program draws the barge's X-Z snapshot with its
+// four mooring lines and a line of wave elevation through the origin, stores it in its plot file
+// and the stored plot is drawn again by zobane_plot. The plot is read back from the plot file and
+// held against the elevation series that the time-domain program stored at the origin, read from
+// the time series file through an export of item 3.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/core/install.h"
+#include "frame/test/run_program.h"
+#include "platform/fio/fio.h"
+#include "platform/testing/testing.h"
+#include "programs/zobane/series/plot_file.h"
+#include "programs/zobane/stored_plot.h"
+
+namespace vork {
+namespace {
+
+using testing::read_file;
+using testing::run_program;
+using testing::TempDir;
+using testing::write_file;
+
+const std::filesystem::path kBarge = std::filesystem::path(VORK_EXAMPLES) / "moored-barge";
+constexpr const char* kResultFiles[] = {"sys-DEMO.dat", "ini-DEMO-A1.qob", "pre-DEMO-A1.qob",
+                                        "tsf-DEMO-A1.ffi"};
+
+// The result files of the barge's run, made once per test program.
+const std::map<std::string, std::string>& barge_results() {
+  static std::map<std::string, std::string> files;
+  if (!files.empty()) return files;
+  TempDir dir;
+  std::filesystem::copy_file(kBarge / "sys-DEMO.dat", dir / "sys-DEMO.dat");
+  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\nwrite.cmd\n");
+  write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
+  const auto k = run_program(VORK_KEPLAN, {}, "");
+  EXPECT_EQ(k.status, 0) << k.output;
+  // The example's run parameters with NT = 2**9 steps of 0.5 s.
+  const std::string runpar = std::regex_replace(read_file(kBarge / "ruvota.runpar"),
+                                                std::regex("power_of_2_fft = 14"),
+                                                "power_of_2_fft = 9");
+  write_file(dir / "ruvota.runpar", runpar);
+  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n\nruvota.runpar\n");
+  const auto r = run_program(VORK_RUVOTA, {}, "");
+  EXPECT_EQ(r.status, 0) << r.output;
+  for (const char* f : kResultFiles) files[f] = read_file(dir / f);
+  return files;
+}
+
+void put_results(const TempDir& dir) {
+  for (const auto& [name, bytes] : barge_results()) write_file(dir / name, bytes);
+  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n");
+}
+
+// The values of a "VORK EXPORT FILE" (from line 5 on).
+std::vector<double> exported_values(const std::filesystem::path& file) {
+  std::istringstream in(read_file(file));
+  std::string line;
+  std::vector<double> v;
+  for (int n = 1; std::getline(in, line); ++n)
+    if (n >= 5) v.push_back(std::stod(line));
+  return v;
+}
+
+// The last plot of a plot file, read back by the output program's own reader.
+StoredPlot last_stored_plot(const std::filesystem::path& file) {
+  testing::ScopedRuntime rt;
+  const int32_t unit = GET_INSTALL_PARAM(25);
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Old;
+  spec.access = fio::Access::Direct;
+  spec.form = fio::Form::Unformatted;
+  spec.record_bytes = 512;
+  EXPECT_EQ(fio::open(unit, file.string(), spec), fio::kOk);
+  PIRSET();
+  int32_t mode = 2, ierr = 0;
+  PIINPF(mode, 0, ierr);
+  EXPECT_EQ(ierr, 0);
+  int32_t idents[kPlotFileMaxPlots * kPlotIdentWords], k = 0;
+  PIRECO(idents, k, 0, ierr);
+  StoredPlot plot;
+  std::string error;
+  EXPECT_TRUE(read_stored_plot(k, plot, 0, error)) << error;
+  fio::close(unit);
+  return plot;
+}
+
+// Item 1 on the time-domain results with the body geometry and a new plot file.
+constexpr const char* kItem1 = "@ FILE 3\n\n\n1\nn\ny\n\nn\n";
+
+TEST(SnapshotRun, WaveElevationAndMooringLinesOfTheBargeAreDrawnAndStored) {
+  TempDir dir;
+  put_results(dir);
+  // Item 3: the wave elevation at the origin exported; item 4: the X-Z snapshot of steps 101 to
+  // 200 with the lines and 3 elevation points on the X axis, the middle one at the origin.
+  const std::string answers = std::string(kItem1) + "3\n1\n2\n2\n1\n2\n1\n6\n2\nelevation.txt\n\nn\n0\n" +
+                              "4\n2\n2\n0\ny\ny\n3 0 -500 500\n100\n101\n1\nn\n99\n";
+  const auto r = run_program(VORK_PROGRAM, {}, answers);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<double> eta = exported_values(dir / "elevation.txt");
+  ASSERT_EQ(eta.size(), 512u) << r.output;
+
+  // Item 3 stored the elevation series as plot 1, the snapshot is plot 2.
+  const StoredPlot plot = last_stored_plot(dir / "plo-DEMO-A1.ffi");
+  EXPECT_EQ(plot.ident, " XZ snapshot");
+  const int32_t ns = 100, sets = static_cast<int32_t>(plot.count.size());
+  ASSERT_EQ(sets % ns, 0);
+  const int32_t per_step = sets / ns;
+  ASSERT_EQ(plot.ipcom[kSnapshotSets - 1], per_step);
+  // Per step: the hull curves, the four lines (2 points each), the wave line (3 points).
+  ASSERT_GE(per_step, 6);
+  double largest = 0, worst = 0;
+  for (int32_t n = 0; n < ns; ++n) {
+    const int32_t wave = n * per_step + per_step - 1;
+    ASSERT_EQ(plot.count[wave], 3);
+    const int32_t origin = plot.first[wave] + 1;
+    EXPECT_FLOAT_EQ(plot.x[origin], 0.0f);
+    const double stored = eta[100 + n];
+    largest = std::max(largest, std::fabs(stored));
+    worst = std::max(worst, std::fabs(plot.y[origin] - stored));
+    // The four lines from fairlead to anchor: the fairleads (48, 13, -4), (-48, 13, -4),
+    // (-48, -13, -4), (48, -13, -4) in body axes on the moving barge, the anchors 800 m out on
+    // the 150 m bottom.
+    double fx[4], fz[4];
+    for (int32_t l = 0; l < 4; ++l) {
+      const int32_t e = wave - 4 + l;
+      ASSERT_EQ(plot.count[e], 2) << n << " " << l;
+      const int32_t f = plot.first[e];
+      fx[l] = plot.x[f];
+      fz[l] = plot.y[f];
+      EXPECT_NEAR(plot.y[f + 1], -150.0, 1e-3) << n << " " << l;
+      EXPECT_GT(std::fabs(plot.x[f + 1]), 500.0) << n << " " << l;
+      EXPECT_EQ(plot.x[f + 1] > 0, l == 0 || l == 3) << n << " " << l;
+    }
+    // A rigid body: fore and aft fairleads of one side 96 m apart; the mean of the four at the
+    // draught's level within the heave of this sea.
+    EXPECT_NEAR(std::hypot(fx[0] - fx[1], fz[0] - fz[1]), 96.0, 0.5) << n;
+    EXPECT_NEAR(std::hypot(fx[3] - fx[2], fz[3] - fz[2]), 96.0, 0.5) << n;
+    EXPECT_NEAR(0.25 * (fz[0] + fz[1] + fz[2] + fz[3]), -4.0, 3.0) << n;
+  }
+  // The sea of Hs 4 m: the elevation of some metres, reproduced to single precision.
+  EXPECT_GT(largest, 1.0);
+  EXPECT_LT(largest, 8.0);
+  EXPECT_LT(worst, 1e-5 * largest) << "largest difference " << worst;
+
+  // The stored plot drawn again as PNG, and as the graphics kit's plot file to count its lines.
+  const auto png = run_program(VORK_ZOBANE_PLOT, {"plo-DEMO-A1.ffi", "snapshot.png", "2"}, "");
+  ASSERT_EQ(png.status, 0) << png.output;
+  EXPECT_EQ(read_file(dir / "snapshot.png").substr(1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace vork
