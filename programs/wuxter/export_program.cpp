@@ -278,10 +278,10 @@ class Driver {
   // disk, a file-size limit) is removed, with the system's reason on the terminal and the print
   // file, and the export fails.
   bool close_export_file(int32_t unit, const std::string& name) {
+    int32_t st = fio::flush(unit);
     std::string reason = fio::write_failure_reason(unit);
-    const int32_t st = fio::close(unit, true);
+    if (fio::close(unit, true) != fio::kOk) st = -1;
     if (reason.empty() && st == fio::kOk) return true;
-    if (reason.empty()) reason = fio::write_failure_reason(unit);
     if (reason.empty()) reason = "the file could not be written out";
     std::error_code ec;
     std::filesystem::remove(name, ec);

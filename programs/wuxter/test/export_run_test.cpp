@@ -302,7 +302,7 @@ TEST_F(ExportRun, MatlabExportCutByAFileSizeLimitFailsAndLeavesNoFile) {
   EXPECT_NE(cut.status, 0) << cut.output;
   EXPECT_NE(cut.output.find(" *** ERROR *** The file m001.m could not be written (File too large)"),
             std::string::npos)
-      << cut.output;
+      << cut.output << read_file(dir_ / "prx-TEST-A1.lis");
   EXPECT_EQ(cut.output.find("series has been written to file:"), std::string::npos) << cut.output;
   EXPECT_FALSE(std::filesystem::exists(dir_ / "m001.m"));
 }
