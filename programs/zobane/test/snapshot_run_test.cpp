@@ -97,37 +97,25 @@ StoredPlot last_stored_plot(const std::filesystem::path& file) {
   return plot;
 }
 
-// Item 1 on the time-domain results with the body geometry and a new plot file.
-constexpr const char* kItem1 = "@ FILE 3\n\n\n1\nn\ny\n\nn\n";
-
-TEST(SnapshotRun, WaveElevationAndMooringLinesOfTheBargeAreDrawnAndStored) {
-  TempDir dir;
-  put_results(dir);
-  // Item 3: the wave elevation at the origin exported; item 4: the X-Z snapshot of steps 101 to
-  // 200 with the lines and 3 elevation points on the X axis, the middle one at the origin.
-  const std::string answers = std::string(kItem1) + "3\n1\n2\n2\n1\n2\n1\n6\n2\nelevation.txt\n\nn\n0\n" +
-                              "4\n2\n2\n0\ny\ny\n3 0 -500 500\n100\n101\n1\nn\n99\n";
-  const auto r = run_program(VORK_PROGRAM, {}, answers);
-  ASSERT_EQ(r.status, 0) << r.output;
-  const std::vector<double> eta = exported_values(dir / "elevation.txt");
-  ASSERT_EQ(eta.size(), 512u) << r.output;
-
-  // Item 3 stored the elevation series as plot 1, the snapshot is plot 2.
-  const StoredPlot plot = last_stored_plot(dir / "plo-DEMO-A1.ffi");
+// A stored X-Z snapshot of ns steps from stored step `first` every `inc` steps, each with the
+// barge's hull curves, its four lines and a wave line of 101 points from -500 to 500 m along
+// X, held against the elevation `eta` stored at the origin (step s at eta[s - 1]).
+void check_snapshot(const StoredPlot& plot, int32_t first, int32_t inc, int32_t ns,
+                    const std::vector<double>& eta) {
   EXPECT_EQ(plot.ident, " XZ snapshot");
-  const int32_t ns = 100, sets = static_cast<int32_t>(plot.count.size());
+  const int32_t sets = static_cast<int32_t>(plot.count.size());
   ASSERT_EQ(sets % ns, 0);
   const int32_t per_step = sets / ns;
   ASSERT_EQ(plot.ipcom[kSnapshotSets - 1], per_step);
-  // Per step: the hull curves, the four lines (2 points each), the wave line (3 points).
   ASSERT_GE(per_step, 6);
   double largest = 0, worst = 0;
   for (int32_t n = 0; n < ns; ++n) {
     const int32_t wave = n * per_step + per_step - 1;
-    ASSERT_EQ(plot.count[wave], 3);
-    const int32_t origin = plot.first[wave] + 1;
+    ASSERT_EQ(plot.count[wave], 101);
+    const int32_t origin = plot.first[wave] + 50;
     EXPECT_FLOAT_EQ(plot.x[origin], 0.0f);
-    const double stored = eta[100 + n];
+    EXPECT_FLOAT_EQ(plot.x[plot.first[wave]], -500.0f);
+    const double stored = eta[first + n * inc - 1];
     largest = std::max(largest, std::fabs(stored));
     worst = std::max(worst, std::fabs(plot.y[origin] - stored));
     // The four lines from fairlead to anchor: the fairleads (48, 13, -4), (-48, 13, -4),
@@ -151,14 +139,50 @@ TEST(SnapshotRun, WaveElevationAndMooringLinesOfTheBargeAreDrawnAndStored) {
     EXPECT_NEAR(0.25 * (fz[0] + fz[1] + fz[2] + fz[3]), -4.0, 3.0) << n;
   }
   // The sea of Hs 4 m: the elevation of some metres, reproduced to single precision.
-  EXPECT_GT(largest, 1.0);
+  EXPECT_GT(largest, ns > 10 ? 1.0 : 0.1);
   EXPECT_LT(largest, 8.0);
   EXPECT_LT(worst, 1e-5 * largest) << "largest difference " << worst;
+}
 
-  // The stored plot drawn again as PNG, and as the graphics kit's plot file to count its lines.
-  const auto png = run_program(VORK_ZOBANE_PLOT, {"plo-DEMO-A1.ffi", "snapshot.png", "2"}, "");
+// Item 1 on the time-domain results with the body geometry, the plot file new or appended to.
+constexpr const char* kItem1New = "@ FILE 3\n\n\n1\nn\ny\n\nn\n";
+constexpr const char* kItem1Append = "@ FILE 3\n\n\n1\nn\ny\n\ny\n";
+
+TEST(SnapshotRun, WaveElevationAndMooringLinesOfTheBargeAreDrawnAndStored) {
+  TempDir dir;
+  put_results(dir);
+  // Item 3: the wave elevation at the origin exported to an ASCII file (and stored as plot 1).
+  const auto series = run_program(
+      VORK_PROGRAM, {},
+      std::string(kItem1New) + "3\n1\n2\n2\n1\n2\n1\n6\n2\nelevation.txt\n\nn\n0\n99\n");
+  ASSERT_EQ(series.status, 0) << series.output;
+  const std::vector<double> eta = exported_values(dir / "elevation.txt");
+  ASSERT_EQ(eta.size(), 512u) << series.output;
+  // The demo's snapshot, appended as plot 2: steps 101, 126, 151 and 176.
+  const auto demo = run_program(VORK_PROGRAM, {}, read_file(kBarge / "zobane-snapshot.answers"));
+  ASSERT_EQ(demo.status, 0) << demo.output;
+  check_snapshot(last_stored_plot(dir / "plo-DEMO-A1.ffi"), 101, 25, 4, eta);
+  // 100 steps in a row from step 301, plot 3.
+  const auto r = run_program(VORK_PROGRAM, {},
+                             std::string(kItem1Append) +
+                                 "4\n2\n2\n0\ny\ny\n101 0 -500 500\n100\n301\n1\nn\n99\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  check_snapshot(last_stored_plot(dir / "plo-DEMO-A1.ffi"), 301, 1, 100, eta);
+
+  // The stored plots drawn again: the snapshot as the demo draws it, then every plot.
+  const auto png = run_program(VORK_ZOBANE_PLOT, {"plo-DEMO-A1.ffi", "snapshot.png", "last"}, "");
   ASSERT_EQ(png.status, 0) << png.output;
   EXPECT_EQ(read_file(dir / "snapshot.png").substr(1, 3), "PNG");
+  const auto all = run_program(VORK_ZOBANE_PLOT, {"plo-DEMO-A1.ffi", "page.svg"}, "");
+  ASSERT_EQ(all.status, 0) << all.output;
+  for (const char* f : {"page_001.svg", "page_002.svg", "page_003.svg"})
+    EXPECT_NE(read_file(dir / f).find("<svg"), std::string::npos) << f;
+  const auto none = run_program(VORK_ZOBANE_PLOT, {"plo-DEMO-A1.ffi", "x.png", "4"}, "");
+  EXPECT_NE(none.status, 0);
+  EXPECT_NE(none.output.find("the plot file holds 3 plots, not 4"), std::string::npos) << none.output;
+  const auto foreign = run_program(VORK_ZOBANE_PLOT, {"elevation.txt", "x.png"}, "");
+  EXPECT_NE(foreign.status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
 }
 
 }  // namespace

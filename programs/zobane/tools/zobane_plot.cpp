@@ -1,7 +1,8 @@
 // zobane_plot: draws plots stored in the output program's plot file (plo-<sys>-<ini>.ffi).
 //   zobane_plot PLOTFILE                       lists the stored plots
 //   zobane_plot PLOTFILE OUTPUT.png|.svg|.ps [PLOT]
-// draws plot PLOT, or every stored plot into numbered files (name_001.png, ...).
+// draws plot PLOT (a number, or "last" for the plot stored last), or every stored plot into
+// numbered files (name_001.png, ...).
 #include <cstdio>
 #include <string>
 
@@ -36,12 +37,14 @@ std::string numbered(const std::string& name, int32_t k) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: zobane_plot PLOTFILE [OUTPUT.png|.svg|.ps [PLOT]]\n");
+    std::fprintf(stderr, "usage: zobane_plot PLOTFILE [OUTPUT.png|.svg|.ps [PLOT|last]]\n");
     return 2;
   }
   int32_t only = 0;
-  if (argc == 4 && (!fio::parse_int(argv[3], only) || only < 1)) {
-    std::fprintf(stderr, "zobane_plot: the plot must be a number from 1 on, not %s\n", argv[3]);
+  const bool last = argc == 4 && std::string(argv[3]) == "last";
+  if (argc == 4 && !last && (!fio::parse_int(argv[3], only) || only < 1)) {
+    std::fprintf(stderr, "zobane_plot: the plot must be a number from 1 on or \"last\", not %s\n",
+                 argv[3]);
     return 2;
   }
   const int32_t unit = GET_INSTALL_PARAM(kPlotUnitParam);
@@ -66,6 +69,10 @@ int main(int argc, char** argv) {
       std::printf("%4d  %.32s\n", k, t);
     }
     return 0;
+  }
+  if (last) {
+    if (count < 1) return fail(std::string(argv[1]) + " holds no plots");
+    only = count;
   }
   if (only > count) return fail("the plot file holds " + std::to_string(count) + " plots, not " +
                                 std::to_string(only));
