@@ -397,7 +397,12 @@ struct Drawing {
   // The figure title, above the legend on top or else above the figure.
   void figure_title() const {
     if (s.use_title != 1) return;
-    gpgs::char_size(1.55f * w, 1.55f * h);
+    // A title longer than the page is wide from the figure's left edge is written smaller, so
+    // that it stays on the page.
+    const float room = s.page_width - s.left - 0.5f;
+    const float length = static_cast<float>(data.title.trimmed().size()) * 1.55f * w;
+    const float f = length > room && room > 0 ? room / length : 1.0f;
+    gpgs::char_size(1.55f * w * f, 1.55f * h * f);
     const float y = (s.legend && s.legend_position == kLegendOnTop) ? b.y1 + 0.4f : s.top + 0.4f;
     gpgs::pen(s.left, y, 0);
     gpgs::text(data.title, data.title.len());

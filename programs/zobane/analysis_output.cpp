@@ -11,6 +11,7 @@
 #include "frame/allocation.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
 #include "frame/curve_plot.h"
 #include "frame/echo.h"
 #include "platform/fio/fio.h"
@@ -255,8 +256,12 @@ void TSPRI1(int32_t* mcm, int32_t plot, int32_t n, const float* t0dt, const floa
       }
     }
   };
-  plot_curve(mcm, m, fill, description, xy_motion ? "XG-motion " + u10 : "Time",
-             xy_motion ? "YG-motion " + u10 : "", ps, io, "TSPRI1", ierr);
+  // The axes carry their units: the time unit of the run and the channel's unit label.
+  const std::string time_label =
+      "Time (" + std::string(unit_names().time.cs().trimmed()) + ")";
+  const std::string value_label(unit.trimmed());
+  plot_curve(mcm, m, fill, description, xy_motion ? "XG-motion " + u10 : time_label,
+             xy_motion ? "YG-motion " + u10 : value_label, ps, io, "TSPRI1", ierr);
 }
 
 // ---- Statistics ------------------------------------------------------------------------------
@@ -472,7 +477,8 @@ void TSPRI3(int32_t* mcm, int32_t plot, const SeriesSpectrum& sp, int32_t first_
       y[j] = sp.density[j * step];
     }
   };
-  plot_curve(mcm, m, fill, description, "Frequency (rad/s)", "Spectrum", ps, io, "TSPRI3", ierr);
+  plot_curve(mcm, m, fill, description, "Frequency (rad/s)",
+             "Spectrum " + std::string(spectral_unit.trimmed()), ps, io, "TSPRI3", ierr);
 }
 
 }  // namespace vork

@@ -16,7 +16,8 @@ namespace {
 std::string text_of(const int32_t* words, int32_t nwords) {
   std::string t(static_cast<std::size_t>(4 * std::max(nwords, 0)), ' ');
   UNPACK_TEXT_WORDS(FStr(t), words, nwords);
-  return std::string(FCStr(t).trimmed());
+  const std::size_t first = t.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : std::string(FCStr(t).trimmed()).substr(first);
 }
 
 // One coordinate of the stored plot: its sets, points and storage (explicit values, or a start

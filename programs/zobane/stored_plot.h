@@ -15,8 +15,8 @@ struct StoredPlot {
   std::vector<int32_t> ipcom;
   std::vector<float> x, y;
   std::vector<int32_t> first, count;
-  std::string ident;                  // the 32-character identification text
-  std::vector<std::string> strings;   // text strings 1..35 of the plot's layout, trimmed
+  std::string ident;                  // the identification text, without its blanks
+  std::vector<std::string> strings;   // text strings 1..35 of the layout, without their blanks
 };
 
 // Reads plot k of the plot file open on the plot-file unit and initialised for reading (PIRSET,

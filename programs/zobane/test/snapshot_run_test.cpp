@@ -102,7 +102,7 @@ StoredPlot last_stored_plot(const std::filesystem::path& file) {
 // X, held against the elevation `eta` stored at the origin (step s at eta[s - 1]).
 void check_snapshot(const StoredPlot& plot, int32_t first, int32_t inc, int32_t ns,
                     const std::vector<double>& eta) {
-  EXPECT_EQ(plot.ident, " XZ snapshot");
+  EXPECT_EQ(plot.ident, "XZ snapshot");
   const int32_t sets = static_cast<int32_t>(plot.count.size());
   ASSERT_EQ(sets % ns, 0);
   const int32_t per_step = sets / ns;
