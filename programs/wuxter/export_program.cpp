@@ -454,8 +454,11 @@ class Driver {
     std::string title1 = t1.str(), title2 = t2.str();
     title1.resize(70, ' ');
     title2.resize(80, ' ');
-    PLOSER(plot_, panels, 3, FCStr(title1), FCStr(title2), FCStr(ident_), FCStr(x_label_),
-           settings_.x_unit, dt, static_cast<float>(k0_ - 1) * dt, term());
+    if (!PLOSER(plot_, panels, 3, FCStr(title1), FCStr(title2), FCStr(ident_), FCStr(x_label_),
+                settings_.x_unit, dt, static_cast<float>(k0_ - 1) * dt, term())) {
+      fio::put(lpu(), " *** ERROR *** A plot page could not be written; the plots end here");
+      return false;
+    }
     return true;
   }
 

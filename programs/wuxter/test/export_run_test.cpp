@@ -284,27 +284,37 @@ TEST_F(ExportRun, SeriesByNumbersRangesListsAndRepeats) {
 }
 
 // An export cut by a file-size limit is not reported written: the system's reason, the cut file
-// removed, an error termination and a non-zero status. The same export without the limit is
-// the size that the limit cuts.
-TEST_F(ExportRun, MatlabExportCutByAFileSizeLimitFailsAndLeavesNoFile) {
+// removed, an error termination and a non-zero status. The same export without the limit gives
+// the size that the limit cuts in half.
+TEST_F(ExportRun, ExportCutByAFileSizeLimitFailsAndLeavesNoFile) {
   write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
-  const std::string answers = "\n6\n\nALL\n\n99\n";
-  const auto whole = run_program(VORK_PROGRAM, {}, answers);
-  ASSERT_EQ(whole.status, 0) << whole.output;
-  const auto size = std::filesystem::file_size(dir_ / "m001.m");
-  std::filesystem::remove(dir_ / "m001.m");
-  ASSERT_GT(size, 8000u);
-  testing::ProgramResult cut;
-  {
-    testing::FileSizeLimit limit(size / 2);
-    cut = run_program(VORK_PROGRAM, {}, answers);
+  const struct {
+    const char* answers;
+    const char* file;
+    const char* message;  // with the reason after the file's name
+  } cases[] = {
+      {"\n6\n\nALL\n\n99\n", "m001.m",
+       " *** ERROR *** The file m001.m could not be written (File too large)"},
+      {"\n4\n\n1 29 1\n90\n\n99\n", "plot_001.ps",
+       " *** ERROR *** The plot page plot_001.ps could not be written ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto whole = run_program(VORK_PROGRAM, {}, c.answers);
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    const auto size = std::filesystem::file_size(dir_ / c.file);
+    std::filesystem::remove(dir_ / c.file);
+    ASSERT_GT(size, 8000u);
+    testing::ProgramResult cut;
+    {
+      testing::FileSizeLimit limit(size / 2);
+      cut = run_program(VORK_PROGRAM, {}, c.answers);
+    }
+    EXPECT_NE(cut.status, 0) << cut.output;
+    EXPECT_NE(cut.output.find(c.message), std::string::npos) << cut.output;
+    EXPECT_EQ(cut.output.find("MODULE SUCCESSFULLY TERMINATED"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / c.file));
   }
-  EXPECT_NE(cut.status, 0) << cut.output;
-  EXPECT_NE(cut.output.find(" *** ERROR *** The file m001.m could not be written (File too large)"),
-            std::string::npos)
-      << cut.output << read_file(dir_ / "prx-TEST-A1.lis");
-  EXPECT_EQ(cut.output.find("series has been written to file:"), std::string::npos) << cut.output;
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "m001.m"));
 }
 
 // A line of the body-and-kind specification that finds nothing is not offered again: the blank
