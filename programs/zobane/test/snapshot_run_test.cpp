@@ -185,5 +185,45 @@ TEST(SnapshotRun, WaveElevationAndMooringLinesOfTheBargeAreDrawnAndStored) {
   EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
 }
 
+// The coupling branch: the two bodies of the keplan fixture sys-VISU.dat (a barge at (5, 6) and a
+// tug at (5, 8), both turned 90 deg in yaw) with an outline each and their fixed-elongation
+// coupling (barge end (1, 2, 3), tug end at its origin) and simple wire (both ends (0, 0, 5)),
+// drawn in the static configuration in X-Y: each coupling is a set of two points, its ends
+// placed by their bodies' positions and headings.
+TEST(SnapshotRun, CouplingsAreDrawnBetweenTheirEndsOnTheirBodies) {
+  TempDir dir;
+  const std::string visu =
+      read_file(std::filesystem::path(VORK_SOURCE_ROOT) / "programs/keplan/test/data/sys-VISU.dat");
+  const auto part = [&](const std::string& from, const std::string& to, std::size_t after = 0) {
+    const std::size_t a = visu.find(from, after);
+    return visu.substr(a, visu.find(to, a + from.size()) - a);
+  };
+  const std::size_t tug = visu.find("BODY DATA SPEC\nTUG");
+  const std::string sys = part("SYST DESC", "POSI SYST DATA") +
+                          "BODY GEOM DATA\nCURV DATA\n-10 -3 0\n10 -3 0\n10 3 0\n-10 -3 0\n" +
+                          part("BODY DATA SPEC", "POSI SYST DATA", tug) +
+                          "BODY GEOM DATA\nCURV DATA\n-5 0 0\n5 0 0\n" +
+                          part("COUP DATA\nFIXED", "COUP DATA\nEXTLIB") + "END\n";
+  write_file(dir / "sys-CPL.dat", sys);
+  write_file(dir / "VORK_DEF.DAT", "\nCPL\nA1\nwrite.cmd\n");
+  write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
+  const auto k = run_program(VORK_KEPLAN, {}, "");
+  ASSERT_EQ(k.status, 0) << k.output;
+  write_file(dir / "VORK_DEF.DAT", "\nCPL\nA1\n");
+  // Item 1 on the static results with the geometry; item 4: X-Y, all bodies, the couplings.
+  const auto r = run_program(VORK_PROGRAM, {}, "@ FILE 3\n\n\n1\ny\n\ny\n\nn\n4\n3\n0\ny\nn\n99\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("Include geometry of coupling elements ?"), std::string::npos);
+  const StoredPlot plot = last_stored_plot(dir / "plo-CPL-A1.ffi");
+  // The two outlines, then the couplings in stored order.
+  ASSERT_EQ(plot.count, (std::vector<int32_t>{4, 2, 2, 2}));
+  const float expected[4][2] = {{3, 7}, {5, 8}, {5, 6}, {5, 8}};
+  for (int32_t p = 0; p < 4; ++p) {
+    const int32_t at = plot.first[2] + p;
+    EXPECT_NEAR(plot.x[at], expected[p][0], 1e-4) << p;
+    EXPECT_NEAR(plot.y[at], expected[p][1], 1e-4) << p;
+  }
+}
+
 }  // namespace
 }  // namespace vork
