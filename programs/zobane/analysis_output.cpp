@@ -207,9 +207,13 @@ void TSPRI1(int32_t* mcm, int32_t plot, int32_t n, const float* t0dt, const floa
       const std::string desc = padded(std::string(description.str()), 50);
       const std::string label = padded(std::string(unit.str()), 12);
       const std::string blank_name(20, ' ');
-      TSFEXP(FCStr(name), choice == 3 ? 3 : 2, series, n, 1, n,
-             GET_INSTALL_PARAM(kExportUnitParam), 1, &column, FCStr(text), FCStr(desc),
-             FCStr(label), FCStr(blank_name), t0dt[1], io.term, io.lpu);
+      // A series that did not reach the file ends the item with an error.
+      if (!TSFEXP(FCStr(name), choice == 3 ? 3 : 2, series, n, 1, n,
+                  GET_INSTALL_PARAM(kExportUnitParam), 1, &column, FCStr(text), FCStr(desc),
+                  FCStr(label), FCStr(blank_name), t0dt[1], io.term, io.lpu)) {
+        traced_error_exit(true, "TSPRI1", 340, io.lpu, ierr);
+        return;
+      }
       break;
     }
     int32_t st = 0;

@@ -488,7 +488,8 @@ TEST_F(Analysis, AppendToADamagedQuentalorFileLeavesItAsItWas) {
     if (c.cut_bytes != 0) std::filesystem::resize_file(dir_ / "surge.qts", c.cut_bytes);
     const std::string before = testing::read_file(dir_ / "surge.qts");
     const std::size_t printed = print().size();
-    run("6\n4\nsurge.qts\nn\n0\n");
+    // The refused append fails the item.
+    EXPECT_LT(run("6\n4\nsurge.qts\nn\n0\n"), 0);
     // A refused append leaves the file connected on the export unit, as a failed listing does.
     fio::close(GET_INSTALL_PARAM(47));
     EXPECT_TRUE(testing::read_file(dir_ / "surge.qts") == before) << "the file changed";
