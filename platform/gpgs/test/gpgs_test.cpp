@@ -585,3 +585,59 @@ TEST(GpgsRender, DashedLineFarOffThePageDrawsItsVisiblePart) {
 
 }  // namespace
 }  // namespace vork::gpgs
+
+namespace vork::gpgs {
+namespace {
+
+// Ink of red text drawn in its own picture: the left and right page x (cm) of the red pixels
+// in the band of rows from page y `y0` to `y1`.
+struct Ink { double left = 1e9, right = -1e9; };
+Ink red_ink(const Image& im, double y0, double y1) {
+  Ink ink;
+  for (int v = px_y(y1); v <= px_y(y0); ++v)
+    for (int u = 0; u < im.w; ++u)
+      if (reddish(im.at(u, v))) {
+        ink.left = std::min(ink.left, u / double(kPngPixelsPerUnit));
+        ink.right = std::max(ink.right, u / double(kPngPixelsPerUnit));
+      }
+  return ink;
+}
+
+// Text keeps to the box its layout counts on (characters times the width): a wide character
+// width gives glyphs of their own shape close together in the middle of the box, not stretched
+// glyphs strewn over it; a narrow width gives glyphs narrowed to fill the box, none past its end.
+TEST(GpgsRender, TextStaysInItsBoxAtItsOwnShape) {
+  ScopedRuntime r;
+  TempDir dir;
+  initialise();
+  connect_plot_file(kPlotter, "text.png");
+  open_device(kPlotter);
+  page_window(0, 20, 0, 30);
+  begin_picture(1);
+  colour(2);
+  char_size(1.0f, 0.5f);  // box 2..10 cm for eight characters
+  pen(2, 20, 0);
+  text("MMMMMMMM", 8);
+  char_size(0.2f, 0.5f);  // box 2..3.6 cm
+  pen(2, 10, 0);
+  text("MMMMMMMM", 8);
+  colour(1);
+  end_picture();
+  close_device(kPlotter);
+  const Image im = load_png("text.png");
+  ASSERT_EQ(im.w, 800);
+  const Ink wide = red_ink(im, 19.8, 20.8), narrow = red_ink(im, 9.8, 10.8);
+  ASSERT_LT(wide.left, wide.right);
+  ASSERT_LT(narrow.left, narrow.right);
+  // Wide: the line is about eight glyph advances of a font whose capital height is the text
+  // height (0.65 of the 0.5 cm size asked for; 0.27 cm each, 2.1 cm), centred on 6 cm.
+  EXPECT_NEAR(0.5 * (wide.left + wide.right), 6.0, 0.15);
+  EXPECT_NEAR(wide.right - wide.left, 8 * 0.5 * 0.65 / 0.73 * 0.602, 0.3);
+  // Narrow: within the box and filling most of it.
+  EXPECT_GE(narrow.left, 2.0 - 0.05);
+  EXPECT_LE(narrow.right, 3.6 + 0.05);
+  EXPECT_GT(narrow.right - narrow.left, 1.2);
+}
+
+}  // namespace
+}  // namespace vork::gpgs

@@ -169,6 +169,29 @@ TEST(SnapshotRun, WaveElevationAndMooringLinesOfTheBargeAreDrawnAndStored) {
   ASSERT_EQ(r.status, 0) << r.output;
   check_snapshot(last_stored_plot(dir / "plo-DEMO-A1.ffi"), 301, 1, 100, eta);
 
+  // The 3-D view with the GLview files: 100 steps of an 11 by 11 wave grid. Every displacement
+  // of "ani.txt" (fields of 12 characters, 6 a line) stays within a few wave heights.
+  const auto gl = run_program(VORK_PROGRAM, {},
+                              std::string(kItem1Append) +
+                                  "4\n2\n4\n0\ny\ny\n11 0 -500 500\ny\n11 -500 500\n100\n301\n1\nn\n99\n");
+  ASSERT_EQ(gl.status, 0) << gl.output;
+  std::istringstream ani(read_file(dir / "ani.txt"));
+  int64_t steps = 0, points = 0, values = 0;
+  ani >> steps >> points;
+  EXPECT_EQ(steps, 100);
+  double widest = 0;
+  std::string line;
+  std::getline(ani, line);
+  while (std::getline(ani, line))
+    for (std::size_t at = 0; at + 1 < line.size(); at += 12) {
+      const std::string field = line.substr(at, 12);
+      if (field.find_first_not_of(' ') == std::string::npos) continue;
+      widest = std::max(widest, std::fabs(std::stod(field)));
+      ++values;
+    }
+  EXPECT_EQ(values, 3 * steps * points);
+  EXPECT_LT(widest, 5 * 4.0) << "largest displacement " << widest;
+
   // The stored plots drawn again: the snapshot as the demo draws it, then every plot.
   const auto png = run_program(VORK_ZOBANE_PLOT, {"plo-DEMO-A1.ffi", "snapshot.png", "last"}, "");
   ASSERT_EQ(png.status, 0) << png.output;
