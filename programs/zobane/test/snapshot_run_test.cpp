@@ -8,6 +8,7 @@
 // the time series file through an export of item 3.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -37,9 +38,11 @@ const std::filesystem::path kBarge = std::filesystem::path(VORK_EXAMPLES) / "moo
 constexpr const char* kResultFiles[] = {"sys-DEMO.dat", "ini-DEMO-A1.qob", "pre-DEMO-A1.qob",
                                         "tsf-DEMO-A1.ffi"};
 
-// The result files of the barge's run, made once per test program.
-const std::map<std::string, std::string>& barge_results() {
-  static std::map<std::string, std::string> files;
+// The result files of the barge's run with NT = 2**`power` steps of 0.5 s, made once per test
+// program and power.
+const std::map<std::string, std::string>& barge_results(int power = 9) {
+  static std::map<int, std::map<std::string, std::string>> made;
+  std::map<std::string, std::string>& files = made[power];
   if (!files.empty()) return files;
   TempDir dir;
   std::filesystem::copy_file(kBarge / "sys-DEMO.dat", dir / "sys-DEMO.dat");
@@ -47,10 +50,9 @@ const std::map<std::string, std::string>& barge_results() {
   write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
   const auto k = run_program(VORK_KEPLAN, {}, "");
   EXPECT_EQ(k.status, 0) << k.output;
-  // The example's run parameters with NT = 2**9 steps of 0.5 s.
   const std::string runpar = std::regex_replace(read_file(kBarge / "ruvota.runpar"),
                                                 std::regex("power_of_2_fft = 14"),
-                                                "power_of_2_fft = 9");
+                                                "power_of_2_fft = " + std::to_string(power));
   write_file(dir / "ruvota.runpar", runpar);
   write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n\nruvota.runpar\n");
   const auto r = run_program(VORK_RUVOTA, {}, "");
@@ -59,8 +61,8 @@ const std::map<std::string, std::string>& barge_results() {
   return files;
 }
 
-void put_results(const TempDir& dir) {
-  for (const auto& [name, bytes] : barge_results()) write_file(dir / name, bytes);
+void put_results(const TempDir& dir, int power = 9) {
+  for (const auto& [name, bytes] : barge_results(power)) write_file(dir / name, bytes);
   write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n");
 }
 
@@ -246,6 +248,41 @@ TEST(SnapshotRun, CouplingsAreDrawnBetweenTheirEndsOnTheirBodies) {
     EXPECT_NEAR(plot.x[at], expected[p][0], 1e-4) << p;
     EXPECT_NEAR(plot.y[at], expected[p][1], 1e-4) << p;
   }
+}
+
+
+// An export file that the disk cannot take whole (here a file size limit between the size of the
+// export file and that of every other file of the run) ends the analysis with the system's
+// reason and leaves no cut file; the program goes on at its main menu.
+TEST(SnapshotRun, ExportCutByAFileSizeLimitEndsTheAnalysisAndLeavesNoFile) {
+  TempDir dir;
+  // 16384 steps: the export file (17 bytes a value) is larger than the print file's listing.
+  put_results(dir, 14);
+  const std::string item3 = std::string(kItem1New) + "3\n1\n2\n2\n1\n2\n1\n6\n2\nelevation.txt\n\n";
+  const auto whole = run_program(VORK_PROGRAM, {}, item3 + "n\n0\n99\n");
+  ASSERT_EQ(whole.status, 0) << whole.output;
+  const auto size = [&](const char* f) { return std::filesystem::file_size(dir / f); };
+  const std::uintmax_t exported = size("elevation.txt");
+  const std::uintmax_t others = std::max({size("pro-DEMO-A1.lis"), size("plo-DEMO-A1.ffi"),
+                                          static_cast<std::uintmax_t>(whole.output.size())});
+  ASSERT_GT(exported, others + 2 * 512) << others;
+  for (const char* f : {"elevation.txt", "pro-DEMO-A1.lis", "plo-DEMO-A1.ffi"})
+    std::filesystem::remove(dir / f);
+  // The shell's limit counts blocks of 512 bytes; the signal of a write past it is ignored, so
+  // the write fails as on a full disk.
+  const std::uintmax_t blocks = (exported + others) / 2 / 512;
+  const auto cut = run_program(VORK_PROGRAM, {}, item3 + "99\n", {},
+                               "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; ");
+  const std::string line =
+      " *** ERROR *** Writing the export file elevation.txt failed (File too large); the file is "
+      "removed";
+  EXPECT_NE(cut.output.find(line), std::string::npos) << cut.output;
+  EXPECT_NE(cut.output.find("*** ERROR *** during execution of command"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "elevation.txt"));
+  const std::string print = read_file(dir / "pro-DEMO-A1.lis");
+  EXPECT_NE(print.find(line), std::string::npos);
+  EXPECT_NE(print.find("ERROR RETURN FROM ROUTINE - TSPRI1"), std::string::npos);
+  EXPECT_NE(cut.output.find("Total"), std::string::npos) << "the run did not reach its end";
 }
 
 }  // namespace
