@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "dialogue/tirs.h"
 #include "frame/allocation.h"
@@ -538,18 +539,26 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
     const auto ints = [&](int32_t n) { return out.iwa + (out.ipdms[n - 1] - 1); };
     const auto reals = [&](int32_t n) { return out.rwa + (out.ipdms[n - 1] - 1); };
     const SimIntParams<const int32_t> sim(ints(kSimIntArray));
+    // The sums and phase shifts work on copies of the stored tables, each exactly as long as its
+    // array: the file's arrays stay as read, and a reach past a table is a reach past its copy.
+    std::vector<float> table[5];
+    for (int32_t k = 0; k < 5; ++k) {
+      const int64_t words = int64_t{DMS_INQUIRE(out.iwa, 760 + k, kInquireElements)} *
+                            DMS_INQUIRE(out.iwa, 760 + k, kInquireWordsPerElement);
+      table[k].assign(reals(760 + k), reals(760 + k) + std::max<int64_t>(words, 0));
+    }
     WaveComponents w;
     w.g = out.ipdms[kConstantArray - 1] > 0 ? reals(kConstantArray)[0] : 9.81f;
-    w.freq = reals(760);
+    w.freq = table[0].data();
     w.nwasp1 = sim[kNwasp1];
     w.nwasp2 = sim[kNwasp2];
     // Each direction array holds the directions, then their sines and cosines.
     w.ndir1 = DMS_INQUIRE(out.iwa, 761, kInquireElements) / 3;
     w.ndir2 = DMS_INQUIRE(out.iwa, 762, kInquireElements) / 3;
-    w.dirs1 = reals(761);
-    w.dirs2 = reals(762);
-    w.amp1 = reals(763);
-    w.amp2 = reals(764);
+    w.dirs1 = table[1].data();
+    w.dirs2 = table[2].data();
+    w.amp1 = table[3].data();
+    w.amp2 = table[4].data();
     w.second = w.nwasp2 > 0 && w.ndir2 > 0;
     w.n = sim[kNt];
     // The sums read and the phase shifts write whole tables: tables shorter than their counts
@@ -557,7 +566,8 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
     const auto fits = [&](int32_t array, int32_t ndir, int32_t nwasp) {
       return int64_t{DMS_INQUIRE(out.iwa, array, kInquireElements)} >= 2 * int64_t{ndir} * nwasp;
     };
-    if (w.nwasp1 < 0 || w.nwasp2 < 0 || w.n < 1 || !fits(763, w.ndir1, w.nwasp1) ||
+    if (w.nwasp1 < 0 || w.nwasp2 < 0 || w.n < 1 || table[0].size() < 4 ||
+        !fits(763, w.ndir1, w.nwasp1) ||
         (w.second && !fits(764, w.ndir2, w.nwasp2))) {
       fio::blank(lpu);
       fio::put(lpu, " *** ERROR *** The wave components of the pregenerated data file do not");
