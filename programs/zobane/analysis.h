@@ -26,6 +26,11 @@ struct AnalysisIo {
   int32_t lpu;
 };
 
+// Set when an export file of the run could not be written whole: the run ends with an error.
+struct ExportFailure {
+  bool failed = false;
+};
+
 // The plot settings of the program frame handed to the curve-plot front end.
 struct PlotSettings {
   int32_t screen = 72, plotter = 90;

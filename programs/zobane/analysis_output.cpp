@@ -211,6 +211,7 @@ void TSPRI1(int32_t* mcm, int32_t plot, int32_t n, const float* t0dt, const floa
       if (!TSFEXP(FCStr(name), choice == 3 ? 3 : 2, series, n, 1, n,
                   GET_INSTALL_PARAM(kExportUnitParam), 1, &column, FCStr(text), FCStr(desc),
                   FCStr(label), FCStr(blank_name), t0dt[1], io.term, io.lpu)) {
+        rt().state<ExportFailure>().failed = true;
         traced_error_exit(true, "TSPRI1", 340, io.lpu, ierr);
         return;
       }
@@ -232,6 +233,7 @@ void TSPRI1(int32_t* mcm, int32_t plot, int32_t n, const float* t0dt, const floa
                                "; the file is removed";
       fio::put(io.lpu, line);
       fio::put(io.term, line);
+      rt().state<ExportFailure>().failed = true;
       traced_error_exit(true, "TSPRI1", 320, io.lpu, ierr);
       return;
     }

@@ -253,7 +253,8 @@ TEST(SnapshotRun, CouplingsAreDrawnBetweenTheirEndsOnTheirBodies) {
 
 // An export file that the disk cannot take whole (here a file size limit between the size of the
 // export file and that of every other file of the run) ends the analysis with the system's
-// reason and leaves no cut file; the program goes on at its main menu.
+// reason and leaves no cut file; the program goes on at its main menu and its run ends with an
+// error status.
 TEST(SnapshotRun, ExportCutByAFileSizeLimitEndsTheAnalysisAndLeavesNoFile) {
   TempDir dir;
   // 16384 steps: the export file (17 bytes a value) is larger than the print file's listing.
@@ -282,7 +283,10 @@ TEST(SnapshotRun, ExportCutByAFileSizeLimitEndsTheAnalysisAndLeavesNoFile) {
   const std::string print = read_file(dir / "pro-DEMO-A1.lis");
   EXPECT_NE(print.find(line), std::string::npos);
   EXPECT_NE(print.find("ERROR RETURN FROM ROUTINE - TSPRI1"), std::string::npos);
+  // The menu went on to Terminate; the run ends with an error all the same.
   EXPECT_NE(cut.output.find("Total"), std::string::npos) << "the run did not reach its end";
+  EXPECT_NE(cut.output.find("An export file of this run could not be written"), std::string::npos);
+  EXPECT_NE(cut.status, 0);
 }
 
 }  // namespace
