@@ -125,6 +125,7 @@ struct Drawing {
   float w = 0, h = 0;   // character width and height [cm]
   int32_t n = 0;        // selected curves
   LegendBox b{};
+  float fit = 1.0f;              // the legend's scale within the page
   bool legend_overlaps = false;  // the legend box overlaps the figure box
   bool legend_beside = false;    // it lies wholly left or right of the figure
 
@@ -251,6 +252,25 @@ struct Drawing {
         b.x0 = s.left, b.x1 = b.x0 + T * F, b.y0 = s.top + 0.25f, b.y1 = b.y0 + U * F;
         break;
     }
+    // A legend wider than the page is drawn smaller about its anchored corner, and one that
+    // passes a side of the page is moved onto it: no label loses its end.
+    fit = 1.0f;
+    const float lo = 0.2f, hi = s.page_width - 0.2f, wide = b.x1 - b.x0;
+    if (s.legend && wide > hi - lo && hi > lo) {
+      fit = (hi - lo) / wide;
+      const float high = (b.y1 - b.y0) * fit;
+      const bool right_anchored = s.legend_position == kLegendUpperRight ||
+                                  s.legend_position == kLegendLowerRight;
+      const bool bottom_anchored = s.legend_position == kLegendLowerLeft ||
+                                   s.legend_position == kLegendLowerRight ||
+                                   s.legend_position == kLegendOnTop;
+      if (right_anchored) b.x0 = b.x1 - wide * fit;
+      else b.x1 = b.x0 + wide * fit;
+      if (bottom_anchored) b.y1 = b.y0 + high;
+      else b.y0 = b.y1 - high;
+    }
+    if (s.legend && b.x1 > hi) b.x0 -= b.x1 - hi, b.x1 = hi;
+    if (s.legend && b.x0 < lo) b.x1 += lo - b.x0, b.x0 = lo;
     s.legend_dx = b.x0 - s.left;
     s.legend_dy = s.top - b.y1;
     legend_overlaps =
@@ -442,7 +462,7 @@ struct Drawing {
   void legend() const {
     gpgs::colour(1);
     if (!s.legend) return;
-    const float F = s.legend_scale;
+    const float F = s.legend_scale * fit;
     gpgs::char_size(F * w, F * h);
     if (s.legend_frame) {
       gpgs::pen(b.x0, b.y0, 0);

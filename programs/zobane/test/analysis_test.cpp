@@ -26,6 +26,7 @@
 #include "frame/system_records.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
+#include "platform/gpgs/test/text_boxes.h"
 #include "platform/fio/format.h"
 #include "platform/gpgs/display_list.h"
 #include "platform/testing/testing.h"
@@ -74,43 +75,6 @@ fio::OpenSpec direct() {
   spec.form = fio::Form::Unformatted;
   spec.record_bytes = 512;
   return spec;
-}
-
-// The box a text of the display list covers: its characters at their pitch along the baseline
-// and its capital height across, for texts along or across the page.
-struct TextBox {
-  float x0, x1, y0, y1;
-  std::string text;
-};
-std::vector<TextBox> text_boxes(const gpgs::Page& page) {
-  std::vector<TextBox> boxes;
-  for (const gpgs::Picture& pic : page.pictures)
-    for (const gpgs::Element& e : pic.elements) {
-      if (e.kind != gpgs::Element::kText) continue;
-      const gpgs::Text& t = e.text;
-      std::string s = t.s;
-      while (!s.empty() && s.back() == ' ') s.pop_back();
-      const std::size_t lead = s.find_first_not_of(' ');
-      if (lead == std::string::npos) continue;
-      const float a = t.width * static_cast<float>(lead), l = t.width * static_cast<float>(s.size());
-      const double r = t.angle * 3.14159265358979 / 180.0;
-      const float c = static_cast<float>(std::round(std::cos(r))), sn = static_cast<float>(std::round(std::sin(r)));
-      // Corners of the box in the text's frame, turned by the baseline direction.
-      const float u[2] = {a, l}, v[2] = {0.0f, t.height};
-      TextBox b{1e30f, -1e30f, 1e30f, -1e30f, s.substr(lead)};
-      for (float uu : u)
-        for (float vv : v) {
-          const float x = t.x + uu * c - vv * sn, y = t.y + uu * sn + vv * c;
-          b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
-          b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
-        }
-      boxes.push_back(b);
-    }
-  return boxes;
-}
-bool overlap(const TextBox& a, const TextBox& b) {
-  const float e = 1e-3f;
-  return a.x0 < b.x1 - e && b.x0 < a.x1 - e && a.y0 < b.y1 - e && b.y0 < a.y1 - e;
 }
 
 class Analysis : public ::testing::Test {
@@ -403,19 +367,10 @@ TEST_F(Analysis, DemoAnswersRunTheProgram) {
   ASSERT_FALSE(pages.empty());
   bool time_unit = false;
   for (std::size_t p = 0; p < pages.size(); ++p) {
-    float sheet[4];
-    gpgs::page_surface(pages[p], sheet);
-    const std::vector<TextBox> boxes = text_boxes(pages[p]);
-    for (const TextBox& b : boxes) {
+    for (const std::string& fault : gpgs::layout_faults(pages[p]))
+      ADD_FAILURE() << "page " << p + 1 << ": " << fault;
+    for (const gpgs::TextBox& b : gpgs::text_boxes(pages[p]))
       time_unit = time_unit || b.text == "Time (s)";
-      EXPECT_TRUE(b.x0 >= sheet[0] - 1e-3 && b.x1 <= sheet[1] + 1e-3 && b.y0 >= sheet[2] - 1e-3 &&
-                  b.y1 <= sheet[3] + 1e-3)
-          << "page " << p + 1 << ": \"" << b.text << "\" leaves the sheet";
-    }
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-      for (std::size_t j = i + 1; j < boxes.size(); ++j)
-        EXPECT_FALSE(overlap(boxes[i], boxes[j]))
-            << "page " << p + 1 << ": \"" << boxes[i].text << "\" and \"" << boxes[j].text << "\"";
   }
   EXPECT_TRUE(time_unit);
 }
