@@ -378,12 +378,14 @@ void axis_numbers() {
   std::size_t anchor = 0;
   for (std::size_t i = 0; i < values.size(); ++i)
     if (!ax.log && std::fabs(values[i]) < 1e-6 * std::fabs(ax.step)) anchor = i;
-  // Upright numbers left of a Y axis stay on the page: a pitch that would carry the widest past
-  // the page's left edge is narrowed to the room there.
+  // Upright numbers left of a Y axis stay on the page with room for the axis title beside
+  // them: a pitch that would carry the widest (and the half pitch before the axis) past that
+  // is narrowed to the room there.
   const float saved_w = s.char_w;
   if (upright_y && s.last_dir > 0 && widest > 0) {
-    const float room = s.last_pos - s.window[0] - w;
-    if (room > 0 && static_cast<float>(widest) * w > room) w = room / static_cast<float>(widest);
+    const float room = s.last_pos - s.window[0] - 1.3f * h;
+    const float n = static_cast<float>(widest) + 0.5f;
+    if (room > 0 && n * w > room) w = room / n;
     s.char_w = w;
   }
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -438,8 +440,10 @@ void axis_title(FCStr title, int32_t n) {
                                    : s.last_pos + room + 1.6f * s.char_h;
     add_text(mid - 0.5f * len, y, s.direction, t);
   } else {
-    const float x = s.last_dir > 0 ? s.last_pos - room - 0.6f * s.char_h
-                                   : s.last_pos + room + 1.6f * s.char_h;
+    float x = s.last_dir > 0 ? s.last_pos - room - 0.6f * s.char_h
+                             : s.last_pos + room + 1.6f * s.char_h;
+    // The title's glyphs stand left of its baseline: it stays on the page.
+    x = std::max(x, s.window[0] + 0.7f * s.char_h);
     add_text(x, mid - 0.5f * len, s.direction + 90.0f, t);
   }
 }

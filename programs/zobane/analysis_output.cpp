@@ -483,8 +483,17 @@ void TSPRI3(int32_t* mcm, int32_t plot, const SeriesSpectrum& sp, int32_t first_
       y[j] = sp.density[j * step];
     }
   };
-  plot_curve(mcm, m, fill, description, "Frequency (rad/s)",
-             "Spectrum " + std::string(spectral_unit.trimmed()), ps, io, "TSPRI3", ierr);
+  // The Y axis names the density's unit: that of a motion as given, for any other channel the
+  // square of its unit times the time unit per radian.
+  std::string density(spectral_unit.trimmed());
+  if (density.empty() && u.size() > 2 && u.front() == '(' && u.back() == ')') {
+    const std::string inner = u.substr(1, u.size() - 2);
+    const bool simple = inner.find_first_of(" /*") == std::string::npos;
+    density = "(" + (simple ? inner : "(" + inner + ")") + "2" +
+              std::string(unit_names().time.cs().trimmed()) + "/rad)";
+  }
+  plot_curve(mcm, m, fill, description, "Frequency (rad/s)", "Spectrum " + density, ps, io,
+             "TSPRI3", ierr);
 }
 
 }  // namespace vork

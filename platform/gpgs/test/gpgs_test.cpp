@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gpgs/display_list.h"
+#include "platform/gpgs/test/text_boxes.h"
 #include "platform/testing/testing.h"
 
 namespace vork::gpgs {
@@ -637,6 +638,59 @@ TEST(GpgsRender, TextStaysInItsBoxAtItsOwnShape) {
   EXPECT_GE(narrow.left, 2.0 - 0.05);
   EXPECT_LE(narrow.right, 3.6 + 0.05);
   EXPECT_GT(narrow.right - narrow.left, 1.2);
+}
+
+}  // namespace
+}  // namespace vork::gpgs
+
+namespace vork::gpgs {
+namespace {
+
+// Axes of the page layout of the curve plots (figure box 4.3..18.1 by 4..26.55 cm on the
+// A4 sheet, characters 0.72 by 0.5 cm) over ranges whose numbers are long: every number and
+// title stays on the sheet and none runs into another, and more than one number is written.
+TEST(GpgsAxes, LongNumbersAreThinnedAndKeptOnTheSheetWithTheirTitles) {
+  const struct Case {
+    const char* what;
+    float x_lo, x_hi, x_step, y_lo, y_hi, y_step;
+  } cases[] = {{"thousands along X", 0, 16000, 2000, 0, 1, 0.2f},
+               {"three decimals along X", 0, 0.2f, 0.025f, 0, 1, 0.2f},
+               {"six digits up Y", 0, 1.25f, 0.25f, 0, 600000, 200000},
+               {"negative millions up Y", 0, 1, 0.2f, -2e6f, 1e6f, 5e5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedRuntime r;
+    TempDir dir;
+    initialise();
+    connect_plot_file(kPlotter, "axes.plt");
+    open_device(kPlotter);
+    page_window(0, 20.9f, 0, 29.6f);
+    begin_picture(1);
+    char_size(0.722f, 0.515f);
+    axis_extent(4.3f, 18.1f, 1);
+    axis_extent(4.0f, 26.55f, 2);
+    linear_axis(c.x_lo, c.x_hi, c.x_step, 1);
+    linear_axis(c.y_lo, c.y_hi, c.y_step, 2);
+    draw_axis(1, 1);
+    axis_numbers();
+    axis_title("Frequency (rad/s)", 17);
+    draw_axis(1, 2);
+    char_direction(-90);
+    axis_numbers();
+    char_direction(0);
+    axis_title("Spectrum (kN2s/rad)", 19);
+    end_picture();
+    close_device(kPlotter);
+    std::vector<Page> pages;
+    std::string error;
+    ASSERT_TRUE(read_metafile("axes.plt", pages, error)) << error;
+    ASSERT_EQ(pages.size(), 1u);
+    for (const std::string& fault : layout_faults(pages[0])) ADD_FAILURE() << fault;
+    int32_t numbers = 0;
+    for (const TextBox& b : text_boxes(pages[0]))
+      numbers += b.text.find_first_not_of("-+.0123456789E") == std::string::npos;
+    EXPECT_GE(numbers, 4);
+  }
 }
 
 }  // namespace

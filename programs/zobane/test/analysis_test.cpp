@@ -365,13 +365,16 @@ TEST_F(Analysis, DemoAnswersRunTheProgram) {
   std::string error;
   ASSERT_TRUE(gpgs::read_metafile((dir_ / "vork.plt").string(), pages, error)) << error;
   ASSERT_FALSE(pages.empty());
-  bool time_unit = false;
+  bool time_unit = false, force_density = false;
   for (std::size_t p = 0; p < pages.size(); ++p) {
     for (const std::string& fault : gpgs::layout_faults(pages[p]))
       ADD_FAILURE() << "page " << p + 1 << ": " << fault;
-    for (const gpgs::TextBox& b : gpgs::text_boxes(pages[p]))
+    for (const gpgs::TextBox& b : gpgs::text_boxes(pages[p])) {
       time_unit = time_unit || b.text == "Time (s)";
+      force_density = force_density || b.text == "Spectrum (kN2s/rad)";
+    }
   }
+  EXPECT_TRUE(force_density) << "the line force's spectrum names no unit";
   EXPECT_TRUE(time_unit);
 }
 
