@@ -19,6 +19,8 @@
 #include "frame/initial_condition.h"
 #include "frame/test/run_program.h"
 #include "platform/fio/fio.h"
+#include "platform/gpgs/display_list.h"
+#include "platform/gpgs/test/text_boxes.h"
 #include "platform/process/process.h"
 #include "qob/database.h"
 
@@ -1056,6 +1058,17 @@ TEST(PelgirRun, DemoChainIntoTheStaticProgram) {
   // The RAO file and the heave-RAO plot with its PostScript copy.
   for (const char* file : {"gantor.rao", "vork.plt", "vork.ps"})
     EXPECT_TRUE(std::filesystem::exists(dir / file)) << file;
+  // The plot's page is legible, measured on its display list: its texts (the legend's five
+  // labels among them, whole) inside the sheet and none over another.
+  std::vector<gpgs::Page> pages;
+  std::string error;
+  ASSERT_TRUE(gpgs::read_metafile((dir / "vork.plt").string(), pages, error)) << error;
+  ASSERT_EQ(pages.size(), 1u);
+  for (const std::string& fault : gpgs::layout_faults(pages[0])) ADD_FAILURE() << fault;
+  int32_t labels = 0;
+  for (const gpgs::TextBox& b : gpgs::text_boxes(pages[0]))
+    labels += b.text.rfind("Ampl. ratio (m/m),", 0) == 0 && b.text.substr(b.text.size() - 4) == " deg";
+  EXPECT_EQ(labels, 5);
   // a33 as written: row 3 of the added mass at infinite frequency.
   const std::size_t am = sys.find(" ADDED MASS INFINITE");
   ASSERT_NE(am, std::string::npos);
