@@ -147,7 +147,7 @@ struct Builder {
         f.angle = kr[kThrDirection - 1];
         f.initial = kr[kThrThrust - 1];
         f.failure = ki[kThrFailureMode - 1] == 1 ? kr[kThrFailureTime - 1] : 3.0e38f;
-        f.c = kr[kThrThrust - 1];
+        f.c = thruster_capacity(kr);
         m.thrusters.push_back(f);
       }
       for (int32_t j = 1; j <= bd[kExtForceCount]; ++j) {

@@ -33,8 +33,10 @@ void write_barge(const TempDir& dir, const std::string& mass_unit) {
   write_file(dir / "sys-TEST.dat", sys);
 }
 
-// Refusals: no class path of the bridge, and a mass unit the federation has no factor for. The
-// batch run ends with an error status; the message stands in the print file and no log exists.
+// Refusals: no class path of the bridge (FEDWRAP_PATH unset and the program, copied away from
+// the build, without the bridge library beside it), and a mass unit the federation has no factor
+// for. The batch run ends with an error status; the message stands in the print file (for the
+// missing bridge library on the terminal too) and no log exists.
 TEST(VisualisationLog, RefusedBeforeTheBridgeStarts) {
   struct Case {
     const char* what;
@@ -43,7 +45,8 @@ TEST(VisualisationLog, RefusedBeforeTheBridgeStarts) {
     const char* message;
   };
   for (const Case c :
-       {Case{"class path unset", "Mg", false, "FEDWRAP_PATH ENVIRONMENT VARIABLE NOT SET"},
+       {Case{"class path unset", "Mg", false,
+             "FEDWRAP_PATH ENVIRONMENT VARIABLE NOT SET AND NO Fedwrap.jar BESIDE THE PROGRAM"},
         Case{"mass unit mG", "mG", true, "UNIT OF MASS NOT VALID FOR HLA SIMULATION"},
         Case{"mass unit MT", "MT", true, "UNIT OF MASS NOT VALID FOR HLA SIMULATION"}}) {
     TempDir dir;
@@ -52,9 +55,17 @@ TEST(VisualisationLog, RefusedBeforeTheBridgeStarts) {
     write_file(dir / "static.cmd", "READ_SYS\nWRITE_VIS\nSTA_EXIT\n");
     ::unsetenv("FEDWRAP_PATH");
     std::map<std::string, std::string> env;
-    if (c.class_path) env["FEDWRAP_PATH"] = (dir / "Fedwrap.jar").string();
-    const auto r = testing::run_program(VORK_PROGRAM, {}, "", env);
+    std::string program = VORK_PROGRAM;
+    if (c.class_path) {
+      env["FEDWRAP_PATH"] = (dir / "Fedwrap.jar").string();
+    } else {
+      std::filesystem::create_directory(dir / "bin");
+      std::filesystem::copy_file(program, dir / "bin" / "keplan");
+      program = (dir / "bin" / "keplan").string();
+    }
+    const auto r = testing::run_program(program, {}, "", env);
     EXPECT_NE(r.status, 0) << c.what;
+    if (!c.class_path) EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     const std::string print = read_file(dir / "prs-TEST.lis");
     EXPECT_NE(print.find("\n" + std::string(c.message) + "\n"), std::string::npos)
         << c.what << print;
