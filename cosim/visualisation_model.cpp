@@ -552,7 +552,8 @@ struct Builder {
       line_records[2 * l - 1] = r.ints(kKglltp)[2 * type - 1];
     }
     for (int32_t sys = 1; sys <= nsys; ++sys) {
-      // The drawn elements are the cable elements, numbered line by line from 1.
+      // The cable elements, numbered line by line from 1, carry the solver's data; the others
+      // follow them below.
       std::vector<int32_t> rec(r.ints(kKglsys) + static_cast<int64_t>(sys - 1) * kLineSystemWords,
                                r.ints(kKglsys) + static_cast<int64_t>(sys) * kLineSystemWords);
       rec[gl::kLsElements - 1] = rec[gl::kLsCableElements - 1];
@@ -594,6 +595,22 @@ struct Builder {
                      sc.C(2), system, nl, ne, nn, one, ldsec, scale, s.element_line.data(),
                      s.element_segment.data(), s.node_element.data(), s.diameters.data(),
                      s.capacities.data(), s.nodes.data(), s.results.data(), kLineSystemWords);
+      // The object counts every element of the system (record word 4), as both federates
+      // register it: after the cables, the component and bottom elements, between their first
+      // and last node and without a tension (the solver gives none for them).
+      const int32_t all = r.ints(kKglsys)[static_cast<int64_t>(sys - 1) * kLineSystemWords +
+                                          gl::kLsElements - 1];
+      if (all > ne) {
+        const int32_t* start = sc.A(14);  // per element its first place in the node list
+        const int32_t* node_list = sc.A(6);
+        s.node_element.resize(2 * static_cast<size_t>(all));
+        s.results.resize(static_cast<size_t>(all), 0.0);
+        for (int32_t e = ne; e < all; ++e) {
+          s.node_element[2 * e] = node_list[start[e] - 1];
+          s.node_element[2 * e + 1] = node_list[std::max(start[e + 1] - 2, start[e] - 1)];
+        }
+        s.elements_n = all;
+      }
       m.slender.push_back(std::move(s));
     }
   }
