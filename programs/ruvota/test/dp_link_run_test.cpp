@@ -256,6 +256,24 @@ TEST(DpLinkRun, AFailingControllerEndsTheRunWithAnError) {
   }
 }
 
+// Neither FEDWRAP_PATH nor a bridge library beside the program (a copy away from the build):
+// the run cannot start the link, and the terminal says why, not only that it failed.
+TEST(DpLinkRun, WithoutTheBridgeLibraryTheTerminalNamesTheCause) {
+  TempDir dir;
+  Controller c({});
+  ASSERT_EQ(prepare(c.port, 4), 0);
+  fs::create_directory("bin");
+  fs::copy_file(VORK_PROGRAM, "bin/ruvota");
+  const testing::ProgramResult r =
+      testing::run_program((fs::current_path() / "bin" / "ruvota").string(), {}, "",
+                           kNoBridgeVariables);
+  EXPECT_NE(r.status, 0);
+  const std::string why =
+      "FEDWRAP_PATH ENVIRONMENT VARIABLE NOT SET AND NO Fedwrap.jar BESIDE THE PROGRAM";
+  EXPECT_NE(r.output.find(why), std::string::npos) << r.output;
+  EXPECT_NE(read_file("prd-DPLINK-A1.lis").find(why), std::string::npos);
+}
+
 // A command beyond a thruster's limits: one warning per thruster, the run goes on.
 TEST(DpLinkRun, CommandsBeyondTheLimitsAreWarnedOncePerThruster) {
   TempDir dir;

@@ -700,26 +700,34 @@ TEST(FederationHub, RefusesNonFiniteTimesAndOverlongLines) {
   }
 }
 
+// The bundled barge in the working directory with an HLA COMM SPEC group of `host` and `port`,
+// its initial condition written by keplan, and a short unattended ruvota run of 20 steps of
+// 0.5 s prepared; false when keplan fails.
+bool prepare_hla_barge(const std::string& host, int port) {
+  std::string sys = testing::read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
+  const size_t end = sys.rfind("END\n");
+  if (end == std::string::npos) return false;
+  sys.insert(end, "HLA COMM SPEC\n" + host + "\n" + std::to_string(port) + "\nKavFed\nruvota-1\n");
+  testing::write_file("sys-TEST.dat", sys);
+  testing::write_file("VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
+  testing::write_file("write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
+  if (testing::run_program(VORK_KEPLAN, {}, "").status != 0) return false;
+  testing::write_file("VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
+  testing::write_file("runpar.txt", "wave_method = 2\nwind_method = 1\npower_of_2_fft = 7\n"
+                                    "time_step = 0.5\nnumber_simulation_steps = 20\n");
+  return true;
+}
+
 // ruvota run as a user runs it, on the barge with an HLA COMM SPEC group naming the hub: a hub
 // that goes away after two time advances is an error of the run (status 1, the bridge's line on
-// the terminal, the reason in the print file), although the writes that follow on the dead
-// connection raise SIGPIPE; no Java stack trace reaches the terminal.
+// the terminal, the reason in the print file), not a stop; no Java stack trace reaches the
+// terminal.
 TEST(FederationHub, AHubThatGoesAwayIsAnErrorOfTheProgram) {
   SKIP_WITHOUT_VM();
   testing::TempDir dir;
   Hub hub(dir.path(), {"--leave-after", "2"});
   ASSERT_GT(hub.port, 0);
-  std::string sys = testing::read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
-  const size_t end = sys.rfind("END\n");
-  ASSERT_NE(end, std::string::npos);
-  sys.insert(end, "HLA COMM SPEC\n127.0.0.1\n" + std::to_string(hub.port) + "\nKavFed\nruvota-1\n");
-  testing::write_file("sys-TEST.dat", sys);
-  testing::write_file("VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
-  testing::write_file("write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-  ASSERT_EQ(testing::run_program(VORK_KEPLAN, {}, "").status, 0);
-  testing::write_file("VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
-  testing::write_file("runpar.txt", "wave_method = 2\nwind_method = 1\npower_of_2_fft = 7\n"
-                                    "time_step = 0.5\nnumber_simulation_steps = 20\n");
+  ASSERT_TRUE(prepare_hla_barge("127.0.0.1", hub.port));
   const testing::ProgramResult r =
       testing::run_program(VORK_PROGRAM, {}, "", {{"FEDWRAP_PATH", ""}, {"JAVA_HOME", ""}});
   const std::string print = testing::read_file("prd-TEST-A1.lis");
@@ -738,18 +746,7 @@ TEST(FederationHub, LoopbackAndLoggingFederationsRunToTheirEnd) {
   for (const char* host : {"loopback", "file://LOG"}) {
     SCOPED_TRACE(host);
     testing::TempDir dir;
-    std::string sys =
-        testing::read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
-    const size_t end = sys.rfind("END\n");
-    ASSERT_NE(end, std::string::npos);
-    sys.insert(end, std::string("HLA COMM SPEC\n") + host + "\n1\nKavFed\nruvota-1\n");
-    testing::write_file("sys-TEST.dat", sys);
-    testing::write_file("VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
-    testing::write_file("write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-    ASSERT_EQ(testing::run_program(VORK_KEPLAN, {}, "").status, 0);
-    testing::write_file("VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
-    testing::write_file("runpar.txt", "wave_method = 2\nwind_method = 1\npower_of_2_fft = 7\n"
-                                      "time_step = 0.5\nnumber_simulation_steps = 20\n");
+    ASSERT_TRUE(prepare_hla_barge(host, 1));
     const testing::ProgramResult r = testing::run_program(VORK_PROGRAM, {}, "");
     const std::string print = testing::read_file("prd-TEST-A1.lis");
     EXPECT_EQ(r.status, 0) << r.output << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
