@@ -580,6 +580,7 @@ void VisualizationHandles::release() {
 VisualizationHandles& visualization_handles() { return rt().state<VisualizationHandles>(); }
 
 int32_t long_crested_components(const VisWaves& w) {
+  if (!w.omegas.empty()) return static_cast<int32_t>(w.omegas.size());
   if (w.method == 3) return w.count1 + std::max(w.count2, 0);
   const float lo = w.second ? std::min(w.lo1, w.lo2) : w.lo1;
   const float hi = w.second ? std::max(w.hi1, w.hi2) : w.hi1;
@@ -611,7 +612,10 @@ void long_crested_series(const VisWaves& w, int32_t lpu, float* info, float* com
         im += a[2 * at + 1];
       }
     };
-    if (method3) {
+    if (!w.omegas.empty()) {
+      omega = w.omegas[i];
+      add(w.amp1, i);
+    } else if (method3) {
       if (i < w.count1) {
         omega = w.start1 + i * w.step1;
         add(w.amp1, i);

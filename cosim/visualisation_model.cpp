@@ -13,6 +13,7 @@
 #include "forces/specified_forces.h"
 #include "forces/thrusters.h"
 #include "forces/user_libraries.h"
+#include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "frame/coupling_records.h"
 #include "frame/namespaces.h"
@@ -39,8 +40,12 @@ constexpr int32_t kTimeDomainModule = 3;
 constexpr int32_t kVisualisationWaveMethod = 4;
 
 // The sea component set of wave methods 1 to 3 (arrays 760 to 767, real words).
-constexpr int32_t kFftFrequencies = 760, kWindSeaFft = 763, kSwellFft = 764,
-                  kWindSeaCosine = 765, kSwellCosine = 766, kCosineFrequencies = 767;
+constexpr int32_t kFftFrequencies = 760, kWindSeaDirections = 761, kWindSeaFft = 763,
+                  kSwellFft = 764, kWindSeaCosine = 765, kSwellCosine = 766,
+                  kCosineFrequencies = 767;
+// Words of the regular-wave record (array 65): the component count and the block start in
+// array 66, whose block holds the amplitudes, then the periods, one per component.
+constexpr int32_t kRegularComponentsWord = 5, kRegularBlockWord = 6;
 // Words of the irregular-wave record (array 60): the direction counts of the wind sea and swell.
 constexpr int32_t kWindSeaDirectionsWord = 13, kSwellDirectionsWord = 14;
 
@@ -476,6 +481,7 @@ struct Builder {
   // from the lower first frequency, so that a component sums the two seas at its frequency.
   void long_crested(const int32_t* si) {
     const int32_t cond = key[kIirw];
+    if (cond < 1 && key[kIrew] >= 1) return regular_long_crested(si);
     if (cond < 1 || !a.present(kIirwav)) return;
     const int32_t* rec = a.ints(kIirwav) + int64_t{kIrregularWaveRecordWords} * (cond - 1);
     const int32_t metwav = si[kMetwav - 1];
@@ -526,6 +532,34 @@ struct Builder {
     };
     w.amp1 = on_grid(amp1, n1, w.lo1);
     if (n2 > 0) w.amp2 = on_grid(amp2, n2, w.lo2);
+  }
+
+  // The regular waves of the selected condition under methods 2 and 3, which keep each
+  // component as it is: its complex amplitude in array 765, its direction in array 761; one
+  // component of the long-crested wave per regular component, at its own frequency 2 pi / T.
+  // Components of several directions are no long-crested sea and give no wave. Method 1 lays
+  // the components on the FFT grid and has no such list.
+  void regular_long_crested(const int32_t* si) {
+    const int32_t metwav = si[kMetwav - 1];
+    if ((metwav != 2 && metwav != 3) || !a.present(kIrewav) || !a.present(kRrewav) ||
+        !a.present(kWindSeaCosine) || !a.present(kWindSeaDirections))
+      return;
+    const int32_t* rec = a.ints(kIrewav) + int64_t{kRegularWaveRecordWords} * (key[kIrew] - 1);
+    const int32_t n = rec[kRegularComponentsWord - 1];
+    if (n < 1) return;
+    const float* dirs = a.reals(kWindSeaDirections);
+    for (int32_t k = 1; k < n; ++k)
+      if (dirs[k] != dirs[0]) return;
+    const float* periods = a.reals(kRrewav) + (rec[kRegularBlockWord - 1] - 1) + n;
+    VisWaves& w = m.waves;
+    w.method = metwav;
+    w.flag = a.present(kCalcIntArray) ? a.ints(kCalcIntArray)[kExportWave - 1] : 0;
+    w.second = false;
+    w.a0 = 1.0f;
+    w.omegas.resize(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) w.omegas[k] = kTwoPi / periods[k];
+    const float* c = a.reals(kWindSeaCosine);
+    w.amp1.assign(c, c + 2 * static_cast<int64_t>(n));
   }
 
   // General-line systems, each drawn from the solver's last solution: its cable elements line by

@@ -116,11 +116,10 @@ bool patch_start_values(FederateStartUp& s, int32_t o, bool small) {
 }  // namespace
 
 std::string unsupported_wave_item(const FederateModel& m) {
-  // A long-crested export of regular waves: the generation holds them as single components,
-  // not as the series the object carries.
-  const int32_t method = wave_method(m);
-  if (wave_export(m) && method >= 1 && method <= 3 && m.key()[kIirw] < 1)
-    return "HLA EXPORT OF REGULAR WAVES";
+  // A long-crested export of regular waves under method 1: the FFT generation lays them on its
+  // grid and keeps no list of components (methods 2 and 3 export one component each).
+  if (wave_export(m) && wave_method(m) == 1 && m.key()[kIirw] < 1)
+    return "HLA EXPORT OF REGULAR WAVES WITH WAVE METHOD 1";
   return {};
 }
 

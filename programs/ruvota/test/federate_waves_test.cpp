@@ -23,7 +23,9 @@
 #include "programs/ruvota/federate_startup.h"
 #include "programs/ruvota/test/barge_run.h"
 #include "programs/ruvota/test/recording_federation.h"
+#include "programs/ruvota/wave_components.h"
 #include "programs/ruvota/time_domain_federate.h"
+#include "qob/database.h"
 #include "qob/workspace.h"
 
 namespace vork {
@@ -53,6 +55,15 @@ struct WaveRun {
       slot = start;
     }
     return slot;
+  }
+  // Array n dropped, for a test that defines it anew at its own size.
+  void drop(int32_t n) {
+    int32_t& slot = r.ipdms[n - 1];
+    if (slot <= 0) return;
+    int32_t st = 0;
+    DMS_DELETE_ARRAY(r.ws(), n, n, st);
+    EXPECT_EQ(st, 0) << n;
+    slot = 0;
   }
   float* reals(int32_t n, int32_t count) { return &rw(r.ws(), array(n, count, 1)); }
   int32_t* ints(int32_t n, int32_t count) { return &iw(r.ws(), array(n, count, 1)); }
@@ -338,17 +349,65 @@ TEST(FederateWaves, LongCrestedWaveCarriesTheGeneratedComponents) {
   }
 }
 
-// Regular waves are single components, not the series of a long-crested wave object.
-TEST(FederateWaves, ExportOfRegularWavesIsRefusedBeforeTheJoin) {
-  WaveRun f;
-  ASSERT_EQ(f.prepared, 0) << f.r.print();
-  f.sim(kMetwav) = 3;
-  f.a().ints(kCalcIntArray)[kExportWave - 1] = 1;
-  f.a().ints(kKeyArray)[kIirw - 1] = 0;
-  EXPECT_EQ(f.start_up(), -1);
-  EXPECT_NE(f.r.print().find(" *** ERROR, NOT YET AVAILABLE : HLA EXPORT OF REGULAR WAVES"),
-            std::string::npos);
-  EXPECT_TRUE(f.fed.log.empty());
+// Regular waves of one direction under the per-step methods: one component of the long-crested
+// wave per regular component, at its own frequency 2 pi / T, with the complex amplitude the
+// wave generation made of its amplitude and phase. The FFT method lays them on its grid and
+// keeps no list of components, so its export is refused before the join.
+TEST(FederateWaves, RegularWavesAreExportedComponentByComponent) {
+  const float amp[2] = {1.5f, 0.25f}, per[2] = {8.0f, 5.0f}, pha[2] = {0.3f, -1.2f};
+  const float dir[2] = {0.7f, 0.7f};
+  for (const int32_t method : {1, 2, 3}) {
+    SCOPED_TRACE(method);
+    WaveRun f;
+    ASSERT_EQ(f.prepared, 0) << f.r.print();
+    f.sim(kMetwav) = method;
+    f.a().ints(kCalcIntArray)[kExportWave - 1] = 1;
+    f.a().ints(kKeyArray)[kIirw - 1] = 0;
+    f.a().ints(kKeyArray)[kIrew - 1] = 1;
+    for (const int32_t n : {int32_t{kIrewav}, int32_t{kRrewav}, 761, 765, 767}) f.drop(n);
+    int32_t* record = f.ints(kIrewav, kRegularWaveRecordWords);
+    record[4] = 2;  // components
+    record[5] = 1;  // their block in array 66
+    float* block = f.reals(kRrewav, 8);
+    for (int32_t k = 0; k < 2; ++k)
+      block[k] = amp[k], block[2 + k] = per[k], block[4 + k] = pha[k], block[6 + k] = dir[k];
+    if (method != 1) {
+      // The component set as the wave generation makes it.
+      SeaComponentSet set;
+      set.dirs761 = f.reals(761, 6);
+      set.cos765 = f.reals(765, 4);
+      set.cosfreq767 = f.reals(767, 6);
+      int32_t iscr[2] = {}, ndir = 0, ierr = 0;
+      WAVFCH(2, block, block + 2, block + 4, block + 6, iscr, f.a().ints(kSimIntArray),
+             f.a().reals(kSimRealArray), ndir, set, f.r.lpu, ierr);
+      ASSERT_EQ(ierr, 0) << f.r.print();
+    }
+    if (method == 1) {
+      EXPECT_EQ(f.start_up(), -1);
+      EXPECT_NE(f.r.print().find(" *** ERROR, NOT YET AVAILABLE : HLA EXPORT OF REGULAR WAVES "
+                                 "WITH WAVE METHOD 1"),
+                std::string::npos)
+          << f.r.print();
+      EXPECT_TRUE(f.fed.log.empty());
+      continue;
+    }
+    ASSERT_EQ(f.start_up(), 0) << f.r.print();
+    const char* L = "KAV.LongCrestedWave";
+    EXPECT_EQ(f.integers("LongCrestedWave", L, "iInfo"), (std::vector<int32_t>{2}));
+    const std::vector<double> info = f.values("LongCrestedWave", L, "fourInfo");
+    const std::vector<double> comp = f.values("LongCrestedWave", L, "fourComp");
+    ASSERT_EQ(info.size(), 4u);
+    ASSERT_EQ(comp.size(), 4u);
+    const double g = f.gravity(), h = f.depth();
+    for (int32_t k = 0; k < 2; ++k) {
+      const double w = 2.0 * M_PI / per[k], kw = info[2 * k + 1];
+      EXPECT_NEAR(info[2 * k], w, 1e-5) << k;
+      EXPECT_NEAR(w * w, g * kw * std::tanh(kw * h), 1e-5 * w * w) << k;
+      // The amplitude at the phase less a quarter period: a (sin phase, -cos phase).
+      EXPECT_NEAR(comp[2 * k], amp[k] * std::sin(pha[k]), 1e-5) << k;
+      EXPECT_NEAR(comp[2 * k + 1], -amp[k] * std::cos(pha[k]), 1e-5) << k;
+    }
+  }
 }
 
 // The external force of the library with hlainit_ gets gfexfo_ at each object stage, with the
