@@ -264,14 +264,11 @@ TEST(VisualisationRun, LogFileHoldsTheWholeRun) {
 
 // A regular wave under the per-step cosine-series method: the log's long-crested wave has the
 // one component at 2 pi / T, its wave number of the finite-depth dispersion relation and its
-// complex amplitude a (sin phase, -cos phase) of the wave a cos(w t - phase). The barge goes
-// without its drift coefficients: the time-domain drift force has no regular-wave inputs.
+// complex amplitude a (sin phase, -cos phase) of the wave a cos(w t - phase).
 TEST(VisualisationRun, LogHoldsTheRegularWaveAsItsComponent) {
   TempDir dir;
-  std::string sys = read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
-  const std::size_t drift = sys.find("SECO ORDE WAVE"), wind = sys.find("WIND FORC COEF");
-  ASSERT_TRUE(drift != std::string::npos && wind != std::string::npos);
-  sys.erase(drift, wind - drift);
+  const std::string sys =
+      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
   const std::size_t env = sys.find("ENVI DATA SPEC");
   ASSERT_NE(env, std::string::npos);
   write_file(dir / "sys-TEST.dat",
