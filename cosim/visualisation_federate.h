@@ -115,6 +115,10 @@ struct VisWaves {
   std::vector<float> omegas;
 };
 
+// Regular waves whose directions differ by less than this [rad] are of one direction, as the
+// wave generation takes them.
+inline constexpr float kSameWaveDirection = 0.0001f;
+
 // The number of components of the long-crested wave as the wave generation holds them.
 int32_t long_crested_components(const VisWaves& w);
 // The long-crested wave's 2 K values of fourInfo (per component its circular frequency [rad/T]

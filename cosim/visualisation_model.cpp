@@ -45,7 +45,8 @@ constexpr int32_t kFftFrequencies = 760, kWindSeaDirections = 761, kWindSeaFft =
                   kCosineFrequencies = 767;
 // Words of the regular-wave record (array 65): the component count and the block start in
 // array 66, whose block holds the amplitudes, then the periods, one per component.
-constexpr int32_t kRegularComponentsWord = 5, kRegularBlockWord = 6;
+// The wave generation puts the number of distinct directions in word 7.
+constexpr int32_t kRegularComponentsWord = 5, kRegularBlockWord = 6, kRegularDirectionsWord = 7;
 // Words of the irregular-wave record (array 60): the direction counts of the wind sea and swell.
 constexpr int32_t kWindSeaDirectionsWord = 13, kSwellDirectionsWord = 14;
 
@@ -479,18 +480,28 @@ struct Builder {
   // components of each sea on its own grid (array 767: dw1, wind-sea start, swell start at 4,
   // dw2 at 6; arrays 765 and 766). The amplitudes of both FFT seas are laid on one common grid
   // from the lower first frequency, so that a component sums the two seas at its frequency.
+  // Regular waves under the FFT method are components on its grid as an irregular sea's are
+  // (one direction, no swell).
   void long_crested(const int32_t* si) {
     const int32_t cond = key[kIirw];
-    if (cond < 1 && key[kIrew] >= 1) return regular_long_crested(si);
-    if (cond < 1 || !a.present(kIirwav)) return;
-    const int32_t* rec = a.ints(kIirwav) + int64_t{kIrregularWaveRecordWords} * (cond - 1);
     const int32_t metwav = si[kMetwav - 1];
+    const bool regular = cond < 1 && key[kIrew] >= 1;
+    if (regular && metwav != 1) return regular_long_crested(si);
+    int32_t dirs1 = 0, dirs2 = 0;
+    if (regular) {
+      if (!a.present(kIrewav)) return;
+      dirs1 = a.ints(kIrewav)[int64_t{kRegularWaveRecordWords} * (key[kIrew] - 1) +
+                              kRegularDirectionsWord - 1];
+    } else {
+      if (cond < 1 || !a.present(kIirwav)) return;
+      const int32_t* rec = a.ints(kIirwav) + int64_t{kIrregularWaveRecordWords} * (cond - 1);
+      dirs1 = rec[kWindSeaDirectionsWord - 1];
+      dirs2 = rec[kSwellDirectionsWord - 1];
+    }
     const bool fft = metwav != 3;
     const int32_t n1 = si[(fft ? kNwasp1 : kNwstd1) - 1];
-    const int32_t n2 = std::max(si[(fft ? kNwasp2 : kNwstd2) - 1], 0);
-    if (n1 < 1 || rec[kWindSeaDirectionsWord - 1] > 1 ||
-        (n2 > 0 && rec[kSwellDirectionsWord - 1] > 1))
-      return;
+    const int32_t n2 = regular ? 0 : std::max(si[(fft ? kNwasp2 : kNwstd2) - 1], 0);
+    if (n1 < 1 || dirs1 > 1 || (n2 > 0 && dirs2 > 1)) return;
     const int32_t freq = fft ? kFftFrequencies : kCosineFrequencies;
     const int32_t amp1 = fft ? kWindSeaFft : kWindSeaCosine, amp2 = fft ? kSwellFft : kSwellCosine;
     if (!a.present(freq) || !a.present(amp1) || (n2 > 0 && !a.present(amp2))) return;
@@ -537,8 +548,7 @@ struct Builder {
   // The regular waves of the selected condition under methods 2 and 3, which keep each
   // component as it is: its complex amplitude in array 765, its direction in array 761; one
   // component of the long-crested wave per regular component, at its own frequency 2 pi / T.
-  // Components of several directions are no long-crested sea and give no wave. Method 1 lays
-  // the components on the FFT grid and has no such list.
+  // Components of several directions are no long-crested sea and give no wave.
   void regular_long_crested(const int32_t* si) {
     const int32_t metwav = si[kMetwav - 1];
     if ((metwav != 2 && metwav != 3) || !a.present(kIrewav) || !a.present(kRrewav) ||
@@ -549,7 +559,7 @@ struct Builder {
     if (n < 1) return;
     const float* dirs = a.reals(kWindSeaDirections);
     for (int32_t k = 1; k < n; ++k)
-      if (dirs[k] != dirs[0]) return;
+      if (std::fabs(dirs[k] - dirs[0]) >= kSameWaveDirection) return;
     const float* periods = a.reals(kRrewav) + (rec[kRegularBlockWord - 1] - 1) + n;
     VisWaves& w = m.waves;
     w.method = metwav;

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -349,63 +350,90 @@ TEST(FederateWaves, LongCrestedWaveCarriesTheGeneratedComponents) {
   }
 }
 
-// Regular waves of one direction under the per-step methods: one component of the long-crested
-// wave per regular component, at its own frequency 2 pi / T, with the complex amplitude the
-// wave generation made of its amplitude and phase. The FFT method lays them on its grid and
-// keeps no list of components, so its export is refused before the join.
-TEST(FederateWaves, RegularWavesAreExportedComponentByComponent) {
-  const float amp[2] = {1.5f, 0.25f}, per[2] = {8.0f, 5.0f}, pha[2] = {0.3f, -1.2f};
-  const float dir[2] = {0.7f, 0.7f};
-  for (const int32_t method : {1, 2, 3}) {
-    SCOPED_TRACE(method);
+// Regular waves of one direction as the long-crested wave: under the per-step methods one
+// component per regular wave at its own frequency 2 pi / T; under the FFT method the grid from
+// the lowest to the highest component's bin, the components at their bins and nothing between.
+// Each carries the complex amplitude a (sin phase, -cos phase) of the wave a cos(w t - phase).
+// Waves of two directions are refused before the join.
+TEST(FederateWaves, RegularWavesGoOutAsTheLongCrestedWave) {
+  const float amp[2] = {1.5f, 0.25f}, pha[2] = {0.3f, -1.2f};
+  struct Case {
+    int32_t method;
+    float second_direction;
+  };
+  for (const Case c : {Case{1, 0.7f}, Case{2, 0.7f}, Case{3, 0.7f}, Case{3, 1.2f}}) {
+    SCOPED_TRACE(::testing::Message() << c.method << " " << c.second_direction);
     WaveRun f;
     ASSERT_EQ(f.prepared, 0) << f.r.print();
-    f.sim(kMetwav) = method;
+    f.sim(kMetwav) = c.method;
+    f.sim(kNt) = 256;
     f.a().ints(kCalcIntArray)[kExportWave - 1] = 1;
     f.a().ints(kKeyArray)[kIirw - 1] = 0;
     f.a().ints(kKeyArray)[kIrew - 1] = 1;
-    for (const int32_t n : {int32_t{kIrewav}, int32_t{kRrewav}, 761, 765, 767}) f.drop(n);
+    for (const int32_t n : {int32_t{kIrewav}, int32_t{kRrewav}, 760, 761, 763, 765, 767}) f.drop(n);
     int32_t* record = f.ints(kIrewav, kRegularWaveRecordWords);
     record[4] = 2;  // components
     record[5] = 1;  // their block in array 66
+    // Periods of FFT bins 23 and 20.
+    const float dt = f.a().reals(kSimRealArray)[0];
+    const double dw = 2.0 * M_PI / (256.0 * dt);
+    const int32_t bin[2] = {23, 20};
     float* block = f.reals(kRrewav, 8);
-    for (int32_t k = 0; k < 2; ++k)
-      block[k] = amp[k], block[2 + k] = per[k], block[4 + k] = pha[k], block[6 + k] = dir[k];
-    if (method != 1) {
-      // The component set as the wave generation makes it.
-      SeaComponentSet set;
-      set.dirs761 = f.reals(761, 6);
-      set.cos765 = f.reals(765, 4);
-      set.cosfreq767 = f.reals(767, 6);
-      int32_t iscr[2] = {}, ndir = 0, ierr = 0;
-      WAVFCH(2, block, block + 2, block + 4, block + 6, iscr, f.a().ints(kSimIntArray),
-             f.a().reals(kSimRealArray), ndir, set, f.r.lpu, ierr);
-      ASSERT_EQ(ierr, 0) << f.r.print();
+    const float dir[2] = {0.7f, c.second_direction};
+    for (int32_t k = 0; k < 2; ++k) {
+      block[k] = amp[k];
+      block[2 + k] = static_cast<float>(2.0 * M_PI / (bin[k] * dw));
+      block[4 + k] = pha[k];
+      block[6 + k] = dir[k];
     }
-    if (method == 1) {
+    // The component set as the wave generation makes it.
+    SeaComponentSet set;
+    set.freq760 = f.reals(760, 5);
+    set.dirs761 = f.reals(761, 6);
+    set.fft763 = f.reals(763, 2 * 2 * 4);
+    set.cos765 = f.reals(765, 4);
+    set.cosfreq767 = f.reals(767, 6);
+    int32_t iscr[2] = {}, ndir = 0, ierr = 0;
+    WAVFCH(2, block, block + 2, block + 4, block + 6, iscr, f.a().ints(kSimIntArray),
+           f.a().reals(kSimRealArray), ndir, set, f.r.lpu, ierr);
+    ASSERT_EQ(ierr, 0) << f.r.print();
+    record[6] = ndir;
+    if (c.second_direction != dir[0]) {
       EXPECT_EQ(f.start_up(), -1);
       EXPECT_NE(f.r.print().find(" *** ERROR, NOT YET AVAILABLE : HLA EXPORT OF REGULAR WAVES "
-                                 "WITH WAVE METHOD 1"),
+                                 "OF SEVERAL DIRECTIONS"),
                 std::string::npos)
           << f.r.print();
       EXPECT_TRUE(f.fed.log.empty());
       continue;
     }
+    // The expected components: frequency and complex amplitude.
+    std::vector<std::array<double, 3>> expected;
+    const auto wave = [&](int32_t k, double w) {
+      return std::array<double, 3>{w, amp[k] * std::sin(pha[k]), -amp[k] * std::cos(pha[k])};
+    };
+    if (c.method == 1) {
+      for (int32_t b = 20; b <= 23; ++b) expected.push_back({b * dw, 0.0, 0.0});
+      expected[3] = wave(0, 23 * dw);
+      expected[0] = wave(1, 20 * dw);
+    } else {
+      for (int32_t k = 0; k < 2; ++k) expected.push_back(wave(k, bin[k] * dw));
+    }
     ASSERT_EQ(f.start_up(), 0) << f.r.print();
     const char* L = "KAV.LongCrestedWave";
-    EXPECT_EQ(f.integers("LongCrestedWave", L, "iInfo"), (std::vector<int32_t>{2}));
+    const int32_t n = static_cast<int32_t>(expected.size());
+    EXPECT_EQ(f.integers("LongCrestedWave", L, "iInfo"), (std::vector<int32_t>{n}));
     const std::vector<double> info = f.values("LongCrestedWave", L, "fourInfo");
     const std::vector<double> comp = f.values("LongCrestedWave", L, "fourComp");
-    ASSERT_EQ(info.size(), 4u);
-    ASSERT_EQ(comp.size(), 4u);
+    ASSERT_EQ(info.size(), 2u * n);
+    ASSERT_EQ(comp.size(), 2u * n);
     const double g = f.gravity(), h = f.depth();
-    for (int32_t k = 0; k < 2; ++k) {
-      const double w = 2.0 * M_PI / per[k], kw = info[2 * k + 1];
-      EXPECT_NEAR(info[2 * k], w, 1e-5) << k;
-      EXPECT_NEAR(w * w, g * kw * std::tanh(kw * h), 1e-5 * w * w) << k;
-      // The amplitude at the phase less a quarter period: a (sin phase, -cos phase).
-      EXPECT_NEAR(comp[2 * k], amp[k] * std::sin(pha[k]), 1e-5) << k;
-      EXPECT_NEAR(comp[2 * k + 1], -amp[k] * std::cos(pha[k]), 1e-5) << k;
+    for (int32_t i = 0; i < n; ++i) {
+      const double w = expected[i][0], kw = info[2 * i + 1];
+      EXPECT_NEAR(info[2 * i], w, 1e-5) << i;
+      EXPECT_NEAR(w * w, g * kw * std::tanh(kw * h), 1e-5 * w * w) << i;
+      EXPECT_NEAR(comp[2 * i], expected[i][1], 1e-5) << i;
+      EXPECT_NEAR(comp[2 * i + 1], expected[i][2], 1e-5) << i;
     }
   }
 }
