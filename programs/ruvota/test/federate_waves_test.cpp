@@ -280,6 +280,29 @@ TEST(FederateWaves, IncidentWavePatchesCarryTheirBlocksOfTheComponentGrid) {
   }
 }
 
+// The components of the long-crested wave the federate sent: each {frequency, real part,
+// imaginary part} as expected, with its wave number of the finite-depth dispersion relation (to
+// the single precision of the wave number) and no reference value in rInfo.
+using Component = std::array<double, 3>;
+void expect_long_crested(WaveRun& f, const std::vector<Component>& expected, double tolerance) {
+  const char* L = "KAV.LongCrestedWave";
+  const int32_t n = static_cast<int32_t>(expected.size());
+  EXPECT_EQ(f.integers("LongCrestedWave", L, "iInfo"), (std::vector<int32_t>{n}));
+  EXPECT_EQ(f.values("LongCrestedWave", L, "rInfo"), (std::vector<double>{0.0, 0.0, 0.0}));
+  const std::vector<double> info = f.values("LongCrestedWave", L, "fourInfo");
+  const std::vector<double> comp = f.values("LongCrestedWave", L, "fourComp");
+  ASSERT_EQ(info.size(), 2u * n);
+  ASSERT_EQ(comp.size(), 2u * n);
+  const double g = f.gravity(), h = f.depth();
+  for (int32_t i = 0; i < n; ++i) {
+    const double w = expected[i][0], kw = info[2 * i + 1];
+    EXPECT_NEAR(info[2 * i], w, 1e-5) << i;
+    EXPECT_NEAR(w * w, g * kw * std::tanh(kw * h), 1e-5 * w * w) << i;
+    EXPECT_NEAR(comp[2 * i], expected[i][1], tolerance) << i;
+    EXPECT_NEAR(comp[2 * i + 1], expected[i][2], tolerance) << i;
+  }
+}
+
 // The long-crested wave of the FFT method (wind sea 0.2 .. 1.6 rad/s and swell 0.3 .. 0.9 rad/s
 // at 0.05) and of the cosine-series method (two sets): the components the generation holds,
 // each with the wave number of the finite-depth dispersion relation and the amplitudes of both
@@ -327,26 +350,15 @@ TEST(FederateWaves, LongCrestedWaveCarriesTheGeneratedComponents) {
     EXPECT_EQ(f.fed.lines("initialize"),
               (std::vector<std::string>{"initialize [LongCrestedWave] iInfo:1 rInfo:3 fourInfo:" +
                                         sizes + " fourComp:" + sizes}));
-    const char* L = "KAV.LongCrestedWave";
-    EXPECT_EQ(f.integers("LongCrestedWave", L, "iInfo"), (std::vector<int32_t>{k}));
-    EXPECT_EQ(f.values("LongCrestedWave", L, "rInfo"), (std::vector<double>{0.0, 0.0, 0.0}));
-    const std::vector<double> info = f.values("LongCrestedWave", L, "fourInfo");
-    const std::vector<double> comp = f.values("LongCrestedWave", L, "fourComp");
-    ASSERT_EQ(info.size(), 2u * k);
-    ASSERT_EQ(comp.size(), 2u * k);
-    const double g = f.gravity(), h = f.depth();
+    std::vector<Component> expected;
     for (int32_t i = 0; i < k; ++i) {
-      const double w = info[2 * i], kw = info[2 * i + 1];
-      EXPECT_NEAR(w, c.omega[i], 1e-5) << i;
-      // The dispersion relation, to the single precision of the wave number.
-      EXPECT_NEAR(w * w, g * kw * std::tanh(kw * h), 1e-5 * w * w) << i;
       double re = 0, im = 0;
       if (i < c.n1) re += i + 1.0, im -= i + 1.0;
       const int32_t q = i - c.swell_shift;
       if (q >= 0 && q < c.n2) re += 1000.0 + q;
-      EXPECT_NEAR(comp[2 * i], re * c.a0, 1e-4) << i;
-      EXPECT_NEAR(comp[2 * i + 1], im * c.a0, 1e-4) << i;
+      expected.push_back({c.omega[i], re * c.a0, im * c.a0});
     }
+    expect_long_crested(f, expected, 1e-4);
   }
 }
 
@@ -408,9 +420,9 @@ TEST(FederateWaves, RegularWavesGoOutAsTheLongCrestedWave) {
       continue;
     }
     // The expected components: frequency and complex amplitude.
-    std::vector<std::array<double, 3>> expected;
+    std::vector<Component> expected;
     const auto wave = [&](int32_t k, double w) {
-      return std::array<double, 3>{w, amp[k] * std::sin(pha[k]), -amp[k] * std::cos(pha[k])};
+      return Component{w, amp[k] * std::sin(pha[k]), -amp[k] * std::cos(pha[k])};
     };
     if (c.method == 1) {
       for (int32_t b = 20; b <= 23; ++b) expected.push_back({b * dw, 0.0, 0.0});
@@ -420,21 +432,7 @@ TEST(FederateWaves, RegularWavesGoOutAsTheLongCrestedWave) {
       for (int32_t k = 0; k < 2; ++k) expected.push_back(wave(k, bin[k] * dw));
     }
     ASSERT_EQ(f.start_up(), 0) << f.r.print();
-    const char* L = "KAV.LongCrestedWave";
-    const int32_t n = static_cast<int32_t>(expected.size());
-    EXPECT_EQ(f.integers("LongCrestedWave", L, "iInfo"), (std::vector<int32_t>{n}));
-    const std::vector<double> info = f.values("LongCrestedWave", L, "fourInfo");
-    const std::vector<double> comp = f.values("LongCrestedWave", L, "fourComp");
-    ASSERT_EQ(info.size(), 2u * n);
-    ASSERT_EQ(comp.size(), 2u * n);
-    const double g = f.gravity(), h = f.depth();
-    for (int32_t i = 0; i < n; ++i) {
-      const double w = expected[i][0], kw = info[2 * i + 1];
-      EXPECT_NEAR(info[2 * i], w, 1e-5) << i;
-      EXPECT_NEAR(w * w, g * kw * std::tanh(kw * h), 1e-5 * w * w) << i;
-      EXPECT_NEAR(comp[2 * i], expected[i][1], 1e-5) << i;
-      EXPECT_NEAR(comp[2 * i + 1], expected[i][2], 1e-5) << i;
-    }
+    expect_long_crested(f, expected, 1e-5);
   }
 }
 
