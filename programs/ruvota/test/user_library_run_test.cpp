@@ -29,18 +29,20 @@ using testing::write_file;
 // surge added mass: the spring's period is about 7 s, the run 100 s.
 constexpr double kF0 = 5000.0, kStiffness = 1.0e4, kDamping = 2.4e4;
 
-// sys-DEMO.dat with the spring in place of the mooring, the sea and current made negligible
-// (Hs 1 cm, current 1 mm/s) and the run without wind: what remains in surge is the spring.
-std::string spring_system() {
+// sys-DEMO.dat with the spring of `library` in place of the mooring, the sea and current made
+// negligible (Hs 1 cm, current 1 mm/s) and the run without wind: what remains in surge is the
+// spring.
+std::string spring_system(const std::string& library = VORK_SPRING_LIBRARY,
+                          double stiffness = kStiffness) {
   std::string sys = read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
   const size_t from = sys.find("POSI SYST DATA\n"), to = sys.find("ENVI DATA SPEC\n");
   EXPECT_TRUE(from != std::string::npos && to != std::string::npos);
   std::ostringstream force;
   force << "EXTE FORC\nSpring of the user library\nin global x\n"
         << "1 0 0\n0 3 0 0\n"
-        << "F0 [kN]\n" << kF0 << "\nStiffness [kN/m]\n" << kStiffness
+        << "F0 [kN]\n" << kF0 << "\nStiffness [kN/m]\n" << stiffness
         << "\nDamping [kN s/m]\n" << kDamping << "\n"
-        << "0.0 0.0 0.0\n0.0 0.0 0.0 0.0 0.0 0.0\n" << VORK_SPRING_LIBRARY << "\n1\n";
+        << "0.0 0.0 0.0\n0.0 0.0 0.0 0.0 0.0 0.0\n" << library << "\n1\n";
   sys.replace(from, to - from, force.str());
   for (auto [was, now] : {std::pair<std::string, std::string>{"4.0 9.0 3.3", "0.01 9.0 3.3"},
                           {"0.8 30.0 0.0\n0.2 30.0 -150.0", "0.001 30.0 0.0\n0.001 30.0 -150.0"}}) {
@@ -112,6 +114,48 @@ TEST(UserLibraryRun, TheSpringLibraryHoldsTheBargeAtItsEquilibrium) {
   EXPECT_NEAR(last.state[0], kF0 / kStiffness, 0.01) << print.substr(0, 0);
   EXPECT_NEAR(last.state[6], 0.0, 0.01);
   EXPECT_NEAR(last.force, 0.0, 0.02 * kF0);
+}
+
+// A library without gfexfo_ fails the static program when it reads the system; a gfexfo_ that
+// returns a negative IERR (the spring library refuses a negative stiffness) ends the
+// time-domain run at its first call. Either is an error exit, and the print file names the
+// library and the routine.
+TEST(UserLibraryRun, AFailingLibraryIsNamedAndEndsTheRun) {
+  const std::string spring = VORK_SPRING_LIBRARY;
+  {
+    TempDir dir;
+    write_file("sys-TEST.dat", spring_system("libc.so.6"));
+    write_file("VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
+    write_file("write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
+    EXPECT_EQ(testing::run_program(VORK_KEPLAN, {}, "").status, 1);
+    const std::string print = read_file("prs-TEST.lis");
+    // The message of one blank and 60 characters, then the names.
+    std::string message = " *** ERROR *** IN OPENING LIBRARY, ROUTINE NOT FOUND";
+    message.resize(61, ' ');
+    EXPECT_NE(print.find(message + "\n     LIBRARY libc.so.6, ROUTINE gfexfo_\n"),
+              std::string::npos)
+        << print;
+    EXPECT_FALSE(fs::exists("ini-TEST-A1.qob"));
+  }
+  TempDir dir;
+  write_file("sys-TEST.dat", spring_system(spring, -kStiffness));
+  write_file("VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
+  write_file("write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
+  const testing::ProgramResult k = testing::run_program(VORK_KEPLAN, {}, "");
+  ASSERT_EQ(k.status, 0) << k.output;
+  write_file("VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
+  write_file("runpar.txt",
+             "wave_method = 2\nrandom_seed_waves = 1\nwind_method = 1\npower_of_2_fft = 6\n"
+             "time_step = 0.25\nnumber_of_subdivisions = 1\n");
+  const testing::ProgramResult r = testing::run_program(VORK_PROGRAM, {}, "");
+  const std::string print = read_file("prd-TEST-A1.lis");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(print.find(" *** ERROR, EXTERNAL FORCE   1 OF BODY   1: gfexfo_ OF " + spring +
+                       " RETURNED IERR = -3\n"),
+            std::string::npos)
+      << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  EXPECT_EQ(print.find("FINISHED - OK"), std::string::npos);
+  EXPECT_FALSE(fs::exists("spring.log"));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
    three real parameters, so that the body comes to rest at x = F0 / k. Every call appends one
    line to spring.log in the working directory: the call stage, the body, then the body's 12
    state values, its 9 rotation-matrix values and its 6 body-axis velocities as received
-   (arguments 21 to 23), all of body 1, and the force returned. */
+   (arguments 21 to 23), all of body 1, and the force returned. A negative stiffness is
+   refused with IERR -3 and no force. */
 #include <stdint.h>
 #include <stdio.h>
 
@@ -17,6 +18,10 @@ void gfexfo_(void* a1, void* a2, void* a3, void* a4, const int32_t* info, void* 
   const int32_t body = info[2];
   const double* s = states + 12 * (body - 1);
   const float f0 = record[9], k = record[10], c = record[11];
+  if (k < 0.0f) {
+    *ierr = -3;
+    return;
+  }
   *axes = 0;
   for (int i = 0; i < 6; ++i) result[i] = 0.0f;
   result[0] = (float)(f0 - k * s[0] - c * s[6]);
