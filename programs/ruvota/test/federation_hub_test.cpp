@@ -737,6 +737,49 @@ TEST(FederationHub, AHubThatGoesAwayIsAnErrorOfTheProgram) {
   EXPECT_EQ(r.output.find("\tat "), std::string::npos) << r.output;
 }
 
+// A hub that refuses: a listener that answers every request line with a protocol error. The
+// run is an error (status 1): the terminal gets the bridge's one line naming the failed step,
+// without a Java stack trace, and the print file the hub's reason.
+TEST(FederationHub, AHubThatRefusesIsAnErrorOfTheProgram) {
+  SKIP_WITHOUT_VM();
+  testing::TempDir dir;
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &n), 0);
+  int requests = 0;
+  std::thread refuser([&] {
+    const int fd = accept(listener, nullptr, nullptr);
+    if (fd < 0) return;
+    char c;
+    while (::recv(fd, &c, 1, 0) == 1) {
+      if (c != '\n') continue;
+      ++requests;
+      const std::string answer = "ERR NO FEDERATION OF THAT NAME\n";
+      if (::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) <= 0) break;
+    }
+    close(fd);
+  });
+  ASSERT_TRUE(prepare_hla_barge("127.0.0.1", ntohs(a.sin_port)));
+  const testing::ProgramResult r = testing::run_program(VORK_PROGRAM, {}, "");
+  shutdown(listener, SHUT_RDWR);
+  close(listener);
+  refuser.join();
+  const std::string print = testing::read_file("prd-TEST-A1.lis");
+  EXPECT_EQ(r.status, 1) << r.output << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  EXPECT_GE(requests, 1);
+  EXPECT_NE(print.find("NO FEDERATION OF THAT NAME"), std::string::npos)
+      << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  EXPECT_NE(r.output.find("\nERROR: joinFederation - CallIntMethod\n"), std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("\tat "), std::string::npos) << r.output;
+  EXPECT_EQ(print.find("FINISHED - OK"), std::string::npos);
+}
+
 // The two federations of the bridge's own Java side, which have no manager federate: the
 // in-process loopback federation (host "loopback") and the logging federation (host
 // "file://LOG", the log written to LOG). Each is its own simulation manager that never asks for
