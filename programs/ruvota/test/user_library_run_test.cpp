@@ -74,19 +74,26 @@ std::vector<Call> calls(const std::string& log) {
   return out;
 }
 
-TEST(UserLibraryRun, TheSpringLibraryHoldsTheBargeAtItsEquilibrium) {
-  TempDir dir;
-  write_file("sys-TEST.dat", spring_system());
+// The static program writes the initial condition of `sys` (its status), then the time-domain
+// program runs unattended on the run parameters `runpar`, both in the working directory.
+int static_status(const std::string& sys) {
+  write_file("sys-TEST.dat", sys);
   write_file("VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
   write_file("write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-  const testing::ProgramResult k = testing::run_program(VORK_KEPLAN, {}, "");
-  ASSERT_EQ(k.status, 0) << k.output;
+  return testing::run_program(VORK_KEPLAN, {}, "").status;
+}
+testing::ProgramResult time_domain_run(const std::string& runpar) {
   write_file("VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
-  write_file("runpar.txt",
-             "wave_method = 2\nrandom_seed_waves = 1\nwind_method = 1\npower_of_2_fft = 9\n"
-             "time_step = 0.25\nnumber_of_subdivisions = 1\nnumber_simulation_steps = 400\n"
-             "store_global_total_position = 1\n");
-  const testing::ProgramResult r = testing::run_program(VORK_PROGRAM, {}, "");
+  write_file("runpar.txt", "wave_method = 2\nrandom_seed_waves = 1\nwind_method = 1\n"
+                           "time_step = 0.25\nnumber_of_subdivisions = 1\n" + runpar);
+  return testing::run_program(VORK_PROGRAM, {}, "");
+}
+
+TEST(UserLibraryRun, TheSpringLibraryHoldsTheBargeAtItsEquilibrium) {
+  TempDir dir;
+  ASSERT_EQ(static_status(spring_system()), 0);
+  const testing::ProgramResult r = time_domain_run(
+      "power_of_2_fft = 9\nnumber_simulation_steps = 400\nstore_global_total_position = 1\n");
   const std::string print = read_file("prd-TEST-A1.lis");
   ASSERT_EQ(r.status, 0) << r.output << print.substr(print.size() > 4000 ? print.size() - 4000 : 0);
 
@@ -124,10 +131,7 @@ TEST(UserLibraryRun, AFailingLibraryIsNamedAndEndsTheRun) {
   const std::string spring = VORK_SPRING_LIBRARY;
   {
     TempDir dir;
-    write_file("sys-TEST.dat", spring_system("libc.so.6"));
-    write_file("VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
-    write_file("write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-    EXPECT_EQ(testing::run_program(VORK_KEPLAN, {}, "").status, 1);
+    EXPECT_EQ(static_status(spring_system("libc.so.6")), 1);
     const std::string print = read_file("prs-TEST.lis");
     // The message of one blank and 60 characters, then the names.
     std::string message = " *** ERROR *** IN OPENING LIBRARY, ROUTINE NOT FOUND";
@@ -138,16 +142,8 @@ TEST(UserLibraryRun, AFailingLibraryIsNamedAndEndsTheRun) {
     EXPECT_FALSE(fs::exists("ini-TEST-A1.qob"));
   }
   TempDir dir;
-  write_file("sys-TEST.dat", spring_system(spring, -kStiffness));
-  write_file("VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
-  write_file("write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-  const testing::ProgramResult k = testing::run_program(VORK_KEPLAN, {}, "");
-  ASSERT_EQ(k.status, 0) << k.output;
-  write_file("VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
-  write_file("runpar.txt",
-             "wave_method = 2\nrandom_seed_waves = 1\nwind_method = 1\npower_of_2_fft = 6\n"
-             "time_step = 0.25\nnumber_of_subdivisions = 1\n");
-  const testing::ProgramResult r = testing::run_program(VORK_PROGRAM, {}, "");
+  ASSERT_EQ(static_status(spring_system(spring, -kStiffness)), 0);
+  const testing::ProgramResult r = time_domain_run("power_of_2_fft = 6\n");
   const std::string print = read_file("prd-TEST-A1.lis");
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(print.find(" *** ERROR, EXTERNAL FORCE   1 OF BODY   1: gfexfo_ OF " + spring +
