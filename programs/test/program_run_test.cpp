@@ -874,7 +874,10 @@ TEST(KeplanRun, CoupledAnalysisInitialConditionRefusesTheAnalyses) {
   fio::words_to_le(&coupled, 1,
                    reinterpret_cast<unsigned char*>(bytes.data()) + key_data + 222 * 4);
   write_file(dir / "ini-TEST-A1.qob", bytes);
-  const auto r = run_program(kKeplan, {}, "\ny\n2\n5\n9\n1\n9\n99\n");
+  // The program away from the build, so that no bridge library stands beside it.
+  std::filesystem::create_directory(dir / "bin");
+  std::filesystem::copy_file(kKeplan, dir / "bin" / "keplan");
+  const auto r = run_program((dir / "bin" / "keplan").string(), {}, "\ny\n2\n5\n9\n1\n9\n99\n");
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string border = "     !" + std::string(61, '-') + "!\n";
   const std::string box = "\n\n" + border +
@@ -885,7 +888,7 @@ TEST(KeplanRun, CoupledAnalysisInitialConditionRefusesTheAnalyses) {
   ASSERT_NE(reread, std::string::npos) << r.output;
   EXPECT_EQ(occurrences(r.output.substr(0, reread), box), 2u) << r.output;
   EXPECT_EQ(r.output.find(box, reread), std::string::npos);
-  // The visualisation runs again: without the bridge's class path it fails with its message.
+  // The visualisation runs again: without the bridge's library it fails with its message.
   EXPECT_NE(r.output.find(" *** ERROR *** DURING EXECUTION OF : Write file for visualization",
                           reread),
             std::string::npos)
