@@ -101,12 +101,15 @@ TEST(Manual, NamedFilesExistAndOptionsAreAccepted) {
     }
   }
   EXPECT_GE(built, 10u);
-  // The options that the pages name on their own.
-  for (const fs::path& page : testing::manual_pages(kRoot))
+  // The options that the pages on running the programs name on their own (the capabilities page
+  // also names those of the Java VM and of the federation hub).
+  for (const fs::path& page : testing::manual_pages(kRoot)) {
+    if (page.filename() == "capabilities.md") continue;
     for (const std::string& s : testing::code_spans(testing::manual_text(page)))
       if (s.size() > 1 && s[0] == '-' && std::isalpha(static_cast<unsigned char>(s.back())) &&
           s.find(' ') == std::string::npos)
         options.insert(s);
+  }
   ASSERT_FALSE(options.empty());
   for (const std::string& option : options) {
     for (const char* p : kPrograms) {
