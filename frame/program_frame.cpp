@@ -171,7 +171,8 @@ bool print_file_flushed(const ProgramRun& run) {
     fio::blank(run.term_out);
     fio::put(run.term_out,
              " *** ERROR ***  WRITING OF PRINT FILE " + std::string(run.print_file_name.trimmed()));
-    fio::put(run.term_out, "     HAS FAILED");
+    const std::string why = fio::is_connected(run.lpu) ? fio::write_failure_reason(run.lpu) : "";
+    fio::put(run.term_out, "     HAS FAILED" + (why.empty() ? std::string() : ": " + why));
   }
   return false;
 }

@@ -135,6 +135,9 @@ class Driver {
         case kInitialize: next = initialize(start); break;
         case kSimulate: next = simulate(start); break;
       }
+      // Each item's records are on the disk when the next begins; a print file that cannot be
+      // written ends the run, with the reason on the terminal.
+      if (!check_print_file(run_)) return error_exit();
       if (next == Next::kErrorExit) return error_exit();
       if (next == Next::kExit) return;
     }
@@ -317,6 +320,7 @@ class Driver {
 
   Next initialize(float start) {
     int32_t tsf_key[kTsfKeyLength] = {};
+    begin_initialisation_files();
     SIMINI(iwa_, ipdms_.data(), tsf_key, run_.sysid.cs(), run_.iniid.cs(), run_.name_mode,
            run_.ifile, run_.iresu, run_.ibatch, term(), lpu(), run_.ierr);
     cpu_[kCpuInitialize] += CPU_SECONDS_SINCE(start);

@@ -13,6 +13,7 @@
 #include "frame/menu_program.h"
 #include "frame/module_codes.h"
 #include "frame/system_records.h"
+#include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -103,6 +104,8 @@ class Driver {
     }
     set_unit_names(FCStr(units[0]), FCStr(units[1]), FCStr(units[2]));
     stored_step_range(ex_, k0_, n_steps_);
+    report_early_end(ex_.ints(kCalcIntArray), term());
+    report_early_end(ex_.ints(kCalcIntArray), lpu());
     if (n_steps_ < 1) {
       fio::put(term(), "*** ERROR ***");
       fio::put(term(), "Allocation of TSER failed");
