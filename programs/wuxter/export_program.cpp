@@ -108,7 +108,9 @@ class Driver {
     report_early_end(ex_.ints(kCalcIntArray), lpu());
     if (n_steps_ < 1) {
       fio::put(term(), "*** ERROR ***");
-      fio::put(term(), "Allocation of TSER failed");
+      // A run that ended before its first step has no series to read.
+      fio::put(term(), k0_ >= 1 ? "The time domain simulation computed no step"
+                                : "Allocation of TSER failed");
       return error_exit();
     }
     tser_.assign(static_cast<std::size_t>(n_steps_), 0.0f);

@@ -3,6 +3,8 @@
 // output programs, which must see the steps the run computed and only those, and say that the
 // run ended early; the rows they export are held against the same rows of a complete run.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,29 +43,39 @@ class InDir {
   fs::path previous_;
 };
 
-// The barge's static run in `dir` (system `system` under the identifier TEST): its initial
-// condition file ini-TEST-A1.qob. The example's commands without the visualisation log.
-void write_initial_condition(const fs::path& dir, const std::string& system) {
-  fs::copy_file(kBarge / system, dir / "sys-TEST.dat", fs::copy_options::overwrite_existing);
+// The barge's static run in `dir` (system `system` under the identifier TEST, with the DP
+// controller's `port` when one is given): its initial condition file ini-TEST-A1.qob. The
+// example's commands without the visualisation log.
+void write_initial_condition(const fs::path& dir, const std::string& system,
+                             const std::string& port = "") {
+  std::string sys = read_file(kBarge / system);
+  // The port on the line after the host of the link's record.
+  if (!port.empty()) {
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(sys, m, std::regex("ZEDP COMM SPEC\n[^\n]*\n([0-9]+)\n")));
+    if (!m.empty()) sys.replace(m.position(1), m.length(1), port.substr(0, port.find('\n')));
+  }
+  write_file(dir / "sys-TEST.dat", sys);
   std::string cmd = read_file(kBarge / "static.cmd");
   cmd = std::regex_replace(cmd, std::regex("\nWRITE_VIS\n"), "\n");
   write_file(dir / "static.cmd", cmd);
   write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\n");
   InDir here(dir);
   const auto r = run_program(VORK_KEPLAN, {}, "");
-  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(r.status, 0) << r.output << read_file(dir / "prs-TEST.lis");
   ASSERT_TRUE(fs::exists(dir / "ini-TEST-A1.qob"));
 }
 
-// The run-parameter file `example` with its FFT length 2^nfft and `subdivisions` sub-steps, and
-// the defaults file of an unattended run on it.
-void unattended(const fs::path& dir, const std::string& example, int nfft, int subdivisions) {
+// The run-parameter file `example` with its FFT length 2^nfft, `subdivisions` sub-steps and the
+// lines `more`, and the defaults file of an unattended run on it.
+void unattended(const fs::path& dir, const std::string& example, int nfft, int subdivisions,
+                const std::string& more = "") {
   std::string runpar = read_file(kBarge / example);
   runpar = std::regex_replace(runpar, std::regex("power_of_2_fft = [0-9]+"),
                               "power_of_2_fft = " + std::to_string(nfft));
   runpar = std::regex_replace(runpar, std::regex("number_of_subdivisions = [0-9]+"),
                               "number_of_subdivisions = " + std::to_string(subdivisions));
-  write_file(dir / "runpar.txt", runpar);
+  write_file(dir / "runpar.txt", runpar + more);
   write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
 }
 
@@ -172,7 +184,7 @@ void expect_files_of_early_end(const fs::path& early, const fs::path& full, int 
              "import numpy, sys\n"
              "n, m = int(sys.argv[1]), int(sys.argv[2])\n"
              "a = numpy.fromfile('s_TEST_001.tda', '<f4').reshape(-1, n)[2:, :m].astype(float)\n"
-             "for r in a: print(r.min(), r.max(), r.mean(), r.std())\n");
+             "for r in a: print(r.min(), r.max(), r.mean(), r.std(ddof=1))\n");
   InDir here(full);
   const auto np = run_program(python, {"stats.py", std::to_string(n), std::to_string(m)}, "");
   ASSERT_EQ(np.status, 0) << np.output;
@@ -206,7 +218,7 @@ TEST(EarlyEnd, StoppedRunLeavesTheStepsItComputed) {
   }
   TempDir early;
   write_file(early / "ini-TEST-A1.qob", ini);
-  fs::copy_file(full / "sys-TEST.dat", early / "sys-TEST.dat");
+  write_file(early / "sys-TEST.dat", read_file(full / "sys-TEST.dat"));
   unattended(early.path(), "ruvota.runpar", nfft, 4);
   InDir here(early.path());
   RunningProgram p(VORK_PROGRAM, {}, small);
@@ -220,6 +232,95 @@ TEST(EarlyEnd, StoppedRunLeavesTheStepsItComputed) {
   ASSERT_LT(m, n) << print;
   expect_files_of_early_end(early.path(), full.path(), m, n);
 }
+
+#if defined(VORK_DP_CONTROLLER) && defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
+
+// The DP-link barge (sys-DPLINK.dat) against the DP controller program in `dir`, which answers
+// `commands` messages with the command of 50 kN astern on each thruster and then closes the
+// link, or (commands -1) holds that command for the whole run. The initial condition file names
+// the controller's port; ruvota runs unattended on dplink.runpar for `steps` steps (each waits
+// for the controller's answer).
+struct DpLinkRun {
+  DpLinkRun(const fs::path& dir, int commands, int steps) {
+    std::string command = "$ZEDPA,1,0,";
+    for (int i = 0; i < 20; ++i) command += "50000.0,180.0,";
+    command += "*\n";
+    std::string replies = commands < 0 ? command + "repeat\n" : "";
+    for (int i = 0; i < commands; ++i) replies += command;
+    if (commands >= 0) replies += "close\n";
+    write_file(dir / "replies.txt", replies);
+    controller = ::fork();
+    if (controller == 0) {
+      ::execl(VORK_DP_CONTROLLER, VORK_DP_CONTROLLER, (dir / "port.txt").c_str(),
+              (dir / "controller.log").c_str(), (dir / "replies.txt").c_str(), nullptr);
+      ::_exit(127);
+    }
+    for (int i = 0; i < 300 && !fs::exists(dir / "port.txt"); ++i) ::usleep(10000);
+    const std::string port = read_file(dir / "port.txt");
+    EXPECT_FALSE(port.empty());
+    write_initial_condition(dir, "sys-DPLINK.dat", port);
+    unattended(dir, "dplink.runpar", 8, 1,
+               "number_simulation_steps = " + std::to_string(steps) + "\n");
+    InDir here(dir);
+    result = run_program(VORK_PROGRAM, {}, "",
+                         {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}});
+    print = read_file(dir / "prd-TEST-A1.lis");
+  }
+  ~DpLinkRun() {
+    if (controller > 0) {
+      ::kill(controller, SIGTERM);
+      ::waitpid(controller, nullptr, 0);
+    }
+  }
+  pid_t controller = -1;
+  testing::ProgramResult result;
+  std::string print;
+};
+
+// A DP controller that closes the link after 25 of the 60 steps: the item fails (exit status 1),
+// and the files hold the 25 steps computed, equal to those of a run whose controller stays.
+TEST(EarlyEnd, LostDpControllerLeavesTheStepsItComputed) {
+  const int n = 60, commands = 25;
+  TempDir full;
+  DpLinkRun complete(full.path(), -1, n);
+  ASSERT_EQ(complete.result.status, 0) << complete.result.output << complete.print;
+  TempDir early;
+  DpLinkRun lost(early.path(), commands, n);
+  EXPECT_EQ(lost.result.status, process::kErrorStop) << lost.result.output;
+  const int m = stored_up_to(lost.print);
+  EXPECT_EQ(m, commands) << lost.print;
+  EXPECT_NE(lost.print.find("MODULE TERMINATED WITH ERROR"), std::string::npos);
+  expect_files_of_early_end(early.path(), full.path(), m, n);
+}
+
+// A controller that closes the link after the first step: a result series of one step has
+// nothing to analyse, and the export program refuses it with the reason instead of presenting
+// zeros; with no step at all it refuses the run.
+TEST(EarlyEnd, ResultsARunDidNotComputeAreRefused) {
+  for (const int commands : {1, 0}) {
+    SCOPED_TRACE(commands);
+    TempDir dir;
+    DpLinkRun refused(dir.path(), commands, 60);
+    EXPECT_EQ(refused.result.status, process::kErrorStop) << refused.result.output;
+    char early[80];
+    std::snprintf(early, sizeof early, "RESULTS ARE STORED UP TO STEP%8d OF      60", commands);
+    EXPECT_NE(refused.print.find(early), std::string::npos) << refused.print;
+    const auto w = export_motions(dir.path());
+    EXPECT_NE(w.status, 0);
+    std::snprintf(early, sizeof early, " *** THE TIME DOMAIN SIMULATION ENDED EARLY AT STEP%8d OF      60",
+                  commands);
+    EXPECT_NE(w.output.find(early), std::string::npos) << w.output;
+    const std::string why =
+        commands == 1 ? " *** SERIES OF IBDY =  1  IRESP = 29  ICHANN =   1 CANNOT BE READ:\n"
+                        " *** the time domain simulation computed fewer than 2 steps\n"
+                      : "*** ERROR ***\nThe time domain simulation computed no step\n";
+    EXPECT_NE(w.output.find(why), std::string::npos) << w.output;
+    EXPECT_EQ(w.output.find("Statistics of series. Point"), std::string::npos) << w.output;
+    EXPECT_FALSE(fs::exists(dir / "s_TEST_001.tda"));
+  }
+}
+
+#endif
 
 }  // namespace
 }  // namespace vork
