@@ -14,41 +14,31 @@
 #include <filesystem>
 #include <regex>
 #include <sstream>
+#include <vector>
 #include <string>
 #include <vector>
 
 #include "frame/test/run_program.h"
+#include "programs/ruvota/test/early_end_files.h"
 #include "platform/process/process.h"
 #include "platform/testing/testing.h"
 
 namespace vork {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace early_end_test;
 using testing::read_file;
 using testing::run_program;
 using testing::RunningProgram;
 using testing::TempDir;
 using testing::write_file;
 
-const fs::path kBarge = fs::path(VORK_EXAMPLES) / "moored-barge";
-
-// While it lives, the working directory is `dir`: the programs run there.
-class InDir {
- public:
-  explicit InDir(const fs::path& dir) : previous_(fs::current_path()) { fs::current_path(dir); }
-  ~InDir() { fs::current_path(previous_); }
-
- private:
-  fs::path previous_;
-};
-
-// The barge's static run in `dir` (system `system` under the identifier TEST, with the DP
-// controller's `port` when one is given): its initial condition file ini-TEST-A1.qob. The
-// example's commands without the visualisation log.
+// The barge's static run in `dir` (system `system` of the example, or the file `system_file`,
+// under the identifier TEST, with the DP controller's `port` when one is given): its initial
+// condition file ini-TEST-A1.qob. The example's commands without the visualisation log.
 void write_initial_condition(const fs::path& dir, const std::string& system,
-                             const std::string& port = "") {
-  std::string sys = read_file(kBarge / system);
+                             const std::string& port = "", const fs::path& system_file = {}) {
+  std::string sys = read_file(system_file.empty() ? kBarge / system : system_file);
   // The port on the line after the host of the link's record.
   if (!port.empty()) {
     std::smatch m;
@@ -86,121 +76,6 @@ std::string status_of_step(int m, int n) {
   return line;
 }
 
-// The step up to which the print file says the results are stored, 0 when it does not.
-int stored_up_to(const std::string& print) {
-  std::smatch m;
-  static const std::regex early("THE RUN ENDED EARLY: RESULTS ARE STORED UP TO STEP +([0-9]+) OF");
-  return std::regex_search(print, m, early) ? std::stoi(m[1]) : 0;
-}
-
-// The export program's statistics of the six motions of the barge and their direct-access
-// export (s_TEST_001.tda); its status and what it wrote on the terminal.
-testing::ProgramResult export_motions(const fs::path& dir) {
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
-  fs::remove(dir / "s_TEST_001.tda");
-  InDir here(dir);
-  return run_program(VORK_WUXTER, {}, "\n3\n1 29 ALL\n\n8\n\n1 29 ALL\n\n99\n");
-}
-
-// The direct-access export's records: n samples each (info, time, then the series).
-std::vector<std::vector<float>> exported_records(const fs::path& file, int n) {
-  const std::string bytes = read_file(file);
-  std::vector<std::vector<float>> records;
-  for (std::size_t at = 0; at + 4 * static_cast<std::size_t>(n) <= bytes.size(); at += 4 * n) {
-    std::vector<float> r(n);
-    std::memcpy(r.data(), bytes.data() + at, 4 * static_cast<std::size_t>(n));
-    records.push_back(r);
-  }
-  return records;
-}
-
-// The statistics rows (minimum, maximum, mean, standard deviation) the export program printed.
-std::vector<std::vector<double>> statistics_rows(const std::string& print) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream in(print.substr(print.find(" Iarr    Minimum")));
-  std::string line;
-  std::getline(in, line);
-  std::getline(in, line);
-  while (std::getline(in, line) && line.size() > 50) {
-    std::istringstream w(line);
-    int iarr = 0;
-    std::vector<double> v(4);
-    if (!(w >> iarr >> v[0] >> v[1] >> v[2] >> v[3])) break;
-    rows.push_back(v);
-  }
-  return rows;
-}
-
-// A Python with numpy, or "" when there is none.
-std::string numpy_python() {
-  for (const char* p : {"python3", "/usr/bin/python3"})
-    if (std::system((std::string(p) + " -c 'import numpy' 2>/dev/null").c_str()) == 0) return p;
-  return "";
-}
-
-// What an early end of a run in `early` must leave, against the complete run in `full`: the
-// export program and the output program say that the run ended at step m of n; the export holds
-// m samples, equal to the complete run's first m; the printed statistics are numpy's of those
-// rows of the complete run; no temporary file is left.
-void expect_files_of_early_end(const fs::path& early, const fs::path& full, int m, int n) {
-  for (const auto& e : fs::directory_iterator(early))
-    EXPECT_NE(e.path().extension(), ".part") << e.path();
-  {
-    const auto w = export_motions(early);
-    ASSERT_EQ(w.status, 0) << w.output;
-    char said[80];
-    std::snprintf(said, sizeof said, " *** THE TIME DOMAIN SIMULATION ENDED EARLY AT STEP%8d OF%8d",
-                  m, n);
-    EXPECT_NE(w.output.find(said), std::string::npos) << w.output;
-    const std::string print = read_file(early / "prx-TEST-A1.lis");
-    EXPECT_NE(print.find(said), std::string::npos);
-    char points[64];
-    std::snprintf(points, sizeof points, "Statistics of series. Point%7d to%7d", 1, m);
-    EXPECT_NE(print.find(points), std::string::npos) << print;
-    // The output program's reading of the run.
-    write_file(early / "VORK_DEF.DAT", "\nTEST\nA1\n");
-    InDir here(early);
-    const auto z = run_program(VORK_ZOBANE, {}, read_file(kBarge / "zobane-analysis.answers"));
-    EXPECT_NE(z.output.find(said), std::string::npos) << z.output;
-  }
-  {
-    const auto w = export_motions(full);
-    ASSERT_EQ(w.status, 0) << w.output;
-  }
-  const auto stopped = exported_records(early / "s_TEST_001.tda", m);
-  const auto complete = exported_records(full / "s_TEST_001.tda", n);
-  ASSERT_EQ(stopped.size(), 8u);
-  ASSERT_EQ(complete.size(), 8u);
-  EXPECT_EQ(stopped[0][0], static_cast<float>(m));
-  for (std::size_t s = 2; s < 8; ++s)
-    for (int k = 0; k < m; ++k) ASSERT_EQ(stopped[s][k], complete[s][k]) << s << " " << k;
-  const std::vector<std::vector<double>> stats =
-      statistics_rows(read_file(early / "prx-TEST-A1.lis"));
-  ASSERT_EQ(stats.size(), 6u);
-  const std::string python = numpy_python();
-  if (python.empty()) GTEST_SKIP() << "no numpy";
-  // numpy's statistics of the complete run's first m rows, in the printed order.
-  write_file(full / "stats.py",
-             "import numpy, sys\n"
-             "n, m = int(sys.argv[1]), int(sys.argv[2])\n"
-             "a = numpy.fromfile('s_TEST_001.tda', '<f4').reshape(-1, n)[2:, :m].astype(float)\n"
-             "for r in a: print(r.min(), r.max(), r.mean(), r.std(ddof=1))\n");
-  InDir here(full);
-  const auto np = run_program(python, {"stats.py", std::to_string(n), std::to_string(m)}, "");
-  ASSERT_EQ(np.status, 0) << np.output;
-  std::istringstream in(np.output);
-  for (std::size_t s = 0; s < 6; ++s) {
-    std::vector<double> v(4);
-    ASSERT_TRUE(in >> v[0] >> v[1] >> v[2] >> v[3]) << np.output;
-    // Four significant digits printed (E11.4); a mean near zero is held to the spread.
-    const double scale = std::max(std::abs(v[1]), std::abs(v[0]));
-    for (int q = 0; q < 4; ++q)
-      EXPECT_NEAR(stats[s][q], v[q], 6e-4 * (q == 2 ? std::max(std::abs(v[2]), v[3]) :
-                                             q == 3 ? v[3] : scale))
-          << "series " << s << " statistic " << q;
-  }
-}
-
 // SIGTERM when the batch status line reaches three quarters of a run of two blocks (a work space
 // of 4 megabytes holds 10,246 of the 16,384 steps): exit status 2, the print file says how far
 // the run came, and its files hold the steps computed, equal to a complete run's.
@@ -230,10 +105,85 @@ TEST(EarlyEnd, StoppedRunLeavesTheStepsItComputed) {
   const int m = stored_up_to(print);
   ASSERT_GE(m, 3 * n / 4) << print;
   ASSERT_LT(m, n) << print;
-  expect_files_of_early_end(early.path(), full.path(), m, n);
+  expect_files_of_early_end(early.path(), exported_motions(full.path(), n), m, n);
 }
 
 #if defined(VORK_DP_CONTROLLER) && defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
+
+// The federation hub of the bridge jar, started in `dir` with its options; its port, 0 when it
+// did not start.
+struct Hub {
+  Hub(const fs::path& dir, const std::vector<std::string>& options) {
+    std::vector<std::string> args = {std::string(VORK_JAVA_HOME) + "/bin/java", "-cp",
+                                     VORK_FEDWRAP_JAR, "brentalo.hla.hub.FederationHub",
+                                     "--port-file", (dir / "hub.port").string(), "--record",
+                                     (dir / "hub.rec").string()};
+    args.insert(args.end(), options.begin(), options.end());
+    pid = ::fork();
+    if (pid == 0) {
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    for (int i = 0; i < 400 && port.empty(); ++i) {
+      ::usleep(25000);
+      if (fs::exists(dir / "hub.port")) port = read_file(dir / "hub.port");
+    }
+    port = port.substr(0, port.find('\n'));
+  }
+  ~Hub() {
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+  pid_t pid = -1;
+  std::string port;
+};
+
+// The simulation manager's stop after 30 time advances of a run of 256 steps, the barge joining
+// the federation through the system's HLA link group: the run ends normally after step 30, and
+// its files hold the 30 steps computed, equal to those of the same run with the federate
+// switched off (HLA_EXPORT=OFF).
+TEST(EarlyEnd, FederationStopLeavesTheStepsItComputed) {
+  const int nfft = 8, n = 1 << nfft;
+  TempDir dir;
+  Hub hub(dir.path(), {"--stop-after", "30"});
+  ASSERT_FALSE(hub.port.empty()) << "the hub did not start";
+  // The link group before the environment, as the DP-link system places its own.
+  std::string sys = read_file(kBarge / "sys-DEMO.dat");
+  const std::size_t at = sys.find("\nENVI DATA SPEC\n");
+  ASSERT_NE(at, std::string::npos);
+  sys.insert(at + 1, "HLA COMM SPEC\n127.0.0.1\n" + hub.port + "\nKavFed\nruvota-1\n");
+  TempDir full;
+  write_file(full / "sys-HLA.dat", sys);
+  write_initial_condition(full.path(), "", "", full / "sys-HLA.dat");
+  unattended(full.path(), "ruvota.runpar", nfft, 1);
+  const std::map<std::string, std::string> java{{"FEDWRAP_PATH", VORK_FEDWRAP_JAR},
+                                                {"JAVA_HOME", VORK_JAVA_HOME}};
+  {
+    InDir here(full.path());
+    std::map<std::string, std::string> off = java;
+    off["HLA_EXPORT"] = "OFF";
+    const auto r = run_program(VORK_PROGRAM, {}, "", off);
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  write_file(dir / "ini-TEST-A1.qob", read_file(full / "ini-TEST-A1.qob"));
+  unattended(dir.path(), "ruvota.runpar", nfft, 1);
+  {
+    InDir here(dir.path());
+    const auto r = run_program(VORK_PROGRAM, {}, "", java);
+    EXPECT_EQ(r.status, 0) << r.output;
+  }
+  const std::string print = read_file(dir / "prd-TEST-A1.lis");
+  EXPECT_NE(print.find("STOP REQUESTED BY THE SIMULATION MANAGER AFTER STEP      30"),
+            std::string::npos)
+      << print;
+  EXPECT_EQ(stored_up_to(print), 30) << print;
+  expect_files_of_early_end(dir.path(), exported_motions(full.path(), n), 30, n);
+}
 
 // The DP-link barge (sys-DPLINK.dat) against the DP controller program in `dir`, which answers
 // `commands` messages with the command of 50 kN astern on each thruster and then closes the
@@ -290,7 +240,7 @@ TEST(EarlyEnd, LostDpControllerLeavesTheStepsItComputed) {
   const int m = stored_up_to(lost.print);
   EXPECT_EQ(m, commands) << lost.print;
   EXPECT_NE(lost.print.find("MODULE TERMINATED WITH ERROR"), std::string::npos);
-  expect_files_of_early_end(early.path(), full.path(), m, n);
+  expect_files_of_early_end(early.path(), exported_motions(full.path(), n), m, n);
 }
 
 // A controller that closes the link after the first step: a result series of one step has
