@@ -108,6 +108,67 @@ TEST(EarlyEnd, StoppedRunLeavesTheStepsItComputed) {
   expect_files_of_early_end(early.path(), exported_motions(full.path(), n), m, n);
 }
 
+// A stop during "Initialize simulation" (SIGTERM at its status line, with 2^16 steps to
+// pregenerate): exit status 2, no temporary and no half-made result file is left, and the print
+// file holds what the items before it printed, on the disk before the item began: SIGKILL at the
+// same line leaves it too.
+TEST(EarlyEnd, StopDuringTheInitialisationLeavesNoTemporaries) {
+  TempDir dir;
+  write_initial_condition(dir.path(), "sys-DEMO.dat");
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig);
+    unattended(dir.path(), "ruvota.runpar", 16, 1);
+    InDir here(dir.path());
+    RunningProgram p(VORK_PROGRAM, {});
+    ASSERT_TRUE(p.wait_for("@STATUS \"Initialize simulation"));
+    p.signal(sig);
+    const int status = p.finish();
+    if (sig == SIGTERM) EXPECT_EQ(status, process::kAbnormalStop) << p.output();
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().extension() == ".part" || e.path().filename().string().rfind("tsf-", 0) == 0 ||
+          e.path().filename().string().rfind("pre-", 0) == 0)
+        left.push_back(e.path().filename().string());
+    if (sig == SIGTERM) EXPECT_TRUE(left.empty()) << left.front();
+    for (const auto& f : left) fs::remove(dir / f);
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    // The last record of "Set simulation parameters".
+    EXPECT_NE(print.find("No LOCAL VELOCITY is stored"), std::string::npos) << print;
+    if (sig == SIGTERM) EXPECT_NE(print.find(" *** RUN STOPPED BY SIGNAL SIGTERM"), std::string::npos);
+  }
+}
+
+// Batch output that cannot be written (a full device, a closed descriptor) is a stop: exit status
+// 2, and the print file says why.
+TEST(EarlyEnd, LostStandardOutputStopsTheRun) {
+  TempDir dir;
+  write_initial_condition(dir.path(), "sys-DEMO.dat");
+  unattended(dir.path(), "ruvota.runpar", 8, 1);
+  struct Case {
+    const char* redirection;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"> /dev/full", "No space left on device"},
+                        Case{">&-", "Bad file descriptor"}}) {
+    SCOPED_TRACE(c.redirection);
+    if (std::string(c.redirection).find("/dev/full") != std::string::npos &&
+        !fs::exists("/dev/full"))
+      continue;
+    InDir here(dir.path());
+    const int raw = std::system(("env -u VORK_MEM " + testing::shell_quote(VORK_PROGRAM) +
+                                 " < /dev/null " + c.redirection + " 2> /dev/null")
+                                    .c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), process::kAbnormalStop);
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    EXPECT_NE(print.find(std::string(" *** RUN STOPPED: STANDARD OUTPUT CANNOT BE WRITTEN (") +
+                         c.reason + ")"),
+              std::string::npos)
+        << print;
+    EXPECT_EQ(print.find("MODULE SUCCESSFULLY TERMINATED"), std::string::npos);
+  }
+}
+
 #if defined(VORK_DP_CONTROLLER) && defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
 
 // The federation hub of the bridge jar, started in `dir` with its options; its port, 0 when it
