@@ -169,6 +169,24 @@ TEST(EarlyEnd, LostStandardOutputStopsTheRun) {
   }
 }
 
+// A file-size limit of 200 kB (as a full disk) stops the creation of the time series file: the
+// message of the failed transfer names the system's reason, and the run ends in error.
+TEST(EarlyEnd, FailedWriteNamesTheSystemsReason) {
+  TempDir dir;
+  write_initial_condition(dir.path(), "sys-DEMO.dat");
+  unattended(dir.path(), "ruvota.runpar", 12, 1);
+  InDir here(dir.path());
+  const auto r = run_program(VORK_PROGRAM, {}, "", {}, "ulimit -f 200; ");
+  EXPECT_EQ(r.status, process::kErrorStop) << r.output;
+  const std::string print = read_file(dir / "prd-TEST-A1.lis");
+  EXPECT_NE(print.find("FILE TRANSFER ERROR\nComputer dependant error code (absolute value): "),
+            std::string::npos)
+      << print;
+  EXPECT_NE(print.find("Cfr computer manuals for a description\nSYSTEM REASON: File too large\n"),
+            std::string::npos)
+      << print;
+}
+
 #if defined(VORK_DP_CONTROLLER) && defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
 
 // The federation hub of the bridge jar, started in `dir` with its options; its port, 0 when it
