@@ -1,6 +1,7 @@
 // Work-space array allocation helpers.
 #include "frame/allocation.h"
 
+#include <algorithm>
 #include <string>
 
 #include "frame/core/install.h"
@@ -28,15 +29,21 @@ void reduce_lines(const int32_t* mcm, int64_t requested, int32_t lpu) {
   fio::blank(lpu);
   fio::put(lpu, "       REDUCE PROBLEM OR INCREASE WORK ARRAYS");
   const int64_t free = free_words(mcm);
-  if (requested > free) {
-    const int64_t needed = int64_t{DMS_GET(mcm, 8, 2)} - free + requested;
-    fio::put(lpu, "       set VORK_MEM to at least " +
-                      std::to_string((needed + kWordsPerMegabyte - 1) / kWordsPerMegabyte));
-  }
+  if (requested > free) advise_work_space(int64_t{DMS_GET(mcm, 8, 2)} - free + requested, 7, lpu);
   fio::blank(lpu);
 }
 
 }  // namespace
+
+void advise_work_space(int64_t words, int32_t indent, int32_t lpu) {
+  const std::string line = std::string(static_cast<std::size_t>(std::max(indent, 0)), ' ') +
+                           "set VORK_MEM to at least " +
+                           std::to_string((words + kWordsPerMegabyte - 1) / kWordsPerMegabyte) +
+                           " (megabytes)";
+  const int32_t term = GET_INSTALL_PARAM(kTerminalOutParam);
+  if (lpu > 0) fio::put(lpu, line);
+  if (term > 0 && term != lpu) fio::put(term, line);
+}
 
 void DEFAL1(int32_t* mcm, int32_t n, int32_t nel, int32_t nwpe, int32_t& start, int32_t label,
             int32_t& ierr) {

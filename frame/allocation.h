@@ -22,4 +22,9 @@ void CORADA(int32_t* mcm, int32_t* ipdms, int32_t highest, int32_t lpu, int32_t&
 // Element k of real array n; 0 (and a message on the print file) when the array has no storage.
 float REGET1(int32_t* mcm, const float* rw, int32_t n, int32_t k);
 
+// The advice of a work space too small for `words` words in all: "set VORK_MEM to at least N
+// (megabytes)", with the smallest N that gives them, after `indent` blanks, on the print unit
+// `lpu` and on the terminal (once when they are one unit).
+void advise_work_space(int64_t words, int32_t indent, int32_t lpu);
+
 }  // namespace vork
