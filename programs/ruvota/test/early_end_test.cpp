@@ -1,7 +1,9 @@
 // Runs of the time-domain program on the moored barge that end before their last step: a stop
-// signal, and a DP controller that goes away. Their files are read back by the export and the
-// output programs, which must see the steps the run computed and only those, and say that the
-// run ended early; the rows they export are held against the same rows of a complete run.
+// signal, the federation's stop request, a DP controller that goes away; and runs that end
+// otherwise early (a stop during the initialisation, an output that cannot be written, a file
+// that cannot grow). Their files are read back by the export and the output programs, which
+// must see the steps the run computed and only those, and say that the run ended early; the rows
+// they export are held against the same rows of a complete run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,6 +191,20 @@ TEST(EarlyEnd, FailedWriteNamesTheSystemsReason) {
 
 #if defined(VORK_DP_CONTROLLER) && defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
 
+// A helper process of a test (the federation hub, the DP controller), ended with the test.
+struct Helper {
+  Helper() = default;
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+  ~Helper() {
+    if (id > 0) {
+      ::kill(id, SIGTERM);
+      ::waitpid(id, nullptr, 0);
+    }
+  }
+  pid_t id = -1;
+};
+
 // The federation hub of the bridge jar, started in `dir` with its options; its port, 0 when it
 // did not start.
 struct Hub {
@@ -198,8 +214,8 @@ struct Hub {
                                      "--port-file", (dir / "hub.port").string(), "--record",
                                      (dir / "hub.rec").string()};
     args.insert(args.end(), options.begin(), options.end());
-    pid = ::fork();
-    if (pid == 0) {
+    process.id = ::fork();
+    if (process.id == 0) {
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -212,13 +228,7 @@ struct Hub {
     }
     port = port.substr(0, port.find('\n'));
   }
-  ~Hub() {
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
-  pid_t pid = -1;
+  Helper process;
   std::string port;
 };
 
@@ -278,8 +288,8 @@ struct DpLinkRun {
     for (int i = 0; i < commands; ++i) replies += command;
     if (commands >= 0) replies += "close\n";
     write_file(dir / "replies.txt", replies);
-    controller = ::fork();
-    if (controller == 0) {
+    controller.id = ::fork();
+    if (controller.id == 0) {
       ::execl(VORK_DP_CONTROLLER, VORK_DP_CONTROLLER, (dir / "port.txt").c_str(),
               (dir / "controller.log").c_str(), (dir / "replies.txt").c_str(), nullptr);
       ::_exit(127);
@@ -295,13 +305,7 @@ struct DpLinkRun {
                          {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}});
     print = read_file(dir / "prd-TEST-A1.lis");
   }
-  ~DpLinkRun() {
-    if (controller > 0) {
-      ::kill(controller, SIGTERM);
-      ::waitpid(controller, nullptr, 0);
-    }
-  }
-  pid_t controller = -1;
+  Helper controller;
   testing::ProgramResult result;
   std::string print;
 };
