@@ -134,6 +134,7 @@ TEST(FoilLibrary, LookupInterpolatesAndClampsTheReynoldsNumber) {
     int32_t e;
     double re, alpha, cl, cd;
   };
+  AERO_ERROR_RESET();
   for (const Case& c : {Case{1, 2e5, 5, 0.5 * (0.5 + 0.8), 0.5 * (0.05 + 0.15)},
                         Case{1, 1e5, 10, 1.0, 0.1},
                         Case{1, 3e5, 10, 1.4, 0.3},
@@ -148,6 +149,10 @@ TEST(FoilLibrary, LookupInterpolatesAndClampsTheReynoldsNumber) {
     EXPECT_NEAR(cl, c.cl, 1e-12) << c.e << " " << c.re << " " << c.alpha;
     EXPECT_NEAR(cd, c.cd, 1e-12) << c.e << " " << c.re << " " << c.alpha;
   }
+  // A Reynolds number beyond the tables, or a single table at any Reynolds number, is no
+  // fault: nothing is counted, so a run on single-Reynolds tables reports nothing per step.
+  EXPECT_EQ(aero_error_count(kAeroOutsideLibrary), 0);
+  EXPECT_EQ(aero_error_count(kAeroSearchDiverged), 0);
   // An angle outside the table: status -2, message 19, outputs unchanged.
   double cl = -9, cd = -9, cm = -9;
   int32_t st = 0;
