@@ -566,9 +566,11 @@ void create_time_series_file(FCStr sysid, FCStr iniid, const int32_t* calc_int_p
 void ARRTSF(int32_t first_array, const float* series, const int32_t* calc_int_params,
             int32_t* mfp, int32_t* key, int32_t lpu, int32_t& ierr) {
   const CalcIntParams<const int32_t> cip(calc_int_params);
-  // Each pregenerated series is one step of the item's long work: the print file goes to the
-  // disk every few seconds of it, and a stop signal is answered between two series.
+  // Each pregenerated series is one step of the item's long work: a stop signal is answered
+  // between two series, and what the print file holds goes to the disk with each series (it
+  // costs no write while the print file has nothing new).
   fio::long_loop_step();
+  if (lpu > 0) fio::flush(lpu);
   process::StopDeferral hold;
   ierr = 0;
   for (int32_t b = 1; b <= cip.blocks(); ++b) {
