@@ -142,12 +142,13 @@ RunParLine RunParLineReader::read(std::string_view line, int32_t nb, RunParamete
     if (items_.empty() || items_.front().null) return bad("no value is given");
     if (items_.size() > 1) return bad("one value is allowed, text follows it");
   }
-  const fio::ListItem& first = items_.front();
+  // The one value of a scalar key (a list key has its own walk below).
+  const fio::ListItem* first = k->type == RunParType::kIntList ? nullptr : &items_.front();
   switch (k->type) {
     case RunParType::kInt:
     case RunParType::kIntAll: {
       int32_t v = 0;
-      if (!read_int(first, v)) return bad(expected);
+      if (!read_int(*first, v)) return bad(expected);
       if (outside(v) != RunParLine::kStored) return RunParLine::kBadValue;
       if (k->type == RunParType::kInt) {
         p.*k->int_value = v;
@@ -160,7 +161,7 @@ RunParLine RunParLineReader::read(std::string_view line, int32_t nb, RunParamete
     case RunParType::kReal:
     case RunParType::kRealAll: {
       float v = 0;
-      if (!read_real(first, v)) return bad(expected);
+      if (!read_real(*first, v)) return bad(expected);
       if (outside(v) != RunParLine::kStored) return RunParLine::kBadValue;
       if (k->type == RunParType::kReal) {
         p.*k->real_value = v;
