@@ -125,18 +125,24 @@ TEST(EarlyEnd, StopDuringTheInitialisationLeavesNoTemporaries) {
     ASSERT_TRUE(p.wait_for("@STATUS \"Initialize simulation"));
     p.signal(sig);
     const int status = p.finish();
-    if (sig == SIGTERM) EXPECT_EQ(status, process::kAbnormalStop) << p.output();
+    if (sig == SIGTERM) {
+      EXPECT_EQ(status, process::kAbnormalStop) << p.output();
+    }
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir.path()))
       if (e.path().extension() == ".part" || e.path().filename().string().rfind("tsf-", 0) == 0 ||
           e.path().filename().string().rfind("pre-", 0) == 0)
         left.push_back(e.path().filename().string());
-    if (sig == SIGTERM) EXPECT_TRUE(left.empty()) << left.front();
+    if (sig == SIGTERM) {
+      EXPECT_TRUE(left.empty()) << left.front();
+    }
     for (const auto& f : left) fs::remove(dir / f);
     const std::string print = read_file(dir / "prd-TEST-A1.lis");
     // The last record of "Set simulation parameters".
     EXPECT_NE(print.find("No LOCAL VELOCITY is stored"), std::string::npos) << print;
-    if (sig == SIGTERM) EXPECT_NE(print.find(" *** RUN STOPPED BY SIGNAL SIGTERM"), std::string::npos);
+    if (sig == SIGTERM) {
+      EXPECT_NE(print.find(" *** RUN STOPPED BY SIGNAL SIGTERM"), std::string::npos);
+    }
   }
 }
 
