@@ -9,6 +9,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 #include "qob/database.h"
 
 namespace vork {
@@ -23,6 +24,11 @@ int64_t free_words(const int32_t* mcm) {
 // Words of work space per megabyte of VORK_MEM.
 constexpr int64_t kWordsPerMegabyte = 250000;
 
+// The advice of the last failed allocation, kept for the program's terminal.
+struct AllocationAdvice {
+  std::string text;
+};
+
 // The advice after a failed allocation; when the request is larger than the free space, the
 // VORK_MEM (megabytes) that would hold what is occupied and the request.
 void reduce_lines(const int32_t* mcm, int64_t requested, int32_t lpu) {
@@ -36,13 +42,23 @@ void reduce_lines(const int32_t* mcm, int64_t requested, int32_t lpu) {
 }  // namespace
 
 void advise_work_space(int64_t words, int32_t indent, int32_t lpu) {
-  const std::string line = std::string(static_cast<std::size_t>(std::max(indent, 0)), ' ') +
-                           "set VORK_MEM to at least " +
-                           std::to_string((words + kWordsPerMegabyte - 1) / kWordsPerMegabyte) +
-                           " (megabytes)";
-  const int32_t term = GET_INSTALL_PARAM(kTerminalOutParam);
-  if (lpu > 0) fio::put(lpu, line);
-  if (term > 0 && term != lpu) fio::put(term, line);
+  std::string advice = "set VORK_MEM to at least " +
+                       std::to_string((words + kWordsPerMegabyte - 1) / kWordsPerMegabyte) +
+                       " (megabytes)";
+  const std::string blanks(static_cast<std::size_t>(std::max(indent, 0)), ' ');
+  if (lpu > 0) fio::put(lpu, blanks + advice);
+  rt().state<AllocationAdvice>().text = std::move(advice);
+}
+
+std::string take_allocation_advice() {
+  std::string t = std::move(rt().state<AllocationAdvice>().text);
+  rt().state<AllocationAdvice>().text.clear();
+  return t;
+}
+
+void put_allocation_advice(int32_t term) {
+  const std::string advice = take_allocation_advice();
+  if (!advice.empty() && term > 0) fio::put(term, "     " + advice);
 }
 
 void DEFAL1(int32_t* mcm, int32_t n, int32_t nel, int32_t nwpe, int32_t& start, int32_t label,

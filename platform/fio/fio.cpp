@@ -475,7 +475,7 @@ int32_t open(int32_t unit, std::string_view name, const OpenSpec& spec) {
     struct stat sb {};
     const bool exists = ::stat(cpath.c_str(), &sb) == 0;
     if (exists && S_ISDIR(sb.st_mode)) {
-      errno = EISDIR;
+      errno = EISDIR;  // the reason a caller copies to its print file
       return system_failure(kOpenFailed);
     }
     switch (spec.status) {

@@ -7,6 +7,7 @@
 #include "dialogue/tirs.h"
 #include "environment/wind.h"
 #include "forces/module/force_module.h"
+#include "frame/allocation.h"
 #include "frame/core/dates.h"
 #include "frame/core/install.h"
 #include "frame/core/packing.h"
@@ -175,6 +176,7 @@ class Driver {
     fio::blank(term());
     fio::put(term(), "     For further information confer PRINT FILE : " +
                          std::string(run_.print_file_name.trimmed()));
+    put_allocation_advice(term());
   }
 
   // A failed item: the command-error block when interactive, then the error exit.
@@ -376,6 +378,7 @@ class Driver {
     fio::blank(term());
     fio::put(term(), "     For further information confer PRINT FILE : " +
                          std::string(run_.print_file_name.trimmed()));
+    put_allocation_advice(term());
     TRACE_ERROR_RETURN("RUVOTA", label_, lpu(), run_.ierr);
   }
 

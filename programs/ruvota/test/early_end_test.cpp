@@ -281,14 +281,14 @@ TEST(EarlyEnd, FederationStopLeavesTheStepsItComputed) {
 }
 
 // The DP-link barge (sys-DPLINK.dat) against the DP controller program in `dir`, which answers
-// `commands` messages with the command of 50 kN astern on each thruster and then closes the
-// link, or (commands -1) holds that command for the whole run. The initial condition file names
-// the controller's port; ruvota runs unattended on dplink.runpar for `steps` steps (each waits
-// for the controller's answer).
+// `commands` messages with the command of 50 kN astern on each of its four thrusters (zero pairs
+// for the other sixteen) and then closes the link, or (commands -1) holds that command for the
+// whole run. The initial condition file names the controller's port; ruvota runs unattended on
+// dplink.runpar for `steps` steps (each waits for the controller's answer).
 struct DpLinkRun {
   DpLinkRun(const fs::path& dir, int commands, int steps) {
     std::string command = "$ZEDPA,1,0,";
-    for (int i = 0; i < 20; ++i) command += "50000.0,180.0,";
+    for (int i = 0; i < 20; ++i) command += i < 4 ? "50000.0,180.0," : "0.0,0.0,";
     command += "*\n";
     std::string replies = commands < 0 ? command + "repeat\n" : "";
     for (int i = 0; i < commands; ++i) replies += command;

@@ -290,12 +290,16 @@ TEST(RuvotaRun, WorkSpaceRefusalGivesTheLeastVorkMem) {
   const std::string small = division(4, terminal);
   ASSERT_NE(small.find("*** ERROR ***.  Working array too small."), std::string::npos) << small;
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(small, m, std::regex("\n    set VORK_MEM to at least ([0-9]+) \\(megabytes\\)\n")))
+  ASSERT_TRUE(std::regex_search(
+      small, m, std::regex("\n    set VORK_MEM to at least ([0-9]+) \\(megabytes\\)\n")))
       << small;
   const int least = std::stoi(m[1]);
-  EXPECT_NE(terminal.find("    set VORK_MEM to at least " + m[1].str() + " (megabytes)"),
-            std::string::npos)
-      << terminal;
+  // Once on the terminal, after the pointer to the print file.
+  const std::string advice = "\n     set VORK_MEM to at least " + m[1].str() + " (megabytes)\n";
+  const std::size_t at = terminal.find(advice);
+  ASSERT_NE(at, std::string::npos) << terminal;
+  EXPECT_LT(terminal.find("confer PRINT FILE"), at) << terminal;
+  EXPECT_EQ(terminal.find("set VORK_MEM", at + advice.size()), std::string::npos) << terminal;
   EXPECT_GT(least, 4);
   EXPECT_NE(division(least - 1, terminal).find("Working array too small"), std::string::npos);
   EXPECT_EQ(division(least, terminal).find("Working array too small"), std::string::npos);
