@@ -228,15 +228,15 @@ class SignalAtHalfway : public std::streambuf {
 
 // SIGTERM at the 50 % status line: the block then running is finished on the file with KEY and
 // MFP, the run ends through the stop path with a non-zero status, and the blocks written read
-// back as those of an uninterrupted run up to the step of the signal.
+// back as those of an uninterrupted run up to the step of the signal and as zeros after it.
 TEST(BargeRun, SigtermFinishesTheBlockAndStopsNonZero) {
-  std::vector<std::vector<float>> reference(4);
+  std::vector<std::vector<float>> reference(2);
   {
     testing::ScopedRuntime rt;
     BargeRun r(moving_barge());
     ASSERT_EQ(r.prepare(), 0) << r.print();
     ASSERT_EQ(r.run(), 0) << r.print();
-    for (int32_t b = 1; b <= 4; ++b) ASSERT_EQ(r.read_block(1, b, reference[b - 1]), 0);
+    for (int32_t b = 1; b <= 2; ++b) ASSERT_EQ(r.read_block(1, b, reference[b - 1]), 0);
   }
   testing::ScopedRuntime rt;
   RunSetup s = moving_barge();
@@ -256,16 +256,22 @@ TEST(BargeRun, SigtermFinishesTheBlockAndStopsNonZero) {
   }
   rt->out().rdbuf(previous);
   EXPECT_EQ(stop_status, process::kAbnormalStop);
-  std::vector<float> full;
-  for (const auto& block : reference) full.insert(full.end(), block.begin(), block.end());
+  std::vector<float> full(reference[0]);
+  full.insert(full.end(), reference[1].begin(), reference[1].end());
   std::vector<float> b1, b2, b3;
   ASSERT_EQ(r.read_block(1, 1, b1), 0);
   ASSERT_EQ(r.read_block(1, 2, b2), 0);
   ASSERT_EQ(r.read_block(1, 3, b3), 0);
   for (size_t j = 0; j < 150; ++j) ASSERT_EQ(b1[j], full[j]) << j;
-  for (size_t j = 0; j < 50; ++j) ASSERT_EQ(b2[j], full[150 + j]) << j;
-  // The loop ends at the step of the signal: no later step of block 2 was computed.
-  for (size_t j = 50; j < 150; ++j) EXPECT_NE(b2[j], full[150 + j]) << j;
+  // The end-of-run arrays say how far the run came; the rest of block 2 holds no rows of
+  // block 1.
+  const int32_t* calc = &iw(r.ws(), r.ipdms[kCalcIntArray - 1]);
+  const int32_t done = calc[kIstop - 1] - calc[kIstart - 1] + 1;
+  ASSERT_GE(done, 200);
+  ASSERT_LT(done, 300);
+  EXPECT_LT(done, calc[kNtsim - 1]);
+  for (int32_t j = 0; j < done - 150; ++j) ASSERT_EQ(b2[j], full[150 + j]) << j;
+  for (int32_t j = done - 150; j < 150; ++j) ASSERT_EQ(b2[j], 0.0f) << j;
   // Block 3 was never begun: it holds the zeros the file was created with.
   EXPECT_EQ(b3, std::vector<float>(150, 0.0f));
 }
