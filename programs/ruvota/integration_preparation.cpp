@@ -21,7 +21,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "qob/database.h"
-#include "programs/ruvota/time_domain_waves.h"
+#include "programs/ruvota/waves/time_domain_waves.h"
 #include "qob/workspace.h"
 #include "sysfil/environment_readers.h"
 
