@@ -9,12 +9,14 @@
 // floor, against 900 double-precision Newton solves of the closed-form elastic catenary with
 // sea-floor contact at the same table points (written here); and the reading of a system of one
 // body on 192 catenary lines of one characteristic against the same body on 3 lines (REASYS,
-// which computes the tables).
+// which computes the tables), once with the barge's cheap characteristic and once with one of
+// three segments whose table is shot at 100 x 9 points.
 //
 // Ends with:
 //   RATIO confli/newton <time ratio> target 4
 //   RATIO charli/closed-form-900 <time ratio> target 5
 //   RATIO reasys-192/3-lines <time ratio> target 1.5
+//   RATIO reasys-192/3-lines-three-segments-100x9 <time ratio> target 1.5
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -353,9 +355,24 @@ bool table_matches_closed_form() {
 
 std::filesystem::path g_dir;
 
+// A characteristic of the spar size: a chain, wire and chain line of 60 elements whose table
+// is shot at 100 horizontal distances on 9 levels of the fairlead (-5 to 5 m), in place of the
+// bundled barge's one-segment 20 x 1 table.
+const char* const kThreeSegmentCharacteristic =
+    "LINE CHAR DATA\n"
+    "1 2 100 9 -5.0 5.0\n"
+    "3 1 0.0 -150.0 3000.0 0.0\n"
+    "1 0 20 0 300.0 0.0\n"
+    "2 0 20 0 250.0 0.0\n"
+    "3 0 20 0 300.0 0.0\n"
+    "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n"
+    "2 0.064 2.1E8 0.40 0.20 0.87 1.2 0.0\n"
+    "3 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n";
+
 // The bundled barge's file with its four lines replaced by n lines of the same characteristic,
-// their fairleads around the deck at one height, their directions spread round the barge.
-void make_system(int n, const std::string& sysid) {
+// their fairleads around the deck at one height, their directions spread round the barge; with
+// `characteristic`, that one in place of the barge's.
+void make_system(int n, const std::string& sysid, const char* characteristic = nullptr) {
   const std::filesystem::path root = VORK_SOURCE_ROOT;
   std::ifstream in(root / "examples" / "moored-barge" / "sys-DEMO.dat");
   std::vector<std::string> lines;
@@ -372,7 +389,11 @@ void make_system(int n, const std::string& sysid) {
           << dir << " 373.4 0.0\n0 0.0 0.0\n";
       }
     }
-    if (l == "LINE CHAR DATA") skipping = false;
+    if (l == "LINE CHAR DATA") {
+      skipping = characteristic != nullptr;
+      if (skipping) f << characteristic;
+    }
+    if (l == "ENVI DATA SPEC") skipping = false;
     if (!skipping) f << l << "\n";
   }
 }
@@ -404,6 +425,20 @@ void BM_Reasys3(benchmark::State& state) {
 }
 BENCHMARK(BM_Reasys3)->Unit(benchmark::kMillisecond);
 
+void BM_Reasys192ThreeSegments(benchmark::State& state) {
+  for (auto _ : state)
+    if (read_lines_system("T192") != 0)
+      return state.SkipWithError("the 192-line system of three segments did not read");
+}
+BENCHMARK(BM_Reasys192ThreeSegments)->Unit(benchmark::kMillisecond);
+
+void BM_Reasys3ThreeSegments(benchmark::State& state) {
+  for (auto _ : state)
+    if (read_lines_system("T3") != 0)
+      return state.SkipWithError("the 3-line system of three segments did not read");
+}
+BENCHMARK(BM_Reasys3ThreeSegments)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -420,11 +455,15 @@ int main(int argc, char** argv) {
   std::filesystem::current_path(g_dir);
   make_system(192, "L192");
   make_system(3, "L3");
+  make_system(192, "T192", kThreeSegmentCharacteristic);
+  make_system(3, "T3", kThreeSegmentCharacteristic);
   const int status = vork::bench::run_with_ratios(
       argc, argv,
       {{"BM_Confli", "BM_Newton", "confli/newton", 4},
        {"BM_Charli", "BM_ClosedForm900", "charli/closed-form-900", 5},
-       {"BM_Reasys192", "BM_Reasys3", "reasys-192/3-lines", 1.5}});
+       {"BM_Reasys192", "BM_Reasys3", "reasys-192/3-lines", 1.5},
+       {"BM_Reasys192ThreeSegments", "BM_Reasys3ThreeSegments",
+        "reasys-192/3-lines-three-segments-100x9", 1.5}});
   std::filesystem::current_path(std::filesystem::temp_directory_path());
   std::filesystem::remove_all(g_dir);
   return status;

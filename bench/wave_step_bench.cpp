@@ -8,7 +8,14 @@
 // intervals found once, as they are fixed for a run) and the products; their results are
 // checked against those of WTDRES and WTDVIS before they are timed. The "products-only" loops
 // take the transfer functions as already interpolated at every component, a floor that no
-// evaluation of a moving body can reach. An evaluation that allocates makes its side fail.
+// evaluation of a moving body can reach. The "phasor" loop is the floor of any method that
+// advances its components from step to step: each body's shifted amplitudes carried on by one
+// complex product per component and evaluation (taken afresh every 512 evaluations) and summed
+// with the same interpolated transfer functions, checked against WTDRES before it is timed. An
+// evaluation that allocates makes its side fail.
+//
+// Ends with RATIO wtdres/bare-sums, wtdvis/bare-sums, wtdres/products-only, wtdres/phasor
+// (target 3) and wtdvis/products-only.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -400,6 +407,115 @@ struct DirectList {
   }
 };
 
+// WTDRES by phasor recurrence, the floor of any per-step method: each body's components shifted
+// to it once, then advanced from evaluation to evaluation by one complex product with the
+// frequency's phasor exp(i w dt), and summed with the same transfer functions as DirectGrid
+// interpolates them (the bodies neither move nor turn here, so their values at every component
+// are found once). The amplitudes are taken afresh from the direct sums every kReanchor
+// evaluations, so that the recurrence's rounding does not grow over a long run.
+struct Phasor {
+  static constexpr int32_t kReanchor = 512;
+  const Run& r;
+  double dt;
+  std::vector<cd> turn;   // exp(i w dt) per component
+  std::vector<cd> local;  // per body and component: the amplitude at the body
+  std::vector<cd> h;      // per body, channel and component: the transfer function
+  int32_t since = 0;
+  double t = 0.0;
+  size_t n = 0;
+
+  Phasor(const Run& run, double step) : r(run), dt(step) {
+    const size_t n1 = size_t(kNwt1) * kDirs1;
+    n = n1 + size_t(kNwt2) * kDirs2;
+    DirectGrid g(run);
+    auto each = [&](auto&& f) {
+      for (int32_t s = 0; s < 2; ++s) {
+        const int32_t nw = s == 0 ? kNwt1 : kNwt2, nd = s == 0 ? kDirs1 : kDirs2;
+        const float w1 = s == 0 ? r.f767[1] : r.f767[3], dw = s == 0 ? r.f767[0] : r.f767[5];
+        for (int32_t i = 0; i < nw; ++i)
+          for (int32_t j = 0; j < nd; ++j)
+            f(s, i, j, (s == 0 ? 0 : n1) + size_t(i) * nd + j, double(w1 + static_cast<float>(i) * dw));
+      }
+    };
+    turn.resize(n);
+    each([&](int32_t, int32_t, int32_t, size_t p, double w) { turn[p] = cd(std::cos(w * dt), std::sin(w * dt)); });
+    // The transfer functions at every component, as DirectGrid's sums take them.
+    h.resize(size_t(kBodies) * 6 * n);
+    for (int32_t b = 0; b < kBodies; ++b) {
+      const float psi = static_cast<float>(r.states[12 * b + 5]);
+      for (int32_t ch = 0; ch < 6; ++ch) {
+        const Value* tab = g.tables.data() + size_t(ch) * kTdir * kTfreq;
+        for (int32_t s = 0; s < 2; ++s) {
+          const int32_t nw = s == 0 ? kNwt1 : kNwt2, nd = s == 0 ? kDirs1 : kDirs2;
+          const float* dirs = s == 0 ? r.dirs1.data() : r.dirs2.data();
+          const Intervals& fi = s == 0 ? g.f1 : g.f2;
+          for (int32_t j = 0; j < nd; ++j) {
+            const float beta = relative(dirs[j], psi);
+            const int32_t k = interval_of(r.tdir.data(), kTdir, beta);
+            const float u = (beta - r.tdir[k]) / (r.tdir[k + 1] - r.tdir[k]);
+            for (int32_t i = 0; i < nw; ++i) {
+              const int32_t c = fi.col[i];
+              const Value a = between(tab[size_t(c) * kTdir + k], tab[size_t(c) * kTdir + k + 1], u);
+              const Value e = between(tab[size_t(c + 1) * kTdir + k], tab[size_t(c + 1) * kTdir + k + 1], u);
+              h[(size_t(b) * 6 + ch) * n + (s == 0 ? 0 : n1) + size_t(i) * nd + j] = cd(between(a, e, fi.u[i]).v);
+            }
+          }
+        }
+      }
+    }
+    local.resize(size_t(kBodies) * n);
+    anchor(0.0);
+  }
+  // The amplitudes at the bodies at time t0 from the direct sums.
+  void anchor(double t0) {
+    t = t0;
+    since = 0;
+    const size_t n1 = size_t(kNwt1) * kDirs1;
+    for (int32_t b = 0; b < kBodies; ++b) {
+      const double x = static_cast<float>(r.states[12 * b]), y = static_cast<float>(r.states[12 * b + 1]);
+      for (int32_t s = 0; s < 2; ++s) {
+        const int32_t nw = s == 0 ? kNwt1 : kNwt2, nd = s == 0 ? kDirs1 : kDirs2;
+        const float w1 = s == 0 ? r.f767[1] : r.f767[3], dw = s == 0 ? r.f767[0] : r.f767[5];
+        const float* x0 = s == 0 ? r.cos1.data() : r.cos2.data();
+        const float* dirs = s == 0 ? r.dirs1.data() : r.dirs2.data();
+        const float* k = s == 0 ? r.k1.data() : r.k2.data();
+        for (int32_t i = 0; i < nw; ++i) {
+          const double wi = w1 + static_cast<float>(i) * dw;
+          for (int32_t j = 0; j < nd; ++j) {
+            const size_t p = size_t(i) * nd + j;
+            const double ph = k[i] * double(static_cast<float>(x) * dirs[2 * nd + j] +
+                                            static_cast<float>(y) * dirs[nd + j]);
+            local[size_t(b) * n + (s == 0 ? 0 : n1) + p] =
+                cd(cf(cd(x0[2 * p], x0[2 * p + 1]) * cd(std::cos(wi * t0), std::sin(wi * t0)))) *
+                cd(std::cos(ph), -std::sin(ph));
+          }
+        }
+      }
+    }
+  }
+  // The evaluation at the next time, dt after the last.
+  void next(float* out) {
+    if (++since == kReanchor) {
+      anchor(t + dt);
+    } else {
+      t += dt;
+      for (int32_t b = 0; b < kBodies; ++b) {
+        cd* l = local.data() + size_t(b) * n;
+        for (size_t p = 0; p < n; ++p) l[p] *= turn[p];
+      }
+    }
+    for (int32_t b = 0; b < kBodies; ++b) {
+      const cd* l = local.data() + size_t(b) * n;
+      for (int32_t ch = 0; ch < 6; ++ch) {
+        const cd* hc = h.data() + (size_t(b) * 6 + ch) * n;
+        double s = 0.0;
+        for (size_t p = 0; p < n; ++p) s += hc[p].real() * l[p].real() - hc[p].imag() * l[p].imag();
+        out[6 * b + ch] = static_cast<float>(s);
+      }
+    }
+  }
+};
+
 // Whether the bare results agree with the stored first-order forces of the evaluation at t.
 bool agrees(const Run& r, const float* out) {
   double big = 0.0, err = 0.0;
@@ -478,6 +594,20 @@ void BM_WtdresProducts(benchmark::State& state) {
 }
 BENCHMARK(BM_WtdresProducts)->Unit(benchmark::kMillisecond);
 
+// The phasor loop, timed once its results agree with those of WTDRES three evaluations on.
+void BM_WtdresPhasor(benchmark::State& state) {
+  Run& r = run();
+  Phasor p(r, 0.5);
+  float out[6 * kBodies] = {};
+  for (int32_t e = 0; e < 3; ++e) p.next(out);
+  if (r.wtdres(1.5) < 0 || !agrees(r, out)) return state.SkipWithError("the phasor sums differ from those of WTDRES");
+  for (auto _ : state) {
+    p.next(out);
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_WtdresPhasor)->Unit(benchmark::kMillisecond);
+
 void BM_Wtdvis(benchmark::State& state) {
   time_evaluation(state, &Run::wtdvis, "WTDVIS failed", "WTDVIS allocated in an evaluation");
 }
@@ -527,5 +657,6 @@ int main(int argc, char** argv) {
       {vork::bench::Ratio{"BM_Wtdres", "BM_WtdresBare", "wtdres/bare-sums", 1.5},
        vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisBare", "wtdvis/bare-sums", 1.5},
        vork::bench::Ratio{"BM_Wtdres", "BM_WtdresProducts", "wtdres/products-only", 1.5},
+       vork::bench::Ratio{"BM_Wtdres", "BM_WtdresPhasor", "wtdres/phasor", 3},
        vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisProducts", "wtdvis/products-only", 1.5}});
 }

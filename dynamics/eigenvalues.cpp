@@ -290,6 +290,13 @@ void EISTIF(int32_t* ws, const int32_t* ipdms, int32_t nf, const int32_t* ical, 
     }
     return true;
   };
+  // The tanks are solved at every excursion, so that their free surfaces enter the restoring.
+  // Every rotation's second evaluation stands at the saved angles, and a translation leaves the
+  // liquid where it lies in the body, so the tanks end as the equilibrium left them.
+  struct TanksAtEveryExcursion {
+    TanksAtEveryExcursion() { static_force_options().solve_tanks = true; }
+    ~TanksAtEveryExcursion() { static_force_options().solve_tanks = false; }
+  } tanks;
   int32_t kk = 0;
   const int32_t only = batch_body();
   for (int32_t ib = 1; ib <= nbody; ++ib) {

@@ -3,8 +3,10 @@
 #include "dynamics/equation_system.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "dynamics/body_state.h"
 #include "dynamics/mass_model.h"
@@ -113,9 +115,32 @@ void programming_error_head(int32_t lpu, const char* what) {
 
 // The solve flag kept from call to call: 3 after an assembly (factorise and substitute); a call
 // that does not assemble substitutes with the kept factor.
+//
+// The mass of most runs does not change from step to step, yet every evaluation assembles it.
+// The element matrices of the last factorisation and the factor itself are kept, so that an
+// assembly of the same element matrices onto the same factor in the system matrix substitutes
+// with that factor: the same bytes factorised give the same factor, so nothing computed
+// changes. Kept for the skyline solver, whose factor lies wholly in the system matrix.
 struct EquationSolveState {
   bool factorised = false;
+  std::vector<double> elmat;   // the element matrices of the kept factor
+  std::vector<double> factor;  // the system matrix after that factorisation
 };
+
+// The words of the element matrices of nel elements laid out by ELEMENT_MATRIX_LAYOUT.
+int64_t element_matrix_words(const int32_t* meltab, int32_t nel) {
+  int64_t end = 0;
+  for (int32_t e = 1; e <= nel; ++e) {
+    const int32_t* t = meltab + kMeltabWords * (e - 1);
+    end = std::max(end, int64_t{t[0]} - 1 + int64_t{t[2]} * t[2]);
+  }
+  return end;
+}
+
+bool same_words(const double* a, const std::vector<double>& kept, int64_t n) {
+  return static_cast<int64_t>(kept.size()) == n &&
+         std::memcmp(a, kept.data(), sizeof(double) * static_cast<std::size_t>(n)) == 0;
+}
 constexpr int32_t kFactoriseAndSolve = 3;
 constexpr int32_t kSubstituteOnly = 4;
 
@@ -447,11 +472,16 @@ void EQSOLVE(int32_t isolvr, int32_t iassem, const int32_t* idofcl, const double
              const double* elmat, const double* elvec, double* accloc, int32_t nbody,
              int32_t nel, int32_t lpu, int32_t& ierr) {
   const int32_t neq = mspar[kEquations - 1];
-  const bool matrix = assemble_matrix(iassem);
+  bool matrix = assemble_matrix(iassem);
   if (neq > 0) {
     EquationSolveState& state = rt().state<EquationSolveState>();
     const double tol[3] = {0.0, 0.0, 0.0};
     const int32_t nsm = mspar[kMatrixLength - 1];
+    const bool keeps = isolvr == kSkylineSolver;
+    const int64_t nsq = keeps ? element_matrix_words(meltab, nel) : 0;
+    if (matrix && keeps && state.factorised && same_words(elmat, state.elmat, nsq) &&
+        same_words(sysmat, state.factor, nsm))
+      matrix = false;
     if (matrix) std::fill(sysmat, sysmat + nsm, 0.0);
     std::fill(sysvec, sysvec + neq, 0.0);
     int32_t ie = 0;
@@ -484,6 +514,10 @@ void EQSOLVE(int32_t isolvr, int32_t iassem, const int32_t* idofcl, const double
       ierr = -1;
       TRACE_ERROR_RETURN("EQSOLVE", 2500, lpu, ierr);
       return;
+    }
+    if (matrix && keeps) {
+      state.elmat.assign(elmat, elmat + nsq);
+      state.factor.assign(sysmat, sysmat + nsm);
     }
     state.factorised = true;
   }

@@ -372,6 +372,7 @@ void static_body_force_sum(int32_t module, int32_t ib, double time, double dt, i
   c.time = time;
   c.dt = dt;
   c.iter = iter;
+  c.solve_tanks = e.options.solve_tanks;
   c.force = force;
   c.stiffness = stiffness;
   c.lpu = lpu;

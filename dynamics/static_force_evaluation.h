@@ -53,6 +53,7 @@ void install_static_force_routines();
 struct StaticForceOptions {
   StaticForceMode mode = kStaticVelocity;
   int32_t tdm_print = 0;
+  bool solve_tanks = false;  // ForceSumCall::solve_tanks of every evaluation
 };
 StaticForceOptions& static_force_options();
 

@@ -131,7 +131,7 @@ bool BodySum::time_dependent_masses(const double* heading, int32_t quiet) {
   const auto body = a_.body(ib_);
   const int32_t mass_switch = a_.status(ib_)[kTimeMassStatus];
   if (mass_switch <= 0 || body[kTimeMassCountOfBody] <= 0) return true;
-  if (commit_at(c_.iter).due()) {
+  if (commit_at(c_.iter).due() || c_.solve_tanks) {
     if (!c_.mass_matrix) return missing("mass model", "time-dependent mass", 540);
     const auto key = a_.key();
     TDMASS(ib_, key[kTankCount], key[kMaxTankPortions], c_.time, gamma(), mass_model(),

@@ -200,6 +200,9 @@ struct ForceSumCall {
   double time = 0;                   // [T]
   double dt = 0;                     // time step [T]
   int32_t iter = 0;                  // 0 at the first evaluation of a step or a state
+  // The liquid tanks solved at this state although iter commits nothing: the secant
+  // excursions of the eigen analysis, whose restoring includes the tanks' free surfaces.
+  bool solve_tanks = false;
   const double* state = nullptr;
   const double* velloc = nullptr;
   const double* gamma = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "frame/core/geometry.h"
@@ -76,13 +77,29 @@ void element_failure(int32_t k, int32_t label, int32_t lpu, int32_t& ierr) {
 
 // A catenary line whose characteristics were computed during this walk: where its records and
 // profile part are and the inputs of its table, so that a later line with the same inputs takes
-// a copy instead of computing the table again.
+// a copy instead of computing the table again. The inputs are its records as they were before
+// the computation, which writes the levels over the levels' range (VMIN, VMAX) it reads.
 struct ComputedTable {
-  const int32_t* kelm;
-  const float* relm;
-  const float* profile;
-  float zfair;  // the fairlead's global height, from which the levels follow
+  const int32_t* kelm = nullptr;
+  const float* relm = nullptr;
+  const float* profile = nullptr;
+  float zfair = 0;  // the fairlead's global height, from which the levels follow
+  std::vector<int32_t> kelm_in;
+  std::vector<float> relm_in;
 };
+
+// The words of a catenary line's two records, as the table's inputs are compared in them.
+ComputedTable table_inputs(const int32_t* kelm, const float* relm, const float* profile,
+                           float zfair) {
+  const CatenaryLineRecord<const int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const CatenaryLineLayout lay = line.layout();
+  int64_t buoy_words = 0;
+  for (int32_t j = 1; j <= lay.nb; ++j) buoy_words += 2 * int64_t{line.buoy_points(j)};
+  const int64_t reals = lay.real_words_without_buoys() + buoy_words;
+  return ComputedTable{kelm, relm, profile, zfair,
+                       std::vector<int32_t>(kelm, kelm + lay.int_words()),
+                       std::vector<float>(relm, relm + reals)};
+}
 
 // The fairlead's global height as the characteristics compute it.
 float fairlead_height(const float* relm, const float* body) {
@@ -268,7 +285,7 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
           const ComputedTable* same = nullptr;
           for (const ComputedTable& c : computed) {
             if (catenary && same_words(&c.zfair, &zfair, 1) &&
-                same_table_inputs(c.kelm, c.relm, ke, re)) {
+                same_table_inputs(c.kelm_in.data(), c.relm_in.data(), ke, re)) {
               same = &c;
               break;
             }
@@ -276,10 +293,11 @@ void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* pro
           if (same != nullptr) {
             copy_table(*same, ke, re, profile);
           } else {
+            ComputedTable inputs;
+            if (catenary && body != nullptr) inputs = table_inputs(ke, re, profile, zfair);
             CONADM(k, ke, re, profile, body, rwork, rwork + m, constants + 1, constants, iwork,
                    rwork + n + m, buoy_points, iterm, quiet, lpu, ierr);
-            if (ierr >= 0 && catenary && body != nullptr)
-              computed.push_back(ComputedTable{ke, re, profile, zfair});
+            if (ierr >= 0 && catenary && body != nullptr) computed.push_back(std::move(inputs));
           }
           label = kCharacteristicsLabel;
           if (ierr >= 0) {

@@ -7,6 +7,7 @@
 #include "platform/fio/put.h"
 #include "qob/database.h"
 #include "qob/store_layout.h"
+#include "qob/workspace.h"
 
 namespace vork {
 
@@ -424,7 +425,7 @@ void DMS_LOAD_MCM(int32_t* iwa, int32_t nwiwa, int32_t unit, int32_t record, int
   s.largest_use() = n + 1;
   s.nwiwa() = nwiwa;
   for (int32_t k = kFirstUserArray; k <= s.nla(); ++k) s.ptr(k) = 0;
-  if (s.zeroes_released()) std::fill(iwa + n, iwa + nwiwa, 0);
+  if (s.zeroes_released() && nwiwa > n) clear_words(iwa + n, int64_t{nwiwa} - n);
 }
 
 }  // namespace vork

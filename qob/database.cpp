@@ -8,6 +8,7 @@
 #include "platform/fio/put.h"
 #include "qob/message_catalogue.h"
 #include "qob/store_layout.h"
+#include "qob/workspace.h"
 
 namespace vork {
 
@@ -199,7 +200,7 @@ void DMSOPN(int32_t* iwa, int32_t nwiwa, int32_t nla, int32_t ifile, int32_t lpu
   }
   const int32_t L = static_cast<int32_t>(l);
   const int64_t nzero = nla > 0 ? int64_t{nwiwa} : need;
-  std::fill(iwa, iwa + nzero, 0);
+  clear_words(iwa, nzero);
   Store s(iwa);
   s[qob::kPointerOffset] = 2 * L;
   s[qob::kBookKeepingWords] = nbk * L;
@@ -390,8 +391,8 @@ void DMS_SHRINK(int32_t* mcm, int32_t n, int32_t newsize, int32_t label, int32_t
       }
     }
     if (c == 0) {
-      if (s.zeroes_released())
-        for (int64_t k = e; k <= std::min<int64_t>(f - 1, nwiwa); ++k) s.word(k) = 0;
+      if (s.zeroes_released() && e <= std::min<int64_t>(f - 1, nwiwa))
+        clear_words(&s.word(e), std::min<int64_t>(f - 1, nwiwa) - e + 1);
       s.next_free() = static_cast<int32_t>(e);
       s.elements(n) = newsize;
       return;

@@ -438,8 +438,12 @@ void MATRIX_PRODUCT(const double* a, const double* b, double* c, int32_t m, int3
                     int32_t mode) {
   if (m < 1 || l < 1 || n < 1) return;
   for (int32_t j = 0; j < n; ++j) {
+    const double* bj = b + static_cast<int64_t>(j) * l;
     for (int32_t i = 0; i < m; ++i) {
-      const double s = STRIDED_DOT(a + i, b + static_cast<int64_t>(j) * l, m, 1, l);
+      // Row i of A with column j of B, summed in element order as STRIDED_DOT sums them; here,
+      // so that the small products of the force sums make no call per element.
+      double s = 0.0;
+      for (int32_t k = 0; k < l; ++k) s += a[i + static_cast<int64_t>(k) * m] * bj[k];
       double& cij = c[static_cast<int64_t>(j) * m + i];
       if (mode == 0) cij = s;
       else if (mode > 0) cij += s;

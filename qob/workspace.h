@@ -62,9 +62,24 @@ inline void DMS_SET(int32_t* mcm, int32_t i, int32_t n, int32_t value) {
   qob::Store(mcm).element(i, n) = value;
 }
 
+// Sets words p[0 .. n-1] to zero, writing only the pages' worth of words that are not zero
+// already. A work space is cleared whole several times before a run has used much of it (opened,
+// loaded, shrunk, its arrays cleared): its untouched pages are zero as the system hands them
+// out, and writing them would make the system commit every page of the block. Reading them
+// commits nothing, so a clear of an unused work space costs a read.
+inline void clear_words(int32_t* p, int64_t n) {
+  constexpr int64_t kBlock = 1024;  // words: 4 KB, one page
+  static constexpr int32_t kZeros[kBlock] = {};
+  for (int64_t at = 0; at < n; at += kBlock) {
+    const std::size_t bytes = static_cast<std::size_t>(n - at < kBlock ? n - at : kBlock) * 4;
+    if (std::memcmp(p + at, kZeros, bytes) != 0) std::memset(p + at, 0, bytes);
+  }
+}
+
 // The storage of one work space: NWIWA words, zeroed, 8-byte aligned so that double elements
 // are naturally aligned. Owned by the program driver (or a test); nothing else of the model
-// lives on the heap.
+// lives on the heap. The zeros come from calloc: a large block is mapped fresh, and its pages
+// are only committed as the run writes them, so a large VORK_MEM costs nothing until it is used.
 class WorkspaceBlock {
  public:
   WorkspaceBlock() = default;
@@ -85,9 +100,9 @@ class WorkspaceBlock {
     if (nwiwa <= 0) return true;
     // Rounded up to whole doubles; one spare word keeps the last double element in bounds.
     const std::size_t bytes = (static_cast<std::size_t>(nwiwa) + 2) / 2 * 8;
-    p_ = static_cast<int32_t*>(std::aligned_alloc(8, bytes));
+    static_assert(alignof(std::max_align_t) >= 8, "calloc's blocks hold doubles aligned");
+    p_ = static_cast<int32_t*>(std::calloc(bytes / 8, 8));
     if (!p_) return false;
-    std::memset(p_, 0, bytes);
     n_ = nwiwa;
     return true;
   }

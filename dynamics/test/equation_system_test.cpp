@@ -203,6 +203,40 @@ TEST(EquationSystem, SubstitutionWithoutAssemblyReusesTheFactor) {
   expect_dense(f, eq);
 }
 
+// Every evaluation assembles; an assembly of the same element matrices onto the factor still in
+// the system matrix substitutes with it. Each answer holds against the dense solve of its own
+// masses and forces: new forces on the same masses, a changed added mass, and a system matrix
+// overwritten behind the solver's back (a work space put back as it was before the factor).
+TEST(EquationSystem, AssemblyOfUnchangedMassesKeepsTheAnswerOfTheirFactor) {
+  testing::ScopedRuntime rt;
+  Model m;
+  m.nbody = 2;  // uncoupled: the skyline solver
+  Fixture f(m);
+  EquationSystem eq{};
+  ASSERT_EQ(solve(f, eq), 0);
+  expect_dense(f, eq);
+  const int32_t* ikey = &iw(f.ws(), f.ipdms[kKeyArray - 1]);
+  ASSERT_EQ(ikey[kEquationSolverCode - 1], kEquationSkyline);
+  auto assemble_and_solve = [&](unsigned seed) {
+    f.set_forces(seed);
+    int32_t ierr = 0;
+    build_element_systems(eq, f.ws(), f.ipdms.data(), -1, f.m.module, f.gamini, f.models, 0,
+                          ierr);
+    solve_equation_system(eq, -1, f.idofcl.data(), f.statew.data(), f.gamma.data(),
+                          f.accglb.data(), f.velloc.data(), 0, ierr);
+    return ierr;
+  };
+  for (const char* change : {"forces", "added mass", "system matrix"}) {
+    SCOPED_TRACE(change);
+    if (std::string(change) == "added mass")
+      f.models[kAddedMassWord - 1 + mass_block_word(2, 2)] *= 1.5f;
+    if (std::string(change) == "system matrix")
+      std::fill(eq.sysmat, eq.sysmat + eq.mspar[kMatrixLength - 1], 0.0);
+    ASSERT_EQ(assemble_and_solve(40 + static_cast<unsigned>(change[0])), 0);
+    expect_dense(f, eq);
+  }
+}
+
 TEST(EquationSystem, FailuresReportTheirRoutineAndLabel) {
   {
     // A zero mass matrix cannot be factorised.

@@ -83,6 +83,49 @@ TEST(ExchangeResultValues, StoresAndFetchesTheRequestedCodesOnly) {
   EXPECT_EQ(s.buf, before);
 }
 
+// Value lists of every shape the callers hand over (runs of consecutive codes from 1, 11 or a
+// negative code, runs that overlap the requests in part, lists out of order, repeated codes,
+// one code) against a plain first-match search written here: each requested code takes the
+// first value offered under it, in both directions.
+TEST(ExchangeResultValues, EveryListShapeMatchesTheFirstOfferedCode) {
+  testing::ScopedRuntime rt;
+  const std::vector<std::vector<int32_t>> lists = {
+      {1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, {4, 5, 6, 7, 8, 9}, {-1, 0, 1, 2},
+      {7, 8},             {2, 1, 3, 4, 5, 6},       {5, 5, 6},          {9, 5, 5, 4},
+      {3},                {1, 2, 4, 5}};
+  // Requests of body 2 kind 3: codes 5, 2, 9 (columns 4 to 6), and with a second table the
+  // codes 1 to 16 and -1, 0 (columns 1 to 18).
+  for (const bool wide : {false, true}) {
+    for (const std::vector<int32_t>& codes : lists) {
+      Store s;
+      if (wide) {
+        s.reqcodes.clear();
+        for (int32_t c = -1; c <= 16; ++c) s.reqcodes.push_back(c);
+        s.pair(3, 2) = {18, 1};
+        s.buf.assign(Store::kRows * 18, -1.0f);
+      }
+      const int32_t nreq = wide ? 18 : 3, first = wide ? 1 : 4;
+      std::vector<float> values;
+      for (size_t i = 0; i < codes.size(); ++i) values.push_back(100.0f + i);
+      const int32_t n = static_cast<int32_t>(codes.size());
+      s.exchange(kResultStore, values.data(), n, codes.data(), 3, 2, 2);
+      std::vector<float> fetched(codes.size(), -7.0f);
+      s.exchange(kResultFetch, fetched.data(), n, codes.data(), 3, 2, 2);
+      std::vector<float> expect_fetched(codes.size(), -7.0f);
+      for (int32_t j = 0; j < nreq; ++j) {
+        const int32_t column = first + j, code = s.reqcodes[column - 1];
+        int32_t i = 0;
+        while (i < n && codes[i] != code) ++i;
+        const float want = i < n ? values[i] : -1.0f;
+        EXPECT_EQ(s.cell(2, column), want) << "list " << ::testing::PrintToString(codes)
+                                           << " code " << code;
+        if (i < n) expect_fetched[i] = want;
+      }
+      EXPECT_EQ(fetched, expect_fetched) << ::testing::PrintToString(codes);
+    }
+  }
+}
+
 TEST(Calvmd, DepthFactorsClampedAndInterpolated) {
   testing::ScopedRuntime rt;
   const float z[] = {-20, -10, 0};

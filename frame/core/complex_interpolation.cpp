@@ -102,11 +102,7 @@ void LINTC2(const float* x1, const float* x2, const float* y, int32_t nx1, int32
     TRACE_ERROR_RETURN("LINTC2", 0, lpu, ierr);
     return;
   }
-  int32_t j = interval(x2, nx2, arg2, k2);
-  const int32_t jmax = nx2 - 1 > 1 ? nx2 - 1 : 1;
-  if (j < 1) j = 1;
-  if (j > jmax) j = jmax;
-  k2 = j;
+  const int32_t j = LINTC2_INTERVAL(x2, nx2, arg2, k2);
   const float* col = y + 2 * static_cast<int64_t>(ndim) * (j - 1);
   float a[2], sa[2] = {slope1[0], slope1[1]};
   int32_t st = 0;
@@ -136,11 +132,27 @@ void LINTC2(const float* x1, const float* x2, const float* y, int32_t nx1, int32
   }
   const float h = x2[j] - x2[j - 1];
   const float t = arg2 - x2[j - 1];
+  LINTC2_BETWEEN_COLUMNS(x2, j, arg2, a, b, value, slope2);
+  slope1[0] = sa[0] + (sb[0] - sa[0]) * t / h;
+  slope1[1] = sa[1] + (sb[1] - sa[1]) * t / h;
+}
+
+int32_t LINTC2_INTERVAL(const float* x2, int32_t nx2, float arg2, int32_t& k2) {
+  int32_t j = interval(x2, nx2, arg2, k2);
+  const int32_t jmax = nx2 - 1 > 1 ? nx2 - 1 : 1;
+  if (j < 1) j = 1;
+  if (j > jmax) j = jmax;
+  k2 = j;
+  return j;
+}
+
+void LINTC2_BETWEEN_COLUMNS(const float* x2, int32_t j, float arg2, const float* a,
+                            const float* b, float* value, float* slope2) {
+  const float h = x2[j] - x2[j - 1];
+  const float t = arg2 - x2[j - 1];
   slope2[0] = (b[0] - a[0]) / h;
   slope2[1] = (b[1] - a[1]) / h;
   const float vr = a[0] + slope2[0] * t, vi = a[1] + slope2[1] * t;
-  slope1[0] = sa[0] + (sb[0] - sa[0]) * t / h;
-  slope1[1] = sa[1] + (sb[1] - sa[1]) * t / h;
   const float ma = modulus(a[0], a[1]), mb = modulus(b[0], b[1]);
   const float m = ma + (mb - ma) * t / h;
   const float len = modulus(vr, vi);

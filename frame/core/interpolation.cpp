@@ -177,9 +177,15 @@ void LINT2(const float* x1, const float* x2, const float* y, int32_t nx1, int32_
   }
   const float h = x2[j] - x2[j - 1];
   const float t = (arg2 - x2[j - 1]) / h;
-  slope2 = (vj1 - vj) / h;
-  value = vj + slope2 * (arg2 - x2[j - 1]);
+  value = LINT2_BETWEEN_COLUMNS(x2, j, arg2, vj, vj1, slope2);
   slope1 = sj + t * (sj1 - sj);
+}
+
+float LINT2_BETWEEN_COLUMNS(const float* x2, int32_t j, float arg2, float vj, float vj1,
+                            float& slope2) {
+  const float h = x2[j] - x2[j - 1];
+  slope2 = (vj1 - vj) / h;
+  return vj + slope2 * (arg2 - x2[j - 1]);
 }
 
 void LININT(const float* y, float* yout, const float* x, const float* xout, int32_t nin,

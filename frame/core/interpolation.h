@@ -35,6 +35,12 @@ void LINT2(const float* x1, const float* x2, const float* y, int32_t nx1, int32_
            int32_t unused, float arg1, float arg2, float& value, float& slope1, float& slope2,
            int32_t lpu, int32_t& ierr);
 
+// The second stage of LINT2 on its own, for callers that keep the first stage's values: the
+// value at arg2 between vj and vj1, the values of columns j and j + 1 (j from 1, the interval
+// BISECT_SEARCH gives, kept within 1 .. nx2 - 1) at the same arg1; slope2 is set as LINT2 sets it.
+float LINT2_BETWEEN_COLUMNS(const float* x2, int32_t j, float arg2, float vj, float vj1,
+                            float& slope2);
+
 // yout(1..nout) of the ascending table (x, y)(1..nin) at increasing points xout in one sweep.
 // check = 0 validates the order of x and xout first and sets check to 1 (nin < 2: every yout is
 // y(1) and check stays 0). ierr = 0, or -1 with trace and message when the order is wrong.
@@ -56,6 +62,15 @@ inline void LINTC1(const float* x, const float* y, int32_t n, float arg, int32_t
 void LINTC2(const float* x1, const float* x2, const float* y, int32_t nx1, int32_t ndim,
             int32_t nx2, int32_t unused, float arg1, float arg2, int32_t& k1, int32_t& k2,
             float* value, float* slope1, float* slope2, int32_t lpu, int32_t& ierr);
+
+// The stages of LINTC2 on their own, for callers that keep the first stage's values. The
+// interval of x2 that LINTC2 takes for arg2 from the caller's index k2 (updated as LINTC2
+// updates it), for nx2 >= 2; then the value at arg2 between a and b, the values of columns j and
+// j + 1 at the same arg1 (LINTC1 of column j from index -1, of column j + 1 from the index the
+// first gave).
+int32_t LINTC2_INTERVAL(const float* x2, int32_t nx2, float arg2, int32_t& k2);
+void LINTC2_BETWEEN_COLUMNS(const float* x2, int32_t j, float arg2, const float* a,
+                            const float* b, float* value, float* slope2);
 
 // Prepares the direction `dir` (radians) for interpolation in the ascending table
 // darr(1..ndir): shifted by a full turn where needed; ierr = -1 (message and dump) when it lies

@@ -195,65 +195,75 @@ TEST(ElementInitialisation, CatenaryLinePlacedAtItsPretension) {
 // Lines that share their characteristic and fairlead height share one table: the first of them
 // computes it, the others take a copy, which is word for word the table the line gets alone,
 // profiles included; a line whose fairlead lies higher has its own. Every line keeps its
-// progress line, in order.
+// progress line, in order. Tables of one level and of three (whose computation writes the
+// levels over the range it reads them from).
 TEST(ElementInitialisation, LinesOfOneCharacteristicShareTheirTable) {
-  testing::LineSpec spec;
-  spec.npth = 12;
-  spec.preten = 200;
-  spec.profiles = 1;
-  const int64_t profile_words = 12 * 4 * (spec.segments[0].elements + 1);
-  struct Line {
-    int32_t body;
-    float dir, x, y, z;
-  };
-  const std::vector<Line> lines = {
-      {1, 0.5f, 2, 1, 0}, {1, 2.0f, -2, 1, 0}, {1, 3.5f, 0, -1, 4}, {2, 0.5f, 2, 1, 0}};
-  auto build = [&](const std::vector<Line>& ls, System& sys) {
-    int32_t n = 0;
-    for (const Line& l : ls) {
-      testing::LineSpec one = spec;
-      one.dir = l.dir;
-      one.fairlead[0] = l.x, one.fairlead[1] = l.y, one.fairlead[2] = l.z;
-      testing::LineRecords rec(one);
-      rec.view().profile_start() = static_cast<int32_t>(1 + n++ * profile_words);
-      sys.add(l.body, rec.k, rec.r);
+  for (const int32_t levels : {1, 3}) {
+    SCOPED_TRACE(std::to_string(levels) + " levels");
+    testing::LineSpec spec;
+    spec.npth = 12;
+    spec.nptv = levels;
+    if (levels > 1) spec.vmin = -3, spec.vmax = 3;
+    spec.preten = 200;
+    spec.profiles = 1;
+    const int64_t profile_words = 12 * levels * 4 * (spec.segments[0].elements + 1);
+    struct Line {
+      int32_t body;
+      float dir, x, y, z;
+    };
+    const std::vector<Line> lines = {
+        {1, 0.5f, 2, 1, 0}, {1, 2.0f, -2, 1, 0}, {1, 3.5f, 0, -1, 4}, {2, 0.5f, 2, 1, 0}};
+    auto build = [&](const std::vector<Line>& ls, System& sys) {
+      int32_t n = 0;
+      for (const Line& l : ls) {
+        testing::LineSpec one = spec;
+        one.dir = l.dir;
+        one.fairlead[0] = l.x, one.fairlead[1] = l.y, one.fairlead[2] = l.z;
+        testing::LineRecords rec(one);
+        rec.view().profile_start() = static_cast<int32_t>(1 + n++ * profile_words);
+        sys.add(l.body, rec.k, rec.r);
+      }
+    };
+    testing::ScopedRuntime rt;
+    System s(2);
+    s.profiles.assign(lines.size() * profile_words, 0.0f);
+    s.place(1, {0, 0, 0, 0, 0, 0.3f});
+    s.place(2, {500, 0, 0, 0, 0, 0});
+    build(lines, s);
+    int32_t ierr = 0;
+    s.initialise(ierr);
+    ASSERT_EQ(ierr, 0) << rt->captured();
+    EXPECT_EQ(rt->captured(),
+              " Calculating line characteristics of line   1 of body  1\n"
+              " Calculating line characteristics of line   2 of body  1\n"
+              " Calculating line characteristics of line   3 of body  1\n"
+              " Calculating line characteristics of line   1 of body  2\n");
+    const testing::LineRecords probe(spec);
+    const int64_t first = probe.lay.horizontal_distance(1), last = probe.lay.k0() - 1;
+    const int32_t element_of[] = {1, 2, 3, 1};
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE("line " + std::to_string(i + 1));
+      System alone(1);
+      alone.profiles.assign(profile_words, 0.0f);
+      alone.place(1, std::vector<float>(s.posini.begin() + 6 * (lines[i].body - 1),
+                                        s.posini.begin() + 6 * lines[i].body));
+      build({Line{1, lines[i].dir, lines[i].x, lines[i].y, lines[i].z}}, alone);
+      alone.initialise(ierr);
+      ASSERT_EQ(ierr, 0);
+      const float* shared = s.r(lines[i].body, element_of[i]);
+      const float* own = alone.r(1, 1);
+      EXPECT_EQ(
+          std::memcmp(shared + first - 1, own + first - 1, (last - first + 1) * sizeof(float)),
+          0);
+      EXPECT_EQ(std::memcmp(s.profiles.data() + i * profile_words, alone.profiles.data(),
+                            profile_words * sizeof(float)),
+                0);
+      EXPECT_EQ(std::memcmp(shared + 11, own + 11, 3 * sizeof(float)), 0);  // the same anchor
     }
-  };
-  testing::ScopedRuntime rt;
-  System s(2);
-  s.place(1, {0, 0, 0, 0, 0, 0.3f});
-  s.place(2, {500, 0, 0, 0, 0, 0});
-  build(lines, s);
-  int32_t ierr = 0;
-  s.initialise(ierr);
-  ASSERT_EQ(ierr, 0) << rt->captured();
-  EXPECT_EQ(rt->captured(),
-            " Calculating line characteristics of line   1 of body  1\n"
-            " Calculating line characteristics of line   2 of body  1\n"
-            " Calculating line characteristics of line   3 of body  1\n"
-            " Calculating line characteristics of line   1 of body  2\n");
-  const testing::LineRecords probe(spec);
-  const int64_t first = probe.lay.horizontal_distance(1), last = probe.lay.k0() - 1;
-  const int32_t element_of[] = {1, 2, 3, 1};
-  for (size_t i = 0; i < lines.size(); ++i) {
-    SCOPED_TRACE("line " + std::to_string(i + 1));
-    System alone(1);
-    alone.place(1, std::vector<float>(s.posini.begin() + 6 * (lines[i].body - 1),
-                                      s.posini.begin() + 6 * lines[i].body));
-    build({Line{1, lines[i].dir, lines[i].x, lines[i].y, lines[i].z}}, alone);
-    alone.initialise(ierr);
-    ASSERT_EQ(ierr, 0);
-    const float* shared = s.r(lines[i].body, element_of[i]);
-    const float* own = alone.r(1, 1);
-    EXPECT_EQ(std::memcmp(shared + first - 1, own + first - 1, (last - first + 1) * sizeof(float)),
-              0);
-    EXPECT_EQ(std::memcmp(s.profiles.data() + i * profile_words, alone.profiles.data(),
-                          profile_words * sizeof(float)),
-              0);
-    EXPECT_EQ(std::memcmp(shared + 11, own + 11, 3 * sizeof(float)), 0);  // the same anchor
+    // The higher fairlead gives other levels, so its table is its own.
+    EXPECT_NE(s.r(1, 3)[probe.lay.vertical_distance(1) - 1],
+              s.r(1, 1)[probe.lay.vertical_distance(1) - 1]);
   }
-  // The higher fairlead gives other levels, so its table is its own.
-  EXPECT_NE(s.r(1, 3)[probe.lay.vertical_distance(1) - 1], s.r(1, 1)[probe.lay.vertical_distance(1) - 1]);
 }
 
 // Fenders and bumpers keep their records as read; in batch mode no progress line is written.

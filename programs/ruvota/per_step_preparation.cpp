@@ -52,7 +52,7 @@ struct Arrays : WorkspaceArrays {
 // positions of the force module's point table into its velocity rows.
 bool current_at_set(const Arrays& a, int32_t set, float t, bool current, int32_t lpu,
                     int32_t& ierr) {
-  if (set <= 0 || !a.present(kLibraryStartArray)) return true;
+  if (set <= 0 || set > a.k()[kUserLibraryCount] || !a.present(kLibraryStartArray)) return true;
   const int32_t* starts = a.ints(kLibraryStartArray);
   ForceModuleArrays& fm = force_module();
   for (int32_t row = starts[set - 1]; row < starts[set]; ++row) {
@@ -85,12 +85,15 @@ bool interface_currents(const Arrays& a, float t, int32_t lpu, int32_t& ierr, in
   for (int32_t b = 1; b <= nb; ++b) {
     const auto body = a.body(b);
     const auto st = a.status(b);
-    const int32_t* dp = a.ints_or_first(kKdyn) + body[kPositioningIntStart];
+    // Both point sets are words of the body's DP record: a body without one (a moored body
+    // whose positioning is its lines) has no interface points there.
+    const bool dp_record =
+        st[kDpStatus] == 1 && a.present(kKdyn) && body[kPositioningIntStart] >= 0;
+    const int32_t* dp = dp_record ? a.ints(kKdyn) + body[kPositioningIntStart] : nullptr;
     label = 1010;
-    if (st[kDpStatus] == 1 && !current_at_set(a, dp[kDpPointSetWord - 1], t, current, lpu, ierr))
-      return false;
+    if (dp && !current_at_set(a, dp[kDpPointSetWord - 1], t, current, lpu, ierr)) return false;
     label = 1020;
-    if (st[kPositioningStatus] == 1 &&
+    if (dp && st[kPositioningStatus] == 1 &&
         !current_at_set(a, dp[kDpPointSetWord], t, current, lpu, ierr))
       return false;
     label = 1030;

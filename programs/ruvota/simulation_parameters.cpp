@@ -56,7 +56,7 @@ class Dialogue {
     }
     if (ierr_ < 0) return fail(n);
     ipdms_[n - 1] = start;
-    std::memset(iwa_ + int64_t{start - 1} * nwpe, 0, static_cast<std::size_t>(nel * nwpe) * 4);
+    clear_words(iwa_ + int64_t{start - 1} * nwpe, nel * nwpe);
     return true;
   }
 

@@ -501,6 +501,33 @@ TEST(Database, OpenWritesEveryBookKeepingWord) {
   EXPECT_EQ(f[99], 5);
 }
 
+// The zeroing of a work array of several pages finds every word that was written, wherever it
+// lies (the first and last word of a page, a lone word, the end of a short last page), in an
+// array that is zero but for those words and in one written all over; a block handed out anew
+// by WorkspaceBlock is zero throughout.
+TEST(Database, OpenZeroesEveryWrittenWordOfAWorkArrayOfManyPages) {
+  testing::ScopedRuntime r;
+  constexpr int32_t kWords = 3 * 1024 + 7;
+  const std::vector<int32_t> dirty = {1023, 1024, 2047, 2500, 3 * 1024, kWords - 1};
+  for (const bool everywhere : {false, true}) {
+    WorkspaceBlock block(kWords);
+    int32_t* w = block.data();
+    ASSERT_EQ(std::count(w, w + kWords, 0), kWords);
+    if (everywhere) std::fill(w, w + kWords, -3);
+    for (int32_t k : dirty) w[k] = 9;
+    int32_t ierr = 0;
+    DMSOPN(w, kWords, 11, 0, kOut, ierr);
+    ASSERT_EQ(ierr, 0);
+    // Past the book-keeping (3L+1 words) nothing is left of what was written.
+    EXPECT_EQ(std::count(w + 34, w + kWords, 0), kWords - 34) << everywhere;
+    for (int32_t k : dirty) EXPECT_EQ(w[k], 0) << k;
+    // Written again, handed out anew: zero.
+    std::fill(w, w + kWords, 4);
+    ASSERT_TRUE(block.resize(kWords));
+    EXPECT_EQ(std::count(block.data(), block.data() + kWords, 0), kWords);
+  }
+}
+
 // A release zeroes exactly the words from the new next free word to the old one minus 1, and
 // never lowers the largest use; the words beyond stay as they are.
 TEST(Database, ReleaseZeroesExactlyTheFreedWords) {

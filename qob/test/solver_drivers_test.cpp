@@ -3,7 +3,10 @@
 // solve; inertia, determinants, pivot failures, factor reuse and the space checks.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "platform/testing/testing.h"
@@ -422,6 +425,25 @@ TEST(SolverDrivers, MatrixProduct) {
   EXPECT_DOUBLE_EQ(c[1], 10.0);
   MATRIX_PRODUCT(a, b, c, 0, 3, 1, 0);
   EXPECT_DOUBLE_EQ(c[1], 10.0);
+}
+
+// Each element of the product is, to the bit, the dot product STRIDED_DOT forms of the row and
+// the column (the force sums' results must not depend on which of the two a routine calls),
+// for shapes with one row, with inner lengths of the dot product's unrolled and plain loops.
+TEST(SolverDrivers, MatrixProductSumsAsTheDotProductDoes) {
+  for (const auto [m, l, n] : {std::array{3, 3, 1}, {1, 7, 2}, {6, 6, 6}, {4, 11, 3}}) {
+    std::vector<double> a(static_cast<size_t>(m) * l), b(static_cast<size_t>(l) * n);
+    for (size_t i = 0; i < a.size(); ++i) a[i] = std::sin(1.7 * i + m) * 1e3 / (1 + i);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = std::cos(0.9 * i + l) / 3.0;
+    std::vector<double> c(static_cast<size_t>(m) * n);
+    MATRIX_PRODUCT(a.data(), b.data(), c.data(), m, l, n, 0);
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = 0; i < m; ++i) {
+        const double dot = STRIDED_DOT(a.data() + i, b.data() + j * l, m, 1, l);
+        EXPECT_EQ(std::memcmp(&c[j * m + i], &dot, sizeof dot), 0)
+            << m << "x" << l << "x" << n << " (" << i << ", " << j << ")";
+      }
+  }
 }
 
 }  // namespace

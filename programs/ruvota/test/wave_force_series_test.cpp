@@ -2,13 +2,16 @@
 // the pregeneration: closed forms for waves on FFT bins, the mean drift of the environment model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "environment/wave_drift.h"
 #include "frame/core/geometry.h"
+#include "frame/core/interpolation.h"
 #include "frame/core/wave_number.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
@@ -156,6 +159,59 @@ TEST_F(WaveForceSeriesTest, DirectionsInDifferentTableIntervals) {
   for (int32_t i = 0; i < 3; ++i) {
     EXPECT_NEAR(out[2 * i], h08 * amp[4 * i] + h02 * amp[4 * i + 2], 1e-5) << i;
     EXPECT_NEAR(out[2 * i + 1], h08 * amp[4 * i + 1] + h02 * amp[4 * i + 3], 1e-5) << i;
+  }
+}
+
+// Codes 3, 5 and 7 over a sea of many frequencies (below, inside and above the table) and
+// directions in several table intervals, out of order, against LINTC2 and LINT2 called for
+// every component as the combination is defined: the same bits.
+TEST_F(WaveForceSeriesTest, CombinationsMatchTheInterpolationOfEveryComponent) {
+  constexpr int32_t kNw = 40, kNd = 4, kTd = 5, kTf = 7;
+  const float frec[2] = {0.05f, 0.12f};  // 0.12 to 2.07 rad/s
+  const float wd[kNd] = {1.9f, 0.1f, 1.2f, 0.7f};
+  const float td[kTd] = {0.0f, 0.5f, 1.0f, 1.5f, 2.0f};
+  const float tf[kTf] = {0.2f, 0.4f, 0.6f, 0.9f, 1.2f, 1.5f, 1.8f};
+  std::vector<float> amp(2 * kNw * kNd), ct(2 * kTd * kTf), rt(kTd * kTf);
+  for (size_t k = 0; k < amp.size(); ++k) amp[k] = std::sin(0.37f * k + 0.2f);
+  for (size_t k = 0; k < ct.size(); ++k) ct[k] = 1.5f * std::cos(0.61f * k) + 0.2f;
+  for (size_t k = 0; k < rt.size(); ++k) rt[k] = std::sin(0.83f * k) - 0.3f;  // both signs
+  using cd = std::complex<double>;
+  auto at = [&](int32_t k) { return cd(amp[2 * k], amp[2 * k + 1]); };
+  for (const int32_t code : {3, 5, 7}) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    std::vector<float> out(2 * kNw, -1.0f), expect(2 * kNw, -1.0f);
+    UNDIRC(code, kNd, wd, kNw, frec, amp.data(), kTd, td, kTf, tf, ct.data(), rt.data(),
+           out.data(), kOut, ierr);
+    ASSERT_EQ(ierr, 0) << printed();
+    int32_t k2 = -1, st = 0;
+    for (int32_t i = 0; i < kNw; ++i) {
+      const float w = frec[1] + static_cast<float>(i) * frec[0];
+      cd res = 0.0;
+      double acc = 0.0;
+      for (int32_t j = 0; j < kNd; ++j) {
+        float val[2], s1[2], s2[2], d = 0.0f, ds1 = 0.0f, ds2 = 0.0f;
+        if (code == 3) {
+          int32_t k1 = -1;
+          LINTC2(td, tf, ct.data(), kTd, kTd, kTf, 0, wd[j], w, k1, k2, val, s1, s2, kOut, st);
+          res += cd(val[0], val[1]) * at(i * kNd + j);
+        } else if (code == 5) {
+          LINT2(td, tf, rt.data(), kTd, kTd, kTf, 0, wd[j], std::min(w, tf[kTf - 1]), d, ds1,
+                ds2, kOut, st);
+          acc += static_cast<double>(d) * std::norm(at(i * kNd + j));
+        } else {
+          LINT2(td, tf, rt.data(), kTd, kTd, kTf, 0, wd[j], w, d, ds1, ds2, kOut, st);
+          res += (d >= 0.0f ? cd(std::sqrt(double{d}), 0.0) : cd(0.0, std::sqrt(-double{d}))) *
+                 at(i * kNd + j);
+        }
+      }
+      if (code == 5) res = acc;
+      expect[2 * i] = static_cast<float>(res.real());
+      expect[2 * i + 1] = static_cast<float>(res.imag());
+    }
+    ASSERT_EQ(st, 0);
+    for (int32_t k = 0; k < 2 * kNw; ++k)
+      EXPECT_EQ(std::memcmp(&out[k], &expect[k], sizeof(float)), 0)
+          << "word " << k << ": " << out[k] << " against " << expect[k];
   }
 }
 
@@ -380,6 +436,52 @@ TEST_F(WaveForceSeriesTest, QtfFromTheDriftTableGivesTheNewmanMean) {
          {matrix.data(), 200, g.data(), ser.data()}, kOut, ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_TRUE(has(printed(), "short crested seas is not allowed"));
+}
+
+// Two wave components worked by hand: amplitudes a1 = 1.5 m at w1 = 1 rad/s and a2 = 0.8 m at
+// w2 = 2 rad/s, phases 0.3 and -0.9, and the real QTF Q(wi, wj) = g(wi) g(wj) with g = 1, 2, 3,
+// 5 at the table frequencies 0.1, 1, 2, 3 rad/s (Q11 = 4, Q22 = 9, Q12 = 6). The difference-
+// and sum-frequency forces are
+//   F-(t) = Q11 a1^2 + Q22 a2^2 + 2 Q12 a1 a2 cos((w2 - w1) t + phase2 - phase1),
+//   F+(t) = Q11 a1^2 cos(2 w1 t + 2 phase1) + Q22 a2^2 cos(2 w2 t + 2 phase2)
+//           + 2 Q12 a1 a2 cos((w1 + w2) t + phase1 + phase2).
+// A grid of 301 points (step 0.01 rad/s) and bins of 0.05 rad/s put both components on grid
+// points and table frequencies, so the resampled QTF is the table.
+TEST_F(WaveForceSeriesTest, DifferenceAndSumFrequencyForcesOfTwoComponents) {
+  for (const int32_t isum : {1, 2}) {
+    SCOPED_TRACE(isum);
+    // The sum frequencies (up to 4 rad/s, bin 81) within the half spectrum.
+    const int32_t nt = isum == 1 ? 128 : 512, nh = nt / 2 + 1, m = 301;
+    const float dw = 0.05f, dt = 2 * kPi / (nt * dw);
+    const float tfreq[4] = {0.1f, 1.0f, 2.0f, 3.0f}, g[4] = {1, 2, 3, 5};
+    std::vector<float> matrix(2 * 4 * 4, 0.0f);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) matrix[2 * (i * 4 + j)] = g[i] * g[j];
+    // Bins 21 and 41 (frequencies 1 and 2 rad/s) are components 1 and 21 of IFO 20; the stored
+    // amplitude is the physical one times sqrt(NT)/2.
+    const int32_t ifo = 20, nw = 21;
+    const double a1 = 1.5, a2 = 0.8, p1 = 0.3, p2 = -0.9, f = std::sqrt(static_cast<double>(nt)) / 2;
+    std::vector<float> amp(2 * nw, 0.0f);
+    amp[0] = static_cast<float>(a1 * f * std::cos(p1));
+    amp[1] = static_cast<float>(a1 * f * std::sin(p1));
+    amp[2 * 20] = static_cast<float>(a2 * f * std::cos(p2));
+    amp[2 * 20 + 1] = static_cast<float>(a2 * f * std::sin(p2));
+    std::vector<float> out(2 * nh), grid(2 * m * m);
+    int32_t lb = ifo + nw;
+    QTFFOR(amp.data(), 1, 1, 1, ifo, nh, matrix.data(), 4, tfreq, 4, ifo + 1, lb, isum, dw,
+           out.data(), m, grid.data(), kOut, ierr);
+    ASSERT_EQ(ierr, 0) << printed();
+    const double q11 = 4 * a1 * a1, q22 = 9 * a2 * a2, q12 = 2 * 6 * a1 * a2;
+    for (int j = 0; j < nt; ++j) {
+      const double t = j * dt;
+      const double force = isum == 1
+                               ? q11 + q22 + q12 * std::cos((2.0 - 1.0) * t + p2 - p1)
+                               : q11 * std::cos(2.0 * t + 2 * p1) +
+                                     q22 * std::cos(4.0 * t + 2 * p2) +
+                                     q12 * std::cos(3.0 * t + p1 + p2);
+      ASSERT_NEAR(out[j], force, 1e-4 * q12) << j;
+    }
+  }
 }
 
 TEST_F(WaveForceSeriesTest, SumFrequencyStaysBelowTheLastBin) {

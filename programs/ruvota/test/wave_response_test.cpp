@@ -2,8 +2,11 @@
 // variant of the bundled barge whose environment is the sea under test, the time-domain program
 // runs unattended on a run-parameter file, and the stored channels are read back from the time
 // series file through the channel tables of the pregenerated data file. In a regular sea the
-// heave response after the transients is the frequency-domain answer of the same model; in an
-// irregular sea the mean of the drift-force channel is the static program's mean drift.
+// heave response after the transients is the frequency-domain answer of the same model, and
+// the mean surge offset is that of the body-axis linear damping; in an irregular sea the mean
+// of the drift-force channel is the static program's mean drift, the force of a full QTF
+// table built by Newman's expansion is the Newman drift series, and a measured wave record
+// replaces the generated sea.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
+#include "programs/ruvota/test/barge_run.h"
 #include "qob/database.h"
 
 namespace vork {
@@ -43,6 +47,13 @@ std::string barge_in(const std::string& environment) {
   const std::size_t at = sys.find("ENVI DATA SPEC");
   EXPECT_NE(at, std::string::npos);
   return sys.substr(0, at) + environment + "END\n";
+}
+
+// The barge's sea without spreading: one wave direction.
+std::string long_crested(std::string sys) {
+  const std::size_t at = sys.find("\n23 1 0 0\n");
+  EXPECT_NE(at, std::string::npos);
+  return at == std::string::npos ? sys : sys.replace(at, 10, "\n23 0 0 0\n");
 }
 
 // The demo's run-parameter file with the keys of `changes` ("key = value" lines) in place of
@@ -321,6 +332,198 @@ TEST(BargeInWaves, MeanOfTheDriftChannelIsTheStaticMeanDrift) {
   ASSERT_LT(m.error, 0.05 * expected);
   EXPECT_NEAR(m.mean, expected, 3 * m.error + 1e-3 * expected)
       << "standard error " << m.error;
+}
+
+// A measured wave record in place of the generated sea of the long-crested barge on its four
+// catenary lines. The record holds two lines of the run's frequency grid (bins 200 and 300 of
+// 4096 steps of 0.5 s) above the high-pass cut (40 s) and below five times the peak bin, so the
+// wave elevation stored at the origin is the record itself. The same record sampled twice as
+// often is resampled to the run's step and gives the same wave. Files that end before their
+// announced count, records shorter than the run (also after resampling) and a sample that does
+// not read end the run with a message naming the file, and leave the results of the run
+// before them as they were.
+std::string wave_record(int32_t announced, float step, int32_t present) {
+  const double dw = 2 * M_PI / 2048.0;
+  std::ostringstream f;
+  f << announced << "\n" << step << "\nmeasured at the origin\nlong-crested, along x\n";
+  for (int32_t i = 0; i < present; ++i) {
+    const double t = step * i;
+    f << 1.2 * std::cos(200 * dw * t) + 0.5 * std::cos(300 * dw * t + 1.0) << "\n";
+  }
+  return f.str();
+}
+
+TEST(BargeInWaves, ImportedWaveRecordOnTheMooredBarge) {
+  TempDir dir;
+  write_file(dir / "wave.asc", wave_record(4096, 0.5f, 4096));
+  run_chain(dir, long_crested(read_file(kBarge / "sys-DEMO.dat")), "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n",
+            runpar_with({"power_of_2_fft = 12"}) + "wave_file_name = wave.asc\n");
+  if (HasFatalFailure()) return;
+  ASSERT_NE(read_file(dir / "prd-TEST-A1.lis").find("Wave have been read from file: wave.asc"),
+            std::string::npos);
+  const auto record_at_origin = [&] {
+    const StoredSeries eta = stored_channel("pre-TEST-A1.qob", 2, 2, 0);
+    ASSERT_GE(eta.values.size(), 2048u);
+    const double dw = 2 * M_PI / 2048.0;
+    for (std::size_t i = 0; i < eta.values.size(); ++i) {
+      const double t = 0.5 * static_cast<double>(i);
+      ASSERT_NEAR(eta.values[i], 1.2 * std::cos(200 * dw * t) + 0.5 * std::cos(300 * dw * t + 1.0),
+                  1e-3)
+          << i;
+    }
+  };
+  record_at_origin();
+  write_file(dir / "wave.asc", wave_record(8192, 0.25f, 8192));
+  const auto twice = run_program(VORK_PROGRAM, {}, "");
+  ASSERT_EQ(twice.status, 0) << twice.output << read_file(dir / "prd-TEST-A1.lis");
+  record_at_origin();
+
+  const std::string pre = read_file(dir / "pre-TEST-A1.qob");
+  const std::string tsf = read_file(dir / "tsf-TEST-A1.ffi");
+  struct Case {
+    std::string file, message;
+  } cases[] = {
+      {wave_record(4096, 0.5f, 1000), "wave file wave.asc ends after    1000 of its    4096 samples"},
+      {wave_record(1000, 0.5f, 1000),
+       "wave file wave.asc covers    1000 time steps of  0.5000 s, the run needs    4096"},
+      {wave_record(4096, 0.25f, 4096),
+       "wave file wave.asc covers    2048 time steps of  0.5000 s, the run needs    4096"},
+      {wave_record(4096, 0.5f, 4096).replace(300, 1, "x"), "from file : wave.asc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    write_file(dir / "wave.asc", c.file);
+    const auto r = run_program(VORK_PROGRAM, {}, "");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_NE(read_file(dir / "prd-TEST-A1.lis").find(c.message), std::string::npos);
+    EXPECT_NE(read_file(dir / "prd-TEST-A1.lis").find("MODULE TERMINATED WITH ERROR"),
+              std::string::npos);
+    EXPECT_TRUE(read_file(dir / "pre-TEST-A1.qob") == pre);
+    EXPECT_TRUE(read_file(dir / "tsf-TEST-A1.ffi") == tsf);
+  }
+}
+
+// The barge without drift data in a regular head wave of 1 m at 0.67 rad/s along +x: a mean
+// surge offset against the wave direction, although no force model carries a mean. It is the
+// linear damping, which acts in body axes on the body-axis velocity, as its model is given:
+// heaving at w while pitched by theta, the heave damping -B33 w along the body's z axis has the
+// global surge component -theta B33 w, and the body-axis surge velocity u - theta w gives the
+// surge damping +theta B11 w; their mean -(B33 - B11) <theta w> is second order in the wave.
+// The offset is that force over the mooring's surge stiffness, (2 pi / T)^2 (m + A11) with T
+// the static program's surge period; within 20 % (the surge mode's coupling with pitch and the
+// central difference of the heave at 19 steps a wave period). Without the damping matrix the
+// offset is gone.
+TEST(BargeInWaves, MeanSurgeOffsetIsTheBodyAxisLinearDamping) {
+  std::string sys = read_file(kBarge / "sys-DEMO.dat");
+  const auto cut = [](std::string& s, const std::string& from, const std::string& to) {
+    const std::size_t a = s.find(from), b = s.find(to, a);
+    ASSERT_NE(b, std::string::npos) << from;
+    s.erase(a, b - a);
+  };
+  cut(sys, "SECO ORDE WAVE", "WIND FORC COEF");  // no drift data
+  if (HasFatalFailure()) return;
+  const std::size_t env = sys.find("ENVI DATA SPEC");
+  sys = sys.substr(0, env) +
+        "ENVI DATA SPEC\nRegular wave\nOne head-sea component of 1 m\n\n"
+        "REGU WAVE SPEC\nSWELL\n1\n1.0 9.3779357 0.0 0.0\nEND\n";
+  const std::string commands =
+      "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n";
+  const std::string runpar = runpar_with({}) + "number_simulation_steps = 16384\n";
+  // The mean of channel c of body 1's positions over the last three quarters of the run.
+  const auto mean_after_transients = [](const StoredSeries& s) {
+    double m = 0;
+    const std::size_t first = s.values.size() / 4;
+    for (std::size_t i = first; i < s.values.size(); ++i) m += s.values[i];
+    return m / static_cast<double>(s.values.size() - first);
+  };
+  TempDir dir;
+  run_chain(dir, sys, commands, runpar);
+  if (HasFatalFailure()) return;
+  const StoredSeries x = stored_channel("pre-TEST-A1.qob", 29, 1, 1);
+  const StoredSeries z = stored_channel("pre-TEST-A1.qob", 29, 1, 3);
+  const StoredSeries theta = stored_channel("pre-TEST-A1.qob", 29, 1, 5);
+  ASSERT_EQ(x.values.size(), 16384u);
+  ASSERT_EQ(theta.values.size(), z.values.size());
+  double theta_w = 0;
+  std::size_t n = 0;
+  for (std::size_t i = z.values.size() / 4; i + 1 < z.values.size(); ++i, ++n)
+    theta_w += theta.values[i] * (z.values[i + 1] - z.values[i - 1]) / (2 * z.dt);
+  theta_w /= static_cast<double>(n);
+  constexpr double kB33 = 1.4119e3, kB11 = 6.4575e1, kSurgeMass = 12300.0 + 615.0;
+  const double t_surge = barge_test::static_natural_period("SURGE");
+  ASSERT_GT(t_surge, 100.0);
+  const double k11 = std::pow(2 * M_PI / t_surge, 2) * kSurgeMass;  // [kN/m]
+  const double expected = -(kB33 - kB11) * theta_w / k11;
+  const double offset = mean_after_transients(x);
+  EXPECT_LT(offset, -0.3);  // against the wave [m]
+  EXPECT_NEAR(offset, expected, 0.2 * std::fabs(expected));
+
+  TempDir undamped;
+  cut(sys, "LINE DAMP", "FIRS ORDE WAVE");
+  if (HasFatalFailure()) return;
+  run_chain(undamped, sys, commands, runpar);
+  if (HasFatalFailure()) return;
+  EXPECT_LT(std::fabs(mean_after_transients(stored_channel("pre-TEST-A1.qob", 29, 1, 1))),
+            0.03 * std::fabs(offset));
+}
+
+// The WAMIT road of the demo in a long-crested sea: pelgir imports the barge from the WAMIT
+// files, whose difference-frequency QTF table is Newman's expansion of the mean drift,
+// T(wi, wj) = sign sqrt(D(wi) D(wj)) with the drift itself on the diagonal; keplan finds the
+// equilibrium; ruvota pregenerates, at each of its four headings, the drift force by Newman's
+// approximation and the force of the full QTF of the same sea. Both are the one double sum
+// sum_ab sqrt(D_a D_b) a_a a_b cos(...), so the series agree value by value. What remains is
+// the order of interpolation between the table frequencies (Newman's D linear, the QTF
+// bilinear in sqrt(D) sqrt(D), lower by t (1 - t) (sqrt(D_i+1) - sqrt(D_i))^2): with the time
+// step putting every wave frequency on a point of the QTF's resampling grid (3/199 rad/s,
+// 2 pi / (4096 DT)), a few parts in ten thousand of the range.
+TEST(BargeInWaves, FullQtfOfNewmansExpansionIsTheNewmanDriftSeries) {
+  TempDir dir;
+  write_file(dir / "sys-DEMO.dat", long_crested(read_file(kBarge / "sys-DEMO.dat")));
+  for (const char* f : {"barge.out", "barge.9", "barge.12d"})
+    std::filesystem::copy_file(kBarge / f, dir / f);
+  write_file(dir / "VORK_DEF.DAT", read_file(kBarge / "pelgir.VORK_DEF.DAT"));
+  const auto p = run_program(VORK_PELGIR, {}, read_file(kBarge / "pelgir-wamit.answers"));
+  ASSERT_EQ(p.status, 0) << p.output;
+  ASSERT_NE(read_file(dir / "sys-DEMO.dat").find("QUADRATIC TRANSFER"), std::string::npos);
+  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\nstatic.cmd\n");
+  write_file(dir / "static.cmd",
+             "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n");
+  const auto k = run_program(VORK_KEPLAN, {}, "");
+  ASSERT_EQ(k.status, 0) << k.output;
+  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n\nrunpar.txt\n");
+  write_file(dir / "runpar.txt", runpar_with({"power_of_2_fft = 12", "time_step = 0.1017538"}));
+  const auto r = run_program(VORK_PROGRAM, {}, "");
+  ASSERT_EQ(r.status, 0) << r.output << read_file(dir / "prd-DEMO-A1.lis");
+  ASSERT_NE(read_file(dir / "prd-DEMO-A1.lis").find("Full QTF"), std::string::npos);
+  // Channel code 10 h + d: heading h of the list, degree of freedom d (surge, sway, yaw).
+  for (int32_t code : {11, 21, 31, 12, 22, 32, 16, 26, 36}) {
+    SCOPED_TRACE(code);
+    const StoredSeries newman = stored_channel("pre-DEMO-A1.qob", 17, 1, code);
+    const StoredSeries qtf = stored_channel("pre-DEMO-A1.qob", 18, 1, code);
+    ASSERT_EQ(newman.values.size(), 4096u);
+    ASSERT_EQ(qtf.values.size(), newman.values.size());
+    const auto [lo, hi] = std::minmax_element(newman.values.begin(), newman.values.end());
+    const double range = *hi - *lo;
+    if (range < 1.0) continue;  // no drift at this heading in this degree of freedom [kN, kN m]
+    double mn = 0, mq = 0, sn = 0, sq = 0, worst = 0;
+    for (std::size_t i = 0; i < newman.values.size(); ++i) {
+      mn += newman.values[i];
+      mq += qtf.values[i];
+      worst = std::max<double>(worst, std::fabs(qtf.values[i] - newman.values[i]));
+    }
+    const double n = static_cast<double>(newman.values.size());
+    mn /= n;
+    mq /= n;
+    for (std::size_t i = 0; i < newman.values.size(); ++i) {
+      sn += (newman.values[i] - mn) * (newman.values[i] - mn);
+      sq += (qtf.values[i] - mq) * (qtf.values[i] - mq);
+    }
+    EXPECT_LT(worst, 2e-3 * range);
+    EXPECT_NEAR(mq, mn, 3e-3 * std::fabs(mn) + 1e-3 * range);
+    EXPECT_NEAR(std::sqrt(sq / n), std::sqrt(sn / n), 3e-3 * std::sqrt(sn / n));
+  }
 }
 
 }  // namespace

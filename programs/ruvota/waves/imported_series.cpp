@@ -366,9 +366,20 @@ void IMPWAV(float g, float h, const float* dirpair, int32_t* irrec, int32_t& fla
     traced_error_exit(true, "IMPWAV", 1000, lpu, ierr);
     return;
   }
+  const int32_t announced = ndat;
   READ_WAVE_SERIES_FILE(2, FCStr(name), static_cast<int32_t>(name.size()), xti.data(), samp, ndat,
                         lpu, lute, ierr);
   if (ierr != 0 || !(samp > 0.0f) || ndat < 1) {
+    traced_error_exit(true, "IMPWAV", 1000, lpu, ierr);
+    return;
+  }
+  // A record that ends before the count on its first line is damaged, not short: its end would
+  // become calm water in the run.
+  if (ndat < announced) {
+    fio::Rec r;
+    r.A("*** ERROR, wave file ").A(name).A(" ends after").I(ndat, 8).A(" of its").I(announced, 8)
+        .A(" samples");
+    both(lpu, lute, r.str());
     traced_error_exit(true, "IMPWAV", 1000, lpu, ierr);
     return;
   }
@@ -399,6 +410,15 @@ void IMPWAV(float g, float h, const float* dirpair, int32_t* irrec, int32_t& fla
   }
   count = placed;
   xti.clear();
+  // The record must cover the whole series that the run is generated from.
+  if (placed < nt) {
+    fio::Rec r;
+    r.A("*** ERROR, wave file ").A(name).A(" covers").I(placed, 8).A(" time steps of").F(dt, 8, 4)
+        .A(" s, the run needs").I(nt, 8);
+    both(lpu, lute, r.str());
+    traced_error_exit(true, "IMPWAV", 1000, lpu, ierr);
+    return;
+  }
   int32_t st = 0;
   CONMUL(series, nt, scale, lpu, st);
   const int32_t nn[1] = {nt};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <vector>
 
 #include "frame/core/fft.h"
 #include "frame/core/geometry.h"
@@ -76,6 +77,14 @@ bool sea_to_body(BodySeaComponents& sea, const BodyPlacement& b, const BodyCoeff
   return true;
 }
 
+// The column interval LINT2 takes in its second argument (nx2 >= 2): from 1, at most nx2 - 1.
+int32_t frequency_column(const float* x2, int32_t nx2, float arg2) {
+  int32_t j = BISECT_SEARCH(x2, nx2, arg2);
+  if (j == nx2) j = nx2 - 1;
+  if (j == 0) j = 1;
+  return j;
+}
+
 void sea_back(BodySeaComponents& sea, const BodyPlacement& b, int32_t lpu) {
   for (int32_t j = 0; j < sea.ndir; ++j) sea.dirs[j] = ANGLE_MOD_2PI(sea.dirs[j] + b.heading);
   SHIFT_TRF_PHASE_TO_POINT(b.g, b.depth, -b.x, -b.y, sea.nwasp, sea.ndir, sea.dirs, sea.amp,
@@ -125,6 +134,32 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
     }
   }
   const float wlast = ntf >= 1 ? tfreq[ntf - 1] : 0.0f;
+  // The first stage of the two-argument interpolations, in direction, depends on the wave
+  // direction and the table column only: found once per direction and column, not once per
+  // component. The second, in frequency, takes them as LINT2 and LINTC2 would have found them.
+  const bool columns = ntdir >= 2 && ntf >= 2 && (icode == 3 || icode == 5 || icode == 7);
+  std::vector<float> first, second;  // per direction and column: (re, im) or the value
+  if (columns) {
+    const int32_t words = icode == 3 ? 2 : 1;
+    first.resize(static_cast<size_t>(nwdir) * ntf * words);
+    if (icode == 3) second.resize(first.size());
+    for (int32_t j = 0; j < nwdir; ++j) {
+      for (int32_t c = 0; c < ntf; ++c) {
+        const size_t at_jc = (static_cast<size_t>(j) * ntf + c) * words;
+        int32_t st = 0;
+        float slope[2];
+        if (icode == 3) {
+          const float* col = ctable + 2 * static_cast<int64_t>(ntdir) * c;
+          int32_t k = -1;
+          LINTC1(tdirs, col, ntdir, ntdir, wdirs[j], k, &first[at_jc], slope, lpu, st);
+          LINTC1(tdirs, col, ntdir, ntdir, wdirs[j], k, &second[at_jc], slope, lpu, st);
+        } else {
+          LINT1(tdirs, rtable + static_cast<int64_t>(ntdir) * c, ntdir, ntdir, wdirs[j],
+                first[at_jc], slope[0], lpu, st);
+        }
+      }
+    }
+  }
   int32_t k1 = -1, k2 = -1;
   for (int32_t i = 0; i < nw; ++i) {
     const float w = frec[1] + static_cast<float>(i) * frec[0];
@@ -148,6 +183,14 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
         if (ntdir == 1) {
           LINTC1(tfreq, ctable, ntf, w, k1, val, s1, lpu, st);
           res = cd(val[0], val[1]) * sum;
+        } else if (columns) {
+          for (int32_t j = 0; j < nwdir; ++j) {
+            const int32_t c = LINTC2_INTERVAL(tfreq, ntf, w, k2);
+            const float* v = first.data() + 2 * (static_cast<size_t>(j) * ntf + c - 1);
+            LINTC2_BETWEEN_COLUMNS(tfreq, c, w, v, second.data() + (v - first.data()) + 2, val,
+                                   s2);
+            res += cd(val[0], val[1]) * at(amp, i * nwdir + j);
+          }
         } else {
           for (int32_t j = 0; j < nwdir; ++j) {
             // The interval search runs forward only: each wave direction finds its own
@@ -164,6 +207,15 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
         if (ntdir == 1) {
           LINT1(tfreq, rtable, ntf, wc, d, ds1, lpu, st);
           res = static_cast<double>(d) * e;
+        } else if (columns) {
+          const int32_t c = frequency_column(tfreq, ntf, wc);
+          double acc = 0.0;
+          for (int32_t j = 0; j < nwdir; ++j) {
+            const float* v = first.data() + static_cast<size_t>(j) * ntf + c - 1;
+            d = LINT2_BETWEEN_COLUMNS(tfreq, c, wc, v[0], v[1], ds2);
+            acc += static_cast<double>(d) * std::norm(at(amp, i * nwdir + j));
+          }
+          res = acc;
         } else {
           double acc = 0.0;
           for (int32_t j = 0; j < nwdir; ++j) {
@@ -181,6 +233,13 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
         if (ntdir == 1) {
           LINT1(tfreq, rtable, ntf, w, d, ds1, lpu, st);
           res = root(d) * sum;
+        } else if (columns) {
+          const int32_t c = frequency_column(tfreq, ntf, w);
+          for (int32_t j = 0; j < nwdir; ++j) {
+            const float* v = first.data() + static_cast<size_t>(j) * ntf + c - 1;
+            d = LINT2_BETWEEN_COLUMNS(tfreq, c, w, v[0], v[1], ds2);
+            res += root(d) * at(amp, i * nwdir + j);
+          }
         } else {
           for (int32_t j = 0; j < nwdir; ++j) {
             LINT2(tdirs, tfreq, rtable, ntdir, ntdir, ntf, 0, wdirs[j], w, d, ds1, ds2, lpu, st);

@@ -134,11 +134,12 @@ void message_lines(int32_t lpu, const fio::Rec& first, const char* second_after_
   }
 }
 
-// The checks shared by both routines, in their order; false when the routine ends.
+// The checks shared by both routines, in their order; false when the routine ends. They run at
+// every evaluation: a message record is only built once a check fails.
 bool point_checks(FCStr name, float depth, float z, bool surface, int32_t nchel,
                   int32_t nchva, int32_t lpu, int32_t& ierr) {
-  fio::Rec r;
   if (nchel < 1 && nchva < 1) {
+    fio::Rec r;
     r.X(7).A("*** WARNING ***: NCHEL = ").I(nchel, 3).A(" NCHVA = ").I(nchva, 3);
     fio::blank(lpu);
     fio::put(lpu, r);
@@ -148,12 +149,14 @@ bool point_checks(FCStr name, float depth, float z, bool surface, int32_t nchel,
     return false;
   }
   if (!(depth > 0.0f)) {
+    fio::Rec r;
     r.X(7).A("Water depth       = ").E(depth, 10, 4).A(" must be > 0 ");
     message_lines(lpu, r, nullptr);
     traced_error_exit(true, name, 200, lpu, ierr);
     return false;
   }
   if (!surface && -z > kBelowFloorLimit * depth) {
+    fio::Rec r;
     r.X(7).A("Water depth       = ").E(depth, 10, 4);
     message_lines(lpu, r, nullptr);
     r.clear().X(7).A("Vertical position = ").E(z, 10, 4);

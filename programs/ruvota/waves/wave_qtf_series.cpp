@@ -150,8 +150,12 @@ void QTFFOR(const float* amp, int32_t ndir, int32_t j1, int32_t j2, int32_t ifo,
       gat(c, k)[1] = isum == 1 ? val[1] : -val[1];
     }
   }
-  int32_t ka = -1, kb = -1;
+  // The interval indices only search upwards from where they stand. Along a column the row
+  // frequency rises and falls back at the next column, so its index starts afresh there; the
+  // column frequency only rises.
+  int32_t ka = -1;
   for (int32_t c = k0 + 1; c <= m; ++c) {
+    int32_t kb = -1;
     for (int32_t r = k0 + 1; r <= m; ++r) {
       float val[2], s1[2], s2[2];
       LINTC2(tfreq, tfreq, matrix, nrow, nrow, nqf, 0, static_cast<float>(c - 1) * dq,

@@ -1,0 +1,153 @@
+// The start of a time-domain run as a user meets it, thousands of times over in a study of many
+// load cases: the built programs on the bundled barge, each a process of its own. keplan writes
+// the barge's initial condition file once; then ruvota, at the default work-space size, reads
+// it (item 1), takes the simulation parameters of the demo's typed answers (item 2) and
+// terminates. That run is all start-up: what every run of the program spends before its
+// pregeneration (item 3). Each round is one whole process, from the spawn to its exit status,
+// timed by the wall clock, and the child's own CPU time (user and system, from wait4) is
+// counted beside it. The comparison takes the CPU time: on a shared machine the wall clock
+// also counts the waits for a free core.
+//
+// The budget is 10 ms a start. Ends with: RATIO ruvota-items-1-2-cpu/10ms <CPU time / 10 ms>
+// target 1 (and FAILED when a run does not end with status 0 or leaves no print file).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_ratio.h"
+
+#ifndef VORK_KEPLAN_PATH
+#define VORK_KEPLAN_PATH "keplan"
+#endif
+#ifndef VORK_RUVOTA_PATH
+#define VORK_RUVOTA_PATH "ruvota"
+#endif
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kBudgetMs = 10.0;
+
+fs::path g_dir;
+std::string g_failure;
+double g_child_cpu_ms = 0.0;
+long g_child_runs = 0;
+
+fs::path example(const char* name) {
+  return fs::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge" / name;
+}
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool write_text(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+// The program at `path` in the bench folder, standard input from `input` and output to
+// /dev/null; its exit status, -1 when it could not be started. The child's CPU time is added
+// to g_child_cpu_ms.
+int run_program(const std::string& path, const fs::path& input) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addchdir_np(&fa, g_dir.c_str());
+  posix_spawn_file_actions_addopen(&fa, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (started != 0) return -1;
+  int status = 0;
+  rusage use{};
+  if (wait4(pid, &status, 0, &use) != pid) return -1;
+  g_child_cpu_ms += 1e3 * (use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                    1e-3 * (use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+  ++g_child_runs;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string from_env(const char* name, const char* fallback) {
+  const char* e = std::getenv(name);
+  return e && *e ? e : fallback;
+}
+
+// The barge's initial condition file by keplan, and ruvota's defaults and answers; an empty
+// text on success.
+std::string prepare() {
+  if (!fs::copy_file(example("sys-DEMO.dat"), g_dir / "sys-DEMO.dat"))
+    return "sys-DEMO.dat could not be copied";
+  if (!write_text(g_dir / "VORK_DEF.DAT", "\nDEMO\nA1\nwrite.cmd\n") ||
+      !write_text(g_dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n"))
+    return "the keplan files could not be written";
+  const int st = run_program(from_env("VORK_KEPLAN", VORK_KEPLAN_PATH), "/dev/null");
+  if (st != 0 || !fs::exists(g_dir / "ini-DEMO-A1.qob"))
+    return "keplan wrote no initial condition file (status " + std::to_string(st) + ")";
+  fs::copy_file(example("ruvota.VORK_DEF.DAT"), g_dir / "VORK_DEF.DAT",
+                fs::copy_options::overwrite_existing);
+  fs::copy_file(example("ruvota.answers"), g_dir / "ruvota.answers");
+  g_child_cpu_ms = 0.0;
+  g_child_runs = 0;
+  return {};
+}
+
+void BM_RuvotaItems12(benchmark::State& state) {
+  if (!g_failure.empty()) return state.SkipWithError(g_failure.c_str());
+  const std::string ruvota = from_env("VORK_RUVOTA", VORK_RUVOTA_PATH);
+  const fs::path print = g_dir / "prd-DEMO-A1.lis";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(print);
+    state.ResumeTiming();
+    const int st = run_program(ruvota, g_dir / "ruvota.answers");
+    if (st != 0) return state.SkipWithError("ruvota did not end with status 0");
+    state.PauseTiming();
+    const bool printed = fs::exists(print) && fs::file_size(print) > 0;
+    state.ResumeTiming();
+    if (!printed) return state.SkipWithError("ruvota wrote no print file");
+  }
+}
+BENCHMARK(BM_RuvotaItems12)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  g_dir = fs::temp_directory_path() / ("startup_bench_" + std::to_string(getpid()));
+  fs::create_directories(g_dir);
+  g_failure = prepare();
+  benchmark::Initialize(&argc, argv);
+  vork::bench::RatioReporter rep;
+  benchmark::RunSpecifiedBenchmarks(&rep);
+  benchmark::Shutdown();
+  fs::remove_all(g_dir);
+  if (!g_failure.empty()) std::printf("%s\n", g_failure.c_str());
+  const std::optional<double> wall = rep.time("BM_RuvotaItems12");
+  if (wall) std::printf("Wall-clock time of a ruvota run: %.2f ms\n", *wall);
+  // Without a timed run there is no CPU time to compare: the ratio line says FAILED.
+  const double cpu = wall && g_child_runs > 0 ? g_child_cpu_ms / g_child_runs : 0.0;
+  return vork::bench::print_ratio("ruvota-items-1-2-cpu/10ms", cpu, kBudgetMs, 1) &&
+                 !rep.any_failed()
+             ? 0
+             : 1;
+}
