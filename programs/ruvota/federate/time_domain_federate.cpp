@@ -22,8 +22,8 @@
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
-#include "programs/ruvota/federate/run_federates.h"
 #include "programs/ruvota/federate/federate_startup.h"
+#include "programs/ruvota/federate/run_federates.h"
 #include "programs/ruvota/federate/time_domain_federate_model.h"
 
 namespace vork {

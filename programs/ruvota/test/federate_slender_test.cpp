@@ -25,9 +25,9 @@
 #include "platform/testing/testing.h"
 #include "programs/ruvota/federate/federate_slender.h"
 #include "programs/ruvota/federate/federate_startup.h"
+#include "programs/ruvota/federate/time_domain_federate.h"
 #include "programs/ruvota/test/barge_run.h"
 #include "programs/ruvota/test/recording_federation.h"
-#include "programs/ruvota/federate/time_domain_federate.h"
 
 namespace vork {
 namespace {

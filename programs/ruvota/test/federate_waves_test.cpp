@@ -19,11 +19,11 @@
 #include "frame/system_records.h"
 #include "platform/dynlib/test/library/recording_library.h"
 #include "platform/testing/testing.h"
-#include "programs/ruvota/federate/run_federates.h"
 #include "programs/ruvota/federate/federate_startup.h"
+#include "programs/ruvota/federate/run_federates.h"
+#include "programs/ruvota/federate/time_domain_federate.h"
 #include "programs/ruvota/test/barge_run.h"
 #include "programs/ruvota/test/recording_federation.h"
-#include "programs/ruvota/federate/time_domain_federate.h"
 #include "qob/workspace.h"
 
 namespace vork {

@@ -22,9 +22,9 @@
 #include "platform/process/runtime.h"
 #include "platform/testing/testing.h"
 #include "programs/ruvota/federate/run_federates.h"
+#include "programs/ruvota/federate/time_domain_federate_model.h"
 #include "programs/ruvota/test/barge_run.h"
 #include "programs/ruvota/test/recording_federation.h"
-#include "programs/ruvota/federate/time_domain_federate_model.h"
 
 namespace vork {
 namespace {
