@@ -29,7 +29,7 @@
 #include "frame/core/wave_number.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
-#include "programs/ruvota/time_domain_waves.h"
+#include "programs/ruvota/waves/time_domain_waves.h"
 
 // Every allocation of the program is counted, so that an evaluation that allocates fails.
 namespace {

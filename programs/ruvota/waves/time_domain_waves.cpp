@@ -4,7 +4,7 @@
 // and each body takes its responses from the sea shifted to its present position, with the
 // directions relative to its present heading kept in a buffer of its own (the shared direction
 // tables are never turned).
-#include "programs/ruvota/time_domain_waves.h"
+#include "programs/ruvota/waves/time_domain_waves.h"
 
 #include <algorithm>
 #include <cmath>
