@@ -320,11 +320,15 @@ void shifted_to_position(float x, float y, int32_t nf, int32_t nd, const float* 
       const int32_t m = std::min(kPhaseChunk, nf - i0);
       for (int32_t q = 0; q < m; ++q) ph.x[q] = static_cast<double>(k[i0 + q]) * p;
       ph.evaluate(m);
+      // X exp(-i ph) written out: the complex product's own operations without its checks
+      // for infinite parts, which finite amplitudes never need.
+      const float* f = from + 2 * (static_cast<int64_t>(i0) * nd + j);
+      float* o = to + 2 * (static_cast<int64_t>(i0) * nd + j);
+      const int64_t stride = 2 * static_cast<int64_t>(nd);
       for (int32_t q = 0; q < m; ++q) {
-        const int64_t e = 2 * (static_cast<int64_t>(i0 + q) * nd + j);
-        const cd v = cd(from[e], from[e + 1]) * std::conj(ph.unit(q));
-        to[e] = static_cast<float>(v.real());
-        to[e + 1] = static_cast<float>(v.imag());
+        const double a = f[q * stride], b = f[q * stride + 1], c = ph.c[q], sn = ph.s[q];
+        o[q * stride] = static_cast<float>(a * c + b * sn);
+        o[q * stride + 1] = static_cast<float>(b * c - a * sn);
       }
     }
   }
