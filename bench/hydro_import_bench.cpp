@@ -11,7 +11,12 @@
 //   12 directions: added mass and damping, exciting forces, motions, drift,
 //   drift damping), read once for the result references and once per kind;
 // - BLENOD: the read pass (BLND2) on a file of 2 000 frequencies and 12
-// directions, read once.
+// directions, read once;
+// - WAMIT on a real file: the scan and the read of the public ellipsoid run of
+//   the test data (308 periods, the two limit blocks, added mass, damping and
+//   diffraction exciting forces); the scan reads it once, the read once for
+//   the added mass and once for the exciting forces (the limit blocks and the
+//   heading are read up to the first finite period only).
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -47,6 +52,14 @@ constexpr double kPi = 3.14159265358979;
 // Passes over the file: WAMIT's scan and its four kinds; SIF's result
 // references and five kinds; BLENOD's one pass.
 constexpr int32_t kWamitPasses = 5, kSifPasses = 7, kBlenodPasses = 1;
+constexpr int32_t kEllipsoidPasses = 3, kEllipsoidPeriods = 308;
+
+const std::string &ellipsoid_file() {
+  static const std::string path =
+      std::string(VORK_SOURCE_ROOT) +
+      "/programs/pelgir/test/data/wamit-public/ellipsoid.out";
+  return path;
+}
 
 const std::filesystem::path &work_dir() {
   static const std::filesystem::path dir = [] {
@@ -340,6 +353,43 @@ void BM_Wamit(benchmark::State &state) {
 }
 BENCHMARK(BM_Wamit)->Unit(benchmark::kMillisecond);
 
+void BM_WamitEllipsoid(benchmark::State &state) {
+  Defaults answers;
+  Store st;
+  if (!open_old(ellipsoid_file()))
+    return state.SkipWithError("FAILED: the ellipsoid file");
+  TextLines in(kUnit);
+  bool arrays = false;
+  for (auto _ : state) {
+    WamitScan sc;
+    if (WAMIT1(in, sc, st.s) < 0 || sc.nper != kEllipsoidPeriods) {
+      state.SkipWithError("FAILED: the ellipsoid scan");
+      break;
+    }
+    if (!arrays) {
+      state.PauseTiming();
+      const int32_t npair = std::min(sc.nadm, 36);
+      int32_t ierr = 0;
+      st.s.define(kKamda, 3 * npair + 2, "BENCH", 1, ierr);
+      if (!st.reals(kRamda, (2 * npair + 1) * sc.nper) ||
+          !st.reals(kRwftrf, sc.nper + sc.nhead + 12 * sc.nper * sc.nhead) ||
+          ierr != 0) {
+        state.SkipWithError("FAILED: the work space");
+        break;
+      }
+      arrays = true;
+      state.ResumeTiming();
+    }
+    if (WAMIT2(in, sc, st.s) < 0 || !sc.limit_found[0] || !sc.limit_found[1]) {
+      state.SkipWithError("FAILED: the ellipsoid read pass");
+      break;
+    }
+    benchmark::DoNotOptimize(st.s.reals(kRwftrf));
+  }
+  fio::close(kUnit);
+}
+BENCHMARK(BM_WamitEllipsoid)->Unit(benchmark::kMillisecond);
+
 void BM_Sif(benchmark::State &state) {
   Defaults answers;
   Store st;
@@ -456,7 +506,11 @@ void BM_SifFromChars(benchmark::State &state) {
 void BM_BlenodFromChars(benchmark::State &state) {
   from_chars_passes(state, blenod_file(), kBlenodPasses);
 }
+void BM_EllipsoidFromChars(benchmark::State &state) {
+  from_chars_passes(state, ellipsoid_file(), kEllipsoidPasses);
+}
 BENCHMARK(BM_WamitFromChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EllipsoidFromChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SifFromChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlenodFromChars)->Unit(benchmark::kMillisecond);
 
@@ -469,5 +523,7 @@ int main(int argc, char **argv) {
       argc, argv,
       {Ratio{"BM_Wamit", "BM_WamitFromChars", "wamit/from_chars", 1.5},
        Ratio{"BM_Sif", "BM_SifFromChars", "sif/from_chars", 1.5},
-       Ratio{"BM_Blenod", "BM_BlenodFromChars", "blenod/from_chars", 1.5}});
+       Ratio{"BM_Blenod", "BM_BlenodFromChars", "blenod/from_chars", 1.5},
+       Ratio{"BM_WamitEllipsoid", "BM_EllipsoidFromChars",
+             "wamit-ellipsoid/from_chars", 1.5}});
 }

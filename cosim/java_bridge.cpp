@@ -1,11 +1,15 @@
 #include "cosim/java_bridge.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -14,6 +18,9 @@
 
 #include "cosim/jni_values.h"
 #endif
+#include "frame/core/dates.h"
+#include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 
 namespace vork {
 
@@ -22,6 +29,7 @@ namespace {
 struct BridgeTexts {
   int32_t status = 0;
   std::optional<std::string> error, detail;
+  std::string trace;  // the stack trace of the last Java exception reported
 };
 
 
@@ -81,6 +89,7 @@ bool bridge_vm_library_loaded() { return bridge().vm_library != nullptr; }
 void setBridgeError(const char* text, const char* detail) {
   BridgeTexts& t = bridge().texts;
   t.status = kBridgeFailed;
+  t.trace.clear();
   t.error = std::string("ERROR: ") + (text ? text : "");
   if (detail) {
     t.detail = detail;
@@ -95,6 +104,93 @@ bool checkBridgeInitialized() {
   return false;
 }
 
+#ifdef VORK_HAVE_JNI
+namespace {
+// The exception's stack trace as Throwable.printStackTrace writes it, through a StringWriter;
+// empty when that fails. No exception is left pending.
+std::string stack_trace(JNIEnv* env, jthrowable e) {
+  std::string out;
+  jclass sw_class = env->FindClass("java/io/StringWriter");
+  jclass pw_class = env->FindClass("java/io/PrintWriter");
+  jclass t_class = env->FindClass("java/lang/Throwable");
+  if (sw_class && pw_class && t_class) {
+    jmethodID sw_init = env->GetMethodID(sw_class, "<init>", "()V");
+    jmethodID pw_init = env->GetMethodID(pw_class, "<init>", "(Ljava/io/Writer;)V");
+    jmethodID print = env->GetMethodID(t_class, "printStackTrace", "(Ljava/io/PrintWriter;)V");
+    jmethodID text = env->GetMethodID(sw_class, "toString", "()Ljava/lang/String;");
+    jobject sw = sw_init ? env->NewObject(sw_class, sw_init) : nullptr;
+    jobject pw = sw && pw_init ? env->NewObject(pw_class, pw_init, sw) : nullptr;
+    if (pw && print && text) {
+      env->CallVoidMethod(e, print, pw);
+      auto js = static_cast<jstring>(env->ExceptionCheck() ? nullptr
+                                                           : env->CallObjectMethod(sw, text));
+      if (js && !env->ExceptionCheck()) {
+        const char* c = env->GetStringUTFChars(js, nullptr);
+        if (c) {
+          out = c;
+          env->ReleaseStringUTFChars(js, c);
+        }
+      }
+      if (js) env->DeleteLocalRef(js);
+    }
+    if (pw) env->DeleteLocalRef(pw);
+    if (sw) env->DeleteLocalRef(sw);
+  }
+  if (env->ExceptionCheck()) env->ExceptionClear();
+  for (jclass c : {sw_class, pw_class, t_class})
+    if (c) env->DeleteLocalRef(c);
+  return out;
+}
+}  // namespace
+#endif
+
+std::string bridge_exception_trace() { return bridge().texts.trace; }
+
+constexpr size_t kClassPathChars = 544;  // the bindings' class-path field
+
+void put_bridge_trace(int32_t lpu) {
+  const std::string trace = bridge_exception_trace();
+  const size_t end = trace.find_last_not_of("\r\n");
+  if (end == std::string::npos) return;
+  size_t from = 0;
+  while (from <= end) {
+    size_t to = trace.find('\n', from);
+    if (to == std::string::npos || to > end) to = end + 1;
+    std::string line = trace.substr(from, to - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    fio::put(lpu, line);
+    from = to + 1;
+  }
+}
+
+std::string bridge_class_path(std::string& how) {
+  char value[kClassPathChars + 1];
+  int32_t length = 0;
+  GET_ENV_VALUE("FEDWRAP_PATH", FStr(value, kClassPathChars), length);
+  if (length > 0) {
+    how = "FEDWRAP_PATH";
+    return std::string(FCStr(value, kClassPathChars).trimmed());
+  }
+  std::error_code ec;
+  std::filesystem::path folder;
+  if (rt().program_folder) {
+    folder = *rt().program_folder;
+  } else {
+    folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  }
+  how.clear();
+  if (ec || folder.empty()) return {};
+  for (const char* place : {"Fedwrap.jar", "../share/vork/Fedwrap.jar", "../../cosim/Fedwrap.jar",
+                            "../cosim/Fedwrap.jar"}) {
+    const std::filesystem::path jar = (folder / place).lexically_normal();
+    if (std::filesystem::is_regular_file(jar, ec)) {
+      how = "BRIDGE LIBRARY";
+      return jar.string();
+    }
+  }
+  return {};
+}
+
 void reportJavaError(const char* step) {
   setBridgeError(step, nullptr);
   std::printf("%s\n", bridge().texts.error->c_str());
@@ -104,7 +200,9 @@ void reportJavaError(const char* step) {
   JNIEnv* env = b.env;
   if (!b.vm || !env || !env->ExceptionCheck()) return;
   jthrowable e = env->ExceptionOccurred();
-  env->ExceptionDescribe();  // prints it on the VM's error stream and clears it
+  env->ExceptionClear();
+  // The trace is kept for the print file: the terminal gets the one line above.
+  const std::string trace = e ? stack_trace(env, e) : std::string();
   if (e && b.throwableGetMessage) {
     auto message = static_cast<jstring>(env->CallObjectMethod(e, b.throwableGetMessage));
     if (env->ExceptionCheck()) env->ExceptionClear();
@@ -118,6 +216,7 @@ void reportJavaError(const char* step) {
     }
   }
   if (e) env->DeleteLocalRef(e);
+  b.texts.trace = trace;
 #endif
 }
 
@@ -140,16 +239,44 @@ namespace {
 
 using CreateVm = jint (*)(JavaVM**, void**, void*);
 
-// The VM library of JAVA_HOME, opened once; null with the reason in `why`.
+// The system's default Java when JAVA_HOME is unset: the installation whose bin/java the
+// command search finds (through its links: /usr/bin/java names the alternative chosen), else the
+// distribution's default-java link. Empty when there is none.
+std::string default_java_home() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> candidates;
+  const char* search = std::getenv("PATH");
+  std::string_view dirs = search ? search : "";
+  while (!dirs.empty()) {
+    const size_t colon = dirs.find(':');
+    const std::string_view dir = dirs.substr(0, colon);
+    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+    if (dir.empty()) continue;
+    const fs::path java = fs::path(dir) / "java";
+    if (!fs::is_regular_file(java, ec)) continue;
+    candidates.push_back(fs::canonical(java, ec).parent_path().parent_path());
+    break;
+  }
+  candidates.emplace_back("/usr/lib/jvm/default-java");
+  for (const fs::path& home : candidates)
+    if (!home.empty() && fs::is_regular_file(home / "lib/server/libjvm.so", ec))
+      return fs::canonical(home, ec).string();
+  return {};
+}
+
+// The VM library of JAVA_HOME (else of the system's default Java), opened once; null with the
+// reason in `why`.
 CreateVm vm_creator(std::string& why) {
   BridgeState& b = bridge();
   if (!b.vm_library) {
-    const char* home = std::getenv("JAVA_HOME");
-    if (!home || !*home) {
-      why = "JAVA_HOME is not set";
+    const char* set = std::getenv("JAVA_HOME");
+    const std::string home = set && *set ? std::string(set) : default_java_home();
+    if (home.empty()) {
+      why = "JAVA_HOME is not set and no default Java is installed";
       return nullptr;
     }
-    const std::string path = std::string(home) + "/lib/server/libjvm.so";
+    const std::string path = home + "/lib/server/libjvm.so";
     b.vm_library = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!b.vm_library) {
       why = "JAVA_HOME: no Java VM library at " + path;
@@ -174,15 +301,18 @@ bool create_java_vm(const char* class_path, JavaVM*& vm, JNIEnv*& env, std::stri
   // The class-path option is kept for the life of the process.
   static std::string* class_path_option = new std::string;
   *class_path_option = std::string("-Djava.class.path=") + (class_path ? class_path : "");
-  JavaVMOption options[5];
-  std::string texts[5] = {*class_path_option, "-Xms32m", "-Xmx128m", "-Xincgc", "-Dnodns=true"};
-  for (int i = 0; i < 5; ++i) {
+  // -Xrs: the VM leaves SIGINT, SIGTERM and SIGHUP to the program, whose stop path ends the
+  // run with its records complete; the VM's own handlers would end the process in its stead.
+  JavaVMOption options[6];
+  std::string texts[6] = {*class_path_option, "-Xms32m", "-Xmx128m", "-Xincgc", "-Dnodns=true",
+                          "-Xrs"};
+  for (int i = 0; i < 6; ++i) {
     options[i].optionString = texts[i].data();
     options[i].extraInfo = nullptr;
   }
   JavaVMInitArgs args;
   args.version = JNI_VERSION_1_2;
-  args.nOptions = 5;
+  args.nOptions = 6;
   args.options = options;
   args.ignoreUnrecognized = JNI_TRUE;
   return create(&vm, reinterpret_cast<void**>(&env), &args) >= 0;
@@ -264,6 +394,36 @@ namespace {
 
 jmethodID method(AmbassadorMethod m) { return bridge().methods[m - 2]; }
 
+// A write of the Java side on a socket whose peer went away (the federation hub, the DP
+// controller) raises SIGPIPE on this thread, which the program would take for a stop signal and
+// end the run as stopped. While a call into the VM runs, SIGPIPE is held off this thread; one
+// raised meanwhile is taken back, so that only the failed write remains, reported as the Java
+// exception it becomes (the run ends with an error). A closed standard output, written outside
+// the VM, still stops the run.
+class SocketSignalHold {
+ public:
+  SocketSignalHold() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+  }
+  ~SocketSignalHold() {
+    if (!sigismember(&old_, SIGPIPE)) {
+      sigset_t pending;
+      if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
+        const timespec now{0, 0};
+        sigtimedwait(&pipe_, nullptr, &now);
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  SocketSignalHold(const SocketSignalHold&) = delete;
+  SocketSignalHold& operator=(const SocketSignalHold&) = delete;
+
+ private:
+  sigset_t pipe_, old_;
+};
+
 // A local reference of the bridge's JNI interface, released when the operation returns.
 template <class T>
 struct Local : JniLocal<T> {
@@ -302,6 +462,7 @@ bool java_ints(const int32_t* values, int32_t n, const char* step, Local<jintArr
 template <class... A>
 int32_t call_int(AmbassadorMethod m, const char* step, A... args) {
   BridgeState& b = bridge();
+  const SocketSignalHold hold;
   const jint r = b.env->CallIntMethod(b.ambassador, method(m), args...);
   if (checkJavaException(step)) return kBridgeFailed;
   return succeeded(r);
@@ -331,6 +492,7 @@ int32_t get_values(int32_t object, int32_t attribute, T* values, int32_t capacit
   BridgeState& b = bridge();
   JNIEnv* env = b.env;
   using K = JniKind<T>;
+  const SocketSignalHold hold;
   Local<typename K::Array> a(static_cast<typename K::Array>(
       env->CallObjectMethod(b.ambassador, method(K::get), static_cast<jint>(object),
                             static_cast<jint>(attribute))));
@@ -356,6 +518,7 @@ int32_t update_values(int32_t object, int32_t attribute, const T* values, int32_
   BridgeState& b = bridge();
   JNIEnv* env = b.env;
   using K = JniKind<T>;
+  const SocketSignalHold hold;
   Local<typename K::Array> a(static_cast<typename K::Array>(
       env->CallObjectMethod(b.ambassador, method(K::get), static_cast<jint>(object),
                             static_cast<jint>(attribute))));
@@ -383,6 +546,7 @@ std::optional<std::string> utf(jstring s) {
 // The ambassador's own text (status 0), with the step text of a missing string.
 std::optional<std::string> ambassador_text(AmbassadorMethod m, const char* step) {
   BridgeState& b = bridge();
+  const SocketSignalHold hold;
   Local<jstring> s(static_cast<jstring>(b.env->CallObjectMethod(b.ambassador, method(m))));
   if (!s || b.env->ExceptionCheck()) {
     reportJavaError(step);
@@ -406,6 +570,7 @@ int32_t joinFederation(const char* host, int32_t port, const char* federation,
       !java_string(federation, "joinFederation - NewStringUTF 2", f1) ||
       !java_string(federate, "joinFederation - NewStringUTF 3", f2))
     return kBridgeFailed;
+  const SocketSignalHold hold;
   const jint r = b.env->CallIntMethod(b.ambassador, b.join, h.ref, static_cast<jint>(port), f1.ref,
                                       f2.ref, static_cast<jdouble>(time_step));
   if (checkJavaException("joinFederation - CallIntMethod")) return kBridgeFailed;
@@ -424,6 +589,7 @@ int32_t joinFederationDummy(const char* log_file, const char* federation, int32_
   if (!java_string(log_file, "joinFederation - NewStringUTF 1", l) ||
       !java_string(federation, "joinFederation - NewStringUTF 2", f))
     return kBridgeFailed;
+  const SocketSignalHold hold;
   const jint r = b.env->CallIntMethod(b.ambassador, b.join, l.ref, f.ref, static_cast<jint>(flag),
                                       static_cast<jdouble>(time_step));
   if (checkJavaException("joinFederation - CallIntMethod")) return kBridgeFailed;
@@ -460,6 +626,7 @@ std::optional<LogFileMeta> getLogFileMeta() {
 double getLogicalTime() {
   if (!checkBridgeInitialized()) return -1.0;
   BridgeState& b = bridge();
+  const SocketSignalHold hold;
   const jdouble t = b.env->CallDoubleMethod(b.ambassador, method(kGetLogicalTime));
   if (checkJavaException("getLogicalTime - CallDoubleMethod")) return -1.0;
   b.texts.status = kBridgeOk;
@@ -570,6 +737,7 @@ int32_t isAttributeUpdated(int32_t object, int32_t attribute) {
 double getAttributeUpdateTime(int32_t object, int32_t attribute) {
   if (!checkBridgeInitialized()) return -2.0;
   BridgeState& b = bridge();
+  const SocketSignalHold hold;
   const jdouble t = b.env->CallDoubleMethod(b.ambassador, method(kGetAttributeUpdateTime),
                                             static_cast<jint>(object),
                                             static_cast<jint>(attribute));
@@ -600,6 +768,7 @@ namespace {
 // The handles of a class as a local Java array, or none with the step reported.
 bool object_array(int32_t class_handle, Local<jintArray>& out) {
   BridgeState& b = bridge();
+  const SocketSignalHold hold;
   out.ref = static_cast<jintArray>(
       b.env->CallObjectMethod(b.ambassador, method(kGetObjects), static_cast<jint>(class_handle)));
   if (!out.ref || b.env->ExceptionCheck()) {
@@ -633,6 +802,7 @@ int32_t getObjects(int32_t class_handle, int32_t* buffer, int32_t capacity) {
 std::optional<std::string> getObjectName(int32_t object) {
   if (!checkBridgeInitialized()) return std::nullopt;
   BridgeState& b = bridge();
+  const SocketSignalHold hold;
   Local<jstring> s(static_cast<jstring>(
       b.env->CallObjectMethod(b.ambassador, method(kGetObjectName), static_cast<jint>(object))));
   if (!s || b.env->ExceptionCheck()) {
@@ -682,6 +852,7 @@ int32_t initZEDPCommunication(const char* host, int32_t port) {
   JNIEnv* env = b.env;
   jstring h = env->NewStringUTF(host ? host : "");
   if (!h) return fail("initZEDPCommunication - NewStringUTF 1");
+  const SocketSignalHold hold;
   jobject client = env->NewObject(b.tcpClientClass, b.tcpClientInit, h, static_cast<jint>(port));
   env->DeleteLocalRef(h);
   if (env->ExceptionCheck()) return fail("initZEDPCommunication - newObject 1A");
@@ -719,6 +890,7 @@ int32_t doZEDPCommunication(const char* send, char* receive, int32_t reply_argum
   std::memcpy(bytes, send, static_cast<size_t>(count));
   std::memset(static_cast<char*>(bytes) + count, ' ', static_cast<size_t>(b.messageArraySize - count));
   env->ReleasePrimitiveArrayCritical(b.messageArray, bytes, 0);
+  const SocketSignalHold hold;
   env->CallVoidMethod(b.tcpClient, b.tcpSendMessage, b.messageArray);
   if (env->ExceptionCheck()) return fail("doZEDPCommunication - CallVoidMethod 1");
   env->CallVoidMethod(b.tcpClient, b.tcpGetMessage, b.messageArray,

@@ -41,10 +41,26 @@ bool checkBridgeInitialized();
 // status -2, errorText "ERROR: " + text, detailText the detail or none.
 void setBridgeError(const char* text, const char* detail);
 // setBridgeError(step, none), the line on standard output, and the pending exception's
-// message as the detail.
+// message as the detail (its stack trace kept for bridge_exception_trace).
 void reportJavaError(const char* step);
+// The stack trace of the Java exception that the last reportJavaError took (empty: none). The
+// trace goes to the print file, not to the terminal.
+std::string bridge_exception_trace();
 // reportJavaError(step) and true when a Java exception is pending.
 bool checkJavaException(const char* step);
+
+// The class path of the bridge: FEDWRAP_PATH when it is set; otherwise the bridge library
+// Fedwrap.jar where an installation puts it (beside the programs) or the build does (cosim/ of
+// the build tree, two folders above a program); empty when there is none. `how` tells which, for
+// the print file's line.
+std::string bridge_class_path(std::string& how);
+// The print file's line when bridge_class_path found nothing.
+inline constexpr const char* kNoBridgeLibrary =
+    "FEDWRAP_PATH ENVIRONMENT VARIABLE NOT SET AND NO Fedwrap.jar BESIDE THE PROGRAM";
+
+// The stack trace of the last Java exception of the bridge on the unit, when there is one: the
+// terminal had its one line, the print file gets the rest.
+void put_bridge_trace(int32_t lpu);
 
 // ---- Ambassador operations ---------------------------------------------------------------------
 // Each calls the method of the same name on the started ambassador and returns its result with

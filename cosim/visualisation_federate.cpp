@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cosim/java_bridge.h"
 #include "cosim/kav_object_model.h"
 #include "forces/module/force_module.h"
 #include "frame/core/dates.h"
@@ -66,6 +67,7 @@ void put_bridge_texts(KavFederation& federation, int32_t lpu) {
   federation.detailed_error_message(d.s());
   fio::put(lpu, e.trimmed());
   fio::put(lpu, d.trimmed());
+  put_bridge_trace(lpu);
 }
 
 // The handle of item j of body b (both from 1) in a table of `width` entries per body, -1 when
@@ -101,11 +103,14 @@ class Federate {
 
   // ---- Stage 1 ------------------------------------------------------------------------------
   void start_and_join() {
-    FText<255> path;
-    int32_t length = 0;
-    GET_ENV_VALUE("FEDWRAP_PATH", path.s(), length);
-    if (length <= 0) failed("FEDWRAP_PATH ENVIRONMENT VARIABLE NOT SET");
-    const std::string shown = "     FEDWRAP_PATH = " + std::string(path.trimmed());
+    std::string how;
+    const std::string path = bridge_class_path(how);
+    if (path.empty()) {
+      // The cause on the terminal too: without it the run only says that it failed.
+      if (lut_ >= 0 && lut_ != lpu_) fio::put(lut_, kNoBridgeLibrary);
+      failed(kNoBridgeLibrary);
+    }
+    const std::string shown = "     " + how + " = " + path;
     for (const int32_t u : {lpu_, m_.batch ? -1 : lut_}) {
       if (u < 0) continue;
       fio::blank(u);
@@ -117,7 +122,7 @@ class Federate {
       h_.ambassador_started = true;
       if (!b_.initialized()) {
         int32_t st = 0;
-        b_.init(std::string(path.trimmed()), true, st);
+        b_.init(path, true, st);
         check(st);
       }
     }
@@ -575,6 +580,7 @@ void VisualizationHandles::release() {
 VisualizationHandles& visualization_handles() { return rt().state<VisualizationHandles>(); }
 
 int32_t long_crested_components(const VisWaves& w) {
+  if (!w.omegas.empty()) return static_cast<int32_t>(w.omegas.size());
   if (w.method == 3) return w.count1 + std::max(w.count2, 0);
   const float lo = w.second ? std::min(w.lo1, w.lo2) : w.lo1;
   const float hi = w.second ? std::max(w.hi1, w.hi2) : w.hi1;
@@ -606,7 +612,10 @@ void long_crested_series(const VisWaves& w, int32_t lpu, float* info, float* com
         im += a[2 * at + 1];
       }
     };
-    if (method3) {
+    if (!w.omegas.empty()) {
+      omega = w.omegas[i];
+      add(w.amp1, i);
+    } else if (method3) {
       if (i < w.count1) {
         omega = w.start1 + i * w.step1;
         add(w.amp1, i);

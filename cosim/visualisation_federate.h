@@ -110,7 +110,14 @@ struct VisWaves {
   float start1 = 0, step1 = 0, start2 = 0, step2 = 0;
   int32_t count1 = 0, count2 = 0;
   std::vector<float> amp1, amp2;         // complex amplitudes, a pair per component
+  // Regular waves: the frequency of each component [rad/T] (its amplitude in amp1); empty for
+  // the spectra's grids above.
+  std::vector<float> omegas;
 };
+
+// Regular waves whose directions differ by less than this [rad] are of one direction, as the
+// wave generation takes them.
+inline constexpr float kSameWaveDirection = 0.0001f;
 
 // The number of components of the long-crested wave as the wave generation holds them.
 int32_t long_crested_components(const VisWaves& w);

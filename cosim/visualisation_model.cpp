@@ -13,6 +13,7 @@
 #include "forces/specified_forces.h"
 #include "forces/thrusters.h"
 #include "forces/user_libraries.h"
+#include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "frame/coupling_records.h"
 #include "frame/namespaces.h"
@@ -39,8 +40,13 @@ constexpr int32_t kTimeDomainModule = 3;
 constexpr int32_t kVisualisationWaveMethod = 4;
 
 // The sea component set of wave methods 1 to 3 (arrays 760 to 767, real words).
-constexpr int32_t kFftFrequencies = 760, kWindSeaFft = 763, kSwellFft = 764,
-                  kWindSeaCosine = 765, kSwellCosine = 766, kCosineFrequencies = 767;
+constexpr int32_t kFftFrequencies = 760, kWindSeaDirections = 761, kWindSeaFft = 763,
+                  kSwellFft = 764, kWindSeaCosine = 765, kSwellCosine = 766,
+                  kCosineFrequencies = 767;
+// Words of the regular-wave record (array 65): the component count and the block start in
+// array 66, whose block holds the amplitudes, then the periods, one per component.
+// The wave generation puts the number of distinct directions in word 7.
+constexpr int32_t kRegularComponentsWord = 5, kRegularBlockWord = 6, kRegularDirectionsWord = 7;
 // Words of the irregular-wave record (array 60): the direction counts of the wind sea and swell.
 constexpr int32_t kWindSeaDirectionsWord = 13, kSwellDirectionsWord = 14;
 
@@ -147,7 +153,7 @@ struct Builder {
         f.angle = kr[kThrDirection - 1];
         f.initial = kr[kThrThrust - 1];
         f.failure = ki[kThrFailureMode - 1] == 1 ? kr[kThrFailureTime - 1] : 3.0e38f;
-        f.c = kr[kThrThrust - 1];
+        f.c = thruster_capacity(kr);
         m.thrusters.push_back(f);
       }
       for (int32_t j = 1; j <= bd[kExtForceCount]; ++j) {
@@ -474,17 +480,28 @@ struct Builder {
   // components of each sea on its own grid (array 767: dw1, wind-sea start, swell start at 4,
   // dw2 at 6; arrays 765 and 766). The amplitudes of both FFT seas are laid on one common grid
   // from the lower first frequency, so that a component sums the two seas at its frequency.
+  // Regular waves under the FFT method are components on its grid as an irregular sea's are
+  // (one direction, no swell).
   void long_crested(const int32_t* si) {
     const int32_t cond = key[kIirw];
-    if (cond < 1 || !a.present(kIirwav)) return;
-    const int32_t* rec = a.ints(kIirwav) + int64_t{kIrregularWaveRecordWords} * (cond - 1);
     const int32_t metwav = si[kMetwav - 1];
+    const bool regular = cond < 1 && key[kIrew] >= 1;
+    if (regular && metwav != 1) return regular_long_crested(si);
+    int32_t dirs1 = 0, dirs2 = 0;
+    if (regular) {
+      if (!a.present(kIrewav)) return;
+      dirs1 = a.ints(kIrewav)[int64_t{kRegularWaveRecordWords} * (key[kIrew] - 1) +
+                              kRegularDirectionsWord - 1];
+    } else {
+      if (cond < 1 || !a.present(kIirwav)) return;
+      const int32_t* rec = a.ints(kIirwav) + int64_t{kIrregularWaveRecordWords} * (cond - 1);
+      dirs1 = rec[kWindSeaDirectionsWord - 1];
+      dirs2 = rec[kSwellDirectionsWord - 1];
+    }
     const bool fft = metwav != 3;
     const int32_t n1 = si[(fft ? kNwasp1 : kNwstd1) - 1];
-    const int32_t n2 = std::max(si[(fft ? kNwasp2 : kNwstd2) - 1], 0);
-    if (n1 < 1 || rec[kWindSeaDirectionsWord - 1] > 1 ||
-        (n2 > 0 && rec[kSwellDirectionsWord - 1] > 1))
-      return;
+    const int32_t n2 = regular ? 0 : std::max(si[(fft ? kNwasp2 : kNwstd2) - 1], 0);
+    if (n1 < 1 || dirs1 > 1 || (n2 > 0 && dirs2 > 1)) return;
     const int32_t freq = fft ? kFftFrequencies : kCosineFrequencies;
     const int32_t amp1 = fft ? kWindSeaFft : kWindSeaCosine, amp2 = fft ? kSwellFft : kSwellCosine;
     if (!a.present(freq) || !a.present(amp1) || (n2 > 0 && !a.present(amp2))) return;
@@ -528,6 +545,33 @@ struct Builder {
     if (n2 > 0) w.amp2 = on_grid(amp2, n2, w.lo2);
   }
 
+  // The regular waves of the selected condition under methods 2 and 3, which keep each
+  // component as it is: its complex amplitude in array 765, its direction in array 761; one
+  // component of the long-crested wave per regular component, at its own frequency 2 pi / T.
+  // Components of several directions are no long-crested sea and give no wave.
+  void regular_long_crested(const int32_t* si) {
+    const int32_t metwav = si[kMetwav - 1];
+    if ((metwav != 2 && metwav != 3) || !a.present(kIrewav) || !a.present(kRrewav) ||
+        !a.present(kWindSeaCosine) || !a.present(kWindSeaDirections))
+      return;
+    const int32_t* rec = a.ints(kIrewav) + int64_t{kRegularWaveRecordWords} * (key[kIrew] - 1);
+    const int32_t n = rec[kRegularComponentsWord - 1];
+    if (n < 1) return;
+    const float* dirs = a.reals(kWindSeaDirections);
+    for (int32_t k = 1; k < n; ++k)
+      if (std::fabs(dirs[k] - dirs[0]) >= kSameWaveDirection) return;
+    const float* periods = a.reals(kRrewav) + (rec[kRegularBlockWord - 1] - 1) + n;
+    VisWaves& w = m.waves;
+    w.method = metwav;
+    w.flag = a.present(kCalcIntArray) ? a.ints(kCalcIntArray)[kExportWave - 1] : 0;
+    w.second = false;
+    w.a0 = 1.0f;
+    w.omegas.resize(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) w.omegas[k] = kTwoPi / periods[k];
+    const float* c = a.reals(kWindSeaCosine);
+    w.amp1.assign(c, c + 2 * static_cast<int64_t>(n));
+  }
+
   // General-line systems, each drawn from the solver's last solution: its cable elements line by
   // line, a segment per part of the line type, the drawing diameter and tension capacity of the
   // part's cross section.
@@ -552,7 +596,8 @@ struct Builder {
       line_records[2 * l - 1] = r.ints(kKglltp)[2 * type - 1];
     }
     for (int32_t sys = 1; sys <= nsys; ++sys) {
-      // The drawn elements are the cable elements, numbered line by line from 1.
+      // The cable elements, numbered line by line from 1, carry the solver's data; the others
+      // follow them below.
       std::vector<int32_t> rec(r.ints(kKglsys) + static_cast<int64_t>(sys - 1) * kLineSystemWords,
                                r.ints(kKglsys) + static_cast<int64_t>(sys) * kLineSystemWords);
       rec[gl::kLsElements - 1] = rec[gl::kLsCableElements - 1];
@@ -594,6 +639,22 @@ struct Builder {
                      sc.C(2), system, nl, ne, nn, one, ldsec, scale, s.element_line.data(),
                      s.element_segment.data(), s.node_element.data(), s.diameters.data(),
                      s.capacities.data(), s.nodes.data(), s.results.data(), kLineSystemWords);
+      // The object counts every element of the system (record word 4), as both federates
+      // register it: after the cables, the component and bottom elements, between their first
+      // and last node and without a tension (the solver gives none for them).
+      const int32_t all = r.ints(kKglsys)[static_cast<int64_t>(sys - 1) * kLineSystemWords +
+                                          gl::kLsElements - 1];
+      if (all > ne) {
+        const int32_t* start = sc.A(14);  // per element its first place in the node list
+        const int32_t* node_list = sc.A(6);
+        s.node_element.resize(2 * static_cast<size_t>(all));
+        s.results.resize(static_cast<size_t>(all), 0.0);
+        for (int32_t e = ne; e < all; ++e) {
+          s.node_element[2 * e] = node_list[start[e] - 1];
+          s.node_element[2 * e + 1] = node_list[std::max(start[e + 1] - 2, start[e] - 1)];
+        }
+        s.elements_n = all;
+      }
       m.slender.push_back(std::move(s));
     }
   }

@@ -5,12 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "cosim/java_bridge.h"
 #include "cosim/zedp_link.h"
 #include "cosim/zedp_message_buffer.h"
 #include "forces/catenary_element.h"
 #include "forces/thrusters.h"
 #include "frame/core/trace.h"
 #include "frame/system_records.h"
+#include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "sysfil/dp_system.h"
@@ -30,6 +32,9 @@ struct ZedpState {
   float force_factor = 1.0f;
   std::vector<char> send, receive;
   float last_result = 0.0f, last_angle = 0.0f;
+  // Per body and thruster (20 a body): the warning that the controller commands beyond the
+  // thruster's limits was written; once per thruster and run.
+  std::vector<char> limit_warned;
 };
 ZedpState& zs() { return rt().state<ZedpState>(); }
 
@@ -50,6 +55,29 @@ bool force_factor_of(const char* unit, float& f) {
 bool failed(int32_t label, int32_t lpu, int32_t& ierr) {
   ierr = -1;
   TRACE_ERROR_RETURN("ZEDPCO", label, lpu, ierr);
+  return true;
+}
+
+// A reply refused at step `step`: the reason and the reply's text as received (its first 200
+// characters), then the trace.
+bool refused(int32_t step, const std::string& why, const std::vector<char>& reply, int32_t label,
+             int32_t lpu, int32_t& ierr) {
+  fio::put(lpu, " *** ERROR, DP CONTROLLER REPLY AT STEP " + std::to_string(step) + ": " + why);
+  std::string text(reply.begin(), reply.end());
+  text.erase(text.find_last_not_of(' ') + 1);
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  if (text.size() > 200) text = text.substr(0, 200) + "...";
+  fio::put(lpu, "     RECEIVED: " + (text.empty() ? std::string("(nothing)") : text));
+  return failed(label, lpu, ierr);
+}
+
+// The headers of the outgoing sentences: a reply that starts with one of them is the message
+// coming back, not an answer.
+bool reply_header(std::string_view h) {
+  if (h.size() != 6 || h[0] != '$') return false;
+  for (const char* own : {"$NEWMD", "$NETMD", "$NENMD", "$NEPMD"})
+    if (h == own) return false;
   return true;
 }
 
@@ -161,20 +189,54 @@ void ZEDPCO(const ZedpSystem& system, int32_t step, int32_t lpu, int32_t& ierr) 
   int32_t status = 0;
   DO_ZEDP_COMMUNICATION(s.send.data(), static_cast<int32_t>(s.send.size()), s.receive.data(),
                         static_cast<int32_t>(s.receive.size()), q, status);
-  if (status != 0 && failed(150, lpu, ierr)) return;
+  if (status != 0) {
+    // The channel's reason (time-out, closed connection, a second reply) with what it received;
+    // the Java trace, when there is one, for the print file only.
+    const BridgeView v = bridge_view();
+    fio::put(lpu, " *** ERROR, DP CONTROLLER LINK AT STEP " + std::to_string(step) + ": " +
+                      (v.has_detail && !v.detailText.empty() ? v.detailText : v.errorText));
+    put_bridge_trace(lpu);
+    failed(150, lpu, ierr);
+    return;
+  }
   status = 0;
   ZEDP_MSGBUF_LOAD_REPLY(s.receive.data(), static_cast<int32_t>(area), status);
-  if (status != 0 && failed(200, lpu, ierr)) return;
+  if (status != 0 &&
+      refused(step, "AN EMPTY FIELD", s.receive, 200, lpu, ierr))
+    return;
+  int32_t fields = 0;
+  ZEDP_MSGBUF_FIELD_COUNT(fields);
+  if (fields > q * (kReplyHeaderFields + 2 * kZedpMaxThrusters) &&
+      refused(step,
+              std::to_string(fields) + " FIELDS FOR " + std::to_string(q) +
+                  (q == 1 ? " BODY" : " BODIES") + " OF 43",
+              s.receive, 200, lpu, ierr))
+    return;
+  if (s.limit_warned.size() < system.bodies.size() * kZedpMaxThrusters)
+    s.limit_warned.assign(system.bodies.size() * kZedpMaxThrusters, 0);
   int32_t expected = 0;
-  for (const ZedpBody& b : system.bodies) {
+  for (size_t ib = 0; ib < system.bodies.size(); ++ib) {
+    const ZedpBody& b = system.bodies[ib];
     if (!participates(b)) continue;
     ++expected;
+    const std::string body = "BODY " + std::to_string(expected);
     char header[8];
     int32_t number = 0, ignored = 0, st1 = 0, st2 = 0, st3 = 0;
     ZEDP_MSGBUF_READ_TEXT(header, 8, st1);
     ZEDP_MSGBUF_READ_INT(number, st2);
     ZEDP_MSGBUF_READ_INT(ignored, st3);
-    if ((st1 != 0 || st2 != 0 || st3 != 0 || number != expected) && failed(200, lpu, ierr))
+    if ((st1 != 0 || st2 != 0 || st3 != 0) &&
+        refused(step, body + ": THE HEADER FIELDS CANNOT BE READ", s.receive, 200, lpu, ierr))
+      return;
+    std::string_view h(header, 8);
+    h = h.substr(0, h.find_last_not_of(' ') + 1);
+    if (!reply_header(h) &&
+        refused(step, body + ": '" + std::string(h) + "' IS NO REPLY HEADER", s.receive, 200,
+                lpu, ierr))
+      return;
+    if (number != expected &&
+        refused(step, body + ": RUNNING NUMBER " + std::to_string(number), s.receive, 200, lpu,
+                ierr))
       return;
     int32_t pairs = 0;
     for (const ZedpThruster& t : b.thrusters) {
@@ -183,18 +245,43 @@ void ZEDPCO(const ZedpSystem& system, int32_t step, int32_t lpu, int32_t& ierr) 
       ZEDP_MSGBUF_READ_REAL(thrust, st1);
       ZEDP_MSGBUF_READ_REAL(direction, st2);
       if ((st1 != 0 || st2 != 0 || !std::isfinite(thrust) || !std::isfinite(direction)) &&
-          failed(210, lpu, ierr))
+          refused(step, body + ": THE COMMAND OF THRUSTER " + std::to_string(pairs + 1) +
+                            " IS NO FINITE NUMBER PAIR",
+                  s.receive, 210, lpu, ierr))
         return;
-      t.reals[kThrDemandThrust - 1] = thrust / f;
+      const float demand = thrust / f;
+      t.reals[kThrDemandThrust - 1] = demand;
       t.reals[kThrDemandDirection - 1] = t.type == 4 || t.type == 5
                                              ? direction / d
                                              : t.reals[kThrDirection - 1];
+      // The thruster dynamics hold the thrust to its limits; the controller is told once.
+      const float lo = t.reals[kThrMinimum - 1], hi = thruster_capacity(t.reals);
+      char& warned = s.limit_warned[ib * kZedpMaxThrusters + static_cast<size_t>(pairs)];
+      if ((demand > hi || demand < lo) && !warned) {
+        warned = 1;
+        fio::Rec r;
+        r.A(" *** WARNING, STEP ").I(step, 8).A(": THE DP CONTROLLER COMMANDS").G(thrust, 14, 6)
+            .A(" FOR THRUSTER").I(pairs + 1, 3).A(" OF ").A(body).A(", BEYOND ITS LIMITS")
+            .G(f * lo, 14, 6).A(" TO").G(f * hi, 14, 6).A("; THE THRUSTER IS HELD TO THEM");
+        fio::put(lpu, r);
+      }
       ++pairs;
     }
+    const int32_t thrusters = pairs;
     for (; pairs < kZedpMaxThrusters; ++pairs) {
-      ZEDP_MSGBUF_SKIP_FIELD(st1);
-      ZEDP_MSGBUF_SKIP_FIELD(st2);
-      if ((st1 != 0 || st2 != 0) && failed(220, lpu, ierr)) return;
+      float thrust = 0, direction = 0;
+      ZEDP_MSGBUF_READ_REAL(thrust, st1);
+      ZEDP_MSGBUF_READ_REAL(direction, st2);
+      if ((st1 != 0 || st2 != 0) &&
+          refused(step, body + ": A FILLER PAIR CANNOT BE READ", s.receive, 220, lpu, ierr))
+        return;
+      // A command for a thruster the body does not have: the controller serves another model.
+      if ((thrust != 0.0f || direction != 0.0f) &&
+          refused(step,
+                  body + ": A COMMAND FOR THRUSTER " + std::to_string(pairs + 1) + ", THE BODY HAS " +
+                      std::to_string(thrusters),
+                  s.receive, 220, lpu, ierr))
+        return;
     }
   }
 }

@@ -252,29 +252,48 @@ bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t n
                        std::vector<DriftStepInput>& drift, int32_t* need) {
   const Arrays a{ws, ipdms};
   const KeyData<const int32_t> key(a.ints_or_null(kKeyArray));
-  const int32_t iirw = key[kIirw], nbody = key[kNbdy];
+  const int32_t iirw = key[kIirw], irew = key[kIrew], nbody = key[kNbdy];
   drift.assign(static_cast<size_t>(std::max(nbody, 0)), DriftStepInput{});
   for (int32_t ib = 1; ib <= nbody; ++ib) drift[ib - 1].ibdy = ib;
   if (need) *need = 0;
-  if (iirw <= 0) return true;
-  const int32_t* irrec = a.ints_or_null(kIirwav) + kIrregularWaveWords * (iirw - 1);
-  const float* spectrum = a.reals_or_null(kWavsp1) + (irrec[kWindSeaBlockStart - 1] - 1);
-  const float* spreading = a.reals_or_null(kWadrp1) + kWaveDriftRecordWords * (iirw - 1);
-  const float* swell_spreading = nullptr;
-  if (irrec[kSwellSpectrum - 1] > 0 && a.present(kWavsp2) && a.present(kWadrp2))
-    swell_spreading = a.reals_or_null(kWadrp2) + kWaveDriftRecordWords * (iirw - 1);
-  const int32_t ndir = irrec[kWindSeaDirections - 1];
+  // The irregular sea, else the regular waves: their components (amplitudes, periods, phases,
+  // directions) for the drift of each component.
+  const bool regular = iirw <= 0;
+  if (regular && (irew <= 0 || !a.present(kIrewav) || !a.present(kRrewav))) return true;
+  const int32_t* irrec = nullptr;
+  const float *spectrum = nullptr, *spreading = nullptr, *swell_spreading = nullptr;
+  const float* regw = nullptr;
+  int32_t ndir = 0, nrew = 0;
+  if (regular) {
+    const RegularWaveRecord<const int32_t> rec(a.ints_or_null(kIrewav) +
+                                               int64_t{kRegularWaveWords} * (irew - 1));
+    nrew = rec[kRegularComponents];
+    regw = a.reals_or_null(kRrewav) + (rec[kRegularBlockStart] - 1);
+  } else {
+    irrec = a.ints_or_null(kIirwav) + kIrregularWaveWords * (iirw - 1);
+    spectrum = a.reals_or_null(kWavsp1) + (irrec[kWindSeaBlockStart - 1] - 1);
+    spreading = a.reals_or_null(kWadrp1) + kWaveDriftRecordWords * (iirw - 1);
+    if (irrec[kSwellSpectrum - 1] > 0 && a.present(kWavsp2) && a.present(kWadrp2))
+      swell_spreading = a.reals_or_null(kWadrp2) + kWaveDriftRecordWords * (iirw - 1);
+    ndir = irrec[kWindSeaDirections - 1];
+  }
   bool room = true;
   for (int32_t ib = 1; ib <= nbody; ++ib) {
     const BodyKeyRecord<const int32_t> body(a.ints_or_null(kIkbdy), key[kNikbdy], ib);
     const BodyGroupStatus<const int32_t> status(a.ints_or_null(kIrbdy), key[kNirbdy], ib);
     DriftStepInput& d = drift[ib - 1];
     if (status[kDriftForceStatus] <= 0) continue;
-    d.iirw = iirw;
-    d.irrec = irrec;
-    d.wind_sea.spectrum = spectrum;
-    d.wind_sea.spreading = spreading;
-    d.wind_sea.mean_direction = spreading[0];
+    if (regular) {
+      d.irew = irew;
+      d.nrew = nrew;
+      d.regw = regw;
+    } else {
+      d.iirw = iirw;
+      d.irrec = irrec;
+      d.wind_sea.spectrum = spectrum;
+      d.wind_sea.spreading = spreading;
+      d.wind_sea.mean_direction = spreading[0];
+    }
     if (swell_spreading) {
       d.swell.spectrum = a.reals_or_null(kWavsp2) + (irrec[kSwellBlockStart - 1] - 1);
       d.swell.spreading = swell_spreading;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "forces/federation_export.h"
@@ -192,6 +193,10 @@ bool library_force(const ExternalForceCall& c, float* v, int32_t& frame) {
       frame = axes;
       return true;
     }
+    if (status == kModuleOk)
+      report(("gfexfo_ OF " + s->library() + " RETURNED IERR = " + std::to_string(user_ierr))
+                 .c_str(),
+             c.j, c.ibdy, c.lpu);
   }
   if (status < 0)
     report(status == kModuleNoLibrary ? "USER FORCE LIBRARY NOT LOADED (gfexfo_)"

@@ -42,6 +42,9 @@ enum ThrusterReal : int32_t {
   kThrEfficiencyTable = 27,  // NDIR directions [rad], then NDIR efficiencies (21 + 3 k)
   kThrFixedEfficiency = 28,  // FACT of types 1 to 3 (22 + 3 k)
 };
+// The thrust capacity that the federation and the visualisation log show for a thruster: its
+// largest thrust FMAX [F], the upper limit the thruster dynamics hold the thrust to.
+inline float thruster_capacity(const float* reals) { return reals[kThrMaximum - 1]; }
 inline constexpr int32_t kFirstRotatableThruster = 4;
 inline constexpr int32_t kLastFixedThruster = 3;
 

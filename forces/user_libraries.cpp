@@ -54,7 +54,13 @@ void LOAD_USER_LIBRARIES(UserLibraryTable& table, int32_t lut, int32_t lpu, int3
         NEW_PAGE_CHECK(2);
         WRITE_BLANK_LINES(1, lpu);
         library_message(lpu, text);
-        if (!BatchModeFlag()) library_message(lut, text);
+        // The library and the routine looked for, that the user can tell which one failed.
+        const std::string named = "     LIBRARY " + s.library() + ", ROUTINE " + std::string(entry);
+        fio::put(lpu, named);
+        if (!BatchModeFlag()) {
+          library_message(lut, text);
+          fio::put(lut, named);
+        }
         ierr = -1;
         return;
       }

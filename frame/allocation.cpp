@@ -8,6 +8,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 #include "qob/database.h"
 
 namespace vork {
@@ -22,6 +23,11 @@ int64_t free_words(const int32_t* mcm) {
 // Words of work space per megabyte of VORK_MEM.
 constexpr int64_t kWordsPerMegabyte = 250000;
 
+// The advice of the last failed allocation, kept for the program's terminal.
+struct AllocationAdvice {
+  std::string text;
+};
+
 // The advice after a failed allocation; when the request is larger than the free space, the
 // VORK_MEM (megabytes) that would hold what is occupied and the request.
 void reduce_lines(const int32_t* mcm, int64_t requested, int32_t lpu) {
@@ -30,13 +36,22 @@ void reduce_lines(const int32_t* mcm, int64_t requested, int32_t lpu) {
   const int64_t free = free_words(mcm);
   if (requested > free) {
     const int64_t needed = int64_t{DMS_GET(mcm, 8, 2)} - free + requested;
-    fio::put(lpu, "       set VORK_MEM to at least " +
-                      std::to_string((needed + kWordsPerMegabyte - 1) / kWordsPerMegabyte));
+    const std::string advice =
+        "set VORK_MEM to at least " +
+        std::to_string((needed + kWordsPerMegabyte - 1) / kWordsPerMegabyte);
+    fio::put(lpu, "       " + advice);
+    rt().state<AllocationAdvice>().text = advice + " (megabytes)";
   }
   fio::blank(lpu);
 }
 
 }  // namespace
+
+std::string take_allocation_advice() {
+  std::string t = std::move(rt().state<AllocationAdvice>().text);
+  rt().state<AllocationAdvice>().text.clear();
+  return t;
+}
 
 void DEFAL1(int32_t* mcm, int32_t n, int32_t nel, int32_t nwpe, int32_t& start, int32_t label,
             int32_t& ierr) {

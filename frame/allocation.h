@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vork {
 
@@ -19,6 +20,9 @@ void DEFAL5(int32_t* mcm, int32_t nwpe, int32_t n1, int32_t e1, int32_t n2, int3
 // Slots 6..highest of IPDMS (slot N is ipdms[N-1]): the start index of each array with storage,
 // else 0.
 void CORADA(int32_t* mcm, int32_t* ipdms, int32_t highest, int32_t lpu, int32_t& ierr);
+// "set VORK_MEM to at least N (megabytes)" when an allocation since the last call failed for
+// lack of work space, else empty; the advice is taken (a second call gives empty).
+std::string take_allocation_advice();
 // Element k of real array n; 0 (and a message on the print file) when the array has no storage.
 float REGET1(int32_t* mcm, const float* rw, int32_t n, int32_t k);
 

@@ -125,6 +125,7 @@ struct Drawing {
   float w = 0, h = 0;   // character width and height [cm]
   int32_t n = 0;        // selected curves
   LegendBox b{};
+  float fit = 1.0f;              // the legend's scale within the page
   bool legend_overlaps = false;  // the legend box overlaps the figure box
   bool legend_beside = false;    // it lies wholly left or right of the figure
 
@@ -251,6 +252,25 @@ struct Drawing {
         b.x0 = s.left, b.x1 = b.x0 + T * F, b.y0 = s.top + 0.25f, b.y1 = b.y0 + U * F;
         break;
     }
+    // A legend wider than the page is drawn smaller about its anchored corner, and one that
+    // passes a side of the page is moved onto it: no label loses its end.
+    fit = 1.0f;
+    const float lo = 0.2f, hi = s.page_width - 0.2f, wide = b.x1 - b.x0;
+    if (s.legend && wide > hi - lo && hi > lo) {
+      fit = (hi - lo) / wide;
+      const float high = (b.y1 - b.y0) * fit;
+      const bool right_anchored = s.legend_position == kLegendUpperRight ||
+                                  s.legend_position == kLegendLowerRight;
+      const bool bottom_anchored = s.legend_position == kLegendLowerLeft ||
+                                   s.legend_position == kLegendLowerRight ||
+                                   s.legend_position == kLegendOnTop;
+      if (right_anchored) b.x0 = b.x1 - wide * fit;
+      else b.x1 = b.x0 + wide * fit;
+      if (bottom_anchored) b.y1 = b.y0 + high;
+      else b.y0 = b.y1 - high;
+    }
+    if (s.legend && b.x1 > hi) b.x0 -= b.x1 - hi, b.x1 = hi;
+    if (s.legend && b.x0 < lo) b.x1 += lo - b.x0, b.x0 = lo;
     s.legend_dx = b.x0 - s.left;
     s.legend_dy = s.top - b.y1;
     legend_overlaps =
@@ -397,7 +417,12 @@ struct Drawing {
   // The figure title, above the legend on top or else above the figure.
   void figure_title() const {
     if (s.use_title != 1) return;
-    gpgs::char_size(1.55f * w, 1.55f * h);
+    // A title longer than the page is wide from the figure's left edge is written smaller, so
+    // that it stays on the page.
+    const float room = s.page_width - s.left - 0.5f;
+    const float length = static_cast<float>(data.title.trimmed().size()) * 1.55f * w;
+    const float f = length > room && room > 0 ? room / length : 1.0f;
+    gpgs::char_size(1.55f * w * f, 1.55f * h * f);
     const float y = (s.legend && s.legend_position == kLegendOnTop) ? b.y1 + 0.4f : s.top + 0.4f;
     gpgs::pen(s.left, y, 0);
     gpgs::text(data.title, data.title.len());
@@ -437,7 +462,7 @@ struct Drawing {
   void legend() const {
     gpgs::colour(1);
     if (!s.legend) return;
-    const float F = s.legend_scale;
+    const float F = s.legend_scale * fit;
     gpgs::char_size(F * w, F * h);
     if (s.legend_frame) {
       gpgs::pen(b.x0, b.y0, 0);

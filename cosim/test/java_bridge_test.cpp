@@ -140,9 +140,24 @@ TEST(JavaBridge, MissingClassesGiveTheirStepTexts) {
   }
 }
 
-TEST(JavaBridge, UnsetOrWrongJavaHomeIsNamed) {
+// A JAVA_HOME without a VM is named; an unset one (or empty) is the system's default Java, the
+// installation of the "java" that the command search finds, which starts the bridge.
+TEST(JavaBridge, WrongJavaHomeIsNamedAndUnsetIsTheDefaultJava) {
   SKIP_WITHOUT_VM();
-  for (const char* home : {"", "/nonexistent/jdk"}) {
+  for (const char* home : {static_cast<const char*>(""), static_cast<const char*>(nullptr)}) {
+    EXPECT_EQ(in_child([home] {
+                if (home) {
+                  setenv("JAVA_HOME", home, 1);
+                } else {
+                  unsetenv("JAVA_HOME");
+                }
+                return check(initHLAAmbassador(VORK_FEDWRAP_JAR, 0) == 0, "started") &&
+                       check(bridge_vm_library_loaded(), "VM library");
+              }),
+              0)
+        << (home ? "empty" : "unset");
+  }
+  for (const char* home : {"/nonexistent/jdk"}) {
     EXPECT_EQ(in_child([home] {
                 setenv("JAVA_HOME", home, 1);
                 const int32_t st = initHLAAmbassador(VORK_FEDWRAP_JAR, 0);

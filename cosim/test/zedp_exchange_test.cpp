@@ -19,6 +19,7 @@
 #include "cosim/zedp_link.h"
 #include "forces/thrusters.h"
 #include "frame/core/test/printed.h"
+#include "platform/process/signals.h"
 #include "sysfil/dp_system.h"
 
 extern char** environ;
@@ -170,6 +171,8 @@ TEST(Zedpco, TwoProcessExchangeWithTheController) {
   if (pid == 0) {
     if (!std::getenv("JAVA_HOME")) setenv("JAVA_HOME", VORK_JAVA_HOME, 1);
     testing::ScopedRuntime rt;
+    // The stop signals are caught first, as the programs do, so that the VM finds the handlers.
+    process::catch_stop_signals();
     int32_t ierr = 0, st = -9;
     bool ok = initHLAAmbassador(VORK_FEDWRAP_JAR, 0) == 0;
     INIT_ZEDP_COMMUNICATION(" 127.0.0.1 ", port, st);
@@ -189,7 +192,16 @@ TEST(Zedpco, TwoProcessExchangeWithTheController) {
     ierr = 0;
     ZEDPCO(x.system, 4, kOut, ierr);  // the controller has closed the link
     ok = ok && ierr == -1 && rt->captured().find("LABEL  150") != std::string::npos;
-    if (!ok) std::fprintf(stderr, "%s\n", rt->captured().c_str());
+    // Writes on the dead link: the second raises SIGPIPE, which must not count as a stop; the
+    // exchanges fail as the link's errors.
+    for (int32_t step : {5, 6}) {
+      ierr = 0;
+      ZEDPCO(x.system, step, kOut, ierr);
+      ok = ok && ierr == -1;
+    }
+    ok = ok && process::pending_stop_signal() == 0;
+    if (!ok) std::fprintf(stderr, "%s\npending %d\n", rt->captured().c_str(),
+                          process::pending_stop_signal());
     std::fflush(stderr);
     _exit(ok ? 0 : 1);
   }

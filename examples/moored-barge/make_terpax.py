@@ -13,8 +13,10 @@ rad):
 
 It also writes the same barge as the diffraction program WAMIT gives it, nondimensional with
 the water density, gravity and a length scale of 1 m: barge.out (the main output file: header
-with volumes, centre of gravity, radii of gyration and restoring coefficients; per period the
-added mass and damping, the diffraction exciting forces and the momentum drift forces),
+with volumes, centre of gravity, radii of gyration and restoring coefficients; the added mass
+at infinite and at zero frequency in the blocks "Wave period = zero" and "= infinite"; per
+period the added mass and damping, the diffraction exciting forces and the momentum drift
+forces),
 barge.9 (the mean drift forces by pressure integration) and barge.12d (the difference-frequency
 quadratic transfer functions of surge, sway and yaw by Newman's approximation of the mean drift,
 T(wi, wj) = sign sqrt(D(wi) D(wj)), whose diagonal is the mean drift itself).
@@ -200,6 +202,25 @@ def write_wamit(mm, c):
             " " + "-" * 75,
             " Input file:    deep water, closed forms of README.md",
             "", "", "", ""]
+    # The two limit blocks WAMIT writes before the finite periods, added mass only: infinite
+    # frequency ("Wave period = zero") the A-inf of the README; zero frequency ("Wave period =
+    # infinite") A-inf + (2/pi) int B(v) / v^2 dv over the frequencies of the table (the damping
+    # taken as zero outside them, where the Gaussian model has no physical meaning at v -> 0).
+    def zero_frequency_mass(d):
+        if d not in DAMPING:
+            return A_INF[d]
+        n = 20000
+        lo, hi = FREQS[0], FREQS[-1]
+        dv = (hi - lo) / n
+        total = sum(gauss(d, lo + (k + 0.5) * dv) / (lo + (k + 0.5) * dv) ** 2 for k in range(n))
+        return A_INF[d] + 2.0 / math.pi * total * dv
+    for label, wave, mass in (("infinite", "zero", zero_frequency_mass),
+                              ("zero", "infinite", lambda d: A_INF[d])):
+        out += [" " + "*" * 72, "", " Wave period = %-40sWavenumber = %s" % (label, wave),
+                " " + "-" * 72, "", "", "    ADDED-MASS COEFFICIENTS", "     I     J         A(I,J)", ""]
+        for d in range(6):
+            out.append(" %5d %5d   %13.6E" % (d + 1, d + 1, mass(d) / RHO))
+        out += ["", ""]
     for w, t in zip(FREQS, periods):
         out += [" Wave period (sec) =  %13.6E" % t, " " + "-" * 75, "",
                 "    ADDED-MASS AND DAMPING COEFFICIENTS",

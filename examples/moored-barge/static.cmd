@@ -10,8 +10,8 @@ CALC_EQ   150.0  0.01  0.01  1.0  20000  1
 CALC_EIG  BARGE  1 1 1 1 1 1   1.0 1.0 1.0  0.5 0.5 0.5
 # The static condition, body forces in global axes as well.
 PRINT_RES 1
-# The visualisation log of the equilibrium (vis-DEMO-A1.ldat), through the bridge library named
-# by FEDWRAP_PATH.
+# The visualisation log of the equilibrium (vis-DEMO-A1.ldat), through the bridge library found
+# beside the programs (or named by FEDWRAP_PATH).
 WRITE_VIS
 WRITE_INI
 STA_EXIT

@@ -260,12 +260,14 @@ void STOR_BODYDATA(const int32_t* mcm, const int32_t* ws, const int32_t* ipdms, 
   copy_slices<int32_t>(ws, slot.slot(kStorRec7Array), kStorRec7Values, nb, m.body_rec7.data());
   copy_slices<float>(ws, slot.slot(kStorCogArray), kStorCogValues, nb, m.body_cog.data());
   copy_slices<float>(ws, slot.slot(kStorMassArray), kStorMassValues, nb, m.body_mass.data());
-  copy_slices<float>(ws, slot.slot(kStorStateArray), kStorStateValues, nb, m.body_state.data());
-  copy_slices<float>(ws, slot.slot(kStorRotArray), kStorRotValues, nb, m.body_rot.data());
-  copy_slices<float>(ws, slot.slot(kStorV6aArray), kStorV6Values, nb, m.body_v6a.data());
-  copy_slices<float>(ws, slot.slot(kStorV6bArray), kStorV6Values, nb, m.body_v6b.data());
-  copy_slices<float>(ws, slot.slot(kStorState2Array), kStorStateValues, nb,
-                     m.body_state2.data());
+  // The motion arrays are the equation system's doubles (dynamics/body_state.h): read as
+  // singles they would hand the user libraries the halves of doubles.
+  copy_slices<double>(ws, slot.slot(kStorStateArray), kStorStateValues, nb, m.body_state.data());
+  copy_slices<double>(ws, slot.slot(kStorRotArray), kStorRotValues, nb, m.body_rot.data());
+  copy_slices<double>(ws, slot.slot(kStorV6aArray), kStorV6Values, nb, m.body_v6a.data());
+  copy_slices<double>(ws, slot.slot(kStorV6bArray), kStorV6Values, nb, m.body_v6b.data());
+  copy_slices<double>(ws, slot.slot(kStorState2Array), kStorStateValues, nb,
+                      m.body_state2.data());
 }
 
 void SET_STOR_BODY(int32_t ib) {

@@ -42,7 +42,7 @@ inline constexpr int32_t kStorCompanionWords = 6;
 inline constexpr int32_t kStorRec7Values = 7;      // array 81, integers turned real
 inline constexpr int32_t kStorCogValues = 3;       // array 24
 inline constexpr int32_t kStorMassValues = kMassModelWords;  // array 662, the mass model
-inline constexpr int32_t kStorStateValues = kStateWords;  // arrays 661 and 684, real turned double
+inline constexpr int32_t kStorStateValues = kStateWords;  // arrays 661 and 684, doubles
 inline constexpr int32_t kStorRotValues = kMatrixWords;   // array 664
 inline constexpr int32_t kStorV6Values = 6;        // arrays 666 and 715
 enum StorSourceArray : int32_t {

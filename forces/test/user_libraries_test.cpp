@@ -104,8 +104,8 @@ TEST(UserLibraries, InstanceNumbersAndSharingCounts) {
   EXPECT_NE(x.t.slot(3)->marker, nullptr);
 }
 
-// The load stops at the first slot that fails; the slots after it stay unloaded. The message
-// goes to the terminal too unless the run is in batch mode.
+// The load stops at the first slot that fails; the slots after it stay unloaded. The message,
+// naming the library and the routine, goes to the terminal too unless the run is in batch mode.
 TEST(UserLibraries, MissingLibraryOrRoutineStopsTheLoad) {
   struct Case {
     const char* library;
@@ -128,9 +128,11 @@ TEST(UserLibraries, MissingLibraryOrRoutineStopsTheLoad) {
       run_batch_flags().BatchModeFlag = false;
     });
     EXPECT_EQ(ierr, -1);
-    // The print file's empty line (WRITE_BLANK_LINES), then an empty line and the text on the
-    // print unit and, outside batch mode, on the terminal (both standard output here).
-    const std::string block = "\n" + std::string(c.text) + "\n";
+    // The print file's empty line (WRITE_BLANK_LINES), then an empty line, the text and the
+    // library and routine on the print unit and, outside batch mode, on the terminal (both
+    // standard output here).
+    const std::string block = "\n" + std::string(c.text) + "\n     LIBRARY " + c.library +
+                              ", ROUTINE gfexfo_\n";
     EXPECT_EQ(out, c.batch ? " \n" + block : " \n" + block + block) << c.library;
     EXPECT_FALSE(x.t.slot(7)->in_use());
   }

@@ -439,5 +439,47 @@ TEST(CurveDraw, APlotFileWrittenInOneRunDrawsTheSameImageInAnother) {
   EXPECT_TRUE(red_near(b, 4.3 + 1.383 * 5, 4.0 + 22.55 * 5.0 / 30.0, 3));
 }
 
+
+// Labels long enough to make the legend wider than the page: in each place of the legend its
+// frame and every label stay on the page, whole (boxes of the characters times their width).
+TEST(CurveDraw, ALegendWiderThanThePageIsDrawnOnIt) {
+  const std::string tail = ", -135.0 deg";
+  for (int32_t position : {1, 2, 3, 4, 5, 6}) {
+    SCOPED_TRACE(position);
+    TempDir dir;
+    ScopedRuntime r;
+    Fixture f(3, gpgs::kPortraitScreen, gpgs::kPlotter);
+    for (int32_t c = 0; c < 3; ++c) {
+      f.label_text[c] = "Amplitude ratio of the heave motion (m/m)" + tail + std::to_string(c);
+      f.labels[c] = FCStr(f.label_text[c]);
+    }
+    f.data.longest_label = static_cast<int32_t>(f.label_text[0].size());
+    f.set.legend_position = position;
+    f.set.legend_frame = 1;
+    f.draw_on(gpgs::kPlotter, 1);
+    gpgs::close_device(gpgs::kPlotter);
+    std::vector<gpgs::Page> pages;
+    std::string error;
+    ASSERT_TRUE(gpgs::read_metafile("vork.plt", pages, error)) << error;
+    ASSERT_EQ(pages.size(), 1u);
+    const float width = f.set.page_width;
+    int32_t labels = 0;
+    for (const auto& e : pages[0].pictures[0].elements) {
+      if (e.kind == gpgs::Element::kText) {
+        const gpgs::Text& t = e.text;
+        EXPECT_GE(t.x, -1e-3) << t.s;
+        EXPECT_LE(t.x + t.width * static_cast<float>(t.s.size()), width + 1e-3) << t.s;
+        labels += t.s.find(tail) != std::string::npos;
+      } else {
+        for (std::size_t i = 0; i < e.line.xy.size(); i += 2) {
+          EXPECT_GE(e.line.xy[i], -1e-3);
+          EXPECT_LE(e.line.xy[i], width + 1e-3);
+        }
+      }
+    }
+    EXPECT_EQ(labels, 3);
+  }
+}
+
 }  // namespace
 }  // namespace vork

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/dynlib/dynlib.h"
@@ -44,6 +45,12 @@ struct UserLibrarySlot {
   int32_t info[4] = {0, 0, 0, 0};
   bool wanted = false;                // the object asks for its group's routine
   bool in_use() const { return handle != nullptr || handle_word2 != 0; }
+  // The library's name without its padding blanks.
+  std::string library() const {
+    std::string n(name, kUserLibraryNameLength);
+    const size_t first = n.find_first_not_of(' '), last = n.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : n.substr(first, last - first + 1);
+  }
   int32_t& info_word(UserSlotInfo w) { return info[w - 1]; }
   int32_t info_word(UserSlotInfo w) const { return info[w - 1]; }
 };

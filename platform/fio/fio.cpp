@@ -464,7 +464,10 @@ int32_t open(int32_t unit, std::string_view name, const OpenSpec& spec) {
   } else {
     struct stat sb {};
     const bool exists = ::stat(cpath.c_str(), &sb) == 0;
-    if (exists && S_ISDIR(sb.st_mode)) return kOpenFailed;
+    if (exists && S_ISDIR(sb.st_mode)) {
+      errno = EISDIR;  // the reason a caller copies to its print file
+      return kOpenFailed;
+    }
     switch (spec.status) {
       case Status::Old:
         if (!exists) return kFileMissing;

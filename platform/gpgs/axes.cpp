@@ -344,9 +344,12 @@ void axis_numbers() {
   if (s.last_axis == 0) return;
   const int a = s.last_axis - 1;
   const Axis& ax = s.axis[a];
-  const float w = s.char_w, h = s.char_h;
+  float w = s.char_w;
+  const float h = s.char_h;
   float extent = 0;
-  for (double v : major_values(ax)) {
+  const std::vector<double> values = major_values(ax);
+  std::vector<std::string> texts;
+  for (double v : values) {
     std::string t;
     if (!ax.log) {
       t = number_text(v, ax.step);
@@ -357,6 +360,38 @@ void axis_numbers() {
       std::snprintf(buf, sizeof buf, "%.3G", std::pow(10.0, v));
       t = buf;
     }
+    texts.push_back(t);
+  }
+  // Labels that would run into each other are thinned (the ticks stay): every k-th is written,
+  // k the smallest stride whose labels keep a character's width apart along the axis. The
+  // stride counts from the label of zero when the axis has one, so that zero stays labelled.
+  const bool upright_y = a == 1 && std::fabs(std::remainder(s.direction + 90.0, 360.0)) < 1.0;
+  std::size_t widest = 0;
+  for (const std::string& t : texts) widest = std::max(widest, t.size());
+  const float along = a == 0 || !upright_y ? static_cast<float>(widest) * w : h;
+  const float gap = a == 0 || !upright_y ? w : 0.5f * h;
+  const float spacing = values.size() >= 2
+                            ? std::fabs(axis_to_page(a, values[1]) - axis_to_page(a, values[0]))
+                            : along + gap;
+  std::size_t stride = 1;
+  while (stride < values.size() && static_cast<float>(stride) * spacing < along + gap) ++stride;
+  std::size_t anchor = 0;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (!ax.log && std::fabs(values[i]) < 1e-6 * std::fabs(ax.step)) anchor = i;
+  // Upright numbers left of a Y axis stay on the page with room for the axis title beside
+  // them: a pitch that would carry the widest (and the half pitch before the axis) past that
+  // is narrowed to the room there.
+  const float saved_w = s.char_w;
+  if (upright_y && s.last_dir > 0 && widest > 0) {
+    const float room = s.last_pos - s.window[0] - 1.3f * h;
+    const float n = static_cast<float>(widest) + 0.5f;
+    if (room > 0 && n * w > room) w = room / n;
+    s.char_w = w;
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if ((i + values.size() * stride - anchor) % stride != 0) continue;
+    const double v = values[i];
+    const std::string& t = texts[i];
     const float len = static_cast<float>(t.size()) * w;
     const float p = axis_to_page(a, v);
     if (a == 0) {
@@ -380,6 +415,7 @@ void axis_numbers() {
       }
     }
   }
+  s.char_w = saved_w;
   s.last_number_extent = extent;
 }
 
@@ -404,8 +440,10 @@ void axis_title(FCStr title, int32_t n) {
                                    : s.last_pos + room + 1.6f * s.char_h;
     add_text(mid - 0.5f * len, y, s.direction, t);
   } else {
-    const float x = s.last_dir > 0 ? s.last_pos - room - 0.6f * s.char_h
-                                   : s.last_pos + room + 1.6f * s.char_h;
+    float x = s.last_dir > 0 ? s.last_pos - room - 0.6f * s.char_h
+                             : s.last_pos + room + 1.6f * s.char_h;
+    // The title's glyphs stand left of its baseline: it stays on the page.
+    x = std::max(x, s.window[0] + 0.7f * s.char_h);
     add_text(x, mid - 0.5f * len, s.direction + 90.0f, t);
   }
 }

@@ -179,20 +179,24 @@ void draw_page(cairo_t* cr, const Page& page, const float s[4], double k, double
                                t.font == 4 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
         cairo_translate(cr, X(t.x), Y(t.y));
         cairo_rotate(cr, -t.angle * kPi / 180.0);
-        // Fixed pitch: every character starts one character width after the one before; the
-        // capital height (0.73 of the font size) is the glyph height; a glyph fills four fifths
-        // of its pitch but is never drawn wider than one and a half times its natural shape.
+        // The text keeps to the box its layout gave it, its characters times the character width
+        // along the baseline and the capital height (0.73 of the font size) across: glyphs of
+        // their own shape at the font's own advance (0.602 of the size), the line centred in the
+        // box; where the width is narrower than that advance, glyphs narrowed to one width each.
         const double fy = t.height * k / 0.73;
-        const double fx = std::min(0.8 * t.width * k / 0.602, 1.5 * fy);
+        const double pitch = t.width * k;
+        const double fx = std::min(fy, pitch / 0.602);
+        const double advance = 0.602 * fx;
         cairo_matrix_t m;
         cairo_matrix_init(&m, fx, 0, -t.slant * fy, fy, 0, 0);
         cairo_set_font_matrix(cr, &m);
-        const double pitch = t.width * k, inset = 0.5 * (pitch - 0.602 * fx);
+        const double n = static_cast<double>(t.s.size());
+        const double start = 0.5 * n * (pitch - advance);
         char one[2] = {0, 0};
         for (std::size_t i = 0; i < t.s.size(); ++i) {
           if (t.s[i] == ' ') continue;
           one[0] = t.s[i];
-          cairo_move_to(cr, static_cast<double>(i) * pitch + inset, 0);
+          cairo_move_to(cr, start + static_cast<double>(i) * advance, 0);
           cairo_show_text(cr, one);
         }
         cairo_restore(cr);

@@ -34,6 +34,7 @@ std::unique_ptr<Runtime> Runtime::scripted(std::string input, bool terminal) {
   r->out_ = r->scripted_out_.get();
   r->stdin_terminal_ = terminal;
   r->throw_on_stop = true;
+  r->program_folder = std::string();
   return r;
 }
 

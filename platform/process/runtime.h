@@ -84,6 +84,9 @@ class Runtime {
   // Environment overrides for tests: a present key replaces the process environment,
   // an empty optional hides the variable.
   std::map<std::string, std::optional<std::string>> env_override;
+  // The folder where files installed beside the programs are looked for (the bridge library):
+  // unset, the folder of the running executable; a scripted runtime sets it empty (none).
+  std::optional<std::string> program_folder;
   // Fixed local time and CPU seconds for tests; unset means the real clock.
   std::optional<std::tm> fixed_time;
   std::optional<double> fixed_cpu_seconds;

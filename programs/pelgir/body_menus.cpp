@@ -13,6 +13,7 @@
 #include "programs/pelgir/calculations.h"
 #include "programs/pelgir/import/blenod.h"
 #include "programs/pelgir/import/duve.h"
+#include "programs/pelgir/import/importer_frame.h"
 #include "programs/pelgir/import/moses.h"
 #include "programs/pelgir/import/sif.h"
 #include "programs/pelgir/import/terpax.h"
@@ -197,32 +198,32 @@ void REABDY(Session& s, int32_t& ierr) {
       continue;
     }
     if (choice == 2) {
-      RETRPX(s, ierr);
+      import_keeping_body(s, RETRPX, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 2000, ierr);
       continue;
     }
     if (choice == 6) {
-      RBLND(s, ierr);
+      import_keeping_body(s, RBLND, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 6000, ierr);
       continue;
     }
     if (choice == 3) {
-      RWAMIT(s, ierr);
+      import_keeping_body(s, RWAMIT, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 3000, ierr);
       continue;
     }
     if (choice == 8) {
-      RMOSES(s, ierr);
+      import_keeping_body(s, RMOSES, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 8000, ierr);
       continue;
     }
     if (choice == 5) {
-      RSIF(s, s.icof, ierr);
+      import_keeping_body(s, [](Session& b, int32_t& e) { RSIF(b, b.icof, e); }, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 5000, ierr);
       continue;
     }
     if (choice == 7) {
-      RDUVE(s, s.icof, ierr);
+      import_keeping_body(s, [](Session& b, int32_t& e) { RDUVE(b, b.icof, e); }, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 7000, ierr);
       continue;
     }

@@ -26,7 +26,6 @@ namespace {
 
 constexpr float kTwoPi = 2.0f * 3.1415927f;
 constexpr int32_t kCheckPoints = 100;  // the check grid of RETARD
-constexpr int32_t kMaxTablePoints = kMaxRetardationFrequencies + 8;
 constexpr int32_t kHalf = kTransformLength / 2;
 constexpr int32_t kBackFrequencies = 40;  // CMADAM's output frequencies
 constexpr int32_t kMadaUnit = 22;
@@ -36,7 +35,7 @@ struct TransformTables {
   std::vector<float> transform = std::vector<float>(kTransformLength + 8, 0.0f);
   std::vector<float> f = std::vector<float>(kHalf), y = std::vector<float>(kHalf),
                      d = std::vector<float>(2 * kHalf);
-  std::vector<float> coefficients = std::vector<float>(2 * kMaxTablePoints);
+  std::vector<float> damping_table;  // FORW's table when its caller gives none
   std::vector<float> table_w = std::vector<float>(kHalf), table_a = std::vector<float>(kHalf),
                      table_b = std::vector<float>(kHalf);
 };
@@ -67,25 +66,32 @@ void print_matrix(const Session& s, const std::string& units, const float* m) {
 }  // namespace
 
 void FORW(int32_t nfreq, const float* w, const float* b, int32_t idof1, int32_t idof2, float dt,
-          int32_t n, float* ret, int32_t lpu, int32_t& ierr) {
+          int32_t n, float* ret, int32_t lpu, int32_t& ierr, float* table) {
   ierr = 0;
   const int32_t nh = n / 2;
   const float df = 1.0f / (static_cast<float>(n) * dt);
   const float scale = 2.0f / (dt * std::sqrt(static_cast<float>(n)));
-  if (nfreq + 8 > kMaxTablePoints || nfreq < 1) {
+  if (nfreq < 1) {
     fio::Rec r;
     r.X(5).A("Actual number of frequencies =").I(nfreq, 6);
-    fio::put(lpu, r);
-    r.clear().X(5).A("  Max. number of frequencies =").I(kMaxRetardationFrequencies, 6);
     fio::put(lpu, r);
     fail("FORW", 100, lpu, ierr);
     return;
   }
+  TransformTables& t = tables();
+  if (!table) {
+    const auto need = static_cast<std::size_t>(kForwTableReals(nfreq));
+    if (t.damping_table.size() < need) t.damping_table.resize(need);
+    table = t.damping_table.data();
+  }
+  const int32_t points = nfreq + kForwExtraPoints;
+  float* tf = table;
+  float* tb = table + points;
+  float* coefficients = table + 2 * points;
   std::fill(ret, ret + n + 2, 0.0f);
   // The damping table over frequency in Hz: rising from zero below the first frequency, the
   // input, then a tail falling with the cube of the frequency to zero at four times the last.
   // A first frequency of zero starts the table at the first input point.
-  float tf[kMaxTablePoints], tb[kMaxTablePoints];
   int32_t npt = 0;
   const float f1 = w[0] / kTwoPi, b1 = b[0];
   if (f1 > 0.0f) {
@@ -103,10 +109,9 @@ void FORW(int32_t nfreq, const float* w, const float* b, int32_t idof1, int32_t 
     for (int32_t i = 0; i < npt; ++i) tb[i] = std::max(tb[i], 0.0f);
 
   // One spline set up once and evaluated at every frequency of the transform grid.
-  TransformTables& t = tables();
   for (int32_t m = 0; m < nh; ++m) t.f[m] = static_cast<float>(m) * df;
   float d2first = 0.0f, d2last = 0.0f;
-  SPLIN3(npt, npt, tf, tb, t.coefficients.data(), d2first, d2last, 2, 0.0f, 0.0f, -1, nh, nh,
+  SPLIN3(npt, npt, tf, tb, coefficients, d2first, d2last, 2, 0.0f, 0.0f, -1, nh, nh,
          t.f.data(), t.y.data(), t.d.data(), lpu, ierr);
   if (ierr < 0) {
     fail("FORW", 1100, lpu, ierr);
@@ -309,6 +314,16 @@ void RETARD(Session& s, int32_t nfreq, int32_t npair, int32_t& nretf, int32_t& i
     mada = fio::open(kMadaUnit, "mada.txt", spec) == fio::kOk;
   }
 
+  // FORW's damping table lives in the work space while the functions are computed, so that a
+  // long frequency table needs only room in it (the usual message when there is none).
+  if (!s.define(kForwTableArray, kForwTableReals(nfreq), "RETARD", 1010, ierr)) return;
+  struct TableRelease {
+    Session& s;
+    ~TableRelease() {
+      int32_t status = 0;
+      DMS_DELETE_ARRAY(s.iwa, kForwTableArray, 1010, status);
+    }
+  } release{s};
   std::vector<float>& ret = rt().state<std::vector<float>>();
   ret.assign(kTransformLength + 2, 0.0f);
   for (int32_t k = 1; k <= npair; ++k) {
@@ -318,7 +333,8 @@ void RETARD(Session& s, int32_t nfreq, int32_t npair, int32_t& nretf, int32_t& i
     const float* a = ramda + (off - 1);
     const float* b = a + nfreq;
     if (mada) write_mada_block(idof1, idof2, nfreq, ramda, a, b);
-    FORW(nfreq, ramda, b, idof1, idof2, dt, kTransformLength, ret.data(), lpu, ierr);
+    FORW(nfreq, ramda, b, idof1, idof2, dt, kTransformLength, ret.data(), lpu, ierr,
+         s.reals(kForwTableArray));
     if (ierr < 0) return (void)fail("RETARD", 1010, lpu, ierr);
     int32_t nret = 0;
     CUTRET(ret.data(), kTransformLength, nret, lpu, ierr);

@@ -18,8 +18,13 @@ namespace vork::pelgir {
 
 // Length of the transforms.
 inline constexpr int32_t kTransformLength = 8192;
-// The most input frequencies FORW takes (its damping table holds 8 more, 200 at most).
-inline constexpr int32_t kMaxRetardationFrequencies = 192;
+// FORW's damping table holds 8 points more than the input frequencies; with its spline
+// coefficients it takes kForwTableReals(nfreq) reals, which RETARD takes from the work space
+// as array kForwTableArray while it runs, so that the number of frequencies is limited only by
+// the work space.
+inline constexpr int32_t kForwExtraPoints = 8;
+constexpr int32_t kForwTableReals(int32_t nfreq) { return 4 * (nfreq + kForwExtraPoints); }
+inline constexpr int32_t kForwTableArray = 106;
 
 // Retardation functions of all NPAIR pairs of KAMDA/RAMDA into KRETF/RRETF and RAINF;
 // nretf (KBODY(78)) receives NPAIR.
@@ -27,8 +32,9 @@ void RETARD(Session& s, int32_t nfreq, int32_t npair, int32_t& nretf, int32_t& i
 
 // The retardation function of one element from its damping B(1..nfreq) at w(1..nfreq):
 // ret(1..n+2) receives K(k dt), k = 0 .. n-1, with K(0) halved. n = kTransformLength.
+// table: kForwTableReals(nfreq) reals of working storage (null: FORW's own, grown as needed).
 void FORW(int32_t nfreq, const float* w, const float* b, int32_t idof1, int32_t idof2, float dt,
-          int32_t n, float* ret, int32_t lpu, int32_t& ierr);
+          int32_t n, float* ret, int32_t lpu, int32_t& ierr, float* table = nullptr);
 
 // The number of values kept, where the running sum has a local minimum after the function has
 // died out, and the kept values corrected to sum to zero; nret = n uncorrected when the search

@@ -211,6 +211,7 @@ void merge_environment_group(Session& s, const std::string& name, const Environm
   if (empty) {
     // A new file: the heading of a new system description, the group before END.
     const UnitNames& u = unit_names();
+    announce_default_depth(s);
     out = new_file_heading(u.length.cs(), u.time.cs(), u.mass.cs(), s.rconst()[kDepth - 1]);
     const auto end = std::find(out.begin(), out.end(), "END");
     out.insert(end, env_cards.begin(), env_cards.end());

@@ -18,6 +18,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/gpgs/gpgs.h"
+#include "platform/process/runtime.h"
 #include "programs/pelgir/body_data.h"
 #include "programs/pelgir/body_menus.h"
 
@@ -107,10 +108,21 @@ class Program {
       if (choice == tirs::kTerminateChoice) {
         if (plot_state_.screen_used) gpgs::close_device(screen_device_);
         if (plot_state_.plot_written) gpgs::close_device(plot_device_);
+        if (failed_item_ > 0) {
+          // A run on an answers file has nobody to read the failure at the menu: it ends as
+          // a failed run, so that a calling script does not take its files for complete.
+          fio::blank(lpu());
+          const std::string line = " *** AN ITEM OF THIS RUN ON AN ANSWERS FILE HAS FAILED: " +
+                                   kMainTexts[failed_item_ - 1];
+          fio::put(lpu(), line);
+          fio::put(term(), line);
+          fail(failed_label_);
+        }
         return;
       }
       if (choice == kCouplingItem || choice < 1 || choice > kMainItems) continue;
       const float start = CPU_SECONDS_SINCE(0.0f);
+      take_allocation_advice();  // only this item's
       int32_t ierr = 0;
       if (choice == kBodyItem) {
         label_ = 1000;
@@ -132,6 +144,10 @@ class Program {
         return;
       }
       write_failed_item(term(), kMainTexts[choice - 1], run_.print_file_name.cs());
+      // What to do about a work space that was too small, beside the pointer to the print file.
+      const std::string advice = take_allocation_advice();
+      if (!advice.empty()) fio::put(term(), "     " + advice);
+      if (!rt().stdin_is_terminal() && failed_item_ == 0) failed_item_ = choice, failed_label_ = label_;
       run_.ierr = 0;
     }
   }
@@ -167,6 +183,7 @@ class Program {
   ProgramRun& run_;
   Session s_;
   int32_t label_ = 100;
+  int32_t failed_item_ = 0, failed_label_ = 0;  // the first item that failed in an answers-file run
   float seconds_[kAccounts] = {};
   int32_t screen_device_ = 72, plot_device_ = 90, plot_unit_ = 0;
   FText<23> plot_file_{"vork.plt"};

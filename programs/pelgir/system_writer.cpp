@@ -1,7 +1,9 @@
 #include "programs/pelgir/system_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -293,24 +295,44 @@ bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int
   const std::string temp = file.name + ".new";
   fio::OpenSpec spec;
   spec.status = fio::Status::Replace;
-  bool ok = fio::open(unit, temp, spec) == fio::kOk;
+  // The system's reason of the first step that fails (a full disk, a file-size limit): the
+  // unit's for its writes, errno for the open and the rename.
+  std::string reason;
+  const auto step = [&](bool done) {
+    if (done || !reason.empty()) return done;
+    if (fio::is_connected(unit)) reason = fio::write_failure_reason(unit);
+    if (reason.empty()) reason = std::strerror(errno != 0 ? errno : EIO);
+    return done;
+  };
+  errno = 0;
+  bool ok = step(fio::open(unit, temp, spec) == fio::kOk);
+  // Only the temporary file this write made is removed, never what stood under its name.
+  const bool made = ok;
   for (std::string& l : lines) {
     if (!ok) break;
     l = rtrim(std::move(l));
-    ok = fio::write_record(unit, l) == fio::kOk;
+    ok = step(fio::write_record(unit, l) == fio::kOk);
   }
-  if (ok) ok = fio::flush(unit) == fio::kOk;
-  if (fio::is_connected(unit)) ok = fio::close(unit, ok) == fio::kOk && ok;
-  if (ok) ok = std::rename(temp.c_str(), file.name.c_str()) == 0;
+  if (ok) ok = step(fio::flush(unit) == fio::kOk);
+  if (fio::is_connected(unit)) ok = step(fio::close(unit, ok) == fio::kOk) && ok;
+  if (ok) ok = step(std::rename(temp.c_str(), file.name.c_str()) == 0);
   if (!ok) {
-    std::remove(temp.c_str());
+    if (made) std::remove(temp.c_str());
+    file.failure = reason;
     fio::blank(lpu);
-    fio::put(lpu, "     *** WRITING OF THE " + std::string(what) + " " + file.name + " HAS FAILED");
+    fio::put(lpu, "     *** WRITING OF THE " + std::string(what) + " " + file.name +
+                      " HAS FAILED: " + file.failure);
     fio::put(lpu, "     *** THE FILE IS LEFT AS IT WAS");
     return false;
   }
   file.lines = std::move(lines);
   return true;
+}
+
+void announce_default_depth(const Session& s) {
+  if (s.rconst()[kDepth - 1] > 0.0f) return;
+  s.both("     No water depth is known for the new system description file: DEPTH 100.0 is");
+  s.both("     written; change it on the file to the depth of the site");
 }
 
 std::vector<std::string> new_file_heading(FCStr lenuni, FCStr timuni, FCStr masuni, float depth) {
@@ -507,7 +529,11 @@ void SYSUPB(Session& s, SystemFile& file, int32_t& ibody, int32_t& nbody, int32_
   out.insert(out.end(), L.begin() + static_cast<std::ptrdiff_t>(std::min(i, L.size())), L.end());
   if (!replace_system_file(file, std::move(out), s.lpu())) {
     if (!BatchModeFlag())
-      fio::put(s.term(), "     *** WRITING OF THE SYSTEM DESCRIPTION FILE HAS FAILED");
+      fio::put(s.term(), "     *** WRITING OF THE SYSTEM DESCRIPTION FILE HAS FAILED: " +
+                             file.failure);
+    if (group >= 1 && group <= kBodyGroupCount)
+      s.both("     *** NOT WRITTEN: " + std::string(kKeywordLines[group - 1]) +
+             " AND THE GROUPS AFTER IT; THE FILE HOLDS THE GROUPS WRITTEN BEFORE");
     return (void)fail(s, "SYSUPB", 900, ierr);
   }
   if (mode == kDeleteBody || group == 24) {
@@ -589,6 +615,7 @@ void WRSYST(Session& s, int32_t& ierr) {
     ierr = 0;
     if (file_name.empty()) return (void)fail(s, "WRSYST", 100, ierr);
     file.name = file_name;
+    announce_default_depth(s);
     const UnitNames& u = unit_names();
     if (!replace_system_file(file, new_file_heading(u.length.cs(), u.time.cs(), u.mass.cs(),
                                                     s.rconst()[kDepth - 1]),

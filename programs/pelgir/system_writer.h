@@ -38,6 +38,7 @@ enum UpdateMode : int32_t { kAddGroup = 1, kDeleteGroup = 2, kReplaceGroup = 3, 
 struct SystemFile {
   std::string name;
   std::vector<std::string> lines;
+  std::string failure = {};  // the system's reason of the last failed rewrite
 };
 
 // Reads the whole file; false when it cannot be opened or read.
@@ -46,6 +47,9 @@ bool read_system_file(const std::string& name, SystemFile& file);
 // file untouched, a message on lpu naming `what` and the file) when any step fails.
 bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int32_t lpu,
                          std::string_view what = "SYSTEM DESCRIPTION FILE");
+// When the run knows no water depth (no import gave one): a new file's heading gets 100.0, and
+// the print file and the terminal say so.
+void announce_default_depth(const Session& s);
 // The heading of a new file with the unit names and the water depth.
 std::vector<std::string> new_file_heading(FCStr lenuni, FCStr timuni, FCStr masuni, float depth);
 

@@ -279,8 +279,7 @@ bool register_slender_objects(FederateStartUp& s) {
     // as the line solver sends them, its cables first (those the drawing shows).
     const VisSlender* d = drawn_object(s.drawn_model(), kVisLineSystem, sys, 1);
     if (!d) continue;
-    const SlenderCounts c{d->lines_n, d->segments_n, std::max(line_system_elements(m, sys), d->elements_n),
-                          d->nodes_n};
+    const SlenderCounts c{d->lines_n, d->segments_n, line_system_elements(m, sys), d->nodes_n};
     if (!register_slender(s, kVisLineSystem, sys, 1, text_at(m, general_line_text_start(y, sys)), c,
                           t.general_line(sys)))
       return false;
@@ -304,8 +303,7 @@ struct SlenderFill {
 
   // The drawing's arrays for an object of the counts c.
   bool copy(const VisSlender& d, const SlenderCounts& c) {
-    const bool more = d.kind == kVisLineSystem && d.elements_n < c.elements;
-    if (d.nodes_n != c.nodes || (d.elements_n != c.elements && !more) ||
+    if (d.nodes_n != c.nodes || d.elements_n != c.elements ||
         d.segments_n != c.segments || d.lines_n != c.lines) {
       fio::put(s.unit(), " *** ERROR, SLENDER SYSTEM " + kav_trimmed(d.name) +
                              " IS DRAWN WITH OTHER COUNTS THAN IT WAS REGISTERED WITH");
@@ -318,24 +316,7 @@ struct SlenderFill {
     std::copy(d.node_element.begin(), d.node_element.end(), fs.node_element.begin());
     std::copy(d.element_segment.begin(), d.element_segment.end(), fs.element_segment.begin());
     std::copy(d.element_line.begin(), d.element_line.end(), fs.element_line.begin());
-    if (more) line_system_elements_beyond_cables(d, c);
     return true;
-  }
-
-  // The component and bottom elements of a general-line system after its cables: no tension
-  // (the solver sends none for them) between their first and last node.
-  void line_system_elements_beyond_cables(const VisSlender& d, const SlenderCounts& c) {
-    const WorkspaceArrays& a = s.model().arrays();
-    const gl::Sections sc =
-        gl::sections(a.ints(kGeneralLineUnitArray), d.a, a.ints(kGeneralLineSolverInts),
-                     a.reals(kGeneralLineSolverReals), a.doubles(kGeneralLineSolverDoubles));
-    const int32_t* start = sc.A(14);  // per element its first place in the node list, from 1
-    const int32_t* nodes = sc.A(6);
-    for (int32_t e = d.elements_n; e < c.elements; ++e) {
-      fs.results[e] = 0.0;
-      fs.node_element[2 * e] = nodes[start[e] - 1];
-      fs.node_element[2 * e + 1] = nodes[std::max(start[e + 1] - 2, start[e] - 1)];
-    }
   }
 
   // A catenary system: the lines of the drawing, a line that keeps its profile along the profile

@@ -116,11 +116,19 @@ bool patch_start_values(FederateStartUp& s, int32_t o, bool small) {
 }  // namespace
 
 std::string unsupported_wave_item(const FederateModel& m) {
-  // A long-crested export of regular waves: the generation holds them as single components,
-  // not as the series the object carries.
-  const int32_t method = wave_method(m);
-  if (wave_export(m) && method >= 1 && method <= 3 && m.key()[kIirw] < 1)
-    return "HLA EXPORT OF REGULAR WAVES";
+  // A long-crested export of regular waves of several directions (as the wave generation tells
+  // directions apart): the object carries one direction.
+  const WorkspaceArrays& a = m.arrays();
+  const int32_t method = wave_method(m), irew = m.key()[kIrew];
+  if (!wave_export(m) || method < 1 || method > 3 || m.key()[kIirw] >= 1 || irew < 1 ||
+      !a.present(kIrewav) || !a.present(kRrewav))
+    return {};
+  const int32_t* rec = a.ints(kIrewav) + int64_t{kRegularWaveRecordWords} * (irew - 1);
+  const int32_t n = rec[4];
+  const float* dirs = a.reals(kRrewav) + (rec[5] - 1) + 3 * int64_t{n};
+  for (int32_t k = 1; k < n; ++k)
+    if (std::fabs(dirs[k] - dirs[0]) >= kSameWaveDirection)
+      return "HLA EXPORT OF REGULAR WAVES OF SEVERAL DIRECTIONS";
   return {};
 }
 

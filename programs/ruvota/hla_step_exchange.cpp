@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cosim/java_bridge.h"
 #include "cosim/kav_federation.h"
 #include "dynamics/body_state.h"
 #include "forces/winch.h"
@@ -31,6 +32,7 @@ void federation_texts(int32_t lpu, int32_t width) {
   fed.detailed_error_message(FStr(detail, 1000));
   fio::put(lpu, FCStr(text, width).trimmed());
   fio::put(lpu, FCStr(detail, 1000).trimmed());
+  put_bridge_trace(lpu);
 }
 
 namespace {

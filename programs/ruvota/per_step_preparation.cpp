@@ -260,6 +260,7 @@ void VORK_PRE_STEP(int32_t m, int32_t nextra, int32_t k, int32_t g, double dt, d
     if (ierr < 0) return fail(200);
   }
   if (key[kZedpFlag] == 1) {
+    time_domain_run().zedp_row = k;
     ZEDPCO(time_domain_run().zedp, m, lpu, ierr);
     if (ierr < 0) return fail(300);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cosim/bridge_bindings.h"
+#include "cosim/java_bridge.h"
 #include "cosim/zedp_exchange.h"
 #include "cosim/zedp_link.h"
 #include "dialogue/tirs.h"
@@ -13,7 +14,9 @@
 #include "forces/dp_administration.h"
 #include "forces/external_forces.h"
 #include "forces/module/force_module.h"
+#include "forces/result_exchange.h"
 #include "forces/user_libraries.h"
+#include "forces/wind_forces.h"
 #include "frame/core/dates.h"
 #include "frame/core/install.h"
 #include "frame/core/packing.h"
@@ -124,6 +127,9 @@ void build_zedp_system(int32_t* ws, const int32_t* ipdms, ZedpSystem& z) {
     zb.outputs_kind1 = stored.count(1, b);
     zb.outputs_kind23 = stored.count(23, b);
     zb.state = a.doubles(661) + kStateWords * (b - 1);
+    // The direction of the wind condition in use: the first real of its record in array 70.
+    if (key[kIwista] > 0 && a.present(kRwinpa))
+      zb.angle = a.reals(kRwinpa) + int64_t{key[kIwista] - 1} * std::max(key[kWindRecordReals], 0);
     zb.elements = body[kPositioningElements];
     zb.lines_per_system = 1;
     const int32_t* eint = body.data() + (key.section_a_start() - 1);
@@ -135,6 +141,21 @@ void build_zedp_system(int32_t* ws, const int32_t* ipdms, ZedpSystem& z) {
     for (int32_t t = 0; t < body[kThrusterCount] && a.present(kKthr) && a.present(kRthr); ++t)
       zb.thrusters.push_back({a.ints(kKthr)[tint[t] - 1], a.reals(kRthr) + (treal[t] - 1)});
   }
+  // Result kind 1, code 1 (the wind speed along the wind) at the row of the step being prepared.
+  z.fetch_result = [ws, ipdms](int32_t b, float& value) {
+    const Arrays f{{ws, ipdms}};
+    if (!f.present(kStoredChannelArray) || !f.present(kChannelCodeArray) ||
+        !f.present(kBlockBufferArray) || !f.present(kCalcIntArray))
+      return true;
+    const CalcIntParams<const int32_t> c(f.ints(kCalcIntArray));
+    static constexpr int32_t kCode[1] = {1};
+    int32_t st = 0;
+    EXCHANGE_RESULT_VALUES(kResultFetch, &value, 1, kCode, kWindVelocityKind, b,
+                           time_domain_run().zedp_row, c.block_steps(),
+                           f.ints(kStoredChannelArray), f.ints(kChannelCodeArray), c[kNresp],
+                           f.reals(kBlockBufferArray), 0, st);
+    return st >= 0;
+  };
 }
 
 // ---- The series files -------------------------------------------------------------------------
@@ -500,18 +521,16 @@ struct Prep {
     if (key[kZedpFlag] != 1) return true;
     int32_t st = 0;
     if (!HLA_AMBASSADOR_INITIALIZED()) {
-      FText<256> path;
-      int32_t length = 0;
-      GET_ENV_VALUE("FEDWRAP_PATH", path.s(), length);
-      if (length <= 0) {
-        fio::put(lpu, "FEDWRAP_PATH ENVIRONMENT VARIABLE NOT SET");
+      std::string how;
+      const std::string value = bridge_class_path(how);
+      if (value.empty()) {
+        for (int32_t unit : {lpu, term}) fio::put(unit, kNoBridgeLibrary);
         ierr = -2;
         return false;
       }
-      const std::string value(path.trimmed());
       for (int32_t unit : {lpu, term}) {
         fio::blank(unit);
-        fio::put(unit, "     FEDWRAP_PATH = " + value);
+        fio::put(unit, "     " + how + " = " + value);
         fio::blank(unit);
       }
       HLA_INIT_AMBASSADOR(FCStr(value), calc()[kWriteVisualisation - 1] > 0 ? 1 : 0, st);
@@ -527,6 +546,7 @@ struct Prep {
       fio::put(lpu, std::string(FCStr(text, 120).trimmed()));
       HLA_GET_DETAILED_ERROR_MESSAGE(FStr(text, 1000));
       fio::put(lpu, std::string(FCStr(text, 1000).trimmed()));
+      put_bridge_trace(lpu);
       ierr = -3;
       TRACE_ERROR_RETURN("INTPRP", 800, lpu, ierr);
       return false;

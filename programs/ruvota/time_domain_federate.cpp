@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "cosim/java_bridge.h"
 #include "cosim/kav_federation.h"
 #include "cosim/visualisation_model.h"
 #include "dynamics/mass_model.h"
@@ -190,16 +191,14 @@ bool FederateStartUp::check_mass_unit() {
 }
 
 bool FederateStartUp::join() {
-  char path[256];
-  int32_t n = 0;
-  GET_ENV_VALUE("FEDWRAP_PATH", FStr(path, 255), n);
-  if (n <= 0) {
-    message_line(lpu_, "FEDWRAP_PATH ENVIRONMENT VARIABLE NOT SET");
+  std::string how;
+  const std::string class_path = bridge_class_path(how);
+  if (class_path.empty()) {
+    message_line(lpu_, kNoBridgeLibrary);
     return fail_plain();
   }
-  const std::string class_path(path, static_cast<size_t>(n));
   fio::blank(lpu_);
-  fio::put(lpu_, "     FEDWRAP_PATH = " + class_path);
+  fio::put(lpu_, "     " + how + " = " + class_path);
   fio::blank(lpu_);
   std::string host = m_.system_text(kHlaHostText);
   host.erase(0, std::min(host.find_first_not_of(' '), host.size()));

@@ -209,7 +209,7 @@ ForceStartValues thruster_start(const FederateModel& m, int32_t ib, int32_t k, f
   double fm[6] = {s * std::cos(angle), s * std::sin(angle), 0, 0, 0, 0};
   CROSS_PRODUCT_D(v.point, fm, fm + 3);
   to_global(m.rotation(ib), fm, fm + 3, f, v.force);
-  const double c = r.reals[kThrMaximum - 1];
+  const double c = thruster_capacity(r.reals);
   v.dinfo[0] = c * f;
   v.dinfo[1] = c * f * norm3(v.point);
   return v;

@@ -19,6 +19,8 @@
 #include "frame/initial_condition.h"
 #include "frame/test/run_program.h"
 #include "platform/fio/fio.h"
+#include "platform/gpgs/display_list.h"
+#include "platform/gpgs/test/text_boxes.h"
 #include "platform/process/process.h"
 #include "qob/database.h"
 
@@ -872,7 +874,10 @@ TEST(KeplanRun, CoupledAnalysisInitialConditionRefusesTheAnalyses) {
   fio::words_to_le(&coupled, 1,
                    reinterpret_cast<unsigned char*>(bytes.data()) + key_data + 222 * 4);
   write_file(dir / "ini-TEST-A1.qob", bytes);
-  const auto r = run_program(kKeplan, {}, "\ny\n2\n5\n9\n1\n9\n99\n");
+  // The program away from the build, so that no bridge library stands beside it.
+  std::filesystem::create_directory(dir / "bin");
+  std::filesystem::copy_file(kKeplan, dir / "bin" / "keplan");
+  const auto r = run_program((dir / "bin" / "keplan").string(), {}, "\ny\n2\n5\n9\n1\n9\n99\n");
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string border = "     !" + std::string(61, '-') + "!\n";
   const std::string box = "\n\n" + border +
@@ -883,7 +888,7 @@ TEST(KeplanRun, CoupledAnalysisInitialConditionRefusesTheAnalyses) {
   ASSERT_NE(reread, std::string::npos) << r.output;
   EXPECT_EQ(occurrences(r.output.substr(0, reread), box), 2u) << r.output;
   EXPECT_EQ(r.output.find(box, reread), std::string::npos);
-  // The visualisation runs again: without the bridge's class path it fails with its message.
+  // The visualisation runs again: without the bridge's library it fails with its message.
   EXPECT_NE(r.output.find(" *** ERROR *** DURING EXECUTION OF : Write file for visualization",
                           reread),
             std::string::npos)
@@ -970,21 +975,28 @@ TEST(PelgirRun, NotImplementedItemShowsTheMenuAgain) {
   EXPECT_EQ(masked_print_file(dir / "pri.lis", "PELGIR"), pelgir_print_file());
 }
 
-// An item that fails: interactively the two lines on the terminal and the menu again, the run
-// ending as a success; in batch the run ends with the error trace and a non-zero status.
-TEST(PelgirRun, FailedItemInteractiveAndInBatch) {
+// An item that fails: in a dialogue run on an answers file the two lines on the terminal and
+// the menu again, the later items still run, and Terminate ends the run with the failed item
+// named and a non-zero status; in batch the run ends at once with the error trace.
+TEST(PelgirRun, FailedItemOnAnAnswersFileAndInBatch) {
   {
     TempDir dir;
-    // The environment editor's "Read from file" on a file that does not exist.
-    const auto r = run_program(VORK_PELGIR, {}, "\n\n3\n1\n99\n");
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("\n *** ERROR *** DURING EXECUTION OF : Environment data "
-                            "manipulation" + std::string(31, ' ') +
-                            "\n     FURTHER INFORMATION ON PRINT FILE : pri.lis"),
-              std::string::npos)
-        << r.output;
-    EXPECT_NE(read_file(dir / "pri.lis").find(" *** ERROR RETURN FROM ROUTINE - INPENV"),
-              std::string::npos);
+    // The environment editor's "Read from file" on a file that does not exist, then item 2
+    // (nothing to do) to show that the menu goes on.
+    const auto r = run_program(VORK_PELGIR, {}, "\n\n3\n1\n2\n99\n");
+    EXPECT_NE(r.status, 0) << r.output;
+    const std::size_t failed =
+        r.output.find("\n *** ERROR *** DURING EXECUTION OF : Environment data "
+                      "manipulation" + std::string(31, ' ') +
+                      "\n     FURTHER INFORMATION ON PRINT FILE : pri.lis");
+    ASSERT_NE(failed, std::string::npos) << r.output;
+    EXPECT_EQ(occurrences(r.output.substr(failed), " I->  PELGIR MAIN MENU\n"), 2u) << r.output;
+    const std::string named =
+        " *** AN ITEM OF THIS RUN ON AN ANSWERS FILE HAS FAILED: Environment data manipulation";
+    EXPECT_NE(r.output.find(named), std::string::npos) << r.output;
+    const std::string print = read_file(dir / "pri.lis");
+    EXPECT_NE(print.find(" *** ERROR RETURN FROM ROUTINE - INPENV"), std::string::npos);
+    EXPECT_NE(print.find(named), std::string::npos) << print;
   }
   {
     TempDir dir;
@@ -998,6 +1010,32 @@ TEST(PelgirRun, FailedItemInteractiveAndInBatch) {
         << print;
     EXPECT_TRUE(ends_with(print, golden("pelgir", "exit_error.lis")));
   }
+}
+
+// A body from a file that gives no water depth (BLENOD output) written into a new system
+// description file: the file gets DEPTH 100.0, and the terminal and the print file say so.
+TEST(PelgirRun, NewSystemFileWithoutAKnownDepthSaysWhatItWrites) {
+  TempDir dir;
+  std::filesystem::copy_file(std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / "pelgir" /
+                                 "test" / "data" / "blenod_barge.out",
+                             dir / "blenod.out");
+  write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
+  // The import with 2 directions, 2 frequencies and L = 50 (counts the file does not give),
+  // then the write of all groups into the new file.
+  const auto r = run_program(VORK_PELGIR, {},
+                             "\n\n1\nBARGE 1\n2\n6\ny\nblenod.out\n\n\n\n\n2\n2\n50\n" +
+                                 std::string(80, '\n') + "0\n7\n1\n\n\n2\n0\n0\ny\n99\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string told = "No water depth is known for the new system description file: DEPTH "
+                           "100.0 is";
+  EXPECT_NE(r.output.find(told), std::string::npos) << r.output;
+  EXPECT_NE(read_file(dir / "pri-PUB.lis").find(told), std::string::npos);
+  const std::string sys = read_file(dir / "sys-PUB.dat");
+  const std::size_t depth = sys.find("'DEPTH  DIRSLO   SLOPE\n");
+  ASSERT_NE(depth, std::string::npos) << sys;
+  EXPECT_EQ(numbers_of(sys.substr(depth + 23, sys.find('\n', depth + 23) - depth - 23)),
+            std::vector<double>{100.0});
+  EXPECT_NE(sys.find("FORCE TRANSFER FUNCTION"), std::string::npos);
 }
 
 // The demo chain on the bundled barge: pelgir imports the TERPAX file, computes the retardation
@@ -1023,6 +1061,17 @@ TEST(PelgirRun, DemoChainIntoTheStaticProgram) {
   // The RAO file and the heave-RAO plot with its PostScript copy.
   for (const char* file : {"gantor.rao", "vork.plt", "vork.ps"})
     EXPECT_TRUE(std::filesystem::exists(dir / file)) << file;
+  // The plot's page is legible, measured on its display list: its texts (the legend's five
+  // labels among them, whole) inside the sheet and none over another.
+  std::vector<gpgs::Page> pages;
+  std::string error;
+  ASSERT_TRUE(gpgs::read_metafile((dir / "vork.plt").string(), pages, error)) << error;
+  ASSERT_EQ(pages.size(), 1u);
+  for (const std::string& fault : gpgs::layout_faults(pages[0])) ADD_FAILURE() << fault;
+  int32_t labels = 0;
+  for (const gpgs::TextBox& b : gpgs::text_boxes(pages[0]))
+    labels += b.text.rfind("Ampl. ratio (m/m),", 0) == 0 && b.text.substr(b.text.size() - 4) == " deg";
+  EXPECT_EQ(labels, 5);
   // a33 as written: row 3 of the added mass at infinite frequency.
   const std::size_t am = sys.find(" ADDED MASS INFINITE");
   ASSERT_NE(am, std::string::npos);

@@ -271,8 +271,26 @@ class Driver {
       }
     }
     if (status < 0) return false;
-    finish_export(item, file_open, written);
-    return true;
+    return finish_export(item, file_open, written);
+  }
+
+  // Closes an export file whose every write had to reach the disk; a file that is cut (a full
+  // disk, a file-size limit) is removed, with the system's reason on the terminal and the print
+  // file, and the export fails.
+  bool close_export_file(int32_t unit, const std::string& name) {
+    int32_t st = fio::flush(unit);
+    std::string reason = fio::write_failure_reason(unit);
+    if (fio::close(unit, true) != fio::kOk) st = -1;
+    if (reason.empty() && st == fio::kOk) return true;
+    if (reason.empty()) reason = "the file could not be written out";
+    std::error_code ec;
+    std::filesystem::remove(name, ec);
+    const std::string line = " *** ERROR *** The file " + name + " could not be written (" +
+                             reason + "); the cut file is removed";
+    fio::put(term(), line);
+    fio::put(lpu(), line);
+    failed_export_ = true;
+    return false;
   }
 
   bool one_series(int32_t item, int32_t s, bool line_start, float limit_copy, bool& file_open,
@@ -328,6 +346,9 @@ class Driver {
         if (st < 0) {
           fio::put(lpu(), " *** ERROR *** The series file " + matlab_series_name(body, iresp, ichan) +
                               " could not be written");
+          // The script would load a file that is not there: it goes too.
+          fio::close(kScriptUnit, false);
+          failed_export_ = true;
           return false;
         }
       }
@@ -433,13 +454,16 @@ class Driver {
     std::string title1 = t1.str(), title2 = t2.str();
     title1.resize(70, ' ');
     title2.resize(80, ' ');
-    PLOSER(plot_, panels, 3, FCStr(title1), FCStr(title2), FCStr(ident_), FCStr(x_label_),
-           settings_.x_unit, dt, static_cast<float>(k0_ - 1) * dt, term());
+    if (!PLOSER(plot_, panels, 3, FCStr(title1), FCStr(title2), FCStr(ident_), FCStr(x_label_),
+                settings_.x_unit, dt, static_cast<float>(k0_ - 1) * dt, term())) {
+      fio::put(lpu(), " *** ERROR *** A plot page could not be written; the plots end here");
+      return false;
+    }
     return true;
   }
 
-  void finish_export(int32_t item, bool file_open, int32_t written) {
-    if (item < kMatlabItem) return;
+  bool finish_export(int32_t item, bool file_open, int32_t written) {
+    if (item < kMatlabItem) return true;
     fio::Rec r;
     if (written > 0) {
       if (item == kDirectAccessItem) {
@@ -450,23 +474,31 @@ class Driver {
         fio::put(kScriptUnit, r.clear().A("% Number of series :").I(written, 5));
       }
     }
-    if (!file_open) return;
-    fio::close(kScriptUnit);
+    if (!file_open) return true;
     if (item == kDirectAccessItem) {
+      const std::string series_file = direct_access_name(FCStr(file_name_));
+      const bool script_ok = close_export_file(kScriptUnit, file_name_);
+      if (!close_export_file(kSeriesFileUnit, series_file) || !script_ok) {
+        std::error_code ec;
+        std::filesystem::remove(file_name_, ec);
+        std::filesystem::remove(series_file, ec);
+        return false;
+      }
       fio::put(term(), r.clear().A("Info. about: Info_arr + Time_arr + ").I(written, 5)
                            .A(" series has been written to file:"));
       fio::put(term(), "     " + file_name_);
       fio::put(term(), "Extension of direct access file = \"tda\"");
-      fio::close(kSeriesFileUnit);
       // An earlier, longer file of the same name keeps no records beyond those of this export.
       std::error_code ec;
       std::filesystem::resize_file(direct_access_name(FCStr(file_name_)),
                                    static_cast<std::uintmax_t>(written + 2) * 4 * n_, ec);
     } else {
+      if (!close_export_file(kScriptUnit, file_name_)) return false;
       fio::put(term(), r.clear().A("Info. about ").I(written, 5)
                            .A(" series has been written to file:"));
       fio::put(term(), "     " + file_name_);
     }
+    return true;
   }
 
   void close_print_file() {
@@ -477,8 +509,8 @@ class Driver {
     run_.ierr = -1;
     TRACE_ERROR_RETURN("WUXTER", label_, lpu(), run_.ierr);
     if (failed_export_) {
-      // The direct-access export failed and its files are gone: say so instead of naming them.
-      fio::put(term(), "The export to direct access file failed; nothing has been written to");
+      // The export failed and its files are gone: say so instead of naming them.
+      fio::put(term(), "The export failed; nothing has been written to");
       fio::put(term(), " file: " + file_name_);
     } else {
       fio::put(term(), "Time series info has been written");

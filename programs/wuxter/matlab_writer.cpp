@@ -94,9 +94,11 @@ int32_t WRIMSE(int32_t mode, int32_t unit, int32_t series_at_file, int32_t body,
       st = fio::put(su, line);
     }
     if (st == fio::kOk) st = fio::flush(su);
+    const std::string reason = fio::write_failure_reason(su);
     if (fio::is_connected(su)) fio::close(su, st == fio::kOk);
     if (st != fio::kOk) {
-      fio::put(term, " *** ERROR *** The series file " + name + " could not be written");
+      fio::put(term, " *** ERROR *** The series file " + name + " could not be written" +
+                         (reason.empty() ? std::string() : " (" + reason + ")"));
       return -1;
     }
     return 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/fio/put.h"
@@ -86,7 +88,7 @@ void PLOCUR(const SeriesPanel& p, int32_t x_unit, float dt, float t0, FCStr x_la
   }
 }
 
-void PLOSER(ExportPlotState& st, const SeriesPanel* panels, int32_t np, FCStr title1,
+bool PLOSER(ExportPlotState& st, const SeriesPanel* panels, int32_t np, FCStr title1,
             FCStr title2, FCStr ident, FCStr x_label, int32_t x_unit, float dt, float t0,
             int32_t term) {
   np = std::clamp(np, 1, 3);
@@ -127,7 +129,18 @@ void PLOSER(ExportPlotState& st, const SeriesPanel* panels, int32_t np, FCStr ti
     PLOCUR(p, x_unit, dt, t0, x_label, first, top_end, step);
   }
   gpgs::end_picture();
-  if (st.device != gpgs::kPortraitScreen) gpgs::close_device(st.device);
+  if (st.device == gpgs::kPortraitScreen) return true;
+  // A page that did not reach its file whole (a full disk, a file-size limit) is no page: the
+  // cut file goes and the system's reason is shown.
+  const std::string file = gpgs::device_file(st.device);
+  const std::string error = gpgs::device_error(st.device);
+  gpgs::close_device(st.device);
+  if (error.empty()) return true;
+  std::error_code ec;
+  if (!file.empty()) std::filesystem::remove(file, ec);
+  fio::put(term, " *** ERROR *** The plot page " + file + " could not be written (" + error +
+                     "); the cut file is removed");
+  return false;
 }
 
 }  // namespace vork

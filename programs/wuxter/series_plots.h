@@ -40,7 +40,9 @@ void PLOTXT(FCStr text, int32_t n);
 void PLOCUR(const SeriesPanel& p, int32_t x_unit, float dt, float t0, FCStr x_label,
             float y_low, float y_high, float y_step);
 // One page of np panels (1 to 3) with the two title lines and the identification at its foot.
-void PLOSER(ExportPlotState& st, const SeriesPanel* panels, int32_t np, FCStr title1,
+// false when the page did not reach its file whole: the cut file is removed and the system's
+// reason shown on the terminal.
+bool PLOSER(ExportPlotState& st, const SeriesPanel* panels, int32_t np, FCStr title1,
             FCStr title2, FCStr ident, FCStr x_label, int32_t x_unit, float dt, float t0,
             int32_t term);
 // The X tick step for a panel of p samples.

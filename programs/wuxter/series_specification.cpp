@@ -68,9 +68,12 @@ int32_t RIDSER(ExportRun& ex, FStr answer, const SeriesDirectory& dir, float& li
                std::vector<int32_t>& list, bool& all) {
   const int32_t term = ex.term();
   const int32_t ns = dir.size();
-  for (;;) {
+  // Every pass after the first follows a line that found nothing; that line is not offered
+  // again as the default, so that a blank answer ends the specification as the prompt says.
+  for (bool retry = false;; retry = true) {
     list.clear();
     all = false;
+    if (retry) answer.fill();
     const int32_t st = ask_export_text(ex, "IBDY IRESP <ICHAN>  (! or Blank line => Finished) : ",
                                        answer);
     if (st < 0) {

@@ -26,6 +26,11 @@ struct AnalysisIo {
   int32_t lpu;
 };
 
+// Set when an export file of the run could not be written whole: the run ends with an error.
+struct ExportFailure {
+  bool failed = false;
+};
+
 // The plot settings of the program frame handed to the curve-plot front end.
 struct PlotSettings {
   int32_t screen = 72, plotter = 90;
@@ -130,8 +135,9 @@ void TSPRI3(int32_t* mcm, int32_t plot, const SeriesSpectrum& spectrum, int32_t 
 
 // The "VORK EXPORT FILE" of n values on `unit` under `name` (a new file): IERR -1 when it cannot
 // be opened (nothing written, an existing file untouched) and -2 when a write fails (the half
-// file is removed).
+// file is removed; the system's reason into `reason` when given).
 void write_export_file(int32_t unit, FCStr name, FCStr text, FCStr description, int32_t n,
-                       float t0, float dt, const float* values, int32_t& ierr);
+                       float t0, float dt, const float* values, int32_t& ierr,
+                       std::string* reason = nullptr);
 
 }  // namespace vork

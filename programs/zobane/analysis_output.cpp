@@ -11,11 +11,13 @@
 #include "frame/allocation.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
 #include "frame/curve_plot.h"
 #include "frame/echo.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 #include "programs/zobane/analysis.h"
 #include "programs/zobane/series/quentalor_file.h"
 #include "programs/zobane/series/plot_file.h"
@@ -75,6 +77,11 @@ bool plot_curve(int32_t* mcm, int32_t m, const std::function<void(float*, float*
   return !traced_error_exit(ierr < 0, FCStr(std::string_view(name)), 400, io.lpu, ierr);
 }
 
+// The "Text string to be written at file" of the run's last export that asked for it.
+struct ExportTextBuffer {
+  std::string text = std::string(50, ' ');
+};
+
 bool ask_yes(AnalysisIo& io, const char* question, int32_t& answer, int32_t& ierr) {
   int32_t deflt = 0;
   const std::string q = padded(question, 50);
@@ -87,7 +94,8 @@ bool ask_yes(AnalysisIo& io, const char* question, int32_t& answer, int32_t& ier
 // ---- The series ----------------------------------------------------------------------------
 
 void write_export_file(int32_t unit, FCStr name, FCStr text, FCStr description, int32_t n,
-                       float t0, float dt, const float* values, int32_t& ierr) {
+                       float t0, float dt, const float* values, int32_t& ierr,
+                       std::string* reason) {
   ierr = 0;
   fio::OpenSpec spec;
   spec.status = fio::Status::New;
@@ -95,8 +103,7 @@ void write_export_file(int32_t unit, FCStr name, FCStr text, FCStr description, 
     ierr = -1;
     return;
   }
-  std::string user(text.trimmed());
-  if (user.empty()) user = " ";
+  const std::string user = padded(std::string(text.trimmed()), 50);
   bool ok = fio::write_record(unit, padded("VORK EXPORT FILE", 50)) == 0 &&
             fio::write_record(unit, user) == 0 &&
             fio::write_record(unit, padded(std::string(description.str()), 50)) == 0 &&
@@ -108,6 +115,8 @@ void write_export_file(int32_t unit, FCStr name, FCStr text, FCStr description, 
     fio::put_E(line, values[i], 15, 7);
     ok = fio::write_record(unit, line) == 0;
   }
+  if (ok) ok = fio::flush(unit) == 0;
+  if (!ok && reason) *reason = fio::write_failure_reason(unit);
   if (ok) ok = fio::close(unit, true) == 0;
   if (!ok) {
     // A half-written export is of no use to anyone: it goes.
@@ -184,8 +193,10 @@ void TSPRI1(int32_t* mcm, int32_t plot, int32_t n, const float* t0dt, const floa
     if (traced_error_exit(status < 0, "TSPRI1", 310, io.lpu, ierr)) return;
     int32_t len = 50, nout = 0;
     SQUEEZE_BLANKS(FStr(name), len, nout);
-    std::string text(50, ' ');
+    // Appending asks for no text: the series takes the text buffer as its last use left it.
+    std::string& text = rt().state<ExportTextBuffer>().text;
     if (choice == 2 || choice == 3) {
+      text.assign(50, ' ');
       question = padded("Text string to be written at file", 50);
       ASK_TEXT(io.ifile, io.iresu, io.pair, FStr(question), 1, 50, FStr(text), status);
       if (traced_error_exit(status < 0, "TSPRI1", 330, io.lpu, ierr)) return;
@@ -196,22 +207,33 @@ void TSPRI1(int32_t* mcm, int32_t plot, int32_t n, const float* t0dt, const floa
       const std::string desc = padded(std::string(description.str()), 50);
       const std::string label = padded(std::string(unit.str()), 12);
       const std::string blank_name(20, ' ');
-      TSFEXP(FCStr(name), choice == 3 ? 3 : 2, series, n, 1, n,
-             GET_INSTALL_PARAM(kExportUnitParam), 1, &column, FCStr(text), FCStr(desc),
-             FCStr(label), FCStr(blank_name), t0dt[1], io.term, io.lpu);
+      // A series that did not reach the file ends the item with an error.
+      if (!TSFEXP(FCStr(name), choice == 3 ? 3 : 2, series, n, 1, n,
+                  GET_INSTALL_PARAM(kExportUnitParam), 1, &column, FCStr(text), FCStr(desc),
+                  FCStr(label), FCStr(blank_name), t0dt[1], io.term, io.lpu)) {
+        rt().state<ExportFailure>().failed = true;
+        traced_error_exit(true, "TSPRI1", 340, io.lpu, ierr);
+        return;
+      }
       break;
     }
     int32_t st = 0;
+    std::string reason;
     write_export_file(GET_INSTALL_PARAM(kExportUnitParam), FCStr(name), FCStr(text), description,
-                      n, t0dt[0], t0dt[1], series, st);
+                      n, t0dt[0], t0dt[1], series, st, &reason);
     if (st == -1) {
       fio::blank(io.term, 2);
       fio::put(io.term, "     *** ERROR, unable to open new file : " + std::string(FCStr(name).trimmed()));
       continue;
     }
     if (st < 0) {
-      fio::put(io.lpu, " *** ERROR *** Writing the export file " + std::string(FCStr(name).trimmed()) +
-                           " failed; the file is removed");
+      const std::string line = " *** ERROR *** Writing the export file " +
+                               std::string(FCStr(name).trimmed()) + " failed" +
+                               (reason.empty() ? std::string() : " (" + reason + ")") +
+                               "; the file is removed";
+      fio::put(io.lpu, line);
+      fio::put(io.term, line);
+      rt().state<ExportFailure>().failed = true;
       traced_error_exit(true, "TSPRI1", 320, io.lpu, ierr);
       return;
     }
@@ -240,8 +262,12 @@ void TSPRI1(int32_t* mcm, int32_t plot, int32_t n, const float* t0dt, const floa
       }
     }
   };
-  plot_curve(mcm, m, fill, description, xy_motion ? "XG-motion " + u10 : "Time",
-             xy_motion ? "YG-motion " + u10 : "", ps, io, "TSPRI1", ierr);
+  // The axes carry their units: the time unit of the run and the channel's unit label.
+  const std::string time_label =
+      "Time (" + std::string(unit_names().time.cs().trimmed()) + ")";
+  const std::string value_label(unit.trimmed());
+  plot_curve(mcm, m, fill, description, xy_motion ? "XG-motion " + u10 : time_label,
+             xy_motion ? "YG-motion " + u10 : value_label, ps, io, "TSPRI1", ierr);
 }
 
 // ---- Statistics ------------------------------------------------------------------------------
@@ -457,7 +483,17 @@ void TSPRI3(int32_t* mcm, int32_t plot, const SeriesSpectrum& sp, int32_t first_
       y[j] = sp.density[j * step];
     }
   };
-  plot_curve(mcm, m, fill, description, "Frequency (rad/s)", "Spectrum", ps, io, "TSPRI3", ierr);
+  // The Y axis names the density's unit: that of a motion as given, for any other channel the
+  // square of its unit times the time unit per radian.
+  std::string density(spectral_unit.trimmed());
+  if (density.empty() && u.size() > 2 && u.front() == '(' && u.back() == ')') {
+    const std::string inner = u.substr(1, u.size() - 2);
+    const bool simple = inner.find_first_of(" /*") == std::string::npos;
+    density = "(" + (simple ? inner : "(" + inner + ")") + "2" +
+              std::string(unit_names().time.cs().trimmed()) + "/rad)";
+  }
+  plot_curve(mcm, m, fill, description, "Frequency (rad/s)", "Spectrum " + density, ps, io,
+             "TSPRI3", ierr);
 }
 
 }  // namespace vork

@@ -18,6 +18,8 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/gpgs/gpgs.h"
+#include "platform/process/runtime.h"
+#include "programs/zobane/analysis.h"
 #include "programs/zobane/output_items.h"
 #include "programs/zobane/output_state.h"
 #include "programs/zobane/series/stored_data_listing.h"
@@ -61,6 +63,13 @@ class Driver {
     }
     if (out_.screen_opened) gpgs::close_device(out_.screen_device);
     if (out_.plot_written) gpgs::close_device(out_.plot_device);
+    if (rt().state<ExportFailure>().failed) {
+      // The menu went on after the failed export; the run's end and status still tell of it.
+      both_blank(1);
+      both(" *** ERROR *** An export file of this run could not be written");
+      run_.ierr = -1;
+      TRACE_ERROR_RETURN("ZOBANE", 9900, lpu(), run_.ierr);
+    }
     end_of_run();
   }
 

@@ -70,11 +70,11 @@ class ResultFiles {
       std::fill(o_.ipdms.begin() + 149, o_.ipdms.begin() + 249, total);
     }
     if (!read(360, {13, 20, 22, 42, 53}) || !read(365, {54, 60, 65, 67, 69}) ||
-        !read(367, {43, 15, 0, 0, 0}))
+        !read(367, {43, 15, kKelm, 0, 0}))
       return;
     if (!td && !record(375, {kKeyArray, kFileNameArray})) return;
     if (!record(380, {13, 20, 22, 42, 53}) || !record(385, {60, 65, 67, 69, 54}) ||
-        !record(387, {43, 15}))
+        !record(387, {43, 15, kKelm}))
       return;
     list_texts();
     int32_t* ikey = ints(kKeyArray);

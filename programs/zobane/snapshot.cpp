@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "dialogue/tirs.h"
 #include "frame/allocation.h"
@@ -10,6 +11,7 @@
 #include "frame/core/trace.h"
 #include "frame/namespaces.h"
 #include "frame/positioning_element_ends.h"
+#include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -526,7 +528,9 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
   // Wave elevation.
   label = 330;
   const int32_t points = static_cast<int32_t>(total);
-  WAVALC(out, a.waves, a.animation, a.nw, a.np, ns, 1, static_cast<int32_t>(counts.size()) / ns, 1,
+  const int32_t* sim650 = out.ipdms[kSimIntArray - 1] > 0 ? out.iwa + (out.ipdms[kSimIntArray - 1] - 1) : nullptr;
+  const int32_t nf = sim650 ? std::max(sim650[kNwasp1 - 1], 0) + std::max(sim650[kNwasp2 - 1], 0) : 1;
+  WAVALC(out, a.waves, a.animation, a.nw, a.np, ns, nf, static_cast<int32_t>(counts.size()) / ns, 1,
          lpu, ierr);
   if (ierr < 0) return fail();
   SnapshotWaves waves;
@@ -534,23 +538,49 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
   if (a.waves) {
     const auto ints = [&](int32_t n) { return out.iwa + (out.ipdms[n - 1] - 1); };
     const auto reals = [&](int32_t n) { return out.rwa + (out.ipdms[n - 1] - 1); };
-    const int32_t* sim = ints(650);
+    const SimIntParams<const int32_t> sim(ints(kSimIntArray));
+    // The sums and phase shifts work on copies of the stored tables, each exactly as long as its
+    // array: the file's arrays stay as read, and a reach past a table is a reach past its copy.
+    std::vector<float> table[5];
+    for (int32_t k = 0; k < 5; ++k) {
+      const int64_t words = int64_t{DMS_INQUIRE(out.iwa, 760 + k, kInquireElements)} *
+                            DMS_INQUIRE(out.iwa, 760 + k, kInquireWordsPerElement);
+      table[k].assign(reals(760 + k), reals(760 + k) + std::max<int64_t>(words, 0));
+    }
     WaveComponents w;
     w.g = out.ipdms[kConstantArray - 1] > 0 ? reals(kConstantArray)[0] : 9.81f;
-    w.freq = reals(760);
-    w.nwasp1 = sim[19 - 1];
-    w.nwasp2 = sim[20 - 1];
-    w.ndir1 = DMS_INQUIRE(out.iwa, 761, kInquireElements);
-    w.ndir2 = DMS_INQUIRE(out.iwa, 762, kInquireElements);
-    w.dirs1 = reals(761);
-    w.dirs2 = reals(762);
-    w.amp1 = reals(763);
-    w.amp2 = reals(764);
+    w.freq = table[0].data();
+    w.nwasp1 = sim[kNwasp1];
+    w.nwasp2 = sim[kNwasp2];
+    // Each direction array holds the directions, then their sines and cosines.
+    w.ndir1 = DMS_INQUIRE(out.iwa, 761, kInquireElements) / 3;
+    w.ndir2 = DMS_INQUIRE(out.iwa, 762, kInquireElements) / 3;
+    w.dirs1 = table[1].data();
+    w.dirs2 = table[2].data();
+    w.amp1 = table[3].data();
+    w.amp2 = table[4].data();
     w.second = w.nwasp2 > 0 && w.ndir2 > 0;
-    w.n = sim[15 - 1];
+    w.n = sim[kNt];
+    // The sums read and the phase shifts write whole tables: tables shorter than their counts
+    // say are a damaged file, refused before anything is touched.
+    const auto fits = [&](int32_t array, int32_t ndir, int32_t nwasp) {
+      return int64_t{DMS_INQUIRE(out.iwa, array, kInquireElements)} >= 2 * int64_t{ndir} * nwasp;
+    };
+    if (w.nwasp1 < 0 || w.nwasp2 < 0 || w.n < 1 || table[0].size() < 4 ||
+        !fits(763, w.ndir1, w.nwasp1) ||
+        (w.second && !fits(764, w.ndir2, w.nwasp2))) {
+      fio::blank(lpu);
+      fio::put(lpu, " *** ERROR *** The wave components of the pregenerated data file do not");
+      fio::put(lpu, "               match their counts: no wave elevation can be computed");
+      return fail();
+    }
     const int32_t np = a.animation ? a.np : 1;
-    WAVTS1(w, a.direction, a.a1, a.a2, a.nw, a.b1, a.b2, np, static_cast<float>(first) * dt,
-           static_cast<float>(inc) * dt, ns, reals(910), reals(911), lpu, ierr);
+    // Snapshot n shows stored step first + (n - 1) inc, at time (step - 1) dt: the elevation of
+    // that time is WAVTS1's t0 + n ddt.
+    const float ddt = static_cast<float>(inc) * dt;
+    const float t0 = static_cast<float>(first - 1 - inc) * dt;
+    WAVTS1(w, a.direction, a.a1, a.a2, a.nw, a.b1, a.b2, np, t0, ddt, ns, reals(910), reals(911),
+           lpu, ierr);
     if (ierr < 0) return fail();
     waves = {a.nw, np, reals(911), reals(910)};
   }

@@ -23,26 +23,33 @@ void WAVTS2(float g, float depth, float x, float y, int32_t nwasp1, int32_t nwas
   const float frec2[2] = {freq[0], freq[3]};
   SHIFT_TRF_PHASE_TO_POINT(g, depth, x, y, nwasp1, ndir1, dirs1, amp1, frec1, lpu);
   if (second) SHIFT_TRF_PHASE_TO_POINT(g, depth, x, y, nwasp2, ndir2, dirs2, amp2, frec2, lpu);
+  // The stored elevation series is the real inverse transform of NT steps, 2 / sqrt(NT) times
+  // the real part of the components' sum; each system keeps its own frequencies.
   const double s = 2.0 / std::sqrt(static_cast<double>(n > 0 ? n : 1));
   auto* step = reinterpret_cast<std::complex<double>*>(work1);
   auto* c = reinterpret_cast<std::complex<double>*>(work2);
-  for (int32_t k = 0; k < nf; ++k) {
-    const double w = static_cast<double>(freq[1]) + static_cast<double>(k) * freq[0];
-    std::complex<double> sum = 0.0;
-    if (k < nwasp1)
-      for (int32_t j = 0; j < ndir1; ++j) sum += std::complex<double>(amp1[2 * (k * ndir1 + j)], amp1[2 * (k * ndir1 + j) + 1]);
-    if (second && k < nwasp2)
-      for (int32_t j = 0; j < ndir2; ++j) sum += std::complex<double>(amp2[2 * (k * ndir2 + j)], amp2[2 * (k * ndir2 + j) + 1]);
-    step[k] = std::polar(1.0, w * ddt);
-    c[k] = std::polar(s, w * t0) * sum;
-  }
+  int32_t used = 0;
+  const auto components = [&](int32_t nwasp, int32_t ndir, const float* amp, float w0) {
+    for (int32_t k = 0; k < nwasp && used < nf; ++k, ++used) {
+      const double w = static_cast<double>(w0) + static_cast<double>(k) * freq[0];
+      std::complex<double> sum = 0.0;
+      // The zero-frequency bin takes no part in the generated sea.
+      if (w > 0.0)
+        for (int32_t j = 0; j < ndir; ++j)
+          sum += std::complex<double>(amp[2 * (k * ndir + j)], amp[2 * (k * ndir + j) + 1]);
+      step[used] = std::polar(1.0, w * ddt);
+      c[used] = std::polar(s, w * t0) * sum;
+    }
+  };
+  components(nwasp1, ndir1, amp1, freq[1]);
+  if (second) components(nwasp2, ndir2, amp2, freq[3]);
   SHIFT_TRF_PHASE_TO_POINT(g, depth, -x, -y, nwasp1, ndir1, dirs1, amp1, frec1, lpu);
   if (second) SHIFT_TRF_PHASE_TO_POINT(g, depth, -x, -y, nwasp2, ndir2, dirs2, amp2, frec2, lpu);
   for (int32_t m = 0; m < ns; ++m) {
     double e = 0.0;
-    for (int32_t k = 0; k < nf; ++k) {
+    for (int32_t k = 0; k < used; ++k) {
       c[k] *= step[k];
-      e += c[k].imag();
+      e += c[k].real();
     }
     elevation[m] = static_cast<float>(e);
   }

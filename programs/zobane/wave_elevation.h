@@ -22,17 +22,21 @@ struct WaveComponents {
   float* amp1 = nullptr;  // complex, directions x frequencies, direction fastest
   float* amp2 = nullptr;
   bool second = false;    // wave system 2 takes part
-  int32_t n = 1;          // N of the amplitude factor 2 / sqrt(N)
-  int32_t nf() const { return nwasp1 > nwasp2 ? nwasp1 : nwasp2; }
+  int32_t n = 1;          // N of the amplitude factor 2 / sqrt(N): the NT steps of the series
+  // Complex phase values per point: one per frequency of each system taking part.
+  int32_t nf() const { return nwasp1 + (second ? nwasp2 : 0); }
 };
 
 // The water depth of the elevation points [L].
 inline constexpr float kSnapshotWaterDepth = 1000.0f;
 
 // The elevation series of snapshots n = 1..ns at (x, y): the sum over frequencies and
-// directions of Im(s A(j, k) exp(-i k_k (x cos b_j + y sin b_j)) exp(i w_k (t0 + n ddt))),
-// s = 2 / sqrt(N). work: 2 NF doubles each (the phase recursion runs in double so that long
-// series keep their phase). The amplitude tables are moved to the point and back.
+// directions of Re(s A(j, k) exp(-i k_k (x cos b_j + y sin b_j)) exp(i w_k (t0 + n ddt))),
+// s = 2 / sqrt(N), w_k of each system from its own first frequency, as the time-domain program
+// makes its stored elevation series by the real inverse transform of NT = N steps. nf: the
+// complex values of each work array, at least NWASP1 (+ NWASP2 with the second system);
+// work: 2 nf doubles each (the phase recursion runs in double so that long series keep their
+// phase). The amplitude tables are moved to the point and back.
 void WAVTS2(float g, float depth, float x, float y, int32_t nwasp1, int32_t nwasp2,
             const float* freq, bool second, int32_t n, int32_t ndir1, const float* dirs1,
             float* amp1, int32_t ndir2, const float* dirs2, float* amp2, int32_t nf, float t0,

@@ -4,11 +4,16 @@
 // third, after appending the message to the log file given second. A reply line "close" ends
 // the connection instead, "silent" waits without answering until the peer goes, "repeat"
 // answers this and every later message with the reply before it (a controller that holds its
-// command, for runs of many steps; the log then keeps only the first and the last message).
+// command, for runs of many steps; the log then keeps only the first and the last message),
+// "trickle N" answers with the reply of the next line one byte every N milliseconds, "twice"
+// answers with the reply of the next line sent two times.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +65,14 @@ int main(int argc, char** argv) {
       repeating = true;
       r = previous;
     }
+    int trickle_ms = 0, copies = 1;
+    if (r.rfind("trickle ", 0) == 0) {
+      trickle_ms = std::stoi(r.substr(8));
+      if (!std::getline(replies, r)) break;
+    } else if (r == "twice") {
+      copies = 2;
+      if (!std::getline(replies, r)) break;
+    }
     previous = r;
     if (r == "silent") {
       char c;
@@ -70,7 +83,25 @@ int main(int argc, char** argv) {
     const unsigned char out[4] = {static_cast<unsigned char>(k >> 24),
                                   static_cast<unsigned char>(k >> 16),
                                   static_cast<unsigned char>(k >> 8), static_cast<unsigned char>(k)};
-    if (send(s, out, 4, 0) != 4 || send(s, r.data(), r.size(), 0) != static_cast<ssize_t>(k)) break;
+    if (trickle_ms > 0) {
+      std::string frame(reinterpret_cast<const char*>(out), 4);
+      frame += r;
+      bool sent = true;
+      for (char c : frame) {
+        if (send(s, &c, 1, MSG_NOSIGNAL) != 1) {
+          sent = false;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(trickle_ms));
+      }
+      if (!sent) break;
+      continue;
+    }
+    // All copies in one write, so that they arrive together.
+    std::string frames;
+    for (int c = 0; c < copies; ++c) frames += std::string(reinterpret_cast<const char*>(out), 4) + r;
+    if (send(s, frames.data(), frames.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frames.size()))
+      break;
   }
   if (repeating && !last_message.empty()) log << last_message << "\n=====\n";
   close(s);

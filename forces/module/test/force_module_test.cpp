@@ -138,20 +138,24 @@ struct BodyStore {
     define(kStorRec7Array, 7 * nb);
     define(kStorCogArray, 3 * nb);
     define(kStorMassArray, kMassModelWords * nb);
-    define(kStorStateArray, 12 * nb);
-    define(kStorRotArray, 9 * nb);
-    define(kStorV6aArray, 6 * nb);
-    define(kStorV6bArray, 6 * nb);
-    define(kStorState2Array, 12 * nb);
+    // The motion arrays are doubles, as the equation system lays them out.
+    define(kStorStateArray, 12 * nb, 2);
+    define(kStorRotArray, 9 * nb, 2);
+    define(kStorV6aArray, 6 * nb, 2);
+    define(kStorV6bArray, 6 * nb, 2);
+    define(kStorState2Array, 12 * nb, 2);
   }
-  void define(int32_t n, int32_t len) {
+  void define(int32_t n, int32_t len, int32_t words_per_element = 1) {
     int32_t ierr = 0, start = 0;
-    DMS_DEFINE(block.data(), n, std::max(len, 1), 1, 1, ierr);
+    DMS_DEFINE(block.data(), n, std::max(len, 1), words_per_element, 1, ierr);
     DMS_ALLOCATE(block.data(), n, start, 1, ierr);
     ipdms[n - 1] = start;
   }
   int32_t* ints(int32_t n) { return block.data() + (ipdms[n - 1] - 1); }
   float* reals(int32_t n) { return reinterpret_cast<float*>(ints(n)); }
+  double* doubles(int32_t n) {
+    return reinterpret_cast<double*>(block.data()) + (ipdms[n - 1] - 1);
+  }
   WorkspaceBlock block;
   std::vector<int32_t> ipdms;
 };
@@ -162,11 +166,12 @@ TEST(ForceModule, SysinfoAndBodydataFillTheBlocksAndCopyEveryBody) {
   for (int32_t i = 0; i < 14; ++i) s.ints(kStorRec7Array)[i] = 100 + i;
   for (int32_t i = 0; i < 6; ++i) s.reals(kStorCogArray)[i] = 0.5f * i;
   s.reals(kStorMassArray)[kMassModelWords + mass_block_word(2, 2)] = 4.0e3f;  // body 2's heave mass
-  s.reals(kStorStateArray)[12 + 5] = 0.25f;
-  s.reals(kStorRotArray)[17] = 1.0f;
-  s.reals(kStorV6aArray)[11] = -2.0f;
-  s.reals(kStorV6bArray)[0] = 3.0f;
-  s.reals(kStorState2Array)[23] = 9.0f;
+  // Values a single would not hold: the copy must keep every digit of the double.
+  s.doubles(kStorStateArray)[12 + 5] = 0.1 + 0.25;
+  s.doubles(kStorRotArray)[17] = 1.0 / 3.0;
+  s.doubles(kStorV6aArray)[11] = -2.0e-9;
+  s.doubles(kStorV6bArray)[0] = 3.000000001;
+  s.doubles(kStorState2Array)[23] = 9.0;
   std::vector<int32_t> ikbdy(2 * 200, 0);
   BodyKeyRecord<int32_t>(ikbdy.data(), 200, 1)[kBodyType] = 3;
   BodyKeyRecord<int32_t>(ikbdy.data(), 200, 2)[kBodyType] = 4;
@@ -187,10 +192,10 @@ TEST(ForceModule, SysinfoAndBodydataFillTheBlocksAndCopyEveryBody) {
   EXPECT_EQ(m.body_rec7[13], 113.0f);
   EXPECT_EQ(m.body_cog[5], 2.5f);
   EXPECT_EQ(m.body_mass[kMassModelWords + mass_block_word(2, 2)], 4.0e3f);
-  EXPECT_EQ(m.body_state[kStateWords + kStateYaw], 0.25);
-  EXPECT_EQ(m.body_rot[17], 1.0);
-  EXPECT_EQ(m.body_v6a[11], -2.0);
-  EXPECT_EQ(m.body_v6b[0], 3.0);
+  EXPECT_EQ(m.body_state[kStateWords + kStateYaw], 0.1 + 0.25);
+  EXPECT_EQ(m.body_rot[17], 1.0 / 3.0);
+  EXPECT_EQ(m.body_v6a[11], -2.0e-9);
+  EXPECT_EQ(m.body_v6b[0], 3.000000001);
   EXPECT_EQ(m.body_state2[23], 9.0);
 }
 

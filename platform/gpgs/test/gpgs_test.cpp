@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gpgs/display_list.h"
+#include "platform/gpgs/test/text_boxes.h"
 #include "platform/testing/testing.h"
 
 namespace vork::gpgs {
@@ -581,6 +582,115 @@ TEST(GpgsRender, DashedLineFarOffThePageDrawsItsVisiblePart) {
   }
   EXPECT_GT(inked, 100u);
   EXPECT_EQ(differ, 0u);
+}
+
+}  // namespace
+}  // namespace vork::gpgs
+
+namespace vork::gpgs {
+namespace {
+
+// Ink of red text drawn in its own picture: the left and right page x (cm) of the red pixels
+// in the band of rows from page y `y0` to `y1`.
+struct Ink { double left = 1e9, right = -1e9; };
+Ink red_ink(const Image& im, double y0, double y1) {
+  Ink ink;
+  for (int v = px_y(y1); v <= px_y(y0); ++v)
+    for (int u = 0; u < im.w; ++u)
+      if (reddish(im.at(u, v))) {
+        ink.left = std::min(ink.left, u / double(kPngPixelsPerUnit));
+        ink.right = std::max(ink.right, u / double(kPngPixelsPerUnit));
+      }
+  return ink;
+}
+
+// Text keeps to the box its layout counts on (characters times the width): a wide character
+// width gives glyphs of their own shape close together in the middle of the box, not stretched
+// glyphs strewn over it; a narrow width gives glyphs narrowed to fill the box, none past its end.
+TEST(GpgsRender, TextStaysInItsBoxAtItsOwnShape) {
+  ScopedRuntime r;
+  TempDir dir;
+  initialise();
+  connect_plot_file(kPlotter, "text.png");
+  open_device(kPlotter);
+  page_window(0, 20, 0, 30);
+  begin_picture(1);
+  colour(2);
+  char_size(1.0f, 0.5f);  // box 2..10 cm for eight characters
+  pen(2, 20, 0);
+  text("MMMMMMMM", 8);
+  char_size(0.2f, 0.5f);  // box 2..3.6 cm
+  pen(2, 10, 0);
+  text("MMMMMMMM", 8);
+  colour(1);
+  end_picture();
+  close_device(kPlotter);
+  const Image im = load_png("text.png");
+  ASSERT_EQ(im.w, 800);
+  const Ink wide = red_ink(im, 19.8, 20.8), narrow = red_ink(im, 9.8, 10.8);
+  ASSERT_LT(wide.left, wide.right);
+  ASSERT_LT(narrow.left, narrow.right);
+  // Wide: the line is about eight glyph advances of a font whose capital height is the text
+  // height (0.65 of the 0.5 cm size asked for; 0.27 cm each, 2.1 cm), centred on 6 cm.
+  EXPECT_NEAR(0.5 * (wide.left + wide.right), 6.0, 0.15);
+  EXPECT_NEAR(wide.right - wide.left, 8 * 0.5 * 0.65 / 0.73 * 0.602, 0.3);
+  // Narrow: within the box and filling most of it.
+  EXPECT_GE(narrow.left, 2.0 - 0.05);
+  EXPECT_LE(narrow.right, 3.6 + 0.05);
+  EXPECT_GT(narrow.right - narrow.left, 1.2);
+}
+
+}  // namespace
+}  // namespace vork::gpgs
+
+namespace vork::gpgs {
+namespace {
+
+// Axes of the page layout of the curve plots (figure box 4.3..18.1 by 4..26.55 cm on the
+// A4 sheet, characters 0.72 by 0.5 cm) over ranges whose numbers are long: every number and
+// title stays on the sheet and none runs into another, and more than one number is written.
+TEST(GpgsAxes, LongNumbersAreThinnedAndKeptOnTheSheetWithTheirTitles) {
+  const struct Case {
+    const char* what;
+    float x_lo, x_hi, x_step, y_lo, y_hi, y_step;
+  } cases[] = {{"thousands along X", 0, 16000, 2000, 0, 1, 0.2f},
+               {"three decimals along X", 0, 0.2f, 0.025f, 0, 1, 0.2f},
+               {"six digits up Y", 0, 1.25f, 0.25f, 0, 600000, 200000},
+               {"negative millions up Y", 0, 1, 0.2f, -2e6f, 1e6f, 5e5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedRuntime r;
+    TempDir dir;
+    initialise();
+    connect_plot_file(kPlotter, "axes.plt");
+    open_device(kPlotter);
+    page_window(0, 20.9f, 0, 29.6f);
+    begin_picture(1);
+    char_size(0.722f, 0.515f);
+    axis_extent(4.3f, 18.1f, 1);
+    axis_extent(4.0f, 26.55f, 2);
+    linear_axis(c.x_lo, c.x_hi, c.x_step, 1);
+    linear_axis(c.y_lo, c.y_hi, c.y_step, 2);
+    draw_axis(1, 1);
+    axis_numbers();
+    axis_title("Frequency (rad/s)", 17);
+    draw_axis(1, 2);
+    char_direction(-90);
+    axis_numbers();
+    char_direction(0);
+    axis_title("Spectrum (kN2s/rad)", 19);
+    end_picture();
+    close_device(kPlotter);
+    std::vector<Page> pages;
+    std::string error;
+    ASSERT_TRUE(read_metafile("axes.plt", pages, error)) << error;
+    ASSERT_EQ(pages.size(), 1u);
+    for (const std::string& fault : layout_faults(pages[0])) ADD_FAILURE() << fault;
+    int32_t numbers = 0;
+    for (const TextBox& b : text_boxes(pages[0]))
+      numbers += b.text.find_first_not_of("-+.0123456789E") == std::string::npos;
+    EXPECT_GE(numbers, 4);
+  }
 }
 
 }  // namespace

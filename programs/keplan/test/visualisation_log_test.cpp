@@ -33,8 +33,10 @@ void write_barge(const TempDir& dir, const std::string& mass_unit) {
   write_file(dir / "sys-TEST.dat", sys);
 }
 
-// Refusals: no class path of the bridge, and a mass unit the federation has no factor for. The
-// batch run ends with an error status; the message stands in the print file and no log exists.
+// Refusals: no class path of the bridge (FEDWRAP_PATH unset and the program, copied away from
+// the build, without the bridge library beside it), and a mass unit the federation has no factor
+// for. The batch run ends with an error status; the message stands in the print file (for the
+// missing bridge library on the terminal too) and no log exists.
 TEST(VisualisationLog, RefusedBeforeTheBridgeStarts) {
   struct Case {
     const char* what;
@@ -43,7 +45,8 @@ TEST(VisualisationLog, RefusedBeforeTheBridgeStarts) {
     const char* message;
   };
   for (const Case c :
-       {Case{"class path unset", "Mg", false, "FEDWRAP_PATH ENVIRONMENT VARIABLE NOT SET"},
+       {Case{"class path unset", "Mg", false,
+             "FEDWRAP_PATH ENVIRONMENT VARIABLE NOT SET AND NO Fedwrap.jar BESIDE THE PROGRAM"},
         Case{"mass unit mG", "mG", true, "UNIT OF MASS NOT VALID FOR HLA SIMULATION"},
         Case{"mass unit MT", "MT", true, "UNIT OF MASS NOT VALID FOR HLA SIMULATION"}}) {
     TempDir dir;
@@ -52,9 +55,17 @@ TEST(VisualisationLog, RefusedBeforeTheBridgeStarts) {
     write_file(dir / "static.cmd", "READ_SYS\nWRITE_VIS\nSTA_EXIT\n");
     ::unsetenv("FEDWRAP_PATH");
     std::map<std::string, std::string> env;
-    if (c.class_path) env["FEDWRAP_PATH"] = (dir / "Fedwrap.jar").string();
-    const auto r = testing::run_program(VORK_PROGRAM, {}, "", env);
+    std::string program = VORK_PROGRAM;
+    if (c.class_path) {
+      env["FEDWRAP_PATH"] = (dir / "Fedwrap.jar").string();
+    } else {
+      std::filesystem::create_directory(dir / "bin");
+      std::filesystem::copy_file(program, dir / "bin" / "keplan");
+      program = (dir / "bin" / "keplan").string();
+    }
+    const auto r = testing::run_program(program, {}, "", env);
     EXPECT_NE(r.status, 0) << c.what;
+    if (!c.class_path) EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     const std::string print = read_file(dir / "prs-TEST.lis");
     EXPECT_NE(print.find("\n" + std::string(c.message) + "\n"), std::string::npos)
         << c.what << print;
@@ -163,6 +174,43 @@ TEST(VisualisationLog, EveryObjectKindReadBackFromTheLog) {
             (std::vector<std::string>{"2", "1", "1", "1", "1"}));
   EXPECT_EQ(log.first.at("Coupling_9_Moment_MOMENT/segmentCapacity"),
             (std::vector<std::string>{"2.0E7"}));
+}
+
+// The general-line system of sys-GLBARGE.dat (one chain of ten elements on a sea bed of
+// bottom contact) is drawn with every element of the system, the count the time-domain
+// federate registers too: the ten chain elements, then one bottom-contact element at each of
+// the chain's eleven nodes, which carry no tension and sit on their node.
+TEST(VisualisationLog, GeneralLineSystemHasEveryElementOfTheSystem) {
+  TempDir dir;
+  std::filesystem::copy_file(
+      std::filesystem::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge" / "sys-GLBARGE.dat",
+      dir / "sys-TEST.dat");
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nvis.cmd\n");
+  write_file(dir / "vis.cmd", "READ_SYS\nWRITE_VIS\nSTA_EXIT\n");
+  const auto r = testing::run_program(
+      VORK_PROGRAM, {}, "", {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}});
+  ASSERT_EQ(r.status, 0) << r.output;
+  const LoggedRun log(read_file(dir / "vis-TEST-A1.ldat"));
+  const std::string name = "GeneralLineSystem_1";
+  constexpr int kChain = 10, kNodes = kChain + 1, kElements = kChain + kNodes;
+  std::istringstream pairs(log.sizes.at(name));
+  std::vector<std::string> counts;
+  for (std::string p; pairs >> p;) counts.push_back(p.substr(p.find(':') + 1));
+  EXPECT_EQ(counts, (std::vector<std::string>{"5", std::to_string(3 * kNodes),
+                                              std::to_string(kElements), "1", "1",
+                                              std::to_string(2 * kElements), "2", "2"}));
+  const std::vector<std::string>& map = log.first.at(name + "/nodeElementMap");
+  ASSERT_EQ(map.size(), static_cast<size_t>(2 * kElements));
+  for (int e = 0; e < kElements; ++e) {
+    const int first = e < kChain ? e + 1 : e - kChain + 1;
+    const int second = e < kChain ? e + 2 : first;
+    EXPECT_EQ(map[2 * e], std::to_string(first)) << e;
+    EXPECT_EQ(map[2 * e + 1], std::to_string(second)) << e;
+  }
+  const std::vector<std::string>& results = log.first.at(name + "/elementResults");
+  ASSERT_EQ(results.size(), static_cast<size_t>(kElements));
+  for (int e = 0; e < kElements; ++e)
+    EXPECT_EQ(std::stod(results[e]) > 0.0, e < kChain) << e << " " << results[e];
 }
 #endif
 

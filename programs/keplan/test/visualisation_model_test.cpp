@@ -86,10 +86,11 @@ TEST(VisualisationModel, GeneralLineOfTheBargeVariant) {
   draw(s, d);
   const std::string name = "GeneralLineSystem_1";
   ASSERT_EQ(d.rec.objects.count(name), 1u);
-  // One line of one segment of ten elements between eleven nodes.
+  // One line of one segment of ten elements between eleven nodes; the object counts every
+  // element of the system: the ten, then a bottom-contact element at each node.
   const std::vector<double> info = d.rec.values(name, "systemInfo");
   ASSERT_EQ(info.size(), 5u);
-  EXPECT_EQ(info[1], 10);
+  EXPECT_EQ(info[1], 21);
   EXPECT_EQ(info[2], 1);
   EXPECT_EQ(info[3], 1);
   EXPECT_EQ(d.rec.values(name, "elementSegmentMap"), (std::vector<double>{1, 10}));
@@ -100,7 +101,7 @@ TEST(VisualisationModel, GeneralLineOfTheBargeVariant) {
   // The line runs from the anchor to the fairlead on the barge's port side.
   const std::vector<double> map = d.rec.values(name, "nodeElementMap");
   const std::vector<double> xyz = d.rec.values(name, "nodeCoordinates");
-  ASSERT_EQ(map.size(), 20u);
+  ASSERT_EQ(map.size(), 42u);
   const auto node = [&](double n) {
     const size_t k = 3 * (static_cast<size_t>(n) - 1);
     return std::vector<double>{xyz[k], xyz[k + 1], xyz[k + 2]};
@@ -113,7 +114,7 @@ TEST(VisualisationModel, GeneralLineOfTheBargeVariant) {
   EXPECT_NEAR(fairlead[2], state[2] - 4.0, 0.05);
   // Tensions grow from the sea bed to the fairlead.
   const std::vector<double> t = d.rec.values(name, "elementResults");
-  ASSERT_EQ(t.size(), 10u);
+  ASSERT_EQ(t.size(), 21u);
   EXPECT_GT(t[9], t[0]);
   EXPECT_GT(t[0], 0.0);
 }

@@ -5,6 +5,7 @@
 
 #include "dialogue/tirs.h"
 #include "frame/core/trace.h"
+#include "frame/defaults.h"
 #include "frame/echo.h"
 #include "frame/print_file.h"
 #include "platform/fio/format.h"
@@ -106,6 +107,19 @@ bool confirm_coefficient_body_data(Session& s, CoefficientConfirm& c, int32_t& i
 
   // Hydrostatic stiffness: the coefficients fill the matrix on "no" as well.
   if (s.kstat(kStiffnessStatus) == 0 && !s.define(kRstif, 42, routine, 6610, ierr)) return false;
+  if (c.weight_term) {
+    // The file's roll and pitch coefficients include the weight term for its own centre of
+    // gravity; the body's is the one just confirmed.
+    const float shift = s.rconst()[kGrav - 1] *
+                        (s.reals(kRmass)[0] * s.reals(kRcog)[2] - c.mass[0] * c.weight_cog_z);
+    if (shift != 0.0f) {
+      c.restoring[3] -= shift, c.restoring[6] -= shift;
+      s.both("     C44 and C55 of the file corrected by " + import_number(-shift) +
+             " for the centre of gravity given");
+    }
+  }
+  if (c.weight_term && !BatchModeFlag())
+    fio::put(s.term(), "     C44 and C55 include the weight term -M g ZCOG and must not be negative");
   if (!import_ask_yes(s, "SPECIFY HYDROSTATIC STIFFNESS ?", answer, ierr)) return fail(s, c, 6600, ierr);
   if (answer == 1 && !ask_restoring(s, c.restoring, ierr)) return fail(s, c, 6700, ierr);
   float* rstif = s.reals(kRstif);

@@ -25,6 +25,11 @@ struct CoefficientConfirm {
   float cog[3] = {};
   float position[6] = {};   // the defaults of the position block; also taken on "no"
   float restoring[8] = {};  // C33, C34, C35, C44, C45, C46, C55, C56
+  // The restoring coefficients hold the weight term -M g ZCOG of the file's mass (mass[0]) at
+  // this height of its centre of gravity: C44 and C55 are corrected to the mass and centre of
+  // gravity confirmed before they are offered.
+  bool weight_term = false;
+  float weight_cog_z = 0.0f;
   // Reference position of the stiffness: the confirmed initial position, or zeros.
   bool stiffness_at_position = true;
   bool offer_damping = false;

@@ -137,9 +137,8 @@ void both_lines(const Session& s, const std::string& line) {
 int32_t scan_read_error(const Session& s, int32_t line) {
   int32_t ierr = -1;
   TRACE_ERROR_RETURN("DUVE1 ", 1000, s.lpu(), ierr);
-  fio::Rec r;
-  r.A("     Error reading line ").I(line, 5).A(" from the DUVE file");
-  both_lines(s, r.str());
+  s.both_blank(2);
+  import_line_message(s, "DUVE", line, nullptr, "");
   return -1;
 }
 
@@ -164,6 +163,18 @@ int32_t DUVE1(fio::ListReader& in, DuveScan& sc, Session& s) {
     fio::put(s.lpu(), h.title);
   }
   if (st == kReadFailure) return scan_read_error(s, h.line);
+  // An empty file would offer zeros as the body's mass and stiffness; a structure of columns
+  // and pontoons without a column has no reference length for its values.
+  if (st == kEmptyFile) {
+    scan_read_error(s, 1);
+    both_lines(s, "     The DUVE file is empty");
+    return -1;
+  }
+  if (st == kHeaderRead && h.ship == 0 && h.ncols < 1) {
+    scan_read_error(s, h.line);
+    both_lines(s, "     The structure has no column: the file gives no reference length");
+    return -1;
+  }
   if (st == kBeyondLimits) {
     limits_message(s);
     return scan_read_error(s, h.line);
@@ -278,9 +289,8 @@ struct Pass {
   int32_t error(int32_t label) {
     int32_t ierr = -1;
     TRACE_ERROR_RETURN("DUVE2 ", label, s.lpu(), ierr);
-    fio::Rec r;
-    r.A("     Error reading at line ").I(line, 5).A(" from DUVE file");
-    both_lines(s, r.str());
+    s.both_blank(2);
+    import_line_message(s, "DUVE", line, nullptr, "");
     return -1;
   }
   bool record(double* v, int32_t n) {
@@ -529,22 +539,7 @@ int32_t DUVE2(fio::ListReader& in, const DuveScan& sc, int32_t icof, DuveArrays&
 namespace {
 
 bool fail(const Session& s, int32_t label, int32_t& ierr) {
-  ierr = -1;
-  TRACE_ERROR_RETURN("RDUVE ", label, s.lpu(), ierr);
-  return false;
-}
-
-void marker(const Session& s, const char* text) {
-  NEW_PAGE_CHECK(2);
-  s.both_blank(1);
-  s.both(std::string(text) + std::string(35, '*'));
-}
-
-void selected(const Session& s, const std::string& message, int32_t dashes) {
-  NEW_PAGE_CHECK(3);
-  fio::blank(s.lpu());
-  fio::put(s.lpu(), "     " + message);
-  fio::put(s.lpu(), "     " + std::string(static_cast<std::size_t>(dashes), '-'));
+  return import_fail(s, "RDUVE ", label, ierr);
 }
 
 bool menu(Session& s, const char* title, const std::vector<std::string>& items, int32_t& choice,
@@ -574,14 +569,14 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
   fio::blank(lpu);
   fio::put(lpu, "     " + heading);
   fio::put(lpu, "     " + std::string(36, '-'));
-  marker(s, "***** START DUMP OF FILE HEADING **");
+  import_marker(s, "***** START DUMP OF FILE HEADING **");
   fio::ListReader in(unit);
   DuveScan sc;
   if (DUVE1(in, sc, s) < 0) {
     fio::close(unit);
     return (void)fail(s, 1000, ierr);
   }
-  marker(s, "***** END DUMP OF FILE HEADING ****");
+  import_marker(s, "***** END DUMP OF FILE HEADING ****");
   bool* k = sc.kind;
   if (k[kDuveDriftDamping]) {
     int32_t choice = icof == 2 ? 2 : 1;
@@ -669,7 +664,7 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
   if (k[kDuveAmda]) {
     s.kbody(kAmdaNfreq) = nf, s.kbody(kAmdaNpair) = 36;
     s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
-    selected(s, "Added mass and damping have been selected", 41);
+    import_selected(s, "Added mass and damping have been selected", 41);
     s.store_text(kAmdaText, text1, text2);
   }
   if (k[kDuveQtf]) {
@@ -679,7 +674,7 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
     s.kbody(kQtfNdir1) = nd, s.kbody(kQtfNdir2) = nd2;
     s.kbody(kQtfMode) = 1, s.kbody(114) = 0;
     s.kstat(kQtfStatus) = count(kQtfStatus);
-    selected(s, "Quadratic wave force coeff. have been selected", 47);
+    import_selected(s, "Quadratic wave force coeff. have been selected", 47);
     s.store_text(kQtfText, text1, text2);
   }
   if (k[kDuveMotion]) {
@@ -688,7 +683,7 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
     int32_t c = 0;
     for (int32_t w = 1; w <= 6; ++w) c += s.kstat(kMotionStatus + w) == 1 ? 1 : 0;
     s.kstat(kMotionStatus) = c;
-    selected(s, "Respones amplitude operators have been selected", 47);
+    import_selected(s, "Respones amplitude operators have been selected", 47);
     s.store_text(kMotionText, text1, text2);
   }
   if (k[kDuveWave]) {
@@ -697,13 +692,13 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
     int32_t c = 0;
     for (int32_t w = 1; w <= 6; ++w) c += s.kstat(kWaveStatus + w) == 1 ? 1 : 0;
     s.kstat(kWaveStatus) = c;
-    selected(s, "1.order excitation forces have been selected", 47);
+    import_selected(s, "1.order excitation forces have been selected", 47);
     s.store_text(kWaveText, text1, text2);
   }
   if (k[kDuveDriftDamping]) {
     if (icof == 1) {
       s.kbody(kSimpleDampRows) = nf, s.kbody(kSimpleDampStart) = 1;
-      selected(s, "Wave drift damping coeff. for simplified method have been selected", 70);
+      import_selected(s, "Wave drift damping coeff. for simplified method have been selected", 70);
     } else if (icof == 2) {
       s.kbody(kNewmanSymmetry) = 0;
       s.kbody(kNewmanNdir) = nd, s.kbody(kNewmanNfreq) = nf, s.kbody(kNewmanNfreq + 1) = 1;
@@ -712,7 +707,7 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
         if (a.newman_flags[q]) ++r;
         s.kbody(kNewmanStart + q) = a.newman_flags[q] ? nf + nd + 1 + (r - 1) * nf * nd : 0;
       }
-      selected(s, "Wave drift damping coefficients for Newman method have been selected", 68);
+      import_selected(s, "Wave drift damping coefficients for Newman method have been selected", 68);
     }
     s.store_text(kDriftDampingText, text1, text2);
   }
@@ -726,7 +721,7 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
     int32_t c = 0;
     for (int32_t w = 1; w <= 6; ++w) c += s.kstat(kDriftStatus + w) == 1 ? 1 : 0;
     s.kstat(kDriftStatus) = c;
-    selected(s, "2.order wave drift forces have been selected", 45);
+    import_selected(s, "2.order wave drift forces have been selected", 45);
     s.store_text(kDriftText, text1, text2);
   }
 

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "dialogue/tirs.h"
 #include "frame/core/trace.h"
+#include "frame/defaults.h"
 #include "frame/echo.h"
 #include "frame/print_file.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "qob/store_layout.h"
 
 namespace vork::pelgir {
 
@@ -28,6 +31,12 @@ bool fail(const Session& s, const ImporterTexts& t, int32_t label, int32_t& ierr
 }  // namespace
 
 // A parameter block of n reals; the values are the defaults in and the answers out.
+std::string import_number(float v) {
+  fio::Rec r;
+  const std::string t = r.E(v, 12, 5).str();
+  return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+}
+
 bool import_ask_reals(Session& s, const char* title, int32_t n, const char* const* names,
                const float* ranges, float* values, int32_t& ierr) {
   FCStr descriptions[8];
@@ -38,6 +47,17 @@ bool import_ask_reals(Session& s, const char* title, int32_t n, const char* cons
   const FStr blank(unused, 8);
   const FStr tvals[8] = {blank, blank, blank, blank, blank, blank, blank, blank};
   const std::string types(static_cast<std::size_t>(n), 'R');
+  // A default outside its bounds would be refused on every blank answer: the nearest bound is
+  // offered instead, and the terminal says which value of the file was replaced.
+  for (int32_t k = 0; k < n; ++k) {
+    const float lo = ranges[2 * k], hi = ranges[2 * k + 1];
+    if (values[k] >= lo && values[k] <= hi) continue;
+    const float offered = values[k] < lo ? lo : hi;
+    s.both("     " + std::string(names[k]) + " of the file, " + import_number(values[k]) +
+           ", lies outside " + import_number(lo) + " ... " + import_number(hi) + ": " +
+           import_number(offered) + " is offered");
+    values[k] = offered;
+  }
   ierr = 0;
   ASK_PARAMETERS(s.ifile(), s.iresu(), s.pair, FCStr(std::string_view(title)), n, FCStr(types), descriptions,
                  ranges, values, ivals, tvals, ierr);
@@ -60,6 +80,62 @@ void import_heading(const Session& s, const std::string& text, int32_t lines) {
   fio::put(s.lpu(), "     " + text);
   fio::put(s.lpu(), "     " + std::string(text.size(), '-'));
   fio::blank(s.lpu());
+}
+
+bool import_fail(const Session& s, const char* routine, int32_t label, int32_t& ierr) {
+  ierr = -1;
+  TRACE_ERROR_RETURN(FCStr(std::string_view(routine)), label, s.lpu(), ierr);
+  return false;
+}
+
+void import_marker(const Session& s, const char* text) {
+  NEW_PAGE_CHECK(2);
+  s.both_blank(1);
+  s.both(std::string(text) + std::string(35, '*'));
+}
+
+void import_selected(const Session& s, const std::string& message, int32_t dashes) {
+  NEW_PAGE_CHECK(3);
+  fio::blank(s.lpu());
+  fio::put(s.lpu(), "     " + message);
+  const std::size_t n = dashes < 0 ? message.size() : static_cast<std::size_t>(dashes);
+  fio::put(s.lpu(), "     " + std::string(n, '-'));
+}
+
+void import_keeping_body(Session& s, Importer importer, int32_t& ierr) {
+  const qob::ConstStore before(s.iwa);
+  const int32_t top = before.next_free();
+  std::vector<int32_t> kept(s.iwa, s.iwa + (top - 1));
+  const int32_t icof = s.icof;
+  importer(s, ierr);
+  if (ierr >= 0) return;
+  const int32_t reached = qob::ConstStore(s.iwa).next_free();
+  std::copy(kept.begin(), kept.end(), s.iwa);
+  if (reached > top) std::fill(s.iwa + (top - 1), s.iwa + (reached - 1), 0);
+  s.icof = icof;
+  const std::string line = "     The body is left as it was before this import";
+  fio::put(s.lpu(), line);
+  if (!BatchModeFlag()) fio::put(s.term(), line);
+}
+
+void import_line_message(const Session& s, const char* file, int64_t line_number,
+                         const std::string* line, const std::string& why) {
+  fio::Rec r;
+  r.A(" Error detected at line ").I(line_number, 5).A(" of the ").A(file).A(" file");
+  s.both(r.str());
+  if (line) {
+    const auto e = line->find_last_not_of(' ');
+    s.both(" CHTEXT = " + (e == std::string::npos ? std::string() : line->substr(0, e + 1)));
+  }
+  if (!why.empty()) s.both(" " + why);
+}
+
+int32_t import_line_error(const Session& s, const char* routine, int32_t label, const char* file,
+                          int64_t line_number, const std::string* line, const std::string& why) {
+  int32_t ierr = -1;
+  TRACE_ERROR_RETURN(FCStr(std::string_view(routine)), label, s.lpu(), ierr);
+  import_line_message(s, file, line_number, line, why);
+  return -1;
 }
 
 void clear_kind_words(Session& s, ResultKind kind) {

@@ -50,11 +50,40 @@ void FILL_RESTORING_MATRIX(float* m, const float* c);
 // (scaled by work.fac), each asked, stored, marked and echoed.
 bool confirm_body_data(Session& s, const ImporterTexts& t, ImportWork& work, int32_t& ierr);
 
+// A value for a message line, as E12.5 writes it, without its leading blanks.
+std::string import_number(float v);
+
 // Dialogue pieces the importers share: a parameter block of n reals (defaults in, answers out),
 // a yes/no question with default yes, and a heading underlined on the print file.
 bool import_ask_reals(Session& s, const char* title, int32_t n, const char* const* names,
                       const float* ranges, float* values, int32_t& ierr);
 bool import_ask_yes(Session& s, const char* question, int32_t& answer, int32_t& ierr);
 void import_heading(const Session& s, const std::string& text, int32_t lines);
+
+// The pieces every importer's frame shares. import_fail: IERR -1 and the error trace of the
+// routine at the label (false, so that a caller can return it). import_marker: the start or end
+// marker of the heading dump (the text followed by 35 asterisks) on both units.
+// import_selected: a kind's "have been selected" line on the print file, underlined with
+// `dashes` dashes (the message's length when negative).
+bool import_fail(const Session& s, const char* routine, int32_t label, int32_t& ierr);
+void import_marker(const Session& s, const char* text);
+void import_selected(const Session& s, const std::string& message, int32_t dashes = -1);
+
+// Runs one importer so that a refused file leaves the body as it was: the used part of the work
+// space (the data base's control words, every array and the texts) and the body menu's
+// drift-damping method are kept before the import and put back when it fails, the storage it
+// had taken beyond the old top cleared. The import's own messages stay on the print file.
+using Importer = void (*)(Session& s, int32_t& ierr);
+void import_keeping_body(Session& s, Importer importer, int32_t& ierr);
+
+// The refusal of a damaged, cut, empty or foreign file: "Error detected at line n of the
+// <file> file" on the print file and the terminal, the offending line when there is one, and
+// why, then the error trace of the routine. A file that ends before what it announced is
+// reported at the line after its last one. Returns -1.
+int32_t import_line_error(const Session& s, const char* routine, int32_t label, const char* file,
+                          int64_t line_number, const std::string* line, const std::string& why);
+// The same lines without the trace, for readers whose callers trace the failure.
+void import_line_message(const Session& s, const char* file, int64_t line_number,
+                         const std::string* line, const std::string& why);
 
 }  // namespace vork::pelgir

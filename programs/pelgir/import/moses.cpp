@@ -286,22 +286,7 @@ int32_t MOSES2(TextLines& in, const MosesScan& sc, float* mass, int32_t* kamda, 
 namespace {
 
 bool fail(const Session& s, int32_t label, int32_t& ierr) {
-  ierr = -1;
-  TRACE_ERROR_RETURN("RMOSES", label, s.lpu(), ierr);
-  return false;
-}
-
-void marker(const Session& s, const char* text) {
-  NEW_PAGE_CHECK(2);
-  s.both_blank(1);
-  s.both(std::string(text) + std::string(35, '*'));
-}
-
-void selected(const Session& s, const std::string& message) {
-  NEW_PAGE_CHECK(3);
-  fio::blank(s.lpu());
-  fio::put(s.lpu(), "     " + message);
-  fio::put(s.lpu(), "     " + std::string(message.size(), '-'));
+  return import_fail(s, "RMOSES", label, ierr);
 }
 
 }  // namespace
@@ -319,7 +304,7 @@ void RMOSES(Session& s, int32_t& ierr) {
   fio::blank(lpu);
   fio::put(lpu, "     " + heading);
   fio::put(lpu, "     " + std::string(heading.size(), '-'));
-  marker(s, "***** START DUMP OF FILE HEADING **");
+  import_marker(s, "***** START DUMP OF FILE HEADING **");
   TextLines in(unit);
   MosesScan sc;
   const int32_t scanned = MOSES1(in, sc, s);
@@ -327,7 +312,7 @@ void RMOSES(Session& s, int32_t& ierr) {
     fio::close(unit);
     return (void)fail(s, 1000, ierr);
   }
-  marker(s, "***** END DUMP OF FILE HEADING ****");
+  import_marker(s, "***** END DUMP OF FILE HEADING ****");
 
   const int32_t nf = sc.nfreq, nd = sc.ndir;
   const int32_t transfer = nf + nd + 12 * nf * nd, drift = nf + nd + 6 * nf * nd;
@@ -384,21 +369,21 @@ void RMOSES(Session& s, int32_t& ierr) {
   if (sc.kam) {
     s.kbody(kAmdaNfreq) = nf, s.kbody(kAmdaNpair) = 36;
     s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
-    selected(s, "Added mass and damping have been selected");
+    import_selected(s, "Added mass and damping have been selected");
     s.store_text(kAmdaText, text1, text2);
   }
   if (sc.kexc) {
     s.kbody(kWaveNdir) = nd, s.kbody(kWaveNfreq) = nf, s.kbody(kWaveStored) = 1;
     s.kbody(kWaveSymmetry) = 0;
     for (int32_t d = 0; d < 6; ++d) s.kbody(kWaveStart + d) = nf + nd + 1 + 2 * nf * nd * d;
-    selected(s, "Diffraction exciting forces have been selected");
+    import_selected(s, "Diffraction exciting forces have been selected");
     s.store_text(kWaveText, text1, text2);
   }
   if (sc.kdrift) {
     s.kbody(kDriftNdir) = nd, s.kbody(kDriftNfreq) = nf, s.kbody(kDriftStored) = 1;
     s.kbody(kDriftSymmetry) = 0;
     for (int32_t c = 0; c < 6; ++c) s.kbody(kDriftStart + c) = nf + nd + 1 + nf * nd * c;
-    selected(s, "Drift forces - have been selected");
+    import_selected(s, "Drift forces - have been selected");
     s.store_text(kDriftText, text1, text2);
   }
   fio::close(unit);

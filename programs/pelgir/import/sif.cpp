@@ -18,6 +18,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 #include "programs/pelgir/import/coefficient_confirm.h"
 #include "programs/pelgir/import/importer_frame.h"
 #include "programs/pelgir/import/sif_records.h"
@@ -53,14 +54,27 @@ struct Keys {
   }
 };
 
+// The record name last sought, for the messages of a failure.
+struct SifPlace {
+  std::string record;
+};
+SifPlace& place() { return rt().state<SifPlace>(); }
+
+// " Error detected at record NAME of the SESAM Interface File", with what is known of the place.
+void record_message(const Session& s, const std::string& where) {
+  s.both(" Error detected at record " + place().record + where + " of the SESAM Interface File");
+}
+
 // One record into v (values 1..NVAL at v[0..NVAL-1]); 0 found, 1 not found, negative error.
 int32_t record(int32_t unit, bool rewind, const char* name, const Keys& keys, float* v,
                int32_t& nval) {
+  place().record = name;
   std::fill(v, v + kSifValues, 0.0f);
   return SIFREC(unit, rewind, name, nval, keys.k, keys.n, v, kSifValues);
 }
 
 int32_t block_count(int32_t unit, const char* name, int32_t& count, const Session& s) {
+  place().record = name;
   const int32_t st = gnrc_ma(unit, name, count, s.lpu());
   if (st > 0) count = 0;
   return st < 0 ? st : 0;
@@ -73,6 +87,7 @@ int32_t scan_error(const Session& s, int32_t label) {
   NEW_PAGE_CHECK(2);
   fio::blank(s.lpu());
   fio::put(s.lpu(), "*** SIF READING ERROR ***");
+  record_message(s, "");
   int32_t ierr = -1;
   TRACE_ERROR_RETURN("SIF1  ", label, s.lpu(), ierr);
   return -1;
@@ -411,6 +426,7 @@ struct ResultTable {
 };
 
 int32_t read_error(const Session& s, int32_t label) {
+  record_message(s, "");
   int32_t ierr = -1;
   TRACE_ERROR_RETURN("SIF2  ", label, s.lpu(), ierr);
   return -1;
@@ -479,6 +495,33 @@ int32_t build_results(int32_t unit, const SifScan& sc, ResultTable& t, const Ses
 // take(r, v), a record of a result outside the table or one already taken is passed over, and
 // a result without a record of the kind is simply not handed on. Returns 0, negative on a read
 // error or when take fails.
+// The cells of a table over frequency and direction that its records have filled. A cell left
+// without a record (a cut file, a damaged record name) would stay zero in the table: refused,
+// naming the record and the cell's frequency and direction numbers.
+struct Cells {
+  int32_t nf, nd;
+  std::vector<char> filled;
+  Cells(int32_t f, int32_t d)
+      : nf(f), nd(d), filled(static_cast<std::size_t>(std::max(f, 0) * std::max(d, 0)), 0) {}
+  void fill(int32_t f, int32_t m) { filled[static_cast<std::size_t>((f - 1) * nd + (m - 1))] = 1; }
+  // 0, or -1 after the message for the first cell without a record.
+  int32_t check(const Session& s, const char* name, int32_t label) const {
+    for (int32_t f = 1; f <= nf; ++f)
+      for (int32_t m = 1; m <= nd; ++m) {
+        if (filled[static_cast<std::size_t>((f - 1) * nd + (m - 1))]) continue;
+        place().record = name;
+        fio::Rec r;
+        r.A(", frequency").I(f, 4).A(" of").I(nf, 4).A(", direction").I(m, 4).A(" of").I(nd, 4);
+        record_message(s, r.str());
+        s.both(" No record of that frequency and direction: a cut or damaged file");
+        int32_t ierr = -1;
+        TRACE_ERROR_RETURN("SIF2  ", label, s.lpu(), ierr);
+        return -1;
+      }
+    return 0;
+  }
+};
+
 template <typename Take>
 int32_t each_result_record(int32_t unit, const char* name, int32_t ib, int32_t nres, float* v,
                            Take take) {
@@ -486,12 +529,14 @@ int32_t each_result_record(int32_t unit, const char* name, int32_t ib, int32_t n
   int32_t nval = 0;
   for (bool first = true;; first = false) {
     const int32_t st = record(unit, first, name, Keys{ib}, v, nval);
-    if (st != 0) return st < 0 ? st : 0;
+    if (st < 0) return st;
+    if (st != 0) break;
     const long r = std::lround(v[2]);
     if (r < 1 || r > nres || seen[static_cast<std::size_t>(r - 1)]) continue;
     seen[static_cast<std::size_t>(r - 1)] = 1;
     if (take(static_cast<int32_t>(r)) < 0) return -1;
   }
+  return 0;
 }
 
 // Direction of result r relative to the body's yaw, in [0, 2 pi].
@@ -520,11 +565,13 @@ int32_t read_complex(int32_t unit, const SifScan& sc, const ResultTable& t, bool
   const int32_t block = k.packed ? (sc.ndir2 + 1) * nf * nd : 2 * nf * nd;
   float v[kSifValues];
   int32_t stored = 0;
+  Cells cells(nf, nd);
   const int32_t st = each_result_record(unit, k.name, sc.ib, t.nres, v, [&](int32_t r) {
     const int32_t f = t.fidx[r - 1], m = t.didx[r - 1];
     k.table[nf + m - 1] = relative_direction(t, r - 1, psi);
     k.table[f - 1] = t.freq[r - 1];
     if (std::lround(v[3]) != 1) return 0;
+    cells.fill(f, m);
     float c = 1.0f, sn = 0.0f;
     if (offset) {
       const float theta = -t.wavek[r - 1] *
@@ -543,6 +590,7 @@ int32_t read_complex(int32_t unit, const SifScan& sc, const ResultTable& t, bool
     return 0;
   });
   if (st < 0) return read_error(s, 100);
+  if (cells.check(s, k.name, 100) < 0) return -1;
   return stored;
 }
 
@@ -584,6 +632,14 @@ int32_t SIF2(int32_t unit, const SifScan& sc, const SifArrays& a, Session& s) {
     if (each_matrix([&](std::size_t r, char bit) { have[r] |= bit; }) < 0) return read_error(s, 100);
     std::size_t run = 0;
     while (run < nres && have[run] == 3) ++run;
+    // Every frequency needs its matrices within that run; a cut file or a damaged record would
+    // leave frequencies at zero.
+    std::vector<char> covered(static_cast<std::size_t>(std::max(nf, 0)), 0);
+    for (std::size_t r = 0; r < run; ++r) covered[static_cast<std::size_t>(t.fidx[r] - 1)] = 1;
+    Cells frequencies(nf, 1);
+    for (int32_t f = 1; f <= nf; ++f)
+      if (covered[static_cast<std::size_t>(f - 1)]) frequencies.fill(f, 1);
+    if (frequencies.check(s, "W1MATRIX", 100) < 0) return -1;
     const int32_t st = each_matrix([&](std::size_t r, char bit) {
       if (r >= run || (taken[r] & bit) != 0) return;
       taken[r] |= bit;
@@ -629,8 +685,10 @@ int32_t SIF2(int32_t unit, const SifScan& sc, const SifArrays& a, Session& s) {
     const int32_t components = momentum ? 3 : 6;
     for (int32_t w = 1; w <= 6; ++w) s.kstat(kDriftStatus + w) = 0;
     int32_t read = 0;
+    Cells cells(nf, nd);
     const int32_t st = each_result_record(unit, name, sc.ib, t.nres, v, [&](int32_t r) {
       const int32_t f = t.fidx[r - 1], m = t.didx[r - 1];
+      cells.fill(f, m);
       a.rwadrf[nf + m - 1] = relative_direction(t, r - 1, psi);
       a.rwadrf[f - 1] = t.freq[r - 1];
       for (int32_t c = 0; c < components; ++c)
@@ -639,6 +697,7 @@ int32_t SIF2(int32_t unit, const SifScan& sc, const SifArrays& a, Session& s) {
       return 0;
     });
     if (st < 0) return read_error(s, 100);
+    if (cells.check(s, name, 100) < 0) return -1;
     if (momentum) {
       s.kstat(kDriftStatus + 1) = s.kstat(kDriftStatus + 2) = s.kstat(kDriftStatus + 6) = 1;
     } else if (read > 0) {
@@ -649,8 +708,10 @@ int32_t SIF2(int32_t unit, const SifScan& sc, const SifArrays& a, Session& s) {
   // Wave drift damping: the first two columns of the matrix times omega / g.
   if (a.rwdamn) {
     static const int32_t kValue[9] = {4, 7, 10, 5, 8, 11, 6, 9, 12};
+    Cells cells(nf, nd);
     const int32_t st = each_result_record(unit, "W2WDDMAT", sc.ib, t.nres, v, [&](int32_t r) {
       const int32_t f = t.fidx[r - 1], m = t.didx[r - 1];
+      cells.fill(f, m);
       a.rwdamn[nf + m - 1] = relative_direction(t, r - 1, psi);
       a.rwdamn[f - 1] = t.freq[r - 1];
       const float q = t.freq[r - 1] / sc.gfile;
@@ -660,6 +721,7 @@ int32_t SIF2(int32_t unit, const SifScan& sc, const SifArrays& a, Session& s) {
       return 0;
     });
     if (st < 0) return read_error(s, 100);
+    if (cells.check(s, "W2WDDMAT", 100) < 0) return -1;
     s.kstat(kDriftDampingStatus) = 2;
   }
   return 0;
@@ -668,22 +730,7 @@ int32_t SIF2(int32_t unit, const SifScan& sc, const SifArrays& a, Session& s) {
 namespace {
 
 bool fail(const Session& s, int32_t label, int32_t& ierr) {
-  ierr = -1;
-  TRACE_ERROR_RETURN("RSIF  ", label, s.lpu(), ierr);
-  return false;
-}
-
-void marker(const Session& s, const char* text) {
-  NEW_PAGE_CHECK(2);
-  s.both_blank(1);
-  s.both(std::string(text) + std::string(35, '*'));
-}
-
-void selected(const Session& s, const std::string& message) {
-  NEW_PAGE_CHECK(3);
-  fio::blank(s.lpu());
-  fio::put(s.lpu(), "     " + message);
-  fio::put(s.lpu(), "     " + std::string(message.size(), '-'));
+  return import_fail(s, "RSIF  ", label, ierr);
 }
 
 // The heading dump: the lines of every TEXT record, its first three lines kept as the file's
@@ -697,7 +744,7 @@ bool heading_dump(int32_t unit, Session& s) {
     std::vector<std::string> lines;
     if (SIFTXT(unit, "TEXT    ", lines, kHeadingLines, 0, k) != 0) return false;
     NEW_PAGE_CHECK(static_cast<int32_t>(lines.size()) + 2);
-    if (!marked) marker(s, "***** START DUMP OF FILE HEADING **");
+    if (!marked) import_marker(s, "***** START DUMP OF FILE HEADING **");
     marked = true;
     for (const auto& l : lines) s.both(l.substr(0, std::min<std::size_t>(70, l.size())));
     for (std::size_t n = 0; n < std::min<std::size_t>(3, lines.size()); ++n) {
@@ -706,7 +753,7 @@ bool heading_dump(int32_t unit, Session& s) {
     }
   }
   fio::rewind(unit);
-  marker(s, "***** END DUMP OF FILE HEADING ****");
+  import_marker(s, "***** END DUMP OF FILE HEADING ****");
   return true;
 }
 
@@ -827,7 +874,7 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
     s.kbody(kAmdaNfreq) = nf, s.kbody(kAmdaNpair) = sc.npair;
     s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
     s.kstat(kAmdaStatus) = 1;
-    selected(s, "Added mass and damping have been selected");
+    import_selected(s, "Added mass and damping have been selected");
     s.store_text(kAmdaText, text1, text2);
   }
   if (k[kSifExcitation]) {
@@ -835,7 +882,7 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
     for (int32_t m = 0; m < 6; ++m) s.kbody(kWaveStart + m) = base + m * 2 * S;
     s.kbody(kWaveSymmetry) = 0;
     s.kstat(kWaveStatus) = count(kWaveStatus);
-    selected(s, "Diffraction exciting forces have been selected");
+    import_selected(s, "Diffraction exciting forces have been selected");
     s.store_text(kWaveText, text1, text2);
   }
   if (qtf) {
@@ -847,7 +894,7 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
     int32_t c = 0;
     for (int32_t w = 1; w <= 6; ++w) c += s.kstat(kQtfStatus + w) > 0 ? 1 : 0;
     s.kstat(kQtfStatus) = c;
-    selected(s, "Quadratic wave force coeff. have been selected");
+    import_selected(s, "Quadratic wave force coeff. have been selected");
     s.store_text(kQtfText, text1, text2);
   }
   if (k[kSifMotion]) {
@@ -855,7 +902,7 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
     for (int32_t m = 0; m < 6; ++m) s.kbody(kMotionStart + m) = base + m * 2 * S;
     s.kbody(kMotionSymmetry) = 0;
     s.kstat(kMotionStatus) = count(kMotionStatus);
-    selected(s, "Respones amplitude operators have been selected");
+    import_selected(s, "Respones amplitude operators have been selected");
     s.store_text(kMotionText, text1, text2);
   }
   if (drift) {
@@ -867,14 +914,14 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
       s.kbody(kDriftStart + w - 1) = base + (m - 1) * S;
     }
     s.kstat(kDriftStatus) = count(kDriftStatus);
-    selected(s, k[kSifMomentumDrift] ? "Drift forces - Momentum Conservation have been selected"
+    import_selected(s, k[kSifMomentumDrift] ? "Drift forces - Momentum Conservation have been selected"
                                      : "Drift forces - Pressure Integration have been selected");
     s.store_text(kDriftText, text1, text2);
   }
   if (k[kSifDriftDamping]) {
     s.kbody(kNewmanNfreq + 1) = 1;
     for (int32_t m = 0; m < 9; ++m) s.kbody(kNewmanStart + m) = base + m * S;
-    selected(s, "Wave drift damping has been selected");
+    import_selected(s, "Wave drift damping has been selected");
     s.store_text(kDriftDampingText, text1, text2);
   }
 

@@ -14,6 +14,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "programs/pelgir/import/importer_frame.h"
 
 namespace vork::pelgir {
 
@@ -49,10 +50,8 @@ void both(const Session& s, const std::string& line) { s.both(line); }
 // The failure of a pass at the reader's line.
 int32_t read_failure(const Session& s, const fio::ListReader& in, fio::ListReader::Status st) {
   const int64_t line = st == fio::ListReader::kEnd ? in.line_number() + 1 : in.line_number();
-  fio::Rec r;
-  r.A(" *** Error detected at line ").I(line, 0).A(" of the TERPAX file");
-  both(s, r.str());
-  if (st == fio::ListReader::kEnd) both(s, "     The file ends inside a data block");
+  import_line_message(s, "TERPAX", line, nullptr,
+                      st == fio::ListReader::kEnd ? "The file ends inside a data block" : "");
   return -1;
 }
 
@@ -107,11 +106,13 @@ int32_t read_heading(fio::ListReader& in, const Session& s, bool echo, std::stri
                      int32_t& ndir, int32_t& nfreq) {
   std::string line;
   if (!in.line(line)) {
+    import_line_message(s, "TERPAX", 1, nullptr, "");
     both(s, in.error() ? " *** The TERPAX file cannot be read" : " *** The TERPAX file is empty");
     return -1;
   }
   if (echo) both(s, line);
   if (!is_terpax_title(line)) {
+    import_line_message(s, "TERPAX", 1, nullptr, "");
     both(s, " *** Line 1 of the file holds neither \"VORK\" nor \"Terpax\": not a TERPAX file");
     return -1;
   }
@@ -128,6 +129,7 @@ int32_t read_heading(fio::ListReader& in, const Session& s, bool echo, std::stri
   ndir = counts[1];
   nfreq = counts[2];
   if (ndir < 1 || nfreq < 1) {
+    import_line_message(s, "TERPAX", in.line_number(), nullptr, "");
     both(s, " *** The numbers of wave directions and frequencies of the TERPAX file must be 1 or more");
     return -1;
   }
@@ -305,15 +307,7 @@ int32_t TRPX2(fio::ListReader& in, const TerpaxScan& scan, const bool* selected,
 namespace {
 
 bool fail(const Session& s, int32_t label, int32_t& ierr) {
-  ierr = -1;
-  TRACE_ERROR_RETURN("RETRPX", label, s.lpu(), ierr);
-  return false;
-}
-
-void marker(const Session& s, const char* text) {
-  NEW_PAGE_CHECK(2);
-  s.both_blank(1);
-  s.both(std::string(text) + std::string(35, '*'));
+  return import_fail(s, "RETRPX", label, ierr);
 }
 
 }  // namespace
@@ -336,7 +330,7 @@ void RETRPX(Session& s, int32_t& ierr) {
   fio::blank(lpu);
   fio::put(lpu, std::string("     ") + kTerpax.heading);
   fio::put(lpu, "     " + std::string(std::string(kTerpax.heading).size(), '-'));
-  marker(s, "***** START DUMP OF FILE HEADING **");
+  import_marker(s, "***** START DUMP OF FILE HEADING **");
   fio::ListReader in(unit);
   TerpaxScan scan;
   if (TRPX1(in, scan, s) < 0) {
@@ -344,7 +338,7 @@ void RETRPX(Session& s, int32_t& ierr) {
     fio::close(unit);
     return (void)fail(s, 1000, ierr);
   }
-  marker(s, "***** END DUMP OF FILE HEADING ****");
+  import_marker(s, "***** END DUMP OF FILE HEADING ****");
 
   // The result kinds to take.
   bool selected[kResultKinds] = {scan.amda, scan.wave, scan.motion, scan.drift};

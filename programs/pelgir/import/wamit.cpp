@@ -55,13 +55,30 @@ std::vector<std::string_view> items(std::string_view text, std::size_t most) {
 }
 bool decode(std::string_view item, double& v) { return item_value(item, v); }
 
+// The item of the text from position k on, as items() cuts it, and k past it; empty at the
+// text's end. The table rows are read through it, without a list of items per row.
+std::string_view next_item(std::string_view text, std::size_t& k) {
+  while (k < text.size() && (text[k] == ' ' || text[k] == ',')) ++k;
+  std::size_t e = k;
+  while (e < text.size() && text[e] != ' ' && text[e] != ',') ++e;
+  const std::string_view item = text.substr(k, std::min<std::size_t>(e - k, 20));
+  k = e;
+  return item;
+}
+
+bool blank_text(std::string_view text) {
+  std::size_t k = 0;
+  return next_item(text, k).empty();
+}
+
 // A list-directed read of n values from the text: false when fewer values stand there or one
 // does not read.
 bool read_values(std::string_view text, double* v, std::size_t n) {
-  const auto it = items(text, n);
-  if (it.size() < n) return false;
-  for (std::size_t k = 0; k < n; ++k)
-    if (!decode(it[k], v[k])) return false;
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::string_view item = next_item(text, at);
+    if (item.empty() || !decode(item, v[k])) return false;
+  }
   return true;
 }
 
@@ -88,14 +105,32 @@ int32_t trace_error(const Session& s, const char* routine, int32_t label) {
 }
 
 int32_t line_error(const Session& s, const char* routine, int32_t label, const TextLines& in,
-                   const std::string* line, bool periods = false) {
-  trace_error(s, routine, label);
-  fio::Rec r;
-  r.A(" Error detected at line ").I(in.line_number(), 5).A(" of the WAMIT output file");
-  s.both(r.str());
-  if (line) s.both(" CHTEXT = " + trimmed(*line));
-  if (periods) s.both(" Bad sequence of wave periods");
-  return -1;
+                   const std::string* line, const std::string& why = std::string()) {
+  return import_line_error(s, routine, label, "WAMIT output", in.line_number(), line, why);
+}
+
+// The file ended inside what it announced: reported at the line after its last one.
+int32_t cut_error(const Session& s, const char* routine, int32_t label, const TextLines& in,
+                  const std::string& what) {
+  return import_line_error(s, routine, label, "WAMIT output", in.line_number() + 1, nullptr,
+                           "The file ends inside " + what);
+}
+
+constexpr const char* kBadSequence = "Bad sequence of wave periods";
+
+// The two limit blocks before the finite periods: "Wave period = infinite" (zero frequency)
+// and "Wave period = zero" (infinite frequency). They hold added mass only and take no place in
+// the tables over frequency.
+enum PeriodKind : int32_t { kFinitePeriod, kInfinitePeriod, kZeroPeriod };
+PeriodKind period_kind(const std::string& line, std::size_t k) {
+  const std::size_t eq = line.find('=', k);
+  if (eq == std::string::npos) return kFinitePeriod;
+  const std::size_t b = line.find_first_not_of(' ', eq + 1);
+  if (b == std::string::npos) return kFinitePeriod;
+  const std::string_view v = std::string_view(line).substr(b);
+  if (v.substr(0, 8) == "infinite") return kInfinitePeriod;
+  if (v.substr(0, 4) == "zero") return kZeroPeriod;
+  return kFinitePeriod;
 }
 
 float snapped_fac(float fac) {
@@ -118,6 +153,7 @@ struct Header {
   WamitScan& scan;
   Session& s;
   int64_t echoed = 0;
+  int32_t listed = 0;  // bodies listed only by their own "Body number" blocks
   bool several = false;
   bool ext_mass = false;
   float extm[36] = {};  // row r, column c at 6(c-1)+(r-1)
@@ -188,6 +224,36 @@ int32_t read_mass_file(Header& h, std::string_view name) {
   return st;
 }
 
+// The menu "Select body to be read" over the bodies of the file; the answer is IB.
+bool choose_body(Header& h, const std::vector<std::string>& options) {
+  std::vector<FCStr> opts;
+  for (const auto& o : options) opts.emplace_back(std::string_view(o));
+  char title[] = "Select body to be read";
+  int32_t choice = 1, ierr = 0;
+  MENU(h.s.ifile(), h.s.iresu(), h.s.pair, FStr(title, sizeof title - 1), h.scan.nbody,
+       opts.data(), tirs::kNoExitOption, choice, ierr);
+  if (ierr < 0) return trace_error(h.s, "WAMIT1", 1050) == 0;
+  h.scan.ib = std::clamp(choice, 1, h.scan.nbody);
+  return true;
+}
+
+// The number of bodies a file lists only by "Body number: N=" lines, with no "NBODY" list
+// before them (0 when it has such a list); the file is rewound.
+int32_t listed_bodies(TextLines& in) {
+  int32_t n = 0;
+  std::string line;
+  for (int32_t count = 0; count < kHeaderGuard && in.next(line); ++count) {
+    if (has(line, "NBODY")) {
+      n = 0;
+      break;
+    }
+    if (has(line, "Body number") && has(line, "N=")) ++n;
+    if (has(line, "Output from  WAMIT")) break;
+  }
+  in.rewind();
+  return n;
+}
+
 // The header pass; 1 when the file ended before "Output from  WAMIT", 0 at its end, -1 on error.
 int32_t header_pass(Header& h) {
   WamitScan& sc = h.scan;
@@ -253,20 +319,26 @@ int32_t header_pass(Header& h) {
         }
       }
       if (sc.nbody < 1) sc.nbody = 1, options.assign(1, " Body 1");
-      std::vector<FCStr> opts;
-      for (const auto& o : options) opts.emplace_back(std::string_view(o));
-      char title[] = "Select body to be read";
-      int32_t choice = 1, ierr = 0;
-      MENU(s.ifile(), s.iresu(), s.pair, FStr(title, sizeof title - 1), sc.nbody, opts.data(),
-           tirs::kNoExitOption, choice, ierr);
-      if (ierr < 0) return trace_error(s, "WAMIT1", 1050);
-      sc.ib = std::clamp(choice, 1, sc.nbody);
+      if (!choose_body(h, options)) return -1;
+    }
+    if (!h.several && h.listed > 1 && has(line, "Body number")) {
+      // The bodies are listed only by their own blocks: the choice comes at the first.
+      h.several = true;
+      sc.nbody = h.listed;
+      std::vector<std::string> options;
+      for (int32_t b = 1; b <= sc.nbody; ++b) {
+        fio::Rec r;
+        r.A(" Body").I(b, 2);
+        options.push_back(r.str());
+      }
+      if (!choose_body(h, options)) return -1;
     }
     if (h.several && has(line, "Body number")) {
       std::string cur = line;
       for (;;) {
         int32_t nb = 0;
-        if (!read_int(columns(cur, 16, 18), nb) || nb == sc.ib) break;
+        const auto number = items(columns(cur, 16, 18), 1);
+        if (number.empty() || !read_int(number[0], nb) || nb == sc.ib) break;
         bool again = false;
         for (int32_t m = 0; m < kForeignBodyLines; ++m) {
           if ((st = h.read(cur)) != 0) return st;
@@ -335,6 +407,7 @@ int32_t header_pass(Header& h) {
 // Bookkeeping of the marks of one period block; -1 on a bad sequence.
 struct Periods {
   bool marks[kWamitKinds] = {};
+  bool first_has[kWamitKinds] = {};  // the sections of the first period's block
   double first = 0;
 };
 
@@ -389,11 +462,13 @@ int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
   in.rewind();
   std::string line;
   Periods per;
+  int32_t first_count[kWamitKinds] = {}, first_ndir2[kWamitKinds] = {};
   bool eof = false;
   const auto bookkeeping = [&](double period) {
     const int32_t n = sc.nper;
     if (n == 1) {
       std::copy(per.marks, per.marks + kWamitKinds, sc.kind);
+      std::copy(per.marks, per.marks + kWamitKinds, per.first_has);
       per.first = period;
     } else if (n == 2) {
       sc.increasing = period > per.first;
@@ -410,7 +485,8 @@ int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
         eof = true;
         break;
       }
-      if (has(line, "Wave period")) {
+      const std::size_t k = line.find("Wave period");
+      if (k != std::string::npos && period_kind(line, k) == kFinitePeriod) {
         found = true;
         break;
       }
@@ -421,13 +497,38 @@ int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
     const std::size_t k = line.find("Wave period");
     if (!read_values(columns(line, k + 19), &period, 1)) return line_error(s, "WAMIT1", 1060, in, &line);
     bool have = false, next_block = false;
+    // The heading count of one section (mode 0 exciting forces and drift, 1 response
+    // amplitudes). The first period's sections set NHEAD (an exciting-force or RAO section when
+    // none is set yet, a drift section always); a later section with another count is a cut or
+    // damaged file, whose tables would silently lose headings. 0, 1 at the end of the file
+    // (after a complete section), -1 after the message.
+    const auto section = [&](WamitKind kind, int32_t mode) -> int32_t {
+      const bool drift = kind == kWamitMomentum || kind == kWamitPressure;
+      int32_t count = 0, nd2 = 1;
+      bool pair = false;
+      const bool more = COUNT_WAMIT_HEADINGS(in, mode, count, nd2, line, pair);
+      if (drift && pair) kind = kind == kWamitMomentum ? kWamitBiMomentum : kWamitBiPressure;
+      per.marks[kind] = true;
+      if (sc.nper == 1) {
+        first_count[kind] = count, first_ndir2[kind] = nd2;
+        if (drift || sc.nhead == 0) sc.nhead = count;
+        sc.ndir2 = nd2;
+      } else if (per.first_has[kind] && (count != first_count[kind] || nd2 != first_ndir2[kind])) {
+        const std::string what = "the heading blocks of wave period " + std::to_string(sc.nper);
+        if (!more) return cut_error(s, "WAMIT1", 1060, in, what);
+        return line_error(s, "WAMIT1", 1060, in, &line,
+                          "Wave period " + std::to_string(sc.nper) + " lists " +
+                              std::to_string(count) + " headings in a section where the first lists " +
+                              std::to_string(first_count[kind]));
+      }
+      return more ? 0 : 1;
+    };
     for (int32_t n = 0; n < kPeriodGuard && !next_block; ++n) {
       if (!have && !in.next(line)) {
         eof = true;
         break;
       }
       have = false;
-      bool pair = false;
       if (has(line, "ADDED-MASS AND DAMPING")) {
         per.marks[kWamitAmda] = true;
         std::string a;
@@ -436,15 +537,16 @@ int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
           eof = true;
           break;
         }
-        if (!items(a, 1).empty()) in.step_back();
+        if (!blank_text(a)) in.step_back();
         for (int32_t m = 0; m < kAddedMassLines; ++m) {
           if (!in.next(line)) {
             eof = true;
             break;
           }
-          const auto it = items(line, 2);
+          std::size_t at = 0;
+          const std::string_view i = next_item(line, at), j = next_item(line, at);
           const auto digit = [](std::string_view t) { return !t.empty() && t[0] >= '0' && t[0] <= '9'; };
-          if (it.size() < 2 || !digit(it[0]) || !digit(it[1])) {
+          if (!digit(i) || !digit(j)) {
             have = true;
             break;
           }
@@ -453,37 +555,34 @@ int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
         if (eof) break;
         if (have) continue;
       } else if (has(line, "HASKIND EXCITING") || has(line, "DIFFRACTION EXCITING")) {
-        per.marks[has(line, "HASKIND EXCITING") ? kWamitHaskind : kWamitDiffraction] = true;
-        if (!COUNT_WAMIT_HEADINGS(in, 0, sc.nhead, sc.ndir2, line, pair)) eof = true;
-        have = !eof;
+        const int32_t st = section(has(line, "HASKIND EXCITING") ? kWamitHaskind : kWamitDiffraction, 0);
+        if (st < 0) return -1;
+        eof = st > 0;
         if (eof) break;
+        have = true;
         continue;
       } else if (has(line, "RESPONSE AMPLITUDE")) {
-        per.marks[kWamitRao] = true;
-        if (!COUNT_WAMIT_HEADINGS(in, 1, sc.nhead, sc.ndir2, line, pair)) eof = true;
-        have = !eof;
+        const int32_t st = section(kWamitRao, 1);
+        if (st < 0) return -1;
+        eof = st > 0;
         if (eof) break;
+        have = true;
         continue;
       } else if (has(line, "Momentum Conservation") || has(line, "Pressure Integration")) {
-        const bool momentum = has(line, "Momentum Conservation");
-        sc.nhead = 0;
-        const bool more = COUNT_WAMIT_HEADINGS(in, 0, sc.nhead, sc.ndir2, line, pair);
-        per.marks[momentum ? (pair ? kWamitBiMomentum : kWamitMomentum)
-                           : (pair ? kWamitBiPressure : kWamitPressure)] = true;
-        if (!more) {
-          eof = true;
-          break;
-        }
+        const int32_t st = section(has(line, "Momentum Conservation") ? kWamitMomentum : kWamitPressure, 0);
+        if (st < 0) return -1;
+        eof = st > 0;
+        if (eof) break;
         have = true;
         continue;
       }
       if (has(line, "Wave period")) {
-        if (!bookkeeping(period)) return line_error(s, "WAMIT1", 1060, in, &line, true);
+        if (!bookkeeping(period)) return line_error(s, "WAMIT1", 1060, in, &line, kBadSequence);
         in.step_back();
         next_block = true;
       }
     }
-    if (!next_block && !bookkeeping(period)) return line_error(s, "WAMIT1", 1060, in, &line, true);
+    if (!next_block && !bookkeeping(period)) return line_error(s, "WAMIT1", 1060, in, &line, kBadSequence);
   }
   // The added-mass count is taken from the first period's block only.
   return 0;
@@ -494,6 +593,7 @@ int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
 int32_t WAMIT1(TextLines& in, WamitScan& sc, Session& s) {
   const TestPrintScope trace("WAMIT1", s.level("WAMIT1"), s.lpu());
   Header h{in, sc, s};
+  h.listed = listed_bodies(in);
   const float rhow = s.rconst()[kRhow - 1], grav = s.rconst()[kGrav - 1];
   int32_t st = header_pass(h);
   if (st < 0) return -1;
@@ -536,6 +636,11 @@ int32_t WAMIT1(TextLines& in, WamitScan& sc, Session& s) {
     r.A(" NDIR2 =").I(sc.ndir2, 3);
     term(s, r.str());
   }
+  // An empty file, another program's file or one cut before its results would only offer
+  // zeros as the body's mass, centre of gravity and stiffness.
+  if (st != 0)
+    return cut_error(s, "WAMIT1", 1080, in, "its heading: it has no line \"Output from  WAMIT\"");
+  if (sc.nper == 0) return cut_error(s, "WAMIT1", 1080, in, "its heading: no wave period follows it");
   term(s, " ** Reading from WAMIT \"out\" - file **");
   if (!h.several) sc.nbody = sc.ib = 1;
 
@@ -598,22 +703,54 @@ int32_t WAMIT1(TextLines& in, WamitScan& sc, Session& s) {
 
 namespace {
 
+// The section names that end a search for the next heading block.
+constexpr std::string_view kSectionNames[] = {"Wave period", "ADDED-MASS", "HASKIND EXCITING",
+                                             "DIFFRACTION EXCITING", "RESPONSE AMPLITUDE",
+                                             "Momentum Conservation", "Pressure Integration"};
+
+// A row of a table: a line whose first item does not begin with a letter (a damaged number,
+// "NaN" excepted, is then refused by its decoding instead of ending the table unseen). A rule of
+// asterisks between period blocks is not a row.
+bool table_row(const std::string& line) {
+  std::size_t at = 0;
+  const std::string_view first = next_item(line, at);
+  if (first.empty()) return false;
+  const char c = first[0];
+  if (first == "NaN" || first == "nan") return true;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return false;
+  const std::size_t b = line.find_first_not_of(' ');
+  const std::size_t e = line.find(' ', b);
+  const std::size_t n = (e == std::string::npos ? line.size() : e) - b;
+  return !(n > 16 && line.find_first_not_of('*', b) >= b + n);
+}
+
 struct Reader {
   TextLines& in;
   WamitScan& sc;
   Session& s;
   double rho, g, l;
   int32_t version = 0;
+  int32_t n = 0;  // the period block being read, from 1
 
-  int32_t error(const std::string* line) { return line_error(s, "WAMIT2", 1100, in, line); }
+  int32_t error(const std::string* line, const std::string& why = std::string()) {
+    return line_error(s, "WAMIT2", 1100, in, line, why);
+  }
+  int32_t cut(const std::string& what) { return cut_error(s, "WAMIT2", 1100, in, what); }
+  std::string in_period() const {
+    return " of wave period " + std::to_string(n) + " of " + std::to_string(sc.nper);
+  }
+  int32_t damaged(const std::string& line, const char* table) {
+    return error(&line, std::string("A number of the ") + table + " table" + in_period() +
+                            " does not read");
+  }
 
-  // The next period block: its frequency; 1 at the end of the file, -1 on error.
+  // The next finite period block: its frequency; 1 at the end of the file, -1 on error.
   int32_t period(double& w) {
     std::string line;
     for (;;) {
       if (!in.next(line)) return 1;
       const std::size_t k = line.find("Wave period");
-      if (k == std::string::npos) continue;
+      if (k == std::string::npos || period_kind(line, k) != kFinitePeriod) continue;
       const auto it = items(columns(line, k + 19), 6);
       double t;
       if (it.empty() || !decode(it[0], t) || t == 0.0) return error(&line);
@@ -621,19 +758,36 @@ struct Reader {
       return 0;
     }
   }
-  // Searches at most 10,000 lines for one holding the key.
-  bool search(std::string_view key, std::string& line) {
-    for (int32_t n = 0; n < kPeriodGuard; ++n) {
-      if (!in.next(line)) return false;
+  // Period block `block` of NPER: its frequency; -1 (with the message) when the file ends first.
+  int32_t next_block(int32_t block, double& w) {
+    n = block;
+    const int32_t st = period(w);
+    if (st > 0) return cut("its results: wave period " + std::to_string(block) + " of " +
+                           std::to_string(sc.nper) + " is missing");
+    return st;
+  }
+  // The next line holding the key within the current period block (and, for a heading, within
+  // its section): false after the message when the block or the file ends first.
+  bool find(std::string_view key, std::string& line, bool heading, const char* what) {
+    for (int32_t m = 0; m < kPeriodGuard; ++m) {
+      if (!in.next(line)) return cut(what + in_period()), false;
       if (has(line, key)) return true;
+      bool ended = false;
+      for (std::string_view stop : kSectionNames)
+        ended = ended || ((heading || stop == "Wave period") && has(line, stop));
+      if (ended) {
+        error(&line, std::string("The ") + what + in_period() + " is missing");
+        return false;
+      }
     }
+    error(nullptr, std::string("The ") + what + in_period() + " is missing");
     return false;
   }
-  int32_t place(int32_t n) const { return sc.increasing ? sc.nper - n + 1 : n; }
-  bool skip(int32_t n) {
+  int32_t place(int32_t block) const { return sc.increasing ? sc.nper - block + 1 : block; }
+  bool skip(int32_t count, const char* what) {
     std::string line;
-    for (int32_t k = 0; k < n; ++k)
-      if (!in.next(line)) return false;
+    for (int32_t k = 0; k < count; ++k)
+      if (!in.next(line)) return cut(what + in_period()), false;
     return true;
   }
 };
@@ -642,7 +796,7 @@ int32_t read_version_and_scale(Reader& r) {
   r.in.rewind();
   std::string line;
   for (int32_t n = 0; n < 2000; ++n) {
-    if (!r.in.next(line)) return 1;
+    if (!r.in.next(line)) return r.cut("its heading: no \"Length scale:\" line");
     std::size_t k = line.find("WAMIT  Version ");
     if (k != std::string::npos) {
       std::size_t c = k + 15;
@@ -674,23 +828,29 @@ int32_t read_added_mass(Reader& r) {
   int32_t* kamda = r.s.ints(kKamda);
   float* ramda = r.s.reals(kRamda);
   r.in.rewind();
+  // The length scale's powers of the three kinds of element (L^3, L^4, L^5).
+  const double l_power[3] = {std::pow(r.l, 3), std::pow(r.l, 4), std::pow(r.l, 5)};
   int32_t m_max = 0;
   std::string line;
   for (int32_t n = 1; n <= sc.nper; ++n) {
     double w;
-    const int32_t st = r.period(w);
-    if (st != 0) return st < 0 ? -1 : (sc.nadm = m_max, 0);
+    if (r.next_block(n, w) < 0) return -1;
     const int32_t p = r.place(n);
     ramda[p - 1] = static_cast<float>(w);
-    if (!r.search("ADDED-MASS AND DAMPING", line)) break;
-    if (!r.skip(2) || !r.in.next(line)) break;
-    if (!items(line, 1).empty()) r.in.step_back();
+    if (!r.find("ADDED-MASS AND DAMPING", line, false, "added-mass and damping table")) return -1;
+    if (!r.skip(2, "added-mass and damping table")) return -1;
+    if (!r.in.next(line)) return r.cut("the added-mass and damping table" + r.in_period());
+    if (!blank_text(line)) r.in.step_back();
+    bool all = true;
     for (int32_t row = 0; row < sc.nadm; ++row) {
-      if (!r.in.next(line)) return sc.nadm = m_max, 0;
+      if (!r.in.next(line)) return r.cut("the added-mass and damping table" + r.in_period());
       // A blank line ends a period that lists fewer pairs than the first.
-      if (items(line, 1).empty()) break;
+      if (blank_text(line)) {
+        all = false;
+        break;
+      }
       double v[4];
-      if (!read_values(line, v, 4)) return r.error(&line);
+      if (!read_values(line, v, 4)) return r.damaged(line, "added-mass and damping");
       const int32_t I = static_cast<int32_t>(v[0]), J = static_cast<int32_t>(v[1]);
       if (!of_body(I, sc.ib) || !of_body(J, sc.ib)) continue;
       const int32_t i = local_dof(I), j = local_dof(J);
@@ -707,13 +867,62 @@ int32_t read_added_mass(Reader& r) {
         kamda[3 * m - 3] = i, kamda[3 * m - 2] = j, kamda[3 * m - 1] = off;
       }
       const int32_t k = (i <= 3 && j <= 3) ? 3 : (i >= 4 && j >= 4) ? 5 : 4;
-      const double lk = std::pow(r.l, k);
+      const double lk = l_power[k - 3];
       const int32_t off = kamda[3 * m - 1];
       ramda[off + p - 2] = static_cast<float>(v[2] * r.rho * lk);
       ramda[off + sc.nper + p - 2] = static_cast<float>(v[3] * r.rho * w * lk);
     }
+    // A row beyond the count of the first period (a damaged row that stopped the count there)
+    // would be lost unseen.
+    if (all && r.in.next(line)) {
+      if (table_row(line))
+        return r.error(&line, "The added-mass and damping table" + r.in_period() +
+                                  " holds more rows than the first period's or a damaged row");
+      r.in.step_back();
+    }
   }
   sc.nadm = std::min(m_max, nmax);
+  return 0;
+}
+
+// The added mass of the limit blocks before the finite periods, for the chosen body.
+int32_t read_limit_added_mass(Reader& r) {
+  WamitScan& sc = r.sc;
+  r.in.rewind();
+  std::string line;
+  for (int32_t guard = 0; guard < kHeaderGuard * 10 && r.in.next(line); ++guard) {
+    const std::size_t k = line.find("Wave period");
+    if (k == std::string::npos) continue;
+    const PeriodKind kind = period_kind(line, k);
+    if (kind == kFinitePeriod) break;
+    const int32_t which = kind == kInfinitePeriod ? 0 : 1;
+    bool in_table = false;
+    while (r.in.next(line)) {
+      if (has(line, "Wave period")) {
+        r.in.step_back();
+        break;
+      }
+      if (has(line, "ADDED-MASS")) {
+        in_table = true;
+        continue;
+      }
+      if (!in_table) continue;
+      if (!table_row(line)) {
+        if (sc.limit_found[which] && blank_text(line)) in_table = false;
+        continue;
+      }
+      double v[3];
+      if (!read_values(line, v, 3))
+        return r.error(&line, "A number of the added-mass table of the wave period " +
+                                  std::string(which == 0 ? "infinite" : "zero") + " does not read");
+      sc.limit_found[which] = true;
+      const int32_t I = static_cast<int32_t>(v[0]), J = static_cast<int32_t>(v[1]);
+      if (!of_body(I, sc.ib) || !of_body(J, sc.ib)) continue;
+      const int32_t i = local_dof(I), j = local_dof(J);
+      const int32_t e = (i <= 3 && j <= 3) ? 3 : (i >= 4 && j >= 4) ? 5 : 4;
+      sc.limit_mass[which][6 * (j - 1) + (i - 1)] = static_cast<float>(v[2] * r.rho * std::pow(r.l, e));
+    }
+  }
   return 0;
 }
 
@@ -722,6 +931,8 @@ int32_t read_transfer(Reader& r, int32_t mode) {
   WamitScan& sc = r.sc;
   const char* key = mode == 1 ? "RESPONSE AMPLITUDE OPERATORS"
                     : sc.kind[kWamitHaskind] ? "HASKIND EXCITING" : "DIFFRACTION EXCITING";
+  const char* table = mode == 1 ? "response amplitude" : "exciting-force";
+  const std::string what = std::string(table) + " table";
   float* a = r.s.reals(mode == 1 ? kRmotrf : kRwftrf);
   const int32_t status = mode == 1 ? kMotionStatus : kWaveStatus;
   const int32_t nper = sc.nper, nhead = sc.nhead;
@@ -729,26 +940,27 @@ int32_t read_transfer(Reader& r, int32_t mode) {
   std::string line;
   for (int32_t n = 1; n <= nper; ++n) {
     double w;
-    const int32_t st = r.period(w);
-    if (st != 0) return st < 0 ? -1 : 0;
+    if (r.next_block(n, w) < 0) return -1;
     const int32_t p = r.place(n);
     a[p - 1] = static_cast<float>(w);
-    if (!r.search(key, line)) return 0;
+    if (!r.find(key, line, false, what.c_str())) return -1;
     for (int32_t h = 1; h <= nhead; ++h) {
-      if (!r.search("Wave Heading", line)) return 0;
+      const std::string heading = "heading " + std::to_string(h) + " of the " + what;
+      if (!r.find("Wave Heading", line, true, heading.c_str())) return -1;
       const auto it = items(columns(line, 22, kLineLength), 6);
       double beta;
       if (it.empty() || !decode(it[0], beta)) return r.error(&line);
       a[nper + h - 1] = static_cast<float>(beta * kPi / 180.0);
-      if (!r.skip(3)) return 0;
+      if (!r.skip(3, what.c_str())) return -1;
       for (int32_t row = 0; row < 6 * sc.nbody; ++row) {
         double v[3];
-        if (!r.in.next(line)) return 0;
-        if (!read_values(line, v, 3)) {
+        if (!r.in.next(line)) return r.cut("the " + what + r.in_period());
+        if (!table_row(line)) {
           // The line that ends the heading's rows is looked at again by the next search.
           r.in.step_back();
           break;
         }
+        if (!read_values(line, v, 3)) return r.damaged(line, table);
         const int32_t I = static_cast<int32_t>(v[0]);
         if (!of_body(I, sc.ib)) continue;
         const int32_t i = local_dof(I);
@@ -769,7 +981,8 @@ int32_t read_transfer(Reader& r, int32_t mode) {
 }
 
 int32_t drift_row_error(Reader& r, int32_t row, int32_t dof, double amp, double phase) {
-  trace_error(r.s, "WAMIT2", 1500);
+  line_error(r.s, "WAMIT2", 1500, r.in, nullptr,
+             "A row of the mean drift table" + r.in_period() + " is missing or does not read");
   const int32_t lpu = r.s.lpu();
   fio::put(lpu, "Error");
   fio::Rec a, b, c, d;
@@ -796,19 +1009,20 @@ int32_t read_drift(Reader& r) {
   std::string line;
   for (int32_t n = 1; n <= nper; ++n) {
     double w;
-    const int32_t st = r.period(w);
-    if (st != 0) return st < 0 ? -1 : 0;
+    if (r.next_block(n, w) < 0) return -1;
     const int32_t p = r.place(n);
     a[p - 1] = static_cast<float>(w);
-    if (!r.search(pressure ? "Pressure Integration" : "Momentum Conservation", line)) return 0;
+    if (!r.find(pressure ? "Pressure Integration" : "Momentum Conservation", line, false,
+                "mean drift table"))
+      return -1;
     for (int32_t h1 = 1; h1 <= nhead; ++h1) {
       for (int32_t h2 = bi ? h1 : 1; h2 <= (bi ? ndir2 : 1); ++h2) {
-        if (!r.search("Wave Heading", line)) return 0;
+        if (!r.find("Wave Heading", line, true, "heading block of the mean drift table")) return -1;
         const auto it = items(columns(line, 22, kLineLength), 6);
         double beta;
         if (it.size() < (bi ? 2u : 1u) || !decode(it[bi ? 1 : 0], beta)) return r.error(&line);
         a[nper + (bi ? h2 : h1) - 1] = static_cast<float>(beta * kPi / 180.0);
-        if (!r.skip(3)) return 0;
+        if (!r.skip(3, "mean drift table")) return -1;
         double value[6] = {};
         bool marked[6] = {};
         if (r.version >= 5 || bi) {
@@ -836,7 +1050,8 @@ int32_t read_drift(Reader& r) {
           double v[6];
           const int32_t nrow = pressure ? 2 : 1;
           for (int32_t row = 0; row < nrow; ++row) {
-            if (!r.in.next(line) || !read_values(line, v + 3 * row, 3)) return r.error(&line);
+            if (!r.in.next(line)) return r.cut("the mean drift table" + r.in_period());
+            if (!read_values(line, v + 3 * row, 3)) return r.damaged(line, "mean drift");
           }
           if (pressure) {
             for (int32_t i = 0; i < 6; ++i) value[i] = v[i], marked[i] = true;
@@ -865,9 +1080,8 @@ int32_t read_drift(Reader& r) {
 int32_t WAMIT2(TextLines& in, WamitScan& sc, Session& s) {
   const TestPrintScope trace("WAMIT2", s.level("WAMIT2"), s.lpu());
   Reader r{in, sc, s, s.rconst()[kRhow - 1], s.rconst()[kGrav - 1], sc.length};
-  const int32_t st = read_version_and_scale(r);
-  if (st != 0) return st < 0 ? -1 : 0;
-  if (sc.kind[kWamitAmda] && read_added_mass(r) < 0) return -1;
+  if (read_version_and_scale(r) != 0) return -1;
+  if (sc.kind[kWamitAmda] && (read_added_mass(r) < 0 || read_limit_added_mass(r) < 0)) return -1;
   if ((sc.kind[kWamitHaskind] || sc.kind[kWamitDiffraction]) && read_transfer(r, 0) < 0) return -1;
   if (sc.kind[kWamitRao] && read_transfer(r, 1) < 0) return -1;
   bool drift = false;
@@ -883,22 +1097,40 @@ int32_t WAMIT2(TextLines& in, WamitScan& sc, Session& s) {
 namespace {
 
 bool fail(const Session& s, int32_t label, int32_t& ierr) {
-  ierr = -1;
-  TRACE_ERROR_RETURN("RWAMIT", label, s.lpu(), ierr);
-  return false;
+  return import_fail(s, "RWAMIT", label, ierr);
 }
 
-void marker(const Session& s, const char* text) {
-  NEW_PAGE_CHECK(2);
-  s.both_blank(1);
-  s.both(std::string(text) + std::string(35, '*'));
-}
-
-void selected(const Session& s, const std::string& message) {
-  NEW_PAGE_CHECK(3);
-  fio::blank(s.lpu());
-  fio::put(s.lpu(), "     " + message);
-  fio::put(s.lpu(), "     " + std::string(message.size(), '-'));
+// The added mass of the file's limit blocks on the print file, and the infinite-frequency one
+// taken as the body's added mass at infinite frequency (what the writer gives a body of type
+// 1 until the retardation functions are computed, which replace it by their own estimate).
+bool take_limit_added_mass(Session& s, const WamitScan& sc, int32_t& ierr) {
+  static const char* const kTitles[2] = {
+      "Added mass at zero frequency (wave period infinite) from the file",
+      "Added mass at infinite frequency (wave period zero) from the file"};
+  const int32_t lpu = s.lpu();
+  for (int32_t w = 0; w < 2; ++w) {
+    if (!sc.limit_found[w]) continue;
+    NEW_PAGE_CHECK(12);
+    fio::blank(lpu, 2);
+    fio::put(lpu, std::string("     ") + kTitles[w]);
+    fio::put(lpu, "     " + std::string(std::string_view(kTitles[w]).size(), '-'));
+    fio::blank(lpu);
+    fio::put(lpu, "     (M)         (M)         (M)         (ML)        (ML)        (ML)");
+    for (int32_t i = 0; i < 6; ++i) {
+      fio::Rec r;
+      r.X(5).A(i < 3 ? "( )" : "(L)");
+      for (int32_t j = 0; j < 6; ++j) r.X(2).E(sc.limit_mass[w][6 * j + i], 10, 4);
+      fio::put(lpu, r);
+    }
+  }
+  if (!sc.limit_found[1]) return true;
+  if (s.kstat(kAddedMassStatus) == 0 || !s.exists(kRainf) || s.size(kRainf) < 72) {
+    if (!s.define(kRainf, 72, "RWAMIT", 1290, ierr)) return false;
+    std::fill(s.reals(kRainf), s.reals(kRainf) + 72, 0.0f);
+  }
+  std::copy(sc.limit_mass[1], sc.limit_mass[1] + 36, s.reals(kRainf));
+  s.kstat(kAddedMassStatus) = 1;
+  return true;
 }
 
 }  // namespace
@@ -1006,7 +1238,7 @@ void RWAMIT(Session& s, int32_t& ierr) {
   fio::blank(lpu);
   fio::put(lpu, "     " + heading);
   fio::put(lpu, "     " + std::string(heading.size(), '-'));
-  marker(s, "***** START DUMP OF FILE HEADING **");
+  import_marker(s, "***** START DUMP OF FILE HEADING **");
   TextLines in(unit);
   WamitScan sc;
   if (WAMIT1(in, sc, s) < 0) {
@@ -1015,7 +1247,7 @@ void RWAMIT(Session& s, int32_t& ierr) {
     return (void)fail(s, 1000, ierr);
   }
   if (sc.depth_found) s.rconst()[kDepth - 1] = sc.depth;
-  marker(s, "***** END DUMP OF FILE HEADING ****");
+  import_marker(s, "***** END DUMP OF FILE HEADING ****");
 
   const bool* k = sc.kind;
   const bool amda = k[kWamitAmda], wave = k[kWamitHaskind] || k[kWamitDiffraction];
@@ -1125,15 +1357,16 @@ void RWAMIT(Session& s, int32_t& ierr) {
     s.kbody(kAmdaNfreq) = nper, s.kbody(kAmdaNpair) = sc.nadm;
     s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
     s.kstat(kAmdaStatus) = 1;
-    selected(s, "Added mass and damping have been selected");
+    import_selected(s, "Added mass and damping have been selected");
     s.store_text(kAmdaText, text1, text2);
+    if (!take_limit_added_mass(s, sc, ierr)) return;
   }
   if (wave) {
     s.kbody(kWaveNdir) = nhead, s.kbody(kWaveNfreq) = nper, s.kbody(kWaveStored) = 1;
     s.kbody(kWaveSymmetry) = isym;
     for (int32_t m = 0; m < 6; ++m) s.kbody(kWaveStart + m) = base + m * 2 * nhead * nper;
     s.kstat(kWaveStatus) = count_marked(kWaveStatus);
-    selected(s, k[kWamitHaskind] ? "Haskind exciting forces have been selected"
+    import_selected(s, k[kWamitHaskind] ? "Haskind exciting forces have been selected"
                                  : "Diffraction exciting forces have been selected");
     s.store_text(kWaveText, text1, text2);
   }
@@ -1174,7 +1407,7 @@ void RWAMIT(Session& s, int32_t& ierr) {
     ierr = 0;
     isym = std::clamp(iv[0], 0, 2);
     s.kbody(114) = isym;
-    selected(s, "Quadratic wave force coeff. have been selected");
+    import_selected(s, "Quadratic wave force coeff. have been selected");
     s.store_text(kQtfText, text1, text2);
   }
   if (rao) {
@@ -1182,7 +1415,7 @@ void RWAMIT(Session& s, int32_t& ierr) {
     s.kbody(kMotionSymmetry) = isym;
     for (int32_t m = 0; m < 6; ++m) s.kbody(kMotionStart + m) = base + m * 2 * nhead * nper;
     s.kstat(kMotionStatus) = count_marked(kMotionStatus);
-    selected(s, "Respones amplitude operators have been selected");
+    import_selected(s, "Respones amplitude operators have been selected");
     s.store_text(kMotionText, text1, text2);
   }
   if (drift) {
@@ -1194,7 +1427,7 @@ void RWAMIT(Session& s, int32_t& ierr) {
       s.kbody(kDriftStart + m - 1) = p;
     }
     s.kstat(kDriftStatus) = count_marked(kDriftStatus);
-    selected(s, k[kWamitMomentum] ? "Drift forces - Momentum Conservation have been selected"
+    import_selected(s, k[kWamitMomentum] ? "Drift forces - Momentum Conservation have been selected"
                                   : "Drift forces - Pressure Integration have been selected");
     s.store_text(kDriftText, text1, text2);
   }
@@ -1217,6 +1450,8 @@ void RWAMIT(Session& s, int32_t& ierr) {
   std::copy(sc.cog, sc.cog + 3, c.cog);
   std::copy(sc.pos, sc.pos + 6, c.position);
   std::copy(sc.stiff, sc.stiff + 8, c.restoring);
+  c.weight_term = true;
+  c.weight_cog_z = sc.cog[2];
   c.stiffness_at_position = true;
   c.offer_damping = sc.damping;
   std::copy(sc.damp, sc.damp + 36, c.damping);

@@ -45,6 +45,11 @@ struct WamitScan {
   float cog[3] = {};
   std::string text;  // 60 characters
   int32_t isym = 0;
+  // The added mass of the blocks "Wave period = infinite" (zero frequency, [0]) and "Wave
+  // period = zero" (infinite frequency, [1]) for the chosen body, dimensional, element (i, j) at
+  // 6(j-1)+(i-1); found when the file holds the block and the read took it.
+  bool limit_found[2] = {};
+  float limit_mass[2][36] = {};
 };
 
 // Period pass helper: counts the heading blocks of the section whose naming line was just read

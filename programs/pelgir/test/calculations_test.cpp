@@ -136,7 +136,9 @@ TEST(Retardation, EdgeCases) {
     bool fails;
   } cases[] = {
       {"192 frequencies", 192, 1, 1, 0.01f, 1, 0, false},
-      {"193 frequencies", 193, 1, 1, 0.01f, 1, 0, true},
+      {"193 frequencies", 193, 1, 1, 0.01f, 1, 0, false},
+      {"400 frequencies", 400, 1, 1, 0.01f, 1, 0, false},
+      {"no frequency", 0, 1, 1, 0.01f, 1, 0, true},
       {"first frequency 0", 60, 1, 1, 0.0f, 1, 0, false},
   };
   for (const Case& c : cases) {
@@ -150,9 +152,7 @@ TEST(Retardation, EdgeCases) {
     EXPECT_EQ(ierr < 0, c.fails) << c.what;
     if (c.fails) {
       const std::string print = f.print();
-      EXPECT_NE(print.find("     Actual number of frequencies =   193\n"
-                           "       Max. number of frequencies =   192\n"),
-                std::string::npos)
+      EXPECT_NE(print.find("     Actual number of frequencies =     0\n"), std::string::npos)
           << print;
     } else {
       EXPECT_GT(ret[0], 0.0f) << c.what;

@@ -9,66 +9,19 @@
 
 #include "platform/fio/fio.h"
 #include "programs/pelgir/test/body_fixture.h"
+#include "programs/pelgir/test/importer_files.h"
 
 namespace vork::pelgir {
 namespace {
 
 using testing::BodyFixture;
+using testing::header;
+using testing::matrix;
+using testing::sections;
 using vork::testing::write_file;
 
 constexpr double kRho = 1.025, kG = 9.81, kPi = 3.14159265358979;
 constexpr double kL = 2.0;  // the radius of the one column
-
-std::string matrix(double diag, double extra = 0.0, int row = 0, int col = 0) {
-  std::ostringstream o;
-  for (int i = 0; i < 6; ++i) {
-    for (int j = 0; j < 6; ++j) o << (i == row && j == col && extra != 0.0 ? extra : i == j ? diag : 0.0) << " ";
-    o << "\n";
-  }
-  return o.str();
-}
-
-// The header of a structure of one column (0, 0, R = 2) and no pontoon; periods and directions
-// as given.
-std::string header(const std::vector<double>& periods, const std::vector<double>& dirs,
-                   int ship = 0, int npons = 0) {
-  std::ostringstream o;
-  o << "DUVE test structure\n" << ship << "\n" << periods.size() << "\n";
-  for (std::size_t k = 0; k < periods.size(); ++k) o << periods[k] << (k % 7 == 6 ? "\n" : " ");
-  o << "\n" << dirs.size() << "\n";
-  for (double d : dirs) o << d << " ";
-  o << "\n1\n0\n1000 1 0.5 500000 10 12 14\n";
-  if (ship) o << matrix(1.0);
-  o << matrix(0.0, 1000.0, 2, 2) << matrix(1000.0, 2000.0, 0, 1);
-  if (ship) o << "0\n";
-  else o << "1\n0.0\n0 0 2\n";
-  o << npons << "\n";
-  for (int p = 0; p < npons; ++p) o << "0.0\n1 2 3 4 5 6 7 8\n";
-  return o.str();
-}
-
-std::string sections(int nfreq, int ndir) {
-  std::ostringstream o;
-  for (int k = 1; k <= nfreq; ++k) {  // added mass: (1,1) = k, (4,4) = 2, (1,4) = 1
-    for (int i = 0; i < 6; ++i) {
-      for (int j = 0; j < 6; ++j) o << (i == 0 && j == 0 ? k : i == 3 && j == 3 ? 2 : i == 0 && j == 3 ? 1 : 0) << " ";
-      o << "\n";
-    }
-  }
-  for (int k = 1; k <= nfreq; ++k) o << matrix(0.0, 0.5, 0, 0);  // damping: (1,1) = 0.5
-  for (int part = 0; part < 2; ++part)  // motions, then excitation: DOF 4 = 0.5 + 0.2i
-    for (int k = 0; k < nfreq * ndir; ++k) o << "1 0 1 0 1 0\n0.5 0.2 1 0 1 0\n";
-  for (int k = 1; k <= nfreq; ++k)  // drift damping
-    for (int d1 = 1; d1 <= ndir; ++d1)
-      for (int d2 = 1; d2 <= ndir; ++d2)
-        o << k * 10 + d1 << " 0.5 " << 0.25 * d2 << " 0.5 2\n" << k << " 0.5 0.5 3\n";
-  for (int k1 = 1; k1 <= nfreq; ++k1)  // QTF: DOF 1 = (10 k1 + k2) + (d1 + d2/10) i
-    for (int k2 = 1; k2 <= k1; ++k2)
-      for (int d1 = 1; d1 <= ndir; ++d1)
-        for (int d2 = 1; d2 <= ndir; ++d2)
-          o << 10 * k1 + k2 << " " << d1 + 0.1 * d2 << " 1 0 1 0\n1 0 1 0 " << k1 << " 0\n";
-  return o.str();
-}
 
 // Periods 4, 8, 12 s (increasing, so stored from 12 s up), two directions, Newman's method.
 TEST(DuveImport, WholeFileNewmanMethod) {
@@ -200,12 +153,12 @@ TEST(DuveScan, HeaderChecks) {
   } cases[] = {
       {header({5, 6, 8}, {0}), 0, "for   1 wave directions and   3 frequencies"},
       {header({10, 8, 8, 6}, {0}), 0, "for   1 wave directions and   4 frequencies"},
-      {header({6, 5, 7}, {0}), -1, "     Error reading line     5 from the DUVE file"},
+      {header({6, 5, 7}, {0}), -1, " Error detected at line     5 of the DUVE file"},
       {header({5, 5, 6}, {0}), -1, "Bad sequence of wave periods"},
       // Eight periods take two lines: NDIR is line 6.
-      {header({1, 2, 3, 4, 5, 6, 7, 8}, {0}).substr(0, 41), -1, "Error reading line     6 from"},
+      {header({1, 2, 3, 4, 5, 6, 7, 8}, {0}).substr(0, 41), -1, "Error detected at line     6 of the DUVE"},
       {header({5}, {0}, 1, 2), 0, "Too many pontoons, only one for ship"},
-      {"", 0, "The following results were found on the DUVE file:"},
+      {"", -1, "The DUVE file is empty"},
       {"title\n0\n31\n", -1, "The DUVE file holds more than 30 periods"},
   };
   for (const Case& c : cases) {

@@ -7,38 +7,16 @@
 #include <string>
 
 #include "programs/pelgir/test/body_fixture.h"
+#include "programs/pelgir/test/importer_files.h"
 
 namespace vork::pelgir {
 namespace {
 
 using testing::BodyFixture;
+using testing::moses_file;
 using vork::testing::write_file;
 
 constexpr double kPi = 3.14159265358979;
-
-// Values of a record: value i (1-based) of period k and heading q is k + q / 10 + i / 1000.
-std::string values(int n, int k, int q, int first_line) {
-  std::ostringstream o;
-  for (int i = 1; i <= n; ++i) o << k + q / 10.0 + i / 1000.0 << ((i == first_line || (i > first_line && (i - first_line) % 8 == 0)) ? "\n" : " ");
-  o << "\n";
-  return o.str();
-}
-
-// Periods 8 and 16 s (increasing: stored reversed), headings 180 and 270 degrees.
-std::string moses_file(const std::string& dimen = " UNITS -dimen Meters M-Tons",
-                       const std::string& mass = "500.0") {
-  std::ostringstream o;
-  o << dimen << "\n comment line\n HYDRODYNAMICS\n I_TOTAL = 2.0 " << mass << "\n"
-    << " -PERIOD 8.0\n 16.0\n -HEADING 180.0 270.0\n";
-  for (int k = 1; k <= 2; ++k) {
-    o << " H_DAMP " << values(36, k, 0, 6);
-    o << " H_AMASS " << values(36, k, 5, 8) << " spacer line\n";
-  }
-  for (int k = 1; k <= 2; ++k)
-    for (int q = 1; q <= 2; ++q) o << " H_FORCE " << values(25, k, q, 5);
-  for (int k = 1; k <= 2; ++k) o << " M_DRIFT " << values(25, k, 0, 10);
-  return o.str();
-}
 
 // File name, three kinds, two text lines, mass no, centre of gravity, position no, stiffness no,
 // damping no.

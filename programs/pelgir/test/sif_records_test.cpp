@@ -16,8 +16,10 @@ using vork::testing::write_file;
 
 constexpr int32_t kUnit = 53;
 
-// A file opened on the unit for the test's life.
+// A file opened on the unit for the test's life, in a folder of its own.
 class SifFile {
+  vork::testing::TempDir dir_;
+
  public:
   explicit SifFile(const std::string& content) {
     write_file("t.sif", content);

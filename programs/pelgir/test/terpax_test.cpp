@@ -179,17 +179,17 @@ TEST(TerpaxImport, BadFilesAreRefusedWithTheirLine) {
     std::string content;
     std::string message;
   } cases[] = {
-      {"empty file", "", " *** The TERPAX file is empty"},
+      {"empty file", "", " Error detected at line     1 of the TERPAX file\n *** The TERPAX file is empty"},
       {"another format", heading(1, 1, "SYSTEM DESCRIPTION VORK"),
        "not a TERPAX file"},
       {"no directions", heading(0, 1),
        "The numbers of wave directions and frequencies of the TERPAX file must be 1 or more"},
       {"cut block", heading(1, 1) + "MASS MATRIX\n1 2 3\n",
-       " *** Error detected at line 8 of the TERPAX file\n     The file ends inside a data block"},
+       " Error detected at line     8 of the TERPAX file\n The file ends inside a data block"},
       {"bad number", heading(1, 1) + "STIFFNESS MATRIX\n1 2 3\n4 x 6\n",
-       " *** Error detected at line 8 of the TERPAX file"},
+       " Error detected at line     8 of the TERPAX file"},
       {"bad count", "VORK Terpax\nt\n\n" + std::string(32, ' ') + "      x1\n",
-       " *** Error detected at line 4 of the TERPAX file"},
+       " Error detected at line     4 of the TERPAX file"},
   };
   for (const Case& c : cases) {
     const Scan s = scan_file(f.s, c.content);

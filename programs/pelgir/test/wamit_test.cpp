@@ -40,6 +40,10 @@ Scanned scan_text(Session& s, const std::string& content) {
   return r;
 }
 
+// The end of the heading and one period block without result sections: a file that is WAMIT
+// output, so that the scan reports what it found instead of refusing it.
+const std::string kEmptyResults = " Output from  WAMIT\n\n\n\n\n\n\n\n\n Wave period (sec) = 10.0\n";
+
 std::string period_block(double t) {
   std::ostringstream o;
   o << " Wave period (sec) =  " << t << "\n";
@@ -55,11 +59,11 @@ TEST(WamitScan, DensityScaleFactorIsSnapped) {
     BodyFixture f;
     f.s.rconst()[kRhow - 1] = c.system;
     std::ostringstream o;
-    o << " Water density:  " << c.file << "\n";
+    o << " Water density:  " << c.file << "\n" << kEmptyResults;
     const Scanned r = scan_text(f.s, o.str());
     ASSERT_EQ(r.status, 0);
     EXPECT_FLOAT_EQ(r.scan.fac, c.fac) << c.file;
-    // The file ended before "Output from  WAMIT": nothing found, nothing asked.
+    // No result section in the period block: nothing found, nothing asked.
     for (bool k : r.scan.kind) EXPECT_FALSE(k);
     EXPECT_NE(f.terminal().find("     Added mass and damping NOT FOUND"), std::string::npos);
   }
@@ -151,7 +155,7 @@ TEST(WamitScan, UnreadableValuesAreLineErrors) {
   }
   // An unreadable depth is infinite depth, without a message.
   BodyFixture f;
-  const Scanned r = scan_text(f.s, " Water depth:   infinite\n");
+  const Scanned r = scan_text(f.s, " Water depth:   infinite\n" + kEmptyResults);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.scan.depth, 9999.0f);
 }

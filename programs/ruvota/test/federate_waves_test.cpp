@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@
 #include "programs/ruvota/federate_startup.h"
 #include "programs/ruvota/test/barge_run.h"
 #include "programs/ruvota/test/recording_federation.h"
+#include "programs/ruvota/wave_components.h"
 #include "programs/ruvota/time_domain_federate.h"
+#include "qob/database.h"
 #include "qob/workspace.h"
 
 namespace vork {
@@ -53,6 +56,15 @@ struct WaveRun {
       slot = start;
     }
     return slot;
+  }
+  // Array n dropped, for a test that defines it anew at its own size.
+  void drop(int32_t n) {
+    int32_t& slot = r.ipdms[n - 1];
+    if (slot <= 0) return;
+    int32_t st = 0;
+    DMS_DELETE_ARRAY(r.ws(), n, n, st);
+    EXPECT_EQ(st, 0) << n;
+    slot = 0;
   }
   float* reals(int32_t n, int32_t count) { return &rw(r.ws(), array(n, count, 1)); }
   int32_t* ints(int32_t n, int32_t count) { return &iw(r.ws(), array(n, count, 1)); }
@@ -268,6 +280,29 @@ TEST(FederateWaves, IncidentWavePatchesCarryTheirBlocksOfTheComponentGrid) {
   }
 }
 
+// The components of the long-crested wave the federate sent: each {frequency, real part,
+// imaginary part} as expected, with its wave number of the finite-depth dispersion relation (to
+// the single precision of the wave number) and no reference value in rInfo.
+using Component = std::array<double, 3>;
+void expect_long_crested(WaveRun& f, const std::vector<Component>& expected, double tolerance) {
+  const char* L = "KAV.LongCrestedWave";
+  const int32_t n = static_cast<int32_t>(expected.size());
+  EXPECT_EQ(f.integers("LongCrestedWave", L, "iInfo"), (std::vector<int32_t>{n}));
+  EXPECT_EQ(f.values("LongCrestedWave", L, "rInfo"), (std::vector<double>{0.0, 0.0, 0.0}));
+  const std::vector<double> info = f.values("LongCrestedWave", L, "fourInfo");
+  const std::vector<double> comp = f.values("LongCrestedWave", L, "fourComp");
+  ASSERT_EQ(info.size(), 2u * n);
+  ASSERT_EQ(comp.size(), 2u * n);
+  const double g = f.gravity(), h = f.depth();
+  for (int32_t i = 0; i < n; ++i) {
+    const double w = expected[i][0], kw = info[2 * i + 1];
+    EXPECT_NEAR(info[2 * i], w, 1e-5) << i;
+    EXPECT_NEAR(w * w, g * kw * std::tanh(kw * h), 1e-5 * w * w) << i;
+    EXPECT_NEAR(comp[2 * i], expected[i][1], tolerance) << i;
+    EXPECT_NEAR(comp[2 * i + 1], expected[i][2], tolerance) << i;
+  }
+}
+
 // The long-crested wave of the FFT method (wind sea 0.2 .. 1.6 rad/s and swell 0.3 .. 0.9 rad/s
 // at 0.05) and of the cosine-series method (two sets): the components the generation holds,
 // each with the wave number of the finite-depth dispersion relation and the amplitudes of both
@@ -315,40 +350,90 @@ TEST(FederateWaves, LongCrestedWaveCarriesTheGeneratedComponents) {
     EXPECT_EQ(f.fed.lines("initialize"),
               (std::vector<std::string>{"initialize [LongCrestedWave] iInfo:1 rInfo:3 fourInfo:" +
                                         sizes + " fourComp:" + sizes}));
-    const char* L = "KAV.LongCrestedWave";
-    EXPECT_EQ(f.integers("LongCrestedWave", L, "iInfo"), (std::vector<int32_t>{k}));
-    EXPECT_EQ(f.values("LongCrestedWave", L, "rInfo"), (std::vector<double>{0.0, 0.0, 0.0}));
-    const std::vector<double> info = f.values("LongCrestedWave", L, "fourInfo");
-    const std::vector<double> comp = f.values("LongCrestedWave", L, "fourComp");
-    ASSERT_EQ(info.size(), 2u * k);
-    ASSERT_EQ(comp.size(), 2u * k);
-    const double g = f.gravity(), h = f.depth();
+    std::vector<Component> expected;
     for (int32_t i = 0; i < k; ++i) {
-      const double w = info[2 * i], kw = info[2 * i + 1];
-      EXPECT_NEAR(w, c.omega[i], 1e-5) << i;
-      // The dispersion relation, to the single precision of the wave number.
-      EXPECT_NEAR(w * w, g * kw * std::tanh(kw * h), 1e-5 * w * w) << i;
       double re = 0, im = 0;
       if (i < c.n1) re += i + 1.0, im -= i + 1.0;
       const int32_t q = i - c.swell_shift;
       if (q >= 0 && q < c.n2) re += 1000.0 + q;
-      EXPECT_NEAR(comp[2 * i], re * c.a0, 1e-4) << i;
-      EXPECT_NEAR(comp[2 * i + 1], im * c.a0, 1e-4) << i;
+      expected.push_back({c.omega[i], re * c.a0, im * c.a0});
     }
+    expect_long_crested(f, expected, 1e-4);
   }
 }
 
-// Regular waves are single components, not the series of a long-crested wave object.
-TEST(FederateWaves, ExportOfRegularWavesIsRefusedBeforeTheJoin) {
-  WaveRun f;
-  ASSERT_EQ(f.prepared, 0) << f.r.print();
-  f.sim(kMetwav) = 3;
-  f.a().ints(kCalcIntArray)[kExportWave - 1] = 1;
-  f.a().ints(kKeyArray)[kIirw - 1] = 0;
-  EXPECT_EQ(f.start_up(), -1);
-  EXPECT_NE(f.r.print().find(" *** ERROR, NOT YET AVAILABLE : HLA EXPORT OF REGULAR WAVES"),
-            std::string::npos);
-  EXPECT_TRUE(f.fed.log.empty());
+// Regular waves of one direction as the long-crested wave: under the per-step methods one
+// component per regular wave at its own frequency 2 pi / T; under the FFT method the grid from
+// the lowest to the highest component's bin, the components at their bins and nothing between.
+// Each carries the complex amplitude a (sin phase, -cos phase) of the wave a cos(w t - phase).
+// Waves of two directions are refused before the join.
+TEST(FederateWaves, RegularWavesGoOutAsTheLongCrestedWave) {
+  const float amp[2] = {1.5f, 0.25f}, pha[2] = {0.3f, -1.2f};
+  struct Case {
+    int32_t method;
+    float second_direction;
+  };
+  for (const Case c : {Case{1, 0.7f}, Case{2, 0.7f}, Case{3, 0.7f}, Case{3, 1.2f}}) {
+    SCOPED_TRACE(::testing::Message() << c.method << " " << c.second_direction);
+    WaveRun f;
+    ASSERT_EQ(f.prepared, 0) << f.r.print();
+    f.sim(kMetwav) = c.method;
+    f.sim(kNt) = 256;
+    f.a().ints(kCalcIntArray)[kExportWave - 1] = 1;
+    f.a().ints(kKeyArray)[kIirw - 1] = 0;
+    f.a().ints(kKeyArray)[kIrew - 1] = 1;
+    for (const int32_t n : {int32_t{kIrewav}, int32_t{kRrewav}, 760, 761, 763, 765, 767}) f.drop(n);
+    int32_t* record = f.ints(kIrewav, kRegularWaveRecordWords);
+    record[4] = 2;  // components
+    record[5] = 1;  // their block in array 66
+    // Periods of FFT bins 23 and 20.
+    const float dt = f.a().reals(kSimRealArray)[0];
+    const double dw = 2.0 * M_PI / (256.0 * dt);
+    const int32_t bin[2] = {23, 20};
+    float* block = f.reals(kRrewav, 8);
+    const float dir[2] = {0.7f, c.second_direction};
+    for (int32_t k = 0; k < 2; ++k) {
+      block[k] = amp[k];
+      block[2 + k] = static_cast<float>(2.0 * M_PI / (bin[k] * dw));
+      block[4 + k] = pha[k];
+      block[6 + k] = dir[k];
+    }
+    // The component set as the wave generation makes it.
+    SeaComponentSet set;
+    set.freq760 = f.reals(760, 5);
+    set.dirs761 = f.reals(761, 6);
+    set.fft763 = f.reals(763, 2 * 2 * 4);
+    set.cos765 = f.reals(765, 4);
+    set.cosfreq767 = f.reals(767, 6);
+    int32_t iscr[2] = {}, ndir = 0, ierr = 0;
+    WAVFCH(2, block, block + 2, block + 4, block + 6, iscr, f.a().ints(kSimIntArray),
+           f.a().reals(kSimRealArray), ndir, set, f.r.lpu, ierr);
+    ASSERT_EQ(ierr, 0) << f.r.print();
+    record[6] = ndir;
+    if (c.second_direction != dir[0]) {
+      EXPECT_EQ(f.start_up(), -1);
+      EXPECT_NE(f.r.print().find(" *** ERROR, NOT YET AVAILABLE : HLA EXPORT OF REGULAR WAVES "
+                                 "OF SEVERAL DIRECTIONS"),
+                std::string::npos)
+          << f.r.print();
+      EXPECT_TRUE(f.fed.log.empty());
+      continue;
+    }
+    // The expected components: frequency and complex amplitude.
+    std::vector<Component> expected;
+    const auto wave = [&](int32_t k, double w) {
+      return Component{w, amp[k] * std::sin(pha[k]), -amp[k] * std::cos(pha[k])};
+    };
+    if (c.method == 1) {
+      for (int32_t b = 20; b <= 23; ++b) expected.push_back({b * dw, 0.0, 0.0});
+      expected[3] = wave(0, 23 * dw);
+      expected[0] = wave(1, 20 * dw);
+    } else {
+      for (int32_t k = 0; k < 2; ++k) expected.push_back(wave(k, bin[k] * dw));
+    }
+    ASSERT_EQ(f.start_up(), 0) << f.r.print();
+    expect_long_crested(f, expected, 1e-5);
+  }
 }
 
 // The external force of the library with hlainit_ gets gfexfo_ at each object stage, with the

@@ -603,6 +603,208 @@ TEST(FederationHub, LostOrGarbledHubEndsTheRun) {
   }
 }
 
+// A client of the hub's protocol on a raw connection: lines out, lines back.
+struct RawClient {
+  explicit RawClient(int port) {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    connected = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~RawClient() {
+    if (fd >= 0) close(fd);
+  }
+  bool send_text(const std::string& text) {
+    size_t sent = 0;
+    while (sent < text.size()) {
+      const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  // The next answer line (without its line end); empty when the hub closed first.
+  std::string line() {
+    std::string out;
+    char c;
+    while (::recv(fd, &c, 1, 0) == 1 && c != '\n') out += c;
+    return out;
+  }
+  // Ends the connection with a reset instead of the orderly close.
+  void reset() {
+    const linger l{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    close(fd);
+    fd = -1;
+  }
+  int fd = -1;
+  bool connected = false;
+};
+
+// The hub ends by itself (status 0) within a few seconds; -1 when it did not.
+int hub_end_status(Hub& hub) {
+  for (int i = 0; i < 200; ++i) {
+    int status = 0;
+    if (waitpid(hub.pid, &status, WNOHANG) == hub.pid) {
+      hub.pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return -1;
+}
+
+// Requests the protocol refuses: a join or time advance to a time that is not a finite number,
+// and a line longer than the hub reads (which ends the service); a connection reset by the
+// federate ends the hub quietly, the record saying so.
+TEST(FederationHub, RefusesNonFiniteTimesAndOverlongLines) {
+  SKIP_WITHOUT_VM();
+  testing::TempDir dir;
+  {
+    Hub hub(dir.path(), {});
+    ASSERT_GT(hub.port, 0);
+    RawClient c(hub.port);
+    ASSERT_TRUE(c.connected);
+    for (const char* time : {"NaN", "Infinity", "-Infinity"}) {
+      ASSERT_TRUE(c.send_text(std::string("JOIN\tKavFed\tfed\t") + time + "\n"));
+      const std::string answer = c.line();
+      EXPECT_EQ(answer.rfind("ERR\t", 0), 0u) << answer;
+      EXPECT_NE(answer.find("is not a finite number"), std::string::npos) << answer;
+    }
+    ASSERT_TRUE(c.send_text("JOIN\tKavFed\tfed\t0.5\n"));
+    const Hub::Fields joined = Hub::split(c.line());
+    ASSERT_EQ(joined.size(), 2u);
+    EXPECT_EQ(joined[0], "OK");
+    ASSERT_TRUE(c.send_text("ADVANCE\t" + joined[1] + "\tNaN\n"));
+    EXPECT_EQ(c.line().rfind("ERR\t", 0), 0u);
+    // Two million characters without a line end.
+    c.send_text(std::string(2 << 20, 'x'));
+    const std::string answer = c.line();
+    EXPECT_EQ(answer.rfind("ERR\t", 0), 0u) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("longer than"), std::string::npos) << answer.substr(0, 200);
+    EXPECT_EQ(hub_end_status(hub), 0);
+  }
+  {
+    fs::create_directory(dir / "reset");
+    Hub hub(dir / "reset", {});
+    ASSERT_GT(hub.port, 0);
+    RawClient c(hub.port);
+    ASSERT_TRUE(c.connected);
+    ASSERT_TRUE(c.send_text("CLASS\tKAV.Body\n"));
+    EXPECT_EQ(c.line().rfind("OK", 0), 0u);
+    c.reset();
+    EXPECT_EQ(hub_end_status(hub), 0);
+    EXPECT_NE(testing::read_file(hub.record).find("CONNECTION LOST"), std::string::npos);
+  }
+}
+
+// The bundled barge in the working directory with an HLA COMM SPEC group of `host` and `port`,
+// its initial condition written by keplan, and a short unattended ruvota run of 20 steps of
+// 0.5 s prepared; false when keplan fails.
+bool prepare_hla_barge(const std::string& host, int port) {
+  std::string sys = testing::read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
+  const size_t end = sys.rfind("END\n");
+  if (end == std::string::npos) return false;
+  sys.insert(end, "HLA COMM SPEC\n" + host + "\n" + std::to_string(port) + "\nKavFed\nruvota-1\n");
+  testing::write_file("sys-TEST.dat", sys);
+  testing::write_file("VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
+  testing::write_file("write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
+  if (testing::run_program(VORK_KEPLAN, {}, "").status != 0) return false;
+  testing::write_file("VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
+  testing::write_file("runpar.txt", "wave_method = 2\nwind_method = 1\npower_of_2_fft = 7\n"
+                                    "time_step = 0.5\nnumber_simulation_steps = 20\n");
+  return true;
+}
+
+// ruvota run as a user runs it, on the barge with an HLA COMM SPEC group naming the hub: a hub
+// that goes away after two time advances is an error of the run (status 1, the bridge's line on
+// the terminal, the reason in the print file), not a stop; no Java stack trace reaches the
+// terminal.
+TEST(FederationHub, AHubThatGoesAwayIsAnErrorOfTheProgram) {
+  SKIP_WITHOUT_VM();
+  testing::TempDir dir;
+  Hub hub(dir.path(), {"--leave-after", "2"});
+  ASSERT_GT(hub.port, 0);
+  ASSERT_TRUE(prepare_hla_barge("127.0.0.1", hub.port));
+  const testing::ProgramResult r =
+      testing::run_program(VORK_PROGRAM, {}, "", {{"FEDWRAP_PATH", ""}, {"JAVA_HOME", ""}});
+  const std::string print = testing::read_file("prd-TEST-A1.lis");
+  EXPECT_EQ(r.status, 1) << r.output << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  EXPECT_EQ(print.find("RUN STOPPED"), std::string::npos);
+  EXPECT_NE(print.find("closed the connection"), std::string::npos);
+  EXPECT_EQ(r.output.find("\tat "), std::string::npos) << r.output;
+}
+
+// A hub that refuses: a listener that answers every request line with a protocol error. The
+// run is an error (status 1): the terminal gets the bridge's one line naming the failed step,
+// without a Java stack trace, and the print file the hub's reason.
+TEST(FederationHub, AHubThatRefusesIsAnErrorOfTheProgram) {
+  SKIP_WITHOUT_VM();
+  testing::TempDir dir;
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &n), 0);
+  int requests = 0;
+  std::thread refuser([&] {
+    const int fd = accept(listener, nullptr, nullptr);
+    if (fd < 0) return;
+    char c;
+    while (::recv(fd, &c, 1, 0) == 1) {
+      if (c != '\n') continue;
+      ++requests;
+      const std::string answer = "ERR NO FEDERATION OF THAT NAME\n";
+      if (::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) <= 0) break;
+    }
+    close(fd);
+  });
+  ASSERT_TRUE(prepare_hla_barge("127.0.0.1", ntohs(a.sin_port)));
+  const testing::ProgramResult r = testing::run_program(VORK_PROGRAM, {}, "");
+  shutdown(listener, SHUT_RDWR);
+  close(listener);
+  refuser.join();
+  const std::string print = testing::read_file("prd-TEST-A1.lis");
+  EXPECT_EQ(r.status, 1) << r.output << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  EXPECT_GE(requests, 1);
+  EXPECT_NE(print.find("NO FEDERATION OF THAT NAME"), std::string::npos)
+      << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  EXPECT_NE(r.output.find("\nERROR: joinFederation - CallIntMethod\n"), std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("\tat "), std::string::npos) << r.output;
+  EXPECT_EQ(print.find("FINISHED - OK"), std::string::npos);
+}
+
+// The two federations of the bridge's own Java side, which have no manager federate: the
+// in-process loopback federation (host "loopback") and the logging federation (host
+// "file://LOG", the log written to LOG). Each is its own simulation manager that never asks for
+// a stop, so the run goes through its start-up and discovery and ends at its own end.
+TEST(FederationHub, LoopbackAndLoggingFederationsRunToTheirEnd) {
+  SKIP_WITHOUT_VM();
+  for (const char* host : {"loopback", "file://LOG"}) {
+    SCOPED_TRACE(host);
+    testing::TempDir dir;
+    ASSERT_TRUE(prepare_hla_barge(host, 1));
+    const testing::ProgramResult r = testing::run_program(VORK_PROGRAM, {}, "");
+    const std::string print = testing::read_file("prd-TEST-A1.lis");
+    EXPECT_EQ(r.status, 0) << r.output << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+    EXPECT_EQ(print.find("No object 'simManager'"), std::string::npos);
+    if (std::string(host) == "file://LOG") {
+      // Every step's time advance is in the log, up to the run's end at 20 x 0.5 s.
+      const std::string log = testing::read_file("LOG");
+      int advances = 0;
+      for (size_t at = 0; (at = log.find("\nTIME ", at)) != std::string::npos; ++at) ++advances;
+      EXPECT_EQ(advances, 20) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+      EXPECT_NE(log.find("\nTIME 10.0\n"), std::string::npos);
+    }
+  }
+}
+
 #endif
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -259,6 +260,70 @@ TEST(VisualisationRun, LogFileHoldsTheWholeRun) {
   for (int32_t m = 1; m <= nt; ++m) EXPECT_EQ(advances[m - 1], 0.5 * m);
   EXPECT_GT(mooring_updates, nt);  // the start values and at least one per step
   EXPECT_EQ(previous, "RESIGN");
+}
+
+// A regular wave under the FFT method (menu choice 2) and the per-step cosine series (choice
+// 4): the log's long-crested wave has the one component, at the FFT bin nearest 2 pi / T
+// (2^5 steps of 0.5 s: bin 2 of 2 pi / 16) or at 2 pi / T itself, its wave number of the
+// finite-depth dispersion relation and its complex amplitude a (sin phase, -cos phase) of the
+// wave a cos(w t - phase).
+TEST(VisualisationRun, LogHoldsTheRegularWaveAsItsComponent) {
+  const std::string sys =
+      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
+  const std::size_t env = sys.find("ENVI DATA SPEC");
+  ASSERT_NE(env, std::string::npos);
+  struct Case {
+    const char* method;
+    double omega;
+  };
+  for (const Case c : {Case{"wave_method = 2", 2 * 2.0 * M_PI / 16.0},
+                       Case{"wave_method = 4", 2.0 * M_PI / 10.0}}) {
+    SCOPED_TRACE(c.method);
+    TempDir dir;
+    write_file(dir / "sys-TEST.dat",
+               sys.substr(0, env) +
+                   "ENVI DATA SPEC\nRegular wave\nOne head-sea component\n\n"
+                   "REGU WAVE SPEC\nSWELL\n1\n1.5 10.0 40.0 0.0\nEND\n");
+    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
+    write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
+    ASSERT_EQ(testing::run_program(VORK_KEPLAN, {}, "").status, 0);
+    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
+    write_file(dir / "runpar.txt", std::string(c.method) +
+                                       "\npower_of_2_fft = 5\ntime_step = 0.5\n"
+                                       "number_of_subdivisions = 1\nwrite_vis_file = 1\n");
+    const int32_t status =
+        testing::run_program(VORK_PROGRAM, {}, "",
+                             {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}})
+            .status;
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    ASSERT_EQ(status, 0) << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+    const std::string log = read_file(dir / "vis-TEST-A1.ldat");
+    std::istringstream lines(log);
+    std::string wave;
+    std::map<std::string, std::vector<double>> values;
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream w(line);
+      std::string word, handle, cls, name;
+      w >> word >> handle;
+      if (word == "REGISTER" && (w >> cls >> name) && name == "LongCrestedWave") wave = handle;
+      if (word != "UPDATE" || handle != wave || wave.empty()) continue;
+      std::string attr;
+      w >> attr;
+      std::vector<double>& v = values[attr];
+      v.clear();
+      for (double x; w >> x;) v.push_back(x);
+    }
+    ASSERT_FALSE(wave.empty()) << log.substr(0, 2000);
+    EXPECT_EQ(values["iInfo"], (std::vector<double>{1.0})) << log.substr(0, 2000);
+    const std::vector<double> info = values["fourInfo"], comp = values["fourComp"];
+    ASSERT_EQ(info.size(), 2u) << log.substr(0, 2000);
+    ASSERT_EQ(comp.size(), 2u);
+    const double w = c.omega, phase = 40.0 * M_PI / 180.0, g = 9.81, h = 150.0;
+    EXPECT_NEAR(info[0], w, 1e-6);
+    EXPECT_NEAR(w * w, g * info[1] * std::tanh(info[1] * h), 1e-3 * w * w);
+    EXPECT_NEAR(comp[0], 1.5 * std::sin(phase), 1e-6);
+    EXPECT_NEAR(comp[1], -1.5 * std::cos(phase), 1e-6);
+  }
 }
 #endif
 

@@ -254,37 +254,43 @@ double heave_response(double w, double f3) {
 // step 0.01 rad/s), so the run takes their periods unchanged. The memory part of the
 // retardation force is summed once per step and held over its later evaluations, a lag of
 // about half a step on the memory: the response tends to the closed form as the step shrinks
-// (at twice this step, 0.307 s, the response at 0.67 rad/s is 1.8 % low; here 0.6 %).
+// (at twice this step, 0.307 s, the response at 0.67 rad/s is 1.8 % low; here 0.6 %). The
+// same under the FFT method (menu choice 2) and the per-step cosine series (choice 4), which
+// also evaluates the barge's drift coefficients at every step.
 TEST(BargeInWaves, RegularHeaveIsTheFrequencyDomainResponse) {
-  TempDir dir;
-  const double w[2] = {0.51, 0.67}, f3[2] = {1.9857E+04, 8.2792E+03};
-  const std::string environment =
-      "ENVI DATA SPEC\nRegular waves\nTwo head-sea components of 1 m\n\n"
-      "REGU WAVE SPEC\nSWELL\n2\n"
-      "1.0 12.319896 0.0 0.0\n"
-      "1.0 9.3779357 0.0 0.0\n";
-  run_chain(dir, barge_in(environment),
-            "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n",
-            runpar_with({"power_of_2_fft = 12", "time_step = 0.1533981"}));
-  if (HasFatalFailure()) return;
-  const StoredSeries heave = stored_channel("pre-TEST-A1.qob", 29, 1, 3);
-  const StoredSeries eta = stored_channel("pre-TEST-A1.qob", 2, 2, 0);
-  ASSERT_EQ(heave.values.size(), 4096u);
-  ASSERT_EQ(eta.values.size(), 4096u);
-  // The grid frequencies of the run's own (single-precision) time step.
-  const double dw = 2 * M_PI / (4096.0 * heave.dt);
-  const std::vector<double> grid = {std::round(w[0] / dw) * dw, std::round(w[1] / dw) * dw};
-  ASSERT_NEAR(grid[0], w[0], 1e-5);
-  ASSERT_NEAR(grid[1], w[1], 1e-5);
-  // The wave at the origin has the given amplitudes; the heave the closed form's, after the
-  // transients of the first 2048 steps (some 40 heave periods).
-  const std::vector<double> wave = harmonic_amplitudes(eta.values, eta.dt, 0, grid);
-  const std::vector<double> motion = harmonic_amplitudes(heave.values, heave.dt, 2048, grid);
-  for (int k = 0; k < 2; ++k) {
-    SCOPED_TRACE(w[k]);
-    EXPECT_NEAR(wave[k], 1.0, 0.005);
-    const double expected = heave_response(w[k], f3[k]);
-    EXPECT_NEAR(motion[k] / wave[k], expected, 0.02 * expected);
+  for (const char* method : {"wave_method = 2", "wave_method = 4"}) {
+    SCOPED_TRACE(method);
+    TempDir dir;
+    const double w[2] = {0.51, 0.67}, f3[2] = {1.9857E+04, 8.2792E+03};
+    const std::string environment =
+        "ENVI DATA SPEC\nRegular waves\nTwo head-sea components of 1 m\n\n"
+        "REGU WAVE SPEC\nSWELL\n2\n"
+        "1.0 12.319896 0.0 0.0\n"
+        "1.0 9.3779357 0.0 0.0\n";
+    run_chain(dir, barge_in(environment),
+              "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n",
+              runpar_with({method, "power_of_2_fft = 12", "time_step = 0.1533981"}) +
+                  "number_simulation_steps = 4096\n");
+    if (HasFatalFailure()) return;
+    const StoredSeries heave = stored_channel("pre-TEST-A1.qob", 29, 1, 3);
+    const StoredSeries eta = stored_channel("pre-TEST-A1.qob", 2, 2, 0);
+    ASSERT_EQ(heave.values.size(), 4096u);
+    ASSERT_EQ(eta.values.size(), 4096u);
+    // The grid frequencies of the run's own (single-precision) time step.
+    const double dw = 2 * M_PI / (4096.0 * heave.dt);
+    const std::vector<double> grid = {std::round(w[0] / dw) * dw, std::round(w[1] / dw) * dw};
+    ASSERT_NEAR(grid[0], w[0], 1e-5);
+    ASSERT_NEAR(grid[1], w[1], 1e-5);
+    // The wave at the origin has the given amplitudes; the heave the closed form's, after the
+    // transients of the first 2048 steps (some 40 heave periods).
+    const std::vector<double> wave = harmonic_amplitudes(eta.values, eta.dt, 0, grid);
+    const std::vector<double> motion = harmonic_amplitudes(heave.values, heave.dt, 2048, grid);
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(w[k]);
+      EXPECT_NEAR(wave[k], 1.0, 0.005);
+      const double expected = heave_response(w[k], f3[k]);
+      EXPECT_NEAR(motion[k] / wave[k], expected, 0.02 * expected);
+    }
   }
 }
 

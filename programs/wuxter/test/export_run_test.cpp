@@ -283,6 +283,53 @@ TEST_F(ExportRun, SeriesByNumbersRangesListsAndRepeats) {
   EXPECT_NE(r.output.find(" Highest array number is     8\n"), std::string::npos);
 }
 
+// An export cut by a file-size limit is not reported written: the system's reason, the cut file
+// removed, an error termination and a non-zero status. The same export without the limit gives
+// the size that the limit cuts in half.
+TEST_F(ExportRun, ExportCutByAFileSizeLimitFailsAndLeavesNoFile) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  const struct {
+    const char* answers;
+    const char* file;
+    const char* message;  // with the reason after the file's name
+  } cases[] = {
+      {"\n6\n\nALL\n\n99\n", "m001.m",
+       " *** ERROR *** The file m001.m could not be written (File too large)"},
+      {"\n4\n\n1 29 1\n90\n\n99\n", "plot_001.ps",
+       " *** ERROR *** The plot page plot_001.ps could not be written ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto whole = run_program(VORK_PROGRAM, {}, c.answers);
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    const auto size = std::filesystem::file_size(dir_ / c.file);
+    std::filesystem::remove(dir_ / c.file);
+    ASSERT_GT(size, 8000u);
+    testing::ProgramResult cut;
+    {
+      testing::FileSizeLimit limit(size / 2);
+      cut = run_program(VORK_PROGRAM, {}, c.answers);
+    }
+    EXPECT_NE(cut.status, 0) << cut.output;
+    EXPECT_NE(cut.output.find(c.message), std::string::npos) << cut.output;
+    EXPECT_EQ(cut.output.find("MODULE SUCCESSFULLY TERMINATED"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / c.file));
+  }
+}
+
+// A line of the body-and-kind specification that finds nothing is not offered again: the blank
+// answer after it ends the specification, and the series given before it are exported.
+TEST_F(ExportRun, BlankLineAfterAFailedSpecificationEndsIt) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  const auto r = run_program(VORK_PROGRAM, {}, "\n6\n\n1 29 1\n1 29 99\n\n99\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::size_t failures = 0;
+  for (std::size_t p = 0; (p = r.output.find("No responses found", p)) != std::string::npos; ++p)
+    ++failures;
+  EXPECT_EQ(failures, 1u) << r.output;
+  EXPECT_NE(read_file(dir_ / "m001.m").find("% Number of series :    1"), std::string::npos);
+}
+
 // The answers the demo gives the export program on the barge's time-domain results.
 TEST_F(ExportRun, DemoAnswersExportEverySeries) {
   write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");

@@ -13,6 +13,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/text.h"
 #include "platform/process/runtime.h"
+#include "programs/zobane/series/quentalor_file.h"
 
 namespace vork {
 
@@ -108,18 +109,9 @@ bool require_started(const char* caller, int32_t label, int32_t lpu, int32_t& ie
 
 }  // namespace
 
-void PIINPL(int32_t type, int32_t, int32_t& ierr) {
-  PlotFileState& s = plot_file_state();
-  ierr = 0;
-  std::fill(std::begin(s.ipcom), std::end(s.ipcom), 0);
-  int32_t* ip = s.ipcom - 1;  // IPCOM(i) is ip[i]
-  ip[kPlotType] = type;
-  ip[kXSets] = ip[kXStorage] = ip[kYSets] = ip[kYStorage] = ip[kSetCount] = 1;
-  if (type == 4) ip[kZSets] = ip[kZStorage] = 1;
-  ip[kHighestString] = type >= 1 && type <= 4 ? (type == 4 ? 35 : 28 + 2 * type) : 0;
-  ip[kSetNumbering] = -1;
-  std::fill(std::begin(s.length), std::end(s.length), 0);
-  std::fill(std::begin(s.align), std::end(s.align), 0);
+void plot_text_layout(int32_t type, int32_t* start, int32_t* length, int32_t* align) {
+  std::fill(length, length + kPlotTextStrings, 0);
+  std::fill(align, align + kPlotTextStrings, 0);
   for (int32_t k = 1; k <= 35; ++k) {
     int32_t len = 5, al = 1;
     if (k == 1) {
@@ -139,11 +131,24 @@ void PIINPL(int32_t type, int32_t, int32_t& ierr) {
                         (k <= 34 && k >= 33 && type == 3) || (k == 35 && type == 4);
       if (!used) len = -15;
     }
-    s.length[k - 1] = len;
-    s.align[k - 1] = al;
+    length[k - 1] = len;
+    align[k - 1] = al;
   }
-  s.start[0] = 1;
-  for (int32_t k = 1; k < kPlotTextStrings; ++k) s.start[k] = s.start[k - 1] + s.length[k - 1];
+  start[0] = 1;
+  for (int32_t k = 1; k < kPlotTextStrings; ++k) start[k] = start[k - 1] + length[k - 1];
+}
+
+void PIINPL(int32_t type, int32_t, int32_t& ierr) {
+  PlotFileState& s = plot_file_state();
+  ierr = 0;
+  std::fill(std::begin(s.ipcom), std::end(s.ipcom), 0);
+  int32_t* ip = s.ipcom - 1;  // IPCOM(i) is ip[i]
+  ip[kPlotType] = type;
+  ip[kXSets] = ip[kXStorage] = ip[kYSets] = ip[kYStorage] = ip[kSetCount] = 1;
+  if (type == 4) ip[kZSets] = ip[kZStorage] = 1;
+  ip[kHighestString] = type >= 1 && type <= 4 ? (type == 4 ? 35 : 28 + 2 * type) : 0;
+  ip[kSetNumbering] = -1;
+  plot_text_layout(type, s.start, s.length, s.align);
   std::fill(std::begin(s.text), std::end(s.text), kBlankWord);
   std::fill(std::begin(s.ident), std::end(s.ident), kBlankWord);
   s.current = s.key[7] + 1;
@@ -444,6 +449,174 @@ void PISTPL(const float* x, const float* y, const float* z, const int32_t* point
   char ident[32];
   UNPACK_TEXT_WORDS(FStr(ident, 32), s.ident, kPlotIdentWords);
   fio::put(lpu, "       Identification text: " + std::string(ident, 32));
+}
+
+// ---- The reading side ---------------------------------------------------------------------
+
+int32_t PITXLN() { return kPlotTextWords; }
+
+void PIINCH(int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  if (plot_file_state().plot_started) return;
+  ierr = -1;
+  LIB_TRACE_ERROR_RETURN("PIINCH", 101, lpu, ierr);
+  say(lpu, "Current plot NOT initiated by routine PIINPL");
+}
+
+namespace {
+
+bool require_initialised(const char* routine, int32_t label, const std::string& line,
+                         int32_t lpu, int32_t& ierr) {
+  if (plot_file_state().initialised) return true;
+  ierr = -1;
+  LIB_TRACE_ERROR_RETURN(FCStr(std::string_view(routine)), label, lpu, ierr);
+  say(lpu, "Key arrays not read for file IFNPLO (at least not by routine PIINPF)");
+  say(lpu, line);
+  return false;
+}
+
+// Plot k must be the current, started plot of the reading side.
+bool require_current(const char* routine, int32_t k, int32_t status, int32_t lpu, int32_t& ierr) {
+  const PlotFileState& s = plot_file_state();
+  if (s.plot_started && s.current == k) return true;
+  ierr = status;
+  LIB_TRACE_ERROR_RETURN(FCStr(std::string_view(routine)), 20, lpu, ierr);
+  say(lpu, fio::Rec().A("Error reading plot data for plot no").I(k, 4).str());
+  say(lpu, "Main control data not read for this plot");
+  say(lpu, fio::Rec().A("('Current' plot is plot no").I(s.current, 4).A(")").str());
+  return false;
+}
+
+// Words stored for a coordinate: a start and an increment per set, or the explicit values.
+int32_t stored_coordinate_words(int32_t sets, int32_t points, int32_t storage) {
+  return storage == 2 ? 2 * std::max(sets, 0) : std::max(points, 0);
+}
+
+}  // namespace
+
+void plot_array_words(const int32_t* ipcom, int32_t* words) {
+  const auto ip = [&](int32_t w) { return ipcom[w - 1]; };
+  // A coordinate held as start and increment is expanded to its points when read.
+  const auto coordinate = [&](int32_t sets, int32_t points, int32_t storage) {
+    return std::max(stored_coordinate_words(sets, points, storage), std::max(points, 0));
+  };
+  words[0] = coordinate(ip(kXSets), ip(kXPoints), ip(kXStorage));
+  words[1] = coordinate(ip(kYSets), ip(kYPoints), ip(kYStorage));
+  words[2] = ip(kPlotType) == 4 ? coordinate(ip(kZSets), ip(kZPoints), ip(kZStorage)) : 0;
+  words[3] = ip(kMultiSetType) == 2 ? std::max(ip(kSetCount), 0) : 0;
+  words[4] = std::abs(ip(kSetNumbering)) == 3 ? std::max(ip(kSetCount), 0) : 0;
+  words[5] = ip(kDotMarking) == -1 ? std::max(ip(kLargestPoints), 0) : 0;
+  words[6] = ip(kPointNumbering) == 2 && ip(kPointNumberingCompanion) == 0
+                 ? std::max(ip(kLargestPoints), 0)
+                 : 0;
+  words[7] = kPlotTextWords;
+}
+
+void PIRECO(int32_t* idents, int32_t& count, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  count = 0;
+  if (!require_initialised("PIRECO", 100, "No reading of plot identification texts", lpu, ierr))
+    return;
+  const PlotFileState& s = plot_file_state();
+  count = std::clamp(s.key[7], 0, kPlotFileMaxPlots);
+  std::copy(s.idents, s.idents + count * kPlotIdentWords, idents);
+}
+
+void PIRIPC(int32_t k, int32_t* ipcom, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  PlotFileState& s = plot_file_state();
+  if (!require_initialised("PIRIPC", 100,
+                           fio::Rec().A("No reading of control data for plot no").I(k, 4).str(),
+                           lpu, ierr))
+    return;
+  const int32_t stored = std::clamp(s.key[7], 0, kPlotFileMaxPlots);
+  if (k < 1 || k > stored || s.directory[k - 1] == 0) {
+    const bool outside = k < 1 || k > stored;
+    ierr = outside ? 2 : 3;
+    LIB_TRACE_ERROR_RETURN("PIRIPC", outside ? 110 : 120, lpu, ierr);
+    say(lpu, fio::Rec().A("Cannot read control data for plot no").I(k, 4).str());
+    say(lpu, outside ? fio::Rec().A("No of plots stored in plot file is").I(stored, 4).str()
+                     : std::string("No data stored for this plot"));
+    return;
+  }
+  GETIAR(GET_INSTALL_PARAM(kPlotUnitParam), s.key, s.mfp, s.ipcom, kPlotControlWords,
+         s.directory[k - 1], lpu, ierr);
+  if (ierr != 0) {
+    if (ierr > 0) ierr = -ierr;
+    LIB_TRACE_ERROR_RETURN("PIRIPC", 200, lpu, ierr);
+    abort_plot(lpu);
+    return;
+  }
+  std::copy(std::begin(s.ipcom), std::end(s.ipcom), ipcom);
+  s.current = k;
+  s.plot_started = true;
+}
+
+void PISEPO(int32_t k, int32_t* starts, int32_t& next_free, int32_t available, int32_t lpu,
+            int32_t& ierr) {
+  ierr = 0;
+  if (!require_initialised("PISEPO", 10,
+                           fio::Rec().A("No reading of data for plot no").I(k, 4).str(), lpu, ierr))
+    return;
+  if (!require_current("PISEPO", k, -2, lpu, ierr)) return;
+  int32_t words[8];
+  plot_array_words(plot_file_state().ipcom, words);
+  int64_t at = next_free;
+  for (int32_t a = 0; a < 8; ++a) {
+    starts[a] = words[a] > 0 ? static_cast<int32_t>(at) : 0;
+    at += words[a];
+  }
+  if (at - 1 > available) {
+    ierr = -3;
+    LIB_TRACE_ERROR_RETURN("PISEPO", 500, lpu, ierr);
+    say(lpu, fio::Rec().A("Work array too small for reading plot no").I(k, 4).str());
+    say(lpu, fio::Rec().A("No of words needed   :").I(static_cast<int32_t>(std::min<int64_t>(at - 1, INT32_MAX)), 10).str());
+    say(lpu, fio::Rec().A("No of words available:").I(available, 10).str());
+    return;
+  }
+  next_free = static_cast<int32_t>(at);
+}
+
+void PIREPL(int32_t k, float* x, float* y, float* z, int32_t* points, int32_t* sets, int32_t* dots,
+            int32_t* numbers, int32_t* text, int32_t lpu, int32_t& ierr) {
+  ierr = 0;
+  PlotFileState& s = plot_file_state();
+  if (!require_initialised("PIREPL", 10,
+                           fio::Rec().A("No reading of data for plot no").I(k, 4).str(), lpu, ierr))
+    return;
+  if (!require_current("PIREPL", k, -1, lpu, ierr)) return;
+  int32_t words[8];
+  plot_array_words(s.ipcom, words);
+  void* buffers[8] = {x, y, z, points, sets, dots, numbers, text};
+  const int32_t unit = GET_INSTALL_PARAM(kPlotUnitParam);
+  const int32_t f = s.directory[k - 1];
+  for (int32_t a = 0; a < 8; ++a) {
+    if (words[a] == 0 || buffers[a] == nullptr) continue;
+    // The buffer holds what PISEPO lays out: a stored array longer than that is a damaged file.
+    GETRAR(unit, s.key, s.mfp, buffers[a], words[a], f + 1 + a, 1, lpu, ierr);
+    if (ierr != 0) {
+      if (ierr > 0) ierr = -ierr;
+      LIB_TRACE_ERROR_RETURN("PIREPL", -101 - a, lpu, ierr);
+      return;
+    }
+  }
+  const int32_t* ip = s.ipcom - 1;
+  const auto expand = [](float* v, int32_t sets_of, int32_t npoints, int32_t storage) {
+    if (v == nullptr || storage != 2 || sets_of != 1 || npoints < 2) return;
+    const float increment = v[1];
+    for (int32_t i = 1; i < npoints; ++i) v[i] = v[i - 1] + increment;
+  };
+  expand(x, ip[kXSets], ip[kXPoints], ip[kXStorage]);
+  expand(y, ip[kYSets], ip[kYPoints], ip[kYStorage]);
+  if (ip[kPlotType] == 4) expand(z, ip[kZSets], ip[kZPoints], ip[kZStorage]);
+  if (text != nullptr) {
+    int32_t year, month, day, hour, minute, second;
+    DATTIM(year, month, day, hour, minute, second);
+    fio::Rec stamp;
+    stamp.A("/ Plot: ").I(year % 100, 2, 2).I(month, 2, 2).I(day, 2, 2).X(1).I(hour, 2, 2)
+        .I(minute, 2, 2);
+    PACK_TEXT_WORDS(FCStr(stamp.str()), text + 181 - 1, 20);
+  }
 }
 
 }  // namespace vork

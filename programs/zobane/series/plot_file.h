@@ -66,6 +66,9 @@ void PUTIAR(int32_t* key, int32_t* mfp, const int32_t* source, int32_t i, int32_
 void GETIAR(int32_t unit, const int32_t* key, const int32_t* mfp, int32_t* dest, int64_t capacity,
             int32_t i, int32_t lpu, int32_t& ierr);
 
+// The text strings of a plot type: start word (from 1), length in words (below 1: not used by
+// the type) and default alignment of strings 1..100 at element k - 1.
+void plot_text_layout(int32_t type, int32_t* start, int32_t* length, int32_t* align);
 // Starts plot KEY(8) + 1 of type `type` with the default control data and text layout.
 void PIINPL(int32_t type, int32_t lpu, int32_t& ierr);
 // IPCOM(i) = value of the current plot, i from 2 to 128; i = 1 gives IERR -2, any other i -1;
@@ -94,5 +97,37 @@ void PIABRT(int32_t lpu);
 // set); a failure aborts the plot with IERR -1.
 void PICHCD(const int32_t* ipcom1_13, int32_t spare, const int32_t* ipcom22_25,
             const int32_t* points, int32_t lpu, int32_t& ierr);
+
+// ---- The reading side ---------------------------------------------------------------------
+// A program that shows stored plots opens the plot file on its unit, PIRSET, PIINPF with mode 2,
+// then reads plot by plot: PIRIPC makes plot k the current plot, PISEPO lays its arrays out in
+// one work array and PIREPL reads them there.
+
+// The length of a text area in words (384).
+int32_t PITXLN();
+// The started-plot check on its own (IERR -1, traced as PIINCH, when no plot is started).
+void PIINCH(int32_t lpu, int32_t& ierr);
+// The identification texts (8 words each) of the KEY(8) stored plots into idents, their number
+// into count. IERR -1 when the file is not initialised.
+void PIRECO(int32_t* idents, int32_t& count, int32_t lpu, int32_t& ierr);
+// Reads IPCOM of plot k into ipcom (128 words) and makes plot k the current, started plot.
+// IERR -1 without an initialised file or on a read failure; warning 2 for k outside 1..KEY(8),
+// 3 for a plot not stored.
+void PIRIPC(int32_t k, int32_t* ipcom, int32_t lpu, int32_t& ierr);
+// Where each array of plot k lies in one work array: starts[0..7] the first word (from 1) of X,
+// Y, Z, point counts, set numbers, dot codes, point numbers and the text area (0 for an array the
+// plot does not store), laid out from next_free, which moves past them. Plot k must be the
+// current plot (IERR -2); a layout that needs more than the `available` words: -3; an
+// uninitialised file: -1.
+void PISEPO(int32_t k, int32_t* starts, int32_t& next_free, int32_t available, int32_t lpu,
+            int32_t& ierr);
+// The words each array of the current plot takes in the layout of PISEPO (X, Y, Z as reals).
+void plot_array_words(const int32_t* ipcom, int32_t* words);
+// Reads the arrays of plot k (the current plot, read by PIRIPC) into the given buffers, each at
+// least as long as PISEPO lays it out; a coordinate stored as start and increment with one set
+// is expanded to its points; the text area gets the stamp "/ Plot: YYMMDD HHMM" in string 24.
+// A buffer for an array the plot does not store may be null.
+void PIREPL(int32_t k, float* x, float* y, float* z, int32_t* points, int32_t* sets, int32_t* dots,
+            int32_t* numbers, int32_t* text, int32_t lpu, int32_t& ierr);
 
 }  // namespace vork

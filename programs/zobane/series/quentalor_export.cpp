@@ -61,7 +61,7 @@ void error_line(int32_t unit, const char* what, int32_t status) {
 
 }  // namespace
 
-void TSFEXP(FCStr file_name, int32_t file_status, const float* columns, int32_t ldim,
+bool TSFEXP(FCStr file_name, int32_t file_status, const float* columns, int32_t ldim,
             int32_t first_row, int32_t nval, int32_t unit, int32_t ncols,
             const int32_t* column_numbers, FCStr text, FCStr descriptions, FCStr unit_label,
             FCStr name_field, float dt, int32_t term_out, int32_t lpu) {
@@ -72,7 +72,7 @@ void TSFEXP(FCStr file_name, int32_t file_status, const float* columns, int32_t 
   OPNTSF(unit, FStr(name, sizeof name), new_file ? kOpenStatusNew : kOpenStatusOld, lpu, ierr);
   if (ierr != 0) {
     error_line(kStandardOutput, " *Error opening TS file, IERR =", ierr);
-    return;
+    return false;
   }
   // A new file whose export fails is removed: no half-written file takes the name.
   const auto remove_new_file = [&] {
@@ -92,12 +92,13 @@ void TSFEXP(FCStr file_name, int32_t file_status, const float* columns, int32_t 
     TSFINI(unit, kFileInfoWords, info, lpu, ierr);
     if (ierr != 0) {
       error_line(kStandardOutput, " *Error initializing TS file, IERR =", ierr);
-      return discard_new_file();
+      discard_new_file();
+      return false;
     }
   } else {
     int32_t count = 0, numbers[kQuentalorSeries];
     GTSNO(unit, count, numbers, lpu, ierr);
-    if (ierr != 0) return;
+    if (ierr != 0) return false;
     first_series = count > 0 ? numbers[count - 1] + 1 : 1;
   }
   for (int32_t k = 0; k < ncols; ++k) {
@@ -110,7 +111,8 @@ void TSFEXP(FCStr file_name, int32_t file_status, const float* columns, int32_t 
     WTS(unit, series, 1, kIdentWords, nval, dt, block, values, lpu, ierr);
     if (ierr != 0) {
       error_line(term_out, " *Error in WTS when writing TS file, IERR =", ierr);
-      return discard_new_file();
+      discard_new_file();
+      return false;
     }
     for (int32_t u : {lpu, term_out}) {
       fio::blank(u);
@@ -127,7 +129,9 @@ void TSFEXP(FCStr file_name, int32_t file_status, const float* columns, int32_t 
     error_line(term_out, " *Error closing TS file, IERR =", ierr);
     // A new file that could not be written out whole is not left behind.
     remove_new_file();
+    return false;
   }
+  return true;
 }
 
 }  // namespace vork

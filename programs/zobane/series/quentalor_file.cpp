@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "frame/core/packing.h"
@@ -480,6 +481,44 @@ void key_read_error(int32_t unit, int32_t label, int32_t record, int32_t status,
   record_layer_error(lpu, "TSFKEY", "-GETREC-", label, unit, record, status);
 }
 
+// The header's next free record and every record the directory names must lie inside the file
+// and past its fixed part: with a damaged header or a file cut short the next write would land
+// on stored series, far beyond the end, or leave the cut part reading as zeros.
+bool key_fits_file(const QuentalorState& s, int32_t unit, int32_t lpu, int32_t& ierr) {
+  fio::flush(unit);
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(fio::name_of(unit), ec);
+  const int64_t records =
+      ec ? 0 : static_cast<int64_t>((bytes + 4 * kQuentalorRecordWords - 1) / (4 * kQuentalorRecordWords));
+  const int32_t dir = s.header[kQtsDirectoryRecord - 1];
+  int64_t fixed = dir >= 2 ? RECAFT(dir, kQuentalorSeries) : 0;
+  const int32_t info = s.header[kQtsInfoRecord - 1], info_words = s.header[kQtsInfoWords - 1];
+  bool ok = dir >= 2 && info >= 0 && info_words >= 0;
+  if (ok && info > 0) {
+    ok = info >= fixed;
+    fixed = std::max<int64_t>(fixed, RECAFT(info, info_words));
+  }
+  const int32_t next = s.header[kQtsNextRecord - 1];
+  ok = ok && next >= fixed && next <= records + 1;
+  for (int32_t n = 0; ok && n < kQuentalorSeries; ++n) {
+    const int32_t t = s.directory[n];
+    ok = t == 0 || (t >= fixed && RECAFT(t, kQuentalorTableWords) <= next);
+  }
+  if (ok) return true;
+  ierr = kQtsDamagedFile;
+  if (lpu > 0) {
+    error_heading(lpu, "TSFKEY");
+    fio::put(lpu, " The file is damaged: its header or directory names records it does not hold.");
+    file_lines(lpu, unit, 4);
+    fio::Rec r;
+    fio::put(lpu, r.A(" Next free record in the header.: ").I(next, 10));
+    fio::put(lpu, r.clear().A(" Records in the file............: ").I(static_cast<int32_t>(records), 10));
+    fio::put(lpu, " Nothing is written to it.");
+    fio::blank(lpu);
+  }
+  return false;
+}
+
 // Loads the header and the directory of the file on `unit`; false with IERR set when it is not
 // a QUENTALOR.TSFile of this version or cannot be read.
 bool load_file_key(QuentalorState& s, int32_t unit, int32_t lpu, int32_t& ierr) {
@@ -516,7 +555,7 @@ bool load_file_key(QuentalorState& s, int32_t unit, int32_t lpu, int32_t& ierr) 
         record = s.head(kQtsDirectoryRecord);
         DMS_READ_WORDS(unit, record, s.directory, kQuentalorSeries, status);
         if (status != 0) return key_read_error(unit, 12, record, status, lpu, ierr), false;
-        return true;
+        return key_fits_file(s, unit, lpu, ierr);
       }
     }
   }
@@ -568,6 +607,28 @@ void TSFKEY(int32_t unit, int32_t series, int32_t lpu, int32_t& ierr) {
   if (status != 0) {
     s.series = -1;
     key_read_error(unit, 31, record, status, lpu, ierr);
+    return;
+  }
+  // Every version's data must lie before the next free record, or a rewrite in place would
+  // land on what follows.
+  const int32_t next = s.head(kQtsNextRecord);
+  for (int32_t v = 0; v < kQuentalorVersions; ++v) {
+    const int32_t* e = s.table + 5 * v;
+    if (e[0] == 0) continue;
+    if (e[0] < 0 || e[1] < 0 || e[2] < 0 || e[3] < 0 || e[4] < 0 ||
+        int64_t{e[0]} + TSVREC(e[1], e[2], e[3], e[4]) > next) {
+      s.series = -1;
+      IFILL(s.table, kQuentalorTableWords, 0, 1);
+      ierr = kQtsDamagedFile;
+      if (lpu > 0) {
+        error_heading(lpu, "TSFKEY");
+        fio::Rec r;
+        fio::put(lpu, r.A(" The table of series").I(series, 4).A(" names records the file does not hold."));
+        file_lines(lpu, unit, 4);
+        fio::blank(lpu);
+      }
+      return;
+    }
   }
 }
 

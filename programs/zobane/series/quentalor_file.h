@@ -73,6 +73,7 @@ enum QuentalorStatus : int32_t {
   kQtsIllegalSeries = -3,    // WTS: series outside 1..512
   kQtsIllegalVersion = -4,   // WTS: version outside 1..102
   kQtsNameRequest = -5,      // TSFKEY: the name of the unit could not be found
+  kQtsDamagedFile = -6,      // TSFKEY: the header or a table names records the file does not hold
   kQtsBadInquiry = -990,     // OPNTSF: the inquiry after the open found no legal unit or name
 };
 
@@ -160,8 +161,9 @@ void LOCTIM(int32_t* values);
 // carries part B (dt, 0), an identification block of 80 words from descriptions[k] (50
 // characters each, one per exported column, concatenated), `unit_label` (12) and `name_field`
 // (20), and the values. Reports its own failures; a new file whose export fails is removed, an
-// appended file keeps every series stored before.
-void TSFEXP(FCStr file_name, int32_t file_status, const float* columns, int32_t ldim,
+// appended file keeps every series stored before. Returns whether every column was written and
+// the file closed, so that the caller can end with an error.
+bool TSFEXP(FCStr file_name, int32_t file_status, const float* columns, int32_t ldim,
             int32_t first_row, int32_t nval, int32_t unit, int32_t ncols,
             const int32_t* column_numbers, FCStr text, FCStr descriptions, FCStr unit_label,
             FCStr name_field, float dt, int32_t term_out, int32_t lpu);

@@ -26,7 +26,9 @@
 #include "frame/system_records.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
+#include "platform/gpgs/test/text_boxes.h"
 #include "platform/fio/format.h"
+#include "platform/gpgs/display_list.h"
 #include "platform/testing/testing.h"
 #include "programs/zobane/analysis.h"
 #include "programs/zobane/output_items.h"
@@ -126,7 +128,7 @@ class Analysis : public ::testing::Test {
     NS_SAVE(define(kNamespaceArray, len), ierr);
     ASSERT_EQ(ierr, 0);
     define(20, 80);
-    for (int32_t n : {22, 42, 53, 54, 60, 65, 67, 69, 43}) define(n, 20);
+    for (int32_t n : {22, 41, 42, 53, 54, 60, 65, 67, 69, 43}) define(n, 20);
     const int32_t ini = GET_INSTALL_PARAM(kInitialConditionParam);
     ASSERT_EQ(fio::open(ini, "ini-DEMO-A1.qob", direct()), 0);
     int32_t record = 1;
@@ -260,7 +262,7 @@ TEST_F(Analysis, SeriesExportedPlottedAndKeptInThePlotFile) {
     lines.push_back(exported.substr(a, b - a));
   ASSERT_EQ(lines.size(), 4u + kSteps);
   EXPECT_EQ(lines[0], "VORK EXPORT FILE" + std::string(34, ' '));
-  EXPECT_EQ(lines[1], "Barge surge");
+  EXPECT_EQ(lines[1], "Barge surge" + std::string(39, ' '));
   const std::string description = "BARGE XG translation Total motion (m)";
   EXPECT_EQ(lines[2], description + std::string(50 - description.size(), ' '));
   EXPECT_EQ(lines[3], "      200    0.0000E+00     0.5000E+00");
@@ -357,6 +359,23 @@ TEST_F(Analysis, DemoAnswersRunTheProgram) {
   EXPECT_EQ(plot_key()[7], 7) << r.output;
   EXPECT_TRUE(std::filesystem::exists(dir_ / "screen_007.png")) << r.output;
   EXPECT_TRUE(std::filesystem::exists(dir_ / "vork.plt"));
+  // The pages are legible, measured on their display lists: every text inside the sheet and
+  // no two texts over each other; the axes name their units.
+  std::vector<gpgs::Page> pages;
+  std::string error;
+  ASSERT_TRUE(gpgs::read_metafile((dir_ / "vork.plt").string(), pages, error)) << error;
+  ASSERT_FALSE(pages.empty());
+  bool time_unit = false, force_density = false;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    for (const std::string& fault : gpgs::layout_faults(pages[p]))
+      ADD_FAILURE() << "page " << p + 1 << ": " << fault;
+    for (const gpgs::TextBox& b : gpgs::text_boxes(pages[p])) {
+      time_unit = time_unit || b.text == "Time (s)";
+      force_density = force_density || b.text == "Spectrum (kN2s/rad)";
+    }
+  }
+  EXPECT_TRUE(force_density) << "the line force's spectrum names no unit";
+  EXPECT_TRUE(time_unit);
 }
 
 // The export menu's QUENTALOR items: "Analyse" twice on the surge, first into a new QUENTALOR
@@ -382,6 +401,10 @@ TEST_F(Analysis, SeriesExportedToAQuentalorFileAndAppended) {
     EXPECT_FLOAT_EQ(std::bit_cast<float>(b[0]), kTimeStep);
     std::vector<int32_t> ident(entry[3]);
     DMS_READ_WORDS(unit, record, ident.data(), entry[3], status);
+    // The text group: the appended series takes the text that the new file was given.
+    char text[40];
+    UNPACK_TEXT_WORDS(FStr(text, 40), ident.data() + 20, 10);
+    EXPECT_EQ(std::string(text, 40), "Barge surge" + std::string(29, ' ')) << k;
     ASSERT_EQ(entry[4], kSteps);
     std::vector<float> values(entry[4]);
     DMS_READ_WORDS(unit, record, reinterpret_cast<int32_t*>(values.data()), entry[4], status);
@@ -389,6 +412,49 @@ TEST_F(Analysis, SeriesExportedToAQuentalorFileAndAppended) {
     for (int32_t s = 1; s <= kSteps; ++s) EXPECT_FLOAT_EQ(values[s - 1], value(1, s)) << s;
   }
   CLSTSF(unit, 1, lpu_, status);
+}
+
+// A QUENTALOR file whose header names a next free record inside its fixed part or far past its
+// end, or a file cut short, is refused by the append: nothing of it changes.
+TEST_F(Analysis, AppendToADamagedQuentalorFileLeavesItAsItWas) {
+  const struct {
+    const char* what;
+    int32_t next;        // header word 25 written, 0: as the library left it
+    int64_t cut_bytes;   // file cut to this size, 0: whole
+  } cases[] = {{"next record 1", 1, 0}, {"next record far past the end", 1 << 30, 0},
+               {"file cut inside series 1", 0, 8 * 512}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t unit = 61;
+    std::string name = std::string("surge.qts") + std::string(41, ' ');
+    std::filesystem::remove(dir_ / "surge.qts");
+    int32_t status = 0, info[10] = {}, ident[80] = {};
+    OPNTSF(unit, FStr(name), 3, lpu_, status);
+    ASSERT_EQ(status, 0) << print();
+    TSFINI(unit, 10, info, lpu_, status);
+    ASSERT_EQ(status, 0) << print();
+    std::vector<float> v(kSteps, 1.5f);
+    WTS(unit, 1, 1, 80, kSteps, kTimeStep, ident, v.data(), lpu_, status);
+    ASSERT_EQ(status, 0) << print();
+    CLSTSF(unit, 1, lpu_, status);
+    ASSERT_EQ(status, 0) << print();
+    if (c.next != 0) {
+      std::string bytes = testing::read_file(dir_ / "surge.qts");
+      std::memcpy(bytes.data() + 4 * (kQtsNextRecord - 1), &c.next, 4);
+      testing::write_file(dir_ / "surge.qts", bytes);
+    }
+    if (c.cut_bytes != 0) std::filesystem::resize_file(dir_ / "surge.qts", c.cut_bytes);
+    const std::string before = testing::read_file(dir_ / "surge.qts");
+    const std::size_t printed = print().size();
+    // The refused append fails the item.
+    EXPECT_LT(run("6\n4\nsurge.qts\nn\n0\n"), 0);
+    // A refused append leaves the file connected on the export unit, as a failed listing does.
+    fio::close(GET_INSTALL_PARAM(47));
+    EXPECT_TRUE(testing::read_file(dir_ / "surge.qts") == before) << "the file changed";
+    const std::string now = print().substr(printed);
+    EXPECT_NE(now.find("The file is damaged"), std::string::npos) << now;
+    EXPECT_EQ(now.find("Time series has been written at file :surge.qts"), std::string::npos);
+  }
 }
 
 TEST(AnalysisTexts, IntervalLineAndStamps) {
@@ -422,7 +488,7 @@ TEST(ExportFile, SevenValuesInTheirLayout) {
   ASSERT_EQ(ierr, 0);
   const std::vector<std::string> expected = {
       "VORK EXPORT FILE                                  ",
-      "Heave of the barge",
+      "Heave of the barge                                ",
       "BARGE ZG translation (m)                          ",
       "        7    0.1000E+02     0.5000E+00",
       "   0.1234567E+01",
@@ -433,10 +499,11 @@ TEST(ExportFile, SevenValuesInTheirLayout) {
       "  -0.7500000E+00",
       "   0.1000000E+02"};
   EXPECT_EQ(file_lines(dir / "seven.txt"), expected);
-  // An empty text is one blank; an existing name is refused and left as it was.
+  // Every header line is 50 characters, an empty text too; an existing name is refused and
+  // left as it was.
   write_export_file(43, "empty.txt", "", "D", 1, 0.0f, 1.0f, v, ierr);
   ASSERT_EQ(ierr, 0);
-  EXPECT_EQ(file_lines(dir / "empty.txt")[1], " ");
+  EXPECT_EQ(file_lines(dir / "empty.txt")[1], std::string(50, ' '));
   write_export_file(43, "seven.txt", "other", "D", 1, 0.0f, 1.0f, v, ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(file_lines(dir / "seven.txt"), expected);
@@ -454,10 +521,12 @@ TEST(ExportFile, FailedWriteRemovesTheFile) {
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   int32_t ierr = 0;
-  write_export_file(43, "big.txt", "t", "D", 100000, 0.0f, 1.0f, v.data(), ierr);
+  std::string reason;
+  write_export_file(43, "big.txt", "t", "D", 100000, 0.0f, 1.0f, v.data(), ierr, &reason);
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(ierr, -2);
+  EXPECT_EQ(reason, "File too large");
   EXPECT_FALSE(std::filesystem::exists(dir / "big.txt"));
   EXPECT_FALSE(fio::is_connected(43));
 }

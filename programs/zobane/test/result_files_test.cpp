@@ -95,7 +95,7 @@ class TimeDomainResults : public ::testing::Test {
     NS_STORAGE_SIZE(len, ierr);
     NS_SAVE(define(kNamespaceArray, len), ierr);
     ASSERT_EQ(ierr, 0);
-    for (int32_t n : {20, 22, 42, 53, 54, 60, 65, 67, 69, 43}) define(n, 10);
+    for (int32_t n : {20, 22, 41, 42, 53, 54, 60, 65, 67, 69, 43}) define(n, 10);
     // The initial condition file holds arrays 11 to 99.
     const int32_t ini = GET_INSTALL_PARAM(kInitialConditionParam);
     ASSERT_EQ(fio::open(ini, "ini-DEMO-A1.qob", direct()), 0);
@@ -194,7 +194,7 @@ TEST_F(TimeDomainResults, ArraysKeyAndTableComeBack) {
   write_files();
   ASSERT_EQ(run_item1("@ FILE 2\nn\nn\nn\n"), 0) << print();
   EXPECT_TRUE(out_.time_domain);
-  for (int32_t n : {11, 12, 13, 14, 15, 20, 22, 42, 43, 53, 54, 60, 65, 67, 69, 650, 652, 653,
+  for (int32_t n : {11, 12, 13, 14, 15, 20, 22, 41, 42, 43, 53, 54, 60, 65, 67, 69, 650, 652, 653,
                     654, 655, 656, 657, 658, 685, 686, 659, 18, 19, 23})
     EXPECT_GT(out_.ipdms[n - 1], 0) << n;
   // The model and the simulation's arrays as written.

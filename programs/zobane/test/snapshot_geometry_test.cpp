@@ -192,8 +192,9 @@ double wave_number(double w, double g, double h) {
 
 TEST_F(Snapshot, OneRegularComponentAgainstItsClosedForm) {
   const float a = 1.5f, phi = 0.4f, beta = 0.7f, w0 = 0.6f, dw = 0.05f;
-  // Three frequencies, only the second holds the component: A = i a exp(i phi).
-  float amp[6] = {0, 0, -a * std::sin(phi), a * std::cos(phi), 0, 0};
+  // Three frequencies, only the second holds the component: A = a exp(i phi), whose real part
+  // of A exp(i w t) is the elevation, as the stored series takes it.
+  float amp[6] = {0, 0, a * std::cos(phi), a * std::sin(phi), 0, 0};
   const float before[6] = {amp[0], amp[1], amp[2], amp[3], amp[4], amp[5]};
   const float freq[4] = {dw, w0, 0, 0};
   const float dirs[1] = {beta};

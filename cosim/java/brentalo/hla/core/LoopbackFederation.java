@@ -10,7 +10,18 @@ import java.util.Map;
 // attribute and object handles are numbered from 1 in the order of first use. A sent value is
 // copied once for every other joined federate that subscribed to its class attribute. Time is
 // granted at once: the federates of one thread cannot wait for each other.
+//
+// A federation of this kind has no manager federate of its own, so it is its own simulation
+// manager: when a federate looks for the object "simManager" of class KAV.SimManager and no
+// federate registered one, the federation makes it (after the federate's own objects, so their
+// handles stay as they were) with stopRequested 0, sent to every subscriber then and after every
+// time advance. The run thus ends at its own end. The manager is no federate: it joins nothing
+// and a log of the federation shows none of its doings.
 public class LoopbackFederation implements FederationCore {
+  static final String MANAGER_CLASS = "KAV.SimManager", MANAGER_OBJECT = "simManager",
+      MANAGER_STOP = "stopRequested";
+  private int manager = -1, managerClass = -1, managerStop = -1;  // the built-in manager
+
   private static final Map<String, LoopbackFederation> FEDERATIONS = new HashMap<>();
 
   public static synchronized LoopbackFederation named(String name) {
@@ -77,7 +88,9 @@ public class LoopbackFederation implements FederationCore {
   }
 
   @Override
-  public synchronized int classHandle(String name) {
+  public synchronized int classHandle(String name) { return classOf(name); }
+
+  private int classOf(String name) {
     int i = classNames.indexOf(name);
     if (i < 0) {
       classNames.add(name);
@@ -88,11 +101,36 @@ public class LoopbackFederation implements FederationCore {
 
   @Override
   public synchronized int attributeHandle(int classHandle, String name) {
+    return attributeOf(classHandle, name);
+  }
+
+  private int attributeOf(int classHandle, String name) {
     if (classHandle < 1 || classHandle > classNames.size()) return -1;
     return attributeHandles.computeIfAbsent(classHandle + "\0" + name, k -> {
       attributeNames.add(name);
       return attributeNames.size();
     });
+  }
+
+  // The built-in simulation manager, made at the first look for it (see the class comment).
+  private int builtInManager() {
+    if (manager < 0) {
+      managerClass = classOf(MANAGER_CLASS);
+      managerStop = attributeOf(managerClass, MANAGER_STOP);
+      objectEntries.add(new ObjectEntry(MANAGER_OBJECT, managerClass, 0));
+      manager = objectEntries.size();
+      objectEntries.get(manager - 1).owners.put(managerStop, 0);
+      sendStop(0.0);
+    }
+    return manager;
+  }
+
+  // stopRequested 0 to every federate that subscribed to it.
+  private void sendStop(double time) {
+    if (manager < 0) return;
+    for (Map.Entry<Integer, List<Reflection>> q : queues.entrySet())
+      if (subscriptions.get(q.getKey()).contains(key(managerClass, managerStop)))
+        q.getValue().add(new Reflection(manager, managerStop, new int[] {0}, time));
   }
 
   @Override
@@ -116,7 +154,7 @@ public class LoopbackFederation implements FederationCore {
   @Override
   public synchronized int registerObject(int federate, String name, int classHandle) {
     joined(federate);
-    if (objectHandle(name, classHandle) > 0) return -1;
+    if (find(name, classHandle) > 0) return -1;
     objectEntries.add(new ObjectEntry(name, classHandle, federate));
     return objectEntries.size();
   }
@@ -130,6 +168,16 @@ public class LoopbackFederation implements FederationCore {
 
   @Override
   public synchronized int objectHandle(String name, int classHandle) {
+    final int h = find(name, classHandle);
+    if (h > 0) return h;
+    if (name.equals(MANAGER_OBJECT) && classHandle >= 1 && classHandle <= classNames.size()
+        && classNames.get(classHandle - 1).equals(MANAGER_CLASS))
+      return builtInManager();
+    return -1;
+  }
+
+  // The registered object of that name and class, -1 when there is none.
+  private int find(String name, int classHandle) {
     for (int i = 0; i < objectEntries.size(); ++i) {
       ObjectEntry e = objectEntries.get(i);
       if (e.classHandle == classHandle && e.name.equals(name)) return i + 1;
@@ -211,6 +259,7 @@ public class LoopbackFederation implements FederationCore {
   public synchronized double requestTimeAdvance(int federate, double time) {
     joined(federate);
     times.put(federate, time);
+    sendStop(time);
     return time;
   }
 }

@@ -38,6 +38,9 @@ import java.util.Map;
 // further request with a line the protocol does not allow.
 public final class FederationHub {
   private static final int IDLE_LIMIT_MS = 60000;
+  // The longest request line the hub reads; a longer one is refused and ends the service, so
+  // that a peer sending without line ends cannot make the hub hold an unbounded line.
+  static final int LINE_LIMIT = 1 << 20;
 
   private final FederationCore core = LoopbackFederation.named("hub");
   private final Scenario scenario;
@@ -75,8 +78,40 @@ public final class FederationHub {
       try (Socket client = server.accept()) {
         client.setSoTimeout(IDLE_LIMIT_MS);
         hub.serve(client);
+      } catch (java.net.SocketException e) {
+        // The federate's end went away (a reset connection): the service is over, which is
+        // what the record and one line say; no stack trace.
+        hub.record.println("CONNECTION LOST\t" + e.getMessage());
+        System.err.println("FederationHub: the federate's connection was lost: " + e.getMessage());
       }
     }
+  }
+
+  // One request line, at most LINE_LIMIT characters; null at the end of the input.
+  private static String readLine(BufferedReader in) throws IOException {
+    final StringBuilder b = new StringBuilder();
+    for (;;) {
+      final int c = in.read();
+      if (c < 0) return b.length() == 0 ? null : b.toString();
+      if (c == '\n') break;
+      if (b.length() >= LINE_LIMIT)
+        throw new LineTooLong();
+      b.append((char) c);
+    }
+    if (b.length() > 0 && b.charAt(b.length() - 1) == '\r') b.setLength(b.length() - 1);
+    return b.toString();
+  }
+
+  private static final class LineTooLong extends IOException {
+    LineTooLong() { super("Request line longer than " + LINE_LIMIT + " characters"); }
+  }
+
+  // A time of the protocol: a finite number, else the request is refused.
+  private static double time(String s) {
+    final double t = Double.parseDouble(s);
+    if (Double.isNaN(t) || Double.isInfinite(t))
+      throw new IllegalArgumentException("Time '" + s + "' is not a finite number");
+    return t;
   }
 
   private void serve(Socket client) throws IOException {
@@ -84,7 +119,18 @@ public final class FederationHub {
         new InputStreamReader(client.getInputStream(), StandardCharsets.UTF_8));
     final Writer out = new OutputStreamWriter(client.getOutputStream(), StandardCharsets.UTF_8);
     String line;
-    while ((line = in.readLine()) != null) {
+    while (true) {
+      try {
+        line = readLine(in);
+      } catch (LineTooLong e) {
+        record.println("REFUSED\t" + e.getMessage());
+        record.flush();
+        out.write(HubProtocol.line("ERR", e.getMessage()));
+        out.write('\n');
+        out.flush();
+        return;
+      }
+      if (line == null) break;
       String answer;
       boolean leave = false;
       if (garbageAfter >= 0 && scenario.advances() >= garbageAfter) {
@@ -119,7 +165,7 @@ public final class FederationHub {
 
   private String dispatch(String[] f) throws Exception {
     switch (f[0]) {
-      case "JOIN": return ok(core.join(f[2], Double.parseDouble(f[3])));
+      case "JOIN": return ok(core.join(f[2], time(f[3])));
       case "RESIGN": core.resign(i(f[1])); return ok();
       case "CLASS": return ok(core.classHandle(f[1]));
       case "ATTRIBUTE": return ok(core.attributeHandle(i(f[1]), f[2]));
@@ -163,7 +209,7 @@ public final class FederationHub {
       }
       case "SYNC": core.synchronizationPointAchieved(i(f[1]), f[2]); return ok();
       case "ADVANCE": {
-        final double t = core.requestTimeAdvance(i(f[1]), Double.parseDouble(f[2]));
+        final double t = core.requestTimeAdvance(i(f[1]), time(f[2]));
         scenario.advanced(t);
         return ok(t);
       }

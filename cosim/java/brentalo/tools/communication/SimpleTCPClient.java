@@ -9,9 +9,10 @@ import java.net.Socket;
 
 // The byte channel to an external DP controller: one message out and one reply back per call.
 // A message is sent as a 4-byte big-endian length followed by its bytes; the reply arrives the
-// same way. A reply must come within the read time-out (property vork.tcp.timeout in
-// milliseconds, 10000 when not set); a peer that closes the link, stays silent or announces a
-// reply longer than the array raises an IOException with a message saying which.
+// same way. The whole reply must come within the time-out (property vork.tcp.timeout in
+// milliseconds, 10000 when not set); a peer that closes the link, stays silent, trickles, sends
+// two replies or announces a reply longer than the array raises an IOException with a message
+// saying which and what it received.
 public class SimpleTCPClient {
   private final Socket socket;
   private final DataInputStream in;
@@ -42,19 +43,59 @@ public class SimpleTCPClient {
     out.flush();
   }
 
-  // Fills the array from its start with the reply; the rest of the array is blanked.
+  // Fills the array from its start with the reply; the rest of the array is blanked. The time-out
+  // bounds the whole reply, not each read: a controller that trickles its bytes is as late as one
+  // that stays silent. A reply must be alone in the pipe: a second one already waiting would be
+  // taken as the next step's, one step late, so it is refused. The message of every refusal says
+  // what was received.
   public void getMessage(byte[] reply, int unused) throws IOException {
-    final int n;
-    try {
-      n = in.readInt();
-      if (n < 0 || n > reply.length)
-        throw new IOException("DP controller reply of " + n + " bytes, room for " + reply.length);
-      in.readFully(reply, 0, n);
-    } catch (java.net.SocketTimeoutException e) {
-      throw new IOException("DP controller did not reply within " + timeout() + " ms");
-    } catch (java.io.EOFException e) {
-      throw new IOException("DP controller closed the connection");
-    }
+    final long limit = timeout();
+    final long deadline = System.nanoTime() + limit * 1000000L;
+    final byte[] head = new byte[4];
+    read(head, 4, deadline, limit, head, 0);
+    final int n = ((head[0] & 0xff) << 24) | ((head[1] & 0xff) << 16) | ((head[2] & 0xff) << 8)
+        | (head[3] & 0xff);
+    if (n < 0 || n > reply.length)
+      throw new IOException("DP controller reply of " + n + " bytes, room for " + reply.length);
+    read(reply, n, deadline, limit, reply, n);
+    if (in.available() > 0)
+      throw new IOException("DP controller sent more than one reply; the first: "
+          + received(reply, n));
     java.util.Arrays.fill(reply, n, reply.length, (byte) ' ');
+  }
+
+  // Reads exactly n bytes into `to` before the deadline; `text` and `announced` say what the
+  // message of a failure shows (the reply's bytes so far).
+  private void read(byte[] to, int n, long deadline, long limit, byte[] text, int announced)
+      throws IOException {
+    int got = 0;
+    while (got < n) {
+      final long left = (deadline - System.nanoTime()) / 1000000L;
+      if (left <= 0) throw late(limit, text, announced > 0 ? got : 0);
+      socket.setSoTimeout((int) Math.max(1, Math.min(left, Integer.MAX_VALUE)));
+      final int k;
+      try {
+        k = in.read(to, got, n - got);
+      } catch (java.net.SocketTimeoutException e) {
+        throw late(limit, text, announced > 0 ? got : 0);
+      }
+      if (k < 0)
+        throw new IOException("DP controller closed the connection; received: "
+            + received(text, announced > 0 ? got : 0));
+      got += k;
+    }
+  }
+
+  private static IOException late(long limit, byte[] text, int got) {
+    return new IOException("DP controller did not reply within " + limit + " ms; received: "
+        + received(text, got));
+  }
+
+  // The first bytes of a reply as text for a message, "(nothing)" when there are none.
+  private static String received(byte[] text, int n) {
+    if (n <= 0) return "(nothing)";
+    final int shown = Math.min(n, 200);
+    return "\"" + new String(text, 0, shown, java.nio.charset.StandardCharsets.ISO_8859_1)
+        + (shown < n ? "..." : "") + "\"";
   }
 }

@@ -1,0 +1,336 @@
+// The input-processing program on real WAMIT results, driven as a user drives it (answers on
+// standard input): the two public WAMIT 7.2 runs of programs/pelgir/test/data/wamit-public are
+// imported unedited, written into a new system description file, and the static program reads
+// that file. The written tables are held against WAMIT's own numeric files (.3 exciting forces,
+// .hst hydrostatics, .1 added mass). Then an answers-file run whose import meets a cut file: it
+// is refused, no system file is written and the run ends with the error termination; and one
+// whose system file cannot be written.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/test/run_program.h"
+
+namespace vork {
+namespace {
+
+using testing::read_file;
+using testing::run_program;
+using testing::TempDir;
+using testing::write_file;
+
+constexpr double kRho = 1.025, kG = 9.81, kTwoPi = 6.283185307179586;
+
+std::filesystem::path wamit_data(const std::string& name) {
+  return std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / "pelgir" / "test" / "data" /
+         "wamit-public" / name;
+}
+
+std::vector<std::string> text_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+std::vector<double> numbers(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<double> v;
+  for (double x; in >> x;) v.push_back(x);
+  return v;
+}
+
+// The rows of a WAMIT numeric file after its title line.
+std::vector<std::vector<double>> numeric_rows(const std::string& name) {
+  std::vector<std::vector<double>> rows;
+  const std::vector<std::string> lines = text_lines(read_file(wamit_data(name)));
+  for (std::size_t k = 1; k < lines.size(); ++k)
+    if (!numbers(lines[k]).empty()) rows.push_back(numbers(lines[k]));
+  return rows;
+}
+
+// The number rows of a written group after its keyword line, up to the next comment or keyword.
+std::vector<std::vector<double>> group_rows(const std::vector<std::string>& sys,
+                                            const std::string& keyword) {
+  std::size_t k = 0;
+  while (k < sys.size() && sys[k].find(keyword) == std::string::npos) ++k;
+  EXPECT_LT(k, sys.size()) << keyword;
+  std::vector<std::vector<double>> rows;
+  for (++k; k < sys.size() && sys[k].rfind("'", 0) == 0; ++k) {
+  }
+  for (; k < sys.size() && sys[k].rfind("'", 0) != 0; ++k) {
+    const std::vector<double> v = numbers(sys[k]);
+    if (v.empty()) break;
+    rows.push_back(v);
+  }
+  return rows;
+}
+
+// The last 3000 characters of a text, for a failure's message.
+std::string tail(const std::string& t) { return t.substr(t.size() > 3000 ? t.size() - 3000 : 0); }
+
+// The answers of a run: the main menu's body item, the body named PUBLIC of type 1, read the
+// WAMIT file `file` (its name typed) with `dialogue` for the import's questions, then `between`
+// (other body items), the write of all groups into the new file sys-PUB.dat, the body given
+// up and the run ended.
+std::string import_and_write(const std::string& file, const std::string& dialogue,
+                             const std::string& between = "") {
+  return "\n\n1\nPUBLIC 1\n2\n3\ny\n" + file + "\n" + dialogue + "0\n" + between +
+         "7\n1\n\n\n2\n0\n0\ny\n99\n";
+}
+
+struct Import {
+  const char* file;   // base name in the data folder
+  int body;           // 1 or 2
+  int nfreq;          // finite periods
+  const char* body_answer;  // the heading pauses and the body chosen (empty: one body)
+  bool retardation;   // computed before the write (time step 0.25)
+};
+
+class PublicWamitRun : public ::testing::TestWithParam<Import> {};
+
+TEST_P(PublicWamitRun, ImportedWrittenAndReadByTheStaticProgram) {
+  const Import& c = GetParam();
+  TempDir dir;
+  const std::string out = std::string(c.file) + ".out";
+  std::filesystem::copy_file(wamit_data(out), dir / out);
+  write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
+  // The heading pauses (and the body), every default of the import, and the retardation
+  // functions before the write.
+  const std::string answers =
+      import_and_write(out, c.body_answer + std::string(80, '\n'),
+                       c.retardation ? "4\n1\n0.25\n\n0\n" : "");
+  const auto p = run_program(VORK_PELGIR, {}, answers);
+  ASSERT_EQ(p.status, 0) << tail(p.output);
+  const std::vector<std::string> sys = text_lines(read_file(dir / "sys-PUB.dat"));
+  ASSERT_FALSE(sys.empty());
+  const int first = 6 * (c.body - 1);
+
+  // The depth "infinite" of the file.
+  const auto depth = group_rows(sys, "'DEPTH");
+  ASSERT_FALSE(depth.empty());
+  EXPECT_EQ(depth[0][0], 9999.0);
+
+  // The wave frequencies, ascending, and the exciting forces per unit amplitude at each.
+  std::vector<double> periods;
+  for (const auto& row : numeric_rows(std::string(c.file) + ".3"))
+    if (periods.empty() || periods.back() != row[0]) periods.push_back(row[0]);
+  ASSERT_EQ(static_cast<int>(periods.size()), c.nfreq);
+  const auto freqs = group_rows(sys, "WAVE FREQUENCIES FORCE TRANSFER FUNCTIONS");
+  ASSERT_EQ(static_cast<int>(freqs.size()), c.nfreq);
+  for (int f = 0; f < c.nfreq; ++f)
+    // Six significant digits written, of the frequency from the seven-digit period.
+    EXPECT_NEAR(freqs[f][1], kTwoPi / periods[f], 5e-6 * freqs[f][1]) << f;
+  static const char* const kDof[6] = {"SURGE", "SWAY", "HEAVE", "ROLL", "PITCH", "YAW"};
+  std::vector<std::vector<std::vector<double>>> forces(6);
+  for (int d = 0; d < 6; ++d)
+    forces[d] = group_rows(sys, std::string(kDof[d]) + " FORCE TRANSFER FUNCTION");
+  int compared = 0;
+  for (const auto& row : numeric_rows(std::string(c.file) + ".3")) {
+    const int i = static_cast<int>(row[2]) - first;
+    if (i < 1 || i > 6) continue;
+    int f = 0;
+    while (periods[f] != row[0]) ++f;
+    ASSERT_EQ(static_cast<int>(forces[i - 1].size()), c.nfreq) << kDof[i - 1];
+    const std::vector<double>& w = forces[i - 1][f];  // idir, ifreq, amplitude, phase
+    const double amplitude = row[3] * kRho * kG;
+    EXPECT_NEAR(w[2], amplitude, 6e-4 * amplitude + 1e-30) << kDof[i - 1] << " " << row[0];
+    double largest = 0;
+    for (const auto& r : forces[i - 1]) largest = std::max(largest, r[2]);
+    if (amplitude > 1e-4 * largest) {
+      double dphase = w[3] - row[4];
+      dphase -= 360.0 * std::round(dphase / 360.0);
+      EXPECT_LE(std::fabs(dphase), 0.51) << kDof[i - 1] << " " << row[0];
+    }
+    ++compared;
+  }
+  EXPECT_EQ(compared, 6 * c.nfreq);
+
+  // The hydrostatic stiffness: C = rho g Cbar of the .hst file (heave, roll and pitch).
+  const auto stiffness = group_rows(sys, "LINEAR STIFFNESS MATRIX");
+  ASSERT_EQ(stiffness.size(), 6u);
+  for (const auto& row : numeric_rows(std::string(c.file) + ".hst")) {
+    const int i = static_cast<int>(row[0]) - first, j = static_cast<int>(row[1]) - first;
+    if (i < 3 || i > 5 || j < 3 || j > 5 || std::fabs(row[2]) < 1e-3) continue;
+    EXPECT_NEAR(stiffness[i - 1][j - 1], row[2] * kRho * kG, 6e-4 * std::fabs(row[2] * kRho * kG))
+        << i << j;
+  }
+
+  // The added mass at infinite frequency: the file's own block ("Wave period = zero") as the
+  // import keeps it, or the retardation functions' estimate from the damping, which sees only
+  // the frequencies of the file (up to 9.2 rad/s for the ellipsoid): within 8 per cent.
+  const auto ainf = group_rows(sys, "ADDED MASS INFINITE");
+  ASSERT_EQ(ainf.size(), 6u);
+  for (const auto& row : numeric_rows(std::string(c.file) + ".1")) {
+    const int i = static_cast<int>(row[1]) - first, j = static_cast<int>(row[2]) - first;
+    if (row[0] != 0.0 || i != j || i < 1 || i > 5) continue;
+    const double a = row[3] * kRho;
+    EXPECT_NEAR(ainf[i - 1][j - 1], a, (c.retardation ? 0.08 : 6e-4) * a) << i;
+  }
+  if (c.retardation) {
+    std::size_t functions = 0;
+    for (const auto& l : sys) functions += l.find("RETARDATION ELEMENT DATA") != std::string::npos;
+    EXPECT_EQ(functions, 36u);
+  }
+
+  // The static program reads the file written.
+  write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\nread.cmd\n");
+  write_file(dir / "read.cmd", "READ_SYS\nSTA_EXIT\n");
+  const auto k = run_program(VORK_KEPLAN, {}, "");
+  const std::string print = read_file(dir / "prs-PUB.lis");
+  EXPECT_EQ(k.status, 0) << tail(print);
+  EXPECT_EQ(print.find("*** ERROR"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pelgir, PublicWamitRun,
+    ::testing::Values(Import{"ellipsoid", 1, 308, "", true},
+                      // 15 heading pauses before the body menu of the two-body file.
+                      Import{"rm3", 2, 20, "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n2\n", false}),
+    [](const ::testing::TestParamInfo<Import>& i) {
+      return std::string(i.param.file) + "_body" + std::to_string(i.param.body);
+    });
+
+// An answers-file run whose import meets a WAMIT file cut inside its tables: the import is
+// refused with the line, the body keeps nothing of the file, no system file is written, and the
+// run ends with the error termination and a non-zero status.
+TEST(PelgirRun, CutWamitFileInAnAnswersRunEndsTheRunAsFailed) {
+  TempDir dir;
+  const std::vector<std::string> lines = text_lines(read_file(wamit_data("ellipsoid.out")));
+  std::string cut;
+  for (std::size_t k = 0; k < lines.size() * 2 / 3; ++k) cut += lines[k] + "\n";
+  write_file(dir / "cut.out", cut);
+  write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
+  const std::string answers = import_and_write("cut.out", std::string(40, '\n'));
+  const auto p = run_program(VORK_PELGIR, {}, answers);
+  EXPECT_NE(p.status, 0) << tail(p.output);
+  const std::string print = read_file(dir / "pri-PUB.lis");
+  EXPECT_NE(print.find(" Error detected at line"), std::string::npos);
+  EXPECT_NE(print.find("The file ends inside"), std::string::npos);
+  EXPECT_NE(print.find("AN ITEM OF THIS RUN ON AN ANSWERS FILE HAS FAILED: Body data manipulation"),
+            std::string::npos)
+      << tail(print);
+  EXPECT_NE(print.find("MODULE TERMINATED WITH ERROR"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "sys-PUB.dat"));
+}
+
+// The centre of gravity given away from the file's (body 2 of the two-body file, whose centre
+// of gravity is at its origin): the file's roll and pitch stiffness hold the weight term of its
+// own centre, so both change by -m g zcog, m the displaced mass rho V of the file. 2 m below,
+// they grow; 10 m above, they would be negative, and 0 is offered and taken instead.
+TEST(PelgirRun, CentreOfGravityGivenCorrectsTheRollAndPitchStiffness) {
+  double c44_file = 0, volume = 0;
+  for (const auto& row : numeric_rows("rm3.hst"))
+    if (row[0] == 10 && row[1] == 10) c44_file = row[2] * kRho * kG;
+  for (const std::string& l : text_lines(read_file(wamit_data("rm3.out"))))  // body 2 last
+    if (l.find("Volumes (VOLX,VOLY,VOLZ):") != std::string::npos) volume = numbers(l.substr(27))[0];
+  ASSERT_GT(c44_file, 0.0);
+  for (const char* zcog : {"-2", "10"}) {
+    SCOPED_TRACE(zcog);
+    TempDir dir;
+    std::filesystem::copy_file(wamit_data("rm3.out"), dir / "rm3.out");
+    write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
+    // The pauses and body 2, every default up to Z-COG.
+    const auto p = run_program(
+        VORK_PELGIR, {},
+        import_and_write("rm3.out", std::string(15, '\n') + "2\n" + std::string(19, '\n') +
+                                        zcog + "\n" + std::string(80, '\n')));
+    ASSERT_EQ(p.status, 0) << tail(p.output);
+    const double corrected = c44_file - kRho * volume * kG * std::stod(zcog);
+    const std::string print = read_file(dir / "pri-PUB.lis");
+    EXPECT_NE(print.find("C44 and C55 of the file corrected by "), std::string::npos);
+    const double expected = std::max(corrected, 0.0);
+    if (corrected < 0) {
+      // The corrected value as E12.5 writes it: -0.ddddd, the exponent of its magnitude.
+      const int exponent = static_cast<int>(std::floor(std::log10(-corrected))) + 1;
+      const std::string value = "E+0" + std::to_string(exponent) + ", lies outside 0.00000E+00";
+      for (const char* c : {"C44", "C55"}) {
+        const std::size_t at = p.output.find(std::string(c) + " of the file, -0.");
+        ASSERT_NE(at, std::string::npos) << c << tail(p.output);
+        EXPECT_EQ(p.output.find(value, at), at + 25) << c;  // "C44 of the file, -0." 5 digits
+      }
+    }
+    const auto stiffness = group_rows(text_lines(read_file(dir / "sys-PUB.dat")),
+                                      "LINEAR STIFFNESS MATRIX");
+    ASSERT_EQ(stiffness.size(), 6u);
+    EXPECT_NEAR(stiffness[3][3], expected, 6e-4 * std::fabs(corrected));
+    EXPECT_NEAR(stiffness[4][4], expected, 6e-4 * std::fabs(corrected));
+  }
+}
+
+// A work space too small for the retardation functions of a fine time step (the smallest
+// VORK_MEM, one megabyte): the terminal says, on one line, the VORK_MEM that would do, the run
+// ends as failed; a rerun with that VORK_MEM computes them and ends cleanly.
+TEST(PelgirRun, WorkSpaceTooSmallSaysTheMemoryThatWouldDo) {
+  TempDir dir;
+  std::filesystem::copy_file(wamit_data("ellipsoid.out"), dir / "ellipsoid.out");
+  write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
+  const std::string answers =
+      "\n\n1\nPUBLIC 1\n2\n3\ny\nellipsoid.out\n" + std::string(80, '\n') +
+      "0\n4\n1\n0.001\n\n0\n0\ny\n99\n";
+  const auto small = run_program(VORK_PELGIR, {}, answers, {{"VORK_MEM", "1"}});
+  EXPECT_NE(small.status, 0);
+  const std::string prefix = "\n     set VORK_MEM to at least ";
+  const std::size_t at = small.output.find(prefix);
+  ASSERT_NE(at, std::string::npos) << small.output;
+  const std::size_t end = small.output.find(" (megabytes)\n", at);
+  ASSERT_NE(end, std::string::npos);
+  const std::string megabytes = small.output.substr(at + prefix.size(), end - at - prefix.size());
+  ASSERT_GT(std::stoi(megabytes), 1);
+  EXPECT_EQ(small.output.find(prefix, end), std::string::npos);  // one line
+
+  const auto enough = run_program(VORK_PELGIR, {}, answers, {{"VORK_MEM", megabytes}});
+  EXPECT_EQ(enough.status, 0) << tail(enough.output);
+  EXPECT_EQ(enough.output.find("VORK_MEM"), std::string::npos);
+  EXPECT_NE(read_file(dir / "pri-PUB.lis").find("Retardation function for element (6,6) has been"),
+            std::string::npos);
+}
+
+// A system description file that cannot be written (its temporary file name taken by a
+// directory): the write is refused with the system's reason, the directory is left where it
+// stood and the answers-file run ends as failed. A new file does not appear; an existing one
+// keeps its last complete version, and the groups not written are named.
+TEST(PelgirRun, SystemFileThatCannotBeWrittenKeepsItsLastVersion) {
+  TempDir dir;
+  std::filesystem::copy_file(wamit_data("rm3.out"), dir / "rm3.out");
+  write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
+  const std::string body2 = std::string(15, '\n') + "2\n";
+  const std::string to_new_file = import_and_write("rm3.out", body2 + std::string(80, '\n'));
+  const std::filesystem::path temp = dir / "sys-PUB.dat.new";
+
+  std::filesystem::create_directory(temp);
+  const auto refused = run_program(VORK_PELGIR, {}, to_new_file);
+  EXPECT_NE(refused.status, 0) << tail(refused.output);
+  std::string print = read_file(dir / "pri-PUB.lis");
+  EXPECT_NE(print.find("sys-PUB.dat HAS FAILED: Is a directory"), std::string::npos) << tail(print);
+  EXPECT_NE(print.find("AN ITEM OF THIS RUN ON AN ANSWERS FILE HAS FAILED"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "sys-PUB.dat"));
+  EXPECT_TRUE(std::filesystem::is_directory(temp));
+
+  std::filesystem::remove(temp);
+  ASSERT_EQ(run_program(VORK_PELGIR, {}, to_new_file).status, 0);
+  const std::string written = read_file(dir / "sys-PUB.dat");
+  ASSERT_NE(written.find("LINEAR STIFFNESS MATRIX"), std::string::npos);
+
+  // The body again with another centre of gravity, all its groups updated on the file.
+  std::filesystem::create_directory(temp);
+  const std::string update = "\n\n1\nPUBLIC 1\n2\n3\ny\nrm3.out\n" + body2 +
+                             std::string(19, '\n') + "-2\n" + std::string(80, '\n') +
+                             "0\n7\n1\n\n\nn\nn\n2\n0\n0\ny\n99\n";
+  const auto kept = run_program(VORK_PELGIR, {}, update);
+  EXPECT_NE(kept.status, 0) << tail(kept.output);
+  EXPECT_EQ(read_file(dir / "sys-PUB.dat"), written);
+  print = read_file(dir / "pri-PUB.lis");
+  EXPECT_NE(print.find("sys-PUB.dat HAS FAILED: Is a directory"), std::string::npos) << tail(print);
+  EXPECT_NE(print.find("*** NOT WRITTEN: "), std::string::npos) << tail(print);
+  EXPECT_NE(kept.output.find("*** NOT WRITTEN: "), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(temp));
+}
+
+}  // namespace
+}  // namespace vork
