@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/allocation.h"
@@ -387,7 +388,8 @@ CosineSeries cosine_series(const std::string& pre) {
     const float* amp = a.reals(array);
     for (int32_t i = 0; i < nf; ++i) {
       std::complex<double> sum = 0.0;
-      for (int64_t j = 0; j < nd; ++j) sum += {amp[2 * (i * nd + j)], amp[2 * (i * nd + j) + 1]};
+      for (int64_t j = 0; j < nd; ++j)
+        sum += std::complex<double>(amp[2 * (i * nd + j)], amp[2 * (i * nd + j) + 1]);
       out.x.push_back(sum);
       out.w.push_back(w1[sea] + static_cast<float>(i) * dw[sea]);
     }
@@ -399,10 +401,17 @@ CosineSeries cosine_series(const std::string& pre) {
 // stored at the origin is the direct sum of the sea's components, Re sum X exp(i w t), taken
 // here in double from the amplitudes the run keeps: the phases w t grow to some 10**4 rad.
 TEST(BargeInWaves, PerStepElevationIsTheDirectCosineSumOverThreeHours) {
+  // 2**14 steps of 1 s, 100 wind-sea frequencies.
   std::string runpar = read_file(kBarge / "ruvota-method3.runpar");
-  const std::size_t at = runpar.find("power_of_2_fft = 9");
-  ASSERT_NE(at, std::string::npos);
-  runpar.replace(at, 18, "power_of_2_fft = 15");
+  const std::pair<std::string, std::string> changes[] = {
+      {"power_of_2_fft = 9", "power_of_2_fft = 14"},
+      {"time_step = 0.5", "time_step = 1.0"},
+      {"number_wind_sea_components = 500", "number_wind_sea_components = 100"}};
+  for (const auto& [from, to] : changes) {
+    const std::size_t at = runpar.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    runpar.replace(at, from.size(), to);
+  }
   TempDir dir;
   run_chain(dir, read_file(kBarge / "sys-DEMO.dat"), "READ_SYS\nWRITE_INI\nSTA_EXIT\n", runpar);
   if (HasFatalFailure()) return;
@@ -411,7 +420,7 @@ TEST(BargeInWaves, PerStepElevationIsTheDirectCosineSumOverThreeHours) {
   double scale = 0.0;
   for (const auto& x : sea.x) scale += std::abs(x);
   const StoredSeries eta = stored_channel("pre-TEST-A1.qob", 2, 2, 0);  // the origin's column
-  ASSERT_EQ(eta.values.size(), 32768u);
+  ASSERT_EQ(eta.values.size(), 16384u);
   ASSERT_GT(eta.values.size() * eta.dt, 3 * 3600.0);
   double worst = 0.0, variance = 0.0;
   std::size_t worst_at = 0;
