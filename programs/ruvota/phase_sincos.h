@@ -23,8 +23,8 @@ namespace phase_sincos_detail {
 // pi/2 = kHalfPi1 + kHalfPi2 + kHalfPi3: the double nearest pi/2 split after its 32nd bit, then
 // what the double misses of pi/2.
 inline constexpr double kHalfPi = 1.5707963267948966;
-inline constexpr double kHalfPi1 = static_cast<double>(static_cast<int64_t>(kHalfPi * 2147483648.0)) /
-                                   2147483648.0;
+inline constexpr double kHalfPi1 =
+    static_cast<double>(static_cast<int64_t>(kHalfPi * 2147483648.0)) / 2147483648.0;
 inline constexpr double kHalfPi2 = kHalfPi - kHalfPi1;
 inline constexpr double kHalfPi3 = 6.123233995736766036e-17;
 inline constexpr double kTwoOverPi = 0.63661977236758134308;

@@ -205,7 +205,8 @@ void sea_pass(PointScratch& s, int32_t n, const PointSea& sea, float x, float y,
     for (int32_t c0 = j0; c0 < j1; c0 += kPhaseChunk) {
       const int32_t m = std::min(kPhaseChunk, j1 - c0);
       for (int32_t q = 0; q < m; ++q) {
-        const double sb = sea.dirs[sea.table_len + c0 + q], cb = sea.dirs[2 * sea.table_len + c0 + q];
+        const int32_t j = c0 + q;
+        const double sb = sea.dirs[sea.table_len + j], cb = sea.dirs[2 * sea.table_len + j];
         ph.x[q] = -k * (static_cast<double>(x) * cb + static_cast<double>(y) * sb);
       }
       ph.evaluate(m);
