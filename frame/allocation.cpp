@@ -1,6 +1,7 @@
 // Work-space array allocation helpers.
 #include "frame/allocation.h"
 
+#include <algorithm>
 #include <string>
 
 #include "frame/core/install.h"
@@ -34,23 +35,30 @@ void reduce_lines(const int32_t* mcm, int64_t requested, int32_t lpu) {
   fio::blank(lpu);
   fio::put(lpu, "       REDUCE PROBLEM OR INCREASE WORK ARRAYS");
   const int64_t free = free_words(mcm);
-  if (requested > free) {
-    const int64_t needed = int64_t{DMS_GET(mcm, 8, 2)} - free + requested;
-    const std::string advice =
-        "set VORK_MEM to at least " +
-        std::to_string((needed + kWordsPerMegabyte - 1) / kWordsPerMegabyte);
-    fio::put(lpu, "       " + advice);
-    rt().state<AllocationAdvice>().text = advice + " (megabytes)";
-  }
+  if (requested > free) advise_work_space(int64_t{DMS_GET(mcm, 8, 2)} - free + requested, 7, lpu);
   fio::blank(lpu);
 }
 
 }  // namespace
 
+void advise_work_space(int64_t words, int32_t indent, int32_t lpu) {
+  std::string advice = "set VORK_MEM to at least " +
+                       std::to_string((words + kWordsPerMegabyte - 1) / kWordsPerMegabyte) +
+                       " (megabytes)";
+  const std::string blanks(static_cast<std::size_t>(std::max(indent, 0)), ' ');
+  if (lpu > 0) fio::put(lpu, blanks + advice);
+  rt().state<AllocationAdvice>().text = std::move(advice);
+}
+
 std::string take_allocation_advice() {
   std::string t = std::move(rt().state<AllocationAdvice>().text);
   rt().state<AllocationAdvice>().text.clear();
   return t;
+}
+
+void put_allocation_advice(int32_t term) {
+  const std::string advice = take_allocation_advice();
+  if (!advice.empty() && term > 0) fio::put(term, "     " + advice);
 }
 
 void DEFAL1(int32_t* mcm, int32_t n, int32_t nel, int32_t nwpe, int32_t& start, int32_t label,

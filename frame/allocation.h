@@ -26,4 +26,12 @@ std::string take_allocation_advice();
 // Element k of real array n; 0 (and a message on the print file) when the array has no storage.
 float REGET1(int32_t* mcm, const float* rw, int32_t n, int32_t k);
 
+// The advice of a work space too small for `words` words in all: "set VORK_MEM to at least N
+// (megabytes)", with the smallest N that gives them, after `indent` blanks, on the print unit
+// `lpu`; the advice is kept for the terminal until taken.
+void advise_work_space(int64_t words, int32_t indent, int32_t lpu);
+// Takes the kept advice and puts it on the terminal unit `term`, after five blanks; nothing when
+// no allocation failed for lack of work space since the last take.
+void put_allocation_advice(int32_t term);
+
 }  // namespace vork

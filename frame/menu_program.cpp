@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
+#include "frame/allocation.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 
@@ -26,6 +27,8 @@ void write_failed_item(int32_t term, std::string_view item_text, FCStr print_fil
   fio::blank(term);
   fio::put(term, " *** ERROR *** DURING EXECUTION OF : " + text.cs().str());
   fio::put(term, "     FURTHER INFORMATION ON PRINT FILE : " + print_file_name.str());
+  // What to do about a work space that was too small, beside the pointer to the print file.
+  put_allocation_advice(term);
 }
 
 void show_plotting_defaults(int32_t term, bool blank_after_rule, int32_t screen, int32_t plot,

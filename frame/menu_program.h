@@ -18,6 +18,7 @@ void main_menu_choice(int32_t& ifile, int32_t& iresu, int32_t* pair, std::string
 
 // " *** ERROR *** DURING EXECUTION OF : " with the item's text, then
 // "     FURTHER INFORMATION ON PRINT FILE : " with the print file's name, after a blank line.
+// The work-space advice of a failed allocation, when there is one, follows.
 void write_failed_item(int32_t term, std::string_view item_text, FCStr print_file_name);
 
 // The plotting defaults on the terminal: "The following default plotting parameters are used:",

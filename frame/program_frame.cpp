@@ -13,6 +13,7 @@
 #include "frame/module_codes.h"
 #include "frame/startup.h"
 #include "platform/fio/fio.h"
+#include "platform/fio/system_reason.h"
 #include "platform/fio/format.h"
 #include "platform/fio/parse.h"
 #include "platform/fio/put.h"
@@ -38,6 +39,9 @@ bool all_blank(const std::string& line) { return FCStr(line).trimmed_len() == 0;
 // since the last read (the line reader giving up, a macro file that cannot be opened) without
 // the blank lines around it, else the signal or the end of the input that stopped it.
 std::vector<std::string> stop_reason() {
+  if (const int lost = process::lost_output_errno())
+    return {"", " *** RUN STOPPED: STANDARD OUTPUT CANNOT BE WRITTEN (" +
+                    fio::system_reason(lost) + ")"};
   if (const int sig = process::stop_signal())
     return {"", std::string(" *** RUN STOPPED BY SIGNAL ") + process::stop_signal_name(sig)};
   const std::vector<std::string> shown = fio::console_lines_since_read();
@@ -167,7 +171,8 @@ bool print_file_flushed(const ProgramRun& run) {
     fio::blank(run.term_out);
     fio::put(run.term_out,
              " *** ERROR ***  WRITING OF PRINT FILE " + std::string(run.print_file_name.trimmed()));
-    fio::put(run.term_out, "     HAS FAILED");
+    const std::string why = fio::is_connected(run.lpu) ? fio::write_failure_reason(run.lpu) : "";
+    fio::put(run.term_out, "     HAS FAILED" + (why.empty() ? std::string() : ": " + why));
   }
   return false;
 }

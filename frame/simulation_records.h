@@ -11,6 +11,7 @@
 // radians per time unit.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "frame/system_records.h"
@@ -118,6 +119,13 @@ class CalcIntParams : public WordRecord<W, CalcIntWord> {
   }
   // Array number of channel position c in block b on the time series file.
   int32_t array_number(int32_t c, int32_t b) const { return c + stored_channels() * (b - 1); }
+  // After a run: the steps whose results the files hold, ISTOP - ISTART + 1 (0 before a run).
+  // A run that ends early (a stop, a failure) leaves ISTOP at its last step computed and NTSIM
+  // at the steps it was asked for.
+  int32_t steps_computed() const {
+    return (*this)[kIstart] >= 1 ? std::max((*this)[kIstop] - (*this)[kIstart] + 1, 0) : 0;
+  }
+  bool ended_early() const { return (*this)[kIstart] >= 1 && steps_computed() < (*this)[kNtsim]; }
 };
 
 // ---- SimRealParams (array 658) ---------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/fio/system_reason.h"
 #include "platform/process/signals.h"
 
 namespace vork {
@@ -395,6 +396,7 @@ void GETRAR(int32_t unit, const int32_t* key, const int32_t* mfp, void* buffer, 
     fio::Rec r;
     r.A("FILE TRANSFER ERROR, ERROR CODE = ").I(status, 6);
     fio::put(lpu, r);
+    fio::put_reason(lpu, status);
     file_and_array(unit, i, lpu);
     ierr = status;
     LIB_TRACE_ERROR_RETURN("GETRAR", 300, lpu, ierr);
@@ -447,6 +449,7 @@ void PUTRAR(int32_t* key, int32_t* mfp, const void* buffer, int32_t i, int32_t n
     r.A("Computer dependant error code (absolute value): ").I(std::abs(status), 6);
     fio::put(lpu, r);
     fio::put(lpu, "Cfr computer manuals for a description");
+    fio::put_reason(lpu, status);
     debug_block(a, key, lpu);
     ierr = -3;
     LIB_TRACE_ERROR_RETURN("PUTRAR", 130, lpu, ierr);
@@ -563,6 +566,11 @@ void create_time_series_file(FCStr sysid, FCStr iniid, const int32_t* calc_int_p
 void ARRTSF(int32_t first_array, const float* series, const int32_t* calc_int_params,
             int32_t* mfp, int32_t* key, int32_t lpu, int32_t& ierr) {
   const CalcIntParams<const int32_t> cip(calc_int_params);
+  // Each pregenerated series is one step of the item's long work: a stop signal is answered
+  // between two series, and what the print file holds goes to the disk with each series (it
+  // costs no write while the print file has nothing new).
+  fio::long_loop_step();
+  if (lpu > 0) fio::flush(lpu);
   process::StopDeferral hold;
   ierr = 0;
   for (int32_t b = 1; b <= cip.blocks(); ++b) {
@@ -631,6 +639,32 @@ void BUFTSF(int32_t steps_per_block, int32_t block, const int32_t* channel_kinds
   if (traced_error_exit(!ok, "BUFTSF", 300, lpu, ierr)) return;
   if (traced_error_exit(!rewrite_pointers(key, mfp, ierr), "BUFTSF", 400, lpu, ierr)) return;
   hold.release();
+}
+
+void clear_result_steps(int32_t steps_per_block, int32_t first, int32_t last,
+                        const int32_t* channel_kinds, const int32_t* stored_channels,
+                        int32_t nstore, float* block_buffer, int32_t nb, int32_t nresp) {
+  first = std::max(first, 1);
+  last = std::min(last, steps_per_block);
+  if (last < first) return;
+  for_each_channel(channel_kinds, stored_channels, nb, nresp, nstore,
+                   [](int32_t kind) { return kind == kResultChannel; }, [&](int32_t t) {
+                     float* column = block_buffer + int64_t{t - 1} * steps_per_block;
+                     std::fill(column + (first - 1), column + last, 0.0f);
+                     return true;
+                   });
+}
+
+void report_early_end(const int32_t* calc_int_params, int32_t unit) {
+  const CalcIntParams<const int32_t> run(calc_int_params);
+  if (unit < 1 || !run.ended_early()) return;
+  fio::blank(unit);
+  fio::Rec r;
+  r.A(" *** THE TIME DOMAIN SIMULATION ENDED EARLY AT STEP").I(run.steps_computed(), 8)
+      .A(" OF").I(run[kNtsim], 8);
+  fio::put(unit, r);
+  fio::put(unit, " *** ONLY THE STEPS IT COMPUTED ARE READ");
+  fio::blank(unit);
 }
 
 }  // namespace vork

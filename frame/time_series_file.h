@@ -192,4 +192,15 @@ void BUFTSF(int32_t steps_per_block, int32_t block, const int32_t* channel_kinds
             const int32_t* stored_channels, int32_t* key, int32_t* mfp, int32_t nstore,
             const float* block_buffer, int32_t nb, int32_t nresp, int32_t lpu, int32_t& ierr);
 
+// Steps first..last (1-based, within the block; none when last < first) of every channel that
+// is only a result (kind 2) set to zero in the BlockBuffer: a block the run did not complete
+// then holds no values of the block before it.
+void clear_result_steps(int32_t steps_per_block, int32_t first, int32_t last,
+                        const int32_t* channel_kinds, const int32_t* stored_channels,
+                        int32_t nstore, float* block_buffer, int32_t nb, int32_t nresp);
+
+// For the readers of a run's files: when the run ended early (CalcIntParams::ended_early), the
+// lines that say so and how far it came on `unit` (nothing for a unit below 1).
+void report_early_end(const int32_t* calc_int_params, int32_t unit);
+
 }  // namespace vork

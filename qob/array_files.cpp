@@ -5,6 +5,7 @@
 
 #include "platform/fio/fio.h"
 #include "platform/fio/put.h"
+#include "platform/fio/system_reason.h"
 #include "qob/database.h"
 #include "qob/store_layout.h"
 #include "qob/workspace.h"
@@ -176,6 +177,7 @@ void DMS_FILE_ERROR(int32_t unit, int32_t record, int32_t lpu, int32_t status) {
   else
     r.A("ERROR CODE =").I(-int64_t{status}, 5).A("   (SYSTEM PARAMETER)");
   fio::put(lpu, r);
+  if (status != kIllegalFileUnit && status != kIllegalFileAddress) fio::put_reason(lpu, status, 5);
 }
 
 // ---- File table -------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "platform/fio/fio.h"
 #include "platform/fio/put.h"
+#include "platform/fio/system_reason.h"
 
 namespace vork {
 
@@ -160,6 +161,7 @@ void OPEN_FILE_UNIT(FCStr name, int32_t unit, int32_t status, int32_t access, in
     fio::Rec line;
     line.A("ERROR CODE =").I(code, 5).A("  (SYSTEM PARAMETER)");
     report_failure(lpu, unit, line);
+    if (lpu > 0) fio::put_reason(lpu, code, 5);
     return;
   }
   if (echo > 0 && lpu > 0) echo_open(lpu, unit, file, status_word, spec, length);

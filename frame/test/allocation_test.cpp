@@ -43,7 +43,7 @@ TEST_F(Allocation, Defal1ReportsTheMissingSpaceInWords) {
   EXPECT_NE(p.find("\n       REQUESTED STORAGE FOR ARRAY    12 IS      2000 WORDS\n"
                    "       CURRENT NON-OCCUPIED SPACE IS       230 OUT OF TOTALLY       400\n\n"
                    "       REDUCE PROBLEM OR INCREASE WORK ARRAYS\n"
-                   "       set VORK_MEM to at least 1\n\n"),
+                   "       set VORK_MEM to at least 1 (megabytes)\n\n"),
             std::string::npos);
   EXPECT_NE(p.find("DEFAL1"), std::string::npos);
   // 170 words occupied and 2 x 300,000 asked: 600,170 words need 3 megabytes (250,000 words
@@ -51,7 +51,7 @@ TEST_F(Allocation, Defal1ReportsTheMissingSpaceInWords) {
   ierr_ = 0;
   DEFAL1(block_.data(), 13, 300000, 2, start, 7, ierr_);
   EXPECT_LT(ierr_, 0);
-  EXPECT_NE(print().find("\n       set VORK_MEM to at least 3\n"), std::string::npos);
+  EXPECT_NE(print().find("\n       set VORK_MEM to at least 3 (megabytes)\n"), std::string::npos);
 }
 
 TEST_F(Allocation, Defal5StopsAtTheFirstMissingArray) {
@@ -71,7 +71,7 @@ TEST_F(Allocation, Defal5StopsAtTheFirstMissingArray) {
   EXPECT_EQ(label, 200);
   EXPECT_NE(print().find("\n       CURRENT NON-OCCUPIED SPACE IS       240 OUT OF TOTALLY       400\n"
                          "\n       REDUCE PROBLEM OR INCREASE WORK ARRAYS\n"
-                         "       set VORK_MEM to at least 1\n"),
+                         "       set VORK_MEM to at least 1 (megabytes)\n"),
             std::string::npos);
 }
 

@@ -276,7 +276,7 @@ TEST(Shutdown, PrintFileThatCannotBeWrittenMakesTheRunFail) {
   EXPECT_EQ(run.ierr, -1);
   fio::write_record(run.lpu, "another one");
   EXPECT_FALSE(check_print_file(run));
-  EXPECT_EQ(rt->captured(), "\n *** ERROR ***  WRITING OF PRINT FILE /dev/full\n     HAS FAILED\n");
+  EXPECT_EQ(rt->captured(), "\n *** ERROR ***  WRITING OF PRINT FILE /dev/full\n     HAS FAILED: No space left on device\n");
   fio::close(run.lpu);
 }
 

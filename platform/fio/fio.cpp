@@ -17,6 +17,7 @@
 // A record read keeps only the characters its destination holds and passes over the rest of the
 // line without storing it, so a file without line ends costs no memory.
 #include "platform/fio/fio.h"
+#include "platform/fio/system_reason.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -155,6 +156,14 @@ bool console_out(int32_t unit, const Unit& u) { return unit == 6 && !u.open(); }
 
 // The errno of the last write that failed, for the unit that made it (note_write_failure).
 int g_write_errno = 0;
+// The errno of the last operating-system call of this layer that failed, whatever it was.
+int g_system_errno = 0;
+
+// Keeps errno as the reason of the failure just seen and gives `status` back.
+int32_t system_failure(int32_t status) {
+  g_system_errno = errno;
+  return status;
+}
 
 int32_t write_all(int fd, const void* data, std::size_t n, int64_t off) {
   const char* p = static_cast<const char*>(data);
@@ -163,7 +172,7 @@ int32_t write_all(int fd, const void* data, std::size_t n, int64_t off) {
     if (k < 0) {
       if (errno == EINTR) continue;
       g_write_errno = errno;
-      return kIoError;
+      return system_failure(kIoError);
     }
     p += k;
     n -= static_cast<std::size_t>(k);
@@ -180,6 +189,7 @@ ssize_t read_some(int fd, void* data, std::size_t n, int64_t off) {
     ssize_t k = ::pread(fd, p + got, n - got, static_cast<off_t>(off + static_cast<int64_t>(got)));
     if (k < 0) {
       if (errno == EINTR) continue;
+      g_system_errno = errno;
       return -1;
     }
     if (k == 0) break;
@@ -229,7 +239,7 @@ int32_t end_writing(Unit& u) {
 int32_t begin_writing(Unit& u) {
   if (u.writing) return kOk;
   if (u.pos < u.size) {
-    if (::ftruncate(u.fd, static_cast<off_t>(u.pos)) != 0) return kIoError;
+    if (::ftruncate(u.fd, static_cast<off_t>(u.pos)) != 0) return system_failure(kIoError);
     u.size = u.pos;
   }
   u.rb_len = 0;
@@ -358,7 +368,7 @@ int32_t read_stdin(StdinBuffer& in, LineReader& r) {
     const ssize_t n = ::read(0, in.buf.data(), in.buf.size());
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      return kIoError;
+      return system_failure(kIoError);
     }
     if (n == 0) break;
     in.end = static_cast<std::size_t>(n);
@@ -459,14 +469,14 @@ int32_t open(int32_t unit, std::string_view name, const OpenSpec& spec) {
     auto dir = std::filesystem::temp_directory_path(ec);
     std::string tmpl = (ec ? std::string("/tmp") : dir.string()) + "/vork-scratch-XXXXXX";
     fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return kOpenFailed;
+    if (fd < 0) return system_failure(kOpenFailed);
     ::unlink(tmpl.c_str());  // gone with the last descriptor, whatever happens to the run
   } else {
     struct stat sb {};
     const bool exists = ::stat(cpath.c_str(), &sb) == 0;
     if (exists && S_ISDIR(sb.st_mode)) {
       errno = EISDIR;  // the reason a caller copies to its print file
-      return kOpenFailed;
+      return system_failure(kOpenFailed);
     }
     switch (spec.status) {
       case Status::Old:
@@ -492,10 +502,11 @@ int32_t open(int32_t unit, std::string_view name, const OpenSpec& spec) {
       fd = ::open(cpath.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd >= 0) read_only = true;
     }
-    if (fd < 0) return kOpenFailed;
+    if (fd < 0) return system_failure(kOpenFailed);
   }
   struct stat sb {};
   if (::fstat(fd, &sb) != 0) {
+    system_failure(kOpenFailed);
     ::close(fd);
     return kOpenFailed;
   }
@@ -558,8 +569,21 @@ int32_t flush(int32_t unit) {
 
 std::string write_failure_reason(int32_t unit) {
   if (!valid_unit(unit)) return "";
-  const int e = table().units[unit].write_errno;
-  return e == 0 ? std::string() : std::string(std::strerror(e));
+  return system_reason(table().units[unit].write_errno);
+}
+
+std::string system_reason(int errnum) {
+  if (errnum == 0) return "";
+  char buf[256];
+  // The GNU strerror_r gives its text (which need not be in buf); it is safe from any thread.
+  return std::string(::strerror_r(errnum, buf, sizeof buf));
+}
+
+int last_system_error() { return g_system_errno; }
+
+std::string reason_of(int32_t status) {
+  if (status != kIoError && status != kOpenFailed) return "";
+  return system_reason(g_system_errno);
 }
 
 namespace {
@@ -740,6 +764,22 @@ bool last_read_hit_end() { return table().last_read.end_of_file; }
 
 bool last_read_cut() { return table().last_read.cut; }
 
+namespace {
+
+// A record or prompt on standard output goes to the operating system at once, so that a reader
+// (a scheduler reading the status lines) sees it and a lost output is noticed while the run
+// can still stop for it: a closed descriptor or a full device ends the run as a closed pipe does.
+int32_t console_written(std::ostream& o) {
+  errno = 0;
+  if (o) o.flush();
+  if (o) return kOk;
+  g_system_errno = errno;
+  process::stop_for_lost_output(errno);
+  return kIoError;
+}
+
+}  // namespace
+
 int32_t write_record(int32_t unit, std::string_view text) {
   Unit* u = nullptr;
   int32_t st = check_seq(unit, u, true);
@@ -749,7 +789,7 @@ int32_t write_record(int32_t unit, std::string_view text) {
     std::ostream& o = rt().out();
     o.write(text.data(), static_cast<std::streamsize>(text.size()));
     o.put('\n');
-    return o ? kOk : kIoError;
+    return console_written(o);
   }
   if (u->spec.form != Form::Formatted) return kWrongAccess;
   return seq_append(*u, text, true);
@@ -763,8 +803,7 @@ int32_t write_partial(int32_t unit, std::string_view text) {
     table().console_tail.note(text);
     std::ostream& o = rt().out();
     o.write(text.data(), static_cast<std::streamsize>(text.size()));
-    o.flush();
-    return o ? kOk : kIoError;
+    return console_written(o);
   }
   if (u->spec.form != Form::Formatted) return kWrongAccess;
   st = seq_append(*u, text, false);

@@ -23,6 +23,7 @@ std::atomic<int> g_cause{0};     // the signal that began the running stop
 std::atomic<int> g_installed{0};
 int g_pipe[2] = {-1, -1};        // self-pipe: the handler writes, wait_readable polls
 int g_deferrals = 0;             // StopDeferral objects alive (normal context only)
+std::atomic<int> g_lost_output_errno{0};  // why standard output could not be written
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
@@ -102,6 +103,19 @@ void stop_if_signalled() {
 
 int stop_signal() { return g_cause.load(); }
 
+void stop_for_lost_output(int errnum) {
+  if (g_stopping.load() != 0) return;
+  int expected = 0;
+  if (!g_pending.compare_exchange_strong(expected, SIGPIPE)) return;
+  g_lost_output_errno.store(errnum == 0 ? EIO : errnum);
+  if (g_pipe[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t k = ::write(g_pipe[1], &byte, 1);
+  }
+}
+
+int lost_output_errno() { return g_cause.load() == SIGPIPE ? g_lost_output_errno.load() : 0; }
+
 StopDeferral::StopDeferral() { ++g_deferrals; }
 
 StopDeferral::~StopDeferral() {
@@ -150,6 +164,7 @@ namespace detail {
 void begin_stop_signals() { g_stopping.store(1); }
 
 void end_stop_signals() {
+  g_lost_output_errno.store(0);
   g_pending.store(0);
   g_cause.store(0);
   drain_pipe();

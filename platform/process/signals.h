@@ -85,6 +85,14 @@ class StopDeferral {
   bool held_ = true;
 };
 
+// A write to standard output failed (the descriptor closed, a full device): the reader of the
+// output is lost as surely as when its pipe closes, so the run stops as after SIGPIPE, at the
+// next safe point and with kAbnormalStop. `errnum` is the system's reason, kept for the stop's
+// message (lost_output_errno). Nothing changes once a stop waits or runs.
+void stop_for_lost_output(int errnum);
+// The system's reason of the write that made the running stop (0 when another cause made it).
+int lost_output_errno();
+
 // "SIGINT", "SIGTERM", "SIGHUP", "SIGPIPE", or "SIGNAL <n>".
 const char* stop_signal_name(int sig);
 

@@ -4,10 +4,13 @@
 #include "frame/program_frame.h"
 #include "frame/startup.h"
 #include "platform/process/process.h"
+#include "platform/process/signals.h"
 #include "programs/keplan/static_program.h"
 
 int main(int argc, char** argv) {
   using namespace vork;
+  // First of all, so that a stop signal that comes while the work space is set up is answered.
+  process::catch_stop_signals();
   process::set_args(argc, argv);
   WorkspaceBlock work_space;
   if (!allocate_work_space("KEPINIT_S", work_space_words(2000000, 1000000), work_space))

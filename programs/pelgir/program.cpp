@@ -144,9 +144,6 @@ class Program {
         return;
       }
       write_failed_item(term(), kMainTexts[choice - 1], run_.print_file_name.cs());
-      // What to do about a work space that was too small, beside the pointer to the print file.
-      const std::string advice = take_allocation_advice();
-      if (!advice.empty()) fio::put(term(), "     " + advice);
       if (!rt().stdin_is_terminal() && failed_item_ == 0) failed_item_ = choice, failed_label_ = label_;
       run_.ierr = 0;
     }

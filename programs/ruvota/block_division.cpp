@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "frame/allocation.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/motion_records.h"
@@ -36,20 +37,26 @@ BlockPartition divide_into_blocks(int64_t free_words, int32_t nt, int32_t nstore
                                   const WordSizes& words) {
   BlockPartition p;
   const int64_t q = int64_t{words.real} * std::max(nstore, 0);
-  const int64_t steps_fit = q > 0 && free_words > 0 ? free_words / q : 0;
-  if (steps_fit <= 0 || nt <= 0) {
-    p.shortfall = q - std::max<int64_t>(free_words, 0);
-    return p;
+  const auto length_in = [&](int64_t w) -> int64_t {
+    const int64_t steps_fit = q > 0 && w > 0 ? w / q : 0;
+    if (steps_fit <= 0 || nt <= 0) return 0;
+    // The time series file's pointer table grows with the number of blocks.
+    const int64_t n = (nt + steps_fit - 1) / steps_fit;
+    return (w - (2 * n + 2) * words.integer * nstore) / q;
+  };
+  const int64_t length = length_in(free_words);
+  if (length > 0) return partition_of(nt, length);
+  if (q <= 0 || nt <= 0) return p;
+  // The fewest free words that give a block: shorter blocks need fewer buffer words but more
+  // pointer-table words, and more free words never give a shorter block, so the search halves.
+  int64_t lo = std::max<int64_t>(free_words, 0), hi = q * nt + (2 + 2) * int64_t{words.integer} * nstore;
+  while (length_in(hi) <= 0) hi *= 2;
+  while (hi - lo > 1) {
+    const int64_t mid = lo + (hi - lo) / 2;
+    (length_in(mid) > 0 ? hi : lo) = mid;
   }
-  // The time series file's pointer table grows with the number of blocks.
-  const int64_t n = (nt + steps_fit - 1) / steps_fit;
-  const int64_t left = free_words - (2 * n + 2) * words.integer * nstore;
-  const int64_t length = left / q;
-  if (length <= 0) {
-    p.shortfall = q - left;
-    return p;
-  }
-  return partition_of(nt, length);
+  p.shortfall = hi - free_words;
+  return p;
 }
 
 BlockPartition partition_of(int32_t nt, int64_t length) {
@@ -109,6 +116,7 @@ void DEFSEQ(const int32_t* sim_int, int32_t* calc_int, const int32_t* mcm, const
     line = "    Required minimum dimension    =";
     fio::put_I(line, free_words + p.shortfall, 10);
     fio::put(lpu, line);
+    advise_work_space(int64_t{DMS_GET(mcm, kStoreBookArray, kTotalWords)} + p.shortfall, 4, lpu);
     ierr = -1;
     TRACE_ERROR_RETURN("DEFSEQ", 200, lpu, ierr);
     return;

@@ -16,14 +16,15 @@ struct WordSizes {
 WordSizes installed_word_sizes();
 
 // The block partition of NT steps with `nstore` stored channels in `free_words` words (the free
-// space less every reservation). fits is false when not even one time step fits; `required` is
-// then the smallest free space that would hold one block of one step.
+// space less every reservation). fits is false when not even one time step fits; `shortfall` is
+// then what the free space lacks for the smallest partition that fits (a block of one step
+// needs the pointer table of NT blocks, so that is seldom the shortest block).
 struct BlockPartition {
   bool fits = false;
   int32_t block_steps = 0;       // CalcIntParams(10)
   int32_t blocks = 0;            // CalcIntParams(11)
   int32_t last_block_steps = 0;  // CalcIntParams(12): NT modulo the block length
-  int64_t shortfall = 0;         // words missing for one time step when it does not fit
+  int64_t shortfall = 0;         // free words missing for the shortest block, when none fits
 };
 // Blocks of at most `length` steps over NT steps (length > 0).
 BlockPartition partition_of(int32_t nt, int64_t length);

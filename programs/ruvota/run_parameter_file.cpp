@@ -1,6 +1,9 @@
 #include "programs/ruvota/run_parameter_file.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <unordered_map>
 
 #include "frame/core/trace.h"
@@ -33,6 +36,46 @@ bool read_real(const fio::ListItem& item, float& v) {
   return true;
 }
 
+// Limits a value must keep to be read, for the keys whose questions do not check what a batch
+// run gives them: the storage marks (0 or 1, the limits of the key table), and the limits of
+// what the preparation sets (the integration method, the Newmark parameters and passes, the
+// start step, the clutch steps) and of the wave elevation's storage marks. The other keys are
+// checked against their limits by their questions, which name the key too.
+struct ReadLimit {
+  RunParKey key;
+  double lower, upper;
+};
+constexpr double kNoUpper = 2147483647.0;
+constexpr ReadLimit kReadLimits[] = {
+    {kRpIntegrationMethod, 1, 3},    {kRpIntegrationParameter1, 0, 1},
+    {kRpIntegrationParameter2, 0, 1}, {kRpIntegrationParameter3, 1, 10},
+    {kRpStartSimulationStep, 1, kNoUpper}, {kRpNumberClutchSteps, 0, kNoUpper},
+    {kRpStoreWaveElevation, 0, 1},
+};
+
+bool limits_of(const RunParKeyDef& k, double& lower, double& upper) {
+  if (k.limited && k.name.substr(0, 6) == "store_") {
+    lower = k.lower, upper = k.upper;
+    return true;
+  }
+  for (const ReadLimit& l : kReadLimits)
+    if (l.key == k.key) {
+      lower = l.lower, upper = l.upper;
+      return true;
+    }
+  return false;
+}
+
+// A value as the messages give it: integers without a decimal point.
+std::string value_text(double v) {
+  char text[32];
+  if (v == std::trunc(v) && std::abs(v) < 1e15)
+    std::snprintf(text, sizeof text, "%.0f", v);
+  else
+    std::snprintf(text, sizeof text, "%.7g", v);
+  return text;
+}
+
 }  // namespace
 
 void RUNPAR_LOWER_CASE(FStr text, int32_t length) {
@@ -53,6 +96,7 @@ const RunParKeyDef* find_run_par_key(std::string_view name) {
 
 RunParLine RunParLineReader::read(std::string_view line, int32_t nb, RunParameters& p) {
   key_.clear();
+  reason_.clear();
   if (blank(line) || line.front() == ';') return RunParLine::kSkipped;
   if (line.size() > kRunParMaxLine) return RunParLine::kIllegal;
   const std::size_t eq = line.find('=');
@@ -75,51 +119,78 @@ RunParLine RunParLineReader::read(std::string_view line, int32_t nb, RunParamete
   }
 
   bool slash = false;
-  if (!fio::split_list(value, items_, slash)) return RunParLine::kBadValue;
-  // A scalar read takes the first item; a null item or an empty list ("/") keeps the value.
-  const fio::ListItem* first = items_.empty() || items_.front().null ? nullptr : &items_.front();
+  const bool integer = k->type == RunParType::kInt || k->type == RunParType::kIntAll ||
+                       k->type == RunParType::kIntList;
+  const auto bad = [&](std::string why) {
+    reason_ = std::move(why);
+    return RunParLine::kBadValue;
+  };
+  const char* expected = integer ? "an integer is expected" : "a number is expected";
+  if (!fio::split_list(value, items_, slash)) return bad(expected);
+  double lower = 0, upper = 0;
+  const bool limited = limits_of(*k, lower, upper);
+  const auto outside = [&](double v) {
+    return limited && (v < lower || v > upper)
+               ? bad("= " + value_text(v) + " : allowed are " + value_text(lower) + " to " +
+                     value_text(upper))
+               : RunParLine::kStored;
+  };
+  if (k->type != RunParType::kIntList) {
+    // One value and nothing after it: a "/", a null value or a second item would leave the key's
+    // value other than the line says.
+    if (slash) return bad("a \"/\" is not a value; one value is allowed");
+    if (items_.empty() || items_.front().null) return bad("no value is given");
+    if (items_.size() > 1) return bad("one value is allowed, text follows it");
+  }
+  // The one value of a scalar key (a list key has its own walk below).
+  const fio::ListItem* first = k->type == RunParType::kIntList ? nullptr : &items_.front();
   switch (k->type) {
     case RunParType::kInt:
     case RunParType::kIntAll: {
       int32_t v = 0;
-      if (first != nullptr) {
-        if (!read_int(*first, v)) return RunParLine::kBadValue;
-        if (k->type == RunParType::kInt) {
-          p.*k->int_value = v;
-        } else {
-          std::vector<int32_t>& list = p.*k->int_list;
-          std::fill(list.begin(), list.end(), v);
-        }
+      if (!read_int(*first, v)) return bad(expected);
+      if (outside(v) != RunParLine::kStored) return RunParLine::kBadValue;
+      if (k->type == RunParType::kInt) {
+        p.*k->int_value = v;
+      } else {
+        std::vector<int32_t>& list = p.*k->int_list;
+        std::fill(list.begin(), list.end(), v);
       }
       break;
     }
     case RunParType::kReal:
     case RunParType::kRealAll: {
       float v = 0;
-      if (first != nullptr) {
-        if (!read_real(*first, v)) return RunParLine::kBadValue;
-        if (k->type == RunParType::kReal) {
-          p.*k->real_value = v;
-        } else {
-          for (auto array : kHeadingChangeArrays) {
-            std::vector<float>& a = p.*array;
-            std::fill(a.begin(), a.end(), v);
-          }
+      if (!read_real(*first, v)) return bad(expected);
+      if (outside(v) != RunParLine::kStored) return RunParLine::kBadValue;
+      if (k->type == RunParType::kReal) {
+        p.*k->real_value = v;
+      } else {
+        for (auto array : kHeadingChangeArrays) {
+          std::vector<float>& a = p.*array;
+          std::fill(a.begin(), a.end(), v);
         }
       }
       break;
     }
     case RunParType::kIntList: {
       // One value per body; every value that is there must read. A list that ends short of the
-      // bodies without "/" changes none of them.
+      // bodies without "/" changes none of them; a list longer than the bodies is refused.
       std::vector<int32_t>& list = p.*k->int_list;
       const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, nb)), list.size());
-      const std::size_t have = std::min(items_.size(), n);
+      if (items_.size() > n)
+        return bad("more values than the " + std::to_string(n) + " bodies");
+      bool any = false;
       int32_t v = 0;
-      for (std::size_t i = 0; i < have; ++i)
-        if (!items_[i].null && !read_int(items_[i], v)) return RunParLine::kBadValue;
-      if (have == n || slash)
-        for (std::size_t i = 0; i < have; ++i)
+      for (const fio::ListItem& item : items_) {
+        if (item.null) continue;
+        if (!read_int(item, v)) return bad(expected);
+        if (outside(v) != RunParLine::kStored) return RunParLine::kBadValue;
+        any = true;
+      }
+      if (!any) return bad("no value is given");
+      if (items_.size() == n || slash)
+        for (std::size_t i = 0; i < items_.size(); ++i)
           if (!items_[i].null) read_int(items_[i], list[i]);
       break;
     }
@@ -147,26 +218,55 @@ void READRUNPAR2(FCStr file_name, int32_t unit, int32_t lpu, int32_t& ierr) {
   RunParLineReader reader;
   std::string line;
   int64_t length = 0;
-  for (int32_t number = 1; number <= kRunParMaxLines; ++number) {
+  // The line on which each key was given, 0 while it was not.
+  std::vector<int32_t> given_on(kRunParKeyCount, 0);
+  for (int32_t number = 1;; ++number) {
     const int32_t st = fio::read_record(unit, line, &length);
     if (st == fio::kEof) break;
     RunParLine r = RunParLine::kIllegal;
-    if (st == 0) {
+    std::string why;
+    if (number > kRunParMaxLines) {
+      why = " : The file has more than " + std::to_string(kRunParMaxLines) + " lines.";
+    } else if (st == 0) {
       // A line longer than the reader keeps is refused, never read cut.
       r = static_cast<std::size_t>(length) > kRunParMaxLine ? RunParLine::kIllegal
                                                               : reader.read(line, nb, p);
     }
-    if (r == RunParLine::kSkipped || r == RunParLine::kStored) continue;
-    std::string msg = "While reading file '" + name + "' line";
-    fio::put_I(msg, number, 4);
+    if (r == RunParLine::kStored) {
+      const RunParKeyDef* k = find_run_par_key(reader.key());
+      int32_t& first = given_on[k->key];
+      if (first == 0) {
+        first = number;
+        continue;
+      }
+      r = RunParLine::kBadValue;
+      std::string on;
+      fio::put_I(on, first, 4);
+      why = " : Property '" + reader.key() + "' is given twice, first on line" + on + ".";
+    }
+    if (r == RunParLine::kSkipped) continue;
+    std::string msg = "While reading file '" + name + "'";
+    // A line number beyond the limit would not fit its field.
+    if (number <= kRunParMaxLines) {
+      msg += " line";
+      fio::put_I(msg, number, 4);
+    }
     int32_t label = 300;
-    switch (r) {
-      case RunParLine::kIllegal:
-        msg += " : Illegal property format.";
-        label = 200;
-        break;
-      case RunParLine::kUnknownKey: msg += " : Unknown property '" + reader.key() + "'"; break;
-      default: msg += " : Error reading property '" + reader.key() + "'"; break;
+    if (!why.empty()) {
+      msg += why;
+      label = r == RunParLine::kIllegal ? 200 : 300;
+    } else {
+      switch (r) {
+        case RunParLine::kIllegal:
+          msg += " : Illegal property format.";
+          label = 200;
+          break;
+        case RunParLine::kUnknownKey: msg += " : Unknown property '" + reader.key() + "'"; break;
+        default:
+          msg += " : Error reading property '" + reader.key() + "'";
+          if (!reader.reason().empty()) msg += " " + reader.reason();
+          break;
+      }
     }
     fio::put(lpu, msg);
     ierr = static_cast<int32_t>(r);

@@ -15,8 +15,11 @@
 namespace vork {
 
 // Reads the run-parameter file `file_name` (72 characters) on `unit` into run_parameters(),
-// which ALLOCATE_RUNPAR has sized. IERR: 0, -1 the file cannot be opened, -2 an illegal line,
-// -3 a value that does not read, -5 an unknown key; the message names the line.
+// which ALLOCATE_RUNPAR has sized. IERR: 0, -1 the file cannot be opened, -2 an illegal line or
+// a file of more than kRunParMaxLines lines, -3 a value that does not read (not of the key's
+// type, outside its limits, a scalar with a "/", no value or text after it, a list longer than
+// the bodies) or a key given twice, -5 an unknown key; the message names the line, the key and
+// what it allows.
 void READRUNPAR2(FCStr file_name, int32_t unit, int32_t lpu, int32_t& ierr);
 
 // Converts the letters "A" to "Z" of the first `length` characters of `text` to lower case.
@@ -44,9 +47,12 @@ class RunParLineReader {
   // blanks removed) stays in key() for the messages.
   RunParLine read(std::string_view line, int32_t nb, RunParameters& p);
   const std::string& key() const { return key_; }
+  // Why a value was refused (kBadValue): what the key allows.
+  const std::string& reason() const { return reason_; }
 
  private:
   std::string key_;
+  std::string reason_;
   std::vector<fio::ListItem> items_;
 };
 

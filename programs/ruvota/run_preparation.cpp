@@ -95,11 +95,9 @@ void terminal_lines(const DialogueContext& d, std::initializer_list<const char*>
 bool batch_given(const DialogueContext& d, RunParKey key) {
   return d.ibatch != 0 && run_parameters().allocated && run_parameters().is_given(key);
 }
-void refuse(const DialogueContext& d, const char* key, double value, const std::string& allowed) {
-  fio::Rec r;
-  r.A(" *** ERROR, Run parameter '").A(key).A("' = ").G(static_cast<float>(value), 12, 5)
-      .A(" : ").A(allowed);
-  fio::put(d.lpu, r);
+void refuse(const DialogueContext& d, const char* key, int32_t value, const std::string& allowed) {
+  fio::put(d.lpu, " *** ERROR, Run parameter '" + std::string(key) + "' = " +
+                      std::to_string(value) + " : " + allowed);
 }
 
 // A heading of the echo: a blank line, the title, its rule and a blank line.

@@ -18,6 +18,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 #include "programs/ruvota/pregeneration_scratch.h"
 #include "programs/ruvota/wave_component_list.h"
 #include "programs/ruvota/wave_pregeneration.h"
@@ -152,6 +153,26 @@ void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid
   failed();
 }
 
+namespace {
+
+// Whether the item's temporaries may still be on the disk: from the item's start until they take
+// their names or are removed.
+struct InitialisationFiles {
+  bool pending = false;
+};
+
+// A run that stops while the item works (a signal, a lost output) leaves no temporary behind.
+void abandon_at_stop() {
+  if (rt().state<InitialisationFiles>().pending) abandon_initialisation_files();
+}
+
+}  // namespace
+
+void begin_initialisation_files() {
+  rt().state<InitialisationFiles>().pending = true;
+  rt().add_stop_hook(&abandon_at_stop);
+}
+
 void commit_initialisation_files(int32_t lpu, int32_t& ierr) {
   ierr = 0;
   for (const InstallParam p : {kTimeSeriesFileParam, kPregeneratedParam}) {
@@ -169,9 +190,11 @@ void commit_initialisation_files(int32_t lpu, int32_t& ierr) {
       return;
     }
   }
+  rt().state<InitialisationFiles>().pending = false;
 }
 
 void abandon_initialisation_files() {
+  rt().state<InitialisationFiles>().pending = false;
   for (const InstallParam p : {kTimeSeriesFileParam, kPregeneratedParam}) {
     const int32_t unit = GET_INSTALL_PARAM(p);
     if (!fio::is_connected(unit)) continue;

@@ -26,6 +26,10 @@ void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid
             int32_t name_mode, int32_t& ifile, int32_t& iresu, int32_t ibatch, int32_t term_out,
             int32_t lpu, int32_t& ierr);
 
+// Called before the item's work: from here until the files take their names or are abandoned,
+// a stop of the run (a signal, a lost output) abandons them (abandon_initialisation_files).
+void begin_initialisation_files();
+
 // The two files of the item take their names: the time series file first, then the pregenerated
 // data file that names it. The units stay connected. IERR -1 with a message naming the file
 // that could not be renamed.

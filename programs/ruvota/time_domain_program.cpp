@@ -7,6 +7,7 @@
 #include "dialogue/tirs.h"
 #include "environment/wind.h"
 #include "forces/module/force_module.h"
+#include "frame/allocation.h"
 #include "frame/core/dates.h"
 #include "frame/core/install.h"
 #include "frame/core/packing.h"
@@ -135,6 +136,9 @@ class Driver {
         case kInitialize: next = initialize(start); break;
         case kSimulate: next = simulate(start); break;
       }
+      // Each item's records are on the disk when the next begins; a print file that cannot be
+      // written ends the run, with the reason on the terminal.
+      if (!check_print_file(run_)) return error_exit();
       if (next == Next::kErrorExit) return error_exit();
       if (next == Next::kExit) return;
     }
@@ -172,6 +176,7 @@ class Driver {
     fio::blank(term());
     fio::put(term(), "     For further information confer PRINT FILE : " +
                          std::string(run_.print_file_name.trimmed()));
+    put_allocation_advice(term());
   }
 
   // A failed item: the command-error block when interactive, then the error exit.
@@ -317,6 +322,7 @@ class Driver {
 
   Next initialize(float start) {
     int32_t tsf_key[kTsfKeyLength] = {};
+    begin_initialisation_files();
     SIMINI(iwa_, ipdms_.data(), tsf_key, run_.sysid.cs(), run_.iniid.cs(), run_.name_mode,
            run_.ifile, run_.iresu, run_.ibatch, term(), lpu(), run_.ierr);
     cpu_[kCpuInitialize] += CPU_SECONDS_SINCE(start);
@@ -372,6 +378,7 @@ class Driver {
     fio::blank(term());
     fio::put(term(), "     For further information confer PRINT FILE : " +
                          std::string(run_.print_file_name.trimmed()));
+    put_allocation_advice(term());
     TRACE_ERROR_RETURN("RUVOTA", label_, lpu(), run_.ierr);
   }
 

@@ -124,29 +124,39 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
   float* buffer = a.reals(kBlockBufferArray);
   const TestPrintTable tp;
   int32_t m = 0, reported = 0;
+  int32_t done = 0;           // the run's steps whose results are in the buffer or on the file
   bool manager_stop = false;  // the federation's simulation manager asked the run to stop
-  for (int32_t l = range.first_block; l <= range.last_block && !manager_stop; ++l) {
+  for (int32_t l = range.first_block; l <= range.last_block; ++l) {
     // A stop signal waits for the block's end, so that the block's columns, KEY and MFP go out
-    // together.
+    // together, and after an early end also the run's arrays with the last step computed.
     process::StopDeferral block_deferral;
     TSFBUF(g, l, kinds, stored, tsf_key, mfp, nstore, buffer, nb, nresp, lpu, ierr);
     if (traced_error_exit(ierr < 0, "TIMINT", 100, lpu, ierr)) return;
     int32_t failed_step = 0, step_status = 0;
+    int32_t failed_label = 0;  // a failure around the step (the DP link, a federate)
     const int32_t k1 = first_step_of_block(istart, g, l), k2 = last_step_of_block(istop, g, l);
+    int32_t k_done = k1 - 1;  // the last step of the block whose results are in the buffer
+    const auto around_step_failed = [&](int32_t label) {
+      if (ierr >= 0) return false;
+      failed_label = label;
+      return true;
+    };
     for (int32_t k = k1; k <= k2; ++k) {
       ++m;
       if (m > 1) {
         VORK_HLA_UPDATES(m, dt, iw, ipdms, k, 1, lpu, ierr);
-        if (traced_error_exit(ierr < 0, "TIMINT", 150, lpu, ierr)) return;
+        if (around_step_failed(150)) break;
       }
       const double t = (m - 1) * dt;
       VORK_PRE_STEP(m, c[kNextra], k, g, dt, t, m == 1, iw, ipdms, lpu, ierr);
-      if (traced_error_exit(ierr < 0, "TIMINT", 150, lpu, ierr)) return;
+      if (around_step_failed(150)) break;
       STEP(iw, ipdms, k, m, calc, real, nb, a.ints(kMotmod), tp, lpu, step_status);
       if (step_status < 0) {
         failed_step = k;
         break;
       }
+      k_done = k;
+      ++done;
       if (ibatch == 0) {
         if (progress_line_due(m)) {
           fio::Rec r;
@@ -160,10 +170,10 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
         write_status(term_out, m, ntsim);
       }
       VORK_HLA_UPDATES(m, dt, iw, ipdms, k, 2, lpu, ierr);
-      if (traced_error_exit(ierr < 0, "TIMINT", 170, lpu, ierr)) return;
+      if (around_step_failed(170)) break;
       if (key[kHlaFlag] == 1) {
         manager_stop = hla_stop_requested(lpu, ierr);
-        if (traced_error_exit(ierr < 0, "TIMINT", 180, lpu, ierr)) return;
+        if (around_step_failed(180)) break;
         if (manager_stop) {
           fio::blank(lpu);
           fio::Rec r;
@@ -175,6 +185,11 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
       fio::long_loop_step();
       if (process::pending_stop_signal() != 0) break;
     }
+    const bool failed = failed_step > 0 || failed_label > 0;
+    const bool leaving = failed || manager_stop || process::pending_stop_signal() != 0;
+    // The steps of the block the run did not compute hold no values of the block before.
+    clear_result_steps(g, 1, k1 - 1, kinds, stored, nstore, buffer, nb, nresp);
+    clear_result_steps(g, k_done + 1, g, kinds, stored, nstore, buffer, nb, nresp);
     BUFTSF(g, l, kinds, stored, tsf_key, mfp, nstore, buffer, nb, nresp, lpu, ierr);
     if (traced_error_exit(ierr < 0, "TIMINT", 200, lpu, ierr)) return;
     if (failed_step > 0) {
@@ -187,21 +202,39 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
       report(lpu);
       if (ibatch == 0) report(term_out);
       TRACE_ERROR_RETURN("TIMINT", 160, lpu, step_status);
-      block_deferral.release();
-      if (!complete_pregenerated_file(iw, ipdms, lpu, ierr)) return;
-      ierr = -1;
-      TRACE_ERROR_RETURN("TIMINT", 400, lpu, ierr);
-      return;
-    }
-    if (ibatch == 0) {
+    } else if (failed_label > 0) {
+      traced_error_exit(true, "TIMINT", failed_label, lpu, ierr);
+    } else if (ibatch == 0) {
       fio::blank(term_out);
       fio::Rec r;
       r.A("Time series file block no. ").I(l, 3).A(" is completed");
       fio::put(term_out, r);
       fio::blank(term_out);
     }
-    // The safe point of a waiting stop signal: the block is on the file.
+    if (!leaving && l < range.last_block) {
+      // The safe point of a waiting stop signal: the block is on the file.
+      block_deferral.release();
+      continue;
+    }
+    if (done < ntsim) {
+      // The files hold the run up to its last step computed: ISTOP says so and NTSIM keeps
+      // the steps the run was asked for, so that a reader can tell that the run ended early.
+      a.ints(kCalcIntArray)[kIstop - 1] = istart - 1 + done;
+      fio::blank(lpu);
+      fio::Rec r;
+      r.A("     THE RUN ENDED EARLY: RESULTS ARE STORED UP TO STEP").I(done, 8).A(" OF").I(ntsim, 8);
+      fio::put(lpu, r);
+    }
+    ierr = 0;
+    if (!complete_pregenerated_file(iw, ipdms, lpu, ierr)) return;
+    if (failed) {
+      ierr = -1;
+      TRACE_ERROR_RETURN("TIMINT", 400, lpu, ierr);
+      return;
+    }
+    // The safe point of a waiting stop signal: the files say what they hold.
     block_deferral.release();
+    return;
   }
   complete_pregenerated_file(iw, ipdms, lpu, ierr);
 }

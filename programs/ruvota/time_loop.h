@@ -9,9 +9,13 @@
 // Steps: m counts the run's steps from 1 (whatever ISTART is), k the step within block L, and
 // the time of step m is (m - 1) DT.
 //
-// A stop signal (SIGINT, SIGTERM, SIGHUP) during a block is answered at the block's end: the
-// steps already computed and the rest of the block's columns are written with KEY and MFP, then
-// the run ends through the stop path, non-zero, naming the signal.
+// An early end (a stop signal, a failed step, a failure of the DP link or of a federate, the
+// simulation manager's stop request) ends the run at once after the last step computed: the
+// block's result columns are written with KEY and MFP, their steps not reached set to zero, and
+// the run's arrays go to the pregenerated data file with ISTOP at the last step computed
+// (NTSIM keeps the steps asked for, so that the readers can tell). Then a signal ends the run
+// through the stop path, non-zero, naming the signal; a failure ends the item with IERR -1; the
+// manager's stop ends it normally.
 #pragma once
 
 #include <cstdint>

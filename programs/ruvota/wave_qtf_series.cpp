@@ -185,6 +185,7 @@ void QTFFOR(const float* amp, int32_t ndir, int32_t j1, int32_t j2, int32_t ifo,
   };
   if (isum == 1) {
     for (int32_t n = 1; n <= lb - fb + 1; ++n) {
+      fio::long_loop_step();
       cd x = 0.0;
       for (int32_t a = fb; a <= lb - n + 1; ++a) {
         const int32_t b = a + n - 1;
@@ -194,6 +195,7 @@ void QTFFOR(const float* amp, int32_t ndir, int32_t j1, int32_t j2, int32_t ifo,
     }
   } else {
     for (int32_t n = 2 * fb - 1; n <= fb - 1 + lb && n <= nh; ++n) {
+      fio::long_loop_step();
       cd x = 0.0;
       for (int32_t a = fb; a <= n - fb + 1; ++a) {
         const int32_t b = n + 1 - a;

@@ -161,7 +161,8 @@ TEST(KeplanFaults, NoFileLeftByAStoppedFirstWrite) {
 }
 
 // Standard output that takes nothing (a full device) loses the status lines of a controlling
-// process: the run says so on its print file and ends non-zero. Standard input closed ("<&-"):
+// process: the run stops as when its output pipe closes, with the system's reason on its print
+// file. Standard input closed ("<&-"):
 // the stop signals' pipe must not take descriptor 0, so the command read meets the end of its
 // input at once instead of waiting for ever.
 TEST(KeplanFaults, UnwritableOutputAndClosedInput) {
@@ -171,7 +172,7 @@ TEST(KeplanFaults, UnwritableOutputAndClosedInput) {
     const char* printed;
   } cases[] = {
       {"full standard output", "< commands > /dev/full 2>&1",
-       " *** ERROR ***  THE STATUS LINE CANNOT BE WRITTEN ON STANDARD OUTPUT\n"},
+       " *** RUN STOPPED: STANDARD OUTPUT CANNOT BE WRITTEN (No space left on device)\n"},
       {"closed standard input", "<&- > output 2>&1", " *** ERROR ***, Unexpected end of file\n"},
   };
   for (const Case& c : cases) {

@@ -470,7 +470,7 @@ TEST(KeplanRun, PrintFileThatCannotBeWrittenIsAnErrorTermination) {
   TempDir dir;
   const auto r = run_program(kKeplan, {}, "n\ny\n/dev/full\ny\n99\n");
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.output.find(" *** ERROR ***  WRITING OF PRINT FILE /dev/full\n     HAS FAILED\n"),
+  EXPECT_NE(r.output.find(" *** ERROR ***  WRITING OF PRINT FILE /dev/full\n     HAS FAILED: No space left on device\n"),
             std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find(golden("keplan", "exit_error.lis")), std::string::npos);

@@ -13,6 +13,7 @@
 #include "frame/menu_program.h"
 #include "frame/module_codes.h"
 #include "frame/system_records.h"
+#include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -103,9 +104,13 @@ class Driver {
     }
     set_unit_names(FCStr(units[0]), FCStr(units[1]), FCStr(units[2]));
     stored_step_range(ex_, k0_, n_steps_);
+    report_early_end(ex_.ints(kCalcIntArray), term());
+    report_early_end(ex_.ints(kCalcIntArray), lpu());
     if (n_steps_ < 1) {
       fio::put(term(), "*** ERROR ***");
-      fio::put(term(), "Allocation of TSER failed");
+      // A run that ended before its first step has no series to read.
+      fio::put(term(), k0_ >= 1 ? "The time domain simulation computed no step"
+                                : "Allocation of TSER failed");
       return error_exit();
     }
     tser_.assign(static_cast<std::size_t>(n_steps_), 0.0f);

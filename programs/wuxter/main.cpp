@@ -2,10 +2,13 @@
 // path with the status it leaves. The export program has no exit banner.
 #include "frame/startup.h"
 #include "platform/process/process.h"
+#include "platform/process/signals.h"
 #include "programs/wuxter/export_program.h"
 
 int main(int argc, char** argv) {
   using namespace vork;
+  // First of all, so that a stop signal that comes while the work space is set up is answered.
+  process::catch_stop_signals();
   process::set_args(argc, argv);
   ProgramRun run;
   WUXTER(run);

@@ -188,8 +188,17 @@ void ANALYS2(ExportRun& ex, float* tser, int32_t capacity, int32_t body, int32_t
   if (ierr < 0) return fail();
   const int32_t kind = kinds[int64_t{body - 1} * h + iresp - 1];
   if (!CHECK_ANALYSIS_RANGE(k0, klast, kind)) {
-    std::fill(tser, tser + std::min(count, capacity), 0.0f);
-    return;
+    // A result the run never computed is refused, never shown as a series of zeros.
+    fio::Rec r;
+    r.A(" *** SERIES OF IBDY =").I(body, 3).A("  IRESP =").I(iresp, 3).A("  ICHANN =").I(ichan, 4)
+        .A(" CANNOT BE READ:");
+    for (int32_t unit : {lpu, ex.term()}) {
+      fio::put(unit, r);
+      fio::put(unit, k0 >= 1 ? " *** the time domain simulation computed fewer than 2 steps"
+                             : " *** the time domain simulation has not been run");
+    }
+    label = 200;
+    return fail();
   }
   if (kind == 2 && k0 > 0) {
     first = k0;

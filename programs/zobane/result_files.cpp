@@ -155,6 +155,8 @@ class ResultFiles {
     PACK_TEXT_WORDS(FCStr(name, 60), ints(kFileNameArray) + 60, 60);
     identify(FCStr(name, 60), "RUVOTA", 189, 112, 171,
              "!   PREFIL is successfully read from :");
+    report_early_end(ints(kCalcIntArray), lpu());
+    if (!batch()) report_early_end(ints(kCalcIntArray), r_.term_out);
     return true;
   }
 

@@ -1,5 +1,6 @@
 // The unit table on real files in a temporary directory.
 #include "platform/fio/fio.h"
+#include "platform/fio/system_reason.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -432,6 +433,24 @@ TEST_F(Files, ConsoleReadWritesOutEveryUnitAndKeepsWriteErrors) {
   EXPECT_NE(flush(21), kOk);
   EXPECT_NE(close(21), kOk);
   EXPECT_EQ(close(20), kOk);
+}
+
+// A failed call leaves the system's own text for the message that reports it: a full device,
+// a directory opened as a file. Codes whose meaning is their own (a missing file) carry none.
+TEST_F(Files, FailedCallsLeaveTheSystemsReason) {
+  ASSERT_EQ(open(21, "/dev/full", seq(Status::Old)), kOk);
+  ASSERT_EQ(write_record(21, "lost"), kOk);
+  EXPECT_EQ(flush(21), kIoError);
+  EXPECT_EQ(reason_of(kIoError), "No space left on device");
+  EXPECT_EQ(write_failure_reason(21), "No space left on device");
+  close(21);
+  std::filesystem::create_directory("adir");
+  EXPECT_EQ(open(22, "adir", seq(Status::Old)), kOpenFailed);
+  EXPECT_EQ(reason_of(kOpenFailed), "Is a directory");
+  EXPECT_EQ(open(22, "missing.txt", seq(Status::Old)), kFileMissing);
+  EXPECT_EQ(reason_of(kFileMissing), "");
+  EXPECT_EQ(system_reason(EFBIG), "File too large");
+  EXPECT_EQ(system_reason(0), "");
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -69,10 +69,17 @@ TEST(BlockDivision, PointerTableComesOffTheFreeSpace) {
     EXPECT_EQ(p.blocks, c.blocks);
     EXPECT_EQ(p.last_block_steps, c.last);
   }
-  // The missing words: 10 words for one step, less what is free after the pointer table
-  // (one step per block: n = 2048 blocks, a table of (2n + 2) x 10 words).
-  EXPECT_EQ(divide_into_blocks(9, 2048, 10, w).shortfall, 1);
-  EXPECT_EQ(divide_into_blocks(10, 2048, 10, w).shortfall, 10 - (10 - (2 * 2048 + 2) * 10));
+  // The missing words are the least that give a partition: with them it fits, with one word
+  // less it does not. A block of one step would need the pointer table of 2048 blocks,
+  // (2 x 2048 + 2) x 10 words; the least store holds longer blocks and a shorter table.
+  for (const int64_t free : {int64_t{0}, int64_t{9}, int64_t{10}, int64_t{500}}) {
+    SCOPED_TRACE(free);
+    const BlockPartition p = divide_into_blocks(free, 2048, 10, w);
+    ASSERT_FALSE(p.fits);
+    EXPECT_TRUE(divide_into_blocks(free + p.shortfall, 2048, 10, w).fits);
+    EXPECT_FALSE(divide_into_blocks(free + p.shortfall - 1, 2048, 10, w).fits);
+    EXPECT_LT(free + p.shortfall, 10 + (2 * 2048 + 2) * 10);
+  }
 }
 
 class DefseqStore : public ::testing::Test {
@@ -149,10 +156,18 @@ TEST_F(DefseqStore, SmallStoreIsRefusedWithThePresentAndRequiredSizes) {
   char present[64], required[64];
   std::snprintf(present, sizeof present, "    Present size of working array =%10lld\n",
                 static_cast<long long>(f));
+  // Two words are free: the least free space of a partition of 2048 steps of three channels is
+  // what is required beyond them, and VORK_MEM in megabytes of 250,000 words.
+  const BlockPartition p = divide_into_blocks(2, 2048, 3, w);
+  ASSERT_FALSE(p.fits);
   std::snprintf(required, sizeof required, "    Required minimum dimension    =%10lld\n",
-                static_cast<long long>(f + 1));
+                static_cast<long long>(f + p.shortfall));
+  const int64_t total = DMS_GET(block_.data(), 8, 2) + p.shortfall;
+  const std::string advice = "    set VORK_MEM to at least " +
+                             std::to_string((total + 249999) / 250000) + " (megabytes)\n";
   const std::string text = print();
-  EXPECT_NE(text.find(std::string("*** ERROR ***.  Working array too small.\n") + present + required),
+  EXPECT_NE(text.find(std::string("*** ERROR ***.  Working array too small.\n") + present +
+                      required + advice),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("DEFSEQ"), std::string::npos);

@@ -68,24 +68,29 @@ TEST_F(RunParameterFile, EveryKeyReadsIntoItsOwnPlace) {
   for (const RunParKeyDef& k : kRunParKeys) {
     SCOPED_TRACE(std::string(k.name));
     p().given.fill(false);
-    std::string value = "7";
-    if (k.type == RunParType::kReal || k.type == RunParType::kRealAll) value = "7.5";
-    if (k.type == RunParType::kIntList) value = "7 7 7";
+    // 7 (7.5 for reals), or a value within the limits that the reading checks.
+    const bool mark = k.name.substr(0, 6) == "store_";
+    const int32_t iv = mark ? 1 : k.key == kRpIntegrationMethod ? 3 : 7;
+    const float rv = k.key == kRpIntegrationParameter1 || k.key == kRpIntegrationParameter2 ? 0.75f
+                                                                                           : 7.5f;
+    std::string value = std::to_string(iv);
+    if (k.type == RunParType::kReal || k.type == RunParType::kRealAll) value = std::to_string(rv);
+    if (k.type == RunParType::kIntList) value = value + " " + value + " " + value;
     if (k.type == RunParType::kText) value = "  sea/state 7.asc  ";
-    ASSERT_EQ(read(std::string(k.name) + "=" + value + "\n"), 0);
+    ASSERT_EQ(read(std::string(k.name) + "=" + value + "\n"), 0) << print();
     for (const RunParKeyDef& other : kRunParKeys)
       EXPECT_EQ(p().is_given(other.key), other.key == k.key) << other.name;
     switch (k.type) {
-      case RunParType::kInt: EXPECT_EQ(p().*k.int_value, 7); break;
-      case RunParType::kReal: EXPECT_EQ(p().*k.real_value, 7.5f); break;
+      case RunParType::kInt: EXPECT_EQ(p().*k.int_value, iv); break;
+      case RunParType::kReal: EXPECT_EQ(p().*k.real_value, rv); break;
       case RunParType::kIntList:
         EXPECT_EQ(std::vector<int32_t>((p().*k.int_list).begin(), (p().*k.int_list).begin() + 3),
-                  (std::vector<int32_t>{7, 7, 7}));
+                  (std::vector<int32_t>{iv, iv, iv}));
         break;
-      case RunParType::kIntAll: EXPECT_EQ(p().*k.int_list, (std::vector<int32_t>{7, 7, 7})); break;
+      case RunParType::kIntAll: EXPECT_EQ(p().*k.int_list, (std::vector<int32_t>{iv, iv, iv})); break;
       case RunParType::kRealAll:
         for (auto array : kHeadingChangeArrays)
-          EXPECT_EQ(p().*array, (std::vector<float>{7.5f, 7.5f, 7.5f}));
+          EXPECT_EQ(p().*array, (std::vector<float>{rv, rv, rv}));
         break;
       case RunParType::kText: EXPECT_EQ(p().*k.text, "sea/state 7.asc"); break;
     }
@@ -109,7 +114,6 @@ TEST_F(RunParameterFile, ListsPerBody) {
   const std::vector<Case> cases = {
       {"opt_qtf = 2, 2 /", {2, 2, 1}},   // "/" ends the list early
       {"opt_qtf = 2, 2", {1, 1, 1}},     // short without "/": no body changes
-      {"opt_qtf = 3 4 5 6", {3, 4, 5}},  // values beyond the bodies are passed over
       {"opt_qtf = 3*4", {4, 4, 4}},
       {"opt_qtf = 2,,3", {2, 1, 3}},     // a null value keeps its body
   };
@@ -123,11 +127,7 @@ TEST_F(RunParameterFile, ListsPerBody) {
   }
 }
 
-TEST_F(RunParameterFile, LastValueCounts) {
-  EXPECT_EQ(read("power_of_2_fft=12\nwind_force = 3\npower_of_2_fft = 14\n"), 0);
-  EXPECT_EQ(p().power_of_2_fft, 14);
-  EXPECT_EQ(p().wind_force, (std::vector<int32_t>{3, 3, 3}));
-}
+
 
 // A bad line ends the reading with its message and status; the lines before stay read.
 TEST_F(RunParameterFile, BadLinesAreRefusedWithTheirLineNumber) {
@@ -140,9 +140,42 @@ TEST_F(RunParameterFile, BadLinesAreRefusedWithTheirLineNumber) {
   const std::vector<Case> cases = {
       {"time_step=1\n  time_step = 0.2\n", -5, "line   2 : Unknown property '  time_step'"},
       {"time_step=1\nStore_Everything=1\n", -5, "line   2 : Unknown property 'store_everything'"},
-      {"time_step = fast\n", -3, "line   1 : Error reading property 'time_step'"},
-      {"power_of_2_fft = 11.5\n", -3, "line   1 : Error reading property 'power_of_2_fft'"},
-      {"opt_qtf = 1 x 1\n", -3, "line   1 : Error reading property 'opt_qtf'"},
+      {"time_step = fast\n", -3,
+       "line   1 : Error reading property 'time_step' a number is expected"},
+      {"power_of_2_fft = 11.5\n", -3,
+       "line   1 : Error reading property 'power_of_2_fft' an integer is expected"},
+      {"opt_qtf = 1 x 1\n", -3, "line   1 : Error reading property 'opt_qtf' an integer is expected"},
+      // Nothing changes a run without a word: a "/" in a value, text after it, no value, a list
+      // longer than the bodies, a value outside what the key allows, a key given twice.
+      {"time_step = 1/2\n", -3,
+       "line   1 : Error reading property 'time_step' a \"/\" is not a value; one value is allowed"},
+      {"time_step = /\n", -3,
+       "line   1 : Error reading property 'time_step' a \"/\" is not a value; one value is allowed"},
+      {"number_clutch_steps = 10 abc\n", -3,
+       "line   1 : Error reading property 'number_clutch_steps' one value is allowed, text follows it"},
+      {"number_clutch_steps = 10,13\n", -3,
+       "line   1 : Error reading property 'number_clutch_steps' one value is allowed, text follows it"},
+      {"wind_force = ,\n", -3, "line   1 : Error reading property 'wind_force' no value is given"},
+      {"opt_qtf = /\n", -3, "line   1 : Error reading property 'opt_qtf' no value is given"},
+      {"opt_qtf = 3 4 5 6\n", -3,
+       "line   1 : Error reading property 'opt_qtf' more values than the 3 bodies"},
+      {"number_clutch_steps = -1\n", -3,
+       "line   1 : Error reading property 'number_clutch_steps' = -1 : allowed are 0 to 2147483647"},
+      {"store_total_forces = 2\n", -3,
+       "line   1 : Error reading property 'store_total_forces' = 2 : allowed are 0 to 1"},
+      {"store_wave_elevation = 1 2 1\n", -3,
+       "line   1 : Error reading property 'store_wave_elevation' = 2 : allowed are 0 to 1"},
+      {"integration_method = 4\n", -3,
+       "line   1 : Error reading property 'integration_method' = 4 : allowed are 1 to 3"},
+      {"integration_parameter_1 = 1.5\n", -3,
+       "line   1 : Error reading property 'integration_parameter_1' = 1.5 : allowed are 0 to 1"},
+      {"integration_parameter_2 = -0.1\n", -3,
+       "line   1 : Error reading property 'integration_parameter_2' = -0.1 : allowed are 0 to 1"},
+      {"integration_parameter_3 = 11\n", -3,
+       "line   1 : Error reading property 'integration_parameter_3' = 11 : allowed are 1 to 10"},
+      {"time_step=1\npower_of_2_fft=12\n;\nPOWER_OF_2_FFT = 14\n", -3,
+       "line   4 : Property 'power_of_2_fft' is given twice, first on line   2."},
+
       {"time_step=1\n\n=0.2\n", -2, "line   3 : Illegal property format."},
       {"time_step 0.2\n", -2, "line   1 : Illegal property format."},
       {"time_step =  ; nothing\n", -2, "line   1 : Illegal property format."},
@@ -171,6 +204,18 @@ TEST_F(RunParameterFile, BadLinesAreRefusedWithTheirLineNumber) {
             0);
   EXPECT_EQ(p().time_step, 0.25f);
   EXPECT_EQ(p().wave_file_name.size(), 256u);
+}
+
+// At most 100,000 lines are read: a key on line 100,000 counts, a line after it is refused.
+TEST_F(RunParameterFile, LinesBeyondTheLimitAreRefused) {
+  std::string lines;
+  for (int32_t i = 1; i < kRunParMaxLines; ++i) lines += ";\n";
+  EXPECT_EQ(read(lines + "time_step = 0.2\n"), 0);
+  EXPECT_EQ(p().time_step, 0.2f);
+  EXPECT_EQ(read(lines + "time_step = 0.3\n\n"), -2);
+  EXPECT_NE(print().find("While reading file 'runpar.txt' : The file has more than "
+                         "100000 lines.\n"),
+            std::string::npos);
 }
 
 TEST_F(RunParameterFile, MissingFileIsNamed) {

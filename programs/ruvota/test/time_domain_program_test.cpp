@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -234,6 +235,74 @@ TEST(RuvotaRun, UnattendedRunSimulatesTheBarge) {
   // The positions, forces and wave elevation of 256 steps: several single-precision blocks.
   ASSERT_TRUE(std::filesystem::exists(dir / "tsf-TEST-A1.ffi"));
   EXPECT_GT(std::filesystem::file_size(dir / "tsf-TEST-A1.ffi"), 256u * 4 * 20);
+}
+
+// A run-parameter file whose line would change the run otherwise than it says (a "/" in a value,
+// text after it, a storage mark of 2, a negative clutch, a key given twice) ends the run before
+// anything is computed, the line, the key and what it allows on the print file.
+TEST(RuvotaRun, RunParameterLinesThatWouldChangeTheRunAreRefused) {
+  const std::string runpar =
+      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "ruvota.runpar");
+  const int lines = static_cast<int>(std::count(runpar.begin(), runpar.end(), '\n'));
+  struct Case {
+    const char* added;
+    std::string message;
+  };
+  const std::string at = "While reading file 'runpar.txt' line" + std::to_string(lines + 1).insert(0, 4 - std::to_string(lines + 1).size(), ' ');
+  for (const Case& c :
+       {Case{"time_step = 1/2", at + " : Error reading property 'time_step' a \"/\" is not a value; one value is allowed"},
+        Case{"number_clutch_steps = 10 abc", at + " : Error reading property 'number_clutch_steps' one value is allowed, text follows it"},
+        Case{"store_total_forces = 2", at + " : Error reading property 'store_total_forces' = 2 : allowed are 0 to 1"},
+        Case{"number_clutch_steps = -1", at + " : Error reading property 'number_clutch_steps' = -1 : allowed are 0 to 2147483647"},
+        Case{"time_step = 0.25", at + " : Property 'time_step' is given twice, first on line  12."}}) {
+    SCOPED_TRACE(c.added);
+    TempDir dir;
+    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
+    write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
+    write_file(dir / "runpar.txt", runpar + c.added + "\n");
+    const auto r = run_program(kRuvota, {}, "");
+    EXPECT_NE(r.status, 0) << r.output;
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    EXPECT_NE(print.find(c.message + "\n"), std::string::npos) << print;
+    EXPECT_FALSE(std::filesystem::exists(dir / "tsf-TEST-A1.ffi"));
+  }
+}
+
+// A work space too small for the block division of 2^17 steps: the refusal gives the least
+// VORK_MEM in megabytes, on the print file and on the terminal; with it the division passes and
+// with one megabyte less it is refused again.
+TEST(RuvotaRun, WorkSpaceRefusalGivesTheLeastVorkMem) {
+  std::string runpar =
+      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "ruvota.runpar");
+  runpar.replace(runpar.find("power_of_2_fft = 14"), 19, "power_of_2_fft = 17");
+  const auto division = [&](int megabytes, std::string& terminal) {
+    TempDir dir;
+    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
+    write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
+    // A short time loop: the division is of all 2^17 steps.
+    write_file(dir / "runpar.txt", runpar + "number_simulation_steps = 100\n");
+    const auto r = run_program(kRuvota, {}, "", {{"VORK_MEM", std::to_string(megabytes)}},
+                               "ulimit -t 60; ");
+    terminal = r.output;
+    return read_file(dir / "prd-TEST-A1.lis");
+  };
+  std::string terminal;
+  const std::string small = division(4, terminal);
+  ASSERT_NE(small.find("*** ERROR ***.  Working array too small."), std::string::npos) << small;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(
+      small, m, std::regex("\n    set VORK_MEM to at least ([0-9]+) \\(megabytes\\)\n")))
+      << small;
+  const int least = std::stoi(m[1]);
+  // Once on the terminal, after the pointer to the print file.
+  const std::string advice = "\n     set VORK_MEM to at least " + m[1].str() + " (megabytes)\n";
+  const std::size_t at = terminal.find(advice);
+  ASSERT_NE(at, std::string::npos) << terminal;
+  EXPECT_LT(terminal.find("confer PRINT FILE"), at) << terminal;
+  EXPECT_EQ(terminal.find("set VORK_MEM", at + advice.size()), std::string::npos) << terminal;
+  EXPECT_GT(least, 4);
+  EXPECT_NE(division(least - 1, terminal).find("Working array too small"), std::string::npos);
+  EXPECT_EQ(division(least, terminal).find("Working array too small"), std::string::npos);
 }
 
 // Initial condition files that cannot be this run's: not a file of the suite, its words in the

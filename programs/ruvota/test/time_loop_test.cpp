@@ -228,7 +228,7 @@ class SignalAtHalfway : public std::streambuf {
 
 // SIGTERM at the 50 % status line: the block then running is finished on the file with KEY and
 // MFP, the run ends through the stop path with a non-zero status, and the blocks written read
-// back as those of an uninterrupted run up to the step of the signal.
+// back as those of an uninterrupted run up to the step of the signal and as zeros after it.
 TEST(BargeRun, SigtermFinishesTheBlockAndStopsNonZero) {
   std::vector<std::vector<float>> reference(2);
   {
@@ -263,7 +263,15 @@ TEST(BargeRun, SigtermFinishesTheBlockAndStopsNonZero) {
   ASSERT_EQ(r.read_block(1, 2, b2), 0);
   ASSERT_EQ(r.read_block(1, 3, b3), 0);
   for (size_t j = 0; j < 150; ++j) ASSERT_EQ(b1[j], full[j]) << j;
-  for (size_t j = 0; j < 50; ++j) ASSERT_EQ(b2[j], full[150 + j]) << j;
+  // The end-of-run arrays say how far the run came; the rest of block 2 holds no rows of
+  // block 1.
+  const int32_t* calc = &iw(r.ws(), r.ipdms[kCalcIntArray - 1]);
+  const int32_t done = calc[kIstop - 1] - calc[kIstart - 1] + 1;
+  ASSERT_GE(done, 200);
+  ASSERT_LT(done, 300);
+  EXPECT_LT(done, calc[kNtsim - 1]);
+  for (int32_t j = 0; j < done - 150; ++j) ASSERT_EQ(b2[j], full[150 + j]) << j;
+  for (int32_t j = done - 150; j < 150; ++j) ASSERT_EQ(b2[j], 0.0f) << j;
   // Block 3 was never begun: it holds the zeros the file was created with.
   EXPECT_EQ(b3, std::vector<float>(150, 0.0f));
 }

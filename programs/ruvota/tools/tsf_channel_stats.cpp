@@ -43,15 +43,25 @@ int fail(const std::string& what) {
 
 int main(int argc, char** argv) {
   if (argc != 2) return fail("usage: tsf_channel_stats <pregenerated data file>");
-  constexpr int32_t kWords = 4000000;
-  WorkspaceBlock block(kWords);
-  int32_t* ws = block.data();
+  // The run's work space was as large as its VORK_MEM: a control matrix or arrays that do not
+  // fit are read again into twice the words, up to the largest work space a run can have.
+  constexpr int32_t kMaxWords = 200000000;
+  int32_t words = 4000000;
+  WorkspaceBlock block;
   int32_t ierr = 0;
   const int32_t pre = GET_INSTALL_PARAM(kPregeneratedParam);
   if (!open_direct(pre, argv[1])) return fail(std::string("cannot open ") + argv[1]);
-  DMS_LOAD_MCM(ws, kWords, pre, 1, 0, 1, ierr);
-  if (ierr == 0) DMS_READ_ARRAYS(ws, kKeyArray, kFileNameArray, kFirstSimulationArray,
-                                 -kLastSimulationArray, 0, 1, ierr);
+  for (;;) {
+    if (!block.resize(words)) return fail("no memory for " + std::to_string(words) + " words");
+    ierr = 0;
+    DMS_LOAD_MCM(block.data(), words, pre, 1, 0, 1, ierr);
+    if (ierr == 0)
+      DMS_READ_ARRAYS(block.data(), kKeyArray, kFileNameArray, kFirstSimulationArray,
+                      -kLastSimulationArray, 0, 1, ierr);
+    if (ierr == 0 || words == kMaxWords) break;
+    words = static_cast<int32_t>(std::min<int64_t>(int64_t{words} * 2, kMaxWords));
+  }
+  int32_t* ws = block.data();
   std::vector<int32_t> ipdms(1000, 0);
   if (ierr == 0) CORADA(ws, ipdms.data(), kLastSimulationArray, 0, ierr);
   const WorkspaceArrays a{ws, ipdms.data()};

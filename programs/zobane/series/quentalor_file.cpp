@@ -14,6 +14,7 @@
 #include "frame/core/packing.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/put.h"
+#include "platform/fio/system_reason.h"
 #include "platform/process/process.h"
 #include "platform/process/runtime.h"
 #include "qob/database.h"
@@ -189,6 +190,7 @@ void CLSUNI(int32_t unit, int32_t disposition, int32_t report, int32_t lpu, int3
       fio::put(lpu, r);
       r.clear().X(5).A("ERROR CODE =").I(std::abs(status), 5).A("  (SYSTEM PARAMETER)");
       fio::put(lpu, r);
+      fio::put_reason(lpu, status, 5);
     }
     return;
   }

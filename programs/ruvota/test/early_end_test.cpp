@@ -1,0 +1,365 @@
+// Runs of the time-domain program on the moored barge that end before their last step: a stop
+// signal, the federation's stop request, a DP controller that goes away; and runs that end
+// otherwise early (a stop during the initialisation, an output that cannot be written, a file
+// that cannot grow). Their files are read back by the export and the output programs, which
+// must see the steps the run computed and only those, and say that the run ended early; the rows
+// they export are held against the same rows of a complete run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <vector>
+#include <string>
+#include <vector>
+
+#include "frame/test/run_program.h"
+#include "programs/ruvota/test/early_end_files.h"
+#include "platform/process/process.h"
+#include "platform/testing/testing.h"
+
+namespace vork {
+namespace {
+
+using namespace early_end_test;
+using testing::read_file;
+using testing::run_program;
+using testing::RunningProgram;
+using testing::TempDir;
+using testing::write_file;
+
+// The barge's static run in `dir` (system `system` of the example, or the file `system_file`,
+// under the identifier TEST, with the DP controller's `port` when one is given): its initial
+// condition file ini-TEST-A1.qob. The example's commands without the visualisation log.
+void write_initial_condition(const fs::path& dir, const std::string& system,
+                             const std::string& port = "", const fs::path& system_file = {}) {
+  std::string sys = read_file(system_file.empty() ? kBarge / system : system_file);
+  // The port on the line after the host of the link's record.
+  if (!port.empty()) {
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(sys, m, std::regex("ZEDP COMM SPEC\n[^\n]*\n([0-9]+)\n")));
+    if (!m.empty()) sys.replace(m.position(1), m.length(1), port.substr(0, port.find('\n')));
+  }
+  write_file(dir / "sys-TEST.dat", sys);
+  std::string cmd = read_file(kBarge / "static.cmd");
+  cmd = std::regex_replace(cmd, std::regex("\nWRITE_VIS\n"), "\n");
+  write_file(dir / "static.cmd", cmd);
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\n");
+  InDir here(dir);
+  const auto r = run_program(VORK_KEPLAN, {}, "");
+  ASSERT_EQ(r.status, 0) << r.output << read_file(dir / "prs-TEST.lis");
+  ASSERT_TRUE(fs::exists(dir / "ini-TEST-A1.qob"));
+}
+
+// The run-parameter file `example` with its FFT length 2^nfft, `subdivisions` sub-steps and the
+// lines `more`, and the defaults file of an unattended run on it.
+void unattended(const fs::path& dir, const std::string& example, int nfft, int subdivisions,
+                const std::string& more = "") {
+  std::string runpar = read_file(kBarge / example);
+  runpar = std::regex_replace(runpar, std::regex("power_of_2_fft = [0-9]+"),
+                              "power_of_2_fft = " + std::to_string(nfft));
+  runpar = std::regex_replace(runpar, std::regex("number_of_subdivisions = [0-9]+"),
+                              "number_of_subdivisions = " + std::to_string(subdivisions));
+  write_file(dir / "runpar.txt", runpar + more);
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
+}
+
+// The batch status line of step m of n.
+std::string status_of_step(int m, int n) {
+  char line[64];
+  std::snprintf(line, sizeof line, "\"Time domain simulation\"%10d %10d", m, n);
+  return line;
+}
+
+// SIGTERM when the batch status line reaches three quarters of a run of two blocks (a work space
+// of 4 megabytes holds 10,246 of the 16,384 steps): exit status 2, the print file says how far
+// the run came, and its files hold the steps computed, equal to a complete run's.
+TEST(EarlyEnd, StoppedRunLeavesTheStepsItComputed) {
+  TempDir full;
+  write_initial_condition(full.path(), "sys-DEMO.dat");
+  const std::string ini = read_file(full / "ini-TEST-A1.qob");
+  const int nfft = 14, n = 1 << nfft;
+  unattended(full.path(), "ruvota.runpar", nfft, 4);
+  const std::map<std::string, std::string> small{{"VORK_MEM", "4"}};
+  {
+    InDir here(full.path());
+    const auto r = run_program(VORK_PROGRAM, {}, "", small);
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  TempDir early;
+  write_file(early / "ini-TEST-A1.qob", ini);
+  write_file(early / "sys-TEST.dat", read_file(full / "sys-TEST.dat"));
+  unattended(early.path(), "ruvota.runpar", nfft, 4);
+  InDir here(early.path());
+  RunningProgram p(VORK_PROGRAM, {}, small);
+  ASSERT_TRUE(p.wait_for(status_of_step(3 * n / 4, n), 120)) << p.output();
+  p.signal(SIGTERM);
+  EXPECT_EQ(p.finish(), process::kAbnormalStop) << p.output();
+  const std::string print = read_file(early / "prd-TEST-A1.lis");
+  EXPECT_NE(print.find(" *** RUN STOPPED BY SIGNAL SIGTERM"), std::string::npos) << print;
+  const int m = stored_up_to(print);
+  ASSERT_GE(m, 3 * n / 4) << print;
+  ASSERT_LT(m, n) << print;
+  expect_files_of_early_end(early.path(), exported_motions(full.path(), n), m, n);
+}
+
+// A stop during "Initialize simulation" (SIGTERM at its status line, with 2^16 steps to
+// pregenerate): exit status 2, no temporary and no half-made result file is left, and the print
+// file holds what the items before it printed, on the disk before the item began: SIGKILL at the
+// same line leaves it too.
+TEST(EarlyEnd, StopDuringTheInitialisationLeavesNoTemporaries) {
+  TempDir dir;
+  write_initial_condition(dir.path(), "sys-DEMO.dat");
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig);
+    unattended(dir.path(), "ruvota.runpar", 16, 1);
+    InDir here(dir.path());
+    RunningProgram p(VORK_PROGRAM, {});
+    ASSERT_TRUE(p.wait_for("@STATUS \"Initialize simulation"));
+    p.signal(sig);
+    const int status = p.finish();
+    if (sig == SIGTERM) {
+      EXPECT_EQ(status, process::kAbnormalStop) << p.output();
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().extension() == ".part" || e.path().filename().string().rfind("tsf-", 0) == 0 ||
+          e.path().filename().string().rfind("pre-", 0) == 0)
+        left.push_back(e.path().filename().string());
+    if (sig == SIGTERM) {
+      EXPECT_TRUE(left.empty()) << left.front();
+    }
+    for (const auto& f : left) fs::remove(dir / f);
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    // The last record of "Set simulation parameters".
+    EXPECT_NE(print.find("No LOCAL VELOCITY is stored"), std::string::npos) << print;
+    if (sig == SIGTERM) {
+      EXPECT_NE(print.find(" *** RUN STOPPED BY SIGNAL SIGTERM"), std::string::npos);
+    }
+  }
+}
+
+// Batch output that cannot be written (a full device, a closed descriptor) is a stop: exit status
+// 2, and the print file says why.
+TEST(EarlyEnd, LostStandardOutputStopsTheRun) {
+  TempDir dir;
+  write_initial_condition(dir.path(), "sys-DEMO.dat");
+  unattended(dir.path(), "ruvota.runpar", 8, 1);
+  struct Case {
+    const char* redirection;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"> /dev/full", "No space left on device"},
+                        Case{">&-", "Bad file descriptor"}}) {
+    SCOPED_TRACE(c.redirection);
+    if (std::string(c.redirection).find("/dev/full") != std::string::npos &&
+        !fs::exists("/dev/full"))
+      continue;
+    InDir here(dir.path());
+    const int raw = std::system(("env -u VORK_MEM " + testing::shell_quote(VORK_PROGRAM) +
+                                 " < /dev/null " + c.redirection + " 2> /dev/null")
+                                    .c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), process::kAbnormalStop);
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    EXPECT_NE(print.find(std::string(" *** RUN STOPPED: STANDARD OUTPUT CANNOT BE WRITTEN (") +
+                         c.reason + ")"),
+              std::string::npos)
+        << print;
+    EXPECT_EQ(print.find("MODULE SUCCESSFULLY TERMINATED"), std::string::npos);
+  }
+}
+
+// A file-size limit of 200 kB (as a full disk) stops the creation of the time series file: the
+// message of the failed transfer names the system's reason, and the run ends in error.
+TEST(EarlyEnd, FailedWriteNamesTheSystemsReason) {
+  TempDir dir;
+  write_initial_condition(dir.path(), "sys-DEMO.dat");
+  unattended(dir.path(), "ruvota.runpar", 12, 1);
+  InDir here(dir.path());
+  const auto r = run_program(VORK_PROGRAM, {}, "", {}, "ulimit -f 200; ");
+  EXPECT_EQ(r.status, process::kErrorStop) << r.output;
+  const std::string print = read_file(dir / "prd-TEST-A1.lis");
+  EXPECT_NE(print.find("FILE TRANSFER ERROR\nComputer dependant error code (absolute value): "),
+            std::string::npos)
+      << print;
+  EXPECT_NE(print.find("Cfr computer manuals for a description\nSYSTEM REASON: File too large\n"),
+            std::string::npos)
+      << print;
+}
+
+#if defined(VORK_DP_CONTROLLER) && defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
+
+// A helper process of a test (the federation hub, the DP controller), ended with the test.
+struct Helper {
+  Helper() = default;
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+  ~Helper() {
+    if (id > 0) {
+      ::kill(id, SIGTERM);
+      ::waitpid(id, nullptr, 0);
+    }
+  }
+  pid_t id = -1;
+};
+
+// The federation hub of the bridge jar, started in `dir` with its options; its port, 0 when it
+// did not start.
+struct Hub {
+  Hub(const fs::path& dir, const std::vector<std::string>& options) {
+    std::vector<std::string> args = {std::string(VORK_JAVA_HOME) + "/bin/java", "-cp",
+                                     VORK_FEDWRAP_JAR, "brentalo.hla.hub.FederationHub",
+                                     "--port-file", (dir / "hub.port").string(), "--record",
+                                     (dir / "hub.rec").string()};
+    args.insert(args.end(), options.begin(), options.end());
+    process.id = ::fork();
+    if (process.id == 0) {
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    for (int i = 0; i < 400 && port.empty(); ++i) {
+      ::usleep(25000);
+      if (fs::exists(dir / "hub.port")) port = read_file(dir / "hub.port");
+    }
+    port = port.substr(0, port.find('\n'));
+  }
+  Helper process;
+  std::string port;
+};
+
+// The simulation manager's stop after 30 time advances of a run of 256 steps, the barge joining
+// the federation through the system's HLA link group: the run ends normally after step 30, and
+// its files hold the 30 steps computed, equal to those of the same run with the federate
+// switched off (HLA_EXPORT=OFF).
+TEST(EarlyEnd, FederationStopLeavesTheStepsItComputed) {
+  const int nfft = 8, n = 1 << nfft;
+  TempDir dir;
+  Hub hub(dir.path(), {"--stop-after", "30"});
+  ASSERT_FALSE(hub.port.empty()) << "the hub did not start";
+  // The link group before the environment, as the DP-link system places its own.
+  std::string sys = read_file(kBarge / "sys-DEMO.dat");
+  const std::size_t at = sys.find("\nENVI DATA SPEC\n");
+  ASSERT_NE(at, std::string::npos);
+  sys.insert(at + 1, "HLA COMM SPEC\n127.0.0.1\n" + hub.port + "\nKavFed\nruvota-1\n");
+  TempDir full;
+  write_file(full / "sys-HLA.dat", sys);
+  write_initial_condition(full.path(), "", "", full / "sys-HLA.dat");
+  unattended(full.path(), "ruvota.runpar", nfft, 1);
+  const std::map<std::string, std::string> java{{"FEDWRAP_PATH", VORK_FEDWRAP_JAR},
+                                                {"JAVA_HOME", VORK_JAVA_HOME}};
+  {
+    InDir here(full.path());
+    std::map<std::string, std::string> off = java;
+    off["HLA_EXPORT"] = "OFF";
+    const auto r = run_program(VORK_PROGRAM, {}, "", off);
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  write_file(dir / "ini-TEST-A1.qob", read_file(full / "ini-TEST-A1.qob"));
+  unattended(dir.path(), "ruvota.runpar", nfft, 1);
+  {
+    InDir here(dir.path());
+    const auto r = run_program(VORK_PROGRAM, {}, "", java);
+    EXPECT_EQ(r.status, 0) << r.output;
+  }
+  const std::string print = read_file(dir / "prd-TEST-A1.lis");
+  EXPECT_NE(print.find("STOP REQUESTED BY THE SIMULATION MANAGER AFTER STEP      30"),
+            std::string::npos)
+      << print;
+  EXPECT_EQ(stored_up_to(print), 30) << print;
+  expect_files_of_early_end(dir.path(), exported_motions(full.path(), n), 30, n);
+}
+
+// The DP-link barge (sys-DPLINK.dat) against the DP controller program in `dir`, which answers
+// `commands` messages with the command of 50 kN astern on each of its four thrusters (zero pairs
+// for the other sixteen) and then closes the link, or (commands -1) holds that command for the
+// whole run. The initial condition file names the controller's port; ruvota runs unattended on
+// dplink.runpar for `steps` steps (each waits for the controller's answer).
+struct DpLinkRun {
+  DpLinkRun(const fs::path& dir, int commands, int steps) {
+    std::string command = "$ZEDPA,1,0,";
+    for (int i = 0; i < 20; ++i) command += i < 4 ? "50000.0,180.0," : "0.0,0.0,";
+    command += "*\n";
+    std::string replies = commands < 0 ? command + "repeat\n" : "";
+    for (int i = 0; i < commands; ++i) replies += command;
+    if (commands >= 0) replies += "close\n";
+    write_file(dir / "replies.txt", replies);
+    controller.id = ::fork();
+    if (controller.id == 0) {
+      ::execl(VORK_DP_CONTROLLER, VORK_DP_CONTROLLER, (dir / "port.txt").c_str(),
+              (dir / "controller.log").c_str(), (dir / "replies.txt").c_str(), nullptr);
+      ::_exit(127);
+    }
+    for (int i = 0; i < 300 && !fs::exists(dir / "port.txt"); ++i) ::usleep(10000);
+    const std::string port = read_file(dir / "port.txt");
+    EXPECT_FALSE(port.empty());
+    write_initial_condition(dir, "sys-DPLINK.dat", port);
+    unattended(dir, "dplink.runpar", 8, 1,
+               "number_simulation_steps = " + std::to_string(steps) + "\n");
+    InDir here(dir);
+    result = run_program(VORK_PROGRAM, {}, "",
+                         {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}});
+    print = read_file(dir / "prd-TEST-A1.lis");
+  }
+  Helper controller;
+  testing::ProgramResult result;
+  std::string print;
+};
+
+// A DP controller that closes the link after 25 of the 60 steps: the item fails (exit status 1),
+// and the files hold the 25 steps computed, equal to those of a run whose controller stays.
+TEST(EarlyEnd, LostDpControllerLeavesTheStepsItComputed) {
+  const int n = 60, commands = 25;
+  TempDir full;
+  DpLinkRun complete(full.path(), -1, n);
+  ASSERT_EQ(complete.result.status, 0) << complete.result.output << complete.print;
+  TempDir early;
+  DpLinkRun lost(early.path(), commands, n);
+  EXPECT_EQ(lost.result.status, process::kErrorStop) << lost.result.output;
+  const int m = stored_up_to(lost.print);
+  EXPECT_EQ(m, commands) << lost.print;
+  EXPECT_NE(lost.print.find("MODULE TERMINATED WITH ERROR"), std::string::npos);
+  expect_files_of_early_end(early.path(), exported_motions(full.path(), n), m, n);
+}
+
+// A controller that closes the link after the first step: a result series of one step has
+// nothing to analyse, and the export program refuses it with the reason instead of presenting
+// zeros; with no step at all it refuses the run.
+TEST(EarlyEnd, ResultsARunDidNotComputeAreRefused) {
+  for (const int commands : {1, 0}) {
+    SCOPED_TRACE(commands);
+    TempDir dir;
+    DpLinkRun refused(dir.path(), commands, 60);
+    EXPECT_EQ(refused.result.status, process::kErrorStop) << refused.result.output;
+    char early[80];
+    std::snprintf(early, sizeof early, "RESULTS ARE STORED UP TO STEP%8d OF      60", commands);
+    EXPECT_NE(refused.print.find(early), std::string::npos) << refused.print;
+    const auto w = export_motions(dir.path());
+    EXPECT_NE(w.status, 0);
+    std::snprintf(early, sizeof early, " *** THE TIME DOMAIN SIMULATION ENDED EARLY AT STEP%8d OF      60",
+                  commands);
+    EXPECT_NE(w.output.find(early), std::string::npos) << w.output;
+    const std::string why =
+        commands == 1 ? " *** SERIES OF IBDY =  1  IRESP = 29  ICHANN =   1 CANNOT BE READ:\n"
+                        " *** the time domain simulation computed fewer than 2 steps\n"
+                      : "*** ERROR ***\nThe time domain simulation computed no step\n";
+    EXPECT_NE(w.output.find(why), std::string::npos) << w.output;
+    EXPECT_EQ(w.output.find("Statistics of series. Point"), std::string::npos) << w.output;
+    EXPECT_FALSE(fs::exists(dir / "s_TEST_001.tda"));
+  }
+}
+
+#endif
+
+}  // namespace
+}  // namespace vork
