@@ -47,6 +47,47 @@ inline constexpr int32_t kSimRealWords = 20;
 // Response-kind slots per column of the channel tables (kinds 1 to 33 are used).
 inline constexpr int32_t kResponseKindSlots = 35;
 
+// Response kinds IRESP: the slots of the channel tables, by name (16 low-frequency damping and
+// 22 joint-element forces have no name yet). They live in a namespace of their own because older
+// files still declare a few of these names locally or for other tables (sysfil's damping and
+// current kinds); a file that reads response kinds says `using namespace response_kinds;`.
+namespace response_kinds {
+enum ResponseKind : int32_t {
+  kWindVelocityKind = 1,
+  kWaveElevationKind = 2,
+  kWaveParticleKind = 3,
+  kSlenderParticleKind = 4,
+  kDiffractedWaveKind = 5,
+  kGeneralLineKind = 6,
+  kTotalForceKind = 7,
+  kRetardationKind = 8,
+  kStiffnessKind = 9,
+  kLinearDampingKind = 10,
+  kQuadDampingKind = 11,
+  kFirstOrderForceKind = 12,
+  kWindForceKind = 13,
+  kLinearCurrentKind = 14,
+  kQuadCurrentKind = 15,
+  kDriftForceKind = 17,
+  kQtfForceKind = 18,
+  kSmallBodyKind = 19,
+  kPositioningKind = 20,
+  kCouplingKind = 21,
+  kDpEstimatorKind = 23,
+  kSpecifiedForceKind = 24,
+  kExternalForceKind = 25,
+  kThrusterKind = 26,
+  kDistributedForceKind = 27,
+  kDriftDampingKind = 28,
+  kGlobalPositionKind = 29,
+  kGlobalAccelerationKind = 30,
+  kFirstOrderMotionKind = 31,
+  kLocalVelocityKind = 32,
+  kTotalPositionKind = 33,
+};
+}  // namespace response_kinds
+using response_kinds::ResponseKind;
+
 // ---- SimIntParams (array 650): the wave, wind and series decisions --------------------------
 
 enum SimIntWord : int32_t {

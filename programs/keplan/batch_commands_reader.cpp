@@ -319,6 +319,12 @@ bool open_input(FCStr file_name, int32_t lpu, int32_t& ierr) {
 
 }  // namespace
 
+std::vector<std::string_view> batch_command_words() {
+  std::vector<std::string_view> words = {"READ_SYS", "READ_INI", "STA_EXIT"};
+  for (const CommandRow& r : kCommands) words.push_back(r.word);
+  return words;
+}
+
 bool batch_from_standard_input(FCStr file_name) {
   const std::string_view name = file_name.trimmed();
   return name == "gbatch" || name == "GBATCH";

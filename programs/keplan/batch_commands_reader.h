@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "platform/fio/text.h"
 
@@ -38,6 +40,10 @@ inline constexpr int32_t kBatchTokenLength = 16;
 // and STA_EXIT are taken. IERR a BatchReadStatus.
 void READSTATICPAR(FCStr file_name, int32_t& line_count, bool& previous_ok, int32_t& input_unit,
                    int32_t lpu, int32_t& ierr);
+
+// The command words the reader takes: READ_SYS, READ_INI and STA_EXIT at any time, then those
+// taken once a system is read, in the order they are compared.
+std::vector<std::string_view> batch_command_words();
 
 // Whether the batch commands come from standard input ("gbatch" or "GBATCH", blank padded).
 bool batch_from_standard_input(FCStr file_name);

@@ -17,40 +17,7 @@
 
 namespace vork {
 
-// Response kinds (slots of the channel tables) named by the dialogues.
-enum ResponseKind : int32_t {
-  kWindVelocityKind = 1,
-  kWaveElevationKind = 2,
-  kWaveParticleKind = 3,
-  kSlenderParticleKind = 4,
-  kDiffractedWaveKind = 5,
-  kGeneralLineKind = 6,
-  kTotalForceKind = 7,
-  kRetardationKind = 8,
-  kStiffnessKind = 9,
-  kLinearDampingKind = 10,
-  kQuadDampingKind = 11,
-  kFirstOrderForceKind = 12,
-  kWindForceKind = 13,
-  kLinearCurrentKind = 14,
-  kQuadCurrentKind = 15,
-  kDriftForceKind = 17,
-  kQtfForceKind = 18,
-  kSmallBodyKind = 19,
-  kPositioningKind = 20,
-  kCouplingKind = 21,
-  kDpEstimatorKind = 23,
-  kSpecifiedForceKind = 24,
-  kExternalForceKind = 25,
-  kThrusterKind = 26,
-  kDistributedForceKind = 27,
-  kDriftDampingKind = 28,
-  kGlobalPositionKind = 29,
-  kGlobalAccelerationKind = 30,
-  kFirstOrderMotionKind = 31,
-  kLocalVelocityKind = 32,
-  kTotalPositionKind = 33,
-};
+using namespace response_kinds;  // the dialogues name the kinds throughout
 
 // Body types: BodyTypeCode (frame/system_records.h).
 

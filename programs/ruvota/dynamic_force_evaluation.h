@@ -17,7 +17,7 @@ namespace vork {
 struct DynamicEvaluation {
   int32_t krow = 1;   // row of the block buffer
   int32_t istep = 1;  // run step m
-  int32_t isub = 1, nsub = 1;
+  int32_t isub = 1, nsub = 1;  // sub-step of the step and the sub-steps per step (NEXTRA)
   int32_t store = 0;  // the step's store word at the evaluation
 };
 DynamicEvaluation& dynamic_evaluation();
@@ -34,7 +34,10 @@ inline void note_evaluation(int32_t krow, int32_t istep, int32_t isub, int32_t n
 void prepare_dynamic_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t lpu,
                                       int32_t& ierr);
 
-// The BodyForceSum entry of module 3.
+// The BodyForceSum entry of module 3: at time [T] with the sub-step dt [T], the body's three
+// force vectors (18 doubles: forces [F] and moments [F*L], body axes about the origin) and its
+// 6 x 6 stiffness block (36 singles: [F/L] between translations, [F] between a translation and
+// a rotation, [F*L] between rotations, per radian).
 void dynamic_body_force_sum(int32_t module, int32_t ib, double time, double dt, int32_t iter,
                             int32_t icall, double* force, float* stiffness, int32_t lpu,
                             int32_t& ierr);

@@ -10,7 +10,8 @@
 
 namespace vork {
 
-// work: array 751 of nwork reals (2 NT + NT/2 + 2 needed). Reads IKEY, the body records (20,
+// The stored series are wind velocities [L/T] in the wind condition's direction (along) and
+// across it. work: array 751 of nwork reals (2 NT + NT/2 + 2 needed). Reads IKEY, the body records (20,
 // 21, 22), the wind coefficients (34), the wind conditions (69, 70), SimIntParams, SimRealParams,
 // CalcIntParams and the channel tables through IPDMS. IERR 0, or -1 with the trace "PREWIN"
 // (900 the work too small, 1000 a body's series).

@@ -643,7 +643,8 @@ std::vector<double> numbers_of(const std::string& line, std::size_t from = 0) {
 // barge (slot 29) is within what the equilibrium tolerances allow; the heave period is that of
 // the hydrostatic stiffness and the heave added mass of the example, 2 pi sqrt((m + a33) / c33)
 // with m = 12300 t, a33 = 0.8 pi/8 rho B**2 L and c33 = rho g Awp, the catenaries adding well
-// under 0.1 % to the heave stiffness.
+// under 0.1 % to the heave stiffness; the roll and pitch periods follow likewise from the
+// inertia, added inertia and restoring of the sys file.
 // The bridge library and the Java home of the build, for the visualisation log of static.cmd.
 std::map<std::string, std::string> bridge_environment() {
 #if defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
@@ -694,22 +695,43 @@ TEST(KeplanRun, BatchChainOnTheMooredBarge) {
   EXPECT_EQ(kinds.front(), "EIVA");
   EXPECT_EQ(kinds.back(), "SFOR");
 
-  // The heave period: the mode whose heave component is largest
+  // The heave, roll and pitch periods: each the mode whose component of that motion is largest
   std::vector<double> periods;
-  std::vector<double> heave;
+  std::vector<double> heave, roll, pitch;
   for (std::size_t k = eigen; k < psc.size() && k < statics; ++k) {
     if (psc[k].rfind("Body    Mode  Excursion", 0) == 0) periods = numbers_of(psc[k], 23);
     if (psc[k].rfind("BARGE   HEAVE", 0) == 0) heave = numbers_of(psc[k], 23);
+    if (psc[k].rfind("BARGE   ROLL", 0) == 0) roll = numbers_of(psc[k], 23);
+    if (psc[k].rfind("BARGE   PITCH", 0) == 0) pitch = numbers_of(psc[k], 23);
   }
   ASSERT_EQ(periods.size(), 6u);
   ASSERT_EQ(heave.size(), 6u);
-  std::size_t mode = 0;
-  for (std::size_t j = 1; j < 6; ++j)
-    if (std::fabs(heave[j]) > std::fabs(heave[mode])) mode = j;
+  ASSERT_EQ(roll.size(), 6u);
+  ASSERT_EQ(pitch.size(), 6u);
+  const auto largest = [](const std::vector<double>& component) {
+    std::size_t mode = 0;
+    for (std::size_t j = 1; j < component.size(); ++j)
+      if (std::fabs(component[j]) > std::fabs(component[mode])) mode = j;
+    return mode;
+  };
   const double pi = 3.14159265358979, rho = 1.025, g = 9.81;
   const double heave_period =
       2 * pi * std::sqrt((12300.0 + 0.8 * pi / 8 * rho * 30 * 30 * 100) / (rho * g * 3000));
-  EXPECT_NEAR(periods[mode], heave_period, 0.005 * heave_period);
+  EXPECT_NEAR(periods[largest(heave)], heave_period, 0.005 * heave_period);
+  // Roll and pitch from the sys file's inertia about the body origin, infinite-frequency added
+  // inertia and hydrostatic stiffness. The centre of gravity 1 m below the origin couples them
+  // with sway and surge, which the soft mooring leaves free at these periods: the translation
+  // follows, and the inertia loses (m zg)**2 / (m + a) with a the sway or surge added mass.
+  const double m = 12300.0, zg = -1.0;
+  const auto rotation_period = [&](double inertia, double added, double stiffness,
+                                   double translation_added) {
+    const double effective = inertia + added - (m * zg) * (m * zg) / (m + translation_added);
+    return 2 * pi * std::sqrt(effective / stiffness);
+  };
+  const double roll_period = rotation_period(1.368375e6, 3.4e5, 2.1418e6, 2576.0);
+  const double pitch_period = rotation_period(7.6998e6, 2.42e7, 2.5017e7, 615.0);
+  EXPECT_NEAR(periods[largest(roll)], roll_period, 0.005 * roll_period);
+  EXPECT_NEAR(periods[largest(pitch)], pitch_period, 0.005 * pitch_period);
 
   // The total static force at the equilibrium, against the tolerances of CALC_EQ: accelerations
   // below tol w**2 with w = 2 pi / 150 s, times the largest mass with added mass (surge 12915 t,
@@ -753,6 +775,65 @@ TEST(KeplanRun, BatchChainOnTheMooredBarge) {
 // run READ_SYS, CALC_EQ, CALC_EIG, PRINT_RES and WRITE_INI with status 0 and find their
 // equilibrium; the DP-held barge stays on its reference (the global origin at heading 0) within
 // the position tolerance of CALC_EQ, and the static condition prints the general line's forces.
+// The general line of sys-GLBARGE.dat at the equilibrium against the catenary of a chain that
+// rests on the bed up to its touch-down point: 340 m of chain weighing w = 1.13 x 0.87 kN/m in
+// water from the anchor (0, 300, -150) to the fairlead (0, 15, -4) in the barge's axes. Its end
+// force on the barge (the general line's row of the element forces: tension, then the force on
+// the body) has the vertical part V = w sqrt(h**2 + 2 h H / w) of its horizontal part H over the
+// fairlead's height h above the bed, and H spans the horizontal distance X to the anchor:
+// X = L - s + (H / w) asinh(s w / H) with s = V / w the length hanging. The finite elements, the
+// line's stretch, the bed springs and the current make up a few percent of H (which the span
+// decides steeply: a metre more chain lowers it by 4 %), under a percent of V.
+void expect_general_line_is_a_catenary(const std::vector<std::string>& psc,
+                                       const std::vector<double>& at) {
+  const double pi = 3.14159265358979, w = 1.13 * 0.87, length = 340.0;
+  const auto counts = std::find_if(psc.begin(), psc.end(), [](const std::string& l) {
+    return l.rfind("'  NELM", 0) == 0;
+  });
+  const auto forces = std::find_if(psc.begin(), psc.end(), [](const std::string& l) {
+    return l.rfind("'Element forces", 0) == 0;
+  });
+  ASSERT_TRUE(counts != psc.end() && counts + 1 != psc.end());
+  const std::vector<double> n = numbers_of(*(counts + 1));
+  ASSERT_EQ(n.size(), 6u);
+  ASSERT_EQ(n[3], 1.0);  // one general line, after the catenaries, couplings and thrusters
+  const std::size_t row = static_cast<std::size_t>(n[0] + n[1] + n[2]) + 1;
+  ASSERT_TRUE(forces != psc.end() && psc.end() - forces > static_cast<std::ptrdiff_t>(row));
+  const std::vector<double> f = numbers_of(*(forces + row));
+  ASSERT_GE(f.size(), 4u);
+  const double horizontal = std::hypot(f[1], f[2]), vertical = -f[3];
+  EXPECT_NEAR(f[0], std::hypot(horizontal, vertical), 1e-3 * f[0]);
+
+  // The fairlead in global axes: the body's rotation (roll, pitch, yaw in degrees) about its
+  // origin at `at`.
+  const double phi = at[3] * pi / 180, theta = at[4] * pi / 180, psi = at[5] * pi / 180;
+  const double local[3] = {0.0, 15.0, -4.0};
+  const double r[3][3] = {
+      {std::cos(psi) * std::cos(theta),
+       std::cos(psi) * std::sin(theta) * std::sin(phi) - std::sin(psi) * std::cos(phi),
+       std::cos(psi) * std::sin(theta) * std::cos(phi) + std::sin(psi) * std::sin(phi)},
+      {std::sin(psi) * std::cos(theta),
+       std::sin(psi) * std::sin(theta) * std::sin(phi) + std::cos(psi) * std::cos(phi),
+       std::sin(psi) * std::sin(theta) * std::cos(phi) - std::cos(psi) * std::sin(phi)},
+      {-std::sin(theta), std::cos(theta) * std::sin(phi), std::cos(theta) * std::cos(phi)}};
+  double fair[3];
+  for (int i = 0; i < 3; ++i)
+    fair[i] = at[i] + r[i][0] * local[0] + r[i][1] * local[1] + r[i][2] * local[2];
+  const double h = fair[2] + 150.0, span = std::hypot(fair[0], 300.0 - fair[1]);
+
+  EXPECT_NEAR(vertical, w * std::sqrt(h * h + 2 * h * horizontal / w), 0.02 * vertical);
+  const auto catenary_span = [&](double tension) {
+    const double a = tension / w, hanging = std::sqrt(h * h + 2 * h * a);
+    return length - hanging + a * std::asinh(hanging / a);
+  };
+  double low = 1.0, high = 10000.0;  // the span grows with the horizontal tension
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (low + high);
+    (catenary_span(mid) < span ? low : high) = mid;
+  }
+  EXPECT_NEAR(horizontal, low, 0.05 * low) << "span " << span << " height " << h;
+}
+
 TEST(KeplanRun, BatchChainOnTheBargeVariants) {
   struct Case {
     std::string id;
@@ -788,6 +869,7 @@ TEST(KeplanRun, BatchChainOnTheBargeVariants) {
     } else {
       // The line pulls the barge towards its anchor on the port side.
       EXPECT_GT(at[1], 1.0) << at[1];
+      expect_general_line_is_a_catenary(psc, at);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "frame/program_frame.h"
+#include "frame/system_records.h"
 #include "frame/time_series_file.h"
 #include "programs/zobane/series/channel_catalogue.h"
 #include "programs/zobane/series/series_fetch.h"
@@ -28,12 +29,10 @@ struct ExportRun {
   ProgramRun* run = nullptr;
   int32_t pair[2] = {0, 0};
 
-  const int32_t* ints(int32_t n) const {
-    return ipdms[n - 1] > 0 ? iwa + (ipdms[n - 1] - 1) : nullptr;
-  }
-  const float* reals(int32_t n) const {
-    return ipdms[n - 1] > 0 ? rwa + (ipdms[n - 1] - 1) : nullptr;
-  }
+  // The numbered arrays through ipdms (rwa is a view of iwa); null for an array not loaded.
+  WorkspaceArrays arrays() const { return {iwa, ipdms.data()}; }
+  const int32_t* ints(int32_t n) const { return arrays().ints_or_null(n); }
+  const float* reals(int32_t n) const { return arrays().reals_or_null(n); }
   int32_t lpu() const { return run->lpu; }
   int32_t term() const { return run->term_out; }
   TestPrintSelection test_print() { return {run->nrpri, run->name_views(), run->levels}; }

@@ -98,7 +98,7 @@ class ResultsOpening {
 
  private:
   int32_t lpu() const { return r_.lpu; }
-  int32_t* words(int32_t n) { return ex_.iwa + (ex_.ipdms[n - 1] - 1); }
+  int32_t* words(int32_t n) { return ex_.arrays().ints(n); }
 
   void fail() {
     ierr_ = -1;

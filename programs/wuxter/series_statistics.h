@@ -1,4 +1,6 @@
-// Statistics of an exported series over its n samples (single-precision values, sums in double):
+// Statistics of an exported series over its n samples (single-precision values, sums in double),
+// in the unit of the series: mean, standard deviation and extremes in that unit, M2 in its
+// square, M3 and M4 in its third and fourth powers, skewness and kurtosis dimensionless:
 // mean, standard deviation with divisor n - 1, skewness M3 / M2^1.5 and plain kurtosis M4 / M2^2
 // (3 for a normal distribution) from the central moments with divisor n, and the extremes with
 // the sample number (1..n) of their first occurrence.

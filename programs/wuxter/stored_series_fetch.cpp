@@ -17,6 +17,8 @@
 
 namespace vork {
 
+using namespace response_kinds;
+
 namespace {
 
 // Degrees per radian with the 4-byte pi of the stored angles.
@@ -86,7 +88,7 @@ void RIDCHA2(int32_t body, int32_t iresp, int32_t ichan, const ExportRun& ex, St
   }
   ch.array = rec[2 * (iresp - 1) + 1] + ichan - 1;
   ch.code = ex.ints(kChannelCodeArray)[ch.array - 1];
-  ch.derivative = iresp == 30 ? 2 : iresp == 32 ? 1 : 0;
+  ch.derivative = iresp == kGlobalAccelerationKind ? 2 : iresp == kLocalVelocityKind ? 1 : 0;
 }
 
 void TSALO2(int32_t* mcm, int32_t* ipdms, int32_t steps_per_block, int32_t nchan, int32_t ncl,
@@ -119,20 +121,20 @@ void PPTSCA2(const StoredChannel& ch, const ExportRun& ex, float* values, int32_
   ierr = 0;
   const int32_t c = ch.code;
   const int32_t comp = c % 10;
-  if (ch.iresp == 23) {
+  if (ch.iresp == kDpEstimatorKind) {
     const int32_t* ikey = ex.ints(kKeyArray);
-    const int32_t* bodyrec = ex.ints(20) + int64_t{ch.body - 1} * ikey[27 - 1];
-    const int32_t* dp = ex.ints(43);
-    const int32_t v = ch.body <= ikey[26 - 1] ? bodyrec[72 - 1] : 0;
+    const int32_t* bodyrec = ex.ints(kIkbdy) + int64_t{ch.body - 1} * ikey[kNikbdy - 1];
+    const int32_t* dp = ex.ints(kKdyn);
+    const int32_t v = ch.body <= ikey[kNbdy - 1] ? bodyrec[kPositioningIntStart - 1] : 0;
     const int32_t type = dp && v >= 0 ? dp[v] : 0;
     if (type == 1 && (c == 7 || c == 8 || c == 9 || c == 12)) scale(values, n, kDegrees);
     if (type == 2) {
       if (c == 3 || c == 6 || c == 12 || c == 15 || c == 21 || c == 24) scale(values, n, kDegrees);
       if (c == 16 || c == 17 || c == 18) scale(values, n, 1.0f / kTwoPi4);
     }
-  } else if (ch.iresp == 26) {
+  } else if (ch.iresp == kThrusterKind) {
     if (c / 10 != 0 && comp == 2) scale(values, n, kDegrees);
-  } else if (ch.iresp >= 29 && ch.iresp <= 33) {
+  } else if (ch.iresp >= kGlobalPositionKind && ch.iresp <= kTotalPositionKind) {
     if (comp >= 4 && comp <= 6) scale(values, n, kDegrees);
   }
   char resp[40], expl[60], u[12];
@@ -200,7 +202,7 @@ void ANALYS2(ExportRun& ex, float* tser, int32_t capacity, int32_t body, int32_t
     label = 200;
     return fail();
   }
-  if (kind == 2 && k0 > 0) {
+  if (kind == kResultChannel && k0 > 0) {
     first = k0;
     count = klast - k0 + 1;
   }

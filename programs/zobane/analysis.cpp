@@ -27,6 +27,8 @@
 
 namespace vork {
 
+using namespace response_kinds;
+
 namespace {
 
 constexpr float kRadToDeg = 57.295776f;
@@ -122,8 +124,8 @@ class Analysis {
   }
 
  private:
-  const int32_t* ints(int32_t n) const { return o_.iwa + (o_.ipdms[n - 1] - 1); }
-  float* reals(int32_t n) const { return o_.rwa + (o_.ipdms[n - 1] - 1); }
+  const int32_t* ints(int32_t n) const { return o_.arrays().ints(n); }
+  float* reals(int32_t n) const { return o_.arrays().reals(n); }
   int32_t lpu() const { return r_.lpu; }
   // The selection at entry reads the first channel of kind 29 under the texts of kind 33, which
   // the run need not store: its channels then travel as those of kind 29.
@@ -253,7 +255,7 @@ class Analysis {
   void convert(float* x, int32_t n) {
     const int32_t code = st_.codes[sel_.channel - 1];
     float factor = 1.0f;
-    if (sel_.iresp == 23) {
+    if (sel_.iresp == kDpEstimatorKind) {
       const int32_t type = dp_type();
       const auto in = [&](std::initializer_list<int32_t> l) {
         return std::find(l.begin(), l.end(), code) != l.end();
@@ -261,9 +263,9 @@ class Analysis {
       if ((type == 1 && in({7, 8, 9, 12})) || (type == 2 && in({3, 6, 12, 15, 21, 24})))
         factor = kRadToDeg;
       if (type == 2 && in({16, 17, 18})) factor = 1.0f / kTwoPi;
-    } else if (sel_.iresp == 26 && code >= 10 && sel_.idof == 2) {
+    } else if (sel_.iresp == kThrusterKind && code >= 10 && sel_.idof == 2) {
       factor = kRadToDeg;
-    } else if (sel_.iresp >= 29 && sel_.idof >= 4) {
+    } else if (sel_.iresp >= kGlobalPositionKind && sel_.idof >= 4) {
       factor = kRadToDeg;
     }
     if (factor == 1.0f) return;
@@ -337,7 +339,7 @@ class Analysis {
     std::string u(unit, 12);
     if (sel_.ideriv > 0) {
       const bool first = sel_.ideriv == 1;
-      const char* generic = sel_.iresp < 29 ? (first ? "(#/s)" : "(#/s2)")
+      const char* generic = sel_.iresp < kGlobalPositionKind ? (first ? "(#/s)" : "(#/s2)")
                             : sel_.idof <= 3 ? (first ? "(L/T)" : "(L/T*T)")
                                              : (first ? "(deg/T)" : "(deg/T*T)");
       u = std::string(CONVERT_UNIT_LABEL(FCStr(std::string_view(generic))).cs().str());
@@ -394,7 +396,7 @@ class Analysis {
                                           {"(L**2/T*rad)", "(deg/T)"},
                                           {"(L**2/T**3*rad)", "(deg/T**3)"}};
       std::string spectral(15, ' ');
-      if (sel_.iresp >= 29) {
+      if (sel_.iresp >= kGlobalPositionKind) {
         const int32_t level = std::clamp(sel_.deriv_level, 0, 2);
         spectral = std::string(CONVERT_UNIT_LABEL(FCStr(std::string_view(
                                    kLabels[level][sel_.idof <= 3 ? 0 : 1]))).cs().str());
@@ -402,7 +404,7 @@ class Analysis {
       if (plot) {
         if (!text(29, "Angular frequency (RAD/T)", 750)) return false;
         std::string y;
-        if (sel_.iresp < 29) {
+        if (sel_.iresp < kGlobalPositionKind) {
           y = "SPECTRUM - " + explanation;
         } else {
           const char* kind[3] = {" spectrum", "vel. spectrum", "acc. spectrum"};
@@ -449,7 +451,7 @@ class Analysis {
     if (ierr_ < 0) return fail(700), false;
     TXDATE(1, kTimeDomainModule, ints(kKeyArray), r_.sysid.cs(), r_.iniid.cs(), lpu(), ierr_);
     if (ierr_ < 0) return fail(700), false;
-    if (sel_.iresp == 21) {
+    if (sel_.iresp == kCouplingKind) {
       if (!text(9, "Coupling  : ", 700) || !text(10, "Body1     : ", 700) ||
           !text(11, "Body2     : ", 700))
         return false;

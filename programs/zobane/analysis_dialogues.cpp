@@ -11,6 +11,7 @@
 #include "frame/core/trace.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
+#include "frame/simulation_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -334,8 +335,9 @@ class ChannelIdentification {
     if (io_.ifile == 1) {
       const std::string r(FCStr(resp).trimmed());
       const std::string line =
-          sel_.iresp <= 4 ? squeezed(r + ", " + title.substr(0, std::min<std::size_t>(38, title.size())))
-                          : squeezed(r + " " + std::string(FCStr(id).trimmed()) + ", " + title);
+          sel_.iresp <= response_kinds::kSlenderParticleKind  // the environment kinds
+              ? squeezed(r + ", " + title.substr(0, std::min<std::size_t>(38, title.size())))
+              : squeezed(r + " " + std::string(FCStr(id).trimmed()) + ", " + title);
       fio::blank(lpu);
       fio::put(lpu, line);
       fio::put(lpu, std::string(line.size(), '-'));

@@ -13,6 +13,7 @@
 #include "frame/allocation.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
+#include "frame/system_records.h"
 #include "frame/file_admin.h"
 #include "frame/identifier_search.h"
 #include "frame/module_codes.h"
@@ -50,9 +51,9 @@ int32_t end_of_file_label(Level level) {
 
 class GeometryReader {
  public:
-  GeometryReader(int32_t* iwa, float* rwa, int32_t* ipdms, int32_t nb, int32_t iresu,
-                 int32_t ibatch, int32_t term_out, int32_t level, int32_t lpu)
-      : iwa_(iwa), rwa_(rwa), ipdms_(ipdms), nb_(nb), iresu_(iresu), ibatch_(ibatch),
+  GeometryReader(int32_t* iwa, int32_t* ipdms, int32_t nb, int32_t iresu, int32_t ibatch,
+                 int32_t term_out, int32_t level, int32_t lpu)
+      : iwa_(iwa), ipdms_(ipdms), nb_(nb), iresu_(iresu), ibatch_(ibatch),
         term_out_(term_out), level_(level), lpu_(lpu) {}
 
   // Both passes; false with the label of the failed step.
@@ -81,8 +82,8 @@ class GeometryReader {
   }
 
  private:
-  int32_t* ints(int32_t n) const { return iwa_ + (ipdms_[n - 1] - 1); }
-  float* reals(int32_t n) const { return rwa_ + (ipdms_[n - 1] - 1); }
+  int32_t* ints(int32_t n) const { return WorkspaceArrays{iwa_, ipdms_}.ints(n); }
+  float* reals(int32_t n) const { return WorkspaceArrays{iwa_, ipdms_}.reals(n); }
 
   // The print file, and the terminal when the screen amount asks for messages.
   void both(const std::string& line) const {
@@ -263,8 +264,7 @@ class GeometryReader {
     if (ibatch_ == 0) fio::put(term_out_, r);
   }
 
-  int32_t* iwa_;
-  float* rwa_;
+  int32_t* iwa_;  // the real arrays are views of the same words
   int32_t* ipdms_;
   int32_t nb_, iresu_, ibatch_, term_out_, level_, lpu_;
   int32_t pass_ = 1;
@@ -273,7 +273,8 @@ class GeometryReader {
 
 }  // namespace
 
-void REGEOM(int32_t* iwa, float* rwa, int32_t* ipdms, FCStr sysid, FCStr iniid, int32_t nb,
+void REGEOM(int32_t* iwa, float* /*rwa: a view of iwa*/, int32_t* ipdms, FCStr sysid,
+            FCStr iniid, int32_t nb,
             int32_t& ifile, int32_t& iresu, int32_t ibatch, int32_t term_out,
             const TestPrintSelection& tp, int32_t lpu, int32_t& ierr) {
   int32_t status = 0;
@@ -293,7 +294,7 @@ void REGEOM(int32_t* iwa, float* rwa, int32_t* ipdms, FCStr sysid, FCStr iniid, 
   FREAD_INIT();
   FREAD_SET_STATE(kFreadInputUnitWord, GET_INSTALL_PARAM(kSystemFileParam));
   FREAD_SET_STATE(kFreadMessageUnitWord, lpu);
-  GeometryReader reader(iwa, rwa, ipdms, nb, iresu, ibatch, term_out, level, lpu);
+  GeometryReader reader(iwa, ipdms, nb, iresu, ibatch, term_out, level, lpu);
   int32_t label = 0;
   const bool read = reader.read(label);
   int32_t closed = 0;

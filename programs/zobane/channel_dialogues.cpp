@@ -7,10 +7,13 @@
 #include "frame/core/trace.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
+#include "frame/simulation_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 
 namespace vork {
+
+using namespace response_kinds;
 
 namespace {
 
@@ -161,7 +164,8 @@ const Member kGch4{"  GCH4", false, false, "Ch no         channel", "-----     -
 const Member kGch7{"  GCH7", false, false, "Ch no         channel", "-----     -------------------",
                    "Channel no", [](const ChannelDialogueArgs& a, int32_t code) {
                      Channel ch;
-                     const bool heading = a.iresp == 12 || a.iresp == 17 || a.iresp == 18;
+                     const bool heading = a.iresp == kFirstOrderForceKind ||
+                                          a.iresp == kDriftForceKind || a.iresp == kQtfForceKind;
                      ch.idof = heading ? code % 10 : code;
                      ch.qualifier = heading ? code / 10 : 0;
                      ch.text = at(kBodyAxes, 7, ch.idof);
@@ -217,7 +221,7 @@ const Member kGch23{" GCH23", true, false, "Ch no         channel", "-----     -
                     "Channel no", [](const ChannelDialogueArgs& a, int32_t code) {
                       Channel ch;
                       ch.idof = code;
-                      if (a.iresp == 24) {
+                      if (a.iresp == kSpecifiedForceKind) {
                         ch.text = "Specified force";
                         ch.listing = pad(ch.text, 15) + i_(code, 3);
                         units(ch, " F ", " F2 T ");
@@ -340,14 +344,16 @@ void run_member(const Member& m, const ChannelDialogueArgs& a, ChannelChoice& c,
   fio::put(lpu, "Identification of response :");
   fio::put(lpu, "----------------------------");
   ECHO_INT_PARAM(FCStr("Body no"), FCStr("IBDY"), a.ibdy, 0, FCStr(""), lpu);
-  if (a.iresp == 21) {
+  if (a.iresp == kCouplingKind) {
     fio::put(lpu, "Coupling identifier  . . . . . . . . . - CHBDY  = " + ch.qualifier_text);
   } else {
     char id[8];
     int32_t st = 0;
     NS_GET_ID(a.ibdy, FStr(id, 8), 1, st);
     const std::string name = st == 0 ? std::string(id, 8) : std::string(8, ' ');
-    fio::put(lpu, std::string(a.iresp == 7 || (a.iresp >= 8 && a.iresp <= 19) || a.iresp == 27
+    fio::put(lpu, std::string(a.iresp == kTotalForceKind ||
+                                      (a.iresp >= kRetardationKind && a.iresp <= kSmallBodyKind) ||
+                                      a.iresp == kDistributedForceKind
                                   ? "Body identifier . . . . . . . . . . - chbdy  = "
                                   : "Body identifier . . . . . . . . . . - CHBDY  = ") +
                       name);

@@ -14,6 +14,7 @@
 #include "frame/menu_program.h"
 #include "frame/module_codes.h"
 #include "frame/print_file.h"
+#include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -175,7 +176,7 @@ class Driver {
   // of the results and the counts the later items use.
   void results_read() {
     out_.results_defined = true;
-    int32_t* ikey = out_.iwa + out_.ipdms[kKeyArray - 1] - 1;
+    int32_t* ikey = out_.arrays().ints(kKeyArray);
     for (int k = 0; k < 3; ++k) ikey[192 - 1 + k] = run_.version[k];
     for (int k = 0; k < 6; ++k) ikey[177 - 1 + k] = kBuildDate[k];
     std::string units[3];
@@ -185,11 +186,13 @@ class Driver {
       units[k] = std::string(t.cs().str());
     }
     set_unit_names(FCStr(units[0]), FCStr(units[1]), FCStr(units[2]));
-    out_.bodies = ikey[26 - 1];
-    out_.body_record_words = ikey[27 - 1];
-    out_.wave_directions = ikey[97 - 1];
+    out_.bodies = ikey[kNbdy - 1];
+    out_.body_record_words = ikey[kNikbdy - 1];
+    out_.wave_directions = ikey[kMaxWaveDirections - 1];
     out_.response_slots =
-        out_.time_domain && out_.ipdms[657 - 1] > 0 ? out_.iwa[out_.ipdms[657 - 1] - 1 + 8 - 1] : 0;
+        out_.time_domain && out_.arrays().present(kCalcIntArray)
+            ? CalcIntParams<const int32_t>(out_.arrays().ints(kCalcIntArray))[kNresp]
+            : 0;
   }
 
   void error_exit() {
@@ -243,30 +246,28 @@ void ZOBANE(int32_t* iwa, float* rwa, double* dwa, int32_t nwords, ProgramRun& r
 }
 
 ChannelContext channel_context(const OutputRun& out) {
-  const auto ints = [&](int32_t n) -> const int32_t* {
-    return out.ipdms[n - 1] > 0 ? out.iwa + (out.ipdms[n - 1] - 1) : nullptr;
-  };
+  const auto ints = [&](int32_t n) -> const int32_t* { return out.arrays().ints_or_null(n); };
   const int32_t* ikey = ints(kKeyArray);
   ChannelContext ctx;
   ctx.ikey = ikey;
   ctx.body_record_words = out.body_record_words;
-  ctx.bodies = ints(20);
-  ctx.coupling_record_words = ikey[59 - 1];
-  ctx.couplings = ints(53);
+  ctx.bodies = ints(kIkbdy);
+  ctx.coupling_record_words = ikey[kNikcpl - 1];
+  ctx.couplings = ints(kKcpl);
   ctx.directions = out.wave_directions;
-  ctx.direction_table = out.ipdms[686 - 1] > 0 ? out.rwa + (out.ipdms[686 - 1] - 1) : nullptr;
-  ctx.dp = ints(43);
+  ctx.direction_table = out.arrays().reals_or_null(kHeadingWindowListArray);
+  ctx.dp = ints(kKdyn);
   ctx.xy_motion = out.xy_motion;
   return ctx;
 }
 
 void list_stored_data(OutputRun& out, int32_t& ierr) {
   const ChannelContext ctx = channel_context(out);
-  const auto ints = [&](int32_t n) { return out.iwa + (out.ipdms[n - 1] - 1); };
+  const WorkspaceArrays a = out.arrays();
   ProgramRun& run = *out.run;
   const TestPrintSelection tp{run.nrpri, run.name_views(), run.levels};
-  LISTOR(out.response_slots, out.bodies, ints(655), ints(656), ctx, run.ifile, run.iresu,
-         out.pair, run.term_out, tp, run.lpu, ierr);
+  LISTOR(out.response_slots, out.bodies, a.ints(kStoredChannelArray), a.ints(kChannelCodeArray),
+         ctx, run.ifile, run.iresu, out.pair, run.term_out, tp, run.lpu, ierr);
 }
 
 }  // namespace vork

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "frame/program_frame.h"
+#include "frame/system_records.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/text.h"
 
@@ -22,6 +23,8 @@ struct OutputRun {
   int32_t nwords = 0;
   // Start index (1-based) of data-base array n in slot n.
   std::array<int32_t, kZobaneArraySlots> ipdms{};
+  // The numbered arrays through ipdms (rwa and dwa are views of iwa).
+  WorkspaceArrays arrays() const { return {iwa, ipdms.data()}; }
   ProgramRun* run = nullptr;
   int32_t pair[2] = {0, 0};
   // The time series file's key record, read by item 1.

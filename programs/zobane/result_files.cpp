@@ -97,7 +97,7 @@ class ResultFiles {
  private:
   int32_t lpu() const { return r_.lpu; }
   bool batch() const { return r_.ibatch != 0; }
-  int32_t* ints(int32_t n) { return o_.iwa + (o_.ipdms[n - 1] - 1); }
+  int32_t* ints(int32_t n) { return o_.arrays().ints(n); }
 
   void fail() {
     ierr_ = -1;

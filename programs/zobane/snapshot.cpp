@@ -330,7 +330,7 @@ void IDCHCK(int32_t dof, int32_t iresp, int32_t body, const SnapshotResults& res
     if (lpu > 0) fio::put(lpu, l);
     if (!batch) fio::put(term, l);
   };
-  if (iresp < 29 || iresp > 33) {
+  if (iresp < response_kinds::kGlobalPositionKind || iresp > response_kinds::kTotalPositionKind) {
     both("RESPONSE NUMBER OUT OF ORDER, ");
     both("");
     fio::Rec r;
@@ -404,18 +404,16 @@ void SNSALC(OutputRun& out, int32_t steps_per_block, int32_t motion_values, int3
 }
 
 void snapshot_model_from_results(const OutputRun& out, SnapshotModel& model) {
-  const auto ints = [&](int32_t n) -> const int32_t* {
-    return out.ipdms[n - 1] > 0 ? out.iwa + (out.ipdms[n - 1] - 1) : nullptr;
-  };
+  const auto ints = [&](int32_t n) -> const int32_t* { return out.arrays().ints_or_null(n); };
   const int32_t* ikey = ints(kKeyArray);
   const int32_t nb = ikey[kNbdy - 1];
   model = SnapshotModel{};
   model.nbody = nb;
   model.idcurv = ints(18);
   model.idpnt = ints(19);
-  model.geom = out.ipdms[22] > 0 ? out.rwa + (out.ipdms[22] - 1) : nullptr;
+  model.geom = out.arrays().reals_or_null(23);
   const int32_t* bodies = ints(kIkbdy);
-  const float* posini = out.ipdms[kPosini - 1] > 0 ? out.rwa + (out.ipdms[kPosini - 1] - 1) : nullptr;
+  const float* posini = out.arrays().reals_or_null(kPosini);
   for (int32_t b = 1; b <= nb; ++b) {
     model.body_type.push_back(bodies ? bodies[int64_t{b - 1} * ikey[kNikbdy - 1] + kBodyType - 1] : 1);
     char id[8];
@@ -427,7 +425,7 @@ void snapshot_model_from_results(const OutputRun& out, SnapshotModel& model) {
   // Each positioning element: the end on its body and the end on the earth of its records.
   model.elements.assign(static_cast<std::size_t>(nb), {});
   const int32_t* kelm = ints(kKelm);
-  const float* relm = out.ipdms[kRelm - 1] > 0 ? out.rwa + (out.ipdms[kRelm - 1] - 1) : nullptr;
+  const float* relm = out.arrays().reals_or_null(kRelm);
   for (int32_t b = 1; bodies && kelm && relm && b <= nb; ++b) {
     const BodyKeyRecord<const int32_t> body(bodies, ikey[kNikbdy - 1], b);
     for (int32_t k = 1; k <= body[kPositioningElements]; ++k) {
@@ -440,7 +438,7 @@ void snapshot_model_from_results(const OutputRun& out, SnapshotModel& model) {
     }
   }
   const int32_t* kcpl = ints(kKcpl);
-  const double* rcpl = out.ipdms[kRcpl - 1] > 0 ? out.dwa + (out.ipdms[kRcpl - 1] - 1) : nullptr;
+  const double* rcpl = out.arrays().doubles_or_null(kRcpl);
   const int32_t words = ikey[kNikcpl - 1];
   for (int32_t c = 0; kcpl && rcpl && c < ikey[kNcpl - 1]; ++c) {
     const int32_t* rec = kcpl + int64_t{c} * words;
@@ -528,16 +526,18 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
   // Wave elevation.
   label = 330;
   const int32_t points = static_cast<int32_t>(total);
-  const int32_t* sim650 = out.ipdms[kSimIntArray - 1] > 0 ? out.iwa + (out.ipdms[kSimIntArray - 1] - 1) : nullptr;
+  const int32_t* sim650 = out.arrays().ints_or_null(kSimIntArray);
   const int32_t nf = sim650 ? std::max(sim650[kNwasp1 - 1], 0) + std::max(sim650[kNwasp2 - 1], 0) : 1;
   WAVALC(out, a.waves, a.animation, a.nw, a.np, ns, nf, static_cast<int32_t>(counts.size()) / ns, 1,
          lpu, ierr);
   if (ierr < 0) return fail();
   SnapshotWaves waves;
-  const float dt = out.ipdms[658 - 1] > 0 ? out.rwa[out.ipdms[658 - 1] - 1] : 0.0f;
+  const float* sim_real = out.arrays().reals_or_null(kSimRealArray);
+  const float dt = sim_real ? sim_real[kDt - 1] : 0.0f;
   if (a.waves) {
-    const auto ints = [&](int32_t n) { return out.iwa + (out.ipdms[n - 1] - 1); };
-    const auto reals = [&](int32_t n) { return out.rwa + (out.ipdms[n - 1] - 1); };
+    const WorkspaceArrays arr = out.arrays();
+    const auto ints = [&](int32_t n) { return arr.ints(n); };
+    const auto reals = [&](int32_t n) { return arr.reals(n); };
     const SimIntParams<const int32_t> sim(ints(kSimIntArray));
     // The sums and phase shifts work on copies of the stored tables, each exactly as long as its
     // array: the file's arrays stay as read, and a reach past a table is a reach past its copy.
@@ -548,7 +548,7 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
       table[k].assign(reals(760 + k), reals(760 + k) + std::max<int64_t>(words, 0));
     }
     WaveComponents w;
-    w.g = out.ipdms[kConstantArray - 1] > 0 ? reals(kConstantArray)[0] : 9.81f;
+    w.g = arr.present(kConstantArray) ? reals(kConstantArray)[0] : 9.81f;
     w.freq = table[0].data();
     w.nwasp1 = sim[kNwasp1];
     w.nwasp2 = sim[kNwasp2];
@@ -585,24 +585,25 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
     waves = {a.nw, np, reals(911), reals(910)};
   }
   label = 350;
-  const int32_t* calc = out.ipdms[657 - 1] > 0 ? out.iwa + (out.ipdms[657 - 1] - 1) : nullptr;
-  const int32_t steps_per_block = a.output == kDynamicSnapshot && calc ? calc[10 - 1] : 1;
+  const int32_t* calc = out.arrays().ints_or_null(kCalcIntArray);
+  const int32_t steps_per_block =
+      a.output == kDynamicSnapshot && calc ? calc[kBlockSteps - 1] : 1;
   const int32_t nchan = static_cast<int32_t>(a.series.size());
   SNSALC(out, steps_per_block, a.output == kDynamicSnapshot ? (ns + 1) * std::max(nchan, 1) : 1,
          nb, points, a.projection == kProjectionXYZ, static_cast<int32_t>(counts.size()), lpu, ierr);
   if (ierr < 0) return fail();
-  float* motion = out.rwa + (out.ipdms[902] - 1);
+  float* motion = out.arrays().reals(903);
   if (a.output == kDynamicSnapshot && nchan > 0) {
     label = 400;
     const TestPrintSelection tp{run.nrpri, run.name_views(), run.levels};
-    TSFARR(nchan, a.series.data(), first, span, inc, ns + 1, out.rwa + (out.ipdms[901] - 1),
-           motion, steps_per_block, calc ? calc[9 - 1] : 0, out.key,
-           out.iwa + (out.ipdms[659 - 1] - 1), tp, lpu, ierr);
+    TSFARR(nchan, a.series.data(), first, span, inc, ns + 1, out.arrays().reals(902),
+           motion, steps_per_block, calc ? calc[kNstore - 1] : 0, out.key,
+           out.arrays().ints(kTsfPointerArray), tp, lpu, ierr);
     if (ierr < 0) return fail();
   }
   label = 500;
-  SnapshotPoints pts{out.rwa + (out.ipdms[905] - 1), out.rwa + (out.ipdms[906] - 1),
-                     out.rwa + (out.ipdms[907] - 1), 0};
+  SnapshotPoints pts{out.arrays().reals(906), out.arrays().reals(907),
+                     out.arrays().reals(908), 0};
   const SnapshotMotions motions{a.column.data(), motion, ns + 1};
   GETGEO(a.jbdy, a.projection, a.output, model, motions, a.nelm, a.ncpl, a.waves ? &waves : nullptr,
          ns, a.animation, pts, lpu, ierr);
@@ -668,12 +669,12 @@ void SNAPSH(OutputRun& out, int32_t& ierr) {
   snapshot_model_from_results(out, model);
   SnapshotResults res;
   res.time_domain = out.time_domain;
-  if (out.time_domain && out.ipdms[655 - 1] > 0) {
+  if (out.time_domain && out.arrays().present(kStoredChannelArray)) {
     res.slots = out.response_slots;
-    res.storage = out.iwa + (out.ipdms[655 - 1] - 1);
-    res.codes = out.iwa + (out.ipdms[656 - 1] - 1);
-    const int32_t* sim = out.iwa + (out.ipdms[650 - 1] - 1);
-    res.wave_components = sim[19 - 1] > 0 || sim[20 - 1] > 0;
+    res.storage = out.arrays().ints(kStoredChannelArray);
+    res.codes = out.arrays().ints(kChannelCodeArray);
+    const int32_t* sim = out.arrays().ints(kSimIntArray);
+    res.wave_components = sim[kNwasp1 - 1] > 0 || sim[kNwasp2 - 1] > 0;
   }
   SNAPSH(out, model, res, plot_file_snapshot_services(out), ierr);
 }

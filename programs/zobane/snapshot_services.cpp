@@ -103,7 +103,7 @@ class PlotFileServices : public SnapshotServices {
   // Array n of the loaded results; when it is not loaded, the message and IERR -1.
   const int32_t* loaded(int32_t n, const char* missing, int32_t lpu, int32_t& ierr) {
     ierr = 0;
-    if (out_ && out_->ipdms[n - 1] > 0) return out_->iwa + (out_->ipdms[n - 1] - 1);
+    if (out_ && out_->arrays().present(n)) return out_->arrays().ints(n);
     fio::put(lpu, std::string(" *** ERROR *** ") + missing);
     ierr = -1;
     return nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "frame/simulation_records.h"
 #include "platform/fio/text.h"
 
 namespace vork {
@@ -44,9 +45,9 @@ void TRANSF(float* x, const float* p, const float* ref, int32_t n, int32_t xy_mo
 namespace vork {
 
 // Whether a channel of ChannelKind `kind` has anything to analyse: always for the pregenerated
-// kinds 1 and 3, otherwise only when the stored result range spans more than one step.
+// kinds, otherwise only when the stored result range spans more than one step.
 inline bool CHECK_ANALYSIS_RANGE(int32_t first_stored, int32_t last_stored, int32_t kind) {
-  return kind == 1 || kind == 3 || last_stored - first_stored + 1 > 1;
+  return read_at_block_start(kind) || last_stored - first_stored + 1 > 1;
 }
 
 }  // namespace vork

@@ -1,0 +1,89 @@
+// The run-parameter keys the manual names are the reader's: the key table of docs/ruvota.md
+// holds every key of the reader's table once, with its type, and every "key = value" line of a
+// code block in the README or docs/, and of the bundled run-parameter files, names a key the
+// reader knows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "forces/module/force_module.h"
+#include "frame/test/manual_pages.h"
+#include "programs/ruvota/run_parameter_file.h"
+
+namespace vork {
+namespace {
+
+const std::filesystem::path kRoot(VORK_SOURCE_ROOT);
+
+// The type column of the page for a type of the table.
+std::string type_text(RunParType t) {
+  switch (t) {
+    case RunParType::kInt: return "I";
+    case RunParType::kReal: return "R";
+    case RunParType::kIntList: return "I-list";
+    case RunParType::kIntAll: return "I-all";
+    case RunParType::kRealAll: return "R-all";
+    case RunParType::kText: return "T";
+  }
+  return "?";
+}
+
+// The key of a line "key = value", or "" for any other line.
+std::string key_of(const std::string& line) {
+  const std::size_t eq = line.find(" = ");
+  if (eq == std::string::npos || line.empty() || line[0] == ';') return "";
+  const std::string key = line.substr(0, eq);
+  return key.find_first_of(" `|") == std::string::npos ? key : "";
+}
+
+TEST(ManualKeys, TheKeyTableIsTheReaders) {
+  const std::string page = testing::manual_text(kRoot / "docs" / "ruvota.md");
+  const std::vector<std::string> keys = testing::table_first_cells(page, "## Run-parameter keys");
+  EXPECT_EQ(keys.size(), kRunParKeys.size());
+  std::map<std::string, std::string> type_on_page;
+  for (const std::string& l : testing::manual_lines(page)) {
+    if (l.rfind("| `", 0) != 0) continue;
+    const std::size_t a = l.find('|', 1), b = l.find('|', a + 1);
+    std::string t = l.substr(a + 1, b - a - 1);
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    type_on_page[l.substr(3, l.find('`', 3) - 3)] = t;
+  }
+  for (const std::string& k : keys) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), k), 1);
+    const RunParKeyDef* def = find_run_par_key(k);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(type_on_page[k], type_text(def->type));
+  }
+  for (const RunParKeyDef& def : kRunParKeys)
+    EXPECT_NE(std::find(keys.begin(), keys.end(), std::string(def.name)), keys.end())
+        << "no row for " << def.name;
+}
+
+TEST(ManualKeys, ExampleLinesNameKnownKeys) {
+  std::size_t lines = 0;
+  for (const auto& p : testing::manual_pages(kRoot)) {
+    for (const std::string& l : testing::code_block_lines(testing::manual_text(p))) {
+      const std::string key = key_of(l);
+      if (key.empty()) continue;
+      EXPECT_NE(find_run_par_key(key), nullptr) << p << ": " << l;
+      ++lines;
+    }
+  }
+  EXPECT_GE(lines, 3u);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(kRoot / "examples")) {
+    if (e.path().extension() != ".runpar") continue;
+    for (const std::string& l : testing::manual_lines(testing::manual_text(e.path()))) {
+      const std::string key = key_of(l);
+      if (key.empty()) continue;
+      EXPECT_NE(find_run_par_key(key), nullptr) << e.path() << ": " << l;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vork
