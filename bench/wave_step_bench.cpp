@@ -494,7 +494,8 @@ struct Phasor {
     }
   }
   // The evaluation at the next time, dt after the last.
-  void next(float* out) {
+  // Kept out of line so that a profile counts its instructions apart.
+  __attribute__((noinline)) void next(float* out) {
     if (++since == kReanchor) {
       anchor(t + dt);
     } else {
