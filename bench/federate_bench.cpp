@@ -24,8 +24,8 @@
 #include "dynamics/mass_model.h"
 #include "forces/winch.h"
 #include "frame/system_records.h"
-#include "programs/ruvota/federate_stand_ins.h"
-#include "programs/ruvota/time_domain_federate.h"
+#include "programs/ruvota/federate/run_federates.h"
+#include "programs/ruvota/federate/time_domain_federate.h"
 #include "qob/workspace.h"
 
 namespace vork {

@@ -21,7 +21,7 @@
 #include "environment/spectra.h"
 #include "frame/core/wave_number.h"
 #include "programs/ruvota/test/initialisation_fixture.h"
-#include "programs/ruvota/wind_series.h"
+#include "programs/ruvota/waves/wind_series.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "frame/core/wave_number.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
-#include "programs/ruvota/time_domain_waves.h"
+#include "programs/ruvota/waves/time_domain_waves.h"
 
 // Every allocation of the program is counted, so that an evaluation that allocates fails.
 namespace {
@@ -494,7 +494,8 @@ struct Phasor {
     }
   }
   // The evaluation at the next time, dt after the last.
-  void next(float* out) {
+  // Kept out of line so that a profile counts its instructions apart.
+  __attribute__((noinline)) void next(float* out) {
     if (++since == kReanchor) {
       anchor(t + dt);
     } else {

@@ -20,8 +20,8 @@
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "programs/ruvota/waves/time_domain_waves.h"
 #include "qob/database.h"
-#include "programs/ruvota/time_domain_waves.h"
 #include "qob/workspace.h"
 #include "sysfil/environment_readers.h"
 

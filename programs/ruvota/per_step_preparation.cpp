@@ -15,8 +15,8 @@
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "programs/ruvota/integration_preparation.h"
-#include "programs/ruvota/state_space_wind.h"
-#include "programs/ruvota/time_domain_waves.h"
+#include "programs/ruvota/waves/state_space_wind.h"
+#include "programs/ruvota/waves/time_domain_waves.h"
 #include "qob/workspace.h"
 #include "sysfil/dp_system.h"
 

@@ -17,7 +17,7 @@ namespace vork {
 // arrays above assigned and written, and the control matrix saved again with their addresses.
 // The file goes out under a temporary name ("<name>.part"), where it stays with the unit
 // connected: it takes its name with the time series file once the item is complete
-// (programs/ruvota/simulation_initialisation.h). A failed write removes the temporary. IERR -1
+// (programs/ruvota/waves/simulation_initialisation.h). A failed write removes the temporary. IERR -1
 // with the trace "WRIPRE".
 void WRIPRE(int32_t* iwa, int32_t lpu, int32_t& ierr);
 

@@ -27,9 +27,9 @@
 #include "platform/fio/put.h"
 #include "programs/ruvota/pregenerated_data_file.h"
 #include "programs/ruvota/run_parameter_file.h"
-#include "programs/ruvota/simulation_initialisation.h"
 #include "programs/ruvota/simulation_parameters.h"
 #include "programs/ruvota/time_loop.h"
+#include "programs/ruvota/waves/simulation_initialisation.h"
 #include "qob/database.h"
 #include "sysfil/upward_calls.h"
 

@@ -1,7 +1,7 @@
 // The discrete transitions of the run against the matrix exponential of their continuous
 // models: the state-space wind model (and the spectrum codes it cannot fit) and the sections of
 // the DP filters.
-#include "programs/ruvota/state_space_wind.h"
+#include "programs/ruvota/waves/state_space_wind.h"
 
 #include <gtest/gtest.h>
 

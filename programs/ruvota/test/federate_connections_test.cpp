@@ -3,7 +3,7 @@
 // force, a tug with a commanded force and two foreign external forces, a pipe body on the soil;
 // four coupling points (three connectable, two with tensioners) and two simple wires whose ends
 // the federation hooks and unhooks.
-#include "programs/ruvota/federate_connections.h"
+#include "programs/ruvota/federate/federate_connections.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/testing/testing.h"
-#include "programs/ruvota/federate_startup.h"
+#include "programs/ruvota/federate/federate_startup.h"
 #include "programs/ruvota/integration_preparation.h"
 #include "programs/ruvota/per_step_preparation.h"
 #include "programs/ruvota/test/recording_federation.h"

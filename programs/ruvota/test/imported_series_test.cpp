@@ -1,7 +1,7 @@
 // Imported wave and wind records: the two file formats with their short, damaged and foreign
 // forms, the transfer of a wave to the origin, a model-scale wave record brought to full scale
 // and into the wind-sea half spectrum, "DROP", and the FFT low-pass filter.
-#include "programs/ruvota/imported_series.h"
+#include "programs/ruvota/waves/imported_series.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "frame/defaults.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
-#include "programs/ruvota/wind_series.h"
+#include "programs/ruvota/waves/wind_series.h"
 
 namespace vork {
 namespace {

@@ -21,7 +21,7 @@
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
-#include "programs/ruvota/simulation_initialisation.h"
+#include "programs/ruvota/waves/simulation_initialisation.h"
 #include "qob/database.h"
 
 namespace vork::testing {

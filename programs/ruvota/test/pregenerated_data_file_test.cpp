@@ -4,7 +4,7 @@
 // IPDMS, the model, the simulation's arrays 650 to 899 and the namespaces come back word for
 // word, and the time series file's KEY with them.
 #include "programs/ruvota/pregenerated_data_file.h"
-#include "programs/ruvota/simulation_initialisation.h"
+#include "programs/ruvota/waves/simulation_initialisation.h"
 
 #include <gtest/gtest.h>
 

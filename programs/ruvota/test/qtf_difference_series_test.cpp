@@ -12,8 +12,8 @@
 
 #include "frame/core/geometry.h"
 #include "platform/testing/testing.h"
-#include "programs/ruvota/wave_force_series.h"
-#include "programs/ruvota/wave_qtf_series.h"
+#include "programs/ruvota/waves/wave_force_series.h"
+#include "programs/ruvota/waves/wave_qtf_series.h"
 
 namespace vork {
 namespace {

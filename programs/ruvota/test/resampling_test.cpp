@@ -1,6 +1,6 @@
 // Linear resampling onto the simulation step: equal, coarser and finer steps, the capacity, the
 // count's truncation, and the last input sample taken where the position reaches it.
-#include "programs/ruvota/resampling.h"
+#include "programs/ruvota/waves/resampling.h"
 
 #include <gtest/gtest.h>
 

@@ -16,10 +16,10 @@
 #include "frame/core/geometry.h"
 #include "frame/core/wave_number.h"
 #include "programs/ruvota/pregenerated_data_file.h"
-#include "programs/ruvota/pregeneration_helpers.h"
-#include "programs/ruvota/pregeneration_scratch.h"
 #include "programs/ruvota/test/initialisation_fixture.h"
-#include "programs/ruvota/wind_series.h"
+#include "programs/ruvota/waves/pregeneration_helpers.h"
+#include "programs/ruvota/waves/pregeneration_scratch.h"
+#include "programs/ruvota/waves/wind_series.h"
 
 namespace vork {
 namespace {

@@ -2,7 +2,7 @@
 // names, counts and synchronisation points, the bodies published after every step stamped with
 // the step's time, a body moved by another federate, the stop request of the simulation manager,
 // and the refusals of the start-up.
-#include "programs/ruvota/time_domain_federate.h"
+#include "programs/ruvota/federate/time_domain_federate.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@
 #include "frame/system_records.h"
 #include "platform/process/runtime.h"
 #include "platform/testing/testing.h"
-#include "programs/ruvota/federate_stand_ins.h"
+#include "programs/ruvota/federate/run_federates.h"
+#include "programs/ruvota/federate/time_domain_federate_model.h"
 #include "programs/ruvota/test/barge_run.h"
 #include "programs/ruvota/test/recording_federation.h"
-#include "programs/ruvota/time_domain_federate_model.h"
 
 namespace vork {
 namespace {

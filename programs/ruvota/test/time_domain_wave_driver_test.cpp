@@ -17,12 +17,12 @@
 #include "frame/core/wave_number.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
-#include "sysfil/environment_readers.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
-#include "programs/ruvota/time_domain_waves.h"
-#include "programs/ruvota/wave_components.h"
-#include "programs/ruvota/wave_force_series.h"
+#include "programs/ruvota/waves/time_domain_waves.h"
+#include "programs/ruvota/waves/wave_components.h"
+#include "programs/ruvota/waves/wave_force_series.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 namespace {

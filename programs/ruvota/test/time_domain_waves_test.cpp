@@ -17,9 +17,9 @@
 #include "frame/simulation_records.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
-#include "programs/ruvota/pregeneration_helpers.h"
-#include "programs/ruvota/time_domain_waves.h"
-#include "programs/ruvota/wave_force_series.h"
+#include "programs/ruvota/waves/pregeneration_helpers.h"
+#include "programs/ruvota/waves/time_domain_waves.h"
+#include "programs/ruvota/waves/wave_force_series.h"
 
 namespace vork {
 namespace {

@@ -1,7 +1,7 @@
 // The component list of the visualisation wave method: the spreading normalisation against its
 // closed form and against quadrature, the sector intervals, the dispersion factor against a
 // numerical derivative, and INIWAV on a small two-patch grid in a work-space data base.
-#include "programs/ruvota/wave_component_list.h"
+#include "programs/ruvota/waves/wave_component_list.h"
 
 #include <gtest/gtest.h>
 

@@ -15,11 +15,11 @@
 #include "frame/core/wave_number.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
-#include "programs/ruvota/pregeneration_helpers.h"
-#include "programs/ruvota/wave_components.h"
-#include "programs/ruvota/wave_force_series.h"
-#include "programs/ruvota/wave_qtf_series.h"
-#include "programs/ruvota/wave_ringing.h"
+#include "programs/ruvota/waves/pregeneration_helpers.h"
+#include "programs/ruvota/waves/wave_components.h"
+#include "programs/ruvota/waves/wave_force_series.h"
+#include "programs/ruvota/waves/wave_qtf_series.h"
+#include "programs/ruvota/waves/wave_ringing.h"
 
 namespace vork {
 namespace {

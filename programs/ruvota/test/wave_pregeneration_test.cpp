@@ -13,8 +13,8 @@
 #include "frame/core/wave_number.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
-#include "programs/ruvota/wave_components.h"
-#include "programs/ruvota/wave_series.h"
+#include "programs/ruvota/waves/wave_components.h"
+#include "programs/ruvota/waves/wave_series.h"
 
 namespace vork {
 namespace {

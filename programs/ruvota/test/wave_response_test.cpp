@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/allocation.h"
@@ -108,23 +109,35 @@ bool open_for_reading(int32_t unit, const std::string& name) {
 // The channel of response kind `iresp`, column `body`, with the stored channel code `code` (0:
 // the column's first channel of that kind), read
 // from the run's time series file (named in the pregenerated data file `pre`) block by block.
-StoredSeries stored_channel(const std::string& pre, int32_t iresp, int32_t body, int32_t code) {
-  testing::ScopedRuntime rt;
-  StoredSeries out;
-  constexpr int32_t kWords = 4000000;
-  WorkspaceBlock block(kWords);
+constexpr int32_t kPreWords = 4000000;
+
+// The key data, the file names and the simulation arrays of the pregenerated data file `pre`
+// into `block`, their addresses into `ipdms`; the file left open on its unit. The status.
+int32_t read_simulation_arrays(const std::string& pre, WorkspaceBlock& block,
+                               std::vector<int32_t>& ipdms) {
   int32_t* ws = block.data();
   int32_t ierr = 0;
   const int32_t unit17 = GET_INSTALL_PARAM(kPregeneratedParam);
   EXPECT_TRUE(open_for_reading(unit17, pre)) << pre;
-  DMS_LOAD_MCM(ws, kWords, unit17, 1, 0, 1, ierr);
+  DMS_LOAD_MCM(ws, kPreWords, unit17, 1, 0, 1, ierr);
   if (ierr == 0)
     DMS_READ_ARRAYS(ws, kKeyArray, kFileNameArray, kFirstSimulationArray, -kLastSimulationArray,
                     0, 1, ierr);
-  std::vector<int32_t> ipdms(1000, 0);
+  ipdms.assign(1000, 0);
   if (ierr == 0) CORADA(ws, ipdms.data(), kLastSimulationArray, 0, ierr);
   EXPECT_EQ(ierr, 0) << pre;
+  return ierr;
+}
+
+StoredSeries stored_channel(const std::string& pre, int32_t iresp, int32_t body, int32_t code) {
+  testing::ScopedRuntime rt;
+  StoredSeries out;
+  WorkspaceBlock block(kPreWords);
+  std::vector<int32_t> ipdms;
+  int32_t ierr = read_simulation_arrays(pre, block, ipdms);
+  const int32_t unit17 = GET_INSTALL_PARAM(kPregeneratedParam);
   if (ierr != 0) return out;
+  int32_t* ws = block.data();
   const WorkspaceArrays a{ws, ipdms.data()};
   char name[kRunRecordNameChars];
   UNPACK_TEXT_WORDS(FStr(name, kRunRecordNameChars),
@@ -338,6 +351,91 @@ TEST(BargeInWaves, MeanOfTheDriftChannelIsTheStaticMeanDrift) {
   ASSERT_LT(m.error, 0.05 * expected);
   EXPECT_NEAR(m.mean, expected, 3 * m.error + 1e-3 * expected)
       << "standard error " << m.error;
+}
+
+// The cosine-series sea of a per-step run as its pregenerated data file keeps it: per wind-sea
+// and swell component the amplitude at the origin at time 0, summed over the directions of each
+// frequency, and the frequencies w1 + (i - 1) dw.
+struct CosineSeries {
+  std::vector<std::complex<double>> x;  // per frequency, the sum over its directions
+  std::vector<double> w;
+};
+
+CosineSeries cosine_series(const std::string& pre) {
+  testing::ScopedRuntime rt;
+  CosineSeries out;
+  WorkspaceBlock block(kPreWords);
+  std::vector<int32_t> ipdms;
+  if (read_simulation_arrays(pre, block, ipdms) != 0) return out;
+  fio::close(GET_INSTALL_PARAM(kPregeneratedParam));
+  const WorkspaceArrays a{block.data(), ipdms.data()};
+  // 765 and 766: the wind-sea and swell amplitudes (frequency by frequency, its directions side
+  // by side); 767: dw and w1 of the wind sea, w1 and (word 6) dw of the swell.
+  constexpr int32_t kWindSea = 765, kSwell = 766, kFrequencies = 767;
+  const int32_t counts[2] = {a.ints(kSimIntArray)[kNwstd1 - 1], a.ints(kSimIntArray)[kNwstd2 - 1]};
+  const float* f = a.reals(kFrequencies);
+  const float w1[2] = {f[1], f[3]}, dw[2] = {f[0], f[5]};
+  for (int32_t sea = 0; sea < 2; ++sea) {
+    const int32_t nf = counts[sea];
+    if (nf < 1) continue;
+    const int32_t array = sea == 0 ? kWindSea : kSwell;
+    EXPECT_TRUE(a.present(array)) << array;
+    if (!a.present(array)) return {};
+    const int64_t words = int64_t{DMS_INQUIRE(block.data(), array, kInquireElements)} *
+                          DMS_INQUIRE(block.data(), array, kInquireWordsPerElement);
+    EXPECT_EQ(words % (2 * nf), 0) << array;
+    const int64_t nd = words / (2 * nf);
+    const float* amp = a.reals(array);
+    for (int32_t i = 0; i < nf; ++i) {
+      std::complex<double> sum = 0.0;
+      for (int64_t j = 0; j < nd; ++j)
+        sum += std::complex<double>(amp[2 * (i * nd + j)], amp[2 * (i * nd + j) + 1]);
+      out.x.push_back(sum);
+      out.w.push_back(w1[sea] + static_cast<float>(i) * dw[sea]);
+    }
+  }
+  return out;
+}
+
+// Over a run of more than three hours on the per-step cosine-series road, the wave elevation
+// stored at the origin is the direct sum of the sea's components, Re sum X exp(i w t), taken
+// here in double from the amplitudes the run keeps: the phases w t grow to some 10**4 rad.
+TEST(BargeInWaves, PerStepElevationIsTheDirectCosineSumOverThreeHours) {
+  // 2**14 steps of 1 s, 100 wind-sea frequencies.
+  std::string runpar = read_file(kBarge / "ruvota-method3.runpar");
+  const std::pair<std::string, std::string> changes[] = {
+      {"power_of_2_fft = 9", "power_of_2_fft = 14"},
+      {"time_step = 0.5", "time_step = 1.0"},
+      {"number_wind_sea_components = 500", "number_wind_sea_components = 100"}};
+  for (const auto& [from, to] : changes) {
+    const std::size_t at = runpar.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    runpar.replace(at, from.size(), to);
+  }
+  TempDir dir;
+  run_chain(dir, read_file(kBarge / "sys-DEMO.dat"), "READ_SYS\nWRITE_INI\nSTA_EXIT\n", runpar);
+  if (HasFatalFailure()) return;
+  const CosineSeries sea = cosine_series("pre-TEST-A1.qob");
+  ASSERT_GE(sea.x.size(), 100u);
+  double scale = 0.0;
+  for (const auto& x : sea.x) scale += std::abs(x);
+  const StoredSeries eta = stored_channel("pre-TEST-A1.qob", 2, 2, 0);  // the origin's column
+  ASSERT_EQ(eta.values.size(), 16384u);
+  ASSERT_GT(eta.values.size() * eta.dt, 3 * 3600.0);
+  double worst = 0.0, variance = 0.0;
+  std::size_t worst_at = 0;
+  for (std::size_t m = 0; m < eta.values.size(); ++m) {
+    const double t = static_cast<double>(m) * eta.dt;
+    double direct = 0.0;
+    for (std::size_t i = 0; i < sea.x.size(); ++i)
+      direct += (sea.x[i] * std::polar(1.0, sea.w[i] * t)).real();
+    variance += direct * direct / eta.values.size();
+    const double err = std::fabs(eta.values[m] - direct);
+    if (err > worst) worst = err, worst_at = m;
+  }
+  // The sea is there (Hs 4 m), and every value is its direct sum within 1e-6 of the amplitudes.
+  EXPECT_GT(4 * std::sqrt(variance), 2.5);
+  EXPECT_LT(worst, 1e-6 * scale) << "step " << worst_at + 1 << " of a sum of moduli " << scale;
 }
 
 // A measured wave record in place of the generated sea of the long-crested barge on its four

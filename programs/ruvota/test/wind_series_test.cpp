@@ -10,7 +10,7 @@
 #include "frame/core/geometry.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
-#include "programs/ruvota/wind_series.h"
+#include "programs/ruvota/waves/wind_series.h"
 
 namespace vork {
 namespace {

@@ -1,4 +1,4 @@
-#include "programs/ruvota/wave_force_series.h"
+#include "programs/ruvota/waves/wave_force_series.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
-#include "programs/ruvota/pregeneration_helpers.h"
+#include "programs/ruvota/waves/pregeneration_helpers.h"
 
 namespace vork {
 

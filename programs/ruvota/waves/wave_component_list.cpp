@@ -1,6 +1,6 @@
 // The component list of the visualisation wave method and its spectrum, spreading and
 // dispersion helpers.
-#include "programs/ruvota/wave_component_list.h"
+#include "programs/ruvota/waves/wave_component_list.h"
 
 #include <algorithm>
 #include <cmath>

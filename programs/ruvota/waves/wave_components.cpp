@@ -1,4 +1,4 @@
-#include "programs/ruvota/wave_components.h"
+#include "programs/ruvota/waves/wave_components.h"
 
 #include <algorithm>
 #include <cmath>

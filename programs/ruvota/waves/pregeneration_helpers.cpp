@@ -1,4 +1,4 @@
-#include "programs/ruvota/pregeneration_helpers.h"
+#include "programs/ruvota/waves/pregeneration_helpers.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "frame/core/wave_number.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
-#include "programs/ruvota/wave_components.h"
+#include "programs/ruvota/waves/wave_components.h"
 
 namespace vork {
 

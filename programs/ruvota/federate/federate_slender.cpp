@@ -1,7 +1,7 @@
 // The slender systems the time-domain federate exports (positioning elements, couplings,
 // distributed-element groups, general-line systems) and the positioning elements another
 // federate controls.
-#include "programs/ruvota/federate_slender.h"
+#include "programs/ruvota/federate/federate_slender.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +19,8 @@
 #include "lines/line_profile.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
-#include "programs/ruvota/federate_startup.h"
-#include "programs/ruvota/time_domain_federate.h"
+#include "programs/ruvota/federate/federate_startup.h"
+#include "programs/ruvota/federate/time_domain_federate.h"
 
 namespace vork {
 

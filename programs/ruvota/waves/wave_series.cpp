@@ -1,4 +1,4 @@
-#include "programs/ruvota/wave_series.h"
+#include "programs/ruvota/waves/wave_series.h"
 
 #include <cmath>
 #include <complex>

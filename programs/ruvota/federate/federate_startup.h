@@ -23,8 +23,8 @@
 #include "cosim/kav_federation.h"
 #include "cosim/kav_object_model.h"
 #include "cosim/visualisation_federate.h"
-#include "programs/ruvota/time_domain_federate.h"
-#include "programs/ruvota/time_domain_federate_model.h"
+#include "programs/ruvota/federate/time_domain_federate.h"
+#include "programs/ruvota/federate/time_domain_federate_model.h"
 
 namespace vork {
 

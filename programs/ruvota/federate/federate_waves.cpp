@@ -21,7 +21,7 @@
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
-#include "programs/ruvota/federate_startup.h"
+#include "programs/ruvota/federate/federate_startup.h"
 
 namespace vork {
 

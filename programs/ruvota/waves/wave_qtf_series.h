@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "programs/ruvota/wave_force_series.h"
+#include "programs/ruvota/waves/wave_force_series.h"
 
 namespace vork {
 

@@ -1,5 +1,5 @@
 // The start-up of the time-domain federate: SETUP_HLA_FEDERATE and its object stages.
-#include "programs/ruvota/time_domain_federate.h"
+#include "programs/ruvota/federate/time_domain_federate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +23,9 @@
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
-#include "programs/ruvota/federate_stand_ins.h"
-#include "programs/ruvota/federate_startup.h"
-#include "programs/ruvota/time_domain_federate_model.h"
+#include "programs/ruvota/federate/federate_startup.h"
+#include "programs/ruvota/federate/run_federates.h"
+#include "programs/ruvota/federate/time_domain_federate_model.h"
 
 namespace vork {
 

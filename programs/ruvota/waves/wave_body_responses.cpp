@@ -33,7 +33,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
-#include "programs/ruvota/time_domain_waves.h"
+#include "programs/ruvota/waves/time_domain_waves.h"
 
 namespace vork {
 namespace {

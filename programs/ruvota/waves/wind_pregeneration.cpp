@@ -1,4 +1,4 @@
-#include "programs/ruvota/wind_pregeneration.h"
+#include "programs/ruvota/waves/wind_pregeneration.h"
 
 #include <algorithm>
 #include <string>
@@ -10,8 +10,8 @@
 #include "frame/time_series_file.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
-#include "programs/ruvota/imported_series.h"
-#include "programs/ruvota/wind_series.h"
+#include "programs/ruvota/waves/imported_series.h"
+#include "programs/ruvota/waves/wind_series.h"
 
 namespace vork {
 

@@ -1,4 +1,4 @@
-#include "programs/ruvota/resampling.h"
+#include "programs/ruvota/waves/resampling.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,8 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
-#include "programs/ruvota/time_domain_waves.h"
+#include "programs/ruvota/waves/phase_sincos.h"
+#include "programs/ruvota/waves/time_domain_waves.h"
 
 namespace vork {
 namespace {
@@ -193,6 +194,7 @@ void sea_pass(PointScratch& s, int32_t n, const PointSea& sea, float x, float y,
               float depth, bool surface, bool motion) {
   cd total[7];
   cd v[7];
+  PhaseChunk ph;
   for (int32_t i = 0; i < sea.nf; ++i) {
     const double w = sea.regular ? sea.freqs[i] : sea.w1 + static_cast<float>(i) * sea.dw;
     const double k = sea.k[i];
@@ -200,14 +202,23 @@ void sea_pass(PointScratch& s, int32_t n, const PointSea& sea, float x, float y,
     if (!surface) depth_factors(k, z, depth, a, b);
     for (cd& t : total) t = 0.0;
     const int32_t j0 = sea.regular ? i : 0, j1 = sea.regular ? i + 1 : sea.nd;
-    for (int32_t j = j0; j < j1; ++j) {
-      const double sb = sea.dirs[sea.table_len + j], cb = sea.dirs[2 * sea.table_len + j];
-      const float* xa = sea.amp + 2 * (static_cast<int64_t>(sea.regular ? i : i * sea.nd + j));
-      const double ph = -k * (static_cast<double>(x) * cb + static_cast<double>(y) * sb);
-      const cd zeta = cd(xa[0], xa[1]) * cd(std::cos(ph), std::sin(ph));
-      component_values(zeta, w, cb, sb, a, b, motion, v);
-      for (int c = 0; c < 7; ++c) total[c] += v[c];
-      add_direction(s, n, sea.first_dir + j, v);
+    for (int32_t c0 = j0; c0 < j1; c0 += kPhaseChunk) {
+      const int32_t m = std::min(kPhaseChunk, j1 - c0);
+      for (int32_t q = 0; q < m; ++q) {
+        const int32_t j = c0 + q;
+        const double sb = sea.dirs[sea.table_len + j], cb = sea.dirs[2 * sea.table_len + j];
+        ph.x[q] = -k * (static_cast<double>(x) * cb + static_cast<double>(y) * sb);
+      }
+      ph.evaluate(m);
+      for (int32_t q = 0; q < m; ++q) {
+        const int32_t j = c0 + q;
+        const double sb = sea.dirs[sea.table_len + j], cb = sea.dirs[2 * sea.table_len + j];
+        const float* xa = sea.amp + 2 * (static_cast<int64_t>(sea.regular ? i : i * sea.nd + j));
+        const cd zeta = cd(xa[0], xa[1]) * ph.unit(q);
+        component_values(zeta, w, cb, sb, a, b, motion, v);
+        for (int c = 0; c < 7; ++c) total[c] += v[c];
+        add_direction(s, n, sea.first_dir + j, v);
+      }
     }
     add_direction(s, n, 0, total);
   }
@@ -305,14 +316,21 @@ void WVIEVA(float depth, float x, float y, float z, int32_t nca, const float* w,
   plan_channels(s, nchel, nchva, el_codes, va_codes, el_on, va_on, true);
   const int32_t n = nchel + nchva;
   cd v[7];
-  for (int32_t m = 0; m < nca; ++m) {
-    const double km = k[m];
-    double a = 1.0, b = 1.0;
-    if (!surface) depth_factors(km, z, depth, a, b);
-    const double ph = -(static_cast<double>(x) * kx[m] + static_cast<double>(y) * ky[m]);
-    const cd zeta = cd(amp[2 * m], amp[2 * m + 1]) * cd(std::cos(ph), std::sin(ph));
-    component_values(zeta, w[m], dirs[nca + m], dirs[2 * nca + m], a, b, va_on, v);
-    add_direction(s, n, 0, v);
+  PhaseChunk ph;
+  for (int32_t m0 = 0; m0 < nca; m0 += kPhaseChunk) {
+    const int32_t nq = std::min(kPhaseChunk, nca - m0);
+    for (int32_t q = 0; q < nq; ++q)
+      ph.x[q] = -(static_cast<double>(x) * kx[m0 + q] + static_cast<double>(y) * ky[m0 + q]);
+    ph.evaluate(nq);
+    for (int32_t q = 0; q < nq; ++q) {
+      const int32_t m = m0 + q;
+      const double km = k[m];
+      double a = 1.0, b = 1.0;
+      if (!surface) depth_factors(km, z, depth, a, b);
+      const cd zeta = cd(amp[2 * m], amp[2 * m + 1]) * ph.unit(q);
+      component_values(zeta, w[m], dirs[nca + m], dirs[2 * nca + m], a, b, va_on, v);
+      add_direction(s, n, 0, v);
+    }
   }
   finish_outputs(s, nchel, nchva, el_on, va_on, el_out, va_out);
 }

@@ -1,4 +1,4 @@
-#include "programs/ruvota/wave_pregeneration.h"
+#include "programs/ruvota/waves/wave_pregeneration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,13 +22,13 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
-#include "programs/ruvota/imported_series.h"
-#include "programs/ruvota/pregeneration_helpers.h"
-#include "programs/ruvota/pregeneration_scratch.h"
-#include "programs/ruvota/wave_components.h"
-#include "programs/ruvota/wave_force_series.h"
-#include "programs/ruvota/wave_qtf_series.h"
-#include "programs/ruvota/wave_series.h"
+#include "programs/ruvota/waves/imported_series.h"
+#include "programs/ruvota/waves/pregeneration_helpers.h"
+#include "programs/ruvota/waves/pregeneration_scratch.h"
+#include "programs/ruvota/waves/wave_components.h"
+#include "programs/ruvota/waves/wave_force_series.h"
+#include "programs/ruvota/waves/wave_qtf_series.h"
+#include "programs/ruvota/waves/wave_series.h"
 #include "qob/database.h"
 
 namespace vork {

@@ -1,4 +1,4 @@
-#include "programs/ruvota/simulation_initialisation.h"
+#include "programs/ruvota/waves/simulation_initialisation.h"
 
 #include <filesystem>
 #include <string>
@@ -19,10 +19,10 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
-#include "programs/ruvota/pregeneration_scratch.h"
-#include "programs/ruvota/wave_component_list.h"
-#include "programs/ruvota/wave_pregeneration.h"
-#include "programs/ruvota/wind_pregeneration.h"
+#include "programs/ruvota/waves/pregeneration_scratch.h"
+#include "programs/ruvota/waves/wave_component_list.h"
+#include "programs/ruvota/waves/wave_pregeneration.h"
+#include "programs/ruvota/waves/wind_pregeneration.h"
 #include "qob/database.h"
 
 namespace vork {

@@ -1,4 +1,4 @@
-#include "programs/ruvota/imported_series.h"
+#include "programs/ruvota/waves/imported_series.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/parse.h"
 #include "platform/fio/put.h"
-#include "programs/ruvota/resampling.h"
+#include "programs/ruvota/waves/resampling.h"
 
 namespace vork {
 

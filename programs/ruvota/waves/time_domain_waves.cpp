@@ -4,7 +4,7 @@
 // and each body takes its responses from the sea shifted to its present position, with the
 // directions relative to its present heading kept in a buffer of its own (the shared direction
 // tables are never turned).
-#include "programs/ruvota/time_domain_waves.h"
+#include "programs/ruvota/waves/time_domain_waves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +22,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
+#include "programs/ruvota/waves/phase_sincos.h"
 #include "qob/workspace.h"
 
 namespace vork {
@@ -29,12 +30,6 @@ namespace {
 
 using cd = std::complex<double>;
 
-// exp(i ph), its sine and cosine from one call.
-cd unit_phase(double ph) {
-  double s = 0.0, c = 0.0;
-  ::sincos(ph, &s, &c);
-  return cd(c, s);
-}
 
 // Body-relative wave directions, one buffer per body, sized at the first evaluation of a run.
 struct RelativeDirections {
@@ -288,14 +283,24 @@ void cosine_respond(const void* ctx, int32_t mode, int32_t iresp, int32_t k, int
 // X' = X exp(i w t) for nd directions of nf frequencies, into both the step and local arrays.
 void advance(int32_t nf, int32_t nd, const float* w, float w1, float dw, double t, const float* x,
              float* step, float* local) {
-  for (int32_t i = 0; i < nf; ++i) {
-    const double wi = w != nullptr ? w[i] : w1 + static_cast<float>(i) * dw;
-    const cd e = unit_phase(wi * t);
-    for (int32_t j = 0; j < nd; ++j) {
-      const int64_t p = 2 * (static_cast<int64_t>(i) * nd + j);
-      const cd v = cd(x[p], x[p + 1]) * e;
-      step[p] = local[p] = static_cast<float>(v.real());
-      step[p + 1] = local[p + 1] = static_cast<float>(v.imag());
+  PhaseChunk ph;
+  for (int32_t i0 = 0; i0 < nf; i0 += kPhaseChunk) {
+    const int32_t m = std::min(kPhaseChunk, nf - i0);
+    for (int32_t q = 0; q < m; ++q) {
+      const int32_t i = i0 + q;
+      const double wi = w != nullptr ? w[i] : w1 + static_cast<float>(i) * dw;
+      ph.x[q] = wi * t;
+    }
+    ph.evaluate(m);
+    for (int32_t q = 0; q < m; ++q) {
+      const int32_t i = i0 + q;
+      const cd e = ph.unit(q);
+      for (int32_t j = 0; j < nd; ++j) {
+        const int64_t p = 2 * (static_cast<int64_t>(i) * nd + j);
+        const cd v = cd(x[p], x[p + 1]) * e;
+        step[p] = local[p] = static_cast<float>(v.real());
+        step[p + 1] = local[p + 1] = static_cast<float>(v.imag());
+      }
     }
   }
 }
@@ -308,14 +313,23 @@ float* real_array(float* rwa, const int32_t* ipdms, int32_t n) { return rwa + (i
 void shifted_to_position(float x, float y, int32_t nf, int32_t nd, const float* dirs,
                          const float* from, float* to, const float* k) {
   if (nf <= 0 || nd <= 0) return;
+  PhaseChunk ph;
   for (int32_t j = 0; j < nd; ++j) {
     const float p = x * dirs[2 * nd + j] + y * dirs[nd + j];
-    for (int32_t i = 0; i < nf; ++i) {
-      const double ph = static_cast<double>(k[i]) * p;
-      const int64_t e = 2 * (static_cast<int64_t>(i) * nd + j);
-      const cd v = cd(from[e], from[e + 1]) * std::conj(unit_phase(ph));
-      to[e] = static_cast<float>(v.real());
-      to[e + 1] = static_cast<float>(v.imag());
+    for (int32_t i0 = 0; i0 < nf; i0 += kPhaseChunk) {
+      const int32_t m = std::min(kPhaseChunk, nf - i0);
+      for (int32_t q = 0; q < m; ++q) ph.x[q] = static_cast<double>(k[i0 + q]) * p;
+      ph.evaluate(m);
+      // X exp(-i ph) written out: the complex product's own operations without its checks
+      // for infinite parts, which finite amplitudes never need.
+      const float* f = from + 2 * (static_cast<int64_t>(i0) * nd + j);
+      float* o = to + 2 * (static_cast<int64_t>(i0) * nd + j);
+      const int64_t stride = 2 * static_cast<int64_t>(nd);
+      for (int32_t q = 0; q < m; ++q) {
+        const double a = f[q * stride], b = f[q * stride + 1], c = ph.c[q], sn = ph.s[q];
+        o[q * stride] = static_cast<float>(a * c + b * sn);
+        o[q * stride + 1] = static_cast<float>(b * c - a * sn);
+      }
     }
   }
 }
@@ -517,12 +531,20 @@ void WTDVIS(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, double* dwa, const int
     float s[12];
     tb.state(k, s);
     const float psi = ANGLE_MOD_2PI(s[5]);
-    for (int32_t m = 0; m < nca; ++m) {
-      const double ph = -(static_cast<double>(s[0]) * kx[m] + static_cast<double>(s[1]) * ky[m]);
-      const cd v = cd(step[2 * m], step[2 * m + 1]) * unit_phase(ph);
-      local[2 * m] = static_cast<float>(v.real());
-      local[2 * m + 1] = static_cast<float>(v.imag());
-      rel[m] = ANGLE_MOD_2PI(dirs[m] - psi);
+    PhaseChunk ph;
+    for (int32_t m0 = 0; m0 < nca; m0 += kPhaseChunk) {
+      const int32_t n = std::min(kPhaseChunk, nca - m0);
+      for (int32_t q = 0; q < n; ++q)
+        ph.x[q] = -(static_cast<double>(s[0]) * kx[m0 + q] +
+                    static_cast<double>(s[1]) * ky[m0 + q]);
+      ph.evaluate(n);
+      for (int32_t q = 0; q < n; ++q) {
+        const int32_t m = m0 + q;
+        const cd v = cd(step[2 * m], step[2 * m + 1]) * ph.unit(q);
+        local[2 * m] = static_cast<float>(v.real());
+        local[2 * m + 1] = static_cast<float>(v.imag());
+        rel[m] = ANGLE_MOD_2PI(dirs[m] - psi);
+      }
     }
     const PatchBody ctx{&sea, &tb, static_cast<float>(t), rel, vel, work_a, work_b, work_c};
     if (!body_responses(tb, k, s, a88, a89, a32, a33, a38, a58, patch_respond, &ctx, last)) {

@@ -1,4 +1,4 @@
-#include "programs/ruvota/pregeneration_scratch.h"
+#include "programs/ruvota/waves/pregeneration_scratch.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "programs/ruvota/federate_stand_ins.h"
+#include "programs/ruvota/federate/run_federates.h"
 
 #include <string>
 
@@ -13,8 +13,8 @@
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
-#include "programs/ruvota/time_domain_federate.h"
-#include "programs/ruvota/time_domain_federate_model.h"
+#include "programs/ruvota/federate/time_domain_federate.h"
+#include "programs/ruvota/federate/time_domain_federate_model.h"
 #include "qob/workspace.h"
 
 namespace vork {

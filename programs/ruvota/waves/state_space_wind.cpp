@@ -1,4 +1,4 @@
-#include "programs/ruvota/state_space_wind.h"
+#include "programs/ruvota/waves/state_space_wind.h"
 
 #include <cmath>
 #include <complex>

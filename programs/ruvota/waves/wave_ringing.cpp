@@ -1,4 +1,4 @@
-#include "programs/ruvota/wave_ringing.h"
+#include "programs/ruvota/waves/wave_ringing.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
-#include "programs/ruvota/pregeneration_helpers.h"
-#include "programs/ruvota/wave_series.h"
+#include "programs/ruvota/waves/pregeneration_helpers.h"
+#include "programs/ruvota/waves/wave_series.h"
 
 namespace vork {
 

@@ -1,4 +1,4 @@
-#include "programs/ruvota/wind_series.h"
+#include "programs/ruvota/waves/wind_series.h"
 
 #include <algorithm>
 #include <cmath>

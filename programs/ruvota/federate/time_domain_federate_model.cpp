@@ -1,6 +1,6 @@
-#include "programs/ruvota/time_domain_federate_model.h"
+#include "programs/ruvota/federate/time_domain_federate_model.h"
 
-#include "programs/ruvota/federate_startup.h"
+#include "programs/ruvota/federate/federate_startup.h"
 
 #include <algorithm>
 #include <cmath>

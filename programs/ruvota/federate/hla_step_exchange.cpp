@@ -15,11 +15,11 @@
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
-#include "programs/ruvota/federate_connections.h"
-#include "programs/ruvota/federate_slender.h"
-#include "programs/ruvota/federate_stand_ins.h"
-#include "programs/ruvota/time_domain_federate.h"
-#include "programs/ruvota/time_domain_federate_model.h"
+#include "programs/ruvota/federate/federate_connections.h"
+#include "programs/ruvota/federate/federate_slender.h"
+#include "programs/ruvota/federate/run_federates.h"
+#include "programs/ruvota/federate/time_domain_federate.h"
+#include "programs/ruvota/federate/time_domain_federate_model.h"
 
 namespace vork {
 

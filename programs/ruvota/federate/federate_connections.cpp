@@ -7,7 +7,7 @@
 // body: the coupling's point word names the point, the coupling joins the list of couplings of
 // the point's body (body word 75 and the list after it), through which the force sums evaluate
 // it, and the point records the coupling and end it carries. Unhooking undoes the three.
-#include "programs/ruvota/federate_connections.h"
+#include "programs/ruvota/federate/federate_connections.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
-#include "programs/ruvota/federate_startup.h"
+#include "programs/ruvota/federate/federate_startup.h"
 #include "sysfil/dp_system.h"
 
 namespace vork {

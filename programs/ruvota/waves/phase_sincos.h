@@ -1,0 +1,97 @@
+// Sines and cosines of many wave phases at once, for the per-step wave sums: one call per phase
+// into the C library costs more than the rest of a component's arithmetic. The kernel below
+// has no branch and no call and runs over two phases at a time.
+//
+// The phase is reduced by multiples of pi/2 in three parts (the first two exact in their
+// products for |n| < 2**20), then sine and cosine of the remainder (|r| <= pi/4) come from their
+// Taylor series to r**15 and r**16, whose truncation lies below 1e-16. Against the library the
+// results differ by a few units in the last place; phases beyond kFastPhaseLimit, infinities and
+// NaNs are handed to the library.
+#ifndef VORK_PROGRAMS_RUVOTA_WAVES_PHASE_SINCOS_H
+#define VORK_PROGRAMS_RUVOTA_WAVES_PHASE_SINCOS_H
+
+#include <bit>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+
+namespace vork {
+
+inline constexpr double kFastPhaseLimit = 1.0e5;
+
+namespace phase_sincos_detail {
+// pi/2 = kHalfPi1 + kHalfPi2 + kHalfPi3: the double nearest pi/2 split after its 32nd bit, then
+// what the double misses of pi/2.
+inline constexpr double kHalfPi = 1.5707963267948966;
+inline constexpr double kHalfPi1 =
+    static_cast<double>(static_cast<int64_t>(kHalfPi * 2147483648.0)) / 2147483648.0;
+inline constexpr double kHalfPi2 = kHalfPi - kHalfPi1;
+inline constexpr double kHalfPi3 = 6.123233995736766036e-17;
+inline constexpr double kTwoOverPi = 0.63661977236758134308;
+// Adding 1.5 * 2**52 rounds to an integer held in the low bits of the sum's mantissa.
+inline constexpr double kRoundShift = 6755399441055744.0;
+}  // namespace phase_sincos_detail
+
+// Sine and cosine of x, for a double or for a vector of two (T, with U its unsigned words):
+// the same operations in the same order either way, so that every lane gives the double's bits.
+template <class T, class U>
+inline void sincos_kernel(T x, T& s, T& c) {
+  using namespace phase_sincos_detail;
+  // The Taylor coefficients (-1)**j / k!, each the double nearest its quotient.
+  constexpr double s3 = -1.0 / 6.0, s5 = 1.0 / 120.0, s7 = -1.0 / 5040.0, s9 = 1.0 / 362880.0,
+                   s11 = -1.0 / 39916800.0, s13 = 1.0 / 6227020800.0,
+                   s15 = -1.0 / 1307674368000.0;
+  constexpr double c2 = -1.0 / 2.0, c4 = 1.0 / 24.0, c6 = -1.0 / 720.0, c8 = 1.0 / 40320.0,
+                   c10 = -1.0 / 3628800.0, c12 = 1.0 / 479001600.0,
+                   c14 = -1.0 / 87178291200.0, c16 = 1.0 / 20922789888000.0;
+  const T t = x * kTwoOverPi + kRoundShift;
+  const T q = t - kRoundShift;
+  const T r = ((x - q * kHalfPi1) - q * kHalfPi2) - q * kHalfPi3;
+  const T r2 = r * r;
+  const T sr =
+      r + r * r2 * (s3 + r2 * (s5 + r2 * (s7 + r2 * (s9 + r2 * (s11 + r2 * (s13 + r2 * s15))))));
+  const T cr =
+      1.0 + r2 * (c2 + r2 * (c4 + r2 * (c6 + r2 * (c8 + r2 * (c10 + r2 * (c12 + r2 * (c14 +
+                                                                               r2 * c16)))))));
+  // The quadrant: odd ones swap sine and cosine, 2 and 3 turn the sine's sign, 1 and 2 the
+  // cosine's.
+  const U quadrant = std::bit_cast<U>(t);
+  const U swap = U{} - (quadrant & 1);
+  const U bs = std::bit_cast<U>(sr), bc = std::bit_cast<U>(cr);
+  s = std::bit_cast<T>(((bs & ~swap) | (bc & swap)) ^ ((quadrant & 2) << 62));
+  c = std::bit_cast<T>(((bc & ~swap) | (bs & swap)) ^ (((quadrant + 1) & 2) << 62));
+}
+
+// s[i] = sin(x[i]), c[i] = cos(x[i]) for i < n. Two phases at a time in the vector registers
+// whatever the optimisation level, the last odd one alone.
+inline void phase_sincos(const double* x, double* s, double* c, int32_t n) {
+  using Pair = double __attribute__((vector_size(16)));
+  using PairBits = uint64_t __attribute__((vector_size(16)));
+  int32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    Pair xv, sv, cv;
+    std::memcpy(&xv, x + i, sizeof xv);
+    sincos_kernel<Pair, PairBits>(xv, sv, cv);
+    std::memcpy(s + i, &sv, sizeof sv);
+    std::memcpy(c + i, &cv, sizeof cv);
+  }
+  if (i < n) sincos_kernel<double, uint64_t>(x[i], s[i], c[i]);
+  for (i = 0; i < n; ++i)
+    if (!(std::fabs(x[i]) <= kFastPhaseLimit)) {
+      s[i] = std::sin(x[i]);
+      c[i] = std::cos(x[i]);
+    }
+}
+
+// A batch of phases on the stack: fill x[0..n), evaluate(n), then take exp(i x[q]).
+inline constexpr int32_t kPhaseChunk = 256;
+struct PhaseChunk {
+  double x[kPhaseChunk], s[kPhaseChunk], c[kPhaseChunk];
+  void evaluate(int32_t n) { phase_sincos(x, s, c, n); }
+  std::complex<double> unit(int32_t q) const { return {c[q], s[q]}; }
+};
+
+}  // namespace vork
+
+#endif  // VORK_PROGRAMS_RUVOTA_WAVES_PHASE_SINCOS_H
