@@ -908,14 +908,9 @@ int32_t doZEDPCommunication(const char* send, char* receive, int32_t reply_argum
     env->CallVoidMethod(b.tcpClient, b.tcpGetMessage, b.messageArray,
                         static_cast<jint>(reply_argument));
   }
-  if (env->ExceptionCheck()) {
-    // A stop signal ended the wait: the run ends through the stop path, not as a failed link.
-    if (process::pending_stop_signal() != 0) {
-      env->ExceptionClear();
-      process::stop_if_signalled();
-    }
-    return fail("doZEDPCommunication - CallVoidMethod 2");
-  }
+  // A stop signal that ended the wait fails the exchange with a message that says so; the time
+  // loop then leaves the step and stops the run at its block's end.
+  if (env->ExceptionCheck()) return fail("doZEDPCommunication - CallVoidMethod 2");
   // The reply into a cleared receive area, at most its size.
   std::memset(receive, ' ', static_cast<size_t>(receive_size));
   const int32_t n = std::min(receive_size, b.messageArraySize);

@@ -314,9 +314,11 @@ TEST(DpLinkRun, ASignalStopsTheRunThroughTheProgramsStopPath) {
   EXPECT_NE(print.find("\n *** RUN STOPPED BY SIGNAL SIGTERM\n"), std::string::npos)
       << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
   EXPECT_NE(print.find("EXIT FROM"), std::string::npos);
-  // A stop, not a failed link.
-  for (const char* failure : {"did not reply", "ended by a stop signal", "CallVoidMethod"})
-    EXPECT_EQ(print.find(failure), std::string::npos) << failure;
+  // The step that waited is said to have ended for the stop, not for a silent controller; the
+  // steps before it are on the file.
+  EXPECT_NE(print.find("wait for the reply ended by a stop signal"), std::string::npos);
+  EXPECT_EQ(print.find("did not reply"), std::string::npos);
+  EXPECT_NE(print.find("RESULTS ARE STORED UP TO STEP       1 OF      40"), std::string::npos);
 }
 
 }  // namespace
