@@ -294,6 +294,11 @@ TEST(BargeRun, PreparationFaults) {
                         Case{"wind model", std::nullopt, false, -1,
                              " *** AT OR NEAR LABEL  700, IERR =   -1   ***"}}) {
     SCOPED_TRACE(c.what);
+#if defined(__SANITIZE_ADDRESS__)
+    // A bridge that gets as far as the Java VM (the system's default Java, when JAVA_HOME is
+    // unset) starts it in this process, which the leak checker cannot follow.
+    if (c.status == -3) continue;
+#endif
     testing::ScopedRuntime rt;
     rt->env_override["FEDWRAP_PATH"] = c.fedwrap;
     BargeRun r(moving_barge());
