@@ -21,6 +21,7 @@
 #include "frame/core/dates.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
+#include "platform/process/signals.h"
 
 namespace vork {
 
@@ -293,6 +294,10 @@ int32_t fail(const char* step) {
   return kBridgeFailed;
 }
 
+jboolean JNICALL tcp_stop_pending(JNIEnv*, jclass) {
+  return process::pending_stop_signal() != 0 ? JNI_TRUE : JNI_FALSE;
+}
+
 }  // namespace
 
 bool create_java_vm(const char* class_path, JavaVM*& vm, JNIEnv*& env, std::string& why) {
@@ -383,6 +388,12 @@ int32_t initHLAAmbassador(const char* class_path, int32_t dummy_mode) {
   if (!b.tcpSendMessage) return fail("initHLAAmbassador - GetMethodID 32");
   b.tcpGetMessage = env->GetMethodID(b.tcpClientClass, "getMessage", "([BI)V");
   if (!b.tcpGetMessage) return fail("initHLAAmbassador - GetMethodID 33");
+  // The reply wait asks for a waiting stop signal between its socket slices.
+  static const JNINativeMethod stop_pending = {const_cast<char*>("stopPending"),
+                                               const_cast<char*>("()Z"),
+                                               reinterpret_cast<void*>(&tcp_stop_pending)};
+  if (env->RegisterNatives(b.tcpClientClass, &stop_pending, 1) != JNI_OK)
+    return fail("initHLAAmbassador - RegisterNatives stopPending");
   b.messageArray = nullptr;
   b.messageArraySize = 0;
   b.initialized = true;
@@ -890,11 +901,15 @@ int32_t doZEDPCommunication(const char* send, char* receive, int32_t reply_argum
   std::memcpy(bytes, send, static_cast<size_t>(count));
   std::memset(static_cast<char*>(bytes) + count, ' ', static_cast<size_t>(b.messageArraySize - count));
   env->ReleasePrimitiveArrayCritical(b.messageArray, bytes, 0);
-  const SocketSignalHold hold;
-  env->CallVoidMethod(b.tcpClient, b.tcpSendMessage, b.messageArray);
-  if (env->ExceptionCheck()) return fail("doZEDPCommunication - CallVoidMethod 1");
-  env->CallVoidMethod(b.tcpClient, b.tcpGetMessage, b.messageArray,
-                      static_cast<jint>(reply_argument));
+  {
+    const SocketSignalHold hold;
+    env->CallVoidMethod(b.tcpClient, b.tcpSendMessage, b.messageArray);
+    if (env->ExceptionCheck()) return fail("doZEDPCommunication - CallVoidMethod 1");
+    env->CallVoidMethod(b.tcpClient, b.tcpGetMessage, b.messageArray,
+                        static_cast<jint>(reply_argument));
+  }
+  // A stop signal that ended the wait fails the exchange with a message that says so; the time
+  // loop then leaves the step and stops the run at its block's end.
   if (env->ExceptionCheck()) return fail("doZEDPCommunication - CallVoidMethod 2");
   // The reply into a cleared receive area, at most its size.
   std::memset(receive, ' ', static_cast<size_t>(receive_size));

@@ -288,25 +288,37 @@ TEST(DpLinkRun, CommandsBeyondTheLimitsAreWarnedOncePerThruster) {
   EXPECT_EQ(warnings, 4u) << print;
 }
 
-// SIGTERM while the VM runs in the process (here: while the link waits for a reply): the
-// program's own stop path ends the run (status 2 and its line), not the VM's handler.
+// SIGTERM while the VM runs in the process (here: while the link waits for a reply that never
+// comes): the program's own stop path ends the run (status 2 and its line), not the VM's
+// handler, and at once: the wait gives way to the signal long before its reply time-out.
 TEST(DpLinkRun, ASignalStopsTheRunThroughTheProgramsStopPath) {
   TempDir dir;
   Controller c({reply(), "silent"});
   ASSERT_EQ(prepare(c.port, 40), 0);
   std::map<std::string, std::string> env = kNoBridgeVariables;
-  env["JAVA_TOOL_OPTIONS"] = "-Dvork.tcp.timeout=3000";
+  env["JAVA_TOOL_OPTIONS"] = "-Dvork.tcp.timeout=30000";
   testing::RunningProgram p(VORK_PROGRAM, {}, env);
   // The second message waits for its reply.
   for (int i = 0; i < 600 && c.messages().size() < 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_EQ(c.messages().size(), 2u);
+  // Well inside the wait, so that it is the wait that gives way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto sent = std::chrono::steady_clock::now();
   p.signal(SIGTERM);
   EXPECT_EQ(p.finish(60), 2) << p.output();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+  EXPECT_LT(seconds, 1.5);
   const std::string print = read_file("prd-DPLINK-A1.lis");
   EXPECT_NE(print.find("\n *** RUN STOPPED BY SIGNAL SIGTERM\n"), std::string::npos)
       << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
   EXPECT_NE(print.find("EXIT FROM"), std::string::npos);
+  // The step that waited is said to have ended for the stop, not for a silent controller; the
+  // steps before it are on the file.
+  EXPECT_NE(print.find("wait for the reply ended by a stop signal"), std::string::npos);
+  EXPECT_EQ(print.find("did not reply"), std::string::npos);
+  EXPECT_NE(print.find("RESULTS ARE STORED UP TO STEP       1 OF      40"), std::string::npos);
 }
 
 }  // namespace

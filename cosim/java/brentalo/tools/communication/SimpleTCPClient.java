@@ -12,7 +12,9 @@ import java.net.Socket;
 // same way. The whole reply must come within the time-out (property vork.tcp.timeout in
 // milliseconds, 10000 when not set); a peer that closes the link, stays silent, trickles, sends
 // two replies or announces a reply longer than the array raises an IOException with a message
-// saying which and what it received.
+// saying which and what it received. The wait for a reply gives way to a stop signal of the
+// program within a slice of 100 ms: it raises StopPending, and the program's stop path ends the
+// run.
 public class SimpleTCPClient {
   private final Socket socket;
   private final DataInputStream in;
@@ -28,6 +30,26 @@ public class SimpleTCPClient {
   }
 
   private static int timeout() { return Integer.getInteger("vork.tcp.timeout", 10000); }
+
+  // The longest single socket wait: a stop signal is looked at between two of them.
+  private static final int kSlice = 100;
+
+  // True while a stop signal of the program waits for its safe point; registered by the
+  // program that loads the class. A VM without it (no program around) has no stop to wait for.
+  private static native boolean stopPending();
+
+  private static boolean stopWaits() {
+    try {
+      return stopPending();
+    } catch (UnsatisfiedLinkError e) {
+      return false;
+    }
+  }
+
+  // The reply wait ended for a stop signal of the program, not for the controller.
+  public static class StopPending extends IOException {
+    public StopPending() { super("DP controller link: wait for the reply ended by a stop signal"); }
+  }
 
   // The frame is written in one piece, so that it leaves in one segment.
   private byte[] frame = new byte[0];
@@ -72,12 +94,13 @@ public class SimpleTCPClient {
     while (got < n) {
       final long left = (deadline - System.nanoTime()) / 1000000L;
       if (left <= 0) throw late(limit, text, announced > 0 ? got : 0);
-      socket.setSoTimeout((int) Math.max(1, Math.min(left, Integer.MAX_VALUE)));
+      if (stopWaits()) throw new StopPending();
+      socket.setSoTimeout((int) Math.max(1, Math.min(left, kSlice)));
       final int k;
       try {
         k = in.read(to, got, n - got);
       } catch (java.net.SocketTimeoutException e) {
-        throw late(limit, text, announced > 0 ? got : 0);
+        continue;  // the deadline and the stop are looked at again
       }
       if (k < 0)
         throw new IOException("DP controller closed the connection; received: "
