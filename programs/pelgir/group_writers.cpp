@@ -1184,7 +1184,7 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
     if (type == 7 && (el.k[3] < 2 || sr - 1 + kBumperFixedReals + table_reals > rposel_words))
       return refuse("element records not found");
     // EHLA: word 9 of a force-elongation element or a fender, word 6 of a bumper.
-    const int32_t hla_word = type == 7 ? kBuHla : kFdHla;
+    const int32_t hla_word = type == 7 ? int32_t{kBuHla} : int32_t{kFdHla};
     const int32_t* name = catenary(el) ? nullptr : name_of(nthr + e);
     if (!catenary(el) && el.k[hla_word - 1] == 1 && name == nullptr) return refuse(unnamed);
     if (catenary(el)) {

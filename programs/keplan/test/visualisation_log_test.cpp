@@ -65,7 +65,9 @@ TEST(VisualisationLog, RefusedBeforeTheBridgeStarts) {
     }
     const auto r = testing::run_program(program, {}, "", env);
     EXPECT_NE(r.status, 0) << c.what;
-    if (!c.class_path) EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    if (!c.class_path) {
+      EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
     const std::string print = read_file(dir / "prs-TEST.lis");
     EXPECT_NE(print.find("\n" + std::string(c.message) + "\n"), std::string::npos)
         << c.what << print;

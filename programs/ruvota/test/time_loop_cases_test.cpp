@@ -69,7 +69,9 @@ TEST(StateSpaceWindPreparation, RefusesSpectraWithoutAModelAndHeightsNotAboveThe
     EXPECT_EQ(print.find(" *** ERROR RETURN FROM ROUTINE - INTPRP") != std::string::npos, refused)
         << print;
     EXPECT_EQ(print.find("WIND REFERENCE HEIGHT") != std::string::npos, c.text != nullptr) << print;
-    if (c.text != nullptr) EXPECT_NE(print.find(c.text), std::string::npos) << print;
+    if (c.text != nullptr) {
+      EXPECT_NE(print.find(c.text), std::string::npos) << print;
+    }
   }
 }
 
