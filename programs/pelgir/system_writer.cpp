@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/parse.h"
 #include "platform/fio/put.h"
+#include "platform/fio/system_reason.h"
 #include "programs/pelgir/group_writers.h"
 #include "sysfil/reader_support.h"
 
@@ -301,7 +301,7 @@ bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int
   const auto step = [&](bool done) {
     if (done || !reason.empty()) return done;
     if (fio::is_connected(unit)) reason = fio::write_failure_reason(unit);
-    if (reason.empty()) reason = std::strerror(errno != 0 ? errno : EIO);
+    if (reason.empty()) reason = fio::system_reason(errno != 0 ? errno : EIO);
     return done;
   };
   errno = 0;

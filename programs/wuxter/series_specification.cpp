@@ -69,7 +69,7 @@ int32_t RIDSER(ExportRun& ex, FStr answer, const SeriesDirectory& dir, float& li
   const int32_t term = ex.term();
   const int32_t ns = dir.size();
   // Every pass after the first follows a line that found nothing; that line is not offered
-  // again as the default, so that a blank answer ends the specification as the prompt says.
+  // again as the default, so that a blank answer ends the list of series as the prompt says.
   for (bool retry = false;; retry = true) {
     list.clear();
     all = false;

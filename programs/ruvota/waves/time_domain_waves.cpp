@@ -30,7 +30,6 @@ namespace {
 
 using cd = std::complex<double>;
 
-
 // Body-relative wave directions, one buffer per body, sized at the first evaluation of a run.
 struct RelativeDirections {
   std::vector<std::vector<float>> body;

@@ -317,9 +317,9 @@ TEST_F(ExportRun, ExportCutByAFileSizeLimitFailsAndLeavesNoFile) {
   }
 }
 
-// A line of the body-and-kind specification that finds nothing is not offered again: the blank
-// answer after it ends the specification, and the series given before it are exported.
-TEST_F(ExportRun, BlankLineAfterAFailedSpecificationEndsIt) {
+// A line of bodies and kinds that finds nothing is not offered again: the blank answer after it
+// ends the list of series, and the series given before it are exported.
+TEST_F(ExportRun, BlankLineAfterAFailedSeriesLineEndsTheList) {
   write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
   const auto r = run_program(VORK_PROGRAM, {}, "\n6\n\n1 29 1\n1 29 99\n\n99\n");
   ASSERT_EQ(r.status, 0) << r.output;
