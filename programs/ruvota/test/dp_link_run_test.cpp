@@ -293,6 +293,22 @@ TEST(DpLinkRun, CommandsBeyondTheLimitsAreWarnedOncePerThruster) {
   EXPECT_EQ(warnings, 4u) << print;
 }
 
+// SIGTERM to the program well inside a wait of its (300 ms into it): the program's own stop
+// path ends the run (status 2 and its line on the print file), and at once. The print file.
+std::string stopped_at_once(testing::RunningProgram& p) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto sent = std::chrono::steady_clock::now();
+  p.signal(SIGTERM);
+  EXPECT_EQ(p.finish(60), 2) << p.output();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+  EXPECT_LT(seconds, 1.5);
+  const std::string print = read_file("prd-DPLINK-A1.lis");
+  EXPECT_NE(print.find("\n *** RUN STOPPED BY SIGNAL SIGTERM\n"), std::string::npos)
+      << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  return print;
+}
+
 // SIGTERM while the VM runs in the process (here: while the link waits for a reply that never
 // comes): the program's own stop path ends the run (status 2 and its line), not the VM's
 // handler, and at once: the wait gives way to the signal long before its reply time-out.
@@ -307,17 +323,7 @@ TEST(DpLinkRun, ASignalStopsTheRunThroughTheProgramsStopPath) {
   for (int i = 0; i < 600 && c.messages().size() < 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_EQ(c.messages().size(), 2u);
-  // Well inside the wait, so that it is the wait that gives way.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const auto sent = std::chrono::steady_clock::now();
-  p.signal(SIGTERM);
-  EXPECT_EQ(p.finish(60), 2) << p.output();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-  EXPECT_LT(seconds, 1.5);
-  const std::string print = read_file("prd-DPLINK-A1.lis");
-  EXPECT_NE(print.find("\n *** RUN STOPPED BY SIGNAL SIGTERM\n"), std::string::npos)
-      << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  const std::string print = stopped_at_once(p);
   EXPECT_NE(print.find("EXIT FROM"), std::string::npos);
   // The step that waited is said to have ended for the stop, not for a silent controller; the
   // steps before it are on the file.
@@ -386,16 +392,7 @@ TEST(DpLinkRun, ASignalEndsTheWaitForTheConnection) {
   for (int i = 0; i < 600 && controller.waiting_connects() == before; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_GT(controller.waiting_connects(), before) << "the program never connected";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const auto sent = std::chrono::steady_clock::now();
-  p.signal(SIGTERM);
-  EXPECT_EQ(p.finish(60), 2) << p.output();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-  EXPECT_LT(seconds, 1.5);
-  const std::string print = read_file("prd-DPLINK-A1.lis");
-  EXPECT_NE(print.find("\n *** RUN STOPPED BY SIGNAL SIGTERM\n"), std::string::npos)
-      << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  const std::string print = stopped_at_once(p);
   // The wait is said to have ended for the stop, not for a controller that never answered.
   EXPECT_NE(print.find("wait for the connection ended by a stop signal"), std::string::npos);
   EXPECT_EQ(print.find("timed out"), std::string::npos);

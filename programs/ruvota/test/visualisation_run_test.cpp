@@ -198,6 +198,18 @@ TEST(VisualisationRun, HlaFederateOfTheRunTakesTheValues) {
 }
 
 #if defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
+// ruvota run unattended in `dir` with the bridge of the build, which must end with status 0: its
+// print file.
+std::string run_with_bridge(const TempDir& dir) {
+  const int32_t status =
+      testing::run_program(VORK_PROGRAM, {}, "",
+                           {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}})
+          .status;
+  const std::string print = read_file(dir / "prd-TEST-A1.lis");
+  EXPECT_EQ(status, 0) << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  return print;
+}
+
 // Through the bridge: the unattended run with the switch on runs to its end and the log file
 // holds the start values, then per step the mooring's updates, the barge sent at the step's
 // time and the granted time advance, and the resignation.
@@ -215,12 +227,7 @@ TEST(VisualisationRun, LogFileHoldsTheWholeRun) {
   ASSERT_NE(at, std::string::npos);
   runpar.replace(at, 19, "power_of_2_fft = 8");
   write_file(dir / "runpar.txt", runpar + "write_vis_file = 1\n");
-  const int32_t status =
-      testing::run_program(VORK_PROGRAM, {}, "",
-                           {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}})
-          .status;
-  const std::string print = read_file(dir / "prd-TEST-A1.lis");
-  EXPECT_EQ(status, 0) << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  const std::string print = run_with_bridge(dir);
   const std::string border = "     +" + std::string(63, '-') + "+\n";
   EXPECT_NE(print.find(border + "     !   Visualization data is successfully written to:" +
                        std::string(14, ' ') + "!\n     !   vis-TEST-A1.ldat" +
@@ -286,12 +293,7 @@ std::map<std::string, std::vector<double>> regular_wave_log(const std::string& w
   write_file(dir / "runpar.txt", std::string(method) +
                                      "\npower_of_2_fft = 5\ntime_step = 0.5\n"
                                      "number_of_subdivisions = 1\nwrite_vis_file = 1\n");
-  const int32_t status =
-      testing::run_program(VORK_PROGRAM, {}, "",
-                           {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}})
-          .status;
-  const std::string print = read_file(dir / "prd-TEST-A1.lis");
-  EXPECT_EQ(status, 0) << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  run_with_bridge(dir);
   std::istringstream lines(read_file(dir / "vis-TEST-A1.ldat"));
   std::string wave;
   for (std::string line; std::getline(lines, line);) {
