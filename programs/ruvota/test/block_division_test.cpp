@@ -132,7 +132,8 @@ TEST_F(DefseqStore, BlocksFillWhatIsLeft) {
       free_words() - run_reservation_words(key_.data(), body_.data(), 100, 0, 0, 0, w) - 4000;
   const int64_t left = 4000;
   int32_t ierr = 0;
-  DEFSEQ(sim_.data(), calc_.data(), block_.data(), key_.data(), body_.data(), 100, wave, lpu_, ierr);
+  DEFSEQ(sim_.data(), calc_.data(), block_.data(), key_.data(), body_.data(), 100, wave, {}, lpu_,
+         ierr);
   ASSERT_EQ(ierr, 0);
   const BlockPartition p = divide_into_blocks(left, 2048, 3, w);
   ASSERT_TRUE(p.fits);
@@ -151,7 +152,8 @@ TEST_F(DefseqStore, SmallStoreIsRefusedWithThePresentAndRequiredSizes) {
   const WordSizes w = installed_word_sizes();
   const int64_t wave = f - run_reservation_words(key_.data(), body_.data(), 100, 0, 0, 0, w) - 2;
   int32_t ierr = 0;
-  DEFSEQ(sim_.data(), calc_.data(), block_.data(), key_.data(), body_.data(), 100, wave, lpu_, ierr);
+  DEFSEQ(sim_.data(), calc_.data(), block_.data(), key_.data(), body_.data(), 100, wave, {}, lpu_,
+         ierr);
   EXPECT_EQ(ierr, -1);
   char present[64], required[64];
   std::snprintf(present, sizeof present, "    Present size of working array =%10lld\n",
