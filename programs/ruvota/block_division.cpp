@@ -123,7 +123,8 @@ void DEFSEQ(const int32_t* sim_int, int32_t* calc_int, const int32_t* mcm, const
   if (!p.fits) {
     // The least free space that holds both: more free space never needs more blocks, and a
     // longer block adds no more to the initialisation's peak than it takes more free words.
-    int64_t required = free_words + divide_into_blocks(free_words - reserved, si[kNt], nstore, w).shortfall;
+    int64_t required =
+        free_words + divide_into_blocks(free_words - reserved, si[kNt], nstore, w).shortfall;
     if (!partition_in(required).fits) {
       int64_t lo = required, hi = std::max<int64_t>(required, 1024);
       for (int k = 0; k < 40 && !partition_in(hi).fits; ++k) hi *= 2;

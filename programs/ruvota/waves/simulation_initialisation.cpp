@@ -89,12 +89,6 @@ void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid
             int32_t name_mode, int32_t& ifile, int32_t& iresu, int32_t ibatch, int32_t term_out,
             int32_t lpu, int32_t& ierr) {
   ierr = 0;
-  // What the item holds at its peak: its allocations are held against it, and the advice of one
-  // that fails names all of it.
-  const InitialisationBudget budget(
-      iwa, initialisation_peak_words(iwa, ipdms, CalcIntParams<int32_t>(WorkspaceArrays{iwa, ipdms}
-                                                                           .ints(kCalcIntArray))
-                                                     .block_steps()));
   int32_t label = 100;
   const auto failed = [&] {
     if (ierr >= 0) return false;
@@ -115,6 +109,9 @@ void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid
 
   const SimIntParams<int32_t> sip(a.ints(kSimIntArray));
   CalcIntParams<int32_t> cip(a.ints(kCalcIntArray));
+  // What the item holds at its peak: its allocations are held against it, and the advice of one
+  // that fails names all of it.
+  const InitialisationBudget budget(iwa, initialisation_peak_words(iwa, ipdms, cip.block_steps()));
   const int32_t metwav = sip[kMetwav];
   label = 150;
   if (!qtf_forces_need_fft(a, metwav, lpu)) {
