@@ -14,18 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 #include "platform/fio/fio.h"
 #include "programs/ruvota/test/print_order.h"
 
 namespace vork {
 namespace {
 
-using testing::ends_with;
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
+using namespace testing;
 
 const std::string kRuvota = VORK_PROGRAM;
 
@@ -38,17 +34,7 @@ std::string banner(const std::string& name) {
 // The barge's initial condition file as the static program writes it for the system identifier
 // `sysid` (from sys-<sysid>.dat), made once per identifier.
 const std::string& barge_initial_condition(const std::string& sysid) {
-  static std::map<std::string, std::string> made;
-  auto it = made.find(sysid);
-  if (it != made.end()) return it->second;
-  TempDir dir;
-  std::filesystem::copy_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat",
-                             dir / ("sys-" + sysid + ".dat"));
-  write_file(dir / "VORK_DEF.DAT", "\n" + sysid + "\nA1\nwrite.cmd\n");
-  write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-  const auto r = run_program(VORK_KEPLAN, {}, "");
-  EXPECT_EQ(r.status, 0) << r.output;
-  return made[sysid] = read_file(dir / ("ini-" + sysid + "-A1.qob"));
+  return example_initial_condition(VORK_KEPLAN, "sys-DEMO.dat", sysid);
 }
 
 // The defaults file of an interactive run with the identifiers TEST and A1, and the barge's
@@ -215,15 +201,11 @@ TEST(RuvotaRun, UnattendedRunEndsInErrorWhenAPartRefuses) {
 // drift, wind and mooring forces, the time series file written, the run ended normally.
 TEST(RuvotaRun, UnattendedRunSimulatesTheBarge) {
   TempDir dir;
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
   write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
-  std::string runpar =
-      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "ruvota.runpar");
-  const std::size_t at = runpar.find("power_of_2_fft = 14");
-  ASSERT_NE(at, std::string::npos);
-  runpar.replace(at, 19, "power_of_2_fft = 8");
-  write_file(dir / "runpar.txt", runpar);
-  const auto r = run_program(kRuvota, {}, "");
+  const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 8"}),
+                               .sysid = "TEST",
+                               .runpar_file = "runpar.txt"}
+                     .run(kRuvota);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output.find("*** ERROR"), std::string::npos) << r.output;
   expect_in_order(r.output, {status_line("Initialize simulation         "),
@@ -241,8 +223,7 @@ TEST(RuvotaRun, UnattendedRunSimulatesTheBarge) {
 // text after it, a storage mark of 2, a negative clutch, a key given twice) ends the run before
 // anything is computed, the line, the key and what it allows on the print file.
 TEST(RuvotaRun, RunParameterLinesThatWouldChangeTheRunAreRefused) {
-  const std::string runpar =
-      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "ruvota.runpar");
+  const std::string runpar = read_file(example_file("ruvota.runpar"));
   const int lines = static_cast<int>(std::count(runpar.begin(), runpar.end(), '\n'));
   struct Case {
     const char* added;
@@ -272,9 +253,7 @@ TEST(RuvotaRun, RunParameterLinesThatWouldChangeTheRunAreRefused) {
 // VORK_MEM in megabytes, on the print file and on the terminal; with it the division passes and
 // with one megabyte less it is refused again.
 TEST(RuvotaRun, WorkSpaceRefusalGivesTheLeastVorkMem) {
-  std::string runpar =
-      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "ruvota.runpar");
-  runpar.replace(runpar.find("power_of_2_fft = 14"), 19, "power_of_2_fft = 17");
+  const std::string runpar = runpar_with({"power_of_2_fft = 17"});
   const auto division = [&](int megabytes, std::string& terminal) {
     TempDir dir;
     write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");

@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/test/run_program.h"
-#include "platform/testing/testing.h"
+#include "frame/test/example_runs.h"
 
 #if defined(VORK_SPRING_LIBRARY)
 
@@ -21,9 +20,7 @@ namespace vork {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using namespace testing;
 
 // F0 [kN], k [kN/m] and a near-critical damping c [kN s/m] for the barge's 12 300 t and its
 // surge added mass: the spring's period is about 7 s, the run 100 s.
@@ -34,7 +31,7 @@ constexpr double kF0 = 5000.0, kStiffness = 1.0e4, kDamping = 2.4e4;
 // spring.
 std::string spring_system(const std::string& library = VORK_SPRING_LIBRARY,
                           double stiffness = kStiffness) {
-  std::string sys = read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
+  std::string sys = read_file(testing::example_file("sys-DEMO.dat"));
   const size_t from = sys.find("POSI SYST DATA\n"), to = sys.find("ENVI DATA SPEC\n");
   EXPECT_TRUE(from != std::string::npos && to != std::string::npos);
   std::ostringstream force;
@@ -77,16 +74,15 @@ std::vector<Call> calls(const std::string& log) {
 // The static program writes the initial condition of `sys` (its status), then the time-domain
 // program runs unattended on the run parameters `runpar`, both in the working directory.
 int static_status(const std::string& sys) {
-  write_file("sys-TEST.dat", sys);
-  write_file("VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
-  write_file("write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-  return testing::run_program(VORK_KEPLAN, {}, "").status;
+  return testing::StaticBatch{.system = sys, .sysid = "TEST"}.run(VORK_KEPLAN).status;
 }
 testing::ProgramResult time_domain_run(const std::string& runpar) {
-  write_file("VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
-  write_file("runpar.txt", "wave_method = 2\nrandom_seed_waves = 1\nwind_method = 1\n"
-                           "time_step = 0.25\nnumber_of_subdivisions = 1\n" + runpar);
-  return testing::run_program(VORK_PROGRAM, {}, "");
+  return testing::UnattendedRun{.runpar = "wave_method = 2\nrandom_seed_waves = 1\n"
+                                          "wind_method = 1\ntime_step = 0.25\n"
+                                          "number_of_subdivisions = 1\n" + runpar,
+                                .sysid = "TEST",
+                                .runpar_file = "runpar.txt"}
+      .run(VORK_PROGRAM);
 }
 
 TEST(UserLibraryRun, TheSpringLibraryHoldsTheBargeAtItsEquilibrium) {

@@ -17,7 +17,7 @@
 #include "frame/core/packing.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 #include "platform/process/runtime.h"
 #include "platform/testing/testing.h"
 #include "programs/ruvota/test/barge_run.h"
@@ -203,21 +203,14 @@ TEST(VisualisationRun, HlaFederateOfTheRunTakesTheValues) {
 // time and the granted time advance, and the resignation.
 TEST(VisualisationRun, LogFileHoldsTheWholeRun) {
   TempDir dir;
-  std::filesystem::copy_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat",
-                             dir / "sys-TEST.dat");
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
-  write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-  ASSERT_EQ(testing::run_program(VORK_KEPLAN, {}, "").status, 0);
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
-  std::string runpar =
-      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "ruvota.runpar");
-  const std::size_t at = runpar.find("power_of_2_fft = 14");
-  ASSERT_NE(at, std::string::npos);
-  runpar.replace(at, 19, "power_of_2_fft = 8");
-  write_file(dir / "runpar.txt", runpar + "write_vis_file = 1\n");
+  ASSERT_EQ(testing::StaticBatch{.sysid = "TEST"}.run(VORK_KEPLAN).status, 0);
   const int32_t status =
-      testing::run_program(VORK_PROGRAM, {}, "",
-                           {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}})
+      testing::UnattendedRun{
+          .runpar = testing::runpar_with({"power_of_2_fft = 8"}) + "write_vis_file = 1\n",
+          .sysid = "TEST",
+          .runpar_file = "runpar.txt",
+          .env = {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}}}
+          .run(VORK_PROGRAM)
           .status;
   const std::string print = read_file(dir / "prd-TEST-A1.lis");
   EXPECT_EQ(status, 0) << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
@@ -268,8 +261,7 @@ TEST(VisualisationRun, LogFileHoldsTheWholeRun) {
 // finite-depth dispersion relation and its complex amplitude a (sin phase, -cos phase) of the
 // wave a cos(w t - phase).
 TEST(VisualisationRun, LogHoldsTheRegularWaveAsItsComponent) {
-  const std::string sys =
-      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
+  const std::string sys = read_file(testing::example_file("sys-DEMO.dat"));
   const std::size_t env = sys.find("ENVI DATA SPEC");
   ASSERT_NE(env, std::string::npos);
   struct Case {
@@ -280,20 +272,23 @@ TEST(VisualisationRun, LogHoldsTheRegularWaveAsItsComponent) {
                        Case{"wave_method = 4", 2.0 * M_PI / 10.0}}) {
     SCOPED_TRACE(c.method);
     TempDir dir;
-    write_file(dir / "sys-TEST.dat",
-               sys.substr(0, env) +
-                   "ENVI DATA SPEC\nRegular wave\nOne head-sea component\n\n"
-                   "REGU WAVE SPEC\nSWELL\n1\n1.5 10.0 40.0 0.0\nEND\n");
-    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
-    write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-    ASSERT_EQ(testing::run_program(VORK_KEPLAN, {}, "").status, 0);
-    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
-    write_file(dir / "runpar.txt", std::string(c.method) +
-                                       "\npower_of_2_fft = 5\ntime_step = 0.5\n"
-                                       "number_of_subdivisions = 1\nwrite_vis_file = 1\n");
+    const auto k = testing::StaticBatch{.system = sys.substr(0, env) +
+                                                  "ENVI DATA SPEC\nRegular wave\n"
+                                                  "One head-sea component\n\n"
+                                                  "REGU WAVE SPEC\nSWELL\n"
+                                                  "1\n1.5 10.0 40.0 0.0\nEND\n",
+                                        .sysid = "TEST"}
+                       .run(VORK_KEPLAN);
+    ASSERT_EQ(k.status, 0) << k.output;
     const int32_t status =
-        testing::run_program(VORK_PROGRAM, {}, "",
-                             {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}})
+        testing::UnattendedRun{
+            .runpar = std::string(c.method) +
+                      "\npower_of_2_fft = 5\ntime_step = 0.5\n"
+                      "number_of_subdivisions = 1\nwrite_vis_file = 1\n",
+            .sysid = "TEST",
+            .runpar_file = "runpar.txt",
+            .env = {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}}}
+            .run(VORK_PROGRAM)
             .status;
     const std::string print = read_file(dir / "prd-TEST-A1.lis");
     ASSERT_EQ(status, 0) << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
