@@ -39,6 +39,16 @@ inline bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// The bridge library and the Java home of the build, for the runs that write a visualisation
+// log or join a federation; none where the build has no bridge.
+inline std::map<std::string, std::string> bridge_environment() {
+#if defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
+  return {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}};
+#else
+  return {};
+#endif
+}
+
 // The batch commands that read the system description file and write its initial condition.
 inline constexpr const char* kWriteInitialCondition = "READ_SYS\nWRITE_INI\nSTA_EXIT\n";
 

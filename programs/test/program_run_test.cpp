@@ -632,16 +632,8 @@ std::vector<double> numbers_of(const std::string& line, std::size_t from = 0) {
 // the hydrostatic stiffness and the heave added mass of the example, 2 pi sqrt((m + a33) / c33)
 // with m = 12300 t, a33 = 0.8 pi/8 rho B**2 L and c33 = rho g Awp, the catenaries adding well
 // under 0.1 % to the heave stiffness; the roll and pitch periods follow likewise from the
-// inertia, added inertia and restoring of the sys file.
-// The bridge library and the Java home of the build, for the visualisation log of static.cmd.
-std::map<std::string, std::string> bridge_environment() {
-#if defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
-  return {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}};
-#else
-  return {};
-#endif
-}
-
+// inertia, added inertia and restoring of the sys file; and the hydrostatic restoring force at
+// the equilibrium is the sys file's stiffness times the offset found.
 TEST(KeplanRun, BatchChainOnTheMooredBarge) {
   TempDir dir;
   for (const char* name : {"sys-DEMO.dat", "VORK_DEF.DAT", "static.cmd"})
@@ -724,11 +716,13 @@ TEST(KeplanRun, BatchChainOnTheMooredBarge) {
   // The total static force at the equilibrium, against the tolerances of CALC_EQ: accelerations
   // below tol w**2 with w = 2 pi / 150 s, times the largest mass with added mass (surge 12915 t,
   // heave 41300 t; pitch 3.2E7 t m2), with a factor 2 for the last step's change.
-  std::vector<double> total;
+  std::vector<double> total, restoring, at;
   for (std::size_t k = statics; k < psc.size(); ++k) {
+    if (psc[k].rfind("'  XGLOB", 0) == 0) at = numbers_of(psc[k + 1]);
     if (psc[k].rfind("'Body forces", 0) != 0) continue;
     const std::size_t slots = static_cast<std::size_t>(numbers_of(psc[k + 1])[0]);
     ASSERT_GE(slots, 29u);
+    restoring = numbers_of(psc[k + 1 + 4]);
     total = numbers_of(psc[k + 1 + 29]);
     break;
   }
@@ -738,6 +732,22 @@ TEST(KeplanRun, BatchChainOnTheMooredBarge) {
   const double moment_bound = 2 * 0.01 * pi / 180 * w2 * 3.2e7;
   for (int j = 0; j < 3; ++j) EXPECT_LE(std::fabs(total[j]), force_bound) << j;
   for (int j = 3; j < 6; ++j) EXPECT_LE(std::fabs(total[j]), moment_bound) << j;
+  // The hydrostatic restoring at the equilibrium (slot 4, in the barge's axes) against the
+  // linear stiffness of the sys file about the body origin at the global origin times the
+  // offset reported: 3.0166E4 kN/m in heave, 2.1418E6 and 2.5017E7 kN m/rad in roll and pitch.
+  // The roll and pitch of a few 1E-4 rad turn the heave force by as much into surge and sway.
+  ASSERT_EQ(at.size(), 6u);
+  ASSERT_EQ(restoring.size(), 6u);
+  const double heave_force = -3.0166e4 * at[2], roll_moment = -2.1418e6 * at[3] * pi / 180,
+               pitch_moment = -2.5017e7 * at[4] * pi / 180;
+  ASSERT_GT(std::fabs(heave_force), 100.0);  // the mooring's pull sinks the barge by some 4 cm
+  EXPECT_NEAR(restoring[2], heave_force, 1e-3 * std::fabs(heave_force));
+  EXPECT_NEAR(restoring[3], roll_moment, 1e-3 * std::fabs(roll_moment) + 0.1);
+  EXPECT_NEAR(restoring[4], pitch_moment, 1e-3 * std::fabs(pitch_moment) + 0.1);
+  const double phi = at[3] * pi / 180, theta = at[4] * pi / 180;
+  const double turned = 1e-5 * std::fabs(heave_force);
+  EXPECT_NEAR(restoring[0], -heave_force * std::sin(theta), turned);
+  EXPECT_NEAR(restoring[1], heave_force * std::sin(phi) * std::cos(theta), turned);
 
   // The initial condition file carried over by a second run
   write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\nagain.cmd\n");

@@ -129,8 +129,7 @@ TEST(VisualisationLog, EveryObjectKindReadBackFromTheLog) {
                              .sysid = "VISU",
                              .iniid = "",
                              .command_file = "static.cmd",
-                             .env = {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR},
-                                     {"JAVA_HOME", VORK_JAVA_HOME}}}
+                             .env = bridge_environment()}
                      .run(VORK_PROGRAM);
   const std::string print = read_file(dir / "prs-VISU.lis");
   ASSERT_EQ(r.status, 0) << r.output << print;
@@ -184,8 +183,7 @@ TEST(VisualisationLog, GeneralLineSystemHasEveryElementOfTheSystem) {
                              .commands = "READ_SYS\nWRITE_VIS\nSTA_EXIT\n",
                              .sysid = "TEST",
                              .command_file = "vis.cmd",
-                             .env = {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR},
-                                     {"JAVA_HOME", VORK_JAVA_HOME}}}
+                             .env = bridge_environment()}
                      .run(VORK_PROGRAM);
   ASSERT_EQ(r.status, 0) << r.output;
   const LoggedRun log(read_file(dir / "vis-TEST-A1.ldat"));

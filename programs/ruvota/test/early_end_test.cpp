@@ -257,8 +257,7 @@ TEST(EarlyEnd, FederationStopLeavesTheStepsItComputed) {
   write_file(full / "sys-HLA.dat", sys);
   write_initial_condition(full.path(), "", "", full / "sys-HLA.dat");
   unattended(full.path(), "ruvota.runpar", nfft, 1);
-  const std::map<std::string, std::string> java{{"FEDWRAP_PATH", VORK_FEDWRAP_JAR},
-                                                {"JAVA_HOME", VORK_JAVA_HOME}};
+  const std::map<std::string, std::string> java = testing::bridge_environment();
   {
     InDir here(full.path());
     std::map<std::string, std::string> off = java;
@@ -308,8 +307,7 @@ struct DpLinkRun {
     unattended(dir, "dplink.runpar", 8, 1,
                "number_simulation_steps = " + std::to_string(steps) + "\n");
     InDir here(dir);
-    result = run_program(VORK_PROGRAM, {}, "",
-                         {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}});
+    result = run_program(VORK_PROGRAM, {}, "", testing::bridge_environment());
     print = read_file(dir / "prd-TEST-A1.lis");
   }
   Helper controller;

@@ -198,6 +198,17 @@ TEST(VisualisationRun, HlaFederateOfTheRunTakesTheValues) {
 }
 
 #if defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
+// The time-domain program unattended on `runpar` in the working directory, the visualisation log
+// written through the build's bridge; its exit status.
+int32_t run_with_log(const std::string& runpar) {
+  return testing::UnattendedRun{.runpar = runpar,
+                                .sysid = "TEST",
+                                .runpar_file = "runpar.txt",
+                                .env = testing::bridge_environment()}
+      .run(VORK_PROGRAM)
+      .status;
+}
+
 // Through the bridge: the unattended run with the switch on runs to its end and the log file
 // holds the start values, then per step the mooring's updates, the barge sent at the step's
 // time and the granted time advance, and the resignation.
@@ -205,13 +216,7 @@ TEST(VisualisationRun, LogFileHoldsTheWholeRun) {
   TempDir dir;
   ASSERT_EQ(testing::StaticBatch{.sysid = "TEST"}.run(VORK_KEPLAN).status, 0);
   const int32_t status =
-      testing::UnattendedRun{
-          .runpar = testing::runpar_with({"power_of_2_fft = 8"}) + "write_vis_file = 1\n",
-          .sysid = "TEST",
-          .runpar_file = "runpar.txt",
-          .env = {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}}}
-          .run(VORK_PROGRAM)
-          .status;
+      run_with_log(testing::runpar_with({"power_of_2_fft = 8"}) + "write_vis_file = 1\n");
   const std::string print = read_file(dir / "prd-TEST-A1.lis");
   EXPECT_EQ(status, 0) << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
   const std::string border = "     +" + std::string(63, '-') + "+\n";
@@ -281,15 +286,9 @@ TEST(VisualisationRun, LogHoldsTheRegularWaveAsItsComponent) {
                        .run(VORK_KEPLAN);
     ASSERT_EQ(k.status, 0) << k.output;
     const int32_t status =
-        testing::UnattendedRun{
-            .runpar = std::string(c.method) +
-                      "\npower_of_2_fft = 5\ntime_step = 0.5\n"
-                      "number_of_subdivisions = 1\nwrite_vis_file = 1\n",
-            .sysid = "TEST",
-            .runpar_file = "runpar.txt",
-            .env = {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}}}
-            .run(VORK_PROGRAM)
-            .status;
+        run_with_log(std::string(c.method) +
+                     "\npower_of_2_fft = 5\ntime_step = 0.5\n"
+                     "number_of_subdivisions = 1\nwrite_vis_file = 1\n");
     const std::string print = read_file(dir / "prd-TEST-A1.lis");
     ASSERT_EQ(status, 0) << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
     const std::string log = read_file(dir / "vis-TEST-A1.ldat");

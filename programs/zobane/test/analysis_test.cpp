@@ -22,7 +22,7 @@
 #include "frame/core/packing.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 #include "frame/system_records.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
@@ -345,7 +345,7 @@ TEST_F(Analysis, MotionOfAPointOnTheBody) {
 TEST_F(Analysis, DemoAnswersRunTheProgram) {
   testing::write_file(dir_ / "VORK_DEF.DAT", "\nDEMO\nA1\n");
   const std::string answers =
-      testing::read_file(std::string(VORK_SOURCE_ROOT) + "/examples/moored-barge/zobane-analysis.answers");
+      testing::read_file(testing::example_file("zobane-analysis.answers"));
   const auto r = testing::run_program(VORK_PROGRAM, {}, answers, {{"VORK_GPGS_SCREEN", "png"}});
   EXPECT_EQ(r.status, 0) << r.output;
   for (const char* name : {"surge.txt", "line-force.txt"}) {
