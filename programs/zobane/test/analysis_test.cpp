@@ -23,6 +23,7 @@
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "frame/test/example_runs.h"
+#include "frame/test/result_file_writers.h"
 #include "frame/system_records.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
@@ -100,7 +101,7 @@ class Analysis : public ::testing::Test {
     return a;
   }
   void write_files() {
-    int32_t ierr = 0, p = 0;
+    int32_t ierr = 0;
     int32_t* key = define(kKeyArray, 250);
     PACK_TEXT_WORDS(FCStr("m   "), key, 4);
     PACK_TEXT_WORDS(FCStr("s   "), key + 4, 4);
@@ -119,26 +120,14 @@ class Analysis : public ::testing::Test {
     int32_t* names = define(kFileNameArray, 210);
     PACK_TEXT_WORDS(FCStr("ini-DEMO-A1.qob"), names + 45, 60);
     PACK_TEXT_WORDS(FCStr("tsf-DEMO-A1.ffi"), names + 75, 60);
-    NS_FREE_ALL();
-    NS_INIT(29, ierr);
-    NS_CREATE(1, 2, 2, 0, ierr);
-    NS_ADD_ID("BARGE", p, 1, ierr);
-    int32_t len = 0;
-    NS_STORAGE_SIZE(len, ierr);
-    NS_SAVE(define(kNamespaceArray, len), ierr);
+    const std::vector<int32_t> ns = testing::one_body_namespace("BARGE", ierr);
     ASSERT_EQ(ierr, 0);
+    std::copy(ns.begin(), ns.end(), define(kNamespaceArray, static_cast<int32_t>(ns.size())));
     define(20, 80);
     for (int32_t n : {22, 41, 42, 53, 54, 60, 65, 67, 69, 43}) define(n, 20);
     const int32_t ini = GET_INSTALL_PARAM(kInitialConditionParam);
     ASSERT_EQ(fio::open(ini, "ini-DEMO-A1.qob", direct()), 0);
-    int32_t record = 1;
-    DMS_SAVE_MCM(m(), ini, record, 1, ierr);
-    DMS_DEFINE_FILE(m(), ini, record, 1, ierr);
-    DMS_ASSIGN_FILE(m(), ini, 11, -99, 0, 0, 0, 1, ierr);
-    DMS_WRITE_ARRAYS(m(), 11, -99, 0, 0, 0, 1, ierr);
-    record = 1;
-    DMS_SAVE_MCM(m(), ini, record, 1, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(testing::write_initial_condition_file(m(), ini), 0);
     fio::close(ini);
     // The time series file: two blocks of seven channels, channel c of block b array c + 7 (b - 1).
     const int32_t tsf = GET_INSTALL_PARAM(kTimeSeriesFileParam);
@@ -188,16 +177,7 @@ class Analysis : public ::testing::Test {
     define(kTsfPointerArray, 2 * narr);
     const int32_t pre = GET_INSTALL_PARAM(kPregeneratedParam);
     ASSERT_EQ(fio::open(pre, "pre-DEMO-A1.qob", direct()), 0);
-    record = 1;
-    DMS_SAVE_MCM(m(), pre, record, 1, ierr);
-    DMS_DEFINE_FILE(m(), pre, record, 1, ierr);
-    DMS_ASSIGN_FILE(m(), pre, kKeyArray, kFileNameArray, kConstantArray, 0, 0, 1, ierr);
-    DMS_ASSIGN_FILE(m(), pre, 650, -899, 0, 0, 0, 1, ierr);
-    DMS_WRITE_ARRAYS(m(), kKeyArray, kFileNameArray, kConstantArray, 0, 0, 1, ierr);
-    DMS_WRITE_ARRAYS(m(), 650, -899, 0, 0, 0, 1, ierr);
-    record = 1;
-    DMS_SAVE_MCM(m(), pre, record, 1, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(testing::write_pregenerated_data_file(m(), pre), 0);
     fio::close(pre);
     NS_FREE_ALL();
     std::fill(m(), m() + kWords, 0);
