@@ -11,9 +11,20 @@
 
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
+#include "platform/fio/fio.h"
 #include "qob/database.h"
 
 namespace vork::testing {
+
+// A new direct-access file of 512-byte records, as the writers below expect it open.
+inline fio::OpenSpec new_direct_file() {
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Replace;
+  spec.access = fio::Access::Direct;
+  spec.form = fio::Form::Unformatted;
+  spec.record_bytes = 512;
+  return spec;
+}
 
 // The arrays of `lists` (each five array numbers as DMS_ASSIGN_FILE takes them) of the work space
 // `ws` into the direct-access file open on `unit`: the control matrix, the arrays, then the

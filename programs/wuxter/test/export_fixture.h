@@ -48,15 +48,6 @@ struct ExportFixture {
     return 100.0f * static_cast<float>(c) + 0.25f * static_cast<float>(s);
   }
 
-  static fio::OpenSpec direct() {
-    fio::OpenSpec spec;
-    spec.status = fio::Status::Replace;
-    spec.access = fio::Access::Direct;
-    spec.form = fio::Form::Unformatted;
-    spec.record_bytes = 512;
-    return spec;
-  }
-
   // Writes pre-TEST-A1.qob, ini-TEST-A1.qob and tsf-TEST-A1.ffi in the working directory.
   static void write(int32_t lpu) {
     constexpr int32_t kWords = 200000;
@@ -87,7 +78,7 @@ struct ExportFixture {
     std::copy(ns.begin(), ns.end(), define(kNamespaceArray, static_cast<int32_t>(ns.size())));
     for (int32_t n : {20, 22, 42, 53, 54, 60, 65, 67, 69, 43}) define(n, 80);
     const int32_t ini = GET_INSTALL_PARAM(kInitialConditionParam);
-    fio::open(ini, "ini-TEST-A1.qob", direct());
+    fio::open(ini, "ini-TEST-A1.qob", new_direct_file());
     ierr = write_initial_condition_file(m, ini);
 
     const int32_t h = 35, blocks = (kSteps + kBlockSteps - 1) / kBlockSteps;
@@ -122,7 +113,7 @@ struct ExportFixture {
 
     // The time series file: channel c of block b is array c + 8 (b - 1).
     const int32_t tsf = GET_INSTALL_PARAM(kTimeSeriesFileParam);
-    fio::open(tsf, "tsf-TEST-A1.ffi", direct());
+    fio::open(tsf, "tsf-TEST-A1.ffi", new_direct_file());
     int32_t tkey[kTsfKeyLength] = {0, blocks * kChannels, 0, 1, 0, 0, 2, 0, 0, 0};
     std::vector<int32_t> mfp(2 * blocks * kChannels, 0);
     PUTKAR(tsf, tkey, FStr(nullptr, 0), kTsfNameChars, mfp.data(), kTsfPointerTable, ierr);
@@ -139,7 +130,7 @@ struct ExportFixture {
     fio::close(tsf);
 
     const int32_t pre = GET_INSTALL_PARAM(kPregeneratedParam);
-    fio::open(pre, "pre-TEST-A1.qob", direct());
+    fio::open(pre, "pre-TEST-A1.qob", new_direct_file());
     ierr = write_pregenerated_data_file(m, pre);
     fio::close(pre);
     fio::close(ini);

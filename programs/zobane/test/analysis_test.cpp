@@ -69,15 +69,6 @@ std::vector<std::string> file_lines(const std::filesystem::path& p) {
   return lines;
 }
 
-fio::OpenSpec direct() {
-  fio::OpenSpec spec;
-  spec.status = fio::Status::Replace;
-  spec.access = fio::Access::Direct;
-  spec.form = fio::Form::Unformatted;
-  spec.record_bytes = 512;
-  return spec;
-}
-
 class Analysis : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -126,12 +117,12 @@ class Analysis : public ::testing::Test {
     define(20, 80);
     for (int32_t n : {22, 41, 42, 53, 54, 60, 65, 67, 69, 43}) define(n, 20);
     const int32_t ini = GET_INSTALL_PARAM(kInitialConditionParam);
-    ASSERT_EQ(fio::open(ini, "ini-DEMO-A1.qob", direct()), 0);
+    ASSERT_EQ(fio::open(ini, "ini-DEMO-A1.qob", testing::new_direct_file()), 0);
     ASSERT_EQ(testing::write_initial_condition_file(m(), ini), 0);
     fio::close(ini);
     // The time series file: two blocks of seven channels, channel c of block b array c + 7 (b - 1).
     const int32_t tsf = GET_INSTALL_PARAM(kTimeSeriesFileParam);
-    ASSERT_EQ(fio::open(tsf, "tsf-DEMO-A1.ffi", direct()), 0);
+    ASSERT_EQ(fio::open(tsf, "tsf-DEMO-A1.ffi", testing::new_direct_file()), 0);
     const int32_t narr = 2 * kChannels;
     int32_t tkey[kTsfKeyLength] = {0, narr, 0, 1, 0, 0, 2, 0, 0, 0};
     std::vector<int32_t> mfp(2 * narr, 0);
@@ -176,7 +167,7 @@ class Analysis : public ::testing::Test {
     define(686, 7);
     define(kTsfPointerArray, 2 * narr);
     const int32_t pre = GET_INSTALL_PARAM(kPregeneratedParam);
-    ASSERT_EQ(fio::open(pre, "pre-DEMO-A1.qob", direct()), 0);
+    ASSERT_EQ(fio::open(pre, "pre-DEMO-A1.qob", testing::new_direct_file()), 0);
     ASSERT_EQ(testing::write_pregenerated_data_file(m(), pre), 0);
     fio::close(pre);
     NS_FREE_ALL();

@@ -32,15 +32,6 @@ namespace {
 constexpr int32_t kWords = 80000;
 constexpr int32_t kNla = 1000;
 
-fio::OpenSpec direct() {
-  fio::OpenSpec spec;
-  spec.status = fio::Status::Replace;
-  spec.access = fio::Access::Direct;
-  spec.form = fio::Form::Unformatted;
-  spec.record_bytes = 512;
-  return spec;
-}
-
 // What a bad file changes in the files of a sound run.
 struct Spoil {
   int32_t key_word = 0, key_value = 0;  // a word of the time series file's KEY
@@ -94,11 +85,11 @@ class TimeDomainResults : public ::testing::Test {
     for (int32_t n : {20, 22, 41, 42, 53, 54, 60, 65, 67, 69, 43}) define(n, 10);
     // The initial condition file holds arrays 11 to 99.
     const int32_t ini = GET_INSTALL_PARAM(kInitialConditionParam);
-    ASSERT_EQ(fio::open(ini, "ini-DEMO-A1.qob", direct()), 0);
+    ASSERT_EQ(fio::open(ini, "ini-DEMO-A1.qob", testing::new_direct_file()), 0);
     ASSERT_EQ(testing::write_initial_condition_file(m(), ini), 0);
     // The time series file: 4 arrays, MFP at record 2.
     const int32_t tsf = GET_INSTALL_PARAM(kTimeSeriesFileParam);
-    ASSERT_EQ(fio::open(tsf, "tsf-DEMO-A1.ffi", direct()), 0);
+    ASSERT_EQ(fio::open(tsf, "tsf-DEMO-A1.ffi", testing::new_direct_file()), 0);
     int32_t tkey[kTsfKeyLength] = {0, 4, 0, 1, 0, 0, 2, 0, 0, 0};
     std::vector<int32_t> mfp(8, 0);
     PUTKAR(tsf, tkey, FStr(nullptr, 0), kTsfNameChars, mfp.data(), kTsfPointerTable, ierr);
@@ -133,7 +124,7 @@ class TimeDomainResults : public ::testing::Test {
     define(686, 7);
     define(659, 8, 0);
     const int32_t pre = GET_INSTALL_PARAM(kPregeneratedParam);
-    ASSERT_EQ(fio::open(pre, "pre-DEMO-A1.qob", direct()), 0);
+    ASSERT_EQ(fio::open(pre, "pre-DEMO-A1.qob", testing::new_direct_file()), 0);
     ASSERT_EQ(testing::write_pregenerated_data_file(m(), pre), 0);
     fio::close(pre);
     fio::close(ini);
