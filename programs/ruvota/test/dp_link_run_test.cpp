@@ -23,8 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/test/run_program.h"
-#include "platform/testing/testing.h"
+#include "frame/test/example_runs.h"
 
 #if defined(VORK_DP_CONTROLLER) && defined(VORK_HAVE_JNI) && !defined(__SANITIZE_ADDRESS__)
 
@@ -32,11 +31,7 @@ namespace vork {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
-
-const fs::path kBarge = fs::path(VORK_EXAMPLES) / "moored-barge";
+using namespace testing;
 
 std::vector<std::string> split(const std::string& s, char c) {
   std::vector<std::string> out;
@@ -96,19 +91,19 @@ struct Controller {
 // The DP-link barge in the working directory with the controller's port, its equilibrium found
 // by keplan; the run parameters of the demo cut to `steps` steps. The status of keplan.
 int prepare(const std::string& port, int steps) {
-  std::string sys = read_file(kBarge / "sys-DPLINK.dat");
+  std::string sys = read_file(testing::example_file("sys-DPLINK.dat"));
   const std::string group = "ZEDP COMM SPEC\n127.0.0.1\n";
   const size_t at = sys.find(group);
   EXPECT_NE(at, std::string::npos);
   const size_t end = sys.find('\n', at + group.size());
   sys.replace(at + group.size(), end - at - group.size(), port);
   write_file("sys-DPLINK.dat", sys);
-  fs::copy_file(kBarge / "static.cmd", "static.cmd");
-  fs::copy_file(kBarge / "dplink-static.VORK_DEF.DAT", "VORK_DEF.DAT");
+  fs::copy_file(testing::example_file("static.cmd"), "static.cmd");
+  fs::copy_file(testing::example_file("dplink-static.VORK_DEF.DAT"), "VORK_DEF.DAT");
   const int status = testing::run_program(VORK_KEPLAN, {}, "", {{"FEDWRAP_PATH", ""}}).status;
   fs::remove("VORK_DEF.DAT");
-  fs::copy_file(kBarge / "dplink.VORK_DEF.DAT", "VORK_DEF.DAT");
-  write_file("dplink.runpar", read_file(kBarge / "dplink.runpar") +
+  fs::copy_file(testing::example_file("dplink.VORK_DEF.DAT"), "VORK_DEF.DAT");
+  write_file("dplink.runpar", read_file(testing::example_file("dplink.runpar")) +
                                   "number_simulation_steps = " + std::to_string(steps) + "\n");
   return status;
 }

@@ -26,6 +26,7 @@
 #include "frame/core/packing.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
+#include "frame/test/example_runs.h"
 #include "dynamics/mass_model.h"
 #include "forces/winch.h"
 #include "platform/process/runtime.h"
@@ -321,7 +322,7 @@ std::vector<int> changes(const std::vector<std::pair<double, std::vector<double>
 // The example's system with a deck winch on the barge whose speed the federation commands:
 // acceleration limit 100, speed limit 0.5, 10 of wire to add, 20 on the drum at start.
 fs::path winch_system(const fs::path& dir) {
-  std::string text = testing::read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
+  std::string text = testing::read_file(testing::example_file("sys-DEMO.dat"));
   const size_t environment = text.find("ENVI DATA SPEC");
   text.insert(environment,
               "BODY COMP\n"
@@ -402,7 +403,7 @@ constexpr double kTowEa = 1.0e4, kTowLength = 11.5;
 // starts free under the federation's control; the barge carries a connectable point for it.
 // The wire is exported, so every evaluation sends its end points and its tension.
 fs::path towing_system(const fs::path& dir) {
-  std::string text = testing::read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
+  std::string text = testing::read_file(testing::example_file("sys-DEMO.dat"));
   const size_t environment = text.find("ENVI DATA SPEC");
   std::ostringstream wire;
   wire << kTowEa << " " << kTowLength << " 0.0 0.0 0 1 0 1\n";
@@ -705,17 +706,17 @@ TEST(FederationHub, RefusesNonFiniteTimesAndOverlongLines) {
 // its initial condition written by keplan, and a short unattended ruvota run of 20 steps of
 // 0.5 s prepared; false when keplan fails.
 bool prepare_hla_barge(const std::string& host, int port) {
-  std::string sys = testing::read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
+  std::string sys = testing::read_file(testing::example_file("sys-DEMO.dat"));
   const size_t end = sys.rfind("END\n");
   if (end == std::string::npos) return false;
   sys.insert(end, "HLA COMM SPEC\n" + host + "\n" + std::to_string(port) + "\nKavFed\nruvota-1\n");
-  testing::write_file("sys-TEST.dat", sys);
-  testing::write_file("VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
-  testing::write_file("write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-  if (testing::run_program(VORK_KEPLAN, {}, "").status != 0) return false;
-  testing::write_file("VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
-  testing::write_file("runpar.txt", "wave_method = 2\nwind_method = 1\npower_of_2_fft = 7\n"
-                                    "time_step = 0.5\nnumber_simulation_steps = 20\n");
+  if (testing::StaticBatch{.system = sys, .sysid = "TEST"}.run(VORK_KEPLAN).status != 0)
+    return false;
+  testing::UnattendedRun{.runpar = "wave_method = 2\nwind_method = 1\npower_of_2_fft = 7\n"
+                                   "time_step = 0.5\nnumber_simulation_steps = 20\n",
+                         .sysid = "TEST",
+                         .runpar_file = "runpar.txt"}
+      .write();
   return true;
 }
 
