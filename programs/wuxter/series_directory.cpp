@@ -42,27 +42,31 @@ class ResultsOpening {
     DMS_LOAD_MCM(ex_.iwa, ex_.nwords, GET_INSTALL_PARAM(kPregeneratedParam),
                  GET_INSTALL_PARAM(kHeaderRecordParam), lpu(), label_, ierr_);
     if (ierr_ != 0) return fail();
-    if (!read(300, {kFileNameArray, kKeyArray, kSimIntArray, -kSimRealArray, 0}) || !read(310, {kConstantArray, 0, 0, 0, 0}) ||
+    if (!read(300, {kFileNameArray, kKeyArray, kSimIntArray, -kSimRealArray, 0}) ||
+        !read(310, {kConstantArray, 0, 0, 0, 0}) ||
         !read(320, {kHeadingWindowCountArray, kHeadingWindowListArray, 0, 0, 0}))
       return;
-    if (!record(400, {kFileNameArray, kKeyArray, kConstantArray, kSimIntArray, kResponseBodyCountArray,
-                     kChannelKindArray, kMethodArray}) ||
+    if (!record(400, {kFileNameArray, kKeyArray, kConstantArray, kSimIntArray,
+                      kResponseBodyCountArray, kChannelKindArray, kMethodArray}) ||
         !record(500, {kStoredChannelArray, kChannelCodeArray, kCalcIntArray, kSimRealArray,
-                     kHeadingWindowCountArray, kHeadingWindowListArray}))
+                      kHeadingWindowCountArray, kHeadingWindowListArray}))
       return;
     PACK_TEXT_WORDS(FCStr(name, 60), words(kFileNameArray) + (kPregeneratedFileNameWord - 1), 60);
 
     char ini[60];
-    UNPACK_TEXT_WORDS(FStr(ini, 60), words(kFileNameArray) + (kInitialConditionFileNameWord - 1), 15);
+    UNPACK_TEXT_WORDS(FStr(ini, 60), words(kFileNameArray) + (kInitialConditionFileNameWord - 1),
+                      15);
     label_ = 700;
     FILADM(kWuxter, kFileOpenExisting, kCallerName, kInitialConditionFile, sysid, iniid,
            FStr(ini, 60), r_.ifile, r_.iresu, r_.ibatch, r_.term_out, lpu(), ierr_);
     if (ierr_ < 0) return fail();
     ierr_ = 0;
-    if (!read(800, {kTextArray, kIkbdy, kPosini, kRelm, kKcpl}) || !read(900, {kRcpl, kIirwav, kIrewav, kIcurpa, kIwinpa}) ||
+    if (!read(800, {kTextArray, kIkbdy, kPosini, kRelm, kKcpl}) ||
+        !read(900, {kRcpl, kIirwav, kIrewav, kIcurpa, kIwinpa}) ||
         !read(1000, {kKdyn, kNamespaceArray, 0, 0, 0}))
       return;
-    if (!record(1100, {kTextArray, kIkbdy, kPosini, kRelm, kKcpl, kRcpl}) || !record(1200, {kIirwav, kIrewav, kIcurpa, kIwinpa, kKdyn, kNamespaceArray}))
+    if (!record(1100, {kTextArray, kIkbdy, kPosini, kRelm, kKcpl, kRcpl}) ||
+        !record(1200, {kIirwav, kIrewav, kIcurpa, kIwinpa, kKdyn, kNamespaceArray}))
       return;
 
     label_ = 1250;
@@ -178,7 +182,7 @@ void CNTSER(int32_t& ns, int32_t nbody, int32_t half_length, const int32_t* stor
   int64_t n = 0;
   for (int32_t b = 1; b <= nbody + 1; ++b)
     for (int32_t k = 1; k <= kResponseKinds; ++k)
-      n += std::max(storage[int64_t{b - 1} * 2 * half_length + 2 * (k - 1)], 0);
+      n += std::max(StoredChannelTable<const int32_t>(storage, half_length).count(k, b), 0);
   ns = static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }
 
@@ -193,14 +197,14 @@ void LISTOR2(SeriesDirectory& dir, int32_t& count, int32_t ns, ExportRun& ex, in
   const ChannelContext ctx = ex.channel_context();
   dir = SeriesDirectory{};
   for (int32_t b = 1; b <= nb + 1; ++b) {
-    const int32_t* rec = storage + int64_t{b - 1} * 2 * h;
+    const StoredChannelTable<const int32_t> stored(storage, h);
     int64_t total = 0;
-    for (int32_t k = 1; k <= kResponseKinds; ++k) total += rec[2 * (k - 1)];
+    for (int32_t k = 1; k <= kResponseKinds; ++k) total += stored.count(k, b);
     if (total <= 0) continue;
     for (int32_t k = 1; k <= kResponseKinds; ++k) {
-      const int32_t c = rec[2 * (k - 1)];
+      const int32_t c = stored.count(k, b);
       if (c <= 0) continue;
-      const int32_t* code = codes + (rec[2 * (k - 1) + 1] - 1);
+      const int32_t* code = codes + (stored.first(k, b) - 1);
       const std::string mode = motion_mode_text(k, code[0]);
       std::string kind(response_kind_name(k));
       kind.resize(32, ' ');

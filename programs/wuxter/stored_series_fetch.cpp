@@ -59,16 +59,16 @@ void RIDCHA2(int32_t body, int32_t iresp, int32_t ichan, const ExportRun& ex, St
   ch.body = body;
   ch.iresp = iresp;
   ch.ichan = ichan;
-  const int32_t* rec =
-      body >= 1 && body <= nb + 1 ? ex.ints(kStoredChannelArray) + int64_t{body - 1} * 2 * h : nullptr;
+  const bool known = body >= 1 && body <= nb + 1;
+  const StoredChannelTable<const int32_t> stored(ex.ints(kStoredChannelArray), h);
   int64_t total = 0;
-  for (int32_t k = 1; rec && k <= kResponseKinds; ++k) total += rec[2 * (k - 1)];
+  for (int32_t k = 1; known && k <= kResponseKinds; ++k) total += stored.count(k, body);
   if (total <= 0) {
     fio::put(lpu, " *** ERROR INPUT, NO RESPONSE STORED FOR THIS BODY");
     ierr = -1;
     return;
   }
-  const int32_t count = iresp >= 1 && iresp <= kResponseKinds ? rec[2 * (iresp - 1)] : 0;
+  const int32_t count = iresp >= 1 && iresp <= kResponseKinds ? stored.count(iresp, body) : 0;
   if (count <= 0) {
     fio::put(lpu, " *** given response type not stored for this body");
     ierr = -1;
@@ -84,7 +84,7 @@ void RIDCHA2(int32_t body, int32_t iresp, int32_t ichan, const ExportRun& ex, St
     ierr = -1;
     return;
   }
-  ch.array = rec[2 * (iresp - 1) + 1] + ichan - 1;
+  ch.array = stored.first(iresp, body) + ichan - 1;
   ch.code = ex.ints(kChannelCodeArray)[ch.array - 1];
   ch.derivative = iresp == kGlobalAccelerationKind ? 2 : iresp == kLocalVelocityKind ? 1 : 0;
 }
@@ -184,7 +184,7 @@ void ANALYS2(ExportRun& ex, float* tser, int32_t capacity, int32_t body, int32_t
   StoredChannel ch;
   RIDCHA2(body, iresp, ichan, ex, ch, ierr);
   if (ierr < 0) return fail();
-  const int32_t kind = kinds[int64_t{body - 1} * h + iresp - 1];
+  const int32_t kind = ChannelKindTable<const int32_t>(kinds, h).kind(iresp, body);
   if (!CHECK_ANALYSIS_RANGE(k0, klast, kind)) {
     // A result the run never computed is refused, never shown as a series of zeros.
     fio::Rec r;

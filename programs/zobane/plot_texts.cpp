@@ -85,7 +85,8 @@ void TXFILE(int32_t plot, const int32_t* run_record, int32_t lpu, int32_t& ierr)
   const int32_t words = 60 / GET_INSTALL_PARAM(kCharsPerWordParam);
   for (int32_t k = 1; k <= 3; ++k) {
     char name[60];
-    UNPACK_TEXT_WORDS(FStr(name, 60), run_record + (kInitialConditionFileNameWord - 1) + (k - 1) * words, words);
+    UNPACK_TEXT_WORDS(FStr(name, 60),
+                      run_record + (kInitialConditionFileNameWord - 1) + (k - 1) * words, words);
     if (!put_text(5 + k, std::string(name, 60), "D", "TXFILE", 200, lpu, ierr)) return;
   }
 }
@@ -103,12 +104,13 @@ void TXENV(int32_t plot, const int32_t* ikey, int32_t first, int32_t lpu, int32_
   if ((plot & 1) == 0) return;
   const auto w = [&](int32_t word) { return ikey[word - 1]; };
   const std::string wave =
-      w(kIrew) > 0     ? labelled_id("Reg wave id:", w(kIrew), kRegularWaveNs)
+      w(kIrew) > 0   ? labelled_id("Reg wave id:", w(kIrew), kRegularWaveNs)
       : w(kIirw) > 0 ? labelled_id("Irr wave id:", w(kIirw), kIrregularWaveNs)
-                                  : "No waves";
+                     : "No waves";
   const std::string current =
       w(kIcusta) > 0 ? labelled_id("Current id :", w(kIcusta), kCurrentNs) : "No current";
-  const std::string wind = w(kIwista) > 0 ? labelled_id("Wind id    :", w(kIwista), kWindNs) : "No wind";
+  const std::string wind =
+      w(kIwista) > 0 ? labelled_id("Wind id    :", w(kIwista), kWindNs) : "No wind";
   if (!put_text(first, wave, "D", "TXENV ", 100, lpu, ierr) ||
       !put_text(first + 1, current, "D", "TXENV ", 200, lpu, ierr))
     return;

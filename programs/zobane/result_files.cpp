@@ -47,7 +47,8 @@ class ResultFiles {
     std::memset(ini_name, ' ', 60);
     if (td) {
       if (!pregenerated_data()) return;
-      UNPACK_TEXT_WORDS(FStr(ini_name, 60), ints(kFileNameArray) + (kInitialConditionFileNameWord - 1), 15);
+      UNPACK_TEXT_WORDS(FStr(ini_name, 60),
+                        ints(kFileNameArray) + (kInitialConditionFileNameWord - 1), 15);
     }
     label_ = 300;
     FILADM(kZobane, kFileOpenExisting, td ? kCallerName : kOfferDefaultName,
@@ -67,11 +68,13 @@ class ResultFiles {
       const int32_t total = o_.iwa[2 * o_.iwa[5] + 2 - 1];  // NWIWA, entry 2 of array 8
       std::fill(o_.ipdms.begin() + 149, o_.ipdms.begin() + 249, total);
     }
-    if (!read(360, {kTextArray, kIkbdy, kPosini, kRelm, kKcpl}) || !read(365, {kRcpl, kIirwav, kIrewav, kIcurpa, kIwinpa}) ||
+    if (!read(360, {kTextArray, kIkbdy, kPosini, kRelm, kKcpl}) ||
+        !read(365, {kRcpl, kIirwav, kIrewav, kIcurpa, kIwinpa}) ||
         !read(367, {kKdyn, kNamespaceArray, kKelm, 0, 0}))
       return;
     if (!td && !record(375, {kKeyArray, kFileNameArray})) return;
-    if (!record(380, {kTextArray, kIkbdy, kPosini, kRelm, kKcpl}) || !record(385, {kIirwav, kIrewav, kIcurpa, kIwinpa, kRcpl}) ||
+    if (!record(380, {kTextArray, kIkbdy, kPosini, kRelm, kKcpl}) ||
+        !record(385, {kIirwav, kIrewav, kIcurpa, kIwinpa, kRcpl}) ||
         !record(387, {kKdyn, kNamespaceArray, kKelm}))
       return;
     list_texts();
@@ -144,12 +147,15 @@ class ResultFiles {
     DMS_LOAD_MCM(o_.iwa, o_.nwords, GET_INSTALL_PARAM(kPregeneratedParam),
                  GET_INSTALL_PARAM(kHeaderRecordParam), lpu(), label_, ierr_);
     if (ierr_ != 0) return fail(), false;
-    if (!read(210, {kFileNameArray, kKeyArray, kSimIntArray, -kSimRealArray, 0}) || !read(211, {kConstantArray, 0, 0, 0, 0}) ||
+    if (!read(210, {kFileNameArray, kKeyArray, kSimIntArray, -kSimRealArray, 0}) ||
+        !read(211, {kConstantArray, 0, 0, 0, 0}) ||
         !read(212, {kHeadingWindowCountArray, kHeadingWindowListArray, 0, 0, 0}))
       return false;
     if (!record(220, {kFileNameArray, kSimIntArray, kResponseBodyCountArray, kChannelKindArray,
-                          kMethodArray}) || !record(230, {kStoredChannelArray, kChannelCodeArray, kCalcIntArray, kSimRealArray}) ||
-        !record(231, {kKeyArray}) || !record(232, {kConstantArray}) || !record(233, {kHeadingWindowCountArray, kHeadingWindowListArray}))
+                      kMethodArray}) ||
+        !record(230, {kStoredChannelArray, kChannelCodeArray, kCalcIntArray, kSimRealArray}) ||
+        !record(231, {kKeyArray}) || !record(232, {kConstantArray}) ||
+        !record(233, {kHeadingWindowCountArray, kHeadingWindowListArray}))
       return false;
     PACK_TEXT_WORDS(FCStr(name, 60), ints(kFileNameArray) + (kPregeneratedFileNameWord - 1), 60);
     identify(FCStr(name, 60), "RUVOTA", kRuvotaVersion, kRuvotaDate, kRuvotaLinkDate,

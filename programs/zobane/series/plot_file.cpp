@@ -58,7 +58,8 @@ void PIINPF(int32_t& mode, int32_t lpu, int32_t& ierr) {
     if (ierr != 0) return failed(210);
     GETIAR(unit, s.key, s.mfp, s.directory, kPlotFileMaxPlots, kPlotDirectoryArray, lpu, ierr);
     if (ierr != 0) return failed(220);
-    GETIAR(unit, s.key, s.mfp, s.idents, kPlotFileMaxPlots * kPlotIdentWords, kPlotIdentArray, lpu, ierr);
+    GETIAR(unit, s.key, s.mfp, s.idents, kPlotFileMaxPlots * kPlotIdentWords, kPlotIdentArray, lpu,
+           ierr);
     if (ierr != 0) return failed(230);
     s.initialised = true;
     return;
