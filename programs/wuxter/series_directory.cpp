@@ -115,18 +115,15 @@ class ResultsOpening {
 
   bool read(int32_t label, std::initializer_list<int32_t> arrays) {
     label_ = label;
-    const int32_t* a = arrays.begin();
-    DMS_READ_ARRAYS(ex_.iwa, a[0], a[1], a[2], a[3], a[4], label_, ierr_);
+    ierr_ = read_arrays(ex_.iwa, arrays, label);
     if (ierr_ != 0) return fail(), false;
     return true;
   }
 
   bool record(int32_t label, std::initializer_list<int32_t> arrays) {
     label_ = label;
-    for (int32_t n : arrays) {
-      DMS_POINTER(ex_.iwa, n, ex_.ipdms[n - 1], label_, ierr_);
-      if (ierr_ != 0) return fail(), false;
-    }
+    ierr_ = record_pointers(ex_.iwa, ex_.ipdms.data(), arrays, label);
+    if (ierr_ != 0) return fail(), false;
     return true;
   }
 

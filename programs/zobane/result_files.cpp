@@ -107,24 +107,15 @@ class ResultFiles {
 
   bool read(int32_t label, std::initializer_list<int32_t> arrays) {
     label_ = label;
-    const int32_t* a = arrays.begin();
-    DMS_READ_ARRAYS(o_.iwa, a[0], a[1], a[2], a[3], a[4], label_, ierr_);
-    if (ierr_ != 0) {
-      fail();
-      return false;
-    }
+    ierr_ = read_arrays(o_.iwa, arrays, label);
+    if (ierr_ != 0) return fail(), false;
     return true;
   }
 
   bool record(int32_t label, std::initializer_list<int32_t> arrays) {
     label_ = label;
-    for (int32_t n : arrays) {
-      DMS_POINTER(o_.iwa, n, o_.ipdms[n - 1], label_, ierr_);
-      if (ierr_ != 0) {
-        fail();
-        return false;
-      }
-    }
+    ierr_ = record_pointers(o_.iwa, o_.ipdms.data(), arrays, label);
+    if (ierr_ != 0) return fail(), false;
     return true;
   }
 
