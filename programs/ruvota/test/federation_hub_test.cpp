@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <string>
@@ -782,25 +783,46 @@ TEST(FederationHub, AHubThatRefusesIsAnErrorOfTheProgram) {
 
 // The two federations of the bridge's own Java side, which have no manager federate: the
 // in-process loopback federation (host "loopback") and the logging federation (host
-// "file://LOG", the log written to LOG). Each is its own simulation manager that never asks for
-// a stop, so the run goes through its start-up and discovery and ends at its own end.
+// "file://LOG", the log written to LOG). Each is its own simulation manager, which asks for a
+// stop only when the property vork.stop-after names the time advance (as the hub's option
+// --stop-after does), so the run goes through its start-up and discovery and ends at its own
+// end of 20 steps, or after 7 steps with the results of those on its files.
 TEST(FederationHub, LoopbackAndLoggingFederationsRunToTheirEnd) {
   SKIP_WITHOUT_VM();
   for (const char* host : {"loopback", "file://LOG"}) {
-    SCOPED_TRACE(host);
-    testing::TempDir dir;
-    ASSERT_TRUE(prepare_hla_barge(host, 1));
-    const testing::ProgramResult r = testing::run_program(VORK_PROGRAM, {}, "");
-    const std::string print = testing::read_file("prd-TEST-A1.lis");
-    EXPECT_EQ(r.status, 0) << r.output << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
-    EXPECT_EQ(print.find("No object 'simManager'"), std::string::npos);
-    if (std::string(host) == "file://LOG") {
-      // Every step's time advance is in the log, up to the run's end at 20 x 0.5 s.
-      const std::string log = testing::read_file("LOG");
-      int advances = 0;
-      for (size_t at = 0; (at = log.find("\nTIME ", at)) != std::string::npos; ++at) ++advances;
-      EXPECT_EQ(advances, 20) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
-      EXPECT_NE(log.find("\nTIME 10.0\n"), std::string::npos);
+    for (const int stop_after : {-1, 7}) {
+      SCOPED_TRACE(std::string(host) + " " + std::to_string(stop_after));
+      testing::TempDir dir;
+      ASSERT_TRUE(prepare_hla_barge(host, 1));
+      std::map<std::string, std::string> env;
+      if (stop_after >= 0)
+        env["JAVA_TOOL_OPTIONS"] = "-Dvork.stop-after=" + std::to_string(stop_after);
+      const testing::ProgramResult r = testing::run_program(VORK_PROGRAM, {}, "", env);
+      const std::string print = testing::read_file("prd-TEST-A1.lis");
+      const std::string tail = print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+      EXPECT_EQ(r.status, 0) << r.output << tail;
+      EXPECT_EQ(print.find("No object 'simManager'"), std::string::npos);
+      const int steps = stop_after >= 0 ? stop_after : 20;
+      if (stop_after >= 0) {
+        EXPECT_NE(print.find("STOP REQUESTED BY THE SIMULATION MANAGER AFTER STEP       7"),
+                  std::string::npos)
+            << tail;
+        EXPECT_NE(print.find("RESULTS ARE STORED UP TO STEP       7 OF      20"),
+                  std::string::npos)
+            << tail;
+      } else {
+        EXPECT_EQ(print.find("STOP REQUESTED"), std::string::npos) << tail;
+      }
+      if (std::string(host) == "file://LOG") {
+        // Every step's time advance is in the log, up to the run's end at steps x 0.5 s.
+        const std::string log = testing::read_file("LOG");
+        int advances = 0;
+        for (size_t at = 0; (at = log.find("\nTIME ", at)) != std::string::npos; ++at) ++advances;
+        EXPECT_EQ(advances, steps) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+        std::ostringstream last;
+        last << "\nTIME " << std::fixed << std::setprecision(1) << 0.5 * steps << "\n";
+        EXPECT_NE(log.find(last.str()), std::string::npos) << last.str();
+      }
     }
   }
 }
