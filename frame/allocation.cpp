@@ -159,4 +159,21 @@ float REGET1(int32_t* mcm, const float* rw, int32_t n, int32_t k) {
   return 0.0f;
 }
 
+int32_t read_arrays(int32_t* mcm, std::initializer_list<int32_t> five, int32_t label) {
+  const int32_t* a = five.begin();
+  int32_t ierr = 0;
+  DMS_READ_ARRAYS(mcm, a[0], a[1], a[2], a[3], a[4], label, ierr);
+  return ierr;
+}
+
+int32_t record_pointers(int32_t* mcm, int32_t* ipdms, std::initializer_list<int32_t> arrays,
+                        int32_t label) {
+  int32_t ierr = 0;
+  for (int32_t n : arrays) {
+    DMS_POINTER(mcm, n, ipdms[n - 1], label, ierr);
+    if (ierr != 0) return ierr;
+  }
+  return 0;
+}
+
 }  // namespace vork

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace vork {
@@ -20,6 +21,13 @@ void DEFAL5(int32_t* mcm, int32_t nwpe, int32_t n1, int32_t e1, int32_t n2, int3
 // Slots 6..highest of IPDMS (slot N is ipdms[N-1]): the start index of each array with storage,
 // else 0.
 void CORADA(int32_t* mcm, int32_t* ipdms, int32_t highest, int32_t lpu, int32_t& ierr);
+// Reads the arrays of a result file's list (DMS_READ_ARRAYS: five entries, a negative entry the
+// end of a range from the one before, 0 unused) and enters the start index of each listed array
+// in its slot of IPDMS (DMS_POINTER); the status of the first failing step, 0 on success.
+int32_t read_arrays(int32_t* mcm, std::initializer_list<int32_t> five, int32_t label);
+int32_t record_pointers(int32_t* mcm, int32_t* ipdms, std::initializer_list<int32_t> arrays,
+                        int32_t label);
+
 // "set VORK_MEM to at least N (megabytes)" when an allocation since the last call failed for
 // lack of work space, else empty; the advice is taken (a second call gives empty).
 std::string take_allocation_advice();
