@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frame/program_frame.h"
+#include "frame/system_records.h"
 #include "platform/fio/text.h"
 
 namespace vork::pelgir {
@@ -18,7 +19,7 @@ namespace vork::pelgir {
 enum BodyArray : int32_t {
   kIkey = 11,    // key data, 250 integers
   kRconst = 12,  // system constants, 7 reals
-  kKtext = 13,   // packed description texts, IKEY(15) words
+  kKtext = 13,   // packed description texts, IKEY(15) words (kNtxarr)
   kKfilnm = 14,  // file-name texts, 210 words (not used)
   kFirstBodyArray = 15,
   kKgeom1 = 18, kKgeom2 = 19,
@@ -47,15 +48,9 @@ enum BodyArray : int32_t {
   kLastBodyArray = 93,
 };
 
-// Key data IKEY (array 11).
-enum KeyWord : int32_t {
-  kTextBase = 13,       // word of KTEXT after which the body's group texts begin
-  kTextWords = 15,      // size of KTEXT
-  kKbodyLength = 27,
-  kKstatLength = 28,
-  kRunDate = 106,       // 106..111 the run's date and time fields
-};
-inline constexpr int32_t kIkeyLength = 250;
+// Key data IKEY (array 11): the words of frame/system_records.h (kNtxsys, the word of KTEXT after
+// which the body's group texts begin; kNikbdy and kNirbdy, the lengths of KBODY and KSTAT).
+inline constexpr int32_t kIkeyLength = vork::kKeyWords;
 inline constexpr int32_t kRconstLength = 7;
 inline constexpr int32_t kKtextWords = 2400 / 4 + 1200 / 4 + 10000;
 inline constexpr int32_t kKfilnmWords = 840 / 4;

@@ -17,7 +17,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/parse.h"
 #include "platform/fio/put.h"
-#include "programs/pelgir/import/coefficient_frame.h"
+#include "programs/pelgir/import/coefficient_confirm.h"
 
 namespace vork::pelgir {
 
@@ -505,9 +505,15 @@ void RBLND(Session& s, int32_t& ierr) {
     fio::put(u, border);
   }
 
-  std::copy(result.mass, result.mass + 7, work.mass);
-  std::copy(result.cog, result.cog + 3, work.cog);
-  if (!confirm_coefficient_data(s, kBlenod, kBlenodDialogue, work, result.restoring, ierr)) return;
+  CoefficientConfirm c;
+  blenod_confirm(c);
+  c.routine = kBlenod.routine;
+  std::copy(result.mass, result.mass + 7, c.mass);
+  std::copy(result.cog, result.cog + 3, c.cog);
+  std::copy(work.position, work.position + 6, c.position);
+  std::copy(result.restoring, result.restoring + 8, c.restoring);
+  c.text1 = work.text1, c.text2 = work.text2;
+  if (!confirm_coefficient_body_data(s, c, ierr)) return;
   ierr = 0;
 }
 

@@ -1,7 +1,8 @@
 // The closing steps of the importers that take restoring coefficients rather than a stiffness
-// matrix (WAMIT, DUVE, MOSES): the mass data, the initial position, the hydrostatic stiffness
-// from eight restoring coefficients and the external linear damping matrix, each asked with the
-// file's values as defaults, stored, marked in KSTAT and echoed in capitals.
+// matrix (WAMIT, MOSES, the SESAM Interface File, BLENOD): the mass data, the initial position,
+// the hydrostatic stiffness from eight restoring coefficients and the external linear damping
+// matrix, each asked with the file's values as defaults, stored, marked in KSTAT and echoed in
+// capitals, on the steps of the importer frame.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +12,6 @@
 #include "programs/pelgir/import/importer_frame.h"
 
 namespace vork::pelgir {
-
-// The six entries of the position block and the six echo lines (text, name, unit).
-struct PositionTexts {
-  const char* entries[6];
-  const char* echo[6][3];
-};
 
 struct CoefficientConfirm {
   const char* routine = "";
@@ -35,30 +30,23 @@ struct CoefficientConfirm {
   bool offer_damping = false;
   float damping[36] = {};   // RLDAMP as stored: element 6(r-1)+c of file row r, column c
   std::string text1, text2;
-  // The position block's entries and the echo's texts (name, unit), where an importer has its
-  // own; nullptr gives the capitals of the common frame.
-  const PositionTexts* position_texts = nullptr;
+  // The wording of the mass and position steps.
+  const MassWording* mass_wording = &kCoefficientMass;
+  const PositionWording* position_wording = &kCapitalPosition;
+  // The position block offers the body's present RLOCA rather than `position` (still taken on
+  // "no").
+  bool offer_present_position = false;
+  // Blank lines before each echo heading, and the trace labels of the position and stiffness
+  // questions.
+  int32_t blanks = 2;
+  int32_t position_label = 6400, stiffness_label = 6600;
 };
+
+// BLENOD's steps: its mass block, the present position offered, one blank line before each
+// echo, the stiffness reference at zero.
+void blenod_confirm(CoefficientConfirm& c);
 
 // Steps 14 to 17 of the frame; false with IERR = -1 and the trace after a failed question.
 bool confirm_coefficient_body_data(Session& s, CoefficientConfirm& c, int32_t& ierr);
-
-// The dialogue pieces of those steps, for importers that fill the body in their own order.
-// The echo of RCOG and RMASS in capitals.
-void echo_mass_data(const Session& s);
-// "SPECIFY INITIAL POSITION ?", the block with `position` as defaults; RLOCA := position (which
-// takes the answers), KSTAT(1) = 1 and the echo. RLOCA must be defined.
-bool confirm_position(Session& s, FCStr routine, float* position, int32_t& ierr,
-                      const PositionTexts* texts = nullptr);
-// The block "RESTORING COEFFICIENTS" of C33 ... C56.
-bool ask_restoring(Session& s, float* c, int32_t& ierr);
-void echo_stiffness(const Session& s);
-// "USE EXTERNAL LINEAR DAMPING MATRIX ?": on yes RLDAMP := damping, KSTAT(7) = 1, the echo and
-// the text.
-bool confirm_damping(Session& s, FCStr routine, const float* damping, const std::string& text1,
-                     const std::string& text2, int32_t& ierr);
-
-// The 44-dash echo of a 6x6 matrix m (column by column) under its title and unit heading.
-void echo_matrix(const Session& s, const char* title, const char* units, const float* m);
 
 }  // namespace vork::pelgir

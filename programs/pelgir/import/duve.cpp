@@ -538,8 +538,10 @@ int32_t DUVE2(fio::ListReader& in, const DuveScan& sc, int32_t icof, DuveArrays&
 
 namespace {
 
+constexpr const char* kRduve = "RDUVE ";
+
 bool fail(const Session& s, int32_t label, int32_t& ierr) {
-  return import_fail(s, "RDUVE ", label, ierr);
+  return import_fail(s, kRduve, label, ierr);
 }
 
 bool menu(Session& s, const char* title, const std::vector<std::string>& items, int32_t& choice,
@@ -738,19 +740,9 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
   }
 
   // Centre of gravity first: the inertias are taken about the body origin from it.
-  const FCStr routine{std::string_view("RDUVE")};
-  if (s.kstat(kMassStatus) == 0) {
-    if (!s.define(kRcog, 3, routine, 6110, ierr) || !s.define(kRmass, 7, routine, 6120, ierr))
-      return;
-  }
-  {
-    static const char* const names[3] = {"X-COG", "Y-COG", "Z-COG"};
-    const float ranges[6] = {-kHuge, kHuge, -kHuge, kHuge, -kHuge, kHuge};
-    float c[3] = {sc.cog[0], sc.cog[1], sc.cog[2]};
-    if (!import_ask_reals(s, "CENTRE OF GRAVITY", 3, names, ranges, c, ierr))
-      return (void)fail(s, 6300, ierr);
-    std::copy(c, c + 3, s.reals(kRcog));
-  }
+  const char* const routine = "RDUVE";
+  if (!import_mass_arrays(s, routine, ierr)) return;
+  if (!import_ask_cog(s, kCapitalMass, kRduve, sc.cog, ierr)) return;
   const float* g = s.reals(kRcog);
   const double m = sc.mass[0], rx = sc.mass[1], ry = sc.mass[3], rz = sc.mass[6];
   const double x = g[0], y = g[1], z = g[2];
@@ -761,36 +753,33 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
                    static_cast<float>(m * x * z),
                    static_cast<float>(m * y * z),
                    static_cast<float>(m * rz * rz + m * (x * x + y * y))};
-  int32_t answer = 1;
-  if (!import_ask_yes(s, "SPECIFY BODY MASS DATA ?", answer, ierr)) return (void)fail(s, 6200, ierr);
-  if (answer == 1) {
-    static const char* const names[7] = {"BODY MASS (BODY FIXED ORIGIN)", "RIXX", "-RIYX", "RIYY",
-                                         "-RIZX", "-RIZY", "RIZZ"};
-    const float ranges[14] = {0, kHuge, 0, kHuge, -kHuge, kHuge, 0, kHuge,
-                              -kHuge, kHuge, -kHuge, kHuge, 0, kHuge};
-    if (!import_ask_reals(s, "MASS DATA", 7, names, ranges, mass, ierr))
-      return (void)fail(s, 6200, ierr);
-  }
+  if (!import_ask_mass(s, kCapitalMass, kRduve, mass, ierr)) return;
   // The products are stored as offered, without a change of sign.
   std::copy(mass, mass + 7, s.reals(kRmass));
   s.kstat(kMassStatus) = 1;
-  echo_mass_data(s);
+  import_echo_mass(s, kCapitalMass, 2);
   s.store_text(kMassText, text1, text2);
 
-  if (s.kstat(kLocationStatus) == 0 && !s.define(kRloca, 6, routine, 6410, ierr)) return;
-  float position[6] = {};
-  if (!confirm_position(s, routine, position, ierr)) return;
+  if (s.kstat(kLocationStatus) == 0 &&
+      !s.define(kRloca, 6, FCStr(std::string_view(routine)), 6410, ierr))
+    return;
+  const float position[6] = {};
+  if (!import_confirm_position(s, kCapitalPosition, routine, position, position, 6400, 2, ierr))
+    return;
 
-  if (s.kstat(kStiffnessStatus) == 0 && !s.define(kRstif, 42, routine, 6610, ierr)) return;
+  if (s.kstat(kStiffnessStatus) == 0 &&
+      !s.define(kRstif, 42, FCStr(std::string_view(routine)), 6610, ierr))
+    return;
   double kk[6][6];
   std::copy(&sc.k[0][0], &sc.k[0][0] + 36, &kk[0][0]);
   static const int32_t kPlaces[8][2] = {{3, 3}, {3, 4}, {3, 5}, {4, 4}, {4, 5}, {4, 6}, {5, 5}, {5, 6}};
   float c[8];
   for (int32_t q = 0; q < 8; ++q) c[q] = static_cast<float>(kk[kPlaces[q][0] - 1][kPlaces[q][1] - 1]);
+  int32_t answer = 1;
   if (!import_ask_yes(s, "SPECIFY HYDROSTATIC STIFFNESS (linear input stiffness included)?", answer, ierr))
     return (void)fail(s, 6600, ierr);
   if (answer == 1) {
-    if (!ask_restoring(s, c, ierr)) return (void)fail(s, 6700, ierr);
+    if (!import_ask_restoring(s, c, ierr)) return (void)fail(s, 6700, ierr);
     for (int32_t q = 0; q < 8; ++q) kk[kPlaces[q][0] - 1][kPlaces[q][1] - 1] = c[q];
   }
   float* rstif = s.reals(kRstif);
@@ -799,7 +788,7 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
     for (int32_t row = 0; row < 6; ++row) rstif[6 + 6 * col + row] = static_cast<float>(kk[row][col]);
   s.kstat(kStiffnessStatus) = 1;
   s.kbody(kStiffnessMode) = 1;
-  echo_stiffness(s);
+  import_echo_stiffness(s, 2);
   s.store_text(kStiffnessText, text1, text2);
 
   if (sc.damping) {
@@ -807,7 +796,7 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
     float d[36];
     for (int32_t i = 0; i < 6; ++i)
       for (int32_t j2 = 0; j2 < 6; ++j2) d[6 * j2 + i] = static_cast<float>(sc.h.d[j2][i]);
-    if (!confirm_damping(s, routine, d, text1, text2, ierr)) return;
+    if (!import_confirm_damping(s, routine, d, text1, text2, ierr)) return;
   }
   ierr = 0;
 }

@@ -50,15 +50,80 @@ void FILL_RESTORING_MATRIX(float* m, const float* c);
 // (scaled by work.fac), each asked, stored, marked and echoed.
 bool confirm_body_data(Session& s, const ImporterTexts& t, ImportWork& work, int32_t& ierr);
 
+// ---- The body-data steps that close every import ---------------------------------------------
+// Each is asked with the file's values as defaults, stored, marked in KSTAT and echoed on the
+// print file. TERPAX words them in mixed case, the other importers in capitals; an echo heading
+// stands after `blanks` blank lines. A failed question traces the routine at the label given.
+
+// The questions and echo of the mass data.
+struct MassWording {
+  const char* question;       // "SPECIFY BODY MASS DATA ?"
+  const char* block;          // title of the block of seven
+  const char* first;          // its first entry, the body mass
+  const char* cog_block;      // "CENTRE OF GRAVITY"
+  const char* cog_names[3];
+  const char* heading;        // "MASS DATA HAVE BEEN DEFINED AS:"
+  const char* cog_echo[3];    // the echo lines of XCOG, YCOG, ZCOG
+  const char* mass_echo;      // RM
+  const char* inertia_echo[6];  // RIXX, RIYX, RIYY, RIZX, RIZY, RIZZ
+};
+// TERPAX; BLENOD and DUVE ("MASS DATA", "BODY MASS (BODY FIXED ORIGIN)"); WAMIT, MOSES and the
+// SESAM Interface File ("MASS DATA (BODY FIXED ORIGIN)", "BODY MASS").
+extern const MassWording kMixedCaseMass, kCapitalMass, kCoefficientMass;
+
+// The question, block and echo of the initial position.
+struct PositionWording {
+  const char* question;    // "SPECIFY INITIAL POSITION ?"
+  const char* block;       // "INITIAL POSITION"
+  const char* names[6];
+  const char* const (*echo)[3];  // text, name, unit of each of the six echo lines
+  float low;                     // the least value an entry takes
+};
+extern const PositionWording kMixedCasePosition, kCapitalPosition;
+// The six echo lines of the capital wording.
+extern const char* const kCapitalPositionEcho[6][3];
+
+// RCOG and RMASS defined when the body has no mass data yet.
+bool import_mass_arrays(Session& s, const char* routine, int32_t& ierr);
+// The mass question and, on yes, the block of seven on m (defaults in, answers out); label 6200.
+bool import_ask_mass(Session& s, const MassWording& w, const char* routine, float* m,
+                     int32_t& ierr);
+// RMASS from the block's values, whose products of inertia are the mass matrix's entries: RIYX,
+// RIZX and RIZY are their negatives.
+void import_store_mass(Session& s, const float* m);
+// The centre-of-gravity block with cog as defaults, into RCOG; label 6300.
+bool import_ask_cog(Session& s, const MassWording& w, const char* routine, const float* cog,
+                    int32_t& ierr);
+// The echo of RCOG and RMASS.
+void import_echo_mass(const Session& s, const MassWording& w, int32_t blanks);
+// The position question, on yes the block with `offered` as defaults (its answers taken), on no
+// `unanswered` taken; RLOCA := that, KSTAT(1) = 1 and the echo. RLOCA must be defined. The
+// question traces at question_label, the block at 6500.
+bool import_confirm_position(Session& s, const PositionWording& w, const char* routine,
+                             const float* offered, const float* unanswered,
+                             int32_t question_label, int32_t blanks, int32_t& ierr);
+// The block "RESTORING COEFFICIENTS" of C33 ... C56.
+bool import_ask_restoring(Session& s, float* c, int32_t& ierr);
+// The 44-dash echo of a 6x6 matrix m (column by column) under its title and unit heading.
+void import_echo_matrix(const Session& s, const char* title, const char* units, const float* m,
+                        int32_t blanks);
+// The echo of the stiffness matrix RSTIF(7..42).
+void import_echo_stiffness(const Session& s, int32_t blanks);
+// "USE EXTERNAL LINEAR DAMPING MATRIX ?": on yes RLDAMP := damping, KSTAT(7) = 1, the echo and
+// the text; the question traces at 6700.
+bool import_confirm_damping(Session& s, const char* routine, const float* damping,
+                            const std::string& text1, const std::string& text2, int32_t& ierr);
+
 // A value for a message line, as E12.5 writes it, without its leading blanks.
 std::string import_number(float v);
 
 // Dialogue pieces the importers share: a parameter block of n reals (defaults in, answers out),
-// a yes/no question with default yes, and a heading underlined on the print file.
+// a yes/no question with default yes, and a heading underlined on the print file after `blanks`
+// blank lines.
 bool import_ask_reals(Session& s, const char* title, int32_t n, const char* const* names,
                       const float* ranges, float* values, int32_t& ierr);
 bool import_ask_yes(Session& s, const char* question, int32_t& answer, int32_t& ierr);
-void import_heading(const Session& s, const std::string& text, int32_t lines);
+void import_heading(const Session& s, const std::string& text, int32_t lines, int32_t blanks = 1);
 
 // The pieces every importer's frame shares. import_fail: IERR -1 and the error trace of the
 // routine at the label (false, so that a caller can return it). import_marker: the start or end

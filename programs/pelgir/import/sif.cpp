@@ -222,7 +222,7 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
         NEW_PAGE_CHECK(1);
         fio::put(lpu, l);
       }
-      int32_t* text = s.ktext() + s.ikey()[kTextBase - 1];
+      int32_t* text = s.ktext() + s.ikey()[vork::kNtxsys - 1];
       for (std::size_t k = 0; k < std::min<std::size_t>(3, lines.size()); ++k) {
         FText<60> line{FCStr(lines[k])};
         PACK_TEXT_WORDS(line.cs(), text + 15 * k, 60);
@@ -757,14 +757,19 @@ bool heading_dump(int32_t unit, Session& s) {
   return true;
 }
 
-const PositionTexts kSifPosition{
+const char* const kSifPositionEcho[6][3] = {{"Global X-coordinate", "XGLOB", "(L)"},
+                                             {"Global Y-coordinate", "YGLOB", "(L)"},
+                                             {"Global Z-coordinate", "ZGLOB", "(L)"},
+                                             {"Rotation about X-axis (Roll)", "PHI", "(DEG)"},
+                                             {"Rotation about Y-axis (Pitch)", "THETA", "(DEG)"},
+                                             {"Rotation about Z-axis (Yaw)", "PSI", "(DEG)"}};
+
+const PositionWording kSifPosition{
+    "SPECIFY INITIAL POSITION ?",
+    "INITIAL POSITION",
     {"X GLOBAL", "Y GLOBAL", "Z GLOBAL", "PHI   (deg)", "THETA (deg)", "PSI   (deg)"},
-    {{"Global X-coordinate", "XGLOB", "(L)"},
-     {"Global Y-coordinate", "YGLOB", "(L)"},
-     {"Global Z-coordinate", "ZGLOB", "(L)"},
-     {"Rotation about X-axis (Roll)", "PHI", "(DEG)"},
-     {"Rotation about Y-axis (Pitch)", "THETA", "(DEG)"},
-     {"Rotation about Z-axis (Yaw)", "PSI", "(DEG)"}}};
+    kSifPositionEcho,
+    -3.402823E+38f};
 
 }  // namespace
 
@@ -944,7 +949,7 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
   c.stiffness_at_position = false;
   c.offer_damping = sc.dampfound;
   c.text1 = text1, c.text2 = text2;
-  c.position_texts = &kSifPosition;
+  c.position_wording = &kSifPosition;
   if (!confirm_coefficient_body_data(s, c, ierr)) return;
   ierr = 0;
 }

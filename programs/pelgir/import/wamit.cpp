@@ -1187,7 +1187,7 @@ static bool read_second_order(Session& s, const std::string& output_name, const 
     ierr = 0;
   }
   const float rho = s.rconst()[kRhow - 1], grav = s.rconst()[kGrav - 1];
-  if (READ_WAMIT_QTF(1, q, base, sc.length, grav, rho, nullptr, s) != 0 || q.kind == 0) {
+  if (CHOOSE_WAMIT_QTF(q, base, s) != 0 || q.kind == 0) {
     q.kind = 0;
     return true;
   }
@@ -1201,7 +1201,7 @@ static bool read_second_order(Session& s, const std::string& output_name, const 
   if (!s.remove(kRqtf, "RWAMIT", 1270, ierr) || !s.remove(88, "RWAMIT", 1170, ierr)) return false;
   if (!s.define(kRqtf, static_cast<int32_t>(size), "RWAMIT", 1180, ierr)) return false;
   std::fill(s.reals(kRqtf), s.reals(kRqtf) + size, 0.0f);
-  if (READ_WAMIT_QTF(2, q, base, sc.length, grav, rho, s.reals(kRqtf), s) != 0) {
+  if (READ_WAMIT_QTF(q, sc.length, grav, rho, s.reals(kRqtf), s) != 0) {
     // The partly filled table is not taken.
     for (int32_t w = 47; w <= 53; ++w) s.kstat(w) = 0;
     q.kind = 0;

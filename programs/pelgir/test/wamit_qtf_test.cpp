@@ -58,20 +58,34 @@ std::string qtf_file(const QtfSpec& q) {
   return o.str();
 }
 
-// Mode 1 with the menu answered by `choice`, then mode 2 into a table of the found size.
+// The file chosen from the menu (answered by the fixture's input), then read into a table of the
+// found size.
 struct Read {
   WamitQtf q;
   std::vector<float> rqtf;
   int32_t status1 = 0, status2 = 0;
 };
 
-Read read_qtf(BodyFixture& f, int choice) {
-  (void)choice;
-  Read r;
-  r.status1 = READ_WAMIT_QTF(1, r.q, "run", kL, kG, kRho, nullptr, f.s);
-  if (r.status1 != 0 || r.q.kind == 0) return r;
+void read_found(BodyFixture& f, Read& r) {
+  if (r.status1 != 0 || r.q.kind == 0) return;
   r.rqtf.assign(r.q.nfreq1 + r.q.ndir1 + r.q.ndof * r.q.block(), 0.0f);
-  r.status2 = READ_WAMIT_QTF(2, r.q, "run", kL, kG, kRho, r.rqtf.data(), f.s);
+  r.status2 = READ_WAMIT_QTF(r.q, kL, kG, kRho, r.rqtf.data(), f.s);
+}
+
+Read read_qtf(BodyFixture& f) {
+  Read r;
+  r.status1 = CHOOSE_WAMIT_QTF(r.q, "run", f.s);
+  read_found(f, r);
+  return r;
+}
+
+// The same file read without the dialogue: its kind and name given.
+Read read_qtf_file(BodyFixture& f, int32_t kind, const std::string& file) {
+  Read r;
+  r.q.kind = kind;
+  r.q.file = file;
+  r.status1 = FIND_WAMIT_QTF(r.q, f.s);
+  read_found(f, r);
   return r;
 }
 
@@ -85,7 +99,7 @@ TEST(WamitQtf, SumFileOfThreePeriods) {
   QtfSpec spec;
   spec.periods = {12.0, 8.0, 6.0};  // decreasing: frequencies ascend as read
   write_file("run.12s", qtf_file(spec));
-  const Read r = read_qtf(f, 3);
+  const Read r = read_qtf(f);
   ASSERT_EQ(r.status1, 0) << f.terminal();
   ASSERT_EQ(r.status2, 0) << f.terminal();
   EXPECT_TRUE(r.q.sum());
@@ -110,9 +124,10 @@ TEST(WamitQtf, SumFileOfThreePeriods) {
 }
 
 // Periods listed increasing, a header line, two paired headings: the first period lands at the
-// highest frequency index, and a difference pair met swapped is stored conjugated.
+// highest frequency index, and a difference pair met swapped is stored conjugated. The file is
+// read as the dialogue names it, with no answer given: the reading asks nothing.
 TEST(WamitQtf, IncreasingPeriodsAndHeaderLine) {
-  BodyFixture f("4\n");  // "Diff force direct"
+  BodyFixture f;
   QtfSpec spec;
   spec.periods = {6.0, 8.0, 12.0};
   spec.headings = {0.0, 90.0};
@@ -120,9 +135,10 @@ TEST(WamitQtf, IncreasingPeriodsAndHeaderLine) {
   spec.header = true;
   spec.dofs = {3, 5};
   write_file("run.12d", qtf_file(spec));
-  const Read r = read_qtf(f, 4);
+  const Read r = read_qtf_file(f, 1, "run.12d");
   ASSERT_EQ(r.status1, 0) << f.terminal();
   ASSERT_EQ(r.status2, 0) << f.terminal();
+  EXPECT_EQ(f.terminal().find("READ SECOND ORDER FORCES"), std::string::npos) << f.terminal();
   EXPECT_TRUE(r.q.difference());
   EXPECT_TRUE(r.q.header);
   EXPECT_TRUE(r.q.increasing);
@@ -160,7 +176,7 @@ TEST(WamitQtf, DiagonalFromTheMeanDriftFile) {
     for (int d : {1, 2, 3, 4, 5, 6, 7})
       drift << ' ' << spec.periods[k - 1] << " 0.0 0.0 " << d << " 1.0 0.0 " << 10.0 * d + k << " 0.0\n";
   write_file("run.9", drift.str());
-  Read r = read_qtf(f, 4);
+  Read r = read_qtf(f);
   ASSERT_EQ(r.status1, 0) << f.terminal();
   ASSERT_EQ(r.status2, 0) << f.terminal();
   EXPECT_TRUE(r.q.diagonal);
@@ -196,13 +212,13 @@ TEST(WamitQtf, RefusedFiles) {
     for (int k = 0; k < c.drop_last_lines; ++k) text.erase(text.rfind('\n', text.size() - 2) + 1);
     write_file("run.12s", text);
     WamitQtf q;
-    READ_WAMIT_QTF(1, q, "run", kL, kG, kRho, nullptr, f.s);
+    EXPECT_EQ(CHOOSE_WAMIT_QTF(q, "run", f.s), 0) << c.what;
     EXPECT_EQ(q.kind, 0) << c.what;
     EXPECT_NE(f.terminal().find(c.message), std::string::npos) << c.what << f.terminal();
   }
   BodyFixture f("3\n");
   WamitQtf q;
-  EXPECT_EQ(READ_WAMIT_QTF(1, q, "none", kL, kG, kRho, nullptr, f.s), -1);
+  EXPECT_EQ(CHOOSE_WAMIT_QTF(q, "none", f.s), -1);
   EXPECT_NE(f.terminal().find("Failure in opening file : none.12s"), std::string::npos);
 }
 
