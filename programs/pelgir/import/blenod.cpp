@@ -429,10 +429,7 @@ void RBLND(Session& s, int32_t& ierr) {
       {kDriftKind, kRwadrf, 0, drift, 0, 1140, 1250},
   };
   for (const Replace& r : replace) {
-    if (!req.selected[r.kind]) continue;
-    clear_kind_words(s, r.kind);
-    if (!s.remove(r.first, "RBLND", r.delete_label, ierr)) return;
-    if (r.second && !s.remove(r.second, "RBLND", r.delete_label + 10, ierr)) return;
+    if (req.selected[r.kind] && !import_remove_kind(s, r.kind, "RBLND", r.delete_label, ierr)) return;
   }
   for (const Replace& r : replace) {
     if (!req.selected[r.kind]) continue;
@@ -449,15 +446,9 @@ void RBLND(Session& s, int32_t& ierr) {
     DUMP_REAL_ARRAY("F1TR", s.reals(kRwftrf), transfer, lpu, unchanged);
   }
 
-  {
-    std::string text(120, ' ');
-    std::string prompt = kBlenod.text_prompt;
-    ASK_TEXT(s.ifile(), s.iresu(), s.pair, FStr(prompt), 2, 60, FStr(text), ierr);
-    if (ierr < 0) return (void)fail(s, 1400, ierr);
-    ierr = 0;
-    work.text1 = text.substr(0, 60);
-    work.text2 = text.substr(60, 60);
-  }
+  if (!import_ask_text(s, kBlenod.text_prompt, kBlenod.routine, "", work.text1, work.text2,
+                       ierr))
+    return;
 
   static const char* const kSelected[kResultKinds] = {
       "Added mass and damping have been selected", "Exciting forces have been selected",
@@ -496,14 +487,7 @@ void RBLND(Session& s, int32_t& ierr) {
   }
 
   fio::close(unit);
-  const std::string border = "+" + std::string(68, '-') + "+";
-  for (const int32_t u : {lpu, BatchModeFlag() ? -1 : s.term()}) {
-    if (u < 0) continue;
-    fio::blank(u);
-    fio::put(u, border);
-    fio::put(u, kBlenod.closed_box);
-    fio::put(u, border);
-  }
+  import_closed_box(s, kBlenod.closed_box, 1, 0);
 
   CoefficientConfirm c;
   blenod_confirm(c);

@@ -93,6 +93,38 @@ void import_selected(const Session& s, const std::string& message, int32_t dashe
   fio::put(s.lpu(), "     " + std::string(n, '-'));
 }
 
+bool import_remove_kind(Session& s, ResultKind kind, const char* routine, int32_t label,
+                        int32_t& ierr) {
+  const FCStr r{std::string_view(routine)};
+  clear_kind_words(s, kind);
+  switch (kind) {
+    case kAmdaKind: return s.remove(kKamda, r, label, ierr) && s.remove(kRamda, r, label + 10, ierr);
+    case kWaveKind: return s.remove(kRwftrf, r, label, ierr);
+    case kMotionKind: return s.remove(kRmotrf, r, label, ierr);
+    case kDriftKind: return s.remove(kRwadrf, r, label, ierr);
+    default: return true;
+  }
+}
+
+bool import_ask_text(Session& s, const char* prompt, const char* routine, std::string offered,
+                     std::string& text1, std::string& text2, int32_t& ierr) {
+  offered.resize(120, ' ');
+  std::string question = prompt;
+  ASK_TEXT(s.ifile(), s.iresu(), s.pair, FStr(question), 2, 60, FStr(offered), ierr);
+  if (ierr < 0) return import_fail(s, routine, 1400, ierr);
+  ierr = 0;
+  text1 = offered.substr(0, 60);
+  text2 = offered.substr(60, 60);
+  return true;
+}
+
+void import_closed_box(const Session& s, const char* line, int32_t blanks, int32_t page_lines) {
+  if (page_lines > 0) NEW_PAGE_CHECK(page_lines);
+  const std::string border = "+" + std::string(68, '-') + "+";
+  s.both_blank(blanks);
+  for (const char* l : {border.c_str(), line, border.c_str()}) s.both(l);
+}
+
 void import_keeping_body(Session& s, Importer importer, int32_t& ierr) {
   const qob::ConstStore before(s.iwa);
   const int32_t top = before.next_free();

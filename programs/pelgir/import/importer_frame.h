@@ -134,6 +134,19 @@ bool import_fail(const Session& s, const char* routine, int32_t label, int32_t& 
 void import_marker(const Session& s, const char* text);
 void import_selected(const Session& s, const std::string& message, int32_t dashes = -1);
 
+// The arrays of a kind taken, deleted with their KBODY and KSTAT words cleared before the kind
+// is read anew: KAMDA and RAMDA (at label and label + 10), RWFTRF, RMOTRF or RWADRF (at label).
+// `routine` names the data base's failures.
+bool import_remove_kind(Session& s, ResultKind kind, const char* routine, int32_t label,
+                        int32_t& ierr);
+// The identifying text of the kinds taken, two lines of 60 with `offered` as default; a failed
+// question traces `routine` at 1400.
+bool import_ask_text(Session& s, const char* prompt, const char* routine, std::string offered,
+                     std::string& text1, std::string& text2, int32_t& ierr);
+// The box around `line` that closes the file's part of an import, after `blanks` blank lines,
+// on the print file and the terminal; page_lines > 0 keeps it on one page.
+void import_closed_box(const Session& s, const char* line, int32_t blanks, int32_t page_lines);
+
 // Runs one importer so that a refused file leaves the body as it was: the used part of the work
 // space (the data base's control words, every array and the texts) and the body menu's
 // drift-damping method are kept before the import and put back when it fails, the storage it

@@ -316,18 +316,9 @@ void RMOSES(Session& s, int32_t& ierr) {
 
   const int32_t nf = sc.nfreq, nd = sc.ndir;
   const int32_t transfer = nf + nd + 12 * nf * nd, drift = nf + nd + 6 * nf * nd;
-  if (sc.kam) {
-    clear_kind_words(s, kAmdaKind);
-    if (!s.remove(kKamda, "RMOSES", 1110, ierr) || !s.remove(kRamda, "RMOSES", 1120, ierr)) return;
-  }
-  if (sc.kexc) {
-    clear_kind_words(s, kWaveKind);
-    if (!s.remove(kRwftrf, "RMOSES", 1130, ierr)) return;
-  }
-  if (sc.kdrift) {
-    clear_kind_words(s, kDriftKind);
-    if (!s.remove(kRwadrf, "RMOSES", 1150, ierr)) return;
-  }
+  if (sc.kam && !import_remove_kind(s, kAmdaKind, "RMOSES", 1110, ierr)) return;
+  if (sc.kexc && !import_remove_kind(s, kWaveKind, "RMOSES", 1130, ierr)) return;
+  if (sc.kdrift && !import_remove_kind(s, kDriftKind, "RMOSES", 1150, ierr)) return;
   const auto heads = [&](float* a) {
     for (int32_t k = 0; k < nf; ++k) a[k] = static_cast<float>(sc.w[k]);
     for (int32_t d = 0; d < nd; ++d) a[nf + d] = static_cast<float>(sc.dir[d] / kDegrees);
@@ -358,14 +349,10 @@ void RMOSES(Session& s, int32_t& ierr) {
   // leaves the body's depth as it was).
   s.rconst()[kDepth - 1] = 9999.0f;
 
-  std::string text(120, ' ');
-  {
-    std::string prompt = "Identifying text for hydrodynamic coeff.";
-    ASK_TEXT(s.ifile(), s.iresu(), s.pair, FStr(prompt), 2, 60, FStr(text), ierr);
-    if (ierr < 0) return (void)fail(s, 1400, ierr);
-    ierr = 0;
-  }
-  const std::string text1 = text.substr(0, 60), text2 = text.substr(60, 60);
+  std::string text1, text2;
+  if (!import_ask_text(s, "Identifying text for hydrodynamic coeff.", "RMOSES", "", text1, text2,
+                       ierr))
+    return;
   if (sc.kam) {
     s.kbody(kAmdaNfreq) = nf, s.kbody(kAmdaNpair) = 36;
     s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
@@ -387,16 +374,7 @@ void RMOSES(Session& s, int32_t& ierr) {
     s.store_text(kDriftText, text1, text2);
   }
   fio::close(unit);
-  const std::string border = "+" + std::string(68, '-') + "+";
-  NEW_PAGE_CHECK(5);
-  fio::blank(lpu, 2);
-  if (!BatchModeFlag()) fio::blank(s.term(), 2);
-  for (const char* l : {border.c_str(),
-                        "!   MOSES FILE IS CLOSED                                             !",
-                        border.c_str()}) {
-    fio::put(lpu, l);
-    term(s, l);
-  }
+  import_closed_box(s, "!   MOSES FILE IS CLOSED                                             !", 2, 5);
 
   CoefficientConfirm c;
   c.routine = "RMOSES";

@@ -809,24 +809,14 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
   const FCStr routine{std::string_view("RSIF")};
 
   // The arrays of the kinds taken: deleted, their words cleared, then defined anew.
-  if (k[kSifAmda]) {
-    clear_kind_words(s, kAmdaKind);
-    if (!s.remove(kKamda, routine, 1110, ierr) || !s.remove(kRamda, routine, 1120, ierr)) return;
-  }
-  if (k[kSifExcitation]) {
-    clear_kind_words(s, kWaveKind);
-    if (!s.remove(kRwftrf, routine, 1130, ierr)) return;
-  }
-  if (k[kSifMotion]) {
-    clear_kind_words(s, kMotionKind);
-    if (!s.remove(kRmotrf, routine, 1140, ierr)) return;
-  }
-  if (drift) {
-    clear_kind_words(s, kDriftKind);
-    if (!s.remove(kRwadrf, routine, 1150, ierr)) return;
-  }
+  if (k[kSifAmda] && !import_remove_kind(s, kAmdaKind, "RSIF", 1110, ierr)) return;
+  if (k[kSifExcitation] && !import_remove_kind(s, kWaveKind, "RSIF", 1130, ierr)) return;
+  if (k[kSifMotion] && !import_remove_kind(s, kMotionKind, "RSIF", 1140, ierr)) return;
+  if (drift && !import_remove_kind(s, kDriftKind, "RSIF", 1150, ierr)) return;
   if (k[kSifDriftDamping] && !s.remove(kRwdamn, routine, 1155, ierr)) return;
-  if (qtf && (!s.remove(kRqtf, routine, 1160, ierr) || !s.remove(88, routine, 1170, ierr))) return;
+  if (qtf && (!s.remove(kRqtf, routine, 1160, ierr) ||
+              !s.remove(vork::kDiffEntryArray, routine, 1170, ierr)))
+    return;
   const auto define = [&](int32_t n, int32_t size, int32_t label) {
     if (!s.define(n, size, routine, label, ierr)) return false;
     std::fill(s.reals(n), s.reals(n) + size, 0.0f);
@@ -860,14 +850,10 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
     if (s.kstat(kDriftDampingStatus) == 2) icof = 2;
   }
 
-  std::string text(120, ' ');
-  {
-    std::string prompt = "Identifying text for hydrodynamic coeff.";
-    ASK_TEXT(s.ifile(), s.iresu(), s.pair, FStr(prompt), 2, 60, FStr(text), ierr);
-    if (ierr < 0) return (void)fail(s, 1400, ierr);
-    ierr = 0;
-  }
-  const std::string text1 = text.substr(0, 60), text2 = text.substr(60, 60);
+  std::string text1, text2;
+  if (!import_ask_text(s, "Identifying text for hydrodynamic coeff.", "RSIF  ", "", text1, text2,
+                       ierr))
+    return;
 
   const int32_t base = nf + nd + 1;
   const auto count = [&](int32_t status) {
@@ -931,13 +917,7 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
   }
 
   close_file();
-  const std::string border = "+" + std::string(68, '-') + "+";
-  NEW_PAGE_CHECK(4);
-  s.both_blank(1);
-  for (const char* line : {border.c_str(),
-                           "!   SESAM FILE IS CLOSED                                             !",
-                           border.c_str()})
-    s.both(line);
+  import_closed_box(s, "!   SESAM FILE IS CLOSED                                             !", 1, 4);
 
   // Mass, position, stiffness and damping with the file's values as defaults.
   CoefficientConfirm c;

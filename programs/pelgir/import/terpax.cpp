@@ -369,10 +369,7 @@ void RETRPX(Session& s, int32_t& ierr) {
       {kDriftKind, kRwadrf, 0, drift, 0, 1140, 1260},
   };
   for (const Replace& r : replace) {
-    if (!selected[r.kind]) continue;
-    clear_kind_words(s, r.kind);
-    if (!s.remove(r.first, "RETRPX", r.delete_label, ierr)) return;
-    if (r.second && !s.remove(r.second, "RETRPX", r.delete_label + 10, ierr)) return;
+    if (selected[r.kind] && !import_remove_kind(s, r.kind, "RETRPX", r.delete_label, ierr)) return;
   }
   for (const Replace& r : replace) {
     if (!selected[r.kind]) continue;
@@ -388,18 +385,9 @@ void RETRPX(Session& s, int32_t& ierr) {
     return (void)fail(s, 1300, ierr);
 
   // The identifying text.
-  {
-    std::string text = scan.title;
-    text.resize(120, ' ');
-    FText<19> none;
-    std::string prompt = kTerpax.text_prompt;
-    FStr question(prompt);
-    ASK_TEXT(s.ifile(), s.iresu(), s.pair, question, 2, 60, FStr(text), ierr);
-    if (ierr < 0) return (void)fail(s, 1400, ierr);
-    ierr = 0;
-    work.text1 = text.substr(0, 60);
-    work.text2 = text.substr(60, 60);
-  }
+  if (!import_ask_text(s, kTerpax.text_prompt, kTerpax.routine, scan.title, work.text1,
+                       work.text2, ierr))
+    return;
 
   // Each kind taken, recorded for all six DOFs.
   static const char* const kSelected[kResultKinds] = {
@@ -433,14 +421,7 @@ void RETRPX(Session& s, int32_t& ierr) {
   }
 
   fio::close(unit);
-  const std::string border = "+" + std::string(68, '-') + "+";
-  for (const int32_t u : {lpu, BatchModeFlag() ? -1 : s.term()}) {
-    if (u < 0) continue;
-    fio::blank(u);
-    fio::put(u, border);
-    fio::put(u, kTerpax.closed_box);
-    fio::put(u, border);
-  }
+  import_closed_box(s, kTerpax.closed_box, 1, 0);
 
   std::copy(scan.mass, scan.mass + 7, work.mass);
   std::copy(scan.cog, scan.cog + 3, work.cog);
