@@ -124,23 +124,13 @@ float density_factor(float rho_system, float rho_file) {
   return fac;
 }
 
-}  // namespace
+// The steps of the scan; each 0, or -1 after the scan's error exit.
 
-int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
-  const TestPrintScope trace("SIF1", s.level("SIF1"), s.lpu());
-  const int32_t lpu = s.lpu();
+// Global definitions: gravity, water density (the density factor from it), depth.
+int32_t global_definitions(int32_t unit, SifScan& sc, Session& s) {
   const float rho = s.rconst()[kRhow - 1];
-  std::vector<std::string> names(kBodyNameLines);
-  for (int32_t n = 1; n <= kBodyNameLines; ++n) {
-    fio::Rec r;
-    r.A(" Body").I(n, 2);
-    names[n - 1] = r.str();
-  }
-  sc = SifScan{};
   float v[kSifValues];
-  int32_t nval = 0, count = 0, ierr = 0;
-
-  // Global definitions: gravity, water density, depth.
+  int32_t nval = 0, count = 0;
   if (block_count(unit, "WGLOBDEF", count, s) < 0) return scan_error(s, 1000);
   if (count == 0 || record(unit, true, "WGLOBDEF", Keys{}, v, nval) != 0 || nval < 3)
     return refuse(s, "The SIF file has no global definitions (WGLOBDEF)", 1000);
@@ -163,8 +153,21 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
     term_blank(s);
   }
   s.rconst()[kDepth - 1] = std::lround(v[3]) == 0 ? 100.0f : v[4];
+  return 0;
+}
 
-  // Bodies: each named by its own name record, found by the name key of its connection record.
+// Bodies: each named by its own name record, found by the name key of its connection record;
+// one chosen from the menu when there are several, its name lines kept as the body's text.
+int32_t choose_body(int32_t unit, SifScan& sc, Session& s) {
+  const int32_t lpu = s.lpu();
+  std::vector<std::string> names(kBodyNameLines);
+  for (int32_t n = 1; n <= kBodyNameLines; ++n) {
+    fio::Rec r;
+    r.A(" Body").I(n, 2);
+    names[n - 1] = r.str();
+  }
+  float v[kSifValues];
+  int32_t nval = 0, count = 0, ierr = 0;
   if (block_count(unit, "WBODYCON", count, s) < 0) return scan_error(s, 1000);
   sc.nbody = count;
   {
@@ -229,8 +232,15 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
       }
     }
   }
+  return 0;
+}
 
-  // Mass: from the body's mass matrix, else the rigid mass of the body record.
+// Mass: from the body's mass matrix, else the rigid mass of the body record; the centre of
+// gravity and position, the angles from the body axes' direction cosines.
+int32_t rigid_mass_and_position(int32_t unit, SifScan& sc, Session& s) {
+  const int32_t ib = sc.ib;
+  float v[kSifValues];
+  int32_t nval = 0;
   float matrix_mass = -1.0f;
   if (const int32_t st = record(unit, true, "W1MATRIX", Keys{0, ib, ib, 0, 11}, v, nval); st < 0)
     return scan_error(s, 1000);
@@ -254,7 +264,6 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
       term(s, r.str());
     }
   }
-  // Centre of gravity and position, the angles from the body axes' direction cosines.
   sc.cog3[0] = v[7], sc.cog3[1] = v[8], sc.cog3[2] = v[9];
   sc.pos6[0] = v[28], sc.pos6[1] = v[29], sc.pos6[2] = v[30];
   const float theta = -std::asin(std::clamp(v[18], -1.0f, 1.0f));
@@ -262,8 +271,13 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
   const float ct = std::cos(theta);
   const float phi = ct != 0.0f ? std::asin(std::clamp(v[22] / ct, -1.0f, 1.0f)) : 0.0f;
   sc.pos6[3] = phi * kDegrees, sc.pos6[4] = theta * kDegrees, sc.pos6[5] = psi * kDegrees;
+  return 0;
+}
 
-  // Directions and frequencies of the results.
+// Directions and frequencies of the results; a file without coefficient matrices refused.
+int32_t result_references(int32_t unit, SifScan& sc, Session& s) {
+  const int32_t lpu = s.lpu();
+  int32_t count = 0;
   int32_t nidx[2] = {}, asc[2] = {};
   if (SIFRES(unit, nidx, asc, lpu) < 0) return scan_error(s, 1000);
   sc.ndir = nidx[0], sc.nfreq = nidx[1], sc.freq_asc = asc[1] == 1;
@@ -275,9 +289,15 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
     fio::put(lpu, "*** There are no hydrodynamic coefficients on the SIF file");
     return scan_error(s, 1000);
   }
+  return 0;
+}
 
-  // Restoring coefficients of the symmetric matrix: (3,3), (4,3), (5,3), (4,4), (5,4), (6,4),
-  // (5,5), (6,5).
+// Restoring coefficients of the symmetric matrix: (3,3), (4,3), (5,3), (4,4), (5,4), (6,4),
+// (5,5), (6,5), taken when asked for.
+int32_t restoring_coefficients(int32_t unit, SifScan& sc, Session& s) {
+  const int32_t ib = sc.ib;
+  float v[kSifValues];
+  int32_t nval = 0, ierr = 0;
   const int32_t restoring = record(unit, true, "W1MATRIX", Keys{0, ib, ib, 0, 31}, v, nval);
   if (restoring < 0) return scan_error(s, 1000);
   bool read_stiffness = true;
@@ -286,9 +306,14 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
     static const int32_t kValues[8] = {21, 22, 23, 28, 29, 30, 35, 36};
     for (int32_t q = 0; q < 8; ++q) sc.c8[q] = sc.fac * v[kValues[q] - 1];
   }
+  return 0;
+}
 
-  // The body's matrices: its mass matrix, whether it has added mass and damping.
-  bool amda = false;
+// The body's matrices: its mass matrix, whether it has added mass and damping.
+int32_t body_matrices(int32_t unit, SifScan& sc, bool& amda, Session& s) {
+  const int32_t ib = sc.ib;
+  float v[kSifValues];
+  int32_t nval = 0;
   for (bool first = true;; first = false) {
     const int32_t st = record(unit, first, "W1MATRIX", Keys{0, ib, ib}, v, nval);
     if (st < 0) return scan_error(s, 1000);
@@ -305,47 +330,55 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
       default: break;
     }
   }
+  return 0;
+}
 
-  // Which added-mass elements depend on frequency: their range over the frequencies against a
-  // tolerance of the mass diagonal, reduced tenfold until one is found.
-  if (amda) {
-    float amin[36] = {}, amax[36] = {};
-    int32_t k = 1, matrices = 0;
-    for (bool first = true; matrices <= sc.nfreq; first = false) {
-      const int32_t st = record(unit, first, "W1MATRIX", Keys{k, ib, ib}, v, nval);
-      if (st < 0) return scan_error(s, 1000);
-      if (st > 0) break;
-      ++k;
-      if (std::lround(v[5]) == 12) {
-        ++k, ++matrices;
-        MATENV(matrices == 1, 6, v + 6, amin, amax);
-      }
-    }
-    float tol = 0.001f;
-    for (int32_t pass = 0; pass <= kToleranceReductions && sc.npair == 0; ++pass, tol /= 10.0f) {
-      for (int32_t j = 0; j < 6; ++j)
-        for (int32_t i = 0; i < 6; ++i) {
-          const float range = amax[6 * j + i] - amin[6 * j + i];
-          if (range > tol * std::sqrt(sc.diag6[i] * sc.diag6[j])) {
-            ++sc.npair;
-            sc.eloff[i][j] = sc.nfreq + 1 + 2 * sc.nfreq * (sc.npair - 1);
-          }
-        }
-    }
-    // No element varies at all (one frequency, or constant matrices): every element that is not
-    // zero is taken, so that the added mass and damping still reach the body.
-    if (sc.npair == 0) {
-      for (int32_t j = 0; j < 6; ++j)
-        for (int32_t i = 0; i < 6; ++i)
-          if (amax[6 * j + i] != 0.0f || amin[6 * j + i] != 0.0f) {
-            ++sc.npair;
-            sc.eloff[i][j] = sc.nfreq + 1 + 2 * sc.nfreq * (sc.npair - 1);
-          }
+// Which added-mass elements depend on frequency: their range over the frequencies against a
+// tolerance of the mass diagonal, reduced tenfold until one is found.
+int32_t frequency_dependent_pairs(int32_t unit, SifScan& sc, Session& s) {
+  const int32_t ib = sc.ib;
+  float v[kSifValues];
+  int32_t nval = 0;
+  float amin[36] = {}, amax[36] = {};
+  int32_t k = 1, matrices = 0;
+  for (bool first = true; matrices <= sc.nfreq; first = false) {
+    const int32_t st = record(unit, first, "W1MATRIX", Keys{k, ib, ib}, v, nval);
+    if (st < 0) return scan_error(s, 1000);
+    if (st > 0) break;
+    ++k;
+    if (std::lround(v[5]) == 12) {
+      ++k, ++matrices;
+      MATENV(matrices == 1, 6, v + 6, amin, amax);
     }
   }
-  sc.kind[kSifAmda] = amda;
+  float tol = 0.001f;
+  for (int32_t pass = 0; pass <= kToleranceReductions && sc.npair == 0; ++pass, tol /= 10.0f) {
+    for (int32_t j = 0; j < 6; ++j)
+      for (int32_t i = 0; i < 6; ++i) {
+        const float range = amax[6 * j + i] - amin[6 * j + i];
+        if (range > tol * std::sqrt(sc.diag6[i] * sc.diag6[j])) {
+          ++sc.npair;
+          sc.eloff[i][j] = sc.nfreq + 1 + 2 * sc.nfreq * (sc.npair - 1);
+        }
+      }
+  }
+  // No element varies at all (one frequency, or constant matrices): every element that is not
+  // zero is taken, so that the added mass and damping still reach the body.
+  if (sc.npair == 0) {
+    for (int32_t j = 0; j < 6; ++j)
+      for (int32_t i = 0; i < 6; ++i)
+        if (amax[6 * j + i] != 0.0f || amin[6 * j + i] != 0.0f) {
+          ++sc.npair;
+          sc.eloff[i][j] = sc.nfreq + 1 + 2 * sc.nfreq * (sc.npair - 1);
+        }
+  }
+  return 0;
+}
 
-  // The result kinds on the file.
+// The result kinds on the file, reported on the terminal; results without directions or
+// frequencies refused.
+int32_t result_kinds(int32_t unit, SifScan& sc, Session& s) {
+  int32_t count = 0;
   static const struct {
     const char* name;
     SifKind kind;
@@ -391,10 +424,14 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
       return refuse(s, "The result references of the SIF file (WDRESREF) give no directions "
                        "or frequencies", 1000);
   }
-  if (amda && sc.nfreq < 1)
+  if (sc.kind[kSifAmda] && sc.nfreq < 1)
     return refuse(s, "The result references of the SIF file (WDRESREF) give no frequencies", 1000);
+  return 0;
+}
 
-  // The questions, each only for a kind found.
+// The questions, each only for a kind found.
+int32_t ask_kinds(SifScan& sc, Session& s) {
+  int32_t ierr = 0;
   static const struct {
     SifKind kind;
     const char* question;
@@ -412,6 +449,23 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
     if (!yes(s, q.question, sc.kind[q.kind], ierr)) return scan_error(s, q.label);
     if (q.kind == kSifMomentumDrift && sc.kind[q.kind]) sc.kind[kSifPressureDrift] = false;
   }
+  return 0;
+}
+
+}  // namespace
+
+int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
+  const TestPrintScope trace("SIF1", s.level("SIF1"), s.lpu());
+  sc = SifScan{};
+  if (global_definitions(unit, sc, s) < 0 || choose_body(unit, sc, s) < 0 ||
+      rigid_mass_and_position(unit, sc, s) < 0 || result_references(unit, sc, s) < 0 ||
+      restoring_coefficients(unit, sc, s) < 0)
+    return -1;
+  bool amda = false;
+  if (body_matrices(unit, sc, amda, s) < 0) return -1;
+  if (amda && frequency_dependent_pairs(unit, sc, s) < 0) return -1;
+  sc.kind[kSifAmda] = amda;
+  if (result_kinds(unit, sc, s) < 0 || ask_kinds(sc, s) < 0) return -1;
   return 0;
 }
 
