@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/core/geometry.h"
+#include "frame/test/run_program.h"
 #include "programs/pelgir/import/wamit.h"
 #include "programs/pelgir/system_writer.h"
 #include "programs/pelgir/test/body_fixture.h"
@@ -262,6 +263,64 @@ TEST(WamitQtf, ImportedWithTheOutputFile) {
   const int32_t p = PACKED_INDEX(1, 1, 1, 3, 1, 3, 3);
   const int32_t held = s.kbody(kQtfStart + 2) - 1 + 2 * (p - 1);
   EXPECT_NEAR(rq[kb[kQtfStart + 2 - 1] - 1 + 2 * (p - 1)], q[held], 1e-4f * std::fabs(q[held]));
+}
+
+// The program run as a user runs it, its answers on standard input: the WAMIT output imported
+// with the sum-frequency file chosen from the second-order menu, the mass, centre of gravity
+// and position typed, everything written into a new system description file, which the system
+// reader reads back. The table holds the file's values times rho g L (moments rho g L**2), the
+// products of inertia typed as mass-matrix entries come back negated, the position as typed.
+TEST(WamitQtf, ChosenFromTheMenuInAProgramRun) {
+  vork::testing::TempDir dir;
+  std::filesystem::copy_file(std::filesystem::path(VORK_SOURCE_ROOT) / "programs" / "pelgir" /
+                                 "test" / "data" / "wamit_two_periods.out",
+                             dir / "wamit.out");
+  QtfSpec spec;
+  spec.periods = {12.0, 8.0, 6.0};
+  write_file(dir / "wamit.12s", qtf_file(spec));
+  write_file(dir / "VORK_DEF.DAT", "\nQTF\nA1\n");
+  // The main menu's body item, the body QTF of type 1, WAMIT read from wamit.out; the pause,
+  // four kinds, two text lines, QTF yes, the base name, "Sum force direct", the symmetry code;
+  // the mass block, the centre of gravity, the position, no stiffness block, damping yes; then
+  // all groups written into sys-QTF.dat, the body given up and the run ended.
+  const std::string import = "\n\n\n\n\n\n\ny\n\n3\n\n"
+                             "y\n2000 1.0E5 300 2.0E5 0 -40 3.0E5\n0.5 0 -1\n"
+                             "y\n1.5 -2 0.25 0 0 90\nn\n\n";
+  const std::string answers = "\n\n1\nQTF 1\n2\n3\ny\nwamit.out\n" + import + "0\n" +
+                              "7\n1\n\n\n2\n0\n0\ny\n99\n";
+  const auto run = vork::testing::run_program(VORK_PELGIR, {}, answers);
+  ASSERT_EQ(run.status, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+  ASSERT_TRUE(std::filesystem::exists(dir / "sys-QTF.dat"));
+  EXPECT_NE(vork::testing::read_file(dir / "pri-QTF.lis")
+                .find("Quadratic wave force coeff. have been selected"),
+            std::string::npos);
+
+  vork::testing::ReadRun sys(vork::testing::read_file(dir / "sys-QTF.dat"), 1, 400000);
+  ASSERT_EQ(sys.ierr(), 0) << sys.print();
+  const int32_t* kb = sys.ints(vork::kIkbdy);
+  const float* rq = sys.reals(vork::kRqtf);
+  const double rgl = kRho * kG * kL;
+  for (int d = 1; d <= 6; ++d) {
+    const double scale = d <= 3 ? rgl : rgl * kL;
+    const float* table = rq + kb[kQtfStart + d - 2] - 1;
+    for (int a = 1; a <= 3; ++a)
+      for (int b = a; b <= 3; ++b) {
+        const int q = PACKED_INDEX(1, 1, a, b, 1, 3, 3);
+        const double re = re_of(d, a, b, 1, 1) * scale;
+        EXPECT_NEAR(table[2 * (q - 1)], re, 1e-4 * std::fabs(re)) << d << a << b;
+      }
+  }
+  const float* rmas = sys.reals(vork::kRmas);
+  const float typed[7] = {2000.0f, 1.0e5f, -300.0f, 2.0e5f, 0.0f, 40.0f, 3.0e5f};
+  for (int k = 0; k < 7; ++k) EXPECT_FLOAT_EQ(rmas[k], typed[k]) << k;
+  const float* cog = sys.reals(vork::kCog);
+  EXPECT_FLOAT_EQ(cog[0], 0.5f);
+  EXPECT_FLOAT_EQ(cog[2], -1.0f);
+  const float* pos = sys.reals(vork::kPosini);
+  EXPECT_FLOAT_EQ(pos[0], 1.5f);
+  EXPECT_FLOAT_EQ(pos[1], -2.0f);
+  EXPECT_FLOAT_EQ(pos[2], 0.25f);
+  EXPECT_NEAR(pos[5], 1.5707963f, 1e-6);  // 90 degrees, held in radians by the reader
 }
 
 }  // namespace
