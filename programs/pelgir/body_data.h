@@ -73,8 +73,10 @@ enum BodyWord : int32_t {
   kAmdaNfreq = 87, kAmdaNpair = 88, kAmdaStored1 = 89, kAmdaStored2 = 90,
   kWaveSymmetry = 95, kMotionSymmetry = 96, kDriftSymmetry = 97,
   kLinearCurrentSymmetry = 98, kQuadraticCurrentSymmetry = 99, kWindSymmetry = 100,
+  kQtfArrayStart = 102,  // first word of RQTF (1) while the body has the table, else 0
   kQtfStart = 103,  // 103..108
   kQtfNfreq1 = 109, kQtfNfreq2 = 110, kQtfNdir1 = 111, kQtfNdir2 = 112, kQtfMode = 113,
+  kQtfSymmetry = 114,  // geometric symmetry code of the table, 0 to 2
   kNewmanNdir = 117, kNewmanNfreq = 118, kNewmanStart = 120,  // 120..128
   kTimeMassCount = 133,
   kRingingRows = 135, kRingingValues = 136,

@@ -26,7 +26,6 @@ namespace {
 constexpr ImporterTexts kBlenod{"RBLND", "blenod.out", "The file contains results from BLENOD",
                                 "Identifying text for hydrodynamic coefficients",
                                 "!   BLENOD FILE IS CLOSED                                           ! "};
-constexpr int32_t kAsciiUnitParam = 48;
 constexpr int32_t kSearchLines = 1000;  // lines one keyword search reads at most
 constexpr float kTwoPi = 6.2831854820251465f;
 constexpr float kPi = 3.1415927410125732f;

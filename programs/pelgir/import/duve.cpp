@@ -22,7 +22,6 @@ namespace vork::pelgir {
 
 namespace {
 
-constexpr int32_t kAsciiUnitParam = 48;
 constexpr double kTwoPi = 6.2831855;
 constexpr double kPi = 3.1415927;
 constexpr float kHuge = 3.402823E+38f;
@@ -645,11 +644,11 @@ void record_groups(Session& s, const DuveScan& sc, const DuveSizes& z, int32_t i
     s.store_text(kAmdaText, text1, text2);
   }
   if (k[kDuveQtf]) {
-    s.kbody(102) = 1;
+    s.kbody(kQtfArrayStart) = 1;
     for (int32_t m = 0; m < 6; ++m) s.kbody(kQtfStart + m) = base + m * z.hblock;
     s.kbody(kQtfNfreq1) = nf, s.kbody(kQtfNfreq2) = z.nf2;
     s.kbody(kQtfNdir1) = nd, s.kbody(kQtfNdir2) = z.nd2;
-    s.kbody(kQtfMode) = 1, s.kbody(114) = 0;
+    s.kbody(kQtfMode) = 1, s.kbody(kQtfSymmetry) = 0;
     int32_t c = 0;
     for (int32_t w = 1; w <= 6; ++w) c += s.kstat(kQtfStatus + w) > 0 ? 1 : 0;
     s.kstat(kQtfStatus) = c;

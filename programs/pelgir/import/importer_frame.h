@@ -13,6 +13,9 @@
 
 namespace vork::pelgir {
 
+// The install parameter of the unit on which the importers read their text files.
+inline constexpr int32_t kAsciiUnitParam = 48;
+
 // What one importer's file and frame steps say.
 struct ImporterTexts {
   const char* routine;       // name in traces

@@ -21,7 +21,6 @@ namespace vork::pelgir {
 
 namespace {
 
-constexpr int32_t kAsciiUnitParam = 48;
 constexpr double kTwoPi = 6.2831855;
 constexpr double kDegrees = 57.29578;
 constexpr std::size_t kMostItems = 50;

@@ -931,11 +931,11 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
     s.store_text(kWaveText, text1, text2);
   }
   if (qtf) {
-    s.kbody(102) = 1;
+    s.kbody(kQtfArrayStart) = 1;
     for (int32_t m = 0; m < 6; ++m) s.kbody(kQtfStart + m) = base + m * qblock;
     s.kbody(kQtfNfreq1) = nf, s.kbody(kQtfNfreq2) = 1;
     s.kbody(kQtfNdir1) = nd, s.kbody(kQtfNdir2) = sc.ndir2;
-    s.kbody(kQtfMode) = k[kSifSum] ? 2 : 1, s.kbody(114) = 0;
+    s.kbody(kQtfMode) = k[kSifSum] ? 2 : 1, s.kbody(kQtfSymmetry) = 0;
     int32_t c = 0;
     for (int32_t w = 1; w <= 6; ++w) c += s.kstat(kQtfStatus + w) > 0 ? 1 : 0;
     s.kstat(kQtfStatus) = c;

@@ -24,7 +24,6 @@ constexpr ImporterTexts kTerpax{"RETRPX", "terpax_to_vork.dat",
                                 "The file contains results from TERPAX",
                                 "Identifying text for diffraction analysis",
                                 "!   TERPAX FILE IS CLOSED                                            !"};
-constexpr int32_t kAsciiUnitParam = 48;
 constexpr float kFac = 0.001f;
 // Lines read without a section acted on after which a pass stops looking, as at end of file.
 constexpr int32_t kMaxSkippedLines = 10000;

@@ -31,7 +31,6 @@ constexpr int32_t kPeriodGuard = 10000;
 constexpr int32_t kAddedMassLines = 1000;
 constexpr int32_t kForeignBodyLines = 25;
 constexpr int32_t kPauseLines = 20;
-constexpr int32_t kAsciiUnitParam = 48;
 constexpr int32_t kMassFileUnitParam = 52;
 constexpr double kTwoPi = 6.2831854820251465;
 constexpr double kPi = 3.1415927410125732;
@@ -1197,7 +1196,7 @@ static bool read_second_order(Session& s, const std::string& output_name, const 
     return true;
   }
   s.kstat(kQtfStatus) = 0;
-  s.kbody(102) = 0;
+  s.kbody(kQtfArrayStart) = 0;
   if (!s.remove(kRqtf, "RWAMIT", 1270, ierr) ||
       !s.remove(vork::kDiffEntryArray, "RWAMIT", 1170, ierr))
     return false;
@@ -1205,13 +1204,13 @@ static bool read_second_order(Session& s, const std::string& output_name, const 
   std::fill(s.reals(kRqtf), s.reals(kRqtf) + size, 0.0f);
   if (READ_WAMIT_QTF(q, sc.length, grav, rho, s.reals(kRqtf), s) != 0) {
     // The partly filled table is not taken.
-    for (int32_t w = 47; w <= 53; ++w) s.kstat(w) = 0;
+    for (int32_t w = 0; w <= 6; ++w) s.kstat(kQtfStatus + w) = 0;
     q.kind = 0;
     return true;
   }
   if (q.difference() && q.diagonal) {
     if (READ_WAMIT_MEAN_DRIFT(q, base, sc.length, grav, rho, s.reals(kRqtf), s) != 0) {
-      for (int32_t w = 47; w <= 53; ++w) s.kstat(w) = 0;
+      for (int32_t w = 0; w <= 6; ++w) s.kstat(kQtfStatus + w) = 0;
       q.kind = 0;
       return true;
     }
@@ -1256,7 +1255,7 @@ bool replace_arrays(Session& s, const WamitScan& sc, const WamitTaken& w, int32_
   if (w.drift && !import_remove_kind(s, kDriftKind, "RWAMIT", 1150, ierr)) return false;
   if (w.bi) {
     s.kstat(kQtfStatus) = 0;
-    s.kbody(102) = 0;
+    s.kbody(kQtfArrayStart) = 0;
     if (!s.remove(kRqtf, "RWAMIT", 1160, ierr) ||
         !s.remove(vork::kDiffEntryArray, "RWAMIT", 1170, ierr))
       return false;
@@ -1282,7 +1281,7 @@ bool replace_arrays(Session& s, const WamitScan& sc, const WamitTaken& w, int32_
   if (w.rao) zero(kRmotrf, w.transfer);
   if (w.drift) zero(kRwadrf, w.drift_size);
   if (w.bi) zero(kRqtf, nper + nhead + 6 * w.qtf_block);
-  for (int32_t m = 48; m <= 53; ++m) s.kstat(m) = 0;
+  for (int32_t m = 1; m <= 6; ++m) s.kstat(kQtfStatus + m) = 0;
   for (int32_t m = 1; m <= 6; ++m) {
     if (w.wave) s.kstat(kWaveStatus + m) = 0;
     if (w.rao) s.kstat(kMotionStatus + m) = 0;
@@ -1333,7 +1332,7 @@ int32_t marked(const Session& s, int32_t status) {
 bool record_qtf(Session& s, const WamitScan& sc, const WamitTaken& w, const WamitQtf& qtf,
                 int32_t& isym, const std::string& text1, const std::string& text2,
                 int32_t& ierr) {
-  s.kbody(102) = 1;
+  s.kbody(kQtfArrayStart) = 1;
   if (w.bi) {
     s.kbody(kQtfNfreq1) = w.nper, s.kbody(kQtfNfreq2) = sc.nfreq2;
     s.kbody(kQtfNdir1) = w.nhead, s.kbody(kQtfNdir2) = sc.ndir2;
@@ -1368,7 +1367,7 @@ bool record_qtf(Session& s, const WamitScan& sc, const WamitTaken& w, const Wami
   if (ierr < 0) return fail(s, 1500, ierr);
   ierr = 0;
   isym = std::clamp(iv[0], 0, 2);
-  s.kbody(114) = isym;
+  s.kbody(kQtfSymmetry) = isym;
   import_selected(s, "Quadratic wave force coeff. have been selected");
   s.store_text(kQtfText, text1, text2);
   return true;

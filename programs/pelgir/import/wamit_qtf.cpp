@@ -223,8 +223,8 @@ int32_t find_structure(QtfFile& f, WamitQtf& q, Session& s) {
     loops[1] = static_cast<int32_t>(pairs);
     return count_message(s, f, loops, 140, 1);
   }
-  for (int32_t w = 48; w <= 53; ++w) s.kstat(w) = 0;
-  for (int32_t k = 0; k < q.ndof; ++k) s.kstat(47 + q.dofs[k]) = 1;
+  for (int32_t w = 1; w <= 6; ++w) s.kstat(kQtfStatus + w) = 0;
+  for (int32_t k = 0; k < q.ndof; ++k) s.kstat(kQtfStatus + q.dofs[k]) = 1;
   return 0;
 }
 
@@ -296,10 +296,10 @@ int32_t READ_WAMIT_QTF(WamitQtf& q, float length, float grav, float rho, float* 
         }
     }
   }
-  s.kstat(47) = q.ndof;
-  for (int32_t w = 103; w <= 108; ++w) s.kbody(w) = 0;
+  s.kstat(kQtfStatus) = q.ndof;
+  for (int32_t w = 0; w < 6; ++w) s.kbody(kQtfStart + w) = 0;
   for (int32_t k = 0; k < q.ndof; ++k)
-    s.kbody(102 + q.dofs[k]) = static_cast<int32_t>(nf + nd + 1 + k * block);
+    s.kbody(kQtfStart - 1 + q.dofs[k]) = static_cast<int32_t>(nf + nd + 1 + k * block);
   return 0;
 }
 
