@@ -330,9 +330,7 @@ int32_t BLND2(fio::ListReader& in, const BlenodRequest& r, int32_t* kamda, float
 namespace {
 
 bool fail(const Session& s, int32_t label, int32_t& ierr) {
-  ierr = -1;
-  TRACE_ERROR_RETURN("RBLND", label, s.lpu(), ierr);
-  return false;
+  return import_fail(s, kBlenod.routine, label, ierr);
 }
 
 bool ask_number(Session& s, const char* prompt, bool integer, float& real, int32_t& whole,
@@ -359,19 +357,13 @@ void RBLND(Session& s, int32_t& ierr) {
   ImportWork work;
 
   FText<40> name{FCStr(std::string_view(kBlenod.default_name))};
-  ierr = 0;
-  FILADM(kPelgir, kFileOpenExisting, kOfferDefaultName, kAsciiFile, s.run->sysid.cs(),
-         s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, ierr);
-  if (ierr < 0) return (void)fail(s, 2000, ierr);
+  if (!import_open(s, name, kAsciiFile, kBlenod.routine, ierr)) return;
   const auto refuse = [&](int32_t label) {
     fio::close(unit);
     fail(s, label, ierr);
   };
 
-  NEW_PAGE_CHECK(3);
-  fio::blank(lpu);
-  fio::put(lpu, std::string("     ") + kBlenod.heading);
-  fio::put(lpu, "     " + std::string(std::string(kBlenod.heading).size(), '-'));
+  import_file_heading(s, kBlenod.heading);
 
   // The kinds to take, always all four asked.
   BlenodRequest req;

@@ -768,19 +768,11 @@ bool confirm_duve_body(Session& s, const DuveScan& sc, const std::string& text1,
 
 void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
   const TestPrintScope trace("RDUVE", s.level("RDUVE"), s.lpu());
-  const int32_t lpu = s.lpu();
   const int32_t unit = GET_INSTALL_PARAM(kAsciiUnitParam);
   FText<40> name{FCStr(std::string_view("duve.bin"))};
-  ierr = 0;
-  FILADM(kPelgir, kFileOpenExisting, kOfferDefaultName, kAsciiFile, s.run->sysid.cs(),
-         s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, ierr);
-  if (ierr < 0) return (void)fail(s, 2000, ierr);
+  if (!import_open(s, name, kAsciiFile, kRduve, ierr)) return;
 
-  const std::string heading = "The file contains results from DUVE ";
-  NEW_PAGE_CHECK(3);
-  fio::blank(lpu);
-  fio::put(lpu, "     " + heading);
-  fio::put(lpu, "     " + std::string(36, '-'));
+  import_file_heading(s, "The file contains results from DUVE ");
   import_marker(s, "***** START DUMP OF FILE HEADING **");
   fio::ListReader in(unit);
   DuveScan sc;

@@ -8,6 +8,8 @@
 #include "frame/core/trace.h"
 #include "frame/defaults.h"
 #include "frame/echo.h"
+#include "frame/file_admin.h"
+#include "frame/module_codes.h"
 #include "frame/print_file.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -91,6 +93,22 @@ void import_selected(const Session& s, const std::string& message, int32_t dashe
   fio::put(s.lpu(), "     " + message);
   const std::size_t n = dashes < 0 ? message.size() : static_cast<std::size_t>(dashes);
   fio::put(s.lpu(), "     " + std::string(n, '-'));
+}
+
+bool import_open(Session& s, FText<40>& name, int32_t file_kind, const char* routine,
+                 int32_t& ierr) {
+  ierr = 0;
+  FILADM(kPelgir, kFileOpenExisting, kOfferDefaultName, file_kind, s.run->sysid.cs(),
+         s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), s.lpu(),
+         ierr);
+  return ierr >= 0 || import_fail(s, routine, 2000, ierr);
+}
+
+void import_file_heading(const Session& s, const std::string& heading) {
+  NEW_PAGE_CHECK(3);
+  fio::blank(s.lpu());
+  fio::put(s.lpu(), "     " + heading);
+  fio::put(s.lpu(), "     " + std::string(heading.size(), '-'));
 }
 
 bool import_remove_kind(Session& s, ResultKind kind, const char* routine, int32_t label,
@@ -241,10 +259,9 @@ bool confirm_body_data(Session& s, const ImporterTexts& t, ImportWork& work, int
   return true;
 }
 
-const MassWording kMixedCaseMass{
-    "Specify body mass data ?",
-    "Mass data",
-    "Body mass (BODY FIXED ORIGIN)",
+namespace {
+
+const MassEchoWording kMixedCaseMassEcho{
     "Centre of gravity",
     {"X-cog", "Y-cog", "Z-cog"},
     "Mass data have been defined as:",
@@ -255,10 +272,7 @@ const MassWording kMixedCaseMass{
      "Coupled inertia about Z- and X-axes", "Coupled inertia about Z- and Y-axes",
      "Inertia about Z-axis"}};
 
-const MassWording kCapitalMass{
-    "SPECIFY BODY MASS DATA ?",
-    "MASS DATA",
-    "BODY MASS (BODY FIXED ORIGIN)",
+const MassEchoWording kCapitalMassEcho{
     "CENTRE OF GRAVITY",
     {"X-COG", "Y-COG", "Z-COG"},
     "MASS DATA HAVE BEEN DEFINED AS:",
@@ -269,19 +283,14 @@ const MassWording kCapitalMass{
      "COUPLED INERTIA ABOUT Z- AND X-AXES", "COUPLED INERTIA ABOUT Z- AND Y-AXES",
      "INERTIA ABOUT Z-AXIS"}};
 
-const MassWording kCoefficientMass{
-    "SPECIFY BODY MASS DATA ?",
-    "MASS DATA (BODY FIXED ORIGIN)",
-    "BODY MASS",
-    "CENTRE OF GRAVITY",
-    {"X-COG", "Y-COG", "Z-COG"},
-    "MASS DATA HAVE BEEN DEFINED AS:",
-    {"X-COORDINATE OF CENTRE OF GRAVITY", "Y-COORDINATE OF CENTRE OF GRAVITY",
-     "Z-COORDINATE OF CENTRE OF GRAVITY"},
-    "BODY MASS",
-    {"INERTIA ABOUT X-AXIS", "COUPLED INERTIA ABOUT Y- AND X-AXES", "INERTIA ABOUT Y-AXIS",
-     "COUPLED INERTIA ABOUT Z- AND X-AXES", "COUPLED INERTIA ABOUT Z- AND Y-AXES",
-     "INERTIA ABOUT Z-AXIS"}};
+}  // namespace
+
+const MassWording kMixedCaseMass{"Specify body mass data ?", "Mass data",
+                                 "Body mass (BODY FIXED ORIGIN)", &kMixedCaseMassEcho};
+const MassWording kCapitalMass{"SPECIFY BODY MASS DATA ?", "MASS DATA",
+                               "BODY MASS (BODY FIXED ORIGIN)", &kCapitalMassEcho};
+const MassWording kCoefficientMass{"SPECIFY BODY MASS DATA ?", "MASS DATA (BODY FIXED ORIGIN)",
+                                   "BODY MASS", &kCapitalMassEcho};
 
 const char* const kCapitalPositionEcho[6][3] = {{"GLOBAL X-COORDINATE", "XGLOB", "(L)"},
                                                  {"GLOBAL Y-COORDINATE", "YGLOB", "(L)"},
@@ -334,7 +343,7 @@ bool import_ask_cog(Session& s, const MassWording& w, const char* routine, const
                     int32_t& ierr) {
   const float ranges[6] = {-kHuge, kHuge, -kHuge, kHuge, -kHuge, kHuge};
   float g[3] = {cog[0], cog[1], cog[2]};
-  if (!import_ask_reals(s, w.cog_block, 3, w.cog_names, ranges, g, ierr))
+  if (!import_ask_reals(s, w.echo->cog_block, 3, w.echo->cog_names, ranges, g, ierr))
     return import_fail(s, routine, 6300, ierr);
   std::copy(g, g + 3, s.reals(kRcog));
   return true;
@@ -350,16 +359,17 @@ void echo(const Session& s, const char* text, const char* name, float v, const c
 }  // namespace
 
 void import_echo_mass(const Session& s, const MassWording& w, int32_t blanks) {
-  import_heading(s, w.heading, 8, blanks);
+  const MassEchoWording& e = *w.echo;
+  import_heading(s, e.heading, 8, blanks);
   const float* cog = s.reals(kRcog);
   const float* rmass = s.reals(kRmass);
   static const char* const kCog[3] = {"XCOG", "YCOG", "ZCOG"};
-  for (int32_t k = 0; k < 3; ++k) echo(s, w.cog_echo[k], kCog[k], cog[k], "(L)");
+  for (int32_t k = 0; k < 3; ++k) echo(s, e.cog_echo[k], kCog[k], cog[k], "(L)");
   NEW_PAGE_CHECK(1);
   fio::blank(s.lpu());
-  echo(s, w.mass_echo, "RM", rmass[0], "(M)");
+  echo(s, e.mass_echo, "RM", rmass[0], "(M)");
   static const char* const kInertia[6] = {"RIXX", "RIYX", "RIYY", "RIZX", "RIZY", "RIZZ"};
-  for (int32_t k = 0; k < 6; ++k) echo(s, w.inertia_echo[k], kInertia[k], rmass[k + 1], "(ML**2)");
+  for (int32_t k = 0; k < 6; ++k) echo(s, e.inertia_echo[k], kInertia[k], rmass[k + 1], "(ML**2)");
 }
 
 bool import_confirm_position(Session& s, const PositionWording& w, const char* routine,

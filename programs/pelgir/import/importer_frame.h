@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/fio/text.h"
 #include "programs/pelgir/body_data.h"
 
 namespace vork::pelgir {
@@ -58,17 +59,22 @@ bool confirm_body_data(Session& s, const ImporterTexts& t, ImportWork& work, int
 // print file. TERPAX words them in mixed case, the other importers in capitals; an echo heading
 // stands after `blanks` blank lines. A failed question traces the routine at the label given.
 
+// The centre-of-gravity block and the echo of the mass data, in mixed case or in capitals.
+struct MassEchoWording {
+  const char* cog_block;        // "CENTRE OF GRAVITY"
+  const char* cog_names[3];
+  const char* heading;          // "MASS DATA HAVE BEEN DEFINED AS:"
+  const char* cog_echo[3];      // the echo lines of XCOG, YCOG, ZCOG
+  const char* mass_echo;        // RM
+  const char* inertia_echo[6];  // RIXX, RIYX, RIYY, RIZX, RIZY, RIZZ
+};
+
 // The questions and echo of the mass data.
 struct MassWording {
-  const char* question;       // "SPECIFY BODY MASS DATA ?"
-  const char* block;          // title of the block of seven
-  const char* first;          // its first entry, the body mass
-  const char* cog_block;      // "CENTRE OF GRAVITY"
-  const char* cog_names[3];
-  const char* heading;        // "MASS DATA HAVE BEEN DEFINED AS:"
-  const char* cog_echo[3];    // the echo lines of XCOG, YCOG, ZCOG
-  const char* mass_echo;      // RM
-  const char* inertia_echo[6];  // RIXX, RIYX, RIYY, RIZX, RIZY, RIZZ
+  const char* question;  // "SPECIFY BODY MASS DATA ?"
+  const char* block;     // title of the block of seven
+  const char* first;     // its first entry, the body mass
+  const MassEchoWording* echo;
 };
 // TERPAX; BLENOD and DUVE ("MASS DATA", "BODY MASS (BODY FIXED ORIGIN)"); WAMIT, MOSES and the
 // SESAM Interface File ("MASS DATA (BODY FIXED ORIGIN)", "BODY MASS").
@@ -136,6 +142,14 @@ void import_heading(const Session& s, const std::string& text, int32_t lines, in
 bool import_fail(const Session& s, const char* routine, int32_t label, int32_t& ierr);
 void import_marker(const Session& s, const char* text);
 void import_selected(const Session& s, const std::string& message, int32_t dashes = -1);
+
+// The outside program's result file of the given kind opened under the name asked (status
+// old: a mistyped name is refused, never created); `name` the default in, the name taken out;
+// a failure traces `routine` at 2000.
+bool import_open(Session& s, FText<40>& name, int32_t file_kind, const char* routine,
+                 int32_t& ierr);
+// The print file's heading of the file's part of an import, underlined.
+void import_file_heading(const Session& s, const std::string& heading);
 
 // The arrays of a kind taken, deleted with their KBODY and KSTAT words cleared before the kind
 // is read anew: KAMDA and RAMDA (at label and label + 10), RWFTRF, RMOTRF or RWADRF (at label).

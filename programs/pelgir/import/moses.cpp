@@ -291,18 +291,10 @@ bool fail(const Session& s, int32_t label, int32_t& ierr) {
 }  // namespace
 
 void RMOSES(Session& s, int32_t& ierr) {
-  const int32_t lpu = s.lpu();
   const int32_t unit = GET_INSTALL_PARAM(kAsciiUnitParam);
   FText<40> name{FCStr(std::string_view("hydro.hyd"))};
-  ierr = 0;
-  FILADM(kPelgir, kFileOpenExisting, kOfferDefaultName, kAsciiFile, s.run->sysid.cs(),
-         s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, ierr);
-  if (ierr < 0) return (void)fail(s, 2000, ierr);
-  const std::string heading = "The file contains results from MOSES";
-  NEW_PAGE_CHECK(3);
-  fio::blank(lpu);
-  fio::put(lpu, "     " + heading);
-  fio::put(lpu, "     " + std::string(heading.size(), '-'));
+  if (!import_open(s, name, kAsciiFile, "RMOSES", ierr)) return;
+  import_file_heading(s, "The file contains results from MOSES");
   import_marker(s, "***** START DUMP OF FILE HEADING **");
   TextLines in(unit);
   MosesScan sc;

@@ -832,20 +832,14 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
   const int32_t lpu = s.lpu();
   const int32_t unit = GET_INSTALL_PARAM(kExchangeFileParam);
   FText<40> name{FCStr(std::string_view("G1.SIF"))};
-  ierr = 0;
-  FILADM(kPelgir, kFileOpenExisting, kOfferDefaultName, kSesamFile, s.run->sysid.cs(),
-         s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, ierr);
-  if (ierr < 0) return (void)fail(s, 2000, ierr);
+  if (!import_open(s, name, kSesamFile, "RSIF  ", ierr)) return;
   const auto close_file = [&] {
     int32_t st = 0;
     FILADM(kPelgir, kFileClose, kOfferDefaultName, kSesamFile, s.run->sysid.cs(),
            s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, st);
   };
 
-  NEW_PAGE_CHECK(3);
-  fio::blank(lpu);
-  fio::put(lpu, "     The file is a SESAM Interface File");
-  fio::put(lpu, "     " + std::string(34, '-'));
+  import_file_heading(s, "The file is a SESAM Interface File");
   if (!heading_dump(unit, s)) {
     close_file();
     return (void)fail(s, 1000, ierr);

@@ -320,15 +320,9 @@ void RETRPX(Session& s, int32_t& ierr) {
 
   // The file, which must exist.
   FText<40> name{FCStr(std::string_view(kTerpax.default_name))};
-  ierr = 0;
-  FILADM(kPelgir, kFileOpenExisting, kOfferDefaultName, kAsciiFile, s.run->sysid.cs(),
-         s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, ierr);
-  if (ierr < 0) return (void)fail(s, 2000, ierr);
+  if (!import_open(s, name, kAsciiFile, "RETRPX", ierr)) return;
 
-  NEW_PAGE_CHECK(3);
-  fio::blank(lpu);
-  fio::put(lpu, std::string("     ") + kTerpax.heading);
-  fio::put(lpu, "     " + std::string(std::string(kTerpax.heading).size(), '-'));
+  import_file_heading(s, kTerpax.heading);
   import_marker(s, "***** START DUMP OF FILE HEADING **");
   fio::ListReader in(unit);
   TerpaxScan scan;

@@ -1446,19 +1446,11 @@ bool confirm_wamit_body(Session& s, const WamitScan& sc, const std::string& text
 
 void RWAMIT(Session& s, int32_t& ierr) {
   const TestPrintScope trace("RWAMIT", s.level("RWAMIT"), s.lpu());
-  const int32_t lpu = s.lpu();
   const int32_t unit = GET_INSTALL_PARAM(kAsciiUnitParam);
   FText<40> name{FCStr(std::string_view("wamit.out"))};
-  ierr = 0;
-  FILADM(kPelgir, kFileOpenExisting, kOfferDefaultName, kAsciiFile, s.run->sysid.cs(),
-         s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, ierr);
-  if (ierr < 0) return (void)fail(s, 2000, ierr);
+  if (!import_open(s, name, kAsciiFile, "RWAMIT", ierr)) return;
 
-  const std::string heading = "The file contains results from WAMIT";
-  NEW_PAGE_CHECK(3);
-  fio::blank(lpu);
-  fio::put(lpu, "     " + heading);
-  fio::put(lpu, "     " + std::string(heading.size(), '-'));
+  import_file_heading(s, "The file contains results from WAMIT");
   import_marker(s, "***** START DUMP OF FILE HEADING **");
   TextLines in(unit);
   WamitScan sc;
