@@ -441,18 +441,15 @@ void RBLND(Session& s, int32_t& ierr) {
                        ierr))
     return;
 
-  static const char* const kSelected[kResultKinds] = {
-      "Added mass and damping have been selected", "Exciting forces have been selected",
-      "Respones amplitude operators have been selected", "Drift forces have been selected"};
-  static const int32_t kSlots[kResultKinds] = {kAmdaText, kWaveText, kMotionText, kDriftText};
   for (int32_t k = 0; k < kResultKinds; ++k) {
     if (!req.selected[k]) continue;
-    if (k == kAmdaKind) {
+    const ResultKind kind = static_cast<ResultKind>(k);
+    if (kind == kAmdaKind) {
       // The pairs the file filled, not the number asked: the others hold no data.
       s.kbody(kAmdaNfreq) = nfreq, s.kbody(kAmdaNpair) = result.pairs;
       s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
       s.kstat(kAmdaStatus) = 1;
-    } else if (k == kDriftKind) {
+    } else if (kind == kDriftKind) {
       s.kbody(kDriftNdir) = ndir, s.kbody(kDriftNfreq) = nfreq, s.kbody(kDriftStored) = 1;
       s.kbody(kDriftStart) = ndir + nfreq + 1;
       s.kbody(kDriftStart + 1) = ndir + nfreq + ndir * nfreq + 1;
@@ -462,19 +459,9 @@ void RBLND(Session& s, int32_t& ierr) {
       const int32_t held[6] = {1, 1, 0, 0, 0, 1};
       for (int32_t m = 0; m < 6; ++m) s.kstat(kDriftStatus + 1 + m) = held[m];
     } else {
-      const int32_t nd = k == kWaveKind ? kWaveNdir : kMotionNdir;
-      const int32_t status = k == kWaveKind ? kWaveStatus : kMotionStatus;
-      s.kbody(nd) = ndir, s.kbody(nd + 1) = nfreq, s.kbody(nd + 2) = 1;
-      for (int32_t m = 0; m < 6; ++m) s.kbody(nd + 3 + m) = ndir + nfreq + 1 + m * 2 * ndir * nfreq;
-      s.kbody(k == kWaveKind ? kWaveSymmetry : kMotionSymmetry) = 0;
-      s.kstat(status) = 6;
-      for (int32_t m = 1; m <= 6; ++m) s.kstat(status + m) = 1;
+      import_record_table(s, kind, ndir, nfreq, 2 * ndir * nfreq, 0);
     }
-    NEW_PAGE_CHECK(3);
-    fio::blank(lpu);
-    fio::put(lpu, std::string("     ") + kSelected[k]);
-    fio::put(lpu, "     " + std::string(std::string(kSelected[k]).size(), '-'));
-    s.store_text(kSlots[k], work.text1, work.text2);
+    import_kind_selected(s, kind, work);
   }
 
   fio::close(unit);

@@ -95,6 +95,31 @@ void import_selected(const Session& s, const std::string& message, int32_t dashe
   fio::put(s.lpu(), "     " + std::string(n, '-'));
 }
 
+void import_record_table(Session& s, ResultKind kind, int32_t ndir, int32_t nfreq, int32_t block,
+                         int32_t symmetry) {
+  const int32_t nd = kind == kWaveKind ? kWaveNdir : kind == kMotionKind ? kMotionNdir : kDriftNdir;
+  const int32_t status = kind == kWaveKind     ? kWaveStatus
+                         : kind == kMotionKind ? kMotionStatus
+                                               : kDriftStatus;
+  const int32_t sym = kind == kWaveKind     ? kWaveSymmetry
+                      : kind == kMotionKind ? kMotionSymmetry
+                                            : kDriftSymmetry;
+  s.kbody(nd) = ndir, s.kbody(nd + 1) = nfreq, s.kbody(nd + 2) = 1;
+  for (int32_t m = 0; m < 6; ++m) s.kbody(nd + 3 + m) = ndir + nfreq + 1 + m * block;
+  s.kbody(sym) = symmetry;
+  s.kstat(status) = 6;
+  for (int32_t m = 1; m <= 6; ++m) s.kstat(status + m) = 1;
+}
+
+void import_kind_selected(Session& s, ResultKind kind, const ImportWork& work) {
+  static const char* const kSelected[kResultKinds] = {
+      "Added mass and damping have been selected", "Exciting forces have been selected",
+      "Respones amplitude operators have been selected", "Drift forces have been selected"};
+  static const int32_t kSlots[kResultKinds] = {kAmdaText, kWaveText, kMotionText, kDriftText};
+  import_selected(s, kSelected[kind]);
+  s.store_text(kSlots[kind], work.text1, work.text2);
+}
+
 bool import_open(Session& s, FText<40>& name, int32_t file_kind, const char* routine,
                  int32_t& ierr) {
   ierr = 0;

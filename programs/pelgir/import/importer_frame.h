@@ -143,6 +143,15 @@ bool import_fail(const Session& s, const char* routine, int32_t label, int32_t& 
 void import_marker(const Session& s, const char* text);
 void import_selected(const Session& s, const std::string& message, int32_t dashes = -1);
 
+// A table of all six DOFs of the wave-force, motion or drift kind recorded: its directions,
+// frequencies, stored flag, the DOFs' start words `block` reals apart after the frequencies and
+// directions, its symmetry code, the six DOFs marked.
+void import_record_table(Session& s, ResultKind kind, int32_t ndir, int32_t nfreq, int32_t block,
+                         int32_t symmetry);
+// The "have been selected" line of a kind read by the frame's importers (TERPAX, BLENOD) and the
+// identifying text stored with it.
+void import_kind_selected(Session& s, ResultKind kind, const ImportWork& work);
+
 // The outside program's result file of the given kind opened under the name asked (status
 // old: a mistyped name is refused, never created); `name` the default in, the name taken out;
 // a failure traces `routine` at 2000.

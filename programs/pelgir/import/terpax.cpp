@@ -313,7 +313,6 @@ bool fail(const Session& s, int32_t label, int32_t& ierr) {
 
 void RETRPX(Session& s, int32_t& ierr) {
   const TestPrintScope trace("RETRPX", s.level("RETRPX"), s.lpu());
-  const int32_t lpu = s.lpu();
   const int32_t unit = GET_INSTALL_PARAM(kAsciiUnitParam);
   ImportWork work;
   work.fac = kFac;
@@ -383,34 +382,18 @@ void RETRPX(Session& s, int32_t& ierr) {
     return;
 
   // Each kind taken, recorded for all six DOFs.
-  static const char* const kSelected[kResultKinds] = {
-      "Added mass and damping have been selected", "Exciting forces have been selected",
-      "Respones amplitude operators have been selected", "Drift forces have been selected"};
-  static const int32_t kSlots[kResultKinds] = {kAmdaText, kWaveText, kMotionText, kDriftText};
   for (int32_t k = 0; k < kResultKinds; ++k) {
     if (!selected[k]) continue;
-    if (k == kAmdaKind) {
+    const ResultKind kind = static_cast<ResultKind>(k);
+    if (kind == kAmdaKind) {
       s.kbody(kAmdaNfreq) = nfreq, s.kbody(kAmdaNpair) = npair;
       s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
       s.kstat(kAmdaStatus) = 1;
     } else {
-      const int32_t nd = k == kWaveKind ? kWaveNdir : k == kMotionKind ? kMotionNdir : kDriftNdir;
-      const int32_t status = k == kWaveKind ? kWaveStatus : k == kMotionKind ? kMotionStatus
-                                                                             : kDriftStatus;
-      const int32_t sym = k == kWaveKind ? kWaveSymmetry : k == kMotionKind ? kMotionSymmetry
-                                                                            : kDriftSymmetry;
-      const int32_t block = (k == kDriftKind ? 1 : 2) * ndir * nfreq;
-      s.kbody(nd) = ndir, s.kbody(nd + 1) = nfreq, s.kbody(nd + 2) = 1;
-      for (int32_t m = 0; m < 6; ++m) s.kbody(nd + 3 + m) = ndir + nfreq + 1 + m * block;
-      s.kbody(sym) = scan.symmetry;
-      s.kstat(status) = 6;
-      for (int32_t m = 1; m <= 6; ++m) s.kstat(status + m) = 1;
+      import_record_table(s, kind, ndir, nfreq, (kind == kDriftKind ? 1 : 2) * ndir * nfreq,
+                          scan.symmetry);
     }
-    NEW_PAGE_CHECK(3);
-    fio::blank(lpu);
-    fio::put(lpu, std::string("     ") + kSelected[k]);
-    fio::put(lpu, "     " + std::string(std::string(kSelected[k]).size(), '-'));
-    s.store_text(kSlots[k], work.text1, work.text2);
+    import_kind_selected(s, kind, work);
   }
 
   fio::close(unit);
