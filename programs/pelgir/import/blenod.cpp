@@ -17,7 +17,6 @@
 #include "platform/fio/format.h"
 #include "platform/fio/parse.h"
 #include "platform/fio/put.h"
-#include "programs/pelgir/import/coefficient_confirm.h"
 
 namespace vork::pelgir {
 

@@ -14,7 +14,6 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
-#include "programs/pelgir/import/coefficient_confirm.h"
 #include "programs/pelgir/import/importer_frame.h"
 
 namespace vork::pelgir {

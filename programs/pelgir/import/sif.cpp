@@ -19,7 +19,6 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
-#include "programs/pelgir/import/coefficient_confirm.h"
 #include "programs/pelgir/import/importer_frame.h"
 #include "programs/pelgir/import/sif_records.h"
 

@@ -18,7 +18,6 @@
 #include "platform/fio/format.h"
 #include "platform/fio/parse.h"
 #include "platform/fio/put.h"
-#include "programs/pelgir/import/coefficient_confirm.h"
 #include "programs/pelgir/import/importer_frame.h"
 
 namespace vork::pelgir {
