@@ -317,12 +317,16 @@ const MassWording kCapitalMass{"SPECIFY BODY MASS DATA ?", "MASS DATA",
 const MassWording kCoefficientMass{"SPECIFY BODY MASS DATA ?", "MASS DATA (BODY FIXED ORIGIN)",
                                    "BODY MASS", &kCapitalMassEcho};
 
+namespace {
+
 const char* const kCapitalPositionEcho[6][3] = {{"GLOBAL X-COORDINATE", "XGLOB", "(L)"},
                                                  {"GLOBAL Y-COORDINATE", "YGLOB", "(L)"},
                                                  {"GLOBAL Z-COORDINATE", "ZGLOB", "(L)"},
                                                  {"ROTATION ABOUT GLOBAL X-AXIS", "PHI", "(DEG)"},
                                                  {"ROTATION ABOUT GLOBAL Y-AXIS", "THETA", "(DEG)"},
                                                  {"ROTATION ABOUT GLOBAL Z-AXIS", "PSI", "(DEG)"}};
+
+}  // namespace
 
 const PositionWording kMixedCasePosition{
     "Specify initial position ?",

@@ -89,8 +89,6 @@ struct PositionWording {
   float low;                     // the least value an entry takes
 };
 extern const PositionWording kMixedCasePosition, kCapitalPosition;
-// The six echo lines of the capital wording.
-extern const char* const kCapitalPositionEcho[6][3];
 
 // RCOG and RMASS defined when the body has no mass data yet.
 bool import_mass_arrays(Session& s, const char* routine, int32_t& ierr);
@@ -163,7 +161,6 @@ void blenod_confirm(CoefficientConfirm& c);
 
 // Steps 14 to 17 of the frame; false with IERR = -1 and the trace after a failed question.
 bool confirm_coefficient_body_data(Session& s, CoefficientConfirm& c, int32_t& ierr);
-
 
 // A value for a message line, as E12.5 writes it, without its leading blanks.
 std::string import_number(float v);
