@@ -104,6 +104,9 @@ enum TextSlot : int32_t {
   kQuadraticDampingText = 660, kWaveText = 780, kMotionText = 900, kWindText = 1020,
   kLinearCurrentText = 1140, kQuadraticCurrentText = 1260, kDriftText = 1500,
   kDriftDampingText = 2220, kQtfText = 2340,
+  kPositioningText = 1860,  // the positioning elements and thrusters
+  kDpText = 1980,           // the DP system
+  kDiffractedText = 2460,   // the diffracted-wave transfer functions
 };
 
 // The run as the body menus, calculations, importers and writers see it: the work space (one

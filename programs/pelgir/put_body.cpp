@@ -237,8 +237,8 @@ std::vector<Group> groups() {
              !c.take(vork::kDiffRealArray, c.t.key()[vork::kDiffRealSize - 1], 700))
            return false;
          c.s.kstat(kDiffractedStatus) = c.t.kstat(kDiffractedStatus);
-         c.kbody({130, 131});
-         c.text(2460);
+         c.kbody({vork::kDiffEntryCount, vork::kDiffEntryStart});
+         c.text(kDiffractedText);
          return true;
        }},
       {"Read first order wave forces ?", "First order wave forces have been selected",
@@ -381,8 +381,8 @@ std::vector<Group> groups() {
            c.kbody({vork::kPositioningIntStart, vork::kPositioningRealStart});
            c.s.kstat(kDpStatus) = 1;
          }
-         c.text(1860);
-         c.text(1980);
+         c.text(kPositioningText);
+         c.text(kDpText);
          // Lifting surfaces are not taken: their count stays so that the writer names them.
          c.kbody({vork::kLiftingSurfacesOfBody});
          if (!take_positioning_names(c, c.t.kstat(kThrusterStatus) == 1 ? c.t.kbody(vork::kThrusterCount) : 0,

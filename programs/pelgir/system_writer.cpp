@@ -241,16 +241,16 @@ bool write_group_lines(Session& s, int32_t g, std::vector<std::string>& out, int
                      2 * key[vork::kMaxelm] + nfixbd, key[vork::kMaxthr]};
       }
       DpTables dp;
-      dp.desc = desc(1980);
+      dp.desc = desc(kDpText);
       if (s.kstat(kDpStatus) == 1 && s.exists(vork::kKdyn) && s.exists(vork::kRdyn)) {
         const int32_t ki = std::max(kb(vork::kPositioningIntStart), 1);
         const int32_t kr = std::max(kb(vork::kPositioningRealStart), 1);
         dp = {s.ints(vork::kKdyn) + (ki - 1), s.size(vork::kKdyn) - ki + 1,
-              s.reals(vork::kRdyn) + (kr - 1), s.size(vork::kRdyn) - kr + 1, desc(1980)};
+              s.reals(vork::kRdyn) + (kr - 1), s.size(vork::kRdyn) - kr + 1, desc(kDpText)};
       }
       const PositioningNames names{s.exists(kPosnam) ? s.ints(kPosnam) : nullptr,
                                    s.exists(kPosnam) ? s.size(kPosnam) / 30 : 0};
-      WRPOS(desc(1860), s.ints(kKbody), s.size(kKbody), key[vork::kMaxelm], nfixbd,
+      WRPOS(desc(kPositioningText), s.ints(kKbody), s.size(kKbody), key[vork::kMaxelm], nfixbd,
             ints(vork::kKelm), elements ? s.size(vork::kKelm) : 0, reals(vork::kRelm),
             elements ? s.size(vork::kRelm) : 0, kb(vork::kPositioningElements),
             s.kstat(kPositioningStatus), thrusters, s.kstat(kThrusterStatus), dp,
