@@ -824,46 +824,22 @@ const PositionWording kSifPosition{
     kSifPositionEcho,
     -3.402823E+38f};
 
-}  // namespace
-
-void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
-  const TestPrintScope trace("RSIF", s.level("RSIF"), s.lpu());
-  const int32_t lpu = s.lpu();
-  const int32_t unit = GET_INSTALL_PARAM(kExchangeFileParam);
-  FText<40> name{FCStr(std::string_view("G1.SIF"))};
-  if (!import_open(s, name, kSesamFile, "RSIF  ", ierr)) return;
-  const auto close_file = [&] {
-    int32_t st = 0;
-    FILADM(kPelgir, kFileClose, kOfferDefaultName, kSesamFile, s.run->sysid.cs(),
-           s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, st);
-  };
-
-  import_file_heading(s, "The file is a SESAM Interface File");
-  if (!heading_dump(unit, s)) {
-    close_file();
-    return (void)fail(s, 1000, ierr);
-  }
-  SifScan sc;
-  if (SIF1(unit, sc, s) < 0) {
-    // Refused before the body changes.
-    close_file();
-    return (void)fail(s, 1000, ierr);
-  }
+// The arrays of the kinds taken: deleted, their words cleared, then defined anew and handed to
+// the read.
+bool replace_arrays(Session& s, const SifScan& sc, SifArrays& a, int32_t& ierr) {
   const bool* k = sc.kind;
   const int32_t nf = sc.nfreq, nd = sc.ndir, S = nf * nd;
   const bool drift = k[kSifMomentumDrift] || k[kSifPressureDrift];
   const bool qtf = k[kSifDifference] || k[kSifSum];
   const FCStr routine{std::string_view("RSIF")};
-
-  // The arrays of the kinds taken: deleted, their words cleared, then defined anew.
-  if (k[kSifAmda] && !import_remove_kind(s, kAmdaKind, "RSIF", 1110, ierr)) return;
-  if (k[kSifExcitation] && !import_remove_kind(s, kWaveKind, "RSIF", 1130, ierr)) return;
-  if (k[kSifMotion] && !import_remove_kind(s, kMotionKind, "RSIF", 1140, ierr)) return;
-  if (drift && !import_remove_kind(s, kDriftKind, "RSIF", 1150, ierr)) return;
-  if (k[kSifDriftDamping] && !s.remove(kRwdamn, routine, 1155, ierr)) return;
+  if (k[kSifAmda] && !import_remove_kind(s, kAmdaKind, "RSIF", 1110, ierr)) return false;
+  if (k[kSifExcitation] && !import_remove_kind(s, kWaveKind, "RSIF", 1130, ierr)) return false;
+  if (k[kSifMotion] && !import_remove_kind(s, kMotionKind, "RSIF", 1140, ierr)) return false;
+  if (drift && !import_remove_kind(s, kDriftKind, "RSIF", 1150, ierr)) return false;
+  if (k[kSifDriftDamping] && !s.remove(kRwdamn, routine, 1155, ierr)) return false;
   if (qtf && (!s.remove(kRqtf, routine, 1160, ierr) ||
               !s.remove(vork::kDiffEntryArray, routine, 1170, ierr)))
-    return;
+    return false;
   const auto define = [&](int32_t n, int32_t size, int32_t label) {
     if (!s.define(n, size, routine, label, ierr)) return false;
     std::fill(s.reals(n), s.reals(n) + size, 0.0f);
@@ -872,13 +848,12 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
   const int32_t qblock = (sc.ndir2 + 1) * nf * nd;
   if (k[kSifAmda] && (!define(kKamda, 3 * sc.npair + 2, 1210) ||
                       !define(kRamda, (2 * sc.npair + 1) * nf, 1220)))
-    return;
-  if (k[kSifExcitation] && !define(kRwftrf, nf + nd + 12 * S, 1230)) return;
-  if (k[kSifMotion] && !define(kRmotrf, nf + nd + 12 * S, 1240)) return;
-  if (drift && !define(kRwadrf, nf + nd + 6 * S, k[kSifMomentumDrift] ? 1250 : 1260)) return;
-  if (k[kSifDriftDamping] && !define(kRwdamn, nf + nd + 9 * S, 1265)) return;
-  if (qtf && !define(kRqtf, nf + nd + 6 * qblock, 1270)) return;
-  SifArrays a;
+    return false;
+  if (k[kSifExcitation] && !define(kRwftrf, nf + nd + 12 * S, 1230)) return false;
+  if (k[kSifMotion] && !define(kRmotrf, nf + nd + 12 * S, 1240)) return false;
+  if (drift && !define(kRwadrf, nf + nd + 6 * S, k[kSifMomentumDrift] ? 1250 : 1260)) return false;
+  if (k[kSifDriftDamping] && !define(kRwdamn, nf + nd + 9 * S, 1265)) return false;
+  if (qtf && !define(kRqtf, nf + nd + 6 * qblock, 1270)) return false;
   if (k[kSifAmda]) a.kamda = s.ints(kKamda), a.ramda = s.reals(kRamda);
   if (k[kSifExcitation]) a.rwftrf = s.reals(kRwftrf);
   if (k[kSifMotion]) a.rmotrf = s.reals(kRmotrf);
@@ -888,20 +863,18 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
     a.rqtf = s.reals(kRqtf);
     for (int32_t w = 1; w <= 6; ++w) s.kstat(kQtfStatus + w) = 0;
   }
-  if (SIF2(unit, sc, a, s) < 0) {
-    close_file();
-    return (void)fail(s, 1300, ierr);
-  }
-  if (k[kSifDriftDamping]) {
-    s.kbody(kNewmanSymmetry) = 0, s.kbody(kNewmanNdir) = nd, s.kbody(kNewmanNfreq) = nf;
-    if (s.kstat(kDriftDampingStatus) == 2) icof = 2;
-  }
+  return true;
+}
 
-  std::string text1, text2;
-  if (!import_ask_text(s, "Identifying text for hydrodynamic coeff.", "RSIF  ", "", text1, text2,
-                       ierr))
-    return;
-
+// The groups taken: counts, start words and DOF counts of each kind, its "selected" line and
+// its text.
+void record_groups(Session& s, const SifScan& sc, const std::string& text1,
+                   const std::string& text2) {
+  const bool* k = sc.kind;
+  const int32_t nf = sc.nfreq, nd = sc.ndir, S = nf * nd;
+  const bool drift = k[kSifMomentumDrift] || k[kSifPressureDrift];
+  const bool qtf = k[kSifDifference] || k[kSifSum];
+  const int32_t qblock = (sc.ndir2 + 1) * nf * nd;
   const int32_t base = nf + nd + 1;
   const auto count = [&](int32_t status) {
     int32_t c = 0;
@@ -963,10 +936,11 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
     s.store_text(kDriftDampingText, text1, text2);
   }
 
-  close_file();
-  import_closed_box(s, "!   SESAM FILE IS CLOSED                                             !", 1, 4);
+}
 
-  // Mass, position, stiffness and damping with the file's values as defaults.
+// Mass, position, stiffness and damping with the file's values as defaults.
+bool confirm_sif_body(Session& s, const SifScan& sc, const std::string& text1,
+                      const std::string& text2, int32_t& ierr) {
   CoefficientConfirm c;
   c.routine = "RSIF  ";
   std::copy(sc.mass7, sc.mass7 + 7, c.mass);
@@ -977,7 +951,54 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
   c.offer_damping = sc.dampfound;
   c.text1 = text1, c.text2 = text2;
   c.position_wording = &kSifPosition;
-  if (!confirm_coefficient_body_data(s, c, ierr)) return;
+  return confirm_coefficient_body_data(s, c, ierr);
+}
+
+}  // namespace
+
+void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
+  const TestPrintScope trace("RSIF", s.level("RSIF"), s.lpu());
+  const int32_t lpu = s.lpu();
+  const int32_t unit = GET_INSTALL_PARAM(kExchangeFileParam);
+  FText<40> name{FCStr(std::string_view("G1.SIF"))};
+  if (!import_open(s, name, kSesamFile, "RSIF  ", ierr)) return;
+  const auto close_file = [&] {
+    int32_t st = 0;
+    FILADM(kPelgir, kFileClose, kOfferDefaultName, kSesamFile, s.run->sysid.cs(),
+           s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, st);
+  };
+
+  import_file_heading(s, "The file is a SESAM Interface File");
+  if (!heading_dump(unit, s)) {
+    close_file();
+    return (void)fail(s, 1000, ierr);
+  }
+  SifScan sc;
+  if (SIF1(unit, sc, s) < 0) {
+    // Refused before the body changes.
+    close_file();
+    return (void)fail(s, 1000, ierr);
+  }
+  SifArrays a;
+  if (!replace_arrays(s, sc, a, ierr)) return;
+  if (SIF2(unit, sc, a, s) < 0) {
+    close_file();
+    return (void)fail(s, 1300, ierr);
+  }
+  if (sc.kind[kSifDriftDamping]) {
+    s.kbody(kNewmanSymmetry) = 0, s.kbody(kNewmanNdir) = sc.ndir, s.kbody(kNewmanNfreq) = sc.nfreq;
+    if (s.kstat(kDriftDampingStatus) == 2) icof = 2;
+  }
+
+  std::string text1, text2;
+  if (!import_ask_text(s, "Identifying text for hydrodynamic coeff.", "RSIF  ", "", text1, text2,
+                       ierr))
+    return;
+
+  record_groups(s, sc, text1, text2);
+  close_file();
+  import_closed_box(s, "!   SESAM FILE IS CLOSED                                             !", 1, 4);
+  if (!confirm_sif_body(s, sc, text1, text2, ierr)) return;
   ierr = 0;
 }
 
