@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frame/program_frame.h"
+#include "frame/system_records.h"
 #include "platform/fio/text.h"
 
 namespace vork::pelgir {
@@ -18,7 +19,7 @@ namespace vork::pelgir {
 enum BodyArray : int32_t {
   kIkey = 11,    // key data, 250 integers
   kRconst = 12,  // system constants, 7 reals
-  kKtext = 13,   // packed description texts, IKEY(15) words
+  kKtext = 13,   // packed description texts, IKEY(15) words (kNtxarr)
   kKfilnm = 14,  // file-name texts, 210 words (not used)
   kFirstBodyArray = 15,
   kKgeom1 = 18, kKgeom2 = 19,
@@ -47,15 +48,9 @@ enum BodyArray : int32_t {
   kLastBodyArray = 93,
 };
 
-// Key data IKEY (array 11).
-enum KeyWord : int32_t {
-  kTextBase = 13,       // word of KTEXT after which the body's group texts begin
-  kTextWords = 15,      // size of KTEXT
-  kKbodyLength = 27,
-  kKstatLength = 28,
-  kRunDate = 106,       // 106..111 the run's date and time fields
-};
-inline constexpr int32_t kIkeyLength = 250;
+// Key data IKEY (array 11): the words of frame/system_records.h (kNtxsys, the word of KTEXT after
+// which the body's group texts begin; kNikbdy and kNirbdy, the lengths of KBODY and KSTAT).
+inline constexpr int32_t kIkeyLength = vork::kKeyWords;
 inline constexpr int32_t kRconstLength = 7;
 inline constexpr int32_t kKtextWords = 2400 / 4 + 1200 / 4 + 10000;
 inline constexpr int32_t kKfilnmWords = 840 / 4;
@@ -78,8 +73,10 @@ enum BodyWord : int32_t {
   kAmdaNfreq = 87, kAmdaNpair = 88, kAmdaStored1 = 89, kAmdaStored2 = 90,
   kWaveSymmetry = 95, kMotionSymmetry = 96, kDriftSymmetry = 97,
   kLinearCurrentSymmetry = 98, kQuadraticCurrentSymmetry = 99, kWindSymmetry = 100,
+  kQtfArrayStart = 102,  // first word of RQTF (1) while the body has the table, else 0
   kQtfStart = 103,  // 103..108
   kQtfNfreq1 = 109, kQtfNfreq2 = 110, kQtfNdir1 = 111, kQtfNdir2 = 112, kQtfMode = 113,
+  kQtfSymmetry = 114,  // geometric symmetry code of the table, 0 to 2
   kNewmanNdir = 117, kNewmanNfreq = 118, kNewmanStart = 120,  // 120..128
   kTimeMassCount = 133,
   kRingingRows = 135, kRingingValues = 136,
@@ -107,6 +104,9 @@ enum TextSlot : int32_t {
   kQuadraticDampingText = 660, kWaveText = 780, kMotionText = 900, kWindText = 1020,
   kLinearCurrentText = 1140, kQuadraticCurrentText = 1260, kDriftText = 1500,
   kDriftDampingText = 2220, kQtfText = 2340,
+  kPositioningText = 1860,  // the positioning elements and thrusters
+  kDpText = 1980,           // the DP system
+  kDiffractedText = 2460,   // the diffracted-wave transfer functions
 };
 
 // The run as the body menus, calculations, importers and writers see it: the work space (one

@@ -111,8 +111,8 @@ void INPBDY(Session& s, PlotState& plot, int32_t& ierr) {
   int32_t& first_free = s.body_first_free;
   if (first_free == kNoBody || !s.exists(kKbody)) {
     first_free = qob::Store(s.iwa).next_free();
-    if (!s.define(kKbody, s.ikey()[kKbodyLength - 1], "INPBDY", 200, ierr)) return;
-    if (!s.define(kKstat, s.ikey()[kKstatLength - 1], "INPBDY", 210, ierr)) return;
+    if (!s.define(kKbody, s.ikey()[vork::kNikbdy - 1], "INPBDY", 200, ierr)) return;
+    if (!s.define(kKstat, s.ikey()[vork::kNirbdy - 1], "INPBDY", 210, ierr)) return;
     NEW_PAGE_CHECK(5);
     fio::blank(s.lpu(), 2);
     fio::put(s.lpu(), "     " + std::string(56, '*'));

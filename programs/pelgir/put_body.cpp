@@ -24,14 +24,6 @@ namespace {
 
 constexpr float kDegreesPerRadian = 57.29578f;
 
-// Key data words of the temporary system (reader layout) that size the groups.
-enum FileKeyWord : int32_t {
-  kFileSmallVolumeReals = 44, kFileElementInts = 46, kFileElementReals = 47,
-  kFileDpInts = 48, kFileDpReals = 49, kFileThrusterInts = 75, kFileThrusterReals = 76,
-  kFileDiffractedInts = 141, kFileDiffractedReals = 142, kFileTimeMassRecords = 143,
-  kFileTimeMassReals = 144,
-};
-
 struct Copier {
   Session& s;
   const ReadBackSystem& t;
@@ -54,7 +46,7 @@ struct Copier {
     if (!s.remove(kKbody, "PUTBDY", 1530, ierr) || !s.define(kKbody, words, "PUTBDY", 1530, ierr))
       return false;
     std::copy(kept.begin(), kept.end(), s.ints(kKbody));
-    s.ikey()[kKbodyLength - 1] = words;
+    s.ikey()[vork::kNikbdy - 1] = words;
     return true;
   }
   void kbody(std::initializer_list<int32_t> words) const {
@@ -67,7 +59,7 @@ struct Copier {
     for (int32_t w = first; w <= last; ++w) s.kstat(w) = t.kstat(w);
   }
   void text(int32_t slot) const {
-    int32_t* to = s.ktext() + s.ikey()[kTextBase - 1] + slot / 4;
+    int32_t* to = s.ktext() + s.ikey()[vork::kNtxsys - 1] + slot / 4;
     std::copy_n(t.text(slot), 30, to);
   }
   // Angles of words first..first+2 of array n from radians into degrees.
@@ -96,7 +88,7 @@ bool take_positioning_names(const Copier& c, int32_t nthr, int32_t nelem) {
       std::copy_n(t.ints(vork::kTextArray) + first, 30, to + 30 * to_line);
   };
   for (int32_t j = 0; j < nthr && j < key[vork::kPositioningLinesC]; ++j) copy_line(j, j);
-  const int32_t base = t.key()[25 - 1], maxelm = t.key()[45 - 1];
+  const int32_t base = key[vork::kNfixbd], maxelm = key[vork::kMaxelm];
   int32_t group = 0;
   bool in_catenary = false;
   for (int32_t e = 1; e <= nelem && e <= maxelm; ++e) {
@@ -178,18 +170,18 @@ std::vector<Group> groups() {
            c.s.kstat(kAddedMassStatus) = 1;
          }
          if (c.t.kstat(kSmallVolumeStatus) == 1) {
-           if (!c.take(40, c.t.key()[kFileSmallVolumeReals - 1], 320)) return false;
+           if (!c.take(vork::kRsml, c.t.key()[vork::kNirsml - 1], 320)) return false;
            c.s.kstat(kSmallVolumeStatus) = 1;
            // The small-volume words are those of the body record the reader filled.
            c.kbody({69, 90, 91, 92, 93});
-           c.s.kbody(70) = 1;
+           c.s.kbody(vork::kSmallBodyStart) = 1;
          }
          if (c.t.kstat(kTimeMassStatus) == 1) {
-           if (!c.take(kKtdmas, 2 * int64_t{c.t.key()[kFileTimeMassRecords - 1]}, 330) ||
-               !c.take(kRtdmas, c.t.key()[kFileTimeMassReals - 1], 330))
+           if (!c.take(kKtdmas, 2 * int64_t{c.t.key()[vork::kTimeMassCount - 1]}, 330) ||
+               !c.take(kRtdmas, c.t.key()[vork::kTimeMassWords - 1], 330))
              return false;
-           c.s.kbody(132) = 1;
-           c.s.kbody(kTimeMassCount) = c.t.key()[kFileTimeMassRecords - 1];
+           c.s.kbody(vork::kTimeMassRecord) = 1;
+           c.s.kbody(kTimeMassCount) = c.t.key()[vork::kTimeMassCount - 1];
            c.s.kstat(kTimeMassStatus) = 1;
          }
          c.text(kMassText);
@@ -241,12 +233,12 @@ std::vector<Group> groups() {
        [](T t) { return t.kstat(kDiffractedStatus) > 0; },
        [](S s) { return s.kstat(kDiffractedStatus) > 0; },
        [](C c) {
-         if (!c.take(88, c.t.key()[kFileDiffractedInts - 1], 700) ||
-             !c.take(89, c.t.key()[kFileDiffractedReals - 1], 700))
+         if (!c.take(vork::kDiffEntryArray, c.t.key()[vork::kDiffEntrySize - 1], 700) ||
+             !c.take(vork::kDiffRealArray, c.t.key()[vork::kDiffRealSize - 1], 700))
            return false;
          c.s.kstat(kDiffractedStatus) = c.t.kstat(kDiffractedStatus);
-         c.kbody({130, 131});
-         c.text(2460);
+         c.kbody({vork::kDiffEntryCount, vork::kDiffEntryStart});
+         c.text(kDiffractedText);
          return true;
        }},
       {"Read first order wave forces ?", "First order wave forces have been selected",
@@ -355,47 +347,49 @@ std::vector<Group> groups() {
        [](T t) { return t.kstat(kPositioningStatus) == 1 || t.kstat(kThrusterStatus) == 1; },
        [](S s) { return s.kstat(kPositioningStatus) == 1 || s.kstat(kThrusterStatus) == 1; },
        [](C c) {
-         const int32_t* fk = c.t.key();
+         const KeyData<const int32_t> fk(c.t.key());
          if (c.t.kstat(kPositioningStatus) == 1) {
-           if (!c.take(41, fk[kFileElementInts - 1], 1500) ||
-               !c.take(42, fk[kFileElementReals - 1], 1500))
+           if (!c.take(vork::kKelm, fk[vork::kNikelm], 1500) ||
+               !c.take(vork::kRelm, fk[vork::kNirelm], 1500))
              return false;
            c.s.kstat(kPositioningStatus) = 1;
-           c.kbody({71});
+           c.kbody({vork::kPositioningElements});
            // The start words of each element's records, sections A and B of the record.
-           const int32_t nelem = c.t.kbody(71), base = fk[25 - 1], maxelm = fk[45 - 1];
+           const int32_t nelem = c.t.kbody(vork::kPositioningElements), base = fk[vork::kNfixbd], maxelm = fk[vork::kMaxelm];
            if (!c.room(base + 2 * maxelm)) return false;
            for (int32_t k = 1; k <= nelem && k <= maxelm; ++k)
              for (const int32_t w : {base + k, base + maxelm + k}) c.s.kbody(w) = c.t.kbody(w);
          }
          if (c.t.kstat(kThrusterStatus) == 1) {
-           if (!c.take(49, fk[kFileThrusterInts - 1], 1510) ||
-               !c.take(50, fk[kFileThrusterReals - 1], 1510))
+           if (!c.take(vork::kKthr, fk[vork::kNikthr], 1510) ||
+               !c.take(vork::kRthr, fk[vork::kNirthr], 1510))
              return false;
-           const int32_t nthr = c.t.kbody(80);
-           const int32_t b = 2 * fk[45 - 1] + fk[25 - 1];
-           if (!c.room(b + 2 * fk[74 - 1])) return false;
-           const int32_t current = c.s.size(kKbody), file = fk[27 - 1];
+           const int32_t nthr = c.t.kbody(vork::kThrusterCount);
+           const int32_t b = 2 * fk[vork::kMaxelm] + fk[vork::kNfixbd];
+           if (!c.room(b + 2 * fk[vork::kMaxthr])) return false;
+           const int32_t current = c.s.size(kKbody), file = fk[vork::kNikbdy];
            for (int32_t k = 1; k <= nthr; ++k)
-             for (const int32_t w : {b + k, b + fk[74 - 1] + k})
+             for (const int32_t w : {b + k, b + fk[vork::kMaxthr] + k})
                if (w >= 1 && w <= current && w <= file) c.s.kbody(w) = c.t.kbody(w);
            c.s.kstat(kThrusterStatus) = 1;
-           c.s.kbody(80) = nthr;
+           c.s.kbody(vork::kThrusterCount) = nthr;
          }
          if (c.t.kstat(kDpStatus) == 1) {
-           if (!c.take(43, fk[kFileDpInts - 1], 1520) || !c.take(44, fk[kFileDpReals - 1], 1520))
+           if (!c.take(vork::kKdyn, fk[vork::kNikdyn], 1520) ||
+               !c.take(vork::kRdyn, fk[vork::kNirdyn], 1520))
              return false;
-           c.kbody({72, 73});
+           c.kbody({vork::kPositioningIntStart, vork::kPositioningRealStart});
            c.s.kstat(kDpStatus) = 1;
          }
-         c.text(1860);
-         c.text(1980);
+         c.text(kPositioningText);
+         c.text(kDpText);
          // Lifting surfaces are not taken: their count stays so that the writer names them.
          c.kbody({vork::kLiftingSurfacesOfBody});
-         if (!take_positioning_names(c, c.t.kstat(kThrusterStatus) == 1 ? c.t.kbody(80) : 0,
-                                     c.t.kstat(kPositioningStatus) == 1 ? c.t.kbody(71) : 0))
+         if (!take_positioning_names(c, c.t.kstat(kThrusterStatus) == 1 ? c.t.kbody(vork::kThrusterCount) : 0,
+                                     c.t.kstat(kPositioningStatus) == 1 ? c.t.kbody(vork::kPositioningElements) : 0))
            return false;
-         for (const int32_t w : {45, 74, 96}) c.s.ikey()[w - 1] = fk[w - 1];
+         for (const vork::KeyWord w : {vork::kMaxelm, vork::kMaxthr, vork::kMaxBuoyPoints})
+           c.s.ikey()[w - 1] = fk[w];
          return true;
        }},
   };

@@ -92,7 +92,7 @@ void WRGANT(Session& s, int32_t& ierr) {
   fio::Rec ref;
   ref.A("' DEPTH= ").E(depth[0], 10, 4).A(" GRAV = ").E(grav, 10, 4);
   fio::put(unit, ref);
-  WRITE_TRANSFER_FUNCTION_GROUP(3, s.ktext() + s.ikey()[kTextBase - 1] + kMotionText / 4, rmotrf,
+  WRITE_TRANSFER_FUNCTION_GROUP(3, s.ktext() + s.ikey()[vork::kNtxsys - 1] + kMotionText / 4, rmotrf,
                                 s.kbody(kMotionNdir), nfreq, &s.kbody(kMotionStart),
                                 s.kbody(kMotionSymmetry), grav, depth[0], unit, lpu);
   fio::put(unit, "END");

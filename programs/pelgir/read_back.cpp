@@ -181,15 +181,17 @@ struct BodyReading {
     if (status != 0) return fail_at(900);
     t.ipdms[vork::kKeyArray - 1] = key;
     const int32_t* run_key = s.ikey();
-    preset_reader_key_data(t.key(), run_key + kRunDate - 1);
+    preset_reader_key_data(t.key(), run_key + vork::kKeplanDate - 1);
     // The run's sizes the reader does not preset come from the current key data; the reader's
     // own presets stand (its coupling-point records are 27 words, not the run's 17).
-    for (const int32_t w : {13, 14, 15, 25, 28, 140, 153, 224, 225})
+    for (const int32_t w : {vork::kNtxsys, vork::kNtxbdy, vork::kNtxarr, vork::kNfixbd, vork::kNirbdy,
+                            vork::kNikfde, vork::kNikcpt, vork::kLiftingSurfaceWords,
+                            vork::kLiftingSurfaceNameLength})
       if (t.key()[w - 1] == 0) t.key()[w - 1] = run_key[w - 1];
     DEFAL1(t.iwa(), vork::kFileNameArray, 840 / 4, 1, names, 300, status);
     if (status != 0) return fail_at(300);
     for (int k = 0; k < 3; ++k) {
-      DEFAL1(t.iwa(), 101 + k, kScratchEntries, 1, scratch[k], 300, status);
+      DEFAL1(t.iwa(), vork::kScratchArray1 + k, kScratchEntries, 1, scratch[k], 300, status);
       if (status != 0) return fail_at(300);
     }
     DMS_POINTER(t.iwa(), vork::kPointerArray, p8, 300, status);
@@ -197,21 +199,22 @@ struct BodyReading {
     std::fill(t.ipdms.begin() + 10, t.ipdms.begin() + 100, t.iwa()[p8 - 1]);
     t.ipdms[vork::kKeyArray - 1] = key;
     t.ipdms[vork::kFileNameArray - 1] = names;
-    for (int k = 0; k < 3; ++k) t.ipdms[100 + k] = scratch[k];
+    for (int k = 0; k < 3; ++k) t.ipdms[vork::kScratchArray1 - 1 + k] = scratch[k];
     return true;
   }
 
   bool second_scan_store() {
     int32_t status = 0;
     const int32_t used = std::max(counters.scratch.next - 1, 1);
-    for (int32_t a : {103, 102, 101}) {
+    for (int32_t a : {vork::kScratchArray3, vork::kScratchArray2, vork::kScratchArray1}) {
       DMS_SHRINK(t.iwa(), a, used, 350, status);
       if (status != 0) return fail_at(350);
     }
     int32_t p[3] = {}, none = 0;
-    DMS_POINTERS(t.iwa(), 101, p[0], 102, p[1], 103, p[2], 0, none, 0, none, 350, status);
+    DMS_POINTERS(t.iwa(), vork::kScratchArray1, p[0], vork::kScratchArray2, p[1],
+                 vork::kScratchArray3, p[2], 0, none, 0, none, 350, status);
     if (status != 0) return fail_at(350);
-    for (int k = 0; k < 3; ++k) t.ipdms[100 + k] = p[k];
+    for (int k = 0; k < 3; ++k) t.ipdms[vork::kScratchArray1 - 1 + k] = p[k];
     NS_FREE_ALL();
     NS_INIT(kNamespaceCount, status);
     if (status == 0) NS_CREATE(kBodyNamespace, 1, 30, 1, status);

@@ -55,14 +55,14 @@ bool Session::remove(int32_t n, FCStr routine, int32_t label, int32_t& ierr) {
 }
 
 void Session::store_text(int32_t slot, const std::string& line1, const std::string& line2) {
-  int32_t* base = ktext() + ikey()[kTextBase - 1] + slot / 4;
+  int32_t* base = ktext() + ikey()[vork::kNtxsys - 1] + slot / 4;
   FText<60> a{FCStr(line1)}, b{FCStr(line2)};
   PACK_TEXT_WORDS(a.cs(), base, 60);
   PACK_TEXT_WORDS(b.cs(), base + 15, 60);
 }
 
 std::string Session::text_line(int32_t slot, int32_t line) const {
-  const int32_t* base = ktext() + ikey()[kTextBase - 1] + slot / 4 + (line - 1) * 15;
+  const int32_t* base = ktext() + ikey()[vork::kNtxsys - 1] + slot / 4 + (line - 1) * 15;
   FText<60> t;
   UNPACK_TEXT_WORDS(t.s(), base, 15);
   return t.cs().str();
@@ -90,11 +90,16 @@ bool open_body_store(Session& s, int32_t nwiwa, const int32_t* run_date, int32_t
   int32_t* ikey = s.ikey();
   const struct {
     int32_t word, value;
-  } presets[] = {{13, 1250}, {14, 1250}, {15, kKtextWords}, {20, 14}, {25, 200}, {27, 320},
-                 {28, 70},   {45, 10},   {50, 10},          {54, 10}, {74, 30},  {58, 10},
-                 {59, 40},   {62, 0},    {140, 16},         {153, 17}, {224, 10}, {225, 32}};
+  } presets[] = {{vork::kNtxsys, 1250}, {vork::kNtxbdy, 1250}, {vork::kNtxarr, kKtextWords},
+                 {vork::kNfnam, 14},    {vork::kNfixbd, vork::kFixedBodyWords},
+                 {vork::kNikbdy, 320},  {vork::kNirbdy, vork::kBodyStatusWords},
+                 {vork::kMaxelm, 10},   {vork::kMaxspf, 10},  {vork::kMaxxfo, 10},
+                 {vork::kMaxthr, 30},   {vork::kMaxcpl, 10},  {vork::kNikcpl, 40},
+                 {vork::kMaxjnt, 0},    {vork::kNikfde, 16},  {vork::kNikcpt, 17},
+                 {vork::kLiftingSurfaceWords, 10}, {vork::kLiftingSurfaceNameLength, 32}};
   for (const auto& p : presets) ikey[p.word - 1] = p.value;
-  for (int32_t k = 0; k < 6; ++k) ikey[kRunDate - 1 + k] = run_date[k];
+  // The run's date where a run that reads a system keeps its own: a body read back takes it.
+  for (int32_t k = 0; k < vork::kRunDateWords; ++k) ikey[vork::kKeplanDate - 1 + k] = run_date[k];
   label = 210;
   if (!s.define(kRconst, kRconstLength, "PELGIR", label, ierr)) return false;
   s.rconst()[kGrav - 1] = 9.81f;

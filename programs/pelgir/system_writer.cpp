@@ -14,6 +14,7 @@
 #include "frame/file_admin.h"
 #include "frame/module_codes.h"
 #include "frame/print_file.h"
+#include "frame/system_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/parse.h"
@@ -140,7 +141,7 @@ bool write_group_lines(Session& s, int32_t g, std::vector<std::string>& out, int
   fio::OpenSpec spec;
   spec.status = fio::Status::Scratch;
   if (fio::open(unit, ".scratch", spec) != fio::kOk) return fail(s, "SYSUPB", 800, ierr);
-  const auto desc = [&](int32_t slot) { return s.ktext() + s.ikey()[kTextBase - 1] + slot / 4; };
+  const auto desc = [&](int32_t slot) { return s.ktext() + s.ikey()[vork::kNtxsys - 1] + slot / 4; };
   const auto reals = [&](int32_t n) { return s.exists(n) ? s.reals(n) : nullptr; };
   const auto ints = [&](int32_t n) { return s.exists(n) ? s.ints(n) : nullptr; };
   const auto kb = [&](int32_t w) { return s.kbody(w); };
@@ -229,25 +230,29 @@ bool write_group_lines(Session& s, int32_t g, std::vector<std::string>& out, int
     }
     case 18: {
       const bool elements = s.kstat(kPositioningStatus) == 1;
-      if (elements && !need({41, 42})) break;
-      const int32_t nfixbd = s.ikey()[25 - 1] > 0 ? s.ikey()[25 - 1] : 200;
+      if (elements && !need({vork::kKelm, vork::kRelm})) break;
+      const KeyData<const int32_t> key(s.ikey());
+      const int32_t nfixbd = key[vork::kNfixbd] > 0 ? key[vork::kNfixbd] : vork::kFixedBodyWords;
       int32_t status = 0;
       ThrusterTables thrusters;
-      if (s.kstat(kThrusterStatus) == 1 && s.exists(49) && s.exists(50)) {
-        thrusters = {s.ints(49), s.size(49), s.reals(50), s.size(50), kb(80),
-                     2 * s.ikey()[45 - 1] + nfixbd, s.ikey()[74 - 1]};
+      if (s.kstat(kThrusterStatus) == 1 && s.exists(vork::kKthr) && s.exists(vork::kRthr)) {
+        thrusters = {s.ints(vork::kKthr), s.size(vork::kKthr), s.reals(vork::kRthr),
+                     s.size(vork::kRthr), kb(vork::kThrusterCount),
+                     2 * key[vork::kMaxelm] + nfixbd, key[vork::kMaxthr]};
       }
       DpTables dp;
-      dp.desc = desc(1980);
-      if (s.kstat(kDpStatus) == 1 && s.exists(43) && s.exists(44)) {
-        const int32_t ki = std::max(kb(72), 1), kr = std::max(kb(73), 1);
-        dp = {s.ints(43) + (ki - 1), s.size(43) - ki + 1, s.reals(44) + (kr - 1),
-              s.size(44) - kr + 1, desc(1980)};
+      dp.desc = desc(kDpText);
+      if (s.kstat(kDpStatus) == 1 && s.exists(vork::kKdyn) && s.exists(vork::kRdyn)) {
+        const int32_t ki = std::max(kb(vork::kPositioningIntStart), 1);
+        const int32_t kr = std::max(kb(vork::kPositioningRealStart), 1);
+        dp = {s.ints(vork::kKdyn) + (ki - 1), s.size(vork::kKdyn) - ki + 1,
+              s.reals(vork::kRdyn) + (kr - 1), s.size(vork::kRdyn) - kr + 1, desc(kDpText)};
       }
       const PositioningNames names{s.exists(kPosnam) ? s.ints(kPosnam) : nullptr,
                                    s.exists(kPosnam) ? s.size(kPosnam) / 30 : 0};
-      WRPOS(desc(1860), s.ints(kKbody), s.size(kKbody), s.ikey()[45 - 1], nfixbd, ints(41),
-            elements ? s.size(41) : 0, reals(42), elements ? s.size(42) : 0, kb(71),
+      WRPOS(desc(kPositioningText), s.ints(kKbody), s.size(kKbody), key[vork::kMaxelm], nfixbd,
+            ints(vork::kKelm), elements ? s.size(vork::kKelm) : 0, reals(vork::kRelm),
+            elements ? s.size(vork::kRelm) : 0, kb(vork::kPositioningElements),
             s.kstat(kPositioningStatus), thrusters, s.kstat(kThrusterStatus), dp,
             s.kstat(kDpStatus), names, unit, s.lpu(), status);
       if (status < 0) ok = false;

@@ -17,7 +17,6 @@
 #include "platform/fio/format.h"
 #include "platform/fio/parse.h"
 #include "platform/fio/put.h"
-#include "programs/pelgir/import/coefficient_frame.h"
 
 namespace vork::pelgir {
 
@@ -26,7 +25,6 @@ namespace {
 constexpr ImporterTexts kBlenod{"RBLND", "blenod.out", "The file contains results from BLENOD",
                                 "Identifying text for hydrodynamic coefficients",
                                 "!   BLENOD FILE IS CLOSED                                           ! "};
-constexpr int32_t kAsciiUnitParam = 48;
 constexpr int32_t kSearchLines = 1000;  // lines one keyword search reads at most
 constexpr float kTwoPi = 6.2831854820251465f;
 constexpr float kPi = 3.1415927410125732f;
@@ -331,9 +329,7 @@ int32_t BLND2(fio::ListReader& in, const BlenodRequest& r, int32_t* kamda, float
 namespace {
 
 bool fail(const Session& s, int32_t label, int32_t& ierr) {
-  ierr = -1;
-  TRACE_ERROR_RETURN("RBLND", label, s.lpu(), ierr);
-  return false;
+  return import_fail(s, kBlenod.routine, label, ierr);
 }
 
 bool ask_number(Session& s, const char* prompt, bool integer, float& real, int32_t& whole,
@@ -360,19 +356,13 @@ void RBLND(Session& s, int32_t& ierr) {
   ImportWork work;
 
   FText<40> name{FCStr(std::string_view(kBlenod.default_name))};
-  ierr = 0;
-  FILADM(kPelgir, kFileOpenExisting, kOfferDefaultName, kAsciiFile, s.run->sysid.cs(),
-         s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, ierr);
-  if (ierr < 0) return (void)fail(s, 2000, ierr);
+  if (!import_open(s, name, kAsciiFile, kBlenod.routine, ierr)) return;
   const auto refuse = [&](int32_t label) {
     fio::close(unit);
     fail(s, label, ierr);
   };
 
-  NEW_PAGE_CHECK(3);
-  fio::blank(lpu);
-  fio::put(lpu, std::string("     ") + kBlenod.heading);
-  fio::put(lpu, "     " + std::string(std::string(kBlenod.heading).size(), '-'));
+  import_file_heading(s, kBlenod.heading);
 
   // The kinds to take, always all four asked.
   BlenodRequest req;
@@ -429,10 +419,7 @@ void RBLND(Session& s, int32_t& ierr) {
       {kDriftKind, kRwadrf, 0, drift, 0, 1140, 1250},
   };
   for (const Replace& r : replace) {
-    if (!req.selected[r.kind]) continue;
-    clear_kind_words(s, r.kind);
-    if (!s.remove(r.first, "RBLND", r.delete_label, ierr)) return;
-    if (r.second && !s.remove(r.second, "RBLND", r.delete_label + 10, ierr)) return;
+    if (req.selected[r.kind] && !import_remove_kind(s, r.kind, "RBLND", r.delete_label, ierr)) return;
   }
   for (const Replace& r : replace) {
     if (!req.selected[r.kind]) continue;
@@ -449,28 +436,19 @@ void RBLND(Session& s, int32_t& ierr) {
     DUMP_REAL_ARRAY("F1TR", s.reals(kRwftrf), transfer, lpu, unchanged);
   }
 
-  {
-    std::string text(120, ' ');
-    std::string prompt = kBlenod.text_prompt;
-    ASK_TEXT(s.ifile(), s.iresu(), s.pair, FStr(prompt), 2, 60, FStr(text), ierr);
-    if (ierr < 0) return (void)fail(s, 1400, ierr);
-    ierr = 0;
-    work.text1 = text.substr(0, 60);
-    work.text2 = text.substr(60, 60);
-  }
+  if (!import_ask_text(s, kBlenod.text_prompt, kBlenod.routine, "", work.text1, work.text2,
+                       ierr))
+    return;
 
-  static const char* const kSelected[kResultKinds] = {
-      "Added mass and damping have been selected", "Exciting forces have been selected",
-      "Respones amplitude operators have been selected", "Drift forces have been selected"};
-  static const int32_t kSlots[kResultKinds] = {kAmdaText, kWaveText, kMotionText, kDriftText};
   for (int32_t k = 0; k < kResultKinds; ++k) {
     if (!req.selected[k]) continue;
-    if (k == kAmdaKind) {
+    const ResultKind kind = static_cast<ResultKind>(k);
+    if (kind == kAmdaKind) {
       // The pairs the file filled, not the number asked: the others hold no data.
       s.kbody(kAmdaNfreq) = nfreq, s.kbody(kAmdaNpair) = result.pairs;
       s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
       s.kstat(kAmdaStatus) = 1;
-    } else if (k == kDriftKind) {
+    } else if (kind == kDriftKind) {
       s.kbody(kDriftNdir) = ndir, s.kbody(kDriftNfreq) = nfreq, s.kbody(kDriftStored) = 1;
       s.kbody(kDriftStart) = ndir + nfreq + 1;
       s.kbody(kDriftStart + 1) = ndir + nfreq + ndir * nfreq + 1;
@@ -480,34 +458,23 @@ void RBLND(Session& s, int32_t& ierr) {
       const int32_t held[6] = {1, 1, 0, 0, 0, 1};
       for (int32_t m = 0; m < 6; ++m) s.kstat(kDriftStatus + 1 + m) = held[m];
     } else {
-      const int32_t nd = k == kWaveKind ? kWaveNdir : kMotionNdir;
-      const int32_t status = k == kWaveKind ? kWaveStatus : kMotionStatus;
-      s.kbody(nd) = ndir, s.kbody(nd + 1) = nfreq, s.kbody(nd + 2) = 1;
-      for (int32_t m = 0; m < 6; ++m) s.kbody(nd + 3 + m) = ndir + nfreq + 1 + m * 2 * ndir * nfreq;
-      s.kbody(k == kWaveKind ? kWaveSymmetry : kMotionSymmetry) = 0;
-      s.kstat(status) = 6;
-      for (int32_t m = 1; m <= 6; ++m) s.kstat(status + m) = 1;
+      import_record_table(s, kind, ndir, nfreq, 2 * ndir * nfreq, 0);
     }
-    NEW_PAGE_CHECK(3);
-    fio::blank(lpu);
-    fio::put(lpu, std::string("     ") + kSelected[k]);
-    fio::put(lpu, "     " + std::string(std::string(kSelected[k]).size(), '-'));
-    s.store_text(kSlots[k], work.text1, work.text2);
+    import_kind_selected(s, kind, work);
   }
 
   fio::close(unit);
-  const std::string border = "+" + std::string(68, '-') + "+";
-  for (const int32_t u : {lpu, BatchModeFlag() ? -1 : s.term()}) {
-    if (u < 0) continue;
-    fio::blank(u);
-    fio::put(u, border);
-    fio::put(u, kBlenod.closed_box);
-    fio::put(u, border);
-  }
+  import_closed_box(s, kBlenod.closed_box, 1, 0);
 
-  std::copy(result.mass, result.mass + 7, work.mass);
-  std::copy(result.cog, result.cog + 3, work.cog);
-  if (!confirm_coefficient_data(s, kBlenod, kBlenodDialogue, work, result.restoring, ierr)) return;
+  CoefficientConfirm c;
+  blenod_confirm(c);
+  c.routine = kBlenod.routine;
+  std::copy(result.mass, result.mass + 7, c.mass);
+  std::copy(result.cog, result.cog + 3, c.cog);
+  std::copy(work.position, work.position + 6, c.position);
+  std::copy(result.restoring, result.restoring + 8, c.restoring);
+  c.text1 = work.text1, c.text2 = work.text2;
+  if (!confirm_coefficient_body_data(s, c, ierr)) return;
   ierr = 0;
 }
 

@@ -23,16 +23,18 @@ void RBLND(Session& s, int32_t& ierr);
 struct BlenodRequest {
   int32_t nfreq = 0, ndir = 0, npair = 0;
   bool selected[kResultKinds] = {};
-  float rho = 0.0f, g = 0.0f, length = 0.0f;
+  float rho = 0.0f;     // water density [M/L**3]
+  float g = 0.0f;       // acceleration of gravity [L/T**2]
+  float length = 0.0f;  // the dimensioning length [L]
 };
 
 // What it gives the frame: the mass values in the order of RMASS (products of inertia as the
 // mass-matrix entries), the centre of gravity, C33, C34, C35, C44, C45, C46, C55, C56, and the
 // number of added-mass element pairs filled.
 struct BlenodResult {
-  float mass[7] = {};
-  float cog[3] = {};
-  float restoring[8] = {};
+  float mass[7] = {};       // [M], then the inertias [ML**2]
+  float cog[3] = {};        // [L]
+  float restoring[8] = {};  // C33 [F/L]; C34, C35 [F]; C44, C45, C46, C55, C56 [FL]
   int32_t pairs = 0;
 };
 

@@ -15,14 +15,12 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
-#include "programs/pelgir/import/coefficient_confirm.h"
 #include "programs/pelgir/import/importer_frame.h"
 
 namespace vork::pelgir {
 
 namespace {
 
-constexpr int32_t kAsciiUnitParam = 48;
 constexpr double kTwoPi = 6.2831855;
 constexpr double kPi = 3.1415927;
 constexpr float kHuge = 3.402823E+38f;
@@ -538,8 +536,10 @@ int32_t DUVE2(fio::ListReader& in, const DuveScan& sc, int32_t icof, DuveArrays&
 
 namespace {
 
+constexpr const char* kRduve = "RDUVE ";
+
 bool fail(const Session& s, int32_t label, int32_t& ierr) {
-  return import_fail(s, "RDUVE ", label, ierr);
+  return import_fail(s, kRduve, label, ierr);
 }
 
 bool menu(Session& s, const char* title, const std::vector<std::string>& items, int32_t& choice,
@@ -554,113 +554,88 @@ bool menu(Session& s, const char* title, const std::vector<std::string>& items, 
 
 }  // namespace
 
-void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
-  const TestPrintScope trace("RDUVE", s.level("RDUVE"), s.lpu());
-  const int32_t lpu = s.lpu();
-  const int32_t unit = GET_INSTALL_PARAM(kAsciiUnitParam);
-  FText<40> name{FCStr(std::string_view("duve.bin"))};
-  ierr = 0;
-  FILADM(kPelgir, kFileOpenExisting, kOfferDefaultName, kAsciiFile, s.run->sysid.cs(),
-         s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, ierr);
-  if (ierr < 0) return (void)fail(s, 2000, ierr);
+namespace {
 
-  const std::string heading = "The file contains results from DUVE ";
-  NEW_PAGE_CHECK(3);
-  fio::blank(lpu);
-  fio::put(lpu, "     " + heading);
-  fio::put(lpu, "     " + std::string(36, '-'));
-  import_marker(s, "***** START DUMP OF FILE HEADING **");
-  fio::ListReader in(unit);
-  DuveScan sc;
-  if (DUVE1(in, sc, s) < 0) {
-    fio::close(unit);
-    return (void)fail(s, 1000, ierr);
-  }
-  import_marker(s, "***** END DUMP OF FILE HEADING ****");
+// The wave drift damping method asked when the file has the coefficients, and for the
+// simplified method without the mean drift forces whether the QTF diagonal is stored with them.
+bool choose_drift_damping(Session& s, DuveScan& sc, int32_t& icof, int32_t& ierr) {
   bool* k = sc.kind;
-  if (k[kDuveDriftDamping]) {
-    int32_t choice = icof == 2 ? 2 : 1;
-    if (!menu(s, "Wave drift damping calculation method:", {"Simplified method", "Newmans method"},
+  if (!k[kDuveDriftDamping]) return true;
+  int32_t choice = icof == 2 ? 2 : 1;
+  if (!menu(s, "Wave drift damping calculation method:", {"Simplified method", "Newmans method"},
+            choice, ierr))
+    return fail(s, 1050, ierr);
+  icof = choice;
+  if (icof == 1 && !k[kDuveDrift]) {
+    term(s, "");
+    term(s, "The diagonal of the QTF matrix must be stored to be able to calculate the wave drift damping forces.");
+    choice = 1;
+    if (!menu(s, "Wave drift damping calculation:",
+              {"Store QTF diagonal", "Do not store wave drift damping coefficients",
+               "Keep selection (icof=1,QTF)"},
               choice, ierr))
-      return (void)fail(s, 1050, ierr);
-    icof = choice;
-    if (icof == 1 && !k[kDuveDrift]) {
-      term(s, "");
-      term(s, "The diagonal of the QTF matrix must be stored to be able to calculate the wave drift damping forces.");
-      choice = 1;
-      if (!menu(s, "Wave drift damping calculation:",
-                {"Store QTF diagonal", "Do not store wave drift damping coefficients",
-                 "Keep selection (icof=1,QTF)"},
-                choice, ierr))
-        return (void)fail(s, 1060, ierr);
-      if (choice == 1) k[kDuveDrift] = true;
-      if (choice == 2) k[kDuveDriftDamping] = false;
-    }
+      return fail(s, 1060, ierr);
+    if (choice == 1) k[kDuveDrift] = true;
+    if (choice == 2) k[kDuveDriftDamping] = false;
   }
+  return true;
+}
 
-  const int32_t nf = sc.h.nfreq, nd = sc.h.ndir, nf2 = nf, nd2 = nd;
-  const int32_t transfer = nf * nd * 12 + nf + nd;
-  const int32_t hblock = (nf2 + 1) * (nd2 + 1) * nd * nf / 2;
-  const int32_t damp_array = icof == 1 ? kRwdams : icof == 2 ? kRwdamn : 0;
-  const int32_t damp_size = icof == 1 ? 7 * nf : 9 * nf * nd + nf + nd;
-  // The arrays of the kinds taken: all deleted first, then defined.
-  if (k[kDuveAmda]) {
-    clear_kind_words(s, kAmdaKind);
-    if (!s.remove(kKamda, "RDUVE", 1110, ierr) || !s.remove(kRamda, "RDUVE", 1120, ierr)) return;
-  }
-  if (k[kDuveMotion]) {
-    clear_kind_words(s, kMotionKind);
-    if (!s.remove(kRmotrf, "RDUVE", 1140, ierr)) return;
-  }
-  if (k[kDuveWave]) {
-    clear_kind_words(s, kWaveKind);
-    if (!s.remove(kRwftrf, "RDUVE", 1150, ierr)) return;
-  }
-  if (k[kDuveDriftDamping] && damp_array && !s.remove(damp_array, "RDUVE", 1160, ierr)) return;
-  if (k[kDuveQtf] && !s.remove(kRqtf, "RDUVE", 1170, ierr)) return;
-  if (k[kDuveDrift]) {
-    clear_kind_words(s, kDriftKind);
-    if (!s.remove(kRwadrf, "RDUVE", 1180, ierr)) return;
-  }
-  DuveArrays a;
+// The sizes of the tables of the kinds taken.
+struct DuveSizes {
+  int32_t nf, nd, nf2, nd2, transfer, hblock, damp_array, damp_size;
+  DuveSizes(const DuveScan& sc, int32_t icof)
+      : nf(sc.h.nfreq), nd(sc.h.ndir), nf2(nf), nd2(nd), transfer(nf * nd * 12 + nf + nd),
+        hblock((nf2 + 1) * (nd2 + 1) * nd * nf / 2),
+        damp_array(icof == 1 ? kRwdams : icof == 2 ? kRwdamn : 0),
+        damp_size(icof == 1 ? 7 * nf : 9 * nf * nd + nf + nd) {}
+};
+
+// The arrays of the kinds taken: all deleted first, then defined, cleared and handed to the read.
+bool replace_arrays(Session& s, const DuveScan& sc, const DuveSizes& z, DuveArrays& a,
+                    int32_t& ierr) {
+  const bool* k = sc.kind;
+  const int32_t nf = z.nf, nd = z.nd;
+  if (k[kDuveAmda] && !import_remove_kind(s, kAmdaKind, "RDUVE", 1110, ierr)) return false;
+  if (k[kDuveMotion] && !import_remove_kind(s, kMotionKind, "RDUVE", 1140, ierr)) return false;
+  if (k[kDuveWave] && !import_remove_kind(s, kWaveKind, "RDUVE", 1150, ierr)) return false;
+  if (k[kDuveDriftDamping] && z.damp_array && !s.remove(z.damp_array, "RDUVE", 1160, ierr))
+    return false;
+  if (k[kDuveQtf] && !s.remove(kRqtf, "RDUVE", 1170, ierr)) return false;
+  if (k[kDuveDrift] && !import_remove_kind(s, kDriftKind, "RDUVE", 1180, ierr)) return false;
   const auto define = [&](int32_t n, int32_t size, int32_t label) {
     if (!s.define(n, size, "RDUVE", label, ierr)) return false;
     std::fill(s.reals(n), s.reals(n) + size, 0.0f);
     return true;
   };
-  if (k[kDuveAmda] && (!define(kKamda, 110, 1210) || !define(kRamda, 73 * nf, 1220))) return;
-  if (k[kDuveMotion] && !define(kRmotrf, transfer, 1240)) return;
-  if (k[kDuveWave] && !define(kRwftrf, transfer, 1250)) return;
-  if (k[kDuveDriftDamping] && damp_array && !define(damp_array, damp_size, 1260)) return;
-  if (k[kDuveQtf] && !define(kRqtf, 6 * hblock + nf + nd, 1270)) return;
-  if (k[kDuveDrift] && !define(kRwadrf, 6 * nf * nd + nf + nd, 1280)) return;
+  if (k[kDuveAmda] && (!define(kKamda, 110, 1210) || !define(kRamda, 73 * nf, 1220))) return false;
+  if (k[kDuveMotion] && !define(kRmotrf, z.transfer, 1240)) return false;
+  if (k[kDuveWave] && !define(kRwftrf, z.transfer, 1250)) return false;
+  if (k[kDuveDriftDamping] && z.damp_array && !define(z.damp_array, z.damp_size, 1260))
+    return false;
+  if (k[kDuveQtf] && !define(kRqtf, 6 * z.hblock + nf + nd, 1270)) return false;
+  if (k[kDuveDrift] && !define(kRwadrf, 6 * nf * nd + nf + nd, 1280)) return false;
   if (k[kDuveAmda]) a.kamda = s.ints(kKamda), a.ramda = s.reals(kRamda);
   if (k[kDuveMotion]) a.rmotrf = s.reals(kRmotrf);
   if (k[kDuveWave]) a.rwftrf = s.reals(kRwftrf);
-  if (k[kDuveDriftDamping] && damp_array) a.rwdam = s.reals(damp_array);
+  if (k[kDuveDriftDamping] && z.damp_array) a.rwdam = s.reals(z.damp_array);
   if (k[kDuveQtf]) a.rqtf = s.reals(kRqtf);
   if (k[kDuveDrift]) a.rwadrf = s.reals(kRwadrf);
-  if (DUVE2(in, sc, icof, a, s) < 0) {
-    fio::close(unit);
-    return (void)fail(s, 1300, ierr);
-  }
+  return true;
+}
 
-  std::string text = sc.h.title.substr(0, std::min<std::size_t>(60, sc.h.title.size()));
-  text.resize(120, ' ');
-  {
-    std::string prompt = "Identifying text for hydrodynamic coeff.";
-    ASK_TEXT(s.ifile(), s.iresu(), s.pair, FStr(prompt), 2, 60, FStr(text), ierr);
-    if (ierr < 0) return (void)fail(s, 1400, ierr);
-    ierr = 0;
-  }
-  const std::string text1 = text.substr(0, 60), text2 = text.substr(60, 60);
+int32_t marked(const Session& s, int32_t status) {
+  int32_t c = 0;
+  for (int32_t w = 1; w <= 6; ++w) c += s.kstat(status + w) == 1 ? 1 : 0;
+  return c;
+}
 
-  const int32_t base = nf + nd + 1;
-  const auto count = [&](int32_t status) {
-    int32_t c = 0;
-    for (int32_t w = 1; w <= 6; ++w) c += s.kstat(status + w) > 0 ? 1 : 0;
-    return c;
-  };
+// The groups taken: counts, start words and DOF counts of each kind, its "selected" line and
+// its text.
+void record_groups(Session& s, const DuveScan& sc, const DuveSizes& z, int32_t icof,
+                   const DuveArrays& a, const std::string& text1, const std::string& text2) {
+  const bool* k = sc.kind;
+  const int32_t nf = z.nf, nd = z.nd, base = nf + nd + 1;
   if (k[kDuveAmda]) {
     s.kbody(kAmdaNfreq) = nf, s.kbody(kAmdaNpair) = 36;
     s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
@@ -668,30 +643,28 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
     s.store_text(kAmdaText, text1, text2);
   }
   if (k[kDuveQtf]) {
-    s.kbody(102) = 1;
-    for (int32_t m = 0; m < 6; ++m) s.kbody(kQtfStart + m) = base + m * hblock;
-    s.kbody(kQtfNfreq1) = nf, s.kbody(kQtfNfreq2) = nf2;
-    s.kbody(kQtfNdir1) = nd, s.kbody(kQtfNdir2) = nd2;
-    s.kbody(kQtfMode) = 1, s.kbody(114) = 0;
-    s.kstat(kQtfStatus) = count(kQtfStatus);
+    s.kbody(kQtfArrayStart) = 1;
+    for (int32_t m = 0; m < 6; ++m) s.kbody(kQtfStart + m) = base + m * z.hblock;
+    s.kbody(kQtfNfreq1) = nf, s.kbody(kQtfNfreq2) = z.nf2;
+    s.kbody(kQtfNdir1) = nd, s.kbody(kQtfNdir2) = z.nd2;
+    s.kbody(kQtfMode) = 1, s.kbody(kQtfSymmetry) = 0;
+    int32_t c = 0;
+    for (int32_t w = 1; w <= 6; ++w) c += s.kstat(kQtfStatus + w) > 0 ? 1 : 0;
+    s.kstat(kQtfStatus) = c;
     import_selected(s, "Quadratic wave force coeff. have been selected", 47);
     s.store_text(kQtfText, text1, text2);
   }
   if (k[kDuveMotion]) {
     s.kbody(kMotionNdir) = nd, s.kbody(kMotionNfreq) = nf, s.kbody(kMotionStored) = 1;
     for (int32_t m = 0; m < 6; ++m) s.kbody(kMotionStart + m) = base + m * 2 * nf * nd;
-    int32_t c = 0;
-    for (int32_t w = 1; w <= 6; ++w) c += s.kstat(kMotionStatus + w) == 1 ? 1 : 0;
-    s.kstat(kMotionStatus) = c;
+    s.kstat(kMotionStatus) = marked(s, kMotionStatus);
     import_selected(s, "Respones amplitude operators have been selected", 47);
     s.store_text(kMotionText, text1, text2);
   }
   if (k[kDuveWave]) {
     s.kbody(kWaveNdir) = nd, s.kbody(kWaveNfreq) = nf, s.kbody(kWaveStored) = 1;
     for (int32_t m = 0; m < 6; ++m) s.kbody(kWaveStart + m) = base + m * 2 * nf * nd;
-    int32_t c = 0;
-    for (int32_t w = 1; w <= 6; ++w) c += s.kstat(kWaveStatus + w) == 1 ? 1 : 0;
-    s.kstat(kWaveStatus) = c;
+    s.kstat(kWaveStatus) = marked(s, kWaveStatus);
     import_selected(s, "1.order excitation forces have been selected", 47);
     s.store_text(kWaveText, text1, text2);
   }
@@ -718,39 +691,20 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
       if (s.kstat(kDriftStatus + m) == 1) ++r;
       s.kbody(kDriftStart + m - 1) = nf + nd + 1 + (std::max(r, 1) - 1) * nf * nd;
     }
-    int32_t c = 0;
-    for (int32_t w = 1; w <= 6; ++w) c += s.kstat(kDriftStatus + w) == 1 ? 1 : 0;
-    s.kstat(kDriftStatus) = c;
+    s.kstat(kDriftStatus) = marked(s, kDriftStatus);
     import_selected(s, "2.order wave drift forces have been selected", 45);
     s.store_text(kDriftText, text1, text2);
   }
+}
 
-  fio::close(unit);
-  const std::string border = "+" + std::string(68, '-') + "+";
-  NEW_PAGE_CHECK(5);
-  fio::blank(lpu, 2);
-  if (!BatchModeFlag()) fio::blank(s.term(), 2);
-  for (const char* line : {border.c_str(),
-                           "!   DUVE  FILE IS CLOSED                                             !",
-                           border.c_str()}) {
-    fio::put(lpu, line);
-    term(s, line);
-  }
-
-  // Centre of gravity first: the inertias are taken about the body origin from it.
-  const FCStr routine{std::string_view("RDUVE")};
-  if (s.kstat(kMassStatus) == 0) {
-    if (!s.define(kRcog, 3, routine, 6110, ierr) || !s.define(kRmass, 7, routine, 6120, ierr))
-      return;
-  }
-  {
-    static const char* const names[3] = {"X-COG", "Y-COG", "Z-COG"};
-    const float ranges[6] = {-kHuge, kHuge, -kHuge, kHuge, -kHuge, kHuge};
-    float c[3] = {sc.cog[0], sc.cog[1], sc.cog[2]};
-    if (!import_ask_reals(s, "CENTRE OF GRAVITY", 3, names, ranges, c, ierr))
-      return (void)fail(s, 6300, ierr);
-    std::copy(c, c + 3, s.reals(kRcog));
-  }
+// Centre of gravity first: the inertias are taken about the body origin from it. Then mass,
+// position (none on the file), the stiffness matrix of the file with its restoring coefficients
+// offered, and the file's damping.
+bool confirm_duve_body(Session& s, const DuveScan& sc, const std::string& text1,
+                       const std::string& text2, int32_t& ierr) {
+  const char* const routine = "RDUVE";
+  if (!import_mass_arrays(s, routine, ierr)) return false;
+  if (!import_ask_cog(s, kCapitalMass, kRduve, sc.cog, ierr)) return false;
   const float* g = s.reals(kRcog);
   const double m = sc.mass[0], rx = sc.mass[1], ry = sc.mass[3], rz = sc.mass[6];
   const double x = g[0], y = g[1], z = g[2];
@@ -761,36 +715,33 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
                    static_cast<float>(m * x * z),
                    static_cast<float>(m * y * z),
                    static_cast<float>(m * rz * rz + m * (x * x + y * y))};
-  int32_t answer = 1;
-  if (!import_ask_yes(s, "SPECIFY BODY MASS DATA ?", answer, ierr)) return (void)fail(s, 6200, ierr);
-  if (answer == 1) {
-    static const char* const names[7] = {"BODY MASS (BODY FIXED ORIGIN)", "RIXX", "-RIYX", "RIYY",
-                                         "-RIZX", "-RIZY", "RIZZ"};
-    const float ranges[14] = {0, kHuge, 0, kHuge, -kHuge, kHuge, 0, kHuge,
-                              -kHuge, kHuge, -kHuge, kHuge, 0, kHuge};
-    if (!import_ask_reals(s, "MASS DATA", 7, names, ranges, mass, ierr))
-      return (void)fail(s, 6200, ierr);
-  }
+  if (!import_ask_mass(s, kCapitalMass, kRduve, mass, ierr)) return false;
   // The products are stored as offered, without a change of sign.
   std::copy(mass, mass + 7, s.reals(kRmass));
   s.kstat(kMassStatus) = 1;
-  echo_mass_data(s);
+  import_echo_mass(s, kCapitalMass, 2);
   s.store_text(kMassText, text1, text2);
 
-  if (s.kstat(kLocationStatus) == 0 && !s.define(kRloca, 6, routine, 6410, ierr)) return;
-  float position[6] = {};
-  if (!confirm_position(s, routine, position, ierr)) return;
+  if (s.kstat(kLocationStatus) == 0 &&
+      !s.define(kRloca, 6, FCStr(std::string_view(routine)), 6410, ierr))
+    return false;
+  const float position[6] = {};
+  if (!import_confirm_position(s, kCapitalPosition, routine, position, position, 6400, 2, ierr))
+    return false;
 
-  if (s.kstat(kStiffnessStatus) == 0 && !s.define(kRstif, 42, routine, 6610, ierr)) return;
+  if (s.kstat(kStiffnessStatus) == 0 &&
+      !s.define(kRstif, 42, FCStr(std::string_view(routine)), 6610, ierr))
+    return false;
   double kk[6][6];
   std::copy(&sc.k[0][0], &sc.k[0][0] + 36, &kk[0][0]);
   static const int32_t kPlaces[8][2] = {{3, 3}, {3, 4}, {3, 5}, {4, 4}, {4, 5}, {4, 6}, {5, 5}, {5, 6}};
   float c[8];
   for (int32_t q = 0; q < 8; ++q) c[q] = static_cast<float>(kk[kPlaces[q][0] - 1][kPlaces[q][1] - 1]);
+  int32_t answer = 1;
   if (!import_ask_yes(s, "SPECIFY HYDROSTATIC STIFFNESS (linear input stiffness included)?", answer, ierr))
-    return (void)fail(s, 6600, ierr);
+    return fail(s, 6600, ierr);
   if (answer == 1) {
-    if (!ask_restoring(s, c, ierr)) return (void)fail(s, 6700, ierr);
+    if (!import_ask_restoring(s, c, ierr)) return fail(s, 6700, ierr);
     for (int32_t q = 0; q < 8; ++q) kk[kPlaces[q][0] - 1][kPlaces[q][1] - 1] = c[q];
   }
   float* rstif = s.reals(kRstif);
@@ -799,7 +750,7 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
     for (int32_t row = 0; row < 6; ++row) rstif[6 + 6 * col + row] = static_cast<float>(kk[row][col]);
   s.kstat(kStiffnessStatus) = 1;
   s.kbody(kStiffnessMode) = 1;
-  echo_stiffness(s);
+  import_echo_stiffness(s, 2);
   s.store_text(kStiffnessText, text1, text2);
 
   if (sc.damping) {
@@ -807,8 +758,47 @@ void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
     float d[36];
     for (int32_t i = 0; i < 6; ++i)
       for (int32_t j2 = 0; j2 < 6; ++j2) d[6 * j2 + i] = static_cast<float>(sc.h.d[j2][i]);
-    if (!confirm_damping(s, routine, d, text1, text2, ierr)) return;
+    if (!import_confirm_damping(s, routine, d, text1, text2, ierr)) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void RDUVE(Session& s, int32_t& icof, int32_t& ierr) {
+  const TestPrintScope trace("RDUVE", s.level("RDUVE"), s.lpu());
+  const int32_t unit = GET_INSTALL_PARAM(kAsciiUnitParam);
+  FText<40> name{FCStr(std::string_view("duve.bin"))};
+  if (!import_open(s, name, kAsciiFile, kRduve, ierr)) return;
+
+  import_file_heading(s, "The file contains results from DUVE ");
+  import_marker(s, "***** START DUMP OF FILE HEADING **");
+  fio::ListReader in(unit);
+  DuveScan sc;
+  if (DUVE1(in, sc, s) < 0) {
+    fio::close(unit);
+    return (void)fail(s, 1000, ierr);
+  }
+  import_marker(s, "***** END DUMP OF FILE HEADING ****");
+  if (!choose_drift_damping(s, sc, icof, ierr)) return;
+
+  const DuveSizes sizes(sc, icof);
+  DuveArrays a;
+  if (!replace_arrays(s, sc, sizes, a, ierr)) return;
+  if (DUVE2(in, sc, icof, a, s) < 0) {
+    fio::close(unit);
+    return (void)fail(s, 1300, ierr);
+  }
+  std::string text1, text2;
+  if (!import_ask_text(s, "Identifying text for hydrodynamic coeff.", kRduve,
+                       sc.h.title.substr(0, std::min<std::size_t>(60, sc.h.title.size())),
+                       text1, text2, ierr))
+    return;
+  record_groups(s, sc, sizes, icof, a, text1, text2);
+
+  fio::close(unit);
+  import_closed_box(s, "!   DUVE  FILE IS CLOSED                                             !", 2, 5);
+  if (!confirm_duve_body(s, sc, text1, text2, ierr)) return;
   ierr = 0;
 }
 

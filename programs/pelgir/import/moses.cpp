@@ -14,14 +14,12 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
-#include "programs/pelgir/import/coefficient_confirm.h"
 #include "programs/pelgir/import/importer_frame.h"
 
 namespace vork::pelgir {
 
 namespace {
 
-constexpr int32_t kAsciiUnitParam = 48;
 constexpr double kTwoPi = 6.2831855;
 constexpr double kDegrees = 57.29578;
 constexpr std::size_t kMostItems = 50;
@@ -292,18 +290,10 @@ bool fail(const Session& s, int32_t label, int32_t& ierr) {
 }  // namespace
 
 void RMOSES(Session& s, int32_t& ierr) {
-  const int32_t lpu = s.lpu();
   const int32_t unit = GET_INSTALL_PARAM(kAsciiUnitParam);
   FText<40> name{FCStr(std::string_view("hydro.hyd"))};
-  ierr = 0;
-  FILADM(kPelgir, kFileOpenExisting, kOfferDefaultName, kAsciiFile, s.run->sysid.cs(),
-         s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, ierr);
-  if (ierr < 0) return (void)fail(s, 2000, ierr);
-  const std::string heading = "The file contains results from MOSES";
-  NEW_PAGE_CHECK(3);
-  fio::blank(lpu);
-  fio::put(lpu, "     " + heading);
-  fio::put(lpu, "     " + std::string(heading.size(), '-'));
+  if (!import_open(s, name, kAsciiFile, "RMOSES", ierr)) return;
+  import_file_heading(s, "The file contains results from MOSES");
   import_marker(s, "***** START DUMP OF FILE HEADING **");
   TextLines in(unit);
   MosesScan sc;
@@ -316,18 +306,9 @@ void RMOSES(Session& s, int32_t& ierr) {
 
   const int32_t nf = sc.nfreq, nd = sc.ndir;
   const int32_t transfer = nf + nd + 12 * nf * nd, drift = nf + nd + 6 * nf * nd;
-  if (sc.kam) {
-    clear_kind_words(s, kAmdaKind);
-    if (!s.remove(kKamda, "RMOSES", 1110, ierr) || !s.remove(kRamda, "RMOSES", 1120, ierr)) return;
-  }
-  if (sc.kexc) {
-    clear_kind_words(s, kWaveKind);
-    if (!s.remove(kRwftrf, "RMOSES", 1130, ierr)) return;
-  }
-  if (sc.kdrift) {
-    clear_kind_words(s, kDriftKind);
-    if (!s.remove(kRwadrf, "RMOSES", 1150, ierr)) return;
-  }
+  if (sc.kam && !import_remove_kind(s, kAmdaKind, "RMOSES", 1110, ierr)) return;
+  if (sc.kexc && !import_remove_kind(s, kWaveKind, "RMOSES", 1130, ierr)) return;
+  if (sc.kdrift && !import_remove_kind(s, kDriftKind, "RMOSES", 1150, ierr)) return;
   const auto heads = [&](float* a) {
     for (int32_t k = 0; k < nf; ++k) a[k] = static_cast<float>(sc.w[k]);
     for (int32_t d = 0; d < nd; ++d) a[nf + d] = static_cast<float>(sc.dir[d] / kDegrees);
@@ -358,14 +339,10 @@ void RMOSES(Session& s, int32_t& ierr) {
   // leaves the body's depth as it was).
   s.rconst()[kDepth - 1] = 9999.0f;
 
-  std::string text(120, ' ');
-  {
-    std::string prompt = "Identifying text for hydrodynamic coeff.";
-    ASK_TEXT(s.ifile(), s.iresu(), s.pair, FStr(prompt), 2, 60, FStr(text), ierr);
-    if (ierr < 0) return (void)fail(s, 1400, ierr);
-    ierr = 0;
-  }
-  const std::string text1 = text.substr(0, 60), text2 = text.substr(60, 60);
+  std::string text1, text2;
+  if (!import_ask_text(s, "Identifying text for hydrodynamic coeff.", "RMOSES", "", text1, text2,
+                       ierr))
+    return;
   if (sc.kam) {
     s.kbody(kAmdaNfreq) = nf, s.kbody(kAmdaNpair) = 36;
     s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
@@ -387,16 +364,7 @@ void RMOSES(Session& s, int32_t& ierr) {
     s.store_text(kDriftText, text1, text2);
   }
   fio::close(unit);
-  const std::string border = "+" + std::string(68, '-') + "+";
-  NEW_PAGE_CHECK(5);
-  fio::blank(lpu, 2);
-  if (!BatchModeFlag()) fio::blank(s.term(), 2);
-  for (const char* l : {border.c_str(),
-                        "!   MOSES FILE IS CLOSED                                             !",
-                        border.c_str()}) {
-    fio::put(lpu, l);
-    term(s, l);
-  }
+  import_closed_box(s, "!   MOSES FILE IS CLOSED                                             !", 2, 5);
 
   CoefficientConfirm c;
   c.routine = "RMOSES";

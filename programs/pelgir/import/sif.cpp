@@ -19,7 +19,6 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
-#include "programs/pelgir/import/coefficient_confirm.h"
 #include "programs/pelgir/import/importer_frame.h"
 #include "programs/pelgir/import/sif_records.h"
 
@@ -124,23 +123,13 @@ float density_factor(float rho_system, float rho_file) {
   return fac;
 }
 
-}  // namespace
+// The steps of the scan; each 0, or -1 after the scan's error exit.
 
-int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
-  const TestPrintScope trace("SIF1", s.level("SIF1"), s.lpu());
-  const int32_t lpu = s.lpu();
+// Global definitions: gravity, water density (the density factor from it), depth.
+int32_t global_definitions(int32_t unit, SifScan& sc, Session& s) {
   const float rho = s.rconst()[kRhow - 1];
-  std::vector<std::string> names(kBodyNameLines);
-  for (int32_t n = 1; n <= kBodyNameLines; ++n) {
-    fio::Rec r;
-    r.A(" Body").I(n, 2);
-    names[n - 1] = r.str();
-  }
-  sc = SifScan{};
   float v[kSifValues];
-  int32_t nval = 0, count = 0, ierr = 0;
-
-  // Global definitions: gravity, water density, depth.
+  int32_t nval = 0, count = 0;
   if (block_count(unit, "WGLOBDEF", count, s) < 0) return scan_error(s, 1000);
   if (count == 0 || record(unit, true, "WGLOBDEF", Keys{}, v, nval) != 0 || nval < 3)
     return refuse(s, "The SIF file has no global definitions (WGLOBDEF)", 1000);
@@ -163,8 +152,21 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
     term_blank(s);
   }
   s.rconst()[kDepth - 1] = std::lround(v[3]) == 0 ? 100.0f : v[4];
+  return 0;
+}
 
-  // Bodies: each named by its own name record, found by the name key of its connection record.
+// Bodies: each named by its own name record, found by the name key of its connection record;
+// one chosen from the menu when there are several, its name lines kept as the body's text.
+int32_t choose_body(int32_t unit, SifScan& sc, Session& s) {
+  const int32_t lpu = s.lpu();
+  std::vector<std::string> names(kBodyNameLines);
+  for (int32_t n = 1; n <= kBodyNameLines; ++n) {
+    fio::Rec r;
+    r.A(" Body").I(n, 2);
+    names[n - 1] = r.str();
+  }
+  float v[kSifValues];
+  int32_t nval = 0, count = 0, ierr = 0;
   if (block_count(unit, "WBODYCON", count, s) < 0) return scan_error(s, 1000);
   sc.nbody = count;
   {
@@ -222,15 +224,22 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
         NEW_PAGE_CHECK(1);
         fio::put(lpu, l);
       }
-      int32_t* text = s.ktext() + s.ikey()[kTextBase - 1];
+      int32_t* text = s.ktext() + s.ikey()[vork::kNtxsys - 1];
       for (std::size_t k = 0; k < std::min<std::size_t>(3, lines.size()); ++k) {
         FText<60> line{FCStr(lines[k])};
         PACK_TEXT_WORDS(line.cs(), text + 15 * k, 60);
       }
     }
   }
+  return 0;
+}
 
-  // Mass: from the body's mass matrix, else the rigid mass of the body record.
+// Mass: from the body's mass matrix, else the rigid mass of the body record; the centre of
+// gravity and position, the angles from the body axes' direction cosines.
+int32_t rigid_mass_and_position(int32_t unit, SifScan& sc, Session& s) {
+  const int32_t ib = sc.ib;
+  float v[kSifValues];
+  int32_t nval = 0;
   float matrix_mass = -1.0f;
   if (const int32_t st = record(unit, true, "W1MATRIX", Keys{0, ib, ib, 0, 11}, v, nval); st < 0)
     return scan_error(s, 1000);
@@ -254,7 +263,6 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
       term(s, r.str());
     }
   }
-  // Centre of gravity and position, the angles from the body axes' direction cosines.
   sc.cog3[0] = v[7], sc.cog3[1] = v[8], sc.cog3[2] = v[9];
   sc.pos6[0] = v[28], sc.pos6[1] = v[29], sc.pos6[2] = v[30];
   const float theta = -std::asin(std::clamp(v[18], -1.0f, 1.0f));
@@ -262,8 +270,13 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
   const float ct = std::cos(theta);
   const float phi = ct != 0.0f ? std::asin(std::clamp(v[22] / ct, -1.0f, 1.0f)) : 0.0f;
   sc.pos6[3] = phi * kDegrees, sc.pos6[4] = theta * kDegrees, sc.pos6[5] = psi * kDegrees;
+  return 0;
+}
 
-  // Directions and frequencies of the results.
+// Directions and frequencies of the results; a file without coefficient matrices refused.
+int32_t result_references(int32_t unit, SifScan& sc, Session& s) {
+  const int32_t lpu = s.lpu();
+  int32_t count = 0;
   int32_t nidx[2] = {}, asc[2] = {};
   if (SIFRES(unit, nidx, asc, lpu) < 0) return scan_error(s, 1000);
   sc.ndir = nidx[0], sc.nfreq = nidx[1], sc.freq_asc = asc[1] == 1;
@@ -275,9 +288,15 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
     fio::put(lpu, "*** There are no hydrodynamic coefficients on the SIF file");
     return scan_error(s, 1000);
   }
+  return 0;
+}
 
-  // Restoring coefficients of the symmetric matrix: (3,3), (4,3), (5,3), (4,4), (5,4), (6,4),
-  // (5,5), (6,5).
+// Restoring coefficients of the symmetric matrix: (3,3), (4,3), (5,3), (4,4), (5,4), (6,4),
+// (5,5), (6,5), taken when asked for.
+int32_t restoring_coefficients(int32_t unit, SifScan& sc, Session& s) {
+  const int32_t ib = sc.ib;
+  float v[kSifValues];
+  int32_t nval = 0, ierr = 0;
   const int32_t restoring = record(unit, true, "W1MATRIX", Keys{0, ib, ib, 0, 31}, v, nval);
   if (restoring < 0) return scan_error(s, 1000);
   bool read_stiffness = true;
@@ -286,9 +305,14 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
     static const int32_t kValues[8] = {21, 22, 23, 28, 29, 30, 35, 36};
     for (int32_t q = 0; q < 8; ++q) sc.c8[q] = sc.fac * v[kValues[q] - 1];
   }
+  return 0;
+}
 
-  // The body's matrices: its mass matrix, whether it has added mass and damping.
-  bool amda = false;
+// The body's matrices: its mass matrix, whether it has added mass and damping.
+int32_t body_matrices(int32_t unit, SifScan& sc, bool& amda, Session& s) {
+  const int32_t ib = sc.ib;
+  float v[kSifValues];
+  int32_t nval = 0;
   for (bool first = true;; first = false) {
     const int32_t st = record(unit, first, "W1MATRIX", Keys{0, ib, ib}, v, nval);
     if (st < 0) return scan_error(s, 1000);
@@ -305,47 +329,55 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
       default: break;
     }
   }
+  return 0;
+}
 
-  // Which added-mass elements depend on frequency: their range over the frequencies against a
-  // tolerance of the mass diagonal, reduced tenfold until one is found.
-  if (amda) {
-    float amin[36] = {}, amax[36] = {};
-    int32_t k = 1, matrices = 0;
-    for (bool first = true; matrices <= sc.nfreq; first = false) {
-      const int32_t st = record(unit, first, "W1MATRIX", Keys{k, ib, ib}, v, nval);
-      if (st < 0) return scan_error(s, 1000);
-      if (st > 0) break;
-      ++k;
-      if (std::lround(v[5]) == 12) {
-        ++k, ++matrices;
-        MATENV(matrices == 1, 6, v + 6, amin, amax);
-      }
-    }
-    float tol = 0.001f;
-    for (int32_t pass = 0; pass <= kToleranceReductions && sc.npair == 0; ++pass, tol /= 10.0f) {
-      for (int32_t j = 0; j < 6; ++j)
-        for (int32_t i = 0; i < 6; ++i) {
-          const float range = amax[6 * j + i] - amin[6 * j + i];
-          if (range > tol * std::sqrt(sc.diag6[i] * sc.diag6[j])) {
-            ++sc.npair;
-            sc.eloff[i][j] = sc.nfreq + 1 + 2 * sc.nfreq * (sc.npair - 1);
-          }
-        }
-    }
-    // No element varies at all (one frequency, or constant matrices): every element that is not
-    // zero is taken, so that the added mass and damping still reach the body.
-    if (sc.npair == 0) {
-      for (int32_t j = 0; j < 6; ++j)
-        for (int32_t i = 0; i < 6; ++i)
-          if (amax[6 * j + i] != 0.0f || amin[6 * j + i] != 0.0f) {
-            ++sc.npair;
-            sc.eloff[i][j] = sc.nfreq + 1 + 2 * sc.nfreq * (sc.npair - 1);
-          }
+// Which added-mass elements depend on frequency: their range over the frequencies against a
+// tolerance of the mass diagonal, reduced tenfold until one is found.
+int32_t frequency_dependent_pairs(int32_t unit, SifScan& sc, Session& s) {
+  const int32_t ib = sc.ib;
+  float v[kSifValues];
+  int32_t nval = 0;
+  float amin[36] = {}, amax[36] = {};
+  int32_t k = 1, matrices = 0;
+  for (bool first = true; matrices <= sc.nfreq; first = false) {
+    const int32_t st = record(unit, first, "W1MATRIX", Keys{k, ib, ib}, v, nval);
+    if (st < 0) return scan_error(s, 1000);
+    if (st > 0) break;
+    ++k;
+    if (std::lround(v[5]) == 12) {
+      ++k, ++matrices;
+      MATENV(matrices == 1, 6, v + 6, amin, amax);
     }
   }
-  sc.kind[kSifAmda] = amda;
+  float tol = 0.001f;
+  for (int32_t pass = 0; pass <= kToleranceReductions && sc.npair == 0; ++pass, tol /= 10.0f) {
+    for (int32_t j = 0; j < 6; ++j)
+      for (int32_t i = 0; i < 6; ++i) {
+        const float range = amax[6 * j + i] - amin[6 * j + i];
+        if (range > tol * std::sqrt(sc.diag6[i] * sc.diag6[j])) {
+          ++sc.npair;
+          sc.eloff[i][j] = sc.nfreq + 1 + 2 * sc.nfreq * (sc.npair - 1);
+        }
+      }
+  }
+  // No element varies at all (one frequency, or constant matrices): every element that is not
+  // zero is taken, so that the added mass and damping still reach the body.
+  if (sc.npair == 0) {
+    for (int32_t j = 0; j < 6; ++j)
+      for (int32_t i = 0; i < 6; ++i)
+        if (amax[6 * j + i] != 0.0f || amin[6 * j + i] != 0.0f) {
+          ++sc.npair;
+          sc.eloff[i][j] = sc.nfreq + 1 + 2 * sc.nfreq * (sc.npair - 1);
+        }
+  }
+  return 0;
+}
 
-  // The result kinds on the file.
+// The result kinds on the file, reported on the terminal; results without directions or
+// frequencies refused.
+int32_t result_kinds(int32_t unit, SifScan& sc, Session& s) {
+  int32_t count = 0;
   static const struct {
     const char* name;
     SifKind kind;
@@ -391,10 +423,14 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
       return refuse(s, "The result references of the SIF file (WDRESREF) give no directions "
                        "or frequencies", 1000);
   }
-  if (amda && sc.nfreq < 1)
+  if (sc.kind[kSifAmda] && sc.nfreq < 1)
     return refuse(s, "The result references of the SIF file (WDRESREF) give no frequencies", 1000);
+  return 0;
+}
 
-  // The questions, each only for a kind found.
+// The questions, each only for a kind found.
+int32_t ask_kinds(SifScan& sc, Session& s) {
+  int32_t ierr = 0;
   static const struct {
     SifKind kind;
     const char* question;
@@ -412,6 +448,23 @@ int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
     if (!yes(s, q.question, sc.kind[q.kind], ierr)) return scan_error(s, q.label);
     if (q.kind == kSifMomentumDrift && sc.kind[q.kind]) sc.kind[kSifPressureDrift] = false;
   }
+  return 0;
+}
+
+}  // namespace
+
+int32_t SIF1(int32_t unit, SifScan& sc, Session& s) {
+  const TestPrintScope trace("SIF1", s.level("SIF1"), s.lpu());
+  sc = SifScan{};
+  if (global_definitions(unit, sc, s) < 0 || choose_body(unit, sc, s) < 0 ||
+      rigid_mass_and_position(unit, sc, s) < 0 || result_references(unit, sc, s) < 0 ||
+      restoring_coefficients(unit, sc, s) < 0)
+    return -1;
+  bool amda = false;
+  if (body_matrices(unit, sc, amda, s) < 0) return -1;
+  if (amda && frequency_dependent_pairs(unit, sc, s) < 0) return -1;
+  sc.kind[kSifAmda] = amda;
+  if (result_kinds(unit, sc, s) < 0 || ask_kinds(sc, s) < 0) return -1;
   return 0;
 }
 
@@ -757,71 +810,36 @@ bool heading_dump(int32_t unit, Session& s) {
   return true;
 }
 
-const PositionTexts kSifPosition{
+const char* const kSifPositionEcho[6][3] = {{"Global X-coordinate", "XGLOB", "(L)"},
+                                             {"Global Y-coordinate", "YGLOB", "(L)"},
+                                             {"Global Z-coordinate", "ZGLOB", "(L)"},
+                                             {"Rotation about X-axis (Roll)", "PHI", "(DEG)"},
+                                             {"Rotation about Y-axis (Pitch)", "THETA", "(DEG)"},
+                                             {"Rotation about Z-axis (Yaw)", "PSI", "(DEG)"}};
+
+const PositionWording kSifPosition{
+    "SPECIFY INITIAL POSITION ?",
+    "INITIAL POSITION",
     {"X GLOBAL", "Y GLOBAL", "Z GLOBAL", "PHI   (deg)", "THETA (deg)", "PSI   (deg)"},
-    {{"Global X-coordinate", "XGLOB", "(L)"},
-     {"Global Y-coordinate", "YGLOB", "(L)"},
-     {"Global Z-coordinate", "ZGLOB", "(L)"},
-     {"Rotation about X-axis (Roll)", "PHI", "(DEG)"},
-     {"Rotation about Y-axis (Pitch)", "THETA", "(DEG)"},
-     {"Rotation about Z-axis (Yaw)", "PSI", "(DEG)"}}};
+    kSifPositionEcho,
+    -3.402823E+38f};
 
-}  // namespace
-
-void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
-  const TestPrintScope trace("RSIF", s.level("RSIF"), s.lpu());
-  const int32_t lpu = s.lpu();
-  const int32_t unit = GET_INSTALL_PARAM(kExchangeFileParam);
-  FText<40> name{FCStr(std::string_view("G1.SIF"))};
-  ierr = 0;
-  FILADM(kPelgir, kFileOpenExisting, kOfferDefaultName, kSesamFile, s.run->sysid.cs(),
-         s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, ierr);
-  if (ierr < 0) return (void)fail(s, 2000, ierr);
-  const auto close_file = [&] {
-    int32_t st = 0;
-    FILADM(kPelgir, kFileClose, kOfferDefaultName, kSesamFile, s.run->sysid.cs(),
-           s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, st);
-  };
-
-  NEW_PAGE_CHECK(3);
-  fio::blank(lpu);
-  fio::put(lpu, "     The file is a SESAM Interface File");
-  fio::put(lpu, "     " + std::string(34, '-'));
-  if (!heading_dump(unit, s)) {
-    close_file();
-    return (void)fail(s, 1000, ierr);
-  }
-  SifScan sc;
-  if (SIF1(unit, sc, s) < 0) {
-    // Refused before the body changes.
-    close_file();
-    return (void)fail(s, 1000, ierr);
-  }
+// The arrays of the kinds taken: deleted, their words cleared, then defined anew and handed to
+// the read.
+bool replace_arrays(Session& s, const SifScan& sc, SifArrays& a, int32_t& ierr) {
   const bool* k = sc.kind;
   const int32_t nf = sc.nfreq, nd = sc.ndir, S = nf * nd;
   const bool drift = k[kSifMomentumDrift] || k[kSifPressureDrift];
   const bool qtf = k[kSifDifference] || k[kSifSum];
   const FCStr routine{std::string_view("RSIF")};
-
-  // The arrays of the kinds taken: deleted, their words cleared, then defined anew.
-  if (k[kSifAmda]) {
-    clear_kind_words(s, kAmdaKind);
-    if (!s.remove(kKamda, routine, 1110, ierr) || !s.remove(kRamda, routine, 1120, ierr)) return;
-  }
-  if (k[kSifExcitation]) {
-    clear_kind_words(s, kWaveKind);
-    if (!s.remove(kRwftrf, routine, 1130, ierr)) return;
-  }
-  if (k[kSifMotion]) {
-    clear_kind_words(s, kMotionKind);
-    if (!s.remove(kRmotrf, routine, 1140, ierr)) return;
-  }
-  if (drift) {
-    clear_kind_words(s, kDriftKind);
-    if (!s.remove(kRwadrf, routine, 1150, ierr)) return;
-  }
-  if (k[kSifDriftDamping] && !s.remove(kRwdamn, routine, 1155, ierr)) return;
-  if (qtf && (!s.remove(kRqtf, routine, 1160, ierr) || !s.remove(88, routine, 1170, ierr))) return;
+  if (k[kSifAmda] && !import_remove_kind(s, kAmdaKind, "RSIF", 1110, ierr)) return false;
+  if (k[kSifExcitation] && !import_remove_kind(s, kWaveKind, "RSIF", 1130, ierr)) return false;
+  if (k[kSifMotion] && !import_remove_kind(s, kMotionKind, "RSIF", 1140, ierr)) return false;
+  if (drift && !import_remove_kind(s, kDriftKind, "RSIF", 1150, ierr)) return false;
+  if (k[kSifDriftDamping] && !s.remove(kRwdamn, routine, 1155, ierr)) return false;
+  if (qtf && (!s.remove(kRqtf, routine, 1160, ierr) ||
+              !s.remove(vork::kDiffEntryArray, routine, 1170, ierr)))
+    return false;
   const auto define = [&](int32_t n, int32_t size, int32_t label) {
     if (!s.define(n, size, routine, label, ierr)) return false;
     std::fill(s.reals(n), s.reals(n) + size, 0.0f);
@@ -830,13 +848,12 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
   const int32_t qblock = (sc.ndir2 + 1) * nf * nd;
   if (k[kSifAmda] && (!define(kKamda, 3 * sc.npair + 2, 1210) ||
                       !define(kRamda, (2 * sc.npair + 1) * nf, 1220)))
-    return;
-  if (k[kSifExcitation] && !define(kRwftrf, nf + nd + 12 * S, 1230)) return;
-  if (k[kSifMotion] && !define(kRmotrf, nf + nd + 12 * S, 1240)) return;
-  if (drift && !define(kRwadrf, nf + nd + 6 * S, k[kSifMomentumDrift] ? 1250 : 1260)) return;
-  if (k[kSifDriftDamping] && !define(kRwdamn, nf + nd + 9 * S, 1265)) return;
-  if (qtf && !define(kRqtf, nf + nd + 6 * qblock, 1270)) return;
-  SifArrays a;
+    return false;
+  if (k[kSifExcitation] && !define(kRwftrf, nf + nd + 12 * S, 1230)) return false;
+  if (k[kSifMotion] && !define(kRmotrf, nf + nd + 12 * S, 1240)) return false;
+  if (drift && !define(kRwadrf, nf + nd + 6 * S, k[kSifMomentumDrift] ? 1250 : 1260)) return false;
+  if (k[kSifDriftDamping] && !define(kRwdamn, nf + nd + 9 * S, 1265)) return false;
+  if (qtf && !define(kRqtf, nf + nd + 6 * qblock, 1270)) return false;
   if (k[kSifAmda]) a.kamda = s.ints(kKamda), a.ramda = s.reals(kRamda);
   if (k[kSifExcitation]) a.rwftrf = s.reals(kRwftrf);
   if (k[kSifMotion]) a.rmotrf = s.reals(kRmotrf);
@@ -846,24 +863,18 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
     a.rqtf = s.reals(kRqtf);
     for (int32_t w = 1; w <= 6; ++w) s.kstat(kQtfStatus + w) = 0;
   }
-  if (SIF2(unit, sc, a, s) < 0) {
-    close_file();
-    return (void)fail(s, 1300, ierr);
-  }
-  if (k[kSifDriftDamping]) {
-    s.kbody(kNewmanSymmetry) = 0, s.kbody(kNewmanNdir) = nd, s.kbody(kNewmanNfreq) = nf;
-    if (s.kstat(kDriftDampingStatus) == 2) icof = 2;
-  }
+  return true;
+}
 
-  std::string text(120, ' ');
-  {
-    std::string prompt = "Identifying text for hydrodynamic coeff.";
-    ASK_TEXT(s.ifile(), s.iresu(), s.pair, FStr(prompt), 2, 60, FStr(text), ierr);
-    if (ierr < 0) return (void)fail(s, 1400, ierr);
-    ierr = 0;
-  }
-  const std::string text1 = text.substr(0, 60), text2 = text.substr(60, 60);
-
+// The groups taken: counts, start words and DOF counts of each kind, its "selected" line and
+// its text.
+void record_groups(Session& s, const SifScan& sc, const std::string& text1,
+                   const std::string& text2) {
+  const bool* k = sc.kind;
+  const int32_t nf = sc.nfreq, nd = sc.ndir, S = nf * nd;
+  const bool drift = k[kSifMomentumDrift] || k[kSifPressureDrift];
+  const bool qtf = k[kSifDifference] || k[kSifSum];
+  const int32_t qblock = (sc.ndir2 + 1) * nf * nd;
   const int32_t base = nf + nd + 1;
   const auto count = [&](int32_t status) {
     int32_t c = 0;
@@ -886,11 +897,11 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
     s.store_text(kWaveText, text1, text2);
   }
   if (qtf) {
-    s.kbody(102) = 1;
+    s.kbody(kQtfArrayStart) = 1;
     for (int32_t m = 0; m < 6; ++m) s.kbody(kQtfStart + m) = base + m * qblock;
     s.kbody(kQtfNfreq1) = nf, s.kbody(kQtfNfreq2) = 1;
     s.kbody(kQtfNdir1) = nd, s.kbody(kQtfNdir2) = sc.ndir2;
-    s.kbody(kQtfMode) = k[kSifSum] ? 2 : 1, s.kbody(114) = 0;
+    s.kbody(kQtfMode) = k[kSifSum] ? 2 : 1, s.kbody(kQtfSymmetry) = 0;
     int32_t c = 0;
     for (int32_t w = 1; w <= 6; ++w) c += s.kstat(kQtfStatus + w) > 0 ? 1 : 0;
     s.kstat(kQtfStatus) = c;
@@ -925,16 +936,11 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
     s.store_text(kDriftDampingText, text1, text2);
   }
 
-  close_file();
-  const std::string border = "+" + std::string(68, '-') + "+";
-  NEW_PAGE_CHECK(4);
-  s.both_blank(1);
-  for (const char* line : {border.c_str(),
-                           "!   SESAM FILE IS CLOSED                                             !",
-                           border.c_str()})
-    s.both(line);
+}
 
-  // Mass, position, stiffness and damping with the file's values as defaults.
+// Mass, position, stiffness and damping with the file's values as defaults.
+bool confirm_sif_body(Session& s, const SifScan& sc, const std::string& text1,
+                      const std::string& text2, int32_t& ierr) {
   CoefficientConfirm c;
   c.routine = "RSIF  ";
   std::copy(sc.mass7, sc.mass7 + 7, c.mass);
@@ -944,8 +950,55 @@ void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
   c.stiffness_at_position = false;
   c.offer_damping = sc.dampfound;
   c.text1 = text1, c.text2 = text2;
-  c.position_texts = &kSifPosition;
-  if (!confirm_coefficient_body_data(s, c, ierr)) return;
+  c.position_wording = &kSifPosition;
+  return confirm_coefficient_body_data(s, c, ierr);
+}
+
+}  // namespace
+
+void RSIF(Session& s, int32_t& icof, int32_t& ierr) {
+  const TestPrintScope trace("RSIF", s.level("RSIF"), s.lpu());
+  const int32_t lpu = s.lpu();
+  const int32_t unit = GET_INSTALL_PARAM(kExchangeFileParam);
+  FText<40> name{FCStr(std::string_view("G1.SIF"))};
+  if (!import_open(s, name, kSesamFile, "RSIF  ", ierr)) return;
+  const auto close_file = [&] {
+    int32_t st = 0;
+    FILADM(kPelgir, kFileClose, kOfferDefaultName, kSesamFile, s.run->sysid.cs(),
+           s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, st);
+  };
+
+  import_file_heading(s, "The file is a SESAM Interface File");
+  if (!heading_dump(unit, s)) {
+    close_file();
+    return (void)fail(s, 1000, ierr);
+  }
+  SifScan sc;
+  if (SIF1(unit, sc, s) < 0) {
+    // Refused before the body changes.
+    close_file();
+    return (void)fail(s, 1000, ierr);
+  }
+  SifArrays a;
+  if (!replace_arrays(s, sc, a, ierr)) return;
+  if (SIF2(unit, sc, a, s) < 0) {
+    close_file();
+    return (void)fail(s, 1300, ierr);
+  }
+  if (sc.kind[kSifDriftDamping]) {
+    s.kbody(kNewmanSymmetry) = 0, s.kbody(kNewmanNdir) = sc.ndir, s.kbody(kNewmanNfreq) = sc.nfreq;
+    if (s.kstat(kDriftDampingStatus) == 2) icof = 2;
+  }
+
+  std::string text1, text2;
+  if (!import_ask_text(s, "Identifying text for hydrodynamic coeff.", "RSIF  ", "", text1, text2,
+                       ierr))
+    return;
+
+  record_groups(s, sc, text1, text2);
+  close_file();
+  import_closed_box(s, "!   SESAM FILE IS CLOSED                                             !", 1, 4);
+  if (!confirm_sif_body(s, sc, text1, text2, ierr)) return;
   ierr = 0;
 }
 

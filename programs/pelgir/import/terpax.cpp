@@ -24,7 +24,6 @@ constexpr ImporterTexts kTerpax{"RETRPX", "terpax_to_vork.dat",
                                 "The file contains results from TERPAX",
                                 "Identifying text for diffraction analysis",
                                 "!   TERPAX FILE IS CLOSED                                            !"};
-constexpr int32_t kAsciiUnitParam = 48;
 constexpr float kFac = 0.001f;
 // Lines read without a section acted on after which a pass stops looking, as at end of file.
 constexpr int32_t kMaxSkippedLines = 10000;
@@ -314,22 +313,15 @@ bool fail(const Session& s, int32_t label, int32_t& ierr) {
 
 void RETRPX(Session& s, int32_t& ierr) {
   const TestPrintScope trace("RETRPX", s.level("RETRPX"), s.lpu());
-  const int32_t lpu = s.lpu();
   const int32_t unit = GET_INSTALL_PARAM(kAsciiUnitParam);
   ImportWork work;
   work.fac = kFac;
 
   // The file, which must exist.
   FText<40> name{FCStr(std::string_view(kTerpax.default_name))};
-  ierr = 0;
-  FILADM(kPelgir, kFileOpenExisting, kOfferDefaultName, kAsciiFile, s.run->sysid.cs(),
-         s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, ierr);
-  if (ierr < 0) return (void)fail(s, 2000, ierr);
+  if (!import_open(s, name, kAsciiFile, "RETRPX", ierr)) return;
 
-  NEW_PAGE_CHECK(3);
-  fio::blank(lpu);
-  fio::put(lpu, std::string("     ") + kTerpax.heading);
-  fio::put(lpu, "     " + std::string(std::string(kTerpax.heading).size(), '-'));
+  import_file_heading(s, kTerpax.heading);
   import_marker(s, "***** START DUMP OF FILE HEADING **");
   fio::ListReader in(unit);
   TerpaxScan scan;
@@ -369,10 +361,7 @@ void RETRPX(Session& s, int32_t& ierr) {
       {kDriftKind, kRwadrf, 0, drift, 0, 1140, 1260},
   };
   for (const Replace& r : replace) {
-    if (!selected[r.kind]) continue;
-    clear_kind_words(s, r.kind);
-    if (!s.remove(r.first, "RETRPX", r.delete_label, ierr)) return;
-    if (r.second && !s.remove(r.second, "RETRPX", r.delete_label + 10, ierr)) return;
+    if (selected[r.kind] && !import_remove_kind(s, r.kind, "RETRPX", r.delete_label, ierr)) return;
   }
   for (const Replace& r : replace) {
     if (!selected[r.kind]) continue;
@@ -388,59 +377,27 @@ void RETRPX(Session& s, int32_t& ierr) {
     return (void)fail(s, 1300, ierr);
 
   // The identifying text.
-  {
-    std::string text = scan.title;
-    text.resize(120, ' ');
-    FText<19> none;
-    std::string prompt = kTerpax.text_prompt;
-    FStr question(prompt);
-    ASK_TEXT(s.ifile(), s.iresu(), s.pair, question, 2, 60, FStr(text), ierr);
-    if (ierr < 0) return (void)fail(s, 1400, ierr);
-    ierr = 0;
-    work.text1 = text.substr(0, 60);
-    work.text2 = text.substr(60, 60);
-  }
+  if (!import_ask_text(s, kTerpax.text_prompt, kTerpax.routine, scan.title, work.text1,
+                       work.text2, ierr))
+    return;
 
   // Each kind taken, recorded for all six DOFs.
-  static const char* const kSelected[kResultKinds] = {
-      "Added mass and damping have been selected", "Exciting forces have been selected",
-      "Respones amplitude operators have been selected", "Drift forces have been selected"};
-  static const int32_t kSlots[kResultKinds] = {kAmdaText, kWaveText, kMotionText, kDriftText};
   for (int32_t k = 0; k < kResultKinds; ++k) {
     if (!selected[k]) continue;
-    if (k == kAmdaKind) {
+    const ResultKind kind = static_cast<ResultKind>(k);
+    if (kind == kAmdaKind) {
       s.kbody(kAmdaNfreq) = nfreq, s.kbody(kAmdaNpair) = npair;
       s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
       s.kstat(kAmdaStatus) = 1;
     } else {
-      const int32_t nd = k == kWaveKind ? kWaveNdir : k == kMotionKind ? kMotionNdir : kDriftNdir;
-      const int32_t status = k == kWaveKind ? kWaveStatus : k == kMotionKind ? kMotionStatus
-                                                                             : kDriftStatus;
-      const int32_t sym = k == kWaveKind ? kWaveSymmetry : k == kMotionKind ? kMotionSymmetry
-                                                                            : kDriftSymmetry;
-      const int32_t block = (k == kDriftKind ? 1 : 2) * ndir * nfreq;
-      s.kbody(nd) = ndir, s.kbody(nd + 1) = nfreq, s.kbody(nd + 2) = 1;
-      for (int32_t m = 0; m < 6; ++m) s.kbody(nd + 3 + m) = ndir + nfreq + 1 + m * block;
-      s.kbody(sym) = scan.symmetry;
-      s.kstat(status) = 6;
-      for (int32_t m = 1; m <= 6; ++m) s.kstat(status + m) = 1;
+      import_record_table(s, kind, ndir, nfreq, (kind == kDriftKind ? 1 : 2) * ndir * nfreq,
+                          scan.symmetry);
     }
-    NEW_PAGE_CHECK(3);
-    fio::blank(lpu);
-    fio::put(lpu, std::string("     ") + kSelected[k]);
-    fio::put(lpu, "     " + std::string(std::string(kSelected[k]).size(), '-'));
-    s.store_text(kSlots[k], work.text1, work.text2);
+    import_kind_selected(s, kind, work);
   }
 
   fio::close(unit);
-  const std::string border = "+" + std::string(68, '-') + "+";
-  for (const int32_t u : {lpu, BatchModeFlag() ? -1 : s.term()}) {
-    if (u < 0) continue;
-    fio::blank(u);
-    fio::put(u, border);
-    fio::put(u, kTerpax.closed_box);
-    fio::put(u, border);
-  }
+  import_closed_box(s, kTerpax.closed_box, 1, 0);
 
   std::copy(scan.mass, scan.mass + 7, work.mass);
   std::copy(scan.cog, scan.cog + 3, work.cog);

@@ -18,7 +18,6 @@
 #include "platform/fio/format.h"
 #include "platform/fio/parse.h"
 #include "platform/fio/put.h"
-#include "programs/pelgir/import/coefficient_confirm.h"
 #include "programs/pelgir/import/importer_frame.h"
 
 namespace vork::pelgir {
@@ -31,7 +30,6 @@ constexpr int32_t kPeriodGuard = 10000;
 constexpr int32_t kAddedMassLines = 1000;
 constexpr int32_t kForeignBodyLines = 25;
 constexpr int32_t kPauseLines = 20;
-constexpr int32_t kAsciiUnitParam = 48;
 constexpr int32_t kMassFileUnitParam = 52;
 constexpr double kTwoPi = 6.2831854820251465;
 constexpr double kPi = 3.1415927410125732;
@@ -1187,7 +1185,7 @@ static bool read_second_order(Session& s, const std::string& output_name, const 
     ierr = 0;
   }
   const float rho = s.rconst()[kRhow - 1], grav = s.rconst()[kGrav - 1];
-  if (READ_WAMIT_QTF(1, q, base, sc.length, grav, rho, nullptr, s) != 0 || q.kind == 0) {
+  if (CHOOSE_WAMIT_QTF(q, base, s) != 0 || q.kind == 0) {
     q.kind = 0;
     return true;
   }
@@ -1197,19 +1195,21 @@ static bool read_second_order(Session& s, const std::string& output_name, const 
     return true;
   }
   s.kstat(kQtfStatus) = 0;
-  s.kbody(102) = 0;
-  if (!s.remove(kRqtf, "RWAMIT", 1270, ierr) || !s.remove(88, "RWAMIT", 1170, ierr)) return false;
+  s.kbody(kQtfArrayStart) = 0;
+  if (!s.remove(kRqtf, "RWAMIT", 1270, ierr) ||
+      !s.remove(vork::kDiffEntryArray, "RWAMIT", 1170, ierr))
+    return false;
   if (!s.define(kRqtf, static_cast<int32_t>(size), "RWAMIT", 1180, ierr)) return false;
   std::fill(s.reals(kRqtf), s.reals(kRqtf) + size, 0.0f);
-  if (READ_WAMIT_QTF(2, q, base, sc.length, grav, rho, s.reals(kRqtf), s) != 0) {
+  if (READ_WAMIT_QTF(q, sc.length, grav, rho, s.reals(kRqtf), s) != 0) {
     // The partly filled table is not taken.
-    for (int32_t w = 47; w <= 53; ++w) s.kstat(w) = 0;
+    for (int32_t w = 0; w <= 6; ++w) s.kstat(kQtfStatus + w) = 0;
     q.kind = 0;
     return true;
   }
   if (q.difference() && q.diagonal) {
     if (READ_WAMIT_MEAN_DRIFT(q, base, sc.length, grav, rho, s.reals(kRqtf), s) != 0) {
-      for (int32_t w = 47; w <= 53; ++w) s.kstat(w) = 0;
+      for (int32_t w = 0; w <= 6; ++w) s.kstat(kQtfStatus + w) = 0;
       q.kind = 0;
       return true;
     }
@@ -1223,202 +1223,190 @@ static bool read_second_order(Session& s, const std::string& output_name, const 
   return true;
 }
 
-void RWAMIT(Session& s, int32_t& ierr) {
-  const TestPrintScope trace("RWAMIT", s.level("RWAMIT"), s.lpu());
-  const int32_t lpu = s.lpu();
-  const int32_t unit = GET_INSTALL_PARAM(kAsciiUnitParam);
-  FText<40> name{FCStr(std::string_view("wamit.out"))};
-  ierr = 0;
-  FILADM(kPelgir, kFileOpenExisting, kOfferDefaultName, kAsciiFile, s.run->sysid.cs(),
-         s.run->iniid.cs(), name.s(), s.ifile(), s.iresu(), s.run->ibatch, s.term(), lpu, ierr);
-  if (ierr < 0) return (void)fail(s, 2000, ierr);
+namespace {
 
-  const std::string heading = "The file contains results from WAMIT";
-  NEW_PAGE_CHECK(3);
-  fio::blank(lpu);
-  fio::put(lpu, "     " + heading);
-  fio::put(lpu, "     " + std::string(heading.size(), '-'));
-  import_marker(s, "***** START DUMP OF FILE HEADING **");
-  TextLines in(unit);
-  WamitScan sc;
-  if (WAMIT1(in, sc, s) < 0) {
-    // Refused before the body changes.
-    fio::close(unit);
-    return (void)fail(s, 1000, ierr);
+// The kinds taken from the file and the sizes of their tables.
+struct WamitTaken {
+  bool amda = false, wave = false, rao = false, bi = false, drift = false;
+  int32_t nper = 0, nhead = 0, npair = 0, transfer = 0, drift_size = 0;
+  int64_t qtf_block = 0;
+
+  explicit WamitTaken(const WamitScan& sc) {
+    const bool* k = sc.kind;
+    amda = k[kWamitAmda], wave = k[kWamitHaskind] || k[kWamitDiffraction];
+    rao = k[kWamitRao], bi = k[kWamitBiMomentum] || k[kWamitBiPressure];
+    drift = k[kWamitMomentum] || k[kWamitPressure];
+    nper = sc.nper, nhead = sc.nhead;
+    npair = std::min(sc.nadm, 36);
+    transfer = nper + nhead + 12 * nper * nhead;
+    drift_size = nper + nhead + 6 * nper * nhead;
+    qtf_block = static_cast<int64_t>(nper) * nhead * (sc.ndir2 + 1) * (sc.nfreq2 + 1) / 2;
   }
-  if (sc.depth_found) s.rconst()[kDepth - 1] = sc.depth;
-  import_marker(s, "***** END DUMP OF FILE HEADING ****");
+};
 
+// The arrays of the kinds taken: all deleted first, then defined and cleared (fresh arrays read
+// as zeros where the file has no value), with the DOF marks the read sets.
+bool replace_arrays(Session& s, const WamitScan& sc, const WamitTaken& w, int32_t& ierr) {
   const bool* k = sc.kind;
-  const bool amda = k[kWamitAmda], wave = k[kWamitHaskind] || k[kWamitDiffraction];
-  const bool rao = k[kWamitRao], bi = k[kWamitBiMomentum] || k[kWamitBiPressure];
-  const bool drift = k[kWamitMomentum] || k[kWamitPressure];
-  const int32_t nper = sc.nper, nhead = sc.nhead;
-  const int32_t npair = std::min(sc.nadm, 36);
-  const int32_t transfer = nper + nhead + 12 * nper * nhead;
-  const int64_t qtf_block = static_cast<int64_t>(nper) * nhead * (sc.ndir2 + 1) * (sc.nfreq2 + 1) / 2;
-  // The arrays of the kinds taken: all deleted first, then defined.
-  if (amda) {
-    clear_kind_words(s, kAmdaKind);
-    if (!s.remove(kKamda, "RWAMIT", 1110, ierr) || !s.remove(kRamda, "RWAMIT", 1120, ierr)) return;
-  }
-  if (wave) {
-    clear_kind_words(s, kWaveKind);
-    if (!s.remove(kRwftrf, "RWAMIT", 1130, ierr)) return;
-  }
-  if (rao) {
-    clear_kind_words(s, kMotionKind);
-    if (!s.remove(kRmotrf, "RWAMIT", 1140, ierr)) return;
-  }
-  if (drift) {
-    clear_kind_words(s, kDriftKind);
-    if (!s.remove(kRwadrf, "RWAMIT", 1150, ierr)) return;
-  }
-  if (bi) {
+  if (w.amda && !import_remove_kind(s, kAmdaKind, "RWAMIT", 1110, ierr)) return false;
+  if (w.wave && !import_remove_kind(s, kWaveKind, "RWAMIT", 1130, ierr)) return false;
+  if (w.rao && !import_remove_kind(s, kMotionKind, "RWAMIT", 1140, ierr)) return false;
+  if (w.drift && !import_remove_kind(s, kDriftKind, "RWAMIT", 1150, ierr)) return false;
+  if (w.bi) {
     s.kstat(kQtfStatus) = 0;
-    s.kbody(102) = 0;
-    if (!s.remove(kRqtf, "RWAMIT", 1160, ierr) || !s.remove(88, "RWAMIT", 1170, ierr)) return;
+    s.kbody(kQtfArrayStart) = 0;
+    if (!s.remove(kRqtf, "RWAMIT", 1160, ierr) ||
+        !s.remove(vork::kDiffEntryArray, "RWAMIT", 1170, ierr))
+      return false;
   }
-  if (amda && (!s.define(kKamda, 3 * npair + 2, "RWAMIT", 1210, ierr) ||
-               !s.define(kRamda, (2 * npair + 1) * nper, "RWAMIT", 1220, ierr)))
-    return;
-  if (wave && !s.define(kRwftrf, transfer, "RWAMIT", 1230, ierr)) return;
-  if (rao && !s.define(kRmotrf, transfer, "RWAMIT", 1240, ierr)) return;
-  if (drift && !s.define(kRwadrf, nper + nhead + 6 * nper * nhead, "RWAMIT",
-                         k[kWamitMomentum] ? 1250 : 1260, ierr))
-    return;
-  if (bi && !s.define(kRqtf, static_cast<int32_t>(nper + nhead + 6 * qtf_block), "RWAMIT", 1270, ierr))
-    return;
-  // Fresh arrays read as zeros where the file has no value.
+  const int32_t nper = w.nper, nhead = w.nhead;
+  if (w.amda && (!s.define(kKamda, 3 * w.npair + 2, "RWAMIT", 1210, ierr) ||
+                 !s.define(kRamda, (2 * w.npair + 1) * nper, "RWAMIT", 1220, ierr)))
+    return false;
+  if (w.wave && !s.define(kRwftrf, w.transfer, "RWAMIT", 1230, ierr)) return false;
+  if (w.rao && !s.define(kRmotrf, w.transfer, "RWAMIT", 1240, ierr)) return false;
+  if (w.drift &&
+      !s.define(kRwadrf, w.drift_size, "RWAMIT", k[kWamitMomentum] ? 1250 : 1260, ierr))
+    return false;
+  if (w.bi &&
+      !s.define(kRqtf, static_cast<int32_t>(nper + nhead + 6 * w.qtf_block), "RWAMIT", 1270, ierr))
+    return false;
   const auto zero = [&](int32_t n, int64_t size) { std::fill(s.reals(n), s.reals(n) + size, 0.0f); };
-  if (amda) std::fill(s.ints(kKamda), s.ints(kKamda) + 3 * npair + 2, 0), zero(kRamda, (2 * npair + 1) * nper);
-  if (wave) zero(kRwftrf, transfer);
-  if (rao) zero(kRmotrf, transfer);
-  if (drift) zero(kRwadrf, nper + nhead + 6 * nper * nhead);
-  if (bi) zero(kRqtf, nper + nhead + 6 * qtf_block);
-  for (int32_t w = 48; w <= 53; ++w) s.kstat(w) = 0;
-  for (int32_t w = 1; w <= 6; ++w) {
-    if (wave) s.kstat(kWaveStatus + w) = 0;
-    if (rao) s.kstat(kMotionStatus + w) = 0;
-    if (drift) s.kstat(kDriftStatus + w) = 0;
+  if (w.amda) {
+    std::fill(s.ints(kKamda), s.ints(kKamda) + 3 * w.npair + 2, 0);
+    zero(kRamda, (2 * w.npair + 1) * nper);
   }
-
-  if (WAMIT2(in, sc, s) < 0) {
-    fio::close(unit);
-    return (void)fail(s, 1300, ierr);
+  if (w.wave) zero(kRwftrf, w.transfer);
+  if (w.rao) zero(kRmotrf, w.transfer);
+  if (w.drift) zero(kRwadrf, w.drift_size);
+  if (w.bi) zero(kRqtf, nper + nhead + 6 * w.qtf_block);
+  for (int32_t m = 1; m <= 6; ++m) s.kstat(kQtfStatus + m) = 0;
+  for (int32_t m = 1; m <= 6; ++m) {
+    if (w.wave) s.kstat(kWaveStatus + m) = 0;
+    if (w.rao) s.kstat(kMotionStatus + m) = 0;
+    if (w.drift) s.kstat(kDriftStatus + m) = 0;
   }
+  return true;
+}
 
-  // The identifying text.
-  std::string text = sc.text;
-  text.resize(120, ' ');
-  {
-    std::string prompt = "Identifying text for hydrodynamic coeff.";
-    ASK_TEXT(s.ifile(), s.iresu(), s.pair, FStr(prompt), 2, 60, FStr(text), ierr);
-    if (ierr < 0) return (void)fail(s, 1400, ierr);
+// The second-order files, offered when the output file holds no bichromatic tables.
+bool offer_second_order(Session& s, const std::string& output_name, const WamitScan& sc,
+                        const WamitTaken& w, WamitQtf& qtf, int32_t& ierr) {
+  if (w.bi) return true;
+  term(s, "");
+  term(s, "     You may read second-order forces from");
+  term(s, "     WAMIT files  .11  or   .12");
+  term(s, "     given for    SUM  or DIFFERENCE frequencies.");
+  int32_t deflt = 0, answer = 0;
+  YESNO(s.ifile(), s.iresu(), s.pair, "Read QTF data ?", deflt, answer, ierr);
+  if (ierr < 0) return fail(s, 1280, ierr);
+  return answer != 1 || read_second_order(s, output_name, sc, qtf, ierr);
+}
+
+// The file's symmetry code, kept only when the headings read fit it (the system reader widens a
+// code-1 table from 0 to 180 degrees, a code-2 table from 0 to 90).
+int32_t checked_symmetry(const Session& s, const WamitScan& sc, const WamitTaken& w) {
+  const float* dirs = w.wave ? s.reals(kRwftrf) + w.nper
+                    : w.rao ? s.reals(kRmotrf) + w.nper
+                    : w.drift ? s.reals(kRwadrf) + w.nper : nullptr;
+  if (dirs && sc.isym != 0 && !symmetry_fits(sc.isym, dirs, w.nhead)) {
+    fio::Rec r;
+    r.A("     The headings of the file do not fit its symmetry code").I(sc.isym, 2)
+        .A(": symmetry code 0 is taken");
+    s.both(r.str());
+    return 0;
   }
-  const std::string text1 = text.substr(0, 60), text2 = text.substr(60, 60);
+  return sc.isym;
+}
 
-  // Second-order files.
-  WamitQtf qtf;
-  if (!bi) {
-    term(s, "");
-    term(s, "     You may read second-order forces from");
-    term(s, "     WAMIT files  .11  or   .12");
-    term(s, "     given for    SUM  or DIFFERENCE frequencies.");
-    int32_t deflt = 0, answer = 0;
-    YESNO(s.ifile(), s.iresu(), s.pair, "Read QTF data ?", deflt, answer, ierr);
-    if (ierr < 0) return (void)fail(s, 1280, ierr);
-    if (answer == 1 && !read_second_order(s, name.cs().str(), sc, qtf, ierr)) return;
+int32_t marked(const Session& s, int32_t status) {
+  int32_t c = 0;
+  for (int32_t m = 1; m <= 6; ++m) c += s.kstat(status + m) > 0 ? 1 : 0;
+  return c;
+}
+
+// The quadratic transfer functions recorded: the bichromatic tables of the output file or the
+// second-order file read, and the symmetry code asked, which the motion and drift groups
+// recorded after them take as well.
+bool record_qtf(Session& s, const WamitScan& sc, const WamitTaken& w, const WamitQtf& qtf,
+                int32_t& isym, const std::string& text1, const std::string& text2,
+                int32_t& ierr) {
+  s.kbody(kQtfArrayStart) = 1;
+  if (w.bi) {
+    s.kbody(kQtfNfreq1) = w.nper, s.kbody(kQtfNfreq2) = sc.nfreq2;
+    s.kbody(kQtfNdir1) = w.nhead, s.kbody(kQtfNdir2) = sc.ndir2;
+    s.kbody(kQtfMode) = 1;
+    for (int32_t m = 0; m < 6; ++m)
+      s.kbody(kQtfStart + m) = static_cast<int32_t>(w.nper + w.nhead + 1 + m * w.qtf_block);
+    s.kstat(kQtfStatus) = marked(s, kQtfStatus);
+  } else {
+    // The second-order reader has set the DOF marks and the start words of its table.
+    s.kbody(kQtfNfreq1) = qtf.nfreq1, s.kbody(kQtfNfreq2) = qtf.nfreq2;
+    s.kbody(kQtfNdir1) = qtf.ndir1, s.kbody(kQtfNdir2) = qtf.ndir2;
+    s.kbody(kQtfMode) = qtf.sum() ? 2 : 1;
   }
-
-  // The groups taken. The file's symmetry code is kept only when the headings read fit it (the
-  // system reader widens a code-1 table from 0 to 180 degrees, a code-2 table from 0 to 90).
+  term(s, "");
+  term(s, "     VORK symmetry code for Quadratic Transfer Functions (QTF)");
+  fio::Rec r;
+  r.A("     is set to :").I(isym, 4);
+  term(s, r.str());
+  term(s, "     This value is taken from the WAMIT \"out\" file");
+  term(s, "     and refers to geometric symmetry of the vessel.");
+  term(s, "");
+  term(s, "     You may change this symmetry code now.");
+  term(s, "");
+  FCStr desc[1] = {FCStr(std::string_view("Symmetry code for QTF"))};
+  const float ranges[2] = {0, 2};
+  float rv[1] = {0};
+  int32_t iv[1] = {isym};
+  char unused[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  const FStr tv[1] = {FStr(unused, 8)};
+  ASK_PARAMETERS(s.ifile(), s.iresu(), s.pair, "Geometric symmetry code for QTF", 1, "I", desc,
+                 ranges, rv, iv, tv, ierr);
+  if (ierr < 0) return fail(s, 1500, ierr);
   ierr = 0;
-  int32_t isym = sc.isym;
-  {
-    const float* dirs = wave ? s.reals(kRwftrf) + nper
-                       : rao ? s.reals(kRmotrf) + nper
-                       : drift ? s.reals(kRwadrf) + nper : nullptr;
-    if (dirs && isym != 0 && !symmetry_fits(isym, dirs, nhead)) {
-      fio::Rec r;
-      r.A("     The headings of the file do not fit its symmetry code").I(isym, 2)
-          .A(": symmetry code 0 is taken");
-      s.both(r.str());
-      isym = 0;
-    }
-  }
-  const int32_t base = nper + nhead + 1;
-  const auto count_marked = [&](int32_t status) {
-    int32_t c = 0;
-    for (int32_t w = 1; w <= 6; ++w) c += s.kstat(status + w) > 0 ? 1 : 0;
-    return c;
-  };
-  if (amda) {
+  isym = std::clamp(iv[0], 0, 2);
+  s.kbody(kQtfSymmetry) = isym;
+  import_selected(s, "Quadratic wave force coeff. have been selected");
+  s.store_text(kQtfText, text1, text2);
+  return true;
+}
+
+// The groups taken: counts, start words, symmetry codes and DOF counts of each kind, its
+// "selected" line and its text.
+bool record_groups(Session& s, const WamitScan& sc, const WamitTaken& w, const WamitQtf& qtf,
+                   const std::string& text1, const std::string& text2, int32_t& ierr) {
+  const bool* k = sc.kind;
+  const int32_t nper = w.nper, nhead = w.nhead, base = nper + nhead + 1;
+  int32_t isym = checked_symmetry(s, sc, w);
+  if (w.amda) {
     s.kbody(kAmdaNfreq) = nper, s.kbody(kAmdaNpair) = sc.nadm;
     s.kbody(kAmdaStored1) = 1, s.kbody(kAmdaStored2) = 1;
     s.kstat(kAmdaStatus) = 1;
     import_selected(s, "Added mass and damping have been selected");
     s.store_text(kAmdaText, text1, text2);
-    if (!take_limit_added_mass(s, sc, ierr)) return;
+    if (!take_limit_added_mass(s, sc, ierr)) return false;
   }
-  if (wave) {
+  if (w.wave) {
     s.kbody(kWaveNdir) = nhead, s.kbody(kWaveNfreq) = nper, s.kbody(kWaveStored) = 1;
     s.kbody(kWaveSymmetry) = isym;
     for (int32_t m = 0; m < 6; ++m) s.kbody(kWaveStart + m) = base + m * 2 * nhead * nper;
-    s.kstat(kWaveStatus) = count_marked(kWaveStatus);
+    s.kstat(kWaveStatus) = marked(s, kWaveStatus);
     import_selected(s, k[kWamitHaskind] ? "Haskind exciting forces have been selected"
-                                 : "Diffraction exciting forces have been selected");
+                                        : "Diffraction exciting forces have been selected");
     s.store_text(kWaveText, text1, text2);
   }
-  if (bi || qtf.kind != 0) {
-    s.kbody(102) = 1;
-    if (bi) {
-      s.kbody(kQtfNfreq1) = nper, s.kbody(kQtfNfreq2) = sc.nfreq2;
-      s.kbody(kQtfNdir1) = nhead, s.kbody(kQtfNdir2) = sc.ndir2;
-      s.kbody(kQtfMode) = 1;
-      for (int32_t m = 0; m < 6; ++m)
-        s.kbody(kQtfStart + m) = static_cast<int32_t>(base + m * qtf_block);
-      s.kstat(kQtfStatus) = count_marked(kQtfStatus);
-    } else {
-      // The second-order reader has set the DOF marks and the start words of its table.
-      s.kbody(kQtfNfreq1) = qtf.nfreq1, s.kbody(kQtfNfreq2) = qtf.nfreq2;
-      s.kbody(kQtfNdir1) = qtf.ndir1, s.kbody(kQtfNdir2) = qtf.ndir2;
-      s.kbody(kQtfMode) = qtf.sum() ? 2 : 1;
-    }
-    term(s, "");
-    term(s, "     VORK symmetry code for Quadratic Transfer Functions (QTF)");
-    fio::Rec r;
-    r.A("     is set to :").I(isym, 4);
-    term(s, r.str());
-    term(s, "     This value is taken from the WAMIT \"out\" file");
-    term(s, "     and refers to geometric symmetry of the vessel.");
-    term(s, "");
-    term(s, "     You may change this symmetry code now.");
-    term(s, "");
-    FCStr desc[1] = {FCStr(std::string_view("Symmetry code for QTF"))};
-    const float ranges[2] = {0, 2};
-    float rv[1] = {0};
-    int32_t iv[1] = {isym};
-    char unused[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    const FStr tv[1] = {FStr(unused, 8)};
-    ASK_PARAMETERS(s.ifile(), s.iresu(), s.pair, "Geometric symmetry code for QTF", 1, "I", desc,
-                   ranges, rv, iv, tv, ierr);
-    if (ierr < 0) return (void)fail(s, 1500, ierr);
-    ierr = 0;
-    isym = std::clamp(iv[0], 0, 2);
-    s.kbody(114) = isym;
-    import_selected(s, "Quadratic wave force coeff. have been selected");
-    s.store_text(kQtfText, text1, text2);
-  }
-  if (rao) {
+  if ((w.bi || qtf.kind != 0) && !record_qtf(s, sc, w, qtf, isym, text1, text2, ierr))
+    return false;
+  if (w.rao) {
     s.kbody(kMotionNdir) = nhead, s.kbody(kMotionNfreq) = nper, s.kbody(kMotionStored) = 1;
     s.kbody(kMotionSymmetry) = isym;
     for (int32_t m = 0; m < 6; ++m) s.kbody(kMotionStart + m) = base + m * 2 * nhead * nper;
-    s.kstat(kMotionStatus) = count_marked(kMotionStatus);
+    s.kstat(kMotionStatus) = marked(s, kMotionStatus);
     import_selected(s, "Respones amplitude operators have been selected");
     s.store_text(kMotionText, text1, text2);
   }
-  if (drift) {
+  if (w.drift) {
     s.kbody(kDriftNdir) = nhead, s.kbody(kDriftNfreq) = nper, s.kbody(kDriftStored) = 1;
     s.kbody(kDriftSymmetry) = isym;
     int32_t p = base - nper * nhead;
@@ -1426,24 +1414,18 @@ void RWAMIT(Session& s, int32_t& ierr) {
       if (s.kstat(kDriftStatus + m) == 1) p += nper * nhead;
       s.kbody(kDriftStart + m - 1) = p;
     }
-    s.kstat(kDriftStatus) = count_marked(kDriftStatus);
+    s.kstat(kDriftStatus) = marked(s, kDriftStatus);
     import_selected(s, k[kWamitMomentum] ? "Drift forces - Momentum Conservation have been selected"
-                                  : "Drift forces - Pressure Integration have been selected");
+                                         : "Drift forces - Pressure Integration have been selected");
     s.store_text(kDriftText, text1, text2);
   }
+  return true;
+}
 
-  fio::close(unit);
-  NEW_PAGE_CHECK(5);
-  const std::string border = "+" + std::string(68, '-') + "+";
-  fio::blank(lpu, 2);
-  if (!BatchModeFlag()) fio::blank(s.term(), 2);
-  for (const char* line : {border.c_str(),
-                           "!   WAMIT FILE IS CLOSED                                             !",
-                           border.c_str()}) {
-    fio::put(lpu, line);
-    term(s, line);
-  }
-
+// Mass, position, stiffness (its roll and pitch terms corrected for the centre of gravity
+// confirmed) and the file's external damping.
+bool confirm_wamit_body(Session& s, const WamitScan& sc, const std::string& text1,
+                        const std::string& text2, int32_t& ierr) {
   CoefficientConfirm c;
   c.routine = "RWAMIT";
   std::copy(sc.massdata, sc.massdata + 7, c.mass);
@@ -1456,7 +1438,47 @@ void RWAMIT(Session& s, int32_t& ierr) {
   c.offer_damping = sc.damping;
   std::copy(sc.damp, sc.damp + 36, c.damping);
   c.text1 = text1, c.text2 = text2;
-  if (!confirm_coefficient_body_data(s, c, ierr)) return;
+  return confirm_coefficient_body_data(s, c, ierr);
+}
+
+}  // namespace
+
+void RWAMIT(Session& s, int32_t& ierr) {
+  const TestPrintScope trace("RWAMIT", s.level("RWAMIT"), s.lpu());
+  const int32_t unit = GET_INSTALL_PARAM(kAsciiUnitParam);
+  FText<40> name{FCStr(std::string_view("wamit.out"))};
+  if (!import_open(s, name, kAsciiFile, "RWAMIT", ierr)) return;
+
+  import_file_heading(s, "The file contains results from WAMIT");
+  import_marker(s, "***** START DUMP OF FILE HEADING **");
+  TextLines in(unit);
+  WamitScan sc;
+  if (WAMIT1(in, sc, s) < 0) {
+    // Refused before the body changes.
+    fio::close(unit);
+    return (void)fail(s, 1000, ierr);
+  }
+  if (sc.depth_found) s.rconst()[kDepth - 1] = sc.depth;
+  import_marker(s, "***** END DUMP OF FILE HEADING ****");
+
+  const WamitTaken taken(sc);
+  if (!replace_arrays(s, sc, taken, ierr)) return;
+  if (WAMIT2(in, sc, s) < 0) {
+    fio::close(unit);
+    return (void)fail(s, 1300, ierr);
+  }
+  std::string text1, text2;
+  if (!import_ask_text(s, "Identifying text for hydrodynamic coeff.", "RWAMIT", sc.text, text1,
+                       text2, ierr))
+    return;
+  WamitQtf qtf;
+  if (!offer_second_order(s, name.cs().str(), sc, taken, qtf, ierr)) return;
+  ierr = 0;
+  if (!record_groups(s, sc, taken, qtf, text1, text2, ierr)) return;
+
+  fio::close(unit);
+  import_closed_box(s, "!   WAMIT FILE IS CLOSED                                             !", 2, 5);
+  if (!confirm_wamit_body(s, sc, text1, text2, ierr)) return;
   ierr = 0;
 }
 

@@ -223,8 +223,8 @@ int32_t find_structure(QtfFile& f, WamitQtf& q, Session& s) {
     loops[1] = static_cast<int32_t>(pairs);
     return count_message(s, f, loops, 140, 1);
   }
-  for (int32_t w = 48; w <= 53; ++w) s.kstat(w) = 0;
-  for (int32_t k = 0; k < q.ndof; ++k) s.kstat(47 + q.dofs[k]) = 1;
+  for (int32_t w = 1; w <= 6; ++w) s.kstat(kQtfStatus + w) = 0;
+  for (int32_t k = 0; k < q.ndof; ++k) s.kstat(kQtfStatus + q.dofs[k]) = 1;
   return 0;
 }
 
@@ -239,40 +239,17 @@ float scale_of(int32_t dof, double rhogl, double length) {
 
 }  // namespace
 
-int32_t READ_WAMIT_QTF(int32_t mode, WamitQtf& q, const std::string& base, float length,
-                       float grav, float rho, float* rqtf, Session& s) {
-  static const char* const kOptions[4] = {"Sum force indirect  \"id.11s\"",
-                                          "Diff force indirect \"id.11d\"",
-                                          "Sum force direct    \"id.12s\"",
-                                          "Diff force direct   \"id.12d\""};
-  static const char* const kExtensions[4] = {".11s", ".11d", ".12s", ".12d"};
-  if (mode == 1) {
-    for (;;) {
-      q = WamitQtf{};
-      std::vector<FCStr> opts;
-      for (const char* o : kOptions) opts.emplace_back(std::string_view(o));
-      std::string title = "READ SECOND ORDER FORCES (QTF)";
-      int32_t choice = 3, ierr = 0;
-      MENU(s.ifile(), s.iresu(), s.pair, FStr(title), 4, opts.data(), tirs::kReturnExit, choice,
-           ierr);
-      if (ierr < 0) return -1;
-      if (choice < 1 || choice > 4) return 0;  // no second-order data
-      q.kind = choice % 2 == 1 ? 2 : 1;
-      q.file = squeezed(base) + kExtensions[choice - 1];
-      QtfFile f(q.file, true);
-      if (!f.open()) {
-        open_failure(s, q.file);
-        q.kind = 0;
-        return -1;
-      }
-      if (find_structure(f, q, s) == 0) return 0;
-      // A file that does not fit: choose again at a terminal, give up in batch.
-      q.kind = 0;
-      if (BatchModeFlag() || s.run->ibatch != 0) return 1;
-    }
+int32_t FIND_WAMIT_QTF(WamitQtf& q, Session& s) {
+  QtfFile f(q.file, true);
+  if (!f.open()) {
+    open_failure(s, q.file);
+    return -1;
   }
+  return find_structure(f, q, s);
+}
 
-  // Mode 2: the whole file.
+int32_t READ_WAMIT_QTF(WamitQtf& q, float length, float grav, float rho, float* rqtf,
+                       Session& s) {
   QtfFile f(q.file, true);
   if (!f.open()) {
     open_failure(s, q.file);
@@ -319,10 +296,10 @@ int32_t READ_WAMIT_QTF(int32_t mode, WamitQtf& q, const std::string& base, float
         }
     }
   }
-  s.kstat(47) = q.ndof;
-  for (int32_t w = 103; w <= 108; ++w) s.kbody(w) = 0;
+  s.kstat(kQtfStatus) = q.ndof;
+  for (int32_t w = 0; w < 6; ++w) s.kbody(kQtfStart + w) = 0;
   for (int32_t k = 0; k < q.ndof; ++k)
-    s.kbody(102 + q.dofs[k]) = static_cast<int32_t>(nf + nd + 1 + k * block);
+    s.kbody(kQtfStart - 1 + q.dofs[k]) = static_cast<int32_t>(nf + nd + 1 + k * block);
   return 0;
 }
 
@@ -375,6 +352,33 @@ int32_t READ_WAMIT_MEAN_DRIFT(const WamitQtf& q, const std::string& base, float 
       }
   }
   return 0;
+}
+
+int32_t CHOOSE_WAMIT_QTF(WamitQtf& q, const std::string& base, Session& s) {
+  static const char* const kOptions[4] = {"Sum force indirect  \"id.11s\"",
+                                          "Diff force indirect \"id.11d\"",
+                                          "Sum force direct    \"id.12s\"",
+                                          "Diff force direct   \"id.12d\""};
+  static const char* const kExtensions[4] = {".11s", ".11d", ".12s", ".12d"};
+  for (;;) {
+    q = WamitQtf{};
+    std::vector<FCStr> opts;
+    for (const char* o : kOptions) opts.emplace_back(std::string_view(o));
+    std::string title = "READ SECOND ORDER FORCES (QTF)";
+    int32_t choice = 3, ierr = 0;
+    MENU(s.ifile(), s.iresu(), s.pair, FStr(title), 4, opts.data(), tirs::kReturnExit, choice,
+         ierr);
+    if (ierr < 0) return -1;
+    if (choice < 1 || choice > 4) return 0;  // no second-order data
+    q.kind = choice % 2 == 1 ? 2 : 1;
+    q.file = squeezed(base) + kExtensions[choice - 1];
+    const int32_t found = FIND_WAMIT_QTF(q, s);
+    if (found == 0) return 0;
+    q.kind = 0;
+    if (found < 0) return -1;
+    // A file that does not fit: choose again at a terminal, give up in batch.
+    if (BatchModeFlag() || s.run->ibatch != 0) return 1;
+  }
 }
 
 }  // namespace vork::pelgir

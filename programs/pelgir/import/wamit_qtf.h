@@ -21,8 +21,8 @@ namespace vork::pelgir {
 inline constexpr int32_t kWamitQtfMaxHeadings = 20;
 inline constexpr int32_t kWamitQtfMaxFrequencies = 70;
 
-// The structure of a second-order file, found in mode 1 and used by mode 2 and the mean drift
-// reader.
+// The structure of a second-order file, found by FIND_WAMIT_QTF and used by READ_WAMIT_QTF and
+// the mean drift reader.
 struct WamitQtf {
   std::string file;  // the file opened
   int32_t kind = 0;  // 1 difference frequency, 2 sum frequency, 0 none chosen
@@ -40,18 +40,24 @@ struct WamitQtf {
   }
 };
 
-// Mode 1: the file kind chosen from the menu (none: kind 0, status 0), the file opened and its
-// structure found; a file whose structure does not fit shows the menu again at a terminal and
-// ends the choice in batch. Mode 2: the whole file read into rqtf (its frequencies, headings
-// and NDOF blocks), made dimensional with rho g L; KSTAT(47..53) and KBODY(103..108) set.
-// `base` is the run's file name without extension. 0 on success; nonzero after a message on
-// the terminal (mode 2 then clears q.kind).
-int32_t READ_WAMIT_QTF(int32_t mode, WamitQtf& q, const std::string& base, float length,
-                       float grav, float rho, float* rqtf, Session& s);
+// The reading, without a question. FIND_WAMIT_QTF: the structure of the file q.file of the
+// kind q.kind; KSTAT(48..53) mark its DOFs. 0; -1 when the file does not open; nonzero after a
+// message on the terminal when its structure does not fit. READ_WAMIT_QTF: the whole file found
+// so read into rqtf (its frequencies, headings and NDOF blocks), made dimensional with rho g L;
+// KSTAT(47) and KBODY(103..108) set. 0 on success; nonzero after a message (q.kind cleared).
+int32_t FIND_WAMIT_QTF(WamitQtf& q, Session& s);
+int32_t READ_WAMIT_QTF(WamitQtf& q, float length, float grav, float rho, float* rqtf,
+                       Session& s);
 
 // The equal-frequency elements of a difference-frequency table from "<base>.9". 0, -1 when the
 // file does not open, 1 when it ends early, 2 on a record that does not read.
 int32_t READ_WAMIT_MEAN_DRIFT(const WamitQtf& q, const std::string& base, float length,
                               float grav, float rho, float* rqtf, Session& s);
+
+// The dialogue before the reading: the file kind chosen from the menu (none: q.kind 0, status
+// 0), the file "<base><extension>" opened and its structure found; a file that does not fit
+// shows the menu again at a terminal and ends the choice in batch (status 1). `base` is the
+// run's file name without extension. -1 when the menu fails or the file does not open.
+int32_t CHOOSE_WAMIT_QTF(WamitQtf& q, const std::string& base, Session& s);
 
 }  // namespace vork::pelgir

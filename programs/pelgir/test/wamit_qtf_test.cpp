@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/core/geometry.h"
+#include "frame/test/run_program.h"
 #include "programs/pelgir/import/wamit.h"
 #include "programs/pelgir/system_writer.h"
 #include "programs/pelgir/test/body_fixture.h"
@@ -58,20 +59,34 @@ std::string qtf_file(const QtfSpec& q) {
   return o.str();
 }
 
-// Mode 1 with the menu answered by `choice`, then mode 2 into a table of the found size.
+// The file chosen from the menu (answered by the fixture's input), then read into a table of the
+// found size.
 struct Read {
   WamitQtf q;
   std::vector<float> rqtf;
   int32_t status1 = 0, status2 = 0;
 };
 
-Read read_qtf(BodyFixture& f, int choice) {
-  (void)choice;
-  Read r;
-  r.status1 = READ_WAMIT_QTF(1, r.q, "run", kL, kG, kRho, nullptr, f.s);
-  if (r.status1 != 0 || r.q.kind == 0) return r;
+void read_found(BodyFixture& f, Read& r) {
+  if (r.status1 != 0 || r.q.kind == 0) return;
   r.rqtf.assign(r.q.nfreq1 + r.q.ndir1 + r.q.ndof * r.q.block(), 0.0f);
-  r.status2 = READ_WAMIT_QTF(2, r.q, "run", kL, kG, kRho, r.rqtf.data(), f.s);
+  r.status2 = READ_WAMIT_QTF(r.q, kL, kG, kRho, r.rqtf.data(), f.s);
+}
+
+Read read_qtf(BodyFixture& f) {
+  Read r;
+  r.status1 = CHOOSE_WAMIT_QTF(r.q, "run", f.s);
+  read_found(f, r);
+  return r;
+}
+
+// The same file read without the dialogue: its kind and name given.
+Read read_qtf_file(BodyFixture& f, int32_t kind, const std::string& file) {
+  Read r;
+  r.q.kind = kind;
+  r.q.file = file;
+  r.status1 = FIND_WAMIT_QTF(r.q, f.s);
+  read_found(f, r);
   return r;
 }
 
@@ -85,7 +100,7 @@ TEST(WamitQtf, SumFileOfThreePeriods) {
   QtfSpec spec;
   spec.periods = {12.0, 8.0, 6.0};  // decreasing: frequencies ascend as read
   write_file("run.12s", qtf_file(spec));
-  const Read r = read_qtf(f, 3);
+  const Read r = read_qtf(f);
   ASSERT_EQ(r.status1, 0) << f.terminal();
   ASSERT_EQ(r.status2, 0) << f.terminal();
   EXPECT_TRUE(r.q.sum());
@@ -110,9 +125,10 @@ TEST(WamitQtf, SumFileOfThreePeriods) {
 }
 
 // Periods listed increasing, a header line, two paired headings: the first period lands at the
-// highest frequency index, and a difference pair met swapped is stored conjugated.
+// highest frequency index, and a difference pair met swapped is stored conjugated. The file is
+// read as the dialogue names it, with no answer given: the reading asks nothing.
 TEST(WamitQtf, IncreasingPeriodsAndHeaderLine) {
-  BodyFixture f("4\n");  // "Diff force direct"
+  BodyFixture f;
   QtfSpec spec;
   spec.periods = {6.0, 8.0, 12.0};
   spec.headings = {0.0, 90.0};
@@ -120,9 +136,10 @@ TEST(WamitQtf, IncreasingPeriodsAndHeaderLine) {
   spec.header = true;
   spec.dofs = {3, 5};
   write_file("run.12d", qtf_file(spec));
-  const Read r = read_qtf(f, 4);
+  const Read r = read_qtf_file(f, 1, "run.12d");
   ASSERT_EQ(r.status1, 0) << f.terminal();
   ASSERT_EQ(r.status2, 0) << f.terminal();
+  EXPECT_EQ(f.terminal().find("READ SECOND ORDER FORCES"), std::string::npos) << f.terminal();
   EXPECT_TRUE(r.q.difference());
   EXPECT_TRUE(r.q.header);
   EXPECT_TRUE(r.q.increasing);
@@ -160,7 +177,7 @@ TEST(WamitQtf, DiagonalFromTheMeanDriftFile) {
     for (int d : {1, 2, 3, 4, 5, 6, 7})
       drift << ' ' << spec.periods[k - 1] << " 0.0 0.0 " << d << " 1.0 0.0 " << 10.0 * d + k << " 0.0\n";
   write_file("run.9", drift.str());
-  Read r = read_qtf(f, 4);
+  Read r = read_qtf(f);
   ASSERT_EQ(r.status1, 0) << f.terminal();
   ASSERT_EQ(r.status2, 0) << f.terminal();
   EXPECT_TRUE(r.q.diagonal);
@@ -196,13 +213,13 @@ TEST(WamitQtf, RefusedFiles) {
     for (int k = 0; k < c.drop_last_lines; ++k) text.erase(text.rfind('\n', text.size() - 2) + 1);
     write_file("run.12s", text);
     WamitQtf q;
-    READ_WAMIT_QTF(1, q, "run", kL, kG, kRho, nullptr, f.s);
+    EXPECT_EQ(CHOOSE_WAMIT_QTF(q, "run", f.s), 0) << c.what;
     EXPECT_EQ(q.kind, 0) << c.what;
     EXPECT_NE(f.terminal().find(c.message), std::string::npos) << c.what << f.terminal();
   }
   BodyFixture f("3\n");
   WamitQtf q;
-  EXPECT_EQ(READ_WAMIT_QTF(1, q, "none", kL, kG, kRho, nullptr, f.s), -1);
+  EXPECT_EQ(CHOOSE_WAMIT_QTF(q, "none", f.s), -1);
   EXPECT_NE(f.terminal().find("Failure in opening file : none.12s"), std::string::npos);
 }
 
@@ -246,6 +263,64 @@ TEST(WamitQtf, ImportedWithTheOutputFile) {
   const int32_t p = PACKED_INDEX(1, 1, 1, 3, 1, 3, 3);
   const int32_t held = s.kbody(kQtfStart + 2) - 1 + 2 * (p - 1);
   EXPECT_NEAR(rq[kb[kQtfStart + 2 - 1] - 1 + 2 * (p - 1)], q[held], 1e-4f * std::fabs(q[held]));
+}
+
+// The program run as a user runs it, its answers on standard input: the WAMIT output imported
+// with the sum-frequency file chosen from the second-order menu, the mass, centre of gravity
+// and position typed, everything written into a new system description file, which the system
+// reader reads back. The table holds the file's values times rho g L (moments rho g L**2), the
+// products of inertia typed as mass-matrix entries come back negated, the position as typed.
+TEST(WamitQtf, ChosenFromTheMenuInAProgramRun) {
+  vork::testing::TempDir dir;
+  std::filesystem::copy_file(std::filesystem::path(VORK_SOURCE_ROOT) / "programs" / "pelgir" /
+                                 "test" / "data" / "wamit_two_periods.out",
+                             dir / "wamit.out");
+  QtfSpec spec;
+  spec.periods = {12.0, 8.0, 6.0};
+  write_file(dir / "wamit.12s", qtf_file(spec));
+  write_file(dir / "VORK_DEF.DAT", "\nQTF\nA1\n");
+  // The main menu's body item, the body QTF of type 1, WAMIT read from wamit.out; the pause,
+  // four kinds, two text lines, QTF yes, the base name, "Sum force direct", the symmetry code;
+  // the mass block, the centre of gravity, the position, no stiffness block, damping yes; then
+  // all groups written into sys-QTF.dat, the body given up and the run ended.
+  const std::string import = "\n\n\n\n\n\n\ny\n\n3\n\n"
+                             "y\n2000 1.0E5 300 2.0E5 0 -40 3.0E5\n0.5 0 -1\n"
+                             "y\n1.5 -2 0.25 0 0 90\nn\n\n";
+  const std::string answers = "\n\n1\nQTF 1\n2\n3\ny\nwamit.out\n" + import + "0\n" +
+                              "7\n1\n\n\n2\n0\n0\ny\n99\n";
+  const auto run = vork::testing::run_program(VORK_PELGIR, {}, answers);
+  ASSERT_EQ(run.status, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+  ASSERT_TRUE(std::filesystem::exists(dir / "sys-QTF.dat"));
+  EXPECT_NE(vork::testing::read_file(dir / "pri-QTF.lis")
+                .find("Quadratic wave force coeff. have been selected"),
+            std::string::npos);
+
+  vork::testing::ReadRun sys(vork::testing::read_file(dir / "sys-QTF.dat"), 1, 400000);
+  ASSERT_EQ(sys.ierr(), 0) << sys.print();
+  const int32_t* kb = sys.ints(vork::kIkbdy);
+  const float* rq = sys.reals(vork::kRqtf);
+  const double rgl = kRho * kG * kL;
+  for (int d = 1; d <= 6; ++d) {
+    const double scale = d <= 3 ? rgl : rgl * kL;
+    const float* table = rq + kb[kQtfStart + d - 2] - 1;
+    for (int a = 1; a <= 3; ++a)
+      for (int b = a; b <= 3; ++b) {
+        const int q = PACKED_INDEX(1, 1, a, b, 1, 3, 3);
+        const double re = re_of(d, a, b, 1, 1) * scale;
+        EXPECT_NEAR(table[2 * (q - 1)], re, 1e-4 * std::fabs(re)) << d << a << b;
+      }
+  }
+  const float* rmas = sys.reals(vork::kRmas);
+  const float typed[7] = {2000.0f, 1.0e5f, -300.0f, 2.0e5f, 0.0f, 40.0f, 3.0e5f};
+  for (int k = 0; k < 7; ++k) EXPECT_FLOAT_EQ(rmas[k], typed[k]) << k;
+  const float* cog = sys.reals(vork::kCog);
+  EXPECT_FLOAT_EQ(cog[0], 0.5f);
+  EXPECT_FLOAT_EQ(cog[2], -1.0f);
+  const float* pos = sys.reals(vork::kPosini);
+  EXPECT_FLOAT_EQ(pos[0], 1.5f);
+  EXPECT_FLOAT_EQ(pos[1], -2.0f);
+  EXPECT_FLOAT_EQ(pos[2], 0.25f);
+  EXPECT_NEAR(pos[5], 1.5707963f, 1e-6);  // 90 degrees, held in radians by the reader
 }
 
 }  // namespace
