@@ -14,6 +14,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/ruvota/channel_selection.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 
@@ -740,7 +741,8 @@ void DEFSTO(const SimulationSystem& s, ChannelTables& t, const DialogueContext& 
     bool long_crested = metwav == 4;
     if (metwav >= 1 && metwav <= 3) {
       if (s.k(kIrew) > 0 && s.a.present(kIrewav)) {
-        long_crested = s.a.ints(kIrewav)[int64_t{s.k(kIrew) - 1} * kRegularWaveRecordWords + 4] == 1;
+        long_crested = s.a.ints(kIrewav)[int64_t{s.k(kIrew) - 1} * kRegularWaveRecordWords +
+                                         kRegularComponents - 1] == 1;
       } else if (const int32_t* r = s.irregular_record()) {
         long_crested = r[5] == 0 && r[7] == 0 && r[6] == 0;
       }

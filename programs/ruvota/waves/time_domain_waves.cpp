@@ -24,6 +24,7 @@
 #include "platform/process/runtime.h"
 #include "programs/ruvota/waves/phase_sincos.h"
 #include "qob/workspace.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 namespace {
@@ -199,7 +200,8 @@ bool body_responses(const StepTables& tb, int32_t k, const float* state, const i
     int32_t cp = tb.first(5, k);
     const int32_t end = cp + tb.count(5, k);
     for (int32_t m = 0; m < rec[kDiffEntryCount] && cp + 7 <= end; ++m) {
-      const int32_t* h = a88 + (rec[kDiffEntryStart] - 1) + static_cast<int64_t>(tb.ikey[140 - 1]) * m;
+      const int32_t* h =
+          a88 + (rec[kDiffEntryStart] - 1) + static_cast<int64_t>(tb.ikey[kNikfde - 1]) * m;
       // Start positions by component 1..7 (the header lists them as 1, 2, 3, 7, 4, 5, 6).
       const int32_t starts[7] = {h[3], h[4], h[5], h[7], h[8], h[9], h[6]};
       BodyTable t;
@@ -272,7 +274,7 @@ void cosine_respond(const void* ctx, int32_t mode, int32_t iresp, int32_t k, int
   const CosineBody& b = *static_cast<const CosineBody*>(ctx);
   const CosineSea& s = *b.sea;
   const StepTables& tb = *b.tb;
-  WTDFRC(mode, s.ikey, iresp, k, tb.irow, tb.ldim, b.time, s.ikey[92 - 1], s.nwstd1, s.nwstd2,
+  WTDFRC(mode, s.ikey, iresp, k, tb.irow, tb.ldim, b.time, s.ikey[kIcusta - 1], s.nwstd1, s.nwstd2,
          s.rew_records, s.ndir1, s.ndir2, b.rel1, b.rel2, s.local1, s.local2, s.freq767, nchan,
          codes, t.nr, t.ntfrq, t.starts, t.tdir, t.tfreq, t.values, tb.nresp, tb.stored,
          tb.code_list, b.velocities + 6 * (k - 1), state, tb.record(k).data(), b.work_a,
@@ -362,14 +364,16 @@ void WTDRES(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, const int32_t* ipdms,
                 dirs1, dirs2, local1, local2, freq767};
   int32_t nregwa = 0;
   if (regular) {
-    const int32_t* rec = rew_records + 7 * (ikey[kIrew - 1] - 1);
-    nregwa = rec[5 - 1];
-    sea.ndir1 = rec[7 - 1];
+    const RegularWaveRecord<const int32_t> rec(rew_records +
+                                               kRegularWaveWords * (ikey[kIrew - 1] - 1));
+    nregwa = rec[kRegularComponents];
+    sea.ndir1 = rec[kRegularDirections];
     sea.nwstd1 = nregwa;
   } else if (irregular) {
-    const int32_t* rec = irw_records + 14 * (ikey[kIirw - 1] - 1);
-    sea.ndir1 = rec[13 - 1];
-    sea.ndir2 = rec[14 - 1];
+    const IrregularWaveRecord<const int32_t> rec(irw_records +
+                                                 kIrregularWaveWords * (ikey[kIirw - 1] - 1));
+    sea.ndir1 = rec[kWindSeaDirections];
+    sea.ndir2 = rec[kSwellDirections];
     sea.nwstd1 = sim_int[kNwstd1 - 1];
     sea.nwstd2 = sim_int[kNwstd2 - 1];
   }
@@ -377,15 +381,20 @@ void WTDRES(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, const int32_t* ipdms,
 
   // Advance to time t, once for all points and bodies.
   if (regular) {
-    const float* periods = rew_values + (rew_records[7 * (ikey[kIrew - 1] - 1) + 6 - 1] - 1) + nregwa;
+    const RegularWaveRecord<const int32_t> rec(rew_records +
+                                               kRegularWaveWords * (ikey[kIrew - 1] - 1));
+    const float* periods = rew_values + (rec[kRegularBlockStart] - 1) + nregwa;
     for (int32_t i = 0; i < nregwa; ++i) {
       const float w = kTwoPi / periods[i];
       advance(1, 1, &w, 0.0f, 0.0f, t, cos1 + 2 * i, step1 + 2 * i, local1 + 2 * i);
     }
   } else if (irregular) {
-    advance(sea.nwstd1, sea.ndir1, nullptr, freq767[1], freq767[0], t, cos1, step1, local1);
+    const CosineFrequencyRecord<const float> f(freq767);
+    advance(sea.nwstd1, sea.ndir1, nullptr, f[kCosineWindSeaFirst], f[kCosineWindSeaStep], t, cos1,
+            step1, local1);
     if (sea.nwstd2 > 0) {
-      advance(sea.nwstd2, sea.ndir2, nullptr, freq767[3], freq767[5], t, cos2, step2, local2);
+      advance(sea.nwstd2, sea.ndir2, nullptr, f[kCosineSwellFirst], f[kCosineSwellStep], t, cos2,
+              step2, local2);
     }
   }
 
@@ -481,8 +490,8 @@ void patch_respond(const void* ctx, int32_t mode, int32_t iresp, int32_t k, int3
                    const int32_t* codes, const BodyTable& t, const float* state, int32_t& st) {
   const PatchBody& b = *static_cast<const PatchBody*>(ctx);
   const StepTables& tb = *b.tb;
-  WVIFRC(mode, iresp, k, tb.irow, tb.ldim, b.time, tb.ikey[92 - 1], b.sea->nca, b.sea->w, b.rel,
-         b.sea->local, nchan, codes, t.nr, t.ntfrq, t.starts, t.tdir, t.tfreq, t.values,
+  WVIFRC(mode, iresp, k, tb.irow, tb.ldim, b.time, tb.ikey[kIcusta - 1], b.sea->nca, b.sea->w,
+         b.rel, b.sea->local, nchan, codes, t.nr, t.ntfrq, t.starts, t.tdir, t.tfreq, t.values,
          tb.nresp, tb.stored, tb.code_list, b.velocities + 6 * (k - 1), state,
          tb.record(k).data(), b.work_a, b.work_b, b.work_c, tb.bb, tb.lpu, st);
 }
