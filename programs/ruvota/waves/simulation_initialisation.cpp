@@ -34,7 +34,7 @@ constexpr char kPartSuffix[] = ".part";
 constexpr int32_t kZeroBlockArray = 750;
 constexpr int32_t kWindWorkArray = 751;
 // Response kind of the QTF forces in the channel tables.
-constexpr int32_t kQtfForceKind = 18;
+using response_kinds::kQtfForceKind;
 
 bool ends_with_part(const std::string& name) {
   const std::size_t n = sizeof(kPartSuffix) - 1;
