@@ -464,20 +464,23 @@ void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
   // The equation system and the start state.
   PRPEQM(nb, a.ints(kMotmod), key[kNikbdy], a.ints(kIkbdy), key[kNirbdy], a.ints(kIrbdy),
          a.reals(kRmas), a.reals_or_first(kAmas), a.reals(kCog), a.ints_or_first(kKdhf),
-         a.reals_or_first(kRdhf), a.reals_or_first(kRsml), a.reals(kPosini), a.reals(662),
-         a.ints_or_first(kDepthIndexArray), a.reals_or_first(kDepthRealArray), a.doubles(664),
-         a.reals_or_first(kElementFrameArray), a.doubles(661), lpu, ierr);
+         a.reals_or_first(kRdhf), a.reals_or_first(kRsml), a.reals(kPosini),
+         a.reals(kMassModelArray), a.ints_or_first(kDepthIndexArray),
+         a.reals_or_first(kDepthRealArray), a.doubles(kGammaArray),
+         a.reals_or_first(kElementFrameArray), a.doubles(kBodyStateArray), lpu, ierr);
   if (traced_error_exit(ierr < 0, "PREINT", 300, lpu, ierr)) return;
-  STAPOS(nb, a.reals(kPosini), a.doubles(661), a.doubles(684), kLoadStaticPosition, lpu, ierr);
+  STAPOS(nb, a.reals(kPosini), a.doubles(kBodyStateArray), a.doubles(kStatotArray),
+         kLoadStaticPosition, lpu, ierr);
   if (traced_error_exit(ierr < 0, "PREINT", 400, lpu, ierr)) return;
   const int32_t refresh = kRefreshRotation;
-  for (int32_t b = 0; b < nb; ++b)
-    UPDATE_BODY_TRANSFORMS(1, &refresh, a.doubles(661) + 12 * b, a.doubles(664) + 9 * b,
-                           a.doubles(667) + 6 * b);
+  for (int32_t b = 1; b <= nb; ++b)
+    UPDATE_BODY_TRANSFORMS(1, &refresh, body_state_block(a.doubles(kBodyStateArray), b),
+                           body_block(a.doubles(kGammaArray), kMatrixWords, b),
+                           body_block(a.doubles(kVellocArray), kVelocityWords, b));
   // Retardation: the scratch holds six grid stretches of the longest grid.
   const int32_t nresp = calc[kNresp];
   const int32_t stride = resampling_stride(a, dt, nresp);
-  const int32_t scratch = DMS_INQUIRE(iw, 672, kInquireElements);
+  const int32_t scratch = DMS_INQUIRE(iw, kResamplingScratchArray, kInquireElements);
   const bool kernels = key[kNikret] > 0 || key[kNhcpl] > 0;
   if (kernels && int64_t{scratch} < 6 * int64_t{stride}) {
     fio::Rec r;
@@ -489,10 +492,10 @@ void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
     return;
   }
   if (a.present(kRetf)) {
-    PREPARE_BODY_RETARDATION(a.ints(668), key[kNikbdy], a.ints(kIkbdy), nb, a.ints_or_first(kKretf),
-                             a.reals(kRetf), a.ints(689), a.reals(690), dt,
-                             a.ints_or_null(kChannelKindArray), nresp, a.reals(672), stride, lpu,
-                             ierr);
+    PREPARE_BODY_RETARDATION(a.ints(kVelocityRingArray), key[kNikbdy], a.ints(kIkbdy), nb,
+                             a.ints_or_first(kKretf), a.reals(kRetf), a.ints(kKernelTableArray),
+                             a.reals(kKernelValueArray), dt, a.ints_or_null(kChannelKindArray),
+                             nresp, a.reals(kResamplingScratchArray), stride, lpu, ierr);
     if (traced_error_exit(ierr < 0, "PREINT", 500, lpu, ierr)) return;
   } else {
     for (int32_t b = 1; b <= nb; ++b)
@@ -500,12 +503,15 @@ void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
   }
   if (key[kNhcpl] > 0) {
     INRETH(key[kNikhcp], key[kNhcpl], a.ints(kHydroCouplingArray), a.reals(kHydroCouplingReals),
-           a.ints(712), a.reals(713), dt, a.reals(672), stride, lpu, ierr);
+           a.ints(kCouplingKernelTableArray), a.reals(kCouplingKernelValueArray), dt,
+           a.reals(kResamplingScratchArray), stride, lpu, ierr);
     if (traced_error_exit(ierr < 0, "PREINT", 550, lpu, ierr)) return;
-    std::fill(a.reals(672), a.reals(672) + std::max(key.data()[kCommonScratchWord - 1], 0), 0.0f);
+    float* scratch_area = a.reals(kResamplingScratchArray);
+    std::fill(scratch_area, scratch_area + std::max(key.data()[kCommonScratchWord - 1], 0), 0.0f);
   }
   PREPARE_DP_CONTROLLERS(key.data(), key[kNikbdy], a.ints(kIkbdy), key[kNirbdy], a.ints(kIrbdy),
-                         a.doubles(661), a.reals(kRmas), a.reals_or_null(kAmas), a.reals(kCog),
+                         a.doubles(kBodyStateArray), a.reals(kRmas), a.reals_or_null(kAmas),
+                         a.reals(kCog),
                          a.ints_or_first(kKdyn), a.reals_or_first(kRdyn), a.reals(kSimRealArray),
                          nb, a.reals_or_first(kRthr), a.ints(kDpBlockStartArray),
                          a.reals(kDpBlockArray), lpu, ierr);

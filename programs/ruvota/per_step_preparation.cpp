@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dynamics/euler_step.h"
+#include "dynamics/mass_model.h"
 #include "environment/current.h"
 #include "forces/dp_administration.h"
 #include "forces/force_sums.h"
@@ -182,8 +183,8 @@ void VORKDP(int32_t m, int32_t k, int32_t* iw, const int32_t* ipdms, int32_t lpu
   const auto key = a.k();
   const int32_t nb = key[kNbdy];
   TimeDomainRun& run = time_domain_run();
-  const double* state = a.doubles(661);
-  const double* gamma = a.doubles(664);
+  const double* state = a.doubles(kBodyStateArray);
+  const double* gamma = a.doubles(kGammaArray);
   const float dt = a.reals(kSimRealArray)[kDt - 1];
   const int32_t nresp = a.ints(kCalcIntArray)[kNresp - 1];
   const int32_t rows = a.ints(kCalcIntArray)[kBlockSteps - 1];

@@ -13,9 +13,11 @@
 #include <cstring>
 #include <vector>
 
+#include "dynamics/mass_model.h"
 #include "forces/upward_calls.h"
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
@@ -72,7 +74,8 @@ struct StepTables {
   }
   // The body's state rounded to single precision (x, y, z, roll, pitch, yaw, rates).
   void state(int32_t k, float* s) const {
-    for (int i = 0; i < 12; ++i) s[i] = static_cast<float>(states[12 * (k - 1) + i]);
+    const double* x = body_state_block(states, k);
+    for (int i = 0; i < kStateWords; ++i) s[i] = static_cast<float>(x[i]);
   }
   void store(const float* v, int32_t n, const int32_t* codes, int32_t iresp, int32_t col,
              int32_t& st) const {
@@ -398,17 +401,19 @@ void WTDRES(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, const int32_t* ipdms,
     }
   }
 
+  float* const elevations = real_array(rwa, ipdms, kPointElevationValuesArray);
+  float* const kinematics = real_array(rwa, ipdms, kPointKinematicsValuesArray);
   StepTables tb{ikey, nb, irow, calc_int[kBlockSteps - 1], nresp, nikbdy, kinds, methods, stored,
-                code_list, states, body_records, a51, a52, real_array(rwa, ipdms, 768),
-                real_array(rwa, ipdms, 769), block_buffer, lpu};
+                code_list, states, body_records, a51, a52, elevations, kinematics, block_buffer,
+                lpu};
   int32_t last = 0;
   auto fail = [&] { return traced_error_exit(true, kName, 8000, lpu, ierr); };
   if (!point_channels(tb, cosine_point, &sea, last)) return (void)fail();
   if (!element_channels(tb, cosine_point, &sea, last)) return (void)fail();
 
-  const int32_t* a88 = reinterpret_cast<const int32_t*>(rwa) + (ipdms[88 - 1] - 1);
-  const float* a89 = real_array(rwa, ipdms, 89);
-  const double* vel = reinterpret_cast<const double*>(rwa) + (ipdms[667 - 1] - 1);
+  const int32_t* a88 = reinterpret_cast<const int32_t*>(rwa) + (ipdms[kDiffEntryArray - 1] - 1);
+  const float* a89 = real_array(rwa, ipdms, kDiffRealArray);
+  const double* vel = reinterpret_cast<const double*>(rwa) + (ipdms[kVellocArray - 1] - 1);
   const int32_t nd1 = regular ? nregwa : sea.ndir1;
   const int32_t nd2 = regular ? 0 : sea.ndir2;
   const int64_t n1 = regular ? nregwa : int64_t{sea.ndir1} * sea.nwstd1;
@@ -522,19 +527,22 @@ void WTDVIS(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, double* dwa, const int
     return;
   }
   advance(nca, 1, w, 0.0f, 0.0f, t, amp0, step, local);
-  const PatchSea sea{constants[4 - 1], nca, w, kx, ky, real_array(rwa, ipdms, 784), dirs, local};
+  const float* wave_numbers = real_array(rwa, ipdms, kPatchWaveNumbersArray);
+  const PatchSea sea{constants[4 - 1], nca, w, kx, ky, wave_numbers, dirs, local};
+  float* const elevations = real_array(rwa, ipdms, kPointElevationValuesArray);
+  float* const kinematics = real_array(rwa, ipdms, kPointKinematicsValuesArray);
   StepTables tb{ikey, ikey[kNbdy - 1], irow, calc_int[kBlockSteps - 1], nresp, nikbdy, kinds,
-                methods, stored, code_list, states, body_records, a51, a52,
-                real_array(rwa, ipdms, 768), real_array(rwa, ipdms, 769), block_buffer, lpu};
+                methods, stored, code_list, states, body_records, a51, a52, elevations, kinematics,
+                block_buffer, lpu};
   int32_t last = 0;
   if (!point_channels(tb, patch_point, &sea, last) ||
       !element_channels(tb, patch_point, &sea, last)) {
     traced_error_exit(true, kName, 8000, lpu, ierr);
     return;
   }
-  const int32_t* a88 = reinterpret_cast<const int32_t*>(rwa) + (ipdms[88 - 1] - 1);
-  const float* a89 = real_array(rwa, ipdms, 89);
-  const double* vel = dwa + (ipdms[667 - 1] - 1);
+  const int32_t* a88 = reinterpret_cast<const int32_t*>(rwa) + (ipdms[kDiffEntryArray - 1] - 1);
+  const float* a89 = real_array(rwa, ipdms, kDiffRealArray);
+  const double* vel = dwa + (ipdms[kVellocArray - 1] - 1);
   for (int32_t k = 1; k <= tb.nb; ++k) {
     float s[12];
     tb.state(k, s);

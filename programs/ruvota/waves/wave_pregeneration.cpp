@@ -898,9 +898,9 @@ class WavePregeneration {
       const auto k = body_key(b);
       const float* x0 = placement(b);
       // The QTF table: the header of frequencies and directions just before the first table.
-      const int32_t nq = k[kQtfFreqs], pf = k[static_cast<BodyWord>(kQtfFreqs + 1)];
-      const int32_t ndq = k[static_cast<BodyWord>(kQtfFreqs + 2)];
-      const int32_t pd = k[static_cast<BodyWord>(kQtfFreqs + 3)];
+      const int32_t nq = k[kQtfFreqs], pf = k[kQtfFreqs2];
+      const int32_t ndq = k[kQtfDirections];
+      const int32_t pd = k[kQtfDirections2];
       int32_t first_table = INT32_MAX;
       const BodyGroupStatus<const int32_t> st = body_status(b);
       int32_t startq[6], swq[6];
@@ -943,7 +943,7 @@ class WavePregeneration {
           if (failed(785)) return false;
         } else {
           const QtfTables q{nq, pf, ndq, pd, table, table + nq, startq, table};
-          const int32_t isum = k[static_cast<BodyWord>(kQtfFreqs + 4)];
+          const int32_t isum = k[kQtfModelCode];
           if (!qtf_series(b, m1, isum, sea, psi, h.per, codes(position), out, q, scratch, 781))
             return false;
         }
