@@ -176,6 +176,22 @@ struct MainAnalysisDialogue {
     return false;
   }
 
+  // The menu of a method (wave or wind) whose default the run-parameter key may set (built-in
+  // 2); a key beyond the options is refused. Failures trace `label`.
+  bool method_menu(RunParKey key, const char* title, const std::vector<std::string>& options,
+                   int32_t label, int32_t& choice) {
+    if (!keyed_default(d, key, 2, choice)) return fail(label);
+    if (choice > static_cast<int32_t>(options.size())) {
+      refuse_key(d, key, choice, limits_text(1, static_cast<double>(options.size())));
+      return fail(label);
+    }
+    if (!menu(d, title, options, choice, ierr)) {
+      wrong_input(d);
+      return fail(label);
+    }
+    return true;
+  }
+
   void run() {
     ierr = 0;
     if (!choose_defaults() || !wave_method() || !wave_seed() || !wave_components()) return;
@@ -230,15 +246,8 @@ struct MainAnalysisDialogue {
           (sys.iwasp2 < 1 || sys.iwadr2 != 0))
         options.push_back("Visualization (cosine series)");
       int32_t choice = 0;
-      if (!keyed_default(d, kRpWaveMethod, 2, choice)) return fail(120);
-      if (choice > static_cast<int32_t>(options.size())) {
-        refuse_key(d, kRpWaveMethod, choice, limits_text(1, static_cast<double>(options.size())));
-        return fail(120);
-      }
-      if (!menu(d, "Select method for calculation of waves", options, choice, ierr)) {
-        wrong_input(d);
-        return fail(120);
-      }
+      if (!method_menu(kRpWaveMethod, "Select method for calculation of waves", options, 120, choice))
+        return false;
       metwav = choice - 1;
       if (sys.regular_wave && metwav == 2) metwav = 3;
     }
@@ -400,15 +409,8 @@ struct MainAnalysisDialogue {
       std::vector<std::string> options = {"No wind to be calculated", "FFT"};
       if (three) options.push_back("Time domain model");
       int32_t choice = 0;
-      if (!keyed_default(d, kRpWindMethod, 2, choice)) return fail(140);
-      if (choice > static_cast<int32_t>(options.size())) {
-        refuse_key(d, kRpWindMethod, choice, limits_text(1, static_cast<double>(options.size())));
-        return fail(140);
-      }
-      if (!menu(d, "Select method for calculation of wind", options, choice, ierr)) {
-        wrong_input(d);
-        return fail(140);
-      }
+      if (!method_menu(kRpWindMethod, "Select method for calculation of wind", options, 140, choice))
+        return false;
       metwin = choice - 1;
     }
     static const char* const kWindText[] = {"No wind", "By FFT", "By Time domain model"};
