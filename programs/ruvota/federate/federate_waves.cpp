@@ -127,9 +127,7 @@ std::string unsupported_wave_item(const FederateModel& m) {
   const int32_t* rec = a.ints(kIrewav) + int64_t{kRegularWaveRecordWords} * (irew - 1);
   const int32_t n = rec[kRegularComponents - 1];
   const float* dirs = a.reals(kRrewav) + (rec[kRegularBlockStart - 1] - 1) + 3 * int64_t{n};
-  for (int32_t k = 1; k < n; ++k)
-    if (std::fabs(dirs[k] - dirs[0]) >= kSameWaveDirection)
-      return "HLA EXPORT OF REGULAR WAVES OF SEVERAL DIRECTIONS";
+  if (!one_wave_direction(dirs, n)) return "HLA EXPORT OF REGULAR WAVES OF SEVERAL DIRECTIONS";
   return {};
 }
 
