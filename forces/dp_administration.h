@@ -17,25 +17,9 @@
 
 #include <cstdint>
 
-namespace vork {
+#include "forces/dp_work_block.h"
 
-// Words of a body's DPWORK slice (array 676), from 1.
-enum DpWorkWord : int32_t {
-  kDpwWindNumerator = 1,     // b0, b1, b2 of the wind filter
-  kDpwWindDenominator = 4,   // a1, a2
-  kDpwWindInputs = 6,        // three words per component (surge, sway, yaw)
-  kDpwWindOutputs = 15,
-  kDpwThrustForce = 24,      // the thrust force known to the Kalman filter (surge, sway, yaw)
-  kDpwReferenceInputs = 27,  // relative-reference filter: inputs x, y, heading (3 each)
-  kDpwReferenceOutputs = 36,
-  kDpwReferenceNumerator = 45,
-  kDpwReferenceDenominator = 54,
-  kDpwController = 60,       // controller area
-  kDpwKalmanState = 69,      // X(1..24)
-  kDpwKalmanAdaptation = 90,
-};
-// Words of DPWORK from kDpwController that the controllers use, from 1 (sizes the slice).
-inline constexpr int32_t kDpWorkWords = 146;
+namespace vork {
 
 // KDYN words of the Kalman filter and the measured hawsers, from 1.
 enum DpKalmanIntWord : int32_t {
@@ -46,6 +30,8 @@ enum DpKalmanIntWord : int32_t {
 enum DpKalmanRealWord : int32_t {
   kDpDrag = 46,              // DRAGX, DRAGY, DRAGM
   kDpNominalVelocity = 49,   // VTYP [L/T]
+  kDpHfStartPeriod = 50,     // TSTA [T]: the start period of the high-frequency estimators
+  kDpStiffness = 52,         // STF, the external stiffness matrix (3 x 3)
   kDpMass = 61,              // AMX, AMY, AMR
   kDpFeedbackGain = 64,      // GMATX1, GMATY1, GMATD1, GMATX2, GMATY2, GMATD2
   kDpFilterGain = 70,        // 18 gains, scaled by the time step before each call

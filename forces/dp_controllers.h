@@ -16,27 +16,9 @@
 
 #include <cstdint>
 
-namespace vork {
+#include "forces/dp_work_block.h"
 
-// Words of the controller area of DPWORK, from 1 of the body's DPWORK slice.
-enum DpControllerWork : int32_t {
-  kPidKp = 60,              // PID: Kp; velocity controller: Kv
-  kPidKv = 69,              // PID: Kv; velocity controller: Ki
-  kPidKi = 78,              // PID only
-  kPidWaveFilter1 = 87,     // F1 (4), g1 (91-92)
-  kPidWaveFilter2 = 93,     // F2 (4), g2 (97-98)
-  kPidSurgeObserver = 99,   // Fx, gx
-  kPidSwayObserver = 105,   // Fy, gy
-  kPidHeadingObserver = 111,  // Fpsi, gpsi
-  kPidPreviousMeasurement = 117,  // x, y, heading
-  kPidFilter1States = 120,  // two words per coordinate
-  kPidFilter2Inputs = 126,
-  kPidFilter2States = 129,
-  kPidSurgeEstimate = 135,  // previous input, x^, u^
-  kPidSwayEstimate = 138,   // previous input, y^, v^
-  kPidHeadingEstimate = 141,  // previous input, psi^, r^
-  kPidIntegral = 144,       // (surge, sway, yaw)
-};
+namespace vork {
 
 // DP_PID_CONTROLLER (27 arguments): measured position (3); RDYN (XREF, YREF, DREF); RDYN word 4
 // (XLOC, YLOC); the DPWORK sections Kp, Kv, Ki, F1, g1, F2, g2, Fx, gx, Fy, gy, Fpsi, gpsi,

@@ -202,7 +202,8 @@ void EXDPR(int32_t*, float*, double*, const int32_t*, const int32_t* ikey, int32
            float* vref, int32_t lpu, int32_t& ierr) {
   SET_STOR_BODY(ib);
   const KeyData<const int32_t> key(ikey);
-  const int32_t slot = key[kNbdy] + key[kNcpl] + ikey[83 - 1] + ikey[154 - 1] + ib;
+  const int32_t slot =
+      key[kNbdy] + key[kNcpl] + key[kExtForceGroupCount] + key[kCouplingPointCount] + ib;
   const int32_t first = iset >= 1 && ptab ? ptab[iset - 1] : 0;
   const int32_t count = iset >= 1 && ptab ? ptab[iset] - first : 0;
   int32_t user = 0;

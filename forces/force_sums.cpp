@@ -22,6 +22,7 @@
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "frame/motion_records.h"
+#include "frame/simulation_records.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 
@@ -394,8 +395,8 @@ class DynamicSum : BodySum {
       return true;
     if (!c_.mass_matrix || !slender_tables(c_.ipdms))
       return missing("slender-element tables", "slender-element forces", 1500);
-    const bool total_motion = !c_.wave_options || c_.wave_options[0] == 1 || !c_.alt_state ||
-                              !c_.alt_gamma || !c_.alt_velloc;
+    const bool total_motion = !c_.wave_options || c_.wave_options[kForceServiceFlag - 1] == 1 ||
+                              !c_.alt_state || !c_.alt_gamma || !c_.alt_velloc;
     const SlenderMotion motion =
         total_motion ? SlenderMotion{state(), gamma(), velloc()}
                      : SlenderMotion{body_state_block(c_.alt_state, ib_),
@@ -403,7 +404,8 @@ class DynamicSum : BodySum {
                                      body_block(c_.alt_velloc, kVelocityWords, ib_)};
     const SideForceLinks& links = side_force_links();
     float slam[6], wave[6], vol[6];
-    FODHF(c_.wave_options ? c_.wave_options[1] : 0, a_.ints(kKdhf) + (body[kDistIntStart] - 1),
+    const int32_t metwav = c_.wave_options ? c_.wave_options[kMetwav - 1] : 0;
+    FODHF(metwav, a_.ints(kKdhf) + (body[kDistIntStart] - 1),
           a_.table(kRdhf, body[kDistRealStart]), optional_ints(kApplicationArray),
           a_.key()[kIcusta], a_.constants()[1], a_.constants()[0], kDynamicModule,
           body.data(), slender_groups(), optional_ints(kDepthIndexArray),

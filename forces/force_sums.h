@@ -233,7 +233,7 @@ struct DynamicForceCall : ForceSumCall {
   int32_t store_flag = 0;            // bit 0: store results
   const int32_t* selection = nullptr;  // ForceSelection, rb.width per body
   const int32_t* method = nullptr;     // ForceMethodTable, 2 words per kind and body
-  const int32_t* wave_options = nullptr;  // the run's wave options (words 1, 2 read here)
+  const int32_t* wave_options = nullptr;  // the run's SimIntParams (words 1, 2 read here)
   // The alternative motion set of the slender elements.
   const double* alt_state = nullptr;
   const double* alt_gamma = nullptr;

@@ -320,6 +320,48 @@ enum SimulationSizeWord : int32_t {
   kCouplingRetardationWord = 210,   // retardation memory of the hydrodynamic couplings
 };
 
+// ---- Sea component sets (arrays 760 to 767) --------------------------------------------------
+
+// The wave components of the run's sea state as the pregeneration writes them (kept on the
+// pregenerated data file) and the per-step wave loads and the output program read them.
+enum SeaComponentArray : int32_t {
+  kFftFrequencyArray = 760,      // R  FftFrequencyRecord
+  kWindSeaDirArray = 761,        // R  wind-sea directions [rad], then their sines and cosines
+  kSwellDirArray = 762,          // R  swell directions, the same
+  kWindSeaFftArray = 763,        // C  wind-sea FFT amplitudes, direction fastest
+  kSwellFftArray = 764,          // C  swell FFT amplitudes
+  kWindSeaCosineArray = 765,     // C  wind-sea cosine-series amplitudes
+  kSwellCosineArray = 766,       // C  swell cosine-series amplitudes
+  kCosineFrequencyArray = 767,   // R  CosineFrequencyRecord
+};
+
+// The frequencies of the FFT grid (array 760) [rad/T]: the grid step and the first and last
+// frequency of each sea.
+enum FftFrequencyWord : int32_t {
+  kFftStep = 1,                  // dw = 2 pi / (NT DT)
+  kFftWindSeaFirst = 2,
+  kFftWindSeaLast = 3,
+  kFftSwellFirst = 4,
+  kFftSwellLast = 5,
+};
+inline constexpr int32_t kFftFrequencyWords = 5;
+template <class W>
+using FftFrequencyRecord = WordRecord<W, FftFrequencyWord>;
+
+// The frequencies of the cosine-series grids (array 767) [rad/T]: each sea has a step of its
+// own; the first and last frequency of each sea.
+enum CosineFrequencyWord : int32_t {
+  kCosineWindSeaStep = 1,        // dw1
+  kCosineWindSeaFirst = 2,
+  kCosineWindSeaLast = 3,
+  kCosineSwellFirst = 4,
+  kCosineSwellLast = 5,
+  kCosineSwellStep = 6,          // dw2
+};
+inline constexpr int32_t kCosineFrequencyWords = 6;
+template <class W>
+using CosineFrequencyRecord = WordRecord<W, CosineFrequencyWord>;
+
 // ---- Time-domain wave loads (arrays 654 and 770 to 792) --------------------------------------
 
 // Arrays of the wave loads computed per time step (C complex, R real; lengths in elements).

@@ -510,6 +510,11 @@ enum BodyWord : int32_t {
   kStripModel = 101,
   kQtfStart = 102,            // array 87, pointer list in words 103-108
   kQtfFreqs = 109,            // NFRE, then NFRE2, NDIRX, NDR2X, MODQTF, ISYM
+  kQtfFreqs2 = 110,           // NFRE2
+  kQtfDirections = 111,       // NDIRX
+  kQtfDirections2 = 112,      // NDR2X
+  kQtfModelCode = 113,        // MODQTF: 2 or more a full QTF table
+  kQtfSymmetryCode = 114,     // ISYM
   kDriftDamping2Dirs = 117,
   kDriftDamping2Freqs = 118,
   kDriftDamping2Start = 119,  // array 58, pointer list in words 120-125

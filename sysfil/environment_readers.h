@@ -28,6 +28,7 @@ namespace vork {
 enum RegularWaveWord : int32_t {
   kRegularComponents = 5,  // NREGWA, wave components
   kRegularBlockStart = 6,  // first word of the condition's block in array 66
+  kRegularDirections = 7,  // distinct directions, set by the time-domain wave pregeneration
 };
 inline constexpr int32_t kRegularWaveWords = 7;
 

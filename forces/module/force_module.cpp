@@ -300,15 +300,15 @@ void ALLOCATE_RUNPAR(int32_t nb, int32_t& ierr) {
       sized(p.opt_wave_drift_force, n) && sized(p.opt_wave_drift_damping, n) &&
       sized(p.opt_qtf, n) && sized(p.opt_diffracted_wave, n) &&
       sized(p.store_wave_elevation, n + 1) && preset(p.qtf_option_a, 2, n) &&
-      preset(p.option_11, 1, n) && preset(p.qtf_option_b, 3, n) &&
+      preset(p.spare_option_11, 1, n) && preset(p.qtf_option_b, 3, n) &&
       preset(p.heading_method_wave_force, 2, n) && sized(p.max_heading_change_wave_force, n) &&
       preset(p.heading_method_motion, 2, n) && sized(p.max_heading_change_motion, n) &&
       preset(p.heading_method_drift, 1, n) && sized(p.heading_step_drift, n) &&
-      sized(p.drift_parameter_19, n) && preset(p.heading_method_drift_damping, 1, n) &&
+      sized(p.spare_drift_parameter, n) && preset(p.heading_method_drift_damping, 1, n) &&
       sized(p.heading_step_drift_damping, n) && preset(p.heading_method_qtf, 1, n) &&
       sized(p.max_heading_change_qtf, n) && sized(p.wind_vel_dim, n) && sized(p.wind_force, n) &&
-      preset(p.option_26, 2, n) && preset(p.option_27, 1, n) && preset(p.option_28, 1, n) &&
-      preset(p.option_29, 2, n);
+      preset(p.spare_option_26, 2, n) && preset(p.spare_option_27, 1, n) &&
+      preset(p.spare_option_28, 1, n) && preset(p.spare_option_29, 2, n);
   if (!ok) {
     ierr = -2;
     return;

@@ -208,7 +208,9 @@ enum RunParKey : int32_t {
   kRunParKeyCount
 };
 
-// Per-body option vectors, in allocation order; real where the comment says so.
+// Per-body option vectors, in allocation order; real where the comment says so. The spare
+// vectors have no run-parameter key and no reader: they keep the layout's allocation order and
+// presets.
 struct RunParameters {
   bool allocated = false;
   std::vector<int32_t> opt_sb_wave_part_motion;      // 1
@@ -221,7 +223,7 @@ struct RunParameters {
   std::vector<int32_t> opt_diffracted_wave;          // 8
   std::vector<int32_t> store_wave_elevation;         // 9, NB + 1 values
   std::vector<int32_t> qtf_option_a;                 // 10
-  std::vector<int32_t> option_11;                    // 11
+  std::vector<int32_t> spare_option_11;              // 11
   std::vector<int32_t> qtf_option_b;                 // 12
   std::vector<int32_t> heading_method_wave_force;    // 13
   std::vector<float> max_heading_change_wave_force;  // 14 real [deg]
@@ -229,17 +231,17 @@ struct RunParameters {
   std::vector<float> max_heading_change_motion;      // 16 real [deg]
   std::vector<int32_t> heading_method_drift;         // 17
   std::vector<float> heading_step_drift;             // 18 real [deg]
-  std::vector<float> drift_parameter_19;             // 19 real, not preset
+  std::vector<float> spare_drift_parameter;          // 19 real, not preset
   std::vector<int32_t> heading_method_drift_damping; // 20
   std::vector<float> heading_step_drift_damping;     // 21 real [deg]
   std::vector<int32_t> heading_method_qtf;           // 22
   std::vector<float> max_heading_change_qtf;         // 23 real [deg]
   std::vector<int32_t> wind_vel_dim;                 // 24
   std::vector<int32_t> wind_force;                   // 25
-  std::vector<int32_t> option_26;                    // 26
-  std::vector<int32_t> option_27;                    // 27
-  std::vector<int32_t> option_28;                    // 28
-  std::vector<int32_t> option_29;                    // 29
+  std::vector<int32_t> spare_option_26;              // 26
+  std::vector<int32_t> spare_option_27;              // 27
+  std::vector<int32_t> spare_option_28;              // 28
+  std::vector<int32_t> spare_option_29;              // 29
 
   int32_t number_clutch_steps = 0;
   int32_t number_simulation_steps = 0;

@@ -21,8 +21,6 @@ namespace {
 constexpr int32_t kStoreBookArray = 8;
 constexpr int32_t kNextFreeWord = 1;
 constexpr int32_t kTotalWords = 2;
-// Body-record word of the number of retardation-force values kept per body.
-constexpr int32_t kBodyWord71 = 71;
 
 int64_t at_least_one(int64_t v) { return std::max<int64_t>(v, 1); }
 
@@ -74,15 +72,15 @@ int64_t run_reservation_words(const int32_t* key, const int32_t* body, int32_t l
                               const WordSizes& w) {
   auto k = [key](int32_t word) { return int64_t{key[word - 1]}; };
   const int64_t nb = std::max<int64_t>(k(kNbdy), 0);
-  int64_t word71 = 0;
-  for (int64_t b = 0; b < nb; ++b) word71 += body[b * lbody + kBodyWord71 - 1];
+  int64_t elements = 0;  // positioning elements: 10 reals each in array 688
+  for (int64_t b = 0; b < nb; ++b) elements += body[b * lbody + kPositioningElements - 1];
   int64_t ints = at_least_one(k(kSizeAlwaysOneWord)) + 2 * nb + 2 * nb +
                  at_least_one(k(kNikret)) + at_least_one(k(kNikhcp) * k(kNhcpl)) +
                  10 * k(kCouplingPointCount) + nb;
   int64_t reals = kMassModelWords * nb + 2 * nb + at_least_one(k(kRetardationMemoryWord)) +
                   k(kCommonScratchWord) + at_least_one(11 * k(kNcpl)) +
                   at_least_one(k(kNixsto)) + at_least_one(k(kDpControllerWorkWord)) +
-                  10 * word71 + at_least_one(k(kRetardationElementsWord)) +
+                  10 * elements + at_least_one(k(kRetardationElementsWord)) +
                   at_least_one(k(kCouplingRetardationWord)) + 20 * k(kCouplingPointCount);
   const int64_t doubles = (57 + 24 + 42) * nb;
   int64_t complexes = 0;

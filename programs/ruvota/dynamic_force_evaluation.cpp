@@ -4,6 +4,7 @@
 
 #include "dynamics/euler_step.h"
 #include "dynamics/mass_model.h"
+#include "dynamics/motion_preparation.h"
 #include "dynamics/static_force_evaluation.h"
 #include "forces/coupling_dispatch.h"
 #include "forces/external_forces.h"
@@ -122,8 +123,8 @@ void prepare_dynamic_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t
   c.method = a.ints(kMethodArray);
   c.wave_options = a.ints(kSimIntArray);
   c.alt_state = a.doubles_or_null(kStatotArray);
-  c.alt_gamma = a.doubles_or_null(714);
-  c.alt_velloc = a.doubles_or_null(715);
+  c.alt_gamma = a.doubles_or_null(kGamtotArray);
+  c.alt_velloc = a.doubles_or_null(kVeltotArray);
   c.history_store = a.reals_or_null(kVelocityHistoryArray);
   c.rings = a.ints_or_null(kVelocityRingArray);
   c.kernel_index = a.ints_or_null(kKernelTableArray);

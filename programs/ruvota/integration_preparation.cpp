@@ -7,6 +7,7 @@
 
 #include "dynamics/body_state.h"
 #include "dynamics/mass_model.h"
+#include "forces/dp_administration.h"
 #include "frame/allocation.h"
 #include "frame/core/geometry.h"
 #include "frame/core/install.h"
@@ -38,29 +39,7 @@ constexpr int32_t kCouplingIntervalOffset = 36; // array 83: the interval after 
 constexpr int32_t kCouplingKernels = 36;
 constexpr int32_t kCouplingKernelWord = 17;     // word 17 + 2 (e - 1): n, then p
 constexpr int32_t kCouplingDataWord = 15;       // the coupling's index in array 83
-constexpr int32_t kRetardationKind = 8;         // response kind of the retardation force
-constexpr int32_t kWeightsOfBodyCount = 71;     // body word 71: the count that sizes 687, 688
-
-// DP record (array 43 from word k + 1) and DP reals (array 44 from word d + 1).
-enum DpRecordWord : int32_t {
-  kDpControllerType = 1,
-  kDpWindFeedForward = 4,
-  kDpKalmanStartGain = 5,
-};
-enum DpRealWord : int32_t {
-  kDpPoint = 3,           // x_r, y_r
-  kDpWindCutOff = 11,
-  kDpInitialForce = 12,   // Fx0, Fy0, Mz0
-  kDpPositionGain = 45,
-  kDpVelocityGain = 48,
-  kDpIntegralGain = 51,
-  kDpWaveFrequency = 54,  // f_w [Hz]
-  kDpLowpassFrequency = 55,  // three [Hz]
-  kDpWaveFilterStrength = 58,
-};
-enum DpControllerType : int32_t { kPid = 1, kKalman = 2, kExternalFunction = 3, kLinkController = 4,
-                                  kVelocityController = 5 };
-constexpr int32_t kWindLowpass = 3;
+using response_kinds::kRetardationKind;
 
 struct Created {
   int32_t n;
@@ -211,15 +190,6 @@ bool wave_work_arrays(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
 
 }  // namespace
 
-int32_t dp_block_words(int32_t type) {
-  switch (type) {
-    case kKalman: return 106;
-    case kExternalFunction: return 95;
-    case kLinkController: return 59;
-    default: return 146;
-  }
-}
-
 int32_t resampled_length(int32_t n, float dt_in, float dt) {
   return static_cast<int32_t>(static_cast<float>(n - 1) * dt_in / dt + 1.0f);
 }
@@ -340,9 +310,9 @@ void PREPARE_DP_CONTROLLERS(const int32_t* ikey, int32_t nikbdy, const int32_t* 
   for (int32_t b = 1; b <= nb; ++b) {
     if (BodyGroupStatus<const int32_t>(status, nirbdy, b)[kDpStatus] != 1) continue;
     const BodyKeyRecord<const int32_t> body(bodies, nikbdy, b);
-    const int32_t* rec = dp_records + body[kPositioningIntStart];
-    const float* real = dp_reals + body[kPositioningRealStart];
-    const auto dpr = [&](int32_t w) { return real[w - 1]; };
+    const int32_t* kdyn = dp_records + (body[kPositioningIntStart] - 1);
+    const float* rdyn = dp_reals + (body[kPositioningRealStart] - 1);
+    const auto dpr = [&](int32_t w) { return rdyn[w - 1]; };
     float* blk = blocks + (s - 1);
     const auto word = [&](int32_t w) -> float& { return blk[w - 1]; };
     // Thruster sums over the body's thrusters.
@@ -350,34 +320,37 @@ void PREPARE_DP_CONTROLLERS(const int32_t* ikey, int32_t nikbdy, const int32_t* 
     for (int32_t t = 0; t < body[kThrusterCount]; ++t) {
       const float* r = thruster_reals + ptr[t];
       const float x = r[0], y = r[1], alpha = r[3], thrust = r[4];
-      word(24) += thrust * std::cos(alpha);
-      word(25) += thrust * std::sin(alpha);
-      word(26) += thrust * (x * std::sin(alpha) - y * std::cos(alpha));
+      word(kDpwThrustForce) += thrust * std::cos(alpha);
+      word(kDpwThrustForce + 1) += thrust * std::sin(alpha);
+      word(kDpwThrustForce + 2) += thrust * (x * std::sin(alpha) - y * std::cos(alpha));
     }
-    if (rec[kDpWindFeedForward - 1] == kWindLowpass) {
+    if (kdyn[kDpWind - 1] == kWindFiltered) {
       float xh[3] = {}, yh[3] = {};
-      LOWPASS2_COEFFS(dt, dpr(kDpWindCutOff), 0, xh, yh, &word(1), &word(4));
+      LOWPASS2_COEFFS(dt, dpr(kDpWindFilter), 0, xh, yh, &word(kDpwWindNumerator),
+                      &word(kDpwWindDenominator));
     }
     const double* st = state + kStateWords * (b - 1);
-    const float x = static_cast<float>(st[0]), y = static_cast<float>(st[1]),
-                psi = static_cast<float>(st[5]);
-    const int32_t type = rec[kDpControllerType - 1];
-    if (type == kKalman) {
-      word(69) = x, word(70) = y, word(71) = psi;
-      if (rec[kDpKalmanStartGain - 1] == 0) {
+    const float x = static_cast<float>(st[kStateX]), y = static_cast<float>(st[kStateY]),
+                psi = static_cast<float>(st[kStateYaw]);
+    const int32_t type = kdyn[kDpType - 1];
+    if (type == kKalmanFilter) {
+      const auto kx = [&](int32_t k) -> float& { return word(kDpwKalmanState + k - 1); };
+      kx(kKalmanPosition) = x, kx(kKalmanPosition + 1) = y, kx(kKalmanPosition + 2) = psi;
+      if (kdyn[kDpBiasModel - 1] == 0) {
+        // The current velocity that the drag turns into the initial force.
         for (int32_t i = 0; i < 2; ++i) {
-          const float gain = dpr(kDpPositionGain + i);
-          const float g = gain > 1e-5f ? dpr(kDpInitialForce + i) / gain : 1.0f;
-          word(75 + i) = std::copysign(std::sqrt(std::fabs(g)), g);
+          const float drag = dpr(kDpDrag + i);
+          const float g = drag > 1e-5f ? dpr(kDpInitialForce + i) / drag : 1.0f;
+          kx(kKalmanBias + i) = std::copysign(std::sqrt(std::fabs(g)), g);
         }
       } else {
-        word(75) = dpr(kDpInitialForce), word(76) = dpr(kDpInitialForce + 1);
+        kx(kKalmanBias) = dpr(kDpInitialForce), kx(kKalmanBias + 1) = dpr(kDpInitialForce + 1);
       }
-      word(77) = dpr(kDpInitialForce + 2);
-      const float w = DEG_TO_RAD(360.0f) / dpr(49);
-      word(84) = word(85) = word(86) = w;
-      for (int32_t i = 0; i < 9; ++i) word(60 + i) = dpr(51 + i);
-    } else if (type != kExternalFunction && type != kLinkController) {
+      kx(kKalmanBias + 2) = dpr(kDpInitialForce + 2);
+      const float w = DEG_TO_RAD(360.0f) / dpr(kDpHfStartPeriod);
+      kx(kKalmanWaveFrequency) = kx(kKalmanWaveFrequency + 1) = kx(kKalmanWaveFrequency + 2) = w;
+      for (int32_t i = 0; i < 9; ++i) word(kDpwKalmanStiffness + i) = dpr(kDpStiffness + i);
+    } else if (type != kExternalDpFunction && type != kZedpController) {
       // Horizontal mass matrix at the origin, then about the positioned point.
       const float* mb = mass + 7 * (b - 1);
       const float* g = cog + 3 * (b - 1);
@@ -390,21 +363,24 @@ void PREPARE_DP_CONTROLLERS(const int32_t* ikey, int32_t nikbdy, const int32_t* 
       }
       const float m11 = m + a11, m22 = m + a22, m12 = a21, m13 = a61 - m * g[1],
                   m23 = a62 + m * g[0], m33 = iz + a66;
-      const float xr = dpr(kDpPoint), yr = dpr(kDpPoint + 1);
+      const float xr = dpr(kDpXloc), yr = dpr(kDpYloc);
       const float p11 = m11, p22 = m22, p12 = m12;
       const float p13 = yr * m11 - xr * m12 + m13;
       const float p23 = yr * m12 - xr * m22 + m23;
       const float p33 = yr * yr * m11 + xr * xr * m22 - 2 * xr * yr * m12 + 2 * yr * m13 -
                         2 * xr * m23 + m33;
       const float mp[9] = {p11, p12, p13, p12, p22, p23, p13, p23, p33};
-      for (int32_t gset = 0; gset < 3; ++gset) {
-        const float* gain = real + (kDpPositionGain - 1) + 3 * gset;
+      const int32_t gains[3][2] = {{kDpPidPositionGain, kPidKp},
+                                   {kDpPidVelocityGain, kPidKv},
+                                   {kDpPidIntegralGain, kPidKi}};
+      for (const auto& [from, to] : gains) {
+        const float* gain = &rdyn[from - 1];
         const float d[9] = {gain[0] / p11, 0, 0, 0, gain[1] / p22, 0, 0, 0, gain[2] / p33};
-        mul3(mp, d, &word(60 + 9 * gset));
+        mul3(mp, d, &word(to));
       }
       // The inverse of the integral gains, and the integrator start that gives the initial
       // forces.
-      float* gi = &word(78);
+      float* gi = &word(kPidKi);
       float inv[9] = {};
       if (gi[0] * gi[4] * gi[8] == 0.0f) {
         for (int32_t i = 0; i < 3; ++i)
@@ -417,20 +393,23 @@ void PREPARE_DP_CONTROLLERS(const int32_t* ikey, int32_t nikbdy, const int32_t* 
       for (int32_t i = 0; i < 3; ++i) {
         float v = 0;
         for (int32_t k = 0; k < 3; ++k) v += inv[i + 3 * k] * dpr(kDpInitialForce + k);
-        word(144 + i) = v;
+        word(kPidIntegral + i) = v;
       }
-      const float fw = dpr(kDpWaveFrequency);
-      const float w1 = kTwoPi * fw, w15 = 9.424778f * fw;
-      const float zeta = 0.699f - 0.5f * dpr(kDpWaveFilterStrength);
-      notch_set(w1, 2 * (kDpFilterDamping * w1 - w1 * zeta), dt, &word(87));
-      notch_set(w15, 2 * (kDpFilterDamping * w15 - w15 * zeta), dt, &word(93));
+      // The wave filters notch the wave frequency f_w [Hz] and 1.5 times it.
+      const float fw = dpr(kDpPidWaveFrequency);
+      const float w1 = kTwoPi * fw, w15 = 1.5f * kTwoPi * fw;
+      const float zeta = 0.699f - 0.5f * dpr(kDpPidWaveFilterStrength);
+      notch_set(w1, 2 * (kDpFilterDamping * w1 - w1 * zeta), dt, &word(kPidWaveFilter1));
+      notch_set(w15, 2 * (kDpFilterDamping * w15 - w15 * zeta), dt, &word(kPidWaveFilter2));
       for (int32_t i = 0; i < 3; ++i)
-        lowpass_set(kTwoPi * dpr(kDpLowpassFrequency + i), dt, &word(99 + 6 * i));
+        lowpass_set(kTwoPi * dpr(kDpPidObserverFrequency + i), dt,
+                    &word(kPidSurgeObserver + kDpFilterSetWords * i));
       const float c = std::cos(psi), sn = std::sin(psi);
       const float u = x * c + y * sn, v = y * c - x * sn;
       const float start[27] = {x, y, psi, x, 0, y, 0, psi, 0, x, y, psi, x, 0, y, 0, psi, 0,
                                u, u, 0, v, v, 0, psi, psi, 0};
-      std::copy(start, start + 27, &word(117));
+      static_assert(kPidIntegral - kPidPreviousMeasurement == 27);
+      std::copy(start, start + 27, &word(kPidPreviousMeasurement));
     }
     block_start[b - 1] = s;
     s += dp_block_words(type);
@@ -449,7 +428,7 @@ void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
   const int64_t n = nb;
   int64_t weights = 0;
   for (int32_t b = 1; b <= nb; ++b)
-    weights += BodyKeyRecord<const int32_t>(a.ints(kIkbdy), key[kNikbdy], b).data()[kWeightsOfBodyCount - 1];
+    weights += BodyKeyRecord<const int32_t>(a.ints(kIkbdy), key[kNikbdy], b)[kPositioningElements];
   const auto at_least = [](int32_t v) { return std::max(v, 1); };
   const Created table[] = {
       {kBlockBufferArray, kReal, int64_t{calc[kNstore]} * calc[kBlockSteps]},
@@ -458,7 +437,8 @@ void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
       {668, kInt, 2 * n}, {669, kReal, at_least(key.data()[kRetardationMemoryWord - 1])},
       {670, kReal, 2 * n}, {671, kInt, at_least(key.data()[kSizeAlwaysOneWord - 1])},
       {672, kReal, at_least(key.data()[kCommonScratchWord - 1])}, {673, kDouble, 12 * n},
-      {674, kDouble, 6 * n}, {675, kInt, n}, {676, kReal, at_least(key.data()[kDpControllerWorkWord - 1])},
+      {674, kDouble, 6 * n}, {kDpBlockStartArray, kInt, n},
+      {kDpBlockArray, kReal, at_least(key.data()[kDpControllerWorkWord - 1])},
       {682, kReal, at_least(key[kNixsto])}, {683, kReal, at_least(11 * key[kNcpl])},
       {684, kDouble, 12 * n}, {687, kInt, n}, {688, kReal, 10 * weights},
       {689, kInt, at_least(key[kNikret])}, {690, kReal, at_least(key.data()[kRetardationElementsWord - 1])},
@@ -476,7 +456,7 @@ void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
       int64_t sum = 0;
       for (int32_t b = 1; b <= nb; ++b) {
         first[b - 1] = static_cast<int32_t>(1 + 10 * sum);
-        sum += BodyKeyRecord<const int32_t>(a.ints(kIkbdy), key[kNikbdy], b).data()[kWeightsOfBodyCount - 1];
+        sum += BodyKeyRecord<const int32_t>(a.ints(kIkbdy), key[kNikbdy], b)[kPositioningElements];
       }
     }
   }
@@ -484,20 +464,23 @@ void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
   // The equation system and the start state.
   PRPEQM(nb, a.ints(kMotmod), key[kNikbdy], a.ints(kIkbdy), key[kNirbdy], a.ints(kIrbdy),
          a.reals(kRmas), a.reals_or_first(kAmas), a.reals(kCog), a.ints_or_first(kKdhf),
-         a.reals_or_first(kRdhf), a.reals_or_first(kRsml), a.reals(kPosini), a.reals(662),
-         a.ints_or_first(kDepthIndexArray), a.reals_or_first(kDepthRealArray), a.doubles(664),
-         a.reals_or_first(kElementFrameArray), a.doubles(661), lpu, ierr);
+         a.reals_or_first(kRdhf), a.reals_or_first(kRsml), a.reals(kPosini),
+         a.reals(kMassModelArray), a.ints_or_first(kDepthIndexArray),
+         a.reals_or_first(kDepthRealArray), a.doubles(kGammaArray),
+         a.reals_or_first(kElementFrameArray), a.doubles(kBodyStateArray), lpu, ierr);
   if (traced_error_exit(ierr < 0, "PREINT", 300, lpu, ierr)) return;
-  STAPOS(nb, a.reals(kPosini), a.doubles(661), a.doubles(684), kLoadStaticPosition, lpu, ierr);
+  STAPOS(nb, a.reals(kPosini), a.doubles(kBodyStateArray), a.doubles(kStatotArray),
+         kLoadStaticPosition, lpu, ierr);
   if (traced_error_exit(ierr < 0, "PREINT", 400, lpu, ierr)) return;
   const int32_t refresh = kRefreshRotation;
-  for (int32_t b = 0; b < nb; ++b)
-    UPDATE_BODY_TRANSFORMS(1, &refresh, a.doubles(661) + 12 * b, a.doubles(664) + 9 * b,
-                           a.doubles(667) + 6 * b);
+  for (int32_t b = 1; b <= nb; ++b)
+    UPDATE_BODY_TRANSFORMS(1, &refresh, body_state_block(a.doubles(kBodyStateArray), b),
+                           body_block(a.doubles(kGammaArray), kMatrixWords, b),
+                           body_block(a.doubles(kVellocArray), kVelocityWords, b));
   // Retardation: the scratch holds six grid stretches of the longest grid.
   const int32_t nresp = calc[kNresp];
   const int32_t stride = resampling_stride(a, dt, nresp);
-  const int32_t scratch = DMS_INQUIRE(iw, 672, kInquireElements);
+  const int32_t scratch = DMS_INQUIRE(iw, kResamplingScratchArray, kInquireElements);
   const bool kernels = key[kNikret] > 0 || key[kNhcpl] > 0;
   if (kernels && int64_t{scratch} < 6 * int64_t{stride}) {
     fio::Rec r;
@@ -509,10 +492,10 @@ void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
     return;
   }
   if (a.present(kRetf)) {
-    PREPARE_BODY_RETARDATION(a.ints(668), key[kNikbdy], a.ints(kIkbdy), nb, a.ints_or_first(kKretf),
-                             a.reals(kRetf), a.ints(689), a.reals(690), dt,
-                             a.ints_or_null(kChannelKindArray), nresp, a.reals(672), stride, lpu,
-                             ierr);
+    PREPARE_BODY_RETARDATION(a.ints(kVelocityRingArray), key[kNikbdy], a.ints(kIkbdy), nb,
+                             a.ints_or_first(kKretf), a.reals(kRetf), a.ints(kKernelTableArray),
+                             a.reals(kKernelValueArray), dt, a.ints_or_null(kChannelKindArray),
+                             nresp, a.reals(kResamplingScratchArray), stride, lpu, ierr);
     if (traced_error_exit(ierr < 0, "PREINT", 500, lpu, ierr)) return;
   } else {
     for (int32_t b = 1; b <= nb; ++b)
@@ -520,14 +503,18 @@ void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
   }
   if (key[kNhcpl] > 0) {
     INRETH(key[kNikhcp], key[kNhcpl], a.ints(kHydroCouplingArray), a.reals(kHydroCouplingReals),
-           a.ints(712), a.reals(713), dt, a.reals(672), stride, lpu, ierr);
+           a.ints(kCouplingKernelTableArray), a.reals(kCouplingKernelValueArray), dt,
+           a.reals(kResamplingScratchArray), stride, lpu, ierr);
     if (traced_error_exit(ierr < 0, "PREINT", 550, lpu, ierr)) return;
-    std::fill(a.reals(672), a.reals(672) + std::max(key.data()[kCommonScratchWord - 1], 0), 0.0f);
+    float* scratch_area = a.reals(kResamplingScratchArray);
+    std::fill(scratch_area, scratch_area + std::max(key.data()[kCommonScratchWord - 1], 0), 0.0f);
   }
   PREPARE_DP_CONTROLLERS(key.data(), key[kNikbdy], a.ints(kIkbdy), key[kNirbdy], a.ints(kIrbdy),
-                         a.doubles(661), a.reals(kRmas), a.reals_or_null(kAmas), a.reals(kCog),
+                         a.doubles(kBodyStateArray), a.reals(kRmas), a.reals_or_null(kAmas),
+                         a.reals(kCog),
                          a.ints_or_first(kKdyn), a.reals_or_first(kRdyn), a.reals(kSimRealArray),
-                         nb, a.reals_or_first(kRthr), a.ints(675), a.reals(676), lpu, ierr);
+                         nb, a.reals_or_first(kRthr), a.ints(kDpBlockStartArray),
+                         a.reals(kDpBlockArray), lpu, ierr);
   traced_error_exit(ierr < 0, "PREINT", 600, lpu, ierr);
   (void)sim;
 }

@@ -14,7 +14,7 @@
 //       history in 669, NH).
 //   713 per coupling kernel its m values and two working words; 712 the coupling records of
 //       array 79 with (m, position in 713) in place of each present kernel's (n, p).
-//   676 per DP body from 675(b): the DPWORK slice (forces/dp_administration.h).
+//   676 per DP body from 675(b): the DPWORK slice (forces/dp_work_block.h).
 // Retardation is prepared for a body that has kernels (body word 12 > 0) and whose retardation
 // force is computed in the time domain (ChannelKindTable(8, b) = 2): the rule by which the work
 // sizes were reserved.
@@ -24,6 +24,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "forces/dp_work_block.h"
 
 namespace vork {
 
@@ -44,9 +46,6 @@ enum IntegrationArray : int32_t {
 // history length NH (the largest resampled kernel length of the body).
 inline constexpr int32_t kResampledKernelStartWord = 115;
 inline constexpr int32_t kHistoryLengthWord = 116;
-
-// Sizes of the DP controller blocks by controller type.
-int32_t dp_block_words(int32_t controller_type);
 
 // One second-order section of the DP filters, x'' + 2 zeta w x' + w^2 x = 0 with the damping
 // ratio zeta below, over one step DT exactly: q and r the displacement's dependence on the start

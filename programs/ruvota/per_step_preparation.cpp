@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dynamics/euler_step.h"
+#include "dynamics/mass_model.h"
 #include "environment/current.h"
 #include "forces/dp_administration.h"
 #include "forces/force_sums.h"
@@ -35,7 +36,7 @@ constexpr int32_t kEntryPointSetWord = 17;
 constexpr int32_t kPointEntryKind = 2;
 constexpr int32_t kExtForceRecordWords = 10;   // of array 47, by the external-force reader
 // The DP estimator outputs.
-constexpr int32_t kDpEstimatorResponse = 23;
+using response_kinds::kDpEstimatorKind;
 constexpr int32_t kDpLinkType = 4;
 
 struct Arrays : WorkspaceArrays {
@@ -130,11 +131,6 @@ bool interface_currents(const Arrays& a, float t, int32_t lpu, int32_t& ierr, in
 // 4 by WTDVIS) into block row `row` at time t, their arrays taken from the work space.
 void time_domain_wave_loads(int32_t method, int32_t* iw, const int32_t* ipdms, int32_t row,
                             double t, int32_t lpu, int32_t& ierr) {
-  // The sea description of the cosine-series methods (arrays 761 to 767).
-  enum : int32_t {
-    kWindSeaDirections = 761, kSwellDirections = 762, kWindSeaCosine = 765, kSwellCosine = 766,
-    kCosineFrequencies = 767
-  };
   const Arrays a{{iw, ipdms}};
   const auto key = a.k();
   float* rw = reinterpret_cast<float*>(iw);
@@ -162,8 +158,8 @@ void time_domain_wave_loads(int32_t method, int32_t* iw, const int32_t* ipdms, i
          a.ints(kSimIntArray), calc, nresp, a.ints(kMethodArray), a.ints(kChannelKindArray),
          a.ints(kStoredChannelArray), a.ints_or_first(kChannelCodeArray),
          a.doubles(kBodyStateArray), r(kF1tr), r(kR1tr), r(kWadr), a.ints_or_first(kKdhf),
-         r(kRdhf), r(kWadd2), r(kWindSeaDirections), r(kSwellDirections), r(kCosineFrequencies),
-         r(kWindSeaCosine), r(kSwellCosine), c(kWindSeaLocalAmplitudesArray),
+         r(kRdhf), r(kWadd2), r(kWindSeaDirArray), r(kSwellDirArray), r(kCosineFrequencyArray),
+         r(kWindSeaCosineArray), r(kSwellCosineArray), c(kWindSeaLocalAmplitudesArray),
          c(kSwellLocalAmplitudesArray), c(kWaveWorkAArray), c(kWaveWorkBArray), c(kWaveWorkCArray),
          c(kWindSeaStepAmplitudesArray), c(kSwellStepAmplitudesArray), r(kWindSeaWaveNumbersArray),
          r(kSwellWaveNumbersArray), r(kRegularWaveFrequenciesArray), r(kBlockBufferArray), lpu,
@@ -187,8 +183,8 @@ void VORKDP(int32_t m, int32_t k, int32_t* iw, const int32_t* ipdms, int32_t lpu
   const auto key = a.k();
   const int32_t nb = key[kNbdy];
   TimeDomainRun& run = time_domain_run();
-  const double* state = a.doubles(661);
-  const double* gamma = a.doubles(664);
+  const double* state = a.doubles(kBodyStateArray);
+  const double* gamma = a.doubles(kGammaArray);
   const float dt = a.reals(kSimRealArray)[kDt - 1];
   const int32_t nresp = a.ints(kCalcIntArray)[kNresp - 1];
   const int32_t rows = a.ints(kCalcIntArray)[kBlockSteps - 1];
@@ -235,7 +231,7 @@ void VORKDP(int32_t m, int32_t k, int32_t* iw, const int32_t* ipdms, int32_t lpu
       const int32_t n = std::min(count, 64);
       for (int32_t i = 0; i < n; ++i) codes[i] = i + 1;
       EXCHANGE_RESULT_VALUES(kResultStore, block + (kDpwController - 1) + first - 1, n, codes,
-                             kDpEstimatorResponse, b, k, rows, a.ints(kStoredChannelArray),
+                             kDpEstimatorKind, b, k, rows, a.ints(kStoredChannelArray),
                              a.ints(kChannelCodeArray), nresp, a.reals(kBlockBufferArray), lpu,
                              ierr);
       if (traced_error_exit(ierr < 0, "VORKDP", 200, lpu, ierr)) return;

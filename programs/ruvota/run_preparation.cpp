@@ -123,9 +123,9 @@ void build_zedp_system(int32_t* ws, const int32_t* ipdms, ZedpSystem& z) {
     const auto body = a.body(b);
     if (a.status(b)[kDpStatus] == 1 && a.present(kKdyn))
       zb.dp_kind = a.ints(kKdyn)[body[kPositioningIntStart]];
-    zb.outputs_kind1 = stored.count(1, b);
-    zb.outputs_kind23 = stored.count(23, b);
-    zb.state = a.doubles(661) + kStateWords * (b - 1);
+    zb.outputs_kind1 = stored.count(response_kinds::kWindVelocityKind, b);
+    zb.outputs_kind23 = stored.count(response_kinds::kDpEstimatorKind, b);
+    zb.state = body_state_block(a.doubles(kBodyStateArray), b);
     // The direction of the wind condition in use: the first real of its record in array 70.
     if (key[kIwista] > 0 && a.present(kRwinpa))
       zb.angle = a.reals(kRwinpa) + int64_t{key[kIwista] - 1} * std::max(key[kWindRecordReals], 0);

@@ -20,16 +20,13 @@
 #include "dynamics/equation_system.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 
 namespace {
 
 // Words of the system data read here.
-constexpr int32_t kIrregularSpectrumWord = 5;   // IWASP1, 100 numeric
-constexpr int32_t kIrregularSpreadingWord = 6;  // IWADR1
-constexpr int32_t kSwellSpectrumWord = 7;       // IWASP2, 0 no swell
-constexpr int32_t kSwellSpreadingWord = 8;      // IWADR2
 constexpr int32_t kWindSpectrumWord = 5;        // wind record: spectrum type
 constexpr int32_t kTimeDelayConstant = 7;       // TIMDEL in the constants of the system
 constexpr int32_t kPatchConstant = 8;           // T8
@@ -75,10 +72,10 @@ class Dialogue {
     s.wind = key(kIwista) > 0;
     if (s.irregular_wave) {
       const int32_t* r = ints(kIirwav) + int64_t{key(kIirw) - 1} * kIrregularWaveRecordWords;
-      s.iwasp1 = r[kIrregularSpectrumWord - 1];
-      s.iwadr1 = r[kIrregularSpreadingWord - 1];
-      s.iwasp2 = r[kSwellSpectrumWord - 1];
-      s.iwadr2 = r[kSwellSpreadingWord - 1];
+      s.iwasp1 = r[kWindSeaSpectrum - 1];
+      s.iwadr1 = r[kWindSeaSpreading - 1];
+      s.iwasp2 = r[kSwellSpectrum - 1];
+      s.iwadr2 = r[kSwellSpreading - 1];
     }
     if (s.wind)
       s.wind_spectrum = ints(kIwinpa)[int64_t{key(kIwista) - 1} * kWindConditionWords + kWindSpectrumWord - 1];
@@ -102,14 +99,14 @@ class Dialogue {
 WaveDirections wave_directions(const SimulationSystem& s) {
   WaveDirections w;
   if (const int32_t* r = s.irregular_record()) {
-    w.swell_code = r[kSwellSpectrumWord - 1];
+    w.swell_code = r[kSwellSpectrum - 1];
     const int64_t at = 2 * int64_t{s.k(kIirw) - 1};
     if (s.a.present(kWadrp1)) w.main = s.a.reals(kWadrp1)[at];
     if (s.a.present(kWadrp2)) w.swell = s.a.reals(kWadrp2)[at];
   } else if (s.k(kIrew) > 0 && s.a.present(kIrewav) && s.a.present(kRrewav)) {
     const int32_t* r = s.a.ints(kIrewav) + int64_t{s.k(kIrew) - 1} * kRegularWaveRecordWords;
-    const int32_t n = r[4];
-    const float* block = s.a.reals(kRrewav) + (r[5] - 1);
+    const int32_t n = r[kRegularComponents - 1];
+    const float* block = s.a.reals(kRrewav) + (r[kRegularBlockStart - 1] - 1);
     float largest = 0.0f;
     for (int32_t c = 0; c < n; ++c)
       if (block[c] > largest) {

@@ -15,6 +15,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/ruvota/channel_selection.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 
@@ -743,13 +744,15 @@ void DEFSTO(const SimulationSystem& s, ChannelTables& t, const DialogueContext& 
       if (s.k(kIrew) > 0 && s.a.present(kIrewav)) {
         // Regular waves of one direction are a long-crested sea of one component each.
         const int32_t* r = s.a.ints(kIrewav) + int64_t{s.k(kIrew) - 1} * kRegularWaveRecordWords;
-        const int32_t n = r[4];
+        const int32_t n = r[kRegularComponents - 1];
         const float* dirs = n > 1 && s.a.present(kRrewav)
-                                ? s.a.reals(kRrewav) + (r[5] - 1) + 3 * int64_t{n}
+                                ? s.a.reals(kRrewav) + (r[kRegularBlockStart - 1] - 1) +
+                                      3 * int64_t{n}
                                 : nullptr;
         long_crested = n == 1 || (dirs && one_wave_direction(dirs, n));
       } else if (const int32_t* r = s.irregular_record()) {
-        long_crested = r[5] == 0 && r[7] == 0 && r[6] == 0;
+        long_crested = r[kWindSeaSpreading - 1] == 0 && r[kSwellSpreading - 1] == 0 &&
+                       r[kSwellSpectrum - 1] == 0;
       }
     }
     if (long_crested) ci[kExportWave] = 1;

@@ -116,7 +116,7 @@ class WaveMethods {
       case kDriftForceKind:
         return at(kWadr, b[kDriftForceDirs], b[kDriftForceFreqs] + b[kDriftForceStart]);
       case kQtfForceKind:
-        return at(kRqtf, b.word(111), b[kQtfStart] + b[kQtfFreqs]);
+        return at(kRqtf, b[kQtfDirections], b[kQtfStart] + b[kQtfFreqs]);
       case kDriftDampingKind:
         return at(kWadd2, b[kDriftDamping2Dirs], b[kDriftDamping2Freqs] + b[kDriftDamping2Start]);
       default:
@@ -460,9 +460,10 @@ class WaveMethods {
     for (int32_t ib = 1; ib <= t_.nb; ++ib) {
       if (kind(k, ib) <= 0) continue;
       const auto b = s_.body(ib);
-      const int32_t t1 = b.word(109), t2 = b.word(110), d1 = b.word(111), d2 = b.word(112);
+      const int32_t t1 = b[kQtfFreqs], t2 = b[kQtfFreqs2], d1 = b[kQtfDirections],
+                    d2 = b[kQtfDirections2];
       const int32_t dd = d1 == d2 && d1 != 1 ? 2 : 1;
-      if (b.word(113) >= 2) {
+      if (b[kQtfModelCode] >= 2) {
         word(1, k, ib) = 10 * dd + 2;
         continue;
       }

@@ -5,6 +5,7 @@
 
 #include "frame/core/trace.h"
 #include "programs/ruvota/block_division.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 
@@ -125,7 +126,7 @@ void DEFWRK(const SimulationSystem& s, const ChannelTables& t, int32_t* key, int
   if (drift_average && s.irregular_record() != nullptr) {
     const int32_t nt = t.sim_int[kNt - 1];
     int64_t need = 5 * h + 2 * (nt / 2) + 2;
-    if (s.irregular_record()[4] < 100) need += g;
+    if (s.irregular_record()[kWindSeaSpectrum - 1] < kNumericSpectrum) need += g;
     x = std::max(x, need);
   }
   k(kCommonScratchWord) = static_cast<int32_t>(std::min<int64_t>(x, INT32_MAX));
@@ -140,14 +141,16 @@ int64_t wave_component_words(const SimulationSystem& s, const ChannelTables& t) 
   int64_t dirs = 0;
   const int32_t* irr = s.irregular_record();
   if (irr != nullptr)
-    dirs = int64_t{std::max(irr[12], 1)} + (irr[6] >= 1 ? std::max(irr[13], 1) : 0);
+    dirs = int64_t{std::max(irr[kWindSeaDirections - 1], 1)} +
+           (irr[kSwellSpectrum - 1] >= 1 ? std::max(irr[kSwellDirections - 1], 1) : 0);
   else if (s.k(kIrew) > 0 && s.a.present(kIrewav))
-    dirs = s.a.ints(kIrewav)[int64_t{s.k(kIrew) - 1} * kRegularWaveRecordWords + 4];
+    dirs = s.a.ints(kIrewav)[int64_t{s.k(kIrew) - 1} * kRegularWaveRecordWords +
+                                kRegularComponents - 1];
   const int32_t nt = t.sim_int[kNt - 1];
   int64_t f1 = 0, f2 = 0;
   if (metwav <= 2) {
     f1 = nt / 2 + 1;
-    f2 = irr != nullptr && irr[6] >= 1 ? nt / 2 + 1 : 0;
+    f2 = irr != nullptr && irr[kSwellSpectrum - 1] >= 1 ? nt / 2 + 1 : 0;
   } else if (metwav == 3) {
     f1 = t.sim_int[kNwt1 - 1];
     f2 = t.sim_int[kNwt2 - 1];

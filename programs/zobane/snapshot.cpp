@@ -545,9 +545,10 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
     // array: the file's arrays stay as read, and a reach past a table is a reach past its copy.
     std::vector<float> table[5];
     for (int32_t k = 0; k < 5; ++k) {
-      const int64_t words = int64_t{DMS_INQUIRE(out.iwa, 760 + k, kInquireElements)} *
-                            DMS_INQUIRE(out.iwa, 760 + k, kInquireWordsPerElement);
-      table[k].assign(reals(760 + k), reals(760 + k) + std::max<int64_t>(words, 0));
+      const int32_t n = kFftFrequencyArray + k;
+      const int64_t words = int64_t{DMS_INQUIRE(out.iwa, n, kInquireElements)} *
+                            DMS_INQUIRE(out.iwa, n, kInquireWordsPerElement);
+      table[k].assign(reals(n), reals(n) + std::max<int64_t>(words, 0));
     }
     WaveComponents w;
     w.g = arr.present(kConstantArray) ? reals(kConstantArray)[0] : 9.81f;
@@ -555,8 +556,8 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
     w.nwasp1 = sim[kNwasp1];
     w.nwasp2 = sim[kNwasp2];
     // Each direction array holds the directions, then their sines and cosines.
-    w.ndir1 = DMS_INQUIRE(out.iwa, 761, kInquireElements) / 3;
-    w.ndir2 = DMS_INQUIRE(out.iwa, 762, kInquireElements) / 3;
+    w.ndir1 = DMS_INQUIRE(out.iwa, kWindSeaDirArray, kInquireElements) / 3;
+    w.ndir2 = DMS_INQUIRE(out.iwa, kSwellDirArray, kInquireElements) / 3;
     w.dirs1 = table[1].data();
     w.dirs2 = table[2].data();
     w.amp1 = table[3].data();
@@ -569,8 +570,8 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
       return int64_t{DMS_INQUIRE(out.iwa, array, kInquireElements)} >= 2 * int64_t{ndir} * nwasp;
     };
     if (w.nwasp1 < 0 || w.nwasp2 < 0 || w.n < 1 || table[0].size() < 4 ||
-        !fits(763, w.ndir1, w.nwasp1) ||
-        (w.second && !fits(764, w.ndir2, w.nwasp2))) {
+        !fits(kWindSeaFftArray, w.ndir1, w.nwasp1) ||
+        (w.second && !fits(kSwellFftArray, w.ndir2, w.nwasp2))) {
       fio::blank(lpu);
       fio::put(lpu, " *** ERROR *** The wave components of the pregenerated data file do not");
       fio::put(lpu, "               match their counts: no wave elevation can be computed");

@@ -8,6 +8,7 @@
 #include "frame/allocation.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
+#include "frame/simulation_records.h"
 #include "frame/core/wave_phase_shift.h"
 #include "qob/database.h"
 
@@ -19,8 +20,8 @@ void WAVTS2(float g, float depth, float x, float y, int32_t nwasp1, int32_t nwas
             float ddt, int32_t ns, float* elevation, double* work1, double* work2, int32_t lpu,
             int32_t& ierr) {
   ierr = 0;
-  const float frec1[2] = {freq[0], freq[1]};
-  const float frec2[2] = {freq[0], freq[3]};
+  const float frec1[2] = {freq[kFftStep - 1], freq[kFftWindSeaFirst - 1]};
+  const float frec2[2] = {freq[kFftStep - 1], freq[kFftSwellFirst - 1]};
   SHIFT_TRF_PHASE_TO_POINT(g, depth, x, y, nwasp1, ndir1, dirs1, amp1, frec1, lpu);
   if (second) SHIFT_TRF_PHASE_TO_POINT(g, depth, x, y, nwasp2, ndir2, dirs2, amp2, frec2, lpu);
   // The stored elevation series is the real inverse transform of NT steps, 2 / sqrt(NT) times
@@ -31,7 +32,7 @@ void WAVTS2(float g, float depth, float x, float y, int32_t nwasp1, int32_t nwas
   int32_t used = 0;
   const auto components = [&](int32_t nwasp, int32_t ndir, const float* amp, float w0) {
     for (int32_t k = 0; k < nwasp && used < nf; ++k, ++used) {
-      const double w = static_cast<double>(w0) + static_cast<double>(k) * freq[0];
+      const double w = static_cast<double>(w0) + static_cast<double>(k) * freq[kFftStep - 1];
       std::complex<double> sum = 0.0;
       // The zero-frequency bin takes no part in the generated sea.
       if (w > 0.0)
@@ -41,8 +42,8 @@ void WAVTS2(float g, float depth, float x, float y, int32_t nwasp1, int32_t nwas
       c[used] = std::polar(s, w * t0) * sum;
     }
   };
-  components(nwasp1, ndir1, amp1, freq[1]);
-  if (second) components(nwasp2, ndir2, amp2, freq[3]);
+  components(nwasp1, ndir1, amp1, freq[kFftWindSeaFirst - 1]);
+  if (second) components(nwasp2, ndir2, amp2, freq[kFftSwellFirst - 1]);
   SHIFT_TRF_PHASE_TO_POINT(g, depth, -x, -y, nwasp1, ndir1, dirs1, amp1, frec1, lpu);
   if (second) SHIFT_TRF_PHASE_TO_POINT(g, depth, -x, -y, nwasp2, ndir2, dirs2, amp2, frec2, lpu);
   for (int32_t m = 0; m < ns; ++m) {
@@ -82,9 +83,9 @@ void WAVALC(OutputRun& out, bool elevation, bool animation, int32_t nw, int32_t 
             int32_t nf, int32_t sets_per_step, int32_t connectivity, int32_t lpu, int32_t& ierr) {
   ierr = 0;
   if (elevation) {
-    DMS_READ_ARRAYS(out.iwa, 760, -764, 0, 0, 0, 760, ierr);
+    DMS_READ_ARRAYS(out.iwa, kFftFrequencyArray, -kSwellFftArray, 0, 0, 0, 760, ierr);
     if (traced_error_exit(ierr != 0, "WAVALC", 760, lpu, ierr)) return;
-    for (int32_t n = 760; n <= 764; ++n) {
+    for (int32_t n = kFftFrequencyArray; n <= kSwellFftArray; ++n) {
       DMS_POINTER(out.iwa, n, out.ipdms[n - 1], n, ierr);
       if (traced_error_exit(ierr != 0, "WAVALC", n, lpu, ierr)) return;
     }

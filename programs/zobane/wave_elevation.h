@@ -14,7 +14,7 @@ namespace vork {
 // The stored wave components (arrays 760 to 764) and what goes with them.
 struct WaveComponents {
   float g = 9.81f;        // gravity [L/T**2]
-  const float* freq = nullptr;  // array 760: dw, first frequency of system 1, -, of system 2 [rad/T]
+  const float* freq = nullptr;  // array 760, the FftFrequencyRecord [rad/T]
   int32_t nwasp1 = 0, nwasp2 = 0;
   int32_t ndir1 = 0, ndir2 = 0;
   const float* dirs1 = nullptr;  // directions [rad]

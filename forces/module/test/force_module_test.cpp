@@ -98,8 +98,8 @@ TEST(ForceModule, AllocateRunparPresetsOnceAndRefusesASecondCall) {
   EXPECT_EQ(p.heading_method_drift, (std::vector<int32_t>{1, 1}));
   EXPECT_EQ(p.max_heading_change_qtf, (std::vector<float>{45.0f, 45.0f}));
   EXPECT_EQ(p.wind_vel_dim, (std::vector<int32_t>{2, 2}));
-  EXPECT_EQ(p.option_29, (std::vector<int32_t>{2, 2}));
-  EXPECT_EQ(p.drift_parameter_19.size(), 2u);
+  EXPECT_EQ(p.spare_option_29, (std::vector<int32_t>{2, 2}));
+  EXPECT_EQ(p.spare_drift_parameter.size(), 2u);
   EXPECT_EQ(p.number_clutch_steps, 100);
   EXPECT_EQ(p.number_simulation_steps, 2048);
   EXPECT_EQ(p.time_step, 0.5f);

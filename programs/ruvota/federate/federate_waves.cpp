@@ -22,13 +22,14 @@
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "programs/ruvota/federate/federate_startup.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 
 namespace {
 
 constexpr int32_t kPatchWaveMethod = 4;       // the sea of two incident-wave patches
-constexpr int32_t kDiffractedWaveKind = 5;    // result kind of the diffracted-wave elevations
+using response_kinds::kDiffractedWaveKind;  // result kind of the diffracted-wave elevations
 constexpr int32_t kElevationComponent = 7;    // its component code 10 k + 7: point k's elevation
 // Beyond this magnitude [rad] the sine and cosine instruction refuses its argument; the patch
 // is then laid along the body's axes.
@@ -124,9 +125,9 @@ std::string unsupported_wave_item(const FederateModel& m) {
       !a.present(kIrewav) || !a.present(kRrewav))
     return {};
   const int32_t* rec = a.ints(kIrewav) + int64_t{kRegularWaveRecordWords} * (irew - 1);
-  const int32_t n = rec[4];
-  if (!one_wave_direction(a.reals(kRrewav) + (rec[5] - 1) + 3 * int64_t{n}, n))
-    return "HLA EXPORT OF REGULAR WAVES OF SEVERAL DIRECTIONS";
+  const int32_t n = rec[kRegularComponents - 1];
+  const float* dirs = a.reals(kRrewav) + (rec[kRegularBlockStart - 1] - 1) + 3 * int64_t{n};
+  if (!one_wave_direction(dirs, n)) return "HLA EXPORT OF REGULAR WAVES OF SEVERAL DIRECTIONS";
   return {};
 }
 

@@ -13,6 +13,7 @@
 #include "forces/thrusters.h"
 #include "frame/core/packing.h"
 #include "frame/core/rotation.h"
+#include "frame/motion_records.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 
@@ -121,12 +122,14 @@ std::string FederateModel::thruster_name(int32_t ib, int32_t k) const {
                   kTextLineWords);
 }
 
-double* FederateModel::state(int32_t ib) const { return a_.doubles(kStateArray) + 12 * (ib - 1); }
+double* FederateModel::state(int32_t ib) const {
+  return body_state_block(a_.doubles(kStateArray), ib);
+}
 double* FederateModel::rotation(int32_t ib) const {
-  return a_.doubles(kGammaArray) + 9 * (ib - 1);
+  return body_block(a_.doubles(kGammaArray), kMatrixWords, ib);
 }
 double* FederateModel::local_velocity(int32_t ib) const {
-  return a_.doubles(kVellocArray) + 6 * (ib - 1);
+  return body_block(a_.doubles(kVellocArray), kVelocityWords, ib);
 }
 double* FederateModel::local_acceleration(int32_t ib) const {
   return a_.doubles(kAcclocArray) + 6 * (ib - 1);
@@ -138,7 +141,7 @@ double* FederateModel::global_acceleration(int32_t ib) const {
 void FederateModel::set_start_position(int32_t ib, const double* x) const {
   for (int32_t n : {static_cast<int32_t>(kStateArray), static_cast<int32_t>(kStatewArray)})
     if (a_.present(n))
-      for (int32_t i = 0; i < 6; ++i) a_.doubles(n)[12 * (ib - 1) + i] = x[i];
+      std::copy_n(x, 6, body_state_block(a_.doubles(n), ib));
 }
 
 KavTableSizes FederateModel::table_sizes() const {

@@ -11,10 +11,12 @@
 #include "environment/spectra.h"
 #include "frame/core/geometry.h"
 #include "frame/core/wave_number.h"
+#include "frame/simulation_records.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "programs/ruvota/waves/wave_components.h"
 #include "programs/ruvota/waves/wave_series.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 namespace {
@@ -160,6 +162,61 @@ TEST_F(WavePregenerationTest, RegularComponentsShareBinsAndDirections) {
   // A1(1, 3): component 2.
   EXPECT_NEAR(s.a763[2 * (2 * 2 + 0)], 2.0f * fac * std::cos(1.0f - kPi / 2), 1e-5);
   EXPECT_EQ(s.a763[2 * (1 * 2 + 0)], 0.0f);
+}
+
+// The frequency records of both grids worked out by hand: regular components of 8 s and 16/3 s
+// on bins 4 and 6 of a 64-point FFT grid at 0.5 s (dw = 2 pi / 32); the same components for the
+// per-step methods; a JONSWAP sea (Tp 10 s) on 11 cosine components between 0.5 and 4.5 times
+// its peak frequency.
+TEST_F(WavePregenerationTest, FrequencyRecordsOfBothGrids) {
+  const double dw = 2 * 3.14159265358979 / 32;
+  const float amp[2] = {1, 1}, per[2] = {8.0f, 16.0f / 3}, pha[2] = {}, dir[2] = {};
+  int32_t iscr[2], ndir1 = 0;
+  SeaArrays fft(64, 0.5f, 1);
+  WAVFCH(2, amp, per, pha, dir, iscr, fft.isim.data(), fft.rsim.data(), ndir1, fft.set(), kOut,
+         ierr);
+  ASSERT_EQ(ierr, 0);
+  const FftFrequencyRecord<const float> f760(fft.a760.data());
+  EXPECT_NEAR(f760[kFftStep], dw, 1e-7);
+  EXPECT_NEAR(f760[kFftWindSeaFirst], 4 * dw, 1e-6);
+  EXPECT_NEAR(f760[kFftWindSeaLast], 6 * dw, 1e-6);
+  const SimIntParams<const int32_t> sim(fft.isim.data());
+  EXPECT_EQ(sim[kNf], 33);
+  EXPECT_EQ(sim[kIfo1], 4);
+  EXPECT_EQ(sim[kNwasp1], 3);  // bins 4 to 6
+  EXPECT_EQ(sim[kIfo2], 0);
+  EXPECT_NEAR(SimRealParams<const float>(fft.rsim.data())[kFrequencyStep], dw, 1e-7);
+
+  SeaArrays per_step(64, 0.5f, 3);
+  WAVFCH(2, amp, per, pha, dir, iscr, per_step.isim.data(), per_step.rsim.data(), ndir1,
+         per_step.set(), kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_NEAR(CosineFrequencyRecord<const float>(per_step.a767.data())[kCosineWindSeaFirst],
+              2 * 3.14159265358979 / 8, 1e-6);
+
+  SeaArrays cosine(64, 0.5f, 3, 1);
+  SimIntParams<int32_t>(cosine.isim.data())[kNwt1] = 11;
+  int32_t rec[kIrregularWaveWords] = {};
+  IrregularWaveRecord<int32_t> r60(rec);
+  r60[kWindSeaSpectrum] = kJonswap2;
+  r60[kWindSeaDirections] = 1;
+  const float params[2] = {4.0f, 10.0f}, dirs[2] = {0.5f, 2.0f}, g = kG;
+  std::vector<float> scratch(6 * 64);
+  const SeaComponentScratch scr{scratch.data(),       scratch.data() + 64,  scratch.data() + 128,
+                                scratch.data() + 192, scratch.data() + 256, scratch.data() + 320};
+  WAVFCI({rec, params, params, dirs, dirs}, cosine.isim.data(), cosine.rsim.data(), &g,
+         cosine.set(), scr, kOut, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  const double wp = 2 * 3.14159265358979 / 10;
+  const CosineFrequencyRecord<const float> f767(cosine.a767.data());
+  EXPECT_NEAR(f767[kCosineWindSeaStep], 0.4 * wp, 1e-6);
+  EXPECT_NEAR(f767[kCosineWindSeaFirst], 0.5 * wp, 1e-6);
+  EXPECT_NEAR(f767[kCosineWindSeaLast], 4.5 * wp, 1e-5);
+  EXPECT_EQ(f767[kCosineSwellStep], 0.0f);  // no swell
+  const SimIntParams<const int32_t> cs(cosine.isim.data());
+  EXPECT_EQ(cs[kCosineFirstBin1], 1);  // trunc(0.5 / 0.4)
+  EXPECT_EQ(cs[kNwstd1], 11);
+  EXPECT_EQ(cs[kNwstd2], 0);
 }
 
 TEST_F(WavePregenerationTest, RegularComponentsOffTheGridAreRefused) {

@@ -35,7 +35,7 @@ constexpr char kPartSuffix[] = ".part";
 constexpr int32_t kZeroBlockArray = 750;
 constexpr int32_t kWindWorkArray = 751;
 // Response kind of the QTF forces in the channel tables.
-constexpr int32_t kQtfForceKind = 18;
+using response_kinds::kQtfForceKind;
 
 // Words of the wind work: the two halves of the transform and the spectrum.
 int64_t wind_work_words(int32_t nt) { return 2 * int64_t{nt} + nt / 2 + 2; }

@@ -22,7 +22,7 @@ constexpr Fit kDavenportFit = {{0.6361195f, 2.042934f, 0}, {0.1735062f, 1.290212
 constexpr Fit kHarrisFit = {{7.794343f, 6.679878f, 0}, {5.837687f, 1.512539f, 0}};
 constexpr Fit kNpdFit = {{0.6039895f, 4.649637f, 5.658183f}, {0.3943421f, 1.748892f, 0.8740301f}};
 constexpr float kTwoPiWind = 6.2831855f;
-constexpr int32_t kWindVelocityKind = 1;
+using response_kinds::kWindVelocityKind;
 constexpr int32_t kWindValueCodes[2] = {1, 2};
 
 }  // namespace

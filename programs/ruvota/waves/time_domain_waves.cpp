@@ -13,9 +13,11 @@
 #include <cstring>
 #include <vector>
 
+#include "dynamics/mass_model.h"
 #include "forces/upward_calls.h"
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
@@ -24,6 +26,7 @@
 #include "platform/process/runtime.h"
 #include "programs/ruvota/waves/phase_sincos.h"
 #include "qob/workspace.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 namespace {
@@ -71,7 +74,8 @@ struct StepTables {
   }
   // The body's state rounded to single precision (x, y, z, roll, pitch, yaw, rates).
   void state(int32_t k, float* s) const {
-    for (int i = 0; i < 12; ++i) s[i] = static_cast<float>(states[12 * (k - 1) + i]);
+    const double* x = body_state_block(states, k);
+    for (int i = 0; i < kStateWords; ++i) s[i] = static_cast<float>(x[i]);
   }
   void store(const float* v, int32_t n, const int32_t* codes, int32_t iresp, int32_t col,
              int32_t& st) const {
@@ -199,7 +203,8 @@ bool body_responses(const StepTables& tb, int32_t k, const float* state, const i
     int32_t cp = tb.first(5, k);
     const int32_t end = cp + tb.count(5, k);
     for (int32_t m = 0; m < rec[kDiffEntryCount] && cp + 7 <= end; ++m) {
-      const int32_t* h = a88 + (rec[kDiffEntryStart] - 1) + static_cast<int64_t>(tb.ikey[140 - 1]) * m;
+      const int32_t* h =
+          a88 + (rec[kDiffEntryStart] - 1) + static_cast<int64_t>(tb.ikey[kNikfde - 1]) * m;
       // Start positions by component 1..7 (the header lists them as 1, 2, 3, 7, 4, 5, 6).
       const int32_t starts[7] = {h[3], h[4], h[5], h[7], h[8], h[9], h[6]};
       BodyTable t;
@@ -272,7 +277,7 @@ void cosine_respond(const void* ctx, int32_t mode, int32_t iresp, int32_t k, int
   const CosineBody& b = *static_cast<const CosineBody*>(ctx);
   const CosineSea& s = *b.sea;
   const StepTables& tb = *b.tb;
-  WTDFRC(mode, s.ikey, iresp, k, tb.irow, tb.ldim, b.time, s.ikey[92 - 1], s.nwstd1, s.nwstd2,
+  WTDFRC(mode, s.ikey, iresp, k, tb.irow, tb.ldim, b.time, s.ikey[kIcusta - 1], s.nwstd1, s.nwstd2,
          s.rew_records, s.ndir1, s.ndir2, b.rel1, b.rel2, s.local1, s.local2, s.freq767, nchan,
          codes, t.nr, t.ntfrq, t.starts, t.tdir, t.tfreq, t.values, tb.nresp, tb.stored,
          tb.code_list, b.velocities + 6 * (k - 1), state, tb.record(k).data(), b.work_a,
@@ -362,14 +367,16 @@ void WTDRES(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, const int32_t* ipdms,
                 dirs1, dirs2, local1, local2, freq767};
   int32_t nregwa = 0;
   if (regular) {
-    const int32_t* rec = rew_records + 7 * (ikey[kIrew - 1] - 1);
-    nregwa = rec[5 - 1];
-    sea.ndir1 = rec[7 - 1];
+    const RegularWaveRecord<const int32_t> rec(rew_records +
+                                               kRegularWaveWords * (ikey[kIrew - 1] - 1));
+    nregwa = rec[kRegularComponents];
+    sea.ndir1 = rec[kRegularDirections];
     sea.nwstd1 = nregwa;
   } else if (irregular) {
-    const int32_t* rec = irw_records + 14 * (ikey[kIirw - 1] - 1);
-    sea.ndir1 = rec[13 - 1];
-    sea.ndir2 = rec[14 - 1];
+    const IrregularWaveRecord<const int32_t> rec(irw_records +
+                                                 kIrregularWaveWords * (ikey[kIirw - 1] - 1));
+    sea.ndir1 = rec[kWindSeaDirections];
+    sea.ndir2 = rec[kSwellDirections];
     sea.nwstd1 = sim_int[kNwstd1 - 1];
     sea.nwstd2 = sim_int[kNwstd2 - 1];
   }
@@ -377,29 +384,36 @@ void WTDRES(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, const int32_t* ipdms,
 
   // Advance to time t, once for all points and bodies.
   if (regular) {
-    const float* periods = rew_values + (rew_records[7 * (ikey[kIrew - 1] - 1) + 6 - 1] - 1) + nregwa;
+    const RegularWaveRecord<const int32_t> rec(rew_records +
+                                               kRegularWaveWords * (ikey[kIrew - 1] - 1));
+    const float* periods = rew_values + (rec[kRegularBlockStart] - 1) + nregwa;
     for (int32_t i = 0; i < nregwa; ++i) {
       const float w = kTwoPi / periods[i];
       advance(1, 1, &w, 0.0f, 0.0f, t, cos1 + 2 * i, step1 + 2 * i, local1 + 2 * i);
     }
   } else if (irregular) {
-    advance(sea.nwstd1, sea.ndir1, nullptr, freq767[1], freq767[0], t, cos1, step1, local1);
+    const CosineFrequencyRecord<const float> f(freq767);
+    advance(sea.nwstd1, sea.ndir1, nullptr, f[kCosineWindSeaFirst], f[kCosineWindSeaStep], t, cos1,
+            step1, local1);
     if (sea.nwstd2 > 0) {
-      advance(sea.nwstd2, sea.ndir2, nullptr, freq767[3], freq767[5], t, cos2, step2, local2);
+      advance(sea.nwstd2, sea.ndir2, nullptr, f[kCosineSwellFirst], f[kCosineSwellStep], t, cos2,
+              step2, local2);
     }
   }
 
+  float* const elevations = real_array(rwa, ipdms, kPointElevationValuesArray);
+  float* const kinematics = real_array(rwa, ipdms, kPointKinematicsValuesArray);
   StepTables tb{ikey, nb, irow, calc_int[kBlockSteps - 1], nresp, nikbdy, kinds, methods, stored,
-                code_list, states, body_records, a51, a52, real_array(rwa, ipdms, 768),
-                real_array(rwa, ipdms, 769), block_buffer, lpu};
+                code_list, states, body_records, a51, a52, elevations, kinematics, block_buffer,
+                lpu};
   int32_t last = 0;
   auto fail = [&] { return traced_error_exit(true, kName, 8000, lpu, ierr); };
   if (!point_channels(tb, cosine_point, &sea, last)) return (void)fail();
   if (!element_channels(tb, cosine_point, &sea, last)) return (void)fail();
 
-  const int32_t* a88 = reinterpret_cast<const int32_t*>(rwa) + (ipdms[88 - 1] - 1);
-  const float* a89 = real_array(rwa, ipdms, 89);
-  const double* vel = reinterpret_cast<const double*>(rwa) + (ipdms[667 - 1] - 1);
+  const int32_t* a88 = reinterpret_cast<const int32_t*>(rwa) + (ipdms[kDiffEntryArray - 1] - 1);
+  const float* a89 = real_array(rwa, ipdms, kDiffRealArray);
+  const double* vel = reinterpret_cast<const double*>(rwa) + (ipdms[kVellocArray - 1] - 1);
   const int32_t nd1 = regular ? nregwa : sea.ndir1;
   const int32_t nd2 = regular ? 0 : sea.ndir2;
   const int64_t n1 = regular ? nregwa : int64_t{sea.ndir1} * sea.nwstd1;
@@ -481,8 +495,8 @@ void patch_respond(const void* ctx, int32_t mode, int32_t iresp, int32_t k, int3
                    const int32_t* codes, const BodyTable& t, const float* state, int32_t& st) {
   const PatchBody& b = *static_cast<const PatchBody*>(ctx);
   const StepTables& tb = *b.tb;
-  WVIFRC(mode, iresp, k, tb.irow, tb.ldim, b.time, tb.ikey[92 - 1], b.sea->nca, b.sea->w, b.rel,
-         b.sea->local, nchan, codes, t.nr, t.ntfrq, t.starts, t.tdir, t.tfreq, t.values,
+  WVIFRC(mode, iresp, k, tb.irow, tb.ldim, b.time, tb.ikey[kIcusta - 1], b.sea->nca, b.sea->w,
+         b.rel, b.sea->local, nchan, codes, t.nr, t.ntfrq, t.starts, t.tdir, t.tfreq, t.values,
          tb.nresp, tb.stored, tb.code_list, b.velocities + 6 * (k - 1), state,
          tb.record(k).data(), b.work_a, b.work_b, b.work_c, tb.bb, tb.lpu, st);
 }
@@ -513,19 +527,22 @@ void WTDVIS(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, double* dwa, const int
     return;
   }
   advance(nca, 1, w, 0.0f, 0.0f, t, amp0, step, local);
-  const PatchSea sea{constants[4 - 1], nca, w, kx, ky, real_array(rwa, ipdms, 784), dirs, local};
+  const float* wave_numbers = real_array(rwa, ipdms, kPatchWaveNumbersArray);
+  const PatchSea sea{constants[4 - 1], nca, w, kx, ky, wave_numbers, dirs, local};
+  float* const elevations = real_array(rwa, ipdms, kPointElevationValuesArray);
+  float* const kinematics = real_array(rwa, ipdms, kPointKinematicsValuesArray);
   StepTables tb{ikey, ikey[kNbdy - 1], irow, calc_int[kBlockSteps - 1], nresp, nikbdy, kinds,
-                methods, stored, code_list, states, body_records, a51, a52,
-                real_array(rwa, ipdms, 768), real_array(rwa, ipdms, 769), block_buffer, lpu};
+                methods, stored, code_list, states, body_records, a51, a52, elevations, kinematics,
+                block_buffer, lpu};
   int32_t last = 0;
   if (!point_channels(tb, patch_point, &sea, last) ||
       !element_channels(tb, patch_point, &sea, last)) {
     traced_error_exit(true, kName, 8000, lpu, ierr);
     return;
   }
-  const int32_t* a88 = reinterpret_cast<const int32_t*>(rwa) + (ipdms[88 - 1] - 1);
-  const float* a89 = real_array(rwa, ipdms, 89);
-  const double* vel = dwa + (ipdms[667 - 1] - 1);
+  const int32_t* a88 = reinterpret_cast<const int32_t*>(rwa) + (ipdms[kDiffEntryArray - 1] - 1);
+  const float* a89 = real_array(rwa, ipdms, kDiffRealArray);
+  const double* vel = dwa + (ipdms[kVellocArray - 1] - 1);
   for (int32_t k = 1; k <= tb.nb; ++k) {
     float s[12];
     tb.state(k, s);

@@ -29,11 +29,13 @@
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
 #include "frame/motion_records.h"
+#include "frame/simulation_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "programs/ruvota/waves/time_domain_waves.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 namespace {
@@ -814,7 +816,7 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
   // The message records are made only on the failing paths: a record reserves its text, and
   // the evaluation of every step allocates nothing.
   if (nchan < 1) return warning_no_channels(kName, nchan, lpu, ierr);
-  const bool regular = ikey[91 - 1] < 1 && ikey[90 - 1] >= 1;
+  const bool regular = ikey[kIirw - 1] < 1 && ikey[kIrew - 1] >= 1;
   if (ndir1 < 1) {
     fio::Rec r;
     r.X(7).A("NDIR1 =").I(ndir1, 6).A(" WAVE COMPONENTS OF WIND SEA MUST ");
@@ -844,16 +846,20 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
     const int64_t k = static_cast<int64_t>(std::clamp(q, -1.0, 2.0e9)) + 1;
     return static_cast<int32_t>(std::clamp<int64_t>(k, 1, nw));
   };
-  const int32_t nregwa = regular ? rew_records[7 * (ikey[90 - 1] - 1) + 5 - 1] : 0;
+  const int32_t nregwa =
+      regular ? RegularWaveRecord<const int32_t>(
+                    rew_records + kRegularWaveWords * (ikey[kIrew - 1] - 1))[kRegularComponents]
+              : 0;
   BodySea wind, swell;
   int32_t rreg = 0;
   if (regular) {
     while (rreg < nregwa && regular_freqs[rreg] <= flast) ++rreg;
   } else {
-    wind = {ndir1, nwstd1, inside(freq767[1], freq767[0], nwstd1), dirs1, amp1, freq767[1],
-            freq767[0]};
-    swell = {ndir2, nwstd2, inside(freq767[3], freq767[5], nwstd2), dirs2, amp2, freq767[3],
-             freq767[5]};
+    const CosineFrequencyRecord<const float> f(freq767);
+    wind = {ndir1, nwstd1, inside(f[kCosineWindSeaFirst], f[kCosineWindSeaStep], nwstd1), dirs1,
+            amp1, f[kCosineWindSeaFirst], f[kCosineWindSeaStep]};
+    swell = {ndir2, nwstd2, inside(f[kCosineSwellFirst], f[kCosineSwellStep], nwstd2), dirs2, amp2,
+             f[kCosineSwellFirst], f[kCosineSwellStep]};
   }
 
   // Directions relative to the body, checked against the table (a whole turn may be added).
@@ -927,7 +933,8 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
       if (traced_error_exit(st != 0, kName, 1000, lpu, ierr)) return;
       v[n] = static_cast<float>(s.real());
     }
-    if (iresp == 5 && nchan >= 2) turn_horizontal(state[kStateYaw], v.data());
+    if (iresp == response_kinds::kDiffractedWaveKind && nchan >= 2)
+      turn_horizontal(state[kStateYaw], v.data());
     store_label = 1600;
   } else if (mode == 2) {
     for (int32_t n = 0; n < nchan; ++n) {
@@ -1011,7 +1018,8 @@ void WVIFRC(int32_t mode, int32_t iresp, int32_t ibody, int32_t irow, int32_t ld
       if (traced_error_exit(!ok, kName, 1000, lpu, ierr)) return;
       v[n] = static_cast<float>(s.real());
     }
-    if (iresp == 5 && nchan >= 2) turn_horizontal(state[kStateYaw], v.data());
+    if (iresp == response_kinds::kDiffractedWaveKind && nchan >= 2)
+      turn_horizontal(state[kStateYaw], v.data());
     store_label = 1600;
   } else if (mode == 2) {
     for (int32_t n = 0; n < nchan; ++n) {

@@ -24,6 +24,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 namespace {
@@ -373,12 +374,13 @@ void INIWAV(int32_t* iwa, float* rwa, float* cwa, int32_t* ipdms, const int32_t*
     return;
   }
 
-  const float* p1 = a61 + (std::max(rec[11 - 1], 1) - 1);
-  const float* p2 = a63 + (std::max(rec[12 - 1], 1) - 1);
+  const float* p1 = a61 + (std::max(rec[kWindSeaBlockStart - 1], 1) - 1);
+  const float* p2 = a63 + (std::max(rec[kSwellBlockStart - 1], 1) - 1);
   const float* d1 = a62 + 2 * (cond - 1);
   const float* d2 = a64 + 2 * (cond - 1);
   int32_t nca = 0;
-  WAPIRR(rec[5 - 1], rec[7 - 1], p1, p2, d1, d2, g, h, icut, npts1, npts2, nca, len1, len2, seed,
+  WAPIRR(rec[kWindSeaSpectrum - 1], rec[kSwellSpectrum - 1], p1, p2, d1, d2, g, h, icut, npts1,
+         npts2, nca, len1, len2, seed,
          grid, omega.data(), theta.data(), kax.data(), kay.data(), kk.data(), order.data(), lpu,
          ierr);
   if (traced_error_exit(ierr != 0, kName, 500, lpu, ierr)) return;

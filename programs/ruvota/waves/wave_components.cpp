@@ -9,8 +9,10 @@
 #include "frame/core/geometry.h"
 #include "frame/core/random.h"
 #include "frame/core/trace.h"
+#include "frame/simulation_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 
@@ -147,7 +149,11 @@ void WAVFCH(int32_t n, const float* amp, const float* per, const float* pha, con
             int32_t* iscr, int32_t* isim, float* rsim, int32_t& ndir1, const SeaComponentSet& set,
             int32_t lpu, int32_t& ierr) {
   ierr = 0;
-  const int32_t metwav = isim[1];
+  SimIntParams<int32_t> sim(isim);
+  SimRealParams<float> rs(rsim);
+  const FftFrequencyRecord<float> f760(set.freq760);
+  const CosineFrequencyRecord<float> f767(set.cosfreq767);
+  const int32_t metwav = sim[kMetwav];
   float* d761 = set.dirs761;
   if (metwav != 1) {
     // Per-step methods: the components unchanged, one direction each.
@@ -159,13 +165,13 @@ void WAVFCH(int32_t n, const float* amp, const float* per, const float* pha, con
       set.cos765[2 * k] = amp[k] * std::cos(pha[k] - kHalfPi);
       set.cos765[2 * k + 1] = amp[k] * std::sin(pha[k] - kHalfPi);
     }
-    if (n >= 1) set.cosfreq767[1] = kTwoPi / per[0];
+    if (n >= 1) f767[kCosineWindSeaFirst] = kTwoPi / per[0];
     return;
   }
 
-  const int32_t nt = isim[15];
+  const int32_t nt = sim[kNt];
   const int32_t nf = nt / 2 + 1;
-  const float dt = rsim[0];
+  const float dt = rs[kDt];
   const float dw = kTwoPi / (static_cast<float>(nt) * dt);
 
   std::memcpy(d761, dir, sizeof(float) * static_cast<std::size_t>(std::max(n, 0)));
@@ -246,43 +252,45 @@ void WAVFCH(int32_t n, const float* amp, const float* per, const float* pha, con
     z[1] += amp[k] * fac * std::sin(pha[k] - kHalfPi);
   }
 
-  isim[3] = nf;
-  isim[16] = ifo1;
-  isim[17] = 0;
-  isim[18] = nwasp1;
-  isim[19] = 0;
-  rsim[7] = dw;
-  set.freq760[0] = dw;
-  set.freq760[1] = static_cast<float>(ifo1) * dw;
-  set.freq760[2] = static_cast<float>(nwasp1 - 1) * dw + static_cast<float>(ifo1) * dw;
-  set.cosfreq767[1] = kTwoPi / per[0];
+  sim[kNf] = nf;
+  sim[kIfo1] = ifo1;
+  sim[kIfo2] = 0;
+  sim[kNwasp1] = nwasp1;
+  sim[kNwasp2] = 0;
+  rs[kFrequencyStep] = dw;
+  f760[kFftStep] = dw;
+  f760[kFftWindSeaFirst] = static_cast<float>(ifo1) * dw;
+  f760[kFftWindSeaLast] = static_cast<float>(nwasp1 - 1) * dw + static_cast<float>(ifo1) * dw;
+  f767[kCosineWindSeaFirst] = kTwoPi / per[0];
 }
 
 void WAVFCI(const IrregularSeaInput& sea, int32_t* isim, float* rsim, const float* a12,
             const SeaComponentSet& set, const SeaComponentScratch& scr, int32_t lpu,
             int32_t& ierr) {
   ierr = 0;
-  const int32_t* rec = sea.record60;
-  const int32_t metwav = isim[1];
-  const int32_t iwasp1 = rec[4];
-  const int32_t iwasp2 = rec[6];
+  const IrregularWaveRecord<const int32_t> r60(sea.record60);
+  SimIntParams<int32_t> sim(isim);
+  SimRealParams<float> rs(rsim);
+  const int32_t metwav = sim[kMetwav];
+  const int32_t iwasp1 = r60[kWindSeaSpectrum];
+  const int32_t iwasp2 = r60[kSwellSpectrum];
   const bool swell = iwasp2 >= 1;
-  const bool stochastic = isim[4] == 2;
+  const bool stochastic = sim[kAmplitudeKind] == 2;
   const float g = a12[0];
-  const int32_t nt = isim[15];
+  const int32_t nt = sim[kNt];
   // The FFT grid also carries a numerical spectrum under method 3.
   const int32_t nf = nt / 2 + 1;
-  const float dw = kTwoPi / (static_cast<float>(nt) * rsim[0]);
+  const float dw = kTwoPi / (static_cast<float>(nt) * rs[kDt]);
   const float sfac = static_cast<float>(nt) * dw * 0.5f;
   float dw1 = 0.0f, dw2 = 0.0f;
   int32_t nwasp1 = 0, nwasp2 = 0;
-  int32_t ndir1 = rec[12], ndir2 = rec[13];
-  int32_t seed = isim[2];
+  int32_t ndir1 = r60[kWindSeaDirections], ndir2 = r60[kSwellDirections];
+  int32_t seed = sim[kIrndwa];
   bool first = true;
   int32_t ishape = 0;
   float par[10] = {};
-  float* f760 = set.freq760;
-  float* f767 = set.cosfreq767;
+  const FftFrequencyRecord<float> f760(set.freq760);
+  const CosineFrequencyRecord<float> f767(set.cosfreq767);
 
   // Directions and square-rooted weights of one sea.
   auto spreading = [&](int32_t code, const float* dirrec, int32_t& nd, float* dirs, float* w,
@@ -298,26 +306,27 @@ void WAVFCI(const IrregularSeaInput& sea, int32_t* isim, float* rsim, const floa
   };
 
   if (iwasp1 < 99 && metwav != 3) {
-    f760[1] = 100.0f;
-    f760[2] = 0.0f;
+    f760[kFftWindSeaFirst] = 100.0f;
+    f760[kFftWindSeaLast] = 0.0f;
     nwasp1 = nf;
     float step = dw;
-    WAMSPC(iwasp1, nwasp1, sea.wind_params, 1, ishape, g, scr.s781, step, f760[1], f760[2], par,
-           lpu, ierr);
+    WAMSPC(iwasp1, nwasp1, sea.wind_params, 1, ishape, g, scr.s781, step, f760[kFftWindSeaFirst],
+           f760[kFftWindSeaLast], par, lpu, ierr);
     if (ierr != 0) return (void)traced_error_exit(true, "WAVFCI", 110, lpu, ierr);
-    if (spreading(rec[5], sea.wind_dirs, ndir1, set.dirs761, scr.w783, 210)) return;
+    if (spreading(r60[kWindSeaSpreading], sea.wind_dirs, ndir1, set.dirs761, scr.w783, 210)) return;
     for (int32_t i = 0; i < nwasp1; ++i) scr.s781[i] = std::sqrt(sfac * scr.s781[i]);
     draw_components(set.fft763, scr.s781, scr.w783, nwasp1, ndir1, false, -kHalfPi, stochastic,
                     first, seed);
     if (swell) {
-      f760[3] = 100.0f;
-      f760[4] = 0.0f;
+      f760[kFftSwellFirst] = 100.0f;
+      f760[kFftSwellLast] = 0.0f;
       nwasp2 = nf;
       step = dw;
-      WAMSPC(iwasp2, nwasp2, sea.swell_params, 1, ishape, g, scr.s782, step, f760[3], f760[4],
-             par, lpu, ierr);
+      WAMSPC(iwasp2, nwasp2, sea.swell_params, 1, ishape, g, scr.s782, step, f760[kFftSwellFirst],
+             f760[kFftSwellLast], par, lpu, ierr);
       if (ierr != 0) return (void)traced_error_exit(true, "WAVFCI", 120, lpu, ierr);
-      if (spreading(rec[7], sea.swell_dirs, ndir2, set.dirs762, scr.w784, 310)) return;
+      if (spreading(r60[kSwellSpreading], sea.swell_dirs, ndir2, set.dirs762, scr.w784, 310))
+        return;
       for (int32_t i = 0; i < nwasp2; ++i) scr.s782[i] = std::sqrt(sfac * scr.s782[i]);
       draw_components(set.fft764, scr.s782, scr.w784, nwasp2, ndir2, false, -kHalfPi,
                       stochastic, first, seed);
@@ -326,7 +335,8 @@ void WAVFCI(const IrregularSeaInput& sea, int32_t* isim, float* rsim, const floa
       copy_to_cosine(set.fft763, set.cos765, ndir1 * nwasp1);
       if (swell) copy_to_cosine(set.fft764, set.cos766, ndir2 * nwasp2);
       dw1 = dw2 = dw;
-      for (int32_t k = 1; k <= 4; ++k) f767[k] = f760[k];
+      // The cosine grid takes the FFT grid's bounds: words 2 to 5 of both records.
+      for (int32_t w = kFftWindSeaFirst; w <= kFftSwellLast; ++w) f767.word(w) = f760.word(w);
     }
   } else if (iwasp1 < 99) {
     // Method 3: cosine components on a grid of their own between the spectrum's bounds.
@@ -347,20 +357,21 @@ void WAVFCI(const IrregularSeaInput& sea, int32_t* isim, float* rsim, const floa
       draw_components(out, s, w, ncomp, nd, false, -kHalfPi, stochastic, first, seed);
       return false;
     };
-    if (cosine_sea(iwasp1, sea.wind_params, isim[5], dw1, &f767[1], &f767[2], scr.s786, rec[5],
-                   sea.wind_dirs, ndir1, set.dirs761, scr.w783, set.cos765, 120, 210))
+    if (cosine_sea(iwasp1, sea.wind_params, sim[kNwt1], dw1, &f767[kCosineWindSeaFirst],
+                   &f767[kCosineWindSeaLast], scr.s786, r60[kWindSeaSpreading], sea.wind_dirs,
+                   ndir1, set.dirs761, scr.w783, set.cos765, 120, 210))
       return;
-    if (swell && cosine_sea(iwasp2, sea.swell_params, isim[6], dw2, &f767[3], &f767[4],
-                            scr.s787, rec[7], sea.swell_dirs, ndir2, set.dirs762, scr.w784,
-                            set.cos766, 320, 310))
+    if (swell && cosine_sea(iwasp2, sea.swell_params, sim[kNwt2], dw2, &f767[kCosineSwellFirst],
+                            &f767[kCosineSwellLast], scr.s787, r60[kSwellSpreading], sea.swell_dirs,
+                            ndir2, set.dirs762, scr.w784, set.cos766, 320, 310))
       return;
   } else if (iwasp1 >= 100) {
     // Numerical table: frequencies, directions, then one column of values per direction.
-    const int32_t ntab = rec[8];
+    const int32_t ntab = r60[kNumericFrequencies];
     const float* frq = sea.wind_params;
     nwasp1 = nf;
-    WANSPC(ntab, ndir1, frq, frq + ntab + ndir1, nwasp1, scr.s781, dw, f760[1], f760[2], lpu,
-           ierr);
+    WANSPC(ntab, ndir1, frq, frq + ntab + ndir1, nwasp1, scr.s781, dw, f760[kFftWindSeaFirst],
+           f760[kFftWindSeaLast], lpu, ierr);
     if (ierr != 0) return (void)traced_error_exit(true, "WAVFCI", 400, lpu, ierr);
     for (int32_t j = 0; j < ndir1; ++j) set.dirs761[j] = frq[ntab + j];
     for (int32_t k = 0; k < nwasp1 * ndir1; ++k) scr.s781[k] = std::sqrt(sfac * scr.s781[k]);
@@ -369,37 +380,38 @@ void WAVFCI(const IrregularSeaInput& sea, int32_t* isim, float* rsim, const floa
     if (metwav == 2 || metwav == 3) {
       copy_to_cosine(set.fft763, set.cos765, ndir1 * nwasp1);
       dw1 = dw;
-      f767[1] = f760[1];
-      f767[2] = f760[2];
+      f767[kCosineWindSeaFirst] = f760[kFftWindSeaFirst];
+      f767[kCosineWindSeaLast] = f760[kFftWindSeaLast];
     }
   }
 
-  rsim[7] = dw;
-  f760[0] = dw;
-  isim[3] = nf;
+  rs[kFrequencyStep] = dw;
+  f760[kFftStep] = dw;
+  sim[kNf] = nf;
   if (metwav == 2 || metwav == 3) {
-    f767[0] = dw1;
-    f767[5] = dw2;
+    f767[kCosineWindSeaStep] = dw1;
+    f767[kCosineSwellStep] = dw2;
   }
-  isim[16] = std::max(1, trunc_int((f760[1] + 0.0001f) / dw));
-  isim[17] = trunc_int((f760[3] + 0.0001f) / dw);
-  isim[18] = nwasp1;
-  isim[19] = nwasp2;
+  sim[kIfo1] = std::max(1, trunc_int((f760[kFftWindSeaFirst] + 0.0001f) / dw));
+  sim[kIfo2] = trunc_int((f760[kFftSwellFirst] + 0.0001f) / dw);
+  sim[kNwasp1] = nwasp1;
+  sim[kNwasp2] = nwasp2;
   if (metwav == 1 || metwav == 2) {
-    if (swell && isim[17] < 1) return too_few_components("WAVFCI", 500, lpu, ierr);
+    if (swell && sim[kIfo2] < 1) return too_few_components("WAVFCI", 500, lpu, ierr);
     if (metwav == 1) return;
   }
   if (metwav == 2 || metwav == 3) {
     const bool numeric3 = metwav == 3 && iwasp1 >= 100;
-    isim[20] = std::max(1, trunc_int((f767[1] + 0.0001f) / dw1));
-    isim[22] = metwav == 2 || numeric3 ? nwasp1 : isim[5];
-    isim[21] = 0;
-    isim[23] = 0;
+    sim[kCosineFirstBin1] = std::max(1, trunc_int((f767[kCosineWindSeaFirst] + 0.0001f) / dw1));
+    sim[kNwstd1] = metwav == 2 || numeric3 ? nwasp1 : sim[kNwt1];
+    sim[kCosineFirstBin2] = 0;
+    sim[kNwstd2] = 0;
     if (swell) {
-      isim[21] = trunc_int((f767[3] + 0.0001f) / dw2);
-      isim[23] = metwav == 2 ? nwasp2 : isim[6];
+      sim[kCosineFirstBin2] = trunc_int((f767[kCosineSwellFirst] + 0.0001f) / dw2);
+      sim[kNwstd2] = metwav == 2 ? nwasp2 : sim[kNwt2];
     }
-    if (isim[20] < 1 || (swell && isim[21] < 1)) too_few_components("WAVFCI", 600, lpu, ierr);
+    if (sim[kCosineFirstBin1] < 1 || (swell && sim[kCosineFirstBin2] < 1))
+      too_few_components("WAVFCI", 600, lpu, ierr);
   }
 }
 

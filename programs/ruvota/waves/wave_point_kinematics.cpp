@@ -10,12 +10,14 @@
 
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
+#include "frame/simulation_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "programs/ruvota/waves/phase_sincos.h"
 #include "programs/ruvota/waves/time_domain_waves.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 namespace {
@@ -242,11 +244,12 @@ void WTDEVA(float depth, float x, float y, float z, const int32_t* ikey, const i
   const int32_t n = nchel + nchva;
 
   PointSea wind;
-  const bool regular = ikey[91 - 1] < 1 && ikey[90 - 1] >= 1;
+  const bool regular = ikey[kIirw - 1] < 1 && ikey[kIrew - 1] >= 1;
   if (regular) {
     // Wave i of the selected regular condition: frequency 2 pi / T_i, its own direction.
-    const int32_t* rec = rew_records + 7 * (ikey[90 - 1] - 1);
-    wind.nf = rec[5 - 1];
+    const RegularWaveRecord<const int32_t> rec(rew_records +
+                                               kRegularWaveWords * (ikey[kIrew - 1] - 1));
+    wind.nf = rec[kRegularComponents];
     wind.nd = wind.nf;
     wind.regular = true;
     wind.freqs = nullptr;
@@ -254,8 +257,8 @@ void WTDEVA(float depth, float x, float y, float z, const int32_t* ikey, const i
   } else {
     wind.nf = nwstd1;
     wind.nd = ndir1;
-    wind.w1 = freq767[1];
-    wind.dw = freq767[0];
+    wind.w1 = freq767[kCosineWindSeaFirst - 1];
+    wind.dw = freq767[kCosineWindSeaStep - 1];
   }
   wind.table_len = wind.nd;
   wind.dirs = dirs1;
@@ -267,8 +270,9 @@ void WTDEVA(float depth, float x, float y, float z, const int32_t* ikey, const i
   // Regular frequencies 2 pi / T_i from the second block of the condition's values.
   float regular_w[64];
   if (regular) {
-    const int32_t* rec = rew_records + 7 * (ikey[90 - 1] - 1);
-    const float* periods = rew_values + (rec[6 - 1] - 1) + wind.nf;
+    const RegularWaveRecord<const int32_t> rec(rew_records +
+                                               kRegularWaveWords * (ikey[kIrew - 1] - 1));
+    const float* periods = rew_values + (rec[kRegularBlockStart] - 1) + wind.nf;
     for (int32_t i0 = 0; i0 < wind.nf; i0 += 64) {
       const int32_t m = std::min<int32_t>(64, wind.nf - i0);
       for (int32_t i = 0; i < m; ++i) regular_w[i] = kTwoPi / periods[i0 + i];
@@ -294,8 +298,8 @@ void WTDEVA(float depth, float x, float y, float z, const int32_t* ikey, const i
       swell.dirs = dirs2;
       swell.amp = amp2;
       swell.k = k2;
-      swell.w1 = freq767[3];
-      swell.dw = freq767[5];
+      swell.w1 = freq767[kCosineSwellFirst - 1];
+      swell.dw = freq767[kCosineSwellStep - 1];
       sea_pass(s, n, swell, x, y, z, depth, surface, va_on);
     }
   }

@@ -30,51 +30,29 @@
 #include "programs/ruvota/waves/wave_qtf_series.h"
 #include "programs/ruvota/waves/wave_series.h"
 #include "qob/database.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 
 namespace {
 
 // Response kinds of the channel tables that the passes pregenerate.
-enum WaveKind : int32_t {
-  kElevationKind = 2,
-  kParticleMotionKind = 3,
-  kDistributedElementKind = 4,
-  kDiffractedWaveKind = 5,
-  kFirstOrderForceKind = 12,
-  kDriftForceKind = 17,
-  kQtfForceKind = 18,
-  kDriftDampingKind = 28,
-  kFirstOrderMotionKind = 31,
-};
+using response_kinds::kWaveElevationKind;
+using response_kinds::kWaveParticleKind;
+using response_kinds::kSlenderParticleKind;
+using response_kinds::kDiffractedWaveKind;
+using response_kinds::kFirstOrderForceKind;
+using response_kinds::kDriftForceKind;
+using response_kinds::kQtfForceKind;
+using response_kinds::kDriftDampingKind;
+using response_kinds::kFirstOrderMotionKind;
 
-// Arrays of the sea component set and of the cosine-series wave numbers.
+// Arrays of the cosine-series wave numbers (the sea component set is in
+// frame/simulation_records.h).
 enum WaveArray : int32_t {
-  kFftFrequencyArray = 760,
-  kWindSeaDirArray = 761,
-  kSwellDirArray = 762,
-  kWindSeaFftArray = 763,
-  kSwellFftArray = 764,
-  kWindSeaCosineArray = 765,
-  kSwellCosineArray = 766,
-  kCosineFrequencyArray = 767,
   kWindSeaWaveNumberArray = 790,
   kSwellWaveNumberArray = 791,
   kRegularFrequencyArray = 792,
-};
-
-// Words of the irregular-wave record (array 60) and the regular-wave record (array 65).
-enum WaveRecordWord : int32_t {
-  kWindSeaCode = 5,
-  kSwellCode = 7,
-  kNumericFrequencies = 9,
-  kWindSeaParamStart = 11,
-  kSwellParamStart = 12,
-  kWindSeaDirections = 13,
-  kSwellDirections = 14,
-  kRegularComponents = 5,
-  kRegularStart = 6,
-  kRegularDirections = 7,
 };
 
 // Array 677: 18 reals per body, the mean drift, its heading derivative and the heading steps.
@@ -176,14 +154,14 @@ class WavePregeneration {
       regular_ = true;
       reg_record_ = a_.ints(kIrewav) + (ikey_[kIrew] - 1) * kRegularWaveRecordWords;
       nregwa_ = reg_record_[kRegularComponents - 1];
-      reg_values_ = a_.reals(kRrewav) + (at_least_1(reg_record_[kRegularStart - 1]) - 1);
+      reg_values_ = a_.reals(kRrewav) + (at_least_1(reg_record_[kRegularBlockStart - 1]) - 1);
     } else if (ikey_[kIirw] >= 1) {
       irregular_ = true;
       irrec_ = a_.ints(kIirwav) + (ikey_[kIirw] - 1) * kIrregularWaveRecordWords;
-      iwasp1_ = irrec_[kWindSeaCode - 1];
-      iwasp2_ = irrec_[kSwellCode - 1];
-      wind_params_ = a_.reals(kWavsp1) + (at_least_1(irrec_[kWindSeaParamStart - 1]) - 1);
-      swell_params_ = a_.reals_or_first(kWavsp2) + (at_least_1(irrec_[kSwellParamStart - 1]) - 1);
+      iwasp1_ = irrec_[kWindSeaSpectrum - 1];
+      iwasp2_ = irrec_[kSwellSpectrum - 1];
+      wind_params_ = a_.reals(kWavsp1) + (at_least_1(irrec_[kWindSeaBlockStart - 1]) - 1);
+      swell_params_ = a_.reals_or_first(kWavsp2) + (at_least_1(irrec_[kSwellBlockStart - 1]) - 1);
       wind_dirs_ = a_.reals_or_first(kWadrp1) + 2 * (ikey_[kIirw] - 1);
       swell_dirs_ = a_.reals_or_first(kWadrp2) + 2 * (ikey_[kIirw] - 1);
       ndir1_ = irrec_[kWindSeaDirections - 1];
@@ -282,7 +260,7 @@ class WavePregeneration {
         sip_[kNwasp1] = nwasp1;
         sip_[kIfo1] = ifo1;
         sip_[kNf] = nf_;
-        rsim_[kFrequencyStep - 1] = f760_[0];
+        rsim_[kFrequencyStep - 1] = f760_[kFftStep - 1];
         if (count < sip_[kNtmax]) sip_[kNtmax] = count;
         set_.dirs761[0] = wind_dirs_[0];
         set_.dirs761[1] = std::sin(wind_dirs_[0]);
@@ -317,9 +295,11 @@ class WavePregeneration {
     const bool fft = metwav_ == 1 || metwav_ == 2;
     const Set sets[2] = {
         fft ? Set{set_.fft763, ndir1_, sip_[kNwasp1], sip_[kIfo1], rsim_[kFrequencyStep - 1]}
-            : Set{set_.cos765, ndir1_, sip_[kNwstd1], sip_[kCosineFirstBin1], f767_[0]},
+            : Set{set_.cos765, ndir1_, sip_[kNwstd1], sip_[kCosineFirstBin1],
+                  f767_[kCosineWindSeaStep - 1]},
         fft ? Set{set_.fft764, ndir2_, sip_[kNwasp2], sip_[kIfo2], rsim_[kFrequencyStep - 1]}
-            : Set{set_.cos766, ndir2_, sip_[kNwstd2], sip_[kCosineFirstBin2], f767_[5]}};
+            : Set{set_.cos766, ndir2_, sip_[kNwstd2], sip_[kCosineFirstBin2],
+                  f767_[kCosineSwellStep - 1]}};
     float best = -1.0f, w = 0.0f;
     for (int32_t s = 0; s < (swell_ ? 2 : 1); ++s) {
       const Set& t = sets[s];
@@ -414,13 +394,13 @@ class WavePregeneration {
 
   // The seas as the force generators take them.
   BodySeaComponents wind_sea() {
-    frec1_[0] = f760_[0];
-    frec1_[1] = f760_[1];
+    frec1_[0] = f760_[kFftStep - 1];
+    frec1_[1] = f760_[kFftWindSeaFirst - 1];
     return {sip_[kIfo1], sip_[kNwasp1], ndir1_, set_.dirs761, set_.fft763, frec1_};
   }
   BodySeaComponents swell_sea() {
-    frec2_[0] = f760_[0];
-    frec2_[1] = f760_[3];
+    frec2_[0] = f760_[kFftStep - 1];
+    frec2_[1] = f760_[kFftSwellFirst - 1];
     if (!swell_) return {0, 0, 0, set_.dirs762, set_.fft764, frec2_};
     return {sip_[kIfo2], sip_[kNwasp2], ndir2_, set_.dirs762, set_.fft764, frec2_};
   }
@@ -458,9 +438,9 @@ class WavePregeneration {
   bool elevation_pass() {
     for (int32_t j = 1; j <= nb_ + 1; ++j) {
       body_ = j <= nb_ ? j : 0;
-      const int32_t ne = count(kElevationKind, j), np = count(kParticleMotionKind, j);
+      const int32_t ne = count(kWaveElevationKind, j), np = count(kWaveParticleKind, j);
       if (ne == 0 && np == 0) continue;
-      const int32_t pe = first(kElevationKind, j), pp = first(kParticleMotionKind, j);
+      const int32_t pe = first(kWaveElevationKind, j), pp = first(kWaveParticleKind, j);
       ScratchArrays scratch(ws_);
       float* el = scratch.reals(780, series_words() * ne, ierr_);
       if (failed(300)) return false;
@@ -469,7 +449,7 @@ class WavePregeneration {
       if (j == nb_ + 1 && !peak_periods(scratch)) return false;
       const float origin[3] = {0.0f, 0.0f, 0.0f};
       const float* x = j <= nb_ ? placement(j) : origin;
-      if (kind(kElevationKind, j) == kPregeneratedChannel) {
+      if (kind(kWaveElevationKind, j) == kPregeneratedChannel) {
         fio::Rec r;
         if (progress()) fio::blank(term_);
         r.X(5).A("Calculating wave elevation and particle motion for ").A(name_of_column(j));
@@ -479,7 +459,7 @@ class WavePregeneration {
         if (failed(312)) return false;
         if (!store(el, ne, pe, 313)) return false;
       }
-      if (kind(kParticleMotionKind, j) == kPregeneratedChannel && np > 0 &&
+      if (kind(kWaveParticleKind, j) == kPregeneratedChannel && np > 0 &&
           !store(pm, np, pp, 314))
         return false;
     }
@@ -511,7 +491,7 @@ class WavePregeneration {
   bool distributed_element_pass() {
     for (int32_t b = 1; b <= nb_; ++b) {
       body_ = b;
-      const int32_t ck = kind(kDistributedElementKind, b);
+      const int32_t ck = kind(kSlenderParticleKind, b);
       if (ck == kNotComputed || ck == kResultChannel) continue;
       const auto k = body_key(b);
       const int32_t ne = k[kDistElementCount];
@@ -520,9 +500,9 @@ class WavePregeneration {
       float t[9];
       ROT_MATRIX_FROM_ANGLES(x0 + 3, t);
       // Without stored channels there is nothing to write (and no codes to read).
-      const int32_t nch = count(kDistributedElementKind, b);
+      const int32_t nch = count(kSlenderParticleKind, b);
       if (nch < 1) continue;
-      int32_t position = first(kDistributedElementKind, b);
+      int32_t position = first(kSlenderParticleKind, b);
       const int32_t last = position + nch - 1;  // never into another column's channels
       float z = 0.0f;
       for (int32_t e = 1; e <= ne; ++e) {
@@ -898,7 +878,7 @@ class WavePregeneration {
           if (st[static_cast<StatusWord>(kDriftForceStatus + i)] != 1) continue;
           const bool fft = metwav_ == 1;
           const int32_t nfreq = fft ? nf_ : sip_[kNwt1];
-          const float dw = fft ? f760_[0] : f767_[0];
+          const float dw = fft ? f760_[kFftStep - 1] : f767_[kCosineWindSeaStep - 1];
           float f = 0.0f, df = 0.0f;
           float tp = sea == 1 ? tp1_ : tp2_;
           WAVF2A(m2, 1, regular_ ? ikey_[kIrew] : 0, irregular_ ? ikey_[kIirw] : 0, sea,
@@ -944,9 +924,9 @@ class WavePregeneration {
       const auto k = body_key(b);
       const float* x0 = placement(b);
       // The QTF table: the header of frequencies and directions just before the first table.
-      const int32_t nq = k[kQtfFreqs], pf = k[static_cast<BodyWord>(kQtfFreqs + 1)];
-      const int32_t ndq = k[static_cast<BodyWord>(kQtfFreqs + 2)];
-      const int32_t pd = k[static_cast<BodyWord>(kQtfFreqs + 3)];
+      const int32_t nq = k[kQtfFreqs], pf = k[kQtfFreqs2];
+      const int32_t ndq = k[kQtfDirections];
+      const int32_t pd = k[kQtfDirections2];
       int32_t first_table = INT32_MAX;
       const BodyGroupStatus<const int32_t> st = body_status(b);
       int32_t startq[6], swq[6];
@@ -989,7 +969,7 @@ class WavePregeneration {
           if (failed(785)) return false;
         } else {
           const QtfTables q{nq, pf, ndq, pd, table, table + nq, startq, table};
-          const int32_t isum = k[static_cast<BodyWord>(kQtfFreqs + 4)];
+          const int32_t isum = k[kQtfModelCode];
           if (!qtf_series(b, m1, isum, sea, psi, h.per, codes(position), out, q, scratch, 781))
             return false;
         }
@@ -1144,13 +1124,13 @@ class WavePregeneration {
     int64_t most = 0;
     const auto step = [&most](int64_t w) { most = std::max(most, w); };
     for (int32_t j = 1; j <= nb_ + 1; ++j) {
-      const int32_t ne = count(kElevationKind, j), np = count(kParticleMotionKind, j);
+      const int32_t ne = count(kWaveElevationKind, j), np = count(kWaveParticleKind, j);
       if (ne == 0 && np == 0) continue;
       step(words(sw * ne) + words(sw * np) + (j == nb_ + 1 ? words(nf_) : 0));
     }
     for (int32_t b = 1; b <= nb_; ++b) {
-      const int32_t ck = kind(kDistributedElementKind, b);
-      const int32_t nch = count(kDistributedElementKind, b);
+      const int32_t ck = kind(kSlenderParticleKind, b);
+      const int32_t nch = count(kSlenderParticleKind, b);
       if (ck == kNotComputed || ck == kResultChannel || nch < 1) continue;
       const auto k = body_key(b);
       for (int32_t e = 1; e <= k[kDistElementCount]; ++e) {
@@ -1251,9 +1231,14 @@ class WavePregeneration {
       return;
     }
     for (int32_t i = 0; i < sip_[kNwstd1]; ++i)
-      k790[i] = WAVNUM(kPi, static_cast<float>(i) * f767_[0] + f767_[1], g_, depth_, lpu_);
+      k790[i] = WAVNUM(
+          kPi,
+          static_cast<float>(i) * f767_[kCosineWindSeaStep - 1] + f767_[kCosineWindSeaFirst - 1],
+          g_, depth_, lpu_);
     for (int32_t i = 0; i < sip_[kNwstd2]; ++i)
-      k791[i] = WAVNUM(kPi, static_cast<float>(i) * f767_[5] + f767_[3], g_, depth_, lpu_);
+      k791[i] = WAVNUM(
+          kPi, static_cast<float>(i) * f767_[kCosineSwellStep - 1] + f767_[kCosineSwellFirst - 1],
+          g_, depth_, lpu_);
   }
 
   int32_t* ws_;

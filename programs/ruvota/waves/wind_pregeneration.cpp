@@ -19,8 +19,8 @@ namespace {
 
 // Response kinds of the channel tables: the wind velocity (1) and the wind force (13), whose
 // first method word is the wind velocity method.
-constexpr int32_t kWindVelocityKind = 1;
-constexpr int32_t kWindForceKind = 13;
+using response_kinds::kWindVelocityKind;
+using response_kinds::kWindForceKind;
 // Word 5 of a wind-condition record (array 69): the wind spectrum type.
 constexpr int32_t kWindSpectrumTypeWord = 5;
 // The wind area and height of a body with a wind turbine.
