@@ -1,5 +1,5 @@
 // The time-domain federate's exchange around one step:
-//   RATIO hla-updates/bare-bindings <time ratio> target 1.3
+//   RATIO hla-updates/bare-bindings <CPU time ratio> target 1.3
 // VORK_HLA_UPDATES in mode 1 (the commanded set tensions of two tensioners in, their feedback
 // out; the motion of two controllable connections in) and in mode 2 (a body moved by another
 // federate taken in, three published bodies out stamped with the step's time, the time
@@ -475,7 +475,7 @@ bool sides_agree() {
 
 int main(int argc, char** argv) {
   const vork::bench::Ratio ratio{"BM_HlaUpdates", "BM_BareBindings", "hla-updates/bare-bindings",
-                                 1.3};
+                                 1.3, 1.0, true};
   if (!vork::sides_agree()) {
     std::fprintf(stderr, "federate_bench: the two sides leave different values after a step\n");
     return vork::bench::fail_ratios({&ratio, 1});

@@ -9,7 +9,7 @@
 // - the read-back of a body whose QTF group holds five tables of 7 directions by the 11 325
 //   frequency pairs of 150 frequencies (about 400 000 cards): both scans of the body reader
 //   into the temporary system and the groups taken into the body, against the system reader
-//   on the same file.
+//   on the same file; compared by the CPU time of the two sides, which run on one thread.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -392,5 +392,5 @@ int main(int argc, char** argv) {
       {{"BM_Trpx2", "BM_FromChars", "trpx2/from_chars", 1.5},
        {"BM_WriteAll", "BM_LineCopies", "write-all/copies", 1.5},
        {"BM_EnvMerge", "BM_EnvCopy", "env-merge/copy", 1.5},
-       {"BM_ReadBack", "BM_Reasys", "readback/reasys", 1.5}});
+       {"BM_ReadBack", "BM_Reasys", "readback/reasys", 1.5, 1.0, true}});
 }
