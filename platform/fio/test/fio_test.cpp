@@ -293,10 +293,11 @@ TEST_F(Files, DirectRecordSpansAnswerAsTheirRecordsOneByOne) {
     ASSERT_EQ(write_direct(52, r, rec, kRb), kOk);
   }
   ASSERT_EQ(flush(52), kOk);
-  // Record 20 rewritten and 41 added, both still in the write run.
-  ASSERT_EQ(write_direct(52, 20, "REWRITTEN", 9), kOk);
+  // Record 41 added, then record 20 rewritten, which sends 41 to the file and waits itself in
+  // the write run.
   ASSERT_EQ(write_direct(52, 41, "new last record", kRb), kOk);
-  const auto one_by_one = [](int32_t record, int64_t nbytes, int32_t share, char* out) {
+  ASSERT_EQ(write_direct(52, 20, "REWRITTEN", 9), kOk);
+  const auto one_by_one = [](int32_t record, int64_t nbytes, int32_t share, char* out) -> int32_t {
     for (int64_t k = 0; k * share < nbytes; ++k) {
       const int32_t n = static_cast<int32_t>(std::min<int64_t>(share, nbytes - k * share));
       const int32_t st = read_direct(52, record + static_cast<int32_t>(k), out + k * share, n);
@@ -314,18 +315,20 @@ TEST_F(Files, DirectRecordSpansAnswerAsTheirRecordsOneByOne) {
       {1, 40 * kRb, kRb, kOk},       // the whole flushed file in one transfer
       {3, 5 * kRb + 7, kRb, kOk},    // the last record in part
       {15, 10 * kRb, kRb, kOk},      // across the rewritten record
-      {35, 7 * kRb, kRb, kOk},       // on into the added record
+      {35, 7 * kRb, kRb, kOk},       // on into the added one
       {39, 4 * kRb, kRb, kPastEnd},  // beyond it
       {2, 30, 6, kOk},               // the first 6 bytes of each record
       {0, kRb, kRb, kBadRecord},
-      {1, kRb, kRb + 1, kRecordTooLong},
+      {1, 2 * kRb + 2, kRb + 1, kRecordTooLong},
   };
   for (const Case& c : cases) {
     std::vector<char> got(static_cast<size_t>(c.nbytes) + 1, '#'), want(got);
     EXPECT_EQ(read_direct_records(52, c.record, got.data(), c.nbytes, c.share), c.status)
         << c.record;
     EXPECT_EQ(one_by_one(c.record, c.nbytes, c.share, want.data()), c.status) << c.record;
-    if (c.status == kOk) EXPECT_EQ(got, want) << c.record;
+    if (c.status == kOk) {
+      EXPECT_EQ(got, want) << c.record;
+    }
   }
   std::vector<char> got(10 * kRb);
   ASSERT_EQ(read_direct_records(52, 15, got.data(), 10 * kRb, kRb), kOk);
