@@ -21,6 +21,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "dynamics/body_state.h"
 #include "environment/current.h"
@@ -434,6 +437,75 @@ void add_column_pair(const float* ar, const float* ai, const float* am, const fl
 #endif
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORK_WIDE_LANES 1
+// The frequency stage of the first-order sum over r frequencies with eight lanes where the
+// processor has them: the same operations as add_column_pair in the same order for every
+// component, and the products summed into the same four lanes (component q into lane q mod 4,
+// in the order of q), so that the sum is the same to the bit. The planes and amplitudes as
+// first_order_sum hands them over.
+__attribute__((target("avx"))) void add_column_pairs_wide(const ColumnPlanes& c,
+                                                         const Placement* pl, int32_t r,
+                                                         int32_t cmin, const WideSea& x,
+                                                         RealSums& sums) {
+  const __m256 abs_mask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+  const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+  __m256d acc = _mm256_set_m128d(sums.s23, sums.s01);
+  const int32_t ndp = x.ndp;
+  for (int32_t f = 0; f < r; ++f) {
+    const size_t a = static_cast<size_t>(pl[f].col - cmin) * ndp;
+    const size_t at = static_cast<size_t>(f) * ndp;
+    const float *ar = c.re + a, *ai = c.im + a, *am = c.mo + a;
+    const float *dr = c.dre + a, *di = c.dim + a, *dm = c.dmo + a;
+    const double *xr = x.re + at, *xi = x.im + at;
+    const __m256 uu = _mm256_set1_ps(pl[f].u);
+    int32_t q = 0;
+    for (; q + 8 <= ndp; q += 8) {
+      const __m256 vr = _mm256_add_ps(_mm256_loadu_ps(ar + q), _mm256_mul_ps(_mm256_loadu_ps(dr + q), uu));
+      const __m256 vi = _mm256_add_ps(_mm256_loadu_ps(ai + q), _mm256_mul_ps(_mm256_loadu_ps(di + q), uu));
+      const __m256 m = _mm256_add_ps(_mm256_loadu_ps(am + q), _mm256_mul_ps(_mm256_loadu_ps(dm + q), uu));
+      const __m256 len = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(vr, vr), _mm256_mul_ps(vi, vi)));
+      const __m256 pos = _mm256_cmp_ps(len, zero, _CMP_GT_OS);
+      const __m256 fac = _mm256_or_ps(
+          _mm256_and_ps(pos, _mm256_and_ps(_mm256_div_ps(m, len), abs_mask)),
+          _mm256_andnot_ps(pos, one));
+      const __m256 hr = _mm256_mul_ps(vr, fac), hi = _mm256_mul_ps(vi, fac);
+      const __m256d p0 = _mm256_sub_pd(
+          _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(hr)), _mm256_loadu_pd(xr + q)),
+          _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(hi)), _mm256_loadu_pd(xi + q)));
+      const __m256d p1 = _mm256_sub_pd(
+          _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(hr, 1)), _mm256_loadu_pd(xr + q + 4)),
+          _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(hi, 1)), _mm256_loadu_pd(xi + q + 4)));
+      acc = _mm256_add_pd(_mm256_add_pd(acc, p0), p1);
+    }
+    if (q < ndp) {  // one block of four left
+      const __m128 u4 = _mm256_castps256_ps128(uu);
+      const __m128 vr = _mm_add_ps(_mm_loadu_ps(ar + q), _mm_mul_ps(_mm_loadu_ps(dr + q), u4));
+      const __m128 vi = _mm_add_ps(_mm_loadu_ps(ai + q), _mm_mul_ps(_mm_loadu_ps(di + q), u4));
+      const __m128 m = _mm_add_ps(_mm_loadu_ps(am + q), _mm_mul_ps(_mm_loadu_ps(dm + q), u4));
+      const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(vr, vr), _mm_mul_ps(vi, vi)));
+      const __m128 pos = _mm_cmpgt_ps(len, _mm_setzero_ps());
+      const __m128 fac =
+          _mm_or_ps(_mm_and_ps(pos, _mm_and_ps(_mm_div_ps(m, len), _mm256_castps256_ps128(abs_mask))),
+                    _mm_andnot_ps(pos, _mm256_castps256_ps128(one)));
+      const __m128 hr = _mm_mul_ps(vr, fac), hi = _mm_mul_ps(vi, fac);
+      const __m256d p0 = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtps_pd(hr), _mm256_loadu_pd(xr + q)),
+                                       _mm256_mul_pd(_mm256_cvtps_pd(hi), _mm256_loadu_pd(xi + q)));
+      acc = _mm256_add_pd(acc, p0);
+    }
+  }
+  sums.s01 = _mm256_castpd256_pd128(acc);
+  sums.s23 = _mm256_extractf128_pd(acc, 1);
+  _mm256_zeroupper();
+}
+
+// Whether the processor has the eight-lane registers, asked once.
+bool wide_lanes() {
+  static const bool has = __builtin_cpu_supports("avx");
+  return has;
+}
+#endif
+
 // Re of the sum over the components inside the table of H(beta_j, w_f) X(j, f) (the
 // first-order value is the real part of the sum); x the sea's amplitudes widened.
 double first_order_sum(const BodySea& sea, const WideSea& x, const Table& tb, int32_t lpu,
@@ -460,6 +532,12 @@ double first_order_sum(const BodySea& sea, const WideSea& x, const Table& tb, in
   // interpolated modulus, over the frequency's directions.
   const ColumnPlanes c = column_planes(re, im, mo, sea.nd, ncol, x.ndp, scratch().planes);
   RealSums sums;
+#if defined(VORK_WIDE_LANES)
+  if (wide_lanes()) {
+    add_column_pairs_wide(c, pl.data(), sea.r, cmin, x, sums);
+    return sums.value();
+  }
+#endif
   for (int32_t f = 0; f < sea.r; ++f) {
     const Placement& p = pl[f];
     const size_t a = static_cast<size_t>(p.col - cmin) * x.ndp;
