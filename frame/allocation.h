@@ -30,6 +30,9 @@ float REGET1(int32_t* mcm, const float* rw, int32_t n, int32_t k);
 // (megabytes)", with the smallest N that gives them, after `indent` blanks, on the print unit
 // `lpu`; the advice is kept for the terminal until taken.
 void advise_work_space(int64_t words, int32_t indent, int32_t lpu);
+// While above 0, the advice of a failed allocation names at least `words` words in all: what the
+// work in progress needs at its peak, so that one rerun with the advice is enough; 0 ends it.
+void set_work_space_need(int64_t words);
 // Takes the kept advice and puts it on the terminal unit `term`, after five blanks; nothing when
 // no allocation failed for lack of work space since the last take.
 void put_allocation_advice(int32_t term);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -268,23 +269,44 @@ TEST(RuvotaRun, RunParameterLinesThatWouldChangeTheRunAreRefused) {
   }
 }
 
+// An unattended run of the barge with the example's run parameters for 2^nfft steps, of which
+// the time loop runs 100 (the division and the pregeneration are of all of them), in a work
+// space of `megabytes`: its status, terminal and print file, and when it made the pregenerated
+// data file, the statistics of its wave elevation channel read back from the time series file.
+struct SmallWorkSpaceRun {
+  int status = 0;
+  std::string terminal, print, stats;
+};
+SmallWorkSpaceRun run_in_work_space(int nfft, int megabytes) {
+  std::string runpar =
+      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "ruvota.runpar");
+  runpar.replace(runpar.find("power_of_2_fft = 14"), 19,
+                 "power_of_2_fft = " + std::to_string(nfft));
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
+  write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
+  write_file(dir / "runpar.txt", runpar + "number_simulation_steps = 100\n");
+  const auto r = run_program(kRuvota, {}, "", {{"VORK_MEM", std::to_string(megabytes)}},
+                             "ulimit -t 120; ");
+  SmallWorkSpaceRun out{r.status, r.output, read_file(dir / "prd-TEST-A1.lis"), ""};
+  if (std::filesystem::exists(dir / "pre-TEST-A1.qob")) {
+    const std::string command = std::string(VORK_TSF_CHANNEL_STATS) + " " +
+                                (dir / "pre-TEST-A1.qob").string() + " > " +
+                                (dir / "stats.txt").string() + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    out.stats = read_file(dir / "stats.txt");
+  }
+  return out;
+}
+
 // A work space too small for the block division of 2^17 steps: the refusal gives the least
 // VORK_MEM in megabytes, on the print file and on the terminal; with it the division passes and
 // with one megabyte less it is refused again.
 TEST(RuvotaRun, WorkSpaceRefusalGivesTheLeastVorkMem) {
-  std::string runpar =
-      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "ruvota.runpar");
-  runpar.replace(runpar.find("power_of_2_fft = 14"), 19, "power_of_2_fft = 17");
   const auto division = [&](int megabytes, std::string& terminal) {
-    TempDir dir;
-    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
-    write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
-    // A short time loop: the division is of all 2^17 steps.
-    write_file(dir / "runpar.txt", runpar + "number_simulation_steps = 100\n");
-    const auto r = run_program(kRuvota, {}, "", {{"VORK_MEM", std::to_string(megabytes)}},
-                               "ulimit -t 60; ");
-    terminal = r.output;
-    return read_file(dir / "prd-TEST-A1.lis");
+    const SmallWorkSpaceRun r = run_in_work_space(17, megabytes);
+    terminal = r.terminal;
+    return r.print;
   };
   std::string terminal;
   const std::string small = division(4, terminal);
@@ -303,6 +325,50 @@ TEST(RuvotaRun, WorkSpaceRefusalGivesTheLeastVorkMem) {
   EXPECT_GT(least, 4);
   EXPECT_NE(division(least - 1, terminal).find("Working array too small"), std::string::npos);
   EXPECT_EQ(division(least, terminal).find("Working array too small"), std::string::npos);
+}
+
+// With 2^16 steps the pregeneration's scratch, not the blocks, sets the least work space: the
+// block division of item 2 refuses 4 megabytes and names the least VORK_MEM, which includes what
+// "Initialize simulation" will hold at its peak; with exactly that, items 2 and 3 pass, the run
+// ends cleanly and its time series file holds the sea; one megabyte less is refused by the block
+// division again, with the same advice, before any series is made.
+TEST(RuvotaRun, BlockDivisionReservesThePregenerationsScratch) {
+  const std::regex advice("\n    set VORK_MEM to at least ([0-9]+) \\(megabytes\\)\n");
+  using Run = SmallWorkSpaceRun;
+  const auto run = [](int megabytes) { return run_in_work_space(16, megabytes); };
+  // Refused by the block division: no pregeneration began, nothing was made.
+  const auto expect_division_refusal = [&](const Run& r) {
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.print.find("*** ERROR ***.  Working array too small."), std::string::npos)
+        << r.print;
+    EXPECT_NE(r.print.find("DEFSEQ"), std::string::npos) << r.print;
+    EXPECT_EQ(r.print.find("PREWAV"), std::string::npos) << r.print;
+    EXPECT_EQ(r.print.find("INITIALIZION FOR TIME"), std::string::npos) << r.print;
+    EXPECT_TRUE(r.stats.empty()) << r.stats;
+    std::smatch m;
+    if (!std::regex_search(r.print, m, advice)) return 0;
+    // The same advice on the terminal.
+    EXPECT_NE(r.terminal.find("\n     set VORK_MEM to at least " + m[1].str() + " (megabytes)\n"),
+              std::string::npos)
+        << r.terminal;
+    return std::stoi(m[1]);
+  };
+  const int least = expect_division_refusal(run(4));
+  ASSERT_GT(least, 4);
+  const Run enough = run(least);
+  EXPECT_EQ(enough.status, 0) << enough.terminal << enough.print;
+  EXPECT_EQ(enough.print.find("*** ERROR"), std::string::npos) << enough.print;
+  EXPECT_EQ(enough.terminal.find("VORK_MEM"), std::string::npos) << enough.terminal;
+  EXPECT_NE(enough.terminal.find("MODULE SUCCESSFULLY TERMINATED"), std::string::npos)
+      << enough.terminal;
+  // The elevation at the barge over all 2^16 steps is the sea's: 4 std near its Hs.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(
+      enough.stats, m, std::regex(R"( +65536 values, mean +\S+, std +\S+, 4 std +(\S+))")))
+      << enough.stats;
+  EXPECT_GT(std::stod(m[1].str()), 2.8) << enough.stats;
+  EXPECT_LT(std::stod(m[1].str()), 5.2) << enough.stats;
+  EXPECT_EQ(expect_division_refusal(run(least - 1)), least);
 }
 
 // Initial condition files that cannot be this run's: not a file of the suite, its words in the
