@@ -45,7 +45,9 @@ constexpr int32_t kSlotValues = 12;
 constexpr double kDt = 0.05;  // [T]
 
 // A federation that keeps the last values of every (object, attribute) in a fixed table and
-// answers every other call with success: the least a federation can do.
+// answers every other call with success: the least a federation can do. The calls of the step
+// are kept out of line, so that the bare loop calls them as the program does and does not take
+// their bodies in (a real federation lies behind its interface in another library).
 class KeepingFederation final : public KavFederation {
  public:
   struct Slot {
@@ -83,7 +85,8 @@ class KeepingFederation final : public KavFederation {
                              int32_t& st) override { st = 0; }
   void update_integer(int32_t, int32_t, const int32_t*, int32_t, int32_t& st) override { st = 0; }
   void update_float(int32_t, int32_t, const float*, int32_t, int32_t& st) override { st = 0; }
-  void update_double(int32_t o, int32_t a, const double* v, int32_t n, int32_t& st) override {
+  [[gnu::noinline]] void update_double(int32_t o, int32_t a, const double* v, int32_t n,
+                                       int32_t& st) override {
     if (!in_range(o, a) || n > kSlotValues) {
       st = -2;
       return;
@@ -94,11 +97,11 @@ class KeepingFederation final : public KavFederation {
     st = 0;
   }
   void update_character(int32_t, int32_t, FCStr, int32_t& st) override { st = 0; }
-  void send(int32_t, int32_t& st) override {
+  [[gnu::noinline]] void send(int32_t, int32_t& st) override {
     ++sends;
     st = 0;
   }
-  void send_at(int32_t, double, int32_t& st) override {
+  [[gnu::noinline]] void send_at(int32_t, double, int32_t& st) override {
     ++sends;
     st = 0;
   }
@@ -108,8 +111,8 @@ class KeepingFederation final : public KavFederation {
   void get_integer(int32_t, int32_t, int32_t*, int32_t, int32_t& count, int32_t& st) override {
     count = 0, st = -3;
   }
-  void get_double(int32_t o, int32_t a, double* v, int32_t capacity, int32_t& count,
-                  int32_t& st) override {
+  [[gnu::noinline]] void get_double(int32_t o, int32_t a, double* v, int32_t capacity,
+                                    int32_t& count, int32_t& st) override {
     count = 0;
     if (!in_range(o, a)) {
       st = -2;
@@ -127,7 +130,7 @@ class KeepingFederation final : public KavFederation {
   void is_updated(int32_t, int32_t, int32_t& u, int32_t& st) override { u = 0, st = 0; }
   void divest(int32_t, int32_t, int32_t, int32_t& st) override { st = 0; }
   void acquire(int32_t, int32_t, int32_t, int32_t& st) override { st = 0; }
-  void request_time_advance(double t, int32_t& st) override {
+  [[gnu::noinline]] void request_time_advance(double t, int32_t& st) override {
     granted = t;
     st = 0;
   }
@@ -289,11 +292,11 @@ void BM_HlaUpdates(benchmark::State& st) {
 BENCHMARK(BM_HlaUpdates);
 
 // The same calls, on handles and buffers made before the loop, through the interface the
-// program reaches the federation by (so made as the program makes them, not inlined into the
-// loop), and the same arithmetic written here: the tensioners' feedback from their blocks and their commands back into them, the
-// connections' motion into its table, the driven body's state, body-axis velocities, Euler
-// rates and accelerations from what its federate sent, and each published body's velocity
-// and acceleration turned to global axes with the estimates one step ahead.
+// program reaches the federation by, and the same arithmetic written here: the tensioners'
+// feedback from their blocks and their commands back into them, the connections' motion into
+// its table, the driven body's state, body-axis velocities, Euler rates and accelerations from
+// what its federate sent, and each published body's velocity and acceleration turned to global
+// axes with the estimates one step ahead.
 struct Bare {
   KavFederation& fed;
   double* point_motion;

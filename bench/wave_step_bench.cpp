@@ -659,5 +659,6 @@ int main(int argc, char** argv) {
        vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisBare", "wtdvis/bare-sums", 1.5, 1.0, true},
        vork::bench::Ratio{"BM_Wtdres", "BM_WtdresProducts", "wtdres/products-only", 1.5, 1.0, true},
        vork::bench::Ratio{"BM_Wtdres", "BM_WtdresPhasor", "wtdres/phasor", 3, 1.0, true},
-       vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisProducts", "wtdvis/products-only", 1.5, 1.0, true}});
+       vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisProducts", "wtdvis/products-only", 1.5, 1.0,
+                          true}});
 }

@@ -461,10 +461,14 @@ __attribute__((target("avx"))) void add_column_pairs_wide(const ColumnPlanes& c,
     const __m256 uu = _mm256_set1_ps(pl[f].u);
     int32_t q = 0;
     for (; q + 8 <= ndp; q += 8) {
-      const __m256 vr = _mm256_add_ps(_mm256_loadu_ps(ar + q), _mm256_mul_ps(_mm256_loadu_ps(dr + q), uu));
-      const __m256 vi = _mm256_add_ps(_mm256_loadu_ps(ai + q), _mm256_mul_ps(_mm256_loadu_ps(di + q), uu));
-      const __m256 m = _mm256_add_ps(_mm256_loadu_ps(am + q), _mm256_mul_ps(_mm256_loadu_ps(dm + q), uu));
-      const __m256 len = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(vr, vr), _mm256_mul_ps(vi, vi)));
+      const __m256 vr =
+          _mm256_add_ps(_mm256_loadu_ps(ar + q), _mm256_mul_ps(_mm256_loadu_ps(dr + q), uu));
+      const __m256 vi =
+          _mm256_add_ps(_mm256_loadu_ps(ai + q), _mm256_mul_ps(_mm256_loadu_ps(di + q), uu));
+      const __m256 m =
+          _mm256_add_ps(_mm256_loadu_ps(am + q), _mm256_mul_ps(_mm256_loadu_ps(dm + q), uu));
+      const __m256 len =
+          _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(vr, vr), _mm256_mul_ps(vi, vi)));
       const __m256 pos = _mm256_cmp_ps(len, zero, _CMP_GT_OS);
       const __m256 fac = _mm256_or_ps(
           _mm256_and_ps(pos, _mm256_and_ps(_mm256_div_ps(m, len), abs_mask)),
@@ -473,9 +477,10 @@ __attribute__((target("avx"))) void add_column_pairs_wide(const ColumnPlanes& c,
       const __m256d p0 = _mm256_sub_pd(
           _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(hr)), _mm256_loadu_pd(xr + q)),
           _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(hi)), _mm256_loadu_pd(xi + q)));
-      const __m256d p1 = _mm256_sub_pd(
-          _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(hr, 1)), _mm256_loadu_pd(xr + q + 4)),
-          _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(hi, 1)), _mm256_loadu_pd(xi + q + 4)));
+      const __m256d p1 = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(hr, 1)),
+                                                     _mm256_loadu_pd(xr + q + 4)),
+                                       _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(hi, 1)),
+                                                     _mm256_loadu_pd(xi + q + 4)));
       acc = _mm256_add_pd(_mm256_add_pd(acc, p0), p1);
     }
     if (q < ndp) {  // one block of four left
@@ -485,9 +490,9 @@ __attribute__((target("avx"))) void add_column_pairs_wide(const ColumnPlanes& c,
       const __m128 m = _mm_add_ps(_mm_loadu_ps(am + q), _mm_mul_ps(_mm_loadu_ps(dm + q), u4));
       const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(vr, vr), _mm_mul_ps(vi, vi)));
       const __m128 pos = _mm_cmpgt_ps(len, _mm_setzero_ps());
-      const __m128 fac =
-          _mm_or_ps(_mm_and_ps(pos, _mm_and_ps(_mm_div_ps(m, len), _mm256_castps256_ps128(abs_mask))),
-                    _mm_andnot_ps(pos, _mm256_castps256_ps128(one)));
+      const __m128 abs4 = _mm256_castps256_ps128(abs_mask);
+      const __m128 fac = _mm_or_ps(_mm_and_ps(pos, _mm_and_ps(_mm_div_ps(m, len), abs4)),
+                                   _mm_andnot_ps(pos, _mm256_castps256_ps128(one)));
       const __m128 hr = _mm_mul_ps(vr, fac), hi = _mm_mul_ps(vi, fac);
       const __m256d p0 = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtps_pd(hr), _mm256_loadu_pd(xr + q)),
                                        _mm256_mul_pd(_mm256_cvtps_pd(hi), _mm256_loadu_pd(xi + q)));
