@@ -15,18 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 #include "platform/fio/fio.h"
 #include "programs/ruvota/test/print_order.h"
 
 namespace vork {
 namespace {
 
-using testing::ends_with;
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
+using namespace testing;
 
 const std::string kRuvota = VORK_PROGRAM;
 
@@ -39,17 +35,7 @@ std::string banner(const std::string& name) {
 // The barge's initial condition file as the static program writes it for the system identifier
 // `sysid` (from sys-<sysid>.dat), made once per identifier.
 const std::string& barge_initial_condition(const std::string& sysid) {
-  static std::map<std::string, std::string> made;
-  auto it = made.find(sysid);
-  if (it != made.end()) return it->second;
-  TempDir dir;
-  std::filesystem::copy_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat",
-                             dir / ("sys-" + sysid + ".dat"));
-  write_file(dir / "VORK_DEF.DAT", "\n" + sysid + "\nA1\nwrite.cmd\n");
-  write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-  const auto r = run_program(VORK_KEPLAN, {}, "");
-  EXPECT_EQ(r.status, 0) << r.output;
-  return made[sysid] = read_file(dir / ("ini-" + sysid + "-A1.qob"));
+  return example_initial_condition(VORK_KEPLAN, "sys-DEMO.dat", sysid);
 }
 
 // The defaults file of an interactive run with the identifiers TEST and A1, and the barge's
@@ -216,15 +202,11 @@ TEST(RuvotaRun, UnattendedRunEndsInErrorWhenAPartRefuses) {
 // drift, wind and mooring forces, the time series file written, the run ended normally.
 TEST(RuvotaRun, UnattendedRunSimulatesTheBarge) {
   TempDir dir;
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
   write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
-  std::string runpar =
-      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "ruvota.runpar");
-  const std::size_t at = runpar.find("power_of_2_fft = 14");
-  ASSERT_NE(at, std::string::npos);
-  runpar.replace(at, 19, "power_of_2_fft = 8");
-  write_file(dir / "runpar.txt", runpar);
-  const auto r = run_program(kRuvota, {}, "");
+  const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 8"}),
+                               .sysid = "TEST",
+                               .runpar_file = "runpar.txt"}
+                     .run(kRuvota);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output.find("*** ERROR"), std::string::npos) << r.output;
   expect_in_order(r.output, {status_line("Initialize simulation         "),
@@ -242,8 +224,7 @@ TEST(RuvotaRun, UnattendedRunSimulatesTheBarge) {
 // text after it, a storage mark of 2, a negative clutch, a key given twice) ends the run before
 // anything is computed, the line, the key and what it allows on the print file.
 TEST(RuvotaRun, RunParameterLinesThatWouldChangeTheRunAreRefused) {
-  const std::string runpar =
-      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "ruvota.runpar");
+  const std::string runpar = read_file(example_file("ruvota.runpar"));
   const int lines = static_cast<int>(std::count(runpar.begin(), runpar.end(), '\n'));
   struct Case {
     const char* added;
@@ -278,14 +259,13 @@ struct SmallWorkSpaceRun {
   std::string terminal, print, stats;
 };
 SmallWorkSpaceRun run_in_work_space(int nfft, int megabytes) {
-  std::string runpar =
-      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "ruvota.runpar");
-  runpar.replace(runpar.find("power_of_2_fft = 14"), 19,
-                 "power_of_2_fft = " + std::to_string(nfft));
   TempDir dir;
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
   write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
-  write_file(dir / "runpar.txt", runpar + "number_simulation_steps = 100\n");
+  UnattendedRun{.runpar = runpar_with({"power_of_2_fft = " + std::to_string(nfft)}) +
+                          "number_simulation_steps = 100\n",
+                .sysid = "TEST",
+                .runpar_file = "runpar.txt"}
+      .write();
   const auto r = run_program(kRuvota, {}, "", {{"VORK_MEM", std::to_string(megabytes)}},
                              "ulimit -t 120; ");
   SmallWorkSpaceRun out{r.status, r.output, read_file(dir / "prd-TEST-A1.lis"), ""};
