@@ -1,5 +1,5 @@
 // The RATIO lines every benchmark program ends with, and a console reporter that keeps the real
-// time per benchmark name for them.
+// and CPU times per benchmark name for them.
 //
 // A comparison prints "RATIO <what> <ours/theirs> target <limit>" when both sides ran, and
 // "RATIO <what> FAILED" when a side failed or did not run; the program then exits non-zero, so
@@ -57,25 +57,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
       // A benchmark run with several arguments (a reference in several configurations) counts
       // with its fastest; each configuration also by itself under "<name>/<arguments>".
-      const double t = r.GetAdjustedRealTime();
+      const double t = r.GetAdjustedRealTime(), cpu = r.GetAdjustedCPUTime();
       for (const std::string& key : {name, with_args}) {
         auto [it, fresh] = times_.emplace(key, t);
         if (!fresh) it->second = std::min(it->second, t);
+        auto [c, cfresh] = cpu_times_.emplace(key, cpu);
+        if (!cfresh) c->second = std::min(c->second, cpu);
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  // The time of a benchmark, none when it did not run or any run of it failed.
-  std::optional<double> time(const std::string& name) const {
+  // The real time of a benchmark (with `cpu` the CPU time of its thread), none when it did not
+  // run or any run of it failed.
+  std::optional<double> time(const std::string& name, bool cpu = false) const {
     if (failed_.count(name) != 0) return std::nullopt;
-    auto it = times_.find(name);
-    if (it == times_.end()) return std::nullopt;
+    const std::map<std::string, double>& times = cpu ? cpu_times_ : times_;
+    auto it = times.find(name);
+    if (it == times.end()) return std::nullopt;
     return it->second;
   }
   bool any_failed() const { return !failed_.empty(); }
 
  private:
-  std::map<std::string, double> times_;
+  std::map<std::string, double> times_, cpu_times_;
   std::set<std::string> failed_;
 };
 
@@ -86,6 +90,9 @@ struct Ratio {
   const char* what;
   double target;
   double scale = 1.0;  // times the time ratio: a per-item comparison puts the item counts here
+  // Compared by the CPU time of the benchmark thread, not the real time: for sides that run on
+  // that one thread, so that the load of a shared machine does not tilt the ratio.
+  bool cpu = false;
 };
 
 // The comparisons of a program whose set-up failed before any benchmark ran: every line says
@@ -103,9 +110,9 @@ inline int run_with_ratios(int argc, char** argv, std::span<const Ratio> ratios)
   benchmark::RunSpecifiedBenchmarks(&rep);
   bool ok = !rep.any_failed();
   for (const Ratio& r : ratios) {
-    std::optional<double> ours = rep.time(r.ours);
+    std::optional<double> ours = rep.time(r.ours, r.cpu);
     if (ours) *ours *= r.scale;
-    ok = print_ratio(r.what, ours, rep.time(r.theirs), r.target) && ok;
+    ok = print_ratio(r.what, ours, rep.time(r.theirs, r.cpu), r.target) && ok;
   }
   benchmark::Shutdown();
   return ok ? 0 : 1;

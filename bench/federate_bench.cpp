@@ -1,25 +1,29 @@
 // The time-domain federate's exchange around one step:
-//   RATIO hla-updates/bare-bindings <time ratio> target 1.3
+//   RATIO hla-updates/bare-bindings <CPU time ratio> target 1.3
 // VORK_HLA_UPDATES in mode 1 (the commanded set tensions of two tensioners in, their feedback
 // out; the motion of two controllable connections in) and in mode 2 (a body moved by another
 // federate taken in, three published bodies out stamped with the step's time, the time
 // advance), against the same federation calls with the same value counts made directly on
-// handles and buffers prepared beforehand. Under both sides lies one in-process federation that
-// does no more than keep the values it is given (no Java VM), so that the ratio shows what the
-// exchange adds to the calls. Either side fails when it allocates in its loop or when a call
-// fails.
+// handles and buffers prepared beforehand, with the same arithmetic on the bodies' states
+// written out. Under both sides lies one in-process federation that does no more than keep the
+// values it is given (no Java VM), so that the ratio shows what the exchange adds to the calls
+// and the arithmetic. Before timing, one step of each side must leave the same values in the
+// federation and the work space; either side fails when it allocates in its loop or when a
+// call fails.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "bench/allocation_counter.h"
 #include "bench/bench_ratio.h"
 #include "cosim/kav_federation.h"
 #include "cosim/kav_object_model.h"
+#include "dynamics/body_state.h"
 #include "dynamics/equation_system.h"
 #include "dynamics/mass_model.h"
 #include "forces/winch.h"
@@ -41,7 +45,9 @@ constexpr int32_t kSlotValues = 12;
 constexpr double kDt = 0.05;  // [T]
 
 // A federation that keeps the last values of every (object, attribute) in a fixed table and
-// answers every other call with success: the least a federation can do.
+// answers every other call with success: the least a federation can do. The calls of the step
+// are kept out of line, so that the bare loop calls them as the program does and does not take
+// their bodies in (a real federation lies behind its interface in another library).
 class KeepingFederation final : public KavFederation {
  public:
   struct Slot {
@@ -79,7 +85,8 @@ class KeepingFederation final : public KavFederation {
                              int32_t& st) override { st = 0; }
   void update_integer(int32_t, int32_t, const int32_t*, int32_t, int32_t& st) override { st = 0; }
   void update_float(int32_t, int32_t, const float*, int32_t, int32_t& st) override { st = 0; }
-  void update_double(int32_t o, int32_t a, const double* v, int32_t n, int32_t& st) override {
+  [[gnu::noinline]] void update_double(int32_t o, int32_t a, const double* v, int32_t n,
+                                       int32_t& st) override {
     if (!in_range(o, a) || n > kSlotValues) {
       st = -2;
       return;
@@ -90,11 +97,11 @@ class KeepingFederation final : public KavFederation {
     st = 0;
   }
   void update_character(int32_t, int32_t, FCStr, int32_t& st) override { st = 0; }
-  void send(int32_t, int32_t& st) override {
+  [[gnu::noinline]] void send(int32_t, int32_t& st) override {
     ++sends;
     st = 0;
   }
-  void send_at(int32_t, double, int32_t& st) override {
+  [[gnu::noinline]] void send_at(int32_t, double, int32_t& st) override {
     ++sends;
     st = 0;
   }
@@ -104,8 +111,8 @@ class KeepingFederation final : public KavFederation {
   void get_integer(int32_t, int32_t, int32_t*, int32_t, int32_t& count, int32_t& st) override {
     count = 0, st = -3;
   }
-  void get_double(int32_t o, int32_t a, double* v, int32_t capacity, int32_t& count,
-                  int32_t& st) override {
+  [[gnu::noinline]] void get_double(int32_t o, int32_t a, double* v, int32_t capacity,
+                                    int32_t& count, int32_t& st) override {
     count = 0;
     if (!in_range(o, a)) {
       st = -2;
@@ -123,7 +130,7 @@ class KeepingFederation final : public KavFederation {
   void is_updated(int32_t, int32_t, int32_t& u, int32_t& st) override { u = 0, st = 0; }
   void divest(int32_t, int32_t, int32_t, int32_t& st) override { st = 0; }
   void acquire(int32_t, int32_t, int32_t, int32_t& st) override { st = 0; }
-  void request_time_advance(double t, int32_t& st) override {
+  [[gnu::noinline]] void request_time_advance(double t, int32_t& st) override {
     granted = t;
     st = 0;
   }
@@ -284,69 +291,197 @@ void BM_HlaUpdates(benchmark::State& st) {
 }
 BENCHMARK(BM_HlaUpdates);
 
-// The same calls, on handles and buffers made before the loop.
-void BM_BareBindings(benchmark::State& st) {
-  Fixture fx;
-  TimeDomainFederate& f = time_domain_federate();
-  const KavHandles& h = f.handles;
-  KavFederation& fed = fx.fed;
-  const int32_t value = h.attr(KavClass::kOneAxisControllable, kav::kValue);
-  const int32_t feedback = h.attr(KavClass::kOneAxisControllable, kav::kFeedback);
-  const int32_t cpos = h.attr(KavClass::kControllableConnection, kav::kConnPosition);
-  const int32_t cvel = h.attr(KavClass::kControllableConnection, kav::kConnVelocity);
-  std::array<int32_t, 5> body_attr;
-  for (int32_t k = 0; k < 5; ++k) body_attr[k] = h.attr(KavClass::kBody, k);
-  const int32_t tensioners[2] = {f.tables.tensioner(1), f.tables.tensioner(2)};
-  const int32_t connections[2] = {f.tables.connection(3), f.tables.connection(4)};
-  const int32_t published[3] = {f.tables.body(1), f.tables.body(2), f.tables.body(3)};
-  const int32_t driven = f.tables.foreign_body(kDrivenBody);
-  double in[6], out[5][6] = {}, fb[2] = {1, 2};
-  int32_t step = 1, count = 0, status = 0, failures = 0;
-  const long long before = g_allocations.load();
-  for (auto _ : st) {
-    ++step;
-    for (int32_t o : tensioners) {
-      fed.get_double(o, value, in, 1, count, status);
+// The same calls, on handles and buffers made before the loop, through the interface the
+// program reaches the federation by, and the same arithmetic written here: the tensioners'
+// feedback from their blocks and their commands back into them, the connections' motion into
+// its table, the driven body's state, body-axis velocities, Euler rates and accelerations from
+// what its federate sent, and each published body's velocity and acceleration turned to global
+// axes with the estimates one step ahead.
+struct Bare {
+  KavFederation& fed;
+  double* point_motion;
+  float* point_reals;
+  double *state, *gamma, *velloc, *accloc, *accglb;
+  double force_factor;
+  int32_t value, feedback, cpos, cvel, body_attr[5];
+  int32_t tensioners[2], connections[2], published[3], driven;
+
+  explicit Bare(Fixture& fx)
+      : fed(kav_federation()), point_motion(time_domain_federate().point_motion.data()),
+        point_reals(fx.arrays().reals(kCouplingPointReals)),
+        state(fx.arrays().doubles(kStateArray)), gamma(fx.arrays().doubles(kGammaArray)),
+        velloc(fx.arrays().doubles(kVellocArray)), accloc(fx.arrays().doubles(kAcclocArray)),
+        accglb(fx.arrays().doubles(kAccglbArray)) {
+    TimeDomainFederate& f = time_domain_federate();
+    const KavHandles& h = f.handles;
+    force_factor = f.force_factor;
+    value = h.attr(KavClass::kOneAxisControllable, kav::kValue);
+    feedback = h.attr(KavClass::kOneAxisControllable, kav::kFeedback);
+    cpos = h.attr(KavClass::kControllableConnection, kav::kConnPosition);
+    cvel = h.attr(KavClass::kControllableConnection, kav::kConnVelocity);
+    for (int32_t k = 0; k < 5; ++k) body_attr[k] = h.attr(KavClass::kBody, k);
+    tensioners[0] = f.tables.tensioner(1);
+    tensioners[1] = f.tables.tensioner(2);
+    connections[0] = f.tables.connection(3);
+    connections[1] = f.tables.connection(4);
+    for (int32_t ib = 1; ib <= 3; ++ib) published[ib - 1] = f.tables.body(ib);
+    driven = f.tables.foreign_body(kDrivenBody);
+  }
+
+  // r v with r by columns, or its transpose.
+  static void turn(const double* r, const double* v, double* out, bool transpose) {
+    for (int32_t i = 0; i < 3; ++i)
+      out[i] = transpose ? r[3 * i] * v[0] + r[3 * i + 1] * v[1] + r[3 * i + 2] * v[2]
+                         : r[i] * v[0] + r[i + 3] * v[1] + r[i + 6] * v[2];
+  }
+
+  // One step; the count of failed calls.
+  int32_t step(int32_t m) {
+    int32_t count = 0, status = 0, failures = 0;
+    for (int32_t t = 0; t < 2; ++t) {
+      const int32_t o = tensioners[t];
+      float* block = point_reals + t * kPointRealWords + (kWinchIntervals - 1);
+      double in = 0.0;
+      fed.get_double(o, value, &in, 1, count, status);
       failures += status != 0;
+      block[kTensionerTarget] = static_cast<float>(in / force_factor);
+      const double fb[2] = {force_factor * block[kTensionerSetTension], block[kTensionerPosition]};
       fed.update_double(o, feedback, fb, 2, status);
       failures += status != 0;
       fed.send(o, status);
       failures += status != 0;
     }
-    for (int32_t o : connections) {
-      fed.get_double(o, cpos, in, 6, count, status);
+    for (int32_t c = 0; c < 2; ++c) {
+      double* motion = point_motion + 12 * (2 + c);
+      fed.get_double(connections[c], cpos, motion, 6, count, status);
       failures += status != 0;
-      fed.get_double(o, cvel, in, 6, count, status);
-      failures += status != 0;
-    }
-    for (int32_t a : {body_attr[kav::kEstPosition], body_attr[kav::kEstVelocity],
-                      body_attr[kav::kPosition], body_attr[kav::kVelocity],
-                      body_attr[kav::kAcceleration]}) {
-      fed.get_double(driven, a, in, 6, count, status);
+      fed.get_double(connections[c], cvel, motion + 6, 6, count, status);
       failures += status != 0;
     }
-    const double t = step * kDt;
-    for (int32_t o : published) {
-      for (int32_t k = 0; k < 5; ++k) {
-        fed.update_double(o, body_attr[k], out[k], 6, status);
+    {
+      // The driven body: its estimates stand for its position and velocity.
+      const int32_t k = kDrivenBody - 1;
+      double* x = state + 12 * k;
+      const double* g = gamma + 9 * k;
+      double ep[6], ev[6], pos[6], vel[6], acc[6];
+      const int32_t order[5] = {kav::kEstPosition, kav::kEstVelocity, kav::kPosition,
+                                kav::kVelocity, kav::kAcceleration};
+      double* into[5] = {ep, ev, pos, vel, acc};
+      for (int32_t a = 0; a < 5; ++a) {
+        fed.get_double(driven, body_attr[order[a]], into[a], 6, count, status);
         failures += status != 0;
       }
-      fed.send_at(o, t, status);
+      for (int32_t i = 0; i < 6; ++i) x[i] = ep[i];
+      for (int32_t i = 0; i < 3; ++i) x[6 + i] = ev[i];
+      double* lv = velloc + 6 * k;
+      turn(g, ev, lv, true);
+      turn(g, ev + 3, lv + 3, true);
+      // Euler rates from the body rates, then the Euler accelerations.
+      const double sphi = std::sin(x[3]), cphi = std::cos(x[3]);
+      const double sth = std::sin(x[4]);
+      double cth = std::cos(x[4]);
+      const double p = lv[3], q = lv[4], r = lv[5];
+      const double w = q * sphi + r * cphi;
+      x[9] = p + std::tan(x[4]) * w;
+      x[10] = q * cphi - r * sphi;
+      x[11] = w / cth;
+      if (std::fabs(cth) < kMinCosPitch) cth = cth < 0.0 ? -kMinCosPitch : kMinCosPitch;
+      const double tt = sth / cth;
+      const double* wd = acc + 3;
+      const double common = x[9] * (q * cphi - r * sphi) + wd[1] * sphi + wd[2] * cphi;
+      double* ag = accglb + 6 * k;
+      for (int32_t i = 0; i < 3; ++i) ag[i] = acc[i];
+      ag[3] = wd[0] + w * x[10] / (cth * cth) + tt * common;
+      ag[4] = wd[1] * cphi - w * x[9] - wd[2] * sphi;
+      ag[5] = (w * tt * x[10] + common) / cth;
+    }
+    const double t = m * kDt;
+    for (int32_t b = 0; b < 3; ++b) {
+      const double* x = state + 12 * b;
+      const double* g = gamma + 9 * b;
+      double out[5][6];
+      turn(g, velloc + 6 * b, out[1], false);
+      turn(g, velloc + 6 * b + 3, out[1] + 3, false);
+      turn(g, accloc + 6 * b, out[2], false);
+      turn(g, accloc + 6 * b + 3, out[2] + 3, false);
+      for (int32_t i = 0; i < 6; ++i) {
+        out[0][i] = x[i];
+        out[3][i] = x[i] + kDt * out[1][i];
+        out[4][i] = out[1][i] + kDt * out[2][i];
+      }
+      for (int32_t k = 0; k < 5; ++k) {
+        fed.update_double(published[b], body_attr[k], out[k], 6, status);
+        failures += status != 0;
+      }
+      fed.send_at(published[b], t, status);
       failures += status != 0;
     }
     fed.request_time_advance(t, status);
     failures += status != 0;
-    benchmark::DoNotOptimize(in);
+    return failures;
   }
+};
+
+void BM_BareBindings(benchmark::State& st) {
+  Fixture fx;
+  Bare bare(fx);
+  int32_t step = 1, failures = 0;
+  const long long before = g_allocations.load();
+  for (auto _ : st) failures += bare.step(++step);
   benchmark::DoNotOptimize(fx.fed.sends);
   if (!clean(st, before, failures == 0)) return;
 }
 BENCHMARK(BM_BareBindings);
 
+// What one step leaves: every slot of the federation and the bodies' motion arrays.
+std::vector<double> after_one_step(bool bare_side) {
+  Fixture fx;
+  int32_t ierr = 0;
+  if (bare_side) {
+    if (Bare(fx).step(2) != 0) return {};
+  } else {
+    VORK_HLA_UPDATES(2, kDt, fx.block.data(), fx.ipdms.data(), 0, 1, 6, ierr);
+    if (ierr == 0) VORK_HLA_UPDATES(2, kDt, fx.block.data(), fx.ipdms.data(), 0, 2, 6, ierr);
+    if (ierr != 0) return {};
+  }
+  std::vector<double> v;
+  for (int32_t o = 1; o < kMaxObjects; ++o)
+    for (int32_t a = 1; a < kMaxAttributeHandles; ++a) {
+      const KeepingFederation::Slot& s = fx.fed.slot(o, a);
+      v.insert(v.end(), s.v, s.v + s.n);
+    }
+  const WorkspaceArrays w = fx.arrays();
+  for (int32_t n : {kStateArray, kVellocArray, kAccglbArray}) {
+    const double* d = w.doubles(n);
+    v.insert(v.end(), d, d + (n == kStateArray ? 12 : 6) * kBodies);
+  }
+  const double* pm = time_domain_federate().point_motion.data();
+  v.insert(v.end(), pm, pm + 12 * kPoints);
+  const float* pr = w.reals(kCouplingPointReals);
+  v.insert(v.end(), pr, pr + kPoints * kPointRealWords);
+  v.push_back(fx.fed.granted);
+  return v;
+}
+
+// Whether the two sides leave the same values, to rounding.
+bool sides_agree() {
+  const std::vector<double> ours = after_one_step(false), theirs = after_one_step(true);
+  if (ours.empty() || ours.size() != theirs.size()) return false;
+  for (size_t i = 0; i < ours.size(); ++i)
+    if (!(std::fabs(ours[i] - theirs[i]) <= 1e-12 * std::max(1.0, std::fabs(ours[i]))))
+      return false;
+  return true;
+}
+
 }  // namespace
 }  // namespace vork
 
 int main(int argc, char** argv) {
-  return vork::bench::run_with_ratio(argc, argv, "BM_HlaUpdates", "BM_BareBindings",
-                                     "hla-updates/bare-bindings", 1.3);
+  const vork::bench::Ratio ratio{"BM_HlaUpdates", "BM_BareBindings", "hla-updates/bare-bindings",
+                                 1.3, 1.0, true};
+  if (!vork::sides_agree()) {
+    std::fprintf(stderr, "federate_bench: the two sides leave different values after a step\n");
+    return vork::bench::fail_ratios({&ratio, 1});
+  }
+  return vork::bench::run_with_ratios(argc, argv, {ratio});
 }

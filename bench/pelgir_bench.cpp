@@ -9,7 +9,8 @@
 // - the read-back of a body whose QTF group holds five tables of 7 directions by the 11 325
 //   frequency pairs of 150 frequencies (about 400 000 cards): both scans of the body reader
 //   into the temporary system and the groups taken into the body, against the system reader
-//   on the same file.
+//   on the same file; compared by the CPU time of the two sides, which run on one thread,
+//   each side by the fastest of three repetitions.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -371,7 +372,7 @@ void BM_ReadBack(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ReadBack)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadBack)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 void BM_Reasys(benchmark::State& state) {
   std::filesystem::current_path(qtf_dir());
@@ -381,7 +382,7 @@ void BM_Reasys(benchmark::State& state) {
       break;
     }
 }
-BENCHMARK(BM_Reasys)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Reasys)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 }  // namespace
 }  // namespace vork::bench
@@ -392,5 +393,5 @@ int main(int argc, char** argv) {
       {{"BM_Trpx2", "BM_FromChars", "trpx2/from_chars", 1.5},
        {"BM_WriteAll", "BM_LineCopies", "write-all/copies", 1.5},
        {"BM_EnvMerge", "BM_EnvCopy", "env-merge/copy", 1.5},
-       {"BM_ReadBack", "BM_Reasys", "readback/reasys", 1.5}});
+       {"BM_ReadBack", "BM_Reasys", "readback/reasys", 1.5, 1.0, true}});
 }

@@ -5,7 +5,7 @@
 // in the same run.
 //
 // Before timing, both sides give the same columns, each value the known function of its step and
-// channel, and a second fetch allocates nothing. Ends with: RATIO tsfarr/bare-read <time ratio>
+// channel, and a second fetch allocates nothing. Ends with: RATIO tsfarr/bare-read <CPU time ratio>
 // target 1.3 (FAILED in place of the ratio when a side fails).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -145,7 +145,7 @@ bool columns_right(const std::vector<float>& columns) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const vork::bench::Ratio ratio{"BM_Tsfarr", "BM_BareRead", "tsfarr/bare-read", 1.3};
+  const vork::bench::Ratio ratio{"BM_Tsfarr", "BM_BareRead", "tsfarr/bare-read", 1.3, 1.0, true};
   const char* failure = nullptr;
   if (!make_file()) failure = "the time series file could not be written";
   if (!failure && !ours()) failure = "TSFARR failed";

@@ -7,7 +7,7 @@
 // array. Heap allocations during FODHF are counted and must be none. A run with 4000 strips
 // shows the cost per strip staying flat.
 //
-// Ends with: RATIO fodhf/plain-morison <time ratio> target 2
+// Ends with: RATIO fodhf/plain-morison <CPU time ratio> target 2
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -158,6 +158,6 @@ BENCHMARK(BM_PlainMorison)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return vork::bench::run_with_ratio(argc, argv, "BM_Fodhf", "BM_PlainMorison",
-                                     "fodhf/plain-morison", 2.0);
+  return vork::bench::run_with_ratios(
+      argc, argv, {{"BM_Fodhf", "BM_PlainMorison", "fodhf/plain-morison", 2.0, 1.0, true}});
 }

@@ -15,7 +15,7 @@
 // evaluation that allocates makes its side fail.
 //
 // Ends with RATIO wtdres/bare-sums, wtdvis/bare-sums, wtdres/products-only, wtdres/phasor
-// (target 3) and wtdvis/products-only.
+// (target 3) and wtdvis/products-only, each by the CPU time of the two sides.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -655,9 +655,10 @@ BENCHMARK(BM_WtdvisProducts)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   return vork::bench::run_with_ratios(
       argc, argv,
-      {vork::bench::Ratio{"BM_Wtdres", "BM_WtdresBare", "wtdres/bare-sums", 1.5},
-       vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisBare", "wtdvis/bare-sums", 1.5},
-       vork::bench::Ratio{"BM_Wtdres", "BM_WtdresProducts", "wtdres/products-only", 1.5},
-       vork::bench::Ratio{"BM_Wtdres", "BM_WtdresPhasor", "wtdres/phasor", 3},
-       vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisProducts", "wtdvis/products-only", 1.5}});
+      {vork::bench::Ratio{"BM_Wtdres", "BM_WtdresBare", "wtdres/bare-sums", 1.5, 1.0, true},
+       vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisBare", "wtdvis/bare-sums", 1.5, 1.0, true},
+       vork::bench::Ratio{"BM_Wtdres", "BM_WtdresProducts", "wtdres/products-only", 1.5, 1.0, true},
+       vork::bench::Ratio{"BM_Wtdres", "BM_WtdresPhasor", "wtdres/phasor", 3, 1.0, true},
+       vork::bench::Ratio{"BM_Wtdvis", "BM_WtdvisProducts", "wtdvis/products-only", 1.5, 1.0,
+                          true}});
 }

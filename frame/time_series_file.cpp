@@ -178,6 +178,13 @@ void DA_TRANSFER_WORDS(int32_t unit, int32_t op, int32_t& record, void* buffer, 
     return;
   }
   int32_t* words = static_cast<int32_t*>(buffer);
+  // A read in the file's word order takes its records in one transfer; when that fails, the
+  // records one by one tell which one and why.
+  if (kLittleEndianHost && op == kTsfRead &&
+      fio::read_direct_records(unit, record, buffer, 4 * int64_t{n}, kRecordBytes) == fio::kOk) {
+    record += static_cast<int32_t>(records_for(n));
+    return;
+  }
   for (int32_t done = 0; done < n; done += kTsfRecordWords) {
     int32_t status = 0;
     DA_RECORD_IO(unit, op, record, status, words + done, std::min(kTsfRecordWords, n - done));

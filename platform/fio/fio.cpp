@@ -935,6 +935,34 @@ int32_t read_direct(int32_t unit, int32_t record, void* data, int32_t nbytes) {
   return kOk;
 }
 
+int32_t read_direct_records(int32_t unit, int32_t record, void* data, int64_t nbytes,
+                            int32_t share) {
+  Unit* up = nullptr;
+  int32_t st = check_direct(unit, record, share, up);
+  if (st != kOk) return st;
+  if (nbytes < 0 || share < 1) return kBadRecordLength;
+  Unit& u = *up;
+  const int64_t rb = u.spec.record_bytes;
+  const int64_t count = (nbytes + share - 1) / share;
+  const int64_t off = (static_cast<int64_t>(record) - 1) * rb;
+  const bool pending = u.run_count > 0 && record < u.run_first + u.run_count &&
+                       record + count > u.run_first;
+  // Shares of records, records still in the write run or past the end of the file, and a
+  // unit that cannot be read take the record-by-record road, which answers them; so does a
+  // transfer that fails.
+  if (share == rb && !u.write_only && !pending && off + count * rb <= u.size &&
+      read_some(u.fd, data, static_cast<std::size_t>(nbytes), off) == nbytes)
+    return kOk;
+  unsigned char* out = static_cast<unsigned char*>(data);
+  for (int64_t k = 0; k < count; ++k) {
+    const int64_t n = std::min<int64_t>(share, nbytes - k * share);
+    st = read_direct(unit, record + static_cast<int32_t>(k), out + k * share,
+                     static_cast<int32_t>(n));
+    if (st != kOk) return st;
+  }
+  return kOk;
+}
+
 int32_t direct_record_count(int32_t unit) {
   if (!valid_unit(unit)) return 0;
   const Unit& u = table().units[unit];

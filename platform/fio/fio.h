@@ -138,6 +138,12 @@ int32_t read_unformatted(int32_t unit, void* data, int32_t nbytes, int32_t* reco
 // of the record unread; a read past the last written record gives kPastEnd.
 int32_t write_direct(int32_t unit, int32_t record, const void* data, int32_t nbytes);
 int32_t read_direct(int32_t unit, int32_t record, void* data, int32_t nbytes);
+// The first `share` bytes of each record from `record` on, nbytes in all (the last record's
+// share may be shorter), one after the other into data: the answer of read_direct record by
+// record, in one transfer from the file when the shares are whole records of which none waits
+// unwritten.
+int32_t read_direct_records(int32_t unit, int32_t record, void* data, int64_t nbytes,
+                            int32_t share);
 // Number of whole records of a direct-access unit.
 int32_t direct_record_count(int32_t unit);
 

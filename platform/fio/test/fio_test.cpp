@@ -282,6 +282,61 @@ TEST_F(Files, DirectAccessRecordsAndLittleEndianLayout) {
   EXPECT_EQ(close(50), kOk);
 }
 
+// A span of records read at once answers as its records read one by one: from the file, from
+// records still waiting in the write run, past the end, and a share of each record.
+TEST_F(Files, DirectRecordSpansAnswerAsTheirRecordsOneByOne) {
+  constexpr int32_t kRb = 16;
+  ASSERT_EQ(open(52, "s.bin", direct(Status::New, kRb)), kOk);
+  char rec[kRb];
+  for (int r = 1; r <= 40; ++r) {
+    std::snprintf(rec, sizeof rec, "record %03d %04d", r, 7 * r);
+    ASSERT_EQ(write_direct(52, r, rec, kRb), kOk);
+  }
+  ASSERT_EQ(flush(52), kOk);
+  // Record 41 added, then record 20 rewritten, which sends 41 to the file and waits itself in
+  // the write run.
+  ASSERT_EQ(write_direct(52, 41, "new last record", kRb), kOk);
+  ASSERT_EQ(write_direct(52, 20, "REWRITTEN", 9), kOk);
+  const auto one_by_one = [](int32_t record, int64_t nbytes, int32_t share, char* out) -> int32_t {
+    for (int64_t k = 0; k * share < nbytes; ++k) {
+      const int32_t n = static_cast<int32_t>(std::min<int64_t>(share, nbytes - k * share));
+      const int32_t st = read_direct(52, record + static_cast<int32_t>(k), out + k * share, n);
+      if (st != kOk) return st;
+    }
+    return kOk;
+  };
+  struct Case {
+    int32_t record;
+    int64_t nbytes;
+    int32_t share;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {1, 40 * kRb, kRb, kOk},       // the whole flushed file in one transfer
+      {3, 5 * kRb + 7, kRb, kOk},    // the last record in part
+      {15, 10 * kRb, kRb, kOk},      // across the rewritten record
+      {35, 7 * kRb, kRb, kOk},       // on into the added one
+      {39, 4 * kRb, kRb, kPastEnd},  // beyond it
+      {2, 30, 6, kOk},               // the first 6 bytes of each record
+      {0, kRb, kRb, kBadRecord},
+      {1, 2 * kRb + 2, kRb + 1, kRecordTooLong},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> got(static_cast<size_t>(c.nbytes) + 1, '#'), want(got);
+    EXPECT_EQ(read_direct_records(52, c.record, got.data(), c.nbytes, c.share), c.status)
+        << c.record;
+    EXPECT_EQ(one_by_one(c.record, c.nbytes, c.share, want.data()), c.status) << c.record;
+    if (c.status == kOk) {
+      EXPECT_EQ(got, want) << c.record;
+    }
+  }
+  std::vector<char> got(10 * kRb);
+  ASSERT_EQ(read_direct_records(52, 15, got.data(), 10 * kRb, kRb), kOk);
+  EXPECT_EQ(std::string(got.data() + 5 * kRb, 9), "REWRITTEN");
+  EXPECT_EQ(std::string(got.data(), kRb - 1), "record 015 0105");
+  EXPECT_EQ(close(52), kOk);
+}
+
 TEST_F(Files, DirectAccessWritesOutOfOrder) {
   ASSERT_EQ(open(51, "o.bin", direct(Status::Unknown, 8)), kOk);
   const char* recs[] = {"rec-0003", "rec-0001", "rec-0002", "rec-0005"};

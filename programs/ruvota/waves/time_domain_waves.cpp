@@ -311,30 +311,52 @@ void advance(int32_t nf, int32_t nd, const float* w, float w1, float dw, double 
 
 float* real_array(float* rwa, const int32_t* ipdms, int32_t n) { return rwa + (ipdms[n - 1] - 1); }
 
+// X exp(-i ph) of m components stored as (re, im) pairs at `stride` floats from each other:
+// the complex product's own operations without its checks for infinite parts, which finite
+// amplitudes never need.
+inline void turned(const float* f, float* o, const PhaseChunk& ph, int32_t m, int64_t stride) {
+  for (int32_t q = 0; q < m; ++q) {
+    const double a = f[q * stride], b = f[q * stride + 1], c = ph.c[q], sn = ph.s[q];
+    o[q * stride] = static_cast<float>(a * c + b * sn);
+    o[q * stride + 1] = static_cast<float>(b * c - a * sn);
+  }
+}
+
 // The amplitudes `from` X(j, i) of nd directions and nf frequencies moved to the point (x, y),
 // times exp(-i k_i (x cos b_j + y sin b_j)) with cos and sin from the third and second blocks
-// of the direction table (nd entries each), into `to`.
+// of the direction table (nd entries each), into `to`. Whole frequencies of components are
+// taken a chunk at a time in the order they are stored.
 void shifted_to_position(float x, float y, int32_t nf, int32_t nd, const float* dirs,
                          const float* from, float* to, const float* k) {
   if (nf <= 0 || nd <= 0) return;
   PhaseChunk ph;
-  for (int32_t j = 0; j < nd; ++j) {
-    const float p = x * dirs[2 * nd + j] + y * dirs[nd + j];
-    for (int32_t i0 = 0; i0 < nf; i0 += kPhaseChunk) {
-      const int32_t m = std::min(kPhaseChunk, nf - i0);
-      for (int32_t q = 0; q < m; ++q) ph.x[q] = static_cast<double>(k[i0 + q]) * p;
-      ph.evaluate(m);
-      // X exp(-i ph) written out: the complex product's own operations without its checks
-      // for infinite parts, which finite amplitudes never need.
-      const float* f = from + 2 * (static_cast<int64_t>(i0) * nd + j);
-      float* o = to + 2 * (static_cast<int64_t>(i0) * nd + j);
-      const int64_t stride = 2 * static_cast<int64_t>(nd);
-      for (int32_t q = 0; q < m; ++q) {
-        const double a = f[q * stride], b = f[q * stride + 1], c = ph.c[q], sn = ph.s[q];
-        o[q * stride] = static_cast<float>(a * c + b * sn);
-        o[q * stride + 1] = static_cast<float>(b * c - a * sn);
+  if (nd > kPhaseChunk) {
+    // More directions than a chunk holds: a direction's frequencies a chunk at a time.
+    for (int32_t j = 0; j < nd; ++j) {
+      const float p = x * dirs[2 * nd + j] + y * dirs[nd + j];
+      for (int32_t i0 = 0; i0 < nf; i0 += kPhaseChunk) {
+        const int32_t m = std::min(kPhaseChunk, nf - i0);
+        for (int32_t q = 0; q < m; ++q) ph.x[q] = static_cast<double>(k[i0 + q]) * p;
+        ph.evaluate(m);
+        const int64_t at = 2 * (static_cast<int64_t>(i0) * nd + j);
+        turned(from + at, to + at, ph, m, 2 * static_cast<int64_t>(nd));
       }
     }
+    return;
+  }
+  float proj[kPhaseChunk];  // the position along each direction
+  for (int32_t j = 0; j < nd; ++j) proj[j] = x * dirs[2 * nd + j] + y * dirs[nd + j];
+  const int32_t per = kPhaseChunk / nd;  // frequencies in a chunk
+  for (int32_t i0 = 0; i0 < nf; i0 += per) {
+    const int32_t nfc = std::min(per, nf - i0), m = nfc * nd;
+    for (int32_t f = 0; f < nfc; ++f) {
+      const double ki = k[i0 + f];
+      double* xf = ph.x + f * nd;
+      for (int32_t j = 0; j < nd; ++j) xf[j] = ki * proj[j];
+    }
+    ph.evaluate(m);
+    const int64_t at = 2 * static_cast<int64_t>(i0) * nd;
+    turned(from + at, to + at, ph, m, 2);
   }
 }
 

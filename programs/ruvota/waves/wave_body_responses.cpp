@@ -21,6 +21,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "dynamics/body_state.h"
 #include "environment/current.h"
@@ -106,6 +109,8 @@ struct ResponseScratch {
   std::vector<float> dir_weight;             // per component: the offset over the width
   std::vector<float> moduli;                 // the moduli of the table columns a call reaches
   std::vector<float> probe;                // a zero column for the frequency search
+  std::vector<float> planes;               // the padded column planes of the first-order sums
+  std::vector<double> wide_wind, wide_swell;  // the seas' amplitudes widened for those sums
 };
 
 ResponseScratch& scratch() { return rt().state<ResponseScratch>(); }
@@ -324,46 +329,194 @@ struct RealSums {
   }
 };
 
-// Adds the real parts of H x over n components (a frequency's directions), where H lies
-// between the direction-interpolated values a (re, im, modulus) of the lower column and b of
-// the upper one at weight u of the upper column.
-void add_column_pair(const float* ar, const float* ai, const float* am, const float* br,
-                     const float* bi, const float* bm, float u, const float* x, int32_t n,
-                     RealSums& sums) {
-  int32_t q = 0;
+// A sea's amplitudes inside the table in double, re and im apart, each frequency's directions
+// padded with zeros to whole four-lane blocks (ndp of them): made once per call and read by the
+// sum of every channel, so that no channel splits and widens them again.
+struct WideSea {
+  int32_t ndp = 0;
+  double* re = nullptr;
+  double* im = nullptr;
+};
+
+// The directions of a sea padded to whole four-lane blocks.
+int32_t padded_directions(int32_t nd) { return (nd + 3) / 4 * 4; }
+
+WideSea widened(const BodySea& sea, std::vector<double>& store) {
+  WideSea w;
+  w.ndp = padded_directions(sea.nd);
+  const size_t n = static_cast<size_t>(std::max(sea.r, 0)) * w.ndp;
+  if (store.size() < 2 * n) store.resize(2 * n);
+  w.re = store.data();
+  w.im = w.re + n;
+  for (int32_t f = 0; f < sea.r; ++f) {
+    const float* x = sea.amp + 2 * static_cast<int64_t>(f) * sea.nd;
+    double* re = w.re + static_cast<size_t>(f) * w.ndp;
+    double* im = w.im + static_cast<size_t>(f) * w.ndp;
+    int32_t j = 0;
 #if defined(__SSE2__)
-  const __m128 uu = _mm_set1_ps(u);
-  for (; q + 4 <= n; q += 4) {
-    __m128 hr, hi, hm;
-    weighted4(_mm_loadu_ps(ar + q), _mm_loadu_ps(ai + q), _mm_loadu_ps(am + q),
-              _mm_loadu_ps(br + q), _mm_loadu_ps(bi + q), _mm_loadu_ps(bm + q), uu, hr, hi, hm);
-    add_real_products4(hr, hi, x + 2 * q, false, sums.s01, sums.s23);
-  }
-  if (q < n) {
-    // The last one to three directions, in lanes whose others are zero and add nothing.
-    const int32_t m = n - q;
-    const float* xq = x + 2 * q;
-    const __m128 lo = _mm_setr_ps(xq[0], xq[1], m > 1 ? xq[2] : 0.0f, m > 1 ? xq[3] : 0.0f);
-    const __m128 hi4 = _mm_setr_ps(m > 2 ? xq[4] : 0.0f, m > 2 ? xq[5] : 0.0f, 0.0f, 0.0f);
-    __m128 xr, xi, hr, hi, hm;
-    split4(lo, hi4, xr, xi);
-    weighted4(first_lanes(ar + q, m), first_lanes(ai + q, m), first_lanes(am + q, m),
-              first_lanes(br + q, m), first_lanes(bi + q, m), first_lanes(bm + q, m), uu, hr, hi,
-              hm);
-    add_real_products4(hr, hi, xr, xi, false, sums.s01, sums.s23);
-    q = n;
-  }
+    // Two directions at a time: (re, im, re, im) turned to (re, re, im, im) and widened.
+    for (; j + 2 <= sea.nd; j += 2) {
+      const __m128 v = _mm_loadu_ps(x + 2 * j);
+      const __m128 t = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 2, 0));
+      _mm_storeu_pd(re + j, _mm_cvtps_pd(t));
+      _mm_storeu_pd(im + j, _mm_cvtps_pd(_mm_movehl_ps(t, t)));
+    }
 #endif
-  for (; q < n; ++q) {
-    float hr, hi, hm;
-    weighted(ar[q], ai[q], am[q], br[q], bi[q], bm[q], u, hr, hi, hm);
-    sums.one += real_product(hr, hi, x + 2 * q);
+    for (; j < sea.nd; ++j) {
+      re[j] = x[2 * j];
+      im[j] = x[2 * j + 1];
+    }
+    for (; j < w.ndp; ++j) re[j] = im[j] = 0.0;
   }
+  return w;
 }
 
+// The direction-interpolated columns of one table as the frequency stage reads them: for each
+// column c of cmin..cmax its re, im and modulus (entry j of plane `re` at (c - cmin) ndp + j),
+// and for each column below cmax the step to the next one (y1 - y0 of `weighted`, planes dre,
+// dim, dmo), each padded with zeros to ndp directions.
+struct ColumnPlanes {
+  const float *re, *im, *mo, *dre, *dim, *dmo;
+};
+
+ColumnPlanes column_planes(const float* re, const float* im, const float* mo, int32_t nd,
+                           int32_t ncol, int32_t ndp, std::vector<float>& store) {
+  const size_t plane = static_cast<size_t>(ncol) * ndp;
+  if (store.size() < 6 * plane) store.resize(6 * plane);
+  float* out = store.data();
+  std::fill(out, out + 6 * plane, 0.0f);
+  const float* from[3] = {re, im, mo};
+  for (int32_t k = 0; k < 3; ++k) {
+    float* v = out + k * plane;
+    float* d = out + (3 + k) * plane;
+    for (int32_t c = 0; c < ncol; ++c) {
+      const float* a = from[k] + static_cast<size_t>(c) * nd;
+      for (int32_t j = 0; j < nd; ++j) {
+        v[static_cast<size_t>(c) * ndp + j] = a[j];
+        if (c + 1 < ncol) d[static_cast<size_t>(c) * ndp + j] = a[nd + j] - a[j];
+      }
+    }
+  }
+  return {out, out + plane, out + 2 * plane, out + 3 * plane, out + 4 * plane, out + 5 * plane};
+}
+
+// Adds the real parts of H x over the ndp (padded) directions of one frequency, where H lies
+// between the direction-interpolated values a (re, im, modulus) of the lower column and
+// a + d of the upper one at weight u of the upper column; x in double, re and im apart. The
+// padding lanes are zero and add nothing. The same operations in the same order as `weighted`
+// and the table product of the complex sums.
+void add_column_pair(const float* ar, const float* ai, const float* am, const float* dr,
+                     const float* di, const float* dm, float u, const double* xr,
+                     const double* xi, int32_t ndp, RealSums& sums) {
+#if defined(__SSE2__)
+  const __m128 uu = _mm_set1_ps(u);
+  const __m128 abs_mask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 one = _mm_set1_ps(1.0f);
+  for (int32_t q = 0; q < ndp; q += 4) {
+    const __m128 vr = _mm_add_ps(_mm_loadu_ps(ar + q), _mm_mul_ps(_mm_loadu_ps(dr + q), uu));
+    const __m128 vi = _mm_add_ps(_mm_loadu_ps(ai + q), _mm_mul_ps(_mm_loadu_ps(di + q), uu));
+    const __m128 m = _mm_add_ps(_mm_loadu_ps(am + q), _mm_mul_ps(_mm_loadu_ps(dm + q), uu));
+    const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(vr, vr), _mm_mul_ps(vi, vi)));
+    const __m128 pos = _mm_cmpgt_ps(len, _mm_setzero_ps());
+    const __m128 f = _mm_or_ps(_mm_and_ps(pos, _mm_and_ps(_mm_div_ps(m, len), abs_mask)),
+                               _mm_andnot_ps(pos, one));
+    const __m128 hr = _mm_mul_ps(vr, f), hi = _mm_mul_ps(vi, f);
+    const __m128d p01 = _mm_sub_pd(_mm_mul_pd(_mm_cvtps_pd(hr), _mm_loadu_pd(xr + q)),
+                                   _mm_mul_pd(_mm_cvtps_pd(hi), _mm_loadu_pd(xi + q)));
+    const __m128d p23 =
+        _mm_sub_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(hr, hr)), _mm_loadu_pd(xr + q + 2)),
+                   _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(hi, hi)), _mm_loadu_pd(xi + q + 2)));
+    sums.s01 = _mm_add_pd(sums.s01, p01);
+    sums.s23 = _mm_add_pd(sums.s23, p23);
+  }
+#else
+  for (int32_t q = 0; q < ndp; ++q) {
+    const float vr = ar[q] + dr[q] * u, vi = ai[q] + di[q] * u, m = am[q] + dm[q] * u;
+    const float len = modulus(vr, vi);
+    const float f = len > 0.0f ? std::fabs(m / len) : 1.0f;
+    sums.one += static_cast<double>(vr * f) * xr[q] - static_cast<double>(vi * f) * xi[q];
+  }
+#endif
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORK_WIDE_LANES 1
+// The frequency stage of the first-order sum over r frequencies with eight lanes where the
+// processor has them: the same operations as add_column_pair in the same order for every
+// component, and the products summed into the same four lanes (component q into lane q mod 4,
+// in the order of q), so that the sum is the same to the bit. The planes and amplitudes as
+// first_order_sum hands them over.
+__attribute__((target("avx"))) void add_column_pairs_wide(const ColumnPlanes& c,
+                                                         const Placement* pl, int32_t r,
+                                                         int32_t cmin, const WideSea& x,
+                                                         RealSums& sums) {
+  const __m256 abs_mask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+  const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+  __m256d acc = _mm256_set_m128d(sums.s23, sums.s01);
+  const int32_t ndp = x.ndp;
+  for (int32_t f = 0; f < r; ++f) {
+    const size_t a = static_cast<size_t>(pl[f].col - cmin) * ndp;
+    const size_t at = static_cast<size_t>(f) * ndp;
+    const float *ar = c.re + a, *ai = c.im + a, *am = c.mo + a;
+    const float *dr = c.dre + a, *di = c.dim + a, *dm = c.dmo + a;
+    const double *xr = x.re + at, *xi = x.im + at;
+    const __m256 uu = _mm256_set1_ps(pl[f].u);
+    int32_t q = 0;
+    for (; q + 8 <= ndp; q += 8) {
+      const __m256 vr =
+          _mm256_add_ps(_mm256_loadu_ps(ar + q), _mm256_mul_ps(_mm256_loadu_ps(dr + q), uu));
+      const __m256 vi =
+          _mm256_add_ps(_mm256_loadu_ps(ai + q), _mm256_mul_ps(_mm256_loadu_ps(di + q), uu));
+      const __m256 m =
+          _mm256_add_ps(_mm256_loadu_ps(am + q), _mm256_mul_ps(_mm256_loadu_ps(dm + q), uu));
+      const __m256 len =
+          _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(vr, vr), _mm256_mul_ps(vi, vi)));
+      const __m256 pos = _mm256_cmp_ps(len, zero, _CMP_GT_OS);
+      const __m256 fac = _mm256_or_ps(
+          _mm256_and_ps(pos, _mm256_and_ps(_mm256_div_ps(m, len), abs_mask)),
+          _mm256_andnot_ps(pos, one));
+      const __m256 hr = _mm256_mul_ps(vr, fac), hi = _mm256_mul_ps(vi, fac);
+      const __m256d p0 = _mm256_sub_pd(
+          _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(hr)), _mm256_loadu_pd(xr + q)),
+          _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(hi)), _mm256_loadu_pd(xi + q)));
+      const __m256d p1 = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(hr, 1)),
+                                                     _mm256_loadu_pd(xr + q + 4)),
+                                       _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(hi, 1)),
+                                                     _mm256_loadu_pd(xi + q + 4)));
+      acc = _mm256_add_pd(_mm256_add_pd(acc, p0), p1);
+    }
+    if (q < ndp) {  // one block of four left
+      const __m128 u4 = _mm256_castps256_ps128(uu);
+      const __m128 vr = _mm_add_ps(_mm_loadu_ps(ar + q), _mm_mul_ps(_mm_loadu_ps(dr + q), u4));
+      const __m128 vi = _mm_add_ps(_mm_loadu_ps(ai + q), _mm_mul_ps(_mm_loadu_ps(di + q), u4));
+      const __m128 m = _mm_add_ps(_mm_loadu_ps(am + q), _mm_mul_ps(_mm_loadu_ps(dm + q), u4));
+      const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(vr, vr), _mm_mul_ps(vi, vi)));
+      const __m128 pos = _mm_cmpgt_ps(len, _mm_setzero_ps());
+      const __m128 abs4 = _mm256_castps256_ps128(abs_mask);
+      const __m128 fac = _mm_or_ps(_mm_and_ps(pos, _mm_and_ps(_mm_div_ps(m, len), abs4)),
+                                   _mm_andnot_ps(pos, _mm256_castps256_ps128(one)));
+      const __m128 hr = _mm_mul_ps(vr, fac), hi = _mm_mul_ps(vi, fac);
+      const __m256d p0 = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtps_pd(hr), _mm256_loadu_pd(xr + q)),
+                                       _mm256_mul_pd(_mm256_cvtps_pd(hi), _mm256_loadu_pd(xi + q)));
+      acc = _mm256_add_pd(acc, p0);
+    }
+  }
+  sums.s01 = _mm256_castpd256_pd128(acc);
+  sums.s23 = _mm256_extractf128_pd(acc, 1);
+  _mm256_zeroupper();
+}
+
+// Whether the processor has the eight-lane registers, asked once.
+bool wide_lanes() {
+  static const bool has = __builtin_cpu_supports("avx");
+  return has;
+}
+#endif
+
 // Re of the sum over the components inside the table of H(beta_j, w_f) X(j, f) (the
-// first-order value is the real part of the sum).
-double first_order_sum(const BodySea& sea, const Table& tb, int32_t lpu, int32_t& st) {
+// first-order value is the real part of the sum); x the sea's amplitudes widened.
+double first_order_sum(const BodySea& sea, const WideSea& x, const Table& tb, int32_t lpu,
+                       int32_t& st) {
   if (sea.r < 1) return 0.0;
   const auto& pl = placements(tb.tfreq, tb.ntfrq, sea.w1, sea.dw, sea.r);
   const int32_t cmin = pl[0].col, cmax = std::min(pl[sea.r - 1].col + 1, tb.ntfrq);
@@ -384,12 +537,20 @@ double first_order_sum(const BodySea& sea, const Table& tb, int32_t lpu, int32_t
   }
   // Linear in frequency between the two columns of each frequency's interval, rescaled to the
   // interpolated modulus, over the frequency's directions.
+  const ColumnPlanes c = column_planes(re, im, mo, sea.nd, ncol, x.ndp, scratch().planes);
   RealSums sums;
+#if defined(VORK_WIDE_LANES)
+  if (wide_lanes()) {
+    add_column_pairs_wide(c, pl.data(), sea.r, cmin, x, sums);
+    return sums.value();
+  }
+#endif
   for (int32_t f = 0; f < sea.r; ++f) {
     const Placement& p = pl[f];
-    const size_t a = static_cast<size_t>(p.col - cmin) * sea.nd, b = a + sea.nd;
-    add_column_pair(re + a, im + a, mo + a, re + b, im + b, mo + b, p.u,
-                    sea.amp + 2 * static_cast<int64_t>(f) * sea.nd, sea.nd, sums);
+    const size_t a = static_cast<size_t>(p.col - cmin) * x.ndp;
+    const size_t at = static_cast<size_t>(f) * x.ndp;
+    add_column_pair(c.re + a, c.im + a, c.mo + a, c.dre + a, c.dim + a, c.dmo + a, p.u,
+                    x.re + at, x.im + at, x.ndp, sums);
   }
   return sums.value();
 }
@@ -918,6 +1079,11 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
 
   int32_t store_label = 0, nstore = nchan;
   if (mode == 1) {
+    WideSea wide_wind, wide_swell;
+    if (!regular) {
+      wide_wind = widened(wind, scratch().wide_wind);
+      if (nwstd2 >= 1) wide_swell = widened(swell, scratch().wide_swell);
+    }
     for (int32_t n = 0; n < nchan; ++n) {
       const int32_t d = codes[n] % 10;
       if (d < 1 || d > 7) continue;
@@ -927,8 +1093,8 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
       if (regular) {
         if (!component_sums(3, rreg, regular_freqs, dirs1, amp1, tb, s, unused, lpu)) st = -1;
       } else {
-        s = first_order_sum(wind, tb, lpu, st);
-        if (st == 0 && nwstd2 >= 1) s += first_order_sum(swell, tb, lpu, st);
+        s = first_order_sum(wind, wide_wind, tb, lpu, st);
+        if (st == 0 && nwstd2 >= 1) s += first_order_sum(swell, wide_swell, tb, lpu, st);
       }
       if (traced_error_exit(st != 0, kName, 1000, lpu, ierr)) return;
       v[n] = static_cast<float>(s.real());

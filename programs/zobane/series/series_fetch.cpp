@@ -75,7 +75,10 @@ void TSFARR(int32_t nchan, const int32_t* arrays, int32_t istep1, int32_t nstep,
         }
         const float* from = block + (k - 1);
         float* to = column + taken;
-        for (int64_t m = 0; m < l; ++m) to[m] = from[m * inc];
+        if (inc == 1)
+          std::copy_n(from, l, to);
+        else
+          for (int64_t m = 0; m < l; ++m) to[m] = from[m * inc];
         taken += l;
       }
       a += arrays_per_block;
