@@ -352,7 +352,8 @@ void MSOLVE(int32_t isolvr, int32_t iflag, int32_t* w, int32_t& ifail, double* s
   int32_t ie = 0;
   if (isolvr == kSkylineSolver) {
     SKYSOL(sm, b, w, dtol[0], neq, neq1, nrhs, lpu, iflag, ifact, ie);
-    if (ie == 0) SKYDET(ratio, logdet, sm, w, neq, lpu, ie);
+    // The determinant is the factor's: a call that only substitutes leaves it as it stands.
+    if (ie == 0 && factorises(iflag)) SKYDET(ratio, logdet, sm, w, neq, lpu, ie);
     const int32_t st = ie;
     if (driver_failed(kMsolveFailed, ie, lpu, ierr)) {
       ifail = 0;
@@ -375,7 +376,7 @@ void MSOLVE(int32_t isolvr, int32_t iflag, int32_t* w, int32_t& ifail, double* s
       SPRFS1(a.mspar(), a.mtrees(), a.msifa(), sm, b, neq, nrhs, a.iwork(), rwork, lrwork, lpu, ie);
     if (ie == 0 && substitutes_back(iflag))
       SPRBS1(a.mspar(), a.mtrees(), a.msifa(), sm, b, neq, nrhs, a.iwork(), rwork, lrwork, lpu, ie);
-    if (ie == 0) SPRDET(ratio, logdet, sm, neq, lpu, ie);
+    if (ie == 0 && factorises(iflag)) SPRDET(ratio, logdet, sm, neq, lpu, ie);
     const int32_t st = ie;
     if (driver_failed(kMsolveFailed, ie, lpu, ierr)) {
       ifail = 0;
