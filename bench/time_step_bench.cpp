@@ -608,6 +608,18 @@ class Bare {
       const auto method = [&](int32_t k) {
         return methods + 2 * (int64_t{width_} * (b - 1) + k - 1);
       };
+      // The headings of the body's list `list` and the columns of kind's six components at each.
+      const auto by_headings = [&](int32_t list, int32_t kind, std::vector<float>& heads,
+                                   std::vector<int64_t>& columns) {
+        const HeadingWindowCounts<const int32_t> counts(a.ints(kHeadingWindowCountArray));
+        const HeadingWindowList<const float> lists(a.reals(kHeadingWindowListArray),
+                                                   key[kMaxWaveDirections]);
+        const float* h = lists.list(list, b);
+        heads.assign(h, h + counts.count(list, b));
+        for (int32_t k = 1; k <= counts.count(list, b); ++k)
+          for (int32_t c = 1; c <= 6; ++c)
+            columns.push_back(column(b, kind, kHeadingComponentStride * k + c));
+      };
       const float* model = a.reals(kMassModelArray) + int64_t{kMassModelWords} * (b - 1);
       for (int32_t c = 0; c < 6; ++c)
         for (int32_t i = 0; i < 6; ++i)
@@ -664,16 +676,7 @@ class Bare {
           for (int32_t c = 1; c <= 6; ++c)
             d.wave_columns.push_back(column(b, kFirstOrderWaveResponse, c));
         } else {
-          const HeadingWindowCounts<const int32_t> counts(a.ints(kHeadingWindowCountArray));
-          const HeadingWindowList<const float> lists(a.reals(kHeadingWindowListArray),
-                                                     key[kMaxWaveDirections]);
-          const int32_t nhead = counts.count(1, b);
-          const float* heads = lists.list(1, b);
-          d.wave_heads.assign(heads, heads + nhead);
-          for (int32_t k = 1; k <= nhead; ++k)
-            for (int32_t c = 1; c <= 6; ++c)
-              d.wave_columns.push_back(
-                  column(b, kFirstOrderWaveResponse, kHeadingComponentStride * k + c));
+          by_headings(1, kFirstOrderWaveResponse, d.wave_heads, d.wave_columns);
         }
       }
       if (sel(kWindResponse) >= kSelected && body[kWindDirs] > 0) {
@@ -717,15 +720,7 @@ class Bare {
           fail("a swell drift force");
         d.drift_in_reference = d.drift_sel != 2 && m1 == 2 && m2 == 1;
         if (m2 >= kDriftByHeading) {
-          const HeadingWindowCounts<const int32_t> counts(a.ints(kHeadingWindowCountArray));
-          const HeadingWindowList<const float> lists(a.reals(kHeadingWindowListArray),
-                                                     key[kMaxWaveDirections]);
-          const int32_t nhead = counts.count(3, b);
-          const float* heads = lists.list(3, b);
-          d.drift_heads.assign(heads, heads + nhead);
-          for (int32_t k = 1; k <= nhead; ++k)
-            for (int32_t c = 1; c <= 6; ++c)
-              d.drift_columns.push_back(column(b, kDriftForceKind, kHeadingComponentStride * k + c));
+          by_headings(3, kDriftForceKind, d.drift_heads, d.drift_columns);
         } else {
           for (int32_t c = 1; c <= 6; ++c) d.drift_columns.push_back(column(b, kDriftForceKind, c));
           for (int32_t c = 0; c < 6; ++c) d.drift_flags[c] = status.data()[27 + c];
@@ -774,14 +769,18 @@ class Bare {
       int32_t st = 0;
       GET_CURRENT(0.0f, 0.0f, 0.0f, 0.0f, cu_[0], cv_[0], w, st);
       GET_CURRENT(0.0f, 0.0f, -1.0f, 0.0f, cu_[1], cv_[1], w, st);
-      float u2 = 0, v2 = 0;
+      float u2 = 0, v2 = 0, u3 = 0, v3 = 0, u4 = 0, v4 = 0;
       GET_CURRENT(500.0f, -300.0f, 0.0f, 1000.0f, u2, v2, w, st);
       if (st < 0 || u2 != cu_[0] || v2 != cv_[0]) fail("a current that changes in time or plan");
+      // The levels the barges reach lie in the profile's top layer, where it is linear.
+      GET_CURRENT(0.0f, 0.0f, -10.0f, 0.0f, u3, v3, w, st);
+      current_at(-10.0f, u4, v4);
+      if (st < 0 || std::fabs(u3 - u4) > 1e-5f || std::fabs(v3 - v4) > 1e-5f)
+        fail("a current profile that is not linear near the surface");
     }
     x_.resize(12 * size_t(n_));
     x0_.resize(x_.size());
     acc_.resize(6 * size_t(n_));
-    acc0_.resize(acc_.size());
     kinds_.assign(6 * kMinForceKinds * size_t(n_), 0.0);
     reset();
   }
@@ -1265,7 +1264,7 @@ class Bare {
   float cu_[2] = {}, cv_[2] = {};  // the current at the surface and 1 m below it
   const float* buffer_ = nullptr;
   double w_[3] = {};  // the body-axis angular velocity of the body in hand
-  std::vector<double> x_, x0_, acc_, acc0_, kinds_;
+  std::vector<double> x_, x0_, acc_, kinds_;
 };
 
 // The positions (x, y, z [m]) and angles [rad] of both sides over the window must agree to

@@ -87,6 +87,17 @@ void drag_coefficient(int32_t n, const float* table, int32_t imeth, int32_t j, f
   }
 }
 
+void drag_coefficients(int32_t n, const float* table, int32_t imeth, int32_t m, float dir,
+                       float* work, float* values, int32_t lpu, int32_t& status) {
+  const bool ordered = drag_directions_ascending(n, table);
+  if (imeth == kDragLinear && ordered) {
+    LININT_COLUMNS(table, table + n, n, m, dir, values);
+    return;
+  }
+  for (int32_t j = 1; j <= m && status >= 0; ++j)
+    drag_coefficient(n, table, imeth, j, dir, work, values[j - 1], lpu, status, ordered);
+}
+
 void STRIP_INTEGRAL_NO_SIGN_CHANGE(double a, double b, double v, double r, double& f, double& m) {
   const double a3b3 = a * a * a + b * b * b;
   f = a3b3 * r * r / 3.0 + (a + b) * v * v + r * v * (b * b - a * a);
@@ -144,8 +155,7 @@ void DRAGF2(float& dir, float speed, float rotvel, int32_t n, const float* cof, 
   }
   float coef[kDofs] = {};
   const bool ordered = drag_directions_ascending(n, table);
-  for (int32_t j = 1; j <= kDofs && status >= 0; ++j)
-    drag_coefficient(n, table, imeth, j, dir, work, coef[j - 1], lpu, status, ordered);
+  drag_coefficients(n, table, imeth, kDofs, dir, work, coef, lpu, status);
   float yaw_beam = 0.0f;
   if (status >= 0)
     drag_coefficient(n, table, imeth, 6, kHalfPi, work, yaw_beam, lpu, status, ordered);

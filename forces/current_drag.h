@@ -29,6 +29,11 @@ void drag_coefficient(int32_t n, const float* table, int32_t imeth, int32_t j, f
                       bool ordered = false);
 // True when the n directions of the table rise strictly: what the linear interpolation demands.
 bool drag_directions_ascending(int32_t n, const float* table);
+// Coefficient columns 1 .. m of the table at `dir`, as m calls of drag_coefficient give them,
+// with the table's direction order tested once (the linear method's columns then share one
+// interval search).
+void drag_coefficients(int32_t n, const float* table, int32_t imeth, int32_t m, float dir,
+                       float* work, float* values, int32_t lpu, int32_t& status);
 // The work-array check of the spline option: the message and false when nwork < 2 n.
 bool drag_work_fits(int32_t n, int32_t nwork, int32_t lpu);
 
