@@ -80,6 +80,7 @@
 #include "programs/ruvota/simulation_parameters.h"
 #include "programs/ruvota/waves/simulation_initialisation.h"
 #include "qob/database.h"
+#include "sysfil/environment_readers.h"
 #include "sysfil/upward_calls.h"
 #include "windturbine/filter_bank.h"
 
@@ -594,8 +595,7 @@ class Bare {
     const int32_t iwista = key[kIwista];
     float wind_beta = 0.0f;
     if (iwista > 0) {
-      // Word 5 of the wind condition is its type.
-      if (a.ints(kIwinpa)[kWindConditionWords * (iwista - 1) + 4] >= kWindFieldType)
+      if (a.ints(kIwinpa)[kWindConditionWords * (iwista - 1) + kWindType - 1] >= kWindFieldType)
         fail("a wind field");
       wind_beta = a.reals(kRwinpa)[int64_t{key[kWindRecordReals]} * (iwista - 1)];
     }
