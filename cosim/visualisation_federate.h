@@ -19,6 +19,7 @@
 // tension or capacity is multiplied by the force factor (1000 for mass unit Mg: kN -> N).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -118,6 +119,12 @@ struct VisWaves {
 // Regular waves whose directions differ by less than this [rad] are of one direction, as the
 // wave generation takes them.
 inline constexpr float kSameWaveDirection = 0.0001f;
+// Whether the n waves of the directions `dirs` [rad] are of one direction.
+inline bool one_wave_direction(const float* dirs, int32_t n) {
+  for (int32_t k = 1; k < n; ++k)
+    if (std::fabs(dirs[k] - dirs[0]) >= kSameWaveDirection) return false;
+  return true;
+}
 
 // The number of components of the long-crested wave as the wave generation holds them.
 int32_t long_crested_components(const VisWaves& w);

@@ -557,9 +557,7 @@ struct Builder {
     const int32_t* rec = a.ints(kIrewav) + int64_t{kRegularWaveRecordWords} * (key[kIrew] - 1);
     const int32_t n = rec[kRegularComponentsWord - 1];
     if (n < 1) return;
-    const float* dirs = a.reals(kWindSeaDirections);
-    for (int32_t k = 1; k < n; ++k)
-      if (std::fabs(dirs[k] - dirs[0]) >= kSameWaveDirection) return;
+    if (!one_wave_direction(a.reals(kWindSeaDirections), n)) return;
     const float* periods = a.reals(kRrewav) + (rec[kRegularBlockWord - 1] - 1) + n;
     VisWaves& w = m.waves;
     w.method = metwav;

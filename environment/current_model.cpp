@@ -12,6 +12,7 @@
 #include "frame/core/install.h"
 #include "frame/core/packing.h"
 #include "frame/core/trace.h"
+#include "frame/system_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/process/runtime.h"
@@ -19,18 +20,15 @@
 namespace vork {
 namespace {
 
-// The current condition record of the system (one per condition, IKEY word 41 integers in
-// array 67) and the system tables that locate it. Word numbers are those of the layout, from 1.
+// The current condition record of the system (one per condition, IKEY(kNikcur) integers in
+// array kIcurpa) and the system tables that locate it. Word numbers are those of the layout,
+// from 1.
 enum CurrentConditionWord : int32_t {
   kConditionLevels = 5,      // NLEV, levels of the condition's level table
   kConditionTableStart = 6,  // element of real array 68 at which the level table begins
   kConditionFromFile = 7,    // 1: the current comes from a current input file
   kConditionFileName = 8,    // the file name, packed four characters to a word
 };
-constexpr int32_t kConditionRecordsArray = 67;  // IPDMS entry: integer condition records
-constexpr int32_t kLevelTablesArray = 68;       // IPDMS entry: real level tables
-constexpr int32_t kIkeyNameCharacters = 29;     // characters of the stored file name
-constexpr int32_t kIkeyConditionWords = 41;     // integers of one condition record
 
 class CurrentCondition {
  public:
@@ -202,18 +200,18 @@ void INICM(int32_t* iwa, float* rwa, const int32_t* ipdms, const int32_t* ikey, 
            int32_t lpu, int32_t& ierr) {
   const int32_t cpw = GET_INSTALL_PARAM(kCharsPerWordParam);
   const int32_t unit = GET_INSTALL_PARAM(kInputFileParam);
-  const int32_t words = ikey[kIkeyConditionWords - 1];
+  const int32_t words = ikey[kNikcur - 1];
   if (icurr < 1 || words < kConditionFromFile) {
     // No record to read the condition from.
     ierr = kCurmodWrongCard;
     report(1000, lpu, ierr);
     return;
   }
-  const int64_t first = int64_t{ipdms[kConditionRecordsArray - 1]} + int64_t{icurr - 1} * words;
+  const int64_t first = int64_t{ipdms[kIcurpa - 1]} + int64_t{icurr - 1} * words;
   const CurrentCondition cond(iwa + (first - 1), words);
   if (cond.from_file()) {
     FText<255> name;
-    const int32_t nw = cpw > 0 ? ikey[kIkeyNameCharacters - 1] / cpw : 0;
+    const int32_t nw = cpw > 0 ? ikey[kNchfil - 1] / cpw : 0;
     UNPACK_TEXT_WORDS(name, cond.name_words(), std::min(nw, cond.name_capacity()));
     CURMOD_READ(unit, name, ierr);
     if (ierr < 0) {
@@ -221,7 +219,7 @@ void INICM(int32_t* iwa, float* rwa, const int32_t* ipdms, const int32_t* ikey, 
       return;
     }
   } else {
-    const float* table = rwa + (int64_t{ipdms[kLevelTablesArray - 1]} + cond.table_start() - 2);
+    const float* table = rwa + (int64_t{ipdms[kRcurpa - 1]} + cond.table_start() - 2);
     CURMOD_SETUP(1, cond.levels(), table, 0, nullptr, nullptr, nullptr, nullptr, nullptr, ierr);
     if (ierr < 0) {
       report(1200, lpu, ierr);

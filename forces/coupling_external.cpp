@@ -52,6 +52,11 @@ void CALL_USER_CPEXFO(int32_t slot, int32_t& status, const int32_t* i1, const in
                         user_reals, work, f_low, f_high};
       CALL_USER_CPEXFO(s->handle, status, t.data_base, info, force_module().companion, rest,
                        ierr);
+      if (status == kModuleOk && *ierr < 0) {
+        fio::Rec what;
+        what.A("COUPLING").I(*icpl, 4);
+        report_user_routine_error(what.str(), "cpexfo_", s, *ierr, lpu);
+      }
     }
     if (status < 0)
       fio::put(lpu, status == kModuleNoLibrary

@@ -281,6 +281,15 @@ void EXDPFO(int32_t*, float*, double*, const int32_t*, int32_t iset, const int32
   const int32_t count = iset >= 1 && ptab ? ptab[iset] - first : 0;
   int32_t user = 0;
   const int32_t st = CALL_USER_DPEXFO(ib, first, count, meas, rdyn, refpt, ctrl, vref, force, user);
+  if (st == 0 && user < 0) {
+    UserLibraryTable& t = user_library_table();
+    fio::Rec what;
+    what.A("DP CONTROLLER OF BODY").I(ib, 4);
+    report_user_routine_error(what.str(), "dpexfo_",
+                              user_dp_routines().dpexfo ? nullptr
+                                                        : t.slot(t.slot_of(kDpForceSlots, ib)),
+                              user, lpu);
+  }
   traced_error_exit(st < 0 || user < 0, "EXDPFO", 100, lpu, ierr);
 }
 

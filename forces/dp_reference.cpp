@@ -6,6 +6,7 @@
 
 #include "forces/dp_administration.h"
 #include "forces/module/force_module.h"
+#include "forces/user_libraries.h"
 #include "frame/core/geometry.h"
 #include "frame/core/hla_bindings.h"
 #include "frame/core/lowpass.h"
@@ -14,6 +15,7 @@
 #include "frame/core/trace.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
+#include "platform/fio/format.h"
 #include "sysfil/dp_system.h"
 
 namespace vork {
@@ -205,6 +207,14 @@ void EXDPR(int32_t*, float*, double*, const int32_t*, const int32_t* ikey, int32
   const int32_t count = iset >= 1 && ptab ? ptab[iset] - first : 0;
   int32_t user = 0;
   const int32_t st = CALL_USER_DPREF(slot, first, count, meas, refpt, ref, vref, user);
+  if (st == 0 && user < 0) {
+    fio::Rec what;
+    what.A("DP REFERENCE OF BODY").I(ib, 4);
+    report_user_routine_error(what.str(), "dpref_",
+                              user_dp_routines().dpref ? nullptr
+                                                       : user_library_table().slot(slot),
+                              user, lpu);
+  }
   traced_error_exit(st < 0 || user < 0, "EXDPR ", 100, lpu, ierr);
 }
 

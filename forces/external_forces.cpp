@@ -193,10 +193,11 @@ bool library_force(const ExternalForceCall& c, float* v, int32_t& frame) {
       frame = axes;
       return true;
     }
-    if (status == kModuleOk)
-      report(("gfexfo_ OF " + s->library() + " RETURNED IERR = " + std::to_string(user_ierr))
-                 .c_str(),
-             c.j, c.ibdy, c.lpu);
+    if (status == kModuleOk) {
+      fio::Rec what;
+      what.A("EXTERNAL FORCE").I(c.j, 4).A(" OF BODY").I(c.ibdy, 4);
+      report_user_routine_error(what.str(), "gfexfo_", s, user_ierr, c.lpu);
+    }
   }
   if (status < 0)
     report(status == kModuleNoLibrary ? "USER FORCE LIBRARY NOT LOADED (gfexfo_)"

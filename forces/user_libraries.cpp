@@ -4,6 +4,7 @@
 #include <string>
 
 #include "forces/external_forces.h"
+#include "frame/core/install.h"
 #include "frame/core/packing.h"
 #include "frame/defaults.h"
 #include "frame/namespaces.h"
@@ -178,6 +179,20 @@ void load_system_user_libraries(int32_t* ws, const int32_t* ipdms, int32_t lut, 
 }
 
 void close_user_libraries(UserLibraryTable& table) { table.close_all(); }
+
+void report_user_routine_error(std::string_view what, std::string_view routine,
+                               const UserLibrarySlot* slot, int32_t ierr, int32_t lpu) {
+  fio::Rec r;
+  r.A(" *** ERROR, ").A(what).A(": ").A(routine);
+  if (slot) r.A(" OF ").A(slot->library());
+  r.A(" RETURNED IERR = ").A(std::to_string(ierr));
+  fio::blank(lpu);
+  fio::put(lpu, r);
+  if (BatchModeFlag()) return;
+  const int32_t terminal = GET_INSTALL_PARAM(kTerminalOutParam);
+  fio::blank(terminal);
+  fio::put(terminal, r);
+}
 
 void select_user_library_slot(const UserLibrarySlot& slot) {
   ForceModuleArrays& m = force_module();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/dynlib/user_library_table.h"
 
@@ -43,6 +44,13 @@ int32_t user_library_dpref(int32_t slot, int32_t first, int32_t nparam, const fl
 // The first of `count` entries from `first` (from 1) of the module's point arrays, or a
 // one-entry scratch when the range is outside them.
 float* user_entries(bool second, int32_t first, int32_t count);
+
+// A user routine that came back with a negative IERR, on the print unit and, unless the run is
+// in batch mode, the terminal: an empty line and
+// " *** ERROR, <what>: <routine> OF <library> RETURNED IERR = n", where `what` names the object
+// whose routine it is. Without a slot (a routine not of a library) " OF <library>" is left out.
+void report_user_routine_error(std::string_view what, std::string_view routine,
+                               const UserLibrarySlot* slot, int32_t ierr, int32_t lpu);
 
 // The slot's instance number and sharing count into words 13 and 14 of the information block.
 void select_user_library_slot(const UserLibrarySlot& slot);

@@ -165,7 +165,12 @@ bool library_compensation(int32_t j, CouplingPointRecord<int32_t>& point, const 
     return false;
   }
   ierr = user_ierr;
-  if (user_ierr < 0) return false;
+  if (user_ierr < 0) {
+    fio::Rec what;
+    what.A("HEAVE COMPENSATION OF COUPLING POINT").I(j, 4);
+    report_user_routine_error(what.str(), "hcomp_", s, user_ierr, lpu);
+    return false;
+  }
   point[kPointCompensationState] = compensation;
   r.p[kWinchCompensationLength - 1] = length;
   return true;

@@ -24,9 +24,11 @@ int64_t free_words(const int32_t* mcm) {
 // Words of work space per megabyte of VORK_MEM.
 constexpr int64_t kWordsPerMegabyte = 250000;
 
-// The advice of the last failed allocation, kept for the program's terminal.
+// The advice of the last failed allocation, kept for the program's terminal, and the least total
+// the work in progress has announced.
 struct AllocationAdvice {
   std::string text;
+  int64_t need = 0;
 };
 
 // The advice after a failed allocation; when the request is larger than the free space, the
@@ -35,7 +37,9 @@ void reduce_lines(const int32_t* mcm, int64_t requested, int32_t lpu) {
   fio::blank(lpu);
   fio::put(lpu, "       REDUCE PROBLEM OR INCREASE WORK ARRAYS");
   const int64_t free = free_words(mcm);
-  if (requested > free) advise_work_space(int64_t{DMS_GET(mcm, 8, 2)} - free + requested, 7, lpu);
+  const int64_t occupied = int64_t{DMS_GET(mcm, 8, 2)} - free;
+  const int64_t need = rt().state<AllocationAdvice>().need;
+  if (requested > free) advise_work_space(std::max(occupied + requested, need), 7, lpu);
   fio::blank(lpu);
 }
 
@@ -49,6 +53,8 @@ void advise_work_space(int64_t words, int32_t indent, int32_t lpu) {
   if (lpu > 0) fio::put(lpu, blanks + advice);
   rt().state<AllocationAdvice>().text = std::move(advice);
 }
+
+void set_work_space_need(int64_t words) { rt().state<AllocationAdvice>().need = words; }
 
 std::string take_allocation_advice() {
   std::string t = std::move(rt().state<AllocationAdvice>().text);
@@ -151,6 +157,23 @@ float REGET1(int32_t* mcm, const float* rw, int32_t n, int32_t k) {
   fio::put(lpu, r);
   fio::blank(lpu, 2);
   return 0.0f;
+}
+
+int32_t read_arrays(int32_t* mcm, std::initializer_list<int32_t> five, int32_t label) {
+  const int32_t* a = five.begin();
+  int32_t ierr = 0;
+  DMS_READ_ARRAYS(mcm, a[0], a[1], a[2], a[3], a[4], label, ierr);
+  return ierr;
+}
+
+int32_t record_pointers(int32_t* mcm, int32_t* ipdms, std::initializer_list<int32_t> arrays,
+                        int32_t label) {
+  int32_t ierr = 0;
+  for (int32_t n : arrays) {
+    DMS_POINTER(mcm, n, ipdms[n - 1], label, ierr);
+    if (ierr != 0) return ierr;
+  }
+  return 0;
 }
 
 }  // namespace vork

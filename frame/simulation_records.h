@@ -47,10 +47,10 @@ inline constexpr int32_t kSimRealWords = 20;
 // Response-kind slots per column of the channel tables (kinds 1 to 33 are used).
 inline constexpr int32_t kResponseKindSlots = 35;
 
-// Response kinds IRESP: the slots of the channel tables, by name (16 low-frequency damping and
-// 22 joint-element forces have no name yet). They live in a namespace of their own because older
-// files still declare a few of these names locally or for other tables (sysfil's damping and
-// current kinds); a file that reads response kinds says `using namespace response_kinds;`.
+// Response kinds IRESP: the slots of the channel tables, by name. They live in a namespace of
+// their own because older files still declare a few of these names locally or for other tables
+// (sysfil's damping and current kinds); a file that reads response kinds says
+// `using namespace response_kinds;`.
 namespace response_kinds {
 enum ResponseKind : int32_t {
   kWindVelocityKind = 1,
@@ -68,11 +68,13 @@ enum ResponseKind : int32_t {
   kWindForceKind = 13,
   kLinearCurrentKind = 14,
   kQuadCurrentKind = 15,
+  kLowFrequencyDampingKind = 16,
   kDriftForceKind = 17,
   kQtfForceKind = 18,
   kSmallBodyKind = 19,
   kPositioningKind = 20,
   kCouplingKind = 21,
+  kJointForceKind = 22,  // its channels have no texts: CHANID refuses them
   kDpEstimatorKind = 23,
   kSpecifiedForceKind = 24,
   kExternalForceKind = 25,
@@ -368,6 +370,7 @@ enum RunRecordWord : int32_t {
   kInitialConditionFileNameWord = 46,  // the initial condition file
   kPregeneratedFileNameWord = 61,      // the pregenerated data file
   kTimeSeriesFileNameWord = 76,        // the time series file
+  kOutputPlotFileNameWord = 196,       // the output program's plot file
 };
 inline constexpr int32_t kRunRecordNameChars = 60;
 

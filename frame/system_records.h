@@ -153,7 +153,12 @@ enum KeyWord : int32_t {
   kZedpPort = 157,
   kWaypointCount = 158,      // waypoints in array 161, 10 reals each
   kWriterLinkDate = 165,     // link date of the static run that wrote the file, 5 words
+  // The build dates (6 words) and version numbers (3) of the time-domain and output programs.
+  kRuvotaLinkDate = 171,
+  kZobaneLinkDate = 177,
   kWriterVersion = 186,      // that run's three version numbers, up to word 188
+  kRuvotaVersion = 189,
+  kZobaneVersion = 192,
   kGeneralLineCount = 194,   // NGL
   kGeneralLineModel = 195,   // model counts 195..201 of the general-line pointer table
   kGeneralLineNodes = 196,
@@ -190,6 +195,9 @@ enum KeyWord : int32_t {
   kTurbineRealWords = 234,
   kWindRecordReals = 235,      // reals per wind condition in array 70
 };
+
+// The first words of the length, time and mass unit names, in that order.
+inline constexpr KeyWord kUnitNameWords[3] = {kLenuni, kTimuni, kMasuni};
 
 inline constexpr int32_t kKeyWords = 250;         // length of IKEY
 inline constexpr int32_t kFixedBodyWords = 200;   // fixed part of a body key record

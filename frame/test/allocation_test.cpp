@@ -54,6 +54,27 @@ TEST_F(Allocation, Defal1ReportsTheMissingSpaceInWords) {
   EXPECT_NE(print().find("\n       set VORK_MEM to at least 3 (megabytes)\n"), std::string::npos);
 }
 
+// Work that has announced its peak (800,000 words in all) gets that in the advice of any of its
+// allocations that fails, on the print file and for the terminal, also when the failing array
+// alone would need less; an array larger than the peak still gets its own need; once the work
+// ends, the advice is the array's again.
+TEST_F(Allocation, AdviceNamesTheAnnouncedPeakOfTheWork) {
+  int32_t start = 0;
+  const auto advice_of_failed = [&](int32_t nel) {
+    int32_t ierr = 0;
+    DEFAL1(block_.data(), 15, nel, 1, start, 8, ierr);
+    EXPECT_LT(ierr, 0);
+    return take_allocation_advice();
+  };
+  set_work_space_need(800000);
+  EXPECT_EQ(advice_of_failed(1000), "set VORK_MEM to at least 4 (megabytes)");
+  EXPECT_NE(print().find("\n       set VORK_MEM to at least 4 (megabytes)\n"), std::string::npos);
+  // 150 words occupied: 1,000,000 more need 5 megabytes.
+  EXPECT_EQ(advice_of_failed(1000000), "set VORK_MEM to at least 5 (megabytes)");
+  set_work_space_need(0);
+  EXPECT_EQ(advice_of_failed(1000), "set VORK_MEM to at least 1 (megabytes)");
+}
+
 TEST_F(Allocation, Defal5StopsAtTheFirstMissingArray) {
   int32_t s[5] = {9, 9, 9, 9, 9};
   int32_t label = 0;

@@ -95,7 +95,8 @@ int64_t run_reservation_words(const int32_t* key, const int32_t* body, int32_t l
 }
 
 void DEFSEQ(const int32_t* sim_int, int32_t* calc_int, const int32_t* mcm, const int32_t* key,
-            const int32_t* body, int32_t lbody, int64_t wave_words, int32_t lpu, int32_t& ierr) {
+            const int32_t* body, int32_t lbody, int64_t wave_words,
+            const InitialisationWords& initialisation, int32_t lpu, int32_t& ierr) {
   if (ierr < 0) {
     TRACE_ERROR_RETURN("DEFSEQ", 100, lpu, ierr);
     return;
@@ -107,16 +108,43 @@ void DEFSEQ(const int32_t* sim_int, int32_t* calc_int, const int32_t* mcm, const
       int64_t{DMS_GET(mcm, kStoreBookArray, kTotalWords)} - DMS_GET(mcm, kStoreBookArray, kNextFreeWord) + 1;
   const int64_t reserved =
       run_reservation_words(key, body, lbody, si[kMetwav], si[kNpts1], si[kNpts2], w) + wave_words;
-  const BlockPartition p = divide_into_blocks(free_words - reserved, si[kNt], ci.stored_channels(), w);
+  const int32_t nstore = ci.stored_channels();
+  // The blocks of the run in `free` words; not fitting too when the initialisation's peak does
+  // not fit beside the pointer table of those blocks.
+  const auto partition_in = [&](int64_t free) {
+    BlockPartition p = divide_into_blocks(free - reserved, si[kNt], nstore, w);
+    if (p.fits && initialisation) {
+      const int64_t pointers = 2 * int64_t{std::max(nstore, 0)} * p.blocks * w.integer;
+      if (free - pointers < initialisation(p.block_steps)) p.fits = false;
+    }
+    return p;
+  };
+  const BlockPartition p = partition_in(free_words);
   if (!p.fits) {
+    // The least free space that holds both: more free space never needs more blocks, and a
+    // longer block adds no more to the initialisation's peak than it takes more free words.
+    int64_t required =
+        free_words + divide_into_blocks(free_words - reserved, si[kNt], nstore, w).shortfall;
+    if (!partition_in(required).fits) {
+      int64_t lo = required, hi = std::max<int64_t>(required, 1024);
+      for (int k = 0; k < 40 && !partition_in(hi).fits; ++k) hi *= 2;
+      if (partition_in(hi).fits) {
+        while (hi - lo > 1) {
+          const int64_t mid = lo + (hi - lo) / 2;
+          (partition_in(mid).fits ? hi : lo) = mid;
+        }
+        required = hi;
+      }
+    }
     fio::put(lpu, "*** ERROR ***.  Working array too small.");
     std::string line = "    Present size of working array =";
     fio::put_I(line, free_words, 10);
     fio::put(lpu, line);
     line = "    Required minimum dimension    =";
-    fio::put_I(line, free_words + p.shortfall, 10);
+    fio::put_I(line, required, 10);
     fio::put(lpu, line);
-    advise_work_space(int64_t{DMS_GET(mcm, kStoreBookArray, kTotalWords)} + p.shortfall, 4, lpu);
+    advise_work_space(int64_t{DMS_GET(mcm, kStoreBookArray, kTotalWords)} + (required - free_words),
+                      4, lpu);
     ierr = -1;
     TRACE_ERROR_RETURN("DEFSEQ", 200, lpu, ierr);
     return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace vork {
 
@@ -38,10 +39,18 @@ int64_t run_reservation_words(const int32_t* key, const int32_t* body, int32_t l
                               int32_t metwav, int32_t npts1, int32_t npts2,
                               const WordSizes& words);
 
+// The words the initialisation (item 3) holds at its peak above what is allocated when it
+// begins, for blocks of the given number of steps.
+using InitialisationWords = std::function<int64_t(int32_t block_steps)>;
+
 // Sets the block partition in CalcIntParams (array 657, from word 1) from SimIntParams (650):
 // the free space of the store less run_reservation_words and `wave_words` (the wave-component
-// lists). When no step fits it writes the "Working array too small" message; IERR -1.
+// lists). The partition must also leave, besides the time series file's pointer table, the
+// initialisation's peak (`initialisation`, none when empty) free, so that a division accepted
+// here does not fail in item 3. When either does not fit it writes the "Working array too small"
+// message with the least free space that holds both; IERR -1.
 void DEFSEQ(const int32_t* sim_int, int32_t* calc_int, const int32_t* mcm, const int32_t* key,
-            const int32_t* body, int32_t lbody, int64_t wave_words, int32_t lpu, int32_t& ierr);
+            const int32_t* body, int32_t lbody, int64_t wave_words,
+            const InitialisationWords& initialisation, int32_t lpu, int32_t& ierr);
 
 }  // namespace vork

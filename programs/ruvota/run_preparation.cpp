@@ -30,6 +30,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/process.h"
+#include "platform/process/signals.h"
 #include "programs/ruvota/analysis_parameters.h"
 #include "programs/ruvota/dynamic_force_evaluation.h"
 #include "programs/ruvota/integration_preparation.h"
@@ -539,12 +540,16 @@ struct Prep {
       if (st == 0) INIT_ZEDP_COMMUNICATION(text_at(kZedpHostText), key[kZedpPort], st);
     }
     if (st != 0) {
+      // A stop signal that ended the wait for the controller stops the run once the bridge's
+      // texts, which say so, are on the print file.
+      process::StopDeferral texts;
       char text[1000];
       HLA_GET_ERROR_MESSAGE(FStr(text, 120));
       fio::put(lpu, std::string(FCStr(text, 120).trimmed()));
       HLA_GET_DETAILED_ERROR_MESSAGE(FStr(text, 1000));
       fio::put(lpu, std::string(FCStr(text, 1000).trimmed()));
       put_bridge_trace(lpu);
+      texts.release();
       ierr = -3;
       TRACE_ERROR_RETURN("INTPRP", 800, lpu, ierr);
       return false;

@@ -16,6 +16,7 @@
 #include "programs/ruvota/block_division.h"
 #include "programs/ruvota/channel_selection.h"
 #include "programs/ruvota/work_areas.h"
+#include "programs/ruvota/waves/simulation_initialisation.h"
 #include "dynamics/equation_system.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
@@ -190,8 +191,12 @@ void DEFDYN(int32_t* iwa, int32_t* ipdms, int32_t* ikey, int32_t& ifile, int32_t
   GEN_EQAMS(iwa, reinterpret_cast<double*>(iwa), ipdms, lpu, ierr);
   if (ierr < 0) return (void)g.fail(501);
   const int64_t wave_words = wave_component_words(sys_data, tables);
+  // What "Initialize simulation" will take beside the blocks: it must not fail for lack of it.
+  const auto initialisation = [&](int32_t block_steps) {
+    return initialisation_peak_words(iwa, ipdms, block_steps);
+  };
   DEFSEQ(g.ints(kSimIntArray), g.ints(kCalcIntArray), iwa, ikey, g.ints(kIkbdy), g.key(kNikbdy),
-         wave_words, lpu, ierr);
+         wave_words, initialisation, lpu, ierr);
   if (ierr < 0) return (void)g.fail(501);
   if (!g.allocate(kTsfPointerArray, 2 * int64_t{ci[kNstore]} * ci[kBlockCount], false)) return;
   ierr = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cosim/visualisation_federate.h"
 #include "dialogue/tirs.h"
 #include "forces/module/force_module.h"
 #include "frame/core/trace.h"
@@ -740,7 +741,13 @@ void DEFSTO(const SimulationSystem& s, ChannelTables& t, const DialogueContext& 
     bool long_crested = metwav == 4;
     if (metwav >= 1 && metwav <= 3) {
       if (s.k(kIrew) > 0 && s.a.present(kIrewav)) {
-        long_crested = s.a.ints(kIrewav)[int64_t{s.k(kIrew) - 1} * kRegularWaveRecordWords + 4] == 1;
+        // Regular waves of one direction are a long-crested sea of one component each.
+        const int32_t* r = s.a.ints(kIrewav) + int64_t{s.k(kIrew) - 1} * kRegularWaveRecordWords;
+        const int32_t n = r[4];
+        const float* dirs = n > 1 && s.a.present(kRrewav)
+                                ? s.a.reals(kRrewav) + (r[5] - 1) + 3 * int64_t{n}
+                                : nullptr;
+        long_crested = n == 1 || (dirs && one_wave_direction(dirs, n));
       } else if (const int32_t* r = s.irregular_record()) {
         long_crested = r[5] == 0 && r[7] == 0 && r[6] == 0;
       }

@@ -13,20 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 
 namespace vork {
 namespace {
 
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
-
-std::filesystem::path example(const std::string& name) {
-  return std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / ".." / "examples" / "moored-barge" /
-         name;
-}
+using namespace testing;
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -118,10 +110,10 @@ StaticResult static_result(const std::string& psc) {
 // visualisation log (which needs the bridge library) and without the initial condition file.
 StaticResult run_keplan() {
   std::string commands;
-  for (const std::string& l : lines(read_file(example("static.cmd"))))
+  for (const std::string& l : lines(read_file(example_file("static.cmd"))))
     if (l != "WRITE_VIS" && l != "WRITE_INI") commands += l + "\n";
   write_file("static.cmd", commands);
-  std::filesystem::copy_file(example("VORK_DEF.DAT"), "VORK_DEF.DAT",
+  std::filesystem::copy_file(example_file("VORK_DEF.DAT"), "VORK_DEF.DAT",
                              std::filesystem::copy_options::overwrite_existing);
   const auto k = run_program(VORK_KEPLAN, {}, "");
   const std::string print = read_file("prs-DEMO.lis");
@@ -133,9 +125,9 @@ StaticResult run_keplan() {
 
 // pelgir reads body 1 back (all ten groups it offers) and writes it over itself, all groups.
 void read_back_and_write(const std::string& pass) {
-  std::filesystem::copy_file(example("pelgir.VORK_DEF.DAT"), "VORK_DEF.DAT",
+  std::filesystem::copy_file(example_file("pelgir.VORK_DEF.DAT"), "VORK_DEF.DAT",
                              std::filesystem::copy_options::overwrite_existing);
-  const auto p = run_program(VORK_PELGIR, {}, read_file(example("pelgir-readback.answers")));
+  const auto p = run_program(VORK_PELGIR, {}, read_file(example_file("pelgir-readback.answers")));
   ASSERT_EQ(p.status, 0) << pass << "\n"
                          << p.output.substr(p.output.size() > 4000 ? p.output.size() - 4000 : 0);
   EXPECT_EQ(p.output.find("*** ERROR"), std::string::npos) << pass;
@@ -146,7 +138,7 @@ void read_back_and_write(const std::string& pass) {
 
 TEST(BodyRoundTrip, BargeReadBackWrittenAndReadAgainKeepsTheStaticResult) {
   TempDir dir;
-  std::filesystem::copy_file(example("sys-DEMO.dat"), dir / "sys-DEMO.dat");
+  std::filesystem::copy_file(example_file("sys-DEMO.dat"), dir / "sys-DEMO.dat");
   const std::string original = read_file(dir / "sys-DEMO.dat");
   const StaticResult before = run_keplan();
   ASSERT_EQ(before.position.size(), 6u);

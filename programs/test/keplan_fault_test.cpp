@@ -12,31 +12,19 @@
 #include <thread>
 #include <vector>
 
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 #include "platform/process/process.h"
 
 namespace vork {
 namespace {
 
-using testing::files_here;
-using testing::read_file;
-using testing::run_program;
-using testing::RunningProgram;
-using testing::shell_quote;
-using testing::TempDir;
-using testing::write_file;
-
-std::filesystem::path barge_file() {
-  return std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / ".." / "examples" / "moored-barge" /
-         "sys-DEMO.dat";
-}
+using namespace testing;
 
 // The barge as system TEST, the batch commands of static.cmd on line 4 of the defaults file.
-void batch_set_up(const TempDir& dir, const std::string& commands,
-                  const std::string& system = read_file(barge_file())) {
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\n");
-  write_file(dir / "static.cmd", commands);
-  write_file(dir / "sys-TEST.dat", system);
+void batch_set_up(const TempDir&, const std::string& commands,
+                  const std::string& system = read_file(example_file("sys-DEMO.dat"))) {
+  StaticBatch{.system = system, .commands = commands, .sysid = "TEST", .command_file = "static.cmd"}
+      .write();
 }
 
 // The last record READ_SYS writes on the print file of the barge: its fourth mooring line.
@@ -147,7 +135,7 @@ TEST(KeplanFaults, FileSizeLimitFailsLikeAFullDisk) {
 TEST(KeplanFaults, NoFileLeftByAStoppedFirstWrite) {
   TempDir dir;
   write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
-  write_file(dir / "sys-TEST.dat", read_file(barge_file()));
+  write_file(dir / "sys-TEST.dat", read_file(example_file("sys-DEMO.dat")));
   RunningProgram p(VORK_KEPLAN, {});
   // Default names and plotting, read the system, write the file with the offered identifier.
   p.answer("\ny\n1\n8\n\n");
@@ -178,7 +166,7 @@ TEST(KeplanFaults, UnwritableOutputAndClosedInput) {
   for (const Case& c : cases) {
     TempDir dir;
     write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\ngbatch\n");
-    write_file(dir / "sys-TEST.dat", read_file(barge_file()));
+    write_file(dir / "sys-TEST.dat", read_file(example_file("sys-DEMO.dat")));
     write_file(dir / "commands", "READ_SYS\nSTA_EXIT\n");
     const std::string cmd = "env -u VORK_MEM timeout 20 " + shell_quote(VORK_KEPLAN) + " " +
                             c.redirections;
@@ -213,7 +201,7 @@ TEST(KeplanFaults, UnmetResultsAndRefusedLinesAreReported) {
 // status of the batch run, which writes no initial condition file. The undamaged barge runs the
 // same commands with status 0 and none of the messages.
 TEST(KeplanFaults, DamagedBargeFilesAreRefused) {
-  const std::string barge = read_file(barge_file());
+  const std::string barge = read_file(example_file("sys-DEMO.dat"));
   // The text with the first occurrence of `from` replaced by `to`.
   const auto with = [&barge](const std::string& from, const std::string& to) {
     std::string s = barge;

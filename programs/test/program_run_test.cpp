@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -17,7 +18,7 @@
 
 #include "frame/core/install.h"
 #include "frame/initial_condition.h"
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 #include "platform/fio/fio.h"
 #include "platform/gpgs/display_list.h"
 #include "platform/gpgs/test/text_boxes.h"
@@ -27,14 +28,7 @@
 namespace vork {
 namespace {
 
-using testing::ends_with;
-using testing::expect_version_line_only;
-using testing::files_here;
-using testing::read_file;
-using testing::run_program;
-using testing::RunningProgram;
-using testing::TempDir;
-using testing::write_file;
+using namespace testing;
 
 // A golden file of one program (test/data/<program>/<name>).
 std::string golden(const std::string& program, const std::string& name) {
@@ -285,12 +279,6 @@ TEST(KeplanRun, BatchWordAloneHidesTheBannerButAsks) {
   EXPECT_EQ(r.output.find("Module linked at"), std::string::npos);
   EXPECT_NE(r.output.find("Change default file name ?"), std::string::npos);
   EXPECT_NE(r.output.find("MODULE SUCCESSFULLY TERMINATED"), std::string::npos);
-}
-
-// A file of the bundled example (examples/moored-barge/).
-std::filesystem::path example_file(const std::string& name) {
-  return std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / ".." / "examples" / "moored-barge" /
-         name;
 }
 
 // How often `what` stands in `text`.
@@ -644,16 +632,8 @@ std::vector<double> numbers_of(const std::string& line, std::size_t from = 0) {
 // the hydrostatic stiffness and the heave added mass of the example, 2 pi sqrt((m + a33) / c33)
 // with m = 12300 t, a33 = 0.8 pi/8 rho B**2 L and c33 = rho g Awp, the catenaries adding well
 // under 0.1 % to the heave stiffness; the roll and pitch periods follow likewise from the
-// inertia, added inertia and restoring of the sys file.
-// The bridge library and the Java home of the build, for the visualisation log of static.cmd.
-std::map<std::string, std::string> bridge_environment() {
-#if defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
-  return {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}};
-#else
-  return {};
-#endif
-}
-
+// inertia, added inertia and restoring of the sys file; and the hydrostatic restoring force at
+// the equilibrium is the sys file's stiffness times the offset found.
 TEST(KeplanRun, BatchChainOnTheMooredBarge) {
   TempDir dir;
   for (const char* name : {"sys-DEMO.dat", "VORK_DEF.DAT", "static.cmd"})
@@ -736,11 +716,13 @@ TEST(KeplanRun, BatchChainOnTheMooredBarge) {
   // The total static force at the equilibrium, against the tolerances of CALC_EQ: accelerations
   // below tol w**2 with w = 2 pi / 150 s, times the largest mass with added mass (surge 12915 t,
   // heave 41300 t; pitch 3.2E7 t m2), with a factor 2 for the last step's change.
-  std::vector<double> total;
+  std::vector<double> total, restoring, at;
   for (std::size_t k = statics; k < psc.size(); ++k) {
+    if (psc[k].rfind("'  XGLOB", 0) == 0) at = numbers_of(psc[k + 1]);
     if (psc[k].rfind("'Body forces", 0) != 0) continue;
     const std::size_t slots = static_cast<std::size_t>(numbers_of(psc[k + 1])[0]);
     ASSERT_GE(slots, 29u);
+    restoring = numbers_of(psc[k + 1 + 4]);
     total = numbers_of(psc[k + 1 + 29]);
     break;
   }
@@ -750,6 +732,22 @@ TEST(KeplanRun, BatchChainOnTheMooredBarge) {
   const double moment_bound = 2 * 0.01 * pi / 180 * w2 * 3.2e7;
   for (int j = 0; j < 3; ++j) EXPECT_LE(std::fabs(total[j]), force_bound) << j;
   for (int j = 3; j < 6; ++j) EXPECT_LE(std::fabs(total[j]), moment_bound) << j;
+  // The hydrostatic restoring at the equilibrium (slot 4, in the barge's axes) against the
+  // linear stiffness of the sys file about the body origin at the global origin times the
+  // offset reported: 3.0166E4 kN/m in heave, 2.1418E6 and 2.5017E7 kN m/rad in roll and pitch.
+  // The roll and pitch of a few 1E-4 rad turn the heave force by as much into surge and sway.
+  ASSERT_EQ(at.size(), 6u);
+  ASSERT_EQ(restoring.size(), 6u);
+  const double heave_force = -3.0166e4 * at[2], roll_moment = -2.1418e6 * at[3] * pi / 180,
+               pitch_moment = -2.5017e7 * at[4] * pi / 180;
+  ASSERT_GT(std::fabs(heave_force), 100.0);  // the mooring's pull sinks the barge by some 4 cm
+  EXPECT_NEAR(restoring[2], heave_force, 1e-3 * std::fabs(heave_force));
+  EXPECT_NEAR(restoring[3], roll_moment, 1e-3 * std::fabs(roll_moment) + 0.1);
+  EXPECT_NEAR(restoring[4], pitch_moment, 1e-3 * std::fabs(pitch_moment) + 0.1);
+  const double phi = at[3] * pi / 180, theta = at[4] * pi / 180;
+  const double turned = 1e-5 * std::fabs(heave_force);
+  EXPECT_NEAR(restoring[0], -heave_force * std::sin(theta), turned);
+  EXPECT_NEAR(restoring[1], heave_force * std::sin(phi) * std::cos(theta), turned);
 
   // The initial condition file carried over by a second run
   write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\nagain.cmd\n");
@@ -909,10 +907,7 @@ TEST(KeplanRun, InteractiveWriteTakesIdentifierAndDescription) {
 // The barge read and written as ini-TEST-A1.qob by a batch run (the defaults file is left
 // for an interactive run with the identifiers TEST and A1).
 bool write_barge_initial_condition(const TempDir& dir) {
-  copy_barge_system(dir);
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
-  write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-  const bool written = run_program(kKeplan, {}, "").status == 0;
+  const bool written = StaticBatch{.sysid = "TEST"}.run(kKeplan).status == 0;
   EXPECT_TRUE(written) << read_file(dir / "prs-TEST.lis");
   write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
   std::filesystem::remove(dir / "prs-TEST.lis");
@@ -1220,6 +1215,114 @@ TEST(ZobaneRun, RaisedFileSwitchBringsTheExitBanner) {
   EXPECT_NE(print.find("!   has been opened as PRINT FILE"), std::string::npos);
   EXPECT_NE(print.find("OUTPUT"), std::string::npos);
   EXPECT_TRUE(ends_with(print, success));
+}
+
+// The series of response kind `kind`, channel `channel` of body 1 in the export program's
+// direct-access file `tda` of series of `samples` values each, found by the list file `list` that
+// the export writes beside it ("Series number at file", then its body, response and channel).
+std::vector<float> exported_series(const std::filesystem::path& tda,
+                                   const std::filesystem::path& list, int kind, int channel,
+                                   int samples) {
+  std::istringstream in(read_file(list));
+  int series = 0, body = 0, response = 0;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t colon = line.find(':');
+    if (line.rfind("** ", 0) != 0 || colon == std::string::npos) continue;
+    const std::string what = line.substr(3, line.find_last_not_of(' ', colon - 1) - 2);
+    std::istringstream words(line.substr(colon + 1));
+    int value = 0;
+    if (!(words >> value)) continue;
+    if (what == "Series number at file") series = value;
+    if (what == "Body number") body = value;
+    if (what == "Response number") response = value;
+    if (what == "Channel number" && body == 1 && response == kind && value == channel) {
+      const std::string bytes = read_file(tda);
+      const std::size_t at = 4 * static_cast<std::size_t>(samples) * (series - 1);
+      std::vector<int32_t> words(static_cast<std::size_t>(samples));
+      if (series < 1 || bytes.size() < at + 4 * words.size()) return {};
+      fio::words_from_le(reinterpret_cast<const unsigned char*>(bytes.data()) + at, samples,
+                         words.data());
+      std::vector<float> out;
+      for (int32_t word : words) out.push_back(std::bit_cast<float>(word));
+      return out;
+    }
+  }
+  return {};
+}
+
+// The value printed after "- `name` =" at or after `from` in an output program's print file.
+double printed(const std::string& print, const std::string& name, std::size_t from) {
+  const std::size_t at = print.find("- " + name + std::string(7 - name.size(), ' ') + "=", from);
+  EXPECT_NE(at, std::string::npos) << name;
+  if (at == std::string::npos) return 0.0;
+  const std::size_t end = print.find('\n', at);
+  return numbers_of(print.substr(at + 10, std::min<std::size_t>(11, end - at - 10)))[0];
+}
+
+// The demo's chain from the static program to the two programs that read the results: keplan
+// writes the barge's initial condition, ruvota simulates the example's run parameters over 512
+// steps, zobane analyses the stored series with the example's answers, and wuxter exports every
+// stored series to a direct-access file with the example's answers. The exported surge and the
+// exported force of the mooring are the channels of the time series file read back through its
+// own record layer, value for value; and zobane's statistics of them (the count, the moments
+// about the mean with the variance over the count, the extremes) are those computed here from
+// the exported rows, to the four digits printed.
+TEST(ZobaneRun, StatisticsOfTheSimulatedBargeAreThoseOfItsExportedSeries) {
+  TempDir dir;
+  ASSERT_EQ(StaticBatch{}.run(kKeplan).status, 0);
+  const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 9"})}.run(VORK_RUVOTA);
+  ASSERT_EQ(r.status, 0) << r.output;
+  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n");
+  const auto z = run_program(VORK_ZOBANE, {}, read_file(example_file("zobane-analysis.answers")),
+                             {{"VORK_GPGS_SCREEN", "png"}});
+  ASSERT_EQ(z.status, 0) << z.output;
+  const auto w = run_program(VORK_WUXTER, {}, read_file(example_file("wuxter.answers")));
+  ASSERT_EQ(w.status, 0) << w.output;
+  const std::string print = read_file(dir / "pro-DEMO-A1.lis");
+  constexpr int kSamples = 512;
+  struct Case {
+    const char* what;
+    int kind, channel;
+    std::size_t from;  // where zobane's statistics of the series begin on its print file
+    bool full;         // the full statistics (moments and counts), or the time series' summary
+  } cases[] = {
+      {"surge", 29, 1, print.find("Statistics of samplings points :"), true},
+      {"mooring force", 20, 1, print.rfind("Time series statistics:"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.from, std::string::npos) << print;
+    const std::vector<float> x =
+        exported_series(dir / "s_DEMO_002.tda", dir / "s_DEMO_002.txt", c.kind, c.channel,
+                        kSamples);
+    ASSERT_EQ(x.size(), static_cast<std::size_t>(kSamples));
+    const StoredSeries stored = stored_channel("pre-DEMO-A1.qob", c.kind, 1, c.channel);
+    EXPECT_EQ(stored.values, x);
+
+    double mean = 0, m2 = 0, m3 = 0, m4 = 0;
+    for (float v : x) mean += v;
+    mean /= kSamples;
+    for (float v : x) {
+      const double d = v - mean;
+      m2 += d * d / kSamples;
+      m3 += d * d * d / kSamples;
+      m4 += d * d * d * d / kSamples;
+    }
+    const double sd = std::sqrt(m2);
+    ASSERT_GT(sd, 0.0);
+    const auto four_digits = [](double v) { return 6e-4 * std::fabs(v) + 1e-4; };
+    EXPECT_NEAR(printed(print, "AVERAG", c.from), mean, four_digits(mean) + 1e-4 * sd);
+    EXPECT_NEAR(printed(print, "STADEV", c.from), sd, four_digits(sd));
+    EXPECT_NEAR(printed(print, "RMAX", c.from), *std::max_element(x.begin(), x.end()),
+                four_digits(*std::max_element(x.begin(), x.end())));
+    EXPECT_NEAR(printed(print, "RMIN", c.from), *std::min_element(x.begin(), x.end()),
+                four_digits(*std::min_element(x.begin(), x.end())));
+    if (!c.full) continue;
+    EXPECT_EQ(printed(print, "NP", c.from), kSamples);
+    const double skewness = m3 / (m2 * sd), excess = m4 / (m2 * m2) - 3;
+    EXPECT_NEAR(printed(print, "SKEWNS", c.from), skewness, four_digits(skewness));
+    EXPECT_NEAR(printed(print, "EXCESS", c.from), excess, four_digits(excess));
+  }
 }
 
 }  // namespace

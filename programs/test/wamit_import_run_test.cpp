@@ -14,15 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 
 namespace vork {
 namespace {
 
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
+using namespace testing;
 
 constexpr double kRho = 1.025, kG = 9.81, kTwoPi = 6.283185307179586;
 
@@ -179,9 +176,11 @@ TEST_P(PublicWamitRun, ImportedWrittenAndReadByTheStaticProgram) {
   }
 
   // The static program reads the file written.
-  write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\nread.cmd\n");
-  write_file(dir / "read.cmd", "READ_SYS\nSTA_EXIT\n");
-  const auto k = run_program(VORK_KEPLAN, {}, "");
+  const auto k = StaticBatch{.system = read_file(dir / "sys-PUB.dat"),
+                             .commands = "READ_SYS\nSTA_EXIT\n",
+                             .sysid = "PUB",
+                             .command_file = "read.cmd"}
+                     .run(VORK_KEPLAN);
   const std::string print = read_file(dir / "prs-PUB.lis");
   EXPECT_EQ(k.status, 0) << tail(print);
   EXPECT_EQ(print.find("*** ERROR"), std::string::npos);

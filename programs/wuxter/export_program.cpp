@@ -12,6 +12,7 @@
 #include "frame/core/unit_labels.h"
 #include "frame/menu_program.h"
 #include "frame/module_codes.h"
+#include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
@@ -99,7 +100,7 @@ class Driver {
     std::string units[3];
     for (int32_t k = 0; k < 3; ++k) {
       char t[8];
-      UNPACK_TEXT_WORDS(FStr(t, 8), ikey + 4 * k, 2);
+      UNPACK_TEXT_WORDS(FStr(t, 8), ikey + (kUnitNameWords[k] - 1), 2);
       units[k] = std::string(t, 8);
     }
     set_unit_names(FCStr(units[0]), FCStr(units[1]), FCStr(units[2]));
@@ -117,7 +118,7 @@ class Driver {
     recompute_range();
     label_ = 400;
     int32_t ns = 0;
-    CNTSER(ns, ikey[26 - 1], ex_.ints(657)[8 - 1], ex_.ints(655));
+    CNTSER(ns, ikey[kNbdy - 1], ex_.ints(kCalcIntArray)[kNresp - 1], ex_.ints(kStoredChannelArray));
     int32_t listed = 0;
     LISTOR2(dir_, listed, ns, ex_, ierr);
     if (ierr != 0) return error_exit();
@@ -191,8 +192,9 @@ class Driver {
 
   bool list_stored(int32_t& ierr) {
     const ChannelContext ctx = ex_.channel_context();
-    const int32_t h = ex_.ints(657)[8 - 1];
-    LISTOR(h, ex_.ints(kKeyArray)[26 - 1], ex_.ints(655), ex_.ints(656), ctx, run_.ifile,
+    const int32_t h = ex_.ints(kCalcIntArray)[kNresp - 1];
+    LISTOR(h, ex_.ints(kKeyArray)[kNbdy - 1], ex_.ints(kStoredChannelArray),
+           ex_.ints(kChannelCodeArray), ctx, run_.ifile,
            run_.iresu, ex_.pair, term(), ex_.test_print(), lpu(), ierr);
     return ierr >= 0;
   }

@@ -10,6 +10,7 @@
 #include "frame/file_admin.h"
 #include "frame/module_codes.h"
 #include "frame/namespaces.h"
+#include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -17,9 +18,10 @@
 
 namespace vork {
 
+using namespace response_kinds;
+
 namespace {
 
-constexpr int32_t kMfpArray = 659;
 constexpr int32_t kBodyNamespace = 1;
 
 class ResultsOpening {
@@ -40,25 +42,31 @@ class ResultsOpening {
     DMS_LOAD_MCM(ex_.iwa, ex_.nwords, GET_INSTALL_PARAM(kPregeneratedParam),
                  GET_INSTALL_PARAM(kHeaderRecordParam), lpu(), label_, ierr_);
     if (ierr_ != 0) return fail();
-    if (!read(300, {14, 11, 650, -658, 0}) || !read(310, {12, 0, 0, 0, 0}) ||
-        !read(320, {685, 686, 0, 0, 0}))
+    if (!read(300, {kFileNameArray, kKeyArray, kSimIntArray, -kSimRealArray, 0}) ||
+        !read(310, {kConstantArray, 0, 0, 0, 0}) ||
+        !read(320, {kHeadingWindowCountArray, kHeadingWindowListArray, 0, 0, 0}))
       return;
-    if (!record(400, {14, 11, 12, 650, 652, 653, 654}) ||
-        !record(500, {655, 656, 657, 658, 685, 686}))
+    if (!record(400, {kFileNameArray, kKeyArray, kConstantArray, kSimIntArray,
+                      kResponseBodyCountArray, kChannelKindArray, kMethodArray}) ||
+        !record(500, {kStoredChannelArray, kChannelCodeArray, kCalcIntArray, kSimRealArray,
+                      kHeadingWindowCountArray, kHeadingWindowListArray}))
       return;
-    PACK_TEXT_WORDS(FCStr(name, 60), words(kFileNameArray) + 60, 60);
+    PACK_TEXT_WORDS(FCStr(name, 60), words(kFileNameArray) + (kPregeneratedFileNameWord - 1), 60);
 
     char ini[60];
-    UNPACK_TEXT_WORDS(FStr(ini, 60), words(kFileNameArray) + 45, 15);
+    UNPACK_TEXT_WORDS(FStr(ini, 60), words(kFileNameArray) + (kInitialConditionFileNameWord - 1),
+                      15);
     label_ = 700;
     FILADM(kWuxter, kFileOpenExisting, kCallerName, kInitialConditionFile, sysid, iniid,
            FStr(ini, 60), r_.ifile, r_.iresu, r_.ibatch, r_.term_out, lpu(), ierr_);
     if (ierr_ < 0) return fail();
     ierr_ = 0;
-    if (!read(800, {13, 20, 22, 42, 53}) || !read(900, {54, 60, 65, 67, 69}) ||
-        !read(1000, {43, 15, 0, 0, 0}))
+    if (!read(800, {kTextArray, kIkbdy, kPosini, kRelm, kKcpl}) ||
+        !read(900, {kRcpl, kIirwav, kIrewav, kIcurpa, kIwinpa}) ||
+        !read(1000, {kKdyn, kNamespaceArray, 0, 0, 0}))
       return;
-    if (!record(1100, {13, 20, 22, 42, 53, 54}) || !record(1200, {60, 65, 67, 69, 43, 15}))
+    if (!record(1100, {kTextArray, kIkbdy, kPosini, kRelm, kKcpl, kRcpl}) ||
+        !record(1200, {kIirwav, kIrewav, kIcurpa, kIwinpa, kKdyn, kNamespaceArray}))
       return;
 
     label_ = 1250;
@@ -68,13 +76,13 @@ class ResultsOpening {
     NS_LOAD(p15 > 0 ? ex_.iwa + (p15 - 1) : none, p15 > 0 ? n15 : 0, ierr_);
     if (ierr_ != 0) return fail();
     label_ = 1300;
-    const int32_t nb = words(kKeyArray)[26 - 1];
-    if (!define(18, nb + 1, 1) || !define(19, 1, 1) ||
-        !define(23, 1 * GET_INSTALL_PARAM(kRealWordsParam), 0))
+    const int32_t nb = words(kKeyArray)[kNbdy - 1];
+    if (!define(kCurvesOfBody, nb + 1, 1) || !define(kPointsOfCurve, 1, 1) ||
+        !define(kCurvePoints, 1 * GET_INSTALL_PARAM(kRealWordsParam), 0))
       return;
 
     char tsf[60];
-    UNPACK_TEXT_WORDS(FStr(tsf, 60), words(kFileNameArray) + 75, 15);
+    UNPACK_TEXT_WORDS(FStr(tsf, 60), words(kFileNameArray) + (kTimeSeriesFileNameWord - 1), 15);
     label_ = 1500;
     FILADM(kWuxter, kFileOpenExisting, kCallerName, kTimeSeriesFile, sysid, iniid,
            FStr(tsf, 60), r_.ifile, r_.iresu, r_.ibatch, r_.term_out, lpu(), ierr_);
@@ -82,10 +90,10 @@ class ResultsOpening {
     ierr_ = 0;
     label_ = 1600;
     int32_t start = 0;
-    DMS_ALLOCATE(ex_.iwa, kMfpArray, start, label_, ierr_);
+    DMS_ALLOCATE(ex_.iwa, kTsfPointerArray, start, label_, ierr_);
     if (ierr_ != 0) return fail();
-    ex_.ipdms[kMfpArray - 1] = start;
-    const int32_t mfp_words = DMS_INQUIRE(ex_.iwa, kMfpArray, kInquireElements);
+    ex_.ipdms[kTsfPointerArray - 1] = start;
+    const int32_t mfp_words = DMS_INQUIRE(ex_.iwa, kTsfPointerArray, kInquireElements);
     const int32_t unit = GET_INSTALL_PARAM(kTimeSeriesFileParam);
     label_ = 1700;
     GETKAR(unit, ex_.key, FStr(nullptr, 0), kTsfNameChars, ex_.iwa + start - 1, mfp_words,
@@ -107,18 +115,15 @@ class ResultsOpening {
 
   bool read(int32_t label, std::initializer_list<int32_t> arrays) {
     label_ = label;
-    const int32_t* a = arrays.begin();
-    DMS_READ_ARRAYS(ex_.iwa, a[0], a[1], a[2], a[3], a[4], label_, ierr_);
+    ierr_ = read_arrays(ex_.iwa, arrays, label);
     if (ierr_ != 0) return fail(), false;
     return true;
   }
 
   bool record(int32_t label, std::initializer_list<int32_t> arrays) {
     label_ = label;
-    for (int32_t n : arrays) {
-      DMS_POINTER(ex_.iwa, n, ex_.ipdms[n - 1], label_, ierr_);
-      if (ierr_ != 0) return fail(), false;
-    }
+    ierr_ = record_pointers(ex_.iwa, ex_.ipdms.data(), arrays, label);
+    if (ierr_ != 0) return fail(), false;
     return true;
   }
 
@@ -156,13 +161,13 @@ ChannelContext ExportRun::channel_context() const {
   const int32_t* ikey = ints(kKeyArray);
   ChannelContext ctx;
   ctx.ikey = ikey;
-  ctx.body_record_words = ikey[27 - 1];
-  ctx.bodies = ints(20);
-  ctx.coupling_record_words = ikey[59 - 1];
-  ctx.couplings = ints(53);
-  ctx.directions = ikey[97 - 1];
-  ctx.direction_table = reals(686);
-  ctx.dp = ints(43);
+  ctx.body_record_words = ikey[kNikbdy - 1];
+  ctx.bodies = ints(kIkbdy);
+  ctx.coupling_record_words = ikey[kNikcpl - 1];
+  ctx.couplings = ints(kKcpl);
+  ctx.directions = ikey[kMaxWaveDirections - 1];
+  ctx.direction_table = reals(kHeadingWindowListArray);
+  ctx.dp = ints(kKdyn);
   return ctx;
 }
 
@@ -174,7 +179,7 @@ void CNTSER(int32_t& ns, int32_t nbody, int32_t half_length, const int32_t* stor
   int64_t n = 0;
   for (int32_t b = 1; b <= nbody + 1; ++b)
     for (int32_t k = 1; k <= kResponseKinds; ++k)
-      n += std::max(storage[int64_t{b - 1} * 2 * half_length + 2 * (k - 1)], 0);
+      n += std::max(StoredChannelTable<const int32_t>(storage, half_length).count(k, b), 0);
   ns = static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }
 
@@ -182,28 +187,22 @@ void LISTOR2(SeriesDirectory& dir, int32_t& count, int32_t ns, ExportRun& ex, in
   ierr = 0;
   count = 0;
   const int32_t lpu = ex.lpu();
-  const int32_t nb = ex.ints(kKeyArray)[26 - 1];
-  const int32_t h = ex.ints(657)[8 - 1];
-  const int32_t* storage = ex.ints(655);
-  const int32_t* codes = ex.ints(656);
+  const int32_t nb = ex.ints(kKeyArray)[kNbdy - 1];
+  const int32_t h = ex.ints(kCalcIntArray)[kNresp - 1];
+  const int32_t* storage = ex.ints(kStoredChannelArray);
+  const int32_t* codes = ex.ints(kChannelCodeArray);
   const ChannelContext ctx = ex.channel_context();
   dir = SeriesDirectory{};
   for (int32_t b = 1; b <= nb + 1; ++b) {
-    const int32_t* rec = storage + int64_t{b - 1} * 2 * h;
+    const StoredChannelTable<const int32_t> stored(storage, h);
     int64_t total = 0;
-    for (int32_t k = 1; k <= kResponseKinds; ++k) total += rec[2 * (k - 1)];
+    for (int32_t k = 1; k <= kResponseKinds; ++k) total += stored.count(k, b);
     if (total <= 0) continue;
     for (int32_t k = 1; k <= kResponseKinds; ++k) {
-      const int32_t c = rec[2 * (k - 1)];
+      const int32_t c = stored.count(k, b);
       if (c <= 0) continue;
-      const int32_t* code = codes + (rec[2 * (k - 1) + 1] - 1);
-      std::string mode = "     ";
-      if (k == 31) {
-        mode = "HF   ";
-      } else if (k == 29 || k == 30 || k == 32 || k == 33) {
-        const int32_t m = code[0] / 10;
-        mode = m == 0 ? "Total" : m == 1 ? "LF   " : m == 2 ? "HF   " : "     ";
-      }
+      const int32_t* code = codes + (stored.first(k, b) - 1);
+      const std::string mode = motion_mode_text(k, code[0]);
       std::string kind(response_kind_name(k));
       kind.resize(32, ' ');
       fio::Rec head;

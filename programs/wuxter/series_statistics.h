@@ -10,15 +10,16 @@
 
 namespace vork {
 
-// Mean and the central moments M2, M3, M4 (divisor n); all 0 for n <= 0.
+// Mean [u] and the central moments M2 [u^2], M3 [u^3], M4 [u^4] (divisor n), u the unit of the
+// series; all 0 for n <= 0.
 void EXPMOM(const float* x, int32_t n, double& mean, double& m2, double& m3, double& m4);
-// Skewness and kurtosis from the moments; both 0 when M2 < 1.0E-38. sd receives sqrt(M2).
+// Skewness and kurtosis [-] from the moments; both 0 when M2 < 1.0E-38. sd receives sqrt(M2) [u].
 void EXPSKK(double m2, double m3, double m4, double& sd, float& skewness, float& kurtosis);
 // EXPMOM then EXPSKK; sd is sqrt(M2) here (EXPMMS replaces it).
 void EXPSTA(const float* x, int32_t n, float& mean, float& sd, float& skewness, float& kurtosis);
 // Mean, standard deviation sqrt(sum (x - m)^2 / (n - 1)) (0 when the sum is <= 0), maximum and
-// minimum with their first sample numbers. n <= 1: the mean is x1, sd 0, and the extremes keep
-// the values they came with.
+// minimum, all [u], with their first sample numbers. n <= 1: the mean is x1, sd 0, and the
+// extremes keep the values they came with.
 void EXPMMS(int32_t n, const float* x, float& mean, float& sd, float& max, float& min,
             int32_t& imax, int32_t& imin);
 // Lowest and highest of n values (both left as they are for n <= 0).

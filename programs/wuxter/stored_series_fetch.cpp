@@ -25,8 +25,6 @@ namespace {
 constexpr float kPi4 = 3.14159274f;
 constexpr float kDegrees = 180.0f / kPi4;
 constexpr float kTwoPi4 = 2.0f * kPi4;
-constexpr int32_t kFirstWorkArray = 900;
-constexpr int32_t kWorkSlots = 12;
 
 int32_t level_of(const TestPrintSelection& tp, FCStr name, int32_t lpu) {
   int32_t status = 0;
@@ -55,22 +53,22 @@ void RIDCHA2(int32_t body, int32_t iresp, int32_t ichan, const ExportRun& ex, St
              int32_t& ierr) {
   ierr = 0;
   const int32_t lpu = ex.lpu();
-  const int32_t nb = ex.ints(kKeyArray)[26 - 1];
+  const int32_t nb = ex.ints(kKeyArray)[kNbdy - 1];
   const int32_t h = ex.ints(kCalcIntArray)[kNresp - 1];
   ch = StoredChannel{};
   ch.body = body;
   ch.iresp = iresp;
   ch.ichan = ichan;
-  const int32_t* rec =
-      body >= 1 && body <= nb + 1 ? ex.ints(kStoredChannelArray) + int64_t{body - 1} * 2 * h : nullptr;
+  const bool known = body >= 1 && body <= nb + 1;
+  const StoredChannelTable<const int32_t> stored(ex.ints(kStoredChannelArray), h);
   int64_t total = 0;
-  for (int32_t k = 1; rec && k <= kResponseKinds; ++k) total += rec[2 * (k - 1)];
+  for (int32_t k = 1; known && k <= kResponseKinds; ++k) total += stored.count(k, body);
   if (total <= 0) {
     fio::put(lpu, " *** ERROR INPUT, NO RESPONSE STORED FOR THIS BODY");
     ierr = -1;
     return;
   }
-  const int32_t count = iresp >= 1 && iresp <= kResponseKinds ? rec[2 * (iresp - 1)] : 0;
+  const int32_t count = iresp >= 1 && iresp <= kResponseKinds ? stored.count(iresp, body) : 0;
   if (count <= 0) {
     fio::put(lpu, " *** given response type not stored for this body");
     ierr = -1;
@@ -86,7 +84,7 @@ void RIDCHA2(int32_t body, int32_t iresp, int32_t ichan, const ExportRun& ex, St
     ierr = -1;
     return;
   }
-  ch.array = rec[2 * (iresp - 1) + 1] + ichan - 1;
+  ch.array = stored.first(iresp, body) + ichan - 1;
   ch.code = ex.ints(kChannelCodeArray)[ch.array - 1];
   ch.derivative = iresp == kGlobalAccelerationKind ? 2 : iresp == kLocalVelocityKind ? 1 : 0;
 }
@@ -106,14 +104,12 @@ void TSALO2(int32_t* mcm, int32_t* ipdms, int32_t steps_per_block, int32_t nchan
     ipdms[n - 1] = start;
     return true;
   };
-  if (!one(900, steps_per_block) || !one(901, (nval + 1) * nchan)) return;
-  int32_t label = 0;
-  DEFAL5(mcm, wr, 902, classes, 903, classes, 904, classes, 905, classes, 906, classes,
-         ipdms[901], ipdms[902], ipdms[903], ipdms[904], ipdms[905], label, ierr);
-  if (traced_error_exit(ierr < 0, "TSALO2", 902, lpu, ierr)) return;
-  ierr = 0;
-  if (!one(907, classes) || !one(908, classes) || !one(909, 1) || !one(910, 1)) return;
-  if (level >= 2) DUMP_INT_ARRAY("IPDMS", ipdms + 899, 20, lpu, ierr);
+  if (!one(kBlockWorkArray, steps_per_block) || !one(kSeriesWorkArray, (nval + 1) * nchan)) return;
+  if (!allocate_class_arrays(mcm, ipdms, classes, "TSALO2", lpu, ierr)) return;
+  if (!one(kCumulativeWorkArray + 1, classes) || !one(kCumulativeWorkArray + 2, classes) ||
+      !one(kSpectrumFrequencyArray, 1) || !one(kSpectrumDensityArray, 1))
+    return;
+  if (level >= 2) DUMP_INT_ARRAY("IPDMS", ipdms + kFirstWorkArray - 1, 20, lpu, ierr);
 }
 
 void PPTSCA2(const StoredChannel& ch, const ExportRun& ex, float* values, int32_t n, FStr text,
@@ -149,7 +145,7 @@ void PPTSCA2(const StoredChannel& ch, const ExportRun& ex, float* values, int32_
                                            : (linear ? "(L/T*T)" : "(deg/T*T)");
     CONVERT_UNIT_LABEL(unit, FCStr(std::string_view(label)));
   }
-  const int32_t nb = ex.ints(kKeyArray)[26 - 1];
+  const int32_t nb = ex.ints(kKeyArray)[kNbdy - 1];
   if (ch.body == nb + 1) {
     body_name.assign(FCStr("Origo"));
   } else {
@@ -178,9 +174,9 @@ void ANALYS2(ExportRun& ex, float* tser, int32_t capacity, int32_t body, int32_t
   const int32_t h = calc[kNresp - 1];
   const int32_t k0 = calc[kIstart - 1], klast = calc[kIstop - 1];
   dt = ex.reals(kSimRealArray)[kDt - 1];
-  const int32_t mode = kinds[29 - 1];
+  const int32_t mode = kinds[kGlobalPositionKind - 1];
   int32_t first = 1, count = ex.ints(kSimIntArray)[kNt - 1];
-  if (mode == 2 && k0 > 0) {
+  if (mode == kResultChannel && k0 > 0) {
     first = k0;
     count = klast - k0 + 1;
   }
@@ -188,7 +184,7 @@ void ANALYS2(ExportRun& ex, float* tser, int32_t capacity, int32_t body, int32_t
   StoredChannel ch;
   RIDCHA2(body, iresp, ichan, ex, ch, ierr);
   if (ierr < 0) return fail();
-  const int32_t kind = kinds[int64_t{body - 1} * h + iresp - 1];
+  const int32_t kind = ChannelKindTable<const int32_t>(kinds, h).kind(iresp, body);
   if (!CHECK_ANALYSIS_RANGE(k0, klast, kind)) {
     // A result the run never computed is refused, never shown as a series of zeros.
     fio::Rec r;
@@ -214,8 +210,8 @@ void ANALYS2(ExportRun& ex, float* tser, int32_t capacity, int32_t body, int32_t
   TSALO2(ex.iwa, ipdms, steps, ch.nchan, 1, count, ex.test_print(), lpu, ierr);
   if (ierr < 0) return fail();
   label = 600;
-  float* block = ex.rwa + (ipdms[899] - 1);
-  float* columns = ex.rwa + (ipdms[900] - 1);
+  float* block = ex.rwa + (ipdms[kBlockWorkArray - 1] - 1);
+  float* columns = ex.rwa + (ipdms[kSeriesWorkArray - 1] - 1);
   TSFARR(ch.nchan, arrays, first, count, 1, count, block, columns, steps, calc[kNstore - 1],
          ex.key, ex.ints(kTsfPointerArray), ex.test_print(), lpu, ierr);
   if (ierr < 0) return fail();
@@ -227,7 +223,7 @@ void ANALYS2(ExportRun& ex, float* tser, int32_t capacity, int32_t body, int32_t
   std::copy(columns, columns + std::min(count, capacity), tser);
   // The data base zeroes the storage it releases.
   DMS_RELEASE(ex.iwa, kFirstWorkArray);
-  std::fill(ipdms + kFirstWorkArray - 1, ipdms + kFirstWorkArray - 1 + kWorkSlots, 0);
+  clear_work_array_slots(ipdms);
 }
 
 }  // namespace vork

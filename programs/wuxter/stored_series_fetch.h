@@ -25,9 +25,8 @@ struct StoredChannel {
 void RIDCHA2(int32_t body, int32_t iresp, int32_t ichan, const ExportRun& ex, StoredChannel& ch,
              int32_t& ierr);
 
-// The work arrays 900 to 910 of one fetch (slots 900..910 of ipdms): 900 one block, 901 the
-// fetched series ((nval + 1) x nchan), 902..908 ncl (at least 1) each, 909 and 910 one each.
-// IERR -1 with the trace "TSALO2" and the failing array.
+// The analysis work arrays (AnalysisWorkArray) of one fetch up to kSpectrumDensityArray, 909 and
+// 910 of one element each. IERR -1 with the trace "TSALO2" and the failing array.
 void TSALO2(int32_t* mcm, int32_t* ipdms, int32_t steps_per_block, int32_t nchan, int32_t ncl,
             int32_t nval, const TestPrintSelection& tp, int32_t lpu, int32_t& ierr);
 

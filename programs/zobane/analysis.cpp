@@ -131,7 +131,8 @@ class Analysis {
   // the run need not store: its channels then travel as those of kind 29.
   int32_t kind_of(int32_t b, int32_t k) const {
     const int32_t kind = st_.kind(b, k);
-    return kind == kNotComputed && k == 33 ? st_.kind(b, 29) : kind;
+    return kind == kNotComputed && k == kTotalPositionKind ? st_.kind(b, kGlobalPositionKind)
+                                                           : kind;
   }
 
   void fail(int32_t label) {
@@ -144,15 +145,15 @@ class Analysis {
     const int32_t* sim = ints(kSimIntArray);
     st_.bodies = o_.bodies;
     st_.slots = calc[kNresp - 1];
-    st_.storage = ints(655);
-    st_.codes = ints(656);
+    st_.storage = ints(kStoredChannelArray);
+    st_.codes = ints(kChannelCodeArray);
     st_.kinds = ints(kChannelKindArray);
     first_stored_ = calc[kIstart - 1];
     last_stored_ = calc[kIstop - 1];
     exponent_ = sim[kNfft - 1];
     steps_2n_ = sim[kNt - 1];
     dt_ = reals(kSimRealArray)[kDt - 1];
-    const int32_t kind = st_.kind(1, 29);
+    const int32_t kind = st_.kind(1, kGlobalPositionKind);
     if (kind == kPregeneratedChannel || kind == kPregeneratedAndResult || first_stored_ <= 0) {
       sel_.its1 = 1;
       sel_.nval = sel_.ntsfil = steps_2n_;
@@ -163,7 +164,7 @@ class Analysis {
       sel_.its1 = mem_.its1;
       sel_.nval = sel_.ntsfil = mem_.nval;
     }
-    sel_.channel = st_.count(1, 29) > 0 ? st_.first(1, 29) : 0;
+    sel_.channel = st_.count(1, kGlobalPositionKind) > 0 ? st_.first(1, kGlobalPositionKind) : 0;
     xcmin_ = mem_.stat[1];
     xcmax_ = mem_.stat[2];
     msm_ = static_cast<int32_t>(mem_.msm);
@@ -236,9 +237,9 @@ class Analysis {
     if (ierr_ < 0) return fail(300);
     int32_t list[6];
     for (int32_t j = 0; j < nchan; ++j) list[j] = sel_.channel + j;
-    float* x = reals(901);
-    TSFARR(nchan, list, sel_.its1, sel_.ntsfil, sel_.itjump, nval, reals(900), x, per_block,
-           arrays, o_.key, ints(kTsfPointerArray), io_.tp, lpu(), ierr_);
+    float* x = reals(kSeriesWorkArray);
+    TSFARR(nchan, list, sel_.its1, sel_.ntsfil, sel_.itjump, nval, reals(kBlockWorkArray), x,
+           per_block, arrays, o_.key, ints(kTsfPointerArray), io_.tp, lpu(), ierr_);
     if (ierr_ < 0) return fail(400);
     if (!sel_.transform) convert(x, nval);
     if (sel_.transform || sel_.xy_motion) {
@@ -278,7 +279,8 @@ class Analysis {
 
   int32_t dp_type() const {
     if (!ctx_.bodies || !ctx_.dp || sel_.ibdy > o_.bodies) return 0;
-    const int32_t v = ctx_.bodies[int64_t{sel_.ibdy - 1} * ctx_.body_record_words + 72 - 1];
+    const BodyKeyRecord<const int32_t> body(ctx_.bodies, ctx_.body_record_words, sel_.ibdy);
+    const int32_t v = body[kPositioningIntStart];
     return ctx_.dp[v];
   }
 
@@ -308,23 +310,23 @@ class Analysis {
       if (ierr_ < 0) return fail(550), false;
     }
     SeriesDistribution dist;
-    dist.centres = reals(902);
+    dist.centres = reals(kClassCentreArray);
     for (int32_t j = 0; j < 3; ++j) {
-      dist.density[j] = reals(903 + j);
-      dist.cumulative[j] = reals(906 + j);
+      dist.density[j] = reals(kDensityWorkArray + j);
+      dist.cumulative[j] = reals(kCumulativeWorkArray + j);
     }
     float rec[3][kStatRecordWords] = {};
     float* records[3] = {rec[0], rec[1], rec[2]};
     SeriesSpectrum spectrum;
-    spectrum.frequencies = reals(909);
-    spectrum.density = reals(910);
+    spectrum.frequencies = reals(kSpectrumFrequencyArray);
+    spectrum.density = reals(kSpectrumDensityArray);
     int32_t nstat = 0, nspec = 0;
     SERANA(0, nstat, nspec, sel_.iop, 1.0f, nval, sel_.ideriv, msm_, sel_.ncl, xcmin_, xcmax_,
-           step_, series, dist, records, spectrum, reals(911), lpu(), ierr_);
+           step_, series, dist, records, spectrum, reals(kSeriesScratchArray), lpu(), ierr_);
     if (ierr_ < 0) return fail(600), false;
     if (sel_.iop != 1) {
       SERANA(1, nstat, nspec, sel_.iop, 1.0f, nval, sel_.ideriv, msm_, sel_.ncl, xcmin_, xcmax_,
-             step_, series, dist, records, spectrum, reals(911), lpu(), ierr_);
+             step_, series, dist, records, spectrum, reals(kSeriesScratchArray), lpu(), ierr_);
       if (ierr_ < 0) return fail(610), false;
     }
     if (sel_.iop == 3)
@@ -486,13 +488,13 @@ class Analysis {
     if (mem_.plot_state & 1) o_.plot_written = true;
   }
 
-  // The work arrays from 900 on go, and the words they used are cleared.
+  // The work arrays go, and the words they used are cleared.
   void release() {
     const int32_t largest = DMS_GET(o_.iwa, kPointerArray, qob::kLargestUse);
-    DMS_RELEASE(o_.iwa, 900);
+    DMS_RELEASE(o_.iwa, kFirstWorkArray);
     const int32_t next = DMS_GET(o_.iwa, kPointerArray, qob::kNextFree);
     if (next >= 1 && largest >= next) std::fill(o_.iwa + next - 1, o_.iwa + largest, 0);
-    for (int32_t n = 900; n <= 911; ++n) o_.ipdms[n - 1] = 0;
+    clear_work_array_slots(o_.ipdms.data());
   }
 
   OutputRun& o_;

@@ -48,13 +48,14 @@ struct StoredRun {
   const int32_t* storage = nullptr;   // array 655: (count, first channel) per body and kind
   const int32_t* codes = nullptr;     // array 656: the channel codes
   const int32_t* kinds = nullptr;     // array 653: ChannelKind per body and kind
-  int32_t count(int32_t b, int32_t k) const {
-    return storage[2 * (int64_t{b - 1} * slots + (k - 1))];
+  int32_t count(int32_t b, int32_t k) const { return stored().count(k, b); }
+  int32_t first(int32_t b, int32_t k) const { return stored().first(k, b); }
+  int32_t kind(int32_t b, int32_t k) const {
+    return ChannelKindTable<const int32_t>(kinds, slots).kind(k, b);
   }
-  int32_t first(int32_t b, int32_t k) const {
-    return storage[2 * (int64_t{b - 1} * slots + (k - 1)) + 1];
+  StoredChannelTable<const int32_t> stored() const {
+    return StoredChannelTable<const int32_t>(storage, slots);
   }
-  int32_t kind(int32_t b, int32_t k) const { return kinds[int64_t{b - 1} * slots + (k - 1)]; }
 };
 
 // The analysis selection: set at every entry to the analysis, changed by its menu.

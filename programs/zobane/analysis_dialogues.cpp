@@ -20,6 +20,8 @@
 
 namespace vork {
 
+using namespace response_kinds;
+
 namespace {
 
 constexpr int32_t kBodyNamespace = 1;
@@ -205,11 +207,11 @@ class ChannelIdentification {
       for (int32_t k = 1; k <= kResponseKinds; ++k) {
         if (st_.count(b, k) <= 0) continue;
         const int32_t code = st_.codes[st_.first(b, k) - 1];
-        const int32_t motion = k == 31 ? 2 : code / 10 % 10;
+        const int32_t motion = k == kFirstOrderMotionKind ? 2 : code / 10 % 10;
         int32_t status = 0;
         texts(k, code, resp, expl, unit, status);
         std::string mode;
-        if (k >= 29) mode = motion == 0 ? "Total" : motion == 1 ? "LF" : "HF";
+        if (k >= kGlobalPositionKind) mode = motion == 0 ? "Total" : motion == 1 ? "LF" : "HF";
         screen(0, 0, {fio::Rec().X(1).I(k, 4).X(2).A(resp, 31).X(1).A(mode).str()});
         highest = k;
       }
@@ -228,7 +230,7 @@ class ChannelIdentification {
       break;
     }
     const int32_t k = sel_.iresp;
-    sel_.kind_level = k == 30 ? 2 : k == 32 ? 1 : 0;
+    sel_.kind_level = k == kGlobalAccelerationKind ? 2 : k == kLocalVelocityKind ? 1 : 0;
     fio::blank(io_.lpu, io_.ifile >= 2 ? 2 : 1);
     int32_t status = 0;
     texts(k, st_.codes[st_.first(b, k) - 1], resp, expl, unit, status);
@@ -249,8 +251,8 @@ class ChannelIdentification {
     const int32_t b = sel_.ibdy, k = sel_.iresp;
     const int32_t n = st_.count(b, k), first = st_.first(b, k);
     std::string resp, expl, unit;
-    const bool point_lines = n == 6 && k >= 29;
-    const bool xy_line = n == 6 && (k == 29 || k == 33);
+    const bool point_lines = n == 6 && k >= kGlobalPositionKind;
+    const bool xy_line = n == 6 && (k == kGlobalPositionKind || k == kTotalPositionKind);
     if (io_.iresu >= 1) {
       screen(1, 1, {"The following channels are stored :"});
       screen(0, 0, {"Ch no.    description", "-----     ----------------------------------"});
@@ -312,7 +314,7 @@ class ChannelIdentification {
     sel_.title = FText<60>{FCStr(title)};
     if (b > st_.bodies + 1) return traced_error_exit(true, "RIDCHA", 150, io_.lpu, ierr_), false;
     const std::string id = body_identifier(b, st_.bodies);
-    sel_.imotyp = k == 31 ? 2 : code / 10 % 10;
+    sel_.imotyp = k == kFirstOrderMotionKind ? 2 : code / 10 % 10;
     sel_.idof = code % 10;
     echo(id, resp, title, answer);
     return true;
@@ -443,7 +445,7 @@ void RSPEC(int32_t& msm, float* durations, AnalysisIo& io, int32_t& ierr) {
                   "duration of the time series, in addition it",
                   "will be calculated for the duration time : TIMDUR"});
   float timdur = m.spectrum_answered ? m.timdur : durations[0];
-  const float top = std::pow(10.0f, static_cast<float>(GET_INSTALL_PARAM(13)));
+  const float top = std::pow(10.0f, static_cast<float>(GET_INSTALL_PARAM(kRealExponentParam)));
   if (failed(ask_real(io, "Duration of expected largest (T)", 0.0f, top, timdur), "RSPEC ", 110,
              io, ierr))
     return;

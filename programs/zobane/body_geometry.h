@@ -10,13 +10,6 @@
 
 namespace vork {
 
-// The geometry arrays, their numbers in the data base.
-enum GeometryArray : int32_t {
-  kCurvesOfBody = 18,  // IDCURV, NB + 1 integers: first curve of body b; IDCURV(b + 1) - 1 its last
-  kPointsOfCurve = 19,  // IDPNT, NC + 1 integers: first point of curve c
-  kCurvePoints = 23,    // GEOM, 3 NP reals: point p at 3p - 2 .. 3p, body axes [L]
-};
-
 // Reads the system description file (kind 3, the default name offered for change) in two passes:
 // the first counts curves and points, the second defines arrays 18, 19 and 23 (start indices in
 // ipdms, slot n at ipdms[n - 1]) and stores them. Body groups follow the bodies of the results

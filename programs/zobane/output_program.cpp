@@ -177,12 +177,12 @@ class Driver {
   void results_read() {
     out_.results_defined = true;
     int32_t* ikey = out_.arrays().ints(kKeyArray);
-    for (int k = 0; k < 3; ++k) ikey[192 - 1 + k] = run_.version[k];
-    for (int k = 0; k < 6; ++k) ikey[177 - 1 + k] = kBuildDate[k];
+    for (int k = 0; k < 3; ++k) ikey[kZobaneVersion - 1 + k] = run_.version[k];
+    for (int k = 0; k < 6; ++k) ikey[kZobaneLinkDate - 1 + k] = kBuildDate[k];
     std::string units[3];
     for (int k = 0; k < 3; ++k) {
       FText<4> t;
-      UNPACK_TEXT_WORDS(t.s(), &ikey[4 * k], 1);
+      UNPACK_TEXT_WORDS(t.s(), &ikey[kUnitNameWords[k] - 1], 1);
       units[k] = std::string(t.cs().str());
     }
     set_unit_names(FCStr(units[0]), FCStr(units[1]), FCStr(units[2]));

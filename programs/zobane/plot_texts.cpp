@@ -9,6 +9,8 @@
 #include "frame/core/trace.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
+#include "frame/simulation_records.h"
+#include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/zobane/analysis.h"
@@ -18,13 +20,7 @@ namespace vork {
 
 namespace {
 
-// Key-data words of the run stamps: date and time (year, month, day, hour, minute) and the
-// three version numbers of the static, the time-domain and this program's run.
-constexpr int32_t kStaticDateWord = 106, kDynamicDateWord = 112, kOutputDateWord = 118;
-constexpr int32_t kStaticVersionWord = 186, kDynamicVersionWord = 189, kOutputVersionWord = 192;
-// Key-data words of the environment: regular wave, irregular wave, current, wind.
-constexpr int32_t kRegularWaveWord = 90, kIrregularWaveWord = 91, kCurrentWord = 92,
-                  kWindWord = 93;
+// The namespaces of the environment conditions and of the bodies.
 constexpr int32_t kIrregularWaveNs = 11, kRegularWaveNs = 12, kCurrentNs = 13, kWindNs = 14,
                   kBodyNs = 1;
 
@@ -65,10 +61,10 @@ void TXDATE(int32_t plot, int32_t module, const int32_t* ikey, FCStr sysid, FCSt
   ierr = 0;
   if ((plot & 1) == 0) return;
   const auto w = [&](int32_t word) { return ikey + word - 1; };
-  std::string s2 = run_stamp("Keplan", w(kStaticDateWord), w(kStaticVersionWord));
-  if (module == 3) s2 += " / " + run_stamp("Ruvota", w(kDynamicDateWord), w(kDynamicVersionWord));
+  std::string s2 = run_stamp("Keplan", w(kKeplanDate), w(kWriterVersion));
+  if (module == 3) s2 += " / " + run_stamp("Ruvota", w(kRuvotaDate), w(kRuvotaVersion));
   if (!put_text(2, s2, "L", "TXDATE", 100, lpu, ierr) ||
-      !put_text(4, run_stamp("Zobane", w(kOutputDateWord), w(kOutputVersionWord)), "L", "TXDATE",
+      !put_text(4, run_stamp("Zobane", w(kZobaneDate), w(kZobaneVersion)), "L", "TXDATE",
                 200, lpu, ierr))
     return;
   int32_t status = 0;
@@ -86,10 +82,11 @@ void TXDATE(int32_t plot, int32_t module, const int32_t* ikey, FCStr sysid, FCSt
 void TXFILE(int32_t plot, const int32_t* run_record, int32_t lpu, int32_t& ierr) {
   ierr = 0;
   if ((plot & 1) == 0) return;
-  const int32_t words = 60 / GET_INSTALL_PARAM(8);
+  const int32_t words = 60 / GET_INSTALL_PARAM(kCharsPerWordParam);
   for (int32_t k = 1; k <= 3; ++k) {
     char name[60];
-    UNPACK_TEXT_WORDS(FStr(name, 60), run_record + 45 + (k - 1) * words, words);
+    UNPACK_TEXT_WORDS(FStr(name, 60),
+                      run_record + (kInitialConditionFileNameWord - 1) + (k - 1) * words, words);
     if (!put_text(5 + k, std::string(name, 60), "D", "TXFILE", 200, lpu, ierr)) return;
   }
 }
@@ -107,12 +104,13 @@ void TXENV(int32_t plot, const int32_t* ikey, int32_t first, int32_t lpu, int32_
   if ((plot & 1) == 0) return;
   const auto w = [&](int32_t word) { return ikey[word - 1]; };
   const std::string wave =
-      w(kRegularWaveWord) > 0     ? labelled_id("Reg wave id:", w(kRegularWaveWord), kRegularWaveNs)
-      : w(kIrregularWaveWord) > 0 ? labelled_id("Irr wave id:", w(kIrregularWaveWord), kIrregularWaveNs)
-                                  : "No waves";
+      w(kIrew) > 0   ? labelled_id("Reg wave id:", w(kIrew), kRegularWaveNs)
+      : w(kIirw) > 0 ? labelled_id("Irr wave id:", w(kIirw), kIrregularWaveNs)
+                     : "No waves";
   const std::string current =
-      w(kCurrentWord) > 0 ? labelled_id("Current id :", w(kCurrentWord), kCurrentNs) : "No current";
-  const std::string wind = w(kWindWord) > 0 ? labelled_id("Wind id    :", w(kWindWord), kWindNs) : "No wind";
+      w(kIcusta) > 0 ? labelled_id("Current id :", w(kIcusta), kCurrentNs) : "No current";
+  const std::string wind =
+      w(kIwista) > 0 ? labelled_id("Wind id    :", w(kIwista), kWindNs) : "No wind";
   if (!put_text(first, wave, "D", "TXENV ", 100, lpu, ierr) ||
       !put_text(first + 1, current, "D", "TXENV ", 200, lpu, ierr))
     return;

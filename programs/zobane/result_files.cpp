@@ -28,8 +28,6 @@ namespace vork {
 
 namespace {
 
-constexpr int32_t kMfpArray = 659;
-
 class ResultFiles {
  public:
   ResultFiles(OutputRun& out, int32_t& ierr) : o_(out), r_(*out.run), ierr_(ierr) {}
@@ -49,7 +47,8 @@ class ResultFiles {
     std::memset(ini_name, ' ', 60);
     if (td) {
       if (!pregenerated_data()) return;
-      UNPACK_TEXT_WORDS(FStr(ini_name, 60), ints(kFileNameArray) + 45, 15);
+      UNPACK_TEXT_WORDS(FStr(ini_name, 60),
+                        ints(kFileNameArray) + (kInitialConditionFileNameWord - 1), 15);
     }
     label_ = 300;
     FILADM(kZobane, kFileOpenExisting, td ? kCallerName : kOfferDefaultName,
@@ -69,17 +68,19 @@ class ResultFiles {
       const int32_t total = o_.iwa[2 * o_.iwa[5] + 2 - 1];  // NWIWA, entry 2 of array 8
       std::fill(o_.ipdms.begin() + 149, o_.ipdms.begin() + 249, total);
     }
-    if (!read(360, {13, 20, 22, 42, 53}) || !read(365, {54, 60, 65, 67, 69}) ||
-        !read(367, {43, 15, kKelm, 0, 0}))
+    if (!read(360, {kTextArray, kIkbdy, kPosini, kRelm, kKcpl}) ||
+        !read(365, {kRcpl, kIirwav, kIrewav, kIcurpa, kIwinpa}) ||
+        !read(367, {kKdyn, kNamespaceArray, kKelm, 0, 0}))
       return;
     if (!td && !record(375, {kKeyArray, kFileNameArray})) return;
-    if (!record(380, {13, 20, 22, 42, 53}) || !record(385, {60, 65, 67, 69, 54}) ||
-        !record(387, {43, 15, kKelm}))
+    if (!record(380, {kTextArray, kIkbdy, kPosini, kRelm, kKcpl}) ||
+        !record(385, {kIirwav, kIrewav, kIcurpa, kIwinpa, kRcpl}) ||
+        !record(387, {kKdyn, kNamespaceArray, kKelm}))
       return;
     list_texts();
     int32_t* ikey = ints(kKeyArray);
-    std::copy(r_.run_date, r_.run_date + 6, ikey + 118 - 1);
-    identify(FCStr(ini_name, 60), "KEPLAN", 186, 106, 165,
+    std::copy(r_.run_date, r_.run_date + 6, ikey + kZobaneDate - 1);
+    identify(FCStr(ini_name, 60), "KEPLAN", kWriterVersion, kKeplanDate, kWriterLinkDate,
              "!   Initial condition is successfully read from : ");
 
     label_ = 395;
@@ -106,24 +107,15 @@ class ResultFiles {
 
   bool read(int32_t label, std::initializer_list<int32_t> arrays) {
     label_ = label;
-    const int32_t* a = arrays.begin();
-    DMS_READ_ARRAYS(o_.iwa, a[0], a[1], a[2], a[3], a[4], label_, ierr_);
-    if (ierr_ != 0) {
-      fail();
-      return false;
-    }
+    ierr_ = read_arrays(o_.iwa, arrays, label);
+    if (ierr_ != 0) return fail(), false;
     return true;
   }
 
   bool record(int32_t label, std::initializer_list<int32_t> arrays) {
     label_ = label;
-    for (int32_t n : arrays) {
-      DMS_POINTER(o_.iwa, n, o_.ipdms[n - 1], label_, ierr_);
-      if (ierr_ != 0) {
-        fail();
-        return false;
-      }
-    }
+    ierr_ = record_pointers(o_.iwa, o_.ipdms.data(), arrays, label);
+    if (ierr_ != 0) return fail(), false;
     return true;
   }
 
@@ -146,14 +138,18 @@ class ResultFiles {
     DMS_LOAD_MCM(o_.iwa, o_.nwords, GET_INSTALL_PARAM(kPregeneratedParam),
                  GET_INSTALL_PARAM(kHeaderRecordParam), lpu(), label_, ierr_);
     if (ierr_ != 0) return fail(), false;
-    if (!read(210, {14, 11, 650, -658, 0}) || !read(211, {12, 0, 0, 0, 0}) ||
-        !read(212, {685, 686, 0, 0, 0}))
+    if (!read(210, {kFileNameArray, kKeyArray, kSimIntArray, -kSimRealArray, 0}) ||
+        !read(211, {kConstantArray, 0, 0, 0, 0}) ||
+        !read(212, {kHeadingWindowCountArray, kHeadingWindowListArray, 0, 0, 0}))
       return false;
-    if (!record(220, {14, 650, 652, 653, 654}) || !record(230, {655, 656, 657, 658}) ||
-        !record(231, {11}) || !record(232, {12}) || !record(233, {685, 686}))
+    if (!record(220, {kFileNameArray, kSimIntArray, kResponseBodyCountArray, kChannelKindArray,
+                      kMethodArray}) ||
+        !record(230, {kStoredChannelArray, kChannelCodeArray, kCalcIntArray, kSimRealArray}) ||
+        !record(231, {kKeyArray}) || !record(232, {kConstantArray}) ||
+        !record(233, {kHeadingWindowCountArray, kHeadingWindowListArray}))
       return false;
-    PACK_TEXT_WORDS(FCStr(name, 60), ints(kFileNameArray) + 60, 60);
-    identify(FCStr(name, 60), "RUVOTA", 189, 112, 171,
+    PACK_TEXT_WORDS(FCStr(name, 60), ints(kFileNameArray) + (kPregeneratedFileNameWord - 1), 60);
+    identify(FCStr(name, 60), "RUVOTA", kRuvotaVersion, kRuvotaDate, kRuvotaLinkDate,
              "!   PREFIL is successfully read from :");
     report_early_end(ints(kCalcIntArray), lpu());
     if (!batch()) report_early_end(ints(kCalcIntArray), r_.term_out);
@@ -219,7 +215,7 @@ class ResultFiles {
 
   bool geometry() {
     label_ = 400;
-    const int32_t nb = ints(kKeyArray)[26 - 1];
+    const int32_t nb = ints(kKeyArray)[kNbdy - 1];
     int32_t deflt = 0, answer = 0;
     YESNO(r_.ifile, r_.iresu, o_.pair, "Read body geometry data  ?", deflt, answer, ierr_);
     if (ierr_ < 0) return fail(), false;
@@ -242,12 +238,13 @@ class ResultFiles {
       std::fill(o_.iwa + start - 1, o_.iwa + start - 1 + elements, fill);
       return true;
     };
-    return define(405, 18, nb + 1, 1) && define(401, 19, 1, 1) && define(402, 23, 1, 0);
+    return define(405, kCurvesOfBody, nb + 1, 1) && define(401, kPointsOfCurve, 1, 1) &&
+           define(402, kCurvePoints, 1, 0);
   }
 
   bool time_series_file() {
     char name[60];
-    UNPACK_TEXT_WORDS(FStr(name, 60), ints(kFileNameArray) + 75, 15);
+    UNPACK_TEXT_WORDS(FStr(name, 60), ints(kFileNameArray) + (kTimeSeriesFileNameWord - 1), 15);
     label_ = 450;
     FILADM(kZobane, kFileOpenExisting, kCallerName, kTimeSeriesFile, r_.sysid.cs(),
            r_.iniid.cs(), FStr(name, 60), r_.ifile, r_.iresu, r_.ibatch, r_.term_out, lpu(),
@@ -256,10 +253,10 @@ class ResultFiles {
     ierr_ = 0;
     o_.file_label = FText<23>{FCStr(name, 23)};
     int32_t start = 0;
-    DMS_ALLOCATE(o_.iwa, kMfpArray, start, 450, ierr_);
+    DMS_ALLOCATE(o_.iwa, kTsfPointerArray, start, 450, ierr_);
     if (ierr_ != 0) return fail(), false;
-    o_.ipdms[kMfpArray - 1] = start;
-    const int32_t mfp_words = DMS_INQUIRE(o_.iwa, kMfpArray, kInquireElements);
+    o_.ipdms[kTsfPointerArray - 1] = start;
+    const int32_t mfp_words = DMS_INQUIRE(o_.iwa, kTsfPointerArray, kInquireElements);
     const int32_t unit = GET_INSTALL_PARAM(kTimeSeriesFileParam);
     label_ = 500;
     GETKAR(unit, o_.key, FStr(nullptr, 0), kTsfNameChars, o_.iwa + start - 1, mfp_words,
@@ -323,7 +320,7 @@ class ResultFiles {
       fio::blank(lpu());
       fio::put(lpu(), "     +" + std::string(71, '*') + "+");
     }
-    PACK_TEXT_WORDS(FCStr(name, 60), ints(kFileNameArray) + 195, 60);
+    PACK_TEXT_WORDS(FCStr(name, 60), ints(kFileNameArray) + (kOutputPlotFileNameWord - 1), 60);
     label_ = 520;
     int32_t deflt = 0, answer = 0;
     YESNO(r_.ifile, r_.iresu, o_.pair, "Append plots on PLOT FILE ?", deflt, answer, ierr_);

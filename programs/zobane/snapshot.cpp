@@ -25,8 +25,6 @@ namespace vork {
 namespace {
 
 constexpr float kDegree = 3.1415927f / 180.0f;
-constexpr int32_t kFirstWorkArray = 900;
-constexpr int32_t kWorkSlots = 12;
 const char* const kDofNames[6] = {"X-TRANSLATION", "Y-TRANSLATION", "Z-TRANSLATION",
                                   "X-ROTATION",    "Y-ROTATION",    "Z-ROTATION"};
 const char* const kProjectionCodes[4] = {"YZ", "XZ", "XY", "XYZ"};
@@ -396,10 +394,14 @@ void SNSPRI(SnapshotServices& svc, int32_t plot_type, const std::vector<int32_t>
 void SNSALC(OutputRun& out, int32_t steps_per_block, int32_t motion_values, int32_t nbody,
             int32_t points, bool three_d, int32_t sets, int32_t lpu, int32_t& ierr) {
   const int32_t wr = GET_INSTALL_PARAM(kRealWordsParam);
-  const WorkArray arrays[8] = {{902, steps_per_block, wr}, {903, motion_values, wr},
-                               {904, 6 * nbody, wr},       {905, 9 * nbody, wr},
-                               {906, points, wr},          {907, points, wr},
-                               {908, three_d ? points : 1, wr}, {909, sets, 1}};
+  const WorkArray arrays[8] = {{kSnapshotBlockArray, steps_per_block, wr},
+                               {kSnapshotMotionArray, motion_values, wr},
+                               {kSnapshotPositionArray, 6 * nbody, wr},
+                               {kSnapshotRotationArray, 9 * nbody, wr},
+                               {kSnapshotXArray, points, wr},
+                               {kSnapshotXArray + 1, points, wr},
+                               {kSnapshotXArray + 2, three_d ? points : 1, wr},
+                               {kSnapshotSetCountArray, sets, 1}};
   allocate_work_arrays(out, "SNSALC", arrays, 8, lpu, ierr);
 }
 
@@ -409,9 +411,9 @@ void snapshot_model_from_results(const OutputRun& out, SnapshotModel& model) {
   const int32_t nb = ikey[kNbdy - 1];
   model = SnapshotModel{};
   model.nbody = nb;
-  model.idcurv = ints(18);
-  model.idpnt = ints(19);
-  model.geom = out.arrays().reals_or_null(23);
+  model.idcurv = ints(kCurvesOfBody);
+  model.idpnt = ints(kPointsOfCurve);
+  model.geom = out.arrays().reals_or_null(kCurvePoints);
   const int32_t* bodies = ints(kIkbdy);
   const float* posini = out.arrays().reals_or_null(kPosini);
   for (int32_t b = 1; b <= nb; ++b) {
@@ -468,8 +470,7 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
   int32_t label = 310;
   const auto release = [&] {
     DMS_RELEASE(out.iwa, kFirstWorkArray);
-    std::fill(out.ipdms.begin() + kFirstWorkArray - 1,
-              out.ipdms.begin() + kFirstWorkArray - 1 + kWorkSlots, 0);
+    clear_work_array_slots(out.ipdms.data());
   };
   const auto fail = [&] {
     if (ierr >= 0) ierr = -1;
@@ -479,12 +480,13 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
   };
   const int32_t nb = model.nbody;
   int32_t p900 = 0, p901 = 0;
-  DEFAL1(out.iwa, 900, 6 * nb, 1, p900, 900, ierr);
-  if (ierr >= 0) DEFAL1(out.iwa, 901, 6 * nb, 1, p901, 901, ierr);
+  DEFAL1(out.iwa, kSnapshotColumnArray, 6 * nb, 1, p900, kSnapshotColumnArray, ierr);
+  if (ierr >= 0)
+    DEFAL1(out.iwa, kSnapshotSeriesArray, 6 * nb, 1, p901, kSnapshotSeriesArray, ierr);
   if (ierr < 0) return fail();
   ierr = 0;
-  out.ipdms[899] = p900;
-  out.ipdms[900] = p901;
+  out.ipdms[kSnapshotColumnArray - 1] = p900;
+  out.ipdms[kSnapshotSeriesArray - 1] = p901;
   SnapshotAnswers& a = rt().state<SnapshotAnswers>();
   RIDSNS(out, model, res, a, ierr);
   if (ierr < 0) return fail();
@@ -579,10 +581,10 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
     // that time is WAVTS1's t0 + n ddt.
     const float ddt = static_cast<float>(inc) * dt;
     const float t0 = static_cast<float>(first - 1 - inc) * dt;
-    WAVTS1(w, a.direction, a.a1, a.a2, a.nw, a.b1, a.b2, np, t0, ddt, ns, reals(910), reals(911),
-           lpu, ierr);
+    WAVTS1(w, a.direction, a.a1, a.a2, a.nw, a.b1, a.b2, np, t0, ddt, ns, reals(kElevationArray),
+           reals(kElevationPointArray), lpu, ierr);
     if (ierr < 0) return fail();
-    waves = {a.nw, np, reals(911), reals(910)};
+    waves = {a.nw, np, reals(kElevationPointArray), reals(kElevationArray)};
   }
   label = 350;
   const int32_t* calc = out.arrays().ints_or_null(kCalcIntArray);
@@ -592,18 +594,19 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
   SNSALC(out, steps_per_block, a.output == kDynamicSnapshot ? (ns + 1) * std::max(nchan, 1) : 1,
          nb, points, a.projection == kProjectionXYZ, static_cast<int32_t>(counts.size()), lpu, ierr);
   if (ierr < 0) return fail();
-  float* motion = out.arrays().reals(903);
+  float* motion = out.arrays().reals(kSnapshotMotionArray);
   if (a.output == kDynamicSnapshot && nchan > 0) {
     label = 400;
     const TestPrintSelection tp{run.nrpri, run.name_views(), run.levels};
-    TSFARR(nchan, a.series.data(), first, span, inc, ns + 1, out.arrays().reals(902),
-           motion, steps_per_block, calc ? calc[kNstore - 1] : 0, out.key,
+    TSFARR(nchan, a.series.data(), first, span, inc, ns + 1,
+           out.arrays().reals(kSnapshotBlockArray), motion, steps_per_block,
+           calc ? calc[kNstore - 1] : 0, out.key,
            out.arrays().ints(kTsfPointerArray), tp, lpu, ierr);
     if (ierr < 0) return fail();
   }
   label = 500;
-  SnapshotPoints pts{out.arrays().reals(906), out.arrays().reals(907),
-                     out.arrays().reals(908), 0};
+  SnapshotPoints pts{out.arrays().reals(kSnapshotXArray), out.arrays().reals(kSnapshotXArray + 1),
+                     out.arrays().reals(kSnapshotXArray + 2), 0};
   const SnapshotMotions motions{a.column.data(), motion, ns + 1};
   GETGEO(a.jbdy, a.projection, a.output, model, motions, a.nelm, a.ncpl, a.waves ? &waves : nullptr,
          ns, a.animation, pts, lpu, ierr);

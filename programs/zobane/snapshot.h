@@ -91,8 +91,21 @@ std::vector<int32_t> snapshot_set_counts(const SnapshotModel& model, int32_t jbd
 void SNSPRI(SnapshotServices& svc, int32_t plot_type, const std::vector<int32_t>& counts,
             int32_t ns, const SnapshotPoints& pts, int32_t lpu, int32_t& ierr);
 
-// The work arrays 902 to 909 (slots of out.ipdms): block buffer, motion values, positions,
-// rotations, X, Y, Z (X-Y-Z projection only) and the set counts.
+// The work arrays of a snapshot (AnalysisWorkArray's numbering; the wave elevation's from 910 on
+// are ElevationWorkArray); R reals, I integers.
+enum SnapshotWorkArray : int32_t {
+  kSnapshotColumnArray = 900,    // I  6 per body: the (body, degree of freedom) column table
+  kSnapshotSeriesArray = 901,    // I  6 per body: the series numbers
+  kSnapshotBlockArray = 902,     // R  the file's steps per block (1 for a static configuration)
+  kSnapshotMotionArray = 903,    // R  (NS + 1) x channels: the motion values (1 when static)
+  kSnapshotPositionArray = 904,  // R  6 per body: body positions [L, rad]
+  kSnapshotRotationArray = 905,  // R  9 per body: rotation matrices
+  kSnapshotXArray = 906,         // R  906, 907, 908: X, Y and Z of all points [L]; Z only for
+                                 //    the X-Y-Z projection
+  kSnapshotSetCountArray = 909,  // I  the point counts of all sets
+};
+
+// Allocates the SnapshotWorkArray arrays from kSnapshotBlockArray on (slots of out.ipdms).
 void SNSALC(OutputRun& out, int32_t steps_per_block, int32_t motion_values, int32_t nbody,
             int32_t points, bool three_d, int32_t sets, int32_t lpu, int32_t& ierr);
 

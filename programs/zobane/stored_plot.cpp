@@ -47,7 +47,7 @@ bool read_stored_plot(int32_t k, StoredPlot& plot, int32_t lpu, std::string& err
     return false;
   }
   const auto ip = [&](int32_t w) { return plot.ipcom[w - 1]; };
-  int32_t words[8];
+  int32_t words[kPlotDataArrays];
   plot_array_words(plot.ipcom.data(), words);
   std::vector<float> x(std::max(words[0], 1)), y(std::max(words[1], 1)), z(std::max(words[2], 1));
   std::vector<int32_t> counts(std::max(words[3], 1)), sets(std::max(words[4], 1)),

@@ -91,12 +91,12 @@ void WAVALC(OutputRun& out, bool elevation, bool animation, int32_t nw, int32_t 
   }
   const int32_t points = elevation ? nw * (animation ? np : 1) : 0;
   const int32_t wr = GET_INSTALL_PARAM(kRealWordsParam), wd = GET_INSTALL_PARAM(kDoubleWordsParam);
-  const WorkArray arrays[6] = {{910, elevation ? points * ns : 1, wr},
-                               {911, elevation ? 2 * points : 1, wr},
-                               {912, elevation ? 2 * nf : 1, wd},
-                               {913, elevation ? 2 * nf : 1, wd},
-                               {914, animation ? 2 * sets_per_step : 1, 1},
-                               {915, animation ? connectivity : 1, 1}};
+  const WorkArray arrays[6] = {{kElevationArray, elevation ? points * ns : 1, wr},
+                               {kElevationPointArray, elevation ? 2 * points : 1, wr},
+                               {kElevationPhaseArray, elevation ? 2 * nf : 1, wd},
+                               {kElevationPhaseArray + 1, elevation ? 2 * nf : 1, wd},
+                               {kMeshGroupArray, animation ? 2 * sets_per_step : 1, 1},
+                               {kMeshConnectivityArray, animation ? connectivity : 1, 1}};
   allocate_work_arrays(out, "WAVALC", arrays, 6, lpu, ierr);
 }
 

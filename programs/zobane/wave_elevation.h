@@ -51,6 +51,16 @@ void WAVTS1(const WaveComponents& w, float theta, float a1, float a2, int32_t nw
             int32_t lpu, int32_t& ierr);
 
 // One work array of a table: its number, elements and words per element.
+// The work arrays of the wave elevation in a snapshot (AnalysisWorkArray's numbering), one
+// element each where no elevation (or no animation mesh) is asked; R reals, D doubles, I integers.
+enum ElevationWorkArray : int32_t {
+  kElevationArray = 910,         // R  NS per point, time fastest, for the NW x NP points [L]
+  kElevationPointArray = 911,    // R  x, y of each point [L]
+  kElevationPhaseArray = 912,    // D  912 and 913: 2 NF each, the phase work of the sums
+  kMeshGroupArray = 914,         // I  2 per set of a step: the animation mesh's group table
+  kMeshConnectivityArray = 915,  // I  the mesh's connectivity list
+};
+
 struct WorkArray {
   int32_t n, elements, nwpe;
 };
@@ -61,9 +71,7 @@ void allocate_work_arrays(OutputRun& out, FCStr routine, const WorkArray* arrays
                           int32_t lpu, int32_t& ierr);
 
 // Reads arrays 760 to 764 from the pregenerated data file (with the switch on) and allocates
-// the work arrays 910 to 915: 910 the elevations (NS per point), 911 the points (2 per point),
-// 912 and 913 the phase work (2 NF doubles each), 914 the mesh's group table (2 words per set of
-// a step), 915 the connectivity list. IERR -1 with the trace "WAVALC" and the array number.
+// the ElevationWorkArray arrays. IERR -1 with the trace "WAVALC" and the array number.
 void WAVALC(OutputRun& out, bool elevation, bool animation, int32_t nw, int32_t np, int32_t ns,
             int32_t nf, int32_t sets_per_step, int32_t connectivity, int32_t lpu, int32_t& ierr);
 

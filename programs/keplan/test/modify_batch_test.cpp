@@ -9,29 +9,22 @@
 #include <sstream>
 #include <string>
 
-#include "frame/test/run_program.h"
-#include "platform/testing/testing.h"
+#include "frame/test/example_runs.h"
 
 namespace vork {
 namespace {
 
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
-
-std::filesystem::path barge_file() {
-  return std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / ".." / ".." / "examples" /
-         "moored-barge" / "sys-DEMO.dat";
-}
+using namespace testing;
 
 TEST(ModifyBatch, ModificationCommandsReportOnThePrintFile) {
   TempDir dir;
-  std::filesystem::copy_file(barge_file(), dir / "sys-TEST.dat");
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nmodify.cmd\n");
-  write_file(dir / "modify.cmd",
-             "READ_SYS\nMODIFY_ENV NONE NONE NONE\nMOD_INI_POS BARGE 6 5.0\n"
-             "MODIFY_DOF BARGE 6 1\nMOD_ACT_DP BARGE 1\nMODIFY_ENV SEA GALE TIDAL\nSTA_EXIT\n");
-  const auto r = testing::run_program(VORK_PROGRAM, {}, "");
+  const auto r =
+      StaticBatch{.commands = "READ_SYS\nMODIFY_ENV NONE NONE NONE\nMOD_INI_POS BARGE 6 5.0\n"
+                              "MODIFY_DOF BARGE 6 1\nMOD_ACT_DP BARGE 1\n"
+                              "MODIFY_ENV SEA GALE TIDAL\nSTA_EXIT\n",
+                  .sysid = "TEST",
+                  .command_file = "modify.cmd"}
+          .run(VORK_PROGRAM);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output, "");
   const std::string print = read_file(dir / "prs-TEST.lis");
@@ -64,13 +57,13 @@ float equilibrium_yaw(const std::filesystem::path& file) {
 TEST(ModifyBatch, EquilibriumStartsFromTheNewPositionWithTheYawHeld) {
   for (const bool eliminate : {true, false}) {
     TempDir dir;
-    std::filesystem::copy_file(barge_file(), dir / "sys-TEST.dat");
-    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nmodify.cmd\n");
-    write_file(dir / "modify.cmd",
-               std::string("READ_SYS\nMOD_INI_POS BARGE 6 5.0\n") +
-                   (eliminate ? "MODIFY_DOF BARGE 6 1\n" : "") +
-                   "CALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES\nSTA_EXIT\n");
-    const auto r = testing::run_program(VORK_PROGRAM, {}, "");
+    const auto r = StaticBatch{.commands = std::string("READ_SYS\nMOD_INI_POS BARGE 6 5.0\n") +
+                                           (eliminate ? "MODIFY_DOF BARGE 6 1\n" : "") +
+                                           "CALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES\n"
+                                           "STA_EXIT\n",
+                               .sysid = "TEST",
+                               .command_file = "modify.cmd"}
+                       .run(VORK_PROGRAM);
     ASSERT_EQ(r.status, 0) << r.output;
     const float yaw = equilibrium_yaw(dir / "psc-TEST-A1.lis");
     if (eliminate) {

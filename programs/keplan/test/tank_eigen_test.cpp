@@ -15,20 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 
 namespace vork {
 namespace {
 
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
-
-std::filesystem::path barge_file() {
-  return std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / ".." / ".." / "examples" /
-         "moored-barge" / "sys-DEMO.dat";
-}
+using namespace testing;
 
 constexpr double kRollMass = 1.368375E6 + 3.4E5;  // [t m2]
 constexpr double kRho = 1.025, kG = 9.81;         // [t/m3], [m/s2], as the barge's file gives
@@ -36,7 +28,7 @@ constexpr double kLength = 20.0, kBreadth = 28.0;  // the free surface [m]
 
 // The barge with `masses` (sub-groups of its BODY MASS DATA) after its added mass.
 std::string barge_with(const std::string& masses) {
-  std::string sys = read_file(barge_file());
+  std::string sys = read_file(example_file("sys-DEMO.dat"));
   const std::string after = "0.0 0.0 0.0 0.0 0.0 2.15E6\n";
   const std::size_t at = sys.find(after);
   EXPECT_NE(at, std::string::npos);
@@ -59,12 +51,14 @@ std::vector<double> periods(const std::string& psc) {
 // mode flags `modes`; the periods of its result file.
 std::vector<double> natural_periods(const std::string& system, const std::string& modes) {
   TempDir dir;
-  write_file(dir / "sys-TEST.dat", system);
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\n");
-  write_file(dir / "static.cmd",
-             "READ_SYS\nMODIFY_ENV NONE NONE NONE\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\n"
-             "CALC_EIG  BARGE  " + modes + "   1.0 1.0 1.0  0.5 0.5 0.5\nSTA_EXIT\n");
-  const auto r = run_program(VORK_PROGRAM, {}, "");
+  const auto r =
+      StaticBatch{.system = system,
+                  .commands = "READ_SYS\nMODIFY_ENV NONE NONE NONE\n"
+                              "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nCALC_EIG  BARGE  " +
+                              modes + "   1.0 1.0 1.0  0.5 0.5 0.5\nSTA_EXIT\n",
+                  .sysid = "TEST",
+                  .command_file = "static.cmd"}
+          .run(VORK_PROGRAM);
   EXPECT_EQ(r.status, 0) << r.output << read_file(dir / "prs-TEST.lis");
   return periods(read_file(dir / "psc-TEST-A1.lis"));
 }

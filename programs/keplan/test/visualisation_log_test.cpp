@@ -9,23 +9,16 @@
 #include <sstream>
 #include <string>
 
-#include "frame/test/run_program.h"
-#include "platform/testing/testing.h"
+#include "frame/test/example_runs.h"
 
 namespace vork {
 namespace {
 
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
-
-std::filesystem::path barge_file() {
-  return std::filesystem::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge" / "sys-DEMO.dat";
-}
+using namespace testing;
 
 // The barge's system description with its mass unit replaced.
 void write_barge(const TempDir& dir, const std::string& mass_unit) {
-  std::string sys = read_file(barge_file());
+  std::string sys = read_file(example_file("sys-DEMO.dat"));
   const std::string units = "\nm s Mg ";
   const std::size_t at = sys.find(units);
   ASSERT_NE(at, std::string::npos);
@@ -130,12 +123,14 @@ TEST(VisualisationLog, EveryObjectKindReadBackFromTheLog) {
   std::string sys = read_file(testing::data_path("sys-VISU.dat"));
   for (const std::string name : {"libuser.so", "USERLIB"})
     sys.replace(sys.find(name), name.size(), VORK_USERLIB);
-  write_file(dir / "sys-VISU.dat", sys);
   write_file(dir / "forces.dat", "0.0 1 2 3 4 5 6\n1000.0 1 2 3 4 5 6\n");
-  write_file(dir / "VORK_DEF.DAT", "\nVISU\n\nstatic.cmd\n");
-  write_file(dir / "static.cmd", "READ_SYS\nWRITE_VIS\nWRITE_VIS\nSTA_EXIT\n");
-  const auto r = testing::run_program(
-      VORK_PROGRAM, {}, "", {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}});
+  const auto r = StaticBatch{.system = sys,
+                             .commands = "READ_SYS\nWRITE_VIS\nWRITE_VIS\nSTA_EXIT\n",
+                             .sysid = "VISU",
+                             .iniid = "",
+                             .command_file = "static.cmd",
+                             .env = bridge_environment()}
+                     .run(VORK_PROGRAM);
   const std::string print = read_file(dir / "prs-VISU.lis");
   ASSERT_EQ(r.status, 0) << r.output << print;
   const std::string box =
@@ -184,13 +179,12 @@ TEST(VisualisationLog, EveryObjectKindReadBackFromTheLog) {
 // the chain's eleven nodes, which carry no tension and sit on their node.
 TEST(VisualisationLog, GeneralLineSystemHasEveryElementOfTheSystem) {
   TempDir dir;
-  std::filesystem::copy_file(
-      std::filesystem::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge" / "sys-GLBARGE.dat",
-      dir / "sys-TEST.dat");
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nvis.cmd\n");
-  write_file(dir / "vis.cmd", "READ_SYS\nWRITE_VIS\nSTA_EXIT\n");
-  const auto r = testing::run_program(
-      VORK_PROGRAM, {}, "", {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}});
+  const auto r = StaticBatch{.system = read_file(example_file("sys-GLBARGE.dat")),
+                             .commands = "READ_SYS\nWRITE_VIS\nSTA_EXIT\n",
+                             .sysid = "TEST",
+                             .command_file = "vis.cmd",
+                             .env = bridge_environment()}
+                     .run(VORK_PROGRAM);
   ASSERT_EQ(r.status, 0) << r.output;
   const LoggedRun log(read_file(dir / "vis-TEST-A1.ldat"));
   const std::string name = "GeneralLineSystem_1";

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 #include "platform/testing/testing.h"
 
 namespace vork {
@@ -18,13 +18,11 @@ using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
-const std::filesystem::path kExample =
-    std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / ".." / ".." / "examples" / "wind-turbine";
 
 void copy_example(const TempDir& dir) {
   for (const char* f : {"sys-WIND.dat", "regulator.dat", "airfoils.dat", "VORK_DEF.DAT",
                         "static.cmd"})
-    std::filesystem::copy_file(kExample / f, dir / f);
+    std::filesystem::copy_file(testing::example_file(f, "wind-turbine"), dir / f);
 }
 
 std::size_t count(const std::string& text, const std::string& what) {

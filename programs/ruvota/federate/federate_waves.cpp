@@ -125,10 +125,8 @@ std::string unsupported_wave_item(const FederateModel& m) {
     return {};
   const int32_t* rec = a.ints(kIrewav) + int64_t{kRegularWaveRecordWords} * (irew - 1);
   const int32_t n = rec[4];
-  const float* dirs = a.reals(kRrewav) + (rec[5] - 1) + 3 * int64_t{n};
-  for (int32_t k = 1; k < n; ++k)
-    if (std::fabs(dirs[k] - dirs[0]) >= kSameWaveDirection)
-      return "HLA EXPORT OF REGULAR WAVES OF SEVERAL DIRECTIONS";
+  if (!one_wave_direction(a.reals(kRrewav) + (rec[5] - 1) + 3 * int64_t{n}, n))
+    return "HLA EXPORT OF REGULAR WAVES OF SEVERAL DIRECTIONS";
   return {};
 }
 

@@ -18,6 +18,7 @@
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
+#include "frame/test/example_runs.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
 #include "programs/ruvota/integration_preparation.h"
@@ -97,15 +98,13 @@ const StaticRun& static_run(const std::string& system = "sys-DEMO.dat") {
   StaticRun& run = runs[system];
   if (!run.ini.empty()) return run;
   testing::TempDir dir;
-  std::filesystem::copy_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / system,
-                             dir / "sys-TEST.dat");
-  testing::write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
-  testing::write_file(dir / "write.cmd",
-                      "READ_SYS\nMODIFY_ENV NONE NONE NONE\n"
-                      "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\n"
-                      "CALC_EIG  BARGE  1 1 1 1 1 1   1.0 1.0 1.0  0.5 0.5 0.5\n"
-                      "WRITE_INI\nSTA_EXIT\n");
-  const auto r = testing::run_program(VORK_KEPLAN, {}, "");
+  const auto r = testing::StaticBatch{
+      .system = testing::read_file(testing::example_file(system)),
+      .commands = "READ_SYS\nMODIFY_ENV NONE NONE NONE\n"
+                  "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\n"
+                  "CALC_EIG  BARGE  1 1 1 1 1 1   1.0 1.0 1.0  0.5 0.5 0.5\n"
+                  "WRITE_INI\nSTA_EXIT\n",
+      .sysid = "TEST"}.run(VORK_KEPLAN);
   EXPECT_EQ(r.status, 0) << r.output;
   run.ini = testing::read_file(dir / "ini-TEST-A1.qob");
   run.eigen_list = testing::read_file(dir / "psc-TEST-A1.lis");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/allocation.h"
 #include "frame/core/install.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
@@ -132,7 +133,8 @@ TEST_F(DefseqStore, BlocksFillWhatIsLeft) {
       free_words() - run_reservation_words(key_.data(), body_.data(), 100, 0, 0, 0, w) - 4000;
   const int64_t left = 4000;
   int32_t ierr = 0;
-  DEFSEQ(sim_.data(), calc_.data(), block_.data(), key_.data(), body_.data(), 100, wave, lpu_, ierr);
+  DEFSEQ(sim_.data(), calc_.data(), block_.data(), key_.data(), body_.data(), 100, wave, {}, lpu_,
+         ierr);
   ASSERT_EQ(ierr, 0);
   const BlockPartition p = divide_into_blocks(left, 2048, 3, w);
   ASSERT_TRUE(p.fits);
@@ -151,7 +153,8 @@ TEST_F(DefseqStore, SmallStoreIsRefusedWithThePresentAndRequiredSizes) {
   const WordSizes w = installed_word_sizes();
   const int64_t wave = f - run_reservation_words(key_.data(), body_.data(), 100, 0, 0, 0, w) - 2;
   int32_t ierr = 0;
-  DEFSEQ(sim_.data(), calc_.data(), block_.data(), key_.data(), body_.data(), 100, wave, lpu_, ierr);
+  DEFSEQ(sim_.data(), calc_.data(), block_.data(), key_.data(), body_.data(), 100, wave, {}, lpu_,
+         ierr);
   EXPECT_EQ(ierr, -1);
   char present[64], required[64];
   std::snprintf(present, sizeof present, "    Present size of working array =%10lld\n",
@@ -172,6 +175,36 @@ TEST_F(DefseqStore, SmallStoreIsRefusedWithThePresentAndRequiredSizes) {
       << text;
   EXPECT_NE(text.find("DEFSEQ"), std::string::npos);
   EXPECT_EQ(CalcIntParams<int32_t>(calc_.data()).blocks(), 0);
+}
+
+// Beside the blocks, the initialisation will hold 15,000 words and one per block step: the least
+// free space is that of one block of all 2048 steps, 15,000 + 2048 words and the pointer table of
+// the one block (2 x 3 words). DEFSEQ names it as the required minimum, accepts exactly that much
+// free space and refuses one word less.
+TEST_F(DefseqStore, InitialisationPeakMustFitBesideTheBlocksPointerTable) {
+  const InitialisationWords peak = [](int32_t steps) { return 15000 + int64_t{steps}; };
+  const int64_t least = 15000 + 2048 + 2 * 3;
+  const auto division = [&](int64_t free) {
+    // A filler array leaves `free` words.
+    int32_t start = 0, ierr = 0;
+    DEFAL1(block_.data(), 20, static_cast<int32_t>(free_words() - free), 1, start, 1, ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(free_words(), free);
+    DEFSEQ(sim_.data(), calc_.data(), block_.data(), key_.data(), body_.data(), 100, 0, peak,
+           lpu_, ierr);
+    DMS_RELEASE(block_.data(), 20);
+    return ierr;
+  };
+  ASSERT_EQ(division(least - 1000), -1);
+  char required[64];
+  std::snprintf(required, sizeof required, "    Required minimum dimension    =%10lld\n",
+                static_cast<long long>(least));
+  EXPECT_NE(print().find(required), std::string::npos) << print();
+  EXPECT_EQ(division(least - 1), -1);
+  ASSERT_EQ(division(least), 0);
+  const CalcIntParams<int32_t> ci(calc_.data());
+  EXPECT_EQ(ci.block_steps(), 2048);
+  EXPECT_EQ(ci.blocks(), 1);
 }
 
 }  // namespace

@@ -6,6 +6,11 @@
 // are read back.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -18,8 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/test/run_program.h"
-#include "platform/testing/testing.h"
+#include "frame/test/example_runs.h"
 
 #if defined(VORK_DP_CONTROLLER) && defined(VORK_HAVE_JNI) && !defined(__SANITIZE_ADDRESS__)
 
@@ -27,11 +31,7 @@ namespace vork {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
-
-const fs::path kBarge = fs::path(VORK_EXAMPLES) / "moored-barge";
+using namespace testing;
 
 std::vector<std::string> split(const std::string& s, char c) {
   std::vector<std::string> out;
@@ -91,19 +91,19 @@ struct Controller {
 // The DP-link barge in the working directory with the controller's port, its equilibrium found
 // by keplan; the run parameters of the demo cut to `steps` steps. The status of keplan.
 int prepare(const std::string& port, int steps) {
-  std::string sys = read_file(kBarge / "sys-DPLINK.dat");
+  std::string sys = read_file(testing::example_file("sys-DPLINK.dat"));
   const std::string group = "ZEDP COMM SPEC\n127.0.0.1\n";
   const size_t at = sys.find(group);
   EXPECT_NE(at, std::string::npos);
   const size_t end = sys.find('\n', at + group.size());
   sys.replace(at + group.size(), end - at - group.size(), port);
   write_file("sys-DPLINK.dat", sys);
-  fs::copy_file(kBarge / "static.cmd", "static.cmd");
-  fs::copy_file(kBarge / "dplink-static.VORK_DEF.DAT", "VORK_DEF.DAT");
+  fs::copy_file(testing::example_file("static.cmd"), "static.cmd");
+  fs::copy_file(testing::example_file("dplink-static.VORK_DEF.DAT"), "VORK_DEF.DAT");
   const int status = testing::run_program(VORK_KEPLAN, {}, "", {{"FEDWRAP_PATH", ""}}).status;
   fs::remove("VORK_DEF.DAT");
-  fs::copy_file(kBarge / "dplink.VORK_DEF.DAT", "VORK_DEF.DAT");
-  write_file("dplink.runpar", read_file(kBarge / "dplink.runpar") +
+  fs::copy_file(testing::example_file("dplink.VORK_DEF.DAT"), "VORK_DEF.DAT");
+  write_file("dplink.runpar", read_file(testing::example_file("dplink.runpar")) +
                                   "number_simulation_steps = " + std::to_string(steps) + "\n");
   return status;
 }
@@ -288,6 +288,22 @@ TEST(DpLinkRun, CommandsBeyondTheLimitsAreWarnedOncePerThruster) {
   EXPECT_EQ(warnings, 4u) << print;
 }
 
+// SIGTERM to the program well inside a wait of its (300 ms into it): the program's own stop
+// path ends the run (status 2 and its line on the print file), and at once. The print file.
+std::string stopped_at_once(testing::RunningProgram& p) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto sent = std::chrono::steady_clock::now();
+  p.signal(SIGTERM);
+  EXPECT_EQ(p.finish(60), 2) << p.output();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+  EXPECT_LT(seconds, 1.5);
+  const std::string print = read_file("prd-DPLINK-A1.lis");
+  EXPECT_NE(print.find("\n *** RUN STOPPED BY SIGNAL SIGTERM\n"), std::string::npos)
+      << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  return print;
+}
+
 // SIGTERM while the VM runs in the process (here: while the link waits for a reply that never
 // comes): the program's own stop path ends the run (status 2 and its line), not the VM's
 // handler, and at once: the wait gives way to the signal long before its reply time-out.
@@ -302,23 +318,79 @@ TEST(DpLinkRun, ASignalStopsTheRunThroughTheProgramsStopPath) {
   for (int i = 0; i < 600 && c.messages().size() < 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_EQ(c.messages().size(), 2u);
-  // Well inside the wait, so that it is the wait that gives way.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const auto sent = std::chrono::steady_clock::now();
-  p.signal(SIGTERM);
-  EXPECT_EQ(p.finish(60), 2) << p.output();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-  EXPECT_LT(seconds, 1.5);
-  const std::string print = read_file("prd-DPLINK-A1.lis");
-  EXPECT_NE(print.find("\n *** RUN STOPPED BY SIGNAL SIGTERM\n"), std::string::npos)
-      << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  const std::string print = stopped_at_once(p);
   EXPECT_NE(print.find("EXIT FROM"), std::string::npos);
   // The step that waited is said to have ended for the stop, not for a silent controller; the
   // steps before it are on the file.
   EXPECT_NE(print.find("wait for the reply ended by a stop signal"), std::string::npos);
   EXPECT_EQ(print.find("did not reply"), std::string::npos);
   EXPECT_NE(print.find("RESULTS ARE STORED UP TO STEP       1 OF      40"), std::string::npos);
+}
+
+// A loopback port that listens and never accepts: its queue is filled by two connects of its
+// own, so that the kernel drops a further connect's first packet and the connect waits.
+struct UnacceptingPort {
+  UnacceptingPort() {
+    listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(listener, 0) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+      return;
+    port = ntohs(a.sin_port);
+    for (int& f : fillers) {
+      f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      ::connect(f, reinterpret_cast<sockaddr*>(&a), n);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ~UnacceptingPort() {
+    for (int fd : {listener, fillers[0], fillers[1]})
+      if (fd >= 0) ::close(fd);
+  }
+  // The connects to the port that wait for its answer (state SYN_SENT), of both address
+  // families: the VM connects through an IPv6 socket to the mapped IPv4 address.
+  int waiting_connects() const {
+    int count = 0;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+      std::ifstream in(table);
+      std::string line;
+      std::getline(in, line);
+      while (std::getline(in, line)) {
+        std::istringstream w(line);
+        std::string slot, local, remote, state;
+        w >> slot >> local >> remote >> state;
+        const size_t colon = remote.find(':');
+        if (state == "02" && colon != std::string::npos &&
+            std::stoi(remote.substr(colon + 1), nullptr, 16) == port)
+          ++count;
+      }
+    }
+    return count;
+  }
+  int listener = -1, fillers[2] = {-1, -1}, port = 0;
+};
+
+// SIGTERM while the link's connect waits for a controller that does not accept: the wait gives
+// way to the signal long before its time-out, and the program's stop path ends the run.
+TEST(DpLinkRun, ASignalEndsTheWaitForTheConnection) {
+  TempDir dir;
+  UnacceptingPort controller;
+  ASSERT_GT(controller.port, 0);
+  const int before = controller.waiting_connects();
+  ASSERT_EQ(prepare(std::to_string(controller.port), 40), 0);
+  std::map<std::string, std::string> env = kNoBridgeVariables;
+  env["JAVA_TOOL_OPTIONS"] = "-Dvork.tcp.timeout=30000";
+  testing::RunningProgram p(VORK_PROGRAM, {}, env);
+  for (int i = 0; i < 600 && controller.waiting_connects() == before; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_GT(controller.waiting_connects(), before) << "the program never connected";
+  const std::string print = stopped_at_once(p);
+  // The wait is said to have ended for the stop, not for a controller that never answered.
+  EXPECT_NE(print.find("wait for the connection ended by a stop signal"), std::string::npos);
+  EXPECT_EQ(print.find("timed out"), std::string::npos);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 #include "platform/testing/testing.h"
 
 namespace vork::early_end_test {
@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::run_program;
 using testing::write_file;
-
-inline const fs::path kBarge = fs::path(VORK_EXAMPLES) / "moored-barge";
 
 // While it lives, the working directory is `dir`: the programs run there.
 class InDir {
@@ -127,7 +125,7 @@ inline void expect_files_of_early_end(const fs::path& early,
   {
     write_file(early / "VORK_DEF.DAT", "\nTEST\nA1\n");
     InDir here(early);
-    const auto z = run_program(VORK_ZOBANE, {}, read_file(kBarge / "zobane-analysis.answers"));
+    const auto z = run_program(VORK_ZOBANE, {}, read_file(testing::example_file("zobane-analysis.answers")));
     EXPECT_NE(z.output.find(said), std::string::npos) << z.output;
   }
   const std::vector<std::vector<double>> stats = statistics_rows(print);

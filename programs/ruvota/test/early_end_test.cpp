@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 #include "programs/ruvota/test/early_end_files.h"
 #include "platform/process/process.h"
 #include "platform/testing/testing.h"
@@ -40,20 +40,20 @@ using testing::write_file;
 // condition file ini-TEST-A1.qob. The example's commands without the visualisation log.
 void write_initial_condition(const fs::path& dir, const std::string& system,
                              const std::string& port = "", const fs::path& system_file = {}) {
-  std::string sys = read_file(system_file.empty() ? kBarge / system : system_file);
+  std::string sys = read_file(system_file.empty() ? testing::example_file(system) : system_file);
   // The port on the line after the host of the link's record.
   if (!port.empty()) {
     std::smatch m;
     EXPECT_TRUE(std::regex_search(sys, m, std::regex("ZEDP COMM SPEC\n[^\n]*\n([0-9]+)\n")));
     if (!m.empty()) sys.replace(m.position(1), m.length(1), port.substr(0, port.find('\n')));
   }
-  write_file(dir / "sys-TEST.dat", sys);
-  std::string cmd = read_file(kBarge / "static.cmd");
-  cmd = std::regex_replace(cmd, std::regex("\nWRITE_VIS\n"), "\n");
-  write_file(dir / "static.cmd", cmd);
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\n");
   InDir here(dir);
-  const auto r = run_program(VORK_KEPLAN, {}, "");
+  const auto r = testing::StaticBatch{
+      .system = sys,
+      .commands = std::regex_replace(read_file(testing::example_file("static.cmd")),
+                                     std::regex("\nWRITE_VIS\n"), "\n"),
+      .sysid = "TEST",
+      .command_file = "static.cmd"}.run(VORK_KEPLAN);
   ASSERT_EQ(r.status, 0) << r.output << read_file(dir / "prs-TEST.lis");
   ASSERT_TRUE(fs::exists(dir / "ini-TEST-A1.qob"));
 }
@@ -62,13 +62,14 @@ void write_initial_condition(const fs::path& dir, const std::string& system,
 // lines `more`, and the defaults file of an unattended run on it.
 void unattended(const fs::path& dir, const std::string& example, int nfft, int subdivisions,
                 const std::string& more = "") {
-  std::string runpar = read_file(kBarge / example);
-  runpar = std::regex_replace(runpar, std::regex("power_of_2_fft = [0-9]+"),
-                              "power_of_2_fft = " + std::to_string(nfft));
-  runpar = std::regex_replace(runpar, std::regex("number_of_subdivisions = [0-9]+"),
-                              "number_of_subdivisions = " + std::to_string(subdivisions));
-  write_file(dir / "runpar.txt", runpar + more);
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
+  InDir here(dir);
+  testing::UnattendedRun{
+      .runpar = testing::runpar_with({"power_of_2_fft = " + std::to_string(nfft),
+                                      "number_of_subdivisions = " + std::to_string(subdivisions)},
+                                     read_file(testing::example_file(example))) +
+                more,
+      .sysid = "TEST",
+      .runpar_file = "runpar.txt"}.write();
 }
 
 // The batch status line of step m of n.
@@ -248,7 +249,7 @@ TEST(EarlyEnd, FederationStopLeavesTheStepsItComputed) {
   Hub hub(dir.path(), {"--stop-after", "30"});
   ASSERT_FALSE(hub.port.empty()) << "the hub did not start";
   // The link group before the environment, as the DP-link system places its own.
-  std::string sys = read_file(kBarge / "sys-DEMO.dat");
+  std::string sys = read_file(testing::example_file("sys-DEMO.dat"));
   const std::size_t at = sys.find("\nENVI DATA SPEC\n");
   ASSERT_NE(at, std::string::npos);
   sys.insert(at + 1, "HLA COMM SPEC\n127.0.0.1\n" + hub.port + "\nKavFed\nruvota-1\n");
@@ -256,8 +257,7 @@ TEST(EarlyEnd, FederationStopLeavesTheStepsItComputed) {
   write_file(full / "sys-HLA.dat", sys);
   write_initial_condition(full.path(), "", "", full / "sys-HLA.dat");
   unattended(full.path(), "ruvota.runpar", nfft, 1);
-  const std::map<std::string, std::string> java{{"FEDWRAP_PATH", VORK_FEDWRAP_JAR},
-                                                {"JAVA_HOME", VORK_JAVA_HOME}};
+  const std::map<std::string, std::string> java = testing::bridge_environment();
   {
     InDir here(full.path());
     std::map<std::string, std::string> off = java;
@@ -307,8 +307,7 @@ struct DpLinkRun {
     unattended(dir, "dplink.runpar", 8, 1,
                "number_simulation_steps = " + std::to_string(steps) + "\n");
     InDir here(dir);
-    result = run_program(VORK_PROGRAM, {}, "",
-                         {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}});
+    result = run_program(VORK_PROGRAM, {}, "", testing::bridge_environment());
     print = read_file(dir / "prd-TEST-A1.lis");
   }
   Helper controller;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <string>
@@ -25,6 +26,7 @@
 #include "frame/core/packing.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
+#include "frame/test/example_runs.h"
 #include "dynamics/mass_model.h"
 #include "forces/winch.h"
 #include "platform/process/runtime.h"
@@ -320,7 +322,7 @@ std::vector<int> changes(const std::vector<std::pair<double, std::vector<double>
 // The example's system with a deck winch on the barge whose speed the federation commands:
 // acceleration limit 100, speed limit 0.5, 10 of wire to add, 20 on the drum at start.
 fs::path winch_system(const fs::path& dir) {
-  std::string text = testing::read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
+  std::string text = testing::read_file(testing::example_file("sys-DEMO.dat"));
   const size_t environment = text.find("ENVI DATA SPEC");
   text.insert(environment,
               "BODY COMP\n"
@@ -401,7 +403,7 @@ constexpr double kTowEa = 1.0e4, kTowLength = 11.5;
 // starts free under the federation's control; the barge carries a connectable point for it.
 // The wire is exported, so every evaluation sends its end points and its tension.
 fs::path towing_system(const fs::path& dir) {
-  std::string text = testing::read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
+  std::string text = testing::read_file(testing::example_file("sys-DEMO.dat"));
   const size_t environment = text.find("ENVI DATA SPEC");
   std::ostringstream wire;
   wire << kTowEa << " " << kTowLength << " 0.0 0.0 0 1 0 1\n";
@@ -704,17 +706,17 @@ TEST(FederationHub, RefusesNonFiniteTimesAndOverlongLines) {
 // its initial condition written by keplan, and a short unattended ruvota run of 20 steps of
 // 0.5 s prepared; false when keplan fails.
 bool prepare_hla_barge(const std::string& host, int port) {
-  std::string sys = testing::read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
+  std::string sys = testing::read_file(testing::example_file("sys-DEMO.dat"));
   const size_t end = sys.rfind("END\n");
   if (end == std::string::npos) return false;
   sys.insert(end, "HLA COMM SPEC\n" + host + "\n" + std::to_string(port) + "\nKavFed\nruvota-1\n");
-  testing::write_file("sys-TEST.dat", sys);
-  testing::write_file("VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
-  testing::write_file("write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-  if (testing::run_program(VORK_KEPLAN, {}, "").status != 0) return false;
-  testing::write_file("VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
-  testing::write_file("runpar.txt", "wave_method = 2\nwind_method = 1\npower_of_2_fft = 7\n"
-                                    "time_step = 0.5\nnumber_simulation_steps = 20\n");
+  if (testing::StaticBatch{.system = sys, .sysid = "TEST"}.run(VORK_KEPLAN).status != 0)
+    return false;
+  testing::UnattendedRun{.runpar = "wave_method = 2\nwind_method = 1\npower_of_2_fft = 7\n"
+                                   "time_step = 0.5\nnumber_simulation_steps = 20\n",
+                         .sysid = "TEST",
+                         .runpar_file = "runpar.txt"}
+      .write();
   return true;
 }
 
@@ -782,25 +784,46 @@ TEST(FederationHub, AHubThatRefusesIsAnErrorOfTheProgram) {
 
 // The two federations of the bridge's own Java side, which have no manager federate: the
 // in-process loopback federation (host "loopback") and the logging federation (host
-// "file://LOG", the log written to LOG). Each is its own simulation manager that never asks for
-// a stop, so the run goes through its start-up and discovery and ends at its own end.
+// "file://LOG", the log written to LOG). Each is its own simulation manager, which asks for a
+// stop only when the property vork.stop-after names the time advance (as the hub's option
+// --stop-after does), so the run goes through its start-up and discovery and ends at its own
+// end of 20 steps, or after 7 steps with the results of those on its files.
 TEST(FederationHub, LoopbackAndLoggingFederationsRunToTheirEnd) {
   SKIP_WITHOUT_VM();
   for (const char* host : {"loopback", "file://LOG"}) {
-    SCOPED_TRACE(host);
-    testing::TempDir dir;
-    ASSERT_TRUE(prepare_hla_barge(host, 1));
-    const testing::ProgramResult r = testing::run_program(VORK_PROGRAM, {}, "");
-    const std::string print = testing::read_file("prd-TEST-A1.lis");
-    EXPECT_EQ(r.status, 0) << r.output << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
-    EXPECT_EQ(print.find("No object 'simManager'"), std::string::npos);
-    if (std::string(host) == "file://LOG") {
-      // Every step's time advance is in the log, up to the run's end at 20 x 0.5 s.
-      const std::string log = testing::read_file("LOG");
-      int advances = 0;
-      for (size_t at = 0; (at = log.find("\nTIME ", at)) != std::string::npos; ++at) ++advances;
-      EXPECT_EQ(advances, 20) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
-      EXPECT_NE(log.find("\nTIME 10.0\n"), std::string::npos);
+    for (const int stop_after : {-1, 7}) {
+      SCOPED_TRACE(std::string(host) + " " + std::to_string(stop_after));
+      testing::TempDir dir;
+      ASSERT_TRUE(prepare_hla_barge(host, 1));
+      std::map<std::string, std::string> env;
+      if (stop_after >= 0)
+        env["JAVA_TOOL_OPTIONS"] = "-Dvork.stop-after=" + std::to_string(stop_after);
+      const testing::ProgramResult r = testing::run_program(VORK_PROGRAM, {}, "", env);
+      const std::string print = testing::read_file("prd-TEST-A1.lis");
+      const std::string tail = print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+      EXPECT_EQ(r.status, 0) << r.output << tail;
+      EXPECT_EQ(print.find("No object 'simManager'"), std::string::npos);
+      const int steps = stop_after >= 0 ? stop_after : 20;
+      if (stop_after >= 0) {
+        EXPECT_NE(print.find("STOP REQUESTED BY THE SIMULATION MANAGER AFTER STEP       7"),
+                  std::string::npos)
+            << tail;
+        EXPECT_NE(print.find("RESULTS ARE STORED UP TO STEP       7 OF      20"),
+                  std::string::npos)
+            << tail;
+      } else {
+        EXPECT_EQ(print.find("STOP REQUESTED"), std::string::npos) << tail;
+      }
+      if (std::string(host) == "file://LOG") {
+        // Every step's time advance is in the log, up to the run's end at steps x 0.5 s.
+        const std::string log = testing::read_file("LOG");
+        int advances = 0;
+        for (size_t at = 0; (at = log.find("\nTIME ", at)) != std::string::npos; ++at) ++advances;
+        EXPECT_EQ(advances, steps) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+        std::ostringstream last;
+        last << "\nTIME " << std::fixed << std::setprecision(1) << 0.5 * steps << "\n";
+        EXPECT_NE(log.find(last.str()), std::string::npos) << last.str();
+      }
     }
   }
 }

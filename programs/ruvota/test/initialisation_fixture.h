@@ -5,6 +5,8 @@
 // channels are read back from the time series file.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -145,11 +147,22 @@ class InitialisationRun {
     a62[1] = 2.0f;
   }
 
+  // The item's peak use of the work space (the store's largest use above the first free word at
+  // the start) goes into `peak_used`, the peak that the block division reserves for it into
+  // `peak_reserved`.
   void run(int32_t& ierr, int32_t iresu = 0) {
     int32_t ifile = 0;
+    const int32_t start = DMS_GET(ws(), 8, 1);
+    peak_reserved = initialisation_peak_words(ws(), ipdms.data(), cip[kBlockSteps - 1]);
+    DMS_SET(ws(), 8, 3, start - 1);
     SIMINI(ws(), ipdms.data(), key, "DEMO", "A1", kDefaultNameAsIs, ifile, iresu, 1, 6, lpu,
            ierr);
+    peak_used = int64_t{DMS_GET(ws(), 8, 3)} - (start - 1);
+    // Never more than the block division reserved: it accepted the run on that reservation.
+    EXPECT_LE(peak_used, peak_reserved);
   }
+  int64_t peak_used = 0;
+  int64_t peak_reserved = 0;
 
   // Channel position c (1-based) of the time series file, all NT steps.
   std::vector<float> channel(int32_t c) {

@@ -7,22 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/test/run_program.h"
-#include "platform/testing/testing.h"
+#include "frame/test/example_runs.h"
 
 namespace vork {
 namespace {
 
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
-
-const std::filesystem::path kBarge = std::filesystem::path(VORK_EXAMPLES) / "moored-barge";
-
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using namespace testing;
 
 struct NewmarkRun {
   std::string series;  // the time series file's bytes
@@ -32,14 +22,10 @@ struct NewmarkRun {
 // The demo's run on 2^8 steps with Newmark integration and the extra keys.
 NewmarkRun run_barge(const std::string& initial_condition, const std::string& keys) {
   TempDir dir;
-  std::string runpar = read_file(kBarge / "ruvota.runpar");
-  const std::size_t at = runpar.find("power_of_2_fft = 14");
-  EXPECT_NE(at, std::string::npos);
-  runpar.replace(at, 19, "power_of_2_fft = 8");
-  write_file(dir / "ruvota.runpar", runpar + "integration_method = 3\n" + keys);
-  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n\nruvota.runpar\n");
   write_file(dir / "ini-DEMO-A1.qob", initial_condition);
-  const auto r = run_program(VORK_PROGRAM, {}, "");
+  const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 8"}) +
+                                         "integration_method = 3\n" + keys}
+                     .run(VORK_PROGRAM);
   EXPECT_EQ(r.status, 0) << r.output;
   NewmarkRun out;
   out.print = read_file(dir / "prd-DEMO-A1.lis");
@@ -49,16 +35,8 @@ NewmarkRun run_barge(const std::string& initial_condition, const std::string& ke
 }
 
 TEST(NewmarkRun, DefaultParametersAreOneSixthOneHalfAndOnePass) {
-  std::string ini;
-  {
-    TempDir dir;
-    std::filesystem::copy_file(kBarge / "sys-DEMO.dat", dir / "sys-DEMO.dat");
-    write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\nwrite.cmd\n");
-    write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-    const auto k = run_program(VORK_KEPLAN, {}, "");
-    ASSERT_EQ(k.status, 0) << k.output;
-    ini = read_file(dir / "ini-DEMO-A1.qob");
-  }
+  const std::string& ini = example_initial_condition(VORK_KEPLAN);
+  ASSERT_FALSE(ini.empty());
   const NewmarkRun defaults = run_barge(ini, "");
   const NewmarkRun given = run_barge(
       ini, "integration_parameter_1 = 0.16666667\nintegration_parameter_2 = 0.5\n"

@@ -21,6 +21,7 @@
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
+#include "frame/test/result_file_writers.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
@@ -93,14 +94,7 @@ class PregeneratedDataFile : public ::testing::Test {
     spec.record_bytes = 512;
     const int32_t unit = GET_INSTALL_PARAM(kInitialConditionParam);
     ASSERT_EQ(fio::open(unit, "ini-DEMO-A1.qob", spec), 0);
-    int32_t record = 1;
-    DMS_SAVE_MCM(m(), unit, record, 1, ierr);
-    DMS_DEFINE_FILE(m(), unit, record, 1, ierr);
-    DMS_ASSIGN_FILE(m(), unit, 11, -99, 0, 0, 0, 1, ierr);
-    DMS_WRITE_ARRAYS(m(), 11, -99, 0, 0, 0, 1, ierr);
-    record = 1;
-    DMS_SAVE_MCM(m(), unit, record, 1, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(testing::write_initial_condition_file(m(), unit), 0);
   }
   // The simulation's arrays, the time series file and the open pregenerated data file, as the
   // initialisation leaves them.

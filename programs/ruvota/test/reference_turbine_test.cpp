@@ -14,19 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "frame/test/run_program.h"
-#include "platform/testing/testing.h"
+#include "frame/test/example_runs.h"
 
 namespace vork {
 namespace {
 
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
+using namespace testing;
 
-const std::filesystem::path kExample =
-    std::filesystem::path(VORK_EXAMPLES) / "reference-turbine";
+std::filesystem::path turbine_file(const std::string& name) {
+  return example_file(name, "reference-turbine");
+}
 
 // Published figures of the turbine.
 constexpr double kRadius = 63.0;            // m
@@ -102,9 +99,9 @@ std::vector<std::vector<double>> simulate(const std::string& id, const std::stri
                                           const std::string& wind, std::string& print) {
   TempDir dir;
   for (const char* f : {"airfoils.dat", "regulator.dat", "initial.cmd", "wind-gust.dat"})
-    std::filesystem::copy_file(kExample / f, dir / f);
-  std::filesystem::copy_file(kExample / runpar, dir / "ruvota.runpar");
-  std::string sys = read_file(kExample / ("sys-" + id + ".dat"));
+    std::filesystem::copy_file(turbine_file(f), dir / f);
+  std::filesystem::copy_file(turbine_file(runpar), dir / "ruvota.runpar");
+  std::string sys = read_file(turbine_file("sys-" + id + ".dat"));
   if (!wind.empty()) {
     const std::string card = "\n15.0 0.0 0.0\n";
     const auto at = sys.find(card);
@@ -227,12 +224,12 @@ TEST(ReferenceTurbine, ExampleFilesAreTheScriptsOutput) {
   if (std::system("python3 -c 'import math' > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "no python3";
   TempDir dir;
-  std::filesystem::copy_file(kExample / "make_rotor.py", dir / "make_rotor.py");
-  std::filesystem::create_directory_symlink(kExample / "data", dir / "data");
+  std::filesystem::copy_file(turbine_file("make_rotor.py"), dir / "make_rotor.py");
+  std::filesystem::create_directory_symlink(turbine_file("data"), dir / "data");
   ASSERT_EQ(std::system("python3 make_rotor.py"), 0);
   for (const char* f : {"airfoils.dat", "regulator.dat", "sys-R08.dat", "sys-R11.dat",
                         "sys-R15.dat", "sys-RGUST.dat", "wind-gust.dat"})
-    EXPECT_EQ(read_file(dir / f), read_file(kExample / f)) << f;
+    EXPECT_EQ(read_file(dir / f), read_file(turbine_file(f))) << f;
 }
 
 }  // namespace

@@ -61,6 +61,9 @@ TEST(SimulationInitialisation, RegularWaveOnABinIsTheClosedFormSineAndItsKinemat
   int32_t ierr = 7;
   run.run(ierr, 2);
   ASSERT_EQ(ierr, 0) << run.print();
+  // Every size of these steps is known before the components are drawn: the block division
+  // reserves the item's peak to the word.
+  EXPECT_EQ(run.peak_used, run.peak_reserved);
   const std::string print = run.print();
   // Each banner line as WRITE_TEXT_LINE writes it: five blanks and the text.
   EXPECT_TRUE(has(print, " \n \n     ===========================\n     ===========================\n"
@@ -134,6 +137,7 @@ TEST(SimulationInitialisation, BargeSeaHasTheSpectrumVarianceAndHs) {
   // The peak period estimate and the characteristic period near the 10 s peak.
   EXPECT_TRUE(has(sea.run.print(), "Approximate peak period of wave spectrum 1 : "));
   EXPECT_NEAR(sea.run.rsim[kTpchar - 1] * 1.408f, 10.0f, 0.3f);
+  EXPECT_EQ(sea.run.peak_used, sea.run.peak_reserved);
 }
 
 // Stochastic amplitudes: each line's power is the spectrum times a chi-square variable of two
@@ -354,6 +358,7 @@ TEST(SimulationInitialisation, FirstOrderForcePerListedHeading) {
   int32_t ierr = 7;
   run.run(ierr);
   ASSERT_EQ(ierr, 0) << run.print();
+  EXPECT_EQ(run.peak_used, run.peak_reserved);
   EXPECT_EQ(run.channel(1), std::vector<float>(nt, 0.0f));
   const std::vector<float> f = run.channel(2);
   ASSERT_EQ(f.size(), static_cast<std::size_t>(nt));
@@ -386,6 +391,7 @@ TEST(SimulationInitialisation, DistributedElementWithoutStripsAtItsFirstEnd) {
   int32_t ierr = 7;
   run.run(ierr);
   ASSERT_EQ(ierr, 0) << run.print();
+  EXPECT_EQ(run.peak_used, run.peak_reserved);
   // End 1 in global axes: (10, 4, -2), where the wave along x has the phase of x = 10.
   const double om = 8.0 * dw, k = WAVNUM(kPi, static_cast<float>(om), kG, 100.0f, 6);
   const double fa = std::cosh(k * (-2.0 + 100.0)) / std::sinh(k * 100.0);
@@ -418,6 +424,7 @@ TEST(SimulationInitialisation, WindChannelsHaveTheMeanAndTheWeightedGustVariance
   int32_t ierr = 7;
   run.run(ierr);
   ASSERT_EQ(ierr, 0) << run.print();
+  EXPECT_EQ(run.peak_used, run.peak_reserved);
   const float dw = kTwoPi / (nt * dt);
   std::vector<float> s(660), w(660), sv(660);
   WINDSP(2, 10.0f, 20.0f, rec, 0, 660, dw, s.data(), 6, ierr);

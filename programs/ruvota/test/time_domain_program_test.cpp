@@ -8,24 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 #include "platform/fio/fio.h"
 #include "programs/ruvota/test/print_order.h"
 
 namespace vork {
 namespace {
 
-using testing::ends_with;
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
+using namespace testing;
 
 const std::string kRuvota = VORK_PROGRAM;
 
@@ -38,17 +35,7 @@ std::string banner(const std::string& name) {
 // The barge's initial condition file as the static program writes it for the system identifier
 // `sysid` (from sys-<sysid>.dat), made once per identifier.
 const std::string& barge_initial_condition(const std::string& sysid) {
-  static std::map<std::string, std::string> made;
-  auto it = made.find(sysid);
-  if (it != made.end()) return it->second;
-  TempDir dir;
-  std::filesystem::copy_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat",
-                             dir / ("sys-" + sysid + ".dat"));
-  write_file(dir / "VORK_DEF.DAT", "\n" + sysid + "\nA1\nwrite.cmd\n");
-  write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-  const auto r = run_program(VORK_KEPLAN, {}, "");
-  EXPECT_EQ(r.status, 0) << r.output;
-  return made[sysid] = read_file(dir / ("ini-" + sysid + "-A1.qob"));
+  return example_initial_condition(VORK_KEPLAN, "sys-DEMO.dat", sysid);
 }
 
 // The defaults file of an interactive run with the identifiers TEST and A1, and the barge's
@@ -215,15 +202,11 @@ TEST(RuvotaRun, UnattendedRunEndsInErrorWhenAPartRefuses) {
 // drift, wind and mooring forces, the time series file written, the run ended normally.
 TEST(RuvotaRun, UnattendedRunSimulatesTheBarge) {
   TempDir dir;
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
   write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
-  std::string runpar =
-      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "ruvota.runpar");
-  const std::size_t at = runpar.find("power_of_2_fft = 14");
-  ASSERT_NE(at, std::string::npos);
-  runpar.replace(at, 19, "power_of_2_fft = 8");
-  write_file(dir / "runpar.txt", runpar);
-  const auto r = run_program(kRuvota, {}, "");
+  const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 8"}),
+                               .sysid = "TEST",
+                               .runpar_file = "runpar.txt"}
+                     .run(kRuvota);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output.find("*** ERROR"), std::string::npos) << r.output;
   expect_in_order(r.output, {status_line("Initialize simulation         "),
@@ -241,8 +224,7 @@ TEST(RuvotaRun, UnattendedRunSimulatesTheBarge) {
 // text after it, a storage mark of 2, a negative clutch, a key given twice) ends the run before
 // anything is computed, the line, the key and what it allows on the print file.
 TEST(RuvotaRun, RunParameterLinesThatWouldChangeTheRunAreRefused) {
-  const std::string runpar =
-      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "ruvota.runpar");
+  const std::string runpar = read_file(example_file("ruvota.runpar"));
   const int lines = static_cast<int>(std::count(runpar.begin(), runpar.end(), '\n'));
   struct Case {
     const char* added;
@@ -268,23 +250,43 @@ TEST(RuvotaRun, RunParameterLinesThatWouldChangeTheRunAreRefused) {
   }
 }
 
+// An unattended run of the barge with the example's run parameters for 2^nfft steps, of which
+// the time loop runs 100 (the division and the pregeneration are of all of them), in a work
+// space of `megabytes`: its status, terminal and print file, and when it made the pregenerated
+// data file, the statistics of its wave elevation channel read back from the time series file.
+struct SmallWorkSpaceRun {
+  int status = 0;
+  std::string terminal, print, stats;
+};
+SmallWorkSpaceRun run_in_work_space(int nfft, int megabytes) {
+  TempDir dir;
+  write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
+  UnattendedRun{.runpar = runpar_with({"power_of_2_fft = " + std::to_string(nfft)}) +
+                          "number_simulation_steps = 100\n",
+                .sysid = "TEST",
+                .runpar_file = "runpar.txt"}
+      .write();
+  const auto r = run_program(kRuvota, {}, "", {{"VORK_MEM", std::to_string(megabytes)}},
+                             "ulimit -t 120; ");
+  SmallWorkSpaceRun out{r.status, r.output, read_file(dir / "prd-TEST-A1.lis"), ""};
+  if (std::filesystem::exists(dir / "pre-TEST-A1.qob")) {
+    const std::string command = std::string(VORK_TSF_CHANNEL_STATS) + " " +
+                                (dir / "pre-TEST-A1.qob").string() + " > " +
+                                (dir / "stats.txt").string() + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    out.stats = read_file(dir / "stats.txt");
+  }
+  return out;
+}
+
 // A work space too small for the block division of 2^17 steps: the refusal gives the least
 // VORK_MEM in megabytes, on the print file and on the terminal; with it the division passes and
 // with one megabyte less it is refused again.
 TEST(RuvotaRun, WorkSpaceRefusalGivesTheLeastVorkMem) {
-  std::string runpar =
-      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "ruvota.runpar");
-  runpar.replace(runpar.find("power_of_2_fft = 14"), 19, "power_of_2_fft = 17");
   const auto division = [&](int megabytes, std::string& terminal) {
-    TempDir dir;
-    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
-    write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
-    // A short time loop: the division is of all 2^17 steps.
-    write_file(dir / "runpar.txt", runpar + "number_simulation_steps = 100\n");
-    const auto r = run_program(kRuvota, {}, "", {{"VORK_MEM", std::to_string(megabytes)}},
-                               "ulimit -t 60; ");
-    terminal = r.output;
-    return read_file(dir / "prd-TEST-A1.lis");
+    const SmallWorkSpaceRun r = run_in_work_space(17, megabytes);
+    terminal = r.terminal;
+    return r.print;
   };
   std::string terminal;
   const std::string small = division(4, terminal);
@@ -303,6 +305,50 @@ TEST(RuvotaRun, WorkSpaceRefusalGivesTheLeastVorkMem) {
   EXPECT_GT(least, 4);
   EXPECT_NE(division(least - 1, terminal).find("Working array too small"), std::string::npos);
   EXPECT_EQ(division(least, terminal).find("Working array too small"), std::string::npos);
+}
+
+// With 2^16 steps the pregeneration's scratch, not the blocks, sets the least work space: the
+// block division of item 2 refuses 4 megabytes and names the least VORK_MEM, which includes what
+// "Initialize simulation" will hold at its peak; with exactly that, items 2 and 3 pass, the run
+// ends cleanly and its time series file holds the sea; one megabyte less is refused by the block
+// division again, with the same advice, before any series is made.
+TEST(RuvotaRun, BlockDivisionReservesThePregenerationsScratch) {
+  const std::regex advice("\n    set VORK_MEM to at least ([0-9]+) \\(megabytes\\)\n");
+  using Run = SmallWorkSpaceRun;
+  const auto run = [](int megabytes) { return run_in_work_space(16, megabytes); };
+  // Refused by the block division: no pregeneration began, nothing was made.
+  const auto expect_division_refusal = [&](const Run& r) {
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.print.find("*** ERROR ***.  Working array too small."), std::string::npos)
+        << r.print;
+    EXPECT_NE(r.print.find("DEFSEQ"), std::string::npos) << r.print;
+    EXPECT_EQ(r.print.find("PREWAV"), std::string::npos) << r.print;
+    EXPECT_EQ(r.print.find("INITIALIZION FOR TIME"), std::string::npos) << r.print;
+    EXPECT_TRUE(r.stats.empty()) << r.stats;
+    std::smatch m;
+    if (!std::regex_search(r.print, m, advice)) return 0;
+    // The same advice on the terminal.
+    EXPECT_NE(r.terminal.find("\n     set VORK_MEM to at least " + m[1].str() + " (megabytes)\n"),
+              std::string::npos)
+        << r.terminal;
+    return std::stoi(m[1]);
+  };
+  const int least = expect_division_refusal(run(4));
+  ASSERT_GT(least, 4);
+  const Run enough = run(least);
+  EXPECT_EQ(enough.status, 0) << enough.terminal << enough.print;
+  EXPECT_EQ(enough.print.find("*** ERROR"), std::string::npos) << enough.print;
+  EXPECT_EQ(enough.terminal.find("VORK_MEM"), std::string::npos) << enough.terminal;
+  EXPECT_NE(enough.terminal.find("MODULE SUCCESSFULLY TERMINATED"), std::string::npos)
+      << enough.terminal;
+  // The elevation at the barge over all 2^16 steps is the sea's: 4 std near its Hs.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(
+      enough.stats, m, std::regex(R"( +65536 values, mean +\S+, std +\S+, 4 std +(\S+))")))
+      << enough.stats;
+  EXPECT_GT(std::stod(m[1].str()), 2.8) << enough.stats;
+  EXPECT_LT(std::stod(m[1].str()), 5.2) << enough.stats;
+  EXPECT_EQ(expect_division_refusal(run(least - 1)), least);
 }
 
 // Initial condition files that cannot be this run's: not a file of the suite, its words in the

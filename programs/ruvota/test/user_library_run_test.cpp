@@ -76,12 +76,13 @@ std::vector<Call> calls(const std::string& log) {
 
 // The static program writes the initial condition of `sys` (its status), then the time-domain
 // program runs unattended on the run parameters `runpar`, both in the working directory.
-int static_status(const std::string& sys) {
+testing::ProgramResult static_run(const std::string& sys) {
   write_file("sys-TEST.dat", sys);
   write_file("VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
   write_file("write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-  return testing::run_program(VORK_KEPLAN, {}, "").status;
+  return testing::run_program(VORK_KEPLAN, {}, "");
 }
+int static_status(const std::string& sys) { return static_run(sys).status; }
 testing::ProgramResult time_domain_run(const std::string& runpar) {
   write_file("VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
   write_file("runpar.txt", "wave_method = 2\nrandom_seed_waves = 1\nwind_method = 1\n"
@@ -153,6 +154,120 @@ TEST(UserLibraryRun, AFailingLibraryIsNamedAndEndsTheRun) {
   EXPECT_EQ(print.find("FINISHED - OK"), std::string::npos);
   EXPECT_FALSE(fs::exists("spring.log"));
 }
+
+#if defined(VORK_FAILING_LIBRARY)
+
+// `text` with each (was, now) replaced once; a `was` that is not there fails the test.
+std::string edited(std::string text,
+                   std::initializer_list<std::pair<std::string, std::string>> edits) {
+  for (const auto& [was, now] : edits) {
+    const size_t at = text.find(was);
+    EXPECT_NE(at, std::string::npos) << was;
+    if (at != std::string::npos) text.replace(at, was.size(), now);
+  }
+  return text;
+}
+
+std::string example(const char* file) {
+  return read_file(fs::path(VORK_EXAMPLES) / "moored-barge" / file);
+}
+
+// The example's DP barge with its PID controller replaced by the library's dpexfo_ (type 3).
+std::string library_controller(const std::string& library) {
+  std::string sys = example("sys-DPBARGE.dat");
+  const size_t from = sys.find("PID CONT DATA\n"), to = sys.find("THRU DATA\n");
+  EXPECT_TRUE(from != std::string::npos && to != std::string::npos);
+  sys.replace(from, to - from, "EXTE DYNA POSI\n" + library + "\n1\n");
+  return edited(sys, {{"' controller type: PID (1)\n1\n", "3\n"}});
+}
+
+// The example's DP barge whose PID controller follows the library's dpref_ reference.
+std::string library_reference(const std::string& library) {
+  return edited(example("sys-DPBARGE.dat"),
+                {{"0.0 0.0 0.0 0.0 0.0 GLOBAL\n", "0.0 0.0 0.0 0.0 0.0 EXTREF\n" + library + "\n1\n"}});
+}
+
+// The moored barge with a coupling point at its bow whose heave the library's hcomp_
+// compensates. The library's name is read as one item of its card: a leading "/" would be the
+// card reader's mark for "the rest of the card keeps its defaults", so the name is relative.
+std::string library_compensation(const std::string& library) {
+  return edited(example("sys-DEMO.dat"),
+                {{"ENVI DATA SPEC\n", "BODY COMP\nCOUP POIN\nHeave-compensated point\n"
+                                      "at the bow\nHCPOINT FIXE 40.0 0.0 2.0\nMOTI COMP\nHC_D\n" +
+                                          library + "\n1\nENVI DATA SPEC\n"}});
+}
+
+// The moored barge and a buoy 12 m off its bow, 11 m deeper, joined by the line of the
+// library's cpexfo_.
+std::string library_coupling(const std::string& library) {
+  return edited(
+      example("sys-DEMO.dat"),
+      {{"ENVI DATA SPEC\n",
+        "BODY DATA SPEC\nBUOY\nMooring buoy\nheld by the barge\nthrough the user line\n1\n"
+        "BODY LOCA DATA\n60.0 0.0 -15.0 0.0 0.0 0.0\nBODY MASS DATA\nBuoy mass\nas a point\n"
+        "0.0 0.0 0.0\nMASS COEF\n50.0 100.0 0.0 100.0 0.0 0.0 100.0\n"
+        "COUP DATA\nUSERLINE\nLine of the user library\nbetween barge and buoy\n"
+        "EXTE COUP FUNC\n" +
+            library +
+            "\n1\nBARGE 48.0 0.0 -4.0\nBUOY 0.0 0.0 0.0\n10 0 0\n0.1 2E8 1.0 25 0 3\n"
+            "0.5 0.87 1.2 0.1\n0 0 0\nENVI DATA SPEC\n"}});
+}
+
+// Each user routine that returns a negative IERR ends the run at its first call with the error
+// status: the print file names the object, the routine and its library, and the program does
+// not end "FINISHED - OK". The coupling's routine is first called by the static program, which
+// then writes no initial condition; the others by the time-domain program. The library's log
+// shows that the routine was reached.
+TEST(UserLibraryRun, ANegativeIerrOfEachUserRoutineIsNamedAndEndsTheRun) {
+  // Beside the run, under a name relative to the working directory.
+  const std::string library = "./failing.so";
+  const struct {
+    std::string (*system)(const std::string&);
+    const char* routine;
+    const char* what;
+    bool static_program;
+  } cases[] = {
+      {library_controller, "dpexfo_", "DP CONTROLLER OF BODY   1", false},
+      {library_reference, "dpref_", "DP REFERENCE OF BODY   1", false},
+      {library_compensation, "hcomp_", "HEAVE COMPENSATION OF COUPLING POINT   1", false},
+      {library_coupling, "cpexfo_", "COUPLING   1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.routine);
+    TempDir dir;
+    fs::copy_file(VORK_FAILING_LIBRARY, "failing.so");
+    testing::ProgramResult r = static_run(c.system(library));
+    std::string print = read_file("prs-TEST.lis");
+    const std::string line = std::string(" *** ERROR, ") + c.what + ": " + c.routine + " OF " +
+                             library + " RETURNED IERR = -4\n";
+    if (c.static_program) {
+      EXPECT_FALSE(fs::exists("ini-TEST-A1.qob"));
+      // At the menu, not in batch mode: the terminal has the line too, and the writing of the
+      // initial condition fails.
+      write_file("VORK_DEF.DAT", "\nTEST\nA1\n");
+      const testing::ProgramResult menu =
+          testing::run_program(VORK_KEPLAN, {}, "y\ny\n1\n8\n99\n");
+      EXPECT_NE(menu.output.find(line + "\n *** ERROR *** DURING EXECUTION OF : Write initial"),
+                std::string::npos)
+          << menu.output;
+      EXPECT_FALSE(fs::exists("ini-TEST-A1.qob"));
+    } else {
+      ASSERT_EQ(r.status, 0) << print;
+      ASSERT_FALSE(fs::exists("entries.log")) << "the static program called the library";
+      r = time_domain_run("power_of_2_fft = 6\n");
+      print = read_file("prd-TEST-A1.lis");
+    }
+    const std::string tail = print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+    EXPECT_EQ(r.status, 1) << r.output << tail;
+    EXPECT_NE(print.find(line), std::string::npos) << tail;
+    EXPECT_EQ(print.find("FINISHED - OK"), std::string::npos);
+    EXPECT_EQ(r.output.find("FINISHED - OK"), std::string::npos);
+    EXPECT_EQ(read_file("entries.log").substr(0, std::string(c.routine).size() + 1),
+              std::string(c.routine) + "\n");
+  }
+}
+
+#endif
 
 }  // namespace
 }  // namespace vork

@@ -198,6 +198,18 @@ TEST(VisualisationRun, HlaFederateOfTheRunTakesTheValues) {
 }
 
 #if defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
+// ruvota run unattended in `dir` with the bridge of the build, which must end with status 0: its
+// print file.
+std::string run_with_bridge(const TempDir& dir) {
+  const int32_t status =
+      testing::run_program(VORK_PROGRAM, {}, "",
+                           {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}})
+          .status;
+  const std::string print = read_file(dir / "prd-TEST-A1.lis");
+  EXPECT_EQ(status, 0) << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  return print;
+}
+
 // Through the bridge: the unattended run with the switch on runs to its end and the log file
 // holds the start values, then per step the mooring's updates, the barge sent at the step's
 // time and the granted time advance, and the resignation.
@@ -215,12 +227,7 @@ TEST(VisualisationRun, LogFileHoldsTheWholeRun) {
   ASSERT_NE(at, std::string::npos);
   runpar.replace(at, 19, "power_of_2_fft = 8");
   write_file(dir / "runpar.txt", runpar + "write_vis_file = 1\n");
-  const int32_t status =
-      testing::run_program(VORK_PROGRAM, {}, "",
-                           {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}})
-          .status;
-  const std::string print = read_file(dir / "prd-TEST-A1.lis");
-  EXPECT_EQ(status, 0) << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  const std::string print = run_with_bridge(dir);
   const std::string border = "     +" + std::string(63, '-') + "+\n";
   EXPECT_NE(print.find(border + "     !   Visualization data is successfully written to:" +
                        std::string(14, ' ') + "!\n     !   vis-TEST-A1.ldat" +
@@ -262,16 +269,55 @@ TEST(VisualisationRun, LogFileHoldsTheWholeRun) {
   EXPECT_EQ(previous, "RESIGN");
 }
 
+// The values of the long-crested wave's last updates in the visualisation log of the run of
+// the example's barge in the regular waves `waves` (the cards of the "REGU WAVE SPEC" group
+// after its name) under the run parameter `method`, 2^5 steps of 0.5 s, by attribute; `found`
+// tells whether the log registered the wave.
+std::map<std::string, std::vector<double>> regular_wave_log(const std::string& waves,
+                                                            const char* method, bool& found) {
+  found = false;
+  std::map<std::string, std::vector<double>> values;
+  const std::string sys =
+      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
+  const std::size_t env = sys.find("ENVI DATA SPEC");
+  EXPECT_NE(env, std::string::npos);
+  if (env == std::string::npos) return values;
+  TempDir dir;
+  write_file(dir / "sys-TEST.dat", sys.substr(0, env) +
+                                       "ENVI DATA SPEC\nRegular wave\nOne head-sea component\n\n"
+                                       "REGU WAVE SPEC\nSWELL\n" + waves + "END\n");
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
+  write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
+  EXPECT_EQ(testing::run_program(VORK_KEPLAN, {}, "").status, 0);
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
+  write_file(dir / "runpar.txt", std::string(method) +
+                                     "\npower_of_2_fft = 5\ntime_step = 0.5\n"
+                                     "number_of_subdivisions = 1\nwrite_vis_file = 1\n");
+  run_with_bridge(dir);
+  std::istringstream lines(read_file(dir / "vis-TEST-A1.ldat"));
+  std::string wave;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream w(line);
+    std::string word, handle, cls, name;
+    w >> word >> handle;
+    if (word == "REGISTER" && (w >> cls >> name) && name == "LongCrestedWave") wave = handle;
+    if (word != "UPDATE" || handle != wave || wave.empty()) continue;
+    std::string attr;
+    w >> attr;
+    std::vector<double>& v = values[attr];
+    v.clear();
+    for (double x; w >> x;) v.push_back(x);
+  }
+  found = !wave.empty();
+  return values;
+}
+
 // A regular wave under the FFT method (menu choice 2) and the per-step cosine series (choice
 // 4): the log's long-crested wave has the one component, at the FFT bin nearest 2 pi / T
 // (2^5 steps of 0.5 s: bin 2 of 2 pi / 16) or at 2 pi / T itself, its wave number of the
 // finite-depth dispersion relation and its complex amplitude a (sin phase, -cos phase) of the
 // wave a cos(w t - phase).
 TEST(VisualisationRun, LogHoldsTheRegularWaveAsItsComponent) {
-  const std::string sys =
-      read_file(std::filesystem::path(VORK_EXAMPLES) / "moored-barge" / "sys-DEMO.dat");
-  const std::size_t env = sys.find("ENVI DATA SPEC");
-  ASSERT_NE(env, std::string::npos);
   struct Case {
     const char* method;
     double omega;
@@ -279,44 +325,12 @@ TEST(VisualisationRun, LogHoldsTheRegularWaveAsItsComponent) {
   for (const Case c : {Case{"wave_method = 2", 2 * 2.0 * M_PI / 16.0},
                        Case{"wave_method = 4", 2.0 * M_PI / 10.0}}) {
     SCOPED_TRACE(c.method);
-    TempDir dir;
-    write_file(dir / "sys-TEST.dat",
-               sys.substr(0, env) +
-                   "ENVI DATA SPEC\nRegular wave\nOne head-sea component\n\n"
-                   "REGU WAVE SPEC\nSWELL\n1\n1.5 10.0 40.0 0.0\nEND\n");
-    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
-    write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-    ASSERT_EQ(testing::run_program(VORK_KEPLAN, {}, "").status, 0);
-    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
-    write_file(dir / "runpar.txt", std::string(c.method) +
-                                       "\npower_of_2_fft = 5\ntime_step = 0.5\n"
-                                       "number_of_subdivisions = 1\nwrite_vis_file = 1\n");
-    const int32_t status =
-        testing::run_program(VORK_PROGRAM, {}, "",
-                             {{"FEDWRAP_PATH", VORK_FEDWRAP_JAR}, {"JAVA_HOME", VORK_JAVA_HOME}})
-            .status;
-    const std::string print = read_file(dir / "prd-TEST-A1.lis");
-    ASSERT_EQ(status, 0) << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
-    const std::string log = read_file(dir / "vis-TEST-A1.ldat");
-    std::istringstream lines(log);
-    std::string wave;
-    std::map<std::string, std::vector<double>> values;
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream w(line);
-      std::string word, handle, cls, name;
-      w >> word >> handle;
-      if (word == "REGISTER" && (w >> cls >> name) && name == "LongCrestedWave") wave = handle;
-      if (word != "UPDATE" || handle != wave || wave.empty()) continue;
-      std::string attr;
-      w >> attr;
-      std::vector<double>& v = values[attr];
-      v.clear();
-      for (double x; w >> x;) v.push_back(x);
-    }
-    ASSERT_FALSE(wave.empty()) << log.substr(0, 2000);
-    EXPECT_EQ(values["iInfo"], (std::vector<double>{1.0})) << log.substr(0, 2000);
+    bool found = false;
+    auto values = regular_wave_log("1\n1.5 10.0 40.0 0.0\n", c.method, found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(values["iInfo"], (std::vector<double>{1.0}));
     const std::vector<double> info = values["fourInfo"], comp = values["fourComp"];
-    ASSERT_EQ(info.size(), 2u) << log.substr(0, 2000);
+    ASSERT_EQ(info.size(), 2u);
     ASSERT_EQ(comp.size(), 2u);
     const double w = c.omega, phase = 40.0 * M_PI / 180.0, g = 9.81, h = 150.0;
     EXPECT_NEAR(info[0], w, 1e-6);
@@ -324,6 +338,34 @@ TEST(VisualisationRun, LogHoldsTheRegularWaveAsItsComponent) {
     EXPECT_NEAR(comp[0], 1.5 * std::sin(phase), 1e-6);
     EXPECT_NEAR(comp[1], -1.5 * std::cos(phase), 1e-6);
   }
+}
+
+// Two regular waves of one direction are a long-crested sea of two components, each at its
+// own 2 pi / T (the longer period first) with its wave number and complex amplitude; two of
+// different directions are none, and the log has no long-crested wave.
+TEST(VisualisationRun, LogHoldsRegularWavesOfOneDirectionAsTheirComponents) {
+  bool found = false;
+  auto values = regular_wave_log("2\n1.0 7.0 10.0 20.0\n1.5 10.0 40.0 20.0\n",
+                                 "wave_method = 4", found);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(values["iInfo"], (std::vector<double>{2.0}));  // the component count
+  const std::vector<double> info = values["fourInfo"], comp = values["fourComp"];
+  ASSERT_EQ(info.size(), 4u);
+  ASSERT_EQ(comp.size(), 4u);
+  const double g = 9.81, h = 150.0;
+  const struct {
+    double period, amplitude, phase;
+  } waves[2] = {{10.0, 1.5, 40.0}, {7.0, 1.0, 10.0}};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const double w = 2.0 * M_PI / waves[k].period, phase = waves[k].phase * M_PI / 180.0;
+    EXPECT_NEAR(info[2 * k], w, 1e-6);
+    EXPECT_NEAR(w * w, g * info[2 * k + 1] * std::tanh(info[2 * k + 1] * h), 1e-3 * w * w);
+    EXPECT_NEAR(comp[2 * k], waves[k].amplitude * std::sin(phase), 1e-6);
+    EXPECT_NEAR(comp[2 * k + 1], -waves[k].amplitude * std::cos(phase), 1e-6);
+  }
+  regular_wave_log("2\n1.0 7.0 10.0 20.0\n1.5 10.0 40.0 110.0\n", "wave_method = 4", found);
+  EXPECT_FALSE(found);
 }
 #endif
 

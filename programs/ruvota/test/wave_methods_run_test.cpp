@@ -10,25 +10,15 @@
 #include <regex>
 #include <string>
 
-#include "frame/test/run_program.h"
-#include "platform/testing/testing.h"
+#include "frame/test/example_runs.h"
 
 namespace vork {
 namespace {
 
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
-
-const std::filesystem::path kBarge = std::filesystem::path(VORK_EXAMPLES) / "moored-barge";
-
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using namespace testing;
 
 TEST(WaveMethodsRun, TheBargeRunsUnattendedWithEachPerStepWaveMethod) {
-  const std::string method3 = read_file(kBarge / "ruvota-method3.runpar");
+  const std::string method3 = read_file(example_file("ruvota-method3.runpar"));
   ASSERT_TRUE(has(method3, "\nwave_method = 4\n"));
   const struct {
     const char* menu;       // the wave-method line of the run-parameter file
@@ -44,17 +34,12 @@ TEST(WaveMethodsRun, TheBargeRunsUnattendedWithEachPerStepWaveMethod) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.menu);
     TempDir dir;
-    std::filesystem::copy_file(kBarge / "sys-DEMO.dat", dir / "sys-DEMO.dat");
-    write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\nwrite.cmd\n");
-    write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-    const auto k = run_program(VORK_KEPLAN, {}, "");
+    const auto k = StaticBatch{}.run(VORK_KEPLAN);
     ASSERT_EQ(k.status, 0) << k.output;
-    write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n\nruvota.runpar\n");
-    write_file(dir / "ruvota.runpar",
-               std::regex_replace(method3, std::regex("\nwave_method = 4\n"),
-                                  "\n" + std::string(c.menu) + "\n"));
-
-    const auto r = run_program(VORK_PROGRAM, {}, "");
+    const auto r = UnattendedRun{.runpar = std::regex_replace(method3,
+                                                              std::regex("\nwave_method = 4\n"),
+                                                              "\n" + std::string(c.menu) + "\n")}
+                       .run(VORK_PROGRAM);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(has(r.output, "MODULE SUCCESSFULLY TERMINATED")) << r.output;
     const std::string print = read_file(dir / "prd-DEMO-A1.lis");

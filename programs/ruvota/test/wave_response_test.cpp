@@ -24,7 +24,7 @@
 #include "frame/core/packing.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
@@ -34,17 +34,12 @@
 namespace vork {
 namespace {
 
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
-
-const std::filesystem::path kBarge = std::filesystem::path(VORK_EXAMPLES) / "moored-barge";
+using namespace testing;
 
 // The bundled barge with its environment group replaced by `environment` (the group's cards,
 // without "END").
 std::string barge_in(const std::string& environment) {
-  std::string sys = read_file(kBarge / "sys-DEMO.dat");
+  std::string sys = read_file(example_file("sys-DEMO.dat"));
   const std::size_t at = sys.find("ENVI DATA SPEC");
   EXPECT_NE(at, std::string::npos);
   return sys.substr(0, at) + environment + "END\n";
@@ -57,129 +52,17 @@ std::string long_crested(std::string sys) {
   return at == std::string::npos ? sys : sys.replace(at, 10, "\n23 0 0 0\n");
 }
 
-// The demo's run-parameter file with the keys of `changes` ("key = value" lines) in place of
-// their lines; each key must stand in the file.
-std::string runpar_with(const std::vector<std::string>& changes) {
-  std::istringstream in(read_file(kBarge / "ruvota.runpar"));
-  std::string out;
-  std::vector<bool> used(changes.size(), false);
-  for (std::string line; std::getline(in, line);) {
-    for (std::size_t c = 0; c < changes.size(); ++c) {
-      if (line.rfind(changes[c].substr(0, changes[c].find(' ')) + " ", 0) != 0) continue;
-      line = changes[c];
-      used[c] = true;
-    }
-    out += line + "\n";
-  }
-  for (std::size_t c = 0; c < changes.size(); ++c) EXPECT_TRUE(used[c]) << changes[c];
-  return out;
-}
-
 // The static program on sys-TEST.dat with the batch commands `commands`, then the time-domain
 // program unattended on `runpar`. Both must end normally.
 void run_chain(const TempDir& dir, const std::string& sys, const std::string& commands,
                const std::string& runpar) {
-  write_file(dir / "sys-TEST.dat", sys);
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nstatic.cmd\n");
-  write_file(dir / "static.cmd", commands);
-  const auto k = run_program(VORK_KEPLAN, {}, "");
+  const auto k = StaticBatch{.system = sys, .commands = commands, .sysid = "TEST",
+                             .command_file = "static.cmd"}.run(VORK_KEPLAN);
   ASSERT_EQ(k.status, 0) << k.output << read_file(dir / "psc-TEST-A1.lis");
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
-  write_file(dir / "runpar.txt", runpar);
-  const auto r = run_program(VORK_PROGRAM, {}, "");
+  const auto r =
+      UnattendedRun{.runpar = runpar, .sysid = "TEST", .runpar_file = "runpar.txt"}.run(
+          VORK_PROGRAM);
   ASSERT_EQ(r.status, 0) << r.output << read_file(dir / "prd-TEST-A1.lis");
-}
-
-// One stored channel of a finished run: its values over the stored steps and the time step.
-struct StoredSeries {
-  std::vector<float> values;
-  float dt = 0;
-};
-
-bool open_for_reading(int32_t unit, const std::string& name) {
-  fio::OpenSpec spec;
-  spec.status = fio::Status::Old;
-  spec.access = fio::Access::Direct;
-  spec.form = fio::Form::Unformatted;
-  spec.action = fio::Action::Read;
-  spec.record_bytes = 4 * kTsfRecordWords;
-  return fio::open(unit, name, spec) == fio::kOk;
-}
-
-// The channel of response kind `iresp`, column `body`, with the stored channel code `code` (0:
-// the column's first channel of that kind), read
-// from the run's time series file (named in the pregenerated data file `pre`) block by block.
-constexpr int32_t kPreWords = 4000000;
-
-// The key data, the file names and the simulation arrays of the pregenerated data file `pre`
-// into `block`, their addresses into `ipdms`; the file left open on its unit. The status.
-int32_t read_simulation_arrays(const std::string& pre, WorkspaceBlock& block,
-                               std::vector<int32_t>& ipdms) {
-  int32_t* ws = block.data();
-  int32_t ierr = 0;
-  const int32_t unit17 = GET_INSTALL_PARAM(kPregeneratedParam);
-  EXPECT_TRUE(open_for_reading(unit17, pre)) << pre;
-  DMS_LOAD_MCM(ws, kPreWords, unit17, 1, 0, 1, ierr);
-  if (ierr == 0)
-    DMS_READ_ARRAYS(ws, kKeyArray, kFileNameArray, kFirstSimulationArray, -kLastSimulationArray,
-                    0, 1, ierr);
-  ipdms.assign(1000, 0);
-  if (ierr == 0) CORADA(ws, ipdms.data(), kLastSimulationArray, 0, ierr);
-  EXPECT_EQ(ierr, 0) << pre;
-  return ierr;
-}
-
-StoredSeries stored_channel(const std::string& pre, int32_t iresp, int32_t body, int32_t code) {
-  testing::ScopedRuntime rt;
-  StoredSeries out;
-  WorkspaceBlock block(kPreWords);
-  std::vector<int32_t> ipdms;
-  int32_t ierr = read_simulation_arrays(pre, block, ipdms);
-  const int32_t unit17 = GET_INSTALL_PARAM(kPregeneratedParam);
-  if (ierr != 0) return out;
-  int32_t* ws = block.data();
-  const WorkspaceArrays a{ws, ipdms.data()};
-  char name[kRunRecordNameChars];
-  UNPACK_TEXT_WORDS(FStr(name, kRunRecordNameChars),
-                    a.ints(kFileNameArray) + (kTimeSeriesFileNameWord - 1), 15);
-  const int32_t unit = GET_INSTALL_PARAM(kTimeSeriesFileParam);
-  EXPECT_TRUE(open_for_reading(unit, std::string(FCStr(name, kRunRecordNameChars).trimmed())));
-  int32_t key[kTsfKeyLength] = {};
-  GETKAR(unit, key, FStr(nullptr, 0), kTsfNameChars, nullptr, 0, kTsfKeyOnly, ierr);
-  std::vector<int32_t> mfp(2 * static_cast<std::size_t>(std::max(key[kTsfArrayCount - 1], 1)));
-  if (ierr == 0)
-    GETKAR(unit, key, FStr(nullptr, 0), kTsfNameChars, mfp.data(),
-           static_cast<int64_t>(mfp.size()), kTsfPointerTable, ierr);
-  EXPECT_EQ(ierr, 0);
-  const CalcIntParams<const int32_t> cip(a.ints(kCalcIntArray));
-  const StoredChannelTable<const int32_t> stored(a.ints(kStoredChannelArray), cip[kNresp]);
-  const int32_t* codes = a.ints(kChannelCodeArray);
-  int32_t channel = 0;
-  for (int32_t c = 0; c < stored.count(iresp, body); ++c) {
-    const int32_t ch = std::max(stored.first(iresp, body), 1) + c;
-    if (codes[ch - 1] == code || (code == 0 && c == 0)) channel = ch;
-  }
-  EXPECT_GT(channel, 0) << "kind " << iresp << " code " << code << " is not stored";
-  if (channel == 0 || ierr != 0) return out;
-  out.dt = a.reals(kSimRealArray)[kDt - 1];
-  const int32_t istart = cip[kIstart], istop = cip[kIstop];
-  const TsfPointers<const int32_t> pointers(mfp.data());
-  std::vector<float> column;
-  for (int32_t b = 1; b <= cip.blocks(); ++b) {
-    const int32_t array = cip.array_number(channel, b);
-    column.assign(static_cast<std::size_t>(std::max(pointers.elements(array), 0)), 0.0f);
-    GETRAR(unit, key, mfp.data(), column.data(), static_cast<int64_t>(column.size()), array, 1, 0,
-           ierr);
-    EXPECT_EQ(ierr, 0) << "array " << array;
-    const int32_t steps = std::min<int32_t>(cip.steps_of_block(b), static_cast<int32_t>(column.size()));
-    for (int32_t j = 0; j < steps; ++j) {
-      const int32_t step = (b - 1) * cip.block_steps() + j + 1;
-      if (step >= istart && step <= istop) out.values.push_back(column[j]);
-    }
-  }
-  fio::close(unit);
-  fio::close(unit17);
-  return out;
 }
 
 // The least-squares amplitudes of x(t) = c0 + sum_k (a_k cos w_k t + b_k sin w_k t) over the
@@ -338,7 +221,7 @@ MeanAndError batch_mean(const std::vector<float>& x, int batches) {
 // longer than the drift force's correlation time; it is some 3 % of the mean.
 TEST(BargeInWaves, MeanOfTheDriftChannelIsTheStaticMeanDrift) {
   TempDir dir;
-  run_chain(dir, read_file(kBarge / "sys-DEMO.dat"),
+  run_chain(dir, read_file(example_file("sys-DEMO.dat")),
             "READ_SYS\nMODIFY_ENV SEA NONE NONE\n"
             "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n",
             runpar_with({"power_of_2_fft = 14"}));
@@ -402,7 +285,7 @@ CosineSeries cosine_series(const std::string& pre) {
 // here in double from the amplitudes the run keeps: the phases w t grow to some 10**4 rad.
 TEST(BargeInWaves, PerStepElevationIsTheDirectCosineSumOverThreeHours) {
   // 2**14 steps of 1 s, 100 wind-sea frequencies.
-  std::string runpar = read_file(kBarge / "ruvota-method3.runpar");
+  std::string runpar = read_file(example_file("ruvota-method3.runpar"));
   const std::pair<std::string, std::string> changes[] = {
       {"power_of_2_fft = 9", "power_of_2_fft = 14"},
       {"time_step = 0.5", "time_step = 1.0"},
@@ -413,7 +296,7 @@ TEST(BargeInWaves, PerStepElevationIsTheDirectCosineSumOverThreeHours) {
     runpar.replace(at, from.size(), to);
   }
   TempDir dir;
-  run_chain(dir, read_file(kBarge / "sys-DEMO.dat"), "READ_SYS\nWRITE_INI\nSTA_EXIT\n", runpar);
+  run_chain(dir, read_file(example_file("sys-DEMO.dat")), kWriteInitialCondition, runpar);
   if (HasFatalFailure()) return;
   const CosineSeries sea = cosine_series("pre-TEST-A1.qob");
   ASSERT_GE(sea.x.size(), 100u);
@@ -460,7 +343,7 @@ std::string wave_record(int32_t announced, float step, int32_t present) {
 TEST(BargeInWaves, ImportedWaveRecordOnTheMooredBarge) {
   TempDir dir;
   write_file(dir / "wave.asc", wave_record(4096, 0.5f, 4096));
-  run_chain(dir, long_crested(read_file(kBarge / "sys-DEMO.dat")), "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n",
+  run_chain(dir, long_crested(read_file(example_file("sys-DEMO.dat"))), "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n",
             runpar_with({"power_of_2_fft = 12"}) + "wave_file_name = wave.asc\n");
   if (HasFatalFailure()) return;
   ASSERT_NE(read_file(dir / "prd-TEST-A1.lis").find("Wave have been read from file: wave.asc"),
@@ -519,7 +402,7 @@ TEST(BargeInWaves, ImportedWaveRecordOnTheMooredBarge) {
 // central difference of the heave at 19 steps a wave period). Without the damping matrix the
 // offset is gone.
 TEST(BargeInWaves, MeanSurgeOffsetIsTheBodyAxisLinearDamping) {
-  std::string sys = read_file(kBarge / "sys-DEMO.dat");
+  std::string sys = read_file(example_file("sys-DEMO.dat"));
   const auto cut = [](std::string& s, const std::string& from, const std::string& to) {
     const std::size_t a = s.find(from), b = s.find(to, a);
     ASSERT_NE(b, std::string::npos) << from;
@@ -584,21 +467,21 @@ TEST(BargeInWaves, MeanSurgeOffsetIsTheBodyAxisLinearDamping) {
 // 2 pi / (4096 DT)), a few parts in ten thousand of the range.
 TEST(BargeInWaves, FullQtfOfNewmansExpansionIsTheNewmanDriftSeries) {
   TempDir dir;
-  write_file(dir / "sys-DEMO.dat", long_crested(read_file(kBarge / "sys-DEMO.dat")));
+  write_file(dir / "sys-DEMO.dat", long_crested(read_file(example_file("sys-DEMO.dat"))));
   for (const char* f : {"barge.out", "barge.9", "barge.12d"})
-    std::filesystem::copy_file(kBarge / f, dir / f);
-  write_file(dir / "VORK_DEF.DAT", read_file(kBarge / "pelgir.VORK_DEF.DAT"));
-  const auto p = run_program(VORK_PELGIR, {}, read_file(kBarge / "pelgir-wamit.answers"));
+    std::filesystem::copy_file(example_file(f), dir / f);
+  write_file(dir / "VORK_DEF.DAT", read_file(example_file("pelgir.VORK_DEF.DAT")));
+  const auto p = run_program(VORK_PELGIR, {}, read_file(example_file("pelgir-wamit.answers")));
   ASSERT_EQ(p.status, 0) << p.output;
   ASSERT_NE(read_file(dir / "sys-DEMO.dat").find("QUADRATIC TRANSFER"), std::string::npos);
-  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\nstatic.cmd\n");
-  write_file(dir / "static.cmd",
-             "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n");
-  const auto k = run_program(VORK_KEPLAN, {}, "");
+  const auto k = StaticBatch{.system = read_file(dir / "sys-DEMO.dat"),
+                             .commands = "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\n"
+                                         "WRITE_INI\nSTA_EXIT\n",
+                             .command_file = "static.cmd"}.run(VORK_KEPLAN);
   ASSERT_EQ(k.status, 0) << k.output;
-  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n\nrunpar.txt\n");
-  write_file(dir / "runpar.txt", runpar_with({"power_of_2_fft = 12", "time_step = 0.1017538"}));
-  const auto r = run_program(VORK_PROGRAM, {}, "");
+  const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 12",
+                                                      "time_step = 0.1017538"}),
+                               .runpar_file = "runpar.txt"}.run(VORK_PROGRAM);
   ASSERT_EQ(r.status, 0) << r.output << read_file(dir / "prd-DEMO-A1.lis");
   ASSERT_NE(read_file(dir / "prd-DEMO-A1.lis").find("Full QTF"), std::string::npos);
   // Channel code 10 h + d: heading h of the list, degree of freedom d (surge, sway, yaw).

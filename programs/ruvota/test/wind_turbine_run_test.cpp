@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 #include "platform/testing/testing.h"
 
 namespace vork {
@@ -20,7 +20,6 @@ using testing::read_file;
 using testing::run_program;
 using testing::TempDir;
 
-const std::filesystem::path kExample = std::filesystem::path(VORK_EXAMPLES) / "wind-turbine";
 
 // The columns of a row of the result file used here.
 enum Column { kTime = 0, kOmega = 1, kTorque = 4, kGeneratorPower = 5 };
@@ -47,8 +46,9 @@ TEST(WindTurbineRun, UnattendedRunWritesOneRowPerStoredStep) {
   TempDir dir;
   for (const char* f : {"sys-WIND.dat", "regulator.dat", "airfoils.dat", "initial.cmd",
                         "ruvota.runpar"})
-    std::filesystem::copy_file(kExample / f, dir / f);
-  std::filesystem::copy_file(kExample / "ruvota.VORK_DEF.DAT", dir / "VORK_DEF.DAT");
+    std::filesystem::copy_file(testing::example_file(f, "wind-turbine"), dir / f);
+  std::filesystem::copy_file(testing::example_file("ruvota.VORK_DEF.DAT", "wind-turbine"),
+                             dir / "VORK_DEF.DAT");
   const auto k = run_program(VORK_KEPLAN, {}, "");
   ASSERT_EQ(k.status, 0) << k.output;
   ASSERT_TRUE(std::filesystem::exists(dir / "ini-WIND-A1.qob"));

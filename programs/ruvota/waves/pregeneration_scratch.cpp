@@ -1,15 +1,47 @@
 #include "programs/ruvota/waves/pregeneration_scratch.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "frame/allocation.h"
 #include "frame/system_records.h"
+#include "platform/process/runtime.h"
 #include "qob/database.h"
 
 namespace vork {
 
 int32_t first_free_word(const int32_t* ws) { return DMS_GET(ws, kPointerArray, 1); }
+
+namespace {
+
+struct Budget {
+  int64_t start = 0;  // the first free word when the budget was set; 0 without one
+  int64_t words = 0;
+};
+
+}  // namespace
+
+InitialisationBudget::InitialisationBudget(const int32_t* ws, int64_t words) {
+  Budget& b = rt().state<Budget>();
+  b.start = first_free_word(ws);
+  b.words = words;
+  set_work_space_need(b.start - 1 + words);
+}
+
+InitialisationBudget::~InitialisationBudget() {
+  rt().state<Budget>() = Budget{};
+  set_work_space_need(0);
+}
+
+void note_initialisation_use(const int32_t* ws) {
+  const Budget& b = rt().state<Budget>();
+  // A step that takes more than the block division reserved could fail in a run that item 2
+  // accepted.
+  assert(b.start == 0 || first_free_word(ws) - b.start <= b.words);
+  (void)b;
+  (void)ws;
+}
 
 ScratchArrays::ScratchArrays(int32_t* ws)
     : ws_(ws), start_(first_free_word(ws)), high_(start_) {}
@@ -38,7 +70,10 @@ float* ScratchArrays::reals(int32_t n, int64_t words, int32_t& ierr) {
   return reinterpret_cast<float*>(ints(n, words, ierr));
 }
 
-void ScratchArrays::note() { high_ = std::max(high_, first_free_word(ws_)); }
+void ScratchArrays::note() {
+  high_ = std::max(high_, first_free_word(ws_));
+  note_initialisation_use(ws_);
+}
 
 void ScratchArrays::release() {
   note();

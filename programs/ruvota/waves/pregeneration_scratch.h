@@ -39,6 +39,20 @@ class ScratchArrays {
   int32_t first_array_ = 0;
 };
 
+// The words "Initialize simulation" may hold above the first free word at its start, while the
+// guard lives: every allocation through ScratchArrays (and every one noted with
+// note_initialisation_use) is held against them, and debug builds stop at one beyond them. The
+// advice of an allocation that fails meanwhile names the first free word plus these words.
+class InitialisationBudget {
+ public:
+  InitialisationBudget(const int32_t* ws, int64_t words);
+  ~InitialisationBudget();
+  InitialisationBudget(const InitialisationBudget&) = delete;
+  InitialisationBudget& operator=(const InitialisationBudget&) = delete;
+};
+// Holds the data base's present first free word against the budget, when one is set.
+void note_initialisation_use(const int32_t* ws);
+
 // The data base's first free word (book-keeping array 8, element 1).
 int32_t first_free_word(const int32_t* ws);
 

@@ -1,5 +1,6 @@
 #include "programs/ruvota/waves/simulation_initialisation.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -36,6 +37,9 @@ constexpr int32_t kWindWorkArray = 751;
 // Response kind of the QTF forces in the channel tables.
 constexpr int32_t kQtfForceKind = 18;
 
+// Words of the wind work: the two halves of the transform and the spectrum.
+int64_t wind_work_words(int32_t nt) { return 2 * int64_t{nt} + nt / 2 + 2; }
+
 bool ends_with_part(const std::string& name) {
   const std::size_t n = sizeof(kPartSuffix) - 1;
   return name.size() > n && name.compare(name.size() - n, n, kPartSuffix) == 0;
@@ -69,6 +73,18 @@ bool qtf_forces_need_fft(const WorkspaceArrays& a, int32_t metwav, int32_t lpu) 
 
 }  // namespace
 
+int64_t initialisation_peak_words(int32_t* iwa, int32_t* ipdms, int32_t block_steps) {
+  const WorkspaceArrays a{iwa, ipdms};
+  const SimIntParams<const int32_t> sip(a.ints(kSimIntArray));
+  int64_t peak = std::max(block_steps, 1);
+  if (sip[kMetwin] == 1) peak = std::max(peak, wind_work_words(sip[kNt]));
+  const int32_t metwav = sip[kMetwav];
+  if (metwav >= 1 && metwav <= 3) peak = std::max(peak, wave_pregeneration_peak_words(iwa, ipdms));
+  if (metwav == 4 && a.key()[kIirw] >= 1)
+    peak = std::max(peak, component_list_peak_words(sip[kNpts1], sip[kNpts2]));
+  return peak;
+}
+
 void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid,
             int32_t name_mode, int32_t& ifile, int32_t& iresu, int32_t ibatch, int32_t term_out,
             int32_t lpu, int32_t& ierr) {
@@ -93,6 +109,9 @@ void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid
 
   const SimIntParams<int32_t> sip(a.ints(kSimIntArray));
   CalcIntParams<int32_t> cip(a.ints(kCalcIntArray));
+  // What the item holds at its peak: its allocations are held against it, and the advice of one
+  // that fails names all of it.
+  const InitialisationBudget budget(iwa, initialisation_peak_words(iwa, ipdms, cip.block_steps()));
   const int32_t metwav = sip[kMetwav];
   label = 150;
   if (!qtf_forces_need_fft(a, metwav, lpu)) {
@@ -129,7 +148,7 @@ void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid
   if (sip[kMetwin] == 1) {
     ScratchArrays wind(iwa);
     const int32_t nt = sip[kNt];
-    const int64_t words = 2 * int64_t{nt} + nt / 2 + 2;
+    const int64_t words = wind_work_words(nt);
     label = 751;
     float* work = wind.reals(kWindWorkArray, words, ierr);
     if (!work) {
@@ -150,6 +169,7 @@ void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid
            a.reals_or_first(kWavsp1), a.reals_or_first(kWadrp1), a.reals_or_first(kWavsp2),
            a.reals_or_first(kWadrp2), a.ints(kSimIntArray), a.reals(kSimRealArray), lpu, ierr);
   }
+  note_initialisation_use(iwa);
   failed();
 }
 

@@ -26,6 +26,13 @@ void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid
             int32_t name_mode, int32_t& ifile, int32_t& iresu, int32_t ibatch, int32_t term_out,
             int32_t lpu, int32_t& ierr);
 
+// The most words of the work space the item holds at once above the first free word at its
+// start, for blocks of `block_steps` steps: the largest of the block of zeros, the wind work and
+// the wave input's (PREWAV's component sets and scratch, or INIWAV's component list). The block
+// division of item 2 reserves it; the item's allocations are held against it and a failed one
+// asks for all of it.
+int64_t initialisation_peak_words(int32_t* iwa, int32_t* ipdms, int32_t block_steps);
+
 // Called before the item's work: from here until the files take their names or are abandoned,
 // a stop of the run (a signal, a lost output) abandons them (abandon_initialisation_files).
 void begin_initialisation_files();

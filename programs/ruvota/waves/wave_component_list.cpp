@@ -3,6 +3,7 @@
 #include "programs/ruvota/waves/wave_component_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -283,6 +284,46 @@ void WAPIRR(int32_t iwasp1, int32_t iwasp2, const float* p1, const float* p2, co
   INDEX_HEAP_SORT(static_cast<int32_t>(nn), ph1.data(), order);
 }
 
+namespace {
+
+// The component arrays of NCA components (781: three blocks).
+struct ComponentArray {
+  int32_t array, words, count;
+};
+std::array<ComponentArray, 11> component_arrays(int32_t nca) {
+  const int32_t wr = GET_INSTALL_PARAM(6), wc = GET_INSTALL_PARAM(9);
+  return {{{kPatchComponentAmplitudesArray, wc, nca},
+           {kWindSeaLocalAmplitudesArray, wc, nca},
+           {kWaveWorkAArray, wc, nca},
+           {kWaveWorkBArray, wc, nca},
+           {kWaveWorkCArray, wc, nca},
+           {kPatchComponentFrequenciesArray, wr, nca},
+           {kPatchComponentDirectionsArray, wr, 3 * nca},
+           {kPatchWaveNumberXArray, wr, nca},
+           {kPatchWaveNumberYArray, wr, nca},
+           {kPatchWaveNumbersArray, wr, nca},
+           {kPatchRelativeDirectionsArray, wr, nca}}};
+}
+
+// The grid of the patch: one complex amplitude per pair of points.
+int64_t patch_grid_points(int32_t npts1, int32_t npts2) {
+  const int64_t n = int64_t{npts1} + npts2;
+  return std::max<int64_t>(n * n, 1);
+}
+
+}  // namespace
+
+int64_t component_list_peak_words(int32_t npts1, int32_t npts2) {
+  // The components kept are some of the grid's points.
+  const int64_t nn = patch_grid_points(npts1, npts2);
+  // An array of values of several words starts on a whole value: up to one value less a word
+  // lies between it and the array before.
+  const int32_t wc = GET_INSTALL_PARAM(9);
+  int64_t w = nn * wc + (wc - 1);
+  for (const ComponentArray& d : component_arrays(1)) w += nn * d.words * d.count + (d.words - 1);
+  return w;
+}
+
 void INIWAV(int32_t* iwa, float* rwa, float* cwa, int32_t* ipdms, const int32_t* ikey,
             const float* constants, const int32_t* a60, const float* a61, const float* a62,
             const float* a63, const float* a64, int32_t* sim_int, float* sim_real, int32_t lpu,
@@ -298,7 +339,7 @@ void INIWAV(int32_t* iwa, float* rwa, float* cwa, int32_t* ipdms, const int32_t*
   const int32_t* rec = a60 + 14 * (cond - 1);
   const int32_t n = npts1 + npts2;
   const int64_t nn = int64_t{n} * n;
-  const int32_t wr = GET_INSTALL_PARAM(6), wc = GET_INSTALL_PARAM(9);
+  const int32_t wc = GET_INSTALL_PARAM(9);
 
   // An amplitude cut factor below 1 keeps nothing sensible (and 0 would divide by zero).
   if (icut < 1) {
@@ -313,7 +354,7 @@ void INIWAV(int32_t* iwa, float* rwa, float* cwa, int32_t* ipdms, const int32_t*
     traced_error_exit(true, kName, 485, lpu, ierr);
     return;
   }
-  DEFAL1(iwa, kPatchGridAmplitudesArray, static_cast<int32_t>(std::max<int64_t>(nn, 1)), wc,
+  DEFAL1(iwa, kPatchGridAmplitudesArray, static_cast<int32_t>(patch_grid_points(npts1, npts2)), wc,
          ipdms[kPatchGridAmplitudesArray - 1], 485, ierr);
   if (traced_error_exit(ierr != 0, kName, 485, lpu, ierr)) return;
   float* grid = complex_array(cwa, ipdms, kPatchGridAmplitudesArray);
@@ -368,22 +409,7 @@ void INIWAV(int32_t* iwa, float* rwa, float* cwa, int32_t* ipdms, const int32_t*
   }
   sr[kTpchar] = kTwoPi / (omega[strongest] * 1.41f);
 
-  // The component arrays, each of NCA elements (781: three blocks).
-  struct Def {
-    int32_t array, words, count;
-  };
-  const Def defs[] = {{kPatchComponentAmplitudesArray, wc, nca},
-                      {kWindSeaLocalAmplitudesArray, wc, nca},
-                      {kWaveWorkAArray, wc, nca},
-                      {kWaveWorkBArray, wc, nca},
-                      {kWaveWorkCArray, wc, nca},
-                      {kPatchComponentFrequenciesArray, wr, nca},
-                      {kPatchComponentDirectionsArray, wr, 3 * nca},
-                      {kPatchWaveNumberXArray, wr, nca},
-                      {kPatchWaveNumberYArray, wr, nca},
-                      {kPatchWaveNumbersArray, wr, nca},
-                      {kPatchRelativeDirectionsArray, wr, nca}};
-  for (const Def& d : defs) {
+  for (const ComponentArray& d : component_arrays(nca)) {
     DEFAL1(iwa, d.array, d.count, d.words, ipdms[d.array - 1], d.array, ierr);
     if (traced_error_exit(ierr != 0, kName, d.array, lpu, ierr)) return;
     float* first = d.words == wc ? complex_array(cwa, ipdms, d.array) : real_array(rwa, ipdms, d.array);

@@ -10,6 +10,10 @@
 
 namespace vork {
 
+// The most words INIWAV allocates for a patch of NPTS1 + NPTS2 points a side: the grid and the
+// component arrays, as if every grid point were kept.
+int64_t component_list_peak_words(int32_t npts1, int32_t npts2);
+
 // Builds the component list (arrays 770 to 786) of the selected irregular condition once per
 // "Initialize simulation" with wave method 4, and echoes its summary on the print unit. IERR -1
 // with a trace at 485 (grid storage), 450 (an amplitude cut factor ICUT < 1), 500 (WAPIRR),

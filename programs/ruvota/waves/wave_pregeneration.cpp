@@ -80,6 +80,9 @@ enum WaveRecordWord : int32_t {
 // Array 677: 18 reals per body, the mean drift, its heading derivative and the heading steps.
 constexpr int32_t kDriftRecordReals = 18;
 constexpr int32_t kQtfMatrixSide = 200;
+// The persistent frequency arrays 760 and 767.
+constexpr int32_t kFftFrequencyWords = 5;
+constexpr int32_t kCosineFrequencyWords = 6;
 
 int32_t at_least_1(int32_t v) { return v < 1 ? 1 : v; }
 
@@ -91,6 +94,21 @@ class WavePregeneration {
         term_(term), lpu_(lpu), ierr_(ierr), ikey_(a_.ints(kKeyArray)),
         sip_(a_.ints(kSimIntArray)), cip_(a_.ints(kCalcIntArray)), rsim_(a_.reals(kSimRealArray)) {
     FStr(body_name_).fill(' ');
+  }
+
+  // The most words the pregeneration holds at once above the first free word at its start: the
+  // component sets kept for the run and the largest scratch of a step. Each size is the one the
+  // step allocates; where a size is known only after the components are drawn (the spectrum's
+  // number of components), the FFT grid's NT / 2 + 1 frequencies bound it.
+  int64_t peak_words() {
+    read_sea();
+    const SeaComponentSizes z = component_sizes();
+    int64_t kept = kFftFrequencyWords + kCosineFrequencyWords;
+    for (const int32_t w : {z.w761, z.w762, z.w763, z.w764, z.w765, z.w766}) kept += words(w);
+    int64_t step = component_scratch_words();
+    if (metwav_ == 1 || metwav_ == 2) step = std::max(step, pass_scratch_words());
+    if (metwav_ == 2 || metwav_ == 3) step = std::max(step, wave_number_words());
+    return kept + step;
   }
 
   void run() {
@@ -137,12 +155,15 @@ class WavePregeneration {
       return nullptr;
     }
     ipdms_[n - 1] = start;
+    note_initialisation_use(ws_);
     float* p = &rw(ws_, start);
     std::memset(p, 0, sizeof(float) * static_cast<std::size_t>(std::max<int64_t>(words, 1)));
     return p;
   }
 
-  bool set_up() {
+  // What the run's sea is, read from the model and the simulation parameters without changing
+  // either, so that the sizing of item 2 and the pregeneration of item 3 see the same sea.
+  void read_sea() {
     const float* a12 = a_.reals(kConstantArray);
     g_ = a12[0];
     depth_ = a12[3];
@@ -151,15 +172,10 @@ class WavePregeneration {
     nf_ = nt_ / 2 + 1;
     metwav_ = sip_[kMetwav];
     nresp_ = cip_[kNresp];
-    if (!(f760_ = persistent(kFftFrequencyArray, 5))) return false;
-    if (!(f767_ = persistent(kCosineFrequencyArray, 6))) return false;
-
-    int32_t nregwa = 0;
     if (ikey_[kIrew] >= 1) {
       regular_ = true;
       reg_record_ = a_.ints(kIrewav) + (ikey_[kIrew] - 1) * kRegularWaveRecordWords;
-      nregwa = reg_record_[kRegularComponents - 1];
-      nregwa_ = nregwa;
+      nregwa_ = reg_record_[kRegularComponents - 1];
       reg_values_ = a_.reals(kRrewav) + (at_least_1(reg_record_[kRegularStart - 1]) - 1);
     } else if (ikey_[kIirw] >= 1) {
       irregular_ = true;
@@ -178,27 +194,47 @@ class WavePregeneration {
         numeric_hi_ = wind_params_[irrec_[kNumericFrequencies - 1] - 1];
       }
     }
-    if (metwav_ == 3 && regular_) sip_[kNwt1] = nregwa;
-    if (metwav_ == 2) {
-      sip_[kNwt1] = nf_;
-      sip_[kNwt2] = iwasp2_ >= 1 && iwasp2_ <= 99 ? nf_ : 0;
-    }
+  }
 
-    // The component set; a numerical spectrum is sized for its table (also under method 3).
+  // The frequency counts NWT1 and NWT2 of the component sets as the set-up makes them.
+  int32_t nwt1() const {
+    if (metwav_ == 3 && regular_) return nregwa_;
+    return metwav_ == 2 ? nf_ : sip_[kNwt1];
+  }
+  int32_t nwt2() const {
+    if (metwav_ == 2) return iwasp2_ >= 1 && iwasp2_ <= 99 ? nf_ : 0;
+    return sip_[kNwt2];
+  }
+
+  // The component set; a numerical spectrum is sized for its table (also under method 3).
+  SeaComponentSizes component_sizes() const {
     SeaComponentSizes z{};
     if (regular_) {
-      const int64_t n6 = sip_[kNwt1];
-      z.w761 = 3 * nregwa;
+      const int64_t n6 = nwt1();
+      z.w761 = 3 * nregwa_;
       z.w762 = 1;
-      z.w763 = static_cast<int32_t>(2 * int64_t{nregwa} * (metwav_ == 3 ? n6 : nf_));
+      z.w763 = static_cast<int32_t>(2 * int64_t{nregwa_} * (metwav_ == 3 ? n6 : nf_));
       z.w764 = 2;
-      z.w765 = static_cast<int32_t>(2 * int64_t{nregwa} * std::max<int64_t>(n6, 1));
+      z.w765 = static_cast<int32_t>(2 * int64_t{nregwa_} * std::max<int64_t>(n6, 1));
       z.w766 = 2;
     } else if (irregular_) {
-      z = sea_component_sizes(irrec_, metwav_, nt_, sip_[kNwt1], sip_[kNwt2]);
+      z = sea_component_sizes(irrec_, metwav_, nt_, nwt1(), nwt2());
     } else {
       z = {1, 1, 2, 2, 2, 2};
     }
+    return z;
+  }
+
+  bool set_up() {
+    read_sea();
+    if (!(f760_ = persistent(kFftFrequencyArray, kFftFrequencyWords))) return false;
+    if (!(f767_ = persistent(kCosineFrequencyArray, kCosineFrequencyWords))) return false;
+    if (metwav_ == 3 && regular_) sip_[kNwt1] = nwt1();
+    if (metwav_ == 2) {
+      sip_[kNwt1] = nwt1();
+      sip_[kNwt2] = nwt2();
+    }
+    const SeaComponentSizes z = component_sizes();
     set_.freq760 = f760_;
     set_.cosfreq767 = f767_;
     if (!(set_.dirs761 = persistent(kWindSeaDirArray, z.w761))) return false;
@@ -232,10 +268,10 @@ class WavePregeneration {
       return true;
     }
     if (!irregular_) return true;
-    const int64_t n781 = int64_t{at_least_1(ndir1_)} * nf_, n782 = int64_t{at_least_1(ndir2_)} * nf_;
+    const ComponentScratchSizes n = component_scratch_sizes();
     SeaComponentScratch scr;
-    if (!(scr.s781 = scratch.reals(781, n781, ierr_)) && failed(781)) return false;
-    if (!(scr.s782 = scratch.reals(782, n782, ierr_)) && failed(782)) return false;
+    if (!(scr.s781 = scratch.reals(781, n.s781, ierr_)) && failed(781)) return false;
+    if (!(scr.s782 = scratch.reals(782, n.s782, ierr_)) && failed(782)) return false;
     if (ndir1_ == 1 && metwav_ == 1) {
       int32_t use = 0, count = sip_[kNtmax];
       int32_t nwasp1 = sip_[kNwasp1], ifo1 = sip_[kIfo1];
@@ -256,16 +292,10 @@ class WavePregeneration {
       }
       ierr_ = 0;
     }
-    const int64_t n783 = iwasp1_ >= 100 ? n782 : at_least_1(ndir1_);
-    const int64_t n784 = swell_ ? at_least_1(ndir2_) : n783;
-    if (!(scr.w783 = scratch.reals(783, n783, ierr_)) && failed(783)) return false;
-    if (!(scr.w784 = scratch.reals(784, n784, ierr_)) && failed(784)) return false;
-    if (!(scr.s786 = scratch.reals(786, int64_t{at_least_1(ndir1_)} * sip_[kNwt1], ierr_)) &&
-        failed(786))
-      return false;
-    if (!(scr.s787 = scratch.reals(787, int64_t{at_least_1(ndir2_)} * sip_[kNwt2], ierr_)) &&
-        failed(787))
-      return false;
+    if (!(scr.w783 = scratch.reals(783, n.w783, ierr_)) && failed(783)) return false;
+    if (!(scr.w784 = scratch.reals(784, n.w784, ierr_)) && failed(784)) return false;
+    if (!(scr.s786 = scratch.reals(786, n.s786, ierr_)) && failed(786)) return false;
+    if (!(scr.s787 = scratch.reals(787, n.s787, ierr_)) && failed(787)) return false;
     const IrregularSeaInput in{irrec_, wind_params_, swell_params_, wind_dirs_, swell_dirs_};
     WAVFCI(in, sip_.data(), rsim_, a_.reals(kConstantArray), set_, scr, lpu_, ierr_);
     if (failed(200)) return false;
@@ -591,7 +621,7 @@ class WavePregeneration {
           ScratchArrays scratch(ws_);
           float* out = scratch.reals(780, series_words() * nch, ierr_);
           if (failed(422)) return false;
-          float* sw = scratch.reals(781, swell_ ? series_words() : 1, ierr_);
+          float* sw = scratch.reals(781, swell_series_words(), ierr_);
           if (failed(424)) return false;
           int32_t starts[7];
           for (int32_t s = 0; s < 7; ++s) starts[s] = table0 + offsets[s];
@@ -676,7 +706,7 @@ class WavePregeneration {
         ScratchArrays scratch(ws_);
         float* out = scratch.reals(780, series_words() * h.per, ierr_);
         if (failed(400)) return false;
-        float* sw = scratch.reals(781, swell_ ? series_words() : 1, ierr_);
+        float* sw = scratch.reals(781, swell_series_words(), ierr_);
         if (failed(force ? 405 : 455)) return false;
         BodySeaComponents wind = wind_sea(), swell = swell_sea();
         const BodyPlacement pl{g_, depth_, x0[0], x0[1], psi};
@@ -703,7 +733,7 @@ class WavePregeneration {
 
   NewmanWork newman_work(ScratchArrays& scratch, int32_t nwasp, int32_t l0, int64_t saved_words) {
     NewmanWork w;
-    const int64_t cw = 2 * int64_t{at_least_1(nwasp)};
+    const int64_t cw = newman_component_words(nwasp);
     if (!(w.s = scratch.reals(781, cw, ierr_)) && failed(l0 + 1)) return {};
     if (!(w.e = scratch.reals(782, cw, ierr_)) && failed(l0 + 2)) return {};
     if (!(w.c = scratch.reals(783, cw, ierr_)) && failed(l0 + 3)) return {};
@@ -728,8 +758,7 @@ class WavePregeneration {
     // The drift table as a diagonal QTF table, for the QTF generator.
     const BodyCoefficientTables d = drift_table(b);
     const auto k = body_key(b);
-    const int32_t h = d.ndir + d.nfreq;
-    float* q = scratch.reals(787, 12 * int64_t{d.ndir} * d.nfreq + h, ierr_);
+    float* q = scratch.reals(787, diagonal_qtf_words(d), ierr_);
     if (failed(470)) return false;
     int32_t startd[6], swd[6], startq[6], swq[6];
     const int32_t base = k[kDriftForceStart] - 1;
@@ -755,19 +784,17 @@ class WavePregeneration {
     const auto k = body_key(b);
     QtfWork w;
     w.m = kQtfMatrixSide;
-    if (!(w.matrix = scratch.reals(781, 2 * int64_t{q.nqf} * q.nqf, ierr_)) && failed(l0))
+    if (!(w.matrix = scratch.reals(781, qtf_matrix_words(q.nqf), ierr_)) && failed(l0))
       return false;
-    if (!(w.resampled = scratch.reals(782, 2 * int64_t{kQtfMatrixSide} * kQtfMatrixSide,
-                                      ierr_)) &&
-        failed(l0 + 1))
+    if (!(w.resampled = scratch.reals(782, kQtfResampledWords, ierr_)) && failed(l0 + 1))
       return false;
     if (!(w.series = scratch.reals(783, series_words(), ierr_)) && failed(l0 + 2)) return false;
     RingingColumns ring;
     ring.rho = a_.reals(kConstantArray)[1];
-    if (body_status(b)[kQtfColumnStatus] == 1) {
+    if (ringing(b)) {
       if (!(w.ring_transform = scratch.reals(788, series_words(), ierr_)) && failed(l0 + 3))
         return false;
-      if (!(w.ring_kinematics = scratch.reals(789, 13 * int64_t{nt_} + 26, ierr_)) &&
+      if (!(w.ring_kinematics = scratch.reals(789, ringing_kinematics_words(), ierr_)) &&
           failed(l0 + 3))
         return false;
       ring.count = k[kQtfColumnCount];
@@ -783,11 +810,10 @@ class WavePregeneration {
       body_ = b;
       const int32_t nch = count(kDriftForceKind, b);
       if (kind(kDriftForceKind, b) == kResultChannel || nch < 1) continue;
-      const int32_t m1 = method(1, kDriftForceKind, b), m2 = method(2, kDriftForceKind, b);
-      const bool per_direction = m2 == 4;
-      const int32_t n3 = per_direction ? heading_count(kDriftForceHeadings, b) : 1;
-      const int32_t n6 = per_direction && swell_ ? heading_count(kSwellDriftForceHeadings, b) : 0;
-      const int32_t per = per_direction ? nch / (n3 + n6 + 1) : nch;
+      const int32_t m1 = method(1, kDriftForceKind, b);
+      const DriftLayout layout = drift_force_layout(b, nch);
+      const bool per_direction = layout.per_direction;
+      const int32_t n3 = layout.wind_headings, n6 = layout.swell_headings, per = layout.per;
       int32_t position = first(kDriftForceKind, b) + (per_direction ? per : 0);
       const float* x0 = placement(b);
       if (progress()) fio::blank(term_);
@@ -843,11 +869,11 @@ class WavePregeneration {
       if (!(m1 == 1 || (m1 == 2 && (m2 == 2 || m2 == 3)))) continue;
       const BodyCoefficientTables d = drift_table(b);
       ScratchArrays scratch(ws_);
-      float* s = scratch.reals(780, regular_ ? 1 : 2 * int64_t{nf_}, ierr_);
+      float* s = scratch.reals(780, mean_drift_spectrum_words(), ierr_);
       if (failed(600)) return false;
-      float* uwork = scratch.reals(781, regular_ ? 1 : 5 * int64_t{d.ndir}, ierr_);
+      float* uwork = scratch.reals(781, mean_drift_direction_words(d), ierr_);
       if (failed(605)) return false;
-      float* dbar = scratch.reals(782, regular_ ? 1 : d.nfreq, ierr_);
+      float* dbar = scratch.reals(782, mean_drift_frequency_words(d), ierr_);
       if (failed(610)) return false;
       fio::blank(lpu_, 2);
       fio::Rec r;
@@ -948,7 +974,7 @@ class WavePregeneration {
         const float psi =
             ANGLE_MOD_2PI(h.listed ? listed_heading(kQtfForceHeadings, b, d) : x0[5]);
         if (m1 == 1) {
-          float* drift = scratch.reals(787, ndq + nq + 6 * int64_t{ndq} * nq, ierr_);
+          float* drift = scratch.reals(787, qtf_drift_words(ndq, nq), ierr_);
           if (failed(787)) return false;
           int32_t ndd = 0, nfd = 0, startd[6], swd[6];
           int32_t ndq2 = ndq, pd2 = pd, nq2 = nq, pf2 = pf;
@@ -990,9 +1016,8 @@ class WavePregeneration {
       }
       const int32_t nch = count(kDriftDampingKind, b);
       if (kind(kDriftDampingKind, b) == kResultChannel || nch <= 3) continue;
-      const int32_t n5 = m2 == 2 ? heading_count(kDriftDampingHeadings, b) : 1;
-      const int32_t n7 = swell_ ? (m2 == 2 ? heading_count(kSwellDriftDampingHeadings, b) : 1) : 0;
-      const int32_t per = (nch - 3) / std::max(n5 + n7, 1);
+      const DriftLayout layout = drift_damping_layout(b, nch);
+      const int32_t n5 = layout.wind_headings, n7 = layout.swell_headings, per = layout.per;
       int32_t position = first(kDriftDampingKind, b) + 3;
       const float* x0 = placement(b);
       const float* base = a_.reals(kWadd2);
@@ -1015,7 +1040,7 @@ class WavePregeneration {
           float* out = scratch.reals(780, series_words() * per, ierr_);
           if (failed(860)) return false;
           BodySeaComponents sea = s == 1 ? wind_sea() : swell_sea();
-          const NewmanWork w = newman_work(scratch, sea.nwasp, 860, int64_t{nt_} + 27);
+          const NewmanWork w = newman_work(scratch, sea.nwasp, 860, drift_damping_saved_words());
           if (!w.s) return false;
           const BodyPlacement pl{g_, depth_, x0[0], x0[1], psi};
           WAVDF(nt_, pl, nf_, sea, ForceChannels{per, codes(position), out}, tables, w, lpu_,
@@ -1028,6 +1053,182 @@ class WavePregeneration {
     }
     body_ = 0;
     return true;
+  }
+
+  // ---- Sizes of the steps' arrays, as the steps allocate them and as item 2 reserves them ----
+
+  static int64_t words(int64_t w) { return std::max<int64_t>(w, 1); }
+  int64_t swell_series_words() const { return swell_ ? series_words() : 1; }
+  // Each of the three component arrays of the Newman approximation.
+  static int64_t newman_component_words(int32_t nwasp) { return 2 * int64_t{at_least_1(nwasp)}; }
+  int64_t newman_words(int32_t nwasp, int64_t saved_words) const {
+    return 3 * newman_component_words(nwasp) + series_words() + words(saved_words);
+  }
+  int64_t drift_damping_saved_words() const { return int64_t{nt_} + 27; }
+  int64_t ringing_kinematics_words() const { return 13 * int64_t{nt_} + 26; }
+  static int64_t qtf_matrix_words(int32_t nqf) { return 2 * int64_t{nqf} * nqf; }
+  static constexpr int64_t kQtfResampledWords = 2 * int64_t{kQtfMatrixSide} * kQtfMatrixSide;
+  // The drift table as a diagonal QTF table.
+  static int64_t diagonal_qtf_words(const BodyCoefficientTables& d) {
+    return 12 * int64_t{d.ndir} * d.nfreq + d.ndir + d.nfreq;
+  }
+  // The QTF table as a drift table.
+  static int64_t qtf_drift_words(int32_t ndq, int32_t nq) {
+    return ndq + nq + 6 * int64_t{ndq} * nq;
+  }
+  bool ringing(int32_t b) const { return body_status(b)[kQtfColumnStatus] == 1; }
+  int64_t qtf_series_words(int32_t b, int32_t nqf) const {
+    return words(qtf_matrix_words(nqf)) + kQtfResampledWords + series_words() +
+           (ringing(b) ? series_words() + ringing_kinematics_words() : 0);
+  }
+  // The number of wave components of a sea is known once they are drawn; the FFT grid's
+  // frequencies bound it.
+  int32_t most_components() const { return nf_; }
+
+  // The scratch of the component generation: arrays 781 to 784, 786 and 787.
+  struct ComponentScratchSizes {
+    int64_t s781, s782, w783, w784, s786, s787;
+  };
+  ComponentScratchSizes component_scratch_sizes() const {
+    ComponentScratchSizes c{};
+    c.s781 = int64_t{at_least_1(ndir1_)} * nf_;
+    c.s782 = int64_t{at_least_1(ndir2_)} * nf_;
+    c.w783 = iwasp1_ >= 100 ? c.s782 : at_least_1(ndir1_);
+    c.w784 = swell_ ? at_least_1(ndir2_) : c.w783;
+    c.s786 = int64_t{at_least_1(ndir1_)} * nwt1();
+    c.s787 = int64_t{at_least_1(ndir2_)} * nwt2();
+    return c;
+  }
+  int64_t component_scratch_words() const {
+    if (regular_) return words(nregwa_);
+    if (!irregular_) return 0;
+    const ComponentScratchSizes c = component_scratch_sizes();
+    return words(c.s781) + words(c.s782) + words(c.w783) + words(c.w784) + words(c.s786) +
+           words(c.s787);
+  }
+
+  // The channels of a body's drift-force pass: per heading and sea, or one set.
+  struct DriftLayout {
+    bool per_direction = false;
+    int32_t wind_headings = 1, swell_headings = 0, per = 0;
+  };
+  DriftLayout drift_force_layout(int32_t b, int32_t nch) const {
+    DriftLayout l;
+    l.per_direction = method(2, kDriftForceKind, b) == 4;
+    l.wind_headings = l.per_direction ? heading_count(kDriftForceHeadings, b) : 1;
+    l.swell_headings =
+        l.per_direction && swell_ ? heading_count(kSwellDriftForceHeadings, b) : 0;
+    l.per = l.per_direction ? nch / (l.wind_headings + l.swell_headings + 1) : nch;
+    return l;
+  }
+  DriftLayout drift_damping_layout(int32_t b, int32_t nch) const {
+    DriftLayout l;
+    l.per_direction = method(2, kDriftDampingKind, b) == 2;
+    l.wind_headings = l.per_direction ? heading_count(kDriftDampingHeadings, b) : 1;
+    l.swell_headings =
+        swell_ ? (l.per_direction ? heading_count(kSwellDriftDampingHeadings, b) : 1) : 0;
+    l.per = (nch - 3) / std::max(l.wind_headings + l.swell_headings, 1);
+    return l;
+  }
+
+  // The drift force of one sea and heading (drift_series).
+  int64_t drift_series_words(int32_t b, int32_t m1) const {
+    if (m1 == 2) return newman_words(most_components(), series_words());
+    const BodyCoefficientTables d = drift_table(b);
+    return words(diagonal_qtf_words(d)) + qtf_series_words(b, d.nfreq);
+  }
+
+  // The largest scratch of one step of the passes of the FFT methods.
+  int64_t pass_scratch_words() const {
+    const int64_t sw = series_words();
+    int64_t most = 0;
+    const auto step = [&most](int64_t w) { most = std::max(most, w); };
+    for (int32_t j = 1; j <= nb_ + 1; ++j) {
+      const int32_t ne = count(kElevationKind, j), np = count(kParticleMotionKind, j);
+      if (ne == 0 && np == 0) continue;
+      step(words(sw * ne) + words(sw * np) + (j == nb_ + 1 ? words(nf_) : 0));
+    }
+    for (int32_t b = 1; b <= nb_; ++b) {
+      const int32_t ck = kind(kDistributedElementKind, b);
+      const int32_t nch = count(kDistributedElementKind, b);
+      if (ck == kNotComputed || ck == kResultChannel || nch < 1) continue;
+      const auto k = body_key(b);
+      for (int32_t e = 1; e <= k[kDistElementCount]; ++e) {
+        const int32_t* el = a_.ints(kKdhf) + (k[kDistIntStart] - 1) + 8 * (e - 1);
+        const int32_t nc = el[5] == 2 || el[5] == 4 ? 6 : 3;
+        if (el[3] < 1 && nc < nch) step(sw + words(sw * nc));
+      }
+    }
+    for (int32_t b = 1; b <= nb_; ++b) {
+      const int32_t nch = count(kDiffractedWaveKind, b);
+      if (body_key(b)[kDiffEntryCount] < 1 || nch < 1) continue;
+      step(sw * (nch >= 4 ? 4 : 1) + swell_series_words());
+    }
+    for (const int32_t iresp : {kFirstOrderForceKind, kFirstOrderMotionKind}) {
+      const int32_t list =
+          iresp == kFirstOrderForceKind ? kFirstOrderForceHeadings : kFirstOrderMotionHeadings;
+      for (int32_t b = 1; b <= nb_; ++b) {
+        const int32_t nch = count(iresp, b);
+        if (kind(iresp, b) == kResultChannel || nch < 1) continue;
+        const Headings h = headings(nch, method(2, iresp, b) == 2, list, b);
+        step(words(sw * h.per) + swell_series_words());
+      }
+    }
+    for (int32_t b = 1; b <= nb_; ++b) {
+      const int32_t nch = count(kDriftForceKind, b);
+      if (kind(kDriftForceKind, b) == kResultChannel || nch < 1) continue;
+      const int32_t m1 = method(1, kDriftForceKind, b);
+      const DriftLayout l = drift_force_layout(b, nch);
+      int64_t w = words(sw * l.per);
+      if (m1 == 2 || m1 == 3)
+        w += drift_series_words(b, m1) * (!l.per_direction && swell_ ? 2 : 1);
+      step(w);
+    }
+    for (int32_t b = 1; b <= nb_; ++b) {
+      if (kind(kDriftForceKind, b) == kResultChannel) continue;
+      const int32_t m1 = method(1, kDriftForceKind, b), m2 = method(2, kDriftForceKind, b);
+      if (!(m1 == 1 || (m1 == 2 && (m2 == 2 || m2 == 3)))) continue;
+      const BodyCoefficientTables d = drift_table(b);
+      step(words(mean_drift_spectrum_words()) + words(mean_drift_direction_words(d)) +
+           words(mean_drift_frequency_words(d)));
+    }
+    for (int32_t b = 1; b <= nb_; ++b) {
+      const int32_t nch = count(kQtfForceKind, b);
+      if (kind(kQtfForceKind, b) == kResultChannel || nch < 1) continue;
+      const int32_t m1 = method(1, kQtfForceKind, b), m2 = method(2, kQtfForceKind, b);
+      const Headings h = headings(nch, m2 == 2, kQtfForceHeadings, b);
+      const auto k = body_key(b);
+      const int32_t nq = k[kQtfFreqs], ndq = k[static_cast<BodyWord>(kQtfFreqs + 2)];
+      step(words(sw * h.per) + (m1 == 1 ? words(qtf_drift_words(ndq, nq)) +
+                                              newman_words(most_components(), sw)
+                                        : qtf_series_words(b, nq)));
+    }
+    for (int32_t b = 1; b <= nb_; ++b) {
+      const int32_t nch = count(kDriftDampingKind, b);
+      if (method(1, kDriftDampingKind, b) == 1 || kind(kDriftDampingKind, b) == kResultChannel ||
+          nch <= 3)
+        continue;
+      const DriftLayout l = drift_damping_layout(b, nch);
+      step(words(sw * l.per) + newman_words(most_components(), drift_damping_saved_words()));
+    }
+    return most;
+  }
+
+  // The mean drift's spectrum, direction and frequency work.
+  int64_t mean_drift_spectrum_words() const { return regular_ ? 1 : 2 * int64_t{nf_}; }
+  int64_t mean_drift_direction_words(const BodyCoefficientTables& d) const {
+    return regular_ ? 1 : 5 * int64_t{d.ndir};
+  }
+  int64_t mean_drift_frequency_words(const BodyCoefficientTables& d) const {
+    return regular_ ? 1 : d.nfreq;
+  }
+
+  // The wave numbers of the cosine components, kept for the run (arrays 790 to 792).
+  int64_t wave_number_words() const {
+    if (regular_) return words(nregwa_) + 1 + words(nregwa_);
+    const int64_t wind = metwav_ == 2 || iwasp1_ >= 100 ? most_components() : nwt1();
+    const int64_t swell = !swell_ ? 0 : metwav_ == 2 ? most_components() : nwt2();
+    return words(wind) + words(swell) + 1;
   }
 
   // ---- E. Wave numbers of the cosine components ----------------------------------------------
@@ -1092,6 +1293,11 @@ class WavePregeneration {
 void PREWAV(int32_t* iwa, int32_t* ipdms, int32_t* key, int32_t ifile, int32_t iresu,
             int32_t term_out, int32_t lpu, int32_t& ierr) {
   WavePregeneration(iwa, ipdms, key, ifile, iresu, term_out, lpu, ierr).run();
+}
+
+int64_t wave_pregeneration_peak_words(int32_t* iwa, int32_t* ipdms) {
+  int32_t status = 0;
+  return WavePregeneration(iwa, ipdms, nullptr, 0, 0, 0, 0, status).peak_words();
 }
 
 }  // namespace vork

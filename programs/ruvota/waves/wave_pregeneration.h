@@ -24,4 +24,9 @@ namespace vork {
 void PREWAV(int32_t* iwa, int32_t* ipdms, int32_t* key, int32_t ifile, int32_t iresu,
             int32_t term_out, int32_t lpu, int32_t& ierr);
 
+// The most words of the work space PREWAV holds at once above the first free word it starts
+// from, for the model, the channel tables and the simulation parameters as they stand (item 2
+// may ask before item 3 runs): what it allocates never goes beyond.
+int64_t wave_pregeneration_peak_words(int32_t* iwa, int32_t* ipdms);
+
 }  // namespace vork

@@ -5,6 +5,7 @@
 // function, so a test can check any export against it.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -15,6 +16,7 @@
 #include "frame/core/packing.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
+#include "frame/test/result_file_writers.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
 #include "qob/database.h"
@@ -46,15 +48,6 @@ struct ExportFixture {
     return 100.0f * static_cast<float>(c) + 0.25f * static_cast<float>(s);
   }
 
-  static fio::OpenSpec direct() {
-    fio::OpenSpec spec;
-    spec.status = fio::Status::Replace;
-    spec.access = fio::Access::Direct;
-    spec.form = fio::Form::Unformatted;
-    spec.record_bytes = 512;
-    return spec;
-  }
-
   // Writes pre-TEST-A1.qob, ini-TEST-A1.qob and tsf-TEST-A1.ffi in the working directory.
   static void write(int32_t lpu) {
     constexpr int32_t kWords = 200000;
@@ -81,24 +74,12 @@ struct ExportFixture {
     int32_t* names = define(kFileNameArray, 210);
     PACK_TEXT_WORDS(FCStr("ini-TEST-A1.qob"), names + 45, 60);
     PACK_TEXT_WORDS(FCStr("tsf-TEST-A1.ffi"), names + 75, 60);
-    NS_FREE_ALL();
-    NS_INIT(29, ierr);
-    NS_CREATE(1, 2, 2, 0, ierr);
-    int32_t index = 0;
-    NS_ADD_ID("BARGE", index, 1, ierr);
-    int32_t len = 0;
-    NS_STORAGE_SIZE(len, ierr);
-    NS_SAVE(define(kNamespaceArray, len), ierr);
+    const std::vector<int32_t> ns = one_body_namespace("BARGE", ierr);
+    std::copy(ns.begin(), ns.end(), define(kNamespaceArray, static_cast<int32_t>(ns.size())));
     for (int32_t n : {20, 22, 42, 53, 54, 60, 65, 67, 69, 43}) define(n, 80);
     const int32_t ini = GET_INSTALL_PARAM(kInitialConditionParam);
-    fio::open(ini, "ini-TEST-A1.qob", direct());
-    int32_t record = 1;
-    DMS_SAVE_MCM(m, ini, record, 1, ierr);
-    DMS_DEFINE_FILE(m, ini, record, 1, ierr);
-    DMS_ASSIGN_FILE(m, ini, 11, -99, 0, 0, 0, 1, ierr);
-    DMS_WRITE_ARRAYS(m, 11, -99, 0, 0, 0, 1, ierr);
-    record = 1;
-    DMS_SAVE_MCM(m, ini, record, 1, ierr);
+    fio::open(ini, "ini-TEST-A1.qob", new_direct_file());
+    ierr = write_initial_condition_file(m, ini);
 
     const int32_t h = 35, blocks = (kSteps + kBlockSteps - 1) / kBlockSteps;
     int32_t* sim = define(650, 30);
@@ -132,7 +113,7 @@ struct ExportFixture {
 
     // The time series file: channel c of block b is array c + 8 (b - 1).
     const int32_t tsf = GET_INSTALL_PARAM(kTimeSeriesFileParam);
-    fio::open(tsf, "tsf-TEST-A1.ffi", direct());
+    fio::open(tsf, "tsf-TEST-A1.ffi", new_direct_file());
     int32_t tkey[kTsfKeyLength] = {0, blocks * kChannels, 0, 1, 0, 0, 2, 0, 0, 0};
     std::vector<int32_t> mfp(2 * blocks * kChannels, 0);
     PUTKAR(tsf, tkey, FStr(nullptr, 0), kTsfNameChars, mfp.data(), kTsfPointerTable, ierr);
@@ -149,16 +130,8 @@ struct ExportFixture {
     fio::close(tsf);
 
     const int32_t pre = GET_INSTALL_PARAM(kPregeneratedParam);
-    fio::open(pre, "pre-TEST-A1.qob", direct());
-    record = 1;
-    DMS_SAVE_MCM(m, pre, record, 1, ierr);
-    DMS_DEFINE_FILE(m, pre, record, 1, ierr);
-    DMS_ASSIGN_FILE(m, pre, kKeyArray, kFileNameArray, kConstantArray, 0, 0, 1, ierr);
-    DMS_ASSIGN_FILE(m, pre, 650, -899, 0, 0, 0, 1, ierr);
-    DMS_WRITE_ARRAYS(m, kKeyArray, kFileNameArray, kConstantArray, 0, 0, 1, ierr);
-    DMS_WRITE_ARRAYS(m, 650, -899, 0, 0, 0, 1, ierr);
-    record = 1;
-    DMS_SAVE_MCM(m, pre, record, 1, ierr);
+    fio::open(pre, "pre-TEST-A1.qob", new_direct_file());
+    ierr = write_pregenerated_data_file(m, pre);
     fio::close(pre);
     fio::close(ini);
     NS_FREE_ALL();

@@ -6,8 +6,11 @@
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
 #include "frame/namespaces.h"
+#include "frame/system_records.h"
 
 namespace vork {
+
+using namespace response_kinds;
 
 namespace {
 
@@ -26,15 +29,15 @@ constexpr const char* kKindNames[kResponseKinds] = {
 // The response text where it differs from the kind name.
 const char* catalogue_text(int32_t iresp) {
   switch (iresp) {
-    case 4: return "Wave particle motion";
-    case 5: return "Diffracted wave ";
-    case 22: return "";
-    case 23: return "Dynamic positioning estimators ";
-    case 27: return "Distributed element force";
-    case 29: case 33: return "Global position";
-    case 30: return "Global acceleration";
-    case 31: return "Local position";
-    case 32: return "Local velocity";
+    case kSlenderParticleKind: return "Wave particle motion";
+    case kDiffractedWaveKind: return "Diffracted wave ";
+    case kJointForceKind: return "";
+    case kDpEstimatorKind: return "Dynamic positioning estimators ";
+    case kDistributedForceKind: return "Distributed element force";
+    case kGlobalPositionKind: case kTotalPositionKind: return "Global position";
+    case kGlobalAccelerationKind: return "Global acceleration";
+    case kFirstOrderMotionKind: return "Local position";
+    case kLocalVelocityKind: return "Local velocity";
     default: return kKindNames[iresp - 1];
   }
 }
@@ -117,37 +120,38 @@ class Catalogue {
   // 0, -1 or -3.
   int32_t run() {
     switch (r_) {
-      case 1:
+      case kWindVelocityKind:
         if (code_ == 1) return set("Velocity in main direction", "(L/T)");
         if (code_ == 2) return set("Velocity normal to main dir.", "(L/T)");
         return -3;
-      case 2:
+      case kWaveElevationKind:
         t_.set(code_ == 0 ? std::string("Total wave elevation")
                           : "Wave elevation in direction " + iw(code_, 3),
                "(L)");
         return 0;
-      case 3:
+      case kWaveParticleKind:
         if (!pick(kParticle, 1, 6)) return -3;
         t_.at(27, d_ == 0 ? std::string("Total motion") : "Wave dir. " + iw(d_, 3));
         return 0;
-      case 4:
+      case kSlenderParticleKind:
         if (!pick(kParticle, 1, 7)) return -3;
         t_.at(20, "El. " + iw(code_ / 10000, 3));
         t_.at(27, "Strip " + iw((code_ % 10000) / 10, 3));
         return 0;
-      case 5:
+      case kDiffractedWaveKind:
         if (!pick(kParticle, 1, 7)) return -3;
         t_.at(21, "Point " + iw(d_, 3));
         return 0;
-      case 6: return line_system();
-      case 7: case 8: case 9: case 10: case 11: case 13: case 14: case 15: case 16: case 19:
-      case 27:
+      case kGeneralLineKind: return line_system();
+      case kTotalForceKind: case kRetardationKind: case kStiffnessKind: case kLinearDampingKind:
+      case kQuadDampingKind: case kWindForceKind: case kLinearCurrentKind: case kQuadCurrentKind:
+      case kLowFrequencyDampingKind: case kSmallBodyKind: case kDistributedForceKind:
         return pick(kBodyAxes, 1, 6) ? 0 : -3;
-      case 12: return wave_force(1, d_);
-      case 17:
+      case kFirstOrderForceKind: return wave_force(1, d_);
+      case kDriftForceKind:
         return code_ > 10000 ? wave_force(6, (code_ - 10000) / 10) : wave_force(3, d_);
-      case 18: return wave_force(4, d_);
-      case 20: {
+      case kQtfForceKind: return wave_force(4, d_);
+      case kPositioningKind: {
         static constexpr Entry k20[9] = {{"Total force", "(F)"}, {"XB force", "(F)"},
                                          {"YB force", "(F)"}, {"ZB force", "(F)"},
                                          {"Moment - XB axis", "(FL)"}, {"Moment - YB axis", "(FL)"},
@@ -157,15 +161,15 @@ class Catalogue {
         t_.at(18, d_ == 0 ? std::string("All elements") : "Element " + iw(d_, 3));
         return 0;
       }
-      case 21: return coupling();
-      case 22: return -1;
-      case 23: return estimator();
-      case 24:
+      case kCouplingKind: return coupling();
+      case kJointForceKind: return -1;
+      case kDpEstimatorKind: return estimator();
+      case kSpecifiedForceKind:
         t_.set(code_ / 1000 == 0 ? "Specified force" : "Specified moment",
                code_ / 1000 == 0 ? "(F)" : "(FL)");
         t_.at(17, iw(code_ % 1000, 3));
         return 0;
-      case 25: {
+      case kExternalForceKind: {
         if (d_ == 0) return pick(kTotals, 1, 6) ? 0 : -3;
         static constexpr Entry k25[10] = {{"Abs.  value", "(F)"}, {"FX component", "(F)"},
                                           {"FY component", "(F)"}, {"FZ component", "(F)"},
@@ -176,13 +180,13 @@ class Catalogue {
         t_.set(t_.str() + " Force no. " + iw(d_, 3), nullptr);
         return 0;
       }
-      case 26:
+      case kThrusterKind:
         if (d_ == 0) return pick(kTotals, 1, 6) ? 0 : -3;
         if (c_ == 1) return set("Force thruster no. " + iw(d_, 3), "(F)");
         if (c_ == 2) return set("Direction thruster no. " + iw(d_, 3), "(deg)");
         return -3;
-      case 28: return drift_damping();
-      case 29: case 33: {
+      case kDriftDampingKind: return drift_damping();
+      case kGlobalPositionKind: case kTotalPositionKind: {
         static constexpr Entry k29[6] = {{"XG translation", "(L)"}, {"YG translation", "(L)"},
                                          {"ZG translation", "(L)"}, {"XL rotation", "(deg)"},
                                          {"YL rotation", "(deg)"}, {"ZG rotation", "(deg)"}};
@@ -190,14 +194,14 @@ class Catalogue {
         if (c_ == 1 && x_.xy_motion) t_.at(1, "XY translation");
         return motion(16);
       }
-      case 30: {
+      case kGlobalAccelerationKind: {
         static constexpr Entry k30[6] = {
             {"XG acceleration", "(L/T*T)"}, {"YG acceleration", "(L/T*T)"},
             {"ZG acceleration", "(L/T*T)"}, {"DDt_Euler_Xang", "(deg/T*T)"},
             {"DDt_Euler_Yang", "(deg/T*T)"}, {"DDt_Euler_Zang", "(deg/T*T)"}};
         return pick(k30, 1, 6) ? motion(22) : -3;
       }
-      case 31: {
+      case kFirstOrderMotionKind: {
         static constexpr Entry k31[6] = {{"XL translation", "(L)"}, {"YL translation", "(L)"},
                                          {"ZL translation", "(L)"}, {"XL rotation", "(deg)"},
                                          {"YL rotation", "(deg)"}, {"ZL rotation", "(deg)"}};
@@ -246,7 +250,7 @@ class Catalogue {
     static constexpr Entry kR2[6] = {{"XR_2 force", "(F)"}, {"YR_2 force", "(F)"},
                                      {"ZR_2 force", "(F)"}, {"Mom_2 - XR axis", "(FL)"},
                                      {"Mom_2 - YR axis", "(FL)"}, {"Mom_2 - ZR axis", "(FL)"}};
-    const bool second = r_ == 17 && code_ > 10000;
+    const bool second = r_ == kDriftForceKind && code_ > 10000;
     if (second ? !pick(kR2, 1, 6) : !pick(kR, 1, 6)) return -3;
     return p > 0 ? append_direction(17, block, p) : 0;
   }
@@ -276,13 +280,15 @@ class Catalogue {
     // The body's coupling list holds word 75 of its record entries; a higher index names
     // another record.
     const int32_t* rec = body();
-    if (d_ > rec[75 - 1]) return -3;
-    const int32_t* k = x_.ikey;
-    const int64_t word = int64_t{k[25 - 1]} + 2 * (int64_t{k[74 - 1]} + k[45 - 1] + k[50 - 1]) + d_;
+    if (d_ > rec[kAttachedCouplings - 1]) return -3;
+    const KeyData<const int32_t> k(x_.ikey);
+    const int64_t word =
+        int64_t{k[kNfixbd]} + 2 * (int64_t{k[kMaxthr]} + k[kMaxelm] + k[kMaxspf]) + d_;
     if (word < 1 || word > x_.body_record_words) return -3;
     const int32_t number = rec[word - 1];
     if (number < 1 || !x_.couplings) return -3;
-    const int32_t type = x_.couplings[int64_t{number - 1} * x_.coupling_record_words + 5 - 1];
+    const int32_t type =
+        x_.couplings[int64_t{number - 1} * x_.coupling_record_words + kCouplingType - 1];
     const bool moment = type == 10;
     static constexpr const char* kF[9] = {"Total force", "XG force", "YG force", "ZG force",
                                           "XB force", "YB force", "ZB force", "Fend_cpl f_norm",
@@ -298,7 +304,7 @@ class Catalogue {
   }
   int32_t estimator() {
     if (ibdy_ < 1 || !x_.bodies || !x_.dp) return -3;
-    const int32_t v = body()[72 - 1];
+    const int32_t v = body()[kPositioningIntStart - 1];
     const int32_t type = x_.dp[v];
     if (type == 1) {
       if (code_ < 1 || code_ > 12) return -3;
@@ -343,6 +349,13 @@ std::string_view response_kind_name(int32_t iresp) {
   return iresp >= 1 && iresp <= kResponseKinds ? kKindNames[iresp - 1] : "";
 }
 
+std::string motion_mode_text(int32_t iresp, int32_t first_code) {
+  if (iresp == kFirstOrderMotionKind) return "HF   ";
+  if (iresp < kGlobalPositionKind) return "     ";
+  const int32_t m = first_code / 10;
+  return m == 0 ? "Total" : m == 1 ? "LF   " : m == 2 ? "HF   " : "     ";
+}
+
 void CHANID(int32_t iresp, int32_t icode, FStr response, FStr explanation, FStr unit,
             const ChannelContext& ctx, int32_t ibdy, int32_t lpu, int32_t& ierr) {
   response.fill(' ');
@@ -357,7 +370,8 @@ void CHANID(int32_t iresp, int32_t icode, FStr response, FStr explanation, FStr 
   response.assign(FCStr(std::string_view(catalogue_text(iresp))));
   ierr = Catalogue(iresp, icode, Texts{explanation, unit}, ctx, ibdy).run();
   if (ierr != 0) {
-    const bool own_label = iresp == 22 || iresp == 23 || iresp >= 25;
+    const bool own_label =
+        iresp == kJointForceKind || iresp == kDpEstimatorKind || iresp >= kExternalForceKind;
     TRACE_ERROR_RETURN("CHANID", own_label ? 100 * iresp : 10, lpu, ierr);
   }
 }

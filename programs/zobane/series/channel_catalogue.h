@@ -4,16 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "frame/simulation_records.h"
 #include "platform/fio/text.h"
 
 namespace vork {
 
-inline constexpr int32_t kResponseKinds = 33;
+inline constexpr int32_t kResponseKinds = response_kinds::kTotalPositionKind;  // 33
 
 // The 32-character name of response kind 1..33 as the listing shows it ("" outside).
 std::string_view response_kind_name(int32_t iresp);
+
+// The five-character motion mode of a stored channel in the listings: "HF   " for kind 31; for
+// the other motion kinds (29 on) "Total", "LF   " or "HF   " by the tens digit of the channel's
+// first code, blanks for any other digit or kind.
+std::string motion_mode_text(int32_t iresp, int32_t first_code);
 
 // What the catalogue reads of the results besides the kind and code.
 struct ChannelContext {

@@ -17,11 +17,6 @@
 
 namespace vork {
 
-namespace {
-constexpr int32_t kPlotUnitParam = 25;
-
-}  // namespace
-
 PlotFileState& plot_file_state() { return rt().state<PlotFileState>(); }
 
 void PIRSET() {
@@ -42,7 +37,7 @@ void GETIAR(int32_t unit, const int32_t* key, const int32_t* mfp, int32_t* dest,
 
 void PIINPF(int32_t& mode, int32_t lpu, int32_t& ierr) {
   PlotFileState& s = plot_file_state();
-  const int32_t unit = GET_INSTALL_PARAM(kPlotUnitParam);
+  const int32_t unit = GET_INSTALL_PARAM(kPlotFileParam);
   const auto failed = [&](int32_t label) {
     if (ierr == 0) ierr = -1;
     LIB_TRACE_ERROR_RETURN("PIINPF", label, lpu, ierr);
@@ -52,7 +47,8 @@ void PIINPF(int32_t& mode, int32_t lpu, int32_t& ierr) {
     // Appending: the stored plots are kept and new ones follow them. A file that is not a plot
     // file of this unit is left untouched.
     GETKAR(unit, s.key, FStr(nullptr, 0), kTsfNameChars, s.mfp, 0, kTsfKeyOnly, ierr);
-    if (ierr != 0 || s.key[1] != kPlotFileArrays || s.key[8] != kPlotFileMaxPlots) {
+    if (ierr != 0 || s.plot_key()[kPlotArrayCapacity] != kPlotFileArrays ||
+        s.plot_key()[kPlotCapacity] != kPlotFileMaxPlots) {
       fio::put(lpu, " *** ERROR *** The specified file is probably not a plot file");
       ierr = -1;
       return failed(211);
@@ -60,9 +56,10 @@ void PIINPF(int32_t& mode, int32_t lpu, int32_t& ierr) {
     GETKAR(unit, s.key, FStr(nullptr, 0), kTsfNameChars, s.mfp, 2 * kPlotFileArrays,
            kTsfPointerTable, ierr);
     if (ierr != 0) return failed(210);
-    GETIAR(unit, s.key, s.mfp, s.directory, kPlotFileMaxPlots, 1, lpu, ierr);
+    GETIAR(unit, s.key, s.mfp, s.directory, kPlotFileMaxPlots, kPlotDirectoryArray, lpu, ierr);
     if (ierr != 0) return failed(220);
-    GETIAR(unit, s.key, s.mfp, s.idents, kPlotFileMaxPlots * kPlotIdentWords, 2, lpu, ierr);
+    GETIAR(unit, s.key, s.mfp, s.idents, kPlotFileMaxPlots * kPlotIdentWords, kPlotIdentArray, lpu,
+           ierr);
     if (ierr != 0) return failed(230);
     s.initialised = true;
     return;
@@ -71,16 +68,17 @@ void PIINPF(int32_t& mode, int32_t lpu, int32_t& ierr) {
   std::fill(std::begin(s.mfp), std::end(s.mfp), 0);
   std::fill(std::begin(s.directory), std::end(s.directory), 0);
   std::fill(std::begin(s.idents), std::end(s.idents), kBlankWord);
-  s.key[1] = kPlotFileArrays;
-  s.key[8] = kPlotFileMaxPlots;
-  s.key[9] = unit;
+  const PlotKey<int32_t> key = s.plot_key();
+  key[kPlotArrayCapacity] = kPlotFileArrays;
+  key[kPlotCapacity] = kPlotFileMaxPlots;
+  key[kPlotUnitWord] = unit;
   PUTKAR(unit, s.key, FStr(nullptr, 0), kTsfNameChars, s.mfp, kTsfPointerTable, ierr);
   if (ierr != 0) return failed(100);
-  PUTIAR(s.key, s.mfp, s.directory, 1, kPlotFileMaxPlots, lpu, ierr);
+  PUTIAR(s.key, s.mfp, s.directory, kPlotDirectoryArray, kPlotFileMaxPlots, lpu, ierr);
   if (ierr != 0) return failed(110);
-  PUTIAR(s.key, s.mfp, s.idents, 2, kPlotFileMaxPlots * kPlotIdentWords, lpu, ierr);
+  PUTIAR(s.key, s.mfp, s.idents, kPlotIdentArray, kPlotFileMaxPlots * kPlotIdentWords, lpu, ierr);
   if (ierr != 0) return failed(120);
-  s.key[0] = 2;
+  key[kPlotLastArray] = kPlotFileOwnArrays;
   mode = 3;
   PUTKAR(unit, s.key, FStr(nullptr, 0), kTsfNameChars, s.mfp, kTsfPointerTable, ierr);
   if (ierr != 0) return failed(120);
@@ -151,7 +149,7 @@ void PIINPL(int32_t type, int32_t, int32_t& ierr) {
   plot_text_layout(type, s.start, s.length, s.align);
   std::fill(std::begin(s.text), std::end(s.text), kBlankWord);
   std::fill(std::begin(s.ident), std::end(s.ident), kBlankWord);
-  s.current = s.key[7] + 1;
+  s.current = s.plot_key()[kPlotsStored] + 1;
   s.plot_started = true;
 }
 
@@ -391,14 +389,17 @@ void PISTPL(const float* x, const float* y, const float* z, const int32_t* point
     LIB_TRACE_ERROR_RETURN("PISTPL", 80, lpu, ierr);
     return;
   }
-  if (s.current > s.key[8]) {
+  const PlotKey<int32_t> key = s.plot_key();
+  if (s.current > key[kPlotCapacity]) {
     ierr = -1;
     LIB_TRACE_ERROR_RETURN("PISTPL", 90, lpu, ierr);
-    say(lpu, fio::Rec().A("Attempt to store more than").I(s.key[8], 4).A(" arrays in plot file").str());
+    say(lpu, fio::Rec().A("Attempt to store more than").I(key[kPlotCapacity], 4)
+                  .A(" arrays in plot file").str());
     abort_plot(lpu);
     return;
   }
-  const int32_t v = s.key[0];
+  const int32_t v = key[kPlotLastArray];
+  const int32_t first = v + 1;  // the plot's control data
   const auto coordinate_words = [&](int32_t sets, int32_t pts, int32_t storage) {
     return storage == 2 ? 2 * sets : pts;
   };
@@ -409,7 +410,7 @@ void PISTPL(const float* x, const float* y, const float* z, const int32_t* point
     int32_t count;
   };
   const auto as_words = [](const float* f) { return reinterpret_cast<const int32_t*>(f); };
-  const Item items[9] = {
+  const Item items[kPlotArraysPerPlot] = {
       {true, s.ipcom, kPlotControlWords},
       {true, as_words(x), coordinate_words(ip[kXSets], ip[kXPoints], ip[kXStorage])},
       {true, as_words(y), coordinate_words(ip[kYSets], ip[kYPoints], ip[kYStorage])},
@@ -427,20 +428,20 @@ void PISTPL(const float* x, const float* y, const float* z, const int32_t* point
     abort_plot(lpu);
     return true;
   };
-  for (int32_t k = 0; k < 9; ++k) {
+  for (int32_t k = kPlotControlArray; k < kPlotArraysPerPlot; ++k) {
     if (!items[k].written) continue;
-    PUTIAR(s.key, s.mfp, items[k].words, v + 1 + k, std::max(items[k].count, 1), lpu, ierr);
+    PUTIAR(s.key, s.mfp, items[k].words, first + k, std::max(items[k].count, 1), lpu, ierr);
     if (store_failed(-100 - k)) return;
   }
-  s.directory[s.current - 1] = v + 1;
+  s.directory[s.current - 1] = first;
   std::copy(std::begin(s.ident), std::end(s.ident), s.idents + (s.current - 1) * kPlotIdentWords);
-  PUTIAR(s.key, s.mfp, s.directory, 1, 0, lpu, ierr);
+  PUTIAR(s.key, s.mfp, s.directory, kPlotDirectoryArray, 0, lpu, ierr);
   if (store_failed(201)) return;
-  PUTIAR(s.key, s.mfp, s.idents, 2, 0, lpu, ierr);
+  PUTIAR(s.key, s.mfp, s.idents, kPlotIdentArray, 0, lpu, ierr);
   if (store_failed(202)) return;
-  s.key[0] = v + 9;
-  s.key[7] = s.current;
-  PUTKAR(GET_INSTALL_PARAM(kPlotUnitParam), s.key, FStr(nullptr, 0), kTsfNameChars, s.mfp,
+  key[kPlotLastArray] = v + kPlotArraysPerPlot;
+  key[kPlotsStored] = s.current;
+  PUTKAR(GET_INSTALL_PARAM(kPlotFileParam), s.key, FStr(nullptr, 0), kTsfNameChars, s.mfp,
          kTsfPointerTable, ierr);
   if (store_failed(300)) return;
   fio::blank(lpu, 2);
@@ -518,7 +519,7 @@ void PIRECO(int32_t* idents, int32_t& count, int32_t lpu, int32_t& ierr) {
   if (!require_initialised("PIRECO", 100, "No reading of plot identification texts", lpu, ierr))
     return;
   const PlotFileState& s = plot_file_state();
-  count = std::clamp(s.key[7], 0, kPlotFileMaxPlots);
+  count = std::clamp(s.plot_key()[kPlotsStored], 0, kPlotFileMaxPlots);
   std::copy(s.idents, s.idents + count * kPlotIdentWords, idents);
 }
 
@@ -529,7 +530,7 @@ void PIRIPC(int32_t k, int32_t* ipcom, int32_t lpu, int32_t& ierr) {
                            fio::Rec().A("No reading of control data for plot no").I(k, 4).str(),
                            lpu, ierr))
     return;
-  const int32_t stored = std::clamp(s.key[7], 0, kPlotFileMaxPlots);
+  const int32_t stored = std::clamp(s.plot_key()[kPlotsStored], 0, kPlotFileMaxPlots);
   if (k < 1 || k > stored || s.directory[k - 1] == 0) {
     const bool outside = k < 1 || k > stored;
     ierr = outside ? 2 : 3;
@@ -539,8 +540,8 @@ void PIRIPC(int32_t k, int32_t* ipcom, int32_t lpu, int32_t& ierr) {
                      : std::string("No data stored for this plot"));
     return;
   }
-  GETIAR(GET_INSTALL_PARAM(kPlotUnitParam), s.key, s.mfp, s.ipcom, kPlotControlWords,
-         s.directory[k - 1], lpu, ierr);
+  GETIAR(GET_INSTALL_PARAM(kPlotFileParam), s.key, s.mfp, s.ipcom, kPlotControlWords,
+         s.directory[k - 1] + kPlotControlArray, lpu, ierr);
   if (ierr != 0) {
     if (ierr > 0) ierr = -ierr;
     LIB_TRACE_ERROR_RETURN("PIRIPC", 200, lpu, ierr);
@@ -559,10 +560,10 @@ void PISEPO(int32_t k, int32_t* starts, int32_t& next_free, int32_t available, i
                            fio::Rec().A("No reading of data for plot no").I(k, 4).str(), lpu, ierr))
     return;
   if (!require_current("PISEPO", k, -2, lpu, ierr)) return;
-  int32_t words[8];
+  int32_t words[kPlotDataArrays];
   plot_array_words(plot_file_state().ipcom, words);
   int64_t at = next_free;
-  for (int32_t a = 0; a < 8; ++a) {
+  for (int32_t a = 0; a < kPlotDataArrays; ++a) {
     starts[a] = words[a] > 0 ? static_cast<int32_t>(at) : 0;
     at += words[a];
   }
@@ -585,15 +586,15 @@ void PIREPL(int32_t k, float* x, float* y, float* z, int32_t* points, int32_t* s
                            fio::Rec().A("No reading of data for plot no").I(k, 4).str(), lpu, ierr))
     return;
   if (!require_current("PIREPL", k, -1, lpu, ierr)) return;
-  int32_t words[8];
+  int32_t words[kPlotDataArrays];
   plot_array_words(s.ipcom, words);
-  void* buffers[8] = {x, y, z, points, sets, dots, numbers, text};
-  const int32_t unit = GET_INSTALL_PARAM(kPlotUnitParam);
+  void* buffers[kPlotDataArrays] = {x, y, z, points, sets, dots, numbers, text};
+  const int32_t unit = GET_INSTALL_PARAM(kPlotFileParam);
   const int32_t f = s.directory[k - 1];
-  for (int32_t a = 0; a < 8; ++a) {
+  for (int32_t a = 0; a < kPlotDataArrays; ++a) {
     if (words[a] == 0 || buffers[a] == nullptr) continue;
     // The buffer holds what PISEPO lays out: a stored array longer than that is a damaged file.
-    GETRAR(unit, s.key, s.mfp, buffers[a], words[a], f + 1 + a, 1, lpu, ierr);
+    GETRAR(unit, s.key, s.mfp, buffers[a], words[a], f + kPlotXArray + a, 1, lpu, ierr);
     if (ierr != 0) {
       if (ierr > 0) ierr = -ierr;
       LIB_TRACE_ERROR_RETURN("PIREPL", -101 - a, lpu, ierr);
@@ -615,7 +616,7 @@ void PIREPL(int32_t k, float* x, float* y, float* z, int32_t* points, int32_t* s
     fio::Rec stamp;
     stamp.A("/ Plot: ").I(year % 100, 2, 2).I(month, 2, 2).I(day, 2, 2).X(1).I(hour, 2, 2)
         .I(minute, 2, 2);
-    PACK_TEXT_WORDS(FCStr(stamp.str()), text + 181 - 1, 20);
+    PACK_TEXT_WORDS(FCStr(stamp.str()), text + kPlotStampWord - 1, 20);
   }
 }
 

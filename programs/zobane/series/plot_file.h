@@ -6,16 +6,62 @@
 
 #include <cstdint>
 
+#include "frame/system_records.h"
+#include "frame/time_series_file.h"
 #include "platform/fio/text.h"
 
 namespace vork {
 
-inline constexpr int32_t kPlotFileArrays = 902;
 inline constexpr int32_t kPlotFileMaxPlots = 100;
+
+// KEY, record 1 of the plot file: the key of the record layer (TsfKeyWord), words 8 and 9 the
+// plot file's own; words 4 to 6 stay 0.
+enum PlotKeyWord : int32_t {
+  kPlotLastArray = kTsfArrayWrites,        // last array number used: 2 when new, 9 more per plot
+  kPlotArrayCapacity = kTsfArrayCount,     // arrays MFP has room for (kPlotFileArrays)
+  kPlotPointerRecord = kTsfPointerRecord,  // first record of MFP (2)
+  kPlotNextRecord = kTsfNextRecord,        // next free record
+  kPlotsStored = 8,                        // the highest plot number stored
+  kPlotCapacity = 9,                       // most plots the file takes (kPlotFileMaxPlots)
+  kPlotUnitWord = kTsfUnitWord,            // unit of the file; an appended file carries its own
+};
+
+template <class W>
+class PlotKey : public WordRecord<W, PlotKeyWord> {
+ public:
+  explicit PlotKey(W* key) : WordRecord<W, PlotKeyWord>(key) {}
+};
+
+// The arrays of the file, numbered from 1, each entered in MFP (TsfPointers) as first record and
+// word count: the two arrays of the file, then nine consecutive numbers per plot from the number
+// f that the directory gives, whether or not every array of the plot is written.
+inline constexpr int32_t kPlotDirectoryArray = 1;  // entry k: f of plot k, 0 for a plot not stored
+inline constexpr int32_t kPlotIdentArray = 2;      // kPlotIdentWords words of text per plot
+inline constexpr int32_t kPlotFileOwnArrays = 2;
+enum PlotArrayOffset : int32_t {
+  kPlotControlArray = 0,      // IPCOM, kPlotControlWords integers; always written
+  kPlotXArray = 1,            // X coordinates (reals); always written
+  kPlotYArray = 2,            // Y coordinates (reals); always written
+  kPlotZArray = 3,            // Z coordinates (reals); plot type 4 only
+  kPlotPointCountArray = 4,   // points of each set; multi-set type 2
+  kPlotSetNumberArray = 5,    // set numbers; set numbering code +-3
+  kPlotDotCodeArray = 6,      // dot-marking codes of the points; dot marking -1
+  kPlotPointNumberArray = 7,  // point numbers; point numbering 2 with companion 0
+  kPlotTextArray = 8,         // the text area, kPlotTextWords words; always written
+  kPlotArraysPerPlot = 9,
+};
+// The arrays after the control data, X to the text area: element a - kPlotXArray of the tables
+// that PISEPO and plot_array_words fill belongs to array f + a.
+inline constexpr int32_t kPlotDataArrays = kPlotArraysPerPlot - kPlotXArray;
+inline constexpr int32_t kPlotFileArrays =
+    kPlotFileOwnArrays + kPlotFileMaxPlots * kPlotArraysPerPlot;  // 902
 inline constexpr int32_t kPlotIdentWords = 8;
 inline constexpr int32_t kPlotControlWords = 128;   // IPCOM
 inline constexpr int32_t kPlotTextWords = 384;      // PlotTextArea
 inline constexpr int32_t kPlotTextStrings = 100;
+// PIREPL stamps the date of reading into string 24, which starts at this word for every plot type.
+inline constexpr int32_t kPlotStampString = 24;
+inline constexpr int32_t kPlotStampWord = 181;
 
 // IPCOM, the control data of a plot: word numbers from 1.
 enum PlotControlWord : int32_t {
@@ -32,7 +78,9 @@ enum PlotControlWord : int32_t {
 // The plot file's state in memory for the whole run: the file's key arrays and the current plot
 // (control data, text area, the layout of its strings).
 struct PlotFileState {
-  int32_t key[10] = {};
+  int32_t key[kTsfKeyLength] = {};
+  PlotKey<int32_t> plot_key() { return PlotKey<int32_t>(key); }
+  PlotKey<const int32_t> plot_key() const { return PlotKey<const int32_t>(key); }
   int32_t mfp[2 * kPlotFileArrays] = {};
   int32_t directory[kPlotFileMaxPlots] = {};
   int32_t idents[kPlotFileMaxPlots * kPlotIdentWords] = {};

@@ -85,11 +85,24 @@ void TSFARR(int32_t nchan, const int32_t* arrays, int32_t istep1, int32_t nstep,
   }
 }
 
+bool allocate_class_arrays(int32_t* mcm, int32_t* ipdms, int32_t classes, FCStr routine,
+                           int32_t lpu, int32_t& ierr) {
+  const int32_t wr = GET_INSTALL_PARAM(kRealWordsParam);
+  int32_t* slot = ipdms + kClassCentreArray - 1;
+  int32_t label = 0;
+  DEFAL5(mcm, wr, kClassCentreArray, classes, kDensityWorkArray, classes, kDensityWorkArray + 1,
+         classes, kDensityWorkArray + 2, classes, kCumulativeWorkArray, classes, slot[0], slot[1],
+         slot[2], slot[3], slot[4], label, ierr);
+  if (traced_error_exit(ierr < 0, routine, kClassCentreArray, lpu, ierr)) return false;
+  ierr = 0;
+  return true;
+}
+
 void TSALOC(int32_t* mcm, int32_t* ipdms, int32_t steps_per_block, int32_t nchan, int32_t ncl,
             int32_t iout, int32_t nval, const TestPrintSelection& tp, int32_t lpu, int32_t& ierr) {
   TestPrintScope scope("TSALOC", level_of(tp, "TSALOC", lpu), lpu);
   ierr = 0;
-  const int32_t wr = GET_INSTALL_PARAM(6), wd = GET_INSTALL_PARAM(7);
+  const int32_t wr = GET_INSTALL_PARAM(kRealWordsParam), wd = GET_INSTALL_PARAM(kDoubleWordsParam);
   const int32_t classes = std::max(ncl, 1);
   const int32_t spectrum = iout == 3 ? nval / 2 + 1 : 1;
   const auto one = [&](int32_t n, int32_t elements, int32_t nwpe) {
@@ -100,14 +113,13 @@ void TSALOC(int32_t* mcm, int32_t* ipdms, int32_t steps_per_block, int32_t nchan
     ipdms[n - 1] = start;
     return true;
   };
-  if (!one(900, steps_per_block, wr) || !one(901, (nval + 1) * nchan, wr)) return;
-  int32_t label = 0;
-  DEFAL5(mcm, wr, 902, classes, 903, classes, 904, classes, 905, classes, 906, classes,
-         ipdms[901], ipdms[902], ipdms[903], ipdms[904], ipdms[905], label, ierr);
-  if (traced_error_exit(ierr < 0, "TSALOC", 902, lpu, ierr)) return;
-  ierr = 0;
-  if (!one(907, classes, wr) || !one(908, classes, wr) || !one(909, spectrum, wr) ||
-      !one(910, spectrum, wr) || !one(911, 3 * nval, wr) || !one(918, nval, wd))
+  if (!one(kBlockWorkArray, steps_per_block, wr) ||
+      !one(kSeriesWorkArray, (nval + 1) * nchan, wr))
+    return;
+  if (!allocate_class_arrays(mcm, ipdms, classes, "TSALOC", lpu, ierr)) return;
+  if (!one(kCumulativeWorkArray + 1, classes, wr) || !one(kCumulativeWorkArray + 2, classes, wr) ||
+      !one(kSpectrumFrequencyArray, spectrum, wr) || !one(kSpectrumDensityArray, spectrum, wr) ||
+      !one(kSeriesScratchArray, 3 * nval, wr) || !one(kDoubleScratchArray, nval, wd))
     return;
 }
 

@@ -88,13 +88,7 @@ class Listing {
         const int32_t n = count(b, i);
         if (n <= 0) continue;
         last += n;
-        std::string mode = "     ";
-        if (i == 31) {
-          mode = "HF   ";
-        } else if (i >= 29) {
-          const int32_t m = codes_[first(b, i) - 1] / 10;
-          mode = m == 0 ? "Total" : m == 1 ? "LF   " : m == 2 ? "HF   " : "     ";
-        }
+        const std::string mode = motion_mode_text(i, codes_[first(b, i) - 1]);
         std::string name(response_kind_name(i));
         name.resize(32, ' ');
         fio::Rec r;

@@ -22,7 +22,8 @@
 #include "frame/core/packing.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
+#include "frame/test/result_file_writers.h"
 #include "frame/system_records.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
@@ -68,15 +69,6 @@ std::vector<std::string> file_lines(const std::filesystem::path& p) {
   return lines;
 }
 
-fio::OpenSpec direct() {
-  fio::OpenSpec spec;
-  spec.status = fio::Status::Replace;
-  spec.access = fio::Access::Direct;
-  spec.form = fio::Form::Unformatted;
-  spec.record_bytes = 512;
-  return spec;
-}
-
 class Analysis : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,7 +92,7 @@ class Analysis : public ::testing::Test {
     return a;
   }
   void write_files() {
-    int32_t ierr = 0, p = 0;
+    int32_t ierr = 0;
     int32_t* key = define(kKeyArray, 250);
     PACK_TEXT_WORDS(FCStr("m   "), key, 4);
     PACK_TEXT_WORDS(FCStr("s   "), key + 4, 4);
@@ -119,30 +111,18 @@ class Analysis : public ::testing::Test {
     int32_t* names = define(kFileNameArray, 210);
     PACK_TEXT_WORDS(FCStr("ini-DEMO-A1.qob"), names + 45, 60);
     PACK_TEXT_WORDS(FCStr("tsf-DEMO-A1.ffi"), names + 75, 60);
-    NS_FREE_ALL();
-    NS_INIT(29, ierr);
-    NS_CREATE(1, 2, 2, 0, ierr);
-    NS_ADD_ID("BARGE", p, 1, ierr);
-    int32_t len = 0;
-    NS_STORAGE_SIZE(len, ierr);
-    NS_SAVE(define(kNamespaceArray, len), ierr);
+    const std::vector<int32_t> ns = testing::one_body_namespace("BARGE", ierr);
     ASSERT_EQ(ierr, 0);
+    std::copy(ns.begin(), ns.end(), define(kNamespaceArray, static_cast<int32_t>(ns.size())));
     define(20, 80);
     for (int32_t n : {22, 41, 42, 53, 54, 60, 65, 67, 69, 43}) define(n, 20);
     const int32_t ini = GET_INSTALL_PARAM(kInitialConditionParam);
-    ASSERT_EQ(fio::open(ini, "ini-DEMO-A1.qob", direct()), 0);
-    int32_t record = 1;
-    DMS_SAVE_MCM(m(), ini, record, 1, ierr);
-    DMS_DEFINE_FILE(m(), ini, record, 1, ierr);
-    DMS_ASSIGN_FILE(m(), ini, 11, -99, 0, 0, 0, 1, ierr);
-    DMS_WRITE_ARRAYS(m(), 11, -99, 0, 0, 0, 1, ierr);
-    record = 1;
-    DMS_SAVE_MCM(m(), ini, record, 1, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(fio::open(ini, "ini-DEMO-A1.qob", testing::new_direct_file()), 0);
+    ASSERT_EQ(testing::write_initial_condition_file(m(), ini), 0);
     fio::close(ini);
     // The time series file: two blocks of seven channels, channel c of block b array c + 7 (b - 1).
     const int32_t tsf = GET_INSTALL_PARAM(kTimeSeriesFileParam);
-    ASSERT_EQ(fio::open(tsf, "tsf-DEMO-A1.ffi", direct()), 0);
+    ASSERT_EQ(fio::open(tsf, "tsf-DEMO-A1.ffi", testing::new_direct_file()), 0);
     const int32_t narr = 2 * kChannels;
     int32_t tkey[kTsfKeyLength] = {0, narr, 0, 1, 0, 0, 2, 0, 0, 0};
     std::vector<int32_t> mfp(2 * narr, 0);
@@ -187,17 +167,8 @@ class Analysis : public ::testing::Test {
     define(686, 7);
     define(kTsfPointerArray, 2 * narr);
     const int32_t pre = GET_INSTALL_PARAM(kPregeneratedParam);
-    ASSERT_EQ(fio::open(pre, "pre-DEMO-A1.qob", direct()), 0);
-    record = 1;
-    DMS_SAVE_MCM(m(), pre, record, 1, ierr);
-    DMS_DEFINE_FILE(m(), pre, record, 1, ierr);
-    DMS_ASSIGN_FILE(m(), pre, kKeyArray, kFileNameArray, kConstantArray, 0, 0, 1, ierr);
-    DMS_ASSIGN_FILE(m(), pre, 650, -899, 0, 0, 0, 1, ierr);
-    DMS_WRITE_ARRAYS(m(), kKeyArray, kFileNameArray, kConstantArray, 0, 0, 1, ierr);
-    DMS_WRITE_ARRAYS(m(), 650, -899, 0, 0, 0, 1, ierr);
-    record = 1;
-    DMS_SAVE_MCM(m(), pre, record, 1, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(fio::open(pre, "pre-DEMO-A1.qob", testing::new_direct_file()), 0);
+    ASSERT_EQ(testing::write_pregenerated_data_file(m(), pre), 0);
     fio::close(pre);
     NS_FREE_ALL();
     std::fill(m(), m() + kWords, 0);
@@ -345,7 +316,7 @@ TEST_F(Analysis, MotionOfAPointOnTheBody) {
 TEST_F(Analysis, DemoAnswersRunTheProgram) {
   testing::write_file(dir_ / "VORK_DEF.DAT", "\nDEMO\nA1\n");
   const std::string answers =
-      testing::read_file(std::string(VORK_SOURCE_ROOT) + "/examples/moored-barge/zobane-analysis.answers");
+      testing::read_file(testing::example_file("zobane-analysis.answers"));
   const auto r = testing::run_program(VORK_PROGRAM, {}, answers, {{"VORK_GPGS_SCREEN", "png"}});
   EXPECT_EQ(r.status, 0) << r.output;
   for (const char* name : {"surge.txt", "line-force.txt"}) {

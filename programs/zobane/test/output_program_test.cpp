@@ -11,35 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "frame/test/run_program.h"
-#include "platform/testing/testing.h"
+#include "frame/test/example_runs.h"
 
 namespace vork {
 namespace {
 
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
-
-// The barge's initial condition file under the identifiers TEST and A1, written once.
-std::string barge_initial_condition() {
-  static std::string made;
-  if (!made.empty()) return made;
-  TempDir dir;
-  std::filesystem::copy_file(
-      std::filesystem::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge" / "sys-DEMO.dat",
-      dir / "sys-TEST.dat");
-  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\nwrite.cmd\n");
-  write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-  const auto r = run_program(VORK_KEPLAN, {}, "");
-  EXPECT_EQ(r.status, 0) << r.output;
-  return made = read_file(dir / "ini-TEST-A1.qob");
-}
+using namespace testing;
 
 void interactive_barge(const TempDir& dir, const std::string& defaults = "\nTEST\nA1\n") {
   write_file(dir / "VORK_DEF.DAT", defaults);
-  write_file(dir / "ini-TEST-A1.qob", barge_initial_condition());
+  write_file(dir / "ini-TEST-A1.qob",
+             example_initial_condition(VORK_KEPLAN, "sys-DEMO.dat", "TEST"));
 }
 
 std::vector<int32_t> words(const std::string& bytes, std::size_t first, std::size_t n) {

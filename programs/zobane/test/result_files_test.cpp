@@ -16,6 +16,7 @@
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
+#include "frame/test/result_file_writers.h"
 #include "frame/test/run_program.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
@@ -30,15 +31,6 @@ namespace {
 
 constexpr int32_t kWords = 80000;
 constexpr int32_t kNla = 1000;
-
-fio::OpenSpec direct() {
-  fio::OpenSpec spec;
-  spec.status = fio::Status::Replace;
-  spec.access = fio::Access::Direct;
-  spec.form = fio::Form::Unformatted;
-  spec.record_bytes = 512;
-  return spec;
-}
 
 // What a bad file changes in the files of a sound run.
 struct Spoil {
@@ -69,7 +61,7 @@ class TimeDomainResults : public ::testing::Test {
     return a;
   }
   void write_files(const Spoil& spoil = Spoil{}) {
-    int32_t ierr = 0, p = 0;
+    int32_t ierr = 0;
     int32_t* key = define(kKeyArray, 200, 0);
     key[26 - 1] = 1;
     key[27 - 1] = 10;
@@ -87,29 +79,17 @@ class TimeDomainResults : public ::testing::Test {
     int32_t* names = define(kFileNameArray, 210, 0);
     PACK_TEXT_WORDS(FCStr("ini-DEMO-A1.qob"), names + 45, 60);
     PACK_TEXT_WORDS(FCStr("tsf-DEMO-A1.ffi"), names + 75, 60);
-    NS_FREE_ALL();
-    NS_INIT(29, ierr);
-    NS_CREATE(1, 2, 2, 0, ierr);
-    NS_ADD_ID("BARGE", p, 1, ierr);
-    int32_t len = 0;
-    NS_STORAGE_SIZE(len, ierr);
-    NS_SAVE(define(kNamespaceArray, len), ierr);
+    const std::vector<int32_t> ns = testing::one_body_namespace("BARGE", ierr);
     ASSERT_EQ(ierr, 0);
+    std::copy(ns.begin(), ns.end(), define(kNamespaceArray, static_cast<int32_t>(ns.size())));
     for (int32_t n : {20, 22, 41, 42, 53, 54, 60, 65, 67, 69, 43}) define(n, 10);
     // The initial condition file holds arrays 11 to 99.
     const int32_t ini = GET_INSTALL_PARAM(kInitialConditionParam);
-    ASSERT_EQ(fio::open(ini, "ini-DEMO-A1.qob", direct()), 0);
-    int32_t record = 1;
-    DMS_SAVE_MCM(m(), ini, record, 1, ierr);
-    DMS_DEFINE_FILE(m(), ini, record, 1, ierr);
-    DMS_ASSIGN_FILE(m(), ini, 11, -99, 0, 0, 0, 1, ierr);
-    DMS_WRITE_ARRAYS(m(), 11, -99, 0, 0, 0, 1, ierr);
-    record = 1;
-    DMS_SAVE_MCM(m(), ini, record, 1, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(fio::open(ini, "ini-DEMO-A1.qob", testing::new_direct_file()), 0);
+    ASSERT_EQ(testing::write_initial_condition_file(m(), ini), 0);
     // The time series file: 4 arrays, MFP at record 2.
     const int32_t tsf = GET_INSTALL_PARAM(kTimeSeriesFileParam);
-    ASSERT_EQ(fio::open(tsf, "tsf-DEMO-A1.ffi", direct()), 0);
+    ASSERT_EQ(fio::open(tsf, "tsf-DEMO-A1.ffi", testing::new_direct_file()), 0);
     int32_t tkey[kTsfKeyLength] = {0, 4, 0, 1, 0, 0, 2, 0, 0, 0};
     std::vector<int32_t> mfp(8, 0);
     PUTKAR(tsf, tkey, FStr(nullptr, 0), kTsfNameChars, mfp.data(), kTsfPointerTable, ierr);
@@ -144,17 +124,8 @@ class TimeDomainResults : public ::testing::Test {
     define(686, 7);
     define(659, 8, 0);
     const int32_t pre = GET_INSTALL_PARAM(kPregeneratedParam);
-    ASSERT_EQ(fio::open(pre, "pre-DEMO-A1.qob", direct()), 0);
-    record = 1;
-    DMS_SAVE_MCM(m(), pre, record, 1, ierr);
-    DMS_DEFINE_FILE(m(), pre, record, 1, ierr);
-    DMS_ASSIGN_FILE(m(), pre, kKeyArray, kFileNameArray, kConstantArray, 0, 0, 1, ierr);
-    DMS_ASSIGN_FILE(m(), pre, 650, -899, 0, 0, 0, 1, ierr);
-    DMS_WRITE_ARRAYS(m(), kKeyArray, kFileNameArray, kConstantArray, 0, 0, 1, ierr);
-    DMS_WRITE_ARRAYS(m(), 650, -899, 0, 0, 0, 1, ierr);
-    record = 1;
-    DMS_SAVE_MCM(m(), pre, record, 1, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(fio::open(pre, "pre-DEMO-A1.qob", testing::new_direct_file()), 0);
+    ASSERT_EQ(testing::write_pregenerated_data_file(m(), pre), 0);
     fio::close(pre);
     fio::close(ini);
     NS_FREE_ALL();

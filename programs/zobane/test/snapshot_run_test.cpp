@@ -14,13 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/core/install.h"
-#include "frame/test/run_program.h"
+#include "frame/test/example_runs.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "programs/zobane/series/plot_file.h"
@@ -29,12 +28,8 @@
 namespace vork {
 namespace {
 
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
+using namespace testing;
 
-const std::filesystem::path kBarge = std::filesystem::path(VORK_EXAMPLES) / "moored-barge";
 constexpr const char* kResultFiles[] = {"sys-DEMO.dat", "ini-DEMO-A1.qob", "pre-DEMO-A1.qob",
                                         "tsf-DEMO-A1.ffi"};
 
@@ -45,17 +40,11 @@ const std::map<std::string, std::string>& barge_results(int power = 9) {
   std::map<std::string, std::string>& files = made[power];
   if (!files.empty()) return files;
   TempDir dir;
-  std::filesystem::copy_file(kBarge / "sys-DEMO.dat", dir / "sys-DEMO.dat");
-  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\nwrite.cmd\n");
-  write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-  const auto k = run_program(VORK_KEPLAN, {}, "");
+  const auto k = StaticBatch{}.run(VORK_KEPLAN);
   EXPECT_EQ(k.status, 0) << k.output;
-  const std::string runpar = std::regex_replace(read_file(kBarge / "ruvota.runpar"),
-                                                std::regex("power_of_2_fft = 14"),
-                                                "power_of_2_fft = " + std::to_string(power));
-  write_file(dir / "ruvota.runpar", runpar);
-  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n\nruvota.runpar\n");
-  const auto r = run_program(VORK_RUVOTA, {}, "");
+  const auto r =
+      UnattendedRun{.runpar = runpar_with({"power_of_2_fft = " + std::to_string(power)})}.run(
+          VORK_RUVOTA);
   EXPECT_EQ(r.status, 0) << r.output;
   for (const char* f : kResultFiles) files[f] = read_file(dir / f);
   return files;
@@ -161,7 +150,8 @@ TEST(SnapshotRun, WaveElevationAndMooringLinesOfTheBargeAreDrawnAndStored) {
   const std::vector<double> eta = exported_values(dir / "elevation.txt");
   ASSERT_EQ(eta.size(), 512u) << series.output;
   // The demo's snapshot, appended as plot 2: steps 101, 126, 151 and 176.
-  const auto demo = run_program(VORK_PROGRAM, {}, read_file(kBarge / "zobane-snapshot.answers"));
+  const auto demo =
+      run_program(VORK_PROGRAM, {}, read_file(example_file("zobane-snapshot.answers")));
   ASSERT_EQ(demo.status, 0) << demo.output;
   check_snapshot(last_stored_plot(dir / "plo-DEMO-A1.ffi"), 101, 25, 4, eta);
   // 100 steps in a row from step 301, plot 3.
@@ -229,10 +219,7 @@ TEST(SnapshotRun, CouplingsAreDrawnBetweenTheirEndsOnTheirBodies) {
                           part("BODY DATA SPEC", "POSI SYST DATA", tug) +
                           "BODY GEOM DATA\nCURV DATA\n-5 0 0\n5 0 0\n" +
                           part("COUP DATA\nFIXED", "COUP DATA\nEXTLIB") + "END\n";
-  write_file(dir / "sys-CPL.dat", sys);
-  write_file(dir / "VORK_DEF.DAT", "\nCPL\nA1\nwrite.cmd\n");
-  write_file(dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n");
-  const auto k = run_program(VORK_KEPLAN, {}, "");
+  const auto k = StaticBatch{.system = sys, .sysid = "CPL"}.run(VORK_KEPLAN);
   ASSERT_EQ(k.status, 0) << k.output;
   write_file(dir / "VORK_DEF.DAT", "\nCPL\nA1\n");
   // Item 1 on the static results with the geometry; item 4: X-Y, all bodies, the couplings.

@@ -16,8 +16,10 @@
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "programs/zobane/output_state.h"
+#include "programs/zobane/series/series_fetch.h"
 #include "programs/zobane/series/plot_file.h"
 #include "programs/zobane/snapshot.h"
+#include "programs/zobane/wave_elevation.h"
 #include "frame/system_records.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
@@ -124,6 +126,35 @@ class SnapshotItem : public ::testing::Test {
   float geom_[15] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 2};
   SnapshotModel model_;
 };
+
+// The work arrays of a dynamic snapshot of 2 bodies in the X-Y-Z projection (16 steps a block,
+// 30 motion values, 40 points in 7 sets) with an animation mesh (5 sets a step, a connectivity
+// list of 9) but no wave elevation; sizes worked out from the layout, then released.
+TEST_F(SnapshotItem, WorkArraysOfADynamicSnapshot) {
+  int32_t ierr = 0;
+  SNSALC(out_, 16, 30, 2, 40, true, 7, lpu_, ierr);
+  ASSERT_EQ(ierr, 0);
+  WAVALC(out_, false, true, 3, 4, 5, 6, 5, 9, lpu_, ierr);
+  ASSERT_EQ(ierr, 0);
+  const int32_t wr = GET_INSTALL_PARAM(kRealWordsParam), wd = GET_INSTALL_PARAM(kDoubleWordsParam);
+  struct Expected {
+    int32_t array, elements, words_per_element;
+  } const arrays[] = {{902, 16, wr}, {903, 30, wr}, {904, 12, wr}, {905, 18, wr},
+                      {906, 40, wr}, {907, 40, wr}, {908, 40, wr}, {909, 7, 1},
+                      {910, 1, wr},  {911, 1, wr},  {912, 1, wd},  {913, 1, wd},
+                      {914, 10, 1},  {915, 9, 1}};
+  for (const Expected& e : arrays) {
+    EXPECT_EQ(DMS_INQUIRE(out_.iwa, e.array, kInquireElements), e.elements) << e.array;
+    EXPECT_EQ(DMS_INQUIRE(out_.iwa, e.array, kInquireWordsPerElement), e.words_per_element)
+        << e.array;
+    EXPECT_GT(out_.ipdms[e.array - 1], 0) << e.array;
+  }
+  // The release clears the slots of 900 to 911 and leaves those after them.
+  DMS_RELEASE(out_.iwa, kFirstWorkArray);
+  clear_work_array_slots(out_.ipdms.data());
+  for (int32_t n = 900; n <= 911; ++n) EXPECT_EQ(out_.ipdms[n - 1], 0) << n;
+  EXPECT_GT(out_.ipdms[914 - 1], 0);
+}
 
 TEST_F(SnapshotItem, StaticConfigurationOfTwoBodiesIsStored) {
   // Projection X-Y, all bodies, couplings included, do not skip.

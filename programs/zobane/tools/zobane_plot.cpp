@@ -17,8 +17,6 @@ namespace {
 
 using namespace vork;
 
-constexpr int32_t kPlotUnitParam = 25;
-
 int fail(const std::string& what) {
   std::fprintf(stderr, "zobane_plot: %s\n", what.c_str());
   return 1;
@@ -47,7 +45,7 @@ int main(int argc, char** argv) {
                  argv[3]);
     return 2;
   }
-  const int32_t unit = GET_INSTALL_PARAM(kPlotUnitParam);
+  const int32_t unit = GET_INSTALL_PARAM(kPlotFileParam);
   fio::OpenSpec spec;
   spec.status = fio::Status::Old;
   spec.access = fio::Access::Direct;

@@ -52,8 +52,14 @@ class PlotFile : public ::testing::Test {
   testing::TempDir dir_;
 };
 
-TEST_F(PlotFile, OnePlotOfFiftyPoints) {
-  EXPECT_EQ(words(1, 10), (std::vector<int32_t>{2, 902, 2, 0, 0, 0, 25, 0, 100, 14}));
+// The layout worked out by hand: MFP (1,804 words) takes records 2-16, the directory record 17,
+// the identification texts (800 words) records 18-24. Plot 1 (type 1, 50 points) is arrays 3 to
+// 11 of which 3, 4, 5 and 11 are written, at records 25, 26, 27 and 28-30 (384 words); plot 2
+// (type 4, 3 points, a dot code per point) is arrays 12 to 20 from record 31: control 31, X 32,
+// Y 33, Z 34, the dot codes (array 18) 35, the texts 36-38.
+TEST_F(PlotFile, TwoPlotsWorkedOutByHand) {
+  EXPECT_EQ(words(1, kTsfKeyLength),
+            (std::vector<int32_t>{2, 902, 2, 0, 0, 0, 25, 0, 100, 14}));
   int32_t ierr = 0;
   PIINPL(1, kLpu, ierr);
   PLSIPC(kXPoints, 50, kLpu, ierr);
@@ -67,32 +73,75 @@ TEST_F(PlotFile, OnePlotOfFiftyPoints) {
   }
   PISTPL(x.data(), y.data(), nullptr, nullptr, nullptr, nullptr, nullptr, kLpu, ierr);
   ASSERT_EQ(ierr, 0);
-  const std::vector<int32_t> key = words(1, 10);
-  EXPECT_EQ(key[0], 11);
-  EXPECT_EQ(key[7], 1);
-  // Arrays 3 (control data), 4 and 5 (the points), 11 (texts); 6 to 10 skipped.
-  const std::vector<int32_t> mfp = words(2, 2 * 902);
-  EXPECT_EQ(mfp[2 * 2], 25);
-  EXPECT_EQ(mfp[2 * 2 + 1], 128);
-  EXPECT_EQ(mfp[2 * 3], 26);
-  EXPECT_EQ(mfp[2 * 3 + 1], 50);
-  EXPECT_EQ(mfp[2 * 4], 27);
-  EXPECT_EQ(mfp[2 * 4 + 1], 50);
-  for (int a = 6; a <= 10; ++a) EXPECT_EQ(mfp[2 * (a - 1)], 0) << a;
-  EXPECT_EQ(mfp[2 * 10], 28);
-  EXPECT_EQ(mfp[2 * 10 + 1], 384);
-  EXPECT_EQ(words(17, 1)[0], 3);  // directory entry 1
-  const std::vector<int32_t> ys = words(27, 50);
-  EXPECT_EQ(reinterpret_cast<const float*>(ys.data())[49], 50.0f);
+  EXPECT_NE(r_->captured().find("       This data group was also stored on plot file as plot no   1"),
+            std::string::npos);
+  PIINPL(4, kLpu, ierr);
+  EXPECT_EQ(PICUPL(0, ierr), 2);
+  for (PlotControlWord w : {kXPoints, kYPoints, kZPoints}) PLSIPC(w, 3, kLpu, ierr);
+  PLSIPC(kDotMarking, -1, kLpu, ierr);
+  const float px[3] = {1, 2, 3}, py[3] = {4, 5, 6}, pz[3] = {-7, -8, -9};
+  const int32_t dots[3] = {11, 12, 13};
+  PISTPL(px, py, pz, nullptr, nullptr, dots, nullptr, kLpu, ierr);
+  ASSERT_EQ(ierr, 0);
+
+  const std::vector<int32_t> key_words = words(1, kTsfKeyLength);
+  const PlotKey<const int32_t> key(key_words.data());
+  EXPECT_EQ(key[kPlotLastArray], 20);
+  EXPECT_EQ(key[kPlotArrayCapacity], 902);
+  EXPECT_EQ(key[kPlotPointerRecord], 2);
+  EXPECT_EQ(key[kPlotNextRecord], 39);
+  EXPECT_EQ(key[kPlotsStored], 2);
+  EXPECT_EQ(key[kPlotCapacity], 100);
+  EXPECT_EQ(key[kPlotUnitWord], kUnit);
+  const std::vector<int32_t> mfp_words = words(2, 2 * 902);
+  const TsfPointers<const int32_t> mfp(mfp_words.data());
+  EXPECT_EQ(mfp.first_record(kPlotDirectoryArray), 17);
+  EXPECT_EQ(mfp.first_record(kPlotIdentArray), 18);
+  EXPECT_EQ(mfp.elements(kPlotIdentArray), 800);
+  const std::vector<int32_t> directory = words(17, 100);
+  EXPECT_EQ(directory[0], 3);
+  EXPECT_EQ(directory[1], 12);
+  EXPECT_EQ(directory[2], 0);
+  struct Expected {
+    int32_t array, record, words;
+  };
+  const Expected arrays[] = {
+      {3, 25, 128}, {4, 26, 50}, {5, 27, 50}, {6, 0, 0}, {7, 0, 0}, {8, 0, 0}, {9, 0, 0},
+      {10, 0, 0}, {11, 28, 384}, {12, 31, 128}, {13, 32, 3}, {14, 33, 3}, {15, 34, 3},
+      {16, 0, 0}, {17, 0, 0}, {18, 35, 3}, {19, 0, 0}, {20, 36, 384}, {21, 0, 0}};
+  for (const Expected& e : arrays) {
+    EXPECT_EQ(mfp.first_record(e.array), e.record) << e.array;
+    EXPECT_EQ(mfp.elements(e.array), e.words) << e.array;
+  }
+  EXPECT_EQ(directory[1] + kPlotZArray, 15);
+  EXPECT_EQ(directory[1] + kPlotDotCodeArray, 18);
+  EXPECT_EQ(directory[1] + kPlotTextArray, 20);
+  EXPECT_EQ(reinterpret_cast<const float*>(words(27, 50).data())[49], 50.0f);
+  EXPECT_EQ(reinterpret_cast<const float*>(words(34, 3).data())[2], -9.0f);
+  EXPECT_EQ(words(35, 3), (std::vector<int32_t>{11, 12, 13}));
   char ident[32];
   const std::vector<int32_t> texts = words(18, 8);
   UNPACK_TEXT_WORDS(FStr(ident, 32), texts.data(), 8);
   EXPECT_EQ(std::string(ident, 32), "Surge of the barge" + std::string(14, ' '));
-  EXPECT_NE(r_->captured().find("       This data group was also stored on plot file as plot no   1"),
-            std::string::npos);
-  // The next plot is number 2.
+
+  // The reading side finds plot 2 again in the file appended to.
+  PIRSET();
+  int32_t mode = 2;
+  PIINPF(mode, kLpu, ierr);
+  ASSERT_EQ(ierr, 0);
+  int32_t ipcom[kPlotControlWords];
+  PIRIPC(2, ipcom, kLpu, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(ipcom[kPlotType - 1], 4);
+  float rx[3], ry[3], rz[3];
+  int32_t rdots[3], text[kPlotTextWords];
+  PIREPL(2, rx, ry, rz, nullptr, nullptr, rdots, nullptr, text, kLpu, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(std::vector<float>(rz, rz + 3), (std::vector<float>{-7, -8, -9}));
+  EXPECT_EQ(std::vector<int32_t>(rdots, rdots + 3), (std::vector<int32_t>{11, 12, 13}));
+  // The next plot of the appended file is number 3.
   PIINPL(1, kLpu, ierr);
-  EXPECT_EQ(PICUPL(0, ierr), 2);
+  EXPECT_EQ(PICUPL(0, ierr), 3);
 }
 
 // Start value and increment of three sets store six reals, whatever IPCOM(4) says.
@@ -182,7 +231,7 @@ TEST_F(PlotFile, TheHundredAndFirstPlotIsRefused) {
   EXPECT_EQ(ierr, -1);
   EXPECT_NE(r_->captured().find("   Attempt to store more than 100 arrays in plot file"),
             std::string::npos);
-  EXPECT_EQ(words(1, 10)[7], 100);
+  EXPECT_EQ(PlotKey<const int32_t>(words(1, kTsfKeyLength).data())[kPlotsStored], 100);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
+#include "qob/database.h"
+#include "qob/workspace.h"
 
 namespace vork {
 namespace {
@@ -118,6 +120,33 @@ TEST_F(SeriesFetch, RefusesWhatTheFileDoesNotHold) {
 // The point's global position is the body origin plus R(angles) p, R = Rz(yaw) Ry(pitch)
 // Rx(roll) built here from its factors; with the XY motion column 1 is the horizontal distance
 // from the reference, columns 2 and 3 its components.
+// The analysis work arrays of a spectrum (IOUT 3) of NCHAN = 2 channels of NVAL = 10 values,
+// S = 16 steps per block and NCL = 5 classes, sizes worked out from the layout.
+TEST(AnalysisWorkArrays, SizesOfASpectrumOfTwoChannels) {
+  testing::ScopedRuntime rt;
+  constexpr int32_t kWords = 20000;
+  const int32_t lpu = GET_INSTALL_PARAM(kPrintUnitParam);
+  WorkspaceBlock block(kWords);
+  std::vector<int32_t> ipdms(1000, 0);
+  int32_t ierr = 0;
+  DMSOPN(block.data(), kWords, 1000, 1, lpu, ierr);
+  ASSERT_EQ(ierr, 0);
+  TSALOC(block.data(), ipdms.data(), 16, 2, 5, 3, 10, TestPrintSelection{}, lpu, ierr);
+  ASSERT_EQ(ierr, 0);
+  struct Expected {
+    int32_t array, elements, words_per_element;
+  } const arrays[] = {{900, 16, 1}, {901, 22, 1}, {902, 5, 1},  {903, 5, 1}, {904, 5, 1},
+                      {905, 5, 1},  {906, 5, 1},  {907, 5, 1},  {908, 5, 1}, {909, 6, 1},
+                      {910, 6, 1},  {911, 30, 1}, {918, 10, 2}};
+  for (const Expected& e : arrays) {
+    EXPECT_EQ(DMS_INQUIRE(block.data(), e.array, kInquireElements), e.elements) << e.array;
+    EXPECT_EQ(DMS_INQUIRE(block.data(), e.array, kInquireWordsPerElement), e.words_per_element)
+        << e.array;
+    EXPECT_GT(ipdms[e.array - 1], 0) << e.array;
+  }
+  for (int32_t n = 912; n <= 917; ++n) EXPECT_EQ(ipdms[n - 1], 0) << n;
+}
+
 TEST(Transf, MovesTheMotionsToAPoint) {
   const float p[3] = {10.0f, -4.0f, 3.0f};
   const float ref[2] = {2.0f, -1.0f};

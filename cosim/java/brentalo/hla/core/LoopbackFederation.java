@@ -15,12 +15,17 @@ import java.util.Map;
 // manager: when a federate looks for the object "simManager" of class KAV.SimManager and no
 // federate registered one, the federation makes it (after the federate's own objects, so their
 // handles stay as they were) with stopRequested 0, sent to every subscriber then and after every
-// time advance. The run thus ends at its own end. The manager is no federate: it joins nothing
-// and a log of the federation shows none of its doings.
+// time advance. The run thus ends at its own end, unless the property vork.stop-after is N (as
+// the hub's option --stop-after): from the N-th time advance of a federate on, stopRequested is
+// 1. The manager is no federate: it joins nothing and a log of the federation shows none of its
+// doings.
 public class LoopbackFederation implements FederationCore {
   static final String MANAGER_CLASS = "KAV.SimManager", MANAGER_OBJECT = "simManager",
       MANAGER_STOP = "stopRequested";
   private int manager = -1, managerClass = -1, managerStop = -1;  // the built-in manager
+  private final int stopAfter = Integer.getInteger("vork.stop-after", -1);
+  private final Map<Integer, Integer> advances = new HashMap<>();  // federate -> time advances
+  private boolean stopRequested;
 
   private static final Map<String, LoopbackFederation> FEDERATIONS = new HashMap<>();
 
@@ -125,12 +130,13 @@ public class LoopbackFederation implements FederationCore {
     return manager;
   }
 
-  // stopRequested 0 to every federate that subscribed to it.
+  // stopRequested to every federate that subscribed to it.
   private void sendStop(double time) {
     if (manager < 0) return;
     for (Map.Entry<Integer, List<Reflection>> q : queues.entrySet())
       if (subscriptions.get(q.getKey()).contains(key(managerClass, managerStop)))
-        q.getValue().add(new Reflection(manager, managerStop, new int[] {0}, time));
+        q.getValue().add(
+            new Reflection(manager, managerStop, new int[] {stopRequested ? 1 : 0}, time));
   }
 
   @Override
@@ -259,6 +265,8 @@ public class LoopbackFederation implements FederationCore {
   public synchronized double requestTimeAdvance(int federate, double time) {
     joined(federate);
     times.put(federate, time);
+    final int n = advances.merge(federate, 1, Integer::sum);
+    if (stopAfter >= 0 && n >= stopAfter) stopRequested = true;
     sendStop(time);
     return time;
   }

@@ -12,9 +12,9 @@ import java.net.Socket;
 // same way. The whole reply must come within the time-out (property vork.tcp.timeout in
 // milliseconds, 10000 when not set); a peer that closes the link, stays silent, trickles, sends
 // two replies or announces a reply longer than the array raises an IOException with a message
-// saying which and what it received. The wait for a reply gives way to a stop signal of the
-// program within a slice of 100 ms: it raises StopPending, and the program's stop path ends the
-// run.
+// saying which and what it received. The waits for the connection and for a reply give way to a
+// stop signal of the program within a slice of 100 ms: they raise StopPending, and the program's
+// stop path ends the run.
 public class SimpleTCPClient {
   private final Socket socket;
   private final DataInputStream in;
@@ -22,7 +22,7 @@ public class SimpleTCPClient {
 
   public SimpleTCPClient(String host, int port) throws IOException {
     socket = new Socket();
-    socket.connect(new InetSocketAddress(host, port), timeout());
+    connect(new InetSocketAddress(host, port));
     socket.setSoTimeout(timeout());
     socket.setTcpNoDelay(true);
     in = new DataInputStream(new BufferedInputStream(socket.getInputStream()));
@@ -46,9 +46,42 @@ public class SimpleTCPClient {
     }
   }
 
-  // The reply wait ended for a stop signal of the program, not for the controller.
+  // A wait ended for a stop signal of the program, not for the controller.
   public static class StopPending extends IOException {
-    public StopPending() { super("DP controller link: wait for the reply ended by a stop signal"); }
+    public StopPending() { this("reply"); }
+    public StopPending(String what) {
+      super("DP controller link: wait for the " + what + " ended by a stop signal");
+    }
+  }
+
+  // A connect cannot be waited for in slices, so it runs on a thread of its own within the
+  // time-out while this one looks at a stop signal every slice; a stop closes the socket, which
+  // ends the connect at once. A controller that does not accept fails after the time-out.
+  private void connect(InetSocketAddress to) throws IOException {
+    final IOException[] failed = new IOException[1];
+    final Thread connecting = new Thread(() -> {
+      try {
+        socket.connect(to, timeout());
+      } catch (IOException e) {
+        failed[0] = e;
+      }
+    }, "DP controller connect");
+    connecting.setDaemon(true);
+    connecting.start();
+    try {
+      while (connecting.isAlive()) {
+        if (stopWaits()) {
+          socket.close();
+          connecting.join();
+          throw new StopPending("connection");
+        }
+        connecting.join(kSlice);
+      }
+    } catch (InterruptedException e) {
+      socket.close();
+      throw new IOException("DP controller link: wait for the connection interrupted");
+    }
+    if (failed[0] != null) throw failed[0];
   }
 
   // The frame is written in one piece, so that it leaves in one segment.
