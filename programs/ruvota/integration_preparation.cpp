@@ -149,9 +149,9 @@ bool wave_work_arrays(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
   const int64_t nwt1 = sim[kNwt1], nwt2 = sim[kNwt2], nca = sim[kNca];
   const int32_t w = key[kIrew], v = key[kIirw];
   int64_t nr = 0, d1 = 0, d2 = 0;
-  if (w > 0) nr = a.ints(kIrewav)[kRegularWaveWords * (w - 1) + kRegularComponents - 1];
+  if (w > 0) nr = a.ints(kIrewav)[kRegularWaveRecordWords * (w - 1) + kRegularComponents - 1];
   if (v > 0) {
-    const int32_t* rec = a.ints(kIirwav) + kIrregularWaveWords * (v - 1);
+    const int32_t* rec = a.ints(kIirwav) + kIrregularWaveRecordWords * (v - 1);
     d1 = rec[kWindSeaDirections - 1];
     d2 = rec[kSwellDirections - 1];
   }
