@@ -21,6 +21,7 @@
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "lines/general_line_model.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 
@@ -38,13 +39,6 @@ constexpr int32_t kDockingVariant = 4;
 constexpr int32_t kTimeDomainModule = 3;
 // The wave method of the time domain whose sea is a grid of components on two patches.
 constexpr int32_t kVisualisationWaveMethod = 4;
-
-// Words of the regular-wave record (array 65): the component count and the block start in
-// array 66, whose block holds the amplitudes, then the periods, one per component.
-// The wave generation puts the number of distinct directions in word 7.
-constexpr int32_t kRegularComponentsWord = 5, kRegularBlockWord = 6, kRegularDirectionsWord = 7;
-// Words of the irregular-wave record (array 60): the direction counts of the wind sea and swell.
-constexpr int32_t kWindSeaDirectionsWord = 13, kSwellDirectionsWord = 14;
 
 using Point = std::array<double, 3>;
 
@@ -487,12 +481,12 @@ struct Builder {
     if (regular) {
       if (!a.present(kIrewav)) return;
       dirs1 = a.ints(kIrewav)[int64_t{kRegularWaveRecordWords} * (key[kIrew] - 1) +
-                              kRegularDirectionsWord - 1];
+                              kRegularDirections - 1];
     } else {
       if (cond < 1 || !a.present(kIirwav)) return;
       const int32_t* rec = a.ints(kIirwav) + int64_t{kIrregularWaveRecordWords} * (cond - 1);
-      dirs1 = rec[kWindSeaDirectionsWord - 1];
-      dirs2 = rec[kSwellDirectionsWord - 1];
+      dirs1 = rec[kWindSeaDirections - 1];
+      dirs2 = rec[kSwellDirections - 1];
     }
     const bool fft = metwav != 3;
     const int32_t n1 = si[(fft ? kNwasp1 : kNwstd1) - 1];
@@ -552,10 +546,10 @@ struct Builder {
         !a.present(kWindSeaCosineArray) || !a.present(kWindSeaDirArray))
       return;
     const int32_t* rec = a.ints(kIrewav) + int64_t{kRegularWaveRecordWords} * (key[kIrew] - 1);
-    const int32_t n = rec[kRegularComponentsWord - 1];
+    const int32_t n = rec[kRegularComponents - 1];
     if (n < 1) return;
     if (!one_wave_direction(a.reals(kWindSeaDirArray), n)) return;
-    const float* periods = a.reals(kRrewav) + (rec[kRegularBlockWord - 1] - 1) + n;
+    const float* periods = a.reals(kRrewav) + (rec[kRegularBlockStart - 1] - 1) + n;
     VisWaves& w = m.waves;
     w.method = metwav;
     w.flag = a.present(kCalcIntArray) ? a.ints(kCalcIntArray)[kExportWave - 1] : 0;
