@@ -441,7 +441,7 @@ void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
       {kDpBlockArray, kReal, at_least(key.data()[kDpControllerWorkWord - 1])},
       {682, kReal, at_least(key[kNixsto])}, {683, kReal, at_least(11 * key[kNcpl])},
       {684, kDouble, 12 * n}, {kPositioningSliceStartArray, kInt, n},
-      {kPositioningWorkArray, kReal, 10 * weights},
+      {kPositioningSliceArray, kReal, 10 * weights},
       {689, kInt, at_least(key[kNikret])}, {690, kReal, at_least(key.data()[kRetardationElementsWord - 1])},
       {714, kDouble, 9 * n}, {715, kDouble, 6 * n}, {718, kDouble, 6 * n},
       {719, kInt, 10 * int64_t{key[kCouplingPointCount]}},
