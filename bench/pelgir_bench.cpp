@@ -39,6 +39,19 @@ namespace vork::bench {
 namespace {
 
 using namespace pelgir;
+// pelgir's body records name some words as the frame's system records do: take pelgir's.
+using pelgir::kAddedMassStatus;
+using pelgir::kBodyType;
+using pelgir::kKretf;
+using pelgir::kLinearDampingStatus;
+using pelgir::kLocationStatus;
+using pelgir::kMassStatus;
+using pelgir::kMotionStart;
+using pelgir::kMotionStatus;
+using pelgir::kQtfStatus;
+using pelgir::kRetardationStatus;
+using pelgir::kStiffnessStatus;
+using pelgir::kWindStatus;
 
 constexpr int32_t kNdir = 36, kNfreq = 150;
 constexpr int32_t kUnit = 44;

@@ -508,8 +508,10 @@ void EQSOLVE(int32_t isolvr, int32_t iassem, const int32_t* idofcl, const double
     }
     int32_t ifail = 0, ifact = 0;
     double ratio = 0.0, logdet = 0.0;
+    // The motion needs no determinant of the mass.
+    constexpr bool kNoLogDeterminant = false;
     MSOLVE(isolvr, matrix ? kFactoriseAndSolve : kSubstituteOnly, msolvs, ifail, sysmat, sysvec,
-           syswrk, nsm, tol, neq, neq, 1, ifact, ratio, logdet, lpu, ie);
+           syswrk, nsm, tol, neq, neq, 1, ifact, ratio, logdet, lpu, ie, kNoLogDeterminant);
     if (ie < 0) {
       ierr = -1;
       TRACE_ERROR_RETURN("EQSOLVE", 2500, lpu, ierr);

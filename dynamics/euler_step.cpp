@@ -177,9 +177,8 @@ void initial_rotations(const MotionArrays& a, int32_t nbody) {
   for (int32_t ib = 0; ib < nbody; ++ib) {
     const double* s = state + kStateWords * ib;
     const double turned[3] = {s[3], s[4], s[5] - possta[kBodyLocationWords * ib + 5]};
-    const double level[3] = {s[3], s[4], 0.0};
-    ROT_MATRIX_FROM_ANGLES_D(turned, gamini + kGaminiWords * ib);
-    ROT_MATRIX_FROM_ANGLES_D(level, gamini + kGaminiWords * ib + 9);
+    ROT_MATRICES_TURNED_AND_LEVEL_D(turned, gamini + kGaminiWords * ib,
+                                    gamini + kGaminiWords * ib + 9);
   }
 }
 

@@ -201,14 +201,11 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
     traced_error_exit(true, "FOCAT", 200, lpu, ierr);
     return;
   }
-  float t = 0.0f, theta = 0.0f, c = 0.0f, k = 0.0f, s1, s2;
+  float t = 0.0f, theta = 0.0f, c = 0.0f, k = 0.0f;
   int32_t status = 0;
-  LINT2(xs, zs, table, a, a, b, 0, xh, zv, t, s1, s2, lpu, status);
-  if (status >= 0) LINT2(xs, zs, table + 2 * ab, a, a, b, 0, xh, zv, theta, s1, s2, lpu, status);
-  if (status >= 0 && mode == kLineDynamicsMode) {
-    LINT2(xs, zs, table + ab, a, a, b, 0, xh, zv, c, s1, s2, lpu, status);
-    if (status >= 0) LINT2(xs, zs, table + 3 * ab, a, a, b, 0, xh, zv, k, s1, s2, lpu, status);
-  }
+  LINT2_PAIR(xs, zs, table, table + 2 * ab, a, a, b, xh, zv, t, theta, lpu, status);
+  if (status >= 0 && mode == kLineDynamicsMode)
+    LINT2_PAIR(xs, zs, table + ab, table + 3 * ab, a, a, b, xh, zv, c, k, lpu, status);
   if (status < 0) return element_failure(iel, ib, 300, lpu, ierr);
 
   if (mode == kLineDynamicsMode) {

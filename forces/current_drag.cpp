@@ -62,11 +62,17 @@ bool drag_work_fits(int32_t n, int32_t nwork, int32_t lpu) {
   return false;
 }
 
+bool drag_directions_ascending(int32_t n, const float* table) {
+  for (int32_t k = 0; k + 1 < n; ++k)
+    if (!(table[k + 1] - table[k] > 0.0f)) return false;
+  return true;
+}
+
 void drag_coefficient(int32_t n, const float* table, int32_t imeth, int32_t j, float dir,
-                      float* work, float& value, int32_t lpu, int32_t& status) {
+                      float* work, float& value, int32_t lpu, int32_t& status, bool ordered) {
   const float* column = table + static_cast<int64_t>(n) * j;
   if (imeth == kDragLinear) {
-    int32_t check = 0;
+    int32_t check = ordered ? 1 : 0;
     LININT(column, &value, table, &dir, n, 1, check, lpu, status);
   } else if (imeth == kDragSpline) {
     float d2first = 0.0f, d2last = 0.0f, deriv[2];
@@ -79,6 +85,17 @@ void drag_coefficient(int32_t n, const float* table, int32_t imeth, int32_t j, f
     fio::put(lpu, r);
     status = -1;
   }
+}
+
+void drag_coefficients(int32_t n, const float* table, int32_t imeth, int32_t m, float dir,
+                       float* work, float* values, int32_t lpu, int32_t& status) {
+  const bool ordered = drag_directions_ascending(n, table);
+  if (imeth == kDragLinear && ordered) {
+    LININT_COLUMNS(table, table + n, n, m, dir, values);
+    return;
+  }
+  for (int32_t j = 1; j <= m && status >= 0; ++j)
+    drag_coefficient(n, table, imeth, j, dir, work, values[j - 1], lpu, status, ordered);
 }
 
 void STRIP_INTEGRAL_NO_SIGN_CHANGE(double a, double b, double v, double r, double& f, double& m) {
@@ -137,17 +154,18 @@ void DRAGF2(float& dir, float speed, float rotvel, int32_t n, const float* cof, 
     return;
   }
   float coef[kDofs] = {};
-  for (int32_t j = 1; j <= kDofs && status >= 0; ++j)
-    drag_coefficient(n, table, imeth, j, dir, work, coef[j - 1], lpu, status);
+  const bool ordered = drag_directions_ascending(n, table);
+  drag_coefficients(n, table, imeth, kDofs, dir, work, coef, lpu, status);
   float yaw_beam = 0.0f;
-  if (status >= 0) drag_coefficient(n, table, imeth, 6, kHalfPi, work, yaw_beam, lpu, status);
+  if (status >= 0)
+    drag_coefficient(n, table, imeth, 6, kHalfPi, work, yaw_beam, lpu, status, ordered);
   float sway = 0.0f;
   if (status >= 0) {
     if (cof[0] > kStripModelOff && cof[0] < kStripSwayAtBeam) {
-      drag_coefficient(n, table, imeth, 2, kHalfPi, work, sway, lpu, status);
+      drag_coefficient(n, table, imeth, 2, kHalfPi, work, sway, lpu, status, ordered);
     } else {
       const float d = away_from_axis(dir);
-      drag_coefficient(n, table, imeth, 2, d, work, sway, lpu, status);
+      drag_coefficient(n, table, imeth, 2, d, work, sway, lpu, status, ordered);
       const float s = std::sin(d);
       sway = std::fabs(sway / (s * s));
     }

@@ -20,9 +20,20 @@ inline constexpr float kStripDirectionMargin = 0.1f;
 
 // Coefficient column j (1..6) of the table (n directions, then six columns of n) at `dir` by
 // imeth (kDragLinear or kDragSpline; the spline needs 2 n work values, checked by the caller).
-// A failing interpolation leaves a negative status.
+// A failing interpolation leaves a negative status. `ordered` says that the caller has found the
+// directions ascending (drag_directions_ascending) for this call's columns: the linear
+// interpolation then does not test their order again; an unordered table is refused with the
+// interpolation's message either way.
 void drag_coefficient(int32_t n, const float* table, int32_t imeth, int32_t j, float dir,
-                      float* work, float& value, int32_t lpu, int32_t& status);
+                      float* work, float& value, int32_t lpu, int32_t& status,
+                      bool ordered = false);
+// True when the n directions of the table rise strictly: what the linear interpolation demands.
+bool drag_directions_ascending(int32_t n, const float* table);
+// Coefficient columns 1 .. m of the table at `dir`, as m calls of drag_coefficient give them,
+// with the table's direction order tested once (the linear method's columns then share one
+// interval search).
+void drag_coefficients(int32_t n, const float* table, int32_t imeth, int32_t m, float dir,
+                       float* work, float* values, int32_t lpu, int32_t& status);
 // The work-array check of the spline option: the message and false when nwork < 2 n.
 bool drag_work_fits(int32_t n, int32_t nwork, int32_t lpu);
 

@@ -61,8 +61,7 @@ void DRAGFO(float& dir, float speed, int32_t n, const float* table, int32_t imet
     return;
   }
   float coef[kDofs] = {};
-  for (int32_t j = 1; j <= kDofs && status >= 0; ++j)
-    drag_coefficient(n, table, imeth, j, dir, work, coef[j - 1], lpu, status);
+  drag_coefficients(n, table, imeth, kDofs, dir, work, coef, lpu, status);
   if (status < 0) {
     ierr = -1;
     TRACE_ERROR_RETURN("DRAGFO", 300, lpu, ierr);

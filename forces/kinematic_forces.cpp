@@ -35,10 +35,10 @@ void inertia_terms(const Blocks66& b, const double* wxv, const double* vm, const
                    bool drop_heave, double* out) {
   double p1[3], p2[3], t[3], s[3];
   MULT_BLOCK6_VEC6(b.b11(), b.b21(), b.b12(), b.b22(), vm, wm, p1, p2);
-  MATRIX_PRODUCT(b.b11(), wxv, out, 3, 3, 1, 0);
+  mat3_times(b.b11(), wxv, out);
   CROSS_PRODUCT_D(wm, p1, t);
   for (int32_t i = 0; i < 3; ++i) out[i] -= t[i];
-  MATRIX_PRODUCT(b.b21(), wxv, out + 3, 3, 3, 1, 0);
+  mat3_times(b.b21(), wxv, out + 3);
   CROSS_PRODUCT_D(wm, p2, t);
   CROSS_PRODUCT_D(vm, p1, s);
   if (drop_heave) s[2] = 0.0;

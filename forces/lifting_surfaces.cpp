@@ -29,8 +29,7 @@ void DRAGFN(float angle, int32_t m, int32_t n, const float* table, int32_t metho
     return;
   }
   int32_t st = 0;
-  for (int32_t j = 1; j <= m && st >= 0; ++j)
-    drag_coefficient(n, table, method, j, angle, work, coef[j - 1], lpu, st);
+  drag_coefficients(n, table, method, m, angle, work, coef, lpu, st);
   traced_error_exit(st < 0, "DRAGFN", 300, lpu, ierr);
 }
 

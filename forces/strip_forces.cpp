@@ -192,13 +192,4 @@ void DHF_ADDED_MASS_BLOCK(float ax, float ay, float az, const float* r, const fl
   }
 }
 
-void MULT_BLOCK6_VEC6(const double* b11, const double* b21, const double* b12, const double* b22,
-                      const double* x_top, const double* x_bottom, double* y_top,
-                      double* y_bottom) {
-  MATRIX_PRODUCT(b11, x_top, y_top, 3, 3, 1, 0);
-  MATRIX_PRODUCT(b12, x_bottom, y_top, 3, 3, 1, 1);
-  MATRIX_PRODUCT(b21, x_top, y_bottom, 3, 3, 1, 0);
-  MATRIX_PRODUCT(b22, x_bottom, y_bottom, 3, 3, 1, 1);
-}
-
 }  // namespace vork

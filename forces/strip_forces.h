@@ -71,10 +71,31 @@ void DHF_SLAM_FORCE(float* f, float* record, int32_t n, const float* am, const f
 void DHF_ADDED_MASS_BLOCK(float ax, float ay, float az, const float* r, const float* e,
                           float* block);
 
+// y = A x of a 3 x 3 matrix by columns, each element summed from zero in element order (the
+// order of MATRIX_PRODUCT, whose results it gives bit for bit) and written in place for the
+// small products of every evaluation.
+inline void mat3_times(const double* a, const double* x, double* y) {
+  for (int32_t i = 0; i < 3; ++i) {
+    double s = 0.0;
+    for (int32_t k = 0; k < 3; ++k) s += a[i + 3 * k] * x[k];
+    y[i] = s;
+  }
+}
+
 // y_top = B11 x_top + B12 x_bottom, y_bottom = B21 x_top + B22 x_bottom (3 x 3 blocks by
 // columns, double). Outputs must not alias inputs.
-void MULT_BLOCK6_VEC6(const double* b11, const double* b21, const double* b12, const double* b22,
-                      const double* x_top, const double* x_bottom, double* y_top,
-                      double* y_bottom);
+inline void MULT_BLOCK6_VEC6(const double* b11, const double* b21, const double* b12,
+                             const double* b22, const double* x_top, const double* x_bottom,
+                             double* y_top, double* y_bottom) {
+  double t[3], u[3];
+  mat3_times(b11, x_top, y_top);
+  mat3_times(b12, x_bottom, t);
+  mat3_times(b21, x_top, y_bottom);
+  mat3_times(b22, x_bottom, u);
+  for (int32_t i = 0; i < 3; ++i) {
+    y_top[i] += t[i];
+    y_bottom[i] += u[i];
+  }
+}
 
 }  // namespace vork

@@ -97,10 +97,23 @@ void INTBUF(float psi, float* result, int32_t nhead, const float* heads, int32_t
     traced_error_exit(true, "INTBUF", k == 0 ? 1000 : 1100, lpu, ierr);
     return;
   }
-  float g1[kMaxChannelComponents], g2[kMaxChannelComponents];
-  if (!fetch_heading(k, g1)) return;
-  label = 2100;
-  if (!fetch_heading(k + 1, g2)) return;
+  // Headings k and k + 1 hold one run of codes, 10 k + 1 to 10 (k + 1) + n: one pass over the
+  // requested components fetches both (the codes between them land in words not read).
+  constexpr int32_t kPair = kHeadingComponentStride + kMaxChannelComponents;
+  static_assert(kMaxChannelComponents <= kHeadingComponentStride);
+  const int32_t span_codes = kHeadingComponentStride + n;
+  float both[kPair] = {};
+  int32_t codes[kPair];
+  for (int32_t c = 0; c < span_codes; ++c) codes[c] = offset + kHeadingComponentStride * k + 1 + c;
+  EXCHANGE_RESULT_VALUES(kResultFetch, both, span_codes, codes, iresp, ibdy, it, rb.rows,
+                         rb.directory, rb.components, rb.width, rb.buffer, lpu, ierr);
+  if (ierr < 0) {
+    body_and_kind(ibdy, iresp, lpu);
+    traced_error_exit(true, "INTBUF", label, lpu, ierr);
+    return;
+  }
+  const float* g1 = both;
+  const float* g2 = both + kHeadingComponentStride;
   const float h1 = heads[k - 1];
   const float span = heads[k] - h1;
   for (int32_t c = 0; c < n; ++c) result[c] = g1[c] + (yaw - h1) * (g2[c] - g1[c]) / span;

@@ -330,16 +330,22 @@ void MADDEM(int32_t isolvr, const double* em, const double* ttcc, const int32_t*
 
 void MSOLVE(int32_t isolvr, int32_t iflag, int32_t* w, int32_t& ifail, double* sm, double* b,
             double* rwork, const double* tol, int32_t neq, int32_t neq1, int32_t nrhs,
-            int32_t& ifact, double& ratio, double& logdet, int32_t lpu, int32_t& ierr) {
+            int32_t& ifact, double& ratio, double& logdet, int32_t lpu, int32_t& ierr,
+            bool log_determinant) {
   const int32_t lrwork = (isolvr == kSparseSolver && w) ? SparseArea<int32_t>(w)[kRealLength] : 0;
   MSOLVE(isolvr, iflag, w, ifail, sm, b, rwork, lrwork, tol, neq, neq1, nrhs, ifact, ratio, logdet,
-         lpu, ierr);
+         lpu, ierr, log_determinant);
 }
+
+namespace {
+void determinant(double& ratio, double& logdet, const double* a, const int32_t* msky, int32_t neq,
+                 int32_t lpu, int32_t& ierr, std::string_view name, bool logarithm = true);
+}  // namespace
 
 void MSOLVE(int32_t isolvr, int32_t iflag, int32_t* w, int32_t& ifail, double* sm, double* b,
             double* rwork, int32_t lrwork, const double* tol, int32_t neq, int32_t neq1,
             int32_t nrhs, int32_t& ifact, double& ratio, double& logdet, int32_t lpu,
-            int32_t& ierr) {
+            int32_t& ierr, bool log_determinant) {
   if (iflag < kFactorise || iflag > kBackOnly) {
     message(lpu, kMsolveFailed);
     message_value(lpu, "*** ILLEGAL IFLAG   : ", iflag);
@@ -352,7 +358,9 @@ void MSOLVE(int32_t isolvr, int32_t iflag, int32_t* w, int32_t& ifail, double* s
   int32_t ie = 0;
   if (isolvr == kSkylineSolver) {
     SKYSOL(sm, b, w, dtol[0], neq, neq1, nrhs, lpu, iflag, ifact, ie);
-    if (ie == 0) SKYDET(ratio, logdet, sm, w, neq, lpu, ie);
+    // The determinant is the factor's: a call that only substitutes leaves it as it stands.
+    if (ie == 0 && factorises(iflag))
+      determinant(ratio, logdet, sm, w, neq, lpu, ie, "SKYDET", log_determinant);
     const int32_t st = ie;
     if (driver_failed(kMsolveFailed, ie, lpu, ierr)) {
       ifail = 0;
@@ -375,7 +383,8 @@ void MSOLVE(int32_t isolvr, int32_t iflag, int32_t* w, int32_t& ifail, double* s
       SPRFS1(a.mspar(), a.mtrees(), a.msifa(), sm, b, neq, nrhs, a.iwork(), rwork, lrwork, lpu, ie);
     if (ie == 0 && substitutes_back(iflag))
       SPRBS1(a.mspar(), a.mtrees(), a.msifa(), sm, b, neq, nrhs, a.iwork(), rwork, lrwork, lpu, ie);
-    if (ie == 0) SPRDET(ratio, logdet, sm, neq, lpu, ie);
+    if (ie == 0 && factorises(iflag))
+      determinant(ratio, logdet, sm, nullptr, neq, lpu, ie, "SPRDET", log_determinant);
     const int32_t st = ie;
     if (driver_failed(kMsolveFailed, ie, lpu, ierr)) {
       ifail = 0;
@@ -392,12 +401,13 @@ void MSOLVE(int32_t isolvr, int32_t iflag, int32_t* w, int32_t& ifail, double* s
 
 namespace {
 
+// The pivots' ratio and, with `logarithm`, their log-determinant; the pivot test either way.
 void determinant(double& ratio, double& logdet, const double* a, const int32_t* msky, int32_t neq,
-                 int32_t lpu, int32_t& ierr, std::string_view name) {
+                 int32_t lpu, int32_t& ierr, std::string_view name, bool logarithm) {
   double sum = 0.0, dmax = 0.0, dmin = 0.0;
   for (int32_t i = 1; i <= neq; ++i) {
     const double d = std::fabs(msky ? a[msky[i - 1] - 1] : a[i - 1]);
-    sum += std::log10(d);
+    if (logarithm) sum += std::log10(d);
     if (i == 1) {
       dmax = dmin = d;
     } else {
@@ -405,7 +415,7 @@ void determinant(double& ratio, double& logdet, const double* a, const int32_t* 
       dmin = std::min(dmin, d);
     }
   }
-  logdet = sum;
+  if (logarithm) logdet = sum;
   // The smallest largest pivot taken as a factor.
   constexpr double kSmallestPivot = 1.0e-38;
   if (dmax < kSmallestPivot) {

@@ -236,14 +236,18 @@ void MADDEM(int32_t isolvr, const double* em, const double* ttcc, const int32_t*
             int32_t lpu, int32_t nsv, double* sm, double* rhs, int32_t& ierr);
 
 // The real work array RWORK holds the MPAR(12) reals MPRASS reported (recorded in W(9)).
+// RATIO and LOGDET describe the factor: a call that factorises sets them (LOGDET only with
+// log_determinant; the pivot test is made either way), one that only substitutes leaves them
+// as they are.
 void MSOLVE(int32_t isolvr, int32_t iflag, int32_t* w, int32_t& ifail, double* sm, double* b,
             double* rwork, const double* tol, int32_t neq, int32_t neq1, int32_t nrhs,
-            int32_t& ifact, double& ratio, double& logdet, int32_t lpu, int32_t& ierr);
+            int32_t& ifact, double& ratio, double& logdet, int32_t lpu, int32_t& ierr,
+            bool log_determinant = true);
 // The same with the length of RWORK given explicitly.
 void MSOLVE(int32_t isolvr, int32_t iflag, int32_t* w, int32_t& ifail, double* sm, double* b,
             double* rwork, int32_t lrwork, const double* tol, int32_t neq, int32_t neq1,
             int32_t nrhs, int32_t& ifact, double& ratio, double& logdet, int32_t lpu,
-            int32_t& ierr);
+            int32_t& ierr, bool log_determinant = true);
 
 void SKYDET(double& ratio, double& logdet, const double* a, const int32_t* msky, int32_t neq,
             int32_t lpu, int32_t& ierr);

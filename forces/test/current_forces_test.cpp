@@ -107,6 +107,16 @@ TEST(Dragfo, DirectionStepsWorkArrayAndMethodAreChecked) {
   });
   EXPECT_EQ(ierr, -1);
   EXPECT_NE(text.find("DRAGFO"), std::string::npos) << text;
+  // A direction given twice passes the direction check but not the interpolation's order test.
+  std::vector<float> twice = table_of(5, 0.0f, 0.5f, linear);
+  twice[2] = twice[1];
+  ierr = 0;
+  d = 1.2f;
+  text = printed([&] {
+    DRAGFO(d, 1, 5, twice.data(), kDragLinear, 1, out, work.data(), 10, kOut, ierr);
+  });
+  EXPECT_EQ(ierr, -1);
+  EXPECT_NE(text.find("ARGUMENTS NOT IN INCREASING ORDER"), std::string::npos) << text;
 }
 
 TEST(Focurr, CurrentRelativeToHeadingAndToTheBodysMotion) {

@@ -98,6 +98,25 @@ TEST(Intbuf, InterpolatesOverTheHeadingTableAfterBringingTheYawIntoIt) {
   for (int32_t c = 1; c <= 6; ++c) EXPECT_EQ(g[c - 1], 100.0f + c);
 }
 
+// The nine drift-damping coefficients, requested in reverse order: both headings around the yaw
+// come whole, every component between its two tabulated values.
+TEST(Intbuf, NineComponentsInAnyRequestOrder) {
+  testing::ScopedRuntime rt;
+  ResultBufferFixture fx{3, 1};
+  std::vector<int32_t> codes;
+  for (int32_t k = 4; k >= 1; --k)
+    for (int32_t c = 9; c >= 1; --c) codes.push_back(10 * k + c);
+  fx.request(28, 1, codes);
+  for (int32_t k = 1; k <= 4; ++k)
+    for (int32_t c = 1; c <= 9; ++c) fx.at(28, 1, 10 * k + c, 2) = 100.0f * k + c;
+  const float heads[4] = {0, 30 * kDeg, 60 * kDeg, 90 * kDeg};
+  float g[9];
+  int32_t ierr = 0;
+  INTBUF(45 * kDeg, g, 4, heads, 28, 0, 1, 2, fx.view(), kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+  for (int32_t c = 1; c <= 9; ++c) EXPECT_NEAR(g[c - 1], 250.0f + c, 2e-3) << c;
+}
+
 TEST(Intbuf, SwellPartOfTheDriftKindsLiesAboveTheSecondPartOffset) {
   testing::ScopedRuntime rt;
   HeadingChannel ch(17, kSecondPartOffset);

@@ -8,11 +8,9 @@ namespace vork {
 namespace {
 
 
+// The matrix of the cosines and sines of roll, pitch and yaw.
 template <class T>
-void rot_matrix(const T* ang, T* r) {
-  const T cf = std::cos(ang[0]), sf = std::sin(ang[0]);
-  const T ct = std::cos(ang[1]), st = std::sin(ang[1]);
-  const T cp = std::cos(ang[2]), sp = std::sin(ang[2]);
+void rot_matrix(T cf, T sf, T ct, T st, T cp, T sp, T* r) {
   r[0] = cp * ct;
   r[1] = sp * ct;
   r[2] = -st;
@@ -22,6 +20,12 @@ void rot_matrix(const T* ang, T* r) {
   r[6] = cp * st * cf + sp * sf;
   r[7] = sp * st * cf - cp * sf;
   r[8] = ct * cf;
+}
+
+template <class T>
+void rot_matrix(const T* ang, T* r) {
+  rot_matrix(std::cos(ang[0]), std::sin(ang[0]), std::cos(ang[1]), std::sin(ang[1]),
+             std::cos(ang[2]), std::sin(ang[2]), r);
 }
 
 template <class T>
@@ -67,6 +71,14 @@ int32_t packed_position(int32_t i, int32_t j, int32_t n) {
 
 void ROT_MATRIX_FROM_ANGLES(const float* angles, float* r) { rot_matrix(angles, r); }
 void ROT_MATRIX_FROM_ANGLES_D(const double* angles, double* r) { rot_matrix(angles, r); }
+
+void ROT_MATRICES_TURNED_AND_LEVEL_D(const double* angles, double* turned, double* level) {
+  const double cf = std::cos(angles[0]), sf = std::sin(angles[0]);
+  const double ct = std::cos(angles[1]), st = std::sin(angles[1]);
+  rot_matrix(cf, sf, ct, st, std::cos(angles[2]), std::sin(angles[2]), turned);
+  // cos 0 and sin 0 are exactly 1 and 0: the matrix of ROT_MATRIX_FROM_ANGLES_D at yaw 0.
+  rot_matrix(cf, sf, ct, st, 1.0, 0.0, level);
+}
 
 
 void EULER_FROM_ROT_MATRIX(const double* r, double* angles) {

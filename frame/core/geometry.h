@@ -15,6 +15,9 @@ inline constexpr float kTwoPi = 6.2831855f;
 // R = Rz(psi) Ry(theta) Rx(phi) for angles (phi, theta, psi): body axes to global axes.
 void ROT_MATRIX_FROM_ANGLES(const float* angles, float* r);
 void ROT_MATRIX_FROM_ANGLES_D(const double* angles, double* r);
+// ROT_MATRIX_FROM_ANGLES_D of (phi, theta, psi) into `turned` and of (phi, theta, 0) into
+// `level`, bit for bit, with the cosines and sines of roll and pitch taken once.
+void ROT_MATRICES_TURNED_AND_LEVEL_D(const double* angles, double* turned, double* level);
 // The angles of R; at pitch +-pi/2 the roll passed in is kept.
 void EULER_FROM_ROT_MATRIX(const double* r, double* angles);
 // out = M v and out = M^T v for a 3 x 3 matrix by columns; with R of ROT_MATRIX_FROM_ANGLES

@@ -57,6 +57,28 @@ void lint1(const T* x, const T* y, int32_t n, T arg, T& value, T& slope, int32_t
   value = y[i - 1] + slope * (arg - x[i - 1]);
 }
 
+// Where LININT takes the point p of a table of nin >= 2 points: -1 below the first point, 0 at or
+// beyond the last, else k (2 .. nin), the interval from x(k - 1) to x(k), searched upwards from
+// `from` (from 2).
+template <class T>
+int32_t linint_interval(const T* x, int32_t nin, T p, int32_t from) {
+  if (p < x[0]) return -1;
+  if (p >= x[nin - 1]) return 0;
+  int32_t k = from < 2 ? 2 : from;
+  // The bound keeps the index in the table should the caller pass an unchecked table.
+  while (k < nin && x[k - 1] <= p) ++k;
+  return k;
+}
+
+// LININT's value at p of the column y in the interval `at` (linint_interval).
+template <class T>
+T linint_value(const T* x, const T* y, int32_t nin, T p, int32_t at) {
+  if (at < 0) return y[0] - (x[0] - p) / (x[1] - x[0]) * (y[1] - y[0]);
+  if (at == 0)
+    return y[nin - 1] - (x[nin - 1] - p) / (x[nin - 2] - x[nin - 1]) * (y[nin - 2] - y[nin - 1]);
+  return y[at - 2] + (p - x[at - 2]) / (x[at - 1] - x[at - 2]) * (y[at - 1] - y[at - 2]);
+}
+
 template <class T>
 void linint(const T* y, float* yout, const T* x, const float* xout, int32_t nin, int32_t nout,
             int32_t& check, int32_t lpu, int32_t& ierr) {
@@ -110,19 +132,9 @@ void linint(const T* y, float* yout, const T* x, const float* xout, int32_t nin,
   int32_t k = 1;  // 1-based running index into the table
   for (int32_t m = 0; m < nout; ++m) {
     const T p = static_cast<T>(xout[m]);
-    T v;
-    if (p < x[0]) {
-      v = y[0] - (x[0] - p) / (x[1] - x[0]) * (y[1] - y[0]);
-    } else if (p >= x[nin - 1]) {
-      v = y[nin - 1] - (x[nin - 1] - p) / (x[nin - 2] - x[nin - 1]) * (y[nin - 2] - y[nin - 1]);
-    } else {
-      if (k < 2) k = 2;
-      // The bound keeps the index in the table should the caller pass an unchecked table.
-      while (k < nin && x[k - 1] <= p) ++k;
-      v = y[k - 2] + (p - x[k - 2]) / (x[k - 1] - x[k - 2]) * (y[k - 1] - y[k - 2]);
-      k = k - 1;
-    }
-    yout[m] = static_cast<float>(v);
+    const int32_t at = linint_interval(x, nin, p, k);
+    yout[m] = static_cast<float>(linint_value(x, y, nin, p, at));
+    if (at > 0) k = at - 1;
   }
 }
 
@@ -181,6 +193,41 @@ void LINT2(const float* x1, const float* x2, const float* y, int32_t nx1, int32_
   slope1 = sj + t * (sj1 - sj);
 }
 
+void LINT2_PAIR(const float* x1, const float* x2, const float* ya, const float* yb, int32_t nx1,
+                int32_t ndim, int32_t nx2, float arg1, float arg2, float& va, float& vb,
+                int32_t lpu, int32_t& ierr) {
+  if (nx1 < 1 || nx2 < 1) {
+    // LINT2's refusal, with its message.
+    float s1 = 0.0f, s2 = 0.0f;
+    LINT2(x1, x2, ya, nx1, ndim, nx2, 0, arg1, arg2, va, s1, s2, lpu, ierr);
+    return;
+  }
+  int32_t j = bisect(x2, nx2, arg2);
+  if (j == nx2) j = nx2 - 1;
+  if (j == 0) j = 1;
+  int32_t i = 1;
+  if (nx1 > 1) {
+    i = bisect(x1, nx1, arg1);
+    if (i == 0) i = 1;
+    if (i == nx1) i = nx1 - 1;
+  }
+  // lint1 in the interval i of column c.
+  const auto along = [&](const float* y, int64_t c) {
+    const float* col = y + c;
+    if (nx1 == 1) return col[0];
+    const float slope = (col[i] - col[i - 1]) / (x1[i] - x1[i - 1]);
+    return col[i - 1] + slope * (arg1 - x1[i - 1]);
+  };
+  const int64_t col = static_cast<int64_t>(ndim) * (j - 1);
+  float slope2 = 0.0f;
+  const auto value = [&](const float* y) {
+    const float vj = along(y, col);
+    return nx2 == 1 ? vj : LINT2_BETWEEN_COLUMNS(x2, j, arg2, vj, along(y, col + ndim), slope2);
+  };
+  va = value(ya);
+  vb = value(yb);
+}
+
 float LINT2_BETWEEN_COLUMNS(const float* x2, int32_t j, float arg2, float vj, float vj1,
                             float& slope2) {
   const float h = x2[j] - x2[j - 1];
@@ -196,6 +243,17 @@ void LININT(const float* y, float* yout, const float* x, const float* xout, int3
 void LININT(const double* y, float* yout, const double* x, const float* xout, int32_t nin,
             int32_t nout, int32_t& check, int32_t lpu, int32_t& ierr) {
   linint(y, yout, x, xout, nin, nout, check, lpu, ierr);
+}
+
+void LININT_COLUMNS(const float* x, const float* columns, int32_t nin, int32_t ncol, float p,
+                    float* yout) {
+  if (nin < 2) {
+    for (int32_t c = 0; c < ncol; ++c) yout[c] = nin == 1 ? columns[int64_t{nin} * c] : 0.0f;
+    return;
+  }
+  const int32_t at = linint_interval(x, nin, p, 2);
+  for (int32_t c = 0; c < ncol; ++c)
+    yout[c] = linint_value(x, columns + int64_t{nin} * c, nin, p, at);
 }
 
 }  // namespace vork

@@ -35,6 +35,13 @@ void LINT2(const float* x1, const float* x2, const float* y, int32_t nx1, int32_
            int32_t unused, float arg1, float arg2, float& value, float& slope1, float& slope2,
            int32_t lpu, int32_t& ierr);
 
+// The values of two tables ya and yb of one grid (x1, x2) at one point, bit for bit those of two
+// LINT2 calls, with the grid searched once. A grid that LINT2 refuses is refused as LINT2
+// refuses it (ierr -1, its message), va and vb then unset.
+void LINT2_PAIR(const float* x1, const float* x2, const float* ya, const float* yb, int32_t nx1,
+                int32_t ndim, int32_t nx2, float arg1, float arg2, float& va, float& vb,
+                int32_t lpu, int32_t& ierr);
+
 // The second stage of LINT2 on its own, for callers that keep the first stage's values: the
 // value at arg2 between vj and vj1, the values of columns j and j + 1 (j from 1, the interval
 // BISECT_SEARCH gives, kept within 1 .. nx2 - 1) at the same arg1; slope2 is set as LINT2 sets it.
@@ -48,6 +55,12 @@ void LININT(const float* y, float* yout, const float* x, const float* xout, int3
             int32_t nout, int32_t& check, int32_t lpu, int32_t& ierr);
 void LININT(const double* y, float* yout, const double* x, const float* xout, int32_t nin,
             int32_t nout, int32_t& check, int32_t lpu, int32_t& ierr);
+// LININT of one point p in ncol columns of nin values each, stored one after the other from
+// `columns`, into yout(1..ncol), with the one interval search of p: the values LININT gives
+// column by column. The table must be ascending (checked by the caller); nin < 2 gives y(1)
+// of every column (none: 0).
+void LININT_COLUMNS(const float* x, const float* columns, int32_t nin, int32_t ncol, float p,
+                    float* yout);
 
 // Complex tables: values are (real, imaginary) pairs. `k` is the caller's interval index
 // (negative: search afresh). The modulus of the result is interpolated between the moduli of

@@ -155,6 +155,38 @@ TEST(SolverDrivers, EverySolverCodeAgreesWithTheDenseSolve) {
   }
 }
 
+// The log-determinant belongs to the factor: a factorisation without it still makes the pivot
+// ratio and the same solution, and a substitution with the kept factor leaves both words.
+TEST(SolverDrivers, DeterminantWordsFollowTheFactorisation) {
+  const System s = solver_test::chain(10, 2, 13);
+  for (int32_t solver : {1, 2}) {
+    SCOPED_TRACE(::testing::Message() << "solver " << solver);
+    Workspace with(s, solver), without(s, solver);
+    with.assemble(s, 1, true);
+    without.assemble(s, 1, true);
+    with.solve(3);
+    const double tol[3] = {1e-12, 0, 0};
+    without.ratio = 0.0;
+    without.logdet = -7.0;
+    MSOLVE(without.code, 3, without.ws.data(), without.ifail, without.sm(), without.b(),
+           without.rw(), tol, without.neq, without.neq, 1, without.ifact, without.ratio,
+           without.logdet, without.lpu, without.ierr, false);
+    ASSERT_EQ(with.ierr, 0);
+    ASSERT_EQ(without.ierr, 0);
+    EXPECT_EQ(without.logdet, -7.0);
+    EXPECT_EQ(without.ratio, with.ratio);
+    for (int32_t i = 0; i < with.neq; ++i) EXPECT_EQ(without.b()[i], with.b()[i]);
+    // A substitution only: the words of the factorisation stay.
+    with.ratio = 0.25;
+    with.logdet = 3.5;
+    for (int32_t i = 0; i < with.neq; ++i) with.b()[i] = 1.0 + i;
+    with.solve(4);
+    ASSERT_EQ(with.ierr, 0);
+    EXPECT_EQ(with.ratio, 0.25);
+    EXPECT_EQ(with.logdet, 3.5);
+  }
+}
+
 TEST(SolverDrivers, SeveralRightHandSidesOnePerPrescribedConstraint) {
   System s = solver_test::chain(8, 2, 9);
   Dense ref(s, true, false);

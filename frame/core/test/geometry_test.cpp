@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace vork {
@@ -41,6 +42,22 @@ TEST(RotationMatrix, OrthogonalAndItsAnglesRoundTrip) {
   float rf[9];
   ROT_MATRIX_FROM_ANGLES(angf, rf);
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(rf[i], r[i], 1e-6);
+}
+
+// The heading frames of one evaluation from one set of roll and pitch sines: the same bits as
+// two full rotations, the signed zeros of a pitch beyond 90 degrees among them.
+TEST(RotationMatrix, TurnedAndLevelFramesAreTheFullRotations) {
+  const double cases[][3] = {{0.0, 0.0, 0.0}, {0.02, -0.01, 0.7}, {-0.3, 2.0, -2.5},
+                             {3.0, -1.9, 3.1}, {-0.0, -0.0, -0.0}};
+  for (const auto& a : cases) {
+    double turned[9], level[9], r1[9], r2[9];
+    ROT_MATRICES_TURNED_AND_LEVEL_D(a, turned, level);
+    const double flat[3] = {a[0], a[1], 0.0};
+    ROT_MATRIX_FROM_ANGLES_D(a, r1);
+    ROT_MATRIX_FROM_ANGLES_D(flat, r2);
+    EXPECT_EQ(std::memcmp(turned, r1, sizeof r1), 0) << a[0] << " " << a[1] << " " << a[2];
+    EXPECT_EQ(std::memcmp(level, r2, sizeof r2), 0) << a[0] << " " << a[1] << " " << a[2];
+  }
 }
 
 TEST(RotationMatrix, GimbalLockKeepsTheRoll) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,60 @@ TEST(Lint2, BilinearValueAndSlopesOfAPlane) {
   EXPECT_EQ(ierr, -1);
   EXPECT_NE(out.find("       INTERPOLATION,  NX2 =     0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("7010"), std::string::npos) << out;
+}
+
+// Two tables of one grid at one point in one search: the bits of two LINT2 calls, inside and
+// beyond the grid, with one level and with three.
+TEST(Lint2, PairOfTablesIsTwoLint2Calls) {
+  const float x1[] = {100.0f, 300.0f, 550.0f, 700.0f, 840.0f};
+  const float x2[] = {140.0f, 150.0f, 165.0f};
+  float ya[15], yb[15];
+  for (int32_t k = 0; k < 15; ++k) ya[k] = 50.0f * k + std::cos(0.3f * k), yb[k] = std::sin(0.2f * k);
+  for (int32_t levels : {1, 3})
+    for (float u : {90.0f, 100.0f, 420.5f, 700.0f, 839.9f, 900.0f})
+      for (float z : {130.0f, 150.0f, 151.3f, 170.0f}) {
+        float a = 0, b = 0, ra = 0, rb = 0, s1 = 0, s2 = 0;
+        int32_t e1 = 0, e2 = 0;
+        LINT2_PAIR(x1, x2, ya, yb, 5, 5, levels, u, z, a, b, kOut, e1);
+        LINT2(x1, x2, ya, 5, 5, levels, 0, u, z, ra, s1, s2, kOut, e2);
+        LINT2(x1, x2, yb, 5, 5, levels, 0, u, z, rb, s1, s2, kOut, e2);
+        ASSERT_EQ(e1, 0);
+        EXPECT_EQ(std::memcmp(&a, &ra, sizeof a), 0) << levels << " " << u << " " << z;
+        EXPECT_EQ(std::memcmp(&b, &rb, sizeof b), 0) << levels << " " << u << " " << z;
+      }
+  // A grid without levels is refused with LINT2's message.
+  float a = 0, b = 0;
+  int32_t ierr = 0;
+  const std::string out =
+      printed([&] { LINT2_PAIR(x1, x2, ya, yb, 5, 5, 0, 1.0f, 1.0f, a, b, kOut, ierr); });
+  EXPECT_EQ(ierr, -1);
+  EXPECT_NE(out.find("7010"), std::string::npos) << out;
+}
+
+// The columns of a drag table at one direction in one search give LININT's values column by
+// column, bit for bit, below, on, between and beyond the table's points.
+TEST(Linint, ColumnsAtOnePointAreLinintsValues) {
+  const float x[] = {0.0f, 0.5235988f, 1.0471976f, 1.5707964f, 3.1415927f, 6.2831855f};
+  float columns[6 * 4];
+  for (int32_t c = 0; c < 4; ++c)
+    for (int32_t i = 0; i < 6; ++i) columns[6 * c + i] = std::sin(0.7f * i + c) * (c + 1.3f);
+  for (float p : {-0.2f, 0.0f, 0.3f, 0.5235988f, 1.2f, 3.0f, 6.2831855f, 7.0f}) {
+    float all[4];
+    LININT_COLUMNS(x, columns, 6, 4, p, all);
+    for (int32_t c = 0; c < 4; ++c) {
+      float one = -1.0f;
+      int32_t flag = 0, ierr = 0;
+      LININT(columns + 6 * c, &one, x, &p, 6, 1, flag, kOut, ierr);
+      ASSERT_EQ(ierr, 0);
+      EXPECT_EQ(std::memcmp(&one, &all[c], sizeof one), 0) << "point " << p << " column " << c;
+    }
+  }
+  // One point: every column is its first value.
+  float one[2];
+  const float single[] = {4.0f, -2.5f};
+  LININT_COLUMNS(x, single, 1, 2, 3.0f, one);
+  EXPECT_EQ(one[0], 4.0f);
+  EXPECT_EQ(one[1], -2.5f);
 }
 
 TEST(Linint, OneSweepWithExtrapolationAndTheCheckFlag) {
