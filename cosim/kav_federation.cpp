@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "cosim/bridge_bindings.h"
-#include "frame/core/rotation.h"
 #include "platform/process/runtime.h"
 
 namespace vork {
@@ -123,26 +122,6 @@ void route_force_model_sends_to_kav_federation() {
   HlaBindings& b = hla_bindings();
   b.update_double_attribute = force_model_update;
   b.send_object_updates = force_model_send;
-}
-
-int32_t send_body_state(KavFederation& federation, int32_t o, const int32_t* attributes,
-                        const double* x, const double* r, const double* local_velocity,
-                        const double* local_acceleration, double dt, double t) {
-  double vel[6], acc[6], est[6], est_rate[6];
-  std::copy_n(local_velocity, 6, vel);
-  std::copy_n(local_acceleration, 6, acc);
-  ROTATE_VEC6_D(vel, r);
-  ROTATE_VEC6_D(acc, r);
-  for (int32_t i = 0; i < 6; ++i) {
-    est[i] = x[i] + dt * vel[i];
-    est_rate[i] = vel[i] + dt * acc[i];
-  }
-  const double* values[5] = {x, vel, acc, est, est_rate};
-  int32_t st = 0;
-  for (int32_t k = 0; k < 5 && st == 0; ++k)
-    federation.update_double(o, attributes[k], values[k], 6, st);
-  if (st == 0) federation.send_at(o, t, st);
-  return st;
 }
 
 }  // namespace vork

@@ -74,14 +74,42 @@ void set_kav_federation(KavFederation* f);
 // attribute look-ups of the table are the federate's own.
 void route_force_model_sends_to_kav_federation();
 
+// out = r v for the two three-vectors of v (r by columns), or r' v with `transpose`; out lies
+// apart from v. The per-step exchange turns its vectors with it in place of a copy and a call.
+inline void turn6(const double* r, const double* v, double* out, bool transpose) {
+  for (int32_t k = 0; k < 6; k += 3) {
+    const double x = v[k], y = v[k + 1], z = v[k + 2];
+    for (int32_t i = 0; i < 3; ++i)
+      out[k + i] = transpose ? r[3 * i] * x + r[3 * i + 1] * y + r[3 * i + 2] * z
+                             : r[i] * x + r[i + 3] * y + r[i + 6] * z;
+  }
+}
+
 // One body's state after a step, sent through its object o stamped with the step's end time t:
 // the position as stored (x: six values), the velocity and acceleration turned from body axes
 // to global axes by r (body to global, by columns), and the estimates one step dt ahead
 // (est_position = position + dt velocity, est_velocity = velocity + dt acceleration).
 // `attributes` are the object's five handles in the order position, velocity, acceleration,
-// est_position, est_velocity. The bridge's status: 0 sent.
-int32_t send_body_state(KavFederation& federation, int32_t o, const int32_t* attributes,
-                        const double* x, const double* r, const double* local_velocity,
-                        const double* local_acceleration, double dt, double t);
+// est_position, est_velocity. The bridge's status: 0 sent. Inline: the per-step exchange takes
+// it in without a call.
+inline int32_t send_body_state(KavFederation& federation, int32_t o, const int32_t* attributes,
+                               const double* x, const double* r, const double* local_velocity,
+                               const double* local_acceleration, double dt, double t) {
+  double vel[6], acc[6], est[6], est_rate[6];
+  turn6(r, local_velocity, vel, false);
+  turn6(r, local_acceleration, acc, false);
+  for (int32_t i = 0; i < 6; ++i) {
+    est[i] = x[i] + dt * vel[i];
+    est_rate[i] = vel[i] + dt * acc[i];
+  }
+  int32_t st = 0;
+  federation.update_double(o, attributes[0], x, 6, st);
+  if (st == 0) federation.update_double(o, attributes[1], vel, 6, st);
+  if (st == 0) federation.update_double(o, attributes[2], acc, 6, st);
+  if (st == 0) federation.update_double(o, attributes[3], est, 6, st);
+  if (st == 0) federation.update_double(o, attributes[4], est_rate, 6, st);
+  if (st == 0) federation.send_at(o, t, st);
+  return st;
+}
 
 }  // namespace vork

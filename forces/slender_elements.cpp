@@ -195,9 +195,10 @@ class StripKinematics {
     const int32_t strip = strip_kinematics_code(iel, j, 0);
     // In request order the strip's values follow each other from the cursor on.
     if (pos_ + nk <= n_) {
-      bool in_order = true;
-      for (int32_t i = 0; i < nk; ++i) in_order &= codes_[pos_ + i] == strip + ks[i];
-      if (in_order) {
+      const int32_t* at = codes_ + pos_;
+      int32_t i = 0;
+      while (i < nk && at[i] == strip + ks[i]) ++i;
+      if (i == nk) {
         for (int32_t i = 0; i < nk; ++i)
           values[ks[i] - 1] = cells_[static_cast<int64_t>(pos_ + i) * rows_];
         pos_ = pos_ + nk < n_ ? pos_ + nk : 0;

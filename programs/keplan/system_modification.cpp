@@ -22,6 +22,7 @@
 #include "programs/keplan/modification_dialogue.h"
 #include "programs/keplan/restoring_forces.h"
 #include "qob/workspace.h"
+#include "sysfil/environment_readers.h"
 #include "sysfil/upward_calls.h"
 
 namespace vork {
@@ -30,15 +31,9 @@ namespace {
 
 // More conditions of one kind than the selection menus can show.
 constexpr int32_t kMostConditions = 50;
-// Wind types from this one on are run by the wind-field module.
-constexpr int32_t kFirstModuleWindType = 10;
 // Word of a moment coupling's data (offset from its first real word) that carries its state
 // from one evaluation to the next.
 constexpr int32_t kMomentCarriedOffset = 10;
-
-constexpr int32_t kWindTypeWord = 4;        // array 69
-constexpr int32_t kRegularComponents = 5;   // array 65
-constexpr int32_t kIrregularComponents = 13;  // array 60, words 13 and 14
 
 // The answers each routine keeps between calls as the next default.
 struct ModificationAnswers {
@@ -239,8 +234,8 @@ void SELENV(int32_t* ws, int32_t* ipdms, int32_t* ikey, const int32_t* iirw,
   if (!select_waves(key, dialogue, s, lpu, ierr)) return;
 
   if (key[kNwista] > 0) {
-    if (s.wind >= 1 && iwinpa[(s.wind - 1) * kWindConditionWords + kWindTypeWord - 1] >=
-                           kFirstModuleWindType) {
+    if (s.wind >= 1 &&
+        iwinpa[(s.wind - 1) * kWindConditionWords + (kWindType - 1)] >= kFirstFieldWind) {
       int32_t st = 0;
       TERMINATE_WIND(st);
       if (traced_error_exit(st != 0, "SELENV", 3900, lpu, ierr)) return;
@@ -272,7 +267,7 @@ void SELENV(int32_t* ws, int32_t* ipdms, int32_t* ikey, const int32_t* iirw,
     key[kNdirwa] = irewav[(s.regular - 1) * kRegularWaveRecordWords + kRegularComponents - 1];
   } else if (s.irregular > 0) {
     const int32_t* rec = iirw + (s.irregular - 1) * kIrregularWaveRecordWords;
-    key[kNdirwa] = rec[kIrregularComponents - 1] + rec[kIrregularComponents];
+    key[kNdirwa] = rec[kWindSeaDirections - 1] + rec[kSwellDirections - 1];
   }
   ierr = 0;
 }

@@ -9,6 +9,7 @@
 #include "dialogue/tirs.h"
 #include "environment/wind.h"
 #include "programs/keplan/test/modification_fixture.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 namespace {
@@ -173,7 +174,7 @@ TEST(EnvironmentSelection, InteractiveSelectionReportsTheNewConditions) {
 TEST(EnvironmentSelection, SameWindFromTheMenuIsReportedAndNoWavesClearsBoth) {
   ModificationFixture f(" N\n Y\n 2\n", false);
   conditions(f, 1, 0, 2, 0);
-  f.ints(kIwinpa)[kWindConditionWords + 3] = 10;  // condition 2: uniform wind with shear
+  f.ints(kIwinpa)[kWindConditionWords + (kWindType - 1)] = kUniformFieldWind;  // condition 2
   int32_t st = 0;
   SET_LPU(ModificationFixture::lpu(), 31, 32, 33, st);  // the wind module as the driver set it up
   ASSERT_EQ(st, 0);

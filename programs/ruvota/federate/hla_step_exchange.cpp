@@ -10,7 +10,6 @@
 #include "cosim/kav_federation.h"
 #include "dynamics/body_state.h"
 #include "forces/winch.h"
-#include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
@@ -57,20 +56,32 @@ enum class Got { kValue, kKept, kFailed };
 // N values of an attribute into v. A value that does not fit the N places or is not finite is
 // refused with a warning, and v keeps its previous contents; so does an attribute without data.
 // One routine per count, so that the check and the copy are short fixed loops.
+// read_into leaves the values in `got` (whose contents count only with Got::kValue), for a
+// caller that chooses between them and its own values without copying either.
 template <int32_t N>
-Got read_values(KavFederation& fed, int32_t object, int32_t attribute, double* v,
-                const char* what, int32_t number, int32_t lpu) {
-  double got[N];
+[[gnu::always_inline]] inline Got read_into(KavFederation& fed, int32_t object,
+                                           int32_t attribute, double* got, const char* what,
+                                           int32_t number, int32_t lpu) {
   int32_t count = 0, st = 0;
   fed.get_double(object, attribute, got, N, count, st);
   if (st == -3) return Got::kKept;
   if (st != 0) return Got::kFailed;
   if (count != N) return refused(what, number, lpu);
-  bool finite = true;
-  for (int32_t i = 0; i < N; ++i) finite &= std::isfinite(got[i]);
-  if (!finite) return refused(what, number, lpu);
-  for (int32_t i = 0; i < N; ++i) v[i] = got[i];
+  // Any infinity or NaN among the values makes the sum of their zero multiples NaN.
+  double zero = 0.0;
+  for (int32_t i = 0; i < N; ++i) zero += 0.0 * got[i];
+  if (zero != 0.0) return refused(what, number, lpu);
   return Got::kValue;
+}
+
+template <int32_t N>
+Got read_values(KavFederation& fed, int32_t object, int32_t attribute, double* v,
+                const char* what, int32_t number, int32_t lpu) {
+  double got[N];
+  const Got g = read_into<N>(fed, object, attribute, got, what, number, lpu);
+  if (g == Got::kValue)
+    for (int32_t i = 0; i < N; ++i) v[i] = got[i];
+  return g;
 }
 
 bool update(KavFederation& fed, const KavHandles& h, int32_t o, KavClass c, int32_t a,
@@ -143,39 +154,33 @@ struct BodyMotion {
 // Body ib moved by another federate (object o): what that federate last sent, starting from
 // the body's present state, becomes the body's state, its body-axis velocities, Euler rates and
 // accelerations.
-bool driven_body_exchange(KavFederation& fed, const KavHandles& h, const BodyMotion& b,
+bool driven_body_exchange(KavFederation& fed, const int32_t* attributes, const BodyMotion& b,
                           int32_t ib, int32_t o, int32_t lpu, int32_t& ierr) {
-  const KavClass B = KavClass::kBody;
   double* x = b.state;
-  double pos[6], vel[6], est[6], est_rate[6], acc[6] = {0, 0, 0, 0, 0, 0};
-  for (int32_t i = 0; i < 6; ++i) {
-    pos[i] = est[i] = x[i];
-    vel[i] = est_rate[i] = x[6 + i];
-  }
-  const Got ge = read_values<6>(fed, o, h.attr(B, kav::kEstPosition), est, "EST_POSITION OF BODY", ib, lpu);
-  const Got gr = read_values<6>(fed, o, h.attr(B, kav::kEstVelocity), est_rate, "EST_VELOCITY OF BODY", ib, lpu);
-  const Got gp = read_values<6>(fed, o, h.attr(B, kav::kPosition), pos, "POSITION OF BODY", ib, lpu);
-  const Got gv = read_values<6>(fed, o, h.attr(B, kav::kVelocity), vel, "VELOCITY OF BODY", ib, lpu);
-  const Got ga = read_values<6>(fed, o, h.attr(B, kav::kAcceleration), acc, "ACCELERATION OF BODY", ib, lpu);
+  // Each value read stays where it was read; an attribute without a fit value leaves the
+  // body's present state (for the acceleration: none).
+  double pos[6], vel[6], est[6], est_rate[6], acc[6];
+  const Got ge = read_into<6>(fed, o, attributes[kav::kEstPosition], est, "EST_POSITION OF BODY", ib, lpu);
+  const Got gr = read_into<6>(fed, o, attributes[kav::kEstVelocity], est_rate, "EST_VELOCITY OF BODY", ib, lpu);
+  const Got gp = read_into<6>(fed, o, attributes[kav::kPosition], pos, "POSITION OF BODY", ib, lpu);
+  const Got gv = read_into<6>(fed, o, attributes[kav::kVelocity], vel, "VELOCITY OF BODY", ib, lpu);
+  const Got ga = read_into<6>(fed, o, attributes[kav::kAcceleration], acc, "ACCELERATION OF BODY", ib, lpu);
   if (gp == Got::kFailed || gv == Got::kFailed) return failed(lpu, ierr);
   if (ga != Got::kValue)
     for (double& a : acc) a = 0.0;
   const bool estimates = ge == Got::kValue && gr == Got::kValue;
-  const double* p = estimates ? est : pos;
-  const double* v = estimates ? est_rate : vel;
-  double local[6];
-  for (int32_t i = 0; i < 6; ++i) {
-    x[i] = p[i];
-    local[i] = v[i];
-  }
-  for (int32_t i = 0; i < 3; ++i) x[6 + i] = v[i];
-  ROTATE_VEC6_T_D(local, b.rotation);
+  const double* p = estimates ? est : gp == Got::kValue ? pos : x;
+  const double* v = estimates ? est_rate : gv == Got::kValue ? vel : x + 6;
   double* lv = b.local_velocity;
-  for (int32_t i = 0; i < 6; ++i) lv[i] = local[i];
-  SLOPE_TRANSFORM(x + 3, local + 3, x + 9);
+  turn6(b.rotation, v, lv, true);
+  if (p != x)
+    for (int32_t i = 0; i < 6; ++i) x[i] = p[i];
+  if (v != x + 6)
+    for (int32_t i = 0; i < 3; ++i) x[6 + i] = v[i];
+  SLOPE_TRANSFORM(x + 3, lv + 3, x + 9);
   double* a = b.global_acceleration;
   for (int32_t i = 0; i < 3; ++i) a[i] = acc[i];
-  EULER_ACCELERATIONS(x + 3, local + 3, acc + 3, x + 9, a + 3);
+  EULER_ACCELERATIONS(x + 3, lv + 3, acc + 3, x + 9, a + 3);
   return true;
 }
 
@@ -232,62 +237,78 @@ const HlaStepLists& step_lists(TimeDomainFederate& f, const FederateModel& m) {
   return f.step;
 }
 
+// The exchanges of a step take the federate and the federation from their caller, which looks
+// them up once a step.
+void winch_control(TimeDomainFederate& f, KavFederation& fed, const HlaStepLists& s,
+                   const FederateModel& m, int32_t lpu, int32_t& ierr) {
+  if (s.tensioners.empty()) return;
+  float* reals = m.arrays().reals(kCouplingPointReals);
+  for (const Item& it : s.tensioners)
+    if (!tensioner_exchange(fed, f, reals + it.word, it.index, it.object, lpu, ierr)) return;
+}
+
+void connections(TimeDomainFederate& f, KavFederation& fed, const HlaStepLists& s,
+                 int32_t lpu, int32_t& ierr) {
+  for (const Item& it : s.connections)
+    if (!connection_exchange(fed, f, it.index, it.object, lpu, ierr)) return;
+}
+
+void body_states(TimeDomainFederate& f, KavFederation& fed, const HlaStepLists& s,
+                 const FederateModel& m, double dt, int32_t lpu, int32_t& ierr) {
+  if (s.driven_bodies.empty() && s.published_bodies.empty()) return;
+  const int32_t* body_attributes = f.handles.attrs(KavClass::kBody);
+  const BodyMotion first = BodyMotion::of(m, 1);
+  for (const Item& it : s.driven_bodies)
+    if (!driven_body_exchange(fed, body_attributes, first.at(it.index), it.index, it.object, lpu,
+                              ierr))
+      return;
+  for (const Item& it : s.published_bodies)
+    if (!published_body_exchange(fed, f, first.at(it.index), it.object, dt, lpu, ierr)) return;
+}
+
 }  // namespace
 
 // Tensioners under the federation's control: the commanded set tension in, the set tension and
 // the stroke position back.
 void UPD_HLA_WINCH_CONTROL(const FederateModel& m, int32_t lpu, int32_t& ierr) {
   TimeDomainFederate& f = time_domain_federate();
-  const HlaStepLists& s = step_lists(f, m);
-  if (s.tensioners.empty()) return;
-  KavFederation& fed = kav_federation();
-  float* reals = m.arrays().reals(kCouplingPointReals);
-  for (const Item& it : s.tensioners)
-    if (!tensioner_exchange(fed, f, reals + it.word, it.index, it.object, lpu, ierr)) return;
+  winch_control(f, kav_federation(), step_lists(f, m), m, lpu, ierr);
 }
 
 // The position and velocity of every coupling point whose motion another federate prescribes.
 void UPD_HLA_CONNECTIONS(const FederateModel& m, int32_t lpu, int32_t& ierr) {
   TimeDomainFederate& f = time_domain_federate();
-  KavFederation& fed = kav_federation();
-  for (const Item& it : step_lists(f, m).connections)
-    if (!connection_exchange(fed, f, it.index, it.object, lpu, ierr)) return;
+  connections(f, kav_federation(), step_lists(f, m), lpu, ierr);
 }
 
 // The states of the bodies moved by another federate taken in, then those of the published
 // bodies sent, stamped with the step's end time.
 void HLA_EXCHANGE_BODY_STATES(const FederateModel& m, double dt, int32_t lpu, int32_t& ierr) {
   TimeDomainFederate& f = time_domain_federate();
-  const HlaStepLists& s = step_lists(f, m);
-  if (s.driven_bodies.empty() && s.published_bodies.empty()) return;
-  KavFederation& fed = kav_federation();
-  const BodyMotion first = BodyMotion::of(m, 1);
-  for (const Item& it : s.driven_bodies)
-    if (!driven_body_exchange(fed, f.handles, first.at(it.index), it.index, it.object, lpu, ierr))
-      return;
-  for (const Item& it : s.published_bodies)
-    if (!published_body_exchange(fed, f, first.at(it.index), it.object, dt, lpu, ierr)) return;
+  body_states(f, kav_federation(), step_lists(f, m), m, dt, lpu, ierr);
 }
 
 namespace {
 
 // Mode 1: the commands of the other federates, in this order, up to the first failure; the
 // routines without objects of their kind are passed over. The label of the last routine run.
-int32_t commands_in(const HlaStepLists& s, const FederateModel& m, int32_t lpu, int32_t& ierr) {
-  using Update = void (*)(const FederateModel&, int32_t, int32_t&);
-  const struct {
-    bool due;
-    Update run;
-  } steps[] = {{s.positioning, UPD_HLA_POSI_CONTROL},
-               {!s.tensioners.empty(), UPD_HLA_WINCH_CONTROL},
-               {!s.connections.empty(), UPD_HLA_CONNECTIONS},
-               {s.couplings, UPD_HLA_LINE_ENDS},
-               {s.pipe_route, UPD_HLA_PIPE_ROUTE}};
-  int32_t label = 0;
-  for (int32_t i = 0; i < 5 && ierr == 0; ++i) {
-    label = 1003 + i;
-    if (steps[i].due) steps[i].run(m, lpu, ierr);
-  }
+int32_t commands_in(TimeDomainFederate& f, KavFederation& fed, const HlaStepLists& s,
+                    const FederateModel& m, int32_t lpu, int32_t& ierr) {
+  if (ierr != 0) return 0;
+  int32_t label = 1003;
+  if (s.positioning) UPD_HLA_POSI_CONTROL(m, lpu, ierr);
+  if (ierr != 0) return label;
+  label = 1004;
+  winch_control(f, fed, s, m, lpu, ierr);
+  if (ierr != 0) return label;
+  label = 1005;
+  connections(f, fed, s, lpu, ierr);
+  if (ierr != 0) return label;
+  label = 1006;
+  if (s.couplings) UPD_HLA_LINE_ENDS(m, lpu, ierr);
+  if (ierr != 0) return label;
+  label = 1007;
+  if (s.pipe_route) UPD_HLA_PIPE_ROUTE(m, lpu, ierr);
   return label;
 }
 
@@ -317,7 +338,7 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
       if (log_only)
         send_visualisation_step(iw, ipdms, dt, f.advance_time, lpu, ierr);
       else
-        HLA_EXCHANGE_BODY_STATES(model, dt, lpu, ierr);
+        body_states(f, fed, s, model, dt, lpu, ierr);
       label = 1002;
       if (ierr == 0) {
         int32_t st = 0;
@@ -329,7 +350,7 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
       }
     }
   } else if (mode == 1 && s.hla) {
-    label = commands_in(s, model, lpu, ierr);
+    label = commands_in(f, fed, s, model, lpu, ierr);
   }
   if (ierr >= 0) return;
   ierr = -1;

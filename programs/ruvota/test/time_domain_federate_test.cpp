@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -202,8 +203,12 @@ TEST(TimeDomainFederate, DrivenBodyFollowsTheOtherFederate) {
     int32_t stop_after;
     bool nan_at_first_step;
     double final_time;  // the time of the position the barge ends at
+    double bad;         // the value sent in place of the first coordinate at the first step
   };
-  for (const Case& c : {Case{"valid", 3, false, 0.5}, Case{"refused", 2, true, 0.0}}) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const Case& c : {Case{"valid", 3, false, 0.5, 0.0},
+                        Case{"refused NaN", 2, true, 0.0, std::nan("")},
+                        Case{"refused infinity", 2, true, 0.0, -inf}}) {
     SCOPED_TRACE(c.what);
     FederateRun f;
     ASSERT_EQ(f.prepared, 0) << f.r.print();
@@ -216,9 +221,10 @@ TEST(TimeDomainFederate, DrivenBodyFollowsTheOtherFederate) {
       return std::vector<double>{10.0 + t, 2.0, -1.0, 0.0, 0.0, 0.1 * t};
     };
     const bool nan = c.nan_at_first_step;
-    f.fed.foreign_position = [&, nan](double t) {
+    const double bad = c.bad;
+    f.fed.foreign_position = [&, nan, bad](double t) {
       std::vector<double> x = motion(t);
-      if (nan && t == 0.25) x[0] = std::nan("");
+      if (nan && t == 0.25) x[0] = bad;
       return x;
     };
     ASSERT_EQ(f.r.run(), 0) << f.r.print();
