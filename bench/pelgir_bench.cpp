@@ -204,7 +204,7 @@ void fill(Session& s) {
   reals(kRwindc, 7 * 7 + 2);
   s.kbody(kWindRows) = 7;
   for (const int32_t w : {kLocationStatus, kMassStatus, kAddedMassStatus, kRetardationStatus,
-                          kStiffnessStatus, kLinearDampingStatus, kQuadraticDampingStatus,
+                          kStiffnessStatus, kLinearDampingStatus, kQuadDampingStatus,
                           kWindStatus})
     s.kstat(w) = 1;
   s.kstat(kWaveStatus) = s.kstat(kMotionStatus) = 6;
