@@ -39,19 +39,6 @@ namespace vork::bench {
 namespace {
 
 using namespace pelgir;
-// pelgir's body records name some words as the frame's system records do: take pelgir's.
-using pelgir::kAddedMassStatus;
-using pelgir::kBodyType;
-using pelgir::kKretf;
-using pelgir::kLinearDampingStatus;
-using pelgir::kLocationStatus;
-using pelgir::kMassStatus;
-using pelgir::kMotionStart;
-using pelgir::kMotionStatus;
-using pelgir::kQtfStatus;
-using pelgir::kRetardationStatus;
-using pelgir::kStiffnessStatus;
-using pelgir::kWindStatus;
 
 constexpr int32_t kNdir = 36, kNfreq = 150;
 constexpr int32_t kUnit = 44;
@@ -205,7 +192,7 @@ void fill(Session& s) {
   reals(kRmotrf, nd + nf + 12 * nd * nf);
   for (int32_t m = 0; m < 6; ++m) {
     s.kbody(kWaveStart + m) = nd + nf + 1 + m * 2 * nd * nf;
-    s.kbody(kMotionStart + m) = nd + nf + 1 + m * 2 * nd * nf;
+    s.kbody(pelgir::kMotionStart + m) = nd + nf + 1 + m * 2 * nd * nf;
   }
   s.kbody(kWaveNdir) = s.kbody(kMotionNdir) = nd;
   s.kbody(kWaveNfreq) = s.kbody(kMotionNfreq) = nf;
@@ -217,7 +204,7 @@ void fill(Session& s) {
   reals(kRwindc, 7 * 7 + 2);
   s.kbody(kWindRows) = 7;
   for (const int32_t w : {kLocationStatus, kMassStatus, kAddedMassStatus, kRetardationStatus,
-                          kStiffnessStatus, kLinearDampingStatus, kQuadraticDampingStatus,
+                          kStiffnessStatus, kLinearDampingStatus, kQuadDampingStatus,
                           kWindStatus})
     s.kstat(w) = 1;
   s.kstat(kWaveStatus) = s.kstat(kMotionStatus) = 6;

@@ -21,6 +21,7 @@
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "lines/general_line_model.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 
@@ -38,17 +39,6 @@ constexpr int32_t kDockingVariant = 4;
 constexpr int32_t kTimeDomainModule = 3;
 // The wave method of the time domain whose sea is a grid of components on two patches.
 constexpr int32_t kVisualisationWaveMethod = 4;
-
-// The sea component set of wave methods 1 to 3 (arrays 760 to 767, real words).
-constexpr int32_t kFftFrequencies = 760, kWindSeaDirections = 761, kWindSeaFft = 763,
-                  kSwellFft = 764, kWindSeaCosine = 765, kSwellCosine = 766,
-                  kCosineFrequencies = 767;
-// Words of the regular-wave record (array 65): the component count and the block start in
-// array 66, whose block holds the amplitudes, then the periods, one per component.
-// The wave generation puts the number of distinct directions in word 7.
-constexpr int32_t kRegularComponentsWord = 5, kRegularBlockWord = 6, kRegularDirectionsWord = 7;
-// Words of the irregular-wave record (array 60): the direction counts of the wind sea and swell.
-constexpr int32_t kWindSeaDirectionsWord = 13, kSwellDirectionsWord = 14;
 
 using Point = std::array<double, 3>;
 
@@ -491,19 +481,20 @@ struct Builder {
     if (regular) {
       if (!a.present(kIrewav)) return;
       dirs1 = a.ints(kIrewav)[int64_t{kRegularWaveRecordWords} * (key[kIrew] - 1) +
-                              kRegularDirectionsWord - 1];
+                              kRegularDirections - 1];
     } else {
       if (cond < 1 || !a.present(kIirwav)) return;
       const int32_t* rec = a.ints(kIirwav) + int64_t{kIrregularWaveRecordWords} * (cond - 1);
-      dirs1 = rec[kWindSeaDirectionsWord - 1];
-      dirs2 = rec[kSwellDirectionsWord - 1];
+      dirs1 = rec[kWindSeaDirections - 1];
+      dirs2 = rec[kSwellDirections - 1];
     }
     const bool fft = metwav != 3;
     const int32_t n1 = si[(fft ? kNwasp1 : kNwstd1) - 1];
     const int32_t n2 = regular ? 0 : std::max(si[(fft ? kNwasp2 : kNwstd2) - 1], 0);
     if (n1 < 1 || dirs1 > 1 || (n2 > 0 && dirs2 > 1)) return;
-    const int32_t freq = fft ? kFftFrequencies : kCosineFrequencies;
-    const int32_t amp1 = fft ? kWindSeaFft : kWindSeaCosine, amp2 = fft ? kSwellFft : kSwellCosine;
+    const int32_t freq = fft ? kFftFrequencyArray : kCosineFrequencyArray;
+    const int32_t amp1 = fft ? kWindSeaFftArray : kWindSeaCosineArray,
+                  amp2 = fft ? kSwellFftArray : kSwellCosineArray;
     if (!a.present(freq) || !a.present(amp1) || (n2 > 0 && !a.present(amp2))) return;
     const float* f = a.reals(freq);
     VisWaves& w = m.waves;
@@ -552,13 +543,13 @@ struct Builder {
   void regular_long_crested(const int32_t* si) {
     const int32_t metwav = si[kMetwav - 1];
     if ((metwav != 2 && metwav != 3) || !a.present(kIrewav) || !a.present(kRrewav) ||
-        !a.present(kWindSeaCosine) || !a.present(kWindSeaDirections))
+        !a.present(kWindSeaCosineArray) || !a.present(kWindSeaDirArray))
       return;
     const int32_t* rec = a.ints(kIrewav) + int64_t{kRegularWaveRecordWords} * (key[kIrew] - 1);
-    const int32_t n = rec[kRegularComponentsWord - 1];
+    const int32_t n = rec[kRegularComponents - 1];
     if (n < 1) return;
-    if (!one_wave_direction(a.reals(kWindSeaDirections), n)) return;
-    const float* periods = a.reals(kRrewav) + (rec[kRegularBlockWord - 1] - 1) + n;
+    if (!one_wave_direction(a.reals(kWindSeaDirArray), n)) return;
+    const float* periods = a.reals(kRrewav) + (rec[kRegularBlockStart - 1] - 1) + n;
     VisWaves& w = m.waves;
     w.method = metwav;
     w.flag = a.present(kCalcIntArray) ? a.ints(kCalcIntArray)[kExportWave - 1] : 0;
@@ -566,7 +557,7 @@ struct Builder {
     w.a0 = 1.0f;
     w.omegas.resize(static_cast<size_t>(n));
     for (int32_t k = 0; k < n; ++k) w.omegas[k] = kTwoPi / periods[k];
-    const float* c = a.reals(kWindSeaCosine);
+    const float* c = a.reals(kWindSeaCosineArray);
     w.amp1.assign(c, c + 2 * static_cast<int64_t>(n));
   }
 

@@ -227,12 +227,12 @@ void bind_environment(EvaluationState& e) {
   c.nrew = 0, c.regw = nullptr, c.irrec = nullptr, c.spectrum = nullptr;
   c.spectrum_work = nwork >= 2 * kStaticWaveFrequencies ? work : nullptr;
   if (irew > 0) {
-    const int32_t* rec = a.ints_or_null(kIrewav) + kRegularWaveWords * (irew - 1);
+    const int32_t* rec = a.ints_or_null(kIrewav) + kRegularWaveRecordWords * (irew - 1);
     c.nrew = rec[kRegularComponents - 1];
     c.regw = a.reals_or_null(kRrewav) + (rec[kRegularBlockStart - 1] - 1);
   }
   if (iirw > 0) {
-    c.irrec = a.ints_or_null(kIirwav) + kIrregularWaveWords * (iirw - 1);
+    c.irrec = a.ints_or_null(kIirwav) + kIrregularWaveRecordWords * (iirw - 1);
     c.spectrum = a.reals_or_null(kWavsp1) + (c.irrec[kWindSeaBlockStart - 1] - 1);
   }
   c.wind = WindInput{};
@@ -266,11 +266,11 @@ bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t n
   int32_t ndir = 0, nrew = 0;
   if (regular) {
     const RegularWaveRecord<const int32_t> rec(a.ints_or_null(kIrewav) +
-                                               int64_t{kRegularWaveWords} * (irew - 1));
+                                               int64_t{kRegularWaveRecordWords} * (irew - 1));
     nrew = rec[kRegularComponents];
     regw = a.reals_or_null(kRrewav) + (rec[kRegularBlockStart] - 1);
   } else {
-    irrec = a.ints_or_null(kIirwav) + kIrregularWaveWords * (iirw - 1);
+    irrec = a.ints_or_null(kIirwav) + kIrregularWaveRecordWords * (iirw - 1);
     spectrum = a.reals_or_null(kWavsp1) + (irrec[kWindSeaBlockStart - 1] - 1);
     spreading = a.reals_or_null(kWadrp1) + kWaveDriftRecordWords * (iirw - 1);
     if (irrec[kSwellSpectrum - 1] > 0 && a.present(kWavsp2) && a.present(kWadrp2))

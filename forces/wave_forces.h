@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "frame/simulation_records.h"
+
 namespace vork {
 
 // The result-storage buffer of the current block as the force routines hand it on to
@@ -30,8 +32,8 @@ inline constexpr int32_t kSecondPartOffset = 10000;      // swell part of kinds 
 inline constexpr int32_t kDampingCoefficientCount = 9;   // components of response kind 28
 inline constexpr int32_t kMaxChannelComponents = 9;
 // Response kinds whose swell part is stored under the second-part offset.
-inline constexpr int32_t kDriftForceKind = 17;
-inline constexpr int32_t kDriftDampingKind = 28;
+using response_kinds::kDriftDampingKind;
+using response_kinds::kDriftForceKind;
 // Headings closer than this cannot bracket a yaw [rad].
 inline constexpr float kHeadingTolerance = 0.001f;
 

@@ -21,8 +21,8 @@ namespace vork {
 inline constexpr int32_t kWindFieldType = 10;       // wind type codes from here: GET_WIND
 inline constexpr int32_t kWindPowerLaw = 1;         // wind option: power-law profile
 inline constexpr int32_t kWindRelative = 3;         // wind option: relative to the body
-inline constexpr int32_t kWindVelocityKind = 1;     // response kind of the wind velocity
-inline constexpr int32_t kWindForceKind = 13;
+using response_kinds::kWindForceKind;
+using response_kinds::kWindVelocityKind;
 // A body's wind-coefficient table (array 34 from its start word): the admittance area, the
 // reference height of the coefficients (the body's wind reference height), then 7 words per
 // direction. Offsets from the start.

@@ -34,6 +34,11 @@ enum SimulationArray : int32_t {
   kBodyStateArray = 661,         // D  BodyState, 12 per body
   kHeadingWindowCountArray = 685,  // I  HeadingWindowCounts, 7 per body
   kHeadingWindowListArray = 686,   // R  HeadingWindowList
+  // Ten reals per positioning element, one slice per body: per body the first word of its slice
+  // in array 688 (1 + 10 times the positioning elements, key word kPositioningElements, of the
+  // bodies before it), then the slices.
+  kPositioningSliceStartArray = 687,  // I  NBDY words
+  kPositioningSliceArray = 688,       // R  10 per positioning element
   kBodyMethodRealArray = 677,      // R  method parameters, 18 per body
   kWindStateMatrixArray = 716,     // R  WindStateMatrices, 36 per body
   kWindStateVectorArray = 717,     // R  WindStateVectors, 8 per body

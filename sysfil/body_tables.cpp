@@ -53,10 +53,7 @@ enum DiffEntryWord : int32_t {
 };
 constexpr int32_t kEntryWords = 16;
 
-// Record words of the quadratic transfer functions after NFRE (word 109), and of the method-2
-// wave-drift damping after its start (word 119): the nine table starts.
-constexpr int32_t kQtfNfre2 = 110, kQtfNdirx = 111, kQtfNdr2x = 112, kQtfMode = 113,
-                  kQtfSymmetry = 114;
+// The method-2 wave-drift damping after its start (word 119): the nine table starts.
 constexpr int32_t kPointerListLength = 9;
 
 // The time-delay copy of the retardation functions: word 7 of the constants (array 12).
@@ -225,11 +222,11 @@ struct TableGroupRead {
     const BodyKeyRecord<int32_t> r = record();
     if (qtf) {
       r[kQtfFreqs] = nfre;
-      r.word(kQtfNfre2) = nfre2;
-      r.word(kQtfNdirx) = ndirx;
-      r.word(kQtfNdr2x) = ndr2x;
-      r.word(kQtfMode) = modqtf;
-      r.word(kQtfSymmetry) = isym;
+      r[kQtfFreqs2] = nfre2;
+      r[kQtfDirections] = ndirx;
+      r[kQtfDirections2] = ndr2x;
+      r[kQtfModelCode] = modqtf;
+      r[kQtfSymmetryCode] = isym;
       r[kQtfColumnStart] = c.counters.qtf_column_word;
       r[kQtfColumnCount] = ncol;
       r[kQtfColumnReals] = kRealsPerColumn;

@@ -366,12 +366,13 @@ void REREWA(int32_t n, int32_t* irewav, float* rrewav, int32_t& words, int32_t p
             int32_t print_level, int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& ierr) {
   const ConditionReader r{"REREWA", pass, print_level, ibatch, term_out, lpu, ierr};
   constexpr int32_t kEof = 900;
-  int32_t* first = pass == 2 ? irewav + static_cast<int64_t>(n - 1) * kRegularWaveWords : irewav;
+  int32_t* first =
+      pass == 2 ? irewav + static_cast<int64_t>(n - 1) * kRegularWaveRecordWords : irewav;
   const RegularWaveRecord<int32_t> record(first);
   if (pass == 2) {
     r.banner("== REGULAR WAVE SPECIFICATION ==", 34);
     // Words the condition does not use are left 0, whatever the storage held before.
-    std::fill_n(record.data(), kRegularWaveWords, 0);
+    std::fill_n(record.data(), kRegularWaveRecordWords, 0);
   }
   FText<8> name;
   if (!r.identifier(name.s(), n, kRegularNames,

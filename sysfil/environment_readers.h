@@ -29,8 +29,7 @@ enum RegularWaveWord : int32_t {
   kRegularComponents = 5,  // NREGWA, wave components
   kRegularBlockStart = 6,  // first word of the condition's block in array 66
   kRegularDirections = 7,  // distinct directions, set by the time-domain wave pregeneration
-};
-inline constexpr int32_t kRegularWaveWords = 7;
+};  // kRegularWaveRecordWords each
 
 // Irregular wave condition, array 60, 14 words each.
 enum IrregularWaveWord : int32_t {
@@ -43,8 +42,7 @@ enum IrregularWaveWord : int32_t {
   kSwellBlockStart = 12,    // first word of the swell block in array 63
   kWindSeaDirections = 13,  // NDIR1 with cosine spreading, 1 unidirectional, NWDIR numeric
   kSwellDirections = 14,    // NDIR2 with cosine spreading, 1 unidirectional
-};
-inline constexpr int32_t kIrregularWaveWords = 14;
+};  // kIrregularWaveRecordWords each
 
 // Spectrum codes of a wind sea (IWASP1) or a swell (IWASP2) and spreading codes.
 enum SpectrumCode : int32_t {

@@ -278,7 +278,7 @@ struct IrregularWave {
     if (r.pass == 2) {
       r.banner("== IRREGULAR WAVE SPECIFICATION ==", 34);
       // Words the condition does not use are left 0, whatever the storage held before.
-      std::fill_n(record.data(), kIrregularWaveWords, 0);
+      std::fill_n(record.data(), kIrregularWaveRecordWords, 0);
       std::fill_n(wadrp1 + 2 * (n - 1), 2, 0.0f);
       std::fill_n(wadrp2 + 2 * (n - 1), 2, 0.0f);
     }
@@ -489,7 +489,8 @@ void REIRWA(int32_t n, int32_t* iirwav, float* wavsp1, float* wadrp1, float* wav
             int32_t print_level, int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& ierr) {
   const ConditionReader r{"REIRWA", pass, print_level, ibatch, term_out, lpu, ierr};
   // The first scan writes no record: the arrays are not defined yet.
-  int32_t* first = pass == 2 ? iirwav + static_cast<int64_t>(n - 1) * kIrregularWaveWords : iirwav;
+  int32_t* first =
+      pass == 2 ? iirwav + static_cast<int64_t>(n - 1) * kIrregularWaveRecordWords : iirwav;
   IrregularWave wave{r,      n,      IrregularWaveRecord<int32_t>(first), wavsp1, wadrp1,
                      wavsp2, wadrp2, words1, words2, warnings};
   wave.read();

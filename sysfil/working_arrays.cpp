@@ -8,19 +8,12 @@
 #include "frame/system_records.h"
 #include "qob/database.h"
 #include "sysfil/array_definition.h"
+#include "sysfil/environment_readers.h"
 #include "sysfil/system_arrays.h"
 
 namespace vork {
 
 namespace {
-
-// Words of an irregular-wave record (array 60, 14 words each) that the work size depends on.
-enum IrregularWaveWord : int32_t {
-  kWindSeaSpectrumCode = 5,  // below 100 a parametric spectrum
-  kWindSeaDirections = 13,
-};
-constexpr int32_t kIrregularWaveWords = 14;
-constexpr int32_t kNumericSpectrum = 100;
 
 // Force-calculation work of a wave condition in use.
 constexpr int64_t kWaveWork = 2000;
@@ -90,9 +83,9 @@ void DMSDYNSTA(int32_t* iwa, int32_t* ipdms, int32_t nrpri, const FCStr* names,
   } else if (key[kIirw] > 0) {
     work = kWaveWork;
     if (second_order == 1) {
-      const int32_t* wave = iirwav + int64_t{kIrregularWaveWords} * (key[kIirw] - 1);
+      const int32_t* wave = iirwav + int64_t{kIrregularWaveRecordWords} * (key[kIirw] - 1);
       work = kWaveWork + 5 * std::max<int64_t>(d2, wave[kWindSeaDirections - 1]);
-      if (wave[kWindSeaSpectrumCode - 1] < kNumericSpectrum) work += f2;
+      if (wave[kWindSeaSpectrum - 1] < kNumericSpectrum) work += f2;
       work = std::max<int64_t>(work, 1);
     }
   }

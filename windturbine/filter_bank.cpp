@@ -42,7 +42,7 @@ void INIT_LPFILT(int32_t option, int32_t n, double tc, double dt, int32_t lpu, i
     f.a1 = (2.0 * k - 8.0) / d;
     f.a2 = (k - l + 4.0) / d;
     f.on = true;
-  } else if (option == kLowpassMode2) {
+  } else if (option == kLowpassZeroLinear) {
     f.mode = kLowpassZeroLinear;
   }
 }

@@ -14,8 +14,9 @@ namespace vork {
 
 inline constexpr int32_t kFilterChannels = 6;
 
-// INIT_LPFILT options.
-enum LowpassOption : int32_t { kLowpassOn = 1, kLowpassMode2 = 2 };
+// INIT_LPFILT options: kLowpassOn sets the filters to work; kLowpassZeroLinear (forces/
+// upward_calls.h) leaves them off and marks the filtered linear velocities to be replaced by zero.
+enum LowpassOption : int32_t { kLowpassOn = 1 };
 
 struct LowPassFilterBank {
   bool created = false;

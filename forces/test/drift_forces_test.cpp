@@ -111,7 +111,7 @@ struct DriftBody {
   float record[18] = {};
   float damping[6] = {0.5f, 0.25f, 0, 0, 0, 2};
   int32_t m17[2] = {1, 1}, m28[2] = {1, 1};
-  int32_t irrec[kIrregularWaveWords] = {};
+  int32_t irrec[kIrregularWaveRecordWords] = {};
   HeadingTable heads[kHeadingTables];
   float one_heading[1] = {0};
   ResultBufferFixture fx{4, 1};

@@ -148,7 +148,7 @@ TEST(Wavetp, RegularWaveTakesThePeriodOfTheFirstLargestComponent) {
 
 TEST(Wavetp, JonswapSeaGivesItsPeakPeriodToTheGridStep) {
   testing::ScopedRuntime rt;
-  int32_t irrec[kIrregularWaveWords] = {};
+  int32_t irrec[kIrregularWaveRecordWords] = {};
   irrec[kWindSeaSpectrum - 1] = kJonswap3;
   irrec[kWindSeaDirections - 1] = 1;
   const int32_t nfreq = 1000;
@@ -171,7 +171,7 @@ TEST(Wavetp, JonswapSeaGivesItsPeakPeriodToTheGridStep) {
 
 TEST(Wavetp, NumericSeaTakesThePeakOfTheLastDirectionWithEnergy) {
   testing::ScopedRuntime rt;
-  int32_t irrec[kIrregularWaveWords] = {};
+  int32_t irrec[kIrregularWaveRecordWords] = {};
   irrec[kWindSeaSpectrum - 1] = kNumericSpectrum;
   irrec[kWindSeaDirections - 1] = 2;
   irrec[kNumericFrequencies - 1] = 3;
@@ -189,7 +189,7 @@ TEST(Wavetp, NumericSeaTakesThePeakOfTheLastDirectionWithEnergy) {
 }
 
 TEST(Wavetp, RefusesBothWavesNoDirectionsAndNoFrequencies) {
-  int32_t irrec[kIrregularWaveWords] = {};
+  int32_t irrec[kIrregularWaveRecordWords] = {};
   irrec[kWindSeaSpectrum - 1] = kJonswap3;
   irrec[kWindSeaDirections - 1] = 1;
   const float regw[2] = {1, 5};

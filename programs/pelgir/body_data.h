@@ -30,7 +30,7 @@ enum BodyArray : int32_t {
   kRcog = 24,    // centre of gravity [L]
   kRmass = 25,   // RM [M], RIXX, RIYX, RIYY, RIZX, RIZY, RIZZ [ML**2]
   kRainf = 26,   // (1..36) added mass A-infinity, (37..72) required damping (diagonal)
-  kKretf = 27,   // per function IDOF1, IDOF2, NRET, IPOS
+  // array 27 (kKretf of the frame): per function IDOF1, IDOF2, NRET, IPOS
   kRretf = 28,   // (1) time step [T], then the function values
   kRstif = 29,   // (1..6) reference position, (7..42) 6x6 stiffness
   kRldamp = 30,  // 6x6 linear damping
@@ -43,7 +43,6 @@ enum BodyArray : int32_t {
   kKamda = 73,   // per element pair IDOF1, IDOF2, OFF
   kRamda = 74,   // (1..NFREQ) frequencies, A(NFREQ) at OFF, B(NFREQ) at OFF + NFREQ
   kPosnam = 16,  // export names of the thrusters, then of the positioning elements, 30 words each
-  kRqtf = 87,
   kKtdmas = 90, kRtdmas = 91,
   kLastBodyArray = 93,
 };
@@ -60,7 +59,6 @@ enum ConstantWord : int32_t { kGrav = 1, kRhow = 2, kDepth = 4 };
 
 // Body key record KBODY (array 20).
 enum BodyWord : int32_t {
-  kBodyType = 5,          // IBDTYP: 1 total 6 DOF, 2 separated 6 DOF, 3 small volume
   kGravityIncluded = 9,
   kStiffnessMode = 14,
   kWaveNdir = 34, kWaveNfreq = 35, kWaveStored = 36, kWaveStart = 37,       // 37..42
@@ -71,8 +69,8 @@ enum BodyWord : int32_t {
   kRetardationCount = 78,  // NRETF
   kSimpleDampRows = 85, kSimpleDampStart = 86,
   kAmdaNfreq = 87, kAmdaNpair = 88, kAmdaStored1 = 89, kAmdaStored2 = 90,
-  kWaveSymmetry = 95, kMotionSymmetry = 96, kDriftSymmetry = 97,
-  kLinearCurrentSymmetry = 98, kQuadraticCurrentSymmetry = 99, kWindSymmetry = 100,
+  kWaveSymmetry = 95, kDriftSymmetry = 97,
+  kLinearCurrentSymmetry = 98, kQuadraticCurrentSymmetry = 99,
   kQtfArrayStart = 102,  // first word of RQTF (1) while the body has the table, else 0
   kQtfStart = 103,  // 103..108
   kQtfNfreq1 = 109, kQtfNfreq2 = 110, kQtfNdir1 = 111, kQtfNdir2 = 112, kQtfMode = 113,
@@ -84,18 +82,16 @@ enum BodyWord : int32_t {
 
 // Status words KSTAT (array 21); 0 absent.
 enum StatusWord : int32_t {
-  kLocationStatus = 1, kGeometryStatus = 2, kMassStatus = 3, kAddedMassStatus = 4,
-  kRetardationStatus = 5, kStiffnessStatus = 6, kLinearDampingStatus = 7,
+  kGeometryStatus = 2,
   kQuadraticDampingStatus = 8,
   kWaveStatus = 9,     // number of DOFs; 10..15 per DOF
-  kMotionStatus = 16,  // 17..22 per DOF
-  kWindStatus = 23, kLinearCurrentStatus = 24, kQuadraticCurrentStatus = 25,
+  kLinearCurrentStatus = 24, kQuadraticCurrentStatus = 25,
   kDriftStatus = 27,   // 28..33 per DOF
-  kRollTankStatus = 34, kSmallVolumeStatus = 35, kPositioningStatus = 36, kDpStatus = 37,
-  kSpecifiedForceStatus = 40, kExternalForceStatus = 41, kThrusterStatus = 42,
-  kDistributedStatus = 43, kDriftDampingStatus = 44, kExternalForce2Status = 45,
-  kAmdaStatus = 46, kQtfStatus = 47,  // 48..53 per DOF
-  kDiffractedStatus = 56, kRingingStatus = 57, kTimeMassStatus = 58,
+  kRollTankStatus = 34, kSmallVolumeStatus = 35,
+  kSpecifiedForceStatus = 40, kExternalForceStatus = 41,
+  kDistributedStatus = 43, kExternalForce2Status = 45,
+  kAmdaStatus = 46,
+  kDiffractedStatus = 56, kRingingStatus = 57,
 };
 
 // Character offsets of the group text slots in KTEXT (two lines of 60 characters).

@@ -149,9 +149,9 @@ bool wave_work_arrays(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
   const int64_t nwt1 = sim[kNwt1], nwt2 = sim[kNwt2], nca = sim[kNca];
   const int32_t w = key[kIrew], v = key[kIirw];
   int64_t nr = 0, d1 = 0, d2 = 0;
-  if (w > 0) nr = a.ints(kIrewav)[kRegularWaveWords * (w - 1) + kRegularComponents - 1];
+  if (w > 0) nr = a.ints(kIrewav)[kRegularWaveRecordWords * (w - 1) + kRegularComponents - 1];
   if (v > 0) {
-    const int32_t* rec = a.ints(kIirwav) + kIrregularWaveWords * (v - 1);
+    const int32_t* rec = a.ints(kIirwav) + kIrregularWaveRecordWords * (v - 1);
     d1 = rec[kWindSeaDirections - 1];
     d2 = rec[kSwellDirections - 1];
   }
@@ -440,7 +440,8 @@ void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
       {674, kDouble, 6 * n}, {kDpBlockStartArray, kInt, n},
       {kDpBlockArray, kReal, at_least(key.data()[kDpControllerWorkWord - 1])},
       {682, kReal, at_least(key[kNixsto])}, {683, kReal, at_least(11 * key[kNcpl])},
-      {684, kDouble, 12 * n}, {687, kInt, n}, {688, kReal, 10 * weights},
+      {684, kDouble, 12 * n}, {kPositioningSliceStartArray, kInt, n},
+      {kPositioningSliceArray, kReal, 10 * weights},
       {689, kInt, at_least(key[kNikret])}, {690, kReal, at_least(key.data()[kRetardationElementsWord - 1])},
       {714, kDouble, 9 * n}, {715, kDouble, 6 * n}, {718, kDouble, 6 * n},
       {719, kInt, 10 * int64_t{key[kCouplingPointCount]}},
@@ -451,8 +452,8 @@ void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
   };
   for (const Created& c : table) {
     if (!create(iw, ipdms, c.n, c.kind, c.length, lpu, ierr)) return;
-    if (c.n == 687) {
-      int32_t* first = a.ints(687);
+    if (c.n == kPositioningSliceStartArray) {
+      int32_t* first = a.ints(kPositioningSliceStartArray);
       int64_t sum = 0;
       for (int32_t b = 1; b <= nb; ++b) {
         first[b - 1] = static_cast<int32_t>(1 + 10 * sum);

@@ -87,7 +87,7 @@ TEST(LowPassFilterBank, TimeLevels) {
 TEST(LowPassFilterBank, SwitchModeAndLifeCycle) {
   testing::ScopedRuntime rt;
   int32_t st = 0;
-  INIT_LPFILT(kLowpassMode2, 3, 2.0, 0.1, kOut, st);
+  INIT_LPFILT(kLowpassZeroLinear, 3, 2.0, 0.1, kOut, st);
   EXPECT_EQ(st, 0);
   EXPECT_EQ(lowpass_filter_option(1), kLowpassZeroLinear);
   double y = 0;

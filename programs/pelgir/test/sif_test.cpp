@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -267,7 +268,8 @@ TEST(SifImport, RecordOrderDoesNotMatter) {
     int32_t icof = 1, ierr = 0;
     RSIF(f.s, icof, ierr);
     ASSERT_EQ(ierr, 0) << f.print() << f.terminal();
-    for (const int32_t n : {kRamda, kRwftrf, kRmotrf, kRwadrf, kRwdamn, kRqtf}) {
+    const std::initializer_list<int32_t> arrays = {kRamda, kRwftrf, kRmotrf, kRwadrf, kRwdamn, kRqtf};
+    for (const int32_t n : arrays) {
       ASSERT_TRUE(f.s.exists(n)) << n;
       const float* a = f.s.reals(n);
       tables[k].emplace_back(a, a + f.s.size(n));

@@ -196,7 +196,7 @@ TEST_F(WavePregenerationTest, FrequencyRecordsOfBothGrids) {
 
   SeaArrays cosine(64, 0.5f, 3, 1);
   SimIntParams<int32_t>(cosine.isim.data())[kNwt1] = 11;
-  int32_t rec[kIrregularWaveWords] = {};
+  int32_t rec[kIrregularWaveRecordWords] = {};
   IrregularWaveRecord<int32_t> r60(rec);
   r60[kWindSeaSpectrum] = kJonswap2;
   r60[kWindSeaDirections] = 1;

@@ -390,13 +390,13 @@ void WTDRES(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, const int32_t* ipdms,
   int32_t nregwa = 0;
   if (regular) {
     const RegularWaveRecord<const int32_t> rec(rew_records +
-                                               kRegularWaveWords * (ikey[kIrew - 1] - 1));
+                                               kRegularWaveRecordWords * (ikey[kIrew - 1] - 1));
     nregwa = rec[kRegularComponents];
     sea.ndir1 = rec[kRegularDirections];
     sea.nwstd1 = nregwa;
   } else if (irregular) {
     const IrregularWaveRecord<const int32_t> rec(irw_records +
-                                                 kIrregularWaveWords * (ikey[kIirw - 1] - 1));
+                                                 kIrregularWaveRecordWords * (ikey[kIirw - 1] - 1));
     sea.ndir1 = rec[kWindSeaDirections];
     sea.ndir2 = rec[kSwellDirections];
     sea.nwstd1 = sim_int[kNwstd1 - 1];
@@ -407,7 +407,7 @@ void WTDRES(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, const int32_t* ipdms,
   // Advance to time t, once for all points and bodies.
   if (regular) {
     const RegularWaveRecord<const int32_t> rec(rew_records +
-                                               kRegularWaveWords * (ikey[kIrew - 1] - 1));
+                                               kRegularWaveRecordWords * (ikey[kIrew - 1] - 1));
     const float* periods = rew_values + (rec[kRegularBlockStart] - 1) + nregwa;
     for (int32_t i = 0; i < nregwa; ++i) {
       const float w = kTwoPi / periods[i];

@@ -1009,7 +1009,8 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
   };
   const int32_t nregwa =
       regular ? RegularWaveRecord<const int32_t>(
-                    rew_records + kRegularWaveWords * (ikey[kIrew - 1] - 1))[kRegularComponents]
+                    rew_records +
+                    kRegularWaveRecordWords * (ikey[kIrew - 1] - 1))[kRegularComponents]
               : 0;
   BodySea wind, swell;
   int32_t rreg = 0;

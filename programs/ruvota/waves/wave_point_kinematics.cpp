@@ -248,7 +248,7 @@ void WTDEVA(float depth, float x, float y, float z, const int32_t* ikey, const i
   if (regular) {
     // Wave i of the selected regular condition: frequency 2 pi / T_i, its own direction.
     const RegularWaveRecord<const int32_t> rec(rew_records +
-                                               kRegularWaveWords * (ikey[kIrew - 1] - 1));
+                                               kRegularWaveRecordWords * (ikey[kIrew - 1] - 1));
     wind.nf = rec[kRegularComponents];
     wind.nd = wind.nf;
     wind.regular = true;
@@ -271,7 +271,7 @@ void WTDEVA(float depth, float x, float y, float z, const int32_t* ikey, const i
   float regular_w[64];
   if (regular) {
     const RegularWaveRecord<const int32_t> rec(rew_records +
-                                               kRegularWaveWords * (ikey[kIrew - 1] - 1));
+                                               kRegularWaveRecordWords * (ikey[kIrew - 1] - 1));
     const float* periods = rew_values + (rec[kRegularBlockStart] - 1) + wind.nf;
     for (int32_t i0 = 0; i0 < wind.nf; i0 += 64) {
       const int32_t m = std::min<int32_t>(64, wind.nf - i0);
