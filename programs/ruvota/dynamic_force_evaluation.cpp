@@ -18,12 +18,12 @@
 #include "programs/ruvota/integration_preparation.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 
 namespace {
 
-constexpr int32_t kWindTypeWord = 5;  // of a wind-condition record (array 69)
 constexpr int32_t kDriftRecordArray = 677;  // the force-calculation record, 18 per body
 constexpr int32_t kPeakPeriodConstant = 8;  // TP among the system constants (array 12)
 constexpr int32_t kDriftRecordValues = 18;
@@ -110,7 +110,7 @@ void prepare_dynamic_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t
   bind_force_sum_arrays(ws, ipdms, c);
   const int32_t iwista = key[kIwista];
   if (iwista > 0 && a.present(kIwinpa) && a.present(kRwinpa)) {
-    c.wind.type = a.ints(kIwinpa)[kWindConditionWords * (iwista - 1) + kWindTypeWord - 1];
+    c.wind.type = a.ints(kIwinpa)[kWindConditionWords * (iwista - 1) + kWindType - 1];
     c.wind.record = a.reals(kRwinpa) + int64_t{key[kWindRecordReals]} * (iwista - 1);
   }
   c.ramp_steps = calc[kNtcl - 1];

@@ -14,6 +14,7 @@
 #include "platform/fio/put.h"
 #include "platform/fio/text.h"
 #include "programs/ruvota/channel_selection.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 
@@ -124,7 +125,7 @@ void SELECT_WIND_FORCE_BODIES(const SimulationSystem& s, ChannelTables& t, int32
   const int32_t metwin = t.metwin();
   int32_t spectrum = 0;
   if (s.k(kIwista) > 0 && s.a.present(kIwinpa))
-    spectrum = s.a.ints(kIwinpa)[int64_t{s.k(kIwista) - 1} * kWindConditionWords + 4];
+    spectrum = s.a.ints(kIwinpa)[int64_t{s.k(kIwista) - 1} * kWindConditionWords + (kWindType - 1)];
   int32_t n = 0;
   if (metwin >= 1) {
     for (int32_t ib = 1; ib <= t.nb; ++ib) {

@@ -38,6 +38,7 @@
 #include "programs/ruvota/waves/resampling.h"
 #include "programs/ruvota/waves/state_space_wind.h"
 #include "qob/workspace.h"
+#include "sysfil/environment_readers.h"
 #include "windturbine/filter_bank.h"
 #include "windturbine/turbine_setup.h"
 
@@ -453,7 +454,8 @@ struct Prep {
     if (s[kMetwin - 1] != 2) return true;
     const auto key = a.k();
     const int32_t w = key[kIwista];
-    const int32_t code = w > 0 ? a.ints(kIwinpa)[kWindConditionWords * (w - 1) + 4] : 0;
+    const int32_t code =
+        w > 0 ? a.ints(kIwinpa)[kWindConditionWords * (w - 1) + (kWindType - 1)] : 0;
     const int32_t n = wind_model_order(code);
     if (n == 0) return fail(700);
     const float* rec = a.reals(kRwinpa) + int64_t{key[kWindRecordReals]} * (w - 1);

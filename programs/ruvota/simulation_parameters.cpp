@@ -27,7 +27,6 @@ namespace vork {
 namespace {
 
 // Words of the system data read here.
-constexpr int32_t kWindSpectrumWord = 5;        // wind record: spectrum type
 constexpr int32_t kTimeDelayConstant = 7;       // TIMDEL in the constants of the system
 constexpr int32_t kPatchConstant = 8;           // T8
 
@@ -78,7 +77,8 @@ class Dialogue {
       s.iwadr2 = r[kSwellSpreading - 1];
     }
     if (s.wind)
-      s.wind_spectrum = ints(kIwinpa)[int64_t{key(kIwista) - 1} * kWindConditionWords + kWindSpectrumWord - 1];
+      s.wind_spectrum =
+          ints(kIwinpa)[int64_t{key(kIwista) - 1} * kWindConditionWords + kWindType - 1];
     s.time_delay_defined = key(kIrret) == 1;
     s.timdel = reals(kConstantArray)[kTimeDelayConstant - 1];
     s.t8 = reals(kConstantArray)[kPatchConstant - 1];

@@ -31,6 +31,7 @@
 #include "programs/ruvota/time_loop.h"
 #include "programs/ruvota/waves/simulation_initialisation.h"
 #include "qob/database.h"
+#include "sysfil/environment_readers.h"
 #include "sysfil/upward_calls.h"
 
 namespace vork {
@@ -45,7 +46,6 @@ constexpr int32_t kRuvotaBuildWord = 171;   // build date and time of this progr
 constexpr int32_t kRuvotaVersionWord = 189;  // its version numbers, 3 words
 constexpr int32_t kCoupledAnalysisWord = 223;  // non-zero: prepared for coupled analysis
 // Word 5 of a wind-condition record (array 69): the wind type.
-constexpr int32_t kWindTypeWord = 5;
 
 // The build stamp the key data records: day, month, two-digit year, hour, minute, second.
 constexpr int32_t kBuildStamp[6] = {16, 5, 13, 11, 51, 0};
@@ -293,7 +293,7 @@ class Driver {
   }
 
   int32_t wind_type(int32_t iwind) {
-    return ints(kIwinpa)[(iwind - 1) * kWindConditionWords + (kWindTypeWord - 1)];
+    return ints(kIwinpa)[(iwind - 1) * kWindConditionWords + (kWindType - 1)];
   }
   bool field_wind_selected() {
     const int32_t iwind = key_word(kIwista);

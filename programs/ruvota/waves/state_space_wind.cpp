@@ -10,6 +10,7 @@
 #include "frame/system_records.h"
 #include "qob/lapack.h"
 #include "qob/workspace.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 
@@ -150,7 +151,8 @@ void WINTD(int32_t* iw, const int32_t* ipdms, int32_t row, int32_t& seed, int32_
   const StoredChannelTable<const int32_t> stored(a.ints(kStoredChannelArray), nresp);
   const int32_t* methods = a.ints(kMethodArray);
   const int32_t iwind = key[kIwista];
-  const int32_t type = iwind > 0 ? a.ints(kIwinpa)[kWindConditionWords * (iwind - 1) + 4] : 0;
+  const int32_t type =
+      iwind > 0 ? a.ints(kIwinpa)[kWindConditionWords * (iwind - 1) + (kWindType - 1)] : 0;
   const int32_t n = wind_model_order(type);
   if (n == 0) {
     ierr = -1;

@@ -12,6 +12,7 @@
 #include "platform/fio/put.h"
 #include "programs/ruvota/waves/imported_series.h"
 #include "programs/ruvota/waves/wind_series.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork {
 
@@ -22,7 +23,6 @@ namespace {
 using response_kinds::kWindVelocityKind;
 using response_kinds::kWindForceKind;
 // Word 5 of a wind-condition record (array 69): the wind spectrum type.
-constexpr int32_t kWindSpectrumTypeWord = 5;
 // The wind area and height of a body with a wind turbine.
 constexpr float kTurbineWindArea = 200.0f;
 
@@ -112,7 +112,7 @@ void PREWIN(int32_t* iwa, int32_t* ipdms, int32_t* key, float* work, int32_t nwo
   };
   const float* rec = a.reals(kRwinpa) + int64_t{iwind - 1} * ikey[kWindRecordReals];
   const int32_t type =
-      a.ints(kIwinpa)[(iwind - 1) * kWindConditionWords + (kWindSpectrumTypeWord - 1)];
+      a.ints(kIwinpa)[(iwind - 1) * kWindConditionWords + (kWindType - 1)];
   int32_t seed = sip[kIrndwi];
   int32_t ntmax = sip[kNtmax];
   const WindBody w{a, key, lpu};
