@@ -226,7 +226,11 @@ bool body_responses(const StepTables& tb, int32_t k, const float* state, const i
     int32_t iresp, mode, nr_word;
     const float* a;
   };
-  const Kind list[4] = {{12, 1, 34, a32}, {31, 1, 43, a33}, {17, 2, 59, a38}, {28, 3, 117, a58}};
+  using namespace response_kinds;
+  const Kind list[4] = {{kFirstOrderForceKind, 1, kWaveForceDirs, a32},
+                        {kFirstOrderMotionKind, 1, kMotionDirs, a33},
+                        {kDriftForceKind, 2, kDriftForceDirs, a38},
+                        {kDriftDampingKind, 3, kDriftDamping2Dirs, a58}};
   for (const Kind& kd : list) {
     if (!wanted(kd.iresp)) continue;
     if (kd.mode > 1 && tb.method(kd.iresp, k) != 2) continue;

@@ -963,6 +963,65 @@ void ADD_ABOVE_TABLE_DRIFT(int32_t n, const float* beta, int32_t r, int32_t ncol
   result[1] = static_cast<float>(sum.imag());
 }
 
+namespace {
+
+// Trace labels of a body response routine's drift-damping pass: the table sums, the relative
+// velocity and the store.
+struct DampingLabels {
+  int32_t table, velocity, store;
+};
+
+// What follows a body response routine's own first-order pass (mode 1, channel values already
+// in v): the slowly varying drift force (mode 2) and the drift damping (mode 3) from the
+// routine's drift sum of one coefficient table, then the store of the values into row `irow`
+// of the BlockBuffer. The sums differ between the wave roads; these passes do not.
+template <class TableOf, class DriftValue>
+void drift_passes_and_store(const FCStr& name, int32_t mode, int32_t iresp, int32_t ibody,
+                            int32_t irow, int32_t ldim, float time, int32_t icurr, int32_t nchan,
+                            const int32_t* codes, const int32_t* starts,
+                            const double* velocities, const float* state, int32_t nresp,
+                            const int32_t* stored, const int32_t* code_list,
+                            float* block_buffer, const DampingLabels& labels,
+                            std::vector<float>& v, const TableOf& table,
+                            const DriftValue& drift_value, int32_t lpu, int32_t& ierr) {
+  int32_t store_label = 0, nstore = nchan;
+  if (mode == 1) {
+    store_label = 1600;
+  } else if (mode == 2) {
+    for (int32_t n = 0; n < nchan; ++n) {
+      const int32_t d = codes[n] % 10;
+      if (d < 1 || d > 6) continue;
+      double val = 0.0;
+      if (!drift_value(table(d), val, 2000)) return;
+      v[n] = static_cast<float>(val);
+    }
+    store_label = 2600;
+  } else if (mode == 3) {
+    double q[9] = {};
+    for (int32_t m = 1; m <= 9; ++m) {
+      if (starts[m - 1] < 1) continue;
+      if (!drift_value(table(m), q[m - 1], labels.table)) return;
+    }
+    float du = 0.0f, dv = 0.0f, rr = 0.0f;
+    if (!relative_velocity(velocities, state, icurr, time, du, dv, rr, lpu, ierr)) {
+      TRACE_ERROR_RETURN(name, labels.velocity, lpu, ierr);
+      return;
+    }
+    damping_forces(q, du, dv, rr, v.data());
+    nstore = std::min(nchan, 3);
+    store_label = labels.store;
+  } else {
+    traced_error_exit(true, name, 110, lpu, ierr);
+    return;
+  }
+  int32_t st = 0;
+  EXCHANGE_RESULT_VALUES(kResultStore, v.data(), nstore, codes, iresp, ibody, irow, ldim, stored,
+                         code_list, nresp, block_buffer, lpu, st);
+  traced_error_exit(st < 0, name, store_label, lpu, ierr);
+}
+
+}  // namespace
+
 void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int32_t irow,
             int32_t ldim, float time, int32_t icurr, int32_t nwstd1, int32_t nwstd2,
             const int32_t* rew_records, int32_t ndir1, int32_t ndir2, float* dirs1, float* dirs2,
@@ -1078,7 +1137,6 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
     return !traced_error_exit(st != 0, kName, label, lpu, ierr);
   };
 
-  int32_t store_label = 0, nstore = nchan;
   if (mode == 1) {
     WideSea wide_wind, wide_swell;
     if (!regular) {
@@ -1102,38 +1160,10 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
     }
     if (iresp == response_kinds::kDiffractedWaveKind && nchan >= 2)
       turn_horizontal(state[kStateYaw], v.data());
-    store_label = 1600;
-  } else if (mode == 2) {
-    for (int32_t n = 0; n < nchan; ++n) {
-      const int32_t d = codes[n] % 10;
-      if (d < 1 || d > 6) continue;
-      double val = 0.0;
-      if (!drift_value(table(d), val, 2000)) return;
-      v[n] = static_cast<float>(val);
-    }
-    store_label = 2600;
-  } else if (mode == 3) {
-    double q[9] = {};
-    for (int32_t m = 1; m <= 9; ++m) {
-      if (starts[m - 1] < 1) continue;
-      if (!drift_value(table(m), q[m - 1], 3100)) return;
-    }
-    float du = 0.0f, dv = 0.0f, rr = 0.0f;
-    if (!relative_velocity(velocities, state, icurr, time, du, dv, rr, lpu, ierr)) {
-      TRACE_ERROR_RETURN(kName, 3700, lpu, ierr);
-      return;
-    }
-    damping_forces(q, du, dv, rr, v.data());
-    nstore = std::min(nchan, 3);
-    store_label = 3800;
-  } else {
-    traced_error_exit(true, kName, 110, lpu, ierr);
-    return;
   }
-  int32_t st = 0;
-  EXCHANGE_RESULT_VALUES(kResultStore, v.data(), nstore, codes, iresp, ibody, irow, ldim, stored,
-                         code_list, nresp, block_buffer, lpu, st);
-  traced_error_exit(st < 0, kName, store_label, lpu, ierr);
+  drift_passes_and_store(kName, mode, iresp, ibody, irow, ldim, time, icurr, nchan, codes, starts,
+                         velocities, state, nresp, stored, code_list, block_buffer,
+                         DampingLabels{3100, 3700, 3800}, v, table, drift_value, lpu, ierr);
 }
 
 void WVIFRC(int32_t mode, int32_t iresp, int32_t ibody, int32_t irow, int32_t ldim, float time,
@@ -1141,7 +1171,7 @@ void WVIFRC(int32_t mode, int32_t iresp, int32_t ibody, int32_t irow, int32_t ld
             int32_t nchan, const int32_t* codes, int32_t nr, int32_t ntfrq, const int32_t* starts,
             const float* tdir, const float* tfreq, const float* values, int32_t nresp,
             const int32_t* stored, const int32_t* code_list, const double* velocities,
-            const float* state, const int32_t* body_record, float* /*work_a*/,
+            const float* state, const int32_t* /*body_record*/, float* /*work_a*/,
             float* /*work_b*/, float* /*work_c*/, float* block_buffer, int32_t lpu,
             int32_t& ierr) {
   const FCStr kName("WVIFRC");
@@ -1175,7 +1205,6 @@ void WVIFRC(int32_t mode, int32_t iresp, int32_t ibody, int32_t irow, int32_t ld
     out = quadratic_value(p, q);
     return !traced_error_exit(!ok, kName, label, lpu, ierr);
   };
-  int32_t store_label = 0, nstore = nchan;
   if (mode == 1) {
     for (int32_t n = 0; n < nchan; ++n) {
       const int32_t d = codes[n] % 10;
@@ -1187,38 +1216,10 @@ void WVIFRC(int32_t mode, int32_t iresp, int32_t ibody, int32_t irow, int32_t ld
     }
     if (iresp == response_kinds::kDiffractedWaveKind && nchan >= 2)
       turn_horizontal(state[kStateYaw], v.data());
-    store_label = 1600;
-  } else if (mode == 2) {
-    for (int32_t n = 0; n < nchan; ++n) {
-      const int32_t d = codes[n] % 10;
-      if (d < 1 || d > 6) continue;
-      double val = 0.0;
-      if (!drift_value(table(d), val, 2000)) return;
-      v[n] = static_cast<float>(val);
-    }
-    store_label = 2600;
-  } else if (mode == 3) {
-    double q[9] = {};
-    for (int32_t m = 1; m <= 9; ++m) {
-      if (body_record[119 + m - 1] <= 0) continue;
-      if (!drift_value(table(m), q[m - 1], 3000)) return;
-    }
-    float du = 0.0f, dv = 0.0f, rr = 0.0f;
-    if (!relative_velocity(velocities, state, icurr, time, du, dv, rr, lpu, ierr)) {
-      TRACE_ERROR_RETURN(kName, 3600, lpu, ierr);
-      return;
-    }
-    damping_forces(q, du, dv, rr, v.data());
-    nstore = std::min(nchan, 3);
-    store_label = 3700;
-  } else {
-    traced_error_exit(true, kName, 110, lpu, ierr);
-    return;
   }
-  int32_t st = 0;
-  EXCHANGE_RESULT_VALUES(kResultStore, v.data(), nstore, codes, iresp, ibody, irow, ldim, stored,
-                         code_list, nresp, block_buffer, lpu, st);
-  traced_error_exit(st < 0, kName, store_label, lpu, ierr);
+  drift_passes_and_store(kName, mode, iresp, ibody, irow, ldim, time, icurr, nchan, codes, starts,
+                         velocities, state, nresp, stored, code_list, block_buffer,
+                         DampingLabels{3000, 3600, 3700}, v, table, drift_value, lpu, ierr);
 }
 
 }  // namespace vork
