@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -54,12 +53,6 @@ inline void add3(float* a, const float* b) {
 }
 inline void add6(float* a, const float* b) {
   for (int32_t i = 0; i < 6; ++i) a[i] += b[i];
-}
-
-// A global point back to body axes: T^T (g - position).
-inline void to_body(const float* t, const float* pos, float* p) {
-  const float d[3] = {p[0] - pos[0], p[1] - pos[1], p[2] - pos[2]};
-  MULT_MAT3T_VEC3(t, d, p);
 }
 
 // The strip points of an element divided into n strips (SEGMENT_SUBDIVISION: mid, start, end
@@ -129,37 +122,64 @@ class RunningSums {
   float v_[3][6];
 };
 
-// The wetted added mass of an element's strips, gathered per element axis k: the sum of the
-// strips' added masses a_k, of a_k r and of a_k r r^T (r the strip's drag point). The element's
-// BlockMatrix66 is then the sum of the strips' blocks (DHF_ADDED_MASS_BLOCK) in closed form:
-// with e_k the element axis k in body axes, A = sum m_k e_k e_k^T, the lower-left block
-// sum S(p_k) e_k e_k^T, and the lower-right block sum S(e_k) Q_k S(e_k)^T.
-struct ElementAddedMass {
-  float m[3] = {}, p[3][3] = {}, q[3][9] = {};
-  void add(const float* a, const float* r) {
-    for (int32_t k = 0; k < 3; ++k) {
-      m[k] += a[k];
-      for (int32_t i = 0; i < 3; ++i) {
-        p[k][i] += a[k] * r[i];
-        for (int32_t j = 0; j < 3; ++j) q[k][3 * j + i] += a[k] * r[i] * r[j];
-      }
+// Sums over an element's wet strips of a weight w, of w r and of w r r^T (r the strip's drag
+// point; the symmetric r r^T by its six terms xx, yy, zz, xy, xz, yz).
+struct WetMoments {
+  float w = 0.0f, p[3] = {}, q[6] = {};
+  void add(float a, const float* r) {
+    const float ar[3] = {a * r[0], a * r[1], a * r[2]};
+    w += a;
+    for (int32_t i = 0; i < 3; ++i) p[i] += ar[i];
+    q[0] += ar[0] * r[0];
+    q[1] += ar[1] * r[1];
+    q[2] += ar[2] * r[2];
+    q[3] += ar[0] * r[1];
+    q[4] += ar[0] * r[2];
+    q[5] += ar[1] * r[2];
+  }
+};
+
+// The wetted added mass of an element's strips. A strip adds diag(a_x, a_y, a_z) in element
+// axes at its drag point r (DHF_ADDED_MASS_BLOCK); summed over the strips the element's
+// BlockMatrix66 is, with e_k the element axis k in body axes and the moments of a_k over the
+// strips, sum m_k e_k e_k^T, the lower-left block sum S(p_k) e_k e_k^T and the lower-right
+// block sum S(e_k) Q_k S(e_k)^T. Without a depth table a_k is AM_k ds times the strip's wet
+// fraction, so one set of moments of the wet fraction serves all three axes, each scaled by
+// its AM_k ds at the end; with one, each axis gathers the moments of its own a_k.
+class ElementAddedMass {
+ public:
+  ElementAddedMass(bool shared, const float* am, float ds) : shared_(shared) {
+    for (int32_t k = 0; k < 3; ++k) scale_[k] = shared ? am[k] * ds : 1.0f;
+  }
+  // The strip's wet fraction (below the reference surface) and added masses at point r.
+  void add(float wet, const float* a, const float* r) {
+    if (shared_) {
+      axis_[0].add(wet, r);
+      return;
     }
+    for (int32_t k = 0; k < 3; ++k) axis_[k].add(a[k], r);
   }
   void into(const float* e, float* block) const {
     for (int32_t k = 0; k < 3; ++k) {
+      const WetMoments& s = axis_[shared_ ? 0 : k];
+      const float c = scale_[k];
       const float ek[3] = {e[k], e[3 + k], e[6 + k]};  // row k of E
+      const float mk = c * s.w;
+      const float pk[3] = {c * s.p[0], c * s.p[1], c * s.p[2]};
+      const float q[9] = {c * s.q[0], c * s.q[3], c * s.q[4], c * s.q[3], c * s.q[1],
+                          c * s.q[5], c * s.q[4], c * s.q[5], c * s.q[2]};
       float pe[3];
-      CROSS_PRODUCT(p[k], ek, pe);
+      CROSS_PRODUCT(pk, ek, pe);
       for (int32_t j = 0; j < 3; ++j) {
         for (int32_t i = 0; i < 3; ++i) {
-          block[3 * j + i] += m[k] * ek[i] * ek[j];
+          block[3 * j + i] += mk * ek[i] * ek[j];
           block[9 + 3 * j + i] += pe[i] * ek[j];
           block[18 + 3 * j + i] += pe[j] * ek[i];
         }
       }
       // W = S(e) Q column by column, then row i of W S(e)^T is e x row i of W.
       float w[9];
-      for (int32_t j = 0; j < 3; ++j) CROSS_PRODUCT(ek, q[k] + 3 * j, w + 3 * j);
+      for (int32_t j = 0; j < 3; ++j) CROSS_PRODUCT(ek, q + 3 * j, w + 3 * j);
       for (int32_t i = 0; i < 3; ++i) {
         const float row[3] = {w[i], w[3 + i], w[6 + i]};
         float rx[3];
@@ -168,6 +188,11 @@ struct ElementAddedMass {
       }
     }
   }
+
+ private:
+  bool shared_;
+  float scale_[3];
+  WetMoments axis_[3];
 };
 
 // The stored strip kinematics of the body at one row, fetched strip by strip. The time domain
@@ -189,16 +214,25 @@ class StripKinematics {
   // values: velocity (3), acceleration (3, with nval 7), elevation.
   void fetch(int32_t iel, int32_t j, int32_t nval, float* values) {
     if (n_ <= 0) return;
+    if (nval == 4) {
+      fetch_values<4>(iel, j, values);
+    } else {
+      fetch_values<7>(iel, j, values);
+    }
+  }
+
+ private:
+  template <int32_t nk>
+  void fetch_values(int32_t iel, int32_t j, float* values) {
     static constexpr int32_t kAll[7] = {1, 2, 3, 4, 5, 6, 7}, kNoAcceleration[4] = {1, 2, 3, 7};
-    const int32_t* ks = nval == 4 ? kNoAcceleration : kAll;
-    const int32_t nk = nval == 4 ? 4 : 7;
+    const int32_t* ks = nk == 4 ? kNoAcceleration : kAll;
     const int32_t strip = strip_kinematics_code(iel, j, 0);
     // In request order the strip's values follow each other from the cursor on.
     if (pos_ + nk <= n_) {
       const int32_t* at = codes_ + pos_;
-      int32_t i = 0;
-      while (i < nk && at[i] == strip + ks[i]) ++i;
-      if (i == nk) {
+      bool in_order = true;
+      for (int32_t i = 0; i < nk; ++i) in_order &= at[i] == strip + ks[i];
+      if (in_order) {
         for (int32_t i = 0; i < nk; ++i)
           values[ks[i] - 1] = cells_[static_cast<int64_t>(pos_ + i) * rows_];
         pos_ = pos_ + nk < n_ ? pos_ + nk : 0;
@@ -213,7 +247,6 @@ class StripKinematics {
     }
   }
 
- private:
   // Position of the first code from the cursor on (wrapping), -1 when not stored; in request
   // order that is the cursor itself.
   int32_t find(int32_t code) const {
@@ -236,12 +269,12 @@ class ElementLoop {
               const int32_t* application, int32_t icurr, float rho, float g, int32_t module,
               const int32_t* depth_dir, float* depth, const float* frames, float* fslam,
               float* fwave, float* fvol, float* added_mass, const SlenderMotion& motion,
-              float* ftotal, int32_t ibdy, int32_t irow, double time, const ResultBuffer& rb,
+              int32_t ibdy, int32_t irow, double time, const ResultBuffer& rb,
               float ramp, int32_t lpu, int32_t& ierr)
       : kin_switch_(kin_switch), kdhf_(kdhf), rdhf_(rdhf), app_(application), icurr_(icurr),
         rho_(rho), g_(g), module_(module), depth_dir_(depth_dir), depth_(depth),
         frames_(frames), fslam_(fslam), fwave_(fwave), fvol_(fvol), added_(added_mass),
-        ftotal_(ftotal), ibdy_(ibdy), irow_(irow), time_(time), rb_(rb), ramp_(ramp), lpu_(lpu),
+        ibdy_(ibdy), irow_(irow), time_(time), rb_(rb), ramp_(ramp), lpu_(lpu),
         ierr_(ierr), stored_(rb, ibdy, irow), body_(body_motion(motion, ramp)), t_(body_.t),
         pos_(body_.position) {}
 
@@ -290,7 +323,6 @@ class ElementLoop {
   float* depth_;
   const float* frames_;
   float *fslam_, *fwave_, *fvol_, *added_;
-  float* ftotal_;
   int32_t ibdy_, irow_;
   double time_;
   const ResultBuffer& rb_;
@@ -356,7 +388,6 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
   const bool dynamic = module_ == kDynamicModule;
   const float* p1 = re + (kElEnd1 - 1);
   const float* p2 = re + (kElEnd2 - 1);
-  float sum[6] = {};
 
   // The element in global orientation and its strip length.
   float p1g[3], p2g[3];
@@ -373,11 +404,13 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
     if (len > 0.0f)
       for (int32_t i = 0; i < 3; ++i) u[i] = d[i] / len;
   }
+  float ge[9];
+  element_axes_of_global(t_, e, ge);
   const float* am = re + (kDhfAm - 1);
   const float slam_am[3] = {am[0] * ds, am[1] * ds, am[2] * ds};
 
   RunningKinematics kin;
-  ElementAddedMass wetted;
+  ElementAddedMass wetted(ki[kDhfDepthTable - 1] <= 0, am, ds);
   KinematicsMode mode;
   if (!prepare_kinematics(ki, iel, nstrip, nval, kin, mode)) return false;
 
@@ -385,9 +418,17 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
   const int32_t depth_ref = ki[kDhfDepthTable - 1];
   const StripDivision division(p1, p2, nstrip);
   RunningSums sums(fslam_, fwave_, fvol_);
-  float gpts[9], pts[9];
+  float pts[9], z[3];
+  // A point of the strip in global axes, and its height alone.
+  const auto global = [&](const float* p, float* g) {
+    MULT_MAT3_VEC3(t_, p, g);
+    add3(g, pos_);
+  };
+  const auto height = [&](const float* p) {
+    return (t_[2] * p[0] + t_[5] * p[1] + t_[8] * p[2]) + pos_[2];
+  };
   for (int32_t j = 1; j <= nparts; ++j) {
-    // Strip points in body axes (mid, start, end), then global.
+    // Strip points in body axes (mid, start, end) and their global heights.
     if (!fixed) {
       division.points(j, pts);
     } else {
@@ -398,23 +439,20 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
       }
     }
     // A strip starts where the one before it ended, to the bit (the same multiple of the
-    // strip length), so its start point is taken over.
-    for (int32_t q = 0; q < 3; ++q) {
-      if (q == 1 && j > 1 && !fixed) {
-        std::copy(gpts + 6, gpts + 9, gpts + 3);
-        continue;
-      }
-      MULT_MAT3_VEC3(t_, pts + 3 * q, gpts + 3 * q);
-      add3(gpts + 3 * q, pos_);
+    // strip length), so its start height is taken over.
+    z[1] = j > 1 && !fixed ? z[2] : height(pts + 3);
+    z[0] = height(pts);
+    z[2] = height(pts + 6);
+    if (exp) {
+      float node[3];
+      global(pts + 3, node);
+      exp->node(node);
     }
-    if (exp) exp->node(gpts + 3);
-    // Lever arm of the mid-point in global orientation and the mid-point in body axes.
-    float r[3], mid[3];
+    // Lever arm of the mid-point in global orientation.
+    const float* mid = pts;
+    float r[3];
     const float frac = fixed ? 0.0f : (2.0f * j - 1.0f) / (2.0f * nstrip);
-    for (int32_t i = 0; i < 3; ++i) {
-      r[i] = p1g[i] + frac * (p2g[i] - p1g[i]);
-      mid[i] = p1[i] + frac * (p2[i] - p1[i]);
-    }
+    for (int32_t i = 0; i < 3; ++i) r[i] = p1g[i] + frac * (p2g[i] - p1g[i]);
     // Kinematics of the strip.
     if (mode == KinematicsMode::kStripByStrip) {
       stored_.fetch(iel, j, nval, kin.v);
@@ -424,35 +462,24 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
     const float* vel = kin.v;
     const float* acc = kin.v + 3;
     const float eta = kin.v[6];
-    // Wetting and coefficients; the points come back global (a fixed body element keeps p1).
-    float v0 = 0, v0i = 0, vwet = 0, dv = 0, c0[3], cw[3], cd[3], am0[3], amw[3], c1[3], c2[3];
+    // Wetting and coefficients; the centroids come in body axes (a fixed body element keeps
+    // p1).
+    float v0 = 0, v0i = 0, vwet = 0, dv = 0, fwet = 0, c0[3], cw[3], cd[3], am0[3], amw[3],
+          c1[3], c2[3];
     for (int32_t i = 0; i < 3; ++i) c0[i] = cw[i] = cd[i] = p1[i];
     int32_t status = 0;
-    DHF_STRIP_WETTING(kdhf_, rdhf_, iel, depth_dir_, depth_, gpts, gpts + 3, gpts + 6, eta, ds, v0,
-                      v0i, vwet, dv, c0, cw, cd, am0, amw, c1, c2, lpu_, status);
+    strip_wetting(kdhf_, rdhf_, iel, depth_dir_, depth_, z, pts, false, eta, ds, v0, v0i, vwet,
+                  dv, fwet, c0, cw, cd, am0, amw, c1, c2, lpu_, status);
     if (failed(status)) return false;
-    // The points in body axes; mostly all three are the mid-point, turned back once.
-    float bm[3];
     const float *b0 = c0, *bw = cw, *bd = cd;
-    if (!fixed) {
-      std::copy(gpts, gpts + 3, bm);
-      to_body(t_, pos_, bm);
-      const auto body_point = [&](float* c) -> const float* {
-        if (std::memcmp(c, gpts, sizeof bm) == 0) return bm;
-        to_body(t_, pos_, c);
-        return c;
-      };
-      b0 = body_point(c0);
-      bw = body_point(cw);
-      bd = body_point(cd);
-    }
-    if (dynamic) wetted.add(amw, bd);
+    if (dynamic) wetted.add(fwet, amw, bd);
     float fv[6] = {}, fw[6] = {}, fs[6] = {};
     if (ki[kDhfVolume - 1] == 1)
       DHF_VOLUME_FORCE(fv, t_, rho_, g_, v0, b0, mid, re[kDhfDstmas - 1], ds);
     float vrel[6];
     strip_drag_inertia(body_, fw, time_, acc, vel, iwdhf, b0, bd, ki[kDhfSurfLoads - 1], vwet,
-                       rho_, v0i, am0, amw, c2, c1, icurr_, vrel, e, r, module_, lpu_, status);
+                       rho_, v0i, am0, amw, c2, c1, icurr_, vrel, e, ge, r, module_, lpu_,
+                       status);
     if (failed(status)) return false;
     if (strip_model_has_inertia(iwdhf) && dv != 0.0f) {
       float fb[6] = {};
@@ -462,16 +489,13 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
     const bool slams = dynamic && depth_ref > 0;
     if (slams) {
       const int32_t* entry = depth_dir_ + (depth_ref - 1);
+      float gmid[3];
+      global(pts, gmid);
       DHF_SLAM_FORCE(fs, depth_ + (entry[kDiRealWord - 1] - 1), entry[kDiDepths - 1], slam_am,
-                     vrel, gpts, eta, e, mid, lpu_, status);
+                     vrel, gmid, eta, e, mid, lpu_, status);
       if (failed(status)) return false;
     }
     sums.add(slams ? fs : nullptr, fw, fv);
-    if (slams) {
-      for (int32_t i = 0; i < 6; ++i) sum[i] += fw[i] + fv[i] + fs[i];
-    } else {
-      for (int32_t i = 0; i < 6; ++i) sum[i] += fw[i] + fv[i];
-    }
     if (exp) {
       // The strip's load across the element (all of it for a fixed body element).
       const float fb[3] = {fw[0] + fs[0], fw[1] + fs[1], fw[2] + fs[2]};
@@ -482,9 +506,12 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
           std::sqrt(fe[0] * fe[0] + fe[1] * fe[1] + fe[2] * fe[2]) * force_unit;
     }
   }
-  if (exp) exp->node(gpts + 6);
+  if (exp) {
+    float node[3];
+    global(pts + 6, node);
+    exp->node(node);
+  }
   if (dynamic) wetted.into(e, added_);
-  add6(ftotal_, sum);
   return true;
 }
 
@@ -503,37 +530,42 @@ void FODHF(int32_t kin_switch, const int32_t* kdhf, const float* rdhf, const int
   const int32_t ngroups = body_record[kDistGroupCountOfBody - 1];
   if (ngroups <= 0) return;
   ElementLoop loop(kin_switch, kdhf, rdhf, application, icurr, rho, g, module, depth_dir, depth,
-                   frames, fslam, fwave, fvol, added_mass, motion, ftotal, ibdy, irow, time, rb,
+                   frames, fslam, fwave, fvol, added_mass, motion, ibdy, irow, time, rb,
                    ramp, lpu, ierr);
   SlenderExport& exp = rt().state<SlenderExport>();
   const double force_unit = federation_force_factor();
   int32_t iel = 0;
-  for (int32_t grp = 1; grp <= ngroups; ++grp) {
-    const int32_t* entry = groups + kDistGroupWords * (grp - 1);
-    const int32_t nel = entry[0];
-    const bool exported = module == kDynamicModule &&
-                          (export_all == 1 || (group_export == 1 && entry[1] == 1));
-    if (exported) {
-      int32_t strips = 0;
-      for (int32_t k = 1; k <= nel; ++k)
-        strips += std::max(kdhf[static_cast<int64_t>(kDhfIntWords) * (iel + k - 1)], 1);
-      if (exp.results.size() < static_cast<size_t>(strips)) {
-        exp.results.resize(strips);
+  const auto run_groups = [&]() {
+    for (int32_t grp = 1; grp <= ngroups; ++grp) {
+      const int32_t* entry = groups + kDistGroupWords * (grp - 1);
+      const int32_t nel = entry[0];
+      const bool exported = module == kDynamicModule &&
+                            (export_all == 1 || (group_export == 1 && entry[1] == 1));
+      if (exported) {
+        int32_t strips = 0;
+        for (int32_t k = 1; k <= nel; ++k)
+          strips += std::max(kdhf[static_cast<int64_t>(kDhfIntWords) * (iel + k - 1)], 1);
+        if (exp.results.size() < static_cast<size_t>(strips)) {
+          exp.results.resize(strips);
+        }
+        if (exp.nodes.size() < static_cast<size_t>(3 * (strips + nel))) {
+          exp.nodes.resize(3 * (strips + nel));
+        }
+        exp.nnode = exp.nresult = 0;
       }
-      if (exp.nodes.size() < static_cast<size_t>(3 * (strips + nel))) {
-        exp.nodes.resize(3 * (strips + nel));
+      for (int32_t k = 1; k <= nel; ++k) {
+        if (!loop.element(++iel, exported ? &exp : nullptr, force_unit)) return;
       }
-      exp.nnode = exp.nresult = 0;
+      if (!exported) continue;
+      const FederationValues items[2] = {{kHlaNodeCoordinates, exp.nodes.data(), 3 * exp.nnode},
+                                         {kHlaElementResults, exp.results.data(), exp.nresult}};
+      const bool sent = export_federation_object(kHlaSlenderGroup, ibdy, grp, items, 2);
+      if (traced_error_exit(!sent, "FODHF ", 0, lpu, ierr)) return;
     }
-    for (int32_t k = 1; k <= nel; ++k) {
-      if (!loop.element(++iel, exported ? &exp : nullptr, force_unit)) return;
-    }
-    if (!exported) continue;
-    const FederationValues items[2] = {{kHlaNodeCoordinates, exp.nodes.data(), 3 * exp.nnode},
-                                       {kHlaElementResults, exp.results.data(), exp.nresult}};
-    const bool sent = export_federation_object(kHlaSlenderGroup, ibdy, grp, items, 2);
-    if (traced_error_exit(!sent, "FODHF ", 0, lpu, ierr)) return;
-  }
+  };
+  run_groups();
+  // The total is that of the three parts, also of the elements done before a failure.
+  for (int32_t i = 0; i < 6; ++i) ftotal[i] = fwave[i] + fvol[i] + fslam[i];
 }
 
 }  // namespace vork

@@ -13,27 +13,6 @@
 
 namespace vork {
 
-namespace {
-
-// f(1..3) = force, f(4..6) = arm x force, both added.
-inline void add_force_at(float* f, const float* force, const float* arm) {
-  float m[3];
-  CROSS_PRODUCT(arm, force, m);
-  for (int32_t i = 0; i < 3; ++i) {
-    f[i] += force[i];
-    f[3 + i] += m[i];
-  }
-}
-
-// Element axes of a global vector: E (T^T g).
-inline void global_to_element(const float* t, const float* e, const float* g, float* out) {
-  float b[3];
-  MULT_MAT3T_VEC3(t, g, b);
-  MULT_MAT3_VEC3(e, b, out);
-}
-
-}  // namespace
-
 StripBodyMotion::StripBodyMotion(const double* t_body, const double* omega_global,
                                  const double* state, float ramp_factor)
     : ramp(ramp_factor), root_ramp(std::sqrt(ramp_factor)) {
@@ -45,6 +24,18 @@ StripBodyMotion::StripBodyMotion(const double* t_body, const double* omega_globa
   }
 }
 
+bool strip_current(const StripBodyMotion& body, const float* r, double time, int32_t lpu,
+                   int32_t& ierr, float* cur) {
+  const float px = body.position[0] + r[0];
+  const float py = body.position[1] + r[1];
+  const float pz = std::min(body.position[2] + r[2], 0.0f);
+  int32_t status = 0;
+  GET_CURRENT(px, py, pz, static_cast<float>(time), cur[0], cur[1], cur[2], status);
+  if (status >= 0) return true;
+  current_failure_message(status, "CALWFC", 100, lpu, ierr);
+  return false;
+}
+
 void CALWFC(float* f, double time, const float* acc, const float* vel, const double* omega,
             int32_t iwdhf, float ramp, const float* c0, const float* cd, int32_t ifoadd,
             float vwet, const double* t, float rho, float v0, const float* am0,
@@ -52,88 +43,10 @@ void CALWFC(float* f, double time, const float* acc, const float* vel, const dou
             const float* e, const double* state, const float* r, int32_t module, int32_t lpu,
             int32_t& ierr) {
   const StripBodyMotion body(t, omega, state, ramp);
+  float ge[9];
+  element_axes_of_global(body.t, e, ge);
   strip_drag_inertia(body, f, time, acc, vel, iwdhf, c0, cd, ifoadd, vwet, rho, v0, am0, amw, c2,
-                     c1, icurr, vrel, e, r, module, lpu, ierr);
-}
-
-void strip_drag_inertia(const StripBodyMotion& body, float* f, double time, const float* acc,
-                        const float* vel, int32_t iwdhf, const float* c0, const float* cd,
-                        int32_t ifoadd, float vwet, float rho, float v0, const float* am0,
-                        const float* amw, const float* c2, const float* c1, int32_t icurr,
-                        float* vrel, const float* e, const float* r, int32_t module,
-                        int32_t lpu, int32_t& ierr) {
-  const float* ts = body.t;
-  const float ramp = body.ramp;
-  float fi[3] = {0.0f, 0.0f, 0.0f};
-  for (int32_t i = 0; i < 6; ++i) vrel[i] = 0.0f;
-  const bool dynamic = module == 3;
-
-  // Particle acceleration in element axes, ramped.
-  float a[3] = {0.0f, 0.0f, 0.0f};
-  if (dynamic) {
-    const float ag[3] = {ramp * acc[0], ramp * acc[1], ramp * acc[2]};
-    global_to_element(ts, e, ag, a);
-  }
-  // Transverse inertia to the surface (IFOADD 1) or to z = 0.
-  const float vt = ifoadd == 1 ? vwet : v0;
-  const float amy = ifoadd == 1 ? amw[1] : am0[1];
-  const float amz = ifoadd == 1 ? amw[2] : am0[2];
-
-  // Strip velocity (global): body translation plus rotation about the body origin.
-  float vs[3];
-  CROSS_PRODUCT(body.omega, r, vs);
-  for (int32_t i = 0; i < 3; ++i) vs[i] += body.velocity[i];
-
-  float cur[3] = {0.0f, 0.0f, 0.0f};
-  if (icurr >= 1) {
-    const float px = body.position[0] + r[0];
-    const float py = body.position[1] + r[1];
-    const float pz = std::min(body.position[2] + r[2], 0.0f);
-    int32_t status = 0;
-    GET_CURRENT(px, py, pz, static_cast<float>(time), cur[0], cur[1], cur[2], status);
-    if (status < 0) {
-      current_failure_message(status, "CALWFC", 100, lpu, ierr);
-      return;
-    }
-  }
-  // The particle velocity counts with the square root of the ramp, the acceleration with it.
-  const float uw = iwdhf >= 1 ? body.root_ramp : 0.0f;
-  for (int32_t i = 0; i < 3; ++i) vrel[i] = vs[i] - cur[i] - uw * vel[i];
-  float* v = vrel + 3;
-  global_to_element(ts, e, vrel, v);
-
-  if (dynamic && strip_model_has_inertia(iwdhf)) {
-    fi[0] = (rho * v0 + am0[0]) * a[0];
-    fi[1] = (rho * vt + amy) * a[1];
-    fi[2] = (rho * vt + amz) * a[2];
-  }
-  // Drag: longitudinal in its own speed, transverse by the cross-flow principle.
-  const float cross2 = v[1] * v[1] + v[2] * v[2];
-  const float vn = cross2 < kCrossFlowSpeed2Min ? 0.0f : std::sqrt(cross2);
-  const float fd[3] = {-std::fabs(v[0]) * v[0] * c2[0] - c1[0] * v[0],
-                       -v[1] * c2[1] * vn - c1[1] * v[1], -v[2] * c2[2] * vn - c1[2] * v[2]};
-  float fdb[3], fib[3];
-  MULT_MAT3T_VEC3(e, fd, fdb);
-  MULT_MAT3T_VEC3(e, fi, fib);
-  for (int32_t i = 0; i < 6; ++i) f[i] = 0.0f;
-  add_force_at(f, fdb, cd);
-  add_force_at(f, fib, c0);
-}
-
-void DHF_VOLUME_FORCE(float* f, const float* t, float rho, float g, float vol, const float* c,
-                      const float* p, float m, float ds) {
-  for (int32_t i = 0; i < 6; ++i) f[i] = 0.0f;
-  // Both act along the global z axis: in body axes they are the third row of T (T(3, i) is
-  // t[3 i + 2]) times their size, the zero terms of T^T (0, 0, z) adding nothing to a finite
-  // rotation.
-  const float up = rho * g * vol, down = -g * m * ds;
-  float fb[3], wb[3];
-  for (int32_t i = 0; i < 3; ++i) {
-    fb[i] = t[3 * i + 2] * up;
-    wb[i] = t[3 * i + 2] * down;
-  }
-  add_force_at(f, fb, c);
-  add_force_at(f, wb, p);
+                     c1, icurr, vrel, e, ge, r, module, lpu, ierr);
 }
 
 void DHF_SLAM_FORCE(float* f, float* record, int32_t n, const float* am, const float* vrel,

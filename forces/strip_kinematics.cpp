@@ -14,9 +14,6 @@ namespace vork {
 
 namespace {
 
-// Strips shorter than this vertically are taken as horizontal [L].
-constexpr float kHorizontalStrip = 1.0e-6f;
-
 // Words of a depth-directory entry, from 1: NDEPTH, drag-position switch, start of the reals.
 struct DepthEntry {
   int32_t n = 0;
@@ -47,14 +44,6 @@ bool lookup(const float* positions, const float* column, int32_t n, float x, flo
     if (status < 0) return false;
   }
   return true;
-}
-
-// The point of the strip from (xl, yl, zl) to (xh, yh, zh) at height z.
-void point_at_height(const float* low, const float* high, float z, float* p) {
-  const float t = (z - low[2]) / (high[2] - low[2]);
-  p[0] = low[0] + (high[0] - low[0]) * t;
-  p[1] = low[1] + (high[1] - low[1]) * t;
-  p[2] = z;
 }
 
 inline void copy3(const float* a, float* b) {
@@ -158,150 +147,34 @@ void DHFKIN(float* vel, float* acc, float& elev, int32_t n, float* resbuf, const
   elev = values[n - 1];
 }
 
+bool strip_depth_factors(const int32_t* depth_dir, float* depth_table, int32_t position,
+                         float zmid, float eta, StripDepthFactors& f, int32_t lpu,
+                         int32_t& ierr) {
+  const DepthEntry d = depth_entry(depth_dir, depth_table, position);
+  order_depth_table_ascending(d.record, d.n);
+  const float z1 = zmid - d.record[0];
+  const float z2 = z1 - eta;
+  int32_t status = 0;
+  GETDDC(d.drag_switch, z1, z2, d.record, d.n, f.fvol1, f.fvol2, f.fam1, f.fam2, f.fdrag, lpu,
+         status);
+  if (status >= 0) return true;
+  ierr = status;
+  return false;
+}
+
 void DHF_STRIP_WETTING(const int32_t* kdhf, const float* rdhf, int32_t iel,
                        const int32_t* depth_dir, float* depth_table, const float* mid,
                        const float* start, const float* end, float eta, float ds, float& v0,
                        float& v0_inertia, float& vwet, float& dv, float* c0, float* cw,
                        float* cd, float* am0, float* amw, float* c1, float* c2, int32_t lpu,
                        int32_t& ierr) {
-  const int32_t* ki = kdhf + static_cast<int64_t>(kDhfIntWords) * (iel - 1);
-  const float* re = rdhf + static_cast<int64_t>(kDhfRealWords) * (iel - 1);
-  const float spevol = re[kDhfSpevol - 1];
-  const float* am = re + (kDhfAm - 1);
-  const float* cq = re + (kDhfC2 - 1);
-  const float* cl = re + (kDhfC1 - 1);
-  const int32_t ifoadd = ki[kDhfSurfLoads - 1];
-  const bool has_depth = ki[kDhfDepthTable - 1] > 0;
-  const float lambda = ifoadd == 1 ? eta : 0.0f;
-
-  // Depth factors, all 1 without a table.
-  float fvol1 = 1.0f, fvol2 = 1.0f;
-  float fam1[3] = {1.0f, 1.0f, 1.0f}, fam2[3] = {1.0f, 1.0f, 1.0f};
-  float fdrag[6] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-  if (has_depth) {
-    const DepthEntry d = depth_entry(depth_dir, depth_table, ki[kDhfDepthTable - 1]);
-    order_depth_table_ascending(d.record, d.n);
-    const float z1 = mid[2] - d.record[0];
-    const float z2 = z1 - eta;
-    int32_t status = 0;
-    GETDDC(d.drag_switch, z1, z2, d.record, d.n, fvol1, fvol2, fam1, fam2, fdrag, lpu, status);
-    if (status < 0) {
-      ierr = status;
-      return;
-    }
-  }
-
-  // Without a table the factors are 1 and drop out of the products exactly.
-  const auto results = [&](float f0, float fw, float length) {
-    if (!has_depth) {
-      v0 = v0_inertia = spevol * length * f0;
-      for (int32_t i = 0; i < 3; ++i) {
-        am0[i] = am[i] * length * f0;
-        amw[i] = am[i] * length * fw;
-        c1[i] = cl[i] * length * fw;
-        c2[i] = cq[i] * length * fw;
-      }
-      return;
-    }
-    v0 = v0_inertia = spevol * fvol1 * length * f0;
-    for (int32_t i = 0; i < 3; ++i) {
-      am0[i] = am[i] * fam1[i] * length * f0;
-      amw[i] = am[i] * fam2[i] * length * fw;
-      c1[i] = cl[i] * fdrag[i] * length * fw;
-      c2[i] = cq[i] * fdrag[3 + i] * length * fw;
-    }
-  };
-
-  if (ki[kDhfStrips - 1] == 0) {
-    // A fixed body element is wet unless it lies above the reference surface.
-    const float wet = !has_depth && lambda < mid[2] ? 0.0f : 1.0f;
-    results(wet, wet, 1.0f);
-    vwet = spevol * fvol2 * wet;
-    dv = 0.0f;
-    return;
-  }
-
-  // The strip's ends by height.
-  const bool start_low = start[2] <= end[2];
-  const float* low = start_low ? start : end;
-  const float* high = start_low ? end : start;
-  const float zl = low[2], zh = high[2], delta = zh - zl;
-  int32_t k = zl < 0.0f && 0.0f < zh ? 1 : 0;
-  if (zl < eta && eta < zh) k = k == 1 ? 3 : 2;
-  if (zh <= 0.0f && eta <= zl) k = 4;  // between a trough below it and z = 0
-  if (zl >= 0.0f && zh <= eta) k = 4;  // between z = 0 and a crest above it
-
-  // The part below z = 0 and its centroid.
-  float f0 = 1.0f;
-  copy3(mid, c0);
-  if (!has_depth) {
-    if (zh <= 0.0f) {
-      f0 = 1.0f;
-    } else if (zl < 0.0f) {
-      f0 = -zl / delta;
-      point_at_height(low, high, 0.5f * zl, c0);
-    } else {
-      f0 = 0.0f;
-    }
-  }
-  // The part below the reference surface and the drag point.
-  float fw = 1.0f;
-  copy3(mid, cd);
-  if (!has_depth) {
-    if (ifoadd == 1) {
-      if (zl < lambda && lambda < zh) {
-        fw = (eta - zl) / delta;
-        point_at_height(low, high, 0.5f * (zl + eta), cd);
-      } else {
-        fw = zh <= lambda ? 1.0f : 0.0f;
-      }
-    } else {
-      fw = f0;
-    }
-  }
-
-  // The wave zone between z = 0 and the surface.
-  const float full = spevol * ds;
-  copy3(mid, cw);
-  if (has_depth) {
-    dv = (fvol2 - fvol1) * full;
-    vwet = fvol2 * full;
-  } else if (k == 0) {
-    dv = 0.0f;
-    vwet = mid[2] < 0.0f ? full : 0.0f;
-  } else if (delta >= kHorizontalStrip) {
-    const bool trough = eta < 0.0f;
-    float g = 0.0f, zc = mid[2];
-    switch (k) {
-      case 1:
-        g = trough ? zl / delta : zh / delta;
-        zc = trough ? 0.5f * zl : 0.5f * zh;
-        vwet = trough ? 0.0f : full;
-        break;
-      case 2:
-        g = trough ? (eta - zh) / delta : (eta - zl) / delta;
-        zc = trough ? 0.5f * (zh + eta) : 0.5f * (zl + eta);
-        vwet = trough ? (eta - zl) * full / delta : full * g;
-        break;
-      case 3:
-        g = eta / delta;
-        zc = 0.5f * eta;
-        vwet = (eta - zl) * full / delta;
-        break;
-      default:  // 4
-        g = trough ? -1.0f : 1.0f;
-        zc = mid[2];
-        vwet = trough ? 0.0f : full;
-        break;
-    }
-    dv = g * full;
-    point_at_height(low, high, zc, cw);
-  } else {
-    const float g = k == 4 ? (eta >= 0.0f ? 1.0f : -1.0f) : 0.0f;
-    dv = g * full;
-    vwet = mid[2] < eta ? full : 0.0f;
-  }
-  results(f0, fw, ds);
+  const float heights[3] = {mid[2], start[2], end[2]};
+  float points[9], fw = 0.0f;
+  strip_copy3(mid, points);
+  strip_copy3(start, points + 3);
+  strip_copy3(end, points + 6);
+  strip_wetting(kdhf, rdhf, iel, depth_dir, depth_table, heights, points, true, eta, ds, v0,
+                v0_inertia, vwet, dv, fw, c0, cw, cd, am0, amw, c1, c2, lpu, ierr);
 }
 
 }  // namespace vork

@@ -84,4 +84,177 @@ void DHF_STRIP_WETTING(const int32_t* kdhf, const float* rdhf, int32_t iel,
                        float* cd, float* am0, float* amw, float* c1, float* c2, int32_t lpu,
                        int32_t& ierr);
 
+// The depth factors of a strip whose mid-point is at height zmid under the elevation eta, from
+// the depth-directory entry at `position`: RVOL and RAM at both heights and the drag factors
+// (GETDDC), the table first put into increasing order. False when GETDDC fails (its ierr).
+struct StripDepthFactors {
+  float fvol1 = 1.0f, fvol2 = 1.0f;
+  float fam1[3] = {1.0f, 1.0f, 1.0f}, fam2[3] = {1.0f, 1.0f, 1.0f};
+  float fdrag[6] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+};
+bool strip_depth_factors(const int32_t* depth_dir, float* depth_table, int32_t position,
+                         float zmid, float eta, StripDepthFactors& f, int32_t lpu,
+                         int32_t& ierr);
+
+// Strips shorter than this vertically are taken as horizontal [L].
+inline constexpr float kHorizontalStrip = 1.0e-6f;
+
+inline void strip_copy3(const float* a, float* b) {
+  for (int32_t i = 0; i < 3; ++i) b[i] = a[i];
+}
+
+// DHF_STRIP_WETTING with the strip given by the global heights of its mid, start and end
+// points (heights) and the points themselves (points, 9 values) in the axes the centroids are
+// wanted in: global (global true, as DHF_STRIP_WETTING) or body axes, each centroid then the
+// point of the strip at the centroid's height. Also gives the fraction of the strip below the
+// reference surface (drag and transverse loads). Inline, the element loop runs it for every
+// strip of every step.
+[[gnu::always_inline]] inline void strip_wetting(
+    const int32_t* kdhf, const float* rdhf, int32_t iel, const int32_t* depth_dir,
+    float* depth_table, const float* heights, const float* points, bool global, float eta,
+    float ds, float& v0, float& v0_inertia, float& vwet, float& dv, float& wet_fraction,
+    float* c0, float* cw, float* cd, float* am0, float* amw, float* c1, float* c2, int32_t lpu,
+    int32_t& ierr) {
+  const float* mid = points;
+  const float zmid = heights[0];
+  const int32_t* ki = kdhf + static_cast<int64_t>(kDhfIntWords) * (iel - 1);
+  const float* re = rdhf + static_cast<int64_t>(kDhfRealWords) * (iel - 1);
+  const float spevol = re[kDhfSpevol - 1];
+  const float* am = re + (kDhfAm - 1);
+  const float* cq = re + (kDhfC2 - 1);
+  const float* cl = re + (kDhfC1 - 1);
+  const int32_t ifoadd = ki[kDhfSurfLoads - 1];
+  const bool has_depth = ki[kDhfDepthTable - 1] > 0;
+  const float lambda = ifoadd == 1 ? eta : 0.0f;
+
+  // Depth factors, all 1 without a table.
+  StripDepthFactors depth;
+  if (has_depth && !strip_depth_factors(depth_dir, depth_table, ki[kDhfDepthTable - 1], zmid, eta,
+                                        depth, lpu, ierr)) {
+    return;
+  }
+  const float fvol1 = depth.fvol1, fvol2 = depth.fvol2;
+  const float *fam1 = depth.fam1, *fam2 = depth.fam2, *fdrag = depth.fdrag;
+
+  // Without a table the factors are 1 and drop out of the products exactly.
+  const auto results = [&](float f0, float fw, float length) {
+    if (!has_depth) {
+      v0 = v0_inertia = spevol * length * f0;
+      for (int32_t i = 0; i < 3; ++i) {
+        am0[i] = am[i] * length * f0;
+        amw[i] = am[i] * length * fw;
+        c1[i] = cl[i] * length * fw;
+        c2[i] = cq[i] * length * fw;
+      }
+      return;
+    }
+    v0 = v0_inertia = spevol * fvol1 * length * f0;
+    for (int32_t i = 0; i < 3; ++i) {
+      am0[i] = am[i] * fam1[i] * length * f0;
+      amw[i] = am[i] * fam2[i] * length * fw;
+      c1[i] = cl[i] * fdrag[i] * length * fw;
+      c2[i] = cq[i] * fdrag[3 + i] * length * fw;
+    }
+  };
+
+  if (ki[kDhfStrips - 1] == 0) {
+    // A fixed body element is wet unless it lies above the reference surface.
+    const float wet = !has_depth && lambda < zmid ? 0.0f : 1.0f;
+    results(wet, wet, 1.0f);
+    vwet = spevol * fvol2 * wet;
+    dv = 0.0f;
+    wet_fraction = wet;
+    return;
+  }
+
+  // The strip's ends by height.
+  const bool start_low = heights[1] <= heights[2];
+  const float* low = points + (start_low ? 3 : 6);
+  const float* high = points + (start_low ? 6 : 3);
+  const float zl = heights[start_low ? 1 : 2], zh = heights[start_low ? 2 : 1], delta = zh - zl;
+  // The point of the strip at height z (given exactly in global axes).
+  const auto at_height = [&](float z, float* p) {
+    const float t = (z - zl) / delta;
+    for (int32_t i = 0; i < 3; ++i) p[i] = low[i] + (high[i] - low[i]) * t;
+    if (global) p[2] = z;
+  };
+  int32_t k = zl < 0.0f && 0.0f < zh ? 1 : 0;
+  if (zl < eta && eta < zh) k = k == 1 ? 3 : 2;
+  if (zh <= 0.0f && eta <= zl) k = 4;  // between a trough below it and z = 0
+  if (zl >= 0.0f && zh <= eta) k = 4;  // between z = 0 and a crest above it
+
+  // The part below z = 0 and its centroid.
+  float f0 = 1.0f;
+  strip_copy3(mid, c0);
+  if (!has_depth) {
+    if (zh <= 0.0f) {
+      f0 = 1.0f;
+    } else if (zl < 0.0f) {
+      f0 = -zl / delta;
+      at_height(0.5f * zl, c0);
+    } else {
+      f0 = 0.0f;
+    }
+  }
+  // The part below the reference surface and the drag point.
+  float fw = 1.0f;
+  strip_copy3(mid, cd);
+  if (!has_depth) {
+    if (ifoadd == 1) {
+      if (zl < lambda && lambda < zh) {
+        fw = (eta - zl) / delta;
+        at_height(0.5f * (zl + eta), cd);
+      } else {
+        fw = zh <= lambda ? 1.0f : 0.0f;
+      }
+    } else {
+      fw = f0;
+    }
+  }
+
+  // The wave zone between z = 0 and the surface.
+  const float full = spevol * ds;
+  strip_copy3(mid, cw);
+  if (has_depth) {
+    dv = (fvol2 - fvol1) * full;
+    vwet = fvol2 * full;
+  } else if (k == 0) {
+    dv = 0.0f;
+    vwet = zmid < 0.0f ? full : 0.0f;
+  } else if (delta >= kHorizontalStrip) {
+    const bool trough = eta < 0.0f;
+    float g = 0.0f, zc = zmid;
+    switch (k) {
+      case 1:
+        g = trough ? zl / delta : zh / delta;
+        zc = trough ? 0.5f * zl : 0.5f * zh;
+        vwet = trough ? 0.0f : full;
+        break;
+      case 2:
+        g = trough ? (eta - zh) / delta : (eta - zl) / delta;
+        zc = trough ? 0.5f * (zh + eta) : 0.5f * (zl + eta);
+        vwet = trough ? (eta - zl) * full / delta : full * g;
+        break;
+      case 3:
+        g = eta / delta;
+        zc = 0.5f * eta;
+        vwet = (eta - zl) * full / delta;
+        break;
+      default:  // 4
+        g = trough ? -1.0f : 1.0f;
+        zc = zmid;
+        vwet = trough ? 0.0f : full;
+        break;
+    }
+    dv = g * full;
+    at_height(zc, cw);
+  } else {
+    const float g = k == 4 ? (eta >= 0.0f ? 1.0f : -1.0f) : 0.0f;
+    dv = g * full;
+    vwet = zmid < eta ? full : 0.0f;
+  }
+  results(f0, fw, ds);
+  wet_fraction = fw;
+}
+
 }  // namespace vork

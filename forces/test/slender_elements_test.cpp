@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -277,27 +278,64 @@ TEST(Fodhf, GroupExportFollowsTheSwitchesAndCarriesNodesAndResults) {
   }
 }
 
+// The element's added mass against the strips' own: the wetting of each strip by
+// DHF_STRIP_WETTING and its block by DHF_ADDED_MASS_BLOCK at its drag point, summed. Submerged,
+// through the surface (the strip there wet in part, its drag point at the wet part's centre)
+// and, through the surface, with a depth table that scales each axis by its own factor.
 TEST(Fodhf, WettedAddedMassIsTheSumOfTheStripBlocks) {
-  testing::ScopedRuntime run;
-  Elements el;
-  el.kdhf.clear(), el.rdhf.clear(), el.frames.clear();
-  // A submerged inclined element of 7 strips in any orthonormal frame of its own.
-  const float p1[3] = {1, -2, -9}, p2[3] = {4, 2, -2};
-  const float ex[3] = {0.6f, 0.0f, 0.8f}, ey[3] = {0.0f, 1.0f, 0.0f};
-  float e[9];
-  element_axes(ex, ey, e);
-  el.add(7, p1, p2, 0, e);
-  el.added[3] = 0.25f;  // what the caller put there stays under the strips' share
-  ASSERT_EQ(el.run(kDynamicModule, 0, 0), 0);
-  float expect[36] = {};
-  expect[3] = 0.25f;
-  const float ds = std::sqrt(9.0f + 16.0f + 49.0f) / 7;
-  for (int32_t j = 1; j <= 7; ++j) {
-    float pts[9];
-    SEGMENT_SUBDIVISION(pts, 7, j, p1, p2);
-    DHF_ADDED_MASS_BLOCK(kAmx * ds, kAmy * ds, kAmy * ds, pts, e, expect);
+  struct Case {
+    const char* what;
+    float top;  // height of end 2
+    bool depth_table;
+  };
+  for (const Case& c : {Case{"submerged", -2.0f, false}, Case{"through the surface", 3.0f, false},
+                        Case{"with a depth table", 3.0f, true}}) {
+    testing::ScopedRuntime run;
+    Elements el;
+    el.kdhf.clear(), el.rdhf.clear(), el.frames.clear();
+    // An inclined element of 7 strips in any orthonormal frame of its own.
+    const float p1[3] = {1, -2, -9}, p2[3] = {4, 2, c.top};
+    const float dz = c.top + 9.0f, len = std::sqrt(9.0f + 16.0f + dz * dz);
+    const float ex[3] = {3 / len, 4 / len, dz / len}, ey[3] = {0.8f, -0.6f, 0.0f};
+    float e[9];
+    element_axes(ex, ey, e);
+    el.add(7, p1, p2, 0, e);
+    // Depth factors from -12 to 4 (relative to ZCOEF -1), different for each column.
+    std::vector<int32_t> dir = {2, 0, 1};
+    std::vector<float> table = {-1.0f, -12.0f, 4.0f};
+    for (int32_t col = 0; col < kDepthColumns; ++col) {
+      table.push_back(1.0f + 0.1f * col);
+      table.push_back(0.5f + 0.2f * col);
+    }
+    if (c.depth_table) el.kdhf[kDhfDepthTable - 1] = 1;
+    el.added[3] = 0.25f;  // what the caller put there stays under the strips' share
+    int32_t ierr = 0;
+    FODHF(0, el.kdhf.data(), el.rdhf.data(), nullptr, 0, kRho, kG, kDynamicModule,
+          el.body.data(), el.groups.data(), dir.data(), table.data(), el.frames.data(), el.slam,
+          el.wave, el.vol, el.added,
+          SlenderMotion{el.state.data(), kIdentity, el.velloc.data()}, el.total, 1, 1, 0.0, {},
+          1.0f, 0, 0, kOut, ierr);
+    ASSERT_EQ(ierr, 0) << c.what;
+    float expect[36] = {};
+    expect[3] = 0.25f;
+    const float ds = len / 7;
+    for (int32_t j = 1; j <= 7; ++j) {
+      float pts[9], v0, v0i, vwet, dv, c0[3], cw[3], cd[3], am0[3], amw[3], c1[3], c2[3];
+      SEGMENT_SUBDIVISION(pts, 7, j, p1, p2);
+      DHF_STRIP_WETTING(el.kdhf.data(), el.rdhf.data(), 1, dir.data(), table.data(), pts, pts + 3,
+                        pts + 6, 0.0f, ds, v0, v0i, vwet, dv, c0, cw, cd, am0, amw, c1, c2, kOut,
+                        ierr);
+      DHF_ADDED_MASS_BLOCK(amw[0], amw[1], amw[2], cd, e, expect);
+    }
+    float scale = 0.0f;
+    for (float v : expect) scale = std::max(scale, std::fabs(v));
+    for (int32_t i = 0; i < 36; ++i)
+      EXPECT_NEAR(el.added[i], expect[i], 2e-6f * scale) << c.what << " " << i;
+    // The surface strip counts in part: less than the submerged length's share.
+    if (c.top > 0.0f && !c.depth_table) {
+      EXPECT_LT(el.added[0], kAmy * ds * 7);
+    }
   }
-  for (int32_t i = 0; i < 36; ++i) EXPECT_NEAR(el.added[i], expect[i], 2e-4) << i;
 }
 
 TEST(Fodhf, BodyWithoutGroupsGetsNothing) {
