@@ -847,12 +847,10 @@ __attribute__((target("avx"))) int32_t placed_first_order_wide(
   __m256d acc = _mm256_set_m128d(sums.s23, sums.s01);
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const int64_t* ca = cells + i;
-    const int64_t cb[8] = {ca[0] + nr, ca[1] + nr, ca[2] + nr, ca[3] + nr,
-                           ca[4] + nr, ca[5] + nr, ca[6] + nr, ca[7] + nr};
+    // The upper column's cells lie nr cells on, in the table and in its moduli.
     __m256 a[6], b[6], ar, ai, am, br, bi, bm, hr, hi, hm;
-    cells8(v, mods, base, ca, a);
-    cells8(v, mods, base, cb, b);
+    cells8(v, mods, base, cells + i, a);
+    cells8(v + 2 * nr, mods + nr, base, cells + i, b);
     const __m256 u = _mm256_loadu_ps(ud + i);
     weighted8(a[0], a[1], a[4], a[2], a[3], a[5], u, ar, ai, am);
     weighted8(b[0], b[1], b[4], b[2], b[3], b[5], u, br, bi, bm);
