@@ -794,6 +794,21 @@ __attribute__((target("avx"))) inline __m256d rounded_products4(__m128 hr, __m12
   return _mm256_cvtps_pd(_mm256_cvtpd_ps(p));
 }
 
+// The two neighbouring values at p + (at[q] - shift) of eight places q, the first four in the
+// lower half: the first of each pair in `first`, the second in `second`.
+__attribute__((target("avx"))) inline void pairs8(const float* p, const int64_t* at,
+                                                  int64_t shift, __m256& first, __m256& second) {
+  auto two = [&](int q, int r) {  // the pairs of places q and r side by side
+    const __m128 lo =
+        _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p + (at[q] - shift))));
+    return _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(p + (at[r] - shift)));
+  };
+  const __m256 m01 = halves(two(0, 1), two(4, 5));
+  const __m256 m23 = halves(two(2, 3), two(6, 7));
+  first = _mm256_shuffle_ps(m01, m23, _MM_SHUFFLE(2, 0, 2, 0));
+  second = _mm256_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
 // cells4 for eight cells: the same lanes, the first four cells in the lower half.
 __attribute__((target("avx"))) inline void cells8(const float* v, const float* mods,
                                                   int64_t base, const int64_t* cell,
@@ -808,15 +823,7 @@ __attribute__((target("avx"))) inline void cells8(const float* v, const float* m
   out[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
   out[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
   out[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
-  auto pairs = [&](int q, int r) {  // the two moduli of cells q and r side by side
-    const __m128 lo = _mm_castpd_ps(
-        _mm_load_sd(reinterpret_cast<const double*>(mods + (cell[q] - base))));
-    return _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(mods + (cell[r] - base)));
-  };
-  const __m256 m01 = halves(pairs(0, 1), pairs(4, 5));
-  const __m256 m23 = halves(pairs(2, 3), pairs(6, 7));
-  out[4] = _mm256_shuffle_ps(m01, m23, _MM_SHUFFLE(2, 0, 2, 0));
-  out[5] = _mm256_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1));
+  pairs8(mods, cell, base, out[4], out[5]);
 }
 
 // Eight lanes of `weighted`: the same IEEE operations in the same order.
@@ -867,6 +874,64 @@ __attribute__((target("avx"))) int32_t placed_first_order_wide(
   }
   sums.s01 = _mm256_castpd256_pd128(acc);
   sums.s23 = _mm256_extractf128_pd(acc, 1);
+  _mm256_zeroupper();
+  return i;
+}
+
+// The drift sums of placed_component_sums (code 7) over whole blocks of eight components, where
+// the processor has the lanes: each component's coefficient interpolated, its root and the
+// products rounded as the components taken one at a time have them, then added to s1 and s2 in
+// the order of the components, so that the sums are the same to the bit. Returns the number of
+// components summed.
+__attribute__((target("avx"))) int32_t placed_drift_wide(
+    const float* v, int64_t nr, const float* x2, const int32_t* searched, const int32_t* kd,
+    const float* td, const float* hd, const float* w, const float* amp, int32_t n, cd& s1,
+    cd& s2) {
+  const __m256d zero = _mm256_setzero_pd(), sign = _mm256_set1_pd(-0.0);
+  double s1r = s1.real(), s1i = s1.imag(), s2r = s2.real(), s2i = s2.imag();
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    int64_t at[8], below[8];  // the cell of the lower direction, the lower frequency
+    for (int q = 0; q < 8; ++q) {
+      below[q] = searched[i + q] - 1;
+      at[q] = nr * below[q] + (kd[i + q] - 1);
+    }
+    __m256 y0, y1, z0, z1, f0, f1;
+    pairs8(v, at, 0, y0, y1);
+    pairs8(v + nr, at, 0, z0, z1);
+    pairs8(x2, below, 0, f0, f1);
+    const __m256 hdv = _mm256_loadu_ps(hd + i), tdv = _mm256_loadu_ps(td + i);
+    const __m256 vj = _mm256_add_ps(y0, _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(y1, y0), hdv), tdv));
+    const __m256 vj1 = _mm256_add_ps(z0, _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(z1, z0), hdv), tdv));
+    const __m256 h = _mm256_sub_ps(f1, f0);
+    const __m256 dv = _mm256_add_ps(
+        vj, _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(vj1, vj), h), _mm256_sub_ps(_mm256_loadu_ps(w + i), f0)));
+    float pr[8], pi[8], qr[8], qi[8];
+    for (int half = 0; half < 2; ++half) {
+      const __m256d d = _mm256_cvtps_pd(half == 0 ? _mm256_castps256_ps128(dv) : _mm256_extractf128_ps(dv, 1));
+      // csqrt_real: (sqrt d, 0) for d >= 0, else (0, sqrt -d).
+      const __m256d pos = _mm256_cmp_pd(d, zero, _CMP_GE_OQ);
+      const __m256d r = _mm256_sqrt_pd(_mm256_blendv_pd(_mm256_xor_pd(d, sign), d, pos));
+      const __m256d cr = _mm256_and_pd(pos, r), ci = _mm256_andnot_pd(pos, r);
+      __m128 ar, br;
+      split4(amp + 2 * static_cast<int64_t>(i + 4 * half), ar, br);
+      const __m256d a = _mm256_cvtps_pd(ar), b = _mm256_cvtps_pd(br);
+      // The complex products c (a, 0) and c (b, 0), each part rounded to single precision.
+      const __m256d cz = _mm256_mul_pd(cr, zero), iz = _mm256_mul_pd(ci, zero);
+      _mm_storeu_ps(pr + 4 * half, _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(cr, a), iz)));
+      _mm_storeu_ps(pi + 4 * half, _mm256_cvtpd_ps(_mm256_add_pd(cz, _mm256_mul_pd(ci, a))));
+      _mm_storeu_ps(qr + 4 * half, _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(cr, b), iz)));
+      _mm_storeu_ps(qi + 4 * half, _mm256_cvtpd_ps(_mm256_add_pd(cz, _mm256_mul_pd(ci, b))));
+    }
+    for (int q = 0; q < 8; ++q) {
+      s1r += pr[q];
+      s1i += pi[q];
+      s2r += qr[q];
+      s2i += qi[q];
+    }
+  }
+  s1 = cd(s1r, s1i);
+  s2 = cd(s2r, s2i);
   _mm256_zeroupper();
   return i;
 }
@@ -926,7 +991,13 @@ void placed_component_sums(int32_t icode, int32_t n, const float* w, const float
     s1 = sums.value();
     return;
   }
-  for (int32_t i = 0; i < n; ++i) {
+  int32_t i = 0;
+#if defined(VORK_WIDE_LANES)
+  if (wide_lanes()) {
+    i = placed_drift_wide(tb.v, tb.nr, x2, cf.searched.data(), kd, td, hd, w, amp, n, s1, s2);
+  }
+#endif
+  for (; i < n; ++i) {
     const int32_t j = cf.searched[i];
     const float* y = tb.v + static_cast<int64_t>(tb.nr) * (j - 1) + (kd[i] - 1);
     const float* z = y + tb.nr;
