@@ -108,6 +108,8 @@ struct ResponseScratch {
   std::vector<float> dir_offset, dir_width;  // per component: beta - tdir(k), tdir(k+1) - tdir(k)
   std::vector<float> dir_weight;             // per component: the offset over the width
   std::vector<int64_t> cells;  // per component: the table cell of its direction and frequency
+  const int32_t* cells_from = nullptr;  // the frequency intervals the cells are made from
+  int64_t cells_nr = 0;                 // and the directions of their table
   std::vector<float> moduli;                 // the moduli of the table columns a call reaches
   std::vector<float> probe;                // a zero column for the frequency search
   std::vector<float> planes;               // the padded column planes of the first-order sums
@@ -713,10 +715,8 @@ class IntervalSearch {
 };
 
 // The direction interval, offset, width and weight of each component direction beta(1..n) in
-// tdir(1..nr) (nr >= 2), shared by all tables of one call, and the table cell (from 0) of the
-// lower direction in the lower column of the component's carried frequency interval.
-void place_directions(const float* beta, int32_t n, int32_t nr, const float* tdir,
-                      const ComponentFrequencies& cf) {
+// tdir(1..nr) (nr >= 2), shared by all tables of one call.
+void place_directions(const float* beta, int32_t n, int32_t nr, const float* tdir) {
   ResponseScratch& sc = scratch();
   const size_t need = static_cast<size_t>(n);
   if (sc.dir_interval.size() < need) {
@@ -724,8 +724,8 @@ void place_directions(const float* beta, int32_t n, int32_t nr, const float* tdi
     sc.dir_offset.resize(need);
     sc.dir_width.resize(need);
     sc.dir_weight.resize(need);
-    sc.cells.resize(need);
   }
+  sc.cells_from = nullptr;  // the cells of the directions placed before
   const IntervalSearch search(tdir, nr);
   for (int32_t i = 0; i < n; ++i) {
     const int32_t k = std::clamp(search(beta[i]), 1, nr - 1);
@@ -733,8 +733,21 @@ void place_directions(const float* beta, int32_t n, int32_t nr, const float* tdi
     sc.dir_offset[i] = beta[i] - tdir[k - 1];
     sc.dir_width[i] = tdir[k] - tdir[k - 1];
     sc.dir_weight[i] = sc.dir_offset[i] / sc.dir_width[i];
-    sc.cells[i] = static_cast<int64_t>(nr) * (cf.carried[i] - 1) + (k - 1);
   }
+}
+
+// The table cell (from 0) of each placed component's lower direction in the lower column of
+// its frequency interval (from 1) in `intervals`, for a table of nr directions: made at the
+// first table of a call and kept for the others.
+const int64_t* cells_of(const std::vector<int32_t>& intervals, int32_t n, int64_t nr) {
+  ResponseScratch& sc = scratch();
+  if (sc.cells_from != intervals.data() || sc.cells_nr != nr) {
+    if (sc.cells.size() < static_cast<size_t>(n)) sc.cells.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) sc.cells[i] = nr * (intervals[i] - 1) + (sc.dir_interval[i] - 1);
+    sc.cells_from = intervals.data();
+    sc.cells_nr = nr;
+  }
+  return sc.cells.data();
 }
 
 // The moduli of columns c0..c1 of a complex table of nr rows, into the scratch, in the
@@ -796,7 +809,8 @@ __attribute__((target("avx"))) inline __m256d rounded_products4(__m128 hr, __m12
 
 // The two neighbouring values at p + (at[q] - shift) of eight places q, the first four in the
 // lower half: the first of each pair in `first`, the second in `second`.
-__attribute__((target("avx"))) inline void pairs8(const float* p, const int64_t* at,
+template <class Index>
+__attribute__((target("avx"))) inline void pairs8(const float* p, const Index* at,
                                                   int64_t shift, __m256& first, __m256& second) {
   auto two = [&](int q, int r) {  // the pairs of places q and r side by side
     const __m128 lo =
@@ -884,22 +898,19 @@ __attribute__((target("avx"))) int32_t placed_first_order_wide(
 // the order of the components, so that the sums are the same to the bit. Returns the number of
 // components summed.
 __attribute__((target("avx"))) int32_t placed_drift_wide(
-    const float* v, int64_t nr, const float* x2, const int32_t* searched, const int32_t* kd,
+    const float* v, int64_t nr, const float* x2, const int32_t* searched, const int64_t* cells,
     const float* td, const float* hd, const float* w, const float* amp, int32_t n, cd& s1,
     cd& s2) {
   const __m256d zero = _mm256_setzero_pd(), sign = _mm256_set1_pd(-0.0);
   double s1r = s1.real(), s1i = s1.imag(), s2r = s2.real(), s2i = s2.imag();
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    int64_t at[8], below[8];  // the cell of the lower direction, the lower frequency
-    for (int q = 0; q < 8; ++q) {
-      below[q] = searched[i + q] - 1;
-      at[q] = nr * below[q] + (kd[i + q] - 1);
-    }
+    // The coefficients of the two directions in the lower and upper columns, the frequencies
+    // of the two columns.
     __m256 y0, y1, z0, z1, f0, f1;
-    pairs8(v, at, 0, y0, y1);
-    pairs8(v + nr, at, 0, z0, z1);
-    pairs8(x2, below, 0, f0, f1);
+    pairs8(v, cells + i, 0, y0, y1);
+    pairs8(v + nr, cells + i, 0, z0, z1);
+    pairs8(x2, searched + i, 1, f0, f1);
     const __m256 hdv = _mm256_loadu_ps(hd + i), tdv = _mm256_loadu_ps(td + i);
     const __m256 vj = _mm256_add_ps(y0, _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(y1, y0), hdv), tdv));
     const __m256 vj1 = _mm256_add_ps(z0, _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(z1, z0), hdv), tdv));
@@ -956,7 +967,7 @@ void placed_component_sums(int32_t icode, int32_t n, const float* w, const float
     const int64_t base = nr * (cf.cmin - 1);  // the first cell of the moduli
     const float* ud = sc.dir_weight.data();
     const float* uf = cf.weight.data();
-    const int64_t* cells = sc.cells.data();
+    const int64_t* cells = cells_of(cf.carried, n, nr);
     RealSums sums;
     int32_t i = 0;
 #if defined(VORK_WIDE_LANES)
@@ -994,7 +1005,8 @@ void placed_component_sums(int32_t icode, int32_t n, const float* w, const float
   int32_t i = 0;
 #if defined(VORK_WIDE_LANES)
   if (wide_lanes()) {
-    i = placed_drift_wide(tb.v, tb.nr, x2, cf.searched.data(), kd, td, hd, w, amp, n, s1, s2);
+    i = placed_drift_wide(tb.v, tb.nr, x2, cf.searched.data(), cells_of(cf.searched, n, tb.nr),
+                          td, hd, w, amp, n, s1, s2);
   }
 #endif
   for (; i < n; ++i) {
@@ -1399,7 +1411,7 @@ void WVIFRC(int32_t mode, int32_t iresp, int32_t ibody, int32_t irow, int32_t ld
   const ComponentFrequencies* placed = nullptr;
   if (nr >= 2 && ntfrq >= 2) {
     placed = &component_frequencies(w, r, tfreq, ntfrq, lpu);
-    place_directions(rel, r, nr, tdir, *placed);
+    place_directions(rel, r, nr, tdir);
   }
   auto sums = [&](int32_t icode, const Table& tb, cd& s1, cd& s2) {
     if (placed == nullptr) return component_sums(icode, r, w, rel, amp, tb, s1, s2, lpu);
