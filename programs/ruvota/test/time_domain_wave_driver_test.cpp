@@ -659,7 +659,8 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodInterpolatesEachComponent
 // amplitudes, D bilinear, each from the cells a plain search of the tables finds.
 TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodFindsEachComponentsCellInUnevenTables) {
   const std::vector<float> tfreq = {0.3f, 0.5f, 0.6f, 0.9f, 1.4f, 1.8f};
-  const std::vector<float> spacing = {0.0f, 0.2f, 0.3f, 1.0f, 1.05f, 2.0f, 3.5f, 4.0f, 5.5f, 6.2831855f};
+  const std::vector<float> spacing = {0.0f, 0.2f, 0.3f, 1.0f,  1.05f,
+                                      2.0f, 3.5f, 4.0f, 5.5f, 6.2831855f};
   for (const float first : {0.0f, -kPi}) {
     SCOPED_TRACE(first);
     std::vector<float> tdir;
@@ -727,7 +728,9 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodFindsEachComponentsCellIn
       const size_t j = interval(tdir, b), c = interval(tfreq, wm);
       const double u = (b - tdir[j]) / (tdir[j + 1] - tdir[j]);
       const double v = (wm - tfreq[c]) / (tfreq[c + 1] - tfreq[c]);
-      auto at = [&](size_t cc) { return between(f(tdir[j], tfreq[cc]), f(tdir[j + 1], tfreq[cc]), u); };
+      auto at = [&](size_t cc) {
+        return between(f(tdir[j], tfreq[cc]), f(tdir[j + 1], tfreq[cc]), u);
+      };
       return between(at(c), at(c + 1), v);
     };
     cd force = 0.0, p = 0.0, q = 0.0;

@@ -743,7 +743,9 @@ const int64_t* cells_of(const std::vector<int32_t>& intervals, int32_t n, int64_
   ResponseScratch& sc = scratch();
   if (sc.cells_from != intervals.data() || sc.cells_nr != nr) {
     if (sc.cells.size() < static_cast<size_t>(n)) sc.cells.resize(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) sc.cells[i] = nr * (intervals[i] - 1) + (sc.dir_interval[i] - 1);
+    for (int32_t i = 0; i < n; ++i) {
+      sc.cells[i] = nr * (intervals[i] - 1) + (sc.dir_interval[i] - 1);
+    }
     sc.cells_from = intervals.data();
     sc.cells_nr = nr;
   }
@@ -912,14 +914,18 @@ __attribute__((target("avx"))) int32_t placed_drift_wide(
     pairs8(v + nr, cells + i, 0, z0, z1);
     pairs8(x2, searched + i, 1, f0, f1);
     const __m256 hdv = _mm256_loadu_ps(hd + i), tdv = _mm256_loadu_ps(td + i);
-    const __m256 vj = _mm256_add_ps(y0, _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(y1, y0), hdv), tdv));
-    const __m256 vj1 = _mm256_add_ps(z0, _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(z1, z0), hdv), tdv));
+    const __m256 vj =
+        _mm256_add_ps(y0, _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(y1, y0), hdv), tdv));
+    const __m256 vj1 =
+        _mm256_add_ps(z0, _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(z1, z0), hdv), tdv));
     const __m256 h = _mm256_sub_ps(f1, f0);
-    const __m256 dv = _mm256_add_ps(
-        vj, _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(vj1, vj), h), _mm256_sub_ps(_mm256_loadu_ps(w + i), f0)));
+    const __m256 dv =
+        _mm256_add_ps(vj, _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(vj1, vj), h),
+                                        _mm256_sub_ps(_mm256_loadu_ps(w + i), f0)));
     float pr[8], pi[8], qr[8], qi[8];
     for (int half = 0; half < 2; ++half) {
-      const __m256d d = _mm256_cvtps_pd(half == 0 ? _mm256_castps256_ps128(dv) : _mm256_extractf128_ps(dv, 1));
+      const __m256d d = _mm256_cvtps_pd(half == 0 ? _mm256_castps256_ps128(dv)
+                                                  : _mm256_extractf128_ps(dv, 1));
       // csqrt_real: (sqrt d, 0) for d >= 0, else (0, sqrt -d).
       const __m256d pos = _mm256_cmp_pd(d, zero, _CMP_GE_OQ);
       const __m256d r = _mm256_sqrt_pd(_mm256_blendv_pd(_mm256_xor_pd(d, sign), d, pos));
@@ -971,7 +977,9 @@ void placed_component_sums(int32_t icode, int32_t n, const float* w, const float
     RealSums sums;
     int32_t i = 0;
 #if defined(VORK_WIDE_LANES)
-    if (wide_lanes()) i = placed_first_order_wide(tb.v, mods, base, cells, nr, ud, uf, amp, n, sums);
+    if (wide_lanes()) {
+      i = placed_first_order_wide(tb.v, mods, base, cells, nr, ud, uf, amp, n, sums);
+    }
 #endif
 #if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
