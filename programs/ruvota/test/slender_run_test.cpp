@@ -1,0 +1,170 @@
+// A freely floating vertical cylinder built of one slender element only (test/data/sys-SPAR.dat),
+// run as a user runs it: the static program finds its equilibrium, the time-domain program
+// lets it heave from an offset in calm water, and the export program reads the motions back.
+// The body has no hydrostatic stiffness, no added-mass matrix and no damping, so its buoyancy,
+// the element's weight and its added mass reach the equations of motion only through the
+// strips, and the answers are closed forms of the cylinder:
+//   draft  d = m / (rho A),                        A = pi R^2, m the hull and element mass;
+//   period T = 2 pi sqrt((m + a33) / (rho g A)),   a33 = AMX d, the axial added mass per length
+//                                                   over the wet length.
+// The element is cut into strips of 3.75 m so that the waterline runs through a strip: its wet
+// part counts by its fraction, in the buoyancy as in the added mass.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/test/example_runs.h"
+#include "programs/ruvota/test/early_end_files.h"
+
+namespace vork {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+
+// The cylinder of sys-SPAR.dat and the constants of its file.
+constexpr double kRho = 1.025, kG = 9.81;            // [t/m3], [m/s2]
+constexpr double kArea = 12.566371;                  // SPEVOL = pi R^2, R = 2 m [m2]
+constexpr double kMass = 113.805 + 0.5 * 30.0;       // hull at the keel, 0.5 t/m over 30 m [t]
+constexpr double kAxialAddedMass = 5.0;              // AMX [t/m]
+constexpr double kDraft = kMass / (kRho * kArea);    // [m], the keel at z = -kDraft
+constexpr double kHeaveStiffness = kRho * kG * kArea;  // [kN/m]
+constexpr double kOffset = 0.4;                      // the keel raised from equilibrium [m]
+
+// The system description file with the keel `keel` below the water at the start.
+std::string spar_system(double keel = 6.0) {
+  std::string sys = read_file(data_path("sys-SPAR.dat"));
+  const std::string start = "0.0 0.0 -6.0 0.0 0.0 0.0\n";
+  const std::size_t at = sys.find(start);
+  EXPECT_NE(at, std::string::npos);
+  std::ostringstream now;
+  now << "0.0 0.0 " << -keel << " 0.0 0.0 0.0\n";
+  return sys.replace(at, start.size(), now.str());
+}
+
+// The static program in batch on the spar in `dir`: the equilibrium, then `more` commands.
+ProgramResult static_run(const fs::path& dir, double keel, const std::string& more) {
+  const ProgramResult r =
+      StaticBatch{.system = spar_system(keel),
+                  .commands = "READ_SYS\nCALC_EQ 20.0 0.0001 0.001 0.2 20000 1\n" + more +
+                              "STA_EXIT\n",
+                  .sysid = "TEST",
+                  .command_file = "static.cmd"}
+          .run(VORK_KEPLAN);
+  EXPECT_EQ(r.status, 0) << r.output << read_file(dir / "prs-TEST.lis");
+  return r;
+}
+
+// The six global positions of the first body in the static result file (the line after its
+// position heading); empty when the file has none.
+std::vector<double> equilibrium_position(const fs::path& file) {
+  const std::string psc = read_file(file);
+  const std::size_t heading = psc.find("'  XGLOB");
+  if (heading == std::string::npos) return {};
+  std::istringstream values(psc.substr(psc.find('\n', heading) + 1));
+  std::vector<double> p(6);
+  for (double& v : p)
+    if (!(values >> v)) return {};
+  return p;
+}
+
+// Started above and below it, the equilibrium has the keel at the draft of the closed form,
+// upright: buoyancy by the wet fraction of the strip at the waterline, the element's own
+// weight and the hull's weight balance. The file prints five digits (1e-3 m at 10 m).
+TEST(SlenderSpar, EquilibriumDraftIsMassOverDisplacementPerMetre) {
+  for (const double keel : {6.0, 14.0}) {
+    SCOPED_TRACE("keel at the start " + std::to_string(keel) + " m");
+    TempDir dir;
+    static_run(dir.path(), keel, "PRINT_RES 1\n");
+    const std::vector<double> p = equilibrium_position(dir / "psc-TEST-A1.lis");
+    ASSERT_EQ(p.size(), 6u) << read_file(dir / "psc-TEST-A1.lis");
+    EXPECT_NEAR(p[2], -kDraft, 2e-3);
+    for (const int k : {0, 1, 3, 4, 5}) EXPECT_NEAR(p[k], 0.0, 1e-4) << "component " << k;
+  }
+}
+
+// The times at which s crosses `level` downwards, interpolated between the samples.
+std::vector<double> down_crossings(const std::vector<float>& t, const std::vector<float>& s,
+                                   double level) {
+  std::vector<double> out;
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    const double a = s[i] - level, b = s[i + 1] - level;
+    if (a > 0 && b <= 0) out.push_back(t[i] + a / (a - b) * (t[i + 1] - t[i]));
+  }
+  return out;
+}
+
+// The lower turning point of the heave from the keel raised by x0, the mass of the equations
+// of motion being that of the instantaneous wet length: with x the rise of the keel over its
+// equilibrium, (m + AMX (d - x)) x'' = -k x, so that x'^2 / 2 = -k (G(x) - G(x0)) with
+// G(x) = integral of x / (M0 - a x) dx = -(M0 ln(M0 - a x) - (M0 - a x)) / a^2, M0 = m + a d.
+// Going down the cylinder carries more added mass, so it swings a little further than x0
+// (3 mm here); with the still-water added mass held fixed it would swing back to -x0 exactly.
+double lower_turning_point(double x0) {
+  const double a = kAxialAddedMass, m0 = kMass + a * kDraft;
+  const auto g = [&](double x) { return -(m0 * std::log(m0 - a * x) - (m0 - a * x)) / (a * a); };
+  double lo = -2 * x0, hi = -0.5 * x0;  // g falls from lo to 0 and rises again to x0
+  for (int i = 0; i < 60; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (g(mid) > g(x0) ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// From the keel raised by 0.4 m in calm water the spar heaves about its equilibrium with the
+// period of its mass, the added mass of its wet length along its axis and the waterplane's
+// restoring, and nothing damps it. The period is held to 0.2 %: the strips' fraction at the
+// waterline counted whole (a33 = 56.25 t) is 1.7 % off, the transverse added mass taken along
+// the axis 20 %, the added mass counted twice 13 %, none at all 15 %.
+TEST(SlenderSpar, HeaveFromAnOffsetHasTheClosedFormPeriod) {
+  TempDir dir;
+  std::ostringstream raised;
+  raised << "MOD_INI_POS SPAR 3 " << -(kDraft - kOffset) << "\nWRITE_INI\n";
+  static_run(dir.path(), 6.0, raised.str());
+  constexpr int kSteps = 1024;  // 0.05 s each: 51 s, about 6.8 periods
+  const ProgramResult r = UnattendedRun{.runpar = "time_step = 0.05\nnumber_simulation_steps = 1024\n"
+                                                  "power_of_2_fft = 10\n"
+                                                  "store_global_total_position = 1\n",
+                                        .sysid = "TEST",
+                                        .runpar_file = "spar.runpar"}
+                              .run(VORK_PROGRAM);
+  const std::string print = read_file(dir / "prd-TEST-A1.lis");
+  ASSERT_EQ(r.status, 0) << r.output << print;
+  EXPECT_FALSE(has(print, "*** ERROR")) << print;
+
+  const std::vector<std::vector<float>> motions = early_end_test::exported_motions(dir.path(), kSteps);
+  ASSERT_EQ(motions.size(), 6u);
+  const std::vector<std::vector<float>> records =
+      early_end_test::exported_records(dir / "s_TEST_001.tda", kSteps);
+  const std::vector<float>& time = records[1];
+  const std::vector<float>& heave = motions[2];
+  EXPECT_NEAR(heave.front(), -(kDraft - kOffset), 1e-4);
+
+  const std::vector<double> down = down_crossings(time, heave, -kDraft);
+  ASSERT_GE(down.size(), 5u);
+  const double period = (down.back() - down.front()) / static_cast<double>(down.size() - 1);
+  const double expected =
+      2 * M_PI * std::sqrt((kMass + kAxialAddedMass * kDraft) / kHeaveStiffness);
+  EXPECT_NEAR(period, expected, 2e-3 * expected);
+  // Undamped: every swing comes back to the offset above and reaches the turning point below
+  // (the samples, 0.05 s apart, miss a peak by less than 1e-4 m).
+  const double top = -(kDraft - kOffset), bottom = -kDraft + lower_turning_point(kOffset);
+  int swings = 0;
+  for (std::size_t i = 1; i + 1 < heave.size(); ++i) {
+    if ((heave[i] - heave[i - 1]) * (heave[i + 1] - heave[i]) > 0) continue;
+    EXPECT_NEAR(heave[i], heave[i] > -kDraft ? top : bottom, 5e-4) << "at " << time[i] << " s";
+    ++swings;
+  }
+  EXPECT_GE(swings, 12);
+  // The cylinder neither drifts nor tilts.
+  for (const int k : {0, 1, 3, 4, 5})
+    for (const float v : motions[k]) ASSERT_NEAR(v, 0.0f, 1e-4f) << "component " << k;
+}
+
+}  // namespace
+}  // namespace vork
