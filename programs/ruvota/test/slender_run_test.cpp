@@ -8,7 +8,9 @@
 //   period T = 2 pi sqrt((m + a33) / (rho g A)),   a33 = AMX d, the axial added mass per length
 //                                                   over the wet length.
 // The element is cut into strips of 3.75 m so that the waterline runs through a strip: its wet
-// part counts by its fraction, in the buoyancy as in the added mass.
+// part counts by its fraction, in the buoyancy as in the added mass. The static program's eigen
+// analysis, which counts a strip's still-water added mass whole or not at all, is held to the
+// same period with strips whose ends meet the waterline.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,28 +38,31 @@ constexpr double kDraft = kMass / (kRho * kArea);    // [m], the keel at z = -kD
 constexpr double kHeaveStiffness = kRho * kG * kArea;  // [kN/m]
 constexpr double kOffset = 0.4;                      // the keel raised from equilibrium [m]
 
-// The system description file with the keel `keel` below the water at the start.
-std::string spar_system(double keel = 6.0) {
+// The system description file with the keel `keel` below the water at the start and the
+// element cut into `strips` strips.
+std::string spar_system(double keel, int strips = 8) {
   std::string sys = read_file(data_path("sys-SPAR.dat"));
-  const std::string start = "0.0 0.0 -6.0 0.0 0.0 0.0\n";
-  const std::size_t at = sys.find(start);
-  EXPECT_NE(at, std::string::npos);
-  std::ostringstream now;
-  now << "0.0 0.0 " << -keel << " 0.0 0.0 0.0\n";
-  return sys.replace(at, start.size(), now.str());
+  for (const auto& [was, now] :
+       {std::pair<std::string, std::string>{"0.0 0.0 -6.0 0.0 0.0 0.0\n",
+                                            "0.0 0.0 " + std::to_string(-keel) + " 0.0 0.0 0.0\n"},
+        {"12.566371 0.5 1 1 2 8\n", "12.566371 0.5 1 1 2 " + std::to_string(strips) + "\n"}}) {
+    const std::size_t at = sys.find(was);
+    EXPECT_NE(at, std::string::npos) << was;
+    if (at != std::string::npos) sys.replace(at, was.size(), now);
+  }
+  return sys;
 }
 
 // The static program in batch on the spar in `dir`: the equilibrium, then `more` commands.
-ProgramResult static_run(const fs::path& dir, double keel, const std::string& more) {
+void static_run(const fs::path& dir, double keel, const std::string& more, int strips = 8) {
   const ProgramResult r =
-      StaticBatch{.system = spar_system(keel),
+      StaticBatch{.system = spar_system(keel, strips),
                   .commands = "READ_SYS\nCALC_EQ 20.0 0.0001 0.001 0.2 20000 1\n" + more +
                               "STA_EXIT\n",
                   .sysid = "TEST",
                   .command_file = "static.cmd"}
           .run(VORK_KEPLAN);
   EXPECT_EQ(r.status, 0) << r.output << read_file(dir / "prs-TEST.lis");
-  return r;
 }
 
 // The six global positions of the first body in the static result file (the line after its
@@ -86,6 +91,23 @@ TEST(SlenderSpar, EquilibriumDraftIsMassOverDisplacementPerMetre) {
     EXPECT_NEAR(p[2], -kDraft, 2e-3);
     for (const int k : {0, 1, 3, 4, 5}) EXPECT_NEAR(p[k], 0.0, 1e-4) << "component " << k;
   }
+}
+
+// The heave period of the closed form.
+double heave_period() {
+  return 2 * M_PI * std::sqrt((kMass + kAxialAddedMass * kDraft) / kHeaveStiffness);
+}
+
+// The static program's eigen analysis takes the strips' still-water added mass at the
+// equilibrium, strip by strip as wholly wet or dry by its mid-point; cut into 12 strips of
+// 2.5 m the element's waterline falls on a strip end, so its heave period is the closed form's
+// too (printed to 0.01 s).
+TEST(SlenderSpar, EigenAnalysisGivesTheHeavePeriodAtTheEquilibrium) {
+  TempDir dir;
+  static_run(dir.path(), 6.0, "CALC_EIG SPAR 0 0 1 0 0 0 0.1 0.1 0.1 0.5 0.5 0.5\n", 12);
+  const std::vector<double> periods = printed_natural_periods(read_file(dir / "psc-TEST-A1.lis"));
+  ASSERT_EQ(periods.size(), 1u) << read_file(dir / "psc-TEST-A1.lis");
+  EXPECT_NEAR(periods[0], heave_period(), 0.006);
 }
 
 // The times at which s crosses `level` downwards, interpolated between the samples.
@@ -118,52 +140,54 @@ double lower_turning_point(double x0) {
 
 // From the keel raised by 0.4 m in calm water the spar heaves about its equilibrium with the
 // period of its mass, the added mass of its wet length along its axis and the waterplane's
-// restoring, and nothing damps it. The period is held to 0.2 %: the strips' fraction at the
-// waterline counted whole (a33 = 56.25 t) is 1.7 % off, the transverse added mass taken along
-// the axis 20 %, the added mass counted twice 13 %, none at all 15 %.
+// restoring, and nothing damps it; so with the waterline inside a strip (8 strips) or at a strip
+// end (12). The period is held to 0.2 %: the strips' fraction at the waterline counted whole
+// (a33 = 56.25 t of 8 strips) is 1.7 % off, the transverse added mass taken along the axis
+// 20 %, the added mass counted twice 13 %, none at all 15 %.
 TEST(SlenderSpar, HeaveFromAnOffsetHasTheClosedFormPeriod) {
-  TempDir dir;
-  std::ostringstream raised;
-  raised << "MOD_INI_POS SPAR 3 " << -(kDraft - kOffset) << "\nWRITE_INI\n";
-  static_run(dir.path(), 6.0, raised.str());
   constexpr int kSteps = 1024;  // 0.05 s each: 51 s, about 6.8 periods
-  const ProgramResult r = UnattendedRun{.runpar = "time_step = 0.05\nnumber_simulation_steps = 1024\n"
-                                                  "power_of_2_fft = 10\n"
-                                                  "store_global_total_position = 1\n",
-                                        .sysid = "TEST",
-                                        .runpar_file = "spar.runpar"}
-                              .run(VORK_PROGRAM);
-  const std::string print = read_file(dir / "prd-TEST-A1.lis");
-  ASSERT_EQ(r.status, 0) << r.output << print;
-  EXPECT_FALSE(has(print, "*** ERROR")) << print;
+  const std::string runpar =
+      "time_step = 0.05\nnumber_simulation_steps = 1024\npower_of_2_fft = 10\n"
+      "store_global_total_position = 1\n";
+  for (const int strips : {8, 12}) {
+    SCOPED_TRACE(std::to_string(strips) + " strips");
+    TempDir dir;
+    std::ostringstream raised;
+    raised << "MOD_INI_POS SPAR 3 " << -(kDraft - kOffset) << "\nWRITE_INI\n";
+    static_run(dir.path(), 6.0, raised.str(), strips);
+    const ProgramResult r =
+        UnattendedRun{.runpar = runpar, .sysid = "TEST", .runpar_file = "spar.runpar"}.run(
+            VORK_PROGRAM);
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    ASSERT_EQ(r.status, 0) << r.output << print;
+    EXPECT_FALSE(has(print, "*** ERROR")) << print;
 
-  const std::vector<std::vector<float>> motions = early_end_test::exported_motions(dir.path(), kSteps);
-  ASSERT_EQ(motions.size(), 6u);
-  const std::vector<std::vector<float>> records =
-      early_end_test::exported_records(dir / "s_TEST_001.tda", kSteps);
-  const std::vector<float>& time = records[1];
-  const std::vector<float>& heave = motions[2];
-  EXPECT_NEAR(heave.front(), -(kDraft - kOffset), 1e-4);
+    const std::vector<std::vector<float>> motions =
+        early_end_test::exported_motions(dir.path(), kSteps);
+    ASSERT_EQ(motions.size(), 6u);
+    const std::vector<float> time =
+        early_end_test::exported_records(dir / "s_TEST_001.tda", kSteps)[1];
+    const std::vector<float>& heave = motions[2];
+    EXPECT_NEAR(heave.front(), -(kDraft - kOffset), 1e-4);
 
-  const std::vector<double> down = down_crossings(time, heave, -kDraft);
-  ASSERT_GE(down.size(), 5u);
-  const double period = (down.back() - down.front()) / static_cast<double>(down.size() - 1);
-  const double expected =
-      2 * M_PI * std::sqrt((kMass + kAxialAddedMass * kDraft) / kHeaveStiffness);
-  EXPECT_NEAR(period, expected, 2e-3 * expected);
-  // Undamped: every swing comes back to the offset above and reaches the turning point below
-  // (the samples, 0.05 s apart, miss a peak by less than 1e-4 m).
-  const double top = -(kDraft - kOffset), bottom = -kDraft + lower_turning_point(kOffset);
-  int swings = 0;
-  for (std::size_t i = 1; i + 1 < heave.size(); ++i) {
-    if ((heave[i] - heave[i - 1]) * (heave[i + 1] - heave[i]) > 0) continue;
-    EXPECT_NEAR(heave[i], heave[i] > -kDraft ? top : bottom, 5e-4) << "at " << time[i] << " s";
-    ++swings;
+    const std::vector<double> down = down_crossings(time, heave, -kDraft);
+    ASSERT_GE(down.size(), 5u);
+    const double period = (down.back() - down.front()) / static_cast<double>(down.size() - 1);
+    EXPECT_NEAR(period, heave_period(), 2e-3 * heave_period());
+    // Undamped: every swing comes back to the offset above and reaches the turning point
+    // below (the samples, 0.05 s apart, miss a peak by less than 1e-4 m).
+    const double top = -(kDraft - kOffset), bottom = -kDraft + lower_turning_point(kOffset);
+    int swings = 0;
+    for (std::size_t i = 1; i + 1 < heave.size(); ++i) {
+      if ((heave[i] - heave[i - 1]) * (heave[i + 1] - heave[i]) > 0) continue;
+      EXPECT_NEAR(heave[i], heave[i] > -kDraft ? top : bottom, 5e-4) << "at " << time[i] << " s";
+      ++swings;
+    }
+    EXPECT_GE(swings, 12);
+    // The cylinder neither drifts nor tilts.
+    for (const int k : {0, 1, 3, 4, 5})
+      for (const float v : motions[k]) ASSERT_NEAR(v, 0.0f, 1e-4f) << "component " << k;
   }
-  EXPECT_GE(swings, 12);
-  // The cylinder neither drifts nor tilts.
-  for (const int k : {0, 1, 3, 4, 5})
-    for (const float v : motions[k]) ASSERT_NEAR(v, 0.0f, 1e-4f) << "component " << k;
 }
 
 }  // namespace
