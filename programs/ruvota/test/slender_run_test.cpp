@@ -32,7 +32,8 @@ using namespace testing;
 // The cylinder of sys-SPAR.dat and the constants of its file.
 constexpr double kRho = 1.025, kG = 9.81;            // [t/m3], [m/s2]
 constexpr double kArea = 12.566371;                  // SPEVOL = pi R^2, R = 2 m [m2]
-constexpr double kMass = 113.805 + 0.5 * 30.0;       // hull at the keel, 0.5 t/m over 30 m [t]
+constexpr double kElementMass = 0.5 * 30.0;          // DSTMAS 0.5 t/m over 30 m [t]
+constexpr double kMass = 113.805 + kElementMass;     // with the hull's, at the keel [t]
 constexpr double kAxialAddedMass = 5.0;              // AMX [t/m]
 constexpr double kDraft = kMass / (kRho * kArea);    // [m], the keel at z = -kDraft
 constexpr double kHeaveStiffness = kRho * kG * kArea;  // [kN/m]
@@ -148,7 +149,7 @@ TEST(SlenderSpar, HeaveFromAnOffsetHasTheClosedFormPeriod) {
   constexpr int kSteps = 1024;  // 0.05 s each: 51 s, about 6.8 periods
   const std::string runpar =
       "time_step = 0.05\nnumber_simulation_steps = 1024\npower_of_2_fft = 10\n"
-      "store_global_total_position = 1\n";
+      "store_global_total_position = 1\nstore_distributed_hydrodynamic_forces = 1\n";
   for (const int strips : {8, 12}) {
     SCOPED_TRACE(std::to_string(strips) + " strips");
     TempDir dir;
@@ -162,11 +163,18 @@ TEST(SlenderSpar, HeaveFromAnOffsetHasTheClosedFormPeriod) {
     ASSERT_EQ(r.status, 0) << r.output << print;
     EXPECT_FALSE(has(print, "*** ERROR")) << print;
 
-    const std::vector<std::vector<float>> motions =
-        early_end_test::exported_motions(dir.path(), kSteps);
-    ASSERT_EQ(motions.size(), 6u);
-    const std::vector<float> time =
-        early_end_test::exported_records(dir / "s_TEST_001.tda", kSteps)[1];
+    // The export program's direct-access file of the element forces (kind 27) and the
+    // motions (kind 29): the info and time records, then six series of each.
+    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
+    const ProgramResult w = run_program(
+        VORK_WUXTER, {}, "\n3\n1 27 ALL\n\n8\n\n1 27 ALL\n1 29 ALL\n\n99\n");
+    ASSERT_EQ(w.status, 0) << w.output << read_file(dir / "prx-TEST-A1.lis");
+    const std::vector<std::vector<float>> records =
+        early_end_test::exported_records(dir / "s_TEST_001.tda", kSteps);
+    ASSERT_EQ(records.size(), 14u);
+    const std::vector<float>& time = records[1];
+    const std::vector<std::vector<float>> forces(records.begin() + 2, records.begin() + 8);
+    const std::vector<std::vector<float>> motions(records.begin() + 8, records.end());
     const std::vector<float>& heave = motions[2];
     EXPECT_NEAR(heave.front(), -(kDraft - kOffset), 1e-4);
 
@@ -184,9 +192,17 @@ TEST(SlenderSpar, HeaveFromAnOffsetHasTheClosedFormPeriod) {
       ++swings;
     }
     EXPECT_GE(swings, 12);
-    // The cylinder neither drifts nor tilts.
-    for (const int k : {0, 1, 3, 4, 5})
+    // The cylinder neither drifts nor tilts, and at every step the elements' force is the
+    // buoyancy of the wet length less their weight (to the single precision of the stored
+    // heave, 1e-6 m in 10 m).
+    for (const int k : {0, 1, 3, 4, 5}) {
       for (const float v : motions[k]) ASSERT_NEAR(v, 0.0f, 1e-4f) << "component " << k;
+      for (const float f : forces[k]) ASSERT_NEAR(f, 0.0f, 1e-3f) << "component " << k;
+    }
+    for (int i = 0; i < kSteps; ++i) {
+      const double buoyancy = kHeaveStiffness * -heave[i] - kElementMass * kG;
+      ASSERT_NEAR(forces[2][i], buoyancy, 2e-5 * buoyancy) << "at " << time[i] << " s";
+    }
   }
 }
 
