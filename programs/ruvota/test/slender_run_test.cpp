@@ -40,13 +40,15 @@ constexpr double kHeaveStiffness = kRho * kG * kArea;  // [kN/m]
 constexpr double kOffset = 0.4;                      // the keel raised from equilibrium [m]
 
 // The system description file with the keel `keel` below the water at the start and the
-// element cut into `strips` strips.
-std::string spar_system(double keel, int strips = 8) {
+// element cut into `strips` strips, given from its top down when `top_down`.
+std::string spar_system(double keel, int strips = 8, bool top_down = false) {
   std::string sys = read_file(data_path("sys-SPAR.dat"));
+  const std::string ends = top_down ? "0.0 0.0 30.0 0.0 0.0 0.0" : "0.0 0.0 0.0 0.0 0.0 30.0";
   for (const auto& [was, now] :
        {std::pair<std::string, std::string>{"0.0 0.0 -6.0 0.0 0.0 0.0\n",
                                             "0.0 0.0 " + std::to_string(-keel) + " 0.0 0.0 0.0\n"},
-        {"12.566371 0.5 1 1 2 8\n", "12.566371 0.5 1 1 2 " + std::to_string(strips) + "\n"}}) {
+        {"12.566371 0.5 1 1 2 8\n", "12.566371 0.5 1 1 2 " + std::to_string(strips) + "\n"},
+        {"0.0 0.0 0.0 0.0 0.0 30.0 1.0 0.0 0.0\n", ends + " 1.0 0.0 0.0\n"}}) {
     const std::size_t at = sys.find(was);
     EXPECT_NE(at, std::string::npos) << was;
     if (at != std::string::npos) sys.replace(at, was.size(), now);
@@ -55,9 +57,10 @@ std::string spar_system(double keel, int strips = 8) {
 }
 
 // The static program in batch on the spar in `dir`: the equilibrium, then `more` commands.
-void static_run(const fs::path& dir, double keel, const std::string& more, int strips = 8) {
+void static_run(const fs::path& dir, double keel, const std::string& more, int strips = 8,
+                bool top_down = false) {
   const ProgramResult r =
-      StaticBatch{.system = spar_system(keel, strips),
+      StaticBatch{.system = spar_system(keel, strips, top_down),
                   .commands = "READ_SYS\nCALC_EQ 20.0 0.0001 0.001 0.2 20000 1\n" + more +
                               "STA_EXIT\n",
                   .sysid = "TEST",
@@ -142,7 +145,7 @@ double lower_turning_point(double x0) {
 // From the keel raised by 0.4 m in calm water the spar heaves about its equilibrium with the
 // period of its mass, the added mass of its wet length along its axis and the waterplane's
 // restoring, and nothing damps it; so with the waterline inside a strip (8 strips) or at a strip
-// end (12). The period is held to 0.2 %: the strips' fraction at the waterline counted whole
+// end (12), and with the element given from its top down. The period is held to 0.2 %: the strips' fraction at the waterline counted whole
 // (a33 = 56.25 t of 8 strips) is 1.7 % off, the transverse added mass taken along the axis
 // 20 %, the added mass counted twice 13 %, none at all 15 %.
 TEST(SlenderSpar, HeaveFromAnOffsetHasTheClosedFormPeriod) {
@@ -150,12 +153,16 @@ TEST(SlenderSpar, HeaveFromAnOffsetHasTheClosedFormPeriod) {
   const std::string runpar =
       "time_step = 0.05\nnumber_simulation_steps = 1024\npower_of_2_fft = 10\n"
       "store_global_total_position = 1\nstore_distributed_hydrodynamic_forces = 1\n";
-  for (const int strips : {8, 12}) {
-    SCOPED_TRACE(std::to_string(strips) + " strips");
+  struct Case {
+    int strips;
+    bool top_down;
+  };
+  for (const Case c : {Case{8, false}, Case{12, false}, Case{8, true}}) {
+    SCOPED_TRACE(std::to_string(c.strips) + (c.top_down ? " strips, top down" : " strips"));
     TempDir dir;
     std::ostringstream raised;
     raised << "MOD_INI_POS SPAR 3 " << -(kDraft - kOffset) << "\nWRITE_INI\n";
-    static_run(dir.path(), 6.0, raised.str(), strips);
+    static_run(dir.path(), 6.0, raised.str(), c.strips, c.top_down);
     const ProgramResult r =
         UnattendedRun{.runpar = runpar, .sysid = "TEST", .runpar_file = "spar.runpar"}.run(
             VORK_PROGRAM);
