@@ -144,10 +144,11 @@ double lower_turning_point(double x0) {
 
 // From the keel raised by 0.4 m in calm water the spar heaves about its equilibrium with the
 // period of its mass, the added mass of its wet length along its axis and the waterplane's
-// restoring, and nothing damps it; so with the waterline inside a strip (8 strips) or at a strip
-// end (12), and with the element given from its top down. The period is held to 0.2 %: the strips' fraction at the waterline counted whole
-// (a33 = 56.25 t of 8 strips) is 1.7 % off, the transverse added mass taken along the axis
-// 20 %, the added mass counted twice 13 %, none at all 15 %.
+// restoring, and nothing damps it; so with the waterline inside a strip (8 strips) or at a
+// strip end (12), and with the element given from its top down. The period is held to 0.2 %:
+// the strips' fraction at the waterline counted whole (a33 = 56.25 t of 8 strips) is 1.7 % off,
+// the transverse added mass taken along the axis 20 %, the added mass counted twice 13 %, none
+// at all 15 %.
 TEST(SlenderSpar, HeaveFromAnOffsetHasTheClosedFormPeriod) {
   constexpr int kSteps = 1024;  // 0.05 s each: 51 s, about 6.8 periods
   const std::string runpar =
