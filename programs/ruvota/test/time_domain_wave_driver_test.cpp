@@ -595,6 +595,34 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodSumsTheComponentList) {
  }
 }
 
+// The component list of nca components of the visualisation method at frequencies freq(m) and
+// directions dir(m) (m = 0, 1, ...), their deep-water wave numbers into array 784 of the run:
+// frequencies, directions, wave-number vectors, the direction table (theta, cos, sin blocks)
+// and the amplitudes 0.5 cos(1.1 m) + 0.4 i sin(0.9 m) at the origin.
+struct ComponentList {
+  std::vector<float> w, theta, kx, ky, dirs, amp0;
+};
+template <class Freq, class Dir>
+ComponentList component_list(OneBodyRun& run, int32_t nca, Freq freq, Dir dir) {
+  ComponentList c;
+  run.sim[kNca - 1] = nca;
+  float* k = run.w.define<float>(784, nca);
+  for (int32_t m = 0; m < nca; ++m) {
+    const float fm = static_cast<float>(m);
+    c.w.push_back(freq(fm));
+    c.theta.push_back(dir(fm));
+    k[m] = c.w[m] * c.w[m] / kG;
+    c.kx.push_back(k[m] * std::cos(c.theta[m]));
+    c.ky.push_back(k[m] * std::sin(c.theta[m]));
+    c.amp0.push_back(0.5f * std::cos(1.1f * fm));
+    c.amp0.push_back(0.4f * std::sin(0.9f * fm));
+  }
+  c.dirs = c.theta;
+  for (int32_t m = 0; m < nca; ++m) c.dirs.push_back(std::cos(c.theta[m]));
+  for (int32_t m = 0; m < nca; ++m) c.dirs.push_back(std::sin(c.theta[m]));
+  return c;
+}
+
 // Seven components of the visualisation method (a block of four and three more), each at its
 // own frequency and direction, on a table linear in direction and in frequency with one phase
 // throughout: the interpolation is exact and the force has a closed form.
@@ -614,21 +642,8 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodInterpolatesEachComponent
   }
   run.force_table(tdir, tfreq, h);
   const int32_t nca = 7;
-  run.sim[kNca - 1] = nca;
-  std::vector<float> w, theta, kx, ky, dirs, amp0;
-  float* k = run.w.define<float>(784, nca);
-  for (int32_t m = 0; m < nca; ++m) {
-    w.push_back(0.35f + 0.12f * static_cast<float>(m));
-    theta.push_back(0.3f + 0.8f * static_cast<float>(m));
-    k[m] = w[m] * w[m] / kG;
-    kx.push_back(k[m] * std::cos(theta[m]));
-    ky.push_back(k[m] * std::sin(theta[m]));
-    amp0.push_back(0.5f * std::cos(1.1f * static_cast<float>(m)));
-    amp0.push_back(0.4f * std::sin(0.9f * static_cast<float>(m)));
-  }
-  dirs = theta;
-  for (int32_t m = 0; m < nca; ++m) dirs.push_back(std::cos(theta[m]));
-  for (int32_t m = 0; m < nca; ++m) dirs.push_back(std::sin(theta[m]));
+  auto [w, theta, kx, ky, dirs, amp0] = component_list(
+      run, nca, [](float m) { return 0.35f + 0.12f * m; }, [](float m) { return 0.3f + 0.8f * m; });
   run.constants[3] = 1000.0f;
   const double x0 = -4.0, y0 = 7.0, yaw = 0.9;
   run.place(x0, y0, yaw);
@@ -684,21 +699,9 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodFindsEachComponentsCellIn
     run.force_table(tdir, tfreq, h);
     run.drift_table(tdir, tfreq, dt);
     const int32_t nca = 31;
-    run.sim[kNca - 1] = nca;
-    std::vector<float> w, theta, kx, ky, dirs, amp0;
-    float* k = run.w.define<float>(784, nca);
-    for (int32_t m = 0; m < nca; ++m) {
-      w.push_back(0.32f + 0.047f * static_cast<float>(m));
-      theta.push_back(std::fmod(0.2f + 2.39996f * static_cast<float>(m), 6.2831855f));
-      k[m] = w[m] * w[m] / kG;
-      kx.push_back(k[m] * std::cos(theta[m]));
-      ky.push_back(k[m] * std::sin(theta[m]));
-      amp0.push_back(0.5f * std::cos(1.1f * static_cast<float>(m)));
-      amp0.push_back(0.4f * std::sin(0.9f * static_cast<float>(m)));
-    }
-    dirs = theta;
-    for (int32_t m = 0; m < nca; ++m) dirs.push_back(std::cos(theta[m]));
-    for (int32_t m = 0; m < nca; ++m) dirs.push_back(std::sin(theta[m]));
+    auto [w, theta, kx, ky, dirs, amp0] = component_list(
+        run, nca, [](float m) { return 0.32f + 0.047f * m; },
+        [](float m) { return std::fmod(0.2f + 2.39996f * m, 6.2831855f); });
     run.constants[3] = 1000.0f;
     const double x0 = 6.0, y0 = -3.0, yaw = 2.2, t = 4.5;
     run.place(x0, y0, yaw);

@@ -63,6 +63,21 @@ inline void sincos_kernel(T x, T& s, T& c) {
   c = __builtin_bit_cast(T, ((bc & ~swap) | (bs & swap)) ^ (((quadrant + 1) & 2) << 62));
 }
 
+// The phases from i on in whole blocks of the lanes of V (a vector of doubles, B its unsigned
+// words); returns where the blocks end.
+template <class V, class B>
+inline int32_t phase_blocks(const double* x, double* s, double* c, int32_t i, int32_t n) {
+  constexpr int32_t lanes = sizeof(V) / sizeof(double);
+  for (; i + lanes <= n; i += lanes) {
+    V xv, sv, cv;
+    std::memcpy(&xv, x + i, sizeof xv);
+    sincos_kernel<V, B>(xv, sv, cv);
+    std::memcpy(s + i, &sv, sizeof sv);
+    std::memcpy(c + i, &cv, sizeof cv);
+  }
+  return i;
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VORK_PHASE_QUADS 1
 // The phases of whole blocks of four, where the processor has 256-bit integer lanes; returns
@@ -72,15 +87,7 @@ __attribute__((target("avx2"), flatten)) inline int32_t phase_sincos_quads(const
                                                                           int32_t n) {
   using Quad = double __attribute__((vector_size(32)));
   using QuadBits = uint64_t __attribute__((vector_size(32)));
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    Quad xv, sv, cv;
-    std::memcpy(&xv, x + i, sizeof xv);
-    sincos_kernel<Quad, QuadBits>(xv, sv, cv);
-    std::memcpy(s + i, &sv, sizeof sv);
-    std::memcpy(c + i, &cv, sizeof cv);
-  }
-  return i;
+  return phase_blocks<Quad, QuadBits>(x, s, c, 0, n);
 }
 
 // Whether the processor has them, asked once.
@@ -100,13 +107,7 @@ inline void phase_sincos(const double* x, double* s, double* c, int32_t n) {
 #if defined(VORK_PHASE_QUADS)
   if (phase_quads()) i = phase_sincos_quads(x, s, c, n);
 #endif
-  for (; i + 2 <= n; i += 2) {
-    Pair xv, sv, cv;
-    std::memcpy(&xv, x + i, sizeof xv);
-    sincos_kernel<Pair, PairBits>(xv, sv, cv);
-    std::memcpy(s + i, &sv, sizeof sv);
-    std::memcpy(c + i, &cv, sizeof cv);
-  }
+  i = phase_blocks<Pair, PairBits>(x, s, c, i, n);
   if (i < n) sincos_kernel<double, uint64_t>(x[i], s[i], c[i]);
   for (i = 0; i < n; ++i)
     if (!(std::fabs(x[i]) <= kFastPhaseLimit)) {
