@@ -815,9 +815,10 @@ template <class Index>
 __attribute__((target("avx"))) inline void pairs8(const float* p, const Index* at,
                                                   int64_t shift, __m256& first, __m256& second) {
   auto two = [&](int q, int r) {  // the pairs of places q and r side by side
-    const __m128 lo =
-        _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p + (at[q] - shift))));
-    return _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(p + (at[r] - shift)));
+    double pair = 0.0;
+    std::memcpy(&pair, p + (at[q] - shift), sizeof pair);
+    return _mm_loadh_pi(_mm_castpd_ps(_mm_set_sd(pair)),
+                        reinterpret_cast<const __m64*>(p + (at[r] - shift)));
   };
   const __m256 m01 = halves(two(0, 1), two(4, 5));
   const __m256 m23 = halves(two(2, 3), two(6, 7));
