@@ -210,6 +210,13 @@ void fill(Session& s) {
   s.kstat(kWaveStatus) = s.kstat(kMotionStatus) = 6;
 }
 
+// The file a timed step starts from, written while the timing is paused; the lines it holds
+// are freed here too, so that the timed step pays only for its own.
+bool write_benchmark_file(const std::string& name, const std::vector<std::string>& lines) {
+  SystemFile file{name, {}};
+  return replace_system_file(file, std::vector<std::string>(lines), 6);
+}
+
 void BM_WriteAll(benchmark::State& state) {
   Store st;
   fill(st.s);
@@ -217,8 +224,7 @@ void BM_WriteAll(benchmark::State& state) {
   const std::vector<std::string> lines = big_file();
   for (auto _ : state) {
     state.PauseTiming();
-    SystemFile file{name, lines};
-    if (!replace_system_file(file, std::vector<std::string>(lines), 6)) {
+    if (!write_benchmark_file(name, lines)) {
       state.SkipWithError("FAILED: the benchmark file");
       break;
     }
@@ -276,8 +282,7 @@ void BM_EnvMerge(benchmark::State& state) {
   }
   for (auto _ : state) {
     state.PauseTiming();
-    SystemFile file{name, {}};
-    if (!replace_system_file(file, std::vector<std::string>(lines), 6)) {
+    if (!write_benchmark_file(name, lines)) {
       state.SkipWithError("FAILED: the benchmark file");
       break;
     }
