@@ -16,13 +16,18 @@ using testing::ScopedRuntime;
 using testing::TempDir;
 using testing::write_file;
 
+// The file `name` of `content` in dir, connected to unit 30 for reading.
+void open_text(const TempDir& dir, const char* name, const std::string& content) {
+  write_file(dir / name, content);
+  OpenSpec spec;
+  spec.status = Status::Old;
+  ASSERT_EQ(open(30, (dir / name).string(), spec), kOk);
+}
+
 TEST(ListReader, ValuesAcrossRecordsSlashComplexAndFailures) {
   ScopedRuntime rt;
   TempDir dir;
-  write_file(dir / "l.dat", "text line\n1 2\n3, 4 rest\n5 /\n(1.5, -2) (3,4)\n7 x\n");
-  OpenSpec spec;
-  spec.status = Status::Old;
-  ASSERT_EQ(open(30, (dir / "l.dat").string(), spec), kOk);
+  open_text(dir, "l.dat", "text line\n1 2\n3, 4 rest\n5 /\n(1.5, -2) (3,4)\n7 x\n");
   ListReader in(30);
   std::string line;
   ASSERT_TRUE(in.line(line));
@@ -81,10 +86,7 @@ TEST(ListReader, NumberFormsAsRealsAndComplexParts) {
   std::string file;
   for (const Case& c : cases)
     file += std::string(c.text) + "\n(" + c.text + ", 1)\n( 2 ,  " + c.text + " )\n";
-  write_file(dir / "n.dat", file);
-  OpenSpec spec;
-  spec.status = Status::Old;
-  ASSERT_EQ(open(30, (dir / "n.dat").string(), spec), kOk);
+  open_text(dir, "n.dat", file);
   ListReader in(30);
   for (const Case& c : cases) {
     double v = kKeep, re = kKeep, im = kKeep;
@@ -109,10 +111,7 @@ TEST(ListReader, NumberFormsAsRealsAndComplexParts) {
 TEST(ListReader, SeparatorsNullValuesAndGluedText) {
   ScopedRuntime rt;
   TempDir dir;
-  write_file(dir / "s.dat", "1.5,2.5\t3.5 , 4.5\n5,,6\n7 8x 9\n 10\t\n11\n");
-  OpenSpec spec;
-  spec.status = Status::Old;
-  ASSERT_EQ(open(30, (dir / "s.dat").string(), spec), kOk);
+  open_text(dir, "s.dat", "1.5,2.5\t3.5 , 4.5\n5,,6\n7 8x 9\n 10\t\n11\n");
   ListReader in(30);
   double v[4] = {};
   in.begin();
