@@ -84,11 +84,11 @@ template <int32_t N>
                                            int32_t number, int32_t lpu) {
   int32_t count = 0, st = 0;
   fed.get_double(object, attribute, got, N, count, st);
+  if (st == 0 && count == N && all_finite<N>(got)) [[likely]]
+    return Got::kValue;
   if (st == -3) return Got::kKept;
   if (st != 0) return Got::kFailed;
-  if (count != N) return refused(what, number, lpu);
-  if (!all_finite<N>(got)) return refused(what, number, lpu);
-  return Got::kValue;
+  return refused(what, number, lpu);
 }
 
 template <int32_t N>
