@@ -60,8 +60,9 @@ bool make_file() {
   for (std::size_t i = 0; i < g_keys.size(); ++i) {
     const vork::RunParKeyDef& k = *g_keys[i];
     const bool comment = i % 3 == (k.type == vork::RunParType::kInt ? 0 : 1);
-    const double varied = k.type == vork::RunParType::kInt ? static_cast<double>(i * 37 % 1000)
-                                                           : 0.001 * static_cast<double>(i * 37 % 997);
+    const double varied = k.type == vork::RunParType::kInt
+                              ? static_cast<double>(i * 37 % 1000)
+                              : 0.001 * static_cast<double>(i * 37 % 997);
     std::string line = key_line(k, varied, comment);
     if (reader.read(line, 3, tried) != vork::RunParLine::kStored) {
       line = key_line(k, k.limited ? k.lower : 1.0, comment);

@@ -279,8 +279,8 @@ void ZEDPCO(const ZedpSystem& system, int32_t step, int32_t lpu, int32_t& ierr) 
       // A command for a thruster the body does not have: the controller serves another model.
       if ((thrust != 0.0f || direction != 0.0f) &&
           refused(step,
-                  body() + ": A COMMAND FOR THRUSTER " + std::to_string(pairs + 1) + ", THE BODY HAS " +
-                      std::to_string(thrusters),
+                  body() + ": A COMMAND FOR THRUSTER " + std::to_string(pairs + 1) +
+                      ", THE BODY HAS " + std::to_string(thrusters),
                   s.receive, 220, lpu, ierr))
         return;
     }

@@ -103,8 +103,9 @@ std::string_view list_item(std::string_view field) {
 }
 
 // The value of a field of the plain decimal form [sign] digits [. digits] with at most 15
-// digits; false for any other form, which the general list-directed read then takes. The digits as an integer and the power of ten are both exact
-// in double, so their quotient is the correctly rounded value the general read gives too.
+// digits; false for any other form, which the general list-directed read then takes. The
+// digits as an integer and the power of ten are both exact in double, so their quotient is the
+// correctly rounded value the general read gives too.
 bool plain_decimal(std::string_view t, double& v) {
   static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
