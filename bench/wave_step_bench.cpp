@@ -8,7 +8,8 @@
 // intervals found once, as they are fixed for a run) and the products; their results are
 // checked against those of WTDRES and WTDVIS before they are timed. The "products-only" loops
 // take the transfer functions as already interpolated at every component, a floor that no
-// evaluation of a moving body can reach. The "phasor" loop is the floor of any method that
+// evaluation of a moving body can reach; they form only the real part of each product (the
+// part a force takes), as the phasor loop does. The "phasor" loop is the floor of any method that
 // advances its components from step to step: each body's shifted amplitudes carried on by one
 // complex product per component and evaluation (taken afresh every 512 evaluations) and summed
 // with the same interpolated transfer functions, checked against WTDRES before it is timed. An
@@ -191,8 +192,9 @@ Run& run() {
   return r;
 }
 
-// The products-only arithmetic: advance, shift to each body and sum products with transfer functions
-// already interpolated at every component (one table per channel).
+// The products-only arithmetic: advance, shift to each body and sum the real parts of the
+// products with transfer functions already interpolated at every component (one table per
+// channel).
 struct Bare {
   std::vector<cf> h1, h2;  // per channel: NDIR x NW values
   std::vector<cf> step, local;
@@ -224,10 +226,11 @@ void sea_sums(const float* x0, int32_t nw, int32_t nd, const float* w, float w1,
       }
     }
     for (int32_t ch = 0; ch < 6; ++ch) {
-      cd s = 0.0;
+      double s = 0.0;
       const cf* hc = h + size_t(ch) * nw * nd;
-      for (size_t p = 0; p < size_t(nw) * nd; ++p) s += cd(hc[p]) * cd(local[p]);
-      out[6 * b + ch] += static_cast<float>(s.real());
+      for (size_t p = 0; p < size_t(nw) * nd; ++p)
+        s += double(hc[p].real()) * local[p].real() - double(hc[p].imag()) * local[p].imag();
+      out[6 * b + ch] += static_cast<float>(s);
     }
   }
 }
@@ -637,10 +640,11 @@ void BM_WtdvisProducts(benchmark::State& state) {
         b.local[m] = cf(cd(b.step[m]) * cd(std::cos(ph), -std::sin(ph)));
       }
       for (int32_t ch = 0; ch < 6; ++ch) {
-        cd s = 0.0;
+        double s = 0.0;
         const cf* hc = b.h1.data() + size_t(ch) * kComponents;
-        for (int32_t m = 0; m < kComponents; ++m) s += cd(hc[m]) * cd(b.local[m]);
-        out[6 * k + ch] += static_cast<float>(s.real());
+        for (int32_t m = 0; m < kComponents; ++m)
+          s += double(hc[m].real()) * b.local[m].real() - double(hc[m].imag()) * b.local[m].imag();
+        out[6 * k + ch] += static_cast<float>(s);
       }
     }
     t += 0.5;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -37,6 +39,25 @@ TEST(PhaseSincos, AgreesWithTheLibraryOverTheRangeOfWavePhases) {
       ASSERT_NEAR(s[i] * s[i] + c[i] * c[i], 1.0, 1e-15) << x[i];
     }
     EXPECT_LT(worst, 4e-16);
+  }
+}
+
+// However many phases a call takes (whole blocks of four or two where the processor has the
+// lanes, and what is left over), each gets the bits of the kernel taken for it alone.
+TEST(PhaseSincos, EveryLaneGivesTheBitsOfTheKernelAlone) {
+  std::mt19937_64 gen(11);
+  std::uniform_real_distribution<double> u(-kFastPhaseLimit, kFastPhaseLimit);
+  for (const int32_t n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 257}) {
+    SCOPED_TRACE(n);
+    std::vector<double> x(n), s(n), c(n);
+    for (double& v : x) v = u(gen) * std::pow(10.0, -static_cast<double>(gen() % 6));
+    phase_sincos(x.data(), s.data(), c.data(), n);
+    for (int32_t i = 0; i < n; ++i) {
+      double s1 = 0.0, c1 = 0.0;
+      sincos_kernel<double, uint64_t>(x[i], s1, c1);
+      EXPECT_EQ(std::bit_cast<uint64_t>(s[i]), std::bit_cast<uint64_t>(s1)) << x[i];
+      EXPECT_EQ(std::bit_cast<uint64_t>(c[i]), std::bit_cast<uint64_t>(c1)) << x[i];
+    }
   }
 }
 

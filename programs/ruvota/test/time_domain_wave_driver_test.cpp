@@ -9,6 +9,7 @@
 #include <complex>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "environment/spectra.h"
@@ -163,7 +164,7 @@ struct OneBodyRun {
     const float nothing[1] = {0.0f};
     WTDVIS(w.ws(), w.rwa(), w.rwa(), w.dwa(), w.ipdms.data(), ikey.data(), constants, 1, t, kNik,
            1, body.data(), nullptr, sim.data(), calc.data(), kNresp, methods.data(), kinds.data(),
-           stored.data(), codes.data(), states.data(), a32.data(), nothing, nothing, nullptr,
+           stored.data(), codes.data(), states.data(), a32.data(), nothing, a38.data(), nullptr,
            nothing, nothing, nothing, nothing, kx.data(), ky.data(), dirs.data(), amp0.data(),
            local.data(), step.data(), rel.data(), freq.data(), nullptr, nullptr, nullptr,
            bb.data(), kOut, ierr);
@@ -594,6 +595,34 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodSumsTheComponentList) {
  }
 }
 
+// The component list of nca components of the visualisation method at frequencies freq(m) and
+// directions dir(m) (m = 0, 1, ...), their deep-water wave numbers into array 784 of the run:
+// frequencies, directions, wave-number vectors, the direction table (theta, cos, sin blocks)
+// and the amplitudes 0.5 cos(1.1 m) + 0.4 i sin(0.9 m) at the origin.
+struct ComponentList {
+  std::vector<float> w, theta, kx, ky, dirs, amp0;
+};
+template <class Freq, class Dir>
+ComponentList component_list(OneBodyRun& run, int32_t nca, Freq freq, Dir dir) {
+  ComponentList c;
+  run.sim[kNca - 1] = nca;
+  float* k = run.w.define<float>(784, nca);
+  for (int32_t m = 0; m < nca; ++m) {
+    const float fm = static_cast<float>(m);
+    c.w.push_back(freq(fm));
+    c.theta.push_back(dir(fm));
+    k[m] = c.w[m] * c.w[m] / kG;
+    c.kx.push_back(k[m] * std::cos(c.theta[m]));
+    c.ky.push_back(k[m] * std::sin(c.theta[m]));
+    c.amp0.push_back(0.5f * std::cos(1.1f * fm));
+    c.amp0.push_back(0.4f * std::sin(0.9f * fm));
+  }
+  c.dirs = c.theta;
+  for (int32_t m = 0; m < nca; ++m) c.dirs.push_back(std::cos(c.theta[m]));
+  for (int32_t m = 0; m < nca; ++m) c.dirs.push_back(std::sin(c.theta[m]));
+  return c;
+}
+
 // Seven components of the visualisation method (a block of four and three more), each at its
 // own frequency and direction, on a table linear in direction and in frequency with one phase
 // throughout: the interpolation is exact and the force has a closed form.
@@ -613,21 +642,8 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodInterpolatesEachComponent
   }
   run.force_table(tdir, tfreq, h);
   const int32_t nca = 7;
-  run.sim[kNca - 1] = nca;
-  std::vector<float> w, theta, kx, ky, dirs, amp0;
-  float* k = run.w.define<float>(784, nca);
-  for (int32_t m = 0; m < nca; ++m) {
-    w.push_back(0.35f + 0.12f * static_cast<float>(m));
-    theta.push_back(0.3f + 0.8f * static_cast<float>(m));
-    k[m] = w[m] * w[m] / kG;
-    kx.push_back(k[m] * std::cos(theta[m]));
-    ky.push_back(k[m] * std::sin(theta[m]));
-    amp0.push_back(0.5f * std::cos(1.1f * static_cast<float>(m)));
-    amp0.push_back(0.4f * std::sin(0.9f * static_cast<float>(m)));
-  }
-  dirs = theta;
-  for (int32_t m = 0; m < nca; ++m) dirs.push_back(std::cos(theta[m]));
-  for (int32_t m = 0; m < nca; ++m) dirs.push_back(std::sin(theta[m]));
+  auto [w, theta, kx, ky, dirs, amp0] = component_list(
+      run, nca, [](float m) { return 0.35f + 0.12f * m; }, [](float m) { return 0.3f + 0.8f * m; });
   run.constants[3] = 1000.0f;
   const double x0 = -4.0, y0 = 7.0, yaw = 0.9;
   run.place(x0, y0, yaw);
@@ -646,6 +662,101 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodInterpolatesEachComponent
     scale += g(beta, w[m]) * std::abs(x);
   }
   EXPECT_NEAR(run.bb[0], force.real(), 1e-6 * scale);
+}
+
+// Thirty-one components of the visualisation method (whole blocks of eight, a block of four
+// and three more) scattered over the circle at rising frequencies, on tables of uneven spacing
+// in direction (over 0 .. 2 pi, and over -pi .. pi, which the relative directions reach by a
+// whole turn) and in frequency, whose values are no linear function of either and turn in
+// phase from cell to cell: the first-order force is the table at each component (linear in re
+// and im and rescaled to the linear modulus, in direction and then in frequency) times its
+// amplitude at the body, and the drift force the quadratic form of csqrt(D) times the
+// amplitudes, D bilinear, each from the cells a plain search of the tables finds.
+TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodFindsEachComponentsCellInUnevenTables) {
+  const std::vector<float> tfreq = {0.3f, 0.5f, 0.6f, 0.9f, 1.4f, 1.8f};
+  const std::vector<float> spacing = {0.0f, 0.2f, 0.3f, 1.0f,  1.05f,
+                                      2.0f, 3.5f, 4.0f, 5.5f, 6.2831855f};
+  for (const float first : {0.0f, -kPi}) {
+    SCOPED_TRACE(first);
+    std::vector<float> tdir;
+    for (float d : spacing) tdir.push_back(first + d);
+    // H of modulus 1.5 + 0.5 sin(2.3 beta) + w^2 and phase 0.7 sin(beta) + 0.5 w, and D of
+    // either sign.
+    auto g = [](double b, double w) {
+      return std::polar(1.5 + 0.5 * std::sin(2.3 * b) + w * w, 0.7 * std::sin(b) + 0.5 * w);
+    };
+    auto d = [](double b, double w) { return std::cos(1.7 * b) + 0.3 * w - 0.2; };
+    std::vector<float> h, dt;
+    for (float f : tfreq) {
+      for (float b : tdir) {
+        const cd v = g(b, f);
+        h.push_back(static_cast<float>(v.real()));
+        h.push_back(static_cast<float>(v.imag()));
+        dt.push_back(static_cast<float>(d(b, f)));
+      }
+    }
+    OneBodyRun run({0.0f}, 0.5f, 0.1f, {1.0f, 0.0f});
+    run.force_table(tdir, tfreq, h);
+    run.drift_table(tdir, tfreq, dt);
+    const int32_t nca = 31;
+    auto [w, theta, kx, ky, dirs, amp0] = component_list(
+        run, nca, [](float m) { return 0.32f + 0.047f * m; },
+        [](float m) { return std::fmod(0.2f + 2.39996f * m, 6.2831855f); });
+    run.constants[3] = 1000.0f;
+    const double x0 = 6.0, y0 = -3.0, yaw = 2.2, t = 4.5;
+    run.place(x0, y0, yaw);
+    std::vector<float> local(2 * nca), step(2 * nca), rel(nca);
+    run.bb.assign(run.codes.size() * kRows, 0.0f);
+    run.visualisation(t, w, kx, ky, dirs, amp0, local, step, rel, ierr);
+    ASSERT_EQ(ierr, 0) << printed();
+
+    // The interval (from 0) of x in a rising table by a plain scan, the ends extended.
+    auto interval = [](const std::vector<float>& xs, double x) {
+      size_t i = 0;
+      while (i + 2 < xs.size() && xs[i + 1] <= x) ++i;
+      return i;
+    };
+    // Between two table values at weight u of the second: linear, and for complex values
+    // rescaled to the linear modulus.
+    auto between = [](auto a, auto b, double u) {
+      const auto v = a + (b - a) * u;
+      if constexpr (std::is_same_v<decltype(v), const cd>) {
+        return v * ((std::abs(a) + (std::abs(b) - std::abs(a)) * u) / std::abs(v));
+      } else {
+        return v;
+      }
+    };
+    // In direction on the two columns of the frequency's interval, then in frequency.
+    auto table_at = [&](auto&& f, double b, double wm) {
+      const size_t j = interval(tdir, b), c = interval(tfreq, wm);
+      const double u = (b - tdir[j]) / (tdir[j + 1] - tdir[j]);
+      const double v = (wm - tfreq[c]) / (tfreq[c + 1] - tfreq[c]);
+      auto at = [&](size_t cc) {
+        return between(f(tdir[j], tfreq[cc]), f(tdir[j + 1], tfreq[cc]), u);
+      };
+      return between(at(c), at(c + 1), v);
+    };
+    cd force = 0.0, p = 0.0, q = 0.0;
+    double scale = 0.0, root_scale = 0.0;
+    for (int32_t m = 0; m < nca; ++m) {
+      double beta = std::fmod(theta[m] - yaw + 4.0 * M_PI, 2.0 * M_PI);
+      if (beta > tdir.back()) beta -= 2.0 * M_PI;
+      const cd x = cd(amp0[2 * m], amp0[2 * m + 1]) * std::polar(1.0, double{w[m]} * t) *
+                   std::polar(1.0, -(x0 * kx[m] + y0 * ky[m]));
+      const cd gm = table_at(g, beta, w[m]);
+      const double dm = table_at(d, beta, w[m]);
+      force += gm * x;
+      scale += std::abs(gm) * std::abs(x);
+      const cd root = dm >= 0.0 ? cd(std::sqrt(dm), 0.0) : cd(0.0, std::sqrt(-dm));
+      p += root * x.real();
+      q += root * x.imag();
+      root_scale += std::sqrt(std::fabs(dm)) * std::abs(x);
+    }
+    EXPECT_NEAR(run.bb[0], force.real(), 1e-6 * scale);
+    const double drift = q.real() * q.real() - q.imag() * q.imag() + p.real() * p.real() -
+                         p.imag() * p.imag();
+    EXPECT_NEAR(run.bb[kRows], drift, 1e-5 * root_scale * root_scale);
+  }
 }
 
 // The components' places in the table frequencies are kept from call to call; a new list in

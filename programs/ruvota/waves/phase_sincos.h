@@ -1,6 +1,6 @@
 // Sines and cosines of many wave phases at once, for the per-step wave sums: one call per phase
 // into the C library costs more than the rest of a component's arithmetic. The kernel below
-// has no branch and no call and runs over two phases at a time.
+// has no branch and no call and runs over two or four phases at a time.
 //
 // The phase is reduced by multiples of pi/2 in three parts (the first two exact in their
 // products for |n| < 2**20), then sine and cosine of the remainder (|r| <= pi/4) come from their
@@ -10,7 +10,6 @@
 #ifndef VORK_PROGRAMS_RUVOTA_WAVES_PHASE_SINCOS_H
 #define VORK_PROGRAMS_RUVOTA_WAVES_PHASE_SINCOS_H
 
-#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -33,8 +32,9 @@ inline constexpr double kTwoOverPi = 0.63661977236758134308;
 inline constexpr double kRoundShift = 6755399441055744.0;
 }  // namespace phase_sincos_detail
 
-// Sine and cosine of x, for a double or for a vector of two (T, with U its unsigned words):
-// the same operations in the same order either way, so that every lane gives the double's bits.
+// Sine and cosine of x, for a double or for a vector of two or four (T, with U its unsigned
+// words): the same operations in the same order either way, so that every lane gives the
+// double's bits.
 template <class T, class U>
 inline void sincos_kernel(T x, T& s, T& c) {
   using namespace phase_sincos_detail;
@@ -56,26 +56,58 @@ inline void sincos_kernel(T x, T& s, T& c) {
                                                                                r2 * c16)))))));
   // The quadrant: odd ones swap sine and cosine, 2 and 3 turn the sine's sign, 1 and 2 the
   // cosine's.
-  const U quadrant = std::bit_cast<U>(t);
+  const U quadrant = __builtin_bit_cast(U, t);
   const U swap = U{} - (quadrant & 1);
-  const U bs = std::bit_cast<U>(sr), bc = std::bit_cast<U>(cr);
-  s = std::bit_cast<T>(((bs & ~swap) | (bc & swap)) ^ ((quadrant & 2) << 62));
-  c = std::bit_cast<T>(((bc & ~swap) | (bs & swap)) ^ (((quadrant + 1) & 2) << 62));
+  const U bs = __builtin_bit_cast(U, sr), bc = __builtin_bit_cast(U, cr);
+  s = __builtin_bit_cast(T, ((bs & ~swap) | (bc & swap)) ^ ((quadrant & 2) << 62));
+  c = __builtin_bit_cast(T, ((bc & ~swap) | (bs & swap)) ^ (((quadrant + 1) & 2) << 62));
 }
 
-// s[i] = sin(x[i]), c[i] = cos(x[i]) for i < n. Two phases at a time in the vector registers
-// whatever the optimisation level, the last odd one alone.
+// The phases from i on in whole blocks of the lanes of V (a vector of doubles, B its unsigned
+// words); returns where the blocks end.
+template <class V, class B>
+inline int32_t phase_blocks(const double* x, double* s, double* c, int32_t i, int32_t n) {
+  constexpr int32_t lanes = sizeof(V) / sizeof(double);
+  for (; i + lanes <= n; i += lanes) {
+    V xv, sv, cv;
+    std::memcpy(&xv, x + i, sizeof xv);
+    sincos_kernel<V, B>(xv, sv, cv);
+    std::memcpy(s + i, &sv, sizeof sv);
+    std::memcpy(c + i, &cv, sizeof cv);
+  }
+  return i;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORK_PHASE_QUADS 1
+// The phases of whole blocks of four, where the processor has 256-bit integer lanes; returns
+// how many it took.
+__attribute__((target("avx2"), flatten)) inline int32_t phase_sincos_quads(const double* x,
+                                                                          double* s, double* c,
+                                                                          int32_t n) {
+  using Quad = double __attribute__((vector_size(32)));
+  using QuadBits = uint64_t __attribute__((vector_size(32)));
+  return phase_blocks<Quad, QuadBits>(x, s, c, 0, n);
+}
+
+// Whether the processor has them, asked once.
+inline bool phase_quads() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// s[i] = sin(x[i]), c[i] = cos(x[i]) for i < n. Four phases at a time where the processor has
+// the lanes, else (and for what is left) two at a time in the vector registers whatever the
+// optimisation level, the last odd one alone.
 inline void phase_sincos(const double* x, double* s, double* c, int32_t n) {
   using Pair = double __attribute__((vector_size(16)));
   using PairBits = uint64_t __attribute__((vector_size(16)));
   int32_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    Pair xv, sv, cv;
-    std::memcpy(&xv, x + i, sizeof xv);
-    sincos_kernel<Pair, PairBits>(xv, sv, cv);
-    std::memcpy(s + i, &sv, sizeof sv);
-    std::memcpy(c + i, &cv, sizeof cv);
-  }
+#if defined(VORK_PHASE_QUADS)
+  if (phase_quads()) i = phase_sincos_quads(x, s, c, n);
+#endif
+  i = phase_blocks<Pair, PairBits>(x, s, c, i, n);
   if (i < n) sincos_kernel<double, uint64_t>(x[i], s[i], c[i]);
   for (i = 0; i < n; ++i)
     if (!(std::fabs(x[i]) <= kFastPhaseLimit)) {

@@ -300,14 +300,15 @@ void advance(int32_t nf, int32_t nd, const float* w, float w1, float dw, double 
       ph.x[q] = wi * t;
     }
     ph.evaluate(m);
+    // The complex product without its checks for infinite parts, as in `turned`.
     for (int32_t q = 0; q < m; ++q) {
       const int32_t i = i0 + q;
-      const cd e = ph.unit(q);
+      const double c = ph.c[q], sn = ph.s[q];
       for (int32_t j = 0; j < nd; ++j) {
         const int64_t p = 2 * (static_cast<int64_t>(i) * nd + j);
-        const cd v = cd(x[p], x[p + 1]) * e;
-        step[p] = local[p] = static_cast<float>(v.real());
-        step[p + 1] = local[p + 1] = static_cast<float>(v.imag());
+        const double a = x[p], b = x[p + 1];
+        step[p] = local[p] = static_cast<float>(a * c - b * sn);
+        step[p + 1] = local[p + 1] = static_cast<float>(a * sn + b * c);
       }
     }
   }
@@ -580,13 +581,14 @@ void WTDVIS(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, double* dwa, const int
         ph.x[q] = -(static_cast<double>(s[0]) * kx[m0 + q] +
                     static_cast<double>(s[1]) * ky[m0 + q]);
       ph.evaluate(n);
+      // The complex product without its checks for infinite parts, as in `turned`.
       for (int32_t q = 0; q < n; ++q) {
         const int32_t m = m0 + q;
-        const cd v = cd(step[2 * m], step[2 * m + 1]) * ph.unit(q);
-        local[2 * m] = static_cast<float>(v.real());
-        local[2 * m + 1] = static_cast<float>(v.imag());
-        rel[m] = ANGLE_MOD_2PI(dirs[m] - psi);
+        const double a = step[2 * m], b = step[2 * m + 1], c = ph.c[q], sn = ph.s[q];
+        local[2 * m] = static_cast<float>(a * c - b * sn);
+        local[2 * m + 1] = static_cast<float>(a * sn + b * c);
       }
+      for (int32_t m = m0; m < m0 + n; ++m) rel[m] = ANGLE_MOD_2PI(dirs[m] - psi);
     }
     const PatchBody ctx{&sea, &tb, static_cast<float>(t), rel, vel, work_a, work_b, work_c};
     if (!body_responses(tb, k, s, a88, a89, a32, a33, a38, a58, patch_respond, &ctx, last)) {

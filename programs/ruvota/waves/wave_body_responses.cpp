@@ -107,6 +107,9 @@ struct ResponseScratch {
   std::vector<int32_t> dir_interval;       // per component: direction interval (from 1)
   std::vector<float> dir_offset, dir_width;  // per component: beta - tdir(k), tdir(k+1) - tdir(k)
   std::vector<float> dir_weight;             // per component: the offset over the width
+  std::vector<int64_t> cells;  // per component: the table cell of its direction and frequency
+  const int32_t* cells_from = nullptr;  // the frequency intervals the cells are made from
+  int64_t cells_nr = 0;                 // and the directions of their table
   std::vector<float> moduli;                 // the moduli of the table columns a call reaches
   std::vector<float> probe;                // a zero column for the frequency search
   std::vector<float> planes;               // the padded column planes of the first-order sums
@@ -677,6 +680,40 @@ const ComponentFrequencies& component_frequencies(const float* w, int32_t n, con
   return *found;
 }
 
+// The interval of arguments in the abscissae x(1..n) of a table, as BISECT_SEARCH finds it.
+// Where the abscissae rise (never fall, first below last, all finite) the bisection's interval
+// is the count of entries not above the argument: a guess from the mean spacing, walked down
+// or up to that count, finds it in a step or two on a table of even spacing and gives the
+// same index on any other. Tables of other shapes are bisected.
+class IntervalSearch {
+ public:
+  IntervalSearch(const float* x, int32_t n) : x_(x), n_(n) {
+    rising_ = n >= 2 && x[0] < x[n - 1];
+    for (int32_t j = 1; rising_ && j < n; ++j) rising_ = x[j - 1] <= x[j];
+    if (rising_) {
+      lo_ = x[0];
+      scale_ = static_cast<float>(n - 1) / (x[n - 1] - x[0]);
+      rising_ = std::isfinite(lo_) && std::isfinite(scale_);
+    }
+  }
+  int32_t operator()(float arg) const {
+    if (!rising_) return BISECT_SEARCH(x_, n_, arg);
+    const float guess = (arg - lo_) * scale_;
+    int32_t j = !(guess >= 0.0f)                     ? 0
+                : guess >= static_cast<float>(n_) ? n_
+                                                  : static_cast<int32_t>(guess) + 1;
+    while (j > 0 && arg < x_[j - 1]) --j;
+    while (j < n_ && !(arg < x_[j])) ++j;
+    return j;
+  }
+
+ private:
+  const float* x_;
+  int32_t n_;
+  bool rising_ = false;
+  float lo_ = 0.0f, scale_ = 0.0f;
+};
+
 // The direction interval, offset, width and weight of each component direction beta(1..n) in
 // tdir(1..nr) (nr >= 2), shared by all tables of one call.
 void place_directions(const float* beta, int32_t n, int32_t nr, const float* tdir) {
@@ -688,13 +725,31 @@ void place_directions(const float* beta, int32_t n, int32_t nr, const float* tdi
     sc.dir_width.resize(need);
     sc.dir_weight.resize(need);
   }
+  sc.cells_from = nullptr;  // the cells of the directions placed before
+  const IntervalSearch search(tdir, nr);
   for (int32_t i = 0; i < n; ++i) {
-    const int32_t k = std::clamp(BISECT_SEARCH(tdir, nr, beta[i]), 1, nr - 1);
+    const int32_t k = std::clamp(search(beta[i]), 1, nr - 1);
     sc.dir_interval[i] = k;
     sc.dir_offset[i] = beta[i] - tdir[k - 1];
     sc.dir_width[i] = tdir[k] - tdir[k - 1];
     sc.dir_weight[i] = sc.dir_offset[i] / sc.dir_width[i];
   }
+}
+
+// The table cell (from 0) of each placed component's lower direction in the lower column of
+// its frequency interval (from 1) in `intervals`, for a table of nr directions: made at the
+// first table of a call and kept for the others.
+const int64_t* cells_of(const std::vector<int32_t>& intervals, int32_t n, int64_t nr) {
+  ResponseScratch& sc = scratch();
+  if (sc.cells_from != intervals.data() || sc.cells_nr != nr) {
+    if (sc.cells.size() < static_cast<size_t>(n)) sc.cells.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      sc.cells[i] = nr * (intervals[i] - 1) + (sc.dir_interval[i] - 1);
+    }
+    sc.cells_from = intervals.data();
+    sc.cells_nr = nr;
+  }
+  return sc.cells.data();
 }
 
 // The moduli of columns c0..c1 of a complex table of nr rows, into the scratch, in the
@@ -739,6 +794,167 @@ inline void cells4(const float* v, const float* mods, int64_t base, const int64_
 }
 #endif
 
+#if defined(VORK_WIDE_LANES)
+// Four lanes below and four above.
+__attribute__((target("avx"))) inline __m256 halves(__m128 lo, __m128 hi) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+
+// The real parts of h x of four components in double, each rounded to single precision, as a
+// table product stored in a REAL array.
+__attribute__((target("avx"))) inline __m256d rounded_products4(__m128 hr, __m128 hi, __m128 xr,
+                                                               __m128 xi) {
+  const __m256d p = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtps_pd(hr), _mm256_cvtps_pd(xr)),
+                                  _mm256_mul_pd(_mm256_cvtps_pd(hi), _mm256_cvtps_pd(xi)));
+  return _mm256_cvtps_pd(_mm256_cvtpd_ps(p));
+}
+
+// The two neighbouring values at p + (at[q] - shift) of eight places q, the first four in the
+// lower half: the first of each pair in `first`, the second in `second`.
+template <class Index>
+__attribute__((target("avx"))) inline void pairs8(const float* p, const Index* at,
+                                                  int64_t shift, __m256& first, __m256& second) {
+  auto two = [&](int q, int r) {  // the pairs of places q and r side by side
+    double pair = 0.0;
+    std::memcpy(&pair, p + (at[q] - shift), sizeof pair);
+    return _mm_loadh_pi(_mm_castpd_ps(_mm_set_sd(pair)),
+                        reinterpret_cast<const __m64*>(p + (at[r] - shift)));
+  };
+  const __m256 m01 = halves(two(0, 1), two(4, 5));
+  const __m256 m23 = halves(two(2, 3), two(6, 7));
+  first = _mm256_shuffle_ps(m01, m23, _MM_SHUFFLE(2, 0, 2, 0));
+  second = _mm256_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// cells4 for eight cells: the same lanes, the first four cells in the lower half.
+__attribute__((target("avx"))) inline void cells8(const float* v, const float* mods,
+                                                  int64_t base, const int64_t* cell,
+                                                  __m256* out) {
+  const __m256 c0 = halves(_mm_loadu_ps(v + 2 * cell[0]), _mm_loadu_ps(v + 2 * cell[4]));
+  const __m256 c1 = halves(_mm_loadu_ps(v + 2 * cell[1]), _mm_loadu_ps(v + 2 * cell[5]));
+  const __m256 c2 = halves(_mm_loadu_ps(v + 2 * cell[2]), _mm_loadu_ps(v + 2 * cell[6]));
+  const __m256 c3 = halves(_mm_loadu_ps(v + 2 * cell[3]), _mm_loadu_ps(v + 2 * cell[7]));
+  const __m256 t0 = _mm256_unpacklo_ps(c0, c1), t1 = _mm256_unpacklo_ps(c2, c3);
+  const __m256 t2 = _mm256_unpackhi_ps(c0, c1), t3 = _mm256_unpackhi_ps(c2, c3);
+  out[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+  out[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+  out[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+  out[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+  pairs8(mods, cell, base, out[4], out[5]);
+}
+
+// Eight lanes of `weighted`: the same IEEE operations in the same order.
+__attribute__((target("avx"))) inline void weighted8(__m256 y0r, __m256 y0i, __m256 m0,
+                                                     __m256 y1r, __m256 y1i, __m256 m1,
+                                                     __m256 u, __m256& outr, __m256& outi,
+                                                     __m256& mod) {
+  const __m256 vr = _mm256_add_ps(y0r, _mm256_mul_ps(_mm256_sub_ps(y1r, y0r), u));
+  const __m256 vi = _mm256_add_ps(y0i, _mm256_mul_ps(_mm256_sub_ps(y1i, y0i), u));
+  const __m256 m = _mm256_add_ps(m0, _mm256_mul_ps(_mm256_sub_ps(m1, m0), u));
+  const __m256 len = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(vr, vr), _mm256_mul_ps(vi, vi)));
+  const __m256 abs_mask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+  const __m256 pos = _mm256_cmp_ps(len, _mm256_setzero_ps(), _CMP_GT_OS);
+  const __m256 f = _mm256_or_ps(_mm256_and_ps(pos, _mm256_and_ps(_mm256_div_ps(m, len), abs_mask)),
+                                _mm256_andnot_ps(pos, _mm256_set1_ps(1.0f)));
+  outr = _mm256_mul_ps(vr, f);
+  outi = _mm256_mul_ps(vi, f);
+  mod = _mm256_and_ps(pos, _mm256_and_ps(m, abs_mask));
+}
+
+// The first-order sum of placed_component_sums over whole blocks of eight components, where the
+// processor has the lanes: each component interpolated as the four-lane blocks do it and its
+// product summed into the same lane (component i into lane i mod 4, in the order of i), so that
+// the sum is the same to the bit. Returns the number of components summed.
+__attribute__((target("avx"))) int32_t placed_first_order_wide(
+    const float* v, const float* mods, int64_t base, const int64_t* cells, int64_t nr,
+    const float* ud, const float* uf, const float* amp, int32_t n, RealSums& sums) {
+  __m256d acc = _mm256_set_m128d(sums.s23, sums.s01);
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    // The upper column's cells lie nr cells on, in the table and in its moduli.
+    __m256 a[6], b[6], ar, ai, am, br, bi, bm, hr, hi, hm;
+    cells8(v, mods, base, cells + i, a);
+    cells8(v + 2 * nr, mods + nr, base, cells + i, b);
+    const __m256 u = _mm256_loadu_ps(ud + i);
+    weighted8(a[0], a[1], a[4], a[2], a[3], a[5], u, ar, ai, am);
+    weighted8(b[0], b[1], b[4], b[2], b[3], b[5], u, br, bi, bm);
+    weighted8(ar, ai, am, br, bi, bm, _mm256_loadu_ps(uf + i), hr, hi, hm);
+    const float* x = amp + 2 * static_cast<int64_t>(i);
+    __m128 xr0, xi0, xr1, xi1;
+    split4(x, xr0, xi0);
+    split4(x + 8, xr1, xi1);
+    const __m256d p0 =
+        rounded_products4(_mm256_castps256_ps128(hr), _mm256_castps256_ps128(hi), xr0, xi0);
+    const __m256d p1 =
+        rounded_products4(_mm256_extractf128_ps(hr, 1), _mm256_extractf128_ps(hi, 1), xr1, xi1);
+    acc = _mm256_add_pd(_mm256_add_pd(acc, p0), p1);
+  }
+  sums.s01 = _mm256_castpd256_pd128(acc);
+  sums.s23 = _mm256_extractf128_pd(acc, 1);
+  _mm256_zeroupper();
+  return i;
+}
+
+// The drift sums of placed_component_sums (code 7) over whole blocks of eight components, where
+// the processor has the lanes: each component's coefficient interpolated, its root and the
+// products rounded as the components taken one at a time have them, then added to s1 and s2 in
+// the order of the components, so that the sums are the same to the bit. Returns the number of
+// components summed.
+__attribute__((target("avx"))) int32_t placed_drift_wide(
+    const float* v, int64_t nr, const float* x2, const int32_t* searched, const int64_t* cells,
+    const float* td, const float* hd, const float* w, const float* amp, int32_t n, cd& s1,
+    cd& s2) {
+  const __m256d zero = _mm256_setzero_pd(), sign = _mm256_set1_pd(-0.0);
+  double s1r = s1.real(), s1i = s1.imag(), s2r = s2.real(), s2i = s2.imag();
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    // The coefficients of the two directions in the lower and upper columns, the frequencies
+    // of the two columns.
+    __m256 y0, y1, z0, z1, f0, f1;
+    pairs8(v, cells + i, 0, y0, y1);
+    pairs8(v + nr, cells + i, 0, z0, z1);
+    pairs8(x2, searched + i, 1, f0, f1);
+    const __m256 hdv = _mm256_loadu_ps(hd + i), tdv = _mm256_loadu_ps(td + i);
+    const __m256 vj =
+        _mm256_add_ps(y0, _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(y1, y0), hdv), tdv));
+    const __m256 vj1 =
+        _mm256_add_ps(z0, _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(z1, z0), hdv), tdv));
+    const __m256 h = _mm256_sub_ps(f1, f0);
+    const __m256 dv =
+        _mm256_add_ps(vj, _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(vj1, vj), h),
+                                        _mm256_sub_ps(_mm256_loadu_ps(w + i), f0)));
+    float pr[8], pi[8], qr[8], qi[8];
+    for (int half = 0; half < 2; ++half) {
+      const __m256d d = _mm256_cvtps_pd(half == 0 ? _mm256_castps256_ps128(dv)
+                                                  : _mm256_extractf128_ps(dv, 1));
+      // csqrt_real: (sqrt d, 0) for d >= 0, else (0, sqrt -d).
+      const __m256d pos = _mm256_cmp_pd(d, zero, _CMP_GE_OQ);
+      const __m256d r = _mm256_sqrt_pd(_mm256_blendv_pd(_mm256_xor_pd(d, sign), d, pos));
+      const __m256d cr = _mm256_and_pd(pos, r), ci = _mm256_andnot_pd(pos, r);
+      __m128 ar, br;
+      split4(amp + 2 * static_cast<int64_t>(i + 4 * half), ar, br);
+      const __m256d a = _mm256_cvtps_pd(ar), b = _mm256_cvtps_pd(br);
+      // The complex products c (a, 0) and c (b, 0), each part rounded to single precision.
+      const __m256d cz = _mm256_mul_pd(cr, zero), iz = _mm256_mul_pd(ci, zero);
+      _mm_storeu_ps(pr + 4 * half, _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(cr, a), iz)));
+      _mm_storeu_ps(pi + 4 * half, _mm256_cvtpd_ps(_mm256_add_pd(cz, _mm256_mul_pd(ci, a))));
+      _mm_storeu_ps(qr + 4 * half, _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(cr, b), iz)));
+      _mm_storeu_ps(qi + 4 * half, _mm256_cvtpd_ps(_mm256_add_pd(cz, _mm256_mul_pd(ci, b))));
+    }
+    for (int q = 0; q < 8; ++q) {
+      s1r += pr[q];
+      s1i += pi[q];
+      s2r += qr[q];
+      s2i += qi[q];
+    }
+  }
+  s1 = cd(s1r, s1i);
+  s2 = cd(s2r, s2i);
+  _mm256_zeroupper();
+  return i;
+}
+#endif
+
 // The sums of component_sums over placed components (nr >= 2, ntfrq >= 2): the same table
 // interpolation, in direction on the two frequency columns and then in frequency, with the
 // searches and weights found once per run (frequencies) and once per call (directions, by
@@ -758,12 +974,17 @@ void placed_component_sums(int32_t icode, int32_t n, const float* w, const float
     const int64_t base = nr * (cf.cmin - 1);  // the first cell of the moduli
     const float* ud = sc.dir_weight.data();
     const float* uf = cf.weight.data();
-    auto cell = [&](int32_t i) { return nr * (cf.carried[i] - 1) + (kd[i] - 1); };
+    const int64_t* cells = cells_of(cf.carried, n, nr);
     RealSums sums;
     int32_t i = 0;
+#if defined(VORK_WIDE_LANES)
+    if (wide_lanes()) {
+      i = placed_first_order_wide(tb.v, mods, base, cells, nr, ud, uf, amp, n, sums);
+    }
+#endif
 #if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
-      const int64_t ca[4] = {cell(i), cell(i + 1), cell(i + 2), cell(i + 3)};
+      const int64_t* ca = cells + i;
       const int64_t cb[4] = {ca[0] + nr, ca[1] + nr, ca[2] + nr, ca[3] + nr};
       __m128 a[6], b[6], ar, ai, am, br, bi, bm, hr, hi, hm;
       cells4(tb.v, mods, base, ca, a);
@@ -776,7 +997,7 @@ void placed_component_sums(int32_t icode, int32_t n, const float* w, const float
     }
 #endif
     for (; i < n; ++i) {
-      const int64_t c0 = cell(i);
+      const int64_t c0 = cells[i];
       const float* a = tb.v + 2 * c0;
       const float* b = a + 2 * nr;
       const float* ma = mods + (c0 - base);
@@ -790,7 +1011,14 @@ void placed_component_sums(int32_t icode, int32_t n, const float* w, const float
     s1 = sums.value();
     return;
   }
-  for (int32_t i = 0; i < n; ++i) {
+  int32_t i = 0;
+#if defined(VORK_WIDE_LANES)
+  if (wide_lanes()) {
+    i = placed_drift_wide(tb.v, tb.nr, x2, cf.searched.data(), cells_of(cf.searched, n, tb.nr),
+                          td, hd, w, amp, n, s1, s2);
+  }
+#endif
+  for (; i < n; ++i) {
     const int32_t j = cf.searched[i];
     const float* y = tb.v + static_cast<int64_t>(tb.nr) * (j - 1) + (kd[i] - 1);
     const float* z = y + tb.nr;
