@@ -75,6 +75,18 @@ struct StaticBatch {
   }
 };
 
+// The natural periods in the static program's result file text `psc`, in the order printed.
+inline std::vector<double> printed_natural_periods(const std::string& psc) {
+  std::istringstream in(psc);
+  std::vector<double> out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Body    Mode  Excursion", 0) != 0) continue;
+    std::istringstream w(line.substr(23));
+    for (double t; w >> t;) out.push_back(t);
+  }
+  return out;
+}
+
 // The bytes of the initial condition file that `keplan` writes for the bundled example's system
 // file `system_file` under the identifiers `sysid` and A1, made once per test program.
 inline const std::string& example_initial_condition(const std::string& keplan,

@@ -35,18 +35,6 @@ std::string barge_with(const std::string& masses) {
   return sys.insert(at + after.size(), masses);
 }
 
-// The natural periods of the static program's result file, in the order printed.
-std::vector<double> periods(const std::string& psc) {
-  std::istringstream in(psc);
-  std::vector<double> out;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("Body    Mode  Excursion", 0) != 0) continue;
-    std::istringstream w(line.substr(23));
-    for (double t; w >> t;) out.push_back(t);
-  }
-  return out;
-}
-
 // keplan in batch on the barge in calm water: the equilibrium and the eigen analysis with the
 // mode flags `modes`; the periods of its result file.
 std::vector<double> natural_periods(const std::string& system, const std::string& modes) {
@@ -60,7 +48,7 @@ std::vector<double> natural_periods(const std::string& system, const std::string
                   .command_file = "static.cmd"}
           .run(VORK_PROGRAM);
   EXPECT_EQ(r.status, 0) << r.output << read_file(dir / "prs-TEST.lis");
-  return periods(read_file(dir / "psc-TEST-A1.lis"));
+  return printed_natural_periods(read_file(dir / "psc-TEST-A1.lis"));
 }
 
 const std::string kTank =
