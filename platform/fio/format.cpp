@@ -3,6 +3,7 @@
 // every field is then laid out here, so no locale and no printf parsing is involved.
 #include "platform/fio/format.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -179,11 +180,12 @@ char* small_fixed_digits(double a, int d, char* p) {
                                   100000, 1000000, 10000000, 100000000, 1000000000};
   // a * 10**d below 10**18: the rounded value fits 64 bits.
   if (d > 9 || !(a < 1e9)) return nullptr;
-  int e2 = 0;
-  const double m = std::frexp(a, &e2);
-  // a = mant * 2**shift exactly; mant below 2**53.
-  const uint64_t mant = static_cast<uint64_t>(std::ldexp(m, 53));
-  const int shift = e2 - 53;
+  // a = mant * 2**shift exactly, from the fields of the binary value; mant below 2**53.
+  const uint64_t bits = std::bit_cast<uint64_t>(a);
+  const int biased = static_cast<int>(bits >> 52);  // a is not negative: no sign bit
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  const uint64_t mant = biased == 0 ? fraction : fraction | (uint64_t{1} << 52);
+  const int shift = (biased == 0 ? 1 : biased) - 1075;
   // a below 2**30 makes shift negative; from 2**-100 down the value rounds to zero.
   uint64_t q = 0;
   if (mant != 0 && -shift < 100) {
