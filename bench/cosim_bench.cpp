@@ -123,9 +123,11 @@ struct Controller {
   }
 };
 
+// A command for each of the body's four thrusters, within their limits, then the zero pairs of
+// the thrusters it does not have.
 std::string zedp_reply() {
   std::string r = "$ZEDPA,1,0,";
-  for (int p = 0; p < 20; ++p) r += "1500.0,90.0,";
+  for (int p = 0; p < 20; ++p) r += p < 4 ? "1500.0,90.0," : "0.0,0.0,";
   return r + "*";
 }
 
@@ -139,7 +141,10 @@ struct ZedpCase {
     std::memcpy(system.mass_unit, "MG      ", 8);
     ZedpBody b;
     b.dp_kind = kZedpController, b.outputs_kind23 = 1, b.state = state, b.angle = &angle;
-    for (auto& t : thr) b.thrusters.push_back({4, t});
+    for (auto& t : thr) {
+      t[kThrMinimum - 1] = 0.0f, t[kThrMaximum - 1] = 2.0f;
+      b.thrusters.push_back({4, t});
+    }
     system.bodies.push_back(b);
   }
 };
@@ -168,6 +173,7 @@ void BM_Zedpco(benchmark::State& st) {
     int32_t ierr = 0;
     ZEDPCO(c.system, step++, 6, ierr);
     if (ierr != 0) {
+      std::fputs(runtime->captured().c_str(), stderr);
       st.SkipWithError("ZEDPCO failed");
       return;
     }

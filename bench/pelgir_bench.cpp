@@ -9,8 +9,10 @@
 // - the read-back of a body whose QTF group holds five tables of 7 directions by the 11 325
 //   frequency pairs of 150 frequencies (about 400 000 cards): both scans of the body reader
 //   into the temporary system and the groups taken into the body, against the system reader
-//   on the same file; compared by the CPU time of the two sides, which run on one thread,
-//   each side by the fastest of three repetitions.
+//   on the same file.
+// The read pass, the merge and the read-back are compared by the CPU time of the two sides,
+// which run on the benchmark's one thread, and each side counts with the fastest of three
+// repetitions, so that other work on a shared machine does not make the comparison.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -134,7 +136,7 @@ void BM_Trpx2(benchmark::State& state) {
   }
   fio::close(kUnit);
 }
-BENCHMARK(BM_Trpx2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Trpx2)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // The same numbers by std::from_chars, the file read line by line.
 void BM_FromChars(benchmark::State& state) {
@@ -163,7 +165,7 @@ void BM_FromChars(benchmark::State& state) {
     benchmark::DoNotOptimize(values.data());
   }
 }
-BENCHMARK(BM_FromChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromChars)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // A body with ten groups and a system file of 200 000 lines (a long comment block after it).
 std::vector<std::string> big_file() {
@@ -210,6 +212,13 @@ void fill(Session& s) {
   s.kstat(kWaveStatus) = s.kstat(kMotionStatus) = 6;
 }
 
+// The file a timed step starts from, written while the timing is paused; the lines it holds
+// are freed here too, so that the timed step pays only for its own.
+bool write_benchmark_file(const std::string& name, const std::vector<std::string>& lines) {
+  SystemFile file{name, {}};
+  return replace_system_file(file, std::vector<std::string>(lines), 6);
+}
+
 void BM_WriteAll(benchmark::State& state) {
   Store st;
   fill(st.s);
@@ -217,8 +226,7 @@ void BM_WriteAll(benchmark::State& state) {
   const std::vector<std::string> lines = big_file();
   for (auto _ : state) {
     state.PauseTiming();
-    SystemFile file{name, lines};
-    if (!replace_system_file(file, std::vector<std::string>(lines), 6)) {
+    if (!write_benchmark_file(name, lines)) {
       state.SkipWithError("FAILED: the benchmark file");
       break;
     }
@@ -276,8 +284,7 @@ void BM_EnvMerge(benchmark::State& state) {
   }
   for (auto _ : state) {
     state.PauseTiming();
-    SystemFile file{name, {}};
-    if (!replace_system_file(file, std::vector<std::string>(lines), 6)) {
+    if (!write_benchmark_file(name, lines)) {
       state.SkipWithError("FAILED: the benchmark file");
       break;
     }
@@ -290,7 +297,7 @@ void BM_EnvMerge(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_EnvMerge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EnvMerge)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 
 void BM_EnvCopy(benchmark::State& state) {
   const std::string name = (work_dir() / "sys-ENVCOPY.dat").string();
@@ -305,7 +312,7 @@ void BM_EnvCopy(benchmark::State& state) {
     while (std::getline(in, line)) out << line << "\n";
   }
 }
-BENCHMARK(BM_EnvCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EnvCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 
 // A body with its location and a large QTF group, on "sys.dat" for the read-back (its default
 // name without a system identifier) and on "sys-QTF.dat" for the system reader: one text.
@@ -388,10 +395,18 @@ BENCHMARK(BM_Reasys)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(
 }  // namespace vork::bench
 
 int main(int argc, char** argv) {
+  // The repetitions of all sides run interleaved in a random order, so that a spell of other
+  // work on a shared machine falls on both sides of a comparison alike; the same flag given on
+  // the command line comes later and holds.
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave);
+  int n = static_cast<int>(args.size());
+  args.push_back(nullptr);
   return vork::bench::run_with_ratios(
-      argc, argv,
-      {{"BM_Trpx2", "BM_FromChars", "trpx2/from_chars", 1.5},
+      n, args.data(),
+      {{"BM_Trpx2", "BM_FromChars", "trpx2/from_chars", 1.5, 1.0, true},
        {"BM_WriteAll", "BM_LineCopies", "write-all/copies", 1.5},
-       {"BM_EnvMerge", "BM_EnvCopy", "env-merge/copy", 1.5},
+       {"BM_EnvMerge", "BM_EnvCopy", "env-merge/copy", 1.5, 1.0, true},
        {"BM_ReadBack", "BM_Reasys", "readback/reasys", 1.5, 1.0, true}});
 }

@@ -91,7 +91,7 @@ class BridgeFederation final : public KavFederation {
 
 struct FederationSlot {
   BridgeFederation bridge;
-  KavFederation* chosen = nullptr;
+  KavFederation* in_use = &bridge;  // the federation a test set, else the bridge
 };
 FederationSlot& slot() { return rt().state<FederationSlot>(); }
 
@@ -111,12 +111,14 @@ int32_t force_model_send(HlaHandle object) {
 
 }  // namespace
 
-KavFederation& kav_federation() {
+KavFederation& kav_federation() { return *slot().in_use; }
+
+void set_kav_federation(KavFederation* f) {
   FederationSlot& s = slot();
-  return s.chosen ? *s.chosen : static_cast<KavFederation&>(s.bridge);
+  s.in_use = f ? f : &s.bridge;
 }
 
-void set_kav_federation(KavFederation* f) { slot().chosen = f; }
+KavFederation* const& kav_federation_in_use() { return slot().in_use; }
 
 void route_force_model_sends_to_kav_federation() {
   HlaBindings& b = hla_bindings();

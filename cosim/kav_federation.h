@@ -67,6 +67,10 @@ class KavFederation {
 KavFederation& kav_federation();
 // Puts `f` in place of the bridge for the current run (nullptr: back to the bridge).
 void set_kav_federation(KavFederation* f);
+// Where the current run keeps its federation. A module state of the same run lives as long as
+// this place and may keep a reference to it, which reaches the federation without the run's
+// look-up and sees every later set_kav_federation.
+KavFederation* const& kav_federation_in_use();
 
 // The force models' updates and sends (HlaBindings) through the run's federation. An object
 // handle of 0 is an item without an object: nothing is sent and the call succeeds, so that the

@@ -219,23 +219,24 @@ void ZEDPCO(const ZedpSystem& system, int32_t step, int32_t lpu, int32_t& ierr) 
     const ZedpBody& b = system.bodies[ib];
     if (!participates(b)) continue;
     ++expected;
-    const std::string body = "BODY " + std::to_string(expected);
+    // The body's words of a message, made only when one is written.
+    const auto body = [expected] { return "BODY " + std::to_string(expected); };
     char header[8];
     int32_t number = 0, ignored = 0, st1 = 0, st2 = 0, st3 = 0;
     ZEDP_MSGBUF_READ_TEXT(header, 8, st1);
     ZEDP_MSGBUF_READ_INT(number, st2);
     ZEDP_MSGBUF_READ_INT(ignored, st3);
     if ((st1 != 0 || st2 != 0 || st3 != 0) &&
-        refused(step, body + ": THE HEADER FIELDS CANNOT BE READ", s.receive, 200, lpu, ierr))
+        refused(step, body() + ": THE HEADER FIELDS CANNOT BE READ", s.receive, 200, lpu, ierr))
       return;
     std::string_view h(header, 8);
     h = h.substr(0, h.find_last_not_of(' ') + 1);
     if (!reply_header(h) &&
-        refused(step, body + ": '" + std::string(h) + "' IS NO REPLY HEADER", s.receive, 200,
+        refused(step, body() + ": '" + std::string(h) + "' IS NO REPLY HEADER", s.receive, 200,
                 lpu, ierr))
       return;
     if (number != expected &&
-        refused(step, body + ": RUNNING NUMBER " + std::to_string(number), s.receive, 200, lpu,
+        refused(step, body() + ": RUNNING NUMBER " + std::to_string(number), s.receive, 200, lpu,
                 ierr))
       return;
     int32_t pairs = 0;
@@ -245,7 +246,7 @@ void ZEDPCO(const ZedpSystem& system, int32_t step, int32_t lpu, int32_t& ierr) 
       ZEDP_MSGBUF_READ_REAL(thrust, st1);
       ZEDP_MSGBUF_READ_REAL(direction, st2);
       if ((st1 != 0 || st2 != 0 || !std::isfinite(thrust) || !std::isfinite(direction)) &&
-          refused(step, body + ": THE COMMAND OF THRUSTER " + std::to_string(pairs + 1) +
+          refused(step, body() + ": THE COMMAND OF THRUSTER " + std::to_string(pairs + 1) +
                             " IS NO FINITE NUMBER PAIR",
                   s.receive, 210, lpu, ierr))
         return;
@@ -261,7 +262,7 @@ void ZEDPCO(const ZedpSystem& system, int32_t step, int32_t lpu, int32_t& ierr) 
         warned = 1;
         fio::Rec r;
         r.A(" *** WARNING, STEP ").I(step, 8).A(": THE DP CONTROLLER COMMANDS").G(thrust, 14, 6)
-            .A(" FOR THRUSTER").I(pairs + 1, 3).A(" OF ").A(body).A(", BEYOND ITS LIMITS")
+            .A(" FOR THRUSTER").I(pairs + 1, 3).A(" OF ").A(body()).A(", BEYOND ITS LIMITS")
             .G(f * lo, 14, 6).A(" TO").G(f * hi, 14, 6).A("; THE THRUSTER IS HELD TO THEM");
         fio::put(lpu, r);
       }
@@ -273,13 +274,13 @@ void ZEDPCO(const ZedpSystem& system, int32_t step, int32_t lpu, int32_t& ierr) 
       ZEDP_MSGBUF_READ_REAL(thrust, st1);
       ZEDP_MSGBUF_READ_REAL(direction, st2);
       if ((st1 != 0 || st2 != 0) &&
-          refused(step, body + ": A FILLER PAIR CANNOT BE READ", s.receive, 220, lpu, ierr))
+          refused(step, body() + ": A FILLER PAIR CANNOT BE READ", s.receive, 220, lpu, ierr))
         return;
       // A command for a thruster the body does not have: the controller serves another model.
       if ((thrust != 0.0f || direction != 0.0f) &&
           refused(step,
-                  body + ": A COMMAND FOR THRUSTER " + std::to_string(pairs + 1) + ", THE BODY HAS " +
-                      std::to_string(thrusters),
+                  body() + ": A COMMAND FOR THRUSTER " + std::to_string(pairs + 1) +
+                      ", THE BODY HAS " + std::to_string(thrusters),
                   s.receive, 220, lpu, ierr))
         return;
     }

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "platform/fio/format.h"
+#include "platform/fio/parse.h"
 #include "platform/testing/testing.h"
 
 namespace vork {
@@ -132,6 +140,84 @@ TEST(ZedpBuffer, ReadsNumbersListDirected) {
   EXPECT_EQ(status, 0);
   ZEDP_MSGBUF_READ_INT(i, status);
   EXPECT_EQ(i, 2);
+}
+
+// Every real goes out as its F20.5 field without blanks: the field as the general edit makes it,
+// for ties of the rounding (odd multiples of 1/64 and of 1/2**k), both signs of zero, the
+// smallest and the largest values, those beyond the field, the non-finite ones, and for floats
+// of every exponent drawn at random.
+TEST(ZedpBuffer, RealsGoOutAsTheirGeneralFixedEdit) {
+  testing::ScopedRuntime rt;
+  std::vector<float> xs = {0.0f, -0.0f, 1.0f / 64, 3.0f / 64, -5.0f / 64, 0.5e-5f, 0.000004f,
+                           -0.000004f, 0.000005f, 0.0000049999f, 0.99999499f, 9.999995f,
+                           1500.0f, 90.0f, 123456.789f, 9999998976.0f, 1e10f, -1e10f, 3e12f,
+                           std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
+                           std::numeric_limits<float>::denorm_min(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+  for (int k = 1; k <= 24; ++k)
+    for (int odd : {1, 3, 7, 1023}) xs.push_back(std::ldexp(static_cast<float>(odd), -k));
+  std::mt19937 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    const uint32_t bits = static_cast<uint32_t>(random());
+    float x;
+    std::memcpy(&x, &bits, sizeof x);
+    xs.push_back(x);
+  }
+  for (float x : xs) {
+    std::string field;
+    fio::put_F(field, x, 20, 5);
+    field.erase(0, field.find_first_not_of(' '));
+    int32_t n = 40;
+    ZEDP_MSGBUF_RESET(n);
+    ZEDP_MSGBUF_ADD_REAL(x);
+    ZEDP_MSGBUF_ADD_TEXT("E");
+    ZEDP_MSGBUF_LENGTH(n);  // up to the last field's comma
+    std::string sent(static_cast<size_t>(n), ' ');
+    ZEDP_MSGBUF_GET_TEXT(sent.data(), n);
+    ASSERT_EQ(sent, field + ",E") << std::hexfloat << x;
+  }
+}
+
+// Every number field reads as the general list-directed read takes it: the same value, and
+// refused where that read refuses it; for the controller's own forms, signs, zeros, a point
+// at either end, digits past the double's exact integers, exponents, and fields that are no
+// number.
+TEST(ZedpBuffer, NumbersReadAsTheGeneralReadTakesThem) {
+  testing::ScopedRuntime rt;
+  std::vector<std::string> items = {"1500.0", "90", "0.0", "-0.0", "+0.0", "5.", ".5", "-.5",
+                                    "+12.25", "0.1", "0.30000001", "3.4028235e38", "3.5e38",
+                                    "123456789012345", "1234567890123456", "0.000000000000001",
+                                    "9007199254740993", "1.0e5", "1.0d5", "1.0+5", ".", "-",
+                                    "+", "1.2.3", "1-2", "abc", "nan", "inf", "0x10", "--1"};
+  std::mt19937 random(11);
+  for (int i = 0; i < 5000; ++i) {
+    std::string t = random() % 3 == 0 ? "-" : "";
+    const int digits = 1 + static_cast<int>(random() % 17);
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) t += '.';
+      t += static_cast<char>('0' + random() % 10);
+    }
+    items.push_back(t);
+  }
+  for (const std::string& item : items) {
+    const std::string reply = "$R," + item + ",";
+    int32_t status = 0;
+    ZEDP_MSGBUF_LOAD_REPLY(reply.data(), static_cast<int32_t>(reply.size()), status);
+    ZEDP_MSGBUF_SKIP_FIELD(status);
+    float x = -7.0f;
+    ZEDP_MSGBUF_READ_REAL(x, status);
+    double v = 0;
+    const bool reads = fio::parse_list_real(item, v) &&
+                       std::fabs(v) <= std::numeric_limits<float>::max();
+    ASSERT_EQ(status == 0, reads) << item;
+    if (reads) {
+      ASSERT_EQ(x, static_cast<float>(v)) << item;
+      ASSERT_EQ(std::signbit(x), std::signbit(v)) << item;
+    }
+  }
 }
 
 }  // namespace

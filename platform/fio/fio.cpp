@@ -398,11 +398,11 @@ int32_t read_console(LineReader& r) {
   return rtm.in_is_process_stdin() ? read_stdin(table().stdin_buffer, r) : read_stream(rtm.in(), r);
 }
 
-// Checks for a sequential formatted transfer.
-int32_t check_seq(int32_t unit, Unit*& out, bool write) {
+// Checks for a sequential formatted transfer on the unit table t.
+int32_t check_seq(UnitTable& t, int32_t unit, Unit*& out, bool write) {
   process::stop_if_signalled();
   if (!valid_unit(unit)) return kBadUnit;
-  Unit& u = table().units[unit];
+  Unit& u = t.units[unit];
   out = &u;
   if (console_in(unit, u)) return write ? kReadOnly : kOk;
   if (console_out(unit, u)) return write ? kOk : kWriteOnly;
@@ -412,6 +412,8 @@ int32_t check_seq(int32_t unit, Unit*& out, bool write) {
   if (!write && u.write_only) return kWriteOnly;
   return kOk;
 }
+
+int32_t check_seq(int32_t unit, Unit*& out, bool write) { return check_seq(table(), unit, out, write); }
 
 int32_t check_direct(int32_t unit, int32_t record, int32_t nbytes, Unit*& out) {
   process::stop_if_signalled();
@@ -725,11 +727,12 @@ namespace {
 int32_t read_formatted(int32_t unit, std::string& line, std::size_t cap, int64_t* length) {
   line.clear();
   if (length) *length = 0;
+  // The table is looked up once: a record is read at the speed of its characters.
+  UnitTable& t = table();
   Unit* u = nullptr;
-  int32_t st = check_seq(unit, u, false);
+  int32_t st = check_seq(t, unit, u, false);
   if (st != kOk) return st;
   if (u->spec.form != Form::Formatted && u->open()) return kWrongAccess;
-  UnitTable& t = table();
   t.console_tail.count = 0;
   LineReader r{line, cap};
   st = console_in(unit, *u) ? read_console(r) : read_line(*u, r);

@@ -1,6 +1,7 @@
 #include "platform/fio/list_reader.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "platform/fio/fio.h"
 
@@ -11,7 +12,7 @@ namespace {
 // A value of the plain decimal form (digits, point, sign, E exponent: what from_chars reads of
 // it is the whole text, and nothing else such as "inf" can pass), else the list-directed parser
 // with its other forms ("D" exponents, an exponent without its letter).
-bool parse_value(std::string_view t, double& v) {
+bool parse_value_checked(std::string_view t, double& v) {
   bool plain = !t.empty();
   for (const char c : t)
     if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) {
@@ -24,6 +25,45 @@ bool parse_value(std::string_view t, double& v) {
     if (r.ec == std::errc() && r.ptr == t.data() + t.size()) return true;
   }
   return parse_list_real(t, v);
+}
+
+// from_chars at b (after one leading "+"), true when it read a number whose text ends in a
+// digit or a point, with `stop` after that text. Such a text is of the plain form: the only
+// other texts from_chars takes, "inf", "infinity" and "nan(...)", end otherwise.
+bool plain_number_at(const char* b, const char* e, double& x, const char*& stop) {
+  const char* p = b + (b < e && *b == '+' ? 1 : 0);
+  const auto r = std::from_chars(p, e, x);
+  if (r.ec != std::errc()) return false;
+  stop = r.ptr;
+  const char last = r.ptr[-1];
+  return (last >= '0' && last <= '9') || last == '.';
+}
+
+// The value of parse_value_checked without its character test in the common case: a text
+// that plain_number_at reads whole is one that the checked road reads to the same value. Any
+// other text goes the checked road, from the start.
+bool parse_value(std::string_view t, double& v) {
+  const char* const e = t.data() + t.size();
+  double x = 0.0;
+  const char* stop = nullptr;
+  if (!t.empty() && plain_number_at(t.data(), e, x, stop) && stop == e) {
+    v = x;
+    return true;
+  }
+  return parse_value_checked(t, v);
+}
+
+// Whether a record holds one of the marks of the other forms (quotes, "*" of a repeat count,
+// "/"): strcspn finds them fastest, and the scan goes on past any NUL inside the record.
+bool has_marks(const std::string& record) {
+  const char* p = record.c_str();
+  const char* const e = p + record.size();
+  for (;;) {
+    p += std::strcspn(p, "'\"*/");
+    if (p >= e) return false;
+    if (*p != '\0') return true;
+    ++p;
+  }
 }
 
 std::string_view trimmed(std::string_view t) {
@@ -74,12 +114,7 @@ bool ListReader::next_record(Status& st) {
   next_ = 0;
   pos_ = 0;
   expect_value_ = true;
-  plain_ = true;
-  for (const char c : record_)
-    if (c == '\'' || c == '"' || c == '*' || c == '/') {
-      plain_ = false;
-      break;
-    }
+  plain_ = !has_marks(record_);
   if (plain_) return true;
   bool slash = false;
   if (!split_list(record_, items_, slash)) {
@@ -140,8 +175,31 @@ bool ListReader::next_item(Status& st, Token& t) {
   }
 }
 
+bool ListReader::plain_number(double& v) {
+  const std::size_t n = record_.size();
+  while (pos_ < n && (record_[pos_] == ' ' || record_[pos_] == '\t')) ++pos_;
+  if (pos_ == n || record_[pos_] == ',' || record_[pos_] == '(') return false;
+  const char* const text = record_.data();
+  const char* stop = nullptr;
+  double x = 0.0;
+  if (!plain_number_at(text + pos_, text + n, x, stop)) return false;
+  // The item ends where the number does: at a separator or the end of the record.
+  const std::size_t q = static_cast<std::size_t>(stop - text);
+  if (q != n && record_[q] != ' ' && record_[q] != ',' && record_[q] != '\t') return false;
+  pos_ = q;
+  expect_value_ = false;
+  v = x;
+  return true;
+}
+
 ListReader::Status ListReader::real(double& v) {
   if (slash_) return kKept;
+  while (plain_) {
+    if (plain_number(v)) return kRead;
+    if (pos_ < record_.size()) break;
+    Status st = kRead;
+    if (!next_record(st)) return st;
+  }
   Status st = kRead;
   Token t;
   if (!next_item(st, t)) return st;
@@ -157,6 +215,26 @@ ListReader::Status ListReader::complex(double& re, double& im) {
   if (!next_item(st, t)) return st;
   if (t.null) return kKept;
   if (!t.complex) return kBad;
+  {
+    // The common "(re, im)": two plain numbers about one comma, with blanks only around them,
+    // read where they stand; anything else goes the general road below.
+    const char* const e = t.text.data() + t.text.size();
+    const auto blanks = [e](const char* q) {
+      while (q < e && *q == ' ') ++q;
+      return q;
+    };
+    double a = 0.0, b = 0.0;
+    const char* stop = nullptr;
+    const char* p = blanks(t.text.data());
+    if (p < e && plain_number_at(p, e, a, stop) && (p = blanks(stop)) < e && *p == ',') {
+      p = blanks(p + 1);
+      if (p < e && plain_number_at(p, e, b, stop) && blanks(stop) == e) {
+        re = a;
+        im = b;
+        return kRead;
+      }
+    }
+  }
   const std::size_t comma = t.text.find(',');
   if (comma == std::string_view::npos || t.text.find(',', comma + 1) != std::string_view::npos)
     return kBad;

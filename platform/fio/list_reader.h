@@ -50,6 +50,10 @@ class ListReader {
   };
   // The next item; false at the end of the file, a bad record or "/" (status set).
   bool next_item(Status& st, Token& t);
+  // The common item of a plain record read where it stands: blanks passed over, then a number
+  // of the plain decimal form that ends at a separator or the record's end. false (with only
+  // the blanks passed) for anything else, which the general road then takes.
+  bool plain_number(double& v);
   // Reads the next record and prepares its items.
   bool next_record(Status& st);
 

@@ -6,13 +6,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "programs/pelgir/environment_editor.h"
 
 namespace vork::pelgir::env {
 
-inline bool comment(const std::string& card) { return !card.empty() && card[0] == '\''; }
+inline bool comment(std::string_view card) { return !card.empty() && card[0] == '\''; }
 
 // The index of the next non-comment card from i (cards.size() when none is left).
 std::size_t next_card(const CardImages& cards, std::size_t i);

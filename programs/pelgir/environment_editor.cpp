@@ -121,14 +121,14 @@ void banner(const Session& s, const std::string& text, std::size_t width) {
 
 }  // namespace
 
-int32_t environment_code(const std::string& card) {
+int32_t environment_code(std::string_view card) {
   if (comment(card)) return 0;
   int32_t code = 0;
   EXTRDG(FCStr(card), kEnvironmentKeywordTable, kEnvironmentKeywordCount, code);
   return code;
 }
 
-bool ends_environment_group(const std::string& card) {
+bool ends_environment_group(std::string_view card) {
   if (comment(card)) return false;
   if (environment_code(card) >= kFirstEndingKeyword) return true;
   int32_t code = 0;
@@ -180,39 +180,42 @@ void merge_environment_group(Session& s, const std::string& name, const Environm
   const TestPrintScope trace("MERGE ENV", s.level("INPENV"), s.lpu());
   CardImages env_cards;
   if (!w.load(env_cards)) return (void)failed(s, "INPENV", 900, ierr);
-  SystemFile f;
+  // The file is held as one text with its lines as views: a long file is read, merged and
+  // written without a string per line.
+  SystemText text;
   std::error_code ec;
   const bool present = std::filesystem::exists(name, ec);
-  if (present && !read_system_file(name, f)) {
+  if (present && !read_system_text(name, text)) {
     env::say(s, " *** ERROR *** The system description file " + name + " cannot be read");
     return (void)failed(s, "INPENV", 900, ierr);
   }
-  f.name = name;
-  CardImages out;
-  out.reserve(f.lines.size() + env_cards.size());
+  const std::vector<std::string_view>& lines = text.lines;
+  std::vector<std::string_view> out;
+  out.reserve(lines.size() + env_cards.size());
   bool copied = false;
   const auto copy_env = [&] {
     if (!copied) out.insert(out.end(), env_cards.begin(), env_cards.end());
     copied = true;
   };
-  const bool empty = f.lines.empty();
-  for (std::size_t i = 0; i < f.lines.size(); ++i) {
-    std::string& card = f.lines[i];
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view card = lines[i];
     const int32_t code = environment_code(card);
     if (code == kEnvironmentGroup) {
       // The old group gives way to the work file's; the card that ends it is kept.
       copy_env();
-      while (i + 1 < f.lines.size() && !ends_environment_group(f.lines[i + 1])) ++i;
+      while (i + 1 < lines.size() && !ends_environment_group(lines[i + 1])) ++i;
       continue;
     }
     if (code == kEndOfSystem) copy_env();
-    out.push_back(std::move(card));
+    out.push_back(card);
   }
-  if (empty) {
+  std::vector<std::string> heading;
+  if (lines.empty()) {
     // A new file: the heading of a new system description, the group before END.
     const UnitNames& u = unit_names();
     announce_default_depth(s);
-    out = new_file_heading(u.length.cs(), u.time.cs(), u.mass.cs(), s.rconst()[kDepth - 1]);
+    heading = new_file_heading(u.length.cs(), u.time.cs(), u.mass.cs(), s.rconst()[kDepth - 1]);
+    out.assign(heading.begin(), heading.end());
     const auto end = std::find(out.begin(), out.end(), "END");
     out.insert(end, env_cards.begin(), env_cards.end());
     copied = true;
@@ -223,8 +226,9 @@ void merge_environment_group(Session& s, const std::string& name, const Environm
     env::say(s, "               the environment group is not written");
     return (void)failed(s, "INPENV", 910, ierr);
   }
-  if (!replace_system_file(f, std::move(out), s.lpu()))
-    return (void)failed(s, "INPENV", 920, ierr);
+  SystemFile f;
+  f.name = name;
+  if (!write_system_file(f, out, s.lpu())) return (void)failed(s, "INPENV", 920, ierr);
 }
 
 void ITXENV(Session& s, EnvironmentWork& w, int32_t& ierr) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "programs/pelgir/body_data.h"
@@ -43,10 +44,10 @@ struct EnvironmentWork {
 };
 
 // The code of a card in the environment keyword table; 0 for a comment or any other card.
-int32_t environment_code(const std::string& card);
+int32_t environment_code(std::string_view card);
 // Whether a card ends an environment group: a code of 9 and above, or a main group of the file
 // (system heading, body, coupling, joint, END).
-bool ends_environment_group(const std::string& card);
+bool ends_environment_group(std::string_view card);
 
 // The editor's menu (the main-menu item "Environment data manipulation").
 void INPENV(Session& s, int32_t& ierr);

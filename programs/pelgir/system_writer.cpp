@@ -279,23 +279,21 @@ void EXTRDG(FCStr card, const char* table, int32_t n, int32_t& code) {
   code = code_in(card_key(card.view()), table, n);
 }
 
-bool read_system_file(const std::string& name, SystemFile& file) {
-  const int32_t unit = GET_INSTALL_PARAM(kRewriteUnitParam);
+namespace {
+
+// The file connected for reading on the rewrite unit; false when it cannot be opened.
+bool open_for_reading(int32_t unit, const std::string& name) {
   fio::OpenSpec spec;
   spec.status = fio::Status::Old;
   spec.action = fio::Action::Read;
-  if (fio::open(unit, name, spec) != fio::kOk) return false;
-  file.name = name;
-  file.lines.clear();
-  std::string l;
-  int32_t st = fio::kOk;
-  while ((st = fio::read_record(unit, l)) == fio::kOk) file.lines.push_back(l);
-  fio::close(unit);
-  return st == fio::kEof;
+  return fio::open(unit, name, spec) == fio::kOk;
 }
 
-bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int32_t lpu,
-                         std::string_view what) {
+// Writes the lines that `next` hands out (it returns false when none is left) beside the file,
+// checks the flush and renames the written file over it; false (the old file untouched, the
+// message on lpu) when any step fails.
+template <class Next>
+bool write_beside_and_rename(SystemFile& file, int32_t lpu, std::string_view what, Next&& next) {
   const int32_t unit = GET_INSTALL_PARAM(kRewriteUnitParam);
   const std::string temp = file.name + ".new";
   fio::OpenSpec spec;
@@ -313,11 +311,8 @@ bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int
   bool ok = step(fio::open(unit, temp, spec) == fio::kOk);
   // Only the temporary file this write made is removed, never what stood under its name.
   const bool made = ok;
-  for (std::string& l : lines) {
-    if (!ok) break;
-    l = rtrim(std::move(l));
-    ok = step(fio::write_record(unit, l) == fio::kOk);
-  }
+  std::string_view l;
+  while (ok && next(l)) ok = step(fio::write_record(unit, l) == fio::kOk);
   if (ok) ok = step(fio::flush(unit) == fio::kOk);
   if (fio::is_connected(unit)) ok = step(fio::close(unit, ok) == fio::kOk) && ok;
   if (ok) ok = step(std::rename(temp.c_str(), file.name.c_str()) == 0);
@@ -328,10 +323,69 @@ bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int
     fio::put(lpu, "     *** WRITING OF THE " + std::string(what) + " " + file.name +
                       " HAS FAILED: " + file.failure);
     fio::put(lpu, "     *** THE FILE IS LEFT AS IT WAS");
-    return false;
   }
-  file.lines = std::move(lines);
-  return true;
+  return ok;
+}
+
+}  // namespace
+
+bool read_system_file(const std::string& name, SystemFile& file) {
+  const int32_t unit = GET_INSTALL_PARAM(kRewriteUnitParam);
+  if (!open_for_reading(unit, name)) return false;
+  file.name = name;
+  file.lines.clear();
+  std::string l;
+  int32_t st = fio::kOk;
+  while ((st = fio::read_record(unit, l)) == fio::kOk) file.lines.push_back(l);
+  fio::close(unit);
+  return st == fio::kEof;
+}
+
+bool read_system_text(const std::string& name, SystemText& file) {
+  const int32_t unit = GET_INSTALL_PARAM(kRewriteUnitParam);
+  if (!open_for_reading(unit, name)) return false;
+  file.text.clear();
+  file.lines.clear();
+  // The ends first: the views are made once the text no longer moves.
+  std::vector<std::size_t> ends;
+  std::string l;
+  int32_t st = fio::kOk;
+  while ((st = fio::read_record(unit, l)) == fio::kOk) {
+    file.text += l;
+    ends.push_back(file.text.size());
+  }
+  fio::close(unit);
+  file.lines.reserve(ends.size());
+  std::size_t begin = 0;
+  for (const std::size_t end : ends) {
+    file.lines.emplace_back(file.text.data() + begin, end - begin);
+    begin = end;
+  }
+  return st == fio::kEof;
+}
+
+bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int32_t lpu,
+                         std::string_view what) {
+  std::size_t k = 0;
+  const bool ok = write_beside_and_rename(file, lpu, what, [&](std::string_view& l) {
+    if (k == lines.size()) return false;
+    lines[k] = rtrim(std::move(lines[k]));
+    l = lines[k++];
+    return true;
+  });
+  if (ok) file.lines = std::move(lines);
+  return ok;
+}
+
+bool write_system_file(SystemFile& file, std::span<const std::string_view> lines, int32_t lpu,
+                       std::string_view what) {
+  std::size_t k = 0;
+  return write_beside_and_rename(file, lpu, what, [&](std::string_view& l) {
+    if (k == lines.size()) return false;
+    l = lines[k++];
+    l = l.substr(0, l.find_last_not_of(' ') + 1);
+    return true;
+  });
 }
 
 void announce_default_depth(const Session& s) {

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fio/text.h"
@@ -47,6 +49,17 @@ bool read_system_file(const std::string& name, SystemFile& file);
 // file untouched, a message on lpu naming `what` and the file) when any step fails.
 bool replace_system_file(SystemFile& file, std::vector<std::string>&& lines, int32_t lpu,
                          std::string_view what = "SYSTEM DESCRIPTION FILE");
+// The file read whole into one text, its lines (without their line ends) as views of it: a
+// long file costs no allocation per line.
+struct SystemText {
+  std::string text;
+  std::vector<std::string_view> lines;
+};
+bool read_system_text(const std::string& name, SystemText& file);
+// replace_system_file for lines held elsewhere (their trailing blanks are not written either);
+// file.lines is left as it was.
+bool write_system_file(SystemFile& file, std::span<const std::string_view> lines, int32_t lpu,
+                       std::string_view what = "SYSTEM DESCRIPTION FILE");
 // When the run knows no water depth (no import gave one): a new file's heading gets 100.0, and
 // the print file and the terminal say so.
 void announce_default_depth(const Session& s);

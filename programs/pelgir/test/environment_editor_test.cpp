@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "frame/test/run_program.h"
 #include "programs/pelgir/system_writer.h"
 #include "programs/pelgir/test/body_fixture.h"
 #include "sysfil/environment_readers.h"
@@ -205,6 +207,39 @@ TEST(EnvironmentEditor, MergeCases) {
   merge_environment_group(f.s, "sys.dat", w, ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(read_file("sys.dat"), "HEAD\nEND\n");
+}
+
+// The editor in a program run, its answers on standard input: "Read from file" takes the group
+// of the default file, "File name" names another, "Write to file" puts the group there in place
+// of that file's own. Every other line comes back as it stood without its trailing blanks and
+// its CR, a long line and many comment lines among them.
+TEST(EnvironmentEditor, MergeOntoAnotherFileInAProgramRun) {
+  vork::testing::TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nENV\nA1\n");
+  const std::string group =
+      " ENVIRONMENT DATA SPECIFICATION\n'from the default file\n WIND SPECIFICATION\nW1\n";
+  const std::string source = "HEAD\n" + group + " BODY DATA SPECIFICATION\nS\nEND\n";
+  write_file(dir / "sys-ENV.dat", source);
+  std::string target = "SYSTEM DESCRIPTION VORK  \r\n", expected = "SYSTEM DESCRIPTION VORK\n";
+  const std::string long_line = "'" + std::string(5000, 'x');
+  target += long_line + "   \r\n", expected += long_line + "\n";
+  for (int k = 0; k < 30000; ++k) {
+    const std::string l = "' comment " + std::to_string(k);
+    target += l + (k % 3 == 0 ? "  \n" : "\r\n"), expected += l + "\n";
+  }
+  target += "   \r\n", expected += "\n";
+  target += " ENVIRONMENT DATA SPECIFICATION\r\n'old\r\n REGULAR WAVE SPECIFICATION\r\nR \r\n";
+  expected += group;
+  target += " BODY DATA SPECIFICATION\r\nBARGE  \r\nEND\r\n'after\r\n";
+  expected += " BODY DATA SPECIFICATION\nBARGE\nEND\n'after\n";
+  write_file(dir / "target.dat", target);
+  const auto run =
+      vork::testing::run_program(VORK_PELGIR, {}, "\n\n3\n1\n8\ntarget.dat\n9\n0\n99\n");
+  ASSERT_EQ(run.status, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+  EXPECT_TRUE(read_file(dir / "target.dat") == expected) << "the merged file differs";
+  EXPECT_EQ(read_file(dir / "sys-ENV.dat"), source);
+  EXPECT_FALSE(std::filesystem::exists(dir / "target.dat.new"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "ENV.TMP"));
 }
 
 // "Read from file" and "Write to file" onto the same file give back the group, comments

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "frame/test/run_program.h"
 #include "platform/fio/fio.h"
 #include "programs/pelgir/test/body_fixture.h"
 
@@ -247,6 +250,106 @@ TEST(TerpaxImport, AnotherFormatLeavesTheBody) {
   EXPECT_EQ(ierr, -1);
   EXPECT_FALSE(f.s.exists(kRmass));
   EXPECT_NE(f.print().find("*** ERROR RETURN FROM ROUTINE - RETRPX"), std::string::npos);
+}
+
+// The example's TERPAX file with its numbers written, value for value, in the other forms a
+// list-directed read takes: a "+" sign, "D" and lower-case exponents, an exponent without its
+// letter, "0." and "-.0", a tab or a comma between values, blanks inside the parentheses of a
+// complex value, a repeat count. `used` counts each form written.
+std::string other_number_forms(const std::string& text, std::map<std::string, int>& used) {
+  std::istringstream in(text);
+  std::string out, line;
+  const auto number_char = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'E' || c == '+' || c == '-'; };
+  for (int32_t n = 1, k = 0; std::getline(in, line); ++n) {
+    const bool data = n > 5 && line.find_first_not_of("0123456789.E+-(), ") == std::string::npos;
+    if (!data) {
+      out += line + "\n";
+      continue;
+    }
+    std::string l;
+    for (std::size_t p = 0; p < line.size();) {
+      if (!number_char(line[p])) {
+        l += line[p++];
+        continue;
+      }
+      std::size_t q = p;
+      while (q < line.size() && number_char(line[q])) ++q;
+      std::string t = line.substr(p, q - p);
+      p = q;
+      const std::size_t e = t.find('E');
+      switch (++k % 8) {
+        case 1:
+          if (t[0] != '-') t = "+" + t, ++used["sign"];
+          break;
+        case 2:
+          if (e != std::string::npos) t[e] = 'D', ++used["D"];
+          break;
+        case 3:
+          if (e != std::string::npos) t[e] = 'e', ++used["e"];
+          break;
+        case 4:
+          if (t == "0.0000000E+00") t = "0.", ++used["0."];
+          if (t == "-0.0000000E+00") t = "-.0", ++used["-.0"];
+          break;
+        case 5:
+          if (e != std::string::npos) t.erase(e, 1), ++used["no letter"];
+          break;
+        default: break;
+      }
+      l += t;
+    }
+    const bool complex = l.find('(') != std::string::npos;
+    // The first gap between two values.
+    std::size_t at = l.find("   ", l.find_first_not_of(' '));
+    if (n % 4 == 1 && at != std::string::npos) {
+      l.replace(at, 3, "\t"), ++used["tab"];
+    } else if (n % 4 == 2 && !complex && at != std::string::npos) {
+      l.replace(at, 3, ", "), ++used["comma"];
+    } else if (n % 4 == 3 && complex) {
+      l.replace(l.find('('), 1, "( ");
+      l.replace(l.find(','), 1, " , ");
+      ++used["blanks in ()"];
+    } else if (n % 4 == 0 && (at = l.find("0.0000000E+00   0.0000000E+00")) != std::string::npos &&
+               (at == 0 || l[at - 1] == ' ')) {
+      l.replace(at, 29, "2*0."), ++used["repeat"];
+    }
+    out += l + "\n";
+  }
+  return out;
+}
+
+// The demo's import as a user runs it (its answers on standard input) on a TERPAX file: the
+// system description file and the RAO file it writes.
+std::vector<std::string> demo_import(const std::string& terpax) {
+  const std::filesystem::path example =
+      std::filesystem::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge";
+  vork::testing::TempDir dir;
+  std::filesystem::copy_file(example / "sys-DEMO.dat", dir / "sys-DEMO.dat");
+  std::filesystem::copy_file(example / "pelgir.VORK_DEF.DAT", dir / "VORK_DEF.DAT");
+  write_file(dir / "terpax_to_vork.dat", terpax);
+  const auto run = vork::testing::run_program(
+      VORK_PELGIR, {}, vork::testing::read_file(example / "pelgir.answers"));
+  EXPECT_EQ(run.status, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+  return {vork::testing::read_file(dir / "sys-DEMO.dat"), vork::testing::read_file(dir / "gantor.rao")};
+}
+
+// The same numbers in other forms are the same numbers: the program writes the same files,
+// byte for byte, from the example's file and from its copy in every other form.
+TEST(TerpaxImport, NumberFormsInAProgramRunGiveTheSameFiles) {
+  const std::string plain = vork::testing::read_file(std::filesystem::path(VORK_SOURCE_ROOT) /
+                                                     "examples" / "moored-barge" /
+                                                     "terpax_to_vork.dat");
+  std::map<std::string, int> used;
+  const std::string other = other_number_forms(plain, used);
+  for (const char* form : {"sign", "D", "e", "0.", "-.0", "no letter", "tab", "comma",
+                           "blanks in ()", "repeat"})
+    EXPECT_GT(used[form], 10) << form;
+  const std::vector<std::string> a = demo_import(plain), b = demo_import(other);
+  ASSERT_NE(a[0].find("FIRST ORDER WAVE EXCITATION"), std::string::npos);
+  ASSERT_NE(a[0].find("SECOND ORDER WAVE DRIFT"), std::string::npos);
+  ASSERT_FALSE(a[1].empty());
+  EXPECT_TRUE(a[0] == b[0]) << "the system description files differ";
+  EXPECT_TRUE(a[1] == b[1]) << "the RAO files differ";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // unless a value is refused or a call fails.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "cosim/java_bridge.h"
 #include "cosim/kav_federation.h"
@@ -53,6 +55,24 @@ enum class Got { kValue, kKept, kFailed };
   return Got::kKept;
 }
 
+// Whether none of the N values is an infinity or a NaN: the sum of their zero multiples is
+// zero then, and NaN otherwise. The values are taken two at a time, which halves the
+// instructions and the chain of additions.
+template <int32_t N>
+[[gnu::always_inline]] inline bool all_finite(const double* v) {
+  typedef double Pair __attribute__((vector_size(16)));
+  Pair zero = {0.0, 0.0};
+  int32_t i = 0;
+  for (; i + 2 <= N; i += 2) {
+    Pair p;
+    std::memcpy(&p, v + i, sizeof p);
+    zero += 0.0 * p;
+  }
+  double z = zero[0] + zero[1];
+  if constexpr (N % 2 != 0) z += 0.0 * v[N - 1];
+  return z == 0.0;
+}
+
 // N values of an attribute into v. A value that does not fit the N places or is not finite is
 // refused with a warning, and v keeps its previous contents; so does an attribute without data.
 // One routine per count, so that the check and the copy are short fixed loops.
@@ -64,14 +84,11 @@ template <int32_t N>
                                            int32_t number, int32_t lpu) {
   int32_t count = 0, st = 0;
   fed.get_double(object, attribute, got, N, count, st);
+  if (st == 0 && count == N && all_finite<N>(got)) [[likely]]
+    return Got::kValue;
   if (st == -3) return Got::kKept;
   if (st != 0) return Got::kFailed;
-  if (count != N) return refused(what, number, lpu);
-  // Any infinity or NaN among the values makes the sum of their zero multiples NaN.
-  double zero = 0.0;
-  for (int32_t i = 0; i < N; ++i) zero += 0.0 * got[i];
-  if (zero != 0.0) return refused(what, number, lpu);
-  return Got::kValue;
+  return refused(what, number, lpu);
 }
 
 template <int32_t N>
@@ -223,6 +240,7 @@ void prepare_hla_step_lists(int32_t* iw, const int32_t* ipdms) {
     s.positioning = t.positioning_actuator(e) >= 0;
   s.couplings = m.couplings() > 0;
   s.pipe_route = t.pipe_route >= 0;
+  s.federation = &kav_federation_in_use();
   // The module state the routines reach is made now, not at the first step.
   positioning_controls();
   federate_connections();
@@ -324,7 +342,7 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
   if (!log_only && !f.step.prepared) prepare_hla_step_lists(iw, ipdms);
   const FederateModel model(iw, ipdms);
   const HlaStepLists& s = f.step;
-  KavFederation& fed = kav_federation();
+  KavFederation& fed = s.federation ? **s.federation : kav_federation();
   int32_t label = 0;
   if (mode == 2 && (log_only || s.hla)) {
     // The step's end time, in double precision.

@@ -17,6 +17,8 @@
 
 namespace vork {
 
+class KavFederation;
+
 // The objects the exchange around every step goes through, listed once at the end of the
 // start-up, so that a step neither searches the tables nor allocates.
 struct HlaStepLists {
@@ -31,6 +33,8 @@ struct HlaStepLists {
   bool positioning = false;       // positioning elements with objects
   bool couplings = false;         // the system has couplings (line ends to hook and unhook)
   bool pipe_route = false;
+  // The run's federation as kav_federation_in_use() keeps it, so that a step does not look it up.
+  KavFederation* const* federation = nullptr;
   std::vector<Item> tensioners, connections, driven_bodies, published_bodies;
 };
 
@@ -79,7 +83,6 @@ void UPD_HLA_DIFFWAVE(const FederateModel& m, int32_t k, int32_t lpu, int32_t& i
 // refused with a warning naming `what` and `number`, and *command keeps its value, as it does
 // when nothing new came. Then the two feedback values out and the object sent. false: a call
 // failed (the bridge's texts written, IERR -1).
-class KavFederation;
 bool one_axis_exchange(KavFederation& fed, const KavHandles& h, int32_t o, float* command,
                        double scale, const double* feedback, const char* what, int32_t number,
                        int32_t lpu, int32_t& ierr);

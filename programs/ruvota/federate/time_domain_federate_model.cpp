@@ -122,22 +122,6 @@ std::string FederateModel::thruster_name(int32_t ib, int32_t k) const {
                   kTextLineWords);
 }
 
-double* FederateModel::state(int32_t ib) const {
-  return body_state_block(a_.doubles(kStateArray), ib);
-}
-double* FederateModel::rotation(int32_t ib) const {
-  return body_block(a_.doubles(kGammaArray), kMatrixWords, ib);
-}
-double* FederateModel::local_velocity(int32_t ib) const {
-  return body_block(a_.doubles(kVellocArray), kVelocityWords, ib);
-}
-double* FederateModel::local_acceleration(int32_t ib) const {
-  return a_.doubles(kAcclocArray) + 6 * (ib - 1);
-}
-double* FederateModel::global_acceleration(int32_t ib) const {
-  return a_.doubles(kAccglbArray) + 6 * (ib - 1);
-}
-
 void FederateModel::set_start_position(int32_t ib, const double* x) const {
   for (int32_t n : {static_cast<int32_t>(kStateArray), static_cast<int32_t>(kStatewArray)})
     if (a_.present(n))

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "cosim/kav_object_model.h"
+#include "dynamics/equation_system.h"
+#include "dynamics/mass_model.h"
+#include "frame/motion_records.h"
 #include "frame/system_records.h"
 
 namespace vork {
@@ -53,11 +56,16 @@ class FederateModel {
   }
   // Body ib's arrays of the motion: state (12), rotation body to global (9, by columns),
   // body-axis velocities (6), body-axis accelerations (6), global accelerations (6).
-  double* state(int32_t ib) const;
-  double* rotation(int32_t ib) const;
-  double* local_velocity(int32_t ib) const;
-  double* local_acceleration(int32_t ib) const;
-  double* global_acceleration(int32_t ib) const;
+  // Inline: every step reaches them.
+  double* state(int32_t ib) const { return body_state_block(a_.doubles(kStateArray), ib); }
+  double* rotation(int32_t ib) const {
+    return body_block(a_.doubles(kGammaArray), kMatrixWords, ib);
+  }
+  double* local_velocity(int32_t ib) const {
+    return body_block(a_.doubles(kVellocArray), kVelocityWords, ib);
+  }
+  double* local_acceleration(int32_t ib) const { return a_.doubles(kAcclocArray) + 6 * (ib - 1); }
+  double* global_acceleration(int32_t ib) const { return a_.doubles(kAccglbArray) + 6 * (ib - 1); }
   // Puts a driven body at the six position values x.
   void set_start_position(int32_t ib, const double* x) const;
   KavTableSizes table_sizes() const;

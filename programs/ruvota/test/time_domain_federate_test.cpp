@@ -203,12 +203,15 @@ TEST(TimeDomainFederate, DrivenBodyFollowsTheOtherFederate) {
     int32_t stop_after;
     bool nan_at_first_step;
     double final_time;  // the time of the position the barge ends at
-    double bad;         // the value sent in place of the first coordinate at the first step
+    double bad;         // the value sent in place of coordinate `at` at the first step
+    int at = 0;
   };
   const double inf = std::numeric_limits<double>::infinity();
   for (const Case& c : {Case{"valid", 3, false, 0.5, 0.0},
                         Case{"refused NaN", 2, true, 0.0, std::nan("")},
-                        Case{"refused infinity", 2, true, 0.0, -inf}}) {
+                        Case{"refused infinity", 2, true, 0.0, -inf},
+                        Case{"refused infinity in the second place", 2, true, 0.0, inf, 1},
+                        Case{"refused NaN in the last place", 2, true, 0.0, std::nan(""), 5}}) {
     SCOPED_TRACE(c.what);
     FederateRun f;
     ASSERT_EQ(f.prepared, 0) << f.r.print();
@@ -222,9 +225,10 @@ TEST(TimeDomainFederate, DrivenBodyFollowsTheOtherFederate) {
     };
     const bool nan = c.nan_at_first_step;
     const double bad = c.bad;
-    f.fed.foreign_position = [&, nan, bad](double t) {
+    const int at = c.at;
+    f.fed.foreign_position = [&, nan, bad, at](double t) {
       std::vector<double> x = motion(t);
-      if (nan && t == 0.25) x[0] = bad;
+      if (nan && t == 0.25) x[static_cast<size_t>(at)] = bad;
       return x;
     };
     ASSERT_EQ(f.r.run(), 0) << f.r.print();
