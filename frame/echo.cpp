@@ -1,5 +1,6 @@
 #include "frame/echo.h"
 
+#include <cstring>
 #include <string>
 
 #include "dialogue/tirs.h"
@@ -84,8 +85,16 @@ void WRITE_BLANK_LINES(int32_t n, int32_t unit) {
 }
 
 void WRITE_TEXT_LINE(FCStr text, int32_t unit) {
-  std::string line(5, ' ');
   const int32_t last = LAST_NONBLANK(text, text.len());
+  // Print lines are short: built on the stack, a heading costs no allocation.
+  char buf[5 + 256];
+  if (last <= 256) {
+    std::memset(buf, ' ', 5);
+    std::memcpy(buf + 5, text.data(), static_cast<std::size_t>(last));
+    fio::put(unit, std::string_view(buf, static_cast<std::size_t>(5 + last)));
+    return;
+  }
+  std::string line(5, ' ');
   line.append(text.data(), static_cast<std::size_t>(last));
   fio::put(unit, line);
 }

@@ -24,7 +24,7 @@ namespace sysfil {
 
 void write_dashed_banner(int32_t lpu, std::string_view title) {
   WRITE_BLANK_LINES(2, lpu);
-  const std::string rule(title.size(), '-');
+  const std::string_view rule = rule_of(title.size(), '-');
   WRITE_TEXT_LINE(rule, lpu);
   WRITE_TEXT_LINE(title, lpu);
   WRITE_TEXT_LINE(rule, lpu);

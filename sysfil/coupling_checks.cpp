@@ -74,6 +74,9 @@ struct CouplingCheck {
   std::unordered_map<std::string, int32_t> branch_index{};
   // The turbines whose moment coupling is coupling c, as (c, body) pairs in coupling order.
   std::vector<std::pair<int32_t, int32_t>> turbine_couplings{};
+  // The bodies with a turbine, in body order: found in one pass, as each look costs a cache
+  // miss in a body record.
+  std::vector<int32_t> turbine_bodies{};
 
   std::string coupling_name(int32_t c) const {
     int32_t st = 0;
@@ -314,8 +317,11 @@ struct CouplingCheck {
     return ns_text(kReferencedNames, turbine(ib)[kTurbineCouplingName], kIdColumns, st);
   }
   void index_turbines() {
-    for (int32_t ib = 1; ib <= nbody; ++ib) {
-      if (!has_turbine(ib)) continue;
+    // No body has a turbine when the array cannot hold one turbine's block.
+    if (s.elements(kTurbineInts) < kTurbineFixedInts) return;
+    for (int32_t ib = 1; ib <= nbody; ++ib)
+      if (has_turbine(ib)) turbine_bodies.push_back(ib);
+    for (const int32_t ib : turbine_bodies) {
       const int32_t c = NS_FIND_ID(FCStr(turbine_coupling_name(ib)), kCouplingNames);
       if (c >= 1 && c <= ncpl) turbine_couplings.emplace_back(c, ib);
     }
@@ -364,8 +370,7 @@ struct CouplingCheck {
   // ---- After the couplings ---------------------------------------------------------------
 
   bool turbines() const {
-    for (int32_t ib = 1; ib <= nbody; ++ib) {
-      if (!has_turbine(ib)) continue;
+    for (const int32_t ib : turbine_bodies) {
       const std::string name = turbine_coupling_name(ib);
       const int32_t c = turbine(ib)[kTurbineCoupling];
       if (c <= 0 || c > ncpl) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "dialogue/card_reader.h"
 #include "frame/defaults.h"
@@ -23,12 +24,30 @@ const std::string& frame_rule() {
 }
 
 void indented(int32_t unit, std::string_view text) {
+  // Built on the stack: the readers write a banner for every group they read.
+  char buf[5 + 256];
+  if (text.size() <= 256) {
+    std::memset(buf, ' ', 5);
+    std::memcpy(buf + 5, text.data(), text.size());
+    fio::write_record(unit, std::string_view(buf, 5 + text.size()));
+    return;
+  }
   std::string line(5, ' ');
   line += text;
   fio::write_record(unit, line);
 }
 
 }  // namespace
+
+std::string_view rule_of(std::size_t length, char c) {
+  static const std::string equals(kLongestRule, '='), dashes(kLongestRule, '-');
+  if (length <= kLongestRule && (c == '=' || c == '-'))
+    return std::string_view(c == '=' ? equals : dashes).substr(0, length);
+  // A rule longer than any print line, or of another character: made for the call.
+  thread_local std::string other;
+  other.assign(length, c);
+  return other;
+}
 
 std::string identifier_words(FCStr ident) {
   std::string out;
@@ -48,7 +67,7 @@ bool terminal_copy(bool wanted) { return wanted && !BatchModeFlag(); }
 
 void write_banner(int32_t unit, int32_t blank_lines, std::string_view title, int32_t rules) {
   WRITE_BLANK_LINES(blank_lines, unit);
-  const std::string rule(title.size(), '=');
+  const std::string_view rule = rule_of(title.size(), '=');
   for (int32_t k = 0; k < rules; ++k) indented(unit, rule);
   indented(unit, title);
   for (int32_t k = 0; k < rules; ++k) indented(unit, rule);

@@ -150,6 +150,10 @@ bool terminal_copy(bool wanted);
 // A banner of the input echo: `blank_lines` empty lines, `rules` lines of "=" as long as the
 // title, the title, and `rules` lines of "=" again; the lines indented five columns.
 void write_banner(int32_t unit, int32_t blank_lines, std::string_view title, int32_t rules);
+
+// A rule of `length` characters c ('=' or '-' without allocation), valid until the next call.
+std::string_view rule_of(std::size_t length, char c);
+inline constexpr std::size_t kLongestRule = 256;
 // A header of the input echo: `blank_before` empty lines (two as a rule), the title, an
 // underline of `underline` hyphens and `blank_after` empty lines, indented five columns.
 void write_header(int32_t unit, std::string_view title, int32_t underline,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/core/packing.h"
 #include "frame/core/rotation.h"
@@ -178,7 +179,9 @@ void PRINT_SYSTEM_SUMMARY(const int32_t* iwa, const float* rwa, const double* dw
   PRINT_KEY_DATA(ikey, lpu);
   PRTBDY(nbody, nikbdy, bodies, array_of(rwa, ipdms, kRmas), lpu, lpu, ierr);
   PRINT_INITIAL_POSITIONS(nbody, array_of(rwa, ipdms, kPosini), lpu, ierr);
-  PRINT_FORCE_MODELS(nbody, nikbdy, array_of(iwa, ipdms, kBodyPairArray), bodies, key[kNirbdy],
+  // Without hydrodynamic couplings the pair table holds none, and need not be read.
+  const int32_t* pairs = key[kNhcpl] > 0 ? array_of(iwa, ipdms, kBodyPairArray) : nullptr;
+  PRINT_FORCE_MODELS(nbody, nikbdy, pairs, bodies, key[kNirbdy],
                      array_of(iwa, ipdms, kIrbdy), lpu, ierr);
   PRTCPL(key[kNcpl], key[kNikcpl], array_of(iwa, ipdms, kKcpl), array_of(dwa, ipdms, kRcpl), lpu,
          lpu, ierr);
@@ -253,6 +256,17 @@ void PRINT_FORCE_MODELS(int32_t nbody, int32_t nikbdy, const int32_t* hydro_pair
   const auto cell = [&](const ForceModelRow& m) {
     return [&flag, m](int32_t ib) { return holds(m.test, flag(ib, m.word)) ? kYesCell : kBlankCell; };
   };
+  // A body is coupled when its column of the pair table holds a coupling. The table is found
+  // once, read in storage order: walking each body's column costs a cache miss per entry, and
+  // the table has nbody x nbody of them.
+  std::vector<bool> coupled(static_cast<std::size_t>(nbody) + 1, false);
+  if (hydro_pairs != nullptr) {
+    for (int64_t j = 0; j < nbody; ++j) {
+      const int32_t* row = hydro_pairs + j * nbody;
+      for (int32_t ib = 1; ib <= nbody; ++ib)
+        if (row[ib - 1] > 0) coupled[ib] = true;
+    }
+  }
   for (int32_t first = 1; first <= nbody; first += kModelBlock) {
     const int32_t last = std::min(nbody, first + kModelBlock - 1);
     WRITE_BLANK_LINES(1, unit);
@@ -272,11 +286,8 @@ void PRINT_FORCE_MODELS(int32_t nbody, int32_t nikbdy, const int32_t* hydro_pair
     });
     for (const ForceModelRow& m : kModelsAfterDamping)
       model_row(unit, m.label, first, last, cell(m));
-    model_row(unit, kHydroCouplingLabel, first, last, [&](int32_t ib) {
-      for (int32_t j = 1; j <= nbody; ++j)
-        if (hydro_pairs[static_cast<int64_t>(j - 1) * nbody + (ib - 1)] > 0) return kYesCell;
-      return kBlankCell;
-    });
+    model_row(unit, kHydroCouplingLabel, first, last,
+              [&](int32_t ib) { return coupled[ib] ? kYesCell : kBlankCell; });
     model_row(unit, kSpecifiedRow.label, first, last, cell(kSpecifiedRow));
     bool external = false;
     for (int32_t ib = first; ib <= last; ++ib)

@@ -40,7 +40,7 @@ void PRINT_INITIAL_POSITIONS(int32_t nbody, const float* positions, int32_t unit
 
 // The matrix of force models read per body, in blocks of five bodies: one row per model with
 // "  YES   " under each body that has it. hydro_pairs: array 17 (NBODY x NBODY, column by
-// column); status: array 21, records of nirbdy words.
+// column; nullptr: no body is coupled); status: array 21, records of nirbdy words.
 void PRINT_FORCE_MODELS(int32_t nbody, int32_t nikbdy, const int32_t* hydro_pairs,
                         const int32_t* bodies, int32_t nirbdy, const int32_t* status,
                         int32_t unit, int32_t& ierr);

@@ -42,6 +42,19 @@ TEST(Echo, LinesMatchGolden) {
   EXPECT_EQ(pf.contents(), testing::read_file(testing::data_path("echo_lines.lis")));
 }
 
+// A text line keeps every column up to its last non-blank one, for lines of any length.
+TEST(Echo, TextLinesOfAnyLength) {
+  for (const std::size_t n : {1, 255, 256, 257, 400}) {
+    ScopedRuntime rt;
+    PrintFile pf;
+    std::string text(n, ' ');
+    for (std::size_t i = 0; i < n; i += 7) text[i] = static_cast<char>('A' + i % 26);
+    text[n - 1] = 'Z';
+    WRITE_TEXT_LINE(text + "   ", pf.unit());
+    EXPECT_EQ(pf.contents(), "     " + text + "\n") << n;
+  }
+}
+
 // The unit label follows the run's units: SI with kilograms, generic with other units.
 TEST(Echo, RealLabelFollowsTheRunUnits) {
   struct Case {

@@ -3,8 +3,10 @@
 // every field is then laid out here, so no locale and no printf parsing is involved.
 #include "platform/fio/format.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace vork::fio {
@@ -166,6 +168,53 @@ void put_I(std::string& out, int64_t v, int w, int m) {
   emit(out, f, n, w);
 }
 
+namespace {
+
+// The fixed digits of a (finite, not negative) with d digits after the point, written at p
+// ("0.050", "12.000", "3" for d = 0); the end of what was written, or nullptr when a is out of
+// this road's range. Print files are full of small values with few decimals: here they are
+// rounded by exact integer arithmetic on the binary value, to the same digits (ties to even)
+// that to_chars gives at far more cost.
+char* small_fixed_digits(double a, int d, char* p) {
+  constexpr uint64_t kPowers[] = {1,      10,      100,      1000,      10000,
+                                  100000, 1000000, 10000000, 100000000, 1000000000};
+  // a * 10**d below 10**18: the rounded value fits 64 bits.
+  if (d > 9 || !(a < 1e9)) return nullptr;
+  // a = mant * 2**shift exactly, from the fields of the binary value; mant below 2**53.
+  const uint64_t bits = std::bit_cast<uint64_t>(a);
+  const int biased = static_cast<int>(bits >> 52);  // a is not negative: no sign bit
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  const uint64_t mant = biased == 0 ? fraction : fraction | (uint64_t{1} << 52);
+  const int shift = (biased == 0 ? 1 : biased) - 1075;
+  // a below 2**30 makes shift negative; from 2**-100 down the value rounds to zero.
+  uint64_t q = 0;
+  if (mant != 0 && -shift < 100) {
+    // mant * 10**d is below 2**83; the quotient by 2**k is rounded to nearest, ties to even.
+    const int k = -shift;
+    const unsigned __int128 n = static_cast<unsigned __int128>(mant) * kPowers[d];
+    const unsigned __int128 quotient = n >> k;
+    const unsigned __int128 rest = n - (quotient << k);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (k - 1);
+    q = static_cast<uint64_t>(quotient);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+  }
+  // The digits of q, at least d + 1 of them, with the point before the last d.
+  char digits[24];
+  int nd = 0;
+  do {
+    digits[nd++] = static_cast<char>('0' + q % 10);
+    q /= 10;
+  } while (q != 0);
+  while (nd < d + 1) digits[nd++] = '0';
+  for (int i = nd - 1; i >= 0; --i) {
+    *p++ = digits[i];
+    if (i == d && d > 0) *p++ = '.';
+  }
+  return p;
+}
+
+}  // namespace
+
 void put_F(std::string& out, double v, int w, int d) {
   if (d < 0 || d > kMaxDigits) return stars(out, w);
   if (!std::isfinite(v)) return put_nonfinite(out, v, w);
@@ -176,9 +225,13 @@ void put_F(std::string& out, double v, int w, int d) {
   char f[kFieldBuf];
   int n = 0;
   if (neg) f[n++] = '-';
-  auto res = std::to_chars(f + n, f + sizeof f - 2, a, std::chars_format::fixed, d);
-  if (res.ec != std::errc()) return stars(out, w);
-  n = static_cast<int>(res.ptr - f);
+  if (char* end = small_fixed_digits(a, d, f + n)) {
+    n = static_cast<int>(end - f);
+  } else {
+    auto res = std::to_chars(f + n, f + sizeof f - 2, a, std::chars_format::fixed, d);
+    if (res.ec != std::errc()) return stars(out, w);
+    n = static_cast<int>(res.ptr - f);
+  }
   if (d == 0) f[n++] = '.';
   // The zero before the point is optional when there are digits after it.
   const int lead = neg ? 1 : 0;

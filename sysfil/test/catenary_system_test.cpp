@@ -10,9 +10,11 @@
 
 #include "frame/core/packing.h"
 #include "frame/system_records.h"
+#include "frame/test/print_test_support.h"
 #include "sysfil/body_readers.h"
 #include "sysfil/catenary_system.h"
 #include "sysfil/positioning_system.h"
+#include "sysfil/reader_support.h"
 #include "sysfil/test/reading_fixture.h"
 
 namespace vork {
@@ -630,6 +632,24 @@ TEST(CatenarySystem, WholeReadingRefusesASecondSystemAndLineDynamicsOnType1) {
   const ReadRun type1(moored(dynamic));
   EXPECT_TRUE(type1.printed("*** ERROR, LINPTY=3 only allowed for body type 2")) << type1.print();
   EXPECT_LT(type1.ierr(), 0);
+}
+
+// The banners of the readers: rules as long as the title, for titles of any length.
+TEST(CatenarySystem, BannerRulesMatchTheirTitles) {
+  for (const std::size_t n : {1, 23, 256, 300}) {
+    std::string title(n, 'T');
+    title[n - 1] = '-';
+    testing::ScopedRuntime rt;
+    testing::PrintFile pf;
+    sysfil::write_dashed_banner(pf.unit(), title);
+    sysfil::write_banner(pf.unit(), 1, title, 2);
+    const std::string dashes = "     " + std::string(n, '-') + "\n";
+    const std::string equals = "     " + std::string(n, '=') + "\n";
+    const std::string line = "     " + title + "\n";
+    EXPECT_EQ(pf.contents(), " \n \n" + dashes + line + dashes + " \n" + equals + equals + line +
+                                 equals + equals)
+        << n;
+  }
 }
 
 }  // namespace

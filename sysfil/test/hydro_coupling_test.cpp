@@ -84,6 +84,25 @@ TEST(HydroCouplings, TwoCouplingsOfThreeBodies) {
       << run.print();
 }
 
+// The summary's row of hydrodynamic couplings marks the coupled bodies, whichever end of the
+// coupling they are, and no body of a system without such couplings.
+TEST(HydroCouplings, SummaryMarksTheCoupledBodies) {
+  const auto row = [](const ReadRun& run) {
+    const std::string label = "\n     HYDRODYNAMIC COUPLING         ";
+    const std::size_t at = run.print().find(label);
+    if (at == std::string::npos) return std::string("(no row)");
+    std::string cells = run.print().substr(at + label.size());
+    cells.resize(cells.find('\n'));
+    return cells.substr(0, cells.find_last_not_of(' ') + 1);
+  };
+  const ReadRun coupled(system_group() + kBodies + coupling("HC32", "B3", "B2", matrix()) + "END\n", 0);
+  ASSERT_EQ(coupled.ierr(), 0) << coupled.print();
+  EXPECT_EQ(row(coupled), std::string(8, ' ') + " " + "  YES   " + " " + "  YES") << coupled.print();
+  const ReadRun plain(system_group() + kBodies + "END\n", 0);
+  ASSERT_EQ(plain.ierr(), 0) << plain.print();
+  EXPECT_EQ(row(plain), "") << plain.print();
+}
+
 struct HydroFault {
   const char* what;
   std::string groups;  // after the system group

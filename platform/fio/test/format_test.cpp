@@ -265,5 +265,35 @@ TEST(EditE, DigitsAgreeWithPrintfOverManyValues) {
   }
 }
 
+// Fw.d against "%.df" over values of every size the fields meet: small ones with few decimals
+// (floats, as the print files hold them), exact binary ties at each d, the edges of 10**9 and
+// of 2**-100, and values past them.
+TEST(EditF, DigitsAgreeWithPrintfOverManyValues) {
+  std::mt19937_64 gen(2024);
+  std::uniform_real_distribution<double> mant(-10.0, 10.0);
+  std::uniform_int_distribution<int> ex(-35, 12);
+  std::uniform_int_distribution<int> decimals(0, 11);
+  std::vector<double> values;
+  for (int i = 0; i < 40000; ++i) {
+    const double v = mant(gen) * std::pow(10.0, ex(gen));
+    values.push_back(v);
+    values.push_back(static_cast<float>(v));
+  }
+  for (double t : {0.5, 1.5, 2.5, 0.25, 0.75, 0.125, 0.375, 0.0625, 1.0 / 1024, 3.0 / 2048,
+                   5.0 / 65536, 1e9, std::nextafter(1e9, 0.0), 999999999.5, 1e-30,
+                   std::ldexp(1.0, -100), std::ldexp(1.0, -99), std::ldexp(1.0, -101),
+                   std::numeric_limits<double>::denorm_min(), 0.0, -0.0, double{123456.789f}})
+    for (double sign : {1.0, -1.0}) values.push_back(sign * t);
+  char want[96];
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const int d = i < 80000 ? decimals(gen) : static_cast<int>(i % 12);
+    const double v = values[i];
+    std::snprintf(want, sizeof want, "%*.*f", 40, d, v);
+    std::string w = want;
+    if (d == 0) w = w.substr(1) + ".";
+    ASSERT_EQ(F(v, 40, d), w) << v << " F40." << d;
+  }
+}
+
 }  // namespace
 }  // namespace vork::fio
