@@ -55,33 +55,6 @@ void append_scratch(ZedpBuffer& b) {
   append_field(b, s.data() + (from == std::string::npos ? 0 : from), k);
 }
 
-// The F20.5 field of x without its blanks into `out` (at least 18 characters), for |x| below
-// 1e10; 0 for a value left to the general edit (larger, infinite or NaN). A float times 10**5
-// needs at most 24 + 12 significant bits, so the product is exact in double and its rounding to
-// an integer, ties to even, gives the digits of the exact decimal conversion the general edit
-// makes. The field of such a value has room for its zero before the point, which it keeps.
-int32_t fixed_5_digits(float x, char* out) {
-  const double a = std::fabs(static_cast<double>(x));
-  if (!(a < 1e10)) return 0;
-  const double scaled = a * 1e5;
-  const double whole = std::floor(scaled);
-  const double rest = scaled - whole;
-  uint64_t n = static_cast<uint64_t>(whole);
-  if (rest > 0.5 || (rest == 0.5 && (n & 1) != 0)) ++n;
-  char reversed[20];
-  int32_t k = 0;
-  for (int32_t i = 0; i < 5; ++i, n /= 10) reversed[k++] = static_cast<char>('0' + n % 10);
-  reversed[k++] = '.';
-  do {
-    reversed[k++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  int32_t length = 0;
-  if (std::signbit(x)) out[length++] = '-';
-  while (k > 0) out[length++] = reversed[--k];
-  return length;
-}
-
 // The next field as text, or false past the last.
 bool next_field(ZedpBuffer& b, std::string_view& field) {
   if (b.read > b.fields) return false;
@@ -153,8 +126,6 @@ void ZEDP_MSGBUF_ADD_INT(int32_t i) {
 
 void ZEDP_MSGBUF_ADD_REAL(float x) {
   ZedpBuffer& b = zb();
-  char field[24];
-  if (const int32_t k = fixed_5_digits(x, field); k > 0) return append_field(b, field, k);
   b.scratch.clear();
   fio::put_F(b.scratch, x, 20, 5);
   append_scratch(b);
