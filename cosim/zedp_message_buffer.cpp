@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -38,21 +37,16 @@ void grow(ZedpBuffer& b, int32_t needed) {
   b.send.resize(static_cast<size_t>(std::max(3 * capacity / 2 + 1, needed)), ' ');
 }
 
-// Appends the k characters at `text` and a comma.
-void append_field(ZedpBuffer& b, const char* text, int32_t k) {
-  grow(b, b.write + k + 1);
-  if (k > 0) std::copy_n(text, k, b.send.data() + (b.write - 1));
-  b.send[static_cast<size_t>(b.write - 1 + k)] = ',';
-  b.write += k + 1;
-}
-
 // Appends the scratch without its leading and trailing blanks, and a comma.
 void append_scratch(ZedpBuffer& b) {
   const std::string& s = b.scratch;
   const size_t from = s.find_first_not_of(' ');
   const size_t to = s.find_last_not_of(' ');
   const int32_t k = from == std::string::npos ? 0 : static_cast<int32_t>(to - from + 1);
-  append_field(b, s.data() + (from == std::string::npos ? 0 : from), k);
+  grow(b, b.write + k + 1);
+  if (k > 0) std::copy_n(s.data() + from, k, b.send.data() + (b.write - 1));
+  b.send[static_cast<size_t>(b.write - 1 + k)] = ',';
+  b.write += k + 1;
 }
 
 // The next field as text, or false past the last.
@@ -73,37 +67,6 @@ std::string_view list_item(std::string_view field) {
   if (from == std::string_view::npos) return {};
   field.remove_prefix(from);
   return field.substr(0, field.find_first_of(" ,/"));
-}
-
-// The value of a field of the plain decimal form [sign] digits [. digits] with at most 15
-// digits; false for any other form, which the general list-directed read then takes. The
-// digits as an integer and the power of ten are both exact in double, so their quotient is the
-// correctly rounded value the general read gives too.
-bool plain_decimal(std::string_view t, double& v) {
-  static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  size_t i = 0;
-  const bool negative = !t.empty() && t[0] == '-';
-  if (!t.empty() && (t[0] == '-' || t[0] == '+')) ++i;
-  uint64_t m = 0;
-  int32_t digits = 0, after = 0;
-  bool point = false;
-  for (; i < t.size(); ++i) {
-    const char c = t[i];
-    if (c >= '0' && c <= '9') {
-      if (++digits > 15) return false;
-      m = 10 * m + static_cast<uint64_t>(c - '0');
-      after += point ? 1 : 0;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0) return false;
-  const double a = static_cast<double>(m) / kTens[after];
-  v = negative ? -a : a;
-  return true;
 }
 
 }  // namespace
@@ -229,8 +192,7 @@ void ZEDP_MSGBUF_READ_REAL(float& x, int32_t& status) {
     return;
   }
   double v = 0;
-  const std::string_view item = list_item(field);
-  if (!(plain_decimal(item, v) || fio::parse_list_real(item, v)) ||
+  if (!fio::parse_list_real(list_item(field), v) ||
       std::fabs(v) > std::numeric_limits<float>::max()) {
     status = kZedpBadField;
     return;

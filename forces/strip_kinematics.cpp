@@ -46,10 +46,6 @@ bool lookup(const float* positions, const float* column, int32_t n, float x, flo
   return true;
 }
 
-inline void copy3(const float* a, float* b) {
-  for (int32_t i = 0; i < 3; ++i) b[i] = a[i];
-}
-
 // Refuses a table or a count: a blank line, the message with its value, ierr = -1 and the
 // trace of `name`.
 void refuse(std::string_view text, int32_t value, FCStr name, int32_t label, int32_t lpu,
@@ -135,15 +131,15 @@ void DHFKIN(float* vel, float* acc, float& elev, int32_t n, float* resbuf, const
   for (int32_t k = 1; k < n; ++k) codes[k - 1] = strip_kinematics_code(iel, istrip, k);
   codes[n - 1] = strip_kinematics_code(iel, istrip, 7);
   // What is not stored stays as the caller set it.
-  copy3(vel, values);
-  if (n == 7) copy3(acc, values + 3);
+  strip_copy3(vel, values);
+  if (n == 7) strip_copy3(acc, values + 3);
   values[n - 1] = elev;
   int32_t status = 0;
   EXCHANGE_RESULT_VALUES(kResultFetch, values, n, codes, kStripKinematicsKind, ibody, irow, ldim,
                          reqtab, reqcodes, nkind, resbuf, lpu, status);
   if (traced_error_exit(status < 0, "DHFKIN", 0, lpu, ierr)) return;
-  copy3(values, vel);
-  if (n == 7) copy3(values + 3, acc);
+  strip_copy3(values, vel);
+  if (n == 7) strip_copy3(values + 3, acc);
   elev = values[n - 1];
 }
 

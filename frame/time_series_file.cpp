@@ -662,6 +662,16 @@ void clear_result_steps(int32_t steps_per_block, int32_t first, int32_t last,
                    });
 }
 
+bool open_time_series_for_reading(int32_t unit, const std::string& name) {
+  fio::OpenSpec spec;
+  spec.status = fio::Status::Old;
+  spec.access = fio::Access::Direct;
+  spec.form = fio::Form::Unformatted;
+  spec.action = fio::Action::Read;
+  spec.record_bytes = kRecordBytes;
+  return fio::open(unit, name, spec) == fio::kOk;
+}
+
 void report_early_end(const int32_t* calc_int_params, int32_t unit) {
   const CalcIntParams<const int32_t> run(calc_int_params);
   if (unit < 1 || !run.ended_early()) return;

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
@@ -202,5 +203,10 @@ void clear_result_steps(int32_t steps_per_block, int32_t first, int32_t last,
 // For the readers of a run's files: when the run ended early (CalcIntParams::ended_early), the
 // lines that say so and how far it came on `unit` (nothing for a unit below 1).
 void report_early_end(const int32_t* calc_int_params, int32_t unit);
+
+// Opens the existing time series (or pregenerated data) file `name` on `unit` for reading its
+// records directly, as the programs' tools and checks do outside the file administration.
+// False when it cannot be opened.
+bool open_time_series_for_reading(int32_t unit, const std::string& name);
 
 }  // namespace vork

@@ -77,7 +77,7 @@ void write_header(int32_t unit, std::string_view title, int32_t underline, int32
                   int32_t blank_after) {
   WRITE_BLANK_LINES(blank_before, unit);
   indented(unit, title);
-  indented(unit, std::string(static_cast<std::size_t>(underline), '-'));
+  indented(unit, rule_of(static_cast<std::size_t>(underline), '-'));
   WRITE_BLANK_LINES(blank_after, unit);
 }
 

@@ -149,16 +149,6 @@ struct StoredSeries {
   float dt = 0;
 };
 
-inline bool open_for_reading(int32_t unit, const std::string& name) {
-  fio::OpenSpec spec;
-  spec.status = fio::Status::Old;
-  spec.access = fio::Access::Direct;
-  spec.form = fio::Form::Unformatted;
-  spec.action = fio::Action::Read;
-  spec.record_bytes = 4 * kTsfRecordWords;
-  return fio::open(unit, name, spec) == fio::kOk;
-}
-
 inline constexpr int32_t kPreWords = 4000000;
 
 // The key data, the file names and the simulation arrays of the pregenerated data file `pre`
@@ -168,7 +158,7 @@ inline int32_t read_simulation_arrays(const std::string& pre, WorkspaceBlock& bl
   int32_t* ws = block.data();
   int32_t ierr = 0;
   const int32_t unit17 = GET_INSTALL_PARAM(kPregeneratedParam);
-  EXPECT_TRUE(open_for_reading(unit17, pre)) << pre;
+  EXPECT_TRUE(open_time_series_for_reading(unit17, pre)) << pre;
   DMS_LOAD_MCM(ws, kPreWords, unit17, 1, 0, 1, ierr);
   if (ierr == 0)
     DMS_READ_ARRAYS(ws, kKeyArray, kFileNameArray, kFirstSimulationArray, -kLastSimulationArray,
@@ -197,7 +187,7 @@ inline StoredSeries stored_channel(const std::string& pre, int32_t iresp, int32_
   UNPACK_TEXT_WORDS(FStr(name, kRunRecordNameChars),
                     a.ints(kFileNameArray) + (kTimeSeriesFileNameWord - 1), 15);
   const int32_t unit = GET_INSTALL_PARAM(kTimeSeriesFileParam);
-  EXPECT_TRUE(open_for_reading(unit, std::string(FCStr(name, kRunRecordNameChars).trimmed())));
+  EXPECT_TRUE(open_time_series_for_reading(unit, std::string(FCStr(name, kRunRecordNameChars).trimmed())));
   int32_t key[kTsfKeyLength] = {};
   GETKAR(unit, key, FStr(nullptr, 0), kTsfNameChars, nullptr, 0, kTsfKeyOnly, ierr);
   std::vector<int32_t> mfp(2 * static_cast<std::size_t>(std::max(key[kTsfArrayCount - 1], 1)));

@@ -9,24 +9,6 @@ namespace vork::fio {
 
 namespace {
 
-// A value of the plain decimal form (digits, point, sign, E exponent: what from_chars reads of
-// it is the whole text, and nothing else such as "inf" can pass), else the list-directed parser
-// with its other forms ("D" exponents, an exponent without its letter).
-bool parse_value_checked(std::string_view t, double& v) {
-  bool plain = !t.empty();
-  for (const char c : t)
-    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) {
-      plain = false;
-      break;
-    }
-  if (plain) {
-    const char* b = t.data() + (t[0] == '+' ? 1 : 0);
-    const auto r = std::from_chars(b, t.data() + t.size(), v);
-    if (r.ec == std::errc() && r.ptr == t.data() + t.size()) return true;
-  }
-  return parse_list_real(t, v);
-}
-
 // from_chars at b (after one leading "+"), true when it read a number whose text ends in a
 // digit or a point, with `stop` after that text. Such a text is of the plain form: the only
 // other texts from_chars takes, "inf", "infinity" and "nan(...)", end otherwise.
@@ -39,9 +21,8 @@ bool plain_number_at(const char* b, const char* e, double& x, const char*& stop)
   return (last >= '0' && last <= '9') || last == '.';
 }
 
-// The value of parse_value_checked without its character test in the common case: a text
-// that plain_number_at reads whole is one that the checked road reads to the same value. Any
-// other text goes the checked road, from the start.
+// A value read whole by plain_number_at, else by the list-directed parser with its other
+// forms ("D" exponents, an exponent without its letter).
 bool parse_value(std::string_view t, double& v) {
   const char* const e = t.data() + t.size();
   double x = 0.0;
@@ -50,7 +31,7 @@ bool parse_value(std::string_view t, double& v) {
     v = x;
     return true;
   }
-  return parse_value_checked(t, v);
+  return parse_list_real(t, v);
 }
 
 // Whether a record holds one of the marks of the other forms (quotes, "*" of a repeat count,

@@ -157,7 +157,21 @@ bool parse_real(std::string_view s, double& v, bool allow_d) {
   return parse_real_form(s, v, {allow_d, false});
 }
 
-bool parse_list_real(std::string_view s, double& v) { return parse_real_form(s, v, {true, true}); }
+bool parse_list_real(std::string_view s, double& v) {
+  // Most values come in the plain decimal form, which one from_chars reads whole and ends in a
+  // digit or a point ("inf" and "nan" end otherwise); the value is the one the full parse gives.
+  // Every other text, and one from_chars refuses, takes the full parse.
+  const char* b = s.data();
+  const char* const e = b + s.size();
+  if (e - b >= 2 && *b == '+' && (is_digit(b[1]) || b[1] == '.')) ++b;
+  double x = 0.0;
+  const auto r = std::from_chars(b, e, x);
+  if (b < e && r.ec == std::errc() && r.ptr == e && (is_digit(e[-1]) || e[-1] == '.')) {
+    v = x;
+    return true;
+  }
+  return parse_real_form(s, v, {true, true});
+}
 
 std::string ListItem::value() const {
   if (!quoted) return std::string(text);

@@ -24,16 +24,6 @@ namespace {
 
 using namespace vork;
 
-bool open_direct(int32_t unit, const std::string& name) {
-  fio::OpenSpec spec;
-  spec.status = fio::Status::Old;
-  spec.access = fio::Access::Direct;
-  spec.form = fio::Form::Unformatted;
-  spec.action = fio::Action::Read;
-  spec.record_bytes = 4 * kTsfRecordWords;
-  return fio::open(unit, name, spec) == fio::kOk;
-}
-
 int fail(const std::string& what) {
   std::fprintf(stderr, "tsf_channel_stats: %s\n", what.c_str());
   return 1;
@@ -50,7 +40,7 @@ int main(int argc, char** argv) {
   WorkspaceBlock block;
   int32_t ierr = 0;
   const int32_t pre = GET_INSTALL_PARAM(kPregeneratedParam);
-  if (!open_direct(pre, argv[1])) return fail(std::string("cannot open ") + argv[1]);
+  if (!open_time_series_for_reading(pre, argv[1])) return fail(std::string("cannot open ") + argv[1]);
   for (;;) {
     if (!block.resize(words)) return fail("no memory for " + std::to_string(words) + " words");
     ierr = 0;
@@ -72,7 +62,7 @@ int main(int argc, char** argv) {
                     a.ints(kFileNameArray) + (kTimeSeriesFileNameWord - 1), 15);
   const std::string tsf(FCStr(name, kRunRecordNameChars).trimmed());
   const int32_t unit = GET_INSTALL_PARAM(kTimeSeriesFileParam);
-  if (!open_direct(unit, tsf)) return fail("cannot open the time series file " + tsf);
+  if (!open_time_series_for_reading(unit, tsf)) return fail("cannot open the time series file " + tsf);
   int32_t key[kTsfKeyLength] = {};
   GETKAR(unit, key, FStr(nullptr, 0), kTsfNameChars, nullptr, 0, kTsfKeyOnly, ierr);
   if (ierr < 0) return fail(tsf + " is not a time series file");
