@@ -188,6 +188,7 @@ class RunningProgram {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   const std::string& output() const { return output_; }
+  pid_t pid() const { return pid_; }
 
  private:
   bool read_some(std::chrono::steady_clock::time_point until) {

@@ -1,5 +1,6 @@
 #include "platform/process/process.h"
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,21 @@ namespace vork::process {
 void set_args(int argc, char** argv) {
   rt().args.clear();
   for (int i = 1; i < argc; ++i) rt().args.emplace_back(argv[i]);
+}
+
+void use_one_blas_thread(char** argv) {
+  for (const char* chosen : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"})
+    if (std::getenv(chosen)) return;
+  using GetThreads = int (*)();
+  using SetThreads = void (*)(int);
+  const auto get_threads =
+      reinterpret_cast<GetThreads>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
+  if (!get_threads || get_threads() <= 1) return;
+  if (setenv("OPENBLAS_NUM_THREADS", "1", 1) == 0) execv("/proc/self/exe", argv);
+  // Not restarted: the library's threads stay, but no work is handed to them.
+  const auto set_threads =
+      reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+  if (set_threads) set_threads(1);
 }
 
 std::optional<std::string> get_env(std::string_view name) {

@@ -13,6 +13,15 @@ namespace vork::process {
 // Keeps argv[1..] in rt().args.
 void set_args(int argc, char** argv);
 
+// One BLAS thread per run unless the user chose otherwise. The programs solve systems of 6 to a
+// few hundred unknowns, where a threaded BLAS only keeps a spinning thread per core busy, and a
+// load-case set runs one program per core anyway. A threaded OpenBLAS reads its thread count
+// when it is loaded, before main: when it is the BLAS loaded and none of OPENBLAS_NUM_THREADS,
+// GOTO_NUM_THREADS and OMP_NUM_THREADS is set, the program sets OPENBLAS_NUM_THREADS=1 and
+// starts itself again (same process, arguments and open files; nothing has been read or written
+// yet). Call it first in main. With a single-threaded BLAS it does nothing.
+void use_one_blas_thread(char** argv);
+
 // An environment variable, honouring the runtime's overrides; empty when unset.
 std::optional<std::string> get_env(std::string_view name);
 

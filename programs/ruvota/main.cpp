@@ -9,6 +9,8 @@
 
 int main(int argc, char** argv) {
   using namespace vork;
+  // Before anything is read or written: it may start the program again.
+  process::use_one_blas_thread(argv);
   // First of all, so that a stop signal that comes while the work space is set up is answered.
   process::catch_stop_signals();
   process::set_args(argc, argv);
