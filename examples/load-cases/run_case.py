@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Runs one load case in its folder: keplan, ruvota and wuxter, each on the case's own batch
+inputs, and writes case-status.json: per program its exit status, CPU seconds and peak memory,
+and the first error line of a program that failed. Exits 0 only when all three succeeded.
+
+    run_case.py <case folder> [<build folder>]
+
+The build folder holds programs/<program>/<program> (default: build-release beside examples/,
+as scripts/demo builds it; or $VORK_BUILD). A program that fails ends the case; the folder keeps
+every file for inspection. The status file is written last, under its final name only when
+whole, so that a case killed on the way has none and counts as failed.
+"""
+import json
+import os
+import pathlib
+import subprocess
+import sys
+import time
+
+HERE = pathlib.Path(__file__).resolve().parent
+PRINT_FILES = {"keplan": "prs-DEMO.lis", "ruvota": "prd-DEMO-A1.lis", "wuxter": "prx-DEMO-A1.lis"}
+
+
+def first_error(folder, program):
+    """The first line of the program's print file (else its terminal output) that says ERROR."""
+    for name in (PRINT_FILES[program], f"{program}.out"):
+        try:
+            for line in (folder / name).read_text(errors="replace").splitlines():
+                if "ERROR" in line or "NOT been found" in line or "ENDED EARLY" in line:
+                    return " ".join(line.split())
+        except OSError:
+            pass
+    return ""
+
+
+def run(folder, build, program, answers):
+    exe = build / "programs" / program / program
+    started = time.monotonic()
+    with open(folder / answers if answers else os.devnull) as stdin, \
+            open(folder / f"{program}.out", "w") as out:
+        child = subprocess.Popen([str(exe)], cwd=folder, stdin=stdin, stdout=out,
+                                 stderr=subprocess.STDOUT)
+        _, status, usage = os.wait4(child.pid, 0)
+    record = {
+        "status": os.waitstatus_to_exitcode(status),
+        "cpu_s": round(usage.ru_utime + usage.ru_stime, 3),
+        "peak_memory_mb": round(usage.ru_maxrss / 1024, 1),
+        "wall_s": round(time.monotonic() - started, 3),
+    }
+    if record["status"] != 0:
+        record["first_error"] = first_error(folder, program) or (
+            f"killed by signal {-record['status']}" if record["status"] < 0
+            else f"exit status {record['status']}")
+    return record
+
+
+def main(argv):
+    if len(argv) not in (2, 3):
+        print("usage: run_case.py <case folder> [<build folder>]", file=sys.stderr)
+        return 2
+    folder = pathlib.Path(argv[1]).resolve()
+    build = pathlib.Path(argv[2] if len(argv) == 3 else
+                         os.environ.get("VORK_BUILD", HERE.parent.parent / "build-release"))
+    build = build.resolve()
+    status_file = folder / "case-status.json"
+    status_file.unlink(missing_ok=True)
+    programs = {}
+    ok = True
+    for program, answers in (("keplan", None), ("ruvota", None), ("wuxter", "wuxter.answers")):
+        programs[program] = run(folder, build, program, answers)
+        if programs[program]["status"] != 0:
+            ok = False
+            break
+    record = {"case": folder.name, "ok": ok, "programs": programs,
+              "disk_mb": round(sum(f.stat().st_size for f in folder.iterdir()
+                                   if f.is_file()) / 2**20, 2)}
+    part = folder / "case-status.json.part"
+    part.write_text(json.dumps(record, indent=1) + "\n")
+    part.replace(status_file)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
