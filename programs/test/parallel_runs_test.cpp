@@ -68,16 +68,27 @@ int shell(const std::string& command) {
 // The rows of a results table by case: column name -> text.
 std::map<std::string, std::map<std::string, std::string>> results_table(
     const std::filesystem::path& csv) {
-  // A reader of its own: fields hold no commas or quotes (names, numbers, units in brackets).
+  // A reader of its own: a field in double quotes may hold commas ("" is one quote).
   std::ifstream in(csv);
   std::string line;
   std::vector<std::string> header;
   std::map<std::string, std::map<std::string, std::string>> rows;
   const auto split = [](const std::string& l) {
-    std::vector<std::string> f;
-    std::stringstream ss(l);
-    for (std::string x; std::getline(ss, x, ',');) f.push_back(x);
-    if (!l.empty() && l.back() == ',') f.emplace_back();
+    std::vector<std::string> f(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < l.size(); ++i) {
+      const char c = l[i];
+      if (quoted && c == '"' && i + 1 < l.size() && l[i + 1] == '"') {
+        f.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = !quoted;
+      } else if (c == ',' && !quoted) {
+        f.emplace_back();
+      } else if (c != '\r') {
+        f.back() += c;
+      }
+    }
     return f;
   };
   if (std::getline(in, line)) header = split(line);
@@ -166,6 +177,29 @@ TEST(LoadCaseSet, AKilledCaseIsFailedAndItsRerunEqualsARunAlone) {
   // The initial condition file carries the time it was written; the results do not.
   for (const char* f : {"tsf-DEMO-A1.ffi", "s_DEMO_001.tda"})
     EXPECT_TRUE(file_bytes(c2 / f) == file_bytes(dir / "alone" / "cases" / "c2" / f)) << f;
+}
+
+TEST(LoadCaseSet, AFailedProgramKeepsItsFilesAndGivesItsFirstErrorLine) {
+  TempDir dir;
+  write_file(dir / "cases.csv", "case,hs\nbad,4.0\n");
+  const std::string scripts = shell_quote(kLoadCases.string());
+  ASSERT_EQ(shell("python3 " + scripts + "/make_cases.py cases.csv set > /dev/null"), 0);
+  // The case's system description file damaged by hand: an unknown group in the mooring.
+  const auto sys = dir / "set" / "cases" / "bad" / "sys-DEMO.dat";
+  std::string text = read_file(sys);
+  text.replace(text.find("LINE CHAR DATA"), 14, "LINE CHAR DATX");
+  write_file(sys, text);
+  EXPECT_EQ(shell("python3 " + scripts + "/run_case.py set/cases/bad " +
+                  shell_quote(VORK_BINARY_DIR)),
+            1);
+  EXPECT_EQ(shell("python3 " + scripts + "/collect.py set > collect.out"), 1);
+  auto table = results_table(dir / "set" / "results.csv");
+  EXPECT_EQ(table["bad"]["status"], "failed");
+  EXPECT_EQ(table["bad"]["reason"].rfind("keplan: ", 0), 0u) << table["bad"]["reason"];
+  EXPECT_NE(table["bad"]["reason"].find("ERROR"), std::string::npos) << table["bad"]["reason"];
+  EXPECT_TRUE(std::filesystem::exists(dir / "set" / "cases" / "bad" / "prs-DEMO.lis"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "set" / "cases" / "bad" / "tsf-DEMO-A1.ffi"));
+  EXPECT_EQ(read_file(dir / "set" / "failed.txt"), "bad\n");
 }
 
 TEST(LoadCaseSet, BadRowsAreRefusedBeforeAnyCaseIsMade) {
