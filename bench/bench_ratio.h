@@ -4,6 +4,13 @@
 // A comparison prints "RATIO <what> <ours/theirs> target <limit>" when both sides ran, and
 // "RATIO <what> FAILED" when a side failed or did not run; the program then exits non-zero, so
 // that a broken side never reads as a met target.
+//
+// run_with_ratios measures a comparison so that the load of a shared machine cannot move it:
+// after one run of every benchmark (the table shown), the two sides of each comparison run again
+// one after the other, kPairs times, each timed by the CPU time of the benchmark thread; the
+// ratio is the median of the pairs' ratios, and a line "SPREAD <what> <lowest> .. <highest>"
+// before the RATIO line gives the range of the pairs. A side timed by real time on purpose (its
+// work runs in other processes or threads) keeps the real time (Ratio::cpu false).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -17,6 +24,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vork::bench {
@@ -46,6 +54,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // scripts that read it.
   RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
+    keep(runs);
+    ConsoleReporter::ReportRuns(runs);
+  }
+  // The real time of a benchmark (with `cpu` the CPU time of its thread), none when it did not
+  // run or any run of it failed.
+  std::optional<double> time(const std::string& name, bool cpu = false) const {
+    if (failed_.count(name) != 0) return std::nullopt;
+    const std::map<std::string, double>& times = cpu ? cpu_times_ : times_;
+    auto it = times.find(name);
+    if (it == times.end()) return std::nullopt;
+    return it->second;
+  }
+  bool any_failed() const { return !failed_.empty(); }
+
+ protected:
+  void keep(const std::vector<Run>& runs) {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration) continue;
       const std::string& name = r.run_name.function_name;
@@ -65,18 +89,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         if (!cfresh) c->second = std::min(c->second, cpu);
       }
     }
-    ConsoleReporter::ReportRuns(runs);
   }
-  // The real time of a benchmark (with `cpu` the CPU time of its thread), none when it did not
-  // run or any run of it failed.
-  std::optional<double> time(const std::string& name, bool cpu = false) const {
-    if (failed_.count(name) != 0) return std::nullopt;
-    const std::map<std::string, double>& times = cpu ? cpu_times_ : times_;
-    auto it = times.find(name);
-    if (it == times.end()) return std::nullopt;
-    return it->second;
-  }
-  bool any_failed() const { return !failed_.empty(); }
 
  private:
   std::map<std::string, double> times_, cpu_times_;
@@ -90,10 +103,65 @@ struct Ratio {
   const char* what;
   double target;
   double scale = 1.0;  // times the time ratio: a per-item comparison puts the item counts here
-  // Compared by the CPU time of the benchmark thread, not the real time: for sides that run on
-  // that one thread, so that the load of a shared machine does not tilt the ratio.
-  bool cpu = false;
+  // Compared by the CPU time of the benchmark thread, not the real time, so that the load of a
+  // shared machine does not tilt the ratio; false only for sides whose work runs elsewhere.
+  bool cpu = true;
 };
+
+// The pairs of interleaved runs behind one comparison.
+inline constexpr int kPairs = 5;
+
+// A reporter that keeps the times and shows nothing: the interleaved runs.
+class QuietRatioReporter : public RatioReporter {
+ public:
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& runs) override { keep(runs); }
+};
+
+namespace detail {
+
+// A filter that selects exactly the benchmark `name`, with or without its arguments.
+inline std::string only(const std::string& name) {
+  std::string re = "^";
+  for (char c : name) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) re += '\\';
+    re += c;
+  }
+  return re + "(/.*)?$";
+}
+
+// The time of one more run of the benchmark `name` alone.
+inline std::optional<double> run_alone(const std::string& name, bool cpu) {
+  QuietRatioReporter quiet;
+  if (benchmark::RunSpecifiedBenchmarks(&quiet, only(name)) == 0) return std::nullopt;
+  return quiet.time(name, cpu);
+}
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+}  // namespace detail
+
+// One comparison by kPairs interleaved runs of its two sides: the SPREAD and RATIO lines. A side
+// that fails in any run, or did not run at first (filtered out), makes the line FAILED.
+inline bool interleaved_ratio(const Ratio& r, const RatioReporter& first) {
+  if (!first.time(r.ours, r.cpu) || !first.time(r.theirs, r.cpu))
+    return print_ratio(r.what, std::nullopt, std::nullopt, r.target);
+  std::vector<double> ratios;
+  for (int k = 0; k < kPairs; ++k) {
+    const std::optional<double> ours = detail::run_alone(r.ours, r.cpu);
+    const std::optional<double> theirs = detail::run_alone(r.theirs, r.cpu);
+    if (!ours || !theirs || !(*ours > 0) || !(*theirs > 0) || !std::isfinite(*ours / *theirs))
+      return print_ratio(r.what, std::nullopt, std::nullopt, r.target);
+    ratios.push_back(*ours * r.scale / *theirs);
+  }
+  const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+  std::printf("SPREAD %s %.3f .. %.3f over %d interleaved pairs\n", r.what, *lo, *hi, kPairs);
+  return print_ratio(r.what, detail::median(ratios), 1.0, r.target);
+}
 
 // The comparisons of a program whose set-up failed before any benchmark ran: every line says
 // FAILED. Returns the exit status, 1.
@@ -109,11 +177,7 @@ inline int run_with_ratios(int argc, char** argv, std::span<const Ratio> ratios)
   RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
   bool ok = !rep.any_failed();
-  for (const Ratio& r : ratios) {
-    std::optional<double> ours = rep.time(r.ours, r.cpu);
-    if (ours) *ours *= r.scale;
-    ok = print_ratio(r.what, ours, rep.time(r.theirs, r.cpu), r.target) && ok;
-  }
+  for (const Ratio& r : ratios) ok = interleaved_ratio(r, rep) && ok;
   benchmark::Shutdown();
   return ok ? 0 : 1;
 }

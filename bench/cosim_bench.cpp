@@ -227,5 +227,6 @@ int main(int argc, char** argv) {
   return vork::bench::run_with_ratios(
       argc, argv,
       {{"BM_CallThrough", "BM_DirectCall", "call-through/direct", 1.2},
-       {"BM_Zedpco", "BM_Socket", "zedpco/socket", 2}});
+       // Both sides wait on the controller's process: by real time.
+       {"BM_Zedpco", "BM_Socket", "zedpco/socket", 2, 1.0, false}});
 }
