@@ -91,7 +91,9 @@ TEST(HeadingWindow, EveryWaveDirectionBracketsTheBodyHeading) {
         for (std::size_t i = 0; i < got.size(); ++i) {
           const double rel = std::remainder(double{w} - got[i], 2 * std::numbers::pi) / kDeg;
           EXPECT_NEAR(rel / 45, std::round(rel / 45), 1e-4) << got[i] / kDeg;
-          if (i > 0) EXPECT_NEAR(got[i] - got[i - 1], 45 * kDeg, 1e-4f);
+          if (i > 0) {
+            EXPECT_NEAR(got[i] - got[i - 1], 45 * kDeg, 1e-4f);
+          }
         }
       }
     }
