@@ -54,6 +54,25 @@ int32_t channel_components(int32_t iresp) {
   return iresp == kDriftDampingKind ? kDampingCoefficientCount : 6;
 }
 
+float yaw_in_heading_range(float psi, int32_t nhead, const float* heads) {
+  float yaw = WRAP_ANGLE_PI(psi);
+  if (nhead < 1) return yaw;
+  if (yaw < heads[0]) {
+    yaw += kTwoPi;
+    if (yaw < heads[0]) yaw += kTwoPi;
+  } else if (yaw > heads[nhead - 1]) {
+    yaw -= kTwoPi;
+    if (yaw > heads[nhead - 1]) yaw -= kTwoPi;
+  }
+  return yaw;
+}
+
+int32_t bracketing_heading(float yaw, int32_t nhead, const float* heads) {
+  for (int32_t i = 1; i < nhead; ++i)
+    if (heads[i - 1] <= yaw && yaw <= heads[i]) return i;
+  return 0;
+}
+
 void INTBUF(float psi, float* result, int32_t nhead, const float* heads, int32_t iresp,
             int32_t second_part, int32_t ibdy, int32_t it, const ResultBuffer& rb, int32_t lpu,
             int32_t& ierr) {
@@ -80,18 +99,8 @@ void INTBUF(float psi, float* result, int32_t nhead, const float* heads, int32_t
     fetch_heading(1, result);
     return;
   }
-  float yaw = WRAP_ANGLE_PI(psi);
-  if (yaw < heads[0]) {
-    yaw += kTwoPi;
-    if (yaw < heads[0]) yaw += kTwoPi;
-  } else if (yaw > heads[nhead - 1]) {
-    yaw -= kTwoPi;
-    if (yaw > heads[nhead - 1]) yaw -= kTwoPi;
-  }
-  int32_t k = 0;
-  for (int32_t i = 1; i < nhead && k == 0; ++i) {
-    if (heads[i - 1] <= yaw && yaw <= heads[i]) k = i;
-  }
+  const float yaw = yaw_in_heading_range(psi, nhead, heads);
+  const int32_t k = bracketing_heading(yaw, nhead, heads);
   if (k == 0 || heads[k] - heads[k - 1] < kHeadingTolerance) {
     heading_out_of_range(yaw, nhead, heads, ibdy, iresp, lpu, ierr);
     traced_error_exit(true, "INTBUF", k == 0 ? 1000 : 1100, lpu, ierr);

@@ -48,6 +48,12 @@ int32_t channel_components(int32_t iresp);
 // Position codes of FOINT: where the current step lies among the three stored points.
 enum ChannelPosition : int32_t { kFirstPoint = 1, kMiddlePoint = 2, kLastPoint = 3 };
 
+// The yaw psi [rad] as INTBUF compares it with the nhead ascending headings `heads`: reduced to
+// -pi .. pi, then turned by up to two full turns towards the headings' range.
+float yaw_in_heading_range(float psi, int32_t nhead, const float* heads);
+// The first k (1 .. nhead - 1) with heads[k - 1] <= yaw <= heads[k]; 0 when there is none.
+int32_t bracketing_heading(float yaw, int32_t nhead, const float* heads);
+
 // INTBUF: the channel of response kind `iresp` of body `ibdy` at time index `it`, interpolated
 // to the body's yaw `psi` [rad] over the nhead headings `heads`; result holds n =
 // channel_components(iresp) values. second_part != 0 selects the swell part (kinds 17, 28).

@@ -52,6 +52,14 @@ struct SimulationSystem {
     return r != nullptr && r[kSwellSpectrumWord - 1] > 0;
   }
   static constexpr int32_t kSwellSpectrumWord = 7;
+  // The tabulated wave directions of body ib's transfer-function table of response kind k
+  // (first-order force and motion, drift force, QTF, drift damping): their count (0 without
+  // the table) and the first of them [rad, relative to the body, ascending].
+  struct Directions {
+    int32_t n = 0;
+    const float* first = nullptr;
+  };
+  Directions directions(int32_t k, int32_t ib) const;
 };
 
 // The channel tables of the run and the method reals, heading windows and parameter arrays.

@@ -51,6 +51,31 @@ const int32_t* SimulationSystem::irregular_record() const {
   return a.ints(kIirwav) + int64_t{k(kIirw) - 1} * kIrregularWaveRecordWords;
 }
 
+SimulationSystem::Directions SimulationSystem::directions(int32_t k, int32_t ib) const {
+  const auto b = body(ib);
+  auto at = [&](int32_t array, int32_t n, int32_t start) {
+    Directions r;
+    if (n <= 0 || start <= 0 || !a.present(array)) return r;
+    r.n = n;
+    r.first = a.reals(array) + (start - 1);
+    return r;
+  };
+  switch (k) {
+    case kFirstOrderForceKind:
+      return at(kF1tr, b[kWaveForceDirs], b[kWaveForceFreqs] + b[kWaveForceStart]);
+    case kFirstOrderMotionKind:
+      return at(kR1tr, b[kMotionDirs], b[kMotionFreqs] + b[kMotionStart]);
+    case kDriftForceKind:
+      return at(kWadr, b[kDriftForceDirs], b[kDriftForceFreqs] + b[kDriftForceStart]);
+    case kQtfForceKind:
+      return at(kRqtf, b[kQtfDirections], b[kQtfStart] + b[kQtfFreqs]);
+    case kDriftDampingKind:
+      return at(kWadd2, b[kDriftDamping2Dirs], b[kDriftDamping2Freqs] + b[kDriftDamping2Start]);
+    default:
+      return {};
+  }
+}
+
 ChannelTables::ChannelTables(const SimulationSystem& s, int32_t code_capacity)
     : nb(s.nb),
       body_count(s.a.ints(kResponseBodyCountArray)),

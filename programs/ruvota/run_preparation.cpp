@@ -33,6 +33,7 @@
 #include "platform/process/signals.h"
 #include "programs/ruvota/analysis_parameters.h"
 #include "programs/ruvota/dynamic_force_evaluation.h"
+#include "programs/ruvota/heading_coverage.h"
 #include "programs/ruvota/integration_preparation.h"
 #include "programs/ruvota/per_step_preparation.h"
 #include "programs/ruvota/waves/resampling.h"
@@ -744,7 +745,11 @@ void INTPRP(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t& ifile, int32
   run.dp_work.assign(8 * static_cast<size_t>(std::max(2 * key[kMaxthr], 1)), 0.0f);
   run.guidance.assign(9 * static_cast<size_t>(std::max(key[kNbdy], 1)), 0);
   prepare_dynamic_force_evaluation(iw, ipdms, lpu, ierr);
-  if (ierr < 0) p.fail(900);
+  if (ierr < 0) {
+    p.fail(900);
+    return;
+  }
+  if (!heading_lists_cover_start(iw, ipdms, lpu)) p.fail(910);
 }
 
 }  // namespace vork

@@ -94,36 +94,6 @@ class WaveMethods {
     return windows() ? t_.heading_list.list(list, ib)[0] / kDegree : 0.0f;
   }
 
-  // The tabulated directions of a body's table: count and first value.
-  struct Directions {
-    int32_t n = 0;
-    const float* first = nullptr;
-  };
-  Directions directions(int32_t k, int32_t ib) const {
-    const auto b = s_.body(ib);
-    auto at = [&](int32_t array, int32_t n, int32_t start) {
-      Directions r;
-      if (n <= 0 || start <= 0 || !s_.a.present(array)) return r;
-      r.n = n;
-      r.first = s_.a.reals(array) + (start - 1);
-      return r;
-    };
-    switch (k) {
-      case kFirstOrderForceKind:
-        return at(kF1tr, b[kWaveForceDirs], b[kWaveForceFreqs] + b[kWaveForceStart]);
-      case kFirstOrderMotionKind:
-        return at(kR1tr, b[kMotionDirs], b[kMotionFreqs] + b[kMotionStart]);
-      case kDriftForceKind:
-        return at(kWadr, b[kDriftForceDirs], b[kDriftForceFreqs] + b[kDriftForceStart]);
-      case kQtfForceKind:
-        return at(kRqtf, b[kQtfDirections], b[kQtfStart] + b[kQtfFreqs]);
-      case kDriftDampingKind:
-        return at(kWadd2, b[kDriftDamping2Dirs], b[kDriftDamping2Freqs] + b[kDriftDamping2Start]);
-      default:
-        return {};
-    }
-  }
-
   // "Max heading change (deg)", in batch the given max_heading_change; stored in radians as the
   // half-width of the lists.
   bool ask_window(int32_t ib, std::initializer_list<int32_t> lists) {
@@ -163,7 +133,7 @@ class WaveMethods {
   void select_headings(int32_t k, int32_t list, int32_t ib, float direction, const char* label,
                        const char* sea) {
     if (!windows()) return;
-    const Directions dirs = directions(k, ib);
+    const SimulationSystem::Directions dirs = s_.directions(k, ib);
     float* out = t_.heading_list.list(list, ib);
     const float half = out[0];
     const float yaw = s_.a.present(kPosini) ? s_.a.reals(kPosini)[int64_t{ib - 1} * 6 + 5] : 0.0f;

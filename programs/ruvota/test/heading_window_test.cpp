@@ -67,6 +67,59 @@ TEST(HeadingWindow, DirectionsOnTheEdgesAreTheNeighbours) {
   }
 }
 
+// Every wave direction of the circle on tables of the two layouts the system file holds (0 to
+// 315 degrees, and -180 to 180 degrees with both ends), the body a hair either side of 0 or
+// turned: the window of 45 degrees is the heading along the wave and its two neighbours, which
+// bracket every yaw within 45 degrees of the body's heading (a list may hold one neighbour more
+// where a tabulated direction falls a rounding inside an edge).
+TEST(HeadingWindow, EveryWaveDirectionBracketsTheBodyHeading) {
+  std::vector<float> from_minus_pi;
+  for (int i = 0; i <= 8; ++i) from_minus_pi.push_back((-180 + 45 * i) * kDeg);
+  for (const auto& dirs : {every(45, 315), from_minus_pi}) {
+    for (float b : {0.0f, 1e-5f, -1e-5f, -2e-4f, 10 * kDeg, -370 * kDeg}) {
+      for (float w_deg : {0.f, 45.f, 90.f, 135.f, 180.f, 225.f, 270.f, 315.f, -180.f, -90.f}) {
+        SCOPED_TRACE(testing::Message() << dirs.front() / kDeg << " b " << b << " w " << w_deg);
+        const float w = w_deg * kDeg;
+        const std::vector<float> got = select(dirs, b, 45 * kDeg, w, 9);
+        ASSERT_GE(got.size(), 3u);
+        ASSERT_LE(got.size(), 4u);
+        EXPECT_LE(got.front(), b - 45 * kDeg + 1e-5f);
+        EXPECT_GE(got.back(), b + 45 * kDeg - 1e-5f);
+        EXPECT_GE(got.front(), b - 90 * kDeg - 1e-4f);
+        EXPECT_LE(got.back(), b + 90 * kDeg + 1e-4f);
+        // Each heading meets the wave at a tabulated direction, 45 degrees from the next.
+        for (std::size_t i = 0; i < got.size(); ++i) {
+          const double rel = std::remainder(double{w} - got[i], 2 * std::numbers::pi) / kDeg;
+          EXPECT_NEAR(rel / 45, std::round(rel / 45), 1e-4) << got[i] / kDeg;
+          if (i > 0) {
+            EXPECT_NEAR(got[i] - got[i - 1], 45 * kDeg, 1e-4f);
+          }
+        }
+      }
+    }
+  }
+}
+
+// A table of half the turn without symmetry (0 to 180 degrees) covers only its range: the
+// headings never join its two ends across the other half, and a wave from that other half meets
+// no tabulated direction.
+TEST(HeadingWindow, HalfTableIsNotBridgedAcrossItsEnds) {
+  const std::vector<float> half = every(45, 180);
+  // The wave along the table's end at 0: only the side the table covers, 0 and -45 degrees.
+  expect_headings(select(half, 0, 45 * kDeg, 0, 9), {-45 * kDeg, 0});
+  // The same wave a turn further on: the same headings.
+  expect_headings(select(half, 0, 45 * kDeg, 2 * std::numbers::pi, 9), {-45 * kDeg, 0});
+  // The wave at 90 degrees inside: its neighbours either side.
+  expect_headings(select(half, 0, 45 * kDeg, 90 * kDeg, 9), {-45 * kDeg, 0, 45 * kDeg});
+  // A wide window that reaches past the end at 180 degrees stops there.
+  expect_headings(select(half, 0, 120 * kDeg, 160 * kDeg, 9),
+                  {-20 * kDeg, 25 * kDeg, 70 * kDeg, 115 * kDeg, 160 * kDeg});
+  // From 270 degrees the wave meets the body at a direction the table does not hold, however
+  // wide the window.
+  EXPECT_TRUE(select(half, 0, 45 * kDeg, 270 * kDeg, 9).empty());
+  EXPECT_TRUE(select(half, 0, 120 * kDeg, 270 * kDeg, 9).empty());
+}
+
 TEST(HeadingWindow, CloseDirectionsGiveOneHeading) {
   expect_headings(select({1.0f, 1.04f}, 0, 0.2f, 1.02f, 4), {1.02f - 1.04f});
 }
