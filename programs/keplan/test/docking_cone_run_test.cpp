@@ -5,7 +5,7 @@
 // its weight W on the wall, so the radial force is W and the penetration W / 1000. The wall
 // also pushes the pin out along the axis with F0 |q|: the force on the pin is
 // -F0 (rho / r - q a) = (q W, 0, W), and the cone takes the opposite force at the pin, whose
-// lever about the cone's origin gives the moment MY = W (1 + q z) at pin height z.
+// lever about the cone's origin gives the moment MY = W (x - q z) with the pin at (x, 0, z).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -96,7 +96,9 @@ TEST(DockingConeStatics, WallPushesThePinOutAndTurnsTheCone) {
     std::string commands = "READ_SYS\n";
     for (int d = 1; d <= 6; ++d) commands += "MODIFY_DOF CONE " + std::to_string(d) + " 1\n";
     if (held) commands += "MODIFY_DOF PIN 1 1\n";
-    commands += "CALC_EQ 10.0 1e-5 0.001 0.1 20000 1\nPRINT_RES 1\nSTA_EXIT\n";
+    // The wall's radial stiffness on the pin's mass (a period of 0.6 T) wants a pseudo-time
+    // step of 0.05 once the pin is free axially.
+    commands += "CALC_EQ 10.0 1e-5 0.001 0.05 20000 1\nPRINT_RES 1\nSTA_EXIT\n";
     const auto run = StaticBatch{.system = pin_and_cone(), .commands = commands, .sysid = "CONE",
                                  .command_file = "static.cmd"}
                          .run(VORK_PROGRAM);
@@ -116,7 +118,7 @@ TEST(DockingConeStatics, WallPushesThePinOutAndTurnsTheCone) {
     EXPECT_NEAR(pin.position[2], z, 1e-4) << held;
 
     const double force[3] = {kSlope * w, 0.0, w};  // on the pin
-    const double moment_y = w * (1.0 + kSlope * z);  // on the cone
+    const double moment_y = w * (x - kSlope * z);  // on the cone
     const double tol = 1e-4 * w;
     EXPECT_NEAR(pin.coupling[0], w * std::hypot(1.0, kSlope), tol) << held;
     for (int i = 0; i < 3; ++i) {
