@@ -269,8 +269,8 @@ bool locate(Search& sr, float* x, bool located, float& unbalance) {
 // met at a tight tolerance. Full Newton steps on the exact stiffness of the point
 // (k u u^T + T / D (I - u u^T) per branch), each halved until it lowers the unbalance, bring it
 // down to a hundred-millionth of the largest tension. Each branch keeps the damping force that
-// the search's evaluation gives it at the start point. Returns false, leaving the single-precision result in force, when a
-// branch goes slack or the stiffness is singular on the way.
+// the search's evaluation gives it at the start point. Returns false, leaving the single
+// precision result in force, when a branch goes slack or the stiffness is singular on the way.
 bool balance_in_double(BranchScratch& sc, const BranchSlices& s, double time, const float* x,
                        double* xb) {
   constexpr int32_t kBalanceSteps = 30;
@@ -338,7 +338,8 @@ bool balance_in_double(BranchScratch& sc, const BranchSlices& s, double time, co
                            m[3] * m[2] - m[0] * m[5], m[3] * m[7] - m[6] * m[4],
                            m[6] * m[1] - m[0] * m[7], m[0] * m[4] - m[3] * m[1]};
     double dx[3];
-    for (int r = 0; r < 3; ++r) dx[r] = (inv[r] * f[0] + inv[3 + r] * f[1] + inv[6 + r] * f[2]) / det;
+    for (int r = 0; r < 3; ++r)
+      dx[r] = (inv[r] * f[0] + inv[3 + r] * f[1] + inv[6 + r] * f[2]) / det;
     bool lowered = false;
     for (int32_t half = 0; half < 20 && !lowered; ++half) {
       const double q[3] = {p[0] + dx[0], p[1] + dx[1], p[2] + dx[2]};

@@ -49,9 +49,10 @@ std::string body(const std::string& name, const std::string& location, bool weig
 std::string pin_and_cone() {
   return "SYST DESC VORK\nPin and cone\nA pin in a docking cone\nunder its weight\n"
          "m s Mg 9.81 1.025\n150.0\n" +
-         body("PIN", "1.0 0.0 -0.8 0.0 0.0 0.0", true,
+         body("PIN", std::to_string(kStart) + " 0.0 -0.8 0.0 0.0 0.0", true,
               springs({kAxialStiffness, 0, 0, 1000, 1000, 1000}, kAxialRest)) +
-         body("CONE", "0.0 0.0 0.0 0.0 0.0 0.0", false, springs({1000, 1000, 1000, 1000, 1000, 1000}, 0)) +
+         body("CONE", "0.0 0.0 0.0 0.0 0.0 0.0", false,
+              springs({1000, 1000, 1000, 1000, 1000, 1000}, 0)) +
          "COUP DATA\nGUIDE\nThe guide\npin in the cone\nDOCK CONE COUP\nPIN 0 0 0\nCONE 0 0 0\n"
          "2 1.0 1 0 0\n2\n1.0 0.0\n1 0 0\n1 0.0\n2 2.0\n"
          "1.0 0 0\n2.0 1000 0\n0.5 0 0\n1.5 1000 0\n0 0 0\nEND\n";

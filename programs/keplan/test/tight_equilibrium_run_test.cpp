@@ -140,7 +140,8 @@ std::string bumper() {
   std::ostringstream post;
   post << "POSI SYST DATA\nPositioning\nthe bumper\nBUMP DATA\n2 1 0.05 1.2 0\n0 -2 0 0 2 0\n"
        << kX + 0.3 << ' ' << kY << " -2 " << kX + 0.3 << ' ' << kY << " 2\n0 5000 1\n0.5 0 2\n";
-  return kHead + body("MASS", kX, kY, 0, 1000.0, {1e3, 1e3, 1e3, 1e5, 1e5, 1e5}, false, post.str()) +
+  return kHead +
+         body("MASS", kX, kY, 0, 1000.0, {1e3, 1e3, 1e3, 1e5, 1e5, 1e5}, false, post.str()) +
          "END\n";
 }
 
