@@ -22,7 +22,7 @@ using namespace testing;
 
 constexpr double kMass = 10.0, kGravity = 9.81, kWallStiffness = 1000.0;
 constexpr double kMouthRadius = 1.0, kSlope = -0.25;
-constexpr double kStart = 1.0;                          // the pin's start along the axis [L]
+constexpr double kStart = 1.0;  // the pin's start along the axis [L]
 constexpr double kAxialStiffness = 100.0, kAxialRest = 1.1;  // its axial restraint [F/L], [L]
 
 std::string springs(const std::vector<double>& k, double x_rest) {
