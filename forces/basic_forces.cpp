@@ -33,24 +33,27 @@ void FOGRAV(const float* cog, const float* mass, const float* constants, const d
 
 void FOSTIF(const float* stiffness, const double* state, const double* gamini2, float* block,
             double* result) {
-  float d[6];
+  // The offsets from the reference and the force in double: in single precision the offset
+  // of a body some hundreds of metres from the origin is resolved to tens of micrometres, which
+  // a stiff spring turns into a force that no tight static tolerance can balance.
+  double d[6];
   for (int32_t i = 0; i < 6; ++i)
-    d[i] = static_cast<float>(state[i]) - stiffness[kStiffnessReference - 1 + i];
+    d[i] = state[i] - static_cast<double>(stiffness[kStiffnessReference - 1 + i]);
   for (int32_t i = 3; i < 6; ++i) {
     if (d[i] < -kPi) d[i] += kTwoPi;
     if (d[i] >= kPi) d[i] -= kTwoPi;
   }
-  const float psi = static_cast<float>(state[kStateYaw]);
-  const float c = std::cos(psi), s = std::sin(psi);
-  const float d1 = c * d[0] + s * d[1];
-  const float d2 = c * d[1] - s * d[0];
+  const double psi = state[kStateYaw];
+  const double c = std::cos(psi), s = std::sin(psi);
+  const double d1 = c * d[0] + s * d[1];
+  const double d2 = c * d[1] - s * d[0];
   d[0] = d1;
   d[1] = d2;
   const float* k = stiffness + (kStiffnessMatrix - 1);
   for (int32_t i = 0; i < 6; ++i) {
-    float f = 0.0f;
-    for (int32_t j = 0; j < 6; ++j) f += k[6 * j + i] * d[j];
-    result[i] = -static_cast<double>(f);
+    double f = 0.0;
+    for (int32_t j = 0; j < 6; ++j) f += static_cast<double>(k[6 * j + i]) * d[j];
+    result[i] = -f;
   }
   for (int32_t i = 0; i < 36; ++i) block[i] = k[i];
   ROTATE_VEC6_T_D(result, gamini2);

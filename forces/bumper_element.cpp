@@ -1,13 +1,27 @@
 // The bumper positioning element.
 #include "forces/bumper_element.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "forces/external_forces.h"
 #include "forces/federation_export.h"
 #include "forces/positioning_force.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "platform/process/runtime.h"
 
 namespace vork {
+
+namespace {
+
+// The characteristic's columns in double, grown to the longest once so that no evaluation
+// allocates.
+struct BumperScratch {
+  std::vector<double> columns;
+};
+
+}  // namespace
 
 void FOELM3(const int32_t* ki, float* kr, const double* state, const double* gamma,
             const double* velloc, double* out, double& normal, int32_t hla_selected,
@@ -16,14 +30,27 @@ void FOELM3(const int32_t* ki, float* kr, const double* state, const double* gam
   const auto r = [&](int32_t w) { return kr + (w - 1); };
   const int32_t n = ki[kBuPointCount - 1];
   const double zero[12] = {}, identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  float result[5], load1[6], load2[6];
+  // The contact is evaluated in double on the element's single-precision values: in single
+  // precision the gap between segments some tens of metres from the origin is resolved to a few
+  // micrometres only, and a stiff characteristic turns that into a force that no tight static
+  // tolerance can balance.
+  BumperScratch& sc = rt().state<BumperScratch>();
+  if (sc.columns.size() < static_cast<size_t>(3 * std::max(n, 0)))
+    sc.columns.resize(static_cast<size_t>(3 * std::max(n, 0)));
+  double ends[12];
+  for (int32_t i = 0; i < 6; ++i) {
+    ends[i] = *r(kBuEnd1 + i);
+    ends[6 + i] = *r(kBuFixed1 + i);
+  }
+  for (int32_t i = 0; i < 3 * n; ++i) sc.columns[i] = *r(kBuColumns + i);
+  double result[5], load1[6], load2[6];
   int32_t st = 0;
-  FOBUMP(0, 1, r(kBuEnd1), r(kBuEnd2), state, gamma, velloc, r(kBuFixed1), r(kBuFixed2), zero,
-         identity, zero, *r(kBuSmallestVelocity), *r(kBuDampingExponent),
-         ki[kBuInterpolation - 1], n, r(kBuColumns), r(kBuColumns) + n, r(kBuColumns) + 2 * n,
-         result, load1, load2, lpu, st);
+  FOBUMP_D(0, 1, ends, ends + 3, state, gamma, velloc, ends + 6, ends + 9, zero, identity, zero,
+           double{*r(kBuSmallestVelocity)}, double{*r(kBuDampingExponent)},
+           ki[kBuInterpolation - 1], n, sc.columns.data(), sc.columns.data() + n,
+           sc.columns.data() + 2 * n, result, load1, load2, lpu, st);
   if (traced_error_exit(st < 0, "FOELM3", 100, lpu, ierr)) return;
-  *r(kBuNormalForce) = result[0];
+  *r(kBuNormalForce) = static_cast<float>(result[0]);
   if (federation_export_wanted(module, hla_selected, hla_all, ki[kBuExport - 1])) {
     double points[12];
     for (int32_t e = 0; e < 2; ++e) {

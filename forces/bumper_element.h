@@ -1,8 +1,9 @@
 // The bumper positioning element (type 7): a straight bumper segment on the body against a
 // straight segment fixed in space (a guide post or quay edge); closer than the contact distance
 // of the characteristic, a normal force with damping pushes the body away, with no friction.
-// FOELM3 maps the element's records onto the single-precision bumper contact model FOBUMP (the
-// twin of the coupling's FOBUMP_D, forces/coupling_contacts.h).
+// FOELM3 maps the element's single-precision records onto the bumper contact model and
+// evaluates it in double (FOBUMP_D, forces/coupling_contacts.h), as the coupling does; its
+// single-precision twin FOBUMP is declared here but no longer called by the element.
 //
 // Records. Integer: 1 the type, 4 NPCHA the points n of the characteristic, 5 INTPOM, 6 EHLA.
 // Real: 3 EXPD, 4-6 and 7-9 the bumper ends (body axes) [L], 10 VEMIN [L/T], 11-13 and 14-16

@@ -85,9 +85,11 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     p2[i] += cpl::body_state(c, b2)[i];
   }
   int32_t& contact = rec[kConeContactState - 1];
-  // The lever of the force on IB: its own end, or for the cone the pin's position in its axes.
-  const auto lever = [&](int32_t state, double* l) {
-    if (c.ib == b2 && state == kDockingInside) {
+  // The lever of the force on IB: for the pin its own end, for the cone the pin's position in
+  // the cone's axes. The wall force is zero unless the pin is inside, so the lever need not ask
+  // the contact state, which the static analysis does not keep from one evaluation to the next.
+  const auto lever = [&](double* l) {
+    if (c.ib == b2) {
       double d[3];
       cpl::sub(p1, p2, d);
       cpl::rot_t(r2, d, l);
@@ -98,7 +100,7 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   };
   if (c.ib != std::min(b1, b2)) {
     double l[3];
-    lever(contact, l);
+    lever(l);
     return cpl::stored_output(c, c.ib, stored, l, out);
   }
   // Geometry and contact state.
@@ -185,7 +187,7 @@ void FOCPL8(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     rec[kCouplingActive - 1] = 1;
   }
   double l[3];
-  lever(s, l);
+  lever(l);
   cpl::body_axis_output(c, c.ib, l, out);
   cr(kConeResult) = out[kOutTension];
   for (int j = 0; j < 3; ++j) cr(kConeResult + 1 + j) = -f[j];

@@ -48,6 +48,10 @@ struct BranchScratch {
   std::vector<int32_t*> recs;
   std::vector<double*> reals;
   std::vector<cpl::End> body_ends;
+  // The branches in double for the final balance: stiffness [F/L], unstretched length [L],
+  // damping force held during the balance [F], and at the balanced point the unit vectors,
+  // lengths [L] and tensions [F].
+  std::vector<double> k_d, l0_d, damping_d, units_d, lengths_d, tensions_d;
   BranchSlices slices(int32_t n) {
     if (static_cast<int32_t>(k.size()) < n) {
       inactive.resize(n);
@@ -60,6 +64,9 @@ struct BranchScratch {
       recs.resize(n);
       reals.resize(n);
       body_ends.resize(n);
+      for (std::vector<double>* v : {&k_d, &l0_d, &damping_d, &lengths_d, &tensions_d})
+        v->resize(n);
+      units_d.resize(3 * n);
     }
     return BranchSlices{n, inactive.data(), k.data(), l0.data(), ends.data(), units.data(),
                         lengths.data(), tensions.data()};
@@ -255,6 +262,108 @@ bool locate(Search& sr, float* x, bool located, float& unbalance) {
   return converged;
 }
 
+// The branch point balanced on the branch tensions alone, in double, from the point x that the
+// search and its Newton half step reached with every active branch taut. The search works in
+// single precision and stops at an unbalance of one force unit, which the bodies would feel as
+// a force that jumps from one evaluation to the next, so that no static equilibrium could be
+// met at a tight tolerance. Full Newton steps on the exact stiffness of the point
+// (k u u^T + T / D (I - u u^T) per branch), each halved until it lowers the unbalance, bring it
+// down to a hundred-millionth of the largest tension. Each branch keeps the damping force that
+// the search's evaluation gives it at the start point. Returns false, leaving the single
+// precision result in force, when a branch goes slack or the stiffness is singular on the way.
+bool balance_in_double(BranchScratch& sc, const BranchSlices& s, double time, const float* x,
+                       double* xb) {
+  constexpr int32_t kBalanceSteps = 30;
+  constexpr double kRelativeBalance = 1.0e-8;
+  const int32_t n = s.n;
+  const auto evaluate = [&](const double* p, double* f, double& largest) {
+    f[0] = f[1] = f[2] = 0.0;
+    largest = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+      double* u = sc.units_d.data() + 3 * i;
+      sc.tensions_d[i] = 0.0;
+      u[0] = u[1] = 0.0;
+      u[2] = 1.0;
+      sc.lengths_d[i] = 0.0;
+      if (s.inactive[i] & 1) continue;
+      const double* e = sc.body_ends[i].global;
+      const double d[3] = {p[0] - e[0], p[1] - e[1], p[2] - e[2]};
+      const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      if (!(len > 0.0)) return false;
+      for (int k = 0; k < 3; ++k) u[k] = d[k] / len;
+      sc.lengths_d[i] = len;
+      const double t = (len - sc.l0_d[i]) * sc.k_d[i] + sc.damping_d[i];
+      if (!(t > 0.0)) return false;
+      sc.tensions_d[i] = t;
+      largest = std::max(largest, t);
+      for (int k = 0; k < 3; ++k) f[k] -= t * u[k];
+    }
+    return true;
+  };
+  double p[3] = {x[0], x[1], x[2]}, f[3], largest = 0.0;
+  // The damping force as the evaluation of the search takes it, at the start point.
+  for (int32_t i = 0; i < n; ++i) {
+    sc.damping_d[i] = 0.0;
+    if (s.inactive[i] & 1) continue;
+    const double* e = sc.body_ends[i].global;
+    const double len = std::hypot(p[0] - e[0], p[1] - e[1], p[2] - e[2]);
+    if (!((len - sc.l0_d[i]) * sc.k_d[i] > 1.0)) continue;
+    const CouplingReals<const double> w(sc.reals[i]);
+    const double damping = w(kBranchDamping), last_time = w(kBranchDampingTime);
+    if (time > last_time) {
+      if (sc.l0_d[i] != 0.0 && damping != 0.0)
+        sc.damping_d[i] = damping * (len - sc.l0_d[i] - w(kBranchDampingElongation)) /
+                          ((time - last_time) * sc.l0_d[i]);
+    } else {
+      sc.damping_d[i] = w(kBranchDampingForce);
+    }
+  }
+  if (!evaluate(p, f, largest)) return false;
+  double unbalance = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+  for (int32_t step = 0; step < kBalanceSteps && unbalance > kRelativeBalance * largest; ++step) {
+    double m[9] = {};
+    for (int32_t i = 0; i < n; ++i) {
+      if (s.inactive[i] & 1) continue;
+      const double* u = sc.units_d.data() + 3 * i;
+      const double td = sc.tensions_d[i] / sc.lengths_d[i];
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+          m[3 * c + r] += (sc.k_d[i] - td) * u[r] * u[c] + (r == c ? td : 0.0);
+    }
+    const double c00 = m[4] * m[8] - m[7] * m[5], c01 = m[7] * m[2] - m[1] * m[8],
+                 c02 = m[1] * m[5] - m[4] * m[2];
+    const double det = m[0] * c00 + m[3] * c01 + m[6] * c02;
+    if (!(std::fabs(det) > 0.0)) return false;
+    const double inv[9] = {c00, c01, c02, m[6] * m[5] - m[3] * m[8], m[0] * m[8] - m[6] * m[2],
+                           m[3] * m[2] - m[0] * m[5], m[3] * m[7] - m[6] * m[4],
+                           m[6] * m[1] - m[0] * m[7], m[0] * m[4] - m[3] * m[1]};
+    double dx[3];
+    for (int r = 0; r < 3; ++r)
+      dx[r] = (inv[r] * f[0] + inv[3 + r] * f[1] + inv[6 + r] * f[2]) / det;
+    bool lowered = false;
+    for (int32_t half = 0; half < 20 && !lowered; ++half) {
+      const double q[3] = {p[0] + dx[0], p[1] + dx[1], p[2] + dx[2]};
+      double g[3], lg = 0.0;
+      if (evaluate(q, g, lg)) {
+        const double ug = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+        if (ug < unbalance) {
+          std::copy(q, q + 3, p);
+          std::copy(g, g + 3, f);
+          largest = lg;
+          unbalance = ug;
+          lowered = true;
+        }
+      }
+      for (double& v : dx) v *= 0.5;
+    }
+    if (!lowered) break;  // as balanced as double precision allows
+  }
+  // The slices' values are those of the last evaluation: evaluate at the point kept.
+  if (!evaluate(p, f, largest)) return false;
+  std::copy(p, p + 3, xb);
+  return true;
+}
+
 // The eight characters of the branch point's identifier, coupling words 7-8.
 void branch_point_name(const int32_t* rec, char* name) {
   for (int w = 0; w < 2; ++w)
@@ -388,6 +497,8 @@ void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       }
       s.l0[i] = static_cast<float>(l0);
       s.k[i] = static_cast<float>(ea / (ea * flexc + l0));
+      scratch.l0_d[i] = l0;
+      scratch.k_d[i] = ea / (ea * flexc + l0);
       s.inactive[i] = brec[kCouplingFailureMode - 1] == 1 && brec[kCouplingActive - 1] == 0;
       for (int k = 0; k < 3; ++k) s.ends[3 * i + k] = static_cast<float>(e.global[k]);
     }
@@ -432,34 +543,44 @@ void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     }
     int32_t active = 0;
     for (int32_t i = 0; i < n; ++i) active += (s.inactive[i] & 1) ? 0 : 1;
+    bool balanced = false;
     if (active > 0 && fin.b.taut == active) {
       int32_t st = 0;
       BPPOS(fin.x, s, fin.b.f, c.lpu, st);
       if (traced_error_exit(st < 0, "FOCPL3", 200, c.lpu, ierr)) return;
       sr.eval(fin);
+      double xb[3];
+      if (fin.b.taut == active && balance_in_double(scratch, s, c.time, fin.x, xb)) {
+        balanced = true;
+        for (int k = 0; k < 3; ++k) fin.x[k] = static_cast<float>(xb[k]);
+      }
     }
     std::copy(fin.x, fin.x + 3, position);
     for (int32_t i = 0; i < n; ++i) {
       if (s.inactive[i] & 1) continue;
       int32_t* brec = scratch.recs[i];
       const CouplingReals<double> br(scratch.reals[i]);
-      const double e = s.lengths[i] - s.l0[i];
+      const double length = balanced ? scratch.lengths_d[i] : s.lengths[i];
+      const double tension = balanced ? scratch.tensions_d[i] : s.tensions[i];
+      const double e = length - scratch.l0_d[i];
       if (brec[kBranchDampingStarted - 1] == 0) {
         br(kBranchDampingTime) = 0.0;
         br(kBranchDampingElongation) = e;
         br(kBranchDampingForce) = 0.0;
         brec[kBranchDampingStarted - 1] = 1;
       } else if (c.time > br(kBranchDampingTime)) {
-        const double fd = s.tensions[i] >= 1.0f && s.l0[i] != 0.0f
+        const double fd = tension >= 1.0 && s.l0[i] != 0.0f
                               ? br(kBranchDamping) * (e - br(kBranchDampingElongation)) /
-                                    ((c.time - br(kBranchDampingTime)) * s.l0[i])
+                                    ((c.time - br(kBranchDampingTime)) * scratch.l0_d[i])
                               : 0.0;
         br(kBranchDampingTime) = c.time;
         br(kBranchDampingElongation) = e;
         br(kBranchDampingForce) = fd;
       }
-      br(kBranchTension) = s.tensions[i];
-      for (int k = 0; k < 3; ++k) br(kBranchForce + k) = s.tensions[i] * s.units[3 * i + k];
+      br(kBranchTension) = tension;
+      for (int k = 0; k < 3; ++k)
+        br(kBranchForce + k) =
+            tension * (balanced ? scratch.units_d[3 * i + k] : double{s.units[3 * i + k]});
     }
   }
 

@@ -2,9 +2,10 @@
 // compression characteristics (radial distance [L], force [F], damping) at axial stations Z [L]
 // along the cone. As a coupling element ("DOCK CONE COUP") it joins two ends and stores double
 // precision values in the coupling data; as a positioning element of one body ("DOCK CONE
-// POSI") its end point is fixed in global axes and it stores single precision values, with the
-// cone's slopes dR/dZ between the stations. Both read the stations and characteristics alike;
-// the cone must narrow with the axial distance.
+// POSI") its end point is fixed in global axes and it stores single precision values. Both read
+// the stations and characteristics alike and store the cone's slopes dR/dZ between the
+// stations, which the force laws need for the wall's axial push; the cone must narrow with the
+// axial distance.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -45,14 +46,14 @@ void cone_message(const ConeStyle& s, int32_t lpu, std::string_view text) {
 
 // The places of the cone's table in the element's values: per station j the npt radial
 // distances, the nax axial distances, the forces and damping in the order of the distances,
-// and (positioning form) the nax - 1 slopes.
+// and the nax - 1 slopes dR/dZ between the stations.
 template <class T>
 struct ConeTable {
   T* radial;
   T* axial;
   T* force;
   T* damping;
-  T* slopes;  // null for the coupling form
+  T* slopes;
 };
 
 // Reads the axial stations and the radial characteristics. False when a card cannot be decoded
@@ -145,7 +146,7 @@ bool read_cone_table(const ConeStyle& s, int32_t npt, int32_t nax, const ConeTab
     if (j == 0) continue;
     const float dz = static_cast<float>(t.axial[j]) - static_cast<float>(t.axial[j - 1]);
     const float slope = dz > 0.0f ? (radius - previous_radius) / dz : 0.0f;
-    if (t.slopes) t.slopes[j - 1] = slope;
+    t.slopes[j - 1] = slope;
     if (slope > 0.0f) {
       cone_message(s, lpu, "*** ERROR, Slope (dR/dZ) must be NEGATIVE");
       --ierr;
@@ -288,11 +289,13 @@ void REDCCP(const CouplingElement& e) {
   const int32_t ap = nax * npt;
   double* v = e.data - 1;  // v[k] is value k
   const int32_t c0 = kConeCharacteristic;
+  const int32_t after = cone_tail(npt, nax);
+  // The wall slopes follow the direction: the force law pushes the pin out of a narrowing cone
+  // along them.
   const ConeTable<double> t{v + c0, v + c0 + ap, v + c0 + nax + ap, v + c0 + nax + 2 * ap,
-                            nullptr};
+                            v + after + kConeSlopes};
   if (!read_cone_table(style, npt, nax, t, echo, e.lpu, e.ierr)) return abandon_element();
   if (!read_failure_card(e, 2, false, false)) return abandon_element();
-  const int32_t after = cone_tail(npt, nax);
   v[kConeExponent] = exp;
   v[kConeMinVelocity] = vemic;
   v[after + kConeFriction] = amy;

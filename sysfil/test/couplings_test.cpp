@@ -187,14 +187,14 @@ TEST(Couplings, TenKindsStoreTheirRecordsAndData) {
   expect_values(data[6], {{5, 10}, {17, 0.05f}, {18, 2e11}, {19, 0.8f}, {20, 40}, {21, 0},
                           {22, 1}, {23, 0.15f}, {24, 0.87f}, {25, 1.2f}, {26, 0.05f}},
                 "lift line");
-  // Docking cone: radii 1.0 and 0.5 at Z 0 and 1, the cone narrows.
+  // Docking cone: radii 1.0 and 0.5 at Z 0 and 1, the cone narrows with the slope -0.5.
   expect_words(rec[7], {{5, 8}, {17, 2}, {18, 0}, {19, 1}, {20, 1}, {22, 2}, {23, 0}, {24, 0},
                         {25, 0}, {26, 0}, {27, 0}, {28, 0}},
                "docking cone");
   expect_values(data[7], {{3, 1}, {6, -5}, {14, 0}, {15, 1}, {16, 2}, {17, 0.5f}, {18, 1},
                           {19, 0}, {20, 1}, {21, 0}, {22, 500}, {23, 0}, {24, 800}, {25, 0},
                           {26, 10}, {27, 0}, {28, 20}, {29, 0.3f}, {30, 2}, {31, 0}, {32, 0},
-                          {33, -1}},
+                          {33, -1}, {34, -0.5f}},
                 "docking cone");
   // Ratchet: the kind read in capitals; it acts from the start (TSTART 0).
   expect_words(rec[8], {{5, 9}, {15, 0}, {16, 0}, {17, 1}, {18, 1}, {19, 1}, {20, 1}}, "ratchet");
