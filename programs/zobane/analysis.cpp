@@ -52,6 +52,22 @@ std::string squeezed(std::string text) {
 
 std::string trimmed(FCStr t) { return std::string(t.trimmed()); }
 
+// The unit of a motion's spectral density by the derivation level (0 the motion, 1 its velocity,
+// 2 its acceleration): the square of the series' unit times the time unit per radian. Rotations
+// are analysed in degrees, which the run's unit table does not square: their labels stand here,
+// spelt as the table spells the translations' ("(m2s/rad)"), and stay generic in a run whose
+// labels the table does not convert.
+std::string motion_spectral_unit(int32_t level, bool rotation) {
+  static const char* const kTranslation[3] = {"(L**2*T/rad)", "(L**2/T*rad)", "(L**2/T**3*rad)"};
+  static const char* const kRotation[3][2] = {{"(deg2*T/rad)", "(deg2s/rad)"},
+                                              {"(deg2/T*rad)", "(deg2/(s rad))"},
+                                              {"(deg2/T**3*rad)", "(deg2/(s3rad))"}};
+  if (!rotation)
+    return std::string(CONVERT_UNIT_LABEL(FCStr(std::string_view(kTranslation[level]))).cs().str());
+  const bool converted = CONVERT_UNIT_LABEL("(T)").trimmed() != "(T)";
+  return kRotation[level][converted ? 1 : 0];
+}
+
 class Analysis {
  public:
   Analysis(OutputRun& out, int32_t& ierr)
@@ -212,15 +228,21 @@ class Analysis {
     return kChannelItem;
   }
 
+  // The interval line names the part of the series that is analysed: a spectrum takes only the
+  // first 2^n of the selected values, and then the print file gets the line even when the step
+  // dialogue has echoed the whole selection.
   void interval() {
+    const int32_t analysed = sel_.iop == 3 ? spectral_values(sel_.nval) : sel_.nval;
+    const bool shortened = analysed < sel_.nval;
     float t1 = 0, t2 = 0;
-    analysed_interval(sel_.its1, sel_.ntsfil, sel_.itjump, sel_.nval, dt_, t1, t2);
+    analysed_interval(sel_.its1, shortened ? analysed * sel_.itjump : sel_.ntsfil, sel_.itjump,
+                      analysed, dt_, t1, t2);
     fio::blank(io_.term);
     if (sel_.filter)
       fio::put(io_.term, filter_line(mem_.ipass == kHighPass ? "High pass" : "Low pass ",
                                      mem_.cutper, mem_.cutran));
     fio::put(io_.term, interval_line(t1, t2));
-    if (!sel_.interval_echoed && io_.ifile == 1) {
+    if ((!sel_.interval_echoed || shortened) && io_.ifile == 1) {
       fio::blank(lpu());
       fio::put(lpu(), interval_line(t1, t2));
       sel_.interval_echoed = true;
@@ -394,15 +416,9 @@ class Analysis {
       TSPRI2(plot, dist, records, sel_.ncl, FCStr(u), io_, ierr_);
       if (ierr_ < 0) return fail(740), false;
     } else {
-      static const char* kLabels[3][2] = {{"(L**2*T/rad)", "(deg*T)"},
-                                          {"(L**2/T*rad)", "(deg/T)"},
-                                          {"(L**2/T**3*rad)", "(deg/T**3)"}};
       std::string spectral(15, ' ');
-      if (sel_.iresp >= kGlobalPositionKind) {
-        const int32_t level = std::clamp(sel_.deriv_level, 0, 2);
-        spectral = std::string(CONVERT_UNIT_LABEL(FCStr(std::string_view(
-                                   kLabels[level][sel_.idof <= 3 ? 0 : 1]))).cs().str());
-      }
+      if (sel_.iresp >= kGlobalPositionKind)
+        spectral = motion_spectral_unit(std::clamp(sel_.deriv_level, 0, 2), sel_.idof > 3);
       if (plot) {
         if (!text(29, "Angular frequency (RAD/T)", 750)) return false;
         std::string y;

@@ -383,6 +383,15 @@ void TSPRI3(int32_t* mcm, int32_t plot, const SeriesSpectrum& sp, int32_t first_
   const float* par = sp.params;
   const float* mom = sp.moments;
   const std::string u(unit.trimmed());
+  // The density's unit, for the table's heading and the plot's Y axis: that of a motion as
+  // given, for any other channel the square of its unit times the time unit per radian.
+  std::string density(spectral_unit.trimmed());
+  if (density.empty() && u.size() > 2 && u.front() == '(' && u.back() == ')') {
+    const std::string inner = u.substr(1, u.size() - 2);
+    const bool simple = inner.find_first_of(" /*") == std::string::npos;
+    density = "(" + (simple ? inner : "(" + inner + ")") + "2" +
+              std::string(unit_names().time.cs().trimmed()) + "/rad)";
+  }
   const auto moments = [&](int32_t out, bool short_names) {
     fio::blank(out);
     fio::put(out, "Spectral moments :");
@@ -404,15 +413,22 @@ void TSPRI3(int32_t* mcm, int32_t plot, const SeriesSpectrum& sp, int32_t first_
     ECHO_REAL_PARAM("Average period", "TAVER", par[kSpecTaver - 1], 0, "(T)", out);
     ECHO_REAL_PARAM("Zero crossing period", "TZ", par[kSpecTz - 1], 0, "(T)", out);
     ECHO_REAL_PARAM("Estimated average of maxima", "ZAVMAX", par[kSpecZavmax - 1], 0, FCStr(u), out);
+    // The expected largest maximum, measured from the mean of the series, in the duration of
+    // the selected series (which may be longer than the part a spectrum takes) and in the
+    // duration asked for.
+    static const char* const kDurations[2] = {"series duration", "chosen duration"};
+    const FText<12> time_unit = CONVERT_UNIT_LABEL("(T)");
     for (int j = 0; j < 2; ++j)
-      fio::put(out, fio::Rec().X(5).A("EST. LARGEST FOR DUR. ").F(durations[j], 10, 2)
-                        .A("(T) - ZLARG").I(j + 1, 1).A(" = ").E(par[kSpecZlarg1 - 1 + j], 10, 4)
-                        .X(2).A(u).str());
+      fio::put(out, fio::Rec().X(5).A("Expected largest above mean, ").A(kDurations[j])
+                        .F(durations[j], 10, 2).X(1).A(time_unit.trimmed()).A(" - ZLARG")
+                        .I(j + 1, 1).A(" = ").E(par[kSpecZlarg1 - 1 + j], 10, 4).X(2).A(u)
+                        .str());
   };
   const auto heading = [&](int32_t out) {
     fio::blank(out, 2);
     fio::put(out, "      FREQUENCY         SPECTRUM");
-    fio::put(out, "        (RAD/T)  (" + std::string(spectral_unit.trimmed()) + ")");
+    // The unit label brings its own parentheses.
+    fio::put(out, "        (RAD/T)  " + density);
     fio::put(out, std::string(32, '-'));
   };
   const auto point = [&](int32_t k) {
@@ -483,15 +499,6 @@ void TSPRI3(int32_t* mcm, int32_t plot, const SeriesSpectrum& sp, int32_t first_
       y[j] = sp.density[j * step];
     }
   };
-  // The Y axis names the density's unit: that of a motion as given, for any other channel the
-  // square of its unit times the time unit per radian.
-  std::string density(spectral_unit.trimmed());
-  if (density.empty() && u.size() > 2 && u.front() == '(' && u.back() == ')') {
-    const std::string inner = u.substr(1, u.size() - 2);
-    const bool simple = inner.find_first_of(" /*") == std::string::npos;
-    density = "(" + (simple ? inner : "(" + inner + ")") + "2" +
-              std::string(unit_names().time.cs().trimmed()) + "/rad)";
-  }
   plot_curve(mcm, m, fill, description, "Frequency (rad/s)", "Spectrum " + density, ps, io,
              "TSPRI3", ierr);
 }

@@ -47,6 +47,12 @@ void spectx_print(int32_t nu, float dt, int32_t m, int32_t nf, float w1, float d
 
 }  // namespace
 
+int32_t spectral_values(int32_t n) {
+  int32_t nu = 1;
+  for (int32_t k = 0; k < 30 && 2 * int64_t{nu} <= n; ++k) nu *= 2;
+  return nu;
+}
+
 void SPECTX(int32_t n, float dt, float& w1, float& dw, float* x, int32_t m, int32_t& nf,
             int32_t iprint, int32_t& status, int32_t lpu) {
   status = kSpectrumDone;
@@ -60,8 +66,7 @@ void SPECTX(int32_t n, float dt, float& w1, float& dw, float* x, int32_t m, int3
     fio::blank(lpu);
     return;
   }
-  int32_t nu = 1;
-  for (int32_t k = 0; k < 30 && 2 * int64_t{nu} <= n; ++k) nu *= 2;
+  const int32_t nu = spectral_values(n);
   if (nu < n) {
     status = kSeriesShortened;
     fio::blank(lpu, 2);

@@ -16,12 +16,16 @@ enum SpectralParamWord : int32_t {
   kSpecTaver = 3,     // 2 pi m0 / m1 [T]
   kSpecTz = 4,        // 2 pi sqrt(m0 / m2) [T]
   kSpecZavmax = 5,    // sqrt(pi m0 / 2)
-  kSpecZlarg1 = 6,    // expected largest over the first duration
+  kSpecZlarg1 = 6,    // expected largest maximum above the mean over the first duration
   kSpecZlarg2 = 7,    // ... over the second
 };
 
 // Status of SPECTX.
 enum SpectxStatus : int32_t { kSpectrumDone = 0, kSeriesShortened = 1, kNoSpectrum = 2 };
+
+// The number of leading values of a series of n that the spectrum takes: the largest power of
+// two not above n (found by doubling from 1, at most 30 times).
+int32_t spectral_values(int32_t n);
 
 // The smoothed periodogram of x(1..n) with smoothing parameter m, in place: x needs room for
 // Nu + 2 reals, Nu the largest power of two not above n (only the first Nu values are used, with

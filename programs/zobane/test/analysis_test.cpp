@@ -267,7 +267,10 @@ TEST_F(Analysis, StatisticsAndSpectrumOfTheLineForce) {
             std::string::npos);
   EXPECT_NE(p.find("No of maxima points . . . . . . . . - NPMAX  =   5"), std::string::npos);
   EXPECT_NE(p.find("Spectral moments :"), std::string::npos);
-  EXPECT_NE(p.find("EST. LARGEST FOR DUR.     100.00(T) - ZLARG1 = "), std::string::npos) << p;
+  EXPECT_NE(p.find("Expected largest above mean, series duration    100.00 (s) - ZLARG1 = "),
+            std::string::npos) << p;
+  EXPECT_NE(p.find("Expected largest above mean, chosen duration    100.00 (s) - ZLARG2 = "),
+            std::string::npos) << p;
   // The statistics plot is not stored; the spectrum is.
   EXPECT_EQ(plot_key()[7], 1);
 }
@@ -336,17 +339,75 @@ TEST_F(Analysis, DemoAnswersRunTheProgram) {
   std::string error;
   ASSERT_TRUE(gpgs::read_metafile((dir_ / "vork.plt").string(), pages, error)) << error;
   ASSERT_FALSE(pages.empty());
-  bool time_unit = false, force_density = false;
+  bool time_unit = false, force_density = false, motion_density = false, angle_density = false;
   for (std::size_t p = 0; p < pages.size(); ++p) {
     for (const std::string& fault : gpgs::layout_faults(pages[p]))
       ADD_FAILURE() << "page " << p + 1 << ": " << fault;
     for (const gpgs::TextBox& b : gpgs::text_boxes(pages[p])) {
       time_unit = time_unit || b.text == "Time (s)";
       force_density = force_density || b.text == "Spectrum (kN2s/rad)";
+      motion_density = motion_density || b.text == "Spectrum (m2s/rad)";
+      angle_density = angle_density || b.text == "Spectrum (deg2s/rad)";
     }
   }
   EXPECT_TRUE(force_density) << "the line force's spectrum names no unit";
+  EXPECT_TRUE(motion_density) << "the surge and heave spectra name no unit";
+  // The pitch is analysed in degrees: its density is in deg**2 per rad/s.
+  EXPECT_TRUE(angle_density) << "the pitch spectrum names no unit";
   EXPECT_TRUE(time_unit);
+  // The print file (print amount 3) heads each spectrum's table with the density's unit and
+  // names the two expected largest values; the 200 stored values are analysed as their first
+  // 128, and the interval line says so.
+  const std::string print = testing::read_file(dir_ / "pro-DEMO-A1.lis");
+  for (const char* unit : {"(m2s/rad)", "(deg2s/rad)", "(kN2s/rad)"})
+    EXPECT_NE(print.find(std::string("\n        (RAD/T)  ") + unit + "\n"), std::string::npos)
+        << unit << "\n" << print;
+  EXPECT_EQ(print.find("(RAD/T)  ()"), std::string::npos);
+  EXPECT_NE(print.find("     Expected largest above mean, series duration    100.00 (s) - ZLARG1 = "),
+            std::string::npos) << print;
+  EXPECT_NE(print.find("     Expected largest above mean, chosen duration  10800.00 (s) - ZLARG2 = "),
+            std::string::npos) << print;
+  EXPECT_NE(r.output.find("     Analysed time interval:     0.0 (s) -     64.0 (s)"),
+            std::string::npos) << r.output;
+  // A time series and its statistics take every value.
+  EXPECT_NE(r.output.find("     Analysed time interval:     0.0 (s) -    100.0 (s)"),
+            std::string::npos) << r.output;
+}
+
+// A spectrum of the pitch over steps chosen in the step dialogue, with the print amount 1: the
+// dialogue echoes the 200 steps chosen (0 to 100 s) on the print file; the spectrum takes their
+// first 128 values, and the interval of those follows, on the print file and on the terminal.
+// The program runs on the fixture's files.
+TEST_F(Analysis, SpectrumIntervalIsThePartAnalysed) {
+  testing::write_file(dir_ / "VORK_DEF.DAT", "\nDEMO\nA1\n");
+  const std::string answers =
+      "@ FILE 1\n\n\n1\nn\n\n\n3\n"
+      "1\n1\n29\n5\n"      // the pitch of the barge
+      "3\n200\n1\n1\n"     // all 200 steps from the first
+      "2\n3\n0\n300\n"     // a spectrum, no smoothing, the largest over 300 s as well
+      "6\nn\n"
+      "@ FILE 3\n4\n1\n6\nn\n"  // the print amount 3; the pitch velocity's spectrum
+      "0\n99\n";
+  const auto r = testing::run_program(VORK_PROGRAM, {}, answers, {{"VORK_GPGS_SCREEN", "png"}});
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string print = testing::read_file(dir_ / "pro-DEMO-A1.lis");
+  const std::string chosen = "     Analysed time interval:     0.0 (s) -    100.0 (s)";
+  const std::string analysed = "     Analysed time interval:     0.0 (s) -     64.0 (s)";
+  ASSERT_NE(print.find(chosen), std::string::npos) << print;
+  EXPECT_NE(print.find(analysed, print.find(chosen)), std::string::npos) << print;
+  EXPECT_NE(print.find("THE ANALYSIS INCUDES ONLY THE        128 FIRST VALUES."),
+            std::string::npos) << print;
+  EXPECT_NE(r.output.find(analysed), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(chosen), std::string::npos) << r.output;
+  // The screen's parameters: the largest values in degrees over the series and over 300 s.
+  EXPECT_NE(r.output.find("     Expected largest above mean, series duration    100.00 (s) - ZLARG1 = "),
+            std::string::npos) << r.output;
+  const std::size_t second =
+      r.output.find("     Expected largest above mean, chosen duration    300.00 (s) - ZLARG2 = ");
+  ASSERT_NE(second, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.substr(second + 85, 8), "  (deg)\n") << r.output.substr(second, 95);
+  // The derived series is a rotational velocity: its density is in deg**2/s per rad/s.
+  EXPECT_NE(print.find("\n        (RAD/T)  (deg2/(s rad))\n"), std::string::npos) << print;
 }
 
 // The export menu's QUENTALOR items: "Analyse" twice on the surge, first into a new QUENTALOR
