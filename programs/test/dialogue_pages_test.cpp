@@ -43,7 +43,7 @@ std::string answer_of(const std::string& cell) {
 
 TEST(DialoguePages, AnswersTablesAreTheBundledFiles) {
   std::size_t tables = 0;
-  for (const char* page : {"keplan.md", "zobane.md", "wuxter.md"}) {
+  for (const char* page : {"pelgir.md", "keplan.md", "zobane.md", "wuxter.md"}) {
     const std::string text = manual_text(kDocs / page);
     for (const std::string& h : headings(text, "### ")) {
       if (h.size() < 8 || h.compare(h.size() - 8, 8, ".answers") != 0) continue;
@@ -60,7 +60,7 @@ TEST(DialoguePages, AnswersTablesAreTheBundledFiles) {
       EXPECT_EQ(listed, file);
     }
   }
-  EXPECT_GE(tables, 5u);
+  EXPECT_GE(tables, 6u);
 }
 
 // The menus in a program's output: for each title (" I->  <title>" followed by the item lines
@@ -97,6 +97,19 @@ void expect_menus_of_page(const std::string& page, const std::string& output) {
     EXPECT_EQ(listed, it->second);
   }
   EXPECT_GE(listed_menus, 2u) << page;
+}
+
+// The input program on the demo's import of the barge, in a folder holding the example's files.
+TEST(DialoguePages, InputMenusAreThoseTheProgramShows) {
+  TempDir dir;
+  for (const auto& e : fs::directory_iterator(example_file("")))
+    if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
+  fs::copy_file(dir / "pelgir.VORK_DEF.DAT", dir / "VORK_DEF.DAT",
+                fs::copy_options::overwrite_existing);
+  const auto p = run_program(VORK_PELGIR, {}, read_file(example_file("pelgir.answers")),
+                             {{"VORK_GPGS_SCREEN", "none"}});
+  EXPECT_EQ(p.status, 0) << p.output;
+  expect_menus_of_page("pelgir.md", p.output);
 }
 
 // The barge's static and time-domain results, then the export and output programs on their
