@@ -131,7 +131,10 @@ TEST(DialoguePages, MenusAreThoseTheProgramsShow) {
   const auto w = run_program(VORK_WUXTER, {}, read_file(example_file("wuxter.answers")));
   EXPECT_EQ(w.status, 0) << w.output;
   EXPECT_FALSE(has(w.output, "Press <return>")) << w.output;
-  expect_menus_of_page("wuxter.md", w.output);
+  // The settings menu, which the bundled answers do not open.
+  const auto settings = run_program(VORK_WUXTER, {}, "@ WAIT OFF\n\n2\n0\n99\n");
+  EXPECT_EQ(settings.status, 0) << settings.output;
+  expect_menus_of_page("wuxter.md", w.output + settings.output);
   const auto k = run_program(VORK_KEPLAN, {}, read_file(example_file("keplan-restoring.answers")));
   EXPECT_EQ(k.status, 0) << k.output;
   expect_menus_of_page("keplan.md", k.output);
