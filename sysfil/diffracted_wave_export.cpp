@@ -15,6 +15,7 @@
 #include "sysfil/group_readers.h"
 #include "sysfil/reader_support.h"
 #include "sysfil/special_body_readers.h"
+#include "sysfil/sub_group_tables.h"
 
 namespace vork {
 
@@ -27,10 +28,6 @@ constexpr int32_t kMaxWorkerNumber = 11;
 constexpr float kDegree = 3.1415927f / 180.0f;
 
 enum ExportSubGroup : int32_t { kMaster = 1, kWorker };
-constexpr IdTable kExportSubGroupTable{
-    "DIFFWAVEMAST"
-    "DIFFWAVEWORK",
-    2};
 
 void indented(int32_t lpu, std::string_view t) {
   fio::write_record(lpu, "     " + std::string(t));

@@ -20,6 +20,7 @@
 #include "sysfil/group_readers.h"
 #include "sysfil/reader_support.h"
 #include "sysfil/special_body_readers.h"
+#include "sysfil/sub_group_tables.h"
 
 namespace vork {
 
@@ -160,13 +161,6 @@ enum ElementKind : int32_t { kNoElement = 0, kFixedBody = 2, kSlender = 3 };
 
 enum DistSubGroup : int32_t { kHlaExpo = 1, kSlenderElement, kFixedBodyElement, kDepthCoefficients,
                               kWaveApplication };
-constexpr IdTable kDistSubGroupTable{
-    "HLA EXPO    "
-    "SLENELEM    "
-    "FIXEBODYELEM"
-    "DEPTHYDRCOEF"
-    "DIFFWAVEAPPL",
-    5};
 
 struct DistributedGroup {
   DistributedPlaces& places;

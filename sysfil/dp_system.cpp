@@ -18,6 +18,7 @@
 #include "sysfil/group_readers.h"
 #include "sysfil/positioning_system.h"
 #include "sysfil/reader_support.h"
+#include "sysfil/sub_group_tables.h"
 #include "sysfil/table_reading.h"
 
 namespace vork {
@@ -32,13 +33,6 @@ enum ControllerWord : int32_t {
 };
 
 enum DpSubGroup : int32_t { kPidGroup = 1, kKalmanGroup, kExternalGroup, kBrenGroup, kVelocityGroup };
-constexpr IdTable kDpTable{
-    "PID CONTDATA"
-    "KALMFILTDATA"
-    "EXTEDYNAPOSI"
-    "BRENDYNAPOSI"
-    "VELOCONTDATA",
-    5};
 constexpr IdTable kInDp[] = {kDpTable, kPositioningTable, kBodySubGroupTable, kTopLevelTable};
 
 constexpr int32_t kSlotWords = 30;

@@ -19,6 +19,7 @@
 #include "sysfil/environment_readers.h"
 #include "sysfil/group_readers.h"
 #include "sysfil/reader_support.h"
+#include "sysfil/sub_group_tables.h"
 
 namespace vork {
 
@@ -161,12 +162,6 @@ constexpr float kDegreesPerRadian = 57.295776f;
 
 // The condition sub-groups of the environment group, in the order of their table.
 enum ConditionKind : int32_t { kRegularWave = 1, kIrregularWave, kWind, kCurrent };
-constexpr IdTable kConditionTable{
-    "REGUWAVESPEC"
-    "IRREWAVESPEC"
-    "WINDSPEC    "
-    "CURRSPEC    ",
-    4};
 // Each kind's key word of its count and its name in messages, by kind (row 0 is not a kind).
 struct KindRow {
   KeyWord count;

@@ -18,6 +18,7 @@
 #include "platform/fio/format.h"
 #include "sysfil/general_line_readers.h"
 #include "sysfil/hydro_readers.h"
+#include "sysfil/sub_group_tables.h"
 #include "sysfil/table_reading.h"
 
 namespace vork {
@@ -32,10 +33,6 @@ constexpr int32_t kCouplingIdColumns = 32;
 constexpr int32_t kBodyIdColumns = 8;
 
 enum HydroCouplingSubGroup : int32_t { kCoupledRetardation = 1, kCoupledAddedMass };
-constexpr IdTable kHydroCouplingTable{
-    "COUPRETAFUNC"
-    "COUPADDEMASS",
-    2};
 
 struct HydroCouplingGroup {
   std::span<int32_t> pairs;

@@ -14,6 +14,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "sysfil/hydro_readers.h"
+#include "sysfil/sub_group_tables.h"
 #include "sysfil/table_reading.h"
 
 namespace vork {
@@ -27,7 +28,6 @@ constexpr int32_t kMatrixWords = 36;
 constexpr int32_t kReferenceWords = 6;
 
 enum StiffnessSubGroup : int32_t { kLinearMatrix = 1, kDiagonalVariation, kNonLinear, kReference };
-constexpr IdTable kStiffnessIds{"LINESTIFMATRSTIFDIAGVARINONLSTIFDEFISTIFREFE    ", 4};
 constexpr std::string_view kModelText[3] = {"LINEAR", "DIAGONAL VARIATION", "NON-LINEAR"};
 
 // The unit-label line above a matrix: the converted labels in fields of `width` columns from

@@ -17,6 +17,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/parse.h"
 #include "sysfil/hydro_readers.h"
+#include "sysfil/sub_group_tables.h"
 #include "sysfil/table_reading.h"
 
 namespace vork {
@@ -25,7 +26,6 @@ namespace {
 
 using namespace sysfil;
 
-constexpr IdTable kElementIds{"RETAELEMDATA", 1};
 constexpr int32_t kValuesPerLine = 5;
 constexpr int32_t kValueLineColumns = 100;
 constexpr int32_t kBodyTimeDelayWord = 1;

@@ -22,6 +22,7 @@
 #include "sysfil/group_readers.h"
 #include "sysfil/reader_support.h"
 #include "sysfil/special_body_readers.h"
+#include "sysfil/sub_group_tables.h"
 
 namespace vork {
 
@@ -38,11 +39,6 @@ struct SmallBodyMemory {
 };
 
 enum SmallSubGroup : int32_t { kDepthCoefficients = 1, kSoilPenetration, kWaveApplication };
-constexpr IdTable kSmallSubGroupTable{
-    "DEPTHYDRCOEF"
-    "SOILPENE    "
-    "DIFFWAVEAPPL",
-    3};
 
 constexpr std::string_view kReadTwice =
     "*** ERROR, SMALL VOLUME HYDRODYNAMIC DATA HAS BEEN READ PREVIOUSLY FOR THIS BODY";

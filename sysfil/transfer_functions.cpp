@@ -21,6 +21,7 @@
 #include "sysfil/direction_symmetry.h"
 #include "sysfil/group_readers.h"
 #include "sysfil/hydro_readers.h"
+#include "sysfil/sub_group_tables.h"
 #include "sysfil/table_reading.h"
 #include "sysfil/transfer_tables.h"
 
@@ -64,23 +65,6 @@ constexpr KindText kKindText[6] = {
      "diffracted wave transf. func. are given", "Diffracted wave transf. func ", kDiffNames},
 };
 
-// Identifier lists by kind: directions, frequencies, then the tables.
-constexpr IdTable kKindIds[6] = {
-    {"WAVEDIREFORCWAVEFREQFORCSURGFORCTRANSWAYFORCTRANHEAVFORCTRANROLLFORCTRAN"
-     "PITCFORCTRANYAW FORCTRAN",
-     8},
-    {"WAVEDIREMOTIWAVEFREQMOTISURGMOTITRANSWAYMOTITRANHEAVMOTITRANROLLMOTITRAN"
-     "PITCMOTITRANYAW MOTITRAN",
-     8},
-    {"WAVEDIREDRIFWAVEFREQDRIFSURGWAVEDRIFSWAYWAVEDRIFHEAVWAVEDRIFROLLWAVEDRIF"
-     "PITCWAVEDRIFYAW WAVEDRIF",
-     8},
-    {"WAVEDIREQTF WAVEFREQQTF SURGQUADTRANSWAYQUADTRANHEAVQUADTRANROLLQUADTRAN"
-     "PITCQUADTRANYAW QUADTRAN",
-     8},
-    {"", 0},  // kind 5: the wave-drift damping reader's own list
-    {"WAVEDIREDIFFWAVEFREQDIFFXVELDIFFWAVEYVELDIFFWAVEZVELDIFFWAVEWAVEELEVDIFF", 6},
-};
 constexpr int32_t kKindTables[6] = {6, 6, 6, 6, 9, 4};
 
 bool complex_kind(int32_t kind) { return kind == 1 || kind == 2 || kind == 4 || kind == 6; }

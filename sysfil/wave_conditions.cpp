@@ -14,6 +14,7 @@
 #include "platform/fio/format.h"
 #include "sysfil/environment_readers.h"
 #include "sysfil/reader_support.h"
+#include "sysfil/sub_group_tables.h"
 
 namespace vork {
 
@@ -79,11 +80,6 @@ bool legal_spreading(int32_t code) { return code == kUnidirectional || code == k
 // ---- The sub-groups of a condition ---------------------------------------------------------
 
 enum IrregularSubGroup : int32_t { kWindSeaGroup = 1, kSwellGroup, kDirectionGroup };
-constexpr IdTable kIrregularTable{
-    "WAVESPECWIND"
-    "WAVESPECSWEL"
-    "WAVEDIREPARA",
-    3};
 
 // The spreading of one sea (wind sea or swell) as its card gives it.
 struct SpreadingCard {

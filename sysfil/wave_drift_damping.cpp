@@ -14,6 +14,7 @@
 #include "platform/fio/format.h"
 #include "sysfil/direction_symmetry.h"
 #include "sysfil/hydro_readers.h"
+#include "sysfil/sub_group_tables.h"
 #include "sysfil/table_reading.h"
 #include "sysfil/transfer_tables.h"
 
@@ -26,10 +27,6 @@ using namespace sysfil;
 constexpr int32_t kPeriodColumns = 7;  // period, WADD1 .. WADD6
 constexpr int32_t kDampingTables = 9;
 
-constexpr IdTable kNewmanIds{
-    "WAVEDIREDAMPWAVEFREQDAMPB11 DRIFDAMPB21 DRIFDAMPB61 DRIFDAMPB12 DRIFDAMP"
-    "B22 DRIFDAMPB62 DRIFDAMPB16 DRIFDAMPB26 DRIFDAMPB66 DRIFDAMP",
-    11};
 
 // A method code other than 1 and 2 is refused in both scans, so that no group is taken for a
 // reader that does not exist.

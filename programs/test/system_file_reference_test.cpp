@@ -1,0 +1,157 @@
+// The reference of the system description file (docs/system-file.md) against the reader: every
+// identifier of the reader's own tables is a heading of the page, and every example block of the
+// page, put into a small system of two bodies, is read by the static program without an error.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/test/example_runs.h"
+#include "frame/test/manual_pages.h"
+#include "sysfil/catenary_system.h"
+#include "sysfil/coupling_readers.h"
+#include "sysfil/general_line_readers.h"
+#include "sysfil/positioning_system.h"
+#include "sysfil/reader_support.h"
+#include "sysfil/sub_group_tables.h"
+
+namespace vork {
+namespace {
+
+using namespace testing;
+
+const std::filesystem::path kPage =
+    std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "system-file.md";
+
+// The identifiers of a table as a user writes them: the three words of each entry, blanks
+// trimmed, one blank between ("HLA COMMSPEC" is "HLA COMM SPEC").
+std::vector<std::string> identifiers(const sysfil::IdTable& t) {
+  std::vector<std::string> out;
+  for (int32_t e = 0; e < t.n; ++e) {
+    std::string id;
+    for (int w = 0; w < 3; ++w) {
+      std::string word(t.entries.data() + 12 * e + 4 * w, 4);
+      word.erase(word.find_last_not_of(' ') + 1);
+      if (word.empty()) continue;
+      if (!id.empty()) id += ' ';
+      id += word;
+    }
+    out.push_back(id);
+  }
+  return out;
+}
+
+// True when `id` stands in `line` as whole words.
+bool names(const std::string& line, const std::string& id) {
+  for (std::size_t at = line.find(id); at != std::string::npos; at = line.find(id, at + 1)) {
+    const bool starts = at == 0 || std::string(" `,(").find(line[at - 1]) != std::string::npos;
+    const std::size_t end = at + id.size();
+    const bool ends = end == line.size() || std::string(" `,:)").find(line[end]) != std::string::npos;
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+TEST(SystemFileReference, EveryIdentifierOfTheReaderIsAHeading) {
+  std::vector<std::string> headings;
+  for (const std::string& l : manual_lines(manual_text(kPage)))
+    if (l.rfind("#", 0) == 0) headings.push_back(l);
+  ASSERT_GT(headings.size(), 20u);
+  const sysfil::IdTable tables[] = {
+      sysfil::kTopLevelTable,      sysfil::kBodySubGroupTable,  sysfil::kMassSubGroupTable,
+      kPositioningTable,           kCatenaryTable,              sysfil::kDpTable,
+      sysfil::kCouplingElementTable, sysfil::kGeneralLineTable, sysfil::kHydroCouplingTable,
+      sysfil::kConditionTable,     sysfil::kIrregularTable,     sysfil::kStiffnessIds,
+      sysfil::kElementIds,         sysfil::kNewmanIds,          sysfil::kSmallSubGroupTable,
+      sysfil::kDistSubGroupTable,  sysfil::kExportSubGroupTable, sysfil::kKindIds[0],
+      sysfil::kKindIds[1],         sysfil::kKindIds[2],         sysfil::kKindIds[3],
+      sysfil::kKindIds[5]};
+  std::size_t checked = 0;
+  for (const sysfil::IdTable& t : tables) {
+    for (const std::string& id : identifiers(t)) {
+      ++checked;
+      bool found = false;
+      for (const std::string& h : headings) found = found || names(h, id);
+      EXPECT_TRUE(found) << "no heading names \"" << id << "\"";
+    }
+  }
+  EXPECT_GT(checked, 100u);
+}
+
+// The fenced example blocks of the page with their kind: the word after "```vork-".
+struct Example {
+  std::string kind;
+  std::string cards;
+  int line;
+};
+std::vector<Example> examples(const std::string& text) {
+  std::vector<Example> out;
+  bool in_block = false;
+  int n = 0;
+  for (const std::string& l : manual_lines(text)) {
+    ++n;
+    if (!in_block && l.rfind("```", 0) == 0) {
+      in_block = true;
+      // Every block of the page is an example that the test reads: one without its kind is a
+      // fault of the page.
+      EXPECT_EQ(l.rfind("```vork-", 0), 0u) << "line " << n << ": " << l;
+      out.push_back({l.substr(l.find('-') + 1), "", n});
+    } else if (in_block && l == "```") {
+      in_block = false;
+    } else if (in_block) {
+      out.back().cards += l + "\n";
+    }
+  }
+  EXPECT_FALSE(in_block) << "a block is not closed";
+  return out;
+}
+
+std::string body(const std::string& name, const std::string& x, const std::string& groups) {
+  const bool located = groups.rfind("BODY LOCA DATA\n", 0) == 0;
+  return "BODY DATA SPEC\n" + name + "\nExample body\nof the reference\npage\n1\n" +
+         (located ? "" : "BODY LOCA DATA\n" + x + " 0.0 0.0 0.0 0.0 0.0\n") + groups;
+}
+
+// The system in which an example is read: the block as it stands for a whole file, else two
+// bodies BARGE and TUG with the block in the first body, in its positioning group, after the
+// bodies or in the environment group.
+std::string system_of(const Example& e) {
+  if (e.kind == "file") return e.cards;
+  std::string in_body, after_bodies;
+  if (e.kind == "body") in_body = e.cards;
+  else if (e.kind == "positioning") in_body = "POSI SYST DATA\nPositioning\nof the barge\n" + e.cards;
+  else if (e.kind == "group") after_bodies = e.cards;
+  else if (e.kind == "environment") after_bodies = "ENVI DATA SPEC\nEnvironment\nof the\nexample\n" + e.cards;
+  else ADD_FAILURE() << "line " << e.line << ": no such kind of example: " << e.kind;
+  return "SYST DESC VORK\nReference example\nof the system file\nreference\nm s Mg 9.81 1.025\n"
+         "150.0\n" +
+         body("BARGE", "0.0", in_body) + body("TUG", "100.0", "") + after_bodies + "END\n";
+}
+
+TEST(SystemFileReference, EveryExampleIsReadByKeplan) {
+  const std::vector<Example> all = examples(manual_text(kPage));
+  ASSERT_GT(all.size(), 40u);
+  std::set<std::string> kinds;
+  for (const Example& e : all) {
+    SCOPED_TRACE("example of line " + std::to_string(e.line));
+    kinds.insert(e.kind);
+    TempDir dir;
+    const ProgramResult r = StaticBatch{.system = system_of(e),
+                                        .commands = "READ_SYS\nSTA_EXIT\n",
+                                        .sysid = "REF",
+                                        .command_file = "read.cmd"}
+                                .run(VORK_KEPLAN);
+    const std::string print = read_file(dir / "prs-REF.lis");
+    EXPECT_EQ(r.status, 0) << r.output << print;
+    EXPECT_FALSE(has(print, "*** ERROR")) << print;
+    // The reading went to its end: the summary of the system follows the last group.
+    EXPECT_TRUE(has(print, "FORCE MODELS READ FOR EACH BODY")) << print;
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"body", "environment", "file", "group", "positioning"}));
+}
+
+}  // namespace
+}  // namespace vork
