@@ -274,6 +274,15 @@ class DynamicSum : BodySum {
            total();
   }
 
+  // The sub-step at whose start the wave channels are read. The integrators' later evaluations
+  // (ITER > 0) are at the end of sub-step ISUB, which is the start of the next: read there, the
+  // excitation follows the evaluation's time instead of being held over the sub-step at its
+  // start's value, which would drive the bodies half a sub-step late. A block of fewer than
+  // three rows cannot interpolate and keeps the start's value.
+  int32_t channel_isub() const {
+    return c_.iter > 0 && c_.rb.rows >= 3 ? c_.isub + 1 : c_.isub;
+  }
+
   // Ramp, cleared sums, the heading-frame velocity and the ring pointers of the step.
   void prepare() {
     fact_ = 1.0f;
@@ -455,8 +464,8 @@ class DynamicSum : BodySum {
       src.iresp = p.kind;
       src.direct = source;
       if (c_.heads) src.heads = c_.heads[kHeadingTables * (ib_ - 1) + p.table - 1];
-      wave_channel_value(src, static_cast<float>(state()[kStateYaw]), ib_, c_.it, c_.isub, c_.dt, dtsub_,
-                         c_.rb, vv_, lpu_, ierr_);
+      wave_channel_value(src, static_cast<float>(state()[kStateYaw]), ib_, c_.it, channel_isub(),
+                         c_.dt, dtsub_, c_.rb, vv_, lpu_, ierr_);
       if (failed(1220)) return false;
       if (source == 2 && !store(vv_, 6, kComponents16, p.kind, 1222)) return false;
       for (int32_t i = 0; i < 6; ++i) f_[i] = vv_[i];
@@ -538,7 +547,7 @@ class DynamicSum : BodySum {
     in.method17 = method(kDriftResponse);
     in.method28 = method(kDriftDampingResponse);
     in.it = c_.it;
-    in.isub = c_.isub;
+    in.isub = channel_isub();
     in.dt = c_.dt;
     in.dtsub = dtsub_;
     in.rb = c_.rb;

@@ -16,6 +16,7 @@
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "programs/ruvota/integration_preparation.h"
+#include "programs/ruvota/integrators.h"
 #include "programs/ruvota/waves/state_space_wind.h"
 #include "programs/ruvota/waves/time_domain_waves.h"
 #include "qob/workspace.h"
@@ -170,8 +171,9 @@ void time_domain_wave_loads(int32_t method, int32_t* iw, const int32_t* ipdms, i
 
 TimeDomainRun& time_domain_run() { return rt().state<TimeDomainRun>(); }
 
-int32_t wave_load_evaluations(int32_t nextra, int32_t k, int32_t g, bool first_of_run) {
-  if (nextra == 1) return 1;
+int32_t wave_load_evaluations(int32_t nextra, bool end_evaluations, int32_t k, int32_t g,
+                              bool first_of_run) {
+  if (nextra == 1 && !end_evaluations) return 1;
   // A run that starts inside a block evaluates its first step as a block's first, so that the
   // rows the force interpolation reads around it are computed; never beyond the block.
   if (k == 1 || first_of_run) return std::min(3, g - k + 1);
@@ -219,8 +221,12 @@ void VORKDP(int32_t m, int32_t k, int32_t* iw, const int32_t* ipdms, int32_t lpu
     const int32_t* kthr_ptr = body.data() + (key.section_c_start() - 1);
     const int32_t* rthr_ptr = body.data() + (key.section_d_start() - 1);
     int32_t count = 0, first = 0;
+    // The point sets of the user libraries: an external controller receives the positions and
+    // currents of its interface points from them.
+    const int32_t* point_sets =
+        a.present(kLibraryStartArray) ? a.ints(kLibraryStartArray) : nullptr;
     DYNPOS(iw, reinterpret_cast<float*>(iw), reinterpret_cast<double*>(iw), ipdms, key.data(),
-           nullptr, b, dt, m, key[kHlaFlag], kdyn, rdyn, s, g, rs, rg,
+           point_sets, b, dt, m, key[kHlaFlag], kdyn, rdyn, s, g, rs, rg,
            run.guidance.data() + 9 * (b - 1), nullptr, run.dp_input[0], run.dp_input[1],
            run.dp_input[2], 1, kDynamicForceModule, block, a.ints_or_first(kKthr),
            a.reals_or_first(kRthr), kthr_ptr, rthr_ptr, body[kThrusterCount],
@@ -266,7 +272,11 @@ void VORK_PRE_STEP(int32_t m, int32_t nextra, int32_t k, int32_t g, double dt, d
   }
   const int32_t method = sim[kMetwav - 1];
   if (method >= 2 && method <= 4) {
-    const int32_t n = wave_load_evaluations(nextra, k, g, first_of_run);
+    // The force sum reads the loads of the step's end at the integrator's evaluations there.
+    const CalcIntParams<const int32_t> calc(a.ints(kCalcIntArray));
+    const bool ends = calc[kIntmet] == kRungeKuttaMethod ||
+                      (calc[kIntmet] == kNewmarkMethod && calc[kNiter] > 0);
+    const int32_t n = wave_load_evaluations(nextra, ends, k, g, first_of_run);
     for (int32_t j = 0; j < n; ++j) {
       const int32_t row = k + j;
       const double tj = (m - 1 + j) * dt;

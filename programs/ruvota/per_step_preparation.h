@@ -26,9 +26,12 @@ struct TimeDomainRun {
 TimeDomainRun& time_domain_run();
 
 // Evaluations of the time-domain wave loads at block step k of g steps, of rows k onwards: 1
-// with NEXTRA 1, otherwise 3 at the block's first step (and at the run's first step wherever it
-// lies in the block, at most to the block's end), 1 at its last and 2 between.
-int32_t wave_load_evaluations(int32_t nextra, int32_t k, int32_t g, bool first_of_run);
+// with NEXTRA 1 when the integrator evaluates only at the start of the step
+// (`end_evaluations` false), otherwise 3 at the block's first step (and at the run's first step
+// wherever it lies in the block, at most to the block's end), 1 at its last and 2 between, so
+// that the rows around the step's end are there for the force sum's interpolation.
+int32_t wave_load_evaluations(int32_t nextra, bool end_evaluations, int32_t k, int32_t g,
+                              bool first_of_run);
 
 // Step m (block step k of g, t = (m - 1) DT). IERR -1 with the trace "VORK_PRE_STEP" and the
 // checkpoint of the failing group (1010-1050 currents, 200 wind, 100 motions, 300 DP link,

@@ -301,21 +301,26 @@ TEST(Integrators, AnUnknownMethodFailsTheStep) {
 namespace vork {
 namespace {
 
-// The rows of wave loads evaluated per step, NEXTRA 2 in blocks of 100: 3 at a block's first
-// step, 2 between, 1 at its last; a run starting inside a block evaluates 3 at its first step,
-// as far as the block reaches.
+// The rows of wave loads evaluated per step in blocks of 100, with NEXTRA 2 or with an
+// integrator that evaluates at the step's end: 3 at a block's first step, 2 between, 1 at its
+// last; a run starting inside a block evaluates 3 at its first step, as far as the block
+// reaches. NEXTRA 1 with evaluations at the step's start only: 1.
 TEST(WaveLoadEvaluations, PerBlockStep) {
   struct Case {
-    int32_t nextra, k;
+    int32_t nextra;
+    bool ends;
+    int32_t k;
     bool first;
     int32_t n;
   };
-  for (const Case& c : {Case{1, 1, true, 1}, Case{1, 50, false, 1}, Case{2, 1, false, 3},
-                        Case{2, 2, false, 2}, Case{2, 99, false, 2}, Case{2, 100, false, 1},
-                        Case{2, 50, true, 3}, Case{2, 99, true, 2}, Case{2, 100, true, 1},
-                        Case{4, 1, true, 3}})
-    EXPECT_EQ(wave_load_evaluations(c.nextra, c.k, 100, c.first), c.n)
-        << c.nextra << " " << c.k << " " << c.first;
+  for (const Case& c :
+       {Case{1, false, 1, true, 1}, Case{1, false, 50, false, 1}, Case{1, true, 1, true, 3},
+        Case{1, true, 50, false, 2}, Case{1, true, 100, false, 1}, Case{2, false, 1, false, 3},
+        Case{2, true, 2, false, 2}, Case{2, false, 99, false, 2}, Case{2, false, 100, false, 1},
+        Case{2, false, 50, true, 3}, Case{2, false, 99, true, 2}, Case{2, false, 100, true, 1},
+        Case{4, false, 1, true, 3}})
+    EXPECT_EQ(wave_load_evaluations(c.nextra, c.ends, c.k, 100, c.first), c.n)
+        << c.nextra << " " << c.ends << " " << c.k << " " << c.first;
 }
 
 }  // namespace

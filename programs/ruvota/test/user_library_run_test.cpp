@@ -267,6 +267,48 @@ TEST(UserLibraryRun, ANegativeIerrOfEachUserRoutineIsNamedAndEndsTheRun) {
   }
 }
 
+#if defined(VORK_CURRENT_LIBRARY)
+
+// The DP barge whose controller is the library's dpexfo_, with one interface point, in a current
+// read from a current input file whose series rises linearly in time: u = 0.2 + 0.1 t [m/s]
+// along x at every level. The current the library receives at step m is the current of the
+// step's time (m - 1) DT, the time the step integrates from, so the first call has the current
+// at t = 0.
+TEST(UserLibraryRun, TheDpLibraryReceivesTheCurrentOfEachStepsTime) {
+  TempDir dir;
+  fs::copy_file(VORK_CURRENT_LIBRARY, "current.so");
+  const std::string sys = edited(library_controller("./current.so"),
+                                 {{"CURR SPEC\nTIDAL\n2\n", "CURR SPEC\nTIDAL 1\ncurrent.cur\n"},
+                                  {"0.8 30.0 0.0\n0.2 30.0 -150.0\n", ""}});
+  write_file("current.cur", "FLUC CURR SPEC\n2\n3 1\nseries.cur\nEND\n");
+  write_file("series.cur", "0.0\n0.0 1 0.2 0.0 0.0\n10.0 1 1.2 0.0 0.0\n20.0 1 2.2 0.0 0.0\n");
+  ASSERT_EQ(static_status(sys), 0) << read_file("prs-TEST.lis");
+  const testing::ProgramResult r =
+      time_domain_run("power_of_2_fft = 6\nnumber_simulation_steps = 20\n");
+  const std::string print = read_file("prd-TEST-A1.lis");
+  ASSERT_EQ(r.status, 0) << r.output << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  const std::string text = read_file("current.log");
+  std::istringstream log(text);
+  std::vector<double> u;
+  for (std::string line; std::getline(log, line);) {
+    std::istringstream w(line);
+    int count = 0;
+    double x, y, z, cu, cv, cw;
+    ASSERT_TRUE(w >> count >> x >> y >> z >> cu >> cv >> cw) << line;
+    EXPECT_EQ(count, 1);
+    EXPECT_NEAR(cv, 0.0, 1e-6);
+    EXPECT_NEAR(cw, 0.0, 1e-6);
+    u.push_back(cu);
+  }
+  // One call per step of 0.25 s.
+  ASSERT_EQ(u.size(), 20u) << text;
+  for (std::size_t m = 1; m <= u.size(); ++m)
+    ASSERT_NEAR(u[m - 1], 0.2 + 0.1 * 0.25 * static_cast<double>(m - 1), 1e-5)
+        << "step " << m << "\n" << text;
+}
+
+#endif
+
 #endif
 
 }  // namespace

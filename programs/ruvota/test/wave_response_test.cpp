@@ -65,10 +65,11 @@ void run_chain(const TempDir& dir, const std::string& sys, const std::string& co
   ASSERT_EQ(r.status, 0) << r.output << read_file(dir / "prd-TEST-A1.lis");
 }
 
-// The least-squares amplitudes of x(t) = c0 + sum_k (a_k cos w_k t + b_k sin w_k t) over the
-// samples from index `first` on; t = i dt.
-std::vector<double> harmonic_amplitudes(const std::vector<float>& x, double dt, std::size_t first,
-                                        const std::vector<double>& w) {
+// The least-squares phasors of x(t) = c0 + sum_k Re(X_k exp(i w_k t)) over the samples from
+// index `first` on; t = i dt.
+std::vector<std::complex<double>> harmonic_phasors(const std::vector<float>& x, double dt,
+                                                   std::size_t first,
+                                                   const std::vector<double>& w) {
   const std::size_t n = 1 + 2 * w.size();
   std::vector<double> ata(n * n, 0.0), atb(n, 0.0), row(n);
   for (std::size_t i = first; i < x.size(); ++i) {
@@ -102,8 +103,17 @@ std::vector<double> harmonic_amplitudes(const std::vector<float>& x, double dt, 
     for (std::size_t c = p + 1; c < n; ++c) v -= ata[p * n + c] * s[c];
     s[p] = v / ata[p * n + p];
   }
+  // a cos wt + b sin wt = Re((a - i b) exp(i w t)).
+  std::vector<std::complex<double>> out;
+  for (std::size_t k = 0; k < w.size(); ++k) out.emplace_back(s[1 + 2 * k], -s[2 + 2 * k]);
+  return out;
+}
+
+// Their moduli, the amplitudes.
+std::vector<double> harmonic_amplitudes(const std::vector<float>& x, double dt, std::size_t first,
+                                        const std::vector<double>& w) {
   std::vector<double> amp;
-  for (std::size_t k = 0; k < w.size(); ++k) amp.push_back(std::hypot(s[1 + 2 * k], s[2 + 2 * k]));
+  for (const auto& p : harmonic_phasors(x, dt, first, w)) amp.push_back(std::abs(p));
   return amp;
 }
 
@@ -510,6 +520,64 @@ TEST(BargeInWaves, FullQtfOfNewmansExpansionIsTheNewmanDriftSeries) {
     EXPECT_LT(worst, 2e-3 * range);
     EXPECT_NEAR(mq, mn, 3e-3 * std::fabs(mn) + 1e-3 * range);
     EXPECT_NEAR(std::sqrt(sq / n), std::sqrt(sn / n), 3e-3 * std::sqrt(sn / n));
+  }
+}
+
+// The phase of the barge's heave against the wave elevation stored at the origin must not
+// depend on the time step. A long-crested wave of 1 m at 9.31 s, near the peak of the barge's
+// sea, lies on the frequency grid of every run below (2^10 steps of 0.5 s, 2^11 of 0.25 s,
+// 2^12 of 0.1 s); the phase is that of the cross spectrum of the two stored series at its
+// frequency, after the transients of the first 150 s. A wave force held over the step at its
+// value of the step's start drives the body half a step late: a lag of w dt / 2, 9.7 deg at
+// 0.5 s and 1.9 deg at 0.1 s. The same on the FFT road (menu choice 2) and on the per-step
+// cosine series (choice 4), and with the Newmark integrator.
+TEST(BargeInWaves, HeavePhaseToTheWaveDoesNotDependOnTheTimeStep) {
+  const double period = 102.4 / 11;  // [s]
+  std::ostringstream environment;
+  environment.precision(9);
+  environment << "ENVI DATA SPEC\nRegular wave\nOne head-sea component of 1 m\n\n"
+              << "REGU WAVE SPEC\nSWELL\n1\n1.0 " << period << " 0.0 0.0\n";
+  const std::string sys = barge_in(environment.str());
+  const std::string commands =
+      "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\nWRITE_INI\nSTA_EXIT\n";
+  const struct {
+    const char* time_step;
+    const char* fft;
+    double nt;
+  } steps[] = {{"time_step = 0.5", "power_of_2_fft = 10", 1024},
+               {"time_step = 0.25", "power_of_2_fft = 11", 2048},
+               {"time_step = 0.1", "power_of_2_fft = 12", 4096}};
+  for (const char* road : {"wave_method = 2", "wave_method = 4", "integration_method = 3"}) {
+    SCOPED_TRACE(road);
+    std::vector<double> phase;  // [deg], heave against the elevation
+    for (const auto& s : steps) {
+      SCOPED_TRACE(s.time_step);
+      TempDir dir;
+      const bool newmark = std::string(road).rfind("integration", 0) == 0;
+      run_chain(dir, sys, commands,
+                runpar_with({newmark ? "wave_method = 2" : road, s.time_step, s.fft,
+                             "wind_method = 1"}) +
+                    (newmark ? std::string(road) + "\n" : ""));
+      if (HasFatalFailure()) return;
+      const StoredSeries heave = stored_channel("pre-TEST-A1.qob", 29, 1, 3);
+      const StoredSeries eta = stored_channel("pre-TEST-A1.qob", 2, 2, 0);
+      ASSERT_GT(heave.values.size(), 1000u) << heave.values.size();
+      ASSERT_EQ(eta.values.size(), heave.values.size());
+      // The frequency grid of the run's own (single-precision) time step.
+      const double dw = 2 * M_PI / (s.nt * heave.dt);
+      const std::vector<double> w = {std::round(2 * M_PI / period / dw) * dw};
+      ASSERT_NEAR(w[0], 2 * M_PI / period, 1e-4);
+      const auto first = static_cast<std::size_t>(150.0 / heave.dt);
+      const std::complex<double> e = harmonic_phasors(eta.values, eta.dt, first, w)[0];
+      const std::complex<double> z = harmonic_phasors(heave.values, heave.dt, first, w)[0];
+      EXPECT_NEAR(std::abs(e), 1.0, 0.01);
+      phase.push_back(std::arg(z * std::conj(e)) * 180 / M_PI);
+    }
+    ASSERT_EQ(phase.size(), 3u);
+    const std::string phases = "phases at 0.5, 0.25 and 0.1 s: " + std::to_string(phase[0]) +
+                               " " + std::to_string(phase[1]) + " " + std::to_string(phase[2]);
+    EXPECT_NEAR(phase[0], phase[2], 1.0) << phases;
+    EXPECT_NEAR(phase[1], phase[2], 1.0) << phases;
   }
 }
 
