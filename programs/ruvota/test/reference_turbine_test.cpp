@@ -128,7 +128,7 @@ TEST(ReferenceTurbine, SettlesInEachControlRegionAsPublished) {
   };
   std::map<double, Settled> by_wind;
   // The cut-out wind of 25 m/s: the start-up swings the rotor far past its rated speed, from
-  // which the pitch regulator brings it back to rest.
+  // which the pitch regulator brings it back to its rated speed.
   for (const Run& run : {Run{"R08", "", 8.0}, Run{"R11", "", 11.4}, Run{"R15", "", 15.0},
                          Run{"R15", "20.0", 20.0}, Run{"R15", "25.0", 25.0}}) {
     SCOPED_TRACE(run.speed);
