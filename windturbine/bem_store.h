@@ -54,6 +54,11 @@ struct BemVariables {
   double AirViscosity = 0;
   bool InflowStartFlag = false;
   bool StallStartFlag = false;
+  // The start flags as the first evaluation of the time step found them: the repeated
+  // evaluations restore them with the dynamic states, so that a start survives until an
+  // evaluation whose advance is kept.
+  bool inflow_start_backup = false;
+  bool stall_start_backup = false;
 
   // Blade-element arrays.
   std::vector<double> element_wind;      // 3 x elements, filled by the force sum's wind query

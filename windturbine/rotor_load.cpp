@@ -23,13 +23,18 @@ void vork2bem(int32_t /*blades*/, const double* pitch, const float* wind, const 
     return;
   }
   const int32_t nb = b.NumBlades, n = b.NumElemPerBlade;
-  // Every evaluation of one time step advances the dynamic models from the same states.
+  // Every evaluation of one time step advances the dynamic models from the same states, their
+  // start at the first step included.
   if (iter == 0) {
     std::copy(b.inflow_state.begin(), b.inflow_state.end(), b.inflow_backup.begin());
     std::copy(b.stall_state.begin(), b.stall_state.end(), b.stall_backup.begin());
+    b.inflow_start_backup = b.InflowStartFlag;
+    b.stall_start_backup = b.StallStartFlag;
   } else {
     std::copy(b.inflow_backup.begin(), b.inflow_backup.end(), b.inflow_state.begin());
     std::copy(b.stall_backup.begin(), b.stall_backup.end(), b.stall_state.begin());
+    b.InflowStartFlag = b.inflow_start_backup;
+    b.StallStartFlag = b.stall_start_backup;
   }
   double wb[3] = {wind[0], wind[1], wind[2]};
   ROTATE_VEC_T_D(wb, r);

@@ -235,6 +235,32 @@ TEST(BemSolver, RepeatedEvaluationsOfAStep) {
   EXPECT_NE(b.inflow_backup, saved);
 }
 
+// The start of the dynamic models belongs to the first time step as a whole: its repeated
+// evaluation starts again from the start values, not from the states before the start. A still
+// rotor is in deep stall, whose separation degree starts at 1; a turning rotor's filtered
+// induction starts at its quasi-static value.
+TEST(BemSolver, FirstStepKeepsItsStartThroughRepeatedEvaluations) {
+  testing::ScopedRuntime rt;
+  testing::load_rotor(axial_rotor(8.0, 5.0));
+  Evaluation ev;
+  double wind[3] = {0, 0, 8.0};
+  ASSERT_EQ(ev.run(wind, 0.0, 0.05, 0), 0);
+  ASSERT_EQ(ev.run(wind, 0.0, 0.05, 1), 0);
+  const BemVariables& b = bem_variables();
+  for (int32_t e = 0; e < b.NumElements; ++e) {
+    ASSERT_GT(b.aoa[e], b.sep_limits[2 * e]) << e;
+    EXPECT_EQ(b.stall_state[e], 1.0) << e;
+  }
+
+  testing::load_rotor(axial_rotor(8.0, 5.0));
+  ASSERT_EQ(ev.run(wind, 5.0, 0.05, 0), 0);
+  ASSERT_EQ(ev.run(wind, 5.0, 0.05, 1), 0);
+  for (int32_t e = 0; e < b.NumElements; ++e) {
+    ASSERT_LT(b.quasi_static[3 * e + 2], -0.1) << e;
+    EXPECT_NEAR(b.induced[3 * e + 2], b.quasi_static[3 * e + 2], 1e-12) << e;
+  }
+}
+
 // The coefficients are prepared again only when Re has moved by more than 10 percent since the
 // last preparation: with rho = c = mu = 1, a still rotor and no induction, Re is |W|.
 TEST(BemSolver, CoefficientsPreparedAgainBeyondATenPercentChangeOfRe) {

@@ -34,6 +34,7 @@ constexpr double kRatedElectricalKw = 5000.0;
 constexpr double kEfficiency = 0.944;
 constexpr double kGearRatio = 97.0;
 constexpr double kRegion2Constant = 0.002332287;  // kNm/(rad/s)^2 at the generator
+constexpr double kPitchAtCutOut = 23.05;          // deg, settled in a steady 25 m/s
 constexpr double kPi = 3.141592653589793;
 
 // Means over the last 10 s of a run, and the spread of the generator speed there (printed
@@ -126,8 +127,10 @@ TEST(ReferenceTurbine, SettlesInEachControlRegionAsPublished) {
     double speed;
   };
   std::map<double, Settled> by_wind;
+  // The cut-out wind of 25 m/s: the start-up swings the rotor far past its rated speed, from
+  // which the pitch regulator brings it back to its rated speed.
   for (const Run& run : {Run{"R08", "", 8.0}, Run{"R11", "", 11.4}, Run{"R15", "", 15.0},
-                         Run{"R15", "20.0", 20.0}}) {
+                         Run{"R15", "20.0", 20.0}, Run{"R15", "25.0", 25.0}}) {
     SCOPED_TRACE(run.speed);
     std::string print;
     const Settled s = settle(simulate(run.id, "ruvota.runpar", run.wind, print));
@@ -169,7 +172,7 @@ TEST(ReferenceTurbine, SettlesInEachControlRegionAsPublished) {
 
   // Region 3: the rated generator speed and electrical power within 2 %, the pitch rising with
   // the wind.
-  for (double v : {11.4, 15.0, 20.0}) {
+  for (double v : {11.4, 15.0, 20.0, 25.0}) {
     SCOPED_TRACE(v);
     EXPECT_NEAR(by_wind[v].generator_rpm, kRatedGeneratorRpm, 0.02 * kRatedGeneratorRpm);
     EXPECT_NEAR(by_wind[v].generator_kw * kEfficiency, kRatedElectricalKw,
@@ -177,11 +180,14 @@ TEST(ReferenceTurbine, SettlesInEachControlRegionAsPublished) {
   }
   EXPECT_LT(by_wind[11.4].pitch, by_wind[15.0].pitch);
   EXPECT_LT(by_wind[15.0].pitch, by_wind[20.0].pitch);
+  EXPECT_LT(by_wind[20.0].pitch, by_wind[25.0].pitch);
   EXPECT_GT(by_wind[15.0].pitch, 5.0);
+  EXPECT_NEAR(by_wind[25.0].pitch, kPitchAtCutOut, 1.0);
   // The thrust peaks at rated and falls as the blades pitch.
   EXPECT_GT(by_wind[11.4].thrust, by_wind[8.0].thrust);
   EXPECT_GT(by_wind[11.4].thrust, by_wind[15.0].thrust);
   EXPECT_GT(by_wind[15.0].thrust, by_wind[20.0].thrust);
+  EXPECT_GT(by_wind[20.0].thrust, by_wind[25.0].thrust);
 }
 
 // In the gusty wind the turbine goes back and forth between region 2 (zero pitch, below rated
