@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/fio/text.h"
 
@@ -25,6 +26,13 @@ void FINDID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t pass,
 void READID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t lpu, int32_t& ierr);
 // First position 1..n whose three words equal the identifier's, else 0.
 int32_t FIND_TRIPLE(FCStr table, FCStr ident, int32_t n);
+// The identifiers of every table FINDID has looked in since the run began: an identifier that
+// none of them holds is unknown (a misspelt one), not merely out of place.
+bool identifier_known(FCStr ident);
+// The known identifier nearest to `ident` (fewest characters to change, insert or delete) as
+// its words separated by single blanks ("LINE DAMP"); empty when no table was looked in yet.
+std::string nearest_identifier(FCStr ident);
+
 // Entry i of a list whose second entry combines a code (tens) and a value (units).
 int32_t DIGIT_CODE_LOOKUP(const int32_t* list, int32_t i, int32_t code);
 

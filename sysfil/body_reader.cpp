@@ -321,6 +321,7 @@ struct BodyGroup {
     fio::write_record(lpu, "");
     fio::write_record(lpu, "");
     fio::write_record(lpu, r.str());
+    list_allowed_codes(lpu, "IBDTYP", kBodyTypeText, kTotal6Dof, kMotionInput);
   }
 
   Step type_card() {
