@@ -17,8 +17,9 @@ enum IdentifierSearchStatus : int32_t {
   kIdentifierAtEnd = -999,      // FINDID: the end of the file; READID: an empty first item
 };
 
-// table: n entries of 12 characters (three 4-character words); ident receives the card's three
-// words (12 characters). IERR an IdentifierSearchStatus.
+// table: n entries of 12 characters (three 4-character words), in static storage: FINDID keeps
+// it among the known identifiers (identifier_known). ident receives the card's three words (12
+// characters). IERR an IdentifierSearchStatus.
 void FINDID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t pass,
             int32_t print_level, int32_t ibatch, int32_t term_out, int32_t lpu, int32_t& ierr);
 // The same without FINDID's messages; kIdentifierAtEnd for an empty first item (an empty input

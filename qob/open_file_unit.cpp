@@ -166,7 +166,12 @@ void OPEN_FILE_UNIT(FCStr name, int32_t unit, int32_t status, int32_t access, in
     fio::Rec line;
     line.A("ERROR CODE =").I(code, 5).A("  (SYSTEM PARAMETER)");
     report_failure(lpu, unit, file, line);
-    if (lpu > 0) fio::put_reason(lpu, code, 5);
+    if (lpu > 0) {
+      // The codes whose meaning the system gives no text for, said in words.
+      if (code == fio::kFileMissing) fio::put(lpu, "     REASON: THE FILE DOES NOT EXIST");
+      if (code == fio::kFileExists) fio::put(lpu, "     REASON: THE FILE EXISTS ALREADY");
+      fio::put_reason(lpu, code, 5);
+    }
     return;
   }
   if (echo > 0 && lpu > 0) echo_open(lpu, unit, file, status_word, spec, length);
