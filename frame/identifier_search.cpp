@@ -46,7 +46,9 @@ struct KnownIdentifiers {
 };
 KnownIdentifiers& known() { return rt().state<KnownIdentifiers>(); }
 
-void note_table(FCStr table, int32_t n) {
+}  // namespace
+
+void note_identifier_table(FCStr table, int32_t n) {
   const std::size_t entries = std::min<std::size_t>(n > 0 ? n : 0, table.size() / 12);
   if (entries == 0) return;
   const std::string_view t(table.data(), 12 * entries);
@@ -54,6 +56,8 @@ void note_table(FCStr table, int32_t n) {
     if (k.data() == t.data() && k.size() == t.size()) return;
   known().tables.push_back(t);
 }
+
+namespace {
 
 // Characters to change, insert or delete to make one 12-character identifier the other.
 int32_t edit_distance(std::string_view a, std::string_view b) {
@@ -112,7 +116,7 @@ void FINDID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t pass,
     ierr = kIdentifierNotInTable;
     return;
   }
-  note_table(table, n);
+  note_identifier_table(table, n);
   read_words(ident);
   if (FREAD_AT_EOF()) {
     report_card(" *** ERROR ***  END OF FILE ", ibatch, term_out, lpu);

@@ -30,6 +30,9 @@ int32_t FIND_TRIPLE(FCStr table, FCStr ident, int32_t n);
 // The identifiers of every table FINDID has looked in since the run began: an identifier that
 // none of them holds is unknown (a misspelt one), not merely out of place.
 bool identifier_known(FCStr ident);
+// Adds a table (static storage) to the known identifiers before FINDID has looked in it: a
+// reader that reads a part of a file knows the groups around that part.
+void note_identifier_table(FCStr table, int32_t n);
 // The known identifier nearest to `ident` (fewest characters to change, insert or delete) as
 // its words separated by single blanks ("LINE DAMP"); empty when no table was looked in yet.
 std::string nearest_identifier(FCStr ident);

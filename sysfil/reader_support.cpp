@@ -131,6 +131,8 @@ void pass_over_to_identifier(TableChain chain) {
 }
 
 bool refused_unknown_identifier(FCStr ident, int32_t lpu, int32_t& ierr) {
+  // The groups around every part of the file are known, also to a reader of one body only.
+  for (const IdTable& t : kInMassData) note_identifier_table(t.entries, t.n);
   if (identifier_known(ident)) return false;
   fio::write_record(lpu, "");
   fio::write_record(lpu, " *** INPUT ERROR, UNKNOWN DATA GROUP IDENTIFIER : " + identifier_words(ident));

@@ -61,22 +61,28 @@ std::uintmax_t file_bytes(const std::string& name) {
   return ec ? 0 : n;
 }
 
-// The first error line that the print file `name` got from byte `from` on, and the line that
-// says where the input was when one follows within its message (a card's line and file).
+// The first error line that the print file `name` got from byte `from` on, the line after it
+// when it goes on with the message (five blanks, then text), and the line that says where the
+// input was when one follows within the message (a card's line and file). A routine's trace
+// line counts only when the print file has no other error line.
 std::vector<std::string> first_error_lines(const std::string& name, std::uintmax_t from) {
   std::vector<std::string> out;
   std::ifstream in(name, std::ios::binary);
   if (!in || !in.seekg(static_cast<std::streamoff>(from))) return out;
-  std::string line;
+  std::string line, first_trace;
   int32_t after = -1;  // lines read after the error line
   while (std::getline(in, line)) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     if (after < 0) {
       const std::size_t star = line.find("***");
-      if (star != std::string::npos && star <= 2 && line.find("ERROR") != std::string::npos) {
-        out.push_back(line);
-        after = 0;
+      if (star == std::string::npos || star > 2 || line.find("ERROR") == std::string::npos)
+        continue;
+      if (line.find("ERROR RETURN FROM ROUTINE") != std::string::npos) {
+        if (first_trace.empty()) first_trace = line;
+        continue;
       }
+      out.push_back(line);
+      after = 0;
       continue;
     }
     if (++after > 6 || line.rfind(" *** ERROR RETURN", 0) == 0) break;
@@ -84,7 +90,10 @@ std::vector<std::string> first_error_lines(const std::string& name, std::uintmax
       out.push_back(line);
       break;
     }
+    if (after == 1 && line.size() > 5 && line.rfind("     ", 0) == 0 && line[5] != ' ')
+      out.push_back(line);
   }
+  if (out.empty() && !first_trace.empty()) out.push_back(first_trace);
   return out;
 }
 
@@ -287,6 +296,7 @@ class StaticProgram {
       fio::put(lpu(), "     Batch command line " + std::to_string(u.line) + " (" + u.command +
                           "): " + u.what);
     if (run_.ierr >= 0) run_.ierr = -1;
+    if (batch_from_standard_input(run_.batch_text1.cs())) return;
     fio::blank(term());
     fio::put(term(), " *** WARNING *** the KEPLAN batch run has not given every result asked for");
     for (const Unmet& u : unmet_)
@@ -334,13 +344,13 @@ class StaticProgram {
 
   // A batch run shows nothing on the terminal, except that a command failed: which one, the
   // first error line of the print file and where to read on, as the other programs do.
+  // Commands from standard input are answered by their status lines alone, which the
+  // controlling process reads.
   void tell_batch_failure() {
-    if (failure_told_) return;
+    if (failure_told_ || batch_from_standard_input(run_.batch_text1.cs())) return;
     failure_told_ = true;
     fio::flush(lpu());
-    const std::string source = batch_from_standard_input(run_.batch_text1.cs())
-                                   ? std::string("standard input")
-                                   : std::string(run_.batch_text1.cs().trimmed());
+    const std::string source(run_.batch_text1.cs().trimmed());
     fio::blank(term());
     if (line_count_ > 0)
       fio::put(term(), " *** ERROR *** during KEPLAN batch command on line " +

@@ -65,6 +65,7 @@ TEST(InputMessages, MisspeltIdentifiersAreOneErrorEach) {
   EXPECT_EQ(r.output,
             "\n *** ERROR *** during KEPLAN batch command on line 1 of static.cmd\n"
             " *** INPUT ERROR, UNKNOWN DATA GROUP IDENTIFIER : LINE DAMQ\n"
+            "     THE NEAREST KNOWN IDENTIFIER IS : LINE DAMP\n"
             "     LINE 102 OF FILE sys-TEST.dat\n"
             "\n     For further information confer PRINT FILE : prs-TEST.lis\n");
 }
@@ -80,7 +81,7 @@ TEST(InputMessages, MissingFilesAreNamedWithWhatToDo) {
                        .run(VORK_KEPLAN);
     EXPECT_NE(r.status, 0);
     const std::string print = read_file(dir / "prs-BUOY2.lis");
-    EXPECT_TRUE(has(print, " *** ERROR DURING OPENING OF FILE UNIT   43\n"
+    EXPECT_TRUE(has(print, " *** ERROR DURING OPENING OF FILE UNIT   16\n"
                            "     FILE  ini-BUOY2-A1.qob\n"
                            "     ERROR CODE =    3  (SYSTEM PARAMETER)\n"
                            "     REASON: THE FILE DOES NOT EXIST\n"))
@@ -134,21 +135,27 @@ TEST(InputMessages, LongIdentifierIsRefusedBeforeAnyFileIsOpened) {
 }
 
 // A line set out at an anchor distance beyond its length (1000 m for 850 m of chain, 146 m
-// deep) cannot reach its anchor at any tension: the message says so, with the length and the
-// distance from the fairlead, and not that a larger TMAX would help. A line within its length
-// whose table is too short keeps the advice on the table's range.
+// deep) cannot reach its anchor at any tension: the equilibrium's message says so, with the
+// length and the distance from the fairlead, and not that a larger TMAX would help. A line within
+// its length (820 m out, 833 m from the fairlead) whose table ends short of it, at a TMAX of
+// 400 kN, keeps the advice on the table's range.
 TEST(InputMessages, LineThatCannotReachItsAnchorSaysItsLength) {
   struct Case {
     const char* distance;
+    const char* tmax;  // [kN], the largest tension of the line's table
     bool too_short;
   };
-  for (const Case c : {Case{"1000.0", true}, Case{"845.0", false}}) {
+  for (const Case c : {Case{"1000.0", "3000.0", true}, Case{"820.0", "400.0", false}}) {
     TempDir dir;
     const auto r = StaticBatch{.system = barge_with({{"\n1 1 1 0 0\n", "\n1 1 2 0 0\n"},
                                                      {"\n45.0 373.4 0.0\n",
                                                       std::string("\n45.0 ") + c.distance +
+                                                          " 0.0\n"},
+                                                     {" -150.0 3000.0 0.0\n",
+                                                      std::string(" -150.0 ") + c.tmax +
                                                           " 0.0\n"}}),
-                               .commands = "READ_SYS\nSTA_EXIT\n",
+                               .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\n"
+                                           "STA_EXIT\n",
                                .sysid = "TEST",
                                .command_file = "static.cmd"}
                        .run(VORK_KEPLAN);

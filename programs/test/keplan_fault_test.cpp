@@ -265,7 +265,7 @@ TEST(KeplanFaults, DamagedBargeFilesAreRefused) {
       {"wind direction", with("\n15.0 0.025", "\n1e30 0.025"),
        " *** ERROR ***  WIND SPEC: WIDIR = 1e+30 IS NOT A DIRECTION (MORE THAN 36000 DEGREES)\n"},
       {"illegal body type", with("degrees of freedom\n1\n", "degrees of freedom\n7\n"),
-       " *** ERROR ***  ILLEGAL BODY TYPE CODE   7 FOR BODY : BARGE\n"
+       " *** ERROR ***  ILLEGAL BODY TYPE CODE   7 FOR BODY : BARGE   \n"
        "     ALLOWED VALUES OF IBDTYP:\n        1 = LARGE VOLUME, TOTAL 6 DOF\n",
        "        4 = LARGE VOLUME, MOTION AS INPUT\n     LINE 17 OF FILE sys-TEST.dat, IN DATA GROUP "
        "BODY DATA SPEC\n"},

@@ -107,7 +107,7 @@ TEST(UnitLabels, HeadingLinesConvertEveryLabelInItsColumn) {
       {"lb", "NO.   (F)        (L)", "NO.   (F)        (L)"},
   };
   for (const Case& c : cases) {
-    set_unit_names("m", "s", c.mass);
+    set_unit_names("m", "s", FCStr(std::string_view(c.mass)));
     EXPECT_EQ(convert_unit_labels_in_line(c.heading), c.converted) << c.heading;
   }
   set_unit_names("mm", "s", "kg");
