@@ -24,12 +24,17 @@ bool has_control_character(FCStr text) {
 
 // One line of the defaults file into its field. The identifiers of lines 2 and 3 make file
 // names: one longer than its field (leading and trailing blanks aside) is refused by name, on
-// `lpu`, and `refused` set.
+// `lpu`, and `refused` set. A line with a control character is left to the caller's check,
+// which does not show its bytes.
 int32_t read_field(int32_t unit, int k, FStr field, int32_t lpu, bool& refused) {
   if (k != 1 && k != 2) return fio::read_record(unit, field);
   std::string line;
   const int32_t st = fio::read_record(unit, line);
   if (st != 0) return st;
+  if (has_control_character(FCStr(line))) {
+    field.assign(FCStr(line));
+    return st;
+  }
   const std::size_t first = line.find_first_not_of(' ');
   const std::size_t last = line.find_last_not_of(' ');
   const std::size_t length = first == std::string::npos ? 0 : last - first + 1;

@@ -84,12 +84,12 @@ bool identifier_known(FCStr ident) {
   return false;
 }
 
-std::string nearest_identifier(FCStr ident) {
+std::string nearest_identifier(FCStr ident, FCStr preferred) {
   if (ident.size() < 12) return {};
   const std::string_view id = ident.view().substr(0, 12);
   std::string_view best;
   int32_t best_distance = INT32_MAX;
-  for (const std::string_view& t : known().tables) {
+  const auto search = [&](std::string_view t) {
     for (std::size_t k = 0; k + 12 <= t.size(); k += 12) {
       const int32_t d = edit_distance(id, t.substr(k, 12));
       if (d < best_distance) {
@@ -97,7 +97,9 @@ std::string nearest_identifier(FCStr ident) {
         best = t.substr(k, 12);
       }
     }
-  }
+  };
+  search(preferred.view().substr(0, preferred.size() / 12 * 12));
+  for (const std::string_view& t : known().tables) search(t);
   return best.empty() ? std::string() : identifier_text(FCStr(best.data(), best.size()));
 }
 

@@ -35,7 +35,8 @@ bool identifier_known(FCStr ident);
 void note_identifier_table(FCStr table, int32_t n);
 // The known identifier nearest to `ident` (fewest characters to change, insert or delete) as
 // its words separated by single blanks ("LINE DAMP"); empty when no table was looked in yet.
-std::string nearest_identifier(FCStr ident);
+// Among equally near ones, those of `preferred` (the table of the group being read) come first.
+std::string nearest_identifier(FCStr ident, FCStr preferred = FCStr());
 
 // Entry i of a list whose second entry combines a code (tens) and a value (units).
 int32_t DIGIT_CODE_LOOKUP(const int32_t* list, int32_t i, int32_t code);

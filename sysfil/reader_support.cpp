@@ -12,6 +12,9 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/process/runtime.h"
+#include "sysfil/coupling_readers.h"
+#include "sysfil/general_line_readers.h"
+#include "sysfil/positioning_system.h"
 
 namespace vork::sysfil {
 
@@ -130,13 +133,17 @@ void pass_over_to_identifier(TableChain chain) {
   }
 }
 
-bool refused_unknown_identifier(FCStr ident, int32_t lpu, int32_t& ierr) {
-  // The groups around every part of the file are known, also to a reader of one body only.
-  for (const IdTable& t : kInMassData) note_identifier_table(t.entries, t.n);
-  if (identifier_known(ident)) return false;
+bool refused_unknown_identifier(FCStr ident, const IdTable& table, int32_t lpu, int32_t& ierr) {
+  // The groups around every part of the file are known, also to a reader of one part only (one
+  // body, one positioning system): the groups of every level that holds others.
+  for (const IdTable& t : {kTopLevelTable, kBodySubGroupTable, kMassSubGroupTable,
+                           kPositioningTable, kCouplingElementTable, kGeneralLineTable})
+    note_identifier_table(t.entries, t.n);
+  if (ierr < 0 || identifier_known(ident)) return false;
   fio::write_record(lpu, "");
   fio::write_record(lpu, " *** INPUT ERROR, UNKNOWN DATA GROUP IDENTIFIER : " + identifier_words(ident));
-  const std::string nearest = nearest_identifier(ident);
+  const std::string nearest =
+      nearest_identifier(ident, FCStr(table.entries.data(), 12 * static_cast<std::size_t>(table.n)));
   if (!nearest.empty())
     fio::write_record(lpu, "     THE NEAREST KNOWN IDENTIFIER IS : " + nearest);
   const std::string where = fread_location(false);
@@ -165,7 +172,8 @@ SubGroupLookup next_sub_group(IdTable table, char (&ident)[12], int32_t& code, i
     FINDID(table.entries, FStr(ident, 12), table.n, code, pass, print_level, ibatch, term_out, lpu,
            status);
     if (status == -999) return SubGroupLookup::kEndOfFile;
-    if (status == kIdentifierNotInTable && refused_unknown_identifier(FCStr(ident, 12), lpu, ierr))
+    if (status == kIdentifierNotInTable &&
+        refused_unknown_identifier(FCStr(ident, 12), table, lpu, ierr))
       continue;
     if (status != -900) return status == 0 ? SubGroupLookup::kFound : SubGroupLookup::kNotInTable;
     --ierr;

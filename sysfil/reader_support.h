@@ -176,8 +176,10 @@ void pass_over_to_identifier(TableChain chain);
 // An identifier card that no reader's table holds (a misspelt identifier): one error that names
 // the nearest known identifier and where the card stands, and the cards passed over up to the
 // next card whose identifier a reader knows, where reading goes on. False, and nothing done,
-// for a known identifier.
-bool refused_unknown_identifier(FCStr ident, int32_t lpu, int32_t& ierr);
+// for a known identifier, and after an error of the scan (IERR below 0): the card may then be a
+// title or data line that a refused group left, and the readers end their groups as before.
+// `table` is the reader's own table, whose identifiers come first among equally near ones.
+bool refused_unknown_identifier(FCStr ident, const IdTable& table, int32_t lpu, int32_t& ierr);
 // What the look-up of a sub-group's identifier card found.
 enum class SubGroupLookup { kFound, kNotInTable, kEndOfFile };
 // Restarts the current card and looks it up in a reader's table of sub-groups with FINDID (and

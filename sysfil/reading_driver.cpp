@@ -290,7 +290,7 @@ struct Reading {
         return trace(8040);
       }
       if (status != 0) {
-        if (refused_unknown_identifier(FCStr(ident, 12), lpu, ierr)) continue;
+        if (refused_unknown_identifier(FCStr(ident, 12), kTopLevelTable, lpu, ierr)) continue;
         // A known identifier out of its place: one error, and on to the next main group, so
         // that the cards of the misplaced group (title lines too) are not taken for groups.
         fio::write_record(lpu, "");

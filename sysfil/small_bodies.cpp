@@ -44,6 +44,10 @@ constexpr IdTable kSmallSubGroupTable{
     "DIFFWAVEAPPL",
     3};
 
+// The tables in which a small body's sub-group ends: a refused group's name line ("WAVES")
+// begins with a letter and is passed over with its other cards.
+constexpr IdTable kInSmallBody[] = {kSmallSubGroupTable, kBodySubGroupTable, kTopLevelTable};
+
 constexpr std::string_view kReadTwice =
     "*** ERROR, SMALL VOLUME HYDRODYNAMIC DATA HAS BEEN READ PREVIOUSLY FOR THIS BODY";
 
@@ -478,13 +482,13 @@ struct SmallBody {
   // entry per group is counted; false when the reader returns.
   bool wave_application() {
     if (ibdtyp != kBodyType3) {
-      FREAD_SKIP_CARDS(0);
+      pass_over_to_identifier(kInSmallBody);
       error("*** ERROR, Diffracted wave application data NOT allowed for body type 1");
       trace(3000);
       return false;
     }
     if (application_read) {
-      FREAD_SKIP_CARDS(0);
+      pass_over_to_identifier(kInSmallBody);
       error("*** ERROR, DIFFRACTED WAVE APPLICATION DATA HAS BEEN READ PREVIOUSLY FOR THIS BODY");
       trace(3010);
       return false;
