@@ -8,6 +8,7 @@
 
 #include "dialogue/card_reader_detail.h"
 #include "platform/fio/fio.h"
+#include "platform/fio/record_count.h"
 #include "platform/fio/format.h"
 #include "platform/process/process.h"
 #include "platform/process/runtime.h"
@@ -17,6 +18,7 @@ namespace vork {
 FreadState::FreadState() {
   std::memset(card, ' ', sizeof card);
   std::memset(marker, ' ', sizeof marker);
+  std::memset(group, ' ', sizeof group);
 }
 
 namespace fread_detail {
@@ -45,6 +47,7 @@ bool read_card(FreadState& s) {
   s.cut_marked = false;
   int64_t length = 0;
   if (fio::read_record(s.input_unit(), s.record, &length) != 0) return false;
+  s.line = fio::records_read(s.input_unit());
   // Past the record's end the columns are blank: only the columns it holds are looked at.
   const int32_t held = static_cast<int32_t>(
       std::min<int64_t>(std::min<int64_t>(length, static_cast<int64_t>(s.record.size())),
@@ -158,6 +161,8 @@ void FREAD_NEXT_CARD() {
   s.column() = 0;
   s.rest_ignored() = 0;
   s.status() = 0;
+  s.missing = 0;
+  s.marked = 0;
   for (;;) {
     if (!fread_detail::read_card(s)) {
       FREAD_END_OF_FILE();
@@ -176,6 +181,8 @@ void FREAD_RESTART_CARD() {
   s.rest_ignored() = 0;
   s.column() = 0;
   s.cut_marked = false;
+  s.missing = 0;
+  s.marked = 0;
 }
 
 bool FREAD_LETTER_CARD() {
@@ -200,6 +207,7 @@ void FREAD_SKIP_CARDS(int32_t report) {
             " *** FEIL - DETTE KORTBILDET ER ULOVLIG :");
     const std::string cardline = " " + std::string(s.card, 79);
     message(s, cardline, cardline);
+    fread_write_location();
   }
   FREAD_NEXT_CARD();
   if (FREAD_AT_EOF()) return;
@@ -221,6 +229,7 @@ void FREAD_MARK_ERROR(int32_t option) {
   FreadState& s = st();
   if (option == kFreadMarkColumn) {
     fread_detail::lower_status(s);
+    ++s.marked;
     // The marker line covers the first 80 columns; a character further right is counted but
     // cannot be marked.
     const int32_t col = s.column();
@@ -228,11 +237,22 @@ void FREAD_MARK_ERROR(int32_t option) {
   } else if (option == kFreadReport) {
     if (s.message_unit() == 0) return;
     message(s, "", "");
-    message(s, "  *** ERROR IN FREAD *** ILLEGAL CHARACTER", "  *** FEIL I FREAD *** ULOVLIG TEGN");
+    if (s.marked > 0 || s.missing == 0)
+      message(s, "  *** ERROR IN FREAD *** ILLEGAL CHARACTER", "  *** FEIL I FREAD *** ULOVLIG TEGN");
+    else
+      message(s, "  *** ERROR IN FREAD *** TOO FEW VALUES ON THE CARD",
+              "  *** FEIL I FREAD *** FOR F] VERDIER P] KORTET");
     const std::string cardline = " " + std::string(s.card, kCardColumns - 1);
     message(s, cardline, cardline);
     const std::string markline = " " + std::string(s.marker, 79);
     message(s, markline, markline);
+    if (s.missing > 0) {
+      fio::Rec en, no;
+      en.A("    ").I(s.missing, 3).A(" VALUE(S) MISSING AT THE END OF THE CARD");
+      no.A("    ").I(s.missing, 3).A(" VERDI(ER) MANGLER P] SLUTTEN AV KORTET");
+      message(s, en.str(), no.str());
+    }
+    fread_write_location();
     message(s, "", "");
   } else {
     std::memset(s.marker, ' ', sizeof s.marker);
@@ -248,6 +268,15 @@ void FREAD_END_OF_FILE() {
     message(s, "", "");
     message(s, " *** WARNING FROM FREAD - END OF FILE", " *** ADVARSEL FRA FREAD - SLUTT P] FIL");
     message(s, "     NO DECODING OF THIS CARD IMAGE", "     INGEN DEKODING AV DETTE KORTBILDET");
+    const std::string name = fio::name_of(s.input_unit());
+    if (!name.empty()) {
+      const std::string n = std::to_string(s.line);
+      if (s.line > 0)
+        message(s, "     AFTER LINE " + n + ", THE LAST OF FILE " + name,
+                "     ETTER LINJE " + n + ", DEN SISTE I FIL " + name);
+      else
+        message(s, "     FILE " + name + " HOLDS NO LINE", "     FIL " + name + " HAR INGEN LINJE");
+    }
   }
   if (s.eof_limit >= 0 && s.eof_count > s.eof_limit) {
     if (s.message_unit() != 0)
@@ -260,6 +289,64 @@ int32_t FREAD_CHAR_AT(int32_t column) {
   if (column < 1 || column > kCardColumns) return ' ';
   return static_cast<unsigned char>(st().card[column - 1]);
 }
+
+std::string identifier_text(FCStr ident) {
+  std::string words;
+  for (std::size_t w = 0; w < 3 && 4 * w < ident.size(); ++w) {
+    std::string_view word = ident.view().substr(4 * w, std::min<std::size_t>(4, ident.size() - 4 * w));
+    while (!word.empty() && word.back() == ' ') word.remove_suffix(1);
+    if (word.empty()) continue;
+    if (!words.empty()) words += ' ';
+    words += word;
+  }
+  return words;
+}
+
+std::string fread_location(bool with_group) {
+  const FreadState& s = st();
+  const bool no = s.message_unit() < 0;
+  std::string name = fio::name_of(s.input_unit());
+  if (name.empty()) name = s.input_unit() == 5 ? (no ? "STANDARD INNDATA" : "STANDARD INPUT") : "";
+  std::string text;
+  if (s.line > 0) {
+    text += no ? "LINJE " : "LINE ";
+    text += std::to_string(s.line);
+    if (!name.empty()) text += no ? " I " : " OF ";
+  }
+  if (!name.empty()) {
+    text += no ? "FIL " : "FILE ";
+    text += name;
+  }
+  const std::string words = identifier_text(FCStr(s.group, sizeof s.group));
+  if (with_group && !words.empty()) {
+    if (!text.empty()) text += ", ";
+    text += no ? "I DATAGRUPPE " : "IN DATA GROUP ";
+    text += words;
+  }
+  return text;
+}
+
+void fread_write_location() {
+  const FreadState& s = st();
+  if (s.message_unit() == 0) return;
+  const std::string where = fread_location();
+  if (where.empty()) return;
+  const std::string line = "     " + where;
+  message(s, line, line);
+}
+
+void fread_set_group(FCStr ident) {
+  FreadState& s = st();
+  std::memset(s.group, ' ', sizeof s.group);
+  std::memcpy(s.group, ident.data(), std::min<std::size_t>(ident.size(), sizeof s.group));
+}
+
+void fread_require_values(bool on) { st().values_required = on; }
+
+FreadValuesRequired::FreadValuesRequired() : previous_(st().values_required) {
+  st().values_required = true;
+}
+FreadValuesRequired::~FreadValuesRequired() { st().values_required = previous_; }
 
 void FREAD_UPCASE(int32_t& code) {
   if (code >= 'a' && code <= 'z') {

@@ -85,6 +85,16 @@ struct FreadState {
   int32_t cut_text = 0;
   bool cut_marked = false;
   std::string record;  // the record last read, kept so that its storage serves the next one
+  // Where the card stands, for the messages: the line number of its record in the input file
+  // (0 unknown) and the identifier of the data group last found (12 characters, blank: none).
+  int64_t line = 0;
+  char group[12];
+  // Values that every decoding call must find on its card (fread_require_values): a variable
+  // for which the card ends is then an error of the card, counted in `missing`.
+  bool values_required = false;
+  int32_t missing = 0;
+  // Characters marked on the card, so that the report can tell them from missing values.
+  int32_t marked = 0;
   FreadState();
 };
 
@@ -145,5 +155,32 @@ void DECT1(FStr ctext, int32_t nw);
 // The next item packed as by FREAD_WORD1 when it begins with a letter; result a
 // FreadKeywordResult.
 void FREAD_KEYWORD(int32_t& word, int32_t& result);
+
+// Where the current card stands, as the messages say it: "LINE 107 OF FILE sys-DEMO.dat, IN
+// DATA GROUP LINE DAMP" (Norwegian on a negative message unit). The line is left out when it is
+// not known, the group when none was found yet.
+std::string fread_location(bool with_group = true);
+// The 12 characters of a data-group identifier as its words separated by single blanks.
+std::string identifier_text(FCStr ident);
+// The same after five blanks on the message unit (nothing on unit 0).
+void fread_write_location();
+// The identifier (12 characters) of the data group whose cards are read now; the identifier
+// search sets it when it finds one.
+void fread_set_group(FCStr ident);
+// While on, a decoding call for whose variables the card ends before an item is found puts the
+// card in error (status lowered by one per missing value, reported with the card) instead of
+// leaving them their preset content: for cards whose every value the data group needs.
+void fread_require_values(bool on);
+// Switches fread_require_values on for its lifetime, and back to what it was.
+class FreadValuesRequired {
+ public:
+  FreadValuesRequired();
+  ~FreadValuesRequired();
+  FreadValuesRequired(const FreadValuesRequired&) = delete;
+  FreadValuesRequired& operator=(const FreadValuesRequired&) = delete;
+
+ private:
+  bool previous_;
+};
 
 }  // namespace vork

@@ -33,20 +33,26 @@ inline int32_t item_end(const FreadState& s, int32_t col) {
   return col;
 }
 
+// An item with no digit at all (a sign alone) is no number: it is marked at its first column
+// and the variable keeps its content, since taking it as 0 would hide a value left out.
 int32_t decode_int(FreadState& s, int32_t col, int32_t& var) {
   const int32_t last = item_end(s, col);
+  const int32_t first = col;
+  const int32_t marks_before = s.marked;
   bool neg = false;
   if (s.card[col - 1] == '+' || s.card[col - 1] == '-') {
     neg = s.card[col - 1] == '-';
     ++col;
   }
   int32_t v = 0;
+  bool any_digit = false;
   for (; col <= last; ++col) {
     const char c = s.card[col - 1];
     if (!is_digit(c)) {
       mark(s, col);
       continue;
     }
+    any_digit = true;
     if (s.status() < 0) continue;  // after an illegal character no digit is taken
     const int32_t d = c - '0';
     // A digit is taken while the magnitude stays within 2147483647.
@@ -54,6 +60,10 @@ int32_t decode_int(FreadState& s, int32_t col, int32_t& var) {
       v = 10 * v + d;
     else
       mark(s, col);
+  }
+  if (!any_digit) {
+    if (s.marked == marks_before) mark(s, first);  // else its characters are marked already
+    return last;
   }
   var = neg ? -v : v;
   return last;
@@ -157,6 +167,8 @@ int32_t decode_real(FreadState& s, int32_t col, T& var) {
   const char* card = s.card;
   // The item runs up to the next blank or the end of the card.
   auto in_item = [card](int32_t c) { return c <= kCardColumns && card[c - 1] != ' '; };
+  const int32_t first = col;
+  const int32_t marks_before = s.marked;
   bool neg = false;
   if (card[col - 1] == '+' || card[col - 1] == '-') {
     neg = card[col - 1] == '-';
@@ -187,10 +199,12 @@ int32_t decode_real(FreadState& s, int32_t col, T& var) {
   // only; the integer part takes its first digits, the first dropped one rounding the last taken;
   // the fraction takes its first digits within the limits and drops the rest.
   bool fraction = false, exponent = false;
+  bool mantissa_digits = false, exponent_digits = false;
   while (in_item(col)) {
     const char c = card[col - 1];
     if (is_digit(c)) {
       const int32_t end = digit_run_end(card, col);
+      mantissa_digits = true;
       if (take) {
         if (sig == 0)
           while (col < end && card[col - 1] == '0') ++col;
@@ -221,6 +235,7 @@ int32_t decode_real(FreadState& s, int32_t col, T& var) {
       const char c = card[col - 1];
       if (is_digit(c)) {
         const int32_t end = digit_run_end(card, col);
+        mantissa_digits = true;
         if (take && dropped == 0) {  // else below the integer digits taken
           if (sig == 0) {
             for (; col < end && card[col - 1] == '0'; ++col)
@@ -252,6 +267,7 @@ int32_t decode_real(FreadState& s, int32_t col, T& var) {
     for (; in_item(col); ++col) {
       const char c = card[col - 1];
       if (is_digit(c)) {
+        exponent_digits = true;
         if (take && ex < 100000) ex = 10 * ex + (c - '0');
       } else {
         bad(col);
@@ -259,6 +275,13 @@ int32_t decode_real(FreadState& s, int32_t col, T& var) {
     }
   }
   const int32_t last = col - 1;  // the item's last column
+  // A number needs a digit before its exponent and, when it has one, in its exponent: "-",
+  // ".", "E", "e5" or "1.5E" (a number cut by a blank) are no values, not zeros. The variable
+  // keeps its content.
+  if (!mantissa_digits || (exponent && !exponent_digits)) {
+    if (s.marked == marks_before) mark(s, mantissa_digits ? last : first);
+    return last;
+  }
   if (round_up) ++sig;
   const int32_t e10 = dropped + (ex_neg ? -ex : ex) - nfrac;
   double v = scale10(sig, e10);
@@ -308,7 +331,14 @@ void decode(Kind kind, void* const* vars, int n) {
     for (int i = 0; i < n; ++i) {
       const int32_t f = fread_detail::next_item(s, kFreadValueWanted);
       if (f == kFreadRestIgnored) break;
-      if (f == kFreadNoItem) continue;
+      if (f == kFreadNoItem) {
+        // The end of the card (not a "/" item, nor an end of file on a continuation).
+        if (s.values_required && s.status() != kFreadEof && s.card[s.column() - 1] != '/') {
+          ++s.missing;
+          fread_detail::lower_status(s);
+        }
+        continue;
+      }
       const int32_t col = s.column();
       int32_t last = col;
       switch (kind) {

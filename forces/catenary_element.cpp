@@ -31,9 +31,12 @@ float signed_root(float q) { return q >= 0.0f ? std::sqrt(q) : -std::sqrt(-q); }
 
 void put_line(int32_t lpu, const char* text) { fio::put(lpu, text); }
 
-// XH outside the table's horizontal range.
+// XH outside the table's horizontal range. `length` is the unstretched length of a line whose
+// table was computed [L] (0 for a table given directly) and `reach` the straight distance from
+// the fairlead to the anchor [L]: a line shorter than that cannot reach its anchor at any
+// tension, and the advice on the table's range would mislead.
 void extrapolation_message(int32_t type, int32_t iel, int32_t ib, float xh, float lo, float hi,
-                           int32_t lpu) {
+                           float length, float reach, int32_t lpu) {
   put_line(lpu, "* Attempt to extrapolate on line characteristics.");
   fio::Rec r;
   r.A("* Positioning element ").I(iel, 3).A("  Body number").I(ib, 3);
@@ -46,6 +49,15 @@ void extrapolation_message(int32_t type, int32_t iel, int32_t ib, float xh, floa
   fio::put(lpu, r);
   if (type == kDirectInputLine) {
     put_line(lpu, "* Solution: Increase horiontal range of line characteristics");
+    return;
+  }
+  if (xh > hi && length > 0.0f && reach >= length) {
+    r.clear().A("* The line cannot reach its anchor: its length is ").F(length, 7, 1).A(" m,");
+    fio::put(lpu, r);
+    r.clear().A("* the distance from its fairlead to the anchor is ").F(reach, 7, 1).A(" m.");
+    fio::put(lpu, r);
+    put_line(lpu, "* Lengthen the line (the segment lengths in the LINE CHARacteristics DATA)");
+    put_line(lpu, "* or place its anchor or fairlead closer; a larger TMAX does not help.");
     return;
   }
   static const char* const kAdvice[] = {
@@ -197,7 +209,11 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
   const int64_t ab = int64_t{a} * b;
   const float* table = zs + b;
   if (!catenary_table_covers(xh, xs, a)) {
-    extrapolation_message(type, iel, ib, xh, xs[0], xs[a - 1], lpu);
+    float length = 0.0f;
+    if (type != kDirectInputLine)
+      for (int32_t s = 1; s <= line.segments(); ++s) length += line.segment_value(kSegmentLength, s);
+    const float reach = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+    extrapolation_message(type, iel, ib, xh, xs[0], xs[a - 1], length, reach, lpu);
     traced_error_exit(true, "FOCAT", 200, lpu, ierr);
     return;
   }

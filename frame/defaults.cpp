@@ -22,6 +22,40 @@ bool has_control_character(FCStr text) {
   return false;
 }
 
+// One line of the defaults file into its field. The identifiers of lines 2 and 3 make file
+// names: one longer than its field (leading and trailing blanks aside) is refused by name, on
+// `lpu`, and `refused` set. A line with a control character is left to the caller's check,
+// which does not show its bytes.
+int32_t read_field(int32_t unit, int k, FStr field, int32_t lpu, bool& refused) {
+  if (k != 1 && k != 2) return fio::read_record(unit, field);
+  std::string line;
+  const int32_t st = fio::read_record(unit, line);
+  if (st != 0) return st;
+  if (has_control_character(FCStr(line))) {
+    field.assign(FCStr(line));
+    return st;
+  }
+  const std::size_t first = line.find_first_not_of(' ');
+  const std::size_t last = line.find_last_not_of(' ');
+  const std::size_t length = first == std::string::npos ? 0 : last - first + 1;
+  if (length > field.size()) {
+    fio::blank(lpu);
+    fio::put(lpu, " *** ERROR ***  LINE " + std::to_string(k + 1) + " OF " + kDefaultsFileName);
+    fio::put(lpu, std::string("     THE ") +
+                      (k == 1 ? "SYSTEM IDENTIFIER " : "INITIAL CONDITION IDENTIFIER ") +
+                      line.substr(first, length) + " IS LONGER THAN " +
+                      std::to_string(field.size()) + " CHARACTERS");
+    fio::put(lpu, "     GIVE AN IDENTIFIER OF AT MOST " + std::to_string(field.size()) +
+                      " CHARACTERS: IT NAMES THE RUN'S FILES");
+    refused = true;
+    field.fill();
+    return st;
+  }
+  // Leading blanks, which the file names drop, give way where the line would be cut.
+  field.assign(FCStr(line.size() > field.size() && length > 0 ? line.substr(first) : line));
+  return st;
+}
+
 }  // namespace
 
 RunBatchFlags& run_batch_flags() { return rt().state<RunBatchFlags>(); }
@@ -51,8 +85,9 @@ void DEFLT(FStr sysid, FStr iniid, FStr batch_text1, FStr batch_text2, int32_t& 
   int32_t lines_read = 0;
   bool read_error = false;
   const FStr fields[5] = {sysid, sysid, iniid, batch_text1, batch_text2};
+  flags.identifier_refused = false;
   for (int k = 0; k < 5; ++k) {
-    const int32_t st = fio::read_record(unit, fields[k]);
+    const int32_t st = read_field(unit, k, fields[k], lpu, flags.identifier_refused);
     if (st == fio::kEof) break;
     if (st != 0) {
       read_error = true;

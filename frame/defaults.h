@@ -17,6 +17,9 @@ struct RunBatchFlags {
   bool BatchModeFlag = false;
   // Set together with BatchModeFlag and never cleared.
   bool BatchFromDefaults = false;
+  // An identifier of the defaults file was longer than its field: start-up refuses it before
+  // any file is opened, rather than run on a name cut to its field.
+  bool identifier_refused = false;
 };
 
 RunBatchFlags& run_batch_flags();

@@ -84,6 +84,10 @@ void WRITE_BLANK_LINES(int32_t n, int32_t unit) {
   for (int32_t i = 0; i < n; ++i) fio::put(unit, " ");
 }
 
+void write_label_line(std::string_view heading, int32_t unit) {
+  WRITE_TEXT_LINE(FCStr(convert_unit_labels_in_line(heading)), unit);
+}
+
 void WRITE_TEXT_LINE(FCStr text, int32_t unit) {
   const int32_t last = LAST_NONBLANK(text, text.len());
   // Print lines are short: built on the stack, a heading costs no allocation.

@@ -24,5 +24,8 @@ void ECHO_REAL_PARAM(FCStr description, FCStr name, float value, int32_t error_f
 void WRITE_BLANK_LINES(int32_t n, int32_t unit);
 // Five blanks and the text up to its last non-blank character.
 void WRITE_TEXT_LINE(FCStr text, int32_t unit);
+// WRITE_TEXT_LINE of a table heading whose generic unit labels ("(L)", "(F)") are converted
+// to the run's units (convert_unit_labels_in_line).
+void write_label_line(std::string_view heading, int32_t unit);
 
 }  // namespace vork

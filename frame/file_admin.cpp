@@ -122,6 +122,20 @@ void write_box(int32_t unit, FCStr file_name, const std::string& text) {
   fio::put(unit, edge);
 }
 
+// What a user does about a file that a run reads and that is not there: the program that writes
+// it is run first. Empty for the kinds a user writes.
+std::string_view advice_for_missing(int32_t kind) {
+  switch (kind) {
+    case kSystemDescriptionFile:
+      return "CHECK THE SYSTEM IDENTIFIER AND THE WORKING DIRECTORY (THE FILE IS WRITTEN BY HAND"
+             " OR BY PELGIR)";
+    case kInitialConditionFile: return "RUN KEPLAN FIRST: ITS WRITE_INI WRITES THIS FILE";
+    case kPregeneratedDataFile: return "RUN RUVOTA FIRST: IT PREGENERATES THIS FILE";
+    case kTimeSeriesFile: return "RUN RUVOTA FIRST: ITS SIMULATION WRITES THIS FILE";
+    default: return {};
+  }
+}
+
 // A refusal of FILADM: IERR -1 and the trace at `label` on `unit`.
 void refuse(int32_t label, int32_t unit, int32_t& ierr) {
   traced_error_exit(true, "FILADM", label, unit, ierr);
@@ -216,6 +230,8 @@ struct FileAdmin {
     if (!failed_with(open_status, ierr)) return true;
     if (mode == kFileOpenQuietly) return false;
     m.error("OPENING OF " + text, "HAS FAILED");
+    const std::string_view advice = advice_for_missing(kind);
+    if (open_status == -fio::kFileMissing && !advice.empty()) m.write("     " + std::string(advice));
     TRACE_ERROR_RETURN("FILADM", 3000, m.primary(), ierr);
     return false;
   }

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dialogue/card_reader.h"
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 
 namespace vork {
 
@@ -38,7 +40,68 @@ void report_card(const char* first, int32_t ibatch, int32_t term_out, int32_t lp
   if (ibatch == 0) card_message(term_out, first);
 }
 
+// The tables FINDID has looked in: the identifiers of the readers reached so far.
+struct KnownIdentifiers {
+  std::vector<std::string_view> tables;  // n entries of 12 characters each, static storage
+};
+KnownIdentifiers& known() { return rt().state<KnownIdentifiers>(); }
+
 }  // namespace
+
+void note_identifier_table(FCStr table, int32_t n) {
+  const std::size_t entries = std::min<std::size_t>(n > 0 ? n : 0, table.size() / 12);
+  if (entries == 0) return;
+  const std::string_view t(table.data(), 12 * entries);
+  for (const std::string_view& k : known().tables)
+    if (k.data() == t.data() && k.size() == t.size()) return;
+  known().tables.push_back(t);
+}
+
+namespace {
+
+// Characters to change, insert or delete to make one 12-character identifier the other.
+int32_t edit_distance(std::string_view a, std::string_view b) {
+  int32_t row[13];
+  for (int32_t j = 0; j <= 12; ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    int32_t diagonal = row[0];
+    row[0] = static_cast<int32_t>(i);
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const int32_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+bool identifier_known(FCStr ident) {
+  if (ident.size() < 12) return false;
+  for (const std::string_view& t : known().tables)
+    if (FIND_TRIPLE(FCStr(t.data(), t.size()), ident, static_cast<int32_t>(t.size() / 12)) > 0) return true;
+  return false;
+}
+
+std::string nearest_identifier(FCStr ident, FCStr preferred) {
+  if (ident.size() < 12) return {};
+  const std::string_view id = ident.view().substr(0, 12);
+  std::string_view best;
+  int32_t best_distance = INT32_MAX;
+  const auto search = [&](std::string_view t) {
+    for (std::size_t k = 0; k + 12 <= t.size(); k += 12) {
+      const int32_t d = edit_distance(id, t.substr(k, 12));
+      if (d < best_distance) {
+        best_distance = d;
+        best = t.substr(k, 12);
+      }
+    }
+  };
+  search(preferred.view().substr(0, preferred.size() / 12 * 12));
+  for (const std::string_view& t : known().tables) search(t);
+  return best.empty() ? std::string() : identifier_text(FCStr(best.data(), best.size()));
+}
 
 int32_t FIND_TRIPLE(FCStr table, FCStr ident, int32_t n) {
   if (n <= 0 || ident.size() < 12) return 0;
@@ -55,6 +118,7 @@ void FINDID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t pass,
     ierr = kIdentifierNotInTable;
     return;
   }
+  note_identifier_table(table, n);
   read_words(ident);
   if (FREAD_AT_EOF()) {
     report_card(" *** ERROR ***  END OF FILE ", ibatch, term_out, lpu);
@@ -73,6 +137,7 @@ void FINDID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t pass,
     ierr = kIdentifierNotInTable;
     return;
   }
+  fread_set_group(ident);
   if (pass == 1 && print_level >= 4) {
     const std::string_view w = ident.view();
     fio::blank(lpu);

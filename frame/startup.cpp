@@ -147,11 +147,18 @@ struct StartUp {
 
   // A missing or unreadable defaults file never stops start-up. The print file is not open yet,
   // so a trace of the defaults reader goes to the terminal, where the user sees it.
-  void read_defaults() {
+  // An identifier too long for its field stops start-up before any file is opened.
+  bool read_defaults() {
     DEFLT(sysid, iniid, batch_text1, batch_text2, ibatch, fio::is_connected(lpu) ? lpu : term_out,
           ierr);
     ierr = 0;
+    if (run_batch_flags().identifier_refused) {
+      ierr = -1;
+      start_up_failed(1000, lpu, term_out, ierr);
+      return false;
+    }
     if (unattended_time_domain_run(module)) run_batch_flags().BatchModeFlag = false;
+    return true;
   }
 
   void start_dialogue() {
@@ -290,7 +297,7 @@ void INIMOD(int32_t module, int32_t* run_date, int32_t* link_date, const int32_t
     return;
   }
   // Defaults file and the dialogue
-  s.read_defaults();
+  if (!s.read_defaults()) return;
   s.start_dialogue();
   // Banner
   if (ibatch == 0)

@@ -13,13 +13,18 @@ namespace vork {
 
 namespace {
 
-// The two failure lines after three empty lines; nothing when the print unit is not positive.
-void report_failure(int32_t lpu, int32_t unit, const fio::Rec& second) {
+// The failure lines after three empty lines: the unit, the file by its name (a scratch file has
+// none) and the reason; nothing when the print unit is not positive.
+void report_failure(int32_t lpu, int32_t unit, std::string_view file, const fio::Rec& second) {
   if (lpu <= 0) return;
   fio::blank(lpu, 3);
   fio::Rec r;
   r.A(" *** ERROR DURING OPENING OF FILE UNIT").I(unit, 5);
   fio::put(lpu, r);
+  if (!file.empty()) {
+    r.clear().A("     FILE  ").A(file);
+    fio::put(lpu, r);
+  }
   r.clear().A("     ").A(second.str());
   fio::put(lpu, r);
 }
@@ -126,7 +131,7 @@ void OPEN_FILE_UNIT(FCStr name, int32_t unit, int32_t status, int32_t access, in
     ierr = kOpenIllegalUnit;
     fio::Rec line;
     line.A("ILLEGAL FILE UNIT");
-    report_failure(lpu, unit, line);
+    report_failure(lpu, unit, name.trimmed(), line);
     return;
   }
 
@@ -142,7 +147,7 @@ void OPEN_FILE_UNIT(FCStr name, int32_t unit, int32_t status, int32_t access, in
       ierr = kOpenIllegalRecordLength;
       fio::Rec line;
       line.A("ILLEGAL RECORD LENGTH =").I(length, 5);
-      report_failure(lpu, unit, line);
+      report_failure(lpu, unit, name.trimmed(), line);
       return;
     }
     spec.record_bytes = static_cast<int32_t>(bytes);
@@ -160,8 +165,13 @@ void OPEN_FILE_UNIT(FCStr name, int32_t unit, int32_t status, int32_t access, in
     ierr = -code;
     fio::Rec line;
     line.A("ERROR CODE =").I(code, 5).A("  (SYSTEM PARAMETER)");
-    report_failure(lpu, unit, line);
-    if (lpu > 0) fio::put_reason(lpu, code, 5);
+    report_failure(lpu, unit, file, line);
+    if (lpu > 0) {
+      // The codes whose meaning the system gives no text for, said in words.
+      if (code == fio::kFileMissing) fio::put(lpu, "     REASON: THE FILE DOES NOT EXIST");
+      if (code == fio::kFileExists) fio::put(lpu, "     REASON: THE FILE EXISTS ALREADY");
+      fio::put_reason(lpu, code, 5);
+    }
     return;
   }
   if (echo > 0 && lpu > 0) echo_open(lpu, unit, file, status_word, spec, length);

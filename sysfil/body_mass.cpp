@@ -143,6 +143,7 @@ struct MassGroup {
 
   void centre_of_gravity() const {
     FREAD_NEXT_CARD();
+    const FreadValuesRequired all_three;
     FREAD_REAL3(cog[kXcog - 1], cog[kYcog - 1], cog[kZcog - 1]);
     if (failed_decode()) return;
     if (echo() && ibdtyp != kSmallVolume) {
@@ -248,6 +249,7 @@ struct MassGroup {
     float a[kMatrixWords] = {};
     for (int i = 1; i <= 6; ++i) {
       FREAD_NEXT_CARD();
+      const FreadValuesRequired whole_row;
       FREAD_REAL6(element(a, i, 1), element(a, i, 2), element(a, i, 3), element(a, i, 4),
                   element(a, i, 5), element(a, i, 6));
       if (FREAD_STATUS() != 0) {

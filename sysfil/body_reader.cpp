@@ -321,6 +321,7 @@ struct BodyGroup {
     fio::write_record(lpu, "");
     fio::write_record(lpu, "");
     fio::write_record(lpu, r.str());
+    list_allowed_codes(lpu, "IBDTYP", kBodyTypeText, kTotal6Dof, kMotionInput);
   }
 
   Step type_card() {
@@ -433,7 +434,8 @@ struct BodyGroup {
         m.line("     for body <" + std::string(name.cs().view()) + ">");
         m.line("     is a sub-group under data group BODY COMPonents");
         --ierr;
-        FREAD_SKIP_CARDS(0);
+        // Its name line begins with a letter: passed over with the group's other cards.
+        pass_over_to_identifier(kInBody);
         continue;
       }
       if (component_state != kNoComponents)

@@ -305,7 +305,7 @@ struct PointReader {
     if (echo() && nrun > 0) {
       write_header(lpu, "Winch run intervals", 19);
       WRITE_TEXT_LINE("Tstart         Tstop        Runvel", lpu);
-      WRITE_TEXT_LINE(" (T)            (T)         (L/T)", lpu);
+      write_label_line(" (T)            (T)         (L/T)", lpu);
     }
     float previous_start = 0.0f, previous_stop = 0.0f;
     for (int32_t i = 0; i < nrun; ++i) {

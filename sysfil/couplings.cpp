@@ -96,9 +96,9 @@ void element_message(int32_t lpu, std::string_view text) { error_line(lpu, text)
 void characteristic_heading(int32_t lpu, std::string_view title, bool spaced_units) {
   write_header(lpu, title, static_cast<int32_t>(title.size()));
   WRITE_TEXT_LINE("DISTANCE      FORCE         DAMPING COEFF", lpu);
-  WRITE_TEXT_LINE(txt(spaced_units ? "  (L)          (F)          (F(T/L)**EXP)"
-                               : "(L)           (F)           (F(T/L)**EXP)"),
-                  lpu);
+  write_label_line(spaced_units ? "  (L)          (F)          (F(T/L)**EXP)"
+                                : "(L)           (F)           (F(T/L)**EXP)",
+                   lpu);
   WRITE_BLANK_LINES(1, lpu);
 }
 

@@ -108,7 +108,7 @@ struct Current {
     if (r.print_level >= 2) {
       WRITE_BLANK_LINES(2, r.lpu);
       WRITE_TEXT_LINE("CURVEL       CURDIR       CURLEV", r.lpu);
-      WRITE_TEXT_LINE("(L/T)        (DEG)        (L)", r.lpu);
+      write_label_line("(L/T)        (DEG)        (L)", r.lpu);
       WRITE_BLANK_LINES(1, r.lpu);
     }
     const int64_t nl = ncur;

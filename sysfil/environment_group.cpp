@@ -428,7 +428,7 @@ void REREWA(int32_t n, int32_t* irewav, float* rrewav, int32_t& words, int32_t p
   if (print_level >= 2) {
     WRITE_BLANK_LINES(2, lpu);
     WRITE_TEXT_LINE("WAVAMP       WAVPER       PHASE        DIR", lpu);
-    WRITE_TEXT_LINE("(L)          (T)          (DEG)        (DEG)", lpu);
+    write_label_line("(L)          (T)          (DEG)        (DEG)", lpu);
     WRITE_BLANK_LINES(1, lpu);
     for (int64_t k = 0; k < nw; ++k) {
       const float v[4] = {block[k], block[nw + k], block[2 * nw + k] * kDegreesPerRadian,

@@ -201,7 +201,7 @@ struct CoefficientRead {
     if (echo()) {
       write_header(lpu, t().title, static_cast<int32_t>(t().title.size()));
       WRITE_TEXT_LINE(FCStr(t().columns), lpu);
-      WRITE_TEXT_LINE("(DEG)   (F(TT/LL)  (FTT/LL)   (FTT/LL)    (FTT/L)    (FTT/L)    (FTT/L)", lpu);
+      write_label_line("(DEG)   (F(TT/LL)  (FTT/LL)   (FTT/LL)    (FTT/L)    (FTT/L)    (FTT/L)", lpu);
       WRITE_BLANK_LINES(1, lpu);
     }
     for (int32_t i = 1; i <= n; ++i) {

@@ -63,6 +63,7 @@ bool read_matrix_rows(float* m, bool preset_zero, std::string_view upper, std::s
     float row[6];
     for (int j = 1; j <= 6; ++j) row[j - 1] = preset_zero ? 0.0f : m[i + 6 * (j - 1) - 1];
     FREAD_NEXT_CARD();
+    const FreadValuesRequired whole_row;  // a row of six values: none may be left out
     FREAD_REAL6(row[0], row[1], row[2], row[3], row[4], row[5]);
     if (FREAD_STATUS() != 0) {
       --ierr;

@@ -267,7 +267,7 @@ void RELSU(int32_t* klsu, int32_t fixed_reals, float* rlsu, int64_t real_room, i
     ECHO_REAL_PARAM("Drag in LSU z-dir.", "ZDRAG", zdrag, 0, "(F(T/L)**2)", lpu);
     write_header(lpu, "Lifting surface force coefficients", 34, 1, 0);
     WRITE_TEXT_LINE(" Dir      Cof1       Cof2       Cof6", lpu);
-    WRITE_TEXT_LINE("(deg)    (FTT/LL)   (FTT/LL)   (FTT/L)", lpu);
+    write_label_line("(deg)    (FTT/LL)   (FTT/LL)   (FTT/L)", lpu);
     WRITE_BLANK_LINES(1, lpu);
     for (int32_t row = 0; row < n; ++row) {
       fio::Rec t;

@@ -267,7 +267,7 @@ struct Characteristic {
     if (echo) {
       write_column_header(lpu, title, underline, {line1, "LINE CHARACTERISTICS TABLE IS GIVEN"});
       WRITE_TEXT_LINE("DISTANCE              DISTANCE", lpu);
-      WRITE_TEXT_LINE("NO.                     (L)", lpu);
+      write_label_line("NO.                     (L)", lpu);
       WRITE_BLANK_LINES(1, lpu);
     }
     for (int32_t k = 1; k <= count; ++k) {
@@ -482,7 +482,7 @@ struct Characteristic {
   void property_header() const {
     WRITE_BLANK_LINES(1, lpu);
     WRITE_TEXT_LINE("ISEG   DIA     EMOD    EMFACT  UWIA     WATFAC   CDN    CDL", lpu);
-    WRITE_TEXT_LINE("(-)    (L)    (F/LL)   (-)     (F/L)     (-)     (-)    (-)", lpu);
+    write_label_line("(-)    (L)    (F/LL)   (-)     (F/L)     (-)     (-)    (-)", lpu);
     WRITE_BLANK_LINES(1, lpu);
   }
 

@@ -10,7 +10,11 @@
 #include "frame/echo.h"
 #include "frame/identifier_search.h"
 #include "platform/fio/fio.h"
+#include "platform/fio/format.h"
 #include "platform/process/runtime.h"
+#include "sysfil/coupling_readers.h"
+#include "sysfil/general_line_readers.h"
+#include "sysfil/positioning_system.h"
 
 namespace vork::sysfil {
 
@@ -100,15 +104,23 @@ void restart_card() {
   if (!FREAD_AT_EOF()) FREAD_DROP_CARD();
 }
 
-bool identifier_in(TableChain chain) {
+namespace {
+// The three words of the current card's identifier, decoded without a report; the card is
+// restarted before and after.
+void card_identifier(char (&ident)[12]) {
   restart_card();
-  char ident[12];
   for (int w = 0; w < 3; ++w) {
     FStr word(ident + 4 * w, 4);
     word.fill(' ');
     DECC1(word, 4);
   }
   restart_card();
+}
+}  // namespace
+
+bool identifier_in(TableChain chain) {
+  char ident[12];
+  card_identifier(ident);
   for (const IdTable& t : chain)
     if (FIND_TRIPLE(t.entries, FCStr(ident, 12), t.n) > 0) return true;
   return false;
@@ -121,6 +133,36 @@ void pass_over_to_identifier(TableChain chain) {
   }
 }
 
+bool refused_unknown_identifier(FCStr ident, const IdTable& table, int32_t lpu, int32_t& ierr) {
+  // The groups around every part of the file are known, also to a reader of one part only (one
+  // body, one positioning system): the groups of every level that holds others.
+  for (const IdTable& t : {kTopLevelTable, kBodySubGroupTable, kMassSubGroupTable,
+                           kPositioningTable, kCouplingElementTable, kGeneralLineTable})
+    note_identifier_table(t.entries, t.n);
+  if (ierr < 0 || identifier_known(ident)) return false;
+  fio::write_record(lpu, "");
+  fio::write_record(lpu, " *** INPUT ERROR, UNKNOWN DATA GROUP IDENTIFIER : " + identifier_words(ident));
+  const std::string nearest =
+      nearest_identifier(ident, FCStr(table.entries.data(), 12 * static_cast<std::size_t>(table.n)));
+  if (!nearest.empty())
+    fio::write_record(lpu, "     THE NEAREST KNOWN IDENTIFIER IS : " + nearest);
+  const std::string where = fread_location(false);
+  if (!where.empty()) fio::write_record(lpu, "     " + where);
+  --ierr;
+  // On to the next card that a reader knows; its title lines and data cards are passed over.
+  for (;;) {
+    FREAD_SKIP_CARDS(0);
+    if (FREAD_AT_EOF()) break;
+    char next[12];
+    card_identifier(next);
+    if (identifier_known(FCStr(next, 12))) break;
+  }
+  const std::string resumed = fread_location(false);
+  if (!FREAD_AT_EOF() && !resumed.empty())
+    fio::write_record(lpu, "     READING GOES ON AT " + resumed);
+  return true;
+}
+
 SubGroupLookup next_sub_group(IdTable table, char (&ident)[12], int32_t& code, int32_t pass,
                               int32_t print_level, int32_t ibatch, int32_t term_out, int32_t lpu,
                               int32_t& ierr) {
@@ -130,6 +172,9 @@ SubGroupLookup next_sub_group(IdTable table, char (&ident)[12], int32_t& code, i
     FINDID(table.entries, FStr(ident, 12), table.n, code, pass, print_level, ibatch, term_out, lpu,
            status);
     if (status == -999) return SubGroupLookup::kEndOfFile;
+    if (status == kIdentifierNotInTable &&
+        refused_unknown_identifier(FCStr(ident, 12), table, lpu, ierr))
+      continue;
     if (status != -900) return status == 0 ? SubGroupLookup::kFound : SubGroupLookup::kNotInTable;
     --ierr;
     FREAD_NEXT_CARD();
@@ -173,6 +218,22 @@ int32_t take_passed_over_warnings() {
   return n;
 }
 
+void write_card_location(int32_t lpu) {
+  const std::string where = fread_location();
+  if (!where.empty()) fio::write_record(lpu, "     " + where);
+}
+
+void list_allowed_codes(int32_t lpu, std::string_view name, const std::string_view* meanings,
+                        int32_t first, int32_t last) {
+  fio::write_record(lpu, "     ALLOWED VALUES OF " + std::string(name) + ":");
+  for (int32_t code = first; code <= last; ++code) {
+    fio::Rec r;
+    r.A("     ").I(code, 4).A(" = ").A(meanings[code]);
+    fio::write_record(lpu, r.str());
+  }
+  write_card_location(lpu);
+}
+
 bool value_accepted(bool ok, std::string_view card, std::string_view name, float value,
                     std::string_view rule, int32_t lpu, int32_t& ierr) {
   if (ok) return true;
@@ -181,6 +242,7 @@ bool value_accepted(bool ok, std::string_view card, std::string_view name, float
   fio::write_record(lpu, "");
   fio::write_record(lpu, " *** ERROR ***  " + std::string(card) + ": " + std::string(name) +
                              " = " + text + " " + std::string(rule));
+  write_card_location(lpu);
   --ierr;
   return false;
 }

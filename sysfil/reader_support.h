@@ -173,6 +173,13 @@ bool identifier_in(TableChain chain);
 // Reads on from the current card to the next card whose identifier one of the tables of `chain`
 // holds (title lines that begin with a letter are passed over too), or to the end of the file.
 void pass_over_to_identifier(TableChain chain);
+// An identifier card that no reader's table holds (a misspelt identifier): one error that names
+// the nearest known identifier and where the card stands, and the cards passed over up to the
+// next card whose identifier a reader knows, where reading goes on. False, and nothing done,
+// for a known identifier, and after an error of the scan (IERR below 0): the card may then be a
+// title or data line that a refused group left, and the readers end their groups as before.
+// `table` is the reader's own table, whose identifiers come first among equally near ones.
+bool refused_unknown_identifier(FCStr ident, const IdTable& table, int32_t lpu, int32_t& ierr);
 // What the look-up of a sub-group's identifier card found.
 enum class SubGroupLookup { kFound, kNotInTable, kEndOfFile };
 // Restarts the current card and looks it up in a reader's table of sub-groups with FINDID (and
@@ -193,6 +200,13 @@ void refuse_unread_group(FCStr ident, TableChain chain, int32_t lpu, int32_t& ie
 // belong), else as one warning of the reading (take_passed_over_warnings).
 void pass_over_rest_of_group(std::string_view group, bool surplus_is_error, int32_t pass,
                              int32_t lpu, int32_t& ierr);
+// After a code field's refused value: "     ALLOWED VALUES OF <name>:", one line per code from
+// `first` to `last` with its meaning (`meanings` indexed by the code), and where the card stands.
+void list_allowed_codes(int32_t lpu, std::string_view name, const std::string_view* meanings,
+                        int32_t first, int32_t last);
+// Where the current card stands, after five blanks on the print unit (see fread_location).
+void write_card_location(int32_t lpu);
+
 // The warnings counted so since the last call; the reading driver adds them to its own.
 int32_t take_passed_over_warnings();
 

@@ -290,12 +290,16 @@ struct Reading {
         return trace(8040);
       }
       if (status != 0) {
+        if (refused_unknown_identifier(FCStr(ident, 12), kTopLevelTable, lpu, ierr)) continue;
+        // A known identifier out of its place: one error, and on to the next main group, so
+        // that the cards of the misplaced group (title lines too) are not taken for groups.
         fio::write_record(lpu, "");
         fio::write_record(lpu, " *** INPUT ERROR, ILLEGAL MAIN DATA GROUP IDENTIFIER : " +
                                    identifier_words(FCStr(ident, 12)));
         fio::write_record(lpu, " POSSIBLY CAUSED BY READ ERROR AT A HIGHER LEVEL");
         --ierr;
         FREAD_SKIP_CARDS(1);
+        if (!FREAD_AT_EOF() && !identifier_in(kInTopLevel)) pass_over_to_identifier(kInTopLevel);
         continue;
       }
       if (ierr <= -10) {

@@ -65,7 +65,7 @@ void echo_real(bool echo, FCStr text, FCStr name, float v, bool bad, FCStr unit,
 void table_heading(int32_t lpu, std::string_view title) {
   write_header(lpu, title, static_cast<int32_t>(title.size()));
   WRITE_TEXT_LINE("DISTANCE      FORCE         DAMPING COEFF", lpu);
-  WRITE_TEXT_LINE("  (L)          (F)          (F(T/L)**EXP)", lpu);
+  write_label_line("  (L)          (F)          (F(T/L)**EXP)", lpu);
   WRITE_BLANK_LINES(1, lpu);
 }
 

@@ -40,6 +40,10 @@ struct SmallBodyMemory {
 
 enum SmallSubGroup : int32_t { kDepthCoefficients = 1, kSoilPenetration, kWaveApplication };
 
+// The tables in which a small body's sub-group ends: a refused group's name line ("WAVES")
+// begins with a letter and is passed over with its other cards.
+constexpr IdTable kInSmallBody[] = {kSmallSubGroupTable, kBodySubGroupTable, kTopLevelTable};
+
 constexpr std::string_view kReadTwice =
     "*** ERROR, SMALL VOLUME HYDRODYNAMIC DATA HAS BEEN READ PREVIOUSLY FOR THIS BODY";
 
@@ -474,13 +478,13 @@ struct SmallBody {
   // entry per group is counted; false when the reader returns.
   bool wave_application() {
     if (ibdtyp != kBodyType3) {
-      FREAD_SKIP_CARDS(0);
+      pass_over_to_identifier(kInSmallBody);
       error("*** ERROR, Diffracted wave application data NOT allowed for body type 1");
       trace(3000);
       return false;
     }
     if (application_read) {
-      FREAD_SKIP_CARDS(0);
+      pass_over_to_identifier(kInSmallBody);
       error("*** ERROR, DIFFRACTED WAVE APPLICATION DATA HAS BEEN READ PREVIOUSLY FOR THIS BODY");
       trace(3010);
       return false;

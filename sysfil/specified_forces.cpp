@@ -31,6 +31,9 @@ enum ComponentType : int32_t { kConstant = 1, kHarmonic = 2, kRamp = 3 };
 constexpr std::string_view kMethodText[4] = {"", "DEGREE OF FREEDOM", "BODY FIXED DIRECTION",
                                              "GLOBAL DIRECTION"};
 constexpr std::string_view kDofText[7] = {"", "SURGE", "SWAY", "HEAVE", "ROLL", "PITCH", "YAW"};
+constexpr std::string_view kMomentSwitchText[2] = {"FORCE", "MOMENT"};
+constexpr std::string_view kExportText[2] = {"NO HLA EXPORT",
+                                             "HLA EXPORT, ITS NAME ON THE NEXT CARD"};
 constexpr std::string_view kForceTypeText[4] = {"", "CONSTANT FORCE", "HARMONIC FORCE",
                                                 "RAMP FORCE"};
 constexpr std::string_view kMomentTypeText[4] = {"", "CONSTANT MOMENT", "HARMONIC MOMENT",
@@ -106,7 +109,10 @@ void RESPFO(int32_t* kspf, float* rspf, int32_t max_components, int64_t real_roo
   k(kSfOne) = 1;
   FREAD_INT1(ehla);
   if (FREAD_STATUS() != 0 || (ehla != 0 && ehla != 1)) {
-    if (FREAD_STATUS() == 0) error_line(lpu, "*** ERROR, EHLA IS NOT VALID");
+    if (FREAD_STATUS() == 0) {
+      error_line(lpu, "*** ERROR, EHLA IS NOT VALID");
+      list_allowed_codes(lpu, "EHLA", kExportText, 0, 1);
+    }
     --ierr;
     FREAD_SKIP_CARDS(0);
     return;
@@ -135,6 +141,7 @@ void RESPFO(int32_t* kspf, float* rspf, int32_t max_components, int64_t real_roo
                    option_text(kMethodText, 4, imeth), lpu);
   }
   if (bad_method) {
+    list_allowed_codes(lpu, "IMETH", kMethodText, kDegreeOfFreedom, kGlobalDirection);
     --ierr;
     return fail(3000, lpu, ierr);
   }
@@ -146,6 +153,7 @@ void RESPFO(int32_t* kspf, float* rspf, int32_t max_components, int64_t real_roo
       ECHO_INT_PARAM("DEGREE OF FREEDOM", "IDOF", second, bad ? 1 : 0,
                      option_text(kDofText, 7, second), lpu);
     if (bad) {
+      list_allowed_codes(lpu, "IDOF (IMETH = 1)", kDofText, 1, 6);
       --ierr;
       return fail(3000, lpu, ierr);
     }
@@ -153,6 +161,7 @@ void RESPFO(int32_t* kspf, float* rspf, int32_t max_components, int64_t real_roo
     if (second != 0 && second != 1) {
       error_line(lpu, "IMETH > 1 => IMOM/IDOF must be 0 or 1");
       ECHO_INT_PARAM("Given value", "IMOM", second, 1, " ", lpu);
+      list_allowed_codes(lpu, "IMOM (IMETH = 2 OR 3)", kMomentSwitchText, 0, 1);
       --ierr;
       FREAD_SKIP_CARDS(0);
       return trace(3000, lpu, ierr);
@@ -227,6 +236,7 @@ void RESPFO(int32_t* kspf, float* rspf, int32_t max_components, int64_t real_roo
                      "IFORTY", iforty, bad_type ? 1 : 0, option_text(type_text, 4, iforty), lpu);
     }
     if (bad_type) {
+      list_allowed_codes(lpu, "IFORTY", type_text, kConstant, kRamp);
       --ierr;
       return fail(3000, lpu, ierr);
     }

@@ -229,7 +229,7 @@ void PRINT_INITIAL_POSITIONS(int32_t nbody, const float* positions, int32_t unit
   WRITE_TEXT_LINE("-------------------------------", unit);
   WRITE_BLANK_LINES(1, unit);
   WRITE_TEXT_LINE("BODY        XGLOB      YGLOB      ZGLOB      PHI       THETA       PSI", unit);
-  WRITE_TEXT_LINE("IDENT.      (L)        (L)        (L)        (DEG)     (DEG)       (DEG)", unit);
+  write_label_line("IDENT.      (L)        (L)        (L)        (DEG)     (DEG)       (DEG)", unit);
   WRITE_TEXT_LINE("--------   ---------  ---------  ---------  ---------  ---------  ---------",
                   unit);
   for (int32_t ib = 1; ib <= nbody; ++ib) {
@@ -304,7 +304,7 @@ void PRTCPL(int32_t ncpl, int32_t /*nikcpl*/, const int32_t* couplings, const do
   WRITE_TEXT_LINE("---------------", unit);
   WRITE_BLANK_LINES(1, unit);
   WRITE_TEXT_LINE("COUPLING  COUPLING       BRANCH   CHBDY    XBDY      YBDY      ZBDY", unit);
-  WRITE_TEXT_LINE("NAME      TYPE           ID.               (L)       (L)       (L)", unit);
+  write_label_line("NAME      TYPE           ID.               (L)       (L)       (L)", unit);
   WRITE_TEXT_LINE("-------- -------------- -------- -------- --------- --------- ---------", unit);
   for (int32_t icpl = 1; icpl <= ncpl; ++icpl) {
     const CouplingRecord<const int32_t> c(couplings, icpl);
@@ -435,7 +435,7 @@ void write_body_table_heading(int32_t unit, std::string_view title, FCStr id,
   WRITE_TEXT_LINE(FCStr(std::string(title) + id.str()), unit);
   WRITE_TEXT_LINE(FCStr(rule), unit);
   WRITE_BLANK_LINES(1, unit);
-  for (std::string_view c : columns) WRITE_TEXT_LINE(FCStr(c), unit);
+  for (std::string_view c : columns) write_label_line(c, unit);
 }
 
 }  // namespace vork

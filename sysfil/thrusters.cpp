@@ -267,7 +267,7 @@ void RETHR(int32_t& force_dofs, int32_t* kthr, float* rthr, int64_t real_room,
     if (t.echo) {
       write_header(lpu, "DIRECTION DEPENDENT THRUSTER EFFICIENCY", 39);
       WRITE_TEXT_LINE("DIRECTION     EFFICIENCY    DEVIATION", lpu);
-      WRITE_TEXT_LINE(" (DEG)                        (DEG)", lpu);
+      write_label_line(" (DEG)                        (DEG)", lpu);
       WRITE_BLANK_LINES(1, lpu);
     }
     for (int32_t k = 0; k < ndir; ++k) {
@@ -307,7 +307,7 @@ void RETHR(int32_t& force_dofs, int32_t* kthr, float* rthr, int64_t real_room,
     if (t.echo) {
       write_header(lpu, "FORBIDDEN SECTORS", 15);
       WRITE_TEXT_LINE("START         STOP", lpu);
-      WRITE_TEXT_LINE("(DEG)         (DEG)", lpu);
+      write_label_line("(DEG)         (DEG)", lpu);
       WRITE_BLANK_LINES(1, lpu);
     }
     for (int32_t k = 0; k < nsec; ++k) {

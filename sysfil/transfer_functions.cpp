@@ -294,6 +294,8 @@ void RETRDF(float* table, int32_t* int_work, int32_t ndir, int32_t ndr2, int32_t
   while (next_data_card()) {
     int32_t d1 = 0, d2 = 1, f1 = 0, f2 = 1;
     float a = 0.0f, b = 0.0f;
+    // The indices and the value of an entry: a card that ends before them is no entry.
+    const FreadValuesRequired whole_entry;
     if (pairs) {
       FREAD_INT4(d1, d2, f1, f2);
     } else {

@@ -412,7 +412,7 @@ struct SpectrumBlock {
                       r.lpu);
       WRITE_BLANK_LINES(2, r.lpu);
       WRITE_TEXT_LINE("WAVE FREQUENCY      SPECTRUM VALUE", r.lpu);
-      WRITE_TEXT_LINE("(RAD/T)             (L**2 T/RAD)", r.lpu);
+      write_label_line("(RAD/T)             (L**2 T/RAD)", r.lpu);
       WRITE_BLANK_LINES(1, r.lpu);
       const float* values = block + nf + nwdir + static_cast<int64_t>(k) * nf;
       for (int64_t j = 0; j < nf; ++j) {

@@ -104,7 +104,7 @@ void REWADD(std::span<float> table, int32_t* text, int32_t& method, int32_t& nwa
     WRITE_TEXT_LINE(" ( WADD3, ... , WADD6 = 0. )", lpu);
     WRITE_BLANK_LINES(1, lpu);
     WRITE_TEXT_LINE("PER    WADD1      WADD2", lpu);
-    WRITE_TEXT_LINE("(T)     (T/L)      (T/L)", lpu);
+    write_label_line("(T)     (T/L)      (T/L)", lpu);
     WRITE_BLANK_LINES(1, lpu);
   }
   for (int32_t p = 1; p <= n; ++p) {

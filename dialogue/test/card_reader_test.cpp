@@ -103,7 +103,7 @@ TEST_F(CardReader, CommentsContinuationSlashDollarAndEndOfCard) {
 }
 
 TEST_F(CardReader, IntegerLimits) {
-  cards("2147483647 1999999999 -2147483647 +7 -\n2147483648\n-2147483648\n");
+  cards("2147483647 1999999999 -2147483647 +7 -0\n2147483648\n-2147483648\n");
   FREAD_NEXT_CARD();
   int32_t v[5] = {0, 0, 0, 0, 99};
   FREAD_INT5(v[0], v[1], v[2], v[3], v[4]);
@@ -111,7 +111,7 @@ TEST_F(CardReader, IntegerLimits) {
   EXPECT_EQ(v[1], 1999999999);
   EXPECT_EQ(v[2], -2147483647);
   EXPECT_EQ(v[3], 7);
-  EXPECT_EQ(v[4], 0);  // a sign alone
+  EXPECT_EQ(v[4], 0);
   EXPECT_EQ(FREAD_STATUS(), 0);
   for (int k = 0; k < 2; ++k) {
     FREAD_NEXT_CARD();
@@ -132,7 +132,7 @@ TEST_F(CardReader, IllegalCharacterReportInEnglishAndNorwegian) {
   const std::string card = "12x4 56" + std::string(252, ' ');
   const std::string marks = "   *" + std::string(76, ' ');
   const std::string report = "\n  *** ERROR IN FREAD *** ILLEGAL CHARACTER\n " + card + "\n" +
-                             marks + "\n\n";
+                             marks + "\n     LINE 1 OF FILE cards.dat\n\n";
   EXPECT_EQ(out(), report);
   FREAD_INT1(b);  // digits after the first illegal character are not taken; report again
   EXPECT_EQ(b, 0);
@@ -141,7 +141,8 @@ TEST_F(CardReader, IllegalCharacterReportInEnglishAndNorwegian) {
   FREAD_NEXT_CARD();
   FREAD_INT1(a);
   EXPECT_EQ(out().substr(2 * report.size()),
-            "\n  *** FEIL I FREAD *** ULOVLIG TEGN\n " + card + "\n" + marks + "\n\n");
+            "\n  *** FEIL I FREAD *** ULOVLIG TEGN\n " + card + "\n" + marks +
+                "\n     LINJE 2 I FIL cards.dat\n\n");
 }
 
 // The marks of a card stay when its item list continues on the next card: the report shows
@@ -155,7 +156,7 @@ TEST_F(CardReader, ContinuationKeepsTheMarks) {
   EXPECT_EQ(b, 0);  // digits after the illegal character are not taken
   EXPECT_EQ(FREAD_STATUS(), -1);
   EXPECT_EQ(out(), "\n  *** ERROR IN FREAD *** ILLEGAL CHARACTER\n 5" + std::string(258, ' ') +
-                       "\n   *" + std::string(76, ' ') + "\n\n");
+                       "\n   *" + std::string(76, ' ') + "\n     LINE 2 OF FILE cards.dat\n\n");
 }
 
 // A record is cut to the card's 260 columns. Decoding that reaches the cut while the record
@@ -250,7 +251,6 @@ TEST_F(CardReader, Reals) {
   const Case cases[] = {
       {"1.5E3", 1500.0, 1500.0},
       {"-2.25", -2.25, -2.25},
-      {"E5", 0.0, 0.0},
       {".5", 0.5, 0.5},
       {"123456789499", 123456789000.0, 123456789499.0},
       {"123456789512", 123456790000.0, 123456789512.0},
@@ -329,15 +329,22 @@ TEST_F(CardReader, PrintedValuesReadBackExactly) {
 
 // A sign, a point or an exponent standing alone, by the rules of each kind: an integer takes a
 // lone sign as 0 and marks every other character; a real needs no digit in any of its parts.
-TEST_F(CardReader, SignPointAndExponentAlone) {
+// An item with no digit before its exponent, or an exponent with no digit, is no number: it is
+// marked and the variable keeps its preset, so that a value written as "-" is not taken for 0.
+TEST_F(CardReader, ItemsWithoutDigitsAreNoNumbers) {
+  constexpr float kKept = -7.0f;
   struct Case {
     const char* item;
-    int32_t ivalue, istatus;
-    double rvalue;  // as REAL and as DOUBLE, status 0
+    int32_t ivalue, istatus;  // as INTEGER
+    bool number;              // a REAL and DOUBLE value (else kept, status -1)
+    double rvalue;
   };
   const Case cases[] = {
-      {"-", 0, 0, -0.0}, {"+", 0, 0, 0.0},  {".", 0, -1, 0.0},
-      {"E5", 0, -1, 0.0}, {"1E", 1, -1, 1.0}, {"1E+", 1, -2, 1.0},
+      {"-", -7, -1, false, 0.0},   {"+", -7, -1, false, 0.0},  {".", -7, -1, false, 0.0},
+      {"-.", -7, -1, false, 0.0},  {"E", -7, -1, false, 0.0},  {"e5", 0, -1, false, 0.0},
+      {"+E3", 0, -1, false, 0.0}, {"1E", 1, -1, false, 0.0},  {"1.5E", 1, -2, false, 0.0},
+      {"1E+", 1, -2, false, 0.0},  {".5", 0, -1, true, 0.5},   {"5.", 5, -1, true, 5.0},
+      {"-0", 0, 0, true, -0.0},    {"+2e-1", 2, -2, true, 0.2},
   };
   std::string text;
   for (const Case& c : cases) text += std::string(c.item) + "\n";
@@ -351,19 +358,51 @@ TEST_F(CardReader, SignPointAndExponentAlone) {
   }
   for (const Case& c : cases) {
     FREAD_NEXT_CARD();
-    float f = -7;
+    float f = kKept;
     FREAD_REAL1(f);
-    EXPECT_EQ(f, c.rvalue) << c.item;
-    EXPECT_EQ(std::signbit(f), std::signbit(c.rvalue)) << c.item;
-    EXPECT_EQ(FREAD_STATUS(), 0) << c.item;
+    EXPECT_EQ(f, c.number ? static_cast<float>(c.rvalue) : kKept) << c.item;
+    EXPECT_EQ(std::signbit(f), std::signbit(c.number ? c.rvalue : kKept)) << c.item;
+    EXPECT_EQ(FREAD_STATUS(), c.number ? 0 : -1) << c.item;
   }
   for (const Case& c : cases) {
     FREAD_NEXT_CARD();
-    double d = -7;
+    double d = kKept;
     FREAD_DOUBLE1(d);
-    EXPECT_EQ(d, c.rvalue) << c.item;
-    EXPECT_EQ(FREAD_STATUS(), 0) << c.item;
+    EXPECT_EQ(d, c.number ? c.rvalue : kKept) << c.item;
+    EXPECT_EQ(FREAD_STATUS(), c.number ? 0 : -1) << c.item;
   }
+}
+
+// A card that ends before every value a group needs is refused while the values are required;
+// a "/" still gives no value by design, and without the requirement the presets stay.
+TEST_F(CardReader, RequiredValuesMissingAtTheEndOfTheCard) {
+  cards("1.0 2.0\n1.0 / 3.0\n1.0 2.0\n4.0 &\n5.0 6.0\n");
+  float a = -1, b = -1, c = -1;
+  {
+    const FreadValuesRequired required;
+    FREAD_NEXT_CARD();
+    FREAD_REAL3(a, b, c);
+    EXPECT_EQ(FREAD_STATUS(), -1);
+    EXPECT_EQ(c, -1.0f);
+    EXPECT_EQ(out(), "\n  *** ERROR IN FREAD *** TOO FEW VALUES ON THE CARD\n 1.0 2.0" +
+                         std::string(252, ' ') + "\n " + std::string(79, ' ') +
+                         "\n      1 VALUE(S) MISSING AT THE END OF THE CARD"
+                         "\n     LINE 1 OF FILE cards.dat\n\n");
+    FREAD_NEXT_CARD();
+    FREAD_REAL3(a, b, c);
+    EXPECT_EQ(FREAD_STATUS(), 0);
+    EXPECT_EQ(c, 3.0f);
+  }
+  FREAD_NEXT_CARD();
+  c = -1;
+  FREAD_REAL3(a, b, c);
+  EXPECT_EQ(FREAD_STATUS(), 0);
+  EXPECT_EQ(c, -1.0f);
+  const FreadValuesRequired required;
+  FREAD_NEXT_CARD();
+  FREAD_REAL3(a, b, c);  // continued on the next card
+  EXPECT_EQ(FREAD_STATUS(), 0);
+  EXPECT_EQ(c, 6.0f);
 }
 
 TEST_F(CardReader, RealsOutOfRangeOrMalformedAreIllegal) {
@@ -557,7 +596,8 @@ TEST_F(CardReader, EndOfFileWarningInNorwegianAndTheLimit) {
   fio::flush_all();
   EXPECT_EQ(testing::read_file(dir_ / "print.lis"),
             "\n\n *** ADVARSEL FRA FREAD - SLUTT P] FIL\n"
-            "     INGEN DEKODING AV DETTE KORTBILDET\n");
+            "     INGEN DEKODING AV DETTE KORTBILDET\n"
+            "     ETTER LINJE 1, DEN SISTE I FIL cards.dat\n");
   FREAD_SET_STATE(kFreadMessageUnitWord, 6);
   FREAD_SET_EOF_WARNING(0);
   for (int k = 2; k <= 10; ++k) FREAD_NEXT_CARD();
@@ -574,7 +614,7 @@ TEST_F(CardReader, SkipCardsToTheNextLetterCard) {
   FREAD_NEXT_CARD();
   FREAD_SKIP_CARDS(1);
   EXPECT_EQ(out(), "\n\n *** ERROR - THIS CARD IMAGE IS ILLEGAL :\n 3.5 bad" +
-                       std::string(72, ' ') + "\n THE    3 CARD IMAGES SUBSEQUENT TO THIS ARE SKIPPED\n");
+                       std::string(72, ' ') + "\n     LINE 1 OF FILE cards.dat\n THE    3 CARD IMAGES SUBSEQUENT TO THIS ARE SKIPPED\n");
   EXPECT_TRUE(FREAD_LETTER_CARD());
   char t[4];
   DECC1(FStr(t, 4), 4);

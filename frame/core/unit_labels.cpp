@@ -97,20 +97,75 @@ void set_unit_names(FCStr length, FCStr time, FCStr mass) {
   u.mass.s().assign(mass);
 }
 
-FText<12> CONVERT_UNIT_LABEL(FCStr label) {
-  FText<12> result(label);
+namespace {
+
+// The column of SI labels the run's units choose: 0 none (generic labels stay), 1 kilogram,
+// 2 megagram. The mass unit's name reads in upper case afterwards, once the units are m and s.
+int32_t si_column() {
   UnitNames& u = unit_names();
-  if (!is_unit(u.length, "M") || !is_unit(u.time, "S")) return result;
+  if (!is_unit(u.length, "M") || !is_unit(u.time, "S")) return 0;
   UPPER_CASE_TEXT(u.mass.s());
   const FCStr mass = u.mass;
-  bool kg;
-  if (mass.equals("KG")) {
-    kg = true;
-  } else if (mass.equals("MG")) {
-    kg = false;
-  } else {
-    return result;
+  if (mass.equals("KG")) return 1;
+  if (mass.equals("MG")) return 2;
+  return 0;
+}
+
+}  // namespace
+
+std::string convert_unit_labels_in_line(std::string_view line) {
+  const int32_t column = si_column();
+  if (column == 0 || line.find('(') == std::string_view::npos) return std::string(line);
+  std::string out;
+  out.reserve(line.size() + 16);
+  std::size_t k = 0;
+  while (k < line.size()) {
+    if (line[k] != '(') {
+      out += line[k++];
+      continue;
+    }
+    // The token up to its closing parenthesis (nested ones included).
+    std::size_t end = k;
+    for (int depth = 0; end < line.size(); ++end) {
+      if (line[end] == '(') ++depth;
+      if (line[end] == ')' && --depth == 0) break;
+    }
+    if (end == line.size()) {
+      out.append(line.substr(k));
+      break;
+    }
+    const std::string_view token = line.substr(k, end - k + 1);
+    std::string_view si;
+    for (const LabelRow& row : kLabels)
+      if (row.generic == token && !(column == 1 ? row.kg : row.mg).empty()) {
+        si = column == 1 ? row.kg : row.mg;
+        break;
+      }
+    k = end + 1;
+    if (si.empty()) {
+      out.append(token);
+      continue;
+    }
+    out.append(si);
+    if (si.size() > token.size()) {
+      // Blanks after the label give way, one kept before the next text.
+      std::size_t extra = si.size() - token.size();
+      while (extra > 0 && k + 1 < line.size() && line[k] == ' ' && line[k + 1] == ' ') {
+        ++k;
+        --extra;
+      }
+    } else if (k < line.size()) {
+      out.append(token.size() - si.size(), ' ');
+    }
   }
+  return out;
+}
+
+FText<12> CONVERT_UNIT_LABEL(FCStr label) {
+  FText<12> result(label);
+  const int32_t column = si_column();
+  if (column == 0) return result;
+  const bool kg = column == 1;
   const std::string_view text = label.view();
   for (const LabelRow& row : kLabels) {
     if (text.find(row.generic) != std::string_view::npos) {

@@ -5,6 +5,9 @@
 // stays generic for any other units.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/fio/text.h"
 
 namespace vork {
@@ -31,5 +34,11 @@ FText<12> CONVERT_UNIT_LABEL(FCStr label);
 inline void CONVERT_UNIT_LABEL(FStr result, FCStr label) {
   result.assign(CONVERT_UNIT_LABEL(label).cs());
 }
+
+// A heading line of a table with generic labels in its columns ("(L)", "(F)", "(DEG)"): every
+// parenthesised token that is one of the generic labels, whole, becomes its label in the run's
+// units. Each converted label starts where the generic one stood; the blanks after it give way
+// or grow so that the next column keeps its place where it can. Unchanged with other units.
+std::string convert_unit_labels_in_line(std::string_view line);
 
 }  // namespace vork

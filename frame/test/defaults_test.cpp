@@ -53,7 +53,7 @@ TEST(Defaults, BatchWordAndBatchTexts) {
       {"XYZ\nTEST\nA1\n", 0, false, "TEST", "A1", "", ""},
       {"BATCH\nTEST\nA1\n   \n    \n", 1, false, "TEST", "A1", "", ""},
       {"\r\nTEST\r\nA1\r\ncmd.bat\r\n", 1, true, "TEST", "A1", "cmd.bat", ""},
-      {"\nLONGIDENTIFIER\nA1\n\n\nignored\n", 0, false, "LONGIDEN", "A1", "", ""},
+      {"\n  DEMO1234\nA1\n", 0, false, "DEMO1234", "A1", "", ""},
   };
   for (const Case& c : cases) {
     ScopedRuntime rt;
@@ -69,6 +69,37 @@ TEST(Defaults, BatchWordAndBatchTexts) {
     EXPECT_EQ(d.iniid.trimmed(), c.iniid) << c.content;
     EXPECT_EQ(d.text1.trimmed(), c.text1) << c.content;
     EXPECT_EQ(d.text2.trimmed(), c.text2) << c.content;
+  }
+}
+
+// An identifier longer than its 8 characters would name other files than the user's: it is
+// refused by name (leading and trailing blanks do not count), its field left blank, and start-up
+// is told to stop.
+TEST(Defaults, IdentifierLongerThanItsFieldIsRefused) {
+  struct Case {
+    const char* content;
+    const char* message;  // "" when accepted
+  } cases[] = {
+      {"\nLONGIDENTIFIER\nA1\n",
+       "\n *** ERROR ***  LINE 2 OF VORK_DEF.DAT\n"
+       "     THE SYSTEM IDENTIFIER LONGIDENTIFIER IS LONGER THAN 8 CHARACTERS\n"
+       "     GIVE AN IDENTIFIER OF AT MOST 8 CHARACTERS: IT NAMES THE RUN'S FILES\n"},
+      {"\nTEST\n  A1234567X  \n",
+       "\n *** ERROR ***  LINE 3 OF VORK_DEF.DAT\n"
+       "     THE INITIAL CONDITION IDENTIFIER A1234567X IS LONGER THAN 8 CHARACTERS\n"
+       "     GIVE AN IDENTIFIER OF AT MOST 8 CHARACTERS: IT NAMES THE RUN'S FILES\n"},
+      {"\n  ABCDEFGH   \nA1\n", ""},
+  };
+  for (const Case& c : cases) {
+    ScopedRuntime rt;
+    TempDir dir;
+    testing::write_file(dir / "VORK_DEF.DAT", c.content);
+    Defaults d;
+    d.read();
+    const bool refused = *c.message != '\0';
+    EXPECT_EQ(run_batch_flags().identifier_refused, refused) << c.content;
+    EXPECT_EQ(rt->captured(), c.message) << c.content;
+    if (!refused) EXPECT_EQ(d.sysid.trimmed(), "ABCDEFGH");
   }
 }
 

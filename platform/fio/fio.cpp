@@ -17,6 +17,7 @@
 // A record read keeps only the characters its destination holds and passes over the rest of the
 // line without storing it, so a file without line ends costs no memory.
 #include "platform/fio/fio.h"
+#include "platform/fio/record_count.h"
 #include "platform/fio/system_reason.h"
 
 #include <fcntl.h>
@@ -75,6 +76,9 @@ struct Unit {
   bool at_eof = false;  // an end of file was read (positioned after the end-of-file record)
   bool mid_record = false;  // a prompt was written and its record is not ended yet
   std::vector<int64_t> starts;  // start offsets of the records passed, for backspace
+  // Records read since the file's start: the line number of the last one read, for messages
+  // that say where in a file they are (-1 after a positioning at the end).
+  int64_t records_read = 0;
   std::string wbuf;
   std::vector<char> rbuf;
   int64_t rb_off = 0;
@@ -341,10 +345,12 @@ int32_t read_line(Unit& u, LineReader& r) {
     if (end) break;
   }
   st = r.finish();
-  if (st == kEof)
+  if (st == kEof) {
     u.at_eof = true;
-  else
+  } else {
     note_start(u.starts, start);
+    if (u.records_read >= 0) ++u.records_read;
+  }
   return st;
 }
 
@@ -629,6 +635,12 @@ std::string name_of(int32_t unit) {
   return table().units[unit].name;
 }
 
+int64_t records_read(int32_t unit) {
+  if (!valid_unit(unit)) return 0;
+  const Unit& u = table().units[unit];
+  return u.open() && u.records_read > 0 ? u.records_read : 0;
+}
+
 int32_t unit_of(std::string_view name) {
   name = file_name(name);
   if (name.empty()) return 0;
@@ -660,6 +672,7 @@ int32_t rewind(int32_t unit) {
   u.rb_len = 0;
   u.at_eof = false;
   u.starts.clear();
+  u.records_read = 0;
   return st;
 }
 
@@ -676,6 +689,7 @@ int32_t backspace(int32_t unit) {
     return kOk;
   }
   if (u.pos == 0) return kOk;
+  if (u.records_read > 0) --u.records_read;
   if (!u.starts.empty()) {
     u.pos = u.starts.back();
     u.starts.pop_back();
@@ -719,6 +733,7 @@ int32_t seek_end(int32_t unit) {
   u.pos = u.size;
   u.at_eof = false;
   u.starts.clear();
+  u.records_read = -1;
   return st;
 }
 

@@ -276,7 +276,7 @@ void PRTSTACON(const int32_t* bodies, int32_t& nikbdy, const int32_t* ikey, cons
                       u);
       WRITE_TEXT_LINE("-------------------------------------", u);
       WRITE_BLANK_LINES(1, u);
-      WRITE_TEXT_LINE(
+      write_label_line(
           "             FX (F)      FY (F)      FZ (F)      MX (FL)     MY (FL)     MZ (FL)", u);
       WRITE_TEXT_LINE(
           "           ----------- ----------- ----------- ----------- ----------- -----------", u);

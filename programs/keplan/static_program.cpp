@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,49 @@ namespace vork {
 namespace {
 
 constexpr int32_t kArrayNumbers = 1000;  // numbered arrays of the data base
+
+// The size of a file on disk, 0 when it cannot be found.
+std::uintmax_t file_bytes(const std::string& name) {
+  std::error_code ec;
+  const std::uintmax_t n = std::filesystem::file_size(name, ec);
+  return ec ? 0 : n;
+}
+
+// The first error line that the print file `name` got from byte `from` on, the line after it
+// when it goes on with the message (five blanks, then text), and the line that says where the
+// input was when one follows within the message (a card's line and file). A routine's trace
+// line counts only when the print file has no other error line.
+std::vector<std::string> first_error_lines(const std::string& name, std::uintmax_t from) {
+  std::vector<std::string> out;
+  std::ifstream in(name, std::ios::binary);
+  if (!in || !in.seekg(static_cast<std::streamoff>(from))) return out;
+  std::string line, first_trace;
+  int32_t after = -1;  // lines read after the error line
+  while (std::getline(in, line)) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (after < 0) {
+      const std::size_t star = line.find("***");
+      if (star == std::string::npos || star > 2 || line.find("ERROR") == std::string::npos)
+        continue;
+      if (line.find("ERROR RETURN FROM ROUTINE") != std::string::npos) {
+        if (first_trace.empty()) first_trace = line;
+        continue;
+      }
+      out.push_back(line);
+      after = 0;
+      continue;
+    }
+    if (++after > 6 || line.rfind(" *** ERROR RETURN", 0) == 0) break;
+    if (line.rfind("     LINE ", 0) == 0 || line.rfind("     AFTER LINE ", 0) == 0) {
+      out.push_back(line);
+      break;
+    }
+    if (after == 1 && line.size() > 5 && line.rfind("     ", 0) == 0 && line[5] != ' ')
+      out.push_back(line);
+  }
+  if (out.empty() && !first_trace.empty()) out.push_back(first_trace);
+  return out;
+}
 
 // Working arrays the driver releases from: everything of the force calculation.
 constexpr int32_t kFirstWorkingArray = 661;
@@ -194,12 +239,16 @@ class StaticProgram {
         int32_t unit = 0;
         int32_t status = 0;
         const bool failure_pending = !previous_ok_;
+        fio::flush(lpu());
+        command_start_ = file_bytes(print_file());
+        failure_told_ = false;
         READSTATICPAR(run_.batch_text1.cs(), line_count_, previous_ok_, unit, lpu(), status);
         // A failure reported to the controlling process is behind the run, which goes on.
         if (failure_pending && previous_ok_) run_.ierr = 0;
         if (status != 0) {
           run_.ierr = -1;
           TRACE_ERROR_RETURN("KEPLAN", label_, lpu(), run_.ierr);
+          tell_batch_failure();
           return;
         }
         choice = batch_item(batch_command_block().command);
@@ -247,6 +296,13 @@ class StaticProgram {
       fio::put(lpu(), "     Batch command line " + std::to_string(u.line) + " (" + u.command +
                           "): " + u.what);
     if (run_.ierr >= 0) run_.ierr = -1;
+    if (batch_from_standard_input(run_.batch_text1.cs())) return;
+    fio::blank(term());
+    fio::put(term(), " *** WARNING *** the KEPLAN batch run has not given every result asked for");
+    for (const Unmet& u : unmet_)
+      fio::put(term(), "     Batch command line " + std::to_string(u.line) + " (" + u.command +
+                           "): " + u.what);
+    fio::put(term(), "     For further information confer PRINT FILE : " + print_file());
   }
 
   Flow run_item(int32_t item) {
@@ -280,7 +336,32 @@ class StaticProgram {
     TRACE_ERROR_RETURN("KEPLAN", label_, lpu(), run_.ierr);
     if (!batch()) return Flow::kExit;
     previous_ok_ = false;
+    tell_batch_failure();
     return Flow::kMenu;
+  }
+
+  std::string print_file() const { return std::string(run_.print_file_name.cs().trimmed()); }
+
+  // A batch run shows nothing on the terminal, except that a command failed: which one, the
+  // first error line of the print file and where to read on, as the other programs do.
+  // Commands from standard input are answered by their status lines alone, which the
+  // controlling process reads.
+  void tell_batch_failure() {
+    if (failure_told_ || batch_from_standard_input(run_.batch_text1.cs())) return;
+    failure_told_ = true;
+    fio::flush(lpu());
+    const std::string source(run_.batch_text1.cs().trimmed());
+    fio::blank(term());
+    if (line_count_ > 0)
+      fio::put(term(), " *** ERROR *** during KEPLAN batch command on line " +
+                           std::to_string(line_count_) + " of " + source);
+    else
+      fio::put(term(), " *** ERROR *** the KEPLAN batch commands of " + source +
+                           " cannot be read");
+    for (const std::string& line : first_error_lines(print_file(), command_start_))
+      fio::put(term(), line);
+    fio::blank(term());
+    fio::put(term(), "     For further information confer PRINT FILE : " + print_file());
   }
 
   // The item's own routine failed: in a batch run the fatal path; interactively the failure
@@ -735,6 +816,10 @@ class StaticProgram {
   // Batch state.
   int32_t line_count_ = 0;
   bool previous_ok_ = true;
+  // Where the print file stood when the present batch command began, and whether its failure
+  // was told on the terminal.
+  std::uintmax_t command_start_ = 0;
+  bool failure_told_ = false;
   bool item_counted_ = true;
   // The batch commands whose analysis ended without its result.
   struct Unmet {

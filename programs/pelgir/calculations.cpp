@@ -12,6 +12,7 @@
 #include "frame/core/integration.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
 #include "frame/defaults.h"
 #include "frame/echo.h"
 #include "frame/print_file.h"
@@ -53,11 +54,12 @@ void both(const Session& s, const std::string& line) { s.both(line); }
 
 // Six rows of a 6 x 6 matrix under its unit heading: 5X, A3, 6(2X, E10.4).
 void print_matrix(const Session& s, const std::string& units, const float* m) {
-  both(s, units);
+  both(s, convert_unit_labels_in_line(units));
   s.both_blank(1);
+  const std::string length = convert_unit_labels_in_line("(L)");
   for (int32_t i = 0; i < 6; ++i) {
     fio::Rec r;
-    r.X(5).A(i < 3 ? "( )" : "(L)");
+    r.X(5).A(i < 3 ? "( )" : length);
     for (int32_t j = 0; j < 6; ++j) r.X(2).E(m[6 * j + i], 10, 4);
     both(s, r.str());
   }

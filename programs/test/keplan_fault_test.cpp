@@ -195,6 +195,15 @@ TEST(KeplanFaults, UnmetResultsAndRefusedLinesAreReported) {
                        "     Batch command line 3 (CALC_EQ): NO EQUILIBRIUM WAS FOUND\n"),
             std::string::npos)
       << print;
+  // The terminal, silent in a batch run otherwise, tells both.
+  EXPECT_NE(r.output.find(" *** ERROR *** during KEPLAN batch command on line 4 of static.cmd\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find(" *** WARNING *** the KEPLAN batch run has not given every result asked for\n"
+                          "     Batch command line 3 (CALC_EQ): NO EQUILIBRIUM WAS FOUND\n"
+                          "     For further information confer PRINT FILE : prs-TEST.lis\n"),
+            std::string::npos)
+      << r.output;
 }
 
 // The barge with one card damaged: each gives its message on the print file and a non-zero
@@ -215,6 +224,7 @@ TEST(KeplanFaults, DamagedBargeFilesAreRefused) {
     const char* what;
     std::string system;
     const char* printed;
+    const char* where = "";  // the card's place that the message names
   } cases[] = {
       {"identifier deleted", with("LINE STIF MATR\n", ""),
        " *** ERROR, HYDROSTATIC STIFFNESS DATA WITHOUT LINE STIF MATR\n"},
@@ -233,11 +243,32 @@ TEST(KeplanFaults, DamagedBargeFilesAreRefused) {
        "*** ERROR, Segment weight in air must not be negative\n"},
       {"negative drag", with("0.87 2.4 1.15", "0.87 -2.4 1.15"),
        "*** ERROR, Segment drag coefficients must not be negative\n"},
-      {"number out of range", with("\n12300.0 ", "\n1e39 "), "ILLEGAL CHARACTER"},
+      {"number out of range", with("\n12300.0 ", "\n1e39 "), "ILLEGAL CHARACTER",
+       "\n     LINE 55 OF FILE sys-TEST.dat, IN DATA GROUP MASS COEF\n"},
+      // A number field without a digit is no 0, and a card that ends early is no row.
+      {"damping written as a sign", with("\n0.0 0.0 1.4119E+03 ", "\n0.0 0.0 - "),
+       "  *** ERROR IN FREAD *** ILLEGAL CHARACTER\n 0.0 0.0 - 0.0 0.0 0.0 ",
+       "\n     LINE 107 OF FILE sys-TEST.dat, IN DATA GROUP LINE DAMP\n"},
+      {"exponent cut off by a blank", with("\n0.0 0.0 1.4119E+03 ", "\n0.0 0.0 1.4119E +03 "),
+       "  *** ERROR IN FREAD *** ILLEGAL CHARACTER\n 0.0 0.0 1.4119E +03",
+       "\n     LINE 107 OF FILE sys-TEST.dat, IN DATA GROUP LINE DAMP\n"},
+      {"row of five values", with("\n0.0 0.0 1.4119E+03 0.0 0.0 0.0\n", "\n0.0 0.0 1.4119E+03 0.0 0.0\n"),
+       "  *** ERROR IN FREAD *** TOO FEW VALUES ON THE CARD\n 0.0 0.0 1.4119E+03 0.0 0.0 ",
+       "\n      1 VALUE(S) MISSING AT THE END OF THE CARD\n"
+       "     LINE 107 OF FILE sys-TEST.dat, IN DATA GROUP LINE DAMP\n"},
+      {"centre of gravity without z", with("\n0.0 0.0 -1.0\n", "\n0.0 0.0\n"),
+       "  *** ERROR IN FREAD *** TOO FEW VALUES ON THE CARD\n",
+       "     LINE 52 OF FILE sys-TEST.dat, IN DATA GROUP BODY MASS DATA\n"},
+      {"transfer function entry without its imaginary part", with("\n3 5 0.0000E+00 0.0000E+00\n", "\n3 5 0.0000E+00\n"),
+       "  *** ERROR IN FREAD *** TOO FEW VALUES ON THE CARD\n",
+       "     LINE 156 OF FILE sys-TEST.dat, IN DATA GROUP SURG FORC TRAN\n"},
       {"wind direction", with("\n15.0 0.025", "\n1e30 0.025"),
        " *** ERROR ***  WIND SPEC: WIDIR = 1e+30 IS NOT A DIRECTION (MORE THAN 36000 DEGREES)\n"},
       {"illegal body type", with("degrees of freedom\n1\n", "degrees of freedom\n7\n"),
-       " *** ERROR ***  ILLEGAL BODY TYPE CODE   7 FOR BODY : BARGE"},
+       " *** ERROR ***  ILLEGAL BODY TYPE CODE   7 FOR BODY : BARGE   \n"
+       "     ALLOWED VALUES OF IBDTYP:\n        1 = LARGE VOLUME, TOTAL 6 DOF\n",
+       "        4 = LARGE VOLUME, MOTION AS INPUT\n     LINE 17 OF FILE sys-TEST.dat, IN DATA GROUP "
+       "BODY DATA SPEC\n"},
       {"wave direction", with("\n0.0 2.0 11\n", "\n1e30 2.0 11\n"),
        " *** ERROR ***  WAVE DIRE PARA: WADR1 = 1e+30 IS NOT A DIRECTION"},
   };
@@ -258,6 +289,7 @@ TEST(KeplanFaults, DamagedBargeFilesAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(dir / "ini-TEST-A1.qob")) << c.what;
     const std::string print = read_file(dir / "prs-TEST.lis");
     EXPECT_NE(print.find(c.printed), std::string::npos) << c.what << "\n" << print;
+    EXPECT_NE(print.find(c.where), std::string::npos) << c.what << "\n" << print;
   }
 }
 

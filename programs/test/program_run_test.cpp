@@ -318,12 +318,16 @@ TEST(KeplanRun, FailedBatchRunsExitNonZero) {
     const char* printed;
     int driver_traces;     // traces of the driver
     const char* absent;    // what a command after the failure would have printed
+    const char* told;      // the terminal's first line on the failure
   } cases[] = {
-      {"missing file", nullptr, "\n\n\n     Error OPENing file static.cmd\n", 1, ""},
-      {"unknown word", "STA_EXITS\n", " *** ERROR RETURN FROM ROUTINE - READSTATICPAR\n", 1, ""},
+      {"missing file", nullptr, "\n\n\n     Error OPENing file static.cmd\n", 1, "",
+       " *** ERROR *** the KEPLAN batch commands of static.cmd cannot be read\n"},
+      {"unknown word", "STA_EXITS\n", " *** ERROR RETURN FROM ROUTINE - READSTATICPAR\n", 1, "",
+       " *** ERROR *** during KEPLAN batch command on line 1 of static.cmd\n"},
       // READ_INI without an initial condition file.
       {"failed second command", "READ_SYS\nREAD_INI\nCALC_EQ 100 0.1 0.1 1 10 1\nSTA_EXIT\n",
-       " *** AT OR NEAR LABEL 2000, IERR =   -1   ***\n", 1, "Equilibrium positions"},
+       " *** AT OR NEAR LABEL 2000, IERR =   -1   ***\n", 1, "Equilibrium positions",
+       " *** ERROR *** during KEPLAN batch command on line 2 of static.cmd\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -332,7 +336,10 @@ TEST(KeplanRun, FailedBatchRunsExitNonZero) {
     copy_barge_system(dir);
     const auto r = run_program(kKeplan, {}, "");
     EXPECT_NE(r.status, 0) << c.what;
-    EXPECT_EQ(r.output, "") << c.what;
+    // The terminal of a batch run shows the failure only, and where to read on.
+    EXPECT_EQ(r.output.find(std::string("\n") + c.told), 0u) << c.what << r.output;
+    EXPECT_TRUE(ends_with(r.output, "\n     For further information confer PRINT FILE : prs-TEST.lis\n"))
+        << c.what << r.output;
     const std::string print = masked_print_file(dir / "prs-TEST.lis", "KEPLAN");
     EXPECT_NE(print.find(c.printed), std::string::npos) << c.what << print;
     EXPECT_EQ(occurrences(print, "ERROR RETURN FROM ROUTINE - KEPLAN"),
@@ -1115,10 +1122,35 @@ TEST(PelgirRun, NewSystemFileWithoutAKnownDepthSaysWhatItWrites) {
   EXPECT_NE(sys.find("FORCE TRANSFER FUNCTION"), std::string::npos);
 }
 
+// The generic unit labels that the units m, s and Mg print in their SI form, as the unit-label
+// table lists them ("(F)" becomes "(kN)", "(L)" "(m)", "(DEG)" "(deg)").
+const char* const kGenericUnitLabels[] = {
+    "(F)",      "(F/L)",    "(FL)",      "(FL/L)",      "(FT/L)",      "(FTT/L)",     "(FLT)",
+    "(FLTT)",   "(F/T)",    "(FL/T)",    "(F/LT)",      "(FT2/L3)",    "(FT2/L2)",    "(F/L2)",
+    "(FT/L2)",  "(F(T/L)**2)", "(FLT**2)", "(L)",       "(L**2)",      "(L*L)",       "(L**3)",
+    "(LL)",     "(L3)",     "(A)",       "(M)",         "(M/L)",       "(ML)",        "(ML**2)",
+    "(M/L**3)", "(M/V)",    "(T)",       "(T/L)",       "(V)",         "(L/T)",       "(L/T*T)",
+    "(rad/T)",  "(rad/T*T)", "(DEG)",    "(DEG/T)",     "(deg/T)",     "(DEG/T*T)",   "(deg/T*T)",
+    "(L**2*T/rad)", "(L**2/T*rad)", "(L**2/T**3*rad)", "(rad*T)", "(rad/T**3)", "(deg*T)",
+    "(deg/T**3)", "(DEG*T)", "(DEG/T**3)", "(1/T)"};
+
+// The lines of a print file that still show a generic unit label.
+std::vector<std::string> generic_label_lines(const std::string& print) {
+  std::vector<std::string> found;
+  for (const std::string& line : lines_of(print))
+    for (const char* label : kGenericUnitLabels)
+      if (line.find(label) != std::string::npos) {
+        found.push_back(line);
+        break;
+      }
+  return found;
+}
+
 // The demo chain on the bundled barge: pelgir imports the TERPAX file, computes the retardation
 // and motion transfer functions and writes the hydrodynamic groups into sys-DEMO.dat, the
 // mooring and the environment kept; keplan reads that file without error, and the heave period
-// it finds is 2 pi sqrt((m + a33) / c33) with the a33 pelgir wrote.
+// it finds is 2 pi sqrt((m + a33) / c33) with the a33 pelgir wrote. In the demo's units m, s and
+// Mg neither print file shows a generic unit label.
 TEST(PelgirRun, DemoChainIntoTheStaticProgram) {
   TempDir dir;
   for (const char* name : {"sys-DEMO.dat", "static.cmd", "terpax_to_vork.dat"})
@@ -1149,6 +1181,7 @@ TEST(PelgirRun, DemoChainIntoTheStaticProgram) {
   for (const gpgs::TextBox& b : gpgs::text_boxes(pages[0]))
     labels += b.text.rfind("Ampl. ratio (m/m),", 0) == 0 && b.text.substr(b.text.size() - 4) == " deg";
   EXPECT_EQ(labels, 5);
+  EXPECT_EQ(generic_label_lines(read_file(dir / "pri-DEMO.lis")), std::vector<std::string>{});
   // a33 as written: row 3 of the added mass at infinite frequency.
   const std::size_t am = sys.find(" ADDED MASS INFINITE");
   ASSERT_NE(am, std::string::npos);
@@ -1165,6 +1198,9 @@ TEST(PelgirRun, DemoChainIntoTheStaticProgram) {
   const std::string print = read_file(dir / "prs-DEMO.lis");
   ASSERT_EQ(k.status, 0) << print.substr(print.size() > 4000 ? print.size() - 4000 : 0);
   EXPECT_EQ(print.find("*** ERROR"), std::string::npos);
+  EXPECT_EQ(generic_label_lines(print), std::vector<std::string>{});
+  for (const char* si : {"(kN)", "(kNm)", "(m)", "(deg)"})
+    EXPECT_NE(print.find(si), std::string::npos) << si;
   const std::vector<std::string> psc = lines_of(read_file(dir / "psc-DEMO-A1.lis"));
   std::vector<double> periods, heave;
   for (const std::string& l : psc) {

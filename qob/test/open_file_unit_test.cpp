@@ -26,8 +26,10 @@ class OpenFileUnit : public ::testing::Test {
   testing::ScopedRuntime rt_;
 };
 
-std::string error_head(const char* unit) {
-  return std::string("\n\n\n *** ERROR DURING OPENING OF FILE UNIT") + unit + "\n";
+// The head of a failure report: the unit, then the file by its name.
+std::string error_head(const char* unit, const char* file) {
+  return std::string("\n\n\n *** ERROR DURING OPENING OF FILE UNIT") + unit + "\n     FILE  " + file +
+         "\n";
 }
 
 std::string characteristics(const char* status, const char* access, const char* form,
@@ -48,9 +50,9 @@ TEST_F(OpenFileUnit, IllegalUnits) {
     EXPECT_EQ(ierr, -901);
   }
   EXPECT_FALSE(fio::file_exists("a.dat"));
-  EXPECT_EQ(printed(), error_head("    0") + "     ILLEGAL FILE UNIT\n" + error_head("  100") +
-                           "     ILLEGAL FILE UNIT\n" + error_head("   -3") +
-                           "     ILLEGAL FILE UNIT\n");
+  EXPECT_EQ(printed(), error_head("    0", "a.dat") + "     ILLEGAL FILE UNIT\n" +
+                           error_head("  100", "a.dat") + "     ILLEGAL FILE UNIT\n" +
+                           error_head("   -3", "a.dat") + "     ILLEGAL FILE UNIT\n");
   int32_t ierr = -5;
   OPEN_FILE_UNIT("a.dat", 99, 1, 10, 1, 0, 0, 0, kLpu, ierr);
   EXPECT_EQ(ierr, 0);
@@ -130,8 +132,8 @@ TEST_F(OpenFileUnit, IllegalRecordLength) {
   }
   EXPECT_FALSE(fio::is_connected(21));
   EXPECT_FALSE(fio::file_exists("d.dat"));
-  EXPECT_EQ(printed(), error_head("   21") + "     ILLEGAL RECORD LENGTH =    0\n" +
-                           error_head("   21") + "     ILLEGAL RECORD LENGTH =   -4\n");
+  EXPECT_EQ(printed(), error_head("   21", "d.dat") + "     ILLEGAL RECORD LENGTH =    0\n" +
+                           error_head("   21", "d.dat") + "     ILLEGAL RECORD LENGTH =   -4\n");
   // A length whose byte count does not fit is refused the same way.
   int32_t ierr = 0;
   OPEN_FILE_UNIT("d.dat", 21, 1, 20, 2, 0, 1000000000, 0, -1, ierr);
@@ -159,7 +161,8 @@ TEST_F(OpenFileUnit, FailedOpensReportTheSystemCode) {
   EXPECT_FALSE(fio::is_connected(23));
   char code[6];
   std::snprintf(code, sizeof code, "%5d", static_cast<int>(fio::kFileMissing));
-  EXPECT_EQ(printed(), error_head("   23") + "     ERROR CODE =" + code + "  (SYSTEM PARAMETER)\n");
+  EXPECT_EQ(printed(), error_head("   23", "missing.dat") + "     ERROR CODE =" + code +
+                           "  (SYSTEM PARAMETER)\n     REASON: THE FILE DOES NOT EXIST\n");
 
   // Read-only of a missing file, silently (as the defaults-file reader opens).
   const std::string before = printed();

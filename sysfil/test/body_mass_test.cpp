@@ -85,12 +85,19 @@ TEST(BodyMass, AddedMassIsMadeSymmetric) {
   EXPECT_EQ(m.next_card, "BODY LOCA DATA");
 }
 
-TEST(BodyMass, ARowCardWithFourValuesLeavesTheLastTwoZero) {
+// A row of an added-mass matrix needs its six values: a card of four is refused with the card,
+// the count of values missing and the card's place, and no added mass is stored.
+TEST(BodyMass, ARowCardWithFourValuesIsRefused) {
   const MassRead m("0 0 0\nADDE MASS INFI\n1 2 3 4\n" + kRows.substr(12), 2, 1);
-  EXPECT_EQ(m.ierr, 0) << m.print;
-  EXPECT_EQ(m.a(1, 4), 2.0f);  // (4 + 0) / 2
-  EXPECT_EQ(m.a(1, 6), 0.0f);
-  EXPECT_EQ(m.kind, 2);
+  EXPECT_EQ(m.ierr, -1) << m.print;
+  EXPECT_NE(m.print.find("  *** ERROR IN FREAD *** TOO FEW VALUES ON THE CARD\n 1 2 3 4 "),
+            std::string::npos)
+      << m.print;
+  EXPECT_NE(m.print.find("\n      2 VALUE(S) MISSING AT THE END OF THE CARD\n"
+                         "     LINE 6 OF FILE cards.dat, IN DATA GROUP ADDE MASS INFI\n"),
+            std::string::npos)
+      << m.print;
+  EXPECT_EQ(m.kind, 0);
 }
 
 struct RefusalCase {

@@ -187,7 +187,8 @@ TEST(BodyReader, HlaExport) {
 TEST(BodyReader, SecondScanStoringMoreThanCountedFails) {
   testing::CardFile cards(
       "BODY DATA SPEC\nB\nt\nt\nt\n1\nBODY LOCA DATA\n0\nBODY MASS DATA\nm\nm\n0 0 0\n"
-      "ADDE MASS INFI\n1\n0 1\n0 0 1\n0 0 0 1\n0 0 0 0 1\n0 0 0 0 0 1\nEND\n");
+      "ADDE MASS INFI\n1 0 0 0 0 0\n0 1 0 0 0 0\n0 0 1 0 0 0\n0 0 0 1 0 0\n0 0 0 0 1 0\n"
+      "0 0 0 0 0 1\nEND\n");
   WorkspaceBlock block(200000);
   std::vector<int32_t> ipdms(1000, 0);
   int32_t* w = block.data();

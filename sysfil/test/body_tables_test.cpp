@@ -43,12 +43,12 @@ void expect_refusals(const std::vector<Refusal>& cases) {
 }
 
 const std::string kStiffnessRows =
-    "1E3 0 0 0 0 0\n0 1E3 0 0 0 0\n0 0 3E4 0 0 0\n0 0 0 1E5\n0 0 0 0 2E7 0\n0 0 0 0 0 0\n";
+    "1E3 0 0 0 0 0\n0 1E3 0 0 0 0\n0 0 3E4 0 0 0\n0 0 0 1E5 0 0\n0 0 0 0 2E7 0\n0 0 0 0 0 0\n";
 
 // ---- Stiffness and damping --------------------------------------------------------------------
 
 // The stiffness block of the first body and the pointer rule: the second body's block starts 42
-// words on. A row card with four values stores zeros in the rest of its row.
+// words on.
 TEST(Stiffness, BlockAndPointerRule) {
   const std::string stiffness = "HYDR STIF DATA\nStiffness\nby hand\n1\nSTIF REFE\n1 2 3 90 0 0\n"
                                 "LINE STIF MATR\n" + kStiffnessRows;
@@ -106,6 +106,11 @@ TEST(Stiffness, Refusals) {
            "HYDR STIF DATA\nS\nS\n1\nLINE STIF MATR\n" + kStiffnessRows,
        -1,
        " *** ERROR, STIFFNESS DATA HAS BEEN PREVIOUSLY READ FOR THIS BODY\n"},
+      // A row needs its six values: a card of four is no row with zeros.
+      {"a row of four values",
+       "HYDR STIF DATA\nS\nS\n1\nLINE STIF MATR\n1E3 0 0 0 0 0\n0 1E3 0 0 0 0\n0 0 3E4 0 0 0\n"
+       "0 0 0 1E5\n0 0 0 0 2E7 0\n0 0 0 0 0 0\n",
+       -1, "  *** ERROR IN FREAD *** TOO FEW VALUES ON THE CARD\n 0 0 0 1E5 "},
   });
   // "STIF DIAG VARI" is read as the linear matrix and replaces it.
   const ReadRun d(file(barge("HYDR STIF DATA\nS\nS\n1\nLINE STIF MATR\n" + kStiffnessRows +
@@ -116,8 +121,9 @@ TEST(Stiffness, Refusals) {
   EXPECT_EQ(d.reals(kStif)[6 + 14], 0.0f);
 }
 
-// A damping row card with fewer values leaves the rest of its row as it was; the linear and the
-// quadratic group stand side by side, a second linear group is refused.
+// A damping row card with fewer values is refused (an element left as it was would be a damping
+// nobody gave), and its row keeps what the block held; the linear and the quadratic group stand
+// side by side, a second linear group is refused.
 TEST(Damping, RowsAndGroups) {
   CardFile f("LINE DAMP\nD\nD\n1 0 0 0 0 0\n0 1 0 0 0 0\n0 0 1 0 0 0\n0 0 0 1E5\n0 0 0 0 1 0\n"
              "0 0 0 0 0 1\nBODY LOCA DATA\n");
@@ -125,12 +131,14 @@ TEST(Damping, RowsAndGroups) {
   std::fill_n(block, 36, 9.0f);
   int32_t text[30] = {}, flag = 0, size = 0, ierr = 0;
   REDMP(block, text, flag, size, kLinearDampingKind, 2, 1, testing::kPrintUnit, ierr);
-  EXPECT_EQ(ierr, 0);
-  EXPECT_EQ(size, 36);
-  EXPECT_EQ(flag, 1);
-  EXPECT_EQ(block[3 + 6 * 3], 1e5f);  // (4, 4)
-  EXPECT_EQ(block[3 + 6 * 4], 9.0f);  // (4, 5) kept
-  EXPECT_EQ(block[3 + 6 * 5], 9.0f);  // (4, 6) kept
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(block[3 + 6 * 3], 9.0f);  // (4, 4) not stored from the refused card
+  EXPECT_NE(f.print().find("  *** ERROR IN FREAD *** TOO FEW VALUES ON THE CARD\n 0 0 0 1E5 "),
+            std::string::npos)
+      << f.print();
+  EXPECT_NE(f.print().find("     LINE 7 OF FILE cards.dat\n"),
+            std::string::npos)
+      << f.print();
   EXPECT_EQ(CardFile::current_card(14), "BODY LOCA DATA");
 
   const std::string rows = "1 0 0 0 0 0\n0 1 0 0 0 0\n0 0 1 0 0 0\n0 0 0 1 0 0\n0 0 0 0 1 0\n"

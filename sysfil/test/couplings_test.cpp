@@ -245,8 +245,13 @@ TEST(Couplings, FaultyGroups) {
       {"point at two ends", coupling("ONE", kFixed) + coupling("TWO", kFixed),
        " *** ERROR ***  Multiple use of name: TENSPT", -999},
       {"cut by the end of the file", coupling("CUT", cut_fixed), "END OF FILE", -999},
+      // A misspelt element: its identifier refused by name, and the coupling has no element.
       {"unknown element", coupling("ODD", "ODDS COUP\n1 2 3\n"),
-       " *** ERROR, NO COUPLING ELEMENT GIVEN FOR COUPLING : ODD", -1},
+       " *** INPUT ERROR, UNKNOWN DATA GROUP IDENTIFIER : ODDS COUP      \n"
+       "     THE NEAREST KNOWN IDENTIFIER IS : FEND COUP\n",
+       -2},
+      {"unknown element, no element", coupling("ODD", "ODDS COUP\n1 2 3\n"),
+       " *** ERROR, NO COUPLING ELEMENT GIVEN FOR COUPLING : ODD", -2},
       {"docking cone method", coupling("OLD", "FIXE ELON COUP\nA 0 0 0\nB 0 0 0\n2 4\n3\n"),
        " *** ERROR, FIXED ELONGATION COUPLING with\n     IMETH = 4 (Docking cone) has been "
        "specified.\n\n     It must now be given as:\n      DOCKing CONE COUPling",

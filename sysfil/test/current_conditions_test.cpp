@@ -80,7 +80,7 @@ TEST(Current, SingleLevelAtNinetyDegrees) {
   EXPECT_TRUE(e.printed("     CURRENT IDENTIFIER  . . . . . . . . - CHCURR = C1      \n"));
   EXPECT_TRUE(e.printed(echo_line("NUMBER OF CURRENT LEVELS", "NCUR", "  1") + "\n"));
   EXPECT_TRUE(e.printed("     CURVEL       CURDIR       CURLEV\n"
-                        "     (L/T)        (DEG)        (L)\n \n"
+                        "     (m/s)        (deg)        (m)\n \n"
                         "     0.1000E+01   0.9000E+02   0.0000E+00\n"));
 }
 

@@ -123,7 +123,7 @@ TEST(RegularWaves, ComponentsAreOrderedByDecreasingPeriod) {
   EXPECT_TRUE(e.printed(
       testing::echo_line("NUMBER OF REGULAR WAVES", "NREGWA", "  3") + "\n"));
   EXPECT_TRUE(e.printed("     WAVAMP       WAVPER       PHASE        DIR\n"
-                        "     (L)          (T)          (DEG)        (DEG)\n \n"
+                        "     (m)          (s)          (deg)        (deg)\n \n"
                         "     0.2000E+01   0.1200E+02   0.2000E+02   0.2000E+03\n"
                         "     0.3000E+01   0.1000E+02   0.3000E+02   0.3000E+03\n"
                         "     0.1000E+01   0.8000E+01   0.1000E+02   0.1000E+03\n"));

@@ -444,7 +444,7 @@ TEST(SimpleElements, ForceElongationEcho) {
       line("Local Z-coordinate", "ZLOC", " 3.000      (m)") +
       " \n \n     FORCE-ELONGATION CHARACTERISTIC\n     -------------------------------\n \n"
       "     DISTANCE      FORCE         DAMPING COEFF\n"
-      "       (L)          (F)          (F(T/L)**EXP)\n \n"
+      "       (m)          (kN)         (F(T/L)**EXP)\n \n"
       "     0.0000E+00    0.0000E+00    0.0000E+00\n"
       "     0.2000E+01    0.5000E+03    0.1000E+02\n \n" +
       line("Failure mode flag", "IFMOPO", "  2 - ACTIVATE              ") +

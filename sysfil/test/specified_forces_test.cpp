@@ -109,11 +109,30 @@ TEST(SpecifiedForces, Faults) {
       {"direction too short", head + "1 0\n2 0\n0 0 0 0.01 0.01 0.01\n1\n",
        "\n *** ERROR *** VECTOR IS TOO SHORT\n", -1, -1},
       {"no component", head + "0 0\n", "NCOMP", -1, -1},
-      {"HLA flag", head + "1 2\n1 1\n1\n", "\n *** ERROR, EHLA IS NOT VALID\n", -1, -1},
+      {"HLA flag", head + "1 2\n1 1\n1\n",
+       "\n *** ERROR, EHLA IS NOT VALID\n     ALLOWED VALUES OF EHLA:\n        0 = NO HLA EXPORT\n"
+       "        1 = HLA EXPORT, ITS NAME ON THE NEXT CARD\n     LINE 4 OF FILE",
+       -1, -1},
       {"moment switch", head + "1 0\n3 2\n",
        "\n IMETH > 1 => IMOM/IDOF must be 0 or 1\n", -1, -1},
-      {"degree of freedom 7", head + "1 0\n1 7\n1\n", "IDOF", -1, -1},
-      {"empty component card", head + "1 0\n1 1\n\n", "IFORTY", -1, -1},
+      {"moment switch codes", head + "1 0\n3 2\n",
+       "*** ERROR\n     ALLOWED VALUES OF IMOM (IMETH = 2 OR 3):\n        0 = FORCE\n"
+       "        1 = MOMENT\n     LINE 5 OF FILE",
+       -1, -1},
+      {"degree of freedom 7", head + "1 0\n1 7\n1\n",
+       "*** ERROR\n     ALLOWED VALUES OF IDOF (IMETH = 1):\n        1 = SURGE\n        2 = SWAY\n"
+       "        3 = HEAVE\n        4 = ROLL\n        5 = PITCH\n        6 = YAW\n     LINE 5 OF FILE",
+       -1, -1},
+      {"degree of freedom 0", head + "1 0\n1 0\n1\n", "ALLOWED VALUES OF IDOF (IMETH = 1):\n", -1,
+       -1},
+      {"method 4", head + "1 0\n4 0\n1\n",
+       "ALLOWED VALUES OF IMETH:\n        1 = DEGREE OF FREEDOM\n        2 = BODY FIXED DIRECTION\n"
+       "        3 = GLOBAL DIRECTION\n",
+       -1, -1},
+      {"empty component card", head + "1 0\n1 1\n\n",
+       "ALLOWED VALUES OF IFORTY:\n        1 = CONSTANT FORCE\n        2 = HARMONIC FORCE\n"
+       "        3 = RAMP FORCE\n",
+       -1, -1},
       {"harmonic without period, then a sound component", head + "2 0\n1 1\n2 0 10 1 0 0\n1 0\n",
        "P2", -1, 1},
   };

@@ -86,5 +86,33 @@ TEST(UnitLabels, UnmatchedLabelIsCutTo12) {
   EXPECT_EQ(label("(f)"), pad12("(f)"));  // case-sensitive
 }
 
+// Table headings: each whole generic label converted where it stands, the next column kept where
+// the blanks allow; a label the table does not hold, or one inside a longer token, stays.
+TEST(UnitLabels, HeadingLinesConvertEveryLabelInItsColumn) {
+  testing::ScopedRuntime r;
+  struct Case {
+    const char* mass;
+    const char* heading;
+    const char* converted;
+  };
+  const Case cases[] = {
+      {"Mg", "IDENT.      (L)        (L)        (DEG)     (DEG)",
+       "IDENT.      (m)        (m)        (deg)     (deg)"},
+      {"Mg", "NO.   (F)        (F)        (FL)       (FL)",
+       "NO.   (kN)       (kN)       (kNm)      (kNm)"},
+      {"kg", "   FX (F)      MX (FL)", "   FX (N)      MX (Nm)"},
+      {"Mg", "(F)(F) (M/L**3) end", "(kN)(kN) (tonne/m3) end"},
+      {"Mg", "  (L)          (F)          (F(T/L)**EXP)", "  (m)          (kN)         (F(T/L)**EXP)"},
+      {"Mg", "(-)    (F/LL)  (1)  (L", "(-)    (F/LL)  (1)  (L"},
+      {"lb", "NO.   (F)        (L)", "NO.   (F)        (L)"},
+  };
+  for (const Case& c : cases) {
+    set_unit_names("m", "s", FCStr(std::string_view(c.mass)));
+    EXPECT_EQ(convert_unit_labels_in_line(c.heading), c.converted) << c.heading;
+  }
+  set_unit_names("mm", "s", "kg");
+  EXPECT_EQ(convert_unit_labels_in_line("FX (F)  (L)"), "FX (F)  (L)");
+}
+
 }  // namespace
 }  // namespace vork

@@ -169,8 +169,8 @@ const std::string kBargeSections =
     "     Coupling element forces for BARGE\n"
     "     ---------------------------------------\n"
     " \n"
-    "     COUPL ID     BODY     FTOT       FX (F)     FY (F)     FZ (F)\n"
-    "               / BRANCH               /MX (FL)   /MY (FL)   /MZ (FL)\n"
+    "     COUPL ID     BODY     FTOT       FX (kN)    FY (kN)    FZ (kN)\n"
+    "               / BRANCH               /MX (kNm)  /MY (kNm)  /MZ (kNm)\n"
     "     --------  --------   ---------- ---------- ---------- ----------\n"
     "     WIRE1     TUG        0.100E+03  0.101E+03  0.102E+03  0.103E+03\n"
     "                                      0.104E+03  0.105E+03  0.106E+03\n"
@@ -184,7 +184,7 @@ const std::string kBargeSections =
     "     ---------------------------------------\n"
     " \n"
     "     ELEM. FTOT       FX         FY         FZ         MX         MY         MZ\n"
-    "     NO.   (F)        (F)        (F)        (F)        (FL)       (FL)       (FL)\n"
+    "     NO.   (kN)       (kN)       (kN)       (kN)       (kNm)      (kNm)      (kNm)\n"
     "     ----- --------- ---------- ---------- ---------- ---------- ---------- ----------\n"
     "       1   0.400E+03  0.401E+03  0.402E+03  0.403E+03  0.404E+03  0.405E+03  0.406E+03\n"
     " \n \n"
@@ -192,7 +192,7 @@ const std::string kBargeSections =
     "     -------------------------------------------\n"
     " \n"
     "     THRU. FTOT       FX         FY         FZ         MX         MY         MZ\n"
-    "     NO.   (F)        (F)        (F)        (F)        (FL)       (FL)       (FL)\n"
+    "     NO.   (kN)       (kN)       (kN)       (kN)       (kNm)      (kNm)      (kNm)\n"
     "     ----- --------- ---------- ---------- ---------- ---------- ---------- ---------\n"
     "       1   0.500E+03  0.501E+03  0.502E+03  0.503E+03  0.504E+03  0.505E+03  0.506E+03\n";
 
@@ -201,7 +201,7 @@ std::string table_head(const char* body, const char* axes) {
          " coordinate system\n"
          "     -------------------------------------\n"
          " \n"
-         "                  FX (F)      FY (F)      FZ (F)      MX (FL)     MY (FL)     MZ (FL)\n"
+         "                  FX (kN)     FY (kN)     FZ (kN)     MX (kNm)    MY (kNm)    MZ (kNm)\n"
          "                ----------- ----------- ----------- ----------- ----------- -----------\n";
 }
 std::string row(const char* label, const std::string& values) {

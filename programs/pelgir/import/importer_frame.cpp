@@ -6,6 +6,7 @@
 
 #include "dialogue/tirs.h"
 #include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
 #include "frame/defaults.h"
 #include "frame/echo.h"
 #include "frame/file_admin.h"
@@ -440,11 +441,12 @@ void import_echo_matrix(const Session& s, const char* title, const char* units, 
   fio::put(lpu, std::string("     ") + title);
   fio::put(lpu, "     " + std::string(44, '-'));
   fio::blank(lpu);
-  fio::put(lpu, units);
+  fio::put(lpu, convert_unit_labels_in_line(units));
   fio::blank(lpu);
+  const std::string length = convert_unit_labels_in_line("(L)");
   for (int32_t i = 0; i < 6; ++i) {
     fio::Rec r;
-    r.X(5).A(i < 3 ? "( )" : "(L)");
+    r.X(5).A(i < 3 ? "( )" : length);
     for (int32_t j = 0; j < 6; ++j) r.X(2).E(m[6 * j + i], 10, 4);
     fio::put(lpu, r);
   }

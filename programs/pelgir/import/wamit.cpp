@@ -10,6 +10,7 @@
 #include "dialogue/tirs.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
 #include "frame/defaults.h"
 #include "frame/file_admin.h"
 #include "frame/module_codes.h"
@@ -1113,10 +1114,12 @@ bool take_limit_added_mass(Session& s, const WamitScan& sc, int32_t& ierr) {
     fio::put(lpu, std::string("     ") + kTitles[w]);
     fio::put(lpu, "     " + std::string(std::string_view(kTitles[w]).size(), '-'));
     fio::blank(lpu);
-    fio::put(lpu, "     (M)         (M)         (M)         (ML)        (ML)        (ML)");
+    fio::put(lpu, convert_unit_labels_in_line(
+                      "     (M)         (M)         (M)         (ML)        (ML)        (ML)"));
+    const std::string length = convert_unit_labels_in_line("(L)");
     for (int32_t i = 0; i < 6; ++i) {
       fio::Rec r;
-      r.X(5).A(i < 3 ? "( )" : "(L)");
+      r.X(5).A(i < 3 ? "( )" : length);
       for (int32_t j = 0; j < 6; ++j) r.X(2).E(sc.limit_mass[w][6 * j + i], 10, 4);
       fio::put(lpu, r);
     }
