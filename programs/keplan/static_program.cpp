@@ -670,6 +670,13 @@ class StaticProgram {
   }
 
   void exit_sequence() {
+    // A run that ends well gives the static result file its name; one that ends with an error
+    // leaves the earlier file.
+    if (run_.ierr >= 0) {
+      close_static_result_file();
+    } else {
+      discard_static_result_file();
+    }
     if (field_wind_selected()) {
       int32_t status = 0;
       TERMINATE_WIND(status);

@@ -19,6 +19,7 @@
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
+#include "platform/fio/system_reason.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -74,10 +75,24 @@ bool publish_result_file(int32_t lpu) {
   return false;
 }
 
-// The stop path (a stop signal, the end of the run) publishes the file as it stands.
-void publish_at_stop() {
-  if (!file_state().part.empty()) publish_result_file(GET_INSTALL_PARAM(kPrintUnitParam));
+// Closes the unit and removes the temporary file: nothing written since the last close takes
+// the name.
+void discard_result_file() {
+  ResultFileState& s = file_state();
+  if (s.part.empty()) return;
+  const int32_t unit = result_unit();
+  if (fio::is_connected(unit)) fio::close(unit, false);
+  std::error_code ec;
+  std::filesystem::remove(s.part, ec);
+  s.part.clear();
+  s.open = false;
+  // What this run published before stays under the name, to be appended to again.
+  if (!std::filesystem::exists(s.written, ec)) s.written.clear();
 }
+
+// The stop path (a stop signal, a lost output) gives up the parts not yet closed: the run did
+// not end, and the file of that name stays as it was.
+void publish_at_stop() { discard_result_file(); }
 
 // A text record of the given width, padded with blanks.
 int32_t put_text(int32_t unit, std::string_view text, std::size_t width) {
@@ -88,13 +103,17 @@ int32_t put_text(int32_t unit, std::string_view text, std::size_t width) {
 
 // The two lines of a file that cannot be opened, after an empty line each, on the terminal
 // (outside batch mode) and in the print file.
-void cannot_open(std::string_view routine, const std::string& name, int32_t lpu,
-                 int32_t term_out) {
+void cannot_open(std::string_view routine, const std::string& name, int32_t status,
+                 int32_t lpu, int32_t term_out) {
+  // The system's reason, or what stands in the way that the system does not name.
+  std::error_code ec;
+  std::string why = fio::reason_of(status);
+  if (why.empty() && std::filesystem::is_directory(name, ec)) why = "Is a directory";
   const auto lines = [&](int32_t unit) {
     fio::blank(unit);
     fio::put(unit, " *** ERROR in routine " + std::string(routine));
     fio::blank(unit);
-    fio::put(unit, " *** ERROR ** CANNOT OPEN FILE " + name);
+    fio::put(unit, " *** ERROR ** CANNOT OPEN FILE " + name + (why.empty() ? "" : ": " + why));
   };
   if (!BatchModeFlag()) lines(term_out);
   lines(lpu);
@@ -138,7 +157,7 @@ bool open_result_file(FCStr sysid, FCStr iniid, std::string_view routine, int32_
     fio::close(unit, false);
     if (append) std::filesystem::remove(target, ec);  // the copy made for the append
     s.open = false;
-    cannot_open(routine, name, lpu, term_out);
+    cannot_open(routine, name, st, lpu, term_out);
     return false;
   }
   s.open = true;
@@ -230,6 +249,8 @@ std::string static_result_file_name(FCStr sysid, FCStr iniid) {
 bool static_result_file_open() { return file_state().open && fio::is_connected(result_unit()); }
 
 bool close_static_result_file(int32_t lpu) { return publish_result_file(lpu); }
+
+void discard_static_result_file() { discard_result_file(); }
 
 void PRT_PSCFILE(const int32_t* bodies, int32_t lrec, const int32_t* ikey, const float* positions,
                  int32_t nslot, const double* body_forces, const int32_t* force_index,

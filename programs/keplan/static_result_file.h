@@ -11,7 +11,9 @@
 // closed (so that a write that fails leaves the earlier file of that name as it was); later
 // static parts follow the previous part. The eigen part closes the file when it is complete; a
 // part written after that opens it again and is appended, so no part is ever written to a closed
-// unit and none is lost. The stop path closes an open file the same way.
+// unit and none is lost. A run that ends well closes an open file the same way; a stop (a signal,
+// a print file that cannot be written) or an error end gives up what it wrote since the last
+// close, so that a file that lacks the parts of a complete run never takes the name.
 #pragma once
 
 #include <cstdint>
@@ -66,5 +68,9 @@ bool static_result_file_open();
 // Closes the file when it is open and gives it its name; after a failed write the temporary file
 // goes, the earlier file stays and the print unit `lpu` is told why. False after a failure.
 bool close_static_result_file(int32_t lpu);
+
+// A run that ends with an error: an open file is closed and its temporary removed without taking
+// the name, so the file of that name stays as the last whole close left it.
+void discard_static_result_file();
 
 }  // namespace vork

@@ -196,6 +196,63 @@ TEST(EarlyEnd, FailedWriteNamesTheSystemsReason) {
       << print;
 }
 
+// A stop at the start of "Time domain simulation", before its first step is stored (SIGTERM
+// and SIGKILL at the item's status line), in a folder that holds the complete pair of an earlier
+// run: the pair of the new initialisation takes the names only with its first block on the disk,
+// so the earlier pair stays byte for byte unless the run reported a step done; no temporary is
+// left by SIGTERM.
+TEST(EarlyEnd, StopBeforeTheFirstStoredStepKeepsTheEarlierPair) {
+  TempDir dir;
+  write_initial_condition(dir.path(), "sys-DEMO.dat");
+  unattended(dir.path(), "ruvota.runpar", 12, 4);
+  {
+    InDir here(dir.path());
+    const auto r = run_program(VORK_PROGRAM, {}, "");
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  const std::string tsf = read_file(dir / "tsf-TEST-A1.ffi"), pre = read_file(dir / "pre-TEST-A1.qob");
+  ASSERT_FALSE(tsf.empty());
+  const int n = 1 << 12;
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig);
+    InDir here(dir.path());
+    RunningProgram p(VORK_PROGRAM, {});
+    // The item's own status line (its text padded to 30 columns), before any step.
+    ASSERT_TRUE(p.wait_for("@STATUS \"Time domain simulation ", 120)) << p.output();
+    p.signal(sig);
+    p.finish();
+    const bool kept = read_file(dir / "tsf-TEST-A1.ffi") == tsf && read_file(dir / "pre-TEST-A1.qob") == pre;
+    // A changed pair holds at least the first step: the run said it was done.
+    if (!kept) EXPECT_NE(p.output().find(status_of_step(1, n)), std::string::npos) << p.output();
+    if (sig == SIGTERM) {
+      for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_NE(e.path().extension(), ".part") << e.path();
+    }
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().extension() == ".part") fs::remove(e.path());
+  }
+}
+
+// A temporary name that cannot be written (a directory of that name) fails the initialisation
+// with the name in the message, and leaves nothing under either final name: no empty file that a
+// reader would take for a result.
+TEST(EarlyEnd, UnwritableTemporaryLeavesNoResultName) {
+  for (const char* blocked : {"pre-TEST-A1.qob.part", "tsf-TEST-A1.ffi.part"}) {
+    SCOPED_TRACE(blocked);
+    TempDir dir;
+    write_initial_condition(dir.path(), "sys-DEMO.dat");
+    unattended(dir.path(), "ruvota.runpar", 8, 1);
+    fs::create_directory(dir / blocked);
+    InDir here(dir.path());
+    const auto r = run_program(VORK_PROGRAM, {}, "");
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "pre-TEST-A1.qob"));
+    EXPECT_FALSE(fs::exists(dir / "tsf-TEST-A1.ffi"));
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    EXPECT_NE(print.find(std::string("CANNOT BE WRITTEN: ") + blocked), std::string::npos) << print;
+  }
+}
+
 #if defined(VORK_DP_CONTROLLER) && defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
 
 // A helper process of a test (the federation hub, the DP controller), ended with the test.
