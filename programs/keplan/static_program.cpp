@@ -203,7 +203,7 @@ class StaticProgram {
           return;
         }
         choice = batch_item(batch_command_block().command);
-        if (choice == tirs::kTerminateChoice) close_static_result_file();
+        if (choice == tirs::kTerminateChoice && run_.ierr >= 0) close_static_result_file();
       } else {
         std::string texts[kMenuItems];
         for (int32_t k = 0; k < kMenuItems; ++k) {

@@ -35,12 +35,12 @@ constexpr std::size_t kEigenTextWidth = 81;   // and of the eigen part
 constexpr int32_t kModeGroup = 6;             // modes per group of the eigen part
 constexpr int32_t kDofs = 6;
 
-// The run-wide state of the file: whether it is open on its unit, and which file this run wrote
-// last, so that a part after a close is appended to it instead of starting it anew.
+// The run-wide state of the file: whether it is open on its unit, and the temporary file this run
+// writes, so that a part after a close is appended to it instead of starting it anew.
 struct ResultFileState {
   bool open = false;
-  std::string written;  // name of the file written in this run ("" none yet)
-  std::string part;     // the temporary name the unit writes to until the file is published
+  std::string written;  // the name the temporary takes ("" none yet)
+  std::string part;     // the temporary file of this run until it is published ("" none)
 };
 
 ResultFileState& file_state() { return rt().state<ResultFileState>(); }
@@ -49,49 +49,61 @@ int32_t result_unit() { return GET_INSTALL_PARAM(kStaticResultParam); }
 
 const char kPartSuffix[] = ".part";
 
-// Closes the unit and, when it wrote under the temporary name, gives the file its name; a write
-// that failed removes the temporary file instead, so that the earlier file of that name stays,
-// and says why on the print unit (when one is given). False after a failure.
-bool publish_result_file(int32_t lpu) {
+// A write of the temporary file that failed: it is removed, the earlier file of that name stays,
+// and the print unit (when one is given) is told why. A later part starts the file anew.
+bool give_up_result_file(const std::string& reason, int32_t lpu) {
   ResultFileState& s = file_state();
-  const int32_t unit = result_unit();
-  const bool connected = fio::is_connected(unit);
-  const std::string reason = connected ? fio::write_failure_reason(unit) : std::string();
-  const bool written = !connected || fio::close(unit) == fio::kOk;
-  s.open = false;
-  if (s.part.empty()) return written;
-  const std::string part = s.part;
-  s.part.clear();
   std::error_code ec;
-  if (written) std::filesystem::rename(part, s.written, ec);
-  if (written && !ec) return true;
-  std::filesystem::remove(part, ec);
+  if (!s.part.empty()) std::filesystem::remove(s.part, ec);
   if (lpu > 0) {
     fio::blank(lpu);
     fio::put(lpu, " *** ERROR ***  THE STATIC RESULT FILE CANNOT BE WRITTEN: " + s.written +
                       (reason.empty() ? std::string() : " (" + reason + ")"));
   }
-  s.written.clear();  // a later part starts the file anew
+  s.part.clear();
+  s.written.clear();
   return false;
 }
 
-// Closes the unit and removes the temporary file: nothing written since the last close takes
-// the name.
-void discard_result_file() {
+// Closes the unit; the temporary file stays under its name for the parts to come. A write that
+// failed gives the file up. False after a failure.
+bool close_result_unit(int32_t lpu) {
   ResultFileState& s = file_state();
-  if (s.part.empty()) return;
   const int32_t unit = result_unit();
-  if (fio::is_connected(unit)) fio::close(unit, false);
-  std::error_code ec;
-  std::filesystem::remove(s.part, ec);
-  s.part.clear();
   s.open = false;
-  // What this run published before stays under the name, to be appended to again.
-  if (!std::filesystem::exists(s.written, ec)) s.written.clear();
+  if (!fio::is_connected(unit)) return true;
+  const std::string reason = fio::write_failure_reason(unit);
+  if (fio::close(unit) == fio::kOk) return true;
+  return s.part.empty() || give_up_result_file(reason, lpu);
 }
 
-// The stop path (a stop signal, a lost output) gives up the parts not yet closed: the run did
-// not end, and the file of that name stays as it was.
+// The end of a run that ended well: the unit closed and the temporary file, which holds every
+// part of the run, given the name. False after a failure.
+bool publish_result_file(int32_t lpu) {
+  ResultFileState& s = file_state();
+  if (!close_result_unit(lpu)) return false;
+  if (s.part.empty()) return true;
+  std::error_code ec;
+  std::filesystem::rename(s.part, s.written, ec);
+  if (ec) return give_up_result_file(ec.message(), lpu);
+  s.part.clear();
+  return true;
+}
+
+// Closes the unit and removes the temporary file: nothing of this run takes the name.
+void discard_result_file() {
+  ResultFileState& s = file_state();
+  const int32_t unit = result_unit();
+  if (s.open && fio::is_connected(unit)) fio::close(unit, false);
+  s.open = false;
+  std::error_code ec;
+  if (!s.part.empty()) std::filesystem::remove(s.part, ec);
+  s.part.clear();
+  s.written.clear();
+}
+
+// The stop path (a stop signal, a lost output) gives up the parts of the run: the run did not
+// end, and the file of that name stays as it was.
 void publish_at_stop() { discard_result_file(); }
 
 // A text record of the given width, padded with blanks.
@@ -119,43 +131,35 @@ void cannot_open(std::string_view routine, const std::string& name, int32_t stat
   lines(lpu);
 }
 
-// Makes the file current on its unit: the open file as it is; otherwise the file of these
-// identifiers, appended to when this run wrote it before (a part after the eigen part closed
-// it), else written anew. Either is written under the temporary name "<name>.part" (a copy of
-// the file when appending), which takes the name when the file is closed: a write that fails
-// half way (a full disk, a file-size limit) leaves the file of that name as it was, whole parts
-// only. False when it cannot be opened.
+// Makes the file current on its unit: the open file as it is; otherwise this run's temporary
+// file "<name>.part", appended to (a part after the eigen part closed it), else a new one. The
+// temporary takes the name only at the end of a run that ends well (publish_result_file): a
+// write that fails half way (a full disk, a file-size limit) or a run stopped before its end
+// leaves the file of that name as it was. False when it cannot be opened.
 bool open_result_file(FCStr sysid, FCStr iniid, std::string_view routine, int32_t lpu,
                       int32_t term_out) {
   ResultFileState& s = file_state();
   const int32_t unit = result_unit();
   if (s.open && fio::is_connected(unit)) return true;
   const std::string name = static_result_file_name(sysid, iniid);
-  const bool append = name == s.written;
+  // A temporary of other identifiers is complete: it takes its name first.
+  if (!s.part.empty() && name != s.written) publish_result_file(lpu);
   const std::string target = name + kPartSuffix;
+  std::error_code ec;
+  const bool append = !s.part.empty() && std::filesystem::exists(target, ec);
   fio::OpenSpec spec;
   spec.status = fio::Status::Unknown;
   spec.read_only_fallback = false;
   // The name itself must take a file (not a directory, not a file that may not be written):
   // opened once without truncation, and left as it was.
-  std::error_code ec;
   const bool existed = std::filesystem::exists(name, ec);
   int32_t st = fio::open(unit, name, spec);
   fio::close(unit, existed);
-  if (st == fio::kOk) {
-    if (append) {
-      std::filesystem::copy_file(name, target, std::filesystem::copy_options::overwrite_existing,
-                                 ec);
-      if (ec) st = fio::kOpenFailed;
-    } else {
-      spec.status = fio::Status::Replace;
-    }
-  }
+  if (st == fio::kOk && !append) spec.status = fio::Status::Replace;
   if (st == fio::kOk) st = fio::open(unit, target, spec);
   if (st == fio::kOk && append) st = fio::seek_end(unit);
   if (st != fio::kOk) {
     fio::close(unit, false);
-    if (append) std::filesystem::remove(target, ec);  // the copy made for the append
     s.open = false;
     cannot_open(routine, name, st, lpu, term_out);
     return false;
@@ -168,7 +172,7 @@ bool open_result_file(FCStr sysid, FCStr iniid, std::string_view routine, int32_
 }
 
 // Closes the file at the end of the eigen part and clears the open flag.
-void close_result_file(int32_t lpu) { publish_result_file(lpu); }
+void close_result_file(int32_t lpu) { close_result_unit(lpu); }
 
 // The header of every part: the file mark, the date-and-time text and the part's kind.
 void part_header(int32_t unit, FCStr date_time, std::string_view kind, std::size_t width) {
