@@ -190,8 +190,8 @@ TEST_P(PublicWamitRun, ImportedWrittenAndReadByTheStaticProgram) {
 INSTANTIATE_TEST_SUITE_P(
     Pelgir, PublicWamitRun,
     ::testing::Values(Import{"ellipsoid", 1, 308, "", true},
-                      // 15 heading pauses before the body menu of the two-body file.
-                      Import{"rm3", 2, 20, "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n2\n", false}),
+                      // 3 heading pauses before the body menu of the two-body file.
+                      Import{"rm3", 2, 20, "\n\n\n2\n", false}),
     [](const ::testing::TestParamInfo<Import>& i) {
       return std::string(i.param.file) + "_body" + std::to_string(i.param.body);
     });
@@ -288,7 +288,7 @@ TEST(PelgirRun, CentreOfGravityGivenCorrectsTheRollAndPitchStiffness) {
     // The pauses and body 2, every default up to Z-COG.
     const auto p = run_program(
         VORK_PELGIR, {},
-        import_and_write("rm3.out", std::string(15, '\n') + "2\n" + std::string(19, '\n') +
+        import_and_write("rm3.out", std::string(3, '\n') + "2\n" + std::string(19, '\n') +
                                         zcog + "\n" + std::string(80, '\n')));
     ASSERT_EQ(p.status, 0) << tail(p.output);
     const double corrected = c44_file - kRho * volume * kG * std::stod(zcog);
@@ -349,7 +349,7 @@ TEST(PelgirRun, SystemFileThatCannotBeWrittenKeepsItsLastVersion) {
   TempDir dir;
   std::filesystem::copy_file(wamit_data("rm3.out"), dir / "rm3.out");
   write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
-  const std::string body2 = std::string(15, '\n') + "2\n";
+  const std::string body2 = std::string(3, '\n') + "2\n";
   const std::string to_new_file = import_and_write("rm3.out", body2 + std::string(80, '\n'));
   const std::filesystem::path temp = dir / "sys-PUB.dat.new";
 
