@@ -1,6 +1,7 @@
 #include "frame/file_admin.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "dialogue/tirs.h"
@@ -304,6 +305,22 @@ void FILADM(int32_t module, int32_t mode, int32_t name_mode, int32_t kind, FCStr
   // Open and report
   if (!f.open() || mode == kFileOpenQuietly) return;
   f.report();
+}
+
+std::string move_to_temporary_name(int32_t unit) {
+  const std::string name = fio::name_of(unit);
+  fio::OpenSpec spec = fio::spec_of(unit);
+  std::error_code ec;
+  const bool empty = std::filesystem::is_regular_file(name, ec) &&
+                     std::filesystem::file_size(name, ec) == 0 && !ec;
+  fio::close(unit, !empty);
+  const std::string part = name + ".part";
+  spec.status = fio::Status::Replace;
+  if (std::filesystem::is_directory(part, ec) || fio::open(unit, part, spec) != fio::kOk) {
+    fio::close(unit, false);
+    return std::string();
+  }
+  return part;
 }
 
 }  // namespace vork

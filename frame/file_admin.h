@@ -57,6 +57,14 @@ void FILADM(int32_t module, int32_t mode, int32_t name_mode, int32_t kind, FCStr
             FStr file_name, int32_t& ifile, int32_t& iresu, int32_t ibatch, int32_t term_out,
             int32_t lpu, int32_t& ierr);
 
+// A result that takes its name only when whole: the unit that FILADM opened on its final name is
+// moved to "<name>.part", created anew, so that no early end (a failure, a kill) leaves a file
+// under the final name that a reader would take for a result. A final name that the open
+// created empty is removed again; an earlier file of that name stays as it was. Returns the
+// temporary name, "" when it cannot be created (a directory of that name, a folder that may not
+// be written), the unit then closed.
+std::string move_to_temporary_name(int32_t unit);
+
 // The default file name of a kind (1..8) for a module, as FILADM builds it ("" for other kinds).
 std::string default_file_name(int32_t module, int32_t kind, FCStr sysid, FCStr iniid);
 

@@ -507,10 +507,7 @@ void create_time_series_file(FCStr sysid, FCStr iniid, const int32_t* calc_int_p
     fio::put(lpu, " *** ERROR *** THE TIME SERIES FILE CANNOT BE WRITTEN: " + what);
     return failed(true, label);
   };
-  fio::OpenSpec spec = fio::spec_of(unit);
-  fio::close(unit);
-  spec.status = fio::Status::Replace;
-  if (fio::open(unit, part, spec) != fio::kOk) {
+  if (move_to_temporary_name(unit).empty()) {
     cannot_write(part, 200);
     return;
   }

@@ -6,6 +6,7 @@
 // group) ends the reading at once. The second scan runs only after a first scan without errors.
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -23,6 +24,8 @@
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
+#include "platform/fio/put.h"
+#include "platform/fio/text.h"
 #include "platform/process/runtime.h"
 #include "qob/database.h"
 #include "sysfil/array_definition.h"
@@ -719,9 +722,26 @@ struct Reading {
                       kFileNameColumns);
   }
 
+  // A UTF-8 byte order mark before the first line (an editor's mark) is named as such, not
+  // read as a damaged first card.
+  bool starts_with_byte_order_mark() {
+    char head[3] = {};
+    std::ifstream in(std::string(FCStr(file_name, kFileNameColumns).trimmed()), std::ios::binary);
+    if (!in.read(head, 3) || !fio::starts_with_byte_order_mark(std::string_view(head, 3)))
+      return false;
+    fio::blank(lpu);
+    fio::put(lpu, " *** ERROR *** THE SYSTEM DESCRIPTION FILE " +
+                      std::string(FCStr(file_name, kFileNameColumns).trimmed()) +
+                      " BEGINS WITH A UTF-8 BYTE ORDER MARK (bytes EF BB BF); save it as plain"
+                      " text without one.");
+    ierr = -1;
+    trace(100);
+    return true;
+  }
+
   void read() {
     if (!open_file()) return;
-    if (open_data_base()) {
+    if (!starts_with_byte_order_mark() && open_data_base()) {
       pass = 1;
       take_passed_over_warnings();  // none of an earlier reading
       if (scan() == Flow::kEndPass) {

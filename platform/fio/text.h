@@ -81,4 +81,13 @@ struct FText {
 // Upper-case copy of ASCII letters, in place.
 void to_upper(FStr s);
 
+namespace fio {
+// A UTF-8 byte order mark (the bytes EF BB BF) at the start of a text: an editor's mark before
+// the first line of a file, which no reader of the suite takes as text; the points that read a
+// file's first line name it, rather than a line that does not read.
+inline bool starts_with_byte_order_mark(std::string_view text) {
+  return text.size() >= 3 && text[0] == '\xEF' && text[1] == '\xBB' && text[2] == '\xBF';
+}
+}  // namespace fio
+
 }  // namespace vork

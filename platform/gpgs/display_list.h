@@ -55,8 +55,10 @@ void page_surface(const Page& page, float surface[4]);
 // ---- metafile -----------------------------------------------------------------------------
 
 // Appends a picture to the plot file; `new_page` writes the page record before it. Returns false
-// when the file cannot be written.
-bool append_picture(const std::string& path, const Picture& picture, bool new_page);
+// when the file cannot be written, with the reason (the system's, or "not a plot file") in
+// `error` when one is given; a picture written in part is taken back.
+bool append_picture(const std::string& path, const Picture& picture, bool new_page,
+                    std::string* error = nullptr);
 // Reads every page of a plot file. On a malformed file returns false with `error` naming the
 // line and what is wrong; pages read before the fault are kept.
 bool read_metafile(const std::string& path, std::vector<Page>& pages, std::string& error);

@@ -143,8 +143,7 @@ void deliver(Picture&& pic) {
   d.copy.clear();
   switch (d.format) {
     case Format::kMeta:
-      ok = append_picture(d.file, d.pages.back().pictures.back(), new_page);
-      if (!ok) error = "cannot append to " + d.file + " (not writable, or not a plot file)";
+      ok = append_picture(d.file, d.pages.back().pictures.back(), new_page, &error);
       break;
     case Format::kPostScript:
       ok = render_pages(d.pages, d.file, d.format, error);

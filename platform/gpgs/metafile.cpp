@@ -1,5 +1,6 @@
 // The kit's plot file: a line-oriented text metafile that runs append to (README.md).
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/fio/system_reason.h"
 #include "platform/gpgs/display_list.h"
 
 namespace vork::gpgs {
@@ -73,7 +75,12 @@ std::streamoff end_of_last_line(std::ifstream& in, std::streamoff size) {
 
 }  // namespace
 
-bool append_picture(const std::string& path, const Picture& pic, bool new_page) {
+bool append_picture(const std::string& path, const Picture& pic, bool new_page,
+                    std::string* error) {
+  const auto fail = [&](const std::string& why) {
+    if (error) *error = "cannot append to " + path + ": " + why;
+    return false;
+  };
   std::string out;
   bool empty = true;
   {
@@ -85,7 +92,7 @@ bool append_picture(const std::string& path, const Picture& pic, bool new_page) 
       std::string head(std::strlen(kMagic), '\0');
       in.seekg(0);
       in.read(head.data(), static_cast<std::streamsize>(head.size()));
-      if (!in || head != kMagic) return false;
+      if (!in || head != kMagic) return fail("not a plot file");
       // A run that ended in the middle of a record left a line without its end: that cut
       // record is dropped, so that the file reads again up to it and on from the new picture.
       const std::streamoff keep = end_of_last_line(in, size);
@@ -93,7 +100,7 @@ bool append_picture(const std::string& path, const Picture& pic, bool new_page) 
       if (keep < size) {
         std::error_code ec;
         std::filesystem::resize_file(path, static_cast<std::uintmax_t>(keep), ec);
-        if (ec) return false;
+        if (ec) return fail(ec.message());
         if (keep == 0) empty = true;
       }
     }
@@ -135,11 +142,21 @@ bool append_picture(const std::string& path, const Picture& pic, bool new_page) 
     out += '\n';
   }
   out += "E\n";
+  std::error_code ec;
+  const auto before = std::filesystem::exists(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+  errno = 0;
   std::ofstream f(path, std::ios::binary | std::ios::app);
-  if (!f) return false;
+  if (!f) return fail(errno != 0 ? fio::system_reason(errno) : "not writable");
+  errno = 0;
   f << out;
   f.flush();
-  return static_cast<bool>(f);
+  if (f) return true;
+  const int why = errno;
+  f.close();
+  // A picture written in part (a full disk, a file-size limit) is taken back: the file holds
+  // the pictures before it, whole.
+  std::filesystem::resize_file(path, before, ec);
+  return fail(why != 0 ? fio::system_reason(why) : "the write failed");
 }
 
 bool read_metafile(const std::string& path, std::vector<Page>& pages, std::string& error) {

@@ -366,8 +366,19 @@ void READSTATICPAR(FCStr file_name, int32_t& line_count, bool& previous_ok, int3
 
   // The next line and its tokens
   b.command = kBatchNoCommand;
+  const bool first_line = line_count == 0;
   READLINE(st.line.s(), line_count, st.unit, lpu, ierr);
   if (ierr != 0) {
+    ierr = kBatchCommandRefused;
+    traced(lpu, ierr);
+    return;
+  }
+  if (first_line && fio::starts_with_byte_order_mark(st.line.cs().view())) {
+    not_accepted(line_count, lpu);
+    fio::put(lpu, "     The file " + std::string(file_name.trimmed()) +
+                      " begins with a UTF-8 byte order mark (bytes EF BB BF); save it as plain"
+                      " text without one.");
+    if (!st.file_opened) write_status_line(kCommandFailed, lpu);
     ierr = kBatchCommandRefused;
     traced(lpu, ierr);
     return;

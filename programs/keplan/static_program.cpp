@@ -252,7 +252,7 @@ class StaticProgram {
           return;
         }
         choice = batch_item(batch_command_block().command);
-        if (choice == tirs::kTerminateChoice) close_static_result_file();
+        if (choice == tirs::kTerminateChoice && run_.ierr >= 0) close_static_result_file();
       } else {
         std::string texts[kMenuItems];
         for (int32_t k = 0; k < kMenuItems; ++k) {
@@ -751,6 +751,13 @@ class StaticProgram {
   }
 
   void exit_sequence() {
+    // A run that ends well gives the static result file its name; one that ends with an error
+    // leaves the earlier file.
+    if (run_.ierr >= 0) {
+      close_static_result_file();
+    } else {
+      discard_static_result_file();
+    }
     if (field_wind_selected()) {
       int32_t status = 0;
       TERMINATE_WIND(status);

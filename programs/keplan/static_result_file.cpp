@@ -19,6 +19,7 @@
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
+#include "platform/fio/system_reason.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -34,12 +35,12 @@ constexpr std::size_t kEigenTextWidth = 81;   // and of the eigen part
 constexpr int32_t kModeGroup = 6;             // modes per group of the eigen part
 constexpr int32_t kDofs = 6;
 
-// The run-wide state of the file: whether it is open on its unit, and which file this run wrote
-// last, so that a part after a close is appended to it instead of starting it anew.
+// The run-wide state of the file: whether it is open on its unit, and the temporary file this run
+// writes, so that a part after a close is appended to it instead of starting it anew.
 struct ResultFileState {
   bool open = false;
-  std::string written;  // name of the file written in this run ("" none yet)
-  std::string part;     // the temporary name the unit writes to until the file is published
+  std::string written;  // the name the temporary takes ("" none yet)
+  std::string part;     // the temporary file of this run until it is published ("" none)
 };
 
 ResultFileState& file_state() { return rt().state<ResultFileState>(); }
@@ -48,36 +49,62 @@ int32_t result_unit() { return GET_INSTALL_PARAM(kStaticResultParam); }
 
 const char kPartSuffix[] = ".part";
 
-// Closes the unit and, when it wrote under the temporary name, gives the file its name; a write
-// that failed removes the temporary file instead, so that the earlier file of that name stays,
-// and says why on the print unit (when one is given). False after a failure.
-bool publish_result_file(int32_t lpu) {
+// A write of the temporary file that failed: it is removed, the earlier file of that name stays,
+// and the print unit (when one is given) is told why. A later part starts the file anew.
+bool give_up_result_file(const std::string& reason, int32_t lpu) {
   ResultFileState& s = file_state();
-  const int32_t unit = result_unit();
-  const bool connected = fio::is_connected(unit);
-  const std::string reason = connected ? fio::write_failure_reason(unit) : std::string();
-  const bool written = !connected || fio::close(unit) == fio::kOk;
-  s.open = false;
-  if (s.part.empty()) return written;
-  const std::string part = s.part;
-  s.part.clear();
   std::error_code ec;
-  if (written) std::filesystem::rename(part, s.written, ec);
-  if (written && !ec) return true;
-  std::filesystem::remove(part, ec);
+  if (!s.part.empty()) std::filesystem::remove(s.part, ec);
   if (lpu > 0) {
     fio::blank(lpu);
     fio::put(lpu, " *** ERROR ***  THE STATIC RESULT FILE CANNOT BE WRITTEN: " + s.written +
                       (reason.empty() ? std::string() : " (" + reason + ")"));
   }
-  s.written.clear();  // a later part starts the file anew
+  s.part.clear();
+  s.written.clear();
   return false;
 }
 
-// The stop path (a stop signal, the end of the run) publishes the file as it stands.
-void publish_at_stop() {
-  if (!file_state().part.empty()) publish_result_file(GET_INSTALL_PARAM(kPrintUnitParam));
+// Closes the unit; the temporary file stays under its name for the parts to come. A write that
+// failed gives the file up. False after a failure.
+bool close_result_unit(int32_t lpu) {
+  ResultFileState& s = file_state();
+  const int32_t unit = result_unit();
+  s.open = false;
+  if (!fio::is_connected(unit)) return true;
+  const std::string reason = fio::write_failure_reason(unit);
+  if (fio::close(unit) == fio::kOk) return true;
+  return s.part.empty() || give_up_result_file(reason, lpu);
 }
+
+// The end of a run that ended well: the unit closed and the temporary file, which holds every
+// part of the run, given the name. False after a failure.
+bool publish_result_file(int32_t lpu) {
+  ResultFileState& s = file_state();
+  if (!close_result_unit(lpu)) return false;
+  if (s.part.empty()) return true;
+  std::error_code ec;
+  std::filesystem::rename(s.part, s.written, ec);
+  if (ec) return give_up_result_file(ec.message(), lpu);
+  s.part.clear();
+  return true;
+}
+
+// Closes the unit and removes the temporary file: nothing of this run takes the name.
+void discard_result_file() {
+  ResultFileState& s = file_state();
+  const int32_t unit = result_unit();
+  if (s.open && fio::is_connected(unit)) fio::close(unit, false);
+  s.open = false;
+  std::error_code ec;
+  if (!s.part.empty()) std::filesystem::remove(s.part, ec);
+  s.part.clear();
+  s.written.clear();
+}
+
+// The stop path (a stop signal, a lost output) gives up the parts of the run: the run did not
+// end, and the file of that name stays as it was.
+void publish_at_stop() { discard_result_file(); }
 
 // A text record of the given width, padded with blanks.
 int32_t put_text(int32_t unit, std::string_view text, std::size_t width) {
@@ -88,57 +115,53 @@ int32_t put_text(int32_t unit, std::string_view text, std::size_t width) {
 
 // The two lines of a file that cannot be opened, after an empty line each, on the terminal
 // (outside batch mode) and in the print file.
-void cannot_open(std::string_view routine, const std::string& name, int32_t lpu,
-                 int32_t term_out) {
+void cannot_open(std::string_view routine, const std::string& name, int32_t status,
+                 int32_t lpu, int32_t term_out) {
+  // The system's reason, or what stands in the way that the system does not name.
+  std::error_code ec;
+  std::string why = fio::reason_of(status);
+  if (why.empty() && std::filesystem::is_directory(name, ec)) why = "Is a directory";
   const auto lines = [&](int32_t unit) {
     fio::blank(unit);
     fio::put(unit, " *** ERROR in routine " + std::string(routine));
     fio::blank(unit);
-    fio::put(unit, " *** ERROR ** CANNOT OPEN FILE " + name);
+    fio::put(unit, " *** ERROR ** CANNOT OPEN FILE " + name + (why.empty() ? "" : ": " + why));
   };
   if (!BatchModeFlag()) lines(term_out);
   lines(lpu);
 }
 
-// Makes the file current on its unit: the open file as it is; otherwise the file of these
-// identifiers, appended to when this run wrote it before (a part after the eigen part closed
-// it), else written anew. Either is written under the temporary name "<name>.part" (a copy of
-// the file when appending), which takes the name when the file is closed: a write that fails
-// half way (a full disk, a file-size limit) leaves the file of that name as it was, whole parts
-// only. False when it cannot be opened.
+// Makes the file current on its unit: the open file as it is; otherwise this run's temporary
+// file "<name>.part", appended to (a part after the eigen part closed it), else a new one. The
+// temporary takes the name only at the end of a run that ends well (publish_result_file): a
+// write that fails half way (a full disk, a file-size limit) or a run stopped before its end
+// leaves the file of that name as it was. False when it cannot be opened.
 bool open_result_file(FCStr sysid, FCStr iniid, std::string_view routine, int32_t lpu,
                       int32_t term_out) {
   ResultFileState& s = file_state();
   const int32_t unit = result_unit();
   if (s.open && fio::is_connected(unit)) return true;
   const std::string name = static_result_file_name(sysid, iniid);
-  const bool append = name == s.written;
+  // A temporary of other identifiers is complete: it takes its name first.
+  if (!s.part.empty() && name != s.written) publish_result_file(lpu);
   const std::string target = name + kPartSuffix;
+  std::error_code ec;
+  const bool append = !s.part.empty() && std::filesystem::exists(target, ec);
   fio::OpenSpec spec;
   spec.status = fio::Status::Unknown;
   spec.read_only_fallback = false;
   // The name itself must take a file (not a directory, not a file that may not be written):
   // opened once without truncation, and left as it was.
-  std::error_code ec;
   const bool existed = std::filesystem::exists(name, ec);
   int32_t st = fio::open(unit, name, spec);
   fio::close(unit, existed);
-  if (st == fio::kOk) {
-    if (append) {
-      std::filesystem::copy_file(name, target, std::filesystem::copy_options::overwrite_existing,
-                                 ec);
-      if (ec) st = fio::kOpenFailed;
-    } else {
-      spec.status = fio::Status::Replace;
-    }
-  }
+  if (st == fio::kOk && !append) spec.status = fio::Status::Replace;
   if (st == fio::kOk) st = fio::open(unit, target, spec);
   if (st == fio::kOk && append) st = fio::seek_end(unit);
   if (st != fio::kOk) {
     fio::close(unit, false);
-    if (append) std::filesystem::remove(target, ec);  // the copy made for the append
     s.open = false;
-    cannot_open(routine, name, lpu, term_out);
+    cannot_open(routine, name, st, lpu, term_out);
     return false;
   }
   s.open = true;
@@ -149,7 +172,7 @@ bool open_result_file(FCStr sysid, FCStr iniid, std::string_view routine, int32_
 }
 
 // Closes the file at the end of the eigen part and clears the open flag.
-void close_result_file(int32_t lpu) { publish_result_file(lpu); }
+void close_result_file(int32_t lpu) { close_result_unit(lpu); }
 
 // The header of every part: the file mark, the date-and-time text and the part's kind.
 void part_header(int32_t unit, FCStr date_time, std::string_view kind, std::size_t width) {
@@ -230,6 +253,8 @@ std::string static_result_file_name(FCStr sysid, FCStr iniid) {
 bool static_result_file_open() { return file_state().open && fio::is_connected(result_unit()); }
 
 bool close_static_result_file(int32_t lpu) { return publish_result_file(lpu); }
+
+void discard_static_result_file() { discard_result_file(); }
 
 void PRT_PSCFILE(const int32_t* bodies, int32_t lrec, const int32_t* ikey, const float* positions,
                  int32_t nslot, const double* body_forces, const int32_t* force_index,

@@ -7,11 +7,12 @@
 // name the data on the line that follows.
 //
 // The file lives on the static-result unit (installation parameter 71). The first part of a run
-// writes it anew, under the temporary name "<name>.part" that takes the name when the file is
-// closed (so that a write that fails leaves the earlier file of that name as it was); later
-// static parts follow the previous part. The eigen part closes the file when it is complete; a
-// part written after that opens it again and is appended, so no part is ever written to a closed
-// unit and none is lost. The stop path closes an open file the same way.
+// writes it anew, under the temporary name "<name>.part"; later parts follow the previous part.
+// The eigen part closes the unit when it is complete; a part written after that opens the
+// temporary again and is appended, so no part is ever written to a closed unit and none is lost.
+// The temporary takes the name at the end of a run that ends well; a stop (a signal, a print file
+// that cannot be written) or an error end removes it, so that a file that lacks the parts of a
+// complete run never takes the name, and a write that fails leaves the earlier file as it was.
 #pragma once
 
 #include <cstdint>
@@ -63,8 +64,13 @@ ElementForceBlocks element_force_blocks(const int32_t* force_index, const float*
 // after the eigen part closed it).
 bool static_result_file_open();
 
-// Closes the file when it is open and gives it its name; after a failed write the temporary file
-// goes, the earlier file stays and the print unit `lpu` is told why. False after a failure.
+// The end of a run that ended well: closes the file when it is open and gives the temporary its
+// name; after a failed write the temporary file goes, the earlier file stays and the print unit
+// `lpu` is told why. False after a failure.
 bool close_static_result_file(int32_t lpu);
+
+// A run that ends with an error: an open file is closed and its temporary removed without taking
+// the name, so the file of that name stays as it was before the run.
+void discard_static_result_file();
 
 }  // namespace vork

@@ -79,8 +79,11 @@ void WRIPRE(int32_t* iwa, int32_t lpu, int32_t& ierr) {
     wripre_failed(true, 100, lpu, ierr);
     return;
   }
-  // Written under the temporary name; the unit is moved there and back to the finished file.
-  const std::string part = name + kPartSuffix;
+  // Written under the temporary name: the unit is moved there unless the initialisation
+  // opened it there already.
+  const std::size_t n = sizeof(kPartSuffix) - 1;
+  const bool on_part = name.size() > n && name.compare(name.size() - n, n, kPartSuffix) == 0;
+  const std::string part = on_part ? name : name + kPartSuffix;
   fio::OpenSpec spec = fio::spec_of(unit);
   fio::close(unit);
   spec.status = fio::Status::Replace;

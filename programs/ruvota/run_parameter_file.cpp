@@ -36,11 +36,12 @@ bool read_real(const fio::ListItem& item, float& v) {
   return true;
 }
 
-// Limits a value must keep to be read, for the keys whose questions do not check what a batch
-// run gives them: the storage marks (0 or 1, the limits of the key table), and the limits of
-// what the preparation sets (the integration method, the Newmark parameters and passes, the
-// start step, the clutch steps) and of the wave elevation's storage marks. The other keys are
-// checked against their limits by their questions, which name the key too.
+// Limits a value must keep to be read: every key with fixed limits in the key table, whether
+// the run asks its question or not (a value outside them that the run does not use would pass
+// unseen and mislead the next run that does), and the limits of what the preparation sets (the
+// integration method, the Newmark parameters and passes, the start step, the clutch steps), of
+// the heading windows and of the wave elevation's storage marks. Limits that depend on other
+// answers are checked by the questions, which name the key too.
 struct ReadLimit {
   RunParKey key;
   double lower, upper;
@@ -50,11 +51,11 @@ constexpr ReadLimit kReadLimits[] = {
     {kRpIntegrationMethod, 1, 3},    {kRpIntegrationParameter1, 0, 1},
     {kRpIntegrationParameter2, 0, 1}, {kRpIntegrationParameter3, 1, 10},
     {kRpStartSimulationStep, 1, kNoUpper}, {kRpNumberClutchSteps, 0, kNoUpper},
-    {kRpStoreWaveElevation, 0, 1},
+    {kRpStoreWaveElevation, 0, 1}, {kRpMaxHeadingChange, 0, 180},
 };
 
 bool limits_of(const RunParKeyDef& k, double& lower, double& upper) {
-  if (k.limited && k.name.substr(0, 6) == "store_") {
+  if (k.limited) {
     lower = k.lower, upper = k.upper;
     return true;
   }
@@ -220,12 +221,16 @@ void READRUNPAR2(FCStr file_name, int32_t unit, int32_t lpu, int32_t& ierr) {
   int64_t length = 0;
   // The line on which each key was given, 0 while it was not.
   std::vector<int32_t> given_on(kRunParKeyCount, 0);
+  bool any_key = false;
   for (int32_t number = 1;; ++number) {
     const int32_t st = fio::read_record(unit, line, &length);
     if (st == fio::kEof) break;
     RunParLine r = RunParLine::kIllegal;
     std::string why;
-    if (number > kRunParMaxLines) {
+    if (number == 1 && st == 0 && fio::starts_with_byte_order_mark(line)) {
+      why = " : The file begins with a UTF-8 byte order mark (bytes EF BB BF); save it as plain "
+            "text without one.";
+    } else if (number > kRunParMaxLines) {
       why = " : The file has more than " + std::to_string(kRunParMaxLines) + " lines.";
     } else if (st == 0) {
       // A line longer than the reader keeps is refused, never read cut.
@@ -237,6 +242,7 @@ void READRUNPAR2(FCStr file_name, int32_t unit, int32_t lpu, int32_t& ierr) {
       int32_t& first = given_on[k->key];
       if (first == 0) {
         first = number;
+        any_key = true;
         continue;
       }
       r = RunParLine::kBadValue;
@@ -275,6 +281,13 @@ void READRUNPAR2(FCStr file_name, int32_t unit, int32_t lpu, int32_t& ierr) {
     return;
   }
   fio::close(unit);
+  // A file without a key (empty, comments only, a wrong file named) would run on the presets
+  // without a word.
+  if (!any_key) {
+    fio::put(lpu, "While reading file '" + name + "' : The file gives no property.");
+    ierr = static_cast<int32_t>(RunParLine::kIllegal);
+    TRACE_ERROR_RETURN("READRUNPAR2", 200, lpu, ierr);
+  }
 }
 
 }  // namespace vork

@@ -695,9 +695,14 @@ void INTPAR(int32_t* sim_int, int32_t* calc_int, float* sim_real, int32_t& ifile
   const int32_t steps = (ci.blocks() - 1) * ci.block_steps() +
                         (ci.last_block_steps() == 0 ? ci.block_steps() : ci.last_block_steps());
   int32_t ntcl = std::min(static_cast<int32_t>(std::lround(50.0f / sr[kDt])), steps);
-  // A clutch key is not limited by the run: it is taken as given, without the question.
+  // A clutch key is taken without the question, but held to the run: a clutch longer than the
+  // run would leave every step under it.
   const bool keyed = batch_given(d, kRpNumberClutchSteps);
   if (keyed) ntcl = run_parameters().number_clutch_steps;
+  if (keyed && (ntcl < 0 || ntcl > steps)) {
+    refuse(d, "number_clutch_steps", ntcl, "allowed are 0 to the run's " + std::to_string(steps) + " steps");
+    return fail(150);
+  }
   if (ask && !keyed) {
     const char* desc[1] = {"Number of time steps for clutch"};
     const float ranges[2] = {0.0f, static_cast<float>(steps)};

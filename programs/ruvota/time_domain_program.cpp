@@ -81,6 +81,7 @@ class Driver {
     } else {
       menu_cycles();
     }
+    finish_initialisation_files();
     exit_sequence();
   }
 
@@ -332,10 +333,10 @@ class Driver {
     }
     lastit_ = kInitialize;
     // The model and the simulation go to the pregenerated data file; the work space is emptied
-    // until item 4 takes them back. Both files take their names only when both are complete.
+    // until item 4 takes them back. Both files keep their temporary names until the simulation
+    // has stored its first steps (or the run ends here, finish_initialisation_files).
     label_ = 3000;
     WRIPRE(iwa_, lpu(), run_.ierr);
-    if (run_.ierr == 0) commit_initialisation_files(lpu(), run_.ierr);
     if (run_.ierr != 0) {
       abandon_initialisation_files();
       return Next::kErrorExit;
@@ -370,6 +371,20 @@ class Driver {
   }
 
   // ---- The end of the run ---------------------------------------------------------------------
+
+  // The pair of an initialisation still under its temporary names: a run that ends well after
+  // "Initialize simulation" without a simulation keeps it under its names; after a failure no
+  // simulation has stored a step in it, and the earlier pair stays.
+  void finish_initialisation_files() {
+    if (!initialisation_files_pending()) return;
+    if (run_.ierr == 0 && lastit_ == kInitialize) {
+      commit_initialisation_files(lpu(), run_.ierr);
+      if (run_.ierr == 0) return;
+      label_ = 3000;
+      error_exit();
+    }
+    abandon_initialisation_files();
+  }
 
   void error_exit() {
     run_.ierr = -1;

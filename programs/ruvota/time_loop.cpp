@@ -19,6 +19,7 @@
 #include "programs/ruvota/per_step_preparation.h"
 #include "programs/ruvota/pregenerated_data_file.h"
 #include "programs/ruvota/run_preparation.h"
+#include "programs/ruvota/waves/simulation_initialisation.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
 
@@ -192,6 +193,17 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
     clear_result_steps(g, k_done + 1, g, kinds, stored, nstore, buffer, nb, nresp);
     BUFTSF(g, l, kinds, stored, tsf_key, mfp, nstore, buffer, nb, nresp, lpu, ierr);
     if (traced_error_exit(ierr < 0, "TIMINT", 200, lpu, ierr)) return;
+    if (initialisation_files_pending() && done > 0) {
+      // The pair of the initialisation takes its names once it holds a step: before that a
+      // stop or a failure leaves the earlier pair under the names as it was.
+      const bool flushed = fio::flush(GET_INSTALL_PARAM(kTimeSeriesFileParam)) == fio::kOk &&
+                           fio::flush(GET_INSTALL_PARAM(kPregeneratedParam)) == fio::kOk;
+      if (flushed) commit_initialisation_files(lpu, ierr);
+      if (traced_error_exit(!flushed || ierr != 0, "TIMINT", 210, lpu, ierr)) {
+        abandon_initialisation_files();
+        return;
+      }
+    }
     if (failed_step > 0) {
       const auto report = [&](int32_t unit) {
         fio::blank(unit);
@@ -215,6 +227,15 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
       // The safe point of a waiting stop signal: the block is on the file.
       block_deferral.release();
       continue;
+    }
+    if (initialisation_files_pending()) {
+      // Not one step stored: the pair is given up.
+      abandon_initialisation_files();
+      fio::blank(lpu);
+      fio::put(lpu, "     THE RUN ENDED BEFORE ITS FIRST STEP: NO RESULT FILE IS WRITTEN");
+      ierr = -1;
+      TRACE_ERROR_RETURN("TIMINT", 210, lpu, ierr);
+      return;
     }
     if (done < ntsim) {
       // The files hold the run up to its last step computed: ISTOP says so and NTSIM keeps

@@ -86,7 +86,8 @@ const char kChain[] =
 
 // A file-size limit ("ulimit -f") fails the writes with the system's reason, through the path a
 // full disk takes: a message, a non-zero status, the earlier initial condition and result files
-// of those names intact and no temporary file left. 60 KB hold the print and result files, not
+// of those names intact (also when the limit stops the run after a part of the result file was
+// complete) and no temporary file left. 60 KB hold the print and result files, not
 // the initial condition file of 92 KB; 4 KB hold neither the print file nor the result file.
 TEST(KeplanFaults, FileSizeLimitFailsLikeAFullDisk) {
   TempDir dir;
@@ -115,16 +116,11 @@ TEST(KeplanFaults, FileSizeLimitFailsLikeAFullDisk) {
     EXPECT_NE(r.output.find(" *** ERROR ***  WRITING OF PRINT FILE prs-TEST.lis"), std::string::npos)
         << r.output;
     EXPECT_EQ(read_file(dir / "ini-TEST-A1.qob"), earlier);
-    // The result file holds whole parts only: the earlier file, or the parts this run completed
-    // before the limit (the same parts, but for the date lines).
+    // The run stopped before its end: the result file is the earlier one or one that this run
+    // closed whole (the same parts, but for the date lines), never the parts of a run cut short.
     const std::regex date("\n[0-9]{2}-[A-Z]{3}-[0-9]{4} [0-9]{2}:[0-9]{2}\n");
-    const std::string now = std::regex_replace(read_file(dir / "psc-TEST-A1.lis"), date, "\n");
-    const std::string before = std::regex_replace(earlier_result, date, "\n");
-    ASSERT_FALSE(now.empty());
-    EXPECT_EQ(before.substr(0, now.size()), now);
-    EXPECT_TRUE(now.size() == before.size() ||
-                before.compare(now.size(), 13, "VORK_PSC_FILE") == 0)
-        << now;
+    EXPECT_EQ(std::regex_replace(read_file(dir / "psc-TEST-A1.lis"), date, "\n"),
+              std::regex_replace(earlier_result, date, "\n"));
     EXPECT_EQ(files_here(), expected);
   }
 }
@@ -204,6 +200,36 @@ TEST(KeplanFaults, UnmetResultsAndRefusedLinesAreReported) {
                           "     For further information confer PRINT FILE : prs-TEST.lis\n"),
             std::string::npos)
       << r.output;
+}
+
+// Files that stand in the way as the user cannot see: a command file or a system description
+// file that begins with a UTF-8 byte order mark (an editor's), and a static result file whose
+// name is taken by a directory. Each is named with its reason on the print file, and the run
+// ends with a non-zero status without an initial condition file.
+TEST(KeplanFaults, HiddenObstaclesAreNamed) {
+  const std::string bom = "\xEF\xBB\xBF", barge = read_file(example_file("sys-DEMO.dat"));
+  struct Case {
+    const char* what;
+    std::string system, commands, directory, said;
+  };
+  for (const Case& c : {
+           Case{"command file", barge, bom + kChain, "",
+                "The file static.cmd begins with a UTF-8 byte order mark"},
+           Case{"system file", bom + barge, kChain, "",
+                "THE SYSTEM DESCRIPTION FILE sys-TEST.dat BEGINS WITH A UTF-8 BYTE ORDER MARK"},
+           Case{"result file a directory", barge, kChain, "psc-TEST-A1.lis",
+                " *** ERROR ** CANNOT OPEN FILE psc-TEST-A1.lis: Is a directory"},
+       }) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    batch_set_up(dir, c.commands, c.system);
+    if (!c.directory.empty()) std::filesystem::create_directory(dir / c.directory);
+    const auto r = run_program(VORK_KEPLAN, {}, "");
+    EXPECT_NE(r.status, 0) << r.output;
+    const std::string print = read_file(dir / "prs-TEST.lis");
+    EXPECT_NE(print.find(c.said), std::string::npos) << print;
+    if (c.directory.empty()) EXPECT_FALSE(std::filesystem::exists(dir / "ini-TEST-A1.qob"));
+  }
 }
 
 // The barge with one card damaged: each gives its message on the print file and a non-zero

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -189,8 +190,8 @@ TEST_P(PublicWamitRun, ImportedWrittenAndReadByTheStaticProgram) {
 INSTANTIATE_TEST_SUITE_P(
     Pelgir, PublicWamitRun,
     ::testing::Values(Import{"ellipsoid", 1, 308, "", true},
-                      // 15 heading pauses before the body menu of the two-body file.
-                      Import{"rm3", 2, 20, "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n2\n", false}),
+                      // 3 heading pauses before the body menu of the two-body file.
+                      Import{"rm3", 2, 20, "\n\n\n2\n", false}),
     [](const ::testing::TestParamInfo<Import>& i) {
       return std::string(i.param.file) + "_body" + std::to_string(i.param.body);
     });
@@ -218,6 +219,56 @@ TEST(PelgirRun, CutWamitFileInAnAnswersRunEndsTheRunAsFailed) {
   EXPECT_FALSE(std::filesystem::exists(dir / "sys-PUB.dat"));
 }
 
+// A WAMIT file damaged where a reader would not notice: a row of the exciting forces whose mode
+// index does not read or that is blanked, and the file cut exactly before its last period block
+// (its run log lists 308 periods). Each is refused with the line it was found at; no system file
+// is written and the run ends with the error termination.
+TEST(PelgirRun, DamagedOrShortenedWamitFileIsRefused) {
+  const std::vector<std::string> lines = text_lines(read_file(wamit_data("ellipsoid.out")));
+  // The heave row of the first finite period's exciting forces (line numbers from 1).
+  std::size_t heave = 0;
+  for (std::size_t k = 0; k < lines.size() && heave == 0; ++k)
+    if (lines[k].find("DIFFRACTION EXCITING") != std::string::npos)
+      for (std::size_t j = k; j < lines.size() && heave == 0; ++j)
+        if (lines[j].rfind("     3   ", 0) == 0) heave = j;
+  ASSERT_GT(heave, 0u);
+  std::size_t last_block = 0;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    if (lines[k].find("Wave period (sec) =") != std::string::npos) last_block = k;
+  const struct {
+    const char* what;
+    std::string row;        // the heave row replaced by this ("-": the row kept)
+    std::size_t keep;       // lines kept, 0: all
+    std::string said;       // in the print file
+  } cases[] = {
+      {"index x", "     x   6.354964E+01              0", 0, "does not read"},
+      {"index Inf", "   Inf   6.354964E+01              0", 0, "does not read"},
+      {"index e5", "    e5   6.354964E+01              0", 0, "does not read"},
+      {"row blanked", "", 0, "The line before is blank"},
+      {"cut before the last period", "-", last_block, "the run log lists 308 wave periods, the file holds 307"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::string text;
+    const std::size_t keep = c.keep == 0 ? lines.size() : c.keep;
+    for (std::size_t k = 0; k < keep; ++k) text += (k == heave && c.row != "-" ? c.row : lines[k]) + "\n";
+    write_file(dir / "damaged.out", text);
+    write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
+    const auto p = run_program(VORK_PELGIR, {}, import_and_write("damaged.out", std::string(40, '\n')));
+    EXPECT_NE(p.status, 0) << tail(p.output);
+    const std::string print = read_file(dir / "pri-PUB.lis");
+    EXPECT_NE(print.find(c.said), std::string::npos) << tail(print);
+    // A damaged row is named at its own line, or at the row after the blank one.
+    const std::size_t at = c.keep != 0 ? keep + 1 : c.row.empty() ? heave + 2 : heave + 1;
+    char where[64];
+    std::snprintf(where, sizeof where, " Error detected at line %5zu of the WAMIT output file", at);
+    EXPECT_NE(print.find(where), std::string::npos) << where << tail(print);
+    EXPECT_NE(print.find("MODULE TERMINATED WITH ERROR"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "sys-PUB.dat"));
+  }
+}
+
 // The centre of gravity given away from the file's (body 2 of the two-body file, whose centre
 // of gravity is at its origin): the file's roll and pitch stiffness hold the weight term of its
 // own centre, so both change by -m g zcog, m the displaced mass rho V of the file. 2 m below,
@@ -237,7 +288,7 @@ TEST(PelgirRun, CentreOfGravityGivenCorrectsTheRollAndPitchStiffness) {
     // The pauses and body 2, every default up to Z-COG.
     const auto p = run_program(
         VORK_PELGIR, {},
-        import_and_write("rm3.out", std::string(15, '\n') + "2\n" + std::string(19, '\n') +
+        import_and_write("rm3.out", std::string(3, '\n') + "2\n" + std::string(19, '\n') +
                                         zcog + "\n" + std::string(80, '\n')));
     ASSERT_EQ(p.status, 0) << tail(p.output);
     const double corrected = c44_file - kRho * volume * kG * std::stod(zcog);
@@ -298,7 +349,7 @@ TEST(PelgirRun, SystemFileThatCannotBeWrittenKeepsItsLastVersion) {
   TempDir dir;
   std::filesystem::copy_file(wamit_data("rm3.out"), dir / "rm3.out");
   write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
-  const std::string body2 = std::string(15, '\n') + "2\n";
+  const std::string body2 = std::string(3, '\n') + "2\n";
   const std::string to_new_file = import_and_write("rm3.out", body2 + std::string(80, '\n'));
   const std::filesystem::path temp = dir / "sys-PUB.dat.new";
 

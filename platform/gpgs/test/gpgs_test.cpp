@@ -3,9 +3,11 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -372,6 +374,47 @@ TEST(GpgsPlotFile, OnlyAPlotFileIsAppendedToAndACutRecordIsDropped) {
   }
   ASSERT_TRUE(read_metafile("head.plt", pages, error)) << error;
   EXPECT_EQ(pages.size(), 1u);
+}
+
+// A plot file that cannot grow (a file-size limit, as a full disk): the device names the
+// system's reason, and the picture written in part is taken back, so that the file reads as
+// before with its earlier page whole. A file of another kind is named as not a plot file.
+TEST(GpgsPlotFile, AFailedAppendNamesTheReasonAndLeavesTheFileWhole) {
+  TempDir dir;
+  {
+    ScopedRuntime r;
+    initialise();
+    draw_known_curve(kPlotter, "full.plt");
+    close_device(kPlotter);
+  }
+  const std::string before = read_file("full.plt");
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = before.size() + 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  {
+    ScopedRuntime r;
+    initialise();
+    draw_known_curve(kPlotter, "full.plt");
+    error = device_error(kPlotter);
+    close_device(kPlotter);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(error, "cannot append to full.plt: File too large");
+  EXPECT_EQ(read_file("full.plt"), before);
+  std::vector<Page> pages;
+  ASSERT_TRUE(read_metafile("full.plt", pages, error)) << error;
+  EXPECT_EQ(pages.size(), 1u);
+  write_file("notes.txt", "my own notes\n");
+  ScopedRuntime r;
+  initialise();
+  draw_known_curve(kPlotter, "notes.txt");
+  EXPECT_EQ(device_error(kPlotter), "cannot append to notes.txt: not a plot file");
+  close_device(kPlotter);
 }
 
 TEST(GpgsCurves, DegenerateDataGivesAPictureWithoutFault) {

@@ -284,7 +284,8 @@ TEST_F(ResultFile, EigenPartOfAnUnknownBody) {
 TEST_F(ResultFile, FileThatCannotBeOpened) {
   std::filesystem::create_directory(dir_ / file());
   const std::string lines =
-      "\n *** ERROR in routine PRT_PSCFILE\n\n *** ERROR ** CANNOT OPEN FILE psc-DEMO-INI1.lis\n";
+      "\n *** ERROR in routine PRT_PSCFILE\n\n *** ERROR ** CANNOT OPEN FILE psc-DEMO-INI1.lis: "
+      "Is a directory\n";
   for (bool batch : {false, true}) {
     SCOPED_TRACE(batch);
     run_batch_flags().BatchModeFlag = batch;

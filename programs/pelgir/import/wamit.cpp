@@ -455,8 +455,33 @@ bool COUNT_WAMIT_HEADINGS(TextLines& in, int32_t mode, int32_t& nhead, int32_t& 
 
 namespace {
 
+// The finite wave periods that the run log at the head of the file lists (its "Period  Time"
+// table: one line per period solved, -1 and 0 for the infinite and zero periods); 0 when the file
+// holds no such log. A file cut at the end of a period block reads like a shorter one; the log
+// tells them apart.
+int32_t logged_finite_periods(TextLines& in) {
+  in.rewind();
+  std::string line;
+  for (int32_t n = 0; n < kHeaderGuard && in.next(line); ++n) {
+    if (has(line, "Output from  WAMIT") || has(line, "Wave period")) break;
+    std::size_t at = 0;
+    if (next_item(line, at) != "Period" || next_item(line, at) != "Time") continue;
+    int32_t count = 0;
+    while (in.next(line)) {
+      std::size_t k = 0;
+      double t = 0;
+      const std::string_view first = next_item(line, k);
+      if (first.empty() || !decode(first, t)) break;
+      if (t > 0) ++count;
+    }
+    return count;
+  }
+  return 0;
+}
+
 // The period pass (steps 5 to 8 of the scan).
 int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
+  const int32_t logged = logged_finite_periods(in);
   sc.nhead = 0, sc.ndir2 = 1, sc.nfreq2 = 1, sc.nper = 0;
   in.rewind();
   std::string line;
@@ -582,6 +607,11 @@ int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
       }
     }
     if (!next_block && !bookkeeping(period)) return line_error(s, "WAMIT1", 1060, in, &line, kBadSequence);
+  }
+  if (sc.nper < logged) {
+    return cut_error(s, "WAMIT1", 1060, in,
+                     "its results: the run log lists " + std::to_string(logged) +
+                         " wave periods, the file holds " + std::to_string(sc.nper));
   }
   // The added-mass count is taken from the first period's block only.
   return 0;
@@ -721,6 +751,18 @@ bool table_row(const std::string& line) {
   const std::size_t e = line.find(' ', b);
   const std::size_t n = (e == std::string::npos ? line.size() : e) - b;
   return !(n > 16 && line.find_first_not_of('*', b) >= b + n);
+}
+
+// A line laid out as a row of a transfer table (an index, a modulus and a phase) whose index
+// does not read as a number, as `table_row` takes it for a title.
+bool damaged_row(const std::string& line) {
+  if (table_row(line)) return false;
+  std::size_t at = 0;
+  const std::string_view index = next_item(line, at), mod = next_item(line, at),
+                         phase = next_item(line, at);
+  double v = 0;
+  return !index.empty() && !mod.empty() && !phase.empty() && next_item(line, at).empty() &&
+         decode(mod, v) && decode(phase, v);
 }
 
 struct Reader {
@@ -937,6 +979,7 @@ int32_t read_transfer(Reader& r, int32_t mode) {
   const int32_t nper = sc.nper, nhead = sc.nhead;
   r.in.rewind();
   std::string line;
+  int32_t first_rows = -1;
   for (int32_t n = 1; n <= nper; ++n) {
     double w;
     if (r.next_block(n, w) < 0) return -1;
@@ -951,14 +994,25 @@ int32_t read_transfer(Reader& r, int32_t mode) {
       if (it.empty() || !decode(it[0], beta)) return r.error(&line);
       a[nper + h - 1] = static_cast<float>(beta * kPi / 180.0);
       if (!r.skip(3, what.c_str())) return -1;
+      int32_t rows = 0;
       for (int32_t row = 0; row < 6 * sc.nbody; ++row) {
         double v[3];
         if (!r.in.next(line)) return r.cut("the " + what + r.in_period());
+        // A row whose mode index does not read (a word, "Inf", a bare exponent) would end the
+        // rows as a title does, and a blanked row as the blank after the last: both are refused.
+        if (damaged_row(line)) return r.damaged(line, table);
         if (!table_row(line)) {
+          if (blank_text(line)) {
+            if (r.in.next(line) && (table_row(line) || damaged_row(line))) {
+              return r.error(&line, "The line before is blank: a row of the " + what +
+                                        r.in_period() + " is missing");
+            }
+          }
           // The line that ends the heading's rows is looked at again by the next search.
           r.in.step_back();
           break;
         }
+        ++rows;
         if (!read_values(line, v, 3)) return r.damaged(line, table);
         const int32_t I = static_cast<int32_t>(v[0]);
         if (!of_body(I, sc.ib)) continue;
@@ -973,6 +1027,12 @@ int32_t read_transfer(Reader& r, int32_t mode) {
         a[at - 1] = static_cast<float>(x * c);
         a[at] = static_cast<float>(x * sn);
         if (mode == 1 || (n == 1 && h == 1)) r.s.kstat(status + i) = 1;
+      }
+      // Every heading of every period lists the modes of the first: fewer rows are a row lost.
+      if (first_rows < 0) first_rows = rows;
+      if (rows != first_rows) {
+        return r.error(&line, "The " + heading + r.in_period() + " lists " + std::to_string(rows) +
+                                  " rows where the first lists " + std::to_string(first_rows));
       }
     }
   }

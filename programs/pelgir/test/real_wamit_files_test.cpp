@@ -161,8 +161,8 @@ TEST_P(RealWamitFile, TablesAgreeWithTheNumericFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PublicResults, RealWamitFile,
-                         ::testing::Values(PublicFile{"ellipsoid", 1, 308, 0}, PublicFile{"rm3", 1, 20, 15},
-                                           PublicFile{"rm3", 2, 20, 15}),
+                         ::testing::Values(PublicFile{"ellipsoid", 1, 308, 0}, PublicFile{"rm3", 1, 20, 3},
+                                           PublicFile{"rm3", 2, 20, 3}),
                          [](const ::testing::TestParamInfo<PublicFile>& i) {
                            return std::string(i.param.file) + "_body" + std::to_string(i.param.body);
                          });

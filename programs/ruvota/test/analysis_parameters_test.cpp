@@ -53,7 +53,12 @@ Decided run_defana(const AnalysisSystem& sys, bool batch, const char* runpar,
   if (runpar != nullptr) {
     testing::write_file(dir / "runpar.txt", runpar);
     READRUNPAR2("runpar.txt", 31, lpu, out.ierr);
-    EXPECT_EQ(out.ierr, 0);
+    if (out.ierr != 0) {
+      // Refused by the reading: DEFANA does not run.
+      fio::flush_all();
+      out.print = testing::read_file(dir / "print.lis");
+      return out;
+    }
   }
   if (batch) SET_TIRS_SWITCH(tirs::kForcedBatch, 1);
   int32_t ifile = 0, iresu = 0, pair[2] = {0, 0};
@@ -108,34 +113,46 @@ TEST(Defana, BatchDefaultsWithoutKeys) {
 }
 
 // A given key outside its question's limits is refused, naming the key, in place of looping or
-// running with it.
+// running with it: outside the key's fixed limits already by the reading of the file (whether the
+// run uses the key or not), otherwise by its question.
 TEST(Defana, BatchKeysOutsideTheirLimitsAreRefused) {
   struct Case {
     const char* runpar;
     std::string message;
+    const char* routine;  // the routine that refuses it
   };
+  const std::string read = "While reading file 'runpar.txt' line";
   const std::vector<Case> cases = {
-      {"time_step = 0\n", "Run parameter 'time_step' = 0"},
-      {"time_step = -1\n", "Run parameter 'time_step' = -1"},
-      {"number_of_subdivisions = 0\n", "Run parameter 'number_of_subdivisions' = 0"},
-      {"power_of_2_fft = 21\n", "Run parameter 'power_of_2_fft' = 21"},
+      {"time_step = 0\n", " *** ERROR, Run parameter 'time_step' = 0", "DEFANA"},
+      {"time_step = -1\n", read + "   1 : Error reading property 'time_step' = -1 : allowed are 0 to 100",
+       "READRUNPAR2"},
+      {"number_of_subdivisions = 0\n",
+       read + "   1 : Error reading property 'number_of_subdivisions' = 0 : allowed are 1 to 10000",
+       "READRUNPAR2"},
+      {"power_of_2_fft = 21\n", read + "   1 : Error reading property 'power_of_2_fft' = 21 : allowed are 1 to 20",
+       "READRUNPAR2"},
       {"wave_method = 5\ncut_factor_wave_components = 0\n",
-       "Run parameter 'cut_factor_wave_components' = 0 : allowed are 1 to 1e+07"},
+       read + "   2 : Error reading property 'cut_factor_wave_components' = 0 : allowed are 1 to 10000000",
+       "READRUNPAR2"},
       {"wave_method = 4\nnumber_wind_sea_components = 0\n",
-       "Run parameter 'number_wind_sea_components' = 0"},
+       read + "   2 : Error reading property 'number_wind_sea_components' = 0 : allowed are 1 to 10000000",
+       "READRUNPAR2"},
       {"wave_method = 5\nnumber_patch_points_large = 100\n",
-       "Run parameter 'number_patch_points_large' = 100 : allowed are 64, 128, 256, 512, 1024"},
-      {"wave_method = 2\nhydrosystemfiltermethod = 2\n", "Run parameter 'hydrosystemfilterperiod'"},
+       " *** ERROR, Run parameter 'number_patch_points_large' = 100 : allowed are 64, 128, 256, 512, 1024",
+       "DEFANA"},
+      {"wave_method = 2\nhydrosystemfiltermethod = 2\n", " *** ERROR, Run parameter 'hydrosystemfilterperiod'",
+       "DEFANA"},
       {"wave_method = 2\nhydrosystemfiltermethod = 2\nhydrosystemfilterperiod = 5\n",
-       "Run parameter 'hydrosystemfilterperiod' = 5 : allowed are 7 to 10000"},
-      {"wave_method = 6\n", "Run parameter 'wave_method' = 6"},
+       " *** ERROR, Run parameter 'hydrosystemfilterperiod' = 5 : allowed are 7 to 10000", "DEFANA"},
+      {"wave_method = 6\n", read + "   1 : Error reading property 'wave_method' = 6 : allowed are 1 to 5",
+       "READRUNPAR2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.runpar);
     const Decided d = run_defana(sea_and_wind(), true, c.runpar);
-    EXPECT_EQ(d.ierr, -1);
-    EXPECT_NE(d.print.find(" *** ERROR, " + c.message), std::string::npos) << d.print;
-    EXPECT_NE(d.print.find("DEFANA"), std::string::npos);
+    EXPECT_LT(d.ierr, 0);
+    EXPECT_NE(d.print.find(c.message), std::string::npos) << d.print;
+    EXPECT_NE(d.print.find(c.routine), std::string::npos);
   }
 }
 
@@ -163,7 +180,7 @@ TEST(Defana, TypedAnswersAndKeysAgree) {
 TEST(Defana, BatchCosineSeriesCounts) {
   const Decided keyed = run_defana(sea_and_wind(), true,
                                    "wave_method=4\nnumber_wind_sea_components=300\n"
-                                   "cut_factor_wave_components=0\n");
+                                   "cut_factor_wave_components=1\n");
   ASSERT_EQ(keyed.ierr, 0) << keyed.print;
   EXPECT_EQ(keyed.si[kMetwav - 1], 3);
   EXPECT_EQ(keyed.si[kNwt1 - 1], 300);

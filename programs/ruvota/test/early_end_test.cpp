@@ -196,6 +196,74 @@ TEST(EarlyEnd, FailedWriteNamesTheSystemsReason) {
       << print;
 }
 
+// An end of "Time domain simulation" before its first step is stored, in a folder that holds the
+// complete pair of an earlier run: the pair of the new initialisation takes the names only with
+// its first block on the disk. A preparation that fails (a clutch longer than the run) leaves the
+// earlier pair byte for byte; so does a stop at the item's status line (SIGTERM, SIGKILL) unless
+// the run reported a step done before it. No temporary is left by either end but SIGKILL.
+TEST(EarlyEnd, StopBeforeTheFirstStoredStepKeepsTheEarlierPair) {
+  TempDir dir;
+  write_initial_condition(dir.path(), "sys-DEMO.dat");
+  unattended(dir.path(), "ruvota.runpar", 12, 4);
+  {
+    InDir here(dir.path());
+    const auto r = run_program(VORK_PROGRAM, {}, "");
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  const std::string tsf = read_file(dir / "tsf-TEST-A1.ffi"), pre = read_file(dir / "pre-TEST-A1.qob");
+  ASSERT_FALSE(tsf.empty());
+  const auto no_temporary = [&] {
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      EXPECT_NE(e.path().extension(), ".part") << e.path();
+  };
+  unattended(dir.path(), "ruvota.runpar", 12, 4, "number_clutch_steps = 100000\n");
+  {
+    InDir here(dir.path());
+    const auto r = run_program(VORK_PROGRAM, {}, "");
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_EQ(read_file(dir / "tsf-TEST-A1.ffi"), tsf);
+    EXPECT_EQ(read_file(dir / "pre-TEST-A1.qob"), pre);
+    no_temporary();
+  }
+  unattended(dir.path(), "ruvota.runpar", 12, 4);
+  const int n = 1 << 12;
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig);
+    InDir here(dir.path());
+    RunningProgram p(VORK_PROGRAM, {});
+    // The item's own status line (its text padded to 30 columns), before any step.
+    ASSERT_TRUE(p.wait_for("@STATUS \"Time domain simulation ", 120)) << p.output();
+    p.signal(sig);
+    p.finish();
+    const bool kept = read_file(dir / "tsf-TEST-A1.ffi") == tsf && read_file(dir / "pre-TEST-A1.qob") == pre;
+    // A changed pair holds at least the first step: the run said it was done.
+    if (!kept) EXPECT_NE(p.output().find(status_of_step(1, n)), std::string::npos) << p.output();
+    if (sig == SIGTERM) no_temporary();
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().extension() == ".part") fs::remove(e.path());
+  }
+}
+
+// A temporary name that cannot be written (a directory of that name) fails the initialisation
+// with the name in the message, and leaves nothing under either final name: no empty file that a
+// reader would take for a result.
+TEST(EarlyEnd, UnwritableTemporaryLeavesNoResultName) {
+  for (const char* blocked : {"pre-TEST-A1.qob.part", "tsf-TEST-A1.ffi.part"}) {
+    SCOPED_TRACE(blocked);
+    TempDir dir;
+    write_initial_condition(dir.path(), "sys-DEMO.dat");
+    unattended(dir.path(), "ruvota.runpar", 8, 1);
+    fs::create_directory(dir / blocked);
+    InDir here(dir.path());
+    const auto r = run_program(VORK_PROGRAM, {}, "");
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "pre-TEST-A1.qob"));
+    EXPECT_FALSE(fs::exists(dir / "tsf-TEST-A1.ffi"));
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    EXPECT_NE(print.find(std::string("CANNOT BE WRITTEN: ") + blocked), std::string::npos) << print;
+  }
+}
+
 #if defined(VORK_DP_CONTROLLER) && defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
 
 // A helper process of a test (the federation hub, the DP controller), ended with the test.
@@ -333,13 +401,23 @@ TEST(EarlyEnd, LostDpControllerLeavesTheStepsItComputed) {
 
 // A controller that closes the link after the first step: a result series of one step has
 // nothing to analyse, and the export program refuses it with the reason instead of presenting
-// zeros; with no step at all it refuses the run.
+// zeros. With no step at all the run leaves no result pair, and the export has no run to read.
 TEST(EarlyEnd, ResultsARunDidNotComputeAreRefused) {
   for (const int commands : {1, 0}) {
     SCOPED_TRACE(commands);
     TempDir dir;
     DpLinkRun refused(dir.path(), commands, 60);
     EXPECT_EQ(refused.result.status, process::kErrorStop) << refused.result.output;
+    if (commands == 0) {
+      EXPECT_NE(refused.print.find("THE RUN ENDED BEFORE ITS FIRST STEP: NO RESULT FILE IS WRITTEN"),
+                std::string::npos)
+          << refused.print;
+      EXPECT_FALSE(fs::exists(dir / "tsf-TEST-A1.ffi"));
+      EXPECT_FALSE(fs::exists(dir / "pre-TEST-A1.qob"));
+      EXPECT_NE(export_motions(dir.path()).status, 0);
+      EXPECT_FALSE(fs::exists(dir / "s_TEST_001.tda"));
+      continue;
+    }
     char early[80];
     std::snprintf(early, sizeof early, "RESULTS ARE STORED UP TO STEP%8d OF      60", commands);
     EXPECT_NE(refused.print.find(early), std::string::npos) << refused.print;

@@ -54,8 +54,11 @@ TEST_F(RunParameterFile, KeyInCapitalsWithCommentSetsItsValue) {
   EXPECT_FALSE(fio::is_connected(kUnit));
 }
 
+// A file of comments only gives no key: it is refused (a wrong file named would otherwise run on
+// the presets without a word), and the presets stay.
 TEST_F(RunParameterFile, OnlyCommentsLeaveThePresets) {
-  EXPECT_EQ(read(";time_step=0.1\n;\n"), 0);
+  EXPECT_LT(read(";time_step=0.1\n;\n"), 0);
+  EXPECT_NE(print().find("The file gives no property."), std::string::npos) << print();
   EXPECT_EQ(p().time_step, 0.5f);
   EXPECT_EQ(p().number_simulation_steps, 2048);
   EXPECT_EQ(p().store_global_total_position, 1);
@@ -69,10 +72,16 @@ TEST_F(RunParameterFile, EveryKeyReadsIntoItsOwnPlace) {
     SCOPED_TRACE(std::string(k.name));
     p().given.fill(false);
     // 7 (7.5 for reals), or a value within the limits that the reading checks.
+    // A key with limits takes a value just above its lower limit.
     const bool mark = k.name.substr(0, 6) == "store_";
-    const int32_t iv = mark ? 1 : k.key == kRpIntegrationMethod ? 3 : 7;
+    const int32_t iv = mark ? 1
+                       : k.key == kRpIntegrationMethod ? 3
+                       : k.limited && k.upper < 7 ? static_cast<int32_t>(k.lower) + 1
+                       : k.limited && k.lower > 7 ? static_cast<int32_t>(k.lower) + 1
+                                                  : 7;
     const float rv = k.key == kRpIntegrationParameter1 || k.key == kRpIntegrationParameter2 ? 0.75f
-                                                                                           : 7.5f;
+                     : k.limited && k.lower > 7.5 ? static_cast<float>(k.lower) + 0.5f
+                                                  : 7.5f;
     std::string value = std::to_string(iv);
     if (k.type == RunParType::kReal || k.type == RunParType::kRealAll) value = std::to_string(rv);
     if (k.type == RunParType::kIntList) value = value + " " + value + " " + value;

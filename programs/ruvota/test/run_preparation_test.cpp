@@ -82,15 +82,20 @@ TEST(Intpar, DefaultsTypedAnswersAndBatchKeys) {
   EXPECT_EQ(d.ci[kNtcl - 1], 30);
   EXPECT_NE(d.print.find("No of time steps to simulate. . . . - NTSIM  = 251"), std::string::npos)
       << d.print;
-  // Batch: the keys, and a clutch longer than the run used as given.
+  // Batch: the keys, the clutch as given; a clutch longer than the series is refused.
   d = run_intpar(true, "",
                  "start_simulation_step = 11\nnumber_simulation_steps = 100\n"
-                 "integration_method = 1\nnumber_clutch_steps = 5000\n");
+                 "integration_method = 1\nnumber_clutch_steps = 50\n");
   ASSERT_EQ(d.ierr, 0) << d.print;
   EXPECT_EQ(d.ci[kIstart - 1], 11);
   EXPECT_EQ(d.ci[kIstop - 1], 110);
   EXPECT_EQ(d.ci[kIntmet - 1], 1);
-  EXPECT_EQ(d.ci[kNtcl - 1], 5000);
+  EXPECT_EQ(d.ci[kNtcl - 1], 50);
+  d = run_intpar(true, "", "number_clutch_steps = 5000\n");
+  EXPECT_LT(d.ierr, 0);
+  EXPECT_NE(d.print.find(" *** ERROR, Run parameter 'number_clutch_steps' = 5000 : allowed are 0 to the run's"),
+            std::string::npos)
+      << d.print;
   // Batch keys outside the question's limits are refused.
   d = run_intpar(true, "", "start_simulation_step = 400\n");
   EXPECT_EQ(d.ierr, -1);

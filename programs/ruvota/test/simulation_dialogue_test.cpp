@@ -206,7 +206,8 @@ TEST(SimulationDialogue, BargeWithTheDefaultsAccepted) {
 // Without an environment: no wave or wind kind, no method listing of them, and the positions
 // stored; the steps come from the number-of-steps question.
 TEST(SimulationDialogue, BargeWithoutEnvironment) {
-  ParameterRun r(example("sys-DEMO.dat"), "", "", 3000000, [](ParameterRun& p) {
+  // Batch, with a key that gives the default (a file without a key is refused).
+  ParameterRun r(example("sys-DEMO.dat"), "", "time_step = 0.5\n", 3000000, [](ParameterRun& p) {
     for (KeyWord w : {kIrew, kIirw, kIcusta, kIwista}) p.key()[w] = 0;
   });
   ASSERT_EQ(r.ierr(), 0) << r.print();
@@ -275,15 +276,21 @@ TEST(SimulationDialogue, BatchKeysOutsideTheirMenusAreRefused) {
   struct Case {
     const char* runpar;
     const char* message;
+    const char* routine;  // the routine that refuses it: the reading of the file holds a heading
+                          // change to 0 to 180 whether the run uses it or not
   };
-  for (const Case& c : {Case{"wind_force = 4\n", "Run parameter 'wind_force' for body 1 = 4 : allowed are 1 to 3"},
+  for (const Case& c : {Case{"wind_force = 4\n", "Run parameter 'wind_force' for body 1 = 4 : allowed are 1 to 3",
+                             " *** ERROR RETURN FROM ROUTINE - DEFDYN"},
                         Case{"wave_method = 3\nopt_first_order_wave_force = 0\n",
-                             "Run parameter 'opt_first_order_wave_force' for body 1 = 0 : allowed are 1 to 2"},
-                        Case{"max_heading_change = 200\n", "Run parameter 'max_heading_change' = 200"}}) {
+                             "Run parameter 'opt_first_order_wave_force' for body 1 = 0 : allowed are 1 to 2",
+                             " *** ERROR RETURN FROM ROUTINE - DEFDYN"},
+                        Case{"max_heading_change = 200\n",
+                             "Error reading property 'max_heading_change' = 200 : allowed are 0 to 180",
+                             " *** ERROR RETURN FROM ROUTINE - READRUNPAR2"}}) {
     SCOPED_TRACE(c.runpar);
     ParameterRun r(example("sys-DEMO.dat"), "", c.runpar);
-    EXPECT_EQ(r.ierr(), -1);
-    expect_in_order(r.print(), {c.message, " *** ERROR RETURN FROM ROUTINE - DEFDYN"});
+    EXPECT_LT(r.ierr(), 0);
+    expect_in_order(r.print(), {c.message, c.routine});
   }
   ParameterRun r(example("sys-DEMO.dat"), "", "write_vis_file = 1\n");
   ASSERT_EQ(r.ierr(), 0) << r.print();

@@ -236,7 +236,11 @@ TEST(RuvotaRun, RunParameterLinesThatWouldChangeTheRunAreRefused) {
         Case{"number_clutch_steps = 10 abc", at + " : Error reading property 'number_clutch_steps' one value is allowed, text follows it"},
         Case{"store_total_forces = 2", at + " : Error reading property 'store_total_forces' = 2 : allowed are 0 to 1"},
         Case{"number_clutch_steps = -1", at + " : Error reading property 'number_clutch_steps' = -1 : allowed are 0 to 2147483647"},
-        Case{"time_step = 0.25", at + " : Property 'time_step' is given twice, first on line  12."}}) {
+        Case{"time_step = 0.25", at + " : Property 'time_step' is given twice, first on line  12."},
+        // Keys this run does not use are held to their limits all the same.
+        Case{"write_vis_file = 2", at + " : Error reading property 'write_vis_file' = 2 : allowed are 0 to 1"},
+        Case{"number_patch_points_large = 31", at + " : Error reading property 'number_patch_points_large' = 31 : allowed are 32 to 1024"},
+        Case{"cut_factor_wave_components = 10000001", at + " : Error reading property 'cut_factor_wave_components' = 10000001 : allowed are 1 to 10000000"}}) {
     SCOPED_TRACE(c.added);
     TempDir dir;
     write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
@@ -247,6 +251,38 @@ TEST(RuvotaRun, RunParameterLinesThatWouldChangeTheRunAreRefused) {
     const std::string print = read_file(dir / "prd-TEST-A1.lis");
     EXPECT_NE(print.find(c.message + "\n"), std::string::npos) << print;
     EXPECT_FALSE(std::filesystem::exists(dir / "tsf-TEST-A1.ffi"));
+  }
+}
+
+// Run-parameter files that would run otherwise than they say without a word: a clutch longer
+// than the run, a file that gives no key, a file that begins with a UTF-8 byte order mark. Each
+// ends the run with the reason on the print file, and no result file takes its name.
+TEST(RuvotaRun, RunParameterFilesThatSayNothingOrTooMuchAreRefused) {
+  const std::string short_run = runpar_with({"power_of_2_fft = 8"});
+  struct Case {
+    const char* what;
+    std::string runpar;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{"clutch past the run", short_run + "number_clutch_steps = 257\n",
+                " *** ERROR, Run parameter 'number_clutch_steps' = 257 : allowed are 0 to the run's 256 steps"},
+           Case{"no key", "; every line a comment\n\n", "While reading file 'runpar.txt' : The file gives no property."},
+           Case{"empty", "", "While reading file 'runpar.txt' : The file gives no property."},
+           Case{"byte order mark", "\xEF\xBB\xBF" + short_run,
+                "While reading file 'runpar.txt' line   1 : The file begins with a UTF-8 byte order mark"},
+       }) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n\nrunpar.txt\n");
+    write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
+    write_file(dir / "runpar.txt", c.runpar);
+    const auto r = run_program(kRuvota, {}, "");
+    EXPECT_NE(r.status, 0) << r.output;
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    EXPECT_NE(print.find(c.message), std::string::npos) << print;
+    EXPECT_FALSE(std::filesystem::exists(dir / "tsf-TEST-A1.ffi"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "pre-TEST-A1.qob"));
   }
 }
 

@@ -128,6 +128,16 @@ void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid
   FILADM(kRuvota, kFileOpen, name_mode, kPregeneratedDataFile, sysid, iniid, name, ifile, iresu,
          ibatch, term_out, lpu, ierr);
   if (failed()) return;
+  // Nothing under the final name until the pair is complete (WRIPRE writes the temporary).
+  const std::string pre_name = fio::name_of(GET_INSTALL_PARAM(kPregeneratedParam));
+  if (move_to_temporary_name(GET_INSTALL_PARAM(kPregeneratedParam)).empty()) {
+    fio::blank(lpu);
+    fio::put(lpu, " *** ERROR *** THE PREGENERATED DATA FILE CANNOT BE WRITTEN: " + pre_name +
+                      kPartSuffix);
+    ierr = -1;
+    failed();
+    return;
+  }
   int32_t* run_record = a.ints(kFileNameArray);
   PACK_TEXT_WORDS(name, run_record + (kPregeneratedFileNameWord - 1), kRunRecordNameChars);
 
@@ -212,6 +222,8 @@ void commit_initialisation_files(int32_t lpu, int32_t& ierr) {
   }
   rt().state<InitialisationFiles>().pending = false;
 }
+
+bool initialisation_files_pending() { return rt().state<InitialisationFiles>().pending; }
 
 void abandon_initialisation_files() {
   rt().state<InitialisationFiles>().pending = false;

@@ -3,10 +3,12 @@
 // run pregenerated into it (or, for the visualisation method, the wave component list set up).
 //
 // Both files of the item are written under "<name>.part": the time series file by its creation
-// and the pregeneration, the pregenerated data file by WRIPRE. Only when WRIPRE has succeeded do
-// they take their names (commit_initialisation_files); a failure at any point removes the
-// temporaries (abandon_initialisation_files), so that the pair of an earlier run under the same
-// names is left as it was.
+// and the pregeneration, the pregenerated data file by WRIPRE. They take their names
+// (commit_initialisation_files) only once the time-domain simulation has its first block of
+// steps and the file's KEY on the disk, or when the run ends after this item without a
+// simulation; a failure or a stop before that removes the temporaries
+// (abandon_initialisation_files), so that the pair of an earlier run under the same names is left
+// as it was and no pair without a step takes its place.
 #pragma once
 
 #include <cstdint>
@@ -45,5 +47,8 @@ void commit_initialisation_files(int32_t lpu, int32_t& ierr);
 // A failed item: the temporaries are closed and removed, and a file of the final name that the
 // item created empty is removed too; files of an earlier run are not touched.
 void abandon_initialisation_files();
+
+// True between begin_initialisation_files and the commit or the abandon.
+bool initialisation_files_pending();
 
 }  // namespace vork

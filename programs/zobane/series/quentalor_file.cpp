@@ -10,6 +10,8 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frame/core/packing.h"
 #include "platform/fio/fio.h"
@@ -484,37 +486,70 @@ void key_read_error(int32_t unit, int32_t label, int32_t record, int32_t status,
 }
 
 // The header's next free record and every record the directory names must lie inside the file
-// and past its fixed part: with a damaged header or a file cut short the next write would land
-// on stored series, far beyond the end, or leave the cut part reading as zeros.
+// and past its fixed part, and no two blocks may share a record: with a damaged header or
+// directory, or a file cut short, the next write would land on stored series or far beyond the
+// end, a series would be read from another's records, or the cut part would read as zeros. A
+// file is whole records; one cut inside its last record has lost values.
 bool key_fits_file(const QuentalorState& s, int32_t unit, int32_t lpu, int32_t& ierr) {
   fio::flush(unit);
   std::error_code ec;
   const auto bytes = std::filesystem::file_size(fio::name_of(unit), ec);
-  const int64_t records =
-      ec ? 0 : static_cast<int64_t>((bytes + 4 * kQuentalorRecordWords - 1) / (4 * kQuentalorRecordWords));
+  constexpr int64_t kRecordBytes = 4 * kQuentalorRecordWords;
+  const bool whole = !ec && bytes % kRecordBytes == 0;
+  const int64_t records = ec ? 0 : static_cast<int64_t>(bytes / kRecordBytes);
   const int32_t dir = s.header[kQtsDirectoryRecord - 1];
   int64_t fixed = dir >= 2 ? RECAFT(dir, kQuentalorSeries) : 0;
   const int32_t info = s.header[kQtsInfoRecord - 1], info_words = s.header[kQtsInfoWords - 1];
-  bool ok = dir >= 2 && info >= 0 && info_words >= 0;
+  bool ok = whole && dir >= 2 && info >= 0 && info_words >= 0;
   if (ok && info > 0) {
     ok = info >= fixed;
     fixed = std::max<int64_t>(fixed, RECAFT(info, info_words));
   }
   const int32_t next = s.header[kQtsNextRecord - 1];
   ok = ok && next >= fixed && next <= records + 1;
+  // The blocks past the fixed part as [first, end) records: every series table and every
+  // version's data.
+  std::vector<std::pair<int64_t, int64_t>> blocks;
+  int32_t table[kQuentalorTableWords];
   for (int32_t n = 0; ok && n < kQuentalorSeries; ++n) {
     const int32_t t = s.directory[n];
-    ok = t == 0 || (t >= fixed && RECAFT(t, kQuentalorTableWords) <= next);
+    if (t == 0) continue;
+    ok = t >= fixed && RECAFT(t, kQuentalorTableWords) <= next;
+    int32_t record = t, status = 0;
+    if (ok) DMS_READ_WORDS(unit, record, table, kQuentalorTableWords, status);
+    ok = ok && status == 0;
+    if (ok) blocks.emplace_back(t, RECAFT(t, kQuentalorTableWords));
+    for (int32_t v = 0; ok && v < kQuentalorVersions; ++v) {
+      const int32_t* e = table + 5 * v;
+      if (e[0] == 0 && e[1] == 0 && e[2] == 0 && e[3] == 0 && e[4] == 0) continue;
+      ok = e[0] >= fixed && e[1] >= 0 && e[2] >= 0 && e[3] >= 0 && e[4] >= 0;
+      // In 64 bits: a damaged count near the int32 limit must not wrap.
+      const auto recs = [](int64_t w) { return (w + kQuentalorRecordWords - 1) / kQuentalorRecordWords; };
+      const int64_t end = ok ? e[0] + recs(e[1]) + recs(e[2]) + recs(e[3]) + recs(e[4]) : 0;
+      ok = ok && end <= next;
+      if (ok && end > e[0]) blocks.emplace_back(e[0], end);
+    }
+  }
+  std::sort(blocks.begin(), blocks.end());
+  bool shared = false;
+  for (std::size_t k = 1; ok && k < blocks.size(); ++k) {
+    shared = blocks[k].first < blocks[k - 1].second;
+    ok = !shared;
   }
   if (ok) return true;
   ierr = kQtsDamagedFile;
   if (lpu > 0) {
     error_heading(lpu, "TSFKEY");
-    fio::put(lpu, " The file is damaged: its header or directory names records it does not hold.");
+    fio::put(lpu, shared ? " The file is damaged: its directory names one record for two blocks."
+                         : " The file is damaged: its header or directory names records it does not hold.");
     file_lines(lpu, unit, 4);
     fio::Rec r;
     fio::put(lpu, r.A(" Next free record in the header.: ").I(next, 10));
     fio::put(lpu, r.clear().A(" Records in the file............: ").I(static_cast<int32_t>(records), 10));
+    if (!whole) {
+      fio::put(lpu, r.clear().A(" Bytes past the last whole record: ")
+                        .I(static_cast<int32_t>(ec ? 0 : bytes % kRecordBytes), 10));
+    }
     fio::put(lpu, " Nothing is written to it.");
     fio::blank(lpu);
   }

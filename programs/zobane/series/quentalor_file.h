@@ -73,7 +73,8 @@ enum QuentalorStatus : int32_t {
   kQtsIllegalSeries = -3,    // WTS: series outside 1..512
   kQtsIllegalVersion = -4,   // WTS: version outside 1..102
   kQtsNameRequest = -5,      // TSFKEY: the name of the unit could not be found
-  kQtsDamagedFile = -6,      // TSFKEY: the header or a table names records the file does not hold
+  kQtsDamagedFile = -6,      // TSFKEY: the file is not whole records, or its header or a table
+                             // names records it does not hold or names one record twice
   kQtsBadInquiry = -990,     // OPNTSF: the inquiry after the open found no legal unit or name
 };
 

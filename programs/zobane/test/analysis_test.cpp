@@ -447,14 +447,25 @@ TEST_F(Analysis, SeriesExportedToAQuentalorFileAndAppended) {
 }
 
 // A QUENTALOR file whose header names a next free record inside its fixed part or far past its
-// end, or a file cut short, is refused by the append: nothing of it changes.
+// end, a file cut short (also inside its last record, which would read back as zeros), or a
+// directory that names the records of one series for another is refused by the append: nothing
+// of it changes.
 TEST_F(Analysis, AppendToADamagedQuentalorFileLeavesItAsItWas) {
+  // Two series of kSteps values: records 1-5 header and directory, 6 the information, 7-10 the
+  // table of series 1, 11-14 its data, 15-18 the table of series 2, 19-22 its data.
+  constexpr int64_t kBytes = 22 * 512;
   const struct {
     const char* what;
     int32_t next;        // header word 25 written, 0: as the library left it
     int64_t cut_bytes;   // file cut to this size, 0: whole
-  } cases[] = {{"next record 1", 1, 0}, {"next record far past the end", 1 << 30, 0},
-               {"file cut inside series 1", 0, 8 * 512}};
+    int32_t series2_table;  // directory word 2 written, 0: as the library left it
+  } cases[] = {{"next record 1", 1, 0, 0},
+               {"next record far past the end", 1 << 30, 0, 0},
+               {"file cut inside series 1", 0, 8 * 512, 0},
+               {"file cut one byte short", 0, kBytes - 1, 0},
+               {"file cut inside its last record", 0, kBytes - 511, 0},
+               {"series 2 named at the table of series 1", 0, 0, 7},
+               {"series 2 named inside the data of series 1", 0, 0, 11}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const int32_t unit = 61;
@@ -466,15 +477,20 @@ TEST_F(Analysis, AppendToADamagedQuentalorFileLeavesItAsItWas) {
     TSFINI(unit, 10, info, lpu_, status);
     ASSERT_EQ(status, 0) << print();
     std::vector<float> v(kSteps, 1.5f);
-    WTS(unit, 1, 1, 80, kSteps, kTimeStep, ident, v.data(), lpu_, status);
-    ASSERT_EQ(status, 0) << print();
+    for (int32_t series : {1, 2}) {
+      WTS(unit, series, 1, 80, kSteps, kTimeStep, ident, v.data(), lpu_, status);
+      ASSERT_EQ(status, 0) << print();
+    }
     CLSTSF(unit, 1, lpu_, status);
     ASSERT_EQ(status, 0) << print();
-    if (c.next != 0) {
+    ASSERT_EQ(static_cast<int64_t>(std::filesystem::file_size(dir_ / "surge.qts")), kBytes);
+    const auto put_word = [&](int64_t byte, int32_t word) {
       std::string bytes = testing::read_file(dir_ / "surge.qts");
-      std::memcpy(bytes.data() + 4 * (kQtsNextRecord - 1), &c.next, 4);
+      std::memcpy(bytes.data() + byte, &word, 4);
       testing::write_file(dir_ / "surge.qts", bytes);
-    }
+    };
+    if (c.next != 0) put_word(4 * (kQtsNextRecord - 1), c.next);
+    if (c.series2_table != 0) put_word(512 + 4, c.series2_table);
     if (c.cut_bytes != 0) std::filesystem::resize_file(dir_ / "surge.qts", c.cut_bytes);
     const std::string before = testing::read_file(dir_ / "surge.qts");
     const std::size_t printed = print().size();
