@@ -197,12 +197,11 @@ TEST(WaveHeadingRun, TableThatDoesNotCoverTheStartHeadingIsRefusedBeforeTheLoop)
   // Refused before the loop: no step was simulated.
   EXPECT_FALSE(has(p, "== TIME DOMAIN SIMULATION ==")) << p;
   EXPECT_FALSE(has(r.output, "\"Time domain simulation\"         1")) << r.output;
-  // The pregenerated data file of the initialisation is whole: its arrays read back.
-  ScopedRuntime rt;
-  WorkspaceBlock block(kPreWords);
-  std::vector<int32_t> ipdms;
-  EXPECT_EQ(read_simulation_arrays("pre-TEST-A1.qob", block, ipdms), 0);
-  fio::close(GET_INSTALL_PARAM(kPregeneratedParam));
+  // A run that stored no step leaves no result pair, under its final names or as ".part"
+  // files, and the initial condition file as it was.
+  for (const char* f : {"pre-TEST-A1.qob", "tsf-TEST-A1.ffi", "pre-TEST-A1.qob.part",
+                        "tsf-TEST-A1.ffi.part"})
+    EXPECT_FALSE(std::filesystem::exists(dir / f)) << f;
   EXPECT_EQ(read_file(dir / "ini-TEST-A1.qob"), ini);
 }
 
