@@ -145,6 +145,19 @@ const float* real_table(FftState& fs, int64_t len) {
   return t.data();
 }
 
+// The four inputs and the four outputs of butterfly p of a radix-4 stage of length 4 n1 on s
+// interleaved sequences.
+struct Legs {
+  Legs(const float* in, float* out, int64_t s, int64_t p, int64_t n1) {
+    for (int k = 0; k < 4; ++k) {
+      x[k] = in + 2 * s * (p + k * n1);
+      y[k] = out + 2 * s * (4 * p + k);
+    }
+  }
+  const float* x[4];
+  float* y[4];
+};
+
 // Radix-4 stage of length 4 n1 on s interleaved sequences: x -> y. y may equal x when n1 = 1.
 template <bool kScale>
 void radix4_q(const float* x, float* y, int64_t n1, int64_t s, const float* tw, float sg,
@@ -158,14 +171,9 @@ void radix4_q(const float* x, float* y, int64_t n1, int64_t s, const float* tw, 
     const v4sf w1i = v4sf{t[2], t[3], t[2], t[3]} * sg;
     const v4sf w2i = v4sf{t[6], t[7], t[6], t[7]} * sg;
     const v4sf w3i = v4sf{t[10], t[11], t[10], t[11]} * sg;
-    const float* xa = x + 2 * s * p;
-    const float* xb = x + 2 * s * (p + n1);
-    const float* xc = x + 2 * s * (p + 2 * n1);
-    const float* xd = x + 2 * s * (p + 3 * n1);
-    float* y0 = y + 2 * s * (4 * p);
-    float* y1 = y0 + 2 * s;
-    float* y2 = y1 + 2 * s;
-    float* y3 = y2 + 2 * s;
+    const Legs g(x, y, s, p, n1);
+    const float *xa = g.x[0], *xb = g.x[1], *xc = g.x[2], *xd = g.x[3];
+    float *y0 = g.y[0], *y1 = g.y[1], *y2 = g.y[2], *y3 = g.y[3];
     for (int64_t q = 0; q < sv; q += 2) {
       const int64_t o = 2 * q;
       v4sf a = ld(xa + o), b = ld(xb + o), c = ld(xc + o), d = ld(xd + o);
@@ -322,14 +330,9 @@ VORK_AVX void radix4_q8(const float* x, float* y, int64_t n1, int64_t s, const f
         _mm256_set1_ps(t[8]),
         _mm256_mul_ps(_mm256_setr_ps(t[10], t[11], t[10], t[11], t[10], t[11], t[10], t[11]),
                       vsg)};
-    const float* xa = x + 2 * s * p;
-    const float* xb = x + 2 * s * (p + n1);
-    const float* xc = x + 2 * s * (p + 2 * n1);
-    const float* xd = x + 2 * s * (p + 3 * n1);
-    float* y0 = y + 2 * s * (4 * p);
-    float* y1 = y0 + 2 * s;
-    float* y2 = y1 + 2 * s;
-    float* y3 = y2 + 2 * s;
+    const Legs g(x, y, s, p, n1);
+    const float *xa = g.x[0], *xb = g.x[1], *xc = g.x[2], *xd = g.x[3];
+    float *y0 = g.y[0], *y1 = g.y[1], *y2 = g.y[2], *y3 = g.y[3];
     for (int64_t o = 0; o < 2 * s; o += 8) {
       const Quad8 r = butterfly8<kScale>(_mm256_loadu_ps(xa + o), _mm256_loadu_ps(xb + o),
                                          _mm256_loadu_ps(xc + o), _mm256_loadu_ps(xd + o), vs,
