@@ -10,10 +10,14 @@
 // one after the other, kPairs times, each timed by the CPU time of the benchmark thread; the
 // ratio is the median of the pairs' ratios, and a line "SPREAD <what> <lowest> .. <highest>"
 // before the RATIO line gives the range of the pairs. A side timed by real time on purpose (its
-// work runs in other processes or threads) keeps the real time (Ratio::cpu false).
+// work runs in other processes or threads) keeps the real time (Ratio::cpu false). A program
+// with a main of its own measures its sides the same way through interleaved_pairs, with
+// thread_cpu_of, or children_cpu_seconds for runs that are processes of their own.
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -145,22 +149,64 @@ inline double median(std::vector<double> v) {
 
 }  // namespace detail
 
-// One comparison by kPairs interleaved runs of its two sides: the SPREAD and RATIO lines. A side
-// that fails in any run, or did not run at first (filtered out), makes the line FAILED.
+// The CPU time of the calling thread in seconds (user and system).
+inline double thread_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The CPU time (user and system) of the ended child processes this process has waited for, in
+// seconds: the measure of a benchmark whose runs are processes of their own.
+inline double children_cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// The CPU seconds of the calling thread that one call of `f` takes; none when `f` returns
+// false (the side failed).
+template <class F>
+std::optional<double> thread_cpu_of(F&& f) {
+  const double t0 = thread_cpu_seconds();
+  if (!f()) return std::nullopt;
+  return thread_cpu_seconds() - t0;
+}
+
+// One comparison by kPairs interleaved runs of its two sides, `ours()` then `theirs()`, each
+// giving its time (none when it failed): the SPREAD line, then the RATIO line of the median of
+// the pairs' ratios (times `scale`). Returns that median, none when a side failed in any pair
+// (the line says FAILED).
+template <class Ours, class Theirs>
+std::optional<double> interleaved_pairs(const char* what, Ours&& ours, Theirs&& theirs,
+                                        double target, double scale = 1.0, int digits = 3) {
+  std::vector<double> ratios;
+  for (int k = 0; k < kPairs; ++k) {
+    const std::optional<double> a = ours();
+    const std::optional<double> b = theirs();
+    if (!a || !b || !(*a > 0) || !(*b > 0) || !std::isfinite(*a / *b)) {
+      print_ratio(what, std::nullopt, std::nullopt, target, digits);
+      return std::nullopt;
+    }
+    ratios.push_back(*a * scale / *b);
+  }
+  const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+  std::printf("SPREAD %s %.3f .. %.3f over %d interleaved pairs\n", what, *lo, *hi, kPairs);
+  const double m = detail::median(ratios);
+  print_ratio(what, m, 1.0, target, digits);
+  return m;
+}
+
+// One comparison of two registered benchmarks by kPairs interleaved runs of each. A side that
+// fails in any run, or did not run at first (filtered out), makes the line FAILED.
 inline bool interleaved_ratio(const Ratio& r, const RatioReporter& first) {
   if (!first.time(r.ours, r.cpu) || !first.time(r.theirs, r.cpu))
     return print_ratio(r.what, std::nullopt, std::nullopt, r.target);
-  std::vector<double> ratios;
-  for (int k = 0; k < kPairs; ++k) {
-    const std::optional<double> ours = detail::run_alone(r.ours, r.cpu);
-    const std::optional<double> theirs = detail::run_alone(r.theirs, r.cpu);
-    if (!ours || !theirs || !(*ours > 0) || !(*theirs > 0) || !std::isfinite(*ours / *theirs))
-      return print_ratio(r.what, std::nullopt, std::nullopt, r.target);
-    ratios.push_back(*ours * r.scale / *theirs);
-  }
-  const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
-  std::printf("SPREAD %s %.3f .. %.3f over %d interleaved pairs\n", r.what, *lo, *hi, kPairs);
-  return print_ratio(r.what, detail::median(ratios), 1.0, r.target);
+  return interleaved_pairs(
+             r.what, [&] { return detail::run_alone(r.ours, r.cpu); },
+             [&] { return detail::run_alone(r.theirs, r.cpu); }, r.target, r.scale)
+      .has_value();
 }
 
 // The comparisons of a program whose set-up failed before any benchmark ran: every line says

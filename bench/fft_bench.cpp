@@ -2,15 +2,16 @@
 // FOUR2, with two plans: FFTW_ESTIMATE (no planning time) and FFTW_MEASURE (the planner times
 // candidate algorithms on this machine, as a user who cares for speed plans): complex forward
 // and inverse, real forward (r2c) and real inverse (c2r), 2^10 to 2^18 points, in one run. Every
-// iteration restores the input outside the timed region, so that repeated transforms neither
-// grow nor decay the data; only the transform is timed. Each benchmark runs three times and the
-// best run counts. Ends with one RATIO line per plan, kind and length, and per plan the worst
-// ratio from 2^12 up.
+// transform starts from the restored input, so that repeated transforms neither grow nor decay
+// the data. An iteration is a batch of transforms timed by the CPU clock of the thread, less the
+// time of as many restores alone: only the transforms count, and the load of a shared machine
+// does not. After the table, the two sides of each comparison run again in interleaved pairs;
+// the ratio is the median of the pairs. Ends with one SPREAD and one RATIO line per plan, kind
+// and length, and per plan the worst ratio from 2^12 up.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -58,17 +59,31 @@ struct Buffers {
   std::vector<float> input;
 };
 
+// Transforms in a timed batch: enough that the reads of the thread's CPU clock (microseconds
+// each on some machines) weigh little beside the batch. The same for both sides of a
+// comparison, so that the ratio of the batch times is that of the transforms.
+int batch_of(int n) { return std::max(1, (1 << 16) / n); }
+
 template <class F>
 void timed_loop(benchmark::State& state, Buffers& b, F&& op) {
+  const int k = batch_of(b.n);
   for (auto _ : state) {
-    b.restore();
-    const auto t0 = std::chrono::steady_clock::now();
-    op();
-    const auto t1 = std::chrono::steady_clock::now();
+    const double t0 = vork::bench::thread_cpu_seconds();
+    for (int i = 0; i < k; ++i) {
+      b.restore();
+      op();
+      benchmark::ClobberMemory();
+    }
+    const double t1 = vork::bench::thread_cpu_seconds();
+    for (int i = 0; i < k; ++i) {
+      b.restore();
+      benchmark::ClobberMemory();
+    }
+    const double t2 = vork::bench::thread_cpu_seconds();
     benchmark::DoNotOptimize(b.data[0]);
-    benchmark::ClobberMemory();
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    state.SetIterationTime(std::max((t1 - t0) - (t2 - t1), 1e-9));
   }
+  state.SetItemsProcessed(state.iterations() * k);
 }
 
 void bench_four2(benchmark::State& state, Kind kind) {
@@ -125,12 +140,16 @@ constexpr Side kFftw[] = {{"fftw", FFTW_ESTIMATE}, {"fftw-measure", FFTW_MEASURE
 
 }  // namespace
 
+// The time of one more run of the benchmark `key` alone: its manual time, which is CPU time.
+std::optional<double> again(const std::string& key) {
+  return vork::bench::detail::run_alone(key, false);
+}
+
 int main(int argc, char** argv) {
   for (Kind k : kKinds) {
     auto config = [](benchmark::internal::Benchmark* b) {
       b->RangeMultiplier(2)->Range(1 << kMinLog, 1 << kMaxLog)->UseManualTime();
-      b->Unit(benchmark::kMicrosecond)->MinTime(0.1)->MinWarmUpTime(0.05);
-      b->Repetitions(3)->ReportAggregatesOnly(false);
+      b->Unit(benchmark::kMicrosecond)->MinTime(0.05)->MinWarmUpTime(0.02);
     };
     config(benchmark::RegisterBenchmark(name(kOurs.name, k).c_str(),
                                         [k](benchmark::State& s) { bench_four2(s, k); }));
@@ -140,8 +159,6 @@ int main(int argc, char** argv) {
           [k, flags = f.fftw_flags](benchmark::State& s) { bench_fftw(s, k, flags); }));
   }
   benchmark::Initialize(&argc, argv);
-  // The best of the repetitions of every benchmark counts (the least disturbed by other work
-  // on the machine).
   vork::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -151,15 +168,23 @@ int main(int argc, char** argv) {
     bool complete = true;
     for (Kind k : kKinds) {
       for (int l = kMinLog; l <= kMaxLog; ++l) {
-        const auto ours = reporter.time(name(kOurs.name, k, 1 << l));
-        const auto theirs = reporter.time(name(f.name, k, 1 << l));
+        const std::string ours = name(kOurs.name, k, 1 << l), theirs = name(f.name, k, 1 << l);
         char what[64];
         std::snprintf(what, sizeof what, "four2/%s-%s-%d", f.name, kind_name(k), 1 << l);
-        if (!vork::bench::print_ratio(what, ours, theirs, kTarget, 2)) {
+        // A side filtered out of the first run has no time: the line says FAILED.
+        const std::optional<double> ratio =
+            reporter.time(ours) && reporter.time(theirs)
+                ? vork::bench::interleaved_pairs(
+                      what, [&] { return again(ours); }, [&] { return again(theirs); }, kTarget,
+                      1.0, 2)
+                : std::nullopt;
+        if (!ratio) {
+          if (!reporter.time(ours) || !reporter.time(theirs))
+            vork::bench::print_ratio(what, std::nullopt, std::nullopt, kTarget, 2);
           complete = false;
           continue;
         }
-        if (l >= kWorstFromLog) worst = std::max(worst, *ours / *theirs);
+        if (l >= kWorstFromLog) worst = std::max(worst, *ratio);
       }
     }
     char what[64];

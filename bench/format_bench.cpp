@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -89,11 +88,12 @@ BENCHMARK(BM_E12_5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_G10_4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_snprintf_12_5E)->Unit(benchmark::kMillisecond);
 
-// Best of several passes, alternating the two sides so that both see the same machine state.
-double best_seconds(std::size_t (*pass)(std::string&), std::string& rec) {
-  auto t0 = std::chrono::steady_clock::now();
-  benchmark::DoNotOptimize(pass(rec));
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+// One pass in CPU seconds of this thread.
+std::optional<double> pass_seconds(std::size_t (*pass)(std::string&), std::string& rec) {
+  return vork::bench::thread_cpu_of([&] {
+    benchmark::DoNotOptimize(pass(rec));
+    return true;
+  });
 }
 
 }  // namespace
@@ -105,10 +105,10 @@ int main(int argc, char** argv) {
   std::string rec;
   rec.reserve(64);
   values();
-  double ours = 1e30, theirs = 1e30;
-  for (int i = 0; i < 5; ++i) {
-    ours = std::min(ours, best_seconds(pass_E, rec));
-    theirs = std::min(theirs, best_seconds(pass_snprintf, rec));
-  }
-  return vork::bench::print_ratio("format-E12.5/snprintf", ours, theirs, 1.0, 2) ? 0 : 1;
+  // Interleaved passes of the two, so that both see the same load of the machine.
+  return vork::bench::interleaved_pairs(
+             "format-E12.5/snprintf", [&] { return pass_seconds(pass_E, rec); },
+             [&] { return pass_seconds(pass_snprintf, rec); }, 1.0, 1.0, 2)
+             ? 0
+             : 1;
 }

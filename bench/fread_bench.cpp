@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -113,13 +112,10 @@ void BM_FromChars(benchmark::State& state) {
 }
 BENCHMARK(BM_FromChars)->Unit(benchmark::kMillisecond);
 
-// One run in process CPU seconds (steadier than wall time on a busy machine).
-template <class F>
-double cpu_seconds(F f) {
-  const std::clock_t t0 = std::clock();
-  benchmark::DoNotOptimize(f());
-  const std::clock_t t1 = std::clock();
-  return static_cast<double>(t1 - t0) / CLOCKS_PER_SEC;
+// True, with the sum kept from the optimiser: the side of a timed run.
+bool sums(double sum) {
+  benchmark::DoNotOptimize(sum);
+  return true;
 }
 
 // The comparison line of a run whose two readers disagree.
@@ -149,14 +145,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  // The best of several runs of each, the two alternating so that both see the same load of
-  // the machine.
-  double tf = 1e30, tc = 1e30;
-  for (int i = 0; i < 7; ++i) {
-    tf = std::min(tf, cpu_seconds([] { return run_fread(); }));
-    tc = std::min(tc, cpu_seconds([] { return run_from_chars(); }));
-  }
-  const bool ok = vork::bench::print_ratio(kWhat, tf, tc, kTarget, 2);
+  // Interleaved runs of the two, so that both see the same load of the machine.
+  const bool ok =
+      vork::bench::interleaved_pairs(
+          kWhat, [] { return vork::bench::thread_cpu_of([] { return sums(run_fread()); }); },
+          [] { return vork::bench::thread_cpu_of([] { return sums(run_from_chars()); }); }, kTarget,
+          1.0, 2)
+          .has_value();
   std::filesystem::remove(g_path);
   return ok ? 0 : 1;
 }

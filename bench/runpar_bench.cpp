@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -165,14 +164,6 @@ void BM_GetlineFromChars(benchmark::State& state) {
 }
 BENCHMARK(BM_GetlineFromChars)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double cpu_seconds(F f) {
-  const std::clock_t t0 = std::clock();
-  benchmark::DoNotOptimize(f());
-  const std::clock_t t1 = std::clock();
-  return static_cast<double>(t1 - t0) / CLOCKS_PER_SEC;
-}
-
 int failed() {
   vork::bench::print_ratio(kWhat, std::nullopt, std::nullopt, kTarget);
   return 1;
@@ -198,12 +189,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  double tr = 1e30, tg = 1e30;
-  for (int i = 0; i < 7; ++i) {
-    tr = std::min(tr, cpu_seconds([] { return run_readrunpar2(); }));
-    tg = std::min(tg, cpu_seconds([] { return run_getline(nullptr); }));
-  }
-  const bool ok = vork::bench::print_ratio(kWhat, tr, tg, kTarget, 2);
+  const bool ok =
+      vork::bench::interleaved_pairs(
+          kWhat, [] { return vork::bench::thread_cpu_of([] { return run_readrunpar2() == 0; }); },
+          [] { return vork::bench::thread_cpu_of([] { return run_getline(nullptr) == 0; }); },
+          kTarget, 1.0, 2)
+          .has_value();
   std::filesystem::remove(g_path);
   return ok ? 0 : 1;
 }

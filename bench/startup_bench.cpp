@@ -4,12 +4,12 @@
 // it (item 1), takes the simulation parameters of the demo's typed answers (item 2) and
 // terminates. That run is all start-up: what every run of the program spends before its
 // pregeneration (item 3). Each round is one whole process, from the spawn to its exit status,
-// timed by the wall clock, and the child's own CPU time (user and system, from wait4) is
-// counted beside it. The comparison takes the CPU time: on a shared machine the wall clock
-// also counts the waits for a free core.
+// timed by the wall clock in the table. The comparison takes the children's CPU time (user and
+// system) instead: on a shared machine the wall clock also counts the waits for a free core.
 //
-// The budget is 10 ms a start. Ends with: RATIO ruvota-items-1-2-cpu/10ms <CPU time / 10 ms>
-// target 1 (and FAILED when a run does not end with status 0 or leaves no print file).
+// The budget is 10 ms a start. Ends with: SPREAD and RATIO ruvota-items-1-2-cpu/10ms <CPU time
+// / 10 ms> target 1, the median of five rounds of runs (and FAILED when a run does not end with
+// status 0 or leaves no print file).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -41,11 +41,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kBudgetMs = 10.0;
+constexpr int kRunsPerRound = 10;
 
 fs::path g_dir;
 std::string g_failure;
-double g_child_cpu_ms = 0.0;
-long g_child_runs = 0;
 
 fs::path example(const char* name) {
   return fs::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge" / name;
@@ -65,8 +64,7 @@ bool write_text(const fs::path& p, const std::string& text) {
 }
 
 // The program at `path` in the bench folder, standard input from `input` and output to
-// /dev/null; its exit status, -1 when it could not be started. The child's CPU time is added
-// to g_child_cpu_ms.
+// /dev/null; its exit status, -1 when it could not be started.
 int run_program(const std::string& path, const fs::path& input) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
@@ -80,11 +78,7 @@ int run_program(const std::string& path, const fs::path& input) {
   posix_spawn_file_actions_destroy(&fa);
   if (started != 0) return -1;
   int status = 0;
-  rusage use{};
-  if (wait4(pid, &status, 0, &use) != pid) return -1;
-  g_child_cpu_ms += 1e3 * (use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-                    1e-3 * (use.ru_utime.tv_usec + use.ru_stime.tv_usec);
-  ++g_child_runs;
+  if (waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -107,28 +101,36 @@ std::string prepare() {
   fs::copy_file(example("ruvota.VORK_DEF.DAT"), g_dir / "VORK_DEF.DAT",
                 fs::copy_options::overwrite_existing);
   fs::copy_file(example("ruvota.answers"), g_dir / "ruvota.answers");
-  g_child_cpu_ms = 0.0;
-  g_child_runs = 0;
   return {};
+}
+
+// One run of ruvota that ends with status 0 and a print file; else the reason it failed.
+const char* run_ruvota() {
+  const std::string ruvota = from_env("VORK_RUVOTA", VORK_RUVOTA_PATH);
+  const fs::path print = g_dir / "prd-DEMO-A1.lis";
+  fs::remove(print);
+  if (run_program(ruvota, g_dir / "ruvota.answers") != 0) return "ruvota did not end with status 0";
+  if (!fs::exists(print) || fs::file_size(print) == 0) return "ruvota wrote no print file";
+  return nullptr;
 }
 
 void BM_RuvotaItems12(benchmark::State& state) {
   if (!g_failure.empty()) return state.SkipWithError(g_failure.c_str());
-  const std::string ruvota = from_env("VORK_RUVOTA", VORK_RUVOTA_PATH);
-  const fs::path print = g_dir / "prd-DEMO-A1.lis";
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove(print);
-    state.ResumeTiming();
-    const int st = run_program(ruvota, g_dir / "ruvota.answers");
-    if (st != 0) return state.SkipWithError("ruvota did not end with status 0");
-    state.PauseTiming();
-    const bool printed = fs::exists(print) && fs::file_size(print) > 0;
-    state.ResumeTiming();
-    if (!printed) return state.SkipWithError("ruvota wrote no print file");
-  }
+  for (auto _ : state)
+    if (const char* why = run_ruvota()) return state.SkipWithError(why);
 }
 BENCHMARK(BM_RuvotaItems12)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The CPU milliseconds of one start, over a round of kRunsPerRound runs; none when one failed.
+std::optional<double> round_ms() {
+  const double t0 = vork::bench::children_cpu_seconds();
+  for (int r = 0; r < kRunsPerRound; ++r)
+    if (const char* why = run_ruvota()) {
+      std::printf("%s\n", why);
+      return std::nullopt;
+    }
+  return 1e3 * (vork::bench::children_cpu_seconds() - t0) / kRunsPerRound;
+}
 
 }  // namespace
 
@@ -139,15 +141,17 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   vork::bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
-  benchmark::Shutdown();
-  fs::remove_all(g_dir);
-  if (!g_failure.empty()) std::printf("%s\n", g_failure.c_str());
   const std::optional<double> wall = rep.time("BM_RuvotaItems12");
   if (wall) std::printf("Wall-clock time of a ruvota run: %.2f ms\n", *wall);
   // Without a timed run there is no CPU time to compare: the ratio line says FAILED.
-  const double cpu = wall && g_child_runs > 0 ? g_child_cpu_ms / g_child_runs : 0.0;
-  return vork::bench::print_ratio("ruvota-items-1-2-cpu/10ms", cpu, kBudgetMs, 1) &&
-                 !rep.any_failed()
-             ? 0
-             : 1;
+  const bool ok = wall
+                      ? vork::bench::interleaved_pairs(
+                            "ruvota-items-1-2-cpu/10ms", round_ms,
+                            [] { return std::optional(kBudgetMs); }, 1, 1.0, 1)
+                            .has_value()
+                      : vork::bench::print_ratio("ruvota-items-1-2-cpu/10ms", 0.0, kBudgetMs, 1, 1);
+  benchmark::Shutdown();
+  fs::remove_all(g_dir);
+  if (!g_failure.empty()) std::printf("%s\n", g_failure.c_str());
+  return ok && !rep.any_failed() ? 0 : 1;
 }

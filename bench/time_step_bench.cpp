@@ -1391,7 +1391,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
-  g_run.reset();
   bool ok = !rep.any_failed();
   for (int32_t v = 0; v < 2; ++v) {
     const bench::Ratio& r = kRatios[v];
@@ -1406,10 +1405,11 @@ int main(int argc, char** argv) {
       }
     }
     if (!g_check[v].empty()) std::printf("%s\n", g_check[v].c_str());
-    ok = bench::print_ratio(r.what, rep.time(r.ours), rep.time(r.theirs), r.target) && ok;
+    ok = bench::interleaved_ratio(r, rep) && ok;
     if (g_allocations_per_step[v] >= 0)
       std::printf("ALLOCATIONS per step of %s: %.3g\n", r.ours, g_allocations_per_step[v]);
   }
+  g_run.reset();
   benchmark::Shutdown();
   return ok ? 0 : 1;
 }

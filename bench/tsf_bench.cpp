@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -180,19 +179,16 @@ void BM_PwriteBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_PwriteBlock);
 
-// Best of `reps` rounds of all blocks in process CPU seconds (steadier than wall time on a busy
-// machine); a negative value when a side failed.
+// Fifty rounds of all blocks in CPU seconds of this thread (steadier than wall time on a busy
+// machine); none when a side failed.
 template <class F>
-double best_seconds(F f, int reps) {
-  double best = 1e30;
-  for (int r = 0; r < reps; ++r) {
-    const std::clock_t t0 = std::clock();
+std::optional<double> round_seconds(F f) {
+  return vork::bench::thread_cpu_of([&] {
     for (int32_t round = 0; round < 50; ++round)
       for (int32_t b = 1; b <= kBlocks; ++b)
-        if (!f(b)) return -1.0;
-    best = std::min(best, static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC);
-  }
-  return best;
+        if (!f(b)) return false;
+    return true;
+  });
 }
 
 std::string bytes_of(const std::string& path) {
@@ -224,11 +220,17 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
   }
-  const double a = failure ? -1 : best_seconds(ours, 5);
-  const double b = failure ? -1 : best_seconds(theirs, 5);
-  if (!failure && (a < 0 || b <= 0 || !g.ok)) failure = "a timed side failed";
+  bool ok = false;
+  if (!failure) {
+    ok = vork::bench::interleaved_pairs(
+             "tsf-block/pwrite", [] { return round_seconds(ours); },
+             [] { return round_seconds(theirs); }, 1.5, 1.0, 2)
+             .has_value();
+    if (!ok || !g.ok) failure = "a timed side failed";
+  } else {
+    vork::bench::print_ratio("tsf-block/pwrite", 0.0, 0.0, 1.5, 2);
+  }
   if (failure) std::fprintf(stderr, "tsf_bench: %s\n", failure);
-  vork::bench::print_ratio("tsf-block/pwrite", failure ? 0.0 : a, failure ? 0.0 : b, 1.5, 2);
   fio::close(kUnit);
   if (g.fd >= 0) ::close(g.fd);
   std::filesystem::remove(g.ours);

@@ -91,6 +91,25 @@ void EULER_ACCELERATIONS(const double* ang, const double* omega, const double* o
   out[2] = (w * tt * thetadot + common) / c;
 }
 
+void EULER_RATES_AND_ACCELERATIONS(const double* ang, const double* omega, const double* omegadot,
+                                   double* rates, double* out) {
+  const double sphi = std::sin(ang[0]), cphi = std::cos(ang[0]);
+  const double cth = std::cos(ang[1]);
+  const double q = omega[1], r = omega[2];
+  const double w = q * sphi + r * cphi;
+  rates[0] = omega[0] + w * std::tan(ang[1]);
+  rates[1] = q * cphi - r * sphi;
+  rates[2] = w / cth;
+  const double c = std::fabs(cth) < kMinCosPitch ? (cth < 0.0 ? -kMinCosPitch : kMinCosPitch) : cth;
+  const double tt = std::sin(ang[1]) / c;
+  const double p_dot = omegadot[0], q_dot = omegadot[1], r_dot = omegadot[2];
+  const double phidot = rates[0], thetadot = rates[1];
+  const double common = phidot * (q * cphi - r * sphi) + q_dot * sphi + r_dot * cphi;
+  out[0] = p_dot + w * thetadot / (c * c) + tt * common;
+  out[1] = q_dot * cphi - w * phidot - r_dot * sphi;
+  out[2] = (w * tt * thetadot + common) / c;
+}
+
 void UPDATE_BODY_TRANSFORMS(int32_t nbody, const int32_t* irflag, const double* state,
                             double* gamma, double* velloc) {
   for (int32_t b = 0; b < nbody; ++b) {

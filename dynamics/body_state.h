@@ -62,6 +62,11 @@ void BODY_RATES_FROM_EULER(const float* ang, const float* eulrate, float* out);
 void EULER_ACCELERATIONS(const double* ang, const double* omega, const double* omegadot,
                          const double* eulrate, double* out);
 
+// SLOPE_TRANSFORM into `rates`, then EULER_ACCELERATIONS on those rates into `out`, to the bit,
+// with the sines and cosines of the angles taken once.
+void EULER_RATES_AND_ACCELERATIONS(const double* ang, const double* omega, const double* omegadot,
+                                   double* rates, double* out);
+
 // For each body with irflag 1: GAMMA from the angles and VELLOC 4-6 from angles and rates; for
 // every body VELLOC 1-3 = GAMMA^T STATE 7-9.
 void UPDATE_BODY_TRANSFORMS(int32_t nbody, const int32_t* irflag, const double* state,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "frame/core/geometry.h"
@@ -229,6 +230,23 @@ TEST(BodyState, EulerAccelerationsHoldCosinePitchAwayFromZero) {
     EXPECT_DOUBLE_EQ(out[2], 2.0 / kMinCosPitch);
     EXPECT_DOUBLE_EQ(out[0], std::sin(pitch) / kMinCosPitch * 2.0);
     EXPECT_DOUBLE_EQ(out[1], 0.0);
+  }
+}
+
+TEST(BodyState, RatesAndAccelerationsTogetherGiveTheBitsOfTheTwoCalls) {
+  const double om[3] = {0.05, -0.1, 0.2}, omd[3] = {0.3, 0.2, -0.4};
+  // Ordinary attitudes, a negative roll, and pitches at and beside the held cosine.
+  const double angles[][3] = {{0.4, 0.9, -1.3}, {-2.8, -0.3, 0.7}, {0.1, kPi / 2, 0.0},
+                              {0.2, -kPi / 2, 1.0}, {1.1, kPi / 2 - 1e-9, 0.0}};
+  for (const auto& ang : angles) {
+    double rates[3], out[3], both_rates[3], both_out[3];
+    SLOPE_TRANSFORM(ang, om, rates);
+    EULER_ACCELERATIONS(ang, om, omd, rates, out);
+    EULER_RATES_AND_ACCELERATIONS(ang, om, omd, both_rates, both_out);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(std::memcmp(&both_rates[i], &rates[i], sizeof(double)), 0) << ang[1] << " " << i;
+      EXPECT_EQ(std::memcmp(&both_out[i], &out[i], sizeof(double)), 0) << ang[1] << " " << i;
+    }
   }
 }
 

@@ -11,12 +11,21 @@
 // that transform into the half spectrum (and back before the inverse).
 //
 // The kernels work on pairs of complex values in 4-float vectors (GCC vector extensions, plain
-// SSE2 code on x86-64), with scalar code for odd sequence counts.
+// SSE2 code on x86-64), with scalar code for odd sequence counts. On an x86-64 processor with
+// AVX, the stages whose sequence count (or, for the first stage of one sequence, butterfly
+// count) is a multiple of four run on four complex values in 8-float vectors instead: the same
+// operations in the same order on each value (no fused multiply-add), so that the results are
+// the same to the bit.
 #include "frame/core/fft.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VORK_FFT_AVX 1
+#endif
 
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
@@ -62,6 +71,9 @@ struct FftState {
   std::vector<std::vector<float>> stage;
   // Real fix-up for a row of N = 2^l values: (cos, sin) of 2 pi k / N for k < N/4.
   std::vector<std::vector<float>> real;
+  // The radix-4 factors of a stage on one sequence, four butterflies p .. p + 3 at a time: per
+  // group, for t = 1, 2, 3, the eight floats (cos, cos) of each p and the eight (-sin, sin).
+  std::vector<std::vector<float>> stage4;
   std::vector<float> scratch;
   int32_t label = 0;
 };
@@ -95,6 +107,28 @@ const float* stage_table(FftState& fs, int64_t len) {
   return t.data();
 }
 
+const float* stage4_table(FftState& fs, int64_t len) {
+  const int l = log2_of(len);
+  if (static_cast<int>(fs.stage4.size()) <= l) fs.stage4.resize(l + 1);
+  std::vector<float>& t = fs.stage4[l];
+  if (t.empty()) {
+    const float* w = stage_table(fs, len);
+    const int64_t n1 = len / 4;
+    t.resize(12 * n1);
+    for (int64_t g = 0; g < n1 / 4; ++g)
+      for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 4; ++j) {
+          const float* e = w + 12 * (4 * g + j) + 4 * k;
+          float* r = &t[48 * g + 16 * k + 2 * j];
+          r[0] = e[0];
+          r[1] = e[1];
+          r[8] = e[2];
+          r[9] = e[3];
+        }
+  }
+  return t.data();
+}
+
 const float* real_table(FftState& fs, int64_t len) {
   const int l = log2_of(len);
   if (static_cast<int>(fs.real.size()) <= l) fs.real.resize(l + 1);
@@ -111,6 +145,19 @@ const float* real_table(FftState& fs, int64_t len) {
   return t.data();
 }
 
+// The four inputs and the four outputs of butterfly p of a radix-4 stage of length 4 n1 on s
+// interleaved sequences.
+struct Legs {
+  Legs(const float* in, float* out, int64_t s, int64_t p, int64_t n1) {
+    for (int k = 0; k < 4; ++k) {
+      x[k] = in + 2 * s * (p + k * n1);
+      y[k] = out + 2 * s * (4 * p + k);
+    }
+  }
+  const float* x[4];
+  float* y[4];
+};
+
 // Radix-4 stage of length 4 n1 on s interleaved sequences: x -> y. y may equal x when n1 = 1.
 template <bool kScale>
 void radix4_q(const float* x, float* y, int64_t n1, int64_t s, const float* tw, float sg,
@@ -124,14 +171,9 @@ void radix4_q(const float* x, float* y, int64_t n1, int64_t s, const float* tw, 
     const v4sf w1i = v4sf{t[2], t[3], t[2], t[3]} * sg;
     const v4sf w2i = v4sf{t[6], t[7], t[6], t[7]} * sg;
     const v4sf w3i = v4sf{t[10], t[11], t[10], t[11]} * sg;
-    const float* xa = x + 2 * s * p;
-    const float* xb = x + 2 * s * (p + n1);
-    const float* xc = x + 2 * s * (p + 2 * n1);
-    const float* xd = x + 2 * s * (p + 3 * n1);
-    float* y0 = y + 2 * s * (4 * p);
-    float* y1 = y0 + 2 * s;
-    float* y2 = y1 + 2 * s;
-    float* y3 = y2 + 2 * s;
+    const Legs g(x, y, s, p, n1);
+    const float *xa = g.x[0], *xb = g.x[1], *xc = g.x[2], *xd = g.x[3];
+    float *y0 = g.y[0], *y1 = g.y[1], *y2 = g.y[2], *y3 = g.y[3];
     for (int64_t q = 0; q < sv; q += 2) {
       const int64_t o = 2 * q;
       v4sf a = ld(xa + o), b = ld(xb + o), c = ld(xc + o), d = ld(xd + o);
@@ -243,6 +285,124 @@ void radix2(const float* x, float* y, int64_t s, float scale) {
   }
 }
 
+#ifdef VORK_FFT_AVX
+// The 8-float kernels: four complex values per vector, each with the operations of the 4-float
+// kernels above.
+#define VORK_AVX __attribute__((target("avx")))
+
+VORK_AVX inline __m256 swap_ri8(__m256 a) { return _mm256_permute_ps(a, 0xB1); }
+VORK_AVX inline __m256 cmul8(__m256 a, __m256 wr, __m256 wi) {
+  return _mm256_add_ps(_mm256_mul_ps(a, wr), _mm256_mul_ps(swap_ri8(a), wi));
+}
+
+// The butterfly of four inputs: outputs 0 .. 3 before (0) and after (1 .. 3) their factors.
+struct Quad8 {
+  __m256 o0, o1, o2, o3;
+};
+template <bool kScale>
+VORK_AVX inline Quad8 butterfly8(__m256 a, __m256 b, __m256 c, __m256 d, __m256 vs, __m256 js,
+                                 const __m256* w) {
+  if (kScale) {
+    a = _mm256_mul_ps(a, vs);
+    b = _mm256_mul_ps(b, vs);
+    c = _mm256_mul_ps(c, vs);
+    d = _mm256_mul_ps(d, vs);
+  }
+  const __m256 apc = _mm256_add_ps(a, c), amc = _mm256_sub_ps(a, c), bpd = _mm256_add_ps(b, d);
+  const __m256 jb = _mm256_mul_ps(swap_ri8(_mm256_sub_ps(b, d)), js);
+  return {_mm256_add_ps(apc, bpd), cmul8(_mm256_add_ps(amc, jb), w[0], w[1]),
+          cmul8(_mm256_sub_ps(apc, bpd), w[2], w[3]), cmul8(_mm256_sub_ps(amc, jb), w[4], w[5])};
+}
+
+// radix4_q for a sequence count that is a multiple of four.
+template <bool kScale>
+VORK_AVX void radix4_q8(const float* x, float* y, int64_t n1, int64_t s, const float* tw, float sg,
+                        float scale) {
+  const __m256 js = _mm256_setr_ps(-sg, sg, -sg, sg, -sg, sg, -sg, sg);
+  const __m256 vs = _mm256_set1_ps(scale), vsg = _mm256_set1_ps(sg);
+  for (int64_t p = 0; p < n1; ++p) {
+    const float* t = tw + 12 * p;
+    const __m256 w[6] = {
+        _mm256_set1_ps(t[0]),
+        _mm256_mul_ps(_mm256_setr_ps(t[2], t[3], t[2], t[3], t[2], t[3], t[2], t[3]), vsg),
+        _mm256_set1_ps(t[4]),
+        _mm256_mul_ps(_mm256_setr_ps(t[6], t[7], t[6], t[7], t[6], t[7], t[6], t[7]), vsg),
+        _mm256_set1_ps(t[8]),
+        _mm256_mul_ps(_mm256_setr_ps(t[10], t[11], t[10], t[11], t[10], t[11], t[10], t[11]),
+                      vsg)};
+    const Legs g(x, y, s, p, n1);
+    const float *xa = g.x[0], *xb = g.x[1], *xc = g.x[2], *xd = g.x[3];
+    float *y0 = g.y[0], *y1 = g.y[1], *y2 = g.y[2], *y3 = g.y[3];
+    for (int64_t o = 0; o < 2 * s; o += 8) {
+      const Quad8 r = butterfly8<kScale>(_mm256_loadu_ps(xa + o), _mm256_loadu_ps(xb + o),
+                                         _mm256_loadu_ps(xc + o), _mm256_loadu_ps(xd + o), vs,
+                                         js, w);
+      _mm256_storeu_ps(y0 + o, r.o0);
+      _mm256_storeu_ps(y1 + o, r.o1);
+      _mm256_storeu_ps(y2 + o, r.o2);
+      _mm256_storeu_ps(y3 + o, r.o3);
+    }
+  }
+}
+
+// radix4_p for a butterfly count that is a multiple of four, with the factors of stage4_table.
+template <bool kScale>
+VORK_AVX void radix4_p8(const float* x, float* y, int64_t n1, const float* tw4, float sg,
+                        float scale) {
+  const __m256 js = _mm256_setr_ps(-sg, sg, -sg, sg, -sg, sg, -sg, sg);
+  const __m256 vs = _mm256_set1_ps(scale), vsg = _mm256_set1_ps(sg);
+  const float* xb = x + 2 * n1;
+  const float* xc = x + 4 * n1;
+  const float* xd = x + 6 * n1;
+  for (int64_t p = 0; p < n1; p += 4) {
+    const int64_t o = 2 * p;
+    const float* t = tw4 + 12 * p;
+    const __m256 w[6] = {_mm256_loadu_ps(t),
+                         _mm256_mul_ps(_mm256_loadu_ps(t + 8), vsg),
+                         _mm256_loadu_ps(t + 16),
+                         _mm256_mul_ps(_mm256_loadu_ps(t + 24), vsg),
+                         _mm256_loadu_ps(t + 32),
+                         _mm256_mul_ps(_mm256_loadu_ps(t + 40), vsg)};
+    const Quad8 r = butterfly8<kScale>(_mm256_loadu_ps(x + o), _mm256_loadu_ps(xb + o),
+                                       _mm256_loadu_ps(xc + o), _mm256_loadu_ps(xd + o), vs, js,
+                                       w);
+    // Butterfly p writes its four outputs side by side: a transpose of 4 x 4 complex values.
+    const __m256d a = _mm256_unpacklo_pd(_mm256_castps_pd(r.o0), _mm256_castps_pd(r.o1));
+    const __m256d b = _mm256_unpackhi_pd(_mm256_castps_pd(r.o0), _mm256_castps_pd(r.o1));
+    const __m256d c = _mm256_unpacklo_pd(_mm256_castps_pd(r.o2), _mm256_castps_pd(r.o3));
+    const __m256d d = _mm256_unpackhi_pd(_mm256_castps_pd(r.o2), _mm256_castps_pd(r.o3));
+    float* yo = y + 8 * p;
+    _mm256_storeu_ps(yo, _mm256_castpd_ps(_mm256_permute2f128_pd(a, c, 0x20)));
+    _mm256_storeu_ps(yo + 8, _mm256_castpd_ps(_mm256_permute2f128_pd(b, d, 0x20)));
+    _mm256_storeu_ps(yo + 16, _mm256_castpd_ps(_mm256_permute2f128_pd(a, c, 0x31)));
+    _mm256_storeu_ps(yo + 24, _mm256_castpd_ps(_mm256_permute2f128_pd(b, d, 0x31)));
+  }
+}
+
+// radix2 for a sequence count that is a multiple of four.
+template <bool kScale>
+VORK_AVX void radix2_8(const float* x, float* y, int64_t s, float scale) {
+  const int64_t nf = 2 * s;
+  const __m256 vs = _mm256_set1_ps(scale);
+  for (int64_t i = 0; i < nf; i += 8) {
+    __m256 a = _mm256_loadu_ps(x + i), b = _mm256_loadu_ps(x + nf + i);
+    if (kScale) {
+      a = _mm256_mul_ps(a, vs);
+      b = _mm256_mul_ps(b, vs);
+    }
+    _mm256_storeu_ps(y + i, _mm256_add_ps(a, b));
+    _mm256_storeu_ps(y + nf + i, _mm256_sub_ps(a, b));
+  }
+}
+
+bool wide() {
+  static const bool avx = __builtin_cpu_supports("avx");
+  return avx;
+}
+#else
+bool wide() { return false; }
+#endif
+
 // s interleaved sequences of length n (element j of sequence q at complex position q + s j),
 // each replaced by its transform of sign sg, scaled by `scale`.
 void cfft(float* data, int64_t n, int64_t s, float sg, float scale, FftState& fs) {
@@ -255,16 +415,32 @@ void cfft(float* data, int64_t n, int64_t s, float sg, float scale, FftState& fs
   if (n > 4 && static_cast<int64_t>(fs.scratch.size()) < 2 * n * s) fs.scratch.resize(2 * n * s);
   float* scratch = fs.scratch.data();
   const float* src = data;
+  const bool avx = wide();
   bool first = true;
   for (int64_t len = n;; len /= 4) {
     const bool last = len <= 4;
     float* dst = last ? data : (src == data ? scratch : data);
     const int64_t ss = s * (n / len);
+    const bool by4 = avx && ss % 4 == 0;
+    const int64_t n1 = len / 4;
+#ifdef VORK_FFT_AVX
+    if (len == 2 && by4) {
+      if (first) radix2_8<true>(src, dst, ss, scale);
+      else radix2_8<false>(src, dst, ss, scale);
+    } else if (len > 2 && by4) {
+      const float* tw = stage_table(fs, len);
+      if (first) radix4_q8<true>(src, dst, n1, ss, tw, sg, scale);
+      else radix4_q8<false>(src, dst, n1, ss, tw, sg, scale);
+    } else if (len > 2 && avx && ss == 1 && n1 % 4 == 0) {
+      const float* tw = stage4_table(fs, len);
+      if (first) radix4_p8<true>(src, dst, n1, tw, sg, scale);
+      else radix4_p8<false>(src, dst, n1, tw, sg, scale);
+    } else
+#endif
     if (len == 2) {
       if (first) radix2<true>(src, dst, ss, scale);
       else radix2<false>(src, dst, ss, scale);
     } else {
-      const int64_t n1 = len / 4;
       const float* tw = stage_table(fs, len);
       if (ss == 1 && n1 >= 2) {
         if (first) radix4_p<true>(src, dst, n1, tw, sg, scale);

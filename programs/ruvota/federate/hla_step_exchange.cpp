@@ -194,10 +194,9 @@ bool driven_body_exchange(KavFederation& fed, const int32_t* attributes, const B
     for (int32_t i = 0; i < 6; ++i) x[i] = p[i];
   if (v != x + 6)
     for (int32_t i = 0; i < 3; ++i) x[6 + i] = v[i];
-  SLOPE_TRANSFORM(x + 3, lv + 3, x + 9);
   double* a = b.global_acceleration;
   for (int32_t i = 0; i < 3; ++i) a[i] = acc[i];
-  EULER_ACCELERATIONS(x + 3, lv + 3, acc + 3, x + 9, a + 3);
+  EULER_RATES_AND_ACCELERATIONS(x + 3, lv + 3, acc + 3, x + 9, a + 3);
   return true;
 }
 
