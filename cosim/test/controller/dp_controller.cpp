@@ -6,7 +6,8 @@
 // answers this and every later message with the reply before it (a controller that holds its
 // command, for runs of many steps; the log then keeps only the first and the last message),
 // "trickle N" answers with the reply of the next line one byte every N milliseconds, "twice"
-// answers with the reply of the next line sent two times.
+// answers with the reply of the next line sent two times, "late N" answers with the reply of the
+// next line and sends it once more N milliseconds later.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -65,9 +66,12 @@ int main(int argc, char** argv) {
       repeating = true;
       r = previous;
     }
-    int trickle_ms = 0, copies = 1;
+    int trickle_ms = 0, copies = 1, late_ms = 0;
     if (r.rfind("trickle ", 0) == 0) {
       trickle_ms = std::stoi(r.substr(8));
+      if (!std::getline(replies, r)) break;
+    } else if (r.rfind("late ", 0) == 0) {
+      late_ms = std::stoi(r.substr(5));
       if (!std::getline(replies, r)) break;
     } else if (r == "twice") {
       copies = 2;
@@ -102,6 +106,12 @@ int main(int argc, char** argv) {
     for (int c = 0; c < copies; ++c) frames += std::string(reinterpret_cast<const char*>(out), 4) + r;
     if (send(s, frames.data(), frames.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frames.size()))
       break;
+    if (late_ms > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(late_ms));
+      if (send(s, frames.data(), frames.size(), MSG_NOSIGNAL) !=
+          static_cast<ssize_t>(frames.size()))
+        break;
+    }
   }
   if (repeating && !last_message.empty()) log << last_message << "\n=====\n";
   close(s);

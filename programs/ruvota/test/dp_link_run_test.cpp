@@ -225,6 +225,8 @@ TEST(DpLinkRun, AFailingControllerEndsTheRunWithAnError) {
        "DP controller did not reply within 2000 ms; received: \"$ZEDPA,1,0,"},
       {"sends two replies", {"twice", good}, {}, "DP controller sent more than one reply"},
       {"echoes the message", {reply("$NEPMD")}, {}, "BODY 1: '$NEPMD' IS NO REPLY HEADER"},
+      {"answers with another sentence", {reply("$GPGGA")}, {},
+       "BODY 1: '$GPGGA' IS NO REPLY HEADER ($ZEDPA)"},
       {"commands a thruster the barge lacks",
        {"$ZEDPA,1,0," + std::string("1.0,2.0,1.0,2.0,1.0,2.0,1.0,2.0,5.0,6.0,") +
         [] {
@@ -254,6 +256,34 @@ TEST(DpLinkRun, AFailingControllerEndsTheRunWithAnError) {
         << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
     EXPECT_NE(print.find("AT STEP 4: "), std::string::npos);
   }
+}
+
+// A controller that answers step 4 twice, the copy 30 ms after the first: the copy would be
+// taken as the reply to the next request, and every step after as the reply to the one before.
+// The run ends with an error at the next exchange (whichever of the two checks sees the spare
+// reply first: before the request or behind a reply), and keeps only the steps before it.
+TEST(DpLinkRun, AReplyNobodyAskedForEndsTheRun) {
+  TempDir dir;
+  const std::string good = reply(), late = reply("$ZEDPA", 20000.0);
+  std::vector<std::string> replies(3, good);
+  replies.insert(replies.end(), {"late 30", late});
+  replies.insert(replies.end(), 36, good);
+  Controller c(replies);
+  ASSERT_EQ(prepare(c.port, 40), 0);
+  const testing::ProgramResult r = testing::run_program(VORK_PROGRAM, {}, "", kNoBridgeVariables);
+  const std::string print = read_file("prd-DPLINK-A1.lis");
+  const std::string tail = print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+  EXPECT_EQ(r.status, 1) << r.output << tail;
+  const bool before =
+      print.find("bytes nobody asked for, before the request; received: \"$ZEDPA,1,0,") !=
+      std::string::npos;
+  const bool behind = print.find("DP controller sent more than one reply") != std::string::npos;
+  EXPECT_TRUE(before || behind) << tail;
+  const bool at5 = print.find("DP CONTROLLER LINK AT STEP 5: ") != std::string::npos;
+  const bool at6 = print.find("DP CONTROLLER LINK AT STEP 6: ") != std::string::npos;
+  EXPECT_TRUE(at5 || at6) << tail;
+  EXPECT_LE(c.messages().size(), 6u);
+  EXPECT_EQ(print.find("RESULTS ARE STORED UP TO STEP      40"), std::string::npos) << tail;
 }
 
 // Neither FEDWRAP_PATH nor a bridge library beside the program (a copy away from the build):
