@@ -258,32 +258,50 @@ TEST(DpLinkRun, AFailingControllerEndsTheRunWithAnError) {
   }
 }
 
-// A controller that answers step 4 twice, the copy 30 ms after the first: the copy would be
-// taken as the reply to the next request, and every step after as the reply to the one before.
-// The run ends with an error at the next exchange (whichever of the two checks sees the spare
-// reply first: before the request or behind a reply), and keeps only the steps before it.
+// A reply nobody asked for: would it be taken as the reply to the next request, every step
+// after it would apply the reply to the request before. A reply waiting when the link sends the
+// first request ends the run at step 1, before the request goes out. A controller that answers
+// step 4 twice, the copy 30 ms after the first, ends it at the next exchange (whichever of the
+// two checks sees the spare reply first: before the request or behind a reply). Either run
+// ends with an error and keeps only the steps before.
 TEST(DpLinkRun, AReplyNobodyAskedForEndsTheRun) {
-  TempDir dir;
-  const std::string good = reply(), late = reply("$ZEDPA", 20000.0);
-  std::vector<std::string> replies(3, good);
-  replies.insert(replies.end(), {"late 30", late});
-  replies.insert(replies.end(), 36, good);
-  Controller c(replies);
-  ASSERT_EQ(prepare(c.port, 40), 0);
-  const testing::ProgramResult r = testing::run_program(VORK_PROGRAM, {}, "", kNoBridgeVariables);
-  const std::string print = read_file("prd-DPLINK-A1.lis");
-  const std::string tail = print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
-  EXPECT_EQ(r.status, 1) << r.output << tail;
-  const bool before =
-      print.find("bytes nobody asked for, before the request; received: \"$ZEDPA,1,0,") !=
-      std::string::npos;
-  const bool behind = print.find("DP controller sent more than one reply") != std::string::npos;
-  EXPECT_TRUE(before || behind) << tail;
-  const bool at5 = print.find("DP CONTROLLER LINK AT STEP 5: ") != std::string::npos;
-  const bool at6 = print.find("DP CONTROLLER LINK AT STEP 6: ") != std::string::npos;
-  EXPECT_TRUE(at5 || at6) << tail;
-  EXPECT_LE(c.messages().size(), 6u);
-  EXPECT_EQ(print.find("RESULTS ARE STORED UP TO STEP      40"), std::string::npos) << tail;
+  struct Case {
+    const char* what;
+    std::vector<std::string> replies;  // before 40 good ones
+    std::vector<std::string> print;    // one of them in the print file
+    std::vector<int> steps;            // the step of the error, one of them
+  };
+  const std::string good = reply(), spare = reply("$ZEDPA", 20000.0);
+  const std::string before = "bytes nobody asked for, before the request; received: \"$ZEDPA,1,0,";
+  std::vector<std::string> late(3, good);
+  late.insert(late.end(), {"late 30", spare});
+  const std::vector<Case> cases = {
+      {"a reply before the first request", {"unasked", spare}, {before + "20000"}, {1}},
+      {"a second copy 30 ms late", late, {before, "DP controller sent more than one reply"},
+       {5, 6}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    std::vector<std::string> replies = k.replies;
+    replies.insert(replies.end(), 40, good);
+    Controller c(replies);
+    ASSERT_EQ(prepare(c.port, 40), 0);
+    const testing::ProgramResult r =
+        testing::run_program(VORK_PROGRAM, {}, "", kNoBridgeVariables);
+    const std::string print = read_file("prd-DPLINK-A1.lis");
+    const std::string tail = print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+    EXPECT_EQ(r.status, 1) << r.output << tail;
+    bool said = false, at = false;
+    for (const std::string& p : k.print) said |= print.find(p) != std::string::npos;
+    for (int step : k.steps)
+      at |= print.find("DP CONTROLLER LINK AT STEP " + std::to_string(step) + ": ") !=
+            std::string::npos;
+    EXPECT_TRUE(said) << tail;
+    EXPECT_TRUE(at) << tail;
+    EXPECT_LE(c.messages().size(), static_cast<size_t>(k.steps.back()));
+    EXPECT_EQ(print.find("RESULTS ARE STORED UP TO STEP      40"), std::string::npos) << tail;
+  }
 }
 
 // Neither FEDWRAP_PATH nor a bridge library beside the program (a copy away from the build):
