@@ -98,10 +98,14 @@ public final class HubFederation implements FederationCore {
     final long deadline = System.nanoTime() + limit * 1000000L;
     line.reset();
     for (;;) {
-      if (SimpleTCPClient.stopSignalWaits())
-        throw outOfStep("the wait for the answer to " + op + " ended by a stop signal");
-      if (System.nanoTime() - deadline >= 0)
-        throw outOfStep("no answer to " + op + " within " + limit + " ms");
+      // Looked at where the next read may wait, and every 4 KiB of a long answer (a hub that
+      // sends without end is as late as a silent one).
+      if ((line.size() & 4095) == 0 || in.available() == 0) {
+        if (SimpleTCPClient.stopSignalWaits())
+          throw outOfStep("the wait for the answer to " + op + " ended by a stop signal");
+        if (System.nanoTime() - deadline >= 0)
+          throw outOfStep("no answer to " + op + " within " + limit + " ms");
+      }
       final int c;
       try {
         c = in.read();
@@ -112,9 +116,8 @@ public final class HubFederation implements FederationCore {
       if (c == '\n') break;
       line.write(c);
     }
-    final int n = line.size();
     final String text = line.toString(StandardCharsets.UTF_8);
-    return n > 0 && text.endsWith("\r") ? text.substring(0, text.length() - 1) : text;
+    return text.endsWith("\r") ? text.substring(0, text.length() - 1) : text;
   }
 
   // The connection closed after a request whose answer did not come.
