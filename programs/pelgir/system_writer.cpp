@@ -717,9 +717,10 @@ void WRSYST(Session& s, int32_t& ierr) {
     ierr = 0;
     if (file_name.empty()) return (void)fail(s, "WRSYST", 100, ierr);
     if (!lock.absent()) {
-      // The file was not there when it was asked for and is there now: another run made it.
+      // A file of the name that this run did not open: another run made it since the name was
+      // given, or it could not be opened. A new file's heading never replaces it.
       s.both("     *** THE SYSTEM DESCRIPTION FILE " + file_name +
-             " IS NOT WRITTEN: ANOTHER RUN MADE IT MEANWHILE");
+             " IS NOT WRITTEN: A FILE OF THAT NAME THAT THIS RUN DID NOT READ IS THERE");
       s.both("     *** THE FILE IS LEFT AS IT WAS");
       return (void)fail(s, "WRSYST", 120, ierr);
     }

@@ -12,9 +12,9 @@ import java.net.Socket;
 // same way. The whole reply must come within the time-out (property vork.tcp.timeout in
 // milliseconds, 10000 when not set); a peer that closes the link, stays silent, trickles, sends
 // two replies, sends bytes before it was asked or announces a reply longer than the array raises
-// an IOException with a message saying which and what it received. The waits for the connection and for a reply give way to a
-// stop signal of the program within a slice of 100 ms: they raise StopPending, and the program's
-// stop path ends the run.
+// an IOException with a message saying which and what it received. The waits for the connection
+// and for a reply give way to a stop signal of the program within a slice of 100 ms: they raise
+// StopPending, and the program's stop path ends the run.
 public class SimpleTCPClient {
   private final Socket socket;
   private final DataInputStream in;
