@@ -164,6 +164,20 @@ void put_bridge_trace(int32_t lpu) {
   }
 }
 
+std::string bridge_exception_cause() {
+  const std::string trace = bridge_exception_trace();
+  const size_t deepest = trace.rfind("Caused by: ");
+  const size_t from = deepest == std::string::npos ? 0 : deepest + 11;
+  std::string line = trace.substr(from, trace.find('\n', from) - from);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+void put_bridge_cause(int32_t lpu) {
+  const std::string cause = bridge_exception_cause();
+  if (!cause.empty()) fio::put(lpu, "     CAUSE: " + cause);
+}
+
 std::string bridge_class_path(std::string& how) {
   char value[kClassPathChars + 1];
   int32_t length = 0;
@@ -308,16 +322,23 @@ bool create_java_vm(const char* class_path, JavaVM*& vm, JNIEnv*& env, std::stri
   *class_path_option = std::string("-Djava.class.path=") + (class_path ? class_path : "");
   // -Xrs: the VM leaves SIGINT, SIGTERM and SIGHUP to the program, whose stop path ends the
   // run with its records complete; the VM's own handlers would end the process in its stead.
-  JavaVMOption options[6];
-  std::string texts[6] = {*class_path_option, "-Xms32m", "-Xmx128m", "-Xincgc", "-Dnodns=true",
-                          "-Xrs"};
-  for (int i = 0; i < 6; ++i) {
+  // A run leaves nothing outside its folder: without these two the VM makes its attach socket
+  // (/tmp/.java_pid<pid>, at start-up, because -Xrs frees the signal that would start it later)
+  // and its performance-data file (/tmp/hsperfdata_<user>/<pid>), and a run that ends through
+  // exit() without destroying the VM leaves them behind.
+  constexpr int kOptions = 8;
+  JavaVMOption options[kOptions];
+  std::string texts[kOptions] = {*class_path_option,           "-Xms32m",
+                                 "-Xmx128m",                   "-Xincgc",
+                                 "-Dnodns=true",               "-Xrs",
+                                 "-XX:+DisableAttachMechanism", "-XX:-UsePerfData"};
+  for (int i = 0; i < kOptions; ++i) {
     options[i].optionString = texts[i].data();
     options[i].extraInfo = nullptr;
   }
   JavaVMInitArgs args;
   args.version = JNI_VERSION_1_2;
-  args.nOptions = 6;
+  args.nOptions = kOptions;
   args.options = options;
   args.ignoreUnrecognized = JNI_TRUE;
   return create(&vm, reinterpret_cast<void**>(&env), &args) >= 0;

@@ -61,6 +61,11 @@ inline constexpr const char* kNoBridgeLibrary =
 // The stack trace of the last Java exception of the bridge on the unit, when there is one: the
 // terminal had its one line, the print file gets the rest.
 void put_bridge_trace(int32_t lpu);
+// The one line of the last Java exception that names its cause (the deepest "Caused by", else
+// the exception itself), empty when there is none; put_bridge_cause writes it on the unit. A
+// partner's failure (the federation hub) is said by it: its stack trace tells a user nothing.
+std::string bridge_exception_cause();
+void put_bridge_cause(int32_t lpu);
 
 // ---- Ambassador operations ---------------------------------------------------------------------
 // Each calls the method of the same name on the started ambassador and returns its result with

@@ -67,7 +67,7 @@ void put_bridge_texts(KavFederation& federation, int32_t lpu) {
   federation.detailed_error_message(d.s());
   fio::put(lpu, e.trimmed());
   fio::put(lpu, d.trimmed());
-  put_bridge_trace(lpu);
+  put_bridge_cause(lpu);
 }
 
 // The handle of item j of body b (both from 1) in a table of `width` entries per body, -1 when

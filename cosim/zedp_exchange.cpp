@@ -72,14 +72,9 @@ bool refused(int32_t step, const std::string& why, const std::vector<char>& repl
   return failed(label, lpu, ierr);
 }
 
-// The headers of the outgoing sentences: a reply that starts with one of them is the message
-// coming back, not an answer.
-bool reply_header(std::string_view h) {
-  if (h.size() != 6 || h[0] != '$') return false;
-  for (const char* own : {"$NEWMD", "$NETMD", "$NENMD", "$NEPMD"})
-    if (h == own) return false;
-  return true;
-}
+// The header of the controller's reply for each body. Anything else (one of the outgoing
+// sentence headers coming back, another program's sentence) is no answer to the request.
+constexpr std::string_view kReplyHeader = "$ZEDPA";
 
 }  // namespace
 
@@ -231,9 +226,11 @@ void ZEDPCO(const ZedpSystem& system, int32_t step, int32_t lpu, int32_t& ierr) 
       return;
     std::string_view h(header, 8);
     h = h.substr(0, h.find_last_not_of(' ') + 1);
-    if (!reply_header(h) &&
-        refused(step, body() + ": '" + std::string(h) + "' IS NO REPLY HEADER", s.receive, 200,
-                lpu, ierr))
+    if (h != kReplyHeader &&
+        refused(step,
+                body() + ": '" + std::string(h) + "' IS NO REPLY HEADER (" +
+                    std::string(kReplyHeader) + ")",
+                s.receive, 200, lpu, ierr))
       return;
     if (number != expected &&
         refused(step, body() + ": RUNNING NUMBER " + std::to_string(number), s.receive, 200, lpu,

@@ -10,7 +10,8 @@
 //                                                                           one per catenary line
 //   $NENMD,Q,step,x,y,z,<roll, pitch, yaw x D>
 //   $NEPMD,Q,step,<F x thrust, direction x D> for each thruster, then 0.00000 pairs up to 20
-// Reply, per participating body: a text, Q, an integer, then 20 (thrust, direction) pairs.
+// Reply, per participating body: the header $ZEDPA, Q, an integer, then 20 (thrust, direction)
+// pairs.
 // Commanded thrust = thrust / F; commanded direction = direction / D for thrusters of kind 4
 // and 5, the thruster's own direction otherwise. A non-finite value is refused.
 #pragma once

@@ -1,5 +1,8 @@
 #include "programs/pelgir/system_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include "platform/fio/put.h"
 #include "platform/fio/system_reason.h"
 #include "programs/pelgir/group_writers.h"
+#include "programs/pelgir/system_file_lock.h"
 #include "sysfil/reader_support.h"
 
 namespace vork::pelgir {
@@ -315,7 +319,28 @@ bool write_beside_and_rename(SystemFile& file, int32_t lpu, std::string_view wha
   while (ok && next(l)) ok = step(fio::write_record(unit, l) == fio::kOk);
   if (ok) ok = step(fio::flush(unit) == fio::kOk);
   if (fio::is_connected(unit)) ok = step(fio::close(unit, ok) == fio::kOk) && ok;
-  if (ok) ok = step(std::rename(temp.c_str(), file.name.c_str()) == 0);
+  if (ok && file.lock) {
+    // The rewrite becomes the file under the update's lock; a file the update makes replaces
+    // none that another run made meanwhile.
+    const int fd = SystemFileLock::lock_replacement(temp);
+    ok = step(fd >= 0);
+    const unsigned flags = file.lock->absent() ? RENAME_NOREPLACE : 0;
+    if (ok) {
+      int done = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.name.c_str(), flags);
+      // A file system without the no-replace rename: a hard link refuses an existing name too.
+      if (done != 0 && errno == EINVAL && flags != 0 &&
+          (done = ::link(temp.c_str(), file.name.c_str())) == 0)
+        ::unlink(temp.c_str());
+      ok = step(done == 0);
+    }
+    if (ok) {
+      file.lock->replaced(fd);
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+  } else if (ok) {
+    ok = step(std::rename(temp.c_str(), file.name.c_str()) == 0);
+  }
   if (!ok) {
     if (made) std::remove(temp.c_str());
     file.failure = reason;
@@ -664,6 +689,24 @@ void WRSYST(Session& s, int32_t& ierr) {
          s.term(), lpu, ierr);
   const std::string file_name(name.trimmed());
   SystemFile file;
+  // One writer at a time: the lock is held from the read to the last group written.
+  SystemFileLock lock;
+  if (!file_name.empty()) {
+    std::string why;
+    const auto waiting = [&] {
+      s.both("     Another run updates " + file_name + ": waiting up to " +
+             std::to_string(SystemFileLock::kWaitSeconds) + " s for it to finish");
+      fio::flush(s.term());  // seen while the run waits
+    };
+    if (!lock.take(file_name, why, waiting)) {
+      if (fio::is_connected(GET_INSTALL_PARAM(kSystemFileParam)))
+        fio::close(GET_INSTALL_PARAM(kSystemFileParam));
+      s.both("     *** THE SYSTEM DESCRIPTION FILE " + file_name + " IS NOT UPDATED: " + why);
+      s.both("     *** THE FILE IS LEFT AS IT WAS");
+      return (void)fail(s, "WRSYST", 120, ierr);
+    }
+    file.lock = &lock;
+  }
   int32_t nbody = 0, ibody = 0;
   bool new_body = false;
   if (ierr >= 0 && fio::is_connected(GET_INSTALL_PARAM(kSystemFileParam))) {
@@ -673,6 +716,14 @@ void WRSYST(Session& s, int32_t& ierr) {
     // A new file with its heading.
     ierr = 0;
     if (file_name.empty()) return (void)fail(s, "WRSYST", 100, ierr);
+    if (!lock.absent()) {
+      // A file of the name that this run did not open: another run made it since the name was
+      // given, or it could not be opened. A new file's heading never replaces it.
+      s.both("     *** THE SYSTEM DESCRIPTION FILE " + file_name +
+             " IS NOT WRITTEN: A FILE OF THAT NAME THAT THIS RUN DID NOT READ IS THERE");
+      s.both("     *** THE FILE IS LEFT AS IT WAS");
+      return (void)fail(s, "WRSYST", 120, ierr);
+    }
     file.name = file_name;
     announce_default_depth(s);
     const UnitNames& u = unit_names();

@@ -36,11 +36,16 @@ void EXTRDG(FCStr card, const char* table, int32_t n, int32_t& code);
 // Update modes of SYSUPB.
 enum UpdateMode : int32_t { kAddGroup = 1, kDeleteGroup = 2, kReplaceGroup = 3, kDeleteBody = 4 };
 
+class SystemFileLock;
+
 // The system description file as the writer holds it between two changes.
 struct SystemFile {
   std::string name;
   std::vector<std::string> lines;
   std::string failure = {};  // the system's reason of the last failed rewrite
+  // The update's lock of the file, carried onto each rewrite before its rename; none: the
+  // rewrite replaces the file without one.
+  SystemFileLock* lock = nullptr;
 };
 
 // Reads the whole file; false when it cannot be opened or read.

@@ -6,9 +6,12 @@
 // answers this and every later message with the reply before it (a controller that holds its
 // command, for runs of many steps; the log then keeps only the first and the last message),
 // "trickle N" answers with the reply of the next line one byte every N milliseconds, "twice"
-// answers with the reply of the next line sent two times.
+// answers with the reply of the next line sent two times, "late N" answers with the reply of the
+// next line and sends it once more N milliseconds later. A first line "unasked" sends the reply
+// of the second line as soon as the connection is accepted, before any message came.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,10 +42,30 @@ int main(int argc, char** argv) {
     std::rename(tmp.c_str(), argv[1]);
   }
   const int s = accept(listener, nullptr, nullptr);
+  // Each reply leaves when it is written, as a controller that answers at once sends it: not
+  // held back behind a segment not yet acknowledged.
+  const int one = 1;
+  setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   std::ifstream replies(argv[3]);
   std::ofstream log(argv[2], std::ios::binary);
   std::string previous, last_message;
   bool repeating = false;
+  // The frame of a reply: its length as 4 bytes, big-endian, then its bytes.
+  const auto framed = [](const std::string& r) {
+    const uint32_t k = static_cast<uint32_t>(r.size());
+    const char head[4] = {static_cast<char>(k >> 24), static_cast<char>(k >> 16),
+                          static_cast<char>(k >> 8), static_cast<char>(k)};
+    return std::string(head, 4) + r;
+  };
+  {
+    std::string first;
+    if (std::getline(replies, first) && first == "unasked" && std::getline(replies, first)) {
+      const std::string f = framed(first);
+      if (send(s, f.data(), f.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(f.size())) return 4;
+    } else {
+      replies.seekg(0);
+    }
+  }
   for (;;) {
     unsigned char head[4];
     if (recv(s, head, 4, MSG_WAITALL) != 4) break;
@@ -65,9 +88,12 @@ int main(int argc, char** argv) {
       repeating = true;
       r = previous;
     }
-    int trickle_ms = 0, copies = 1;
+    int trickle_ms = 0, copies = 1, late_ms = 0;
     if (r.rfind("trickle ", 0) == 0) {
       trickle_ms = std::stoi(r.substr(8));
+      if (!std::getline(replies, r)) break;
+    } else if (r.rfind("late ", 0) == 0) {
+      late_ms = std::stoi(r.substr(5));
       if (!std::getline(replies, r)) break;
     } else if (r == "twice") {
       copies = 2;
@@ -79,13 +105,8 @@ int main(int argc, char** argv) {
       recv(s, &c, 1, 0);  // until the peer gives up
       break;
     }
-    const uint32_t k = static_cast<uint32_t>(r.size());
-    const unsigned char out[4] = {static_cast<unsigned char>(k >> 24),
-                                  static_cast<unsigned char>(k >> 16),
-                                  static_cast<unsigned char>(k >> 8), static_cast<unsigned char>(k)};
+    const std::string frame = framed(r);
     if (trickle_ms > 0) {
-      std::string frame(reinterpret_cast<const char*>(out), 4);
-      frame += r;
       bool sent = true;
       for (char c : frame) {
         if (send(s, &c, 1, MSG_NOSIGNAL) != 1) {
@@ -99,9 +120,15 @@ int main(int argc, char** argv) {
     }
     // All copies in one write, so that they arrive together.
     std::string frames;
-    for (int c = 0; c < copies; ++c) frames += std::string(reinterpret_cast<const char*>(out), 4) + r;
+    for (int c = 0; c < copies; ++c) frames += frame;
     if (send(s, frames.data(), frames.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frames.size()))
       break;
+    if (late_ms > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(late_ms));
+      if (send(s, frames.data(), frames.size(), MSG_NOSIGNAL) !=
+          static_cast<ssize_t>(frames.size()))
+        break;
+    }
   }
   if (repeating && !last_message.empty()) log << last_message << "\n=====\n";
   close(s);

@@ -33,7 +33,7 @@ void federation_texts(int32_t lpu, int32_t width) {
   fed.detailed_error_message(FStr(detail, 1000));
   fio::put(lpu, FCStr(text, width).trimmed());
   fio::put(lpu, FCStr(detail, 1000).trimmed());
-  put_bridge_trace(lpu);
+  put_bridge_cause(lpu);
 }
 
 namespace {

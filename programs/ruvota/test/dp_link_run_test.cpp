@@ -225,6 +225,8 @@ TEST(DpLinkRun, AFailingControllerEndsTheRunWithAnError) {
        "DP controller did not reply within 2000 ms; received: \"$ZEDPA,1,0,"},
       {"sends two replies", {"twice", good}, {}, "DP controller sent more than one reply"},
       {"echoes the message", {reply("$NEPMD")}, {}, "BODY 1: '$NEPMD' IS NO REPLY HEADER"},
+      {"answers with another sentence", {reply("$GPGGA")}, {},
+       "BODY 1: '$GPGGA' IS NO REPLY HEADER ($ZEDPA)"},
       {"commands a thruster the barge lacks",
        {"$ZEDPA,1,0," + std::string("1.0,2.0,1.0,2.0,1.0,2.0,1.0,2.0,5.0,6.0,") +
         [] {
@@ -253,6 +255,52 @@ TEST(DpLinkRun, AFailingControllerEndsTheRunWithAnError) {
     EXPECT_NE(print.find(k.print), std::string::npos)
         << print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
     EXPECT_NE(print.find("AT STEP 4: "), std::string::npos);
+  }
+}
+
+// A reply nobody asked for: would it be taken as the reply to the next request, every step
+// after it would apply the reply to the request before. A reply waiting when the link sends the
+// first request ends the run at step 1, before the request goes out. A controller that answers
+// step 4 twice, the copy 30 ms after the first, ends it at the next exchange (whichever of the
+// two checks sees the spare reply first: before the request or behind a reply). Either run
+// ends with an error and keeps only the steps before.
+TEST(DpLinkRun, AReplyNobodyAskedForEndsTheRun) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> replies;  // before 40 good ones
+    std::vector<std::string> print;    // one of them in the print file
+    std::vector<int> steps;            // the step of the error, one of them
+  };
+  const std::string good = reply(), spare = reply("$ZEDPA", 20000.0);
+  const std::string before = "bytes nobody asked for, before the request; received: \"$ZEDPA,1,0,";
+  std::vector<std::string> late(3, good);
+  late.insert(late.end(), {"late 30", spare});
+  const std::vector<Case> cases = {
+      {"a reply before the first request", {"unasked", spare}, {before + "20000"}, {1}},
+      {"a second copy 30 ms late", late, {before, "DP controller sent more than one reply"},
+       {5, 6}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    std::vector<std::string> replies = k.replies;
+    replies.insert(replies.end(), 40, good);
+    Controller c(replies);
+    ASSERT_EQ(prepare(c.port, 40), 0);
+    const testing::ProgramResult r =
+        testing::run_program(VORK_PROGRAM, {}, "", kNoBridgeVariables);
+    const std::string print = read_file("prd-DPLINK-A1.lis");
+    const std::string tail = print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+    EXPECT_EQ(r.status, 1) << r.output << tail;
+    bool said = false, at = false;
+    for (const std::string& p : k.print) said |= print.find(p) != std::string::npos;
+    for (int step : k.steps)
+      at |= print.find("DP CONTROLLER LINK AT STEP " + std::to_string(step) + ": ") !=
+            std::string::npos;
+    EXPECT_TRUE(said) << tail;
+    EXPECT_TRUE(at) << tail;
+    EXPECT_LE(c.messages().size(), static_cast<size_t>(k.steps.back()));
+    EXPECT_EQ(print.find("RESULTS ARE STORED UP TO STEP      40"), std::string::npos) << tail;
   }
 }
 

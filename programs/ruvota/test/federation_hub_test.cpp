@@ -782,6 +782,66 @@ TEST(FederationHub, AHubThatRefusesIsAnErrorOfTheProgram) {
   EXPECT_EQ(print.find("FINISHED - OK"), std::string::npos);
 }
 
+// A hub that freezes (SIGSTOP) once it has answered the join: the requests after it get no
+// answer. A stop signal in that wait ends the run through the program's stop path within a
+// second (status 2); without one the run ends with an error after the answer time-out, once,
+// not once more for the resignation, and the print file says why in one line of the cause.
+// Neither leaves a Java stack trace on the print file or the terminal.
+TEST(FederationHub, AFrozenHubHoldsTheRunNoLongerThanItsTimeOut) {
+  SKIP_WITHOUT_VM();
+  struct Case {
+    const char* what;
+    int signal;         // sent 300 ms into the wait; 0: none
+    int status;         // of the program
+    double seconds;     // at most, from the signal or from the freeze
+    const char* print;  // on the print file
+  };
+  const Case cases[] = {
+      {"stopped", SIGTERM, 2, 1.5, "\n *** RUN STOPPED BY SIGNAL SIGTERM\n"},
+      {"timed out", 0, 1, 2.0 + 2.5, "no answer to "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    Hub hub(dir.path(), {});
+    ASSERT_GT(hub.port, 0);
+    ASSERT_TRUE(prepare_hla_barge("127.0.0.1", hub.port));
+    testing::RunningProgram p(VORK_PROGRAM, {},
+                              {{"FEDWRAP_PATH", ""},
+                               {"JAVA_HOME", ""},
+                               {"JAVA_TOOL_OPTIONS", "-Dvork.hub.timeout=2000"}});
+    bool joined = false;
+    for (int i = 0; i < 20000 && !joined; ++i) {
+      for (const auto& r : hub.requests()) joined |= !r.empty() && r[0] == "JOIN";
+      if (!joined) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(joined);
+    ::kill(hub.pid, SIGSTOP);
+    const auto frozen = std::chrono::steady_clock::now();
+    auto from = frozen;
+    if (c.signal != 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      from = std::chrono::steady_clock::now();
+      p.signal(c.signal);
+    }
+    const int status = p.finish(90);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    ::kill(hub.pid, SIGKILL);
+    const std::string print = testing::read_file("prd-TEST-A1.lis");
+    const std::string tail = print.substr(print.size() > 3000 ? print.size() - 3000 : 0);
+    EXPECT_EQ(status, c.status) << p.output() << tail;
+    EXPECT_LT(seconds, c.seconds);
+    EXPECT_NE(print.find(c.print), std::string::npos) << tail;
+    EXPECT_EQ(print.find("\tat "), std::string::npos) << tail;
+    EXPECT_EQ(p.output().find("\tat "), std::string::npos) << p.output();
+    if (c.signal != 0) continue;
+    EXPECT_NE(print.find("     CAUSE: java.io.IOException: Federation hub"), std::string::npos)
+        << tail;
+    EXPECT_EQ(print.find("RUN STOPPED"), std::string::npos) << tail;
+  }
+}
+
 // The two federations of the bridge's own Java side, which have no manager federate: the
 // in-process loopback federation (host "loopback") and the logging federation (host
 // "file://LOG", the log written to LOG). Each is its own simulation manager, which asks for a

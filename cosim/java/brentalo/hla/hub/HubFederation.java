@@ -1,13 +1,16 @@
 package brentalo.hla.hub;
 
 import brentalo.hla.core.FederationCore;
-import java.io.BufferedReader;
+import brentalo.tools.communication.SimpleTCPClient;
+import java.io.BufferedInputStream;
+import java.io.ByteArrayOutputStream;
 import java.io.IOException;
-import java.io.InputStreamReader;
+import java.io.InputStream;
 import java.io.OutputStreamWriter;
 import java.io.Writer;
 import java.net.InetSocketAddress;
 import java.net.Socket;
+import java.net.SocketTimeoutException;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.List;
@@ -17,16 +20,29 @@ import java.util.List;
 // the first request (the join), so that its failure reaches the ambassador with its own text. A hub that cannot be
 // reached, closes the connection or answers what the protocol does not allow makes the
 // operation throw, with a message that says which; the ambassador reports it as a failure.
+// The whole answer must come within the time-out (property vork.hub.timeout in milliseconds,
+// 60000 when not set), and the wait goes in slices of 100 ms between which a stop signal of the
+// program is looked at: a stop ends the wait at once; the resignation waits at most 0.5 s.
+// After a request whose answer did not come the connection is out of step: it is closed, every
+// later request fails at once, and the resignation does not wait for the hub again.
 public final class HubFederation implements FederationCore {
   private static final int CONNECT_TIMEOUT_MS = 5000;
-  private static final int ANSWER_TIMEOUT_MS = 60000;
+  private static final int SLICE_MS = 100;
+  // The resignation is the last word of a run, also of one that a stop signal ends (the stop path
+  // resigns, and a second signal is no longer heard then): a hub that does not answer it soon is
+  // left without it.
+  private static final int RESIGN_TIMEOUT_MS = 500;
+
+  private static int answerTimeout() { return Integer.getInteger("vork.hub.timeout", 60000); }
 
   private final String host;
   private final int port;
   private final String federation;
   private Socket socket;  // connected at the first request, the join
-  private BufferedReader in;
+  private InputStream in;
   private Writer out;
+  private String broken;  // why the connection is out of step; null while it is usable
+  private final ByteArrayOutputStream line = new ByteArrayOutputStream();
 
   public HubFederation(String host, int port, String federation) {
     this.host = host.trim();
@@ -40,19 +56,20 @@ public final class HubFederation implements FederationCore {
     final Socket s = new Socket();
     try {
       s.connect(new InetSocketAddress(host, port), CONNECT_TIMEOUT_MS);
-      s.setSoTimeout(ANSWER_TIMEOUT_MS);
+      s.setSoTimeout(SLICE_MS);
       s.setTcpNoDelay(true);
     } catch (IOException e) {
       s.close();
       throw new IOException(where() + " cannot be reached: " + e.getMessage(), e);
     }
     socket = s;
-    in = new BufferedReader(new InputStreamReader(s.getInputStream(), StandardCharsets.UTF_8));
+    in = new BufferedInputStream(s.getInputStream());
     out = new OutputStreamWriter(s.getOutputStream(), StandardCharsets.UTF_8);
   }
 
   // One request; the answer's result fields (after "OK").
   private String[] call(Object... request) throws IOException {
+    if (broken != null) throw new IOException(where() + " is not usable: " + broken);
     if (socket == null) connect();
     try {
       out.write(HubProtocol.line(request));
@@ -61,7 +78,8 @@ public final class HubFederation implements FederationCore {
     } catch (IOException e) {
       throw new IOException(where() + " left: " + e.getMessage(), e);
     }
-    final String answer = in.readLine();
+    final String op = String.valueOf(request[0]);
+    final String answer = answer(op, op.equals("RESIGN") ? RESIGN_TIMEOUT_MS : answerTimeout());
     if (answer == null)
       throw new IOException(where() + " closed the connection");
     final String[] f = HubProtocol.fields(answer);
@@ -71,6 +89,46 @@ public final class HubFederation implements FederationCore {
     final String[] r = new String[f.length - 1];
     System.arraycopy(f, 1, r, 0, r.length);
     return r;
+  }
+
+  // The answer line to the request `op`, null when the hub closed the connection first. The
+  // bytes read so far stay in `line` across the slices, so that a slice that ends inside a line
+  // loses nothing.
+  private String answer(String op, long limit) throws IOException {
+    final long deadline = System.nanoTime() + limit * 1000000L;
+    line.reset();
+    for (;;) {
+      // Looked at where the next read may wait, and every 4 KiB of a long answer (a hub that
+      // sends without end is as late as a silent one).
+      if ((line.size() & 4095) == 0 || in.available() == 0) {
+        if (SimpleTCPClient.stopSignalWaits())
+          throw outOfStep("the wait for the answer to " + op + " ended by a stop signal");
+        if (System.nanoTime() - deadline >= 0)
+          throw outOfStep("no answer to " + op + " within " + limit + " ms");
+      }
+      final int c;
+      try {
+        c = in.read();
+      } catch (SocketTimeoutException e) {
+        continue;  // the stop and the deadline are looked at again
+      }
+      if (c < 0) return null;
+      if (c == '\n') break;
+      line.write(c);
+    }
+    final String text = line.toString(StandardCharsets.UTF_8);
+    return text.endsWith("\r") ? text.substring(0, text.length() - 1) : text;
+  }
+
+  // The connection closed after a request whose answer did not come.
+  private IOException outOfStep(String why) {
+    broken = why;
+    try {
+      socket.close();
+    } catch (IOException ignored) {
+      // closing is all that is left to do
+    }
+    return new IOException(where() + ": " + why);
   }
 
   private static String shortened(String s) { return s.length() > 60 ? s.substring(0, 60) + "..." : s; }
@@ -87,6 +145,8 @@ public final class HubFederation implements FederationCore {
     return integer(call("JOIN", federation, federate, lookahead));
   }
   @Override public void resign(int federate) throws Exception {
+    // A connection out of step has no hub to resign from: the run has said why already.
+    if (broken != null) return;
     try {
       call("RESIGN", federate);
     } finally {

@@ -11,10 +11,10 @@ import java.net.Socket;
 // A message is sent as a 4-byte big-endian length followed by its bytes; the reply arrives the
 // same way. The whole reply must come within the time-out (property vork.tcp.timeout in
 // milliseconds, 10000 when not set); a peer that closes the link, stays silent, trickles, sends
-// two replies or announces a reply longer than the array raises an IOException with a message
-// saying which and what it received. The waits for the connection and for a reply give way to a
-// stop signal of the program within a slice of 100 ms: they raise StopPending, and the program's
-// stop path ends the run.
+// two replies, sends bytes before it was asked or announces a reply longer than the array raises
+// an IOException with a message saying which and what it received. The waits for the connection
+// and for a reply give way to a stop signal of the program within a slice of 100 ms: they raise
+// StopPending, and the program's stop path ends the run.
 public class SimpleTCPClient {
   private final Socket socket;
   private final DataInputStream in;
@@ -37,6 +37,9 @@ public class SimpleTCPClient {
   // True while a stop signal of the program waits for its safe point; registered by the
   // program that loads the class. A VM without it (no program around) has no stop to wait for.
   private static native boolean stopPending();
+
+  // Also for the other waits of the bridge on a peer (the federation hub client).
+  public static boolean stopSignalWaits() { return stopWaits(); }
 
   private static boolean stopWaits() {
     try {
@@ -88,6 +91,7 @@ public class SimpleTCPClient {
   private byte[] frame = new byte[0];
 
   public void sendMessage(byte[] message) throws IOException {
+    unasked();
     if (frame.length != message.length + 4) frame = new byte[message.length + 4];
     frame[0] = (byte) (message.length >>> 24);
     frame[1] = (byte) (message.length >>> 16);
@@ -96,6 +100,20 @@ public class SimpleTCPClient {
     System.arraycopy(message, 0, frame, 4, message.length);
     out.write(frame);
     out.flush();
+  }
+
+  // Bytes that wait before a request are a reply nobody asked for: a controller that answers
+  // twice, the second copy after the first was taken, or one that answers late. Taken as the
+  // reply to the request about to go out, every later step would apply the reply to an older
+  // request; the run ends here with what arrived.
+  private void unasked() throws IOException {
+    final int n = in.available();
+    if (n <= 0) return;
+    final byte[] got = new byte[Math.min(n, 4 + 200)];
+    final int k = Math.max(in.read(got, 0, got.length), 0);  // waiting bytes: no wait
+    final int from = k >= 4 ? 4 : 0;  // the frame's length word is no text
+    throw new IOException("DP controller sent " + n + " bytes nobody asked for, before the request;"
+        + " received: " + received(java.util.Arrays.copyOfRange(got, from, k), k - from));
   }
 
   // Fills the array from its start with the reply; the rest of the array is blanked. The time-out

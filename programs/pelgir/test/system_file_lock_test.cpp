@@ -1,0 +1,111 @@
+// Two runs of the input program on one system description file, as users start them side by
+// side in one folder: the TERPAX import of the barge and its WAMIT import. The group update
+// takes one writer at a time; the file a race leaves is the file of the two runs one after the
+// other, in one order or the other, and a run that cannot get the file in time refuses and
+// leaves it as it was.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/test/run_program.h"
+#include "platform/testing/testing.h"
+
+namespace vork::pelgir {
+namespace {
+
+namespace fs = std::filesystem;
+using vork::testing::read_file;
+
+const fs::path kExample = fs::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge";
+const char* const kImports[2] = {"pelgir.answers", "pelgir-wamit.answers"};
+
+// The folder of both imports: the barge's system description file and both imports' inputs.
+void lay_out(const fs::path& dir) {
+  for (const char* f : {"sys-DEMO.dat", "terpax_to_vork.dat", "barge.out", "barge.9", "barge.12d"})
+    fs::copy_file(kExample / f, dir / f);
+  fs::copy_file(kExample / "pelgir.VORK_DEF.DAT", dir / "VORK_DEF.DAT");
+}
+
+// The system description file after the two imports one after the other, in `first`'s order.
+std::string one_after_the_other(int first) {
+  vork::testing::TempDir dir;
+  lay_out(dir.path());
+  for (int k : {first, 1 - first}) {
+    const auto r = vork::testing::run_program(VORK_PELGIR, {}, read_file(kExample / kImports[k]));
+    EXPECT_EQ(r.status, 0) << kImports[k] << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+  }
+  return read_file(dir / "sys-DEMO.dat");
+}
+
+// Another run's update, played by the test: the lock of the file held while it lives (not by
+// the programs the test starts).
+struct HeldFile {
+  explicit HeldFile(const fs::path& f) : fd(::open(f.c_str(), O_RDONLY | O_CLOEXEC)) {
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+  }
+  ~HeldFile() { release(); }
+  void release() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  int fd;
+};
+
+TEST(SystemFileLock, RacingImportsLeaveTheFileOfOneRunAfterTheOther) {
+  const std::string terpax_first = one_after_the_other(0), wamit_first = one_after_the_other(1);
+  ASSERT_NE(terpax_first, wamit_first);
+  vork::testing::TempDir dir;
+  lay_out(dir.path());
+  // Both runs reach the update while the file is held, so that they wait together and race for
+  // it when it is free: the one that gets it renames new versions over the file while the other
+  // waits on the version it found.
+  HeldFile held(dir / "sys-DEMO.dat");
+  std::vector<std::unique_ptr<vork::testing::RunningProgram>> runs;
+  for (const char* answers : kImports) {
+    runs.push_back(std::make_unique<vork::testing::RunningProgram>(VORK_PELGIR,
+                                                                   std::vector<std::string>{}));
+    runs.back()->answer(read_file(kExample / answers));
+    runs.back()->close_input();
+  }
+  for (auto& r : runs) ASSERT_TRUE(r->wait_for("Another run updates sys-DEMO.dat", 60)) << r->output();
+  held.release();
+  for (auto& r : runs) {
+    EXPECT_EQ(r->finish(120), 0) << r->output().substr(r->output().size() > 3000 ? r->output().size() - 3000 : 0);
+  }
+  const std::string left = read_file(dir / "sys-DEMO.dat");
+  EXPECT_TRUE(left == terpax_first || left == wamit_first)
+      << "the file is neither order's: " << left.size() << " bytes against "
+      << terpax_first.size() << " and " << wamit_first.size();
+  EXPECT_FALSE(fs::exists(dir / "sys-DEMO.dat.new"));
+}
+
+// A file held beyond the wait: the run refuses with the file and the reason, its status says
+// so, and the file is the one it found, byte for byte.
+TEST(SystemFileLock, AFileHeldBeyondTheWaitIsLeftAsItWas) {
+  vork::testing::TempDir dir;
+  lay_out(dir.path());
+  const std::string before = read_file(dir / "sys-DEMO.dat");
+  HeldFile held(dir / "sys-DEMO.dat");
+  const auto r = vork::testing::run_program(VORK_PELGIR, {}, read_file(kExample / kImports[0]));
+  EXPECT_EQ(r.status, 1) << r.output;
+  const std::string why =
+      "*** THE SYSTEM DESCRIPTION FILE sys-DEMO.dat IS NOT UPDATED: ANOTHER RUN UPDATES IT AND "
+      "DID NOT FINISH WITHIN 10 S";
+  EXPECT_NE(r.output.find(why), std::string::npos) << r.output;
+  bool printed = false;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().extension() == ".lis") printed |= read_file(e.path()).find(why) != std::string::npos;
+  EXPECT_TRUE(printed) << "the print file does not say why";
+  EXPECT_TRUE(read_file(dir / "sys-DEMO.dat") == before);
+  EXPECT_FALSE(fs::exists(dir / "sys-DEMO.dat.new"));
+}
+
+}  // namespace
+}  // namespace vork::pelgir
