@@ -227,7 +227,13 @@ struct Drawing {
   void place_legend() {
     n = std::max<int32_t>(data.nselected, 0);
     const float F = s.legend_scale;
-    const float T = 0.14f * S + static_cast<float>(data.longest_label + 2) * w;
+    // The labels' column is as wide as the widest label is drawn, and a character's width more.
+    float widest = 0;
+    for (int32_t k = 0; k < n; ++k) {
+      const FCStr label = data.labels[data.selected[k] - 1];
+      widest = std::max(widest, gpgs::text_width(label, label.len()));
+    }
+    const float T = 0.14f * S + widest + 2.0f * w;
     const float U = static_cast<float>(n) * h;
     switch (s.legend_position) {
       case kLegendUpperLeft:
@@ -417,10 +423,11 @@ struct Drawing {
   // The figure title, above the legend on top or else above the figure.
   void figure_title() const {
     if (s.use_title != 1) return;
-    // A title longer than the page is wide from the figure's left edge is written smaller, so
-    // that it stays on the page.
+    // A title that would be drawn longer than the page is wide from the figure's left edge is
+    // written smaller, so that it stays on the page.
     const float room = s.page_width - s.left - 0.5f;
-    const float length = static_cast<float>(data.title.trimmed().size()) * 1.55f * w;
+    gpgs::char_size(1.55f * w, 1.55f * h);
+    const float length = gpgs::text_width(data.title, data.title.len());
     const float f = length > room && room > 0 ? room / length : 1.0f;
     gpgs::char_size(1.55f * w * f, 1.55f * h * f);
     const float y = (s.legend && s.legend_position == kLegendOnTop) ? b.y1 + 0.4f : s.top + 0.4f;
