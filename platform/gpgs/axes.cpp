@@ -431,9 +431,13 @@ void axis_numbers() {
         extent = std::max(extent, 0.5f * ww + len);
       } else {
         // Turned numbers are centred on their tick but kept within the axis's own stretch, so
-        // that the first and the last never reach the other axis or its numbers.
-        float y0 = p - 0.5f * len;
+        // that the first and the last never reach the other axis or its numbers; one that
+        // would be moved into its neighbour is left out (its tick stays).
+        const float centred = p - 0.5f * len;
+        float y0 = centred;
         if (hi_end - lo_end >= len) y0 = std::clamp(y0, lo_end, hi_end - len);
+        if (y0 != centred && static_cast<float>(stride) * spacing - len - std::fabs(y0 - centred) < gap)
+          continue;
         const float x = side < 0 ? s.last_pos - 0.5f * w : s.last_pos + 0.5f * w + h;
         add_text(x, y0, static_cast<float>(ang), t);
         extent = std::max(extent, 0.5f * w + h);

@@ -152,8 +152,8 @@ TEST(GpgsRender, KnownCurveLandsOnThePixelsItShould) {
   draw_known_curve(kPlotter, "curve.png");
   close_device(kPlotter);
   const Image im = load_png("curve.png");
-  ASSERT_EQ(im.w, 800);
-  ASSERT_EQ(im.h, 1200);
+  ASSERT_EQ(im.w, std::lround(20 * kPngPixelsPerUnit));
+  ASSERT_EQ(im.h, std::lround(30 * kPngPixelsPerUnit));
   // Axis value v lies at page x = 4 + 1.2 v, page y = 5 + 2 v.
   for (double v : {0.5, 2.5, 5.0, 7.5, 9.5})
     EXPECT_TRUE(red_near(im, px_x(4 + 1.2 * v), px_y(5 + 2 * v), 2)) << "on the curve at " << v;
@@ -605,8 +605,9 @@ Ink red_ink(const Image& im, double y0, double y1) {
 }
 
 // Text keeps to the box its layout counts on (characters times the width): a wide character
-// width gives glyphs of their own shape close together in the middle of the box, not stretched
-// glyphs strewn over it; a narrow width gives glyphs narrowed to fill the box, none past its end.
+// width gives glyphs of their own shape at their own advance from the start of the box, not
+// stretched glyphs strewn over it; a narrow width gives glyphs narrowed to fill the box, none
+// past its end.
 TEST(GpgsRender, TextStaysInItsBoxAtItsOwnShape) {
   ScopedRuntime r;
   TempDir dir;
@@ -626,14 +627,15 @@ TEST(GpgsRender, TextStaysInItsBoxAtItsOwnShape) {
   end_picture();
   close_device(kPlotter);
   const Image im = load_png("text.png");
-  ASSERT_EQ(im.w, 800);
+  ASSERT_EQ(im.w, std::lround(20 * kPngPixelsPerUnit));
   const Ink wide = red_ink(im, 19.8, 20.8), narrow = red_ink(im, 9.8, 10.8);
   ASSERT_LT(wide.left, wide.right);
   ASSERT_LT(narrow.left, narrow.right);
-  // Wide: the line is about eight glyph advances of a font whose capital height is the text
-  // height (0.65 of the 0.5 cm size asked for; 0.27 cm each, 2.1 cm), centred on 6 cm.
-  EXPECT_NEAR(0.5 * (wide.left + wide.right), 6.0, 0.15);
-  EXPECT_NEAR(wide.right - wide.left, 8 * 0.5 * 0.65 / 0.73 * 0.602, 0.3);
+  // Wide: the line is eight advances of the sans-serif M (0.863 of the size) of a face whose
+  // capital height (0.729 of the size) is the text height, 0.65 of the 0.5 cm asked for: 3.08 cm
+  // from the pen.
+  EXPECT_NEAR(wide.left, 2.0, 0.15);
+  EXPECT_NEAR(wide.right - wide.left, 8 * 0.863 * 0.5 * 0.65 / 0.729, 0.3);
   // Narrow: within the box and filling most of it.
   EXPECT_GE(narrow.left, 2.0 - 0.05);
   EXPECT_LE(narrow.right, 3.6 + 0.05);
