@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "dialogue/tirs.h"
 #include "platform/fio/fio.h"
@@ -408,7 +409,8 @@ struct Drawing {
     gpgs::char_direction(-90.0f);
     gpgs::axis_numbers();
     gpgs::char_direction(0.0f);
-    gpgs::axis_title(FCStr(s.y_title, sizeof s.y_title), 40);
+    const std::string y_name = y_axis_name();
+    gpgs::axis_title(FCStr(y_name), static_cast<int32_t>(y_name.size()));
     if (s.grid) {
       if (legend_overlaps)
         y_grid_around_legend();
@@ -418,6 +420,29 @@ struct Drawing {
       gpgs::axis_pen(s.x_axis[1], s.y_axis[1], 0);
       gpgs::axis_pen(s.x_axis[1], s.y_axis[0], 1);
     }
+  }
+
+  // The name of the Y axis: its title, or for a blank title over curves of a legend, what
+  // their labels begin with up to the end of the last unit in parentheses there ("Ampl. ratio
+  // (m/m)" of "Ampl. ratio (m/m), -180.0 deg" and the others), so that the axis says what it
+  // shows and in which unit.
+  std::string y_axis_name() const {
+    std::string title(s.y_title, sizeof s.y_title);
+    if (title.find_first_not_of(' ') != std::string::npos || n < 2 || !s.legend) return title;
+    std::string common;
+    for (int32_t k = 0; k < n; ++k) {
+      const FCStr label = data.labels[data.selected[k] - 1];
+      const std::string l(label.data(), static_cast<std::size_t>(label.len()));
+      if (k == 0) {
+        common = l;
+        continue;
+      }
+      std::size_t i = 0;
+      while (i < common.size() && i < l.size() && common[i] == l[i]) ++i;
+      common.resize(i);
+    }
+    const std::size_t close = common.rfind(')');
+    return close == std::string::npos ? std::string() : common.substr(0, close + 1);
   }
 
   // The figure title, above the legend on top or else above the figure.

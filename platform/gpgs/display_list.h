@@ -81,6 +81,7 @@ void render_pixels(const Page& page, double pixels_per_unit, int& width, int& he
 struct DrawnText {
   std::string text;
   float x0, x1, y0, y1;
+  std::vector<float> glyphs;  // the ink box of each glyph: x0 x1 y0 y1, ...
 };
 struct DrawnLine {
   uint32_t rgb;

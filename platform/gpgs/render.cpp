@@ -161,11 +161,14 @@ class Measure {
   Measure(const Measure&) = delete;
   Measure& operator=(const Measure&) = delete;
   // Advance of `s` at the size `size` in the font `font`; its ink above and below the baseline
-  // in `above` and `below` when asked.
+  // in `above` and `below`, and from the start of the baseline to its left and right end in
+  // `left` and `right`, when asked.
   double advance(const std::string& s, int32_t font, double size, double* above = nullptr,
-                 double* below = nullptr) {
+                 double* below = nullptr, double* left = nullptr, double* right = nullptr) {
     if (above) *above = 0;
     if (below) *below = 0;
+    if (left) *left = 0;
+    if (right) *right = 0;
     if (s.empty()) return 0;
     constexpr double kRef = 100.0;  // measured at a size that the glyph outlines hold exactly
     select_font(cr_, font);
@@ -174,6 +177,8 @@ class Measure {
     cairo_text_extents(cr_, s.c_str(), &e);
     if (above) *above = std::max(0.0, -e.y_bearing * size / kRef);
     if (below) *below = std::max(0.0, (e.height + e.y_bearing) * size / kRef);
+    if (left) *left = e.x_bearing * size / kRef;
+    if (right) *right = (e.x_bearing + e.width) * size / kRef;
     return e.x_advance * size / kRef;
   }
 
@@ -547,7 +552,7 @@ void drawn_page(const Page& page, Format format, std::vector<DrawnText>& texts,
       const std::size_t last = t.s.find_last_not_of(' ');
       const double lead = measure.advance(t.s.substr(0, first), t.font, L.size) * L.narrow;
       const double tail = measure.advance(t.s.substr(last + 1), t.font, L.size) * L.narrow;
-      DrawnText d{t.s.substr(first, last - first + 1), 1e30f, -1e30f, 1e30f, -1e30f};
+      DrawnText d{t.s.substr(first, last - first + 1), 1e30f, -1e30f, 1e30f, -1e30f, {}};
       for (double u : {lead, L.length - tail})
         for (double v : {-L.below, L.above}) {
           const float x = static_cast<float>(L.x + u * L.c - v * L.s);
@@ -555,6 +560,32 @@ void drawn_page(const Page& page, Format format, std::vector<DrawnText>& texts,
           d.x0 = std::min(d.x0, x), d.x1 = std::max(d.x1, x);
           d.y0 = std::min(d.y0, y), d.y1 = std::max(d.y1, y);
         }
+      // Each glyph's ink, along the baseline from where the runs before it end.
+      double u = 0;
+      for (std::size_t i = 0; i < L.runs.size(); ++i) {
+        const Run& run = L.runs[i];
+        const double size = (run.raised ? kRaisedSize : 1.0) * L.size;
+        const double lift = run.raised ? kRaise * t.height : 0.0;
+        double at = u + (run.gap ? kThinSpace * L.size : 0.0) * L.narrow;
+        for (char ch : run.s) {
+          const std::string one(1, ch);
+          double up = 0, down = 0, left = 0, right = 0;
+          const double a = measure.advance(one, t.font, size, &up, &down, &left, &right);
+          if (ch != ' ' && right > left) {
+            float g[4] = {1e30f, -1e30f, 1e30f, -1e30f};
+            for (double gu : {at + left * L.narrow, at + right * L.narrow})
+              for (double gv : {lift - down, lift + up}) {
+                const float x = static_cast<float>(L.x + gu * L.c - gv * L.s);
+                const float y = static_cast<float>(L.y + gu * L.s + gv * L.c);
+                g[0] = std::min(g[0], x), g[1] = std::max(g[1], x);
+                g[2] = std::min(g[2], y), g[3] = std::max(g[3], y);
+              }
+            d.glyphs.insert(d.glyphs.end(), g, g + 4);
+          }
+          at += a * L.narrow;
+        }
+        u += L.advances[i] * L.narrow;
+      }
       texts.push_back(d);
     }
 }

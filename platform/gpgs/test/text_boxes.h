@@ -13,20 +13,29 @@ namespace vork::gpgs {
 struct TextBox {
   float x0, x1, y0, y1;
   std::string text;
+  std::vector<float> glyphs;  // each glyph's ink box: x0 x1 y0 y1, ...
 };
 inline std::vector<TextBox> text_boxes(const Page& page) {
   std::vector<DrawnText> texts;
   std::vector<DrawnLine> lines;
   drawn_page(page, Format::kPng, texts, lines);
   std::vector<TextBox> boxes;
-  for (const DrawnText& t : texts) boxes.push_back(TextBox{t.x0, t.x1, t.y0, t.y1, t.text});
+  for (const DrawnText& t : texts) boxes.push_back(TextBox{t.x0, t.x1, t.y0, t.y1, t.text, t.glyphs});
   return boxes;
 }
+// Two texts over each other: some glyph of the one on some glyph of the other.
 inline bool overlap(const TextBox& a, const TextBox& b) {
   const float e = 1e-3f;
-  return a.x0 < b.x1 - e && b.x0 < a.x1 - e && a.y0 < b.y1 - e && b.y0 < a.y1 - e;
+  const auto meet = [e](const float* p, const float* q) {
+    return p[0] < q[1] - e && q[0] < p[1] - e && p[2] < q[3] - e && q[2] < p[3] - e;
+  };
+  const float ab[4] = {a.x0, a.x1, a.y0, a.y1}, bb[4] = {b.x0, b.x1, b.y0, b.y1};
+  if (!meet(ab, bb)) return false;
+  for (std::size_t i = 0; i + 3 < a.glyphs.size(); i += 4)
+    for (std::size_t j = 0; j + 3 < b.glyphs.size(); j += 4)
+      if (meet(&a.glyphs[i], &b.glyphs[j])) return true;
+  return false;
 }
-
 
 // Each text of the page inside its sheet and no two over each other: one line per fault.
 inline std::vector<std::string> layout_faults(const Page& page) {
