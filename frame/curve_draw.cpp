@@ -461,8 +461,10 @@ struct Drawing {
     gpgs::char_size(w, h);
   }
 
-  // Each selected curve through its plotted points, with its markers and line.
+  // Each selected curve through its plotted points, with its markers and line; a figure with no
+  // point to show says so in its middle.
   void curves() const {
+    bool shown = false;
     for (int32_t k = 0; k < n; ++k) {
       const int32_t c = data.selected[k];
       const int32_t style = k % kCurvePlotStyles;
@@ -475,6 +477,7 @@ struct Drawing {
       for (int32_t i = 0; i < count; ++i) {
         data.work1[i] = data.x[col + first - 1 + i];
         data.work2[i] = data.y[col + first - 1 + i];
+        shown = shown || (std::isfinite(data.work1[i]) && std::isfinite(data.work2[i]));
       }
       if (s.colour == 1) gpgs::colour(s.curve_colour[style]);
       if (s.markers && s.marker_type[style] >= 1) {
@@ -488,6 +491,13 @@ struct Drawing {
           gpgs::polyline(data.work1, data.work2, count, s.line_type[style]);
       }
     }
+    if (shown) return;
+    static constexpr char kNone[] = "No curve to plot";
+    gpgs::colour(1);
+    gpgs::char_size(w, h);
+    const float length = gpgs::text_width(FCStr(kNone), 16);
+    gpgs::pen(0.5f * (s.left + s.right - length), 0.5f * (s.bottom + s.top), 0);
+    gpgs::text(FCStr(kNone), 16);
   }
 
   // The legend, when on: its frame, and per curve the line sample, the marker and the label.

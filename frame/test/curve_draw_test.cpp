@@ -418,6 +418,38 @@ TEST(CurveDraw, DegenerateCurvesDrawWithoutFault) {
   EXPECT_TRUE(std::isfinite(f.set.y_axis[0]) && std::isfinite(f.set.y_axis[1]));
 }
 
+// The one page a drawing on the plotting device leaves in vork.plt.
+gpgs::Page plotted_page(Fixture& f) {
+  f.draw_on(gpgs::kPlotter, 1);
+  gpgs::close_device(gpgs::kPlotter);
+  std::vector<gpgs::Page> pages;
+  std::string error;
+  EXPECT_TRUE(gpgs::read_metafile("vork.plt", pages, error)) << error;
+  EXPECT_EQ(pages.size(), 1u);
+  return pages.empty() ? gpgs::Page{} : pages[0];
+}
+
+// A figure whose curves hold no point to show is drawn with its axes and says so in its middle,
+// on the sheet and clear of every other text.
+TEST(CurveDraw, AFigureWithoutACurveSaysSo) {
+  ScopedRuntime r;
+  TempDir dir;
+  Fixture f(1, gpgs::kPortraitScreen, gpgs::kPlotter);
+  for (int i = 0; i < Fixture::M; ++i) f.y[i] = NAN;  // no finite point
+  const gpgs::Page page = plotted_page(f);
+  for (const std::string& fault : gpgs::layout_faults(page)) ADD_FAILURE() << fault;
+  int notes = 0, numbers = 0;
+  for (const gpgs::TextBox& b : gpgs::text_boxes(page)) {
+    if (b.text == "No curve to plot") {
+      ++notes;
+      EXPECT_NEAR(0.5 * (b.x0 + b.x1), 0.5 * (4.3 + 18.13), 0.3);
+    }
+    numbers += b.text.find_first_not_of("0123456789.-") == std::string::npos;
+  }
+  EXPECT_EQ(notes, 1);
+  EXPECT_GE(numbers, 4);  // the axes' numbers
+}
+
 TEST(CurveDraw, APlotFileWrittenInOneRunDrawsTheSameImageInAnother) {
   TempDir dir;
   {
@@ -464,12 +496,8 @@ TEST(CurveDraw, ALegendWiderThanThePageIsDrawnOnIt) {
     f.data.longest_label = static_cast<int32_t>(f.label_text[0].size());
     f.set.legend_position = position;
     f.set.legend_frame = 1;
-    f.draw_on(gpgs::kPlotter, 1);
-    gpgs::close_device(gpgs::kPlotter);
-    std::vector<gpgs::Page> pages;
-    std::string error;
-    ASSERT_TRUE(gpgs::read_metafile("vork.plt", pages, error)) << error;
-    ASSERT_EQ(pages.size(), 1u);
+    const std::vector<gpgs::Page> pages = {plotted_page(f)};
+    ASSERT_FALSE(pages[0].pictures.empty());
     const float width = f.set.page_width;
     int32_t labels = 0;
     for (const gpgs::TextBox& t : gpgs::text_boxes(pages[0])) {

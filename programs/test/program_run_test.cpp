@@ -1389,6 +1389,7 @@ TEST(DemoPictures, EveryPageIsFitForAReport) {
       for (const gpgs::Element& e : page.pictures[0].elements) {
         if (e.kind != gpgs::Element::kText) continue;
         spectrum_text = spectrum_text || e.text.s.find("Spectrum (m2s/rad)") != std::string::npos;
+        EXPECT_EQ(e.text.s.find("No curve"), std::string::npos);
         if (std::fabs(e.text.angle - 90) > 1) continue;
         names += std::any_of(e.text.s.begin(), e.text.s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
       }
