@@ -376,9 +376,9 @@ void axis_numbers() {
     texts.push_back(t);
   }
   // Labels that would run into each other are thinned (the ticks stay): every k-th is written,
-  // k the smallest stride whose labels, at their drawn length, keep a character's width apart
-  // along the axis. The stride counts from the label of zero when the axis has one, so that
-  // zero stays labelled.
+  // k the smallest stride whose labels, at their drawn length, keep half a character's width
+  // apart along the axis (half a character's height, upright numbers up a Y axis). The stride
+  // counts from the label of zero when the axis has one, so that zero stays labelled.
   const bool upright_y = a == 1 && std::fabs(std::remainder(s.direction + 90.0, 360.0)) < 1.0;
   std::vector<float> lengths;
   float widest = 0;

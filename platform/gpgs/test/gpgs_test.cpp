@@ -697,3 +697,57 @@ TEST(GpgsAxes, LongNumbersAreThinnedAndKeptOnTheSheetWithTheirTitles) {
 
 }  // namespace
 }  // namespace vork::gpgs
+
+namespace vork::gpgs {
+namespace {
+
+// A series of far more points than the page has pixels across draws the picture of all its
+// segments (the same line cut into short pieces, which are drawn point by point, inks the same
+// pixels) into a file a fraction of the size.
+TEST(GpgsRender, LongSeriesDrawsAsItsEnvelopeInASmallFile) {
+  TempDir dir;
+  auto page_of = [](std::size_t piece) {
+    Page page;
+    Picture pic;
+    pic.window[1] = 20.0f;
+    pic.window[3] = 10.0f;
+    const int n = 16384;
+    std::vector<float> xy;
+    for (int i = 0; i < n; ++i) {
+      const double t = i / double(n);
+      xy.push_back(static_cast<float>(1 + 18 * t));
+      xy.push_back(static_cast<float>(5 + 3 * std::sin(60 * t) * std::cos(1300 * t)));
+    }
+    // Pieces that share their end points, as one line.
+    for (std::size_t at = 0; at + 2 < xy.size(); at += 2 * (piece - 1)) {
+      Element e;
+      const std::size_t end = std::min(xy.size(), at + 2 * piece);
+      e.line.xy.assign(xy.begin() + static_cast<std::ptrdiff_t>(at), xy.begin() + static_cast<std::ptrdiff_t>(end));
+      pic.elements.push_back(e);
+    }
+    page.pictures.push_back(pic);
+    return page;
+  };
+  const Page whole = page_of(16384), pieces = page_of(32);
+  int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+  std::vector<uint32_t> a, b;
+  render_pixels(whole, kPngPixelsPerUnit, w1, h1, a);
+  render_pixels(pieces, kPngPixelsPerUnit, w2, h2, b);
+  ASSERT_EQ(a.size(), b.size());
+  // Inked in the one and left white in the other (the anti-aliased edges may shade apart).
+  std::size_t inked = 0, differ = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const uint32_t va = a[i] & 0xFF, vb = b[i] & 0xFF;
+    inked += va < 0x80;
+    differ += (va < 0x40 && vb > 0xC0) || (vb < 0x40 && va > 0xC0);
+  }
+  EXPECT_GT(inked, 20000u);
+  EXPECT_LT(differ, inked / 100) << differ << " of " << inked << " inked pixels";
+  std::string error;
+  ASSERT_TRUE(render_page(whole, "whole.svg", Format::kSvg, error)) << error;
+  ASSERT_TRUE(render_page(pieces, "pieces.svg", Format::kSvg, error)) << error;
+  EXPECT_LT(std::filesystem::file_size("whole.svg") * 3, std::filesystem::file_size("pieces.svg"));
+}
+
+}  // namespace
+}  // namespace vork::gpgs
