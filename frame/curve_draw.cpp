@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "dialogue/tirs.h"
 #include "platform/fio/fio.h"
@@ -227,7 +228,13 @@ struct Drawing {
   void place_legend() {
     n = std::max<int32_t>(data.nselected, 0);
     const float F = s.legend_scale;
-    const float T = 0.14f * S + static_cast<float>(data.longest_label + 2) * w;
+    // The labels' column is as wide as the widest label is drawn, and a character's width more.
+    float widest = 0;
+    for (int32_t k = 0; k < n; ++k) {
+      const FCStr label = data.labels[data.selected[k] - 1];
+      widest = std::max(widest, gpgs::text_width(label, label.len()));
+    }
+    const float T = 0.14f * S + widest + 2.0f * w;
     const float U = static_cast<float>(n) * h;
     switch (s.legend_position) {
       case kLegendUpperLeft:
@@ -402,7 +409,8 @@ struct Drawing {
     gpgs::char_direction(-90.0f);
     gpgs::axis_numbers();
     gpgs::char_direction(0.0f);
-    gpgs::axis_title(FCStr(s.y_title, sizeof s.y_title), 40);
+    const std::string y_name = y_axis_name();
+    gpgs::axis_title(FCStr(y_name), static_cast<int32_t>(y_name.size()));
     if (s.grid) {
       if (legend_overlaps)
         y_grid_around_legend();
@@ -414,13 +422,37 @@ struct Drawing {
     }
   }
 
+  // The name of the Y axis: its title, or for a blank title over curves of a legend, what
+  // their labels begin with up to the end of the last unit in parentheses there ("Ampl. ratio
+  // (m/m)" of "Ampl. ratio (m/m), -180.0 deg" and the others), so that the axis says what it
+  // shows and in which unit.
+  std::string y_axis_name() const {
+    std::string title(s.y_title, sizeof s.y_title);
+    if (title.find_first_not_of(' ') != std::string::npos || n < 2 || !s.legend) return title;
+    std::string common;
+    for (int32_t k = 0; k < n; ++k) {
+      const FCStr label = data.labels[data.selected[k] - 1];
+      const std::string l(label.data(), static_cast<std::size_t>(label.len()));
+      if (k == 0) {
+        common = l;
+        continue;
+      }
+      std::size_t i = 0;
+      while (i < common.size() && i < l.size() && common[i] == l[i]) ++i;
+      common.resize(i);
+    }
+    const std::size_t close = common.rfind(')');
+    return close == std::string::npos ? std::string() : common.substr(0, close + 1);
+  }
+
   // The figure title, above the legend on top or else above the figure.
   void figure_title() const {
     if (s.use_title != 1) return;
-    // A title longer than the page is wide from the figure's left edge is written smaller, so
-    // that it stays on the page.
+    // A title that would be drawn longer than the page is wide from the figure's left edge is
+    // written smaller, so that it stays on the page.
     const float room = s.page_width - s.left - 0.5f;
-    const float length = static_cast<float>(data.title.trimmed().size()) * 1.55f * w;
+    gpgs::char_size(1.55f * w, 1.55f * h);
+    const float length = gpgs::text_width(data.title, data.title.len());
     const float f = length > room && room > 0 ? room / length : 1.0f;
     gpgs::char_size(1.55f * w * f, 1.55f * h * f);
     const float y = (s.legend && s.legend_position == kLegendOnTop) ? b.y1 + 0.4f : s.top + 0.4f;
@@ -429,8 +461,10 @@ struct Drawing {
     gpgs::char_size(w, h);
   }
 
-  // Each selected curve through its plotted points, with its markers and line.
+  // Each selected curve through its plotted points, with its markers and line; a figure with no
+  // point to show says so in its middle.
   void curves() const {
+    bool shown = false;
     for (int32_t k = 0; k < n; ++k) {
       const int32_t c = data.selected[k];
       const int32_t style = k % kCurvePlotStyles;
@@ -443,6 +477,7 @@ struct Drawing {
       for (int32_t i = 0; i < count; ++i) {
         data.work1[i] = data.x[col + first - 1 + i];
         data.work2[i] = data.y[col + first - 1 + i];
+        shown = shown || (std::isfinite(data.work1[i]) && std::isfinite(data.work2[i]));
       }
       if (s.colour == 1) gpgs::colour(s.curve_colour[style]);
       if (s.markers && s.marker_type[style] >= 1) {
@@ -456,6 +491,13 @@ struct Drawing {
           gpgs::polyline(data.work1, data.work2, count, s.line_type[style]);
       }
     }
+    if (shown) return;
+    static constexpr char kNone[] = "No curve to plot";
+    gpgs::colour(1);
+    gpgs::char_size(w, h);
+    const float length = gpgs::text_width(FCStr(kNone), 16);
+    gpgs::pen(0.5f * (s.left + s.right - length), 0.5f * (s.bottom + s.top), 0);
+    gpgs::text(FCStr(kNone), 16);
   }
 
   // The legend, when on: its frame, and per curve the line sample, the marker and the label.

@@ -12,6 +12,7 @@
 #include "frame/test/recorded_calls.h"
 #include "platform/gpgs/display_list.h"
 #include "platform/gpgs/gpgs.h"
+#include "platform/gpgs/test/text_boxes.h"
 #include "platform/testing/testing.h"
 
 namespace vork {
@@ -241,8 +242,14 @@ TEST(CurveDraw, LegendOnTopIsPlacedByItsOffsetsAndTheOffsetsAreWrittenBack) {
   EXPECT_NEAR(f.set.legend_dy, -(0.25f + U), 1e-5);
   EXPECT_NEAR(f.set.legend_dx, 0, 1e-6);
   const auto c = calls();
-  // The frame of the legend box: from (left, top + 0.25) to (left + T, top + 0.25 + U).
-  const float T = 0.14f * 13.83f + (7 + 2) * w;
+  // The frame of the legend box: from (left, top + 0.25) to (left + T, top + 0.25 + U), T
+  // the widest label as drawn and two character widths beyond the line samples.
+  gpgs::char_size(w, h);
+  float widest = 0;
+  for (const std::string& l : f.label_text) widest = std::max(widest, gpgs::text_width(FCStr(l), static_cast<int32_t>(l.size())));
+  EXPECT_GT(widest, 0.3f * w * 7);
+  EXPECT_LT(widest, w * 7);
+  const float T = 0.14f * 13.83f + widest + 2 * w;
   const int fr = find(c, "pen 4.3 26.8 0");
   ASSERT_NE(fr, -1);
   auto p = numbers(c[fr + 1]);
@@ -366,7 +373,8 @@ Png load(const std::string& path) {
   return im;
 }
 bool red_near(const Png& im, double xcm, double ycm, int rad) {
-  const int x = static_cast<int>(std::lround(xcm * 40)), y = static_cast<int>(std::lround((29.6 - ycm) * 40));
+  const double k = gpgs::kPngPixelsPerUnit;
+  const int x = static_cast<int>(std::lround(xcm * k)), y = static_cast<int>(std::lround((29.6 - ycm) * k));
   for (int dy = -rad; dy <= rad; ++dy)
     for (int dx = -rad; dx <= rad; ++dx) {
       const int u = x + dx, v = y + dy;
@@ -385,7 +393,7 @@ TEST(CurveDraw, TheScreenPictureShowsTheCurveWhereTheAxesPutIt) {
   f.draw_on(gpgs::kPortraitScreen, 0);
   ASSERT_TRUE(std::filesystem::exists("screen_001.png"));
   const Png im = load("screen_001.png");
-  ASSERT_EQ(im.w, 836);
+  ASSERT_EQ(im.w, std::lround(20.9 * gpgs::kPngPixelsPerUnit));
   // y = x over 0..10 on axes 0..10: page (4.3 + 1.383 v, 4.0 + 2.255 v).
   for (double v : {0.5, 3.3, 6.1, 9.2})
     EXPECT_TRUE(red_near(im, 4.3 + 1.383 * v, 4.0 + 2.255 * v, 2)) << v;
@@ -408,6 +416,38 @@ TEST(CurveDraw, DegenerateCurvesDrawWithoutFault) {
   f.draw_on(gpgs::kPortraitScreen, 0);
   EXPECT_TRUE(std::filesystem::exists("screen_001.png"));
   EXPECT_TRUE(std::isfinite(f.set.y_axis[0]) && std::isfinite(f.set.y_axis[1]));
+}
+
+// The one page a drawing on the plotting device leaves in vork.plt.
+gpgs::Page plotted_page(Fixture& f) {
+  f.draw_on(gpgs::kPlotter, 1);
+  gpgs::close_device(gpgs::kPlotter);
+  std::vector<gpgs::Page> pages;
+  std::string error;
+  EXPECT_TRUE(gpgs::read_metafile("vork.plt", pages, error)) << error;
+  EXPECT_EQ(pages.size(), 1u);
+  return pages.empty() ? gpgs::Page{} : pages[0];
+}
+
+// A figure whose curves hold no point to show is drawn with its axes and says so in its middle,
+// on the sheet and clear of every other text.
+TEST(CurveDraw, AFigureWithoutACurveSaysSo) {
+  ScopedRuntime r;
+  TempDir dir;
+  Fixture f(1, gpgs::kPortraitScreen, gpgs::kPlotter);
+  for (int i = 0; i < Fixture::M; ++i) f.y[i] = NAN;  // no finite point
+  const gpgs::Page page = plotted_page(f);
+  for (const std::string& fault : gpgs::layout_faults(page)) ADD_FAILURE() << fault;
+  int notes = 0, numbers = 0;
+  for (const gpgs::TextBox& b : gpgs::text_boxes(page)) {
+    if (b.text == "No curve to plot") {
+      ++notes;
+      EXPECT_NEAR(0.5 * (b.x0 + b.x1), 0.5 * (4.3 + 18.13), 0.3);
+    }
+    numbers += b.text.find_first_not_of("0123456789.-") == std::string::npos;
+  }
+  EXPECT_EQ(notes, 1);
+  EXPECT_GE(numbers, 4);  // the axes' numbers
 }
 
 TEST(CurveDraw, APlotFileWrittenInOneRunDrawsTheSameImageInAnother) {
@@ -441,7 +481,7 @@ TEST(CurveDraw, APlotFileWrittenInOneRunDrawsTheSameImageInAnother) {
 
 
 // Labels long enough to make the legend wider than the page: in each place of the legend its
-// frame and every label stay on the page, whole (boxes of the characters times their width).
+// frame and every label stay on the page, whole (boxes of the glyphs as drawn).
 TEST(CurveDraw, ALegendWiderThanThePageIsDrawnOnIt) {
   const std::string tail = ", -135.0 deg";
   for (int32_t position : {1, 2, 3, 4, 5, 6}) {
@@ -456,21 +496,17 @@ TEST(CurveDraw, ALegendWiderThanThePageIsDrawnOnIt) {
     f.data.longest_label = static_cast<int32_t>(f.label_text[0].size());
     f.set.legend_position = position;
     f.set.legend_frame = 1;
-    f.draw_on(gpgs::kPlotter, 1);
-    gpgs::close_device(gpgs::kPlotter);
-    std::vector<gpgs::Page> pages;
-    std::string error;
-    ASSERT_TRUE(gpgs::read_metafile("vork.plt", pages, error)) << error;
-    ASSERT_EQ(pages.size(), 1u);
+    const std::vector<gpgs::Page> pages = {plotted_page(f)};
+    ASSERT_FALSE(pages[0].pictures.empty());
     const float width = f.set.page_width;
     int32_t labels = 0;
+    for (const gpgs::TextBox& t : gpgs::text_boxes(pages[0])) {
+      EXPECT_GE(t.x0, -1e-3) << t.text;
+      EXPECT_LE(t.x1, width + 1e-3) << t.text;
+      labels += t.text.find(tail) != std::string::npos;
+    }
     for (const auto& e : pages[0].pictures[0].elements) {
-      if (e.kind == gpgs::Element::kText) {
-        const gpgs::Text& t = e.text;
-        EXPECT_GE(t.x, -1e-3) << t.s;
-        EXPECT_LE(t.x + t.width * static_cast<float>(t.s.size()), width + 1e-3) << t.s;
-        labels += t.s.find(tail) != std::string::npos;
-      } else {
+      if (e.kind != gpgs::Element::kText) {
         for (std::size_t i = 0; i < e.line.xy.size(); i += 2) {
           EXPECT_GE(e.line.xy[i], -1e-3);
           EXPECT_LE(e.line.xy[i], width + 1e-3);

@@ -763,12 +763,24 @@ TEST(CurvePlot, EveryCharacterFontIsItsItemNumberLessOne) {
 }
 
 // Each legend position puts the box where its row of the drawing's table says: T wide and U
-// high (scaled by F for the two outside and moved positions), T = 0.14 S + (9 + 2) w for the
-// labels "Tension 1" and "Tension 2", U = 2 h, on the whole page (S = 13.83, w and h the
-// characters of the whole page). The legend outside on top lowers the figure's top edge.
+// high (scaled by F for the two outside and moved positions), T = 0.14 S + L + 2 w for the
+// labels "Tension 1" and "Tension 2" of drawn length L, U = 2 h, on the whole page (S = 13.83,
+// w and h the characters of the whole page). The legend outside on top lowers the figure's top
+// edge.
 TEST(CurvePlot, EveryLegendPositionPlacesTheBoxByItsRow) {
   const float S = 13.83f, w = (S + 13) / 26 * 0.7f, h = (S + 13) / 26 * 0.5f;
-  const float T = 0.14f * S + 11 * w, U = 2 * h;
+  float L = 0;
+  {
+    ScopedRuntime r;
+    gpgs::initialise();
+    gpgs::font(4);
+    gpgs::char_size(w, h);
+    L = gpgs::text_width(FCStr("Tension 2"), 9);
+  }
+  // The drawn label is shorter than its nine character widths, longer than half of them.
+  EXPECT_LT(L, 9 * w);
+  EXPECT_GT(L, 4.5f * w * 0.6f);
+  const float T = 0.14f * S + L + 2 * w, U = 2 * h;
   const float left = 4.3f, right = 18.13f, bottom = 4.0f, top = 26.55f, lowered = top - 3.5f * 0.6f;
   const struct Case {
     const char* answers;

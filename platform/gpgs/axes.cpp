@@ -230,6 +230,19 @@ void auto_linear_axis(const float* range, int32_t n, int32_t axis) {
   st().recording = false;
   float lo, hi, step;
   scale_select(r0, r1, 5, lo, hi, step);
+  // The axis ends at the data's ends rounded to a tick: a scale whose ends pass the data by more
+  // than a tenth of its span takes finer intervals (up to ten) where those end closer.
+  const auto waste = [&](float a, float b) {
+    const double data_lo = std::min(r0, r1), data_hi = std::max(r0, r1);
+    return std::isfinite(data_lo) && std::isfinite(data_hi)
+               ? ((data_lo - a) + (b - data_hi)) / std::max(1e-30, double(b) - a)
+               : 0.0;
+  };
+  for (int32_t n = 6; n <= 10 && waste(lo, hi) > 0.1; ++n) {
+    float l2, h2, s2;
+    scale_select(r0, r1, n, l2, h2, s2);
+    if (waste(l2, h2) < waste(lo, hi)) lo = l2, hi = h2, step = s2;
+  }
   st().recording = rec;
   set_axis(axis_index(axis), lo, hi, step, false);
 }
@@ -363,13 +376,18 @@ void axis_numbers() {
     texts.push_back(t);
   }
   // Labels that would run into each other are thinned (the ticks stay): every k-th is written,
-  // k the smallest stride whose labels keep a character's width apart along the axis. The
-  // stride counts from the label of zero when the axis has one, so that zero stays labelled.
+  // k the smallest stride whose labels, at their drawn length, keep half a character's width
+  // apart along the axis (half a character's height, upright numbers up a Y axis). The stride
+  // counts from the label of zero when the axis has one, so that zero stays labelled.
   const bool upright_y = a == 1 && std::fabs(std::remainder(s.direction + 90.0, 360.0)) < 1.0;
-  std::size_t widest = 0;
-  for (const std::string& t : texts) widest = std::max(widest, t.size());
-  const float along = a == 0 || !upright_y ? static_cast<float>(widest) * w : h;
-  const float gap = a == 0 || !upright_y ? w : 0.5f * h;
+  std::vector<float> lengths;
+  float widest = 0;
+  for (const std::string& t : texts) {
+    lengths.push_back(drawn_length(t));
+    widest = std::max(widest, lengths.back());
+  }
+  const float along = a == 0 || !upright_y ? widest : h;
+  const float gap = a == 0 || !upright_y ? 0.5f * w : 0.5f * h;
   const float spacing = values.size() >= 2
                             ? std::fabs(axis_to_page(a, values[1]) - axis_to_page(a, values[0]))
                             : along + gap;
@@ -379,20 +397,22 @@ void axis_numbers() {
   for (std::size_t i = 0; i < values.size(); ++i)
     if (!ax.log && std::fabs(values[i]) < 1e-6 * std::fabs(ax.step)) anchor = i;
   // Upright numbers left of a Y axis stay on the page with room for the axis title beside
-  // them: a pitch that would carry the widest (and the half pitch before the axis) past that
-  // is narrowed to the room there.
+  // them: numbers whose widest (and the half width before the axis) would pass that room are
+  // drawn narrower, in proportion, to fit it.
   const float saved_w = s.char_w;
+  float narrow = 1.0f;
   if (upright_y && s.last_dir > 0 && widest > 0) {
     const float room = s.last_pos - s.window[0] - 1.3f * h;
-    const float n = static_cast<float>(widest) + 0.5f;
-    if (room > 0 && n * w > room) w = room / n;
-    s.char_w = w;
+    if (room > 0 && widest + 0.5f * w > room) narrow = room / (widest + 0.5f * w);
   }
+  const float lo_end = std::min(ax.from, ax.to), hi_end = std::max(ax.from, ax.to);
   for (std::size_t i = 0; i < values.size(); ++i) {
     if ((i + values.size() * stride - anchor) % stride != 0) continue;
     const double v = values[i];
     const std::string& t = texts[i];
-    const float len = static_cast<float>(t.size()) * w;
+    const float len = lengths[i] * narrow;
+    // A narrowed number gets the character width that makes its box its narrowed length.
+    s.char_w = narrow < 1.0f && !t.empty() ? len / static_cast<float>(t.size()) : saved_w;
     const float p = axis_to_page(a, v);
     if (a == 0) {
       // Below the axis (above it for an axis whose ticks point down from the top edge).
@@ -404,13 +424,22 @@ void axis_numbers() {
       // direction -90 they stand upright, right-aligned left of the axis.
       const double ang = std::remainder(s.direction + 90.0, 360.0);
       const float side = static_cast<float>(-s.last_dir);  // -1: left of the axis
+      const float ww = narrow * saved_w;
       if (std::fabs(ang) < 1.0) {
-        const float x = side < 0 ? s.last_pos - 0.5f * w - len : s.last_pos + 0.5f * w;
+        const float x = side < 0 ? s.last_pos - 0.5f * ww - len : s.last_pos + 0.5f * ww;
         add_text(x, p - 0.5f * h, static_cast<float>(ang), t);
-        extent = std::max(extent, 0.5f * w + len);
+        extent = std::max(extent, 0.5f * ww + len);
       } else {
+        // Turned numbers are centred on their tick but kept within the axis's own stretch, so
+        // that the first and the last never reach the other axis or its numbers; one that
+        // would be moved into its neighbour is left out (its tick stays).
+        const float centred = p - 0.5f * len;
+        float y0 = centred;
+        if (hi_end - lo_end >= len) y0 = std::clamp(y0, lo_end, hi_end - len);
+        if (y0 != centred && static_cast<float>(stride) * spacing - len - std::fabs(y0 - centred) < gap)
+          continue;
         const float x = side < 0 ? s.last_pos - 0.5f * w : s.last_pos + 0.5f * w + h;
-        add_text(x, p - 0.5f * len, static_cast<float>(ang), t);
+        add_text(x, y0, static_cast<float>(ang), t);
         extent = std::max(extent, 0.5f * w + h);
       }
     }
@@ -432,7 +461,7 @@ void axis_title(FCStr title, int32_t n) {
   t = t.substr(first, t.find_last_not_of(' ') - first + 1);
   const int a = s.last_axis - 1;
   const Axis& ax = s.axis[a];
-  const float len = static_cast<float>(t.size()) * s.char_w;
+  const float len = drawn_length(t);
   const float mid = 0.5f * (ax.from + ax.to);
   const float room = std::max(s.last_number_extent, 0.0f);
   if (a == 0) {

@@ -21,7 +21,7 @@ struct Polyline {
 struct Text {
   int32_t colour = 1;
   float x = 0, y = 0;          // start of the baseline
-  float width = 0.3f;          // advance per character
+  float width = 0.3f;          // character width: the text's box is its characters times it
   float height = 0.4f;         // capital height of the glyphs
   float angle = 0;             // baseline direction, degrees
   float slant = 0;             // tangent of the shearing angle
@@ -68,8 +68,8 @@ bool read_metafile(const std::string& path, std::vector<Page>& pages, std::strin
 enum class Format { kPostScript, kPng, kSvg, kMeta, kNone };
 // The format a file name asks for by its extension (".ps"/".eps", ".png", ".svg", else meta).
 Format format_of(const std::string& path);
-// Pixels per page unit of PNG output (page units are centimetres for the curve plot).
-constexpr double kPngPixelsPerUnit = 40.0;
+// Pixels per page unit of PNG output (page units are centimetres for the curve plot): 152 dpi.
+constexpr double kPngPixelsPerUnit = 60.0;
 // Renders pages into a file: PostScript takes all pages (one page each), PNG and SVG the one page.
 bool render_pages(const std::vector<Page>& pages, const std::string& path, Format format,
                   std::string& error);
@@ -78,11 +78,31 @@ bool render_page(const Page& page, const std::string& path, Format format, std::
 void render_pixels(const Page& page, double pixels_per_unit, int& width, int& height,
                    std::vector<uint32_t>& pixels);
 
+// What a renderer draws of a page, for checks of its look: each text's bounds on the page as its
+// glyphs are set (page units) and each line's colour, line type and width as drawn.
+struct DrawnText {
+  std::string text;
+  float x0, x1, y0, y1;
+  std::vector<float> glyphs;  // the ink box of each glyph: x0 x1 y0 y1, ...
+};
+struct DrawnLine {
+  uint32_t rgb;
+  int32_t line_type;
+  float width;
+  std::size_t points;
+};
+void drawn_page(const Page& page, Format format, std::vector<DrawnText>& texts,
+                std::vector<DrawnLine>& lines);
+
 // Renders a plot file again: PostScript gets every page; PNG and SVG the page `page` (1-based),
 // or, with page 0, every page, into numbered files "name_001.png", ... when there are several.
 // Returns false with a message when the plot file is malformed or the output cannot be written.
 bool render_metafile(const std::string& plot_file, const std::string& output, int page,
                      std::string& error, std::vector<std::string>* written = nullptr);
+
+// Length along its baseline of a text as the renderers set it: the glyphs' advance in the font
+// `font` at the capital height `capital_height` (page units), before any narrowing to its box.
+float text_length(const std::string& s, int32_t font, float capital_height);
 
 // Palette colour (0xRRGGBB) of a colour number.
 uint32_t palette(int32_t colour);

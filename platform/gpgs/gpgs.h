@@ -90,6 +90,9 @@ void pen(float x, float y, int32_t code);
 // the two characters "*." end the text early. The pen moves to the end of the text written.
 void text(FCStr s, int32_t n);
 void char_size(float width, float height);
+// Length on the page of the first n characters of `s` as the renderers draw them at the
+// current character size and font (at most n character widths).
+float text_width(FCStr s, int32_t n);
 void char_spacing(float xspace, float yspace);
 // Tangent of the shearing angle of the characters.
 void char_slant(float tangent);

@@ -220,6 +220,12 @@ void add_text(float x, float y, float angle, const std::string& str) {
   p.elements.push_back(std::move(e));
 }
 
+float drawn_length(const std::string& str) {
+  const State& s = st();
+  const float cell = static_cast<float>(str.size()) * s.char_w;
+  return std::min(cell, text_length(str, s.font, s.char_h * 0.65f));
+}
+
 void add_shape(const std::vector<float>& page_xy, bool filled, bool closed) {
   State& s = st();
   Picture& p = picture();
@@ -399,6 +405,11 @@ void rotate(float degrees, int32_t axis) {
 }
 
 // ---- pen, text and attributes ---------------------------------------------------------------
+
+float text_width(FCStr str, int32_t n) {
+  // A question, not a drawing: it is not among the recorded calls.
+  return drawn_length(clean_text(str, n));
+}
 
 void pen(float x, float y, int32_t code) {
   record("pen", {x, y, double(code)});

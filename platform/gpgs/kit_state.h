@@ -73,6 +73,9 @@ void record(const char* op, std::initializer_list<double> args, std::string text
 // Drawing in page coordinates (before rotation) into the current picture.
 void add_segment(float x0, float y0, float x1, float y1, int32_t line_type, float width);
 void add_text(float x, float y, float angle, const std::string& s);
+// Length of a text as drawn at the current character size and font: its glyphs' own advance,
+// at most its characters times the character width (the box the renderers narrow it to).
+float drawn_length(const std::string& s);
 // Axis value to page coordinate and back.
 float axis_to_page(int a, double v);
 double page_to_axis_value(int a, float p);

@@ -1361,5 +1361,97 @@ TEST(ZobaneRun, StatisticsOfTheSimulatedBargeAreThoseOfItsExportedSeries) {
   }
 }
 
+
+// Every page the demo leaves, as a report would take it: pelgir's RAO page and zobane's analysis
+// pages behind it in vork.plt, zobane's snapshot drawn from its plot file, and wuxter's series
+// pages (on the plotting device that keeps its plot file). Drawn to PNG and SVG and checked on
+// what those renderers set: no text over another or off the sheet, a name on every Y axis, and
+// each curve of a legend in a colour of its own and its legend line in the same, while
+// PostScript tells them apart by line type alone. The plot file keeps the texts as given.
+TEST(DemoPictures, EveryPageIsFitForAReport) {
+  TempDir dir;
+  for (const char* name : {"sys-DEMO.dat", "static.cmd", "terpax_to_vork.dat"})
+    std::filesystem::copy_file(example_file(name), dir / name);
+  std::filesystem::copy_file(example_file("pelgir.VORK_DEF.DAT"), dir / "VORK_DEF.DAT");
+  const auto p = run_program(VORK_PELGIR, {}, read_file(example_file("pelgir.answers")));
+  ASSERT_EQ(p.status, 0) << p.output;
+  ASSERT_EQ(StaticBatch{}.run(kKeplan).status, 0);
+  const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 9"})}.run(VORK_RUVOTA);
+  ASSERT_EQ(r.status, 0) << r.output;
+  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n");
+  const std::map<std::string, std::string> no_screen = {{"VORK_GPGS_SCREEN", "none"}};
+  for (const char* answers : {"zobane-analysis.answers", "zobane-snapshot.answers"}) {
+    const auto z = run_program(VORK_ZOBANE, {}, read_file(example_file(answers)), no_screen);
+    ASSERT_EQ(z.status, 0) << answers << z.output;
+  }
+  const std::string zobane_plot = std::string(VORK_BINARY_DIR) + "/programs/zobane/zobane_plot";
+  const auto zp = run_program(zobane_plot, {"plo-DEMO-A1.ffi", "snapshot.plt", "last"}, "");
+  ASSERT_EQ(zp.status, 0) << zp.output;
+  // wuxter's answers with the plotting device that keeps a plot file (80) for the PostScript
+  // pages of device 90.
+  std::istringstream example_answers(read_file(example_file("wuxter.answers")));
+  std::string wuxter_answers;
+  for (std::string line; std::getline(example_answers, line);)
+    wuxter_answers += (line == "90" ? "80" : line) + "\n";
+  const auto w = run_program(VORK_WUXTER, {}, wuxter_answers, no_screen);
+  ASSERT_EQ(w.status, 0) << w.output;
+
+  struct Source {
+    const char* file;
+    std::size_t pages;
+    int y_axes;  // per page
+  } sources[] = {{"vork.plt", 8, 1}, {"snapshot.plt", 1, 1}, {"gpgs_80.plt", 4, 3}};
+  bool spectrum_text = false;
+  for (const Source& src : sources) {
+    std::vector<gpgs::Page> pages;
+    std::string error;
+    ASSERT_TRUE(gpgs::read_metafile((dir / src.file).string(), pages, error)) << src.file << error;
+    EXPECT_GE(pages.size(), src.pages) << src.file;
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+      SCOPED_TRACE(std::string(src.file) + " page " + std::to_string(k + 1));
+      const gpgs::Page& page = pages[k];
+      for (const std::string& fault : gpgs::layout_faults(page)) ADD_FAILURE() << fault;
+      for (const char* ext : {".png", ".svg"}) {
+        const std::string out = "page" + std::to_string(k + 1) + ext;
+        ASSERT_TRUE(gpgs::render_page(page, out, gpgs::format_of(out), error)) << error;
+        EXPECT_GT(std::filesystem::file_size(out), 1000u);
+      }
+      std::vector<gpgs::DrawnText> texts;
+      std::vector<gpgs::DrawnLine> lines, ps_lines;
+      gpgs::drawn_page(page, gpgs::Format::kSvg, texts, lines);
+      gpgs::drawn_page(page, gpgs::Format::kPostScript, texts, ps_lines);
+      // Y axis names: turned texts with a letter in them (turned numbers have none).
+      int names = 0;
+      for (const gpgs::Element& e : page.pictures[0].elements) {
+        if (e.kind != gpgs::Element::kText) continue;
+        spectrum_text = spectrum_text || e.text.s.find("Spectrum (m2s/rad)") != std::string::npos;
+        EXPECT_EQ(e.text.s.find("No curve"), std::string::npos);
+        if (std::fabs(e.text.angle - 90) > 1) continue;
+        names += std::any_of(e.text.s.begin(), e.text.s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+      }
+      EXPECT_EQ(names, src.y_axes);
+      // The legend's curves (more points than a frame) and their legend lines (two points).
+      std::vector<std::size_t> curves;
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].points > 5 && lines[i].line_type != 1) curves.push_back(i);
+      for (std::size_t a = 0; a < curves.size(); ++a) {
+        const gpgs::DrawnLine& ca = lines[curves[a]];
+        EXPECT_NE(ca.rgb, 0u) << "a dashed curve in black";
+        EXPECT_EQ(ps_lines[curves[a]].rgb, 0u) << "PostScript keeps black";
+        bool sample = false;
+        for (const gpgs::DrawnLine& l : lines)
+          sample = sample || (l.points == 2 && l.rgb == ca.rgb && l.line_type == ca.line_type);
+        EXPECT_TRUE(sample) << "no legend line in the colour and style of curve " << a;
+        for (std::size_t b = a + 1; b < curves.size(); ++b) {
+          const gpgs::DrawnLine& cb = lines[curves[b]];
+          if (ca.line_type == cb.line_type) continue;  // one pen drawn in pieces
+          EXPECT_NE(ca.rgb, cb.rgb) << "curves " << a << " and " << b;
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(spectrum_text);
+}
+
 }  // namespace
 }  // namespace vork

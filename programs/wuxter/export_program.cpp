@@ -414,6 +414,17 @@ class Driver {
     if (to_term) fio::put(term(), r);
   }
 
+  // The name of a channel on its plot's Y axis: its words with single blanks between them.
+  static std::string axis_name(const std::string& channel) {
+    std::string out;
+    for (char c : channel) {
+      if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+      out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+  }
+
   bool plot_series(bool line_start, int32_t s, int32_t body, int32_t iresp, int32_t ichan,
                    float limit_copy, float min, float max, float mean, float sd,
                    const std::string& name, float dt) {
@@ -457,6 +468,7 @@ class Driver {
       panels[k].count = l;
       panels[k].min = min;
       panels[k].max = max;
+      panels[k].y_label = axis_name(dir_.chanam[s - 1]);
     }
     std::string title1 = t1.str(), title2 = t2.str();
     title1.resize(70, ' ');

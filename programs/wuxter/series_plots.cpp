@@ -73,6 +73,7 @@ void PLOCUR(const SeriesPanel& p, int32_t x_unit, float dt, float t0, FCStr x_la
   gpgs::linear_axis(y_low, y_high, y_step, 2);
   gpgs::draw_axis(1, 2);
   gpgs::axis_numbers();
+  if (!p.y_label.empty()) gpgs::axis_title(FCStr(p.y_label), static_cast<int32_t>(p.y_label.size()));
   // The curve in pieces, each after the first starting at the last point of the one before.
   std::vector<float> x(static_cast<std::size_t>(std::min(p.count, kPieceLength)));
   for (int32_t s = 0; p.count > 0;) {

@@ -24,6 +24,7 @@ struct SeriesPanel {
   int32_t first = 1;              // its first sample number
   int32_t count = 0;
   float min = 0, max = 0;
+  std::string y_label;            // the name of its Y axis: the channel's name
 };
 
 // The name of PostScript page `counter`: "plot_" and the counter in three digits with leading
@@ -35,8 +36,8 @@ std::string postscript_page_name(int32_t counter);
 void PSFILE(ExportPlotState& st, int32_t term);
 // Writes `text` at the pen position as 67 characters: cut or padded to 65, then "*.".
 void PLOTXT(FCStr text, int32_t n);
-// One panel in the figure box the caller set: axes, the curve in pieces of at most 10,000 points
-// and the zero line when the Y axis spans 0. x_unit 0: times (sample - 1) dt + t0; 1: samples.
+// One panel in the figure box the caller set: axes (the Y axis named by the panel's label), the
+// curve in pieces of at most 10,000 points and the zero line when the Y axis spans 0. x_unit 0: times (sample - 1) dt + t0; 1: samples.
 void PLOCUR(const SeriesPanel& p, int32_t x_unit, float dt, float t0, FCStr x_label,
             float y_low, float y_high, float y_step);
 // One page of np panels (1 to 3) with the two title lines and the identification at its foot.

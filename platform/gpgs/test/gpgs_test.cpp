@@ -154,8 +154,8 @@ TEST(GpgsRender, KnownCurveLandsOnThePixelsItShould) {
   draw_known_curve(kPlotter, "curve.png");
   close_device(kPlotter);
   const Image im = load_png("curve.png");
-  ASSERT_EQ(im.w, 800);
-  ASSERT_EQ(im.h, 1200);
+  ASSERT_EQ(im.w, std::lround(20 * kPngPixelsPerUnit));
+  ASSERT_EQ(im.h, std::lround(30 * kPngPixelsPerUnit));
   // Axis value v lies at page x = 4 + 1.2 v, page y = 5 + 2 v.
   for (double v : {0.5, 2.5, 5.0, 7.5, 9.5})
     EXPECT_TRUE(red_near(im, px_x(4 + 1.2 * v), px_y(5 + 2 * v), 2)) << "on the curve at " << v;
@@ -648,8 +648,9 @@ Ink red_ink(const Image& im, double y0, double y1) {
 }
 
 // Text keeps to the box its layout counts on (characters times the width): a wide character
-// width gives glyphs of their own shape close together in the middle of the box, not stretched
-// glyphs strewn over it; a narrow width gives glyphs narrowed to fill the box, none past its end.
+// width gives glyphs of their own shape at their own advance from the start of the box, not
+// stretched glyphs strewn over it; a narrow width gives glyphs narrowed to fill the box, none
+// past its end.
 TEST(GpgsRender, TextStaysInItsBoxAtItsOwnShape) {
   ScopedRuntime r;
   TempDir dir;
@@ -669,14 +670,15 @@ TEST(GpgsRender, TextStaysInItsBoxAtItsOwnShape) {
   end_picture();
   close_device(kPlotter);
   const Image im = load_png("text.png");
-  ASSERT_EQ(im.w, 800);
+  ASSERT_EQ(im.w, std::lround(20 * kPngPixelsPerUnit));
   const Ink wide = red_ink(im, 19.8, 20.8), narrow = red_ink(im, 9.8, 10.8);
   ASSERT_LT(wide.left, wide.right);
   ASSERT_LT(narrow.left, narrow.right);
-  // Wide: the line is about eight glyph advances of a font whose capital height is the text
-  // height (0.65 of the 0.5 cm size asked for; 0.27 cm each, 2.1 cm), centred on 6 cm.
-  EXPECT_NEAR(0.5 * (wide.left + wide.right), 6.0, 0.15);
-  EXPECT_NEAR(wide.right - wide.left, 8 * 0.5 * 0.65 / 0.73 * 0.602, 0.3);
+  // Wide: the line is eight advances of the sans-serif M (0.863 of the size) of a face whose
+  // capital height (0.729 of the size) is the text height, 0.65 of the 0.5 cm asked for: 3.08 cm
+  // from the pen.
+  EXPECT_NEAR(wide.left, 2.0, 0.15);
+  EXPECT_NEAR(wide.right - wide.left, 8 * 0.863 * 0.5 * 0.65 / 0.729, 0.3);
   // Narrow: within the box and filling most of it.
   EXPECT_GE(narrow.left, 2.0 - 0.05);
   EXPECT_LE(narrow.right, 3.6 + 0.05);
@@ -734,6 +736,60 @@ TEST(GpgsAxes, LongNumbersAreThinnedAndKeptOnTheSheetWithTheirTitles) {
       numbers += b.text.find_first_not_of("-+.0123456789E") == std::string::npos;
     EXPECT_GE(numbers, 4);
   }
+}
+
+}  // namespace
+}  // namespace vork::gpgs
+
+namespace vork::gpgs {
+namespace {
+
+// A series of far more points than the page has pixels across draws the picture of all its
+// segments (the same line cut into short pieces, which are drawn point by point, inks the same
+// pixels) into a file a fraction of the size.
+TEST(GpgsRender, LongSeriesDrawsAsItsEnvelopeInASmallFile) {
+  TempDir dir;
+  auto page_of = [](std::size_t piece) {
+    Page page;
+    Picture pic;
+    pic.window[1] = 20.0f;
+    pic.window[3] = 10.0f;
+    const int n = 16384;
+    std::vector<float> xy;
+    for (int i = 0; i < n; ++i) {
+      const double t = i / double(n);
+      xy.push_back(static_cast<float>(1 + 18 * t));
+      xy.push_back(static_cast<float>(5 + 3 * std::sin(60 * t) * std::cos(1300 * t)));
+    }
+    // Pieces that share their end points, as one line.
+    for (std::size_t at = 0; at + 2 < xy.size(); at += 2 * (piece - 1)) {
+      Element e;
+      const std::size_t end = std::min(xy.size(), at + 2 * piece);
+      e.line.xy.assign(xy.begin() + static_cast<std::ptrdiff_t>(at), xy.begin() + static_cast<std::ptrdiff_t>(end));
+      pic.elements.push_back(e);
+    }
+    page.pictures.push_back(pic);
+    return page;
+  };
+  const Page whole = page_of(16384), pieces = page_of(32);
+  int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+  std::vector<uint32_t> a, b;
+  render_pixels(whole, kPngPixelsPerUnit, w1, h1, a);
+  render_pixels(pieces, kPngPixelsPerUnit, w2, h2, b);
+  ASSERT_EQ(a.size(), b.size());
+  // Inked in the one and left white in the other (the anti-aliased edges may shade apart).
+  std::size_t inked = 0, differ = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const uint32_t va = a[i] & 0xFF, vb = b[i] & 0xFF;
+    inked += va < 0x80;
+    differ += (va < 0x40 && vb > 0xC0) || (vb < 0x40 && va > 0xC0);
+  }
+  EXPECT_GT(inked, 20000u);
+  EXPECT_LT(differ, inked / 100) << differ << " of " << inked << " inked pixels";
+  std::string error;
+  ASSERT_TRUE(render_page(whole, "whole.svg", Format::kSvg, error)) << error;
+  ASSERT_TRUE(render_page(pieces, "pieces.svg", Format::kSvg, error)) << error;
+  EXPECT_LT(std::filesystem::file_size("whole.svg") * 3, std::filesystem::file_size("pieces.svg"));
 }
 
 }  // namespace

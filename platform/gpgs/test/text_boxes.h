@@ -1,8 +1,6 @@
 // The boxes the texts of a page's display list cover, for tests that measure a page's layout.
 #pragma once
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,43 +8,34 @@
 
 namespace vork::gpgs {
 
-// The box a text of the display list covers: its characters at their pitch along the baseline
-// and its capital height across, for texts along or across the page.
+// The box a text of the display list covers as the PNG renderer sets it: its glyphs' ink across
+// the baseline and their advance along it, for texts along or across the page.
 struct TextBox {
   float x0, x1, y0, y1;
   std::string text;
+  std::vector<float> glyphs;  // each glyph's ink box: x0 x1 y0 y1, ...
 };
 inline std::vector<TextBox> text_boxes(const Page& page) {
+  std::vector<DrawnText> texts;
+  std::vector<DrawnLine> lines;
+  drawn_page(page, Format::kPng, texts, lines);
   std::vector<TextBox> boxes;
-  for (const Picture& pic : page.pictures)
-    for (const Element& e : pic.elements) {
-      if (e.kind != Element::kText) continue;
-      const Text& t = e.text;
-      std::string s = t.s;
-      while (!s.empty() && s.back() == ' ') s.pop_back();
-      const std::size_t lead = s.find_first_not_of(' ');
-      if (lead == std::string::npos) continue;
-      const float a = t.width * static_cast<float>(lead), l = t.width * static_cast<float>(s.size());
-      const double r = t.angle * 3.14159265358979 / 180.0;
-      const float c = static_cast<float>(std::round(std::cos(r))), sn = static_cast<float>(std::round(std::sin(r)));
-      // Corners of the box in the text's frame, turned by the baseline direction.
-      const float u[2] = {a, l}, v[2] = {0.0f, t.height};
-      TextBox b{1e30f, -1e30f, 1e30f, -1e30f, s.substr(lead)};
-      for (float uu : u)
-        for (float vv : v) {
-          const float x = t.x + uu * c - vv * sn, y = t.y + uu * sn + vv * c;
-          b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
-          b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
-        }
-      boxes.push_back(b);
-    }
+  for (const DrawnText& t : texts) boxes.push_back(TextBox{t.x0, t.x1, t.y0, t.y1, t.text, t.glyphs});
   return boxes;
 }
+// Two texts over each other: some glyph of the one on some glyph of the other.
 inline bool overlap(const TextBox& a, const TextBox& b) {
   const float e = 1e-3f;
-  return a.x0 < b.x1 - e && b.x0 < a.x1 - e && a.y0 < b.y1 - e && b.y0 < a.y1 - e;
+  const auto meet = [e](const float* p, const float* q) {
+    return p[0] < q[1] - e && q[0] < p[1] - e && p[2] < q[3] - e && q[2] < p[3] - e;
+  };
+  const float ab[4] = {a.x0, a.x1, a.y0, a.y1}, bb[4] = {b.x0, b.x1, b.y0, b.y1};
+  if (!meet(ab, bb)) return false;
+  for (std::size_t i = 0; i + 3 < a.glyphs.size(); i += 4)
+    for (std::size_t j = 0; j + 3 < b.glyphs.size(); j += 4)
+      if (meet(&a.glyphs[i], &b.glyphs[j])) return true;
+  return false;
 }
-
 
 // Each text of the page inside its sheet and no two over each other: one line per fault.
 inline std::vector<std::string> layout_faults(const Page& page) {
