@@ -1427,7 +1427,12 @@ TEST(DemoPictures, EveryPageIsFitForAReport) {
         spectrum_text = spectrum_text || e.text.s.find("Spectrum (m2s/rad)") != std::string::npos;
         EXPECT_EQ(e.text.s.find("No curve"), std::string::npos);
         if (std::fabs(e.text.angle - 90) > 1) continue;
-        names += std::any_of(e.text.s.begin(), e.text.s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+        const bool name = std::any_of(e.text.s.begin(), e.text.s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+        names += name;
+        // wuxter's panels: the channel's explanation with its unit, "... (m)".
+        if (name && std::string(src.file) == "gpgs_80.plt")
+          EXPECT_TRUE(e.text.s.find(" (") != std::string::npos && e.text.s.back() == ')')
+              << e.text.s;
       }
       EXPECT_EQ(names, src.y_axes);
       // The legend's curves (more points than a frame) and their legend lines (two points).

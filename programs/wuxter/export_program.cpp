@@ -414,7 +414,8 @@ class Driver {
     if (to_term) fio::put(term(), r);
   }
 
-  // The name of a channel on its plot's Y axis: its words with single blanks between them.
+  // The name of a channel on its plot's Y axis, its explanation and unit: its words with single
+  // blanks between them.
   static std::string axis_name(const std::string& channel) {
     std::string out;
     for (char c : channel) {
@@ -468,7 +469,7 @@ class Driver {
       panels[k].count = l;
       panels[k].min = min;
       panels[k].max = max;
-      panels[k].y_label = axis_name(dir_.chanam[s - 1]);
+      panels[k].y_label = axis_name(dir_.explanation[s - 1] + " " + dir_.unit[s - 1]);
     }
     std::string title1 = t1.str(), title2 = t2.str();
     title1.resize(70, ' ');

@@ -241,6 +241,8 @@ void LISTOR2(SeriesDirectory& dir, int32_t& count, int32_t ns, ExportRun& ex, in
           dir.ichan.push_back(o);
           dir.ident.push_back(code[o - 1]);
           dir.chanam.emplace_back(name, 36);
+          dir.explanation.emplace_back(expl, 40);
+          dir.unit.emplace_back(std::string(FCStr(unit, 12).trimmed()));
         }
       }
     }

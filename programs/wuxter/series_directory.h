@@ -20,6 +20,8 @@ struct SeriesDirectory {
   std::vector<int32_t> ichan;  // channel ordinal within body and kind, from 1
   std::vector<int32_t> ident;  // the stored channel code
   std::vector<std::string> chanam;  // channel name, 36 characters
+  std::vector<std::string> explanation;  // the channel's explanation, as listed
+  std::vector<std::string> unit;         // its unit label in the run's units, "(m)"
   int32_t size() const { return static_cast<int32_t>(ibnu.size()); }
 };
 
