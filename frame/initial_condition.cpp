@@ -101,9 +101,9 @@ bool load_arrays(int32_t* iwa, int32_t* ipdms, int32_t nwiwa, const Report& rep,
   DMS_LOAD_MCM(iwa, nwiwa, GET_INSTALL_PARAM(kInitialConditionParam),
                GET_INSTALL_PARAM(kHeaderRecordParam), lpu, 200, ierr);
   if (reaini_failed(ierr != 0, 200, lpu, ierr)) return false;
-  if (refuse_damaged(address_fault(iwa), 205, rep, ierr)) return false;
   // The work space now holds the new system: its names replace the old ones below.
   NS_FREE_ALL();
+  if (refuse_damaged(address_fault(iwa), 205, rep, ierr)) return false;
   DMS_READ_ARRAYS(iwa, 11, -99, 0, 0, 0, 210, ierr);
   DMS_READ_ARRAYS(iwa, 150, -649, 0, 0, 0, 210, ierr);
   if (reaini_failed(ierr != 0, 210, lpu, ierr)) return false;

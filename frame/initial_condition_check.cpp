@@ -33,13 +33,12 @@ class OffsetCheck {
     const KeyData<const int32_t> key(iwa_ + (p11 - 1));
     const int32_t nb = key.bodies(), nik = key.body_record_length();
     if (nb < 1) return fault_;
-    const int64_t need = int64_t{nb} * nik;
-    if (nik < kFixedBodyWords || need > words(kIkbdy) || ipdms_[kIkbdy - 1] < 1)
-      return "ARRAY 20 (THE BODY RECORDS) HOLDS FEWER THAN " + std::to_string(nb) +
-             " RECORDS OF " + std::to_string(nik) + " WORDS";
+    // The records that array 20 holds whole, and of each the words its length covers.
+    const int64_t len20 = ipdms_[kIkbdy - 1] > 0 ? words(kIkbdy) : 0;
+    if (nik < 1) return fault_;
     maxelm_ = key[kMaxelm];
     section_b_ = key.section_b_start();
-    for (int32_t ib = 1; ib <= nb && fault_.empty(); ++ib) {
+    for (int32_t ib = 1; ib <= nb && int64_t{ib} * nik <= len20 && fault_.empty(); ++ib) {
       body_ = iwa_ + (ipdms_[kIkbdy - 1] - 1) + int64_t{ib - 1} * nik;
       ib_ = ib;
       nik_ = nik;
@@ -77,6 +76,7 @@ class OffsetCheck {
   // its six blocks of `per_entry` words per direction and frequency at the words after `start`.
   void direction_table(int32_t ndir_word, int32_t nfreq_word, int32_t start, int32_t array,
                        int64_t per_entry) {
+    if (std::max({ndir_word, nfreq_word, start + 6}) > nik_) return;
     const int64_t len = words(array);
     if (!count(ndir_word, len) || !count(nfreq_word, len)) return;
     const int64_t nd = w(ndir_word), nf = w(nfreq_word);
@@ -98,12 +98,13 @@ class OffsetCheck {
   // The catenary lines among the body's positioning elements: the records their offsets name in
   // arrays 41 and 42 hold the whole characteristic table.
   void positioning_elements() {
+    if (kPositioningElements > nik_) return;
     if (!count(kPositioningElements, std::max(maxelm_, 0))) return;
     const int32_t n = w(kPositioningElements);
     const int64_t len41 = words(kKelm), len42 = words(kRelm);
     for (int32_t k = 1; k <= n && fault_.empty(); ++k) {
       const int32_t ka = kFixedBodyWords + k, kb = section_b_ - 1 + k;
-      if (kb > nik_) return;
+      if (std::max(ka, kb) > nik_) return;
       if (!offset(ka, kKelm, 1) || !offset(kb, kRelm, 1)) return;
       const int32_t* rec = iwa_ + (ipdms_[kKelm - 1] - 1) + (w(ka) - 1);
       // Types 3 to 6 are the catenary lines; the other elements carry no table.

@@ -294,7 +294,8 @@ TEST(EarlyEnd, DamagedInitialConditionFileIsRefused) {
   TempDir good;
   write_initial_condition(good.path(), "sys-DEMO.dat");
   const IniWords ini{read_file(good / "ini-TEST-A1.qob")};
-  const int32_t body1 = 1;  // word 1 of body 1's record in array 20
+  // Body 1's record begins array 20; section B of it, after the 200 fixed words and the MAXELM
+  // (key word 45) integer offsets of the positioning elements, holds their real offsets.
   const int32_t maxelm = ini.word(ini.element(11, 45));
   float tiny = 1e-30f;
   int32_t tiny_bits;
@@ -304,14 +305,17 @@ TEST(EarlyEnd, DamagedInitialConditionFileIsRefused) {
     int64_t byte;
     int32_t value;
     std::string names;    // in the refusal
-    const char* allowed;  // the start of the allowed range
+    std::string allowed;  // the start of the allowed range
   };
   const std::vector<Damage> cases = {
-      {"the wave-force table's start", ini.element(20, body1 + 35), 1000000000,
+      {"the wave-force table's start", ini.element(20, 36), 1000000000,
        "ARRAY 20, BODY 1, WORD 36 HOLDS 1000000000: AN OFFSET INTO ARRAY 32", "ALLOWED 1 TO "},
       {"the constants' file address", ini.address_word(12), 0,
        "ARRAY 12 (", "THE FILE ADDRESS 0; ALLOWED "},
-      {"the first line's real offset", ini.element(20, body1 + 200 + maxelm), tiny_bits,
+      {"the body records' file address past the end", ini.address_word(20),
+       static_cast<int32_t>(ini.bytes.size() / 512 + 1), "ARRAY 20 (",
+       "IN A FILE OF " + std::to_string(ini.bytes.size() / 512) + " RECORDS"},
+      {"the first line's real offset", ini.element(20, 201 + maxelm), tiny_bits,
        ("ARRAY 20, BODY 1, WORD " + std::to_string(201 + maxelm) + " HOLDS " +
         std::to_string(tiny_bits) + ": AN OFFSET INTO ARRAY 42"),
        "ALLOWED 1 TO "},
