@@ -3,9 +3,13 @@
 #include "frame/core/hla_resign.h"
 
 #include "cosim/java_bridge.h"
+#include "cosim/visualisation_federate.h"
 
 namespace vork {
 
-void HLA_RESIGN_FEDERATE(int32_t& ierr) { ierr = resignFederate(); }
+void HLA_RESIGN_FEDERATE(int32_t& ierr) {
+  ierr = resignFederate();
+  publish_visualisation_log(ierr == 0);
+}
 
 }  // namespace vork

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "cosim/java_bridge.h"
 #include "cosim/kav_object_model.h"
 #include "forces/module/force_module.h"
 #include "frame/core/dates.h"
 #include "frame/core/rotation.h"
+#include "frame/module_codes.h"
 #include "platform/process/runtime.h"
 #include "frame/core/wave_number.h"
 #include "platform/fio/format.h"
@@ -118,6 +121,11 @@ class Federate {
       fio::blank(u);
     }
     h_.log_file = visualisation_log_name(m_.name_a, m_.name_b);
+    // A later log of the run starts anew: the bridge rewrites the file it names.
+    const std::string part = m_.module == kKeplan ? h_.log_file + ".part" : "";
+    if (part != h_.log_part) publish_visualisation_log(false);
+    h_.log_part = part;
+    h_.log_whole = false;
     if (!h_.ambassador_started) {
       h_.ambassador_started = true;
       if (!b_.initialized()) {
@@ -127,7 +135,8 @@ class Federate {
       }
     }
     int32_t st = 0;
-    b_.join_logging(h_.log_file, "vis-vork", h_.join_time, st);
+    b_.join_logging(h_.log_part.empty() ? h_.log_file : h_.log_part, "vis-vork", h_.join_time,
+                    st);
     check(st);
   }
 
@@ -692,9 +701,20 @@ void VISUALIZATION_FEDERATE(VisualisationModel& model, int32_t stage, KavFederat
   } catch (const Failed&) {
     ierr = -1;
   }
+  if (full && !h.log_part.empty()) h.log_whole = ierr >= 0;
   // The static program draws the log once: the next item 9 starts from scratch.
   if (full && model.module == 2) h.release();
   if (full && model.module == 3 && ierr >= 0) keep_for_the_run(h);
+}
+
+void publish_visualisation_log(bool closed) {
+  VisualizationHandles& h = visualization_handles();
+  if (h.log_part.empty()) return;
+  std::error_code ec;
+  if (closed && h.log_whole) std::filesystem::rename(h.log_part, h.log_file, ec);
+  if (!closed || !h.log_whole || ec) std::filesystem::remove(h.log_part, ec);
+  h.log_part.clear();
+  h.log_whole = false;
 }
 
 HlaHandle visualisation_object(int32_t kind, int32_t a, int32_t b) {

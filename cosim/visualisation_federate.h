@@ -175,6 +175,11 @@ struct VisualizationHandles {
   int32_t max_lines = 0, max_segments = 0, max_elements = 0, max_nodes = 0;
   int32_t max_z1 = 0;
   std::string log_file;         // the last log-file name
+  // The static program's log is written beside its name, as "<name>.part", and takes the name
+  // at the resignation that closes it, when the log was whole: none of an early end is taken for
+  // a log.
+  std::string log_part;
+  bool log_whole = false;
   std::vector<int32_t> slender_objects;  // per model slender object, its handle
   int32_t width_specified = 1, width_thrusters = 1, width_external = 1, width_positioning = 1,
           width_groups = 1;
@@ -195,6 +200,9 @@ std::string visualisation_log_name(std::string_view a, std::string_view b);
 
 void VISUALIZATION_FEDERATE(VisualisationModel& model, int32_t stage, KavFederation& federation,
                             int32_t lpu, int32_t lut, int32_t& ierr);
+// After the resignation (closed: it closed the log without an error): the static program's log
+// "<name>.part" renamed to its name when it is whole, else removed. Nothing without such a log.
+void publish_visualisation_log(bool closed);
 
 // ---- The log of a time-domain run ----------------------------------------------------------
 

@@ -2,7 +2,10 @@
 #include "frame/initial_condition.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "frame/allocation.h"
 #include "frame/core/dates.h"
@@ -11,6 +14,7 @@
 #include "frame/core/trace.h"
 #include "frame/echo.h"
 #include "frame/file_admin.h"
+#include "frame/initial_condition_check.h"
 #include "frame/module_codes.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
@@ -63,14 +67,43 @@ bool reaini_failed(bool failed, int32_t label, int32_t lpu, int32_t& ierr) {
   return traced_error_exit(failed, "REAINI", label, lpu, ierr);
 }
 
+// The refusal of a damaged file: its name, what is wrong and what is allowed, on the print unit
+// and, interactively, on the terminal; the error exit at `label`.
+bool refuse_damaged(const std::string& fault, int32_t label, const Report& rep, int32_t& ierr) {
+  if (fault.empty()) return false;
+  const std::string name = fio::name_of(GET_INSTALL_PARAM(kInitialConditionParam));
+  rep.blank(1);
+  rep.record(" *** THE INITIAL CONDITION FILE " + name + " IS DAMAGED AND IS NOT READ:");
+  rep.record("     " + fault);
+  return reaini_failed(true, label, rep.lpu, ierr);
+}
+
+// The file addresses of the loaded control matrix against the records of the open file. The
+// matrix is read once more as saved: the load clears the writer's array pointers, which tell
+// the arrays that were written.
+std::string address_fault(const int32_t* iwa) {
+  const int32_t unit = GET_INSTALL_PARAM(kInitialConditionParam);
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(fio::name_of(unit), ec);
+  const int64_t records = ec ? 0 : static_cast<int64_t>(bytes / 512);
+  const int32_t words = iwa[1];  // the book-keeping's length, as loaded
+  std::vector<int32_t> saved(static_cast<std::size_t>(words));
+  int32_t rec = GET_INSTALL_PARAM(kHeaderRecordParam), status = 0;
+  DMS_READ_WORDS(unit, rec, saved.data(), words, status);
+  if (status != 0) return "THE CONTROL MATRIX CANNOT BE READ AGAIN";
+  return initial_condition_address_fault(saved.data(), unit, rec, records);
+}
+
 // The data base and the start indices from the open file; false after the error exit. The key
 // data must hold every word read afterwards.
-bool load_arrays(int32_t* iwa, int32_t* ipdms, int32_t nwiwa, int32_t lpu, int32_t& ierr) {
+bool load_arrays(int32_t* iwa, int32_t* ipdms, int32_t nwiwa, const Report& rep, int32_t& ierr) {
+  const int32_t lpu = rep.lpu;
   DMS_LOAD_MCM(iwa, nwiwa, GET_INSTALL_PARAM(kInitialConditionParam),
                GET_INSTALL_PARAM(kHeaderRecordParam), lpu, 200, ierr);
   if (reaini_failed(ierr != 0, 200, lpu, ierr)) return false;
   // The work space now holds the new system: its names replace the old ones below.
   NS_FREE_ALL();
+  if (refuse_damaged(address_fault(iwa), 205, rep, ierr)) return false;
   DMS_READ_ARRAYS(iwa, 11, -99, 0, 0, 0, 210, ierr);
   DMS_READ_ARRAYS(iwa, 150, -649, 0, 0, 0, 210, ierr);
   if (reaini_failed(ierr != 0, 210, lpu, ierr)) return false;
@@ -170,7 +203,8 @@ void REAINI(FCStr sysid, FCStr iniid, int32_t* iwa, int32_t* ipdms, int32_t nwiw
   }
 
   // The arrays and the key data
-  if (!load_arrays(iwa, ipdms, nwiwa, lpu, ierr)) return;
+  const Report rep{lpu, term_out, ibatch};
+  if (!load_arrays(iwa, ipdms, nwiwa, rep, ierr)) return;
   const KeyData<const int32_t> key(iwa + (ipdms[kKeyArray - 1] - 1));
 
   // A file marked as faulty by its writer
@@ -184,6 +218,7 @@ void REAINI(FCStr sysid, FCStr iniid, int32_t* iwa, int32_t* ipdms, int32_t nwiw
   // Start indices and namespaces
   rt().state<SystemRunState>().nbdy = key.bodies();
   if (!restore_indices_and_names(iwa, ipdms, lpu, ierr)) return;
+  if (refuse_damaged(initial_condition_offset_fault(iwa, ipdms), 305, rep, ierr)) return;
 
   // The name of the file just read, into array 14 (words 46..60)
   const int32_t p14 = DMS_INQUIRE(iwa, kFileNameArray, 3);
@@ -192,7 +227,7 @@ void REAINI(FCStr sysid, FCStr iniid, int32_t* iwa, int32_t* ipdms, int32_t nwiw
     PACK_TEXT_WORDS(FCStr(fname, 60), iwa + (p14 - 1) + 45, 60);
 
   // Report
-  report_read(iwa, key, FCStr(fname, 60), Report{lpu, term_out, ibatch});
+  report_read(iwa, key, FCStr(fname, 60), rep);
   ierr = 0;
 }
 

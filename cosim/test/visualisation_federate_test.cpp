@@ -98,7 +98,7 @@ TEST_F(FederateTest, StaticRunRegistersInOrderAndWritesTheBox) {
   m.waves.method = 4, m.waves.flag = 1, m.waves.n = 2;
   ASSERT_EQ(run(m), 0);
   EXPECT_EQ(rec.log[0], "INIT /opt/fedwrap/Fedwrap.jar");
-  EXPECT_EQ(rec.log[1], "JOIN vis-RUN1.ldat vis-vork 1");
+  EXPECT_EQ(rec.log[1], "JOIN vis-RUN1.ldat.part vis-vork 1");
   std::vector<std::string> registered;
   for (const auto& l : rec.log)
     if (l.rfind("REGISTER", 0) == 0) registered.push_back(l);
@@ -138,7 +138,7 @@ TEST_F(FederateTest, StaticRunRegistersInOrderAndWritesTheBox) {
   EXPECT_TRUE(visualization_handles().external.empty());
   rec.log.clear();
   ASSERT_EQ(run(m), 0);
-  EXPECT_EQ(rec.log[0], "JOIN vis-RUN1.ldat vis-vork 1");
+  EXPECT_EQ(rec.log[0], "JOIN vis-RUN1.ldat.part vis-vork 1");
 }
 
 TEST_F(FederateTest, ForceObjectValues) {

@@ -194,14 +194,17 @@ TEST_F(InitialCondition, DamagedFilesAreRefused) {
   EXPECT_EQ(ierr_, -1);
   EXPECT_NE(print().find("416"), std::string::npos);
   fio::close(GET_INSTALL_PARAM(kInitialConditionParam));
-  // A file cut after the control matrix: the arrays cannot be read.
+  // A file cut after the control matrix: the arrays' records lie past its end.
   write_initial_condition("ini-TEST-A1.qob");
   std::string bytes = testing::read_file(dir_ / "ini-TEST-A1.qob");
   bytes.resize(43 * 512);
   testing::write_file(dir_ / "ini-TEST-A1.qob", bytes);
   read();
   EXPECT_EQ(ierr_, -1);
-  EXPECT_NE(print().find("     Error during transfer of array number    13\n"), std::string::npos);
+  EXPECT_NE(print().find("THE INITIAL CONDITION FILE ini-TEST-A1.qob IS DAMAGED AND IS NOT READ:\n"
+                         "     THE CONTROL MATRIX GIVES ARRAY 13 ("),
+            std::string::npos) << print();
+  EXPECT_NE(print().find(" IN A FILE OF 43 RECORDS\n"), std::string::npos);
   fio::close(GET_INSTALL_PARAM(kInitialConditionParam));
   // A control matrix whose error counter is at the lowest int32 value: refused on loading.
   write_initial_condition("ini-TEST-A1.qob");

@@ -210,5 +210,39 @@ TEST(VisualisationLog, GeneralLineSystemHasEveryElementOfTheSystem) {
 }
 #endif
 
+#if defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
+// The barge's log under a file-size limit of 2 KB, which cuts it (as a full disk would): the run
+// fails, and no log of it is left, neither under the log's name nor beside it; an earlier whole
+// log of that name stays as it was. Without the limit the log takes its name only when whole,
+// closed by the resignation.
+TEST(VisualisationLog, CutLogLeavesNoFileUnderItsName) {
+  TempDir dir;
+  const StaticBatch barge{.commands = "READ_SYS\nWRITE_VIS\nSTA_EXIT\n",
+                          .sysid = "TEST",
+                          .command_file = "vis.cmd",
+                          .env = bridge_environment()};
+  const std::filesystem::path log = dir / "vis-TEST-A1.ldat", part = dir / "vis-TEST-A1.ldat.part";
+  barge.write();
+  const auto cut = [&] {
+    const auto r = run_program(VORK_PROGRAM, {}, "", barge.env, "ulimit -f 2; ");
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("File too large"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(part));
+  };
+  cut();
+  EXPECT_FALSE(std::filesystem::exists(log));
+
+  const auto r = run_program(VORK_PROGRAM, {}, "", barge.env);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(part));
+  const std::string whole = read_file(log);
+  ASSERT_GT(whole.size(), 2048u) << "the limit must cut the log";
+  EXPECT_TRUE(whole.ends_with("\nRESIGN\n")) << whole.substr(whole.size() - 100);
+
+  cut();
+  EXPECT_EQ(read_file(log), whole);
+}
+#endif
+
 }  // namespace
 }  // namespace vork

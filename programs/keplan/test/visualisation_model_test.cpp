@@ -219,7 +219,7 @@ TEST(VisualisationModel, StaticLogCallsTheUserLibraryAfterTheForceCalculation) {
   EXPECT_EQ(ierr, 0) << s.print();
   EXPECT_EQ(recorded(kRoutineGfexfo)->calls - before, 2);
   EXPECT_EQ(recorded(kRoutineGfexfo)->stage, 2);
-  EXPECT_EQ(rec.log[1].rfind("JOIN vis-VISU-A1.ldat vis-vork", 0), 0u) << rec.log[1];
+  EXPECT_EQ(rec.log[1].rfind("JOIN vis-VISU-A1.ldat.part vis-vork", 0), 0u) << rec.log[1];
   ::dlclose(library);
 }
 

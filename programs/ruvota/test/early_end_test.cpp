@@ -264,6 +264,88 @@ TEST(EarlyEnd, UnwritableTemporaryLeavesNoResultName) {
   }
 }
 
+// The initial condition file damaged at one index word: the control matrix's file address of an
+// array, or a table offset of the body record (array 20). The words are found through the file's
+// own control matrix and key data.
+struct IniWords {
+  std::string bytes;
+  int32_t word(int64_t byte) const {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes.at(byte + i));
+    return static_cast<int32_t>(v);
+  }
+  void set(int64_t byte, int32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.at(byte + i) = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
+  }
+  // Byte of word k (from 1) of the control matrix, saved at record 1.
+  static int64_t mcm(int64_t k) { return 4 * (k - 1); }
+  int32_t nla() const { return word(mcm(6)); }
+  // Byte of the file-address word of array n, and of element k of array n as the file holds it.
+  int64_t address_word(int32_t n) const { return mcm(4 * int64_t{nla()} + n); }
+  int64_t element(int32_t n, int64_t k) const {
+    return 512 * int64_t{word(address_word(n)) - 1} + 4 * (k - 1);
+  }
+};
+
+// ruvota refuses a damaged initial condition file before it steps through its tables: a status
+// that is not 0, the print file names the file, the array and the word and what is allowed, the
+// earlier result pair and the file itself stay as they were.
+TEST(EarlyEnd, DamagedInitialConditionFileIsRefused) {
+  TempDir good;
+  write_initial_condition(good.path(), "sys-DEMO.dat");
+  const IniWords ini{read_file(good / "ini-TEST-A1.qob")};
+  // Body 1's record begins array 20; section B of it, after the 200 fixed words and the MAXELM
+  // (key word 45) integer offsets of the positioning elements, holds their real offsets.
+  const int32_t maxelm = ini.word(ini.element(11, 45));
+  float tiny = 1e-30f;
+  int32_t tiny_bits;
+  std::memcpy(&tiny_bits, &tiny, 4);
+  struct Damage {
+    const char* what;
+    int64_t byte;
+    int32_t value;
+    std::string names;    // in the refusal
+    std::string allowed;  // the start of the allowed range
+  };
+  const std::vector<Damage> cases = {
+      {"the wave-force table's start", ini.element(20, 36), 1000000000,
+       "ARRAY 20, BODY 1, WORD 36 HOLDS 1000000000: AN OFFSET INTO ARRAY 32", "ALLOWED 1 TO "},
+      {"the constants' file address", ini.address_word(12), 0,
+       "ARRAY 12 (", "THE FILE ADDRESS 0; ALLOWED "},
+      {"the body records' file address past the end", ini.address_word(20),
+       static_cast<int32_t>(ini.bytes.size() / 512 + 1), "ARRAY 20 (",
+       "IN A FILE OF " + std::to_string(ini.bytes.size() / 512) + " RECORDS"},
+      {"the first line's real offset", ini.element(20, 201 + maxelm), tiny_bits,
+       ("ARRAY 20, BODY 1, WORD " + std::to_string(201 + maxelm) + " HOLDS " +
+        std::to_string(tiny_bits) + ": AN OFFSET INTO ARRAY 42"),
+       "ALLOWED 1 TO "},
+  };
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    TempDir dir;
+    IniWords bad = ini;
+    bad.set(d.byte, d.value);
+    write_file(dir / "ini-TEST-A1.qob", bad.bytes);
+    write_file(dir / "sys-TEST.dat", read_file(good / "sys-TEST.dat"));
+    write_file(dir / "tsf-TEST-A1.ffi", "earlier series");
+    write_file(dir / "pre-TEST-A1.qob", "earlier data");
+    unattended(dir.path(), "ruvota.runpar", 8, 1);
+    InDir here(dir.path());
+    const auto r = run_program(VORK_PROGRAM, {}, "");
+    EXPECT_NE(r.status, 0) << r.output;
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    EXPECT_NE(print.find("THE INITIAL CONDITION FILE ini-TEST-A1.qob IS DAMAGED AND IS NOT READ"),
+              std::string::npos) << print;
+    EXPECT_NE(print.find(d.names), std::string::npos) << print;
+    EXPECT_NE(print.find(d.allowed), std::string::npos) << print;
+    EXPECT_EQ(read_file(dir / "ini-TEST-A1.qob"), bad.bytes);
+    EXPECT_EQ(read_file(dir / "tsf-TEST-A1.ffi"), "earlier series");
+    EXPECT_EQ(read_file(dir / "pre-TEST-A1.qob"), "earlier data");
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      EXPECT_NE(e.path().extension(), ".part") << e.path();
+  }
+}
+
 #if defined(VORK_DP_CONTROLLER) && defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME)
 
 // A helper process of a test (the federation hub, the DP controller), ended with the test.

@@ -405,7 +405,9 @@ TEST(RuvotaRun, ForeignInitialConditionFilesAreRefused) {
   } cases[] = {
       {"not of the suite", std::string(4096, 'x'), "Incorrect control data (MCM) retrieved from file"},
       {"byte-swapped", swapped, "Incorrect control data (MCM) retrieved from file"},
-      {"cut short", good.substr(0, 41 * 512), " *** ERROR DURING DATA TRANSFER TO/FROM :"},
+      {"cut short", good.substr(0, 41 * 512),
+       " *** THE INITIAL CONDITION FILE ini-TEST-A1.qob IS DAMAGED AND IS NOT READ:\n"
+       "     THE CONTROL MATRIX GIVES ARRAY 11 ("},
       {"another system", barge_initial_condition("OTHER"),
        " *** ERROR *** THE INITIAL CONDITION FILE IS OF SYSTEM OTHER, READ FROM sys-OTHER.dat\n"
        "     THIS RUN HAS THE SYSTEM IDENTIFIER TEST\n"},
