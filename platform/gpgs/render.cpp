@@ -151,6 +151,8 @@ struct TextLayout {
 class Measure {
  public:
   Measure() {
+    // Every measure fills cairo's and fontconfig's caches: they go at the process's end.
+    release_font_caches_at_exit();
     surf_ = cairo_image_surface_create(CAIRO_FORMAT_A8, 4, 4);
     cr_ = cairo_create(surf_);
   }
