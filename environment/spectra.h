@@ -92,6 +92,10 @@ void TWOPEAK_COMPONENT(int32_t iang, int32_t k, float hm0, float tp, float gamma
                        float w0, float dw, int32_t nfreq, float* s);
 float TWOPEAK_GAMMA(float x);
 
+// The message of a spectrum type code that has no parametric spectrum (environment/
+// spectrum_codes.h), on unit.
+void illegal_spectrum_code(int32_t iwasp, int32_t unit);
+
 // WAMSPC (IWASP, NFREQ, P, ICALC, ISHAPE, GRAV, S, DW, WMIN, WMAX, PAR, IPRI, IERR): the shape
 // code and its six parameters for the sea's type code and parameters P; with ICALC = 1 also the
 // spectrum by SISPEC. IERR -1 for an unknown code (trace 100) or a failing SISPEC (trace 210).
