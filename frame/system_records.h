@@ -7,6 +7,7 @@
 // Each view is a pointer and nothing more; W is int32_t or const int32_t, as in qob::StoreView.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -1016,7 +1017,20 @@ enum CouplingType : int32_t {
   kDockingConeCoupling = 8,
   kRatchetCoupling = 9,
   kMomentCoupling = 10,
+  kLastCouplingType = kMomentCoupling,  // a new kind takes the next number and this name
 };
+// The number of kinds, numbered from 1 without a gap: the element reader, the law dispatch and
+// the checks hold one row per kind.
+inline constexpr int32_t kCouplingKinds = kLastCouplingType;
+// Whether a table of rows with a `type` member holds one row per kind in kind order (row k - 1
+// of kind k), for a static_assert beside the table.
+template <class Row, std::size_t N>
+constexpr bool one_row_per_coupling_type(const Row (&rows)[N]) {
+  if (N != static_cast<std::size_t>(kCouplingKinds)) return false;
+  for (std::size_t k = 0; k < N; ++k)
+    if (rows[k].type != static_cast<int32_t>(k) + 1) return false;
+  return true;
+}
 
 inline constexpr int32_t kCouplingRecordWords = 40;  // IKEY 59
 inline constexpr int32_t kCouplingPointRecordWords = 27;  // IKEY 153
