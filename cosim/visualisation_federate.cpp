@@ -7,6 +7,7 @@
 #include "cosim/kav_object_model.h"
 #include "forces/module/force_module.h"
 #include "frame/core/dates.h"
+#include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "platform/process/runtime.h"
 #include "frame/core/wave_number.h"
@@ -16,8 +17,6 @@
 namespace vork {
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 // The published classes and their attributes in publication order: name, type code (1 integer,
 // 2 single, 3 double, 4 characters) and the fixed size (0: set per object).

@@ -9,6 +9,7 @@
 
 #include "dialogue/card_reader.h"
 #include "environment/spectrum_codes.h"
+#include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/echo.h"
 #include "platform/fio/fio.h"
@@ -25,7 +26,6 @@ using namespace sysfil;
 
 constexpr int32_t kIrregularNames = 11;
 constexpr int32_t kEof = 900;
-constexpr float kDegreesPerRadian = 57.295776f;
 
 // ---- Spectrum codes and their parameters -------------------------------------------------------
 

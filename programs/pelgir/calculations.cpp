@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
+#include "frame/core/geometry.h"
 #include "platform/process/runtime.h"
 #include "frame/core/array_utils.h"
 #include "frame/core/fft.h"
@@ -23,8 +24,6 @@
 namespace vork::pelgir {
 
 namespace {
-
-constexpr float kTwoPi = 2.0f * 3.1415927f;
 constexpr int32_t kCheckPoints = 100;  // the check grid of RETARD
 constexpr int32_t kHalf = kTransformLength / 2;
 constexpr int32_t kBackFrequencies = 40;  // CMADAM's output frequencies

@@ -7,6 +7,7 @@
 
 #include "dialogue/tirs.h"
 #include "frame/allocation.h"
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/namespaces.h"
@@ -23,8 +24,6 @@
 namespace vork {
 
 namespace {
-
-constexpr float kDegree = 3.1415927f / 180.0f;
 const char* const kDofNames[6] = {"X-TRANSLATION", "Y-TRANSLATION", "Z-TRANSLATION",
                                   "X-ROTATION",    "Y-ROTATION",    "Z-ROTATION"};
 const char* const kProjectionCodes[4] = {"YZ", "XZ", "XY", "XYZ"};
@@ -238,7 +237,7 @@ class Dialogue {
                     ranges, reals, ints))
       return false;
     a_.nw = ints[0];
-    a_.direction = reals[1] * kDegree;
+    a_.direction = reals[1] * kRadiansPerDegree;
     a_.a1 = reals[2];
     a_.a2 = reals[3];
     if (a_.projection != kProjectionXYZ) return true;
