@@ -2,6 +2,7 @@
 // gives them, and the numeric (tabulated) spectrum on an evenly spaced grid.
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "environment/spectra.h"
 #include "environment/spectrum_codes.h"
@@ -13,24 +14,25 @@
 
 namespace vork {
 
-void illegal_spectrum_code(int32_t iwasp, int32_t unit) {
+const WaveSpectrumKind* parametric_spectrum_row(int32_t iwasp, const char* routine, int32_t label,
+                                                int32_t unit, int32_t& ierr) {
+  const WaveSpectrumKind* kind = wave_spectrum(iwasp);
+  if (kind != nullptr && kind->block != nullptr && kind->peak != nullptr) return kind;
+  ierr = -1;
   fio::write_record(unit, "");
   fio::Rec r;
   r.X(5).A("*** ERROR *** Wave spectrum type code , IWASP = ").I(iwasp, 5).A(" Illegal value");
   fio::write_record(unit, r.str());
+  TRACE_ERROR_RETURN(FCStr(std::string_view(routine)), label, unit, ierr);
+  return nullptr;
 }
 
 void WAMSPC(int32_t iwasp, int32_t& nfreq, const float* p, int32_t icalc, int32_t& ishape,
             float grav, float* s, float& dw, float& wmin, float& wmax, float* par, int32_t ipri,
             int32_t& ierr) {
   ierr = 0;
-  const WaveSpectrumKind* kind = wave_spectrum(iwasp);
-  if (kind == nullptr || kind->block == nullptr) {
-    ierr = -1;
-    illegal_spectrum_code(iwasp, ipri);
-    TRACE_ERROR_RETURN("WAMSPC", 100, ipri, ierr);
-    return;
-  }
+  const WaveSpectrumKind* kind = parametric_spectrum_row(iwasp, "WAMSPC", 100, ipri, ierr);
+  if (kind == nullptr) return;
   ishape = kind->shape;
   kind->block(p, par);
   if (icalc != 1) return;

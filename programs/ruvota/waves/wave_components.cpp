@@ -122,13 +122,9 @@ void BOBL2(float* xar, int32_t* iar, int32_t nobs, int32_t lpu, int32_t& ierr) {
 void SPECTRUM_FREQ_RANGE(int32_t code, const float* p, float& wmin, float& wmax, int32_t lpu,
                          int32_t& ierr) {
   ierr = 0;
-  const WaveSpectrumKind* kind = wave_spectrum(code);
-  if (kind == nullptr || kind->peak == nullptr) {
-    ierr = -1;
-    illegal_spectrum_code(code, lpu);
-    TRACE_ERROR_RETURN("SPECTRUM_FREQ_RANGE", 100, lpu, ierr);
-    return;
-  }
+  const WaveSpectrumKind* kind =
+      parametric_spectrum_row(code, "SPECTRUM_FREQ_RANGE", 100, lpu, ierr);
+  if (kind == nullptr) return;
   const float wp = kind->peak(p);
   wmin = kind->lower * wp;
   wmax = kind->upper * wp;
