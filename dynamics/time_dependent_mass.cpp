@@ -33,9 +33,9 @@ constexpr TimeMassWord kTdmInterval = kTdmTankFlag;
 // The mass after the step from the last update to t: the rate of the table interval integrated
 // over the step, clamped to the mass limits. False when t lies before the table.
 bool update_mass(TimeMassRecord<int32_t> rec, float* real, float t) {
-  if (t == word(real, kTdmWord10)) return true;
+  if (t == word(real, kTdmLastUpdate)) return true;
   const int32_t nt = rec[kTdmRows];
-  const float t_last = word(real, kTdmWord10);
+  const float t_last = word(real, kTdmLastUpdate);
   const float* times = real + (kTdmTimes - 1);
   const float* rates = real + (tdm_rates_word(nt) - 1);
   float g = 0;
@@ -64,7 +64,7 @@ bool update_mass(TimeMassRecord<int32_t> rec, float* real, float t) {
     m = word(real, kTdmMaximum);
     rec[kTdmInterval] = 0;
   }
-  word(real, kTdmWord10) = t;
+  word(real, kTdmLastUpdate) = t;
   word(real, kTdmInitialMass) = m;
   return true;
 }

@@ -357,8 +357,8 @@ enum SystemArray : int32_t {
   kGeneralLineIntArray = 74,      // I
   kGeneralLineRealArray = 75,     // R
   kGeneralLineBodyArray = 76,     // R  6 per body
-  kGeneralLineSolver77 = 77,      // I  6 per solver unit
-  kGeneralLineSolver78 = 78,      // R  10 per solver unit
+  kGeneralLineRecordArray = 77,   // I  6 per solver unit: line system index, line index, ...
+  kGeneralLineForceArray = 78,    // R  10 per solver unit: FTOT, FX, FY, FZ (global axes), ...
   kHydroCouplingArray = 79,       // I  hydrodynamic-coupling records
   kMotmod = 80,             // I  degree-of-freedom class per body
   kMoelim = 81,             // I  eliminated degrees of freedom, 7 per body
@@ -656,7 +656,7 @@ enum TimeMassReal : int32_t {
   kTdmRateMinimum = 7,   // 0 unless HLA
   kTdmRateMaximum = 8,
   kTdmDensity = 9,       // 1.0 for a point mass, DENSL [M/L**3] for a tank
-  kTdmWord10 = 10,       // 0.0
+  kTdmLastUpdate = 10,   // time of the last update [T], 0.0 as read
   kTdmInitialMass = 11,  // word 4 * word 9 [M]
   kTdmTimes = 12,        // NTTDM times [T] from exactly 0.0, then NTTDM filling rates
 };
