@@ -9,6 +9,7 @@
 #include "cosim/kav_object_model.h"
 #include "forces/module/force_module.h"
 #include "frame/core/dates.h"
+#include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/module_codes.h"
 #include "platform/process/runtime.h"
@@ -19,8 +20,6 @@
 namespace vork {
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 // The published classes and their attributes in publication order: name, type code (1 integer,
 // 2 single, 3 double, 4 characters) and the fixed size (0: set per object).

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int32_t kBodyIdentifiers = 1;
 constexpr int32_t kCouplingIdentifiers = 10;
-constexpr float kPi = 3.1415927f;
 // Words of a body's group entry in array 99 (element count, export flag); the slender-element
 // forces read the same table.
 constexpr int32_t kDistGroupWords = 2;

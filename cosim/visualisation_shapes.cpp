@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-namespace vork {
+#include "frame/core/geometry.h"
 
-namespace {
-constexpr float kPi = 3.1415927f;
-}  // namespace
+namespace vork {
 
 SegmentLook bar_rule(float ea, float e_ref) {
   if (ea < kSmallStiffness) return {0.03, e_ref * 0.014f * 7.06858335128798e-4};

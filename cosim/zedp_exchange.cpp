@@ -10,6 +10,7 @@
 #include "cosim/zedp_message_buffer.h"
 #include "forces/catenary_element.h"
 #include "forces/thrusters.h"
+#include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
@@ -20,8 +21,6 @@
 namespace vork {
 
 namespace {
-
-constexpr float kDegreesPerRadian = 57.295776f;
 constexpr int32_t kReplyHeaderFields = 3;
 constexpr int32_t kSpareCharacters = 20;
 constexpr int32_t kSmallestMessage = 1024;

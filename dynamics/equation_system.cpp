@@ -268,8 +268,8 @@ class EquationArrays {
     return ierr < 0 ? nullptr : &dw(iw_, s);
   }
   // The first free word of the store and the words after it.
-  int32_t free_start() const { return DMS_GET(iw_, 8, 1); }
-  int32_t free_words() const { return DMS_GET(iw_, 8, 2) - DMS_GET(iw_, 8, 1) + 1; }
+  int32_t free_start() const { return qob::next_free_word(iw_); }
+  int32_t free_words() const { return static_cast<int32_t>(qob::free_words(iw_)); }
 
  private:
   int32_t create(int32_t n, int64_t count, InstallParam words, int32_t& ierr) {

@@ -18,8 +18,6 @@
 namespace vork {
 
 namespace {
-
-constexpr float kDegrees = 180.0f / kPi;
 // The tank geometry works with trims up to this magnitude [deg].
 constexpr float kTrimLimit = 89.001f;
 // Heel kept this far off +-90 degrees, where the free surface is parallel to the tank wall [deg].
@@ -35,9 +33,9 @@ constexpr TimeMassWord kTdmInterval = kTdmTankFlag;
 // The mass after the step from the last update to t: the rate of the table interval integrated
 // over the step, clamped to the mass limits. False when t lies before the table.
 bool update_mass(TimeMassRecord<int32_t> rec, float* real, float t) {
-  if (t == word(real, kTdmWord10)) return true;
+  if (t == word(real, kTdmLastUpdate)) return true;
   const int32_t nt = rec[kTdmRows];
-  const float t_last = word(real, kTdmWord10);
+  const float t_last = word(real, kTdmLastUpdate);
   const float* times = real + (kTdmTimes - 1);
   const float* rates = real + (tdm_rates_word(nt) - 1);
   float g = 0;
@@ -66,7 +64,7 @@ bool update_mass(TimeMassRecord<int32_t> rec, float* real, float t) {
     m = word(real, kTdmMaximum);
     rec[kTdmInterval] = 0;
   }
-  word(real, kTdmWord10) = t;
+  word(real, kTdmLastUpdate) = t;
   word(real, kTdmInitialMass) = m;
   return true;
 }
@@ -102,7 +100,7 @@ void GETCOG(const float* position, int32_t size1, int32_t size2, const float* ro
             int32_t* record, float* real_record, int32_t lpu, int32_t& ierr) {
   const TimeMassRecord<int32_t> rec(record, 1);
   const int32_t nt = rec[kTdmRows];
-  const float roll = position[3] * kDegrees, pitch = position[4] * kDegrees;
+  const float roll = position[3] * kDegreesPerRadian, pitch = position[4] * kDegreesPerRadian;
   const int32_t code = static_cast<int32_t>(word(real_record, tank_alignment_word(nt)));
   float u = 0, h = 0;  // trim and heel of the tank [deg]
   switch (code) {
@@ -122,8 +120,8 @@ void GETCOG(const float* position, int32_t size1, int32_t size2, const float* ro
     }
     const float heel = SAFE_ATAN2(c[1], c[2]);
     const float s = std::fabs(std::cos(heel)) > 0.1f ? c[2] / std::cos(heel) : c[1] / std::sin(heel);
-    u = -SAFE_ATAN2(-c[0], s) * kDegrees;
-    h = heel * kDegrees;
+    u = -SAFE_ATAN2(-c[0], s) * kDegreesPerRadian;
+    h = heel * kDegreesPerRadian;
   }
   if (std::fabs(u) > kTrimLimit) {
     fio::put(lpu, "*** ERROR ***");

@@ -92,6 +92,13 @@ void TWOPEAK_COMPONENT(int32_t iang, int32_t k, float hm0, float tp, float gamma
                        float w0, float dw, int32_t nfreq, float* s);
 float TWOPEAK_GAMMA(float x);
 
+struct WaveSpectrumKind;
+// The row of the spectrum type code IWASP when it has a parametric spectrum (environment/
+// spectrum_codes.h); for any other code nullptr, with the message on unit, IERR -1 and the
+// trace of `routine` at `label`.
+const WaveSpectrumKind* parametric_spectrum_row(int32_t iwasp, const char* routine, int32_t label,
+                                                int32_t unit, int32_t& ierr);
+
 // WAMSPC (IWASP, NFREQ, P, ICALC, ISHAPE, GRAV, S, DW, WMIN, WMAX, PAR, IPRI, IERR): the shape
 // code and its six parameters for the sea's type code and parameters P; with ICALC = 1 also the
 // spectrum by SISPEC. IERR -1 for an unknown code (trace 100) or a failing SISPEC (trace 210).

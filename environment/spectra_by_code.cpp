@@ -2,8 +2,10 @@
 // gives them, and the numeric (tabulated) spectrum on an evenly spaced grid.
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "environment/spectra.h"
+#include "environment/spectrum_codes.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
@@ -12,77 +14,27 @@
 
 namespace vork {
 
-namespace {
-
-
-// JONSWAP peak enhancement from Hs and Tp.
-float jonswap_gamma(float hs, float tp) {
-  const float r = std::sqrt(hs);
-  if (tp >= 5.0f * r) return 1.0f;
-  if (tp <= 3.6f * r) return 5.0f;
-  const float tp4 = tp * tp * tp * tp;
-  return std::exp(3.484f * (1.0f - 0.1975f * (0.036f - 0.0056f * tp / r) * tp4 / (hs * hs)));
+const WaveSpectrumKind* parametric_spectrum_row(int32_t iwasp, const char* routine, int32_t label,
+                                                int32_t unit, int32_t& ierr) {
+  const WaveSpectrumKind* kind = wave_spectrum(iwasp);
+  if (kind != nullptr && kind->block != nullptr && kind->peak != nullptr) return kind;
+  ierr = -1;
+  fio::write_record(unit, "");
+  fio::Rec r;
+  r.X(5).A("*** ERROR *** Wave spectrum type code , IWASP = ").I(iwasp, 5).A(" Illegal value");
+  fio::write_record(unit, r.str());
+  TRACE_ERROR_RETURN(FCStr(std::string_view(routine)), label, unit, ierr);
+  return nullptr;
 }
-
-// (wp, alpha, beta, gamma, sigma_a, sigma_b) of a JONSWAP spectrum of Hs, Tp and gamma.
-void jonswap_parameters(float hs, float tp, float gamma, float* par) {
-  const float tp4 = tp * tp * tp * tp;
-  par[0] = 6.2831855f / tp;
-  par[1] = 5.061f * hs * hs / tp4 * (1.0f - 0.287f * std::log(gamma));
-  par[2] = 1.25f;
-  par[3] = gamma;
-  par[4] = 0.07f;
-  par[5] = 0.09f;
-}
-
-}  // namespace
 
 void WAMSPC(int32_t iwasp, int32_t& nfreq, const float* p, int32_t icalc, int32_t& ishape,
             float grav, float* s, float& dw, float& wmin, float& wmax, float* par, int32_t ipri,
             int32_t& ierr) {
   ierr = 0;
-  switch (iwasp) {
-    case kSpectrumPmOneParameter:
-      ishape = kShapePmOneParameter;
-      par[0] = p[0];
-      break;
-    case kSpectrumPmMeanPeriod:
-      ishape = kShapePmIssc;
-      par[0] = p[0];
-      par[1] = p[1];
-      break;
-    case kSpectrumPmZeroCrossing:
-      ishape = kShapePmIssc;
-      par[0] = p[0];
-      par[1] = 1.0864f * p[1];
-      break;
-    case kSpectrumJonswap6:
-      ishape = kShapeJonswap;
-      for (int i = 0; i < 6; ++i) par[i] = p[i];
-      break;
-    case kSpectrumJonswap2:
-      ishape = kShapeJonswap;
-      jonswap_parameters(p[0], p[1], jonswap_gamma(p[0], p[1]), par);
-      break;
-    case kSpectrumJonswap3:
-      ishape = kShapeJonswap;
-      jonswap_parameters(p[0], p[1], p[2], par);
-      break;
-    case kSpectrumDoublePeak:
-      ishape = kShapeTwoPeak;
-      par[0] = p[0];
-      par[1] = p[1];
-      break;
-    default: {
-      ierr = -1;
-      fio::write_record(ipri, "");
-      fio::Rec r;
-      r.X(5).A("*** ERROR *** Wave spectrum type code , IWASP = ").I(iwasp, 5).A(" Illegal value");
-      fio::write_record(ipri, r.str());
-      TRACE_ERROR_RETURN("WAMSPC", 100, ipri, ierr);
-      return;
-    }
-  }
+  const WaveSpectrumKind* kind = parametric_spectrum_row(iwasp, "WAMSPC", 100, ipri, ierr);
+  if (kind == nullptr) return;
+  ishape = kind->shape;
+  kind->block(p, par);
   if (icalc != 1) return;
   SISPEC(s, nfreq, wmin, wmax, dw, par, grav, ishape, 0, kPi, ipri, ierr);
   if (ierr != 0) {

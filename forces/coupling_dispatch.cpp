@@ -18,10 +18,21 @@ struct CouplingNameBuffer {
   char name[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
 
-// The routine of each type, for the line of a law that is not built.
-constexpr const char* kLawRoutines[kCouplingTypes] = {
-    "FOCPL1", "FOCPL2", "FOCPL3", "FOCPL4", "FOCPL5",
-    "FOCPL6", "FOCPL7", "FOCPL8", "FOCPL9", "FOCPL10"};
+// The built law of each type and its routine, for the line of a law that is not there.
+struct BuiltLaw {
+  CouplingType type;
+  const char* routine;
+  CouplingLaw law;
+};
+constexpr BuiltLaw kBuiltLaws[] = {
+    {kFixedElongationCoupling, "FOCPL1", FOCPL1}, {kSimpleWireCoupling, "FOCPL2", FOCPL2},
+    {kMultipleWireCoupling, "FOCPL3", FOCPL3},    {kExternalCoupling, "FOCPL4", FOCPL4},
+    {kFenderCoupling, "FOCPL5", FOCPL5},          {kBumperCoupling, "FOCPL6", FOCPL6},
+    {kLiftLineCoupling, "FOCPL7", FOCPL7},        {kDockingConeCoupling, "FOCPL8", FOCPL8},
+    {kRatchetCoupling, "FOCPL9", FOCPL9},         {kMomentCoupling, "FOCPL10", FOCPL10},
+};
+static_assert(one_row_per_coupling_type(kBuiltLaws),
+              "kBuiltLaws: one row per coupling type, in type order");
 
 void return_name(const CouplingNameBuffer& b, FStr name) {
   for (std::size_t i = 0; i < name.size(); ++i) name[i] = i < 8 ? b.name[i] : ' ';
@@ -29,8 +40,9 @@ void return_name(const CouplingNameBuffer& b, FStr name) {
 
 }  // namespace
 
-CouplingLaws::CouplingLaws()
-    : law{FOCPL1, FOCPL2, FOCPL3, FOCPL4, FOCPL5, FOCPL6, FOCPL7, FOCPL8, FOCPL9, FOCPL10} {}
+CouplingLaws::CouplingLaws() {
+  for (const BuiltLaw& b : kBuiltLaws) law[b.type - 1] = b.law;
+}
 
 CouplingLaws& coupling_laws() { return rt().state<CouplingLaws>(); }
 
@@ -52,7 +64,7 @@ void FOCPL(const CouplingCall& c, double* out, FStr name, int32_t& ierr) {
   const CouplingLaw law = coupling_laws().law[type - 1];
   if (!law) {
     fio::Rec r;
-    r.A(" *** ERROR, NOT YET AVAILABLE : ").A(kLawRoutines[type - 1]).A(", COUPLING TYPE")
+    r.A(" *** ERROR, NOT YET AVAILABLE : ").A(kBuiltLaws[type - 1].routine).A(", COUPLING TYPE")
         .I(type, 3);
     fio::put(c.lpu, r);
     return_name(buffer, name);

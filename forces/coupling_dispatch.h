@@ -30,7 +30,7 @@ enum CouplingOutputOffset : int32_t {
   kOutFenderFriction = 11, // word 12 [F]
 };
 inline constexpr int32_t kCouplingStoreSlot = 18;
-inline constexpr int32_t kCouplingTypes = 10;
+inline constexpr int32_t kCouplingTypes = kCouplingKinds;
 // Namespace of the coupling names.
 inline constexpr int32_t kCouplingNamespace = 10;
 
@@ -87,13 +87,13 @@ struct CouplingLaws {
   CouplingLaw law[kCouplingTypes] = {};
 };
 CouplingLaws& coupling_laws();
-// Puts the built laws of all ten types in the run's table (what a fresh table holds).
+// Puts the built laws of all the types in the run's table (what a fresh table holds).
 void install_coupling_laws();
 
 // One coupling for body c.ib: out (kCouplingOutputWords) from its law, words 5-10 added to
 // slot 18 of the body (a moment coupling: 5-7 to components 4-6). name: the coupling's name,
 // fetched while the print level is above 0 and otherwise the one of the last such call.
-// A type outside 1 to 10: ierr = -1 and the trace "FOCPL" at 950; a failing or missing law:
+// A type outside 1 to kCouplingTypes: ierr = -1 and the trace "FOCPL" at 950; a failing or missing law:
 // ierr = -1 and the trace; nothing added.
 void FOCPL(const CouplingCall& c, double* out, FStr name, int32_t& ierr);
 

@@ -12,8 +12,6 @@ namespace vork {
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.295776f;
-
 void body_and_kind(int32_t ibdy, int32_t iresp, int32_t lpu) {
   fio::Rec r;
   r.A(" Body").I(ibdy, 5).A("   IRESP =").I(iresp, 5);

@@ -16,11 +16,6 @@ namespace vork {
 
 namespace {
 
-// Free words of the store: NWIWA minus the next free word plus one.
-int64_t free_words(const int32_t* mcm) {
-  return int64_t{DMS_GET(mcm, 8, 2)} - DMS_GET(mcm, 8, 1) + 1;
-}
-
 // Words of work space per megabyte of VORK_MEM.
 constexpr int64_t kWordsPerMegabyte = 250000;
 
@@ -36,8 +31,8 @@ struct AllocationAdvice {
 void reduce_lines(const int32_t* mcm, int64_t requested, int32_t lpu) {
   fio::blank(lpu);
   fio::put(lpu, "       REDUCE PROBLEM OR INCREASE WORK ARRAYS");
-  const int64_t free = free_words(mcm);
-  const int64_t occupied = int64_t{DMS_GET(mcm, 8, 2)} - free;
+  const int64_t free = qob::free_words(mcm);
+  const int64_t occupied = int64_t{qob::total_words(mcm)} - free;
   const int64_t need = rt().state<AllocationAdvice>().need;
   if (requested > free) advise_work_space(std::max(occupied + requested, need), 7, lpu);
   fio::blank(lpu);
@@ -82,8 +77,8 @@ void DEFAL1(int32_t* mcm, int32_t n, int32_t nel, int32_t nwpe, int32_t& start, 
   fio::blank(lpu);
   r.X(7).A("REQUESTED STORAGE FOR ARRAY").I(n, 6).A(" IS").I(int64_t{nel} * nwpe, 10).A(" WORDS");
   fio::put(lpu, r);
-  r.clear().X(7).A("CURRENT NON-OCCUPIED SPACE IS").I(free_words(mcm), 10).A(" OUT OF TOTALLY")
-      .I(DMS_GET(mcm, 8, 2), 10);
+  r.clear().X(7).A("CURRENT NON-OCCUPIED SPACE IS").I(qob::free_words(mcm), 10).A(" OUT OF TOTALLY")
+      .I(qob::total_words(mcm), 10);
   fio::put(lpu, r);
   reduce_lines(mcm, int64_t{nel} * nwpe, lpu);
 }
@@ -109,8 +104,8 @@ void DEFAL5(int32_t* mcm, int32_t nwpe, int32_t n1, int32_t e1, int32_t n2, int3
     LIB_TRACE_ERROR_RETURN("DEFAL5", label, lpu, ierr);
     fio::Rec r;
     fio::blank(lpu);
-    r.X(7).A("CURRENT NON-OCCUPIED SPACE IS ").I(free_words(mcm), 9).A(" OUT OF TOTALLY ")
-        .I(DMS_GET(mcm, 8, 2), 9);
+    r.X(7).A("CURRENT NON-OCCUPIED SPACE IS ").I(qob::free_words(mcm), 9).A(" OUT OF TOTALLY ")
+        .I(qob::total_words(mcm), 9);
     fio::put(lpu, r);
     const int32_t elements[5] = {e1, e2, e3, e4, e5};
     int64_t requested = 0;
@@ -123,7 +118,7 @@ void DEFAL5(int32_t* mcm, int32_t nwpe, int32_t n1, int32_t e1, int32_t n2, int3
 void CORADA(int32_t* mcm, int32_t* ipdms, int32_t highest, int32_t lpu, int32_t& ierr) {
   const int32_t nla = mcm[5];
   for (int32_t n = 6; n <= highest; ++n) {
-    if (n > nla || DMS_GET(mcm, 8, n) <= 0) {
+    if (n > nla || DMS_GET(mcm, qob::kPointerArray, n) <= 0) {
       ipdms[n - 1] = 0;
       continue;
     }
@@ -133,7 +128,9 @@ void CORADA(int32_t* mcm, int32_t* ipdms, int32_t highest, int32_t lpu, int32_t&
     fio::blank(lpu);
     const char* labels[4] = {"DMS ARRAY NUMBER  :", "NUMBER OF ELEMENTS:", "BYTES PER WORD   .:",
                              "ADDRESS IN IWA   .:"};
-    const int32_t values[4] = {n, DMS_GET(mcm, 6, n), DMS_GET(mcm, 7, n), DMS_GET(mcm, 8, n)};
+    const int32_t values[4] = {n, DMS_GET(mcm, qob::kElementsArray, n),
+                               DMS_GET(mcm, qob::kWordsPerElementArray, n),
+                               DMS_GET(mcm, qob::kPointerArray, n)};
     for (int k = 0; k < 4; ++k) {
       r.clear().X(7).A(labels[k]).I(values[k], 8);
       fio::put(lpu, r);

@@ -7,6 +7,7 @@
 // Each view is a pointer and nothing more; W is int32_t or const int32_t, as in qob::StoreView.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -356,8 +357,8 @@ enum SystemArray : int32_t {
   kGeneralLineIntArray = 74,      // I
   kGeneralLineRealArray = 75,     // R
   kGeneralLineBodyArray = 76,     // R  6 per body
-  kGeneralLineSolver77 = 77,      // I  6 per solver unit
-  kGeneralLineSolver78 = 78,      // R  10 per solver unit
+  kGeneralLineRecordArray = 77,   // I  6 per solver unit: line system index, line index, ...
+  kGeneralLineForceArray = 78,    // R  10 per solver unit: FTOT, FX, FY, FZ (global axes), ...
   kHydroCouplingArray = 79,       // I  hydrodynamic-coupling records
   kMotmod = 80,             // I  degree-of-freedom class per body
   kMoelim = 81,             // I  eliminated degrees of freedom, 7 per body
@@ -655,7 +656,7 @@ enum TimeMassReal : int32_t {
   kTdmRateMinimum = 7,   // 0 unless HLA
   kTdmRateMaximum = 8,
   kTdmDensity = 9,       // 1.0 for a point mass, DENSL [M/L**3] for a tank
-  kTdmWord10 = 10,       // 0.0
+  kTdmLastUpdate = 10,   // time of the last update [T], 0.0 as read
   kTdmInitialMass = 11,  // word 4 * word 9 [M]
   kTdmTimes = 12,        // NTTDM times [T] from exactly 0.0, then NTTDM filling rates
 };
@@ -1016,7 +1017,20 @@ enum CouplingType : int32_t {
   kDockingConeCoupling = 8,
   kRatchetCoupling = 9,
   kMomentCoupling = 10,
+  kLastCouplingType = kMomentCoupling,  // a new kind takes the next number and this name
 };
+// The number of kinds, numbered from 1 without a gap: the element reader, the law dispatch and
+// the checks hold one row per kind.
+inline constexpr int32_t kCouplingKinds = kLastCouplingType;
+// Whether a table of rows with a `type` member holds one row per kind in kind order (row k - 1
+// of kind k), for a static_assert beside the table.
+template <class Row, std::size_t N>
+constexpr bool one_row_per_coupling_type(const Row (&rows)[N]) {
+  if (N != static_cast<std::size_t>(kCouplingKinds)) return false;
+  for (std::size_t k = 0; k < N; ++k)
+    if (rows[k].type != static_cast<int32_t>(k) + 1) return false;
+  return true;
+}
 
 inline constexpr int32_t kCouplingRecordWords = 40;  // IKEY 59
 inline constexpr int32_t kCouplingPointRecordWords = 27;  // IKEY 153

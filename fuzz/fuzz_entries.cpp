@@ -228,7 +228,7 @@ int load_mcm(const uint8_t* data, std::size_t size) {
     DMS_WRITE_ARRAYS(m, 11, -99, 150, -649, 0, 1, e);
   }
   DMS_RELEASE(m, -1);
-  require(DMS_GET(m, 8, 1) == m[1] + 1);
+  require(qob::next_free_word(m) == m[1] + 1);
   return 0;
 }
 

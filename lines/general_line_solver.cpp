@@ -462,8 +462,8 @@ void GELIFO(int32_t module, int32_t istore, int32_t isub, double time, double dt
   const bool index = ipdms[kElementForceIndexArray - 1] > 0 && ipdms[kElementForceArray - 1] > 0;
   DP_CABLE_SOLVER(s, ikey, ints(kIkbdy), state, g, ints(kGeneralLineUnitArray),
                   ints(kGeneralLineSolverInts), reals(kGeneralLineSolverReals),
-                  &dw(iw, ipdms[kGeneralLineSolverDoubles - 1]), ints(kGeneralLineSolver77),
-                  reals(kGeneralLineSolver78), reals(kGeneralLineBodyArray),
+                  &dw(iw, ipdms[kGeneralLineSolverDoubles - 1]), ints(kGeneralLineRecordArray),
+                  reals(kGeneralLineForceArray), reals(kGeneralLineBodyArray),
                   index ? ints(kElementForceIndexArray) : nullptr,
                   index ? reals(kElementForceArray) : nullptr, lpu, ierr);
   traced_error_exit(ierr < 0, "GELIFO", 1000, lpu, ierr);

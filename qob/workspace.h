@@ -62,6 +62,16 @@ inline void DMS_SET(int32_t* mcm, int32_t i, int32_t n, int32_t value) {
   qob::Store(mcm).element(i, n) = value;
 }
 
+namespace qob {
+// The store book's entries of array 8 that carry no array, read by element access.
+inline int32_t next_free_word(const int32_t* mcm) { return DMS_GET(mcm, kPointerArray, kNextFree); }
+inline int32_t total_words(const int32_t* mcm) { return DMS_GET(mcm, kPointerArray, kTotalWords); }
+// The words from the next free word to the last of the work array (NWIWA).
+inline int64_t free_words(const int32_t* mcm) {
+  return int64_t{total_words(mcm)} - next_free_word(mcm) + 1;
+}
+}  // namespace qob
+
 // Sets words p[0 .. n-1] to zero, writing only the pages' worth of words that are not zero
 // already. A work space is cleared whole several times before a run has used much of it (opened,
 // loaded, shrunk, its arrays cleared): its untouched pages are zero as the system hands them

@@ -105,7 +105,7 @@ inline FCStr txt(const char* s) { return FCStr(std::string_view(s)); }
 
 // The element identifiers of a coupling group (the code is the CouplingType), and the
 // identifiers at which a coupling's cards end: an element identifier or a top-level group.
-inline constexpr IdTable kCouplingElementTable{
+inline constexpr FCStr kCouplingElementIds{
     "FIXEELONCOUP"
     "SIMPWIRECOUP"
     "MULTWIRECOUP"
@@ -115,8 +115,10 @@ inline constexpr IdTable kCouplingElementTable{
     "LIFTLINECOUP"
     "DOCKCONECOUP"
     "RATCCOUP    "
-    "MOMECOUP    ",
-    10};
+    "MOMECOUP    "};
+static_assert(kCouplingElementIds.size() == 12 * static_cast<std::size_t>(kCouplingKinds),
+              "kCouplingElementIds: one 12-character identifier per coupling type");
+inline constexpr IdTable kCouplingElementTable{kCouplingElementIds, kCouplingKinds};
 inline constexpr IdTable kInCoupling[] = {kCouplingElementTable, kTopLevelTable};
 
 // Begins an element in either scan: in the second the heading (two empty lines, the title

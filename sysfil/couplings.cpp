@@ -236,11 +236,20 @@ namespace {
 
 using namespace sysfil;
 
-using ElementReader = void (*)(const CouplingElement&);
-// By CouplingType (entry k-1 for code k).
-constexpr ElementReader kElementReaders[10] = {
-    RECOP1, RECOP2, RECOP3, RECOP4, RECOP5, RECOP6, READ_LIFT_LINE_COUPLING, REDCCP, RECOP9,
-    RECO10};
+// The reader of each coupling type.
+struct ElementReader {
+  CouplingType type;
+  void (*read)(const CouplingElement&);
+};
+constexpr ElementReader kElementReaders[] = {
+    {kFixedElongationCoupling, RECOP1}, {kSimpleWireCoupling, RECOP2},
+    {kMultipleWireCoupling, RECOP3},    {kExternalCoupling, RECOP4},
+    {kFenderCoupling, RECOP5},          {kBumperCoupling, RECOP6},
+    {kLiftLineCoupling, READ_LIFT_LINE_COUPLING}, {kDockingConeCoupling, REDCCP},
+    {kRatchetCoupling, RECOP9},         {kMomentCoupling, RECO10},
+};
+static_assert(one_row_per_coupling_type(kElementReaders),
+              "kElementReaders: one row per coupling type, in type order");
 
 void trace(int32_t label, int32_t lpu, int32_t& ierr) {
   TRACE_ERROR_RETURN("RECOPL", label, lpu, ierr);
@@ -374,7 +383,7 @@ struct CouplingGroup {
                               print_level,
                               lpu,
                               ierr};
-      kElementReaders[code - 1](e);
+      kElementReaders[code - 1].read(e);
       if (ierr <= -10) return;
       if (!first) continue;
       if (storing()) {

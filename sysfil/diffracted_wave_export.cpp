@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
+#include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "frame/core/trace.h"
 #include "frame/echo.h"
@@ -25,7 +26,6 @@ using namespace sysfil;
 
 constexpr int32_t kNameColumns = 120;
 constexpr int32_t kMaxWorkerNumber = 11;
-constexpr float kDegree = 3.1415927f / 180.0f;
 
 enum ExportSubGroup : int32_t { kMaster = 1, kWorker };
 
@@ -96,7 +96,7 @@ void REDWM(int32_t pass, int32_t* ints, float* reals, int32_t print_level, int32
   rec[kDwPointsX] = n[1];
   rec[kDwPointsY] = n[2];
   for (int k = 0; k < 4; ++k) reals[kDwSpacingX - 1 + k] = r[k];
-  reals[kDwYaw - 1] = r[4] * kDegree;
+  reals[kDwYaw - 1] = r[4] * kRadiansPerDegree;
 }
 
 // "DIFF WAVE WORK": the worker's number and its points.

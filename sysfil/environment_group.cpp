@@ -8,6 +8,7 @@
 
 #include "dialogue/card_reader.h"
 #include "frame/core/array_utils.h"
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/packing.h"
 #include "frame/core/rotation.h"
@@ -158,7 +159,6 @@ using namespace sysfil;
 constexpr int32_t kRegularNames = 12;
 constexpr int32_t kTitleColumns = 60;
 constexpr int32_t kTitleLines = 3;
-constexpr float kDegreesPerRadian = 57.295776f;
 
 // The condition sub-groups of the environment group, in the order of their table.
 enum ConditionKind : int32_t { kRegularWave = 1, kIrregularWave, kWind, kCurrent };

@@ -44,18 +44,9 @@ enum IrregularWaveWord : int32_t {
   kSwellDirections = 14,    // NDIR2 with cosine spreading, 1 unidirectional
 };  // kIrregularWaveRecordWords each
 
-// Spectrum codes of a wind sea (IWASP1) or a swell (IWASP2) and spreading codes.
-enum SpectrumCode : int32_t {
-  kNoSwell = 0,
-  kPiersonMoskowitz1 = 11,  // Hs
-  kPiersonMoskowitzTav = 12,  // Hs, mean period
-  kPiersonMoskowitzTz = 13,   // Hs, zero-crossing period
-  kJonswap6 = 21,           // omega_p, alpha, beta, gamma, sigma_a, sigma_b
-  kJonswap2 = 22,           // Hs, Tp
-  kJonswap3 = 23,           // Hs, Tp, gamma
-  kDoublePeak = 24,         // Hs, Tp
-  kNumericSpectrum = 100,   // a table over frequencies and directions (wind sea only)
-};
+// The spectrum codes of a wind sea (IWASP1) or a swell (IWASP2) are those of WaveSpectrumCode
+// (environment/spectrum_codes.h holds their rows); a swell code of 0 means no swell.
+inline constexpr int32_t kNoSwell = 0;
 enum SpreadingCode : int32_t { kUnidirectional = 0, kCosineSpreading = 1 };
 
 // Wind condition, array 69, 16 words each; its block of IKEY(235) reals in array 70.

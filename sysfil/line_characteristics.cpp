@@ -40,7 +40,6 @@ constexpr int32_t kBodyTypeForLineDynamics = 2;
 constexpr int32_t kMinHorizontalPoints = 4;
 constexpr int32_t kMaxVerticalPoints = 9;
 constexpr float kVmaxAbsent = -777.0f;
-constexpr float kRadiansPerDegree = 3.1415927f / 180.0f;
 constexpr float kFirstPointTolerance = 1.0e-8f;
 // The largest record the reading accepts for one line: words beyond it are refused before any
 // size is counted, so that no size sum passes the int32 limits.

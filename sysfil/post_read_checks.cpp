@@ -374,7 +374,6 @@ constexpr int32_t kPropellerThruster = 6, kDuctedThruster = 7;
 constexpr float kMinSlipstreamRatio = 0.7383f;  // closer than this the slipstream is not formed
 constexpr float kVerticalTolerance = 2.0f;      // [L] between surface and thruster
 constexpr float kDirectionTolerance = 5.0f;     // [deg]
-constexpr float kDegreesPerRadian = 57.295776f;
 
 }  // namespace
 

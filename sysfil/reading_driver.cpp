@@ -661,8 +661,8 @@ struct Reading {
         {kGeneralLineSolverInts, k[kGlSolverIntSize], kOneWord},
         {kGeneralLineSolverReals, k[kGlSolverRealSize], kOneWord},
         {kGeneralLineSolverDoubles, k[kGlSolverDoubleSize], kTwoWords},
-        {kGeneralLineSolver77, 6 * units, kOneWord},
-        {kGeneralLineSolver78, 10 * units, kOneWord}};
+        {kGeneralLineRecordArray, 6 * units, kOneWord},
+        {kGeneralLineForceArray, 10 * units, kOneWord}};
     for (int32_t i = 0; i < 5; ++i) {
       const Solver& s = solver_arrays[i];
       if (define(s.a, s.size, s.words, 7701 + i) != Flow::kGoOn) return Flow::kStop;
@@ -684,8 +684,8 @@ struct Reading {
     if (ierr < 0) return trace(7740);
     if (k[kGeneralLineCount] > 0) {
       const GeneralLineSubArrays gl = general_line_arrays();
-      GLSINI(k.data(), ints(kIkbdy), reals(kPosini), ints(kGeneralLineSolver77),
-             reals(kGeneralLineSolver78), reals(kGeneralLineBodyArray), gl,
+      GLSINI(k.data(), ints(kIkbdy), reals(kPosini), ints(kGeneralLineRecordArray),
+             reals(kGeneralLineForceArray), reals(kGeneralLineBodyArray), gl,
              ints(kGeneralLineUnitArray), ints(kGeneralLineSolverInts),
              reals(kGeneralLineSolverReals), doubles(kGeneralLineSolverDoubles),
              ints(kElementForceIndexArray), reals(kElementForceArray), nbdy, k[kNikbdy],

@@ -37,7 +37,9 @@ enum ThrusterReal : int32_t {
 constexpr int32_t kRudderCoefficientWord = 31;
 constexpr float kRudderSectorLimit = 179.9f;  // [DEG], the outer ends of the rudder sectors
 constexpr float kMinDiameter = 0.01f;         // [L]
-constexpr float kDegreesPerRadian = 57.29578f;
+// 57.29578, a rounding of kDegreesPerRadian one unit of the last place above it, kept so
+// that the values written stay as they were.
+constexpr float kRoundedDegreesPerRadian = 57.29578f;
 
 // Thruster types and their force DOFs: 1 for the fixed types, 2 for the others.
 bool fixed(int32_t t) { return t <= 3; }
@@ -366,7 +368,7 @@ void RETHR(int32_t& force_dofs, int32_t* kthr, float* rthr, int64_t real_room,
     t.r(sec + 1) = DEG_TO_RAD(m.rudmax);
     t.r(sec + 2) = DEG_TO_RAD(-m.rudmax);
     t.r(sec + 3) = DEG_TO_RAD(kRudderSectorLimit);
-    t.r(kRudderCoefficientWord) = m.rucoef * kDegreesPerRadian;
+    t.r(kRudderCoefficientWord) = m.rucoef * kRoundedDegreesPerRadian;
   }
 
   // The failure card.

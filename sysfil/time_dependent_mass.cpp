@@ -172,7 +172,7 @@ struct TimeMass {
     if (ihla == 1 && !hla_text(r)) return;
     if (!limits()) return;
     if (tank && !tank_card(r)) return;
-    real(kTdmWord10) = 0.0f;
+    real(kTdmLastUpdate) = 0.0f;
     real(kTdmInitialMass) = real(kTdmInitial) * real(kTdmDensity);
     if (tank && !portions()) return;
     filling_table();

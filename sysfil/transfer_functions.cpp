@@ -35,7 +35,6 @@ using namespace sysfil;
 // and the smallest gap to 360 degrees after the first direction that it needs [rad].
 constexpr float kClosingSpan = 5.4976125f;
 constexpr float kClosingGap = 0.002f;
-constexpr float kFullCircle = 6.2831855f;
 
 struct KindText {
   std::string_view header;       // banner of the group
@@ -225,8 +224,8 @@ void RETRDR(int32_t isym, float* dirs, int32_t* int_work, int32_t ndir, int32_t&
                        "RETRDR", print_level >= 2, lpu, ierr);
   }
   closing = last;
-  if (isym == 0 && last - first >= kClosingSpan && (first + kFullCircle) - last > kClosingGap) {
-    closing = first + kFullCircle;
+  if (isym == 0 && last - first >= kClosingSpan && (first + kTwoPi) - last > kClosingGap) {
+    closing = first + kTwoPi;
     if (pass == 2) dirs[ndir] = closing;
   }
   if (pass == 2 && dirs_read == 1 && ndir >= 1) {

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "dialogue/card_reader.h"
+#include "environment/spectrum_codes.h"
+#include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/echo.h"
 #include "platform/fio/fio.h"
@@ -24,54 +26,11 @@ using namespace sysfil;
 
 constexpr int32_t kIrregularNames = 11;
 constexpr int32_t kEof = 900;
-constexpr float kDegreesPerRadian = 57.295776f;
 
 // ---- Spectrum codes and their parameters -------------------------------------------------------
 
-struct SpectrumParameter {
-  std::string_view name;
-  std::string_view description;
-  std::string_view label;  // generic unit label of the echo
-  float preset;
-};
-constexpr SpectrumParameter kSiwahe{"SIWAHE", "SIGNIFICANT WAVE HEIGHT", "(L)", 0.0f};
-constexpr SpectrumParameter kAvwape{"AVWAPE", "AVERAGE WAVE PERIOD", "(T)", 0.0f};
-constexpr SpectrumParameter kScwape{"SCWAPE", "ZERO CROSSING WAVE PERIOD", "(T)", 0.0f};
-constexpr SpectrumParameter kTpeak{"TPEAK", "PEAK PERIOD", "(T)", 0.0f};
-constexpr SpectrumParameter kGamma{"GAMMA", "PEAKEDNESS PARAMETER", "", 3.3f};
-constexpr SpectrumParameter kOmega{"OMEGA", "PEAK FREQUENCY", "(RAD/T)", 0.0f};
-constexpr SpectrumParameter kAlpha{"ALPHA", "SPECTRUM PARAMETER", "", 0.0f};
-constexpr SpectrumParameter kBeta{"BETA", "FORM PARAMETER", "", 1.25f};
-constexpr SpectrumParameter kSiga{"SIGA", "SPECTRUM PARAMETER", "", 0.07f};
-constexpr SpectrumParameter kSigb{"SIGB", "SPECTRUM PARAMETER", "", 0.09f};
-
-// A spectrum code: the text of its echo and its parameters in card order, one block word each.
-struct Spectrum {
-  int32_t code;
-  std::string_view text;
-  int32_t count;
-  std::array<const SpectrumParameter*, 6> parameters;
-};
-constexpr Spectrum kSpectra[] = {
-    {kPiersonMoskowitz1, "PM - ONE PAR.", 1, {&kSiwahe}},
-    {kPiersonMoskowitzTav, "PM - HS , TAV", 2, {&kSiwahe, &kAvwape}},
-    {kPiersonMoskowitzTz, "PM - HS , TZ", 2, {&kSiwahe, &kScwape}},
-    {kJonswap6, "JONSWAP - 6 PAR.", 6, {&kOmega, &kAlpha, &kBeta, &kGamma, &kSiga, &kSigb}},
-    {kJonswap2, "JONSWAP - 2 PAR.", 2, {&kSiwahe, &kTpeak}},
-    {kJonswap3, "JONSWAP - 3 PAR.", 3, {&kSiwahe, &kTpeak, &kGamma}},
-    {kDoublePeak, "DBL PEAK - 2 PAR.", 2, {&kSiwahe, &kTpeak}},
-    {kNumericSpectrum, "NUMERIC", 0, {}},
-};
-
-// The code's row, or nullptr for a code that is not in the table.
-const Spectrum* spectrum(int32_t code) {
-  for (const Spectrum& s : kSpectra)
-    if (s.code == code) return &s;
-  return nullptr;
-}
-bool parametric(int32_t code) {
-  return code != kNumericSpectrum && spectrum(code) != nullptr;
-}
+// The spectrum codes, their echo texts and parameters are the rows of kWaveSpectra
+// (environment/spectrum_codes.h).
 std::string_view spreading_text(int32_t code) {
   return code == kUnidirectional ? "UNIDIRECTIONAL" : code == kCosineSpreading ? "COSINE" : "";
 }
@@ -120,7 +79,7 @@ struct IrregularWave {
     FREAD_INT4(iwasp1, iwadr1, iwasp2, iwadr2);
     if (r.failed_decode(kEof)) return false;
     if (r.echo()) WRITE_BLANK_LINES(2, r.lpu);
-    const Spectrum* wind = spectrum(iwasp1);
+    const WaveSpectrumKind* wind = wave_spectrum(iwasp1);
     int32_t mark = wind == nullptr ? 1 : 0;
     ierr() -= mark;
     if (mark != 0 || r.echo())
@@ -130,7 +89,7 @@ struct IrregularWave {
       r.skip();
       return false;
     }
-    if (iwasp1 == kNumericSpectrum) {
+    if (iwasp1 == kSpectrumNumeric) {
       if (iwasp2 != kNoSwell) {
         --ierr();
         message(" *** ERROR, SWELL SPECTRUM IS NOT ALLOWED WHEN NUMERIC SPECRUM IS SELECTED");
@@ -144,12 +103,12 @@ struct IrregularWave {
       if (mark != 0 || r.echo())
         ECHO_INT_PARAM("WIND SEA SPREADING CODE", "IWADR1", iwadr1, mark,
                        spreading_text(iwadr1), r.lpu);
-      const bool swell_bad = iwasp2 != kNoSwell && !parametric(iwasp2);
+      const bool swell_bad = iwasp2 != kNoSwell && !parametric_spectrum(iwasp2);
       if (swell_bad) --ierr();
       const int32_t swell_mark = swell_bad || mark != 0 ? 1 : 0;
       if (swell_mark != 0 || r.echo())
         ECHO_INT_PARAM("SWELL SPECTRUM CODE", "IWASP2", iwasp2, swell_mark,
-                       iwasp2 == kNoSwell ? "NO SWELL" : swell_bad ? "" : spectrum(iwasp2)->text,
+                       iwasp2 == kNoSwell ? "NO SWELL" : swell_bad ? "" : wave_spectrum(iwasp2)->text,
                        r.lpu);
       if (swell_mark != 0) {
         r.skip();
@@ -187,7 +146,7 @@ struct IrregularWave {
     REWAPA(code, block, size, nwfre, nwdir, peak, kind, state, r.pass, r.print_level, r.lpu,
            ierr());
     if (ierr() < -10) return false;
-    if (code == kNumericSpectrum && r.pass == 2 && first) {
+    if (code == kSpectrumNumeric && r.pass == 2 && first) {
       wadrp1[2 * (n - 1)] = peak;
       record[kNumericFrequencies] = nwfre;
       record[kWindSeaDirections] = nwdir;
@@ -238,9 +197,9 @@ struct IrregularWave {
       return;
     }
     if (r.print_level >= 2) write_header(r.lpu, "WAVE DIRECTION PARAMETERS", 25);
-    if (iwasp1 == kNumericSpectrum || direction_state != 0) {
+    if (iwasp1 == kSpectrumNumeric || direction_state != 0) {
       --ierr();
-      message(iwasp1 == kNumericSpectrum
+      message(iwasp1 == kSpectrumNumeric
                   ? " *** ERROR, DIRECTION PARAMETERS ARE ILLEGAL FOR NUMERICAL SPECTRUM"
                   : " *** ERROR, DIRECTION PARAMETERS ALREADY READ");
       FREAD_SKIP_CARDS(0);
@@ -264,7 +223,7 @@ struct IrregularWave {
       --ierr();
       message(" *** ERROR, SWELL PARAMETERS NOT FOUND");
     }
-    if (direction_state == 0 && iwasp1 != kNumericSpectrum) {
+    if (direction_state == 0 && iwasp1 != kSpectrumNumeric) {
       --ierr();
       message(" *** ERROR, DIRECTION PARAMETERS NOT FOUND");
     }
@@ -362,7 +321,7 @@ struct SpectrumBlock {
   }
 
   void first_scan() {
-    if (code != kNumericSpectrum) {
+    if (code != kSpectrumNumeric) {
       FREAD_SKIP_CARDS(0);
       return;
     }
@@ -370,7 +329,7 @@ struct SpectrumBlock {
   }
 
   void parameters() {
-    const Spectrum& s = *spectrum(code);
+    const WaveSpectrumKind& s = *wave_spectrum(code);
     if (!r.next_card(kEof)) return;
     float value[6];
     for (int32_t k = 0; k < s.count; ++k) {
@@ -379,14 +338,14 @@ struct SpectrumBlock {
     }
     if (r.failed_data_decode(kEof)) return;
     for (int32_t k = 0; k < s.count; ++k) {
-      const SpectrumParameter& p = *s.parameters[k];
+      const SpectrumParameterSpec& p = *s.parameters[k];
       const int32_t bad = value[k] <= 0.0f ? 1 : 0;
       if (bad != 0) {
         --ierr();
         state = -1;
       }
       if (bad != 0 || r.print_level >= 2)
-        ECHO_REAL_PARAM(p.description, p.name, value[k], bad, p.label, r.lpu);
+        ECHO_REAL_PARAM(p.description, p.name, value[k], bad, p.unit, r.lpu);
       block[k] = value[k];
     }
     r.finish();
@@ -471,7 +430,7 @@ struct SpectrumBlock {
       return;
     }
     state = 1;
-    if (code == kNumericSpectrum)
+    if (code == kSpectrumNumeric)
       numeric_table();
     else
       parameters();
@@ -497,7 +456,7 @@ void REWAPA(int32_t code, float* block, int32_t& words, int32_t& nwfre, int32_t&
             int32_t print_level, int32_t lpu, int32_t& ierr) {
   const ConditionReader r{"REWAPA", pass, print_level, 1, 0, lpu, ierr};
   nwfre = 0;
-  const Spectrum* s = spectrum(code);
+  const WaveSpectrumKind* s = wave_spectrum(code);
   words = s != nullptr ? s->count : 0;
   if (s == nullptr) {
     // A code without a block of its own: the sub-group cannot be read.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "environment/spectra.h"
 #include "frame/core/trace.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
@@ -85,7 +86,7 @@ void DMSDYNSTA(int32_t* iwa, int32_t* ipdms, int32_t nrpri, const FCStr* names,
     if (second_order == 1) {
       const int32_t* wave = iirwav + int64_t{kIrregularWaveRecordWords} * (key[kIirw] - 1);
       work = kWaveWork + 5 * std::max<int64_t>(d2, wave[kWindSeaDirections - 1]);
-      if (wave[kWindSeaSpectrum - 1] < kNumericSpectrum) work += f2;
+      if (wave[kWindSeaSpectrum - 1] < kSpectrumNumeric) work += f2;
       work = std::max<int64_t>(work, 1);
     }
   }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "dynamics/time_dependent_mass.h"
+#include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -18,9 +19,6 @@ namespace vork {
 using namespace tank;
 
 namespace {
-
-constexpr float kPiTank = 3.1415927f;
-constexpr float kDegreeToRadian = 0.017453292f;
 // Portion types of POSDIM.
 constexpr int32_t kCone = 1;
 constexpr int32_t kBox = 2;
@@ -373,7 +371,7 @@ void VOLUME_BELOW_PLANE(int32_t itank, float tslope, float heel, float /*h0*/, i
   }
   // A density below 0.1 is taken as sea water here; the caller's value stays as it is.
   const float density = rho < 0.1f ? 1.025f : rho;
-  const float phi = heel * kDegreeToRadian;
+  const float phi = heel * kRadiansPerDegree;
   const float s = std::sin(phi), c = std::cos(phi);
   const float cl = std::fabs(c) < 0.000855f ? std::copysign(0.000855f, c) : c;
   const float m = tslope / cl;
@@ -423,7 +421,7 @@ void SOLVE_LEVEL(int32_t itank, float tslope, float heel, int32_t igrp, float rh
                  int32_t /*irefpt*/, int32_t ifsdef) {
   TdmTank& t = tdm_tank();
   const TankColumn& col = t.tanks[itank];
-  float c = std::cos(heel * kDegreeToRadian);
+  float c = std::cos(heel * kRadiansPerDegree);
   if (std::fabs(c) < 0.000855f) c = std::copysign(0.000855f, c);
   cog[0] = cog[1] = cog[2] = 0;
   const float zlow = std::min(col.zmin, 10000.0f), zhigh = std::max(col.zmax, -10000.0f);
@@ -494,7 +492,7 @@ void TANK_SETUP(int32_t itank, int32_t npdim, int32_t ntank, int32_t mode, int32
     h.hull_height = 100.0f, h.hull_l = 300.0f, h.hull_b = 200.0f;
     t.hull_changed = true;
   }
-  const float tslope = 300.0f * std::tan(trim * kPiTank / 180.0f);
+  const float tslope = 300.0f * std::tan(trim * kPi / 180.0f);
   if (mode != 1) {
     t.hull_top = install_hull(nport, itype, posdim);
     SAVE_REFERENCE_HULL();

@@ -23,7 +23,6 @@ namespace {
 using testing::kOut;
 
 constexpr double kPi = 3.141592653589793;
-constexpr float kPiF = 3.1415927f;
 
 // Sequence of the worked example: TSTART 10, TSTOP 22, V 0.5, t1 12, t2 20, TR 2.
 const float kSequence[7] = {10, 22, 0.5f, 0, 12, 20, 2};
@@ -33,10 +32,10 @@ TEST(ArticulatedJoint, TimedSequenceFollowsItsRamps) {
     float t, p, v;
   } cases[] = {
       {9.0f, 1.0f, 0.0f},
-      {11.0f, 1.0f + 0.25f * (1.0f - (2.0f / kPiF) * std::sin(kPiF / 2)), 0.25f},
+      {11.0f, 1.0f + 0.25f * (1.0f - (2.0f / kPi) * std::sin(kPi / 2)), 0.25f},
       {12.0f, 1.0f + 0.5f, 0.5f},  // the ramp-up delivers V TR / 2
       {16.0f, 1.0f + 0.5f * 5.0f, 0.5f},
-      {21.0f, 1.0f + 0.5f * ((1.0f + (2.0f / kPiF)) / 2.0f + 9.0f), 0.25f},
+      {21.0f, 1.0f + 0.5f * ((1.0f + (2.0f / kPi)) / 2.0f + 9.0f), 0.25f},
       {22.0f, 1.0f + 0.5f * 10.0f, 0.5f * 10.0f * 0.0f},
       {30.0f, 1.0f + 0.5f * 10.0f, 0.0f},
   };

@@ -15,7 +15,6 @@ namespace vork {
 namespace {
 
 constexpr int32_t kOut = 6;
-constexpr float kDeg = 0.017453292f;
 
 template <class F>
 std::string printed(F f) {
@@ -94,7 +93,7 @@ TEST(Sirfac, UnidirectionalSingleDirectionAndNegativeCode) {
 struct Tables {
   std::vector<float> tdir, coef;
   explicit Tables(std::vector<float> deg) {
-    for (float d : deg) tdir.push_back(d * kDeg);
+    for (float d : deg) tdir.push_back(d * kRadiansPerDegree);
     coef.assign(tdir.size(), 2.0f);
     for (float t : tdir) coef.push_back(1.0f + 3.0f * t);
   }
@@ -116,7 +115,7 @@ TEST(Undir, UnidirectionalGivesThePoweredTableValue) {
 
 TEST(Undir, SymmetricSpreadingAveragesToTheMainDirection) {
   const Tables t({0, 30, 60, 90, 120, 150, 180});
-  const float main_dir = 80.0f * kDeg;
+  const float main_dir = 80.0f * kRadiansPerDegree;
   const float par[] = {main_dir, 2.0f};
   for (int32_t rule : {1, 2}) {
     int32_t ndir = 9, ierr = 0;
@@ -138,7 +137,7 @@ TEST(Undir, SymmetricSpreadingAveragesToTheMainDirection) {
 TEST(Undir, DirectionsAcrossTheTableEnds) {
   // Tables from -180 to 180 degrees: 270 degrees is interpolated at -90 degrees.
   const Tables t({-180, -90, 0, 90, 180});
-  const float par[] = {270.0f * kDeg, 0.0f};
+  const float par[] = {270.0f * kRadiansPerDegree, 0.0f};
   int32_t ndir = 1, ierr = 0;
   float res[2], work[5];
   testing::ScopedRuntime r;
@@ -156,7 +155,7 @@ TEST(Undir, DirectionOutsideTheTablesFails) {
   for (const Case& c : {Case{{0, 90, 180, 270, 350}, 355.0f, "-0.4999E+01 deg."},
                         Case{{0, 45, 90}, 180.0f, "-0.1800E+03 deg."}}) {
     const Tables t(c.deg);
-    const float par[] = {c.dir * kDeg, 0.0f};
+    const float par[] = {c.dir * kRadiansPerDegree, 0.0f};
     int32_t ndir = 1, ierr = 0;
     float res[2] = {-5, -5}, work[5];
     const std::string out = printed([&] {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "environment/spectra.h"
+#include "frame/core/geometry.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "sysfil/environment_readers.h"
@@ -17,7 +18,6 @@ namespace vork {
 namespace {
 
 constexpr int32_t kOut = 6;
-constexpr float kDeg = 0.017453292f;
 constexpr float kGrav = 9.81f;
 
 bool has(const std::string& text, const std::string& part) {
@@ -29,7 +29,7 @@ bool has(const std::string& text, const std::string& part) {
 struct Coefficients {
   std::vector<float> dir, frq, coef;
   Coefficients(float a, float b, float c0, float c1) {
-    for (int i = 0; i <= 12; ++i) dir.push_back(30.0f * i * kDeg);
+    for (int i = 0; i <= 12; ++i) dir.push_back(30.0f * i * kRadiansPerDegree);
     for (int j = 0; j <= 30; ++j) frq.push_back(0.1f + 0.1f * j);
     for (float w : frq) {
       for (float d : dir) coef.push_back((a + b * d) * (c0 + c1 * w));
@@ -56,7 +56,7 @@ struct Drift {
     regw = amp;
     regw.insert(regw.end(), per.begin(), per.end());
     regw.insert(regw.end(), amp.size(), 0.0f);  // phases
-    for (float d : dir_deg) regw.push_back(d * kDeg);
+    for (float d : dir_deg) regw.push_back(d * kRadiansPerDegree);
   }
   void run(const Coefficients& c) {
     std::vector<float> s(2 * static_cast<std::size_t>(std::max(nfreq, 1)));
@@ -99,11 +99,11 @@ TEST_F(DriftTest, HeadingDerivativeOfALinearTable) {
     Drift d;
     d.regular({amp}, {9.0f}, {130.0f});
     d.icode = code;
-    d.head = 20.0f * kDeg;
+    d.head = 20.0f * kRadiansPerDegree;
     d.dhead = 0.087266f;
     d.run(c);
     EXPECT_EQ(d.ierr, 0);
-    EXPECT_NEAR(d.fdrift, amp * amp * (a + b * 110.0f * kDeg), 1e-4) << code;
+    EXPECT_NEAR(d.fdrift, amp * amp * (a + b * 110.0f * kRadiansPerDegree), 1e-4) << code;
     EXPECT_NEAR(d.dfdhead, -b * amp * amp, 2e-3) << code;
   }
 }
@@ -150,7 +150,7 @@ TEST_F(DriftTest, NothingToDoAndRefusedRequests) {
     d.regular({1.0f}, {8.0f}, {k.dir_deg});
     d.icode = k.icode;
     d.dhead = k.dhead;
-    d.head = 90.0f * kDeg;  // relative direction 270 deg
+    d.head = 90.0f * kRadiansPerDegree;  // relative direction 270 deg
     if (k.both) d.iirw = 1;
     d.run(narrow);
     EXPECT_EQ(d.ierr, -1) << k.what;
@@ -187,8 +187,8 @@ TEST_F(DriftTest, UnidirectionalSeaIntegratesTwiceSpectrumTimesCoefficient) {
     d.irrec[(isea == 1 ? kWindSeaSpreading : kSwellSpreading) - 1] = 0;  // unidirectional
     d.irrec[(isea == 1 ? kWindSeaDirections : kSwellDirections) - 1] = 1;
     d.p[0] = hs;
-    d.dirpar[0] = 100.0f * kDeg;
-    d.head = 10.0f * kDeg;
+    d.dirpar[0] = 100.0f * kRadiansPerDegree;
+    d.head = 10.0f * kRadiansPerDegree;
     d.dhead = 0.087266f;
     d.icode = 3;
     d.run(c);
@@ -196,7 +196,7 @@ TEST_F(DriftTest, UnidirectionalSeaIntegratesTwiceSpectrumTimesCoefficient) {
     // The spectrum's own window, 0.4 to 4 times 2 pi / (3.86 sqrt(Hs)) = 0.8138 rad/s, on the
     // 0.01 grid: 0.32 .. 3.24.
     const double band = reference(hs, c0, c1, 0.32, 3.24);
-    const double beta = 90.0 * kDeg;
+    const double beta = 90.0 * kRadiansPerDegree;
     EXPECT_NEAR(d.fdrift, (a + b * beta) * band, 0.005 * std::fabs((a + b * beta) * band));
     EXPECT_NEAR(d.dfdhead, -b * band, 0.01 * b * band);
     // The peak period of the spectrum: 2 pi over the peak frequency, within a grid step.
@@ -253,12 +253,12 @@ TEST_F(DriftTest, NumericTableTakesEachDirectionColumnAsItStands) {
   d.irrec[kWindSeaSpectrum - 1] = kSpectrumNumeric;
   d.irrec[kNumericFrequencies - 1] = 3;  // table frequencies
   d.irrec[kWindSeaDirections - 1] = 2;  // table directions
-  d.p = {0.5f, 1.0f, 1.5f, 30.0f * kDeg, 60.0f * kDeg, 0.0f, 1.0f, 0.0f, 0.0f, 2.0f, 0.0f};
+  d.p = {0.5f, 1.0f, 1.5f, 30.0f * kRadiansPerDegree, 60.0f * kRadiansPerDegree, 0.0f, 1.0f, 0.0f, 0.0f, 2.0f, 0.0f};
   d.dw = 0.05f;
-  d.head = 10.0f * kDeg;
+  d.head = 10.0f * kRadiansPerDegree;
   d.run(c);
   ASSERT_EQ(d.ierr, 0) << printed();
-  const double d1 = 1.0 + 0.25 * 20.0 * kDeg, d2 = 1.0 + 0.25 * 50.0 * kDeg;
+  const double d1 = 1.0 + 0.25 * 20.0 * kRadiansPerDegree, d2 = 1.0 + 0.25 * 50.0 * kRadiansPerDegree;
   EXPECT_NEAR(d.fdrift, 2.0 * (d1 * 0.5 + d2 * 1.0), 1e-4);
   EXPECT_NEAR(d.tchar, 2.0 * 3.14159265, 1e-3);  // peak at 1 rad/s
 }

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <vector>
 
+#include "frame/core/geometry.h"
+
 namespace vork {
 namespace {
-
-constexpr float kDeg = 3.1415927f / 180;
 
 // A DPWORK slice with every filter and observer zero and the gains given as diagonals.
 struct Work {
@@ -63,17 +63,17 @@ TEST(DpPidController, HeadingErrorIsAPlainDifferenceAndTheIntegralAccumulates) {
   w.diagonal(kPidKi, 1, 0, 0);
   // The heading observer keeps its estimate -179 degrees: identity transition, no input.
   w.at(111)[0] = w.at(111)[3] = 1;
-  w.at(142)[0] = -179 * kDeg;
-  const float meas[3] = {0, 0, 0}, ref[3] = {3, 0, 179 * kDeg}, refpt[2] = {0, 0};
+  w.at(142)[0] = -179 * kRadiansPerDegree;
+  const float meas[3] = {0, 0, 0}, ref[3] = {3, 0, 179 * kRadiansPerDegree}, refpt[2] = {0, 0};
   const float vref[3] = {0, 0, 0};
   float f[3];
   for (int step = 1; step <= 3; ++step) {
     w.pid(meas, ref, refpt, 0.5f, vref, f);
     // Position error along the estimated heading: x = 3 cos(-179) ...
-    const float ex = 3 * std::cos(-179 * kDeg);
+    const float ex = 3 * std::cos(-179 * kRadiansPerDegree);
     EXPECT_NEAR(w.at(144)[0], step * 0.5f * ex, 1e-5) << step;
     EXPECT_NEAR(f[0], step * 0.5f * ex, 1e-5) << step;
-    EXPECT_NEAR(f[2], 358 * kDeg, 1e-5);
+    EXPECT_NEAR(f[2], 358 * kRadiansPerDegree, 1e-5);
   }
 }
 

@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "forces/dp_administration.h"
+#include "frame/core/geometry.h"
 
 namespace vork {
 namespace {
-
-constexpr float kDeg = 3.1415927f / 180;
 
 struct Kalman {
   float x[24] = {};
@@ -36,19 +35,19 @@ struct Kalman {
 TEST(DpKalman, StartPhaseAveragesAcrossTheSeamAndDemandsTheKnownThrust) {
   Kalman k;
   for (int32_t n = 0; n <= 20; ++n) {
-    const float heading = n % 2 == 0 ? 179 * kDeg : -179 * kDeg;
+    const float heading = n % 2 == 0 ? 179 * kRadiansPerDegree : -179 * kRadiansPerDegree;
     const float meas[3] = {static_cast<float>(n), 4, heading};
     EXPECT_EQ(k.step(meas, n), n + 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(k.force[i], k.thrust[i]) << n;  // n = 20 too
   }
   EXPECT_NEAR(k.x[0], 10, 1e-4);  // the mean of 0 .. 20
   EXPECT_NEAR(k.x[1], 4, 1e-5);
-  EXPECT_NEAR(std::fabs(k.x[2]), 180 * kDeg, 0.1f * kDeg);  // not 0
+  EXPECT_NEAR(std::fabs(k.x[2]), 180 * kRadiansPerDegree, 0.1f * kRadiansPerDegree);  // not 0
   EXPECT_FLOAT_EQ(k.adapt[kKalOmegaLow - 1], 0.4f);
   EXPECT_FLOAT_EQ(k.adapt[kKalOmegaHigh - 1], 1.25f);
   EXPECT_FLOAT_EQ(k.adapt[kKalCovariance - 1], 0.01f);
   // The 22nd step (n = 21) feeds back: no longer the thrust.
-  const float meas[3] = {10, 4, 180 * kDeg};
+  const float meas[3] = {10, 4, 180 * kRadiansPerDegree};
   k.gmat[0] = -5;
   k.x[0] = 12;
   k.step(meas, 21);
@@ -82,14 +81,14 @@ TEST(DpKalman, BiasOnlyWherePositiveGainAndAWrappedHeadingError) {
     k.istat = 1;
     k.x[6] = 100, k.x[7] = 0, k.x[8] = 30;  // bias force and moment
     k.g[6] = k.g[8] = bias_gain;
-    k.x[2] = 179 * kDeg;
-    k.ref[2] = -179 * kDeg;
+    k.x[2] = 179 * kRadiansPerDegree;
+    k.ref[2] = -179 * kRadiansPerDegree;
     k.gmat[2] = 1;  // heading position gain
-    const float meas[3] = {0, 0, 179 * kDeg};
+    const float meas[3] = {0, 0, 179 * kRadiansPerDegree};
     k.step(meas, 25);
     const float b0 = bias_gain > 0 ? 100 : 0, b2 = bias_gain > 0 ? 30 : 0;
     EXPECT_NEAR(k.force[0], -b0, 1e-3) << bias_gain;
-    EXPECT_NEAR(k.force[2], -2 * kDeg - b2, 1e-4) << bias_gain;  // wrap(358) = -2 degrees
+    EXPECT_NEAR(k.force[2], -2 * kRadiansPerDegree - b2, 1e-4) << bias_gain;  // wrap(358) = -2 degrees
   }
 }
 
@@ -116,7 +115,7 @@ TEST(DpKalman, AnEstimatedLinePullsTowardsItsAnchor) {
   EXPECT_NEAR(f[0], 500, 1e-3);
   EXPECT_NEAR(f[1], 0, 1e-4);
   EXPECT_NEAR(f[2], 0, 1e-3);
-  x[2] = 90 * kDeg;
+  x[2] = 90 * kRadiansPerDegree;
   KALMAN_LINE_FORCE(x, line, 2, f);
   const float len = std::hypot(100.0f, 10.0f), t = 400 + 200 * (len - 80) / 20;
   EXPECT_NEAR(f[0], t * 100 / len, 1e-2);

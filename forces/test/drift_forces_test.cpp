@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "environment/spectra.h"
 #include "forces/test/result_buffer_fixture.h"
 #include "frame/core/test/printed.h"
 #include "frame/motion_records.h"
@@ -120,7 +121,7 @@ struct DriftBody {
   DriftBody() {
     for (int32_t k = 0; k < 6; ++k) record[k] = 10.0f * (k + 1);
     state[kStateU] = 1;  // surge velocity 1 along the waves
-    irrec[kWindSeaSpectrum - 1] = kJonswap2;
+    irrec[kWindSeaSpectrum - 1] = kSpectrumJonswap2;
     for (auto& h : heads) h = HeadingTable{1, one_heading};
     in.ibdy = 1;
     in.state = state;
@@ -176,7 +177,7 @@ TEST(DriftStep, HeadingChannelsAddTheSwellAndDampItOnItsOwnDirection) {
   b.m17[0] = 2;
   b.m17[1] = kDriftByHeading;
   b.m28[1] = 2;  // damping result through the second (identity) matrix
-  b.irrec[kSwellSpectrum - 1] = kJonswap2;
+  b.irrec[kSwellSpectrum - 1] = kSpectrumJonswap2;
   b.in.wind_sea.mean_direction = 0.0f;
   b.in.swell.mean_direction = 3.1415927f;  // the body runs against the swell: u = +1
   b.in.store = 1;

@@ -149,7 +149,7 @@ TEST(Wavetp, RegularWaveTakesThePeriodOfTheFirstLargestComponent) {
 TEST(Wavetp, JonswapSeaGivesItsPeakPeriodToTheGridStep) {
   testing::ScopedRuntime rt;
   int32_t irrec[kIrregularWaveRecordWords] = {};
-  irrec[kWindSeaSpectrum - 1] = kJonswap3;
+  irrec[kWindSeaSpectrum - 1] = kSpectrumJonswap3;
   irrec[kWindSeaDirections - 1] = 1;
   const int32_t nfreq = 1000;
   const float dw = 0.02f;
@@ -172,7 +172,7 @@ TEST(Wavetp, JonswapSeaGivesItsPeakPeriodToTheGridStep) {
 TEST(Wavetp, NumericSeaTakesThePeakOfTheLastDirectionWithEnergy) {
   testing::ScopedRuntime rt;
   int32_t irrec[kIrregularWaveRecordWords] = {};
-  irrec[kWindSeaSpectrum - 1] = kNumericSpectrum;
+  irrec[kWindSeaSpectrum - 1] = kSpectrumNumeric;
   irrec[kWindSeaDirections - 1] = 2;
   irrec[kNumericFrequencies - 1] = 3;
   // Frequencies, directions, then three values per direction.
@@ -190,7 +190,7 @@ TEST(Wavetp, NumericSeaTakesThePeakOfTheLastDirectionWithEnergy) {
 
 TEST(Wavetp, RefusesBothWavesNoDirectionsAndNoFrequencies) {
   int32_t irrec[kIrregularWaveRecordWords] = {};
-  irrec[kWindSeaSpectrum - 1] = kJonswap3;
+  irrec[kWindSeaSpectrum - 1] = kSpectrumJonswap3;
   irrec[kWindSeaDirections - 1] = 1;
   const float regw[2] = {1, 5};
   const float p[3] = {4, 10, 3.3f};

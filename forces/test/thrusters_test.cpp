@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forces/test/federation_fake.h"
+#include "frame/core/geometry.h"
 #include "frame/core/test/printed.h"
 #include "frame/core/unit_labels.h"
 
@@ -17,8 +18,6 @@ namespace {
 
 using testing::kOut;
 using testing::printed;
-
-constexpr float kDeg = 3.1415927f / 180;
 
 // A rotatable thruster (type 4) with the range 0 to 100, TMIMA 10, no dead band, turning at
 // 5 deg per unit time, ANGL 0.5 deg; ndir efficiency points.
@@ -31,8 +30,8 @@ struct Thruster {
     k[kThrLimitSet - 1] = 2;
     k[kThrDirections - 1] = ndir;
     r[kThrRangeTime - 1] = 10;
-    r[kThrSmallestTurn - 1] = 0.5f * kDeg;
-    r[kThrTurnRate - 1] = 5 * kDeg;
+    r[kThrSmallestTurn - 1] = 0.5f * kRadiansPerDegree;
+    r[kThrTurnRate - 1] = 5 * kRadiansPerDegree;
     r[kThrMinimum - 1] = 0;
     r[kThrMaximum - 1] = 100;
     if (ndir == 0) r.resize(28), r[kThrFixedEfficiency - 1] = 1.0f;
@@ -75,21 +74,21 @@ TEST(Thrrot, TurnsTheShortWayAndIgnoresSmallChanges) {
   int32_t ierr = 0;
   // A demand 350 degrees away is reached by turning 10 degrees the other way: two steps of 5.
   t[kThrDirection] = 0;
-  THRROT(t.k.data(), t.r.data(), 350 * kDeg, 1.0f, f, kOut, ierr);
-  EXPECT_NEAR(t[kThrDirection], -5 * kDeg, 1e-5);
+  THRROT(t.k.data(), t.r.data(), 350 * kRadiansPerDegree, 1.0f, f, kOut, ierr);
+  EXPECT_NEAR(t[kThrDirection], -5 * kRadiansPerDegree, 1e-5);
   EXPECT_EQ(f, 1.0f);  // no efficiency table
-  THRROT(t.k.data(), t.r.data(), 350 * kDeg, 1.0f, f, kOut, ierr);
-  EXPECT_NEAR(t[kThrDirection], -10 * kDeg, 1e-5);
+  THRROT(t.k.data(), t.r.data(), 350 * kRadiansPerDegree, 1.0f, f, kOut, ierr);
+  EXPECT_NEAR(t[kThrDirection], -10 * kRadiansPerDegree, 1e-5);
   // A change of 0.4 degrees (below ANGL) is ignored; 0.6 is taken whole.
-  THRROT(t.k.data(), t.r.data(), -9.6f * kDeg, 1.0f, f, kOut, ierr);
-  EXPECT_NEAR(t[kThrDirection], -10 * kDeg, 1e-5);
-  THRROT(t.k.data(), t.r.data(), -9.4f * kDeg, 1.0f, f, kOut, ierr);
-  EXPECT_NEAR(t[kThrDirection], -9.4f * kDeg, 1e-5);
+  THRROT(t.k.data(), t.r.data(), -9.6f * kRadiansPerDegree, 1.0f, f, kOut, ierr);
+  EXPECT_NEAR(t[kThrDirection], -10 * kRadiansPerDegree, 1e-5);
+  THRROT(t.k.data(), t.r.data(), -9.4f * kRadiansPerDegree, 1.0f, f, kOut, ierr);
+  EXPECT_NEAR(t[kThrDirection], -9.4f * kRadiansPerDegree, 1e-5);
   // Across the seam: from 178 towards -176 goes up through 180 (5 degrees) and wraps into
   // (-pi, pi].
-  t[kThrDirection] = 178 * kDeg;
-  THRROT(t.k.data(), t.r.data(), -176 * kDeg, 1.0f, f, kOut, ierr);
-  EXPECT_NEAR(t[kThrDirection], -177 * kDeg, 1e-5);
+  t[kThrDirection] = 178 * kRadiansPerDegree;
+  THRROT(t.k.data(), t.r.data(), -176 * kRadiansPerDegree, 1.0f, f, kOut, ierr);
+  EXPECT_NEAR(t[kThrDirection], -177 * kRadiansPerDegree, 1e-5);
   EXPECT_EQ(ierr, 0);
 }
 
@@ -97,13 +96,13 @@ TEST(Thrrot, EfficiencyTableAcrossTheSeam) {
   // Directions 0 to 360 degrees, efficiency 1 - d/720: a thruster at -179 deg is read at 181.
   Thruster t(5, 2);
   t[static_cast<ThrusterReal>(27)] = 0;
-  t[static_cast<ThrusterReal>(28)] = 360 * kDeg;
+  t[static_cast<ThrusterReal>(28)] = 360 * kRadiansPerDegree;
   t[static_cast<ThrusterReal>(29)] = 1.0f;
   t[static_cast<ThrusterReal>(30)] = 0.5f;
-  t[kThrDirection] = -179 * kDeg;
+  t[kThrDirection] = -179 * kRadiansPerDegree;
   float f = 0;
   int32_t ierr = 0;
-  THRROT(t.k.data(), t.r.data(), -179 * kDeg, 1.0f, f, kOut, ierr);
+  THRROT(t.k.data(), t.r.data(), -179 * kRadiansPerDegree, 1.0f, f, kOut, ierr);
   EXPECT_EQ(ierr, 0);
   EXPECT_NEAR(f, 1.0f - 181.0f / 720, 1e-5);
   // One direction: its single efficiency.
@@ -131,19 +130,19 @@ TEST(SettleThrusterOnDemand, DemandWithinTheLimitsAtTheDemandedDirection) {
     Thruster t(c.type, c.type >= 4 ? 2 : 0);
     if (c.type >= 4) {
       t[static_cast<ThrusterReal>(27)] = 0;
-      t[static_cast<ThrusterReal>(28)] = 360 * kDeg;
+      t[static_cast<ThrusterReal>(28)] = 360 * kRadiansPerDegree;
       t[static_cast<ThrusterReal>(29)] = 1.0f;
       t[static_cast<ThrusterReal>(30)] = 0.5f;
     }
     t[kThrDeadBand] = 0.5f;  // half the range: any dynamics would stay where they are
-    t[kThrDirection] = 10 * kDeg;
+    t[kThrDirection] = 10 * kRadiansPerDegree;
     t[kThrDemandThrust] = c.demand;
-    t[kThrDemandDirection] = c.direction * kDeg;
+    t[kThrDemandDirection] = c.direction * kRadiansPerDegree;
     int32_t ierr = 0;
     EXPECT_TRUE(settle_thruster_on_demand(t.k.data(), t.r.data(), kOut, ierr)) << c.what;
     EXPECT_EQ(ierr, 0) << c.what;
     EXPECT_NEAR(t[kThrThrust], c.thrust, 1e-3) << c.what;
-    EXPECT_NEAR(t[kThrDirection], c.settled * kDeg, 1e-5) << c.what;
+    EXPECT_NEAR(t[kThrDirection], c.settled * kRadiansPerDegree, 1e-5) << c.what;
   }
   Thruster failed;
   failed.k[kThrIntact - 1] = 0;
@@ -160,18 +159,18 @@ TEST(Fothr, ForceMomentDynamicsAndFailure) {
   t[static_cast<ThrusterReal>(3)] = -4;
   t[static_cast<ThrusterReal>(4)] = 2;
   t[kThrThrust] = 20;
-  t[kThrDirection] = 30 * kDeg;
+  t[kThrDirection] = 30 * kRadiansPerDegree;
   t[kThrDemandThrust] = 100;
   t[kThrFixedEfficiency] = 0.5f;  // fixed thruster: the range becomes 0 to 50
   const double gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   double f[6], td[2];
   int32_t ierr = 0;
   FOTHR(t.k.data(), t.r.data(), f, td, 1.0f, gamma, 2, 0, 1, 1, 0, 0, kOut, ierr);
-  const double fx = 20 * std::cos(30 * kDeg), fy = 20 * std::sin(30 * kDeg);
+  const double fx = 20 * std::cos(30 * kRadiansPerDegree), fy = 20 * std::sin(30 * kRadiansPerDegree);
   const double want[6] = {fx, fy, 0, -2 * fy, 2 * fx, 10 * fy + 4 * fx};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(f[i], want[i], 1e-4) << i;
   EXPECT_NEAR(td[0], 20, 1e-6);
-  EXPECT_NEAR(td[1], 30 * kDeg, 1e-6);
+  EXPECT_NEAR(td[1], 30 * kRadiansPerDegree, 1e-6);
   // With the dynamics on the thrust rises by 5 (range 50 over TMIMA 10) within the fixed range.
   FOTHR(t.k.data(), t.r.data(), f, td, 1.0f, gamma, 2, 1, 1, 1, 0, 0, kOut, ierr);
   EXPECT_NEAR(td[0], 25, 1e-5);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forces/test/result_buffer_fixture.h"
+#include "frame/core/geometry.h"
 #include "frame/core/test/printed.h"
 
 namespace vork {
@@ -17,8 +18,6 @@ namespace {
 using testing::kOut;
 using testing::printed;
 using testing::ResultBufferFixture;
-
-constexpr float kDeg = 0.017453292f;
 
 // y(t) = 3 + 2 t - 4 t**2 for component 1, and its slope; the other components scaled.
 double quad(double t, int32_t c) { return c * (3 + 2 * t - 4 * t * t); }
@@ -81,13 +80,13 @@ struct HeadingChannel {
 TEST(Intbuf, InterpolatesOverTheHeadingTableAfterBringingTheYawIntoIt) {
   testing::ScopedRuntime rt;
   HeadingChannel ch;
-  const float heads[5] = {0, 90 * kDeg, 180 * kDeg, 270 * kDeg, 360 * kDeg};
+  const float heads[5] = {0, 90 * kRadiansPerDegree, 180 * kRadiansPerDegree, 270 * kRadiansPerDegree, 360 * kRadiansPerDegree};
   struct Case { float yaw_deg; float k; };  // k: fractional heading number of the answer
   for (const Case cs : {Case{190, 3 + 10.0f / 90}, Case{-170, 3 + 10.0f / 90}, Case{90, 2},
                         Case{45, 1.5f}, Case{530, 2 + 80.0f / 90}, Case{-450, 4}}) {
     float g[6];
     int32_t ierr = 0;
-    INTBUF(cs.yaw_deg * kDeg, g, 5, heads, 12, 0, 1, 2, ch.fx.view(), kOut, ierr);
+    INTBUF(cs.yaw_deg * kRadiansPerDegree, g, 5, heads, 12, 0, 1, 2, ch.fx.view(), kOut, ierr);
     ASSERT_EQ(ierr, 0) << cs.yaw_deg;
     for (int32_t c = 1; c <= 6; ++c) EXPECT_NEAR(g[c - 1], 100 * cs.k + c, 2e-3) << cs.yaw_deg;
   }
@@ -109,10 +108,10 @@ TEST(Intbuf, NineComponentsInAnyRequestOrder) {
   fx.request(28, 1, codes);
   for (int32_t k = 1; k <= 4; ++k)
     for (int32_t c = 1; c <= 9; ++c) fx.at(28, 1, 10 * k + c, 2) = 100.0f * k + c;
-  const float heads[4] = {0, 30 * kDeg, 60 * kDeg, 90 * kDeg};
+  const float heads[4] = {0, 30 * kRadiansPerDegree, 60 * kRadiansPerDegree, 90 * kRadiansPerDegree};
   float g[9];
   int32_t ierr = 0;
-  INTBUF(45 * kDeg, g, 4, heads, 28, 0, 1, 2, fx.view(), kOut, ierr);
+  INTBUF(45 * kRadiansPerDegree, g, 4, heads, 28, 0, 1, 2, fx.view(), kOut, ierr);
   ASSERT_EQ(ierr, 0);
   for (int32_t c = 1; c <= 9; ++c) EXPECT_NEAR(g[c - 1], 250.0f + c, 2e-3) << c;
 }
@@ -134,10 +133,10 @@ TEST(Intbuf, SwellPartOfTheDriftKindsLiesAboveTheSecondPartOffset) {
 
 TEST(Intbuf, RefusesAYawOutsideItsTableAndADegeneratePair) {
   HeadingChannel ch;
-  const float narrow[3] = {10 * kDeg, 40 * kDeg, 80 * kDeg};
+  const float narrow[3] = {10 * kRadiansPerDegree, 40 * kRadiansPerDegree, 80 * kRadiansPerDegree};
   const float degenerate[3] = {0, 0.0005f, 1.0f};
   struct Case { const float* heads; int32_t n; float yaw; const char* label; };
-  for (const Case cs : {Case{narrow, 3, 100 * kDeg, "1000"}, Case{degenerate, 3, 0.0002f, "1100"},
+  for (const Case cs : {Case{narrow, 3, 100 * kRadiansPerDegree, "1000"}, Case{degenerate, 3, 0.0002f, "1100"},
                         Case{narrow, 0, 0.5f, "5000"}}) {
     float g[6] = {9, 9, 9, 9, 9, 9};
     int32_t ierr = 0;

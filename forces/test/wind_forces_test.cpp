@@ -10,6 +10,7 @@
 #include "environment/wind.h"
 #include "forces/current_forces.h"
 #include "forces/test/result_buffer_fixture.h"
+#include "frame/core/geometry.h"
 #include "frame/core/test/printed.h"
 #include "frame/motion_records.h"
 
@@ -19,14 +20,12 @@ namespace {
 using testing::kOut;
 using testing::printed;
 using testing::ResultBufferFixture;
-
-constexpr float kDeg = 0.017453292f;
 const int32_t kComps[6] = {1, 2, 3, 4, 5, 6};
 
 TEST(WindAtBody, PowerLawGivesTheReferenceSpeedAtTheReferenceHeight) {
   testing::ScopedRuntime rt;
   ResultBufferFixture fx(3, 1);
-  const float record[4] = {30 * kDeg, 10.0f, 0.5f, 20.0f};
+  const float record[4] = {30 * kRadiansPerDegree, 10.0f, 0.5f, 20.0f};
   const double state[kStateWords] = {};
   struct Case { float zw, speed; };
   for (const Case c : {Case{10, 20}, Case{40, 40}, Case{0, 0}}) {
@@ -36,8 +35,8 @@ TEST(WindAtBody, PowerLawGivesTheReferenceSpeedAtTheReferenceHeight) {
     WIND_AT_BODY(1, 0.0, state, 1, kWindPowerLaw, 2, kComps, 1, 1, fx.view(), data, record, w,
                  kOut, ierr);
     ASSERT_EQ(ierr, 0);
-    EXPECT_NEAR(w[0], c.speed * std::cos(30 * kDeg), 1e-4);
-    EXPECT_NEAR(w[1], c.speed * std::sin(30 * kDeg), 1e-4);
+    EXPECT_NEAR(w[0], c.speed * std::cos(30 * kRadiansPerDegree), 1e-4);
+    EXPECT_NEAR(w[1], c.speed * std::sin(30 * kRadiansPerDegree), 1e-4);
     EXPECT_EQ(w[2], 0.0f);
   }
 }
@@ -48,7 +47,7 @@ TEST(WindAtBody, SeriesAreReadAlongAndAcrossTheWindAndNeverStored) {
   fx.request(kWindVelocityKind, 1, {1, 2});
   fx.at(kWindVelocityKind, 1, 1, 2) = 3;
   fx.at(kWindVelocityKind, 1, 2, 2) = 1;
-  const float record[4] = {90 * kDeg, 10, 0.1f, 5};
+  const float record[4] = {90 * kRadiansPerDegree, 10, 0.1f, 5};
   const float data[1] = {10};
   const double state[kStateWords] = {};
   float w[3];
@@ -94,7 +93,7 @@ struct WindTable {
   float t[9 * 7];
   WindTable() {
     for (int32_t i = 0; i < 9; ++i) {
-      t[i] = 45 * kDeg * i;
+      t[i] = 45 * kRadiansPerDegree * i;
       t[9 + i] = t[i];
       for (int32_t k = 2; k <= 6; ++k) t[9 * k + i] = static_cast<float>(k);
     }
@@ -115,9 +114,9 @@ TEST(Fowifo, ForceGoesWithTheSquareOfTheSpeedAtTheRelativeDirection) {
   EXPECT_NEAR(r[0], std::atan2(4.0f, 3.0f) * 25, 1e-3);
   // A wind from along x on a body turned 10 degrees meets it at 350 degrees.
   const float wx[3] = {1, 0, 0};
-  state[kStateYaw] = 10 * kDeg;
+  state[kStateYaw] = 10 * kRadiansPerDegree;
   FOWIFO(wx, 9, tab.t, state, option, work, 18, r, kOut, ierr);
-  EXPECT_NEAR(r[0], 350 * kDeg, 1e-4);
+  EXPECT_NEAR(r[0], 350 * kRadiansPerDegree, 1e-4);
   // Relative wind: a body moving with the wind feels none.
   const int32_t relative[2] = {kWindRelative, kDragLinear};
   state[kStateU] = 3;

@@ -12,8 +12,6 @@
 namespace vork {
 namespace {
 
-constexpr float kDegPerRad = 57.295776f;
-
 // The interval (1-based start, 1 .. n-1) for `arg`, continuing from the caller's index k.
 int32_t interval(const float* x, int32_t n, float arg, int32_t k) {
   if (k < 0) {
@@ -74,11 +72,11 @@ bool lintc1(const float* x, const float* y, int32_t n, float arg, int32_t& k, fl
 void chkdir_values(int32_t lpu, std::string_view l1, float v1, std::string_view l2, float v2,
                    std::string_view l3, float v3) {
   fio::Rec r;
-  r.X(10).A(l1).F(v1 * kDegPerRad, 10, 2);
+  r.X(10).A(l1).F(v1 * kDegreesPerRadian, 10, 2);
   fio::put(lpu, r);
-  r.clear().X(10).A(l2).F(v2 * kDegPerRad, 10, 2);
+  r.clear().X(10).A(l2).F(v2 * kDegreesPerRadian, 10, 2);
   fio::put(lpu, r);
-  r.clear().X(10).A(l3).F(v3 * kDegPerRad, 10, 2);
+  r.clear().X(10).A(l3).F(v3 * kDegreesPerRadian, 10, 2);
   fio::put(lpu, r);
 }
 
@@ -208,7 +206,7 @@ void CHKDIR(int32_t ndir, const float* darr, float& dir, float eps, float dmax, 
     r.clear().X(10).A("DIRECTION ARRAY :");
     fio::put(lpu, r);
     for (int32_t j = 0; j < ndir; ++j) {
-      r.clear().X(10).F(darr[j] * kDegPerRad, 10, 2);
+      r.clear().X(10).F(darr[j] * kDegreesPerRadian, 10, 2);
       fio::put(lpu, r);
     }
   } else {

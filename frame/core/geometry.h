@@ -11,6 +11,9 @@ namespace vork {
 // Pi and 2 pi in single precision, as the angle routines of every subsystem use them.
 inline constexpr float kPi = 3.1415927f;
 inline constexpr float kTwoPi = 6.2831855f;
+// Degrees per radian (180 / kPi) and radians per degree (kPi / 180) in single precision.
+inline constexpr float kDegreesPerRadian = 57.295776f;
+inline constexpr float kRadiansPerDegree = 0.017453292f;
 
 // R = Rz(psi) Ry(theta) Rx(phi) for angles (phi, theta, psi): body axes to global axes.
 void ROT_MATRIX_FROM_ANGLES(const float* angles, float* r);

@@ -4,11 +4,12 @@
 
 #include <cmath>
 
+#include "frame/core/geometry.h"
+
 namespace vork {
 
 void LOWPASS2_COEFFS(float dt, float tc, int32_t start, float* x, float* y, float* b, float* a) {
   if (start == 0) {
-    constexpr float kPi = 3.1415927f;
     const float wa = (2.0f / dt) * std::tan(kPi * dt / tc);
     const float c = (wa * dt) * (wa * dt);
     const float e = 4.0f * dt * wa / std::sqrt(2.0f);

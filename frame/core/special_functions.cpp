@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "frame/core/geometry.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -70,7 +71,6 @@ float GAMMA_FN(float x) {
                                   -5.952379913043012e-04f,    7.93650793500350248e-04f,
                                   -2.777777777777681622553e-03f, 8.333333333333333331554247e-02f,
                                   5.7083835261e-03f};
-  constexpr float kPi = 3.1415927f;
   constexpr float kLnSqrtTwoPi = 0.9189385f;
   constexpr float kOverflowBound = 35.04f;
   const float big = R1MACH(2);

@@ -646,7 +646,7 @@ class StaticProgram {
       PRTSTACON(ints(kIkbdy), nikbdy, ints(kKeyArray), ints(kIrbdy), nirbdy, reals(kPosini),
                 doubles(kGammaArray), run_.sysid.cs(), run_.iniid.cs(), doubles(kBodyForceArray),
                 ints(kElementForceIndexArray), reals(kElementForceArray),
-                reals(kGeneralLineSolver78), ngl, k[kNfoknd], ints(kGeneralLineSolver77),
+                reals(kGeneralLineForceArray), ngl, k[kNfoknd], ints(kGeneralLineRecordArray),
                 ints(kKcpl), nbody,
                 run_.run_date_text.cs(), run_.ifile, run_.iresu, dialogue_.pair, lpu(), term(),
                 run_.ierr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
+#include "frame/core/geometry.h"
 #include "platform/process/runtime.h"
 #include "frame/core/array_utils.h"
 #include "frame/core/fft.h"
@@ -24,8 +25,6 @@
 namespace vork::pelgir {
 
 namespace {
-
-constexpr float kTwoPi = 2.0f * 3.1415927f;
 constexpr int32_t kCheckPoints = 100;  // the check grid of RETARD
 constexpr int32_t kHalf = kTransformLength / 2;
 constexpr int32_t kBackFrequencies = 40;  // CMADAM's output frequencies
@@ -42,6 +41,15 @@ struct TransformTables {
 };
 
 TransformTables& tables() { return rt().state<TransformTables>(); }
+
+// CUTRET's running sums of a function, reused on every call.
+struct RunningSums {
+  std::vector<double> sums;
+};
+// RETARD's retardation function of one pair of degrees of freedom, reused for every pair.
+struct RetardationFunction {
+  std::vector<float> values;
+};
 
 bool fail(FCStr routine, int32_t label, int32_t lpu, int32_t& ierr) {
   ierr = -1;
@@ -146,7 +154,7 @@ void CUTRET(float* ret, int32_t n, int32_t& nret, int32_t /*lpu*/, int32_t& ierr
     return;
   }
   // The running sums in double precision: a long sum of single-precision values drifts.
-  std::vector<double>& sums = rt().state<std::vector<double>>();
+  std::vector<double>& sums = rt().state<RunningSums>().sums;
   sums.assign(static_cast<std::size_t>(n) + 1, 0.0);
   for (int32_t k = 1; k <= n; ++k) sums[k] = sums[k - 1] + ret[k - 1];
   const auto a = [&](int32_t k) { return std::fabs(sums[k]); };
@@ -326,7 +334,7 @@ void RETARD(Session& s, int32_t nfreq, int32_t npair, int32_t& nretf, int32_t& i
       DMS_DELETE_ARRAY(s.iwa, kForwTableArray, 1010, status);
     }
   } release{s};
-  std::vector<float>& ret = rt().state<std::vector<float>>();
+  std::vector<float>& ret = rt().state<RetardationFunction>().values;
   ret.assign(kTransformLength + 2, 0.0f);
   for (int32_t k = 1; k <= npair; ++k) {
     const int32_t* pair = s.ints(kKamda) + 3 * (k - 1);

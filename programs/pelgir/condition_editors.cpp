@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialogue/tirs.h"
+#include "environment/spectrum_codes.h"
 #include "frame/core/trace.h"
 #include "frame/defaults.h"
 #include "platform/fio/format.h"
@@ -348,29 +349,18 @@ void INPCUR(Session& s, EnvironmentWork& w, int32_t& ierr) {
 
 namespace {
 
-// The spectrum codes the editor offers: parameters, their prompts and the comment card.
-struct Spectrum {
-  int32_t code;
-  int32_t n;
-  const char* prompts[6];
-  const char* card;
-};
-constexpr Spectrum kSpectra[6] = {
-    {11, 1, {"Significant wave height"}, "'  SIWAHE"},
-    {12, 2, {"Significant wave height", "Average wave period"}, "'  SIWAHE   AVWAPE"},
-    {13, 2, {"Significant wave height", "Zero crossing wave period"}, "'  SIWAHE   SCWAPE"},
-    {21, 6,
-     {"Peak frequency", "Alpha, spectrum parameter", "Beta, form parameter",
-      "Gamma, peakedness parameter", "Sigma a, specrum parameter", "Sigma b, specrum parameter"},
-     "'  OMEGA  ALPHA  BETA  GAMMA SIGA SIGB"},
-    {22, 2, {"Significant wave height", "Peak period"}, "'  SIWAHE   TPEAK"},
-    {23, 3, {"Significant wave height", "Peak period", "Gamma, peakedness parameter"},
-     "'  SIWAHE   TPEAK  GAMMA"},
-};
-const Spectrum* spectrum(int32_t code) {
-  for (const Spectrum& sp : kSpectra)
-    if (sp.code == code) return &sp;
-  return nullptr;
+// The spectrum codes the editor offers: the rows of the spectrum table with an editor
+// description (a numeric spectrum needs a table the editor cannot ask for).
+const WaveSpectrumKind* spectrum(int32_t code) {
+  const WaveSpectrumKind* k = wave_spectrum(code);
+  return k != nullptr && !k->menu.empty() ? k : nullptr;
+}
+// The largest code the editor offers, the upper limit of its question.
+constexpr int32_t largest_offered_code() {
+  int32_t code = 0;
+  for (const WaveSpectrumKind& k : kWaveSpectra)
+    if (!k.menu.empty()) code = std::max(code, k.code);
+  return code;
 }
 
 struct IrregularCondition {
@@ -401,10 +391,10 @@ CardImages irregular_group(const IrregularCondition& c) {
   CardImages g{" IRREGULAR WAVE SPECIFICATION", kEquals, "'  CHIRWA", m.irregular_id,
                "'  IWASP1    IWADR1    IWASP2   IWADR2", codes.str()};
   const auto spectrum_cards = [&](const char* keyword, int32_t code, const float* p) {
-    const Spectrum* sp = spectrum(code);
-    g.insert(g.end(), {kDashes, keyword, kDashes, sp ? sp->card : "'"});
+    const WaveSpectrumKind* sp = spectrum(code);
+    g.insert(g.end(), {kDashes, keyword, kDashes, sp ? std::string(sp->card) : "'"});
     fio::Rec r;
-    for (int32_t k = 0; k < (sp ? sp->n : 0); ++k) r.X(2).E(p[k], 10, 4);
+    for (int32_t k = 0; k < (sp ? sp->count : 0); ++k) r.X(2).E(p[k], 10, 4);
     g.push_back(r.str());
   };
   spectrum_cards(" WAVE SPECTRUM WIND", c.sp1, m.sea);
@@ -460,14 +450,25 @@ std::size_t read_irregular_group(const CardImages& c, std::size_t i, IrregularCo
   }
 }
 
+// The offered codes, those of one tens on one line, each text after five blanks.
 void show_spectrum_types(const Session& s, bool swell) {
   fio::blank(s.term());
   fio::put(s.term(), "Allowable spectrum types are:");
   if (swell) fio::put(s.term(), "      0 - No swell");
-  fio::put(s.term(), "     11 - PM spectrum, 1 parameter     12 - PM spectrum, Hs, T1     "
-                     "13 - PM spectrum, Hs, Tz");
-  fio::put(s.term(), "     21 - JONSWAP, 6 parameters     22 - JONSWAP, Hs, Tp     "
-                     "23 - JONSWAP, Hs, Tp, Gamma");
+  std::string line;
+  int32_t tens = -1;
+  for (const WaveSpectrumKind& k : kWaveSpectra) {
+    if (k.menu.empty()) continue;
+    if (k.code / 10 != tens && !line.empty()) {
+      fio::put(s.term(), line);
+      line.clear();
+    }
+    tens = k.code / 10;
+    fio::Rec r;
+    r.X(5).I(k.code, 2).A(" - ").A(k.menu);
+    line += r.str();
+  }
+  if (!line.empty()) fio::put(s.term(), line);
   fio::blank(s.term());
   fio::put(s.term(), "*** ERROR, wrong spectrum type");
   fio::blank(s.term());
@@ -475,8 +476,9 @@ void show_spectrum_types(const Session& s, bool swell) {
 
 bool ask_spectrum_code(Session& s, const char* title, const char* prompt, int32_t low,
                        bool swell, int32_t& code, int32_t& ierr) {
+  constexpr float kHigh = static_cast<float>(largest_offered_code());
   for (;;) {
-    if (!ask_block(s, title, {{prompt, static_cast<float>(low), 23.0f, nullptr, &code}}, ierr))
+    if (!ask_block(s, title, {{prompt, static_cast<float>(low), kHigh, nullptr, &code}}, ierr))
       return false;
     if (spectrum(code) || (swell && code == 0)) return true;
     show_spectrum_types(s, swell);
@@ -497,9 +499,11 @@ bool yes_no(Session& s, const char* question, int32_t& value, int32_t& ierr) {
 // short crested.
 bool ask_spectrum_values(Session& s, int32_t code, float* p, float* dir, int32_t crested,
                          float& expo, int32_t& ndir, int32_t& ierr) {
-  const Spectrum* sp = spectrum(code);
+  const WaveSpectrumKind* sp = spectrum(code);
   std::vector<Param> ps;
-  for (int32_t k = 0; k < sp->n; ++k) ps.push_back({sp->prompts[k], 0.0f, 100.0f, &p[k]});
+  // The prompts are literals of the table, so their views end in a null character.
+  for (int32_t k = 0; k < sp->count; ++k)
+    ps.push_back({sp->parameters[k]->prompt.data(), 0.0f, 100.0f, &p[k]});
   if (dir) ps.push_back({"Wave direction wind sea", 0.0f, 360.0f, dir});
   if (crested == 1) {
     ps.push_back({"Exponent in cos spreading", 1.0f, 20.0f, &expo});

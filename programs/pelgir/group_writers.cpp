@@ -19,8 +19,6 @@
 namespace vork::pelgir {
 
 namespace {
-
-constexpr float kDegrees = 180.0f / 3.1415927f;
 // The "&" that marks a retardation value line followed by more, written after a blank; the
 // system reader passes over what follows the fifth value of a full line.
 constexpr bool kContinuationMark = true;
@@ -227,7 +225,7 @@ void WRITE_COEFFICIENT_GROUP(int32_t mode, const int32_t* desc, const float* r, 
   line(unit, "' dir        dof1       dof2       dof3       dof4       dof5       dof6");
   for (int32_t i = 0; i < n; ++i) {
     fio::Rec row;
-    row.X(1).E(t[i] * kDegrees, 10, 4);
+    row.X(1).E(t[i] * kDegreesPerRadian, 10, 4);
     for (int32_t k = 1; k <= 6; ++k) row.X(1).E(t[i + k * n], 10, 4);
     fio::put(unit, row);
   }
@@ -260,7 +258,7 @@ void write_vessel_transfer_functions(const int32_t* desc, const float* table, in
   const std::vector<int32_t> order = ascending(dirs, ndir);
   sub_group(unit, "WAVE DIRECTIONS");
   line(unit, "'ihead  head");
-  numbered_values(unit, dirs, order.data(), ndir, kDegrees);
+  numbered_values(unit, dirs, order.data(), ndir, kDegreesPerRadian);
   sub_group(unit, "WAVE FREQUENCIES");
   line(unit, "'ifreq  whftr");
   numbered_values(unit, table, nullptr, nfreq, 1.0f);
@@ -281,7 +279,7 @@ void write_vessel_transfer_functions(const int32_t* desc, const float* table, in
         if (d >= 3 && k[f - 1] > 0.0f) amplitude /= k[f - 1];
         fio::Rec row;
         row.X(5).I(q, 3).X(5).I(f, 3).X(5).E(amplitude, 14, 4).X(5)
-            .F(SAFE_ATAN2(im, re) * kDegrees, 10, 2);
+            .F(SAFE_ATAN2(im, re) * kDegreesPerRadian, 10, 2);
         fio::put(unit, row);
       }
   }
@@ -308,7 +306,7 @@ void WRITE_TRANSFER_FUNCTION_GROUP(int32_t mode, const int32_t* desc, const floa
   const std::vector<int32_t> order = ascending(dirs, ndir);
   sub_group(unit, "WAVE DIRECTIONS " + kind + " TRANSFER FUNCTIONS");
   line(unit, "'i" + c + "dir   " + c + "dir");
-  numbered_values(unit, dirs, order.data(), ndir, kDegrees);
+  numbered_values(unit, dirs, order.data(), ndir, kDegreesPerRadian);
   sub_group(unit, "WAVE FREQUENCIES " + kind + " TRANSFER FUNCTIONS");
   line(unit, "'i" + c + "fre   " + c + "fre");
   numbered_values(unit, table, nullptr, nfreq, 1.0f);
@@ -322,7 +320,7 @@ void WRITE_TRANSFER_FUNCTION_GROUP(int32_t mode, const int32_t* desc, const floa
         const int32_t at = start[d] - 1 + 2 * (q - 1) + 2 * ndir * (f - 1);
         const float re = table[at], im = table[at + 1];
         const float amplitude = std::sqrt(re * re + im * im);
-        const float phase = SAFE_ATAN2(im, re) * kDegrees;
+        const float phase = SAFE_ATAN2(im, re) * kDegreesPerRadian;
         fio::Rec row;
         row.X(5).I(k, 3).X(5).I(f, 3).X(5).E(amplitude, 14, 4).X(5).F(phase, 10, 2);
         fio::put(unit, row);
@@ -343,7 +341,7 @@ void WRITE_DRIFT_GROUP(const int32_t* desc, const float* rwadrf, int32_t ndir, i
   const std::vector<int32_t> order = ascending(dirs, ndir);
   sub_group(unit, "WAVE DIRECTIONS DRIFT COEFFICIENTS");
   line(unit, "'ifodir   fodir");
-  numbered_values(unit, dirs, order.data(), ndir, kDegrees);
+  numbered_values(unit, dirs, order.data(), ndir, kDegreesPerRadian);
   sub_group(unit, "WAVE FREQUENCIES DRIFT COEFFICIENTS");
   line(unit, "'ifofre   fofre");
   numbered_values(unit, rwadrf, nullptr, nfreq, 1.0f);
@@ -397,7 +395,7 @@ void WRITE_DRIFT_DAMPING_NEWMAN(const int32_t* desc, const float* rwdamn, int32_
   const std::vector<int32_t> order = ascending(rwdamn + nfreq, ndir);
   sub_group(unit, "WAVE DIRECTIONS DAMPING COEFFICIENTS");
   line(unit, "'idddir   dddir");
-  numbered_values(unit, rwdamn + nfreq, order.data(), ndir, kDegrees);
+  numbered_values(unit, rwdamn + nfreq, order.data(), ndir, kDegreesPerRadian);
   sub_group(unit, "WAVE FREQUENCIES DAMPING COEFFICIENTS");
   line(unit, "'iddfre   ddfre");
   numbered_values(unit, rwdamn, nullptr, nfreq, 1.0f);
@@ -445,7 +443,7 @@ void WRITE_QTF_GROUP(const int32_t* desc, const float* rqtf, int32_t ndir1, int3
   if (ndir2 == 1) order = ascending(rqtf + nfreq1, ndir1);
   sub_group(unit, "WAVE DIRECTIONS QTF");
   line(unit, "' iqtdir  qtfdir");
-  numbered_values(unit, rqtf + nfreq1, order.data(), ndir1, kDegrees);
+  numbered_values(unit, rqtf + nfreq1, order.data(), ndir1, kDegreesPerRadian);
   sub_group(unit, "WAVE FREQUENCIES QTF");
   line(unit, "' iqtfre  qtffre");
   numbered_values(unit, rqtf, nullptr, nfreq1, 1.0f);
@@ -504,7 +502,7 @@ void write_force_elongation(int32_t unit, const int32_t* k, const float* r, cons
   line(unit, "'npt      imeth     exp     preten       dir        ang   intpom  vemifi   ehla");
   fio::Rec h;
   h.X(2).I(npt, 3).X(3).I(k[5], 3).X(4).E(r[2], 13, 6).X(1).E(r[3], 13, 6).X(1)
-      .E(r[4] * kDegrees, 13, 6).X(1).E(r[5] * kDegrees, 13, 6).X(1).I(k[6], 3).X(1)
+      .E(r[4] * kDegreesPerRadian, 13, 6).X(1).E(r[5] * kDegreesPerRadian, 13, 6).X(1).I(k[6], 3).X(1)
       .E(r[14], 13, 6).X(3).I(k[8], 1);
   fio::put(unit, h);
   if (k[8] == 1) export_name(unit, "'chphla", name);
@@ -645,11 +643,11 @@ void write_line_data(int32_t unit, const Element& e, int32_t iline, int32_t lich
   switch (l[kLineMethod]) {
     case 1:
       line(unit, "'dir         preten       xwinch");
-      reals(unit, {l[kLineDirection] * kDegrees, l[kLinePretension], l[kLineWinchLength]});
+      reals(unit, {l[kLineDirection] * kDegreesPerRadian, l[kLinePretension], l[kLineWinchLength]});
       break;
     case 2:
       line(unit, "'dir    xhor    xwinch");
-      reals(unit, {l[kLineDirection] * kDegrees, l[kLineAnchorDistance], l[kLineWinchLength]});
+      reals(unit, {l[kLineDirection] * kDegreesPerRadian, l[kLineAnchorDistance], l[kLineWinchLength]});
       break;
     case 3:
       line(unit, "'xglb    yglb    xwinch");
@@ -686,7 +684,7 @@ void write_line_characteristic(int32_t unit, const Element& e, int32_t lichar) {
       for (int32_t hh = 1; hh <= s.a; ++hh) {
         fio::Rec row;
         row.X(2).I(v, 3).X(3).I(hh, 3).X(4);
-        real(real(row, l.static_tension(v, hh)), l.line_angle(v, hh) * kDegrees);
+        real(real(row, l.static_tension(v, hh)), l.line_angle(v, hh) * kDegreesPerRadian);
         fio::put(unit, row);
       }
     return;
@@ -694,7 +692,7 @@ void write_line_characteristic(int32_t unit, const Element& e, int32_t lichar) {
   line(unit, "'nseg   ibotco   slope   zglb       tmax     thmin");
   fio::Rec c;
   c.X(2).I(s.nseg, 3).X(3).I(l[kLineBottomContact], 3);
-  real(real(real(real(c, l.seabed_slope() * kDegrees), l[kLineAnchorDepth]), l.max_tension()),
+  real(real(real(real(c, l.seabed_slope() * kDegreesPerRadian), l[kLineAnchorDepth]), l.max_tension()),
        l.min_horizontal_tension());
   fio::put(unit, c);
   line(unit, "'iseg ieltyp  nel   ibuoy   sleng         fric    nea  itynea");
@@ -859,15 +857,15 @@ void write_thruster(int32_t unit, const int32_t* k, const float* rr, const int32
   line(unit, "'xthr      ythr      zthr       dirthr    force    facall    ehla");
   fio::Rec p;
   for (float v : {r(kThPosition), r(kThPosition + 1), r(kThPosition + 2),
-                  r(kThDirection) * kDegrees, r(kThForce), r(kThWeight)})
+                  r(kThDirection) * kDegreesPerRadian, r(kThForce), r(kThWeight)})
     real(p, v);
   p.X(3).I(k[kThHla - 1], 1);
   fio::put(unit, p);
   if (k[kThHla - 1] == 1) export_name(unit, "'chthla", name);
   if (type >= 3) {
     line(unit, "'tmima        dband     angl      angh");
-    reals(unit, {r(kThMinMaxTime), r(kThDeadBand), r(kThMinTurn) * kDegrees,
-                 r(kThMaxTurn) * kDegrees});
+    reals(unit, {r(kThMinMaxTime), r(kThDeadBand), r(kThMinTurn) * kDegreesPerRadian,
+                 r(kThMaxTurn) * kDegreesPerRadian});
   } else {
     line(unit, "'tmima        dband");
     reals(unit, {r(kThMinMaxTime), r(kThDeadBand)});
@@ -883,16 +881,16 @@ void write_thruster(int32_t unit, const int32_t* k, const float* rr, const int32
   if (rotatable_thruster(type)) {
     for (int32_t d = 0; d < ndir; ++d) {
       line(unit, "'dir    fact   dang");
-      reals(unit, {r(kThTable + d) * kDegrees, r(eff + d), 0.0f});
+      reals(unit, {r(kThTable + d) * kDegreesPerRadian, r(eff + d), 0.0f});
     }
     for (int32_t z = 0; z < nsec; ++z) {
       line(unit, "'zon1   zon2");
-      reals(unit, {r(sec + z) * kDegrees, r(sec + nsec + z) * kDegrees});
+      reals(unit, {r(sec + z) * kDegreesPerRadian, r(sec + nsec + z) * kDegreesPerRadian});
     }
   }
   if (rudder_thruster(type)) {
     line(unit, "'rucoef     rudmax");
-    reals(unit, {r(kThRudderCoefficient) / kDegrees, r(sec + 1) * kDegrees});
+    reals(unit, {r(kThRudderCoefficient) / kDegreesPerRadian, r(sec + 1) * kDegreesPerRadian});
   }
   line(unit, "'ifmoth   ftime");
   fio::Rec f;
@@ -1070,7 +1068,7 @@ void write_dp(int32_t unit, const DpRecords& d, const int32_t* desc) {
   line(unit, "'xref         yref          dref          xloc          yloc          chref");
   fio::Rec ref;
   for (int32_t w = kDpXref; w <= kDpXref + 4; ++w)
-    real(ref, w == kDpDref ? d.r(w) * kDegrees : d.r(w));
+    real(ref, w == kDpDref ? d.r(w) * kDegreesPerRadian : d.r(w));
   ref.X(2).A(d.reference());
   fio::put(unit, ref);
   if (d.body_reference()) {

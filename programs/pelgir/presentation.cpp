@@ -27,10 +27,6 @@ namespace vork::pelgir {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kToDegrees = 180.0f / kPi;
-
 bool failed(const Session& s, FCStr routine, int32_t label, int32_t& ierr) {
   ierr = -1;
   TRACE_ERROR_RETURN(routine, label, s.lpu(), ierr);
@@ -174,7 +170,7 @@ void CRVCOF(int32_t n, const float* table, int32_t* records, float* x, float* y,
   for (int32_t c = 0; c < 6; ++c) {
     records[3 * c] = n;
     for (int32_t i = 0; i < n; ++i) {
-      x[c * n + i] = table[i] * kToDegrees;
+      x[c * n + i] = table[i] * kDegreesPerRadian;
       y[c * n + i] = table[(c + 1) * n + i];
     }
     x_labels[c] = FText<50>{"Direction (deg)"};
@@ -223,8 +219,8 @@ void CRVTRF(int32_t n, const int32_t* d1, const int32_t* d2, int32_t ndir, int32
           .str();
   for (int32_t c = 0; c < n; ++c) {
     const int32_t j = kind == 4 ? d1[c] : c + 1;
-    const std::string a1 = f61(dirs[j - 1] * kToDegrees);
-    const std::string a2 = kind == 4 ? f61(dirs[d2[c] - 1] * kToDegrees) : "";
+    const std::string a1 = f61(dirs[j - 1] * kDegreesPerRadian);
+    const std::string a2 = kind == 4 ? f61(dirs[d2[c] - 1] * kDegreesPerRadian) : "";
     // Curve numbers (from 0) of the first and second value of this set.
     const int32_t first = real_kind ? c : amplitude_phase ? c : 2 * c;
     const int32_t second = amplitude_phase ? c + n : 2 * c + 1;
@@ -271,7 +267,7 @@ void CRVTRF(int32_t n, const int32_t* d1, const int32_t* d2, int32_t ndir, int32
         im = block[p + 1] / f;
       }
       if (amplitude_phase) {
-        float phase = SAFE_ATAN2(im, re) * kToDegrees;
+        float phase = SAFE_ATAN2(im, re) * kDegreesPerRadian;
         if (i > 1) {
           if (phase - previous > 180.0f) phase -= 360.0f;
           else if (phase - previous < -180.0f) phase += 360.0f;

@@ -22,7 +22,9 @@ namespace vork::pelgir {
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29578f;
+// 57.29578, a rounding of kDegreesPerRadian one unit of the last place above it, kept so
+// that the values written stay as they were.
+constexpr float kRoundedDegreesPerRadian = 57.29578f;
 
 struct Copier {
   Session& s;
@@ -64,7 +66,7 @@ struct Copier {
   }
   // Angles of words first..first+2 of array n from radians into degrees.
   void degrees(int32_t n, int32_t first) const {
-    for (int32_t k = 0; k < 3; ++k) s.reals(n)[first - 1 + k] *= kDegreesPerRadian;
+    for (int32_t k = 0; k < 3; ++k) s.reals(n)[first - 1 + k] *= kRoundedDegreesPerRadian;
   }
 };
 

@@ -13,8 +13,6 @@
 namespace vork {
 
 namespace {
-
-constexpr float kDegreesPerRadian = 57.295776f;
 // A single heading serves a start heading this close to it [rad]: the selection takes headings
 // closer than this as one.
 constexpr float kSameHeading = 0.05f;

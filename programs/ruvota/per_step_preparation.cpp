@@ -30,7 +30,6 @@ namespace {
 constexpr int32_t kDpPointSetWord = 17;        // DP record words 17 and 18
 constexpr int32_t kExtForcePointSetWord = 4;   // external-force record (array 47)
 constexpr int32_t kCouplingPointSetWord = 25;  // coupling record (array 53)
-constexpr int32_t kExternalCouplingType = 4;
 constexpr int32_t kEntryBodyWord = 1;          // entry of array 157
 constexpr int32_t kEntryKindWord = 10;
 constexpr int32_t kEntryPointSetWord = 17;
@@ -113,7 +112,7 @@ bool interface_currents(const Arrays& a, float t, int32_t lpu, int32_t& ierr, in
   const int32_t ncpl = key[kNcpl], lrec = key[kNikcpl];
   for (int32_t c = 0; c < ncpl && a.present(kKcpl); ++c) {
     const int32_t* rec = a.ints(kKcpl) + int64_t{lrec} * c;
-    if (rec[kCouplingType - 1] == kExternalCouplingType &&
+    if (rec[kCouplingType - 1] == kExternalCoupling &&
         !current_at_set(a, rec[kCouplingPointSetWord - 1], t, current, lpu, ierr))
       return false;
   }

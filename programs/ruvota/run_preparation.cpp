@@ -48,7 +48,6 @@ namespace vork {
 namespace {
 
 constexpr int32_t kWireStateWord = 22;
-constexpr int32_t kSimpleWire = 2, kMultipleWire = 3, kLiftLine = 7;
 constexpr int32_t kTurbineFileNamespace = 27;
 constexpr int32_t kLibraryEntryNamespace = 22;
 constexpr int32_t kTextWords = 30;                 // 120 characters
@@ -573,7 +572,8 @@ void RESET_WIRE_COUPLINGS(int32_t record_words, int32_t* couplings, int32_t ncpl
   for (int32_t c = 0; c < ncpl; ++c) {
     int32_t* rec = couplings + int64_t{record_words} * c;
     const int32_t type = rec[kCouplingType - 1];
-    if (type == kSimpleWire || type == kMultipleWire || type == kLiftLine) rec[kWireStateWord - 1] = 0;
+    if (type == kSimpleWireCoupling || type == kMultipleWireCoupling || type == kLiftLineCoupling)
+      rec[kWireStateWord - 1] = 0;
   }
 }
 

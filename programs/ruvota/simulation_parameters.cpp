@@ -156,7 +156,7 @@ void DEFDYN(int32_t* iwa, int32_t* ipdms, int32_t* ikey, int32_t& ifile, int32_t
   if (!g.allocate(kWindStateMatrixArray, 36 * nb, true) ||
       !g.allocate(kWindStateVectorArray, 8 * nb, true))
     return;
-  const int64_t free_words = int64_t{DMS_GET(iwa, 8, 2)} - DMS_GET(iwa, 8, 1) + 1;
+  const int64_t free_words = qob::free_words(iwa);
   if (!g.allocate(kChannelCodeArray, free_words / GET_INSTALL_PARAM(kIntWordsParam) - 2, false))
     return;
 

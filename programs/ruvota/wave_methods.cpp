@@ -10,6 +10,7 @@
 
 #include "dialogue/tirs.h"
 #include "forces/module/force_module.h"
+#include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/echo.h"
 #include "platform/fio/format.h"
@@ -20,8 +21,6 @@
 namespace vork {
 
 namespace {
-
-constexpr float kDegree = 3.1415927f / 180.0f;
 constexpr float kDefaultWindow = 45.0f;   // half-width of a heading window [deg]
 constexpr float kDefaultDirinc = 5.0f;    // yaw increment of the derivative corrections [deg]
 constexpr int32_t kDirincWord = 13;       // words 13 to 18 of a body's 18 method reals
@@ -88,10 +87,10 @@ class WaveMethods {
   int32_t& word(int32_t w, int32_t k, int32_t ib) const { return t_.method.word(w, k, ib); }
   bool windows() const { return t_.heading_capacity > 0; }
   void set_window(int32_t list, int32_t ib, float degrees) {
-    if (windows()) t_.heading_list.list(list, ib)[0] = degrees * kDegree;
+    if (windows()) t_.heading_list.list(list, ib)[0] = degrees * kRadiansPerDegree;
   }
   float window(int32_t list, int32_t ib) const {
-    return windows() ? t_.heading_list.list(list, ib)[0] / kDegree : 0.0f;
+    return windows() ? t_.heading_list.list(list, ib)[0] / kRadiansPerDegree : 0.0f;
   }
 
   // "Max heading change (deg)", in batch the given max_heading_change; stored in radians as the
@@ -152,7 +151,7 @@ class WaveMethods {
     fio::put(d_.lpu, "     " + std::string(head.size(), '-'));
     std::string line;
     for (int32_t i = 0; i < n; ++i) {
-      fio::put_E(line, out[i] / kDegree, 11, 4);
+      fio::put_E(line, out[i] / kRadiansPerDegree, 11, 4);
       if ((i + 1) % 6 == 0 || i + 1 == n) {
         fio::put(d_.lpu, line);
         line.clear();
@@ -185,7 +184,7 @@ class WaveMethods {
         if (c != code) continue;
         line += "  ";
         const float v = (k == kDriftForceKind && code != 4) || (k == kDriftDampingKind && code != 2)
-                            ? t_.method_reals[int64_t{ib - 1} * 18 + kDirincWord - 1] / kDegree
+                            ? t_.method_reals[int64_t{ib - 1} * 18 + kDirincWord - 1] / kRadiansPerDegree
                             : window(list, ib);
         fio::put_E(line, v, 10, 4);
       }
@@ -421,7 +420,7 @@ class WaveMethods {
 
   void set_dirinc(int32_t ib, float degrees) {
     for (int32_t w = 0; w < 6; ++w)
-      t_.method_reals[int64_t{ib - 1} * 18 + kDirincWord - 1 + w] = degrees * kDegree;
+      t_.method_reals[int64_t{ib - 1} * 18 + kDirincWord - 1 + w] = degrees * kRadiansPerDegree;
   }
 
   bool qtf_method() {

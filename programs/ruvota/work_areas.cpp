@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "environment/spectra.h"
 #include "frame/core/trace.h"
 #include "programs/ruvota/block_division.h"
 #include "sysfil/environment_readers.h"
@@ -126,7 +127,7 @@ void DEFWRK(const SimulationSystem& s, const ChannelTables& t, int32_t* key, int
   if (drift_average && s.irregular_record() != nullptr) {
     const int32_t nt = t.sim_int[kNt - 1];
     int64_t need = 5 * h + 2 * (nt / 2) + 2;
-    if (s.irregular_record()[kWindSeaSpectrum - 1] < kNumericSpectrum) need += g;
+    if (s.irregular_record()[kWindSeaSpectrum - 1] < kSpectrumNumeric) need += g;
     x = std::max(x, need);
   }
   k(kCommonScratchWord) = static_cast<int32_t>(std::min<int64_t>(x, INT32_MAX));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
+#include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
 #include "frame/namespaces.h"
@@ -30,9 +31,6 @@ namespace vork {
 using namespace response_kinds;
 
 namespace {
-
-constexpr float kRadToDeg = 57.295776f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr int32_t kBodyNamespace = 1;
 constexpr int32_t kTimeDomainModule = 3;
 // The data base's own array of primary pointers, whose first entries carry its use of the space.
@@ -284,12 +282,12 @@ class Analysis {
         return std::find(l.begin(), l.end(), code) != l.end();
       };
       if ((type == 1 && in({7, 8, 9, 12})) || (type == 2 && in({3, 6, 12, 15, 21, 24})))
-        factor = kRadToDeg;
+        factor = kDegreesPerRadian;
       if (type == 2 && in({16, 17, 18})) factor = 1.0f / kTwoPi;
     } else if (sel_.iresp == kThrusterKind && code >= 10 && sel_.idof == 2) {
-      factor = kRadToDeg;
+      factor = kDegreesPerRadian;
     } else if (sel_.iresp >= kGlobalPositionKind && sel_.idof >= 4) {
-      factor = kRadToDeg;
+      factor = kDegreesPerRadian;
     }
     if (factor == 1.0f) return;
     if (factor < 1.0f) {

@@ -7,6 +7,7 @@
 
 #include "dialogue/tirs.h"
 #include "frame/allocation.h"
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/namespaces.h"
@@ -23,8 +24,6 @@
 namespace vork {
 
 namespace {
-
-constexpr float kDegree = 3.1415927f / 180.0f;
 const char* const kDofNames[6] = {"X-TRANSLATION", "Y-TRANSLATION", "Z-TRANSLATION",
                                   "X-ROTATION",    "Y-ROTATION",    "Z-ROTATION"};
 const char* const kProjectionCodes[4] = {"YZ", "XZ", "XY", "XYZ"};
@@ -238,7 +237,7 @@ class Dialogue {
                     ranges, reals, ints))
       return false;
     a_.nw = ints[0];
-    a_.direction = reals[1] * kDegree;
+    a_.direction = reals[1] * kRadiansPerDegree;
     a_.a1 = reals[2];
     a_.a2 = reals[3];
     if (a_.projection != kProjectionXYZ) return true;
@@ -452,7 +451,7 @@ void snapshot_model_from_results(const OutputRun& out, SnapshotModel& model) {
     // 3-5 and 6-8 of a simple wire (type 2).
     if (SnapshotModel::drawn(sc)) {
       const double* r = rcpl + (rec[kCouplingDataStart - 1] - 1);
-      const int32_t e1 = sc.type == 1 ? 4 : 3;
+      const int32_t e1 = sc.type == kFixedElongationCoupling ? 4 : 3;
       for (int k = 0; k < 3; ++k) {
         sc.point1[k] = static_cast<float>(r[e1 - 1 + k]);
         sc.point2[k] = static_cast<float>(r[e1 + 2 + k]);
@@ -462,81 +461,117 @@ void snapshot_model_from_results(const OutputRun& out, SnapshotModel& model) {
   }
 }
 
-void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& res,
-            SnapshotServices& svc, int32_t& ierr) {
-  ierr = 0;
+namespace {
+
+// One snapshot plot, its steps in the order they run: the answers, the plot started with its
+// time steps, the points counted, the wave elevation, the stored motions, the placed geometry,
+// the texts and the plot written. Each step returns false once it has failed (the trace at the
+// step's label written and the work arrays released).
+struct SnapshotPlot {
+  OutputRun& out;
+  const SnapshotModel& model;
+  const SnapshotResults& res;
+  SnapshotServices& svc;
+  int32_t& ierr;
   ProgramRun& run = *out.run;
   const int32_t lpu = run.lpu;
+  const int32_t nb = model.nbody;
   int32_t label = 310;
-  const auto release = [&] {
+  SnapshotAnswers& a = rt().state<SnapshotAnswers>();
+  int32_t plot_type = 1;
+  int32_t first = 1, span = 1, inc = 1, ns = 1;  // the time steps shown
+  std::vector<int32_t> counts;                   // points per set, the sets of every step
+  int64_t total = 0;                             // points of all steps
+  SnapshotWaves waves;
+  float dt = 0.0f;
+  int32_t steps_per_block = 1;
+  float* motion = nullptr;
+  SnapshotPoints pts;
+
+  void release() {
     DMS_RELEASE(out.iwa, kFirstWorkArray);
     clear_work_array_slots(out.ipdms.data());
-  };
-  const auto fail = [&] {
+  }
+  bool fail() {
     if (ierr >= 0) ierr = -1;
     ierr = -1;
     TRACE_ERROR_RETURN("SNAPSH", label, lpu, ierr);
     release();
-  };
-  const int32_t nb = model.nbody;
-  int32_t p900 = 0, p901 = 0;
-  DEFAL1(out.iwa, kSnapshotColumnArray, 6 * nb, 1, p900, kSnapshotColumnArray, ierr);
-  if (ierr >= 0)
-    DEFAL1(out.iwa, kSnapshotSeriesArray, 6 * nb, 1, p901, kSnapshotSeriesArray, ierr);
-  if (ierr < 0) return fail();
-  ierr = 0;
-  out.ipdms[kSnapshotColumnArray - 1] = p900;
-  out.ipdms[kSnapshotSeriesArray - 1] = p901;
-  SnapshotAnswers& a = rt().state<SnapshotAnswers>();
-  RIDSNS(out, model, res, a, ierr);
-  if (ierr < 0) return fail();
-  std::copy(a.column.begin(), a.column.end(), out.iwa + p900 - 1);
-  std::copy(a.series.begin(), a.series.end(), out.iwa + p901 - 1);
-  const int32_t plot_type = a.projection == kProjectionXYZ ? 4 : 1;
-  label = 320;
-  svc.start_plot(plot_type, lpu, ierr);
-  if (ierr < 0) return fail();
-  int32_t first = 1, span = 1, inc = 1, ns = 1;
-  if (a.output == kDynamicSnapshot) {
-    label = 325;
-    svc.time_steps(first, span, inc, ns, lpu, ierr);
+    return false;
+  }
+
+  // The column and series arrays and the dialogue.
+  bool answer() {
+    int32_t p900 = 0, p901 = 0;
+    DEFAL1(out.iwa, kSnapshotColumnArray, 6 * nb, 1, p900, kSnapshotColumnArray, ierr);
+    if (ierr >= 0)
+      DEFAL1(out.iwa, kSnapshotSeriesArray, 6 * nb, 1, p901, kSnapshotSeriesArray, ierr);
     if (ierr < 0) return fail();
+    ierr = 0;
+    out.ipdms[kSnapshotColumnArray - 1] = p900;
+    out.ipdms[kSnapshotSeriesArray - 1] = p901;
+    RIDSNS(out, model, res, a, ierr);
+    if (ierr < 0) return fail();
+    std::copy(a.column.begin(), a.column.end(), out.iwa + p900 - 1);
+    std::copy(a.series.begin(), a.series.end(), out.iwa + p901 - 1);
+    return true;
   }
-  const int32_t ncpl_drawn = a.ncpl > 0 && a.jbdy == 0 ? drawn_couplings(model) : 0;
-  const int32_t nw = a.waves ? a.nw : 0;
-  const std::vector<int32_t> counts = snapshot_set_counts(model, a.jbdy, a.nelm, ncpl_drawn, nw, ns);
-  int64_t per_step = 0;
-  for (int32_t s = 0; s < static_cast<int32_t>(counts.size()) / ns; ++s) per_step += counts[s];
-  per_step += int64_t{nw} * (a.np - 1);  // the grid across, animation files only
-  const int64_t total = per_step * ns;
-  fio::blank(lpu, 2);
-  fio::Rec r;
-  r.A("Number of points to be plotted is : ").I(3 * total, 10);
-  for (int32_t u : {lpu, run.term_out}) {
-    if (u == run.term_out && run.ibatch == 1) continue;
-    fio::put(u, r);
-    fio::put(u, "max for TORVEL is 10000");
+
+  // The plot started, and the time steps of a snapshot asked.
+  bool start_plot() {
+    plot_type = a.projection == kProjectionXYZ ? 4 : 1;
+    label = 320;
+    svc.start_plot(plot_type, lpu, ierr);
+    if (ierr < 0) return fail();
+    if (a.output == kDynamicSnapshot) {
+      label = 325;
+      svc.time_steps(first, span, inc, ns, lpu, ierr);
+      if (ierr < 0) return fail();
+    }
+    return true;
   }
-  int32_t d = 0, skip = 0, st = 0;
-  YESNO(run.ifile, run.iresu, out.pair, "SKIP THIS PLOT ?", d, skip, st);
-  if (st < 0) return fail();
-  if (skip == 1) {
-    svc.abort_plot(lpu);
-    release();
-    return;
+
+  // The sets and points counted and shown; `skip` when the user skips the plot (aborted, the
+  // arrays released).
+  bool count_points(bool& skip) {
+    const int32_t ncpl_drawn = a.ncpl > 0 && a.jbdy == 0 ? drawn_couplings(model) : 0;
+    const int32_t nw = a.waves ? a.nw : 0;
+    counts = snapshot_set_counts(model, a.jbdy, a.nelm, ncpl_drawn, nw, ns);
+    int64_t per_step = 0;
+    for (int32_t s = 0; s < static_cast<int32_t>(counts.size()) / ns; ++s) per_step += counts[s];
+    per_step += int64_t{nw} * (a.np - 1);  // the grid across, animation files only
+    total = per_step * ns;
+    fio::blank(lpu, 2);
+    fio::Rec r;
+    r.A("Number of points to be plotted is : ").I(3 * total, 10);
+    for (int32_t u : {lpu, run.term_out}) {
+      if (u == run.term_out && run.ibatch == 1) continue;
+      fio::put(u, r);
+      fio::put(u, "max for TORVEL is 10000");
+    }
+    int32_t d = 0, yes = 0, st = 0;
+    YESNO(run.ifile, run.iresu, out.pair, "SKIP THIS PLOT ?", d, yes, st);
+    if (st < 0) return fail();
+    skip = yes == 1;
+    if (skip) {
+      svc.abort_plot(lpu);
+      release();
+    }
+    return true;
   }
-  // Wave elevation.
-  label = 330;
-  const int32_t points = static_cast<int32_t>(total);
-  const int32_t* sim650 = out.arrays().ints_or_null(kSimIntArray);
-  const int32_t nf = sim650 ? std::max(sim650[kNwasp1 - 1], 0) + std::max(sim650[kNwasp2 - 1], 0) : 1;
-  WAVALC(out, a.waves, a.animation, a.nw, a.np, ns, nf, static_cast<int32_t>(counts.size()) / ns, 1,
-         lpu, ierr);
-  if (ierr < 0) return fail();
-  SnapshotWaves waves;
-  const float* sim_real = out.arrays().reals_or_null(kSimRealArray);
-  const float dt = sim_real ? sim_real[kDt - 1] : 0.0f;
-  if (a.waves) {
+
+  // The wave elevation along the line (the grid for the animation files) at every step.
+  bool wave_elevation() {
+    label = 330;
+    const int32_t* sim650 = out.arrays().ints_or_null(kSimIntArray);
+    const int32_t nf =
+        sim650 ? std::max(sim650[kNwasp1 - 1], 0) + std::max(sim650[kNwasp2 - 1], 0) : 1;
+    WAVALC(out, a.waves, a.animation, a.nw, a.np, ns, nf, static_cast<int32_t>(counts.size()) / ns,
+           1, lpu, ierr);
+    if (ierr < 0) return fail();
+    const float* sim_real = out.arrays().reals_or_null(kSimRealArray);
+    dt = sim_real ? sim_real[kDt - 1] : 0.0f;
+    if (!a.waves) return true;
     const WorkspaceArrays arr = out.arrays();
     const auto ints = [&](int32_t n) { return arr.ints(n); };
     const auto reals = [&](int32_t n) { return arr.reals(n); };
@@ -586,86 +621,120 @@ void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
            reals(kElevationPointArray), lpu, ierr);
     if (ierr < 0) return fail();
     waves = {a.nw, np, reals(kElevationPointArray), reals(kElevationArray)};
+    return true;
   }
-  label = 350;
-  const int32_t* calc = out.arrays().ints_or_null(kCalcIntArray);
-  const int32_t steps_per_block =
-      a.output == kDynamicSnapshot && calc ? calc[kBlockSteps - 1] : 1;
-  const int32_t nchan = static_cast<int32_t>(a.series.size());
-  SNSALC(out, steps_per_block, a.output == kDynamicSnapshot ? (ns + 1) * std::max(nchan, 1) : 1,
-         nb, points, a.projection == kProjectionXYZ, static_cast<int32_t>(counts.size()), lpu, ierr);
-  if (ierr < 0) return fail();
-  float* motion = out.arrays().reals(kSnapshotMotionArray);
-  if (a.output == kDynamicSnapshot && nchan > 0) {
-    label = 400;
-    const TestPrintSelection tp{run.nrpri, run.name_views(), run.levels};
-    TSFARR(nchan, a.series.data(), first, span, inc, ns + 1,
-           out.arrays().reals(kSnapshotBlockArray), motion, steps_per_block,
-           calc ? calc[kNstore - 1] : 0, out.key,
-           out.arrays().ints(kTsfPointerArray), tp, lpu, ierr);
+
+  // The plot's work arrays, and for a snapshot the motion channels over the chosen steps.
+  bool read_motions() {
+    label = 350;
+    const int32_t* calc = out.arrays().ints_or_null(kCalcIntArray);
+    steps_per_block = a.output == kDynamicSnapshot && calc ? calc[kBlockSteps - 1] : 1;
+    const int32_t nchan = static_cast<int32_t>(a.series.size());
+    SNSALC(out, steps_per_block, a.output == kDynamicSnapshot ? (ns + 1) * std::max(nchan, 1) : 1,
+           nb, static_cast<int32_t>(total), a.projection == kProjectionXYZ,
+           static_cast<int32_t>(counts.size()), lpu, ierr);
     if (ierr < 0) return fail();
+    motion = out.arrays().reals(kSnapshotMotionArray);
+    if (a.output == kDynamicSnapshot && nchan > 0) {
+      label = 400;
+      const TestPrintSelection tp{run.nrpri, run.name_views(), run.levels};
+      TSFARR(nchan, a.series.data(), first, span, inc, ns + 1,
+             out.arrays().reals(kSnapshotBlockArray), motion, steps_per_block,
+             calc ? calc[kNstore - 1] : 0, out.key,
+             out.arrays().ints(kTsfPointerArray), tp, lpu, ierr);
+      if (ierr < 0) return fail();
+    }
+    return true;
   }
-  label = 500;
-  SnapshotPoints pts{out.arrays().reals(kSnapshotXArray), out.arrays().reals(kSnapshotXArray + 1),
-                     out.arrays().reals(kSnapshotXArray + 2), 0};
-  const SnapshotMotions motions{a.column.data(), motion, ns + 1};
-  GETGEO(a.jbdy, a.projection, a.output, model, motions, a.nelm, a.ncpl, a.waves ? &waves : nullptr,
-         ns, a.animation, pts, lpu, ierr);
-  if (ierr < 0) return fail();
-  // The texts of the plot.
-  const auto text = [&](int32_t l, int32_t slot, const std::string& t) {
+
+  // The geometry placed and projected for every step.
+  bool place_geometry() {
+    label = 500;
+    pts = {out.arrays().reals(kSnapshotXArray), out.arrays().reals(kSnapshotXArray + 1),
+           out.arrays().reals(kSnapshotXArray + 2), 0};
+    const SnapshotMotions motions{a.column.data(), motion, ns + 1};
+    GETGEO(a.jbdy, a.projection, a.output, model, motions, a.nelm, a.ncpl,
+           a.waves ? &waves : nullptr, ns, a.animation, pts, lpu, ierr);
+    if (ierr < 0) return fail();
+    return true;
+  }
+
+  bool text(int32_t l, int32_t slot, const std::string& t) {
     label = l;
     svc.text(slot, t, lpu, ierr);
     return ierr >= 0;
-  };
-  if (!text(600, 0, a.ident) || !text(610, 1, a.title)) return fail();
-  label = 620;
-  svc.file_block(lpu, ierr);
-  if (ierr < 0) return fail();
-  label = 630;
-  svc.date_block(lpu, ierr);
-  if (ierr < 0) return fail();
-  label = 640;
-  if (a.jbdy == 0 && nb > 1) {
-    if (!text(640, 9, "ALL BODIES INCLUDED")) return fail();
-  } else {
-    svc.body_block(a.jbdy == 0 ? 1 : a.jbdy, lpu, ierr);
-    if (ierr < 0) return fail();
   }
-  if (a.output == kDynamicSnapshot) {
-    label = 650;
-    svc.environment_block(10, lpu, ierr);
+
+  // The texts of the plot.
+  bool plot_texts() {
+    if (!text(600, 0, a.ident) || !text(610, 1, a.title)) return fail();
+    label = 620;
+    svc.file_block(lpu, ierr);
     if (ierr < 0) return fail();
-    const struct {
-      int32_t label, slot;
-      const char* caption;
-      float value;
-      const char* edit;
-      const char* unit;
-    } values[3] = {{660, 17, "First TS :", static_cast<float>(first), "I7", " "},
-                   {661, 18, "No of TS :", static_cast<float>(ns), "I7", " "},
-                   {662, 19, "DT : ", static_cast<float>(inc) * dt, "G11.5", "(T)"}};
-    for (const auto& v : values) {
-      label = v.label;
-      svc.value_text(v.slot, v.caption, v.value, v.edit, v.unit, lpu, ierr);
+    label = 630;
+    svc.date_block(lpu, ierr);
+    if (ierr < 0) return fail();
+    label = 640;
+    if (a.jbdy == 0 && nb > 1) {
+      if (!text(640, 9, "ALL BODIES INCLUDED")) return fail();
+    } else {
+      svc.body_block(a.jbdy == 0 ? 1 : a.jbdy, lpu, ierr);
       if (ierr < 0) return fail();
     }
+    if (a.output == kDynamicSnapshot) {
+      label = 650;
+      svc.environment_block(10, lpu, ierr);
+      if (ierr < 0) return fail();
+      const struct {
+        int32_t label, slot;
+        const char* caption;
+        float value;
+        const char* edit;
+        const char* unit;
+      } values[3] = {{660, 17, "First TS :", static_cast<float>(first), "I7", " "},
+                     {661, 18, "No of TS :", static_cast<float>(ns), "I7", " "},
+                     {662, 19, "DT : ", static_cast<float>(inc) * dt, "G11.5", "(T)"}};
+      for (const auto& v : values) {
+        label = v.label;
+        svc.value_text(v.slot, v.caption, v.value, v.edit, v.unit, lpu, ierr);
+        if (ierr < 0) return fail();
+      }
+    }
+    const bool p1 = a.projection == kProjectionYZ, p12 = a.projection <= kProjectionXZ;
+    if (!text(680, 29, p1 ? "YG (L) " : "XG (L) ") || !text(690, 30, p12 ? "ZG (L) " : "YG (L) "))
+      return fail();
+    if (a.projection == kProjectionXYZ && !text(700, 35, "ZG (L) ")) return fail();
+    return true;
   }
-  const bool p1 = a.projection == kProjectionYZ, p12 = a.projection <= kProjectionXZ;
-  if (!text(680, 29, p1 ? "YG (L) " : "XG (L) ") || !text(690, 30, p12 ? "ZG (L) " : "YG (L) "))
-    return fail();
-  if (a.projection == kProjectionXYZ && !text(700, 35, "ZG (L) ")) return fail();
-  if (a.animation) {
-    label = 740;
-    GLPRI(ns, pts.count, pts.x, pts.y, pts.z, lpu, ierr);
-    if (ierr < 0) return fail();
-    svc.abort_plot(lpu);
-  } else {
-    label = 750;
-    SNSPRI(svc, plot_type, counts, ns, pts, lpu, ierr);
-    if (ierr < 0) return fail();
+
+  // The animation files (the plot then not stored), or the plot stored.
+  bool write_plot() {
+    if (a.animation) {
+      label = 740;
+      GLPRI(ns, pts.count, pts.x, pts.y, pts.z, lpu, ierr);
+      if (ierr < 0) return fail();
+      svc.abort_plot(lpu);
+    } else {
+      label = 750;
+      SNSPRI(svc, plot_type, counts, ns, pts, lpu, ierr);
+      if (ierr < 0) return fail();
+    }
+    return true;
   }
-  release();
+};
+
+}  // namespace
+
+void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& res,
+            SnapshotServices& svc, int32_t& ierr) {
+  ierr = 0;
+  SnapshotPlot plot{out, model, res, svc, ierr};
+  bool skip = false;
+  if (!plot.answer() || !plot.start_plot() || !plot.count_points(skip) || skip) return;
+  if (!plot.wave_elevation() || !plot.read_motions() || !plot.place_geometry() ||
+      !plot.plot_texts() || !plot.write_plot())
+    return;
+  plot.release();
 }
 
 void SNAPSH(OutputRun& out, int32_t& ierr) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/system_records.h"
+
 namespace vork {
 
 // Projections: the coordinates each point keeps.
@@ -27,7 +29,7 @@ struct SnapshotElement {
   float attachment[3] = {0, 0, 0};
   float anchor[3] = {0, 0, 0};
 };
-// A coupling: its type (only types 1 and 2 are drawn) and its points on its two bodies, each in
+// A coupling: its type (only fixed elongations and simple wires are drawn) and its points on its two bodies, each in
 // the axes of its body (a body number below 1: a global point as given).
 struct SnapshotCoupling {
   int32_t type = 0;
@@ -55,7 +57,9 @@ struct SnapshotModel {
   int32_t points_of_curve(int32_t c) const { return idpnt[c] - idpnt[c - 1]; }
   bool selected(int32_t b, int32_t jbdy) const { return jbdy == 0 || b == jbdy; }
   // Couplings drawn: of type 1 or 2.
-  static bool drawn(const SnapshotCoupling& c) { return c.type == 1 || c.type == 2; }
+  static bool drawn(const SnapshotCoupling& c) {
+    return c.type == kFixedElongationCoupling || c.type == kSimpleWireCoupling;
+  }
 };
 
 // The wave elevation of a snapshot (Part of the wave-elevation routines): NW x NP points, point

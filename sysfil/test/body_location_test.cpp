@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "sysfil/body_readers.h"
 #include "sysfil/test/reading_fixture.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 using testing::CardFile;
 using testing::echo_line;
-
-constexpr float kDegree = 0.017453292f;
 
 struct LocationCase {
   const char* what;
@@ -26,9 +25,9 @@ TEST(BodyLocation, Cards) {
       {"three values: the rotations are 0", "10 20 -5", 1, {10, 20, -5, 0, 0, 0}},
       {"one value: y and z keep what the place held", "3.5", 1, {3.5f, 8, 9, 0, 0, 0}},
       {"all six, in degrees", "1 2 3 30 -45 90", 1,
-       {1, 2, 3, 30 * kDegree, -45 * kDegree, 90 * kDegree}},
+       {1, 2, 3, 30 * kRadiansPerDegree, -45 * kRadiansPerDegree, 90 * kRadiansPerDegree}},
       {"a small-volume body keeps only the rotation about Z", "10 0 -5 3 2 90", 3,
-       {10, 0, -5, 0, 0, 90 * kDegree}},
+       {10, 0, -5, 0, 0, 90 * kRadiansPerDegree}},
   };
   for (const LocationCase& c : cases) {
     SCOPED_TRACE(c.what);

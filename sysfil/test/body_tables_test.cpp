@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "sysfil/hydro_readers.h"
 #include "sysfil/test/reading_fixture.h"
@@ -22,7 +23,6 @@ using testing::system_group;
 
 std::string file(const std::string& bodies) { return system_group() + bodies + "END\n"; }
 std::string barge(const std::string& groups) { return body_group("BARGE", "1", kLocation + groups); }
-constexpr float kDeg = 0.017453292f;
 
 // A group of the barge refused in the second scan: its count of errors and message, and its
 // cards passed over without the reading driver seeing any of them.
@@ -305,7 +305,7 @@ TEST(WaveDriftDamping, NewmanWidenedInBothPrograms) {
     EXPECT_EQ(CardFile::current_card(14), "BODY LOCA DATA");
     if (pass == 1) continue;
     EXPECT_EQ(flag, 2);
-    EXPECT_NEAR(block[1 + 3], 270 * kDeg, 1e-5);
+    EXPECT_NEAR(block[1 + 3], 270 * kRadiansPerDegree, 1e-5);
     const float* b11 = block.data() + (pointers[0] - 1);
     const float* b21 = block.data() + (pointers[1] - 1);
     EXPECT_EQ(std::vector<float>(b11, b11 + 5), (std::vector<float>{1, 2, 3, 2, 1}));
@@ -363,7 +363,7 @@ TEST(ForceCoefficients, WindTable) {
   const float* t = r.reals(kWico);
   EXPECT_EQ(t[0], 2000.0f);
   EXPECT_EQ(t[1], 10.0f);
-  EXPECT_NEAR(t[2 + 1], 90 * kDeg, 1e-6);
+  EXPECT_NEAR(t[2 + 1], 90 * kRadiansPerDegree, 1e-6);
   EXPECT_EQ(std::vector<float>(t + 5, t + 8), (std::vector<float>{1, 11, 21}));
   EXPECT_EQ(t[2 + 3 * 6 + 2], 26.0f);
   EXPECT_EQ(r.key()[kNiwico], 23);
@@ -377,7 +377,7 @@ TEST(ForceCoefficients, WindTable) {
   EXPECT_EQ(s.key()[kNiwico], 37);
   const float* w = s.reals(kWico);
   EXPECT_EQ(w[0], 1500.0f);
-  EXPECT_NEAR(w[2 + 3], 270 * kDeg, 1e-5);
+  EXPECT_NEAR(w[2 + 3], 270 * kRadiansPerDegree, 1e-5);
   EXPECT_EQ(w[2 + 5 + 3], 11.0f);   // WI1 at 270 = at 90
   EXPECT_EQ(w[2 + 10 + 3], -12.0f);  // WI2 changes sign
 }
@@ -420,7 +420,7 @@ TEST(ForceCoefficients, Errors) {
   };
   expect_refusals(cases);
   const ReadRun dup(file(barge(cases[0].group)));
-  EXPECT_EQ(dup.reals(kWico)[2 + 2], 30 * kDeg);  // stored all the same
+  EXPECT_EQ(dup.reals(kWico)[2 + 2], 30 * kRadiansPerDegree);  // stored all the same
   const ReadRun strip(file(barge(cases[2].group)));
   EXPECT_EQ(strip.reals(kC2co)[3 + 7 - 1], 6.0f);  // the directions are still read
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "frame/system_records.h"
 #include "frame/test/print_test_support.h"
@@ -24,8 +25,6 @@ using testing::body_group;
 using testing::CardFile;
 using testing::ReadRun;
 using testing::system_group;
-
-constexpr float kDegree = 0.017453292f;
 constexpr int32_t kEntries = 16;
 
 std::string trimmed(std::string s) {
@@ -216,7 +215,7 @@ TEST(CatenarySystem, StoresLinesCharacteristicAndBuoy) {
     EXPECT_FLOAT_EQ(l.segment_value(kSegmentDiameter, 2), 0.08f);
   }
   const auto l1 = r.line(1), l2 = r.line(2);
-  EXPECT_FLOAT_EQ(l1[kLineDirection], 90 * kDegree);
+  EXPECT_FLOAT_EQ(l1[kLineDirection], 90 * kRadiansPerDegree);
   EXPECT_NEAR(l1[kLineDirection], 1.5707963f, 1e-6f);
   EXPECT_FLOAT_EQ(l1[kLinePretension], 500.0f);
   EXPECT_FLOAT_EQ(l1[kLineWinchLength], 2.0f);
@@ -509,7 +508,7 @@ TEST(MooringLineData, StoresTheLineEvenWithFaultyItems) {
       {"profile switch 5 is 1, with winch 1: word 7 = 11", "1 1 1 1 5\n1 2 3\n90 500 7\n0 0 0\n",
        0, {-99, 0, 1, -99, -99, 1, 11}, {0, 0, -99, 500, kRight, -99, 0, 7, 1, 2, 3, 0, 0}},
       {"pretension 0 counts one error and is stored", "1 1 1 0 0\n0 0 0\n45 0 0\n0 0 0\n", -1,
-       {-99, 0, 1, -99, -99, 1, 0}, {0, 0, -99, 0, 45 * kDegree, -99, 0, 0, 0, 0, 0, 0, 0}},
+       {-99, 0, 1, -99, -99, 1, 0}, {0, 0, -99, 0, 45 * kRadiansPerDegree, -99, 0, 0, 0, 0, 0, 0, 0}},
       {"anchor coordinates: no direction", "1 1 3 0 -2\n4 5 6\n300 -40 2\n1 60 900\n", 0,
        {-99, 1, 1, -99, -99, 3, 0}, {60, 900, -99, 0, 0, -99, 0, 2, 4, 5, 6, 300, -40}},
       {"distance to the anchor", "1 1 2 0 0\n0 0 0\n-90 250 0\n0 0 0\n", 0,

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
@@ -20,8 +21,6 @@ using testing::body_group;
 using testing::CardFile;
 using testing::ReadRun;
 using testing::system_group;
-
-constexpr float kDegree = 0.017453292f;
 constexpr int32_t kUnset = -7;
 constexpr int32_t kIntRoom = 40;
 constexpr int32_t kRealRoom = 120;
@@ -108,7 +107,7 @@ TEST(DpSystem, PidControllerRecords) {
                {{1, 1}, {2, 1}, {3, 1}, {4, kUnset}, {5, 3}, {6, kUnset}, {7, 0},
                 {8, global[0]}, {9, global[1]}, {12, kUnset}, {13, 1}, {14, 1}, {15, 1},
                 {16, 1}, {17, 0}, {18, kUnset}, {21, 2}, {22, 0}},
-               {{1, 10}, {2, 20}, {3, 90 * kDegree}, {4, 1}, {5, 2}, {6, kUnset}, {7, kUnset},
+               {{1, 10}, {2, 20}, {3, 90 * kRadiansPerDegree}, {4, 1}, {5, 2}, {6, kUnset}, {7, kUnset},
                 {10, kUnset}, {11, 1000}, {12, 5}, {13, 100}, {14, 200}, {15, 300},
                 {46, 1}, {47, 2}, {48, 3}, {49, 4}, {50, 5}, {51, 6}, {52, 7}, {53, 8},
                 {54, 9}, {55, 1 / 20.0f}, {56, 1 / 4.0f}, {57, 1 / 5.0f}, {58, 1 / 10.0f},
@@ -134,8 +133,8 @@ TEST(DpSystem, GuidanceAndExternalController) {
   EXPECT_EQ(r.real_words, 45);
   EXPECT_EQ(r.guidance, (std::vector<int32_t>{2, 2, 1, 2, 1, 2, 0, 0, kUnset}));
   const std::vector<float> second_body(r.waypoints.begin() + 10, r.waypoints.end());
-  const std::vector<float> expected = {0,   0, 0, 1.5f, 45 * kDegree, 0, 5, 100, kUnset, kUnset,
-                                       100, 0, 0, 2,    90 * kDegree, 0, 6, 120, kUnset, kUnset};
+  const std::vector<float> expected = {0,   0, 0, 1.5f, 45 * kRadiansPerDegree, 0, 5, 100, kUnset, kUnset,
+                                       100, 0, 0, 2,    90 * kRadiansPerDegree, 0, 6, 120, kUnset, kUnset};
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_NEAR(second_body[i], expected[i], 1e-6f) << i;
   EXPECT_EQ(r.waypoints[0], kUnset);  // the earlier body's waypoint
@@ -174,7 +173,7 @@ TEST(DpSystem, ReferenceKinds) {
     const DpRun r = run_dp(kRelative, 2, 0, 2);
     ASSERT_EQ(r.ierr, 0) << r.print;
     expect_words(r, {{8, packed("TUG")[0]}, {13, 2}, {14, 1}, {7, 0}},
-                 {{7, 5}, {8, 6}, {9, kUnset}, {10, 15}, {3, 30 * kDegree}});
+                 {{7, 5}, {8, 6}, {9, kUnset}, {10, 15}, {3, 30 * kRadiansPerDegree}});
     EXPECT_NE(r.print.find("REFERENCE POSITION GIVEN RELATIVE TO BODY TUG"), std::string::npos)
         << r.print;
   }
@@ -469,7 +468,7 @@ TEST(DpSystem, TwoBodiesInTheReading) {
 
   const float* r1 = run.reals(kRdyn);
   const std::vector<Real> barge_reals = {
-      {1, 100}, {2, 50}, {3, 30 * kDegree}, {4, 2}, {5, -1}, {7, 150}, {10, 0}, {11, 5000},
+      {1, 100}, {2, 50}, {3, 30 * kRadiansPerDegree}, {4, 2}, {5, -1}, {7, 150}, {10, 0}, {11, 5000},
       {12, 20}, {13, 1000}, {14, -500}, {15, 0}, {34, 0.1f}, {35, 0.2f}, {46, 1}, {48, 3},
       {49, 4}, {51, 6}, {52, 7}, {54, 9}, {55, 1 / 20.0f}, {56, 1 / 4.0f}, {57, 1 / 5.0f},
       {58, 1 / 10.0f}, {59, 0.5f}};
@@ -493,9 +492,9 @@ TEST(DpSystem, TwoBodiesInTheReading) {
   const struct {
     int32_t first;
     std::vector<float> v;
-  } waypoints[] = {{1, {0, 0, 0, 1.5f, 45 * kDegree, 50}},
-                   {11, {200, 0, 0, 2, 90 * kDegree, 60}},
-                   {21, {10, 20, 0, 3, 180 * kDegree}},
+  } waypoints[] = {{1, {0, 0, 0, 1.5f, 45 * kRadiansPerDegree, 50}},
+                   {11, {200, 0, 0, 2, 90 * kRadiansPerDegree, 60}},
+                   {21, {10, 20, 0, 3, 180 * kRadiansPerDegree}},
                    {27, {5, 100}}};
   for (const auto& w : waypoints)
     for (size_t i = 0; i < w.v.size(); ++i)

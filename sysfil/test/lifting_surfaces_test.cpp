@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "sysfil/positioning_system.h"
 #include "sysfil/test/reading_fixture.h"
 
@@ -15,8 +16,6 @@ namespace {
 using testing::body_group;
 using testing::ReadRun;
 using testing::system_group;
-
-constexpr float kDegree = 0.017453292f;
 
 std::string rudder(const std::string& name) {
   return "LIFT AND DRAG\n" + name +
@@ -60,16 +59,16 @@ TEST(LiftingSurfaces, TwoBodies) {
   const float* r = run.reals(kLiftingSurfaceReals);
   const std::vector<std::pair<int, float>> words = {
       {1, 4},      {2, 2},      {3, 0.5f},   {4, -40},          {5, 0},          {6, -3},
-      {7, 5 * kDegree}, {8, 5 * kDegree}, {9, 1 * kDegree}, {10, 30 * kDegree}, {11, 1},
+      {7, 5 * kRadiansPerDegree}, {8, 5 * kRadiansPerDegree}, {9, 1 * kRadiansPerDegree}, {10, 30 * kRadiansPerDegree}, {11, 1},
       {12, 0},     {13, 0},     {14, 0},     {15, 1},           {16, 0},         {17, 0},
       {18, 0},     {19, 1},     {20, 1},     {21, 1},           {22, 1},         {23, 0.2f}};
   for (const auto& [w, v] : words) EXPECT_NEAR(r[w - 1], v, 1e-6f) << "word " << w;
   // The mirrored rows complete the table to 330 degrees: 210 from 150, with Cof2, Cof6 negated.
   const int n = 13;
   for (int row = 0; row < n; ++row)
-    EXPECT_NEAR(r[32 + row], (row < 7 ? 30 * row : 360 - 30 * (12 - row)) * kDegree, 2e-6f)
+    EXPECT_NEAR(r[32 + row], (row < 7 ? 30 * row : 360 - 30 * (12 - row)) * kRadiansPerDegree, 2e-6f)
         << row;
-  EXPECT_NEAR(r[32 + 7], 210 * kDegree, 2e-6f);
+  EXPECT_NEAR(r[32 + 7], 210 * kRadiansPerDegree, 2e-6f);
   EXPECT_FLOAT_EQ(r[32 + n + 7], 0.5f);
   EXPECT_FLOAT_EQ(r[32 + 2 * n + 7], -0.2f);
   EXPECT_FLOAT_EQ(r[32 + 3 * n + 7], -0.1f);

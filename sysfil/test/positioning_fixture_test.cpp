@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
@@ -30,8 +31,6 @@ namespace vork {
 namespace {
 
 using testing::ReadRun;
-
-constexpr float kDeg = 3.1415927f / 180.0f;
 
 std::string fixture() { return testing::read_file(testing::data_path("positioning_fixture.dat")); }
 
@@ -133,9 +132,9 @@ Layout<float> element_reals() {
   // beyond the curve's last point (2, 500), so the line is 4 long by extrapolation, along 30
   // degrees turned with the barge's yaw of 90 and 10 degrees upwards, from the fairlead
   // (1, 2, 3) turned to (-2, 1, 3) and moved with the barge to (3, 7, 3).
-  const float d = 4, psi = 120 * kDeg, theta = -10 * kDeg;
+  const float d = 4, psi = 120 * kRadiansPerDegree, theta = -10 * kRadiansPerDegree;
   r.record(27)
-      .at(1, {100, 800, 1.5f, 1000, 30 * kDeg, -10 * kDeg, 0})
+      .at(1, {100, 800, 1.5f, 1000, 30 * kRadiansPerDegree, -10 * kRadiansPerDegree, 0})
       .at(9, {1, 2, 3, 3 + d * std::cos(theta) * std::cos(psi),
               7 + d * std::cos(theta) * std::sin(psi), 3 - d * std::sin(theta), 0.5f, 0, 2, 0, 0,
               500, 0, 10});
@@ -145,7 +144,7 @@ Layout<float> element_reals() {
   r.record(47)
       .at(3, {1, 0})
       .at(6, {0.1f, 0.2f, 1000, 10, 0, -2, 12, 0, 0, 0.01f, 1, 0, 0})
-      .at(22, {5, 6, 0, 0, 0, 90 * kDeg})
+      .at(22, {5, 6, 0, 0, 0, 90 * kRadiansPerDegree})
       .at(31, {0, 1, 0, 0, 0, 1, 2, 3})
       .at(39, {0, 1, 2, 300, 100, 0, 9, 5, 0});
   // Bumper (3 NPCHA + 17): EXPD, end points on the body, VEMIN, end points on earth, 0, table.
@@ -163,7 +162,7 @@ Layout<float> element_reals() {
   // buoy's ZBUOY then FBUOY. The anchor position (words 12, 13), the distances from word 15 and
   // the line characteristic table up to k0 - 1 are the set-up's.
   r.record(134)
-      .at(1, {0, 0, 0, 373.4f, 45 * kDeg, 0, 0, 0, 48, 13, -4, 0, 0, -150})
+      .at(1, {0, 0, 0, 373.4f, 45 * kRadiansPerDegree, 0, 0, 0, 48, 13, -4, 0, 0, -150})
       .set_up(12, 13)
       .set_up(15, 116)
       .at(117, {3000, 0, 0, 0, 0, 850, 0, 0.076f, 2.1e8f, 0.52f, 1.13f, 0.87f, 2.4f, 1.15f})
@@ -175,7 +174,7 @@ Layout<float> element_reals() {
       .at(1, {100, 2000, 0, 0, 0, 0, 0, 5, -48, 13, -4, -600, 500, 0})
       .set_up(14, 14)
       .at(15, {10, 20, 30, 40, -50, 100, 200, 300, 400, 0, 0, 0, 0})
-      .at(28, {30 * kDeg, 35 * kDeg, 40 * kDeg, 45 * kDeg});
+      .at(28, {30 * kRadiansPerDegree, 35 * kRadiansPerDegree, 40 * kRadiansPerDegree, 45 * kRadiansPerDegree});
   return r;
 }
 
@@ -193,26 +192,26 @@ Layout<float> thruster_reals() {
   Layout<float> r;
   // Fixed type 1 (27 + 3): no turning limits; FACT in word 28.
   r.record(30)
-      .at(1, {0, 10, 0, -5, 90 * kDeg, 0, 1, 5, 0.02f, 0, 0})
+      .at(1, {0, 10, 0, -5, 90 * kRadiansPerDegree, 0, 1, 5, 0.02f, 0, 0})
       .at(21, {0, 0, -100, 200})
       .at(28, {0.9f});
   // Rotatable (27 + 9 + 4): failure time 100; directions, efficiencies, deviations; sector
   // starts 10, 40 and ends 30, 50 degrees.
   r.record(40)
-      .at(1, {100, 0, 0, 0, 0, 0, 1, 5, 0.01f, 1 * kDeg, 10 * kDeg})
+      .at(1, {100, 0, 0, 0, 0, 0, 1, 5, 0.01f, 1 * kRadiansPerDegree, 10 * kRadiansPerDegree})
       .at(21, {0, 0, 0, 300})
-      .at(27, {0, 90 * kDeg, 180 * kDeg, 1, 0.8f, 1, 0, 0, 0, 10 * kDeg, 40 * kDeg, 30 * kDeg,
-               50 * kDeg});
+      .at(27, {0, 90 * kRadiansPerDegree, 180 * kRadiansPerDegree, 1, 0.8f, 1, 0, 0, 0, 10 * kRadiansPerDegree, 40 * kRadiansPerDegree, 30 * kRadiansPerDegree,
+               50 * kRadiansPerDegree});
   // Main screw and rudder (27 + 4): diameter; sectors -179.9 to -35 and 35 to 179.9 degrees;
   // RUCOEF 0.5 per degree as per radian.
   r.record(31)
-      .at(1, {0, -45, 0, -4, 0, 0, 1, 5, 0.01f, 1 * kDeg, 10 * kDeg})
+      .at(1, {0, -45, 0, -4, 0, 0, 1, 5, 0.01f, 1 * kRadiansPerDegree, 10 * kRadiansPerDegree})
       .at(14, {3})
       .at(21, {0, 0, -200, 500})
-      .at(27, {-179.9f * kDeg, 35 * kDeg, -35 * kDeg, 179.9f * kDeg, 0.5f / kDeg});
+      .at(27, {-179.9f * kRadiansPerDegree, 35 * kRadiansPerDegree, -35 * kRadiansPerDegree, 179.9f * kRadiansPerDegree, 0.5f / kRadiansPerDegree});
   // Fixed type 3 (27 + 3): turning limits, thrust characteristics, FACT 1.
   r.record(30)
-      .at(1, {0, 40, 0, -4, 90 * kDeg, 0, 1, 4, 0.05f, 2 * kDeg, 5 * kDeg})
+      .at(1, {0, 40, 0, -4, 90 * kRadiansPerDegree, 0, 1, 4, 0.05f, 2 * kRadiansPerDegree, 5 * kRadiansPerDegree})
       .at(21, {0.5f, 0.2f, -150, 150})
       .at(28, {1});
   return r;
@@ -234,7 +233,7 @@ Layout<int32_t> dp_ints(int32_t global0, int32_t global1, int32_t guid0, int32_t
 Layout<float> dp_reals() {
   Layout<float> r;
   r.record(59)
-      .at(1, {10, 20, 90 * kDeg, 1, 2})
+      .at(1, {10, 20, 90 * kRadiansPerDegree, 1, 2})
       .at(11, {1000, 5, 100, 200, 300})
       .at(46, {1, 2, 3, 4, 5, 6, 7, 8, 9, 1 / 20.0f, 1 / 4.0f, 1 / 5.0f, 1 / 10.0f, 0.5f});
   // Guidance start time and accelerations; drag, nominal velocity, start period; stiffness row
@@ -263,7 +262,7 @@ Layout<float> spec_force_reals() {
   r.record(11).at(7, {0, 100000, 5000});
   // Attack point; direction (3, 4, 0) normalised; TON, TOFF, P1 per component; P2 and P3 of
   // the harmonic one only (phase 90 degrees in radians).
-  r.record(16).at(1, {10, 0, -2, 0.6f, 0.8f, 0, 0, 100, 500, 200, 1000, 5, 10, 0, 90 * kDeg});
+  r.record(16).at(1, {10, 0, -2, 0.6f, 0.8f, 0, 0, 100, 500, 200, 1000, 5, 10, 0, 90 * kRadiansPerDegree});
   return r;
 }
 
@@ -459,8 +458,8 @@ TEST(PositioningFixture, RecordsWordByWord) {
   guidance_records.record(9).at(1, {1, 2, 2, 1, 1, 1, 0, 0, 0});
   expect_array(run, kPositioningBodyArray, guidance_records, "array 160");
   Layout<float> waypoints;
-  waypoints.record(10).at(1, {0, 0, 0, 1.5f, 45 * kDeg, 50});
-  waypoints.record(10).at(1, {100, 0, 0, 2, 90 * kDeg, 60});
+  waypoints.record(10).at(1, {0, 0, 0, 1.5f, 45 * kRadiansPerDegree, 50});
+  waypoints.record(10).at(1, {100, 0, 0, 2, 90 * kRadiansPerDegree, 60});
   expect_array(run, kWaypointArray, waypoints, "array 161");
 
   // The system's thruster types in reading order.
@@ -479,9 +478,9 @@ TEST(PositioningFixture, RecordsWordByWord) {
   EXPECT_EQ(name_in(19, klsu[8], 32), "RudderHla");
   Layout<float> rudder;
   rudder.record(44)
-      .at(1, {4, 2, 0.5f, -40, 0, -3, 5 * kDeg, 5 * kDeg, 1 * kDeg, 30 * kDeg, 1, 0, 0, 0, 1, 0,
+      .at(1, {4, 2, 0.5f, -40, 0, -3, 5 * kRadiansPerDegree, 5 * kRadiansPerDegree, 1 * kRadiansPerDegree, 30 * kRadiansPerDegree, 1, 0, 0, 0, 1, 0,
               0, 0, 1, 1, 1, 0.2f, 0.5f})
-      .at(33, {0, 90 * kDeg, 180 * kDeg, 0.1f, 1.0f, 0.1f, 0, 0.4f, 0, 0, 0.3f, 0});
+      .at(33, {0, 90 * kRadiansPerDegree, 180 * kRadiansPerDegree, 0.1f, 1.0f, 0.1f, 0, 0.4f, 0, 0, 0.3f, 0});
   expect_array(run, kLiftingSurfaceReals, rudder, "RLSU");
 
   // The external-library table: entry 1 is 1, the kind-1 force's 4 current points follow.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "sysfil/body_readers.h"
 #include "sysfil/positioning_system.h"
@@ -18,8 +19,6 @@ using testing::body_group;
 using testing::CardFile;
 using testing::ReadRun;
 using testing::system_group;
-
-constexpr float kDegree = 0.017453292f;
 
 const std::string kForceElongationCards =
     "FIXE FORC ELON\n"
@@ -126,9 +125,9 @@ TEST(PositioningSystem, TwoBodiesStoreTheirElements) {
   // lies beyond the curve's last point (2, 500), so the distance is 4 by extrapolation, along
   // 30 degrees turned with the barge's yaw of 90 and 10 degrees upwards, from the fairlead
   // (1, 2, 3) turned to (-2, 1, 3) and moved to the barge at (5, 6, 0).
-  const float d = 4, psi = 120 * kDegree, theta = -10 * kDegree;
-  expect_words(relm, {{1, 100}, {2, 800}, {3, 1.5f}, {4, 1000}, {5, 30 * kDegree},
-                      {6, -10 * kDegree}, {7, 0}, {9, 1}, {10, 2}, {11, 3},
+  const float d = 4, psi = 120 * kRadiansPerDegree, theta = -10 * kRadiansPerDegree;
+  expect_words(relm, {{1, 100}, {2, 800}, {3, 1.5f}, {4, 1000}, {5, 30 * kRadiansPerDegree},
+                      {6, -10 * kRadiansPerDegree}, {7, 0}, {9, 1}, {10, 2}, {11, 3},
                       {12, 3 + d * std::cos(theta) * std::cos(psi)},
                       {13, 7 + d * std::cos(theta) * std::sin(psi)}, {14, 3 - d * std::sin(theta)},
                       {15, 0.5f}, {16, 0}, {17, 2}, {19, 0}, {20, 500}, {21, 0},
@@ -139,7 +138,7 @@ TEST(PositioningSystem, TwoBodiesStoreTheirElements) {
   expect_words(relm + 27,
                {{3, 1}, {4, 0}, {6, 0.1f}, {7, 0.2f}, {8, 1000}, {9, 10}, {10, 0}, {11, -2},
                 {12, 12}, {13, 0}, {14, 0}, {15, 0.01f}, {16, 1}, {17, 0}, {18, 0}, {22, 5},
-                {23, 6}, {24, 0}, {25, 0}, {26, 0}, {27, 90 * kDegree}, {28, 0}, {29, 0},
+                {23, 6}, {24, 0}, {25, 0}, {26, 0}, {27, 90 * kRadiansPerDegree}, {28, 0}, {29, 0},
                 {30, 0}, {31, 0}, {32, 1}, {33, 0}, {34, 0}, {35, 0}, {36, 1}, {37, 2},
                 {38, 3}, {39, 0}, {40, 1}, {41, 2}, {42, 300}, {43, 100}, {44, 0}, {45, 9},
                 {46, 5}, {47, 0}},

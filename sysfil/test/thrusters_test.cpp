@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "sysfil/positioning_system.h"
 #include "sysfil/test/reading_fixture.h"
 
@@ -16,8 +17,6 @@ using testing::body_group;
 using testing::CardFile;
 using testing::ReadRun;
 using testing::system_group;
-
-constexpr float kDegree = 0.017453292f;
 
 const std::string kFixed = "1\n10 0 -5 90 0 1 0\n5 0.02\n-100 200 1 0 0\n0.9\n0\n";
 const std::string kRotatable =
@@ -63,7 +62,7 @@ TEST(Thrusters, RecordsByType) {
     EXPECT_EQ(r.int_size, 9);
     EXPECT_EQ(std::vector<int32_t>(r.kthr.begin(), r.kthr.end()),
               (std::vector<int32_t>{1, 0, 1, -7, -7, 2, 1, 0, 0}));
-    expect_words(r.rthr.data(), {{1, 0}, {2, 10}, {3, 0}, {4, -5}, {5, 90 * kDegree}, {6, 0},
+    expect_words(r.rthr.data(), {{1, 0}, {2, 10}, {3, 0}, {4, -5}, {5, 90 * kRadiansPerDegree}, {6, 0},
                                  {7, 1}, {8, 5}, {9, 0.02f}, {10, 0}, {11, 0}, {21, 0}, {22, 0},
                                  {23, -100}, {24, 200}, {27, -7}, {28, 0.9f}, {29, -7}});
   }
@@ -76,10 +75,10 @@ TEST(Thrusters, RecordsByType) {
     EXPECT_EQ(std::vector<int32_t>(r.kthr.begin(), r.kthr.end()),
               (std::vector<int32_t>{4, 1, 1, -7, -7, 2, 3, 2, 0}));
     expect_words(r.rthr.data(),
-                 {{1, 100}, {10, 1 * kDegree}, {11, 10 * kDegree}, {27, 0}, {28, 90 * kDegree},
-                  {29, 180 * kDegree}, {30, 1}, {31, 0.8f}, {32, 1}, {33, 0}, {34, 0}, {35, 0},
-                  {36, 10 * kDegree}, {37, 40 * kDegree}, {38, 30 * kDegree},
-                  {39, 50 * kDegree}});
+                 {{1, 100}, {10, 1 * kRadiansPerDegree}, {11, 10 * kRadiansPerDegree}, {27, 0}, {28, 90 * kRadiansPerDegree},
+                  {29, 180 * kRadiansPerDegree}, {30, 1}, {31, 0.8f}, {32, 1}, {33, 0}, {34, 0}, {35, 0},
+                  {36, 10 * kRadiansPerDegree}, {37, 40 * kRadiansPerDegree}, {38, 30 * kRadiansPerDegree},
+                  {39, 50 * kRadiansPerDegree}});
   }
   {
     SCOPED_TRACE("main screw with rudder");
@@ -87,8 +86,8 @@ TEST(Thrusters, RecordsByType) {
     ASSERT_EQ(r.ierr, 0) << r.print;
     EXPECT_EQ(r.real_size, 31);
     EXPECT_EQ(r.kthr[7], 2);
-    expect_words(r.rthr.data(), {{14, 4}, {27, -179.9f * kDegree}, {28, 35 * kDegree},
-                                 {29, -35 * kDegree}, {30, 179.9f * kDegree},
+    expect_words(r.rthr.data(), {{14, 4}, {27, -179.9f * kRadiansPerDegree}, {28, 35 * kRadiansPerDegree},
+                                 {29, -35 * kRadiansPerDegree}, {30, 179.9f * kRadiansPerDegree},
                                  {31, 0.5f * 180.0f / 3.1415927f}});
   }
   {

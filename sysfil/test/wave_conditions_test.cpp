@@ -2,9 +2,11 @@
 // parameters and the numeric spectrum table.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "environment/spectrum_codes.h"
 #include "sysfil/test/environment_fixture.h"
 
 namespace vork {
@@ -188,6 +190,54 @@ TEST(IrregularWaves, NumericFrequenciesMustIncrease) {
   EXPECT_TRUE(e.printed(echo_line("NUMBER OF FREQUENCIES", "NWFRE", "  1") + " *** ERROR\n" +
                         echo_line("NUMBER OF DIRECTIONS", "NWDIR", "  0") + " *** ERROR\n"));
   EXPECT_EQ(e.key(kNnwsp1), 0);
+}
+
+// The reader takes a sea's spectrum code exactly when the spectrum table has its row: every
+// parametric row as wind sea and as swell, with its parameters in card order into the blocks,
+// and every other code refused with its echo line marked.
+TEST(IrregularWaves, TheSpectrumTableHoldsEveryCodeTheReaderTakes) {
+  // A plausible value of each parameter the table names.
+  const std::map<std::string_view, float> value = {
+      {"SIWAHE", 4.0f}, {"AVWAPE", 8.0f}, {"SCWAPE", 7.0f}, {"TPEAK", 9.0f}, {"GAMMA", 2.0f},
+      {"OMEGA", 0.6f},  {"ALPHA", 0.0081f}, {"BETA", 1.2f}, {"SIGA", 0.06f}, {"SIGB", 0.08f}};
+  const std::string dirs = "WAVE DIRE PARA\n30 2 11\n180 2 5\n";
+  for (int32_t code = 0; code <= 130; ++code) {
+    SCOPED_TRACE(code);
+    const WaveSpectrumKind* kind = wave_spectrum(code);
+    if (kind != nullptr && kind->code == kSpectrumNumeric) continue;  // its table: below
+    if (kind == nullptr) {
+      const EnvironmentRead e(condition(std::to_string(code) + " 1 0 0",
+                                        "WAVE SPEC WIND\n4 9\n" + dirs));
+      EXPECT_EQ(e.first.ierr, -1) << e.first.print;
+      EXPECT_TRUE(e.printed("IWASP1")) << e.second.print;
+      EXPECT_TRUE(e.printed(" *** ERROR")) << e.second.print;
+      // Nor is it a swell.
+      const EnvironmentRead swell(condition("22 1 " + std::to_string(code) + " 1",
+                                            "WAVE SPEC WIND\n4 9\nWAVE SPEC SWEL\n2 14\n" + dirs));
+      EXPECT_EQ(swell.first.ierr, code == kNoSwell ? 0 : -1) << swell.first.print;
+      continue;
+    }
+    std::string card;
+    std::vector<float> given;
+    for (int32_t k = 0; k < kind->count; ++k) {
+      ASSERT_TRUE(value.count(kind->parameters[k]->name)) << kind->parameters[k]->name;
+      given.push_back(value.at(kind->parameters[k]->name));
+      card += std::to_string(given.back()) + " ";
+    }
+    const std::string c = std::to_string(code);
+    const EnvironmentRead e(
+        condition(c + " 1 " + c + " 1",
+                  "WAVE SPEC WIND\n" + card + "\nWAVE SPEC SWEL\n" + card + "\n" + dirs),
+        2);
+    e.expect_read(0, 0);
+    EXPECT_EQ(e.a60.v[kWindSeaSpectrum - 1], code);
+    EXPECT_EQ(e.a60.v[kSwellSpectrum - 1], code);
+    EXPECT_EQ(first_words(e.a61.v, kind->count), given);
+    EXPECT_EQ(first_words(e.a63.v, kind->count), given);
+    EXPECT_TRUE(e.printed(std::string(kind->text))) << e.second.print;
+    for (int32_t k = 0; k < kind->count; ++k)
+      EXPECT_TRUE(e.printed(std::string(kind->parameters[k]->description))) << e.second.print;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/core/test/printed.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
@@ -18,7 +19,6 @@ namespace {
 
 using testing::kOut;
 using testing::printed;
-constexpr float kDeg = 0.017453292f;
 
 TEST(Lint1, AscendingAndDescendingTablesGiveTheWorkedValues) {
   const float xa[] = {1, 2, 3}, ya[] = {10, 20, 40};
@@ -308,31 +308,31 @@ TEST(Lintc2, TwoArgumentsAndTheSingleColumn) {
 
 std::vector<float> degrees(std::initializer_list<float> d) {
   std::vector<float> r;
-  for (float v : d) r.push_back(v * kDeg);
+  for (float v : d) r.push_back(v * kRadiansPerDegree);
   return r;
 }
 
 TEST(Chkdir, ShiftsByAFullTurnAndAcceptsCloseDirections) {
   std::vector<float> darr;
-  for (int i = 0; i <= 35; ++i) darr.push_back(10.0f * i * kDeg);
-  float dir = -10.0f * kDeg;
+  for (int i = 0; i <= 35; ++i) darr.push_back(10.0f * i * kRadiansPerDegree);
+  float dir = -10.0f * kRadiansPerDegree;
   int32_t ierr = 0;
   CHKDIR(36, darr.data(), dir, 0.01f, 0.2f, kOut, ierr);
   EXPECT_EQ(ierr, 0);
-  EXPECT_NEAR(dir, 350.0f * kDeg, 1e-5);
+  EXPECT_NEAR(dir, 350.0f * kRadiansPerDegree, 1e-5);
 
   const std::vector<float> three = degrees({0, 90, 180});
-  dir = 89.9f * kDeg;
-  CHKDIR(3, three.data(), dir, 0.5f * kDeg, 30.0f * kDeg, kOut, ierr);
+  dir = 89.9f * kRadiansPerDegree;
+  CHKDIR(3, three.data(), dir, 0.5f * kRadiansPerDegree, 30.0f * kRadiansPerDegree, kOut, ierr);
   EXPECT_EQ(ierr, 0);
 }
 
 TEST(Chkdir, ReportsStepsTooLarge) {
   const std::vector<float> three = degrees({0, 90, 180});
-  float dir = 45.0f * kDeg;
+  float dir = 45.0f * kRadiansPerDegree;
   int32_t ierr = 0;
   const std::string out = printed([&] {
-    CHKDIR(3, three.data(), dir, 0.5f * kDeg, 30.0f * kDeg, kOut, ierr);
+    CHKDIR(3, three.data(), dir, 0.5f * kRadiansPerDegree, 30.0f * kRadiansPerDegree, kOut, ierr);
   });
   EXPECT_EQ(ierr, -1);
   const std::string expect =
@@ -353,14 +353,14 @@ TEST(Chkdir, ReportsStepsTooLarge) {
 
 TEST(Chkdir, ReportsADirectionOutsideTheTable) {
   const std::vector<float> darr = degrees({0, 45, 90});
-  float dir = 200.0f * kDeg;
+  float dir = 200.0f * kRadiansPerDegree;
   int32_t ierr = 0;
   const std::string out = printed([&] {
     CHKDIR(3, darr.data(), dir, 0.01f, 1.0f, kOut, ierr);
   });
   EXPECT_EQ(ierr, -1);
   // 200 degrees exceeds the last table direction and is turned to -160 degrees.
-  EXPECT_NEAR(dir, -160.0f * kDeg, 1e-5);
+  EXPECT_NEAR(dir, -160.0f * kRadiansPerDegree, 1e-5);
   EXPECT_NE(out.find("     *** ERROR, ITERPOLATION OUTSIDE DIRECTION ARRAY\n"
                      "          DIRECTION        -160.00\n"
                      "          FIRST ELEMENT       0.00\n"

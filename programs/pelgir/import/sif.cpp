@@ -28,7 +28,6 @@ namespace {
 
 constexpr float kPi = 3.1415927410125732f;
 constexpr float kTwoPi = 6.2831854820251465f;
-constexpr float kDegrees = 57.2957763671875f;
 constexpr int32_t kBodyNameLines = 6;  // the body-name table
 constexpr int32_t kMenuBodies = 10;    // the body menu
 constexpr int32_t kHeadingLines = 80;  // lines of one TEXT record the heading dump holds
@@ -269,7 +268,7 @@ int32_t rigid_mass_and_position(int32_t unit, SifScan& sc, Session& s) {
   const float psi = std::atan2(v[17], v[16]);
   const float ct = std::cos(theta);
   const float phi = ct != 0.0f ? std::asin(std::clamp(v[22] / ct, -1.0f, 1.0f)) : 0.0f;
-  sc.pos6[3] = phi * kDegrees, sc.pos6[4] = theta * kDegrees, sc.pos6[5] = psi * kDegrees;
+  sc.pos6[3] = phi * kDegreesPerRadian, sc.pos6[4] = theta * kDegreesPerRadian, sc.pos6[5] = psi * kDegreesPerRadian;
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/list_reader.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 
 namespace vork::pelgir {
 
@@ -98,6 +99,12 @@ void skip_error(int32_t lpu, const std::string& last, int32_t label) {
   int32_t ierr = -1;
   TRACE_ERROR_RETURN("gnrc_ma ", label, lpu, ierr);
 }
+
+// The list reader's parameter sought: 1 direction ("HEAD"), 2 frequency ("FREQ"); a call
+// with another key keeps the one of the last call.
+struct SifListState {
+  int32_t sought = 1;
+};
 
 }  // namespace
 
@@ -272,8 +279,7 @@ int32_t SIFRES(int32_t unit, int32_t* nidx, int32_t* asc, int32_t lpu) {
 
 int32_t SIFLST(int32_t unit, const char* key, int32_t index, int32_t capacity, int32_t& count,
                int32_t* results, float* values, int32_t lpu) {
-  // The parameter sought: 1 direction ("HEAD"), 2 frequency ("FREQ"); kept between calls.
-  static int32_t sought = 1;
+  int32_t& sought = rt().state<SifListState>().sought;
   const std::string_view k(key);
   if (k == "HEAD") sought = 1;
   if (k == "FREQ") sought = 2;

@@ -19,7 +19,6 @@ namespace {
 
 // The unit of the second-order files.
 constexpr int32_t kQtfUnit = 13;
-constexpr float kDegreesPerRadian = 57.2957763671875f;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kSame = 1.0e-8;  // periods and headings within this are equal
 

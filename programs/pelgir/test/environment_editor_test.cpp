@@ -242,6 +242,34 @@ TEST(EnvironmentEditor, MergeOntoAnotherFileInAProgramRun) {
   EXPECT_FALSE(std::filesystem::exists(dir / "ENV.TMP"));
 }
 
+// The spectrum codes of the irregular wave question in a program run: a code above the largest
+// one is refused by the question's range, one within the range but without a spectrum by the
+// list of the codes, which is asked again; the two-peak spectrum 24 is taken, written with its
+// parameters and read back by the system reader.
+TEST(EnvironmentEditor, SpectrumCodesInAProgramRun) {
+  vork::testing::TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nENV\nA1\n");
+  const auto run = vork::testing::run_program(
+      VORK_PELGIR, {}, "\n\n3\n4\n3\nS24\n25\n14\n24\nn\n0\n4 9 30\n0\n9\n0\n99\n");
+  ASSERT_EQ(run.status, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+  EXPECT_NE(run.output.find("Allowable spectrum types are:"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("     23 - JONSWAP, Hs, Tp, Gamma     24 - Double peak, Hs, Tp\n"),
+            std::string::npos)
+      << run.output;
+  const std::string text = read_file(dir / "sys-ENV.dat");
+  const auto lines = lines_of(text);
+  const CardImages expected = {
+      "'  IWASP1    IWADR1    IWASP2   IWADR2", "      24       0       0       0", kDash,
+      " WAVE SPECTRUM WIND", kDash, "'  SIWAHE   TPEAK", "  0.4000E+01  0.9000E+01", kDash};
+  const auto at = std::find(lines.begin(), lines.end(), expected[0]);
+  ASSERT_NE(at, lines.end()) << text;
+  EXPECT_EQ(CardImages(at, at + static_cast<std::ptrdiff_t>(expected.size())), expected) << text;
+  vork::testing::ReadRun r(text, 2);
+  EXPECT_TRUE(r.printed("DBL PEAK - 2 PAR.")) << r.print();
+  EXPECT_EQ(r.reals(kWavsp1)[0], 4.0f);
+  EXPECT_EQ(r.reals(kWavsp1)[1], 9.0f);
+}
+
 // "Read from file" and "Write to file" onto the same file give back the group, comments
 // included, with trailing blanks removed; the description text lines follow the identifier.
 TEST(EnvironmentEditor, ReadFromFileAndWriteBack) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
+#include "frame/core/geometry.h"
 #include "platform/gpgs/display_list.h"
 #include "platform/gpgs/gpgs.h"
 #include "programs/pelgir/test/body_fixture.h"
@@ -17,8 +18,6 @@ namespace vork::pelgir {
 namespace {
 
 using testing::BodyFixture;
-
-constexpr float kPi = 3.1415927f;
 
 // A motion table of 3 frequencies and 2 directions (0 and 90 degrees) with heave and roll:
 // heave at direction 0 has phases 170, -170, -160 degrees and amplitudes 1.0, 0.5, 0.25.

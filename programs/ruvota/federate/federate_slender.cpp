@@ -11,6 +11,7 @@
 #include "cosim/visualisation_model.h"
 #include "cosim/visualisation_shapes.h"
 #include "forces/positioning_force.h"
+#include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "frame/coupling_records.h"
 #include "frame/simulation_records.h"
@@ -46,8 +47,6 @@ CatenaryLineCounts catenary_line_counts(const int32_t* kint, bool profiles) {
 }
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 // The identifiers of coupling points and positioning elements.
 constexpr int32_t kIdentifierNamespace = 19;
 bool is_catenary(int32_t type) { return type >= kFirstCatenaryType && type <= kLastCatenaryType; }

@@ -14,6 +14,7 @@
 #include "forces/specified_forces.h"
 #include "forces/thrusters.h"
 #include "frame/core/dates.h"
+#include "frame/core/geometry.h"
 #include "frame/core/hla_bindings.h"
 #include "frame/core/packing.h"
 #include "frame/core/trace.h"
@@ -32,8 +33,6 @@ namespace vork {
 TimeDomainFederate& time_domain_federate() { return rt().state<TimeDomainFederate>(); }
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 constexpr int32_t kLongText = 120;
 const FCStr kRoutine("SETUP_HLA_FEDERATE");
 

@@ -101,7 +101,7 @@ class DefseqStore : public ::testing::Test {
     return testing::read_file(dir_ / "print.lis");
   }
   int64_t free_words() const {
-    return int64_t{DMS_GET(block_.data(), 8, 2)} - DMS_GET(block_.data(), 8, 1) + 1;
+    return qob::free_words(block_.data());
   }
   static constexpr int32_t kWords = 20000;
   testing::ScopedRuntime r_;
@@ -165,7 +165,7 @@ TEST_F(DefseqStore, SmallStoreIsRefusedWithThePresentAndRequiredSizes) {
   ASSERT_FALSE(p.fits);
   std::snprintf(required, sizeof required, "    Required minimum dimension    =%10lld\n",
                 static_cast<long long>(f + p.shortfall));
-  const int64_t total = DMS_GET(block_.data(), 8, 2) + p.shortfall;
+  const int64_t total = qob::total_words(block_.data()) + p.shortfall;
   const std::string advice = "    set VORK_MEM to at least " +
                              std::to_string((total + 249999) / 250000) + " (megabytes)\n";
   const std::string text = print();

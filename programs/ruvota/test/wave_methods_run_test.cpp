@@ -62,5 +62,44 @@ TEST(WaveMethodsRun, TheBargeRunsUnattendedWithEachPerStepWaveMethod) {
   }
 }
 
+// An initial condition file whose wind sea has a spectrum code without a spectrum (the system
+// reader refuses one, so the file is changed after the static program wrote it): each wave
+// method refuses the sea with the code's message and the run fails instead of simulating.
+TEST(WaveMethodsRun, ASpectrumCodeWithoutASpectrumIsRefusedByEveryWaveMethod) {
+  std::string ini = example_initial_condition(VORK_KEPLAN);
+  // The sea's record: JONSWAP of three parameters, cosine spreading, no swell, 11 directions.
+  const int32_t record[10] = {23, 1, 0, 0, 0, 0, 1, 0, 11, 0};
+  const std::string pattern(reinterpret_cast<const char*>(record), sizeof record);
+  const std::size_t at = ini.find(pattern);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(ini.find(pattern, at + 1), std::string::npos);
+  const int32_t unknown = 25;
+  ini.replace(at, sizeof unknown, reinterpret_cast<const char*>(&unknown), sizeof unknown);
+  const std::string method3 = read_file(example_file("ruvota-method3.runpar"));
+  // By cosine series the refusal comes with the components' frequency window, before the
+  // spectrum is asked for.
+  const struct {
+    const char* method;
+    const char* routine;
+  } cases[] = {{"wave_method = 2", "WAMSPC"},
+               {"wave_method = 4", "SPECTRUM_FREQ_RANGE"},
+               {"wave_method = 5", "WAMSPC"}};
+  for (const auto& [method, routine] : cases) {
+    SCOPED_TRACE(method);
+    TempDir dir;
+    write_file("ini-DEMO-A1.qob", ini);
+    const auto r = UnattendedRun{.runpar = std::regex_replace(method3,
+                                                              std::regex("\nwave_method = 4\n"),
+                                                              "\n" + std::string(method) + "\n")}
+                       .run(VORK_PROGRAM);
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_FALSE(has(r.output, "MODULE SUCCESSFULLY TERMINATED")) << r.output;
+    const std::string print = read_file(dir / "prd-DEMO-A1.lis");
+    EXPECT_TRUE(has(print, "*** ERROR *** Wave spectrum type code , IWASP =    25 Illegal value"))
+        << print;
+    EXPECT_TRUE(has(print, std::string(" *** ERROR RETURN FROM ROUTINE - ") + routine)) << print;
+  }
+}
+
 }  // namespace
 }  // namespace vork

@@ -198,7 +198,7 @@ TEST_F(WavePregenerationTest, FrequencyRecordsOfBothGrids) {
   SimIntParams<int32_t>(cosine.isim.data())[kNwt1] = 11;
   int32_t rec[kIrregularWaveRecordWords] = {};
   IrregularWaveRecord<int32_t> r60(rec);
-  r60[kWindSeaSpectrum] = kJonswap2;
+  r60[kWindSeaSpectrum] = kSpectrumJonswap2;
   r60[kWindSeaDirections] = 1;
   const float params[2] = {4.0f, 10.0f}, dirs[2] = {0.5f, 2.0f}, g = kG;
   std::vector<float> scratch(6 * 64);
@@ -271,12 +271,25 @@ TEST_F(WavePregenerationTest, SpectrumFrequencyRangeByCode) {
       {13, kTwoPiF / (1.0864f * 10.0f), 0.4f, 4.0f},
       {21, 4.0f, 0.5f, 4.5f},
       {22, kTwoPiF / 10.0f, 0.5f, 4.5f},
+      {23, kTwoPiF / 10.0f, 0.5f, 4.5f},
+      {24, kTwoPiF / 10.0f, 0.5f, 4.5f},
   };
   for (const Case& c : cases) {
     float wmin, wmax;
-    SPECTRUM_FREQ_RANGE(c.code, p, wmin, wmax);
+    int32_t ierr = 1;
+    SPECTRUM_FREQ_RANGE(c.code, p, wmin, wmax, kOut, ierr);
+    EXPECT_EQ(ierr, 0) << c.code;
     EXPECT_FLOAT_EQ(wmin, c.lo * c.wp) << c.code;
     EXPECT_FLOAT_EQ(wmax, c.hi * c.wp) << c.code;
+  }
+  // A code without a parametric spectrum has no window: refused, not given a default one.
+  for (const int32_t code : {0, 14, 25, 100}) {
+    float wmin = -1.0f, wmax = -1.0f;
+    int32_t ierr = 0;
+    SPECTRUM_FREQ_RANGE(code, p, wmin, wmax, kOut, ierr);
+    EXPECT_EQ(ierr, -1) << code;
+    EXPECT_EQ(wmin, -1.0f) << code;
+    EXPECT_TRUE(has(printed(), "Wave spectrum type code , IWASP =")) << code;
   }
 }
 

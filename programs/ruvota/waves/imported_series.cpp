@@ -30,7 +30,6 @@ namespace {
 // Buffer value before the samples are read: a position still holding it was not read.
 constexpr float kUnread = -1001.0f;
 constexpr float kUnreadBelow = -1000.0f;
-constexpr float kDegree = 0.017453292f;
 
 // The dialogue's switches as the pregeneration's questions hand them on.
 struct Dialogue {
@@ -297,7 +296,7 @@ void READ_WIND_SERIES_FILE(int32_t mode, FCStr name, int32_t length, float beta,
     }
     last[0] = pair[0];
     last[1] = pair[1];
-    const float angle = static_cast<float>(pair[1]) * kDegree - beta;
+    const float angle = static_cast<float>(pair[1]) * kRadiansPerDegree - beta;
     u[i] = static_cast<float>(pair[0]) * std::cos(angle);
     v[i] = static_cast<float>(pair[0]) * std::sin(angle);
   }

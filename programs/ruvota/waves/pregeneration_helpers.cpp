@@ -20,7 +20,14 @@ void TRFINF(FCStr name, FCStr title, float wlo, float whi, int32_t icode, const 
             const float* freq, int32_t nfreq, int32_t levpr, int32_t levte, int32_t lute,
             int32_t lupr, int32_t& ierr) {
   ierr = 0;
-  if (icode < 100) SPECTRUM_FREQ_RANGE(icode, param, wlo, whi);
+  if (icode < 100) {
+    SPECTRUM_FREQ_RANGE(icode, param, wlo, whi, lupr, ierr);
+    if (ierr != 0) {
+      ierr = -1;
+      TRACE_ERROR_RETURN("TRFINF", 100, lupr, ierr);
+      return;
+    }
+  }
   if (nfreq < 1) return;
   const float tp = 2.0f * kPi;
   const float flo = wlo / tp, fhi = whi / tp, f1 = freq[0] / tp, fn = freq[nfreq - 1] / tp;

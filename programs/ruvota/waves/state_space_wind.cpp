@@ -5,6 +5,7 @@
 
 #include "forces/dp_administration.h"
 #include "forces/upward_calls.h"
+#include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
@@ -22,7 +23,6 @@ struct Fit {
 constexpr Fit kDavenportFit = {{0.6361195f, 2.042934f, 0}, {0.1735062f, 1.290212f, 0}};
 constexpr Fit kHarrisFit = {{7.794343f, 6.679878f, 0}, {5.837687f, 1.512539f, 0}};
 constexpr Fit kNpdFit = {{0.6039895f, 4.649637f, 5.658183f}, {0.3943421f, 1.748892f, 0.8740301f}};
-constexpr float kTwoPiWind = 6.2831855f;
 using response_kinds::kWindVelocityKind;
 constexpr int32_t kWindValueCodes[2] = {1, 2};
 
@@ -49,8 +49,8 @@ bool wind_model_matrices(int32_t s, int32_t n, float uz, float u10, float length
   } else {
     return false;
   }
-  const float w = kTwoPiWind * fc;
-  const float sigma = std::sqrt(amp / kTwoPiWind);
+  const float w = kTwoPi * fc;
+  const float sigma = std::sqrt(amp / kTwoPi);
   for (int32_t i = 0; i < n * n; ++i) a[i] = 0.0f;
   if (n == 2) {
     const float a0 = fit->k[0] * w * w, a1 = fit->k[1] * w;

@@ -44,8 +44,6 @@ namespace vork {
 namespace {
 
 using cd = std::complex<double>;
-
-constexpr float kDegPerRad = 57.295776f;
 // Tolerance and largest step of the direction check of the body-relative wave directions.
 constexpr float kDirectionTolerance = 1.0e-5f;
 constexpr float kLargestDirectionStep = 0.7853982f;  // pi / 4
@@ -1321,13 +1319,13 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
       CHKDIR(nr, tdir, dirs[j], kDirectionTolerance, kLargestDirectionStep, lpu, st);
       if (st == 0) continue;
       fio::Rec r;
-      r.X(5).A("ENVIRONMENT DIR(").I(j + 1, 3).A(")  = ").E(dirs[j] * kDegPerRad, 10, 4)
+      r.X(5).A("ENVIRONMENT DIR(").I(j + 1, 3).A(")  = ").E(dirs[j] * kDegreesPerRadian, 10, 4)
           .A(" (DEG)");
       fio::put(lpu, r);
-      r.clear().X(5).A("MUST BE >= TDIR(1)       = ").E(tdir[0] * kDegPerRad, 10, 4)
+      r.clear().X(5).A("MUST BE >= TDIR(1)       = ").E(tdir[0] * kDegreesPerRadian, 10, 4)
           .A(" (DEG) AND");
       fio::put(lpu, r);
-      r.clear().X(5).A("        <= TDIR(NR)      = ").E(tdir[nr - 1] * kDegPerRad, 10, 4)
+      r.clear().X(5).A("        <= TDIR(NR)      = ").E(tdir[nr - 1] * kDegreesPerRadian, 10, 4)
           .A(" (DEG)");
       fio::put(lpu, r);
       traced_error_exit(true, kName, 8050, lpu, ierr);

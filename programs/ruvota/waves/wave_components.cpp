@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "environment/spectra.h"
+#include "environment/spectrum_codes.h"
 #include "environment/spreading.h"
 #include "frame/core/geometry.h"
 #include "frame/core/random.h"
@@ -118,31 +119,15 @@ void BOBL2(float* xar, int32_t* iar, int32_t nobs, int32_t lpu, int32_t& ierr) {
   }
 }
 
-void SPECTRUM_FREQ_RANGE(int32_t code, const float* p, float& wmin, float& wmax) {
-  float wp;
-  float lo = 0.5f, hi = 4.5f;
-  switch (code) {
-    case kSpectrumPmOneParameter:
-      wp = kTwoPi / (3.86f * std::sqrt(p[0]));
-      lo = 0.4f, hi = 4.0f;
-      break;
-    case kSpectrumPmMeanPeriod:
-      wp = kTwoPi / p[1];
-      lo = 0.4f, hi = 4.0f;
-      break;
-    case kSpectrumPmZeroCrossing:
-      wp = kTwoPi / (1.0864f * p[1]);
-      lo = 0.4f, hi = 4.0f;
-      break;
-    case kSpectrumJonswap6:
-      wp = p[0];
-      break;
-    default:
-      wp = kTwoPi / p[1];
-      break;
-  }
-  wmin = lo * wp;
-  wmax = hi * wp;
+void SPECTRUM_FREQ_RANGE(int32_t code, const float* p, float& wmin, float& wmax, int32_t lpu,
+                         int32_t& ierr) {
+  ierr = 0;
+  const WaveSpectrumKind* kind =
+      parametric_spectrum_row(code, "SPECTRUM_FREQ_RANGE", 100, lpu, ierr);
+  if (kind == nullptr) return;
+  const float wp = kind->peak(p);
+  wmin = kind->lower * wp;
+  wmax = kind->upper * wp;
 }
 
 void WAVFCH(int32_t n, const float* amp, const float* per, const float* pha, const float* dir,
@@ -345,7 +330,8 @@ void WAVFCI(const IrregularSeaInput& sea, int32_t* isim, float* rsim, const floa
                           float* dirs, float* w, float* out, int32_t lab_spec,
                           int32_t lab_spread) {
       float wmin, wmax;
-      SPECTRUM_FREQ_RANGE(code, p, wmin, wmax);
+      SPECTRUM_FREQ_RANGE(code, p, wmin, wmax, lpu, ierr);
+      if (ierr != 0) return traced_error_exit(true, "WAVFCI", lab_spec, lpu, ierr);
       step = ncomp > 1 ? (wmax - wmin) / static_cast<float>(ncomp - 1) : 0.01f;
       *lo = -wmin;
       *hi = -wmax;

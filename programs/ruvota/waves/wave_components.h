@@ -54,8 +54,10 @@ SeaComponentSizes sea_component_sizes(const int32_t* record60, int32_t metwav, i
 // the original positions (1-based) in sorted order.
 void BOBL2(float* xar, int32_t* iar, int32_t nobs, int32_t lpu, int32_t& ierr);
 
-// Frequency range (WMIN, WMAX) of the parametric spectrum `code` with parameters p.
-void SPECTRUM_FREQ_RANGE(int32_t code, const float* p, float& wmin, float& wmax);
+// Frequency range (WMIN, WMAX) [rad/T] of the cosine-series components of the parametric
+// spectrum `code` with parameters p; IERR -1 with a message on lpu for a code without one.
+void SPECTRUM_FREQ_RANGE(int32_t code, const float* p, float& wmin, float& wmax, int32_t lpu,
+                         int32_t& ierr);
 
 // Regular wave of n components (amplitudes, periods, phases, directions; iscr n words of scratch)
 // into the set; isim array 650, rsim array 658; ndir1 out.

@@ -61,13 +61,12 @@ bool sea_to_body(BodySeaComponents& sea, const BodyPlacement& b, const BodyCoeff
     CHKDIR(t.ndir, t.dirs, beta, 1.0e-5f, 0.25f * kPi, lpu, st);
     if (st != 0) {
       if (message) {
-        constexpr float kDeg = 57.295776f;
         fio::Rec r;
-        r.X(5).A("Environment dir(").I(j + 1, 3).A(")  = ").F(beta * kDeg, 8, 2).A(" (deg)");
+        r.X(5).A("Environment dir(").I(j + 1, 3).A(")  = ").F(beta * kDegreesPerRadian, 8, 2).A(" (deg)");
         line(lpu, r);
-        r.clear().X(5).A("must be >= F1DIR(1)      = ").F(t.dirs[0] * kDeg, 8, 2).A(" (deg) and");
+        r.clear().X(5).A("must be >= F1DIR(1)      = ").F(t.dirs[0] * kDegreesPerRadian, 8, 2).A(" (deg) and");
         line(lpu, r);
-        r.clear().X(5).A("        <= F1DIR(NF1DR)  = ").F(t.dirs[t.ndir - 1] * kDeg, 8, 2)
+        r.clear().X(5).A("        <= F1DIR(NF1DR)  = ").F(t.dirs[t.ndir - 1] * kDegreesPerRadian, 8, 2)
             .A(" (deg)");
         line(lpu, r);
       }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/core/fft.h"
+#include "frame/core/geometry.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -12,8 +13,6 @@
 namespace vork {
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 // The transform buffer of ACSPEC, kept for the run so that repeated spectra reuse it.
 struct SpectrumBuffer {
