@@ -115,8 +115,6 @@ pid_t process_in(const std::string& program, const std::filesystem::path& folder
   return 0;
 }
 
-std::string file_bytes(const std::filesystem::path& p) { return read_file(p); }
-
 TEST(LoadCaseSet, AKilledCaseIsFailedAndItsRerunEqualsARunAlone) {
   if (shell("command -v parallel > /dev/null") != 0) GTEST_SKIP() << "no GNU parallel";
   TempDir dir;
@@ -176,7 +174,7 @@ TEST(LoadCaseSet, AKilledCaseIsFailedAndItsRerunEqualsARunAlone) {
             0);
   // The initial condition file carries the time it was written; the results do not.
   for (const char* f : {"tsf-DEMO-A1.ffi", "s_DEMO_001.tda"})
-    EXPECT_TRUE(file_bytes(c2 / f) == file_bytes(dir / "alone" / "cases" / "c2" / f)) << f;
+    EXPECT_TRUE(read_file(c2 / f) == read_file(dir / "alone" / "cases" / "c2" / f)) << f;
 }
 
 TEST(LoadCaseSet, AFailedProgramKeepsItsFilesAndGivesItsFirstErrorLine) {
