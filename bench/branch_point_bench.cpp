@@ -1,8 +1,10 @@
 // The branch point of a three-branch multiple wire following a moving body: FOCPL3's search
 // (warm started from the point found at the previous evaluation) over a circle of body 1's
 // positions, against a plain Newton solve of the same branch forces written here (the same
-// tensions k (D - L0), the same nominal weight of 1 and the same unbalance limit of 1), warm
-// started the same way. Heap allocations during FOCPL3's evaluations are counted (none).
+// tensions k (D - L0) and the same nominal weight of 1), warm started the same way. FOCPL3 ends
+// its search with a balance in double precision to a hundred-millionth of the largest tension,
+// so the plain solve iterates to that unbalance too: both sides deliver the same point. Heap
+// allocations during FOCPL3's evaluations are counted (none).
 //
 // Ends with:
 //   RATIO focpl3/newton <time ratio> target 3
@@ -108,12 +110,13 @@ struct Newton {
     for (int32_t i = 1; i <= kBranches; ++i) body_position(i, s, ends[i - 1]);
     const double k = kEa / kRlen;
     for (int it = 0; it < 50; ++it) {
-      double f[3] = {0.0, 0.0, -1.0}, j[9] = {};
+      double f[3] = {0.0, 0.0, -1.0}, j[9] = {}, largest = 0.0;
       for (const auto& p : ends) {
         double d[3] = {x[0] - p[0], x[1] - p[1], x[2] - p[2]};
         const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         const double t = std::max(0.0, k * (len - kRlen));
         if (t <= 0.0) continue;
+        largest = std::max(largest, t);
         for (int a = 0; a < 3; ++a) {
           d[a] /= len;
           f[a] -= t * d[a];
@@ -122,7 +125,7 @@ struct Newton {
           for (int b = 0; b < 3; ++b)
             j[3 * b + a] += k * d[a] * d[b] + (t / len) * ((a == b ? 1.0 : 0.0) - d[a] * d[b]);
       }
-      if (std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]) <= 1.0) return;
+      if (std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]) <= 1.0e-8 * largest) return;
       ++iterations;
       // x += J^-1 f by Cramer's rule.
       const double det = j[0] * (j[4] * j[8] - j[7] * j[5]) - j[3] * (j[1] * j[8] - j[7] * j[2]) +
