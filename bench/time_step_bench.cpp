@@ -1084,11 +1084,12 @@ class Bare {
 
     if (d.wave_sel >= 1) {
       float w[6];
-      if (d.wave_source == 1) {
-        for (int32_t c = 0; c < 6; ++c) w[c] = cell(d.wave_columns[c], row);
-      } else if (!by_heading(d.wave_heads, d.wave_columns, psi, row, w)) {
-        return false;
-      }
+      const auto wave_row = [&](int32_t r, float* out) {
+        if (d.wave_source != 1) return by_heading(d.wave_heads, d.wave_columns, psi, r, out);
+        for (int32_t c = 0; c < 6; ++c) out[c] = cell(d.wave_columns[c], r);
+        return true;
+      };
+      if (!at_evaluation(row, isub, iter, h, wave_row, w)) return false;
       for (int32_t i = 0; i < 6; ++i) f[i] = w[i];
       times6_t(d.wave_sel == kSelected || d.wave_source != 1 ? g2 : g1, f);
       for (double& x : f) x *= fact;
@@ -1128,14 +1129,15 @@ class Bare {
 
     if (d.drift_sel >= 1) {
       double x[6];
-      if (d.drift_heads.empty()) {
+      float w[6];
+      const auto drift_row = [&](int32_t r, float* out) {
+        if (!d.drift_heads.empty()) return by_heading(d.drift_heads, d.drift_columns, psi, r, out);
         for (int32_t c = 0; c < 6; ++c)
-          x[c] = d.drift_flags[c] == 1 ? cell(d.drift_columns[c], row) : 0.0f;
-      } else {
-        float w[6];
-        if (!by_heading(d.drift_heads, d.drift_columns, psi, row, w)) return false;
-        for (int32_t c = 0; c < 6; ++c) x[c] = w[c];
-      }
+          out[c] = d.drift_flags[c] == 1 ? cell(d.drift_columns[c], r) : 0.0f;
+        return true;
+      };
+      if (!at_evaluation(row, isub, iter, h, drift_row, w)) return false;
+      for (int32_t c = 0; c < 6; ++c) x[c] = w[c];
       times6_t(d.drift_in_reference ? g1 : g2, x);
       for (int32_t c = 0; c < 6; ++c) f[c] = static_cast<float>(x[c]);
       keep(bi, kDriftSlot, f);
@@ -1225,6 +1227,34 @@ class Bare {
       for (int32_t i = 0; i < 6; ++i) f[i] = km[i] + ka[i];
       keep(bi, kKinematicSlot, f);
       add(f);
+    }
+    return true;
+  }
+
+  // A wave or drift channel at the time of the evaluation: at the sub-step's start its block
+  // row; at the sub-step's end (the corrector's evaluation) the quadratic through three rows,
+  // around the row or the first or last three of the block, taken at the end. Each of the three
+  // rows is read as `read` reads one (by heading first). A block of fewer than three rows keeps
+  // the start's value.
+  template <class Read>
+  bool at_evaluation(int32_t row, int32_t isub, int32_t iter, double h, Read&& read,
+                     float* out) const {
+    const int32_t at = iter > 0 && rows_ >= 3 ? isub + 1 : isub;
+    if (at <= 1) return read(row, out);
+    int32_t first = row - 1;
+    if (row == 1) first = 1;
+    else if (row == rows_) first = row - 2;
+    float y[3][6];
+    for (int32_t p = 0; p < 3; ++p)
+      if (!read(first + p, y[p])) return false;
+    const double dt = r_.dt(), o = (at - 1) * h;
+    for (int32_t c = 0; c < 6; ++c) {
+      const double a = y[0][c], b = y[1][c], e = y[2][c];
+      double v = b, slope = e - a;
+      if (row == 1) v = a, slope = 4 * b - 3 * a - e;
+      else if (row == rows_) v = e, slope = a - 4 * b + 3 * e;
+      const double curv = (a - 2 * b + e) / (2 * dt * dt);
+      out[c] = static_cast<float>(v + slope / (2 * dt) * o + curv * o * o);
     }
     return true;
   }
