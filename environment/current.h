@@ -103,6 +103,8 @@ struct CurrentModel {
 
   // Derived tables of the evaluation, built when the model is set up.
   std::vector<float> uv;          // (Ux, Uy) pairs per level: the shear table; harmonic sums
+  std::vector<float> uv_moduli;   // the shear table's speed per level and
+  std::vector<float> uv_slopes;   // (dUx/dz, dUy/dz) per interval between levels
   std::vector<float> hcos, hsin;  // cos and sin of hdir, per point and component
   std::vector<float> series_uv;   // (Ux, Uy) pairs per point, instant after instant
   float harmonic_time = 0.0f;     // time at which the harmonic sums in uv were formed [T]

@@ -56,7 +56,8 @@ void shear(const CurrentModel& m, float z, float* vel, int32_t& ierr) {
     return;
   }
   float p[2];
-  if (!pair_at(zl, m.uv.data(), n, z, p)) {
+  int32_t k = -1;
+  if (!LINTC1_PREPARED(zl, m.uv.data(), m.uv_moduli.data(), m.uv_slopes.data(), n, z, k, p)) {
     ierr = kCurmodInterpolationFailed;
     return;
   }
@@ -273,6 +274,12 @@ void prepare_shear(CurrentModel& m) {
     m.uv[2 * i] = m.vel[0][i];
     m.uv[2 * i + 1] = m.vel[1][i];
   }
+  // The table's speeds and slopes once, not at every query.
+  m.uv_moduli.assign(n, 0.0f);
+  m.uv_slopes.assign(n > 1 ? 2 * (n - 1) : 0, 0.0f);
+  if (n > 0)
+    PREPARE_LINTC1(m.pos[2].data(), m.uv.data(), m.npoints, m.uv_moduli.data(),
+                   m.uv_slopes.data());
 }
 
 bool prepare_harmonic(CurrentModel& m) {

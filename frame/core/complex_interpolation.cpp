@@ -33,6 +33,26 @@ int32_t interval(const float* x, int32_t n, float arg, int32_t k) {
 
 float modulus(float re, float im) { return std::sqrt(re * re + im * im); }
 
+// The pair in interval k (1-based) from its start point y0, the moduli m0 and m1 of its two
+// points and its slopes (sr, si): linear in re and im, rescaled to the linearly interpolated
+// modulus.
+void between(const float* x, const float* y0, float m0, float m1, float sr, float si, float arg,
+             int32_t k, float* value) {
+  const float h = x[k] - x[k - 1];
+  const float t = arg - x[k - 1];
+  const float vr = y0[0] + sr * t, vi = y0[1] + si * t;
+  const float m = m0 + (m1 - m0) * t / h;
+  const float len = modulus(vr, vi);
+  if (len > 0.0f) {
+    const float f = std::fabs(m / len);
+    value[0] = vr * f;
+    value[1] = vi * f;
+  } else {
+    value[0] = vr;
+    value[1] = vi;
+  }
+}
+
 // LINTC1 without the message: false when n < 1.
 bool lintc1(const float* x, const float* y, int32_t n, float arg, int32_t& k, float* value,
             float* slope) {
@@ -51,19 +71,7 @@ bool lintc1(const float* x, const float* y, int32_t n, float arg, int32_t& k, fl
   const float* y1 = y0 + 2;
   const float h = x[k] - x[k - 1];
   const float sr = (y1[0] - y0[0]) / h, si = (y1[1] - y0[1]) / h;
-  const float t = arg - x[k - 1];
-  const float vr = y0[0] + sr * t, vi = y0[1] + si * t;
-  const float m0 = modulus(y0[0], y0[1]), m1 = modulus(y1[0], y1[1]);
-  const float m = m0 + (m1 - m0) * t / h;
-  const float len = modulus(vr, vi);
-  if (len > 0.0f) {
-    const float f = std::fabs(m / len);
-    value[0] = vr * f;
-    value[1] = vi * f;
-  } else {
-    value[0] = vr;
-    value[1] = vi;
-  }
+  between(x, y0, modulus(y0[0], y0[1]), modulus(y1[0], y1[1]), sr, si, arg, k, value);
   slope[0] = sr;
   slope[1] = si;
   return true;
@@ -81,6 +89,28 @@ void chkdir_values(int32_t lpu, std::string_view l1, float v1, std::string_view 
 }
 
 }  // namespace
+
+void PREPARE_LINTC1(const float* x, const float* y, int32_t n, float* moduli, float* slopes) {
+  for (int32_t i = 0; i < n; ++i) moduli[i] = modulus(y[2 * i], y[2 * i + 1]);
+  for (int32_t k = 1; k < n; ++k) {
+    const float* y0 = y + 2 * (k - 1);
+    const float h = x[k] - x[k - 1];
+    slopes[2 * (k - 1)] = (y0[2] - y0[0]) / h;
+    slopes[2 * (k - 1) + 1] = (y0[3] - y0[1]) / h;
+  }
+}
+
+bool LINTC1_PREPARED(const float* x, const float* y, const float* moduli, const float* slopes,
+                     int32_t n, float arg, int32_t& k, float* value) {
+  if (n < 2) {
+    float slope[2] = {};
+    return lintc1(x, y, n, arg, k, value, slope);
+  }
+  k = interval(x, n, arg, k);
+  const float* s = slopes + 2 * (k - 1);
+  between(x, y + 2 * (k - 1), moduli[k - 1], moduli[k], s[0], s[1], arg, k, value);
+  return true;
+}
 
 void LINTC1(const float* x, const float* y, int32_t n, int32_t /*ndim*/, float arg, int32_t& k,
             float* value, float* slope, int32_t lpu, int32_t& ierr) {

@@ -21,19 +21,25 @@ void interpolation_dimension_message(int32_t lpu, std::string_view which, int32_
 
 namespace {
 
-template <class T>
-int32_t bisect(const T* x, int32_t n, T arg) {
+// The halving in a table of one order: `before(arg, x(j))` says that arg lies before x(j) in
+// that order. Both bounds move by selection, not by a branch, which the searched point of a
+// force evaluation (a random level, a random direction) would mispredict half the time.
+template <class T, class Before>
+int32_t halve(const T* x, int32_t n, T arg, Before before) {
   int32_t jl = 0, ju = n + 1;
-  const bool ascending = n >= 1 && x[0] < x[n - 1];
   while (ju - jl > 1) {
     const int32_t jm = (jl + ju) / 2;
-    if (ascending ? arg < x[jm - 1] : arg > x[jm - 1]) {
-      ju = jm;
-    } else {
-      jl = jm;
-    }
+    const bool b = before(arg, x[jm - 1]);
+    ju = b ? jm : ju;
+    jl = b ? jl : jm;
   }
   return jl;
+}
+
+template <class T>
+int32_t bisect(const T* x, int32_t n, T arg) {
+  if (n >= 1 && x[0] < x[n - 1]) return halve(x, n, arg, [](T a, T v) { return a < v; });
+  return halve(x, n, arg, [](T a, T v) { return a > v; });
 }
 
 template <class T>
