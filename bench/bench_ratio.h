@@ -7,7 +7,8 @@
 //
 // run_with_ratios measures a comparison so that the load of a shared machine cannot move it:
 // after one run of every benchmark (the table shown), the two sides of each comparison run again
-// one after the other, kPairs times, each timed by the CPU time of the benchmark thread; the
+// one after the other (every other pair in the other order), kPairs times, each timed by the
+// CPU time of the benchmark thread; the
 // ratio is the median of the pairs' ratios, and a line "SPREAD <what> <lowest> .. <highest>"
 // before the RATIO line gives the range of the pairs. A side timed by real time on purpose (its
 // work runs in other processes or threads) keeps the real time (Ratio::cpu false). A program
@@ -174,7 +175,8 @@ std::optional<double> thread_cpu_of(F&& f) {
   return thread_cpu_seconds() - t0;
 }
 
-// One comparison by kPairs interleaved runs of its two sides, `ours()` then `theirs()`, each
+// One comparison by kPairs interleaved runs of its two sides, `ours()` and `theirs()` (every
+// other pair in the other order), each
 // giving its time (none when it failed): the SPREAD line, then the RATIO line of the median of
 // the pairs' ratios (times `scale`). Returns that median, none when a side failed in any pair
 // (the line says FAILED).
@@ -183,8 +185,16 @@ std::optional<double> interleaved_pairs(const char* what, Ours&& ours, Theirs&& 
                                         double target, double scale = 1.0, int digits = 3) {
   std::vector<double> ratios;
   for (int k = 0; k < kPairs; ++k) {
-    const std::optional<double> a = ours();
-    const std::optional<double> b = theirs();
+    // Every other pair runs theirs first, so that neither side always follows the other into
+    // warmed caches or a clock the other has raised.
+    std::optional<double> a, b;
+    if (k % 2 == 0) {
+      a = ours();
+      b = theirs();
+    } else {
+      b = theirs();
+      a = ours();
+    }
     if (!a || !b || !(*a > 0) || !(*b > 0) || !std::isfinite(*a / *b)) {
       print_ratio(what, std::nullopt, std::nullopt, target, digits);
       return std::nullopt;
