@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/fio/text.h"
+
 namespace vork {
 
 // "SPEC FORC", its identifier card current: one specified force of NCOMP components. The
@@ -37,5 +39,13 @@ void REXFO(int32_t* kxfo, float* rxfo, int64_t int_room, int64_t real_room,
            int32_t* txxfo, int32_t& status, int32_t* name_slot, int32_t& nint, int32_t& nrea,
            int32_t& nsto, int32_t& nstr, int32_t pass, int32_t print_level, int32_t lpu,
            int32_t& ierr);
+
+namespace sysfil {
+
+// The echo of a force's attack point in body axes [L], the same in both groups: its heading,
+// then the three coordinates under the names the group gives them.
+void echo_attack_point(int32_t lpu, const float* point, const FCStr (&names)[3]);
+
+}  // namespace sysfil
 
 }  // namespace vork

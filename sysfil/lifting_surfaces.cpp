@@ -14,6 +14,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/process/runtime.h"
+#include "sysfil/group_ends.h"
 #include "sysfil/group_readers.h"
 #include "sysfil/positioning_system.h"
 #include "sysfil/reader_support.h"
@@ -41,11 +42,6 @@ struct SurfaceMemory {
   int32_t ithr = 0, ndir = 0, interpolation = 0, isym = 0;
 };
 
-void fail(int32_t label, int32_t lpu, int32_t& ierr) {
-  FREAD_SKIP_CARDS(0);
-  TRACE_ERROR_RETURN("RELSU", label, lpu, ierr);
-}
-
 void unit(float* v) {
   const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
   if (len > 0.0f)
@@ -60,210 +56,210 @@ void vector_line(int32_t lpu, std::string_view label, const float* v) {
   fio::write_record(lpu, r.str());
 }
 
-}  // namespace
-
-void RELSU(int32_t* klsu, int32_t fixed_reals, float* rlsu, int64_t real_room, int32_t& n,
-           FStr ident, FStr hla_name, int32_t pass, int32_t print_level, int32_t lpu,
-           int32_t& ierr) {
+// One lifting surface of the storing scan, its steps in the order the cards come: the
+// identifier, the position, the axes, the dimensions and initial angle, the angle limits with
+// the HLA flag, the HLA name, the associated thruster with the velocity factors, the table's
+// size, its rows and the table's echo. Each step returns false once the surface has ended on
+// an error (its cards passed over, traced at the step's label).
+struct SurfaceReading : GroupEnds {
+  int32_t* klsu;
+  int32_t fixed_reals;
+  float* rlsu;
+  int64_t real_room;
+  int32_t& n;
+  FStr ident;
+  FStr hla_name;
+  bool echo;
   SurfaceMemory& m = rt().state<SurfaceMemory>();
-  n = 0;
-  if (pass != 2) {
-    int32_t st = 0;
-    READTX(ident, static_cast<int32_t>(ident.size()), lpu, st);
-    if (st == -999) {
-      ierr = -999;
-      return;
+  int32_t ihla = 0;
+  float zdrag = 0.0f;
+
+  float& r(int32_t w) const { return rlsu[w - 1]; }
+  int32_t& k(SurfaceInt w) const { return klsu[w - 1]; }
+  // The coefficient table after the fixed words: directions, Cof1, Cof2 and Cof6, n rows each.
+  float* table(int32_t column) const { return &r(fixed_reals + 1) + column * n; }
+
+  // The identifier (card A), and the room of the fixed words.
+  bool identifier() {
+    FREAD_NEXT_CARD();
+    ident.fill();
+    DECC1(ident, static_cast<int32_t>(ident.size()));
+    if (card_failed(1600)) return false;
+    if (echo) {
+      WRITE_BLANK_LINES(1, lpu);
+      fio::write_record(lpu, "     Lifting Surface identifier: " +
+                                 std::string(FCStr(ident.data(), ident.size()).view()));
     }
-    for (int i = 0; i < 4; ++i) FREAD_NEXT_CARD();
-    int32_t ihla = 0;
+    if (!fits(1, fixed_reals, real_room, lpu, ierr)) return fail(1600);
+    return true;
+  }
+
+  // The position in body axes (card B), echoed whole when the card fails.
+  bool position() {
+    FREAD_NEXT_CARD();
+    FREAD_REAL3(m.position[0], m.position[1], m.position[2]);
+    const bool bad = FREAD_STATUS() != 0;
+    if (echo || bad) {
+      write_header(lpu, "Position of Lifting Surface in BODY fixed system", 48);
+      ECHO_REAL_PARAM("Local X-coord.", "XP1", m.position[0], bad, "(L)", lpu);
+      ECHO_REAL_PARAM("Local Y-coord.", "YP1", m.position[1], bad, "(L)", lpu);
+      ECHO_REAL_PARAM("Local Z-coord.", "ZP1", m.position[2], bad, "(L)", lpu);
+    }
+    if (bad) return refuse(1610);
+    std::copy_n(m.position, 3, &r(kLsPosition));
+    return true;
+  }
+
+  // The unit axes from the Z axis and a vector in the XZ plane (card C).
+  bool axes() {
+    FREAD_NEXT_CARD();
+    FREAD_REAL6(m.z_axis[0], m.z_axis[1], m.z_axis[2], m.in_plane[0], m.in_plane[1],
+                m.in_plane[2]);
+    if (card_failed(1615)) return false;
+    float* ex = &r(kLsXAxis);
+    float* ey = &r(kLsYAxis);
+    float* ez = &r(kLsZAxis);
+    std::copy_n(m.z_axis, 3, ez);
+    unit(ez);
+    CROSS_PRODUCT(ez, m.in_plane, ey);
+    unit(ey);
+    CROSS_PRODUCT(ey, ez, ex);
+    if (echo) {
+      write_header(lpu, "Orientation of Lifting Surface in body system", 45);
+      vector_line(lpu, "Specified Z-axis                :", m.z_axis);
+      vector_line(lpu, "Specified vector in XZ plane    :", m.in_plane);
+      vector_line(lpu, "Calculated Unit vector in X-dir.:", ex);
+      vector_line(lpu, "           Unit vector in Y-dir.:", ey);
+      vector_line(lpu, "           Unit vector in Z-dir.:", ez);
+    }
+    return true;
+  }
+
+  // The dimensions, their aspect ratio and the initial angle (card D).
+  bool dimensions() {
+    FREAD_NEXT_CARD();
+    FREAD_REAL3(m.xdim, m.zdim, m.angle);
+    if (card_failed(1620)) return false;
+    r(kLsZdim) = m.zdim;
+    r(kLsXdim) = m.xdim;
+    r(kLsAspect) = m.xdim / m.zdim;
+    r(kLsAngle) = r(kLsCurrentAngle) = DEG_TO_RAD(m.angle);
+    if (echo) {
+      WRITE_BLANK_LINES(1, lpu);
+      ECHO_REAL_PARAM("Dimension in X-dir.", "XDIM", m.xdim, 0, "(L)", lpu);
+      ECHO_REAL_PARAM("Dimension in Z-dir.", "ZDIM", m.zdim, 0, "(L)", lpu);
+      ECHO_REAL_PARAM("Aspect ratio (Xdim / Zdim)", "ASPECT", r(kLsAspect), 0, " ", lpu);
+      WRITE_BLANK_LINES(1, lpu);
+      ECHO_REAL_PARAM("Initial Lifting Surface angle", "ANGLSU", m.angle, 0, "(deg)", lpu);
+    }
+    return true;
+  }
+
+  // The angle limit, the angular rate and the HLA import flag (card E).
+  bool angle_limits() {
+    FREAD_NEXT_CARD();
     FREAD_REAL2(m.angmax, m.rate);
     FREAD_INT1(ihla);
-    if (ihla == 1) FREAD_NEXT_CARD();
-    FREAD_NEXT_CARD();
-    FREAD_NEXT_CARD();
-    FREAD_INT3(m.ndir, m.interpolation, m.isym);
-    if (FREAD_STATUS() != 0) {
-      fio::write_record(lpu, "     *** ERROR, LIFT AND DRAG force. Par. ISYM required");
-      --ierr;
-    } else {
-      n = std::max(m.isym == 1 ? 2 * m.ndir - 1 : m.ndir, 0);
+    const bool bad = FREAD_STATUS() != 0;
+    if (echo || bad) {
+      ECHO_REAL_PARAM("Maximum angle", "ANGMAX", m.angmax, bad, "(deg)", lpu);
+      ECHO_REAL_PARAM("Maximum angular velocity", "RATE", m.rate, bad, "(deg/s)", lpu);
+      ECHO_INT_PARAM("HLA Lifting Surface import flag", "IHLA", ihla, bad, " ", lpu);
     }
-    FREAD_SKIP_CARDS(0);
-    return;
+    if (bad) return refuse(1630);
+    if (ihla != 0 && ihla != 1) {
+      --ierr;
+      error_line(lpu, "*** ERROR, IHLA IS NOT VALID");
+      return fail(1630);
+    }
+    r(kLsRate) = DEG_TO_RAD(m.rate);
+    r(kLsMaxAngle) = DEG_TO_RAD(m.angmax);
+    k(kLsHla) = ihla;
+    return true;
   }
-  const bool echo = print_level >= 2;
-  write_banner(lpu, 2, "== LIFT AND DRAG FORCE ==", 1);
-  const auto r = [&](int32_t w) -> float& { return rlsu[w - 1]; };
-  const auto k = [&](SurfaceInt w) -> int32_t& { return klsu[w - 1]; };
-  // Card A: the identifier.
-  FREAD_NEXT_CARD();
-  ident.fill();
-  DECC1(ident, static_cast<int32_t>(ident.size()));
-  if (FREAD_STATUS() != 0) {
-    --ierr;
-    return fail(1600, lpu, ierr);
-  }
-  if (echo) {
-    WRITE_BLANK_LINES(1, lpu);
-    fio::write_record(lpu, "     Lifting Surface identifier: " + std::string(FCStr(ident.data(), ident.size()).view()));
-  }
-  if (!fits(1, fixed_reals, real_room, lpu, ierr)) return fail(1600, lpu, ierr);
-  // Card B: the position.
-  FREAD_NEXT_CARD();
-  FREAD_REAL3(m.position[0], m.position[1], m.position[2]);
-  const bool bad_b = FREAD_STATUS() != 0;
-  if (echo || bad_b) {
-    write_header(lpu, "Position of Lifting Surface in BODY fixed system", 48);
-    ECHO_REAL_PARAM("Local X-coord.", "XP1", m.position[0], bad_b, "(L)", lpu);
-    ECHO_REAL_PARAM("Local Y-coord.", "YP1", m.position[1], bad_b, "(L)", lpu);
-    ECHO_REAL_PARAM("Local Z-coord.", "ZP1", m.position[2], bad_b, "(L)", lpu);
-  }
-  if (bad_b) {
-    --ierr;
-    return fail(1610, lpu, ierr);
-  }
-  std::copy_n(m.position, 3, &r(kLsPosition));
-  // Card C: the axes.
-  FREAD_NEXT_CARD();
-  FREAD_REAL6(m.z_axis[0], m.z_axis[1], m.z_axis[2], m.in_plane[0], m.in_plane[1],
-              m.in_plane[2]);
-  if (FREAD_STATUS() != 0) {
-    --ierr;
-    return fail(1615, lpu, ierr);
-  }
-  float* ex = &r(kLsXAxis);
-  float* ey = &r(kLsYAxis);
-  float* ez = &r(kLsZAxis);
-  std::copy_n(m.z_axis, 3, ez);
-  unit(ez);
-  CROSS_PRODUCT(ez, m.in_plane, ey);
-  unit(ey);
-  CROSS_PRODUCT(ey, ez, ex);
-  if (echo) {
-    write_header(lpu, "Orientation of Lifting Surface in body system", 45);
-    vector_line(lpu, "Specified Z-axis                :", m.z_axis);
-    vector_line(lpu, "Specified vector in XZ plane    :", m.in_plane);
-    vector_line(lpu, "Calculated Unit vector in X-dir.:", ex);
-    vector_line(lpu, "           Unit vector in Y-dir.:", ey);
-    vector_line(lpu, "           Unit vector in Z-dir.:", ez);
-  }
-  // Card D: dimensions and initial angle.
-  FREAD_NEXT_CARD();
-  FREAD_REAL3(m.xdim, m.zdim, m.angle);
-  if (FREAD_STATUS() != 0) {
-    --ierr;
-    return fail(1620, lpu, ierr);
-  }
-  r(kLsZdim) = m.zdim;
-  r(kLsXdim) = m.xdim;
-  r(kLsAspect) = m.xdim / m.zdim;
-  r(kLsAngle) = r(kLsCurrentAngle) = DEG_TO_RAD(m.angle);
-  if (echo) {
-    WRITE_BLANK_LINES(1, lpu);
-    ECHO_REAL_PARAM("Dimension in X-dir.", "XDIM", m.xdim, 0, "(L)", lpu);
-    ECHO_REAL_PARAM("Dimension in Z-dir.", "ZDIM", m.zdim, 0, "(L)", lpu);
-    ECHO_REAL_PARAM("Aspect ratio (Xdim / Zdim)", "ASPECT", r(kLsAspect), 0, " ", lpu);
-    WRITE_BLANK_LINES(1, lpu);
-    ECHO_REAL_PARAM("Initial Lifting Surface angle", "ANGLSU", m.angle, 0, "(deg)", lpu);
-  }
-  // Card E: angle limit, rate and the HLA import flag.
-  int32_t ihla = 0;
-  FREAD_NEXT_CARD();
-  FREAD_REAL2(m.angmax, m.rate);
-  FREAD_INT1(ihla);
-  const bool bad_e = FREAD_STATUS() != 0;
-  if (echo || bad_e) {
-    ECHO_REAL_PARAM("Maximum angle", "ANGMAX", m.angmax, bad_e, "(deg)", lpu);
-    ECHO_REAL_PARAM("Maximum angular velocity", "RATE", m.rate, bad_e, "(deg/s)", lpu);
-    ECHO_INT_PARAM("HLA Lifting Surface import flag", "IHLA", ihla, bad_e, " ", lpu);
-  }
-  if (bad_e) {
-    --ierr;
-    return fail(1630, lpu, ierr);
-  }
-  if (ihla != 0 && ihla != 1) {
-    --ierr;
-    error_line(lpu, "*** ERROR, IHLA IS NOT VALID");
-    return fail(1630, lpu, ierr);
-  }
-  r(kLsRate) = DEG_TO_RAD(m.rate);
-  r(kLsMaxAngle) = DEG_TO_RAD(m.angmax);
-  k(kLsHla) = ihla;
-  if (ihla == 1) {
+
+  // The HLA import name (card F), when the flag asks for it.
+  bool import_name() {
+    if (ihla != 1) return true;
     FREAD_NEXT_CARD();
     hla_name.fill();
     DECC1(hla_name, static_cast<int32_t>(hla_name.size()));
-    if (FREAD_STATUS() != 0) {
-      --ierr;
-      return fail(1640, lpu, ierr);
-    }
+    if (card_failed(1640)) return false;
     if (echo) {
       WRITE_TEXT_LINE("HLA specified Lifting Surface name - CHLSU_HLA:", lpu);
       WRITE_TEXT_LINE(FCStr(hla_name.data(), hla_name.size()), lpu);
     }
+    return true;
   }
-  // Card G: the associated thruster and the velocity factors.
-  FREAD_NEXT_CARD();
-  FREAD_INT1(m.ithr);
-  FREAD_REAL3(m.factors[0], m.factors[1], m.factors[2]);
-  if (FREAD_STATUS() != 0) {
-    --ierr;
-    return fail(1650, lpu, ierr);
-  }
-  k(kLsThruster) = m.ithr;
-  std::copy_n(m.factors, 3, &r(kLsFactors));
-  if (echo) {
-    ECHO_INT_PARAM("Associated thruster", "ITHR", m.ithr, 0, " ", lpu);
-    write_header(lpu, "Velocity factors for lifting surface", 36, 1, 0);
-    ECHO_REAL_PARAM("Current", "CURFAC", m.factors[0], 0, " ", lpu);
-    ECHO_REAL_PARAM("Vessel motion", "VESFAC", m.factors[1], 0, " ", lpu);
-    ECHO_REAL_PARAM("Thruster induced", "THRFAC", m.factors[2], 0, " ", lpu);
-  }
-  // Card H and the table.
-  float zdrag = 0.0f;
-  FREAD_NEXT_CARD();
-  FREAD_INT3(m.ndir, m.interpolation, m.isym);
-  FREAD_REAL1(zdrag);
-  if (FREAD_STATUS() != 0 || m.ndir < 0) {
-    --ierr;
-    return fail(1660, lpu, ierr);
-  }
-  n = m.isym == 1 ? 2 * m.ndir - 1 : m.ndir;
-  n = std::max(n, 0);
-  if (!fits(1, fixed_reals + 4 * int64_t{n}, real_room, lpu, ierr)) {
-    n = 0;
-    return fail(1660, lpu, ierr);
-  }
-  k(kLsSymmetry) = m.isym;
-  k(kLsInterpolation) = m.interpolation;
-  k(kLsRows) = n;
-  r(kLsDrag) = zdrag;
-  float* dir = &r(fixed_reals + 1);
-  float* cof1 = dir + n;
-  float* cof2 = dir + 2 * n;
-  float* cof6 = dir + 3 * n;
-  for (int32_t row = 0; row < m.ndir; ++row) {
-    float d = 0.0f, c1 = 0.0f, c2 = 0.0f, c6 = 0.0f;
+
+  // The associated thruster and the three velocity factors (card G).
+  bool velocity_factors() {
     FREAD_NEXT_CARD();
-    FREAD_REAL4(d, c1, c2, c6);
-    if (FREAD_STATUS() != 0) {
-      --ierr;
-      return fail(1670, lpu, ierr);
+    FREAD_INT1(m.ithr);
+    FREAD_REAL3(m.factors[0], m.factors[1], m.factors[2]);
+    if (card_failed(1650)) return false;
+    k(kLsThruster) = m.ithr;
+    std::copy_n(m.factors, 3, &r(kLsFactors));
+    if (echo) {
+      ECHO_INT_PARAM("Associated thruster", "ITHR", m.ithr, 0, " ", lpu);
+      write_header(lpu, "Velocity factors for lifting surface", 36, 1, 0);
+      ECHO_REAL_PARAM("Current", "CURFAC", m.factors[0], 0, " ", lpu);
+      ECHO_REAL_PARAM("Vessel motion", "VESFAC", m.factors[1], 0, " ", lpu);
+      ECHO_REAL_PARAM("Thruster induced", "THRFAC", m.factors[2], 0, " ", lpu);
     }
-    dir[row] = DEG_TO_RAD(d);
-    cof1[row] = c1;
-    cof2[row] = c2;
-    cof6[row] = c6;
-    if (m.isym == 1 && row + 1 < m.ndir) {
-      const int32_t mirror = 2 * m.ndir - (row + 1) - 1;
-      dir[mirror] = kTwoPi - dir[row];
-      cof1[mirror] = c1;
-      cof2[mirror] = -c2;
-      cof6[mirror] = -c6;
-    }
+    return true;
   }
-  FREAD_NEXT_CARD();
-  if (echo) {
+
+  // The rows given, the interpolation code, the symmetry flag and the drag (card H); n, the rows
+  // stored, and the room of the table.
+  bool table_size() {
+    FREAD_NEXT_CARD();
+    FREAD_INT3(m.ndir, m.interpolation, m.isym);
+    FREAD_REAL1(zdrag);
+    if (FREAD_STATUS() != 0 || m.ndir < 0) return refuse(1660);
+    n = m.isym == 1 ? 2 * m.ndir - 1 : m.ndir;
+    n = std::max(n, 0);
+    if (!fits(1, fixed_reals + 4 * int64_t{n}, real_room, lpu, ierr)) {
+      n = 0;
+      return fail(1660);
+    }
+    k(kLsSymmetry) = m.isym;
+    k(kLsInterpolation) = m.interpolation;
+    k(kLsRows) = n;
+    r(kLsDrag) = zdrag;
+    return true;
+  }
+
+  // The rows, one card each, with the mirrored rows of a symmetric table; then the next card.
+  bool table_rows() {
+    float* dir = table(0);
+    float* cof1 = table(1);
+    float* cof2 = table(2);
+    float* cof6 = table(3);
+    for (int32_t row = 0; row < m.ndir; ++row) {
+      float d = 0.0f, c1 = 0.0f, c2 = 0.0f, c6 = 0.0f;
+      FREAD_NEXT_CARD();
+      FREAD_REAL4(d, c1, c2, c6);
+      if (card_failed(1670)) return false;
+      dir[row] = DEG_TO_RAD(d);
+      cof1[row] = c1;
+      cof2[row] = c2;
+      cof6[row] = c6;
+      if (m.isym == 1 && row + 1 < m.ndir) {
+        const int32_t mirror = 2 * m.ndir - (row + 1) - 1;
+        dir[mirror] = kTwoPi - dir[row];
+        cof1[mirror] = c1;
+        cof2[mirror] = -c2;
+        cof6[mirror] = -c6;
+      }
+    }
+    FREAD_NEXT_CARD();
+    return true;
+  }
+
+  // The drag and all n rows of the table, directions in degrees.
+  void echo_table() const {
+    if (!echo) return;
     ECHO_REAL_PARAM("Drag in LSU z-dir.", "ZDRAG", zdrag, 0, "(F(T/L)**2)", lpu);
     write_header(lpu, "Lifting surface force coefficients", 34, 1, 0);
     WRITE_TEXT_LINE(" Dir      Cof1       Cof2       Cof6", lpu);
@@ -271,11 +267,54 @@ void RELSU(int32_t* klsu, int32_t fixed_reals, float* rlsu, int64_t real_room, i
     WRITE_BLANK_LINES(1, lpu);
     for (int32_t row = 0; row < n; ++row) {
       fio::Rec t;
-      t.X(5).F(RAD_TO_DEG(dir[row]), 6, 1).X(3).E(cof1[row], 9, 3).X(2).E(cof2[row], 9, 3).X(2)
-          .E(cof6[row], 9, 3).X(2);
+      t.X(5).F(RAD_TO_DEG(table(0)[row]), 6, 1).X(3).E(table(1)[row], 9, 3).X(2)
+          .E(table(2)[row], 9, 3).X(2).E(table(3)[row], 9, 3).X(2);
       fio::write_record(lpu, t.str());
     }
   }
+};
+
+// The counting scan: the identifier, and from cards E and H the HLA flag and the rows of the
+// table (n); the cards passed over to the next identifier.
+void count_surface(int32_t& n, FStr ident, int32_t lpu, int32_t& ierr) {
+  SurfaceMemory& m = rt().state<SurfaceMemory>();
+  int32_t st = 0;
+  READTX(ident, static_cast<int32_t>(ident.size()), lpu, st);
+  if (st == -999) {
+    ierr = -999;
+    return;
+  }
+  for (int i = 0; i < 4; ++i) FREAD_NEXT_CARD();
+  int32_t ihla = 0;
+  FREAD_REAL2(m.angmax, m.rate);
+  FREAD_INT1(ihla);
+  if (ihla == 1) FREAD_NEXT_CARD();
+  FREAD_NEXT_CARD();
+  FREAD_NEXT_CARD();
+  FREAD_INT3(m.ndir, m.interpolation, m.isym);
+  if (FREAD_STATUS() != 0) {
+    fio::write_record(lpu, "     *** ERROR, LIFT AND DRAG force. Par. ISYM required");
+    --ierr;
+  } else {
+    n = std::max(m.isym == 1 ? 2 * m.ndir - 1 : m.ndir, 0);
+  }
+  FREAD_SKIP_CARDS(0);
+}
+
+}  // namespace
+
+void RELSU(int32_t* klsu, int32_t fixed_reals, float* rlsu, int64_t real_room, int32_t& n,
+           FStr ident, FStr hla_name, int32_t pass, int32_t print_level, int32_t lpu,
+           int32_t& ierr) {
+  n = 0;
+  if (pass != 2) return count_surface(n, ident, lpu, ierr);
+  write_banner(lpu, 2, "== LIFT AND DRAG FORCE ==", 1);
+  SurfaceReading s{{"RELSU", lpu, ierr}, klsu, fixed_reals, rlsu, real_room, n, ident, hla_name,
+                   print_level >= 2};
+  if (!s.identifier() || !s.position() || !s.axes() || !s.dimensions() || !s.angle_limits() ||
+      !s.import_name() || !s.velocity_factors() || !s.table_size() || !s.table_rows())
+    return;
+  s.echo_table();
 }
 
 void reset_lifting_surface_memory() { rt().reset_state<SurfaceMemory>(); }

@@ -13,6 +13,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "sysfil/body_forces.h"
+#include "sysfil/group_ends.h"
 #include "sysfil/group_readers.h"
 #include "sysfil/positioning_system.h"
 #include "sysfil/reader_support.h"
@@ -41,152 +42,167 @@ constexpr std::string_view kMomentTypeText[4] = {"", "CONSTANT MOMENT", "HARMONI
 constexpr float kShortestDirection = 0.001f;  // squared length of the direction vector
 constexpr float kNeverOff = 100000.0f;        // [T], the preset switching-off time
 
-void trace(int32_t label, int32_t lpu, int32_t& ierr) {
-  TRACE_ERROR_RETURN("RESPFO", label, lpu, ierr);
-}
-void fail(int32_t label, int32_t lpu, int32_t& ierr) {
-  FREAD_SKIP_CARDS(0);
-  trace(label, lpu, ierr);
-}
-
 }  // namespace
 
-void RESPFO(int32_t* kspf, float* rspf, int32_t max_components, int64_t real_room,
-            int32_t* txspf, int32_t* chshla, int32_t& status, int32_t& ncomp, int32_t pass, int32_t print_level, int32_t term_level,
-            int32_t term_out, int32_t lpu, int32_t& ierr) {
-  ncomp = 0;
+void sysfil::echo_attack_point(int32_t lpu, const float* point, const FCStr (&names)[3]) {
+  write_header(lpu, "FORCE ATTACK POINT IN BODY COORDINATES", 38);
+  ECHO_REAL_PARAM("X-COORDINATE", names[0], point[0], 0, "(L)", lpu);
+  ECHO_REAL_PARAM("Y-COORDINATE", names[1], point[1], 0, "(L)", lpu);
+  ECHO_REAL_PARAM("Z-COORDINATE", names[2], point[2], 0, "(L)", lpu);
+}
+
+namespace {
+
+// One specified force, its steps in the order the cards come: the counting scan's count, and in
+// the storing scan the description, the number of components, the HLA flag and name, the
+// application method, the attack point and direction, and the components. Each step returns
+// false once the group has ended (counted, and as a rule its cards passed over and traced).
+struct SpecifiedForceReading : GroupEnds {
+  int32_t* kspf;
+  float* rspf;
+  int32_t* txspf;
+  int32_t* chshla;
+  int32_t max_components;
+  int64_t real_room;
+  int32_t& ncomp;
+  bool echo;
+  int32_t term_level;
+  int32_t term_out;
   int32_t ehla = 0;
-  const bool echo = pass == 2 && print_level >= 2;
-  if (pass == 1) {
+  int32_t imeth = 0;
+  int32_t second = 0;  // IDOF for a degree of freedom, else IMOM, the force/moment switch
+  bool moment = false;
+
+  int32_t& k(int32_t w) const { return kspf[w - 1]; }
+  float& r(int32_t w) const { return rspf[w - 1]; }
+
+  // A count refused: no components returned.
+  bool refuse_count(int32_t label) {
+    ncomp = 0;
+    return refuse(label);
+  }
+
+  // The counting scan: the description lines and the number of components; the HLA name line
+  // passed over, then the cards up to the next identifier.
+  void count() {
     if (!read_description(nullptr, false, "RESPFO", 300, lpu, ierr)) return;
     FREAD_NEXT_CARD();
     FREAD_INT2(ncomp, ehla);
     if (FREAD_STATUS() != 0) {
-      --ierr;
-      ncomp = 0;
-      return fail(300, lpu, ierr);
+      refuse_count(300);
+      return;
     }
     if (ncomp < 1) {
       --ierr;
       ECHO_INT_PARAM("NUMBER OF FORCE COMPONENTS", "NCOMP", ncomp, 1, " ", lpu);
       ncomp = 0;
-      return fail(300, lpu, ierr);
+      fail(300);
+      return;
     }
     if (ehla == 1) FREAD_NEXT_CARD();
     FREAD_SKIP_CARDS(0);
-    return;
   }
-  write_banner(lpu, 2, "== SPECIFIED FORCE ==", 1);
-  status = -1;
-  if (echo) write_header(lpu, "SPECIFIED FORCE DESCRIPTION - TXSPF", 35);
-  if (!read_description(txspf, echo, "RESPFO", 400, lpu, ierr)) return;
-  FREAD_NEXT_CARD();
-  FREAD_INT1(ncomp);
-  if (FREAD_STATUS() != 0) {
-    --ierr;
-    ncomp = 0;
-    return fail(400, lpu, ierr);
+
+  // The two description lines, under their heading.
+  bool description() {
+    if (echo) write_header(lpu, "SPECIFIED FORCE DESCRIPTION - TXSPF", 35);
+    return read_description(txspf, echo, "RESPFO", 400, lpu, ierr);
   }
-  const bool bad_ncomp = ncomp < 1;
-  if (echo || bad_ncomp) {
-    WRITE_BLANK_LINES(2, lpu);
-    ECHO_INT_PARAM("NUMBER OF FORCE/MOMENT COMPONENTS", "NCOMP", ncomp, bad_ncomp ? 1 : 0, " ",
-                   lpu);
-  }
-  if (bad_ncomp) {
-    --ierr;
-    ncomp = 0;
-    return fail(400, lpu, ierr);
-  }
-  if (ncomp > max_components || !fits(1, 6 + 5 * int64_t{ncomp}, real_room, lpu, ierr)) {
-    if (ncomp > max_components) --ierr;
-    ncomp = 0;
-    return fail(400, lpu, ierr);
-  }
-  const auto k = [&](int32_t w) -> int32_t& { return kspf[w - 1]; };
-  const auto r = [&](int32_t w) -> float& { return rspf[w - 1]; };
-  k(kSfComponents) = ncomp;
-  k(kSfOne) = 1;
-  FREAD_INT1(ehla);
-  if (FREAD_STATUS() != 0 || (ehla != 0 && ehla != 1)) {
-    if (FREAD_STATUS() == 0) {
-      error_line(lpu, "*** ERROR, EHLA IS NOT VALID");
-      list_allowed_codes(lpu, "EHLA", kExportText, 0, 1);
+
+  // The number of components (card 3), and the room of the records.
+  bool component_count() {
+    FREAD_NEXT_CARD();
+    FREAD_INT1(ncomp);
+    if (FREAD_STATUS() != 0) return refuse_count(400);
+    const bool bad = ncomp < 1;
+    if (echo || bad) {
+      WRITE_BLANK_LINES(2, lpu);
+      ECHO_INT_PARAM("NUMBER OF FORCE/MOMENT COMPONENTS", "NCOMP", ncomp, bad ? 1 : 0, " ", lpu);
     }
-    --ierr;
-    FREAD_SKIP_CARDS(0);
-    return;
+    if (bad || ncomp > max_components) return refuse_count(400);
+    if (!fits(1, 6 + 5 * int64_t{ncomp}, real_room, lpu, ierr)) {
+      ncomp = 0;
+      return fail(400);
+    }
+    k(kSfComponents) = ncomp;
+    k(kSfOne) = 1;
+    return true;
   }
-  if (ehla == 1) {
+
+  // The HLA export flag on the same card and, when set, the HLA name (card 4). A refused flag
+  // ends the group without a trace.
+  bool export_name() {
+    FREAD_INT1(ehla);
+    if (FREAD_STATUS() != 0 || (ehla != 0 && ehla != 1)) {
+      if (FREAD_STATUS() == 0) {
+        error_line(lpu, "*** ERROR, EHLA IS NOT VALID");
+        list_allowed_codes(lpu, "EHLA", kExportText, 0, 1);
+      }
+      --ierr;
+      FREAD_SKIP_CARDS(0);
+      return false;
+    }
+    if (ehla != 1) return true;
     if (echo) {
       WRITE_BLANK_LINES(2, lpu);
       ECHO_INT_PARAM("HLA EXPORT FLAG FOR SPEC. FORCE", "EHLA", ehla, 0, " ", lpu);
     }
     if (!read_export_name(chshla, echo, "HLA SPECIFIED FORCE NAME - CHSHLA:", lpu, ierr))
-      return trace(3000, lpu, ierr);
+      return trace(3000);
     if (echo) WRITE_BLANK_LINES(1, lpu);
+    return true;
   }
-  // Card 5: the application method and the degree of freedom or the force/moment switch.
-  int32_t imeth = 0, second = 0;
-  FREAD_NEXT_CARD();
-  FREAD_INT2(imeth, second);
-  if (FREAD_STATUS() != 0) {
-    --ierr;
-    return fail(3000, lpu, ierr);
-  }
-  const bool bad_method = imeth < kDegreeOfFreedom || imeth > kGlobalDirection;
-  if (echo || bad_method) {
-    WRITE_BLANK_LINES(1, lpu);
-    ECHO_INT_PARAM("FORCE/MOMENT APPLICATION METHOD", "IMETH", imeth, bad_method ? 1 : 0,
-                   option_text(kMethodText, 4, imeth), lpu);
-  }
-  if (bad_method) {
-    list_allowed_codes(lpu, "IMETH", kMethodText, kDegreeOfFreedom, kGlobalDirection);
-    --ierr;
-    return fail(3000, lpu, ierr);
-  }
-  k(kSfMethod) = imeth;
-  bool moment = false;
-  if (imeth == kDegreeOfFreedom) {
-    const bool bad = second < 1 || second > 6;
-    if (echo || bad)
-      ECHO_INT_PARAM("DEGREE OF FREEDOM", "IDOF", second, bad ? 1 : 0,
-                     option_text(kDofText, 7, second), lpu);
-    if (bad) {
-      list_allowed_codes(lpu, "IDOF (IMETH = 1)", kDofText, 1, 6);
-      --ierr;
-      return fail(3000, lpu, ierr);
+
+  // The application method and the degree of freedom or the force/moment switch (card 5).
+  bool application_method() {
+    FREAD_NEXT_CARD();
+    FREAD_INT2(imeth, second);
+    if (card_failed(3000)) return false;
+    const bool bad_method = imeth < kDegreeOfFreedom || imeth > kGlobalDirection;
+    if (echo || bad_method) {
+      WRITE_BLANK_LINES(1, lpu);
+      ECHO_INT_PARAM("FORCE/MOMENT APPLICATION METHOD", "IMETH", imeth, bad_method ? 1 : 0,
+                     option_text(kMethodText, 4, imeth), lpu);
     }
-  } else {
-    if (second != 0 && second != 1) {
-      error_line(lpu, "IMETH > 1 => IMOM/IDOF must be 0 or 1");
-      ECHO_INT_PARAM("Given value", "IMOM", second, 1, " ", lpu);
-      list_allowed_codes(lpu, "IMOM (IMETH = 2 OR 3)", kMomentSwitchText, 0, 1);
-      --ierr;
-      FREAD_SKIP_CARDS(0);
-      return trace(3000, lpu, ierr);
+    if (bad_method) {
+      list_allowed_codes(lpu, "IMETH", kMethodText, kDegreeOfFreedom, kGlobalDirection);
+      return refuse(3000);
     }
-    moment = second == 1;
-    if (echo) WRITE_TEXT_LINE(moment ? FCStr("Moment is given") : FCStr("Force is given"), lpu);
+    k(kSfMethod) = imeth;
+    if (imeth == kDegreeOfFreedom) {
+      const bool bad = second < 1 || second > 6;
+      if (echo || bad)
+        ECHO_INT_PARAM("DEGREE OF FREEDOM", "IDOF", second, bad ? 1 : 0,
+                       option_text(kDofText, 7, second), lpu);
+      if (bad) {
+        list_allowed_codes(lpu, "IDOF (IMETH = 1)", kDofText, 1, 6);
+        return refuse(3000);
+      }
+    } else {
+      if (second != 0 && second != 1) {
+        error_line(lpu, "IMETH > 1 => IMOM/IDOF must be 0 or 1");
+        ECHO_INT_PARAM("Given value", "IMOM", second, 1, " ", lpu);
+        list_allowed_codes(lpu, "IMOM (IMETH = 2 OR 3)", kMomentSwitchText, 0, 1);
+        return refuse(3000);
+      }
+      moment = second == 1;
+      if (echo) WRITE_TEXT_LINE(moment ? FCStr("Moment is given") : FCStr("Force is given"), lpu);
+    }
+    k(kSfDofOrMoment) = second;
+    return true;
   }
-  k(kSfDofOrMoment) = second;
-  // Card 6: the attack point and the direction.
-  if (imeth != kDegreeOfFreedom) {
+
+  // The attack point and the direction, made a unit vector, of a force or moment along a
+  // direction (card 6).
+  bool direction() {
+    if (imeth == kDegreeOfFreedom) return true;
     float* point = &r(kSfPoint);
     float dv[3] = {0, 0, 0};
     point[0] = point[1] = point[2] = 0.0f;
     FREAD_NEXT_CARD();
     FREAD_REAL6(point[0], point[1], point[2], dv[0], dv[1], dv[2]);
-    if (FREAD_STATUS() != 0) {
-      --ierr;
-      return fail(3000, lpu, ierr);
-    }
-    if (echo && !moment) {
-      write_header(lpu, "FORCE ATTACK POINT IN BODY COORDINATES", 38);
-      ECHO_REAL_PARAM("X-COORDINATE", "XSPF", point[0], 0, "(L)", lpu);
-      ECHO_REAL_PARAM("Y-COORDINATE", "YSPF", point[1], 0, "(L)", lpu);
-      ECHO_REAL_PARAM("Z-COORDINATE", "ZSPF", point[2], 0, "(L)", lpu);
-    }
+    if (card_failed(3000)) return false;
+    if (echo && !moment) echo_attack_point(lpu, point, {"XSPF", "YSPF", "ZSPF"});
     if (echo) {
       write_header(lpu, moment ? "VECTOR OF MOMENT DIRECTION" : "VECTOR OF FORCE DIRECTION", 26);
       ECHO_REAL_PARAM("X-COMPONENT", "DV1", dv[0], 0, " ", lpu);
@@ -199,8 +215,7 @@ void RESPFO(int32_t* kspf, float* rspf, int32_t max_components, int64_t real_roo
       const MessageUnits m{lpu, term_out, term_level > 3 && terminal_copy(true)};
       m.blank();
       m.line(" *** ERROR *** VECTOR IS TOO SHORT");
-      --ierr;
-      return trace(8200, lpu, ierr);
+      return refuse_in_place(8200);
     }
     const float length = std::sqrt(length2);
     float* unit = &r(kSfDirection);
@@ -213,19 +228,19 @@ void RESPFO(int32_t* kspf, float* rspf, int32_t max_components, int64_t real_roo
       ECHO_REAL_PARAM("Y-COMPONENT", "UN2", unit[1], 0, " ", lpu);
       ECHO_REAL_PARAM("Z-COMPONENT", "UN3", unit[2], 0, " ", lpu);
     }
+    return true;
   }
-  // The components.
-  const std::string_view* type_text = moment ? kMomentTypeText : kForceTypeText;
-  for (int32_t c = 1; c <= ncomp; ++c) {
+
+  // Component c (card 7): its type, switching times and parameters. A harmonic component
+  // without a positive period is counted and the reading goes on.
+  bool component(int32_t c) {
+    const std::string_view* type_text = moment ? kMomentTypeText : kForceTypeText;
     int32_t iforty = 0;
     float ton = 0.0f, toff = kNeverOff, p1 = 0.0f, p2 = 0.0f, p3 = 0.0f;
     FREAD_NEXT_CARD();
     FREAD_INT1(iforty);
     FREAD_REAL5(ton, toff, p1, p2, p3);
-    if (FREAD_STATUS() != 0) {
-      --ierr;
-      return fail(3000, lpu, ierr);
-    }
+    if (card_failed(3000)) return false;
     const bool bad_type = iforty < kConstant || iforty > kRamp;
     if (echo || bad_type) {
       fio::Rec title;
@@ -237,8 +252,7 @@ void RESPFO(int32_t* kspf, float* rspf, int32_t max_components, int64_t real_roo
     }
     if (bad_type) {
       list_allowed_codes(lpu, "IFORTY", type_text, kConstant, kRamp);
-      --ierr;
-      return fail(3000, lpu, ierr);
+      return refuse(3000);
     }
     k(kSfTypes + c) = iforty;
     r(kSfTimes + c) = ton;
@@ -259,7 +273,36 @@ void RESPFO(int32_t* kspf, float* rspf, int32_t max_components, int64_t real_roo
       r(kSfTimes + 3 * ncomp + c) = p2;
       r(kSfTimes + 4 * ncomp + c) = DEG_TO_RAD(p3);
     }
+    return true;
   }
+};
+
+}  // namespace
+
+void RESPFO(int32_t* kspf, float* rspf, int32_t max_components, int64_t real_room,
+            int32_t* txspf, int32_t* chshla, int32_t& status, int32_t& ncomp, int32_t pass,
+            int32_t print_level, int32_t term_level, int32_t term_out, int32_t lpu,
+            int32_t& ierr) {
+  ncomp = 0;
+  SpecifiedForceReading f{{"RESPFO", lpu, ierr},
+                          kspf,
+                          rspf,
+                          txspf,
+                          chshla,
+                          max_components,
+                          real_room,
+                          ncomp,
+                          pass == 2 && print_level >= 2,
+                          term_level,
+                          term_out};
+  if (pass == 1) return f.count();
+  write_banner(lpu, 2, "== SPECIFIED FORCE ==", 1);
+  status = -1;
+  if (!f.description() || !f.component_count() || !f.export_name() || !f.application_method() ||
+      !f.direction())
+    return;
+  for (int32_t c = 1; c <= ncomp; ++c)
+    if (!f.component(c)) return;
   status = 1;
   FREAD_NEXT_CARD();
 }
