@@ -59,6 +59,15 @@ struct Model {
     l.nodang = ang.data();
     return l;
   }
+  // The start node of a march from end 2: at (x, z) with tension t and direction a.
+  void start_at_end2(float x, float z, float t, float a) {
+    const int32_t top = nnel + 1;
+    cor[3 * (top - 1)] = x;
+    cor[3 * (top - 1) + 1] = 0;
+    cor[3 * (top - 1) + 2] = z;
+    ten[top - 1] = t;
+    ang[top - 1] = a;
+  }
   // CABFIX on the model between (x1, z1) and (x2, z2).
   int32_t solve(float x1, float z1, float x2, float z2, float t0, int32_t nshotx,
                 int32_t idir = -1, int32_t ibtang = 0, float xerlim = 0.01f,
@@ -312,12 +321,7 @@ TEST(CatenaryStiffSegment, IterationLimitStillGivesEndForceAndNodes) {
   Model m({{0, 10, 60, 1, 0, 1e5f}, {kStiffSegment, 2, 10, 3, 1, 1e5f}, {0, 10, 120, 1, 0, 1e5f}});
   m.ilnctl[kMaxStiffIterations - 1] = 2;
   const MultiSegmentLine line = m.line();
-  const int32_t top = m.nnel + 1;
-  m.cor[3 * (top - 1)] = 150;
-  m.cor[3 * (top - 1) + 1] = 0;
-  m.cor[3 * (top - 1) + 2] = 0;
-  m.ten[top - 1] = 300;
-  m.ang[top - 1] = -2.6f;
+  m.start_at_end2(150, 0, 300, -2.6f);
   MarchRealControls rc{0.0001667f, 0.0f, 1e-8f, 0.0f};
   MarchControls ic{0, 2, 1, 0, kRotatedCatenary, -1};
   int32_t iseg = 0, iel = 0;
@@ -424,12 +428,7 @@ struct MarchedPastTheFloor {
   MarchRealControls rc{0.0001667f, 0.0f, 1e-8f, 0.0f};
   MarchControls ic{0, 25, 1, 0, kRotatedCatenary, -1};
   MarchedPastTheFloor() {
-    const int32_t top = m.nnel + 1;
-    m.cor[3 * (top - 1)] = 150;
-    m.cor[3 * (top - 1) + 1] = 0;
-    m.cor[3 * (top - 1) + 2] = 0;
-    m.ten[top - 1] = 100;
-    m.ang[top - 1] = -2.6f;
+    m.start_at_end2(150, 0, 100, -2.6f);
     int32_t iseg = 0, iel = 0, ierr = 0;
     LINCON(line, rc, ic, 0, iseg, iel, 6, ierr);
     EXPECT_EQ(ierr, 0);
