@@ -1,8 +1,8 @@
-// The multi-segment catenary solver: the tension iteration around the shots of CABLIN. Phase 1
-// lowers the start tension until the horizontal miss changes sign (or a shot fails softly),
-// phase 2 raises it when the first shot already overshoots, and phase 3 closes the bracket by
-// Pegasus regula falsi on tension and start angle together, or by bisection towards the
-// smallest tension that failed.
+// The multi-segment catenary solver: the tension iteration around the shots of CABLIN. The stop
+// solutions with decreasing tension lower the start tension until the horizontal miss changes
+// sign (or a shot fails softly), those with increasing tension raise it when the first shot
+// already overshoots, and the final iteration closes the bracket by Pegasus regula falsi on
+// tension and start angle together, or by bisection towards the smallest tension that failed.
 #include <cmath>
 
 #include "lines/catenary.h"
