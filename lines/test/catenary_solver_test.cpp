@@ -265,6 +265,56 @@ TEST(CatenarySolver, NoStopSolutionAfterTwentyRisingTensions) {
       << out;
 }
 
+// A slack line with a heavy bar in its sag, its ends 50 apart in height and width: below some
+// start tension the shots find no start angle that meets the anchor (status -12), above it
+// they all fall short of the anchor's x. The bisection between the two closes on that tension
+// and the solver gives up there, naming the last accepted shot and the cause of the failures.
+TEST(CatenarySolver, NoConfigurationWhenTheBisectionCollapses) {
+  testing::ScopedRuntime rt_scope;
+  Model m({{0, 10, 100, 1, 0, 1e5f}, {kStiffSegment, 2, 20, 8, 1, 1e5f}, {0, 10, 80, 1, 0, 1e5f}});
+  EXPECT_EQ(m.solve(0, -150, 50, -100, 100, 30, -1, 0, 0.01f, 0, 0.0f, 1),
+            kCatenaryNoConfiguration);
+  const std::string out = rt().captured();
+  // Each shot: its tension line, then an "ITX = " line with its miss when it succeeded.
+  struct Traced {
+    std::string tension, status, miss;
+  };
+  std::vector<Traced> shots;
+  for (size_t at = out.find("TSTAR  = "); at != std::string::npos;
+       at = out.find("TSTAR  = ", at + 1)) {
+    const size_t eol = out.find('\n', at);
+    const std::string line = out.substr(at, eol - at);
+    if (line.find(" IERR = ") == std::string::npos) continue;  // the closing summary
+    shots.push_back({line.substr(9, 13), line.substr(line.size() - 5), ""});
+    if (out.compare(eol + 1, 6, "ITX = ") == 0)
+      shots.back().miss = out.substr(out.find("XERR = ", eol) + 7, 13);
+  }
+  ASSERT_GE(shots.size(), 3u) << out;
+  EXPECT_LE(shots.size(), 1u + 20 + 30);
+  EXPECT_NE(out.find(" FINAL ITERATION "), std::string::npos);
+  // The last shot failed at the tension of the last accepted one: the bracket has collapsed.
+  const Traced& failed = shots.back();
+  EXPECT_EQ(failed.status, "  -12");
+  size_t k = shots.size() - 1;
+  while (k > 0 && shots[k].status != "    0") --k;
+  const Traced& accepted = shots[k];
+  EXPECT_EQ(accepted.tension, failed.tension);
+  EXPECT_NE(out.find("***** ERROR IN ROUTINE CABFIX *****\n"
+                     "INITIAL CONFIGURATION NOT FOUND FOR GIVENBOUNDARY CONDITIONS\n"
+                     "X1 =  0.00000E+00\n"
+                     "Z1 = -0.15000E+03\n"
+                     "X2 =  0.50000E+02\n"
+                     "Z2 = -0.10000E+03\n"
+                     "LAST ACCEPTED SOLUTION :\n"
+                     "TSTAR  = " + accepted.tension + "\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("XERR   = " + accepted.miss + "\n"
+                     "LAST ERROR CAUSED BY NO CONVERGENCE IN Z-ITERATION\n"),
+            std::string::npos)
+      << out;
+}
+
 TEST(CatenaryStiffSegment, BalancedBarAndTheTensionAlongIt) {
   testing::ScopedRuntime rt_scope;
   const float segdat[4] = {3.0f, 1.0f, 0.0f, 0.0f};
