@@ -34,7 +34,7 @@ void rigel2_no_equilibrium(int32_t ifprnt, int32_t iout, double t0, double a, do
       {"** Error in routine RIGEL2 **"},
       {" TOO LOW TENSION IN STIFF ELEMENT,NO EQULIBRIUM POSITION FOUND"},
       {"Tension at element node 1 , T1    = ", t0},
-      {"Force direction at node 1 , AT1   = ", a * kDegree},
+      {"Force direction at node 1 , AT1   = ", a * kRoundedDegreesPerRadian},
       {"Element length              SSEG  = ", sseg},
       {"Weight pr. unit length      W     = ", segdat[0]},
       {"Buoyancy pr. unit length    B     = ", segdat[1]},
@@ -131,8 +131,8 @@ void rigel2(const float* segdat, R* nodcor, R* nodten, R a, R sseg, R alim, int3
           {"NO EQULIBRIUM POSITION FOUND WITHIN SPECIFIED"},
           {"ITERATION LIMITS FOR STIFF ELEMENT "},
           {"Max no of iterations MAXINT = ", maxint},
-          {"Start value          ALFCO  = ", alfco * kDegree},
-          {"Error limit          ALIM   = ", alim * kDegree}});
+          {"Start value          ALFCO  = ", alfco * kRoundedDegreesPerRadian},
+          {"Error limit          ALIM   = ", alim * kRoundedDegreesPerRadian}});
       break;
     }
     phi = bracket ? (phi2 * m1 - phi1 * m2) / (m1 - m2) : phi + step;
@@ -174,7 +174,7 @@ void rigel2(const float* segdat, R* nodcor, R* nodten, R a, R sseg, R alim, int3
           {" TOO LOW TENSION IN STIFF ELEMENT"},
           {"Tension at element node 1 , T1 = ", t0},
           {"Tension at element node 2 , T2 = ", t2},
-          {"Force direction at node 1 , AT1= ", a * kDegree}});
+          {"Force direction at node 1 , AT1= ", a * kRoundedDegreesPerRadian}});
     }
     return;
   }
@@ -338,140 +338,215 @@ void grvpos(const BasicMultiSegmentLine<R>& line, int32_t idir, R zsurf, int32_t
   }
 }
 
+namespace {
+
+// One sea-floor contact after a march from end 2, its steps in the order they run: the floor
+// reached, the crossing found, the touch-down element, the tangent point, the suspended length
+// now on the floor, the floor direction and the line laid on the floor. A step returns false
+// once the contact is done: the line does not reach the floor, or a failure (its label written,
+// the status set).
 template <class R>
-void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
-            const MarchControls& ic, int32_t ifprnt, int32_t ibtang, R fric, R& floor_angle,
-            int32_t& itdel, R& floor_length, int32_t iprint, int32_t& ieler, int32_t iout,
-            int32_t& ierr) {
+struct FloorContact {
   using Limits = TangentLimits<R>;
-  const R half_pi = AngleConstants<R>::half_pi;
-  ierr = 0;
-  if (line.nmlseg < 1) {
-    bottan_label(iout, 7010);
-    say(iout, {
-        {"IMPOSSIBLE INPUT PARAMETERS :"},
-        {"NMLSEG =", line.nmlseg}});
-    ierr = kCatenaryHardFailure;
-    return;
-  }
-  itdel = 0;
-  floor_length = 0;
-  ieler = 0;
-  floor_angle = wrap_angle(floor_angle);
-  const R normal[2] = {std::cos(floor_angle - half_pi), std::sin(floor_angle - half_pi)};
-  const int32_t last = line.nnel + 1;
-  if (!(indicator<R>(normal, node_a(line, 1)) > R(0)) || !(node_x(line, 1) < node_x(line, last)))
-    return;
-  auto failed_inside = [&]() {
+
+  const BasicMultiSegmentLine<R>& line;
+  BasicMarchRealControls<R>& rc;
+  const MarchControls& ic;
+  const int32_t ifprnt, ibtang;
+  const R fric;       // friction coefficient on the floor
+  R& floor_angle;     // direction of the floor [rad]
+  int32_t& itdel;     // out: the touch-down element
+  R& floor_length;    // out: the length on the floor beyond the tangent point [L]
+  const int32_t iprint;
+  int32_t& ieler;
+  const int32_t iout;
+  int32_t& ierr;
+  R normal[2] = {0, 0};  // the floor normal
+  R load = 0;            // the load of the marked segments rebuilt [F/L]
+  CableSegmentRecord td{};              // the touch-down segment
+  int32_t td_index = 0;                 // its place in LINSEG
+  int32_t node_i = 0;                   // its first node past the crossing
+  int32_t j = 0;                        // the touch-down element, before node i
+  R dsel = 0;                           // the touch-down segment's element length [L]
+  R ai = 0;                             // the direction at node i [rad]
+  R saved_j[5] = {0, 0, 0, 0, 0};       // node j's suspended x, z, tension, direction and y
+  R l1 = 0, f1 = 0, l2 = 0, f2 = 0;     // the bracket of the tangent point: lengths, indicators
+  R dp = 0;                             // the length from node i to the tangent point [L]
+  R aend = 0;                           // the direction at the tangent point [rad]
+  R se_dp = 0;                          // the stretched length of that partial element [L]
+  R xt = 0, zt = 0, tt = 0;             // the tangent point [L] and its tension [F]
+  R correction = 0;                     // the suspended stretched length now on the floor [L]
+  R e = 0, s = 0, c = 0;                // the floor direction towards end 1, its sine and cosine
+
+  bool failed_inside() {
     bottan_label(iout, 7000);
     ierr = kCatenaryHardFailure;
-  };
+    return false;
+  }
 
-  // The segment holding the crossing and its first node past it.
-  CableSegmentRecord td;
-  int32_t td_index = 0, node_i = 0;
-  R load = 0;
-  for (int32_t k = 1; k <= line.nmlseg && td_index == 0; ++k) {
-    CableSegmentRecord rec;
+  // Segment k of the line.
+  bool segment(int32_t k, CableSegmentRecord& rec) {
     CABDAT(line.segtab, line.nsgdim, line.crstab, line.ncrdim, line.crsptr, line.linseg[k - 1],
            line.ncrs, line.slgth, line.nseg, rec, iout, ierr);
-    if (ierr != 0) return failed_inside();
-    if (!(indicator<R>(normal, node_a(line, rec.iel2 + 1)) < R(0))) continue;
-    // In double precision a uniform segment whose interior is not computed: the indicator times
-    // the tension is linear in the distance s below the top node, zero at s0; the nodes less
-    // than s0 below the top have crossed, and the two around s0 follow from the top node.
-    if constexpr (std::is_same_v<R, double>) {
-      const int32_t top = rec.iel2 + 1;
-      if (rec.nsel > 1 && node_t(line, rec.iel1 + 1) <= kNotComputedTensionMark &&
-          normal[0] > R(0) && uniform_submerged(line, rec, rc.zsurf, ic.floor_end == 1)) {
-        const R t = node_t(line, top), a = node_a(line, top);
-        const R h = t * std::sin(a + AngleConstants<R>::pi);
-        const R v = t * std::cos(a + AngleConstants<R>::pi);
-        const R ws = R(rec.segdat[0]) - R(rec.segdat[1]);
-        const R ds = R(rec.slgth) / static_cast<R>(rec.nsel);
-        const R s0 = (normal[0] * v + normal[1] * h) / (normal[0] * ws);
-        const bool inside = s0 > R(0) && s0 < static_cast<R>(rec.nsel) * ds;
-        const int32_t above = inside ? static_cast<int32_t>(std::ceil(s0 / ds)) - 1 : -1;
-        if (inside && above >= 0 && above < rec.nsel) {
-          node_i = top - above;
-          node_from_top(line, rec, above);
-          node_from_top(line, rec, above + 1);
+    return ierr == 0 || failed_inside();
+  }
+
+  // The input checked and the results cleared; whether the line reaches the floor: turned past
+  // the floor direction at end 1, which lies at a smaller x than end 2.
+  bool reaches_floor() {
+    const R half_pi = AngleConstants<R>::half_pi;
+    ierr = 0;
+    if (line.nmlseg < 1) {
+      bottan_label(iout, 7010);
+      say(iout, {
+          {"IMPOSSIBLE INPUT PARAMETERS :"},
+          {"NMLSEG =", line.nmlseg}});
+      ierr = kCatenaryHardFailure;
+      return false;
+    }
+    itdel = 0;
+    floor_length = 0;
+    ieler = 0;
+    floor_angle = wrap_angle(floor_angle);
+    normal[0] = std::cos(floor_angle - half_pi);
+    normal[1] = std::sin(floor_angle - half_pi);
+    const int32_t last = line.nnel + 1;
+    return indicator<R>(normal, node_a(line, 1)) > R(0) && node_x(line, 1) < node_x(line, last);
+  }
+
+  // In double precision a uniform segment whose interior is not computed: the indicator times
+  // the tension is linear in the distance s below the top node, zero at s0; the nodes less
+  // than s0 below the top have crossed, and the two around s0 follow from the top node.
+  // Whether the crossing was found so.
+  bool crossing_in_closed_form(const CableSegmentRecord& rec) {
+    const int32_t top = rec.iel2 + 1;
+    if (!(rec.nsel > 1 && node_t(line, rec.iel1 + 1) <= kNotComputedTensionMark &&
+          normal[0] > R(0) && uniform_submerged(line, rec, rc.zsurf, ic.floor_end == 1)))
+      return false;
+    const R t = node_t(line, top), a = node_a(line, top);
+    const R h = t * std::sin(a + AngleConstants<R>::pi);
+    const R v = t * std::cos(a + AngleConstants<R>::pi);
+    const R ws = R(rec.segdat[0]) - R(rec.segdat[1]);
+    const R ds = R(rec.slgth) / static_cast<R>(rec.nsel);
+    const R s0 = (normal[0] * v + normal[1] * h) / (normal[0] * ws);
+    const bool inside = s0 > R(0) && s0 < static_cast<R>(rec.nsel) * ds;
+    const int32_t above = inside ? static_cast<int32_t>(std::ceil(s0 / ds)) - 1 : -1;
+    if (!(inside && above >= 0 && above < rec.nsel)) return false;
+    node_i = top - above;
+    node_from_top(line, rec, above);
+    node_from_top(line, rec, above + 1);
+    return true;
+  }
+
+  // The segment holding the crossing (from end 1, the first whose last node has crossed the
+  // floor direction, its marked interior rebuilt) and its first node past the crossing.
+  bool find_crossing() {
+    for (int32_t k = 1; k <= line.nmlseg && td_index == 0; ++k) {
+      CableSegmentRecord rec;
+      if (!segment(k, rec)) return false;
+      if (!(indicator<R>(normal, node_a(line, rec.iel2 + 1)) < R(0))) continue;
+      if constexpr (std::is_same_v<R, double>) {
+        if (crossing_in_closed_form(rec)) {
           td = rec;
           td_index = k;
           break;
         }
       }
-    }
-    if (!complete_marked(line, rec, rc.zsurf, -1, load, iout)) return failed_inside();
-    for (int32_t i = rec.iel1; i <= rec.iel2 + 1; ++i) {
-      if (indicator<R>(normal, node_a(line, i)) < R(0)) {
-        node_i = i;
-        break;
+      if (!complete_marked(line, rec, rc.zsurf, -1, load, iout)) return failed_inside();
+      for (int32_t i = rec.iel1; i <= rec.iel2 + 1; ++i) {
+        if (indicator<R>(normal, node_a(line, i)) < R(0)) {
+          node_i = i;
+          break;
+        }
       }
+      td = rec;
+      td_index = k;
     }
-    td = rec;
-    td_index = k;
+    return td_index != 0 && node_i > 1;
   }
-  if (td_index == 0 || node_i <= 1) return;
-  const int32_t j = node_i - 1;
-  if (td.ieltyp == kStiffSegment) {
-    ierr = kCatenarySegmentFailure;
-    if (ifprnt == 1) {
-      bottan_label(iout, 7020);
-      say(iout, {
-          {"BOTTOM NODE WITHIN A STIFF SEGMENT"},
-          {"GLOBAL SEGMENT NO: ", line.linseg[td_index - 1]}});
-    }
-    return;
-  }
-  itdel = j;
-  const R dsel = R(td.slgth) / static_cast<R>(td.nsel);
-  const R ai = node_a(line, node_i);
-  // Node j is overwritten by the partial marches; the suspended values are kept to re-march.
-  const R saved_j[5] = {node_x(line, j), node_z(line, j), node_t(line, j), node_a(line, j),
-                            node_y(line, j)};
 
-  // Tangent point: Pegasus regula falsi on the length DP from node i towards node j.
-  R l1 = dsel, f1 = indicator<R>(normal, saved_j[3]), l2 = 0, f2 = indicator<R>(normal, ai);
-  R dp = dsel, aend = ai, se_dp = 0;
-  bool iterate = true;
-  if (j == td.iel1 && td.ibuoy > 0) {
-    march_curseg<R>(line, rc, ic, td, dsel, 1, j, ai, aend, se_dp, ifprnt, iout, ierr);
-    if (ierr != 0) return failed_inside();
-    iterate = indicator<R>(normal, aend) > R(0);
+  // The touch-down element, refused in a stiff segment; node j's suspended values kept, as the
+  // partial marches overwrite them.
+  bool touch_down_element() {
+    j = node_i - 1;
+    if (td.ieltyp == kStiffSegment) {
+      ierr = kCatenarySegmentFailure;
+      if (ifprnt == 1) {
+        bottan_label(iout, 7020);
+        say(iout, {
+            {"BOTTOM NODE WITHIN A STIFF SEGMENT"},
+            {"GLOBAL SEGMENT NO: ", line.linseg[td_index - 1]}});
+      }
+      return false;
+    }
+    itdel = j;
+    dsel = R(td.slgth) / static_cast<R>(td.nsel);
+    ai = node_a(line, node_i);
+    saved_j[0] = node_x(line, j);
+    saved_j[1] = node_z(line, j);
+    saved_j[2] = node_t(line, j);
+    saved_j[3] = node_a(line, j);
+    saved_j[4] = node_y(line, j);
+    return true;
   }
+
   // In double precision, an element of constant stiffness, fully submerged and without current
   // carries the uniform load W - B: the force at distance s from node i is (-H, (W - B) s - V),
-  // so the indicator times the tension is linear in s and the tangent point is its root.
-  if constexpr (std::is_same_v<R, double>) {
+  // so the indicator times the tension is linear in s and the tangent point is its root, the
+  // partial element from node i to it in closed form. Whether the tangent point was found so.
+  bool tangent_in_closed_form() {
     const R ws = R(td.segdat[0]) - R(td.segdat[1]);
     const R ti = node_t(line, node_i);
     const bool uniform = line.ncur < 1 && td.iea < 2 && ws > R(0) && normal[0] != R(0) &&
                          node_z(line, node_i) + dsel * (R(1) + ti / line.eatab[td.ipeaf - 1]) <=
                              rc.zsurf;
-    if (iterate && uniform) {
-      const R h = ti * std::sin(ai + AngleConstants<R>::pi);
-      const R v = ti * std::cos(ai + AngleConstants<R>::pi);
-      const R root = (normal[0] * v + normal[1] * h) / (normal[0] * ws);
-      if (root > R(0) && root <= dsel) {
-        // The partial element from node i to the tangent point under that load, in closed form.
-        dp = root;
-        R t1, t2, h2, v2, dx, dz;
-        elastic_element<R>(t1, h, v, ws, dp, R(line.eatab[td.ipeaf - 1]), t2, h2, v2, dx, dz,
-                           se_dp);
-        aend = std::atan2(h2, v2);
-        node_x(line, j) = node_x(line, node_i) + dx;
-        node_y(line, j) = 0;
-        node_z(line, j) = node_z(line, node_i) + dz;
-        node_t(line, j) = t2;
-        node_a(line, j) = aend;
-        iterate = false;
-      }
-    }
+    if (!uniform) return false;
+    const R h = ti * std::sin(ai + AngleConstants<R>::pi);
+    const R v = ti * std::cos(ai + AngleConstants<R>::pi);
+    const R root = (normal[0] * v + normal[1] * h) / (normal[0] * ws);
+    if (!(root > R(0) && root <= dsel)) return false;
+    dp = root;
+    R t1, t2, h2, v2, dx, dz;
+    elastic_element<R>(t1, h, v, ws, dp, R(line.eatab[td.ipeaf - 1]), t2, h2, v2, dx, dz, se_dp);
+    aend = std::atan2(h2, v2);
+    node_x(line, j) = node_x(line, node_i) + dx;
+    node_y(line, j) = 0;
+    node_z(line, j) = node_z(line, node_i) + dz;
+    node_t(line, j) = t2;
+    node_a(line, j) = aend;
+    return true;
   }
-  if (iterate) {
+
+  // The tangent point not found within the iteration limit (after iteration `it`).
+  bool tangent_point_failure(int32_t it) {
+    ierr = kCatenaryHardFailure;
+    bottan_label(iout, 7050);
+    say(iout, "THE TANGENT POINT IS CALCULATED TO BE IN GLOBAL");
+    fio::Rec r;
+    r.A("ELEMENT NO : ").I(j, 5).A(" IN GLOBAL SEGMENT NO : ").I(line.linseg[td_index - 1], 5);
+    fio::put(iout, r);
+    say(iout, {
+        {"BUT NO TANGENT POINT OBTAINED IN THE ITERATION WITHIN"},
+        {"SPECIFIED ERROR LIMIT"},
+        {"ISHOTT = ", it > 30 ? 30 : it}});
+    fio::put(iout, fio::Rec().A("DP  = ").E(f2, 13, 5).E(dp, 13, 5));
+    fio::put(iout, fio::Rec().A("DP2 = ").E(f2, 13, 5).E(l2, 13, 5));
+    fio::put(iout, fio::Rec().A("DP1 = ").E(f1, 13, 5).E(l1, 13, 5));
+    say(iout, {
+        {"ALFL   = ", floor_angle * kRoundedDegreesPerRadian},
+        {"EPS1   = ", static_cast<float>(Limits::small)}});
+    if (j == td.iel1 && td.ibuoy > 0) {
+      say(iout, {
+          {"ERROR IS MOST PROBABLY CAUSED BY NODE COMPONENT"},
+          {" AT 1. SEGMENT END"}});
+    }
+    return false;
+  }
+
+  // Pegasus regula falsi on the length DP from node i towards node j, a partial element marched
+  // per iteration.
+  bool iterate_tangent_point() {
     R fprev = 0, rprev = 0, drprev = 0;
-    bool converged = false;
     int32_t it = 1;
     for (; it <= 30; ++it) {
       dp = (l1 * f2 - l2 * f1) / (f2 - f1);
@@ -487,10 +562,8 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
       }
       const R dr = std::fabs(ratio - rprev);
       if ((it > 2 && dr < Limits::ratio_stall && dr >= drprev) || std::fabs(f) < Limits::small ||
-          (it > 1 && std::fabs(f) < Limits::stall && std::fabs(f) >= std::fabs(fprev))) {
-        converged = true;
-        break;
-      }
+          (it > 1 && std::fabs(f) < Limits::stall && std::fabs(f) >= std::fabs(fprev)))
+        return true;
       drprev = dr;
       rprev = ratio;
       fprev = f;
@@ -501,84 +574,89 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
       l2 = dp;
       f2 = f;
     }
-    if (!converged) {
-      ierr = kCatenaryHardFailure;
-      bottan_label(iout, 7050);
-      say(iout, "THE TANGENT POINT IS CALCULATED TO BE IN GLOBAL");
-      fio::Rec r;
-      r.A("ELEMENT NO : ").I(j, 5).A(" IN GLOBAL SEGMENT NO : ").I(line.linseg[td_index - 1], 5);
-      fio::put(iout, r);
-      say(iout, {
-          {"BUT NO TANGENT POINT OBTAINED IN THE ITERATION WITHIN"},
-          {"SPECIFIED ERROR LIMIT"},
-          {"ISHOTT = ", it > 30 ? 30 : it}});
-      fio::put(iout, fio::Rec().A("DP  = ").E(f2, 13, 5).E(dp, 13, 5));
-      fio::put(iout, fio::Rec().A("DP2 = ").E(f2, 13, 5).E(l2, 13, 5));
-      fio::put(iout, fio::Rec().A("DP1 = ").E(f1, 13, 5).E(l1, 13, 5));
-      say(iout, {
-          {"ALFL   = ", floor_angle * kDegree},
-          {"EPS1   = ", static_cast<float>(Limits::small)}});
-      if (j == td.iel1 && td.ibuoy > 0) {
-        say(iout, {
-            {"ERROR IS MOST PROBABLY CAUSED BY NODE COMPONENT"},
-            {" AT 1. SEGMENT END"}});
-      }
-      return;
-    }
+    return tangent_point_failure(it);
   }
-  const R xt = node_x(line, j), zt = node_z(line, j), tt = node_t(line, j);
-  node_x(line, j) = saved_j[0];
-  node_z(line, j) = saved_j[1];
-  node_t(line, j) = saved_j[2];
-  node_a(line, j) = saved_j[3];
-  node_y(line, j) = saved_j[4];
+
+  // The tangent point on the touch-down element, bracketed between node j and node i (the
+  // whole element first when it starts its segment at a buoy); node j then gets its suspended
+  // values back.
+  bool tangent_point() {
+    l1 = dsel;
+    f1 = indicator<R>(normal, saved_j[3]);
+    l2 = 0;
+    f2 = indicator<R>(normal, ai);
+    dp = dsel;
+    aend = ai;
+    se_dp = 0;
+    bool iterate = true;
+    if (j == td.iel1 && td.ibuoy > 0) {
+      march_curseg<R>(line, rc, ic, td, dsel, 1, j, ai, aend, se_dp, ifprnt, iout, ierr);
+      if (ierr != 0) return failed_inside();
+      iterate = indicator<R>(normal, aend) > R(0);
+    }
+    if constexpr (std::is_same_v<R, double>) {
+      if (iterate && tangent_in_closed_form()) iterate = false;
+    }
+    if (iterate && !iterate_tangent_point()) return false;
+    xt = node_x(line, j);
+    zt = node_z(line, j);
+    tt = node_t(line, j);
+    node_x(line, j) = saved_j[0];
+    node_z(line, j) = saved_j[1];
+    node_t(line, j) = saved_j[2];
+    node_a(line, j) = saved_j[3];
+    node_y(line, j) = saved_j[4];
+    return true;
+  }
 
   // Suspended stretched length of the part now on the floor: the segments from end 1 up to
   // the touch-down element, marched again from their end nodes (anchor side first, so that
   // every end node still holds the suspended solution when it is used).
-  R suspended_part = 0;
-  for (int32_t k = 1; k <= td_index; ++k) {
-    CableSegmentRecord rec;
-    CABDAT(line.segtab, line.nsgdim, line.crstab, line.ncrdim, line.crsptr, line.linseg[k - 1],
-           line.ncrs, line.slgth, line.nseg, rec, iout, ierr);
-    if (ierr != 0) return failed_inside();
-    if (rec.ieltyp == kStiffSegment) {
-      suspended_part += rec.slgth;
-      continue;
-    }
-    int32_t nsel = rec.nsel;
-    R sseg = rec.slgth;
-    if (k == td_index) {
-      nsel = j - rec.iel1 + 1;
-      sseg = dsel * static_cast<R>(nsel);
-    }
-    if constexpr (std::is_same_v<R, double>) {
-      if (uniform_submerged(line, rec, rc.zsurf, ic.floor_end == 1)) {
-        suspended_part += stretched_below(line, rec, rec.iel1 + nsel, nsel);
+  bool suspended_length_on_floor() {
+    R suspended_part = 0;
+    for (int32_t k = 1; k <= td_index; ++k) {
+      CableSegmentRecord rec;
+      if (!segment(k, rec)) return false;
+      if (rec.ieltyp == kStiffSegment) {
+        suspended_part += rec.slgth;
         continue;
       }
+      int32_t nsel = rec.nsel;
+      R sseg = rec.slgth;
+      if (k == td_index) {
+        nsel = j - rec.iel1 + 1;
+        sseg = dsel * static_cast<R>(nsel);
+      }
+      if constexpr (std::is_same_v<R, double>) {
+        if (uniform_submerged(line, rec, rc.zsurf, ic.floor_end == 1)) {
+          suspended_part += stretched_below(line, rec, rec.iel1 + nsel, nsel);
+          continue;
+        }
+      }
+      R a_end = 0, se = 0;
+      march_curseg<R>(line, rc, ic, rec, sseg, nsel, rec.iel1, node_a(line, rec.iel1 + nsel),
+                      a_end, se, ifprnt, iout, ierr);
+      if (ierr != 0) return failed_inside();
+      suspended_part += se;
     }
-    R a_end = 0, se = 0;
-    march_curseg<R>(line, rc, ic, rec, sseg, nsel, rec.iel1, node_a(line, rec.iel1 + nsel), a_end,
-                 se, ifprnt, iout, ierr);
-    if (ierr != 0) return failed_inside();
-    suspended_part += se;
+    correction = suspended_part - se_dp;
+    return true;
   }
-  const R correction = suspended_part - se_dp;
 
   // Floor direction from the tangent point towards end 1.
-  R e = floor_angle;
-  if (std::fabs(angle_diff(e, aend)) > half_pi) e = floor_angle - AngleConstants<R>::pi;
-  const R s = std::sin(e), c = std::cos(e);
+  void floor_direction() {
+    e = floor_angle;
+    if (std::fabs(angle_diff(e, aend)) > AngleConstants<R>::half_pi)
+      e = floor_angle - AngleConstants<R>::pi;
+    s = std::sin(e);
+    c = std::cos(e);
+  }
 
-  // Lay the line on the floor, from the touch-down element back to end 1.
-  R running = tt;
-  R length = 0;
-  for (int32_t k = td_index; k >= 1; --k) {
+  // Segment k laid on the floor from its last element (j in the touch-down segment) back to its
+  // first, the running tension and the floor length carried on.
+  bool lay_segment(int32_t k, R& running, R& length) {
     CableSegmentRecord rec;
-    CABDAT(line.segtab, line.nsgdim, line.crstab, line.ncrdim, line.crsptr, line.linseg[k - 1],
-           line.ncrs, line.slgth, line.nseg, rec, iout, ierr);
-    if (ierr != 0) return failed_inside();
+    if (!segment(k, rec)) return false;
     const SegmentStiffness stiff = stiffness_of(line, rec);
     const R ds = R(rec.slgth) / static_cast<R>(rec.nsel);
     // Along-floor weight towards end 1 and the friction opposing the pull from end 2, both per
@@ -589,7 +667,8 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
     const R fr = fric * (-wsub) * s > R(0) ? fric * (-wsub) * s : R(0);
     const int32_t last_el = k == td_index ? j : rec.iel2;
     R strain_const = 0;
-    if (ibtang == kBottomNoFriction) strain_const = table_strain(stiff.nea, stiff.ea, stiff.ttab, stiff.etab, tt);
+    if (ibtang == kBottomNoFriction)
+      strain_const = table_strain(stiff.nea, stiff.ea, stiff.ttab, stiff.etab, tt);
     for (int32_t el = last_el; el >= rec.iel1; --el) {
       const bool touch = k == td_index && el == j;
       const R l = touch ? dsel - dp : ds;
@@ -617,16 +696,43 @@ void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
     if (rec.ibuoy > 0 && ibtang == kBottomFrictionSlope) {
       R f = 0, a = 0;
       adbuoy<R>(buoy_points(line, rec.ibuoy), buoy_table(line, rec.ibuoy), nullptr, nullptr, 0,
-             node_z(line, rec.iel1), f, a, iout, ierr);
+                node_z(line, rec.iel1), f, a, iout, ierr);
       if (ierr != 0) return failed_inside();
       // The point force on the floor: its weight along the floor and its friction.
       const R ff = fric * -f * s > R(0) ? fric * -f * s : R(0);
       running = std::fmax(R(0), running + f * c - ff);
     }
+    return true;
   }
-  floor_length = length;
-  rc.stretched = rc.stretched + length - correction;
-  if (iprint >= 3) say(iout, " ------------------------------------------------------------");
+
+  // The line laid on the floor, from the touch-down element back to end 1, from the tangent
+  // point's tension; the suspended stretched length then takes the floor length for the part
+  // it had in suspension.
+  void lay_on_floor() {
+    R running = tt;
+    R length = 0;
+    for (int32_t k = td_index; k >= 1; --k)
+      if (!lay_segment(k, running, length)) return;
+    floor_length = length;
+    rc.stretched = rc.stretched + length - correction;
+    if (iprint >= 3) say(iout, " ------------------------------------------------------------");
+  }
+};
+
+}  // namespace
+
+template <class R>
+void bottan(const BasicMultiSegmentLine<R>& line, BasicMarchRealControls<R>& rc,
+            const MarchControls& ic, int32_t ifprnt, int32_t ibtang, R fric, R& floor_angle,
+            int32_t& itdel, R& floor_length, int32_t iprint, int32_t& ieler, int32_t iout,
+            int32_t& ierr) {
+  FloorContact<R> contact{line,         rc,     ic,    ifprnt, ibtang, fric, floor_angle,
+                          itdel,        floor_length, iprint, ieler,  iout,  ierr};
+  if (!contact.reaches_floor() || !contact.find_crossing() || !contact.touch_down_element() ||
+      !contact.tangent_point() || !contact.suspended_length_on_floor())
+    return;
+  contact.floor_direction();
+  contact.lay_on_floor();
 }
 
 #define VORK_CATENARY_BOTTOM(R)                                                                \

@@ -287,7 +287,7 @@ void cablin(const BasicMultiSegmentLine<R>& line, int32_t* ilnctl, R* rlnctl, R 
                          .A(" ZERR = ")
                          .E(static_cast<float>(zerr), 13, 5)
                          .A("  ASTAR = ")
-                         .E(static_cast<float>(astar * R(kDegree)), 13, 5));
+                         .E(static_cast<float>(astar * R(kRoundedDegreesPerRadian)), 13, 5));
     }
     if (std::fabs(zerr) <= zlimit) break;
     const R dx = node_x(line, stop) - node_x(line, start);

@@ -1,8 +1,8 @@
-// The multi-segment catenary solver: the tension iteration around the shots of CABLIN. Phase 1
-// lowers the start tension until the horizontal miss changes sign (or a shot fails softly),
-// phase 2 raises it when the first shot already overshoots, and phase 3 closes the bracket by
-// Pegasus regula falsi on tension and start angle together, or by bisection towards the
-// smallest tension that failed.
+// The multi-segment catenary solver: the tension iteration around the shots of CABLIN. The stop
+// solutions with decreasing tension lower the start tension until the horizontal miss changes
+// sign (or a shot fails softly), those with increasing tension raise it when the first shot
+// already overshoots, and the final iteration closes the bracket by Pegasus regula falsi on
+// tension and start angle together, or by bisection towards the smallest tension that failed.
 #include <cmath>
 
 #include "lines/catenary.h"
@@ -96,74 +96,66 @@ inline double below_pi(double a) {
   return a > AngleConstants<double>::pi ? a - AngleConstants<double>::two_pi : a;
 }
 
-}  // namespace
+// One solution of the tension iteration, its steps in the order they run: the set-up (the ends
+// checked, the first tension), the start from a neighbouring solution, the stop solutions with
+// decreasing and with increasing tension, the final iteration and the line completed. A step
+// that ends the solution (refused ends, a hard failure, no stop solution or configuration, the
+// accuracy warning) returns false with the status set and its message written.
+struct TensionIteration {
+  // Where the iteration goes after a step.
+  enum Next { kIncreasingTension, kFinalIteration, kEnd };
+  // How one round of the final iteration ends.
+  enum class Round { kNext, kConverged, kNoConfiguration, kAccuracyWarning };
 
-void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
-              const float* rshctl, int32_t* ilnctl, double* rlnctl, const double* bndcor,
-              int32_t iprint, int32_t iout, int32_t& ierr) {
-  ierr = 0;
-  const double xerlim = std::fabs(rshctl[0]);
-  const double tstar0 = std::fabs(rshctl[1]);
-  const double astar0 = rshctl[2];
-  const double smslin = line.smslin;
-  const int32_t ncur = line.ncur;
-  double dt = tstar0;
-  double astar = astar0;
-  int32_t flag = ishctl[0] != 0 ? 1 : 0;
-  const int32_t nshotx = ishctl[1];
-  const int32_t idir = ilnctl[kShootDirection - 1];
-  const int32_t ibtang = ilnctl[kBottomContact - 1];
-  int32_t ifprnt = 0;
-  double tnosol = 0;
-  int32_t nsol = 0;
-  const double x1 = bndcor[0], z1 = bndcor[1], x2 = bndcor[2], z2 = bndcor[3];
-  const double stiffness = stiffness_bound(line);
-  auto accepted_miss = [&](double limit, double t) {
-    return miss_within_bound(limit, t, stiffness, smslin);
-  };
-  ShotControls sc{ilnctl, {}, 0};
-  for (int i = 0; i < 8; ++i) sc.rlnctl[i] = rlnctl[i];
+  TensionIteration(const BasicMultiSegmentLine<double>& l, const int32_t* ish, const float* rsh,
+                   int32_t* iln, double* rln, const double* bnd, int32_t ipr, int32_t io,
+                   int32_t& status)
+      : line(l), ishctl(ish), ilnctl(iln), rlnctl(rln), iprint(ipr), iout(io), ierr(status),
+        xerlim(std::fabs(rsh[0])), tstar0(std::fabs(rsh[1])), astar0(rsh[2]), nshotx(ish[1]),
+        idir(iln[kShootDirection - 1]), ibtang(iln[kBottomContact - 1]),
+        x1(bnd[0]), z1(bnd[1]), x2(bnd[2]), z2(bnd[3]),
+        ends(idir == 1 ? Ends{x1, z1, x2, z2} : Ends{x2, z2, x1, z1}),
+        stiffness(stiffness_bound(l)), dt(tstar0), astar(astar0), flag(ish[0] != 0 ? 1 : 0),
+        sc{iln, {}, 0} {
+    for (int i = 0; i < 8; ++i) sc.rlnctl[i] = rlnctl[i];
+  }
 
-  if (nshotx >= 2 && x1 >= x2) {
-    ierr = kCatenaryBadEnds;
-    cabfix_warning(iout);
-    say(iout, {
-        {"ERROR IN HORIZONTAL BOUNDARY CODITIONS, X1 >= X2"},
-        {"X1 = ", x1},
-        {"X2 = ", x2}});
-    return;
-  }
-  if (ibtang >= 1 && idir == 1) {
-    ierr = kCatenaryBadDirection;
-    cabfix_warning(iout);
-    say(iout, {
-        {"ERROR IN SPECIFICATION OF SHOOTING DIRECTION."},
-        {"WHEN BOTTOM CONTACT IS POSSIBLE, IBTANG= ", ibtang},
-        {"SHOOTING MUST START AT END 2,IE. IDIR= -1 "},
-        {"SPECIFIED VALUE: IDIR= ", idir}});
-    return;
-  }
-  const Ends ends = idir == 1 ? Ends{x1, z1, x2, z2} : Ends{x2, z2, x1, z1};
-  double tstar = 1.25 * dt;
-  if (iprint > 0) {
-    say(iout, {
-        {"KEY PARAMETERS FOR GENERATION OF INTIAL CONFIGURATION :"},
-        {"XSTOP  = ", ends.xstop},
-        {"ZSTOP  = ", ends.zstop},
-        {"XSTART = ", ends.xstart},
-        {"ZSTART = ", ends.zstart},
-        {"XERLIM = ", xerlim},
-        {"ZERLIM = ", rlnctl[kZMissLimit - 1]},
-        {"TSTAR0 = ", tstar0},
-        {"ASTAR0 = ", astar0 * kDegree},
-        {"IASTAR = ", ishctl[0]}});
+  const BasicMultiSegmentLine<double>& line;
+  const int32_t* ishctl;
+  int32_t* ilnctl;
+  double* rlnctl;
+  const int32_t iprint, iout;
+  int32_t& ierr;
+  const double xerlim;  // accepted horizontal miss [L]
+  const double tstar0;  // start tension [F]
+  const double astar0;  // start angle [rad]
+  const int32_t nshotx, idir, ibtang;
+  const double x1, z1, x2, z2;  // the line's ends [L]
+  const Ends ends;              // the same as start and stop of the shots
+  const double stiffness;       // the line's stiffness bound [F/L]
+  double dt;                    // the tension step [F]
+  double astar;                 // start angle of the next shot [rad]
+  int32_t flag;                 // the shot starts at astar (1) or from the chord (0)
+  ShotControls sc;
+  double tstar = 0;             // start tension of the next shot [F]
+  int32_t ifprnt = 0;           // the shots print their failures
+  double tnosol = 0;            // a tension at which a shot failed [F]
+  int32_t nsol = 0;             // kept solutions: s2 alone, or s1 and s2
+  Shot s1, s2, prev;
+  Shot last;                    // the last accepted shot of the final iteration
+  int32_t st = 0;               // status of the last shot
+  double xerr = 0;              // horizontal miss of the last successful shot [L]
+  int32_t shot_no = 0;
+  int32_t lasterr = 0, lastseg = 0, lastel = 0;  // the last soft failure and where it was
+  Next next = kFinalIteration;
+  double xsmall = 0, prev_abs = 0;  // the final iteration's stall limit and previous |miss| [L]
+
+  double accepted_miss(double limit, double t) const {
+    return miss_within_bound(limit, t, stiffness, line.smslin);
   }
 
   // One shot at (tstar, astar): its status and, on success, its miss.
-  int32_t lasterr = 0, lastseg = 0, lastel = 0;
-  double xerr = 0;
-  int32_t shot_no = 0;
-  auto shoot = [&](int32_t& st) {
+  void shoot() {
     double xend = 0;
     int32_t iseg = 0, iel = 0;
     sc.zlimit = accepted_miss(rlnctl[kZMissLimit - 1], tstar);
@@ -175,7 +167,7 @@ void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
                          .A("TSTAR  = ")
                          .E(static_cast<float>(tstar), 13, 5)
                          .A("  ASTAR  = ")
-                         .E(static_cast<float>(astar * kDegree), 13, 5)
+                         .E(static_cast<float>(astar * kRoundedDegreesPerRadian), 13, 5)
                          .A(" IERR = ")
                          .I(st, 5));
     }
@@ -196,29 +188,65 @@ void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
                          .A(" XERR = ")
                          .E(static_cast<float>(xerr), 13, 5));
     }
-  };
-  auto hard = [&](int32_t st) {
+  }
+
+  // The last shot failed otherwise than softly: the solution ends.
+  bool failed_hard() {
     if (st == 0 || soft_catenary_failure(st)) return false;
     cabfix_error(iout);
     ierr = kCatenaryHardFailure;
     return true;
-  };
+  }
 
-  Shot s1, s2, prev;
-  int32_t st = 0;
-  enum { kPhase2, kPhase3, kEnd } next = kPhase3;
+  // The ends checked against the shooting direction, and the first tension.
+  bool set_up() {
+    if (nshotx >= 2 && x1 >= x2) {
+      ierr = kCatenaryBadEnds;
+      cabfix_warning(iout);
+      say(iout, {
+          {"ERROR IN HORIZONTAL BOUNDARY CODITIONS, X1 >= X2"},
+          {"X1 = ", x1},
+          {"X2 = ", x2}});
+      return false;
+    }
+    if (ibtang >= 1 && idir == 1) {
+      ierr = kCatenaryBadDirection;
+      cabfix_warning(iout);
+      say(iout, {
+          {"ERROR IN SPECIFICATION OF SHOOTING DIRECTION."},
+          {"WHEN BOTTOM CONTACT IS POSSIBLE, IBTANG= ", ibtang},
+          {"SHOOTING MUST START AT END 2,IE. IDIR= -1 "},
+          {"SPECIFIED VALUE: IDIR= ", idir}});
+      return false;
+    }
+    tstar = 1.25 * dt;
+    if (iprint > 0) {
+      say(iout, {
+          {"KEY PARAMETERS FOR GENERATION OF INTIAL CONFIGURATION :"},
+          {"XSTOP  = ", ends.xstop},
+          {"ZSTOP  = ", ends.zstop},
+          {"XSTART = ", ends.xstart},
+          {"ZSTART = ", ends.zstart},
+          {"XERLIM = ", xerlim},
+          {"ZERLIM = ", rlnctl[kZMissLimit - 1]},
+          {"TSTAR0 = ", tstar0},
+          {"ASTAR0 = ", astar0 * kRoundedDegreesPerRadian},
+          {"IASTAR = ", ishctl[0]}});
+    }
+    return true;
+  }
 
   // A start from a neighbouring solution (its tension and direction, IASTAR set): the secant on
   // the start tension over the horizontal miss, the direction carried along the same secant,
   // meets the far end in a few shots. A start it does not solve (a soft failure, a step leaving
-  // the neighbourhood, no progress) goes through the bracketing iteration below from the start.
-  if (nshotx >= 2 && flag == 1) {
-    Shot a{tstar0, astar0, 0}, b;
+  // the neighbourhood, no progress) goes through the bracketing iteration from the start.
+  bool start_from_neighbour() {
+    if (!(nshotx >= 2 && flag == 1)) return true;
     tstar = tstar0;
-    shoot(st);
-    if (hard(st)) return;
+    shoot();
+    if (failed_hard()) return false;
     bool solved = st == 0 && std::fabs(xerr) <= accepted_miss(xerlim, tstar);
-    a = Shot{tstar, astar, xerr};
+    Shot a{tstar, astar, xerr}, b;
     for (int32_t k = 1; st == 0 && !solved && k <= kNearShots; ++k) {
       double tn = a.tstar * (1.0 + kNearStep), an = a.astar;
       if (k >= 2) {
@@ -232,8 +260,8 @@ void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
       if (!(tn > kNearRange * tstar0 && tn < tstar0 / kNearRange)) break;
       tstar = tn;
       astar = an;
-      shoot(st);
-      if (hard(st)) return;
+      shoot();
+      if (failed_hard()) return false;
       if (st != 0) break;
       b = a;
       a = Shot{tstar, astar, xerr};
@@ -247,59 +275,67 @@ void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
       astar = astar0;
       lasterr = lastseg = lastel = 0;
     }
+    return true;
   }
 
-  // Stop solutions with decreasing tension.
-  if (iprint > 0 && next != kEnd) say(iout, " STOP SOLUTIONS ,DECREASING TENSION");
-  for (int32_t k = 1; next != kEnd && k <= kBracketShots; ++k) {
-    tstar = k < 5 ? tstar - 0.25 * dt : 0.5 * tstar;
-    if (k >= 2) flag = 1;
-    shoot(st);
-    if (nshotx == 1) {
-      next = kEnd;
-      break;
-    }
-    if (hard(st)) return;
-    if (st != 0) {
-      tnosol = tstar;
-      if (k == 1) {
-        nsol = 0;
-        next = kPhase2;
-      } else {
-        s2 = prev;
-        nsol = 1;
-        next = kPhase3;
+  // Stop solutions with decreasing tension: a quarter of the start tension less per shot, then
+  // half the tension, until the miss turns positive or a shot fails softly.
+  bool decreasing_tension() {
+    if (next == kEnd) return true;
+    if (iprint > 0) say(iout, " STOP SOLUTIONS ,DECREASING TENSION");
+    for (int32_t k = 1; k <= kBracketShots; ++k) {
+      tstar = k < 5 ? tstar - 0.25 * dt : 0.5 * tstar;
+      if (k >= 2) flag = 1;
+      shoot();
+      if (nshotx == 1) {
+        next = kEnd;
+        break;
       }
-      break;
-    }
-    const Shot here{tstar, astar, xerr};
-    if (std::fabs(xerr) <= accepted_miss(xerlim, tstar)) {
-      next = kEnd;
-      break;
-    }
-    if (xerr > 0.0 || k == kBracketShots) {
-      if (k == 1) {
-        s1 = here;
-        nsol = 1;
-        next = kPhase2;
-      } else if (k < kBracketShots) {
-        s1 = prev;
-        s2 = here;
-        nsol = 2;
-        next = kPhase3;
-      } else {
-        s2 = here;
-        nsol = 1;
-        next = kPhase3;
+      if (failed_hard()) return false;
+      if (st != 0) {
+        tnosol = tstar;
+        if (k == 1) {
+          nsol = 0;
+          next = kIncreasingTension;
+        } else {
+          s2 = prev;
+          nsol = 1;
+          next = kFinalIteration;
+        }
+        break;
       }
-      break;
+      const Shot here{tstar, astar, xerr};
+      if (std::fabs(xerr) <= accepted_miss(xerlim, tstar)) {
+        next = kEnd;
+        break;
+      }
+      if (xerr > 0.0 || k == kBracketShots) {
+        if (k == 1) {
+          s1 = here;
+          nsol = 1;
+          next = kIncreasingTension;
+        } else if (k < kBracketShots) {
+          s1 = prev;
+          s2 = here;
+          nsol = 2;
+          next = kFinalIteration;
+        } else {
+          s2 = here;
+          nsol = 1;
+          next = kFinalIteration;
+        }
+        break;
+      }
+      prev = here;
     }
-    prev = here;
+    return true;
   }
 
-  // Stop solutions with increasing tension.
-  if (next == kPhase2) {
-    next = kPhase3;
+  // Stop solutions with increasing tension, after a first shot that failed softly or already
+  // overshot, until the miss changes sign.
+  bool increasing_tension() {
+    if (next != kIncreasingTension) return true;
+    next = kFinalIteration;
     if (iprint > 0) say(iout, " STOP SOLUTIONS ,INCREASING TENSION");
     if (nsol == 1) {
       astar = s1.astar;
@@ -313,8 +349,8 @@ void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
         tstar = k < 5 ? tstar + dt : 2.0 * tstar;
         astar = astar0;
       }
-      shoot(st);
-      if (hard(st)) return;
+      shoot();
+      if (failed_hard()) return false;
       if (st != 0) {
         tnosol = tstar;
         if (k == kBracketShots) {
@@ -323,7 +359,7 @@ void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
           say(iout, "STOP SOLUTION NOT FOUND FOR GIVEN BOUNDARYCONDITIONS");
           write_ends(iout, ends);
           write_last_error(iout, lasterr, lastseg, lastel);
-          return;
+          return false;
         }
         continue;
       }
@@ -346,120 +382,137 @@ void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
       nsol = 2;
       break;
     }
+    return true;
   }
 
-  // Final iteration.
-  if (next == kPhase3) {
-    if (iprint > 0) {
+  // The kept solutions in the trace.
+  void trace_kept_solutions() {
+    if (iprint <= 0) return;
+    say(iout, {
+        {" FINAL ITERATION "},
+        {"STOP SOLUTIONS :"}});
+    if (nsol == 2) {
       say(iout, {
-          {" FINAL ITERATION "},
-          {"STOP SOLUTIONS :"}});
-      if (nsol == 2) {
-        say(iout, {
-            {"XERR1  = ", s1.xerr},
-            {"TSTAR1 = ", s1.tstar},
-            {"ASTAR1 = ", s1.astar * kDegree}});
-      } else {
-        say(iout, "TNOSOL = ", tnosol);
-      }
-      say(iout, {
-          {"XERR2  = ", s2.xerr},
-          {"TSTAR2 = ", s2.tstar},
-          {"ASTAR2 = ", s2.astar * kDegree}});
+          {"XERR1  = ", s1.xerr},
+          {"TSTAR1 = ", s1.tstar},
+          {"ASTAR1 = ", s1.astar * kRoundedDegreesPerRadian}});
+    } else {
+      say(iout, "TNOSOL = ", tnosol);
     }
+    say(iout, {
+        {"XERR2  = ", s2.xerr},
+        {"TSTAR2 = ", s2.tstar},
+        {"ASTAR2 = ", s2.astar * kRoundedDegreesPerRadian}});
+  }
+
+  // Two solutions ordered so that a bracket has the negative miss in s1.
+  void order_solutions() {
     if (nsol != 1 &&
         ((s1.xerr > 0.0 && s1.xerr < s2.xerr) || (s2.xerr < s1.xerr && s1.xerr * s2.xerr < 0.0))) {
       const Shot t = s1;
       s1 = s2;
       s2 = t;
     }
-    Shot last = s2;
-    const double xsmall = smslin / 10000.0;
-    ifprnt = nsol == 2 ? 1 : 0;
-    flag = 1;
-    double prev_abs = std::fabs(last.xerr);
-    bool converged = false;
-    bool no_configuration = false;
-    for (int32_t k = 1; k <= nshotx; ++k) {
-      if (nsol == 2) {
-        same_sign(s1.astar, s2.astar);
-        const double den = s1.xerr - s2.xerr;
-        tstar = (s2.tstar * s1.xerr - s1.tstar * s2.xerr) / den;
-        astar = wrap_angle(std::fmod((s2.astar * s1.xerr - s1.astar * s2.xerr) / den,
-                                     AngleConstants<double>::two_pi));
-        s1.astar = below_pi(s1.astar);
-        s2.astar = below_pi(s2.astar);
-        if (iprint > 0) {
-          say_int(iout, "NSOL = ", nsol);
-          fio::put(iout, fio::Rec()
-                             .E(static_cast<float>(s1.tstar), 13, 5)
-                             .E(static_cast<float>(s2.tstar), 13, 5)
-                             .E(static_cast<float>(tstar), 13, 5)
-                             .E(static_cast<float>(astar * kDegree), 13, 5));
-        }
-        if (tstar <= tnosol) {
-          no_configuration = true;
-          break;
-        }
-      } else {
-        tstar = 0.5 * (tnosol + s2.tstar);
-        astar = s2.astar;
-        if (iprint > 0) {
-          say_int(iout, "NSOL = ", nsol);
-          fio::put(iout, fio::Rec()
-                             .E(static_cast<float>(tnosol), 13, 5)
-                             .E(static_cast<float>(s2.tstar), 13, 5)
-                             .E(static_cast<float>(tstar), 13, 5));
-        }
-      }
-      shoot(st);
-      if (st != 0 && (nsol == 2 || !soft_catenary_failure(st))) {
-        no_configuration = true;
-        break;
-      }
-      if (st == 0) {
-        last = Shot{tstar, astar, xerr};
-        const double ax = std::fabs(xerr);
-        const double limit = accepted_miss(xerlim, tstar);
-        if (ax <= limit || (ax >= prev_abs && ax <= std::fmin(xsmall, limit))) {
-          converged = true;
-          break;
-        }
-        prev_abs = ax;
-        if (k == nshotx) {
-          ierr = kCatenaryWarning;
-          cabfix_warning(iout);
-          say(iout, {
-              {"SPECIFIED ACCURACY LIMIT IS NOT OBTAINED FOR X-COORDINATE AT UPPER RISER END"},
-              {"SPECIFIED ERROR LIMIT : ", limit},
-              {"ERROR                 : ", ax},
-              {"NO OF ITERATIONS      : ", nshotx}});
-          return;
-        }
-      }
-      if (nsol == 2) {
-        // Without a bracket the secant goes on from the last two shots.
-        if (s1.xerr * s2.xerr >= 0.0f || pegasus_end1_takes_end2(s1.xerr, s2.xerr, xerr))
-          s1 = s2;
-        s2 = last;
-        continue;
-      }
-      if (st != 0) {
-        tnosol = tstar;
-      } else if (xerr <= 0.0) {
-        s2 = last;
-      } else {
-        s1 = last;
-        nsol = 2;
-        ifprnt = 1;
-        continue;
-      }
-      if (s2.tstar - tnosol <= 1.0e-7 * (s2.tstar + tnosol) || k == nshotx) {
-        no_configuration = true;
-        break;
+  }
+
+  // The next estimate from two solutions: the secant on tension and start angle together;
+  // false when it falls to a tension that failed.
+  bool secant_estimate() {
+    same_sign(s1.astar, s2.astar);
+    const double den = s1.xerr - s2.xerr;
+    tstar = (s2.tstar * s1.xerr - s1.tstar * s2.xerr) / den;
+    astar = wrap_angle(std::fmod((s2.astar * s1.xerr - s1.astar * s2.xerr) / den,
+                                 AngleConstants<double>::two_pi));
+    s1.astar = below_pi(s1.astar);
+    s2.astar = below_pi(s2.astar);
+    if (iprint > 0) {
+      say_int(iout, "NSOL = ", nsol);
+      fio::put(iout, fio::Rec()
+                         .E(static_cast<float>(s1.tstar), 13, 5)
+                         .E(static_cast<float>(s2.tstar), 13, 5)
+                         .E(static_cast<float>(tstar), 13, 5)
+                         .E(static_cast<float>(astar * kRoundedDegreesPerRadian), 13, 5));
+    }
+    return !(tstar <= tnosol);
+  }
+
+  // The next estimate from one solution: halfway towards the tension that failed.
+  void bisection_estimate() {
+    tstar = 0.5 * (tnosol + s2.tstar);
+    astar = s2.astar;
+    if (iprint > 0) {
+      say_int(iout, "NSOL = ", nsol);
+      fio::put(iout, fio::Rec()
+                         .E(static_cast<float>(tnosol), 13, 5)
+                         .E(static_cast<float>(s2.tstar), 13, 5)
+                         .E(static_cast<float>(tstar), 13, 5));
+    }
+  }
+
+  // Round k of the final iteration: the estimate, its shot, the convergence test and the kept
+  // solutions updated.
+  Round final_round(int32_t k) {
+    if (nsol == 2) {
+      if (!secant_estimate()) return Round::kNoConfiguration;
+    } else {
+      bisection_estimate();
+    }
+    shoot();
+    if (st != 0 && (nsol == 2 || !soft_catenary_failure(st))) return Round::kNoConfiguration;
+    if (st == 0) {
+      last = Shot{tstar, astar, xerr};
+      const double ax = std::fabs(xerr);
+      const double limit = accepted_miss(xerlim, tstar);
+      if (ax <= limit || (ax >= prev_abs && ax <= std::fmin(xsmall, limit)))
+        return Round::kConverged;
+      prev_abs = ax;
+      if (k == nshotx) {
+        ierr = kCatenaryWarning;
+        cabfix_warning(iout);
+        say(iout, {
+            {"SPECIFIED ACCURACY LIMIT IS NOT OBTAINED FOR X-COORDINATE AT UPPER RISER END"},
+            {"SPECIFIED ERROR LIMIT : ", limit},
+            {"ERROR                 : ", ax},
+            {"NO OF ITERATIONS      : ", nshotx}});
+        return Round::kAccuracyWarning;
       }
     }
-    if (no_configuration || !converged) {
+    if (nsol == 2) {
+      // Without a bracket the secant goes on from the last two shots.
+      if (s1.xerr * s2.xerr >= 0.0f || pegasus_end1_takes_end2(s1.xerr, s2.xerr, xerr)) s1 = s2;
+      s2 = last;
+      return Round::kNext;
+    }
+    if (st != 0) {
+      tnosol = tstar;
+    } else if (xerr <= 0.0) {
+      s2 = last;
+    } else {
+      s1 = last;
+      nsol = 2;
+      ifprnt = 1;
+      return Round::kNext;
+    }
+    if (s2.tstar - tnosol <= 1.0e-7 * (s2.tstar + tnosol) || k == nshotx)
+      return Round::kNoConfiguration;
+    return Round::kNext;
+  }
+
+  // Final iteration: Pegasus regula falsi on tension and start angle together between two
+  // solutions, or bisection towards the smallest tension that failed.
+  bool final_iteration() {
+    if (next != kFinalIteration) return true;
+    trace_kept_solutions();
+    order_solutions();
+    last = s2;
+    xsmall = line.smslin / 10000.0;
+    ifprnt = nsol == 2 ? 1 : 0;
+    flag = 1;
+    prev_abs = std::fabs(last.xerr);
+    Round round = Round::kNext;
+    for (int32_t k = 1; k <= nshotx && round == Round::kNext; ++k) round = final_round(k);
+    if (round == Round::kAccuracyWarning) return false;
+    if (round != Round::kConverged) {
       ierr = kCatenaryNoConfiguration;
       cabfix_error(iout);
       say(iout, "INITIAL CONFIGURATION NOT FOUND FOR GIVENBOUNDARY CONDITIONS");
@@ -467,29 +520,46 @@ void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
       say(iout, {
           {"LAST ACCEPTED SOLUTION :"},
           {"TSTAR  = ", last.tstar},
-          {"ASTAR  = ", last.astar * kDegree},
+          {"ASTAR  = ", last.astar * kRoundedDegreesPerRadian},
           {"XERR   = ", last.xerr}});
       write_last_error(iout, lasterr, lastseg, lastel);
-      return;
+      return false;
     }
     st = 0;
+    return true;
   }
 
-  // The end: complete marked segments of a converged line without current.
-  for (int i = kFloorAngle; i <= kStretchedLength; ++i) rlnctl[i - 1] = sc.rlnctl[i - 1];
-  if (ncur < 1 && !soft_catenary_failure(st)) {
-    int32_t gst = st;
-    if (gst == 0 && ibtang > 0 && ilnctl[kTouchDownElement - 1] > 0)
-      complete_touch_down_segment(line, ilnctl[kTouchDownElement - 1], rlnctl[kSurfaceZ - 1],
-                                  iout, gst);
-    if (gst == 0) grvpos<double>(line, idir, rlnctl[kSurfaceZ - 1], iout, gst);
-    if (gst != 0) {
-      cabfix_error(iout);
-      ierr = kCatenaryHardFailure;
-      return;
+  // The end: the bottom-contact results handed out, and the marked segments of a converged
+  // line without current completed.
+  void complete_line() {
+    for (int i = kFloorAngle; i <= kStretchedLength; ++i) rlnctl[i - 1] = sc.rlnctl[i - 1];
+    if (line.ncur < 1 && !soft_catenary_failure(st)) {
+      int32_t gst = st;
+      if (gst == 0 && ibtang > 0 && ilnctl[kTouchDownElement - 1] > 0)
+        complete_touch_down_segment(line, ilnctl[kTouchDownElement - 1], rlnctl[kSurfaceZ - 1],
+                                    iout, gst);
+      if (gst == 0) grvpos<double>(line, idir, rlnctl[kSurfaceZ - 1], iout, gst);
+      if (gst != 0) {
+        cabfix_error(iout);
+        ierr = kCatenaryHardFailure;
+        return;
+      }
     }
+    ierr = st;
   }
-  ierr = st;
+};
+
+}  // namespace
+
+void cabfix_d(const BasicMultiSegmentLine<double>& line, const int32_t* ishctl,
+              const float* rshctl, int32_t* ilnctl, double* rlnctl, const double* bndcor,
+              int32_t iprint, int32_t iout, int32_t& ierr) {
+  ierr = 0;
+  TensionIteration it(line, ishctl, rshctl, ilnctl, rlnctl, bndcor, iprint, iout, ierr);
+  if (!it.set_up() || !it.start_from_neighbour() || !it.decreasing_tension() ||
+      !it.increasing_tension() || !it.final_iteration())
+    return;
+  it.complete_line();
 }
 
 void cabfix_on_scratch(const MultiSegmentLine& fl, const int32_t* ishctl, const float* rshctl,

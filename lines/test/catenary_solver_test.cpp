@@ -59,6 +59,15 @@ struct Model {
     l.nodang = ang.data();
     return l;
   }
+  // The start node of a march from end 2: at (x, z) with tension t and direction a.
+  void start_at_end2(float x, float z, float t, float a) {
+    const int32_t top = nnel + 1;
+    cor[3 * (top - 1)] = x;
+    cor[3 * (top - 1) + 1] = 0;
+    cor[3 * (top - 1) + 2] = z;
+    ten[top - 1] = t;
+    ang[top - 1] = a;
+  }
   // CABFIX on the model between (x1, z1) and (x2, z2).
   int32_t solve(float x1, float z1, float x2, float z2, float t0, int32_t nshotx,
                 int32_t idir = -1, int32_t ibtang = 0, float xerlim = 0.01f,
@@ -217,6 +226,95 @@ TEST(CatenarySolver, TooShortLineIsRefused) {
   EXPECT_NE(out.find("***** ERROR IN ROUTINE CABFIX *****"), std::string::npos);
 }
 
+// The start tensions of the shots, from the trace of a solve with test print.
+std::vector<double> traced_tensions(const std::string& trace) {
+  std::vector<double> t;
+  for (size_t at = trace.find("TSTAR  = "); at != std::string::npos;
+       at = trace.find("TSTAR  = ", at + 1))
+    t.push_back(std::stod(trace.substr(at + 9, 13)));
+  return t;
+}
+
+// Every shot fails softly when the start angle may be corrected only once (NSHOTZ 2) towards a
+// vertical miss no shot meets: the first shot at the start tension, then twenty at rising
+// tension (one start tension more per shot for four shots, then doubling), and the solver
+// gives up with the cause of the last failure.
+TEST(CatenarySolver, NoStopSolutionAfterTwentyRisingTensions) {
+  testing::ScopedRuntime rt_scope;
+  Model m({{0, 20, 200, 1, 0, 1e9f}});
+  m.ilnctl[kMaxAngleShots - 1] = 2;
+  m.rlnctl[kZMissLimit - 1] = 1e-12f;
+  EXPECT_EQ(m.solve(0, -150, 138.9649f, -17.68f, 100, 30, -1, 0, 0.01f, 0, 0.0f, 1),
+            kCatenarySegmentFailure);
+  const std::string out = rt().captured();
+  std::vector<double> expect = {100, 200, 300, 400, 500};
+  while (expect.size() < 21) expect.push_back(2 * expect.back());
+  const std::vector<double> got = traced_tensions(out);
+  ASSERT_EQ(got.size(), expect.size()) << out;
+  for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], expect[k], 1e-5 * expect[k]) << k;
+  EXPECT_NE(out.find(" STOP SOLUTIONS ,INCREASING TENSION\n"), std::string::npos);
+  EXPECT_EQ(out.find(" FINAL ITERATION "), std::string::npos);
+  EXPECT_NE(out.find("***** ERROR IN ROUTINE CABFIX *****\n"
+                     "STOP SOLUTION NOT FOUND FOR GIVEN BOUNDARYCONDITIONS\n"
+                     "X1 =  0.00000E+00\n"
+                     "Z1 = -0.15000E+03\n"
+                     "X2 =  0.13896E+03\n"
+                     "Z2 = -0.17680E+02\n"
+                     "LAST ERROR CAUSED BY NO CONVERGENCE IN Z-ITERATION\n"),
+            std::string::npos)
+      << out;
+}
+
+// A slack line with a heavy bar in its sag, its ends 50 apart in height and width: below some
+// start tension the shots find no start angle that meets the anchor (status -12), above it
+// they all fall short of the anchor's x. The bisection between the two closes on that tension
+// and the solver gives up there, naming the last accepted shot and the cause of the failures.
+TEST(CatenarySolver, NoConfigurationWhenTheBisectionCollapses) {
+  testing::ScopedRuntime rt_scope;
+  Model m({{0, 10, 100, 1, 0, 1e5f}, {kStiffSegment, 2, 20, 8, 1, 1e5f}, {0, 10, 80, 1, 0, 1e5f}});
+  EXPECT_EQ(m.solve(0, -150, 50, -100, 100, 30, -1, 0, 0.01f, 0, 0.0f, 1),
+            kCatenaryNoConfiguration);
+  const std::string out = rt().captured();
+  // Each shot: its tension line, then an "ITX = " line with its miss when it succeeded.
+  struct Traced {
+    std::string tension, status, miss;
+  };
+  std::vector<Traced> shots;
+  for (size_t at = out.find("TSTAR  = "); at != std::string::npos;
+       at = out.find("TSTAR  = ", at + 1)) {
+    const size_t eol = out.find('\n', at);
+    const std::string line = out.substr(at, eol - at);
+    if (line.find(" IERR = ") == std::string::npos) continue;  // the closing summary
+    shots.push_back({line.substr(9, 13), line.substr(line.size() - 5), ""});
+    if (out.compare(eol + 1, 6, "ITX = ") == 0)
+      shots.back().miss = out.substr(out.find("XERR = ", eol) + 7, 13);
+  }
+  ASSERT_GE(shots.size(), 3u) << out;
+  EXPECT_LE(shots.size(), 1u + 20 + 30);
+  EXPECT_NE(out.find(" FINAL ITERATION "), std::string::npos);
+  // The last shot failed at the tension of the last accepted one: the bracket has collapsed.
+  const Traced& failed = shots.back();
+  EXPECT_EQ(failed.status, "  -12");
+  size_t k = shots.size() - 1;
+  while (k > 0 && shots[k].status != "    0") --k;
+  const Traced& accepted = shots[k];
+  EXPECT_EQ(accepted.tension, failed.tension);
+  EXPECT_NE(out.find("***** ERROR IN ROUTINE CABFIX *****\n"
+                     "INITIAL CONFIGURATION NOT FOUND FOR GIVENBOUNDARY CONDITIONS\n"
+                     "X1 =  0.00000E+00\n"
+                     "Z1 = -0.15000E+03\n"
+                     "X2 =  0.50000E+02\n"
+                     "Z2 = -0.10000E+03\n"
+                     "LAST ACCEPTED SOLUTION :\n"
+                     "TSTAR  = " + accepted.tension + "\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("XERR   = " + accepted.miss + "\n"
+                     "LAST ERROR CAUSED BY NO CONVERGENCE IN Z-ITERATION\n"),
+            std::string::npos)
+      << out;
+}
+
 TEST(CatenaryStiffSegment, BalancedBarAndTheTensionAlongIt) {
   testing::ScopedRuntime rt_scope;
   const float segdat[4] = {3.0f, 1.0f, 0.0f, 0.0f};
@@ -273,12 +371,7 @@ TEST(CatenaryStiffSegment, IterationLimitStillGivesEndForceAndNodes) {
   Model m({{0, 10, 60, 1, 0, 1e5f}, {kStiffSegment, 2, 10, 3, 1, 1e5f}, {0, 10, 120, 1, 0, 1e5f}});
   m.ilnctl[kMaxStiffIterations - 1] = 2;
   const MultiSegmentLine line = m.line();
-  const int32_t top = m.nnel + 1;
-  m.cor[3 * (top - 1)] = 150;
-  m.cor[3 * (top - 1) + 1] = 0;
-  m.cor[3 * (top - 1) + 2] = 0;
-  m.ten[top - 1] = 300;
-  m.ang[top - 1] = -2.6f;
+  m.start_at_end2(150, 0, 300, -2.6f);
   MarchRealControls rc{0.0001667f, 0.0f, 1e-8f, 0.0f};
   MarchControls ic{0, 2, 1, 0, kRotatedCatenary, -1};
   int32_t iseg = 0, iel = 0;
@@ -374,6 +467,99 @@ TEST(CatenaryBottom, SlopedFloorTensionFollowsTheHeightAndNeverGoesBelowZero) {
   m.rlnctl[kFloorFriction - 1] = 0.5f;
   ASSERT_EQ(m.solve(0, -100, 0, 0, 120, 1, -1, kBottomFrictionSlope), 0);
   EXPECT_EQ(m.ten[0], 0.0f);
+}
+
+// A line of 300 (weight 1, EA 1e4) marched from end 2 at (150, 0) with tension 100 down past
+// its lowest point, as a shot leaves it before the sea-floor contact; the floor runs level
+// (direction pi/2) and the contact lays with friction and slope.
+struct MarchedPastTheFloor {
+  Model m{{{0, 30, 300, 1, 0, 1e4f}}};
+  MultiSegmentLine line = m.line();
+  MarchRealControls rc{0.0001667f, 0.0f, 1e-8f, 0.0f};
+  MarchControls ic{0, 25, 1, 0, kRotatedCatenary, -1};
+  MarchedPastTheFloor() {
+    m.start_at_end2(150, 0, 100, -2.6f);
+    int32_t iseg = 0, iel = 0, ierr = 0;
+    LINCON(line, rc, ic, 0, iseg, iel, 6, ierr);
+    EXPECT_EQ(ierr, 0);
+  }
+  int32_t contact(int32_t ifprnt, int32_t& itdel) {
+    float floor_angle = 1.5707964f, floor_length = 0;
+    int32_t ieler = 0, ierr = 99;
+    BOTTAN(line, rc, ic, ifprnt, kBottomFrictionSlope, 0.0f, floor_angle, itdel, floor_length, 0,
+           ieler, 6, ierr);
+    return ierr;
+  }
+};
+
+TEST(CatenaryBottom, ContactFailuresWithTheirLabels) {
+  testing::ScopedRuntime rt_scope;
+  // The contact itself: without friction the floor part lies level at the depth of the lowest
+  // point of the suspended catenary and keeps its horizontal tension.
+  int32_t td = 0;
+  {
+    MarchedPastTheFloor f;
+    ASSERT_EQ(f.contact(1, td), 0);
+    ASSERT_GT(td, 1);
+    const double h = 100 * std::sin(2.6), v = 100 * -std::cos(2.6);
+    double x, z;
+    spans(h, 0, 1, v, 1e4, x, z);
+    for (int32_t k = 1; k <= td; ++k) {
+      EXPECT_NEAR(f.m.cor[3 * (k - 1) + 2], -z, 1e-3) << k;
+      EXPECT_NEAR(f.m.ten[k - 1], h, 1e-3) << k;
+    }
+    EXPECT_EQ(rt().captured(), "");
+  }
+  const std::string td_text = std::to_string(td);
+  const struct {
+    const char* what;
+    void (*spoil)(MarchedPastTheFloor&, int32_t td);
+    int32_t ifprnt, status;
+    std::string message;  // "" : none
+    int32_t itdel;        // the touch-down element given back; -1: left as it was
+  } cases[] = {
+      {"no segments", [](MarchedPastTheFloor& f, int32_t) { f.line.nmlseg = 0; }, 0,
+       kCatenaryHardFailure,
+       "** Error in routine BOTTAN **, LABEL =  7010\nIMPOSSIBLE INPUT PARAMETERS :\n"
+       "NMLSEG =       0\n", -1},
+      {"a segment number beyond the table", [](MarchedPastTheFloor& f, int32_t) { f.m.linseg[0] = 9; },
+       0, kCatenaryHardFailure, "** Error in routine BOTTAN **, LABEL =  7000\n", 0},
+      {"touch-down in a stiff segment",
+       [](MarchedPastTheFloor& f, int32_t) { f.m.segtab[kSegElementType - 1] = kStiffSegment; }, 1,
+       kCatenarySegmentFailure,
+       "** Error in routine BOTTAN **, LABEL =  7020\nBOTTOM NODE WITHIN A STIFF SEGMENT\n"
+       "GLOBAL SEGMENT NO:        1\n", 0},
+      {"the same, its message not asked for",
+       [](MarchedPastTheFloor& f, int32_t) { f.m.segtab[kSegElementType - 1] = kStiffSegment; }, 0,
+       kCatenarySegmentFailure, "", 0},
+      {"no direction at the touch-down element's end 1",
+       [](MarchedPastTheFloor& f, int32_t j) { f.m.ang[j - 1] = NAN; }, 1, kCatenaryHardFailure,
+       "** Error in routine BOTTAN **, LABEL =  7050\n"
+       "THE TANGENT POINT IS CALCULATED TO BE IN GLOBAL\n"
+       "ELEMENT NO :    " + td_text + " IN GLOBAL SEGMENT NO :     1\n"
+       "BUT NO TANGENT POINT OBTAINED IN THE ITERATION WITHIN\nSPECIFIED ERROR LIMIT\n"
+       "ISHOTT =        1\n", td},
+  };
+  const MarchedPastTheFloor marched;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarchedPastTheFloor f;
+    c.spoil(f, td);
+    const size_t before = rt().captured().size();
+    int32_t itdel = -1;
+    EXPECT_EQ(f.contact(c.ifprnt, itdel), c.status);
+    const std::string out = rt().captured().substr(before);
+    if (c.message.empty()) {
+      EXPECT_EQ(out, "");
+    } else {
+      EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+    // Nothing laid on the floor: the nodes are those of the march. The touch-down element is
+    // named once found, before its tangent point is sought.
+    EXPECT_EQ(itdel, c.itdel);
+    EXPECT_EQ(f.m.cor, marched.m.cor);
+    EXPECT_EQ(f.m.ten, marched.m.ten);
+  }
 }
 
 TEST(CatenaryBottom, LineThatNeverTurnsPastTheFloorIsLeftAsItIs) {
