@@ -12,7 +12,8 @@
 // complex interpolation of the tables, in direction and then in frequency, linear in re and im
 // and rescaled to the linearly interpolated modulus; with the weights taken once the results
 // agree with the table interpolation routines to rounding. The placements are found in
-// wave_body_placement.cpp; the sums over them run in the wide lanes of wave_body_lanes.cpp.
+// wave_body_placement.cpp; the wide-lane paths of the first-order sums and of the placed
+// component-list sums are in wave_body_lanes.cpp.
 #include <algorithm>
 #include <cmath>
 #include <complex>
