@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "dialogue/tirs.h"
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
@@ -99,7 +100,6 @@ namespace {
 // Whether headings (radians) lie where symmetry code isym gives them: 0 to 180 degrees for
 // code 1, 0 to 90 for code 2, with the tolerance of the readers' mirror lines.
 bool symmetry_fits(int32_t isym, const float* dirs, int32_t n) {
-  constexpr float kPi = 3.1415927f;
   const float last = isym == 2 ? kPi / 2 + kPi / 200 : kPi + kPi / 100;
   for (int32_t k = 0; k < n; ++k)
     if (dirs[k] < -1.0e-5f || dirs[k] > last) return false;

@@ -45,6 +45,10 @@ std::string trimmed(const std::string& line) {
 
 constexpr const char* kBadSequence = "Bad sequence of wave periods";
 
+// The rows and columns of the bodies before body ib in a matrix over all bodies' degrees of
+// freedom: body ib's block of six starts after them.
+constexpr int32_t body_block_start(int32_t ib) { return 6 * (ib - 1); }
+
 float snapped_fac(float fac) {
   if (fac > 0.0009f && fac < 0.0011f) return 0.001f;
   if (fac > 0.9f && fac < 1.1f) return 1.0f;
@@ -105,7 +109,7 @@ int32_t read_mass_file(Header& h, std::string_view name) {
   } else {
     fio::ListReader rd(unit);
     std::string skip;
-    for (int32_t k = 0; k < 6 * (ib - 1) && st == 0; ++k)
+    for (int32_t k = 0; k < body_block_start(ib) && st == 0; ++k)
       if (!rd.line(skip)) st = 1;
     std::vector<double> row(static_cast<std::size_t>(6 * ib));
     for (int32_t r = 0; r < 6 && st == 0; ++r) {
@@ -118,7 +122,8 @@ int32_t read_mass_file(Header& h, std::string_view name) {
       }
       if (st != 0) break;
       for (int32_t c = 0; c < 6; ++c)
-        h.extm[6 * c + r] = static_cast<float>(h.scan.fac * row[static_cast<std::size_t>(6 * (ib - 1) + c)]);
+        h.extm[6 * c + r] = static_cast<float>(
+            h.scan.fac * row[static_cast<std::size_t>(body_block_start(ib) + c)]);
     }
   }
   fio::close(unit);

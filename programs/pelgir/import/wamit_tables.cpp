@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -19,9 +20,6 @@ namespace vork::pelgir {
 using namespace wamit_detail;
 
 namespace {
-
-constexpr double kTwoPi = 6.2831854820251465;
-constexpr double kPi = 3.1415927410125732;
 
 // Local DOF of a DOF index running over all bodies, and whether it belongs to body ib.
 int32_t local_dof(int32_t i) {
