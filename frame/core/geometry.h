@@ -5,15 +5,22 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 
 namespace vork {
 
 // Pi and 2 pi in single precision, as the angle routines of every subsystem use them.
 inline constexpr float kPi = 3.1415927f;
 inline constexpr float kTwoPi = 6.2831855f;
+inline constexpr double kTwoPiD = 2 * std::numbers::pi;
 // Degrees per radian (180 / kPi) and radians per degree (kPi / 180) in single precision.
 inline constexpr float kDegreesPerRadian = 57.295776f;
 inline constexpr float kRadiansPerDegree = 0.017453292f;
+
+// 2 pi rounded to 6.2831855 and held in double precision (neither kTwoPi widened nor kTwoPiD):
+// the importers that turn periods into frequencies with it keep the frequencies they have
+// always written.
+inline constexpr double kRoundedTwoPiD = 6.2831855;
 
 // R = Rz(psi) Ry(theta) Rx(phi) for angles (phi, theta, psi): body axes to global axes.
 void ROT_MATRIX_FROM_ANGLES(const float* angles, float* r);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/defaults.h"
@@ -26,8 +27,6 @@ constexpr ImporterTexts kBlenod{"RBLND", "blenod.out", "The file contains result
                                 "Identifying text for hydrodynamic coefficients",
                                 "!   BLENOD FILE IS CLOSED                                           ! "};
 constexpr int32_t kSearchLines = 1000;  // lines one keyword search reads at most
-constexpr float kTwoPi = 6.2831854820251465f;
-constexpr float kPi = 3.1415927410125732f;
 constexpr float kHuge = 3.402823E+38f;
 constexpr int32_t kDof[6] = {0, 2, 1, 3, 5, 4};  // body DOF i is the file's DOF kDof[i] + 1
 

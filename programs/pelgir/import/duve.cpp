@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/defaults.h"
@@ -21,8 +22,9 @@ namespace vork::pelgir {
 
 namespace {
 
-constexpr double kTwoPi = 6.2831855;
-constexpr double kPi = 3.1415927;
+// Pi rounded to 3.1415927 and held in double precision (not kPi widened, nor kPiD): the tables
+// imported with it keep their values.
+constexpr double kRoundedPiD = 3.1415927;
 constexpr float kHuge = 3.402823E+38f;
 
 void term(const Session& s, const std::string& line) {
@@ -198,7 +200,7 @@ int32_t DUVE1(fio::ListReader& in, DuveScan& sc, Session& s) {
       double (&k)[6][6] = sc.k;
       for (int32_t c = 0; c < h.ncols; ++c) {
         const double x = h.column[c][0], y = h.column[c][1], r = h.column[c][2];
-        const double w = rho * g * kPi * r * r;
+        const double w = rho * g * kRoundedPiD * r * r;
         k[2][2] += w;
         k[2][3] += w * y, k[3][2] += w * y;
         k[2][4] -= w * x, k[4][2] -= w * x;
@@ -381,8 +383,8 @@ int32_t DUVE2(fio::ListReader& in, const DuveScan& sc, int32_t icof, DuveArrays&
   if (st != kHeaderRead) return p.error(1000);
   // Without columns the file gives no reference length: L = 1 leaves its values as they are.
   if (h.ncols >= 1) p.l = h.column[0][2];
-  for (int32_t k = 0; k < h.nfreq; ++k) p.w[k] = kTwoPi / h.period[k];
-  for (int32_t d = 0; d < h.ndir; ++d) p.beta[d] = h.direction[d] * kPi / 180.0;
+  for (int32_t k = 0; k < h.nfreq; ++k) p.w[k] = kRoundedTwoPiD / h.period[k];
+  for (int32_t d = 0; d < h.ndir; ++d) p.beta[d] = h.direction[d] * kRoundedPiD / 180.0;
   const int32_t nf = p.nfreq, nd = p.ndir, nf2 = p.nfreq2, nd2 = p.ndir2;
   if (h.ship == 0 && section_a(p) < 0) return -1;
   if (section_bc(p, true) < 0 || section_bc(p, false) < 0) return -1;
@@ -429,7 +431,8 @@ int32_t DUVE2(fio::ListReader& in, const DuveScan& sc, int32_t icof, DuveArrays&
     bool first = true;
     for (int32_t k = 1; k <= nf; ++k) {
       const int32_t m = p.m_of(k), n = p.n_of(k);
-      if (simplified && a.rwdam) a.rwdam[n - 1] = static_cast<float>(kTwoPi / p.w[k - 1]);
+      if (simplified && a.rwdam)
+        a.rwdam[n - 1] = static_cast<float>(kRoundedTwoPiD / p.w[k - 1]);
       if (want_damping && icof == 2 && a.rwdam) a.rwdam[m - 1] = static_cast<float>(p.w[k - 1]);
       for (int32_t d1 = 1; d1 <= nd2; ++d1)
         for (int32_t d2 = 1; d2 <= nd; ++d2) {

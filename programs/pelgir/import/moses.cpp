@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/defaults.h"
@@ -20,8 +21,9 @@ namespace vork::pelgir {
 
 namespace {
 
-constexpr double kTwoPi = 6.2831855;
-constexpr double kDegrees = 57.29578;
+// Degrees per radian rounded to 57.29578 and held in double precision (neither kDegreesPerRadian
+// nor 57.29578f widened): the headings imported with it keep their values.
+constexpr double kRoundedDegreesPerRadianD = 57.29578;
 constexpr std::size_t kMostItems = 50;
 
 void term(const Session& s, const std::string& line) {
@@ -109,7 +111,7 @@ int32_t MOSES1(TextLines& in, MosesScan& sc, Session& s) {
     f.A("Results found for ").I(sc.nfreq, 3).A(" frequencies");
     term_message(s, f.str());
     sc.krev = t[0] > t[1];
-    for (int32_t k = 0; k < sc.nfreq; ++k) sc.w[k] = t[k] != 0.0 ? kTwoPi / t[k] : 0.0;
+    for (int32_t k = 0; k < sc.nfreq; ++k) sc.w[k] = t[k] != 0.0 ? kRoundedTwoPiD / t[k] : 0.0;
     if (!sc.krev) std::reverse(sc.w, sc.w + sc.nfreq);
     if (find(in, "-HEADING", line, at)) {
       sc.ndir = read_list(in, line, at + 8, sc.dir, kMosesMaxHeadings);
@@ -311,7 +313,8 @@ void RMOSES(Session& s, int32_t& ierr) {
   if (sc.kdrift && !import_remove_kind(s, kDriftKind, "RMOSES", 1150, ierr)) return;
   const auto heads = [&](float* a) {
     for (int32_t k = 0; k < nf; ++k) a[k] = static_cast<float>(sc.w[k]);
-    for (int32_t d = 0; d < nd; ++d) a[nf + d] = static_cast<float>(sc.dir[d] / kDegrees);
+    for (int32_t d = 0; d < nd; ++d)
+      a[nf + d] = static_cast<float>(sc.dir[d] / kRoundedDegreesPerRadianD);
   };
   if (sc.kam) {
     if (!s.define(kKamda, 110, "RMOSES", 1210, ierr) || !s.define(kRamda, 73 * nf, "RMOSES", 1220, ierr))

@@ -26,8 +26,6 @@ namespace vork::pelgir {
 
 namespace {
 
-constexpr float kPi = 3.1415927410125732f;
-constexpr float kTwoPi = 6.2831854820251465f;
 constexpr int32_t kBodyNameLines = 6;  // the body-name table
 constexpr int32_t kMenuBodies = 10;    // the body menu
 constexpr int32_t kHeadingLines = 80;  // lines of one TEXT record the heading dump holds

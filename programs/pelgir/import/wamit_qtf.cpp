@@ -19,7 +19,6 @@ namespace {
 
 // The unit of the second-order files.
 constexpr int32_t kQtfUnit = 13;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kSame = 1.0e-8;  // periods and headings within this are equal
 
 void term(const Session& s, const std::string& line) {
@@ -282,8 +281,8 @@ int32_t READ_WAMIT_QTF(WamitQtf& q, float length, float grav, float rho, float* 
               return st == kEnd ? count_message(s, f, loops, 200, 1) : read_message(s, f, 2);
             }
             if (k == 0) {
-              rqtf[p2 - 1] = static_cast<float>(kTwoPi / r.t2);
-              if (q.difference()) rqtf[p1 - 1] = static_cast<float>(kTwoPi / r.t1);
+              rqtf[p2 - 1] = static_cast<float>(kTwoPiD / r.t2);
+              if (q.difference()) rqtf[p1 - 1] = static_cast<float>(kTwoPiD / r.t1);
               rqtf[nf + h1 - 1] = static_cast<float>(r.b1) / kDegreesPerRadian;
             }
             if (drop) continue;

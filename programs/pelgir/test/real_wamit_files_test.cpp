@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "programs/pelgir/calculations.h"
 #include "programs/pelgir/import/importer_frame.h"
 #include "programs/pelgir/import/wamit.h"
@@ -23,7 +24,7 @@ namespace {
 
 using testing::BodyFixture;
 
-constexpr double kRho = 1.025, kG = 9.81, kTwoPi = 6.283185307179586;
+constexpr double kRho = 1.025, kG = 9.81;
 
 std::filesystem::path data(const std::string& name) {
   return std::filesystem::path(VORK_SOURCE_ROOT) / "programs" / "pelgir" / "test" / "data" /
@@ -107,7 +108,7 @@ TEST_P(RealWamitFile, TablesAgreeWithTheNumericFiles) {
     }
     if (periods.empty() || periods.back() != row[0]) periods.push_back(row[0]);
     const int32_t p = static_cast<int32_t>(periods.size());  // decreasing periods: place p
-    const double w = kTwoPi / row[0];
+    const double w = kTwoPiD / row[0];
     ASSERT_LE(p, nfreq);
     EXPECT_NEAR(ramda[p - 1], w, 1e-6 * w);
     const int32_t off = offset.at(std::make_pair(di, dj));

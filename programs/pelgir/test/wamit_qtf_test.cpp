@@ -21,7 +21,6 @@ namespace {
 using testing::BodyFixture;
 using vork::testing::write_file;
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr float kRho = 1.025f, kG = 9.81f, kL = 2.0f;
 
 // Nondimensional real and imaginary part of DOF d for frequency indices a <= b (in file order)
@@ -110,7 +109,7 @@ TEST(WamitQtf, SumFileOfThreePeriods) {
   EXPECT_EQ(r.q.nfreq1, 3);
   EXPECT_EQ(r.q.block(), 12);
   EXPECT_FALSE(r.q.increasing);
-  for (int p = 1; p <= 3; ++p) EXPECT_NEAR(r.rqtf[p - 1], kTwoPi / spec.periods[p - 1], 1e-6);
+  for (int p = 1; p <= 3; ++p) EXPECT_NEAR(r.rqtf[p - 1], kTwoPiD / spec.periods[p - 1], 1e-6);
   const double rgl = kRho * kG * kL;
   for (int d = 1; d <= 6; ++d)
     for (int a = 1; a <= 3; ++a)
@@ -147,9 +146,9 @@ TEST(WamitQtf, IncreasingPeriodsAndHeaderLine) {
   EXPECT_EQ(r.q.ndir1, 2);
   EXPECT_EQ(r.q.ndir2, 2);
   EXPECT_EQ(r.q.nfreq1, 3);
-  EXPECT_NEAR(r.rqtf[2], kTwoPi / 6.0, 1e-6);  // the first period at index 3
-  EXPECT_NEAR(r.rqtf[0], kTwoPi / 12.0, 1e-6);
-  EXPECT_NEAR(r.rqtf[3 + 1], 90.0f / 57.2957763671875f, 1e-6);
+  EXPECT_NEAR(r.rqtf[2], kTwoPiD / 6.0, 1e-6);  // the first period at index 3
+  EXPECT_NEAR(r.rqtf[0], kTwoPiD / 12.0, 1e-6);
+  EXPECT_NEAR(r.rqtf[3 + 1], 90.0f / kDegreesPerRadian, 1e-6);
   const double rgl = kRho * kG * kL;
   // File pair (a, b) = (1, 2) is stored at frequency indices (3, 2): p1 > p2, conjugated.
   const int a = 1, b = 2, p1 = 4 - a, p2 = 4 - b;
@@ -244,7 +243,7 @@ TEST(WamitQtf, ImportedWithTheOutputFile) {
   EXPECT_EQ(f.s.kstat(47), 6);
   EXPECT_NE(f.print().find("Quadratic wave force coeff. have been selected"), std::string::npos);
   const float* q = f.s.reals(kRqtf);
-  EXPECT_NEAR(q[0], kTwoPi / 12.0, 1e-6);
+  EXPECT_NEAR(q[0], kTwoPiD / 12.0, 1e-6);
   // The body with its second-order table, written and read by the system reader.
   Session& s = f.s;
   SystemFile file{"sys-QTF.dat", {}};
