@@ -1,10 +1,11 @@
-// The branch point of a three-branch multiple wire following a moving body: FOCPL3's search
-// (warm started from the point found at the previous evaluation) over a circle of body 1's
-// positions, against a plain Newton solve of the same branch forces written here (the same
-// tensions k (D - L0) and the same nominal weight of 1), warm started the same way. FOCPL3 ends
-// its search with a balance in double precision to a hundred-millionth of the largest tension,
-// so the plain solve iterates to that unbalance too: both sides deliver the same point. Heap
-// allocations during FOCPL3's evaluations are counted (none).
+// The branch point of a three-branch multiple wire following a moving body: FOCPL3's location
+// of the point (warm started from the point found at the previous evaluation) over a circle of
+// body 1's positions, against a plain Newton solve of the same branch forces written here (the
+// same tensions k (D - L0) and the same nominal weight of 1), warm started the same way. FOCPL3
+// balances the point in double precision to a hundred-millionth of the largest tension (its
+// undamped branches let it do so from the previous point, without its single-precision
+// search), so the plain solve iterates to that unbalance too: both sides deliver the same
+// point. Heap allocations during FOCPL3's evaluations are counted (none).
 //
 // Ends with:
 //   RATIO focpl3/newton <time ratio> target 3

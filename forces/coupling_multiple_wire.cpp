@@ -263,16 +263,20 @@ bool locate(Search& sr, float* x, bool located, float& unbalance) {
 }
 
 // The branch point balanced on the branch tensions alone, in double, from the point x that the
-// search and its Newton half step reached with every active branch taut. The search works in
+// search and its Newton half step reached with every active branch taut (or, when no branch
+// carries damping, from where the point was located before). The search works in
 // single precision and stops at an unbalance of one force unit, which the bodies would feel as
 // a force that jumps from one evaluation to the next, so that no static equilibrium could be
 // met at a tight tolerance. Full Newton steps on the exact stiffness of the point
 // (k u u^T + T / D (I - u u^T) per branch), each halved until it lowers the unbalance, bring it
 // down to a hundred-millionth of the largest tension. Each branch keeps the damping force that
 // the search's evaluation gives it at the start point. Returns false, leaving the single
-// precision result in force, when a branch goes slack or the stiffness is singular on the way.
+// precision result in force, when a branch goes slack or the stiffness is singular on the way;
+// `met` tells whether the unbalance came down to that limit (else the steps ran out, or no step
+// lowered it further).
 bool balance_in_double(BranchScratch& sc, const BranchSlices& s, double time, const float* x,
-                       double* xb) {
+                       double* xb, bool& met) {
+  met = false;
   constexpr int32_t kBalanceSteps = 30;
   constexpr double kRelativeBalance = 1.0e-8;
   const int32_t n = s.n;
@@ -301,24 +305,25 @@ bool balance_in_double(BranchScratch& sc, const BranchSlices& s, double time, co
     return true;
   };
   double p[3] = {x[0], x[1], x[2]}, f[3], largest = 0.0;
-  // The damping force as the evaluation of the search takes it, at the start point.
+  // The damping force as the evaluation of the search takes it, at the start point. A branch
+  // without damping, or of no length, has none whatever its length: its length is not needed.
   for (int32_t i = 0; i < n; ++i) {
     sc.damping_d[i] = 0.0;
     if (s.inactive[i] & 1) continue;
+    const CouplingReals<const double> w(sc.reals[i]);
+    const double damping = w(kBranchDamping), last_time = w(kBranchDampingTime);
+    const bool rate = time > last_time;
+    if (rate && (sc.l0_d[i] == 0.0 || damping == 0.0)) continue;
     const double* e = sc.body_ends[i].global;
     const double len = std::hypot(p[0] - e[0], p[1] - e[1], p[2] - e[2]);
     if (!((len - sc.l0_d[i]) * sc.k_d[i] > 1.0)) continue;
-    const CouplingReals<const double> w(sc.reals[i]);
-    const double damping = w(kBranchDamping), last_time = w(kBranchDampingTime);
-    if (time > last_time) {
-      if (sc.l0_d[i] != 0.0 && damping != 0.0)
-        sc.damping_d[i] = damping * (len - sc.l0_d[i] - w(kBranchDampingElongation)) /
-                          ((time - last_time) * sc.l0_d[i]);
-    } else {
-      sc.damping_d[i] = w(kBranchDampingForce);
-    }
+    sc.damping_d[i] = rate ? damping * (len - sc.l0_d[i] - w(kBranchDampingElongation)) /
+                                 ((time - last_time) * sc.l0_d[i])
+                           : w(kBranchDampingForce);
   }
   if (!evaluate(p, f, largest)) return false;
+  // Whether the slices hold the values at p (the last evaluation was there).
+  bool at_p = true;
   double unbalance = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
   for (int32_t step = 0; step < kBalanceSteps && unbalance > kRelativeBalance * largest; ++step) {
     double m[9] = {};
@@ -344,6 +349,7 @@ bool balance_in_double(BranchScratch& sc, const BranchSlices& s, double time, co
     for (int32_t half = 0; half < 20 && !lowered; ++half) {
       const double q[3] = {p[0] + dx[0], p[1] + dx[1], p[2] + dx[2]};
       double g[3], lg = 0.0;
+      at_p = false;
       if (evaluate(q, g, lg)) {
         const double ug = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
         if (ug < unbalance) {
@@ -352,15 +358,33 @@ bool balance_in_double(BranchScratch& sc, const BranchSlices& s, double time, co
           largest = lg;
           unbalance = ug;
           lowered = true;
+          at_p = true;
         }
       }
       for (double& v : dx) v *= 0.5;
     }
     if (!lowered) break;  // as balanced as double precision allows
   }
-  // The slices' values are those of the last evaluation: evaluate at the point kept.
-  if (!evaluate(p, f, largest)) return false;
+  met = unbalance <= kRelativeBalance * largest;
+  // The slices' values are those of the last evaluation: unless that was at the point kept,
+  // evaluate there again.
+  if (!at_p && !evaluate(p, f, largest)) return false;
   std::copy(p, p + 3, xb);
+  return true;
+}
+
+// Whether no active branch carries a damping force: none without damping or of no length while
+// the time advances, nor while it stands when none is held. The balance in double then does not
+// depend on the point it starts from.
+bool without_damping(const BranchScratch& sc, const BranchSlices& s, double time) {
+  for (int32_t i = 0; i < s.n; ++i) {
+    if (s.inactive[i] & 1) continue;
+    const CouplingReals<const double> w(sc.reals[i]);
+    const bool none = time > w(kBranchDampingTime)
+                          ? sc.l0_d[i] == 0.0 || w(kBranchDamping) == 0.0
+                          : w(kBranchDampingForce) == 0.0;
+    if (!none) return false;
+  }
   return true;
 }
 
@@ -459,6 +483,7 @@ void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
   if ((c.module == 3 && rec[kBranchRestoring - 1] == 1) || bprec[kBranchPointChecked - 1] == 0)
     return;
 
+  const cpl::End* master_end = nullptr;
   if (rec[kBranchMaster - 1] != 0) {
     const int32_t n = bprec[kBranchPointWires - 1];
     BranchScratch& scratch = rt().state<BranchScratch>();
@@ -472,6 +497,7 @@ void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       cpl::End& e = scratch.body_ends[i];
       // The body end is end 2 (word 30 or body word 16), its locals at kBranchEnd.
       cpl::resolve_end(c, brec, breal, 2, kBranchEnd - 3, e);
+      if (brec == rec && breal == real) master_end = &e;
       const CouplingReals<double> bw(breal);
       const double ea = bw(kBranchEa), flexc = bw(kBranchFlexibility);
       double l0 = bw(kBranchLength);
@@ -515,47 +541,59 @@ void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
       }
       for (int k = 0; k < 3 && m > 0; ++k) x[k] /= static_cast<float>(m);
     }
-    Search sr{s, scratch.recs.data(), scratch.reals.data(), c.time, Trial{}, false, Trial{}};
-    float unbalance = 0.0f;
-    if (!locate(sr, x, located, unbalance) &&
-        cpl::coupling_warnings().branch_point_searches++ < kSearchWarnings) {
-      char name[8];
-      branch_point_name(rec, name);
-      fio::blank(c.lpu);
-      fio::Rec r1, r2;
-      r1.A(" *** WARNING, EQUILIBRIUM OF BRANCH POINT <").A(std::string_view(name, 8))
-          .A("> NOT FOUND");
-      r2.A(" Time =").F(c.time, 11, 3).A(" Unbal. force =").E(unbalance, 12, 4).A(" Limit =")
-          .E(kBalanced, 12, 4);
-      fio::put(c.lpu, r1);
-      fio::put(c.lpu, r2);
-    }
-    // The final point, the better of the last and the best; one Newton half step when taut.
-    // (An evaluation at the point the slices already hold is not repeated: it is the same.)
-    Trial fin = sr.last;
-    if (!std::equal(x, x + 3, fin.x)) {
-      std::copy(x, x + 3, fin.x);
-      sr.eval(fin);
-    }
-    if (sr.have_best && sr.best.b.magnitude < fin.b.magnitude) {
-      fin = sr.best;
-      sr.eval(fin);
-    }
     int32_t active = 0;
     for (int32_t i = 0; i < n; ++i) active += (s.inactive[i] & 1) ? 0 : 1;
-    bool balanced = false;
-    if (active > 0 && fin.b.taut == active) {
-      int32_t st = 0;
-      BPPOS(fin.x, s, fin.b.f, c.lpu, st);
-      if (traced_error_exit(st < 0, "FOCPL3", 200, c.lpu, ierr)) return;
-      sr.eval(fin);
-      double xb[3];
-      if (fin.b.taut == active && balance_in_double(scratch, s, c.time, fin.x, xb)) {
-        balanced = true;
-        for (int k = 0; k < 3; ++k) fin.x[k] = static_cast<float>(xb[k]);
+    // A located point whose branches carry no damping: the balance in double from where the
+    // point is meets its limit without the search and its half step, which would only bring it
+    // a start nearer the same point. Otherwise, or when it does not meet its limit there, the
+    // search locates the point and the balance starts from the search's result.
+    bool balanced = false, met = false;
+    float fin_x[3];
+    double xb[3];
+    if (located && active > 0 && without_damping(scratch, s, c.time) &&
+        balance_in_double(scratch, s, c.time, x, xb, met) && met) {
+      balanced = true;
+      for (int k = 0; k < 3; ++k) fin_x[k] = static_cast<float>(xb[k]);
+    } else {
+      Search sr{s, scratch.recs.data(), scratch.reals.data(), c.time, Trial{}, false, Trial{}};
+      float unbalance = 0.0f;
+      if (!locate(sr, x, located, unbalance) &&
+          cpl::coupling_warnings().branch_point_searches++ < kSearchWarnings) {
+        char name[8];
+        branch_point_name(rec, name);
+        fio::blank(c.lpu);
+        fio::Rec r1, r2;
+        r1.A(" *** WARNING, EQUILIBRIUM OF BRANCH POINT <").A(std::string_view(name, 8))
+            .A("> NOT FOUND");
+        r2.A(" Time =").F(c.time, 11, 3).A(" Unbal. force =").E(unbalance, 12, 4).A(" Limit =")
+            .E(kBalanced, 12, 4);
+        fio::put(c.lpu, r1);
+        fio::put(c.lpu, r2);
       }
+      // The final point, the better of the last and the best; one Newton half step when taut.
+      // (An evaluation at the point the slices already hold is not repeated: it is the same.)
+      Trial fin = sr.last;
+      if (!std::equal(x, x + 3, fin.x)) {
+        std::copy(x, x + 3, fin.x);
+        sr.eval(fin);
+      }
+      if (sr.have_best && sr.best.b.magnitude < fin.b.magnitude) {
+        fin = sr.best;
+        sr.eval(fin);
+      }
+      if (active > 0 && fin.b.taut == active) {
+        int32_t st = 0;
+        BPPOS(fin.x, s, fin.b.f, c.lpu, st);
+        if (traced_error_exit(st < 0, "FOCPL3", 200, c.lpu, ierr)) return;
+        sr.eval(fin);
+        if (fin.b.taut == active && balance_in_double(scratch, s, c.time, fin.x, xb, met)) {
+          balanced = true;
+          for (int k = 0; k < 3; ++k) fin.x[k] = static_cast<float>(xb[k]);
+        }
+      }
+      std::copy(fin.x, fin.x + 3, fin_x);
     }
-    std::copy(fin.x, fin.x + 3, position);
+    std::copy(fin_x, fin_x + 3, position);
     for (int32_t i = 0; i < n; ++i) {
       if (s.inactive[i] & 1) continue;
       int32_t* brec = scratch.recs[i];
@@ -584,9 +622,13 @@ void FOCPL3(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     }
   }
 
-  // The force of this branch on its body, toward the branch point.
+  // The force of this branch on its body, toward the branch point. (The call that located the
+  // point has resolved this branch's end already.)
   cpl::End e;
-  cpl::resolve_end(c, rec, real, 2, kBranchEnd - 3, e);
+  if (master_end != nullptr)
+    e = *master_end;
+  else
+    cpl::resolve_end(c, rec, real, 2, kBranchEnd - 3, e);
   const CouplingReals<double> w(real);
   out[kOutTension] = w(kBranchTension);
   for (int k = 0; k < 3; ++k) out[kOutGlobalForce + k] = w(kBranchForce + k);

@@ -368,6 +368,7 @@ void PRINT_POSITIONING_LOCATIONS(int32_t nbody, int32_t nikbdy, const int32_t* b
                                  int32_t nfixbd, int32_t maxelm, const int32_t* kelm,
                                  const float* relm, int32_t unit, int32_t& /*ierr*/) {
   if (maxelm == 0) return;
+  fio::Rec r;  // one record for every row: a body on hundreds of lines allocates it once
   for (int32_t ib = 1; ib <= nbody; ++ib) {
     const BodyKeyRecord<const int32_t> body(bodies, nikbdy, ib);
     const int32_t nelem = body[kPositioningElements];
@@ -388,8 +389,7 @@ void PRINT_POSITIONING_LOCATIONS(int32_t nbody, int32_t nikbdy, const int32_t* b
       bool large = false;
       for (int i = 0; i < 3; ++i)
         large = large || std::fabs(local[i]) > 99999.0f || std::fabs(global[i]) > 99999.0f;
-      fio::Rec r;
-      r.X(5).I(k, 3).X(3).A(fixed(element_text(ki), 14));
+      r.clear().X(5).I(k, 3).X(3).A(fixed(element_text(ki), 14));
       for (int i = 0; i < 3; ++i) large ? r.E(local[i], 9, 3) : r.F(local[i], 9, 3);
       for (int i = 0; i < 3; ++i) large ? r.E(global[i], 10, 3) : r.F(global[i], 10, 3);
       fio::put(unit, r);

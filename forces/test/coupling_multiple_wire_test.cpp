@@ -1,6 +1,6 @@
 // Multiple wire: two branches from bodies at x = -10 and x = 10 to one branch point. The point
 // settles where the branch tensions balance; slack branches leave a located point where it is;
-// a new slack point descends until its branches carry it.
+// a new slack point descends until its branches carry it; a located point follows its bodies.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,6 +82,35 @@ TEST(MultipleWire, NewSlackPointDescendsUntilCarried) {
   const float z = w.position[2];
   ASSERT_EQ(w.eval(1, 1), 0);
   EXPECT_NEAR(w.position[2], z, 0.05);
+}
+
+// Located, the point follows a moving body: without damping balanced in double from where it
+// was, with damping after the search, which it ends with the same balance. Either way the
+// tensions balance to a hundred-millionth; undamped, the point sits where k1 (x + 2) equals
+// k2 (1.3 - x) once body 2 has moved from x = 10 to 10.3.
+TEST(MultipleWire, LocatedPointFollowsItsBodyToTheBalanceInDouble) {
+  const double k1 = 1e5 / 8.0, k2 = 2e5 / 9.0;
+  const double x = (k2 * 1.3 - k1 * 2.0) / (k1 + k2);
+  for (const double damping : {0.0, 2.0e4}) {
+    testing::ScopedRuntime rt;
+    TwoBranches w(1e5, 8.0, 2e5, 9.0);
+    for (int32_t k = 1; k <= 2; ++k) w.real(kBranchDamping, k) = damping;
+    ASSERT_EQ(w.eval(1, 1), 0);
+    w.place(2, 10.3, 0, 0);
+    w.c.time = 1.0;
+    ASSERT_EQ(w.eval(1, 1), 0);
+    EXPECT_NEAR(w.tension(1), w.tension(2), 1e-8 * w.tension(2)) << damping;
+    EXPECT_NEAR(w.position[1], 0.0, 1e-6) << damping;
+    EXPECT_NEAR(w.position[2], 0.0, 1e-6) << damping;
+    if (damping == 0.0) {
+      EXPECT_NEAR(w.position[0], x, 1e-6);
+      EXPECT_NEAR(w.tension(1), k1 * (x + 2.0), 1e-7 * w.tension(1));
+    } else {
+      // Both branches stretched as body 2 drew the point on, branch 1 the more on the shorter
+      // length: its damping force is the larger and holds the point back toward body 1.
+      EXPECT_LT(w.position[0], x - 1e-4);
+    }
+  }
 }
 
 }  // namespace
