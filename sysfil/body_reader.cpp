@@ -622,9 +622,9 @@ struct BodyGroup {
     const DpPlaces dp = dp_places();
     places.dp = &dp;
     const CatenaryPlaces catenary{memory.ibdtyp,
-                                  array(kScratchArray1),
-                                  array(kScratchArray2),
-                                  array(kScratchArray3),
+                                  array(kLineCharacteristicsScratch),
+                                  array(kLineIntSizeScratch),
+                                  array(kLineRealSizeScratch),
                                   counters.scratch,
                                   counters.catenary_lines,
                                   counters.positioning_work,
