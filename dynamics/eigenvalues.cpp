@@ -193,7 +193,7 @@ bool write_table(const Work& w, int32_t nf, const int32_t* ical, const float* pe
     int32_t row = 0;
     for (int32_t ib = 1; ib <= w.nbody(); ++ib) {
       for (int32_t j = 1; j <= 6; ++j) {
-        if (ical[6 * (ib - 1) + j - 1] != 1) continue;
+        if (body_dofs(ical, ib)[j - 1] != 1) continue;
         char id[8];
         if (!body_identifier(ib, id, ierr)) return false;
         const bool rotation = j > 3;
@@ -304,7 +304,7 @@ void EISTIF(int32_t* ws, const int32_t* ipdms, int32_t nf, const int32_t* ical, 
     double* s = state + kStateWords * (ib - 1);
     const double* g = gamma + kMatrixWords * (ib - 1);
     for (int32_t j = 1; j <= 6; ++j) {
-      if (ical[6 * (ib - 1) + j - 1] != 1) continue;
+      if (body_dofs(ical, ib)[j - 1] != 1) continue;
       if (!excursion(ib, j, defaults == 1, d, e[kk], lpu, ierr)) return;
       const double ex = e[kk];
       double saved[6];
@@ -397,7 +397,7 @@ void EIGVAL(int32_t* ws, const int32_t* ipdms, float* m, float* k, float* lam, f
   }
   int32_t nf = 0;
   for (int32_t ib = 1; ib <= nbody; ++ib) {
-    int32_t* flags = ical + 6 * (ib - 1);
+    int32_t* flags = body_dofs(ical, ib);
     if (!select_modes(w, ib, flags, d, ierr))
       return void(traced_error_exit(true, "EIGVAL", 1000, lpu, ierr));
     for (int32_t j = 0; j < 6; ++j) nf += flags[j] == 1 ? 1 : 0;

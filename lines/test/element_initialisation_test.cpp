@@ -43,7 +43,7 @@ struct System {
     constants[3] = kDepth;
   }
   void place(int32_t ib, std::vector<float> position) {
-    std::copy(position.begin(), position.end(), posini.begin() + 6 * (ib - 1));
+    std::copy(position.begin(), position.end(), body_location(posini.data(), ib));
   }
   // Appends an element to body ib; returns its number within the body.
   int32_t add(int32_t ib, const std::vector<int32_t>& k, const std::vector<float>& r) {

@@ -261,7 +261,7 @@ void DATRES(int32_t* ws, const int32_t* ipdms, int32_t ib, int32_t ndof, int32_t
     static_force_sweep(key[kNbdy], 0.0, kSumIncrement, kNoCommitIteration, forces.data(),
                        nullptr, lpu, ierr);
     if (traced_error_exit(ierr < 0, "DATRES", 200, lpu, ierr)) return;
-    const double* force = forces.data() + 18 * (ib - 1);
+    const double* force = body_sweep_forces(forces.data(), ib);
     double r[6];
     for (int32_t c = 0; c < 6; ++c) r[c] = force[c] + force[6 + c] + force[12 + c];
     if (translation) {

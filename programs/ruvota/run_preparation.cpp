@@ -47,7 +47,6 @@ namespace vork {
 
 namespace {
 
-constexpr int32_t kWireStateWord = 22;
 constexpr int32_t kTurbineFileNamespace = 27;
 constexpr int32_t kLibraryEntryNamespace = 22;
 constexpr int32_t kTextWords = 30;                 // 120 characters
@@ -568,12 +567,16 @@ bool mean_wind_speed(float winref, float z, float zref, float alphwi, float& uz)
   return true;
 }
 
+// The three keep their damping history's start flag in the same word.
+static_assert(kBranchDampingStarted == kWireDampingStarted &&
+              kLineDampingStarted == kWireDampingStarted);
+
 void RESET_WIRE_COUPLINGS(int32_t record_words, int32_t* couplings, int32_t ncpl) {
   for (int32_t c = 0; c < ncpl; ++c) {
     int32_t* rec = couplings + int64_t{record_words} * c;
     const int32_t type = rec[kCouplingType - 1];
     if (type == kSimpleWireCoupling || type == kMultipleWireCoupling || type == kLiftLineCoupling)
-      rec[kWireStateWord - 1] = 0;
+      rec[kWireDampingStarted - 1] = 0;
   }
 }
 

@@ -244,7 +244,7 @@ TEST(ArticulatedStructures, MembersOrderedAfterTheirMasters) {
   EXPECT_EQ(m.master(4), "B");
   EXPECT_EQ(m.at(1, kMemberRealStart), 12);  // the real blocks stay where they were read
   const std::pair<int, float> depth[] = {{2, -3}, {3, -1}, {4, -2}, {5, -1}};  // D, C, B, A
-  for (const auto& [ib, z] : depth) EXPECT_EQ(r.reals(kPosini)[6 * (ib - 1) + 2], z) << ib;
+  for (const auto& [ib, z] : depth) EXPECT_EQ(body_location(r.reals(kPosini), ib)[2], z) << ib;
 }
 
 TEST(ArticulatedStructures, MissingMainMastersAndClosedLoops) {
