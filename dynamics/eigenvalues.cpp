@@ -12,6 +12,7 @@
 #include "dynamics/body_state.h"
 #include "dynamics/static_force_evaluation.h"
 #include "dynamics/static_upward_calls.h"
+#include "frame/core/geometry.h"
 #include "frame/core/jacobi.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -32,7 +33,6 @@ namespace vork {
 namespace {
 
 constexpr int32_t kBodyNamespace = 1;
-constexpr float kRadToDeg = 57.29578f;
 constexpr int32_t kModesPerBlock = 6;
 // The solver's control constants: at most 7 sweeps, eigenvectors in ascending order.
 constexpr int32_t kJacobiSweeps = 7, kJacobiAscendingWithVectors = 3;
@@ -199,7 +199,7 @@ bool write_table(const Work& w, int32_t nf, const int32_t* ical, const float* pe
         const bool rotation = j > 3;
         fio::Rec r;
         r.A(std::string_view(id, 8)).A(kDofNames[j - 1]).A(" ");
-        r.F(rotation ? e[row] * kRadToDeg : e[row], 4, 2);
+        r.F(rotation ? e[row] * kRoundedDegreesPerRadian : e[row], 4, 2);
         r.A((rotation ? angle : length).cs().view().substr(0, 5), 5);
         for (int32_t c = first; c < last; ++c) {
           r.A(c == first ? " " : "  ");
@@ -350,7 +350,8 @@ void EIPRT(const int32_t* ws, const int32_t* ipdms, int32_t nf, const int32_t* i
     for (int32_t j = 0; j < 6; ++j) {
       if (ical[6 * ib + j] != 1) continue;
       if (j >= 3)
-        for (int32_t c = 0; c < nf; ++c) phi[row + static_cast<int64_t>(nf) * c] *= kRadToDeg;
+        for (int32_t c = 0; c < nf; ++c)
+          phi[row + static_cast<int64_t>(nf) * c] *= kRoundedDegreesPerRadian;
       ++row;
     }
   }

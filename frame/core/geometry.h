@@ -5,15 +5,27 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 
 namespace vork {
 
-// Pi and 2 pi in single precision, as the angle routines of every subsystem use them.
+// Pi, 2 pi and pi / 2 in single precision, as the angle routines of every subsystem use them,
+// and in double precision.
 inline constexpr float kPi = 3.1415927f;
 inline constexpr float kTwoPi = 6.2831855f;
-// Degrees per radian (180 / kPi) and radians per degree (kPi / 180) in single precision.
+inline constexpr float kHalfPi = 1.5707964f;
+inline constexpr double kPiD = std::numbers::pi;
+inline constexpr double kTwoPiD = 2 * std::numbers::pi;
+// Degrees per radian (180 / kPi) and radians per degree (kPi / 180) in single precision, and
+// pi / 2 and the two factors in double precision.
 inline constexpr float kDegreesPerRadian = 57.295776f;
 inline constexpr float kRadiansPerDegree = 0.017453292f;
+inline constexpr double kHalfPiD = std::numbers::pi / 2;
+inline constexpr double kDegreesPerRadianD = 180 / std::numbers::pi;
+inline constexpr double kRadiansPerDegreeD = std::numbers::pi / 180;
+// 57.29578, a rounding of kDegreesPerRadian one unit of the last place above it, kept where
+// the values written with it must stay as they were.
+inline constexpr float kRoundedDegreesPerRadian = 57.29578f;
 
 // R = Rz(psi) Ry(theta) Rx(phi) for angles (phi, theta, psi): body axes to global axes.
 void ROT_MATRIX_FROM_ANGLES(const float* angles, float* r);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/defaults.h"
 #include "frame/system_records.h"
 #include "lines/characteristic_table.h"
@@ -23,7 +24,6 @@ constexpr int32_t kLpu = 6;
 constexpr int32_t kMaxElements = 4;
 constexpr int32_t kRecordLength = kFixedBodyWords + 2 * kMaxElements;
 constexpr float kDepth = 150;
-constexpr float kHalfPi = 1.5707964f;
 
 // A system of bodies and their positioning elements, laid out as the reader leaves them.
 struct System {

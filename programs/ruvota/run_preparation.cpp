@@ -53,6 +53,8 @@ constexpr int32_t kTextWords = 30;                 // 120 characters
 constexpr int32_t kBodyNameWord = 646, kSecondBodyTextWord = 676;
 constexpr int32_t kExternalForceResponse = 25, kGlobalPositionResponse = 29;
 constexpr int32_t kWindReferenceOffset = 1;        // the height follows the position in array 34
+// 0.0174533, radians per degree to six figures (not kRadiansPerDegree): the imported motion
+// series' angles have always been turned with it.
 constexpr float kDegreesToRadians = 0.0174533f;
 constexpr float kStartTolerance = 0.001f;
 constexpr float kSameStep = 1e-4f;
