@@ -407,27 +407,26 @@ inline constexpr int32_t kBodyLocationWords = 6;         // array 22, per body
 inline constexpr int32_t kBodyGravityCentreWords = 3;    // array 24, per body
 inline constexpr int32_t kBodyMassWords = 7;             // array 25, per body
 inline constexpr int32_t kBodyEliminationWords = 7;      // array 81, per body
-// Body ib's (from 1) record of arrays 22, 24, 25 and 81.
-template <class T>
-inline T* body_location(T* locations, int32_t ib) {
-  return locations + int64_t{kBodyLocationWords} * (ib - 1);
-}
-template <class T>
-inline T* body_gravity_centre(T* centres, int32_t ib) {
-  return centres + int64_t{kBodyGravityCentreWords} * (ib - 1);
-}
-template <class T>
-inline T* body_mass_record(T* masses, int32_t ib) {
-  return masses + int64_t{kBodyMassWords} * (ib - 1);
-}
-template <class T>
-inline T* body_elimination_record(T* records, int32_t ib) {
-  return records + int64_t{kBodyEliminationWords} * (ib - 1);
-}
 inline constexpr int32_t kIrregularWaveRecordWords = 14; // array 60, per irregular-wave condition
 inline constexpr int32_t kWaveDriftRecordWords = 2;      // arrays 62 and 64, the same
 inline constexpr int32_t kRegularWaveRecordWords = 7;    // array 65, per regular-wave condition
 inline constexpr int32_t kWindConditionWords = 16;       // array 69, per wind condition
+
+// Body ib's (from 1) record of the per-body arrays 22, 24, 25 and 81.
+template <int32_t kWords, class T>
+inline T* per_body_record(T* first, int32_t ib) { return first + int64_t{kWords} * (ib - 1); }
+template <class T>
+inline T* body_location(T* p, int32_t ib) { return per_body_record<kBodyLocationWords>(p, ib); }
+template <class T>
+inline T* body_gravity_centre(T* p, int32_t ib) {
+  return per_body_record<kBodyGravityCentreWords>(p, ib);
+}
+template <class T>
+inline T* body_mass_record(T* p, int32_t ib) { return per_body_record<kBodyMassWords>(p, ib); }
+template <class T>
+inline T* body_elimination_record(T* p, int32_t ib) {
+  return per_body_record<kBodyEliminationWords>(p, ib);
+}
 
 template <class W>
 class ArraySlots {
