@@ -25,9 +25,9 @@ enum StorInfoWord : int32_t {
   kStorBody = 3,          // current body index
   kStorBodyIdA = 4,       // STOR_BODY_ID_A of the current body
   kStorBodies = 5,        // number of bodies
-  kStorStep = 6,          // time step number (1 from the static callers)
+  kStorStep = 6,          // time step number (1 from the static sum)
   kStorSteps = 7,         // number of time steps of the run (1 from the static callers)
-  kStorSubStep = 8,       // sub-step of the time step (1 from the static callers)
+  kStorSubStep = 8,       // sub-step of the time step (1 from the static sum)
   kStorSubSteps = 9,      // sub-steps per time step (1 from the static callers)
   kStorBodyIdB = 10,      // STOR_BODY_ID_B of the current body
   kStorStoreFlag = 11,    // bit 0 of the caller's store flag (results stored at this step)
