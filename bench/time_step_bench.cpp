@@ -405,8 +405,6 @@ void step_benchmark(benchmark::State& state, int32_t n) {
 // no force routine, solver or integrator of the program is called in its step. It covers what
 // the demo barge's run uses and says what it meets beyond that.
 
-constexpr double kPiD = 3.141592653589793;
-
 // 3 x 3 matrices down their columns: element (i, j) at i + 3 j.
 void rotation_of(const double* a, double* r) {
   const double cf = std::cos(a[0]), sf = std::sin(a[0]);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
 #include "frame/system_records.h"
@@ -38,17 +39,16 @@ void body_velocities(const double* st, const double* g, double* vl) {
 // here in double throughout, yaw reduced to -pi..pi.
 void principal_angles(const double* g, double* angles) {
   constexpr double kSingularTolerance = 4.0 * std::numeric_limits<double>::epsilon();
-  constexpr double kHalfPi = 1.5707963267948966;
   if (1.0 - std::fabs(g[2]) > kSingularTolerance) {
     EULER_FROM_ROT_MATRIX(g, angles);
     return;
   }
   const double roll = angles[0];
   if (g[2] < 0.0) {  // pitch +90: G12 = sin(roll - yaw), G13 = cos(roll - yaw)
-    angles[1] = kHalfPi;
+    angles[1] = kHalfPiD;
     angles[2] = WRAP_ANGLE_PI_D(roll - std::atan2(g[3], g[6]));
   } else {  // pitch -90: G12 = -sin(roll + yaw), G13 = -cos(roll + yaw)
-    angles[1] = -kHalfPi;
+    angles[1] = -kHalfPiD;
     angles[2] = WRAP_ANGLE_PI_D(std::atan2(-g[3], -g[6]) - roll);
   }
 }

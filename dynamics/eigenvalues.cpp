@@ -12,6 +12,7 @@
 #include "dynamics/body_state.h"
 #include "dynamics/static_force_evaluation.h"
 #include "dynamics/static_upward_calls.h"
+#include "frame/core/geometry.h"
 #include "frame/core/jacobi.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -32,7 +33,6 @@ namespace vork {
 namespace {
 
 constexpr int32_t kBodyNamespace = 1;
-constexpr float kRadToDeg = 57.29578f;
 constexpr int32_t kModesPerBlock = 6;
 // The solver's control constants: at most 7 sweeps, eigenvectors in ascending order.
 constexpr int32_t kJacobiSweeps = 7, kJacobiAscendingWithVectors = 3;
@@ -193,13 +193,13 @@ bool write_table(const Work& w, int32_t nf, const int32_t* ical, const float* pe
     int32_t row = 0;
     for (int32_t ib = 1; ib <= w.nbody(); ++ib) {
       for (int32_t j = 1; j <= 6; ++j) {
-        if (ical[6 * (ib - 1) + j - 1] != 1) continue;
+        if (body_dofs(ical, ib)[j - 1] != 1) continue;
         char id[8];
         if (!body_identifier(ib, id, ierr)) return false;
         const bool rotation = j > 3;
         fio::Rec r;
         r.A(std::string_view(id, 8)).A(kDofNames[j - 1]).A(" ");
-        r.F(rotation ? e[row] * kRadToDeg : e[row], 4, 2);
+        r.F(rotation ? e[row] * kRoundedDegreesPerRadian : e[row], 4, 2);
         r.A((rotation ? angle : length).cs().view().substr(0, 5), 5);
         for (int32_t c = first; c < last; ++c) {
           r.A(c == first ? " " : "  ");
@@ -304,7 +304,7 @@ void EISTIF(int32_t* ws, const int32_t* ipdms, int32_t nf, const int32_t* ical, 
     double* s = state + kStateWords * (ib - 1);
     const double* g = gamma + kMatrixWords * (ib - 1);
     for (int32_t j = 1; j <= 6; ++j) {
-      if (ical[6 * (ib - 1) + j - 1] != 1) continue;
+      if (body_dofs(ical, ib)[j - 1] != 1) continue;
       if (!excursion(ib, j, defaults == 1, d, e[kk], lpu, ierr)) return;
       const double ex = e[kk];
       double saved[6];
@@ -350,7 +350,8 @@ void EIPRT(const int32_t* ws, const int32_t* ipdms, int32_t nf, const int32_t* i
     for (int32_t j = 0; j < 6; ++j) {
       if (ical[6 * ib + j] != 1) continue;
       if (j >= 3)
-        for (int32_t c = 0; c < nf; ++c) phi[row + static_cast<int64_t>(nf) * c] *= kRadToDeg;
+        for (int32_t c = 0; c < nf; ++c)
+          phi[row + static_cast<int64_t>(nf) * c] *= kRoundedDegreesPerRadian;
       ++row;
     }
   }
@@ -397,7 +398,7 @@ void EIGVAL(int32_t* ws, const int32_t* ipdms, float* m, float* k, float* lam, f
   }
   int32_t nf = 0;
   for (int32_t ib = 1; ib <= nbody; ++ib) {
-    int32_t* flags = ical + 6 * (ib - 1);
+    int32_t* flags = body_dofs(ical, ib);
     if (!select_modes(w, ib, flags, d, ierr))
       return void(traced_error_exit(true, "EIGVAL", 1000, lpu, ierr));
     for (int32_t j = 0; j < 6; ++j) nf += flags[j] == 1 ? 1 : 0;

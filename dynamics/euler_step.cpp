@@ -42,7 +42,7 @@ void advance_bodies_euler(int32_t nbody, int32_t lrec, const int32_t* bodies,
     if (body_word(bodies, lrec, ib, kBodyType) == kMotionInputBody) continue;
     const int32_t n = idofcl[ib - 1] == kTranslationsOnly ? 3 : 6;
     double* s = body_state_block(statew, ib);
-    const double* a = accglb + 6 * (ib - 1);
+    const double* a = body_dofs(accglb, ib);
     for (int32_t j = 0; j < n; ++j) {
       s[6 + j] += dt * a[j];
       s[j] += dt * s[6 + j];  // with the new velocity: semi-implicit
@@ -57,7 +57,7 @@ void ACCELERATION_CHECK(const double* accloc, double dt, float grav, int32_t nbo
   int32_t count = 0;
   for (int32_t ib = 1; ib <= nbody; ++ib) {
     for (int32_t dof = 1; dof <= 6; ++dof) {
-      const double a = accloc[6 * (ib - 1) + dof - 1];
+      const double a = body_dofs(accloc, ib)[dof - 1];
       // A NaN compares false with every limit: it is as close to overflow as it gets.
       const double limit = dof <= 3 ? alim : rlim;
       if (!(std::fabs(a) <= limit)) {
@@ -129,7 +129,7 @@ void STORE_MOTIONS(int32_t krow, int32_t nbody, int32_t lrec, int32_t ldim, int3
     const int32_t* codes = !three && body_word(bodies, lrec, ib, kBodyType) == kSeparatedMotionBody
                                ? kSeparatedCodes
                                : kMotionCodes;
-    const double* sources[4] = {body_state_block(state, ib), accglb + 6 * (ib - 1),
+    const double* sources[4] = {body_state_block(state, ib), body_dofs(accglb, ib),
                                 body_block(velloc, kVelocityWords, ib),
                                 body_state_block(statot, ib)};
     for (int32_t k = 0; k < 4; ++k) {

@@ -118,7 +118,7 @@ void PRPEQM(int32_t nbody, const int32_t* dof_class, int32_t nikbdy, const int32
     const BodyGroupStatus<const int32_t> status(status_records, nirbdy, ib);
     const float* position = positions + kBodyLocationWords * (ib - 1);
     const double angles[3] = {position[3], position[4], position[5]};
-    double* rotation = rotations + 9 * (ib - 1);
+    double* rotation = body_rotation(rotations, ib);
     ROT_MATRIX_FROM_ANGLES_D(angles, rotation);
     MASMAT(dof_class[ib - 1], masses + kBodyMassWords * (ib - 1),
            from(added_masses, key[kAddedMassStart]), status[kAddedMassStatus],

@@ -155,7 +155,7 @@ bool demand_of(const Optimisation& o, int32_t ib, std::vector<double>& forces, f
   static_force_sweep(o.nbody, 0.0, kStaticIncrement, kNoCommitIteration, forces.data(), nullptr,
                      o.lpu, ierr);
   if (ierr < 0) return false;
-  const double* f = forces.data() + 18 * static_cast<int64_t>(ib - 1);
+  const double* f = body_sweep_forces(forces.data(), ib);
   demand[0] = static_cast<float>(-(f[0] + f[6] + f[12]));
   demand[1] = static_cast<float>(-(f[1] + f[7] + f[13]));
   demand[2] = static_cast<float>(-(f[5] + f[11] + f[17]));
@@ -318,16 +318,18 @@ void ADMOPT(int32_t* ws, int32_t* ipdms, const int32_t* ikey, int32_t nbody, int
   // Per body: chosen, and the saved roll and pitch.
   std::vector<int32_t> chosen(nbody, 0);
   // Kept in double precision, so that the state gets back exactly what it had.
-  std::vector<double> saved(2 * static_cast<size_t>(nbody), 0.0);
+  constexpr int32_t kSavedAngles = 2;
+  std::vector<double> saved(kSavedAngles * static_cast<size_t>(nbody), 0.0);
   std::vector<int32_t> adjust;
-  std::vector<double> forces(18 * static_cast<size_t>(nbody), 0.0);
+  std::vector<double> forces(kSweepForceWords * static_cast<size_t>(nbody), 0.0);
   float demand[3] = {0.0f, 0.0f, 0.0f};
   int32_t label = 0;
   int32_t last = 0;  // the last body taken up, for the dumps
   const auto restore = [&](int32_t ib) {
     double* s = o.state_of(ib);
-    s[3] = saved[2 * (ib - 1)];
-    s[4] = saved[2 * (ib - 1) + 1];
+    const double* tilt = body_block(saved.data(), kSavedAngles, ib);
+    s[3] = tilt[0];
+    s[4] = tilt[1];
   };
   const auto run = [&]() -> bool {
     // Every question before any computation.
@@ -347,8 +349,9 @@ void ADMOPT(int32_t* ws, int32_t* ipdms, const int32_t* ikey, int32_t nbody, int
       if (answer != 1) continue;
       chosen[ib - 1] = 1;
       double* s = o.state_of(ib);
-      saved[2 * (ib - 1)] = s[3];
-      saved[2 * (ib - 1) + 1] = s[4];
+      double* tilt = body_block(saved.data(), kSavedAngles, ib);
+      tilt[0] = s[3];
+      tilt[1] = s[4];
       s[3] = s[4] = 0.0;
     }
     refresh_body_transforms(ws, ipdms);

@@ -186,7 +186,7 @@ void dof_flags(const Slots& s, int32_t nbody, EquintWork& w) {
     const int32_t* list = elim + kEliminationWords * (ib - 1);
     for (int32_t k = 1; k <= std::min(list[0], 6); ++k) {
       const int32_t dof = list[k];
-      if (dof >= 1 && dof <= 6) w.eliminated[6 * (ib - 1) + dof - 1] = 1;
+      if (dof >= 1 && dof <= 6) body_dofs(w.eliminated.data(), ib)[dof - 1] = 1;
     }
   }
 }

@@ -428,9 +428,9 @@ void static_positions_into_state(int32_t* ws, const int32_t* ipdms, int32_t lpu,
 void static_force_sweep(int32_t nbody, double time, double dt, int32_t iter, double* forces,
                         float* stiffness, int32_t lpu, int32_t& ierr) {
   for (int32_t ib = 1; ib <= nbody; ++ib) {
-    double scratch_force[18];
+    double scratch_force[kSweepForceWords];
     float scratch_block[36];
-    double* f = forces ? forces + 18 * static_cast<int64_t>(ib - 1) : scratch_force;
+    double* f = forces ? body_sweep_forces(forces, ib) : scratch_force;
     float* k = stiffness ? stiffness + 36 * static_cast<int64_t>(ib - 1) : scratch_block;
     std::fill(k, k + 36, 0.0f);
     static_body_force_sum(kStaticForceModule, ib, time, dt, iter, 1, f, k, lpu, ierr);

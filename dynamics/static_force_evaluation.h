@@ -97,8 +97,15 @@ void refresh_body_transforms(int32_t* ws, const int32_t* ipdms);
 void static_positions_into_state(int32_t* ws, const int32_t* ipdms, int32_t lpu, int32_t& ierr);
 
 // One sweep of the static sum over all bodies in increasing order at the current state, the
-// force vectors into `forces` (18 doubles per body, may be null) and the 6 x 6 stiffness blocks
-// into `stiffness` (36 singles per body, zeroed here; may be null). Failure: IERR -1.
+// force vectors into `forces` (kSweepForceWords doubles per body, may be null) and the 6 x 6
+// stiffness blocks into `stiffness` (36 singles per body, zeroed here; may be null). Failure:
+// IERR -1.
+// A body's forces of a sweep: three 6-component force vectors, whose sum is the body's force.
+inline constexpr int32_t kSweepForceWords = 18;
+template <class T>
+inline T* body_sweep_forces(T* forces, int32_t ib) {
+  return body_block(forces, kSweepForceWords, ib);
+}
 void static_force_sweep(int32_t nbody, double time, double dt, int32_t iter, double* forces,
                         float* stiffness, int32_t lpu, int32_t& ierr);
 

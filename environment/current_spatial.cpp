@@ -15,7 +15,6 @@
 namespace vork {
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kThreeHalfPi = 4.712389f;
 // A velocity component smaller than this in magnitude [L/T] has no direction of its own.
 constexpr float kDirectionEps = 1e-6f;

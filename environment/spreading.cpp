@@ -16,8 +16,6 @@
 namespace vork {
 namespace {
 
-constexpr float kDegPerRad = 57.29578f;
-
 void line(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
 
 // x to an integer power (0 ** 0 = 1, negative powers as reciprocals).
@@ -125,10 +123,12 @@ void UNDIR(int32_t ispr, int32_t& ndir, const float* dirpar, int32_t p1, int32_t
     if (fail) {
       ierr = -1;
       TRACE_ERROR_RETURN("UNDIR ", 100, lpu, ierr);
-      r.clear().X(5).A("Calculations for wave direction: ").E(h * kDegPerRad, 11, 4).A(" deg.");
+      r.clear().X(5).A("Calculations for wave direction: ");
+      r.E(h * kRoundedDegreesPerRadian, 11, 4).A(" deg.");
       line(lpu, r);
-      r.clear().X(5).A("Coefficients given from ").E(d1 * kDegPerRad, 11, 4).A(" to ");
-      r.E(dn * kDegPerRad, 11, 4).A(" degrees");
+      r.clear().X(5).A("Coefficients given from ").E(d1 * kRoundedDegreesPerRadian, 11, 4);
+      r.A(" to ");
+      r.E(dn * kRoundedDegreesPerRadian, 11, 4).A(" degrees");
       line(lpu, r);
       return;
     }

@@ -13,6 +13,7 @@
 #include "forces/coupling_laws.h"
 #include "forces/coupling_line_ends.h"
 #include "forces/heave_compensation.h"
+#include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/coupling_records.h"
 #include "platform/fio/put.h"
@@ -22,7 +23,6 @@ namespace vork {
 namespace {
 
 // pi as the line's stiffness uses it: the single-precision 2 pi times 0.125 (times 4 below).
-constexpr double kTwoPiSingle = 6.2831854820251465;
 
 struct LineFrame {
   double m[9];  // columns x', y', z' (global components)
@@ -69,7 +69,7 @@ void LIFTL(const double* p1, const double* va1, const double* vb1, const double*
   const double emod = w(kLineModulus), emfact = w(kLineModulusFactor);
   const double dampsw = w(kLineDamping), watfac = w(kLineWaterFactor);
   const double cdn = w(kLineNormalDrag), cdl = w(kLineAxialDrag);
-  const double ea = kTwoPiSingle * 0.125 * dia * dia * emod * emfact;
+  const double ea = double{kTwoPi} * 0.125 * dia * dia * emod * emfact;
   const double mass = uwia / g, ws = uwia * watfac;
   // The ends by height.
   const bool first_up = p1[2] > p2[2];

@@ -15,7 +15,6 @@ namespace vork {
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 constexpr int32_t kDofs = 6;
 
 // The normalising direction of the sway coefficient: dir kept kStripDirectionMargin away from

@@ -31,6 +31,7 @@ namespace {
 
 constexpr int32_t kFederationCapacity = 16;
 constexpr int32_t kKalmanGains = 18;
+constexpr int32_t kManualForceWords = 3;
 
 // The module data of the DP step, shared by all bodies.
 struct DpModule {
@@ -49,8 +50,9 @@ DpModule& dp_module() { return rt().state<DpModule>(); }
 
 float* manual_force(int32_t ib) {
   std::vector<float>& m = dp_module().manual;
-  if (static_cast<int64_t>(m.size()) < 3 * int64_t{ib}) m.resize(3 * static_cast<size_t>(ib), 0.0f);
-  return m.data() + 3 * (ib - 1);
+  if (static_cast<int64_t>(m.size()) < kManualForceWords * int64_t{ib})
+    m.resize(kManualForceWords * static_cast<size_t>(ib), 0.0f);
+  return m.data() + kManualForceWords * (ib - 1);
 }
 
 // The controller values to store, by controller type.

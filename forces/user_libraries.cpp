@@ -196,8 +196,8 @@ void report_user_routine_error(std::string_view what, std::string_view routine,
 
 void select_user_library_slot(const UserLibrarySlot& slot) {
   ForceModuleArrays& m = force_module();
-  m.info_word(kStorLibWord3) = slot.info_word(kSlotInstance);
-  m.info_word(kStorLibWord4) = slot.info_word(kSlotSharing);
+  m.info_word(kStorLibInstance) = slot.info_word(kSlotInstance);
+  m.info_word(kStorLibSharing) = slot.info_word(kSlotSharing);
 }
 
 UserBodyArrays user_body_arrays() {

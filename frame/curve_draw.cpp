@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialogue/tirs.h"
+#include "frame/core/geometry.h"
 #include "platform/fio/fio.h"
 #include "platform/gpgs/gpgs.h"
 #include "platform/process/runtime.h"
@@ -50,8 +51,6 @@ constexpr Position kPositions[] = {
 
 constexpr int32_t kMarkerStart[kCurvePlotStyles] = {7, 5, 4, 1, 8, 6, 3, 7, 5, 4, 2, 8,
                                                     6, 7, 5, 4, 1, 8, 6, 3, 7, 5, 4, 1};
-
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 // An axis range narrower than this [axis values] is widened to it before it is scaled.
 constexpr float kNarrowestRange = 0.00001f;
@@ -216,7 +215,7 @@ struct Drawing {
     S = std::min(s.hlength, s.vlength);
     w = (S + 13.0f) / 26.0f * s.x_size;
     h = (S + 13.0f) / 26.0f * s.y_size;
-    gpgs::char_slant(static_cast<float>(std::tan(s.shearing * kDegree)));
+    gpgs::char_slant(static_cast<float>(std::tan(s.shearing * kRadiansPerDegreeD)));
     gpgs::font(s.font);
     gpgs::char_size(w, h);
     gpgs::char_spacing(s.x_space, s.y_space);

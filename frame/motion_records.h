@@ -46,6 +46,16 @@ inline T* body_block(T* first, int32_t words, int32_t ib) {
 }
 template <class T>
 inline T* body_state_block(T* states, int32_t ib) { return body_block(states, kStateWords, ib); }
+// Body ib's 3 x 3 matrix of GAMMA, GAMMAW and the other per-body rotation arrays.
+template <class T>
+inline T* body_rotation(T* rotations, int32_t ib) {
+  return body_block(rotations, kMatrixWords, ib);
+}
+// Body ib's six values, one per degree of freedom, of a 6-per-body array: VELLOC, the
+// accelerations, DOF flags and per-DOF coefficients.
+inline constexpr int32_t kDofWords = 6;
+template <class T>
+inline T* body_dofs(T* values, int32_t ib) { return body_block(values, kDofWords, ib); }
 
 // ---- Mass model (array 662): 108 singles per body -------------------------------------------
 

@@ -379,9 +379,9 @@ enum SystemArray : int32_t {
   kGeneralLineSolverReals = 97,   // R
   kGeneralLineSolverDoubles = 98, // D
   kDistGroupArray = 99,     // I  2 words per distributed-element group and body
-  kScratchArray1 = 101,     // I  integer scratch arrays of the reading, 1000 elements while
-  kScratchArray2 = 102,     //    the first scan counts
-  kScratchArray3 = 103,
+  kLineCharacteristicsScratch = 101,  // I  the reading's per-line scratch tables of the catenary
+  kLineIntSizeScratch = 102,          //    systems: characteristic numbers, integer sizes and real
+  kLineRealSizeScratch = 103,         //    sizes; 1000 elements while the first scan counts
   kBodyForceArray = 150,    // D  29 force kinds x 6 components per body
   kElementForceIndexArray = 151,  // I  7 words per body
   kElementForceArray = 152,       // R  element force records, 7 reals each
@@ -411,6 +411,22 @@ inline constexpr int32_t kIrregularWaveRecordWords = 14; // array 60, per irregu
 inline constexpr int32_t kWaveDriftRecordWords = 2;      // arrays 62 and 64, the same
 inline constexpr int32_t kRegularWaveRecordWords = 7;    // array 65, per regular-wave condition
 inline constexpr int32_t kWindConditionWords = 16;       // array 69, per wind condition
+
+// Body ib's (from 1) record of the per-body arrays 22, 24, 25 and 81.
+template <int32_t kWords, class T>
+inline T* per_body_record(T* first, int32_t ib) { return first + int64_t{kWords} * (ib - 1); }
+template <class T>
+inline T* body_location(T* p, int32_t ib) { return per_body_record<kBodyLocationWords>(p, ib); }
+template <class T>
+inline T* body_gravity_centre(T* p, int32_t ib) {
+  return per_body_record<kBodyGravityCentreWords>(p, ib);
+}
+template <class T>
+inline T* body_mass_record(T* p, int32_t ib) { return per_body_record<kBodyMassWords>(p, ib); }
+template <class T>
+inline T* body_elimination_record(T* p, int32_t ib) {
+  return per_body_record<kBodyEliminationWords>(p, ib);
+}
 
 template <class W>
 class ArraySlots {
@@ -733,7 +749,8 @@ enum DistElementIntWord : int32_t {
   kElApplication = 4,     // word of its entry in array 82 (0: none)
   kElVolumeForces = 5,    // IVOL
   kElWaveModel = 6,       // IWDHF
-  kElWord7 = 7,           // 1
+  kElKinematicsLevel = 7,  // z of the strips' wave kinematics: 1 (always) the strip point's z,
+                           // 2 the still-water level
   kElHlaExport = 8,       // 1 when read after the group's "HLA EXPO"
 };
 // Slender elements hold values per length; fixed body elements totals.
@@ -867,7 +884,7 @@ enum TurbineIntWord : int32_t {
   kTurbineElements = 6,      // NE
   kTurbineCouplingName = 7,  // moment coupling's name in namespace 24
   kTurbineCoupling = 8,      // -1; the coupling's number once the coupling checks found it
-  kTurbineWord9 = 9,         // 0
+  kTurbineSpare9 = 9,        // unused, written 0
   kTurbineElementNames = 10, // words 10 .. 9 + NE: element identifiers in namespace 29
 };
 inline constexpr int32_t kTurbineFixedInts = 9;

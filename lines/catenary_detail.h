@@ -15,11 +15,6 @@
 
 namespace vork::catenary {
 
-constexpr float kHalfPi = 1.5707964f;
-// Degrees per radian as the family's messages print angles: rounded to 57.29578, not the
-// single-precision 180 / pi of kDegreesPerRadian (57.295776).
-constexpr float kRoundedDegreesPerRadian = 57.29578f;
-
 // Message lines: a text, or a label followed by a value (E13.5 or I8).
 inline void say(int32_t iout, std::string_view text) { fio::put(iout, text); }
 inline void say(int32_t iout, std::string_view label, float value) {

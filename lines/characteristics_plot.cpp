@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
+#include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/curve_plot.h"
 #include "frame/defaults.h"
@@ -34,7 +35,6 @@ enum CurveArray : int32_t {
 constexpr int32_t kFenderCurve = 31;
 constexpr int32_t kBumperCurve = 18;
 
-constexpr float kRadToDeg = 57.29578f;
 constexpr int32_t kTitleLength = 70, kXTitleLength = 75, kLegendLength = 70;
 // The first distance below which a catenary line's first point is its hanging vertical state,
 // not drawn [L].
@@ -60,7 +60,7 @@ CharacteristicPoint point_of(int32_t type, const float* rrec, int32_t npth, int3
     const float total = t.at(LineTableBlock::kTopTension, i, j);
     const float a = t.at(LineTableBlock::kFairleadAngle, i, j);
     return {t.horizontal()[i - 1], total, total * std::cos(a), total * std::sin(a),
-            a * kRadToDeg};
+            a * kRoundedDegreesPerRadian};
   }
   const int32_t start =
       type == kFender ? kFenderCurve : type == kBumper ? kBumperCurve : kElementCurve;

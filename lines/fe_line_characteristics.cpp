@@ -31,7 +31,6 @@ constexpr float kSmallestLump = 0.01f;     // final lump factor
 constexpr float kFinalLump = 0.0101f;      // below it the continuation is done
 constexpr double kHangingAngleSine = 0.04997917;  // sin 0.05: the hanging line's start force
 constexpr float kHangingTension = 0.999f;
-constexpr float kHalfPi = 1.5707964f;
 
 void input_message(int32_t lpu, std::initializer_list<std::pair<const char*, int32_t>> rows) {
   fio::put(lpu, "");

@@ -20,8 +20,6 @@
 namespace vork {
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
-
 constexpr int32_t kFailureLabel = 500;
 constexpr int32_t kSortAllocationLabel = 3600;
 

@@ -268,7 +268,7 @@ void CONFLD(int32_t mode, float zanchor, float zfair, int32_t nseg, int32_t one_
   cs.base_angle.assign(nodang, nodang + nodes);
 
   // Perturbed state: the fairlead moved one length unit along the line, away from the anchor.
-  const float n = a + kHalfPi;
+  const float n = a + vork::kHalfPi;
   const float dx = std::cos(n), dz = std::fabs(std::sin(n));
   float xp = x + dx, tp = t, fhp = 0, susp = 0, beyp = 0, tap = 0, ap = a;
   int32_t itdp = 0;

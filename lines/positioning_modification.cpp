@@ -238,7 +238,7 @@ void MODPOS(int32_t nbdy, int32_t nikbdy, const int32_t* ikbdy, int32_t* kelm, f
         fio::blank(lpu, 2);
         fio::put(lpu, " Modification of positioning system for " + std::string(name.trimmed()));
         fio::put(lpu, " " + std::string(47, '-'));
-        const float* pos = positions + 6 * (ib - 1);
+        const float* pos = body_location(positions, ib);
         for (int32_t k = 1; k <= nelem; ++k) {
           int32_t* krec = kelm + (body.word(int_list + k - 1) - 1);
           float* rrec = relm + (body.word(int_list + real_offset + k - 1) - 1);

@@ -151,7 +151,7 @@ void mprass_sparse(int32_t* w, int32_t& lw, const int32_t* minex, const int32_t*
   if (!prep.fits(prep.word(kIworkStart), work + sp.equations())) return;
   prep.word(kDiagonalsStart) = static_cast<int32_t>(prep.word(kIworkStart) + work);
   prep.word(kAreaEnd) = prep.word(kDiagonalsStart) + sp.equations();
-  prep.word(kRealLength) = prep.word(kAreaWord10) = 0;
+  prep.word(kRealLength) = prep.word(kAreaSpare10) = 0;
   p.equations() = sp.equations();
   // The real arrays: SM holds MSPAR(8) pivots and MSPAR(16) factor values; the factorisation
   // stack needs MSPAR(17) reals and the substitution one front (MSPAR(14)). One length serves

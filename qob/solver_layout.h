@@ -102,7 +102,7 @@ enum MsparWord : int32_t {
   kConnectivityLength = 7,   // element-to-SPR-node list
   kSprEquations = 8,         // MPAR(11)
   kCacheSize = 9,            // kilobytes for panels; never set here (0: no panels)
-  kSprWord10 = 10,           // 0
+  kSprSpare10 = 10,          // unused, set 0
   kSupernodes = 11,
   kElementGroups = 12,
   kLargestWidth = 13,
@@ -183,7 +183,7 @@ enum SparseAreaWord : int32_t {
   kDiagonalsStart = 7,
   kAreaEnd = 8,        // first word after the diagonal positions: the length kept, plus 1
   kRealLength = 9,     // the real work length MSOLVE gives the factorisation
-  kAreaWord10 = 10,    // 0
+  kAreaSpare10 = 10,   // unused, set 0
 };
 constexpr int32_t kMsparAt = 11;
 constexpr int32_t kEquationMapsAt = kMsparAt + kSparseParamWords;

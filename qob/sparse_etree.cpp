@@ -184,7 +184,7 @@ void Transformation::empty_tree() {
   M[3] = 0;         // root count
   M[5] = 1;         // end of the element groups in the (empty) element sequence
   M[6] = 1;         // supernode after the last group
-  sp_[kSprWord10] = sp_.supernodes() = sp_.groups() = 0;
+  sp_[kSprSpare10] = sp_.supernodes() = sp_.groups() = 0;
   sp_[kMsifaLength] = neq_ + 2;
   sp_[kMtreesLength] = 6;
 }
@@ -569,7 +569,7 @@ void Transformation::equation_numbers() {
 }
 
 void Transformation::final_words() {
-  sp_[kSprWord10] = 0;
+  sp_[kSprSpare10] = 0;
   sp_.supernodes() = S_;
   sp_.groups() = ng_;
   sp_[kMsifaLength] = capped(2LL * S_ + sp_.row_list_length() + neq_ + 2);

@@ -340,7 +340,7 @@ struct BodyGroup {
     memory.ibdtyp = ibdtyp;
     record()[kBodyType] = ibdtyp;
     array(kMotmod)[ib - 1] = ibdtyp == kSmallVolume3Dof ? 2 : 1;
-    int32_t* eliminated = array(kMoelim) + 7 * (ib - 1);
+    int32_t* eliminated = body_elimination_record(array(kMoelim), ib);
     static constexpr int32_t kEliminated[5][7] = {{0}, {0}, {0}, {3, 4, 5, 6, 0, 0, 0},
                                                   {6, 1, 2, 3, 4, 5, 6}};
     std::copy_n(kEliminated[ibdtyp], 7, eliminated);
@@ -464,7 +464,7 @@ struct BodyGroup {
           return fatal(8130);
         }
         located = true;
-        RELOCA(pass == 2 ? reals(kPosini) + 6 * (ib - 1) : scratch_location,
+        RELOCA(pass == 2 ? body_location(reals(kPosini), ib) : scratch_location,
                status()[kLocationStatus], pass, ibdtyp, print_level, lpu, ierr);
         return Step::kGoOn;
       case Handling::kSkipped:
@@ -596,7 +596,7 @@ struct BodyGroup {
         counters.positioning_lines_d,
         counters.element_int_next,
         counters.element_real_next,
-        second ? reals(kPosini) + 6 * (ib - 1) : nullptr,
+        second ? body_location(reals(kPosini), ib) : nullptr,
         second ? array(kKthr) : nullptr,
         second ? reals(kRthr) : nullptr,
         key[kNikthr],
@@ -622,9 +622,9 @@ struct BodyGroup {
     const DpPlaces dp = dp_places();
     places.dp = &dp;
     const CatenaryPlaces catenary{memory.ibdtyp,
-                                  array(kScratchArray1),
-                                  array(kScratchArray2),
-                                  array(kScratchArray3),
+                                  array(kLineCharacteristicsScratch),
+                                  array(kLineIntSizeScratch),
+                                  array(kLineRealSizeScratch),
                                   counters.scratch,
                                   counters.catenary_lines,
                                   counters.positioning_work,
@@ -911,8 +911,8 @@ struct BodyGroup {
     int32_t* tdm_records = nullptr;
     float* tdm_reals = nullptr;
     if (pass == 2) {
-      cog_place = reals(kCog) + 3 * (ib - 1);
-      rmas_place = reals(kRmas) + 7 * (ib - 1);
+      cog_place = body_gravity_centre(reals(kCog), ib);
+      rmas_place = body_mass_record(reals(kRmas), ib);
       text_place = text + (kMassText - 1);
       tdm_records = array(kTimeMassRecordArray) + (counters.time_mass_record - 1);
       tdm_reals = reals(kTimeMassRealArray);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dialogue/card_reader.h"
+#include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "frame/core/trace.h"
 #include "frame/coupling_records.h"
@@ -30,7 +31,6 @@ constexpr int32_t kLibraryColumns = 120;
 constexpr float kNoDimension = -999.0f;   // YDIM of a plane card that is the first table row
 constexpr float kUnboundedPlane = 2.0e8f;
 constexpr float kParallelLimit = 1.0e-10f;
-constexpr float kRadianPerDegree = 57.29578f;  // the moment stiffness is given per degree
 
 
 void decoding_message(const CouplingElement& e, std::string_view tag) {
@@ -510,7 +510,7 @@ void RECO10(const CouplingElement& e) {
   r[kCouplingPoints] = 0;
   store3(e, kMomentAxis, axis);
   e.value(kMomentInitial) = v[0];
-  e.value(kMomentStiffness) = v[1] * kRadianPerDegree;
+  e.value(kMomentStiffness) = v[1] * kRoundedDegreesPerRadian;  // given per degree
   e.value(kMomentPositiveDamping) = v[2];
   e.value(kMomentPositiveExponent) = v[3];
   e.value(kMomentNegativeDamping) = v[4];

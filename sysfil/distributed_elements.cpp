@@ -346,7 +346,7 @@ struct DistributedGroup {
     ints[kElApplication] = 0;
     ints[kElVolumeForces] = ivol;
     ints[kElWaveModel] = iwdhf;
-    ints[kElWord7] = 1;
+    ints[kElKinematicsLevel] = 1;
     ints[kElHlaExport] = results.hla_export;
     last_ints = ints.data();
     last_ifoadd = ifoadd;

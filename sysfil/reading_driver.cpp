@@ -172,7 +172,8 @@ struct Reading {
     slots()[kFileNameArray] = names_start;
     names_array = true;
     int32_t scratch[3] = {};
-    const SystemArray scratch_arrays[3] = {kScratchArray1, kScratchArray2, kScratchArray3};
+    const SystemArray scratch_arrays[3] = {kLineCharacteristicsScratch, kLineIntSizeScratch,
+                                           kLineRealSizeScratch};
     for (int k3 = 0; k3 < 3; ++k3) {
       DEFAL1(iwa, scratch_arrays[k3], kScratchEntries, 1, scratch[k3], 300, status);
       if (status != 0) return start_failed(300);
@@ -186,9 +187,9 @@ struct Reading {
     for (int32_t n = kKeyArray; n <= 100; ++n) slots().slot(n) = harmless;
     slots()[kKeyArray] = key_start;
     slots()[kFileNameArray] = names_start;
-    slots()[kScratchArray1] = scratch[0];
-    slots()[kScratchArray2] = scratch[1];
-    slots()[kScratchArray3] = scratch[2];
+    slots()[kLineCharacteristicsScratch] = scratch[0];
+    slots()[kLineIntSizeScratch] = scratch[1];
+    slots()[kLineRealSizeScratch] = scratch[2];
     key()[kTurbineCount] = key()[kTurbineIntWords] = key()[kTurbineRealWords] = 0;
     return true;
   }
@@ -198,17 +199,17 @@ struct Reading {
   Flow prepare_second_scan() {
     int32_t status = 0;
     const int32_t used = std::max(first_scan_scratch - 1, 1);
-    for (SystemArray a : {kScratchArray3, kScratchArray2, kScratchArray1}) {
+    for (SystemArray a : {kLineRealSizeScratch, kLineIntSizeScratch, kLineCharacteristicsScratch}) {
       DMS_SHRINK(iwa, a, used, 350, status);
       if (status != 0) return failed(350);
     }
     int32_t p1 = 0, p2 = 0, p3 = 0, none = 0;
-    DMS_POINTERS(iwa, kScratchArray1, p1, kScratchArray2, p2, kScratchArray3, p3, 0, none, 0, none,
-                 350, status);
+    DMS_POINTERS(iwa, kLineCharacteristicsScratch, p1, kLineIntSizeScratch, p2,
+                 kLineRealSizeScratch, p3, 0, none, 0, none, 350, status);
     if (status != 0) return failed(350);
-    slots()[kScratchArray1] = p1;
-    slots()[kScratchArray2] = p2;
-    slots()[kScratchArray3] = p3;
+    slots()[kLineCharacteristicsScratch] = p1;
+    slots()[kLineIntSizeScratch] = p2;
+    slots()[kLineRealSizeScratch] = p3;
 
     NS_FREE_ALL();
     NS_INIT(kNamespaceCount, status);

@@ -38,9 +38,6 @@ enum ThrusterReal : int32_t {
 constexpr int32_t kRudderCoefficientWord = 31;
 constexpr float kRudderSectorLimit = 179.9f;  // [DEG], the outer ends of the rudder sectors
 constexpr float kMinDiameter = 0.01f;         // [L]
-// 57.29578, a rounding of kDegreesPerRadian one unit of the last place above it, kept so
-// that the values written stay as they were.
-constexpr float kRoundedDegreesPerRadian = 57.29578f;
 
 // Thruster types and their force DOFs: 1 for the fixed types, 2 for the others.
 bool fixed(int32_t t) { return t <= 3; }

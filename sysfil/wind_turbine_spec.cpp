@@ -257,7 +257,7 @@ struct Turbine {
       w[kTurbineElements] = ne;
       w[kTurbineCouplingName] = coupling_index;
       w[kTurbineCoupling] = -1;
-      w[kTurbineWord9] = 0;
+      w[kTurbineSpare9] = 0;
       reals[kTurbineRadius - 1] = radius;
       reals[kTurbineCone - 1] = cone * kQuarterDegree;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/core/geometry.h"
 #include "windturbine/aero_errors.h"
 #include "windturbine/foil_library.h"
 
@@ -11,8 +12,6 @@ namespace vork {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kDeg = 57.29577951308232;
 // The straight line that replaces the momentum relation CT = 4a(1 - a) above its tangent point
 // (a = 0.3254631218383979, CT = 0.8781475126464082) up to CT = 1.82 at a = 1.
 constexpr double kCtTangent = 0.8781475126464082;
@@ -123,7 +122,8 @@ void steady_loads(BemVariables& b, int32_t& ierr) {
              b.element_frame_rotation[3 * e + i];
     const double v12 = std::sqrt(v[0] * v[0] + v[1] * v[1]);
     if (v12 > 0.1 && std::fabs(v[2]) / v12 > 0.1) AERO_ERROR_COUNT(kAeroSpanwiseVelocity);
-    const double alpha = v12 >= 0.1 ? std::atan2(v[1], v[0]) * kDeg : b.sep_limits[2 * e] + 1.0;
+    const double alpha =
+        v12 >= 0.1 ? std::atan2(v[1], v[0]) * kDegreesPerRadianD : b.sep_limits[2 * e] + 1.0;
     const double re = b.AirDensity * b.ElementChord[e] * v12 / b.AirViscosity;
     double cl = 0, cd = 0, cm = 0;
     int32_t st = 0;
@@ -209,7 +209,8 @@ void dynamic_stall(BemVariables& b, double dt) {
 void hub_loads(BemVariables& b) {
   double h[6] = {};
   for (int32_t e = 0; e < b.NumElements; ++e) {
-    const double a = b.aoa[e] / kDeg, l = b.lift[e], d = b.drag[e], w = b.ElementLength[e];
+    const double a = b.aoa[e] / kDegreesPerRadianD, l = b.lift[e], d = b.drag[e],
+                 w = b.ElementLength[e];
     const double fe[3] = {(-l * std::sin(a) + d * std::cos(a)) * w,
                           (l * std::cos(a) + d * std::sin(a)) * w, 0.0};
     double f[3];
@@ -364,7 +365,7 @@ void wake(BemVariables& b) {
   double chi = m > 0.1 ? std::acos(std::clamp(vw[2] / m, -1.0, 1.0)) : 0.0;
   const double psi_w =
       std::fabs(vw[0]) > 1e-6 || std::fabs(vw[1]) > 1e-6 ? std::atan2(vw[1], vw[0]) : 0.0;
-  if (std::fabs(chi) > 0.5 * kPi) chi = (chi < 0.0 ? -1.0 : 1.0) * (kPi - std::fabs(chi));
+  if (std::fabs(chi) > 0.5 * kPiD) chi = (chi < 0.0 ? -1.0 : 1.0) * (kPiD - std::fabs(chi));
   b.wake_skew = chi;
   b.wake_azimuth = psi_w;
   const double t = std::tan(0.5 * chi);
@@ -385,7 +386,7 @@ double PRANDTL_LOSS(int32_t blades, double r, double R, double r_hub, double vt,
   auto factor = [&](double gap) {
     if (s < 0.001) return 1.0;
     const double f =
-        2.0 / kPi * std::acos(std::min(1.0, std::exp(blades * gap / (2.0 * r * s))));
+        2.0 / kPiD * std::acos(std::min(1.0, std::exp(blades * gap / (2.0 * r * s))));
     return std::max(f, 0.1);
   };
   const double ft = tip ? factor(r - R) : 1.0;

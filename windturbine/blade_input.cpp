@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "frame/core/geometry.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int32_t kAirfoilNamespace = 29;
 constexpr int32_t kAirfoilIdChars = 8;
-constexpr double kPi = 3.141592653589793;
 
 void routine_error(int32_t lpu) {
   fio::blank(lpu);
@@ -105,7 +105,7 @@ void init_vork2_bem(int32_t unit, float air_density, float air_viscosity, const 
   }
   for (int32_t j = 0; j < n; ++j) {
     const double r = b.ElementRadius[j], h = b.ElementLength[j] / 2.0;
-    b.AnnulusArea[j] = kPi * ((r + h) * (r + h) - (r - h) * (r - h));
+    b.AnnulusArea[j] = kPiD * ((r + h) * (r + h) - (r - h) * (r - h));
   }
 }
 

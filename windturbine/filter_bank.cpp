@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "frame/core/geometry.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 
@@ -31,8 +32,8 @@ void INIT_LPFILT(int32_t option, int32_t n, double tc, double dt, int32_t lpu, i
   f.time.assign(static_cast<std::size_t>(filters), 0.0);
   f.created = true;
   if (option == kLowpassOn) {
-    constexpr double kPi = 3.141592653589793, kSqrt2 = 1.4142135623730951;
-    const double wc = 2.0 * kPi / tc;
+    constexpr double kSqrt2 = 1.4142135623730951;
+    const double wc = 2.0 * kPiD / tc;
     const double wa = 2.0 * std::tan(wc * dt / 2.0) / dt;
     const double a = wa / kSqrt2;
     const double k = 2.0 * a * a * dt * dt, l = 4.0 * a * dt, d = k + l + 4.0;

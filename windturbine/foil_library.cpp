@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "frame/core/geometry.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/parse.h"
 #include "platform/fio/put.h"
@@ -152,10 +153,9 @@ int32_t extended_table_size(int32_t n, double a_first, double a_last) {
 void FOIL_COEFF_EXTEND(double alpha, double alpha_s, double cl_s, double cd_s,
                        double aspect_ratio, double theta1, double theta2, double p, double& cl,
                        double& cd, double& cm) {
-  constexpr double kPi = 3.141592653589793;
-  constexpr double kRad = kPi / 180.0;
   constexpr double kNearRight = 1.5707953267948966;
-  const double a = alpha * kRad, as = alpha_s * kRad, t1 = theta1 * kRad, t2 = theta2 * kRad;
+  const double a = alpha * kRadiansPerDegreeD, as = alpha_s * kRadiansPerDegreeD,
+               t1 = theta1 * kRadiansPerDegreeD, t2 = theta2 * kRadiansPerDegreeD;
   const double cdmax = 2.0 - 0.82 * (1.0 - std::exp(-17.0 / aspect_ratio));
   const double sa = std::sin(a), ca = std::cos(a), ss = std::sin(as), cs = std::cos(as);
   if (std::fabs(a) < kNearRight) {
@@ -176,7 +176,7 @@ void FOIL_COEFF_EXTEND(double alpha, double alpha_s, double cl_s, double cd_s,
   const double xcp =
       0.5 - 0.35 * (t1 * (0.2 + 0.08 * t1) + (1.0 - 1.8 * std::sqrt(p)) * (0.3 - t2 * (0.2 + 0.08 * t2)) -
                     0.3);
-  cm = -cn * (xcp - 0.16 * (1.0 - 2.0 * std::fabs(a) / kPi) - 0.25);
+  cm = -cn * (xcp - 0.16 * (1.0 - 2.0 * std::fabs(a) / kPiD) - 0.25);
 }
 
 // ---- The two passes ------------------------------------------------------------------------

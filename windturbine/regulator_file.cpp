@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/parse.h"
 #include "platform/fio/put.h"
@@ -12,9 +13,6 @@
 namespace vork {
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
-constexpr double kDegToRad = kPi / 180.0;
 
 // The default gain schedule, stored with these six-decimal angles.
 constexpr double kDefaultPitch[6] = {0.0, 0.087266, 0.174532, 0.261799, 0.349066, 1.570796};
@@ -112,7 +110,7 @@ void ReadRegulatorConfigFile(int32_t unit, int32_t capacity, RegulatorConfig& s,
   r.value("Rated generator speed [rad/T] . . . . . . . . . . . . : ", s.rated_speed);
   r.value("Rated generator torque [FL] . . . . . . . . . . . . . : ", s.rated_torque);
   r.value("Minimum pitch to stay in region 3 [deg] . . . . . . . : ", min3);
-  s.region3_min_pitch = min3 * kDegToRad;
+  s.region3_min_pitch = min3 * kRadiansPerDegreeD;
 
   if (!r.line(status) || !r.numbers({&s.thresholds[0], &s.thresholds[1], &s.thresholds[2],
                                      &s.thresholds[3], &s.region2_constant},
@@ -148,9 +146,9 @@ void ReadRegulatorConfigFile(int32_t unit, int32_t capacity, RegulatorConfig& s,
   r.value("Minimum blade pitch setting [deg] . . . . . . . . . . : ", p[0]);
   r.value("Maximum blade pitch setting [deg] . . . . . . . . . . : ", p[1]);
   r.value("Maximum absolute blade pitch rate [deg/T] . . . . . . : ", p[2]);
-  s.min_pitch = p[0] * kDegToRad;
-  s.max_pitch = p[1] * kDegToRad;
-  s.max_pitch_rate = p[2] * kDegToRad;
+  s.min_pitch = p[0] * kRadiansPerDegreeD;
+  s.max_pitch = p[1] * kRadiansPerDegreeD;
+  s.max_pitch_rate = p[2] * kRadiansPerDegreeD;
 
   if (!r.line(status)) return;
   double kp = 0, ki = 0, tau = 0;
@@ -192,7 +190,7 @@ void ReadRegulatorConfigFile(int32_t unit, int32_t capacity, RegulatorConfig& s,
     for (int32_t i = 0; i < t.count; ++i) {
       double angle = 0, factor = 0;
       if (!r.line(status) || !r.numbers({&angle, &factor}, status)) return;
-      t.pitch[i] = angle * kDegToRad;
+      t.pitch[i] = angle * kRadiansPerDegreeD;
       t.factor[i] = factor;
     }
     fio::put(lpu, " GS table has been successfully written (given table)");
@@ -206,7 +204,7 @@ void ReadRegulatorConfigFile(int32_t unit, int32_t capacity, RegulatorConfig& s,
   fio::blank(lpu);
   for (int32_t i = 0; i < t.count && i < kGainScheduleRows; ++i) {
     fio::Rec row;
-    row.X(7).F(t.pitch[i] * 180.0 / kPi, 12, 2).F(t.factor[i], 12, 4);
+    row.X(7).F(t.pitch[i] * 180.0 / kPiD, 12, 2).F(t.factor[i], 12, 4);
     fio::put(lpu, row);
   }
 }

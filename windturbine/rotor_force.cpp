@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -18,8 +19,6 @@ TurbineState& turbine_state() { return rt().state<TurbineState>(); }
 
 namespace {
 
-constexpr double kTwoPiD = 6.283185307179586;
-constexpr double kPiD = 3.141592653589793;
 constexpr int32_t kTimeDomain = 3;
 
 }  // namespace

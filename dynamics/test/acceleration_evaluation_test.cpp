@@ -338,7 +338,7 @@ void pull_both(int32_t /*module*/, int32_t ib, double /*time*/, double /*dt*/, i
   g_seen.total_surge = g_run->doubles(kStatotArray)[0] - s[0];
   g_seen.run_length = g_run->point_reals[kWinchRunLength - 1];
   g_seen.federated_x = g_run->point_reals[20];
-  g_seen.step_word = force_module().info_word(kStorWord6);
+  g_seen.step_word = force_module().info_word(kStorStep);
 }
 
 TEST(Eulmod, TimeDomainStepPreparesTheBodiesBeforeTheForceSums) {

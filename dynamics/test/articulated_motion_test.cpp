@@ -22,8 +22,6 @@ namespace {
 
 using testing::kOut;
 
-constexpr double kPi = 3.141592653589793;
-
 // Sequence of the worked example: TSTART 10, TSTOP 22, V 0.5, t1 12, t2 20, TR 2.
 const float kSequence[7] = {10, 22, 0.5f, 0, 12, 20, 2};
 
@@ -32,10 +30,10 @@ TEST(ArticulatedJoint, TimedSequenceFollowsItsRamps) {
     float t, p, v;
   } cases[] = {
       {9.0f, 1.0f, 0.0f},
-      {11.0f, 1.0f + 0.25f * (1.0f - (2.0f / kPi) * std::sin(kPi / 2)), 0.25f},
+      {11.0f, 1.0f + 0.25f * (1.0f - (2.0f / kPiD) * std::sin(kPiD / 2)), 0.25f},
       {12.0f, 1.0f + 0.5f, 0.5f},  // the ramp-up delivers V TR / 2
       {16.0f, 1.0f + 0.5f * 5.0f, 0.5f},
-      {21.0f, 1.0f + 0.5f * ((1.0f + (2.0f / kPi)) / 2.0f + 9.0f), 0.25f},
+      {21.0f, 1.0f + 0.5f * ((1.0f + (2.0f / kPiD)) / 2.0f + 9.0f), 0.25f},
       {22.0f, 1.0f + 0.5f * 10.0f, 0.5f * 10.0f * 0.0f},
       {30.0f, 1.0f + 0.5f * 10.0f, 0.0f},
   };
@@ -200,11 +198,11 @@ TEST(ArticulatedMembers, TurnedMemberAndFixedJoint) {
   Structure s;
   // DOF 6 standing at pi/2 (control keyword "FIXED"): the member is turned 90 degrees about the
   // master z axis and has no relative velocity.
-  s.set({{1, 1, 4, 6, record(static_cast<float>(kPi / 2), true)}});
+  s.set({{1, 1, 4, 6, record(static_cast<float>(kPiD / 2), true)}});
   s.move_master(0.0);
   ASSERT_EQ(s.place(16.0), 0);
   double rz[9];
-  const double a90[3] = {0, 0, static_cast<float>(kPi / 2)};
+  const double a90[3] = {0, 0, static_cast<float>(kPiD / 2)};
   ROT_MATRIX_FROM_ANGLES_D(a90, rz);
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {

@@ -20,7 +20,6 @@ namespace {
 using testing::kOut;
 using testing::printed;
 
-constexpr double kPi = 3.141592653589793;
 constexpr int32_t kLrec = 60;  // body-record length of these fixtures
 
 // One body's state arrays and body records, with a state set from angles and rates.
@@ -66,12 +65,12 @@ TEST(BodyState, PitchBoundariesOfTheAuxiliaryAxisSet) {
   } cases[] = {
       {static_cast<double>(0.7853982f), kOrdinaryAxes},  // pi/4 itself stays ordinary
       {0.7853982 + 1e-6, kAuxiliaryAxes},
-      {kPi / 2, kAuxiliaryAxes},
+      {kPiD / 2, kAuxiliaryAxes},
       {static_cast<double>(2.3561945f), kAuxiliaryAxes},  // 3 pi/4 itself switches
-      {136.0 * kPi / 180.0, kOrdinaryAxes},
-      {-100.0 * kPi / 180.0, kAuxiliaryAxes},
+      {136.0 * kPiD / 180.0, kOrdinaryAxes},
+      {-100.0 * kPiD / 180.0, kAuxiliaryAxes},
       {-0.5, kOrdinaryAxes},
-      {2.0 * kPi + 1.2, kAuxiliaryAxes},  // the pitch is reduced before the test
+      {2.0 * kPiD + 1.2, kAuxiliaryAxes},  // the pitch is reduced before the test
   };
   for (const Case& c : cases) {
     Bodies b(1);
@@ -94,11 +93,11 @@ TEST(BodyState, AuxiliaryAnglesOfBodiesPitchedNinetyDegrees) {
   struct Case {
     const double* g;
     double roll, pitch, yaw;
-  } cases[] = {{up, 0, 0, 0}, {down, kPi, 0, kPi}};
+  } cases[] = {{up, 0, 0, 0}, {down, kPiD, 0, kPiD}};
   for (const Case& c : cases) {
     Bodies b(1);
     for (int i = 0; i < 9; ++i) b.gamma[i] = c.g[i];
-    b.st(1)[4] = c.g[2] < 0 ? kPi / 2 : -kPi / 2;
+    b.st(1)[4] = c.g[2] < 0 ? kPiD / 2 : -kPiD / 2;
     b.pre();
     ASSERT_EQ(b.iauxax[0], kAuxiliaryAxes);
     const double* a = &b.statew[3];
@@ -109,7 +108,7 @@ TEST(BodyState, AuxiliaryAnglesOfBodiesPitchedNinetyDegrees) {
 }
 
 TEST(BodyState, SwitchAndUpdateWithoutAStepGiveTheStartingMotionBack) {
-  for (double pitch : {kPi / 2, -kPi / 2, 80.0 * kPi / 180.0, -120.0 * kPi / 180.0}) {
+  for (double pitch : {kPiD / 2, -kPiD / 2, 80.0 * kPiD / 180.0, -120.0 * kPiD / 180.0}) {
     Bodies b(2);
     const double x[3] = {10, -5, 2}, ang[3] = {0.4, pitch, 1.1}, v[3] = {1.5, -0.5, 0.25},
                  r[3] = {0.02, -0.03, 0.05};
@@ -129,7 +128,7 @@ TEST(BodyState, SwitchAndUpdateWithoutAStepGiveTheStartingMotionBack) {
     ROT_MATRIX_FROM_ANGLES_D(&b.state[kStateRoll], g);
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(g[i], gamma0[i], 1e-12) << pitch;
     // Below 90 degrees the principal angles are the starting ones, rates included.
-    if (std::fabs(pitch) < 85.0 * kPi / 180.0) {
+    if (std::fabs(pitch) < 85.0 * kPiD / 180.0) {
       for (int i = 3; i < 12; ++i) EXPECT_NEAR(b.state[i], state0[i], 1e-12) << pitch << " " << i;
     }
     for (int i = 12; i < 24; ++i) EXPECT_EQ(b.state[i], state0[i]);
@@ -143,12 +142,12 @@ TEST(BodyState, OrdinaryUpdateReducesRollAndYawOnly) {
   double* w = b.statew.data();
   w[3] = 3.5;
   w[4] = 3.0;
-  w[5] = kPi;
+  w[5] = kPiD;
   w[9] = 0.1;
   b.post();
-  EXPECT_NEAR(b.state[kStateRoll], 3.5 - 2 * kPi, 1e-15);
+  EXPECT_NEAR(b.state[kStateRoll], 3.5 - 2 * kPiD, 1e-15);
   EXPECT_EQ(b.state[kStatePitch], 3.0);
-  EXPECT_NEAR(b.state[kStateYaw], -kPi, 1e-15);  // pi itself becomes -pi
+  EXPECT_NEAR(b.state[kStateYaw], -kPiD, 1e-15);  // pi itself becomes -pi
   EXPECT_EQ(b.state[kStateRollRate], 0.1);
   double g[9];
   ROT_MATRIX_FROM_ANGLES_D(&w[3], g);
@@ -222,7 +221,7 @@ TEST(BodyState, EulerAccelerationsAreTheDerivativeOfTheEulerRates) {
 
 TEST(BodyState, EulerAccelerationsHoldCosinePitchAwayFromZero) {
   const double om[3] = {0, 0, 0}, omd[3] = {0, 0, 2.0}, rates[3] = {0, 0, 0};
-  for (double pitch : {kPi / 2, -kPi / 2}) {
+  for (double pitch : {kPiD / 2, -kPiD / 2}) {
     const double ang[3] = {0, pitch, 0};
     double out[3];
     EULER_ACCELERATIONS(ang, om, omd, rates, out);
@@ -236,8 +235,8 @@ TEST(BodyState, EulerAccelerationsHoldCosinePitchAwayFromZero) {
 TEST(BodyState, RatesAndAccelerationsTogetherGiveTheBitsOfTheTwoCalls) {
   const double om[3] = {0.05, -0.1, 0.2}, omd[3] = {0.3, 0.2, -0.4};
   // Ordinary attitudes, a negative roll, and pitches at and beside the held cosine.
-  const double angles[][3] = {{0.4, 0.9, -1.3}, {-2.8, -0.3, 0.7}, {0.1, kPi / 2, 0.0},
-                              {0.2, -kPi / 2, 1.0}, {1.1, kPi / 2 - 1e-9, 0.0}};
+  const double angles[][3] = {{0.4, 0.9, -1.3}, {-2.8, -0.3, 0.7}, {0.1, kPiD / 2, 0.0},
+                              {0.2, -kPiD / 2, 1.0}, {1.1, kPiD / 2 - 1e-9, 0.0}};
   for (const auto& ang : angles) {
     double rates[3], out[3], both_rates[3], both_out[3];
     SLOPE_TRANSFORM(ang, om, rates);

@@ -24,6 +24,7 @@
 #include "dynamics/test/static_system_fixture.h"
 #include "forces/coupling_dispatch.h"
 #include "forces/positioning_force.h"
+#include "frame/core/geometry.h"
 #include "frame/coupling_records.h"
 #include "frame/motion_records.h"
 #include "platform/fio/format.h"
@@ -60,7 +61,6 @@ namespace {
 using testing::kPrintUnit;
 using testing::StaticSystem;
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr int32_t kTerminal = 6;
 const StaticRunTexts kTexts{"DEMO    ", "INI1    ", "16-MAY-2013 11:51"};
 
@@ -153,7 +153,7 @@ TEST(SpringMass, EquilibriumIsTheWeightOverTheStiffnessAndThePeriodFollows) {
   // The batch equilibrium is followed by the eigenvalue analysis of the CALC_EIG body.
   ASSERT_EQ(g_eigen_part.calls, 1);
   ASSERT_EQ(g_eigen_part.n, 1);
-  EXPECT_NEAR(g_eigen_part.periods[0], kTwoPi * std::sqrt((m + a) / k), 1e-4);
+  EXPECT_NEAR(g_eigen_part.periods[0], kTwoPiD * std::sqrt((m + a) / k), 1e-4);
   EXPECT_EQ(g_eigen_part.flags, (std::vector<int32_t>{0, 0, 1, 0, 0, 0}));
   EXPECT_FLOAT_EQ(g_eigen_part.vectors[0], 1.0f);
   EXPECT_EQ(g_eigen_part.date_time, "16-MAY-2013 11:51");
@@ -203,7 +203,7 @@ TEST(SpringMass, AnUnstableModeHasNoPeriod) {
   ASSERT_EQ(g_eigen_part.n, 2);
   // Ascending eigenvalues: the negative heave one first, without a period; surge k = 50.
   EXPECT_EQ(g_eigen_part.periods[0], 0.0f);
-  EXPECT_NEAR(g_eigen_part.periods[1], kTwoPi * std::sqrt(1100.0 / 50.0), 1e-3);
+  EXPECT_NEAR(g_eigen_part.periods[1], kTwoPiD * std::sqrt(1100.0 / 50.0), 1e-3);
   const std::vector<std::string> table = lines_after(s.print(), "Natural periods in top row");
   ASSERT_GE(table.size(), 3u) << s.print();
   EXPECT_EQ(table[1], std::string("     Body    Mode  Excursion ") + kNoPeriodMarker + "  " +
@@ -316,7 +316,7 @@ TEST(SpringMass, InteractiveEigenvalueAnalysisAsksModesAndDestinations) {
   EXPECT_NE(out.find("Specify modes to be included in analysis for each body"), std::string::npos);
   EXPECT_NE(out.find("Specify modes to be included for body MASS"), std::string::npos) << out;
   EXPECT_NE(out.find("Do you want to use default excursion values ?"), std::string::npos);
-  const std::string period = fio::Rec().F(kTwoPi * std::sqrt(1300.0 / 2000.0), 7, 2).str();
+  const std::string period = fio::Rec().F(kTwoPiD * std::sqrt(1300.0 / 2000.0), 7, 2).str();
   EXPECT_NE(out.find("     Body    Mode  Excursion " + period + "\n"), std::string::npos) << out;
   EXPECT_NE(out.find("     MASS    HEAVE 1.00(m)      1.00\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Write results to printfile ?"), std::string::npos);
@@ -429,7 +429,7 @@ TEST(MooredBarge, EachPeriodFollowsItsMassAndTheStiffnessOfHullAndLines) {
     // The stiffness of DOF j: the hull's matrix (the barge's gravity force is not included, so
     // its weight adds nothing) and the lines', differenced over the analysis' own excursion (1
     // length unit about the position, or 1 degree from it).
-    const double e = j <= 3 ? 1.0 : 1.0 * kTwoPi / 360.0;
+    const double e = j <= 3 ? 1.0 : 1.0 * kTwoPiD / 360.0;
     double p1[6] = {}, p2[6] = {}, f1[6], f2[6];
     if (j <= 3) {
       p1[j - 1] = e / 2, p2[j - 1] = -e / 2;
@@ -445,7 +445,7 @@ TEST(MooredBarge, EachPeriodFollowsItsMassAndTheStiffnessOfHullAndLines) {
     g_eigen_part = {};
     ASSERT_EQ(equili(s, kEigenvalueMode), 0) << s.print();
     ASSERT_EQ(g_eigen_part.n, 1) << j;
-    const double expected = kTwoPi * std::sqrt(m / k);
+    const double expected = kTwoPiD * std::sqrt(m / k);
     EXPECT_NEAR(g_eigen_part.periods[0], expected, 0.005 * expected)
         << "DOF " << j << ": m + a " << m << ", k " << k << " (lines " << k_lines << ")";
     EXPECT_NEAR(g_eigen_part.excursions[0], e, 1e-6);
@@ -500,7 +500,7 @@ TEST(MooredBarge, TheTableOfAllModesShowsPeriodsNormalisedShapesAndDashedZeros) 
   for (size_t p = yaw.find("--"); p != std::string::npos; p = yaw.find("--", p + 2)) ++dashes;
   EXPECT_EQ(dashes, 5u) << yaw;
   // The rotations in degrees: the file receives the radians of the excursion.
-  EXPECT_NEAR(g_eigen_part.excursions[5], kTwoPi / 360.0, 1e-7);
+  EXPECT_NEAR(g_eigen_part.excursions[5], kTwoPiD / 360.0, 1e-7);
 }
 
 TEST(MooredBarge, EquilibriumFromAnOffsetStartLeavesAFreshSweepWithinTheTolerances) {

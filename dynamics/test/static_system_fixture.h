@@ -65,7 +65,7 @@ class StaticSystem {
     return runtime_->captured();
   }
   // Body ib's static position word j (1..6).
-  float& position(int32_t ib, int32_t j) { return reals(kPosini)[6 * (ib - 1) + j - 1]; }
+  float& position(int32_t ib, int32_t j) { return body_location(reals(kPosini), ib)[j - 1]; }
 
  private:
   ScopedRuntime runtime_;

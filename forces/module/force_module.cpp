@@ -225,11 +225,11 @@ void STOR_SYSINFO(const int32_t* mcm, const int32_t* ws, const int32_t* ipdms, i
   ForceModuleArrays& m = force_module();
   m.info_word(kStorModuleCode) = module_code;
   m.info_word(kStorBodies) = nbodies;
-  m.info_word(kStorWord7) = word7;
-  m.info_word(kStorWord9) = word9;
+  m.info_word(kStorSteps) = word7;
+  m.info_word(kStorSubSteps) = word9;
   // No routine selects a current library slot, so its two record words stay 0.
-  m.info_word(kStorLibWord3) = 0;
-  m.info_word(kStorLibWord4) = 0;
+  m.info_word(kStorLibInstance) = 0;
+  m.info_word(kStorLibSharing) = 0;
   m.companion[1] = companion2;
   m.companion[2] = companion3;
   m.companion[3] = companion4;
@@ -248,10 +248,10 @@ void STOR_BODYDATA(const int32_t* mcm, const int32_t* ws, const int32_t* ipdms, 
                    int32_t word6, int32_t word8, int32_t word11, int32_t word12) {
   ForceModuleArrays& m = force_module();
   m.companion[0] = companion1;
-  m.info_word(kStorWord6) = word6;
-  m.info_word(kStorWord8) = word8;
-  m.info_word(kStorWord11) = word11 & 1;
-  m.info_word(kStorWord12) = word12;
+  m.info_word(kStorStep) = word6;
+  m.info_word(kStorSubStep) = word8;
+  m.info_word(kStorStoreFlag) = word11 & 1;
+  m.info_word(kStorIteration) = word12;
   // Only the bodies the arrays were sized for are copied: a caller that grew the system
   // without growing the arrays gets the first bodies, never a write past them.
   const int32_t nb = std::min(DMS_GET(mcm, kKeyArray, kNbdy), m.nb);

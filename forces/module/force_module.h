@@ -25,15 +25,15 @@ enum StorInfoWord : int32_t {
   kStorBody = 3,          // current body index
   kStorBodyIdA = 4,       // STOR_BODY_ID_A of the current body
   kStorBodies = 5,        // number of bodies
-  kStorWord6 = 6,         // caller's values (STOR_BODYDATA, STOR_SYSINFO)
-  kStorWord7 = 7,
-  kStorWord8 = 8,
-  kStorWord9 = 9,
+  kStorStep = 6,          // time step number (1 from the static sum)
+  kStorSteps = 7,         // number of time steps of the run (1 from the static callers)
+  kStorSubStep = 8,       // sub-step of the time step (1 from the static sum)
+  kStorSubSteps = 9,      // sub-steps per time step (1 from the static callers)
   kStorBodyIdB = 10,      // STOR_BODY_ID_B of the current body
-  kStorWord11 = 11,       // bit 0 of the caller's value
-  kStorWord12 = 12,
-  kStorLibWord3 = 13,     // words 3 and 4 of the current library slot's record (0: no slot
-  kStorLibWord4 = 14,     // is ever selected)
+  kStorStoreFlag = 11,    // bit 0 of the caller's store flag (results stored at this step)
+  kStorIteration = 12,    // static iteration, or the evaluation of the time step
+  kStorLibInstance = 13,  // instance and sharing words of the current library slot's record
+  kStorLibSharing = 14,   // (0 while no slot is selected)
 };
 inline constexpr int32_t kStorInfoWords = 14;
 inline constexpr int32_t kStorCompanionWords = 6;

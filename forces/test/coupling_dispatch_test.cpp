@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "forces/force_sums.h"
 #include "frame/core/test/printed.h"
 #include "frame/namespaces.h"
 
@@ -47,7 +48,7 @@ struct Fixture {
     c.icpl = 2;
     c.lpu = kOut;
   }
-  double slot18(int32_t ib, int32_t i) { return store[6 * ((ib - 1) * 29 + 17) + i]; }
+  double slot18(int32_t ib, int32_t i) { return force_sum::slot(store.data(), 29, ib, 18)[i]; }
 };
 
 TEST(Focpl, AddsTheBodyAxisForceAndMomentIntoSlot18) {

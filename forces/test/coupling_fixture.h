@@ -120,20 +120,21 @@ struct CouplingFixture {
   }
   // Global translational velocity (state) and body-axis velocities (identity rotation).
   void move(int32_t ib, double vx, double vy, double vz) {
-    for (int i = 0; i < 3; ++i) state[kStateWords * (ib - 1) + 6 + i] = vel[6 * (ib - 1) + i] =
-        (i == 0 ? vx : i == 1 ? vy : vz);
+    for (int i = 0; i < 3; ++i)
+      body_state_block(state.data(), ib)[6 + i] = body_dofs(vel.data(), ib)[i] =
+          (i == 0 ? vx : i == 1 ? vy : vz);
   }
   // Body ib turned by yaw psi [rad] about the global z axis: its rotation (body to global, by
   // columns) Rz(psi).
   void turn(int32_t ib, double psi) {
-    double* g = gamma.data() + 9 * (ib - 1);
+    double* g = body_rotation(gamma.data(), ib);
     const double cs = std::cos(psi), sn = std::sin(psi);
     const double r[9] = {cs, sn, 0, -sn, cs, 0, 0, 0, 1};
     for (int i = 0; i < 9; ++i) g[i] = r[i];
   }
   // Body-axis angular velocity p, q, r [rad/T] of body ib.
   void spin(int32_t ib, double p, double q, double r) {
-    double* v = vel.data() + 6 * (ib - 1) + 3;
+    double* v = body_dofs(vel.data(), ib) + 3;
     v[0] = p;
     v[1] = q;
     v[2] = r;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forces/current_forces.h"
+#include "frame/core/geometry.h"
 #include "frame/core/test/printed.h"
 #include "frame/motion_records.h"
 
@@ -17,8 +18,6 @@ namespace {
 
 using testing::kOut;
 using testing::printed;
-
-constexpr double kPi = 3.14159265358979;
 
 // c * integral of w|w| and -c * integral of x w|w| over [-a, L - a], w = v + r x, by the midpoint
 // rule on 200000 strips (relative error far below 1e-6 for these smooth integrands).
@@ -66,10 +65,10 @@ TEST(CrossflowStrip, MatchesTheIntegralOnBothSidesOfEverySignBoundary) {
 
 TEST(CrossflowStrip, ZeroYawRateGivesTheUniformFlowDrag) {
   // Fs = c v|v| L and Ms = c (a^2 - b^2) v|v| / 2 for a flow of speed 3 at 30 degrees.
-  const float a = 30, l = 100, b = l - a, u = 3, c = 0.7f, dir = static_cast<float>(kPi / 6);
+  const float a = 30, l = 100, b = l - a, u = 3, c = 0.7f, dir = static_cast<float>(kPiD / 6);
   for (float sign : {1.0f, -1.0f}) {
     float fs = 0, ms = 0;
-    const float d = sign > 0 ? dir : dir + static_cast<float>(kPi);
+    const float d = sign > 0 ? dir : dir + static_cast<float>(kPiD);
     CROSSFLOW_STRIP_INTEGRAL(a, l, u, d, 0.0f, c, fs, ms);
     const double v = u * std::sin(static_cast<double>(d));
     EXPECT_NEAR(fs, c * v * std::fabs(v) * l, 1e-3);
@@ -84,7 +83,7 @@ std::vector<float> strip_table(float cof1, float length, float aft) {
   std::vector<float> t = {cof1, length, aft};
   t.resize(3 + 7 * n);
   for (int32_t i = 0; i < n; ++i) {
-    const float d = static_cast<float>(i * kPi / 6);
+    const float d = static_cast<float>(i * kPiD / 6);
     t[3 + i] = d;
     const float col[6] = {1, 3 - 0.2f * d, 3, 4, 5, 6 + d};
     for (int32_t j = 0; j < 6; ++j) t[3 + n * (j + 1) + i] = col[j];

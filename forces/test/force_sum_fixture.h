@@ -111,7 +111,7 @@ class SumFixture {
       r[mass_block_word(k, k)] = m;
       r[mass_block_word(3 + k, 3 + k)] = i;
     }
-    reals(kRmas)[7 * (ib - 1)] = m;
+    body_mass_record(reals(kRmas), ib)[0] = m;
   }
 
   DynamicForceCall& dynamic_call() { return dyn; }

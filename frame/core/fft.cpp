@@ -27,6 +27,7 @@
 #define VORK_FFT_AVX 1
 #endif
 
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
@@ -63,8 +64,6 @@ inline v4sf lo_pairs(v4sf a, v4sf b) { return __builtin_shuffle(a, b, v4si{0, 1,
 inline v4sf hi_pairs(v4sf a, v4sf b) { return __builtin_shuffle(a, b, v4si{2, 3, 6, 7}); }
 #endif
 
-constexpr double kTwoPi = 6.283185307179586476925;
-
 struct FftState {
   // Radix-4 stage of length L = 2^l: for p < L/4 and t = 1, 2, 3 the factor exp(-2 pi i t p / L)
   // as the four floats (cos, cos, -sin, sin) of angle 2 pi t p / L; 12 floats per p.
@@ -93,7 +92,7 @@ const float* stage_table(FftState& fs, int64_t len) {
     t.resize(12 * n1);
     for (int64_t p = 0; p < n1; ++p) {
       for (int k = 1; k <= 3; ++k) {
-        const double a = kTwoPi * static_cast<double>((k * p) % len) / static_cast<double>(len);
+        const double a = kTwoPiD * static_cast<double>((k * p) % len) / static_cast<double>(len);
         const float c = static_cast<float>(std::cos(a));
         const float s = static_cast<float>(std::sin(a));
         float* e = &t[12 * p + 4 * (k - 1)];
@@ -137,7 +136,7 @@ const float* real_table(FftState& fs, int64_t len) {
     const int64_t nk = len / 4 + 1;
     t.resize(2 * nk);
     for (int64_t k = 0; k < nk; ++k) {
-      const double a = kTwoPi * static_cast<double>(k) / static_cast<double>(len);
+      const double a = kTwoPiD * static_cast<double>(k) / static_cast<double>(len);
       t[2 * k] = static_cast<float>(std::cos(a));
       t[2 * k + 1] = static_cast<float>(std::sin(a));
     }

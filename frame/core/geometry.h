@@ -9,13 +9,23 @@
 
 namespace vork {
 
-// Pi and 2 pi in single precision, as the angle routines of every subsystem use them.
+// Pi, 2 pi and pi / 2 in single precision, as the angle routines of every subsystem use them,
+// and in double precision.
 inline constexpr float kPi = 3.1415927f;
 inline constexpr float kTwoPi = 6.2831855f;
+inline constexpr float kHalfPi = 1.5707964f;
+inline constexpr double kPiD = std::numbers::pi;
 inline constexpr double kTwoPiD = 2 * std::numbers::pi;
-// Degrees per radian (180 / kPi) and radians per degree (kPi / 180) in single precision.
+// Degrees per radian (180 / kPi) and radians per degree (kPi / 180) in single precision, and
+// pi / 2 and the two factors in double precision.
 inline constexpr float kDegreesPerRadian = 57.295776f;
 inline constexpr float kRadiansPerDegree = 0.017453292f;
+inline constexpr double kHalfPiD = std::numbers::pi / 2;
+inline constexpr double kDegreesPerRadianD = 180 / std::numbers::pi;
+inline constexpr double kRadiansPerDegreeD = std::numbers::pi / 180;
+// 57.29578, a rounding of kDegreesPerRadian one unit of the last place above it, kept where
+// the values written with it must stay as they were.
+inline constexpr float kRoundedDegreesPerRadian = 57.29578f;
 
 // 2 pi rounded to 6.2831855 and held in double precision (neither kTwoPi widened nor kTwoPiD):
 // the importers that turn periods into frequencies with it keep the frequencies they have

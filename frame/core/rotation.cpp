@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/core/geometry.h"
+
 namespace vork {
 namespace {
 
@@ -176,10 +178,8 @@ float SAFE_ATAN2(float y, float x) { return (y == 0.0f && x == 0.0f) ? 0.0f : st
 double SAFE_ATAN2_D(double y, double x) { return (y == 0.0 && x == 0.0) ? 0.0 : std::atan2(y, x); }
 
 double WRAP_ANGLE_PI_D(double x) {
-  constexpr double kPi = 3.141592653589793;
-  constexpr double kTwoPi = 6.283185307179586;
-  const double r = x - std::trunc(x / kTwoPi) * kTwoPi;
-  return r - std::trunc(r / kPi) * kTwoPi;
+  const double r = x - std::trunc(x / kTwoPiD) * kTwoPiD;
+  return r - std::trunc(r / kPiD) * kTwoPiD;
 }
 
 void CROSS_PRODUCT_D(const double* a, const double* b, double* c) {

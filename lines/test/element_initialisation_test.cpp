@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/defaults.h"
 #include "frame/system_records.h"
 #include "lines/characteristic_table.h"
@@ -23,7 +24,6 @@ constexpr int32_t kLpu = 6;
 constexpr int32_t kMaxElements = 4;
 constexpr int32_t kRecordLength = kFixedBodyWords + 2 * kMaxElements;
 constexpr float kDepth = 150;
-constexpr float kHalfPi = 1.5707964f;
 
 // A system of bodies and their positioning elements, laid out as the reader leaves them.
 struct System {
@@ -43,7 +43,7 @@ struct System {
     constants[3] = kDepth;
   }
   void place(int32_t ib, std::vector<float> position) {
-    std::copy(position.begin(), position.end(), posini.begin() + 6 * (ib - 1));
+    std::copy(position.begin(), position.end(), body_location(posini.data(), ib));
   }
   // Appends an element to body ib; returns its number within the body.
   int32_t add(int32_t ib, const std::vector<int32_t>& k, const std::vector<float>& r) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "lines/test/line_fixture.h"
 #include "platform/testing/testing.h"
 
@@ -22,7 +23,6 @@ using testing::LineRecords;
 using testing::LineSpec;
 
 constexpr int32_t kLpu = 6;
-constexpr float kHalfPi = 1.5707964f;
 const float kBody[6] = {0, 0, 0, 0, 0, 0};
 const float kConstants[4] = {9.81f, 1.025f, 0, 150};
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/system_records.h"
 #include "lines/characteristic_table.h"
 #include "lines/line_characteristics.h"
@@ -39,7 +40,6 @@ struct LineSpec {
 };
 
 constexpr float kDiameter = 0.1f;
-constexpr float kPiF = 3.1415927f;
 
 // One line's records and its work arrays.
 struct LineRecords {
@@ -77,7 +77,7 @@ struct LineRecords {
       elements += g.elements;
       v.segment_value(kSegmentLength, j) = g.length;
       v.segment_value(kSegmentDiameter, j) = kDiameter;
-      v.segment_value(kSegmentElasticity, j) = g.ea / (kPiF / 4 * kDiameter * kDiameter);
+      v.segment_value(kSegmentElasticity, j) = g.ea / (kPi / 4 * kDiameter * kDiameter);
       v.segment_value(kSegmentElasticityFactor, j) = 1;
       v.segment_value(kSegmentWeight, j) = g.weight;
       v.segment_value(kSegmentWaterFactor, j) = 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogue/tirs.h"
+#include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/print_file.h"
 #include "frame/system_records.h"
@@ -21,10 +22,6 @@
 namespace vork::pelgir {
 
 namespace {
-
-// 57.29578, a rounding of kDegreesPerRadian one unit of the last place above it, kept so
-// that the values written stay as they were.
-constexpr float kRoundedDegreesPerRadian = 57.29578f;
 
 struct Copier {
   Session& s;

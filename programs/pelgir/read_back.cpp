@@ -191,7 +191,8 @@ struct BodyReading {
     DEFAL1(t.iwa(), vork::kFileNameArray, 840 / 4, 1, names, 300, status);
     if (status != 0) return fail_at(300);
     for (int k = 0; k < 3; ++k) {
-      DEFAL1(t.iwa(), vork::kScratchArray1 + k, kScratchEntries, 1, scratch[k], 300, status);
+      DEFAL1(t.iwa(), vork::kLineCharacteristicsScratch + k, kScratchEntries, 1, scratch[k], 300,
+             status);
       if (status != 0) return fail_at(300);
     }
     DMS_POINTER(t.iwa(), vork::kPointerArray, p8, 300, status);
@@ -199,22 +200,23 @@ struct BodyReading {
     std::fill(t.ipdms.begin() + 10, t.ipdms.begin() + 100, t.iwa()[p8 - 1]);
     t.ipdms[vork::kKeyArray - 1] = key;
     t.ipdms[vork::kFileNameArray - 1] = names;
-    for (int k = 0; k < 3; ++k) t.ipdms[vork::kScratchArray1 - 1 + k] = scratch[k];
+    for (int k = 0; k < 3; ++k) t.ipdms[vork::kLineCharacteristicsScratch - 1 + k] = scratch[k];
     return true;
   }
 
   bool second_scan_store() {
     int32_t status = 0;
     const int32_t used = std::max(counters.scratch.next - 1, 1);
-    for (int32_t a : {vork::kScratchArray3, vork::kScratchArray2, vork::kScratchArray1}) {
+    for (int32_t a : {vork::kLineRealSizeScratch, vork::kLineIntSizeScratch,
+                      vork::kLineCharacteristicsScratch}) {
       DMS_SHRINK(t.iwa(), a, used, 350, status);
       if (status != 0) return fail_at(350);
     }
     int32_t p[3] = {}, none = 0;
-    DMS_POINTERS(t.iwa(), vork::kScratchArray1, p[0], vork::kScratchArray2, p[1],
-                 vork::kScratchArray3, p[2], 0, none, 0, none, 350, status);
+    DMS_POINTERS(t.iwa(), vork::kLineCharacteristicsScratch, p[0], vork::kLineIntSizeScratch,
+                 p[1], vork::kLineRealSizeScratch, p[2], 0, none, 0, none, 350, status);
     if (status != 0) return fail_at(350);
-    for (int k = 0; k < 3; ++k) t.ipdms[vork::kScratchArray1 - 1 + k] = p[k];
+    for (int k = 0; k < 3; ++k) t.ipdms[vork::kLineCharacteristicsScratch - 1 + k] = p[k];
     NS_FREE_ALL();
     NS_INIT(kNamespaceCount, status);
     if (status == 0) NS_CREATE(kBodyNamespace, 1, 30, 1, status);

@@ -66,7 +66,7 @@ bool bind_drift(DynamicState& s, int32_t lpu, int32_t& ierr) {
     const BodyGroupStatus<const int32_t> status(a.ints(kIrbdy), key[kNirbdy], ib);
     if (status[kDriftDampingStatus] <= 0 || body[kDriftDampingPeriods] <= 0 || !a.present(kWadd))
       continue;
-    float* coef = s.drift_damping.data() + 6 * (ib - 1);
+    float* coef = body_dofs(s.drift_damping.data(), ib);
     INWADD(body[kDriftDampingPeriods], a.reals(kWadd) + (body[kDriftDampingStart] - 1),
            a.reals(kConstantArray)[kPeakPeriodConstant - 1], coef, lpu, ierr);
     if (ierr < 0) {

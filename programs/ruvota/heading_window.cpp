@@ -5,12 +5,13 @@
 #include <numbers>
 #include <vector>
 
+#include "frame/core/geometry.h"
+
 namespace vork {
 
 void SELECT_DIRECTIONS_IN_WINDOW(int32_t n, const float* dirs, float heading, float half_width,
                                  float wave_direction, int32_t capacity, int32_t& count,
                                  float* list) {
-  constexpr double kTwoPi = 2 * std::numbers::pi;
   constexpr double kQuarter = std::numbers::pi / 2;
   constexpr double kSame = 0.05;  // rad: closer headings are one
   count = 0;
@@ -31,11 +32,11 @@ void SELECT_DIRECTIONS_IN_WINDOW(int32_t n, const float* dirs, float heading, fl
   const bool periodic = last - first >= kPeriodicSpan;
   double shift = 0;
   if (!periodic) {
-    shift = std::floor((r - first + kEdge) / kTwoPi) * kTwoPi;
+    shift = std::floor((r - first + kEdge) / kTwoPiD) * kTwoPiD;
     if (r > last + shift + kEdge) return;
   }
   auto relative = [&](double d) {
-    return periodic ? r + std::remainder(d - r, kTwoPi) : d + shift;
+    return periodic ? r + std::remainder(d - r, kTwoPiD) : d + shift;
   };
 
   std::vector<double> c;
@@ -66,7 +67,7 @@ void SELECT_DIRECTIONS_IN_WINDOW(int32_t n, const float* dirs, float heading, fl
   for (double v : c)
     if (kept.empty() || v - kept.back() >= kSame) kept.push_back(v);
   // One turn at most: the first heading and the first + 2 pi are the same heading.
-  const double end = kept.front() + kTwoPi - 1e-5;
+  const double end = kept.front() + kTwoPiD - 1e-5;
   for (double v : kept) {
     if (v >= end || count >= capacity) break;
     list[count++] = static_cast<float>(v);

@@ -116,7 +116,7 @@ void RK2MOD(int32_t* iw, const int32_t* ipdms, double t0, double t1, int32_t k, 
   for (int32_t ib = 1; ib <= nb; ++ib) {
     double* s = st.statew + kStateWords * (ib - 1);
     double* d = saved + kStateWords * (ib - 1);
-    const double* a0 = st.acc + 6 * (ib - 1);
+    const double* a0 = body_dofs(st.acc, ib);
     for (int32_t j = 0, n = st.dofs(ib); j < n; ++j) {
       d[6 + j] = h * a0[j];
       d[j] = h * s[6 + j] + h * h / 4 * a0[j];
@@ -131,7 +131,7 @@ void RK2MOD(int32_t* iw, const int32_t* ipdms, double t0, double t1, int32_t k, 
   for (int32_t ib = 1; ib <= nb; ++ib) {
     double* s = st.statew + kStateWords * (ib - 1);
     const double* d = saved + kStateWords * (ib - 1);
-    const double* a1 = st.acc + 6 * (ib - 1);
+    const double* a1 = body_dofs(st.acc, ib);
     for (int32_t j = 0, n = st.dofs(ib); j < n; ++j) {
       const double v_star = s[6 + j];
       s[6 + j] = v_star + 0.5 * (h * a1[j] - d[6 + j]);
@@ -158,8 +158,8 @@ void NWMKPC(int32_t* iw, const int32_t* ipdms, double t0, double t1, int32_t k, 
   for (int32_t ib = 1; ib <= nb; ++ib) {
     double* s = st.statew + kStateWords * (ib - 1);
     for (int32_t j = 0, n = st.dofs(ib); j < n; ++j) {
-      s[j] += h * s[6 + j] + h * h / 2 * a0[6 * (ib - 1) + j];
-      s[6 + j] += h * a0[6 * (ib - 1) + j];
+      s[j] += h * s[6 + j] + h * h / 2 * body_dofs(a0, ib)[j];
+      s[6 + j] += h * body_dofs(a0, ib)[j];
     }
   }
   st.update_state();
@@ -172,8 +172,8 @@ void NWMKPC(int32_t* iw, const int32_t* ipdms, double t0, double t1, int32_t k, 
     for (int32_t ib = 1; ib <= nb; ++ib) {
       double* s = st.statew + kStateWords * (ib - 1);
       const double* p = x0 + kStateWords * (ib - 1);
-      const double* a_start = a0 + 6 * (ib - 1);
-      const double* a1 = st.acc + 6 * (ib - 1);
+      const double* a_start = body_dofs(a0, ib);
+      const double* a1 = body_dofs(st.acc, ib);
       for (int32_t j = 0, n = st.dofs(ib); j < n; ++j) {
         s[j] = p[j] + h * p[6 + j] + (0.5 - b) * h * h * a_start[j] + b * h * h * a1[j];
         s[6 + j] = p[6 + j] + (1 - g) * h * a_start[j] + g * h * a1[j];

@@ -47,13 +47,14 @@ namespace vork {
 
 namespace {
 
-constexpr int32_t kWireStateWord = 22;
 constexpr int32_t kTurbineFileNamespace = 27;
 constexpr int32_t kLibraryEntryNamespace = 22;
 constexpr int32_t kTextWords = 30;                 // 120 characters
 constexpr int32_t kBodyNameWord = 646, kSecondBodyTextWord = 676;
 constexpr int32_t kExternalForceResponse = 25, kGlobalPositionResponse = 29;
 constexpr int32_t kWindReferenceOffset = 1;        // the height follows the position in array 34
+// 0.0174533, radians per degree to six figures (not kRadiansPerDegree): the imported motion
+// series' angles have always been turned with it.
 constexpr float kDegreesToRadians = 0.0174533f;
 constexpr float kStartTolerance = 0.001f;
 constexpr float kSameStep = 1e-4f;
@@ -568,12 +569,16 @@ bool mean_wind_speed(float winref, float z, float zref, float alphwi, float& uz)
   return true;
 }
 
+// The three keep their damping history's start flag in the same word.
+static_assert(kBranchDampingStarted == kWireDampingStarted &&
+              kLineDampingStarted == kWireDampingStarted);
+
 void RESET_WIRE_COUPLINGS(int32_t record_words, int32_t* couplings, int32_t ncpl) {
   for (int32_t c = 0; c < ncpl; ++c) {
     int32_t* rec = couplings + int64_t{record_words} * c;
     const int32_t type = rec[kCouplingType - 1];
     if (type == kSimpleWireCoupling || type == kMultipleWireCoupling || type == kLiftLineCoupling)
-      rec[kWireStateWord - 1] = 0;
+      rec[kWireDampingStarted - 1] = 0;
   }
 }
 

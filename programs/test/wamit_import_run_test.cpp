@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/test/example_runs.h"
 
 namespace vork {
@@ -22,7 +23,7 @@ namespace {
 
 using namespace testing;
 
-constexpr double kRho = 1.025, kG = 9.81, kTwoPi = 6.283185307179586;
+constexpr double kRho = 1.025, kG = 9.81;
 
 std::filesystem::path wamit_data(const std::string& name) {
   return std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / "pelgir" / "test" / "data" /
@@ -123,7 +124,7 @@ TEST_P(PublicWamitRun, ImportedWrittenAndReadByTheStaticProgram) {
   ASSERT_EQ(static_cast<int>(freqs.size()), c.nfreq);
   for (int f = 0; f < c.nfreq; ++f)
     // Six significant digits written, of the frequency from the seven-digit period.
-    EXPECT_NEAR(freqs[f][1], kTwoPi / periods[f], 5e-6 * freqs[f][1]) << f;
+    EXPECT_NEAR(freqs[f][1], kTwoPiD / periods[f], 5e-6 * freqs[f][1]) << f;
   static const char* const kDof[6] = {"SURGE", "SWAY", "HEAVE", "ROLL", "PITCH", "YAW"};
   std::vector<std::vector<std::vector<double>>> forces(6);
   for (int d = 0; d < 6; ++d)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/allocation.h"
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
@@ -22,9 +23,6 @@ using namespace response_kinds;
 namespace {
 
 // Degrees per radian with the 4-byte pi of the stored angles.
-constexpr float kPi4 = 3.14159274f;
-constexpr float kDegrees = 180.0f / kPi4;
-constexpr float kTwoPi4 = 2.0f * kPi4;
 
 int32_t level_of(const TestPrintSelection& tp, FCStr name, int32_t lpu) {
   int32_t status = 0;
@@ -123,15 +121,16 @@ void PPTSCA2(const StoredChannel& ch, const ExportRun& ex, float* values, int32_
     const int32_t* dp = ex.ints(kKdyn);
     const int32_t v = ch.body <= ikey[kNbdy - 1] ? bodyrec[kPositioningIntStart - 1] : 0;
     const int32_t type = dp && v >= 0 ? dp[v] : 0;
-    if (type == 1 && (c == 7 || c == 8 || c == 9 || c == 12)) scale(values, n, kDegrees);
+    if (type == 1 && (c == 7 || c == 8 || c == 9 || c == 12)) scale(values, n, kDegreesPerRadian);
     if (type == 2) {
-      if (c == 3 || c == 6 || c == 12 || c == 15 || c == 21 || c == 24) scale(values, n, kDegrees);
-      if (c == 16 || c == 17 || c == 18) scale(values, n, 1.0f / kTwoPi4);
+      if (c == 3 || c == 6 || c == 12 || c == 15 || c == 21 || c == 24)
+        scale(values, n, kDegreesPerRadian);
+      if (c == 16 || c == 17 || c == 18) scale(values, n, 1.0f / kTwoPi);
     }
   } else if (ch.iresp == kThrusterKind) {
-    if (c / 10 != 0 && comp == 2) scale(values, n, kDegrees);
+    if (c / 10 != 0 && comp == 2) scale(values, n, kDegreesPerRadian);
   } else if (ch.iresp >= kGlobalPositionKind && ch.iresp <= kTotalPositionKind) {
-    if (comp >= 4 && comp <= 6) scale(values, n, kDegrees);
+    if (comp >= 4 && comp <= 6) scale(values, n, kDegreesPerRadian);
   }
   char resp[40], expl[60], u[12];
   CHANID(ch.iresp, c, FStr(resp, 40), FStr(expl, 60), FStr(u, 12), ex.channel_context(), ch.body,

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/namespaces.h"
 #include "sysfil/articulated_readers.h"
 #include "sysfil/test/reading_fixture.h"
@@ -20,8 +21,6 @@ using testing::ReadRun;
 using testing::body_group;
 using testing::kLocation;
 using testing::system_group;
-
-constexpr double kPi = 3.14159265358979;
 
 std::string file(const std::string& bodies) { return system_group() + bodies + "END\n"; }
 
@@ -84,7 +83,7 @@ TEST(ArticulatedMembers, SequenceOfTypeOneAndTheMemberRecords) {
   EXPECT_EQ(m.at(1, kMemberControlData), 1);
   EXPECT_EQ(m.at(1, kMemberSequenceType), 1);
   const float expected[18] = {0, 0, 1, 0, 0, -5, 0, -100, 100, 5, 2,
-                              0, 5 + kPi, 2, 1, kPi, 5, kPi};
+                              0, 5 + kPiD, 2, 1, kPiD, 5, kPiD};
   for (int w = 1; w <= 18; ++w) EXPECT_NEAR(m.real(1, w), expected[w - 1], 2e-6) << "word " << w;
   EXPECT_EQ(r.status(2)[kLocationStatus], 1);
   const float* at = r.reals(kPosini) + 6;
@@ -131,7 +130,7 @@ TEST(ArticulatedMembers, SequencesAndLimits) {
       {"type 2 above VMAX: the warning, VMAX with the sign of VSEQ", "Z", "0 -100 100 2 1",
        "NRUN\n1 2\n0 10 -5 1\n", 0,
        {"\n *** WARNING *** ABS(VSEQ) IS LARGHER THAN VMAX. NOW RESET TO ABS(VSEQ) = VM\n\n"},
-       {{12, 0}, {13, 10}, {14, -2}, {15, 1}, {16, kPi}, {17, 10 - kPi}, {18, kPi}}},
+       {{12, 0}, {13, 10}, {14, -2}, {15, 1}, {16, kPiD}, {17, 10 - kPiD}, {18, kPiD}}},
       {"type 2 above AMAX: the warning and AMAX", "Z", "0 -100 100 2 1",
        "NRUN\n1 2\n0 10 1 3\n", 0,
        {"\n *** WARNING *** ASEQ IS LARGER THAN AMAX. NOW RESET TO ASEQ = AMAX\n\n"},
@@ -146,9 +145,9 @@ TEST(ArticulatedMembers, SequencesAndLimits) {
         trace("REAST", 8050)},
        {}},
       {"only the final coordinate is tested", "X", "0 -1 1 10 5",
-       "NRUN\n2 1\n0 10 2 1\n20 -10 -2 1\n", 0, {}, {{19, 20}, {20, 25 + kPi}}},
+       "NRUN\n2 1\n0 10 2 1\n20 -10 -2 1\n", 0, {}, {{19, 20}, {20, 25 + kPiD}}},
       {"a rotation between -180 and 180 degrees is never outside", "PSI", "0 -180 180 10 5",
-       "NRUN\n1 1\n0 400\n", 0, {}, {{14, 10 * kPi / 180}}},
+       "NRUN\n1 1\n0 400\n", 0, {}, {{14, 10 * kPiD / 180}}},
       {"nor one between 0 and 360 degrees", "PSI", "0 0 360 10 5", "NRUN\n1 1\n0 -50\n", 0, {},
        {}},
       {"a slide beyond its limits", "X", "0 -1 1 1 5", "NRUN\n1 1\n0 5\n", -1,
@@ -244,7 +243,7 @@ TEST(ArticulatedStructures, MembersOrderedAfterTheirMasters) {
   EXPECT_EQ(m.master(4), "B");
   EXPECT_EQ(m.at(1, kMemberRealStart), 12);  // the real blocks stay where they were read
   const std::pair<int, float> depth[] = {{2, -3}, {3, -1}, {4, -2}, {5, -1}};  // D, C, B, A
-  for (const auto& [ib, z] : depth) EXPECT_EQ(r.reals(kPosini)[6 * (ib - 1) + 2], z) << ib;
+  for (const auto& [ib, z] : depth) EXPECT_EQ(body_location(r.reals(kPosini), ib)[2], z) << ib;
 }
 
 TEST(ArticulatedStructures, MissingMainMastersAndClosedLoops) {
@@ -421,7 +420,7 @@ TEST_F(MemberFixture, HingedMemberOnATurnedMaster) {
   EXPECT_NEAR(location[6], 9, 1e-5);
   EXPECT_NEAR(location[7], 20, 1e-5);
   EXPECT_NEAR(location[8], 30, 1e-5);
-  EXPECT_NEAR(std::fabs(location[11]), kPi, 1e-6);
+  EXPECT_NEAR(std::fabs(location[11]), kPiD, 1e-6);
   EXPECT_NEAR(location[9], 0, 1e-6);
   EXPECT_NEAR(location[10], 0, 1e-6);
 }

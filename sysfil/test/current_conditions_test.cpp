@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "sysfil/test/environment_fixture.h"
 
@@ -13,7 +14,6 @@ namespace vork {
 namespace {
 
 using testing::EnvironmentRead;
-using testing::kRad;
 using testing::first_words;
 using testing::echo_line;
 using testing::trace_at;
@@ -54,7 +54,7 @@ TEST(Current, Profiles) {
     const int n = c.n;
     EXPECT_EQ(first_words(e.a68.v, n), c.z);
     for (int k = 0; k < n; ++k) {
-      const float rad = c.dir[k] * kRad;
+      const float rad = c.dir[k] * kRadiansPerDegree;
       // Components of the speed along x and y, in single precision as stored.
       EXPECT_NEAR(e.a68[n + k], c.speed[k] * std::cos(rad), 1e-6f);
       EXPECT_NEAR(e.a68[2 * n + k], c.speed[k] * std::sin(rad), 1e-6f);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "sysfil/direction_symmetry.h"
 #include "sysfil/test/transfer_tables_fixture.h"
 
@@ -17,7 +18,6 @@ using testing::RetranRun;
 using testing::symmetric_body;
 using testing::transfer_group;
 
-constexpr double kDeg = 3.14159265358979 / 180.0;
 const std::string kAfter = "BODY LOCA DATA\n";
 
 // The examples of the symmetry codes, through the transfer-function reader: the count of both
@@ -92,8 +92,9 @@ TEST(DirectionSymmetry, Counts) {
                  std::to_string(c.isym));
     testing::CardFile f("END\n");
     int32_t nx = 0, status = 7;
-    SYMCOD(static_cast<float>(c.first * kDeg), static_cast<float>(c.last * kDeg), c.isym, c.n, nx,
-           testing::kPrintUnit, status);
+    SYMCOD(static_cast<float>(c.first * kRadiansPerDegreeD),
+           static_cast<float>(c.last * kRadiansPerDegreeD), c.isym, c.n, nx, testing::kPrintUnit,
+           status);
     EXPECT_EQ(status, c.status);
     if (c.status == 0) {
       EXPECT_EQ(nx, c.nx);
@@ -191,7 +192,7 @@ TEST(DirectionSymmetry, CoefficientMirror) {
   auto table = [](std::vector<double> degs, int nx) {
     std::vector<float> t(7 * nx, 0.0f);
     for (std::size_t i = 0; i < degs.size(); ++i) {
-      t[i] = static_cast<float>(degs[i] * kDeg);
+      t[i] = static_cast<float>(degs[i] * kRadiansPerDegreeD);
       for (int c = 1; c < 7; ++c) t[c * nx + i] = static_cast<float>(10 * c + i + 1);
     }
     return t;
@@ -201,15 +202,15 @@ TEST(DirectionSymmetry, CoefficientMirror) {
   SYMCOF(1, 3, 5, &s[0], &s[5], &s[10], &s[15], &s[20], &s[25], &s[30], testing::kPrintUnit,
          status);
   ASSERT_EQ(status, 0);
-  EXPECT_NEAR(s[3], 270 * kDeg, 1e-5);
-  EXPECT_NEAR(s[4], 360 * kDeg, 1e-5);
+  EXPECT_NEAR(s[3], 270 * kRadiansPerDegreeD, 1e-5);
+  EXPECT_NEAR(s[4], 360 * kRadiansPerDegreeD, 1e-5);
   EXPECT_EQ(s[5 + 3], s[5 + 1]);     // C1 at 270 = C1 at 90
   EXPECT_EQ(s[10 + 3], -s[10 + 1]);  // C2 changes sign
   std::vector<float> d = table({0, 45, 90}, 9);
   SYMCOF(2, 3, 9, &d[0], &d[9], &d[18], &d[27], &d[36], &d[45], &d[54], testing::kPrintUnit,
          status);
   ASSERT_EQ(status, 0);
-  for (int i = 0; i < 9; ++i) EXPECT_NEAR(d[i], 45 * i * kDeg, 1e-5);
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(d[i], 45 * i * kRadiansPerDegreeD, 1e-5);
   EXPECT_EQ(d[9 + 3], -d[9 + 1]);    // C1 at 135 = -C1 at 45
   EXPECT_EQ(d[27 + 3], -d[27 + 1]);  // C3 too
   // Symmetry code 0 leaves the table as it is; a wrong stride is refused.

@@ -158,8 +158,6 @@ struct EnvironmentRead {
   int32_t names[30] = {};
 };
 
-inline constexpr float kRad = 0.017453292f;  // radians per degree, as the readers convert
-
 // The first n values of an array.
 template <class T>
 std::vector<T> first_words(const std::vector<T>& v, int n) {

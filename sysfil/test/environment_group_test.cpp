@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "environment/current.h"
+#include "frame/core/geometry.h"
 #include "frame/core/packing.h"
 #include "sysfil/test/environment_fixture.h"
 
@@ -14,7 +15,6 @@ namespace vork {
 namespace {
 
 using testing::EnvironmentRead;
-using testing::kRad;
 using testing::kPresetInUse;
 using testing::trace_at;
 
@@ -108,9 +108,10 @@ TEST(RegularWaves, ComponentsAreOrderedByDecreasingPeriod) {
   ASSERT_EQ(e.second.ierr, 0) << e.second.print;
   EXPECT_EQ(e.key(kNnrewa), 16);
   const std::vector<float> block(e.a66.v.begin(), e.a66.v.begin() + 12);
-  const std::vector<float> want = {2,         3,         1,         12,        10,
-                                   8,         20 * kRad, 30 * kRad, 10 * kRad, 200 * kRad,
-                                   300 * kRad, 100 * kRad};
+  const std::vector<float> want = {2, 3, 1, 12, 10, 8,
+                                   20 * kRadiansPerDegree,  30 * kRadiansPerDegree,
+                                   10 * kRadiansPerDegree,  200 * kRadiansPerDegree,
+                                   300 * kRadiansPerDegree, 100 * kRadiansPerDegree};
   EXPECT_EQ(block, want);
   // Records: components and block start; the words the reader does not use are 0.
   EXPECT_EQ(std::vector<int32_t>(e.a65.v.begin(), e.a65.v.begin() + 14),
@@ -168,8 +169,9 @@ TEST(RegularWaves, Errors) {
   EXPECT_NE(end.first.print.find(trace_at("REENVI", 500)), std::string::npos);
   // The amplitude-0 component is stored completely.
   const EnvironmentRead e(head + "2\n0 8 10 20\n1 -1 0 0\n");
-  EXPECT_EQ(std::vector<float>(e.a66.v.begin(), e.a66.v.begin() + 8),
-            (std::vector<float>{0, 1, 8, -1, 10 * kRad, 0, 20 * kRad, 0}));
+  EXPECT_EQ(
+      std::vector<float>(e.a66.v.begin(), e.a66.v.begin() + 8),
+      (std::vector<float>{0, 1, 8, -1, 10 * kRadiansPerDegree, 0, 20 * kRadiansPerDegree, 0}));
 }
 
 // ---- The environment read by the system reader ------------------------------------------------

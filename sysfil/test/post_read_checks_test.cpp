@@ -754,13 +754,14 @@ struct HydroPair {
   float tau;
 };
 struct HydroSystem {
+  static constexpr int32_t kRetfBodyWords = 10;  // each body's block of retardation reals
   HandSystem s;
   HydroSystem(const std::vector<int32_t>& nret, const std::vector<float>& tau,
               const std::vector<HydroPair>& pairs, int32_t members = 0)
       : s(names(nret.size()), [&](KeyData<int32_t> k) {
           k[kNhcpl] = static_cast<int32_t>(pairs.size());
           k[kNirhcp] = 40 * static_cast<int32_t>(pairs.size());
-          k[kNiretf] = 10 * static_cast<int32_t>(nret.size());
+          k[kNiretf] = kRetfBodyWords * static_cast<int32_t>(nret.size());
           k[kMemberCount] = members;
         }) {
     const int32_t nb = static_cast<int32_t>(nret.size());
@@ -768,8 +769,8 @@ struct HydroSystem {
       s.body(ib)[kBodyType] = 1;
       s.body(ib)[kRetardationElements] = nret[ib - 1] < 0 ? -1 : 1;
       s.body(ib)[kMaxRetardationValues] = std::max(nret[ib - 1], 0);
-      s.body(ib)[kRetardationStart] = 10 * (ib - 1) + 1;
-      s.reals(kRetf)[10 * (ib - 1)] = tau[ib - 1];
+      s.body(ib)[kRetardationStart] = kRetfBodyWords * (ib - 1) + 1;
+      s.reals(kRetf)[kRetfBodyWords * (ib - 1)] = tau[ib - 1];
     }
     for (std::size_t j = 0; j < pairs.size(); ++j) {
       const HydroPair& p = pairs[j];

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "environment/spectrum_codes.h"
+#include "frame/core/geometry.h"
 #include "sysfil/test/environment_fixture.h"
 
 namespace vork {
 namespace {
 
 using testing::EnvironmentRead;
-using testing::kRad;
 using testing::first_words;
 using testing::echo_line;
 using testing::trace_at;
@@ -124,8 +124,8 @@ TEST(IrregularWaves, DirectionParameters) {
                                                  "WAVE DIRE PARA\n30 2 11\n180 4 5\n"),
                           2);
   ASSERT_EQ(e.second.ierr, 0) << e.second.print;
-  EXPECT_EQ(first_words(e.a62.v, 2), (std::vector<float>{30 * kRad, 2}));
-  EXPECT_EQ(first_words(e.a64.v, 2), (std::vector<float>{180 * kRad, 4}));
+  EXPECT_EQ(first_words(e.a62.v, 2), (std::vector<float>{30 * kRadiansPerDegree, 2}));
+  EXPECT_EQ(first_words(e.a64.v, 2), (std::vector<float>{180 * kRadiansPerDegree, 4}));
   EXPECT_EQ(first_words(e.a63.v, 2), (std::vector<float>{2, 14}));
   EXPECT_EQ(e.key(kNdirwa), 16);
   EXPECT_EQ(e.key(kNnwsp1), 3);
@@ -151,13 +151,13 @@ TEST(IrregularWaves, NumericSpectrum) {
   const EnvironmentRead e(condition("100 0 0 0", table), 2);
   ASSERT_EQ(e.second.ierr, 0) << e.second.print;
   EXPECT_EQ(first_words(e.a61.v, 11),
-            (std::vector<float>{0.5f, 1.0f, 1.5f, 0, 90 * kRad, 1, 3, 5, 2, 5, 4}));
+            (std::vector<float>{0.5f, 1.0f, 1.5f, 0, 90 * kRadiansPerDegree, 1, 3, 5, 2, 5, 4}));
   EXPECT_EQ(e.key(kNnwsp1), 11);
   EXPECT_EQ(e.a60[8], 3);   // NWFRE
   EXPECT_EQ(e.a60[12], 2);  // directions
   EXPECT_EQ(e.key(kNdirwa), 2);
   // The largest value, 5, is met first at 90 degrees (frequency 1.0): the peak direction.
-  EXPECT_EQ(e.a62[0], 90 * kRad);
+  EXPECT_EQ(e.a62[0], 90 * kRadiansPerDegree);
   EXPECT_TRUE(e.printed("     WAVE FREQUENCY      SPECTRUM VALUE\n"
                         "     (RAD/T)             (L**2 T/RAD)\n \n"
                         "     0.5000E+00          0.2000E+01\n"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "sysfil/test/environment_fixture.h"
 
 namespace vork {
 namespace {
 
 using testing::EnvironmentRead;
-using testing::kRad;
 using testing::echo_line;
 using testing::trace_at;
 
@@ -37,13 +37,13 @@ struct SpectrumCase {
 TEST(Wind, SpectrumTypes) {
   const SpectrumCase cases[] = {
       {"type 1 given the direction and the reference height only: the defaults", "1\n30 15\n", 0,
-       {30 * kRad, 15, 0.11f, 0, 1200, 0.002f, 0}},
+       {30 * kRadiansPerDegree, 15, 0.11f, 0, 1200, 0.002f, 0}},
       {"type 4: the second item is read and not used", "4\n30 50 0.2 20 99 0.003\n", 0,
-       {30 * kRad, 10, 0.2f, 20, 99, 0.003f, 0}},
+       {30 * kRadiansPerDegree, 10, 0.2f, 20, 99, 0.003f, 0}},
       {"type 5: only direction, velocity and drag are read", "5\n30 50 0.5 20 99 0.003\n", 0,
-       {30 * kRad, 10, 0.11f, 20, 0, 0.003f, 0}},
+       {30 * kRadiansPerDegree, 10, 0.11f, 20, 0, 0.003f, 0}},
       {"type 6 with its own profile exponent", "6\n30 0.05 / 20\n", 0,
-       {30 * kRad, 10, 0.125f, 20, 20, 0.002f, 0.05f}},
+       {30 * kRadiansPerDegree, 10, 0.125f, 20, 20, 0.002f, 0.05f}},
       {"type 6, frequency parameter 0.01", "6\n0 0.01\n", 0, {0, 10, 0.125f, 0, 20, 0.002f, 0.01f}},
       {"type 6, frequency parameter 0.1", "6\n0 0.1\n", 0, {0, 10, 0.125f, 0, 20, 0.002f, 0.1f}},
       {"type 6, frequency parameter 0.2", "6\n0 0.2\n", -1,
@@ -60,7 +60,7 @@ TEST(Wind, SpectrumTypes) {
       {"type 8 reads nothing of its card", "8\n1 2 3\n", -1, {0, 10, 0.11f, 0, 1200, 0.002f, 0},
        "IWITYP"},
       {"type 0 reads its card as types 1 to 3", "0\n45 20\n", -1,
-       {45 * kRad, 20, 0.11f, 0, 1200, 0.002f, 0}, "IWITYP"},
+       {45 * kRadiansPerDegree, 20, 0.11f, 0, 1200, 0.002f, 0}, "IWITYP"},
   };
   for (const SpectrumCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -87,7 +87,7 @@ TEST(Wind, UniformFieldWithProfile) {
   const EnvironmentRead e(kTitles + wind("W1", "1\n30 15\n") + wind("W2", type10), 2);
   ASSERT_EQ(e.second.ierr, 0) << e.second.print;
   EXPECT_EQ(e.key(kWindRecordReals), 31);
-  EXPECT_EQ(block(e, 2, 1, 1), std::vector<float>{90 * kRad});
+  EXPECT_EQ(block(e, 2, 1, 1), std::vector<float>{90 * kRadiansPerDegree});
   EXPECT_EQ(block(e, 2, 8, 9), (std::vector<float>{12, 1, 0.5f, 0, 0, -5, 1, 1, 2.5f}));
   EXPECT_EQ(block(e, 2, 17, 15), (std::vector<float>{10, 0, 1.0f, 0.1f, 0.2f, 20, 0, 1.1f, 0.2f,
                                                      0.3f, 30, 0, 1.2f, 0.3f, 0.4f}));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dynamics/time_dependent_mass.h"
+#include "frame/core/geometry.h"
 #include "frame/core/test/printed.h"
 #include "tank/tank_geometry.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 using testing::kOut;
 
-constexpr double kPi = 3.141592653589793;
 constexpr int32_t kCone = 1, kBox = 2;
 
 // The portions of one tank as CALCCOG5 takes them.
@@ -62,7 +62,7 @@ const tank::TankColumn& column(int32_t itank) { return tdm_tank().tanks[itank]; 
 
 // Volume and centroid distance from the start end of a truncated cone of radii r1, r2.
 double frustum_volume(double len, double r1, double r2) {
-  return kPi * len / 3 * (r1 * r1 + r1 * r2 + r2 * r2);
+  return kPiD * len / 3 * (r1 * r1 + r1 * r2 + r2 * r2);
 }
 double frustum_centroid(double len, double r1, double r2) {
   return len * (r1 * r1 + 2 * r1 * r2 + 3 * r2 * r2) / (4 * (r1 * r1 + r1 * r2 + r2 * r2));
@@ -72,8 +72,8 @@ TEST(Calccog5, FullVolumesAndCentres) {
   // The stored sections of a cone along x have at most 25 vertices: an inscribed polygon that
   // holds about 1.4 % less than the circle, so cones along x are held to 2 %; sections along y
   // and z, and boxes, are integrated to well within 0.5 %.
-  const double cyl = kPi * 9 * 20;
-  const double box = 10.0 * 8 * 6, small = kPi * 4 * 4;
+  const double cyl = kPiD * 9 * 20;
+  const double box = 10.0 * 8 * 6, small = kPiD * 4 * 4;
   struct Case {
     const char* what;
     Tank tank;
@@ -140,7 +140,7 @@ TEST(Calccog5, LevelOfAHorizontalCylinderIsTheSegmentDepth) {
   const Tank t = Tank().cone(5, 0, -10, 1, 20, 3, 3);
   calccog5(t, 0, 0);
   for (double fill : {0.2, 0.5, 0.8}) {
-    const double v = fill * kPi * r * r * len;
+    const double v = fill * kPiD * r * r * len;
     const Result res = calccog5(t, 1, static_cast<float>(v));
     ASSERT_EQ(res.ierr, 0);
     // The 25-vertex sections shift the depth by at most a few hundredths of the radius.
@@ -175,8 +175,8 @@ TEST(Calccog5, HeeledAndTrimmedBoxesFollowTheWedgeFormulas) {
     const Result r = calccog5(t, 1, static_cast<float>(v), 1, c.trim, c.heel);
     ASSERT_EQ(r.ierr, 0);
     // The free surface z = hm + kx x' + ky y of the tank plane at this trim and heel.
-    const double h = c.heel * kPi / 180;
-    const double kx = -std::tan(c.trim * kPi / 180) / std::cos(h), ky = std::tan(h);
+    const double h = c.heel * kPiD / 180;
+    const double kx = -std::tan(c.trim * kPiD / 180) / std::cos(h), ky = std::tan(h);
     ASSERT_LT(std::fabs(kx) * len / 2 + std::fabs(ky) * b, hm);  // neither top nor bottom
     ASSERT_LT(hm, height);
     const Wedge w = wedge(len, b, hm, kx, ky);
@@ -304,8 +304,8 @@ TEST(Calccog5, ConesAftOfXMinus100KeepTheirEndsAndStations) {
     double volume, x;
   };
   const Case cases[] = {
-      {"along x", Tank().cone(-250, 0, -30, 1, 100, 3, 3), kPi * 9 * 100, -200},
-      {"vertical", Tank().cone(-200, 0, -30, 3, 10, 3, 3), kPi * 9 * 10, -200},
+      {"along x", Tank().cone(-250, 0, -30, 1, 100, 3, 3), kPiD * 9 * 100, -200},
+      {"vertical", Tank().cone(-200, 0, -30, 3, 10, 3, 3), kPiD * 9 * 10, -200},
   };
   for (const Case& c : cases) {
     testing::ScopedRuntime rt;
@@ -332,7 +332,7 @@ TEST(Calccog5, ConeAxisCodeIsTakenAsChecked) {
   testing::ScopedRuntime rt;
   const Result r = calccog5(Tank().cone(0, 0, -30, 3.6f, 10, 2, 2), 0, 0);
   EXPECT_EQ(r.ierr, 0);
-  EXPECT_NEAR(r.volume, kPi * 4 * 10, 0.005 * kPi * 40);
+  EXPECT_NEAR(r.volume, kPiD * 4 * 10, 0.005 * kPiD * 40);
   EXPECT_NEAR(column(1).zcg, -25, 0.01);
 }
 

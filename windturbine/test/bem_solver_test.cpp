@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "frame/core/geometry.h"
 #include "frame/core/test/printed.h"
 #include "platform/testing/testing.h"
 #include "windturbine/aero_errors.h"
@@ -18,8 +19,6 @@ namespace {
 
 using testing::kOut;
 using testing::RotorSpec;
-constexpr double kPi = 3.141592653589793;
-constexpr double kDeg = 180.0 / kPi;
 
 // One evaluation with a uniform axial wind u0 (global x, the shaft) at rotor speed omega.
 struct Evaluation {
@@ -49,7 +48,7 @@ RotorSpec axial_rotor(double u0, double omega) {
     const double r = 2.5 + j;
     s.lengths.push_back(1.0);
     s.chords.push_back(0.6);
-    s.twists.push_back(std::atan2(0.75 * u0, omega * r) - 5.0 / kDeg);
+    s.twists.push_back(std::atan2(0.75 * u0, omega * r) - 5.0 / kDegreesPerRadianD);
   }
   s.cl = testing::linear_then_stalled;
   s.table_angles = testing::grid_angles();
@@ -72,17 +71,17 @@ Reference reference_solve(const RotorSpec& s, double u0, double omega) {
   for (std::size_t j = 0; j < s.lengths.size(); ++j) {
     const double dr = s.lengths[j], r = start + dr / 2, c = s.chords[j];
     start += dr;
-    const double area = kPi * ((r + dr / 2) * (r + dr / 2) - (r - dr / 2) * (r - dr / 2));
+    const double area = kPiD * ((r + dr / 2) * (r + dr / 2) - (r - dr / 2) * (r - dr / 2));
     double a = 0.2, ap = 0.0, t = 0, ft = 0, f = 1;
     for (int32_t it = 0; it < 2000; ++it) {
       const double ua = u0 * (1 - a), ut = omega * r * (1 + ap);
       const double phi = std::atan2(ua, ut);
-      const double cl = 0.1 * (phi - s.twists[j]) * kDeg;
+      const double cl = 0.1 * (phi - s.twists[j]) * kDegreesPerRadianD;
       const double lift = 0.5 * rho * (ua * ua + ut * ut) * c * cl;
       t = nb * lift * std::cos(phi) * dr;
       ft = nb * lift * std::sin(phi) * dr;
       const double sphi = ua / std::hypot(omega * r, ua);
-      f = 2 / kPi * std::acos(std::exp(nb * (r - R) / (2 * r * sphi)));
+      f = 2 / kPiD * std::acos(std::exp(nb * (r - R) / (2 * r * sphi)));
       const double an = (1 - std::sqrt(1 - 2 * t / (rho * area * u0 * u0))) / (2 * f);
       const double apn = ft / (2 * rho * area * f * u0 * (1 - f * an) * omega * r);
       a = 0.5 * (a + an);
@@ -166,7 +165,7 @@ TEST(BemSolver, SingleElementByHand) {
   const double m[9] = {0, -std::cos(0.4), std::sin(0.4), 0, std::sin(0.4), std::cos(0.4), -1, 0, 0};
   for (int32_t i = 0; i < 9; ++i) EXPECT_NEAR(b.orientation[i], m[i], 1e-15) << i;
   // In-plane speed 2 x 5 = 10, axial 6: alpha = atan(6/10) - 0.4 rad, in the linear range.
-  const double alpha = (std::atan2(6.0, 10.0) - 0.4) * kDeg;
+  const double alpha = (std::atan2(6.0, 10.0) - 0.4) * kDegreesPerRadianD;
   EXPECT_NEAR(b.aoa[0], alpha, 1e-12);
   const double q = 0.5 * 1.225 * 136.0 * 1.0, lift = q * 0.1 * alpha * 2.0;
   const double phi = std::atan2(6.0, 10.0);
@@ -205,7 +204,7 @@ TEST(BemSolver, LiftOfTheOtherSignKeepsTheStallStateFinite) {
   };
   testing::load_rotor(s);
   Evaluation ev;
-  const double w = 5.0, a = 3.2 / kDeg;
+  const double w = 5.0, a = 3.2 / kDegreesPerRadianD;
   double wind[3] = {0, -w * std::cos(a), w * std::sin(a)};
   ASSERT_EQ(ev.run(wind, 0.0, 0.05), 0);
   const BemVariables& b = bem_variables();

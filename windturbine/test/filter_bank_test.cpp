@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 
+#include "frame/core/geometry.h"
 #include "frame/core/test/printed.h"
 #include "platform/testing/testing.h"
 
@@ -14,7 +15,6 @@ namespace vork {
 namespace {
 
 using testing::kOut;
-constexpr double kPi = 3.141592653589793;
 
 // |H(e^{i w dt})| of the bank's coefficients.
 double gain(const LowPassFilterBank& f, double w, double dt) {
@@ -35,7 +35,7 @@ double response(double w, double dt) {
 }
 
 TEST(LowPassFilterBank, SineResponseIsTheTransferFunction) {
-  const double tc = 10.0, dt = 0.05, wc = 2 * kPi / tc;
+  const double tc = 10.0, dt = 0.05, wc = 2 * kPiD / tc;
   for (double w : {wc * 0.3, wc, wc * 3.0}) {
     testing::ScopedRuntime rt;
     int32_t st = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "frame/core/geometry.h"
 #include "frame/core/test/printed.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
@@ -17,7 +18,6 @@ namespace {
 using testing::kOut;
 
 constexpr int32_t kUnit = 81;
-constexpr double kRad = 3.141592653589793 / 180.0;
 
 // A regulator file from its seven data lines (the gain-schedule lines after line 6).
 struct RegulatorText {
@@ -59,15 +59,15 @@ TEST(RegulatorFile, FixtureWithCommentsAndRemarks) {
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_DOUBLE_EQ(r.s.gear_ratio, 97.0);
   EXPECT_DOUBLE_EQ(r.s.rated_speed, 122.9096);
-  EXPECT_NEAR(r.s.region3_min_pitch, kRad, 1e-15);
+  EXPECT_NEAR(r.s.region3_min_pitch, kRadiansPerDegreeD, 1e-15);
   EXPECT_DOUBLE_EQ(r.s.thresholds[3], 121.6805);
   EXPECT_DOUBLE_EQ(r.s.region2_constant, 0.002332287);
   EXPECT_EQ(r.s.Region3Mode, kConstantPower);  // quoted, not in column 1
-  EXPECT_NEAR(r.s.max_pitch, 90 * kRad, 1e-15);
-  EXPECT_NEAR(r.s.max_pitch_rate, 8 * kRad, 1e-15);
+  EXPECT_NEAR(r.s.max_pitch, 90 * kRadiansPerDegreeD, 1e-15);
+  EXPECT_NEAR(r.s.max_pitch_rate, 8 * kRadiansPerDegreeD, 1e-15);
   EXPECT_DOUBLE_EQ(r.s.filter_time, 0.2);
   ASSERT_EQ(r.s.table.count, 3);
-  EXPECT_NEAR(r.s.table.pitch[1], 10 * kRad, 1e-15);
+  EXPECT_NEAR(r.s.table.pitch[1], 10 * kRadiansPerDegreeD, 1e-15);
   EXPECT_DOUBLE_EQ(r.s.table.factor[2], 0.1);
   // Echo lines as laid out: label in 56 columns after 7 blanks, values F12.5 (Kp E12.5).
   EXPECT_EQ(r.out.find("\n\n     Control system for blade pitch and electrical torque\n     " +
@@ -218,7 +218,7 @@ TEST(Controller, PitchRampsAndFollowsThePiLawWhenUnlimited) {
     k.set_up(t, 0.1, 2);
     for (int32_t n = 1; n <= 50; ++n) {
       WT_PITCH_CONTROL(10.0, 0.1);  // far above rated: the command saturates
-      const double expected = std::min(n * 5 * kRad * 0.1, 20 * kRad);
+      const double expected = std::min(n * 5 * kRadiansPerDegreeD * 0.1, 20 * kRadiansPerDegreeD);
       EXPECT_NEAR(k.c().command[0], expected, 1e-12) << n;
       EXPECT_EQ(k.c().command[1], k.c().command[0]);
       k.c().pitch = k.c().command;
@@ -294,7 +294,7 @@ TEST(Controller, TorqueRegionsAndRateLimit) {
   }
   // A pitch above th3 takes the region-3 law at any speed.
   k.c().Wf = 1.0;
-  WT_TORQUE_CONTROL(0.1, 6.0 * kRad, torque, speed, power);
+  WT_TORQUE_CONTROL(0.1, 6.0 * kRadiansPerDegreeD, torque, speed, power);
   EXPECT_EQ(k.c().region, 3.0);
 
   // From Tprev = 0 the low-speed-shaft torque rises by G Rmax dt per step.

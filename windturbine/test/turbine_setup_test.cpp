@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/test/printed.h"
 #include "platform/fio/fio.h"
@@ -23,8 +24,6 @@ namespace {
 
 using testing::kOut;
 using testing::TurbineSystem;
-
-constexpr double kPi = 3.141592653589793;
 
 struct Turbine {
   TurbineSystem s;
@@ -114,10 +113,10 @@ TEST(TurbineSetUp, ReadsTheFixtureAndOpensTheResultFile) {
   const BemVariables& b = bem_variables();
   EXPECT_EQ(b.NumElements, 12);
   EXPECT_DOUBLE_EQ(b.HubRadius, 2.0);
-  EXPECT_NEAR(b.ConeAngle, 2.0 * kPi / 180.0, 1e-8);          // stored degrees x pi/720
-  EXPECT_NEAR(b.ElementTwist[4 + 1], 9.0 * kPi / 180.0, 1e-8);  // blade 2, element 2
+  EXPECT_NEAR(b.ConeAngle, 2.0 * kPiD / 180.0, 1e-8);          // stored degrees x pi/720
+  EXPECT_NEAR(b.ElementTwist[4 + 1], 9.0 * kPiD / 180.0, 1e-8);  // blade 2, element 2
   EXPECT_DOUBLE_EQ(b.ElementRadius[11], 9.0);
-  EXPECT_NEAR(b.AnnulusArea[0], kPi * (16.0 - 4.0), 1e-9);
+  EXPECT_NEAR(b.AnnulusArea[0], kPiD * (16.0 - 4.0), 1e-9);
   EXPECT_EQ(std::string(&b.AirfoilName[50], 50), "THIN" + std::string(46, ' '));
   EXPECT_EQ(b.foil.max_aoa, 70);
   EXPECT_TRUE(b.InflowStartFlag && b.StallStartFlag);
@@ -168,7 +167,7 @@ TEST(TurbineSetUp, ResultRowsOfTheStaticsAndOfTimeSteps) {
   EXPECT_NEAR(last[4], s.torque, 5e-4);
   EXPECT_EQ(drive[kDriveTrainTorque - 1], -s.torque);
   EXPECT_EQ(drive[kDriveTrainSecond - 1], 0.0);
-  EXPECT_NEAR(last[3], turbine_controller().command[0] * 180.0 / kPi, 5e-4);
+  EXPECT_NEAR(last[3], turbine_controller().command[0] * 180.0 / kPiD, 5e-4);
 }
 
 TEST(TurbineSetUp, ANewSetUpEmptiesTheResultFileAndASecondBodyIsRefused) {

@@ -206,8 +206,8 @@ TEST(ForceModule, BodydataWithoutBodiesSetsItsWordsOnly) {
   ALLOCATE_STOR(1, 29, 0, 0, 4, 6, ierr);
   force_module().body_cog[0] = 8.0f;
   STOR_BODYDATA(s.block.data(), s.block.data(), s.ipdms.data(), 1.0f, 2, 3, 4, 5);
-  EXPECT_EQ(force_module().info_word(kStorWord11), 0);  // bit 0 of 4
-  EXPECT_EQ(force_module().info_word(kStorWord12), 5);
+  EXPECT_EQ(force_module().info_word(kStorStoreFlag), 0);  // bit 0 of 4
+  EXPECT_EQ(force_module().info_word(kStorIteration), 5);
   EXPECT_EQ(force_module().body_cog[0], 8.0f);
 }
 

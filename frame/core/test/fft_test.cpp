@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 
@@ -17,7 +18,6 @@ namespace vork {
 namespace {
 
 using cd = std::complex<double>;
-constexpr double kPi = 3.14159265358979323846;
 
 std::vector<float> random_values(std::size_t n, unsigned seed) {
   std::mt19937 g(seed);
@@ -34,7 +34,7 @@ std::vector<cd> dft(const std::vector<cd>& x, int sign) {
   for (std::size_t k = 0; k < n; ++k) {
     cd s = 0.0;
     for (std::size_t j = 0; j < n; ++j) {
-      s += x[j] * std::polar(1.0, sign * 2.0 * kPi * static_cast<double>((j * k) % n) / n);
+      s += x[j] * std::polar(1.0, sign * 2.0 * kPiD * static_cast<double>((j * k) % n) / n);
     }
     out[k] = s / std::sqrt(static_cast<double>(n));
   }
@@ -129,7 +129,7 @@ TEST_F(Fft, ForwardThenInverseReturnsTheSeriesForEveryLengthAndForm) {
 TEST_F(Fft, CosineLandsInItsBinWithSymmetricScaling) {
   const int n = 1024, bin = 37;
   std::vector<float> d(n + 2);
-  for (int j = 0; j < n; ++j) d[j] = static_cast<float>(std::cos(2.0 * kPi * bin * j / n));
+  for (int j = 0; j < n; ++j) d[j] = static_cast<float>(std::cos(2.0 * kPiD * bin * j / n));
   ASSERT_EQ(run(d, {n}, -1, 0), 0);
   // N/2 terms of amplitude 1 scaled by 1/sqrt(N): sqrt(N)/2 = 16.
   for (int k = 0; k <= n / 2; ++k) {
@@ -140,8 +140,8 @@ TEST_F(Fft, CosineLandsInItsBinWithSymmetricScaling) {
   // A complex exponential exp(2 pi i m j / N) transformed with sign -1 gives sqrt(N) at m.
   std::vector<float> c(2 * n);
   for (int j = 0; j < n; ++j) {
-    c[2 * j] = static_cast<float>(std::cos(2.0 * kPi * bin * j / n));
-    c[2 * j + 1] = static_cast<float>(std::sin(2.0 * kPi * bin * j / n));
+    c[2 * j] = static_cast<float>(std::cos(2.0 * kPiD * bin * j / n));
+    c[2 * j + 1] = static_cast<float>(std::sin(2.0 * kPiD * bin * j / n));
   }
   ASSERT_EQ(run(c, {n}, -1, 1), 0);
   for (int k = 0; k < n; ++k) {

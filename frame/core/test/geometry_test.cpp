@@ -11,8 +11,6 @@
 namespace vork {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 TEST(RotationMatrix, OrthogonalAndItsAnglesRoundTrip) {
   const double ang[] = {0.3, -0.4, 1.1};
   double r[9];
@@ -61,22 +59,22 @@ TEST(RotationMatrix, TurnedAndLevelFramesAreTheFullRotations) {
 }
 
 TEST(RotationMatrix, GimbalLockKeepsTheRoll) {
-  const double ang[] = {0.2, kPi / 2, 0.5};
+  const double ang[] = {0.2, kPiD / 2, 0.5};
   double r[9];
   ROT_MATRIX_FROM_ANGLES_D(ang, r);
   r[2] = -1.0;  // exactly at pitch +pi/2
   double out[3] = {0.25, 0, 0};
   EULER_FROM_ROT_MATRIX(r, out);
-  EXPECT_NEAR(out[1], kPi / 2, 1e-15);
+  EXPECT_NEAR(out[1], kPiD / 2, 1e-15);
   EXPECT_EQ(out[0], 0.25);
-  EXPECT_NEAR(out[2], (kPi / static_cast<double>(3.1415927f)) * (0.25 - std::atan2(r[3], r[6])),
+  EXPECT_NEAR(out[2], (kPiD / static_cast<double>(3.1415927f)) * (0.25 - std::atan2(r[3], r[6])),
               1e-12);
 }
 
 // At either limit of the pitch the matrix fixes only roll - sin(pitch) yaw: with the roll passed
 // in, the yaw comes back and the angles rebuild the matrix, at +90 and at -90 degrees alike.
 TEST(RotationMatrix, RoundTripAtBothPitchLimits) {
-  for (double pitch : {kPi / 2, -kPi / 2}) {
+  for (double pitch : {kPiD / 2, -kPiD / 2}) {
     for (const auto& [roll, yaw] : {std::pair{0.2, 0.5}, {-1.0, 2.5}, {0.0, -3.0}, {2.9, 0.0}}) {
       const double ang[] = {roll, pitch, yaw};
       double r[9];
@@ -86,7 +84,7 @@ TEST(RotationMatrix, RoundTripAtBothPitchLimits) {
       EULER_FROM_ROT_MATRIX(r, out);
       EXPECT_EQ(out[0], roll);
       EXPECT_EQ(out[1], pitch);
-      EXPECT_NEAR(std::remainder(out[2] - yaw, 2 * kPi), 0.0, 1e-6) << pitch << " " << yaw;
+      EXPECT_NEAR(std::remainder(out[2] - yaw, 2 * kPiD), 0.0, 1e-6) << pitch << " " << yaw;
       double back[9];
       ROT_MATRIX_FROM_ANGLES_D(out, back);
       for (int i = 0; i < 9; ++i) EXPECT_NEAR(back[i], r[i], 1e-6) << pitch << " " << i;
@@ -97,7 +95,7 @@ TEST(RotationMatrix, RoundTripAtBothPitchLimits) {
 TEST(RotationMatrix, PitchAtARoundingStepBeyondTheLimitIsTheLimit) {
   // A product of rotations can carry |R(3,1)| just above 1; the angles stay finite and equal
   // those of the exact limit.
-  const double ang[] = {0.2, kPi / 2, 0.5};
+  const double ang[] = {0.2, kPiD / 2, 0.5};
   double r[9];
   ROT_MATRIX_FROM_ANGLES_D(ang, r);
   r[2] = -1.0;
@@ -109,7 +107,7 @@ TEST(RotationMatrix, PitchAtARoundingStepBeyondTheLimitIsTheLimit) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i], exact[i]) << i;
   r[2] = 1.0 + 2.220446049250313e-16;
   EULER_FROM_ROT_MATRIX(r, out);
-  EXPECT_EQ(out[1], -kPi / 2);
+  EXPECT_EQ(out[1], -kPiD / 2);
   EXPECT_TRUE(std::isfinite(out[2]));
 }
 
@@ -147,7 +145,7 @@ TEST(EulerRates, ZeroAnglesPassTheRatesAndRollMixesThem) {
   EULER_RATES_FROM_BODY_RATES(zero, w, rates);
   for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(rates[i], w[i]);
   // Roll of 90 degrees: body q is global yaw rate, body r is minus the pitch rate.
-  const float roll[] = {static_cast<float>(kPi / 2), 0}, wf[] = {0, 1, 0};
+  const float roll[] = {static_cast<float>(kPiD / 2), 0}, wf[] = {0, 1, 0};
   float rf[3];
   EULER_RATES_FROM_BODY_RATES_S(roll, wf, rf);
   EXPECT_NEAR(rf[0], 0, 1e-6);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/test/example_runs.h"
 
 namespace vork {
@@ -25,7 +26,6 @@ namespace {
 
 using namespace testing;
 
-constexpr double kTwoPi = 6.283185307179586, kRadToDeg = 57.29577951308232;
 // Sway mass 800 t + 200 t added, roll inertia 9.0E4 + 1.0E4 t m2; springs k2 [kN/m], k4
 // [kN m/rad] and the coupling c [kN/rad = kN m/m].
 constexpr double kSwayMass = 1000.0, kRollInertia = 1.0e5;
@@ -115,10 +115,10 @@ TEST(ModeShapeTable, RollCoupledWithSwayShowsDegreesBesideMetres) {
                             (b + root) / (2 * kSwayMass * kRollInertia)};
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE("mode " + std::to_string(k + 1));
-    EXPECT_NEAR(t.periods[k], kTwoPi / std::sqrt(lambda[k]), 0.01);
+    EXPECT_NEAR(t.periods[k], kTwoPiD / std::sqrt(lambda[k]), 0.01);
     // (sway [m], roll [deg]) scaled to a largest component of 1: (0.82, -1.00) and (0.04, 1.00);
     // left in radians they would read (1.00, -0.02) and (1.00, 0.47).
-    double shape[2] = {1.0, (lambda[k] * kSwayMass - kSway) / kCoupling * kRadToDeg};
+    double shape[2] = {1.0, (lambda[k] * kSwayMass - kSway) / kCoupling * kDegreesPerRadianD};
     const double largest = std::max(std::fabs(shape[0]), std::fabs(shape[1]));
     for (double& v : shape) v /= largest;
     // The solver gives a mode either sign.

@@ -89,7 +89,7 @@ class ModificationFixture {
   BodyKeyRecord<int32_t> body(int32_t ib) {
     return BodyKeyRecord<int32_t>(ints(kIkbdy), kBodyWords, ib);
   }
-  float* position(int32_t ib) { return reals(kPosini) + 6 * (ib - 1); }
+  float* position(int32_t ib) { return body_location(reals(kPosini), ib); }
   int32_t* eliminated(int32_t ib) { return ints(kMoelim) + kBodyEliminationWords * (ib - 1); }
 
   // Couplings: name, type, end bodies (0: none); `reals` double words each, the first at real

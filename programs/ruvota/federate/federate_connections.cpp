@@ -249,7 +249,7 @@ bool connection_start_values(FederateStartUp& s) {
   for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
     const int32_t o = t.commanded_force(ib);
     if (o < 0) continue;
-    const size_t at = 2 * static_cast<size_t>(ib - 1);
+    const size_t at = TimeDomainFederate::kThrusterSumWords * static_cast<size_t>(ib - 1);
     const double dinfo[2] = {at + 1 < f.thruster_sums.size() ? f.thruster_sums[at] : 0.0,
                              at + 1 < f.thruster_sums.size() ? f.thruster_sums[at + 1] : 0.0};
     const int32_t* kdyn = dp_record(m, ib);

@@ -357,7 +357,8 @@ bool FederateStartUp::start_values() {
     }
   }
   if (!positioning_actuator_start_values(*this)) return false;
-  f_.thruster_sums.assign(2 * static_cast<size_t>(std::max(nb, 0)), 0.0);
+  f_.thruster_sums.assign(
+      TimeDomainFederate::kThrusterSumWords * static_cast<size_t>(std::max(nb, 0)), 0.0);
   for (int32_t pass = 0; pass < 3; ++pass)
     for (int32_t ib = 1; ib <= nb; ++ib)
       if (!force_start_values(pass, ib)) return false;
@@ -517,7 +518,7 @@ bool FederateStartUp::force_start_values(int32_t pass, int32_t ib) {
                                : pass == 1 ? thruster_start(m_, ib, j, f_.force_factor)
                                            : external_force_start(m_, ib, j, f_.force_factor);
     if (pass == 1)  // the commanded force of the body sends the sums over its thrusters
-      for (int32_t i = 0; i < 2; ++i) f_.thruster_sums[2 * (ib - 1) + i] += v.dinfo[i];
+      for (int32_t i = 0; i < 2; ++i) f_.body_thruster_sums(ib)[i] += v.dinfo[i];
     const KavClass F = KavClass::kExternalForce;
     const int32_t info = 120;
     if (!updi(o, F, kav::kForceIInfo, &info, 1) || !upd(o, F, kav::kForceDInfo, v.dinfo, 2) ||

@@ -53,7 +53,11 @@ struct TimeDomainFederate {
   std::vector<double> point_motion;
   // The dInfo sums (force [N], moment [N L]) of the exported thrusters of every body, the start
   // values of the body's commanded force.
+  static constexpr int32_t kThrusterSumWords = 2;
   std::vector<double> thruster_sums;
+  double* body_thruster_sums(int32_t ib) {
+    return thruster_sums.data() + kThrusterSumWords * static_cast<int64_t>(ib - 1);
+  }
   HlaStepLists step;
 };
 

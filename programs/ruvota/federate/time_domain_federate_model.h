@@ -64,8 +64,8 @@ class FederateModel {
   double* local_velocity(int32_t ib) const {
     return body_block(a_.doubles(kVellocArray), kVelocityWords, ib);
   }
-  double* local_acceleration(int32_t ib) const { return a_.doubles(kAcclocArray) + 6 * (ib - 1); }
-  double* global_acceleration(int32_t ib) const { return a_.doubles(kAccglbArray) + 6 * (ib - 1); }
+  double* local_acceleration(int32_t ib) const { return body_dofs(a_.doubles(kAcclocArray), ib); }
+  double* global_acceleration(int32_t ib) const { return body_dofs(a_.doubles(kAccglbArray), ib); }
   // Puts a driven body at the six position values x.
   void set_start_position(int32_t ib, const double* x) const;
   KavTableSizes table_sizes() const;

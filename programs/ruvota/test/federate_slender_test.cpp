@@ -164,8 +164,8 @@ struct Fixture {
     place(2, {40.0, -5.0, 0.0}, -0.2);
   }
   void place(int32_t ib, std::vector<double> at, double yaw) {
-    double* x = s.doubles(kStateArray) + 12 * (ib - 1);
-    double* r = s.doubles(kGammaArray) + 9 * (ib - 1);
+    double* x = body_state_block(s.doubles(kStateArray), ib);
+    double* r = body_rotation(s.doubles(kGammaArray), ib);
     std::fill_n(x, 12, 0.0);
     std::copy(at.begin(), at.end(), x);
     x[5] = yaw;
@@ -195,8 +195,8 @@ struct Fixture {
   }
   // A point p of body ib (body axes) in global axes.
   std::vector<double> on_body(int32_t ib, const double* p) {
-    const double* x = s.doubles(kStateArray) + 12 * (ib - 1);
-    const double* r = s.doubles(kGammaArray) + 9 * (ib - 1);
+    const double* x = body_state_block(s.doubles(kStateArray), ib);
+    const double* r = body_rotation(s.doubles(kGammaArray), ib);
     std::vector<double> g(3);
     for (int i = 0; i < 3; ++i) g[i] = x[i] + r[i] * p[0] + r[3 + i] * p[1] + r[6 + i] * p[2];
     return g;

@@ -8,14 +8,14 @@
 #include <numbers>
 #include <vector>
 
+#include "frame/core/geometry.h"
+
 namespace vork {
 namespace {
 
-constexpr float kDeg = static_cast<float>(std::numbers::pi / 180);
-
 std::vector<float> every(float step_deg, float last_deg) {
   std::vector<float> d;
-  for (float a = 0; a <= last_deg + 1e-3f; a += step_deg) d.push_back(a * kDeg);
+  for (float a = 0; a <= last_deg + 1e-3f; a += step_deg) d.push_back(a * kRadiansPerDegree);
   return d;
 }
 
@@ -38,21 +38,24 @@ void expect_headings(const std::vector<float>& got, const std::vector<float>& wa
 // degrees inside, 330 across 2 pi, 300 and 60 the neighbours.
 TEST(HeadingWindow, WindowNearZero) {
   const float w = 0.1f;
-  expect_headings(select(every(30, 330), 0, 45 * kDeg, w, 12),
-                  {w - 60 * kDeg, w - 30 * kDeg, w, w + 30 * kDeg, w + 60 * kDeg});
+  expect_headings(select(every(30, 330), 0, 45 * kRadiansPerDegree, w, 12),
+                  {w - 60 * kRadiansPerDegree, w - 30 * kRadiansPerDegree, w,
+                   w + 30 * kRadiansPerDegree, w + 60 * kRadiansPerDegree});
 }
 
 // A window away from the ends, and a body heading that turns the relative direction.
 TEST(HeadingWindow, WindowInsideTheTable) {
   // r = 100 degrees: 90 and 120 inside (70..130), 60 and 150 the neighbours.
-  const float w = 100 * kDeg;
-  expect_headings(select(every(30, 330), 0, 30 * kDeg, w, 12),
-                  {w - 150 * kDeg, w - 120 * kDeg, w - 90 * kDeg, w - 60 * kDeg});
+  const float w = 100 * kRadiansPerDegree;
+  expect_headings(select(every(30, 330), 0, 30 * kRadiansPerDegree, w, 12),
+                  {w - 150 * kRadiansPerDegree, w - 120 * kRadiansPerDegree,
+                   w - 90 * kRadiansPerDegree, w - 60 * kRadiansPerDegree});
   // The same relative direction with the body turned by 20 degrees: the same tabulated
   // directions, the headings turned with the wave.
-  const float b = 20 * kDeg;
-  expect_headings(select(every(30, 330), b, 30 * kDeg, w + b, 12),
-                  {w + b - 150 * kDeg, w + b - 120 * kDeg, w + b - 90 * kDeg, w + b - 60 * kDeg});
+  const float b = 20 * kRadiansPerDegree;
+  expect_headings(select(every(30, 330), b, 30 * kRadiansPerDegree, w + b, 12),
+                  {w + b - 150 * kRadiansPerDegree, w + b - 120 * kRadiansPerDegree,
+                   w + b - 90 * kRadiansPerDegree, w + b - 60 * kRadiansPerDegree});
 }
 
 // A half-width equal to the table's spacing puts two tabulated directions on the window's
@@ -63,7 +66,8 @@ TEST(HeadingWindow, WindowInsideTheTable) {
 TEST(HeadingWindow, DirectionsOnTheEdgesAreTheNeighbours) {
   for (float w_deg : {0.0f, 90.0f, 135.0f}) {
     SCOPED_TRACE(w_deg);
-    expect_headings(select(every(45, 315), 0, 45 * kDeg, w_deg * kDeg, 8), {-45 * kDeg, 0, 45 * kDeg});
+    expect_headings(select(every(45, 315), 0, 45 * kRadiansPerDegree, w_deg * kRadiansPerDegree, 8),
+                    {-45 * kRadiansPerDegree, 0, 45 * kRadiansPerDegree});
   }
 }
 
@@ -74,25 +78,28 @@ TEST(HeadingWindow, DirectionsOnTheEdgesAreTheNeighbours) {
 // where a tabulated direction falls a rounding inside an edge).
 TEST(HeadingWindow, EveryWaveDirectionBracketsTheBodyHeading) {
   std::vector<float> from_minus_pi;
-  for (int i = 0; i <= 8; ++i) from_minus_pi.push_back((-180 + 45 * i) * kDeg);
+  for (int i = 0; i <= 8; ++i) from_minus_pi.push_back((-180 + 45 * i) * kRadiansPerDegree);
   for (const auto& dirs : {every(45, 315), from_minus_pi}) {
-    for (float b : {0.0f, 1e-5f, -1e-5f, -2e-4f, 10 * kDeg, -370 * kDeg}) {
+    for (float b :
+         {0.0f, 1e-5f, -1e-5f, -2e-4f, 10 * kRadiansPerDegree, -370 * kRadiansPerDegree}) {
       for (float w_deg : {0.f, 45.f, 90.f, 135.f, 180.f, 225.f, 270.f, 315.f, -180.f, -90.f}) {
-        SCOPED_TRACE(testing::Message() << dirs.front() / kDeg << " b " << b << " w " << w_deg);
-        const float w = w_deg * kDeg;
-        const std::vector<float> got = select(dirs, b, 45 * kDeg, w, 9);
+        SCOPED_TRACE(testing::Message()
+                     << dirs.front() / kRadiansPerDegree << " b " << b << " w " << w_deg);
+        const float w = w_deg * kRadiansPerDegree;
+        const std::vector<float> got = select(dirs, b, 45 * kRadiansPerDegree, w, 9);
         ASSERT_GE(got.size(), 3u);
         ASSERT_LE(got.size(), 4u);
-        EXPECT_LE(got.front(), b - 45 * kDeg + 1e-5f);
-        EXPECT_GE(got.back(), b + 45 * kDeg - 1e-5f);
-        EXPECT_GE(got.front(), b - 90 * kDeg - 1e-4f);
-        EXPECT_LE(got.back(), b + 90 * kDeg + 1e-4f);
+        EXPECT_LE(got.front(), b - 45 * kRadiansPerDegree + 1e-5f);
+        EXPECT_GE(got.back(), b + 45 * kRadiansPerDegree - 1e-5f);
+        EXPECT_GE(got.front(), b - 90 * kRadiansPerDegree - 1e-4f);
+        EXPECT_LE(got.back(), b + 90 * kRadiansPerDegree + 1e-4f);
         // Each heading meets the wave at a tabulated direction, 45 degrees from the next.
         for (std::size_t i = 0; i < got.size(); ++i) {
-          const double rel = std::remainder(double{w} - got[i], 2 * std::numbers::pi) / kDeg;
-          EXPECT_NEAR(rel / 45, std::round(rel / 45), 1e-4) << got[i] / kDeg;
+          const double rel =
+              std::remainder(double{w} - got[i], 2 * std::numbers::pi) / kRadiansPerDegree;
+          EXPECT_NEAR(rel / 45, std::round(rel / 45), 1e-4) << got[i] / kRadiansPerDegree;
           if (i > 0) {
-            EXPECT_NEAR(got[i] - got[i - 1], 45 * kDeg, 1e-4f);
+            EXPECT_NEAR(got[i] - got[i - 1], 45 * kRadiansPerDegree, 1e-4f);
           }
         }
       }
@@ -106,18 +113,21 @@ TEST(HeadingWindow, EveryWaveDirectionBracketsTheBodyHeading) {
 TEST(HeadingWindow, HalfTableIsNotBridgedAcrossItsEnds) {
   const std::vector<float> half = every(45, 180);
   // The wave along the table's end at 0: only the side the table covers, 0 and -45 degrees.
-  expect_headings(select(half, 0, 45 * kDeg, 0, 9), {-45 * kDeg, 0});
+  expect_headings(select(half, 0, 45 * kRadiansPerDegree, 0, 9), {-45 * kRadiansPerDegree, 0});
   // The same wave a turn further on: the same headings.
-  expect_headings(select(half, 0, 45 * kDeg, 2 * std::numbers::pi, 9), {-45 * kDeg, 0});
+  expect_headings(select(half, 0, 45 * kRadiansPerDegree, 2 * std::numbers::pi, 9),
+                  {-45 * kRadiansPerDegree, 0});
   // The wave at 90 degrees inside: its neighbours either side.
-  expect_headings(select(half, 0, 45 * kDeg, 90 * kDeg, 9), {-45 * kDeg, 0, 45 * kDeg});
+  expect_headings(select(half, 0, 45 * kRadiansPerDegree, 90 * kRadiansPerDegree, 9),
+                  {-45 * kRadiansPerDegree, 0, 45 * kRadiansPerDegree});
   // A wide window that reaches past the end at 180 degrees stops there.
-  expect_headings(select(half, 0, 120 * kDeg, 160 * kDeg, 9),
-                  {-20 * kDeg, 25 * kDeg, 70 * kDeg, 115 * kDeg, 160 * kDeg});
+  expect_headings(select(half, 0, 120 * kRadiansPerDegree, 160 * kRadiansPerDegree, 9),
+                  {-20 * kRadiansPerDegree, 25 * kRadiansPerDegree, 70 * kRadiansPerDegree,
+                   115 * kRadiansPerDegree, 160 * kRadiansPerDegree});
   // From 270 degrees the wave meets the body at a direction the table does not hold, however
   // wide the window.
-  EXPECT_TRUE(select(half, 0, 45 * kDeg, 270 * kDeg, 9).empty());
-  EXPECT_TRUE(select(half, 0, 120 * kDeg, 270 * kDeg, 9).empty());
+  EXPECT_TRUE(select(half, 0, 45 * kRadiansPerDegree, 270 * kRadiansPerDegree, 9).empty());
+  EXPECT_TRUE(select(half, 0, 120 * kRadiansPerDegree, 270 * kRadiansPerDegree, 9).empty());
 }
 
 TEST(HeadingWindow, CloseDirectionsGiveOneHeading) {
@@ -128,11 +138,12 @@ TEST(HeadingWindow, CloseDirectionsGiveOneHeading) {
 // first + 2 pi together, and never more headings than the list holds.
 TEST(HeadingWindow, WholeTurnKeepsEachHeadingOnce) {
   const std::vector<float> dirs = every(30, 330);
-  const std::vector<float> got = select(dirs, 0, 200 * kDeg, 0.1f, 12);
+  const std::vector<float> got = select(dirs, 0, 200 * kRadiansPerDegree, 0.1f, 12);
   ASSERT_EQ(got.size(), 12u);
   EXPECT_LT(got.back() - got.front(), 2 * std::numbers::pi - 1e-3);
-  for (std::size_t i = 1; i < got.size(); ++i) EXPECT_NEAR(got[i] - got[i - 1], 30 * kDeg, 1e-5f);
-  EXPECT_EQ(select(dirs, 0, 200 * kDeg, 0.1f, 5).size(), 5u);
+  for (std::size_t i = 1; i < got.size(); ++i)
+    EXPECT_NEAR(got[i] - got[i - 1], 30 * kRadiansPerDegree, 1e-5f);
+  EXPECT_EQ(select(dirs, 0, 200 * kRadiansPerDegree, 0.1f, 5).size(), 5u);
 }
 
 }  // namespace

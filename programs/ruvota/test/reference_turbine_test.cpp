@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/test/example_runs.h"
 
 namespace vork {
@@ -35,7 +36,6 @@ constexpr double kEfficiency = 0.944;
 constexpr double kGearRatio = 97.0;
 constexpr double kRegion2Constant = 0.002332287;  // kNm/(rad/s)^2 at the generator
 constexpr double kPitchAtCutOut = 23.05;          // deg, settled in a steady 25 m/s
-constexpr double kPi = 3.141592653589793;
 
 // Means over the last 10 s of a run, and the spread of the generator speed there (printed
 // with more digits than the rotor speed).
@@ -142,16 +142,16 @@ TEST(ReferenceTurbine, SettlesInEachControlRegionAsPublished) {
     // The hub wind is the wind of the run, seen 5 deg off the tilted shaft: the bearings keep
     // the shaft where it was.
     EXPECT_NEAR(s.wind, run.speed, 0.01 * run.speed);
-    EXPECT_NEAR(s.cross_wind / s.shaft_wind, std::tan(5.0 * kPi / 180.0), 0.01);
+    EXPECT_NEAR(s.cross_wind / s.shaft_wind, std::tan(5.0 * kPiD / 180.0), 0.01);
     // Settled: the speed stays within 0.1 % over the last 10 s.
     EXPECT_LT(s.rpm_spread, 1e-3 * s.generator_rpm);
     // The generator speed is the rotor speed through the gear box.
-    EXPECT_NEAR(s.generator_rpm, s.omega * kGearRatio * 30.0 / kPi, 2e-3 * s.generator_rpm);
+    EXPECT_NEAR(s.generator_rpm, s.omega * kGearRatio * 30.0 / kPiD, 2e-3 * s.generator_rpm);
     // A settled rotor gives the generator what the wind gives the rotor.
     EXPECT_NEAR(s.rotor_kw, s.generator_kw, 0.01 * s.generator_kw);
     // The wind drives the rotor, below the momentum limits: Betz for the power, a stopped
     // flow for the thrust.
-    const double area = kPi * kRadius * kRadius;
+    const double area = kPiD * kRadius * kRadius;
     const double dynamic = 0.5 * kAirDensity * area * s.wind * s.wind;  // N
     const double cp = s.rotor_kw * 1000.0 / (dynamic * s.wind);
     const double ct = s.thrust * 1000.0 / dynamic;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/test/example_runs.h"
 #include "platform/testing/testing.h"
 
@@ -23,7 +24,6 @@ namespace {
 using namespace testing;
 
 constexpr int kSteps = 256;  // 2^8 steps of 0.5 s
-constexpr double kDeg = std::numbers::pi / 180;
 
 // The demo's system file as pelgir writes it from the barge's TERPAX file, made once.
 const std::string& imported_barge() {
@@ -147,7 +147,7 @@ TEST(WaveHeadingRun, TurnedBodyGetsTheInterpolatedForceOfItsTwoNeighbours) {
       ASSERT_EQ(applied.size(), yaw.size());
       double range = 0, worst = 0, apart = 0;
       for (std::size_t i = 0; i < yaw.size(); ++i) {
-        const double psi = yaw[i] / kDeg;
+        const double psi = yaw[i] / kRadiansPerDegreeD;
         std::size_t k = 0;
         while (k + 2 < h.size() && psi > h[k + 1]) ++k;
         ASSERT_TRUE(h[k] <= psi && psi <= h[k + 1]) << i << " yaw " << psi;

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int32_t kOut = 6;
 constexpr float kG = 9.81f;
-constexpr float kTwoPiF = 2.0f * kPi;
 
 bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -101,9 +100,9 @@ Series run_waveva(const FftSeaComponents& sea, int32_t nt, float depth, float x,
 TEST_F(WavePregenerationTest, RegularWaveOnABinIsTheClosedFormSineAndItsKinematics) {
   const int32_t nt = 256;
   const float dt = 0.5f;
-  const float dw = kTwoPiF / (nt * dt);
+  const float dw = kTwoPi / (nt * dt);
   SeaArrays s(nt, dt, 1);
-  const float amp[1] = {1.5f}, per[1] = {kTwoPiF / (10 * dw)}, pha[1] = {0.7f}, dir[1] = {0.3f};
+  const float amp[1] = {1.5f}, per[1] = {kTwoPi / (10 * dw)}, pha[1] = {0.7f}, dir[1] = {0.3f};
   int32_t iscr[1], ndir1 = 0;
   WAVFCH(1, amp, per, pha, dir, iscr, s.isim.data(), s.rsim.data(), ndir1, s.set(), kOut, ierr);
   ASSERT_EQ(ierr, 0);
@@ -139,12 +138,12 @@ TEST_F(WavePregenerationTest, RegularWaveOnABinIsTheClosedFormSineAndItsKinemati
 TEST_F(WavePregenerationTest, RegularComponentsShareBinsAndDirections) {
   const int32_t nt = 64;
   const float dt = 1.0f;
-  const float dw = kTwoPiF / nt;
+  const float dw = kTwoPi / nt;
   SeaArrays s(nt, dt, 1);
   // Components 1 and 3 on bin 5 in one direction (the second 0.00005 off); component 2 on bin 7
   // in another direction, listed first after sorting.
   const float amp[3] = {1.0f, 2.0f, 0.5f};
-  const float per[3] = {kTwoPiF / (5.2f * dw), kTwoPiF / (7 * dw), kTwoPiF / (4.9f * dw)};
+  const float per[3] = {kTwoPi / (5.2f * dw), kTwoPi / (7 * dw), kTwoPi / (4.9f * dw)};
   const float pha[3] = {0.0f, 1.0f, 0.0f};
   const float dir[3] = {1.0f, -0.5f, 1.00005f};
   int32_t iscr[3], ndir1 = 0;
@@ -222,12 +221,12 @@ TEST_F(WavePregenerationTest, FrequencyRecordsOfBothGrids) {
 TEST_F(WavePregenerationTest, RegularComponentsOffTheGridAreRefused) {
   const int32_t nt = 64;
   const float dt = 1.0f;
-  const float dw = kTwoPiF / nt;
+  const float dw = kTwoPi / nt;
   struct Case {
     float period;
     const char* text;
   } cases[] = {
-      {kTwoPiF / (0.4f * dw), "Number of wave components is too small"},
+      {kTwoPi / (0.4f * dw), "Number of wave components is too small"},
       {1.9f, "shorter than the Nyquist period 2*DT"},  // past bin NT/2
   };
   for (const Case& c : cases) {
@@ -266,13 +265,13 @@ TEST_F(WavePregenerationTest, SpectrumFrequencyRangeByCode) {
     int32_t code;
     float wp, lo, hi;
   } cases[] = {
-      {11, kTwoPiF / (3.86f * 2.0f), 0.4f, 4.0f},
-      {12, kTwoPiF / 10.0f, 0.4f, 4.0f},
-      {13, kTwoPiF / (1.0864f * 10.0f), 0.4f, 4.0f},
+      {11, kTwoPi / (3.86f * 2.0f), 0.4f, 4.0f},
+      {12, kTwoPi / 10.0f, 0.4f, 4.0f},
+      {13, kTwoPi / (1.0864f * 10.0f), 0.4f, 4.0f},
       {21, 4.0f, 0.5f, 4.5f},
-      {22, kTwoPiF / 10.0f, 0.5f, 4.5f},
-      {23, kTwoPiF / 10.0f, 0.5f, 4.5f},
-      {24, kTwoPiF / 10.0f, 0.5f, 4.5f},
+      {22, kTwoPi / 10.0f, 0.5f, 4.5f},
+      {23, kTwoPi / 10.0f, 0.5f, 4.5f},
+      {24, kTwoPi / 10.0f, 0.5f, 4.5f},
   };
   for (const Case& c : cases) {
     float wmin, wmax;
@@ -320,7 +319,7 @@ TEST_F(WavePregenerationTest, IrregularSeaKeepsTheSpectrumVariance) {
   JonswapSea sea(12345);
   ASSERT_EQ(sea.ierr, 0);
   const int32_t nt = 4096;
-  const float dw = kTwoPiF / (nt * 0.5f);
+  const float dw = kTwoPi / (nt * 0.5f);
   // The spectrum on the same grid, independently.
   std::vector<float> spec(nt);
   int32_t nfreq = nt / 2 + 1, ishape = 0, st = 0;
@@ -413,7 +412,7 @@ TEST_F(WavePregenerationTest, ElevationChecksAndDepthLimits) {
 
 TEST_F(WavePregenerationTest, SwellAddsToDirectionSumsWhereBinsCoincide) {
   const int32_t nt = 64;
-  const float dw = kTwoPiF / nt;
+  const float dw = kTwoPi / nt;
   std::vector<float> a1 = {1.0f, 0.0f}, a2 = {0.0f, 2.0f};
   const float d1[1] = {0.0f}, d2[1] = {1.0f};
   const float f760[5] = {dw, 4 * dw, 4 * dw, 4 * dw, 4 * dw};
@@ -431,7 +430,7 @@ TEST_F(WavePregenerationTest, SwellAddsToDirectionSumsWhereBinsCoincide) {
 
 TEST_F(WavePregenerationTest, KinematicSeriesCarryTheLinearFactors) {
   const int32_t nt = 128, ld = 13;
-  const float dw = kTwoPiF / nt;
+  const float dw = kTwoPi / nt;
   const float amp[4] = {0.0f, 0.0f, 0.0f, -3.0f};  // bin 6: a sin(w t) of amplitude 3 sqrt(NT)/2
   std::vector<float> out(ld * nt), fill(nt + 2);
   WAVKIN(ld, 2, nt, 4, dw, kG, amp, out.data(), fill.data(), fill.data(), kOut, ierr);

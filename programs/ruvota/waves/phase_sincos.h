@@ -15,17 +15,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "frame/core/geometry.h"
+
 namespace vork {
 
 inline constexpr double kFastPhaseLimit = 1.0e5;
 
 namespace phase_sincos_detail {
-// pi/2 = kHalfPi1 + kHalfPi2 + kHalfPi3: the double nearest pi/2 split after its 32nd bit, then
-// what the double misses of pi/2.
-inline constexpr double kHalfPi = 1.5707963267948966;
+// pi/2 = kHalfPi1 + kHalfPi2 + kHalfPi3: kHalfPiD, the double nearest pi/2, split after its
+// 32nd bit, then what the double misses of pi/2.
 inline constexpr double kHalfPi1 =
-    static_cast<double>(static_cast<int64_t>(kHalfPi * 2147483648.0)) / 2147483648.0;
-inline constexpr double kHalfPi2 = kHalfPi - kHalfPi1;
+    static_cast<double>(static_cast<int64_t>(kHalfPiD * 2147483648.0)) / 2147483648.0;
+inline constexpr double kHalfPi2 = kHalfPiD - kHalfPi1;
 inline constexpr double kHalfPi3 = 6.123233995736766036e-17;
 inline constexpr double kTwoOverPi = 0.63661977236758134308;
 // Adding 1.5 * 2**52 rounds to an integer held in the low bits of the sum's mantissa.

@@ -19,8 +19,6 @@ namespace vork {
 
 namespace {
 
-constexpr float kHalfPi = 0.5f * kPi;
-
 void line(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
 
 void too_few_components(FCStr name, int32_t label, int32_t lpu, int32_t& ierr) {

@@ -15,7 +15,6 @@
 namespace vork {
 
 namespace {
-constexpr float kTwoPiF = 2.0f * kPi;
 void line(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
 }  // namespace
 
@@ -28,7 +27,7 @@ void WINDSP(int32_t type, float u, float z, const float* rec, int32_t i1, int32_
     return;
   }
   const double zref = rec[1], uref = rec[3], p5 = rec[4], kappa = rec[5], p7 = rec[6];
-  const double tp = kTwoPiF;
+  const double tp = kTwoPi;
   for (int32_t m = 1; m <= nf; ++m) {
     const double w = (i1 + m) * static_cast<double>(dw);
     const double f = w / tp;
@@ -80,7 +79,7 @@ void WIND_ADMITTANCE(float u, float area, int32_t i1, int32_t nf, float dw, floa
                      int32_t& ierr) {
   (void)lpu;
   ierr = 0;
-  const float c = 2.0f * std::sqrt(area) / (kTwoPiF * u);
+  const float c = 2.0f * std::sqrt(area) / (kTwoPi * u);
   for (int32_t m = 1; m <= nf; ++m) {
     const float om = static_cast<float>(i1 + m) * dw;
     w[m - 1] = 1.0f / (1.0f + std::pow(c * om, 1.3333334f));
@@ -89,7 +88,7 @@ void WIND_ADMITTANCE(float u, float area, int32_t i1, int32_t nf, float dw, floa
 
 void LATERAL_WIND_SPECTRUM(float u, float z, float kappa, float c, int32_t i1, int32_t nf,
                            float dw, float* sv) {
-  const float b = z / (kTwoPiF * u);
+  const float b = z / (kTwoPi * u);
   for (int32_t m = 1; m <= nf; ++m) {
     const float om = static_cast<float>(i1 + m) * dw;
     sv[m - 1] = c * kappa * u * u * b / std::pow(1.0f + 9.5f * b * om, 1.6666666f);
@@ -109,7 +108,7 @@ namespace {
 bool synthesise(const WindLines& l, const float* spec, const float* weights, float* phases,
                 float* buf, int32_t seed, int32_t nt, int32_t lpu) {
   for (int32_t m = 0; m < l.nf; ++m)
-    phases[m] = RANDOM_UNIFORM(0.0f, kTwoPiF, m == 0 ? 0 : 1, seed);
+    phases[m] = RANDOM_UNIFORM(0.0f, kTwoPi, m == 0 ? 0 : 1, seed);
   for (int32_t m = 1; m <= l.nf; ++m) {
     const float a = std::sqrt(spec[m - 1]) * l.famp * weights[m - 1];
     buf[2 * (l.i1 + m)] = a * std::cos(phases[m - 1]);
@@ -150,7 +149,7 @@ void wind_along_series(const BodyWindInput& in, float* along, float* weights, fl
     return fail();
   }
   const int32_t nt = in.nt, mh = nt / 2;
-  const float dw = kTwoPiF / (static_cast<float>(nt) * in.dt);
+  const float dw = kTwoPi / (static_cast<float>(nt) * in.dt);
   const float u = in.rec[3] * std::pow(in.z / in.rec[1], in.rec[2]);
   const std::size_t words = static_cast<std::size_t>(nt + 2);
   lines.u = u;
@@ -239,7 +238,7 @@ void FILTLP(int32_t n, float dt, float* series, float wc, int32_t step, int32_t&
     TRACE_ERROR_RETURN("FILTLP", 200, lpu, ierr);
     return;
   }
-  const float dw = kTwoPiF / (static_cast<float>(ntp) * dt);
+  const float dw = kTwoPi / (static_cast<float>(ntp) * dt);
   const int32_t nn[1] = {ntp};
   int32_t st = 0;
   FOUR2(series, nn, 1, -1, 0, lpu, st);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/test/run_program.h"
 #include "platform/testing/testing.h"
@@ -25,12 +26,10 @@ using testing::run_program;
 using testing::TempDir;
 using testing::write_file;
 
-constexpr double kDeg = 180.0 / 3.14159274;
-
 // The stored value of channel c at step s as exported: rotations in degrees.
 double exported(int32_t c, int32_t s) {
   const float v = ExportFixture::value(c, s);
-  return c >= 4 && c <= 6 ? v * static_cast<float>(kDeg) : v;
+  return c >= 4 && c <= 6 ? v * kDegreesPerRadian : v;
 }
 
 class ExportRun : public ::testing::Test {

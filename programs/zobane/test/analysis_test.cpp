@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/packing.h"
 #include "frame/namespaces.h"
@@ -44,20 +45,19 @@ constexpr int32_t kWords = 200000;
 constexpr int32_t kSlots = kResponseKindSlots;
 constexpr int32_t kSteps = 200, kStepsPerBlock = 100, kChannels = 7;
 constexpr float kTimeStep = 0.5f;
-constexpr double kPi = 3.14159265358979;
 
 // Channel c (1..7) at step s (from 1): surge 2 sin(2 pi t / 10), sway 1 + 0.1 s, heave 0.5 cos,
 // roll, pitch, yaw small angles in radians, the line force 100 + 10 sin.
 float value(int32_t c, int32_t s) {
   const double t = (s - 1) * double{kTimeStep};
   switch (c) {
-    case 1: return static_cast<float>(2.0 * std::sin(2 * kPi * t / 10));
+    case 1: return static_cast<float>(2.0 * std::sin(2 * kPiD * t / 10));
     case 2: return static_cast<float>(1.0 + 0.1 * s);
-    case 3: return static_cast<float>(0.5 * std::cos(2 * kPi * t / 8));
+    case 3: return static_cast<float>(0.5 * std::cos(2 * kPiD * t / 8));
     case 4: return 0.01f;
-    case 5: return static_cast<float>(0.01 * std::sin(2 * kPi * t / 12.5));
-    case 6: return static_cast<float>(0.02 * std::sin(2 * kPi * t / 25));
-    default: return static_cast<float>(100.0 + 10.0 * std::sin(2 * kPi * t / 20));
+    case 5: return static_cast<float>(0.01 * std::sin(2 * kPiD * t / 12.5));
+    case 6: return static_cast<float>(0.02 * std::sin(2 * kPiD * t / 25));
+    default: return static_cast<float>(100.0 + 10.0 * std::sin(2 * kPiD * t / 20));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "platform/testing/testing.h"
 #include "programs/zobane/series/frequency_filter.h"
@@ -18,7 +19,6 @@
 namespace vork {
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 const int32_t kLpu = 6;
 
 // One analysis's work arrays for n values and ncl classes.
@@ -69,7 +69,7 @@ TEST(SeriesStatistics, SinesHaveTheirClosedFormMoments) {
   testing::ScopedRuntime r;
   // A sine over whole periods: mean 0, sigma A / sqrt 2, skewness 0, excess -1.5.
   Work a(100000);
-  a.analyse(sines(100000, {{2.0, 2 * kPi / 100}}), 2);
+  a.analyse(sines(100000, {{2.0, 2 * kPiD / 100}}), 2);
   EXPECT_NEAR(a.sampling(kStatMean), 0.0, 1e-5);
   EXPECT_NEAR(std::sqrt(a.sampling(kStatVariance)), 2.0 / std::sqrt(2.0), 1e-4);
   EXPECT_NEAR(a.sampling(kStatSkewness), 0.0, 1e-4);
@@ -207,7 +207,7 @@ TEST(SeriesSpectra, ParsevalWithoutSmoothing) {
   w.analyse(x, 3, 0, 0, 0.25f);
   ASSERT_EQ(w.spec.points, n / 2);
   EXPECT_EQ(w.spec.frequencies[0], 0.0f);
-  const double dw = 2 * kPi / (n * 0.25);
+  const double dw = 2 * kPiD / (n * 0.25);
   EXPECT_NEAR(w.spec.dw, dw, 1e-6);
   double sum = 0;
   for (int32_t k = 0; k < w.spec.points; ++k) sum += w.spec.density[k] * dw;
@@ -218,13 +218,13 @@ TEST(SeriesSpectra, SineOnAFrequencyLine) {
   testing::ScopedRuntime r;
   const int32_t n = 4096;
   const float dt = 0.5f;
-  const double dw = 2 * kPi / (n * dt), a = 3.0;
+  const double dw = 2 * kPiD / (n * dt), a = 3.0;
   Work w(n);
   w.analyse(sines(n, {{a, 100 * dw}}, dt), 3, 0, 0, dt);
   EXPECT_NEAR(w.spec.density[100], a * a / (2 * dw), 1e-3 * a * a / (2 * dw));
   EXPECT_NEAR(w.spec.moments[0], a * a / 2, 1e-3);
   EXPECT_NEAR(w.spec.params[kSpecStdDev - 1], a / std::sqrt(2.0), 1e-3);
-  EXPECT_NEAR(w.spec.params[kSpecTz - 1], 2 * kPi / (100 * dw), 1e-3);
+  EXPECT_NEAR(w.spec.params[kSpecTz - 1], 2 * kPiD / (100 * dw), 1e-3);
 }
 
 // The parameters from the moments of a box spectrum S = 1 on [a, b], m_n = (b^(n+1) - a^(n+1)) /
@@ -239,11 +239,11 @@ TEST(SeriesSpectra, ParametersAreTheirClosedForms) {
   const float durations[2] = {1000.0f, 20.0f};
   float par[7], mom[5];
   SPEPAR(nf, f.data(), s.data(), 2, durations, par, mom, 0, kLpu);
-  const double tz = 2 * kPi * std::sqrt(m[0] / m[2]);
+  const double tz = 2 * kPiD * std::sqrt(m[0] / m[2]);
   EXPECT_NEAR(par[kSpecTz - 1], tz, 1e-4 * tz);
-  EXPECT_NEAR(par[kSpecTaver - 1], 2 * kPi * m[0] / m[1], 1e-4);
+  EXPECT_NEAR(par[kSpecTaver - 1], 2 * kPiD * m[0] / m[1], 1e-4);
   EXPECT_NEAR(par[kSpecBandWidth - 1], 1 - m[2] * m[2] / (m[0] * m[4]), 1e-4);
-  EXPECT_NEAR(par[kSpecZavmax - 1], std::sqrt(kPi * m[0] / 2), 1e-5);
+  EXPECT_NEAR(par[kSpecZavmax - 1], std::sqrt(kPiD * m[0] / 2), 1e-5);
   const double x = std::sqrt(std::log(1000.0 / tz));
   EXPECT_NEAR(par[kSpecZlarg1 - 1], std::sqrt(2 * m[0]) * (x + 0.5772 / (2 * x)), 1e-3);
   // A duration shorter than Tz (about 5.5) gives no expected largest value.
@@ -277,13 +277,13 @@ TEST(SeriesSpectra, LengthsSmoothingAndRefusal) {
     if (status == kNoSpectrum) continue;
     int32_t nu = 1;
     while (2 * nu <= c.n) nu *= 2;
-    const double d = 2 * kPi / (nu * 0.5);
+    const double d = 2 * kPiD / (nu * 0.5);
     EXPECT_NEAR(w1, c.w1_lines * d, 1e-5) << c.n;
     EXPECT_NEAR(dw, c.dw_lines * d, 1e-5) << c.n;
   }
   // A smoothed ordinate is the mean of 2M + 1 raw ordinates centred on line M J.
   const int32_t n = 256, m = 2;
-  std::vector<float> x = sines(n, {{1.0, 40 * 2 * kPi / n}}), raw(x);
+  std::vector<float> x = sines(n, {{1.0, 40 * 2 * kPiD / n}}), raw(x);
   raw.resize(n + 2);
   x.resize(n + 2);
   float w1, dw;
@@ -314,7 +314,7 @@ TEST(SeriesSpectra, NarrowBandMaximaAndLargestValues) {
     m0 += amp * amp / 2;
     m2 += amp * amp / 2 * w[k] * w[k];
   }
-  const double tz = 2 * kPi * std::sqrt(m0 / m2), dt = tz / 40, duration = 400 * tz;
+  const double tz = 2 * kPiD * std::sqrt(m0 / m2), dt = tz / 40, duration = 400 * tz;
   const int32_t n = static_cast<int32_t>(duration / dt);
   // The spectrum of the parts as densities on their lines.
   const double dwl = w[1] - w[0];
@@ -329,7 +329,7 @@ TEST(SeriesSpectra, NarrowBandMaximaAndLargestValues) {
   SPEPAR(parts, f.data(), s.data(), 2, durations, par, mom, 0, kLpu);
   ASSERT_NEAR(mom[0], m0, 1e-3 * m0);
   std::mt19937 gen(99);
-  std::uniform_real_distribution<double> phase(0, 2 * kPi);
+  std::uniform_real_distribution<double> phase(0, 2 * kPiD);
   std::vector<float> x(n), peaks(n);
   double sum_peaks = 0, sum_largest = 0;
   int64_t npeaks = 0;
