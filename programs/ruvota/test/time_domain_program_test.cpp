@@ -241,8 +241,9 @@ TEST(RuvotaRun, StartInALargeWorkSpaceMapsFewOfItsPages) {
                              "MODULE SUCCESSFULLY TERMINATED"});
   const std::string print = read_file(dir / "prd-DEMO-A1.lis");
   EXPECT_EQ(print.find("*** ERROR"), std::string::npos) << print;
-  // The shell, env and the program together.
-  EXPECT_LT(after.ru_minflt - before.ru_minflt, kWorkSpacePages / 10);
+  // The shell, env and the program together: about 1,000 pages, some 26,000 in the sanitizer
+  // build (its shadow of the work space); a clear that touched every page, over 98,000.
+  EXPECT_LT(after.ru_minflt - before.ru_minflt, kWorkSpacePages / 2);
 }
 
 // A run-parameter file whose line would change the run otherwise than it says (a "/" in a value,
