@@ -72,19 +72,15 @@ inline int64_t free_words(const int32_t* mcm) {
 }
 }  // namespace qob
 
-// Sets words p[0 .. n-1] to zero, writing only the pages' worth of words that are not zero
-// already. A work space is cleared whole several times before a run has used much of it (opened,
-// loaded, shrunk, its arrays cleared): its untouched pages are zero as the system hands them
-// out, and writing them would make the system commit every page of the block. Reading them
-// commits nothing, so a clear of an unused work space costs a read.
-inline void clear_words(int32_t* p, int64_t n) {
-  constexpr int64_t kBlock = 1024;  // words: 4 KB, one page
-  static constexpr int32_t kZeros[kBlock] = {};
-  for (int64_t at = 0; at < n; at += kBlock) {
-    const std::size_t bytes = static_cast<std::size_t>(n - at < kBlock ? n - at : kBlock) * 4;
-    if (std::memcmp(p + at, kZeros, bytes) != 0) std::memset(p + at, 0, bytes);
-  }
-}
+// Sets words p[0 .. n-1] to zero, writing only the pages that are not zero already. A work
+// space is cleared whole several times before a run has used much of it (opened, loaded,
+// shrunk, its arrays cleared): its untouched pages are zero as the system hands them out, and
+// neither writing nor reading them may make the system map every page of the block, which
+// costs more than the rest of a short run's start. Pages the system holds are compared with
+// zero and written only where they differ; pages it holds none of (never touched, or swapped
+// out) are handed back to it, and read as zero afterwards. p must lie in private anonymous
+// memory (the heap, a WorkspaceBlock, the stack), never in a file mapping.
+void clear_words(int32_t* p, int64_t n);
 
 // The storage of one work space: NWIWA words, zeroed, 8-byte aligned so that double elements
 // are naturally aligned. Owned by the program driver (or a test); nothing else of the model

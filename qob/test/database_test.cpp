@@ -3,6 +3,8 @@
 #include "qob/database.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -526,6 +528,42 @@ TEST(Database, OpenZeroesEveryWrittenWordOfAWorkArrayOfManyPages) {
     ASSERT_TRUE(block.resize(kWords));
     EXPECT_EQ(std::count(block.data(), block.data() + kWords, 0), kWords);
   }
+}
+
+// A work space of many megabytes as a run's start leaves it: a few pages written, the rest never
+// touched. Opening it zeroes every written word (the first and last of a page, a lone word, the
+// words of a page written all over) and leaves the untouched pages unheld by the system: the
+// open neither writes nor reads them. A second open, once every page is held, still zeroes what
+// was written since.
+TEST(Database, OpenOfALargelyUntouchedWorkSpaceZeroesItWithoutHoldingItsPages) {
+  testing::ScopedRuntime r;
+  constexpr int32_t kWords = 4 * 1024 * 1024;  // 16 MB: mapped fresh by calloc
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  WorkspaceBlock block(kWords);
+  int32_t* w = block.data();
+  const std::vector<int32_t> dirty = {40, 1023, 1024, 700000, 2 * 1024 * 1024 + 1, kWords - 1};
+  for (int32_t k : dirty) w[k] = 9;
+  std::fill(w + 3 * 1024 * 1024, w + 3 * 1024 * 1024 + 4096, -3);
+  const auto held_pages = [&] {
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(w) & ~(page - 1);
+    const std::size_t bytes = reinterpret_cast<std::uintptr_t>(w + kWords) - a;
+    std::vector<unsigned char> v((bytes + page - 1) / page);
+    EXPECT_EQ(mincore(reinterpret_cast<void*>(a), bytes, v.data()), 0);
+    return std::count_if(v.begin(), v.end(), [](unsigned char c) { return (c & 1) != 0; });
+  };
+  const auto held_before = held_pages();
+  int32_t ierr = 0;
+  DMSOPN(w, kWords, 11, 0, kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+  for (int32_t k : dirty) EXPECT_EQ(w[k], 0) << k;
+  // Counted before the words are read back below, which maps the pages.
+  EXPECT_LE(held_pages(), held_before);
+  EXPECT_LT(held_before, 64);
+  EXPECT_EQ(std::count(w + 34, w + kWords, 0), kWords - 34);
+  for (int32_t k : dirty) w[k] = 5;
+  DMSOPN(w, kWords, 11, 0, kOut, ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(std::count(w + 34, w + kWords, 0), kWords - 34);
 }
 
 // A release zeroes exactly the words from the new next free word to the old one minus 1, and

@@ -6,6 +6,7 @@
 #include "programs/ruvota/time_domain_program.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -218,6 +219,31 @@ TEST(RuvotaRun, UnattendedRunSimulatesTheBarge) {
   // The positions, forces and wave elevation of 256 steps: several single-precision blocks.
   ASSERT_TRUE(std::filesystem::exists(dir / "tsf-TEST-A1.ffi"));
   EXPECT_GT(std::filesystem::file_size(dir / "tsf-TEST-A1.ffi"), 256u * 4 * 20);
+}
+
+// The start of a run as the demo types it (items 1 and 2, then Terminate) in a work space of
+// 400 megabytes: the run ends normally having made the system map only a small part of the
+// work space's pages. The work space is cleared whole several times before the run has used
+// much of it; a clear that read or wrote the untouched pages would map every one of them (some
+// 98,000 pages, a quarter of a second), on every start of every load case.
+TEST(RuvotaRun, StartInALargeWorkSpaceMapsFewOfItsPages) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n");
+  write_file(dir / "ini-DEMO-A1.qob", barge_initial_condition("DEMO"));
+  constexpr long kWorkSpacePages = 400L * 1000 * 1000 / 4096;
+  rusage before{}, after{};
+  getrusage(RUSAGE_CHILDREN, &before);
+  const auto r = run_program(kRuvota, {}, read_file(example_file("ruvota.answers")),
+                             {{"VORK_MEM", "400"}});
+  getrusage(RUSAGE_CHILDREN, &after);
+  ASSERT_EQ(r.status, 0) << r.output;
+  expect_in_order(r.output, {kDefaultOne, "MAIN ANALYSIS PARAMETERS", " I->  Select option (  3 ) : ",
+                             "MODULE SUCCESSFULLY TERMINATED"});
+  const std::string print = read_file(dir / "prd-DEMO-A1.lis");
+  EXPECT_EQ(print.find("*** ERROR"), std::string::npos) << print;
+  // The shell, env and the program together: about 1,000 pages, some 26,000 in the sanitizer
+  // build (its shadow of the work space); a clear that touched every page, over 98,000.
+  EXPECT_LT(after.ru_minflt - before.ru_minflt, kWorkSpacePages / 2);
 }
 
 // A run-parameter file whose line would change the run otherwise than it says (a "/" in a value,
