@@ -293,16 +293,16 @@ TEST(Lintc1, PreparedTableGivesTheBitsOfTheCallByCall) {
   }
   float moduli[7], slopes[12];
   PREPARE_LINTC1(x, y, 7, moduli, slopes);
-  for (float z = 12.0f; z >= -260.0f; z -= 0.37f) {
-    for (float at : {z, x[static_cast<int>(-z) % 7]}) {
-      float a[2], s[2], b[2];
-      int32_t ka = -1, kb = -1, ierr = 0;
-      LINTC1(x, y, 7, 7, at, ka, a, s, kOut, ierr);
-      ASSERT_TRUE(LINTC1_PREPARED(x, y, moduli, slopes, 7, at, kb, b));
-      EXPECT_EQ(ka, kb) << at;
-      EXPECT_EQ(std::bit_cast<uint32_t>(a[0]), std::bit_cast<uint32_t>(b[0])) << at;
-      EXPECT_EQ(std::bit_cast<uint32_t>(a[1]), std::bit_cast<uint32_t>(b[1])) << at;
-    }
+  std::vector<float> args(std::begin(x), std::end(x));
+  for (float z = 12.0f; z >= -260.0f; z -= 0.37f) args.push_back(z);
+  for (float at : args) {
+    float a[2], s[2], b[2];
+    int32_t ka = -1, kb = -1, ierr = 0;
+    LINTC1(x, y, 7, 7, at, ka, a, s, kOut, ierr);
+    ASSERT_TRUE(LINTC1_PREPARED(x, y, moduli, slopes, 7, at, kb, b));
+    EXPECT_EQ(ka, kb) << at;
+    EXPECT_EQ(std::bit_cast<uint32_t>(a[0]), std::bit_cast<uint32_t>(b[0])) << at;
+    EXPECT_EQ(std::bit_cast<uint32_t>(a[1]), std::bit_cast<uint32_t>(b[1])) << at;
   }
   // One level: its pair everywhere; none: refused.
   float one[2], m1[1];
