@@ -709,9 +709,10 @@ void VISUALIZATION_FEDERATE(VisualisationModel& model, int32_t stage, KavFederat
 void publish_visualisation_log(bool closed) {
   VisualizationHandles& h = visualization_handles();
   if (h.log_part.empty()) return;
+  // A whole log that cannot take its name stays under its temporary one rather than be lost.
   std::error_code ec;
   if (closed && h.log_whole) std::filesystem::rename(h.log_part, h.log_file, ec);
-  if (!closed || !h.log_whole || ec) std::filesystem::remove(h.log_part, ec);
+  else std::filesystem::remove(h.log_part, ec);
   h.log_part.clear();
   h.log_whole = false;
 }

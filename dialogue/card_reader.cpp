@@ -341,8 +341,6 @@ void fread_set_group(FCStr ident) {
   std::memcpy(s.group, ident.data(), std::min<std::size_t>(ident.size(), sizeof s.group));
 }
 
-void fread_require_values(bool on) { st().values_required = on; }
-
 FreadValuesRequired::FreadValuesRequired() : previous_(st().values_required) {
   st().values_required = true;
 }

@@ -89,7 +89,7 @@ struct FreadState {
   // (0 unknown) and the identifier of the data group last found (12 characters, blank: none).
   int64_t line = 0;
   char group[12];
-  // Values that every decoding call must find on its card (fread_require_values): a variable
+  // Values that every decoding call must find on its card (FreadValuesRequired): a variable
   // for which the card ends is then an error of the card, counted in `missing`.
   bool values_required = false;
   int32_t missing = 0;
@@ -167,11 +167,10 @@ void fread_write_location();
 // The identifier (12 characters) of the data group whose cards are read now; the identifier
 // search sets it when it finds one.
 void fread_set_group(FCStr ident);
-// While on, a decoding call for whose variables the card ends before an item is found puts the
-// card in error (status lowered by one per missing value, reported with the card) instead of
-// leaving them their preset content: for cards whose every value the data group needs.
-void fread_require_values(bool on);
-// Switches fread_require_values on for its lifetime, and back to what it was.
+// For its lifetime, a decoding call for whose variables the card ends before an item is found
+// puts the card in error (status lowered by one per missing value, reported with the card)
+// instead of leaving them their preset content: for cards whose every value the data group
+// needs. Afterwards the reading is as it was.
 class FreadValuesRequired {
  public:
   FreadValuesRequired();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "frame/motion_records.h"
 #include "qob/workspace.h"
 
 namespace vork {
@@ -413,19 +414,17 @@ inline constexpr int32_t kRegularWaveRecordWords = 7;    // array 65, per regula
 inline constexpr int32_t kWindConditionWords = 16;       // array 69, per wind condition
 
 // Body ib's (from 1) record of the per-body arrays 22, 24, 25 and 81.
-template <int32_t kWords, class T>
-inline T* per_body_record(T* first, int32_t ib) { return first + int64_t{kWords} * (ib - 1); }
 template <class T>
-inline T* body_location(T* p, int32_t ib) { return per_body_record<kBodyLocationWords>(p, ib); }
+inline T* body_location(T* p, int32_t ib) { return body_block(p, kBodyLocationWords, ib); }
 template <class T>
 inline T* body_gravity_centre(T* p, int32_t ib) {
-  return per_body_record<kBodyGravityCentreWords>(p, ib);
+  return body_block(p, kBodyGravityCentreWords, ib);
 }
 template <class T>
-inline T* body_mass_record(T* p, int32_t ib) { return per_body_record<kBodyMassWords>(p, ib); }
+inline T* body_mass_record(T* p, int32_t ib) { return body_block(p, kBodyMassWords, ib); }
 template <class T>
 inline T* body_elimination_record(T* p, int32_t ib) {
-  return per_body_record<kBodyEliminationWords>(p, ib);
+  return body_block(p, kBodyEliminationWords, ib);
 }
 
 template <class W>

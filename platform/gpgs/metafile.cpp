@@ -142,8 +142,13 @@ bool append_picture(const std::string& path, const Picture& pic, bool new_page,
     out += '\n';
   }
   out += "E\n";
+  // The file's length before the picture; unknown when the system cannot tell it, and then a
+  // failed write is not taken back (a wrong length would cut earlier pictures).
   std::error_code ec;
-  const auto before = std::filesystem::exists(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+  std::uintmax_t before = 0;
+  bool before_known = true;
+  if (std::filesystem::exists(path, ec)) before = std::filesystem::file_size(path, ec);
+  if (ec) before_known = false;
   errno = 0;
   std::ofstream f(path, std::ios::binary | std::ios::app);
   if (!f) return fail(errno != 0 ? fio::system_reason(errno) : "not writable");
@@ -155,8 +160,10 @@ bool append_picture(const std::string& path, const Picture& pic, bool new_page,
   f.close();
   // A picture written in part (a full disk, a file-size limit) is taken back: the file holds
   // the pictures before it, whole.
-  std::filesystem::resize_file(path, before, ec);
-  return fail(why != 0 ? fio::system_reason(why) : "the write failed");
+  std::string reason = why != 0 ? fio::system_reason(why) : "the write failed";
+  if (before_known) std::filesystem::resize_file(path, before, ec);
+  if (!before_known || ec) reason += "; the part written could not be removed";
+  return fail(reason);
 }
 
 bool read_metafile(const std::string& path, std::vector<Page>& pages, std::string& error) {

@@ -493,7 +493,6 @@ struct SnapshotPlot {
     clear_work_array_slots(out.ipdms.data());
   }
   bool fail() {
-    if (ierr >= 0) ierr = -1;
     ierr = -1;
     TRACE_ERROR_RETURN("SNAPSH", label, lpu, ierr);
     release();
