@@ -1,10 +1,15 @@
 // What a run leaves outside its folder: nothing. The static program on the bundled barge, once
 // with the visualisation log (which starts the Java VM of the bridge) and once without it (which
 // must not start it); the dynamic loader's own report says whether the VM library was loaded,
-// and the VM's files under /tmp are looked for by the run's process id.
+// and the VM's files under /tmp are looked for by the run's process id. A file of that name made
+// before the run began is another process's, which had the same id earlier and was killed
+// (/tmp outlives many runs of the suite, and process ids come round again): only a file made
+// since the run began is the run's.
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +21,15 @@ namespace vork {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether `path` names a file whose last change is not before `since` (a socket keeps the time
+// it was bound; the file system's clock runs up to a tick behind, far less than a VM's start).
+bool made_since(const fs::path& path, const timespec& since) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  return st.st_mtim.tv_sec > since.tv_sec ||
+         (st.st_mtim.tv_sec == since.tv_sec && st.st_mtim.tv_nsec >= since.tv_nsec);
+}
 
 #if defined(VORK_FEDWRAP_JAR) && defined(VORK_JAVA_HOME) && !defined(__SANITIZE_ADDRESS__)
 
@@ -38,14 +52,17 @@ TEST(RunLitter, TheStaticProgramLeavesNothingOutsideItsFolder) {
     batch.write();
     std::map<std::string, std::string> env = testing::bridge_environment();
     env["LD_DEBUG"] = "libs";
+    timespec start;
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &start);
     testing::RunningProgram p(VORK_PROGRAM, {}, env);
     p.close_input();
     ASSERT_EQ(p.finish(120), 0) << testing::read_file(dir / "prs-DEMO.lis");
     const std::string pid = std::to_string(p.pid());
     EXPECT_EQ(p.output().find("/libjvm.so") != std::string::npos, c.vm);
     EXPECT_EQ(fs::exists(dir / "vis-DEMO-A1.ldat"), c.vm);
-    EXPECT_FALSE(fs::exists("/tmp/.java_pid" + pid));
-    EXPECT_FALSE(fs::exists(fs::path("/tmp") / ("hsperfdata_" + std::string(user->pw_name)) / pid));
+    EXPECT_FALSE(made_since("/tmp/.java_pid" + pid, start));
+    EXPECT_FALSE(
+        made_since(fs::path("/tmp") / ("hsperfdata_" + std::string(user->pw_name)) / pid, start));
   }
 }
 
