@@ -35,7 +35,7 @@ const std::array<RunParKeyDef, kRunParKeyCount> kRunParKeys = {{
     {kRpNumberOfSubdivisions, "number_of_subdivisions", RunParType::kInt, true, 1.0, true, 1.0, 10000.0, &RunParameters::number_of_subdivisions, nullptr, nullptr, nullptr},
     {kRpHydrosystemfiltermethod, "hydrosystemfiltermethod", RunParType::kInt, false, 0.0, true, 1.0, 3.0, &RunParameters::hydrosystemfiltermethod, nullptr, nullptr, nullptr},
     {kRpHydrosystemfilterperiod, "hydrosystemfilterperiod", RunParType::kReal, false, 0.0, true, 0.0, 10000.0, nullptr, &RunParameters::hydrosystemfilterperiod, nullptr, nullptr},
-    {kRpMaxHeadingChange, "max_heading_change", RunParType::kRealAll, true, 45.0, false, 0.0, 0.0, nullptr, nullptr, nullptr, nullptr},
+    {kRpMaxHeadingChange, "max_heading_change", RunParType::kRealAll, true, 45.0, true, 0.0, 180.0, nullptr, nullptr, nullptr, nullptr},
     {kRpOptSbWavePartMotion, "opt_sb_wave_part_motion", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_sb_wave_part_motion, nullptr},
     {kRpOptWavePartDhf, "opt_wave_part_dhf", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_wave_part_dhf, nullptr},
     {kRpOptFirstOrderWaveForce, "opt_first_order_wave_force", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_first_order_wave_force, nullptr},

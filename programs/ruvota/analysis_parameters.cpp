@@ -12,6 +12,7 @@
 #include "frame/simulation_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "programs/ruvota/run_parameter_file.h"
 
 namespace vork {
 
@@ -26,8 +27,7 @@ std::string limit_text(double v) {
 }
 
 void refuse_key(const DialogueContext& d, RunParKey key, double value, const std::string& allowed) {
-  fio::put(d.lpu, " *** ERROR, Run parameter '" + std::string(kRunParKeys[key].name) + "' = " +
-                      limit_text(value) + " : " + allowed);
+  refuse_run_parameter(d.lpu, key, " = " + limit_text(value), allowed);
 }
 
 std::string limits_text(double lower, double upper) {

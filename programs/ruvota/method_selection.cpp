@@ -14,6 +14,7 @@
 #include "platform/fio/put.h"
 #include "platform/fio/text.h"
 #include "programs/ruvota/channel_selection.h"
+#include "programs/ruvota/run_parameter_file.h"
 #include "sysfil/environment_readers.h"
 
 namespace vork {
@@ -315,10 +316,13 @@ void SPEMET(const SimulationSystem& s, ChannelTables& t, int32_t k, int32_t w,
 bool list_value_allowed(const DialogueContext& d, RunParKey key, int32_t column, int32_t value,
                         int32_t options) {
   if (value >= 1 && value <= options) return true;
-  fio::put(d.lpu, " *** ERROR, Run parameter '" + std::string(kRunParKeys[key].name) + "' for " +
-                      (column > static_cast<int32_t>(run_parameters().wind_force.size()) ? "the origin"
-                                                                                        : "body " + std::to_string(column)) +
-                      " = " + std::to_string(value) + " : allowed are 1 to " + std::to_string(options));
+  refuse_run_parameter(d.lpu, key,
+                       " for " +
+                           (column > static_cast<int32_t>(run_parameters().wind_force.size())
+                                ? std::string("the origin")
+                                : "body " + std::to_string(column)) +
+                           " = " + std::to_string(value),
+                       "allowed are 1 to " + std::to_string(options));
   return false;
 }
 

@@ -8,6 +8,7 @@
 
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
+#include "platform/process/runtime.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 
@@ -39,9 +40,9 @@ bool read_real(const fio::ListItem& item, float& v) {
 // Limits a value must keep to be read: every key with fixed limits in the key table, whether
 // the run asks its question or not (a value outside them that the run does not use would pass
 // unseen and mislead the next run that does), and the limits of what the preparation sets (the
-// integration method, the Newmark parameters and passes, the start step, the clutch steps), of
-// the heading windows and of the wave elevation's storage marks. Limits that depend on other
-// answers are checked by the questions, which name the key too.
+// integration method, the Newmark parameters and passes, the start step, the clutch steps) and
+// of the wave elevation's storage marks. Limits that depend on other answers are checked by the
+// questions, which name the key and its line too.
 struct ReadLimit {
   RunParKey key;
   double lower, upper;
@@ -51,7 +52,7 @@ constexpr ReadLimit kReadLimits[] = {
     {kRpIntegrationMethod, 1, 3},    {kRpIntegrationParameter1, 0, 1},
     {kRpIntegrationParameter2, 0, 1}, {kRpIntegrationParameter3, 1, 10},
     {kRpStartSimulationStep, 1, kNoUpper}, {kRpNumberClutchSteps, 0, kNoUpper},
-    {kRpStoreWaveElevation, 0, 1}, {kRpMaxHeadingChange, 0, 180},
+    {kRpStoreWaveElevation, 0, 1},
 };
 
 bool limits_of(const RunParKeyDef& k, double& lower, double& upper) {
@@ -83,6 +84,18 @@ void RUNPAR_LOWER_CASE(FStr text, int32_t length) {
   const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(0, length)));
   for (std::size_t i = 0; i < n; ++i)
     if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
+}
+
+RunParSource& run_par_source() { return rt().state<RunParSource>(); }
+
+void refuse_run_parameter(int32_t lpu, RunParKey key, std::string_view value,
+                          std::string_view allowed) {
+  std::string text = " *** ERROR, Run parameter '";
+  text.append(kRunParKeys[key].name).append("'").append(value).append(" : ").append(allowed);
+  fio::put(lpu, text);
+  const RunParSource& source = run_par_source();
+  if (source.line[key] > 0)
+    fio::put(lpu, "     line " + std::to_string(source.line[key]) + " of file '" + source.file + "'");
 }
 
 const RunParKeyDef* find_run_par_key(std::string_view name) {
@@ -220,7 +233,9 @@ void READRUNPAR2(FCStr file_name, int32_t unit, int32_t lpu, int32_t& ierr) {
   std::string line;
   int64_t length = 0;
   // The line on which each key was given, 0 while it was not.
-  std::vector<int32_t> given_on(kRunParKeyCount, 0);
+  RunParSource& source = run_par_source();
+  source.file = name;
+  source.line.fill(0);
   bool any_key = false;
   for (int32_t number = 1;; ++number) {
     const int32_t st = fio::read_record(unit, line, &length);
@@ -239,7 +254,7 @@ void READRUNPAR2(FCStr file_name, int32_t unit, int32_t lpu, int32_t& ierr) {
     }
     if (r == RunParLine::kStored) {
       const RunParKeyDef* k = find_run_par_key(reader.key());
-      int32_t& first = given_on[k->key];
+      int32_t& first = source.line[k->key];
       if (first == 0) {
         first = number;
         any_key = true;

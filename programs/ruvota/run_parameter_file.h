@@ -3,6 +3,7 @@
 // marking its own "given" mark. The dialogues take a given key's value as their default in batch.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -58,5 +59,19 @@ class RunParLineReader {
 
 // The key table's entry of `name` (lower case, exact), or nullptr.
 const RunParKeyDef* find_run_par_key(std::string_view name);
+
+// Where the run-parameter file gave its keys: the file's name and the line of each key (0 while
+// not given), kept for the questions that refuse a given value later on.
+struct RunParSource {
+  std::string file;
+  std::array<int32_t, kRunParKeyCount> line{};
+};
+RunParSource& run_par_source();
+
+// A given key's value that its question refuses, on `lpu`: " *** ERROR, Run parameter '<key>'",
+// `value` (" = 5", " for body 2 = 4"), " : " and `allowed`; then the line and the file that gave
+// it, as "     line 12 of file 'run.par'".
+void refuse_run_parameter(int32_t lpu, RunParKey key, std::string_view value,
+                          std::string_view allowed);
 
 }  // namespace vork

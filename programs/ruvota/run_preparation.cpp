@@ -32,6 +32,7 @@
 #include "platform/process/process.h"
 #include "platform/process/signals.h"
 #include "programs/ruvota/analysis_parameters.h"
+#include "programs/ruvota/run_parameter_file.h"
 #include "programs/ruvota/dynamic_force_evaluation.h"
 #include "programs/ruvota/heading_coverage.h"
 #include "programs/ruvota/integration_preparation.h"
@@ -98,9 +99,8 @@ void terminal_lines(const DialogueContext& d, std::initializer_list<const char*>
 bool batch_given(const DialogueContext& d, RunParKey key) {
   return d.ibatch != 0 && run_parameters().allocated && run_parameters().is_given(key);
 }
-void refuse(const DialogueContext& d, const char* key, int32_t value, const std::string& allowed) {
-  fio::put(d.lpu, " *** ERROR, Run parameter '" + std::string(key) + "' = " +
-                      std::to_string(value) + " : " + allowed);
+void refuse(const DialogueContext& d, RunParKey key, int32_t value, const std::string& allowed) {
+  refuse_run_parameter(d.lpu, key, " = " + std::to_string(value), allowed);
 }
 
 // A heading of the echo: a blank line, the title, its rule and a blank line.
@@ -620,11 +620,11 @@ void INTPAR(int32_t* sim_int, int32_t* calc_int, float* sim_real, int32_t& ifile
     if (batch_given(d, kRpStartSimulationStep)) istart = rp.start_simulation_step;
     if (batch_given(d, kRpNumberSimulationSteps)) ntsim = rp.number_simulation_steps;
     if (ibatch != 0 && (istart < 1 || istart > d_steps - 1)) {
-      refuse(d, "start_simulation_step", istart, "allowed are 1 to " + std::to_string(d_steps - 1));
+      refuse(d, kRpStartSimulationStep, istart, "allowed are 1 to " + std::to_string(d_steps - 1));
       return fail(120);
     }
     if (ibatch != 0 && (ntsim < 2 || ntsim > d_steps)) {
-      refuse(d, "number_simulation_steps", ntsim, "allowed are 2 to " + std::to_string(d_steps));
+      refuse(d, kRpNumberSimulationSteps, ntsim, "allowed are 2 to " + std::to_string(d_steps));
       return fail(120);
     }
     terminal_lines(d, {"Specification of simulation time:", "---------------------------------",
@@ -651,7 +651,7 @@ void INTPAR(int32_t* sim_int, int32_t* calc_int, float* sim_real, int32_t& ifile
   if (ask) {
     if (!keyed_default(d, kRpIntegrationMethod, 2, intmet)) return fail(130);
     if (ibatch != 0 && (intmet < 1 || intmet > 3)) {
-      refuse(d, "integration_method", intmet, "allowed are 1 to 3");
+      refuse(d, kRpIntegrationMethod, intmet, "allowed are 1 to 3");
       return fail(130);
     }
     terminal_lines(d, {"Integration method:", "-------------------", "INTMET = 1 : Euler",
@@ -689,7 +689,7 @@ void INTPAR(int32_t* sim_int, int32_t* calc_int, float* sim_real, int32_t& ifile
       if (!ask_ints(d, " ", 1, desc, ranges, &niter, ierr)) return fail(140);
     }
     if (niter < 1 || niter > 10) {
-      refuse(d, "integration_parameter_3", niter, "allowed are 1 to 10");
+      refuse(d, kRpIntegrationParameter3, niter, "allowed are 1 to 10");
       return fail(140);
     }
     ci[kNiter] = niter;
@@ -705,7 +705,7 @@ void INTPAR(int32_t* sim_int, int32_t* calc_int, float* sim_real, int32_t& ifile
   const bool keyed = batch_given(d, kRpNumberClutchSteps);
   if (keyed) ntcl = run_parameters().number_clutch_steps;
   if (keyed && (ntcl < 0 || ntcl > steps)) {
-    refuse(d, "number_clutch_steps", ntcl, "allowed are 0 to the run's " + std::to_string(steps) + " steps");
+    refuse(d, kRpNumberClutchSteps, ntcl, "allowed are 0 to the run's " + std::to_string(steps) + " steps");
     return fail(150);
   }
   if (ask && !keyed) {

@@ -4,7 +4,6 @@
 // heading changes, the drift-force and QTF methods, the storing of the wave elevation and the
 // tabulated headings for which the series are generated (WAVMET).
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -93,22 +92,14 @@ class WaveMethods {
     return windows() ? t_.heading_list.list(list, ib)[0] / kRadiansPerDegree : 0.0f;
   }
 
-  // "Max heading change (deg)", in batch the given max_heading_change; stored in radians as the
-  // half-width of the lists.
+  // "Max heading change (deg)", in batch the given max_heading_change (held to the key's limits
+  // when the file was read); stored in radians as the half-width of the lists.
   bool ask_window(int32_t ib, std::initializer_list<int32_t> lists) {
+    const RunParKeyDef& k = kRunParKeys[kRpMaxHeadingChange];
     float value = kDefaultWindow;
-    if (given(d_, kRpMaxHeadingChange)) {
-      value = run_parameters().max_heading_change_wave_force[ib - 1];
-      if (!(value >= 0 && value <= 180)) {
-        char text[128];
-        std::snprintf(text, sizeof text, " *** ERROR, Run parameter 'max_heading_change' = %.7g : allowed are 0 to 180",
-                      value);
-        fio::put(d_.lpu, text);
-        ierr_ = -1;
-        return false;
-      }
-    }
-    if (!ask_real(d_, "Max heading change (deg)", "Max heading change (deg)", 0, 180, value, ierr_))
+    if (given(d_, kRpMaxHeadingChange)) value = run_parameters().max_heading_change_wave_force[ib - 1];
+    if (!ask_real(d_, "Max heading change (deg)", "Max heading change (deg)", k.lower, k.upper, value,
+                  ierr_))
       return false;
     for (int32_t l : lists) set_window(l, ib, value);
     return true;

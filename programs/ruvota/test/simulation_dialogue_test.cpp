@@ -270,7 +270,8 @@ TEST(SimulationDialogue, BargeInARegularWave) {
 }
 
 // In batch, a per-body key whose value is not one of its menu's choices is refused, naming the
-// key, the body and the choices; so is a heading change outside 0 to 180 degrees. The barge's
+// key, the body, the choices and the line of the file; so is a heading change outside 0 to 180
+// degrees, when the file is read. The barge's
 // short-crested sea is not exported with the visualisation file.
 TEST(SimulationDialogue, BatchKeysOutsideTheirMenusAreRefused) {
   struct Case {
@@ -279,10 +280,13 @@ TEST(SimulationDialogue, BatchKeysOutsideTheirMenusAreRefused) {
     const char* routine;  // the routine that refuses it: the reading of the file holds a heading
                           // change to 0 to 180 whether the run uses it or not
   };
-  for (const Case& c : {Case{"wind_force = 4\n", "Run parameter 'wind_force' for body 1 = 4 : allowed are 1 to 3",
+  for (const Case& c : {Case{"wind_force = 4\n",
+                             "Run parameter 'wind_force' for body 1 = 4 : allowed are 1 to 3\n"
+                             "     line 1 of file 'runpar.txt'\n",
                              " *** ERROR RETURN FROM ROUTINE - DEFDYN"},
                         Case{"wave_method = 3\nopt_first_order_wave_force = 0\n",
-                             "Run parameter 'opt_first_order_wave_force' for body 1 = 0 : allowed are 1 to 2",
+                             "Run parameter 'opt_first_order_wave_force' for body 1 = 0 : allowed are 1 to 2\n"
+                             "     line 2 of file 'runpar.txt'\n",
                              " *** ERROR RETURN FROM ROUTINE - DEFDYN"},
                         Case{"max_heading_change = 200\n",
                              "Error reading property 'max_heading_change' = 200 : allowed are 0 to 180",

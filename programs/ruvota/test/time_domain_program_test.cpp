@@ -169,10 +169,12 @@ TEST(RuvotaRun, UnattendedRunEndsInErrorWhenAPartRefuses) {
        {"While reading file 'runpar.txt' line   3 : Unknown property 'store_everything'\n",
         " *** AT OR NEAR LABEL  300, IERR =   -5   ***\n",
         " *** AT OR NEAR LABEL 1200, IERR =   -1   ***\n"}},
-      // Item 2 refuses a time step of 0 given as a key, naming the key and its limits.
+      // Item 2 refuses a time step of 0 given as a key, naming the key, its limits and the line
+      // of the file that gave it.
       {true, "power_of_2_fft = 14\ntime_step = 0\n",
        {"== MAIN ANALYSIS PARAMETERS ==", "NFFT   =  14",
-        " *** ERROR, Run parameter 'time_step' = 0 : allowed are above 0 to 100\n",
+        " *** ERROR, Run parameter 'time_step' = 0 : allowed are above 0 to 100\n"
+        "     line 2 of file 'runpar.txt'\n",
         " *** ERROR RETURN FROM ROUTINE - DEFANA\n", " *** AT OR NEAR LABEL 2000, IERR =   -1   ***\n"}},
   };
   for (const Case& c : cases) {
@@ -292,7 +294,9 @@ TEST(RuvotaRun, RunParameterFilesThatSayNothingOrTooMuchAreRefused) {
   };
   for (const Case& c : {
            Case{"clutch past the run", short_run + "number_clutch_steps = 257\n",
-                " *** ERROR, Run parameter 'number_clutch_steps' = 257 : allowed are 0 to the run's 256 steps"},
+                " *** ERROR, Run parameter 'number_clutch_steps' = 257 : allowed are 0 to the run's 256 steps\n"
+                "     line " + std::to_string(std::count(short_run.begin(), short_run.end(), '\n') + 1) +
+                    " of file 'runpar.txt'"},
            Case{"no key", "; every line a comment\n\n", "While reading file 'runpar.txt' : The file gives no property."},
            Case{"empty", "", "While reading file 'runpar.txt' : The file gives no property."},
            Case{"byte order mark", "\xEF\xBB\xBF" + short_run,
