@@ -234,7 +234,7 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
       fio::blank(lpu);
       fio::put(lpu, "     THE RUN ENDED BEFORE ITS FIRST STEP: NO RESULT FILE IS WRITTEN");
       ierr = -1;
-      TRACE_ERROR_RETURN("TIMINT", 210, lpu, ierr);
+      TRACE_ERROR_RETURN("TIMINT", 220, lpu, ierr);
       return;
     }
     if (done < ntsim) {

@@ -491,7 +491,10 @@ TEST(EarlyEnd, ResultsARunDidNotComputeAreRefused) {
     DpLinkRun refused(dir.path(), commands, 60);
     EXPECT_EQ(refused.result.status, process::kErrorStop) << refused.result.output;
     if (commands == 0) {
-      EXPECT_NE(refused.print.find("THE RUN ENDED BEFORE ITS FIRST STEP: NO RESULT FILE IS WRITTEN"),
+      // Traced at a label of its own, apart from the failed naming of the pair.
+      EXPECT_NE(refused.print.find("THE RUN ENDED BEFORE ITS FIRST STEP: NO RESULT FILE IS WRITTEN\n\n"
+                                   " *** ERROR RETURN FROM ROUTINE - TIMINT\n"
+                                   " *** AT OR NEAR LABEL  220, IERR =   -1   ***\n"),
                 std::string::npos)
           << refused.print;
       EXPECT_FALSE(fs::exists(dir / "tsf-TEST-A1.ffi"));
