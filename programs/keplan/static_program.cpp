@@ -291,18 +291,21 @@ class StaticProgram {
   void report_unmet_results() {
     if (!batch() || unmet_.empty()) return;
     fio::blank(lpu(), 2);
-    fio::put(lpu(), " *** WARNING ***  THE BATCH RUN HAS NOT GIVEN EVERY RESULT ASKED FOR");
-    for (const Unmet& u : unmet_)
-      fio::put(lpu(), "     Batch command line " + std::to_string(u.line) + " (" + u.command +
-                          "): " + u.what);
+    put_unmet_results(lpu(), " *** WARNING ***  THE BATCH RUN HAS NOT GIVEN EVERY RESULT ASKED FOR");
     if (run_.ierr >= 0) run_.ierr = -1;
     if (batch_from_standard_input(run_.batch_text1.cs())) return;
     fio::blank(term());
-    fio::put(term(), " *** WARNING *** the KEPLAN batch run has not given every result asked for");
-    for (const Unmet& u : unmet_)
-      fio::put(term(), "     Batch command line " + std::to_string(u.line) + " (" + u.command +
-                           "): " + u.what);
+    put_unmet_results(term(), " *** WARNING *** the KEPLAN batch run has not given every result asked for");
     fio::put(term(), "     For further information confer PRINT FILE : " + print_file());
+  }
+
+  // The warning's headline on `unit` (the print file's in capitals, the terminal's naming the
+  // program), then each command without its result.
+  void put_unmet_results(int32_t unit, const char* headline) const {
+    fio::put(unit, headline);
+    for (const Unmet& u : unmet_)
+      fio::put(unit, "     Batch command line " + std::to_string(u.line) + " (" + u.command +
+                         "): " + u.what);
   }
 
   Flow run_item(int32_t item) {
