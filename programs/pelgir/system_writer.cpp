@@ -1,6 +1,7 @@
 #include "programs/pelgir/system_writer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -293,6 +294,16 @@ bool open_for_reading(int32_t unit, const std::string& name) {
   return fio::open(unit, name, spec) == fio::kOk;
 }
 
+// A temporary name that is a second name of the file itself (a link whose removal failed left
+// it) is removed: a rewrite through it would change the file in place. False, errno set, when
+// it stays.
+bool temporary_name_free(const std::string& temp, const std::string& name) {
+  struct stat t {}, f {};
+  if (::stat(temp.c_str(), &t) != 0 || ::stat(name.c_str(), &f) != 0) return true;
+  if (t.st_dev != f.st_dev || t.st_ino != f.st_ino) return true;
+  return ::unlink(temp.c_str()) == 0;
+}
+
 // Writes the lines that `next` hands out (it returns false when none is left) beside the file,
 // checks the flush and renames the written file over it; false (the old file untouched, the
 // message on lpu) when any step fails.
@@ -312,7 +323,8 @@ bool write_beside_and_rename(SystemFile& file, int32_t lpu, std::string_view wha
     return done;
   };
   errno = 0;
-  bool ok = step(fio::open(unit, temp, spec) == fio::kOk);
+  bool ok = step(temporary_name_free(temp, file.name));
+  ok = ok && step(fio::open(unit, temp, spec) == fio::kOk);
   // Only the temporary file this write made is removed, never what stood under its name.
   const bool made = ok;
   std::string_view l;
@@ -329,8 +341,15 @@ bool write_beside_and_rename(SystemFile& file, int32_t lpu, std::string_view wha
       int done = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.name.c_str(), flags);
       // A file system without the no-replace rename: a hard link refuses an existing name too.
       if (done != 0 && errno == EINVAL && flags != 0 &&
-          (done = ::link(temp.c_str(), file.name.c_str())) == 0)
-        ::unlink(temp.c_str());
+          (done = ::link(temp.c_str(), file.name.c_str())) == 0 && ::unlink(temp.c_str()) != 0) {
+        // The file is written; the temporary name stays a second name of it until the next
+        // rewrite removes it.
+        fio::blank(lpu);
+        fio::put(lpu, "     *** WARNING *** THE TEMPORARY FILE " + temp + " CANNOT BE REMOVED: " +
+                          fio::system_reason(errno));
+        fio::put(lpu, "     *** THE " + std::string(what) + " " + file.name + " IS WRITTEN; " + temp +
+                          " IS A SECOND NAME OF IT");
+      }
       ok = step(done == 0);
     }
     if (ok) {

@@ -2,14 +2,17 @@
 // side in one folder: the TERPAX import of the barge and its WAMIT import. The group update
 // takes one writer at a time; the file a race leaves is the file of the two runs one after the
 // other, in one order or the other, and a run that cannot get the file in time refuses and
-// leaves it as it was.
+// leaves it as it was. A new file on a file system without the no-replace rename takes its name
+// through a hard link.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,57 @@ TEST(SystemFileLock, AFileHeldBeyondTheWaitIsLeftAsItWas) {
     if (e.path().extension() == ".lis") printed |= read_file(e.path()).find(why) != std::string::npos;
   EXPECT_TRUE(printed) << "the print file does not say why";
   EXPECT_TRUE(read_file(dir / "sys-DEMO.dat") == before);
+  EXPECT_FALSE(fs::exists(dir / "sys-DEMO.dat.new"));
+}
+
+// The barge imported from its TERPAX file into a new system description file: the body named,
+// the import, its mass data and initial position left out, the retardation functions and
+// motion transfer functions computed, and "Write all data to file" on the new file.
+const char kNewFileAnswers[] =
+    "\n\n1\nBARGE 1\n"
+    "2\n2\n\n\n\n\n\n\nn\n0 0 -1\nn\n0\n"
+    "4\n1\n\nn\n3\n0\n"
+    "7\n1\n\nBARGE\n2\n0\n"
+    "0\ny\n99\n";
+
+std::string import_into_new_file(const fs::path& dir, const std::map<std::string, std::string>& env,
+                                 std::string& print) {
+  for (const char* f : {"terpax_to_vork.dat", "barge.out", "barge.9", "barge.12d"})
+    fs::copy_file(kExample / f, dir / f);
+  fs::copy_file(kExample / "pelgir.VORK_DEF.DAT", dir / "VORK_DEF.DAT");
+  const auto r = vork::testing::run_program(VORK_PELGIR, {}, kNewFileAnswers, env);
+  EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+  print = read_file(dir / "pri-DEMO.lis");
+  return read_file(dir / "sys-DEMO.dat");
+}
+
+// A new file on a file system without the no-replace rename (a stand-in of the C library
+// preloaded into the program) takes its name through a hard link; when its temporary name
+// cannot be removed after that, the print file says so, naming it, and the file stays written.
+// The next group written drops that second name first instead of rewriting the file through
+// it: the file is the one an ordinary file system gets, and no temporary file is left.
+TEST(SystemFileLock, ANewFileWhoseTemporaryNameStaysIsWrittenWhole) {
+  std::string print;
+  vork::testing::TempDir plain_dir;
+  const std::string plain = import_into_new_file(plain_dir.path(), {}, print);
+  ASSERT_NE(plain.find("\nBODY DATA SPECIFICATION\n"), std::string::npos) << plain;
+  EXPECT_EQ(print.find("*** WARNING ***"), std::string::npos) << print;
+
+  vork::testing::TempDir dir;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string written = import_into_new_file(
+      dir.path(),
+      {{"LD_PRELOAD", VORK_LINK_FALLBACK_SHIM},
+       {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}},
+      print);
+  EXPECT_NE(print.find("\n     *** WARNING *** THE TEMPORARY FILE sys-DEMO.dat.new CANNOT BE REMOVED: "
+                       "Input/output error\n"
+                       "     *** THE SYSTEM DESCRIPTION FILE sys-DEMO.dat IS WRITTEN; sys-DEMO.dat.new "
+                       "IS A SECOND NAME OF IT\n"),
+            std::string::npos)
+      << print;
+  EXPECT_EQ(print.find("HAS FAILED"), std::string::npos) << print;
+  EXPECT_TRUE(written == plain) << written.size() << " and " << plain.size() << " characters";
   EXPECT_FALSE(fs::exists(dir / "sys-DEMO.dat.new"));
 }
 
