@@ -11,6 +11,7 @@
 #include "frame/core/dates.h"
 #include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
+#include "frame/file_admin.h"
 #include "frame/module_codes.h"
 #include "platform/process/runtime.h"
 #include "frame/core/wave_number.h"
@@ -121,7 +122,7 @@ class Federate {
     }
     h_.log_file = visualisation_log_name(m_.name_a, m_.name_b);
     // A later log of the run starts anew: the bridge rewrites the file it names.
-    const std::string part = m_.module == kKeplan ? h_.log_file + ".part" : "";
+    const std::string part = m_.module == kKeplan ? h_.log_file + kPartSuffix : "";
     if (part != h_.log_part) publish_visualisation_log(false);
     h_.log_part = part;
     h_.log_whole = false;

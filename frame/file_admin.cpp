@@ -314,7 +314,7 @@ std::string move_to_temporary_name(int32_t unit) {
   const bool empty = std::filesystem::is_regular_file(name, ec) &&
                      std::filesystem::file_size(name, ec) == 0 && !ec;
   fio::close(unit, !empty);
-  const std::string part = name + ".part";
+  const std::string part = name + kPartSuffix;
   spec.status = fio::Status::Replace;
   if (std::filesystem::is_directory(part, ec) || fio::open(unit, part, spec) != fio::kOk) {
     fio::close(unit, false);

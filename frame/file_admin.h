@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/fio/text.h"
 
@@ -56,6 +57,15 @@ struct FileAdminState {
 void FILADM(int32_t module, int32_t mode, int32_t name_mode, int32_t kind, FCStr sysid, FCStr iniid,
             FStr file_name, int32_t& ifile, int32_t& iresu, int32_t ibatch, int32_t term_out,
             int32_t lpu, int32_t& ierr);
+
+// The suffix of a file written under a temporary name beside its own ("<name>.part"), which
+// takes its own name only once it is whole; no program reads a file of that name.
+inline constexpr char kPartSuffix[] = ".part";
+inline constexpr std::size_t kPartSuffixLength = sizeof(kPartSuffix) - 1;
+// Whether `name` is such a temporary name (more than the suffix alone).
+inline bool is_part_name(std::string_view name) {
+  return name.size() > kPartSuffixLength && name.ends_with(kPartSuffix);
+}
 
 // A result that takes its name only when whole: the unit that FILADM opened on its final name is
 // moved to "<name>.part", created anew, so that no early end (a failure, a kill) leaves a file

@@ -501,7 +501,7 @@ void create_time_series_file(FCStr sysid, FCStr iniid, const int32_t* calc_int_p
   // once it is complete, so that a creation that fails (a full disk) leaves a file of an earlier
   // run as it was; the unit stays connected to it.
   const std::string final_name(FCStr(name).trimmed());
-  const std::string part = final_name + ".part";
+  const std::string part = final_name + kPartSuffix;
   const auto cannot_write = [&](const std::string& what, int32_t label) {
     fio::blank(lpu);
     fio::put(lpu, " *** ERROR *** THE TIME SERIES FILE CANNOT BE WRITTEN: " + what);

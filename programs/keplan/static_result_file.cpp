@@ -16,6 +16,7 @@
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
 #include "frame/defaults.h"
+#include "frame/file_admin.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
@@ -47,7 +48,6 @@ ResultFileState& file_state() { return rt().state<ResultFileState>(); }
 
 int32_t result_unit() { return GET_INSTALL_PARAM(kStaticResultParam); }
 
-const char kPartSuffix[] = ".part";
 
 // A write of the temporary file that failed: it is removed, the earlier file of that name stays,
 // and the print unit (when one is given) is told why. A later part starts the file anew.

@@ -8,6 +8,7 @@
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/allocation.h"
+#include "frame/file_admin.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
@@ -33,7 +34,6 @@ constexpr ArrayList kFileArrays[4] = {
     {{kFirstSimulationArray, -kLastSimulationArray, 0, 0, 0}},
 };
 
-constexpr char kPartSuffix[] = ".part";
 
 bool wripre_failed(bool failed, int32_t label, int32_t lpu, int32_t& ierr) {
   return traced_error_exit(failed, "WRIPRE", label, lpu, ierr);
@@ -81,9 +81,7 @@ void WRIPRE(int32_t* iwa, int32_t lpu, int32_t& ierr) {
   }
   // Written under the temporary name: the unit is moved there unless the initialisation
   // opened it there already.
-  const std::size_t n = sizeof(kPartSuffix) - 1;
-  const bool on_part = name.size() > n && name.compare(name.size() - n, n, kPartSuffix) == 0;
-  const std::string part = on_part ? name : name + kPartSuffix;
+  const std::string part = is_part_name(name) ? name : name + kPartSuffix;
   fio::OpenSpec spec = fio::spec_of(unit);
   fio::close(unit);
   spec.status = fio::Status::Replace;

@@ -6,6 +6,7 @@
 
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
+#include "frame/file_admin.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -18,7 +19,7 @@ constexpr int32_t kAnimationUnit = 23;
 const char* const kGeoName = "ani.geo";
 const char* const kTxtName = "ani.txt";
 
-std::string part_name(const char* name) { return std::string(name) + ".part"; }
+std::string part_name(const char* name) { return std::string(name) + kPartSuffix; }
 
 void place(const float* position, const float* rotation, const float* p, float* g) {
   MULT_MAT3_VEC3(rotation, p, g);

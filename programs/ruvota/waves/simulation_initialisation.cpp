@@ -30,7 +30,6 @@ namespace vork {
 
 namespace {
 
-constexpr char kPartSuffix[] = ".part";
 // Scratch arrays of the initialisation: one block of zeros, the wind work.
 constexpr int32_t kZeroBlockArray = 750;
 constexpr int32_t kWindWorkArray = 751;
@@ -39,11 +38,6 @@ using response_kinds::kQtfForceKind;
 
 // Words of the wind work: the two halves of the transform and the spectrum.
 int64_t wind_work_words(int32_t nt) { return 2 * int64_t{nt} + nt / 2 + 2; }
-
-bool ends_with_part(const std::string& name) {
-  const std::size_t n = sizeof(kPartSuffix) - 1;
-  return name.size() > n && name.compare(name.size() - n, n, kPartSuffix) == 0;
-}
 
 // The QTF forces are pregenerated only by the FFT methods: under the per-step methods 3 and 4 a
 // pregenerated QTF channel would be read as zeros through the whole run, so it is refused.
@@ -208,8 +202,8 @@ void commit_initialisation_files(int32_t lpu, int32_t& ierr) {
   for (const InstallParam p : {kTimeSeriesFileParam, kPregeneratedParam}) {
     // A unit keeps the name it was opened with: a temporary renamed before is not there.
     const std::string part = fio::name_of(GET_INSTALL_PARAM(p));
-    if (!ends_with_part(part) || !std::filesystem::exists(part)) continue;
-    const std::string final_name = part.substr(0, part.size() - (sizeof(kPartSuffix) - 1));
+    if (!is_part_name(part) || !std::filesystem::exists(part)) continue;
+    const std::string final_name = part.substr(0, part.size() - kPartSuffixLength);
     std::error_code ec;
     std::filesystem::rename(part, final_name, ec);
     if (ec) {
@@ -231,9 +225,9 @@ void abandon_initialisation_files() {
     const int32_t unit = GET_INSTALL_PARAM(p);
     if (!fio::is_connected(unit)) continue;
     const std::string name = fio::name_of(unit);
-    const bool temporary = ends_with_part(name);
+    const bool temporary = is_part_name(name);
     const std::string final_name =
-        temporary ? name.substr(0, name.size() - (sizeof(kPartSuffix) - 1)) : name;
+        temporary ? name.substr(0, name.size() - kPartSuffixLength) : name;
     fio::close(unit, !temporary || !std::filesystem::exists(name));
     // The file administration opens a new name by creating it empty: no earlier run had it.
     std::error_code ec;
