@@ -416,14 +416,11 @@ class Driver {
 
   // The name of a channel on its plot's Y axis, its explanation and unit: its words with single
   // blanks between them.
-  static std::string axis_name(const std::string& channel) {
-    std::string out;
-    for (char c : channel) {
-      if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-      out += c;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
+  static std::string axis_name(std::string channel) {
+    int32_t n = static_cast<int32_t>(channel.size()), nout = 0;
+    SQUEEZE_BLANKS(FStr(channel), n, nout);
+    channel.resize(static_cast<std::size_t>(nout));
+    return channel;
   }
 
   bool plot_series(bool line_start, int32_t s, int32_t body, int32_t iresp, int32_t ichan,
