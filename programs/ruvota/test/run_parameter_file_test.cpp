@@ -182,6 +182,8 @@ TEST_F(RunParameterFile, BadLinesAreRefusedWithTheirLineNumber) {
        "line   1 : Error reading property 'integration_parameter_2' = -0.1 : allowed are 0 to 1"},
       {"integration_parameter_3 = 11\n", -3,
        "line   1 : Error reading property 'integration_parameter_3' = 11 : allowed are 1 to 10"},
+      {"max_heading_change = 180.5\n", -3,
+       "line   1 : Error reading property 'max_heading_change' = 180.5 : allowed are 0 to 180"},
       {"time_step=1\npower_of_2_fft=12\n;\nPOWER_OF_2_FFT = 14\n", -3,
        "line   4 : Property 'power_of_2_fft' is given twice, first on line   2."},
 
@@ -213,6 +215,8 @@ TEST_F(RunParameterFile, BadLinesAreRefusedWithTheirLineNumber) {
             0);
   EXPECT_EQ(p().time_step, 0.25f);
   EXPECT_EQ(p().wave_file_name.size(), 256u);
+  EXPECT_EQ(read("max_heading_change = 180\n"), 0);
+  EXPECT_EQ(p().max_heading_change_qtf, (std::vector<float>{180.0f, 180.0f, 180.0f}));
 }
 
 // At most 100,000 lines are read: a key on line 100,000 counts, a line after it is refused.
