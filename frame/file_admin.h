@@ -4,6 +4,7 @@
 // the run is in batch mode), opens the file through OPEN_FILE_UNIT and reports what it opened.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -42,7 +42,6 @@ constexpr int32_t kLineWords = kLineChars / 4;
 constexpr int32_t kSystemArraysFirst = 11, kSystemArraysLast = 99;
 constexpr int32_t kResultArraysFirst = 150, kResultArraysLast = 649;
 
-
 // The temporary file being written, for the stop path: a run stopped during the write (a stop
 // signal, a dialogue that cannot go on) removes it.
 struct PartFileState {

@@ -291,11 +291,13 @@ class StaticProgram {
   void report_unmet_results() {
     if (!batch() || unmet_.empty()) return;
     fio::blank(lpu(), 2);
-    put_unmet_results(lpu(), " *** WARNING ***  THE BATCH RUN HAS NOT GIVEN EVERY RESULT ASKED FOR");
+    put_unmet_results(lpu(),
+                      " *** WARNING ***  THE BATCH RUN HAS NOT GIVEN EVERY RESULT ASKED FOR");
     if (run_.ierr >= 0) run_.ierr = -1;
     if (batch_from_standard_input(run_.batch_text1.cs())) return;
     fio::blank(term());
-    put_unmet_results(term(), " *** WARNING *** the KEPLAN batch run has not given every result asked for");
+    put_unmet_results(term(),
+                      " *** WARNING *** the KEPLAN batch run has not given every result asked for");
     fio::put(term(), "     For further information confer PRINT FILE : " + print_file());
   }
 

@@ -48,7 +48,6 @@ ResultFileState& file_state() { return rt().state<ResultFileState>(); }
 
 int32_t result_unit() { return GET_INSTALL_PARAM(kStaticResultParam); }
 
-
 // A write of the temporary file that failed: it is removed, the earlier file of that name stays,
 // and the print unit (when one is given) is told why. A later part starts the file anew.
 bool give_up_result_file(const std::string& reason, int32_t lpu) {

@@ -347,8 +347,8 @@ bool write_beside_and_rename(SystemFile& file, int32_t lpu, std::string_view wha
         fio::blank(lpu);
         fio::put(lpu, "     *** WARNING *** THE TEMPORARY FILE " + temp + " CANNOT BE REMOVED: " +
                           fio::system_reason(errno));
-        fio::put(lpu, "     *** THE " + std::string(what) + " " + file.name + " IS WRITTEN; " + temp +
-                          " IS A SECOND NAME OF IT");
+        fio::put(lpu, "     *** THE " + std::string(what) + " " + file.name + " IS WRITTEN; " +
+                          temp + " IS A SECOND NAME OF IT");
       }
       ok = step(done == 0);
     }

@@ -34,7 +34,6 @@ constexpr ArrayList kFileArrays[4] = {
     {{kFirstSimulationArray, -kLastSimulationArray, 0, 0, 0}},
 };
 
-
 bool wripre_failed(bool failed, int32_t label, int32_t lpu, int32_t& ierr) {
   return traced_error_exit(failed, "WRIPRE", label, lpu, ierr);
 }

@@ -8,9 +8,9 @@
 
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"
-#include "platform/process/runtime.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/process/runtime.h"
 
 namespace vork {
 
@@ -95,7 +95,8 @@ void refuse_run_parameter(int32_t lpu, RunParKey key, std::string_view value,
   fio::put(lpu, text);
   const RunParSource& source = run_par_source();
   if (source.line[key] > 0)
-    fio::put(lpu, "     line " + std::to_string(source.line[key]) + " of file '" + source.file + "'");
+    fio::put(lpu, "     line " + std::to_string(source.line[key]) + " of file '" + source.file +
+                      "'");
 }
 
 const RunParKeyDef* find_run_par_key(std::string_view name) {

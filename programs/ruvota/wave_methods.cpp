@@ -97,9 +97,10 @@ class WaveMethods {
   bool ask_window(int32_t ib, std::initializer_list<int32_t> lists) {
     const RunParKeyDef& k = kRunParKeys[kRpMaxHeadingChange];
     float value = kDefaultWindow;
-    if (given(d_, kRpMaxHeadingChange)) value = run_parameters().max_heading_change_wave_force[ib - 1];
-    if (!ask_real(d_, "Max heading change (deg)", "Max heading change (deg)", k.lower, k.upper, value,
-                  ierr_))
+    if (given(d_, kRpMaxHeadingChange))
+      value = run_parameters().max_heading_change_wave_force[ib - 1];
+    if (!ask_real(d_, "Max heading change (deg)", "Max heading change (deg)", k.lower, k.upper,
+                  value, ierr_))
       return false;
     for (int32_t l : lists) set_window(l, ib, value);
     return true;
