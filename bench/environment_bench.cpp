@@ -3,7 +3,8 @@
 // allocations during the queries are counted (they must be none).
 //
 // Current (GET_CURRENT):
-//   a shear profile of 24 levels                  against linear interpolation over z;
+//   a shear profile of 24 levels                  against linear interpolation over z (with
+//                                                 the rescale to the interpolated speed);
 //   a spatially varying field of 8 profiles       against bilinear interpolation over the
 //   (10 levels each) along a channel              profile positions and the levels.
 //
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <random>
 #include <vector>
@@ -119,28 +121,86 @@ void BM_CurrentShear(benchmark::State& state) {
 }
 BENCHMARK(BM_CurrentShear)->Unit(benchmark::kMillisecond);
 
-// Linear interpolation over z of the same table: bisection, then each component.
+// The same table interpolated the plain way, to the values GET_CURRENT gives: outside the
+// levels the whole row; inside, the bracketing levels by bisection over an ascending copy, each
+// horizontal component linear over the interval and the pair rescaled to the linearly
+// interpolated speed, in the module's order of operations, so that the values agree to the bit.
+// The speeds of the levels and the slopes of the intervals are formed once, as the module forms
+// them at set-up.
+class LinearShear {
+ public:
+  LinearShear() : t_(shear_table()), up_(t_.z.rbegin(), t_.z.rend()) {
+    for (int i = 0; i < kLevels; ++i)
+      speed_.push_back(std::sqrt(t_.u[i] * t_.u[i] + t_.v[i] * t_.v[i]));
+    for (int i = 0; i + 1 < kLevels; ++i) {
+      const float h = t_.z[i + 1] - t_.z[i];
+      su_.push_back((t_.u[i + 1] - t_.u[i]) / h);
+      sv_.push_back((t_.v[i + 1] - t_.v[i]) / h);
+    }
+  }
+  void at(float z, float& u, float& v, float& w) const {
+    if (z <= t_.z.back()) {
+      u = t_.u.back(), v = t_.v.back(), w = t_.w.back();
+      return;
+    }
+    if (z >= t_.z.front()) {
+      u = t_.u.front(), v = t_.v.front(), w = t_.w.front();
+      return;
+    }
+    // The levels at or above z, counted from the top: the interval is lo .. lo + 1.
+    const auto below = std::lower_bound(up_.begin(), up_.end(), z) - up_.begin();
+    const int above = kLevels - static_cast<int>(below);
+    const int lo = above - 1;
+    const float h = t_.z[lo + 1] - t_.z[lo], d = z - t_.z[lo];
+    u = t_.u[lo] + su_[lo] * d;
+    v = t_.v[lo] + sv_[lo] * d;
+    const float speed = speed_[lo] + (speed_[lo + 1] - speed_[lo]) * d / h;
+    const float len = std::sqrt(u * u + v * v);
+    if (len > 0.0f) {
+      const float f = std::fabs(speed / len);
+      u *= f;
+      v *= f;
+    }
+    w = 0.0f;
+  }
+
+ private:
+  const ShearTable& t_;
+  std::vector<float> up_;       // ascending copy of the levels
+  std::vector<float> speed_;    // per level [L/T]
+  std::vector<float> su_, sv_;  // per interval, top down [1/T]
+};
+
+// Whether GET_CURRENT and the plain interpolation give the same bits at every point.
+bool shear_sides_agree(const std::vector<Point>& pts) {
+  const auto r = vork::Runtime::scripted();
+  set_up_shear(*r);
+  vork::RuntimeScope scope(*r);
+  const LinearShear plain;
+  for (const Point& p : pts) {
+    float a[3], b[3];
+    int32_t ierr = 0;
+    vork::GET_CURRENT(p.x, p.y, p.z, p.t, a[0], a[1], a[2], ierr);
+    plain.at(p.z, b[0], b[1], b[2]);
+    if (ierr != 0 || std::memcmp(a, b, sizeof a) != 0) return false;
+  }
+  return true;
+}
+
 void BM_LinearShear(benchmark::State& state) {
-  const ShearTable& t = shear_table();
-  std::vector<float> up(t.z.rbegin(), t.z.rend());  // ascending copy of the levels
   const std::vector<Point> pts = make_points(-500, 500, -500, 500, -250, 5, 11);
+  static const bool agree = shear_sides_agree(pts);
+  if (!agree) {
+    state.SkipWithError("the plain interpolation differs from GET_CURRENT");
+    return;
+  }
+  const LinearShear plain;
   const AllocationCount count;
   for (auto _ : state) {
     float su = 0.0f;
     for (const Point& p : pts) {
       float u, v, w;
-      if (p.z >= t.z.front()) {
-        u = t.u.front(), v = t.v.front(), w = t.w.front();
-      } else if (p.z <= t.z.back()) {
-        u = t.u.back(), v = t.v.back(), w = t.w.back();
-      } else {
-        const int j = static_cast<int>(std::upper_bound(up.begin(), up.end(), p.z) - up.begin());
-        const int hi = kLevels - j, lo = hi - 1;  // levels in the table's own order
-        const float f = (p.z - t.z[lo]) / (t.z[hi] - t.z[lo]);
-        u = t.u[lo] + f * (t.u[hi] - t.u[lo]);
-        v = t.v[lo] + f * (t.v[hi] - t.v[lo]);
-        w = 0.0f;
-      }
+      plain.at(p.z, u, v, w);
       su += u + v + w;
     }
     benchmark::DoNotOptimize(su);

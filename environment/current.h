@@ -6,9 +6,10 @@
 // below the surface are negative); lengths [L], times [T], velocities [L/T]; angles in radians
 // inside the module (the files give degrees where said).
 //
-// Set-up does the work that depends only on the tables (velocity pairs, the Ekman depth, the
-// grouping and geometry of the profiles of a spatially varying field), so that a query costs
-// a search over the levels and allocates nothing.
+// Set-up does the work that depends only on the tables (velocity pairs, the intervals of a shear
+// profile and an index from a depth to its interval, the Ekman depth, the grouping and geometry
+// of the profiles of a spatially varying field), so that a query costs a search over the levels
+// (for a shear profile mostly none) and allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +74,26 @@ struct SpatialProfiles {
   std::vector<double> u, v;      // npoints: horizontal velocity rebuilt from speed, direction
 };
 
+// The shear table as the queries read it, formed when the table is set up: per interval between
+// two levels the terms of the pair interpolation that depend on the table alone, and an index
+// from a depth to the interval that holds it.
+struct ShearIntervals {
+  // Interval i (from 0) from level i down to level i + 1: z of the upper level [L] and the
+  // interval's height z(i + 1) - z(i) [L]; at the upper level the pair (u, v) [L/T] and its
+  // length [L/T]; the pair's slopes over z [1/T] and the change of the length over the interval
+  // [L/T].
+  struct Interval {
+    float z, h, u, v, speed, du_dz, dv_dz, dspeed;
+  };
+  std::vector<Interval> intervals;  // npoints - 1
+  // Buckets of equal depth from the top level down to the bottom level, each narrower than half
+  // the closest two levels, each holding the interval of its upper edge. Empty when the levels
+  // do not fall strictly or are not finite: a query then halves over the levels.
+  std::vector<int32_t> bucket_interval;
+  float top = 0.0f;                // z of the top level [L]
+  float buckets_per_depth = 0.0f;  // [1/L]
+};
+
 // CurrentModel, the state of the module: one model at a time.
 struct CurrentModel {
   int32_t imodel = kNoCurrent;
@@ -102,9 +123,8 @@ struct CurrentModel {
   float ekman_depth = 0.0f;
 
   // Derived tables of the evaluation, built when the model is set up.
-  std::vector<float> uv;          // (Ux, Uy) pairs per level: the shear table; harmonic sums
-  std::vector<float> uv_moduli;   // the shear table's speed per level and
-  std::vector<float> uv_slopes;   // (dUx/dz, dUy/dz) per interval between levels
+  std::vector<float> uv;          // (Ux, Uy) pairs per level: the harmonic sums
+  ShearIntervals shear_table;     // the shear table's intervals and their index
   std::vector<float> hcos, hsin;  // cos and sin of hdir, per point and component
   std::vector<float> series_uv;   // (Ux, Uy) pairs per point, instant after instant
   float harmonic_time = 0.0f;     // time at which the harmonic sums in uv were formed [T]

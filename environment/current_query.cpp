@@ -5,7 +5,9 @@
 // rescaled to the linearly interpolated length, so that a veering current keeps its speed.
 // GET_CURRENT runs for every point of every force evaluation: it reaches prepared tables only,
 // and allocates and formats nothing.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "environment/current.h"
 #include "environment/current_detail.h"
@@ -17,6 +19,9 @@ namespace {
 
 // Twice the earth's rotation rate [1/s]: the Coriolis parameter is this times sin(latitude).
 constexpr float kTwiceEarthRotation = 1.458e-4f;
+
+// Most buckets of a shear table's index (16 KB), unless the table has more levels.
+constexpr int32_t kMaxShearBuckets = 4096;
 
 // The table interpolation can fail only for a table without levels, which set-up excludes; it
 // then writes no message.
@@ -37,6 +42,43 @@ bool pair_at(const float* z, const float* pairs, int32_t n, float zq, float* out
   return st == 0;
 }
 
+// The interval (from 0) of the shear table that holds z, for z between the top and the bottom
+// level. With the bucket index: from the interval of z's bucket, at most one level on in a bucket
+// narrower than the closest levels (the two loops run only where rounding put z in the bucket
+// next to its own); without it, and for a NaN, by halving over the levels, as the pair
+// interpolation searches (interval 1 .. n - 1 from 1).
+int32_t shear_interval(const ShearIntervals& s, const float* zl, int32_t n, float z) {
+  if (s.bucket_interval.empty() || std::isnan(z)) {
+    const int32_t k = BISECT_SEARCH(zl, n, z);
+    return std::clamp(k, 1, n - 1) - 1;
+  }
+  const int32_t last = static_cast<int32_t>(s.bucket_interval.size()) - 1;
+  const int32_t b = std::min(static_cast<int32_t>((s.top - z) * s.buckets_per_depth), last);
+  int32_t i = s.bucket_interval[b];
+  i += zl[i + 1] >= z ? 1 : 0;
+  while (zl[i + 1] >= z) ++i;
+  while (zl[i] < z) --i;
+  return i;
+}
+
+// The pair at z in interval q: each component linear, the pair rescaled to the linearly
+// interpolated length (itself when it has none), in the pair interpolation's order of
+// operations, so that the bits are those of LINTC1 over the table.
+void shear_pair(const ShearIntervals::Interval& q, float z, float* out) {
+  const float t = z - q.z;
+  const float u = q.u + q.du_dz * t, v = q.v + q.dv_dz * t;
+  const float speed = q.speed + q.dspeed * t / q.h;
+  const float len = std::sqrt(u * u + v * v);
+  if (len > 0.0f) {
+    const float f = std::fabs(speed / len);
+    out[0] = u * f;
+    out[1] = v * f;
+  } else {
+    out[0] = u;
+    out[1] = v;
+  }
+}
+
 // Stationary shear: the table's rows outside the level range, the horizontal pair inside it.
 void shear(const CurrentModel& m, float z, float* vel, int32_t& ierr) {
   const int32_t n = m.npoints;
@@ -50,18 +92,18 @@ void shear(const CurrentModel& m, float z, float* vel, int32_t& ierr) {
     row = n - 1;
   } else if (z >= zl[0]) {
     row = 0;
+  } else if (n == 1) {
+    // A NaN depth on a single level: the level's pair.
+    set(vel, m.vel[0][0], m.vel[1][0], 0.0f);
+    return;
   }
   if (row >= 0) {
     set(vel, m.vel[0][row], m.vel[1][row], m.vel[2][row]);
     return;
   }
-  float p[2];
-  int32_t k = -1;
-  if (!LINTC1_PREPARED(zl, m.uv.data(), m.uv_moduli.data(), m.uv_slopes.data(), n, z, k, p)) {
-    ierr = kCurmodInterpolationFailed;
-    return;
-  }
-  set(vel, p[0], p[1], 0.0f);
+  const ShearIntervals& s = m.shear_table;
+  shear_pair(s.intervals[shear_interval(s, zl, n, z)], z, vel);
+  vel[2] = 0.0f;
 }
 
 // Harmonic components: per level the vector sum of steady flow plus sinusoid along each
@@ -177,19 +219,13 @@ void ekman(const CurrentModel& m, float z, float* vel, int32_t& ierr) {
   }
 }
 
-}  // namespace
-
-void GET_CURRENT(float x, float y, float z, float t, float& u, float& v, float& w,
-                 int32_t& ierr) {
-  CurrentModel& m = rt().state<CurrentModel>();
-  float* vel = m.curvel;
+// Every model but the shear profile, into vel.
+[[gnu::noinline]] void other_model(CurrentModel& m, float x, float y, float z, float t,
+                                   float* vel, int32_t& ierr) {
   switch (m.imodel) {
     case kUniformCurrent:
       set(vel, m.vel[0][0], m.vel[1][0], m.vel[2][0]);
       ierr = kCurmodOk;
-      break;
-    case kShearCurrent:
-      shear(m, z, vel, ierr);
       break;
     case kFluctuatingCurrent:
       if (m.igenmet == kHarmonicComponents) {
@@ -215,6 +251,20 @@ void GET_CURRENT(float x, float y, float z, float t, float& u, float& v, float& 
       break;
     default:
       ierr = kCurmodWrongCard;
+  }
+}
+
+}  // namespace
+
+void GET_CURRENT(float x, float y, float z, float t, float& u, float& v, float& w,
+                 int32_t& ierr) {
+  CurrentModel& m = rt().state<CurrentModel>();
+  float* vel = m.curvel;
+  // The shear profile, the model of most force evaluations, on the short road.
+  if (m.imodel == kShearCurrent) {
+    shear(m, z, vel, ierr);
+  } else {
+    other_model(m, x, y, z, t, vel, ierr);
   }
   if (ierr < 0) return;
   u = vel[0];
@@ -268,18 +318,46 @@ void CURMOD_PROFILE(float t, float x, float y, int32_t n, float* u, float* v, fl
 namespace current_detail {
 
 void prepare_shear(CurrentModel& m) {
-  const std::size_t n = static_cast<std::size_t>(m.npoints);
-  m.uv.assign(2 * n, 0.0f);
-  for (std::size_t i = 0; i < n; ++i) {
-    m.uv[2 * i] = m.vel[0][i];
-    m.uv[2 * i + 1] = m.vel[1][i];
+  const int32_t n = m.npoints;
+  const float* z = m.pos[2].data();
+  const float* u = m.vel[0].data();
+  const float* v = m.vel[1].data();
+  ShearIntervals& s = m.shear_table;
+  s = ShearIntervals{};
+  const auto length = [&](int32_t i) { return std::sqrt(u[i] * u[i] + v[i] * v[i]); };
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    const float h = z[i + 1] - z[i], m0 = length(i), m1 = length(i + 1);
+    s.intervals.push_back({z[i], h, u[i], v[i], m0, (u[i + 1] - u[i]) / h,
+                           (v[i + 1] - v[i]) / h, m1 - m0});
   }
-  // The table's speeds and slopes once, not at every query.
-  m.uv_moduli.assign(n, 0.0f);
-  m.uv_slopes.assign(n > 1 ? 2 * (n - 1) : 0, 0.0f);
-  if (n > 0)
-    PREPARE_LINTC1(m.pos[2].data(), m.uv.data(), m.npoints, m.uv_moduli.data(),
-                   m.uv_slopes.data());
+  // The bucket index, for levels that fall strictly and are finite.
+  if (n < 2) return;
+  double closest = std::numeric_limits<double>::infinity();
+  for (int32_t i = 0; i < n; ++i) {
+    if (!std::isfinite(z[i])) return;
+    if (i > 0) {
+      const double gap = static_cast<double>(z[i - 1]) - z[i];
+      if (!(gap > 0.0)) return;
+      closest = std::min(closest, gap);
+    }
+  }
+  // A depth of the query, top - z, stays within the float range.
+  if (!std::isfinite(z[0] - z[n - 1])) return;
+  const double depth = static_cast<double>(z[0]) - z[n - 1];
+  const double wanted = std::ceil(2.0 * depth / closest);
+  const double most = std::max<double>(n, kMaxShearBuckets);
+  const int32_t count = static_cast<int32_t>(std::clamp(wanted, static_cast<double>(n), most));
+  const float per_depth = static_cast<float>(count / depth);
+  if (!std::isfinite(per_depth) || !(per_depth > 0.0f)) return;
+  s.top = z[0];
+  s.buckets_per_depth = per_depth;
+  s.bucket_interval.resize(static_cast<std::size_t>(count));
+  int32_t i = 0;
+  for (int32_t b = 0; b < count; ++b) {
+    const double edge = z[0] - b / static_cast<double>(per_depth);
+    while (i + 2 < n && z[i + 1] >= edge) ++i;
+    s.bucket_interval[b] = i;
+  }
 }
 
 bool prepare_harmonic(CurrentModel& m) {

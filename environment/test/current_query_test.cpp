@@ -2,17 +2,23 @@
 // vertical profile queries.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "environment/current.h"
 #include "environment/test/current_test_support.h"
+#include "frame/core/interpolation.h"
 
 namespace vork {
 namespace {
 
 using current_test::get;
+using current_test::kOut;
 using current_test::model;
 using current_test::read_text;
 
@@ -39,6 +45,85 @@ TEST(CurrentQuery, ShearProfileInsideAndOutsideItsLevels) {
   // Outside the levels the whole row, its vertical component included.
   for (const float z : {0.0f, 3.0f}) EXPECT_EQ(get(7, 8, z, 9), (std::vector<float>{1, 0, 0.1f}));
   for (const float z : {-10.0f, -300.0f}) EXPECT_EQ(get(7, 8, z, 9), (std::vector<float>{0, 1, 0}));
+}
+
+// A shear current file of the levels z with a current veering and slowing with depth (the pair
+// of level zero_at is (0, 0)).
+std::string shear_file(const std::vector<float>& z, int zero_at = -1) {
+  std::string text = "STAT SHEA CURR\n" + std::to_string(z.size()) + "\n";
+  for (std::size_t i = 0; i < z.size(); ++i) {
+    const double below = std::clamp(static_cast<double>(z[i]), -900.0, 0.0);
+    const double speed = static_cast<int>(i) == zero_at ? 0.0 : 1.3 * std::exp(below / 90.0);
+    const double dir = 0.2 - z[i] / 150.0;
+    char row[120];
+    std::snprintf(row, sizeof row, "%.9g %.9g %.9g 0.05\n", z[i], speed * std::cos(dir),
+                  speed * std::sin(dir));
+    text += row;
+  }
+  return text + "END\n";
+}
+
+TEST(CurrentQuery, ShearProfileGivesThePairInterpolationToTheBitAtEveryDepth) {
+  // Levels that fall (evenly, unevenly, given bottom up, a close run among wide gaps, a zero pair
+  // among them, more levels than the index has buckets) and levels that do not (a repeated
+  // level, levels out of order) or span more than the float range.
+  std::vector<float> many;
+  for (int i = 0; i < 5000; ++i) many.push_back(-0.5f * static_cast<float>(i * i % 7 + 10 * i));
+  const struct {
+    const char* what;
+    std::vector<float> z;
+    int zero_at;
+    bool indexed;  // the levels fall strictly: the queries start from the bucket index
+  } cases[] = {
+      {"two levels", {0.0f, -10.0f}, -1, true},
+      {"uneven", {0.0f, -6.7f, -13.5f, -20.5f, -28.0f, -36.3f, -45.6f, -80.0f, -230.0f}, -1, true},
+      {"bottom up", {-230.0f, -90.0f, -41.0f, -40.0f, -19.5f, -7.0f, 0.0f}, -1, true},
+      {"close run", {5.0f, -100.0f, -100.001f, -100.002f, -100.004f, -100.5f, -3000.0f}, -1, true},
+      {"zero pair", {0.0f, -7.0f, -19.5f, -40.0f, -41.0f, -90.0f}, 3, true},
+      {"repeated level", {0.0f, -10.0f, -10.0f, -25.0f}, -1, false},
+      {"out of order", {0.0f, -20.0f, -5.0f, -30.0f}, -1, false},
+      {"many levels", many, -1, true},
+      {"span beyond the float range", {3e38f, 0.0f, -3e38f}, -1, false},
+  };
+  const auto bits = [](const std::vector<float>& v) {
+    return std::vector<uint32_t>{std::bit_cast<uint32_t>(v[0]), std::bit_cast<uint32_t>(v[1]),
+                                 std::bit_cast<uint32_t>(v[2])};
+  };
+  for (const auto& c : cases) {
+    testing::ScopedRuntime r;
+    testing::TempDir dir;
+    ASSERT_EQ(read_text("s.cur", shear_file(c.z, c.zero_at)), 0) << c.what;
+    EXPECT_EQ(model().shear_table.bucket_interval.empty(), !c.indexed) << c.what;
+    // The table as the module holds it (top down), and the pair interpolation over it.
+    const std::vector<float> zl = model().pos[2], u = model().vel[0], v = model().vel[1],
+                             w = model().vel[2];
+    const int32_t n = static_cast<int32_t>(zl.size());
+    std::vector<float> pairs;
+    for (int32_t i = 0; i < n; ++i) pairs.insert(pairs.end(), {u[i], v[i]});
+    const auto expected = [&](float z) -> std::vector<float> {
+      if (z <= zl[n - 1]) return {u[n - 1], v[n - 1], w[n - 1]};
+      if (z >= zl[0]) return {u[0], v[0], w[0]};
+      float p[2], slope[2];
+      int32_t k = -1, st = 0;
+      LINTC1(zl.data(), pairs.data(), n, z, k, p, slope, kOut, st);
+      return {p[0], p[1], 0.0f};
+    };
+    // The levels, the floats next to them, a sweep past both ends, and the non-finite depths.
+    std::vector<float> depths;
+    for (const float l : zl) {
+      depths.insert(depths.end(), {l, std::nextafter(l, 1e9f), std::nextafter(l, -1e9f)});
+    }
+    const float top = zl.front() + 5.0f, span = top - (zl.back() - 5.0f);
+    for (int j = 0; j <= 3000; ++j) depths.push_back(top - span * static_cast<float>(j) / 3000);
+    const float inf = std::numeric_limits<float>::infinity();
+    depths.insert(depths.end(), {inf, -inf, std::numeric_limits<float>::quiet_NaN()});
+    for (const float z : depths) {
+      int32_t st = 0;
+      const std::vector<float> got = get(1, 2, z, 3, &st);
+      ASSERT_EQ(st, 0) << c.what << " z " << z;
+      ASSERT_EQ(bits(got), bits(expected(z))) << c.what << " z " << z;
+    }
+  }
 }
 
 TEST(CurrentQuery, HarmonicComponents) {
