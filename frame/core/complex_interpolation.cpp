@@ -94,28 +94,6 @@ void chkdir_values(int32_t lpu, std::string_view l1, float v1, std::string_view 
 
 }  // namespace
 
-void PREPARE_LINTC1(const float* x, const float* y, int32_t n, float* moduli, float* slopes) {
-  for (int32_t i = 0; i < n; ++i) moduli[i] = modulus(y[2 * i], y[2 * i + 1]);
-  for (int32_t k = 1; k < n; ++k) {
-    const float* y0 = y + 2 * (k - 1);
-    const float h = x[k] - x[k - 1];
-    slopes[2 * (k - 1)] = (y0[2] - y0[0]) / h;
-    slopes[2 * (k - 1) + 1] = (y0[3] - y0[1]) / h;
-  }
-}
-
-bool LINTC1_PREPARED(const float* x, const float* y, const float* moduli, const float* slopes,
-                     int32_t n, float arg, int32_t& k, float* value) {
-  if (n < 2) {
-    float slope[2] = {};
-    return lintc1(x, y, n, arg, k, value, slope);
-  }
-  k = interval(x, n, arg, k);
-  const float* s = slopes + 2 * (k - 1);
-  between(x, y + 2 * (k - 1), moduli[k - 1], moduli[k], s[0], s[1], arg, k, value);
-  return true;
-}
-
 void LINTC1(const float* x, const float* y, int32_t n, int32_t /*ndim*/, float arg, int32_t& k,
             float* value, float* slope, int32_t lpu, int32_t& ierr) {
   if (!lintc1(x, y, n, arg, k, value, slope)) {

@@ -72,13 +72,6 @@ inline void LINTC1(const float* x, const float* y, int32_t n, float arg, int32_t
                    float* slope, int32_t lpu, int32_t& ierr) {
   LINTC1(x, y, n, n, arg, k, value, slope, lpu, ierr);
 }
-// For a complex table that stays as it is over many calls: the modulus of each of its n points
-// (moduli, n values) and the slopes of each of its n - 1 intervals (slopes, re and im each),
-// which LINTC1 forms at every call. LINTC1_PREPARED then gives LINTC1's value to the bit from
-// them; false when n < 1.
-void PREPARE_LINTC1(const float* x, const float* y, int32_t n, float* moduli, float* slopes);
-bool LINTC1_PREPARED(const float* x, const float* y, const float* moduli, const float* slopes,
-                     int32_t n, float arg, int32_t& k, float* value);
 void LINTC2(const float* x1, const float* x2, const float* y, int32_t nx1, int32_t ndim,
             int32_t nx2, int32_t unused, float arg1, float arg2, int32_t& k1, int32_t& k2,
             float* value, float* slope1, float* slope2, int32_t lpu, int32_t& ierr);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -279,39 +278,6 @@ TEST(Lintc1, IntervalIndexIsKeptAndOnlyMovesForward) {
   EXPECT_EQ(ierr, -1);
   EXPECT_NE(out.find("       INTERPOLATION,  NX1 =     0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("ROUTINE - LINTC1"), std::string::npos) << out;
-}
-
-TEST(Lintc1, PreparedTableGivesTheBitsOfTheCallByCall) {
-  // A veering, slowing current over descending levels, a zero pair among them, queried inside,
-  // on the levels and beyond both ends (extrapolated along the end intervals).
-  const float x[] = {0.0f, -7.0f, -19.5f, -40.0f, -41.0f, -90.0f, -230.0f};
-  float y[14];
-  for (int i = 0; i < 7; ++i) {
-    const float speed = i == 4 ? 0.0f : 1.3f * std::exp(x[i] / 70.0f), dir = 0.2f - x[i] / 150.0f;
-    y[2 * i] = speed * std::cos(dir);
-    y[2 * i + 1] = speed * std::sin(dir);
-  }
-  float moduli[7], slopes[12];
-  PREPARE_LINTC1(x, y, 7, moduli, slopes);
-  std::vector<float> args(std::begin(x), std::end(x));
-  for (float z = 12.0f; z >= -260.0f; z -= 0.37f) args.push_back(z);
-  for (float at : args) {
-    float a[2], s[2], b[2];
-    int32_t ka = -1, kb = -1, ierr = 0;
-    LINTC1(x, y, 7, 7, at, ka, a, s, kOut, ierr);
-    ASSERT_TRUE(LINTC1_PREPARED(x, y, moduli, slopes, 7, at, kb, b));
-    EXPECT_EQ(ka, kb) << at;
-    EXPECT_EQ(std::bit_cast<uint32_t>(a[0]), std::bit_cast<uint32_t>(b[0])) << at;
-    EXPECT_EQ(std::bit_cast<uint32_t>(a[1]), std::bit_cast<uint32_t>(b[1])) << at;
-  }
-  // One level: its pair everywhere; none: refused.
-  float one[2], m1[1];
-  int32_t k = -1;
-  PREPARE_LINTC1(x, y, 1, m1, nullptr);
-  ASSERT_TRUE(LINTC1_PREPARED(x, y, m1, nullptr, 1, -50.0f, k, one));
-  EXPECT_EQ(one[0], y[0]);
-  EXPECT_EQ(one[1], y[1]);
-  EXPECT_FALSE(LINTC1_PREPARED(x, y, m1, nullptr, 0, -50.0f, k, one));
 }
 
 TEST(Lintc2, TwoArgumentsAndTheSingleColumn) {
