@@ -34,7 +34,8 @@ enum CurrentModelCode : int32_t {
 enum : int32_t { kHarmonicComponents = 1, kSeriesFile = 2, kNoGeneration = 3 };
 // 3-D interpolation methods of a spatially varying current (ipolmet).
 enum : int32_t { kZeroSpatialCurrent = 1, kProfileInterpolation = 2 };
-// Ekman modes (iekman): only mode 2 computes a horizontal current; 1 and 3 give none.
+// Ekman modes (iekman): mode 2, the boundary-layer profile, is the one that computes a current;
+// a file that names another is refused (modes 1 and 3 would give no horizontal current at all).
 enum : int32_t { kEkmanProfile = 2 };
 
 // Status codes of the module; CURMOD_ERRTXT turns each into two message lines.
@@ -49,6 +50,7 @@ enum CurmodStatus : int32_t {
   kCurmodTooFewPoints = -13,        // npoints < 1
   kCurmodTooFewPeriods = -15,       // nper < 1
   kCurmodTooFewSteps = -17,         // a series of fewer than two instants
+  kCurmodBadEkmanMode = -19,        // iekman not 2
   kCurmodInterpolationFailed = -51,
   kCurmodNoEndCard = -89,
   kCurmodOpenFailed = -99,

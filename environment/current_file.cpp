@@ -241,8 +241,8 @@ int32_t read_ekman(CurrentModel& m) {
   FREAD_NEXT_CARD();
   FREAD_INT1(m.iekman);
   if (const int32_t s = card_status()) return s;
-  if (m.iekman == kEkmanProfile && !current_detail::prepare_ekman(m)) return kCurmodBadData;
-  return kCurmodOk;
+  if (m.iekman != kEkmanProfile) return kCurmodBadEkmanMode;
+  return current_detail::prepare_ekman(m) ? kCurmodOk : kCurmodBadData;
 }
 
 int32_t read_spatial(CurrentModel& m) {

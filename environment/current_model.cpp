@@ -77,6 +77,8 @@ constexpr MessageRow kMessages[] = {
     {kCurmodTooFewPeriods, "ERROR. Too few periods specified", "Please check parameter 'nper'"},
     {kCurmodTooFewSteps, "ERROR. Too few time-steps specified",
      "Please check parameter 'ntsteps'"},
+    {kCurmodBadEkmanMode, "ERROR. Wrong Ekman mode specified.",
+     "Please check parameter iekman: allowed is 2"},
     {kCurmodInterpolationFailed, "ERROR. Error occured while interpolating data.", ""},
     {kCurmodNoEndCard, "ERROR. Wrong number or type of input data.",
      "Please check input. Specify END at end of input."},

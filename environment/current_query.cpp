@@ -209,11 +209,6 @@ void ekman(const CurrentModel& m, float z, float* vel, int32_t& ierr) {
           u0 * std::sin(theta) * (1.0f - e * std::sin(a)), 0.0f);
       return;
     }
-    case 1:
-    case 3:
-      // These modes give no current of their own.
-      set(vel, 0.0f, 0.0f, 0.0f);
-      return;
     default:
       ierr = kCurmodWrongCard;
   }

@@ -194,6 +194,7 @@ TEST(CurrentMessages, EveryCodeHasItsTwoLines) {
       {-13, "ERROR. Too few spatial points specified", "Please check parameter 'npoints'"},
       {-15, "ERROR. Too few periods specified", "Please check parameter 'nper'"},
       {-17, "ERROR. Too few time-steps specified", "Please check parameter 'ntsteps'"},
+      {-19, "ERROR. Wrong Ekman mode specified.", "Please check parameter iekman: allowed is 2"},
       {-51, "ERROR. Error occured while interpolating data.", ""},
       {-89, "ERROR. Wrong number or type of input data.",
        "Please check input. Specify END at end of input."},
@@ -266,10 +267,6 @@ TEST(CurrentModule, TermEmptiesEveryFieldAndANewModelStartsFromZero) {
   int32_t st = 0;
   EXPECT_EQ(current_test::get(5, 5, -5, 5, &st), (std::vector<float>{0, 0, 0}));
   EXPECT_EQ(st, 0);
-  ASSERT_EQ(read_text("u.cur", "STAT UNIF CURR\n1 2\nEND\n"), 0);
-  current_test::get(0, 0, 0, 0);
-  ASSERT_EQ(read_text("e.cur", "EKMA VEER CURR\n1 0 0.01 0.5 50\n1\nEND\n"), 0);
-  EXPECT_EQ(current_test::get(5, 5, -5, 5, &st), (std::vector<float>{0, 0, 0}));
 }
 
 }  // namespace

@@ -215,8 +215,8 @@ TEST(CurrentQuery, EkmanVeeringOverTheBottomLayer) {
                   2e-6);
     }
   }
-  // An unknown mode computes nothing.
-  ASSERT_EQ(read_text("e.cur", "EKMA VEER CURR\n1 0 0.01 0.7 50\n5\nEND\n"), 0);
+  // A mode without a profile (a file that names one is refused) computes nothing.
+  model().iekman = 3;
   int32_t st = 0;
   EXPECT_EQ(get(0, 0, 0, 0, &st), (std::vector<float>{-7, -7, -7}));
   EXPECT_EQ(st, kCurmodWrongCard);
