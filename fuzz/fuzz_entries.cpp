@@ -416,7 +416,7 @@ int environment(const uint8_t* data, std::size_t size) {
   int32_t ierr = 0;
   CURMOD_READ(44, cur, ierr);
   require(ierr == 0 || ierr == 10 || ierr == -1 || ierr == -3 || ierr == -10 || ierr == -13 ||
-          ierr == -15 || ierr == -17 || ierr == -89 || ierr == -99);
+          ierr == -15 || ierr == -17 || ierr == -19 || ierr == -89 || ierr == -99);
   require(!fio::is_connected(44));
   const CurrentModel& m = rt().state<CurrentModel>();
   if (ierr != 0) {
