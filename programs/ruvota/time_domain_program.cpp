@@ -145,11 +145,13 @@ class Driver {
     }
   }
 
-  // "@STATUS", one blank, the text in double quotes, two integers (I10, one blank, I10).
+  // "@STATUS", one blank, the text in double quotes, two integers (I10, one blank, I10); out at
+  // once, for the process that watches the run.
   void write_status_line(const std::string& text) {
     fio::Rec r;
     r.A("@STATUS \"").A(text).A("\"").I(0, 10).X(1).I(0, 10);
     fio::put(term(), r);
+    fio::flush(term());
   }
 
   // The phase rule's refusal; true when it ends the run (batch).

@@ -45,10 +45,13 @@ constexpr SavedList kSavedLists[] = {
 };
 constexpr int32_t kRunCreated[] = {661, 662, 663, 664, 666, 667, 668, 669, 670};
 
+// A batch status line goes out at once: the process that watches the run reads it while the
+// run goes on, and a run killed after its files took a step must have said so.
 void write_status(int32_t term, int32_t m, int32_t ntsim) {
   fio::Rec r;
   r.A("@STATUS \"Time domain simulation\"").I(m, 10).X(1).I(ntsim, 10);
   fio::put(term, r);
+  fio::flush(term);
 }
 
 // The run's arrays into the pregenerated data file, its control matrix saved and the file
