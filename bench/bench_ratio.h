@@ -8,21 +8,25 @@
 // run_with_ratios measures a comparison so that the load of a shared machine moves it little:
 // after one run of every benchmark (the table shown), the two sides of each comparison run again
 // one after the other (every other pair in the other order), kPairs times, each timed by the
-// CPU time of the benchmark thread. The ratio is that of the sides' least times over their runs;
-// a line "SPREAD <what> <lowest> .. <highest>" before the RATIO line gives the range of the
-// ratios of the single pairs. The least time, not the median of the pairs: load only ever adds to
-// a side's CPU time (the caches refilled after another process had the core, a timer or device
-// interrupt counted to the thread, a clock lowered by busy neighbours, the shared cache and memory
-// bus taken by others), never takes from it, and it adds to the two sides unequally; the median
-// of the pairs keeps the usual amount of that disturbance, the least time of each side keeps the
-// least, which is nearest to the work's own cost and on a quiet machine the same as its usual
-// time. What it cannot take out is a disturbance that lasts through every run (a core shared for
-// the whole run): a side that is to be compared by its own cost must also not pay for the
-// machine's state inside its timing, so buffers are made and touched, files written and read once
-// outside it, and the files of a benchmark lie in scratch_dir. A side timed by real time on purpose
-// (its work runs in other processes or threads) keeps the real time (Ratio::cpu false). A program
-// with a main of its own measures its sides the same way through interleaved_pairs, with
-// thread_cpu_of, or children_cpu_seconds for runs that are processes of their own.
+// CPU time of the benchmark thread. The ratio is the median of the ratios of the single pairs; a
+// line "SPREAD <what> <lowest> .. <highest>" before the RATIO line gives their range. Why the
+// median of the pairs and not each side's least time: load only ever adds to a side's CPU time,
+// but on a shared (and virtual) machine the speed of a core also drifts over seconds with what
+// its neighbours run (its clock, the other hardware thread of the same core under the virtual
+// machine, the shared cache and memory bus). The least times of two sides whose runs last half a
+// second come from different moments of that drift, and their ratio falls at an end of the
+// pairs' range; the two runs of one pair meet nearly the same state of the machine, and the
+// median of the pairs is not moved by a pair that met a change of it. The least time is the
+// statistic for sides short enough to be taken in turn hundreds of times within a run
+// (interleaved_floors with a time budget, as the FFT comparisons do): there the least time of
+// each side comes from the same undisturbed moments. What no statistic takes out is a
+// disturbance that lasts through every run and slows one side more than the other (one side
+// bound by memory, the other by arithmetic); a side must therefore not pay for the machine's
+// state inside its timing either: buffers are made and touched, files written and read once,
+// outside it, and the files of a benchmark lie in scratch_dir. A side timed by real time on
+// purpose (its work runs in other processes or threads) keeps the real time (Ratio::cpu false).
+// A program with a main of its own measures its sides the same way through interleaved_pairs,
+// with thread_cpu_of, or children_cpu_seconds for runs that are processes of their own.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -207,23 +211,23 @@ inline const std::filesystem::path& scratch_dir(const char* name) {
   return dir.path;
 }
 
-// The least times of the two sides of a comparison over their interleaved runs, and the range of
-// the ratios (ours over theirs) of the single pairs.
+// The least times of the two sides of a comparison over their interleaved runs, and the median
+// and range of the ratios (ours over theirs) of the single pairs.
 struct Floors {
-  double ours, theirs, lowest, highest;
+  double ours, theirs, median, lowest, highest;
   int pairs;
 };
 
 // Runs the two sides of a comparison, `ours()` and `theirs()`, in turn (every other pair in the
 // other order, so that neither side always follows the other into warmed caches or a clock the
 // other has raised), each giving its time (none when it failed): `pairs` pairs at least, and more
-// until the calling thread has spent `seconds` of CPU time in them. Short runs taken in turn many
-// times meet the same moments of the machine, so that the least time of each is taken in the same
-// state of it. None when a side failed in any pair.
+// until the calling thread has spent `seconds` of CPU time in them. None when a side failed in
+// any pair.
 template <class Ours, class Theirs>
 std::optional<Floors> interleaved_floors(Ours&& ours, Theirs&& theirs, int pairs = kPairs,
                                          double seconds = 0.0) {
-  Floors f{0, 0, 0, 0, 0};
+  Floors f{0, 0, 0, 0, 0, 0};
+  std::vector<double> ratios;
   const double start = thread_cpu_seconds();
   for (int k = 0; k < pairs || thread_cpu_seconds() - start < seconds; ++k) {
     std::optional<double> a, b;
@@ -235,20 +239,22 @@ std::optional<Floors> interleaved_floors(Ours&& ours, Theirs&& theirs, int pairs
       a = ours();
     }
     if (!a || !b || !(*a > 0) || !(*b > 0) || !std::isfinite(*a / *b)) return std::nullopt;
-    const double r = *a / *b;
     f.ours = k == 0 ? *a : std::min(f.ours, *a);
     f.theirs = k == 0 ? *b : std::min(f.theirs, *b);
-    f.lowest = k == 0 ? r : std::min(f.lowest, r);
-    f.highest = k == 0 ? r : std::max(f.highest, r);
-    f.pairs = k + 1;
+    ratios.push_back(*a / *b);
   }
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t n = ratios.size();
+  f.median = n % 2 ? ratios[n / 2] : 0.5 * (ratios[n / 2 - 1] + ratios[n / 2]);
+  f.lowest = ratios.front();
+  f.highest = ratios.back();
+  f.pairs = static_cast<int>(n);
   return f;
 }
 
 // One comparison by kPairs interleaved runs of its two sides (interleaved_floors): the SPREAD
-// line of the pairs' ratios, then the RATIO line of the least time of ours against the least time
-// of theirs (times `scale`). Returns that ratio, none when a side failed in any pair (the line
-// says FAILED).
+// line of the pairs' ratios, then the RATIO line of their median (times `scale`). Returns that
+// median, none when a side failed in any pair (the line says FAILED).
 template <class Ours, class Theirs>
 std::optional<double> interleaved_pairs(const char* what, Ours&& ours, Theirs&& theirs,
                                         double target, double scale = 1.0, int digits = 3) {
@@ -259,7 +265,7 @@ std::optional<double> interleaved_pairs(const char* what, Ours&& ours, Theirs&& 
   }
   std::printf("SPREAD %s %.3f .. %.3f over %d interleaved pairs\n", what, f->lowest * scale,
               f->highest * scale, f->pairs);
-  const double m = f->ours * scale / f->theirs;
+  const double m = f->median * scale;
   print_ratio(what, m, 1.0, target, digits);
   return m;
 }

@@ -151,13 +151,13 @@ double batch_time(Transform& t, bool op) {
 }
 
 // A comparison by the sides' least batches: single batches of the two sides in turn for about
-// kFloorSeconds of CPU time, each side's least batch less the least batch of restores alone
-// (restores of the same length cost the same on both sides). A
-// batch lasts far less than a time slice of the scheduler, so that the least batch of each side
-// is taken when nothing else had the core or its shared parts (on a virtual machine the other
-// hardware thread of the core, which slows the wide vector code of FFTW far more than FOUR2) and
-// both sides meet the same such moments; the mean of a run of batches keeps how busy the machine
-// was. Prints the SPREAD line (of the pairs of batches with their restores) and the RATIO line.
+// kFloorSeconds of CPU time (20 pairs at least), each side's least batch less the least batch of
+// restores alone (restores of one length cost the same on both sides). A batch lasts far less
+// than a time slice of the scheduler, so that the least batch of each side is taken when nothing
+// else had the core or its shared parts (on a virtual machine also the other hardware thread of
+// the core, which slows wide vector code more than scalar code), and both sides meet the same
+// such moments; the mean of a run of batches keeps how busy the machine was. Prints the SPREAD
+// line (of the pairs of batches with their restores) and the RATIO line.
 constexpr double kFloorSeconds = 0.25;
 
 std::optional<double> floor_ratio(const char* what, Transform& ours, Transform& theirs) {

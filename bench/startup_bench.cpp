@@ -8,7 +8,7 @@
 // system) instead: on a shared machine the wall clock also counts the waits for a free core.
 //
 // The budget is 10 ms a start. Ends with: SPREAD and RATIO ruvota-items-1-2-cpu/10ms <CPU time
-// / 10 ms> target 1, the least of seven rounds of runs (and FAILED when a run does not end with
+// / 10 ms> target 1, the median of seven rounds of runs (and FAILED when a run does not end with
 // status 0 or leaves no print file). The runs work in a folder on the memory file system
 // (scratch_dir), so that the disk's journal under other programs' files is not counted to them.
 #include <benchmark/benchmark.h>
