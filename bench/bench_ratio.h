@@ -5,24 +5,39 @@
 // "RATIO <what> FAILED" when a side failed or did not run; the program then exits non-zero, so
 // that a broken side never reads as a met target.
 //
-// run_with_ratios measures a comparison so that the load of a shared machine cannot move it:
+// run_with_ratios measures a comparison so that the load of a shared machine moves it little:
 // after one run of every benchmark (the table shown), the two sides of each comparison run again
 // one after the other (every other pair in the other order), kPairs times, each timed by the
-// CPU time of the benchmark thread; the
-// ratio is the median of the pairs' ratios, and a line "SPREAD <what> <lowest> .. <highest>"
-// before the RATIO line gives the range of the pairs. A side timed by real time on purpose (its
-// work runs in other processes or threads) keeps the real time (Ratio::cpu false). A program
-// with a main of its own measures its sides the same way through interleaved_pairs, with
-// thread_cpu_of, or children_cpu_seconds for runs that are processes of their own.
+// CPU time of the benchmark thread. The ratio is the median of the ratios of the single pairs; a
+// line "SPREAD <what> <lowest> .. <highest>" before the RATIO line gives their range. Why the
+// median of the pairs and not each side's least time: load only ever adds to a side's CPU time,
+// but on a shared (and virtual) machine the speed of a core also drifts over seconds with what
+// its neighbours run (its clock, the other hardware thread of the same core under the virtual
+// machine, the shared cache and memory bus). The least times of two sides whose runs last half a
+// second come from different moments of that drift, and their ratio falls at an end of the
+// pairs' range; the two runs of one pair meet nearly the same state of the machine, and the
+// median of the pairs is not moved by a pair that met a change of it. The least time is the
+// statistic for sides short enough to be taken in turn hundreds of times within a run
+// (interleaved_floors with a time budget, as the FFT comparisons do): there the least time of
+// each side comes from the same undisturbed moments. What no statistic takes out is a
+// disturbance that lasts through every run and slows one side more than the other (one side
+// bound by memory, the other by arithmetic); a side must therefore not pay for the machine's
+// state inside its timing either: buffers are made and touched, files written and read once,
+// outside it, and the files of a benchmark lie in scratch_dir. A side timed by real time on
+// purpose (its work runs in other processes or threads) keeps the real time (Ratio::cpu false).
+// A program with a main of its own measures its sides the same way through interleaved_pairs,
+// with thread_cpu_of, or children_cpu_seconds for runs that are processes of their own.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -30,6 +45,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace vork::bench {
@@ -114,7 +130,7 @@ struct Ratio {
 };
 
 // The pairs of interleaved runs behind one comparison.
-inline constexpr int kPairs = 5;
+inline constexpr int kPairs = 7;
 
 // A reporter that keeps the times and shows nothing: the interleaved runs.
 class QuietRatioReporter : public RatioReporter {
@@ -140,12 +156,6 @@ inline std::optional<double> run_alone(const std::string& name, bool cpu) {
   QuietRatioReporter quiet;
   if (benchmark::RunSpecifiedBenchmarks(&quiet, only(name)) == 0) return std::nullopt;
   return quiet.time(name, cpu);
-}
-
-inline double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
 }  // namespace detail
@@ -175,18 +185,51 @@ std::optional<double> thread_cpu_of(F&& f) {
   return thread_cpu_seconds() - t0;
 }
 
-// One comparison by kPairs interleaved runs of its two sides, `ours()` and `theirs()` (every
-// other pair in the other order), each
-// giving its time (none when it failed): the SPREAD line, then the RATIO line of the median of
-// the pairs' ratios (times `scale`). Returns that median, none when a side failed in any pair
-// (the line says FAILED).
+// The folder of this process's own for a benchmark's files, "<name>-<process id>", made on the
+// first call (later calls return it whatever their name) and removed with its contents when the
+// program ends. It lies on the memory file system /dev/shm when there is one: the comparisons are
+// of the programs' reading and writing against a reference's, not of the disk's journal, which on
+// a loaded machine the files of other programs make slow or fast. With the process id two bench
+// programs that run at once never share a file.
+inline const std::filesystem::path& scratch_dir(const char* name) {
+  struct Scratch {
+    std::filesystem::path path;
+    explicit Scratch(const char* name) {
+      std::error_code ec;
+      std::filesystem::path base("/dev/shm");
+      if (!std::filesystem::is_directory(base, ec) || access(base.c_str(), W_OK) != 0)
+        base = std::filesystem::temp_directory_path();
+      path = base / (std::string(name) + "-" + std::to_string(getpid()));
+      std::filesystem::create_directories(path, ec);
+    }
+    ~Scratch() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Scratch dir(name);
+  return dir.path;
+}
+
+// The least times of the two sides of a comparison over their interleaved runs, and the median
+// and range of the ratios (ours over theirs) of the single pairs.
+struct Floors {
+  double ours, theirs, median, lowest, highest;
+  int pairs;
+};
+
+// Runs the two sides of a comparison, `ours()` and `theirs()`, in turn (every other pair in the
+// other order, so that neither side always follows the other into warmed caches or a clock the
+// other has raised), each giving its time (none when it failed): `pairs` pairs at least, and more
+// until the calling thread has spent `seconds` of CPU time in them. None when a side failed in
+// any pair.
 template <class Ours, class Theirs>
-std::optional<double> interleaved_pairs(const char* what, Ours&& ours, Theirs&& theirs,
-                                        double target, double scale = 1.0, int digits = 3) {
+std::optional<Floors> interleaved_floors(Ours&& ours, Theirs&& theirs, int pairs = kPairs,
+                                         double seconds = 0.0) {
+  Floors f{0, 0, 0, 0, 0, 0};
   std::vector<double> ratios;
-  for (int k = 0; k < kPairs; ++k) {
-    // Every other pair runs theirs first, so that neither side always follows the other into
-    // warmed caches or a clock the other has raised.
+  const double start = thread_cpu_seconds();
+  for (int k = 0; k < pairs || thread_cpu_seconds() - start < seconds; ++k) {
     std::optional<double> a, b;
     if (k % 2 == 0) {
       a = ours();
@@ -195,15 +238,34 @@ std::optional<double> interleaved_pairs(const char* what, Ours&& ours, Theirs&& 
       b = theirs();
       a = ours();
     }
-    if (!a || !b || !(*a > 0) || !(*b > 0) || !std::isfinite(*a / *b)) {
-      print_ratio(what, std::nullopt, std::nullopt, target, digits);
-      return std::nullopt;
-    }
-    ratios.push_back(*a * scale / *b);
+    if (!a || !b || !(*a > 0) || !(*b > 0) || !std::isfinite(*a / *b)) return std::nullopt;
+    f.ours = k == 0 ? *a : std::min(f.ours, *a);
+    f.theirs = k == 0 ? *b : std::min(f.theirs, *b);
+    ratios.push_back(*a / *b);
   }
-  const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
-  std::printf("SPREAD %s %.3f .. %.3f over %d interleaved pairs\n", what, *lo, *hi, kPairs);
-  const double m = detail::median(ratios);
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t n = ratios.size();
+  f.median = n % 2 ? ratios[n / 2] : 0.5 * (ratios[n / 2 - 1] + ratios[n / 2]);
+  f.lowest = ratios.front();
+  f.highest = ratios.back();
+  f.pairs = static_cast<int>(n);
+  return f;
+}
+
+// One comparison by kPairs interleaved runs of its two sides (interleaved_floors): the SPREAD
+// line of the pairs' ratios, then the RATIO line of their median (times `scale`). Returns that
+// median, none when a side failed in any pair (the line says FAILED).
+template <class Ours, class Theirs>
+std::optional<double> interleaved_pairs(const char* what, Ours&& ours, Theirs&& theirs,
+                                        double target, double scale = 1.0, int digits = 3) {
+  const std::optional<Floors> f = interleaved_floors(ours, theirs);
+  if (!f) {
+    print_ratio(what, std::nullopt, std::nullopt, target, digits);
+    return std::nullopt;
+  }
+  std::printf("SPREAD %s %.3f .. %.3f over %d interleaved pairs\n", what, f->lowest * scale,
+              f->highest * scale, f->pairs);
+  const double m = f->median * scale;
   print_ratio(what, m, 1.0, target, digits);
   return m;
 }

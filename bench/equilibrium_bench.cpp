@@ -93,7 +93,7 @@ struct System {
   int32_t ierr = 0;
 
   System() {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "equilibrium_bench";
+    const std::filesystem::path dir = vork::bench::scratch_dir("equilibrium_bench");
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
     std::ofstream(dir / "sys-TEN.dat") << barges(kBodies);
@@ -214,7 +214,7 @@ struct Fleet {
   static int32_t words(int32_t n) { return 2000000 + 550000 * n; }
   explicit Fleet(int32_t bodies) : n(bodies), block(words(bodies)) {
     vork::RuntimeScope scope(*runtime);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "equilibrium_bench";
+    const std::filesystem::path dir = vork::bench::scratch_dir("equilibrium_bench");
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
     const std::string sysid = "F" + std::to_string(n);

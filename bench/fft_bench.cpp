@@ -4,10 +4,10 @@
 // and inverse, real forward (r2c) and real inverse (c2r), 2^10 to 2^18 points, in one run. Every
 // transform starts from the restored input, so that repeated transforms neither grow nor decay
 // the data. An iteration is a batch of transforms timed by the CPU clock of the thread, less the
-// time of as many restores alone: only the transforms count, and the load of a shared machine
-// does not. After the table, the two sides of each comparison run again in interleaved pairs;
-// the ratio is the median of the pairs. Ends with one SPREAD and one RATIO line per plan, kind
-// and length, and per plan the worst ratio from 2^12 up.
+// time of as many restores alone: only the transforms count. After the table, the two sides of
+// each comparison run again, single batches of the two in turn, and the ratio is that of the
+// sides' least batches (floor_ratio). Ends with one SPREAD and one RATIO line per plan,
+// kind and length, and per plan the worst ratio from 2^12 up.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -86,35 +86,98 @@ void timed_loop(benchmark::State& state, Buffers& b, F&& op) {
   state.SetItemsProcessed(state.iterations() * k);
 }
 
-void bench_four2(benchmark::State& state, Kind kind) {
-  const int n = static_cast<int>(state.range(0));
-  Buffers b(n);
-  const int32_t nn = n;
-  const int32_t sign = (kind == Kind::C2cFwd || kind == Kind::R2c) ? -1 : 1;
-  const int32_t form = kind == Kind::R2c ? 0 : kind == Kind::C2r ? -1 : 1;
-  int32_t ierr = 0;
-  vork::FOUR2(b.data, &nn, 1, sign, form, 6, ierr);  // tables and scratch outside the timing
-  if (ierr != 0) state.SkipWithError("FOUR2 failed");
-  timed_loop(state, b, [&] { vork::FOUR2(b.data, &nn, 1, sign, form, 6, ierr); });
+// One transform of a kind and length in place on its buffers: FOUR2, or FFTW with a plan made by
+// `flags` (FFTW_ESTIMATE or FFTW_MEASURE; measuring overwrites the buffer, which is restored
+// after planning; the planner keeps its wisdom for the run, so a repeated plan is quick). The
+// first transform, which makes FOUR2's tables and scratch, runs before any timing.
+class Transform {
+ public:
+  Transform(Kind kind, int n, const unsigned* fftw_flags) : b(n), nn_(n) {
+    sign_ = (kind == Kind::C2cFwd || kind == Kind::R2c) ? -1 : 1;
+    form_ = kind == Kind::R2c ? 0 : kind == Kind::C2r ? -1 : 1;
+    if (fftw_flags) {
+      auto* c = reinterpret_cast<fftwf_complex*>(b.data);
+      const unsigned flags = *fftw_flags;
+      switch (kind) {
+        case Kind::C2cFwd: plan_ = fftwf_plan_dft_1d(n, c, c, FFTW_FORWARD, flags); break;
+        case Kind::C2cInv: plan_ = fftwf_plan_dft_1d(n, c, c, FFTW_BACKWARD, flags); break;
+        case Kind::R2c: plan_ = fftwf_plan_dft_r2c_1d(n, b.data, c, flags); break;
+        case Kind::C2r: plan_ = fftwf_plan_dft_c2r_1d(n, c, b.data, flags); break;
+      }
+    }
+    b.restore();
+    run();
+  }
+  ~Transform() {
+    if (plan_) fftwf_destroy_plan(plan_);
+  }
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+  void run() {
+    if (plan_) {
+      fftwf_execute(plan_);
+    } else {
+      vork::FOUR2(b.data, &nn_, 1, sign_, form_, 6, ierr_);
+    }
+  }
+  bool ok() const { return ierr_ == 0; }
+
+  Buffers b;
+
+ private:
+  int32_t nn_, sign_ = 0, form_ = 0, ierr_ = 0;
+  fftwf_plan plan_ = nullptr;
+};
+
+void bench_transform(benchmark::State& state, Kind kind, const unsigned* fftw_flags) {
+  Transform t(kind, static_cast<int>(state.range(0)), fftw_flags);
+  if (!t.ok()) state.SkipWithError("FOUR2 failed");
+  timed_loop(state, t.b, [&] { t.run(); });
 }
 
-// `flags` FFTW_ESTIMATE or FFTW_MEASURE; measuring overwrites the buffer, which is restored
-// after planning. The planner keeps its wisdom for the run, so a repeated plan is quick.
-void bench_fftw(benchmark::State& state, Kind kind, unsigned flags) {
-  const int n = static_cast<int>(state.range(0));
-  Buffers b(n);
-  auto* c = reinterpret_cast<fftwf_complex*>(b.data);
-  fftwf_plan plan = nullptr;
-  switch (kind) {
-    case Kind::C2cFwd: plan = fftwf_plan_dft_1d(n, c, c, FFTW_FORWARD, flags); break;
-    case Kind::C2cInv: plan = fftwf_plan_dft_1d(n, c, c, FFTW_BACKWARD, flags); break;
-    case Kind::R2c: plan = fftwf_plan_dft_r2c_1d(n, b.data, c, flags); break;
-    case Kind::C2r: plan = fftwf_plan_dft_c2r_1d(n, c, b.data, flags); break;
+// The CPU time of one batch of transforms on a side, each from the restored input; with `op`
+// false of as many restores alone.
+double batch_time(Transform& t, bool op) {
+  const int k = batch_of(t.b.n);
+  const double t0 = vork::bench::thread_cpu_seconds();
+  for (int i = 0; i < k; ++i) {
+    t.b.restore();
+    if (op) t.run();
+    benchmark::ClobberMemory();
   }
-  b.restore();
-  fftwf_execute(plan);
-  timed_loop(state, b, [&] { fftwf_execute(plan); });
-  fftwf_destroy_plan(plan);
+  const double t1 = vork::bench::thread_cpu_seconds();
+  benchmark::DoNotOptimize(t.b.data[0]);
+  return t1 - t0;
+}
+
+// A comparison by the sides' least batches: single batches of the two sides in turn for about
+// kFloorSeconds of CPU time (20 pairs at least), each side's least batch less the least batch of
+// restores alone (restores of one length cost the same on both sides). A batch lasts far less
+// than a time slice of the scheduler, so that the least batch of each side is taken when nothing
+// else had the core or its shared parts (on a virtual machine also the other hardware thread of
+// the core, which slows wide vector code more than scalar code), and both sides meet the same
+// such moments; the mean of a run of batches keeps how busy the machine was. Prints the SPREAD
+// line (of the pairs of batches with their restores) and the RATIO line.
+constexpr double kFloorSeconds = 0.25;
+
+std::optional<double> floor_ratio(const char* what, Transform& ours, Transform& theirs) {
+  double restores = 1e30;  // taken in turn with the sides, so that it meets the same moments
+  const auto floors = vork::bench::interleaved_floors(
+      [&] {
+        restores = std::min(restores, batch_time(ours, false));
+        return std::optional<double>(batch_time(ours, true));
+      },
+      [&] { return std::optional<double>(batch_time(theirs, true)); }, 20, kFloorSeconds);
+  if (!floors || !ours.ok() || !theirs.ok()) {
+    vork::bench::print_ratio(what, std::nullopt, std::nullopt, kTarget, 2);
+    return std::nullopt;
+  }
+  std::printf("SPREAD %s %.3f .. %.3f over %d interleaved pairs\n", what, floors->lowest,
+              floors->highest, floors->pairs);
+  const double a = std::max(floors->ours - restores, 1e-9);
+  const double b = std::max(floors->theirs - restores, 1e-9);
+  vork::bench::print_ratio(what, a, b, kTarget, 2);
+  return a / b;
 }
 
 // "four2/c2c-fwd", or with a length the key of the collected times ("four2/c2c-fwd/1024").
@@ -140,11 +203,6 @@ constexpr Side kFftw[] = {{"fftw", FFTW_ESTIMATE}, {"fftw-measure", FFTW_MEASURE
 
 }  // namespace
 
-// The time of one more run of the benchmark `key` alone: its manual time, which is CPU time.
-std::optional<double> again(const std::string& key) {
-  return vork::bench::detail::run_alone(key, false);
-}
-
 int main(int argc, char** argv) {
   for (Kind k : kKinds) {
     auto config = [](benchmark::internal::Benchmark* b) {
@@ -152,11 +210,11 @@ int main(int argc, char** argv) {
       b->Unit(benchmark::kMicrosecond)->MinTime(0.05)->MinWarmUpTime(0.02);
     };
     config(benchmark::RegisterBenchmark(name(kOurs.name, k).c_str(),
-                                        [k](benchmark::State& s) { bench_four2(s, k); }));
+                                        [k](benchmark::State& s) { bench_transform(s, k, nullptr); }));
     for (const Side& f : kFftw)
       config(benchmark::RegisterBenchmark(
           name(f.name, k).c_str(),
-          [k, flags = f.fftw_flags](benchmark::State& s) { bench_fftw(s, k, flags); }));
+          [k, flags = &f.fftw_flags](benchmark::State& s) { bench_transform(s, k, flags); }));
   }
   benchmark::Initialize(&argc, argv);
   vork::bench::RatioReporter reporter;
@@ -172,12 +230,11 @@ int main(int argc, char** argv) {
         char what[64];
         std::snprintf(what, sizeof what, "four2/%s-%s-%d", f.name, kind_name(k), 1 << l);
         // A side filtered out of the first run has no time: the line says FAILED.
-        const std::optional<double> ratio =
-            reporter.time(ours) && reporter.time(theirs)
-                ? vork::bench::interleaved_pairs(
-                      what, [&] { return again(ours); }, [&] { return again(theirs); }, kTarget,
-                      1.0, 2)
-                : std::nullopt;
+        std::optional<double> ratio;
+        if (reporter.time(ours) && reporter.time(theirs)) {
+          Transform a(k, 1 << l, nullptr), b(k, 1 << l, &f.fftw_flags);
+          ratio = floor_ratio(what, a, b);
+        }
         if (!ratio) {
           if (!reporter.time(ours) || !reporter.time(theirs))
             vork::bench::print_ratio(what, std::nullopt, std::nullopt, kTarget, 2);

@@ -31,7 +31,7 @@ constexpr double kTarget = 1.2;
 std::string g_path;
 
 void make_file() {
-  g_path = (std::filesystem::temp_directory_path() / "vork-fread-bench.dat").string();
+  g_path = (vork::bench::scratch_dir("vork-fread-bench") / "table.dat").string();
   std::mt19937 gen(12345);
   std::uniform_real_distribution<double> mant(-10.0, 10.0);
   std::uniform_int_distribution<int> ex(-6, 6);

@@ -63,9 +63,7 @@ const std::string &ellipsoid_file() {
 
 const std::filesystem::path &work_dir() {
   static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / "hydro_import_bench";
-    std::filesystem::create_directories(d);
-    return d;
+    return scratch_dir("hydro_import_bench");
   }();
   return dir;
 }

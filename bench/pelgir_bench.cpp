@@ -47,9 +47,7 @@ constexpr int32_t kUnit = 44;
 
 const std::filesystem::path& work_dir() {
   static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / "pelgir_bench";
-    std::filesystem::create_directories(d);
-    return d;
+    return vork::bench::scratch_dir("pelgir_bench");
   }();
   return dir;
 }

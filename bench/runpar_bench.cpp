@@ -48,7 +48,7 @@ std::string key_line(const vork::RunParKeyDef& k, double v, bool comment) {
 // Every scalar key once. A value is varied from key to key; where the key refuses it (a storage
 // mark, an integration setting), the lowest value its table limits allow, else 1.
 bool make_file() {
-  g_path = (std::filesystem::temp_directory_path() / "vork-runpar-bench.txt").string();
+  g_path = (vork::bench::scratch_dir("vork-runpar-bench") / "runpar.txt").string();
   for (const vork::RunParKeyDef& k : vork::kRunParKeys)
     if (k.type == vork::RunParType::kInt || k.type == vork::RunParType::kReal) g_keys.push_back(&k);
   if (g_keys.empty()) return false;

@@ -8,8 +8,9 @@
 // system) instead: on a shared machine the wall clock also counts the waits for a free core.
 //
 // The budget is 10 ms a start. Ends with: SPREAD and RATIO ruvota-items-1-2-cpu/10ms <CPU time
-// / 10 ms> target 1, the median of five rounds of runs (and FAILED when a run does not end with
-// status 0 or leaves no print file).
+// / 10 ms> target 1, the median of seven rounds of runs (and FAILED when a run does not end with
+// status 0 or leaves no print file). The runs work in a folder on the memory file system
+// (scratch_dir), so that the disk's journal under other programs' files is not counted to them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -135,8 +136,7 @@ std::optional<double> round_ms() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_dir = fs::temp_directory_path() / ("startup_bench_" + std::to_string(getpid()));
-  fs::create_directories(g_dir);
+  g_dir = vork::bench::scratch_dir("startup_bench");
   g_failure = prepare();
   benchmark::Initialize(&argc, argv);
   vork::bench::RatioReporter rep;

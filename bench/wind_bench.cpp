@@ -45,7 +45,7 @@ std::vector<Point> g_points;
 std::string g_dir;
 
 void make_box() {
-  g_dir = (std::filesystem::temp_directory_path() / "vork-wind-bench").string();
+  g_dir = vork::bench::scratch_dir("vork-wind-bench").string();
   std::filesystem::create_directories(g_dir);
   std::mt19937 gen(2024);
   std::normal_distribution<float> n(0.0f, 1.2f);
