@@ -9,6 +9,7 @@
 #include "dynamics/equation_system.h"
 #include "dynamics/mass_model.h"
 #include "dynamics/motion_preparation.h"
+#include "dynamics/static_analysis.h"
 #include "forces/heave_compensation.h"
 #include "forces/module/force_module.h"
 #include "forces/result_exchange.h"
@@ -264,7 +265,10 @@ bool prepare_bodies(const MotionArrays& a, const Evaluation& e, int32_t& ierr) {
     }
   }
 
-  STOR_BODYDATA(a.ws, a.ws, a.ipdms, t, e.istep, e.isub, e.istore, e.icall);
+  // The force module's copies of the body data, for the user routines; an equilibrium
+  // iteration without them leaves the copies.
+  if (e.dynamic() || !equilibrium_without_user_routines())
+    STOR_BODYDATA(a.ws, a.ws, a.ipdms, t, e.istep, e.isub, e.istore, e.icall);
 
   if (e.dynamic() && points) {
     if (a.key(kHlaFlag) == 1) {

@@ -15,6 +15,7 @@
 #include "dynamics/mooring_optimisation.h"
 #include "dynamics/euler_step.h"
 #include "dynamics/static_force_evaluation.h"
+#include "forces/coupling_laws.h"
 #include "forces/module/force_module.h"
 #include "forces/static_dp.h"
 #include "forces/user_libraries.h"
@@ -25,6 +26,7 @@
 #include "frame/echo.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
+#include "platform/dynlib/user_library_table.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -70,13 +72,29 @@ struct EquilibriumState {
   EquilibriumTolerances tolerances;
   float err1 = 0, err2 = 0;
   bool running = false;
+  bool user_routines = true;  // while running: a user routine may read the module's copies
 };
 EquilibriumState& equilibrium_state() { return rt().state<EquilibriumState>(); }
+
+// Whether a user routine is loaded that may read the force module's copies of the system and
+// body data (STOR_SYSINFO, STOR_BODYDATA): a library slot holding a routine, or a coupling
+// routine registered in the process.
+bool user_routines_loaded() {
+  for (const UserLibrarySlot& slot : user_library_table().slots)
+    if (slot.in_use()) return true;
+  for (const CpexfoRoutine r : user_coupling_libraries().cpexfo)
+    if (r != nullptr) return true;
+  return false;
+}
 
 // Sets the running indication for the duration of the stepping, on every return path.
 class RunningIndication {
  public:
-  RunningIndication() { equilibrium_state().running = true; }
+  RunningIndication() {
+    EquilibriumState& st = equilibrium_state();
+    st.running = true;
+    st.user_routines = user_routines_loaded();
+  }
   ~RunningIndication() { equilibrium_state().running = false; }
   RunningIndication(const RunningIndication&) = delete;
   RunningIndication& operator=(const RunningIndication&) = delete;
@@ -278,6 +296,11 @@ EquilibriumTolerances equilibrium_tolerances(const EquilibriumParameters& p) {
 
 bool equilibrium_running() { return equilibrium_state().running; }
 
+bool equilibrium_without_user_routines() {
+  const EquilibriumState& st = equilibrium_state();
+  return st.running && !st.user_routines;
+}
+
 void CRITICAL_DAMPING(int32_t nbody, const float* mass_models, float omega, float* damping,
                       int32_t /*lpu*/, int32_t& /*ierr*/) {
   for (int32_t ib = 0; ib < nbody; ++ib) {
@@ -364,8 +387,18 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
   bool found = false;
   static_dp_shortfall() = StaticDpShortfall{};
   int32_t since_test = kAcceptanceInterval;
+  // The force module's copies of the system data: made at every step while a user routine may
+  // read them (a routine may change its library words); else once, as the first step made them,
+  // and the body data that the sweeps would copy is read by nobody.
+  const auto system_info = [&] {
+    STOR_SYSINFO(ws, ws, ipdms, key[kNikbdy], s.ints(kIkbdy), kStaticForceModule, nbody,
+                 p.max_steps, 1, p.time_increment, constants[0], constants[1], constants[2],
+                 constants[3]);
+  };
   {
     const RunningIndication running;
+    const bool user_routines = !equilibrium_without_user_routines();
+    if (!user_routines && p.max_steps >= 1) system_info();
     for (int32_t k = 1; k <= p.max_steps && !found; ++k) {
       fio::long_loop_step();
       ++since_test;
@@ -376,9 +409,7 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
                 static_cast<float>(state[kStateWords * ib + j]);
         }
       }
-      STOR_SYSINFO(ws, ws, ipdms, key[kNikbdy], s.ints(kIkbdy), kStaticForceModule, nbody,
-                   p.max_steps, 1, p.time_increment, constants[0], constants[1], constants[2],
-                   constants[3]);
+      if (user_routines) system_info();
       int32_t istore = 0;
       EULMOD(ws, ipdms, 0.0, 1, k, 1, 1, dt, nbody, idofcl, istore, kStaticForceModule, tp, lpu,
              ierr);
