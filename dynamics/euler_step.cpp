@@ -9,7 +9,6 @@
 #include "dynamics/equation_system.h"
 #include "dynamics/mass_model.h"
 #include "dynamics/motion_preparation.h"
-#include "dynamics/static_analysis.h"
 #include "forces/heave_compensation.h"
 #include "forces/module/force_module.h"
 #include "forces/result_exchange.h"
@@ -146,6 +145,7 @@ void STORE_MOTIONS(int32_t krow, int32_t nbody, int32_t lrec, int32_t ldim, int3
 }
 
 BodyForceSum& body_force_sum() { return rt().state<BodyForceSum>(); }
+StaticBodyCopies& static_body_copies() { return rt().state<StaticBodyCopies>(); }
 
 namespace {
 
@@ -265,9 +265,7 @@ bool prepare_bodies(const MotionArrays& a, const Evaluation& e, int32_t& ierr) {
     }
   }
 
-  // The force module's copies of the body data, for the user routines; an equilibrium
-  // iteration without them leaves the copies.
-  if (e.dynamic() || !equilibrium_without_user_routines())
+  if (e.dynamic() || static_body_copies().made)
     STOR_BODYDATA(a.ws, a.ws, a.ipdms, t, e.istep, e.isub, e.istore, e.icall);
 
   if (e.dynamic() && points) {

@@ -72,7 +72,6 @@ struct EquilibriumState {
   EquilibriumTolerances tolerances;
   float err1 = 0, err2 = 0;
   bool running = false;
-  bool user_routines = true;  // while running: a user routine may read the module's copies
 };
 EquilibriumState& equilibrium_state() { return rt().state<EquilibriumState>(); }
 
@@ -87,15 +86,18 @@ bool user_routines_loaded() {
   return false;
 }
 
-// Sets the running indication for the duration of the stepping, on every return path.
+// Sets the running indication for the duration of the stepping, on every return path; without
+// user routines the sweeps make no copies of the body data meanwhile.
 class RunningIndication {
  public:
-  RunningIndication() {
-    EquilibriumState& st = equilibrium_state();
-    st.running = true;
-    st.user_routines = user_routines_loaded();
+  explicit RunningIndication(bool user_routines) {
+    equilibrium_state().running = true;
+    static_body_copies().made = user_routines;
   }
-  ~RunningIndication() { equilibrium_state().running = false; }
+  ~RunningIndication() {
+    equilibrium_state().running = false;
+    static_body_copies().made = true;
+  }
   RunningIndication(const RunningIndication&) = delete;
   RunningIndication& operator=(const RunningIndication&) = delete;
 };
@@ -296,11 +298,6 @@ EquilibriumTolerances equilibrium_tolerances(const EquilibriumParameters& p) {
 
 bool equilibrium_running() { return equilibrium_state().running; }
 
-bool equilibrium_without_user_routines() {
-  const EquilibriumState& st = equilibrium_state();
-  return st.running && !st.user_routines;
-}
-
 void CRITICAL_DAMPING(int32_t nbody, const float* mass_models, float omega, float* damping,
                       int32_t /*lpu*/, int32_t& /*ierr*/) {
   for (int32_t ib = 0; ib < nbody; ++ib) {
@@ -395,9 +392,9 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
                  p.max_steps, 1, p.time_increment, constants[0], constants[1], constants[2],
                  constants[3]);
   };
+  const bool user_routines = user_routines_loaded();
   {
-    const RunningIndication running;
-    const bool user_routines = !equilibrium_without_user_routines();
+    const RunningIndication running(user_routines);
     if (!user_routines && p.max_steps >= 1) system_info();
     for (int32_t k = 1; k <= p.max_steps && !found; ++k) {
       fio::long_loop_step();

@@ -109,9 +109,6 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
 // True while EQUINT steps the bodies: the external-force routine of the static sum asks here
 // whether an equilibrium iteration is running (array 657 and its IPDMS slot are left alone).
 bool equilibrium_running();
-// True while EQUINT steps the bodies with no user routine loaded: nothing reads the force
-// module's copies of the system and body data then, and the sweeps of the iteration leave them.
-bool equilibrium_without_user_routines();
 
 // The acceptance test at a candidate step: accelerations (666), state velocities (661 words
 // 7-12) and body-axis velocities (667) set to zero, one evaluation (GLBACC, static, time 0.0,
