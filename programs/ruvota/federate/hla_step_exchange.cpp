@@ -61,16 +61,20 @@ enum class Got { kValue, kKept, kFailed };
 template <int32_t N>
 [[gnu::always_inline]] inline bool all_finite(const double* v) {
   typedef double Pair __attribute__((vector_size(16)));
-  Pair zero = {0.0, 0.0};
-  int32_t i = 0;
-  for (; i + 2 <= N; i += 2) {
+  if constexpr (N == 1) {
+    return 0.0 * v[0] == 0.0;
+  } else {
     Pair p;
-    std::memcpy(&p, v + i, sizeof p);
-    zero += 0.0 * p;
+    std::memcpy(&p, v, sizeof p);
+    Pair zero = 0.0 * p;
+    for (int32_t i = 2; i + 2 <= N; i += 2) {
+      std::memcpy(&p, v + i, sizeof p);
+      zero += 0.0 * p;
+    }
+    double z = zero[0] + zero[1];
+    if constexpr (N % 2 != 0) z += 0.0 * v[N - 1];
+    return z == 0.0;
   }
-  double z = zero[0] + zero[1];
-  if constexpr (N % 2 != 0) z += 0.0 * v[N - 1];
-  return z == 0.0;
 }
 
 // N values of an attribute into v. A value that does not fit the N places or is not finite is
@@ -96,8 +100,8 @@ Got read_values(KavFederation& fed, int32_t object, int32_t attribute, double* v
                 const char* what, int32_t number, int32_t lpu) {
   double got[N];
   const Got g = read_into<N>(fed, object, attribute, got, what, number, lpu);
-  if (g == Got::kValue)
-    for (int32_t i = 0; i < N; ++i) v[i] = got[i];
+  // One block copy: the values checked are still in registers.
+  if (g == Got::kValue) std::memcpy(v, got, sizeof got);
   return g;
 }
 

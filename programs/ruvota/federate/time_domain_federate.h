@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cosim/kav_object_model.h"
+#include "platform/process/runtime.h"
 
 namespace vork {
 
@@ -61,7 +62,8 @@ struct TimeDomainFederate {
   HlaStepLists step;
 };
 
-TimeDomainFederate& time_domain_federate();
+// Inline: the exchange around every step looks the federate up.
+inline TimeDomainFederate& time_domain_federate() { return rt().state<TimeDomainFederate>(); }
 
 // The simulation manager's stop request, polled after every step: true when it asks the run to
 // stop. A failing read writes the bridge's texts, sets IERR -1 and answers false.
