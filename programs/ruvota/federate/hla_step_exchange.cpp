@@ -243,6 +243,7 @@ void prepare_hla_step_lists(int32_t* iw, const int32_t* ipdms) {
     s.positioning = t.positioning_actuator(e) >= 0;
   s.couplings = m.couplings() > 0;
   s.pipe_route = t.pipe_route >= 0;
+  s.diffracted_waves = diffracted_wave_export(m);
   s.federation = &kav_federation_in_use();
   // The module state the routines reach is made now, not at the first step.
   positioning_controls();
@@ -352,7 +353,7 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
     f.advance_time = m * dt;
     const bool bodies = log_only ? model.key()[kFemCoupledBodies] == 0 : s.bodies_exchanged;
     if (!log_only) {
-      UPD_HLA_DIFFWAVE(model, k, lpu, ierr);
+      if (s.diffracted_waves) UPD_HLA_DIFFWAVE(model, k, lpu, ierr);
       label = 1001;
     }
     if (ierr == 0 && bodies) {
