@@ -204,13 +204,11 @@ bool driven_body_exchange(KavFederation& fed, const int32_t* attributes, const B
   return true;
 }
 
-// Published body ib (object o): its state after the step, stamped with the step's time.
-bool published_body_exchange(KavFederation& fed, const TimeDomainFederate& f,
-                             const BodyMotion& b, int32_t o, double dt, int32_t lpu,
-                             int32_t& ierr) {
-  const int32_t st = send_body_state(fed, o, f.handles.attrs(KavClass::kBody), b.state,
-                                     b.rotation, b.local_velocity, b.local_acceleration, dt,
-                                     f.advance_time);
+// Published body ib (object o): its state after the step, stamped with the step's time t.
+bool published_body_exchange(KavFederation& fed, const int32_t* attributes, const BodyMotion& b,
+                             int32_t o, double dt, double t, int32_t lpu, int32_t& ierr) {
+  const int32_t st = send_body_state(fed, o, attributes, b.state, b.rotation, b.local_velocity,
+                                     b.local_acceleration, dt, t);
   return st == 0 || failed(lpu, ierr);
 }
 
@@ -284,8 +282,11 @@ void body_states(TimeDomainFederate& f, KavFederation& fed, const HlaStepLists& 
     if (!driven_body_exchange(fed, body_attributes, first.at(it.index), it.index, it.object, lpu,
                               ierr))
       return;
+  const double t = f.advance_time;
   for (const Item& it : s.published_bodies)
-    if (!published_body_exchange(fed, f, first.at(it.index), it.object, dt, lpu, ierr)) return;
+    if (!published_body_exchange(fed, body_attributes, first.at(it.index), it.object, dt, t, lpu,
+                                 ierr))
+      return;
 }
 
 }  // namespace
