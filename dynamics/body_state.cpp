@@ -93,15 +93,17 @@ void EULER_ACCELERATIONS(const double* ang, const double* omega, const double* o
 
 void EULER_RATES_AND_ACCELERATIONS(const double* ang, const double* omega, const double* omegadot,
                                    double* rates, double* out) {
+  // The pitch read once, so that its sine and cosine come from one call.
+  const double theta = ang[1];
   const double sphi = std::sin(ang[0]), cphi = std::cos(ang[0]);
-  const double cth = std::cos(ang[1]);
+  const double sth = std::sin(theta), cth = std::cos(theta);
   const double q = omega[1], r = omega[2];
   const double w = q * sphi + r * cphi;
-  rates[0] = omega[0] + w * std::tan(ang[1]);
+  rates[0] = omega[0] + w * std::tan(theta);
   rates[1] = q * cphi - r * sphi;
   rates[2] = w / cth;
   const double c = std::fabs(cth) < kMinCosPitch ? (cth < 0.0 ? -kMinCosPitch : kMinCosPitch) : cth;
-  const double tt = std::sin(ang[1]) / c;
+  const double tt = sth / c;
   const double p_dot = omegadot[0], q_dot = omegadot[1], r_dot = omegadot[2];
   const double phidot = rates[0], thetadot = rates[1];
   const double common = phidot * (q * cphi - r * sphi) + q_dot * sphi + r_dot * cphi;

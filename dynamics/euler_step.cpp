@@ -145,6 +145,7 @@ void STORE_MOTIONS(int32_t krow, int32_t nbody, int32_t lrec, int32_t ldim, int3
 }
 
 BodyForceSum& body_force_sum() { return rt().state<BodyForceSum>(); }
+StaticBodyCopies& static_body_copies() { return rt().state<StaticBodyCopies>(); }
 
 namespace {
 
@@ -264,7 +265,8 @@ bool prepare_bodies(const MotionArrays& a, const Evaluation& e, int32_t& ierr) {
     }
   }
 
-  STOR_BODYDATA(a.ws, a.ws, a.ipdms, t, e.istep, e.isub, e.istore, e.icall);
+  if (e.dynamic() || static_body_copies().made)
+    STOR_BODYDATA(a.ws, a.ws, a.ipdms, t, e.istep, e.isub, e.istore, e.icall);
 
   if (e.dynamic() && points) {
     if (a.key(kHlaFlag) == 1) {

@@ -15,6 +15,7 @@
 #include "dynamics/mooring_optimisation.h"
 #include "dynamics/euler_step.h"
 #include "dynamics/static_force_evaluation.h"
+#include "forces/coupling_laws.h"
 #include "forces/module/force_module.h"
 #include "forces/static_dp.h"
 #include "forces/user_libraries.h"
@@ -25,6 +26,7 @@
 #include "frame/echo.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
+#include "platform/dynlib/user_library_table.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -73,11 +75,29 @@ struct EquilibriumState {
 };
 EquilibriumState& equilibrium_state() { return rt().state<EquilibriumState>(); }
 
-// Sets the running indication for the duration of the stepping, on every return path.
+// Whether a user routine is loaded that may read the force module's copies of the system and
+// body data (STOR_SYSINFO, STOR_BODYDATA): a library slot holding a routine, or a coupling
+// routine registered in the process.
+bool user_routines_loaded() {
+  for (const UserLibrarySlot& slot : user_library_table().slots)
+    if (slot.in_use()) return true;
+  for (const CpexfoRoutine r : user_coupling_libraries().cpexfo)
+    if (r != nullptr) return true;
+  return false;
+}
+
+// Sets the running indication for the duration of the stepping, on every return path; without
+// user routines the sweeps make no copies of the body data meanwhile.
 class RunningIndication {
  public:
-  RunningIndication() { equilibrium_state().running = true; }
-  ~RunningIndication() { equilibrium_state().running = false; }
+  explicit RunningIndication(bool user_routines) {
+    equilibrium_state().running = true;
+    static_body_copies().made = user_routines;
+  }
+  ~RunningIndication() {
+    equilibrium_state().running = false;
+    static_body_copies().made = true;
+  }
   RunningIndication(const RunningIndication&) = delete;
   RunningIndication& operator=(const RunningIndication&) = delete;
 };
@@ -364,8 +384,18 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
   bool found = false;
   static_dp_shortfall() = StaticDpShortfall{};
   int32_t since_test = kAcceptanceInterval;
+  // The force module's copies of the system data: made at every step while a user routine may
+  // read them (a routine may change its library words); else once, as the first step made them,
+  // and the body data that the sweeps would copy is read by nobody.
+  const auto system_info = [&] {
+    STOR_SYSINFO(ws, ws, ipdms, key[kNikbdy], s.ints(kIkbdy), kStaticForceModule, nbody,
+                 p.max_steps, 1, p.time_increment, constants[0], constants[1], constants[2],
+                 constants[3]);
+  };
+  const bool user_routines = user_routines_loaded();
   {
-    const RunningIndication running;
+    const RunningIndication running(user_routines);
+    if (!user_routines && p.max_steps >= 1) system_info();
     for (int32_t k = 1; k <= p.max_steps && !found; ++k) {
       fio::long_loop_step();
       ++since_test;
@@ -376,9 +406,7 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
                 static_cast<float>(state[kStateWords * ib + j]);
         }
       }
-      STOR_SYSINFO(ws, ws, ipdms, key[kNikbdy], s.ints(kIkbdy), kStaticForceModule, nbody,
-                   p.max_steps, 1, p.time_increment, constants[0], constants[1], constants[2],
-                   constants[3]);
+      if (user_routines) system_info();
       int32_t istore = 0;
       EULMOD(ws, ipdms, 0.0, 1, k, 1, 1, dt, nbody, idofcl, istore, kStaticForceModule, tp, lpu,
              ierr);

@@ -23,6 +23,8 @@
 #include "dynamics/test/static_mooring_model.h"
 #include "dynamics/test/static_system_fixture.h"
 #include "forces/coupling_dispatch.h"
+#include "forces/coupling_laws.h"
+#include "forces/module/force_module.h"
 #include "forces/positioning_force.h"
 #include "frame/core/geometry.h"
 #include "frame/coupling_records.h"
@@ -389,6 +391,60 @@ TEST(SpringMass, TheIterationIsIndicatedWhileItRunsAndArray657IsLeftAlone) {
   EXPECT_EQ(running, evaluations);
   EXPECT_FALSE(equilibrium_running());
   EXPECT_EQ(s.ipdms()[656], slot657);
+}
+
+// A user routine reads the force module's copies of the system and body data: while one is
+// loaded, every evaluation of the iteration finds the body data of the state it evaluates and
+// the system data of the iteration (its step count), also after a force sum has written its
+// own. Without one, the iteration leaves the copies to nobody and turns them on again at its
+// end.
+TEST(SpringMass, AUserRoutineFindsTheModuleCopiesOfTheStateAtEveryEvaluation) {
+  StaticSystem s(spring_mass_file());
+  ASSERT_EQ(s.ierr(), 0);
+  ASSERT_EQ(prepare_iteration(s), 0) << s.print();
+  ASSERT_GE(force_module().nb, 1);
+  static const double* state = nullptr;
+  static int32_t evaluations = 0, stale = 0;
+  state = &dw(s.ws(), s.ipdms()[kStateArray - 1]);
+  body_force_sum().sum = [](int32_t module, int32_t ib, double time, double dt, int32_t iter,
+                            int32_t icall, double* force, float* stiffness, int32_t lpu,
+                            int32_t& e) {
+    ++evaluations;
+    const ForceModuleArrays& m = force_module();
+    if (!std::equal(state, state + kStateWords, m.body_state.begin()) ||
+        m.info[kStorSteps - 1] != 50)
+      ++stale;
+    static_body_force_sum(module, ib, time, dt, iter, icall, force, stiffness, lpu, e);
+  };
+  constexpr CpexfoRoutine kRoutine = [](const int32_t*, const int32_t*, const int32_t*,
+                                        const int32_t*, int32_t*, int32_t*, const int32_t*,
+                                        const int32_t*, const int32_t*, const float*,
+                                        const float*, const float*, const float*, const float*,
+                                        const float*, const float*, const float*, int32_t*,
+                                        double*, const float*, const float*, const float*,
+                                        const float*, const int32_t*, int32_t*, float*, float*,
+                                        float*, float*, int32_t*) {};
+  user_coupling_libraries().cpexfo[0] = kRoutine;
+  calc_eq(10.0f, 1.0e-4f, 0.01f, 0.1f, 50);
+  DialogueArgs d;
+  int32_t ierr = 0;
+  EQUINT(s.ws(), s.ipdms(), d, kTerminal, TestPrintTable{}, kPrintUnit, ierr);
+  user_coupling_libraries().cpexfo[0] = nullptr;
+  ASSERT_EQ(ierr, 0) << s.print();
+  EXPECT_GE(evaluations, 50);
+  EXPECT_EQ(stale, 0);
+
+  // Without the routine: the same iteration from the same start, to the same state.
+  StaticSystem bare(spring_mass_file());
+  ASSERT_EQ(bare.ierr(), 0);
+  ASSERT_EQ(prepare_iteration(bare), 0) << bare.print();
+  body_force_sum().sum = static_body_force_sum;
+  calc_eq(10.0f, 1.0e-4f, 0.01f, 0.1f, 50);
+  EQUINT(bare.ws(), bare.ipdms(), d, kTerminal, TestPrintTable{}, kPrintUnit, ierr);
+  ASSERT_EQ(ierr, 0) << bare.print();
+  const double* x = &dw(bare.ws(), bare.ipdms()[kStateArray - 1]);
+  EXPECT_TRUE(std::equal(x, x + kStateWords, state));
+  EXPECT_TRUE(static_body_copies().made);
 }
 
 TEST(CriticalDamping, TakesTheDiagonalOfStructuralAndAddedMass) {

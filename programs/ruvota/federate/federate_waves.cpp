@@ -26,6 +26,10 @@
 
 namespace vork {
 
+bool diffracted_wave_export(const FederateModel& m) {
+  return m.arrays().present(kDiffExportInts) && m.arrays().present(kDiffExportReals);
+}
+
 namespace {
 
 constexpr int32_t kPatchWaveMethod = 4;       // the sea of two incident-wave patches
@@ -50,9 +54,6 @@ bool wave_export(const FederateModel& m) {
 int32_t wave_method(const FederateModel& m) {
   const WorkspaceArrays& a = m.arrays();
   return a.present(kSimIntArray) ? a.ints(kSimIntArray)[kMetwav - 1] : 0;
-}
-bool diffracted_data(const FederateModel& m) {
-  return m.arrays().present(kDiffExportInts) && m.arrays().present(kDiffExportReals);
 }
 DiffExportRecord<const int32_t> diffracted(const FederateModel& m, int32_t ib) {
   return DiffExportRecord<const int32_t>(m.arrays().ints(kDiffExportInts), ib);
@@ -84,7 +85,7 @@ void patch_position(const double* state, const float* reals, double* pos) {
 // A part count k or worker number outside z1 .. z10 has no attribute to go to.
 bool elevation_attributes_valid(FederateStartUp& s) {
   const FederateModel& m = s.model();
-  if (!diffracted_data(m)) return true;
+  if (!diffracted_wave_export(m)) return true;
   for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
     const DiffExportRecord<const int32_t> d = diffracted(m, ib);
     const bool master = d[kDwMaster] > 0 &&
@@ -146,7 +147,7 @@ bool register_wave_objects(FederateStartUp& s) {
     if (w.m > 0 && !s.reg(KavClass::kIncidentWave, kKavSmallPatchName, small, 3, t.small_patch))
       return false;
   }
-  if (diffracted_data(m))
+  if (diffracted_wave_export(m))
     for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
       const DiffExportRecord<const int32_t> d = diffracted(m, ib);
       if (d[kDwMaster] <= 0) continue;
@@ -172,7 +173,7 @@ bool wave_start_values(FederateStartUp& s) {
   KavObjectTables& t = s.federate().tables;
   // The elevation part of the per-step exchange: the largest master part or worker part.
   int32_t largest = 1;
-  if (diffracted_data(m))
+  if (diffracted_wave_export(m))
     for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
       const DiffExportRecord<const int32_t> d = diffracted(m, ib);
       if (d[kDwMaster] > 0) largest = std::max(largest, part_size(d));
@@ -186,7 +187,7 @@ bool wave_start_values(FederateStartUp& s) {
   if (t.small_patch >= 0 && !patch_start_values(s, t.small_patch, true)) return false;
 
   const KavClass D = KavClass::kDiffractedWave;
-  if (diffracted_data(m)) {
+  if (diffracted_wave_export(m)) {
     for (int32_t ib = 1; ib <= m.bodies(); ++ib) {
       const DiffExportRecord<const int32_t> d = diffracted(m, ib);
       const int32_t o = t.diffracted_wave(ib);
@@ -248,7 +249,7 @@ bool user_library_calls(FederateStartUp& s, int32_t stage) {
 }
 
 void UPD_HLA_DIFFWAVE(const FederateModel& m, int32_t k, int32_t lpu, int32_t& ierr) {
-  if (!diffracted_data(m)) return;
+  if (!diffracted_wave_export(m)) return;
   TimeDomainFederate& f = time_domain_federate();
   KavObjectTables& t = f.tables;
   KavFederation& fed = kav_federation();

@@ -61,16 +61,20 @@ enum class Got { kValue, kKept, kFailed };
 template <int32_t N>
 [[gnu::always_inline]] inline bool all_finite(const double* v) {
   typedef double Pair __attribute__((vector_size(16)));
-  Pair zero = {0.0, 0.0};
-  int32_t i = 0;
-  for (; i + 2 <= N; i += 2) {
+  if constexpr (N == 1) {
+    return 0.0 * v[0] == 0.0;
+  } else {
     Pair p;
-    std::memcpy(&p, v + i, sizeof p);
-    zero += 0.0 * p;
+    std::memcpy(&p, v, sizeof p);
+    Pair zero = 0.0 * p;
+    for (int32_t i = 2; i + 2 <= N; i += 2) {
+      std::memcpy(&p, v + i, sizeof p);
+      zero += 0.0 * p;
+    }
+    double z = zero[0] + zero[1];
+    if constexpr (N % 2 != 0) z += 0.0 * v[N - 1];
+    return z == 0.0;
   }
-  double z = zero[0] + zero[1];
-  if constexpr (N % 2 != 0) z += 0.0 * v[N - 1];
-  return z == 0.0;
 }
 
 // N values of an attribute into v. A value that does not fit the N places or is not finite is
@@ -96,8 +100,8 @@ Got read_values(KavFederation& fed, int32_t object, int32_t attribute, double* v
                 const char* what, int32_t number, int32_t lpu) {
   double got[N];
   const Got g = read_into<N>(fed, object, attribute, got, what, number, lpu);
-  if (g == Got::kValue)
-    for (int32_t i = 0; i < N; ++i) v[i] = got[i];
+  // One block copy: the values checked are still in registers.
+  if (g == Got::kValue) std::memcpy(v, got, sizeof got);
   return g;
 }
 
@@ -200,13 +204,11 @@ bool driven_body_exchange(KavFederation& fed, const int32_t* attributes, const B
   return true;
 }
 
-// Published body ib (object o): its state after the step, stamped with the step's time.
-bool published_body_exchange(KavFederation& fed, const TimeDomainFederate& f,
-                             const BodyMotion& b, int32_t o, double dt, int32_t lpu,
-                             int32_t& ierr) {
-  const int32_t st = send_body_state(fed, o, f.handles.attrs(KavClass::kBody), b.state,
-                                     b.rotation, b.local_velocity, b.local_acceleration, dt,
-                                     f.advance_time);
+// Published body ib (object o): its state after the step, stamped with the step's time t.
+bool published_body_exchange(KavFederation& fed, const int32_t* attributes, const BodyMotion& b,
+                             int32_t o, double dt, double t, int32_t lpu, int32_t& ierr) {
+  const int32_t st = send_body_state(fed, o, attributes, b.state, b.rotation, b.local_velocity,
+                                     b.local_acceleration, dt, t);
   return st == 0 || failed(lpu, ierr);
 }
 
@@ -239,6 +241,7 @@ void prepare_hla_step_lists(int32_t* iw, const int32_t* ipdms) {
     s.positioning = t.positioning_actuator(e) >= 0;
   s.couplings = m.couplings() > 0;
   s.pipe_route = t.pipe_route >= 0;
+  s.diffracted_waves = diffracted_wave_export(m);
   s.federation = &kav_federation_in_use();
   // The module state the routines reach is made now, not at the first step.
   positioning_controls();
@@ -279,8 +282,11 @@ void body_states(TimeDomainFederate& f, KavFederation& fed, const HlaStepLists& 
     if (!driven_body_exchange(fed, body_attributes, first.at(it.index), it.index, it.object, lpu,
                               ierr))
       return;
+  const double t = f.advance_time;
   for (const Item& it : s.published_bodies)
-    if (!published_body_exchange(fed, f, first.at(it.index), it.object, dt, lpu, ierr)) return;
+    if (!published_body_exchange(fed, body_attributes, first.at(it.index), it.object, dt, t, lpu,
+                                 ierr))
+      return;
 }
 
 }  // namespace
@@ -348,7 +354,7 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
     f.advance_time = m * dt;
     const bool bodies = log_only ? model.key()[kFemCoupledBodies] == 0 : s.bodies_exchanged;
     if (!log_only) {
-      UPD_HLA_DIFFWAVE(model, k, lpu, ierr);
+      if (s.diffracted_waves) UPD_HLA_DIFFWAVE(model, k, lpu, ierr);
       label = 1001;
     }
     if (ierr == 0 && bodies) {

@@ -30,8 +30,6 @@
 
 namespace vork {
 
-TimeDomainFederate& time_domain_federate() { return rt().state<TimeDomainFederate>(); }
-
 namespace {
 constexpr int32_t kLongText = 120;
 const FCStr kRoutine("SETUP_HLA_FEDERATE");

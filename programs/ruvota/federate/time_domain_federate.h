@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cosim/kav_object_model.h"
+#include "platform/process/runtime.h"
 
 namespace vork {
 
@@ -33,6 +34,7 @@ struct HlaStepLists {
   bool positioning = false;       // positioning elements with objects
   bool couplings = false;         // the system has couplings (line ends to hook and unhook)
   bool pipe_route = false;
+  bool diffracted_waves = false;  // the system exports diffracted waves
   // The run's federation as kav_federation_in_use() keeps it, so that a step does not look it up.
   KavFederation* const* federation = nullptr;
   std::vector<Item> tensioners, connections, driven_bodies, published_bodies;
@@ -61,7 +63,8 @@ struct TimeDomainFederate {
   HlaStepLists step;
 };
 
-TimeDomainFederate& time_domain_federate();
+// Inline: the exchange around every step looks the federate up.
+inline TimeDomainFederate& time_domain_federate() { return rt().state<TimeDomainFederate>(); }
 
 // The simulation manager's stop request, polled after every step: true when it asks the run to
 // stop. A failing read writes the bridge's texts, sets IERR -1 and answers false.
@@ -81,6 +84,8 @@ void UPD_HLA_LINE_ENDS(const FederateModel& m, int32_t lpu, int32_t& ierr);     
 void UPD_HLA_PIPE_ROUTE(const FederateModel& m, int32_t lpu, int32_t& ierr);     // federate_connections.cpp
 // The diffracted-wave objects after step at time row k of the result storage (federate_waves.cpp).
 void UPD_HLA_DIFFWAVE(const FederateModel& m, int32_t k, int32_t lpu, int32_t& ierr);
+// Whether the system exports diffracted waves (its export arrays are present).
+bool diffracted_wave_export(const FederateModel& m);
 
 // One-axis actuator o under the federation's control (item `number`): its commanded value in,
 // `*command` times `scale` in the federation's unit; a value that is not one finite number is
