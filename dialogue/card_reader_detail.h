@@ -27,8 +27,11 @@ void mark_cut_text(FreadState& s, int64_t upto);
 inline int32_t next_nonblank(FreadState& s) {
   int32_t col = s.column() + 1;
   if (col < 1) col = 1;
-  while (col <= kCardColumns && s.card[col - 1] == ' ') ++col;
-  if (col <= kCardColumns) return col;
+  if (col <= s.last_nonblank) {
+    // The card's last non-blank column ends the search.
+    while (s.card[col - 1] == ' ') ++col;
+    return col;
+  }
   mark_cut_text(s, kAnyColumn);
   return 0;
 }

@@ -177,6 +177,32 @@ int32_t decode_real(FreadState& s, int32_t col, T& var) {
   // Digits are taken while the card has no mark; the status changes only where a character is
   // marked, so `take` follows it there.
   bool take = s.status() >= 0;
+  // Most items are a few digits with or without a point ("373.4", "0", "-4."): with at most
+  // nine digits in all, on a card without marks, every digit is taken, so the value is their
+  // integer scaled by the places after the point, as the general road below finds it.
+  if (take) {
+    constexpr int32_t kPlainDigits = 9;
+    uint64_t digits = 0;
+    int32_t nd = 0, places = 0, c = col;
+    bool point = false;
+    for (; c <= kCardColumns && nd <= kPlainDigits; ++c) {
+      const char ch = card[c - 1];
+      if (is_digit(ch)) {
+        digits = 10 * digits + static_cast<uint64_t>(ch - '0');
+        ++nd;
+        places += point ? 1 : 0;
+      } else if (ch == '.' && !point) {
+        point = true;
+      } else {
+        break;
+      }
+    }
+    if (nd >= 1 && nd <= kPlainDigits && !in_item(c)) {
+      const double v = scale10(digits, -places);
+      var = static_cast<T>(neg ? -v : v);
+      return c - 1;
+    }
+  }
   auto bad = [&](int32_t c) {
     mark(s, c);
     take = s.status() >= 0;
@@ -443,9 +469,7 @@ void DECC1(FStr ctext, int32_t nw) {
       message(s, en.str(), no.str());
     }
   }
-  int32_t f = kFreadTextWanted;
-  FREAD_NEXT_ITEM(f);
-  if (f != kFreadItemFound) return;
+  if (fread_detail::next_item(s, kFreadTextWanted) != kFreadItemFound) return;
   std::memset(ctext.data(), ' ', static_cast<std::size_t>(k));
   int32_t col = s.column();
   for (int32_t i = 0; col <= kCardColumns && s.card[col - 1] != ' '; ++col, ++i) {
@@ -474,9 +498,7 @@ void DECT1(FStr ctext, int32_t nw) {
     }
     return;
   }
-  int32_t f = kFreadTextWanted;
-  FREAD_NEXT_ITEM(f);
-  if (f != kFreadItemFound) return;
+  if (fread_detail::next_item(s, kFreadTextWanted) != kFreadItemFound) return;
   const int32_t l = ctext.len();
   if (l <= 0) {
     fread_detail::lower_status(s);
