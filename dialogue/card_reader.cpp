@@ -20,9 +20,31 @@ FreadState::FreadState() {
   std::memset(group, ' ', sizeof group);
 }
 
+namespace {
+
+// The reader's state in the runtime of the run, looked up once per runtime instead of at every
+// entry (every item of every card calls one). The state forgets itself here when it goes, with
+// its runtime or by FREAD_INIT, so that the pointer never outlives it.
+struct StateCache {
+  const Runtime* runtime = nullptr;
+  FreadState* state = nullptr;
+};
+StateCache g_state_cache;
+
+}  // namespace
+
+FreadState::~FreadState() {
+  if (g_state_cache.state == this) g_state_cache = {};
+}
+
 namespace fread_detail {
 
-FreadState& st() { return rt().state<FreadState>(); }
+FreadState& st() {
+  Runtime& r = rt();
+  if (&r != g_state_cache.runtime || g_state_cache.state == nullptr)
+    g_state_cache = {&r, &r.state<FreadState>()};
+  return *g_state_cache.state;
+}
 
 void message(const FreadState& s, std::string_view english, std::string_view norwegian) {
   const int32_t u = s.message_unit();
@@ -160,13 +182,18 @@ void FREAD_SET_MODE(FCStr character, FCStr onoff) {
 
 namespace {
 
+// Only a mark puts a character on the marker line, and every mark is counted.
+void clear_marks(FreadState& s) {
+  if (s.marked > 0) std::memset(s.marker, ' ', sizeof s.marker);
+  s.marked = 0;
+}
+
 void next_card(FreadState& s) {
-  std::memset(s.marker, ' ', sizeof s.marker);
+  clear_marks(s);
   s.column() = 0;
   s.rest_ignored() = 0;
   s.status() = 0;
   s.missing = 0;
-  s.marked = 0;
   for (;;) {
     if (!fread_detail::read_card(s)) {
       FREAD_END_OF_FILE();
@@ -195,13 +222,12 @@ void FREAD_NEXT_ITEM(int32_t& flag) { flag = fread_detail::next_item(st(), flag)
 
 void FREAD_RESTART_CARD() {
   FreadState& s = st();
-  std::memset(s.marker, ' ', sizeof s.marker);
+  clear_marks(s);
   s.status() = 0;
   s.rest_ignored() = 0;
   s.column() = 0;
   s.cut_marked = false;
   s.missing = 0;
-  s.marked = 0;
 }
 
 bool FREAD_LETTER_CARD() { return letter_card(st()); }

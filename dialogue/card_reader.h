@@ -99,6 +99,7 @@ struct FreadState {
   // Characters marked on the card, so that the report can tell them from missing values.
   int32_t marked = 0;
   FreadState();
+  ~FreadState();
 };
 
 void FREAD_INIT();

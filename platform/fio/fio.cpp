@@ -132,6 +132,15 @@ struct LastRead {
   bool cut = false;  // it passed over characters other than blanks (see LineReader)
 };
 
+struct UnitTable;
+// The unit table of the run's runtime, looked up once per runtime instead of at every record
+// (see table()); the table forgets itself here when it goes.
+struct TableCache {
+  const Runtime* runtime = nullptr;
+  UnitTable* table = nullptr;
+};
+TableCache g_table_cache;
+
 struct UnitTable {
   UnitTable() { rt().add_stop_hook(&flush_all); }
   ~UnitTable() {
@@ -141,6 +150,7 @@ struct UnitTable {
       ::close(u.fd);
       u.fd = -1;
     }
+    if (g_table_cache.table == this) g_table_cache = {};
   }
   UnitTable(const UnitTable&) = delete;
   UnitTable& operator=(const UnitTable&) = delete;
@@ -150,7 +160,12 @@ struct UnitTable {
   LastRead last_read;
 };
 
-UnitTable& table() { return rt().state<UnitTable>(); }
+UnitTable& table() {
+  Runtime& r = rt();
+  if (&r != g_table_cache.runtime || g_table_cache.table == nullptr)
+    g_table_cache = {&r, &r.state<UnitTable>()};
+  return *g_table_cache.table;
+}
 
 // File names come from blank-padded texts: trailing blanks are not part of the name.
 std::string_view file_name(std::string_view name) {
