@@ -20,29 +20,16 @@ FreadState::FreadState() {
   std::memset(group, ' ', sizeof group);
 }
 
-namespace {
-
-// The reader's state in the runtime of the run, looked up once per runtime instead of at every
-// entry (every item of every card calls one). The state forgets itself here when it goes, with
-// its runtime or by FREAD_INIT, so that the pointer never outlives it.
-struct StateCache {
-  const Runtime* runtime = nullptr;
-  FreadState* state = nullptr;
-};
-StateCache g_state_cache;
-
-}  // namespace
-
 FreadState::~FreadState() {
-  if (g_state_cache.state == this) g_state_cache = {};
+  if (fread_detail::g_state_cache.state == this) fread_detail::g_state_cache = {};
 }
 
 namespace fread_detail {
 
-FreadState& st() {
-  Runtime& r = rt();
-  if (&r != g_state_cache.runtime || g_state_cache.state == nullptr)
-    g_state_cache = {&r, &r.state<FreadState>()};
+StateCache g_state_cache;
+
+FreadState& state_of(Runtime& r) {
+  g_state_cache = {&r, &r.state<FreadState>()};
   return *g_state_cache.state;
 }
 
