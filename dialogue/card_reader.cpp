@@ -8,7 +8,6 @@
 
 #include "dialogue/card_reader_detail.h"
 #include "platform/fio/fio.h"
-#include "platform/fio/record_count.h"
 #include "platform/fio/format.h"
 #include "platform/process/process.h"
 #include "platform/process/runtime.h"
@@ -21,9 +20,18 @@ FreadState::FreadState() {
   std::memset(group, ' ', sizeof group);
 }
 
+FreadState::~FreadState() {
+  if (fread_detail::g_state_cache.state == this) fread_detail::g_state_cache = {};
+}
+
 namespace fread_detail {
 
-FreadState& st() { return rt().state<FreadState>(); }
+StateCache g_state_cache;
+
+FreadState& state_of(Runtime& r) {
+  g_state_cache = {&r, &r.state<FreadState>()};
+  return *g_state_cache.state;
+}
 
 void message(const FreadState& s, std::string_view english, std::string_view norwegian) {
   const int32_t u = s.message_unit();
@@ -46,8 +54,7 @@ bool read_card(FreadState& s) {
   s.cut_text = 0;
   s.cut_marked = false;
   int64_t length = 0;
-  if (fio::read_record(s.input_unit(), s.record, &length) != 0) return false;
-  s.line = fio::records_read(s.input_unit());
+  if (fio::read_record(s.input_unit(), s.record, &length, &s.line) != 0) return false;
   // Past the record's end the columns are blank: only the columns it holds are looked at.
   const int32_t held = static_cast<int32_t>(
       std::min<int64_t>(std::min<int64_t>(length, static_cast<int64_t>(s.record.size())),
@@ -55,13 +62,18 @@ bool read_card(FreadState& s) {
   const int32_t on_card = std::min(held, kCardColumns);
   const char* record = s.record.data();
   std::memcpy(s.card, record, static_cast<std::size_t>(on_card));
-  std::memset(s.card + on_card, ' ', static_cast<std::size_t>(kCardColumns - on_card));
+  // The columns after the last card's last non-blank one are blank already.
+  if (s.last_nonblank > on_card)
+    std::memset(s.card + on_card, ' ', static_cast<std::size_t>(s.last_nonblank - on_card));
   // TAB and CR stand for blanks.
   char* const end = s.card + on_card;
   for (const char blank : {'\t', '\r'}) {
     for (char* p = s.card; (p = static_cast<char*>(std::memchr(p, blank, end - p))) != nullptr;)
       *p++ = ' ';
   }
+  int32_t last = on_card;
+  while (last > 0 && s.card[last - 1] == ' ') --last;
+  s.last_nonblank = last;
   for (int32_t col = kCardColumns + 1; col <= held; ++col) {
     if (!is_card_blank(record[col - 1])) {
       s.cut_text = col;
@@ -155,14 +167,20 @@ void FREAD_SET_MODE(FCStr character, FCStr onoff) {
   if (all || character.equals("$")) s.mode_dollar = on;
 }
 
-void FREAD_NEXT_CARD() {
-  FreadState& s = st();
-  std::memset(s.marker, ' ', sizeof s.marker);
+namespace {
+
+// Only a mark puts a character on the marker line, and every mark is counted.
+void clear_marks(FreadState& s) {
+  if (s.marked > 0) std::memset(s.marker, ' ', sizeof s.marker);
+  s.marked = 0;
+}
+
+void next_card(FreadState& s) {
+  clear_marks(s);
   s.column() = 0;
   s.rest_ignored() = 0;
   s.status() = 0;
   s.missing = 0;
-  s.marked = 0;
   for (;;) {
     if (!fread_detail::read_card(s)) {
       FREAD_END_OF_FILE();
@@ -172,31 +190,34 @@ void FREAD_NEXT_CARD() {
   }
 }
 
+bool letter_card(FreadState& s) {
+  if (s.status() == kFreadEof) return false;
+  s.column() = 0;
+  if (s.last_nonblank == 0) return false;
+  int32_t col = 1;
+  while (s.card[col - 1] == ' ') ++col;
+  int32_t c = static_cast<unsigned char>(s.card[col - 1]);
+  if (s.upcase_words || s.upcase_decc1) FREAD_UPCASE(c);
+  return c >= 'A' && c <= 'Z';
+}
+
+}  // namespace
+
+void FREAD_NEXT_CARD() { next_card(st()); }
+
 void FREAD_NEXT_ITEM(int32_t& flag) { flag = fread_detail::next_item(st(), flag); }
 
 void FREAD_RESTART_CARD() {
   FreadState& s = st();
-  std::memset(s.marker, ' ', sizeof s.marker);
+  clear_marks(s);
   s.status() = 0;
   s.rest_ignored() = 0;
   s.column() = 0;
   s.cut_marked = false;
   s.missing = 0;
-  s.marked = 0;
 }
 
-bool FREAD_LETTER_CARD() {
-  FreadState& s = st();
-  if (s.status() == kFreadEof) return false;
-  s.column() = 0;
-  for (int32_t col = 1; col <= kCardColumns; ++col) {
-    if (s.card[col - 1] == ' ') continue;
-    int32_t c = static_cast<unsigned char>(s.card[col - 1]);
-    if (s.upcase_words || s.upcase_decc1) FREAD_UPCASE(c);
-    return c >= 'A' && c <= 'Z';
-  }
-  return false;
-}
+bool FREAD_LETTER_CARD() { return letter_card(st()); }
 
 void FREAD_SKIP_CARDS(int32_t report) {
   FreadState& s = st();
@@ -209,13 +230,13 @@ void FREAD_SKIP_CARDS(int32_t report) {
     message(s, cardline, cardline);
     fread_write_location();
   }
-  FREAD_NEXT_CARD();
-  if (FREAD_AT_EOF()) return;
+  next_card(s);
+  if (s.status() == kFreadEof) return;
   int32_t count = 0;
-  while (!FREAD_LETTER_CARD()) {
+  while (!letter_card(s)) {
     ++count;
-    FREAD_NEXT_CARD();
-    if (FREAD_AT_EOF()) return;
+    next_card(s);
+    if (s.status() == kFreadEof) return;
   }
   if (report != 0 && count > 0 && s.message_unit() != 0) {
     fio::Rec en, no;

@@ -69,6 +69,9 @@ struct FreadState {
   int32_t& column() { return (*this)[kFreadColumnWord]; }
   int32_t column() const { return (*this)[kFreadColumnWord]; }
   char card[kCardColumns];
+  // The last column of the card that is not blank (0: a blank card); every column after it is
+  // blank, so that a search for the next item ends there and a new card blanks only up to it.
+  int32_t last_nonblank = 0;
   char marker[80];
   int32_t eof_limit = 10;
   int32_t eof_count = 0;
@@ -96,6 +99,7 @@ struct FreadState {
   // Characters marked on the card, so that the report can tell them from missing values.
   int32_t marked = 0;
   FreadState();
+  ~FreadState();
 };
 
 void FREAD_INIT();

@@ -5,10 +5,24 @@
 #include <string_view>
 
 #include "dialogue/card_reader.h"
+#include "platform/process/runtime.h"
 
 namespace vork::fread_detail {
 
-FreadState& st();
+// The reader's state in the runtime of the run, looked up once per runtime instead of at every
+// entry (every item of every card calls one). The state forgets itself here when it goes, with
+// its runtime or by FREAD_INIT, so that the pointer never outlives it.
+struct StateCache {
+  const Runtime* runtime = nullptr;
+  FreadState* state = nullptr;
+};
+extern StateCache g_state_cache;
+FreadState& state_of(Runtime& r);
+inline FreadState& st() {
+  Runtime& r = rt();
+  if (&r == g_state_cache.runtime && g_state_cache.state != nullptr) return *g_state_cache.state;
+  return state_of(r);
+}
 // One record on the absolute message unit: English for a positive unit, Norwegian for a
 // negative one; nothing for unit 0.
 void message(const FreadState& s, std::string_view english, std::string_view norwegian);
@@ -27,8 +41,11 @@ void mark_cut_text(FreadState& s, int64_t upto);
 inline int32_t next_nonblank(FreadState& s) {
   int32_t col = s.column() + 1;
   if (col < 1) col = 1;
-  while (col <= kCardColumns && s.card[col - 1] == ' ') ++col;
-  if (col <= kCardColumns) return col;
+  if (col <= s.last_nonblank) {
+    // The card's last non-blank column ends the search.
+    while (s.card[col - 1] == ' ') ++col;
+    return col;
+  }
   mark_cut_text(s, kAnyColumn);
   return 0;
 }

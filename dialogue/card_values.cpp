@@ -158,6 +158,38 @@ template <class T>
 constexpr DigitLimits kDigits = sizeof(T) == sizeof(float) ? DigitLimits{9, 9, 18}
                                                            : DigitLimits{19, 19, 19};
 
+// Most items are a few digits with or without a point and a sign ("373.4", "0", "-4."): with at
+// most nine digits in all, on a card without marks, every digit is taken, so the value is their
+// integer scaled by the places after the point (one exact division), as decode_real finds it.
+// Returns the item's last column, or 0 when it is not such a number and decode_real reads it.
+template <class T>
+inline int32_t decode_plain(const FreadState& s, int32_t col, T& var) {
+  constexpr int32_t kPlainDigits = 9;
+  if (s.status() < 0) return 0;
+  const char* card = s.card;
+  const bool neg = card[col - 1] == '-';
+  if (neg || card[col - 1] == '+') ++col;
+  uint64_t digits = 0;
+  int32_t nd = 0, places = 0;
+  bool point = false;
+  for (; col <= kCardColumns && nd <= kPlainDigits; ++col) {
+    const char ch = card[col - 1];
+    if (is_digit(ch)) {
+      digits = 10 * digits + static_cast<uint64_t>(ch - '0');
+      ++nd;
+      places += point ? 1 : 0;
+    } else if (ch == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (nd < 1 || nd > kPlainDigits || (col <= kCardColumns && card[col - 1] != ' ')) return 0;
+  const double v = static_cast<double>(digits) / kExact10[places];
+  var = static_cast<T>(neg ? -v : v);
+  return col - 1;
+}
+
 // A real item: sign, integer part, fraction, exponent after "E" or "e". A value beyond the range
 // of the variable is marked as illegal at the item's last column and not stored. Returns the
 // last column of the item.
@@ -344,8 +376,18 @@ void decode(Kind kind, void* const* vars, int n) {
       switch (kind) {
         case Kind::Word: last = decode_word(s, col, *static_cast<int32_t*>(vars[i])); break;
         case Kind::Int: last = decode_int(s, col, *static_cast<int32_t*>(vars[i])); break;
-        case Kind::Real: last = decode_real(s, col, *static_cast<float*>(vars[i])); break;
-        case Kind::Double: last = decode_real(s, col, *static_cast<double*>(vars[i])); break;
+        case Kind::Real: {
+          float& v = *static_cast<float*>(vars[i]);
+          last = decode_plain(s, col, v);
+          if (last == 0) last = decode_real(s, col, v);
+          break;
+        }
+        case Kind::Double: {
+          double& v = *static_cast<double*>(vars[i]);
+          last = decode_plain(s, col, v);
+          if (last == 0) last = decode_real(s, col, v);
+          break;
+        }
       }
       s.column() = last;
       if (last == kCardColumns) fread_detail::mark_cut_text(s, kCardColumns + 1);
@@ -443,9 +485,7 @@ void DECC1(FStr ctext, int32_t nw) {
       message(s, en.str(), no.str());
     }
   }
-  int32_t f = kFreadTextWanted;
-  FREAD_NEXT_ITEM(f);
-  if (f != kFreadItemFound) return;
+  if (fread_detail::next_item(s, kFreadTextWanted) != kFreadItemFound) return;
   std::memset(ctext.data(), ' ', static_cast<std::size_t>(k));
   int32_t col = s.column();
   for (int32_t i = 0; col <= kCardColumns && s.card[col - 1] != ' '; ++col, ++i) {
@@ -474,9 +514,7 @@ void DECT1(FStr ctext, int32_t nw) {
     }
     return;
   }
-  int32_t f = kFreadTextWanted;
-  FREAD_NEXT_ITEM(f);
-  if (f != kFreadItemFound) return;
+  if (fread_detail::next_item(s, kFreadTextWanted) != kFreadItemFound) return;
   const int32_t l = ctext.len();
   if (l <= 0) {
     fread_detail::lower_status(s);

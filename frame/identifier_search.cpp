@@ -43,6 +43,7 @@ void report_card(const char* first, int32_t ibatch, int32_t term_out, int32_t lp
 // The tables FINDID has looked in: the identifiers of the readers reached so far.
 struct KnownIdentifiers {
   std::vector<std::string_view> tables;  // n entries of 12 characters each, static storage
+  std::string_view last;                 // the table noted last (a search repeats its table)
 };
 KnownIdentifiers& known() { return rt().state<KnownIdentifiers>(); }
 
@@ -52,9 +53,12 @@ void note_identifier_table(FCStr table, int32_t n) {
   const std::size_t entries = std::min<std::size_t>(n > 0 ? n : 0, table.size() / 12);
   if (entries == 0) return;
   const std::string_view t(table.data(), 12 * entries);
-  for (const std::string_view& k : known().tables)
+  KnownIdentifiers& known_now = known();
+  if (known_now.last.data() == t.data() && known_now.last.size() == t.size()) return;
+  known_now.last = t;
+  for (const std::string_view& k : known_now.tables)
     if (k.data() == t.data() && k.size() == t.size()) return;
-  known().tables.push_back(t);
+  known_now.tables.push_back(t);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "dialogue/card_reader.h"
@@ -23,11 +24,25 @@ namespace vork {
 namespace sysfil {
 
 void write_dashed_banner(int32_t lpu, std::string_view title) {
-  WRITE_BLANK_LINES(2, lpu);
   const std::string_view rule = rule_of(title.size(), '-');
-  WRITE_TEXT_LINE(rule, lpu);
-  WRITE_TEXT_LINE(title, lpu);
-  WRITE_TEXT_LINE(rule, lpu);
+  if (title.size() > kLongestRule) {
+    WRITE_BLANK_LINES(2, lpu);
+    WRITE_TEXT_LINE(rule, lpu);
+    WRITE_TEXT_LINE(title, lpu);
+    WRITE_TEXT_LINE(rule, lpu);
+    return;
+  }
+  // The banner stands before every line of a system: its five records (two blank ones, the
+  // title between its rules, indented five columns, without trailing blanks) are built on the
+  // stack and go out in one write.
+  char rule_line[5 + kLongestRule], title_line[5 + kLongestRule];
+  const std::size_t shown = static_cast<std::size_t>(FCStr(title).trimmed_len());
+  std::memset(rule_line, ' ', 5);
+  std::memcpy(rule_line + 5, rule.data(), rule.size());
+  std::memset(title_line, ' ', 5);
+  std::memcpy(title_line + 5, title.data(), shown);
+  const std::string_view ruled(rule_line, 5 + rule.size());
+  fio::write_records(lpu, {" ", " ", ruled, std::string_view(title_line, 5 + shown), ruled});
 }
 
 void write_column_header(int32_t lpu, std::string_view title, int32_t underline,

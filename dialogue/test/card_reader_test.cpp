@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -621,6 +623,128 @@ TEST_F(CardReader, SkipCardsToTheNextLetterCard) {
   EXPECT_EQ(std::string(t, 4), "NEXT");
   FREAD_SKIP_CARDS(0);
   EXPECT_TRUE(FREAD_AT_EOF());
+}
+
+
+// A card holds its own record only: the columns a longer card before it held are blank, TAB
+// and CR are blanks, a card of blanks has no item, and an item in column 260 is found.
+TEST_F(CardReader, ACardHoldsOnlyItsOwnRecord) {
+  const std::string long_card = "LONG" + std::string(150, ' ') + "99\t\t  ";
+  cards(long_card + "\n7\n\t \r\n" + std::string(259, ' ') + "8\n \tWORD\n");
+  FREAD_NEXT_CARD();
+  char t[4];
+  DECC1(FStr(t, 4), 4);
+  EXPECT_EQ(std::string(t, 4), "LONG");
+  int32_t a = -1, b = -1;
+  FREAD_INT2(a, b);
+  EXPECT_EQ(a, 99);
+  EXPECT_EQ(b, -1);
+  EXPECT_EQ(column(), kCardColumns);
+
+  FREAD_NEXT_CARD();
+  EXPECT_FALSE(FREAD_LETTER_CARD());
+  a = b = -1;
+  FREAD_INT2(a, b);
+  EXPECT_EQ(a, 7);
+  EXPECT_EQ(b, -1);
+  for (int32_t col : {2, 155, 156, 157, 160, kCardColumns}) {
+    EXPECT_EQ(FREAD_CHAR_AT(col), ' ') << col;
+    int32_t word = 0;
+    FREAD_GET_STATE(kFreadStateWords + col, word);
+    EXPECT_EQ(word, ' ') << col;
+  }
+
+  FREAD_NEXT_CARD();
+  EXPECT_FALSE(FREAD_LETTER_CARD());
+  a = -1;
+  FREAD_INT1(a);
+  EXPECT_EQ(a, -1);
+  EXPECT_EQ(FREAD_CHAR_AT(1), ' ');
+
+  FREAD_NEXT_CARD();
+  a = -1;
+  FREAD_INT1(a);
+  EXPECT_EQ(a, 8);
+  EXPECT_EQ(column(), kCardColumns);
+
+  FREAD_NEXT_CARD();
+  EXPECT_TRUE(FREAD_LETTER_CARD());
+  DECC1(FStr(t, 4), 4);
+  EXPECT_EQ(std::string(t, 4), "WORD");
+  EXPECT_EQ(FREAD_STATUS(), 0);
+  EXPECT_EQ(out(), "");
+}
+
+// Plain numbers (digits and at most one point) read as the same numbers written with an
+// exponent, which the general decoding reads; with at most nine digits both are the correctly
+// rounded value of the decimal number.
+TEST_F(CardReader, PlainNumbersReadAsTheirExponentForms) {
+  std::vector<std::string> items = {"0",    "-0",      "-0.0",       "+.5",        "5.",
+                                    "007",  "000000000", "0000000000", "123456789", "1234567890",
+                                    "99999999.9", "-.000000001", "373.4", "4.0000000001"};
+  std::mt19937_64 gen(73);
+  std::uniform_int_distribution<int> ndigits(1, 12), digit(0, 9), sign(0, 2);
+  while (items.size() < 600) {
+    const int n = ndigits(gen);
+    std::string x = sign(gen) == 0 ? "-" : (sign(gen) == 0 ? "+" : "");
+    const int point = std::uniform_int_distribution<int>(0, n + 1)(gen);  // n + 1: none
+    for (int i = 0; i < n; ++i) {
+      if (i == point) x += '.';
+      x += static_cast<char>('0' + digit(gen));
+    }
+    if (point == n) x += '.';
+    items.push_back(x);
+  }
+  std::string text;
+  for (const std::string& x : items) text += x + " " + x + "E0 " + x + "e+00\n";
+  cards(text + text);
+  for (const std::string& x : items) {
+    FREAD_NEXT_CARD();
+    float f[3] = {-7, -7, -7};
+    FREAD_REAL3(f[0], f[1], f[2]);
+    ASSERT_EQ(FREAD_STATUS(), 0) << x;
+    EXPECT_EQ(std::bit_cast<uint32_t>(f[0]), std::bit_cast<uint32_t>(f[1])) << x;
+    EXPECT_EQ(std::bit_cast<uint32_t>(f[0]), std::bit_cast<uint32_t>(f[2])) << x;
+    const std::size_t digits = static_cast<std::size_t>(
+        std::count_if(x.begin(), x.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    if (digits <= 9)
+      EXPECT_EQ(std::bit_cast<uint32_t>(f[0]),
+                std::bit_cast<uint32_t>(static_cast<float>(std::strtod(x.c_str(), nullptr))))
+          << x;
+  }
+  for (const std::string& x : items) {
+    FREAD_NEXT_CARD();
+    double d[3] = {-7, -7, -7};
+    FREAD_DOUBLE3(d[0], d[1], d[2]);
+    ASSERT_EQ(FREAD_STATUS(), 0) << x;
+    EXPECT_EQ(std::bit_cast<uint64_t>(d[0]), std::bit_cast<uint64_t>(d[1])) << x;
+    EXPECT_EQ(std::bit_cast<uint64_t>(d[0]), std::bit_cast<uint64_t>(d[2])) << x;
+    EXPECT_EQ(std::bit_cast<uint64_t>(d[0]), std::bit_cast<uint64_t>(std::strtod(x.c_str(), nullptr)))
+        << x;
+  }
+}
+
+// The reader's state belongs to its runtime: a new one, also one made where the last stood or
+// within another's scope, starts from the initial state, and the other's is kept.
+TEST(CardReaderState, EveryRuntimeHasItsOwn) {
+  for (int run = 0; run < 4; ++run) {
+    testing::ScopedRuntime outer;
+    int32_t unit = 0;
+    FREAD_GET_STATE(kFreadInputUnitWord, unit);
+    EXPECT_EQ(unit, 5) << run;
+    FREAD_SET_STATE(kFreadInputUnitWord, 40 + run);
+    {
+      testing::ScopedRuntime inner;
+      FREAD_GET_STATE(kFreadInputUnitWord, unit);
+      EXPECT_EQ(unit, 5);
+      FREAD_SET_STATE(kFreadInputUnitWord, 77);
+    }
+    FREAD_GET_STATE(kFreadInputUnitWord, unit);
+    EXPECT_EQ(unit, 40 + run);
+    FREAD_INIT();
+    FREAD_GET_STATE(kFreadInputUnitWord, unit);
+    EXPECT_EQ(unit, 5);
+  }
 }
 
 }  // namespace

@@ -53,8 +53,14 @@ constexpr std::size_t kMaxStarts = 8192;
 constexpr std::size_t kConsoleTailLines = 20;
 constexpr std::size_t kConsoleTailColumns = 200;
 
-void note_start(std::vector<int64_t>& starts, int64_t start) {
-  if (starts.size() >= kMaxStarts) starts.erase(starts.begin(), starts.begin() + kMaxStarts / 2);
+[[gnu::noinline]] void drop_older_starts(std::vector<int64_t>& starts) {
+  starts.erase(starts.begin(), starts.begin() + kMaxStarts / 2);
+}
+
+// Every record passes here: the rare drop of the older half stays out of line.
+inline void note_start(std::vector<int64_t>& starts, int64_t start) {
+  if (starts.size() >= kMaxStarts) [[unlikely]]
+    drop_older_starts(starts);
   starts.push_back(start);
 }
 
@@ -126,6 +132,15 @@ struct LastRead {
   bool cut = false;  // it passed over characters other than blanks (see LineReader)
 };
 
+struct UnitTable;
+// The unit table of the run's runtime, looked up once per runtime instead of at every record
+// (see table()); the table forgets itself here when it goes.
+struct TableCache {
+  const Runtime* runtime = nullptr;
+  UnitTable* table = nullptr;
+};
+TableCache g_table_cache;
+
 struct UnitTable {
   UnitTable() { rt().add_stop_hook(&flush_all); }
   ~UnitTable() {
@@ -135,6 +150,7 @@ struct UnitTable {
       ::close(u.fd);
       u.fd = -1;
     }
+    if (g_table_cache.table == this) g_table_cache = {};
   }
   UnitTable(const UnitTable&) = delete;
   UnitTable& operator=(const UnitTable&) = delete;
@@ -144,7 +160,12 @@ struct UnitTable {
   LastRead last_read;
 };
 
-UnitTable& table() { return rt().state<UnitTable>(); }
+UnitTable& table() {
+  Runtime& r = rt();
+  if (&r != g_table_cache.runtime || g_table_cache.table == nullptr)
+    g_table_cache = {&r, &r.state<UnitTable>()};
+  return *g_table_cache.table;
+}
 
 // File names come from blank-padded texts: trailing blanks are not part of the name.
 std::string_view file_name(std::string_view name) {
@@ -153,6 +174,9 @@ std::string_view file_name(std::string_view name) {
 }
 
 bool valid_unit(int32_t unit) { return unit >= 1 && unit <= kUnits; }
+
+// What records_read gives for the unit.
+int64_t line_number_of(const Unit& u) { return u.open() && u.records_read > 0 ? u.records_read : 0; }
 
 // Unit 5 and 6 are the console while no file is opened on them.
 bool console_in(int32_t unit, const Unit& u) { return unit == 5 && !u.open(); }
@@ -637,8 +661,7 @@ std::string name_of(int32_t unit) {
 
 int64_t records_read(int32_t unit) {
   if (!valid_unit(unit)) return 0;
-  const Unit& u = table().units[unit];
-  return u.open() && u.records_read > 0 ? u.records_read : 0;
+  return line_number_of(table().units[unit]);
 }
 
 int32_t unit_of(std::string_view name) {
@@ -739,7 +762,8 @@ int32_t seek_end(int32_t unit) {
 
 namespace {
 
-int32_t read_formatted(int32_t unit, std::string& line, std::size_t cap, int64_t* length) {
+int32_t read_formatted(int32_t unit, std::string& line, std::size_t cap, int64_t* length,
+                       int64_t* line_number = nullptr) {
   line.clear();
   if (length) *length = 0;
   // The table is looked up once: a record is read at the speed of its characters.
@@ -753,6 +777,7 @@ int32_t read_formatted(int32_t unit, std::string& line, std::size_t cap, int64_t
   st = console_in(unit, *u) ? read_console(r) : read_line(*u, r);
   t.last_read = {st == kEof, st == kOk && r.cut};
   if (length && st == kOk) *length = r.length;
+  if (line_number && st == kOk) *line_number = line_number_of(*u);
   return st;
 }
 
@@ -768,6 +793,10 @@ int32_t read_record(int32_t unit, FStr dst, int64_t* length) {
 
 int32_t read_record(int32_t unit, std::string& line, int64_t* length) {
   return read_formatted(unit, line, kMaxTextColumns, length);
+}
+
+int32_t read_record(int32_t unit, std::string& line, int64_t* length, int64_t* line_number) {
+  return read_formatted(unit, line, kMaxTextColumns, length, line_number);
 }
 
 std::vector<std::string> console_lines_since_read() {
@@ -798,19 +827,41 @@ int32_t console_written(std::ostream& o) {
 
 }  // namespace
 
-int32_t write_record(int32_t unit, std::string_view text) {
-  Unit* u = nullptr;
-  int32_t st = check_seq(unit, u, true);
-  if (st != kOk) return st;
-  if (console_out(unit, *u)) {
-    table().console_tail.note(text);
+namespace {
+
+// One record on the unit that check_seq found ready for writing.
+int32_t append_record(UnitTable& t, int32_t unit, Unit& u, std::string_view text) {
+  if (console_out(unit, u)) {
+    t.console_tail.note(text);
     std::ostream& o = rt().out();
     o.write(text.data(), static_cast<std::streamsize>(text.size()));
     o.put('\n');
     return console_written(o);
   }
-  if (u->spec.form != Form::Formatted) return kWrongAccess;
-  return seq_append(*u, text, true);
+  if (u.spec.form != Form::Formatted) return kWrongAccess;
+  return seq_append(u, text, true);
+}
+
+}  // namespace
+
+int32_t write_record(int32_t unit, std::string_view text) {
+  UnitTable& t = table();
+  Unit* u = nullptr;
+  const int32_t st = check_seq(t, unit, u, true);
+  if (st != kOk) return st;
+  return append_record(t, unit, *u, text);
+}
+
+int32_t write_records(int32_t unit, std::initializer_list<std::string_view> texts) {
+  UnitTable& t = table();
+  Unit* u = nullptr;
+  int32_t status = check_seq(t, unit, u, true);
+  if (status != kOk) return status;
+  for (std::string_view text : texts) {
+    const int32_t st = append_record(t, unit, *u, text);
+    if (st != kOk && status == kOk) status = st;
+  }
+  return status;
 }
 
 int32_t write_partial(int32_t unit, std::string_view text) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,9 +106,17 @@ int32_t read_record(int32_t unit, FStr dst, int64_t* length = nullptr);
 // The std::string form keeps at most kMaxTextColumns characters of a record.
 inline constexpr std::size_t kMaxTextColumns = 32768;
 int32_t read_record(int32_t unit, std::string& line, int64_t* length = nullptr);
+// The same, and on success `line_number` receives what records_read (record_count.h) then
+// gives, from the one look-up of the unit that the read makes: for readers that say where
+// every record stands.
+int32_t read_record(int32_t unit, std::string& line, int64_t* length, int64_t* line_number);
 // Writes one record (the text and a line end). A sequential write where records follow (after a
 // read, a rewind or a backspace) makes it the last record of the file.
 int32_t write_record(int32_t unit, std::string_view text);
+// Writes the records of `texts` one after the other, as a write_record of each would, with one
+// look-up of the unit: for the blocks of records that a print repeats (a banner before every
+// group). The status of the first write that failed, else kOk.
+int32_t write_records(int32_t unit, std::initializer_list<std::string_view> texts);
 // Writes text without a line end (a prompt) and flushes.
 int32_t write_partial(int32_t unit, std::string_view text);
 

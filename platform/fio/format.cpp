@@ -176,8 +176,25 @@ namespace {
 // rounded by exact integer arithmetic on the binary value, to the same digits (ties to even)
 // that to_chars gives at far more cost.
 char* small_fixed_digits(double a, int d, char* p) {
-  constexpr uint64_t kPowers[] = {1,      10,      100,      1000,      10000,
-                                  100000, 1000000, 10000000, 100000000, 1000000000};
+  static constexpr uint64_t kPowers[] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000,
+                                         10000000000000000,
+                                         100000000000000000,
+                                         1000000000000000000};
   // a * 10**d below 10**18: the rounded value fits 64 bits.
   if (d > 9 || !(a < 1e9)) return nullptr;
   // a = mant * 2**shift exactly, from the fields of the binary value; mant below 2**53.
@@ -198,19 +215,16 @@ char* small_fixed_digits(double a, int d, char* p) {
     q = static_cast<uint64_t>(quotient);
     if (rest > half || (rest == half && (q & 1) != 0)) ++q;
   }
-  // The digits of q, at least d + 1 of them, with the point before the last d.
-  char digits[24];
-  int nd = 0;
-  do {
-    digits[nd++] = static_cast<char>('0' + q % 10);
-    q /= 10;
-  } while (q != 0);
-  while (nd < d + 1) digits[nd++] = '0';
-  for (int i = nd - 1; i >= 0; --i) {
-    *p++ = digits[i];
-    if (i == d && d > 0) *p++ = '.';
-  }
-  return p;
+  // The digits of q (at most 10**18), at least d + 1 of them, with the point before the last d:
+  // counted first, then written from the last one back.
+  int nd = d + 1;
+  while (nd < 19 && q >= kPowers[nd]) ++nd;
+  char* const end = p + nd + (d > 0 ? 1 : 0);
+  char* w = end;
+  for (int i = 0; i < d; ++i, q /= 10) *--w = static_cast<char>('0' + q % 10);
+  if (d > 0) *--w = '.';
+  for (; w > p; q /= 10) *--w = static_cast<char>('0' + q % 10);
+  return end;
 }
 
 }  // namespace

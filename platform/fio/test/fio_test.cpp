@@ -1,5 +1,6 @@
 // The unit table on real files in a temporary directory.
 #include "platform/fio/fio.h"
+#include "platform/fio/record_count.h"
 #include "platform/fio/system_reason.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/process/process.h"
@@ -119,6 +121,45 @@ TEST_F(Files, WriteAfterRewindOrBackspaceTruncates) {
   EXPECT_EQ(write_record(20, "new"), kOk);
   EXPECT_EQ(close(20), kOk);
   EXPECT_EQ(read_file("seq.txt"), "new\n");
+}
+
+// Records written as one block are records of their own: each backspaced over alone, read back
+// with the line numbers that records_read gives, on a file and on the console alike.
+TEST_F(Files, BlockOfRecordsIsRecordsOfTheirOwn) {
+  ASSERT_EQ(open(20, "block.txt", seq(Status::Unknown)), kOk);
+  ASSERT_EQ(write_record(20, "first"), kOk);
+  ASSERT_EQ(write_records(20, {" ", "", "     ----", "     -- TITLE --"}), kOk);
+  EXPECT_EQ(backspace(20), kOk);  // over "     -- TITLE --" only
+  ASSERT_EQ(write_records(20, {"last"}), kOk);
+  EXPECT_EQ(rewind(20), kOk);
+  std::string line;
+  int64_t number = -1;
+  for (const std::string want : {"first", " ", "", "     ----", "last"}) {
+    ASSERT_EQ(read_record(20, line, nullptr, &number), kOk);
+    EXPECT_EQ(line, want);
+    EXPECT_EQ(number, records_read(20));
+  }
+  EXPECT_EQ(number, 5);
+  number = -1;
+  EXPECT_EQ(read_record(20, line, nullptr, &number), kEof);
+  EXPECT_EQ(number, -1);  // left alone when no record was read
+  EXPECT_EQ(backspace(20), kOk);  // over the end-of-file record
+  EXPECT_EQ(backspace(20), kOk);  // over "last"
+  ASSERT_EQ(read_record(20, line, nullptr, &number), kOk);
+  EXPECT_EQ(line, "last");
+  EXPECT_EQ(number, 5);
+  EXPECT_EQ(close(20), kOk);
+  EXPECT_EQ(read_file("block.txt"), "first\n \n\n     ----\nlast\n");
+
+  // The console takes them as separate records; a unit that cannot be written refuses them.
+  EXPECT_EQ(write_records(6, {"one", "two"}), kOk);
+  EXPECT_NE(rt_.get().captured().find("one\ntwo\n"), std::string::npos);
+  write_file("ro.txt", "x\n");
+  ASSERT_EQ(open(21, "ro.txt", seq(Status::Old, Action::Read)), kOk);
+  EXPECT_EQ(write_records(21, {"a", "b"}), kReadOnly);
+  EXPECT_EQ(write_records(98, {"a"}), kNotConnected);
+  EXPECT_EQ(close(21), kOk);
+  EXPECT_EQ(read_file("ro.txt"), "x\n");
 }
 
 TEST_F(Files, BackspaceAfterEndOfFileAndAfterSeekEnd) {
@@ -402,6 +443,29 @@ TEST_F(Files, MalformedUnformattedFileGivesAnError) {
   int32_t w;
   EXPECT_EQ(read_unformatted(61, &w, 4), kIoError);  // length word beyond the file
   EXPECT_EQ(close(61), kOk);
+}
+
+// Each runtime has a unit table of its own, also one made where the last one stood and one
+// made within another's scope: no unit of one is seen from the other.
+TEST(FilesLifetime, EveryRuntimeHasItsOwnUnits) {
+  TempDir dir;
+  for (int run = 0; run < 4; ++run) {
+    ScopedRuntime outer;
+    EXPECT_FALSE(is_connected(30)) << run;
+    ASSERT_EQ(open(30, "run.txt", seq(Status::Replace)), kOk);
+    ASSERT_EQ(write_record(30, "outer " + std::to_string(run)), kOk);
+    {
+      ScopedRuntime inner;
+      EXPECT_FALSE(is_connected(30));
+      ASSERT_EQ(open(31, "inner.txt", seq(Status::Replace)), kOk);
+      ASSERT_EQ(write_record(31, "inner"), kOk);
+    }
+    EXPECT_TRUE(is_connected(30));
+    EXPECT_FALSE(is_connected(31));
+    EXPECT_EQ(name_of(30), "run.txt");
+  }
+  EXPECT_EQ(read_file("run.txt"), "outer 3\n");
+  EXPECT_EQ(read_file("inner.txt"), "inner\n");
 }
 
 TEST(FilesLifetime, RuntimeEndClosesAndFlushes) {
