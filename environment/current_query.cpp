@@ -68,15 +68,7 @@ void shear_pair(const ShearIntervals::Interval& q, float z, float* out) {
   const float t = z - q.z;
   const float u = q.u + q.du_dz * t, v = q.v + q.dv_dz * t;
   const float speed = q.speed + q.dspeed * t / q.h;
-  const float len = std::sqrt(u * u + v * v);
-  if (len > 0.0f) {
-    const float f = std::fabs(speed / len);
-    out[0] = u * f;
-    out[1] = v * f;
-  } else {
-    out[0] = u;
-    out[1] = v;
-  }
+  RESCALE_PAIR(u, v, speed, out);
 }
 
 // Stationary shear: the table's rows outside the level range, the horizontal pair inside it.

@@ -33,19 +33,6 @@ int32_t interval(const float* x, int32_t n, float arg, int32_t k) {
 
 float modulus(float re, float im) { return std::sqrt(re * re + im * im); }
 
-// The pair (vr, vi) rescaled to the length m (itself when it has none).
-void rescaled(float vr, float vi, float m, float* value) {
-  const float len = modulus(vr, vi);
-  if (len > 0.0f) {
-    const float f = std::fabs(m / len);
-    value[0] = vr * f;
-    value[1] = vi * f;
-  } else {
-    value[0] = vr;
-    value[1] = vi;
-  }
-}
-
 // The pair in interval k (1-based) from its start point y0, the moduli m0 and m1 of its two
 // points and its slopes (sr, si): linear in re and im, rescaled to the linearly interpolated
 // modulus.
@@ -54,7 +41,7 @@ void between(const float* x, const float* y0, float m0, float m1, float sr, floa
   const float h = x[k] - x[k - 1];
   const float t = arg - x[k - 1];
   const float vr = y0[0] + sr * t, vi = y0[1] + si * t;
-  rescaled(vr, vi, m0 + (m1 - m0) * t / h, value);
+  RESCALE_PAIR(vr, vi, m0 + (m1 - m0) * t / h, value);
 }
 
 // LINTC1 without the message: false when n < 1.
@@ -164,7 +151,7 @@ void LINTC2_BETWEEN_COLUMNS(const float* x2, int32_t j, float arg2, const float*
   slope2[1] = (b[1] - a[1]) / h;
   const float vr = a[0] + slope2[0] * t, vi = a[1] + slope2[1] * t;
   const float ma = modulus(a[0], a[1]), mb = modulus(b[0], b[1]);
-  rescaled(vr, vi, ma + (mb - ma) * t / h, value);
+  RESCALE_PAIR(vr, vi, ma + (mb - ma) * t / h, value);
 }
 
 void CHKDIR(int32_t ndir, const float* darr, float& dir, float eps, float dmax, int32_t lpu,

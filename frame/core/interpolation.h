@@ -2,6 +2,7 @@
 // check that a wave direction may be interpolated in a table of directions.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -67,6 +68,19 @@ void LININT_COLUMNS(const float* x, const float* columns, int32_t nin, int32_t n
 // the two table points. ierr is set only on failure (n < 1).
 void LINTC1(const float* x, const float* y, int32_t n, int32_t ndim, float arg, int32_t& k,
             float* value, float* slope, int32_t lpu, int32_t& ierr);
+// The complex pair (vr, vi) rescaled to the length m (itself when it has none): the last step of
+// the complex interpolation, which keeps a veering pair at its interpolated modulus.
+inline void RESCALE_PAIR(float vr, float vi, float m, float* value) {
+  const float len = std::sqrt(vr * vr + vi * vi);
+  if (len > 0.0f) {
+    const float f = std::fabs(m / len);
+    value[0] = vr * f;
+    value[1] = vi * f;
+  } else {
+    value[0] = vr;
+    value[1] = vi;
+  }
+}
 // The same without the unused dimension argument, as the environment models call it.
 inline void LINTC1(const float* x, const float* y, int32_t n, float arg, int32_t& k, float* value,
                    float* slope, int32_t lpu, int32_t& ierr) {
