@@ -7,26 +7,28 @@
 //
 // run_with_ratios measures a comparison so that the load of a shared machine moves it little:
 // after one run of every benchmark (the table shown), the two sides of each comparison run again
-// one after the other (every other pair in the other order), kPairs times, each timed by the
-// CPU time of the benchmark thread. The ratio is the median of the ratios of the single pairs; a
-// line "SPREAD <what> <lowest> .. <highest>" before the RATIO line gives their range. Why the
-// median of the pairs and not each side's least time: load only ever adds to a side's CPU time,
-// but on a shared (and virtual) machine the speed of a core also drifts over seconds with what
-// its neighbours run (its clock, the other hardware thread of the same core under the virtual
-// machine, the shared cache and memory bus). The least times of two sides whose runs last half a
-// second come from different moments of that drift, and their ratio falls at an end of the
-// pairs' range; the two runs of one pair meet nearly the same state of the machine, and the
-// median of the pairs is not moved by a pair that met a change of it. The least time is the
-// statistic for sides short enough to be taken in turn hundreds of times within a run
-// (interleaved_floors with a time budget, as the FFT comparisons do): there the least time of
-// each side comes from the same undisturbed moments. What no statistic takes out is a
-// disturbance that lasts through every run and slows one side more than the other (one side
-// bound by memory, the other by arithmetic); a side must therefore not pay for the machine's
-// state inside its timing either: buffers are made and touched, files written and read once,
-// outside it, and the files of a benchmark lie in scratch_dir. A side timed by real time on
-// purpose (its work runs in other processes or threads) keeps the real time (Ratio::cpu false).
-// A program with a main of its own measures its sides the same way through interleaved_pairs,
-// with thread_cpu_of, or children_cpu_seconds for runs that are processes of their own.
+// one after the other (every other pair in the other order), in short runs (kPairMinTime of
+// each side, where the benchmark does not fix its own time), kPairs pairs at least and more
+// until kPairSeconds of CPU time are spent, each side timed by the CPU time of the benchmark
+// thread. The ratio is the median of the ratios of the single pairs; a line "SPREAD <what>
+// <lowest> .. <highest>" before the RATIO line gives their range. Why short pairs and their
+// median, and not each side's least time: load only ever adds to a side's CPU time, but on a
+// shared (and virtual) machine the speed of a core also drifts, by a fifth within seconds, with
+// what its neighbours run (its clock, the other hardware thread of the same core under the
+// virtual machine, the shared cache and memory bus). The least times of two sides whose runs
+// last half a second come from different moments of that drift, and so do the two runs of a
+// pair of such sides; the two runs of a pair that lasts a tenth of a second meet nearly the same
+// state of the machine, and the median of many such pairs is not moved by a pair that met a
+// change of it; sides far shorter still (the FFT's batches of transforms) are taken in turn
+// hundreds of times within a time budget of their own (interleaved_floors). What no
+// statistic takes out is a disturbance that lasts through every run and slows one side more than
+// the other (one side bound by memory, the other by arithmetic); a side must therefore not pay
+// for the machine's state inside its timing either: buffers are made and touched, files written
+// and read once, outside it, and the files of a benchmark lie in scratch_dir. A side timed by
+// real time on purpose (its work runs in other processes or threads) keeps the real time
+// (Ratio::cpu false). A program with a main of its own measures its sides the same way through
+// interleaved_pairs, with thread_cpu_of, or children_cpu_seconds for runs that are processes of
+// their own; a side of it should last well under a tenth of a second.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -129,8 +131,13 @@ struct Ratio {
   bool cpu = true;
 };
 
-// The pairs of interleaved runs behind one comparison.
+// The pairs of interleaved runs behind one comparison: at least kPairs, and more until the
+// benchmark thread has spent kPairSeconds of CPU time in them. A benchmark that does not fix its
+// own time runs for kPairMinTime seconds in each of them (the table's runs take the library's
+// default, half a second).
 inline constexpr int kPairs = 7;
+inline constexpr double kPairSeconds = 3.0;
+inline constexpr double kPairMinTime = 0.05;
 
 // A reporter that keeps the times and shows nothing: the interleaved runs.
 class QuietRatioReporter : public RatioReporter {
@@ -149,6 +156,17 @@ inline std::string only(const std::string& name) {
     re += c;
   }
   return re + "(/.*)?$";
+}
+
+// From here on a benchmark that does not fix its own time runs for kPairMinTime seconds: the
+// library's flags are read once more, with only that one given (the others keep their values).
+inline void short_runs() {
+  static char program[] = "bench";
+  static char min_time[64];
+  std::snprintf(min_time, sizeof min_time, "--benchmark_min_time=%g", kPairMinTime);
+  char* args[] = {program, min_time, nullptr};
+  int n = 2;
+  benchmark::Initialize(&n, args);
 }
 
 // The time of one more run of the benchmark `name` alone.
@@ -252,13 +270,14 @@ std::optional<Floors> interleaved_floors(Ours&& ours, Theirs&& theirs, int pairs
   return f;
 }
 
-// One comparison by kPairs interleaved runs of its two sides (interleaved_floors): the SPREAD
-// line of the pairs' ratios, then the RATIO line of their median (times `scale`). Returns that
-// median, none when a side failed in any pair (the line says FAILED).
+// One comparison by interleaved runs of its two sides (interleaved_floors, kPairs pairs at least
+// and kPairSeconds): the SPREAD line of the pairs' ratios, then the RATIO line of their median
+// (times `scale`). Returns that median, none when a side failed in any pair (the line says
+// FAILED).
 template <class Ours, class Theirs>
 std::optional<double> interleaved_pairs(const char* what, Ours&& ours, Theirs&& theirs,
                                         double target, double scale = 1.0, int digits = 3) {
-  const std::optional<Floors> f = interleaved_floors(ours, theirs);
+  const std::optional<Floors> f = interleaved_floors(ours, theirs, kPairs, kPairSeconds);
   if (!f) {
     print_ratio(what, std::nullopt, std::nullopt, target, digits);
     return std::nullopt;
@@ -270,8 +289,8 @@ std::optional<double> interleaved_pairs(const char* what, Ours&& ours, Theirs&& 
   return m;
 }
 
-// One comparison of two registered benchmarks by kPairs interleaved runs of each. A side that
-// fails in any run, or did not run at first (filtered out), makes the line FAILED.
+// One comparison of two registered benchmarks by interleaved runs of each (interleaved_pairs). A
+// side that fails in any run, or did not run at first (filtered out), makes the line FAILED.
 inline bool interleaved_ratio(const Ratio& r, const RatioReporter& first) {
   if (!first.time(r.ours, r.cpu) || !first.time(r.theirs, r.cpu))
     return print_ratio(r.what, std::nullopt, std::nullopt, r.target);
@@ -295,6 +314,7 @@ inline int run_with_ratios(int argc, char** argv, std::span<const Ratio> ratios)
   RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
   bool ok = !rep.any_failed();
+  detail::short_runs();
   for (const Ratio& r : ratios) ok = interleaved_ratio(r, rep) && ok;
   benchmark::Shutdown();
   return ok ? 0 : 1;

@@ -199,9 +199,10 @@ void BM_BareSweeps(benchmark::State& state) {
   if (allocations > 0) state.SkipWithError("the static force evaluation allocated");
 }
 
-// Each side repeated, the fastest repetition counting: the comparison runs beside other work.
-BENCHMARK(BM_Equint)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
-BENCHMARK(BM_BareSweeps)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+// Three iterations a run, so that the bare side's count of sweeps is that of a whole iteration;
+// the comparison's many short interleaved pairs stand for repetitions.
+BENCHMARK(BM_Equint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareSweeps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A system of n barges prepared for the static analysis in a runtime of its own, at its offset
 // start.
@@ -276,8 +277,8 @@ void BM_StepPerBody200(benchmark::State& state) {
   step_per_body(state, fleet(200));
   state.counters["bodies"] = 200;
 }
-BENCHMARK(BM_StepPerBody20)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(BM_StepPerBody200)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_StepPerBody20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepPerBody200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

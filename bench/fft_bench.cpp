@@ -5,8 +5,8 @@
 // transform starts from the restored input, so that repeated transforms neither grow nor decay
 // the data. An iteration is a batch of transforms timed by the CPU clock of the thread, less the
 // time of as many restores alone: only the transforms count. After the table, the two sides of
-// each comparison run again, single batches of the two in turn, and the ratio is that of the
-// sides' least batches (floor_ratio). Ends with one SPREAD and one RATIO line per plan,
+// each comparison run again, single batches of the two in turn, and the ratio is the median of
+// the ratios of those pairs (pair_ratio). Ends with one SPREAD and one RATIO line per plan,
 // kind and length, and per plan the worst ratio from 2^12 up.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -150,34 +150,37 @@ double batch_time(Transform& t, bool op) {
   return t1 - t0;
 }
 
-// A comparison by the sides' least batches: single batches of the two sides in turn for about
-// kFloorSeconds of CPU time (20 pairs at least), each side's least batch less the least batch of
-// restores alone (restores of one length cost the same on both sides). A batch lasts far less
-// than a time slice of the scheduler, so that the least batch of each side is taken when nothing
-// else had the core or its shared parts (on a virtual machine also the other hardware thread of
-// the core, which slows wide vector code more than scalar code), and both sides meet the same
-// such moments; the mean of a run of batches keeps how busy the machine was. Prints the SPREAD
-// line (of the pairs of batches with their restores) and the RATIO line.
-constexpr double kFloorSeconds = 0.25;
+// A comparison by short pairs: single batches of the two sides in turn for about kPairSeconds of
+// CPU time (20 pairs at least), each side's batch of transforms less its batch of as many
+// restores alone, taken just before it (the restores of one length cost the same on both sides
+// but not at every moment), and the ratio the median of the pairs' ratios. A pair lasts a
+// millisecond or less, far less than a time slice of the scheduler and than the seconds over
+// which the speed of a shared core drifts, so that the two sides of a pair meet the same state
+// of the core and its shared parts (on a virtual machine also the other hardware thread of the
+// core, which slows wide vector code more than scalar code); of hundreds of such pairs the
+// median is not moved by the pairs that met a disturbance, while the least batch of each side
+// can come from different moments. Prints the SPREAD line (of the pairs) and the RATIO line.
+constexpr double kPairSeconds = 0.25;
 
-std::optional<double> floor_ratio(const char* what, Transform& ours, Transform& theirs) {
-  double restores = 1e30;  // taken in turn with the sides, so that it meets the same moments
-  const auto floors = vork::bench::interleaved_floors(
-      [&] {
-        restores = std::min(restores, batch_time(ours, false));
-        return std::optional<double>(batch_time(ours, true));
-      },
-      [&] { return std::optional<double>(batch_time(theirs, true)); }, 20, kFloorSeconds);
-  if (!floors || !ours.ok() || !theirs.ok()) {
+// One batch of a side's transforms, less a batch of its restores alone taken just before; a
+// difference lost in the clock's noise counts as a nanosecond (the median passes it over).
+double transform_time(Transform& t) {
+  const double restores = batch_time(t, false);
+  return std::max(batch_time(t, true) - restores, 1e-9);
+}
+
+std::optional<double> pair_ratio(const char* what, Transform& ours, Transform& theirs) {
+  const auto pairs = vork::bench::interleaved_floors(
+      [&] { return std::optional<double>(transform_time(ours)); },
+      [&] { return std::optional<double>(transform_time(theirs)); }, 20, kPairSeconds);
+  if (!pairs || !ours.ok() || !theirs.ok()) {
     vork::bench::print_ratio(what, std::nullopt, std::nullopt, kTarget, 2);
     return std::nullopt;
   }
-  std::printf("SPREAD %s %.3f .. %.3f over %d interleaved pairs\n", what, floors->lowest,
-              floors->highest, floors->pairs);
-  const double a = std::max(floors->ours - restores, 1e-9);
-  const double b = std::max(floors->theirs - restores, 1e-9);
-  vork::bench::print_ratio(what, a, b, kTarget, 2);
-  return a / b;
+  std::printf("SPREAD %s %.3f .. %.3f over %d interleaved pairs\n", what, pairs->lowest,
+              pairs->highest, pairs->pairs);
+  vork::bench::print_ratio(what, pairs->median, 1.0, kTarget, 2);
+  return pairs->median;
 }
 
 // "four2/c2c-fwd", or with a length the key of the collected times ("four2/c2c-fwd/1024").
@@ -233,7 +236,7 @@ int main(int argc, char** argv) {
         std::optional<double> ratio;
         if (reporter.time(ours) && reporter.time(theirs)) {
           Transform a(k, 1 << l, nullptr), b(k, 1 << l, &f.fftw_flags);
-          ratio = floor_ratio(what, a, b);
+          ratio = pair_ratio(what, a, b);
         }
         if (!ratio) {
           if (!reporter.time(ours) || !reporter.time(theirs))

@@ -11,8 +11,8 @@
 //   into the temporary system and the groups taken into the body, against the system reader
 //   on the same file.
 // The read pass, the merge and the read-back are compared by the CPU time of the two sides,
-// which run on the benchmark's one thread, and each side counts with the fastest of three
-// repetitions, so that other work on a shared machine does not make the comparison.
+// which run on the benchmark's one thread, in the short interleaved pairs of run_with_ratios, so
+// that other work on a shared machine does not make the comparison.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -134,7 +134,7 @@ void BM_Trpx2(benchmark::State& state) {
   }
   fio::close(kUnit);
 }
-BENCHMARK(BM_Trpx2)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_Trpx2)->Unit(benchmark::kMillisecond);
 
 // The same numbers by std::from_chars, the file read line by line.
 void BM_FromChars(benchmark::State& state) {
@@ -163,7 +163,7 @@ void BM_FromChars(benchmark::State& state) {
     benchmark::DoNotOptimize(values.data());
   }
 }
-BENCHMARK(BM_FromChars)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_FromChars)->Unit(benchmark::kMillisecond);
 
 // A body with ten groups and a system file of 200 000 lines (a long comment block after it).
 std::vector<std::string> big_file() {
@@ -295,7 +295,7 @@ void BM_EnvMerge(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_EnvMerge)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_EnvMerge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_EnvCopy(benchmark::State& state) {
   const std::string name = (work_dir() / "sys-ENVCOPY.dat").string();
@@ -310,7 +310,7 @@ void BM_EnvCopy(benchmark::State& state) {
     while (std::getline(in, line)) out << line << "\n";
   }
 }
-BENCHMARK(BM_EnvCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_EnvCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A body with its location and a large QTF group, on "sys.dat" for the read-back (its default
 // name without a system identifier) and on "sys-QTF.dat" for the system reader: one text.
@@ -377,7 +377,7 @@ void BM_ReadBack(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ReadBack)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_ReadBack)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Reasys(benchmark::State& state) {
   std::filesystem::current_path(qtf_dir());
@@ -387,22 +387,14 @@ void BM_Reasys(benchmark::State& state) {
       break;
     }
 }
-BENCHMARK(BM_Reasys)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_Reasys)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace vork::bench
 
 int main(int argc, char** argv) {
-  // The repetitions of all sides run interleaved in a random order, so that a spell of other
-  // work on a shared machine falls on both sides of a comparison alike; the same flag given on
-  // the command line comes later and holds.
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  std::vector<char*> args(argv, argv + argc);
-  args.insert(args.begin() + 1, interleave);
-  int n = static_cast<int>(args.size());
-  args.push_back(nullptr);
   return vork::bench::run_with_ratios(
-      n, args.data(),
+      argc, argv,
       {{"BM_Trpx2", "BM_FromChars", "trpx2/from_chars", 1.5, 1.0, true},
        {"BM_WriteAll", "BM_LineCopies", "write-all/copies", 1.5},
        {"BM_EnvMerge", "BM_EnvCopy", "env-merge/copy", 1.5, 1.0, true},

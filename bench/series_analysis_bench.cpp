@@ -217,14 +217,14 @@ void BM_Thomas(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Serana)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_BareStatistics)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Spectx)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_FftwPeriodogram)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Higlow)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_FftwFilter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Xderiv)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Thomas)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Serana)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareStatistics)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Spectx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FftwPeriodogram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Higlow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FftwFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Xderiv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thomas)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -121,7 +121,7 @@ void BM_Tsfarr(benchmark::State& state) {
       break;
     }
 }
-BENCHMARK(BM_Tsfarr)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Tsfarr)->Unit(benchmark::kMillisecond);
 
 void BM_BareRead(benchmark::State& state) {
   for (auto _ : state)
@@ -130,7 +130,7 @@ void BM_BareRead(benchmark::State& state) {
       break;
     }
 }
-BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond);
 
 // Every fetched value is the function of its step and channel.
 bool columns_right(const std::vector<float>& columns) {
