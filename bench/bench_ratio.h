@@ -271,13 +271,15 @@ std::optional<Floors> interleaved_floors(Ours&& ours, Theirs&& theirs, int pairs
 }
 
 // One comparison by interleaved runs of its two sides (interleaved_floors, kPairs pairs at least
-// and kPairSeconds): the SPREAD line of the pairs' ratios, then the RATIO line of their median
-// (times `scale`). Returns that median, none when a side failed in any pair (the line says
-// FAILED).
+// and more until the calling thread has spent `seconds` of CPU time in them): the SPREAD line of
+// the pairs' ratios, then the RATIO line of their median (times `scale`). Returns that median,
+// none when a side failed in any pair (the line says FAILED). Sides whose work runs in other
+// processes, which the calling thread's CPU time does not count, give `seconds` 0: kPairs pairs.
 template <class Ours, class Theirs>
 std::optional<double> interleaved_pairs(const char* what, Ours&& ours, Theirs&& theirs,
-                                        double target, double scale = 1.0, int digits = 3) {
-  const std::optional<Floors> f = interleaved_floors(ours, theirs, kPairs, kPairSeconds);
+                                        double target, double scale = 1.0, int digits = 3,
+                                        double seconds = kPairSeconds) {
+  const std::optional<Floors> f = interleaved_floors(ours, theirs, kPairs, seconds);
   if (!f) {
     print_ratio(what, std::nullopt, std::nullopt, target, digits);
     return std::nullopt;
@@ -289,14 +291,16 @@ std::optional<double> interleaved_pairs(const char* what, Ours&& ours, Theirs&& 
   return m;
 }
 
-// One comparison of two registered benchmarks by interleaved runs of each (interleaved_pairs). A
-// side that fails in any run, or did not run at first (filtered out), makes the line FAILED.
+// One comparison of two registered benchmarks by interleaved runs of each (interleaved_pairs; by
+// real time kPairs pairs). A side that fails in any run, or did not run at first (filtered out),
+// makes the line FAILED.
 inline bool interleaved_ratio(const Ratio& r, const RatioReporter& first) {
   if (!first.time(r.ours, r.cpu) || !first.time(r.theirs, r.cpu))
     return print_ratio(r.what, std::nullopt, std::nullopt, r.target);
   return interleaved_pairs(
              r.what, [&] { return detail::run_alone(r.ours, r.cpu); },
-             [&] { return detail::run_alone(r.theirs, r.cpu); }, r.target, r.scale)
+             [&] { return detail::run_alone(r.theirs, r.cpu); }, r.target, r.scale, 3,
+             r.cpu ? kPairSeconds : 0.0)
       .has_value();
 }
 

@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   const bool ok = wall
                       ? vork::bench::interleaved_pairs(
                             "ruvota-items-1-2-cpu/10ms", round_ms,
-                            [] { return std::optional(kBudgetMs); }, 1, 1.0, 1)
+                            [] { return std::optional(kBudgetMs); }, 1, 1.0, 1, 0.0)
                             .has_value()
                       : vork::bench::print_ratio("ruvota-items-1-2-cpu/10ms", 0.0, kBudgetMs, 1, 1);
   benchmark::Shutdown();
