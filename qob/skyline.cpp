@@ -102,7 +102,7 @@ void zero_pivot(int32_t j, int32_t lpu, int32_t& ifail, int32_t& ierr) {
 }
 
 // Column-by-column factorisation; element (r, j) of column j lies at a[MSKY(j) - j + r - 1].
-void factorise(double* a, const int32_t* msky, double eps, int32_t neq, int32_t neq1,
+void factorise(double* __restrict a, const int32_t* __restrict msky, double eps, int32_t neq, int32_t neq1,
                int32_t lpu, int32_t& ifail, int32_t& ierr) {
   if (a[msky[0] - 1] == 0.0) return zero_pivot(1, lpu, ifail, ierr);
   for (int32_t j = 2; j <= neq; ++j) {
@@ -153,7 +153,7 @@ void factorise(double* a, const int32_t* msky, double eps, int32_t neq, int32_t 
 }
 
 // Forward substitution of every right-hand side, then division by the first NEQ1 pivots.
-void forward(const double* a, double* b, const int32_t* msky, int32_t neq, int32_t neq1,
+void forward(const double* __restrict a, double* __restrict b, const int32_t* __restrict msky, int32_t neq, int32_t neq1,
              int32_t nrhs) {
   for (int32_t k = 0; k < nrhs; ++k) {
     double* bk = b + static_cast<int64_t>(k) * neq - 1;  // 1-based
@@ -169,7 +169,7 @@ void forward(const double* a, double* b, const int32_t* msky, int32_t neq, int32
 }
 
 // Back substitution of every right-hand side; values beyond NEQ1 are used as they stand.
-void back(const double* a, double* b, const int32_t* msky, int32_t neq, int32_t neq1,
+void back(const double* __restrict a, double* __restrict b, const int32_t* __restrict msky, int32_t neq, int32_t neq1,
           int32_t nrhs) {
   for (int32_t k = 0; k < nrhs; ++k) {
     double* bk = b + static_cast<int64_t>(k) * neq - 1;
