@@ -55,10 +55,6 @@ void skysol_error(int32_t lpu, int32_t ierr, int32_t a1, int32_t a2, int32_t a3,
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The sum of x[i] * y[i], i < n, added in index order from 0, as every inner product of the
 // solver is formed; inline, since the columns of a skyline are often only a few entries long.
 inline double dot_in_order(const double* x, const double* y, int32_t n) {
@@ -102,8 +98,10 @@ void zero_pivot(int32_t j, int32_t lpu, int32_t& ifail, int32_t& ierr) {
 }
 
 // Column-by-column factorisation; element (r, j) of column j lies at a[MSKY(j) - j + r - 1].
-void factorise(double* __restrict a, const int32_t* __restrict msky, double eps, int32_t neq, int32_t neq1,
-               int32_t lpu, int32_t& ifail, int32_t& ierr) {
+// A, B and MSKY are separate arrays here and in the substitutions: declared so, a store into a
+// column does not make the profile be read again for the next entry.
+void factorise(double* __restrict a, const int32_t* __restrict msky, double eps, int32_t neq,
+               int32_t neq1, int32_t lpu, int32_t& ifail, int32_t& ierr) {
   if (a[msky[0] - 1] == 0.0) return zero_pivot(1, lpu, ifail, ierr);
   for (int32_t j = 2; j <= neq; ++j) {
     const int32_t mj = msky[j - 1];
@@ -153,8 +151,8 @@ void factorise(double* __restrict a, const int32_t* __restrict msky, double eps,
 }
 
 // Forward substitution of every right-hand side, then division by the first NEQ1 pivots.
-void forward(const double* __restrict a, double* __restrict b, const int32_t* __restrict msky, int32_t neq, int32_t neq1,
-             int32_t nrhs) {
+void forward(const double* __restrict a, double* __restrict b, const int32_t* __restrict msky,
+             int32_t neq, int32_t neq1, int32_t nrhs) {
   for (int32_t k = 0; k < nrhs; ++k) {
     double* bk = b + static_cast<int64_t>(k) * neq - 1;  // 1-based
     for (int32_t i = 2; i <= neq; ++i) {
@@ -169,8 +167,8 @@ void forward(const double* __restrict a, double* __restrict b, const int32_t* __
 }
 
 // Back substitution of every right-hand side; values beyond NEQ1 are used as they stand.
-void back(const double* __restrict a, double* __restrict b, const int32_t* __restrict msky, int32_t neq, int32_t neq1,
-          int32_t nrhs) {
+void back(const double* __restrict a, double* __restrict b, const int32_t* __restrict msky,
+          int32_t neq, int32_t neq1, int32_t nrhs) {
   for (int32_t k = 0; k < nrhs; ++k) {
     double* bk = b + static_cast<int64_t>(k) * neq - 1;
     for (int32_t j = neq; j >= 2; --j) {
