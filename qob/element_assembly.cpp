@@ -216,6 +216,28 @@ inline int32_t sky_pos(const int32_t* msky, int32_t a, int32_t b) {
   return msky[hi - 1] - hi + lo - 1;
 }
 
+// The free-free terms of the upper triangle of the element matrix em (nedof x nedof, by
+// columns) added to the skyline sysm, column by column and from the top, for the equation list e.
+// A term whose row equation lies above its column equation belongs to that column; one below it
+// to the column of its row. The arrays never overlap, which lets the additions run without
+// reloading the lists after every store.
+inline void add_free_terms(const double* __restrict em, const int32_t* __restrict e,
+                           const int32_t* __restrict msky, int32_t nedof,
+                           double* __restrict sysm) {
+  for (int32_t c = 0; c < nedof; ++c) {
+    const int32_t ec = e[c];
+    if (ec <= 0) continue;
+    const double* col = em + static_cast<int64_t>(c) * nedof;
+    double* colc = sysm + (msky[ec - 1] - ec - 1);  // colc[r] = A(r, ec), 1-based r <= ec
+    for (int32_t r = 0; r <= c; ++r) {
+      const int32_t er = e[r];
+      if (er <= 0) continue;
+      if (er <= ec) colc[er] += col[r];
+      else sysm[sky_pos(msky, er, ec)] += col[r];
+    }
+  }
+}
+
 // The lines of every assembly message, values in their fields (the first and second value in
 // order unless stated); each block (the message, then a "Detected by" line) follows an empty
 // line.
@@ -369,17 +391,7 @@ void ADDEM(const double* em, const double* ttcc, const int32_t* mpar, const int3
   const int32_t* e = meqlst;
 
   // Free-free terms from the upper triangle.
-  if (nsv >= 0) {
-    for (int32_t c = 0; c < nedof; ++c) {
-      const int32_t ec = e[c];
-      if (ec <= 0) continue;
-      const double* col = em + static_cast<int64_t>(c) * nedof;
-      for (int32_t r = 0; r <= c; ++r) {
-        const int32_t er = e[r];
-        if (er > 0) sysm[sky_pos(msky, er, ec)] += col[r];
-      }
-    }
-  }
+  if (nsv >= 0) add_free_terms(em, e, msky, nedof, sysm);
 
   if (nd + np == 0 || !(np > 0 || nsv >= -1)) return;
   for (int32_t c = 0; c < nedof; ++c) {

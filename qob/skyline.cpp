@@ -55,19 +55,20 @@ void skysol_error(int32_t lpu, int32_t ierr, int32_t a1, int32_t a2, int32_t a3,
   }
 }
 
+// The sum of x[i] * y[i], i < n, added in index order from 0, as every inner product of the
+// solver is formed; inline, since the columns of a skyline are often only a few entries long.
+inline double dot_in_order(const double* x, const double* y, int32_t n) {
+  double s = 0.0;
+  for (int32_t i = 0; i < n; ++i) s += x[i] * y[i];
+  return s;
+}
+
 }  // namespace
 
 double STRIDED_DOT(const double* x, const double* y, int32_t incx, int32_t incy, int32_t n) {
   if (n <= 0) return 0.0;
+  if (incx == 1 && incy == 1) return dot_in_order(x, y, n);
   double s = 0.0;
-  if (incx == 1 && incy == 1) {
-    const int32_t m = n % 5;
-    for (int32_t i = 0; i < m; ++i) s += x[i] * y[i];
-    for (int32_t i = m; i < n; i += 5)
-      s = s + x[i] * y[i] + x[i + 1] * y[i + 1] + x[i + 2] * y[i + 2] + x[i + 3] * y[i + 3] +
-          x[i + 4] * y[i + 4];
-    return s;
-  }
   int64_t ix = 0, iy = 0;
   for (int32_t k = 0; k < n; ++k, ix += incx, iy += incy) s += x[ix] * y[iy];
   return s;
@@ -97,8 +98,10 @@ void zero_pivot(int32_t j, int32_t lpu, int32_t& ifail, int32_t& ierr) {
 }
 
 // Column-by-column factorisation; element (r, j) of column j lies at a[MSKY(j) - j + r - 1].
-void factorise(double* a, const int32_t* msky, double eps, int32_t neq, int32_t neq1,
-               int32_t lpu, int32_t& ifail, int32_t& ierr) {
+// A, B and MSKY are separate arrays here and in the substitutions: declared so, a store into a
+// column does not make the profile be read again for the next entry.
+void factorise(double* __restrict a, const int32_t* __restrict msky, double eps, int32_t neq,
+               int32_t neq1, int32_t lpu, int32_t& ifail, int32_t& ierr) {
   if (a[msky[0] - 1] == 0.0) return zero_pivot(1, lpu, ifail, ierr);
   for (int32_t j = 2; j <= neq; ++j) {
     const int32_t mj = msky[j - 1];
@@ -120,7 +123,7 @@ void factorise(double* a, const int32_t* msky, double eps, int32_t neq, int32_t 
       int32_t r0 = i - k;
       int32_t r1 = i - 1;
       if (i > neq1) r1 = std::min(r1, neq1);
-      if (r1 >= r0) colj[i] -= STRIDED_DOT(coli + r0, colj + r0, 1, 1, r1 - r0 + 1);
+      if (r1 >= r0) colj[i] -= dot_in_order(coli + r0, colj + r0, r1 - r0 + 1);
     }
     // Scaling by the pivots.
     double s = 0.0;
@@ -148,8 +151,8 @@ void factorise(double* a, const int32_t* msky, double eps, int32_t neq, int32_t 
 }
 
 // Forward substitution of every right-hand side, then division by the first NEQ1 pivots.
-void forward(const double* a, double* b, const int32_t* msky, int32_t neq, int32_t neq1,
-             int32_t nrhs) {
+void forward(const double* __restrict a, double* __restrict b, const int32_t* __restrict msky,
+             int32_t neq, int32_t neq1, int32_t nrhs) {
   for (int32_t k = 0; k < nrhs; ++k) {
     double* bk = b + static_cast<int64_t>(k) * neq - 1;  // 1-based
     for (int32_t i = 2; i <= neq; ++i) {
@@ -157,15 +160,15 @@ void forward(const double* a, double* b, const int32_t* msky, int32_t neq, int32
       const int32_t top = i - (mi - msky_before(msky, i)) + 1;
       const double* coli = a + (mi - i) - 1;
       const int32_t r1 = i > neq1 ? std::min(i - 1, neq1) : i - 1;
-      if (r1 >= top) bk[i] -= STRIDED_DOT(coli + top, bk + top, 1, 1, r1 - top + 1);
+      if (r1 >= top) bk[i] -= dot_in_order(coli + top, bk + top, r1 - top + 1);
     }
     for (int32_t i = 1; i <= neq1; ++i) bk[i] /= a[msky[i - 1] - 1];
   }
 }
 
 // Back substitution of every right-hand side; values beyond NEQ1 are used as they stand.
-void back(const double* a, double* b, const int32_t* msky, int32_t neq, int32_t neq1,
-          int32_t nrhs) {
+void back(const double* __restrict a, double* __restrict b, const int32_t* __restrict msky,
+          int32_t neq, int32_t neq1, int32_t nrhs) {
   for (int32_t k = 0; k < nrhs; ++k) {
     double* bk = b + static_cast<int64_t>(k) * neq - 1;
     for (int32_t j = neq; j >= 2; --j) {
