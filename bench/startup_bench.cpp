@@ -147,9 +147,9 @@ int main(int argc, char** argv) {
   const bool ok = wall
                       ? vork::bench::interleaved_pairs(
                             "ruvota-items-1-2-cpu/10ms", round_ms,
-                            [] { return std::optional(kBudgetMs); }, 1, 1.0, 1, 0.0)
+                            [] { return std::optional(kBudgetMs); }, 1, 1.0, 2, 0.0)
                             .has_value()
-                      : vork::bench::print_ratio("ruvota-items-1-2-cpu/10ms", 0.0, kBudgetMs, 1, 1);
+                      : vork::bench::print_ratio("ruvota-items-1-2-cpu/10ms", 0.0, kBudgetMs, 1, 2);
   benchmark::Shutdown();
   fs::remove_all(g_dir);
   if (!g_failure.empty()) std::printf("%s\n", g_failure.c_str());
