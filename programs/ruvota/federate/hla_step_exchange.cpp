@@ -125,17 +125,20 @@ template <int32_t N, int32_t K>
                                              const int32_t (&attributes)[K], double (&got)[K * N],
                                              Got (&g)[K], const char* const (&what)[K],
                                              int32_t number, int32_t lpu) {
-  int32_t count[K], st[K];
+  // Every read reports through the same two words; each one's are kept for the judgement.
+  int32_t count = 0, st = 0, counts[K], statuses[K];
   int32_t off = 0;  // any bit set: a read failed, found no data or a count other than N
+#pragma GCC unroll 8
   for (int32_t k = 0; k < K; ++k) {
-    count[k] = 0, st[k] = 0;
-    fed.get_double(object, attributes[k], got + k * N, N, count[k], st[k]);
-    off |= st[k] | (count[k] ^ N);
+    count = 0, st = 0;
+    fed.get_double(object, attributes[k], got + k * N, N, count, st);
+    counts[k] = count, statuses[k] = st;
+    off |= st | (count ^ N);
   }
   if (off == 0 && all_finite<N * K>(got)) [[likely]]
     return true;
   for (int32_t k = 0; k < K; ++k)
-    g[k] = judged<N>(st[k], count[k], got + k * N, what[k], number, lpu);
+    g[k] = judged<N>(statuses[k], counts[k], got + k * N, what[k], number, lpu);
   return false;
 }
 
