@@ -55,31 +55,43 @@ enum class Got { kValue, kKept, kFailed };
   return Got::kKept;
 }
 
-// Whether none of the N values is an infinity or a NaN: the sum of their zero multiples is
-// zero then, and NaN otherwise. The values are taken two at a time, which halves the
-// instructions and the chain of additions.
+// Whether none of the N values is an infinity or a NaN, exactly. A sum is finite only when
+// every term is (an infinity or a NaN among the terms makes it an infinity or a NaN), so one
+// test of the sum, taken two values at a time, passes a whole block of good values; a sum that
+// overflowed although every term is finite is settled value by value.
 template <int32_t N>
 [[gnu::always_inline]] inline bool all_finite(const double* v) {
   typedef double Pair __attribute__((vector_size(16)));
-  if constexpr (N == 1) {
-    return 0.0 * v[0] == 0.0;
-  } else {
-    Pair p;
+  double z = v[0];
+  if constexpr (N > 1) {
+    Pair p, q;
     std::memcpy(&p, v, sizeof p);
-    Pair zero = 0.0 * p;
     for (int32_t i = 2; i + 2 <= N; i += 2) {
-      std::memcpy(&p, v + i, sizeof p);
-      zero += 0.0 * p;
+      std::memcpy(&q, v + i, sizeof q);
+      p += q;
     }
-    double z = zero[0] + zero[1];
-    if constexpr (N % 2 != 0) z += 0.0 * v[N - 1];
-    return z == 0.0;
+    z = p[0] + p[1];
+    if constexpr (N % 2 != 0) z += v[N - 1];
   }
+  if (std::isfinite(z)) [[likely]]
+    return true;
+  return std::all_of(v, v + N, [](double x) { return std::isfinite(x); });
+}
+
+// What a read gave, from its status, the count of values the federation holds and the N values:
+// a value when the read succeeded with N finite values; nothing new without data; a failure of
+// the bridge; else the value is refused with a warning.
+template <int32_t N>
+Got judged(int32_t st, int32_t count, const double* got, const char* what, int32_t number,
+           int32_t lpu) {
+  if (st == 0 && count == N && all_finite<N>(got)) return Got::kValue;
+  if (st == -3) return Got::kKept;
+  if (st != 0) return Got::kFailed;
+  return refused(what, number, lpu);
 }
 
 // N values of an attribute into v. A value that does not fit the N places or is not finite is
 // refused with a warning, and v keeps its previous contents; so does an attribute without data.
-// One routine per count, so that the check and the copy are short fixed loops.
 // read_into leaves the values in `got` (whose contents count only with Got::kValue), for a
 // caller that chooses between them and its own values without copying either.
 template <int32_t N>
@@ -90,9 +102,7 @@ template <int32_t N>
   fed.get_double(object, attribute, got, N, count, st);
   if (st == 0 && count == N && all_finite<N>(got)) [[likely]]
     return Got::kValue;
-  if (st == -3) return Got::kKept;
-  if (st != 0) return Got::kFailed;
-  return refused(what, number, lpu);
+  return judged<N>(st, count, got, what, number, lpu);
 }
 
 template <int32_t N>
@@ -103,6 +113,33 @@ Got read_values(KavFederation& fed, int32_t object, int32_t attribute, double* v
   // One block copy: the values checked are still in registers.
   if (g == Got::kValue) std::memcpy(v, got, sizeof got);
   return g;
+}
+
+// K attributes of N values each of one object, read in turn into `got` (attribute k from value
+// k N on) and judged together: true when every read succeeded with N finite values (one test of
+// the statuses, the counts and the sum of all K N values). Otherwise false, and g says for each
+// attribute what its read gave (with the warnings of the refused ones, in the order of the
+// reads), as read_into would have.
+template <int32_t N, int32_t K>
+[[gnu::always_inline]] inline bool read_group(KavFederation& fed, int32_t object,
+                                             const int32_t (&attributes)[K], double (&got)[K * N],
+                                             Got (&g)[K], const char* const (&what)[K],
+                                             int32_t number, int32_t lpu) {
+  // Every read reports through the same two words; each one's are kept for the judgement.
+  int32_t count = 0, st = 0, counts[K], statuses[K];
+  int32_t off = 0;  // any bit set: a read failed, found no data or a count other than N
+#pragma GCC unroll 8
+  for (int32_t k = 0; k < K; ++k) {
+    count = 0, st = 0;
+    fed.get_double(object, attributes[k], got + k * N, N, count, st);
+    counts[k] = count, statuses[k] = st;
+    off |= st | (count ^ N);
+  }
+  if (off == 0 && all_finite<N * K>(got)) [[likely]]
+    return true;
+  for (int32_t k = 0; k < K; ++k)
+    g[k] = judged<N>(statuses[k], counts[k], got + k * N, what[k], number, lpu);
+  return false;
 }
 
 bool update(KavFederation& fed, const KavHandles& h, int32_t o, KavClass c, int32_t a,
@@ -144,16 +181,25 @@ bool tensioner_exchange(KavFederation& fed, const TimeDomainFederate& f, float* 
                            feedback, "TENSIONER COMMAND OF COUPLING POINT", p, lpu, ierr);
 }
 
-// The position and velocity another federate prescribes for coupling point p (object o).
-bool connection_exchange(KavFederation& fed, TimeDomainFederate& f, int32_t p, int32_t o,
-                         int32_t lpu, int32_t& ierr) {
-  const KavClass C = KavClass::kControllableConnection;
-  double* motion = f.point_motion.data() + 12 * (p - 1);
-  if (read_values<6>(fed, o, f.handles.attr(C, kav::kConnPosition), motion,
-                  "FEDERATION POSITION OF COUPLING POINT", p, lpu) == Got::kFailed ||
-      read_values<6>(fed, o, f.handles.attr(C, kav::kConnVelocity), motion + 6,
-                  "FEDERATION VELOCITY OF COUPLING POINT", p, lpu) == Got::kFailed)
-    return failed(lpu, ierr);
+// The position and velocity another federate prescribes for coupling point p (object o); each
+// of the two is taken or refused by itself.
+[[gnu::always_inline]] inline bool connection_exchange(KavFederation& fed, TimeDomainFederate& f,
+                                                      int32_t p, int32_t o, int32_t lpu,
+                                                      int32_t& ierr) {
+  static constexpr const char* kWhat[2] = {"FEDERATION POSITION OF COUPLING POINT",
+                                           "FEDERATION VELOCITY OF COUPLING POINT"};
+  const int32_t* handles = f.handles.attrs(KavClass::kControllableConnection);
+  const int32_t attributes[2] = {handles[kav::kConnPosition], handles[kav::kConnVelocity]};
+  double* motion = f.point_motion.data() + 12 * (p - 1);  // position (6), then velocity (6)
+  double got[12];
+  Got g[2];
+  if (read_group<6>(fed, o, attributes, got, g, kWhat, p, lpu)) [[likely]] {
+    std::memcpy(motion, got, sizeof got);
+    return true;
+  }
+  for (int32_t k = 0; k < 2; ++k)
+    if (g[k] == Got::kValue) std::memcpy(motion + 6 * k, got + 6 * k, 6 * sizeof(double));
+  if (g[0] == Got::kFailed || g[1] == Got::kFailed) return failed(lpu, ierr);
   return true;
 }
 
@@ -177,21 +223,33 @@ struct BodyMotion {
 // accelerations.
 bool driven_body_exchange(KavFederation& fed, const int32_t* attributes, const BodyMotion& b,
                           int32_t ib, int32_t o, int32_t lpu, int32_t& ierr) {
+  static constexpr const char* kWhat[5] = {"EST_POSITION OF BODY", "EST_VELOCITY OF BODY",
+                                           "POSITION OF BODY", "VELOCITY OF BODY",
+                                           "ACCELERATION OF BODY"};
+  enum Row { kEst, kEstRate, kPos, kVel, kAcc };
   double* x = b.state;
   // Each value read stays where it was read; an attribute without a fit value leaves the
-  // body's present state (for the acceleration: none).
-  double pos[6], vel[6], est[6], est_rate[6], acc[6];
-  const Got ge = read_into<6>(fed, o, attributes[kav::kEstPosition], est, "EST_POSITION OF BODY", ib, lpu);
-  const Got gr = read_into<6>(fed, o, attributes[kav::kEstVelocity], est_rate, "EST_VELOCITY OF BODY", ib, lpu);
-  const Got gp = read_into<6>(fed, o, attributes[kav::kPosition], pos, "POSITION OF BODY", ib, lpu);
-  const Got gv = read_into<6>(fed, o, attributes[kav::kVelocity], vel, "VELOCITY OF BODY", ib, lpu);
-  const Got ga = read_into<6>(fed, o, attributes[kav::kAcceleration], acc, "ACCELERATION OF BODY", ib, lpu);
-  if (gp == Got::kFailed || gv == Got::kFailed) return failed(lpu, ierr);
-  if (ga != Got::kValue)
-    for (double& a : acc) a = 0.0;
-  const bool estimates = ge == Got::kValue && gr == Got::kValue;
-  const double* p = estimates ? est : gp == Got::kValue ? pos : x;
-  const double* v = estimates ? est_rate : gv == Got::kValue ? vel : x + 6;
+  // body's present state (for the acceleration: none). The estimates stand for the position
+  // and velocity when both came.
+  const int32_t read[5] = {attributes[kav::kEstPosition], attributes[kav::kEstVelocity],
+                           attributes[kav::kPosition], attributes[kav::kVelocity],
+                           attributes[kav::kAcceleration]};
+  double got[5 * 6];
+  const auto row = [&got](Row r) { return got + 6 * r; };
+  Got g[5];
+  const double* p = row(kEst);
+  const double* v = row(kEstRate);
+  double* acc = row(kAcc);
+  if (!read_group<6>(fed, o, read, got, g, kWhat, ib, lpu)) [[unlikely]] {
+    if (g[kPos] == Got::kFailed || g[kVel] == Got::kFailed) return failed(lpu, ierr);
+    if (g[kAcc] != Got::kValue)
+      for (int32_t i = 0; i < 6; ++i) acc[i] = 0.0;
+    const bool estimates = g[kEst] == Got::kValue && g[kEstRate] == Got::kValue;
+    if (!estimates) {
+      p = g[kPos] == Got::kValue ? row(kPos) : x;
+      v = g[kVel] == Got::kValue ? row(kVel) : x + 6;
+    }
+  }
   double* lv = b.local_velocity;
   turn6(b.rotation, v, lv, true);
   if (p != x)

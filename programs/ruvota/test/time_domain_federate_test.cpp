@@ -21,6 +21,7 @@
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/process/runtime.h"
+#include "qob/workspace.h"
 #include "platform/testing/testing.h"
 #include "programs/ruvota/federate/run_federates.h"
 #include "programs/ruvota/federate/time_domain_federate_model.h"
@@ -446,6 +447,199 @@ TEST(TimeDomainFederate, TensionerCommandAndItsRefusals) {
   UPD_HLA_WINCH_CONTROL(m, 6, ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_NE(rt->captured().find("Call get refused"), std::string::npos);
+}
+
+// The reads of a step, on a work space of one coupling point moved by another federate and one
+// body driven by another federate: each attribute is taken or refused by itself (a bad value in
+// one leaves the others taken), whatever the place of the bad value, and values whose sum
+// overflows are taken as they are.
+struct StepReads {
+  testing::ScopedRuntime rt;
+  WorkspaceBlock block{4000};
+  std::vector<int32_t> ipdms = std::vector<int32_t>(1000, 0);
+  int32_t cursor = 1;  // next free word
+  RecordingFederation fed;
+  int32_t point = -1, body = -1;  // the objects
+  int32_t conn[2] = {}, attr[5] = {};  // handles: position, velocity; the Body attributes
+
+  void place(int32_t n, int32_t words, bool doubles) {
+    cursor += (cursor - 1) % 2;
+    ipdms[n - 1] = doubles ? (cursor + 1) / 2 : cursor;
+    cursor += words;
+  }
+  WorkspaceArrays a() { return {block.data(), ipdms.data()}; }
+  StepReads() {
+    place(kKeyArray, 400, false);
+    place(kCouplingPointArray, kCouplingPointRecordWords, false);
+    place(kCouplingPointReals, 40, false);
+    place(kStateArray, 2 * 12, true);
+    place(kGammaArray, 2 * 9, true);
+    place(kVellocArray, 2 * 6, true);
+    place(kAcclocArray, 2 * 6, true);
+    place(kAccglbArray, 2 * 6, true);
+    KeyData<int32_t> key = a().key();
+    key[kNbdy] = 1;
+    key[kNikbdy] = 1;
+    key[kCouplingPointCount] = 1;
+    key[kNikcpt] = kCouplingPointRecordWords;
+    key[kHlaFlag] = 1;
+    double* g = a().doubles(kGammaArray);
+    g[0] = g[4] = g[8] = 1.0;  // body axes along the global axes
+    set_kav_federation(&fed);
+    TimeDomainFederate& f = time_domain_federate();
+    f.joined = true;
+    KavTableSizes sizes;
+    sizes.bodies = 1;
+    sizes.coupling_points = 1;
+    EXPECT_TRUE(f.tables.allocate(sizes));
+    f.point_motion.assign(12, -1.0);
+    int32_t st = 0, cc = 0, bc = 0;
+    fed.class_handle("KAV.ControllableConnection", cc, st);
+    fed.attribute_handle(cc, "position", conn[0], st);
+    fed.attribute_handle(cc, "velocity", conn[1], st);
+    f.handles.attribute[kav_index(KavClass::kControllableConnection)][kav::kConnPosition] = conn[0];
+    f.handles.attribute[kav_index(KavClass::kControllableConnection)][kav::kConnVelocity] = conn[1];
+    fed.class_handle("KAV.Body", bc, st);
+    const char* names[5] = {"position", "velocity", "acceleration", "est_position",
+                            "est_velocity"};
+    for (int32_t k = 0; k < 5; ++k) {
+      fed.attribute_handle(bc, names[k], attr[k], st);
+      f.handles.attribute[kav_index(KavClass::kBody)][k] = attr[k];
+    }
+    fed.register_object("WINCH_END", cc, point, st);
+    fed.register_object("TUG", bc, body, st);
+    f.tables.connection(1) = point;
+    f.tables.foreign_body(1) = body;
+  }
+  ~StepReads() { set_kav_federation(nullptr); }
+};
+
+std::vector<double> six(double base) {
+  std::vector<double> v(6);
+  for (int i = 0; i < 6; ++i) v[static_cast<size_t>(i)] = base + 0.5 * i;
+  return v;
+}
+
+TEST(TimeDomainFederate, ConnectionReadsJudgeEachAttributeAlone) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    const char* what;
+    std::vector<double> position, velocity;  // empty: no data
+    bool position_taken, velocity_taken;
+    const char* warning;  // nullptr: none
+  };
+  const std::vector<double> huge(6, 1.5e308);  // finite, their sum is not
+  std::vector<double> nan_third = six(1.0), inf_last = six(2.0);
+  nan_third[2] = nan;
+  inf_last[5] = -inf;
+  const Case cases[] = {
+      {"both", six(1.0), six(2.0), true, true, nullptr},
+      {"position not finite", nan_third, six(2.0), false, true, "FEDERATION POSITION"},
+      {"velocity not finite", six(1.0), inf_last, true, false, "FEDERATION VELOCITY"},
+      {"velocity too long", six(1.0), std::vector<double>(7, 0.0), true, false,
+       "FEDERATION VELOCITY"},
+      {"no velocity yet", six(1.0), {}, true, false, nullptr},
+      {"sum overflows", huge, huge, true, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StepReads r;
+    if (!c.position.empty()) r.fed.doubles[{r.point, r.conn[0]}] = c.position;
+    if (!c.velocity.empty()) r.fed.doubles[{r.point, r.conn[1]}] = c.velocity;
+    const FederateModel m(r.block.data(), r.ipdms.data());
+    int32_t ierr = 0;
+    UPD_HLA_CONNECTIONS(m, 6, ierr);
+    EXPECT_EQ(ierr, 0);
+    const std::vector<double>& motion = time_domain_federate().point_motion;
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(motion[static_cast<size_t>(i)], c.position_taken ? c.position[i] : -1.0) << i;
+      EXPECT_EQ(motion[static_cast<size_t>(6 + i)], c.velocity_taken ? c.velocity[i] : -1.0)
+          << i;
+    }
+    const std::string out = r.rt->captured();
+    EXPECT_EQ(out.find("REFUSED, PREVIOUS VALUE KEPT") != std::string::npos, c.warning != nullptr)
+        << out;
+    if (c.warning) {
+      EXPECT_NE(out.find(std::string(c.warning) + " OF COUPLING POINT    1"), std::string::npos)
+          << out;
+    }
+  }
+  StepReads r;
+  r.fed.fail_on = "get";
+  const FederateModel m(r.block.data(), r.ipdms.data());
+  int32_t ierr = 0;
+  UPD_HLA_CONNECTIONS(m, 6, ierr);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(time_domain_federate().point_motion, std::vector<double>(12, -1.0));
+}
+
+TEST(TimeDomainFederate, DrivenBodyReadsJudgeEachAttributeAlone) {
+  // The sources of the body's position, velocity and acceleration after the step.
+  enum From { kEstimate, kSent, kPresent, kNone };
+  struct Case {
+    const char* what;
+    int bad_attribute;  // the attribute given a bad value (-1: none)
+    double bad;         // that value, in place `at`
+    int at;
+    From position, velocity, acceleration;
+    const char* warning;
+  };
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const Case cases[] = {
+      {"all five", -1, 0.0, 0, kEstimate, kEstimate, kSent, nullptr},
+      {"est_velocity not finite", kav::kEstVelocity, nan, 4, kSent, kSent, kSent,
+       "EST_VELOCITY OF BODY    1"},
+      {"est_position not finite", kav::kEstPosition, -inf, 0, kSent, kSent, kSent,
+       "EST_POSITION OF BODY    1"},
+      {"acceleration not finite", kav::kAcceleration, inf, 5, kEstimate, kEstimate, kNone,
+       "ACCELERATION OF BODY    1"},
+      {"no estimates, position not finite", kav::kPosition, nan, 1, kPresent, kSent, kSent,
+       "POSITION OF BODY    1"},
+      {"sum overflows", -2, 1.5e308, 0, kEstimate, kEstimate, kSent, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StepReads r;
+    double* x = r.a().doubles(kStateArray);
+    for (int i = 0; i < 12; ++i) x[i] = 7.0 + i;
+    const std::vector<double> present(x, x + 12);
+    // Attribute k sends 10 k + 1 + i/2 in place i; every value 1.5e308 when the sum overflows.
+    std::vector<double> sent[5];
+    for (int k = 0; k < 5; ++k) {
+      sent[k] = c.bad_attribute == -2 ? std::vector<double>(6, c.bad) : six(10.0 * k + 1.0);
+      if (k == c.bad_attribute) sent[k][static_cast<size_t>(c.at)] = c.bad;
+      // A bad position comes without estimates, so that the position sent would count.
+      const bool estimate = k == kav::kEstPosition || k == kav::kEstVelocity;
+      if (!(estimate && c.bad_attribute == kav::kPosition))
+        r.fed.doubles[{r.body, r.attr[k]}] = sent[k];
+    }
+    const FederateModel m(r.block.data(), r.ipdms.data());
+    int32_t ierr = 0;
+    HLA_EXCHANGE_BODY_STATES(m, 0.1, 6, ierr);
+    EXPECT_EQ(ierr, 0);
+    const auto want = [&](From f, int est, int sent_attr, int i, double present_value) {
+      return f == kEstimate ? sent[est][static_cast<size_t>(i)]
+             : f == kSent   ? sent[sent_attr][static_cast<size_t>(i)]
+             : f == kNone   ? 0.0
+                            : present_value;
+    };
+    const double* lv = r.a().doubles(kVellocArray);
+    const double* ag = r.a().doubles(kAccglbArray);
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(x[i], want(c.position, kav::kEstPosition, kav::kPosition, i, present[i])) << i;
+    for (int i = 0; i < 3; ++i) {
+      const double v = want(c.velocity, kav::kEstVelocity, kav::kVelocity, i, present[6 + i]);
+      EXPECT_EQ(x[6 + i], v) << i;
+      EXPECT_EQ(lv[i], v) << i;  // body axes along the global axes
+      EXPECT_EQ(ag[i], want(c.acceleration, 0, kav::kAcceleration, i, 0.0)) << i;
+    }
+    const std::string out = r.rt->captured();
+    EXPECT_EQ(out.find("REFUSED, PREVIOUS VALUE KEPT") != std::string::npos, c.warning != nullptr)
+        << out;
+    if (c.warning) {
+      EXPECT_NE(out.find(c.warning), std::string::npos) << out;
+    }
+  }
 }
 
 }  // namespace
