@@ -4,6 +4,10 @@
 // every body, the element matrices and the solution of the equations of motion (EQSOLVE), as
 // many as the iteration made (counted through the installed force sum). The difference is what
 // the iteration adds around them: the Euler step, the error measures, the acceptance tests.
+// Part of the difference is not added work: the bare evaluations stay at the start, where every
+// roll and pitch is exactly zero and the sines and cosines of the body rotations cost next to
+// nothing, while the iteration's bodies heel and trim (about 1,000 instructions a sweep of ten
+// bodies).
 //
 // Then one equilibrium step (the static force sum of every body, the element matrices and the
 // solution of the equations of motion) of 200 such barges against the same of 20, per body: a

@@ -16,20 +16,45 @@ namespace {
 // Matrix M of the auxiliary axis set by columns (rows (0, 0, 1), (0, 1, 0), (-1, 0, 0)).
 constexpr double kAux[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};
 
+// Body rates from the Euler rates, with the sines and cosines of roll and pitch given as
+// (sin phi, cos phi, sin theta, cos theta).
 template <class T>
-void body_rates(const T* ang, const T* er, T* out) {
-  const T sphi = std::sin(ang[0]), cphi = std::cos(ang[0]);
-  const T sth = std::sin(ang[1]), cth = std::cos(ang[1]);
+void body_rates(const T* sines, const T* er, T* out) {
+  const T sphi = sines[0], cphi = sines[1], sth = sines[2], cth = sines[3];
   out[0] = er[0] - er[2] * sth;
   out[1] = er[1] * cphi + er[2] * sphi * cth;
   out[2] = er[2] * cphi * cth - er[1] * sphi;
 }
 
-// VELLOC of one body from its angles, rates, translational velocity and rotation.
-void body_velocities(const double* st, const double* g, double* vl) {
-  body_rates(st + kStateAngles - 1, st + kStateRates - 1, vl + 3);
+template <class T>
+void body_rates_of_angles(const T* ang, const T* er, T* out) {
+  const T sines[4] = {std::sin(ang[0]), std::cos(ang[0]), std::sin(ang[1]), std::cos(ang[1])};
+  body_rates(sines, er, out);
+}
+
+// VELLOC of one body from its rates, translational velocity and rotation; `sines` those of its
+// roll and pitch (body_rates).
+void body_velocities(const double* st, const double* sines, const double* g, double* vl) {
+  body_rates(sines, st + kStateRates - 1, vl + 3);
   for (int i = 0; i < 3; ++i) vl[i] = st[kStateVelocity - 1 + i];
   ROTATE_VEC_T_D(vl, g);
+}
+
+// WRAP_ANGLE_PI_D and the magnitude of WRAP_ANGLE_PI, bit for bit, without their divisions for
+// an angle already within +-3 rad, as a step's angles nearly always are: there both reductions
+// subtract a zero, which leaves the angle and turns a -0 into +0.
+constexpr double kWithinWrap = 3.0;
+double wrapped(double x) { return std::fabs(x) <= kWithinWrap ? x + 0.0 : WRAP_ANGLE_PI_D(x); }
+float wrapped_magnitude(float x) {
+  return std::fabs(x) <= static_cast<float>(kWithinWrap) ? std::fabs(x)
+                                                         : std::fabs(WRAP_ANGLE_PI(x));
+}
+
+// The rotation of a body from its angles into g and its VELLOC, the sines taken once.
+void rotation_and_velocities(const double* st, double* g, double* vl) {
+  double sines[4];
+  rot_matrix_with_roll_pitch_sines_d(st + kStateAngles - 1, g, sines);
+  body_velocities(st, sines, g, vl);
 }
 
 // The angles of a body-to-global matrix; `angles` holds the previous ones. A matrix whose G31 lies
@@ -69,10 +94,10 @@ void mat3_product(const double* a, const double* b, double* c, bool transpose_a)
 }
 
 void BODY_RATES_FROM_EULER_D(const double* ang, const double* eulrate, double* out) {
-  body_rates(ang, eulrate, out);
+  body_rates_of_angles(ang, eulrate, out);
 }
 void BODY_RATES_FROM_EULER(const float* ang, const float* eulrate, float* out) {
-  body_rates(ang, eulrate, out);
+  body_rates_of_angles(ang, eulrate, out);
 }
 
 void EULER_ACCELERATIONS(const double* ang, const double* omega, const double* omegadot,
@@ -119,8 +144,9 @@ void UPDATE_BODY_TRANSFORMS(int32_t nbody, const int32_t* irflag, const double* 
     double* g = gamma + kMatrixWords * b;
     double* vl = velloc + kVelocityWords * b;
     if (irflag[b] == kRefreshRotation) {
-      ROT_MATRIX_FROM_ANGLES_D(st + kStateAngles - 1, g);
-      body_rates(st + kStateAngles - 1, st + kStateRates - 1, vl + 3);
+      double sines[4];
+      rot_matrix_with_roll_pitch_sines_d(st + kStateAngles - 1, g, sines);
+      body_rates(sines, st + kStateRates - 1, vl + 3);
     }
     for (int i = 0; i < 3; ++i) vl[i] = st[kStateVelocity - 1 + i];
     ROTATE_VEC_T_D(vl, g);
@@ -134,7 +160,7 @@ void PRESTEP_EULER_SWITCH(int32_t nbody, const double* state, const double* vell
     const double* g = gamma + kMatrixWords * b;
     double* sw = statew + kStateWords * b;
     double* gw = gammaw + kMatrixWords * b;
-    const float t = std::fabs(WRAP_ANGLE_PI(static_cast<float>(st[kStateAngles])));
+    const float t = wrapped_magnitude(static_cast<float>(st[kStateAngles]));
     if (t > kAuxiliaryPitchLow && t <= kAuxiliaryPitchHigh) {
       iauxax[b] = kAuxiliaryAxes;
       copy(st, sw, 3);
@@ -162,28 +188,29 @@ void POSTSTEP_EULER_UPDATE(int32_t nbody, int32_t lrec, const int32_t* bodies, d
     const double* sw = statew + kStateWords * b;
     double* gw = gammaw + kMatrixWords * b;
     if (BodyKeyRecord<const int32_t>(bodies, lrec, b + 1)[kBodyType] == kMotionInputBody) {
-      ROT_MATRIX_FROM_ANGLES_D(st + kStateAngles - 1, g);
-      body_velocities(st, g, vl);
+      rotation_and_velocities(st, g, vl);
       continue;
     }
-    ROT_MATRIX_FROM_ANGLES_D(sw + kStateAngles - 1, gw);
+    // The body rates are those of the angles stepped, in either axis set.
+    double sines[4];
+    rot_matrix_with_roll_pitch_sines_d(sw + kStateAngles - 1, gw, sines);
     if (iauxax[b] == kAuxiliaryAxes) {
       // Positions and velocities are global in both copies, so the body-axis velocity comes
       // from the body-to-global matrix, not from the matrix of the auxiliary angles.
       mat3_product(kAux, gw, g, false);
-      body_velocities(sw, g, vl);
+      body_velocities(sw, sines, g, vl);
       // The previous angles stay in place: at pitch +-90 degrees the roll is kept.
       principal_angles(g, st + kStateAngles - 1);
       copy(sw, st, 3);
       copy(sw + kStateVelocity - 1, st + kStateVelocity - 1, 3);
       SLOPE_TRANSFORM(st + kStateAngles - 1, vl + 3, st + kStateRates - 1);
     } else {
-      body_velocities(sw, gw, vl);
+      body_velocities(sw, sines, gw, vl);
       copy(sw, st, 3);
       copy(gw, g, kMatrixWords);
-      st[kStateAngles - 1] = WRAP_ANGLE_PI_D(sw[kStateAngles - 1]);
+      st[kStateAngles - 1] = wrapped(sw[kStateAngles - 1]);
       st[kStateAngles] = sw[kStateAngles];
-      st[kStateAngles + 1] = WRAP_ANGLE_PI_D(sw[kStateAngles + 1]);
+      st[kStateAngles + 1] = wrapped(sw[kStateAngles + 1]);
       copy(sw + kStateVelocity - 1, st + kStateVelocity - 1, 6);
     }
   }

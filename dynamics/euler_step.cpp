@@ -54,6 +54,18 @@ void ACCELERATION_CHECK(const double* accloc, double dt, float grav, int32_t nbo
                         int32_t lpu) {
   const double alim = kTranslationLimitInG * grav;
   const double rlim = kRotationLimitTimesDt2 / static_cast<float>(dt * dt);
+  // Every step passes the guard but the last of a diverging run: one pass without branches over
+  // the accelerations tells so, and only a failing step is gone through DOF by DOF.
+  bool all_within = true;
+  for (int32_t i = 0; i < 6 * nbody; i += 6) {
+    const double* a = accloc + i;
+    for (int32_t j = 0; j < 3; ++j) all_within &= std::fabs(a[j]) <= alim;
+    for (int32_t j = 3; j < 6; ++j) all_within &= std::fabs(a[j]) <= rlim;
+  }
+  if (all_within) {
+    ichk = 0;
+    return;
+  }
   int32_t count = 0;
   for (int32_t ib = 1; ib <= nbody; ++ib) {
     for (int32_t dof = 1; dof <= 6; ++dof) {

@@ -211,21 +211,25 @@ void dof_flags(const Slots& s, int32_t nbody, EquintWork& w) {
   }
 }
 
-// ERR1 and ERR2 of the step over all bodies and DOFs, in single precision.
-void error_measures(const double* velloc, const double* accloc, int32_t nbody,
-                    const EquilibriumTolerances& t, float& err1, float& err2) {
+// ERR1 and ERR2 of the step over all bodies and DOFs, in single precision, and whether the step
+// is a candidate for the acceptance test. The measures only grow over the bodies: unless `full`
+// (the last step, whose measures are shown when no equilibrium is found), the sweep stops at the
+// body that makes the step no candidate, and the measures then hold that much.
+bool error_measures(const double* velloc, const double* accloc, int32_t nbody,
+                    const EquilibriumTolerances& t, bool full, float& err1, float& err2) {
+  const auto term = [&](int32_t i, float velocity, float acceleration) {
+    return std::fabs(static_cast<float>(velloc[i])) / velocity +
+           std::fabs(static_cast<float>(accloc[i])) / acceleration;
+  };
   err1 = err2 = 0.0f;
-  for (int32_t ib = 0; ib < nbody; ++ib) {
-    for (int32_t j = 0; j < 6; ++j) {
-      const float u = std::fabs(static_cast<float>(velloc[6 * ib + j]));
-      const float a = std::fabs(static_cast<float>(accloc[6 * ib + j]));
-      if (j < 3) {
-        err1 = std::max(err1, u / t.velocity_translation + a / t.acceleration_translation);
-      } else {
-        err2 = std::max(err2, u / t.velocity_rotation + a / t.acceleration_rotation);
-      }
-    }
+  for (int32_t i = 0; i < 6 * nbody; i += 6) {
+    for (int32_t j = i; j < i + 3; ++j)
+      err1 = std::max(err1, term(j, t.velocity_translation, t.acceleration_translation));
+    for (int32_t j = i + 3; j < i + 6; ++j)
+      err2 = std::max(err2, term(j, t.velocity_rotation, t.acceleration_rotation));
+    if (!full && !equilibrium_candidate(err1, err2)) return false;
   }
+  return equilibrium_candidate(err1, err2);
 }
 
 // The moment couplings forget the history of their integrated quantity.
@@ -379,6 +383,7 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
   const float* constants = s.reals(kConstantArray);
   const int32_t* idofcl = s.ints(kMotmod);
   const double* velloc = s.doubles(kVellocArray);
+  const double* accloc = s.doubles(kAcclocArray);
   const double* state = s.doubles(kStateArray);
   float* records = position_record ? single_view(ws, ipdms, kForceRecordArray) : nullptr;
   bool found = false;
@@ -415,8 +420,8 @@ void EQUINT(int32_t* ws, int32_t* ipdms, DialogueArgs& dialogue, int32_t lut,
         WRITE_BLANK_LINES(1, lut);
         fio::put(lut, fio::Rec().A("Step no. ").I(k, 6).A(" is completed"));
       }
-      error_measures(velloc, s.doubles(kAcclocArray), nbody, st.tolerances, st.err1, st.err2);
-      const bool candidate = equilibrium_candidate(st.err1, st.err2);
+      const bool candidate = error_measures(velloc, accloc, nbody, st.tolerances,
+                                            k == p.max_steps, st.err1, st.err2);
       if (!acceptance_due(candidate, since_test, k, p.max_steps)) continue;
       since_test = 0;
       ACCEPT_EQ(ws, ipdms, dt, st.tolerances, w.free_dofs.data(), w.eliminated.data(),

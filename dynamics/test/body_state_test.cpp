@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/core/geometry.h"
+#include "frame/core/rotation.h"
 #include "frame/core/test/printed.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
@@ -152,6 +153,39 @@ TEST(BodyState, OrdinaryUpdateReducesRollAndYawOnly) {
   double g[9];
   ROT_MATRIX_FROM_ANGLES_D(&w[3], g);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(b.gamma[i], g[i]);
+}
+
+// The switch and the update of a step against the routines they stand for, bit for bit: the
+// pitch test on the reduced pitch, the rotation of the stepped angles, the body-axis velocity
+// from their rates, roll and yaw reduced; at and around the +-3 rad within which the reduction
+// leaves an angle as it is (a -0 becoming +0), and far beyond it.
+TEST(BodyState, StepUpdateGivesTheBitsOfTheRoutinesItStandsFor) {
+  const double beyond = std::nextafter(3.0, 4.0);
+  const double angles[] = {-0.0, 0.0, 1e-300, 0.3, -1.2, 3.0, -3.0, beyond, -beyond, kPiD, -kPiD,
+                           3.5, -3.5, 7.0, -12.5, 1e6};
+  for (const double a : angles) {
+    for (const double pitch : {0.05, a}) {
+      Bodies b(1);
+      const double x[3] = {1, -2, 3}, ang[3] = {a, pitch, -a}, v[3] = {0.5, -0.25, 0.125},
+                   r[3] = {0.01, -0.02, 0.03};
+      b.set(1, x, ang, v, r);
+      b.pre();
+      const float t = std::fabs(WRAP_ANGLE_PI(static_cast<float>(pitch)));
+      const bool auxiliary = t > kAuxiliaryPitchLow && t <= kAuxiliaryPitchHigh;
+      ASSERT_EQ(b.iauxax[0], auxiliary ? kAuxiliaryAxes : kOrdinaryAxes) << a << " " << pitch;
+      if (auxiliary) continue;
+      b.post();
+      double g[9], w[6];
+      ROT_MATRIX_FROM_ANGLES_D(ang, g);
+      BODY_RATES_FROM_EULER_D(ang, r, w + 3);
+      for (int i = 0; i < 3; ++i) w[i] = v[i];
+      ROTATE_VEC_T_D(w, g);
+      const double reduced[3] = {WRAP_ANGLE_PI_D(a), pitch, WRAP_ANGLE_PI_D(-a)};
+      EXPECT_EQ(std::memcmp(b.gamma.data(), g, sizeof g), 0) << a << " " << pitch;
+      EXPECT_EQ(std::memcmp(b.velloc.data(), w, sizeof w), 0) << a << " " << pitch;
+      EXPECT_EQ(std::memcmp(&b.state[kStateRoll], reduced, sizeof reduced), 0) << a << " " << pitch;
+    }
+  }
 }
 
 TEST(BodyState, MotionInputBodyTakesItsTransformsFromTheState) {

@@ -305,6 +305,52 @@ TEST(SpringMass, InteractiveIterationAsksReportsStepsAndEchoesTheErrors) {
   }
 }
 
+// Without an equilibrium the echoed ERR1 is the largest over every body at the last step, even
+// where an earlier body already rules the step out: two masses on heave springs, the second
+// released 10 m above its spring's rest, so that its error exceeds the first's; the maximum is
+// recomputed from the velocities and accelerations the last step left (read before the driver
+// releases the equation system).
+TEST(SpringMass, EchoedErrorIsTheLargestOfEveryBodyAtTheLastStep) {
+  std::string file = spring_mass_file();
+  const size_t body = file.find("BODY DATA SPEC"), end = file.rfind("END\n");
+  std::string second = file.substr(body, end - body);
+  second.replace(second.find("\nMASS\n"), 6, "\nMAS2\n");
+  const std::string at_rest = "BODY LOCA DATA\n0.0 0.0 0.0";
+  second.replace(second.find(at_rest), at_rest.size(), "BODY LOCA DATA\n0.0 0.0 10.0");
+  file.insert(end, second);
+  StaticSystem s(file, false, "10\n1.0E-4\n0.01\n0.1\n2\n\n");
+  ASSERT_EQ(s.ierr(), 0);
+  ASSERT_EQ(s.nbody(), 2);
+  ASSERT_EQ(prepare_iteration(s), 0) << s.print();
+  int32_t ierr = 0;
+  DialogueArgs d;
+  EQUINT(s.ws(), s.ipdms(), d, kTerminal, TestPrintTable{}, kPrintUnit, ierr);
+  ASSERT_EQ(ierr, 0) << s.print();
+  EquilibriumParameters p;
+  p.natural_period = 10.0f, p.position_tolerance = 1.0e-4f, p.direction_tolerance = 0.01f;
+  const EquilibriumTolerances t = equilibrium_tolerances(p);
+  const double* u = s.doubles(kVellocArray);
+  const double* a = s.doubles(kAcclocArray);
+  float err[2] = {0.0f, 0.0f};
+  for (int32_t ib = 0; ib < 2; ++ib) {
+    for (int32_t j = 0; j < 3; ++j) {
+      err[ib] = std::max(err[ib], std::fabs(static_cast<float>(u[6 * ib + j])) /
+                                          t.velocity_translation +
+                                      std::fabs(static_cast<float>(a[6 * ib + j])) /
+                                          t.acceleration_translation);
+    }
+  }
+  ASSERT_GT(err[0], 1.0f);  // the first body alone rules the step out
+  ASSERT_GT(err[1], 1.5f * err[0]);
+  const std::string out = s.terminal();
+  const size_t at = out.find("ERR1");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string line = out.substr(at, out.find('\n', at) - at);
+  const size_t value = line.find_first_of("0123456789", 4);
+  ASSERT_NE(value, std::string::npos) << line;
+  EXPECT_NEAR(std::stof(line.substr(value)), err[1], 1e-3f * err[1]) << line;
+}
+
 // Interactively the modes of each body and the excursions are asked, the table goes to the
 // terminal (with a pause) and to the print file only when asked; no result file part.
 TEST(SpringMass, InteractiveEigenvalueAnalysisAsksModesAndDestinations) {

@@ -80,6 +80,11 @@ void ROT_MATRICES_TURNED_AND_LEVEL_D(const double* angles, double* turned, doubl
   rot_matrix(cf, sf, ct, st, 1.0, 0.0, level);
 }
 
+void rot_matrix_with_roll_pitch_sines_d(const double* angles, double* r, double* sines) {
+  sines[0] = std::sin(angles[0]), sines[1] = std::cos(angles[0]);
+  sines[2] = std::sin(angles[1]), sines[3] = std::cos(angles[1]);
+  rot_matrix(sines[1], sines[0], sines[3], sines[2], std::cos(angles[2]), std::sin(angles[2]), r);
+}
 
 void EULER_FROM_ROT_MATRIX(const double* r, double* angles) {
   if (!(std::fabs(r[2]) >= 1.0)) {

@@ -38,6 +38,10 @@ void ROT_MATRIX_FROM_ANGLES_D(const double* angles, double* r);
 // ROT_MATRIX_FROM_ANGLES_D of (phi, theta, psi) into `turned` and of (phi, theta, 0) into
 // `level`, bit for bit, with the cosines and sines of roll and pitch taken once.
 void ROT_MATRICES_TURNED_AND_LEVEL_D(const double* angles, double* turned, double* level);
+// ROT_MATRIX_FROM_ANGLES_D, bit for bit, handing back the sines and cosines of roll and pitch it
+// took, (sin phi, cos phi, sin theta, cos theta), for a caller whose next use of the same angles
+// needs them (the body rates of a step).
+void rot_matrix_with_roll_pitch_sines_d(const double* angles, double* r, double* sines);
 // The angles of R; at pitch +-pi/2 the roll passed in is kept.
 void EULER_FROM_ROT_MATRIX(const double* r, double* angles);
 // out = M v and out = M^T v for a 3 x 3 matrix by columns; with R of ROT_MATRIX_FROM_ANGLES

@@ -42,9 +42,10 @@ TEST(RotationMatrix, OrthogonalAndItsAnglesRoundTrip) {
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(rf[i], r[i], 1e-6);
 }
 
-// The heading frames of one evaluation from one set of roll and pitch sines: the same bits as
-// two full rotations, the signed zeros of a pitch beyond 90 degrees among them.
-TEST(RotationMatrix, TurnedAndLevelFramesAreTheFullRotations) {
+// The heading frames of one evaluation from one set of roll and pitch sines, and the rotation that
+// hands those sines back: the same bits as the full rotations, the signed zeros of a pitch beyond
+// 90 degrees among them.
+TEST(RotationMatrix, FramesFromSinesTakenOnceAreTheFullRotations) {
   const double cases[][3] = {{0.0, 0.0, 0.0}, {0.02, -0.01, 0.7}, {-0.3, 2.0, -2.5},
                              {3.0, -1.9, 3.1}, {-0.0, -0.0, -0.0}};
   for (const auto& a : cases) {
@@ -55,6 +56,12 @@ TEST(RotationMatrix, TurnedAndLevelFramesAreTheFullRotations) {
     ROT_MATRIX_FROM_ANGLES_D(flat, r2);
     EXPECT_EQ(std::memcmp(turned, r1, sizeof r1), 0) << a[0] << " " << a[1] << " " << a[2];
     EXPECT_EQ(std::memcmp(level, r2, sizeof r2), 0) << a[0] << " " << a[1] << " " << a[2];
+    // The full rotation once more, handing back the sines of roll and pitch it took.
+    double r3[9], sines[4];
+    rot_matrix_with_roll_pitch_sines_d(a, r3, sines);
+    const double expected[4] = {std::sin(a[0]), std::cos(a[0]), std::sin(a[1]), std::cos(a[1])};
+    EXPECT_EQ(std::memcmp(r3, r1, sizeof r1), 0) << a[0] << " " << a[1] << " " << a[2];
+    EXPECT_EQ(std::memcmp(sines, expected, sizeof sines), 0) << a[0] << " " << a[1];
   }
 }
 
