@@ -203,7 +203,7 @@ void BM_BareSweeps(benchmark::State& state) {
   if (allocations > 0) state.SkipWithError("the static force evaluation allocated");
 }
 
-// Three iterations a run, so that the bare side's count of sweeps is that of a whole iteration;
+// Three iterations a run, each from the restored offset start (outside the timing);
 // the comparison's many short interleaved pairs stand for repetitions.
 BENCHMARK(BM_Equint)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareSweeps)->Unit(benchmark::kMillisecond)->Iterations(3);
