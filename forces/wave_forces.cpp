@@ -38,14 +38,10 @@ void heading_out_of_range(float psi, int32_t nhead, const float* heads, int32_t 
 }  // namespace
 
 void fetch_channel(float* values, int32_t n, int32_t first, int32_t iresp, int32_t ibdy,
-                   int32_t it, const ResultBuffer& rb, int32_t lpu, int32_t& ierr) {
-  int32_t codes[kMaxChannelComponents];
-  for (int32_t c = 0; c < n; ++c) {
-    codes[c] = first + c;
-    values[c] = 0.0f;
-  }
-  EXCHANGE_RESULT_VALUES(kResultFetch, values, n, codes, iresp, ibdy, it, rb.rows, rb.directory,
-                         rb.components, rb.width, rb.buffer, lpu, ierr);
+                   int32_t it, const ResultBuffer& rb, int32_t /*lpu*/, int32_t& /*ierr*/) {
+  for (int32_t c = 0; c < n; ++c) values[c] = 0.0f;
+  exchange_result_run(kResultFetch, values, n, first, iresp, ibdy, it, rb.rows, rb.directory,
+                      rb.components, rb.width, rb.buffer);
 }
 
 int32_t channel_components(int32_t iresp) {
@@ -110,10 +106,8 @@ void INTBUF(float psi, float* result, int32_t nhead, const float* heads, int32_t
   static_assert(kMaxChannelComponents <= kHeadingComponentStride);
   const int32_t span_codes = kHeadingComponentStride + n;
   float both[kPair] = {};
-  int32_t codes[kPair];
-  for (int32_t c = 0; c < span_codes; ++c) codes[c] = offset + kHeadingComponentStride * k + 1 + c;
-  EXCHANGE_RESULT_VALUES(kResultFetch, both, span_codes, codes, iresp, ibdy, it, rb.rows,
-                         rb.directory, rb.components, rb.width, rb.buffer, lpu, ierr);
+  exchange_result_run(kResultFetch, both, span_codes, offset + kHeadingComponentStride * k + 1,
+                      iresp, ibdy, it, rb.rows, rb.directory, rb.components, rb.width, rb.buffer);
   if (ierr < 0) {
     body_and_kind(ibdy, iresp, lpu);
     traced_error_exit(true, "INTBUF", label, lpu, ierr);

@@ -57,6 +57,19 @@ void skysol_error(int32_t lpu, int32_t ierr, int32_t a1, int32_t a2, int32_t a3,
 
 }  // namespace
 
+namespace {
+
+// The unit-stride dot product, summed from the first element on. STRIDED_DOT's unrolled sum
+// adds its products in the same order, so the two give the same bits; the factorisation and the
+// substitutions call this one inline.
+inline double unit_dot(const double* x, const double* y, int32_t n) {
+  double s = 0.0;
+  for (int32_t i = 0; i < n; ++i) s += x[i] * y[i];
+  return s;
+}
+
+}  // namespace
+
 double STRIDED_DOT(const double* x, const double* y, int32_t incx, int32_t incy, int32_t n) {
   if (n <= 0) return 0.0;
   double s = 0.0;
@@ -120,7 +133,7 @@ void factorise(double* a, const int32_t* msky, double eps, int32_t neq, int32_t 
       int32_t r0 = i - k;
       int32_t r1 = i - 1;
       if (i > neq1) r1 = std::min(r1, neq1);
-      if (r1 >= r0) colj[i] -= STRIDED_DOT(coli + r0, colj + r0, 1, 1, r1 - r0 + 1);
+      if (r1 >= r0) colj[i] -= unit_dot(coli + r0, colj + r0, r1 - r0 + 1);
     }
     // Scaling by the pivots.
     double s = 0.0;
@@ -157,7 +170,7 @@ void forward(const double* a, double* b, const int32_t* msky, int32_t neq, int32
       const int32_t top = i - (mi - msky_before(msky, i)) + 1;
       const double* coli = a + (mi - i) - 1;
       const int32_t r1 = i > neq1 ? std::min(i - 1, neq1) : i - 1;
-      if (r1 >= top) bk[i] -= STRIDED_DOT(coli + top, bk + top, 1, 1, r1 - top + 1);
+      if (r1 >= top) bk[i] -= unit_dot(coli + top, bk + top, r1 - top + 1);
     }
     for (int32_t i = 1; i <= neq1; ++i) bk[i] /= a[msky[i - 1] - 1];
   }

@@ -102,6 +102,44 @@ TEST(RotateMatrix66, BlockLayoutAgreesWithTheColumnLayout) {
   }
 }
 
+// The single-precision form reads only the upper triangle of the block layout and gives the
+// bits of the double form rounded: random matrices with junk in the lower triangle.
+TEST(RotateMatrix66, BlockLayoutRoundsTheDoubleFormExactly) {
+  std::mt19937 g(11);
+  std::uniform_real_distribution<float> u(-3, 3);
+  for (int trial = 0; trial < 20; ++trial) {
+    float blk[36];
+    double col[36];
+    for (int bj = 0; bj < 2; ++bj) {
+      for (int bi = 0; bi < 2; ++bi) {
+        for (int j = 0; j < 3; ++j) {
+          for (int i = 0; i < 3; ++i) {
+            const int gi = 3 * bi + i, gj = 3 * bj + j;
+            const float v = gi <= gj ? u(g) : 1e6f + u(g);  // junk below the diagonal
+            blk[i + 3 * j + 9 * bi + 18 * bj] = v;
+            col[gi + 6 * gj] = v;
+          }
+        }
+      }
+    }
+    double r[9];
+    rotation(u(g), 0.3 * u(g), u(g), r);
+    ROTATE_MATRIX66_D(col, r);
+    ROTATE_MATRIX66(blk, r);
+    for (int bj = 0; bj < 2; ++bj) {
+      for (int bi = 0; bi < 2; ++bi) {
+        for (int j = 0; j < 3; ++j) {
+          for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(blk[i + 3 * j + 9 * bi + 18 * bj],
+                      static_cast<float>(col[(3 * bi + i) + 6 * (3 * bj + j)]))
+                << trial << " " << bi << bj << " " << i << j;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(RotateMatrix, TwoRotationsAnd33) {
   double a[9], r[9], m[36], ref[36];
   rotation(0.1, 0.2, 0.3, a);
