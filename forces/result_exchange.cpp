@@ -16,32 +16,35 @@ struct Requests {
 
 inline bool requests_of(int32_t iresp, int32_t ibody, int32_t irow, int32_t ldim,
                         const int32_t* reqtab, const int32_t* reqcodes, int32_t nkind,
-                        float* resbuf, Requests& r) {
+                        float* resbuf, Requests& r, int32_t nrows = 1) {
   const int64_t pair = 2 * (static_cast<int64_t>(nkind) * (ibody - 1) + (iresp - 1));
   r.n = reqtab[pair];
   const int32_t first = reqtab[pair + 1];
   // A row outside the block has no cell to move.
-  if (r.n <= 0 || irow < 1 || irow > ldim) return false;
+  if (r.n <= 0 || irow < 1 || int64_t{irow} + nrows - 1 > ldim) return false;
   r.codes = reqcodes + (first - 1);
   r.cells = resbuf + static_cast<int64_t>(first - 1) * ldim + (irow - 1);
   return true;
 }
 
 // Moves the cells whose code lies in first_code .. first_code + nval - 1: the code's value is
-// at its offset from the first code. One pass over the requests, the mode decided once.
+// at its offset from the first code, in each of nrows consecutive rows (row q's values from
+// values + q * stride). One pass over the requests, the mode decided once.
 inline void move_run(int32_t mode, float* values, int32_t nval, int32_t first_code,
-                     const Requests& r, int32_t ldim) {
+                     const Requests& r, int32_t ldim, int32_t nrows = 1, int32_t stride = 0) {
   const uint64_t n = static_cast<uint64_t>(nval);
   float* cell = r.cells;
   if (mode == kResultStore) {
     for (int32_t j = 0; j < r.n; ++j, cell += ldim) {
       const uint64_t i = static_cast<uint64_t>(int64_t{r.codes[j]} - first_code);
-      if (i < n) *cell = values[i];
+      if (i < n)
+        for (int32_t q = 0; q < nrows; ++q) cell[q] = values[i + int64_t{q} * stride];
     }
   } else if (mode == kResultFetch) {
     for (int32_t j = 0; j < r.n; ++j, cell += ldim) {
       const uint64_t i = static_cast<uint64_t>(int64_t{r.codes[j]} - first_code);
-      if (i < n) values[i] = *cell;
+      if (i < n)
+        for (int32_t q = 0; q < nrows; ++q) values[i + int64_t{q} * stride] = cell[q];
     }
   }
 }
@@ -76,12 +79,12 @@ void EXCHANGE_RESULT_VALUES(int32_t mode, float* values, int32_t nval, const int
 void exchange_result_run(int32_t mode, float* values, int32_t nval, int32_t first_code,
                          int32_t iresp, int32_t ibody, int32_t irow, int32_t ldim,
                          const int32_t* reqtab, const int32_t* reqcodes, int32_t nkind,
-                         float* resbuf) {
+                         float* resbuf, int32_t nrows, int32_t stride) {
   Requests r;
-  if (nval <= 0 ||
-      !requests_of(iresp, ibody, irow, ldim, reqtab, reqcodes, nkind, resbuf, r))
+  if (nval <= 0 || nrows <= 0 ||
+      !requests_of(iresp, ibody, irow, ldim, reqtab, reqcodes, nkind, resbuf, r, nrows))
     return;
-  move_run(mode, values, nval, first_code, r, ldim);
+  move_run(mode, values, nval, first_code, r, ldim, nrows, stride);
 }
 
 }  // namespace vork

@@ -109,6 +109,21 @@ void zero_pivot(int32_t j, int32_t lpu, int32_t& ifail, int32_t& ierr) {
   skysol_error(lpu, ierr, j, 0, 0, 0, 0, 0, 0);
 }
 
+// The pivot d of equation j from its diagonal ajj: zero, or below eps of the diagonal (the
+// stability test), stops the factorisation with the equation named.
+bool pivot_fails(int32_t j, double d, double ajj, double eps, int32_t lpu, int32_t& ifail,
+                 int32_t& ierr) {
+  if (d == 0.0) {
+    zero_pivot(j, lpu, ifail, ierr);
+    return true;
+  }
+  if (!(std::fabs(d) < eps * std::fabs(ajj))) return false;
+  ierr = kUnstablePivot;
+  ifail = j;
+  skysol_error(lpu, ierr, j, 0, 0, 0, eps, std::fabs(ajj), std::fabs(d));
+  return true;
+}
+
 // Column-by-column factorisation; element (r, j) of column j lies at a[MSKY(j) - j + r - 1].
 void factorise(double* a, const int32_t* msky, double eps, int32_t neq, int32_t neq1,
                int32_t lpu, int32_t& ifail, int32_t& ierr) {
@@ -148,15 +163,7 @@ void factorise(double* a, const int32_t* msky, double eps, int32_t neq, int32_t 
     const double d = ajj - s;
     colj[j] = d;
     // Columns beyond NEQ1 hold the condensed matrix and are not tested.
-    if (j <= neq1) {
-      if (d == 0.0) return zero_pivot(j, lpu, ifail, ierr);
-      if (std::fabs(d) < eps * std::fabs(ajj)) {
-        ierr = kUnstablePivot;
-        ifail = j;
-        skysol_error(lpu, ierr, j, 0, 0, 0, eps, std::fabs(ajj), std::fabs(d));
-        return;
-      }
-    }
+    if (j <= neq1 && pivot_fails(j, d, ajj, eps, lpu, ifail, ierr)) return;
   }
 }
 
@@ -192,13 +199,7 @@ void factorise_full(double* a, double eps, int32_t neq, int32_t lpu, int32_t& if
     const double ajj = colj[j - 1];
     const double d = ajj - s;
     colj[j - 1] = d;
-    if (d == 0.0) return zero_pivot(j, lpu, ifail, ierr);
-    if (std::fabs(d) < eps * std::fabs(ajj)) {
-      ierr = kUnstablePivot;
-      ifail = j;
-      skysol_error(lpu, ierr, j, 0, 0, 0, eps, std::fabs(ajj), std::fabs(d));
-      return;
-    }
+    if (pivot_fails(j, d, ajj, eps, lpu, ifail, ierr)) return;
   }
 }
 

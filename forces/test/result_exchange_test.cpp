@@ -128,7 +128,7 @@ TEST(ExchangeResultValues, EveryListShapeMatchesTheFirstOfferedCode) {
 
 // The run form against the list form of the same consecutive codes, over requests that hold
 // them in order, out of order, twice, in part or not at all, in both directions and at rows
-// inside and outside the block.
+// inside and outside the block, one row at a time and three in one pass.
 TEST(ExchangeResultValues, RunFormMatchesTheListOfItsCodes) {
   testing::ScopedRuntime rt;
   const std::vector<std::vector<int32_t>> requests = {
@@ -165,6 +165,18 @@ TEST(ExchangeResultValues, RunFormMatchesTheListOfItsCodes) {
                             direct.reqtab.data(), direct.reqcodes.data(), Store::kKinds,
                             direct.buf.data());
         EXPECT_EQ(b, a) << ::testing::PrintToString(req) << " " << run.first << " row " << row;
+        // Three rows in one pass against three single rows; rows beyond the block move none.
+        const int32_t stride = run.n + 2;
+        std::vector<float> three(3 * size_t(stride), -3.0f), singles = three;
+        exchange_result_run(kResultFetch, three.data(), run.n, run.first, 3, 2, row, Store::kRows,
+                            direct.reqtab.data(), direct.reqcodes.data(), Store::kKinds,
+                            direct.buf.data(), 3, stride);
+        if (row >= 1 && row + 2 <= Store::kRows)
+          for (int32_t q = 0; q < 3; ++q)
+            list.exchange(kResultFetch, singles.data() + q * stride, run.n, codes.data(), 3, 2,
+                          row + q);
+        EXPECT_EQ(three, singles) << ::testing::PrintToString(req) << " " << run.first << " "
+                                  << row;
       }
     }
   }
