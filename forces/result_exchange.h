@@ -26,4 +26,13 @@ void EXCHANGE_RESULT_VALUES(int32_t mode, float* values, int32_t nval, const int
                             const int32_t* reqtab, const int32_t* reqcodes, int32_t nkind,
                             float* resbuf, int32_t lpu, int32_t& ierr);
 
+// The same for the value list of the consecutive codes first_code .. first_code + nval - 1,
+// without the list: what the callers that read whole channels hand over at every evaluation.
+// With nrows > 1, rows irow .. irow + nrows - 1 move in the same pass, row q's values from
+// values + q * stride; nothing moves when one of them lies outside 1..ldim.
+void exchange_result_run(int32_t mode, float* values, int32_t nval, int32_t first_code,
+                         int32_t iresp, int32_t ibody, int32_t irow, int32_t ldim,
+                         const int32_t* reqtab, const int32_t* reqcodes, int32_t nkind,
+                         float* resbuf, int32_t nrows = 1, int32_t stride = 0);
+
 }  // namespace vork

@@ -37,15 +37,27 @@ void heading_out_of_range(float psi, int32_t nhead, const float* heads, int32_t 
 
 }  // namespace
 
+namespace {
+
+// The rows of a channel the corrector's time interpolation reads: at most three, each of
+// kMaxChannelComponents words in the caller's array.
+constexpr int32_t kMaxRows = 3;
+
+// fetch_channel over the nrows rows from `it` in one pass over the requests; row q's values at
+// values + q kMaxChannelComponents.
+void fetch_rows(float* values, int32_t n, int32_t first, int32_t iresp, int32_t ibdy, int32_t it,
+                int32_t nrows, const ResultBuffer& rb) {
+  for (int32_t q = 0; q < nrows; ++q)
+    for (int32_t c = 0; c < n; ++c) values[kMaxChannelComponents * q + c] = 0.0f;
+  exchange_result_run(kResultFetch, values, n, first, iresp, ibdy, it, rb.rows, rb.directory,
+                      rb.components, rb.width, rb.buffer, nrows, kMaxChannelComponents);
+}
+
+}  // namespace
+
 void fetch_channel(float* values, int32_t n, int32_t first, int32_t iresp, int32_t ibdy,
-                   int32_t it, const ResultBuffer& rb, int32_t lpu, int32_t& ierr) {
-  int32_t codes[kMaxChannelComponents];
-  for (int32_t c = 0; c < n; ++c) {
-    codes[c] = first + c;
-    values[c] = 0.0f;
-  }
-  EXCHANGE_RESULT_VALUES(kResultFetch, values, n, codes, iresp, ibdy, it, rb.rows, rb.directory,
-                         rb.components, rb.width, rb.buffer, lpu, ierr);
+                   int32_t it, const ResultBuffer& rb, int32_t /*lpu*/, int32_t& /*ierr*/) {
+  fetch_rows(values, n, first, iresp, ibdy, it, 1, rb);
 }
 
 int32_t channel_components(int32_t iresp) {
@@ -71,11 +83,16 @@ int32_t bracketing_heading(float yaw, int32_t nhead, const float* heads) {
   return 0;
 }
 
-void INTBUF(float psi, float* result, int32_t nhead, const float* heads, int32_t iresp,
-            int32_t second_part, int32_t ibdy, int32_t it, const ResultBuffer& rb, int32_t lpu,
-            int32_t& ierr) {
+namespace {
+
+// INTBUF over the nrows (at most kMaxRows) rows from `it`, the heading bracket found once and
+// the rows fetched in one pass; row q's result at result + q kMaxChannelComponents.
+void heading_rows(float psi, float* result, int32_t nrows, int32_t nhead, const float* heads,
+                  int32_t iresp, int32_t second_part, int32_t ibdy, int32_t it,
+                  const ResultBuffer& rb, int32_t lpu, int32_t& ierr) {
   const int32_t n = channel_components(iresp);
-  for (int32_t c = 0; c < n; ++c) result[c] = 0.0f;
+  for (int32_t q = 0; q < nrows; ++q)
+    for (int32_t c = 0; c < n; ++c) result[kMaxChannelComponents * q + c] = 0.0f;
   const int32_t offset =
       second_part != 0 && (iresp == kDriftForceKind || iresp == kDriftDampingKind)
           ? kSecondPartOffset
@@ -85,16 +102,16 @@ void INTBUF(float psi, float* result, int32_t nhead, const float* heads, int32_t
     traced_error_exit(true, "INTBUF", 5000, lpu, ierr);
     return;
   }
-  int32_t label = 2000;
-  auto fetch_heading = [&](int32_t k, float* g) {
-    fetch_channel(g, n, offset + kHeadingComponentStride * k + 1, iresp, ibdy, it, rb, lpu, ierr);
+  constexpr int32_t label = 2000;
+  const auto fetched = [&] {
     if (ierr >= 0) return true;
     body_and_kind(ibdy, iresp, lpu);
     traced_error_exit(true, "INTBUF", label, lpu, ierr);
     return false;
   };
   if (nhead == 1) {
-    fetch_heading(1, result);
+    fetch_rows(result, n, offset + kHeadingComponentStride + 1, iresp, ibdy, it, nrows, rb);
+    fetched();
     return;
   }
   const float yaw = yaw_in_heading_range(psi, nhead, heads);
@@ -109,21 +126,27 @@ void INTBUF(float psi, float* result, int32_t nhead, const float* heads, int32_t
   constexpr int32_t kPair = kHeadingComponentStride + kMaxChannelComponents;
   static_assert(kMaxChannelComponents <= kHeadingComponentStride);
   const int32_t span_codes = kHeadingComponentStride + n;
-  float both[kPair] = {};
-  int32_t codes[kPair];
-  for (int32_t c = 0; c < span_codes; ++c) codes[c] = offset + kHeadingComponentStride * k + 1 + c;
-  EXCHANGE_RESULT_VALUES(kResultFetch, both, span_codes, codes, iresp, ibdy, it, rb.rows,
-                         rb.directory, rb.components, rb.width, rb.buffer, lpu, ierr);
-  if (ierr < 0) {
-    body_and_kind(ibdy, iresp, lpu);
-    traced_error_exit(true, "INTBUF", label, lpu, ierr);
-    return;
-  }
-  const float* g1 = both;
-  const float* g2 = both + kHeadingComponentStride;
+  float both[kMaxRows][kPair] = {};
+  exchange_result_run(kResultFetch, both[0], span_codes, offset + kHeadingComponentStride * k + 1,
+                      iresp, ibdy, it, rb.rows, rb.directory, rb.components, rb.width, rb.buffer,
+                      nrows, kPair);
+  if (!fetched()) return;
   const float h1 = heads[k - 1];
   const float span = heads[k] - h1;
-  for (int32_t c = 0; c < n; ++c) result[c] = g1[c] + (yaw - h1) * (g2[c] - g1[c]) / span;
+  for (int32_t q = 0; q < nrows; ++q) {
+    const float* g1 = both[q];
+    const float* g2 = both[q] + kHeadingComponentStride;
+    float* out = result + kMaxChannelComponents * q;
+    for (int32_t c = 0; c < n; ++c) out[c] = g1[c] + (yaw - h1) * (g2[c] - g1[c]) / span;
+  }
+}
+
+}  // namespace
+
+void INTBUF(float psi, float* result, int32_t nhead, const float* heads, int32_t iresp,
+            int32_t second_part, int32_t ibdy, int32_t it, const ResultBuffer& rb, int32_t lpu,
+            int32_t& ierr) {
+  heading_rows(psi, result, 1, nhead, heads, iresp, second_part, ibdy, it, rb, lpu, ierr);
 }
 
 void FOINT(int32_t n, double dt, double dtsub, int32_t isub, int32_t code, const float* y1,
@@ -168,17 +191,18 @@ void wave_channel_value(const ChannelSource& src, float psi, int32_t ibdy, int32
     ierr = -1;
     return;
   }
-  auto point = [&](int32_t t, float* y) {
+  // Rows t .. t + nrows - 1 of the channel, row q at y + q kMaxChannelComponents.
+  auto rows = [&](int32_t t, int32_t nrows, float* y) {
     if (src.direct == 1) {
-      fetch_channel(y, n, src.first_direct, src.iresp, ibdy, t, rb, lpu, ierr);
+      fetch_rows(y, n, src.first_direct, src.iresp, ibdy, t, nrows, rb);
     } else {
-      INTBUF(psi, y, src.heads.n, src.heads.angles, src.iresp, src.second_part, ibdy, t, rb, lpu,
-             ierr);
+      heading_rows(psi, y, nrows, src.heads.n, src.heads.angles, src.iresp, src.second_part, ibdy,
+                   t, rb, lpu, ierr);
     }
     return ierr >= 0;
   };
   if (!interpolate) {
-    point(it, value);
+    rows(it, 1, value);
     return;
   }
   int32_t a = it - 1, code = kMiddlePoint;
@@ -189,10 +213,8 @@ void wave_channel_value(const ChannelSource& src, float psi, int32_t ibdy, int32
     a = it - 2;
     code = kLastPoint;
   }
-  float y[3][kMaxChannelComponents], rate[kMaxChannelComponents];
-  for (int32_t p = 0; p < 3; ++p) {
-    if (!point(a + p, y[p])) return;
-  }
+  float y[kMaxRows][kMaxChannelComponents], rate[kMaxChannelComponents];
+  if (!rows(a, kMaxRows, y[0])) return;
   FOINT(n, dt, dtsub, isub, code, y[0], y[1], y[2], value, rate, lpu, ierr);
 }
 

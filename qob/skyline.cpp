@@ -97,6 +97,21 @@ void zero_pivot(int32_t j, int32_t lpu, int32_t& ifail, int32_t& ierr) {
   skysol_error(lpu, ierr, j, 0, 0, 0, 0, 0, 0);
 }
 
+// The pivot d of equation j from its diagonal ajj: zero, or below eps of the diagonal (the
+// stability test), stops the factorisation with the equation named.
+bool pivot_fails(int32_t j, double d, double ajj, double eps, int32_t lpu, int32_t& ifail,
+                 int32_t& ierr) {
+  if (d == 0.0) {
+    zero_pivot(j, lpu, ifail, ierr);
+    return true;
+  }
+  if (!(std::fabs(d) < eps * std::fabs(ajj))) return false;
+  ierr = kUnstablePivot;
+  ifail = j;
+  skysol_error(lpu, ierr, j, 0, 0, 0, eps, std::fabs(ajj), std::fabs(d));
+  return true;
+}
+
 // Column-by-column factorisation; element (r, j) of column j lies at a[MSKY(j) - j + r - 1].
 // A, B and MSKY are separate arrays here and in the substitutions: declared so, a store into a
 // column does not make the profile be read again for the next entry.
@@ -138,15 +153,44 @@ void factorise(double* __restrict a, const int32_t* __restrict msky, double eps,
     const double d = ajj - s;
     colj[j] = d;
     // Columns beyond NEQ1 hold the condensed matrix and are not tested.
-    if (j <= neq1) {
-      if (d == 0.0) return zero_pivot(j, lpu, ifail, ierr);
-      if (std::fabs(d) < eps * std::fabs(ajj)) {
-        ierr = kUnstablePivot;
-        ifail = j;
-        skysol_error(lpu, ierr, j, 0, 0, 0, eps, std::fabs(ajj), std::fabs(d));
-        return;
-      }
+    if (j <= neq1 && pivot_fails(j, d, ajj, eps, lpu, ifail, ierr)) return;
+  }
+}
+
+// A full profile (every column down from row 1: the small dense systems of the time step),
+// held as the packed upper triangle, column j from a[(j - 1) j / 2].
+bool full_profile(const int32_t* msky, int32_t neq) {
+  for (int32_t j = 1; j <= neq; ++j)
+    if (int64_t{msky[j - 1]} != int64_t{j} * (j + 1) / 2) return false;
+  return true;
+}
+
+// factorise for a full profile of NEQ1 = NEQ: the same operations in the same order, the columns
+// walked by pointer instead of through MSKY.
+void factorise_full(double* a, double eps, int32_t neq, int32_t lpu, int32_t& ifail,
+                    int32_t& ierr) {
+  if (a[0] == 0.0) return zero_pivot(1, lpu, ifail, ierr);
+  double* colj = a;  // colj[r] = A(r + 1, j), 0-based r
+  for (int32_t j = 2; j <= neq; ++j) {
+    colj += j - 1;
+    // Inner products with the earlier columns.
+    const double* coli = a + 1;
+    for (int32_t i = 2; i <= j - 1; coli += i, ++i)
+      colj[i - 1] -= dot_in_order(coli, colj, i - 1);
+    // Scaling by the pivots.
+    double s = 0.0;
+    const double* diag = a;
+    for (int32_t r = 0; r < j - 1; ++r) {
+      const double t = colj[r];
+      const double u = t / *diag;
+      diag += r + 2;
+      colj[r] = u;
+      s += t * u;
     }
+    const double ajj = colj[j - 1];
+    const double d = ajj - s;
+    colj[j - 1] = d;
+    if (pivot_fails(j, d, ajj, eps, lpu, ifail, ierr)) return;
   }
 }
 
@@ -202,7 +246,10 @@ void SKYSOL(double* a, double* b, const int32_t* msky, double eps, int32_t neq, 
     return profile_error(msky, 1, lpu, ifail, ierr);
   }
   if (factorises(iflag)) {
-    factorise(a, msky, eps, neq, neq1, lpu, ifail, ierr);
+    if (neq1 == neq && full_profile(msky, neq))
+      factorise_full(a, eps, neq, lpu, ifail, ierr);
+    else
+      factorise(a, msky, eps, neq, neq1, lpu, ifail, ierr);
     if (ierr != 0) return;
   }
   if (substitutes_forward(iflag)) forward(a, b, msky, neq, neq1, nrhs);

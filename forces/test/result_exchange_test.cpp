@@ -126,6 +126,62 @@ TEST(ExchangeResultValues, EveryListShapeMatchesTheFirstOfferedCode) {
   }
 }
 
+// The run form against the list form of the same consecutive codes, over requests that hold
+// them in order, out of order, twice, in part or not at all, in both directions and at rows
+// inside and outside the block, one row at a time and three in one pass.
+TEST(ExchangeResultValues, RunFormMatchesTheListOfItsCodes) {
+  testing::ScopedRuntime rt;
+  const std::vector<std::vector<int32_t>> requests = {
+      {1, 2, 3, 4, 5, 6}, {16, 11, 13, 12, 21, 15}, {5, 5, 2, 9}, {30, 31, -4}, {12}};
+  struct Run {
+    int32_t first, n;
+  };
+  const Run runs[] = {{1, 6}, {11, 6}, {11, 16}, {5, 1}, {-5, 3}, {40, 2}, {3, 0}};
+  for (const std::vector<int32_t>& req : requests) {
+    for (const Run& run : runs) {
+      for (const int32_t row : {1, 3, 0, Store::kRows + 1}) {
+        Store list, direct;
+        for (Store* s : {&list, &direct}) {
+          s->reqcodes = req;
+          s->pair(3, 2) = {static_cast<int32_t>(req.size()), 1};
+          s->buf.assign(Store::kRows * req.size(), -1.0f);
+        }
+        std::vector<int32_t> codes;
+        std::vector<float> values;
+        for (int32_t c = 0; c < run.n; ++c) {
+          codes.push_back(run.first + c);
+          values.push_back(c + 0.5f);
+        }
+        list.exchange(kResultStore, values.data(), run.n, codes.data(), 3, 2, row);
+        exchange_result_run(kResultStore, values.data(), run.n, run.first, 3, 2, row, Store::kRows,
+                            direct.reqtab.data(), direct.reqcodes.data(), Store::kKinds,
+                            direct.buf.data());
+        EXPECT_EQ(direct.buf, list.buf) << ::testing::PrintToString(req) << " " << run.first;
+        // Fetched back from a buffer of distinct cells into lists that start alike.
+        for (size_t i = 0; i < direct.buf.size(); ++i) direct.buf[i] = list.buf[i] = 7.0f + i;
+        std::vector<float> a(values.size(), -2.0f), b = a;
+        list.exchange(kResultFetch, a.data(), run.n, codes.data(), 3, 2, row);
+        exchange_result_run(kResultFetch, b.data(), run.n, run.first, 3, 2, row, Store::kRows,
+                            direct.reqtab.data(), direct.reqcodes.data(), Store::kKinds,
+                            direct.buf.data());
+        EXPECT_EQ(b, a) << ::testing::PrintToString(req) << " " << run.first << " row " << row;
+        // Three rows in one pass against three single rows; rows beyond the block move none.
+        const int32_t stride = run.n + 2;
+        std::vector<float> three(3 * size_t(stride), -3.0f), singles = three;
+        exchange_result_run(kResultFetch, three.data(), run.n, run.first, 3, 2, row, Store::kRows,
+                            direct.reqtab.data(), direct.reqcodes.data(), Store::kKinds,
+                            direct.buf.data(), 3, stride);
+        if (row >= 1 && row + 2 <= Store::kRows)
+          for (int32_t q = 0; q < 3; ++q)
+            list.exchange(kResultFetch, singles.data() + q * stride, run.n, codes.data(), 3, 2,
+                          row + q);
+        EXPECT_EQ(three, singles) << ::testing::PrintToString(req) << " " << run.first << " "
+                                  << row;
+      }
+    }
+  }
+}
+
 TEST(Calvmd, DepthFactorsClampedAndInterpolated) {
   testing::ScopedRuntime rt;
   const float z[] = {-20, -10, 0};

@@ -69,25 +69,29 @@ void ROTATE_MATRIX66_D(double* m, const double* r) {
 }
 
 void ROTATE_MATRIX66(float* m, const double* r) {
-  // Block layout: element (3 bi + i, 3 bj + j) is value i + 3 j + 9 bi + 18 bj.
-  double d[36];
-  for (int bj = 0; bj < 2; ++bj) {
-    for (int bi = 0; bi < 2; ++bi) {
-      for (int j = 0; j < 3; ++j) {
-        for (int i = 0; i < 3; ++i) {
-          d[(3 * bi + i) + 6 * (3 * bj + j)] = m[i + 3 * j + 9 * bi + 18 * bj];
-        }
-      }
+  // Block layout: element (3 bi + i, 3 bj + j) is value i + 3 j + 9 bi + 18 bj. As
+  // ROTATE_MATRIX66_D on the upper triangle, block by block without the square copy: the two
+  // diagonal blocks from their upper triangles, the coupling block (0, 1) whole, block (1, 0)
+  // its transpose.
+  constexpr int kBlocks[3][2] = {{0, 0}, {0, 1}, {1, 1}};
+  double out[3][9];
+  for (int b = 0; b < 3; ++b) {
+    const int bi = kBlocks[b][0], bj = kBlocks[b][1];
+    const float* src = m + 9 * bi + 18 * bj;
+    double blk[9];
+    for (int j = 0; j < 3; ++j) {
+      for (int i = 0; i < 3; ++i)
+        blk[i + 3 * j] = bi < bj || i <= j ? src[i + 3 * j] : src[j + 3 * i];
     }
+    congruence33(r, blk, r, out[b]);
   }
-  ROTATE_MATRIX66_D(d, r);
-  for (int bj = 0; bj < 2; ++bj) {
-    for (int bi = 0; bi < 2; ++bi) {
-      for (int j = 0; j < 3; ++j) {
-        for (int i = 0; i < 3; ++i) {
-          m[i + 3 * j + 9 * bi + 18 * bj] = static_cast<float>(d[(3 * bi + i) + 6 * (3 * bj + j)]);
-        }
-      }
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) {
+      const int upper = i <= j ? i + 3 * j : j + 3 * i;
+      m[i + 3 * j] = static_cast<float>(out[0][upper]);
+      m[i + 3 * j + 27] = static_cast<float>(out[2][upper]);
+      m[i + 3 * j + 18] = static_cast<float>(out[1][i + 3 * j]);
+      m[i + 3 * j + 9] = static_cast<float>(out[1][j + 3 * i]);
     }
   }
 }

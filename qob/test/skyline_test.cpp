@@ -1,8 +1,10 @@
 // Skyline assembly and solver against a dense reduced solve of the same constrained systems.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/testing/testing.h"
 #include "qob/solvers.h"
@@ -388,5 +390,51 @@ TEST(Skyline, AssemblyRejectsBadArguments) {
             std::string::npos);
 }
 
+
+// A full profile is factorised by its own walk: the same dense systems (random, symmetric, with
+// a dominant diagonal; then one whose pivot vanishes and one that fails the stability test)
+// solved once in full profile and once behind a decoupled first equation, whose columns start
+// below row 1 and take the general walk, give the same bits and the same statuses.
+TEST(Skyline, FullProfileAgreesBitForBitWithTheGeneralWalk) {
+  std::mt19937 g(5);
+  std::uniform_real_distribution<double> u(-1, 1);
+  const auto solve = [](std::vector<double> a, std::vector<double> b, std::vector<int32_t> msky,
+                        int32_t neq, double eps, int32_t& ifail, int32_t& ierr) {
+    SKYSOL(a.data(), b.data(), msky.data(), eps, neq, neq, 1, 0, 3, ifail, ierr);
+    return std::make_pair(a, b);
+  };
+  for (int32_t trial = 0; trial < 12; ++trial) {
+    const int32_t n = 1 + trial % 8;
+    std::vector<double> dense(size_t(n) * n);
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = 0; i <= j; ++i)
+        dense[i + n * j] = dense[j + n * i] = i == j ? 4.0 + u(g) : u(g);
+    double eps = 1e-12;
+    if (trial == 10) dense[0] = 0.0;  // pivot 1 is 0
+    if (trial == 11) eps = 1.0;  // every pivot below its diagonal fails the test
+    // Full profile: column j holds rows 1 .. j. Behind the decoupled equation 1: rows 2 .. j + 1.
+    std::vector<double> a, a1 = {2.0}, b, b1 = {3.0};
+    std::vector<int32_t> msky, msky1 = {1};
+    for (int32_t j = 0; j < n; ++j) {
+      for (int32_t i = 0; i <= j; ++i) {
+        a.push_back(dense[i + n * j]);
+        a1.push_back(dense[i + n * j]);
+      }
+      msky.push_back(static_cast<int32_t>(a.size()));
+      msky1.push_back(static_cast<int32_t>(a1.size()));
+      b.push_back(u(g));
+      b1.push_back(b.back());
+    }
+    int32_t ifail = 0, ierr = 0, ifail1 = 0, ierr1 = 0;
+    const auto [fa, fb] = solve(a, b, msky, n, eps, ifail, ierr);
+    const auto [ga, gb] = solve(a1, b1, msky1, n + 1, eps, ifail1, ierr1);
+    EXPECT_EQ(ierr, ierr1) << trial;
+    EXPECT_EQ(ifail + (ifail ? 1 : 0), ifail1) << trial;
+    EXPECT_EQ(ierr, trial == 10 ? -3 : trial == 11 ? -4 : 0) << trial;
+    if (ierr != 0) continue;
+    EXPECT_EQ(std::vector<double>(ga.begin() + 1, ga.end()), fa) << trial;
+    EXPECT_EQ(std::vector<double>(gb.begin() + 1, gb.end()), fb) << trial;
+  }
+}
 }  // namespace
 }  // namespace vork

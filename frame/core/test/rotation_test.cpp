@@ -70,35 +70,51 @@ TEST(RotateMatrix66, AgainstTheDirectCongruenceUsingTheUpperTriangleOnly) {
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(d[i + 6 * i], expect[i], 1e-14);
 }
 
+// Calls f(b, c) for every element of a 6 x 6 matrix: value b of the block layout and element c
+// of the column layout, (3 bi + i, 3 bj + j) both.
+template <class F>
+void each_block_element(F f) {
+  for (int bj = 0; bj < 2; ++bj)
+    for (int bi = 0; bi < 2; ++bi)
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+          f(i + 3 * j + 9 * bi + 18 * bj, (3 * bi + i) + 6 * (3 * bj + j));
+}
+
 TEST(RotateMatrix66, BlockLayoutAgreesWithTheColumnLayout) {
   double col[36];
   float blk[36];
   for (int j = 0; j < 6; ++j) {
     for (int i = 0; i <= j; ++i) col[i + 6 * j] = col[j + 6 * i] = 1.0 + i + 0.5 * j * j;
   }
-  for (int bj = 0; bj < 2; ++bj) {
-    for (int bi = 0; bi < 2; ++bi) {
-      for (int j = 0; j < 3; ++j) {
-        for (int i = 0; i < 3; ++i) {
-          blk[i + 3 * j + 9 * bi + 18 * bj] =
-              static_cast<float>(col[(3 * bi + i) + 6 * (3 * bj + j)]);
-        }
-      }
-    }
-  }
+  each_block_element([&](int b, int c) { blk[b] = static_cast<float>(col[c]); });
   double r[9];
   rotation(-0.7, 0.25, 2.0, r);
   ROTATE_MATRIX66_D(col, r);
   ROTATE_MATRIX66(blk, r);
-  for (int bj = 0; bj < 2; ++bj) {
-    for (int bi = 0; bi < 2; ++bi) {
-      for (int j = 0; j < 3; ++j) {
-        for (int i = 0; i < 3; ++i) {
-          EXPECT_NEAR(blk[i + 3 * j + 9 * bi + 18 * bj], col[(3 * bi + i) + 6 * (3 * bj + j)],
-                      2e-5);
-        }
-      }
-    }
+  each_block_element([&](int b, int c) { EXPECT_NEAR(blk[b], col[c], 2e-5); });
+}
+
+// The single-precision form reads only the upper triangle of the block layout and gives the
+// bits of the double form rounded: random matrices with junk in the lower triangle.
+TEST(RotateMatrix66, BlockLayoutRoundsTheDoubleFormExactly) {
+  std::mt19937 g(11);
+  std::uniform_real_distribution<float> u(-3, 3);
+  for (int trial = 0; trial < 20; ++trial) {
+    float blk[36];
+    double col[36];
+    each_block_element([&](int b, int c) {
+      const float v = c % 6 <= c / 6 ? u(g) : 1e6f + u(g);  // junk below the diagonal
+      blk[b] = v;
+      col[c] = v;
+    });
+    double r[9];
+    rotation(u(g), 0.3 * u(g), u(g), r);
+    ROTATE_MATRIX66_D(col, r);
+    ROTATE_MATRIX66(blk, r);
+    each_block_element([&](int b, int c) {
+      EXPECT_EQ(blk[b], static_cast<float>(col[c])) << trial << " " << b;
+    });
   }
 }
 
