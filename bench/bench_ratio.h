@@ -20,7 +20,7 @@
 // pair of such sides; the two runs of a pair that lasts a tenth of a second meet nearly the same
 // state of the machine, and the median of many such pairs is not moved by a pair that met a
 // change of it; sides far shorter still (the FFT's batches of transforms) are taken in turn
-// hundreds of times within a time budget of their own (interleaved_floors). What no
+// hundreds of times within a time budget of their own (interleaved_ratios). What no
 // statistic takes out is a disturbance that lasts through every run and slows one side more than
 // the other (one side bound by memory, the other by arithmetic); a side must therefore not pay
 // for the machine's state inside its timing either: buffers are made and touched, files written
@@ -229,10 +229,9 @@ inline const std::filesystem::path& scratch_dir(const char* name) {
   return dir.path;
 }
 
-// The least times of the two sides of a comparison over their interleaved runs, and the median
-// and range of the ratios (ours over theirs) of the single pairs.
-struct Floors {
-  double ours, theirs, median, lowest, highest;
+// The median and range of the ratios (ours over theirs) of the single pairs of a comparison.
+struct PairRatios {
+  double median, lowest, highest;
   int pairs;
 };
 
@@ -242,9 +241,9 @@ struct Floors {
 // until the calling thread has spent `seconds` of CPU time in them. None when a side failed in
 // any pair.
 template <class Ours, class Theirs>
-std::optional<Floors> interleaved_floors(Ours&& ours, Theirs&& theirs, int pairs = kPairs,
-                                         double seconds = 0.0) {
-  Floors f{0, 0, 0, 0, 0, 0};
+std::optional<PairRatios> interleaved_ratios(Ours&& ours, Theirs&& theirs, int pairs = kPairs,
+                                             double seconds = 0.0) {
+  PairRatios f{0, 0, 0, 0};
   std::vector<double> ratios;
   const double start = thread_cpu_seconds();
   for (int k = 0; k < pairs || thread_cpu_seconds() - start < seconds; ++k) {
@@ -257,8 +256,6 @@ std::optional<Floors> interleaved_floors(Ours&& ours, Theirs&& theirs, int pairs
       a = ours();
     }
     if (!a || !b || !(*a > 0) || !(*b > 0) || !std::isfinite(*a / *b)) return std::nullopt;
-    f.ours = k == 0 ? *a : std::min(f.ours, *a);
-    f.theirs = k == 0 ? *b : std::min(f.theirs, *b);
     ratios.push_back(*a / *b);
   }
   std::sort(ratios.begin(), ratios.end());
@@ -270,7 +267,7 @@ std::optional<Floors> interleaved_floors(Ours&& ours, Theirs&& theirs, int pairs
   return f;
 }
 
-// One comparison by interleaved runs of its two sides (interleaved_floors, kPairs pairs at least
+// One comparison by interleaved runs of its two sides (interleaved_ratios, kPairs pairs at least
 // and more until the calling thread has spent `seconds` of CPU time in them): the SPREAD line of
 // the pairs' ratios, then the RATIO line of their median (times `scale`). Returns that median,
 // none when a side failed in any pair (the line says FAILED). Sides whose work runs in other
@@ -279,7 +276,7 @@ template <class Ours, class Theirs>
 std::optional<double> interleaved_pairs(const char* what, Ours&& ours, Theirs&& theirs,
                                         double target, double scale = 1.0, int digits = 3,
                                         double seconds = kPairSeconds) {
-  const std::optional<Floors> f = interleaved_floors(ours, theirs, kPairs, seconds);
+  const std::optional<PairRatios> f = interleaved_ratios(ours, theirs, kPairs, seconds);
   if (!f) {
     print_ratio(what, std::nullopt, std::nullopt, target, digits);
     return std::nullopt;

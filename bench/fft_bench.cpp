@@ -150,7 +150,7 @@ double batch_time(Transform& t, bool op) {
   return t1 - t0;
 }
 
-// A comparison by short pairs: single batches of the two sides in turn for about kPairSeconds of
+// A comparison by short pairs: single batches of the two sides in turn for about kFftPairSeconds of
 // CPU time (20 pairs at least), each side's batch of transforms less its batch of as many
 // restores alone, taken just before it (the restores of one length cost the same on both sides
 // but not at every moment), and the ratio the median of the pairs' ratios. A pair lasts a
@@ -160,7 +160,7 @@ double batch_time(Transform& t, bool op) {
 // core, which slows wide vector code more than scalar code); of hundreds of such pairs the
 // median is not moved by the pairs that met a disturbance, while the least batch of each side
 // can come from different moments. Prints the SPREAD line (of the pairs) and the RATIO line.
-constexpr double kPairSeconds = 0.25;
+constexpr double kFftPairSeconds = 0.25;
 
 // One batch of a side's transforms, less a batch of its restores alone taken just before; a
 // difference lost in the clock's noise counts as a nanosecond (the median passes it over).
@@ -170,9 +170,9 @@ double transform_time(Transform& t) {
 }
 
 std::optional<double> pair_ratio(const char* what, Transform& ours, Transform& theirs) {
-  const auto pairs = vork::bench::interleaved_floors(
+  const auto pairs = vork::bench::interleaved_ratios(
       [&] { return std::optional<double>(transform_time(ours)); },
-      [&] { return std::optional<double>(transform_time(theirs)); }, 20, kPairSeconds);
+      [&] { return std::optional<double>(transform_time(theirs)); }, 20, kFftPairSeconds);
   if (!pairs || !ours.ok() || !theirs.ok()) {
     vork::bench::print_ratio(what, std::nullopt, std::nullopt, kTarget, 2);
     return std::nullopt;

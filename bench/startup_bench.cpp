@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,13 +48,6 @@ std::string g_failure;
 
 fs::path example(const char* name) {
   return fs::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge" / name;
-}
-
-std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 bool write_text(const fs::path& p, const std::string& text) {
@@ -151,7 +143,6 @@ int main(int argc, char** argv) {
                             .has_value()
                       : vork::bench::print_ratio("ruvota-items-1-2-cpu/10ms", 0.0, kBudgetMs, 1, 2);
   benchmark::Shutdown();
-  fs::remove_all(g_dir);
   if (!g_failure.empty()) std::printf("%s\n", g_failure.c_str());
   return ok && !rep.any_failed() ? 0 : 1;
 }

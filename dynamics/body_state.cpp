@@ -40,16 +40,6 @@ void body_velocities(const double* st, const double* sines, const double* g, dou
   ROTATE_VEC_T_D(vl, g);
 }
 
-// WRAP_ANGLE_PI_D and the magnitude of WRAP_ANGLE_PI, bit for bit, without their divisions for
-// an angle already within +-3 rad, as a step's angles nearly always are: there both reductions
-// subtract a zero, which leaves the angle and turns a -0 into +0.
-constexpr double kWithinWrap = 3.0;
-double wrapped(double x) { return std::fabs(x) <= kWithinWrap ? x + 0.0 : WRAP_ANGLE_PI_D(x); }
-float wrapped_magnitude(float x) {
-  return std::fabs(x) <= static_cast<float>(kWithinWrap) ? std::fabs(x)
-                                                         : std::fabs(WRAP_ANGLE_PI(x));
-}
-
 // The rotation of a body from its angles into g and its VELLOC, the sines taken once.
 void rotation_and_velocities(const double* st, double* g, double* vl) {
   double sines[4];
@@ -160,7 +150,7 @@ void PRESTEP_EULER_SWITCH(int32_t nbody, const double* state, const double* vell
     const double* g = gamma + kMatrixWords * b;
     double* sw = statew + kStateWords * b;
     double* gw = gammaw + kMatrixWords * b;
-    const float t = wrapped_magnitude(static_cast<float>(st[kStateAngles]));
+    const float t = std::fabs(WRAP_ANGLE_PI(static_cast<float>(st[kStateAngles])));
     if (t > kAuxiliaryPitchLow && t <= kAuxiliaryPitchHigh) {
       iauxax[b] = kAuxiliaryAxes;
       copy(st, sw, 3);
@@ -208,9 +198,9 @@ void POSTSTEP_EULER_UPDATE(int32_t nbody, int32_t lrec, const int32_t* bodies, d
       body_velocities(sw, sines, gw, vl);
       copy(sw, st, 3);
       copy(gw, g, kMatrixWords);
-      st[kStateAngles - 1] = wrapped(sw[kStateAngles - 1]);
+      st[kStateAngles - 1] = WRAP_ANGLE_PI_D(sw[kStateAngles - 1]);
       st[kStateAngles] = sw[kStateAngles];
-      st[kStateAngles + 1] = wrapped(sw[kStateAngles + 1]);
+      st[kStateAngles + 1] = WRAP_ANGLE_PI_D(sw[kStateAngles + 1]);
       copy(sw + kStateVelocity - 1, st + kStateVelocity - 1, 6);
     }
   }

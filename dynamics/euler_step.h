@@ -90,7 +90,8 @@ StaticBodyCopies& static_body_copies();
 // Everything before the solution, in this order: the stored-motion bodies, the tensioners
 // (PT_F), the articulated members placed from their masters (ARTSTR, both modules), the total
 // motion (PREMO1) and the heave compensators (HC_T), the force-module body data (both modules,
-// the static one while static_body_copies() asks for it), the coupling points that follow the federation (with IKEY(138) = 1) and the winches (RUNWI);
+// the static one while static_body_copies() asks for it), the coupling points that follow the
+// federation (with IKEY(138) = 1) and the winches (RUNWI);
 // the steps without "both modules" are dynamic only, and the coupling-point steps run when the
 // system has coupling points. Then SYMATR. ichk 1 (the diagnostic re-entry) runs SYMATR only. A
 // dynamic evaluation needs the time-domain arrays (result store 653-660, total motion 684, 714,

@@ -117,6 +117,9 @@ void ROTATE_2D(float x, float y, float& xo, float& yo, float a) {
 }
 
 float WRAP_ANGLE_PI(float x) {
+  // Within +-3 rad both reductions below subtract a zero: the angle stays, a -0 turns +0. The
+  // angles of a step nearly always lie there, and need not pay the divisions.
+  if (std::fabs(x) <= 3.0f) return x + 0.0f;
   const float r = x - std::trunc(x / kTwoPi) * kTwoPi;
   return r - std::trunc(r / kPi) * kTwoPi;
 }

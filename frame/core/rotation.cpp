@@ -182,6 +182,8 @@ float SAFE_ATAN2(float y, float x) { return (y == 0.0f && x == 0.0f) ? 0.0f : st
 double SAFE_ATAN2_D(double y, double x) { return (y == 0.0 && x == 0.0) ? 0.0 : std::atan2(y, x); }
 
 double WRAP_ANGLE_PI_D(double x) {
+  // As WRAP_ANGLE_PI: within +-3 rad the angle stays, a -0 turns +0.
+  if (std::fabs(x) <= 3.0) return x + 0.0;
   const double r = x - std::trunc(x / kTwoPiD) * kTwoPiD;
   return r - std::trunc(r / kPiD) * kTwoPiD;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -195,6 +196,37 @@ TEST(MatrixHelpers, TransposeProductAndRowScale) {
   EXPECT_EQ(C[3], 2 * 2 + 4.0f);
   MATMUL_STRIDED(A, B, C, 2, 0, 2, 3, 4, 2);
   for (float v : C) EXPECT_EQ(v, 0.0f);
+}
+
+// The reduction to -pi .. pi is the two truncated divisions, bit for bit, also where it passes
+// an angle within +-3 rad over without them: both ends of that range and the floats just
+// beyond, -0, pi, far angles, a sweep of random angles and a NaN.
+TEST(AngleHelpers, WrapGivesTheBitsOfTheTwoTruncatedDivisions) {
+  const auto reduced_d = [](double x) {
+    const double r = x - std::trunc(x / kTwoPiD) * kTwoPiD;
+    return r - std::trunc(r / kPiD) * kTwoPiD;
+  };
+  const auto reduced = [](float x) {
+    const float r = x - std::trunc(x / kTwoPi) * kTwoPi;
+    return r - std::trunc(r / kPi) * kTwoPi;
+  };
+  std::vector<double> angles = {-0.0, 0.0, 1e-300, 3.0, -3.0, std::nextafter(3.0, 4.0),
+                                -std::nextafter(3.0, 4.0), std::nextafter(3.0, 0.0), kPiD, -kPiD,
+                                3.5, -7.0, 12.5, 1e6, -1e30, std::nan("")};
+  std::mt19937 gen(3);
+  std::uniform_real_distribution<double> u(-4.0, 4.0);
+  for (int i = 0; i < 20000; ++i) angles.push_back(u(gen));
+  for (const double a : angles) {
+    const double d = WRAP_ANGLE_PI_D(a), dr = reduced_d(a);
+    EXPECT_EQ(std::memcmp(&d, &dr, sizeof d), 0) << a;
+    const float f = WRAP_ANGLE_PI(static_cast<float>(a)), fr = reduced(static_cast<float>(a));
+    EXPECT_EQ(std::memcmp(&f, &fr, sizeof f), 0) << a;
+  }
+  const float beyond = std::nextafter(3.0f, 4.0f);
+  for (const float a : {3.0f, -3.0f, beyond, -beyond}) {
+    const float f = WRAP_ANGLE_PI(a), fr = reduced(a);
+    EXPECT_EQ(std::memcmp(&f, &fr, sizeof f), 0) << a;
+  }
 }
 
 TEST(AngleHelpers, AtanWrapCrossAndConversions) {

@@ -82,9 +82,10 @@ template <int32_t N>
 // a value when the read succeeded with N finite values; nothing new without data; a failure of
 // the bridge; else the value is refused with a warning.
 template <int32_t N>
-Got judged(int32_t st, int32_t count, const double* got, const char* what, int32_t number,
-           int32_t lpu) {
-  if (st == 0 && count == N && all_finite<N>(got)) return Got::kValue;
+[[gnu::always_inline]] inline Got judged(int32_t st, int32_t count, const double* got,
+                                         const char* what, int32_t number, int32_t lpu) {
+  if (st == 0 && count == N && all_finite<N>(got)) [[likely]]
+    return Got::kValue;
   if (st == -3) return Got::kKept;
   if (st != 0) return Got::kFailed;
   return refused(what, number, lpu);
@@ -92,24 +93,13 @@ Got judged(int32_t st, int32_t count, const double* got, const char* what, int32
 
 // N values of an attribute into v. A value that does not fit the N places or is not finite is
 // refused with a warning, and v keeps its previous contents; so does an attribute without data.
-// read_into leaves the values in `got` (whose contents count only with Got::kValue), for a
-// caller that chooses between them and its own values without copying either.
-template <int32_t N>
-[[gnu::always_inline]] inline Got read_into(KavFederation& fed, int32_t object,
-                                           int32_t attribute, double* got, const char* what,
-                                           int32_t number, int32_t lpu) {
-  int32_t count = 0, st = 0;
-  fed.get_double(object, attribute, got, N, count, st);
-  if (st == 0 && count == N && all_finite<N>(got)) [[likely]]
-    return Got::kValue;
-  return judged<N>(st, count, got, what, number, lpu);
-}
-
 template <int32_t N>
 Got read_values(KavFederation& fed, int32_t object, int32_t attribute, double* v,
                 const char* what, int32_t number, int32_t lpu) {
   double got[N];
-  const Got g = read_into<N>(fed, object, attribute, got, what, number, lpu);
+  int32_t count = 0, st = 0;
+  fed.get_double(object, attribute, got, N, count, st);
+  const Got g = judged<N>(st, count, got, what, number, lpu);
   // One block copy: the values checked are still in registers.
   if (g == Got::kValue) std::memcpy(v, got, sizeof got);
   return g;
@@ -119,7 +109,7 @@ Got read_values(KavFederation& fed, int32_t object, int32_t attribute, double* v
 // k N on) and judged together: true when every read succeeded with N finite values (one test of
 // the statuses, the counts and the sum of all K N values). Otherwise false, and g says for each
 // attribute what its read gave (with the warnings of the refused ones, in the order of the
-// reads), as read_into would have.
+// reads), as read_values would have.
 template <int32_t N, int32_t K>
 [[gnu::always_inline]] inline bool read_group(KavFederation& fed, int32_t object,
                                              const int32_t (&attributes)[K], double (&got)[K * N],
