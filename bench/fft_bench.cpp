@@ -151,29 +151,36 @@ double batch_time(Transform& t, bool op) {
 }
 
 // A comparison by short pairs: single batches of the two sides in turn for about kFftPairSeconds of
-// CPU time (20 pairs at least), each side's batch of transforms less its batch of as many
-// restores alone, taken just before it (the restores of one length cost the same on both sides
-// but not at every moment), and the ratio the median of the pairs' ratios. A pair lasts a
-// millisecond or less, far less than a time slice of the scheduler and than the seconds over
-// which the speed of a shared core drifts, so that the two sides of a pair meet the same state
-// of the core and its shared parts (on a virtual machine also the other hardware thread of the
-// core, which slows wide vector code more than scalar code); of hundreds of such pairs the
-// median is not moved by the pairs that met a disturbance, while the least batch of each side
-// can come from different moments. Prints the SPREAD line (of the pairs) and the RATIO line.
+// CPU time (20 pairs at least), each side's batch of transforms less its batch of as many restores
+// alone, taken just before it (the restores of one length cost the same on both sides but not at
+// every moment), and the ratio the median of the pairs' ratios. A pair lasts a millisecond or less,
+// far less than a time slice of the scheduler and than the seconds over which the speed of a shared
+// core drifts, so that the two sides of a pair meet the same state of the core and its shared parts
+// (on a virtual machine also the other hardware thread of the core, which slows wide vector code
+// more than scalar code); of hundreds of such pairs the median is not moved by the pairs that met a
+// disturbance, while the least batch of each side can come from different moments. Prints the
+// SPREAD line (of the pairs) and the RATIO line.
 constexpr double kFftPairSeconds = 0.25;
 
 // One batch of a side's transforms, less a batch of its restores alone taken just before; a
-// difference lost in the clock's noise counts as a nanosecond (the median passes it over).
-double transform_time(Transform& t) {
+// difference lost in the clock's noise counts as a nanosecond (the median passes it over) and is
+// counted in `lost`.
+double transform_time(Transform& t, int& lost) {
   const double restores = batch_time(t, false);
-  return std::max(batch_time(t, true) - restores, 1e-9);
+  const double d = batch_time(t, true) - restores;
+  if (d > 0.0) return d;
+  ++lost;
+  return 1e-9;
 }
 
+// The comparison fails when a tenth of the pairs or more lost a side's difference: their median
+// would then say nothing of the transforms.
 std::optional<double> pair_ratio(const char* what, Transform& ours, Transform& theirs) {
+  int lost = 0;
   const auto pairs = vork::bench::interleaved_ratios(
-      [&] { return std::optional<double>(transform_time(ours)); },
-      [&] { return std::optional<double>(transform_time(theirs)); }, 20, kFftPairSeconds);
-  if (!pairs || !ours.ok() || !theirs.ok()) {
+      [&] { return std::optional<double>(transform_time(ours, lost)); },
+      [&] { return std::optional<double>(transform_time(theirs, lost)); }, 20, kFftPairSeconds);
+  if (!pairs || !ours.ok() || !theirs.ok() || 10 * lost >= pairs->pairs) {
     vork::bench::print_ratio(what, std::nullopt, std::nullopt, kTarget, 2);
     return std::nullopt;
   }
