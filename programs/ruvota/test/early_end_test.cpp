@@ -210,7 +210,7 @@ TEST(EarlyEnd, StopBeforeTheFirstStoredStepKeepsTheEarlierPair) {
     const auto r = run_program(VORK_PROGRAM, {}, "");
     ASSERT_EQ(r.status, 0) << r.output;
   }
-  const std::string tsf = read_file(dir / "tsf-TEST-A1.ffi"), pre = read_file(dir / "pre-TEST-A1.qob");
+  std::string tsf = read_file(dir / "tsf-TEST-A1.ffi"), pre = read_file(dir / "pre-TEST-A1.qob");
   ASSERT_FALSE(tsf.empty());
   const auto no_temporary = [&] {
     for (const auto& e : fs::directory_iterator(dir.path()))
@@ -236,8 +236,13 @@ TEST(EarlyEnd, StopBeforeTheFirstStoredStepKeepsTheEarlierPair) {
     p.signal(sig);
     p.finish();
     const bool kept = read_file(dir / "tsf-TEST-A1.ffi") == tsf && read_file(dir / "pre-TEST-A1.qob") == pre;
-    // A changed pair holds at least the first step: the run said it was done.
-    if (!kept) EXPECT_NE(p.output().find(status_of_step(1, n)), std::string::npos) << p.output();
+    // A changed pair holds at least the first step: the run said it was done. It is the pair
+    // the next stop must keep (a fast machine takes the first step before SIGTERM arrives).
+    if (!kept) {
+      EXPECT_NE(p.output().find(status_of_step(1, n)), std::string::npos) << p.output();
+      tsf = read_file(dir / "tsf-TEST-A1.ffi");
+      pre = read_file(dir / "pre-TEST-A1.qob");
+    }
     if (sig == SIGTERM) no_temporary();
     for (const auto& e : fs::directory_iterator(dir.path()))
       if (e.path().extension() == ".part") fs::remove(e.path());
