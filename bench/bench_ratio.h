@@ -235,16 +235,22 @@ struct PairRatios {
   int pairs;
 };
 
+// The median and range of a comparison's pair ratios (not empty; sorted in place).
+inline PairRatios summary_of(std::vector<double>& ratios) {
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t n = ratios.size();
+  return {n % 2 ? ratios[n / 2] : 0.5 * (ratios[n / 2 - 1] + ratios[n / 2]), ratios.front(),
+          ratios.back(), static_cast<int>(n)};
+}
+
 // Runs the two sides of a comparison, `ours()` and `theirs()`, in turn (every other pair in the
 // other order, so that neither side always follows the other into warmed caches or a clock the
 // other has raised), each giving its time (none when it failed): `pairs` pairs at least, and more
-// until the calling thread has spent `seconds` of CPU time in them. None when a side failed in
-// any pair.
+// until the calling thread has spent `seconds` of CPU time in them; the ratio of each pair is
+// added to `ratios`. False when a side failed in any pair.
 template <class Ours, class Theirs>
-std::optional<PairRatios> interleaved_ratios(Ours&& ours, Theirs&& theirs, int pairs = kPairs,
-                                             double seconds = 0.0) {
-  PairRatios f{0, 0, 0, 0};
-  std::vector<double> ratios;
+bool add_interleaved_ratios(std::vector<double>& ratios, Ours&& ours, Theirs&& theirs,
+                            int pairs = kPairs, double seconds = 0.0) {
   const double start = thread_cpu_seconds();
   for (int k = 0; k < pairs || thread_cpu_seconds() - start < seconds; ++k) {
     std::optional<double> a, b;
@@ -255,16 +261,21 @@ std::optional<PairRatios> interleaved_ratios(Ours&& ours, Theirs&& theirs, int p
       b = theirs();
       a = ours();
     }
-    if (!a || !b || !(*a > 0) || !(*b > 0) || !std::isfinite(*a / *b)) return std::nullopt;
+    if (!a || !b || !(*a > 0) || !(*b > 0) || !std::isfinite(*a / *b)) return false;
     ratios.push_back(*a / *b);
   }
-  std::sort(ratios.begin(), ratios.end());
-  const std::size_t n = ratios.size();
-  f.median = n % 2 ? ratios[n / 2] : 0.5 * (ratios[n / 2 - 1] + ratios[n / 2]);
-  f.lowest = ratios.front();
-  f.highest = ratios.back();
-  f.pairs = static_cast<int>(n);
-  return f;
+  return true;
+}
+
+// add_interleaved_ratios of one comparison and their median and range; none when a side failed
+// in any pair.
+template <class Ours, class Theirs>
+std::optional<PairRatios> interleaved_ratios(Ours&& ours, Theirs&& theirs, int pairs = kPairs,
+                                             double seconds = 0.0) {
+  std::vector<double> ratios;
+  if (!add_interleaved_ratios(ratios, ours, theirs, pairs, seconds) || ratios.empty())
+    return std::nullopt;
+  return summary_of(ratios);
 }
 
 // One comparison by interleaved runs of its two sides (interleaved_ratios, kPairs pairs at least

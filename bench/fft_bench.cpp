@@ -5,16 +5,18 @@
 // transform starts from the restored input, so that repeated transforms neither grow nor decay
 // the data. An iteration is a batch of transforms timed by the CPU clock of the thread, less the
 // time of as many restores alone: only the transforms count. After the table, the two sides of
-// each comparison run again, single batches of the two in turn, and the ratio is the median of
-// the ratios of those pairs (pair_ratio). Ends with one SPREAD and one RATIO line per plan,
-// kind and length, and per plan the worst ratio from 2^12 up.
+// each comparison run again, single batches of the two in turn, in rounds over all comparisons,
+// and the ratio is the median of the ratios of those pairs (add_round, report). Ends with one
+// SPREAD and one RATIO line per plan, kind and length, and per plan the worst ratio from 2^12 up.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -86,23 +88,56 @@ void timed_loop(benchmark::State& state, Buffers& b, F&& op) {
   state.SetItemsProcessed(state.iterations() * k);
 }
 
+// The wisdom of the planner as a string (empty when it has none).
+std::string wisdom_now() {
+  char* w = fftwf_export_wisdom_to_string();
+  std::string s = w ? w : "";
+  std::free(w);
+  return s;
+}
+
+// Runs `plan` with the planner's wisdom `wisdom` alone (none when empty), and gives the planner
+// its wisdom of before back.
+template <class Plan>
+void with_wisdom(const std::string& wisdom, Plan&& plan) {
+  const std::string before = wisdom_now();
+  fftwf_forget_wisdom();
+  if (!wisdom.empty()) fftwf_import_wisdom_from_string(wisdom.c_str());
+  plan();
+  fftwf_forget_wisdom();
+  if (!before.empty()) fftwf_import_wisdom_from_string(before.c_str());
+}
+
 // One transform of a kind and length in place on its buffers: FOUR2, or FFTW with a plan made by
 // `flags` (FFTW_ESTIMATE or FFTW_MEASURE; measuring overwrites the buffer, which is restored
 // after planning; the planner keeps its wisdom for the run, so a repeated plan is quick). The
-// first transform, which makes FOUR2's tables and scratch, runs before any timing.
+// estimating planner would take a measured plan from the wisdom when there is one (of this
+// problem or of its parts), so it plans without any; a measured plan made with `wisdom` given
+// plans from that wisdom alone, which repeats the plan it was made of. The first transform,
+// which makes FOUR2's tables and scratch, runs before any timing.
 class Transform {
  public:
-  Transform(Kind kind, int n, const unsigned* fftw_flags) : b(n), nn_(n) {
+  Transform(Kind kind, int n, const unsigned* fftw_flags, const std::string* wisdom = nullptr)
+      : b(n), nn_(n) {
     sign_ = (kind == Kind::C2cFwd || kind == Kind::R2c) ? -1 : 1;
     form_ = kind == Kind::R2c ? 0 : kind == Kind::C2r ? -1 : 1;
     if (fftw_flags) {
       auto* c = reinterpret_cast<fftwf_complex*>(b.data);
       const unsigned flags = *fftw_flags;
-      switch (kind) {
-        case Kind::C2cFwd: plan_ = fftwf_plan_dft_1d(n, c, c, FFTW_FORWARD, flags); break;
-        case Kind::C2cInv: plan_ = fftwf_plan_dft_1d(n, c, c, FFTW_BACKWARD, flags); break;
-        case Kind::R2c: plan_ = fftwf_plan_dft_r2c_1d(n, b.data, c, flags); break;
-        case Kind::C2r: plan_ = fftwf_plan_dft_c2r_1d(n, c, b.data, flags); break;
+      const auto plan = [&] {
+        switch (kind) {
+          case Kind::C2cFwd: plan_ = fftwf_plan_dft_1d(n, c, c, FFTW_FORWARD, flags); break;
+          case Kind::C2cInv: plan_ = fftwf_plan_dft_1d(n, c, c, FFTW_BACKWARD, flags); break;
+          case Kind::R2c: plan_ = fftwf_plan_dft_r2c_1d(n, b.data, c, flags); break;
+          case Kind::C2r: plan_ = fftwf_plan_dft_c2r_1d(n, c, b.data, flags); break;
+        }
+      };
+      if ((flags & FFTW_ESTIMATE) != 0) {
+        with_wisdom("", plan);
+      } else if (wisdom) {
+        with_wisdom(*wisdom, plan);
+      } else {
+        plan();
       }
     }
     b.restore();
@@ -150,17 +185,21 @@ double batch_time(Transform& t, bool op) {
   return t1 - t0;
 }
 
-// A comparison by short pairs: single batches of the two sides in turn for about kFftPairSeconds of
-// CPU time (20 pairs at least), each side's batch of transforms less its batch of as many restores
-// alone, taken just before it (the restores of one length cost the same on both sides but not at
-// every moment), and the ratio the median of the pairs' ratios. A pair lasts a millisecond or less,
-// far less than a time slice of the scheduler and than the seconds over which the speed of a shared
-// core drifts, so that the two sides of a pair meet the same state of the core and its shared parts
-// (on a virtual machine also the other hardware thread of the core, which slows wide vector code
-// more than scalar code); of hundreds of such pairs the median is not moved by the pairs that met a
-// disturbance, while the least batch of each side can come from different moments. Prints the
-// SPREAD line (of the pairs) and the RATIO line.
+// A comparison by short pairs: single batches of the two sides in turn, each side's batch of
+// transforms less its batch of as many restores alone, taken just before it (the restores of one
+// length cost the same on both sides but not at every moment), and the ratio the median of the
+// pairs' ratios. A pair lasts a millisecond or less, far less than a time slice of the scheduler
+// and than the seconds over which the speed of a shared core drifts, so that the two sides of a
+// pair meet the same state of the core and its shared parts (on a virtual machine also the other
+// hardware thread of the core, which slows wide vector code more than scalar code). That state
+// also moves the ratio itself, by a tenth or more: one process timing one length for seconds sees
+// it switch between levels. So the pairs of a comparison are not taken in one stretch but in
+// kFftRounds rounds over all comparisons, each round a tenth of kFftPairSeconds of CPU time (two
+// pairs at least) with transforms made afresh; the median of all its pairs then stands for the
+// whole run's states rather than those of one quarter second. Prints the SPREAD line (of the
+// pairs) and the RATIO line.
 constexpr double kFftPairSeconds = 0.25;
+constexpr int kFftRounds = 10;
 
 // One batch of a side's transforms, less a batch of its restores alone taken just before; a
 // difference lost in the clock's noise counts as a nanosecond (the median passes it over) and is
@@ -173,21 +212,101 @@ double transform_time(Transform& t, int& lost) {
   return 1e-9;
 }
 
-// The comparison fails when a tenth of the pairs or more lost a side's difference: their median
-// would then say nothing of the transforms.
-std::optional<double> pair_ratio(const char* what, Transform& ours, Transform& theirs) {
+// The sides of the comparison: ours, then FFTW with each plan.
+struct Side {
+  const char* name;
+  unsigned fftw_flags;  // unused for ours
+};
+constexpr Side kOurs{"four2", 0};
+constexpr Side kFftw[] = {{"fftw", FFTW_ESTIMATE}, {"fftw-measure", FFTW_MEASURE}};
+
+// A comparison of FOUR2 with one plan of FFTW, of one kind and length, and its pairs so far.
+struct Comparison {
+  const Side* fftw;
+  Kind kind;
+  int log;
+  bool ran;  // both sides ran in the table
+  std::string wisdom;  // of FFTW's measured plan: the fastest of kMeasuredPlans plannings
+  std::vector<double> ratios;
   int lost = 0;
-  const auto pairs = vork::bench::interleaved_ratios(
-      [&] { return std::optional<double>(transform_time(ours, lost)); },
-      [&] { return std::optional<double>(transform_time(theirs, lost)); }, 20, kFftPairSeconds);
-  if (!pairs || !ours.ok() || !theirs.ok() || 10 * lost >= pairs->pairs) {
+  bool failed = false;
+};
+
+// FFTW_MEASURE chooses its plan by timing candidates once; on a shared machine those timings
+// choose differently from run to run, among plans whose speeds differ by a quarter. So the
+// measured plans of all comparisons are made kMeasuredPlans times: by the table's run, and in
+// passes from no wisdom and from the shortest length up as a run of a user plans them (a pass
+// takes about half a minute); per comparison the plans of the passes then run single batches in
+// turn, and the pass whose plan has the least median batch gives the comparison's wisdom: the
+// measured plan stands for the best the planner finds here, whatever its timings of one pass met.
+constexpr int kMeasuredPlans = 3;
+constexpr int kPlanBatches = 15;
+
+bool measured(const Comparison& c) {
+  return c.ran && (c.fftw->fftw_flags & FFTW_ESTIMATE) == 0;
+}
+
+// The wisdom of each pass of measured plans, the table's first.
+std::vector<std::string> measured_passes(const std::vector<Comparison>& comparisons) {
+  std::vector<std::string> passes{wisdom_now()};
+  for (int j = 1; j < kMeasuredPlans; ++j) {
+    with_wisdom("", [&] {
+      for (const Comparison& c : comparisons)
+        if (measured(c)) Transform plan(c.kind, 1 << c.log, &c.fftw->fftw_flags);
+      passes.push_back(wisdom_now());
+    });
+  }
+  return passes;
+}
+
+// The wisdom of the pass whose plan of the comparison is fastest.
+std::string fastest_measured_plan(const Comparison& c, const std::vector<std::string>& passes) {
+  int lost = 0;  // a batch lost in the clock's noise counts as fast: the median passes it over
+  std::vector<std::unique_ptr<Transform>> plans;
+  for (const std::string& w : passes)
+    plans.push_back(std::make_unique<Transform>(c.kind, 1 << c.log, &c.fftw->fftw_flags, &w));
+  std::vector<std::vector<double>> times(plans.size());
+  for (int r = 0; r < kPlanBatches; ++r)
+    for (std::size_t j = 0; j < plans.size(); ++j)
+      times[j].push_back(transform_time(*plans[j], lost));
+  std::size_t best = 0;
+  double least = 0.0;
+  for (std::size_t j = 0; j < plans.size(); ++j) {
+    const double m = vork::bench::summary_of(times[j]).median;
+    if (j == 0 || m < least) {
+      best = j;
+      least = m;
+    }
+  }
+  return passes[best];
+}
+
+// One round of a comparison's pairs, with both sides made afresh.
+void add_round(Comparison& c) {
+  Transform ours(c.kind, 1 << c.log, nullptr),
+      theirs(c.kind, 1 << c.log, &c.fftw->fftw_flags, &c.wisdom);
+  c.failed = !ours.ok() || !theirs.ok() ||
+             !vork::bench::add_interleaved_ratios(
+                 c.ratios, [&] { return std::optional<double>(transform_time(ours, c.lost)); },
+                 [&] { return std::optional<double>(transform_time(theirs, c.lost)); }, 2,
+                 kFftPairSeconds / kFftRounds) ||
+             !ours.ok() || !theirs.ok();
+}
+
+// The comparison's SPREAD and RATIO lines; its ratio, none when it failed: a side did not run
+// or failed, or a tenth of the pairs or more lost a side's difference (their median would then
+// say nothing of the transforms).
+std::optional<double> report(const char* what, Comparison& c) {
+  if (!c.ran || c.failed || c.ratios.empty() ||
+      10 * c.lost >= static_cast<int>(c.ratios.size())) {
     vork::bench::print_ratio(what, std::nullopt, std::nullopt, kTarget, 2);
     return std::nullopt;
   }
-  std::printf("SPREAD %s %.3f .. %.3f over %d interleaved pairs\n", what, pairs->lowest,
-              pairs->highest, pairs->pairs);
-  vork::bench::print_ratio(what, pairs->median, 1.0, kTarget, 2);
-  return pairs->median;
+  const vork::bench::PairRatios pairs = vork::bench::summary_of(c.ratios);
+  std::printf("SPREAD %s %.3f .. %.3f over %d interleaved pairs\n", what, pairs.lowest,
+              pairs.highest, pairs.pairs);
+  vork::bench::print_ratio(what, pairs.median, 1.0, kTarget, 2);
+  return pairs.median;
 }
 
 // "four2/c2c-fwd", or with a length the key of the collected times ("four2/c2c-fwd/1024").
@@ -203,14 +322,6 @@ std::string name(const char* side, Kind k, int n = 0) {
   return buf;
 }
 
-// The sides of the comparison: ours, then FFTW with each plan.
-struct Side {
-  const char* name;
-  unsigned fftw_flags;  // unused for ours
-};
-constexpr Side kOurs{"four2", 0};
-constexpr Side kFftw[] = {{"fftw", FFTW_ESTIMATE}, {"fftw-measure", FFTW_MEASURE}};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,8 +330,9 @@ int main(int argc, char** argv) {
       b->RangeMultiplier(2)->Range(1 << kMinLog, 1 << kMaxLog)->UseManualTime();
       b->Unit(benchmark::kMicrosecond)->MinTime(0.05)->MinWarmUpTime(0.02);
     };
-    config(benchmark::RegisterBenchmark(name(kOurs.name, k).c_str(),
-                                        [k](benchmark::State& s) { bench_transform(s, k, nullptr); }));
+    config(benchmark::RegisterBenchmark(
+        name(kOurs.name, k).c_str(),
+        [k](benchmark::State& s) { bench_transform(s, k, nullptr); }));
     for (const Side& f : kFftw)
       config(benchmark::RegisterBenchmark(
           name(f.name, k).c_str(),
@@ -231,28 +343,35 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   bool ok = !reporter.any_failed();
+  std::vector<Comparison> comparisons;
+  for (const Side& f : kFftw)
+    for (Kind k : kKinds)
+      for (int l = kMinLog; l <= kMaxLog; ++l)
+        comparisons.push_back({&f, k, l,
+                               reporter.time(name(kOurs.name, k, 1 << l)) &&
+                                   reporter.time(name(f.name, k, 1 << l)),
+                               {},
+                               {}});
+  const std::vector<std::string> passes = measured_passes(comparisons);
+  for (Comparison& c : comparisons)
+    if (measured(c)) c.wisdom = fastest_measured_plan(c, passes);
+  for (int round = 0; round < kFftRounds; ++round)
+    for (Comparison& c : comparisons)
+      if (c.ran && !c.failed) add_round(c);
   for (const Side& f : kFftw) {
     double worst = 0.0;
     bool complete = true;
-    for (Kind k : kKinds) {
-      for (int l = kMinLog; l <= kMaxLog; ++l) {
-        const std::string ours = name(kOurs.name, k, 1 << l), theirs = name(f.name, k, 1 << l);
-        char what[64];
-        std::snprintf(what, sizeof what, "four2/%s-%s-%d", f.name, kind_name(k), 1 << l);
-        // A side filtered out of the first run has no time: the line says FAILED.
-        std::optional<double> ratio;
-        if (reporter.time(ours) && reporter.time(theirs)) {
-          Transform a(k, 1 << l, nullptr), b(k, 1 << l, &f.fftw_flags);
-          ratio = pair_ratio(what, a, b);
-        }
-        if (!ratio) {
-          if (!reporter.time(ours) || !reporter.time(theirs))
-            vork::bench::print_ratio(what, std::nullopt, std::nullopt, kTarget, 2);
-          complete = false;
-          continue;
-        }
-        if (l >= kWorstFromLog) worst = std::max(worst, *ratio);
+    for (Comparison& c : comparisons) {
+      if (c.fftw != &f) continue;
+      char what[64];
+      std::snprintf(what, sizeof what, "four2/%s-%s-%d", f.name, kind_name(c.kind), 1 << c.log);
+      // A side filtered out of the first run has no time: the line says FAILED.
+      const std::optional<double> ratio = report(what, c);
+      if (!ratio) {
+        complete = false;
+        continue;
       }
+      if (c.log >= kWorstFromLog) worst = std::max(worst, *ratio);
     }
     char what[64];
     std::snprintf(what, sizeof what, "four2/%s-worst", f.name);
