@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "frame/core/geometry.h"
 #include "windturbine/aero_errors.h"
@@ -81,50 +82,98 @@ void prepare_coefficients(BemVariables& b, int32_t e, double re, int32_t& ierr) 
   b.lift_slopes[2 * e + 1] = sl;
 }
 
+// The azimuth of an element at position p, with its sine and cosine, kept in c (5 values, see
+// BemVariables::azimuth_trig) and taken again only when the bits of p's x and y changed.
+inline void element_azimuth(const double* p, double* c) {
+  if (std::memcmp(c, p, 2 * sizeof(double)) == 0) return;
+  c[0] = p[0];
+  c[1] = p[1];
+  c[2] = std::atan2(p[1], p[0]);
+  c[3] = std::sin(c[2]);
+  c[4] = std::cos(c[2]);
+}
+
 // The inflow of every element, its relative velocity and the coefficients where Re moved.
+// The work-space vectors are read through local pointers and every input of an element is read
+// before its first store, so that the loop keeps them in registers (the build lets any store
+// alias any double).
 void inflow(BemVariables& b, double omega, int32_t& ierr) {
-  for (int32_t e = 0; e < b.NumElements; ++e) {
-    const double* p = &b.element_position[3 * e];
-    const double psi = std::atan2(p[1], p[0]);
-    b.azimuth[e] = psi;
-    const double r = b.ElementRadius[e];
-    double* vrot = &b.rotation_velocity[3 * e];
-    vrot[0] = -omega * r * std::sin(psi);
-    vrot[1] = omega * r * std::cos(psi);
-    vrot[2] = 0.0;
-    const double* w = &b.element_wind[3 * e];
-    const double* vs = &b.element_velocity[3 * e];
-    const double* v = &b.induced[3 * e];
-    double* vin = &b.inflow[3 * e];
-    double* vrel = &b.relative_velocity[3 * e];
+  const int32_t ne = b.NumElements;
+  const double rho = b.AirDensity, mu = b.AirViscosity;
+  const bool start = b.StallStartFlag;
+  const double* position = b.element_position.data();
+  const double* radius = b.ElementRadius.data();
+  const double* chord = b.ElementChord.data();
+  const double* wind = b.element_wind.data();
+  const double* velocity = b.element_velocity.data();
+  const double* induced = b.induced.data();
+  const double* orientation = b.orientation.data();
+  double* trig = b.azimuth_trig.data();
+  double* azimuth = b.azimuth.data();
+  double* rotation = b.rotation_velocity.data();
+  double* inflow = b.inflow.data();
+  double* relative = b.relative_velocity.data();
+  double* speed = b.relative_speed.data();
+  double* re_last = b.re_last.data();
+  double* frame_induced = b.element_frame_induced.data();
+  double* frame_inflow = b.element_frame_inflow.data();
+  double* frame_rotation = b.element_frame_rotation.data();
+  for (int32_t e = 0; e < ne; ++e) {
+    double* c = trig + 5 * e;
+    element_azimuth(position + 3 * e, c);
+    const double sin_psi = c[3], cos_psi = c[4];
+    azimuth[e] = c[2];
+    const double r = radius[e];
+    const double vrot[3] = {-omega * r * sin_psi, omega * r * cos_psi, 0.0};
+    const double* w = wind + 3 * e;
+    const double* vs = velocity + 3 * e;
+    const double v[3] = {induced[3 * e], induced[3 * e + 1], induced[3 * e + 2]};
+    double vin[3], vrel[3];
     for (int32_t i = 0; i < 3; ++i) {
       vin[i] = w[i] - vs[i] + vrot[i];
       vrel[i] = w[i] + v[i] - vs[i];
     }
-    const double re = b.AirDensity * b.ElementChord[e] * norm3(vrel) / b.AirViscosity;
-    if (b.StallStartFlag || std::fabs(re - b.re_last[e]) > 0.1 * b.re_last[e]) {
+    double m[9];
+    std::copy(orientation + 9 * e, orientation + 9 * e + 9, m);
+    const double vmag = norm3(vrel);
+    std::copy(vrot, vrot + 3, rotation + 3 * e);
+    std::copy(vin, vin + 3, inflow + 3 * e);
+    std::copy(vrel, vrel + 3, relative + 3 * e);
+    speed[e] = vmag;
+    const double re = rho * chord[e] * vmag / mu;
+    if (start || std::fabs(re - re_last[e]) > 0.1 * re_last[e]) {
       prepare_coefficients(b, e, re, ierr);
-      b.re_last[e] = re;
+      re_last[e] = re;
     }
-    const double* m = &b.orientation[9 * e];
-    MATVEC3(m, v, &b.element_frame_induced[3 * e]);
-    MATVEC3(m, vin, &b.element_frame_inflow[3 * e]);
-    MATVEC3(m, vrot, &b.element_frame_rotation[3 * e]);
+    MATVEC3(m, v, frame_induced + 3 * e);
+    MATVEC3(m, vin, frame_inflow + 3 * e);
+    MATVEC3(m, vrot, frame_rotation + 3 * e);
   }
 }
 
 // Angle of attack and section loads per unit length of every element.
 void steady_loads(BemVariables& b, int32_t& ierr) {
-  for (int32_t e = 0; e < b.NumElements; ++e) {
+  const int32_t ne = b.NumElements;
+  const double rho = b.AirDensity, mu = b.AirViscosity;
+  const double* chord = b.ElementChord.data();
+  const double* frame_inflow = b.element_frame_inflow.data();
+  const double* frame_induced = b.element_frame_induced.data();
+  const double* frame_rotation = b.element_frame_rotation.data();
+  const double* sep_limits = b.sep_limits.data();
+  double* aoa = b.aoa.data();
+  double* lift = b.lift.data();
+  double* drag = b.drag.data();
+  double* moment = b.moment.data();
+  for (int32_t e = 0; e < ne; ++e) {
     double v[3];
     for (int32_t i = 0; i < 3; ++i)
-      v[i] = b.element_frame_inflow[3 * e + i] + b.element_frame_induced[3 * e + i] -
-             b.element_frame_rotation[3 * e + i];
+      v[i] = frame_inflow[3 * e + i] + frame_induced[3 * e + i] - frame_rotation[3 * e + i];
     const double v12 = std::sqrt(v[0] * v[0] + v[1] * v[1]);
     if (v12 > 0.1 && std::fabs(v[2]) / v12 > 0.1) AERO_ERROR_COUNT(kAeroSpanwiseVelocity);
     const double alpha =
-        v12 >= 0.1 ? std::atan2(v[1], v[0]) * kDegreesPerRadianD : b.sep_limits[2 * e] + 1.0;
-    const double re = b.AirDensity * b.ElementChord[e] * v12 / b.AirViscosity;
+        v12 >= 0.1 ? std::atan2(v[1], v[0]) * kDegreesPerRadianD : sep_limits[2 * e] + 1.0;
+    const double c = chord[e];
+    const double re = rho * c * v12 / mu;
     double cl = 0, cd = 0, cm = 0;
     int32_t st = 0;
     FOIL_COEFF_LOOKUP(re, alpha, b.foil, e + 1, cl, cd, cm, st);
@@ -133,26 +182,30 @@ void steady_loads(BemVariables& b, int32_t& ierr) {
       ierr = st;
       return;
     }
-    const double q = 0.5 * b.AirDensity * v12 * v12 * b.ElementChord[e];
-    b.aoa[e] = alpha;
-    b.lift[e] = q * cl;
-    b.drag[e] = q * cd;
-    b.moment[e] = q * b.ElementChord[e] * cm;
+    const double q = 0.5 * rho * v12 * v12 * c;
+    aoa[e] = alpha;
+    lift[e] = q * cl;
+    drag[e] = q * cd;
+    moment[e] = q * c * cm;
   }
 }
 
 // Mean inflow, skew and loss factor of every annulus.
 void annulus_losses(BemVariables& b, double omega) {
   const int32_t nb = b.NumBlades, n = b.NumElemPerBlade;
+  const double* inflow = b.inflow.data();
+  const double* induced = b.induced.data();
+  const double* aoa = b.aoa.data();
+  const double* sep_limits = b.sep_limits.data();
   for (int32_t j = 0; j < n; ++j) {
     double u[3] = {}, v_mean = 0, e_mean = 0, sep = 0, running = 0;
     for (int32_t k = 0; k < nb; ++k) {
       const int32_t e = k * n + j;
-      for (int32_t i = 0; i < 3; ++i) u[i] += b.inflow[3 * e + i] / nb;
-      v_mean += b.induced[3 * e + 2] / nb;
-      e_mean += std::fabs(b.aoa[e]) / nb;
-      running += std::fabs(b.aoa[e]);
-      sep += (running == 0.0 ? std::fabs(b.sep_limits[2 * e + 1]) : std::fabs(b.sep_limits[2 * e])) /
+      for (int32_t i = 0; i < 3; ++i) u[i] += inflow[3 * e + i] / nb;
+      v_mean += induced[3 * e + 2] / nb;
+      e_mean += std::fabs(aoa[e]) / nb;
+      running += std::fabs(aoa[e]);
+      sep += (running == 0.0 ? std::fabs(sep_limits[2 * e + 1]) : std::fabs(sep_limits[2 * e])) /
              nb;
     }
     const double umag = norm3(u);
@@ -174,15 +227,26 @@ void annulus_losses(BemVariables& b, double omega) {
 
 // The Oye dynamic-stall correction of the lift.
 void dynamic_stall(BemVariables& b, double dt) {
-  for (int32_t e = 0; e < b.NumElements; ++e) {
-    const double c = b.ElementChord[e];
-    const double vp = std::max(norm3(&b.relative_velocity[3 * e]), 0.1);
+  const int32_t ne = b.NumElements;
+  const double rho = b.AirDensity;
+  const bool start = b.StallStartFlag;
+  const double* chord = b.ElementChord.data();
+  const double* speed = b.relative_speed.data();
+  const double* aoa = b.aoa.data();
+  const double* zero_lift = b.zero_lift.data();
+  const double* sep_limits = b.sep_limits.data();
+  const double* lift_slopes = b.lift_slopes.data();
+  double* lift = b.lift.data();
+  double* stall = b.stall_state.data();
+  for (int32_t e = 0; e < ne; ++e) {
+    const double c = chord[e];
+    const double vp = std::max(speed[e], 0.1);
     const double tau = 3.7 * c / vp;
-    const double q = 0.5 * b.AirDensity * c * vp * vp;
-    const double cl_st = b.lift[e] / q;
-    const double alpha = b.aoa[e], a0 = b.zero_lift[e];
-    const double au = b.sep_limits[2 * e], al = b.sep_limits[2 * e + 1];
-    const double slope = alpha >= a0 ? b.lift_slopes[2 * e] : b.lift_slopes[2 * e + 1];
+    const double q = 0.5 * rho * c * vp * vp;
+    const double cl_st = lift[e] / q;
+    const double alpha = aoa[e], a0 = zero_lift[e];
+    const double au = sep_limits[2 * e], al = sep_limits[2 * e + 1];
+    const double slope = alpha >= a0 ? lift_slopes[2 * e] : lift_slopes[2 * e + 1];
     double s_st = 0.0;
     if (alpha > au) {
       s_st = 1.0;
@@ -195,34 +259,41 @@ void dynamic_stall(BemVariables& b, double dt) {
       const double f = 2.0 * std::sqrt(ratio) - 1.0;
       s_st = (cl_st >= 0.0 ? 1.0 : -1.0) * (1.0 - f * f);
     }
-    double& s = b.stall_state[e];
-    if (b.StallStartFlag) s = s_st;
+    double s = start ? s_st : stall[e];
     s = 10.0 * tau <= dt ? s_st : s_st + (s - s_st) * std::exp(-dt / tau);
+    stall[e] = s;
     const double g = 1.0 + std::sqrt(std::max(0.0, 1.0 - std::fabs(s)));
     const double cl_dyn =
         al <= alpha && alpha <= au ? 0.25 * slope * (alpha - a0) * g * g : g * g * cl_st;
-    b.lift[e] = cl_dyn * q;
+    lift[e] = cl_dyn * q;
   }
 }
 
 // Element forces and their sum at the hub.
 void hub_loads(BemVariables& b) {
+  const int32_t ne = b.NumElements;
+  const double* aoa = b.aoa.data();
+  const double* lift = b.lift.data();
+  const double* drag = b.drag.data();
+  const double* length = b.ElementLength.data();
+  const double* orientation_t = b.orientation_t.data();
+  const double* position = b.element_position.data();
+  double* loads = b.element_loads.data();
   double h[6] = {};
-  for (int32_t e = 0; e < b.NumElements; ++e) {
-    const double a = b.aoa[e] / kDegreesPerRadianD, l = b.lift[e], d = b.drag[e],
-                 w = b.ElementLength[e];
+  for (int32_t e = 0; e < ne; ++e) {
+    const double a = aoa[e] / kDegreesPerRadianD, l = lift[e], d = drag[e], w = length[e];
     const double fe[3] = {(-l * std::sin(a) + d * std::cos(a)) * w,
                           (l * std::cos(a) + d * std::sin(a)) * w, 0.0};
     double f[3];
-    MATVEC3(&b.orientation_t[9 * e], fe, f);
+    MATVEC3(orientation_t + 9 * e, fe, f);
     double m[3];
-    CROSS3(&b.element_position[3 * e], f, m);
+    CROSS3(position + 3 * e, f, m);
     for (int32_t i = 0; i < 3; ++i) {
       h[i] += f[i];
       h[3 + i] += m[i];
-      b.element_loads[6 * e + i] = f[i];
-      b.element_loads[6 * e + 3 + i] = 0.0;
     }
+    std::copy(f, f + 3, loads + 6 * e);
+    std::fill(loads + 6 * e + 3, loads + 6 * e + 6, 0.0);
   }
   std::copy(h, h + 6, b.RotorLoad.begin());
   b.StallStartFlag = false;
@@ -234,17 +305,21 @@ double line_induction(double ct, double f) {
 }
 
 // Quasi-static induced velocities from the momentum balance of every annulus.
+// The sines and cosines of the azimuths are those the inflow step took (azimuth_trig).
 void momentum_balance(BemVariables& b) {
   const int32_t nb = b.NumBlades, n = b.NumElemPerBlade;
   const double rho = b.AirDensity;
+  const double* loads = b.element_loads.data();
+  const double* trig = b.azimuth_trig.data();
+  double* quasi_static = b.quasi_static.data();
   for (int32_t j = 0; j < n; ++j) {
     double t = 0, ft = 0;
     for (int32_t k = 0; k < nb; ++k) {
       const int32_t e = k * n + j;
-      const double* f = &b.element_loads[6 * e];
-      const double psi = b.azimuth[e];
+      const double* f = loads + 6 * e;
+      const double* c = trig + 5 * e;
       t += f[2];
-      ft += std::cos(psi) * f[1] - std::sin(psi) * f[0];
+      ft += c[4] * f[1] - c[3] * f[0];
     }
     const double f = b.station_loss[j], area = b.AnnulusArea[j];
     const double* u = &b.station_inflow[3 * j];
@@ -272,10 +347,10 @@ void momentum_balance(BemVariables& b) {
     b.station_vt[j] = vt;
     for (int32_t k = 0; k < nb; ++k) {
       const int32_t e = k * n + j;
-      const double psi = b.azimuth[e];
-      double* q = &b.quasi_static[3 * e];
-      q[0] = -std::sin(psi) * vt;
-      q[1] = std::cos(psi) * vt;
+      const double* c = trig + 5 * e;
+      double* q = quasi_static + 3 * e;
+      q[0] = -c[3] * vt;
+      q[1] = c[4] * vt;
       q[2] = va;
     }
   }
@@ -283,15 +358,16 @@ void momentum_balance(BemVariables& b) {
 
 double at_least(double v, double m) { return std::fabs(v) < m ? (v < 0.0 ? -m : m) : v; }
 
-// One component of the Oye filter: s = (previous quasi-static, intermediate, filtered).
-double oye_filter(double* s, double w_qs, double dt, double tau1, double tau2) {
+// One component of the Oye filter: s = (previous quasi-static, intermediate, filtered); decay1
+// and decay2 are exp(-dt / tau1) and exp(-dt / tau2), the same for both components.
+double oye_filter(double* s, double w_qs, double dt, double tau1, double decay1, double decay2) {
   if (!(dt > 0.0)) {
     s[0] = s[1] = s[2] = w_qs;
     return w_qs;
   }
   const double h = w_qs + 0.6 * tau1 * (w_qs - s[0]) / dt;
-  s[1] = h + (s[1] - h) * std::exp(-dt / tau1);
-  s[2] = s[1] + (s[2] - s[1]) * std::exp(-dt / tau2);
+  s[1] = h + (s[1] - h) * decay1;
+  s[2] = s[1] + (s[2] - s[1]) * decay2;
   s[0] = w_qs;
   return s[2];
 }
@@ -300,15 +376,19 @@ double oye_filter(double* s, double w_qs, double dt, double tau1, double tau2) {
 void dynamic_inflow(BemVariables& b, double dt) {
   const int32_t nb = b.NumBlades, n = b.NumElemPerBlade;
   const double R = b.TipRadius;
+  const double* quasi_static = b.quasi_static.data();
+  const double* trig = b.azimuth_trig.data();
+  const double* inflow = b.inflow.data();
+  double* induced = b.induced.data();
   for (int32_t j = 0; j < n; ++j) {
     double wa = 0, wt = 0, u0 = 0;
     for (int32_t k = 0; k < nb; ++k) {
       const int32_t e = k * n + j;
-      const double* q = &b.quasi_static[3 * e];
-      const double psi = b.azimuth[e];
+      const double* q = quasi_static + 3 * e;
+      const double* c = trig + 5 * e;
       wa += q[2] / nb;
-      wt += (std::cos(psi) * q[1] - std::sin(psi) * q[0]) / nb;
-      u0 += norm3(&b.inflow[3 * e]) / nb;
+      wt += (c[4] * q[1] - c[3] * q[0]) / nb;
+      u0 += norm3(inflow + 3 * e) / nb;
     }
     wa = at_least(wa, 0.01);
     wt = at_least(wt, 0.01);
@@ -322,12 +402,15 @@ void dynamic_inflow(BemVariables& b, double dt) {
     const double tau1 = 1.1 / (1.0 - 1.3 * a) * R / u0;
     const double rr = b.ElementRadius[j] / R;
     const double tau2 = (0.39 - 0.26 * rr * rr) * tau1;
-    const double ra = oye_filter(s, wa, dt, tau1, tau2) / wa;
-    const double rt = oye_filter(s + 3, wt, dt, tau1, tau2) / wt;
+    const bool filtered = dt > 0.0;
+    const double decay1 = filtered ? std::exp(-dt / tau1) : 0.0;
+    const double decay2 = filtered ? std::exp(-dt / tau2) : 0.0;
+    const double ra = oye_filter(s, wa, dt, tau1, decay1, decay2) / wa;
+    const double rt = oye_filter(s + 3, wt, dt, tau1, decay1, decay2) / wt;
     for (int32_t k = 0; k < nb; ++k) {
       const int32_t e = k * n + j;
-      const double* q = &b.quasi_static[3 * e];
-      double* v = &b.induced[3 * e];
+      const double* q = quasi_static + 3 * e;
+      double* v = induced + 3 * e;
       v[0] = rt * q[0];
       v[1] = rt * q[1];
       v[2] = ra * q[2];
@@ -369,9 +452,17 @@ void wake(BemVariables& b) {
   b.wake_skew = chi;
   b.wake_azimuth = psi_w;
   const double t = std::tan(0.5 * chi);
+  // psi - 0 is psi but for the sign of a zero, which the cosine does not see: a wake azimuth of
+  // zero takes the cosine the inflow step took.
+  const bool straight = psi_w == 0.0;
+  const double* radius = b.ElementRadius.data();
+  const double* azimuth = b.azimuth.data();
+  const double* trig = b.azimuth_trig.data();
+  double* induced = b.induced.data();
   for (int32_t e = 0; e < ne; ++e) {
-    const double factor = 1.0 + b.ElementRadius[e] / R * t * std::cos(b.azimuth[e] - psi_w);
-    for (int32_t i = 0; i < 3; ++i) b.induced[3 * e + i] *= factor;
+    const double c = straight ? trig[5 * e + 4] : std::cos(azimuth[e] - psi_w);
+    const double factor = 1.0 + radius[e] / R * t * c;
+    for (int32_t i = 0; i < 3; ++i) induced[3 * e + i] *= factor;
   }
 }
 

@@ -2,6 +2,7 @@
 #include "windturbine/bem_store.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -141,6 +142,9 @@ void BEMBEMVariables_INIT(int32_t elements, int32_t stations, int32_t max_re, in
       make(*v, 3 * ne);
       ++label;
     }
+    make(b.azimuth_trig, 5 * ne, std::numeric_limits<double>::quiet_NaN());
+    ++label;
+    make(b.relative_speed, ne);
   } catch (const std::bad_alloc&) {
     allocation_failed(lpu, label, "BEMBEMVariables_INIT");
     ierr = -1;

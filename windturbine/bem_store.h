@@ -92,6 +92,12 @@ struct BemVariables {
       station_mean_aoa;               // stations
   std::vector<double> station_mean_sep;  // stations
   std::vector<double> azimuth;        // elements [rad]
+  // Per element the position (x, y) its azimuth was last taken from, that azimuth [rad] and its
+  // sine and cosine: the element positions stay where the load step put them from one
+  // evaluation to the next, so the three are computed again only when the position's bits
+  // changed. All start as NaN.
+  std::vector<double> azimuth_trig;   // 5 x elements: x, y, azimuth, sin, cos
+  std::vector<double> relative_speed;  // elements, |V| of relative_velocity
   std::vector<double> lift, drag, moment, aoa;  // elements; per unit length, aoa [deg]
   std::vector<double> station_inflow;   // 3 x stations, mean inflow of the annulus
   std::vector<double> inflow;           // 3 x elements, inflow without induction

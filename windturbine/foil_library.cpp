@@ -461,22 +461,30 @@ void FOIL_COEFF_LOOKUP(double re, double alpha, const FoilLibrary& lib, int32_t 
     status = st;
     return;
   }
-  // Interpolation in Re between the two tables (none for one table), then in alpha.
-  auto in_re = [&](const std::vector<double>& col, int64_t p, int64_t q) {
-    if (lo == hi) return col[p];
-    double y = 0;
-    LINEAR_INTERP(tre[lo - 1], col[p], tre[hi - 1], col[q], re, y);
-    return y;
-  };
+  // Interpolation in Re between the two tables (none for one table), then in alpha; each the
+  // LINEAR_INTERP of its values, with the fraction it shares among them taken once.
+  const double* aoa = lib.TableAoa.data();
+  const double* tcl = lib.TableCl.data();
+  const double* tcd = lib.TableCd.data();
+  const double* tcm = lib.TableCm.data();
   const int64_t pa = plo + i - 1, qa = phi + j - 1, pb = plo + i, qb = phi + j;
-  const double aa = in_re(lib.TableAoa, pa, qa), ab = in_re(lib.TableAoa, pb, qb);
-  double v = 0;
-  LINEAR_INTERP(aa, in_re(lib.TableCl, pa, qa), ab, in_re(lib.TableCl, pb, qb), alpha, v);
-  cl = v;
-  LINEAR_INTERP(aa, in_re(lib.TableCd, pa, qa), ab, in_re(lib.TableCd, pb, qb), alpha, v);
-  cd = v;
-  LINEAR_INTERP(aa, in_re(lib.TableCm, pa, qa), ab, in_re(lib.TableCm, pb, qb), alpha, v);
-  cm = v;
+  double aa = aoa[pa], ab = aoa[pb], la = tcl[pa], lb = tcl[pb], da = tcd[pa], db = tcd[pb],
+         ma = tcm[pa], mb = tcm[pb];
+  if (lo != hi) {
+    const double x1 = tre[lo - 1], w = (re - x1) / (tre[hi - 1] - x1);
+    aa += w * (aoa[qa] - aa);
+    ab += w * (aoa[qb] - ab);
+    la += w * (tcl[qa] - la);
+    lb += w * (tcl[qb] - lb);
+    da += w * (tcd[qa] - da);
+    db += w * (tcd[qb] - db);
+    ma += w * (tcm[qa] - ma);
+    mb += w * (tcm[qb] - mb);
+  }
+  const double u = (alpha - aa) / (ab - aa);
+  cl = la + u * (lb - la);
+  cd = da + u * (db - da);
+  cm = ma + u * (mb - ma);
 }
 
 }  // namespace vork

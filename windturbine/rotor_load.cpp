@@ -44,35 +44,38 @@ void vork2bem(int32_t /*blades*/, const double* pitch, const float* wind, const 
   const double omega = vel[3];
   const double cd = std::cos(b.ConeAngle), sd = std::sin(b.ConeAngle);
   const double spacing = 2.0 * 3.141592653589793 / nb;
+  // The store's vectors through local pointers, so that the loop keeps them in registers (the
+  // build lets any store alias any double).
+  const double* twist = b.ElementTwist.data();
+  const double* radii = b.ElementRadius.data();
+  double* pitch_angle = b.ElementPitch.data();
+  double* azimuth = b.azimuth.data();
+  double* orientation = b.orientation.data();
+  double* orientation_t = b.orientation_t.data();
+  double* position = b.element_position.data();
+  double* velocity = b.element_velocity.data();
   for (int32_t k = 0; k < nb; ++k) {
     const double psi = spacing * k, cp = std::cos(psi), sp = std::sin(psi);
+    const double blade_pitch = pitch[k];
     for (int32_t j = 0; j < n; ++j) {
       const int32_t e = k * n + j;
-      const double th = b.ElementTwist[e] + pitch[k];
-      b.ElementPitch[e] = th;
-      b.azimuth[e] = psi;
+      const double th = twist[e] + blade_pitch;
+      const double radius = radii[e];
+      pitch_angle[e] = th;
+      azimuth[e] = psi;
       const double ct = std::cos(th), st = std::sin(th);
-      double* m = &b.orientation[9 * e];
-      m[0] = sp * ct + cp * sd * st;
-      m[1] = sp * sd * st - cp * ct;
-      m[2] = cd * st;
-      m[3] = cp * sd * ct - sp * st;
-      m[4] = cp * st + sp * sd * ct;
-      m[5] = cd * ct;
-      m[6] = -cp * cd;
-      m[7] = -sp * cd;
-      m[8] = sd;
-      double* mt = &b.orientation_t[9 * e];
+      const double m[9] = {sp * ct + cp * sd * st, sp * sd * st - cp * ct, cd * st,
+                           cp * sd * ct - sp * st, cp * st + sp * sd * ct, cd * ct,
+                           -cp * cd,               -sp * cd,               sd};
+      std::copy(m, m + 9, orientation + 9 * e);
+      double* mt = orientation_t + 9 * e;
       for (int32_t i = 0; i < 3; ++i)
         for (int32_t c = 0; c < 3; ++c) mt[3 * i + c] = m[3 * c + i];
-      double* p = &b.element_position[3 * e];
-      const double radius = b.ElementRadius[e];
-      p[0] = radius * cp * cd;
-      p[1] = radius * sp * cd;
-      p[2] = -radius * sd;
+      const double p[3] = {radius * cp * cd, radius * sp * cd, -radius * sd};
+      std::copy(p, p + 3, position + 3 * e);
       double wxp[3];
       CROSS3(w, p, wxp);
-      double* vs = &b.element_velocity[3 * e];
+      double* vs = velocity + 3 * e;
       for (int32_t i = 0; i < 3; ++i) vs[i] = hub[i] + wxp[i];
     }
   }
