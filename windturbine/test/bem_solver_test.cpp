@@ -260,6 +260,51 @@ TEST(BemSolver, FirstStepKeepsItsStartThroughRepeatedEvaluations) {
   }
 }
 
+// The azimuth of an element and its sine and cosine are kept from pass to pass while the element
+// stays where it was. Elements turned by hand about the shaft give the same pass, bit for bit,
+// as a copy of the store that has to take every azimuth afresh, in an axial wind (wake azimuth
+// 0) and in a skewed one.
+TEST(BemSolver, MovedElementsTakeTheirAzimuthsAgain) {
+  testing::ScopedRuntime rt;
+  for (const double side : {0.0, 2.0}) {
+    SCOPED_TRACE(side);
+    testing::load_rotor(axial_rotor(8.0, 5.0));
+    Evaluation ev;
+    double wind[3] = {side, 0, 8.0};
+    for (int32_t step = 0; step < 5; ++step) ASSERT_EQ(ev.run(wind, 5.0, 0.05), 0);
+    BemVariables& b = bem_variables();
+    EXPECT_EQ(b.wake_azimuth == 0.0, side == 0.0);
+    const double turn = 0.3, ct = std::cos(turn), st = std::sin(turn);
+    for (int32_t e = 0; e < b.NumElements; ++e) {
+      double* p = &b.element_position[3 * e];
+      const double x = p[0], y = p[1];
+      p[0] = ct * x - st * y;
+      p[1] = st * x + ct * y;
+    }
+    BemVariables fresh = b;
+    std::fill(fresh.azimuth_trig.begin(), fresh.azimuth_trig.end(), std::nan(""));
+    int32_t ierr = 0;
+    BEM_SOLVE(b, 5.0, 0.05, ierr);
+    ASSERT_EQ(ierr, 0);
+    const BemVariables kept = b;
+    for (int32_t e = 0; e < b.NumElements; ++e)
+      EXPECT_EQ(kept.azimuth[e],
+                std::atan2(kept.element_position[3 * e + 1], kept.element_position[3 * e]))
+          << e;
+    bem_variables() = fresh;
+    BEM_SOLVE(bem_variables(), 5.0, 0.05, ierr);
+    ASSERT_EQ(ierr, 0);
+    const BemVariables& again = bem_variables();
+    EXPECT_EQ(again.RotorLoad, kept.RotorLoad);
+    EXPECT_EQ(again.azimuth, kept.azimuth);
+    EXPECT_EQ(again.quasi_static, kept.quasi_static);
+    EXPECT_EQ(again.induced, kept.induced);
+    EXPECT_EQ(again.inflow_state, kept.inflow_state);
+    // The turn moved the loads' directions: a stale azimuth would have kept them.
+    EXPECT_NE(kept.azimuth[1], fresh.azimuth[1]);
+  }
+}
+
 // The coefficients are prepared again only when Re has moved by more than 10 percent since the
 // last preparation: with rho = c = mu = 1, a still rotor and no induction, Re is |W|.
 TEST(BemSolver, CoefficientsPreparedAgainBeyondATenPercentChangeOfRe) {
