@@ -435,6 +435,25 @@ void BRACKET_SEARCH(const double* v, int32_t n, double x, int32_t& lo, int32_t& 
   }
 }
 
+namespace {
+
+// BRACKET_SEARCH with a first guess `guess` for lo. On a table in ascending order the search's
+// lo is the last one in 1..n-1 with v[lo-1] <= x, so a guess that is that one is its answer, and
+// any other guess leaves the answer to the search. The tables of the library are ascending (the
+// reader refuses others), and those of one element mostly share their angles.
+void bracket_near(const double* v, int32_t n, double x, int32_t guess, int32_t& lo, int32_t& hi,
+                  int32_t& status) {
+  if (guess >= 1 && guess < n && v[0] <= x && x <= v[n - 1] && v[guess - 1] <= x &&
+      (guess == n - 1 || x < v[guess])) {
+    lo = guess;
+    hi = guess + 1;
+    return;
+  }
+  BRACKET_SEARCH(v, n, x, lo, hi, status);
+}
+
+}  // namespace
+
 void FOIL_COEFF_LOOKUP(double re, double alpha, const FoilLibrary& lib, int32_t e, double& cl,
                        double& cd, double& cm, int32_t& status) {
   const int32_t nre = lib.NumReTables[e - 1];
@@ -455,7 +474,8 @@ void FOIL_COEFF_LOOKUP(double re, double alpha, const FoilLibrary& lib, int32_t 
   const int64_t phi = base + int64_t{lib.max_aoa} * (hi - 1);
   int32_t i = 1, i2 = 1, j = 1, j2 = 1;
   if (st == 0) BRACKET_SEARCH(lib.TableAoa.data() + plo, npts[lo - 1], alpha, i, i2, st);
-  if (st == 0) BRACKET_SEARCH(lib.TableAoa.data() + phi, npts[hi - 1], alpha, j, j2, st);
+  // The second table searched for the same angle, from the first table's bracket.
+  if (st == 0) bracket_near(lib.TableAoa.data() + phi, npts[hi - 1], alpha, i, j, j2, st);
   if (st != 0) {
     AERO_ERROR_COUNT(st == -1 ? kAeroSearchDiverged : kAeroOutsideLibrary);
     status = st;

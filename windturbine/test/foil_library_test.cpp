@@ -127,8 +127,9 @@ TEST(FoilLibrary, LookupInterpolatesAndClampsTheReynoldsNumber) {
   Library l;
   l.load("'two tables\nA\n0 0 0 0 0 0\n2\n1e5 2\n0 0 0.0 0\n10 1 0.1 0.05\n"
          "3e5 2\n0 0.2 0.0 0\n10 1.4 0.3 0.05\nB\n0 0 0 0 0 0\n1 0\n1e6 2\n-5 -0.5 0 0\n"
-         "5 0.5 0.02 -0.1\n",
-         names({"A", "B"}));
+         "5 0.5 0.02 -0.1\nC\n0 0 0 0 0 0\n2\n1e5 2\n0 0 0 0\n10 1 0 0\n"
+         "3e5 3\n0 0.2 0 0\n4 0.6 0 0\n10 1.4 0 0\n",
+         names({"A", "B", "C"}));
   ASSERT_EQ(l.ierr, 0);
   struct Case {
     int32_t e;
@@ -141,7 +142,13 @@ TEST(FoilLibrary, LookupInterpolatesAndClampsTheReynoldsNumber) {
                         Case{1, 0.0, 5, 0.5, 0.05},      // below the first table: the first
                         Case{1, 1e9, 5, 0.8, 0.15},      // above the last: the last
                         Case{2, 0.0, 2.5, 0.25, 0.015},  // one table: no Re interpolation
-                        Case{2, 5e7, -5, -0.5, 0.0}}) {
+                        Case{2, 5e7, -5, -0.5, 0.0},
+                        // Tables on different angles, each searched for its own bracket:
+                        // halfway in Re at 5 degrees the angles 2 and 10 with lift 0.3 and
+                        // 1.2, at 1 degree the angles 0 and 7 with lift 0.1 and 0.8.
+                        Case{3, 2e5, 5, 0.3 + 3.0 / 8.0 * 0.9, 0.0},
+                        Case{3, 2e5, 1, 0.1 + 1.0 / 7.0 * 0.7, 0.0},
+                        Case{3, 2e5, 10, 1.2, 0.0}}) {
     double cl = -9, cd = -9, cm = -9;
     int32_t st = 0;
     FOIL_COEFF_LOOKUP(c.re, c.alpha, l.lib, c.e, cl, cd, cm, st);
