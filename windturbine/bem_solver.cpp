@@ -94,7 +94,7 @@ inline void element_azimuth(const double* p, double* c) {
 }
 
 // The inflow of every element, its relative velocity and the coefficients where Re moved.
-// The work-space vectors are read through local pointers and every input of an element is read
+// The store's vectors are read through local pointers and every input of an element is read
 // before its first store, so that the loop keeps them in registers (the build lets any store
 // alias any double).
 void inflow(BemVariables& b, double omega, int32_t& ierr) {
