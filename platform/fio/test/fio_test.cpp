@@ -109,8 +109,9 @@ TEST_F(Files, RecordViewsAreTheRecordsRead) {
   std::string text;
   for (int k = 0; k < 4000; ++k) text += k % 7 == 0 ? "\r\n" : "record " + std::to_string(k) + " \t x\r\n";
   text += std::string(70000, 'y') + "\n\nlast";
+  write_file("copies.txt", text);
   write_file("views.txt", text);
-  ASSERT_EQ(open(12, "views.txt", seq(Status::Old, Action::Read)), kOk);
+  ASSERT_EQ(open(12, "copies.txt", seq(Status::Old, Action::Read)), kOk);
   ASSERT_EQ(open(13, "views.txt", seq(Status::Old, Action::Read)), kOk);
   int64_t records = 0;
   for (;;) {
