@@ -50,26 +50,45 @@ constexpr int32_t kRecordColumns = 1024;
 
 inline bool is_card_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// Whether the n characters at p hold one below a blank (TAB, CR or another control character),
+// eight at a time: a word has such a byte exactly when subtracting 0x20 from every byte borrows
+// into the top bit of a byte whose own top bit is clear.
+inline bool has_control_character(const char* p, int32_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, sizeof w);
+    if (((w - 0x20 * kOnes) & ~w & kTops) != 0) return true;
+  }
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) < 0x20) return true;
+  return false;
+}
+
 bool read_card(FreadState& s) {
   s.cut_text = 0;
   s.cut_marked = false;
   int64_t length = 0;
-  if (fio::read_record(s.input_unit(), s.record, &length, &s.line) != 0) return false;
+  std::string_view rec;
+  if (fio::read_record_view(s.input_unit(), rec, &length, &s.line) != 0) return false;
   // Past the record's end the columns are blank: only the columns it holds are looked at.
   const int32_t held = static_cast<int32_t>(
-      std::min<int64_t>(std::min<int64_t>(length, static_cast<int64_t>(s.record.size())),
+      std::min<int64_t>(std::min<int64_t>(length, static_cast<int64_t>(rec.size())),
                         kRecordColumns));
   const int32_t on_card = std::min(held, kCardColumns);
-  const char* record = s.record.data();
-  std::memcpy(s.card, record, static_cast<std::size_t>(on_card));
+  const char* record = rec.data();
+  if (on_card > 0) std::memcpy(s.card, record, static_cast<std::size_t>(on_card));
   // The columns after the last card's last non-blank one are blank already.
   if (s.last_nonblank > on_card)
     std::memset(s.card + on_card, ' ', static_cast<std::size_t>(s.last_nonblank - on_card));
-  // TAB and CR stand for blanks.
+  // TAB and CR stand for blanks; a card without control characters is left as it is.
   char* const end = s.card + on_card;
-  for (const char blank : {'\t', '\r'}) {
-    for (char* p = s.card; (p = static_cast<char*>(std::memchr(p, blank, end - p))) != nullptr;)
-      *p++ = ' ';
+  if (has_control_character(s.card, on_card)) {
+    for (const char blank : {'\t', '\r'}) {
+      for (char* p = s.card; (p = static_cast<char*>(std::memchr(p, blank, end - p))) != nullptr;)
+        *p++ = ' ';
+    }
   }
   int32_t last = on_card;
   while (last > 0 && s.card[last - 1] == ' ') --last;

@@ -87,7 +87,6 @@ struct FreadState {
   // That text is cut from the card; decoding that reaches it marks the card in error, once.
   int32_t cut_text = 0;
   bool cut_marked = false;
-  std::string record;  // the record last read, kept so that its storage serves the next one
   // Where the card stands, for the messages: the line number of its record in the input file
   // (0 unknown) and the identifier of the data group last found (12 characters, blank: none).
   int64_t line = 0;

@@ -169,21 +169,20 @@ inline int32_t decode_plain(const FreadState& s, int32_t col, T& var) {
   const char* card = s.card;
   const bool neg = card[col - 1] == '-';
   if (neg || card[col - 1] == '+') ++col;
+  // The integer digits, then after one point the fraction digits, ten digits at most.
+  const char* p = card + (col - 1);
+  const char* const end = card + kCardColumns;
   uint64_t digits = 0;
-  int32_t nd = 0, places = 0;
-  bool point = false;
-  for (; col <= kCardColumns && nd <= kPlainDigits; ++col) {
-    const char ch = card[col - 1];
-    if (is_digit(ch)) {
-      digits = 10 * digits + static_cast<uint64_t>(ch - '0');
-      ++nd;
-      places += point ? 1 : 0;
-    } else if (ch == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
+  int32_t nd = 0;
+  for (; p < end && nd <= kPlainDigits && is_digit(*p); ++p, ++nd)
+    digits = 10 * digits + static_cast<uint64_t>(*p - '0');
+  const int32_t integer_digits = nd;
+  if (p < end && nd <= kPlainDigits && *p == '.') {
+    for (++p; p < end && nd <= kPlainDigits && is_digit(*p); ++p, ++nd)
+      digits = 10 * digits + static_cast<uint64_t>(*p - '0');
   }
+  const int32_t places = nd - integer_digits;
+  col = static_cast<int32_t>(p - card) + 1;
   if (nd < 1 || nd > kPlainDigits || (col <= kCardColumns && card[col - 1] != ' ')) return 0;
   const double v = static_cast<double>(digits) / kExact10[places];
   var = static_cast<T>(neg ? -v : v);
@@ -488,11 +487,13 @@ void DECC1(FStr ctext, int32_t nw) {
   if (fread_detail::next_item(s, kFreadTextWanted) != kFreadItemFound) return;
   std::memset(ctext.data(), ' ', static_cast<std::size_t>(k));
   int32_t col = s.column();
+  const bool upcase = s.upcase_decc1;
+  char* const text = ctext.data();
   for (int32_t i = 0; col <= kCardColumns && s.card[col - 1] != ' '; ++col, ++i) {
     if (i >= k) continue;
     int32_t c = static_cast<unsigned char>(s.card[col - 1]);
-    if (s.upcase_decc1) FREAD_UPCASE(c);
-    ctext[i] = static_cast<char>(c);
+    if (upcase) FREAD_UPCASE(c);
+    text[i] = static_cast<char>(c);
   }
   if (col > kCardColumns) fread_detail::mark_cut_text(s, col);
   s.column() = col > kCardColumns ? kCardColumns : col;

@@ -675,6 +675,33 @@ TEST_F(CardReader, ACardHoldsOnlyItsOwnRecord) {
   EXPECT_EQ(out(), "");
 }
 
+// TAB and CR are blanks wherever they stand on the card, in the first eight columns, across a
+// word of eight and in the columns after the last full word; a card ending in them ends at its
+// last other character. Another control character is no blank: it is illegal.
+TEST_F(CardReader, TabAndCarriageReturnAreBlanksAtEveryColumn) {
+  std::string text;
+  for (const char control : {'\t', '\r'})
+    for (int32_t col = 2; col <= 30; ++col)
+      text += "1" + std::string(static_cast<std::size_t>(col - 2), ' ') + control + "2" +
+              std::string(static_cast<std::size_t>(col % 3), control) + "\n";
+  cards(text + "3\x01\n");
+  for (const char control : {'\t', '\r'})
+    for (int32_t col = 2; col <= 30; ++col) {
+      FREAD_NEXT_CARD();
+      int32_t a = -1, b = -1, c = -1;
+      FREAD_INT3(a, b, c);
+      EXPECT_EQ(FREAD_STATUS(), 0) << int(control) << " at " << col;
+      EXPECT_EQ(a, 1);
+      EXPECT_EQ(b, 2);
+      EXPECT_EQ(c, -1);
+      EXPECT_EQ(FREAD_CHAR_AT(col), ' ');
+    }
+  FREAD_NEXT_CARD();
+  int32_t a = -1;
+  FREAD_INT1(a);
+  EXPECT_LT(FREAD_STATUS(), 0);
+}
+
 // Plain numbers (digits and at most one point) read as the same numbers written with an
 // exponent, which the general decoding reads; with at most nine digits both are the correctly
 // rounded value of the decimal number.

@@ -160,11 +160,16 @@ struct UnitTable {
   LastRead last_read;
 };
 
-UnitTable& table() {
-  Runtime& r = rt();
-  if (&r != g_table_cache.runtime || g_table_cache.table == nullptr)
-    g_table_cache = {&r, &r.state<UnitTable>()};
+[[gnu::noinline]] UnitTable& table_of(Runtime& r) {
+  g_table_cache = {&r, &r.state<UnitTable>()};
   return *g_table_cache.table;
+}
+
+// Inline: every record read or written asks for it.
+inline UnitTable& table() {
+  Runtime& r = rt();
+  if (&r == g_table_cache.runtime && g_table_cache.table != nullptr) return *g_table_cache.table;
+  return table_of(r);
 }
 
 // File names come from blank-padded texts: trailing blanks are not part of the name.
@@ -797,6 +802,40 @@ int32_t read_record(int32_t unit, std::string& line, int64_t* length) {
 
 int32_t read_record(int32_t unit, std::string& line, int64_t* length, int64_t* line_number) {
   return read_formatted(unit, line, kMaxTextColumns, length, line_number);
+}
+
+int32_t read_record_view(int32_t unit, std::string_view& line, int64_t* length,
+                         int64_t* line_number) {
+  line = {};
+  if (!valid_unit(unit)) return read_formatted(unit, table().units[0].line, 0, length);
+  UnitTable& t = table();
+  Unit& u = t.units[unit];
+  // A file open for sequential formatted reading whose buffer holds the record and its line
+  // end: the record is the buffer's characters, passed over as read_line passes them.
+  const int64_t pos = u.pos, off = u.rb_off, end = off + static_cast<int64_t>(u.rb_len);
+  if (u.open() && !u.writing && !u.write_only && u.spec.access == Access::Sequential &&
+      u.spec.form == Form::Formatted && pos >= off && pos < end) {
+    const char* b = u.rbuf.data() + (pos - off);
+    const void* nl = std::memchr(b, '\n', static_cast<std::size_t>(end - pos));
+    const std::size_t k = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : 0;
+    if (nl != nullptr && k <= kMaxTextColumns) {
+      process::stop_if_signalled();
+      t.console_tail.count = 0;
+      t.last_read = {false, false};
+      note_start(u.starts, pos);
+      u.pos = pos + static_cast<int64_t>(k + 1);
+      const int64_t records = u.records_read >= 0 ? ++u.records_read : u.records_read;
+      // One trailing CR is not part of the record.
+      const std::size_t n = k > 0 && b[k - 1] == '\r' ? k - 1 : k;
+      line = std::string_view(b, n);
+      if (length) *length = static_cast<int64_t>(n);
+      if (line_number) *line_number = records > 0 ? records : 0;
+      return kOk;
+    }
+  }
+  const int32_t st = read_formatted(unit, u.line, kMaxTextColumns, length, line_number);
+  if (st == kOk) line = u.line;
+  return st;
 }
 
 std::vector<std::string> console_lines_since_read() {

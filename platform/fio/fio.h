@@ -110,6 +110,11 @@ int32_t read_record(int32_t unit, std::string& line, int64_t* length = nullptr);
 // gives, from the one look-up of the unit that the read makes: for readers that say where
 // every record stands.
 int32_t read_record(int32_t unit, std::string& line, int64_t* length, int64_t* line_number);
+// The same record as a view of at most kMaxTextColumns characters, valid until the unit's next
+// transfer or close: a record that lies whole in the unit's read buffer is not copied (the card
+// reader reads every line of every input file this way).
+int32_t read_record_view(int32_t unit, std::string_view& line, int64_t* length,
+                         int64_t* line_number);
 // Writes one record (the text and a line end). A sequential write where records follow (after a
 // read, a rewind or a backspace) makes it the last record of the file.
 int32_t write_record(int32_t unit, std::string_view text);

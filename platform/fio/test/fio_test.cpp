@@ -100,6 +100,63 @@ TEST_F(Files, OpenNeverTruncatesAndReadsBack) {
   EXPECT_EQ(read_file("in.txt"), "one\r\ntwo  \nthree");
 }
 
+// The record views the card reader reads are the records that read_record copies: the same
+// characters, lengths, line numbers and end of file, for records that lie in the read buffer and
+// for those that cross its end or outgrow it (a line of 70000 characters), with a CR before the
+// line end, empty records and a last record without its line end; backspace and a write after
+// a view work as after a copy.
+TEST_F(Files, RecordViewsAreTheRecordsRead) {
+  std::string text;
+  for (int k = 0; k < 4000; ++k) text += k % 7 == 0 ? "\r\n" : "record " + std::to_string(k) + " \t x\r\n";
+  text += std::string(70000, 'y') + "\n\nlast";
+  write_file("copies.txt", text);
+  write_file("views.txt", text);
+  ASSERT_EQ(open(12, "copies.txt", seq(Status::Old, Action::Read)), kOk);
+  ASSERT_EQ(open(13, "views.txt", seq(Status::Old, Action::Read)), kOk);
+  int64_t records = 0;
+  for (;;) {
+    std::string copy;
+    std::string_view view = "unchanged";
+    int64_t copy_length = -1, view_length = -1, copy_line = -1, view_line = -1;
+    const int32_t copy_status = read_record(12, copy, &copy_length, &copy_line);
+    const int32_t view_status = read_record_view(13, view, &view_length, &view_line);
+    ASSERT_EQ(view_status, copy_status) << records;
+    if (copy_status != kOk) break;
+    ++records;
+    ASSERT_EQ(std::string(view), copy) << records;
+    ASSERT_EQ(view_length, copy_length) << records;
+    ASSERT_EQ(view_line, copy_line) << records;
+    ASSERT_EQ(view_line, records);
+  }
+  EXPECT_EQ(records, 4003);
+  EXPECT_EQ(close(12), kOk);
+  EXPECT_EQ(close(13), kOk);
+
+  write_file("views.txt", "A\r\nBB\nCCC\n");
+  ASSERT_EQ(open(13, "views.txt", seq(Status::Old)), kOk);
+  std::string_view view;
+  int64_t length = 0, line = 0;
+  ASSERT_EQ(read_record_view(13, view, &length, &line), kOk);
+  EXPECT_EQ(std::string(view), "A");
+  EXPECT_EQ(length, 1);
+  ASSERT_EQ(read_record_view(13, view, &length, &line), kOk);
+  EXPECT_EQ(backspace(13), kOk);  // back to the start of "BB"
+  ASSERT_EQ(read_record_view(13, view, &length, &line), kOk);
+  EXPECT_EQ(std::string(view), "BB");
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(write_record(13, "X"), kOk);  // replaces "CCC" and ends the file
+  EXPECT_EQ(read_record_view(13, view, &length, &line), kEof);
+  EXPECT_EQ(rewind(13), kOk);
+  for (const char* expected : {"A", "BB", "X"}) {
+    ASSERT_EQ(read_record_view(13, view, &length, &line), kOk);
+    EXPECT_EQ(std::string(view), expected);
+  }
+  EXPECT_EQ(close(13), kOk);
+  EXPECT_EQ(read_file("views.txt"), "A\r\nBB\nX\n");
+  EXPECT_EQ(read_record_view(13, view, &length, &line), kNotConnected);
+  EXPECT_EQ(read_record_view(100, view, &length, &line), kBadUnit);
+}
+
 TEST_F(Files, WriteAfterRewindOrBackspaceTruncates) {
   ASSERT_EQ(open(20, "seq.txt", seq(Status::Unknown)), kOk);
   for (const char* r : {"A", "BB", "CCC"}) ASSERT_EQ(write_record(20, r), kOk);
