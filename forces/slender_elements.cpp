@@ -222,20 +222,26 @@ class StripKinematics {
   }
 
  private:
+  // The table and the cursor are read into locals first: the build lets a float store alias
+  // any member, so the copies would otherwise be reloaded after every value.
   template <int32_t nk>
   void fetch_values(int32_t iel, int32_t j, float* values) {
     static constexpr int32_t kAll[7] = {1, 2, 3, 4, 5, 6, 7}, kNoAcceleration[4] = {1, 2, 3, 7};
     const int32_t* ks = nk == 4 ? kNoAcceleration : kAll;
     const int32_t strip = strip_kinematics_code(iel, j, 0);
+    const int32_t pos = pos_, n = n_;
     // In request order the strip's values follow each other from the cursor on.
-    if (pos_ + nk <= n_) {
-      const int32_t* at = codes_ + pos_;
+    if (pos + nk <= n) {
+      const int32_t* at = codes_ + pos;
       bool in_order = true;
       for (int32_t i = 0; i < nk; ++i) in_order &= at[i] == strip + ks[i];
       if (in_order) {
-        for (int32_t i = 0; i < nk; ++i)
-          values[ks[i] - 1] = cells_[static_cast<int64_t>(pos_ + i) * rows_];
-        pos_ = pos_ + nk < n_ ? pos_ + nk : 0;
+        const int64_t rows = rows_;
+        const float* cell = cells_ + pos * rows;
+        float got[nk];
+        for (int32_t i = 0; i < nk; ++i) got[i] = cell[i * rows];
+        for (int32_t i = 0; i < nk; ++i) values[ks[i] - 1] = got[i];
+        pos_ = pos + nk < n ? pos + nk : 0;
         return;
       }
     }
@@ -404,6 +410,7 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
     if (len > 0.0f)
       for (int32_t i = 0; i < 3; ++i) u[i] = d[i] / len;
   }
+  const float span[3] = {p2g[0] - p1g[0], p2g[1] - p1g[1], p2g[2] - p1g[2]};
   float ge[9];
   element_axes_of_global(t_, e, ge);
   const float* am = re + (kDhfAm - 1);
@@ -427,6 +434,9 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
   const auto height = [&](const float* p) {
     return (t_[2] * p[0] + t_[5] * p[1] + t_[8] * p[2]) + pos_[2];
   };
+  // The kinematics cursor runs over the element in a local copy: a store to the member would
+  // count as a store to any table of the element and force their values to be read again.
+  StripKinematics stored = stored_;
   for (int32_t j = 1; j <= nparts; ++j) {
     // Strip points in body axes (mid, start, end) and their global heights.
     if (!fixed) {
@@ -452,10 +462,10 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
     const float* mid = pts;
     float r[3];
     const float frac = fixed ? 0.0f : (2.0f * j - 1.0f) / (2.0f * nstrip);
-    for (int32_t i = 0; i < 3; ++i) r[i] = p1g[i] + frac * (p2g[i] - p1g[i]);
+    for (int32_t i = 0; i < 3; ++i) r[i] = p1g[i] + frac * span[i];
     // Kinematics of the strip.
     if (mode == KinematicsMode::kStripByStrip) {
-      stored_.fetch(iel, j, nval, kin.v);
+      stored.fetch(iel, j, nval, kin.v);
     } else if (mode == KinematicsMode::kInterpolated) {
       kin.step();
     }
@@ -506,6 +516,7 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
           std::sqrt(fe[0] * fe[0] + fe[1] * fe[1] + fe[2] * fe[2]) * force_unit;
     }
   }
+  stored_ = stored;
   if (exp) {
     float node[3];
     global(pts + 6, node);

@@ -102,11 +102,16 @@ bool strip_current(const StripBodyMotion& body, const float* r, double time, int
   CROSS_PRODUCT(body.omega, r, vs);
   for (int32_t i = 0; i < 3; ++i) vs[i] += body.velocity[i];
 
-  float cur[3] = {0.0f, 0.0f, 0.0f};
-  if (icurr >= 1 && !strip_current(body, r, time, lpu, ierr, cur)) return;
   // The particle velocity counts with the square root of the ramp, the acceleration with it.
+  // Without a current nothing is subtracted for it (v - 0 is v, to the bit).
   const float uw = iwdhf >= 1 ? body.root_ramp : 0.0f;
-  for (int32_t i = 0; i < 3; ++i) vrel[i] = vs[i] - cur[i] - uw * vel[i];
+  if (icurr >= 1) {
+    float cur[3] = {0.0f, 0.0f, 0.0f};
+    if (!strip_current(body, r, time, lpu, ierr, cur)) return;
+    for (int32_t i = 0; i < 3; ++i) vrel[i] = vs[i] - cur[i] - uw * vel[i];
+  } else {
+    for (int32_t i = 0; i < 3; ++i) vrel[i] = vs[i] - uw * vel[i];
+  }
   float* v = vrel + 3;
   MULT_MAT3_VEC3(ge, vrel, v);
 
