@@ -734,10 +734,11 @@ TEST_F(CardReader, PlainNumbersReadAsTheirExponentForms) {
     EXPECT_EQ(std::bit_cast<uint32_t>(f[0]), std::bit_cast<uint32_t>(f[2])) << x;
     const std::size_t digits = static_cast<std::size_t>(
         std::count_if(x.begin(), x.end(), [](char c) { return c >= '0' && c <= '9'; }));
-    if (digits <= 9)
+    if (digits <= 9) {
       EXPECT_EQ(std::bit_cast<uint32_t>(f[0]),
                 std::bit_cast<uint32_t>(static_cast<float>(std::strtod(x.c_str(), nullptr))))
           << x;
+    }
   }
   for (const std::string& x : items) {
     FREAD_NEXT_CARD();
