@@ -807,7 +807,8 @@ int32_t read_record(int32_t unit, std::string& line, int64_t* length, int64_t* l
 int32_t read_record_view(int32_t unit, std::string_view& line, int64_t* length,
                          int64_t* line_number) {
   line = {};
-  if (!valid_unit(unit)) return read_formatted(unit, table().units[0].line, 0, length);
+  if (length) *length = 0;
+  if (!valid_unit(unit)) return kBadUnit;
   UnitTable& t = table();
   Unit& u = t.units[unit];
   // A file open for sequential formatted reading whose buffer holds the record and its line
