@@ -767,12 +767,47 @@ int32_t seek_end(int32_t unit) {
 
 namespace {
 
+// A record of at most `cap` characters that lies whole, with its line end, in the read buffer of
+// a unit open for sequential formatted reading: passed over as read_line passes it, with the
+// same bookkeeping, and `rec` its characters in the buffer (valid until the unit's next
+// transfer). False, with nothing done, for every other record: those take read_line.
+bool record_in_buffer(UnitTable& t, int32_t unit, std::size_t cap, std::string_view& rec,
+                      int64_t* length, int64_t* line_number) {
+  if (!valid_unit(unit)) return false;
+  Unit& u = t.units[unit];
+  const int64_t pos = u.pos, off = u.rb_off, end = off + static_cast<int64_t>(u.rb_len);
+  if (!u.open() || u.writing || u.write_only || u.spec.access != Access::Sequential ||
+      u.spec.form != Form::Formatted || pos < off || pos >= end)
+    return false;
+  const char* b = u.rbuf.data() + (pos - off);
+  const void* nl = std::memchr(b, '\n', static_cast<std::size_t>(end - pos));
+  const std::size_t k = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : 0;
+  if (nl == nullptr || k > cap) return false;
+  process::stop_if_signalled();
+  t.console_tail.count = 0;
+  t.last_read = {false, false};
+  note_start(u.starts, pos);
+  u.pos = pos + static_cast<int64_t>(k + 1);
+  const int64_t records = u.records_read >= 0 ? ++u.records_read : u.records_read;
+  // One trailing CR is not part of the record.
+  const std::size_t n = k > 0 && b[k - 1] == '\r' ? k - 1 : k;
+  rec = std::string_view(b, n);
+  if (length) *length = static_cast<int64_t>(n);
+  if (line_number) *line_number = records > 0 ? records : 0;
+  return true;
+}
+
 int32_t read_formatted(int32_t unit, std::string& line, std::size_t cap, int64_t* length,
                        int64_t* line_number = nullptr) {
   line.clear();
   if (length) *length = 0;
   // The table is looked up once: a record is read at the speed of its characters.
   UnitTable& t = table();
+  std::string_view rec;
+  if (record_in_buffer(t, unit, cap, rec, length, line_number)) {
+    line.assign(rec);
+    return kOk;
+  }
   Unit* u = nullptr;
   int32_t st = check_seq(t, unit, u, false);
   if (st != kOk) return st;
@@ -810,32 +845,10 @@ int32_t read_record_view(int32_t unit, std::string_view& line, int64_t* length,
   if (length) *length = 0;
   if (!valid_unit(unit)) return kBadUnit;
   UnitTable& t = table();
-  Unit& u = t.units[unit];
-  // A file open for sequential formatted reading whose buffer holds the record and its line
-  // end: the record is the buffer's characters, passed over as read_line passes them.
-  const int64_t pos = u.pos, off = u.rb_off, end = off + static_cast<int64_t>(u.rb_len);
-  if (u.open() && !u.writing && !u.write_only && u.spec.access == Access::Sequential &&
-      u.spec.form == Form::Formatted && pos >= off && pos < end) {
-    const char* b = u.rbuf.data() + (pos - off);
-    const void* nl = std::memchr(b, '\n', static_cast<std::size_t>(end - pos));
-    const std::size_t k = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : 0;
-    if (nl != nullptr && k <= kMaxTextColumns) {
-      process::stop_if_signalled();
-      t.console_tail.count = 0;
-      t.last_read = {false, false};
-      note_start(u.starts, pos);
-      u.pos = pos + static_cast<int64_t>(k + 1);
-      const int64_t records = u.records_read >= 0 ? ++u.records_read : u.records_read;
-      // One trailing CR is not part of the record.
-      const std::size_t n = k > 0 && b[k - 1] == '\r' ? k - 1 : k;
-      line = std::string_view(b, n);
-      if (length) *length = static_cast<int64_t>(n);
-      if (line_number) *line_number = records > 0 ? records : 0;
-      return kOk;
-    }
-  }
-  const int32_t st = read_formatted(unit, u.line, kMaxTextColumns, length, line_number);
-  if (st == kOk) line = u.line;
+  if (record_in_buffer(t, unit, kMaxTextColumns, line, length, line_number)) return kOk;
+  std::string& copy = t.units[unit].line;
+  const int32_t st = read_formatted(unit, copy, kMaxTextColumns, length, line_number);
+  if (st == kOk) line = copy;
   return st;
 }
 
