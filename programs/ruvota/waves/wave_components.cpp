@@ -327,7 +327,7 @@ void WAVFCI(const IrregularSeaInput& sea, int32_t* isim, float* rsim, const floa
                           float* hi, float* s, int32_t spread, const float* dirrec, int32_t& nd,
                           float* dirs, float* w, float* out, int32_t lab_spec,
                           int32_t lab_spread) {
-      float wmin, wmax;
+      float wmin = 0.0f, wmax = 0.0f;  // a failed range returns first
       SPECTRUM_FREQ_RANGE(code, p, wmin, wmax, lpu, ierr);
       if (ierr != 0) return traced_error_exit(true, "WAVFCI", lab_spec, lpu, ierr);
       step = ncomp > 1 ? (wmax - wmin) / static_cast<float>(ncomp - 1) : 0.01f;
