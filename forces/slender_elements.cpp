@@ -117,6 +117,21 @@ class RunningSums {
     if (slam)
       for (int32_t i = 0; i < 6; ++i) v_[0][i] += slam[i];
   }
+  // The wave and volume forces of n strips without slamming, wave[i][l] component i of strip
+  // l, in strip order.
+  template <int32_t stride>
+  void add_strips(const float (*wave)[stride], const float (*volume)[stride], int32_t n) {
+    float w[6], v[6];
+    std::copy(v_[1], v_[1] + 6, w);
+    std::copy(v_[2], v_[2] + 6, v);
+    for (int32_t l = 0; l < n; ++l)
+      for (int32_t i = 0; i < 6; ++i) {
+        w[i] += wave[i][l];
+        v[i] += volume[i][l];
+      }
+    std::copy(w, w + 6, v_[1]);
+    std::copy(v, v + 6, v_[2]);
+  }
 
  private:
   float* out_[3];
@@ -295,23 +310,25 @@ inline void cross_lanes(const Lanes* a, const Lanes* b, Lanes* c) {
   c[2] = c2;
 }
 
-// A block of strips by value and lane: what the strip pass leaves for the force pass (body
-// axes; r the lever arm in global orientation, vel and acc the particle kinematics) and the
-// forces the force pass leaves for the sums.
+// A block of strips by value and lane: what the strip pass leaves for the wetting and force
+// passes (points in body axes, their global heights z (mid, start, end), r the lever arm in
+// global orientation, vel, acc and eta the particle kinematics and the elevation), what the
+// wetting leaves for the forces (as strip_wetting gives them) and the forces for the sums.
 struct StripBlock {
-  alignas(16) float mid[3][kBlockStrips], r[3][kBlockStrips], vel[3][kBlockStrips],
-      acc[3][kBlockStrips], c0[3][kBlockStrips], cw[3][kBlockStrips], cd[3][kBlockStrips],
-      am0[3][kBlockStrips], amw[3][kBlockStrips], c1[3][kBlockStrips], c2[3][kBlockStrips];
-  alignas(16) float v0[kBlockStrips], vwet[kBlockStrips], dv[kBlockStrips],
+  alignas(16) float mid[3][kBlockStrips], start[3][kBlockStrips], end[3][kBlockStrips],
+      z[3][kBlockStrips], r[3][kBlockStrips], vel[3][kBlockStrips], acc[3][kBlockStrips],
+      c0[3][kBlockStrips], cw[3][kBlockStrips], cd[3][kBlockStrips], am0[3][kBlockStrips],
+      amw[3][kBlockStrips], c1[3][kBlockStrips], c2[3][kBlockStrips];
+  alignas(16) float eta[kBlockStrips], v0[kBlockStrips], vwet[kBlockStrips], dv[kBlockStrips],
       fwet[kBlockStrips];
   alignas(16) float fw[6][kBlockStrips], fv[6][kBlockStrips];
   // Lanes from n up to the next multiple of the lane width get zeros, so that the force pass
   // works on finite values only; their forces are not summed.
   void pad(int32_t n) {
     for (int32_t l = n; l % kLaneWidth != 0; ++l) {
-      for (float(*a)[kBlockStrips] : {mid, r, vel, acc, c0, cw, cd, am0, amw, c1, c2})
+      for (float(*a)[kBlockStrips] : {mid, start, end, z, r, vel, acc})
         for (int32_t i = 0; i < 3; ++i) a[i][l] = 0.0f;
-      v0[l] = vwet[l] = dv[l] = fwet[l] = 0.0f;
+      eta[l] = 0.0f;
     }
   }
 };
@@ -325,6 +342,7 @@ struct ElementStrips {
   const float* p1g;
   const float* span;
   float ds, dstmas;
+  const float* re;  // the element's reals
 };
 
 class ElementLoop {
@@ -366,8 +384,9 @@ class ElementLoop {
                         ElementAddedMass& wetted, RunningSums& sums);
   void block_geometry(const ElementStrips& el, const StripDivision& division, int32_t j0,
                       int32_t n, KinematicsMode mode, RunningKinematics& kin,
-                      StripKinematics& stored, float* z, StripBlock& b);
-  void block_forces(const ElementStrips& el, int32_t n, StripBlock& b) const;
+                      StripKinematics& stored, float* z, StripBlock& __restrict b);
+  void block_forces(const ElementStrips& el, int32_t n, StripBlock& __restrict b) const;
+  static void block_wetting(const ElementStrips& el, int32_t n, StripBlock& __restrict b);
   bool fetch_point(int32_t body, int32_t point, float* values) {
     int32_t codes[kKinematicsValues];
     for (int32_t c = 0; c < kKinematicsValues; ++c) codes[c] = 10 * point + c + 1;
@@ -452,7 +471,7 @@ bool ElementLoop::prepare_kinematics(const int32_t* ki, int32_t iel, int32_t nst
 void ElementLoop::block_geometry(const ElementStrips& el, const StripDivision& division,
                                  int32_t j0, int32_t n, KinematicsMode mode,
                                  RunningKinematics& kin, StripKinematics& stored, float* z,
-                                 StripBlock& b) {
+                                 StripBlock& __restrict b) {
   const auto height = [&](const float* p) {
     return (t_[2] * p[0] + t_[5] * p[1] + t_[8] * p[2]) + pos_[2];
   };
@@ -473,34 +492,123 @@ void ElementLoop::block_geometry(const ElementStrips& el, const StripDivision& d
     } else if (mode == KinematicsMode::kInterpolated) {
       kin.step();
     }
-    // Without a depth table the wetting sets all of these and cannot fail.
-    float v0 = 0, v0i = 0, vwet = 0, dv = 0, fwet = 0, c0[3] = {}, cw[3] = {}, cd[3] = {},
-          am0[3] = {}, amw[3] = {}, c1[3] = {}, c2[3] = {};
-    int32_t status = 0;
-    strip_wetting(kdhf_, rdhf_, el.iel, depth_dir_, depth_, z, pts, false, kin.v[6], el.ds, v0,
-                  v0i, vwet, dv, fwet, c0, cw, cd, am0, amw, c1, c2, lpu_, status);
     for (int32_t i = 0; i < 3; ++i) {
+      b.start[i][l] = pts[3 + i];
+      b.end[i][l] = pts[6 + i];
+      b.z[i][l] = z[i];
       b.vel[i][l] = kin.v[i];
       b.acc[i][l] = kin.v[3 + i];
-      b.c0[i][l] = c0[i];
-      b.cw[i][l] = cw[i];
-      b.cd[i][l] = cd[i];
-      b.am0[i][l] = am0[i];
-      b.amw[i][l] = amw[i];
-      b.c1[i][l] = c1[i];
-      b.c2[i][l] = c2[i];
     }
-    b.v0[l] = v0;
-    b.vwet[l] = vwet;
-    b.dv[l] = dv;
-    b.fwet[l] = fwet;
+    b.eta[l] = kin.v[6];
   }
   b.pad(n);
 }
 
+// The wetting of strip_wetting for strips of an element without depth table, lane by lane:
+// every case is worked out and the strip's own taken, in the order of operations of the strip
+// alone.
+void ElementLoop::block_wetting(const ElementStrips& el, int32_t n, StripBlock& __restrict b) {
+  typedef int32_t Mask __attribute__((vector_size(16)));
+  const Lanes zero = splat(0.0f), one = splat(1.0f), half = splat(0.5f),
+              full = splat(el.re[kDhfSpevol - 1] * el.ds), length = splat(el.ds),
+              spevol = splat(el.re[kDhfSpevol - 1]), horizontal = splat(kHorizontalStrip);
+  const float* am = el.re + (kDhfAm - 1);
+  const float* cq = el.re + (kDhfC2 - 1);
+  const float* cl = el.re + (kDhfC1 - 1);
+  const bool surface = el.ifoadd == 1;
+  const auto load3 = [](const float (*a)[kBlockStrips], int32_t l, Lanes* v) {
+    for (int32_t i = 0; i < 3; ++i) v[i] = lanes_of(a[i] + l);
+  };
+  const auto store3 = [](const Lanes* v, int32_t l, float (*a)[kBlockStrips]) {
+    for (int32_t i = 0; i < 3; ++i) std::memcpy(a[i] + l, &v[i], sizeof v[i]);
+  };
+  for (int32_t l = 0; l < n; l += kLaneWidth) {
+    Lanes mid[3], start[3], end[3];
+    load3(b.mid, l, mid);
+    load3(b.start, l, start);
+    load3(b.end, l, end);
+    const Lanes zmid = lanes_of(b.z[0] + l), zs = lanes_of(b.z[1] + l),
+                ze = lanes_of(b.z[2] + l), eta = lanes_of(b.eta + l);
+    const Lanes lambda = surface ? eta : zero;
+    // The strip's ends by height.
+    const Mask start_low = zs <= ze;
+    Lanes low[3], high[3];
+    for (int32_t i = 0; i < 3; ++i) {
+      low[i] = start_low ? start[i] : end[i];
+      high[i] = start_low ? end[i] : start[i];
+    }
+    const Lanes zl = start_low ? zs : ze, zh = start_low ? ze : zs, delta = zh - zl;
+    const auto at_height = [&](Lanes z, Lanes* p) {
+      const Lanes t = (z - zl) / delta;
+      for (int32_t i = 0; i < 3; ++i) p[i] = low[i] + (high[i] - low[i]) * t;
+    };
+    const Mask k1 = (zl < zero) & (zero < zh);
+    const Mask across = (eta > zl) & (eta < zh);
+    const Mask k4 = ((zh <= zero) & (eta <= zl)) | ((zl >= zero) & (zh <= eta));
+    const Mask k3 = across & k1 & ~k4, k2 = across & ~k1 & ~k4;
+    const Mask only1 = k1 & ~across & ~k4, none = ~k1 & ~across & ~k4;
+    // The part below z = 0 and its centroid.
+    Lanes c0[3], at[3];
+    at_height(half * zl, at);
+    const Mask dry_top = ~(zh <= zero), cut0 = dry_top & (zl < zero);
+    const Lanes f0 = dry_top ? (cut0 ? -zl / delta : zero) : one;
+    for (int32_t i = 0; i < 3; ++i) c0[i] = cut0 ? at[i] : mid[i];
+    // The part below the reference surface and the drag point.
+    Lanes fw = f0, cd[3] = {mid[0], mid[1], mid[2]};
+    if (surface) {
+      const Mask cut = (zl < lambda) & (lambda < zh);
+      at_height(half * (zl + eta), at);
+      fw = cut ? (eta - zl) / delta : (zh <= lambda ? one : zero);
+      for (int32_t i = 0; i < 3; ++i) cd[i] = cut ? at[i] : mid[i];
+    }
+    // The wave zone between z = 0 and the surface.
+    const Mask trough = eta < zero;
+    const Lanes g1 = trough ? zl / delta : zh / delta, zc1 = trough ? half * zl : half * zh,
+                w1 = trough ? zero : full;
+    const Lanes g2 = trough ? (eta - zh) / delta : (eta - zl) / delta,
+                zc2 = trough ? half * (zh + eta) : half * (zl + eta),
+                w2 = trough ? (eta - zl) * full / delta : full * g2;
+    const Lanes g3 = eta / delta, zc3 = half * eta, w3 = (eta - zl) * full / delta;
+    const Lanes g4 = trough ? -one : one, w4 = trough ? zero : full;
+    const Lanes g = only1 ? g1 : (k2 ? g2 : (k3 ? g3 : g4));
+    const Lanes zc = only1 ? zc1 : (k2 ? zc2 : (k3 ? zc3 : zmid));
+    const Lanes vzone = only1 ? w1 : (k2 ? w2 : (k3 ? w3 : w4));
+    Lanes cw[3];
+    at_height(zc, cw);
+    const Mask sloped = delta >= horizontal;
+    const Lanes g_flat = k4 ? (eta >= zero ? one : -one) : zero;
+    const Lanes dv = none ? zero : (sloped ? g * full : g_flat * full);
+    const Lanes vwet = none ? (zmid < zero ? full : zero)
+                            : (sloped ? vzone : (zmid < eta ? full : zero));
+    const Mask zone_point = ~none & sloped;
+    for (int32_t i = 0; i < 3; ++i) cw[i] = zone_point ? cw[i] : mid[i];
+    // The strip's volume, added masses and drag coefficients.
+    Lanes am0[3], amw[3], c1[3], c2[3];
+    for (int32_t i = 0; i < 3; ++i) {
+      am0[i] = splat(am[i]) * length * f0;
+      amw[i] = splat(am[i]) * length * fw;
+      c1[i] = splat(cl[i]) * length * fw;
+      c2[i] = splat(cq[i]) * length * fw;
+    }
+    const Lanes v0 = spevol * length * f0;
+    store3(c0, l, b.c0);
+    store3(cw, l, b.cw);
+    store3(cd, l, b.cd);
+    store3(am0, l, b.am0);
+    store3(amw, l, b.amw);
+    store3(c1, l, b.c1);
+    store3(c2, l, b.c2);
+    std::memcpy(b.v0 + l, &v0, sizeof v0);
+    std::memcpy(b.vwet + l, &vwet, sizeof vwet);
+    std::memcpy(b.dv + l, &dv, sizeof dv);
+    std::memcpy(b.fwet + l, &fw, sizeof fw);
+  }
+}
+
 // The drag and inertia of strip_drag_inertia (without current) and the volume forces of
 // DHF_VOLUME_FORCE, lane by lane in their order of operations.
-void ElementLoop::block_forces(const ElementStrips& el, int32_t n, StripBlock& b) const {
+void ElementLoop::block_forces(const ElementStrips& el, int32_t n,
+                               StripBlock& __restrict b) const {
   const bool dynamic = module_ == kDynamicModule;
   const bool inertia = dynamic && strip_model_has_inertia(el.iwdhf);
   const bool wave_zone = strip_model_has_inertia(el.iwdhf);
@@ -621,26 +729,31 @@ void ElementLoop::strips_in_blocks(const ElementStrips& el, const StripDivision&
                                    StripKinematics& stored, ElementAddedMass& wetted,
                                    RunningSums& sums) {
   const bool dynamic = module_ == kDynamicModule;
+  // The block, the running kinematics, the cursor and the added mass are locals of this loop: a store to memory
+  // that could be anything would count as a store to the element's tables and force them to be
+  // read again.
   StripBlock b;
+  RunningKinematics k = kin;
+  StripKinematics cursor = stored;
+  ElementAddedMass added = wetted;
   float z[3] = {};
   for (int32_t j0 = 1; j0 <= el.nstrip; j0 += kBlockStrips) {
     const int32_t n = std::min(kBlockStrips, el.nstrip - j0 + 1);
-    block_geometry(el, division, j0, n, mode, kin, stored, z, b);
+    block_geometry(el, division, j0, n, mode, k, cursor, z, b);
+    block_wetting(el, n, b);
     block_forces(el, n, b);
-    for (int32_t l = 0; l < n; ++l) {
-      if (dynamic) {
+    if (dynamic) {
+      for (int32_t l = 0; l < n; ++l) {
         const float cd[3] = {b.cd[0][l], b.cd[1][l], b.cd[2][l]};
         const float amw[3] = {b.amw[0][l], b.amw[1][l], b.amw[2][l]};
-        wetted.add(b.fwet[l], amw, cd);
+        added.add(b.fwet[l], amw, cd);
       }
-      float fw[6], fv[6];
-      for (int32_t i = 0; i < 6; ++i) {
-        fw[i] = b.fw[i][l];
-        fv[i] = b.fv[i][l];
-      }
-      sums.add(nullptr, fw, fv);
     }
+    sums.add_strips(b.fw, b.fv, n);
   }
+  kin = k;
+  stored = cursor;
+  wetted = added;
 }
 
 bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
@@ -700,7 +813,7 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
   if (!fixed && depth_ref <= 0 && icurr_ < 1 && !exp) {
     const ElementStrips el{iel, nstrip, nval, iwdhf, ki[kDhfSurfLoads - 1],
                            ki[kDhfVolume - 1] == 1, e, ge, p1g, span, ds,
-                           re[kDhfDstmas - 1]};
+                           re[kDhfDstmas - 1], re};
     strips_in_blocks(el, division, mode, kin, stored, wetted, sums);
     stored_ = stored;
     if (dynamic) wetted.into(e, added_);
