@@ -286,8 +286,8 @@ class StripKinematics {
 };
 
 // Four strips side by side: the strips of an element that need no depth table, no current and
-// no export go through their drag, inertia and volume forces four at a time, lane l of every
-// value belonging to strip l. Each lane takes the same operations in the same order as one
+// no export go through their wetting, drag, inertia and volume forces four at a time, lane l of
+// every value belonging to strip l. Each lane takes the same operations in the same order as one
 // strip alone, so the forces are those of the strip-by-strip loop to the bit.
 typedef float Lanes __attribute__((vector_size(16)));
 constexpr int32_t kLaneWidth = 4;
@@ -322,8 +322,8 @@ struct StripBlock {
   alignas(16) float eta[kBlockStrips], v0[kBlockStrips], vwet[kBlockStrips], dv[kBlockStrips],
       fwet[kBlockStrips];
   alignas(16) float fw[6][kBlockStrips], fv[6][kBlockStrips];
-  // Lanes from n up to the next multiple of the lane width get zeros, so that the force pass
-  // works on finite values only; their forces are not summed.
+  // Lanes from n up to the next multiple of the lane width get zeros; what the passes make of
+  // them (a strip of no height is wet by 0 / 0) is never summed.
   void pad(int32_t n) {
     for (int32_t l = n; l % kLaneWidth != 0; ++l) {
       for (float(*a)[kBlockStrips] : {mid, start, end, z, r, vel, acc})
@@ -729,9 +729,9 @@ void ElementLoop::strips_in_blocks(const ElementStrips& el, const StripDivision&
                                    StripKinematics& stored, ElementAddedMass& wetted,
                                    RunningSums& sums) {
   const bool dynamic = module_ == kDynamicModule;
-  // The block, the running kinematics, the cursor and the added mass are locals of this loop: a store to memory
-  // that could be anything would count as a store to the element's tables and force them to be
-  // read again.
+  // The block, the running kinematics, the cursor and the added mass are locals of this loop: a
+  // store to memory that could be anything would count as a store to the element's tables and
+  // force them to be read again.
   StripBlock b;
   RunningKinematics k = kin;
   StripKinematics cursor = stored;
