@@ -301,13 +301,10 @@ inline Lanes lanes_of(const float* p) {
   return v;
 }
 inline Lanes splat(float x) { return Lanes{x, x, x, x}; }
+// c = a x b lane by lane, each component as CROSS_PRODUCT forms it; c apart from a and b.
 inline void cross_lanes(const Lanes* a, const Lanes* b, Lanes* c) {
-  const Lanes c0 = a[1] * b[2] - a[2] * b[1];
-  const Lanes c1 = a[2] * b[0] - a[0] * b[2];
-  const Lanes c2 = a[0] * b[1] - a[1] * b[0];
-  c[0] = c0;
-  c[1] = c1;
-  c[2] = c2;
+  for (int32_t i = 0, j = 1, k = 2; i < 3; ++i, j = (j + 1) % 3, k = (k + 1) % 3)
+    c[i] = a[j] * b[k] - a[k] * b[j];
 }
 
 // A block of strips by value and lane: what the strip pass leaves for the wetting and force
