@@ -332,7 +332,7 @@ struct StripBlock {
 
 // What the strips of an element share: its tables, axes, strip length and switches.
 struct ElementStrips {
-  int32_t iel, nstrip, nval, iwdhf, ifoadd;
+  int32_t iel, nstrip, nparts, nval, iwdhf, ifoadd;  // nparts: strips worked out, at least 1
   bool volume;
   const float* e;
   const float* ge;
@@ -734,8 +734,8 @@ void ElementLoop::strips_in_blocks(const ElementStrips& el, const StripDivision&
   StripKinematics cursor = stored;
   ElementAddedMass added = wetted;
   float z[3] = {};
-  for (int32_t j0 = 1; j0 <= el.nstrip; j0 += kBlockStrips) {
-    const int32_t n = std::min(kBlockStrips, el.nstrip - j0 + 1);
+  for (int32_t j0 = 1; j0 <= el.nparts; j0 += kBlockStrips) {
+    const int32_t n = std::min(kBlockStrips, el.nparts - j0 + 1);
     block_geometry(el, division, j0, n, mode, k, cursor, z, b);
     block_wetting(el, n, b);
     block_forces(el, n, b);
@@ -808,7 +808,7 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
   // count as a store to any table of the element and force their values to be read again.
   StripKinematics stored = stored_;
   if (!fixed && depth_ref <= 0 && icurr_ < 1 && !exp) {
-    const ElementStrips el{iel, nstrip, nval, iwdhf, ki[kDhfSurfLoads - 1],
+    const ElementStrips el{iel, nstrip, nparts, nval, iwdhf, ki[kDhfSurfLoads - 1],
                            ki[kDhfVolume - 1] == 1, e, ge, p1g, span, ds,
                            re[kDhfDstmas - 1], re};
     strips_in_blocks(el, division, mode, kin, stored, wetted, sums);
