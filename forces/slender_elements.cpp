@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -115,6 +116,21 @@ class RunningSums {
     }
     if (slam)
       for (int32_t i = 0; i < 6; ++i) v_[0][i] += slam[i];
+  }
+  // The wave and volume forces of n strips without slamming, wave[i][l] component i of strip
+  // l, in strip order.
+  template <int32_t stride>
+  void add_strips(const float (*wave)[stride], const float (*volume)[stride], int32_t n) {
+    float w[6], v[6];
+    std::copy(v_[1], v_[1] + 6, w);
+    std::copy(v_[2], v_[2] + 6, v);
+    for (int32_t l = 0; l < n; ++l)
+      for (int32_t i = 0; i < 6; ++i) {
+        w[i] += wave[i][l];
+        v[i] += volume[i][l];
+      }
+    std::copy(w, w + 6, v_[1]);
+    std::copy(v, v + 6, v_[2]);
   }
 
  private:
@@ -269,6 +285,63 @@ class StripKinematics {
   int32_t n_ = 0, rows_ = 0, pos_ = 0;
 };
 
+// Four strips side by side: the strips of an element that need no depth table, no current and
+// no export go through their wetting, drag, inertia and volume forces four at a time, lane l of
+// every value belonging to strip l. Each lane takes the same operations in the same order as one
+// strip alone, so the forces are those of the strip-by-strip loop to the bit.
+typedef float Lanes __attribute__((vector_size(16)));
+constexpr int32_t kLaneWidth = 4;
+// Strips gathered per pass: the geometry and wetting of a block first, then its forces, then
+// the sums in strip order.
+constexpr int32_t kBlockStrips = 32;
+
+inline Lanes lanes_of(const float* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline Lanes splat(float x) { return Lanes{x, x, x, x}; }
+// c = a x b lane by lane, each component as CROSS_PRODUCT forms it; c apart from a and b.
+inline void cross_lanes(const Lanes* a, const Lanes* b, Lanes* c) {
+  for (int32_t i = 0, j = 1, k = 2; i < 3; ++i, j = (j + 1) % 3, k = (k + 1) % 3)
+    c[i] = a[j] * b[k] - a[k] * b[j];
+}
+
+// A block of strips by value and lane: what the strip pass leaves for the wetting and force
+// passes (points in body axes, their global heights z (mid, start, end), r the lever arm in
+// global orientation, vel, acc and eta the particle kinematics and the elevation), what the
+// wetting leaves for the forces (as strip_wetting gives them) and the forces for the sums.
+struct StripBlock {
+  alignas(16) float mid[3][kBlockStrips], start[3][kBlockStrips], end[3][kBlockStrips],
+      z[3][kBlockStrips], r[3][kBlockStrips], vel[3][kBlockStrips], acc[3][kBlockStrips],
+      c0[3][kBlockStrips], cw[3][kBlockStrips], cd[3][kBlockStrips], am0[3][kBlockStrips],
+      amw[3][kBlockStrips], c1[3][kBlockStrips], c2[3][kBlockStrips];
+  alignas(16) float eta[kBlockStrips], v0[kBlockStrips], vwet[kBlockStrips], dv[kBlockStrips],
+      fwet[kBlockStrips];
+  alignas(16) float fw[6][kBlockStrips], fv[6][kBlockStrips];
+  // Lanes from n up to the next multiple of the lane width get zeros; what the passes make of
+  // them (a strip of no height is wet by 0 / 0) is never summed.
+  void pad(int32_t n) {
+    for (int32_t l = n; l % kLaneWidth != 0; ++l) {
+      for (float(*a)[kBlockStrips] : {mid, start, end, z, r, vel, acc})
+        for (int32_t i = 0; i < 3; ++i) a[i][l] = 0.0f;
+      eta[l] = 0.0f;
+    }
+  }
+};
+
+// What the strips of an element share: its tables, axes, strip length and switches.
+struct ElementStrips {
+  int32_t iel, nstrip, nparts, nval, iwdhf, ifoadd;  // nparts: strips worked out, at least 1
+  bool volume;
+  const float* e;
+  const float* ge;
+  const float* p1g;
+  const float* span;
+  float ds, dstmas;
+  const float* re;  // the element's reals
+};
+
 class ElementLoop {
  public:
   ElementLoop(int32_t kin_switch, const int32_t* kdhf, const float* rdhf,
@@ -302,6 +375,15 @@ class ElementLoop {
   }
   bool prepare_kinematics(const int32_t* ki, int32_t iel, int32_t nstrip, int32_t nval,
                           RunningKinematics& k, KinematicsMode& mode);
+  // The strips of an element without depth table, current or export, a block at a time.
+  void strips_in_blocks(const ElementStrips& el, const StripDivision& division,
+                        KinematicsMode mode, RunningKinematics& kin, StripKinematics& stored,
+                        ElementAddedMass& wetted, RunningSums& sums);
+  void block_geometry(const ElementStrips& el, const StripDivision& division, int32_t j0,
+                      int32_t n, KinematicsMode mode, RunningKinematics& kin,
+                      StripKinematics& stored, float* z, StripBlock& __restrict b);
+  void block_forces(const ElementStrips& el, int32_t n, StripBlock& __restrict b) const;
+  static void block_wetting(const ElementStrips& el, int32_t n, StripBlock& __restrict b);
   bool fetch_point(int32_t body, int32_t point, float* values) {
     int32_t codes[kKinematicsValues];
     for (int32_t c = 0; c < kKinematicsValues; ++c) codes[c] = 10 * point + c + 1;
@@ -383,6 +465,294 @@ bool ElementLoop::prepare_kinematics(const int32_t* ki, int32_t iel, int32_t nst
   return true;
 }
 
+void ElementLoop::block_geometry(const ElementStrips& el, const StripDivision& division,
+                                 int32_t j0, int32_t n, KinematicsMode mode,
+                                 RunningKinematics& kin, StripKinematics& stored, float* z,
+                                 StripBlock& __restrict b) {
+  const auto height = [&](const float* p) {
+    return (t_[2] * p[0] + t_[5] * p[1] + t_[8] * p[2]) + pos_[2];
+  };
+  for (int32_t l = 0; l < n; ++l) {
+    const int32_t j = j0 + l;
+    float pts[9];
+    division.points(j, pts);
+    z[1] = j > 1 ? z[2] : height(pts + 3);
+    z[0] = height(pts);
+    z[2] = height(pts + 6);
+    const float frac = (2.0f * j - 1.0f) / (2.0f * el.nstrip);
+    for (int32_t i = 0; i < 3; ++i) {
+      b.mid[i][l] = pts[i];
+      b.r[i][l] = el.p1g[i] + frac * el.span[i];
+    }
+    if (mode == KinematicsMode::kStripByStrip) {
+      stored.fetch(el.iel, j, el.nval, kin.v);
+    } else if (mode == KinematicsMode::kInterpolated) {
+      kin.step();
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+      b.start[i][l] = pts[3 + i];
+      b.end[i][l] = pts[6 + i];
+      b.z[i][l] = z[i];
+      b.vel[i][l] = kin.v[i];
+      b.acc[i][l] = kin.v[3 + i];
+    }
+    b.eta[l] = kin.v[6];
+  }
+  b.pad(n);
+}
+
+// The wetting of strip_wetting for strips of an element without depth table, lane by lane:
+// every case is worked out and the strip's own taken, in the order of operations of the strip
+// alone.
+void ElementLoop::block_wetting(const ElementStrips& el, int32_t n, StripBlock& __restrict b) {
+  typedef int32_t Mask __attribute__((vector_size(16)));
+  const Lanes zero = splat(0.0f), one = splat(1.0f), half = splat(0.5f),
+              full = splat(el.re[kDhfSpevol - 1] * el.ds), length = splat(el.ds),
+              spevol = splat(el.re[kDhfSpevol - 1]), horizontal = splat(kHorizontalStrip);
+  const float* am = el.re + (kDhfAm - 1);
+  const float* cq = el.re + (kDhfC2 - 1);
+  const float* cl = el.re + (kDhfC1 - 1);
+  const bool surface = el.ifoadd == 1;
+  const auto load3 = [](const float (*a)[kBlockStrips], int32_t l, Lanes* v) {
+    for (int32_t i = 0; i < 3; ++i) v[i] = lanes_of(a[i] + l);
+  };
+  const auto store3 = [](const Lanes* v, int32_t l, float (*a)[kBlockStrips]) {
+    for (int32_t i = 0; i < 3; ++i) std::memcpy(a[i] + l, &v[i], sizeof v[i]);
+  };
+  for (int32_t l = 0; l < n; l += kLaneWidth) {
+    Lanes mid[3], start[3], end[3];
+    load3(b.mid, l, mid);
+    load3(b.start, l, start);
+    load3(b.end, l, end);
+    const Lanes zmid = lanes_of(b.z[0] + l), zs = lanes_of(b.z[1] + l),
+                ze = lanes_of(b.z[2] + l), eta = lanes_of(b.eta + l);
+    const Lanes lambda = surface ? eta : zero;
+    // The strip's ends by height.
+    const Mask start_low = zs <= ze;
+    Lanes low[3], high[3];
+    for (int32_t i = 0; i < 3; ++i) {
+      low[i] = start_low ? start[i] : end[i];
+      high[i] = start_low ? end[i] : start[i];
+    }
+    const Lanes zl = start_low ? zs : ze, zh = start_low ? ze : zs, delta = zh - zl;
+    const auto at_height = [&](Lanes z, Lanes* p) {
+      const Lanes t = (z - zl) / delta;
+      for (int32_t i = 0; i < 3; ++i) p[i] = low[i] + (high[i] - low[i]) * t;
+    };
+    const Mask k1 = (zl < zero) & (zero < zh);
+    const Mask across = (eta > zl) & (eta < zh);
+    const Mask k4 = ((zh <= zero) & (eta <= zl)) | ((zl >= zero) & (zh <= eta));
+    const Mask k3 = across & k1 & ~k4, k2 = across & ~k1 & ~k4;
+    const Mask only1 = k1 & ~across & ~k4, none = ~k1 & ~across & ~k4;
+    // The part below z = 0 and its centroid.
+    Lanes c0[3], at[3];
+    at_height(half * zl, at);
+    const Mask dry_top = ~(zh <= zero), cut0 = dry_top & (zl < zero);
+    const Lanes f0 = dry_top ? (cut0 ? -zl / delta : zero) : one;
+    for (int32_t i = 0; i < 3; ++i) c0[i] = cut0 ? at[i] : mid[i];
+    // The part below the reference surface and the drag point.
+    Lanes fw = f0, cd[3] = {mid[0], mid[1], mid[2]};
+    if (surface) {
+      const Mask cut = (zl < lambda) & (lambda < zh);
+      at_height(half * (zl + eta), at);
+      fw = cut ? (eta - zl) / delta : (zh <= lambda ? one : zero);
+      for (int32_t i = 0; i < 3; ++i) cd[i] = cut ? at[i] : mid[i];
+    }
+    // The wave zone between z = 0 and the surface.
+    const Mask trough = eta < zero;
+    const Lanes g1 = trough ? zl / delta : zh / delta, zc1 = trough ? half * zl : half * zh,
+                w1 = trough ? zero : full;
+    const Lanes g2 = trough ? (eta - zh) / delta : (eta - zl) / delta,
+                zc2 = trough ? half * (zh + eta) : half * (zl + eta),
+                w2 = trough ? (eta - zl) * full / delta : full * g2;
+    const Lanes g3 = eta / delta, zc3 = half * eta, w3 = (eta - zl) * full / delta;
+    const Lanes g4 = trough ? -one : one, w4 = trough ? zero : full;
+    const Lanes g = only1 ? g1 : (k2 ? g2 : (k3 ? g3 : g4));
+    const Lanes zc = only1 ? zc1 : (k2 ? zc2 : (k3 ? zc3 : zmid));
+    const Lanes vzone = only1 ? w1 : (k2 ? w2 : (k3 ? w3 : w4));
+    Lanes cw[3];
+    at_height(zc, cw);
+    const Mask sloped = delta >= horizontal;
+    const Lanes g_flat = k4 ? (eta >= zero ? one : -one) : zero;
+    const Lanes dv = none ? zero : (sloped ? g * full : g_flat * full);
+    const Lanes vwet = none ? (zmid < zero ? full : zero)
+                            : (sloped ? vzone : (zmid < eta ? full : zero));
+    const Mask zone_point = ~none & sloped;
+    for (int32_t i = 0; i < 3; ++i) cw[i] = zone_point ? cw[i] : mid[i];
+    // The strip's volume, added masses and drag coefficients.
+    Lanes am0[3], amw[3], c1[3], c2[3];
+    for (int32_t i = 0; i < 3; ++i) {
+      am0[i] = splat(am[i]) * length * f0;
+      amw[i] = splat(am[i]) * length * fw;
+      c1[i] = splat(cl[i]) * length * fw;
+      c2[i] = splat(cq[i]) * length * fw;
+    }
+    const Lanes v0 = spevol * length * f0;
+    store3(c0, l, b.c0);
+    store3(cw, l, b.cw);
+    store3(cd, l, b.cd);
+    store3(am0, l, b.am0);
+    store3(amw, l, b.amw);
+    store3(c1, l, b.c1);
+    store3(c2, l, b.c2);
+    std::memcpy(b.v0 + l, &v0, sizeof v0);
+    std::memcpy(b.vwet + l, &vwet, sizeof vwet);
+    std::memcpy(b.dv + l, &dv, sizeof dv);
+    std::memcpy(b.fwet + l, &fw, sizeof fw);
+  }
+}
+
+// The drag and inertia of strip_drag_inertia (without current) and the volume forces of
+// DHF_VOLUME_FORCE, lane by lane in their order of operations.
+void ElementLoop::block_forces(const ElementStrips& el, int32_t n,
+                               StripBlock& __restrict b) const {
+  const bool dynamic = module_ == kDynamicModule;
+  const bool inertia = dynamic && strip_model_has_inertia(el.iwdhf);
+  const bool wave_zone = strip_model_has_inertia(el.iwdhf);
+  const Lanes zero = splat(0.0f), ramp = splat(body_.ramp),
+              uw = splat(el.iwdhf >= 1 ? body_.root_ramp : 0.0f), rho = splat(rho_),
+              rho_g = splat(rho_ * g_), cross_min = splat(kCrossFlowSpeed2Min);
+  Lanes om[3], vb[3], tz[3], e[9], ge[9], wb[3], wz[3];
+  const float down = -g_ * el.dstmas * el.ds, no_mass = -g_ * 0.0f * el.ds;
+  for (int32_t i = 0; i < 3; ++i) {
+    om[i] = splat(body_.omega[i]);
+    vb[i] = splat(body_.velocity[i]);
+    tz[i] = splat(t_[3 * i + 2]);
+    wb[i] = splat(t_[3 * i + 2] * down);
+    wz[i] = splat(t_[3 * i + 2] * no_mass);
+  }
+  for (int32_t i = 0; i < 9; ++i) {
+    e[i] = splat(el.e[i]);
+    ge[i] = splat(el.ge[i]);
+  }
+  const auto load3 = [](const float (*a)[kBlockStrips], int32_t l, Lanes* v) {
+    for (int32_t i = 0; i < 3; ++i) v[i] = lanes_of(a[i] + l);
+  };
+  for (int32_t l = 0; l < n; l += kLaneWidth) {
+    Lanes r[3], mid[3], c0[3], cd[3], vel[3], am0[3], c1[3], c2[3];
+    load3(b.r, l, r);
+    load3(b.mid, l, mid);
+    load3(b.c0, l, c0);
+    load3(b.cd, l, cd);
+    load3(b.vel, l, vel);
+    load3(b.am0, l, am0);
+    load3(b.c1, l, c1);
+    load3(b.c2, l, c2);
+    const Lanes v0 = lanes_of(b.v0 + l);
+    // Particle acceleration in element axes, ramped.
+    Lanes a[3] = {zero, zero, zero};
+    if (dynamic) {
+      Lanes acc[3];
+      load3(b.acc, l, acc);
+      const Lanes ag[3] = {ramp * acc[0], ramp * acc[1], ramp * acc[2]};
+      for (int32_t i = 0; i < 3; ++i) a[i] = ge[i] * ag[0] + ge[i + 3] * ag[1] + ge[i + 6] * ag[2];
+    }
+    // Relative velocity of the strip to the water, global and in element axes.
+    Lanes vs[3], vrel[3], v[3];
+    cross_lanes(om, r, vs);
+    for (int32_t i = 0; i < 3; ++i) vs[i] += vb[i];
+    for (int32_t i = 0; i < 3; ++i) vrel[i] = vs[i] - uw * vel[i];
+    for (int32_t i = 0; i < 3; ++i)
+      v[i] = ge[i] * vrel[0] + ge[i + 3] * vrel[1] + ge[i + 6] * vrel[2];
+    Lanes fi[3] = {zero, zero, zero};
+    if (inertia) {
+      Lanes vt = v0, amy = am0[1], amz = am0[2];
+      if (el.ifoadd == 1) {
+        Lanes amw[3];
+        load3(b.amw, l, amw);
+        vt = lanes_of(b.vwet + l);
+        amy = amw[1];
+        amz = amw[2];
+      }
+      fi[0] = (rho * v0 + am0[0]) * a[0];
+      fi[1] = (rho * vt + amy) * a[1];
+      fi[2] = (rho * vt + amz) * a[2];
+    }
+    // Drag: longitudinal in its own speed, transverse by the cross-flow principle.
+    const Lanes cross2 = v[1] * v[1] + v[2] * v[2];
+    Lanes vn;
+    for (int32_t k = 0; k < kLaneWidth; ++k) vn[k] = std::sqrt(cross2[k]);
+    vn = cross2 < cross_min ? zero : vn;
+    Lanes absv;
+    for (int32_t k = 0; k < kLaneWidth; ++k) absv[k] = std::fabs(v[0][k]);
+    const Lanes fd[3] = {-absv * v[0] * c2[0] - c1[0] * v[0], -v[1] * c2[1] * vn - c1[1] * v[1],
+                         -v[2] * c2[2] * vn - c1[2] * v[2]};
+    Lanes fdb[3], fib[3], md[3], mi[3];
+    for (int32_t i = 0; i < 3; ++i) {
+      fdb[i] = e[3 * i] * fd[0] + e[3 * i + 1] * fd[1] + e[3 * i + 2] * fd[2];
+      fib[i] = e[3 * i] * fi[0] + e[3 * i + 1] * fi[1] + e[3 * i + 2] * fi[2];
+    }
+    cross_lanes(cd, fdb, md);
+    cross_lanes(c0, fib, mi);
+    Lanes fw[6];
+    for (int32_t i = 0; i < 3; ++i) {
+      fw[i] = (zero + fdb[i]) + fib[i];
+      fw[3 + i] = (zero + md[i]) + mi[i];
+    }
+    // The wave zone's buoyancy, where there is a wave zone.
+    if (wave_zone) {
+      Lanes cw[3], fb[3], mb[3], mw[3];
+      load3(b.cw, l, cw);
+      const Lanes dv = lanes_of(b.dv + l), up = rho_g * dv;
+      for (int32_t i = 0; i < 3; ++i) fb[i] = tz[i] * up;
+      cross_lanes(cw, fb, mb);
+      cross_lanes(mid, wz, mw);
+      const auto wet = dv != zero;
+      for (int32_t i = 0; i < 3; ++i) {
+        fw[i] = wet ? fw[i] + ((zero + fb[i]) + wz[i]) : fw[i];
+        fw[3 + i] = wet ? fw[3 + i] + ((zero + mb[i]) + mw[i]) : fw[3 + i];
+      }
+    }
+    for (int32_t i = 0; i < 6; ++i) std::memcpy(b.fw[i] + l, &fw[i], sizeof fw[i]);
+    // Buoyancy at the centroid of the part below z = 0, weight at the mid-point.
+    Lanes fv[6] = {zero, zero, zero, zero, zero, zero};
+    if (el.volume) {
+      Lanes fb[3], mb[3], mw[3];
+      const Lanes up = rho_g * v0;
+      for (int32_t i = 0; i < 3; ++i) fb[i] = tz[i] * up;
+      cross_lanes(c0, fb, mb);
+      cross_lanes(mid, wb, mw);
+      for (int32_t i = 0; i < 3; ++i) {
+        fv[i] = (zero + fb[i]) + wb[i];
+        fv[3 + i] = (zero + mb[i]) + mw[i];
+      }
+    }
+    for (int32_t i = 0; i < 6; ++i) std::memcpy(b.fv[i] + l, &fv[i], sizeof fv[i]);
+  }
+}
+
+void ElementLoop::strips_in_blocks(const ElementStrips& el, const StripDivision& division,
+                                   KinematicsMode mode, RunningKinematics& kin,
+                                   StripKinematics& stored, ElementAddedMass& wetted,
+                                   RunningSums& sums) {
+  const bool dynamic = module_ == kDynamicModule;
+  // The block, the running kinematics, the cursor and the added mass are locals of this loop: a
+  // store to memory that could be anything would count as a store to the element's tables and
+  // force them to be read again.
+  StripBlock b;
+  RunningKinematics k = kin;
+  StripKinematics cursor = stored;
+  ElementAddedMass added = wetted;
+  float z[3] = {};
+  for (int32_t j0 = 1; j0 <= el.nparts; j0 += kBlockStrips) {
+    const int32_t n = std::min(kBlockStrips, el.nparts - j0 + 1);
+    block_geometry(el, division, j0, n, mode, k, cursor, z, b);
+    block_wetting(el, n, b);
+    block_forces(el, n, b);
+    if (dynamic) {
+      for (int32_t l = 0; l < n; ++l) {
+        const float cd[3] = {b.cd[0][l], b.cd[1][l], b.cd[2][l]};
+        const float amw[3] = {b.amw[0][l], b.amw[1][l], b.amw[2][l]};
+        added.add(b.fwet[l], amw, cd);
+      }
+    }
+    sums.add_strips(b.fw, b.fv, n);
+  }
+  kin = k;
+  stored = cursor;
+  wetted = added;
+}
+
 bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
   const int32_t* ki = kdhf_ + static_cast<int64_t>(kDhfIntWords) * (iel - 1);
   const float* re = rdhf_ + static_cast<int64_t>(kDhfRealWords) * (iel - 1);
@@ -437,6 +807,15 @@ bool ElementLoop::element(int32_t iel, SlenderExport* exp, double force_unit) {
   // The kinematics cursor runs over the element in a local copy: a store to the member would
   // count as a store to any table of the element and force their values to be read again.
   StripKinematics stored = stored_;
+  if (!fixed && depth_ref <= 0 && icurr_ < 1 && !exp) {
+    const ElementStrips el{iel, nstrip, nparts, nval, iwdhf, ki[kDhfSurfLoads - 1],
+                           ki[kDhfVolume - 1] == 1, e, ge, p1g, span, ds,
+                           re[kDhfDstmas - 1], re};
+    strips_in_blocks(el, division, mode, kin, stored, wetted, sums);
+    stored_ = stored;
+    if (dynamic) wetted.into(e, added_);
+    return true;
+  }
   for (int32_t j = 1; j <= nparts; ++j) {
     // Strip points in body axes (mid, start, end) and their global heights.
     if (!fixed) {

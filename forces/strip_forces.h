@@ -74,7 +74,9 @@ bool strip_current(const StripBodyMotion& body, const float* r, double time, int
 
 // CALWFC with the body motion already converted and ge = E T^T of element_axes_of_global (same
 // arguments otherwise). Inline, as the next one: the element loop runs them for every strip of
-// every step.
+// every step. Without a current FODHF works both out four strips side by side
+// (forces/slender_elements.cpp) in the same order of operations: a change here goes there too
+// (the slender-element test holds the two to the bit).
 [[gnu::always_inline]] inline void strip_drag_inertia(
     const StripBodyMotion& body, float* f, double time, const float* acc, const float* vel,
     int32_t iwdhf, const float* c0, const float* cd, int32_t ifoadd, float vwet, float rho,

@@ -108,7 +108,9 @@ inline void strip_copy3(const float* a, float* b) {
 // wanted in: global (global true, as DHF_STRIP_WETTING) or body axes, each centroid then the
 // point of the strip at the centroid's height. Also gives the fraction of the strip below the
 // reference surface (drag and transverse loads). Inline, the element loop runs it for every
-// strip of every step.
+// strip of every step. Without a depth table FODHF works it out four strips side by side
+// (forces/slender_elements.cpp) in the same order of operations: a change here goes there too
+// (the slender-element test holds the two to the bit).
 [[gnu::always_inline]] inline void strip_wetting(
     const int32_t* kdhf, const float* rdhf, int32_t iel, const int32_t* depth_dir,
     float* depth_table, const float* heights, const float* points, bool global, float eta,

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "forces/slender_mass.h"
@@ -336,6 +337,77 @@ TEST(Fodhf, WettedAddedMassIsTheSumOfTheStripBlocks) {
       EXPECT_LT(el.added[0], kAmy * ds * 7);
     }
   }
+}
+
+// The strips of an element without depth table, current or export are worked out a block at a
+// time, four side by side; asked for a current (here one of zero) the same element goes strip
+// by strip. Both give the same
+// forces and added mass to the bit, for every wave model, with transverse loads to z = 0 and to
+// the surface, with and without volume forces, in the static and the dynamic call, and for
+// strip counts across the lane and block widths; the elements inclined and horizontal through
+// a surface that is a crest at some strips and a trough at others.
+TEST(Fodhf, StripsSideBySideGiveTheForcesOfOneStripAtATime) {
+  const auto bits = [](const float* v, int32_t n) {
+    std::vector<uint32_t> b(n);
+    std::memcpy(b.data(), v, sizeof(float) * n);
+    return b;
+  };
+  for (int32_t nstrip : {1, 5, 33, 70})
+    for (int32_t iwdhf = 0; iwdhf <= 4; ++iwdhf)
+      for (int32_t ifoadd : {0, 1})
+        for (int32_t module : {kStaticModule, kDynamicModule}) {
+          std::vector<uint32_t> got[2];
+          for (int32_t by_strip : {0, 1}) {
+            testing::ScopedRuntime run;
+            testing::uniform_current(0.0f, 0.0f);
+            Elements el;
+            el.kdhf.clear(), el.rdhf.clear(), el.frames.clear(), el.groups.clear();
+            el.body[kDistGroupCountOfBody - 1] = 0;
+            el.state = {0.1, -0.2, 0.3, 0, 0, 0, 0.4, -0.3, 0.2, 0, 0, 0};
+            el.velloc = {0.4, -0.3, 0.2, 0.05, -0.04, 0.03};
+            const float p1[3] = {1, -2, -6}, p2[3] = {4, 2, 2.5f};
+            const float len = std::sqrt(9.0f + 16.0f + 8.5f * 8.5f);
+            const float ex[3] = {3 / len, 4 / len, 8.5f / len}, ey[3] = {0.8f, -0.6f, 0.0f};
+            float e[9];
+            element_axes(ex, ey, e);
+            el.add(nstrip, p1, p2, iwdhf, e);
+            const float q1[3] = {-3, 1, 0.05f}, q2[3] = {3, 1, 0.05f};  // horizontal, 0.05 up
+            el.add(nstrip, q1, q2, iwdhf, kVertical);
+            for (int32_t k = 0; k < 2; ++k) {
+              el.kdhf[8 * k + kDhfSurfLoads - 1] = ifoadd;
+              el.kdhf[8 * k + kDhfVolume - 1] = 1 - k;
+              el.rdhf[20 * k + kElMass - 1] = 0.4f;
+              for (int32_t i = 0; i < 3; ++i) {
+                el.rdhf[20 * k + kElLinearDrag - 1 + i] = 0.05f * (i + 1);
+                el.rdhf[20 * k + kElQuadDrag - 1 + i] = 0.3f + 0.1f * i;
+              }
+            }
+            el.group(2, 0);
+            ResultBufferFixture buffer(1, 1);
+            std::vector<int32_t> codes;
+            for (int32_t iel = 1; iel <= 2; ++iel)
+              for (int32_t j = 1; j <= nstrip; ++j)
+                for (int32_t k = 1; k <= 7; ++k) codes.push_back(strip_kinematics_code(iel, j, k));
+            buffer.request(kStripKinematicsKind, 1, codes);
+            for (int32_t c : codes) {
+              const int32_t j = c / 10 % 1000, k = c % 10;
+              buffer.at(kStripKinematicsKind, 1, c, 1) =
+                  k == 7 ? 0.6f * std::sin(0.9f * j + c / 10000) : 0.3f * std::cos(0.4f * j + k);
+            }
+            el.added[7] = 0.5f;
+            ASSERT_EQ(el.run(module, 1, by_strip, buffer.view()), 0);
+            for (const float* v : {el.wave, el.vol, el.total}) {
+              const std::vector<uint32_t> b = bits(v, 6);
+              got[by_strip].insert(got[by_strip].end(), b.begin(), b.end());
+            }
+            const std::vector<uint32_t> b = bits(el.added, 36);
+            got[by_strip].insert(got[by_strip].end(), b.begin(), b.end());
+            EXPECT_NE(el.wave[1], 0.0f);
+            EXPECT_NE(el.vol[2], 0.0f);
+          }
+          EXPECT_EQ(got[0], got[1]) << nstrip << " strips, IWDHF " << iwdhf << ", IFOADD "
+                                    << ifoadd << ", module " << module;
+        }
 }
 
 TEST(Fodhf, BodyWithoutGroupsGetsNothing) {
