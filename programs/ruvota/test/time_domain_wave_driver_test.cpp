@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -662,6 +663,50 @@ TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodInterpolatesEachComponent
     scale += g(beta, w[m]) * std::abs(x);
   }
   EXPECT_NEAR(run.bb[0], force.real(), 1e-6 * scale);
+}
+
+// The directions of the components relative to the body, kept by WTDVIS in its work array, are
+// those ANGLE_MOD_2PI gives to the bit: a difference of no turn or of less than a turn on either
+// side (0, -0, a whole turn below, the floats next to the ends: exact at heading 0) and of
+// several turns, in blocks of four and a tail.
+TEST_F(TimeDomainWaveDriverTest, TheVisualisationMethodTakesEachDirectionRelativeToTheHeading) {
+ for (const double yaw : {0.0, 0.5, -2.0}) {
+  SCOPED_TRACE(yaw);
+  OneBodyRun run({0.0f}, 0.5f, 0.1f, {1.0f, 0.0f});
+  std::vector<float> tdir, h;
+  for (int i = 0; i <= 8; ++i) tdir.push_back(static_cast<float>(i) * 0.7853982f);
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i <= 8; ++i) {
+      h.push_back(1.0f + static_cast<float>(i));
+      h.push_back(0.5f);
+    }
+  }
+  run.force_table(tdir, {0.3f, 1.5f}, h);
+  const float psi = ANGLE_MOD_2PI(static_cast<float>(yaw));
+  const float inf = std::numeric_limits<float>::infinity();
+  // In fours as they are taken: each end of the range beside differences inside it.
+  const std::vector<float> diff = {0.0f, -0.0f, -kTwoPi, -3.0f,
+                                   kTwoPi, std::nextafter(-kTwoPi, 0.0f), 3.0f, 1.0f,
+                                   std::nextafter(kTwoPi, 0.0f), std::nextafter(0.0f, -inf), 20.0f,
+                                   -20.0f, -kTwoPi - 0.5f, 1.0e4f};
+  const int32_t nca = static_cast<int32_t>(diff.size());
+  auto [w, theta, kx, ky, dirs, amp0] = component_list(
+      run, nca, [](float m) { return 0.4f + 0.05f * m; },
+      [&](float m) { return diff[static_cast<size_t>(m)] + psi; });
+  run.constants[3] = 1000.0f;
+  run.place(1.0, 2.0, yaw);
+  std::vector<float> local(2 * nca), step(2 * nca), rel(nca);
+  run.bb.assign(run.codes.size() * kRows, 0.0f);
+  run.visualisation(1.0, w, kx, ky, dirs, amp0, local, step, rel, ierr);
+  ASSERT_EQ(ierr, 0) << printed();
+  for (int32_t m = 0; m < nca; ++m) {
+    SCOPED_TRACE(m);
+    const float expected = ANGLE_MOD_2PI(theta[m] - psi);
+    EXPECT_EQ(std::signbit(rel[m]), std::signbit(expected));
+    EXPECT_EQ(rel[m], expected);
+    EXPECT_TRUE(rel[m] >= 0.0f && rel[m] <= kTwoPi);
+  }
+ }
 }
 
 // Thirty-one components of the visualisation method (whole blocks of eight, a block of four

@@ -110,6 +110,19 @@ inline void phase_sincos(const double* x, double* s, double* c, int32_t n) {
 #endif
   i = phase_blocks<Pair, PairBits>(x, s, c, i, n);
   if (i < n) sincos_kernel<double, uint64_t>(x[i], s[i], c[i]);
+  // Whether every phase is one the kernel takes, two at a time: |x| <= kFastPhaseLimit in all
+  // lanes (a NaN in none); the phases are looked at one by one only where some is not.
+  using PairMask = int64_t __attribute__((vector_size(16)));
+  const PairBits magnitude = {~(uint64_t{1} << 63), ~(uint64_t{1} << 63)};
+  const Pair limit = {kFastPhaseLimit, kFastPhaseLimit};
+  PairMask taken = {-1, -1};
+  for (i = 0; i + 2 <= n; i += 2) {
+    PairBits b;
+    std::memcpy(&b, x + i, sizeof b);
+    taken &= __builtin_bit_cast(Pair, b & magnitude) <= limit;
+  }
+  bool all = taken[0] != 0 && taken[1] != 0 && (i == n || std::fabs(x[i]) <= kFastPhaseLimit);
+  if (all) return;
   for (i = 0; i < n; ++i)
     if (!(std::fabs(x[i]) <= kFastPhaseLimit)) {
       s[i] = std::sin(x[i]);

@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dynamics/mass_model.h"
 #include "forces/upward_calls.h"
@@ -528,6 +531,29 @@ void patch_respond(const void* ctx, int32_t mode, int32_t iresp, int32_t k, int3
          tb.record(k).data(), b.work_a, b.work_b, b.work_c, tb.bb, tb.lpu, st);
 }
 
+// rel(m) = ANGLE_MOD_2PI(dir(m) - psi) for n directions: a difference in (-2 pi, 2 pi) is
+// reduced here as ANGLE_MOD_2PI reduces it (kept, or a whole turn added to a negative one, the
+// remainder of the division being the difference itself), four at a time; the others are
+// handed to it.
+void relative_directions(const float* dir, float psi, int32_t n, float* rel) {
+  int32_t m = 0;
+#if defined(__SSE2__)
+  const __m128 p = _mm_set1_ps(psi), turn = _mm_set1_ps(kTwoPi), zero = _mm_setzero_ps();
+  const __m128 below = _mm_set1_ps(-kTwoPi);
+  for (; m + 4 <= n; m += 4) {
+    const __m128 x = _mm_sub_ps(_mm_loadu_ps(dir + m), p);
+    const __m128 kept = _mm_and_ps(_mm_cmpge_ps(x, zero), _mm_cmplt_ps(x, turn));
+    const __m128 turned = _mm_and_ps(_mm_cmpgt_ps(x, below), _mm_cmplt_ps(x, zero));
+    _mm_storeu_ps(rel + m, _mm_or_ps(_mm_and_ps(kept, x),
+                                     _mm_and_ps(turned, _mm_add_ps(x, turn))));
+    if (_mm_movemask_ps(_mm_or_ps(kept, turned)) != 0xf) {
+      for (int32_t q = m; q < m + 4; ++q) rel[q] = ANGLE_MOD_2PI(dir[q] - psi);
+    }
+  }
+#endif
+  for (; m < n; ++m) rel[m] = ANGLE_MOD_2PI(dir[m] - psi);
+}
+
 }  // namespace
 
 void WTDVIS(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, double* dwa, const int32_t* ipdms,
@@ -588,7 +614,7 @@ void WTDVIS(int32_t* /*iwa*/, float* rwa, float* /*cwa*/, double* dwa, const int
         local[2 * m] = static_cast<float>(a * c - b * sn);
         local[2 * m + 1] = static_cast<float>(a * sn + b * c);
       }
-      for (int32_t m = m0; m < m0 + n; ++m) rel[m] = ANGLE_MOD_2PI(dirs[m] - psi);
+      relative_directions(dirs + m0, psi, n, rel + m0);
     }
     const PatchBody ctx{&sea, &tb, static_cast<float>(t), rel, vel, work_a, work_b, work_c};
     if (!body_responses(tb, k, s, a88, a89, a32, a33, a38, a58, patch_respond, &ctx, last)) {

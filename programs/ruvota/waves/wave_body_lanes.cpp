@@ -354,33 +354,58 @@ __attribute__((target("avx"))) inline void weighted8(__m256 y0r, __m256 y0i, __m
   mod = _mm256_and_ps(pos, _mm256_and_ps(m, abs_mask));
 }
 
+// Components of a stage of placed_first_order_wide.
+constexpr int32_t kStaged = 256;
+
 // The first-order sum of placed_component_sums over whole blocks of eight components, where the
 // processor has the lanes: each component interpolated as the four-lane blocks do it and its
 // product summed into the same lane (component i into lane i mod 4, in the order of i), so that
-// the sum is the same to the bit. Returns the number of components summed.
+// the sum is the same to the bit. The two interpolations in direction of a stage of components
+// are made first and kept, then those in frequency and the products: a component's chain of
+// square roots and quotients is then half as long, and more components are under way at once.
+// Returns the number of components summed.
 __attribute__((target("avx"))) int32_t placed_first_order_wide(
     const float* v, const float* mods, int64_t base, const int64_t* cells, int64_t nr,
     const float* ud, const float* uf, const float* amp, int32_t n, RealSums& sums) {
   __m256d acc = _mm256_set_m128d(sums.s23, sums.s01);
+  alignas(32) float kept[6][kStaged];  // re, im and modulus on the lower and upper columns
   int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    // The upper column's cells lie nr cells on, in the table and in its moduli.
-    __m256 a[6], b[6], ar, ai, am, br, bi, bm, hr, hi, hm;
-    cells8(v, mods, base, cells + i, a);
-    cells8(v + 2 * nr, mods + nr, base, cells + i, b);
-    const __m256 u = _mm256_loadu_ps(ud + i);
-    weighted8(a[0], a[1], a[4], a[2], a[3], a[5], u, ar, ai, am);
-    weighted8(b[0], b[1], b[4], b[2], b[3], b[5], u, br, bi, bm);
-    weighted8(ar, ai, am, br, bi, bm, _mm256_loadu_ps(uf + i), hr, hi, hm);
-    const float* x = amp + 2 * static_cast<int64_t>(i);
-    __m128 xr0, xi0, xr1, xi1;
-    split4(x, xr0, xi0);
-    split4(x + 8, xr1, xi1);
-    const __m256d p0 =
-        rounded_products4(_mm256_castps256_ps128(hr), _mm256_castps256_ps128(hi), xr0, xi0);
-    const __m256d p1 =
-        rounded_products4(_mm256_extractf128_ps(hr, 1), _mm256_extractf128_ps(hi, 1), xr1, xi1);
-    acc = _mm256_add_pd(_mm256_add_pd(acc, p0), p1);
+  while (i + 8 <= n) {
+    const int32_t end = i + std::min(kStaged, (n - i) / 8 * 8);
+    for (int32_t j = i; j < end; j += 8) {
+      // The upper column's cells lie nr cells on, in the table and in its moduli.
+      __m256 a[6], b[6], ar, ai, am, br, bi, bm;
+      cells8(v, mods, base, cells + j, a);
+      cells8(v + 2 * nr, mods + nr, base, cells + j, b);
+      const __m256 u = _mm256_loadu_ps(ud + j);
+      weighted8(a[0], a[1], a[4], a[2], a[3], a[5], u, ar, ai, am);
+      weighted8(b[0], b[1], b[4], b[2], b[3], b[5], u, br, bi, bm);
+      const int32_t q = j - i;
+      _mm256_store_ps(kept[0] + q, ar);
+      _mm256_store_ps(kept[1] + q, ai);
+      _mm256_store_ps(kept[2] + q, am);
+      _mm256_store_ps(kept[3] + q, br);
+      _mm256_store_ps(kept[4] + q, bi);
+      _mm256_store_ps(kept[5] + q, bm);
+    }
+    for (int32_t j = i; j < end; j += 8) {
+      const int32_t q = j - i;
+      __m256 hr, hi, hm;
+      weighted8(_mm256_load_ps(kept[0] + q), _mm256_load_ps(kept[1] + q),
+                _mm256_load_ps(kept[2] + q), _mm256_load_ps(kept[3] + q),
+                _mm256_load_ps(kept[4] + q), _mm256_load_ps(kept[5] + q),
+                _mm256_loadu_ps(uf + j), hr, hi, hm);
+      const float* x = amp + 2 * static_cast<int64_t>(j);
+      __m128 xr0, xi0, xr1, xi1;
+      split4(x, xr0, xi0);
+      split4(x + 8, xr1, xi1);
+      const __m256d p0 =
+          rounded_products4(_mm256_castps256_ps128(hr), _mm256_castps256_ps128(hi), xr0, xi0);
+      const __m256d p1 = rounded_products4(_mm256_extractf128_ps(hr, 1),
+                                           _mm256_extractf128_ps(hi, 1), xr1, xi1);
+      acc = _mm256_add_pd(_mm256_add_pd(acc, p0), p1);
+    }
+    i = end;
   }
   sums.s01 = _mm256_castpd256_pd128(acc);
   sums.s23 = _mm256_extractf128_pd(acc, 1);

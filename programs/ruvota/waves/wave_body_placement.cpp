@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "frame/core/interpolation.h"
 #include "platform/process/runtime.h"
@@ -81,6 +84,11 @@ class IntervalSearch {
     while (j < n_ && !(arg < x_[j])) ++j;
     return j;
   }
+  // Whether the abscissae rise, so that the interval is the count of those not above the
+  // argument; the first of them and the intervals per unit of the argument.
+  bool rising() const { return rising_; }
+  float first() const { return lo_; }
+  float scale() const { return scale_; }
 
  private:
   const float* x_;
@@ -88,6 +96,91 @@ class IntervalSearch {
   bool rising_ = false;
   float lo_ = 0.0f, scale_ = 0.0f;
 };
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORK_WIDE_PLACEMENT 1
+// Tables of more directions than this are searched one component at a time.
+constexpr int32_t kCountedDirections = 64;
+
+// Whether the processor has the eight-lane integer registers, asked once.
+bool wide_placement() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// The placements of place_directions for whole blocks of eight components in a rising table of
+// nr (2 .. kCountedDirections) directions tdir(1..nr) of first direction lo and nr - 1
+// intervals in scale: the interval of each is the count of the table's directions not above it
+// (what the search of IntervalSearch ends at on a rising table, a NaN counting all of them),
+// clamped to 1 .. nr - 1, and the offset, width and weight the same single-precision operations
+// as one component taken alone. The count is guessed from the mean spacing and kept where the
+// guess is borne out by the table (the count is the one j with tdir(j) not above the argument
+// and tdir(j + 1) above it), else counted. Returns the number placed.
+__attribute__((target("avx2"))) int32_t place_directions_wide(const float* beta, int32_t n,
+                                                              int32_t nr, const float* tdir,
+                                                              float lo, float scale,
+                                                              DirectionPlacement& d) {
+  const __m256i one = _mm256_set1_epi32(1), last = _mm256_set1_epi32(nr - 1);
+  const __m256i zero = _mm256_setzero_si256(), all = _mm256_set1_epi32(nr);
+  const __m256 first = _mm256_set1_ps(lo), spacing = _mm256_set1_ps(scale);
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256 b = _mm256_loadu_ps(beta + i);
+    const __m256 guess = _mm256_floor_ps(_mm256_mul_ps(_mm256_sub_ps(b, first), spacing));
+    // A NaN or a guess out of the integers' range converts to the smallest integer: none.
+    __m256i count = _mm256_add_epi32(_mm256_cvttps_epi32(guess), one);
+    count = _mm256_min_epi32(_mm256_max_epi32(count, zero), all);
+    __m256i k = _mm256_min_epi32(_mm256_max_epi32(count, one), last);
+    __m256 below = _mm256_i32gather_ps(tdir, _mm256_sub_epi32(k, one), 4);
+    __m256 above = _mm256_i32gather_ps(tdir, k, 4);
+    const __m256i under_below = _mm256_castps_si256(_mm256_cmp_ps(b, below, _CMP_LT_OQ));
+    const __m256i under_above = _mm256_castps_si256(_mm256_cmp_ps(b, above, _CMP_LT_OQ));
+    // Count 0: below the first direction; count nr: not below the last; else between.
+    const __m256i none = _mm256_cmpeq_epi32(count, zero), every = _mm256_cmpeq_epi32(count, all);
+    const __m256i between = _mm256_andnot_si256(under_below, under_above);
+    const __m256i held = _mm256_blendv_epi8(
+        _mm256_blendv_epi8(between, _mm256_xor_si256(under_above, _mm256_set1_epi32(-1)), every),
+        under_below, none);
+    if (_mm256_movemask_epi8(held) != -1) {
+      count = zero;
+      for (int32_t e = 0; e < nr; ++e) {
+        const __m256 not_below = _mm256_cmp_ps(b, _mm256_broadcast_ss(tdir + e), _CMP_NLT_UQ);
+        count = _mm256_sub_epi32(count, _mm256_castps_si256(not_below));
+      }
+      k = _mm256_min_epi32(_mm256_max_epi32(count, one), last);
+      below = _mm256_i32gather_ps(tdir, _mm256_sub_epi32(k, one), 4);
+      above = _mm256_i32gather_ps(tdir, k, 4);
+    }
+    const __m256 offset = _mm256_sub_ps(b, below), width = _mm256_sub_ps(above, below);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d.interval.data() + i), k);
+    _mm256_storeu_ps(d.offset.data() + i, offset);
+    _mm256_storeu_ps(d.width.data() + i, width);
+    _mm256_storeu_ps(d.weight.data() + i, _mm256_div_ps(offset, width));
+  }
+  _mm256_zeroupper();
+  return i;
+}
+
+// The cells of cells_of for whole blocks of four components: nr (intervals - 1) + (directions -
+// 1) in 64 bits. Returns the number made.
+__attribute__((target("avx2"))) int32_t cells_wide(const int32_t* intervals,
+                                                   const int32_t* directions, int32_t n,
+                                                   int64_t nr, int64_t* cells) {
+  const __m256i rows = _mm256_set1_epi64x(nr), one = _mm256_set1_epi64x(1);
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256i f = _mm256_cvtepi32_epi64(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(intervals + i)));
+    const __m256i k = _mm256_cvtepi32_epi64(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(directions + i)));
+    const __m256i c = _mm256_add_epi64(_mm256_mul_epi32(rows, _mm256_sub_epi64(f, one)),
+                                       _mm256_sub_epi64(k, one));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i), c);
+  }
+  _mm256_zeroupper();
+  return i;
+}
+#endif
 
 }  // namespace
 
@@ -171,7 +264,13 @@ const DirectionPlacement& place_directions(const float* beta, int32_t n, int32_t
   }
   sc.cells_from = nullptr;  // the cells of the directions placed before
   const IntervalSearch search(tdir, nr);
-  for (int32_t i = 0; i < n; ++i) {
+  int32_t i = 0;
+#if defined(VORK_WIDE_PLACEMENT)
+  if (search.rising() && nr <= kCountedDirections && wide_placement()) {
+    i = place_directions_wide(beta, n, nr, tdir, search.first(), search.scale(), d);
+  }
+#endif
+  for (; i < n; ++i) {
     const int32_t k = std::clamp(search(beta[i]), 1, nr - 1);
     d.interval[i] = k;
     d.offset[i] = beta[i] - tdir[k - 1];
@@ -185,7 +284,13 @@ const int64_t* cells_of(const std::vector<int32_t>& intervals, int32_t n, int64_
   PlacementScratch& sc = scratch();
   if (sc.cells_from != intervals.data() || sc.cells_nr != nr) {
     if (sc.cells.size() < static_cast<size_t>(n)) sc.cells.resize(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
+    int32_t i = 0;
+#if defined(VORK_WIDE_PLACEMENT)
+    if (wide_placement()) {
+      i = cells_wide(intervals.data(), sc.directions.interval.data(), n, nr, sc.cells.data());
+    }
+#endif
+    for (; i < n; ++i) {
       sc.cells[i] = nr * (intervals[i] - 1) + (sc.directions.interval[i] - 1);
     }
     sc.cells_from = intervals.data();

@@ -19,6 +19,9 @@
 #include <complex>
 #include <cstdint>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dynamics/body_state.h"
 #include "environment/current.h"
@@ -69,6 +72,13 @@ struct ResponseScratch {
 
 ResponseScratch& scratch() { return rt().state<ResponseScratch>(); }
 
+#if defined(__SSE2__)
+// Lanes of a where the mask is set, else of b.
+inline __m128 select(__m128 mask, __m128 a, __m128 b) {
+  return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+#endif
+
 // The relative directions rel(1..n), in [0, 2 pi), brought into the range of a table tabulated
 // over tdir(1) .. tdir(nr) (often -pi .. pi) by a whole turn where that puts them inside it, so
 // that the table is interpolated, not extrapolated past its ends; a direction that no whole
@@ -78,7 +88,20 @@ const float* directions_in_table(const float* rel, int32_t n, int32_t nr, const 
   const float lo = tdir[0] - kDirectionTolerance, hi = tdir[nr - 1] + kDirectionTolerance;
   std::vector<float>& out = scratch().directions;
   if (out.size() < static_cast<size_t>(n)) out.resize(static_cast<size_t>(n));
-  for (int32_t m = 0; m < n; ++m) {
+  int32_t m = 0;
+#if defined(__SSE2__)
+  // Four at a time, the turns chosen by masks: the same comparisons and sums.
+  const __m128 lo4 = _mm_set1_ps(lo), hi4 = _mm_set1_ps(hi), turn = _mm_set1_ps(kTwoPi);
+  for (; m + 4 <= n; m += 4) {
+    __m128 b = _mm_loadu_ps(rel + m);
+    const __m128 down = _mm_sub_ps(b, turn);
+    b = select(_mm_and_ps(_mm_cmpgt_ps(b, hi4), _mm_cmpge_ps(down, lo4)), down, b);
+    const __m128 up = _mm_add_ps(b, turn);
+    b = select(_mm_and_ps(_mm_cmplt_ps(b, lo4), _mm_cmple_ps(up, hi4)), up, b);
+    _mm_storeu_ps(out.data() + m, b);
+  }
+#endif
+  for (; m < n; ++m) {
     float b = rel[m];
     if (b > hi && b - kTwoPi >= lo) b -= kTwoPi;
     if (b < lo && b + kTwoPi <= hi) b += kTwoPi;
