@@ -52,18 +52,23 @@ inline bool is_card_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Whether the n characters at p hold one below a blank (TAB, CR or another control character),
 // eight at a time: a word has such a byte exactly when subtracting 0x20 from every byte borrows
-// into the top bit of a byte whose own top bit is clear.
+// into the top bit of a byte whose own top bit is clear. Past the last whole word, the last
+// eight characters are looked at again in one word instead of one by one.
 inline bool has_control_character(const char* p, int32_t n) {
   constexpr uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  const auto flagged = [](const char* q) {
     uint64_t w;
-    std::memcpy(&w, p + i, sizeof w);
-    if (((w - 0x20 * kOnes) & ~w & kTops) != 0) return true;
+    std::memcpy(&w, q, sizeof w);
+    return ((w - 0x20 * kOnes) & ~w & kTops) != 0;
+  };
+  if (n < 8) {
+    for (int32_t i = 0; i < n; ++i)
+      if (static_cast<unsigned char>(p[i]) < 0x20) return true;
+    return false;
   }
-  for (; i < n; ++i)
-    if (static_cast<unsigned char>(p[i]) < 0x20) return true;
-  return false;
+  for (int32_t i = 0; i + 8 <= n; i += 8)
+    if (flagged(p + i)) return true;
+  return n % 8 != 0 && flagged(p + n - 8);
 }
 
 bool read_card(FreadState& s) {
@@ -238,17 +243,32 @@ void FREAD_RESTART_CARD() {
 
 bool FREAD_LETTER_CARD() { return letter_card(st()); }
 
+namespace {
+
+// The reports of a skip, out of line: the readers skip to the next group at every line of a
+// mooring system without a report.
+[[gnu::cold, gnu::noinline]] void report_illegal_card(const FreadState& s) {
+  message(s, "", "");
+  message(s, "", "");
+  message(s, " *** ERROR - THIS CARD IMAGE IS ILLEGAL :",
+          " *** FEIL - DETTE KORTBILDET ER ULOVLIG :");
+  const std::string cardline = " " + std::string(s.card, 79);
+  message(s, cardline, cardline);
+  fread_write_location();
+}
+
+[[gnu::cold, gnu::noinline]] void report_skipped(const FreadState& s, int32_t count) {
+  fio::Rec en, no;
+  en.A(" THE").I(count, 5).A(" CARD IMAGES SUBSEQUENT TO THIS ARE SKIPPED");
+  no.A(" DE").I(count, 5).A(" ETTERFOLGENDE KORTBILDER ER HOPPET OVER");
+  message(s, en.str(), no.str());
+}
+
+}  // namespace
+
 void FREAD_SKIP_CARDS(int32_t report) {
   FreadState& s = st();
-  if (report != 0 && s.message_unit() != 0) {
-    message(s, "", "");
-    message(s, "", "");
-    message(s, " *** ERROR - THIS CARD IMAGE IS ILLEGAL :",
-            " *** FEIL - DETTE KORTBILDET ER ULOVLIG :");
-    const std::string cardline = " " + std::string(s.card, 79);
-    message(s, cardline, cardline);
-    fread_write_location();
-  }
+  if (report != 0 && s.message_unit() != 0) report_illegal_card(s);
   next_card(s);
   if (s.status() == kFreadEof) return;
   int32_t count = 0;
@@ -257,12 +277,7 @@ void FREAD_SKIP_CARDS(int32_t report) {
     next_card(s);
     if (s.status() == kFreadEof) return;
   }
-  if (report != 0 && count > 0 && s.message_unit() != 0) {
-    fio::Rec en, no;
-    en.A(" THE").I(count, 5).A(" CARD IMAGES SUBSEQUENT TO THIS ARE SKIPPED");
-    no.A(" DE").I(count, 5).A(" ETTERFOLGENDE KORTBILDER ER HOPPET OVER");
-    message(s, en.str(), no.str());
-  }
+  if (report != 0 && count > 0 && s.message_unit() != 0) report_skipped(s, count);
 }
 
 void FREAD_MARK_ERROR(int32_t option) {
