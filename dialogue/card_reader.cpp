@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "dialogue/card_reader_detail.h"
 #include "platform/fio/fio.h"
@@ -71,6 +72,33 @@ inline bool has_control_character(const char* p, int32_t n) {
   return n % 8 != 0 && flagged(p + n - 8);
 }
 
+// Copies the n (0..260) characters of a record to the card in 16-, 8-, 4- and 1-byte pieces, the
+// last piece overlapping the one before it. A plain copy of this bounded size is made a string
+// instruction, whose start-up costs more than the copy of a card of a few dozen columns.
+inline void copy_card(char* card, const char* record, int32_t n) {
+  const auto piece = [&](int32_t at, auto size) {
+    char b[decltype(size)::value];
+    std::memcpy(b, record + at, sizeof b);
+    std::memcpy(card + at, b, sizeof b);
+  };
+  using P16 = std::integral_constant<int, 16>;
+  using P8 = std::integral_constant<int, 8>;
+  using P4 = std::integral_constant<int, 4>;
+  if (n >= 16) {
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) piece(i, P16{});
+    if (i < n) piece(n - 16, P16{});
+  } else if (n >= 8) {
+    piece(0, P8{});
+    piece(n - 8, P8{});
+  } else if (n >= 4) {
+    piece(0, P4{});
+    piece(n - 4, P4{});
+  } else {
+    for (int32_t i = 0; i < n; ++i) card[i] = record[i];
+  }
+}
+
 bool read_card(FreadState& s) {
   s.cut_text = 0;
   s.cut_marked = false;
@@ -83,20 +111,23 @@ bool read_card(FreadState& s) {
                         kRecordColumns));
   const int32_t on_card = std::min(held, kCardColumns);
   const char* record = rec.data();
-  if (on_card > 0) std::memcpy(s.card, record, static_cast<std::size_t>(on_card));
+  // The record is looked at where it lies, not in the card just written from it.
+  const bool controls = has_control_character(record, on_card);
+  copy_card(s.card, record, on_card);
   // The columns after the last card's last non-blank one are blank already.
   if (s.last_nonblank > on_card)
     std::memset(s.card + on_card, ' ', static_cast<std::size_t>(s.last_nonblank - on_card));
   // TAB and CR stand for blanks; a card without control characters is left as it is.
   char* const end = s.card + on_card;
-  if (has_control_character(s.card, on_card)) {
+  if (controls) {
     for (const char blank : {'\t', '\r'}) {
       for (char* p = s.card; (p = static_cast<char*>(std::memchr(p, blank, end - p))) != nullptr;)
         *p++ = ' ';
     }
   }
+  const char* const text = controls ? s.card : record;
   int32_t last = on_card;
-  while (last > 0 && s.card[last - 1] == ' ') --last;
+  while (last > 0 && text[last - 1] == ' ') --last;
   s.last_nonblank = last;
   for (int32_t col = kCardColumns + 1; col <= held; ++col) {
     if (!is_card_blank(record[col - 1])) {

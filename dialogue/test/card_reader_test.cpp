@@ -626,6 +626,33 @@ TEST_F(CardReader, SkipCardsToTheNextLetterCard) {
 }
 
 
+// Every card length from 1 to 260 columns, after a card of the full width and after a short
+// one: each column holds what the record holds there, and blanks after it.
+TEST_F(CardReader, CardsOfEveryLengthHoldTheirRecordColumnByColumn) {
+  const auto record = [](int32_t n, int32_t shift) {
+    std::string r;
+    for (int32_t c = 1; c <= n; ++c) r += static_cast<char>('!' + (c * 7 + shift) % 90);
+    std::replace(r.begin(), r.end(), '\'', 'Q');  // no comment card
+    return r;
+  };
+  std::string text;
+  for (int32_t n = 1; n <= kCardColumns; ++n)
+    text += record(kCardColumns, 1) + "\n" + record(n, n) + "\n" + record(3, 0) + "\n" +
+            record(n, 2 * n) + "\n";
+  cards(text, 0);
+  for (int32_t n = 1; n <= kCardColumns; ++n) {
+    for (int32_t k = 0; k < 4; ++k) {
+      FREAD_NEXT_CARD();
+      const std::string want = k == 0   ? record(kCardColumns, 1)
+                               : k == 2 ? record(3, 0)
+                                        : record(n, k == 1 ? n : 2 * n);
+      std::string got;
+      for (int32_t c = 1; c <= kCardColumns; ++c) got += static_cast<char>(FREAD_CHAR_AT(c));
+      ASSERT_EQ(got, want + std::string(kCardColumns - want.size(), ' ')) << n << " " << k;
+    }
+  }
+}
+
 // The identifier's three words read at once are the three 4-character texts DECC1 reads, with
 // the card's column and status after them the same: words short and long, fewer than three,
 // "/" and "$" items, a continuation, lower case with upcasing on, and a continuation at the end.
