@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "dialogue/card_reader_detail.h"
 #include "platform/fio/fio.h"
@@ -52,18 +53,50 @@ inline bool is_card_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Whether the n characters at p hold one below a blank (TAB, CR or another control character),
 // eight at a time: a word has such a byte exactly when subtracting 0x20 from every byte borrows
-// into the top bit of a byte whose own top bit is clear.
+// into the top bit of a byte whose own top bit is clear. Past the last whole word, the last
+// eight characters are looked at again in one word instead of one by one.
 inline bool has_control_character(const char* p, int32_t n) {
   constexpr uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  const auto flagged = [](const char* q) {
     uint64_t w;
-    std::memcpy(&w, p + i, sizeof w);
-    if (((w - 0x20 * kOnes) & ~w & kTops) != 0) return true;
+    std::memcpy(&w, q, sizeof w);
+    return ((w - 0x20 * kOnes) & ~w & kTops) != 0;
+  };
+  if (n < 8) {
+    for (int32_t i = 0; i < n; ++i)
+      if (static_cast<unsigned char>(p[i]) < 0x20) return true;
+    return false;
   }
-  for (; i < n; ++i)
-    if (static_cast<unsigned char>(p[i]) < 0x20) return true;
-  return false;
+  for (int32_t i = 0; i + 8 <= n; i += 8)
+    if (flagged(p + i)) return true;
+  return n % 8 != 0 && flagged(p + n - 8);
+}
+
+// Copies the n (0..260) characters of a record to the card in 16-, 8-, 4- and 1-byte pieces, the
+// last piece overlapping the one before it. A plain copy of this bounded size is made a string
+// instruction, whose start-up costs more than the copy of a card of a few dozen columns.
+inline void copy_card(char* card, const char* record, int32_t n) {
+  const auto piece = [&](int32_t at, auto size) {
+    char b[decltype(size)::value];
+    std::memcpy(b, record + at, sizeof b);
+    std::memcpy(card + at, b, sizeof b);
+  };
+  using P16 = std::integral_constant<int, 16>;
+  using P8 = std::integral_constant<int, 8>;
+  using P4 = std::integral_constant<int, 4>;
+  if (n >= 16) {
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) piece(i, P16{});
+    if (i < n) piece(n - 16, P16{});
+  } else if (n >= 8) {
+    piece(0, P8{});
+    piece(n - 8, P8{});
+  } else if (n >= 4) {
+    piece(0, P4{});
+    piece(n - 4, P4{});
+  } else {
+    for (int32_t i = 0; i < n; ++i) card[i] = record[i];
+  }
 }
 
 bool read_card(FreadState& s) {
@@ -78,20 +111,23 @@ bool read_card(FreadState& s) {
                         kRecordColumns));
   const int32_t on_card = std::min(held, kCardColumns);
   const char* record = rec.data();
-  if (on_card > 0) std::memcpy(s.card, record, static_cast<std::size_t>(on_card));
+  // The record is looked at where it lies, not in the card just written from it.
+  const bool controls = has_control_character(record, on_card);
+  copy_card(s.card, record, on_card);
   // The columns after the last card's last non-blank one are blank already.
   if (s.last_nonblank > on_card)
     std::memset(s.card + on_card, ' ', static_cast<std::size_t>(s.last_nonblank - on_card));
   // TAB and CR stand for blanks; a card without control characters is left as it is.
   char* const end = s.card + on_card;
-  if (has_control_character(s.card, on_card)) {
+  if (controls) {
     for (const char blank : {'\t', '\r'}) {
       for (char* p = s.card; (p = static_cast<char*>(std::memchr(p, blank, end - p))) != nullptr;)
         *p++ = ' ';
     }
   }
+  const char* const text = controls ? s.card : record;
   int32_t last = on_card;
-  while (last > 0 && s.card[last - 1] == ' ') --last;
+  while (last > 0 && text[last - 1] == ' ') --last;
   s.last_nonblank = last;
   for (int32_t col = kCardColumns + 1; col <= held; ++col) {
     if (!is_card_blank(record[col - 1])) {
@@ -238,17 +274,32 @@ void FREAD_RESTART_CARD() {
 
 bool FREAD_LETTER_CARD() { return letter_card(st()); }
 
+namespace {
+
+// The reports of a skip, out of line: the readers skip to the next group at every line of a
+// mooring system without a report.
+[[gnu::cold, gnu::noinline]] void report_illegal_card(const FreadState& s) {
+  message(s, "", "");
+  message(s, "", "");
+  message(s, " *** ERROR - THIS CARD IMAGE IS ILLEGAL :",
+          " *** FEIL - DETTE KORTBILDET ER ULOVLIG :");
+  const std::string cardline = " " + std::string(s.card, 79);
+  message(s, cardline, cardline);
+  fread_write_location();
+}
+
+[[gnu::cold, gnu::noinline]] void report_skipped(const FreadState& s, int32_t count) {
+  fio::Rec en, no;
+  en.A(" THE").I(count, 5).A(" CARD IMAGES SUBSEQUENT TO THIS ARE SKIPPED");
+  no.A(" DE").I(count, 5).A(" ETTERFOLGENDE KORTBILDER ER HOPPET OVER");
+  message(s, en.str(), no.str());
+}
+
+}  // namespace
+
 void FREAD_SKIP_CARDS(int32_t report) {
   FreadState& s = st();
-  if (report != 0 && s.message_unit() != 0) {
-    message(s, "", "");
-    message(s, "", "");
-    message(s, " *** ERROR - THIS CARD IMAGE IS ILLEGAL :",
-            " *** FEIL - DETTE KORTBILDET ER ULOVLIG :");
-    const std::string cardline = " " + std::string(s.card, 79);
-    message(s, cardline, cardline);
-    fread_write_location();
-  }
+  if (report != 0 && s.message_unit() != 0) report_illegal_card(s);
   next_card(s);
   if (s.status() == kFreadEof) return;
   int32_t count = 0;
@@ -257,12 +308,7 @@ void FREAD_SKIP_CARDS(int32_t report) {
     next_card(s);
     if (s.status() == kFreadEof) return;
   }
-  if (report != 0 && count > 0 && s.message_unit() != 0) {
-    fio::Rec en, no;
-    en.A(" THE").I(count, 5).A(" CARD IMAGES SUBSEQUENT TO THIS ARE SKIPPED");
-    no.A(" DE").I(count, 5).A(" ETTERFOLGENDE KORTBILDER ER HOPPET OVER");
-    message(s, en.str(), no.str());
-  }
+  if (report != 0 && count > 0 && s.message_unit() != 0) report_skipped(s, count);
 }
 
 void FREAD_MARK_ERROR(int32_t option) {

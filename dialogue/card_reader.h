@@ -153,6 +153,9 @@ void FREAD_DOUBLE6(double& a, double& b, double& c, double& d, double& e, double
 
 // The next item as a text of at most nw (1..260) characters.
 void DECC1(FStr ctext, int32_t nw);
+// The three 4-character words of a data-group identifier (12 characters at `ident`), blanked
+// and then decoded as three calls of DECC1(word, 4) decode them.
+void fread_identifier_words(char* ident);
 // A fixed-width field of nw columns (0: the text's length) from the start of the next item.
 void DECT1(FStr ctext, int32_t nw);
 // The next item packed as by FREAD_WORD1 when it begins with a letter; result a

@@ -450,6 +450,27 @@ void FREAD_DOUBLE6(double& a, double& b, double& c, double& d, double& e, double
   decode_all(Kind::Double, a, b, c, d, e, f);
 }
 
+namespace {
+
+// The next item as a text into the k (1..260) characters at `text` (blank-filled when an item
+// is found; untouched when none is), past the checks of DECC1.
+void decode_text(FreadState& s, char* text, int32_t k) {
+  if (fread_detail::next_item(s, kFreadTextWanted) != kFreadItemFound) return;
+  std::memset(text, ' ', static_cast<std::size_t>(k));
+  int32_t col = s.column();
+  const bool upcase = s.upcase_decc1;
+  for (int32_t i = 0; col <= kCardColumns && s.card[col - 1] != ' '; ++col, ++i) {
+    if (i >= k) continue;
+    int32_t c = static_cast<unsigned char>(s.card[col - 1]);
+    if (upcase) FREAD_UPCASE(c);
+    text[i] = static_cast<char>(c);
+  }
+  if (col > kCardColumns) fread_detail::mark_cut_text(s, col);
+  s.column() = col > kCardColumns ? kCardColumns : col;
+}
+
+}  // namespace
+
 void DECC1(FStr ctext, int32_t nw) {
   FreadState& s = st();
   // At end of file, and after a "$" item for the rest of the card, nothing is decoded.
@@ -484,19 +505,16 @@ void DECC1(FStr ctext, int32_t nw) {
       message(s, en.str(), no.str());
     }
   }
-  if (fread_detail::next_item(s, kFreadTextWanted) != kFreadItemFound) return;
-  std::memset(ctext.data(), ' ', static_cast<std::size_t>(k));
-  int32_t col = s.column();
-  const bool upcase = s.upcase_decc1;
-  char* const text = ctext.data();
-  for (int32_t i = 0; col <= kCardColumns && s.card[col - 1] != ' '; ++col, ++i) {
-    if (i >= k) continue;
-    int32_t c = static_cast<unsigned char>(s.card[col - 1]);
-    if (upcase) FREAD_UPCASE(c);
-    text[i] = static_cast<char>(c);
+  decode_text(s, ctext.data(), k);
+}
+
+void fread_identifier_words(char* ident) {
+  std::memset(ident, ' ', 12);
+  FreadState& s = st();
+  for (int32_t w = 0; w < 3; ++w) {
+    if (s.status() == kFreadEof || s.rest_ignored() == 1) return;
+    decode_text(s, ident + 4 * w, 4);
   }
-  if (col > kCardColumns) fread_detail::mark_cut_text(s, col);
-  s.column() = col > kCardColumns ? kCardColumns : col;
 }
 
 void DECT1(FStr ctext, int32_t nw) {

@@ -17,13 +17,7 @@ namespace vork {
 namespace {
 
 // Three decodings of 4 characters into blank-filled words.
-void read_words(FStr ident) {
-  for (int w = 0; w < 3; ++w) {
-    FStr word(ident.data() + 4 * w, 4);
-    word.fill(' ');
-    DECC1(word, 4);
-  }
-}
+void read_words(FStr ident) { fread_identifier_words(ident.data()); }
 
 bool blank_first_word(FCStr ident) {
   return std::memcmp(ident.data(), "    ", 4) == 0;

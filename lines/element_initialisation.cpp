@@ -50,10 +50,28 @@ constexpr int32_t kComputationLabel = 200;
 
 constexpr int32_t kDepthConstant = 4;  // system constants: DEPTH [L]
 
+// The rotation matrix of the body's angles (PHI, THETA, PSI [rad]). The lines of a body share
+// its angles, so the matrix of the angles met last is kept and handed out again for the same
+// bits: the sines and cosines are taken once per body instead of twice per line.
+void body_rotation(const float* angles, float* rot) {
+  struct Last {
+    bool set = false;
+    float angles[3];
+    float rot[9];
+  };
+  thread_local Last last;
+  if (!last.set || std::memcmp(last.angles, angles, sizeof last.angles) != 0) {
+    ROT_MATRIX_FROM_ANGLES(angles, last.rot);
+    std::memcpy(last.angles, angles, sizeof last.angles);
+    last.set = true;
+  }
+  std::memcpy(rot, last.rot, sizeof last.rot);
+}
+
 // The fairlead (attachment point) in global axes: body position + R (XLOC, YLOC, ZLOC).
 void fairlead_global(const float* relm, const float* body, float* p) {
   float rot[9], arm[3];
-  ROT_MATRIX_FROM_ANGLES(body + 3, rot);
+  body_rotation(body + 3, rot);
   MULT_MAT3_VEC3(rot, relm + (kFairleadWord - 1), arm);
   for (int k = 0; k < 3; ++k) p[k] = body[k] + arm[k];
 }
@@ -104,7 +122,7 @@ ComputedTable table_inputs(const int32_t* kelm, const float* relm, const float* 
 // The fairlead's global height as the characteristics compute it.
 float fairlead_height(const float* relm, const float* body) {
   float rot[9], arm[3];
-  ROT_MATRIX_FROM_ANGLES(body + 3, rot);
+  body_rotation(body + 3, rot);
   MULT_MAT3_VEC3(rot, relm + (kFairleadWord - 1), arm);
   return body[2] + arm[2];
 }

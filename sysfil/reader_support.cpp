@@ -109,11 +109,7 @@ namespace {
 // restarted before and after.
 void card_identifier(char (&ident)[12]) {
   restart_card();
-  for (int w = 0; w < 3; ++w) {
-    FStr word(ident + 4 * w, 4);
-    word.fill(' ');
-    DECC1(word, 4);
-  }
+  fread_identifier_words(ident);
   restart_card();
 }
 }  // namespace

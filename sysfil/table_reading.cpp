@@ -58,14 +58,23 @@ bool read_description(int32_t* text, bool echo, const char* routine, int32_t eof
   return true;
 }
 
-bool fits(int64_t first, int64_t words, int64_t room, int32_t lpu, int32_t& ierr) {
-  if (first >= 1 && words >= 0 && first + words - 1 <= room) return true;
+namespace {
+// The message of a table that does not fit, out of line: every line of a mooring system asks
+// fits several times, and the record built here would otherwise be set up at every call.
+[[gnu::cold, gnu::noinline]] bool does_not_fit(int64_t first, int64_t words, int64_t room,
+                                               int32_t lpu, int32_t& ierr) {
   fio::Rec r;
   r.A("*** ERROR, TABLE OF").I(words, 10).A(" WORDS AT WORD").I(first, 10)
       .A(" EXCEEDS THE ROOM OF").I(room, 10).A(" WORDS COUNTED IN THE FIRST SCAN");
   error_line(lpu, r.str());
   --ierr;
   return false;
+}
+}  // namespace
+
+bool fits(int64_t first, int64_t words, int64_t room, int32_t lpu, int32_t& ierr) {
+  if (first >= 1 && words >= 0 && first + words - 1 <= room) return true;
+  return does_not_fit(first, words, room, lpu, ierr);
 }
 
 void pass_over_group() { pass_over_to_identifier(kInBody); }

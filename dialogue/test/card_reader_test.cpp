@@ -626,6 +626,81 @@ TEST_F(CardReader, SkipCardsToTheNextLetterCard) {
 }
 
 
+// Every card length from 1 to 260 columns, after a card of the full width and after a short
+// one: each column holds what the record holds there, and blanks after it.
+TEST_F(CardReader, CardsOfEveryLengthHoldTheirRecordColumnByColumn) {
+  const auto record = [](int32_t n, int32_t shift) {
+    std::string r;
+    for (int32_t c = 1; c <= n; ++c) r += static_cast<char>('!' + (c * 7 + shift) % 90);
+    std::replace(r.begin(), r.end(), '\'', 'Q');  // no comment card
+    return r;
+  };
+  std::string text;
+  for (int32_t n = 1; n <= kCardColumns; ++n)
+    text += record(kCardColumns, 1) + "\n" + record(n, n) + "\n" + record(3, 0) + "\n" +
+            record(n, 2 * n) + "\n";
+  cards(text, 0);
+  for (int32_t n = 1; n <= kCardColumns; ++n) {
+    for (int32_t k = 0; k < 4; ++k) {
+      FREAD_NEXT_CARD();
+      const std::string want = k == 0   ? record(kCardColumns, 1)
+                               : k == 2 ? record(3, 0)
+                                        : record(n, k == 1 ? n : 2 * n);
+      std::string got;
+      for (int32_t c = 1; c <= kCardColumns; ++c) got += static_cast<char>(FREAD_CHAR_AT(c));
+      ASSERT_EQ(got, want + std::string(kCardColumns - want.size(), ' ')) << n << " " << k;
+    }
+  }
+}
+
+// The identifier's three words read at once are the three 4-character texts DECC1 reads, with
+// the card's column and status after them the same: words short and long, fewer than three,
+// "/" and "$" items, a continuation, lower case with upcasing on, and a continuation at the end.
+TEST_F(CardReader, IdentifierWordsAreThoseOfThreeTextDecodings) {
+  const std::string text =
+      "LINE DATA\nLINE CHAR DATA 5\n  ab  c\nABCDEFGH IJ KLMNOPQ R\n/ X Y\nA $ B C\n"
+      "A &\n B C D\n$\n\nA/B C\nline data\nWORD &\n";
+  struct Read {
+    std::string ident;
+    int32_t column, status;
+  };
+  const auto read_all = [&](bool at_once) {
+    fio::close(kIn, true);  // each road reads the file from its start
+    cards(text, 0);
+    std::vector<Read> reads;
+    for (int k = 0; k < 12; ++k) {
+      FREAD_NEXT_CARD();
+      if (k == 10) FREAD_SET_OPTIONS("OFF", "ON", "OFF", "ENG");
+      char ident[12];
+      if (at_once) {
+        fread_identifier_words(ident);
+      } else {
+        for (int w = 0; w < 3; ++w) {
+          FStr word(ident + 4 * w, 4);
+          word.fill(' ');
+          DECC1(word, 4);
+        }
+      }
+      reads.push_back({std::string(ident, 12), column(), FREAD_STATUS()});
+    }
+    return reads;
+  };
+  const std::vector<Read> three = read_all(false), once = read_all(true);
+  ASSERT_EQ(three.size(), once.size());
+  for (std::size_t k = 0; k < three.size(); ++k) {
+    EXPECT_EQ(once[k].ident, three[k].ident) << "card " << k;
+    EXPECT_EQ(once[k].column, three[k].column) << "card " << k;
+    EXPECT_EQ(once[k].status, three[k].status) << "card " << k;
+  }
+  // The texts themselves, so that both roads cannot be wrong together.
+  EXPECT_EQ(three[0].ident, "LINEDATA    ");
+  EXPECT_EQ(three[2].ident, "ab  c       ");
+  EXPECT_EQ(three[3].ident, "ABCDIJ  KLMN");
+  EXPECT_EQ(three[6].ident, "A   B   C   ");
+  EXPECT_EQ(three[10].ident, "LINEDATA    ");
+  EXPECT_EQ(three[11].status, kFreadEof);
+}
+
 // A card holds its own record only: the columns a longer card before it held are blank, TAB
 // and CR are blanks, a card of blanks has no item, and an item in column 260 is found.
 TEST_F(CardReader, ACardHoldsOnlyItsOwnRecord) {

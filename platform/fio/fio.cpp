@@ -278,6 +278,9 @@ int32_t begin_writing(Unit& u) {
   u.rb_len = 0;
   u.writing = true;
   u.at_eof = false;
+  // The buffer takes its full size at once: grown by doubling, it would copy what it holds at
+  // every step on the way to the size at which it goes out.
+  if (u.wbuf.capacity() < kSeqBuffer) u.wbuf.reserve(kSeqBuffer);
   // A text file whose last line has no line end (edited by hand) gets one before the first
   // record written after it, so that the new record does not run on in that line.
   if (u.spec.form == Form::Formatted && u.size > 0 && u.pos == u.size) {

@@ -141,62 +141,36 @@ void emit_fixed_digits(std::string& out, bool neg, const char* dig, int nsig, in
 
 }  // namespace
 
-void put_I(std::string& out, int64_t v, int w, int m) {
-  char f[48];
-  char digits[24];
-  uint64_t a = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  int nd = 0;
-  do {
-    digits[nd++] = static_cast<char>('0' + a % 10);
-    a /= 10;
-  } while (a != 0);
-  // m = 0 is plain Iw (at least one digit); Iw.0 with its blank field for zero is not offered.
-  const int len = (v < 0 ? 1 : 0) + (m > nd ? m : nd);
-  if (w > 0 && len > w) return stars(out, w);
-  if (m > 24) {
-    // More leading zeros than the scratch field holds: lay the field out in place.
-    out.append(static_cast<std::size_t>(w > 0 ? w - len : 0), ' ');
-    if (v < 0) out.push_back('-');
-    out.append(static_cast<std::size_t>(m - nd), '0');
-    for (int i = nd - 1; i >= 0; --i) out.push_back(digits[i]);
-    return;
-  }
-  int n = 0;
-  if (v < 0) f[n++] = '-';
-  for (int i = nd; i < m; ++i) f[n++] = '0';
-  for (int i = nd - 1; i >= 0; --i) f[n++] = digits[i];
-  emit(out, f, n, w);
-}
-
 namespace {
 
-// The fixed digits of a (finite, not negative) with d digits after the point, written at p
-// ("0.050", "12.000", "3" for d = 0); the end of what was written, or nullptr when a is out of
-// this road's range. Print files are full of small values with few decimals: here they are
-// rounded by exact integer arithmetic on the binary value, to the same digits (ties to even)
-// that to_chars gives at far more cost.
-char* small_fixed_digits(double a, int d, char* p) {
-  static constexpr uint64_t kPowers[] = {1,
-                                         10,
-                                         100,
-                                         1000,
-                                         10000,
-                                         100000,
-                                         1000000,
-                                         10000000,
-                                         100000000,
-                                         1000000000,
-                                         10000000000,
-                                         100000000000,
-                                         1000000000000,
-                                         10000000000000,
-                                         100000000000000,
-                                         1000000000000000,
-                                         10000000000000000,
-                                         100000000000000000,
-                                         1000000000000000000};
+// 10**0 .. 10**18.
+constexpr uint64_t kPowers[] = {1,
+                                10,
+                                100,
+                                1000,
+                                10000,
+                                100000,
+                                1000000,
+                                10000000,
+                                100000000,
+                                1000000000,
+                                10000000000,
+                                100000000000,
+                                1000000000000,
+                                10000000000000,
+                                100000000000000,
+                                1000000000000000,
+                                10000000000000000,
+                                100000000000000000,
+                                1000000000000000000};
+
+// a (finite, not negative) times 10**d rounded to an integer (ties to even) into q; false when
+// a is out of this road's range. Print files are full of small values with few decimals: here
+// they are rounded by exact integer arithmetic on the binary value, to the same digits that
+// to_chars gives at far more cost.
+bool small_fixed_value(double a, int d, uint64_t& q) {
   // a * 10**d below 10**18: the rounded value fits 64 bits.
-  if (d > 9 || !(a < 1e9)) return nullptr;
+  if (d > 9 || !(a < 1e9)) return false;
   // a = mant * 2**shift exactly, from the fields of the binary value; mant below 2**53.
   const uint64_t bits = std::bit_cast<uint64_t>(a);
   const int biased = static_cast<int>(bits >> 52);  // a is not negative: no sign bit
@@ -204,30 +178,116 @@ char* small_fixed_digits(double a, int d, char* p) {
   const uint64_t mant = biased == 0 ? fraction : fraction | (uint64_t{1} << 52);
   const int shift = (biased == 0 ? 1 : biased) - 1075;
   // a below 2**30 makes shift negative; from 2**-100 down the value rounds to zero.
-  uint64_t q = 0;
+  q = 0;
   if (mant != 0 && -shift < 100) {
     // mant * 10**d is below 2**83; the quotient by 2**k is rounded to nearest, ties to even.
+    // k > 0 (a is below 2**53), and below 64 for every value from 2**-11 up: the quotient and
+    // the rest are then taken from the two halves of the product in 64-bit words.
     const int k = -shift;
     const unsigned __int128 n = static_cast<unsigned __int128>(mant) * kPowers[d];
-    const unsigned __int128 quotient = n >> k;
-    const unsigned __int128 rest = n - (quotient << k);
-    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (k - 1);
-    q = static_cast<uint64_t>(quotient);
-    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    bool up;
+    if (k < 64) {
+      const uint64_t hi = static_cast<uint64_t>(n >> 64), lo = static_cast<uint64_t>(n);
+      q = (hi << (63 - k) << 1) | (lo >> k);
+      const uint64_t rest = lo & ((uint64_t{1} << k) - 1), half = uint64_t{1} << (k - 1);
+      up = rest > half || (rest == half && (q & 1) != 0);
+    } else {
+      const unsigned __int128 quotient = n >> k;
+      const unsigned __int128 rest = n - (quotient << k);
+      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (k - 1);
+      q = static_cast<uint64_t>(quotient);
+      up = rest > half || (rest == half && (q & 1) != 0);
+    }
+    if (up) ++q;
   }
-  // The digits of q (at most 10**18), at least d + 1 of them, with the point before the last d:
-  // counted first, then written from the last one back.
-  int nd = d + 1;
+  return true;
+}
+
+// The "00".."99" pairs, so that digits are taken two at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the last `count` decimal digits of q backwards, ending at p; returns their start and
+// leaves q divided by 10**count.
+template <class U>
+inline char* digits_back(char* p, U& q, int count) {
+  for (; count >= 2; count -= 2) {
+    const U r = q % 100;
+    q /= 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * r, 2);
+  }
+  if (count > 0) {
+    *--p = static_cast<char>('0' + q % 10);
+    q /= 10;
+  }
+  return p;
+}
+
+// The digits of q around the point: d after it (none and the point last for d = 0), the rest
+// before it back to `first`; in 32-bit words when q fits them, as a print file's values mostly do.
+template <class U>
+inline char* fixed_digits_back(char* p, U q, int d, const char* first) {
+  if (d == 0) *--p = '.';
+  p = digits_back(p, q, d);
+  if (d > 0) *--p = '.';
+  return digits_back(p, q, static_cast<int>(p - first));
+}
+
+// The F field of q / 10**d (q = |v| * 10**d rounded), laid out straight into `out`: the point
+// before the last d digits (after the digits for d = 0), the optional zero before the point
+// dropped when the field is one column short.
+void put_small_fixed(std::string& out, bool neg, uint64_t q, int w, int d) {
+  int nd = d + 1;  // digits, at least one before the point
   while (nd < 19 && q >= kPowers[nd]) ++nd;
-  char* const end = p + nd + (d > 0 ? 1 : 0);
-  char* w = end;
-  for (int i = 0; i < d; ++i, q /= 10) *--w = static_cast<char>('0' + q % 10);
-  if (d > 0) *--w = '.';
-  for (; w > p; q /= 10) *--w = static_cast<char>('0' + q % 10);
-  return end;
+  int n = (neg ? 1 : 0) + nd + 1;
+  const bool zero_int = nd == d + 1 && q < kPowers[d];
+  if (zero_int && d > 0 && (w == 0 || (n > w && n - 1 <= w))) --n;
+  char* field;
+  if (w <= 0) {
+    out.resize(out.size() + static_cast<std::size_t>(n));
+    field = out.data() + (out.size() - static_cast<std::size_t>(n));
+  } else if (n > w) {
+    return stars(out, w);
+  } else {
+    out.append(static_cast<std::size_t>(w), ' ');
+    field = out.data() + (out.size() - static_cast<std::size_t>(n));
+  }
+  if (neg) *field = '-';
+  const char* first = field + (neg ? 1 : 0);
+  if (q <= UINT32_MAX)
+    fixed_digits_back(field + n, static_cast<uint32_t>(q), d, first);
+  else
+    fixed_digits_back(field + n, q, d, first);
 }
 
 }  // namespace
+
+void put_I(std::string& out, int64_t v, int w, int m) {
+  const bool neg = v < 0;
+  const uint64_t a = neg ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  int nd = 1;  // the digits of a, 19 at most
+  while (nd < 19 && a >= kPowers[nd]) ++nd;
+  // m = 0 is plain Iw (at least one digit); Iw.0 with its blank field for zero is not offered.
+  const int zeros = m > nd ? m - nd : 0;
+  const int len = (neg ? 1 : 0) + zeros + nd;
+  if (w > 0 && len > w) return stars(out, w);
+  // Laid out in place from the field's end: the digits, the leading zeros, the sign.
+  out.append(static_cast<std::size_t>(w > 0 ? w : len), ' ');
+  char* p = out.data() + out.size();
+  if (a <= UINT32_MAX) {
+    uint32_t q = static_cast<uint32_t>(a);
+    p = digits_back(p, q, nd);
+  } else {
+    uint64_t q = a;
+    p = digits_back(p, q, nd);
+  }
+  p -= zeros;
+  std::memset(p, '0', static_cast<std::size_t>(zeros));
+  if (neg) *--p = '-';
+}
 
 void put_F(std::string& out, double v, int w, int d) {
   if (d < 0 || d > kMaxDigits) return stars(out, w);
@@ -236,16 +296,13 @@ void put_F(std::string& out, double v, int w, int d) {
   const double a = std::fabs(v);
   // A value of 10**(w) or more cannot fit: leave before generating hundreds of digits.
   if (w > 0 && a >= 1e300 && w < 302) return stars(out, w);
+  if (uint64_t q; small_fixed_value(a, d, q)) return put_small_fixed(out, neg, q, w, d);
   char f[kFieldBuf];
   int n = 0;
   if (neg) f[n++] = '-';
-  if (char* end = small_fixed_digits(a, d, f + n)) {
-    n = static_cast<int>(end - f);
-  } else {
-    auto res = std::to_chars(f + n, f + sizeof f - 2, a, std::chars_format::fixed, d);
-    if (res.ec != std::errc()) return stars(out, w);
-    n = static_cast<int>(res.ptr - f);
-  }
+  auto res = std::to_chars(f + n, f + sizeof f - 2, a, std::chars_format::fixed, d);
+  if (res.ec != std::errc()) return stars(out, w);
+  n = static_cast<int>(res.ptr - f);
   if (d == 0) f[n++] = '.';
   // The zero before the point is optional when there are digits after it.
   const int lead = neg ? 1 : 0;

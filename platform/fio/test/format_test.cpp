@@ -295,5 +295,54 @@ TEST(EditF, DigitsAgreeWithPrintfOverManyValues) {
   }
 }
 
+// Fw.d and Iw.m in every width from 0 up, appended after what a record holds already, against
+// printf's digits laid out by the field rules: right-aligned, asterisks when too wide, and for F
+// the optional zero before the point dropped when the field is one column short (always in F0.d).
+TEST(EditFI, NarrowFieldsAfterOtherTextAgreeWithPrintf) {
+  std::mt19937_64 gen(7);
+  std::uniform_real_distribution<double> mant(-10.0, 10.0);
+  std::uniform_int_distribution<int> ex(-4, 6);
+  const auto field = [](std::string digits, int w) {
+    if (w <= 0) return digits;
+    if (static_cast<int>(digits.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+    return std::string(static_cast<std::size_t>(w) - digits.size(), ' ') + digits;
+  };
+  char buf[96];
+  for (int i = 0; i < 3000; ++i) {
+    const double v = static_cast<float>(mant(gen) * std::pow(10.0, ex(gen)));
+    const int d = i % 10;
+    std::snprintf(buf, sizeof buf, "%.*f", d, v);
+    std::string digits = buf;
+    if (d == 0) digits += ".";
+    for (int w = 0; w <= 14; ++w) {
+      std::string want = digits;
+      const std::size_t zero = want[0] == '-' ? 1 : 0;
+      const bool short_by_one = w == 0 || (static_cast<int>(want.size()) == w + 1);
+      if (d > 0 && want.compare(zero, 2, "0.") == 0 && short_by_one) want.erase(zero, 1);
+      std::string got = "ab";
+      put_F(got, v, w, d);
+      ASSERT_EQ(got, "ab" + field(want, w)) << v << " F" << w << "." << d;
+    }
+  }
+  std::uniform_int_distribution<int64_t> any(std::numeric_limits<int64_t>::min(),
+                                             std::numeric_limits<int64_t>::max());
+  std::uniform_int_distribution<int> digits_of(0, 19);
+  for (int i = 0; i < 3000; ++i) {
+    // Small values first, then values of every length.
+    const int64_t v = i < 20 ? (i % 2 ? -1 : 1) * (i / 2)
+                             : any(gen) / static_cast<int64_t>(std::pow(10.0, digits_of(gen) % 19));
+    for (int m = 0; m <= 21; m += 3)
+      for (int w = 0; w <= 23; w += (w < 12 ? 1 : 5)) {
+        if (m == 0)
+          std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+        else
+          std::snprintf(buf, sizeof buf, "%.*lld", m, static_cast<long long>(v));
+        std::string got = "ab";
+        put_I(got, v, w, m);
+        ASSERT_EQ(got, "ab" + field(buf, w)) << v << " I" << w << "." << m;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace vork::fio
