@@ -380,29 +380,61 @@ Outcome sort_points(Charli& c, int32_t r) {
   return Outcome::kDone;
 }
 
-// The start of point i of level j from its neighbour i + 1 on that level: the tension scaled
-// and the direction turned as they change from point i + 1 to point i at the reference level r,
-// so that the solver starts close to the point's own solution.
-void predict_from_reference(const Charli& c, int32_t i, int32_t j, int32_t r, LineState& s) {
-  const float t_ref = c.tension(i + 1, r);
-  if (t_ref > 0.0f && c.tension(i, r) > 0.0f) s.t = c.tension(i + 1, j) * (c.tension(i, r) / t_ref);
+// The start of point i of level j from the points after it on that level and on the level k
+// solved before it: the ratio of the two levels' tensions and the difference of their
+// directions, as they change over the distances of points i + 1 .. i + 3, extrapolated to
+// the distance of point i (a parabola through three points, fewer at the largest distances),
+// then applied to point i of level k. The solver's first shot then lands so close to the
+// point's own tension that its secant mostly ends in one step.
+void predict_from_neighbours(const Charli& c, int32_t i, int32_t j, int32_t k, LineState& s) {
+  constexpr int32_t kMaxPoints = 3;
+  int32_t np = std::min(kMaxPoints, c.n - i);
+  double weight[kMaxPoints] = {1.0, 0.0, 0.0};
+  for (int32_t p = 0; p < np && np > 1; ++p) {
+    double w = 1.0;
+    for (int32_t q = 0; q < np; ++q) {
+      if (q == p) continue;
+      const double den = double{c.dist(i + 1 + p)} - c.dist(i + 1 + q);
+      if (den == 0.0) np = 1;  // points at one distance: the nearest alone
+      if (den == 0.0) break;
+      w *= (double{c.dist(i)} - c.dist(i + 1 + q)) / den;
+    }
+    weight[p] = w;
+  }
+  if (np == 1) weight[0] = 1.0;
+  double ratio = 0.0, turn = 0.0;
+  bool scaled = c.tension(i, k) > 0.0f;
+  for (int32_t p = 0; p < np; ++p) {
+    const int32_t from = i + 1 + p;
+    scaled = scaled && c.tension(from, k) > 0.0f;
+    if (scaled) ratio += weight[p] * c.tension(from, j) / double{c.tension(from, k)};
+    turn += weight[p] * (double{c.angle(from, j)} - c.angle(from, k));
+  }
+  if (scaled) s.t = static_cast<float>(ratio * c.tension(i, k));
   // Stored angles are -(a + pi/2) of the solver's top direction a.
-  s.a = -(c.angle(i + 1, j) + kHalfPi) - (c.angle(i, r) - c.angle(i + 1, r));
+  s.a = static_cast<float>(-(c.angle(i, k) + turn + kHalfPi));
 }
 
 // The levels other than the reference level r, at the reference distances, from the largest
-// distance down. A failure moves the reference level up while a higher one is left; with the
-// highest in use a soft failure takes the values of the next point of the level, which the
-// largest distance does not have: the element fails there.
+// distance down, each started from the level solved before it (the one below, or r for the
+// lowest): its largest distance from that level's point, the others by predict_from_neighbours.
+// A failure moves the reference level up while a higher one is left; with the highest in use a
+// soft failure takes the values of the next point of the level, which the largest distance does
+// not have: the element fails there.
 Outcome other_levels(Charli& c, int32_t r, LineState last) {
   for (int32_t j = 1; j <= c.m; ++j) {
     if (j == r) continue;
     for (int32_t i = c.n; i >= c.first; --i) {
       LineState s = last;
       s.x = c.refdist[i - 1];
-      if (i < c.n) predict_from_reference(c, i, j, r, s);
-      const int32_t ierr = solve(c, kGivenDistance, c.heights[j - 1],
-                                 i == c.n ? kStartFromDefaults : kStartFromPrevious, s);
+      const int32_t k = j > 1 ? j - 1 : r;
+      if (i < c.n) {
+        predict_from_neighbours(c, i, j, k, s);
+      } else {
+        s.t = c.tension(i, k);
+        s.a = -(c.angle(i, k) + kHalfPi);
+      }
+      const int32_t ierr = solve(c, kGivenDistance, c.heights[j - 1], kStartFromPrevious, s);
       if (ierr != 0) {
         if (r < c.m) return Outcome::kNextReference;
         if (!soft(ierr) || i == c.n) return Outcome::kFailed;

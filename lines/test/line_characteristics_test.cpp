@@ -133,6 +133,54 @@ TEST(CatenaryCharacteristics, ThreeLevelsAndTheirProfiles) {
   }
 }
 
+// A long chain (850 of it, 40 elements) on the floor 146 below the fairlead, 100 distances on
+// 9 levels 6 apart: every level off the reference is solved from the points and the level
+// before it. Each tabulated tension is that of the exact elastic catenary at the tabulated
+// distance and height within the solver's own tolerance (a few parts in a million), and the
+// angle with it.
+TEST(CatenaryCharacteristics, ManyLevelsOfALongChainMeetTheClosedForm) {
+  testing::ScopedRuntime rt;
+  LineSpec s;
+  s.npth = 100;
+  s.nptv = 9;
+  s.vmin = -3;
+  s.vmax = 3;
+  s.zglb = -150;
+  s.tmax = 1500;
+  s.fairlead[2] = -4;
+  s.segments = {testing::SegmentSpec{850.0f, 1.13f * 0.87f, 4.95e5f, 40, 0}};
+  LineRecords l(s);
+  int32_t ierr = 0;
+  run_charli(l, ierr);
+  ASSERT_EQ(ierr, 0) << rt->captured();
+  const auto t = l.table();
+  const testing::SegmentSpec& g = s.segments[0];
+  for (int32_t j = 1; j <= s.nptv; ++j) {
+    const double h = t.vertical()[j - 1];
+    for (int32_t i = 2; i <= s.npth; ++i) {
+      const double x = t.horizontal()[i - 1];
+      // The closed form's tension at distance x by Newton on t (the distance's derivative by a
+      // central difference).
+      double tc = t.at(LineTableBlock::kTopTension, i, j);
+      for (int k = 0; k < 20; ++k) {
+        const double f = grounded_line(tc, h, g.weight, g.length, g.ea).distance - x;
+        const double dt = 1e-4 * tc;
+        const double df = (grounded_line(tc + dt, h, g.weight, g.length, g.ea).distance -
+                           grounded_line(tc - dt, h, g.weight, g.length, g.ea).distance) /
+                          (2 * dt);
+        tc -= f / df;
+      }
+      const auto c = grounded_line(tc, h, g.weight, g.length, g.ea);
+      ASSERT_LT(c.suspended, g.length) << "point " << i << " level " << j;
+      const double rel = std::fabs(t.at(LineTableBlock::kTopTension, i, j) - tc) / tc;
+      EXPECT_LT(rel, 1e-5) << "point " << i << " level " << j << " tension "
+                           << t.at(LineTableBlock::kTopTension, i, j) << " closed form " << tc;
+      EXPECT_NEAR(t.at(LineTableBlock::kFairleadAngle, i, j), c.angle, 1e-5)
+          << "point " << i << " level " << j;
+    }
+  }
+}
+
 // From the anchor: 250 of chain, 150 of wire carrying a buoy at its first node, 60 of chain
 // with a clump weight at its first node.
 LineSpec three_segment_line(int32_t nptv) {
