@@ -415,9 +415,20 @@ void predict_from_neighbours(const Charli& c, int32_t i, int32_t j, int32_t k, L
   s.a = static_cast<float>(-(c.angle(i, k) + turn + kHalfPi));
 }
 
+// The start of point i of level j from its neighbour i + 1 on that level: the tension scaled
+// and the direction turned as they change from point i + 1 to point i at the reference level r.
+// The second start of a point whose first, from the level before, did not converge.
+void predict_from_reference(const Charli& c, int32_t i, int32_t j, int32_t r, LineState& s) {
+  const float t_ref = c.tension(i + 1, r);
+  if (t_ref > 0.0f && c.tension(i, r) > 0.0f) s.t = c.tension(i + 1, j) * (c.tension(i, r) / t_ref);
+  // Stored angles are -(a + pi/2) of the solver's top direction a.
+  s.a = -(c.angle(i + 1, j) + kHalfPi) - (c.angle(i, r) - c.angle(i + 1, r));
+}
+
 // The levels other than the reference level r, at the reference distances, from the largest
 // distance down, each started from the level solved before it (the one below, or r for the
-// lowest): its largest distance from that level's point, the others by predict_from_neighbours.
+// lowest): its largest distance from that level's point, the others by predict_from_neighbours;
+// a point that does not converge so is solved again from the start of predict_from_reference.
 // A failure moves the reference level up while a higher one is left; with the highest in use a
 // soft failure takes the values of the next point of the level, which the largest distance does
 // not have: the element fails there.
@@ -434,7 +445,17 @@ Outcome other_levels(Charli& c, int32_t r, LineState last) {
         s.t = c.tension(i, k);
         s.a = -(c.angle(i, k) + kHalfPi);
       }
-      const int32_t ierr = solve(c, kGivenDistance, c.heights[j - 1], kStartFromPrevious, s);
+      int32_t ierr = solve(c, kGivenDistance, c.heights[j - 1], kStartFromPrevious, s);
+      if (ierr != 0) {
+        // Once more from the neighbour at the reference level's pace (the largest distance
+        // from the solver's defaults), so that no point fails for its start from the level
+        // before.
+        s = last;
+        s.x = c.refdist[i - 1];
+        if (i < c.n) predict_from_reference(c, i, j, r, s);
+        ierr = solve(c, kGivenDistance, c.heights[j - 1],
+                     i == c.n ? kStartFromDefaults : kStartFromPrevious, s);
+      }
       if (ierr != 0) {
         if (r < c.m) return Outcome::kNextReference;
         if (!soft(ierr) || i == c.n) return Outcome::kFailed;

@@ -353,12 +353,16 @@ TEST(CatenaryCharacteristics, FailedLevelsMoveTheReferenceAndFailAtTheLargestDis
     testing::ScopedRuntime rt;
     LineRecords l(two_levels());
     ScriptedLine line;
-    int32_t calls_at_level1 = 0;
+    int32_t points_at_level1 = 0;
+    float last_x = std::nanf("");
     // Level 2 (fairlead at 0) fails while level 1 is the reference; then level 1 (fairlead at
-    // -10) fails at one point, counted from the largest distance down.
-    line.fail = [&](int32_t mode, float zfair, int32_t, CatenaryLineState&) {
+    // -10) fails at one point, counted from the largest distance down, from every start.
+    line.fail = [&](int32_t mode, float zfair, int32_t, CatenaryLineState& s) {
       if (mode == 2 && zfair > -5 && line.tensions.size() < 20) return -11;
-      if (mode == 2 && zfair < -5 && ++calls_at_level1 == 9 - c.failing_point) return -12;
+      if (mode == 2 && zfair < -5) {
+        if (!(s.x == last_x)) ++points_at_level1, last_x = s.x;
+        if (points_at_level1 == 9 - c.failing_point) return -12;
+      }
       return 0;
     };
     int32_t ierr = 0;
@@ -380,6 +384,32 @@ TEST(CatenaryCharacteristics, FailedLevelsMoveTheReferenceAndFailAtTheLargestDis
     }
     for (float v : l.r) ASSERT_TRUE(std::isfinite(v));
   }
+}
+
+// A point of another level that does not converge from the start the level before gives it is
+// solved again from the reference level's start: the table is the one of a solver that took
+// the first start, and no level is given up.
+TEST(CatenaryCharacteristics, APointThatFailsFromTheLevelBeforeIsSolvedAgainFromTheReference) {
+  std::vector<float> tables[2];
+  for (int32_t refuse = 0; refuse < 2; ++refuse) {
+    testing::ScopedRuntime rt;
+    LineRecords l(two_levels());
+    ScriptedLine line;
+    int32_t refused = 0;
+    // Level 1 is the reference; level 2 (fairlead at 0) refuses its largest distance's first
+    // start, which comes from level 1's point.
+    line.fail = [&](int32_t mode, float zfair, int32_t start, CatenaryLineState&) {
+      if (refuse && mode == 2 && zfair > -5 && start == 1 && refused == 0) return ++refused, -12;
+      return 0;
+    };
+    int32_t ierr = 0;
+    run_scripted(l, line, ierr);
+    EXPECT_EQ(ierr, 0) << rt->captured();
+    EXPECT_EQ(refused, refuse);
+    EXPECT_EQ(rt->captured().find("New attempt"), std::string::npos) << rt->captured();
+    tables[refuse] = l.r;
+  }
+  EXPECT_EQ(tables[0], tables[1]);
 }
 
 // A solver that returns a state that is not a number fails the element instead of filling the
