@@ -16,9 +16,6 @@ namespace vork {
 
 namespace {
 
-// Three decodings of 4 characters into blank-filled words.
-void read_words(FStr ident) { fread_identifier_words(ident.data()); }
-
 bool blank_first_word(FCStr ident) {
   return std::memcmp(ident.data(), "    ", 4) == 0;
 }
@@ -117,7 +114,7 @@ void FINDID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t pass,
     return;
   }
   note_identifier_table(table, n);
-  read_words(ident);
+  fread_identifier_words(ident.data());
   if (FREAD_AT_EOF()) {
     report_card(" *** ERROR ***  END OF FILE ", ibatch, term_out, lpu);
     ierr = kIdentifierAtEnd;
@@ -151,7 +148,7 @@ void READID(FCStr table, FStr ident, int32_t n, int32_t& position, int32_t lpu, 
     ierr = kIdentifierNotInTable;
     return;
   }
-  read_words(ident);
+  fread_identifier_words(ident.data());
   if (blank_first_word(ident)) {
     ierr = kIdentifierAtEnd;
     if (lpu > 0) {

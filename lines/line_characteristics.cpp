@@ -395,8 +395,10 @@ void predict_from_neighbours(const Charli& c, int32_t i, int32_t j, int32_t k, L
     for (int32_t q = 0; q < np; ++q) {
       if (q == p) continue;
       const double den = double{c.dist(i + 1 + p)} - c.dist(i + 1 + q);
-      if (den == 0.0) np = 1;  // points at one distance: the nearest alone
-      if (den == 0.0) break;
+      if (den == 0.0) {  // points at one distance: the nearest alone
+        np = 1;
+        break;
+      }
       w *= (double{c.dist(i)} - c.dist(i + 1 + q)) / den;
     }
     weight[p] = w;

@@ -91,7 +91,7 @@ __attribute__((target("avx2"), flatten)) inline int32_t phase_sincos_quads(const
   return phase_blocks<Quad, QuadBits>(x, s, c, 0, n);
 }
 
-// Whether the processor has them, asked once.
+// Whether the processor has them (AVX2), asked once; the direction placement asks it too.
 inline bool phase_quads() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;

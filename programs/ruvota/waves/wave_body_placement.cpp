@@ -11,6 +11,7 @@
 
 #include "frame/core/interpolation.h"
 #include "platform/process/runtime.h"
+#include "programs/ruvota/waves/phase_sincos.h"
 
 namespace vork::wave_body {
 namespace {
@@ -101,12 +102,6 @@ class IntervalSearch {
 #define VORK_WIDE_PLACEMENT 1
 // Tables of more directions than this are searched one component at a time.
 constexpr int32_t kCountedDirections = 64;
-
-// Whether the processor has the eight-lane integer registers, asked once.
-bool wide_placement() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 
 // The placements of place_directions for whole blocks of eight components in a rising table of
 // nr (2 .. kCountedDirections) directions tdir(1..nr) of first direction lo and nr - 1
@@ -266,7 +261,7 @@ const DirectionPlacement& place_directions(const float* beta, int32_t n, int32_t
   const IntervalSearch search(tdir, nr);
   int32_t i = 0;
 #if defined(VORK_WIDE_PLACEMENT)
-  if (search.rising() && nr <= kCountedDirections && wide_placement()) {
+  if (search.rising() && nr <= kCountedDirections && phase_quads()) {
     i = place_directions_wide(beta, n, nr, tdir, search.first(), search.scale(), d);
   }
 #endif
@@ -286,7 +281,7 @@ const int64_t* cells_of(const std::vector<int32_t>& intervals, int32_t n, int64_
     if (sc.cells.size() < static_cast<size_t>(n)) sc.cells.resize(static_cast<size_t>(n));
     int32_t i = 0;
 #if defined(VORK_WIDE_PLACEMENT)
-    if (wide_placement()) {
+    if (phase_quads()) {
       i = cells_wide(intervals.data(), sc.directions.interval.data(), n, nr, sc.cells.data());
     }
 #endif
