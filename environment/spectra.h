@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "frame/spectrum_codes.h"
+
 namespace vork {
 
 namespace spectra_detail {
@@ -21,32 +23,6 @@ inline int32_t itrunc(float x) {
   return static_cast<int32_t>(x);
 }
 }  // namespace spectra_detail
-
-// Shape codes of SISPEC.
-enum SpectrumShape : int32_t {
-  kShapeNone = 0,
-  kShapePmIssc = 1,          // (Hs, mean period T1)
-  kShapePmOneParameter = 2,  // (Hs)
-  kShapeJonswap = 3,         // (wp, alpha, beta, gamma, sigma_a, sigma_b)
-  kShapeBoundedPeak = 4,     // (a, b, c, Hs, X, lower offset, upper offset)
-  kShapeNumeric = 5,         // NTAB ascending frequencies, then NTAB values
-  kShapeOchiHubble = 6,      // (Hs)
-  kShapeFetchLimited = 7,    // (fetch [m], wind speed [m/s])
-  kShapeGeneral = 8,         // (Hs [m], period [s])
-  kShapeTwoPeak = 9,         // (Hs, Tp)
-};
-
-// Spectrum type codes of a sea (IWASP).
-enum WaveSpectrumCode : int32_t {
-  kSpectrumPmOneParameter = 11,  // "PM - ONE PAR."      (Hs)
-  kSpectrumPmMeanPeriod = 12,    // "PM - HS , TAV"      (Hs, mean period)
-  kSpectrumPmZeroCrossing = 13,  // "PM - HS , TZ"       (Hs, zero-crossing period)
-  kSpectrumJonswap6 = 21,        // "JONSWAP - 6 PAR."   (wp, alpha, beta, gamma, sa, sb)
-  kSpectrumJonswap2 = 22,        // "JONSWAP - 2 PAR."   (Hs, Tp)
-  kSpectrumJonswap3 = 23,        // "JONSWAP - 3 PAR."   (Hs, Tp, gamma)
-  kSpectrumDoublePeak = 24,      // "DBL PEAK - 2 PAR."  (Hs, Tp)
-  kSpectrumNumeric = 100,        // "NUMERIC" table
-};
 
 // SISPEC (S, NFREQ, WMIN, WMAX, DW, PAR, GRAV, ISHAPE, NTAB, PI, IPRI, IERR): the shape ISHAPE
 // on a grid of at most NFREQ (in) frequencies; out: NFREQ values written (1 for an empty sea,
@@ -93,7 +69,7 @@ void TWOPEAK_COMPONENT(int32_t iang, int32_t k, float hm0, float tp, float gamma
 float TWOPEAK_GAMMA(float x);
 
 struct WaveSpectrumKind;
-// The row of the spectrum type code IWASP when it has a parametric spectrum (environment/
+// The row of the spectrum type code IWASP when it has a parametric spectrum (frame/
 // spectrum_codes.h); for any other code nullptr, with the message on unit, IERR -1 and the
 // trace of `routine` at `label`.
 const WaveSpectrumKind* parametric_spectrum_row(int32_t iwasp, const char* routine, int32_t label,

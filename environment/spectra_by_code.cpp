@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "environment/spectra.h"
-#include "environment/spectrum_codes.h"
+#include "frame/spectrum_codes.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
 #include "platform/fio/fio.h"

@@ -49,8 +49,8 @@ inline constexpr int32_t kFirstRotatableThruster = 4;
 inline constexpr int32_t kLastFixedThruster = 3;
 
 // One thruster: with `dynamics` 1 the dynamics advance over dt first; then its body-axis force
-// and moment about the body origin (f, 6 values) and (thrust, direction) from real words 6 and
-// 5. A failed thruster gives zeros. Module 3 with the HLA switches (all objects, or the selected
+// and moment about the body origin (f, 6 values) and (thrust, direction) from its thrust and
+// direction words (real words 6 and 5). A failed thruster gives zeros. Module 3 with the HLA switches (all objects, or the selected
 // ones and the thruster's flag) exports the force and moment in global axes times the run's
 // federation force factor as attribute kHlaThrusterForce of the object (kHlaThruster, ib, k); a
 // failed export: ierr = -1 and the trace "FOTHR".

@@ -141,7 +141,7 @@ class OffsetCheck {
 std::string initial_condition_address_fault(const int32_t* saved, int32_t unit,
                                             int64_t first_data_record, int64_t records) {
   const qob::ConstStore s(saved);
-  for (const auto [first, last] : {std::pair{11, 99}, std::pair{150, 649}}) {
+  for (const auto& [first, last] : {std::pair{11, 99}, std::pair{150, 649}}) {
     for (int32_t n = first; n <= std::min(last, s.nla()); ++n) {
       const int64_t words = int64_t{s.elements(n)} * s.nwpe(n);
       if (words <= 0 || s.unit(n) != unit) continue;

@@ -45,7 +45,7 @@ enum IrregularWaveWord : int32_t {
 };  // kIrregularWaveRecordWords each
 
 // The spectrum codes of a wind sea (IWASP1) or a swell (IWASP2) are those of WaveSpectrumCode
-// (environment/spectrum_codes.h holds their rows); a swell code of 0 means no swell.
+// (frame/spectrum_codes.h holds their rows); a swell code of 0 means no swell.
 inline constexpr int32_t kNoSwell = 0;
 enum SpreadingCode : int32_t { kUnidirectional = 0, kCosineSpreading = 1 };
 

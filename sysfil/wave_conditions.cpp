@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "dialogue/card_reader.h"
-#include "environment/spectrum_codes.h"
+#include "frame/spectrum_codes.h"
 #include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/echo.h"
@@ -30,7 +30,7 @@ constexpr int32_t kEof = 900;
 // ---- Spectrum codes and their parameters -------------------------------------------------------
 
 // The spectrum codes, their echo texts and parameters are the rows of kWaveSpectra
-// (environment/spectrum_codes.h).
+// (frame/spectrum_codes.h).
 std::string_view spreading_text(int32_t code) {
   return code == kUnidirectional ? "UNIDIRECTIONAL" : code == kCosineSpreading ? "COSINE" : "";
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "environment/spectra.h"
+#include "frame/spectrum_codes.h"
 #include "frame/core/trace.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"

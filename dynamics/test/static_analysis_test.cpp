@@ -141,6 +141,24 @@ std::vector<std::string> lines_after(const std::string& text, const std::string&
   return out;
 }
 
+// The tolerance block from the equilibrium parameters, worked out here from w = 2 pi / T and the
+// direction tolerance turned from degrees into radians: velocities tol w, accelerations tol w^2.
+TEST(EquilibriumTolerances, FollowFromTheNaturalPeriodAndTheTolerances) {
+  struct Case { float period, position, direction_deg; };
+  for (const Case c : {Case{100.0f, 0.1f, 0.1f}, Case{10.0f, 1.0e-4f, 0.01f}, Case{60.0f, 0.01f, 2.0f}}) {
+    EquilibriumParameters p;
+    p.natural_period = c.period, p.position_tolerance = c.position;
+    p.direction_tolerance = c.direction_deg;
+    const EquilibriumTolerances t = equilibrium_tolerances(p);
+    const double w = 2.0 * 3.14159265358979 / c.period;
+    const double rad = c.direction_deg * 3.14159265358979 / 180.0;
+    EXPECT_NEAR(t.velocity_translation, c.position * w, 1e-5 * c.position * w) << c.period;
+    EXPECT_NEAR(t.acceleration_translation, c.position * w * w, 1e-5 * c.position * w * w);
+    EXPECT_NEAR(t.velocity_rotation, rad * w, 1e-5 * rad * w) << c.period;
+    EXPECT_NEAR(t.acceleration_rotation, rad * w * w, 1e-5 * rad * w * w);
+  }
+}
+
 TEST(SpringMass, EquilibriumIsTheWeightOverTheStiffnessAndThePeriodFollows) {
   StaticSystem s(spring_mass_file());
   ASSERT_EQ(s.ierr(), 0) << s.print();

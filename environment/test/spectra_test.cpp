@@ -219,6 +219,33 @@ TEST_F(SpectraTest, ShapesCarryTheirSignificantHeightAndPeak) {
   }
 }
 
+// The JONSWAP of a card (Hs, Tp, gamma) on both sides of its peak against the closed form
+// S(w) = 5/16 Hs^2 wp^4 w^-5 exp(-5/4 (wp/w)^4) (1 - 0.287 ln gamma) gamma^exp(-(w - wp)^2 /
+// (2 sigma^2 wp^2)), sigma 0.07 below the peak and 0.09 above: a swapped sigma or a gamma other
+// than the card's moves the two values by several per cent.
+TEST_F(SpectraTest, JonswapOnBothSidesOfItsPeakIsTheClosedFormWithTheCardsGamma) {
+  for (const float gamma : {2.0f, 5.0f}) {
+    const float p[3] = {3.0f, 9.0f, gamma};
+    const double wp = 2.0 * 3.14159265358979 / 9.0;
+    float s[3] = {}, par[6] = {};
+    int32_t shape = 0, n = 3;
+    float dw = static_cast<float>(0.1 * wp), wmin = static_cast<float>(-0.9 * wp), wmax = -1.0f;
+    WAMSPC(kSpectrumJonswap3, n, p, 1, shape, kGrav, s, dw, wmin, wmax, par, kOut, ierr);
+    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(n, 3);
+    const double ratio[3] = {0.9, 1.0, 1.1};
+    for (int32_t i = 0; i < 3; ++i) {
+      const double w = ratio[i] * wp, sigma = w <= wp ? 0.07 : 0.09;
+      const double closed = 5.0 / 16.0 * 9.0 * std::pow(wp, 4) / std::pow(w, 5) *
+                            std::exp(-1.25 * std::pow(wp / w, 4)) *
+                            (1.0 - 0.287 * std::log(gamma)) *
+                            std::pow(gamma, std::exp(-(w - wp) * (w - wp) /
+                                                     (2.0 * sigma * sigma * wp * wp)));
+      EXPECT_NEAR(s[i], closed, 5e-4 * closed) << "gamma " << gamma << " at " << ratio[i] << " wp";
+    }
+  }
+}
+
 TEST_F(SpectraTest, TypeCodesGiveTheirShapeParameters) {
   float par[6];
   int32_t shape = 0, n = 0;

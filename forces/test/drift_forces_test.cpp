@@ -10,6 +10,7 @@
 
 #include "environment/spectra.h"
 #include "forces/test/result_buffer_fixture.h"
+#include "forces/test/uniform_current.h"
 #include "frame/core/test/printed.h"
 #include "frame/motion_records.h"
 #include "sysfil/environment_readers.h"
@@ -82,6 +83,41 @@ TEST(Fowad2, DampsTheRelativeHeadingFrameVelocityAndTurnsTheResult) {
   EXPECT_EQ(g[2], 0.0f);
   EXPECT_NEAR(g[5], 1, 1e-6);
   EXPECT_EQ(ierr, 0);
+}
+
+// With a current, the damping acts on the velocity relative to the water in the heading frame:
+// a body that drifts with the current at any heading is not damped, and a body at rest in it is
+// damped as one moving against it. The current is turned into the heading frame by the yaw
+// (x' = U cos psi + V sin psi, y' = -U sin psi + V cos psi), worked out here apart from the code.
+TEST(Fowad2, DampsTheVelocityRelativeToACurrentTurnedIntoTheHeadingFrame) {
+  testing::ScopedRuntime rt;
+  const float u = 1.5f, v = -0.7f;
+  testing::uniform_current(u, v);
+  const float b[9] = {2, 0.3f, 0.1f, 0.4f, 3, 0.2f, 0.5f, 0.6f, 7};  // by columns, not symmetric
+  for (const float psi : {0.0f, 0.6f, 1.5707964f, -2.4f}) {
+    double state[kStateWords] = {};
+    state[kStateYaw] = psi;
+    const float cx = u * std::cos(psi) + v * std::sin(psi);
+    const float cy = -u * std::sin(psi) + v * std::cos(psi);
+    // Drifting with the water: no damping.
+    const float with_water[6] = {cx, cy, 0, 0, 0, 0};
+    float f[6] = {};
+    int32_t ierr = 0;
+    FOWAD2(1, 0.0, state, 1, with_water, b, f, kIdentity, kOut, ierr);
+    ASSERT_EQ(ierr, 0);
+    for (int32_t k = 0; k < 6; ++k) EXPECT_NEAR(f[k], 0.0f, 1e-5) << "yaw " << psi << " dof " << k;
+    // At rest with a yaw rate: -B (-cx, -cy, r).
+    const float r = 0.05f;
+    const float at_rest[6] = {0, 0, 0, 0, 0, r};
+    FOWAD2(1, 0.0, state, 1, at_rest, b, f, kIdentity, kOut, ierr);
+    ASSERT_EQ(ierr, 0);
+    const float w[3] = {-cx, -cy, r};
+    const int32_t dof[3] = {0, 1, 5};
+    for (int32_t row = 0; row < 3; ++row) {
+      const float expected = -(b[row] * w[0] + b[3 + row] * w[1] + b[6 + row] * w[2]);
+      EXPECT_NEAR(f[dof[row]], expected, 1e-5) << "yaw " << psi << " row " << row;
+    }
+  }
 }
 
 TEST(Inwadd, InterpolatesEachColumnAndRefusesADisorderedTable) {

@@ -99,7 +99,9 @@ TEST(Defaults, IdentifierLongerThanItsFieldIsRefused) {
     const bool refused = *c.message != '\0';
     EXPECT_EQ(run_batch_flags().identifier_refused, refused) << c.content;
     EXPECT_EQ(rt->captured(), c.message) << c.content;
-    if (!refused) EXPECT_EQ(d.sysid.trimmed(), "ABCDEFGH");
+    if (!refused) {
+      EXPECT_EQ(d.sysid.trimmed(), "ABCDEFGH");
+    }
   }
 }
 

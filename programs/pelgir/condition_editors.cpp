@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dialogue/tirs.h"
-#include "environment/spectrum_codes.h"
+#include "frame/spectrum_codes.h"
 #include "frame/core/trace.h"
 #include "frame/defaults.h"
 #include "platform/fio/format.h"

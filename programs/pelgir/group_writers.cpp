@@ -423,7 +423,7 @@ void WRITE_QTF_GROUP(const int32_t* desc, const float* rqtf, int32_t ndir1, int3
   line(unit, "' ndqtf1  ndqtf2  nwqtf1  nwqtf2  modqtf  iqtsym itypin");
   fio::Rec r;
   r.X(4).I(ndir1, 4).X(4).I(ndir2, 4).X(4).I(nfreq1, 4).X(4).I(nfreq2, 4);
-  r.X(4).I(kbody[113 - 1], 4).X(4).I(0, 4).X(4).I(1, 4);
+  r.X(4).I(kbody[kQtfModelCode - 1], 4).X(4).I(0, 4).X(4).I(1, 4);
   fio::put(unit, r);
   if (kstat57 > 0 && rqtfx) {
     line(unit, "' ncring: number of ringing rows");

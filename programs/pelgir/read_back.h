@@ -28,9 +28,9 @@ struct ReadBackSystem {
     return reinterpret_cast<float*>(words.data()) + (ipdms[n - 1] - 1);
   }
   int32_t elements(int32_t n) const;  // 0 when array n is not defined
-  int32_t* key() const { return ints(11); }
-  int32_t kbody(int32_t w) const { return ints(20)[w - 1]; }
-  int32_t kstat(int32_t w) const { return ints(21)[w - 1]; }
+  int32_t* key() const { return ints(kKeyArray); }
+  int32_t kbody(int32_t w) const { return ints(kIkbdy)[w - 1]; }
+  int32_t kstat(int32_t w) const { return ints(kIrbdy)[w - 1]; }
   // The first word of a group's text slot in the body's text block.
   const int32_t* text(int32_t slot) const;
 };

@@ -290,8 +290,8 @@ struct MainAnalysisDialogue {
         if (!keys_ok) return fail(135);
         if (!swell) n2 = 400;
         if (!batch) {
-          const int32_t switch16 = GET_TIRS_SWITCH(16);
-          SET_TIRS_SWITCH(16, 2);
+          const int32_t ident_words = GET_TIRS_SWITCH(tirs::kIdentWords);
+          SET_TIRS_SWITCH(tirs::kIdentWords, 2);
           bool ok = true;
           if (metwav == 3) {
             const std::string rule = dashes(47);
@@ -310,7 +310,7 @@ struct MainAnalysisDialogue {
             ok = ask_int(d, "Cut factor (Ampl. > Max. Ampl.* Cut F.)", "Cut factor for waves", 1, 1.0e7,
                          cut, ierr);
           }
-          SET_TIRS_SWITCH(16, switch16);
+          SET_TIRS_SWITCH(tirs::kIdentWords, ident_words);
           if (!ok) {
             wrong_input(d);
             return fail(135);

@@ -177,7 +177,7 @@ TEST(InputMessages, LineThatCannotReachItsAnchorSaysItsLength) {
     ASSERT_TRUE(has(print, "* Attempt to extrapolate on line characteristics.\n")) << print;
     // The fairlead 4 m below the waterline, the anchor 150 m: 146 m below it.
     const double reach = std::sqrt(std::stod(c.distance) * std::stod(c.distance) + 146.0 * 146.0);
-    char expected[120];
+    char expected[200];
     std::snprintf(expected, sizeof expected,
                   "* The line cannot reach its anchor: its length is   850.0 m,\n"
                   "* the distance from its fairlead to the anchor is %7.1f m.\n",

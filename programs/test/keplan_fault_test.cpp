@@ -228,7 +228,9 @@ TEST(KeplanFaults, HiddenObstaclesAreNamed) {
     EXPECT_NE(r.status, 0) << r.output;
     const std::string print = read_file(dir / "prs-TEST.lis");
     EXPECT_NE(print.find(c.said), std::string::npos) << print;
-    if (c.directory.empty()) EXPECT_FALSE(std::filesystem::exists(dir / "ini-TEST-A1.qob"));
+    if (c.directory.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(dir / "ini-TEST-A1.qob"));
+    }
   }
 }
 

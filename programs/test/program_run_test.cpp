@@ -1430,9 +1430,10 @@ TEST(DemoPictures, EveryPageIsFitForAReport) {
         const bool name = std::any_of(e.text.s.begin(), e.text.s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
         names += name;
         // wuxter's panels: the channel's explanation with its unit, "... (m)".
-        if (name && std::string(src.file) == "gpgs_80.plt")
+        if (name && std::string(src.file) == "gpgs_80.plt") {
           EXPECT_TRUE(e.text.s.find(" (") != std::string::npos && e.text.s.back() == ')')
               << e.text.s;
+        }
       }
       EXPECT_EQ(names, src.y_axes);
       // The legend's curves (more points than a frame) and their legend lines (two points).

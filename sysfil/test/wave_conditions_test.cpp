@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "environment/spectrum_codes.h"
+#include "frame/spectrum_codes.h"
 #include "frame/core/geometry.h"
 #include "sysfil/test/environment_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "environment/spectra.h"
-#include "environment/spectrum_codes.h"
+#include "frame/spectrum_codes.h"
 #include "environment/spreading.h"
 #include "frame/core/geometry.h"
 #include "frame/core/random.h"

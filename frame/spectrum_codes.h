@@ -5,8 +5,7 @@
 // environment editor, the spectrum routines (WAMSPC) and the time-domain wave components all read
 // this table; a code that is not in it is refused wherever it arrives.
 //
-// Header only: the reader (sysfil/) sits below environment/ and reads the table without linking
-// it. Adding a code is one row here, with its block function when its parameters need a
+// Header only, in frame/ because the reader (sysfil/), pelgir and environment/ all read it. Adding a code is one row here, with its block function when its parameters need a
 // conversion, and tests.
 #pragma once
 
@@ -15,10 +14,36 @@
 #include <cstdint>
 #include <string_view>
 
-#include "environment/spectra.h"
 #include "frame/core/geometry.h"
 
 namespace vork {
+
+// Shape codes of SISPEC.
+enum SpectrumShape : int32_t {
+  kShapeNone = 0,
+  kShapePmIssc = 1,          // (Hs, mean period T1)
+  kShapePmOneParameter = 2,  // (Hs)
+  kShapeJonswap = 3,         // (wp, alpha, beta, gamma, sigma_a, sigma_b)
+  kShapeBoundedPeak = 4,     // (a, b, c, Hs, X, lower offset, upper offset)
+  kShapeNumeric = 5,         // NTAB ascending frequencies, then NTAB values
+  kShapeOchiHubble = 6,      // (Hs)
+  kShapeFetchLimited = 7,    // (fetch [m], wind speed [m/s])
+  kShapeGeneral = 8,         // (Hs [m], period [s])
+  kShapeTwoPeak = 9,         // (Hs, Tp)
+};
+
+// Spectrum type codes of a sea (IWASP).
+enum WaveSpectrumCode : int32_t {
+  kSpectrumPmOneParameter = 11,  // "PM - ONE PAR."      (Hs)
+  kSpectrumPmMeanPeriod = 12,    // "PM - HS , TAV"      (Hs, mean period)
+  kSpectrumPmZeroCrossing = 13,  // "PM - HS , TZ"       (Hs, zero-crossing period)
+  kSpectrumJonswap6 = 21,        // "JONSWAP - 6 PAR."   (wp, alpha, beta, gamma, sa, sb)
+  kSpectrumJonswap2 = 22,        // "JONSWAP - 2 PAR."   (Hs, Tp)
+  kSpectrumJonswap3 = 23,        // "JONSWAP - 3 PAR."   (Hs, Tp, gamma)
+  kSpectrumDoublePeak = 24,      // "DBL PEAK - 2 PAR."  (Hs, Tp)
+  kSpectrumNumeric = 100,        // "NUMERIC" table
+};
+
 
 // One parameter of a spectrum as the system description gives it.
 struct SpectrumParameterSpec {
