@@ -32,7 +32,6 @@ namespace {
 constexpr float kHalfWidth = 1.5707964f;   // pi / 2, the half-width of every sea's sector
 constexpr float kSqrtPi = 1.7724539f;
 constexpr float kAxisZero = 1.0e-6f;      // the axis value in place of 0 at a patch centre
-constexpr float kFeet = 0.3048f;          // metres per foot
 
 float* complex_array(float* cwa, const int32_t* ipdms, int32_t n) {
   return cwa + 2 * (static_cast<int64_t>(ipdms[n - 1]) - 1);
@@ -95,85 +94,33 @@ float DISPERSION_JACOBIAN(float k, float g, float h) {
 void SPECVI(float& s, float omega, const float* p, float g, int32_t code, int32_t ntab,
             int32_t lpu, int32_t& ierr) {
   ierr = 0;
-  float w = omega;
-  switch (code) {
-    case 0:
-      s = 0.0f;
-      return;
-    case 1:
-      s = p[0] > 0.0f ? SPECTRUM_PM(p[0], p[1], w, 1, g) : 0.0f;
-      return;
-    case 2:
-      s = p[0] > 0.0f ? SPECTRUM_PM(p[0], 0.0f, w, 2, g) : 0.0f;
-      return;
-    case 3: {
-      float c[6] = {p[0], p[1], p[2], p[3], p[4], p[5]};
-      s = p[0] > 0.0f && p[1] > 0.0f ? SPECTRUM_JONSWAP(c[0], c[1], c[2], c[3], c[4], c[5], w, g)
-                                     : 0.0f;
-      return;
-    }
-    case 4: {
-      float c[7] = {p[0], p[1], p[2], p[3], p[4], p[5], p[6]};
-      s = p[3] > 0.0f ? SPECTRUM_BOUNDED_PEAK(c[0], c[1], c[2], c[3],
-                                              3.15f / p[4] + 8.98f / (p[4] * p[4]), c[5], c[6], w)
-                      : 0.0f;
-      return;
-    }
-    case 5: {
-      int32_t ipos = 1;
-      s = SPECTRUM_NUMERIC(p, w, ipos, ntab);
-      return;
-    }
-    case 6: {
-      const float hs = p[0];
-      if (!(hs > 0.0f)) {
-        s = 0.0f;
-        return;
-      }
-      const float h2[2] = {0.84f * hs, 0.54f * hs};
-      const float wm[2] = {0.70f * std::exp(-0.046f * hs), 1.15f * std::exp(-0.039f * hs)};
-      const float lam[2] = {3.0f, 1.54f * std::exp(-0.062f * hs)};
-      s = SPECTRUM_TWO_PEAK(h2, wm, lam, w);
-      return;
-    }
-    case 7:
-    case 8: {
-      float hf = 0.0f, t = 0.0f;
-      if (code == 7) {
-        const float u = p[0] / kFeet, f = p[1] / kFeet;
-        if (!(u > 0.0f && f > 0.0f)) {
-          s = 0.0f;
-          return;
-        }
-        t = FETCH_WAVE_PERIOD(u, f);
-        hf = FETCH_WAVE_HEIGHT(u, f);
-      } else {
-        hf = p[0] / kFeet;
-        t = p[1];
-      }
-      s = SPECTRUM_PM_GENERAL(hf, t, w / kTwoPi) * kFeet * kFeet / kTwoPi;
-      return;
-    }
-    case 9:
-      if (p[0] > 0.0f && p[1] > 0.0f) {
-        TWOPEAK_SPECTRUM(1, 1, w, 0.0f, &s, p[0], p[1]);
-      } else {
-        s = 0.0f;
-      }
-      return;
-    default: {
-      ierr = -1;
-      LIB_TRACE_ERROR_RETURN("SPECVI", 7000, lpu, ierr);
-      fio::blank(lpu, 3);
-      fio::Rec r;
-      r.X(5).A("***   ERROR IN SPECVI   ***");
-      fio::put(lpu, r);
-      r.clear().X(5).A("IMPROPER SPECTRUM CODE :").I(code, 5);
-      fio::put(lpu, r);
-      fio::blank(lpu, 2);
-      return;
-    }
+  if (code < kShapeNone || code > kShapeTwoPeak) {
+    ierr = -1;
+    LIB_TRACE_ERROR_RETURN("SPECVI", 7000, lpu, ierr);
+    fio::blank(lpu, 3);
+    fio::Rec r;
+    r.X(5).A("***   ERROR IN SPECVI   ***");
+    fio::put(lpu, r);
+    r.clear().X(5).A("IMPROPER SPECTRUM CODE :").I(code, 5);
+    fio::put(lpu, r);
+    fio::blank(lpu, 2);
+    return;
   }
+  // A table without points holds no energy (the spectrum routines refuse it as a grid).
+  if (code == kShapeNumeric && ntab < 1) {
+    s = 0.0f;
+    return;
+  }
+  // The shape's value at one frequency, by the spectrum routines themselves.
+  int32_t n = 1, st = 0;
+  float wmin = omega, wmax = omega, dw = 0.0f, value = 0.0f;
+  SISPEC(&value, n, wmin, wmax, dw, p, g, code, ntab, kPi, lpu, st);
+  if (st < 0) {
+    ierr = -1;
+    LIB_TRACE_ERROR_RETURN("SPECVI", 7100, lpu, ierr);
+    return;
+  }
+  s = value;
 }
 
 void WAPIRR(int32_t iwasp1, int32_t iwasp2, const float* p1, const float* p2, const float* dir1,

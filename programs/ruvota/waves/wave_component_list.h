@@ -32,8 +32,10 @@ void WAPIRR(int32_t iwasp1, int32_t iwasp2, const float* p1, const float* p2, co
             float* theta, float* kxax, float* kyax, float* k, int32_t* order, int32_t lpu,
             int32_t& ierr);
 
-// S(omega) [L**2 T] of spectrum code 0..9 with parameter block p (ntab points of a tabulated
-// spectrum, code 5). Another code: IERR -1, a message, S unchanged.
+// S(omega) [L**2 T] of spectrum shape 0..9 (environment/spectra.h) with parameter block p (ntab
+// points of a tabulated spectrum, shape 5), evaluated by the spectrum routines' SISPEC at the one
+// frequency, so that a shape is defined in one place. Another code: IERR -1, a message, S
+// unchanged.
 void SPECVI(float& s, float omega, const float* p, float g, int32_t code, int32_t ntab,
             int32_t lpu, int32_t& ierr);
 
