@@ -565,6 +565,13 @@ enum BodyWord : int32_t {
 };
 
 // Body types, word kBodyType (IBDTYP) of the key record.
+// Where a body of type 4 takes its motion from (body word kImportCode).
+enum MotionImportCode : int32_t {
+  kMotionFromFile = 1,          // a body file of stored motions
+  kMotionFromFederation = 2,    // an HLA body
+  kMotionOfArticulatedMember = 3,
+};
+
 enum BodyTypeCode : int32_t {
   kLargeVolumeBody = 1,
   kSeparatedMotionBody = 2,  // "LARGE VOLUME, SEPARATED 6 DOF": stores its motion under codes 11-16

@@ -240,7 +240,7 @@ void FORCAL(const SimulationSystem& s, ChannelTables& t, int32_t lpu, int32_t& i
       }
     }
     t.kind.kind(kGlobalPositionKind, ib) =
-        body[kBodyType] == kMotionInputBody && body[kImportCode] == 1 ? kPregeneratedAndResult
+        body[kBodyType] == kMotionInputBody && body[kImportCode] == kMotionFromFile ? kPregeneratedAndResult
                                                                       : kResultChannel;
     t.kind.kind(kGlobalAccelerationKind, ib) = kResultChannel;
     t.kind.kind(kLocalVelocityKind, ib) = kResultChannel;

@@ -364,8 +364,8 @@ struct Prep {
     }
     for (int32_t c = 0; c < key[kNcpl] && a.present(kKcpl); ++c) {
       const int32_t* rec = a.ints(kKcpl) + int64_t{key[kNikcpl]} * c;
-      if (rec[kCouplingType - 1] != 4) continue;
-      const int32_t b1 = rec[14], b2 = rec[15];
+      if (rec[kCouplingType - 1] != kExternalCoupling) continue;
+      const int32_t b1 = rec[kCouplingEnd1Body - 1], b2 = rec[kCouplingEnd2Body - 1];
       if (b1 < 1 || b2 < 1 || b1 > key[kNbdy] || b2 > key[kNbdy]) continue;
       const float* p1 = pos + 6 * (b1 - 1);
       const float* p2 = pos + 6 * (b2 - 1);
@@ -414,7 +414,7 @@ struct Prep {
     const int32_t istart = calc()[kIstart - 1];
     for (int32_t b = 1; b <= key[kNbdy]; ++b) {
       const auto body = a.body(b);
-      if (body[kBodyType] != 4 || body[kImportCode] != 1) continue;
+      if (body[kBodyType] != kMotionInputBody || body[kImportCode] != kMotionFromFile) continue;
       const std::string name = text_at(key.body_text_start(b) + kImportNameText - 1);
       std::vector<float> series;
       const int32_t count = read_series_file(name, 6, false, dt(), istart, calc()[kNtsim - 1],

@@ -85,7 +85,7 @@ class SumStorage {
       std::vector<int32_t> isto(static_cast<std::size_t>(nd), answer == 1 ? deflt_ : 0);
       if (interactive_ && answer == 1 && !ask_components(j, isto)) return false;
       const auto body = s_.body(j);
-      if (q_.kind == kGlobalPositionKind && body[kBodyType] == kMotionInputBody && body[kImportCode] == 1)
+      if (q_.kind == kGlobalPositionKind && body[kBodyType] == kMotionInputBody && body[kImportCode] == kMotionFromFile)
         std::fill(isto.begin(), isto.end(), 1);
       const bool separated = body[kBodyType] == kSeparatedMotionBody &&
                              (q_.kind == kGlobalPositionKind || q_.kind == kGlobalAccelerationKind ||
