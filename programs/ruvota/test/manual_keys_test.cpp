@@ -85,5 +85,18 @@ TEST(ManualKeys, ExampleLinesNameKnownKeys) {
   }
 }
 
+// A storage key named in the running text or a table of a page (the response table of
+// docs/zobane.md names the keys that store each kind) is a key of the reader.
+TEST(ManualKeys, StorageKeysNamedInThePagesAreTheReaders) {
+  std::size_t named = 0;
+  for (const auto& p : testing::manual_pages(kRoot))
+    for (const std::string& span : testing::code_spans(testing::manual_text(p))) {
+      if (span.rfind("store_", 0) != 0 || span.find_first_of(" =") != std::string::npos) continue;
+      EXPECT_NE(find_run_par_key(span), nullptr) << p << ": " << span;
+      ++named;
+    }
+  EXPECT_GE(named, 20u);
+}
+
 }  // namespace
 }  // namespace vork

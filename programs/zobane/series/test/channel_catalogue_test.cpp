@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/core/unit_labels.h"
+#include "frame/test/manual_pages.h"
 #include "platform/testing/testing.h"
 
 namespace vork {
@@ -126,6 +127,46 @@ TEST(Chanid, RejectedCodes) {
     int32_t ierr = 0;
     CHANID(c.iresp, c.icode, FStr(resp, 40), FStr(expl, 60), FStr(un, 12), res.ctx, 1, 6, ierr);
     EXPECT_EQ(ierr, c.ierr) << c.iresp << "/" << c.icode;
+  }
+}
+
+// The text with every run of blanks made one blank, the ends trimmed.
+std::string one_blank(const std::string& text) {
+  std::string out;
+  for (char ch : text)
+    if (ch != ' ' || (!out.empty() && out.back() != ' ')) out += ch;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// The response table of docs/zobane.md is the catalogue's: one row for every stored kind in
+// order (kind 22 is never stored), its name as the listings give it, and the text and unit of
+// the channel the row shows as CHANID gives them for the body above.
+TEST(Chanid, TheManualsResponseTableIsTheCatalogues) {
+  testing::ScopedRuntime r;
+  set_unit_names(FCStr("m"), FCStr("s"), FCStr("Mg"));
+  const std::string page = testing::manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" /
+                                                "zobane.md");
+  const auto rows = testing::table_rows(page, "## Stored responses by number");
+  std::vector<int32_t> kinds;
+  for (int32_t k = 1; k <= kResponseKinds; ++k)
+    if (k != response_kinds::kJointForceKind) kinds.push_back(k);
+  ASSERT_EQ(rows.size(), kinds.size());
+  Results res(1);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& cells = rows[i];
+    ASSERT_EQ(cells.size(), 7u) << i;
+    SCOPED_TRACE(cells[0]);
+    EXPECT_EQ(std::stoi(cells[0]), kinds[i]);
+    EXPECT_EQ(cells[1], response_kind_name(kinds[i]));
+    ASSERT_GE(cells[3].size(), 3u);
+    const int32_t code = std::stoi(cells[3].substr(1, cells[3].size() - 2));
+    char resp[40], expl[60], un[12];
+    int32_t ierr = 5;
+    CHANID(kinds[i], code, FStr(resp, 40), FStr(expl, 60), FStr(un, 12), res.ctx, 1, 6, ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(one_blank(std::string(expl, 60)), cells[4]);
+    EXPECT_EQ(std::string(un, 12), unit(cells[5].c_str()));
   }
 }
 
