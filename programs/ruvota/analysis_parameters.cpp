@@ -238,13 +238,13 @@ struct MainAnalysisDialogue {
     } else {
       const std::string rule = dashes(46);
       texts(0, 0, {"Specification of calculation method for waves:", rule.c_str()});
-      std::vector<std::string> options = {"No waves to be calculated", "FFT only",
-                                          "FFT and Cosine series combined", "Cosine series only"};
+      std::vector<std::string> options(std::begin(kWaveMethodOptions),
+                                       std::begin(kWaveMethodOptions) + 4);
       if (sys.regular_wave) options[2] += " (dummy)";
       const bool parametric = sys.iwasp1 >= 1 && sys.iwasp1 <= 99;
       if (HLA_VISUALIZATION_AVAILABLE() && sys.irregular_wave && parametric && sys.iwadr1 != 0 &&
           (sys.iwasp2 < 1 || sys.iwadr2 != 0))
-        options.push_back("Visualization (cosine series)");
+        options.push_back(kWaveMethodOptions[4]);
       int32_t choice = 0;
       if (!method_menu(kRpWaveMethod, "Select method for calculation of waves", options, 120, choice))
         return false;

@@ -13,6 +13,12 @@
 
 namespace vork {
 
+// The options of the wave-method menu in the order of the key `wave_method` (1 to 5); the
+// visualisation method is offered only where the co-simulation bridge is part of the program.
+inline constexpr const char* kWaveMethodOptions[] = {
+    "No waves to be calculated", "FFT only", "FFT and Cosine series combined",
+    "Cosine series only", "Visualization (cosine series)"};
+
 // What DEFANA needs of the system: the selected conditions and the spectrum codes.
 struct AnalysisSystem {
   bool regular_wave = false;    // a regular wave condition is selected (key-data word 90)

@@ -11,6 +11,7 @@
 
 #include "forces/module/force_module.h"
 #include "frame/test/manual_pages.h"
+#include "programs/ruvota/analysis_parameters.h"
 #include "programs/ruvota/run_parameter_file.h"
 
 namespace vork {
@@ -83,6 +84,21 @@ TEST(ManualKeys, ExampleLinesNameKnownKeys) {
       EXPECT_NE(find_run_par_key(key), nullptr) << e.path() << ": " << l;
     }
   }
+}
+
+// The table of wave methods names each value of `wave_method` once, in order, by the text of
+// the dialogue's menu.
+TEST(ManualKeys, TheWaveMethodTableIsTheMenus) {
+  const std::string page = testing::manual_text(kRoot / "docs" / "ruvota.md");
+  const auto rows = testing::table_rows(page, "## Which wave method");
+  ASSERT_EQ(rows.size(), std::size(kWaveMethodOptions));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_GE(rows[i].size(), 2u);
+    EXPECT_EQ(rows[i][0], std::to_string(i + 1));
+    EXPECT_EQ(rows[i][1], kWaveMethodOptions[i]);
+  }
+  const RunParKeyDef* key = find_run_par_key("wave_method");
+  ASSERT_NE(key, nullptr);
 }
 
 // A storage key named in the running text or a table of a page (the response table of
