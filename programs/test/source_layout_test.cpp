@@ -45,4 +45,22 @@ TEST(SourceLayout, EveryLibraryFolderHasAReadmeThatTheDevelopmentPageNames) {
   EXPECT_GT(libraries, 20);
 }
 
+// The READMEs of the largest model folders map their files: every header and source file of
+// the folder (its subfolders have READMEs of their own) is named in the README's table.
+TEST(SourceLayout, TheLargeFoldersReadmesNameEveryFile) {
+  const fs::path root = VORK_SOURCE_ROOT;
+  for (const char* folder : {"forces", "sysfil", "dynamics"}) {
+    const std::string readme = text_of(root / folder / "README.md");
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(root / folder)) {
+      const std::string ext = e.path().extension().string();
+      if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+      ++files;
+      EXPECT_NE(readme.find("| `" + e.path().stem().string() + "` ("), std::string::npos)
+          << folder << "/README.md does not name " << e.path().filename().string();
+    }
+    EXPECT_GT(files, 10) << folder;
+  }
+}
+
 }  // namespace
