@@ -21,6 +21,7 @@
 #include "forces/wind_forces.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_kinds.h"
 #include "frame/motion_records.h"
 #include "frame/simulation_records.h"
 #include "platform/fio/put.h"
@@ -156,7 +157,7 @@ void BodySum::print_coupling(int32_t b, const CouplingForceResult& r) const {
   line.A(" Coupling ident : ").A(std::string_view(r.ident, 8));
   fio::put(lpu_, line);
   int32_t s = 0;
-  DUMP_REAL_ARRAY("F-Cpl ", r.values + 4, r.type == kMomentCoupling ? 3 : 6, lpu_, s);
+  DUMP_REAL_ARRAY("F-Cpl ", r.values + 4, coupling_is_moment(r.type) ? 3 : 6, lpu_, s);
 }
 
 }  // namespace force_sum
@@ -592,7 +593,7 @@ class DynamicSum : BodySum {
           if (print4()) print_coupling(b, r);
           const int32_t e = set_up_position(b, k);
           if (e <= 0) continue;
-          const int32_t n = r.type == kFenderCoupling ? 9 : 7;
+          const int32_t n = coupling_element_channels(r.type);
           int32_t codes[9];
           for (int32_t i = 0; i < n; ++i) codes[i] = 10 * e + i;
           if (!store(r.values, n, codes, kCouplingResponse, 2190, b)) return false;

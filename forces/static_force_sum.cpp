@@ -23,6 +23,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_kinds.h"
 #include "frame/motion_records.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -454,7 +455,7 @@ class StaticSum : BodySum {
           if (print4()) print_coupling(b, r);
           if (k > count(kCouplingElements, b)) continue;
           float* rec = element_record(b, k - 1);
-          if (r.type == kMomentCoupling) {
+          if (coupling_is_moment(r.type)) {
             std::fill(rec, rec + kElementForceReals, 0.0f);
             std::copy_n(r.values + 4, 3, rec + 4);
           } else {

@@ -10,6 +10,7 @@
 #include "frame/core/packing.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_kinds.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "frame/positioning_element_ends.h"
@@ -122,28 +123,12 @@ void model_row(int32_t unit, std::string_view label, int32_t first, int32_t last
 
 // ---- Couplings ------------------------------------------------------------------------------
 
-struct CouplingKind {
-  std::string_view text;
-  int32_t first_value;  // the coupling's first end coordinate among its values (from 1)
-};
-
-// Type texts and where the coupling reader leaves the end coordinates of each type: the
-// characteristic couplings and the docking cone after their leading parameters, the fender and
-// bumper after their damping exponent, the multiple-wire branch its body point.
-CouplingKind coupling_kind(int32_t type) {
-  switch (type) {
-    case kFixedElongationCoupling: return {"FORCE-ELONG.", 4};
-    case kSimpleWireCoupling: return {"SIMPLE WIRE", 3};
-    case kMultipleWireCoupling: return {"MULTIPLE WIRE", 3};
-    case kExternalCoupling: return {"EXTERNAL", 3};
-    case kFenderCoupling: return {"FENDER", 4};
-    case kBumperCoupling: return {"BUMPER ELEMENT", 4};
-    case kLiftLineCoupling: return {"LIFT LINE", 3};
-    case kDockingConeCoupling: return {"DOCKING CONE", 4};
-    case kRatchetCoupling: return {"RATCHET", 3};
-    case kMomentCoupling: return {"MOMENT COUPLING", 0};
-    default: return {"*** ERROR", 0};
-  }
+// The kind's row of the summary; a word that names no kind prints "*** ERROR".
+constexpr CouplingKindRow kUnknownCouplingKind{0, "*** ERROR", CouplingSummaryRow::kTwoEnds, 0,
+                                               false, false, false, false, 0};
+const CouplingKindRow& coupling_kind(int32_t type) {
+  const CouplingKindRow* row = coupling_kind_row(type);
+  return row ? *row : kUnknownCouplingKind;
 }
 
 // (38X,A8,3(1X,E9.3)): the second line of a two-ended coupling; without values for n = 0.
@@ -320,46 +305,42 @@ void PRTCPL(int32_t ncpl, int32_t /*nikcpl*/, const int32_t* couplings, const do
       if (traced_error_exit(st != 0, "PRTCPL", 2000, trace_unit, ierr)) return;
     }
     const int32_t type = c[kCouplingType];
-    const CouplingKind kind = coupling_kind(type);
-    const double* v = kind.first_value > 0 ? values + (c[kCouplingDataStart] - 1) +
-                                                 (kind.first_value - 1)
-                                           : nullptr;
+    const CouplingKindRow& kind = coupling_kind(type);
+    const double* v = kind.first_end_real > 0 ? values + (c[kCouplingDataStart] - 1) +
+                                                    (kind.first_end_real - 1)
+                                              : nullptr;
     fio::Rec r;
     r.X(5).A(id.cs().view(), 8).X(1);
-    switch (type) {
-      case kMultipleWireCoupling: {
+    if (!coupling_kind_row(type)) {
+      r.A(fixed(kind.summary_text, 14));
+      fio::put(unit, r);
+      continue;
+    }
+    switch (kind.summary_row) {
+      case CouplingSummaryRow::kBranch: {
         char branch[8];
         UNPACK_TEXT_WORDS(FStr(branch, 8), c.at(kCouplingBody1), 2);
-        r.A(fixed(kind.text, 14)).X(1).A(std::string_view(branch, 8), 8).X(1).A(body[1].cs().view(), 8);
+        r.A(fixed(kind.summary_text, 14)).X(1).A(std::string_view(branch, 8), 8).X(1).A(body[1].cs().view(), 8);
         for (int i = 0; i < 3; ++i) r.X(1).E(v[i], 9, 3);
         fio::put(unit, r);
         break;
       }
-      case kFenderCoupling:
-      case kBumperCoupling:
-        r.A(fixed(kind.text, 14)).X(1).A(body[0].cs().view(), 8).X(1).A(body[1].cs().view(), 8);
+      case CouplingSummaryRow::kContact:
+        r.A(fixed(kind.summary_text, 14)).X(1).A(body[0].cs().view(), 8).X(1).A(body[1].cs().view(), 8);
         for (int i = 0; i < 3; ++i) r.X(1).E(v[i], 9, 3);
         fio::put(unit, r);
         break;
-      case kMomentCoupling:
-        r.A(fixed(kind.text, 15)).X(9).A(body[0].cs().view(), 8);
+      case CouplingSummaryRow::kBodiesOnly:
+        r.A(fixed(kind.summary_text, 15)).X(9).A(body[0].cs().view(), 8);
         fio::put(unit, r);
         second_end_row(unit, body[1].cs(), nullptr, 0);
         break;
-      case kFixedElongationCoupling:
-      case kSimpleWireCoupling:
-      case kExternalCoupling:
-      case kLiftLineCoupling:
-      case kDockingConeCoupling:
-      case kRatchetCoupling:
-        r.A(fixed(kind.text, 14)).X(1).A(fixed("", 8)).X(1).A(body[0].cs().view(), 8);
+      case CouplingSummaryRow::kTwoEnds:
+        r.A(fixed(kind.summary_text, 14)).X(1).A(fixed("", 8)).X(1).A(body[0].cs().view(), 8);
         for (int i = 0; i < 3; ++i) r.X(1).E(v[i], 9, 3);
         fio::put(unit, r);
         second_end_row(unit, body[1].cs(), v + 3, 3);
         break;
-      default:
-        r.A(fixed(kind.text, 14));
-        fio::put(unit, r);
     }
   }
 }

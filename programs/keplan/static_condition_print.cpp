@@ -12,6 +12,7 @@
 #include "frame/core/packing.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_kinds.h"
 #include "frame/defaults.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
@@ -204,7 +205,7 @@ void PRTSTACON(const int32_t* bodies, int32_t& nikbdy, const int32_t* ikey, cons
         const float* v = e.couplings + kElementForceReals * (j - 1);
         for (int32_t d = 0; d < dest.n; ++d)
           coupling_rows(dest.units[d], name.cs(), other.cs(), v,
-                        c[kCouplingType] == kMomentCoupling);
+                        coupling_is_moment(c[kCouplingType]));
       }
     }
 

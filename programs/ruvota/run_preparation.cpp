@@ -21,6 +21,7 @@
 #include "frame/core/install.h"
 #include "frame/core/packing.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_kinds.h"
 #include "frame/echo.h"
 #include "frame/motion_records.h"
 #include "frame/namespaces.h"
@@ -577,8 +578,8 @@ void RESET_WIRE_COUPLINGS(int32_t record_words, int32_t* couplings, int32_t ncpl
   for (int32_t c = 0; c < ncpl; ++c) {
     int32_t* rec = couplings + int64_t{record_words} * c;
     const int32_t type = rec[kCouplingType - 1];
-    if (type == kSimpleWireCoupling || type == kMultipleWireCoupling || type == kLiftLineCoupling)
-      rec[kWireDampingStarted - 1] = 0;
+    const CouplingKindRow* row = coupling_kind_row(type);
+    if (row && row->damping_history) rec[kWireDampingStarted - 1] = 0;
   }
 }
 

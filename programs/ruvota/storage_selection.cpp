@@ -11,6 +11,7 @@
 #include "dialogue/tirs.h"
 #include "forces/module/force_module.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_kinds.h"
 #include "frame/echo.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -330,7 +331,8 @@ void CPLSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
       [&](int32_t j, int32_t e) {
         const int32_t c = s.body(j).word(s.key.coupling_base() + e);
         return c > 0 && s.a.present(kKcpl) &&
-               s.a.ints(kKcpl)[int64_t{c - 1} * s.k(kNikcpl) + kCouplingType - 1] == kFenderCoupling;
+               coupling_element_channels(
+                   s.a.ints(kKcpl)[int64_t{c - 1} * s.k(kNikcpl) + kCouplingType - 1]) > 7;
       }};
   store_three_quantities(s, t, q, interactive, d, ierr, m);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/coupling_kinds.h"
 #include "frame/system_records.h"
 
 namespace vork {
@@ -56,9 +57,10 @@ struct SnapshotModel {
   void curves_of(int32_t b, int32_t& first, int32_t& last) const;
   int32_t points_of_curve(int32_t c) const { return idpnt[c] - idpnt[c - 1]; }
   bool selected(int32_t b, int32_t jbdy) const { return jbdy == 0 || b == jbdy; }
-  // Couplings drawn: of type 1 or 2.
+  // The couplings the snapshot draws as a line between their ends.
   static bool drawn(const SnapshotCoupling& c) {
-    return c.type == kFixedElongationCoupling || c.type == kSimpleWireCoupling;
+    const CouplingKindRow* row = coupling_kind_row(c.type);
+    return row && row->drawn_in_snapshot;
   }
 };
 

@@ -16,6 +16,7 @@
 #include "cosim/kav_federation.h"
 #include "forces/external_forces.h"
 #include "frame/core/packing.h"
+#include "frame/coupling_kinds.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
@@ -55,8 +56,8 @@ CouplingPointRecord<int32_t> point_rec(const FederateModel& m, int32_t p) {
 
 // The couplings whose ends another federate may hook onto connection points.
 bool hookable(int32_t type) {
-  return type == kFixedElongationCoupling || type == kSimpleWireCoupling ||
-         type == kLiftLineCoupling;
+  const CouplingKindRow* row = coupling_kind_row(type);
+  return row && row->hookable_ends;
 }
 // The name index of end e's line-end object (namespace 19), 0 when the end has none.
 int32_t line_end_name(const CouplingRecord<const int32_t>& c, int32_t e) {

@@ -5,6 +5,7 @@
 
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
+#include "frame/coupling_kinds.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 
@@ -289,7 +290,7 @@ class Catalogue {
     if (number < 1 || !x_.couplings) return -3;
     const int32_t type =
         x_.couplings[int64_t{number - 1} * x_.coupling_record_words + kCouplingType - 1];
-    const bool moment = type == kMomentCoupling;
+    const bool moment = coupling_is_moment(type);
     static constexpr const char* kF[9] = {"Total force", "XG force", "YG force", "ZG force",
                                           "XB force", "YB force", "ZB force", "Fend_cpl f_norm",
                                           "Fend_cpl f_tang"};
