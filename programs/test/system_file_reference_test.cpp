@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/test/example_runs.h"
+#include "frame/spectrum_codes.h"
 #include "frame/test/manual_pages.h"
 #include "sysfil/catenary_system.h"
 #include "sysfil/coupling_readers.h"
@@ -151,6 +152,23 @@ TEST(SystemFileReference, EveryExampleIsReadByKeplan) {
     EXPECT_TRUE(has(print, "FORCE MODELS READ FOR EACH BODY")) << print;
   }
   EXPECT_EQ(kinds, (std::set<std::string>{"body", "environment", "file", "group", "positioning"}));
+}
+
+// The table of spectrum codes is the reader's: every code of the code table once, in its order,
+// with its echo text and the names of its card's parameters.
+TEST(SystemFileReference, TheSpectrumCodesAreTheCodeTables) {
+  const auto rows = table_rows(manual_text(kPage), "#### Spectrum codes");
+  ASSERT_EQ(rows.size(), std::size(kWaveSpectra));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const WaveSpectrumKind& k = kWaveSpectra[i];
+    ASSERT_EQ(rows[i].size(), 4u) << i;
+    EXPECT_EQ(rows[i][0], std::to_string(k.code));
+    EXPECT_EQ(rows[i][1], k.text);
+    std::string names;
+    for (int32_t p = 0; p < k.count; ++p)
+      names += (p ? " `" : "`") + std::string(k.parameters[p]->name) + "`";
+    EXPECT_EQ(rows[i][2], names) << k.code;
+  }
 }
 
 }  // namespace
