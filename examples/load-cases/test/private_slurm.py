@@ -48,6 +48,7 @@ def free_ports(count):
 def config_text(root, user, cpus, memory_mb, ports, extra):
     return "".join(f"{line}\n" for line in extra) + f"""\
 ClusterName=vorktest
+CommunicationParameters=NoCtldInAddrAny,NoInAddrAny
 SlurmctldHost=localhost(127.0.0.1)
 SlurmctldPort={ports[0]}
 SlurmdPort={ports[1]}
