@@ -60,6 +60,7 @@ void key_transfer_error(int32_t unit, int32_t code, int32_t lpu) {
   fio::Rec r;
   r.A("FILE ").I(unit, 3).A(" TRANSFER IN ERROR, ERROR CODE = ").I(code, 6);
   fio::put(lpu, r);
+  fio::put_reason(lpu, code);
 }
 
 void file_and_array(int32_t unit, int32_t i, int32_t lpu) {

@@ -17,19 +17,37 @@ Per stored series the table gives the mean, standard deviation, minimum and maxi
 statistics (its print file prx-DEMO-A1.lis, with the unit it names), and the expected largest
 value of the series, mean + sigma (sqrt(2 ln N) + 0.5772 / sqrt(2 ln N)) with N the series'
 up-crossings of its mean (the largest of N Rayleigh-distributed maxima of a narrow-band Gaussian
-process), computed from wuxter's direct-access export of the series (s_DEMO_001.tda).
+process); its mean, sigma (divisor n - 1, as wuxter's) and crossings come from wuxter's
+direct-access export of the series (s_DEMO_001.tda) in full precision, not from the printed
+digits. The cases are read in parallel on the cores this process may use.
+
+A table that cannot be written (a full disk) leaves no older table behind: the old results.csv
+and failed.txt are removed, and the status is 2.
 """
 import array
 import csv
+import itertools
 import json
 import math
+import multiprocessing
+import operator
+import os
 import pathlib
 import re
 import sys
 
+try:
+    import numpy
+except ImportError:  # the standard library's road, some 30 times slower
+    numpy = None
+if os.environ.get("VORK_COLLECT_PLAIN"):
+    numpy = None
+
 SERIES = re.compile(r"^\s*(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s+(-?\d+)\s+(.*?)\s+\(([^()]*)\)\s*$")
 STATISTICS = re.compile(r"^\s*(\d+)(\s+[-+]?\d\.\d+E[-+]\d+){4}\s+\S")
 POINTS = re.compile(r"Statistics of series\. Point\s+(\d+) to\s+(\d+)")
+EXPORT_KEY = re.compile(r"(?m)^\*\* (Series number at file|Body number|Response number|"
+                        r"Channel number)\s*:\s*(\d+)")
 EARLY = re.compile(r"RESULTS ARE STORED UP TO STEP\s+(\d+) OF\s+(\d+)")
 STATS = ("mean", "std", "min", "max", "expected largest")
 
@@ -57,16 +75,13 @@ def read_print_file(path):
 
 
 def read_export(folder):
-    """wuxter's direct-access export: {(body, response, channel): values}."""
+    """wuxter's direct-access export: {(body, response, channel): row index} and the up-crossing
+    statistics of every row (series_moments)."""
     info = folder / "s_DEMO_001.txt"
     data = folder / "s_DEMO_001.tda"
     rows, key = {}, {}
     number = None
-    for line in info.read_text(errors="replace").splitlines():
-        m = re.match(r"\*\* (Series number at file|Body number|Response number|Channel number)"
-                     r"\s*:\s*(\d+)", line)
-        if not m:
-            continue
+    for m in EXPORT_KEY.finditer(info.read_text(errors="replace")):
         if m.group(1) == "Series number at file":
             number = int(m.group(2))
             key = {}
@@ -74,23 +89,50 @@ def read_export(folder):
             key[m.group(1)] = int(m.group(2))
             if len(key) == 3:
                 rows[(key["Body number"], key["Response number"], key["Channel number"])] = number
-    values = array.array("f")
-    with open(data, "rb") as f:
-        values.frombytes(f.read())
+    raw = data.read_bytes()
+    first = array.array("f", raw[:4])
+    if sys.byteorder != "little":
+        first.byteswap()
+    n = int(first[0]) if len(first) and math.isfinite(first[0]) else 0
+    if n <= 0 or len(raw) % (4 * n):
+        raise ValueError(f"{data}: {len(raw) // 4} values are not whole rows of {n}")
+    count = len(raw) // (4 * n)
+    if any(r < 1 or r > count for r in rows.values()):
+        raise ValueError(f"{data}: {count} rows, fewer than its information file names")
+    return {k: r - 1 for k, r in rows.items()}, series_moments(raw, n)
+
+
+def series_moments(raw, n):
+    """Per row of n 4-byte little-endian reals: (mean, variance with divisor n - 1, up-crossings
+    of the mean: a sample below it followed by one at or above it), in double precision and
+    without a Python loop over the samples."""
+    if numpy is not None:
+        d = numpy.frombuffer(raw, dtype="<f4").reshape(-1, n).astype(numpy.float64)
+        mean = d.mean(axis=1)
+        d -= mean[:, None]  # the sign of x - mean is exact: below, at or above the mean
+        variance = numpy.einsum("ij,ij->i", d, d) / (n - 1) if n > 1 else numpy.zeros(len(d))
+        crossings = numpy.count_nonzero((d[:, :-1] < 0) & (d[:, 1:] >= 0), axis=1)
+        return list(zip(mean.tolist(), variance.tolist(), crossings.tolist()))
+    values = array.array("f", raw)
     if sys.byteorder != "little":
         values.byteswap()
-    n = int(values[0])
-    if n <= 0 or len(values) % n:
-        raise ValueError(f"{data}: {len(values)} values are not whole rows of {n}")
-    return {k: values[(r - 1) * n:r * n] for k, r in rows.items()}
+    moments = []
+    for r in range(len(values) // n):
+        row = values[r * n:(r + 1) * n]
+        mean = sum(row) / n
+        d = array.array("d", map(operator.sub, row, itertools.repeat(mean)))
+        variance = sum(map(operator.mul, d, d)) / (n - 1) if n > 1 else 0.0
+        moments.append((mean, variance, bytes(map(mean.__le__, row)).count(b"\0\1")))
+    return moments
 
 
-def expected_largest(values, mean, std):
-    crossings = sum(1 for a, b in zip(values, values[1:]) if a < mean <= b)
-    if crossings < 2 or std <= 0:
+def expected_largest(mean, variance, crossings):
+    """mean + sigma (sqrt(2 ln N) + 0.5772 / sqrt(2 ln N)) as text, N the up-crossings of the
+    mean; "" where the series has fewer than two or no spread."""
+    if crossings < 2 or not variance > 0:
         return ""
     root = math.sqrt(2 * math.log(crossings))
-    return f"{mean + std * (root + 0.5772 / root):.6g}"
+    return f"{mean + math.sqrt(variance) * (root + 0.5772 / root):.6g}"
 
 
 def case_row(folder):
@@ -115,15 +157,15 @@ def case_row(folder):
     if status and status["ok"]:
         try:
             series, stats, points = read_print_file(folder / "prx-DEMO-A1.lis")
-            export = read_export(folder)
+            export, moments = read_export(folder)
             computed = points if computed is None else min(computed, points)
             for number, (body, resp, chan, name, unit) in series.items():
                 if number not in stats:
                     continue
                 low, high, mean, std = stats[number]
                 label = f"b{body} r{resp} c{chan} {name}"
-                values = export.get((body, resp, chan))
-                largest = expected_largest(values, mean, std) if values is not None else ""
+                index = export.get((body, resp, chan))
+                largest = expected_largest(*moments[index]) if index is not None else ""
                 channels[label] = (unit, (mean, std, low, high, largest))
         except (OSError, ValueError) as e:
             status = dict(status, ok=False, reason=f"results unreadable: {e}")
@@ -148,15 +190,44 @@ def case_row(folder):
     return row, channels
 
 
+def write_table(target, columns, rows, failed):
+    """results.csv and failed.txt, each under its name only when whole; where either cannot be
+    written, neither old one is left to be taken for this set's."""
+    names = [target / "results.csv", target / "failed.txt"]
+    parts = [target / "results.csv.part", target / "failed.txt.part"]
+    try:
+        with open(parts[0], "w", newline="") as f:
+            writer = csv.DictWriter(f, fieldnames=columns, restval="")
+            writer.writeheader()
+            writer.writerows(rows)
+        with open(parts[1], "w") as f:
+            f.write("".join(c + "\n" for c in failed))
+        for part, name in zip(parts, names):
+            part.replace(name)
+    except OSError as e:
+        for p in parts + names:
+            try:
+                p.unlink(missing_ok=True)
+            except OSError:
+                pass
+        return f"{names[0]} cannot be written: {e.strerror or e}; the old table is removed"
+    return None
+
+
 def main(argv):
     if len(argv) != 2:
         print("usage: collect.py <set folder>", file=sys.stderr)
         return 2
     target = pathlib.Path(argv[1])
     folders = sorted(p for p in (target / "cases").iterdir() if p.is_dir())
+    workers = min(len(os.sched_getaffinity(0)), max(1, len(folders) // 4))
+    if workers > 1:
+        with multiprocessing.get_context("fork").Pool(workers) as pool:
+            collected = pool.map(case_row, folders, chunksize=max(1, len(folders) // (4 * workers)))
+    else:
+        collected = [case_row(f) for f in folders]
     rows, labels = [], {}
-    for folder in folders:
-        row, channels = case_row(folder)
+    for row, channels in collected:
         for label, (unit, values) in channels.items():
             labels.setdefault(label, unit)
             if row["status"] == "complete":
@@ -168,14 +239,11 @@ def main(argv):
              for c in ("cpu [s]", "peak memory [MB]")] + ["disk [MB]"]
     columns = fixed + [f"{label} {stat} [{unit}]" for label, unit in labels.items()
                        for stat in STATS] + costs
-    part = target / "results.csv.part"
-    with open(part, "w", newline="") as f:
-        writer = csv.DictWriter(f, fieldnames=columns, restval="")
-        writer.writeheader()
-        writer.writerows(rows)
-    part.replace(target / "results.csv")
     failed = [r["case"] for r in rows if r["status"] != "complete"]
-    (target / "failed.txt").write_text("".join(c + "\n" for c in failed))
+    refused = write_table(target, columns, rows, failed)
+    if refused:
+        print(f"collect: {refused}", file=sys.stderr)
+        return 2
     print(f"collect: {len(rows) - len(failed)} of {len(rows)} cases complete; "
           f"table {target / 'results.csv'}")
     for r in rows:

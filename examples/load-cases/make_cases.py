@@ -17,9 +17,9 @@ base's value, given in brackets):
     broken_line  the mooring line left out (intact: 0 or blank), 0 to the base's line count
     fft_power    n of the 2**n time steps of 0.5 s, 6 to 18           (14)
 
-The wind keeps its 15 deg and the current its 30 deg off the waves. Every row is checked before
-any folder is made: a value out of range, a value that is not a number or an unknown column is
-refused with its row, and nothing is written. Each case folder holds the system description file
+The wind keeps its 15 deg and the current its 30 deg off the waves; a wind of 0 is calm. Every
+row is checked before any folder is made: a value out of range, a value that is not a number, an
+unknown column or one given twice is refused with its row, and nothing is written. Each case folder holds the system description file
 sys-DEMO.dat, the command file of keplan, the run-parameter file of ruvota, the answers of wuxter
 and the one defaults file that all three read.
 """
@@ -132,6 +132,10 @@ def read_table(path, line_count):
         reader = csv.DictReader(f)
         if not reader.fieldnames or "case" not in [c.strip() for c in reader.fieldnames]:
             raise Refused(f"{path}: the header row has no column 'case'")
+        header = [c.strip() for c in reader.fieldnames]
+        twice = next((c for i, c in enumerate(header) if c in header[:i]), None)
+        if twice is not None:
+            raise Refused(f"{path}, row 1: column '{twice}' is given twice")
         unknown = [c for c in reader.fieldnames if c.strip() not in COLUMNS]
         if unknown:
             raise Refused(f"{path}, row 1: unknown column '{unknown[0]}'; the columns are "

@@ -22,14 +22,20 @@ PRINT_FILES = {"keplan": "prs-DEMO.lis", "ruvota": "prd-DEMO-A1.lis", "wuxter": 
 
 
 def first_error(folder, program):
-    """The first line of the program's print file (else its terminal output) that says ERROR."""
+    """The first line of the program's print file (else its terminal output) that says ERROR,
+    with the system's reason behind it where the program gives one ("No space left on
+    device" after a failed write)."""
     for name in (PRINT_FILES[program], f"{program}.out"):
         try:
-            for line in (folder / name).read_text(errors="replace").splitlines():
-                if "ERROR" in line or "NOT been found" in line or "ENDED EARLY" in line:
-                    return " ".join(line.split())
+            lines = (folder / name).read_text(errors="replace").splitlines()
         except OSError:
-            pass
+            continue
+        for i, line in enumerate(lines):
+            if "ERROR" in line or "NOT been found" in line or "ENDED EARLY" in line:
+                error = " ".join(line.split())
+                reason = next((l.split("SYSTEM REASON:", 1)[1].strip() for l in lines[i:]
+                               if "SYSTEM REASON:" in l), "")
+                return f"{error}: {reason}" if reason and reason not in error else error
     return ""
 
 
@@ -75,8 +81,13 @@ def main(argv):
               "disk_mb": round(sum(f.stat().st_size for f in folder.iterdir()
                                    if f.is_file()) / 2**20, 2)}
     part = folder / "case-status.json.part"
-    part.write_text(json.dumps(record, indent=1) + "\n")
-    part.replace(status_file)
+    try:
+        part.write_text(json.dumps(record, indent=1) + "\n")
+        part.replace(status_file)
+    except OSError as e:
+        part.unlink(missing_ok=True)
+        print(f"run_case: {status_file} cannot be written: {e.strerror or e}", file=sys.stderr)
+        return 1
     return 0 if ok else 1
 
 

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# One load case per task of a Slurm job array: the same per-case command as examples/load-cases/
-# run runs under GNU parallel. slurm-submit hands over the set's folder, the build and this
-# folder, and sets the array's range; each task takes the case folder of its index.
+# One task of a Slurm job array of load cases: the cases of its line of the task file, one after
+# the other, each with the same per-case command as examples/load-cases/run runs under GNU
+# parallel, each in its own folder with its own status file. slurm-submit hands over the set's
+# folder, the build, this folder and the task file (line k+1 for array index k), and sets the
+# array's range and the task's time limit.
 #SBATCH --job-name=vork-case
 #SBATCH --cpus-per-task=1
 #SBATCH --mem=256M
-#SBATCH --time=00:30:00
 #SBATCH --output=slurm-%A_%a.out
-set -euo pipefail
-: "${VORK_SET:?}" "${VORK_BUILD:?}" "${VORK_LOAD_CASES:?}" "${SLURM_ARRAY_TASK_ID:?}"
-case_dir=$(ls -d "$VORK_SET"/cases/*/ | sed -n "${SLURM_ARRAY_TASK_ID}p")
-[ -n "$case_dir" ] || { echo "no case $SLURM_ARRAY_TASK_ID in $VORK_SET/cases" >&2; exit 2; }
-exec python3 "$VORK_LOAD_CASES/run_case.py" "$case_dir" "$VORK_BUILD"
+set -uo pipefail
+: "${VORK_SET:?}" "${VORK_BUILD:?}" "${VORK_LOAD_CASES:?}" "${VORK_TASKS:?}" "${SLURM_ARRAY_TASK_ID:?}"
+cases=$(sed -n "$((SLURM_ARRAY_TASK_ID + 1))p" "$VORK_TASKS")
+[ -n "$cases" ] || { echo "no task $SLURM_ARRAY_TASK_ID in $VORK_TASKS" >&2; exit 2; }
+status=0
+for c in $cases; do
+  python3 "$VORK_LOAD_CASES/run_case.py" "$VORK_SET/cases/$c" "$VORK_BUILD" || status=1
+done
+exit $status

@@ -1,12 +1,20 @@
 // Runs side by side: every program uses one BLAS thread unless the user sets the count, so that
 // a load-case set of one run per core does not start a thread per core in every run; and the
-// load-case set of examples/load-cases, run as a user runs it, with one case killed on the way.
+// load-case set of examples/load-cases, run as a user runs it: with one case killed on the way,
+// into folders it must not wipe, on a full disk, its collector on a hand-made case folder, and
+// through a real Slurm of its own (examples/load-cases/test/private_slurm.py).
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -125,7 +133,7 @@ TEST(LoadCaseSet, AKilledCaseIsFailedAndItsRerunEqualsARunAlone) {
              "c2,4.0,9.0,3.3,45,0.8,20,2,0,16\n"
              "c3,3.0,8.0,2.5,90,0.8,15,3,2,10\n"
              "c4,5.0,10.0,3.3,0,1.0,25,4,0,10\n");
-  const std::string run = "bash " + shell_quote((kLoadCases / "run").string()) +
+  const std::string run = "python3 " + shell_quote((kLoadCases / "run").string()) +
                           " --build " + shell_quote(VORK_BINARY_DIR) + " --table cases.csv" +
                           " --set " + shell_quote((dir / "set").string()) + " --jobs 4";
   const auto c2 = std::filesystem::canonical(dir.path()) / "set" / "cases" / "c2";
@@ -214,6 +222,7 @@ TEST(LoadCaseSet, BadRowsAreRefusedBeforeAnyCaseIsMade) {
       {header + "a,4,9,3.3,0,0.8,20,1,5\n", "row 2: broken_line = 5 is out of range"},
       {header + "a,4,9,3.3,0,0.8,20,1.5,0\n", "row 2: seed = '1.5' is not a whole number"},
       {header + "a,4,9,3.3,0,0.8,20,1,0\na,4,9,3.3,0,0.8,20,1,0\n", "case 'a' is given twice"},
+      {"case,hs,tp,hs\na,4,9,5\n", "row 1: column 'hs' is given twice"},
   };
   for (const auto& c : cases) {
     write_file(dir / "cases.csv", c.rows);
@@ -225,6 +234,339 @@ TEST(LoadCaseSet, BadRowsAreRefusedBeforeAnyCaseIsMade) {
     EXPECT_NE(out.find("no case folder was made"), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists(dir / "set")) << c.rows;
   }
+}
+
+
+std::string run_command(const std::string& options) {
+  return "python3 " + shell_quote((kLoadCases / "run").string()) + " --build " +
+         shell_quote(VORK_BINARY_DIR) + " " + options;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(LoadCaseSet, RunReplacesOnlyASetOfItsOwnAndOneRunAtATime) {
+  if (shell("command -v parallel > /dev/null") != 0) GTEST_SKIP() << "no GNU parallel";
+  TempDir dir;
+  write_file(dir / "cases.csv", "case,fft_power\nc1,6\n");
+  // A folder of something else is not wiped; an empty one becomes a set.
+  std::filesystem::create_directory(dir / "mine");
+  write_file(dir / "mine" / "thesis.txt", "years of work\n");
+  EXPECT_EQ(shell(run_command("--table cases.csv --set mine > out.txt 2>&1")), 2);
+  EXPECT_TRUE(contains(read_file(dir / "out.txt"), "is not a load-case set")) << read_file(dir / "out.txt");
+  EXPECT_EQ(read_file(dir / "mine" / "thesis.txt"), "years of work\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "mine" / "cases"));
+  EXPECT_EQ(shell(run_command("--set mine --failed > out.txt 2>&1")), 2);
+  std::filesystem::create_directory(dir / "set");
+  ASSERT_EQ(shell(run_command("--table cases.csv --set set > out.txt 2>&1")), 0)
+      << read_file(dir / "out.txt");
+  const std::string table = read_file(dir / "set" / "results.csv");
+
+  // While another run holds the set, a second one is refused and changes nothing.
+  {
+    const int fd = ::open((dir / "set" / ".vork-load-case-set").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    EXPECT_EQ(shell(run_command("--table cases.csv --set set > out.txt 2>&1")), 2);
+    EXPECT_TRUE(contains(read_file(dir / "out.txt"), "is in use by another run"))
+        << read_file(dir / "out.txt");
+    ::close(fd);
+  }
+  // A refused table leaves the set as it was.
+  write_file(dir / "bad.csv", "case,hs\nc9,-1\n");
+  EXPECT_EQ(shell(run_command("--table bad.csv --set set > out.txt 2>&1")), 2);
+  EXPECT_TRUE(contains(read_file(dir / "out.txt"), "hs = -1 is out of range"));
+  EXPECT_EQ(read_file(dir / "set" / "results.csv"), table);
+  EXPECT_TRUE(std::filesystem::exists(dir / "set" / "cases" / "c1" / "case-status.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "set" / "cases" / "c9"));
+  EXPECT_EQ(shell(run_command("--table cases.csv --set set --colour red > out.txt 2>&1")), 2);
+  EXPECT_TRUE(contains(read_file(dir / "out.txt"), "unknown option --colour"));
+}
+
+TEST(LoadCaseSet, FailedRunsAgainEveryCaseItListsAndACalmWindRuns) {
+  if (shell("command -v parallel > /dev/null") != 0) GTEST_SKIP() << "no GNU parallel";
+  TempDir dir;
+  write_file(dir / "cases.csv", "case,wind,fft_power\ncalm,0,8\nwindy,20,8\n");
+  ASSERT_EQ(shell(run_command("--table cases.csv --set set > out.txt 2>&1")), 0)
+      << read_file(dir / "out.txt");
+  auto table = results_table(dir / "set" / "results.csv");
+  EXPECT_EQ(table["calm"]["status"], "complete") << table["calm"]["reason"];
+  // The job log says every case succeeded; failed.txt, written by hand, names one that has
+  // lost its status file: `--failed` runs it again.
+  const auto windy = dir / "set" / "cases" / "windy";
+  std::filesystem::remove(windy / "case-status.json");
+  write_file(dir / "set" / "failed.txt", "windy\n");
+  ASSERT_EQ(shell(run_command("--set set --failed > out.txt 2>&1")), 0) << read_file(dir / "out.txt");
+  EXPECT_TRUE(std::filesystem::exists(windy / "case-status.json"));
+  table = results_table(dir / "set" / "results.csv");
+  EXPECT_EQ(table["windy"]["status"], "complete") << table["windy"]["reason"];
+  EXPECT_EQ(read_file(dir / "set" / "failed.txt"), "");
+  // A name that is no case of the set is refused.
+  write_file(dir / "set" / "failed.txt", "gusty\n");
+  EXPECT_EQ(shell(run_command("--set set --failed > out.txt 2>&1")), 2);
+  EXPECT_TRUE(contains(read_file(dir / "out.txt"), "gusty, which is not a case of the set"));
+}
+
+TEST(LoadCaseSet, AFullDiskNamesTheSystemsReasonAndLeavesNoStaleTable) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  const std::string scripts = shell_quote(kLoadCases.string());
+  write_file(dir / "cases.csv", "case,fft_power\nc1,6\n");
+  ASSERT_EQ(shell("python3 " + scripts + "/make_cases.py cases.csv set > /dev/null"), 0);
+  // Every write of ruvota's time series file goes to a device that is always full.
+  const auto c1 = dir / "set" / "cases" / "c1";
+  std::filesystem::create_symlink("/dev/full", c1 / "tsf-DEMO-A1.ffi.part");
+  EXPECT_EQ(shell("python3 " + scripts + "/run_case.py set/cases/c1 " +
+                  shell_quote(VORK_BINARY_DIR)), 1);
+  EXPECT_EQ(shell("python3 " + scripts + "/collect.py set > collect.out"), 1);
+  auto table = results_table(dir / "set" / "results.csv");
+  EXPECT_EQ(table["c1"]["status"], "failed");
+  EXPECT_TRUE(contains(table["c1"]["reason"], "ruvota: ")) << table["c1"]["reason"];
+  EXPECT_TRUE(contains(table["c1"]["reason"], "No space left on device")) << table["c1"]["reason"];
+  // A table that cannot be written takes the old one with it.
+  std::filesystem::create_symlink("/dev/full", dir / "set" / "results.csv.part");
+  EXPECT_EQ(shell("python3 " + scripts + "/collect.py set > collect.out 2>&1"), 2);
+  EXPECT_TRUE(contains(read_file(dir / "collect.out"), "No space left on device"))
+      << read_file(dir / "collect.out");
+  EXPECT_FALSE(std::filesystem::exists(dir / "set" / "results.csv"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "set" / "failed.txt"));
+}
+
+// ---- The collector on a hand-made case folder ------------------------------------------------
+
+// A series of n samples: offset + amplitude sin(2 pi (k + 0.3) / period), as 4-byte reals.
+std::vector<float> sine(int n, double offset, double amplitude, double period) {
+  std::vector<float> x(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k)
+    x[static_cast<std::size_t>(k)] =
+        static_cast<float>(offset + amplitude * std::sin(2 * M_PI * (k + 0.3) / period));
+  return x;
+}
+
+struct Largest {
+  int crossings = 0;
+  double value = 0;
+};
+
+// The expected largest of the formula docs/load-cases.md gives, from the samples in double
+// precision: mean + sigma (sqrt(2 ln N) + 0.5772 / sqrt(2 ln N)), N the up-crossings of the mean.
+Largest expected_largest(const std::vector<float>& x) {
+  double sum = 0;
+  for (float v : x) sum += v;
+  const double mean = sum / static_cast<double>(x.size());
+  double squares = 0;
+  for (float v : x) squares += (v - mean) * (v - mean);
+  const double sigma = std::sqrt(squares / static_cast<double>(x.size() - 1));
+  Largest l;
+  for (std::size_t k = 1; k < x.size(); ++k) l.crossings += x[k - 1] < mean && x[k] >= mean;
+  const double root = std::sqrt(2 * std::log(static_cast<double>(l.crossings)));
+  l.value = mean + sigma * (root + 0.5772 / root);
+  return l;
+}
+
+TEST(LoadCaseCollector, HandMadeCaseFolderGivesThePrintedStatisticsAndTheExpectedLargest) {
+  TempDir dir;
+  const int n = 1000;
+  // A motion of 19 up-crossings about a mean near 0, and a line tension whose printed 4-digit
+  // mean (5000) lies below every sample: 24 up-crossings of its true mean.
+  const auto motion = sine(n, 0.0, 2.0, 50.0), tension = sine(n, 5000.25, 0.01, 40.0);
+  const auto x = dir / "set" / "cases" / "x";
+  std::filesystem::create_directories(x);
+  write_file(x / "steps-asked", "1000\n");
+  write_file(x / "prd-DEMO-A1.lis", "\n");
+  write_file(x / "case-status.json",
+             R"({"case": "x", "ok": true, "disk_mb": 1.5, "programs": {)"
+             R"("keplan": {"status": 0, "cpu_s": 0.1, "peak_memory_mb": 10.0, "wall_s": 0.2},)"
+             R"("ruvota": {"status": 0, "cpu_s": 0.3, "peak_memory_mb": 20.0, "wall_s": 0.4},)"
+             R"("wuxter": {"status": 0, "cpu_s": 0.01, "peak_memory_mb": 10.0, "wall_s": 0.1}}})");
+  write_file(x / "prx-DEMO-A1.lis",
+             " Body  1  BARGE      Resp  29 Global position time series      Total       6\n"
+             "Iarr Ibody Iresp Ichan  Ident          Name\n"
+             "    1   1  29      1        1 XG translation Total motion              (m)\n"
+             "    2   1  20      7       10 Total force      Element   1             (kN)\n"
+             "\n"
+             "Statistics of series. Point      1 to   1000\n"
+             "\n"
+             " Iarr    Minimum    Maximum      Mean        Std.dev      Name\n"
+             "-----  ---------- ----------- ----------- ------------\n"
+             "    1 -0.1999E+01  0.2001E+01  0.1000E-02  0.1414E+01 XGtranslationTotalmo\n"
+             "    2  0.5000E+04  0.5001E+04  0.5000E+04  0.7071E-02 TotalforceElement1\n");
+  std::string info = "** Number of samples :     1000\n";
+  const struct {
+    int number, body, response, channel;
+  } series[] = {{3, 1, 29, 1}, {4, 1, 20, 7}};
+  for (const auto& s : series)
+    info += "** Series number at file :     " + std::to_string(s.number) + "\n" +
+            "** Body number           :     " + std::to_string(s.body) + "\n" +
+            "** Response number       :     " + std::to_string(s.response) + "\n" +
+            "** Channel number        :     " + std::to_string(s.channel) + "\n";
+  write_file(x / "s_DEMO_001.txt", info);
+  // The export: a row of N, the rows, the step and the start; the times; the two series.
+  std::vector<float> rows(4 * static_cast<std::size_t>(n), 0.0f);
+  rows[0] = static_cast<float>(n);
+  rows[1] = 4.0f;
+  rows[2] = 0.5f;
+  for (int k = 0; k < n; ++k) rows[static_cast<std::size_t>(n + k)] = 0.5f * static_cast<float>(k);
+  std::memcpy(&rows[2 * static_cast<std::size_t>(n)], motion.data(), sizeof(float) * n);
+  std::memcpy(&rows[3 * static_cast<std::size_t>(n)], tension.data(), sizeof(float) * n);
+  static_assert(std::endian::native == std::endian::little, "the export is little-endian");
+  write_file(x / "s_DEMO_001.tda",
+             std::string(reinterpret_cast<const char*>(rows.data()), sizeof(float) * rows.size()));
+  // A second case whose export is missing: failed with the reason, never a number.
+  std::filesystem::create_directories(dir / "set" / "cases" / "y");
+  for (const char* f : {"steps-asked", "prd-DEMO-A1.lis", "case-status.json", "prx-DEMO-A1.lis",
+                        "s_DEMO_001.txt"})
+    std::filesystem::copy_file(x / f, dir / "set" / "cases" / "y" / f);
+
+  const std::string collect = "python3 " + shell_quote((kLoadCases / "collect.py").string()) +
+                              " set > collect.out 2>&1";
+  EXPECT_EQ(shell(collect), 1) << read_file(dir / "collect.out");
+  auto table = results_table(dir / "set" / "results.csv");
+  auto& row = table["x"];
+  EXPECT_EQ(row["status"], "complete") << row["reason"];
+  EXPECT_EQ(row["steps computed"], "1000");
+  const std::string m = "b1 r29 c1 XG translation Total motion ", t = "b1 r20 c7 Total force Element 1 ";
+  // mean, std, min and max as wuxter prints them
+  EXPECT_EQ(row[m + "mean [m]"], "0.001");
+  EXPECT_EQ(row[m + "std [m]"], "1.414");
+  EXPECT_EQ(row[m + "min [m]"], "-1.999");
+  EXPECT_EQ(row[m + "max [m]"], "2.001");
+  EXPECT_EQ(row[t + "mean [kN]"], "5000");
+  EXPECT_EQ(row[t + "std [kN]"], "0.007071");
+  // the expected largest from the samples in full precision
+  const Largest lm = expected_largest(motion), lt = expected_largest(tension);
+  ASSERT_EQ(lm.crossings, 19);
+  ASSERT_EQ(lt.crossings, 24);
+  for (const auto& [column, want] : {std::pair{m + "expected largest [m]", lm.value},
+                                     std::pair{t + "expected largest [kN]", lt.value}}) {
+    ASSERT_FALSE(row[column].empty()) << column;
+    EXPECT_NEAR(std::stod(row[column]), want, 1e-5 * std::abs(want)) << column;
+  }
+  EXPECT_EQ(table["y"]["status"], "failed");
+  EXPECT_TRUE(contains(table["y"]["reason"], "results unreadable")) << table["y"]["reason"];
+  EXPECT_EQ(table["y"][m + "expected largest [m]"], "");
+  // The standard library's road gives the same table to the last digit.
+  const std::string first = read_file(dir / "set" / "results.csv");
+  EXPECT_EQ(shell("VORK_COLLECT_PLAIN=1 " + collect), 1);
+  EXPECT_EQ(read_file(dir / "set" / "results.csv"), first);
+}
+
+
+// ---- The cluster road through a real Slurm ---------------------------------------------------
+
+// A private Slurm of one node on the loopback address in `root`: started by the test, ended by
+// its processes' ids when the test ends, also when one of its checks fails.
+class PrivateSlurm {
+ public:
+  PrivateSlurm(const std::filesystem::path& root, const std::string& options) : root_(root) {
+    status_ = shell("python3 " + script() + " start " + shell_quote(root.string()) + " " +
+                    options + " > " + shell_quote(root.string() + ".out") + " 2>&1");
+  }
+  ~PrivateSlurm() { shell("python3 " + script() + " stop " + shell_quote(root_.string())); }
+  PrivateSlurm(const PrivateSlurm&) = delete;
+  PrivateSlurm& operator=(const PrivateSlurm&) = delete;
+  // 0 when the node is up; 77 when Slurm's programs are not installed; else it cannot start.
+  int status() const { return status_; }
+  std::string why() const { return read_file(root_.string() + ".out"); }
+  // The environment of a client of this Slurm and of nothing else.
+  std::string env() const {
+    return "env -u SBATCH_PARTITION -u SBATCH_ACCOUNT -u SBATCH_TIMELIMIT SLURM_CONF=" +
+           shell_quote((root_ / "slurm.conf").string()) + " ";
+  }
+
+ private:
+  static std::string script() {
+    return shell_quote((kLoadCases / "test" / "private_slurm.py").string());
+  }
+  std::filesystem::path root_;
+  int status_ = -1;
+};
+
+// Every column of two tables but the cost of the runs (CPU time and memory differ from run to
+// run): the case's status, reason and steps and every statistic of every series.
+void expect_same_results(const std::filesystem::path& got, const std::filesystem::path& want) {
+  const auto a = results_table(got), b = results_table(want);
+  ASSERT_EQ(a.size(), b.size());
+  for (const auto& [name, row] : b) {
+    ASSERT_EQ(a.count(name), 1u) << name;
+    const auto& other = a.at(name);
+    EXPECT_EQ(other.size(), row.size()) << name;
+    int compared = 0;
+    for (const auto& [column, value] : row) {
+      if (contains(column, " cpu [s]") || contains(column, " peak memory [MB]")) continue;
+      ++compared;
+      EXPECT_EQ(other.count(column) ? other.at(column) : "(no column)", value)
+          << name << ", " << column;
+    }
+    EXPECT_GT(compared, 100) << name;
+  }
+}
+
+TEST(LoadCaseSlurm, ASetThroughAPrivateSlurmEqualsTheLocalRoadAndItsFailedCasesRunAgain) {
+  if (shell("command -v parallel > /dev/null") != 0) GTEST_SKIP() << "no GNU parallel";
+  TempDir dir;
+  // Arrays of at most two tasks: five cases of two a task make three tasks in two arrays.
+  PrivateSlurm slurm(dir / "slurm", "--cpus 2 --config MaxArraySize=2");
+  if (slurm.status() == 77) GTEST_SKIP() << slurm.why();
+  ASSERT_EQ(slurm.status(), 0) << "the private Slurm cannot start:\n" << slurm.why();
+
+  write_file(dir / "cases.csv",
+             "case,hs,tp,gamma,heading,current,wind,seed,broken_line,fft_power\n"
+             "c1,2.0,7.0,2.0,0,0.5,10,1,0,9\n"
+             "c2,4.0,9.0,3.3,45,0.8,0,2,0,9\n"
+             "c3,3.0,8.0,2.5,90,0.8,15,3,2,9\n"
+             "c4,5.0,10.0,3.3,0,1.0,25,4,0,8\n"
+             "c5,3.0,8.0,2.5,180,0.2,5,5,1,9\n");
+  ASSERT_EQ(shell(run_command("--table cases.csv --set local --jobs 2 > local.out 2>&1")), 0)
+      << read_file(dir / "local.out");
+  const std::string submit = slurm.env() + "python3 " +
+                             shell_quote((kLoadCases / "slurm-submit").string()) + " " +
+                             shell_quote(VORK_BINARY_DIR) + " set ";
+  ASSERT_EQ(shell(submit + "cases.csv --cases-per-task 2 --wait > first.out 2>&1"), 0)
+      << read_file(dir / "first.out");
+  const std::string said = read_file(dir / "first.out");
+  EXPECT_TRUE(contains(said, "5 cases in 3 tasks of 2 cases")) << said;
+  EXPECT_TRUE(contains(said, "2 job arrays of at most 2 tasks")) << said;
+  expect_same_results(dir / "set" / "results.csv", dir / "local" / "results.csv");
+  EXPECT_EQ(read_file(dir / "set" / "failed.txt"), "");
+
+  // A submission the scheduler refuses says so in sbatch's words and leaves the set as it was.
+  const std::string table = read_file(dir / "set" / "results.csv");
+  const std::string status = read_file(dir / "set" / "cases" / "c1" / "case-status.json");
+  EXPECT_EQ(shell(submit + "cases.csv --partition nosuch > refused.out 2>&1"), 2);
+  EXPECT_TRUE(contains(read_file(dir / "refused.out"), "Invalid partition name specified"))
+      << read_file(dir / "refused.out");
+  EXPECT_EQ(read_file(dir / "set" / "results.csv"), table);
+  EXPECT_EQ(read_file(dir / "set" / "cases" / "c1" / "case-status.json"), status);
+
+  // c3 made to fail (an unknown group in its system file), and listed in failed.txt: `--failed`
+  // runs it alone; its table row says why; the other rows stay.
+  const auto sys = dir / "set" / "cases" / "c3" / "sys-DEMO.dat";
+  const std::string sound = read_file(sys);
+  std::string broken = sound;
+  broken.replace(broken.find("LINE CHAR DATA"), 14, "LINE CHAR DATX");
+  write_file(sys, broken);
+  write_file(dir / "set" / "failed.txt", "c3\n");
+  EXPECT_EQ(shell(submit + "--failed --wait > failed.out 2>&1"), 1) << read_file(dir / "failed.out");
+  auto rows = results_table(dir / "set" / "results.csv");
+  EXPECT_EQ(rows["c3"]["status"], "failed");
+  EXPECT_TRUE(contains(rows["c3"]["reason"], "keplan: ")) << rows["c3"]["reason"];
+  ASSERT_EQ(rows["c3"].count("b1 r20 c7 Total force Element 1 mean [kN]"), 1u);
+  EXPECT_EQ(rows["c3"]["b1 r20 c7 Total force Element 1 mean [kN]"], "");
+  EXPECT_EQ(rows["c1"]["status"], "complete");
+  EXPECT_EQ(read_file(dir / "set" / "failed.txt"), "c3\n");
+  EXPECT_EQ(read_file(dir / "set" / "cases" / "c1" / "case-status.json"), status);
+
+  // Mended, the failed case again: the table is the local road's once more.
+  write_file(sys, sound);
+  EXPECT_EQ(shell(submit + "--failed --wait > again.out 2>&1"), 0) << read_file(dir / "again.out");
+  expect_same_results(dir / "set" / "results.csv", dir / "local" / "results.csv");
+  EXPECT_EQ(read_file(dir / "set" / "failed.txt"), "");
+  for (const char* f : {"tsf-DEMO-A1.ffi", "s_DEMO_001.tda"})
+    EXPECT_TRUE(read_file(dir / "set" / "cases" / "c3" / f) ==
+                read_file(dir / "local" / "cases" / "c3" / f))
+        << f;
 }
 
 }  // namespace

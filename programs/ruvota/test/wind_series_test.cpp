@@ -134,6 +134,18 @@ TEST_F(WindSeriesTest, ConstantWindModuleTypesAndRefusals) {
                      kOut, ierr);
   EXPECT_EQ(ierr, -1);
   EXPECT_NE(printed().find("is zero, possibly due to wind speed close to zero"), std::string::npos);
+  // A mean wind of exactly 0 is calm: no gusts along or across, and no error.
+  rec[3] = 0.0f;
+  along.assign(along.size(), 1.0f);
+  across.assign(across.size(), 1.0f);
+  wind_series_by_fft(body(1), along.data(), across.data(), weights.data(), work.data(), made,
+                     kOut, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_TRUE(made);
+  for (int32_t j = 0; j < kNt; ++j) {
+    EXPECT_EQ(along[j], 0.0f);
+    EXPECT_EQ(across[j], 0.0f);
+  }
   WINDSP(7, 10.0f, 20.0f, rec, 0, 1, 0.1f, weights.data(), kOut, ierr);
   EXPECT_EQ(ierr, -1);
 }

@@ -155,7 +155,8 @@ void wind_along_series(const BodyWindInput& in, float* along, float* weights, fl
   lines.u = u;
   lines.dw = dw;
   lines.famp = std::sqrt(static_cast<float>(mh) * dw);
-  lines.constant = in.method == 1;
+  // A calm wind (no mean velocity) has no gusts either: every wind spectrum scales with it.
+  lines.constant = in.method == 1 || u == 0.0f;
   made = true;
   if (lines.constant) {
     for (int32_t j = 0; j < nt; ++j) along[j] = u;
