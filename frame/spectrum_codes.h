@@ -45,6 +45,25 @@ enum WaveSpectrumCode : int32_t {
 };
 
 
+// Wind types of a wind condition (IWITYP): the spectra 1 to 6, and the wind fields 10 to 12.
+// The reader, its echo, pelgir's wind editor and listing and ruvota's state-space wind model
+// read these names.
+enum WindType : int32_t {
+  kDavenport = 1,
+  kHarris = 2,
+  kWills = 3,
+  kSletringen = 4,
+  kNpd = 5,
+  kApi = 6,
+  kUniformField = 10,  // stationary uniform wind with a shear profile
+  kHistoryField = 11,  // fluctuating uniform wind from a wind input file
+  kBoxField = 12,      // fluctuating wind field from three direct-access files
+};
+// The echo text of wind spectrum type 1 to 6 (entry 0 unused).
+inline constexpr std::string_view kWindSpectrumText[kApi + 1] = {
+    "", "DAVENPORT", "HARRIS", "WILLS", "SLETRINGEN", "NPD", "API"};
+constexpr bool wind_spectrum_type(int32_t t) { return t >= kDavenport && t <= kApi; }
+
 // One parameter of a spectrum as the system description gives it.
 struct SpectrumParameterSpec {
   std::string_view name;         // card name
@@ -128,6 +147,7 @@ struct WaveSpectrumKind {
   std::string_view text;  // echo text of the code
   std::string_view menu;  // pelgir's description, "" when the editor does not offer the code
   std::string_view card;  // pelgir's comment card above the parameters
+  std::string_view listing;  // pelgir's environment listing (4 characters), "": the number
   int32_t count;          // parameters on the card
   std::array<const SpectrumParameterSpec*, 6> parameters;
   SpectrumShape shape;                      // the spectrum routines' shape
@@ -137,31 +157,31 @@ struct WaveSpectrumKind {
 };
 
 inline constexpr WaveSpectrumKind kWaveSpectra[] = {
-    {kSpectrumPmOneParameter, "PM - ONE PAR.", "PM spectrum, 1 parameter", "'  SIWAHE", 1,
+    {kSpectrumPmOneParameter, "PM - ONE PAR.", "PM spectrum, 1 parameter", "'  SIWAHE", "PM-1", 1,
      {&spectrum_codes::kSiwahe}, kShapePmOneParameter, spectrum_codes::block_hs,
      spectrum_codes::peak_of_hs, 0.4f, 4.0f},
-    {kSpectrumPmMeanPeriod, "PM - HS , TAV", "PM spectrum, Hs, T1", "'  SIWAHE   AVWAPE", 2,
+    {kSpectrumPmMeanPeriod, "PM - HS , TAV", "PM spectrum, Hs, T1", "'  SIWAHE   AVWAPE", "PM-2", 2,
      {&spectrum_codes::kSiwahe, &spectrum_codes::kAvwape}, kShapePmIssc,
      spectrum_codes::block_hs_period, spectrum_codes::peak_of_period, 0.4f, 4.0f},
-    {kSpectrumPmZeroCrossing, "PM - HS , TZ", "PM spectrum, Hs, Tz", "'  SIWAHE   SCWAPE", 2,
+    {kSpectrumPmZeroCrossing, "PM - HS , TZ", "PM spectrum, Hs, Tz", "'  SIWAHE   SCWAPE", "PM-3", 2,
      {&spectrum_codes::kSiwahe, &spectrum_codes::kScwape}, kShapePmIssc,
      spectrum_codes::block_hs_zero_crossing, spectrum_codes::peak_of_zero_crossing, 0.4f, 4.0f},
     {kSpectrumJonswap6, "JONSWAP - 6 PAR.", "JONSWAP, 6 parameters",
-     "'  OMEGA  ALPHA  BETA  GAMMA SIGA SIGB", 6,
+     "'  OMEGA  ALPHA  BETA  GAMMA SIGA SIGB", "J-6 ", 6,
      {&spectrum_codes::kOmega, &spectrum_codes::kAlpha, &spectrum_codes::kBeta,
       &spectrum_codes::kGamma, &spectrum_codes::kSiga, &spectrum_codes::kSigb},
      kShapeJonswap, spectrum_codes::block_jonswap6, spectrum_codes::peak_given, 0.5f, 4.5f},
-    {kSpectrumJonswap2, "JONSWAP - 2 PAR.", "JONSWAP, Hs, Tp", "'  SIWAHE   TPEAK", 2,
+    {kSpectrumJonswap2, "JONSWAP - 2 PAR.", "JONSWAP, Hs, Tp", "'  SIWAHE   TPEAK", "J-2 ", 2,
      {&spectrum_codes::kSiwahe, &spectrum_codes::kTpeak}, kShapeJonswap,
      spectrum_codes::block_jonswap2, spectrum_codes::peak_of_period, 0.5f, 4.5f},
-    {kSpectrumJonswap3, "JONSWAP - 3 PAR.", "JONSWAP, Hs, Tp, Gamma", "'  SIWAHE   TPEAK  GAMMA", 3,
+    {kSpectrumJonswap3, "JONSWAP - 3 PAR.", "JONSWAP, Hs, Tp, Gamma", "'  SIWAHE   TPEAK  GAMMA", "J-3 ", 3,
      {&spectrum_codes::kSiwahe, &spectrum_codes::kTpeak, &spectrum_codes::kGamma}, kShapeJonswap,
      spectrum_codes::block_jonswap3, spectrum_codes::peak_of_period, 0.5f, 4.5f},
-    {kSpectrumDoublePeak, "DBL PEAK - 2 PAR.", "Double peak, Hs, Tp", "'  SIWAHE   TPEAK", 2,
+    {kSpectrumDoublePeak, "DBL PEAK - 2 PAR.", "Double peak, Hs, Tp", "'  SIWAHE   TPEAK", "", 2,
      {&spectrum_codes::kSiwahe, &spectrum_codes::kTpeak}, kShapeTwoPeak,
      spectrum_codes::block_hs_period, spectrum_codes::peak_of_period, 0.5f, 4.5f},
     // A table over frequencies and directions (wind sea only): no parameters, no shape block.
-    {kSpectrumNumeric, "NUMERIC", "", "", 0, {}, kShapeNumeric, nullptr, nullptr, 0.0f, 0.0f},
+    {kSpectrumNumeric, "NUMERIC", "", "", "NUM ", 0, {}, kShapeNumeric, nullptr, nullptr, 0.0f, 0.0f},
 };
 
 // The code's row, or nullptr for a code that is not in the table.

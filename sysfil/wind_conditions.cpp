@@ -15,6 +15,7 @@
 #include "frame/core/rotation.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
+#include "frame/spectrum_codes.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "sysfil/environment_readers.h"
@@ -31,20 +32,6 @@ constexpr int32_t kFileNames = 27;  // wind input files of the whole system, 256
 constexpr int32_t kFileNameColumns = 256;
 constexpr int32_t kEof = 900;
 
-enum WindType : int32_t {
-  kDavenport = 1,
-  kHarris,
-  kWills,
-  kSletringen,
-  kNpd,
-  kApi,
-  kUniformField = 10,  // stationary uniform wind with a shear profile
-  kHistoryField = 11,  // fluctuating uniform wind from a wind input file
-  kBoxField = 12,      // fluctuating wind field from three direct-access files
-};
-constexpr std::string_view kSpectrumTypeText[7] = {"",           "DAVENPORT", "HARRIS", "WILLS",
-                                                   "SLETRINGEN", "NPD",       "API"};
-bool spectrum_type(int32_t t) { return t >= kDavenport && t <= kApi; }
 
 // The parameters of a wind of types 1 to 6 with their defaults; a type reads some of them.
 struct SpectrumWind {
@@ -131,11 +118,11 @@ struct Wind {
     if (second()) {
       sysfil::direction_accepted("WIND SPEC", "WIDIR", p.widir, r.lpu, ierr());
       if (r.print_level >= 2) WRITE_BLANK_LINES(1, r.lpu);
-      const int32_t bad = spectrum_type(type) ? 0 : 1;
+      const int32_t bad = wind_spectrum_type(type) ? 0 : 1;
       ierr() -= bad;
       if (bad != 0 || r.print_level >= 2)
         ECHO_INT_PARAM("WIND SPECTRUM TYPE", "IWITYP", type, bad,
-                       bad != 0 ? "" : kSpectrumTypeText[type], r.lpu);
+                       bad != 0 ? "" : kWindSpectrumText[type], r.lpu);
       if (r.print_level >= 2)
         ECHO_REAL_PARAM("PROPAGATION DIRECTION", "WIDIR", p.widir, 0, "(DEG)", r.lpu);
       check({"REFERENCE HEIGHT", "ZREF", "(L)", 0.0f, true, kNoLimit}, p.zref);

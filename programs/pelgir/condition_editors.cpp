@@ -553,7 +553,7 @@ void INPIRW(Session& s, EnvironmentWork& w, int32_t& ierr) {
 namespace {
 
 struct WindCondition {
-  int32_t type = 1;  // IWITYP 1..6
+  int32_t type = kDavenport;  // IWITYP, a wind spectrum type
   float widir = 0.0f, zref = 10.0f, alphwi = 0.11f, winref = 20.0f, gamma = 10.0f,
         len = 1200.0f, thick = 20.0f, frepa = 0.025f, fric = 0.002f;
 };
@@ -568,10 +568,10 @@ const char* const kWindCardApi =
 CardImages wind_group(const WindCondition& c) {
   CardImages g{" WIND SPECIFICATION", kEquals, "'  CHWIND", memory().wind_id, "'  IWITYP",
                count_card(c.type)};
-  if (c.type <= 3) {
+  if (c.type <= kWills) {
     g.push_back(kWindCardDavenport);
     g.push_back(e10({c.widir, c.zref, c.alphwi, c.winref, c.len, c.fric}));
-  } else if (c.type <= 5) {
+  } else if (c.type <= kNpd) {
     g.push_back(kWindCardSletringen);
     g.push_back(e10({c.widir, c.zref, c.alphwi, c.winref, c.gamma, c.fric}));
   } else {
@@ -631,20 +631,20 @@ bool MODWIN(Session& s, WindCondition& c, int32_t& ierr) {
   const TestPrintScope trace("MODWIN", s.level("MODWIN"), s.lpu());
   if (!ask_identifier(s, "Wind condition identifier", memory().wind_id, ierr))
     return failed(s, "MODWIN", 100, ierr);
-  static const FCStr kTypes[6] = {FCStr("Davenport"),  FCStr("Harris"), FCStr("Wills"),
+  static const FCStr kTypes[kApi] = {FCStr("Davenport"),  FCStr("Harris"), FCStr("Wills"),
                                   FCStr("Sletringen"), FCStr("NPD"),    FCStr("API")};
   std::string title = "Wind spectrum";
   int32_t choice = c.type;
   ierr = 0;
-  MENU(s.ifile(), s.iresu(), s.pair, FStr(title), 6, kTypes, tirs::kNoExitOption, choice, ierr);
+  MENU(s.ifile(), s.iresu(), s.pair, FStr(title), kApi, kTypes, tirs::kNoExitOption, choice, ierr);
   if (ierr < 0) return failed(s, "MODWIN", 200, ierr);
   ierr = 0;
-  if (choice >= 1 && choice <= 6) c.type = choice;
-  if (c.type == 6) c.alphwi = 0.125f;
+  if (wind_spectrum_type(choice)) c.type = choice;
+  if (c.type == kApi) c.alphwi = 0.125f;
   const Param widir{"Wind direction", 0.0f, 360.0f, &c.widir};
   const Param zref{"Reference height", 0.0f, 100.0f, &c.zref};
   const Param alphwi{"Wind profile exponent", 0.0f, 10.0f, &c.alphwi};
-  const Param winref{c.type <= 3 ? "Average wind velocity" : "Average wind velocity at 10 m", 0.0f,
+  const Param winref{c.type <= kWills ? "Average wind velocity" : "Average wind velocity at 10 m", 0.0f,
                      200.0f, &c.winref};
   const Param len{"Turbulence reference length", 0.0f, 10000.0f, &c.len};
   const Param gamma{"Temperature stability parameter", 0.0f, 100.0f, &c.gamma};
@@ -652,9 +652,9 @@ bool MODWIN(Session& s, WindCondition& c, int32_t& ierr) {
   const Param thick{"Surface layer thickness", 0.0f, 100.0f, &c.thick};
   const Param fric{"Surface drag coefficient", 0.0f, 0.1f, &c.fric};
   std::vector<Param> ps;
-  if (c.type <= 3) ps = {widir, zref, alphwi, winref, len, fric};
-  else if (c.type == 4) ps = {widir, alphwi, winref, gamma, fric};
-  else if (c.type == 5) ps = {widir, winref, fric};
+  if (c.type <= kWills) ps = {widir, zref, alphwi, winref, len, fric};
+  else if (c.type == kSletringen) ps = {widir, alphwi, winref, gamma, fric};
+  else if (c.type == kNpd) ps = {widir, winref, fric};
   else ps = {widir, frepa, alphwi, winref, thick, fric};
   if (!ask_block(s, "Wind spectrum parameters", ps, ierr)) return failed(s, "MODWIN", 300, ierr);
   return true;

@@ -5,6 +5,7 @@
 #include "dialogue/tirs.h"
 #include "frame/core/trace.h"
 #include "frame/echo.h"
+#include "frame/spectrum_codes.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/pelgir/environment_cards.h"
@@ -72,34 +73,28 @@ int32_t item_int(const std::vector<std::string>& its, std::size_t k, int32_t def
   return v;
 }
 
-// The irregular wave type text; a code the table does not know shows its number.
+// The irregular wave type text; a code the table does not know, or one without a listing text,
+// shows its number. A table spectrum is a wind sea's only.
 std::string wave_type(int32_t code, bool wind_sea) {
-  switch (code) {
-    case 11: return "PM-1";
-    case 12: return "PM-2";
-    case 13: return "PM-3";
-    case 21: return "J-6 ";
-    case 22: return "J-2 ";
-    case 23: return "J-3 ";
-    default: break;
-  }
-  if (code == 100 && wind_sea) return "NUM ";
+  const WaveSpectrumKind* k = wave_spectrum(code);
+  if (k && !k->listing.empty() && (code != kSpectrumNumeric || wind_sea))
+    return std::string(k->listing);
   return fio::Rec().I(code, 4).str();
 }
 
 std::string wind_type(int32_t type) {
-  static const char* const kTexts[6] = {"Davenport ", "Harris    ", "Wills     ",
-                                        "Sletringen", "NPD       ", "API       "};
-  if (type >= 1 && type <= 6) return kTexts[type - 1];
+  static const char* const kTexts[kApi] = {"Davenport ", "Harris    ", "Wills     ",
+                                           "Sletringen", "NPD       ", "API       "};
+  if (wind_spectrum_type(type)) return kTexts[type - 1];
   return fio::Rec().A("type").I(type, 6).str();
 }
 
 // Height and period of a spectrum's parameter card by its code; 0 where the code has none.
 void height_period(int32_t code, const std::vector<std::string>& its, float& hs, float& per) {
   hs = per = 0.0f;
-  if (code == 21) return;
+  if (code == kSpectrumJonswap6) return;
   hs = item_value(its, 0);
-  if (code != 11) per = item_value(its, 1);
+  if (code != kSpectrumPmOneParameter) per = item_value(its, 1);
 }
 
 struct Sea {

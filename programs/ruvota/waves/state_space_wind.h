@@ -14,14 +14,15 @@
 
 #include <cstdint>
 
+#include "frame/spectrum_codes.h"
+
 namespace vork {
 
 inline constexpr int32_t kWindStateDimension = 3;  // D
 inline constexpr int32_t kWindMatrixWords = kWindStateDimension * kWindStateDimension * 4;
 inline constexpr int32_t kWindVectorWords = (kWindStateDimension + 1) * 2;
 
-// Wind spectrum codes the model fits.
-enum WindSpectrumCode : int32_t { kDavenport = 1, kHarris = 2, kNpd = 5 };
+// The model fits the spectra kDavenport, kHarris and kNpd (frame/spectrum_codes.h).
 
 // Model order of a spectrum code: 2, 3, or 0 for a code the model cannot simulate.
 int32_t wind_model_order(int32_t code);
