@@ -43,7 +43,7 @@ void PIINPF(int32_t& mode, int32_t lpu, int32_t& ierr) {
     LIB_TRACE_ERROR_RETURN("PIINPF", label, lpu, ierr);
   };
   ierr = 0;
-  if (mode == 2) {
+  if (mode == kAppendPlotFile) {
     // Appending: the stored plots are kept and new ones follow them. A file that is not a plot
     // file of this unit is left untouched.
     GETKAR(unit, s.key, FStr(nullptr, 0), kTsfNameChars, s.mfp, 0, kTsfKeyOnly, ierr);
@@ -79,7 +79,7 @@ void PIINPF(int32_t& mode, int32_t lpu, int32_t& ierr) {
   PUTIAR(s.key, s.mfp, s.idents, kPlotIdentArray, kPlotFileMaxPlots * kPlotIdentWords, lpu, ierr);
   if (ierr != 0) return failed(120);
   key[kPlotLastArray] = kPlotFileOwnArrays;
-  mode = 3;
+  mode = kNewPlotFile;
   PUTKAR(unit, s.key, FStr(nullptr, 0), kTsfNameChars, s.mfp, kTsfPointerTable, ierr);
   if (ierr != 0) return failed(120);
   s.initialised = true;
@@ -125,8 +125,10 @@ void plot_text_layout(int32_t type, int32_t* start, int32_t* length, int32_t* al
     } else {
       len = 15;
       al = k == 35 ? 1 : (k % 2 == 1 ? 2 : 1);
-      const bool used = k <= 30 || (k <= 32 && (type == 2 || type == 3)) ||
-                        (k <= 34 && k >= 33 && type == 3) || (k == 35 && type == 4);
+      const bool used = k <= 30 ||
+                        (k <= 32 && (type == kTwoAxisTextsPlot || type == kThreeAxisTextsPlot)) ||
+                        (k <= 34 && k >= 33 && type == kThreeAxisTextsPlot) ||
+                        (k == 35 && type == kThreeDimensionalPlot);
       if (!used) len = -15;
     }
     length[k - 1] = len;
@@ -143,8 +145,10 @@ void PIINPL(int32_t type, int32_t, int32_t& ierr) {
   int32_t* ip = s.ipcom - 1;  // IPCOM(i) is ip[i]
   ip[kPlotType] = type;
   ip[kXSets] = ip[kXStorage] = ip[kYSets] = ip[kYStorage] = ip[kSetCount] = 1;
-  if (type == 4) ip[kZSets] = ip[kZStorage] = 1;
-  ip[kHighestString] = type >= 1 && type <= 4 ? (type == 4 ? 35 : 28 + 2 * type) : 0;
+  if (type == kThreeDimensionalPlot) ip[kZSets] = ip[kZStorage] = 1;
+  ip[kHighestString] = type >= kFirstPlotType && type <= kLastPlotType
+                           ? (type == kThreeDimensionalPlot ? 35 : 28 + 2 * type)
+                           : 0;
   ip[kSetNumbering] = -1;
   plot_text_layout(type, s.start, s.length, s.align);
   std::fill(std::begin(s.text), std::end(s.text), kBlankWord);
@@ -313,7 +317,7 @@ void PICHCD(const int32_t* c, int32_t, const int32_t* d, const int32_t* points, 
   };
   const auto set_counts = [&]() {
     std::vector<std::string> t = {num("No of X-sets:", ip(kXSets)), num("No of Y-sets:", ip(kYSets))};
-    if (type == 4) t.push_back(num("No of Z-sets:", ip(kZSets)));
+    if (type == kThreeDimensionalPlot) t.push_back(num("No of Z-sets:", ip(kZSets)));
     return t;
   };
   bool failed = false;
@@ -324,18 +328,18 @@ void PICHCD(const int32_t* c, int32_t, const int32_t* d, const int32_t* points, 
                                             fio::Rec().I(points[k - 1], 8).str(),
                           num("(Total no of sets:", n) + " )"});
   }
-  if (!failed && (type < 1 || type > 4))
+  if (!failed && (type < kFirstPlotType || type > kLastPlotType))
     failed = fail(11, {heading, num("Plot type =", type) + " - Legal range is 1-4"});
   if (!failed && (multi < 0 || multi > 2))
     failed = fail(21, {heading, num("Multi storage set type =", multi) + " - Legal range is 0-2"});
   if (!failed) failed = axis("X", ip(kXSets), ip(kXPoints), ip(kXStorage), 31);
   if (!failed) failed = axis("Y", ip(kYSets), ip(kYPoints), ip(kYStorage), 61);
-  if (!failed && ip(kZSets) != 0 && type != 4)
+  if (!failed && ip(kZSets) != 0 && type != kThreeDimensionalPlot)
     failed = fail(91, {heading, inconsistent, num("Plot type   :", type) + " (3D)",
                        num("No of Z-sets:", ip(kZSets))});
-  if (!failed && type == 4 && ip(kZSets) <= 0)
+  if (!failed && type == kThreeDimensionalPlot && ip(kZSets) <= 0)
     failed = fail(92, {heading, zero, num("Plot type   :", type) + " (2D)", num("No of Z-sets:", ip(kZSets))});
-  if (!failed && type == 4) failed = axis("Z", ip(kZSets), ip(kZPoints), ip(kZStorage), 91);
+  if (!failed && type == kThreeDimensionalPlot) failed = axis("Z", ip(kZSets), ip(kZPoints), ip(kZStorage), 91);
   if (!failed) {
     const auto bad = [&](int32_t sets) { return sets != 1 && sets != n; };
     if (bad(ip(kXSets)) || bad(ip(kYSets)) || (ip(kZSets) != 0 && bad(ip(kZSets)))) {
@@ -350,13 +354,14 @@ void PICHCD(const int32_t* c, int32_t, const int32_t* d, const int32_t* points, 
   if (!failed && multi == 1 && n <= 1)
     failed = fail(124, {heading, inconsistent, num("Multi-set storage type:", multi) + " (More than one set)",
                         num("Number of sets        :", n)});
-  if (!failed && ((type == 2 && n > 2) || (type == 3 && (n == 2 || n > 3))))
+  if (!failed && ((type == kTwoAxisTextsPlot && n > 2) ||
+                  (type == kThreeAxisTextsPlot && (n == 2 || n > 3))))
     failed = fail(125, {heading, num("Number of X- and/or Y-sets:", n),
                         num("Legal range is 1 or", type) + num(" for plot type", type)});
   if (!failed && multi == 2 &&
-      (ip(kXSets) != n || ip(kYSets) != n || (type == 4 && ip(kZSets) != n))) {
+      (ip(kXSets) != n || ip(kYSets) != n || (type == kThreeDimensionalPlot && ip(kZSets) != n))) {
     std::vector<std::string> t = {num("Multi-set storage type:", 2) + " (Varying no of points)",
-                                  type == 4 ? "requires same no of X-, Y- and Z-sets"
+                                  type == kThreeDimensionalPlot ? "requires same no of X-, Y- and Z-sets"
                                             : "requires same no of X- and Y-sets"};
     for (const std::string& l : set_counts()) t.push_back(l);
     failed = fail(126, t);
@@ -401,7 +406,7 @@ void PISTPL(const float* x, const float* y, const float* z, const int32_t* point
   const int32_t v = key[kPlotLastArray];
   const int32_t first = v + 1;  // the plot's control data
   const auto coordinate_words = [&](int32_t sets, int32_t pts, int32_t storage) {
-    return storage == 2 ? 2 * sets : pts;
+    return storage == kStartAndIncrement ? 2 * sets : pts;
   };
   // Each of the nine arrays in order; an array the control data does not ask for keeps its number.
   struct Item {
@@ -414,8 +419,8 @@ void PISTPL(const float* x, const float* y, const float* z, const int32_t* point
       {true, s.ipcom, kPlotControlWords},
       {true, as_words(x), coordinate_words(ip[kXSets], ip[kXPoints], ip[kXStorage])},
       {true, as_words(y), coordinate_words(ip[kYSets], ip[kYPoints], ip[kYStorage])},
-      {ip[kPlotType] == 4, as_words(z), coordinate_words(ip[kZSets], ip[kZPoints], ip[kZStorage])},
-      {ip[kMultiSetType] == 2, points, ip[kSetCount]},
+      {ip[kPlotType] == kThreeDimensionalPlot, as_words(z), coordinate_words(ip[kZSets], ip[kZPoints], ip[kZStorage])},
+      {ip[kMultiSetType] == kSetsOfVaryingPoints, points, ip[kSetCount]},
       {std::abs(ip[kSetNumbering]) == 3, sets, ip[kSetCount]},
       {ip[kDotMarking] == -1, dots, ip[kLargestPoints]},
       {ip[kPointNumbering] == 2 && ip[kPointNumberingCompanion] == 0, numbers, ip[kLargestPoints]},
@@ -490,7 +495,7 @@ bool require_current(const char* routine, int32_t k, int32_t status, int32_t lpu
 
 // Words stored for a coordinate: a start and an increment per set, or the explicit values.
 int32_t stored_coordinate_words(int32_t sets, int32_t points, int32_t storage) {
-  return storage == 2 ? 2 * std::max(sets, 0) : std::max(points, 0);
+  return storage == kStartAndIncrement ? 2 * std::max(sets, 0) : std::max(points, 0);
 }
 
 }  // namespace
@@ -503,8 +508,8 @@ void plot_array_words(const int32_t* ipcom, int32_t* words) {
   };
   words[0] = coordinate(ip(kXSets), ip(kXPoints), ip(kXStorage));
   words[1] = coordinate(ip(kYSets), ip(kYPoints), ip(kYStorage));
-  words[2] = ip(kPlotType) == 4 ? coordinate(ip(kZSets), ip(kZPoints), ip(kZStorage)) : 0;
-  words[3] = ip(kMultiSetType) == 2 ? std::max(ip(kSetCount), 0) : 0;
+  words[2] = ip(kPlotType) == kThreeDimensionalPlot ? coordinate(ip(kZSets), ip(kZPoints), ip(kZStorage)) : 0;
+  words[3] = ip(kMultiSetType) == kSetsOfVaryingPoints ? std::max(ip(kSetCount), 0) : 0;
   words[4] = std::abs(ip(kSetNumbering)) == 3 ? std::max(ip(kSetCount), 0) : 0;
   words[5] = ip(kDotMarking) == -1 ? std::max(ip(kLargestPoints), 0) : 0;
   words[6] = ip(kPointNumbering) == 2 && ip(kPointNumberingCompanion) == 0
@@ -609,7 +614,7 @@ void PIREPL(int32_t k, float* x, float* y, float* z, int32_t* points, int32_t* s
   };
   expand(x, ip[kXSets], ip[kXPoints], ip[kXStorage]);
   expand(y, ip[kYSets], ip[kYPoints], ip[kYStorage]);
-  if (ip[kPlotType] == 4) expand(z, ip[kZSets], ip[kZPoints], ip[kZStorage]);
+  if (ip[kPlotType] == kThreeDimensionalPlot) expand(z, ip[kZSets], ip[kZPoints], ip[kZStorage]);
   if (text != nullptr) {
     int32_t year, month, day, hour, minute, second;
     DATTIM(year, month, day, hour, minute, second);

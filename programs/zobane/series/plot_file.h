@@ -63,6 +63,21 @@ inline constexpr int32_t kPlotTextStrings = 100;
 inline constexpr int32_t kPlotStampString = 24;
 inline constexpr int32_t kPlotStampWord = 181;
 
+// Plot types (IPCOM word 1): 1 to 3 two-dimensional (2 and 3 with more axis texts), 4 with Z.
+enum PlotTypeCode : int32_t {
+  kFirstPlotType = 1,
+  kTwoAxisTextsPlot = 2,
+  kThreeAxisTextsPlot = 3,
+  kThreeDimensionalPlot = 4,
+  kLastPlotType = kThreeDimensionalPlot,
+};
+// Multi-set types (IPCOM word 2) and coordinate storage (words 5, 8, 11).
+inline constexpr int32_t kSetsOfVaryingPoints = 2;  // sets with varying numbers of points
+inline constexpr int32_t kStartAndIncrement = 2;    // a set's coordinates as start and step
+// PIINPF's modes.
+inline constexpr int32_t kAppendPlotFile = 2;  // keep the stored plots and add to them
+inline constexpr int32_t kNewPlotFile = 3;     // what any other mode becomes: a new file
+
 // IPCOM, the control data of a plot: word numbers from 1.
 enum PlotControlWord : int32_t {
   kPlotType = 1,        // 1..3 two-dimensional, 4 with Z
