@@ -312,6 +312,10 @@ void RESYST(Session& s, int32_t& ierr) {
   if (ierr < 0 || !fio::is_connected(unit)) return (void)fail(s, "RESYST", 100, ierr);
   const std::string file_name(name.trimmed());
   const auto close_file = [&] { fio::close(unit); };
+  // The file as it is before the body is read from it: an update of it later in the run holds
+  // it against these lines.
+  SystemFile as_read;
+  if (!read_system_file(fio::name_of(unit), as_read)) as_read.lines.clear();
   BodyListing listing;
   if (!listing.read(fio::name_of(unit))) {
     close_file();
@@ -363,6 +367,8 @@ void RESYST(Session& s, int32_t& ierr) {
   close_file();
   closed_box(s);
   if (ierr != 0) return (void)fail(s, "RESYST", 1999, ierr);
+  s.read_from_file = same_file_key(as_read.name);
+  s.read_from_lines = std::move(as_read.lines);
 }
 
 }  // namespace vork::pelgir

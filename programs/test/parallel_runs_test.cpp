@@ -33,11 +33,20 @@ int threads_of(pid_t pid) {
   return n;
 }
 
+// The name of a running process, as ps and pgrep -x show it.
+std::string name_of(pid_t pid) {
+  std::string comm = read_file("/proc/" + std::to_string(pid) + "/comm");
+  while (!comm.empty() && comm.back() == '\n') comm.pop_back();
+  return comm;
+}
+
 // ruvota waiting at its first question, with the BLAS it was linked with loaded: its threads.
+// Restarted for its thread count or not, the process keeps the program's name.
 int ruvota_threads(const std::map<std::string, std::string>& env) {
   RunningProgram run(VORK_RUVOTA, {}, env);
   EXPECT_TRUE(run.wait_for("Use default file names")) << run.output();
   const int n = threads_of(run.pid());
+  EXPECT_EQ(name_of(run.pid()), "ruvota");
   run.close_input();
   run.finish();
   return n;
