@@ -66,7 +66,7 @@ bool close_temporary(int32_t unit, bool keep, std::string& reason) {
   const std::string name =
       is_part_name(part) ? part.substr(0, part.size() - kPartSuffixLength) : part;
   bool whole = keep && flush(unit) == kOk;
-  if (keep) reason = write_failure_reason(unit);
+  reason = write_failure_reason(unit);
   whole = close(unit, true) == kOk && whole && reason.empty();
   if (keep && !whole && reason.empty()) reason = "the file could not be written out";
   if (!is_part_name(part)) return whole;

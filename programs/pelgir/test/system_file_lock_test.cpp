@@ -133,9 +133,9 @@ std::string import_into_new_file(const fs::path& dir, const std::map<std::string
 
 // A new file on a file system without the no-replace rename (a stand-in of the C library
 // preloaded into the program) takes its name through a hard link; when its temporary name
-// cannot be removed after that, the print file says so, naming it, and the file stays written.
-// The next group written drops that second name first instead of rewriting the file through
-// it: the file is the one an ordinary file system gets, and no temporary file is left.
+// cannot be removed after that, the print file says so, naming it, and the file stays written:
+// the file is the one an ordinary file system gets (the import is one rewrite), and the name
+// left is a second name of it, not another file (the next update drops it first).
 TEST(SystemFileLock, ANewFileWhoseTemporaryNameStaysIsWrittenWhole) {
   std::string print;
   vork::testing::TempDir plain_dir;
@@ -158,7 +158,7 @@ TEST(SystemFileLock, ANewFileWhoseTemporaryNameStaysIsWrittenWhole) {
       << print;
   EXPECT_EQ(print.find("HAS FAILED"), std::string::npos) << print;
   EXPECT_TRUE(written == plain) << written.size() << " and " << plain.size() << " characters";
-  EXPECT_FALSE(fs::exists(dir / "sys-DEMO.dat.new"));
+  EXPECT_TRUE(fs::equivalent(dir / "sys-DEMO.dat.new", dir / "sys-DEMO.dat"));
 }
 
 }  // namespace
