@@ -92,7 +92,7 @@ bool delete_body(Session& s, int32_t first_free, int32_t& ierr) {
   for (int32_t w = first_free; w < top; ++w) store.word(w) = 0;
   // No body held now was read from a file.
   s.read_from_file.clear();
-  s.read_from_lines.clear();
+  s.read_from_bytes.clear();
   return true;
 }
 

@@ -401,6 +401,16 @@ std::string same_file_key(const std::string& name) {
   return ec ? std::filesystem::absolute(name, ec).lexically_normal().string() : p.string();
 }
 
+std::string file_bytes(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  if (!f) return std::string();
+  std::string bytes;
+  char buf[65536];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+  std::fclose(f);
+  return bytes;
+}
+
 bool read_system_file(const std::string& name, SystemFile& file) {
   const int32_t unit = GET_INSTALL_PARAM(kRewriteUnitParam);
   if (!open_for_reading(unit, name)) return false;
@@ -701,7 +711,7 @@ bool write_update(Session& s, SystemFile& file) {
     }
     file.changed = false;
     if (!s.read_from_file.empty() && s.read_from_file == same_file_key(file.name))
-      s.read_from_lines = file.lines;
+      s.read_from_bytes = file_bytes(file.name);
   }
   for (const SystemFile::Report& r : file.reports) show_report(s, r);
   file.reports.clear();
@@ -791,7 +801,7 @@ void WRSYST(Session& s, int32_t& ierr) {
     // The body held was read from this file: another run that updated the file since would
     // lose its groups to the ones read before it.
     if (!s.read_from_file.empty() && s.read_from_file == same_file_key(file_name) &&
-        file.lines != s.read_from_lines) {
+        file_bytes(file_name) != s.read_from_bytes) {
       s.both("     *** THE SYSTEM DESCRIPTION FILE " + file_name +
              " IS NOT UPDATED: ANOTHER RUN CHANGED IT SINCE THE BODY DATA WERE READ FROM IT");
       s.both("     *** THE FILE IS LEFT AS IT WAS; READ THE BODY DATA AGAIN TO UPDATE IT");

@@ -65,6 +65,9 @@ bool write_update(Session& s, SystemFile& file);
 
 // The name by which two runs' names of one file compare equal (its absolute, normal path).
 std::string same_file_key(const std::string& name);
+// The bytes of the file `name` as they stand (read apart from the program's units, which may
+// hold it open); "" when it cannot be read.
+std::string file_bytes(const std::string& name);
 
 // Reads the whole file; false when it cannot be opened or read.
 bool read_system_file(const std::string& name, SystemFile& file);

@@ -64,6 +64,32 @@ TEST(BlasThreads, ARunHasOneThreadUnlessTheUserSetsTheCount) {
   EXPECT_EQ(ruvota_threads({}), 1);
 }
 
+// Started by its name through the command search path, as a user and a scheduler start it, the
+// run that starts itself again for one BLAS thread (a BLAS of four threads preloaded) keeps its
+// name and its argv[0]: ps, pgrep -x and killall find it as ruvota. Its environment shows that
+// it did start again.
+TEST(BlasThreads, ARestartedRunKeepsItsName) {
+  for (const char* chosen : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"})
+    if (std::getenv(chosen)) GTEST_SKIP() << chosen << " is set for the tests";
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  const std::string bin = std::filesystem::path(VORK_RUVOTA).parent_path().string();
+  RunningProgram run("/bin/sh", {"-c", "exec ruvota"},
+                     {{"PATH", bin + ":/usr/bin:/bin"},
+                      {"LD_PRELOAD", VORK_BLAS_THREADS_SHIM},
+                      {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+  ASSERT_TRUE(run.wait_for("Use default file names")) << run.output();
+  const std::string proc = "/proc/" + std::to_string(run.pid());
+  EXPECT_EQ(name_of(run.pid()), "ruvota");
+  const std::string cmdline = read_file(proc + "/cmdline");
+  EXPECT_EQ(cmdline.substr(0, cmdline.find('\0')), "ruvota");
+  const std::string nul(1, '\0');
+  EXPECT_NE((nul + read_file(proc + "/environ")).find(nul + "OPENBLAS_NUM_THREADS=1" + nul),
+            std::string::npos);
+  run.close_input();
+  run.finish();
+}
+
 // ---- The load-case set ---------------------------------------------------------------------
 
 const std::filesystem::path kLoadCases = std::filesystem::path(VORK_SOURCE_ROOT) / "examples" /
