@@ -1,8 +1,15 @@
 #include "frame/file_admin.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "dialogue/tirs.h"
 #include "frame/core/install.h"
@@ -11,6 +18,7 @@
 #include "frame/module_codes.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/put.h"
+#include "platform/fio/system_reason.h"
 #include "platform/process/runtime.h"
 #include "qob/open_file_unit.h"
 
@@ -307,13 +315,88 @@ void FILADM(int32_t module, int32_t mode, int32_t name_mode, int32_t kind, FCStr
   f.report();
 }
 
-std::string move_to_temporary_name(int32_t unit) {
+namespace {
+
+// The result locks this run holds: one descriptor per locked inode, closed (and so released)
+// when the run ends.
+struct ResultLocks {
+  std::vector<int> fds;
+  ResultLocks() = default;
+  ResultLocks(const ResultLocks&) = delete;
+  ResultLocks& operator=(const ResultLocks&) = delete;
+  ~ResultLocks() {
+    for (const int fd : fds) ::close(fd);
+  }
+  // Whether this run holds the inode of `fd` already: a second lock of it would be refused.
+  bool holds(int fd) const {
+    struct stat a {};
+    if (::fstat(fd, &a) != 0) return false;
+    for (const int held : fds) {
+      struct stat b {};
+      if (::fstat(held, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) return true;
+    }
+    return false;
+  }
+};
+
+// Locks `path` for the run; `create` makes it (empty) when it is not there, and `made` tells
+// whether this call did. 1 locked (or held already), 0 held by another run, -1 a failure
+// (errno set); a path that is not there and not to be created counts as locked.
+int lock_for_run(const std::string& path, bool create, bool& made) {
+  made = false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    if (!create) return 1;
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    made = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) return -1;
+  ResultLocks& locks = rt().state<ResultLocks>();
+  if (locks.holds(fd)) {
+    ::close(fd);
+    return 1;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return e == EWOULDBLOCK ? 0 : -1;
+  }
+  locks.fds.push_back(fd);
+  return 1;
+}
+
+}  // namespace
+
+bool lock_result_name(const std::string& name, std::string& why) {
+  const std::string part = name + kPartSuffix;
+  bool made = false;
+  const int temporary = lock_for_run(part, true, made);
+  if (temporary != 1) {
+    why = temporary == 0 ? "ANOTHER RUN WRITES " + part : fio::system_reason(errno);
+    return false;
+  }
+  bool unused = false;
+  const int final_file = lock_for_run(name, false, unused);
+  if (final_file == 1) return true;
+  why = final_file == 0 ? "ANOTHER RUN WRITES " + name : fio::system_reason(errno);
+  if (made) ::unlink(part.c_str());
+  return false;
+}
+
+std::string move_to_temporary_name(int32_t unit, std::string* refusal) {
   const std::string name = fio::name_of(unit);
   fio::OpenSpec spec = fio::spec_of(unit);
   std::error_code ec;
   const bool empty = std::filesystem::is_regular_file(name, ec) &&
                      std::filesystem::file_size(name, ec) == 0 && !ec;
   fio::close(unit, !empty);
+  std::string why;
+  if (!lock_result_name(name, why)) {
+    if (refusal) *refusal = why;
+    return std::string();
+  }
   const std::string part = name + kPartSuffix;
   spec.status = fio::Status::Replace;
   if (std::filesystem::is_directory(part, ec) || fio::open(unit, part, spec) != fio::kOk) {

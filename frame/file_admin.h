@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fio/temporary_file.h"
 #include "platform/fio/text.h"
 
 namespace vork {
@@ -60,13 +61,10 @@ void FILADM(int32_t module, int32_t mode, int32_t name_mode, int32_t kind, FCStr
             int32_t lpu, int32_t& ierr);
 
 // The suffix of a file written under a temporary name beside its own ("<name>.part"), which
-// takes its own name only once it is whole; no program reads a file of that name.
-inline constexpr char kPartSuffix[] = ".part";
-inline constexpr std::size_t kPartSuffixLength = sizeof(kPartSuffix) - 1;
-// Whether `name` is such a temporary name (more than the suffix alone).
-inline bool is_part_name(std::string_view name) {
-  return name.size() > kPartSuffixLength && name.ends_with(kPartSuffix);
-}
+// takes its own name only once it is whole (platform/fio/temporary_file.h).
+using fio::kPartSuffix;
+using fio::kPartSuffixLength;
+using fio::is_part_name;
 
 // A result that takes its name only when whole: the unit that FILADM opened on its final name is
 // moved to "<name>.part", created anew, so that no early end (a failure, a kill) leaves a file
@@ -74,7 +72,21 @@ inline bool is_part_name(std::string_view name) {
 // created empty is removed again; an earlier file of that name stays as it was. Returns the
 // temporary name, "" when it cannot be created (a directory of that name, a folder that may not
 // be written), the unit then closed.
-std::string move_to_temporary_name(int32_t unit);
+// The lock of lock_result_name is taken first: when another run holds it, nothing is opened
+// or changed, the unit is closed (an empty file the open created under the final name removed)
+// and `refusal` (when given) receives the reason.
+std::string move_to_temporary_name(int32_t unit, std::string* refusal = nullptr);
+
+// One writer per result file. A run takes, before it writes a result under its temporary name,
+// an exclusive lock (flock) of the temporary "<name>.part" (made empty when there is none,
+// never cut here) and of the file standing under the final name; both are held to the end of
+// the run. The lock sits on the inode, so a temporary renamed to its final name stays locked
+// by its run: a second run on the same names, started before or after the rename, finds one
+// of the two held and is refused, instead of cutting the first run's temporary or renaming
+// its own over the first run's files while they are being written. False, with the reason
+// ("ANOTHER RUN WRITES <file>" or the system's reason), when it cannot be taken; a temporary
+// this call made for a lock it could not complete is removed again.
+bool lock_result_name(const std::string& name, std::string& why);
 
 // The default file name of a kind (1..8) for a module, as FILADM builds it ("" for other kinds).
 std::string default_file_name(int32_t module, int32_t kind, FCStr sysid, FCStr iniid);

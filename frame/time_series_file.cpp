@@ -508,8 +508,16 @@ void create_time_series_file(FCStr sysid, FCStr iniid, const int32_t* calc_int_p
     fio::put(lpu, " *** ERROR *** THE TIME SERIES FILE CANNOT BE WRITTEN: " + what);
     return failed(true, label);
   };
-  if (move_to_temporary_name(unit).empty()) {
-    cannot_write(part, 200);
+  std::string refusal;
+  if (move_to_temporary_name(unit, &refusal).empty()) {
+    if (refusal.empty()) {
+      cannot_write(part, 200);
+    } else {
+      fio::blank(lpu);
+      fio::put(lpu, " *** ERROR *** THE TIME SERIES FILE " + final_name + " IS NOT WRITTEN: " +
+                        refusal);
+      failed(true, 200);
+    }
     return;
   }
   bool written = false;

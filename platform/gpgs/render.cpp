@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/fio/temporary_file.h"
 #include "platform/gpgs/display_list.h"
 
 namespace vork::gpgs {
@@ -448,6 +449,19 @@ bool check(cairo_status_t st, std::string& error, const std::string& path) {
   return false;
 }
 
+// A drawn file takes its name only whole: `draw` writes the temporary it is given, which is
+// renamed to `path` when it succeeds and removed when it fails, so that a page cut by a stop, a
+// full disk or a file-size limit never stands under the name, and the earlier file of the
+// name stays as it was.
+template <class Draw>
+bool write_whole(const std::string& path, std::string& error, Draw&& draw) {
+  const bool drawn = draw(fio::begin_temporary(path));
+  std::string reason;
+  if (fio::finish_temporary(path, drawn, reason)) return true;
+  if (drawn) error = "cannot write " + path + ": " + reason;
+  return false;
+}
+
 // Size of a page's surface in device units for `k` units per page unit.
 void surface_size(const float s[4], double k, double& w, double& h) {
   w = std::max(1.0, std::fabs(s[1] - s[0]) * k);
@@ -605,7 +619,9 @@ bool render_page(const Page& page, const std::string& path, Format format, std::
     cairo_t* cr = cairo_create(surf);
     draw_page(cr, page, s, k, std::lround(w), std::lround(h), 1.6, true);
     cairo_destroy(cr);
-    const bool ok = check(cairo_surface_write_to_png(surf, path.c_str()), error, path);
+    const bool ok = write_whole(path, error, [&](const std::string& part) {
+      return check(cairo_surface_write_to_png(surf, part.c_str()), error, path);
+    });
     cairo_surface_destroy(surf);
     return ok;
   }
@@ -613,14 +629,16 @@ bool render_page(const Page& page, const std::string& path, Format format, std::
     const double k = kPointsPerCm * cm_per_unit(s);
     double w, h;
     surface_size(s, k, w, h);
-    cairo_surface_t* surf = cairo_svg_surface_create(path.c_str(), w, h);
-    cairo_t* cr = cairo_create(surf);
-    draw_page(cr, page, s, k, w, h, 0.4, true);
-    cairo_destroy(cr);
-    cairo_surface_finish(surf);
-    const bool ok = check(cairo_surface_status(surf), error, path);
-    cairo_surface_destroy(surf);
-    return ok;
+    return write_whole(path, error, [&](const std::string& part) {
+      cairo_surface_t* surf = cairo_svg_surface_create(part.c_str(), w, h);
+      cairo_t* cr = cairo_create(surf);
+      draw_page(cr, page, s, k, w, h, 0.4, true);
+      cairo_destroy(cr);
+      cairo_surface_finish(surf);
+      const bool ok = check(cairo_surface_status(surf), error, path);
+      cairo_surface_destroy(surf);
+      return ok;
+    });
   }
   if (format == Format::kMeta) {
     bool first = true;
@@ -651,21 +669,23 @@ bool render_pages(const std::vector<Page>& pages, const std::string& path, Forma
   page_surface(pages.empty() ? Page{} : pages.front(), s);
   double w, h;
   surface_size(s, kPointsPerCm * cm_per_unit(s), w, h);
-  cairo_surface_t* surf = cairo_ps_surface_create(path.c_str(), w, h);
-  cairo_t* cr = cairo_create(surf);
-  for (const Page& p : pages) {
-    page_surface(p, s);
-    const double k = kPointsPerCm * cm_per_unit(s);
-    surface_size(s, k, w, h);
-    cairo_ps_surface_set_size(surf, w, h);
-    draw_page(cr, p, s, k, w, h, 0.4, false);
-    cairo_show_page(cr);
-  }
-  cairo_destroy(cr);
-  cairo_surface_finish(surf);
-  const bool ok = check(cairo_surface_status(surf), error, path);
-  cairo_surface_destroy(surf);
-  return ok;
+  return write_whole(path, error, [&](const std::string& part) {
+    cairo_surface_t* surf = cairo_ps_surface_create(part.c_str(), w, h);
+    cairo_t* cr = cairo_create(surf);
+    for (const Page& p : pages) {
+      page_surface(p, s);
+      const double k = kPointsPerCm * cm_per_unit(s);
+      surface_size(s, k, w, h);
+      cairo_ps_surface_set_size(surf, w, h);
+      draw_page(cr, p, s, k, w, h, 0.4, false);
+      cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surf);
+    const bool ok = check(cairo_surface_status(surf), error, path);
+    cairo_surface_destroy(surf);
+    return ok;
+  });
 }
 
 }  // namespace vork::gpgs

@@ -1,14 +1,17 @@
 #include "platform/process/process.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <iostream>
 
 #include "platform/process/runtime.h"
@@ -21,6 +24,45 @@ void set_args(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) rt().args.emplace_back(argv[i]);
 }
 
+namespace {
+
+// The path this program was started by, when it still names the running executable: argv[0]
+// as given (with a slash) or as found on PATH. The restart runs that path, so that the process
+// keeps its name (ps, pgrep -x, a scheduler's listing); the running file's own path when argv[0]
+// names another file (a program replaced since the start), "/proc/self/exe" when that is gone.
+std::string own_path(const char* argv0) {
+  struct stat self {};
+  if (::stat("/proc/self/exe", &self) != 0) return "/proc/self/exe";
+  const auto same = [&](const std::string& p) {
+    struct stat s {};
+    return !p.empty() && ::stat(p.c_str(), &s) == 0 && s.st_dev == self.st_dev &&
+           s.st_ino == self.st_ino;
+  };
+  const std::string given = argv0 ? argv0 : "";
+  if (given.find('/') != std::string::npos) {
+    if (same(given)) return given;
+  } else if (!given.empty()) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (std::size_t at = 0; at <= dirs.size();) {
+      const std::size_t end = std::min(dirs.find(':', at), dirs.size());
+      const std::string dir = dirs.substr(at, end - at);
+      const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + given;
+      if (same(candidate)) return candidate;
+      at = end + 1;
+    }
+  }
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) {
+    const std::string resolved(buf, static_cast<std::size_t>(n));
+    if (same(resolved)) return resolved;
+  }
+  return "/proc/self/exe";
+}
+
+}  // namespace
+
 void use_one_blas_thread(char** argv) {
   for (const char* chosen : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"})
     if (std::getenv(chosen)) return;
@@ -29,7 +71,7 @@ void use_one_blas_thread(char** argv) {
   const auto get_threads =
       reinterpret_cast<GetThreads>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
   if (!get_threads || get_threads() <= 1) return;
-  if (setenv("OPENBLAS_NUM_THREADS", "1", 1) == 0) execv("/proc/self/exe", argv);
+  if (setenv("OPENBLAS_NUM_THREADS", "1", 1) == 0) execv(own_path(argv[0]).c_str(), argv);
   // Not restarted: the library's threads stay, but no work is handed to them.
   const auto set_threads =
       reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));

@@ -19,7 +19,7 @@ void set_args(int argc, char** argv);
 // when it is loaded, before main: when it is the BLAS loaded and none of OPENBLAS_NUM_THREADS,
 // GOTO_NUM_THREADS and OMP_NUM_THREADS is set, the program sets OPENBLAS_NUM_THREADS=1 and
 // starts itself again (same process, arguments and open files; nothing has been read or written
-// yet). Call it first in main. With a single-threaded BLAS it does nothing.
+// yet) by the path it was started by, so that it keeps its name. Call it first in main. With a single-threaded BLAS it does nothing.
 void use_one_blas_thread(char** argv);
 
 // An environment variable, honouring the runtime's overrides; empty when unset.

@@ -137,6 +137,19 @@ struct Writer {
     if (std::filesystem::is_regular_file(chosen, ec) && std::filesystem::file_size(chosen, ec) == 0)
       std::filesystem::remove(chosen, ec);
     const std::string temporary = chosen + kPartSuffix;
+    // One run at a time writes the file: another run's temporary is never cut.
+    std::string refusal;
+    if (!lock_result_name(chosen, refusal)) {
+      const std::string line =
+          " *** ERROR ***  THE INITIAL CONDITION FILE " + chosen + " IS NOT WRITTEN: " + refusal;
+      for (const int32_t u : {lpu, ibatch == 0 ? term_out : -1}) {
+        if (u < 0) continue;
+        fio::blank(u);
+        fio::put(u, line);
+      }
+      ierr = -1;
+      return !failed(100);
+    }
     spec.status = fio::Status::Replace;
     if (fio::open(unit, temporary, spec) != fio::kOk) {
       fio::blank(lpu);

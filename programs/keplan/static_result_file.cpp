@@ -154,6 +154,19 @@ bool open_result_file(FCStr sysid, FCStr iniid, std::string_view routine, int32_
   const bool existed = std::filesystem::exists(name, ec);
   int32_t st = fio::open(unit, name, spec);
   fio::close(unit, existed);
+  // One run at a time writes the file: another run's temporary is never cut.
+  std::string refusal;
+  if (st == fio::kOk && !append && !lock_result_name(name, refusal)) {
+    const std::string line = " *** ERROR ***  THE STATIC RESULT FILE " + name +
+                             " IS NOT WRITTEN: " + refusal;
+    for (const int32_t u : {lpu, BatchModeFlag() ? 0 : term_out}) {
+      if (u <= 0) continue;
+      fio::blank(u);
+      fio::put(u, line);
+    }
+    s.open = false;
+    return false;
+  }
   if (st == fio::kOk && !append) spec.status = fio::Status::Replace;
   if (st == fio::kOk) st = fio::open(unit, target, spec);
   if (st == fio::kOk && append) st = fio::seek_end(unit);

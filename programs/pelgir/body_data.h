@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/program_frame.h"
 #include "frame/system_records.h"
@@ -117,6 +118,11 @@ struct Session {
   int32_t icof = 0;  // wave-drift-damping method: 1 simplified, 2 Newman
   // The store's first free word when the body was created; 0 while there is no body.
   int32_t body_first_free = 0;
+  // The system description file the body data were last read from, and its bytes as read: an
+  // update of that file refuses to write when another run changed it since, as the body held
+  // would put that run's groups back to what they were.
+  std::string read_from_file;
+  std::string read_from_bytes;
 
   int32_t lpu() const { return run->lpu; }
   int32_t term() const { return run->term_out; }

@@ -90,6 +90,9 @@ bool delete_body(Session& s, int32_t first_free, int32_t& ierr) {
   DMS_DELETE_ARRAYS(s.iwa, kFirstBodyArray, -kLastBodyArray, 0, 0, 0, 7100, ierr);
   if (ierr < 0) return false;
   for (int32_t w = first_free; w < top; ++w) store.word(w) = 0;
+  // No body held now was read from a file.
+  s.read_from_file.clear();
+  s.read_from_bytes.clear();
   return true;
 }
 

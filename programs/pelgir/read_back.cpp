@@ -312,6 +312,10 @@ void RESYST(Session& s, int32_t& ierr) {
   if (ierr < 0 || !fio::is_connected(unit)) return (void)fail(s, "RESYST", 100, ierr);
   const std::string file_name(name.trimmed());
   const auto close_file = [&] { fio::close(unit); };
+  // The file as it is before the body is read from it: an update of it later in the run holds
+  // it against these bytes (read apart from the unit that holds the file open).
+  const std::string as_read_name = fio::name_of(unit);
+  std::string as_read = file_bytes(as_read_name);
   BodyListing listing;
   if (!listing.read(fio::name_of(unit))) {
     close_file();
@@ -363,6 +367,8 @@ void RESYST(Session& s, int32_t& ierr) {
   close_file();
   closed_box(s);
   if (ierr != 0) return (void)fail(s, "RESYST", 1999, ierr);
+  s.read_from_file = same_file_key(as_read_name);
+  s.read_from_bytes = std::move(as_read);
 }
 
 }  // namespace vork::pelgir

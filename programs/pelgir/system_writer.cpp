@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "platform/fio/parse.h"
 #include "platform/fio/put.h"
 #include "platform/fio/system_reason.h"
+#include "platform/process/signals.h"
 #include "programs/pelgir/group_writers.h"
 #include "programs/pelgir/system_file_lock.h"
 #include "sysfil/reader_support.h"
@@ -138,6 +140,26 @@ bool fail(const Session& s, FCStr routine, int32_t label, int32_t& ierr) {
   ierr = -1;
   TRACE_ERROR_RETURN(routine, label, s.lpu(), ierr);
   return false;
+}
+
+void show_report(const Session& s, const SystemFile::Report& r) {
+  if (r.page_lines > 0) NEW_PAGE_CHECK(r.page_lines);
+  for (const std::string& l : r.lines) {
+    if (l.empty()) {
+      s.both_blank(1);
+    } else {
+      s.both(l);
+    }
+  }
+}
+
+// What a change reports: at once, or, in a deferred update, once its rewrite is on the disk.
+void report(const Session& s, SystemFile& file, SystemFile::Report r) {
+  if (file.deferred) {
+    file.reports.push_back(std::move(r));
+  } else {
+    show_report(s, r);
+  }
 }
 
 // The group's data lines through the group writers, via the scratch unit.
@@ -372,6 +394,22 @@ bool write_beside_and_rename(SystemFile& file, int32_t lpu, std::string_view wha
 }
 
 }  // namespace
+
+std::string same_file_key(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::weakly_canonical(name, ec);
+  return ec ? std::filesystem::absolute(name, ec).lexically_normal().string() : p.string();
+}
+
+std::string file_bytes(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  if (!f) return std::string();
+  std::string bytes;
+  char buf[65536];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+  std::fclose(f);
+  return bytes;
+}
 
 bool read_system_file(const std::string& name, SystemFile& file) {
   const int32_t unit = GET_INSTALL_PARAM(kRewriteUnitParam);
@@ -630,7 +668,10 @@ void SYSUPB(Session& s, SystemFile& file, int32_t& ibody, int32_t& nbody, int32_
     for (std::size_t k = 0; k < kMaxCommentBlock && i > start + 1 && comment(L[i - 1]); ++k) --i;
   }
   out.insert(out.end(), L.begin() + static_cast<std::ptrdiff_t>(std::min(i, L.size())), L.end());
-  if (!replace_system_file(file, std::move(out), s.lpu())) {
+  if (file.deferred) {
+    file.lines = std::move(out);
+    file.changed = true;
+  } else if (!replace_system_file(file, std::move(out), s.lpu())) {
     if (!BatchModeFlag())
       fio::put(s.term(), "     *** WRITING OF THE SYSTEM DESCRIPTION FILE HAS FAILED: " +
                              file.failure);
@@ -648,13 +689,33 @@ void SYSUPB(Session& s, SystemFile& file, int32_t& ibody, int32_t& nbody, int32_
     }
     if (mode != kDeleteGroup) return;
   }
-  NEW_PAGE_CHECK(4);
-  s.both_blank(2);
-  s.both(triple(group));
   const char* done = mode == kAddGroup      ? "has been written to "
                      : mode == kDeleteGroup ? "has been deleted from "
                                             : "has been updated on ";
-  s.both(std::string("     ") + done + file.name);
+  report(s, file, {4, {"", "", triple(group), std::string("     ") + done + file.name}});
+}
+
+bool write_update(Session& s, SystemFile& file) {
+  if (file.changed) {
+    // The rewrite and its rename go out whole: a stop signal waits for them.
+    process::StopDeferral whole;
+    std::vector<std::string> lines = file.lines;
+    if (!replace_system_file(file, std::move(lines), s.lpu())) {
+      if (!BatchModeFlag())
+        fio::put(s.term(), "     *** WRITING OF THE SYSTEM DESCRIPTION FILE HAS FAILED: " +
+                               file.failure);
+      s.both("     *** NOT WRITTEN: THE GROUPS OF THIS UPDATE; THE FILE IS LEFT AS IT WAS");
+      file.changed = false;
+      file.reports.clear();
+      return false;
+    }
+    file.changed = false;
+    if (!s.read_from_file.empty() && s.read_from_file == same_file_key(file.name))
+      s.read_from_bytes = file_bytes(file.name);
+  }
+  for (const SystemFile::Report& r : file.reports) show_report(s, r);
+  file.reports.clear();
+  return true;
 }
 
 namespace {
@@ -726,11 +787,26 @@ void WRSYST(Session& s, int32_t& ierr) {
     }
     file.lock = &lock;
   }
+  // The whole update, its heading and every group, is one rewrite, written at its end.
+  file.deferred = true;
+  const auto finish = [&] {
+    if (!write_update(s, file)) return (void)fail(s, "WRSYST", 900, ierr);
+    close_box(s);
+  };
   int32_t nbody = 0, ibody = 0;
   bool new_body = false;
   if (ierr >= 0 && fio::is_connected(GET_INSTALL_PARAM(kSystemFileParam))) {
     fio::close(GET_INSTALL_PARAM(kSystemFileParam));
     if (!read_system_file(file_name, file)) return (void)fail(s, "WRSYST", 100, ierr);
+    // The body held was read from this file: another run that updated the file since would
+    // lose its groups to the ones read before it.
+    if (!s.read_from_file.empty() && s.read_from_file == same_file_key(file_name) &&
+        file_bytes(file_name) != s.read_from_bytes) {
+      s.both("     *** THE SYSTEM DESCRIPTION FILE " + file_name +
+             " IS NOT UPDATED: ANOTHER RUN CHANGED IT SINCE THE BODY DATA WERE READ FROM IT");
+      s.both("     *** THE FILE IS LEFT AS IT WAS; READ THE BODY DATA AGAIN TO UPDATE IT");
+      return (void)fail(s, "WRSYST", 130, ierr);
+    }
   } else {
     // A new file with its heading.
     ierr = 0;
@@ -746,12 +822,9 @@ void WRSYST(Session& s, int32_t& ierr) {
     file.name = file_name;
     announce_default_depth(s);
     const UnitNames& u = unit_names();
-    if (!replace_system_file(file, new_file_heading(u.length.cs(), u.time.cs(), u.mass.cs(),
-                                                    s.rconst()[kDepth - 1]),
-                             lpu))
-      return (void)fail(s, "WRSYST", 110, ierr);
-    s.both("File heading has been written to " + file_name);
-    s.both(std::string(39, '-'));
+    file.lines = new_file_heading(u.length.cs(), u.time.cs(), u.mass.cs(), s.rconst()[kDepth - 1]);
+    file.changed = true;
+    report(s, file, {0, {"File heading has been written to " + file_name, std::string(39, '-')}});
     new_body = true;
   }
   if (!new_body) {
@@ -781,7 +854,7 @@ void WRSYST(Session& s, int32_t& ierr) {
     ibody = 1;
     if (!ask_int(s, "Specify body number to be updated", 0, nbody + 1, ibody, ierr))
       return (void)fail(s, "WRSYST", 300, ierr);
-    if (ibody == 0) return close_box(s);
+    if (ibody == 0) return finish();
     if (ibody == nbody + 1) {
       new_body = true;
     } else {
@@ -828,9 +901,8 @@ void WRSYST(Session& s, int32_t& ierr) {
         if (ierr < 0) return (void)fail(s, "WRSYST", 460, ierr);
         fio::Rec r;
         r.A("Body no. ").I(ibody, 3).A(" has been deleted from system description file");
-        s.both(r.str());
-        s.both(std::string(58, '-'));
-        return close_box(s);
+        report(s, file, {0, {r.str(), std::string(58, '-')}});
+        return finish();
       }
     }
   }
@@ -897,7 +969,7 @@ void WRSYST(Session& s, int32_t& ierr) {
              options.data(), tirs::kReturnExit, answer, ierr);
         if (ierr < 0) return (void)fail(s, "WRSYST", 710, ierr);
         ierr = 0;
-        if (answer == tirs::kReturnChoice) return close_box(s);
+        if (answer == tirs::kReturnChoice) return finish();
         if (answer == 1 && !writable) continue;
         action = answer;
         break;
@@ -913,7 +985,7 @@ void WRSYST(Session& s, int32_t& ierr) {
       if (ierr < 0) return (void)fail(s, "WRSYST", 810, ierr);
     }
   }
-  close_box(s);
+  finish();
 }
 
 }  // namespace vork::pelgir

@@ -46,7 +46,28 @@ struct SystemFile {
   // The update's lock of the file, carried onto each rewrite before its rename; none: the
   // rewrite replaces the file without one.
   SystemFileLock* lock = nullptr;
+  // One update, one rewrite: while `deferred`, SYSUPB changes only `lines` (marking `changed`)
+  // and keeps what it reports in `reports`, which go out once the update's one rewrite
+  // (write_update) is on the disk. A stop or a failure before it leaves the file as it was,
+  // with none of the update's groups.
+  bool deferred = false;
+  bool changed = false;
+  struct Report {
+    int32_t page_lines;              // lines kept together on a page (0: no page check)
+    std::vector<std::string> lines;  // "" a blank line
+  };
+  std::vector<Report> reports = {};
 };
+
+// The deferred update of `file` written in one rewrite (nothing when nothing changed), its
+// reports shown after it; false (the old file whole) when the rewrite fails.
+bool write_update(Session& s, SystemFile& file);
+
+// The name by which two runs' names of one file compare equal (its absolute, normal path).
+std::string same_file_key(const std::string& name);
+// The bytes of the file `name` as they stand (read apart from the program's units, which may
+// hold it open); "" when it cannot be read.
+std::string file_bytes(const std::string& name);
 
 // Reads the whole file; false when it cannot be opened or read.
 bool read_system_file(const std::string& name, SystemFile& file);

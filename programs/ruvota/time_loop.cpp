@@ -54,28 +54,55 @@ void write_status(int32_t term, int32_t m, int32_t ntsim) {
   fio::flush(term);
 }
 
-// The run's arrays into the pregenerated data file, its control matrix saved and the file
-// closed. False on failure (traced).
-bool complete_pregenerated_file(int32_t* iw, const int32_t* ipdms, int32_t lpu, int32_t& ierr) {
+// The run's arrays into the pregenerated data file with ISTOP at `stored_istop`, the last step
+// whose results the time series file holds, and the control matrix saved after them: the end
+// records that make the pair readable up to that step. Written at every block end, the time
+// series file's block flushed first, so that no moment of the run (a SIGKILL included) leaves
+// a pregenerated data file that names steps the time series file does not hold. The arrays the
+// run created get their place on the file at the first call (`placed`); later calls rewrite
+// every array in place. ISTOP in the work space is left as it was. False on failure (traced).
+bool write_end_records(int32_t* iw, const int32_t* ipdms, int32_t stored_istop, bool& placed,
+                       int32_t lpu, int32_t& ierr) {
   const int32_t unit = GET_INSTALL_PARAM(kPregeneratedParam);
-  for (int32_t n : kRunCreated) {
-    if (ipdms[n - 1] <= 0) continue;
-    DMS_ASSIGN_FILE(iw, unit, n, 0, 0, 0, 0, 300, ierr);
-    if (traced_error_exit(ierr != 0, "TIMINT", 300, lpu, ierr)) return false;
+  if (fio::flush(GET_INSTALL_PARAM(kTimeSeriesFileParam)) != fio::kOk) {
+    ierr = -1;
+    traced_error_exit(true, "TIMINT", 210, lpu, ierr);
+    return false;
   }
+  if (!placed) {
+    for (int32_t n : kRunCreated) {
+      if (ipdms[n - 1] <= 0) continue;
+      DMS_ASSIGN_FILE(iw, unit, n, 0, 0, 0, 0, 300, ierr);
+      if (traced_error_exit(ierr != 0, "TIMINT", 300, lpu, ierr)) return false;
+    }
+    placed = true;
+  }
+  int32_t* istop = iw + (ipdms[kCalcIntArray - 1] - 1) + (kIstop - 1);
+  const int32_t run_istop = *istop;
+  *istop = stored_istop;
   for (const SavedList& l : kSavedLists) {
     DMS_WRITE_ARRAYS(iw, l.a[0], l.a[1], l.a[2], l.a[3], l.a[4], l.label, ierr);
-    if (traced_error_exit(ierr != 0, "TIMINT", l.label, lpu, ierr)) return false;
+    if (ierr != 0) break;
   }
+  *istop = run_istop;
+  if (traced_error_exit(ierr != 0, "TIMINT", 305, lpu, ierr)) return false;
   int32_t record = GET_INSTALL_PARAM(kHeaderRecordParam);
   DMS_SAVE_MCM(iw, unit, record, 310, ierr);
   if (traced_error_exit(ierr != 0, "TIMINT", 310, lpu, ierr)) return false;
-  if (fio::close(unit) != fio::kOk) {
+  if (fio::flush(unit) != fio::kOk) {
     ierr = -1;
     traced_error_exit(true, "TIMINT", 310, lpu, ierr);
     return false;
   }
   return true;
+}
+
+// The pregenerated data file closed after the run's last end records. False on failure (traced).
+bool close_pregenerated_file(int32_t lpu, int32_t& ierr) {
+  if (fio::close(GET_INSTALL_PARAM(kPregeneratedParam)) == fio::kOk) return true;
+  ierr = -1;
+  traced_error_exit(true, "TIMINT", 310, lpu, ierr);
+  return false;
 }
 
 }  // namespace
@@ -130,6 +157,7 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
   int32_t m = 0, reported = 0;
   int32_t done = 0;           // the run's steps whose results are in the buffer or on the file
   bool manager_stop = false;  // the federation's simulation manager asked the run to stop
+  bool end_records_placed = false;  // the run's own arrays have their place on the file
   for (int32_t l = range.first_block; l <= range.last_block; ++l) {
     // A stop signal waits for the block's end, so that the block's columns, KEY and MFP go out
     // together, and after an early end also the run's arrays with the last step computed.
@@ -190,23 +218,31 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
       if (process::pending_stop_signal() != 0) break;
     }
     const bool failed = failed_step > 0 || failed_label > 0;
-    const bool leaving = failed || manager_stop || process::pending_stop_signal() != 0;
     // The steps of the block the run did not compute hold no values of the block before.
     clear_result_steps(g, 1, k1 - 1, kinds, stored, nstore, buffer, nb, nresp);
     clear_result_steps(g, k_done + 1, g, kinds, stored, nstore, buffer, nb, nresp);
     BUFTSF(g, l, kinds, stored, tsf_key, mfp, nstore, buffer, nb, nresp, lpu, ierr);
     if (traced_error_exit(ierr < 0, "TIMINT", 200, lpu, ierr)) return;
-    if (initialisation_files_pending() && done > 0) {
-      // The pair of the initialisation takes its names once it holds a step: before that a
-      // stop or a failure leaves the earlier pair under the names as it was.
-      const bool flushed = fio::flush(GET_INSTALL_PARAM(kTimeSeriesFileParam)) == fio::kOk &&
-                           fio::flush(GET_INSTALL_PARAM(kPregeneratedParam)) == fio::kOk;
-      if (flushed) commit_initialisation_files(lpu, ierr);
-      if (traced_error_exit(!flushed || ierr != 0, "TIMINT", 210, lpu, ierr)) {
-        abandon_initialisation_files();
+    if (done > 0) {
+      // The block and the end records that describe it on the disk; only then does the pair of
+      // the initialisation take its names, so that before it a stop, a failure or a kill leaves
+      // the earlier pair under the names as it was.
+      ierr = 0;
+      if (!write_end_records(iw, ipdms, istart - 1 + done, end_records_placed, lpu, ierr)) {
+        if (initialisation_files_pending()) abandon_initialisation_files();
         return;
       }
+      if (initialisation_files_pending()) {
+        commit_initialisation_files(lpu, ierr);
+        if (traced_error_exit(ierr != 0, "TIMINT", 210, lpu, ierr)) {
+          abandon_initialisation_files();
+          return;
+        }
+      }
     }
+    // A stop signal that came while the block was written ends the run here, with the files
+    // saying what they hold.
+    const bool leaving = failed || manager_stop || process::pending_stop_signal() != 0;
     if (failed_step > 0) {
       const auto report = [&](int32_t unit) {
         fio::blank(unit);
@@ -227,7 +263,8 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
       fio::blank(term_out);
     }
     if (!leaving && l < range.last_block) {
-      // The safe point of a waiting stop signal: the block is on the file.
+      // The safe point of a waiting stop signal: the block is on the file, and the end records
+      // say so.
       block_deferral.release();
       continue;
     }
@@ -250,7 +287,7 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
       fio::put(lpu, r);
     }
     ierr = 0;
-    if (!complete_pregenerated_file(iw, ipdms, lpu, ierr)) return;
+    if (!close_pregenerated_file(lpu, ierr)) return;
     if (failed) {
       ierr = -1;
       TRACE_ERROR_RETURN("TIMINT", 400, lpu, ierr);
@@ -260,7 +297,9 @@ void TIMINT(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t ibatch, int32
     block_deferral.release();
     return;
   }
-  complete_pregenerated_file(iw, ipdms, lpu, ierr);
+  // No block to run: the end records of a run of no step.
+  bool placed = false;
+  if (write_end_records(iw, ipdms, istop, placed, lpu, ierr)) close_pregenerated_file(lpu, ierr);
 }
 
 void ADM_TIMINT(int32_t* iwa, int32_t nwork, int32_t* ipdms, int32_t& ifile, int32_t& iresu,

@@ -41,11 +41,20 @@ int threads_of(pid_t pid) {
   return n;
 }
 
+// The name of a running process, as ps and pgrep -x show it.
+std::string name_of(pid_t pid) {
+  std::string comm = read_file("/proc/" + std::to_string(pid) + "/comm");
+  while (!comm.empty() && comm.back() == '\n') comm.pop_back();
+  return comm;
+}
+
 // ruvota waiting at its first question, with the BLAS it was linked with loaded: its threads.
+// Restarted for its thread count or not, the process keeps the program's name.
 int ruvota_threads(const std::map<std::string, std::string>& env) {
   RunningProgram run(VORK_RUVOTA, {}, env);
   EXPECT_TRUE(run.wait_for("Use default file names")) << run.output();
   const int n = threads_of(run.pid());
+  EXPECT_EQ(name_of(run.pid()), "ruvota");
   run.close_input();
   run.finish();
   return n;
@@ -61,6 +70,32 @@ TEST(BlasThreads, ARunHasOneThreadUnlessTheUserSetsTheCount) {
   if (chosen == 1) GTEST_SKIP() << "the BLAS of this machine runs on the caller's thread only";
   EXPECT_EQ(chosen, 3);
   EXPECT_EQ(ruvota_threads({}), 1);
+}
+
+// Started by its name through the command search path, as a user and a scheduler start it, the
+// run that starts itself again for one BLAS thread (a BLAS of four threads preloaded) keeps its
+// name and its argv[0]: ps, pgrep -x and killall find it as ruvota. Its environment shows that
+// it did start again.
+TEST(BlasThreads, ARestartedRunKeepsItsName) {
+  for (const char* chosen : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"})
+    if (std::getenv(chosen)) GTEST_SKIP() << chosen << " is set for the tests";
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  const std::string bin = std::filesystem::path(VORK_RUVOTA).parent_path().string();
+  RunningProgram run("/bin/sh", {"-c", "exec ruvota"},
+                     {{"PATH", bin + ":/usr/bin:/bin"},
+                      {"LD_PRELOAD", VORK_BLAS_THREADS_SHIM},
+                      {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+  ASSERT_TRUE(run.wait_for("Use default file names")) << run.output();
+  const std::string proc = "/proc/" + std::to_string(run.pid());
+  EXPECT_EQ(name_of(run.pid()), "ruvota");
+  const std::string cmdline = read_file(proc + "/cmdline");
+  EXPECT_EQ(cmdline.substr(0, cmdline.find('\0')), "ruvota");
+  const std::string nul(1, '\0');
+  EXPECT_NE((nul + read_file(proc + "/environ")).find(nul + "OPENBLAS_NUM_THREADS=1" + nul),
+            std::string::npos);
+  run.close_input();
+  run.finish();
 }
 
 // ---- The load-case set ---------------------------------------------------------------------

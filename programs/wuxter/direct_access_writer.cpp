@@ -5,6 +5,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/fio/temporary_file.h"
 #include "qob/open_file_unit.h"
 
 namespace vork {
@@ -55,9 +56,12 @@ void WRIDA(int32_t info_unit, FCStr info_name, FCStr run_date, DirectAccessExpor
   if (exp.first_series) {
     const std::string name = direct_access_name(info_name);
     int32_t status = 0;
-    OPEN_FILE_UNIT(FCStr(name), da, kOpenStatusUnknown, kOpenAccessDirect, 0, 0, n * factor, 0,
-                   0, status);
+    // Written under its temporary name, which the export renames once the file is whole.
+    OPEN_FILE_UNIT(FCStr(fio::begin_temporary(name)), da, kOpenStatusUnknown, kOpenAccessDirect,
+                   0, 0, n * factor, 0, 0, status);
     if (status != 0) {
+      std::string unused;
+      fio::finish_temporary(name, false, unused);
       fio::put(lpu, " *** ERROR in routine WRIDA. Call to OPNFIL");
       fio::Rec r;
       r.A("       IERR = ").I(status, 7);

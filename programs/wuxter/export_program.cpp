@@ -18,6 +18,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/fio/temporary_file.h"
 #include "platform/gpgs/gpgs.h"
 #include "programs/wuxter/direct_access_writer.h"
 #include "programs/wuxter/export_dialogue.h"
@@ -242,7 +243,8 @@ class Driver {
     for (;;) {
       fio::OpenSpec spec;
       spec.status = fio::Status::Unknown;
-      if (fio::open(kScriptUnit, file_name_, spec) == fio::kOk) return true;
+      // Written under its temporary name: the name takes it only whole.
+      if (fio::open_temporary(kScriptUnit, file_name_, spec) == fio::kOk) return true;
       fio::put(term(), " *** ERROR *** The file " + file_name_ + " could not be opened");
       if (GET_TIRS_SWITCH(tirs::kBatch) != 0) return false;
       if (!file_dialogue(item)) return false;
@@ -281,19 +283,15 @@ class Driver {
     return finish_export(item, file_open, written);
   }
 
-  // Closes an export file whose every write had to reach the disk; a file that is cut (a full
-  // disk, a file-size limit) is removed, with the system's reason on the terminal and the print
+  // Closes an export file whose every write had to reach the disk, and gives it its name; a
+  // file that is cut (a full disk, a file-size limit) never takes it: the temporary goes, the
+  // file of that name stays as it was, the system's reason goes to the terminal and the print
   // file, and the export fails.
   bool close_export_file(int32_t unit, const std::string& name) {
-    int32_t st = fio::flush(unit);
-    std::string reason = fio::write_failure_reason(unit);
-    if (fio::close(unit, true) != fio::kOk) st = -1;
-    if (reason.empty() && st == fio::kOk) return true;
-    if (reason.empty()) reason = "the file could not be written out";
-    std::error_code ec;
-    std::filesystem::remove(name, ec);
+    std::string reason;
+    if (fio::close_temporary(unit, true, reason)) return true;
     const std::string line = " *** ERROR *** The file " + name + " could not be written (" +
-                             reason + "); the cut file is removed";
+                             reason + "); the file of that name is left as it was";
     fio::put(term(), line);
     fio::put(lpu(), line);
     failed_export_ = true;
@@ -341,8 +339,9 @@ class Driver {
                                 "*************************************"})
             fio::put(term(), l);
           // A failed export leaves nothing that looks like a result.
-          fio::close(kInfoFileUnit, false);
-          fio::close(kSeriesFileUnit, false);
+          std::string unused;
+          fio::close_temporary(kInfoFileUnit, false, unused);
+          fio::close_temporary(kSeriesFileUnit, false, unused);
           failed_export_ = true;
           return false;
         }
@@ -354,7 +353,8 @@ class Driver {
           fio::put(lpu(), " *** ERROR *** The series file " + matlab_series_name(body, iresp, ichan) +
                               " could not be written");
           // The script would load a file that is not there: it goes too.
-          fio::close(kScriptUnit, false);
+          std::string unused;
+          fio::close_temporary(kScriptUnit, false, unused);
           failed_export_ = true;
           return false;
         }
@@ -494,21 +494,18 @@ class Driver {
     if (!file_open) return true;
     if (item == kDirectAccessItem) {
       const std::string series_file = direct_access_name(FCStr(file_name_));
-      const bool script_ok = close_export_file(kScriptUnit, file_name_);
-      if (!close_export_file(kSeriesFileUnit, series_file) || !script_ok) {
-        std::error_code ec;
-        std::filesystem::remove(file_name_, ec);
-        std::filesystem::remove(series_file, ec);
+      // The series file first: the information file that describes it names it only once it
+      // is whole; when either fails, neither takes its name.
+      std::string reason;
+      if (!close_export_file(kSeriesFileUnit, series_file)) {
+        fio::close_temporary(kScriptUnit, false, reason);
         return false;
       }
+      if (!close_export_file(kScriptUnit, file_name_)) return false;
       fio::put(term(), r.clear().A("Info. about: Info_arr + Time_arr + ").I(written, 5)
                            .A(" series has been written to file:"));
       fio::put(term(), "     " + file_name_);
       fio::put(term(), "Extension of direct access file = \"tda\"");
-      // An earlier, longer file of the same name keeps no records beyond those of this export.
-      std::error_code ec;
-      std::filesystem::resize_file(direct_access_name(FCStr(file_name_)),
-                                   static_cast<std::uintmax_t>(written + 2) * 4 * n_, ec);
     } else {
       if (!close_export_file(kScriptUnit, file_name_)) return false;
       fio::put(term(), r.clear().A("Info. about ").I(written, 5)

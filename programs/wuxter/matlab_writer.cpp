@@ -5,6 +5,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/fio/temporary_file.h"
 #include "platform/process/runtime.h"
 
 namespace vork {
@@ -85,17 +86,15 @@ int32_t WRIMSE(int32_t mode, int32_t unit, int32_t series_at_file, int32_t body,
     // earlier one; a file that cannot be made is an error naming it.
     const int32_t su = unit + 1;
     fio::OpenSpec spec;
-    spec.status = fio::Status::Replace;
-    int32_t st = fio::open(su, name, spec);
+    int32_t st = fio::open_temporary(su, name, spec);
     std::string line;
     for (int32_t i = 0; st == fio::kOk && i < n; ++i) {
       line.clear();
       fio::put_E(line, values[i], 12, 6);
       st = fio::put(su, line);
     }
-    if (st == fio::kOk) st = fio::flush(su);
-    const std::string reason = fio::write_failure_reason(su);
-    if (fio::is_connected(su)) fio::close(su, st == fio::kOk);
+    std::string reason;
+    if (fio::is_connected(su) && !fio::close_temporary(su, st == fio::kOk, reason)) st = -1;
     if (st != fio::kOk) {
       fio::put(term, " *** ERROR *** The series file " + name + " could not be written" +
                          (reason.empty() ? std::string() : " (" + reason + ")"));

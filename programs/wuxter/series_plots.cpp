@@ -131,16 +131,15 @@ bool PLOSER(ExportPlotState& st, const SeriesPanel* panels, int32_t np, FCStr ti
   }
   gpgs::end_picture();
   if (st.device == gpgs::kPortraitScreen) return true;
-  // A page that did not reach its file whole (a full disk, a file-size limit) is no page: the
-  // cut file goes and the system's reason is shown.
+  // A page that did not reach its file whole (a full disk, a file-size limit) is no page: it
+  // never took the name (the kit writes a page under its temporary name), the file of that name
+  // stays as it was, and the system's reason is shown.
   const std::string file = gpgs::device_file(st.device);
   const std::string error = gpgs::device_error(st.device);
   gpgs::close_device(st.device);
   if (error.empty()) return true;
-  std::error_code ec;
-  if (!file.empty()) std::filesystem::remove(file, ec);
   fio::put(term, " *** ERROR *** The plot page " + file + " could not be written (" + error +
-                     "); the cut file is removed");
+                     "); the file of that name is left as it was");
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
+#include "platform/fio/temporary_file.h"
 #include "platform/process/runtime.h"
 #include "programs/zobane/analysis.h"
 #include "programs/zobane/series/quentalor_file.h"
@@ -97,9 +99,12 @@ void write_export_file(int32_t unit, FCStr name, FCStr text, FCStr description, 
                        float t0, float dt, const float* values, int32_t& ierr,
                        std::string* reason) {
   ierr = 0;
-  fio::OpenSpec spec;
-  spec.status = fio::Status::New;
-  if (fio::open(unit, name.trimmed(), spec) != 0) {
+  // A new file (an existing one is never replaced), written under its temporary name and named
+  // only whole: a stop or a failed write leaves nothing under the name.
+  const std::string final_name(name.trimmed());
+  std::error_code ec;
+  if (final_name.empty() || std::filesystem::exists(std::filesystem::symlink_status(final_name, ec)) ||
+      fio::open_temporary(unit, final_name, fio::OpenSpec{}) != 0) {
     ierr = -1;
     return;
   }
@@ -115,13 +120,10 @@ void write_export_file(int32_t unit, FCStr name, FCStr text, FCStr description, 
     fio::put_E(line, values[i], 15, 7);
     ok = fio::write_record(unit, line) == 0;
   }
-  if (ok) ok = fio::flush(unit) == 0;
-  if (!ok && reason) *reason = fio::write_failure_reason(unit);
-  if (ok) ok = fio::close(unit, true) == 0;
-  if (!ok) {
-    // A half-written export is of no use to anyone: it goes.
-    if (fio::is_connected(unit)) fio::close(unit, false);
-    std::remove(std::string(name.trimmed()).c_str());
+  // A half-written export is of no use to anyone: it goes.
+  std::string why;
+  if (!fio::close_temporary(unit, ok, why)) {
+    if (reason) *reason = why;
     ierr = -2;
   }
 }

@@ -10,7 +10,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -61,32 +64,121 @@ struct HeldFile {
   int fd;
 };
 
+// The answers of an import split where its update holds the file: up to the question of the
+// body to update, which the run asks with the file locked and read, and the rest.
+std::pair<std::string, std::string> split_at_the_update(const std::string& answers) {
+  const std::string write = "\n7\n1\n\n";
+  const std::size_t at = answers.find(write);
+  EXPECT_NE(at, std::string::npos);
+  return {answers.substr(0, at + write.size()), answers.substr(at + write.size())};
+}
+
+// Two imports on one file, the second started while the first holds the file in its update
+// (the first run kept at its question of the body to update): the second waits, and the first
+// finishes. The TERPAX import read the body data from the file before it; when the WAMIT
+// import updated the file meanwhile, the TERPAX import refuses (status 1, the print file and the
+// terminal say why), and the file is the WAMIT import's alone: the TERPAX run's stale read does
+// not put the WAMIT groups back. The other way round the file is the two runs one after the
+// other.
 TEST(SystemFileLock, RacingImportsLeaveTheFileOfOneRunAfterTheOther) {
-  const std::string terpax_first = one_after_the_other(0), wamit_first = one_after_the_other(1);
-  ASSERT_NE(terpax_first, wamit_first);
+  const std::string terpax_first = one_after_the_other(0);
+  std::string wamit_alone;
+  {
+    vork::testing::TempDir dir;
+    lay_out(dir.path());
+    const auto r = vork::testing::run_program(VORK_PELGIR, {}, read_file(kExample / kImports[1]));
+    ASSERT_EQ(r.status, 0) << r.output;
+    wamit_alone = read_file(dir / "sys-DEMO.dat");
+  }
+  for (const int first : {0, 1}) {
+    SCOPED_TRACE(kImports[first]);
+    vork::testing::TempDir dir;
+    lay_out(dir.path());
+    const auto [to_update, rest] = split_at_the_update(read_file(kExample / kImports[first]));
+    vork::testing::RunningProgram holder(VORK_PELGIR, {});
+    holder.answer(to_update);
+    ASSERT_TRUE(holder.wait_for("Specify body number to be updated", 60)) << holder.output();
+    vork::testing::RunningProgram second(VORK_PELGIR, {});
+    second.answer(read_file(kExample / kImports[1 - first]));
+    second.close_input();
+    ASSERT_TRUE(second.wait_for("Another run updates sys-DEMO.dat", 60)) << second.output();
+    holder.answer(rest);
+    holder.close_input();
+    EXPECT_EQ(holder.finish(120), 0) << holder.output();
+    const int status = second.finish(120);
+    const std::string left = read_file(dir / "sys-DEMO.dat");
+    if (first == 0) {
+      EXPECT_EQ(status, 0) << second.output();
+      EXPECT_TRUE(left == terpax_first) << left.size() << " bytes against " << terpax_first.size();
+    } else {
+      EXPECT_EQ(status, 1) << second.output();
+      const std::string why =
+          "*** THE SYSTEM DESCRIPTION FILE sys-DEMO.dat IS NOT UPDATED: ANOTHER RUN CHANGED IT "
+          "SINCE THE BODY DATA WERE READ FROM IT";
+      EXPECT_NE(second.output().find(why), std::string::npos) << second.output();
+      EXPECT_TRUE(left == wamit_alone) << left.size() << " bytes against " << wamit_alone.size();
+    }
+    EXPECT_FALSE(fs::exists(dir / "sys-DEMO.dat.new"));
+  }
+}
+
+// A stop inside the update, between its group choices (the location, geometry and mass groups
+// answered, the run at the retardation group's): SIGTERM and SIGKILL leave the file as it was,
+// byte for byte, none of the groups answered in it. Stops at moments spread over the whole run
+// leave either the file as it was or the whole import, never a part of it.
+TEST(SystemFileLock, AStopBetweenGroupUpdatesLeavesTheFileAsItWas) {
+  const std::string answers = read_file(kExample / kImports[0]);
+  std::string whole;
+  {
+    vork::testing::TempDir dir;
+    lay_out(dir.path());
+    ASSERT_EQ(vork::testing::run_program(VORK_PELGIR, {}, answers).status, 0);
+    whole = read_file(dir / "sys-DEMO.dat");
+  }
+  const auto [to_update, rest] = split_at_the_update(answers);
+  // The body, its listing and deletion questions, each group specified, then three groups.
+  const std::string groups = "1\nn\nn\n1\n2\n2\n1\n";
+  ASSERT_EQ(rest.rfind(groups, 0), 0u) << rest.substr(0, 40);
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig);
+    vork::testing::TempDir dir;
+    lay_out(dir.path());
+    const std::string before = read_file(dir / "sys-DEMO.dat");
+    ASSERT_NE(before, whole);
+    vork::testing::RunningProgram p(VORK_PELGIR, {});
+    p.answer(to_update + groups);
+    ASSERT_TRUE(p.wait_for("I->  Body mass data", 60)) << p.output();
+    ASSERT_TRUE(p.wait_for("I->  Retardation function", 60)) << p.output();
+    p.signal(sig);
+    const int status = p.finish(60);
+    if (sig == SIGTERM) {
+      EXPECT_EQ(status, 2) << p.output();
+    }
+    EXPECT_TRUE(read_file(dir / "sys-DEMO.dat") == before);
+    EXPECT_FALSE(fs::exists(dir / "sys-DEMO.dat.new"));
+  }
   vork::testing::TempDir dir;
   lay_out(dir.path());
-  // Both runs reach the update while the file is held, so that they wait together and race for
-  // it when it is free: the one that gets it renames new versions over the file while the other
-  // waits on the version it found.
-  HeldFile held(dir / "sys-DEMO.dat");
-  std::vector<std::unique_ptr<vork::testing::RunningProgram>> runs;
-  for (const char* answers : kImports) {
-    runs.push_back(std::make_unique<vork::testing::RunningProgram>(VORK_PELGIR,
-                                                                   std::vector<std::string>{}));
-    runs.back()->answer(read_file(kExample / answers));
-    runs.back()->close_input();
+  const std::string before = read_file(dir / "sys-DEMO.dat");
+  int old_files = 0, whole_files = 0;
+  for (int ms = 0; ms <= 120; ms += 4) {
+    SCOPED_TRACE(ms);
+    fs::copy_file(kExample / "sys-DEMO.dat", dir / "sys-DEMO.dat",
+                  fs::copy_options::overwrite_existing);
+    fs::remove(dir / "sys-DEMO.dat.new");
+    vork::testing::RunningProgram p(VORK_PELGIR, {});
+    p.answer(answers);
+    p.close_input();
+    ::usleep(static_cast<useconds_t>(ms) * 1000);
+    p.signal(SIGTERM);
+    p.finish(60);
+    const std::string left = read_file(dir / "sys-DEMO.dat");
+    EXPECT_TRUE(left == before || left == whole) << "a file of " << left.size() << " bytes";
+    old_files += left == before;
+    whole_files += left == whole;
   }
-  for (auto& r : runs) ASSERT_TRUE(r->wait_for("Another run updates sys-DEMO.dat", 60)) << r->output();
-  held.release();
-  for (auto& r : runs) {
-    EXPECT_EQ(r->finish(120), 0) << r->output().substr(r->output().size() > 3000 ? r->output().size() - 3000 : 0);
-  }
-  const std::string left = read_file(dir / "sys-DEMO.dat");
-  EXPECT_TRUE(left == terpax_first || left == wamit_first)
-      << "the file is neither order's: " << left.size() << " bytes against "
-      << terpax_first.size() << " and " << wamit_first.size();
-  EXPECT_FALSE(fs::exists(dir / "sys-DEMO.dat.new"));
+  RecordProperty("stops_leaving_the_old_file", old_files);
+  RecordProperty("stops_leaving_the_whole_import", whole_files);
 }
 
 // A file held beyond the wait: the run refuses with the file and the reason, its status says
@@ -133,9 +225,9 @@ std::string import_into_new_file(const fs::path& dir, const std::map<std::string
 
 // A new file on a file system without the no-replace rename (a stand-in of the C library
 // preloaded into the program) takes its name through a hard link; when its temporary name
-// cannot be removed after that, the print file says so, naming it, and the file stays written.
-// The next group written drops that second name first instead of rewriting the file through
-// it: the file is the one an ordinary file system gets, and no temporary file is left.
+// cannot be removed after that, the print file says so, naming it, and the file stays written:
+// the file is the one an ordinary file system gets (the import is one rewrite), and the name
+// left is a second name of it, not another file (the next update drops it first).
 TEST(SystemFileLock, ANewFileWhoseTemporaryNameStaysIsWrittenWhole) {
   std::string print;
   vork::testing::TempDir plain_dir;
@@ -158,7 +250,7 @@ TEST(SystemFileLock, ANewFileWhoseTemporaryNameStaysIsWrittenWhole) {
       << print;
   EXPECT_EQ(print.find("HAS FAILED"), std::string::npos) << print;
   EXPECT_TRUE(written == plain) << written.size() << " and " << plain.size() << " characters";
-  EXPECT_FALSE(fs::exists(dir / "sys-DEMO.dat.new"));
+  EXPECT_TRUE(fs::equivalent(dir / "sys-DEMO.dat.new", dir / "sys-DEMO.dat"));
 }
 
 }  // namespace

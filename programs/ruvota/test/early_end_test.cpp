@@ -4,7 +4,9 @@
 // that cannot grow). Their files are read back by the export and the output programs, which
 // must see the steps the run computed and only those, and say that the run ended early; the rows
 // they export are held against the same rows of a complete run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +111,196 @@ TEST(EarlyEnd, StoppedRunLeavesTheStepsItComputed) {
   ASSERT_GE(m, 3 * n / 4) << print;
   ASSERT_LT(m, n) << print;
   expect_files_of_early_end(early.path(), exported_motions(full.path(), n), m, n);
+}
+
+// Stops around the end of the first of two blocks, over the complete pair of an earlier run of
+// the same case. SIGKILL in the second block leaves the new pair readable up to the first
+// block's last step (the end records written at the block's end), equal to the complete run's.
+// SIGTERM at the last status line before the block's end: exit status 2, the print file says
+// that the run ended early, and the pair is readable up to the step it names. SIGKILL at that
+// line and at the first one after the block leaves either the earlier pair byte for byte or a
+// pair readable up to a step, equal to the complete run's up to there: never one that cannot
+// be read.
+TEST(EarlyEnd, StopAtTheFirstBlocksEndLeavesAReadablePair) {
+  TempDir full;
+  write_initial_condition(full.path(), "sys-DEMO.dat");
+  const int nfft = 14, n = 1 << nfft;
+  unattended(full.path(), "ruvota.runpar", nfft, 4);
+  const std::map<std::string, std::string> small{{"VORK_MEM", "4"}};
+  {
+    InDir here(full.path());
+    const auto r = run_program(VORK_PROGRAM, {}, "", small);
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  const std::vector<std::vector<float>> reference = exported_motions(full.path(), n);
+  const std::string old_tsf = read_file(full / "tsf-TEST-A1.ffi");
+  const std::string old_pre = read_file(full / "pre-TEST-A1.qob");
+  TempDir early;
+  const auto lay_out = [&] {
+    for (const char* f : {"ini-TEST-A1.qob", "sys-TEST.dat"})
+      write_file(early / f, read_file(full / f));
+    write_file(early / "tsf-TEST-A1.ffi", old_tsf);
+    write_file(early / "pre-TEST-A1.qob", old_pre);
+    unattended(early.path(), "ruvota.runpar", nfft, 4);
+  };
+  // The first block's last step: a kill in the second block leaves the pair as the end records
+  // of the first block's end describe it.
+  int block_end = 0;
+  {
+    lay_out();
+    {
+      InDir here(early.path());
+      RunningProgram p(VORK_PROGRAM, {}, small);
+      ASSERT_TRUE(p.wait_for(status_of_step(3 * n / 4, n), 120)) << p.output();
+      p.signal(SIGKILL);
+      p.finish();
+    }
+    const auto w = export_motions(early.path());
+    ASSERT_EQ(w.status, 0) << w.output;
+    std::smatch m;
+    const std::string print = read_file(early / "prx-TEST-A1.lis");
+    ASSERT_TRUE(std::regex_search(print, m, std::regex("ENDED EARLY AT STEP +([0-9]+) OF")))
+        << print;
+    block_end = std::stoi(m[1]);
+    ASSERT_GT(block_end, 1);
+    ASSERT_LT(block_end, 3 * n / 4);
+    for (const auto& e : fs::directory_iterator(early.path()))
+      if (e.path().extension() == ".part") fs::remove(e.path());
+    expect_files_of_early_end(early.path(), reference, block_end, n);
+  }
+  // The status lines go out at each new per cent of the run.
+  const auto status_at_per_cent = [&](int64_t p) {
+    const int m = static_cast<int>((p * n + 99) / 100);
+    return status_of_step(m, n);
+  };
+  const std::string before_end = status_at_per_cent(int64_t{100} * block_end / n);
+  const std::string after_end = status_at_per_cent(int64_t{100} * block_end / n + 1);
+  {
+    SCOPED_TRACE("SIGTERM before the block's end");
+    lay_out();
+    InDir here(early.path());
+    RunningProgram p(VORK_PROGRAM, {}, small);
+    ASSERT_TRUE(p.wait_for(before_end, 120)) << p.output();
+    p.signal(SIGTERM);
+    EXPECT_EQ(p.finish(), process::kAbnormalStop) << p.output();
+    const std::string print = read_file(early / "prd-TEST-A1.lis");
+    EXPECT_NE(print.find(" *** RUN STOPPED BY SIGNAL SIGTERM"), std::string::npos) << print;
+    const int m = stored_up_to(print);
+    EXPECT_GE(m, static_cast<int>((int64_t{100} * block_end / n * n + 99) / 100)) << print;
+    EXPECT_LE(m, block_end + n / 100) << print;
+    expect_files_of_early_end(early.path(), reference, m, n);
+  }
+  for (const std::string& line : {before_end, after_end}) {
+    SCOPED_TRACE("SIGKILL at " + line);
+    lay_out();
+    {
+      InDir here(early.path());
+      RunningProgram p(VORK_PROGRAM, {}, small);
+      ASSERT_TRUE(p.wait_for(line, 120)) << p.output();
+      p.signal(SIGKILL);
+      p.finish();
+    }
+    for (const auto& e : fs::directory_iterator(early.path()))
+      if (e.path().extension() == ".part") fs::remove(e.path());
+    if (read_file(early / "tsf-TEST-A1.ffi") == old_tsf &&
+        read_file(early / "pre-TEST-A1.qob") == old_pre)
+      continue;
+    // The new pair: readable up to the step its end records name, equal to the complete run's.
+    const auto w = export_motions(early.path());
+    ASSERT_EQ(w.status, 0) << w.output;
+    std::smatch m;
+    const std::string print = read_file(early / "prx-TEST-A1.lis");
+    ASSERT_TRUE(std::regex_search(print, m, std::regex("ENDED EARLY AT STEP +([0-9]+) OF")))
+        << print;
+    const int stored = std::stoi(m[1]);
+    EXPECT_GE(stored, block_end);
+    expect_files_of_early_end(early.path(), reference, stored, n);
+  }
+}
+
+// Another run's lock of a result file, played by the test: the temporary "<name>.part" held
+// locked while it lives, as a run writing that result holds it.
+struct OtherRunsTemporary {
+  explicit OtherRunsTemporary(const fs::path& final_name) : path(final_name.string() + ".part") {
+    write_file(path, "another run's temporary");
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  }
+  ~OtherRunsTemporary() {
+    if (fd >= 0) ::close(fd);
+  }
+  OtherRunsTemporary(const OtherRunsTemporary&) = delete;
+  OtherRunsTemporary& operator=(const OtherRunsTemporary&) = delete;
+  std::string path;
+  int fd = -1;
+};
+
+// A run's result files are its own. While another run writes the pregenerated data file or the
+// time series file of the same names, ruvota refuses (status not 0, the print file names the
+// file), and neither the other run's temporary nor the earlier pair is touched. The same for
+// keplan's initial condition file. Two real runs in one folder: the second, started while the
+// first is in its time loop, ends with an error, and the first ends normally with a pair equal
+// to that of the same run alone.
+TEST(EarlyEnd, ResultFilesOfAnotherRunAreLeftAlone) {
+  TempDir dir;
+  write_initial_condition(dir.path(), "sys-DEMO.dat");
+  const int nfft = 14, n = 1 << nfft;
+  const std::map<std::string, std::string> small{{"VORK_MEM", "4"}};
+  unattended(dir.path(), "ruvota.runpar", nfft, 4);
+  {
+    InDir here(dir.path());
+    ASSERT_EQ(run_program(VORK_PROGRAM, {}, "", small).status, 0);
+  }
+  const std::vector<std::vector<float>> alone = exported_motions(dir.path(), n);
+  const std::string tsf = read_file(dir / "tsf-TEST-A1.ffi"), pre = read_file(dir / "pre-TEST-A1.qob");
+  for (const char* held : {"pre-TEST-A1.qob", "tsf-TEST-A1.ffi"}) {
+    SCOPED_TRACE(held);
+    unattended(dir.path(), "ruvota.runpar", nfft, 4);
+    OtherRunsTemporary other(dir / held);
+    InDir here(dir.path());
+    const auto r = run_program(VORK_PROGRAM, {}, "", small);
+    EXPECT_NE(r.status, 0) << r.output;
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    EXPECT_NE(print.find(std::string(" IS NOT WRITTEN: ANOTHER RUN WRITES ") + held + ".part"),
+              std::string::npos)
+        << print;
+    EXPECT_EQ(read_file(other.path), "another run's temporary");
+    EXPECT_TRUE(read_file(dir / "tsf-TEST-A1.ffi") == tsf);
+    EXPECT_TRUE(read_file(dir / "pre-TEST-A1.qob") == pre);
+  }
+  {
+    const std::string ini = read_file(dir / "ini-TEST-A1.qob");
+    OtherRunsTemporary other(dir / "ini-TEST-A1.qob");
+    InDir here(dir.path());
+    const auto r = testing::StaticBatch{
+        .system = read_file(dir / "sys-TEST.dat"),
+        .commands = std::regex_replace(read_file(testing::example_file("static.cmd")),
+                                       std::regex("\nWRITE_VIS\n"), "\n"),
+        .sysid = "TEST",
+        .command_file = "static.cmd"}.run(VORK_KEPLAN);
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_NE(read_file(dir / "prs-TEST.lis")
+                  .find("THE INITIAL CONDITION FILE ini-TEST-A1.qob IS NOT WRITTEN: ANOTHER RUN "
+                        "WRITES ini-TEST-A1.qob.part"),
+              std::string::npos);
+    EXPECT_EQ(read_file(other.path), "another run's temporary");
+    EXPECT_TRUE(read_file(dir / "ini-TEST-A1.qob") == ini);
+  }
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().extension() == ".part") fs::remove(e.path());
+  unattended(dir.path(), "ruvota.runpar", nfft, 4);
+  {
+    InDir here(dir.path());
+    RunningProgram first(VORK_PROGRAM, {}, small);
+    ASSERT_TRUE(first.wait_for(status_of_step(1, n), 120)) << first.output();
+    const auto second = run_program(VORK_PROGRAM, {}, "", small);
+    EXPECT_NE(second.status, 0) << second.output;
+    EXPECT_EQ(first.finish(300), 0) << first.output();
+  }
+  const std::vector<std::vector<float>> shared = exported_motions(dir.path(), n);
+  ASSERT_EQ(shared.size(), alone.size());
+  for (std::size_t s = 0; s < shared.size(); ++s) EXPECT_TRUE(shared[s] == alone[s]) << s;
 }
 
 // A stop during "Initialize simulation" (SIGTERM at its status line, with 2^16 steps to

@@ -124,10 +124,19 @@ void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid
   if (failed()) return;
   // Nothing under the final name until the pair is complete (WRIPRE writes the temporary).
   const std::string pre_name = fio::name_of(GET_INSTALL_PARAM(kPregeneratedParam));
-  if (move_to_temporary_name(GET_INSTALL_PARAM(kPregeneratedParam)).empty()) {
+  std::string refusal;
+  if (move_to_temporary_name(GET_INSTALL_PARAM(kPregeneratedParam), &refusal).empty()) {
     fio::blank(lpu);
-    fio::put(lpu, " *** ERROR *** THE PREGENERATED DATA FILE CANNOT BE WRITTEN: " + pre_name +
-                      kPartSuffix);
+    if (!refusal.empty()) {
+      fio::put(lpu, " *** ERROR *** THE PREGENERATED DATA FILE " + pre_name +
+                        " IS NOT WRITTEN: " + refusal);
+      if (ibatch == 0 && term_out != lpu)
+        fio::put(term_out, " *** ERROR *** THE PREGENERATED DATA FILE " + pre_name +
+                               " IS NOT WRITTEN: " + refusal);
+    } else {
+      fio::put(lpu, " *** ERROR *** THE PREGENERATED DATA FILE CANNOT BE WRITTEN: " + pre_name +
+                        kPartSuffix);
+    }
     ierr = -1;
     failed();
     return;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/test/run_program.h"
+#include "platform/process/process.h"
 #include "platform/testing/testing.h"
 #include "programs/wuxter/test/export_fixture.h"
 
@@ -207,11 +210,16 @@ TEST_F(ExportRun, DirectAccessFileThatCannotBeOpenedFailsAndLeavesNothing) {
   std::filesystem::create_directory(dir_ / "s_TEST_001.tda");
   const auto r = run_program(VORK_PROGRAM, {}, "\n8\n\n1 ALL\n\n99\n");
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.output.find(" ERROR in writing direct access file"), std::string::npos);
+  // Written under its temporary name, the file cannot take the name of the directory.
+  EXPECT_NE(r.output.find(" *** ERROR *** The file s_TEST_001.tda could not be written (Is a "
+                          "directory); the file of that name is left as it was"),
+            std::string::npos)
+      << r.output;
   EXPECT_EQ(r.output.find("Time series info has been written"), std::string::npos) << r.output;
   EXPECT_FALSE(std::filesystem::exists(dir_ / "s_TEST_001.txt"));
-  const std::string print = read_file(dir_ / "prx-TEST-A1.lis");
-  EXPECT_NE(print.find(" *** ERROR in routine WRIDA. Call to OPNFIL"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "s_TEST_001.tda"));
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+    EXPECT_NE(e.path().extension(), ".part") << e.path();
 }
 
 TEST_F(ExportRun, MatlabExportsParseBack) {
@@ -282,10 +290,11 @@ TEST_F(ExportRun, SeriesByNumbersRangesListsAndRepeats) {
   EXPECT_NE(r.output.find(" Highest array number is     8\n"), std::string::npos);
 }
 
-// An export cut by a file-size limit is not reported written: the system's reason, the cut file
-// removed, an error termination and a non-zero status. The same export without the limit gives
-// the size that the limit cuts in half.
-TEST_F(ExportRun, ExportCutByAFileSizeLimitFailsAndLeavesNoFile) {
+// An export cut by a file-size limit is not reported written: the system's reason, an error
+// termination and a non-zero status, and the export of an earlier run under the name stays
+// whole, byte for byte; no temporary is left. The same export without the limit gives the
+// earlier file and the size that the limit cuts in half.
+TEST_F(ExportRun, ExportCutByAFileSizeLimitFailsAndKeepsTheEarlierFile) {
   write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
   const struct {
     const char* answers;
@@ -302,7 +311,7 @@ TEST_F(ExportRun, ExportCutByAFileSizeLimitFailsAndLeavesNoFile) {
     const auto whole = run_program(VORK_PROGRAM, {}, c.answers);
     ASSERT_EQ(whole.status, 0) << whole.output;
     const auto size = std::filesystem::file_size(dir_ / c.file);
-    std::filesystem::remove(dir_ / c.file);
+    const std::string earlier = read_file(dir_ / c.file);
     ASSERT_GT(size, 8000u);
     testing::ProgramResult cut;
     {
@@ -312,7 +321,46 @@ TEST_F(ExportRun, ExportCutByAFileSizeLimitFailsAndLeavesNoFile) {
     EXPECT_NE(cut.status, 0) << cut.output;
     EXPECT_NE(cut.output.find(c.message), std::string::npos) << cut.output;
     EXPECT_EQ(cut.output.find("MODULE SUCCESSFULLY TERMINATED"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / c.file));
+    EXPECT_TRUE(read_file(dir_ / c.file) == earlier);
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      EXPECT_NE(e.path().extension(), ".part") << e.path();
+  }
+}
+
+// A stop inside an export: SIGTERM or SIGKILL while the export waits for its next line of
+// series, its file half written. The files of an earlier export under the names stay byte for
+// byte (the direct-access file and its information file both); SIGTERM leaves no temporary,
+// and the run ends with the stop's status.
+TEST_F(ExportRun, StopInsideAnExportKeepsTheEarlierFiles) {
+  write_file(dir_ / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  const struct {
+    const char* item;  // the item and its file name dialogue
+    std::vector<std::string> files;
+  } cases[] = {{"\n6\n\n", {"m001.m"}}, {"\n8\n\n", {"s_TEST_001.tda", "s_TEST_001.txt"}}};
+  for (const auto& c : cases) {
+    for (const int sig : {SIGTERM, SIGKILL}) {
+      SCOPED_TRACE(c.files.front() + " " + std::to_string(sig));
+      const auto whole = run_program(VORK_PROGRAM, {}, std::string(c.item) + "1 29 ALL\n1 20 ALL\n\n99\n");
+      ASSERT_EQ(whole.status, 0) << whole.output;
+      std::vector<std::string> earlier;
+      for (const std::string& f : c.files) {
+        earlier.push_back(read_file(dir_ / f));
+        ASSERT_FALSE(earlier.back().empty()) << f;
+      }
+      testing::RunningProgram p(VORK_PROGRAM, {});
+      p.answer(std::string(c.item) + "1 29 ALL\n");
+      ASSERT_TRUE(p.wait_for(" Series    6 with IBDY")) << p.output();
+      p.signal(sig);
+      const int status = p.finish();
+      if (sig == SIGTERM) EXPECT_EQ(status, process::kAbnormalStop) << p.output();
+      for (std::size_t k = 0; k < c.files.size(); ++k)
+        EXPECT_TRUE(read_file(dir_ / c.files[k]) == earlier[k]) << c.files[k];
+      for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+        if (e.path().extension() != ".part") continue;
+        EXPECT_NE(sig, SIGTERM) << e.path();
+        std::filesystem::remove(e.path());
+      }
+    }
   }
 }
 
