@@ -33,6 +33,7 @@
 #include "platform/process/signals.h"
 #include "programs/ruvota/analysis_parameters.h"
 #include "programs/ruvota/dynamic_force_evaluation.h"
+#include "programs/ruvota/dp_thruster_check.h"
 #include "programs/ruvota/heading_coverage.h"
 #include "programs/ruvota/integration_preparation.h"
 #include "programs/ruvota/per_step_preparation.h"
@@ -759,7 +760,11 @@ void INTPRP(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t& ifile, int32
     p.fail(900);
     return;
   }
-  if (!heading_lists_cover_start(iw, ipdms, lpu)) p.fail(910);
+  if (!heading_lists_cover_start(iw, ipdms, lpu)) {
+    p.fail(910);
+    return;
+  }
+  if (!dp_systems_have_thrusters_that_act(iw, ipdms, lpu)) p.fail(920);
 }
 
 }  // namespace vork

@@ -77,6 +77,22 @@ std::string steady_runpar() {
          "store_total_forces = 1\n";
 }
 
+// `sys` with every thruster's data line after the comment `comment` (one per THRU DATA group)
+// passed through `change`, thruster k = 1, 2, ... in order.
+template <class Change>
+std::string with_thruster_lines(std::string sys, const std::string& comment, Change change) {
+  std::size_t at = 0;
+  for (int k = 1; (at = sys.find("\n" + comment + "\n", at)) != std::string::npos; ++k) {
+    const std::size_t from = at + comment.size() + 2;
+    const std::size_t end = sys.find('\n', from);
+    sys.replace(from, end - from, change(k, sys.substr(from, end - from)));
+    at = from;
+  }
+  return sys;
+}
+constexpr const char* kPlaceComment = "' weight, no HLA export";
+constexpr const char* kLimitComment = "' minimum and maximum thrust [kN], diameter [m], no thrust characteristics";
+
 double mean_from(const std::vector<float>& v, std::size_t first) {
   if (v.size() <= first) return NAN;
   return std::accumulate(v.begin() + static_cast<long>(first), v.end(), 0.0) /
@@ -148,6 +164,63 @@ TEST(DpWithoutLines, TheBargeOnDpAloneHoldsItsSetPoint) {
   const double start = stored_channel(pre, kThrusterKind, 1, 11).values.front();
   const double late = mean_from(stored_channel(pre, kThrusterKind, 1, 11).values, settled);
   EXPECT_GT(std::fabs(late - start), 5.0) << start << " " << late;
+}
+
+// A DP system none of whose thrusters can act (every allocation weight zero, or every largest
+// thrust zero) is refused before the first step, naming the body and its thrusters; the result
+// pair of an earlier run stays as it was. One thruster that can act is enough.
+TEST(DpWithoutLines, ADpSystemWithoutAThrusterThatCanActIsRefusedBeforeTheLoop) {
+  TempDir dir;
+  ASSERT_TRUE(run_chain(dp_barge_without_lines()));
+  const std::string pre = read_file("pre-DPBARGE-A1.qob"), tsf = read_file("tsf-DPBARGE-A1.ffi");
+  ASSERT_FALSE(pre.empty());
+  const auto weight = [](int keep) {
+    return [keep](int k, const std::string& line) {
+      return k == keep ? line : line.substr(0, line.rfind(" 1.0 0")) + " 0.0 0";
+    };
+  };
+  struct Case {
+    const char* what;
+    std::string sys;
+    bool refused;
+    const char* shown;  // a line the refusal shows of thruster 1
+  } cases[] = {
+      {"no allocation weight",
+       with_thruster_lines(dp_barge_without_lines(), kPlaceComment, weight(0)), true,
+       "     THRUSTER   1  MAXIMUM THRUST  0.300E+03  ALLOCATION WEIGHT  0.000E+00  INTACT"},
+      {"no largest thrust",
+       with_thruster_lines(dp_barge_without_lines(), kLimitComment,
+                           [](int, const std::string&) { return "-100.0 0.0 2.5 0.0 0.0"; }),
+       true, "     THRUSTER   1  MAXIMUM THRUST  0.000E+00  ALLOCATION WEIGHT  0.100E+01  INTACT"},
+      {"thruster 4 alone", with_thruster_lines(dp_barge_without_lines(), kPlaceComment, weight(4)),
+       false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramResult k = StaticBatch{.system = c.sys, .sysid = "DPBARGE"}.run(VORK_KEPLAN);
+    ASSERT_EQ(k.status, 0) << k.output << read_file("prs-DPBARGE.lis");
+    const ProgramResult r =
+        UnattendedRun{.runpar = steady_runpar(), .sysid = "DPBARGE"}.run(VORK_RUVOTA);
+    const std::string print = read_file("prd-DPBARGE-A1.lis");
+    const std::size_t msg = print.find(" *** ERROR, NO THRUSTER OF THE DP SYSTEM OF A BODY CAN ACT\n");
+    if (!c.refused) {
+      EXPECT_EQ(r.status, 0) << r.output;
+      EXPECT_EQ(msg, std::string::npos);
+      continue;
+    }
+    EXPECT_NE(r.status, 0) << r.output;
+    ASSERT_NE(msg, std::string::npos) << print.substr(print.size() > 4000 ? print.size() - 4000 : 0);
+    const std::string m = print.substr(msg, 900);
+    EXPECT_TRUE(has(m, "     BODY BARGE     THRUSTERS   4\n")) << m;
+    EXPECT_TRUE(has(m, std::string(c.shown) + "\n")) << m;
+    EXPECT_TRUE(has(m, "     A DP system needs a thruster intact at the start whose maximum thrust and\n"
+                       "     allocation weight are not zero.\n")) << m;
+    EXPECT_TRUE(has(print, "*** ERROR RETURN FROM ROUTINE - INTPRP")) << print;
+    EXPECT_FALSE(has(print, "== TIME DOMAIN SIMULATION ==")) << print;
+    // The earlier run's results are still there as they were.
+    EXPECT_EQ(read_file("pre-DPBARGE-A1.qob"), pre);
+    EXPECT_EQ(read_file("tsf-DPBARGE-A1.ffi"), tsf);
+  }
 }
 
 }  // namespace
