@@ -42,6 +42,7 @@
 #include "programs/ruvota/waves/state_space_wind.h"
 #include "qob/workspace.h"
 #include "sysfil/environment_readers.h"
+#include "sysfil/post_read_checks.h"
 #include "windturbine/filter_bank.h"
 #include "windturbine/turbine_setup.h"
 
@@ -764,7 +765,12 @@ void INTPRP(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t& ifile, int32
     p.fail(910);
     return;
   }
-  if (!dp_systems_have_thrusters_that_act(iw, ipdms, lpu)) p.fail(920);
+  if (!dp_systems_have_thrusters_that_act(iw, ipdms, lpu)) {
+    p.fail(920);
+    return;
+  }
+  // The static program warned of them when it read the system; this run says so once too.
+  warn_one_direction_drift_tables(iw, ipdms, lpu);
 }
 
 }  // namespace vork
