@@ -108,9 +108,13 @@ void UNDIR(int32_t ispr, int32_t& ndir, const float* dirpar, int32_t p1, int32_t
   }
   const float e = 0.00001f;
   const float d1 = tdir[0], dn = tdir[nt - 1];
+  // A table of one direction holds for every direction: its column is the coefficient of each
+  // spreading direction, whatever the body's heading (its reader has said so once).
+  const bool one_direction = nt == 1;
   for (int32_t i = 0; i < n; ++i) {
     const float wdir = ANGLE_MOD_2PI(dirs[i]);
     dirs[i] = wdir;
+    if (one_direction) continue;
     bool fail = false;
     float h = wdir;
     if (wdir + e < d1) {
@@ -138,9 +142,9 @@ void UNDIR(int32_t ispr, int32_t& ndir, const float* dirpar, int32_t p1, int32_t
     const float* table = coef + static_cast<int64_t>(k) * nt;
     for (int32_t i = 0; i < n; ++i) {
       if (dirs[i] > dn && dirs[i] - kTwoPi > d1) dirs[i] -= kTwoPi;
-      float c = 0.0f, slope = 0.0f;
+      float c = table[0], slope = 0.0f;
       int32_t st = 0;
-      LINT1(tdir, table, nt, nt, dirs[i], c, slope, lpu, st);
+      if (!one_direction) LINT1(tdir, table, nt, nt, dirs[i], c, slope, lpu, st);
       if (st != 0) {
         ierr = -1;
         TRACE_ERROR_RETURN("UNDIR ", 420, lpu, ierr);

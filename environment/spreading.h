@@ -21,6 +21,8 @@ void SIRFAC(int32_t ispr, const float* dirpar, int32_t& ndir, float* dirs, float
 // TDIR(NT), coefficient tables (NK tables of NT values), coefficient power p2, results (out,
 // NK), integration rule (1 trapezoid, 2 Simpson), work array (5 NDIR), print unit, ierr):
 //   result(k) = integral over the spread directions of weight^p1 coefficient_k(direction)^p2.
+// A table of one direction (NT 1) holds for every direction; with two or more, a spread
+// direction outside TDIR (after a turn of 2 pi) fails.
 // ierr 0 or -1 (message and trace "UNDIR ").
 void UNDIR(int32_t ispr, int32_t& ndir, const float* dirpar, int32_t p1, int32_t nk, int32_t nt,
            const float* tdir, const float* coef, int32_t p2, float* result, int32_t rule,

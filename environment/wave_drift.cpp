@@ -67,6 +67,12 @@ void peak_period(int32_t n, const float* v, int64_t stride, const float* grid, f
 
 }  // namespace
 
+void check_drift_direction(int32_t ndir, const float* darr, float& dir, float eps, float dmax,
+                           int32_t lpu, int32_t& ierr) {
+  if (ndir == 1) return;
+  CHKDIR(ndir, darr, dir, eps, dmax, lpu, ierr);
+}
+
 void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t isea, int32_t nrew,
             const float* regw, const int32_t* irrec, const float* p, const float* dirpar,
             int32_t nfreq, float* s, float dw, float* uwork, float* dbar, int32_t ndrdir,
@@ -156,12 +162,13 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
       for (int32_t j = 0; j < nrew; ++j) {
         const float amp = regw[j], per = regw[nrew + j], dir = regw[3 * nrew + j];
         float beta = ANGLE_MOD_2PI(delta + dir);
-        if (beta < drdir[0] - kDirectionTolerance ||
-            beta > drdir[ndrdir - 1] + kDirectionTolerance) {
+        if (ndrdir > 1 && (beta < drdir[0] - kDirectionTolerance ||
+                           beta > drdir[ndrdir - 1] + kDirectionTolerance)) {
           return fail(200);
         }
         int32_t st = 0;
-        CHKDIR(ndrdir, drdir, beta, kDirectionTolerance, kLargestDirectionStep, ipri, st);
+        check_drift_direction(ndrdir, drdir, beta, kDirectionTolerance, kLargestDirectionStep,
+                              ipri, st);
         if (st != 0) return fail(200);
         float d = 0.0f, s1 = 0.0f, s2 = 0.0f;
         LINT2(drdir, drfrq, drcoef, ndrdir, ndrdir, ndrfrq, 0, beta, kTwoPi / per, d, s1, s2, ipri,
@@ -211,7 +218,8 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
       for (int32_t d = 0; d < ndir; ++d) {
         float beta = ANGLE_MOD_2PI(delta + dirs[d]);
         int32_t st = 0;
-        CHKDIR(ndrdir, drdir, beta, kDirectionTolerance, kLargestDirectionStep, ipri, st);
+        check_drift_direction(ndrdir, drdir, beta, kDirectionTolerance, kLargestDirectionStep,
+                              ipri, st);
         if (st != 0) return fail(400);
         if (k == 1 && d == 0) {
           const int64_t need = static_cast<int64_t>(nfreq) * ndir;

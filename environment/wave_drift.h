@@ -16,6 +16,13 @@ enum DriftComputation : int32_t {
   kDriftCentralDerivative = 3,  // force and (F(psi + dpsi) - F(psi - dpsi)) / (2 dpsi)
 };
 
+// A wave direction `dir` [rad] checked against the ndir directions `darr` of a drift (or QTF or
+// drift-damping) coefficient table: a table of one direction holds for every direction, which
+// is left as it is (the reading has warned of it once); a table of two or more keeps CHKDIR's
+// rule (a turn of 2 pi added where that brings it inside, else ierr -1 with CHKDIR's message).
+void check_drift_direction(int32_t ndir, const float* darr, float& dir, float eps, float dmax,
+                           int32_t lpu, int32_t& ierr);
+
 // WAVF2A: the 28 arguments in their order.
 //   icode, imeth (1 trapezoid, 2 Simpson), irew > 0 regular waves, iirw > 0 an irregular sea,
 //   isea (1 wind sea, other swell), nrew and regw (amplitudes, periods, phases, directions),

@@ -45,6 +45,10 @@ constexpr float kHangingTensionFactor = 0.999f;
 // Estimated suspended length when the sea-floor slope is this steep (sine): unbounded.
 constexpr float kSteepSlope = 0.9999f;
 constexpr float kUnboundedLength = 1.0e10f;
+// A line that lies on a flat bottom level with its fairlead hangs no weight, so the estimate
+// gives no start tension (and a trial step of a factor moves none): the search starts from this
+// part of the table's largest tension instead.
+constexpr float kLevelStartFraction = 1.0e-3f;
 
 // Coordinates per node of the solver's node arrays; the line-dynamics solver uses six node
 // arrays (profile, tensions, directions and three coordinate arrays of the perturbed states).
@@ -268,6 +272,7 @@ float estimated_minimum_tension(const Charli& c, float hv) {
 Outcome sweep(Charli& c, int32_t r, LineState& last, float& start_tension) {
   const float hv = std::fabs(c.heights[r - 1] - c.zanchor);
   float t0 = estimated_minimum_tension(c, hv);
+  if (!(t0 > 0.0f)) t0 = kLevelStartFraction * c.tmax;
   start_tension = t0;
   if (t0 >= c.tmax) return Outcome::kMinimumTension;
   int32_t adjustments = 0, failures = 0;

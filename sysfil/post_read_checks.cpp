@@ -351,6 +351,31 @@ void CHECK_WAVE_DRIFT_DAMPING(int32_t* iwa, const int32_t* ipdms, int32_t lpu, i
   }
 }
 
+int32_t warn_one_direction_drift_tables(int32_t* iwa, const int32_t* ipdms, int32_t lpu) {
+  const CheckedSystem s{iwa, ipdms};
+  int32_t warnings = 0;
+  for (int32_t ib = 1; ib <= s.key().bodies(); ++ib) {
+    const auto body = s.body(ib);
+    struct Table {
+      bool read;
+      int32_t directions;
+      const char* name;
+    } const tables[] = {
+        {s.status(ib)[kDriftForceStatus] > 0, body[kDriftForceDirs], "WAVE DRIFT FORCE"},
+        {s.status(ib)[kQtfStatus] > 0, body[kQtfDirections], "QUADRATIC TRANSFER FUNCTION"},
+    };
+    for (const Table& t : tables) {
+      if (!t.read || t.directions != 1) continue;
+      int32_t st = 0;
+      blank_then(lpu, "*** WARNING, Body <" + body_name(ib, st) + ">");
+      fio::write_record(lpu, std::string(" ") + t.name + " coefficients are given for one wave direction:");
+      fio::write_record(lpu, " they are used for every direction of the waves relative to the body");
+      ++warnings;
+    }
+  }
+  return warnings;
+}
+
 // ---- Lifting surfaces and their thrusters --------------------------------------------------
 
 namespace {

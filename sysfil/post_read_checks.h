@@ -64,6 +64,9 @@ void CKEWAA(int32_t ib, int32_t* iwa, const int32_t* ipdms, int32_t lpu, int32_t
 void CKHCPL(int32_t* iwa, const int32_t* ipdms, int32_t& groups, int32_t lpu, int32_t& status);
 // Wave-drift damping by Newman's method needs the body's wave-drift force coefficients.
 void CHECK_WAVE_DRIFT_DAMPING(int32_t* iwa, const int32_t* ipdms, int32_t lpu, int32_t& status);
+// A drift-force or QTF table of one wave direction (a diffraction run for one heading) holds for
+// every relative heading: one warning per such table says so. The number of warnings written.
+int32_t warn_one_direction_drift_tables(int32_t* iwa, const int32_t* ipdms, int32_t lpu);
 
 // The lifting surfaces of body ib that name a thruster of the body: the thruster must exist and
 // be of kind 6 or 7; it is linked to the surface and gets the slipstream distance ratio. `nlsu`

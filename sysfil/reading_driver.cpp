@@ -624,6 +624,7 @@ struct Reading {
     if (ierr != 0) return trace(7500);
     CHECK_WAVE_DRIFT_DAMPING(iwa, ipdms, lpu, status);
     ierr += status;
+    warnings += warn_one_direction_drift_tables(iwa, ipdms, lpu);
     if (k[kIcusta] > 0) {
       // The current set-up reports its own status: a failed check before it stays the check's.
       status = 0;

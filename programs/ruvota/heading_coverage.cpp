@@ -24,15 +24,16 @@ struct ListUse {
   int32_t kind;
   int32_t word2;       // the value of method word 2 that interpolates over the list
   bool swell;          // used only when the sea has a swell
+  bool one_holds_all;  // a list of one heading (a table of one direction) holds every heading
   const char* label;
 };
 constexpr ListUse kUses[] = {
-    {kFirstOrderForceHeadings, kFirstOrderForceKind, 2, false, "1.ORDER WAVE FORCE"},
-    {kFirstOrderMotionHeadings, kFirstOrderMotionKind, 2, false, "1.ORDER MOTION"},
-    {kDriftForceHeadings, kDriftForceKind, 4, false, "2.ORDER WAVE DRIFT FORCE, WIND SEA"},
-    {kSwellDriftForceHeadings, kDriftForceKind, 4, true, "2.ORDER WAVE DRIFT FORCE, SWELL"},
-    {kQtfForceHeadings, kQtfForceKind, 2, false, "QTF FORCE"},
-    {kDriftDampingHeadings, kDriftDampingKind, 2, false, "WAVE DRIFT DAMPING FORCE"},
+    {kFirstOrderForceHeadings, kFirstOrderForceKind, 2, false, false, "1.ORDER WAVE FORCE"},
+    {kFirstOrderMotionHeadings, kFirstOrderMotionKind, 2, false, false, "1.ORDER MOTION"},
+    {kDriftForceHeadings, kDriftForceKind, 4, false, true, "2.ORDER WAVE DRIFT FORCE, WIND SEA"},
+    {kSwellDriftForceHeadings, kDriftForceKind, 4, true, true, "2.ORDER WAVE DRIFT FORCE, SWELL"},
+    {kQtfForceHeadings, kQtfForceKind, 2, false, true, "QTF FORCE"},
+    {kDriftDampingHeadings, kDriftDampingKind, 2, false, true, "WAVE DRIFT DAMPING FORCE"},
 };
 
 bool interpolated(const SimulationSystem& s, const ListUse& u, int32_t ib) {
@@ -45,15 +46,6 @@ bool interpolated(const SimulationSystem& s, const ListUse& u, int32_t ib) {
   if (u.kind == kDriftDampingKind)
     return method.word(1, u.kind, ib) == kSecondDampingModel && kind != 2;
   return true;
-}
-
-// The start heading lies inside the list: strictly between its ends after the turns INTBUF
-// gives it, or at its single heading.
-bool covers(float yaw, int32_t n, const float* heads) {
-  if (n < 1) return false;
-  const float y = yaw_in_heading_range(yaw, n, heads);
-  if (n == 1) return std::fabs(y - heads[0]) <= kSameHeading;
-  return heads[0] < y && y < heads[n - 1];
 }
 
 void refuse(const SimulationSystem& s, const ListUse& u, int32_t ib, float yaw, int32_t n,
@@ -86,6 +78,17 @@ void refuse(const SimulationSystem& s, const ListUse& u, int32_t ib, float yaw, 
 
 }  // namespace
 
+bool heading_list_holds_start(float yaw, int32_t n, const float* heads, bool one_holds_all) {
+  if (n < 1) return false;
+  if (n == 1) {
+    // The turn to the list would take a yaw a hair off the heading a whole turn away: the
+    // difference is taken on the circle.
+    return one_holds_all || std::fabs(WRAP_ANGLE_PI(yaw - heads[0])) <= kSameHeading;
+  }
+  const float y = yaw_in_heading_range(yaw, n, heads);
+  return heads[0] < y && y < heads[n - 1];
+}
+
 bool heading_lists_cover_start(int32_t* ws, const int32_t* ipdms, int32_t lpu) {
   const SimulationSystem s(ws, ipdms);
   if (!s.a.present(kHeadingWindowCountArray) || !s.a.present(kHeadingWindowListArray) ||
@@ -102,7 +105,7 @@ bool heading_lists_cover_start(int32_t* ws, const int32_t* ipdms, int32_t lpu) {
       if (!interpolated(s, u, ib)) continue;
       const int32_t n = counts.count(u.list, ib);
       const float* heads = lists.list(u.list, ib);
-      if (covers(yaw, n, heads)) continue;
+      if (heading_list_holds_start(yaw, n, heads, u.one_holds_all)) continue;
       refuse(s, u, ib, yaw, n, heads, lpu);
       ok = false;
     }

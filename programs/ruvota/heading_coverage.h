@@ -10,6 +10,14 @@
 
 namespace vork {
 
+// Whether a list of n headings `heads` [rad] (ascending) holds the start heading `yaw` [rad]:
+// strictly between its ends, after the turns of 2 pi that bring the yaw towards them (the
+// interpolation needs a heading on either side, and the yaw leaves its start at once); a list of
+// one heading holds the headings within 0.05 rad of it, or every heading when `one_holds_all`
+// (the list of a drift, QTF or drift-damping table of one direction, which holds for every
+// direction of the waves relative to the body).
+bool heading_list_holds_start(float yaw, int32_t n, const float* heads, bool one_holds_all);
+
 // Every body and every heading list the run interpolates over (first-order force and motion,
 // drift force of the wind sea and the swell, QTF force, second-model drift damping, as their
 // method words select). False after one message per refused list on the print unit lpu.

@@ -34,6 +34,7 @@
 #include "platform/process/signals.h"
 #include "programs/ruvota/analysis_parameters.h"
 #include "programs/ruvota/dynamic_force_evaluation.h"
+#include "programs/ruvota/dp_thruster_check.h"
 #include "programs/ruvota/heading_coverage.h"
 #include "programs/ruvota/integration_preparation.h"
 #include "programs/ruvota/per_step_preparation.h"
@@ -42,6 +43,7 @@
 #include "programs/ruvota/waves/state_space_wind.h"
 #include "qob/workspace.h"
 #include "sysfil/environment_readers.h"
+#include "sysfil/post_read_checks.h"
 #include "windturbine/filter_bank.h"
 #include "windturbine/turbine_setup.h"
 
@@ -760,7 +762,16 @@ void INTPRP(int32_t* iw, int32_t* ipdms, int32_t* tsf_key, int32_t& ifile, int32
     p.fail(900);
     return;
   }
-  if (!heading_lists_cover_start(iw, ipdms, lpu)) p.fail(910);
+  if (!heading_lists_cover_start(iw, ipdms, lpu)) {
+    p.fail(910);
+    return;
+  }
+  if (!dp_systems_have_thrusters_that_act(iw, ipdms, lpu)) {
+    p.fail(920);
+    return;
+  }
+  // The static program warned of them when it read the system; this run says so once too.
+  warn_one_direction_drift_tables(iw, ipdms, lpu);
 }
 
 }  // namespace vork

@@ -25,6 +25,7 @@
 
 #include "dynamics/body_state.h"
 #include "environment/current.h"
+#include "environment/wave_drift.h"
 #include "forces/upward_calls.h"
 #include "frame/core/geometry.h"
 #include "frame/core/interpolation.h"
@@ -540,7 +541,12 @@ void WTDFRC(int32_t mode, const int32_t* ikey, int32_t iresp, int32_t ibody, int
     const int32_t nd = sea == 0 ? nd1 : nd2;
     for (int32_t j = 0; j < nd; ++j) {
       int32_t st = 0;
-      CHKDIR(nr, tdir, dirs[j], kDirectionTolerance, kLargestDirectionStep, lpu, st);
+      // The first-order table (mode 1) covers its own directions; a drift table of one
+      // direction holds for every direction.
+      if (mode == 1)
+        CHKDIR(nr, tdir, dirs[j], kDirectionTolerance, kLargestDirectionStep, lpu, st);
+      else
+        check_drift_direction(nr, tdir, dirs[j], kDirectionTolerance, kLargestDirectionStep, lpu, st);
       if (st == 0) continue;
       fio::Rec r;
       r.X(5).A("ENVIRONMENT DIR(").I(j + 1, 3).A(")  = ").E(dirs[j] * kDegreesPerRadian, 10, 4)

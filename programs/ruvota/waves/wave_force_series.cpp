@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "environment/wave_drift.h"
 #include "frame/core/fft.h"
 #include "frame/core/geometry.h"
 #include "frame/core/interpolation.h"
@@ -49,16 +50,20 @@ void directions_message(const char* which, int32_t nd, const char* text, int32_t
 }
 
 // Moves a sea to the body point and into the body's directions, checked against the table's
-// directions; on a failed check the direction message names the direction within its sea.
+// directions; on a failed check the direction message names the direction within its sea. A
+// drift table (`drift`) of one direction holds for every direction.
 bool sea_to_body(BodySeaComponents& sea, const BodyPlacement& b, const BodyCoefficientTables& t,
-                 bool message, int32_t lpu) {
+                 bool message, bool drift, int32_t lpu) {
   SHIFT_TRF_PHASE_TO_POINT(b.g, b.depth, b.x, b.y, sea.nwasp, sea.ndir, sea.dirs, sea.amp,
                            sea.frec, lpu);
   for (int32_t j = 0; j < sea.ndir; ++j) {
     float& beta = sea.dirs[j];
     beta = ANGLE_MOD_2PI(beta - b.heading);
     int32_t st = 0;
-    CHKDIR(t.ndir, t.dirs, beta, 1.0e-5f, 0.25f * kPi, lpu, st);
+    if (drift)
+      check_drift_direction(t.ndir, t.dirs, beta, 1.0e-5f, 0.25f * kPi, lpu, st);
+    else
+      CHKDIR(t.ndir, t.dirs, beta, 1.0e-5f, 0.25f * kPi, lpu, st);
     if (st != 0) {
       if (message) {
         fio::Rec r;
@@ -118,7 +123,9 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
       TRACE_ERROR_RETURN("UNDIRC", 200, lpu, ierr);
       return;
     }
-    if (ntdir == 1) {
+    // A first-order table of one direction serves waves from that direction only; a drift
+    // table of one direction (codes 5 and 7) holds for every direction.
+    if (ntdir == 1 && icode == 3) {
       for (int32_t j = 0; j < nwdir; ++j) {
         if (std::fabs(wdirs[j] - tdirs[0]) > 0.01f) {
           r.X(5).A("COEFFICENTS ARE GIVEN FOR DIRECTION ").E(tdirs[0], 10, 3).A(" ONLY");
@@ -297,8 +304,8 @@ void WAVF1(int32_t nt, const BodyPlacement& body, int32_t nf, BodySeaComponents&
     directions_message("NDIR2 = ", swell.ndir, " Fourier components of swell must ", 5, lpu);
     return fail(0);
   }
-  if (!sea_to_body(wind, body, trf, true, lpu)) return fail(100);
-  if (has_swell && !sea_to_body(swell, body, trf, true, lpu)) return fail(100);
+  if (!sea_to_body(wind, body, trf, true, false, lpu)) return fail(100);
+  if (has_swell && !sea_to_body(swell, body, trf, true, false, lpu)) return fail(100);
   const int32_t nw = inside_table(wind, trf);
   const int32_t ns = has_swell ? inside_table(swell, trf) : 0;
   const int32_t n[1] = {nt};
@@ -495,7 +502,7 @@ bool newman_prepare(FCStr name, FCStr channel_name, const char* warning, int32_t
   CLEAR_COMPLEX_ARRAY(w.s, sea.nwasp);
   CLEAR_COMPLEX_ARRAY(w.e, sea.nwasp);
   CLEAR_COMPLEX_ARRAY(w.c, sea.nwasp);
-  if (!sea_to_body(sea, body, t, false, lpu)) return fail(100);
+  if (!sea_to_body(sea, body, t, false, true, lpu)) return fail(100);
   int32_t st = 0;
   UNDIRC(1, sea.ndir, sea.dirs, sea.nwasp, sea.frec, sea.amp, 1, t.dirs, t.nfreq, t.freqs,
          nullptr, nullptr, w.s, lpu, st);

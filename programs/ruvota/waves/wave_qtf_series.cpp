@@ -5,6 +5,7 @@
 #include <complex>
 #include <cstring>
 
+#include "environment/wave_drift.h"
 #include "frame/core/fft.h"
 #include "frame/core/geometry.h"
 #include "frame/core/interpolation.h"
@@ -254,7 +255,7 @@ void WAVQTF(int32_t nt, const BodyPlacement& body, int32_t nf, BodySeaComponents
     float& beta = sea.dirs[j];
     beta = ANGLE_MOD_2PI(beta - body.heading);
     int32_t st = 0;
-    CHKDIR(q.nqdir, q.dirs, beta, 1.0e-5f, 0.25f * kPi, lpu, st);
+    check_drift_direction(q.nqdir, q.dirs, beta, 1.0e-5f, 0.25f * kPi, lpu, st);
     if (st != 0) return fail(110);
   }
   const int32_t nh = nt / 2 + 1;
