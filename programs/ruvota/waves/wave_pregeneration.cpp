@@ -668,9 +668,9 @@ class WavePregeneration {
       const int32_t nfq = k[force ? kWaveForceFreqs : kMotionFreqs];
       const int32_t start = k[force ? kWaveForceStart : kMotionStart];
       const int32_t* starts = &k[static_cast<BodyWord>((force ? kWaveForceStart : kMotionStart) + 1)];
-      const float* base = a_.reals(array);
-      const BodyCoefficientTables trf{nd, nfq, starts, base + (start - 1) + nfq,
-                                      base + (start - 1), base};
+      // The table starts are counted from the body's own block (its frequencies first).
+      const float* block = a_.reals(array) + (start - 1);
+      const BodyCoefficientTables trf{nd, nfq, starts, block + nfq, block, block};
       const Headings h = headings(nch, method(2, iresp, b) == 2, list, b);
       const float* x0 = placement(b);
       if (progress()) fio::blank(term_);
@@ -703,12 +703,12 @@ class WavePregeneration {
   // The body's drift-coefficient table (array 38), the header of directions then frequencies.
   BodyCoefficientTables drift_table(int32_t b) const {
     const auto k = body_key(b);
-    // The block holds the frequencies, then the directions, then the tables.
-    const float* base = a_.reals(kWadr);
-    const float* freqs = base + (k[kDriftForceStart] - 1);
+    // The block holds the frequencies, then the directions, then the tables, whose starts are
+    // counted from the block.
+    const float* freqs = a_.reals(kWadr) + (k[kDriftForceStart] - 1);
     return {k[kDriftForceDirs], k[kDriftForceFreqs],
             &k[static_cast<BodyWord>(kDriftForceStart + 1)], freqs + k[kDriftForceFreqs], freqs,
-            base};
+            freqs};
   }
 
   NewmanWork newman_work(ScratchArrays& scratch, int32_t nwasp, int32_t l0, int64_t saved_words) {
@@ -737,14 +737,12 @@ class WavePregeneration {
     }
     // The drift table as a diagonal QTF table, for the QTF generator.
     const BodyCoefficientTables d = drift_table(b);
-    const auto k = body_key(b);
     float* q = scratch.reals(787, diagonal_qtf_words(d), ierr_);
     if (failed(470)) return false;
     int32_t startd[6], swd[6], startq[6], swq[6];
-    const int32_t base = k[kDriftForceStart] - 1;
     const BodyGroupStatus<const int32_t> st = body_status(b);
     for (int32_t i = 0; i < 6; ++i) {
-      startd[i] = d.starts[i] - base;
+      startd[i] = d.starts[i];  // counted from d.freqs, the block's first word
       swd[i] = st[static_cast<StatusWord>(kDriftForceStatus + 1 + i)] == 1 ? 1 : 0;
     }
     int32_t ndd = d.ndir, nfd = d.nfreq, ndq = 0, pdq = 0, nfq = 0, pfq = 0;
@@ -936,8 +934,9 @@ class WavePregeneration {
         if (swq[i] == 1) first_table = std::min(first_table, startq[i]);
       }
       if (first_table == INT32_MAX) first_table = ndq + nq + 1;
-      const int32_t base = first_table - (ndq + nq) - 1;  // words before the header
-      float* table = a_.reals(kRqtf) + base;
+      // The starts are counted from the body's block; base: its words before the header.
+      const int32_t base = first_table - (ndq + nq) - 1;
+      float* table = a_.reals(kRqtf) + (k[kQtfStart] - 1) + base;
       for (int32_t i = 0; i < 6; ++i) startq[i] -= base;
       if (progress()) fio::blank(term_);
       for (int32_t d = 1; d <= h.n; ++d) {
@@ -1005,7 +1004,7 @@ class WavePregeneration {
       const float* freqs = base + (k[kDriftDamping2Start] - 1);
       const BodyCoefficientTables tables{k[kDriftDamping2Dirs], k[kDriftDamping2Freqs],
                                          &k[static_cast<BodyWord>(kDriftDamping2Start + 1)],
-                                         freqs + k[kDriftDamping2Freqs], freqs, base};
+                                         freqs + k[kDriftDamping2Freqs], freqs, freqs};
       if (progress()) fio::blank(term_);
       for (int32_t s = 1; s <= (swell_ ? 2 : 1); ++s) {
         const int32_t nh = s == 1 ? n5 : n7;
