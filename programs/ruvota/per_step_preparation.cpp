@@ -192,7 +192,9 @@ void VORKDP(int32_t m, int32_t k, int32_t* iw, const int32_t* ipdms, int32_t lpu
   const int32_t nfkind = key[kNfoknd];
   for (int32_t b = 1; b <= nb; ++b) {
     const auto body = a.body(b);
-    if (body[kPositioningElements] <= 0 || a.status(b)[kDpStatus] != 1) continue;
+    // A body's DP system acts whatever else holds the body: the gate is its DP record alone,
+    // not its positioning elements (a vessel on DP only has none).
+    if (a.status(b)[kDpStatus] != 1 || body[kPositioningIntStart] < 1) continue;
     // The DP records from their first words, as DYNPOS reads them.
     int32_t* kdyn = a.ints(kKdyn) + (body[kPositioningIntStart] - 1);
     float* rdyn = a.reals(kRdyn) + (body[kPositioningRealStart] - 1);
