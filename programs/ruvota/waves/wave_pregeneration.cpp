@@ -213,6 +213,7 @@ class WavePregeneration {
       sip_[kNwt2] = nwt2();
     }
     const SeaComponentSizes z = component_sizes();
+    sizes_ = z;
     set_.freq760 = f760_;
     set_.cosfreq767 = f767_;
     if (!(set_.dirs761 = persistent(kWindSeaDirArray, z.w761))) return false;
@@ -392,17 +393,30 @@ class WavePregeneration {
   bool progress() const { return iresu_ >= 2; }
   int64_t series_words() const { return int64_t{nt_} + 2; }
 
-  // The seas as the force generators take them.
+  // The seas as the force generators take them: each call a fresh copy of the generated sea,
+  // which a generator moves to its body's point and directions and back in place. Moved back,
+  // the single-precision amplitudes and directions are not the bits they were, so that a body
+  // handed the sea itself would take it as the bodies and headings before it left it.
   BodySeaComponents wind_sea() {
     frec1_[0] = f760_[kFftStep - 1];
     frec1_[1] = f760_[kFftWindSeaFirst - 1];
-    return {sip_[kIfo1], sip_[kNwasp1], ndir1_, set_.dirs761, set_.fft763, frec1_};
+    fresh(wind_copy_dirs_, set_.dirs761, sizes_.w761);
+    fresh(wind_copy_amp_, set_.fft763, sizes_.w763);
+    return {sip_[kIfo1], sip_[kNwasp1], ndir1_, wind_copy_dirs_.data(), wind_copy_amp_.data(),
+            frec1_};
   }
   BodySeaComponents swell_sea() {
     frec2_[0] = f760_[kFftStep - 1];
     frec2_[1] = f760_[kFftSwellFirst - 1];
-    if (!swell_) return {0, 0, 0, set_.dirs762, set_.fft764, frec2_};
-    return {sip_[kIfo2], sip_[kNwasp2], ndir2_, set_.dirs762, set_.fft764, frec2_};
+    fresh(swell_copy_dirs_, set_.dirs762, sizes_.w762);
+    fresh(swell_copy_amp_, set_.fft764, sizes_.w764);
+    if (!swell_) return {0, 0, 0, swell_copy_dirs_.data(), swell_copy_amp_.data(), frec2_};
+    return {sip_[kIfo2], sip_[kNwasp2], ndir2_, swell_copy_dirs_.data(), swell_copy_amp_.data(),
+            frec2_};
+  }
+  static void fresh(std::vector<float>& copy, const float* from, int32_t words) {
+    copy.assign(from, from + std::max(words, 0));
+    if (copy.empty()) copy.push_back(0.0f);
   }
   FftSeaComponents fft_seas() const {
     FftSeaComponents s;
@@ -1254,6 +1268,9 @@ class WavePregeneration {
   float* f760_ = nullptr;
   float* f767_ = nullptr;
   float frec1_[2] = {}, frec2_[2] = {};
+  SeaComponentSizes sizes_{};  // the words of the generated sea's arrays
+  // The copies of the generated seas that the force generators are handed.
+  std::vector<float> wind_copy_dirs_, wind_copy_amp_, swell_copy_dirs_, swell_copy_amp_;
   float g_ = 0, depth_ = 0;
   int32_t nb_ = 0, nt_ = 0, nf_ = 0, metwav_ = 0, nresp_ = 0;
   bool regular_ = false, irregular_ = false, swell_ = false, imported_ = false;
