@@ -390,7 +390,9 @@ class StaticSum : BodySum {
   }
 
   bool drift_damping() {
-    if (!has(kDriftDampingStatus)) return true;
+    // Only the table over period (status 1) gives coefficients here; Newman's coefficients by
+    // direction and frequency (status 2) act in the time domain alone and have no period table.
+    if (a_.status(ib_)[kDriftDampingStatus] != 1) return true;
     const auto body = a_.body(ib_);
     float coef[6];
     INWADD(body[kDriftDampingPeriods], a_.table(kWadd, body[kDriftDampingStart]),

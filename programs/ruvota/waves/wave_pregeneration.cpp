@@ -213,6 +213,7 @@ class WavePregeneration {
       sip_[kNwt2] = nwt2();
     }
     const SeaComponentSizes z = component_sizes();
+    sizes_ = z;
     set_.freq760 = f760_;
     set_.cosfreq767 = f767_;
     if (!(set_.dirs761 = persistent(kWindSeaDirArray, z.w761))) return false;
@@ -392,17 +393,30 @@ class WavePregeneration {
   bool progress() const { return iresu_ >= 2; }
   int64_t series_words() const { return int64_t{nt_} + 2; }
 
-  // The seas as the force generators take them.
+  // The seas as the force generators take them: each call a fresh copy of the generated sea,
+  // which a generator moves to its body's point and directions and back in place. Moved back,
+  // the single-precision amplitudes and directions are not the bits they were, so that a body
+  // handed the sea itself would take it as the bodies and headings before it left it.
   BodySeaComponents wind_sea() {
     frec1_[0] = f760_[kFftStep - 1];
     frec1_[1] = f760_[kFftWindSeaFirst - 1];
-    return {sip_[kIfo1], sip_[kNwasp1], ndir1_, set_.dirs761, set_.fft763, frec1_};
+    fresh(wind_copy_dirs_, set_.dirs761, sizes_.w761);
+    fresh(wind_copy_amp_, set_.fft763, sizes_.w763);
+    return {sip_[kIfo1], sip_[kNwasp1], ndir1_, wind_copy_dirs_.data(), wind_copy_amp_.data(),
+            frec1_};
   }
   BodySeaComponents swell_sea() {
     frec2_[0] = f760_[kFftStep - 1];
     frec2_[1] = f760_[kFftSwellFirst - 1];
-    if (!swell_) return {0, 0, 0, set_.dirs762, set_.fft764, frec2_};
-    return {sip_[kIfo2], sip_[kNwasp2], ndir2_, set_.dirs762, set_.fft764, frec2_};
+    fresh(swell_copy_dirs_, set_.dirs762, sizes_.w762);
+    fresh(swell_copy_amp_, set_.fft764, sizes_.w764);
+    if (!swell_) return {0, 0, 0, swell_copy_dirs_.data(), swell_copy_amp_.data(), frec2_};
+    return {sip_[kIfo2], sip_[kNwasp2], ndir2_, swell_copy_dirs_.data(), swell_copy_amp_.data(),
+            frec2_};
+  }
+  static void fresh(std::vector<float>& copy, const float* from, int32_t words) {
+    copy.assign(from, from + std::max(words, 0));
+    if (copy.empty()) copy.push_back(0.0f);
   }
   FftSeaComponents fft_seas() const {
     FftSeaComponents s;
@@ -668,9 +682,9 @@ class WavePregeneration {
       const int32_t nfq = k[force ? kWaveForceFreqs : kMotionFreqs];
       const int32_t start = k[force ? kWaveForceStart : kMotionStart];
       const int32_t* starts = &k[static_cast<BodyWord>((force ? kWaveForceStart : kMotionStart) + 1)];
-      const float* base = a_.reals(array);
-      const BodyCoefficientTables trf{nd, nfq, starts, base + (start - 1) + nfq,
-                                      base + (start - 1), base};
+      // The table starts are counted from the body's own block (its frequencies first).
+      const float* block = a_.reals(array) + (start - 1);
+      const BodyCoefficientTables trf{nd, nfq, starts, block + nfq, block, block};
       const Headings h = headings(nch, method(2, iresp, b) == 2, list, b);
       const float* x0 = placement(b);
       if (progress()) fio::blank(term_);
@@ -703,12 +717,12 @@ class WavePregeneration {
   // The body's drift-coefficient table (array 38), the header of directions then frequencies.
   BodyCoefficientTables drift_table(int32_t b) const {
     const auto k = body_key(b);
-    // The block holds the frequencies, then the directions, then the tables.
-    const float* base = a_.reals(kWadr);
-    const float* freqs = base + (k[kDriftForceStart] - 1);
+    // The block holds the frequencies, then the directions, then the tables, whose starts are
+    // counted from the block.
+    const float* freqs = a_.reals(kWadr) + (k[kDriftForceStart] - 1);
     return {k[kDriftForceDirs], k[kDriftForceFreqs],
             &k[static_cast<BodyWord>(kDriftForceStart + 1)], freqs + k[kDriftForceFreqs], freqs,
-            base};
+            freqs};
   }
 
   NewmanWork newman_work(ScratchArrays& scratch, int32_t nwasp, int32_t l0, int64_t saved_words) {
@@ -737,14 +751,12 @@ class WavePregeneration {
     }
     // The drift table as a diagonal QTF table, for the QTF generator.
     const BodyCoefficientTables d = drift_table(b);
-    const auto k = body_key(b);
     float* q = scratch.reals(787, diagonal_qtf_words(d), ierr_);
     if (failed(470)) return false;
     int32_t startd[6], swd[6], startq[6], swq[6];
-    const int32_t base = k[kDriftForceStart] - 1;
     const BodyGroupStatus<const int32_t> st = body_status(b);
     for (int32_t i = 0; i < 6; ++i) {
-      startd[i] = d.starts[i] - base;
+      startd[i] = d.starts[i];  // counted from d.freqs, the block's first word
       swd[i] = st[static_cast<StatusWord>(kDriftForceStatus + 1 + i)] == 1 ? 1 : 0;
     }
     int32_t ndd = d.ndir, nfd = d.nfreq, ndq = 0, pdq = 0, nfq = 0, pfq = 0;
@@ -936,8 +948,9 @@ class WavePregeneration {
         if (swq[i] == 1) first_table = std::min(first_table, startq[i]);
       }
       if (first_table == INT32_MAX) first_table = ndq + nq + 1;
-      const int32_t base = first_table - (ndq + nq) - 1;  // words before the header
-      float* table = a_.reals(kRqtf) + base;
+      // The starts are counted from the body's block; base: its words before the header.
+      const int32_t base = first_table - (ndq + nq) - 1;
+      float* table = a_.reals(kRqtf) + (k[kQtfStart] - 1) + base;
       for (int32_t i = 0; i < 6; ++i) startq[i] -= base;
       if (progress()) fio::blank(term_);
       for (int32_t d = 1; d <= h.n; ++d) {
@@ -1005,7 +1018,7 @@ class WavePregeneration {
       const float* freqs = base + (k[kDriftDamping2Start] - 1);
       const BodyCoefficientTables tables{k[kDriftDamping2Dirs], k[kDriftDamping2Freqs],
                                          &k[static_cast<BodyWord>(kDriftDamping2Start + 1)],
-                                         freqs + k[kDriftDamping2Freqs], freqs, base};
+                                         freqs + k[kDriftDamping2Freqs], freqs, freqs};
       if (progress()) fio::blank(term_);
       for (int32_t s = 1; s <= (swell_ ? 2 : 1); ++s) {
         const int32_t nh = s == 1 ? n5 : n7;
@@ -1255,6 +1268,9 @@ class WavePregeneration {
   float* f760_ = nullptr;
   float* f767_ = nullptr;
   float frec1_[2] = {}, frec2_[2] = {};
+  SeaComponentSizes sizes_{};  // the words of the generated sea's arrays
+  // The copies of the generated seas that the force generators are handed.
+  std::vector<float> wind_copy_dirs_, wind_copy_amp_, swell_copy_dirs_, swell_copy_amp_;
   float g_ = 0, depth_ = 0;
   int32_t nb_ = 0, nt_ = 0, nf_ = 0, metwav_ = 0, nresp_ = 0;
   bool regular_ = false, irregular_ = false, swell_ = false, imported_ = false;
