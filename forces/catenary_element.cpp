@@ -1,6 +1,7 @@
 // A positioning line by its characteristic table.
 #include "forces/catenary_element.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,6 +29,7 @@ constexpr float kVerticalLineDistance = 1.0f;
 constexpr int32_t kFirstTableType = 3, kLastTableType = 6;
 
 float signed_root(float q) { return q >= 0.0f ? std::sqrt(q) : -std::sqrt(-q); }
+double signed_root(double q) { return q >= 0.0 ? std::sqrt(q) : -std::sqrt(-q); }
 
 void put_line(int32_t lpu, const char* text) { fio::put(lpu, text); }
 
@@ -148,6 +150,29 @@ void append_export(int32_t* kint, float* real, const float* profiles, const doub
   x.tensions.insert(x.tensions.end(), x.line_tensions.begin(), x.line_tensions.begin() + (n - 1));
 }
 
+// The implicit step x = x0 + b v(x) of the damper, v(x) = sign(q) sqrt|q|, q = (W D - k x) / c:
+// with u = v(x) it is the quadratic c u|u| + k b u = R, R = W D - k x0, whose root of the sign
+// of R is u = 2 R / (k b + sqrt((k b)^2 + 4 c |R|)). Exact; c = 0 gives x = W D / k.
+double damper_implicit(double x0, double b, double w, double d, double c, double k) {
+  const double r = w * d - k * x0, kb = k * b;
+  const double den = kb + std::sqrt(kb * kb + 4.0 * std::max(c, 0.0) * std::fabs(r));
+  return den > 0.0 ? x0 + b * (2.0 * r / den) : x0;
+}
+
+// One sub-step s of the damper from (x0, D0, c0, k0) to (D, c, k): the trapezoidal rule where
+// its linearised time constant 2 c |v| / k allows the sub-step (s not above twice it), else
+// backward Euler, which never overshoots the damper's equilibrium.
+double damper_substep(double s, double w, double x0, double d0, double c0, double k0, double d,
+                      double c, double k) {
+  if (c0 > 0.0 && c > 0.0) {
+    const double v0 = signed_root((w * d0 - k0 * x0) / c0);
+    const double x = damper_implicit(x0 + 0.5 * s * v0, 0.5 * s, w, d, c, k);
+    const double v = (x - x0) / (0.5 * s) - v0;
+    if (0.5 * s * k <= 2.0 * c * std::max(std::fabs(v), std::fabs(v0))) return x;
+  }
+  return damper_implicit(x0, s, w, d, c, k);
+}
+
 }  // namespace
 
 void LINE_DAMPER_DISPLACEMENT(float h, float w, float dl, float cl, float kl, float xl, float d,
@@ -168,13 +193,36 @@ void LINE_DAMPER_DISPLACEMENT(float h, float w, float dl, float cl, float kl, fl
 
 void LINE_DYNAMICS_UPDATE(float h, float w, float& x, float& dl, float& cl, float& kl, float& dt,
                           float d, float c, float k) {
-  float xn = 0.0f;
-  LINE_DAMPER_DISPLACEMENT(h, w, dl, cl, kl, x, d, c, k, xn);
-  dt = w * (d - xn);
+  const double xn = line_damper_advance(h, w, x, dl, cl, kl, d, c, k);
+  dt = static_cast<float>(w * (d - xn));
   dl = d;
-  x = xn;
+  x = static_cast<float>(xn);
   cl = c;
   kl = k;
+}
+
+int32_t line_damper_substeps(double h, double w, double dl, double d, double c, double k) {
+  const double dd = std::fabs(d - dl);
+  if (!(h > 0.0) || !(c > 0.0) || !(k > 0.0) || !(dd > 0.0) || !(w > 0.0)) return 1;
+  // Damper velocity under the step's forcing v = W dD / (k h); time constant 2 c v / k; the
+  // trapezoidal rule keeps its sign while the sub-step stays below twice that.
+  const double n = std::ceil(h * h * k * k / (4.0 * c * w * dd));
+  return n >= kMaxDamperSubsteps ? kMaxDamperSubsteps : std::max(1, static_cast<int32_t>(n));
+}
+
+double line_damper_advance(double h, double w, double xl, double dl, double cl, double kl, double d,
+                           double c, double k) {
+  if (!(k > 0.0)) return xl;
+  const int32_t n = line_damper_substeps(h, w, dl, d, c, k);
+  const double s = h / n;
+  double x = xl, x_d = dl, x_c = cl, x_k = kl;
+  for (int32_t i = 1; i <= n; ++i) {
+    const double f = static_cast<double>(i) / n;
+    const double di = dl + f * (d - dl), ci = cl + f * (c - cl), ki = kl + f * (k - kl);
+    x = damper_substep(s, w, x, x_d, x_c, x_k, di, ci, ki);
+    x_d = di, x_c = ci, x_k = ki;
+  }
+  return x;
 }
 
 void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* segments,
@@ -224,14 +272,19 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
     LINT2_PAIR(xs, zs, table + ab, table + 3 * ab, a, a, b, xh, zv, c, k, lpu, status);
   if (status < 0) return element_failure(iel, ib, 300, lpu, ierr);
 
+  if (mode == kLineDynamicsMode && dynamics == nullptr) {
+    fio::put(lpu, " *** ERROR, NO LINE-DYNAMICS STATE FOR THIS CATENARY LINE (TYPE 5)");
+    return element_failure(iel, ib, 310, lpu, ierr);
+  }
   if (mode == kLineDynamicsMode) {
     // The line-dynamics state starts from the static table at the first step and advances at
     // the committing evaluation of every later one.
     const StateCommit commit = commit_at(iter);
     float* s = dynamics;
-    if (istep == 1) {
+    if (istep == 1 || s[kLdInitialised - 1] == 0.0f) {
       commit.advance([&] {
         for (int32_t i = 0; i < kLineDynamicsWords; ++i) s[i] = 0.0f;
+        s[kLdInitialised - 1] = 1.0f;
         s[kLdDamping - 1] = c;
         s[kLdStiffness - 1] = k;
         s[kLdHorizontal0 - 1] = xh;
@@ -246,7 +299,13 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
         LINE_DYNAMICS_UPDATE(dt, w, s[kLdDamperDisplacement - 1], s[kLdDisplacement - 1],
                              s[kLdDamping - 1], s[kLdStiffness - 1], s[kLdTension - 1], d, c, k);
       });
-      t = s[kLdStaticTension0 - 1] + s[kLdTension - 1];
+      // The table's tension where the fairlead is, and the damper's lag behind its equilibrium
+      // W D / k as the dynamic part: W (W D / k - x), the increment W (D - x) less its
+      // quasi-static share W D (k - W) / k. A motion slow enough to leave the damper in
+      // equilibrium gives the table's tension, and a slack line holds none: it does not push.
+      const float w = table[4 * ab], kl = s[kLdStiffness - 1];
+      const float lag = kl > 0.0f ? w * s[kLdDisplacement - 1] / kl - s[kLdDamperDisplacement - 1] : 0.0f;
+      t = std::max(t + w * lag, 0.0f);
     }
   }
 

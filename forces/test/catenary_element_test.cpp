@@ -22,7 +22,7 @@ using testing::kOut;
 using testing::printed;
 
 // T = 1000 + 2 XH + ZV and theta = 0.5 + 0.001 XH are bilinear, so the table gives them
-// exactly; damping c = 50, stiffness k = 400 and W = 2000 for the line dynamics.
+// exactly; damping c = 50, stiffness k = 2400 and W = 2000 for the line dynamics.
 float tension_of(float xh, float zv) { return 1000 + 2 * xh + zv; }
 float angle_of(float xh) { return 0.5f + 0.001f * xh; }
 
@@ -47,7 +47,7 @@ struct Line {
         t[j * a + i] = tension_of(xs[i], zs[j]);
         t[a * b + j * a + i] = 50;
         t[2 * a * b + j * a + i] = angle_of(xs[i]);
-        t[3 * a * b + j * a + i] = 400;
+        t[3 * a * b + j * a + i] = 2400;
       }
     t[4 * a * b] = 2000;
     fairlead(5, 3, -2);
@@ -199,20 +199,74 @@ TEST(Focat, LineDynamicsAddsTheDamperTensionToTheFirstStaticTension) {
   EXPECT_NEAR(t, t0, 0.05);
   EXPECT_NEAR(dyn[kLdStaticTension0 - 1], t0, 0.05);
   EXPECT_EQ(dyn[kLdHorizontal0 - 1], 300.0f);
-  // The body moves 2 away from the anchor: D = cos(theta) (XH - XH0).
+  // The body moves 2 away from the anchor: D = cos(theta) (XH - XH0). The tension is the
+  // table's where the fairlead is and the damper's lag behind its equilibrium W D / k, times W.
   b.state[kStateX] -= 2;
   call(l, b, f, t, ierr, 0.1f, kLineDynamicsMode, dyn, 2, 0);
   ASSERT_EQ(ierr, 0);
   const float d = std::cos(angle_of(302)) * 2.0f;
-  float x = 0;
-  LINE_DAMPER_DISPLACEMENT(0.1f, 2000, 0, 50, 400, 0, d, 50, 400, x);
-  EXPECT_NEAR(t, t0 + 2000 * (d - x), 0.1);
-  EXPECT_GT(t, tension_of(302, 100));  // stiffer than the static table at once
-  // A later iteration of the step keeps the stored increment.
+  const double x = line_damper_advance(0.1, 2000, 0, 0, 50, 2400, d, 50, 2400);
+  EXPECT_NEAR(t, tension_of(302, 100) + 2000 * (2000 * d / 2400 - x), 0.1);
+  EXPECT_GT(t, tension_of(302, 100) + 100);  // stiffer than the static table at once
+  EXPECT_NEAR(dyn[kLdTension - 1], 2000 * (d - x), 0.01);
+  // A later iteration of the step keeps the stored state.
   const double first = t;
   b.state[kStateX] -= 1;
   call(l, b, f, t, ierr, 0.1f, kLineDynamicsMode, dyn, 2, 1);
-  EXPECT_DOUBLE_EQ(t, first);
+  EXPECT_NEAR(t, tension_of(303, 100) + 2000 * (2000 * d / 2400 - x), 0.1);
+  EXPECT_GT(t, first);
+  // Thrown 8 towards the anchor in one step: the dynamic part is far below minus the table's
+  // tension, and the slack line holds none.
+  b.state[kStateX] += 11;
+  call(l, b, f, t, ierr, 0.2f, kLineDynamicsMode, dyn, 3, 0);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_EQ(t, 0.0);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(f[i], 0.0);
+  // Without its state the line is refused, not run.
+  const std::string out = printed([&] { call(l, b, f, t, ierr, 0.3f, kLineDynamicsMode, nullptr, 4, 0); });
+  EXPECT_EQ(ierr, -1);
+  EXPECT_NE(out.find(" *** ERROR, NO LINE-DYNAMICS STATE FOR THIS CATENARY LINE (TYPE 5)"),
+            std::string::npos) << out;
+}
+
+// The damper over steps far longer than its time constant: the trapezoidal rule alone rings
+// from step to step about the equilibrium; the sub-steps and the fallback follow a fine
+// reference without a ring.
+TEST(LineDamperDisplacement, LongStepsFollowTheFineReferenceWithoutRinging) {
+  const double c = 20, k = 4.0e4, w = 3.0e4;
+  auto dfun = [](double t) { return 0.5 * std::sin(2 * 3.14159265358979 / 10 * t); };
+  auto rate = [&](double t, double xx) {
+    const double q = (w * dfun(t) - k * xx) / c;
+    return q >= 0 ? std::sqrt(q) : -std::sqrt(-q);
+  };
+  double xr = 0, xs = 0, worst = 0, ring = 0, last_step = 0;
+  float xt = 0;
+  const double h = 0.1, hr = 1e-5;
+  for (int step = 1; step <= 200; ++step) {
+    const double t0 = (step - 1) * h;
+    for (int i = 0; i < 10000; ++i) {
+      const double t = t0 + i * hr;
+      const double k1 = rate(t, xr), k2 = rate(t + hr / 2, xr + hr / 2 * k1);
+      const double k3 = rate(t + hr / 2, xr + hr / 2 * k2), k4 = rate(t + hr, xr + hr * k3);
+      xr += hr / 6 * (k1 + 2 * k2 + 2 * k3 + k4);
+    }
+    const double x_old = xs;
+    xs = line_damper_advance(h, w, xs, dfun(t0), c, k, dfun(t0 + h), c, k);
+    float x_new = 0;
+    LINE_DAMPER_DISPLACEMENT(static_cast<float>(h), static_cast<float>(w),
+                             static_cast<float>(dfun(t0)), static_cast<float>(c),
+                             static_cast<float>(k), xt, static_cast<float>(dfun(t0 + h)),
+                             static_cast<float>(c), static_cast<float>(k), x_new);
+    xt = x_new;
+    worst = std::max(worst, std::fabs(xs - xr));
+    // A ring: the step's change reverses its sign from one step to the next.
+    if ((xs - x_old) * last_step < 0) ring += 1;
+    last_step = xs - x_old;
+    EXPECT_GE(line_damper_substeps(h, w, dfun(t0), dfun(t0 + h), c, k), 1);
+  }
+  EXPECT_LT(worst, 0.02 * w / k * 0.5);  // within 2 % of the damper's swing
+  EXPECT_LE(ring, 4);                      // the reversals of a sine of 20 steps a period
+  EXPECT_GT(std::fabs(xt - xr), 0.1 * w / k * 0.5);  // the trapezoidal rule alone does not
 }
 
 TEST(LineDamperDisplacement, ClosedFormWithoutDampingAndTheIntegralOtherwise) {

@@ -6,6 +6,7 @@
 #include "dynamics/mass_model.h"
 #include "dynamics/motion_preparation.h"
 #include "dynamics/static_force_evaluation.h"
+#include "forces/catenary_element.h"
 #include "forces/coupling_dispatch.h"
 #include "forces/external_forces.h"
 #include "forces/force_sums.h"
@@ -39,6 +40,10 @@ struct DynamicState {
   std::vector<DriftStepInput> drift;
   std::vector<float> drift_work;
   std::vector<float> drift_damping;
+  // The line-dynamics state of every positioning element (kLineDynamicsWords each), the
+  // elements of body ib from line_dynamics_start[ib - 1].
+  std::vector<float> line_dynamics;
+  std::vector<int64_t> line_dynamics_start;
   bool installed = false;
 };
 DynamicState& dynamic_state() { return rt().state<DynamicState>(); }
@@ -80,12 +85,54 @@ bool bind_drift(DynamicState& s, int32_t lpu, int32_t& ierr) {
   return true;
 }
 
+// The line-dynamics states of the bodies' positioning elements, zero at the start.
+void bind_line_dynamics(DynamicState& s) {
+  const WorkspaceArrays a{s.ws, s.ipdms};
+  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  const int32_t nb = std::max(key[kNbdy], 0);
+  s.line_dynamics_start.assign(static_cast<size_t>(nb), 0);
+  int64_t words = 0;
+  for (int32_t ib = 1; ib <= nb; ++ib) {
+    const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], ib);
+    s.line_dynamics_start[ib - 1] = words;
+    words += int64_t{std::max(body[kPositioningElements], 0)} * kLineDynamicsWords;
+  }
+  s.line_dynamics.assign(static_cast<size_t>(std::max<int64_t>(words, 1)), 0.0f);
+}
+
 }  // namespace
 
 DynamicEvaluation& dynamic_evaluation() { return rt().state<DynamicEvaluation>(); }
 
+bool check_line_dynamics_bodies(const int32_t* ws, const int32_t* ipdms, int32_t lpu,
+                                int32_t& ierr) {
+  const WorkspaceArrays a{const_cast<int32_t*>(ws), ipdms};
+  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  if (!a.present(kKelm)) return true;
+  for (int32_t ib = 1; ib <= key[kNbdy]; ++ib) {
+    const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], ib);
+    const int32_t* ptr = body.data() + (key.section_a_start() - 1);
+    for (int32_t k = 1; k <= body[kPositioningElements]; ++k) {
+      const int32_t type = a.ints(kKelm)[ptr[k - 1] - 1];
+      if (type != kLineDynamicsType || body[kBodyType] == kSeparatedMotionBody) continue;
+      fio::Rec r;
+      r.A(" *** ERROR, POSITIONING ELEMENT").I(k, 4).A(" OF BODY").I(ib, 4)
+          .A(" IS A CATENARY LINE WITH LINE DYNAMICS (TYPE 5)");
+      fio::put(lpu, r);
+      r.clear().A("     ON A BODY OF TYPE").I(body[kBodyType], 2)
+          .A(": IT IS ONLY ALLOWED ON BODIES OF TYPE 2 (LINPTY=3)");
+      fio::put(lpu, r);
+      ierr = -1;
+      TRACE_ERROR_RETURN("DYNAMIC_SUM", 300, lpu, ierr);
+      return false;
+    }
+  }
+  return true;
+}
+
 void prepare_dynamic_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t lpu,
                                       int32_t& ierr) {
+  if (!check_line_dynamics_bodies(ws, ipdms, lpu, ierr)) return;
   forget_set_up_coupling_lists();
   const WorkspaceArrays a{ws, ipdms};
   const KeyData<const int32_t> key(a.ints(kKeyArray));
@@ -143,6 +190,7 @@ void prepare_dynamic_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t
     c.heads = s.heads.data();
   }
   if (!bind_drift(s, lpu, ierr)) return;
+  bind_line_dynamics(s);
   if (!s.installed) {
     install_coupling_laws();
     install_positioning_routines();
@@ -176,6 +224,8 @@ void dynamic_body_force_sum(int32_t module, int32_t ib, double time, double dt, 
   const WorkspaceArrays a{s.ws, s.ipdms};
   p.hla_selected = federation;
   p.segments = a.reals_or_null(kPositioningWorkArray);
+  if (ib >= 1 && ib <= static_cast<int32_t>(s.line_dynamics_start.size()))
+    p.line_dynamics = s.line_dynamics.data() + s.line_dynamics_start[ib - 1];
   p.istep = e.istep;
   p.stage = e.isub;  // the thrusters advance on the first sub-step's first evaluation only
   p.store_flag = e.store;

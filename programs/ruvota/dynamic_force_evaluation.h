@@ -28,7 +28,14 @@ inline void note_evaluation(int32_t krow, int32_t istep, int32_t isub, int32_t n
   e.krow = krow, e.istep = istep, e.isub = isub, e.nsub = nsub, e.store = store;
 }
 
-// Binds the sum to the arrays of the prepared run and installs it; installs the force routines
+// A catenary line with line dynamics (positioning element type 5) serves only a body of
+// separated low- and wave-frequency motion (body type 2): on any other body it is refused with
+// the element, the body and what is allowed, IERR -1, trace "DYNAMIC_SUM". False then.
+bool check_line_dynamics_bodies(const int32_t* ws, const int32_t* ipdms, int32_t lpu,
+                                int32_t& ierr);
+
+// Binds the sum to the arrays of the prepared run (each body's line-dynamics states, zero, after
+// check_line_dynamics_bodies) and installs it; installs the force routines
 // of the coupling laws and the positioning once per run. A run whose result store or kind store
 // is missing is refused with a line, IERR -1, trace "DYNAMIC_SUM".
 void prepare_dynamic_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t lpu,

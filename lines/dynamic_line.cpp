@@ -1,0 +1,475 @@
+// A mooring line with its own dynamics, by lumped masses.
+#include "lines/dynamic_line.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/fio/format.h"
+
+namespace vork {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+std::string number(double v) {
+  fio::Rec r;
+  r.E(static_cast<float>(v), 11, 4);
+  return std::string(r.str());
+}
+
+// Fills `r` (3 (N + 1) values) with the nodes at the unstretched arc lengths `arc` (anchor 0) of
+// the inextensible catenary of weight w [F/L] between the anchor and the fairlead, resting on a
+// seabed at the anchor's level where it reaches it (grounded), straight where the line is no
+// longer than the distance between its ends. Returns the horizontal tension H [F] (0 straight).
+double catenary_start(const double* anchor, const double* fairlead, const std::vector<double>& arc,
+                      double w, bool grounded, std::vector<double>& r) {
+  const double ex = fairlead[0] - anchor[0], ey = fairlead[1] - anchor[1];
+  const double x = std::sqrt(ex * ex + ey * ey), h = fairlead[2] - anchor[2];
+  const double s = arc.back();
+  const double ux = x > 0 ? ex / x : 1.0, uy = x > 0 ? ey / x : 0.0;
+  auto put = [&](size_t i, double px, double pz) {
+    r[3 * i] = anchor[0] + px * ux;
+    r[3 * i + 1] = anchor[1] + px * uy;
+    r[3 * i + 2] = anchor[2] + pz;
+  };
+  const double chord = std::sqrt(x * x + h * h);
+  if (s <= chord * (1.0 + 1.0e-9) || !(w > 0.0) || x <= 0.0) {
+    for (size_t i = 0; i < arc.size(); ++i) put(i, x * arc[i] / s, h * arc[i] / s);
+    return 0.0;
+  }
+  // Resting on the seabed: the suspended length sqrt(h^2 + 2 h H / w) from the touch-down point,
+  // its horizontal reach (H / w) asinh(w s_s / H); H by bisection on the total reach.
+  if (grounded && h > 0.0) {
+    const double hmax = w * (s * s - h * h) / (2.0 * h);
+    auto reach = [&](double hh) {
+      const double ss = std::sqrt(h * h + 2.0 * h * hh / w);
+      return (s - ss) + hh / w * std::asinh(w * ss / hh);
+    };
+    if (reach(hmax) >= x) {
+      double lo = 1.0e-9 * hmax, hi = hmax;
+      for (int32_t it = 0; it < 200; ++it) {
+        const double mid = 0.5 * (lo + hi);
+        (reach(mid) < x ? lo : hi) = mid;
+      }
+      const double hh = 0.5 * (lo + hi), a = hh / w;
+      const double lg = s - std::sqrt(h * h + 2.0 * h * hh / w);
+      for (size_t i = 0; i < arc.size(); ++i) {
+        if (arc[i] <= lg) {
+          put(i, arc[i], 0.0);
+          continue;
+        }
+        const double sg = arc[i] - lg;
+        put(i, lg + a * std::asinh(sg / a), a * (std::sqrt(1.0 + (sg / a) * (sg / a)) - 1.0));
+      }
+      return hh;
+    }
+  }
+  // Hanging free: S^2 - h^2 = (2 a sinh(X / 2a))^2 for a = H / w, the lowest point at
+  // x0 = X / 2 - a atanh(h / S).
+  const double target = std::sqrt(s * s - h * h);
+  double lo = 1.0e-6 * x, hi = 1.0e9 * (x + s);
+  for (int32_t it = 0; it < 300; ++it) {
+    const double mid = std::sqrt(lo * hi);
+    const double v = 2.0 * mid * std::sinh(std::min(x / (2.0 * mid), 700.0));
+    (v > target ? lo : hi) = mid;
+  }
+  const double a = std::sqrt(lo * hi);
+  const double x0 = 0.5 * x - a * std::atanh(std::clamp(h / s, -1.0 + 1e-15, 1.0 - 1e-15));
+  for (size_t i = 0; i < arc.size(); ++i) {
+    const double px = x0 + a * std::asinh(arc[i] / a - std::sinh(-x0 / a));
+    put(i, px, a * (std::cosh((px - x0) / a) - std::cosh(-x0 / a)));
+  }
+  return a * w;
+}
+
+// Solves the dense system A x = b (n x n, row-major) in place by Gaussian elimination with
+// partial pivoting; false when it is singular.
+bool dense_solve(std::vector<double>& a, std::vector<double>& b, int32_t n) {
+  for (int32_t k = 0; k < n; ++k) {
+    int32_t p = k;
+    for (int32_t i = k + 1; i < n; ++i)
+      if (std::fabs(a[size_t(i) * n + k]) > std::fabs(a[size_t(p) * n + k])) p = i;
+    if (!(std::fabs(a[size_t(p) * n + k]) > 0.0)) return false;
+    if (p != k) {
+      for (int32_t j = 0; j < n; ++j) std::swap(a[size_t(k) * n + j], a[size_t(p) * n + j]);
+      std::swap(b[k], b[p]);
+    }
+    const double d = a[size_t(k) * n + k];
+    for (int32_t i = k + 1; i < n; ++i) {
+      const double f = a[size_t(i) * n + k] / d;
+      if (f == 0.0) continue;
+      for (int32_t j = k; j < n; ++j) a[size_t(i) * n + j] -= f * a[size_t(k) * n + j];
+      b[i] -= f * b[k];
+    }
+  }
+  for (int32_t k = n - 1; k >= 0; --k) {
+    double s = b[k];
+    for (int32_t j = k + 1; j < n; ++j) s -= a[size_t(k) * n + j] * b[j];
+    b[k] = s / a[size_t(k) * n + k];
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
+                        const std::vector<DynamicLinePoint>& points,
+                        const DynamicLineEnvironment& env, const double* anchor,
+                        const double* fairlead, const std::vector<double>& start,
+                        std::string& message, bool anchor_fixed, bool fairlead_prescribed) {
+  message.clear();
+  if (segments.empty()) {
+    message = "it has no segments";
+    return false;
+  }
+  int32_t n = 0;
+  for (size_t s = 0; s < segments.size(); ++s) {
+    const DynamicLineSegment& g = segments[s];
+    const std::string which = "segment " + std::to_string(s + 1);
+    auto bad = [](double v) { return !(v > 0.0) || !std::isfinite(v); };
+    if (bad(g.length)) message = which + " has no length";
+    else if (g.elements < 1) message = which + " has no elements";
+    else if (bad(g.diameter)) message = which + " has no diameter (its drag and added mass need one)";
+    else if (bad(g.mass)) message = which + " has no mass per unit length";
+    else if (bad(g.ea)) message = which + " has no axial stiffness EA";
+    else if (!std::isfinite(g.weight) || g.axial_damping < 0.0 || g.cdn < 0.0 || g.cdt < 0.0 ||
+             g.can < 0.0 || g.cat < 0.0)
+      message = which + " has a weight, damping, drag or added-mass coefficient out of range";
+    if (!message.empty()) return false;
+    n += g.elements;
+  }
+  n_ = n;
+  anchor_fixed_ = anchor_fixed;
+  fairlead_prescribed_ = fairlead_prescribed;
+  env_ = env;
+  const size_t ne = static_cast<size_t>(n), nn = ne + 1;
+  for (auto* v : {&l0_, &ea_, &ca_, &dn_, &dt_, &t_}) v->assign(ne, 0.0);
+  for (auto* v : {&m_, &an_, &at_, &fz_, &kb_, &cb_}) v->assign(nn, 0.0);
+  for (auto* v : {&r_, &v_, &f_}) v->assign(3 * nn, 0.0);
+  const bool seabed = env.seabed_level > -1.0e29;
+  std::vector<double> arc(nn, 0.0);
+  double weight_sum = 0.0, zeta = 0.0;
+  size_t e = 0;
+  for (const DynamicLineSegment& g : segments) {
+    const double l0 = g.length / g.elements, area = 0.25 * kPi * g.diameter * g.diameter;
+    for (int32_t k = 0; k < g.elements; ++k, ++e) {
+      l0_[e] = l0;
+      ea_[e] = g.ea;
+      ca_[e] = g.axial_damping * l0 * std::sqrt(2.0 * g.ea * g.mass);
+      dn_[e] = 0.5 * env.density * g.cdn * g.diameter * l0;
+      dt_[e] = 0.5 * env.density * g.cdt * g.diameter * l0;
+      arc[e + 1] = arc[e] + l0;
+      for (size_t i : {e, e + 1}) {
+        m_[i] += 0.5 * g.mass * l0;
+        an_[i] += 0.5 * g.can * env.density * area * l0;
+        at_[i] += 0.5 * g.cat * env.density * area * l0;
+        fz_[i] -= 0.5 * g.weight * l0;
+        // The seabed spring sinks the line by the fraction of its diameter under its weight
+        // (its weight in air where it floats).
+        const double w = g.weight > 0.0 ? g.weight : g.mass * env.gravity;
+        if (seabed) kb_[i] += 0.5 * w / (env.seabed_penetration * g.diameter) * l0;
+      }
+    }
+    weight_sum += g.weight * g.length;
+    zeta = std::max(zeta, g.axial_damping);
+  }
+  for (const DynamicLinePoint& p : points) {
+    if (p.node < 0 || p.node > n || !(p.mass >= 0.0) || !std::isfinite(p.net_buoyancy)) {
+      message = "a buoy or clump weight at node " + std::to_string(p.node) +
+                " is outside the line's nodes 0 to " + std::to_string(n) + " or has no mass";
+      return false;
+    }
+    m_[static_cast<size_t>(p.node)] += p.mass;
+    fz_[static_cast<size_t>(p.node)] += p.net_buoyancy;
+  }
+  // The stable sub-step: for each node the largest eigenvalue bound of its row (Gershgorin),
+  // the axial springs of its elements and the seabed spring on its lightest mass.
+  double omega2 = 0.0;
+  for (size_t i = 0; i < nn; ++i) {
+    if (seabed) cb_[i] = env.seabed_damping * 2.0 * std::sqrt(kb_[i] * (m_[i] + an_[i]));
+    double k = kb_[i];
+    if (i > 0) k += 2.0 * ea_[i - 1] / l0_[i - 1];
+    if (i < ne) k += 2.0 * ea_[i] / l0_[i];
+    omega2 = std::max(omega2, k / (m_[i] + std::min(an_[i], at_[i])));
+  }
+  if (seabed) zeta = std::max(zeta, env.seabed_damping);
+  substep_ = kStabilityFactor * 2.0 / std::sqrt(omega2) * (std::sqrt(1.0 + zeta * zeta) - zeta);
+  if (!(substep_ >= kSmallestSubstep)) {
+    message = "its stable sub-step would be" + number(substep_) + " s, below" +
+              number(kSmallestSubstep) + " s: lengthen its elements (fewer per segment)";
+    return false;
+  }
+  if (start.size() == 3 * nn) {
+    r_ = start;
+  } else if (!start.empty()) {
+    message = "its start shape gives " + std::to_string(start.size() / 3) + " nodes for " +
+              std::to_string(nn);
+    return false;
+  } else {
+    const double w = weight_sum / arc.back();
+    const bool grounded = seabed && std::fabs(anchor[2] - env.seabed_level) <= 1.0e-6 * arc.back();
+    const double hz = catenary_start(anchor, fairlead, arc, w, grounded, r_);
+    // Once more on the arc stretched by the tension of that shape, H + w (z - z lowest), so that
+    // every element starts taut (a chord of the inextensible arc is shorter than its element).
+    if (hz > 0.0) {
+      double zlow = r_[2];
+      for (size_t i = 0; i < nn; ++i) zlow = std::min(zlow, r_[3 * i + 2]);
+      std::vector<double> stretched(nn, 0.0);
+      for (size_t k = 0; k < ne; ++k) {
+        const double t = hz + w * (0.5 * (r_[3 * k + 2] + r_[3 * k + 5]) - zlow);
+        stretched[k + 1] = stretched[k] + l0_[k] * (1.0 + t / ea_[k]);
+      }
+      catenary_start(anchor, fairlead, stretched, w, grounded, r_);
+    }
+  }
+  for (int32_t j = 0; j < 3; ++j) {
+    r_[j] = anchor[j];
+    r_[3 * ne + j] = fairlead[j];
+  }
+  evaluate_forces();
+  return true;
+}
+
+void DynamicLine::evaluate_forces() {
+  const size_t nn = static_cast<size_t>(n_) + 1;
+  for (size_t i = 0; i < nn; ++i) {
+    f_[3 * i] = 0.0;
+    f_[3 * i + 1] = 0.0;
+    f_[3 * i + 2] = fz_[i];
+  }
+  const double* u = env_.current;
+  for (size_t e = 0; e < static_cast<size_t>(n_); ++e) {
+    const double* ra = &r_[3 * e];
+    const double* va = &v_[3 * e];
+    double* fa = &f_[3 * e];
+    double q[3] = {ra[3] - ra[0], ra[4] - ra[1], ra[5] - ra[2]};
+    const double len = std::sqrt(dot(q, q));
+    const double il = len > 0.0 ? 1.0 / len : 0.0;
+    q[0] *= il, q[1] *= il, q[2] *= il;
+    const double dv[3] = {va[3] - va[0], va[4] - va[1], va[5] - va[2]};
+    const double strain = len / l0_[e] - 1.0;
+    double t = 0.0;
+    if (strain > 0.0) t = std::max(ea_[e] * strain + ca_[e] * dot(q, dv) / l0_[e], 0.0);
+    t_[e] = t;
+    // Drag on the velocity relative to the current at the element's middle, half to each node.
+    const double vr[3] = {u[0] - 0.5 * (va[0] + va[3]), u[1] - 0.5 * (va[1] + va[4]),
+                          u[2] - 0.5 * (va[2] + va[5])};
+    const double vt = dot(vr, q);
+    const double vn[3] = {vr[0] - vt * q[0], vr[1] - vt * q[1], vr[2] - vt * q[2]};
+    const double cn = 0.5 * dn_[e] * std::sqrt(dot(vn, vn)), ct = 0.5 * dt_[e] * std::fabs(vt) * vt;
+    for (int32_t j = 0; j < 3; ++j) {
+      const double d = cn * vn[j] + ct * q[j];
+      fa[j] += t * q[j] + d;
+      fa[3 + j] += d - t * q[j];
+    }
+  }
+  if (env_.seabed_level > -1.0e29)
+    for (size_t i = 0; i < nn; ++i) {
+      const double pen = env_.seabed_level - r_[3 * i + 2];
+      if (pen > 0.0) f_[3 * i + 2] += std::max(kb_[i] * pen - cb_[i] * v_[3 * i + 2], 0.0);
+    }
+  // The fairlead node's share: its force less the top element's pull.
+  const double* ra = &r_[3 * (nn - 2)];
+  double q[3] = {ra[3] - ra[0], ra[4] - ra[1], ra[5] - ra[2]};
+  const double len = std::sqrt(dot(q, q));
+  const double t = len > 0.0 ? t_[nn - 2] / len : 0.0;
+  for (int32_t j = 0; j < 3; ++j) fair_share_[j] = f_[3 * (nn - 1) + j] + t * q[j];
+}
+
+double DynamicLine::fairlead_tension() const {
+  const double* f = &f_[3 * static_cast<size_t>(n_)];
+  return std::sqrt(dot(f, f));
+}
+
+void DynamicLine::accelerate(double h) {
+  const int32_t n = n_;
+  for (int32_t i = 0; i <= n; ++i) {
+    if (!node_free(i)) continue;
+    const size_t a = 3 * static_cast<size_t>(i > 0 ? i - 1 : 0);
+    const size_t b = 3 * static_cast<size_t>(i < n ? i + 1 : n);
+    double q[3] = {r_[b] - r_[a], r_[b + 1] - r_[a + 1], r_[b + 2] - r_[a + 2]};
+    const double len = std::sqrt(dot(q, q));
+    const double il = len > 0.0 ? 1.0 / len : 0.0;
+    q[0] *= il, q[1] *= il, q[2] *= il;
+    const size_t k = static_cast<size_t>(i);
+    const double* f = &f_[3 * k];
+    const double ft = dot(f, q);
+    const double inn = 1.0 / (m_[k] + an_[k]), intt = 1.0 / (m_[k] + at_[k]);
+    double* v = &v_[3 * k];
+    double* r = &r_[3 * k];
+    for (int32_t j = 0; j < 3; ++j) {
+      v[j] += h * ((f[j] - ft * q[j]) * inn + ft * q[j] * intt);
+      r[j] += h * v[j];
+    }
+  }
+}
+
+void DynamicLine::substep(double h) {
+  evaluate_forces();
+  accelerate(h);
+  if (fairlead_prescribed_)
+    for (int32_t j = 0; j < 3; ++j) r_[3 * static_cast<size_t>(n_) + j] += h * fair_vel_[j];
+}
+
+void DynamicLine::step(double dt, const double* fairlead, const double* velocity) {
+  if (!(dt > 0.0)) return;
+  const int32_t m = std::max(1, static_cast<int32_t>(std::ceil(dt / substep_ - 1.0e-9)));
+  const double h = dt / m;
+  double* top = &r_[3 * static_cast<size_t>(n_)];
+  double start[3] = {top[0], top[1], top[2]};
+  if (fairlead_prescribed_)
+    for (int32_t j = 0; j < 3; ++j) {
+      fair_vel_[j] = (fairlead[j] - start[j]) / dt;
+      v_[3 * static_cast<size_t>(n_) + j] = fair_vel_[j];
+    }
+  for (int32_t s = 0; s < m; ++s) substep(h);
+  if (fairlead_prescribed_)
+    for (int32_t j = 0; j < 3; ++j) {
+      top[j] = fairlead[j];
+      v_[3 * static_cast<size_t>(n_) + j] = velocity[j];
+    }
+}
+
+void DynamicLine::fairlead_force(const double* fairlead, double* force) const {
+  const size_t e = static_cast<size_t>(n_ - 1);
+  const double* ra = &r_[3 * e];
+  double q[3] = {fairlead[0] - ra[0], fairlead[1] - ra[1], fairlead[2] - ra[2]};
+  const double len = std::sqrt(dot(q, q));
+  const double il = len > 0.0 ? 1.0 / len : 0.0;
+  const double dv[3] = {v_[3 * e + 3] - v_[3 * e], v_[3 * e + 4] - v_[3 * e + 1],
+                        v_[3 * e + 5] - v_[3 * e + 2]};
+  q[0] *= il, q[1] *= il, q[2] *= il;
+  const double strain = len / l0_[e] - 1.0;
+  const double t =
+      strain > 0.0 ? std::max(ea_[e] * strain + ca_[e] * dot(q, dv) / l0_[e], 0.0) : 0.0;
+  for (int32_t j = 0; j < 3; ++j) force[j] = fair_share_[j] - t * q[j];
+}
+
+double DynamicLine::grounded_length() const {
+  if (!(env_.seabed_level > -1.0e29)) return 0.0;
+  double g = 0.0;
+  for (int32_t i = 0; i <= n_; ++i) {
+    if (r_[3 * static_cast<size_t>(i) + 2] >= env_.seabed_level) continue;
+    if (i > 0) g += 0.5 * l0_[static_cast<size_t>(i - 1)];
+    if (i < n_) g += 0.5 * l0_[static_cast<size_t>(i)];
+  }
+  return g;
+}
+
+double DynamicLine::energy() const {
+  double en = 0.0;
+  for (int32_t i = 0; i <= n_; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    const double* v = &v_[3 * k];
+    const size_t a = 3 * static_cast<size_t>(i > 0 ? i - 1 : 0);
+    const size_t b = 3 * static_cast<size_t>(i < n_ ? i + 1 : n_);
+    double q[3] = {r_[b] - r_[a], r_[b + 1] - r_[a + 1], r_[b + 2] - r_[a + 2]};
+    const double len = std::sqrt(dot(q, q));
+    const double il = len > 0.0 ? 1.0 / len : 0.0;
+    q[0] *= il, q[1] *= il, q[2] *= il;
+    const double vt = dot(v, q), vv = dot(v, v);
+    en += 0.5 * ((m_[k] + an_[k]) * (vv - vt * vt) + (m_[k] + at_[k]) * vt * vt);
+    en -= fz_[k] * r_[3 * k + 2];
+    const double pen = env_.seabed_level - r_[3 * k + 2];
+    if (env_.seabed_level > -1.0e29 && pen > 0.0) en += 0.5 * kb_[k] * pen * pen;
+  }
+  for (size_t e = 0; e < static_cast<size_t>(n_); ++e) {
+    const double* ra = &r_[3 * e];
+    const double d[3] = {ra[3] - ra[0], ra[4] - ra[1], ra[5] - ra[2]};
+    const double stretch = std::sqrt(dot(d, d)) - l0_[e];
+    if (stretch > 0.0) en += 0.5 * ea_[e] / l0_[e] * stretch * stretch;
+  }
+  return en;
+}
+
+bool DynamicLine::settle(int32_t max_iterations) {
+  std::vector<int32_t> free;
+  for (int32_t i = 0; i <= n_; ++i)
+    if (node_free(i)) free.push_back(i);
+  const int32_t nf = static_cast<int32_t>(free.size()), nu = 3 * nf;
+  std::fill(v_.begin(), v_.end(), 0.0);
+  for (double& f : fair_vel_) f = 0.0;
+  if (nf == 0) {
+    evaluate_forces();
+    return true;
+  }
+  std::vector<int32_t> slot(static_cast<size_t>(n_) + 1, -1);
+  for (int32_t k = 0; k < nf; ++k) slot[static_cast<size_t>(free[k])] = k;
+  const bool seabed = env_.seabed_level > -1.0e29;
+  double scale = 0.0;
+  for (int32_t i = 0; i <= n_; ++i) scale += std::fabs(fz_[static_cast<size_t>(i)]);
+  for (double t : ea_) scale = std::max(scale, 1.0e-6 * t);
+  // The static residual (velocities are zero: no drag, no damping) over the free nodes.
+  std::vector<double> res(static_cast<size_t>(nu)), jac, delta, keep;
+  auto residual = [&]() {
+    evaluate_forces();
+    double worst = 0.0;
+    for (int32_t k = 0; k < nf; ++k)
+      for (int32_t j = 0; j < 3; ++j) {
+        res[3 * k + j] = f_[3 * static_cast<size_t>(free[k]) + j];
+        worst = std::max(worst, std::fabs(res[3 * k + j]));
+      }
+    return worst;
+  };
+  double worst = residual();
+  for (int32_t it = 0; it < max_iterations; ++it) {
+    if (worst <= 1.0e-11 * scale) return true;
+    jac.assign(static_cast<size_t>(nu) * nu, 0.0);
+    auto add = [&](int32_t i, int32_t k, const double* m, double sign) {
+      const int32_t a = slot[static_cast<size_t>(i)], b = slot[static_cast<size_t>(k)];
+      if (a < 0 || b < 0) return;
+      for (int32_t p = 0; p < 3; ++p)
+        for (int32_t q = 0; q < 3; ++q)
+          jac[static_cast<size_t>(3 * a + p) * nu + 3 * b + q] += sign * m[3 * p + q];
+    };
+    for (int32_t e = 0; e < n_; ++e) {
+      const double* ra = &r_[3 * static_cast<size_t>(e)];
+      double q[3] = {ra[3] - ra[0], ra[4] - ra[1], ra[5] - ra[2]};
+      const double len = std::sqrt(dot(q, q));
+      q[0] /= len, q[1] /= len, q[2] /= len;
+      const size_t ue = static_cast<size_t>(e);
+      const double kax = len > l0_[ue] ? ea_[ue] / l0_[ue] : 1.0e-6 * ea_[ue] / l0_[ue];
+      const double kt = std::max(t_[ue] / len, 1.0e-9 * ea_[ue] / l0_[ue]);
+      double km[9];
+      for (int32_t p = 0; p < 3; ++p)
+        for (int32_t s = 0; s < 3; ++s)
+          km[3 * p + s] = (kax - kt) * q[p] * q[s] + (p == s ? kt : 0.0);
+      add(e, e, km, -1.0);
+      add(e, e + 1, km, 1.0);
+      add(e + 1, e + 1, km, -1.0);
+      add(e + 1, e, km, 1.0);
+    }
+    if (seabed)
+      for (int32_t k = 0; k < nf; ++k) {
+        const size_t i = static_cast<size_t>(free[k]);
+        if (r_[3 * i + 2] < env_.seabed_level)
+          jac[static_cast<size_t>(3 * k + 2) * nu + 3 * k + 2] -= kb_[i];
+      }
+    delta = res;
+    for (double& d : delta) d = -d;
+    if (!dense_solve(jac, delta, nu)) return false;
+    keep.assign(r_.begin(), r_.end());
+    // Halve the step while it makes the residual larger.
+    double lambda = 1.0, tried = worst;
+    for (int32_t h = 0; h < 30; ++h, lambda *= 0.5) {
+      for (int32_t k = 0; k < nf; ++k)
+        for (int32_t j = 0; j < 3; ++j)
+          r_[3 * static_cast<size_t>(free[k]) + j] =
+              keep[3 * static_cast<size_t>(free[k]) + j] + lambda * delta[3 * k + j];
+      tried = residual();
+      if (tried < worst) break;
+    }
+    if (!(tried < worst)) {
+      r_ = keep;
+      residual();
+      return worst <= 1.0e-8 * scale;
+    }
+    worst = tried;
+  }
+  return worst <= 1.0e-8 * scale;
+}
+
+}  // namespace vork

@@ -1,0 +1,144 @@
+// A mooring line with its own dynamics: a lumped-mass model of a cable from an anchor to a
+// fairlead, for the catenary lines of a positioning system whose tension must follow the line's
+// inertia, drag and seabed contact rather than its static characteristic.
+//
+// The line is cut into elements (the segments of the line data, each into its own number of
+// elements). Node 0 is the anchor, node N the fairlead; every element carries an axial spring of
+// stiffness EA over its unstretched length with an axial damper (Kelvin-Voigt) and no
+// compression: a shortened element holds zero tension. Each node carries half the mass, the
+// submerged weight and the added mass of its two elements, the point masses and the net
+// buoyancy of the buoys and clump weights placed at it, Morison drag on the velocity relative to
+// the current (normal and tangential to each element, split to its two nodes) and, below the
+// seabed level, a vertical spring and damper. The added mass is that of the displaced water,
+// normal to the line's local tangent (coefficient Can) and along it (Cat). The equations and the
+// references are in docs/dynamic-lines.md.
+//
+// Units are the suite's generic ones: [L], [T], [M] and [F] = [M L/T**2], global axes, z up.
+//
+// Integration: semi-implicit (symplectic) Euler per sub-step, explicit in the element forces.
+// Stability limit: the sub-step must stay below the time an axial wave takes to run through the
+// shortest element, l0 / sqrt(EA / m), and below the seabed spring's 2 / omega; stable_substep()
+// gives kStabilityFactor of the smaller of the two, and step() divides a step into enough
+// sub-steps of it. Nothing is allocated after build().
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vork {
+
+// One segment of uniform properties, counted from the anchor.
+struct DynamicLineSegment {
+  double length = 0;         // unstretched [L]
+  int32_t elements = 1;      // lumped-mass elements of the segment (>= 1)
+  double diameter = 0;       // hydrodynamic diameter [L]: drag and added mass (> 0)
+  double mass = 0;           // mass per unit length in air [M/L] (> 0)
+  double weight = 0;         // submerged weight per unit length [F/L], downwards positive
+  double ea = 0;             // axial stiffness [F] (> 0)
+  double axial_damping = 0;  // fraction of critical damping of one element's axial mode [-]
+  double cdn = 0, cdt = 0;   // drag coefficients normal and tangential [-], on the diameter
+  double can = 1, cat = 0;   // added-mass coefficients normal and tangential [-]
+};
+
+// A buoy or a clump weight at a node (1 .. N - 1 between segments, or an end that is free).
+struct DynamicLinePoint {
+  int32_t node = 0;
+  double mass = 0;          // [M], with its own added mass
+  double net_buoyancy = 0;  // upwards force less its weight [F]; a clump's is negative
+};
+
+// The water and the seabed the line lies in.
+struct DynamicLineEnvironment {
+  double density = 1.025;            // [M/L**3]
+  double gravity = 9.81;             // [L/T**2]
+  double seabed_level = -1.0e30;     // z of a flat seabed [L]; none below -1e29
+  // The seabed spring per unit length of line: the line's submerged weight sinks it by this
+  // fraction of its diameter [-]; damped at this fraction of critical [-].
+  double seabed_penetration = 0.01;
+  double seabed_damping = 1.0;
+  double current[3] = {0, 0, 0};     // uniform current velocity [L/T], global axes
+};
+
+// The sub-step is this fraction of the smaller of the axial wave's passage through the shortest
+// element and the seabed spring's 2 / omega.
+inline constexpr double kStabilityFactor = 0.5;
+// A line whose stable sub-step is smaller than this is refused [T]: its elements are too short
+// or too stiff for a run to finish.
+inline constexpr double kSmallestSubstep = 1.0e-5;
+
+class DynamicLine {
+ public:
+  // The line of `segments` between `anchor` and `fairlead` [L], the anchor end fixed unless
+  // anchor_fixed is false (a hanging line), the fairlead end moved by step() unless
+  // fairlead_prescribed is false. Its nodes start on `start` (3 (N + 1) values, anchor first) or,
+  // when start is empty, on the inextensible catenary of the mean submerged weight between the
+  // ends (resting on the seabed where it reaches it). False with `message` naming what is
+  // missing or wrong.
+  bool build(const std::vector<DynamicLineSegment>& segments,
+             const std::vector<DynamicLinePoint>& points, const DynamicLineEnvironment& env,
+             const double* anchor, const double* fairlead, const std::vector<double>& start,
+             std::string& message, bool anchor_fixed = true, bool fairlead_prescribed = true);
+
+  // The static equilibrium of the line with its ends where they are (Newton on the free nodes'
+  // positions, from the present ones): velocities zero. False when it does not converge.
+  bool settle(int32_t max_iterations = 100);
+
+  // Advances the line over dt [T] while the fairlead moves from where it is to `fairlead` [L]
+  // (linearly in between) with the velocity `velocity` at the end [L/T]; a line whose fairlead
+  // is not prescribed ignores both. Sub-steps of at most stable_substep().
+  void step(double dt, const double* fairlead, const double* velocity);
+  // One sub-step of h (h <= stable_substep()) with the fairlead fixed at its present place and
+  // velocity: what step() repeats.
+  void substep(double h);
+
+  // The force of the line on the fairlead [F] with the fairlead at `fairlead`: the top element's
+  // tension (the element stretched to there from node N - 1 as it stands) and the fairlead
+  // node's share of the weight, drag and seabed force at the last evaluation. The body carries
+  // that node; its mass share rides with the body's own (half an element's, not added to it).
+  void fairlead_force(const double* fairlead, double* force) const;
+
+  int32_t nodes() const { return n_ + 1; }
+  int32_t elements() const { return n_; }
+  const double* position(int32_t node) const { return &r_[3 * static_cast<size_t>(node)]; }
+  const double* velocity(int32_t node) const { return &v_[3 * static_cast<size_t>(node)]; }
+  double* position(int32_t node) { return &r_[3 * static_cast<size_t>(node)]; }
+  double* velocity(int32_t node) { return &v_[3 * static_cast<size_t>(node)]; }
+  // Axial tension of element e (0 .. N - 1) at the last force evaluation [F].
+  double tension(int32_t e) const { return t_[static_cast<size_t>(e)]; }
+  // The magnitude of the force on the fairlead at the last evaluation (its node's share with
+  // the top element's tension) [F]: what the fairlead holds, as a static line's top tension.
+  double fairlead_tension() const;
+  double anchor_tension() const { return t_[0]; }
+  // Unstretched length of the line on the seabed (nodes in contact, half an element each side).
+  double grounded_length() const;
+  double stable_substep() const { return substep_; }
+  // Kinetic (with the added mass), elastic, gravity and seabed energy [F L].
+  double energy() const;
+  // Forces on every node at the present state (3 (N + 1) values); the accelerations follow.
+  void evaluate_forces();
+  const double* node_force(int32_t node) const { return &f_[3 * static_cast<size_t>(node)]; }
+
+ private:
+  void accelerate(double h);
+  bool node_free(int32_t i) const {
+    return (i > 0 && i < n_) || (i == 0 && !anchor_fixed_) || (i == n_ && !fairlead_prescribed_);
+  }
+
+  int32_t n_ = 0;                     // elements
+  bool anchor_fixed_ = true, fairlead_prescribed_ = true;
+  DynamicLineEnvironment env_;
+  double substep_ = 0;                // [T]
+  // Per element: unstretched length, EA, damping [F T], diameter, normal and tangential drag
+  // factors 0.5 rho Cd D l0 [M/L], tension.
+  std::vector<double> l0_, ea_, ca_, dn_, dt_, t_;
+  // Per node: mass, normal and tangential added mass [M], vertical force (weight and buoyancy)
+  // [F], seabed stiffness [F/L] and damping [F T/L].
+  std::vector<double> m_, an_, at_, fz_, kb_, cb_;
+  // Per node, 3 each: position, velocity, force.
+  std::vector<double> r_, v_, f_;
+  double fair_vel_[3] = {0, 0, 0};
+  double fair_share_[3] = {0, 0, 0};  // the fairlead node's weight, drag and seabed force [F]
+};
+
+}  // namespace vork

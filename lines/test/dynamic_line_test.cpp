@@ -1,0 +1,375 @@
+// The lumped-mass line against closed forms and conservation laws: a chain at rest stays at
+// rest, a taut string's transverse frequencies n / (2 L) sqrt(T / m), a hanging line's axial
+// frequency with its clump, the energy without drag and damping, the drag of a line in a
+// current against Morison's formula and a falling line's terminal velocity, a fairlead moved
+// harmonically (slow motion gives the static line's tension, a snap runs through slack), and
+// the data a line's dynamics need.
+#include "lines/dynamic_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace vork {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The barge's chain: 76 mm, EA 4.96e5 kN, 0.1152 t/m in air, 0.983 kN/m in water, in 150 m of
+// water, anchor 796 m from the fairlead, fairlead 4 m below the surface.
+DynamicLineSegment chain(int32_t elements) {
+  DynamicLineSegment s;
+  s.length = 850.0;
+  s.elements = elements;
+  s.diameter = 0.076;
+  s.mass = 1.13 / 9.81;
+  s.weight = 1.13 * 0.87;
+  s.ea = 0.52 * 0.25 * kPi * 0.076 * 0.076 * 2.1e8;
+  s.axial_damping = 0.5;
+  s.cdn = 2.4;
+  s.cdt = 1.15;
+  s.can = 1.0;
+  s.cat = 0.0;
+  return s;
+}
+
+struct Moored {
+  DynamicLine line;
+  double anchor[3] = {-796.0, 0.0, -150.0};
+  double fair[3] = {0.0, 0.0, -4.0};
+  explicit Moored(int32_t elements = 20, double damping = 0.5) {
+    DynamicLineEnvironment env;
+    env.seabed_level = -150.0;
+    DynamicLineSegment s = chain(elements);
+    s.axial_damping = damping;
+    std::string message;
+    EXPECT_TRUE(line.build({s}, {}, env, anchor, fair, {}, message)) << message;
+    EXPECT_TRUE(line.settle());
+  }
+};
+
+// The distance of the nodes from where they started [L].
+double largest_shift(const DynamicLine& l, const std::vector<double>& start) {
+  double worst = 0;
+  for (int32_t i = 0; i < l.nodes(); ++i)
+    for (int32_t j = 0; j < 3; ++j)
+      worst = std::max(worst, std::fabs(l.position(i)[j] - start[3 * i + j]));
+  return worst;
+}
+
+TEST(DynamicLine, AChainAtRestStaysWhereItsStaticShapeLeftIt) {
+  Moored m;
+  const DynamicLine& l = m.line;
+  std::vector<double> start;
+  for (int32_t i = 0; i < l.nodes(); ++i) start.insert(start.end(), l.position(i), l.position(i) + 3);
+  const double t0 = l.fairlead_tension();
+  // Some of the chain rests on the seabed, the rest hangs: a catenary with a touch-down point.
+  EXPECT_GT(l.grounded_length(), 50.0);
+  EXPECT_LT(l.grounded_length(), 800.0);
+  // The fairlead tension is the suspended chain's: H + w z at the fairlead, z = 146 m above the
+  // touch-down (the elastic catenary; the lumped chain is within a per cent).
+  const double h = l.tension(0), w = 1.13 * 0.87;
+  EXPECT_NEAR(t0, h + w * 146.0, 0.01 * t0);
+  const double zero[3] = {0, 0, 0};
+  double worst_t = 0;
+  for (int32_t s = 0; s < 6000; ++s) {  // 600 s in steps of 0.1 s
+    m.line.step(0.1, m.fair, zero);
+    worst_t = std::max(worst_t, std::fabs(l.fairlead_tension() - t0));
+  }
+  EXPECT_LT(worst_t, 1.0e-3 * t0);
+  EXPECT_LT(largest_shift(l, start), 0.01);
+}
+
+// A horizontal line between two fixed points, no weight, no drag: transverse modes.
+struct String {
+  DynamicLine line;
+  double length = 100.0, tension = 500.0, mass = 0.2, dia = 0.1;
+  double added = 0.25 * kPi * 0.1 * 0.1 * 1.025;  // the displaced water, normal to the line
+  int32_t elements;
+  explicit String(int32_t n) : elements(n) {
+    DynamicLineSegment s;
+    s.ea = 1.0e5;
+    s.length = length / (1.0 + tension / s.ea);
+    s.elements = n;
+    s.diameter = dia;
+    s.mass = mass;
+    s.weight = 0.0;
+    s.can = 1.0;
+    const double a[3] = {0, 0, 0}, b[3] = {length, 0, 0};
+    std::string message;
+    EXPECT_TRUE(line.build({s}, {}, DynamicLineEnvironment{}, a, b, {}, message)) << message;
+  }
+  // The frequency [Hz] of mode n from the zero crossings of its modal coordinate.
+  double frequency(int32_t mode) {
+    for (int32_t i = 1; i < elements; ++i)
+      line.position(i)[1] = 0.01 * std::sin(mode * kPi * i / elements);
+    const double b[3] = {length, 0, 0}, zero[3] = {0, 0, 0};
+    const double dt = line.stable_substep();
+    auto coordinate = [&] {
+      double c = 0;
+      for (int32_t i = 1; i < elements; ++i)
+        c += line.position(i)[1] * std::sin(mode * kPi * i / elements);
+      return c;
+    };
+    double last = coordinate(), t = 0, first = -1, crossing = -1;
+    int32_t crossings = 0;
+    while (crossings < 21) {
+      line.step(dt, b, zero);
+      t += dt;
+      const double c = coordinate();
+      if ((c < 0) != (last < 0)) {
+        crossing = t - dt * c / (c - last);
+        if (first < 0) first = crossing;
+        ++crossings;
+      }
+      last = c;
+    }
+    return 0.5 * (crossings - 1) / (crossing - first);
+  }
+};
+
+TEST(DynamicLine, ATautStringRingsAtItsTransverseFrequencies) {
+  // f_n = n / (2 L) sqrt(T / m), m with the added mass; the lumped string converges to it from
+  // below as sin(n pi / 2N) / (n pi / 2N).
+  double error_coarse = 0, error_fine = 0;
+  for (int32_t n : {1, 2, 3}) {
+    SCOPED_TRACE(n);
+    String coarse(10), fine(40);
+    // The mass is given per unstretched length: per stretched length it is l0 / L of it.
+    const double per_length = (0.2 + coarse.added) / (1.0 + 500.0 / 1.0e5);
+    const double exact = n / (2.0 * 100.0) * std::sqrt(500.0 / per_length);
+    const double fc = coarse.frequency(n), ff = fine.frequency(n);
+    EXPECT_NEAR(ff, exact, 0.01 * exact);
+    EXPECT_LT(ff - exact, 0.0);  // the lumped string is softer
+    error_coarse = std::max(error_coarse, std::fabs(fc / exact - 1));
+    error_fine = std::max(error_fine, std::fabs(ff / exact - 1));
+  }
+  // Four times the elements, a sixteenth of the error (second order), within rounding.
+  EXPECT_LT(error_fine, error_coarse / 10);
+}
+
+TEST(DynamicLine, AHangingLineWithAClumpBouncesAtItsAxialFrequency) {
+  // A vertical line of length L, mass m per length, hanging from a fixed top with a clump M at
+  // its free lower end: omega L / c tan(omega L / c) = m L / M, c = sqrt(EA / m).
+  DynamicLineSegment s;
+  s.length = 100.0;
+  s.elements = 50;
+  s.diameter = 0.05;
+  s.mass = 0.1;
+  s.weight = 0.8;
+  s.ea = 2.0e4;
+  s.can = 1.0;
+  const double clump = 5.0, line_mass = s.mass * s.length;
+  const DynamicLinePoint p{0, clump, -clump * 9.81 * 0.87};
+  const double bottom[3] = {0, 0, -100}, top[3] = {0, 0, 0};
+  DynamicLine l;
+  std::string message;
+  ASSERT_TRUE(l.build({s}, {p}, DynamicLineEnvironment{}, bottom, top, {}, message, false, true))
+      << message;
+  ASSERT_TRUE(l.settle());
+  double lo = 1e-6, hi = kPi / 2 - 1e-9;
+  for (int32_t it = 0; it < 200; ++it) {
+    const double mid = 0.5 * (lo + hi);
+    (mid * std::tan(mid) < line_mass / clump ? lo : hi) = mid;
+  }
+  const double c = std::sqrt(s.ea / s.mass), exact = lo * c / s.length / (2 * kPi);
+  // The rough estimate with a third of the line's mass is close to it.
+  EXPECT_NEAR(exact, std::sqrt(s.ea / (s.length * (clump + line_mass / 3))) / (2 * kPi), 0.02 * exact);
+  // Pulled down as an extra load on the clump would pull it: each node by its distance from the
+  // top, 5 cm at the clump (mostly the first mode).
+  const double z0 = l.position(0)[2];
+  for (int32_t i = 0; i < l.nodes() - 1; ++i)
+    l.position(i)[2] -= 0.05 * (l.nodes() - 1 - i) / (l.nodes() - 1.0);
+  const double zero[3] = {0, 0, 0};
+  const double dt = l.stable_substep();
+  double last = l.position(0)[2] - z0, t = 0, first = -1, crossing = -1;
+  int32_t crossings = 0;
+  while (crossings < 11) {
+    l.step(dt, top, zero);
+    t += dt;
+    const double u = l.position(0)[2] - z0;
+    if ((u < 0) != (last < 0)) {
+      crossing = t - dt * u / (u - last);
+      if (first < 0) first = crossing;
+      ++crossings;
+    }
+    last = u;
+  }
+  EXPECT_NEAR(0.5 * (crossings - 1) / (crossing - first), exact, 0.01 * exact);
+}
+
+TEST(DynamicLine, WithoutDragAndDampingTheEnergyIsKeptToTheIntegratorsOrder) {
+  // The chain released from its inextensible catenary (not its elastic equilibrium) with its
+  // ends fixed: kinetic, elastic, gravity and seabed energy summed. Symplectic Euler keeps it
+  // within a bound proportional to the step.
+  auto drift = [](double fraction) {
+    DynamicLineEnvironment env;
+    DynamicLineSegment s = chain(20);
+    s.axial_damping = 0;
+    s.cdn = s.cdt = 0;
+    s.can = s.cat = 1.0;  // a mass that does not turn with the line
+    const double anchor[3] = {-796.0, 0.0, -150.0}, fair[3] = {0.0, 0.0, -4.0}, zero[3] = {};
+    DynamicLine l;
+    std::string message;
+    EXPECT_TRUE(l.build({s}, {}, env, anchor, fair, {}, message)) << message;
+    l.position(10)[2] += 2.0;
+    const double h = fraction * l.stable_substep();
+    const double e0 = l.energy();
+    double worst = 0, swing = 0;
+    for (double t = 0; t < 60.0; t += h) {
+      l.step(h, fair, zero);
+      worst = std::max(worst, std::fabs(l.energy() - e0));
+    }
+    for (int32_t i = 0; i < l.nodes(); ++i) swing = std::max(swing, std::fabs(l.velocity(i)[2]));
+    EXPECT_GT(swing, 0.01);  // the line does move
+    return worst;
+  };
+  const double coarse = drift(1.0), fine = drift(0.25);
+  EXPECT_LT(fine, 0.4 * coarse);
+  EXPECT_GT(fine, 0.0);
+}
+
+TEST(DynamicLine, DragInACurrentIsMorisonsAndAFallingLineReachesItsTerminalVelocity) {
+  // A taut horizontal line without weight across a current of 1.5: the two ends carry the
+  // normal drag 0.5 rho Cdn D L U^2 once it has settled.
+  DynamicLineEnvironment env;
+  env.current[1] = 1.5;
+  DynamicLineSegment s;
+  s.ea = 1.0e6;
+  s.length = 200.0 / (1.0 + 2000.0 / s.ea);
+  s.elements = 20;
+  s.diameter = 0.1;
+  s.mass = 0.05;
+  s.weight = 0.0;
+  s.cdn = 1.2;
+  s.cdt = 0.3;
+  s.axial_damping = 0.5;
+  const double a[3] = {0, 0, 0}, b[3] = {200, 0, 0}, zero[3] = {};
+  DynamicLine l;
+  std::string message;
+  ASSERT_TRUE(l.build({s}, {}, env, a, b, {}, message)) << message;
+  for (double t = 0; t < 120.0; t += 0.05) l.step(0.05, b, zero);
+  l.evaluate_forces();
+  const double morison = 0.5 * env.density * s.cdn * s.diameter * 200.0 * 1.5 * 1.5;
+  // The ends hold what the free nodes carry: their summed force is the drag on the line.
+  double carried = 0;
+  for (int32_t i = 1; i < l.nodes() - 1; ++i) carried += l.node_force(i)[1];
+  carried += l.node_force(0)[1] + l.node_force(l.nodes() - 1)[1];
+  double ends = 0;
+  {
+    double f[3];
+    l.fairlead_force(b, f);
+    ends += f[1];  // the line pulls its fairlead downstream
+  }
+  EXPECT_NEAR(carried, morison, 0.005 * morison);
+  EXPECT_GT(ends, 0.3 * morison);  // the top element carries its share of it
+
+  // A free line (both ends free) lying level falls at sqrt(2 w / (rho Cdn D)).
+  DynamicLineSegment f = s;
+  f.weight = 0.3;
+  f.length = 50.0;
+  f.elements = 10;
+  const double c[3] = {0, 0, 0}, d[3] = {50, 0, 0};
+  DynamicLine fall;
+  ASSERT_TRUE(fall.build({f}, {}, DynamicLineEnvironment{}, c, d, {}, message, false, false))
+      << message;
+  for (double t = 0; t < 60.0; t += 0.01) fall.step(0.01, d, zero);
+  const double terminal = std::sqrt(2 * f.weight / (1.025 * f.cdn * f.diameter));
+  EXPECT_NEAR(-fall.velocity(5)[2], terminal, 0.005 * terminal);
+}
+
+// The barge's chain with its fairlead moved harmonically in surge and heave.
+struct Harmonic {
+  double amplitude_x, amplitude_z, period;
+};
+
+// Largest, smallest and the fairlead tension of the static line at the largest surge offset.
+struct Swing {
+  double tmax = -1e30, tmin = 1e30;
+};
+
+Swing run_harmonic(const Harmonic& h, double duration) {
+  Moored m;
+  Swing s;
+  const double w = 2 * kPi / h.period, dt = 0.1;
+  for (double t = dt; t <= duration + 1e-9; t += dt) {
+    const double f[3] = {m.fair[0] + h.amplitude_x * std::sin(w * t), 0.0,
+                         m.fair[2] + h.amplitude_z * std::sin(w * t)};
+    const double v[3] = {h.amplitude_x * w * std::cos(w * t), 0, h.amplitude_z * w * std::cos(w * t)};
+    m.line.step(dt, f, v);
+    if (t < duration - h.period) continue;  // the last period
+    s.tmax = std::max(s.tmax, m.line.fairlead_tension());
+    s.tmin = std::min(s.tmin, m.line.fairlead_tension());
+  }
+  return s;
+}
+
+TEST(DynamicLine, AFairleadMovedHarmonicallyTendsToTheStaticLineWhenSlow) {
+  // The static line's tension at the extremes of a 5 m surge.
+  auto static_tension = [](double dx) {
+    Moored m;
+    DynamicLine& l = m.line;
+    l.position(l.nodes() - 1)[0] += dx;
+    EXPECT_TRUE(l.settle());
+    return l.fairlead_tension();
+  };
+  const double smax = static_tension(5.0), smin = static_tension(-5.0);
+  ASSERT_GT(smax, smin);
+  double last_range = 0;
+  for (double period : {200.0, 20.0, 10.0, 5.0}) {
+    SCOPED_TRACE(period);
+    const Swing s = run_harmonic({5.0, 0.0, period}, 2 * period + 20);
+    const double range = s.tmax - s.tmin;
+    EXPECT_GE(s.tmin, 0.0);
+    if (period == 200.0) {
+      EXPECT_NEAR(s.tmax, smax, 0.02 * (smax - smin));
+      EXPECT_NEAR(s.tmin, smin, 0.02 * (smax - smin));
+    }
+    // The faster the motion, the more the line's drag and inertia add to the static range.
+    EXPECT_GT(range, last_range);
+    last_range = range;
+  }
+}
+
+TEST(DynamicLine, ASnapThroughSlackRunsAndNeverPushes) {
+  // 5 m of heave at 5 s on top of 2 m of surge: the chain goes slack on the way down and snaps
+  // taut on the way up.
+  Moored m;
+  const double t0 = m.line.fairlead_tension();
+  const Swing s = run_harmonic({2.0, 5.0, 5.0}, 60.0);
+  EXPECT_GE(s.tmin, 0.0);
+  EXPECT_LT(s.tmin, 0.3 * t0);
+  EXPECT_GT(s.tmax, 2.0 * t0);
+  EXPECT_TRUE(std::isfinite(s.tmax));
+}
+
+TEST(DynamicLine, ALineWithoutTheDataItsDynamicsNeedIsRefused) {
+  struct Case {
+    const char* what;
+    void (*spoil)(DynamicLineSegment&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"diameter", [](DynamicLineSegment& s) { s.diameter = 0; },
+       "segment 1 has no diameter (its drag and added mass need one)"},
+      {"mass", [](DynamicLineSegment& s) { s.mass = 0; }, "segment 1 has no mass per unit length"},
+      {"EA", [](DynamicLineSegment& s) { s.ea = -1; }, "segment 1 has no axial stiffness EA"},
+      {"elements", [](DynamicLineSegment& s) { s.elements = 100000; },
+       "its stable sub-step would be"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DynamicLineSegment s = chain(20);
+    c.spoil(s);
+    const double a[3] = {-796.0, 0.0, -150.0}, f[3] = {0.0, 0.0, -4.0};
+    DynamicLine l;
+    std::string message;
+    EXPECT_FALSE(l.build({s}, {}, DynamicLineEnvironment{}, a, f, {}, message));
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+}
+
+}  // namespace
+}  // namespace vork
