@@ -266,6 +266,16 @@ TEST(BargeInWaves, BatchRunTakesTheAverageDriftForceOfTheInitialPosition) {
   const auto [lo, hi] = std::minmax_element(drift.values.begin(), drift.values.end());
   EXPECT_LT(*hi - *lo, 1e-3 * expected) << "the force varies";
   EXPECT_NEAR(*lo, expected, 0.01 * expected);
+  // A method the menu does not offer is refused with the key and its line.
+  const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 12"}) +
+                                         "opt_pregenerated_wave_drift_force = 4 /\n",
+                               .sysid = "TEST", .runpar_file = "runpar.txt"}.run(VORK_PROGRAM);
+  EXPECT_NE(r.status, 0);
+  const std::string refused = read_file(dir / "prd-TEST-A1.lis");
+  EXPECT_NE(refused.find("Run parameter 'opt_pregenerated_wave_drift_force' for body 1 = 4 : "
+                         "allowed are 1 to 3"),
+            std::string::npos)
+      << refused;
 }
 
 // The cosine-series sea of a per-step run as its pregenerated data file keeps it: per wind-sea
