@@ -314,6 +314,49 @@ TEST(PelgirRun, CentreOfGravityGivenCorrectsTheRollAndPitchStiffness) {
   }
 }
 
+// The demo's WAMIT road (pelgir-wamit.answers) on the barge with one radius of gyration of the
+// file set to 0: the motion transfer functions are computed, and a warning names the mode and
+// its inertia, on the terminal and in the print file; the sound barge gives none.
+TEST(PelgirRun, ZeroInertiaOfAModeIsNamedWithTheMotionTransferFunctions) {
+  const std::string sound = read_file(example_file("barge.out"));
+  const struct {
+    const char* mode;     // "" for the sound file
+    const char* radius;   // the radius of gyration's text in the file
+    const char* warning;  // the line's start
+  } cases[] = {
+      {"", "", ""},
+      {"yaw", "26.000000", " *** WARNING, mode 6 (yaw): the body's yaw moment of inertia RIZZ is"},
+      {"roll", "10.547512", " *** WARNING, mode 4 (roll): the body's roll moment of inertia RIXX is"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    TempDir dir;
+    std::string text = sound;
+    if (*c.radius != 0) {
+      const std::size_t at = text.find(c.radius, text.find("Radii of gyration"));
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, std::string(c.radius).size(), " 0.000000");
+    }
+    write_file(dir / "barge.out", text);
+    for (const char* f : {"sys-DEMO.dat", "barge.9", "barge.12d"})
+      std::filesystem::copy_file(example_file(f), dir / f);
+    write_file(dir / "VORK_DEF.DAT", read_file(example_file("pelgir.VORK_DEF.DAT")));
+    const auto p = run_program(VORK_PELGIR, {}, read_file(example_file("pelgir-wamit.answers")));
+    ASSERT_EQ(p.status, 0) << tail(p.output);
+    const std::string print = read_file(dir / "pri-DEMO.lis");
+    ASSERT_NE(print.find("Motion transfer functions (RAO) have been calculated"),
+              std::string::npos);
+    if (*c.mode == 0) {
+      EXPECT_EQ(print.find("*** WARNING, mode"), std::string::npos) << tail(print);
+      continue;
+    }
+    EXPECT_NE(print.find(c.warning), std::string::npos) << tail(print);
+    EXPECT_NE(p.output.find(c.warning), std::string::npos) << tail(p.output);
+    // The one mode only.
+    EXPECT_EQ(print.find("*** WARNING, mode"), print.rfind("*** WARNING, mode"));
+  }
+}
+
 // A work space too small for the retardation functions of a fine time step (the smallest
 // VORK_MEM, one megabyte): the terminal says, on one line, the VORK_MEM that would do, the run
 // ends as failed; a rerun with that VORK_MEM computes them and ends cleanly.
