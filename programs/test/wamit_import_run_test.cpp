@@ -7,6 +7,7 @@
 // whose system file cannot be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -266,6 +267,46 @@ TEST(PelgirRun, DamagedOrShortenedWamitFileIsRefused) {
     std::snprintf(where, sizeof where, " Error detected at line %5zu of the WAMIT output file", at);
     EXPECT_NE(print.find(where), std::string::npos) << where << tail(print);
     EXPECT_NE(print.find("MODULE TERMINATED WITH ERROR"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "sys-PUB.dat"));
+  }
+}
+
+// A file of another kind given as the WAMIT output file: WAMIT's numbered files (the semi's
+// added mass and damping ".1" and its QTF ".12d"), another program's output, an empty file. Each
+// is refused at its first line, before any of its lines is echoed as the heading; the run ends
+// as failed and writes no system file.
+TEST(PelgirRun, FileOfAnotherKindIsRefusedAtItsFirstLine) {
+  const std::filesystem::path data = std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / "pelgir" /
+                                     "test" / "data";
+  const struct {
+    std::filesystem::path file;
+    const char* said;
+  } cases[] = {
+      {data / "wamit-public" / "oc4-semi" / "marin_semi.1", "is not a WAMIT output file"},
+      {data / "wamit-public" / "oc4-semi" / "marin_semi.12d", "is not a WAMIT output file"},
+      {data / "blenod_barge.out", "is not a WAMIT output file"},
+      {"", "The file ends inside its heading: the file is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    TempDir dir;
+    const std::string text = c.file.empty() ? std::string() : read_file(c.file);
+    write_file(dir / "other.out", text);
+    write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
+    const auto p = run_program(VORK_PELGIR, {}, import_and_write("other.out", std::string(40, '\n')));
+    EXPECT_NE(p.status, 0) << tail(p.output);
+    const std::string print = read_file(dir / "pri-PUB.lis");
+    EXPECT_NE(print.find(" Error detected at line     1 of the WAMIT output file"), std::string::npos)
+        << tail(print);
+    EXPECT_NE(print.find(c.said), std::string::npos) << tail(print);
+    EXPECT_NE(p.output.find(c.said), std::string::npos) << tail(p.output);
+    // No line after the first is echoed.
+    const std::vector<std::string> lines = text_lines(text);
+    for (std::size_t k = 1; k < std::min<std::size_t>(lines.size(), 20); ++k) {
+      const auto e = lines[k].find_last_not_of(' ');
+      if (e == std::string::npos || e < 10) continue;
+      EXPECT_EQ(print.find(lines[k].substr(0, e + 1)), std::string::npos) << "line " << k + 1;
+    }
     EXPECT_FALSE(std::filesystem::exists(dir / "sys-PUB.dat"));
   }
 }

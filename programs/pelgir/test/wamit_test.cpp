@@ -141,8 +141,9 @@ TEST(WamitScan, UnreadableValuesAreLineErrors) {
   struct Case {
     const char* text;
     int32_t line;
-  } cases[] = {{" x\n Water density:  abc\n", 2}, {" Length scale:   1.0.0\n", 1},
-               {" Hydrostatic\n C(3,3),C(3,4),C(3,5):   1.0  x\n", 2},
+  } cases[] = {{" WAMIT  Version 7.2\n x\n Water density:  abc\n", 3},
+               {" WAMIT  Version 7.2\n Length scale:   1.0.0\n", 2},
+               {" WAMIT  Version 7.2\n Hydrostatic\n C(3,3),C(3,4),C(3,5):   1.0  x\n", 3},
                {" Output from  WAMIT\n\n\n\n\n\n\n\n\n Wave period (sec) = bad\n", 10}};
   for (const Case& c : cases) {
     BodyFixture f;
