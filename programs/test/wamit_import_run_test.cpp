@@ -237,16 +237,33 @@ TEST(PelgirRun, DamagedOrShortenedWamitFileIsRefused) {
   std::size_t last_block = 0;
   for (std::size_t k = 0; k < lines.size(); ++k)
     if (lines[k].find("Wave period (sec) =") != std::string::npos) last_block = k;
+  // The last row of the second finite period's added-mass and damping table.
+  std::size_t tables = 0, last_added_mass = 0;
+  for (std::size_t k = 0; k < lines.size() && last_added_mass == 0; ++k)
+    if (lines[k].find("ADDED-MASS AND DAMPING") != std::string::npos && ++tables == 2)
+      for (std::size_t j = k + 4; j < lines.size() && last_added_mass == 0; ++j)
+        if (numbers(lines[j]).empty()) last_added_mass = j - 1;
+  ASSERT_GT(last_added_mass, 0u);
+  const std::string doubled = lines[heave - 1];  // the sway row, given again for heave
   const struct {
     const char* what;
-    std::string row;        // the heave row replaced by this ("-": the row kept)
+    std::string row;        // the row replaced by this ("-": the row kept, "x": deleted)
     std::size_t keep;       // lines kept, 0: all
     std::string said;       // in the print file
+    std::size_t target = 0;  // the row's index, 0: the heave row
   } cases[] = {
       {"index x", "     x   6.354964E+01              0", 0, "does not read"},
       {"index Inf", "   Inf   6.354964E+01              0", 0, "does not read"},
       {"index e5", "    e5   6.354964E+01              0", 0, "does not read"},
+      {"index 7", "     7   6.354964E+01              0", 0, "The mode index 7 of the heading 1 of the exciting-force table of wave period 1 of 308 is not one of 1 to 6"},
+      {"index 0", "     0   6.354964E+01              0", 0, "The mode index 0 of"},
+      {"index 20", "    20   6.354964E+01              0", 0, "The mode index 20 of"},
+      {"index -3", "    -3   6.354964E+01              0", 0, "The mode index -3 of"},
+      {"index 1e300", " 1e300   6.354964E+01              0", 0, "The mode index 1e300 of"},
+      {"row doubled", doubled, 0, "exciting-force table of wave period 1 of 308 lists mode 2 twice"},
       {"row blanked", "", 0, "The line before is blank"},
+      {"added mass: last row deleted", "x", 0, "The added-mass and damping table of wave period 2 of 308 lists 35 pairs where the first lists 36", last_added_mass},
+      {"added mass: last row blanked", "", 0, "lists 35 pairs where the first lists 36", last_added_mass},
       {"cut before the last period", "-", last_block, "the run log lists 308 wave periods, the file holds 307"},
   };
   for (const auto& c : cases) {
@@ -254,15 +271,22 @@ TEST(PelgirRun, DamagedOrShortenedWamitFileIsRefused) {
     TempDir dir;
     std::string text;
     const std::size_t keep = c.keep == 0 ? lines.size() : c.keep;
-    for (std::size_t k = 0; k < keep; ++k) text += (k == heave && c.row != "-" ? c.row : lines[k]) + "\n";
+    const std::size_t target = c.target == 0 ? heave : c.target;
+    for (std::size_t k = 0; k < keep; ++k) {
+      if (k == target && c.row == "x") continue;
+      text += (k == target && c.row != "-" ? c.row : lines[k]) + "\n";
+    }
     write_file(dir / "damaged.out", text);
     write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
     const auto p = run_program(VORK_PELGIR, {}, import_and_write("damaged.out", std::string(40, '\n')));
     EXPECT_NE(p.status, 0) << tail(p.output);
     const std::string print = read_file(dir / "pri-PUB.lis");
     EXPECT_NE(print.find(c.said), std::string::npos) << tail(print);
-    // A damaged row is named at its own line, or at the row after the blank one.
-    const std::size_t at = c.keep != 0 ? keep + 1 : c.row.empty() ? heave + 2 : heave + 1;
+    // A damaged row is named at its own line, or at the row after the blank one; a deleted or
+    // blanked added-mass row at the blank line that ends its table early.
+    const std::size_t at = c.keep != 0 ? keep + 1
+                           : c.target != 0 ? target + 1
+                           : c.row.empty() ? heave + 2 : heave + 1;
     char where[64];
     std::snprintf(where, sizeof where, " Error detected at line %5zu of the WAMIT output file", at);
     EXPECT_NE(print.find(where), std::string::npos) << where << tail(print);
