@@ -41,6 +41,7 @@ const std::array<RunParKeyDef, kRunParKeyCount> kRunParKeys = {{
     {kRpOptFirstOrderWaveForce, "opt_first_order_wave_force", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_first_order_wave_force, nullptr},
     {kRpOptFirstOrderMotion, "opt_first_order_motion", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_first_order_motion, nullptr},
     {kRpOptWaveDriftForce, "opt_wave_drift_force", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_wave_drift_force, nullptr},
+    {kRpOptPregeneratedWaveDriftForce, "opt_pregenerated_wave_drift_force", RunParType::kIntList, true, 2.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_pregenerated_wave_drift_force, nullptr},
     {kRpOptWaveDriftDamping, "opt_wave_drift_damping", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_wave_drift_damping, nullptr},
     {kRpOptQtf, "opt_qtf", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_qtf, nullptr},
     {kRpOptDiffractedWave, "opt_diffracted_wave", RunParType::kIntList, true, 1.0, false, 0.0, 0.0, nullptr, nullptr, &RunParameters::opt_diffracted_wave, nullptr},
@@ -297,7 +298,8 @@ void ALLOCATE_RUNPAR(int32_t nb, int32_t& ierr) {
   const bool ok =
       sized(p.opt_sb_wave_part_motion, n) && sized(p.opt_wave_part_dhf, n) &&
       sized(p.opt_first_order_wave_force, n) && sized(p.opt_first_order_motion, n) &&
-      sized(p.opt_wave_drift_force, n) && sized(p.opt_wave_drift_damping, n) &&
+      sized(p.opt_wave_drift_force, n) && sized(p.opt_pregenerated_wave_drift_force, n) &&
+      sized(p.opt_wave_drift_damping, n) &&
       sized(p.opt_qtf, n) && sized(p.opt_diffracted_wave, n) &&
       sized(p.store_wave_elevation, n + 1) && preset(p.qtf_option_a, 2, n) &&
       preset(p.spare_option_11, 1, n) && preset(p.qtf_option_b, 3, n) &&

@@ -154,6 +154,7 @@ enum RunParKey : int32_t {
   kRpOptFirstOrderWaveForce,
   kRpOptFirstOrderMotion,
   kRpOptWaveDriftForce,
+  kRpOptPregeneratedWaveDriftForce,
   kRpOptWaveDriftDamping,
   kRpOptQtf,
   kRpOptDiffractedWave,
@@ -242,6 +243,9 @@ struct RunParameters {
   std::vector<int32_t> spare_option_27;              // 27
   std::vector<int32_t> spare_option_28;              // 28
   std::vector<int32_t> spare_option_29;              // 29
+  // The method of the pregenerated drift force, per body (1 initial position - average force,
+  // 2 Newman model, 3 extension of the drift coefficients to a QTF).
+  std::vector<int32_t> opt_pregenerated_wave_drift_force;
 
   int32_t number_clutch_steps = 0;
   int32_t number_simulation_steps = 0;

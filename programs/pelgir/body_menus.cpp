@@ -3,12 +3,14 @@
 #include "programs/pelgir/read_back.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "dialogue/tirs.h"
 #include "frame/core/trace.h"
 #include "frame/defaults.h"
 #include "frame/print_file.h"
+#include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/pelgir/calculations.h"
 #include "programs/pelgir/import/blenod.h"
@@ -319,6 +321,40 @@ void MODBDY(Session& s, int32_t& ierr) {
   }
 }
 
+namespace {
+
+// A mode whose rigid-body mass term is zero (or negative, or not a number) has a motion transfer
+// function bounded only by its added mass, damping and stiffness: where those vanish too (a yaw
+// without stiffness, a mode the radiation table leaves out) the solution grows without bound
+// and nothing else says why. Each such mode is named with its term.
+void warn_zero_mass_terms(Session& s) {
+  struct Term {
+    int32_t index;  // in RMASS
+    const char* mode;
+    const char* name;
+    const char* what;
+  };
+  static const Term kTerms[] = {{0, "1 (surge, sway and heave)", "RM", "mass"},
+                                {1, "4 (roll)", "RIXX", "roll moment of inertia"},
+                                {3, "5 (pitch)", "RIYY", "pitch moment of inertia"},
+                                {6, "6 (yaw)", "RIZZ", "yaw moment of inertia"}};
+  const float* rmass = s.reals(kRmass);
+  for (const Term& t : kTerms) {
+    const float v = rmass[t.index];
+    if (v > 0.0f && std::isfinite(v)) continue;
+    fio::Rec r;
+    r.A(" *** WARNING, mode ").A(t.mode).A(": the body's ").A(t.what).A(" ").A(t.name).A(" is")
+        .E(v, 12, 4);
+    s.both_blank(1);
+    s.both(r.str());
+    s.both("     its motion transfer functions are bounded only by the added mass,");
+    s.both(std::string("     damping and stiffness of the mode; give the body its ") + t.what +
+           " (Body mass data)");
+  }
+}
+
+}  // namespace
+
 bool motion_transfer_functions(Session& s, int32_t& ierr) {
   // RMOTRF has room for a block at every positive start word of the excitation table.
   const int32_t ndir = s.kbody(kWaveNdir), nfreq = s.kbody(kWaveNfreq);
@@ -342,6 +378,7 @@ bool motion_transfer_functions(Session& s, int32_t& ierr) {
   RAOCAL(s.ints(kKbody), s.ints(kKstat), s.reals(kRcog), s.reals(kRmass), s.ints(kKamda),
          s.reals(kRamda), s.reals(kRstif), s.reals(kRwftrf), s.reals(kRmotrf),
          s.kstat(kLinearDampingStatus), s.reals(kRldamp), s.level("RAOCAL"), s.lpu(), ierr);
+  if (ierr >= 0) warn_zero_mass_terms(s);
   return ierr >= 0;
 }
 

@@ -321,7 +321,7 @@ class WaveMethods {
       SPEMET(s_, t_, k, 1, "2nd order wave drift force - pregenerate",
              {"Initial position - average force", "Newman model - pregeneration",
               "Extension of drift coeff. to QTF"},
-             2, ask_, d_, ierr_);
+             2, ask_, d_, ierr_, kRpOptPregeneratedWaveDriftForce);
       unhide(k);
       if (ierr_ < 0) return fail("WAVMET", 200, d_.lpu, ierr_);
       for (int32_t ib = 1; ib <= t_.nb; ++ib)

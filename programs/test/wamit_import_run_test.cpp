@@ -7,6 +7,7 @@
 // whose system file cannot be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -236,16 +237,33 @@ TEST(PelgirRun, DamagedOrShortenedWamitFileIsRefused) {
   std::size_t last_block = 0;
   for (std::size_t k = 0; k < lines.size(); ++k)
     if (lines[k].find("Wave period (sec) =") != std::string::npos) last_block = k;
+  // The last row of the second finite period's added-mass and damping table.
+  std::size_t tables = 0, last_added_mass = 0;
+  for (std::size_t k = 0; k < lines.size() && last_added_mass == 0; ++k)
+    if (lines[k].find("ADDED-MASS AND DAMPING") != std::string::npos && ++tables == 2)
+      for (std::size_t j = k + 4; j < lines.size() && last_added_mass == 0; ++j)
+        if (numbers(lines[j]).empty()) last_added_mass = j - 1;
+  ASSERT_GT(last_added_mass, 0u);
+  const std::string doubled = lines[heave - 1];  // the sway row, given again for heave
   const struct {
     const char* what;
-    std::string row;        // the heave row replaced by this ("-": the row kept)
+    std::string row;        // the row replaced by this ("-": the row kept, "x": deleted)
     std::size_t keep;       // lines kept, 0: all
     std::string said;       // in the print file
+    std::size_t target = 0;  // the row's index, 0: the heave row
   } cases[] = {
       {"index x", "     x   6.354964E+01              0", 0, "does not read"},
       {"index Inf", "   Inf   6.354964E+01              0", 0, "does not read"},
       {"index e5", "    e5   6.354964E+01              0", 0, "does not read"},
+      {"index 7", "     7   6.354964E+01              0", 0, "The mode index 7 of the heading 1 of the exciting-force table of wave period 1 of 308 is not one of 1 to 6"},
+      {"index 0", "     0   6.354964E+01              0", 0, "The mode index 0 of"},
+      {"index 20", "    20   6.354964E+01              0", 0, "The mode index 20 of"},
+      {"index -3", "    -3   6.354964E+01              0", 0, "The mode index -3 of"},
+      {"index 1e300", " 1e300   6.354964E+01              0", 0, "The mode index 1e300 of"},
+      {"row doubled", doubled, 0, "exciting-force table of wave period 1 of 308 lists mode 2 twice"},
       {"row blanked", "", 0, "The line before is blank"},
+      {"added mass: last row deleted", "x", 0, "The added-mass and damping table of wave period 2 of 308 lists 35 pairs where the first lists 36", last_added_mass},
+      {"added mass: last row blanked", "", 0, "lists 35 pairs where the first lists 36", last_added_mass},
       {"cut before the last period", "-", last_block, "the run log lists 308 wave periods, the file holds 307"},
   };
   for (const auto& c : cases) {
@@ -253,19 +271,66 @@ TEST(PelgirRun, DamagedOrShortenedWamitFileIsRefused) {
     TempDir dir;
     std::string text;
     const std::size_t keep = c.keep == 0 ? lines.size() : c.keep;
-    for (std::size_t k = 0; k < keep; ++k) text += (k == heave && c.row != "-" ? c.row : lines[k]) + "\n";
+    const std::size_t target = c.target == 0 ? heave : c.target;
+    for (std::size_t k = 0; k < keep; ++k) {
+      if (k == target && c.row == "x") continue;
+      text += (k == target && c.row != "-" ? c.row : lines[k]) + "\n";
+    }
     write_file(dir / "damaged.out", text);
     write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
     const auto p = run_program(VORK_PELGIR, {}, import_and_write("damaged.out", std::string(40, '\n')));
     EXPECT_NE(p.status, 0) << tail(p.output);
     const std::string print = read_file(dir / "pri-PUB.lis");
     EXPECT_NE(print.find(c.said), std::string::npos) << tail(print);
-    // A damaged row is named at its own line, or at the row after the blank one.
-    const std::size_t at = c.keep != 0 ? keep + 1 : c.row.empty() ? heave + 2 : heave + 1;
+    // A damaged row is named at its own line, or at the row after the blank one; a deleted or
+    // blanked added-mass row at the blank line that ends its table early.
+    const std::size_t at = c.keep != 0 ? keep + 1
+                           : c.target != 0 ? target + 1
+                           : c.row.empty() ? heave + 2 : heave + 1;
     char where[64];
     std::snprintf(where, sizeof where, " Error detected at line %5zu of the WAMIT output file", at);
     EXPECT_NE(print.find(where), std::string::npos) << where << tail(print);
     EXPECT_NE(print.find("MODULE TERMINATED WITH ERROR"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "sys-PUB.dat"));
+  }
+}
+
+// A file of another kind given as the WAMIT output file: WAMIT's numbered files (the semi's
+// added mass and damping ".1" and its QTF ".12d"), another program's output, an empty file. Each
+// is refused at its first line, before any of its lines is echoed as the heading; the run ends
+// as failed and writes no system file.
+TEST(PelgirRun, FileOfAnotherKindIsRefusedAtItsFirstLine) {
+  const std::filesystem::path data = std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / "pelgir" /
+                                     "test" / "data";
+  const struct {
+    std::filesystem::path file;
+    const char* said;
+  } cases[] = {
+      {data / "wamit-public" / "oc4-semi" / "marin_semi.1", "is not a WAMIT output file"},
+      {data / "wamit-public" / "oc4-semi" / "marin_semi.12d", "is not a WAMIT output file"},
+      {data / "blenod_barge.out", "is not a WAMIT output file"},
+      {"", "The file ends inside its heading: the file is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    TempDir dir;
+    const std::string text = c.file.empty() ? std::string() : read_file(c.file);
+    write_file(dir / "other.out", text);
+    write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
+    const auto p = run_program(VORK_PELGIR, {}, import_and_write("other.out", std::string(40, '\n')));
+    EXPECT_NE(p.status, 0) << tail(p.output);
+    const std::string print = read_file(dir / "pri-PUB.lis");
+    EXPECT_NE(print.find(" Error detected at line     1 of the WAMIT output file"), std::string::npos)
+        << tail(print);
+    EXPECT_NE(print.find(c.said), std::string::npos) << tail(print);
+    EXPECT_NE(p.output.find(c.said), std::string::npos) << tail(p.output);
+    // No line after the first is echoed.
+    const std::vector<std::string> lines = text_lines(text);
+    for (std::size_t k = 1; k < std::min<std::size_t>(lines.size(), 20); ++k) {
+      const auto e = lines[k].find_last_not_of(' ');
+      if (e == std::string::npos || e < 10) continue;
+      EXPECT_EQ(print.find(lines[k].substr(0, e + 1)), std::string::npos) << "line " << k + 1;
+    }
     EXPECT_FALSE(std::filesystem::exists(dir / "sys-PUB.dat"));
   }
 }
@@ -311,6 +376,49 @@ TEST(PelgirRun, CentreOfGravityGivenCorrectsTheRollAndPitchStiffness) {
     ASSERT_EQ(stiffness.size(), 6u);
     EXPECT_NEAR(stiffness[3][3], expected, 6e-4 * std::fabs(corrected));
     EXPECT_NEAR(stiffness[4][4], expected, 6e-4 * std::fabs(corrected));
+  }
+}
+
+// The demo's WAMIT road (pelgir-wamit.answers) on the barge with one radius of gyration of the
+// file set to 0: the motion transfer functions are computed, and a warning names the mode and
+// its inertia, on the terminal and in the print file; the sound barge gives none.
+TEST(PelgirRun, ZeroInertiaOfAModeIsNamedWithTheMotionTransferFunctions) {
+  const std::string sound = read_file(example_file("barge.out"));
+  const struct {
+    const char* mode;     // "" for the sound file
+    const char* radius;   // the radius of gyration's text in the file
+    const char* warning;  // the line's start
+  } cases[] = {
+      {"", "", ""},
+      {"yaw", "26.000000", " *** WARNING, mode 6 (yaw): the body's yaw moment of inertia RIZZ is"},
+      {"roll", "10.547512", " *** WARNING, mode 4 (roll): the body's roll moment of inertia RIXX is"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    TempDir dir;
+    std::string text = sound;
+    if (*c.radius != 0) {
+      const std::size_t at = text.find(c.radius, text.find("Radii of gyration"));
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, std::string(c.radius).size(), " 0.000000");
+    }
+    write_file(dir / "barge.out", text);
+    for (const char* f : {"sys-DEMO.dat", "barge.9", "barge.12d"})
+      std::filesystem::copy_file(example_file(f), dir / f);
+    write_file(dir / "VORK_DEF.DAT", read_file(example_file("pelgir.VORK_DEF.DAT")));
+    const auto p = run_program(VORK_PELGIR, {}, read_file(example_file("pelgir-wamit.answers")));
+    ASSERT_EQ(p.status, 0) << tail(p.output);
+    const std::string print = read_file(dir / "pri-DEMO.lis");
+    ASSERT_NE(print.find("Motion transfer functions (RAO) have been calculated"),
+              std::string::npos);
+    if (*c.mode == 0) {
+      EXPECT_EQ(print.find("*** WARNING, mode"), std::string::npos) << tail(print);
+      continue;
+    }
+    EXPECT_NE(print.find(c.warning), std::string::npos) << tail(print);
+    EXPECT_NE(p.output.find(c.warning), std::string::npos) << tail(p.output);
+    // The one mode only.
+    EXPECT_EQ(print.find("*** WARNING, mode"), print.rfind("*** WARNING, mode"));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "programs/pelgir/import/wamit_qtf.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -36,11 +37,23 @@ std::string squeezed(const std::string& base) {
 struct QtfRecord {
   double t1 = 0, t2 = 0, b1 = 0, b2 = 0, re = 0, im = 0;
   int32_t dof = 0;
+  int64_t line = 0;  // its line in the file
 };
 
-enum ReadStatus { kRecord, kEnd, kBad };
+// What a line that is no record lacks.
+enum class Fault { kNone, kItems, kNotFinite, kRange, kIndex };
 
-// The file of one read, its records counted from 1 for the messages.
+const char* fault_text(Fault f) {
+  switch (f) {
+    case Fault::kItems: return "the line does not hold the values of a record";
+    case Fault::kNotFinite: return "a value is not a finite number (NaN or Inf)";
+    case Fault::kRange: return "a value is beyond the range of a number";
+    case Fault::kIndex: return "the DOF index is not a whole number from 1 to 6";
+    default: return "";
+  }
+}
+
+// The records of a file, its lines counted from 1 for the messages.
 class QtfFile {
  public:
   QtfFile(std::string name, bool two_periods) : name_(std::move(name)), two_(two_periods) {}
@@ -52,68 +65,74 @@ class QtfFile {
   }
   ~QtfFile() { fio::close(kQtfUnit); }
 
-  ReadStatus next(QtfRecord& r) {
+  // The next line as a record: true with `fault` kNone; true with a fault for a line that is no
+  // record; false at the end of the file. Blank lines are passed over. A second-order record
+  // takes DOF indices 1 to 6; a mean drift record any whole index (the reader keeps its DOFs).
+  bool next(QtfRecord& r, Fault& fault) {
     std::string line;
-    const int32_t st = fio::read_record(kQtfUnit, line);
-    if (st == -1) return kEnd;
-    ++records_;
-    if (st != 0) return kBad;
+    for (;;) {
+      const int32_t st = fio::read_record(kQtfUnit, line);
+      if (st == -1) return false;
+      ++lines_;
+      fault = Fault::kNone;
+      if (st != 0) {
+        fault = Fault::kItems;
+        return true;
+      }
+      if (line.find_first_not_of(" \t\r") != std::string::npos) break;
+    }
     const std::vector<std::string_view> items = line_items(line, 12, 40);
     const std::size_t need = two_ ? 9 : 8;
-    if (items.size() < need) return kBad;
     double v[9] = {};
+    fault = Fault::kItems;
+    if (items.size() < need) return true;
     for (std::size_t k = 0; k < need; ++k)
-      if (!item_value(items[k], v[k]) || !std::isfinite(v[k])) return kBad;
+      if (!item_value(items[k], v[k])) {
+        std::string w(items[k]);
+        for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (w.find("nan") != std::string::npos || w.find("inf") != std::string::npos)
+          fault = Fault::kNotFinite;
+        else if (!w.empty() && w.find_first_not_of("0123456789+-.ed") == std::string::npos)
+          fault = Fault::kRange;
+        return true;
+      }
+    fault = Fault::kNotFinite;
+    for (std::size_t k = 0; k < need; ++k)
+      if (!std::isfinite(v[k])) return true;
     std::size_t k = 0;
     r.t1 = v[k++];
     r.t2 = two_ ? v[k++] : r.t1;
     r.b1 = v[k++], r.b2 = v[k++];
-    if (v[k] != std::floor(v[k]) || std::fabs(v[k]) > 1.0e6) return kBad;
+    fault = Fault::kIndex;
+    if (v[k] != std::floor(v[k]) || std::fabs(v[k]) > 1.0e6) return true;
+    if (two_ && (v[k] < 1.0 || v[k] > 6.0)) return true;
     r.dof = static_cast<int32_t>(v[k++]);
     k += 2;  // modulus and phase
     r.re = v[k++], r.im = v[k++];
-    return kRecord;
+    r.line = lines_;
+    fault = Fault::kNone;
+    return true;
   }
-  void rewind(bool header) {
-    fio::rewind(kQtfUnit);
-    records_ = 0;
-    if (header) {
-      std::string line;
-      fio::read_record(kQtfUnit, line);
-      records_ = 1;
-    }
-  }
-  int64_t records() const { return records_; }
+  int64_t lines() const { return lines_; }
   const std::string& name() const { return name_; }
 
  private:
   std::string name_;
   bool two_;
-  int64_t records_ = 0;
+  int64_t lines_ = 0;
 };
 
 void open_failure(const Session& s, const std::string& name) {
   term(s, "Failure in opening file : " + name);
 }
 
-// "** ERROR **" with the records read and the loop indices.
-int32_t count_message(const Session& s, const QtfFile& f, const int32_t (&loops)[5], int32_t label,
-                      int32_t status) {
+// "** ERROR **" with the line, the file and what is wrong there.
+int32_t line_message(const Session& s, const QtfFile& f, int64_t line, const std::string& what,
+                     int32_t status) {
   fio::Rec r;
-  r.A("** ERROR **").I(static_cast<int32_t>(f.records()), 5).A(" lines found at file : ").A(f.name());
+  r.A("** ERROR ** line").I(static_cast<int32_t>(line), 6).A(" of file : ").A(f.name());
   term(s, r.str());
-  r.clear().A(" Parameters : I1, I2, ID1, ID2 and J3");
-  for (int32_t v : loops) r.I(v, 8);
-  term(s, r.str());
-  r.clear().A(" Label LAB = ").I(label, 5);
-  term(s, r.str());
-  return status;
-}
-
-int32_t read_message(const Session& s, const QtfFile& f, int32_t status) {
-  fio::Rec r;
-  r.A("Error reading line").I(static_cast<int32_t>(f.records()), 5).A(" from file : ").A(f.name());
-  term(s, r.str());
+  term(s, "   " + what);
   return status;
 }
 
@@ -122,112 +141,186 @@ int32_t limit_message(const Session& s, const char* what) {
   return 1;
 }
 
-// The structure of the open file; 0, or nonzero after its message.
-int32_t find_structure(QtfFile& f, WamitQtf& q, Session& s) {
-  QtfRecord r, first;
-  int32_t loops[5] = {};
-  ReadStatus st = f.next(first);
-  q.header = false;
-  if (st == kBad) {
-    q.header = true;
-    st = f.next(first);
+std::string number(double v) {
+  fio::Rec r;
+  r.G(v, 12, 5);
+  std::string t = r.str();
+  const std::size_t a = t.find_first_not_of(' ');
+  const std::size_t b = t.find_last_not_of(' ');
+  return a == std::string::npos ? t : t.substr(a, b - a + 1);
+}
+
+// The distinct values of a list (equal within kSame relative), ascending.
+std::vector<double> distinct(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  std::vector<double> out;
+  for (double x : v)
+    if (out.empty() || std::fabs(x - out.back()) > kSame * std::max(1.0, std::fabs(x)))
+      out.push_back(x);
+  return out;
+}
+
+// Place (1-based) of x in a distinct ascending list, 0 when it is not there.
+int32_t place_of(const std::vector<double>& list, double x) {
+  const auto it = std::lower_bound(list.begin(), list.end(),
+                                   x - kSame * std::max(1.0, std::fabs(x)));
+  if (it == list.end() || std::fabs(*it - x) > kSame * std::max(1.0, std::fabs(x))) return 0;
+  return static_cast<int32_t>(it - list.begin()) + 1;
+}
+
+// Every record of the open file; 0, or nonzero after its message. A first line that is no
+// record is a header; any later one is refused with its line.
+int32_t read_records(QtfFile& f, bool& header, std::vector<QtfRecord>& records, Session& s) {
+  records.clear();
+  header = false;
+  QtfRecord r;
+  Fault fault = Fault::kNone;
+  while (f.next(r, fault)) {
+    if (fault != Fault::kNone) {
+      if (f.lines() == 1 && fault == Fault::kItems) {
+        header = true;
+        continue;
+      }
+      return line_message(s, f, f.lines(), fault_text(fault), 2);
+    }
+    records.push_back(r);
   }
-  if (st == kEnd) return count_message(s, f, loops, 100, 1);
-  if (st == kBad) return read_message(s, f, 2);
-  // The DOF records of one group.
+  if (records.empty()) return line_message(s, f, f.lines(), "the file holds no record", 1);
+  return 0;
+}
+
+// The frequency index (ascending frequencies, so descending periods) of a period.
+int32_t frequency_place(const WamitQtf& q, double period) {
+  const int32_t k = place_of(q.periods, period);
+  return k == 0 ? 0 : q.nfreq1 - k + 1;
+}
+
+// The place of a record in its DOF's table and whether it is stored conjugated: frequency and
+// heading indices, the pair sorted as the packed layout keeps it.
+struct Slot {
+  int32_t p1 = 0, p2 = 0, h1 = 0, h2 = 0;  // indices as met in the record
+  int64_t at = 0;                          // offset of the real part in the DOF block
+  float sign = 1.0f;                       // on the imaginary part
+};
+
+Slot slot_of(const WamitQtf& q, int32_t p1, int32_t p2, int32_t h1, int32_t h2) {
+  Slot t{p1, p2, h1, h2, 0, 1.0f};
+  const int32_t g2 = q.ndir2 == 1 ? 1 : h2;
+  t.at = 2 * static_cast<int64_t>(PACKED_INDEX(h1, g2, p1, p2, q.ndir2, q.nfreq1, q.nfreq2) - 1);
+  t.sign = static_cast<float>(PACKED_SIGN(q.difference() ? 1 : 0, h1, g2, p1, p2, q.ndir2,
+                                          q.nfreq2));
+  return t;
+}
+
+// Records that stand for one table value agree to the digits the files carry.
+bool same_value(double re1, double im1, double re2, double im2) {
+  const double m = std::max(std::hypot(re1, im1), std::hypot(re2, im2));
+  return std::hypot(re1 - re2, im1 - im2) <= 2.0e-5 * m + 1.0e-30;
+}
+
+// The structure of the file from its records, in whatever order they come: the periods and
+// headings met, the DOFs of a group (in the order first met), whether headings are paired and
+// whether a difference file holds its equal-frequency pairs. Then every value the table keeps
+// is looked for once: a value given twice (the pair or its swapped partner) must agree, a value
+// missing is refused with the file's last line. 0, or nonzero after its message.
+int32_t structure_of(QtfFile& f, WamitQtf& q, const std::vector<QtfRecord>& rec, Session& s) {
+  std::vector<double> periods, headings;
   q.ndof = 0;
-  q.dofs[q.ndof++] = first.dof;
-  for (;;) {
-    st = f.next(r);
-    if (st == kEnd) return count_message(s, f, loops, 110, 1);
-    if (st == kBad) return read_message(s, f, 2);
-    if (r.dof == first.dof) break;
-    if (q.ndof == 6) return limit_message(s, "Max. number of DOF records per group is 6");
-    q.dofs[q.ndof++] = r.dof;
+  bool paired = false, equal_pairs = false;
+  for (const QtfRecord& r : rec) {
+    periods.push_back(r.t1), periods.push_back(r.t2);
+    headings.push_back(r.b1), headings.push_back(r.b2);
+    if (std::fabs(r.b1 - r.b2) >= kSame) paired = true;
+    if (std::fabs(r.t1 - r.t2) < kSame * std::max(1.0, std::fabs(r.t1))) equal_pairs = true;
+    if (std::find(q.dofs, q.dofs + q.ndof, r.dof) == q.dofs + q.ndof) q.dofs[q.ndof++] = r.dof;
   }
-  for (int32_t k = 0; k < q.ndof; ++k)
-    if (q.dofs[k] < 1 || q.dofs[k] > 6)
-      return limit_message(s, "DOF index of a record outside 1 to 6");
-  // A difference file whose first record pairs two different periods holds no equal-frequency
-  // pairs: those come from the mean drift file. (Equal second headings in the first two groups,
-  // the older test, also hold for a one-heading file that has them.)
-  q.diagonal = q.difference() && std::fabs(first.t1 - first.t2) >= kSame;
-  const bool equal_headings = std::fabs(r.b1 - r.b2) < kSame;
-
-  // Headings: groups until one comes back to the reference heading.
-  const auto read_group = [&](QtfRecord& head) {
-    for (int32_t k = 0; k < q.ndof; ++k) {
-      const ReadStatus g = f.next(k == 0 ? head : r);
-      if (g != kRecord) return g;
-    }
-    return kRecord;
-  };
-  f.rewind(q.header);
-  QtfRecord head;
-  if ((st = read_group(head)) != kRecord) return st == kEnd ? count_message(s, f, loops, 120, 1) : read_message(s, f, 2);
-  const double reference = equal_headings ? head.b1 : head.b2;
-  const double t1_first = head.t1, t2_first = head.t2;
-  int32_t groups = 1;
-  for (;;) {
-    st = read_group(head);
-    if (st == kEnd) break;
-    if (st == kBad) return read_message(s, f, 2);
-    if (std::fabs((equal_headings ? head.b1 : head.b2) - reference) < kSame) break;
-    ++groups;
-    if (groups > kWamitQtfMaxHeadings) return limit_message(s, "Max. number of directions is 20");
-  }
-  q.ndir1 = groups;
-  q.ndir2 = equal_headings ? 1 : q.ndir1;
-
-  // Frequencies: the blocks of the first row (all with the first period T1), whether T2 rises.
-  f.rewind(q.header);
-  const int32_t per_block = q.ndir1 * q.ndir2;
-  int64_t blocks = 0, first_row = 0;
-  q.increasing = false;
-  bool row_open = true;
-  for (;;) {
-    bool end = false;
-    for (int32_t g = 0; g < per_block; ++g) {
-      st = read_group(head);
-      if (st == kEnd) {
-        if (g != 0) return count_message(s, f, loops, 130, 1);
-        end = true;
-        break;
-      }
-      if (st == kBad) return read_message(s, f, 2);
-      if (g == 0) {
-        loops[0] = static_cast<int32_t>(blocks + 1);
-        if (blocks > 0 && head.t2 > t2_first) q.increasing = true;
-        if (row_open && std::fabs(head.t1 - t1_first) >= kSame) row_open = false;
-      }
-    }
-    if (end) break;
-    ++blocks;
-    if (row_open) ++first_row;
-  }
-  q.nfreq1 = static_cast<int32_t>(first_row + (q.difference() && q.diagonal ? 1 : 0));
-  q.nfreq2 = q.nfreq1;
+  for (const QtfRecord& r : rec)
+    if (r.t1 <= 0.0 || r.t2 <= 0.0)
+      return line_message(s, f, r.line, "a period is not positive", 2);
+  q.periods = distinct(periods);
+  q.headings = distinct(headings);
+  q.nfreq1 = q.nfreq2 = static_cast<int32_t>(q.periods.size());
+  q.ndir1 = static_cast<int32_t>(q.headings.size());
+  q.ndir2 = paired ? q.ndir1 : 1;
+  if (q.ndir1 > kWamitQtfMaxHeadings) return limit_message(s, "Max. number of directions is 20");
   if (q.nfreq1 > kWamitQtfMaxFrequencies) {
     term(s, "** Max. number of directions is 70 **");
     return 1;
   }
-  // The file must hold every pair the read takes: the upper triangle of frequency pairs, with
-  // or without the equal-frequency pairs.
-  const int64_t n = q.nfreq1;
-  const bool equal_pairs_in_file = !(q.difference() && q.diagonal);
-  const int64_t pairs = equal_pairs_in_file ? n * (n + 1) / 2 : n * (n - 1) / 2;
-  if (blocks != pairs) {
-    loops[0] = static_cast<int32_t>(blocks);
-    loops[1] = static_cast<int32_t>(pairs);
-    return count_message(s, f, loops, 140, 1);
+  q.diagonal = q.difference() && !equal_pairs;
+  // Periods in the order met: the second one larger than the first.
+  q.increasing = false;
+  for (const QtfRecord& r : rec)
+    if (std::fabs(r.t2 - rec.front().t2) >= kSame * std::max(1.0, r.t2)) {
+      q.increasing = r.t2 > rec.front().t2;
+      break;
+    }
+  if (!q.increasing)
+    for (const QtfRecord& r : rec)
+      if (std::fabs(r.t1 - rec.front().t1) >= kSame * std::max(1.0, r.t1)) {
+        q.increasing = r.t1 > rec.front().t1;
+        break;
+      }
+
+  // Each table value once. The swapped partner of a record (both periods and both headings
+  // exchanged) is the same value, conjugated for the difference frequency. With paired
+  // headings the table keeps one value for the two orders of a pair of different headings: the
+  // one whose first heading comes first, its frequencies in either order.
+  const int64_t block = q.block();
+  std::vector<int64_t> seen(static_cast<std::size_t>(block / 2 * q.ndof), 0);
+  std::vector<float> held(static_cast<std::size_t>(block * q.ndof), 0.0f);
+  for (const QtfRecord& r : rec) {
+    const int32_t k = static_cast<int32_t>(std::find(q.dofs, q.dofs + q.ndof, r.dof) - q.dofs);
+    int32_t p1 = frequency_place(q, r.t1), p2 = frequency_place(q, r.t2);
+    int32_t h1 = place_of(q.headings, r.b1), h2 = place_of(q.headings, r.b2);
+    if (q.ndir2 > 1 && h2 < h1) continue;  // kept by its partner's order
+    if (q.ndir2 == 1) h2 = h1;
+    const Slot t = slot_of(q, p1, p2, h1, h2);
+    const std::size_t at = static_cast<std::size_t>(block * k + t.at);
+    const float re = static_cast<float>(r.re), im = t.sign * static_cast<float>(r.im);
+    int64_t& first = seen[at / 2];
+    if (first != 0) {
+      if (h1 != h2 && p1 != p2) continue;  // the other frequency order of a heading pair
+      if (!same_value(held[at], held[at + 1], re, im))
+        return line_message(s, f, r.line,
+                            "the pair of periods " + number(r.t1) + " and " + number(r.t2) +
+                                " (headings " + number(r.b1) + ", " + number(r.b2) + ", DOF " +
+                                std::to_string(r.dof) + ") was given at line " +
+                                std::to_string(first) + " with another value",
+                            2);
+      continue;
+    }
+    first = r.line;
+    held[at] = re, held[at + 1] = im;
   }
+  for (int32_t k = 0; k < q.ndof; ++k)
+    for (int32_t h1 = 1; h1 <= q.ndir1; ++h1)
+      for (int32_t h2 = q.ndir2 == 1 ? h1 : h1; h2 <= (q.ndir2 == 1 ? h1 : q.ndir1); ++h2)
+        for (int32_t p1 = 1; p1 <= q.nfreq1; ++p1)
+          for (int32_t p2 = p1; p2 <= q.nfreq1; ++p2) {
+            if (p1 == p2 && q.diagonal) continue;  // from the mean drift file
+            const Slot t = slot_of(q, p1, p2, h1, h2);
+            if (seen[static_cast<std::size_t>((block * k + t.at) / 2)] != 0) continue;
+            return line_message(
+                s, f, f.lines(),
+                "the file ends without the pair of periods " +
+                    number(q.periods[q.nfreq1 - p1]) + " and " + number(q.periods[q.nfreq1 - p2]) +
+                    " (headings " + number(q.headings[h1 - 1]) + ", " +
+                    number(q.headings[(q.ndir2 == 1 ? h1 : h2) - 1]) + ", DOF " +
+                    std::to_string(q.dofs[k]) + ")",
+                1);
+          }
+  q.values = std::move(held);
   for (int32_t w = 1; w <= 6; ++w) s.kstat(kQtfStatus + w) = 0;
   for (int32_t k = 0; k < q.ndof; ++k) s.kstat(kQtfStatus + q.dofs[k]) = 1;
   return 0;
 }
 
-int32_t frequency_index(const WamitQtf& q, int32_t n) {
-  return q.increasing ? q.nfreq1 - n + 1 : n;
+int32_t find_structure(QtfFile& f, WamitQtf& q, Session& s) {
+  std::vector<QtfRecord> records;
+  const int32_t st = read_records(f, q.header, records, s);
+  if (st != 0) return st;
+  return structure_of(f, q, records, s);
 }
 
 float scale_of(int32_t dof, double rhogl, double length) {
@@ -254,46 +347,30 @@ int32_t READ_WAMIT_QTF(WamitQtf& q, float length, float grav, float rho, float* 
     q.kind = 0;
     return -1;
   }
-  f.rewind(q.header);
+  // The file is read again as found: it may have changed since.
+  WamitQtf found = q;
+  const int32_t st = find_structure(f, found, s);
+  if (st != 0 || found.nfreq1 != q.nfreq1 || found.ndir1 != q.ndir1 || found.ndir2 != q.ndir2 ||
+      found.ndof != q.ndof) {
+    if (st == 0) term(s, "** ERROR ** the file " + q.file + " changed since it was scanned");
+    q.kind = 0;
+    return st != 0 ? st : 1;
+  }
+  q = std::move(found);
   const double rhogl = static_cast<double>(rho) * grav * length;
   const int64_t block = q.block();
   const int32_t nf = q.nfreq1, nd = q.ndir1;
-  const bool skip_equal = q.difference() && q.diagonal;
-  const int32_t rows = skip_equal ? nf - 1 : nf;
-  QtfRecord r;
-  int32_t loops[5] = {};
-  for (int32_t row = 1; row <= rows; ++row) {
-    const int32_t p1 = frequency_index(q, row);
-    for (int32_t n = skip_equal ? row + 1 : row; n <= nf; ++n) {
-      const int32_t p2 = frequency_index(q, n);
-      for (int32_t h1 = 1; h1 <= nd; ++h1)
-        for (int32_t h2 = 1; h2 <= q.ndir2; ++h2) {
-          loops[0] = row, loops[1] = n, loops[2] = h1, loops[3] = h2;
-          const bool drop = q.ndir1 <= q.ndir2 && h2 < h1;
-          const int32_t at = 2 * (PACKED_INDEX(h1, h2, p1, p2, q.ndir2, nf, q.nfreq2) - 1);
-          const float sign = static_cast<float>(
-              PACKED_SIGN(q.difference() ? 1 : 0, h1, h2, p1, p2, q.ndir2, q.nfreq2));
-          for (int32_t k = 0; k < q.ndof; ++k) {
-            loops[4] = k + 1;
-            const ReadStatus st = f.next(r);
-            if (st != kRecord) {
-              q.kind = 0;
-              return st == kEnd ? count_message(s, f, loops, 200, 1) : read_message(s, f, 2);
-            }
-            if (k == 0) {
-              rqtf[p2 - 1] = static_cast<float>(kTwoPiD / r.t2);
-              if (q.difference()) rqtf[p1 - 1] = static_cast<float>(kTwoPiD / r.t1);
-              rqtf[nf + h1 - 1] = static_cast<float>(r.b1) / kDegreesPerRadian;
-            }
-            if (drop) continue;
-            const float scale = scale_of(q.dofs[k], rhogl, length);
-            float* p = rqtf + nf + nd + block * k + at;
-            p[0] = static_cast<float>(r.re) * scale;
-            p[1] = sign * static_cast<float>(r.im) * scale;
-          }
-        }
-    }
+  for (int32_t p = 1; p <= nf; ++p)
+    rqtf[p - 1] = static_cast<float>(kTwoPiD / q.periods[static_cast<std::size_t>(nf - p)]);
+  for (int32_t h = 1; h <= nd; ++h)
+    rqtf[nf + h - 1] = static_cast<float>(q.headings[static_cast<std::size_t>(h - 1)]) / kDegreesPerRadian;
+  for (int32_t k = 0; k < q.ndof; ++k) {
+    const float scale = scale_of(q.dofs[k], rhogl, length);
+    float* to = rqtf + nf + nd + block * k;
+    const float* from = q.values.data() + block * k;
+    for (int64_t e = 0; e < block; ++e) to[e] = from[e] * scale;
   }
+  q.values.clear();
   s.kstat(kQtfStatus) = q.ndof;
   for (int32_t w = 0; w < 6; ++w) s.kbody(kQtfStart + w) = 0;
   for (int32_t k = 0; k < q.ndof; ++k)
@@ -309,46 +386,55 @@ int32_t READ_WAMIT_MEAN_DRIFT(const WamitQtf& q, const std::string& base, float 
     return -1;
   }
   const double rhogl = static_cast<double>(rho) * grav * length;
-  QtfRecord first, r;
-  int32_t loops[5] = {};
+  std::vector<QtfRecord> records;
   bool header = false;
-  ReadStatus st = f.next(first);
-  if (st == kBad) header = true, st = f.next(first);
-  if (st == kEnd) return count_message(s, f, loops, 300, 1);
-  if (st == kBad) return read_message(s, f, 2);
-  int32_t ndof = 1;
-  for (;;) {
-    st = f.next(r);
-    if (st == kEnd) break;  // a file of one group
-    if (st == kBad) return read_message(s, f, 2);
-    if (r.dof == first.dof) break;
-    ++ndof;
-  }
-  f.rewind(header);
+  int32_t st = read_records(f, header, records, s);
+  if (st != 0) return st;
+  // Each record at its period and headings, in any order; DOFs the second-order file does not
+  // hold are passed over, periods and headings it does not hold are refused.
   const int64_t block = q.block();
   const int32_t nf = q.nfreq1, nd = q.ndir1;
-  for (int32_t k = 1; k <= nf; ++k) {
-    const int32_t p = frequency_index(q, k);
+  std::vector<int64_t> seen(static_cast<std::size_t>(nf * nd * nd * q.ndof), 0);
+  for (const QtfRecord& r : records) {
+    const int32_t* in = std::find(q.dofs, q.dofs + q.ndof, r.dof);
+    if (in == q.dofs + q.ndof) continue;
+    const int32_t p = frequency_place(q, r.t1);
+    const int32_t h1 = place_of(q.headings, r.b1), h2 = place_of(q.headings, r.b2);
+    if (p == 0 || h1 == 0 || h2 == 0)
+      return line_message(s, f, r.line,
+                          "the period " + number(r.t1) + " or a heading (" + number(r.b1) + ", " +
+                              number(r.b2) + ") is not one of the second-order file's",
+                          2);
+    if (q.ndir2 == 1 && h1 != h2)
+      return line_message(s, f, r.line, "the second-order file pairs no two headings", 2);
+    const int64_t b = in - q.dofs;
+    const Slot t = slot_of(q, p, p, h1, h2);
+    const float scale = scale_of(r.dof, rhogl, length);
+    float* v = rqtf + nf + nd + block * b + t.at;
+    const float re = static_cast<float>(r.re) * scale, im = t.sign * static_cast<float>(r.im) * scale;
+    int64_t& first = seen[static_cast<std::size_t>(((b * nd + (h1 - 1)) * nd + (h2 - 1)) * nf + (p - 1))];
+    if (first != 0 && !same_value(v[0], v[1], re, im))
+      return line_message(s, f, r.line,
+                          "the period " + number(r.t1) + " (DOF " + std::to_string(r.dof) +
+                              ") was given at line " + std::to_string(first) + " with another value",
+                          2);
+    first = r.line;
+    v[0] = re, v[1] = im;
+  }
+  for (int64_t b = 0; b < q.ndof; ++b)
     for (int32_t h1 = 1; h1 <= nd; ++h1)
-      for (int32_t h2 = 1; h2 <= q.ndir2; ++h2) {
-        const int32_t at = 2 * (PACKED_INDEX(h1, h2, p, p, q.ndir2, nf, q.nfreq2) - 1);
-        const float sign = static_cast<float>(PACKED_SIGN(1, h1, h2, p, p, q.ndir2, q.nfreq2));
-        for (int32_t g = 0; g < ndof; ++g) {
-          loops[0] = k, loops[2] = h1, loops[3] = h2, loops[4] = g + 1;
-          st = f.next(r);
-          if (st == kEnd) return count_message(s, f, loops, 310, 1);
-          if (st == kBad) return read_message(s, f, 2);
-          if (r.dof < 1 || r.dof > 6) continue;
-          const int32_t* in = std::find(q.dofs, q.dofs + q.ndof, r.dof);
-          if (in == q.dofs + q.ndof) continue;
-          const int64_t b = in - q.dofs;
-          const float scale = scale_of(r.dof, rhogl, length);
-          float* v = rqtf + nf + nd + block * b + at;
-          v[0] = static_cast<float>(r.re) * scale;
-          v[1] = sign * static_cast<float>(r.im) * scale;
+      for (int32_t h2 = 1; h2 <= nd; ++h2) {
+        if (q.ndir2 == 1 ? h2 != h1 : h2 < h1) continue;
+        for (int32_t p = 1; p <= nf; ++p) {
+          const std::size_t k = static_cast<std::size_t>(((b * nd + (h1 - 1)) * nd + (h2 - 1)) * nf + (p - 1));
+          if (seen[k] != 0) continue;
+          return line_message(s, f, f.lines(),
+                              "the file ends without the period " +
+                                  number(q.periods[static_cast<std::size_t>(nf - p)]) + " (DOF " +
+                                  std::to_string(q.dofs[b]) + ")",
+                              1);
         }
       }
-  }
   return 0;
 }
 

@@ -532,6 +532,28 @@ int32_t period_pass(TextLines& in, WamitScan& sc, const Session& s) {
 
 int32_t WAMIT1(TextLines& in, WamitScan& sc, Session& s) {
   const TestPrintScope trace("WAMIT1", s.level("WAMIT1"), s.lpu());
+  // A WAMIT output file names its program in the banner or the heading of its first lines. A
+  // file of another kind (one of WAMIT's numbered files, another program's output) is refused
+  // at its first line, before its lines are echoed as the heading.
+  {
+    constexpr int32_t kNamingLines = 20;
+    std::string first, line;
+    bool named = false;
+    int32_t n = 0;
+    for (; n < kNamingLines && !named && in.next(line); ++n) {
+      if (n == 0) first = line;
+      named = has(line, "WAMIT");
+    }
+    in.rewind();
+    if (!named) {
+      if (n == 0) return cut_error(s, "WAMIT1", 1005, in, "its heading: the file is empty");
+      return import_line_error(s, "WAMIT1", 1005, "WAMIT output", 1, &first,
+                               "The file is not a WAMIT output file: none of its first " +
+                                   std::to_string(n) +
+                                   " lines names WAMIT (WAMIT's numbered files, \".1\", \".3\", "
+                                   "\".12d\" ..., are not its output file)");
+    }
+  }
   Header h{in, sc, s};
   h.listed = listed_bodies(in);
   const float rhow = s.rconst()[kRhow - 1], grav = s.rconst()[kGrav - 1];

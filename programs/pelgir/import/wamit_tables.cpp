@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
@@ -79,6 +80,28 @@ struct Reader {
   int32_t damaged(const std::string& line, const char* table) {
     return error(&line, std::string("A number of the ") + table + " table" + in_period() +
                             " does not read");
+  }
+  // Mode index `item` (0 the first of the line, 1 the second) of a row as a whole number of 1
+  // to 6 NBODY into i; false after the message when it is none (7, 0, -3, 1e300, 2.5 in a
+  // one-body file). A value beyond the range of an integer is never converted.
+  bool mode_index(const std::string& line, double v, int32_t item, const std::string& table,
+                  int32_t& i) {
+    const int32_t last = 6 * sc.nbody;
+    if (v >= 1.0 && v <= last && v == std::trunc(v)) {
+      i = static_cast<int32_t>(v);
+      return true;
+    }
+    std::size_t at = 0;
+    std::string_view text = next_item(line, at);
+    if (item == 1) text = next_item(line, at);
+    error(&line, "The mode index " + std::string(text) + " of the " + table + in_period() +
+                     " is not one of 1 to " + std::to_string(last));
+    return false;
+  }
+  // A mode or pair met a second time in one table: the row it stands for is lost.
+  int32_t twice(const std::string& line, const std::string& what, const std::string& table) {
+    return error(&line, "The " + table + in_period() + " lists " + what +
+                            " twice: each table holds each once");
   }
 
   // The next finite period block: its frequency; 1 at the end of the file, -1 on error.
@@ -169,31 +192,46 @@ int32_t read_added_mass(Reader& r) {
   const double l_power[3] = {std::pow(r.l, 3), std::pow(r.l, 4), std::pow(r.l, 5)};
   int32_t m_max = 0;
   std::string line;
+  const std::string table = "added-mass and damping table";
+  const int32_t modes = 6 * sc.nbody;
+  // The pairs a period's table lists, and those of the first period's.
+  std::vector<char> listed(static_cast<std::size_t>(modes) * modes), first(listed.size());
   for (int32_t n = 1; n <= sc.nper; ++n) {
     double w;
     if (r.next_block(n, w) < 0) return -1;
     const int32_t p = r.place(n);
     ramda[p - 1] = static_cast<float>(w);
+    std::fill(listed.begin(), listed.end(), 0);
     if (!r.find("ADDED-MASS AND DAMPING", line, false, "added-mass and damping table")) return -1;
     if (!r.skip(2, "added-mass and damping table")) return -1;
     if (!r.in.next(line)) return r.cut("the added-mass and damping table" + r.in_period());
     if (!blank_text(line)) r.in.step_back();
-    bool all = true;
     for (int32_t row = 0; row < sc.nadm; ++row) {
       if (!r.in.next(line)) return r.cut("the added-mass and damping table" + r.in_period());
-      // A blank line ends a period that lists fewer pairs than the first.
-      if (blank_text(line)) {
-        all = false;
-        break;
-      }
+      // Every period lists the pairs of the first: a blank line before their count is a row
+      // deleted or blanked.
+      if (blank_text(line))
+        return r.error(&line, "The " + table + r.in_period() + " lists " + std::to_string(row) +
+                                  " pairs where the first lists " + std::to_string(sc.nadm));
       double v[4];
       if (!read_values(line, v, 4)) return r.damaged(line, "added-mass and damping");
-      const int32_t I = static_cast<int32_t>(v[0]), J = static_cast<int32_t>(v[1]);
+      int32_t I = 0, J = 0;
+      if (!r.mode_index(line, v[0], 0, table, I) || !r.mode_index(line, v[1], 1, table, J))
+        return -1;
+      const std::size_t key = static_cast<std::size_t>(I - 1) * modes + (J - 1);
+      if (listed[key])
+        return r.twice(line, "the pair (" + std::to_string(I) + ", " + std::to_string(J) + ")",
+                       table);
+      listed[key] = 1;
+      if (n > 1 && !first[key])
+        return r.error(&line, "The " + table + r.in_period() + " lists the pair (" +
+                                  std::to_string(I) + ", " + std::to_string(J) +
+                                  "), which the first period's does not");
       if (!of_body(I, sc.ib) || !of_body(J, sc.ib)) continue;
       const int32_t i = local_dof(I), j = local_dof(J);
-      // Each (i, j) pair keeps the slot it got where it was first listed, so a period that
-      // lists other pairs, or the same pairs in another order, files its values under the
-      // right pair; entries beyond the array's room (36 pairs) are dropped.
+      // Each (i, j) pair keeps the slot it got in the first period, so a period that lists the
+      // same pairs in another order files its values under the right pair; entries beyond the
+      // array's room (36 pairs) are dropped.
       int32_t m = 0;
       for (int32_t q = 1; q <= m_max && m == 0; ++q)
         if (kamda[3 * q - 3] == i && kamda[3 * q - 2] == j) m = q;
@@ -209,9 +247,10 @@ int32_t read_added_mass(Reader& r) {
       ramda[off + p - 2] = static_cast<float>(v[2] * r.rho * lk);
       ramda[off + sc.nper + p - 2] = static_cast<float>(v[3] * r.rho * w * lk);
     }
+    if (n == 1) first = listed;
     // A row beyond the count of the first period (a damaged row that stopped the count there)
     // would be lost unseen.
-    if (all && r.in.next(line)) {
+    if (r.in.next(line)) {
       if (table_row(line))
         return r.error(&line, "The added-mass and damping table" + r.in_period() +
                                   " holds more rows than the first period's or a damaged row");
@@ -227,12 +266,17 @@ int32_t read_limit_added_mass(Reader& r) {
   WamitScan& sc = r.sc;
   r.in.rewind();
   std::string line;
+  const int32_t modes = 6 * sc.nbody;
+  std::vector<char> listed(static_cast<std::size_t>(modes) * modes);
   for (int32_t guard = 0; guard < kHeaderGuard * 10 && r.in.next(line); ++guard) {
     const std::size_t k = line.find("Wave period");
     if (k == std::string::npos) continue;
     const PeriodKind kind = period_kind(line, k);
     if (kind == kFinitePeriod) break;
     const int32_t which = kind == kInfinitePeriod ? 0 : 1;
+    const std::string table = std::string("added-mass table of the wave period ") +
+                              (which == 0 ? "infinite" : "zero");
+    std::fill(listed.begin(), listed.end(), 0);
     bool in_table = false;
     while (r.in.next(line)) {
       if (has(line, "Wave period")) {
@@ -253,7 +297,14 @@ int32_t read_limit_added_mass(Reader& r) {
         return r.error(&line, "A number of the added-mass table of the wave period " +
                                   std::string(which == 0 ? "infinite" : "zero") + " does not read");
       sc.limit_found[which] = true;
-      const int32_t I = static_cast<int32_t>(v[0]), J = static_cast<int32_t>(v[1]);
+      int32_t I = 0, J = 0;
+      if (!r.mode_index(line, v[0], 0, table, I) || !r.mode_index(line, v[1], 1, table, J))
+        return -1;
+      const std::size_t key = static_cast<std::size_t>(I - 1) * modes + (J - 1);
+      if (listed[key])
+        return r.twice(line, "the pair (" + std::to_string(I) + ", " + std::to_string(J) + ")",
+                       table);
+      listed[key] = 1;
       if (!of_body(I, sc.ib) || !of_body(J, sc.ib)) continue;
       const int32_t i = local_dof(I), j = local_dof(J);
       const int32_t e = (i <= 3 && j <= 3) ? 3 : (i >= 4 && j >= 4) ? 5 : 4;
@@ -276,6 +327,7 @@ int32_t read_transfer(Reader& r, int32_t mode) {
   r.in.rewind();
   std::string line;
   int32_t first_rows = -1;
+  std::vector<char> listed(static_cast<std::size_t>(6 * sc.nbody));  // the modes of a heading
   for (int32_t n = 1; n <= nper; ++n) {
     double w;
     if (r.next_block(n, w) < 0) return -1;
@@ -291,6 +343,7 @@ int32_t read_transfer(Reader& r, int32_t mode) {
       a[nper + h - 1] = static_cast<float>(beta * kPi / 180.0);
       if (!r.skip(3, what.c_str())) return -1;
       int32_t rows = 0;
+      std::fill(listed.begin(), listed.end(), 0);
       for (int32_t row = 0; row < 6 * sc.nbody; ++row) {
         double v[3];
         if (!r.in.next(line)) return r.cut("the " + what + r.in_period());
@@ -310,7 +363,11 @@ int32_t read_transfer(Reader& r, int32_t mode) {
         }
         ++rows;
         if (!read_values(line, v, 3)) return r.damaged(line, table);
-        const int32_t I = static_cast<int32_t>(v[0]);
+        int32_t I = 0;
+        if (!r.mode_index(line, v[0], 0, "heading " + std::to_string(h) + " of the " + what, I))
+          return -1;
+        if (listed[I - 1]) return r.twice(line, "mode " + std::to_string(I), heading);
+        listed[I - 1] = 1;
         if (!of_body(I, sc.ib)) continue;
         const int32_t i = local_dof(I);
         double x = v[1];
@@ -360,6 +417,7 @@ int32_t read_drift(Reader& r) {
   const int32_t rows = (pressure && !bi ? 6 : 3) * sc.nbody;
   const int64_t block = static_cast<int64_t>(nper) * nhead * (ndir2 + 1);
   const double rgl = r.rho * r.g * r.l, rgl2 = rgl * r.l;
+  std::vector<char> listed(static_cast<std::size_t>(6 * sc.nbody));  // the modes of a heading
   r.in.rewind();
   std::string line;
   for (int32_t n = 1; n <= nper; ++n) {
@@ -381,11 +439,16 @@ int32_t read_drift(Reader& r) {
         double value[6] = {};
         bool marked[6] = {};
         if (r.version >= 5 || bi) {
+          std::fill(listed.begin(), listed.end(), 0);
           for (int32_t row = 1; row <= rows; ++row) {
             double v[3] = {};
             if (!r.in.next(line) || !read_values(line, v, 3))
-              return drift_row_error(r, row, static_cast<int32_t>(v[0]), v[1], v[2]);
-            const int32_t I = static_cast<int32_t>(v[0]);
+              return drift_row_error(r, row, std::fabs(v[0]) < 1e9 ? static_cast<int32_t>(v[0]) : 0,
+                                     v[1], v[2]);
+            int32_t I = 0;
+            if (!r.mode_index(line, v[0], 0, "mean drift table", I)) return -1;
+            if (listed[I - 1]) return r.twice(line, "mode " + std::to_string(I), "mean drift table");
+            listed[I - 1] = 1;
             if (!of_body(I, sc.ib)) continue;
             const int32_t i = local_dof(I);
             if (bi) {

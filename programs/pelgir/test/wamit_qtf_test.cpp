@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -220,6 +222,177 @@ TEST(WamitQtf, RefusedFiles) {
   WamitQtf q;
   EXPECT_EQ(CHOOSE_WAMIT_QTF(q, "none", f.s), -1);
   EXPECT_NE(f.terminal().find("Failure in opening file : none.12s"), std::string::npos);
+}
+
+// The OC4 semi's difference-frequency file as WAMIT writes it (rows of constant second period,
+// the first period not above it, each unordered pair once, DOFs 1, 3, 5, 2, 4, 6). The table
+// holds at frequency indices p1 <= p2 the value Q(w_p1, w_p2); a record Q(w1, w2) with w1 > w2
+// therefore lands conjugated. Every record is held against the table, and the file read again
+// with its records reversed and each record's swapped partner (periods exchanged, conjugated)
+// added gives the same table.
+std::filesystem::path semi_file() {
+  return std::filesystem::path(VORK_SOURCE_ROOT) / "programs" / "pelgir" / "test" / "data" /
+         "wamit-public" / "oc4-semi" / "marin_semi.12d";
+}
+
+std::vector<std::vector<double>> file_rows(const std::string& text) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream w(line);
+    std::vector<double> v;
+    for (double x; w >> x;) v.push_back(x);
+    if (v.size() == 9) rows.push_back(v);
+  }
+  return rows;
+}
+
+TEST(WamitQtf, TheSemiFileAsWamitWritesIt) {
+  BodyFixture f;
+  const std::string text = vork::testing::read_file(semi_file());
+  const std::vector<std::vector<double>> rows = file_rows(text);
+  ASSERT_EQ(rows.size(), 9576u);
+  write_file("semi.12d", text);
+  const Read r = read_qtf_file(f, 1, "semi.12d");
+  ASSERT_EQ(r.status1, 0) << f.terminal();
+  ASSERT_EQ(r.status2, 0) << f.terminal();
+  EXPECT_EQ(r.q.nfreq1, 56);
+  EXPECT_EQ(r.q.ndir1, 1);
+  EXPECT_EQ(r.q.ndir2, 1);
+  EXPECT_EQ(r.q.ndof, 6);
+  EXPECT_FALSE(r.q.diagonal);
+  const int order[6] = {1, 3, 5, 2, 4, 6};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(r.q.dofs[k], order[k]);
+  // The frequencies ascending from the longest period.
+  EXPECT_NEAR(r.rqtf[0], kTwoPiD / 25.133, 1e-5);
+  for (int p = 1; p < 56; ++p) EXPECT_GT(r.rqtf[p], r.rqtf[p - 1]);
+  const auto index_of = [&](double period) {
+    for (int p = 0; p < 56; ++p)
+      if (std::fabs(r.rqtf[p] - kTwoPiD / period) < 1e-5 * r.rqtf[p]) return p + 1;
+    return 0;
+  };
+  const double rgl = kRho * kG * kL;
+  int conjugated = 0;
+  for (const auto& row : rows) {
+    const int d = static_cast<int>(row[4]);
+    const int k = static_cast<int>(std::find(order, order + 6, d) - order);
+    const int p1 = index_of(row[0]), p2 = index_of(row[1]);
+    ASSERT_GT(p1, 0);
+    ASSERT_GT(p2, 0);
+    const double scale = d <= 3 ? rgl : rgl * kL;
+    std::complex<double> want(row[7] * scale, row[8] * scale);
+    if (p1 > p2) want = std::conj(want), ++conjugated;
+    const double tol = 1e-5 * std::abs(want) + 1e-30;
+    EXPECT_NEAR(at(r, k, 1, 1, std::min(p1, p2), std::max(p1, p2), 0), want.real(), tol);
+    EXPECT_NEAR(at(r, k, 1, 1, std::min(p1, p2), std::max(p1, p2), 1), want.imag(), tol);
+  }
+  EXPECT_EQ(conjugated, 6 * 56 * 55 / 2);
+
+  // Reversed, with both orders of every pair (an equal-frequency record twice).
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+    const std::vector<double> v = file_rows(line).at(0);
+    if (v[0] == v[1]) {  // an equal-frequency pair is its own partner
+      lines.push_back(line);
+      continue;
+    }
+    std::ostringstream o;
+    o.precision(8);
+    o << v[1] << ' ' << v[0] << ' ' << v[3] << ' ' << v[2] << ' ' << v[4] << ' ' << v[5] << ' '
+      << -v[6] << ' ' << v[7] << ' ' << -v[8];
+    lines.push_back(o.str());
+  }
+  std::string both;
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) both += *it + "\n";
+  BodyFixture g;
+  write_file("both.12d", both);
+  const Read b = read_qtf_file(g, 1, "both.12d");
+  ASSERT_EQ(b.status1, 0) << g.terminal();
+  ASSERT_EQ(b.status2, 0) << g.terminal();
+  ASSERT_EQ(b.rqtf.size(), r.rqtf.size());
+  for (int e = 0; e < 57; ++e) EXPECT_FLOAT_EQ(b.rqtf[e], r.rqtf[e]) << e;
+  // The DOFs in the order met: reversed here.
+  for (int k = 0; k < 6; ++k) {
+    const int kb = static_cast<int>(std::find(b.q.dofs, b.q.dofs + 6, r.q.dofs[k]) - b.q.dofs);
+    ASSERT_LT(kb, 6);
+    for (int64_t e = 0; e < r.q.block(); ++e) {
+      const float want = r.rqtf[57 + r.q.block() * k + e];
+      EXPECT_NEAR(b.rqtf[57 + b.q.block() * kb + e], want, 1e-5 * std::fabs(want) + 1e-30) << e;
+    }
+  }
+}
+
+// A second-order file that does not hold each pair once with sound values is refused with the
+// file and the line, and no table is taken.
+TEST(WamitQtf, DamagedRecordsAreRefusedWithTheirLine) {
+  QtfSpec spec;
+  spec.periods = {12.0, 8.0, 6.0};
+  spec.dofs = {1, 3, 5};
+  const std::string good = qtf_file(spec);  // 6 pairs of 3 records: 18 lines
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(good);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+  }
+  ASSERT_EQ(lines.size(), 18u);
+  const auto with_line = [&](std::size_t at, const std::string& l) {
+    std::vector<std::string> v = lines;
+    v[at] = l;
+    std::string t;
+    for (const auto& x : v) t += x + "\n";
+    return t;
+  };
+  const auto field = [&](std::size_t at, int item, const std::string& value) {
+    std::istringstream w(lines[at]);
+    std::vector<std::string> items;
+    for (std::string x; w >> x;) items.push_back(x);
+    items[static_cast<std::size_t>(item)] = value;
+    std::string l;
+    for (const auto& x : items) l += " " + x;
+    return with_line(at, l);
+  };
+  std::string cut;
+  for (std::size_t k = 0; k + 2 < lines.size(); ++k) cut += lines[k] + "\n";
+  // Line 4 (the pair 12 s, 8 s, DOF 1) again at the end, with a real part changed; and the same
+  // pair swapped, its imaginary part not conjugated.
+  std::istringstream w(lines[3]);
+  std::vector<double> v;
+  for (double x; w >> x;) v.push_back(x);
+  std::ostringstream twice, swapped;
+  twice.precision(10);
+  swapped.precision(10);
+  twice << v[0] << ' ' << v[1] << " 0 0 1 1 0 " << v[7] + 0.5 << ' ' << v[8] << "\n";
+  swapped << v[1] << ' ' << v[0] << " 0 0 1 1 0 " << v[7] << ' ' << v[8] << "\n";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* line;     // the line named
+    const char* message;  // what is said of it
+  } cases[] = {
+      {"NaN", field(4, 7, "NaN"), "line     5 of file : run.12d", "not a finite number"},
+      {"Inf", field(9, 8, "-Inf"), "line    10 of file : run.12d", "not a finite number"},
+      {"beyond the range", field(10, 7, "1e400"), "line    11 of file : run.12d", "beyond the range"},
+      {"DOF 7", field(7, 4, "7"), "line     8 of file : run.12d", "DOF index"},
+      {"DOF 0", field(2, 4, "0"), "line     3 of file : run.12d", "DOF index"},
+      {"DOF 2.5", field(2, 4, "2.5"), "line     3 of file : run.12d", "DOF index"},
+      {"a word", field(11, 5, "abc"), "line    12 of file : run.12d", "values of a record"},
+      {"a pair twice", good + twice.str(), "line    19 of file : run.12d", "was given at line 4"},
+      {"swapped, not conjugated", good + swapped.str(), "line    19 of file : run.12d",
+       "was given at line 4"},
+      {"ends inside a pair", cut, "line    16 of file : run.12d", "ends without the pair"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BodyFixture f;
+    write_file("run.12d", c.text);
+    const Read r = read_qtf_file(f, 1, "run.12d");
+    EXPECT_NE(r.status1, 0);
+    EXPECT_TRUE(r.rqtf.empty());
+    EXPECT_NE(f.terminal().find(c.line), std::string::npos) << f.terminal();
+    EXPECT_NE(f.terminal().find(c.message), std::string::npos) << f.terminal();
+  }
 }
 
 // The whole import with a second-order file: the group recorded with the reader's counts.

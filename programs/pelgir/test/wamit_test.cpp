@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -141,8 +142,9 @@ TEST(WamitScan, UnreadableValuesAreLineErrors) {
   struct Case {
     const char* text;
     int32_t line;
-  } cases[] = {{" x\n Water density:  abc\n", 2}, {" Length scale:   1.0.0\n", 1},
-               {" Hydrostatic\n C(3,3),C(3,4),C(3,5):   1.0  x\n", 2},
+  } cases[] = {{" WAMIT  Version 7.2\n x\n Water density:  abc\n", 3},
+               {" WAMIT  Version 7.2\n Length scale:   1.0.0\n", 2},
+               {" WAMIT  Version 7.2\n Hydrostatic\n C(3,3),C(3,4),C(3,5):   1.0  x\n", 3},
                {" Output from  WAMIT\n\n\n\n\n\n\n\n\n Wave period (sec) = bad\n", 10}};
   for (const Case& c : cases) {
     BodyFixture f;
@@ -340,20 +342,22 @@ TEST(WamitImport, SecondBodyOfTwo) {
   EXPECT_NEAR(s.reals(kRmass)[0], 20.0 * kRho, 1e-4);
 }
 
-// A period that lists its pairs in another order, or not all of them, files each value under its
-// own (i, j).
+// A period that lists its pairs in another order files each value under its own (i, j); one
+// that lists fewer pairs than the first (a row deleted or blanked), a pair twice or a pair the
+// first does not list is refused at the line.
 TEST(WamitImport, AddedMassKeyedByPair) {
   const std::string am =
       "    ADDED-MASS AND DAMPING COEFFICIENTS\n\n     I     J        A(I,J)         B(I,J)\n\n";
-  const std::string text = " Length scale:   1.0\n Output from  WAMIT\n\n\n\n\n\n\n\n\n" +
-                           period_block(6.283185) + am +
-                           "     1     1   1.0   0.1\n     3     3   2.0   0.2\n     5     5   5.0   0.5\n\n" +
-                           period_block(3.1415927) + am +
-                           "     5     5   6.0   0.6\n     3     3   4.0   0.4\n\n";
+  const auto file = [&](const std::string& second) {
+    return " Length scale:   1.0\n Output from  WAMIT\n\n\n\n\n\n\n\n\n" + period_block(6.283185) + am +
+           "     1     1   1.0   0.1\n     3     3   2.0   0.2\n     5     5   5.0   0.5\n\n" +
+           period_block(3.1415927) + am + second + "\n";
+  };
   // File name, added mass, two text lines, no QTF, mass no, centre of gravity, position no,
   // stiffness no.
   BodyFixture f("\n\n\n\n\nn\n0 0 0\nn\nn\n");
-  write_file("wamit.out", text);
+  write_file("wamit.out",
+             file("     5     5   6.0   0.6\n     1     1   7.0   0.7\n     3     3   4.0   0.4\n"));
   Session& s = f.s;
   int32_t ierr = 0;
   RWAMIT(s, ierr);
@@ -366,7 +370,7 @@ TEST(WamitImport, AddedMassKeyedByPair) {
   // periods are stored (by ascending frequency).
   const int32_t lo = ramda[0] < ramda[1] ? 0 : 1;  // place of 6.28 s (omega 1)
   struct Want { int32_t i; double a1, a2, b1, b2; };
-  const Want want[3] = {{1, 1.0, 0.0, 0.1, 0.0}, {3, 2.0, 4.0, 0.2, 0.4}, {5, 5.0, 6.0, 0.5, 0.6}};
+  const Want want[3] = {{1, 1.0, 7.0, 0.1, 0.7}, {3, 2.0, 4.0, 0.2, 0.4}, {5, 5.0, 6.0, 0.5, 0.6}};
   for (const Want& w : want) {
     int32_t m = 0;
     for (int32_t q = 1; q <= 3; ++q)
@@ -377,6 +381,37 @@ TEST(WamitImport, AddedMassKeyedByPair) {
     EXPECT_NEAR(ramda[off - 1 + 1 - lo], w.a2 * kRho, 1e-5) << w.i;
     EXPECT_NEAR(ramda[off + 2 - 1 + lo], w.b1 * kRho * 1.0, 1e-5) << w.i;
     EXPECT_NEAR(ramda[off + 2 - 1 + 1 - lo], w.b2 * kRho * 2.0, 1e-5) << w.i;
+  }
+  // The second period's rows and the line (from 1) named: they begin at line 25.
+  const struct {
+    const char* rows;
+    int line;
+    const char* said;
+  } refused[] = {
+      {"     5     5   6.0   0.6\n     3     3   4.0   0.4\n", 27, "lists 2 pairs where the first lists 3"},
+      {"     5     5   6.0   0.6\n\n     3     3   4.0   0.4\n", 26, "lists 1 pairs where the first lists 3"},
+      {"     5     5   6.0   0.6\n     5     5   6.0   0.6\n     3     3   4.0   0.4\n", 26,
+       "lists the pair (5, 5) twice"},
+      {"     5     5   6.0   0.6\n     2     2   7.0   0.7\n     3     3   4.0   0.4\n", 26,
+       "lists the pair (2, 2), which the first period's does not"},
+      {"     5     5   6.0   0.6\n     7     1   7.0   0.7\n     3     3   4.0   0.4\n", 26,
+       "The mode index 7 of the added-mass and damping table of wave period 2 of 2 is not one of 1 to 6"},
+      {"     5     5   6.0   0.6\n     1  1e300   7.0   0.7\n     3     3   4.0   0.4\n", 26,
+       "The mode index 1e300 of the added-mass"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.rows);
+    BodyFixture g("\n\n\n\n\nn\n0 0 0\nn\nn\n");
+    write_file("wamit.out", file(c.rows));
+    int32_t st = 0;
+    RWAMIT(g.s, st);
+    EXPECT_NE(st, 0);
+    const std::string print = g.print();
+    EXPECT_NE(print.find(c.said), std::string::npos) << print;
+    char where[64];
+    std::snprintf(where, sizeof where, " Error detected at line %5d of the WAMIT output file", c.line);
+    EXPECT_NE(print.find(where), std::string::npos) << where << print;
+    EXPECT_FALSE(g.s.exists(kRamda) && g.s.kstat(kAmdaStatus) > 0);
   }
 }
 

@@ -1,9 +1,10 @@
 // The slowly varying force of two wave components under a full quadratic transfer function,
 // sample by sample against its closed form: with complex amplitudes z_i (the signal Re z e^{iwt})
-//   F(t) = Re sum_i sum_j Q(w_i, w_j) z_j conj(z_i) e^{i (w_j - w_i) t}
-//        = Q(a, a) |z_a|^2 + Q(b, b) |z_b|^2 + 2 Re[Q(a, b) z_b conj(z_a) e^{i (w_b - w_a) t}]
-// for a < b, Q Hermitian (Q(b, a) = conj Q(a, b)). Both components fall on points of the
-// resampling grid that are table frequencies, so the values of Q are the table's own.
+//   F(t) = Re sum_i sum_j z_i conj(z_j) Q(w_i, w_j) e^{i (w_i - w_j) t}
+//        = Q(a, a) |z_a|^2 + Q(b, b) |z_b|^2 + 2 Re[Q(b, a) z_b conj(z_a) e^{i (w_b - w_a) t}]
+// for a < b, Q Hermitian (Q(b, a) = conj Q(a, b)); the table holds Q(a, b) for a <= b. Both
+// components fall on points of the resampling grid that are table frequencies, so the values of
+// Q are the table's own.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,7 +76,7 @@ TEST(QtfDifferenceSeries, TwoComponentsFollowTheClosedForm) {
   for (int32_t j = 0; j < nt; ++j) {
     const double t = j * double{dt};
     const double want =
-        mean + 2.0 * (qab * zb * std::conj(za) * std::exp(cd(0.0, (wb - wa) * t))).real();
+        mean + 2.0 * (std::conj(qab) * zb * std::conj(za) * std::exp(cd(0.0, (wb - wa) * t))).real();
     largest = std::max(largest, std::fabs(want - mean));
     EXPECT_NEAR(out[j], want, 2e-4) << "sample " << j;
   }

@@ -246,6 +246,38 @@ TEST(BargeInWaves, MeanOfTheDriftChannelIsTheStaticMeanDrift) {
       << "standard error " << m.error;
 }
 
+// The barge's sea without spreading in a batch run whose run-parameter file chooses "Initial
+// position - average force" for the pregenerated drift force: the run lists the method, and the
+// drift-force channel holds the mean drift at the start position alone, the static program's
+// mean drift for the same sea at its equilibrium, without the wave groups' variation.
+TEST(BargeInWaves, BatchRunTakesTheAverageDriftForceOfTheInitialPosition) {
+  TempDir dir;
+  run_chain(dir, long_crested(read_file(example_file("sys-DEMO.dat"))),
+            "READ_SYS\nMODIFY_ENV SEA NONE NONE\n"
+            "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n",
+            runpar_with({"power_of_2_fft = 12"}) + "opt_pregenerated_wave_drift_force = 1 /\n");
+  if (HasFatalFailure()) return;
+  const std::string print = read_file(dir / "prd-TEST-A1.lis");
+  EXPECT_NE(print.find("Initial position - average force"), std::string::npos) << print;
+  const double expected = static_body_force(read_file(dir / "psc-TEST-A1.lis"), 15, 1);
+  ASSERT_GT(expected, 50.0);
+  const StoredSeries drift = stored_channel("pre-TEST-A1.qob", 17, 1, 1);
+  ASSERT_EQ(drift.values.size(), 4096u);
+  const auto [lo, hi] = std::minmax_element(drift.values.begin(), drift.values.end());
+  EXPECT_LT(*hi - *lo, 1e-3 * expected) << "the force varies";
+  EXPECT_NEAR(*lo, expected, 0.01 * expected);
+  // A method the menu does not offer is refused with the key and its line.
+  const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 12"}) +
+                                         "opt_pregenerated_wave_drift_force = 4 /\n",
+                               .sysid = "TEST", .runpar_file = "runpar.txt"}.run(VORK_PROGRAM);
+  EXPECT_NE(r.status, 0);
+  const std::string refused = read_file(dir / "prd-TEST-A1.lis");
+  EXPECT_NE(refused.find("Run parameter 'opt_pregenerated_wave_drift_force' for body 1 = 4 : "
+                         "allowed are 1 to 3"),
+            std::string::npos)
+      << refused;
+}
+
 // The cosine-series sea of a per-step run as its pregenerated data file keeps it: per wind-sea
 // and swell component the amplitude at the origin at time 0, summed over the directions of each
 // frequency, and the frequencies w1 + (i - 1) dw.

@@ -138,7 +138,10 @@ void QTFFOR(const float* amp, int32_t ndir, int32_t j1, int32_t j2, int32_t ifo,
       gat(r, c)[1] = q11.imag();
     }
   }
-  // The first column of the matrix holds Q(w_1, w_j) over the second frequency.
+  // G(r, c) = Q(w_r, w_c), the QTF matrix's element (c, r). Its first column holds Q(w_1, w_j)
+  // over the second frequency: the values of G(c, k) for the grid points c at or below the first
+  // table frequency; G(k, c) = Q(w_k, w_1) is their conjugate for the difference frequency and
+  // the same value for the sum frequency, whose Q is symmetric.
   for (int32_t k = k0 + 1; k <= m; ++k) {
     const float w = static_cast<float>(k - 1) * dq;
     float val[2], slope[2];
@@ -146,9 +149,9 @@ void QTFFOR(const float* amp, int32_t ndir, int32_t j1, int32_t j2, int32_t ifo,
     LINTC1(tfreq, matrix, nrow, w, kk, val, slope, lpu, st);
     for (int32_t c = 1; c <= k0; ++c) {
       gat(k, c)[0] = val[0];
-      gat(k, c)[1] = val[1];
+      gat(k, c)[1] = isum == 1 ? -val[1] : val[1];
       gat(c, k)[0] = val[0];
-      gat(c, k)[1] = isum == 1 ? val[1] : -val[1];
+      gat(c, k)[1] = val[1];
     }
   }
   // The interval indices only search upwards from where they stand. Along a column the row
@@ -185,12 +188,17 @@ void QTFFOR(const float* amp, int32_t ndir, int32_t j1, int32_t j2, int32_t ifo,
     out[2 * (n - 1) + 1] = static_cast<float>(x.imag());
   };
   if (isum == 1) {
+    // The difference-frequency force of a sea Re sum A_i e^{i w_i t}:
+    //   F(t) = Re sum_i sum_j A_i conj(A_j) Q(w_i, w_j) e^{i (w_i - w_j) t},
+    // so the pair of the higher component b (direction j1) and the lower a (direction j2)
+    // takes Q(w_b, w_a) = G(b, a); the pair the other way round is its conjugate, which the
+    // Hermitian transform adds.
     for (int32_t n = 1; n <= lb - fb + 1; ++n) {
       fio::long_loop_step();
       cd x = 0.0;
       for (int32_t a = fb; a <= lb - n + 1; ++a) {
         const int32_t b = a + n - 1;
-        x += 2.0 * G(a, b) * A(b, j1) * std::conj(A(a, j2));
+        x += 2.0 * G(b, a) * A(b, j1) * std::conj(A(a, j2));
       }
       store(n, x);
     }
