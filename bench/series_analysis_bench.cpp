@@ -1,7 +1,8 @@
 // The analysis of one long series: the statistics step (moments of the values, of the maxima
 // and of the minima, and the extremes) of 10^7 samples against a bare loop of the same sums and
-// peak test; the periodogram (SPECTX, M = 0) and the low-pass filter (HIGLOW) of 2^23 points
-// against FFTW's real transforms with the same squaring or weighting loop; the spline derivative
+// peak test; the periodogram (SPECTX, M = 0) of 2^23 points and the low-pass filter (HIGLOW) of
+// 2^22 points, which it transforms with their mirror image as 2^23, against FFTW's real
+// transforms of 2^23 points with the same squaring or weighting loop; the spline derivative
 // (XDERIV) of 10^7 samples against a bare tridiagonal solve for the same spline.
 //
 // Ends with: RATIO serana/bare-loop, RATIO spectx/fftw, RATIO higlow/fftw, RATIO xderiv/thomas
@@ -139,7 +140,7 @@ void BM_Higlow(benchmark::State& state) {
     std::copy(fft_series().begin(), fft_series().end(), x.begin());
     state.ResumeTiming();
     int32_t ierr = 0;
-    HIGLOW(x.data(), kFftPoints, kDt, kFftPoints, 0.05f, 0.01f, kLowPass, {}, 6, ierr);
+    HIGLOW(x.data(), kFftPoints / 2, kDt, kFftPoints, 0.05f, 0.01f, kLowPass, {}, 6, ierr);
     if (ierr != 0) state.SkipWithError("HIGLOW failed");
     benchmark::DoNotOptimize(x.data());
   }

@@ -496,6 +496,15 @@ void mooring_optimisation(const Slots& s, DialogueArgs& d, int32_t lut, const Te
   traced_error_exit(ierr < 0, "EQUILI", 2050, lpu, ierr);
 }
 
+// The double-precision positions of an equilibrium beside the single-precision copy made of them.
+void keep_equilibrium_positions(const double* state, const float* positions, int32_t nbody) {
+  StaticEquilibriumPositions& e = static_equilibrium_positions();
+  e.precise.resize(6 * static_cast<std::size_t>(nbody));
+  e.stored.assign(positions, positions + 6 * static_cast<std::size_t>(nbody));
+  for (int32_t b = 0; b < nbody; ++b)
+    for (int32_t i = 0; i < 6; ++i) e.precise[6 * b + i] = state[kStateWords * b + i];
+}
+
 bool load_static_positions(const Slots& s, int32_t label, int32_t lpu, int32_t& ierr) {
   static_positions_into_state(s.ws, s.ipdms, lpu, ierr);
   return !traced_error_exit(ierr < 0, "EQUILI", label, lpu, ierr);
@@ -525,7 +534,9 @@ void run_mode(const Slots& s, int32_t mode, const StaticRunTexts& texts, Dialogu
     if (traced_error_exit(ierr < 0, "EQUILI", 1100, lpu, ierr)) return false;
     STAPOS(nbody, s.reals(kPosini), s.doubles(kStateArray), s.doubles(kStatotArray),
            kStoreStaticPosition, lpu, ierr);
-    return !traced_error_exit(ierr < 0, "EQUILI", 1200, lpu, ierr);
+    if (traced_error_exit(ierr < 0, "EQUILI", 1200, lpu, ierr)) return false;
+    keep_equilibrium_positions(s.doubles(kStateArray), s.reals(kPosini), nbody);
+    return true;
   };
   const bool iterated = iterate();
   DMS_RELEASE(s.ws, kMsparArray);
@@ -533,6 +544,20 @@ void run_mode(const Slots& s, int32_t mode, const StaticRunTexts& texts, Dialogu
 }
 
 }  // namespace
+
+StaticEquilibriumPositions& static_equilibrium_positions() {
+  return rt().state<StaticEquilibriumPositions>();
+}
+
+void precise_static_positions(const float* positions, int32_t nbody, double* out) {
+  const StaticEquilibriumPositions& e = static_equilibrium_positions();
+  for (int32_t b = 0; b < nbody; ++b) {
+    const std::size_t at = 6 * static_cast<std::size_t>(b);
+    const bool same = at + 6 <= e.stored.size() && at + 6 <= e.precise.size() &&
+                      std::equal(positions + at, positions + at + 6, e.stored.begin() + at);
+    for (int i = 0; i < 6; ++i) out[at + i] = same ? e.precise[at + i] : positions[at + i];
+  }
+}
 
 void EQUILI(int32_t* ws, int32_t* ipdms, int32_t mode, const StaticRunTexts& texts,
             DialogueArgs& dialogue, int32_t lut, const TestPrintTable& tp, int32_t lpu,

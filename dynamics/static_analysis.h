@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "dynamics/mass_model.h"
 #include "platform/fio/text.h"
@@ -60,6 +61,19 @@ struct StaticRunTexts {
 void EQUILI(int32_t* ws, int32_t* ipdms, int32_t mode, const StaticRunTexts& texts,
             DialogueArgs& dialogue, int32_t lut, const TestPrintTable& tp, int32_t lpu,
             int32_t& ierr);
+
+// The static positions the last equilibrium iteration found, in the double precision of STATE
+// (6 per body), beside the single-precision static positions it stored from them.
+struct StaticEquilibriumPositions {
+  std::vector<double> precise;
+  std::vector<float> stored;
+};
+StaticEquilibriumPositions& static_equilibrium_positions();
+
+// The static positions of nbody bodies (array 22) in double precision into `out` (6 per body):
+// a body whose stored positions are still those of the last equilibrium iteration takes that
+// iteration's double values, any other its single-precision ones.
+void precise_static_positions(const float* positions, int32_t nbody, double* out);
 
 // Equilibrium parameters and the tolerance block derived from them.
 struct EquilibriumParameters {

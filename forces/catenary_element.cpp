@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "forces/federation_export.h"
@@ -11,6 +12,8 @@
 #include "frame/core/interpolation.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
+#include "frame/module_codes.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "lines/line_profile.h"
@@ -37,26 +40,40 @@ void put_line(int32_t lpu, const char* text) { fio::put(lpu, text); }
 // table was computed [L] (0 for a table given directly) and `reach` the straight distance from
 // the fairlead to the anchor [L]: a line shorter than that cannot reach its anchor at any
 // tension, and the advice on the table's range would mislead.
+// The first line says it all (the line, when in a time-domain run with `step` >= 1, and how far
+// outside), so that a run's first error line names the line and the step.
 void extrapolation_message(int32_t type, int32_t iel, int32_t ib, float xh, float lo, float hi,
-                           float length, float reach, int32_t lpu) {
-  put_line(lpu, "* Attempt to extrapolate on line characteristics.");
+                           float length, float reach, float time, int32_t step, int32_t lpu) {
+  const std::string metre(unit_names().length.cs().trimmed());
+  const std::string m = " " + metre;
   fio::Rec r;
-  r.A("* Positioning element ").I(iel, 3).A("  Body number").I(ib, 3);
+  r.A(" *** ERROR: positioning element").I(iel, 4).A(" of body").I(ib, 3)
+      .A(" has left its line characteristic table");
+  if (step >= 1)
+    r.A(" at time ").F(time, 10, 2).X(1).A(unit_names().time.cs().trimmed()).A(", step")
+        .I(step, 8);
+  if (xh > hi || xh < lo) {
+    const float by = xh > hi ? xh - hi : lo - xh;
+    r.A(": ").F(by, 9, 2).A(m).A(xh > hi ? " beyond its upper limit" : " short of its lower limit");
+  }
   fio::put(lpu, r);
-  r.clear().A("* Specified horisontal distance : ").F(xh, 5, 0).A(" m");
+  put_line(lpu, "* Attempt to extrapolate on line characteristics.");
+  r.clear().A("* Positioning element ").I(iel, 3).A("  Body number").I(ib, 3);
   fio::put(lpu, r);
-  r.clear().A("* Lower limit in characteristics: ").F(lo, 5, 0).A(" m");
+  r.clear().A("* Specified horisontal distance : ").F(xh, 5, 0).A(m);
   fio::put(lpu, r);
-  r.clear().A("* Upper limit in characteristics: ").F(hi, 5, 0).A(" m");
+  r.clear().A("* Lower limit in characteristics: ").F(lo, 5, 0).A(m);
+  fio::put(lpu, r);
+  r.clear().A("* Upper limit in characteristics: ").F(hi, 5, 0).A(m);
   fio::put(lpu, r);
   if (type == kDirectInputLine) {
     put_line(lpu, "* Solution: Increase horiontal range of line characteristics");
     return;
   }
   if (xh > hi && length > 0.0f && reach >= length) {
-    r.clear().A("* The line cannot reach its anchor: its length is ").F(length, 7, 1).A(" m,");
+    r.clear().A("* The line cannot reach its anchor: its length is ").F(length, 7, 1).A(m).A(",");
     fio::put(lpu, r);
-    r.clear().A("* the distance from its fairlead to the anchor is ").F(reach, 7, 1).A(" m.");
+    r.clear().A("* the distance from its fairlead to the anchor is ").F(reach, 7, 1).A(m).A(".");
     fio::put(lpu, r);
     put_line(lpu, "* Lengthen the line (the segment lengths in the LINE CHARacteristics DATA)");
     put_line(lpu, "* or place its anchor or fairlead closer; a larger TMAX does not help.");
@@ -261,7 +278,8 @@ void FOCAT(float time, int32_t iel, int32_t* kint, float* real, const float* seg
     if (type != kDirectInputLine)
       for (int32_t s = 1; s <= line.segments(); ++s) length += line.segment_value(kSegmentLength, s);
     const float reach = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
-    extrapolation_message(type, iel, ib, xh, xs[0], xs[a - 1], length, reach, lpu);
+    extrapolation_message(type, iel, ib, xh, xs[0], xs[a - 1], length, reach, time,
+                          module == kDynamicModule ? istep : 0, lpu);
     traced_error_exit(true, "FOCAT", 200, lpu, ierr);
     return;
   }

@@ -2,19 +2,23 @@
 // lines and the far end of every element placed from its initialisation method.
 #include "lines/element_initialisation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
 #include "frame/defaults.h"
 #include "frame/system_records.h"
 #include "lines/characteristic_table.h"
 #include "lines/fe_line_characteristics.h"
 #include "lines/line_characteristics.h"
 #include "lines/lookup/characteristic_interpolation.h"
+#include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "sysfil/positioning_system.h"
 
@@ -233,6 +237,41 @@ void INIEL4(const int32_t* kelm, float* relm, const float* body, int32_t lpu, in
   place_in_plane(relm, body, p, h);
 }
 
+namespace {
+
+// A line that weighs this many times its TMAX in water cannot be meant: its weight per length
+// is most likely given in a smaller force unit than the system's (N/m where forces are in kN).
+constexpr float kUnitSlipRatio = 20.0f;
+
+// After a failed table: when the line's weight in water over its whole length exceeds TMAX
+// many times over, the lines that say its weight per length may be in the wrong unit.
+void unit_slip_hint(int32_t element, int32_t* kelm, float* relm, int32_t lpu) {
+  const CatenaryLineRecord<int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const float tmax = line.max_tension();
+  double length = 0, weight = 0;
+  for (int32_t s = 1; s <= line.segments(); ++s) {
+    const double l = line.segment_value(kSegmentLength, s);
+    length += l;
+    weight += l * line.segment_value(kSegmentWeight, s) *
+              line.segment_value(kSegmentWaterFactor, s);
+  }
+  if (!(tmax > 0.0f) || !(weight > kUnitSlipRatio * tmax)) return;
+  const auto label = [](const char* generic) {
+    return std::string(CONVERT_UNIT_LABEL(FCStr(std::string_view(generic))).trimmed());
+  };
+  fio::put(lpu, fio::Rec().A(" *** The weight in water of positioning element").I(element, 3)
+                    .A(", ").E(static_cast<float>(weight), 10, 3).X(1).A(label("(F)"))
+                    .A(" over its ").F(static_cast<float>(length), 8, 1).X(1)
+                    .A(label("(L)")).A(",").str());
+  fio::put(lpu, fio::Rec().A("     is").I(static_cast<int32_t>(std::min(weight / tmax, 1.0e9) + 0.5), 8)
+                    .A(" times its TMAX of ").E(tmax, 10, 3).X(1).A(label("(F)")).A(".").str());
+  fio::put(lpu, "     Its weight per length UWIA may be given in another unit than the system's:");
+  fio::put(lpu, "     the LINE CHARacteristics DATA take it in " + label("(F/L)") +
+                    ", forces in " + label("(F)") + " and lengths in " + label("(L)") + ".");
+}
+
+}  // namespace
+
 void CONADM(int32_t element, int32_t* kelm, float* relm, float* profile, const float* body,
             float* rwork, float* rwork_levels, const float* water, const float* constants,
             int32_t* iwork, float* rwork_solver, int32_t buoy_points, int32_t iterm,
@@ -256,6 +295,7 @@ void CONADM(int32_t element, int32_t* kelm, float* relm, float* profile, const f
   fio::Rec r;
   r.X(1).A("for positioning element number").I(element, 3);
   fio::put(lpu, r);
+  unit_slip_hint(element, kelm, relm, lpu);
 }
 
 void INIELM(int32_t nbdy, int32_t nikbdy, int32_t ipos, int32_t ioff, float* profiles,

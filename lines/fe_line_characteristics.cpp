@@ -13,6 +13,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
 #include "frame/system_records.h"
 #include "lines/cable_fe.h"
 #include "lines/characteristic_table.h"
@@ -454,8 +455,9 @@ void CHARL2(int32_t* kelm, float* relm, float* profile, const float* body, float
     fio::put(lpu, "");
     fio::put(lpu, "");
     fio::put(lpu, "     Estimated minimum tension larger than specified max tension");
-    fio::put(lpu, fio::Rec().X(5).A("TMIN = ").E(fe.tension(), 10, 4).A(" (F)"));
-    fio::put(lpu, fio::Rec().X(5).A("TMAX = ").E(tmax, 10, 4).A(" (F)"));
+    const std::string force = " " + std::string(CONVERT_UNIT_LABEL("(F)").trimmed());
+    fio::put(lpu, fio::Rec().X(5).A("TMIN = ").E(fe.tension(), 10, 4).A(force));
+    fio::put(lpu, fio::Rec().X(5).A("TMAX = ").E(tmax, 10, 4).A(force));
     fio::put(lpu, "");
     return failure(kConvergenceLabel);
   }

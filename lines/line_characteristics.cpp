@@ -11,6 +11,7 @@
 #include "frame/core/array_utils.h"
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
 #include "frame/system_records.h"
 #include "lines/catenary.h"
 #include "lines/characteristic_table.h"
@@ -488,11 +489,12 @@ void body_trigonometry(const float* body, float* trig) {
 void minimum_tension_message(float tmin, float tmax, int32_t lpu) {
   fio::blank(lpu, 2);
   fio::put(lpu, " Estimated minimum tension larger than specified max tension");
+  const std::string force = " " + std::string(CONVERT_UNIT_LABEL("(F)").trimmed());
   fio::Rec a;
-  a.X(1).A("TMIN = ").E(tmin, 10, 4).A(" (F)");
+  a.X(1).A("TMIN = ").E(tmin, 10, 4).A(force);
   fio::put(lpu, a);
   fio::Rec b;
-  b.X(1).A("TMAX = ").E(tmax, 10, 4).A(" (F)");
+  b.X(1).A("TMAX = ").E(tmax, 10, 4).A(force);
   fio::put(lpu, b);
   fio::blank(lpu);
 }

@@ -9,15 +9,9 @@ namespace vork {
 
 namespace {
 
-struct LabelRow {
-  std::string_view generic;
-  std::string_view kg;  // SI label with the mass unit kilogram
-  std::string_view mg;  // SI label with the mass unit megagram (tonne)
-};
-
 // Tried in this order: a generic label that occurs inside a longer one comes after it
 // ("(F(T/L)**2)" before "(T/L)").
-constexpr LabelRow kLabels[] = {
+constexpr UnitLabelRow kLabels[] = {
     {"(F)", "(N)", "(kN)"},
     {"(F/L)", "(N/m)", "(kN/m)"},
     {"(FL)", "(Nm)", "(kNm)"},
@@ -88,6 +82,8 @@ bool is_unit(FCStr name, std::string_view upper) {
 
 }  // namespace
 
+std::span<const UnitLabelRow> unit_label_table() { return kLabels; }
+
 UnitNames& unit_names() { return rt().state<UnitNames>(); }
 
 void set_unit_names(FCStr length, FCStr time, FCStr mass) {
@@ -136,7 +132,7 @@ std::string convert_unit_labels_in_line(std::string_view line) {
     }
     const std::string_view token = line.substr(k, end - k + 1);
     std::string_view si;
-    for (const LabelRow& row : kLabels)
+    for (const UnitLabelRow& row : kLabels)
       if (row.generic == token && !(column == 1 ? row.kg : row.mg).empty()) {
         si = column == 1 ? row.kg : row.mg;
         break;
@@ -167,7 +163,7 @@ FText<12> CONVERT_UNIT_LABEL(FCStr label) {
   if (column == 0) return result;
   const bool kg = column == 1;
   const std::string_view text = label.view();
-  for (const LabelRow& row : kLabels) {
+  for (const UnitLabelRow& row : kLabels) {
     if (text.find(row.generic) != std::string_view::npos) {
       result.s().assign(kg ? row.kg : row.mg);
       return result;

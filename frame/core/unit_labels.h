@@ -5,6 +5,7 @@
 // stays generic for any other units.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,15 @@ struct UnitNames {
   FText<8> time{"s"};
   FText<8> mass{"Mg"};
 };
+
+// One row of the unit-label table: a generic label and its SI labels.
+struct UnitLabelRow {
+  std::string_view generic;
+  std::string_view kg;  // SI label with the mass unit kilogram
+  std::string_view mg;  // SI label with the mass unit megagram (tonne)
+};
+// The table, in the order the conversion tries it.
+std::span<const UnitLabelRow> unit_label_table();
 
 // The run's unit names (module data of this run).
 UnitNames& unit_names();

@@ -248,8 +248,8 @@ TEST(CatenaryCharacteristics, MinimumTensionNotBelowMaximum) {
             "\n"
             "\n\n"
             " Estimated minimum tension larger than specified max tension\n"
-            " TMIN = 0.1000E+03 (F)\n"
-            " TMAX = 0.1000E+03 (F)\n"
+            " TMIN = 0.1000E+03 (kN)\n"
+            " TMAX = 0.1000E+03 (kN)\n"
             "\n");
   for (float v : l.r) ASSERT_TRUE(std::isfinite(v));
 }

@@ -120,7 +120,7 @@ void coupling_rows(int32_t u, FCStr coupling, FCStr other, const float* v, bool 
 }  // namespace
 
 void PRTSTACON(const int32_t* bodies, int32_t& nikbdy, const int32_t* ikey, const int32_t* status,
-               int32_t& nirbdy, const float* positions, const double* gamma, FCStr sysid,
+               int32_t& nirbdy, const float* positions, const double* offsets, const double* gamma, FCStr sysid,
                FCStr iniid, const double* body_forces, const int32_t* force_index,
                const float* elem_forces, const float* line_forces, int32_t& ngl, int32_t nslot,
                const int32_t* line_records, const int32_t* couplings, int32_t& nbody,
@@ -295,7 +295,7 @@ void PRTSTACON(const int32_t* bodies, int32_t& nikbdy, const int32_t* ikey, cons
   }
 
   if (fem) return;
-  PRT_PSCFILE(bodies, nikbdy, ikey, positions, nslot, body_forces, force_index, elem_forces, sysid,
+  PRT_PSCFILE(bodies, nikbdy, ikey, positions, offsets, nslot, body_forces, force_index, elem_forces, sysid,
               iniid, date_time, lpu, term_out, ierr);
   traced_failure("PRTSTACON", 2000, lpu, ierr);
 }

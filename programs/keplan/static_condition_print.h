@@ -27,6 +27,8 @@ namespace vork {
 //   ikey         the key data, array 11
 //   status       array 21, the force-model flag records; nirbdy (out) = IKEY(28)
 //   positions    array 22, static positions (x, y, z [L], roll, pitch, yaw [rad]) per body
+//   offsets      per body the offsets of the static position from the initial one, the same
+//                six components in double precision, for the static result file (or null)
 //   gamma        array 664, body-to-global rotation matrices, 9 doubles by columns per body
 //   sysid, iniid the system and initial-condition identifiers (8 characters each)
 //   body_forces  array 150, L six-vectors per body in body axes [F, FL]
@@ -42,7 +44,7 @@ namespace vork {
 // Status by the error-return protocol, trace "PRTSTACON" with labels 500 (questions), 700 (body
 // loop), 1000 (couplings) and 2000 (result file).
 void PRTSTACON(const int32_t* bodies, int32_t& nikbdy, const int32_t* ikey, const int32_t* status,
-               int32_t& nirbdy, const float* positions, const double* gamma, FCStr sysid,
+               int32_t& nirbdy, const float* positions, const double* offsets, const double* gamma, FCStr sysid,
                FCStr iniid, const double* body_forces, const int32_t* force_index,
                const float* elem_forces, const float* line_forces, int32_t& ngl, int32_t nslot,
                const int32_t* line_records, const int32_t* couplings, int32_t& nbody,

@@ -472,6 +472,30 @@ class StaticProgram {
     nwind_ = key_word(kNwista);
   }
 
+  // The bodies' positions as the system was read: the static result file gives the static
+  // positions' offsets from them. An equilibrium of an earlier system is forgotten.
+  void keep_initial_positions() {
+    static_equilibrium_positions() = StaticEquilibriumPositions{};
+    const std::vector<float> p = current_positions();
+    initial_positions_.assign(p.begin(), p.end());
+  }
+  std::vector<float> current_positions() {
+    if (!has(kPosini) || nbody_ <= 0) return {};
+    const float* p = reals(kPosini);
+    return std::vector<float>(p, p + 6 * static_cast<std::size_t>(nbody_));
+  }
+  // A body whose position the modification changed starts from there.
+  void moved_initial_positions(const std::vector<float>& before) {
+    const std::vector<float> after = current_positions();
+    if (after.size() != before.size() || after.size() != initial_positions_.size()) {
+      initial_positions_.assign(after.begin(), after.end());
+      return;
+    }
+    for (std::size_t b = 0; b < after.size(); b += 6)
+      if (!std::equal(after.begin() + b, after.begin() + b + 6, before.begin() + b))
+        std::copy_n(after.begin() + b, 6, initial_positions_.begin() + b);
+  }
+
   Flow read_system() {
     label_ = 1050;
     if (!release_previous_system(1050)) return Flow::kExit;
@@ -501,6 +525,7 @@ class StaticProgram {
     forces_needed_ = true;
     batch_command_block().system_read = true;
     take_counts();
+    keep_initial_positions();
     return wind_set_up();
   }
 
@@ -542,6 +567,7 @@ class StaticProgram {
     forces_needed_ = coupled_ != 1;
     batch_command_block().system_read = true;
     take_counts();
+    keep_initial_positions();
     return wind_set_up();
   }
 
@@ -616,6 +642,7 @@ class StaticProgram {
     if (!system_usable(flow) || !prepared(3100, flow)) return flow;
     dialogue_.ifile = run_.ifile;
     dialogue_.iresu = run_.iresu;
+    const std::vector<float> before = current_positions();
     MODSYS(iwa_, ipdms_.data(), ints(kKeyArray), plot_devices(), dialogue_, term(), test_print(),
            lpu(), run_.ierr);
     run_.ifile = dialogue_.ifile;
@@ -625,6 +652,7 @@ class StaticProgram {
       return flow == Flow::kMenu && !batch() ? wind_initialisation() : flow;
     }
     forces_needed_ = true;
+    moved_initial_positions(before);
     DMS_RELEASE(iwa_, kFirstWorkingArray);
     prepared_ = false;
     flow = articulated_structures(3200);
@@ -648,8 +676,15 @@ class StaticProgram {
       KeyData<int32_t> k = key();
       int32_t nikbdy = k[kNikbdy], nirbdy = k[kNirbdy], ngl = k[kGlSolverUnits],
               nbody = k.bodies();
+      // The offsets of the static positions from the initial ones, in double precision.
+      std::vector<double> offsets(6 * static_cast<std::size_t>(std::max(nbody, 0)));
+      const bool initial_known = initial_positions_.size() == offsets.size();
+      if (initial_known) {
+        precise_static_positions(reals(kPosini), nbody, offsets.data());
+        for (std::size_t i = 0; i < offsets.size(); ++i) offsets[i] -= initial_positions_[i];
+      }
       PRTSTACON(ints(kIkbdy), nikbdy, ints(kKeyArray), ints(kIrbdy), nirbdy, reals(kPosini),
-                doubles(kGammaArray), run_.sysid.cs(), run_.iniid.cs(), doubles(kBodyForceArray),
+                initial_known ? offsets.data() : nullptr, doubles(kGammaArray), run_.sysid.cs(), run_.iniid.cs(), doubles(kBodyForceArray),
                 ints(kElementForceIndexArray), reals(kElementForceArray),
                 reals(kGeneralLineForceArray), ngl, k[kNfoknd], ints(kGeneralLineRecordArray),
                 ints(kKcpl), nbody,
@@ -820,6 +855,7 @@ class StaticProgram {
   // data base's file table holds the initial-condition unit (the writer's file-defined flag).
   bool from_initial_condition_ = false;
   int32_t nbody_ = 0, nwind_ = 0;
+  std::vector<double> initial_positions_;  // 6 per body: x, y, z [L], roll, pitch, yaw [rad]
   // Plotting settings.
   int32_t screen_device_ = 72, plot_device_ = 90, plot_unit_ = 0;
   FText<23> plot_file_{"vork.plt"};

@@ -11,6 +11,7 @@
 
 #include "dialogue/tirs.h"
 #include "dynamics/static_upward_calls.h"
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/rotation.h"
 #include "frame/core/trace.h"
@@ -269,7 +270,7 @@ bool close_static_result_file(int32_t lpu) { return publish_result_file(lpu); }
 void discard_static_result_file() { discard_result_file(); }
 
 void PRT_PSCFILE(const int32_t* bodies, int32_t lrec, const int32_t* ikey, const float* positions,
-                 int32_t nslot, const double* body_forces, const int32_t* force_index,
+                 const double* offsets, int32_t nslot, const double* body_forces, const int32_t* force_index,
                  const float* elem_forces, FCStr sysid, FCStr iniid, FCStr date_time, int32_t lpu,
                  int32_t term_out, int32_t& ierr) {
   if (!open_result_file(sysid, iniid, "PRT_PSCFILE", lpu, term_out)) {
@@ -297,6 +298,16 @@ void PRT_PSCFILE(const int32_t* bodies, int32_t lrec, const int32_t* ikey, const
     const float place[6] = {p[0], p[1], p[2], RAD_TO_DEG(p[3]), RAD_TO_DEG(p[4]),
                             RAD_TO_DEG(p[5])};
     e13_record(u, place, 6);
+    if (offsets != nullptr) {
+      // The position's five digits leave a body far from the origin its offset to a metre: the
+      // offset from the initial position follows with the digits it has.
+      put_text(u, "'  DXGLOB         DYGLOB         DZGLOB         DPHI         DTHETA         DPSI",
+               kStaticTextWidth);
+      const double* d = offsets + (ib - 1) * kBodyLocationWords;
+      fio::Rec r;
+      for (int k = 0; k < 6; ++k) r.E(k < 3 ? d[k] : d[k] * kDegreesPerRadianD, 15, 7);
+      fio::put(u, r);
+    }
     put_text(u, "'  NELM   NCPL   NTHR  NGLIN   NSPF   NXFO", kStaticTextWidth);
     fio::Rec counts;
     for (BodyWord w : {kPositioningElements, kAttachedCouplings, kThrusterCount,

@@ -31,6 +31,8 @@ std::string static_result_file_name(FCStr sysid, FCStr iniid);
 //   bodies, lrec  body key records (array 20) and their length IKEY(27)
 //   ikey          the key data (array 11): NBODY = IKEY(26)
 //   positions     static positions (array 22), x, y, z [L], roll, pitch, yaw [rad] per body
+//   offsets       per body the offset of its static position from its initial position, in
+//                 the same six components (doubles); null: the file carries no offsets
 //   nslot         L = IKEY(220), force slots per body
 //   body_forces   array 150: per body L six-vectors in body axes about the body origin [F, FL]
 //   force_index   array 151: 7 words per body (start in array 152, then the element counts)
@@ -41,7 +43,7 @@ std::string static_result_file_name(FCStr sysid, FCStr iniid);
 // A file that cannot be opened or a body identifier that cannot be found: the messages on the
 // terminal (outside batch mode) and in the print file, ierr -1, trace "PRT_PSCFILE".
 void PRT_PSCFILE(const int32_t* bodies, int32_t lrec, const int32_t* ikey, const float* positions,
-                 int32_t nslot, const double* body_forces, const int32_t* force_index,
+                 const double* offsets, int32_t nslot, const double* body_forces, const int32_t* force_index,
                  const float* elem_forces, FCStr sysid, FCStr iniid, FCStr date_time, int32_t lpu,
                  int32_t term_out, int32_t& ierr);
 

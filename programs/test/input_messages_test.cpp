@@ -187,5 +187,103 @@ TEST(InputMessages, LineThatCannotReachItsAnchorSaysItsLength) {
   }
 }
 
+// The barge's chain with its weight in air given in N/m (1130) where the system's forces are in
+// kN: 850 m of it weigh 8.4e5 kN in water, 278 times its TMAX of 3000 kN. The table fails, and
+// the message says that the weight per length may be in another unit, with the element, the
+// weight, the ratio and the system's units. The chain with its weight right but a TMAX of 100 kN
+// below the weight of its hanging part (146 m of 0.983 kN/m) fails the same way without that
+// hint: there the advice on TMAX is the right one.
+TEST(InputMessages, LineWeightInTheWrongUnitIsNamed) {
+  struct Case {
+    const char* weight;  // in air, per length
+    const char* tmax;
+    bool unit_hint;
+  };
+  for (const Case c : {Case{"1130.0", "3000.0", true}, Case{"1.13", "100.0", false}}) {
+    SCOPED_TRACE(c.weight);
+    TempDir dir;
+    const auto r = StaticBatch{.system = barge_with({{" -150.0 3000.0 0.0\n",
+                                                      std::string(" -150.0 ") + c.tmax + " 0.0\n"},
+                                                     {" 0.52 1.13 0.87 ",
+                                                      std::string(" 0.52 ") + c.weight + " 0.87 "}}),
+                               .commands = "READ_SYS\nSTA_EXIT\n",
+                               .sysid = "TEST",
+                               .command_file = "static.cmd"}
+                       .run(VORK_KEPLAN);
+    EXPECT_NE(r.status, 0);
+    const std::string print = read_file(dir / "prs-TEST.lis");
+    ASSERT_TRUE(has(print, " Not possible to calculate line characteristics\n")) << print;
+    ASSERT_TRUE(has(print, " Estimated minimum tension larger than specified max tension\n"))
+        << print;
+    EXPECT_TRUE(has(print, "TMAX = ")) << print;
+    EXPECT_FALSE(has(print, "(F)")) << print;
+    // 850 m x UWIA x 0.87 in water, against TMAX, as the system writes it (E10.3).
+    const double weight = 850.0 * std::stod(c.weight) * 0.87;
+    const int exponent = static_cast<int>(std::floor(std::log10(weight))) + 1;
+    char expected[200];
+    std::snprintf(expected, sizeof expected,
+                  " *** The weight in water of positioning element  1,  %.3fE+%02d (kN) over its "
+                  "   850.0 (m),\n     is%8ld times its TMAX of ",
+                  weight / std::pow(10.0, exponent), exponent,
+                  std::lround(weight / std::stod(c.tmax)));
+    EXPECT_EQ(has(print, expected), c.unit_hint) << expected << "\n" << print;
+    EXPECT_EQ(has(print, "     Its weight per length UWIA may be given in another unit than the "
+                         "system's:\n     the LINE CHARacteristics DATA take it in (kN/m), forces "
+                         "in (kN) and lengths in (m).\n"),
+              c.unit_hint)
+        << print;
+  }
+}
+
+// The barge in its storm with a table ending at a TMAX of 500 kN: the equilibrium lies inside
+// the table, and the lee line leaves it on the way in the time-domain run. The first error line
+// of the print file (what a load-case table shows) names the line and its body, the time and
+// step (time = step x 0.5 s) and how far beyond the table's upper limit the distance lies (the
+// printed distance less the printed limit, to their rounding); the advice on TMAX follows, and
+// the trace of FOCAT only after it.
+TEST(InputMessages, LineLeavingItsTableInTheTimeDomainSaysWhichWhenAndHowFar) {
+  TempDir dir;
+  const StaticBatch statics{
+      .system = barge_with({{" -150.0 3000.0 0.0\n", " -150.0 500.0 0.0\n"}}),
+      .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nWRITE_INI\nSTA_EXIT\n"};
+  ASSERT_EQ(statics.run(VORK_KEPLAN).status, 0);
+  const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 9"})}.run(VORK_RUVOTA);
+  EXPECT_NE(r.status, 0);
+  const std::string print = read_file(dir / "prd-DEMO-A1.lis");
+  const std::size_t error = print.find("ERROR");
+  ASSERT_NE(error, std::string::npos) << print;
+  const std::size_t begin = print.rfind('\n', error) + 1;
+  const std::string first = print.substr(begin, print.find('\n', error) - begin);
+  int element = 0, body = 0;
+  long step = 0;
+  double time = 0, beyond = 0;
+  ASSERT_EQ(std::sscanf(first.c_str(),
+                        " *** ERROR: positioning element %d of body %d has left its line "
+                        "characteristic table at time %lf s, step %ld: %lf m beyond its upper limit",
+                        &element, &body, &time, &step, &beyond),
+            5)
+      << first;
+  EXPECT_EQ(body, 1);
+  EXPECT_GE(element, 1);
+  EXPECT_LE(element, 4);
+  EXPECT_GT(step, 0);
+  EXPECT_NEAR(time, 0.5 * step, 1e-6) << first;
+  EXPECT_GT(beyond, 0.0);
+  const std::string rest = print.substr(begin);
+  double distance = 0, upper = 0;
+  const std::size_t d = rest.find("* Specified horisontal distance :");
+  const std::size_t u = rest.find("* Upper limit in characteristics:");
+  ASSERT_NE(d, std::string::npos) << rest;
+  ASSERT_NE(u, std::string::npos) << rest;
+  distance = std::stod(rest.substr(d + 33));
+  upper = std::stod(rest.substr(u + 33));
+  EXPECT_NEAR(beyond, distance - upper, 1.0) << rest;
+  const std::size_t advice = rest.find("* TMAX in the LINE CHARacteristics DATA.\n");
+  const std::size_t trace = rest.find(" *** ERROR RETURN FROM ROUTINE - FOCAT");
+  ASSERT_NE(advice, std::string::npos) << rest;
+  ASSERT_NE(trace, std::string::npos) << rest;
+  EXPECT_LT(advice, trace);
+}
+
 }  // namespace
 }  // namespace vork

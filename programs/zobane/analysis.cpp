@@ -50,6 +50,9 @@ std::string squeezed(std::string text) {
 
 std::string trimmed(FCStr t) { return std::string(t.trimmed()); }
 
+// The label of the run's time unit ("(s)"; "(T)" in units the table does not convert).
+std::string time_label() { return trimmed(CONVERT_UNIT_LABEL("(T)").cs()); }
+
 // The unit of a motion's spectral density by the derivation level (0 the motion, 1 its velocity,
 // 2 its acceleration): the square of the series' unit times the time unit per radian. Rotations
 // are analysed in degrees, which the run's unit table does not square: their labels stand here,
@@ -217,6 +220,18 @@ class Analysis {
       fio::put(io_.term, "used in time domain simulation");
       fio::blank(io_.term);
       return kStepsItem;
+    }
+    if (sel_.filter) {
+      const std::string fault = filter_band_fault(sel_.nval, step_, mem_.cutper);
+      if (!fault.empty()) {
+        for (int32_t u : {io_.term, lpu()}) {
+          fio::blank(u);
+          fio::put(u, " *** ERROR *** " + fault + ",");
+          fio::put(u, "further analysis of selected response is skipped.");
+        }
+        fio::blank(io_.term);
+        return kFilterItem;
+      }
     }
     interval();
     int32_t status = 0;
@@ -392,7 +407,7 @@ class Analysis {
     PlotSettings ps = plot_settings();
     if (sel_.iop == 1) {
       if (plot) {
-        if (!text(29, "Time (T)", 730)) return false;
+        if (!text(29, convert_unit_labels_in_line("Time (T)"), 730)) return false;
         mem_.y_axis = squeezed(explanation + " " + u + suffix);
         if (!text(30, mem_.y_axis, 730)) return false;
       }
@@ -418,7 +433,7 @@ class Analysis {
       if (sel_.iresp >= kGlobalPositionKind)
         spectral = motion_spectral_unit(std::clamp(sel_.deriv_level, 0, 2), sel_.idof > 3);
       if (plot) {
-        if (!text(29, "Angular frequency (RAD/T)", 750)) return false;
+        if (!text(29, convert_unit_labels_in_line("Angular frequency (rad/T)"), 750)) return false;
         std::string y;
         if (sel_.iresp < kGlobalPositionKind) {
           y = "SPECTRUM - " + explanation;
@@ -446,13 +461,14 @@ class Analysis {
     if (ierr_ != 0) return fail(700), false;
     PITX02(18, "No of TS :", sel_.nval, " ", "I7", "D", lpu(), ierr_);
     if (ierr_ != 0) return fail(700), false;
-    PITX03(19, "DT : ", step_, "(T)", "G11.5", "D", lpu(), ierr_);
+    PITX03(19, "DT : ", step_, FCStr(time_label()), "G11.5", "D", lpu(), ierr_);
     if (ierr_ != 0) return fail(700), false;
     const char* deriv[3] = {"No derivation of TS", "1st derivative of TS", "2nd derivative of TS"};
     if (!text(20, deriv[std::clamp(sel_.ideriv, 0, 2)], 700)) return false;
     if (sel_.filter) {
-      if (!text(21, fio::Rec().A("Cut off ").F(mem_.cutper, 6, 2).A(" (T)").str(), 700) ||
-          !text(22, fio::Rec().A("Range   ").F(mem_.cutran, 6, 2).A(" (T)").str(), 700))
+      const std::string t = " " + time_label();
+      if (!text(21, fio::Rec().A("Cut off ").F(mem_.cutper, 6, 2).A(t).str(), 700) ||
+          !text(22, fio::Rec().A("Range   ").F(mem_.cutran, 6, 2).A(t).str(), 700))
         return false;
     }
     if (sel_.transform) {

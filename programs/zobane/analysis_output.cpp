@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 #include <filesystem>
+
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -283,6 +285,10 @@ void TSPRI2(int32_t plot, const SeriesDistribution& dist, float* const records[3
   const std::string u(unit.str().substr(0, std::min<std::size_t>(8, unit.size())));
   const auto count = [](float c) { return static_cast<int32_t>(std::lround(c)); };
   const auto sd = [](float v) { return std::sqrt(std::max(v, 0.0f)); };
+  // Values that are all equal have no spread to measure skewness and excess by.
+  const bool constant = sp[kStatCount - 1] >= 1.0f && sp[kStatVariance - 1] <= 0.0f;
+  static constexpr std::string_view kConstantSeriesLine =
+      "     The series is constant: its skewness and excess are not defined";
   const auto sampling = [&](int32_t out, const char* title, bool full) {
     fio::blank(out);
     fio::put(out, title);
@@ -295,9 +301,11 @@ void TSPRI2(int32_t plot, const SeriesDistribution& dist, float* const records[3
     if (full) {
       ECHO_REAL_PARAM("Skewness coefficient", "SKEWNS", sp[3], 0, "", out);
       ECHO_REAL_PARAM("Excess coefficient", "EXCESS", sp[4], 0, "", out);
+      if (constant) fio::put(out, kConstantSeriesLine);
     } else {
       ECHO_REAL_PARAM("Max value", "RMAX", mx[5], 0, FCStr(u), out);
       ECHO_REAL_PARAM("Min value", "RMIN", mn[5], 0, FCStr(u), out);
+      if (constant) fio::put(out, kConstantSeriesLine);
     }
   };
   const auto peaks = [&](int32_t out, bool maxima) {
@@ -430,7 +438,7 @@ void TSPRI3(int32_t* mcm, int32_t plot, const SeriesSpectrum& sp, int32_t first_
     fio::blank(out, 2);
     fio::put(out, "      FREQUENCY         SPECTRUM");
     // The unit label brings its own parentheses.
-    fio::put(out, "        (RAD/T)  " + density);
+    fio::put(out, convert_unit_labels_in_line("        (rad/T)  ") + density);
     fio::put(out, std::string(32, '-'));
   };
   const auto point = [&](int32_t k) {

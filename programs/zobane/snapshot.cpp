@@ -10,6 +10,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
 #include "frame/namespaces.h"
 #include "frame/positioning_element_ends.h"
 #include "frame/simulation_records.h"
@@ -684,6 +685,7 @@ struct SnapshotPlot {
       label = 650;
       svc.environment_block(10, lpu, ierr);
       if (ierr < 0) return fail();
+      const std::string time_label(CONVERT_UNIT_LABEL("(T)").trimmed());
       const struct {
         int32_t label, slot;
         const char* caption;
@@ -692,7 +694,7 @@ struct SnapshotPlot {
         const char* unit;
       } values[3] = {{660, 17, "First TS :", static_cast<float>(first), "I7", " "},
                      {661, 18, "No of TS :", static_cast<float>(ns), "I7", " "},
-                     {662, 19, "DT : ", static_cast<float>(inc) * dt, "G11.5", "(T)"}};
+                     {662, 19, "DT : ", static_cast<float>(inc) * dt, "G11.5", time_label.c_str()}};
       for (const auto& v : values) {
         label = v.label;
         svc.value_text(v.slot, v.caption, v.value, v.edit, v.unit, lpu, ierr);
@@ -700,9 +702,11 @@ struct SnapshotPlot {
       }
     }
     const bool p1 = a.projection == kProjectionYZ, p12 = a.projection <= kProjectionXZ;
-    if (!text(680, 29, p1 ? "YG (L) " : "XG (L) ") || !text(690, 30, p12 ? "ZG (L) " : "YG (L) "))
+    const auto axis = [](const char* name) { return convert_unit_labels_in_line(name); };
+    if (!text(680, 29, axis(p1 ? "YG (L) " : "XG (L) ")) ||
+        !text(690, 30, axis(p12 ? "ZG (L) " : "YG (L) ")))
       return fail();
-    if (a.projection == kProjectionXYZ && !text(700, 35, "ZG (L) ")) return fail();
+    if (a.projection == kProjectionXYZ && !text(700, 35, axis("ZG (L) "))) return fail();
     return true;
   }
 

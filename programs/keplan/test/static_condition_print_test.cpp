@@ -137,7 +137,7 @@ class ConditionPrint : public ::testing::Test {
 
   void run(int32_t& ierr) {
     int32_t nikbdy = 0, nirbdy = 0, ngl = 0, nbody = 0, ifile = 0, iresu = 0, pair[2] = {0, 0};
-    PRTSTACON(bodies_.data(), nikbdy, ikey_.data(), status_.data(), nirbdy, positions_.data(),
+    PRTSTACON(bodies_.data(), nikbdy, ikey_.data(), status_.data(), nirbdy, positions_.data(), nullptr,
               gamma_.data(), "DEMO    ", "        ", forces_.data(), index_.data(),
               elements_.data(), line_forces_.data(), ngl, kSlots, line_records_.data(),
               couplings_.data(), nbody, kDate, ifile, iresu, pair, lpu(), 6, ierr);

@@ -104,7 +104,7 @@ class ResultFile : public ::testing::Test {
   void static_part(int32_t& ierr) {
     const float positions[12] = {1, 2, -3, 0, 0, 1.5707964f, 0, 0, 0, 0, 0, 0};
     const double forces[24] = {1, 2, 3, 4, 5, 6, -1000, 0, 0, 0, 0, 2.5e-4};
-    PRT_PSCFILE(bodies_.data(), kLrec, ikey_.data(), positions, 2, forces, index_.data(),
+    PRT_PSCFILE(bodies_.data(), kLrec, ikey_.data(), positions, nullptr, 2, forces, index_.data(),
                 elements_.data(), "DEMO    ", "INI1    ", kDate, lpu(), term(), ierr);
   }
   // The eigen part of body ib with n equations: period of mode m (from 0) 10 m + 10.5, the

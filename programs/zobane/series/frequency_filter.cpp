@@ -6,12 +6,16 @@
 
 #include "frame/core/fft.h"
 #include "frame/core/trace.h"
+#include "frame/core/unit_labels.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 
 namespace vork {
 
 namespace {
+
+// Fewer values hold no frequency between their mean and their Nyquist frequency.
+constexpr int32_t kShortestFilteredSeries = 4;
 
 // The low-pass weight at frequency f [1/T].
 class LowPassWeight {
@@ -47,7 +51,48 @@ class LowPassWeight {
   double sigma_ = 0;
 };
 
+// x(1..n) and its extension to m >= 2 n values: x(n), x(n-1), ... down to x(h+1), a straight
+// line from there to x(h), then x(h), ... x(1), h = n / 2. With m = 2 n the extension is the
+// mirror image of the series and the line is empty.
+void extend_series(const float* x, int32_t n, int32_t m, float* out) {
+  std::copy(x, x + n, out);
+  const int32_t h = n / 2;
+  float* at = out + n;
+  for (int32_t i = n - 1; i >= h; --i) *at++ = x[i];
+  const int32_t gap = m - n - (n - h) - h;
+  const float from = x[h], to = h > 0 ? x[h - 1] : x[0];
+  const float step = (to - from) / static_cast<float>(gap + 1);
+  for (int32_t j = 1; j <= gap; ++j) *at++ = from + static_cast<float>(j) * step;
+  for (int32_t i = h - 1; i >= 0; --i) *at++ = x[i];
+}
+
 }  // namespace
+
+int32_t filter_transform_length(int32_t ntot) {
+  int64_t m = 2;
+  while (m < 2 * int64_t{ntot}) m *= 2;
+  return static_cast<int32_t>(std::min<int64_t>(m, int64_t{1} << 30));
+}
+
+std::string filter_band_fault(int32_t n, float dt, float cutper) {
+  const auto value = [](float v) {
+    const std::string g = fio::Rec().G(v, 11, 4).str();
+    const std::size_t a = g.find_first_not_of(' '), b = g.find_last_not_of(' ');
+    return " " + g.substr(a, b - a + 1);
+  };
+  const std::string t = " " + std::string(unit_names().time.cs().trimmed());
+  if (n < kShortestFilteredSeries)
+    return "The series is too short to filter: " + std::to_string(n) +
+           " values, at least " + std::to_string(kShortestFilteredSeries) + " are needed";
+  const float nyquist = 2.0f * dt, duration = static_cast<float>(n) * dt;
+  if (cutper <= nyquist)
+    return "Cut-off period" + value(cutper) + t + " is not longer than the shortest period of" +
+           " the series, two time steps:" + value(nyquist) + t;
+  if (cutper >= duration)
+    return "Cut-off period" + value(cutper) + t + " is not shorter than the series, whose" +
+           " duration is" + value(duration) + t;
+  return "";
+}
 
 void HIGLOW(float* x, int32_t ntot, float dt, int32_t nn, float fc, float fcr, int32_t ipass,
             const TestPrintSelection& tp, int32_t lpu, int32_t& ierr) {
@@ -69,23 +114,21 @@ void HIGLOW(float* x, int32_t ntot, float dt, int32_t nn, float fc, float fcr, i
     traced_error_exit(true, "HIGLOW", 100, lpu, ierr);
     return;
   }
-  std::vector<float> work(static_cast<std::size_t>(nn) + 2);
-  std::copy(x, x + ntot, work.begin());
-  // The extension runs in a straight line from the last value back toward the first.
-  const float step = (x[0] - x[ntot - 1]) / static_cast<float>(nn - ntot + 1);
-  for (int32_t j = 1; j <= nn - ntot; ++j)
-    work[static_cast<std::size_t>(ntot - 1 + j)] = x[ntot - 1] + static_cast<float>(j) * step;
-  FOUR2(work.data(), &nn, 1, -1, 0, lpu, ierr);
+  const int32_t m = std::max(nn, filter_transform_length(ntot));
+  std::vector<float> work(static_cast<std::size_t>(m) + 2);
+  extend_series(x, ntot, m, work.data());
+  int32_t length = m;
+  FOUR2(work.data(), &length, 1, -1, 0, lpu, ierr);
   if (traced_error_exit(ierr != 0, "HIGLOW", 200, lpu, ierr)) return;
   const LowPassWeight weight(fc, fcr);
-  const double df = 1.0 / (double{static_cast<float>(nn)} * dt);
-  for (int32_t k = 0; k <= nn / 2; ++k) {
+  const double df = 1.0 / (double{static_cast<float>(m)} * dt);
+  for (int32_t k = 0; k <= m / 2; ++k) {
     const double w = weight(k * df);
     const float g = static_cast<float>(ipass == kHighPass ? 1.0 - w : w);
     work[2 * static_cast<std::size_t>(k)] *= g;
     work[2 * static_cast<std::size_t>(k) + 1] *= g;
   }
-  FOUR2(work.data(), &nn, 1, 1, -1, lpu, ierr);
+  FOUR2(work.data(), &length, 1, 1, -1, lpu, ierr);
   if (traced_error_exit(ierr != 0, "HIGLOW", 200, lpu, ierr)) return;
   std::copy(work.begin(), work.begin() + ntot, x);
   if (level >= 3) DUMP_REAL_ARRAY("TSER  ", x, ntot, lpu, status);

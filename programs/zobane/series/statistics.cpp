@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "frame/core/integration.h"
 #include "platform/fio/put.h"
@@ -10,6 +11,13 @@
 
 namespace vork {
 
+namespace {
+
+// A variance below this many ulps of the mean square about the reference is that of a constant.
+constexpr double kConstantSeriesUlps = 8.0;
+
+}  // namespace
+
 void SERMOM(int32_t, int32_t n, const float* x, float* record, float ref) {
   if (n < 1) {
     std::fill(record + 1, record + 5, 0.0f);
@@ -17,7 +25,9 @@ void SERMOM(int32_t, int32_t n, const float* x, float* record, float ref) {
   }
   // The sums run in double: over millions of values single precision loses the variance.
   double s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+  bool equal = true;
   for (int32_t i = 0; i < n; ++i) {
+    equal = equal && x[i] == x[0];
     const double d = double{x[i]} - ref;
     const double d2 = d * d;
     s1 += d;
@@ -34,7 +44,11 @@ void SERMOM(int32_t, int32_t n, const float* x, float* record, float ref) {
   const double c4 = s4 - 4 * s1 * s3 + 12 * s1 * s1 * s2 - 6 * s1 * s1 * s1 * s1 - 3 * s2 * s2;
   record[0] = static_cast<float>(n);
   record[1] = static_cast<float>(s1 + ref);
-  if (m2 > 1e-8) {
+  // Constant is measured against the series' own scale, not against an absolute bound that
+  // depends on the unit: values all equal, or a variance within the rounding of S2 - S1**2 (a
+  // few ulps of the mean square about the reference); one step of the values' own precision
+  // already gives a variance many orders above that.
+  if (!equal && m2 > kConstantSeriesUlps * std::numeric_limits<double>::epsilon() * s2) {
     record[2] = static_cast<float>(m2);
     record[3] = static_cast<float>(m3 / std::sqrt(m2 * m2 * m2));
     record[4] = static_cast<float>(c4 / (m2 * m2));
@@ -138,7 +152,10 @@ void SERSTA(int32_t& ncall, int32_t histogram, int32_t moments, int32_t n, const
   const float r = n > 0 ? static_cast<float>(sum / n) : 0.0f;
   float seg[3][kStatRecordWords] = {};
   if (moments > 0) SERMOM(4, n, x, seg[kSamplingPoints], r);
-  const float var = std::max(seg[kSamplingPoints][kStatVariance - 1], 1e-16f);
+  // The classes are measured in the series' own standard deviation however small its unit
+  // makes it; a constant series gets classes of 1e-8.
+  const float seg_var = seg[kSamplingPoints][kStatVariance - 1];
+  const float var = seg_var > 0.0f ? seg_var : 1e-16f;
   if (!st.first_done) {
     st.sigma1 = std::sqrt(var);
     st.a = xcmin + seg[kSamplingPoints][kStatMean - 1] / st.sigma1;

@@ -27,8 +27,9 @@ struct SeriesDistribution {
 enum DistributionKind : int32_t { kSamplingPoints = 0, kMinima = 1, kMaxima = 2 };
 
 // The first five words of `record` for n values of x, the moments taken about `ref` (k = 4
-// moments). A variance of 1e-8 or less gives variance, skewness and excess 0; n < 1 leaves the
-// count and zeroes words 2 to 5.
+// moments). A constant series (its variance within a few ulps of its mean square about `ref`,
+// whatever its unit) gives variance, skewness and excess 0; n < 1 leaves the count and zeroes
+// words 2 to 5.
 void SERMOM(int32_t k, int32_t n, const float* x, float* record, float ref);
 
 // The local maxima (sign >= 0) or minima (sign <= -1) of x(1..n) into peaks, their count and the

@@ -360,9 +360,9 @@ TEST_F(Analysis, DemoAnswersRunTheProgram) {
   // 128, and the interval line says so.
   const std::string print = testing::read_file(dir_ / "pro-DEMO-A1.lis");
   for (const char* unit : {"(m2s/rad)", "(deg2s/rad)", "(kN2s/rad)"})
-    EXPECT_NE(print.find(std::string("\n        (RAD/T)  ") + unit + "\n"), std::string::npos)
+    EXPECT_NE(print.find(std::string("\n        (rad/s)  ") + unit + "\n"), std::string::npos)
         << unit << "\n" << print;
-  EXPECT_EQ(print.find("(RAD/T)  ()"), std::string::npos);
+  EXPECT_EQ(print.find("(rad/s)  ()"), std::string::npos);
   EXPECT_NE(print.find("     Expected largest above mean, series duration    100.00 (s) - ZLARG1 = "),
             std::string::npos) << print;
   EXPECT_NE(print.find("     Expected largest above mean, chosen duration  10800.00 (s) - ZLARG2 = "),
@@ -407,7 +407,7 @@ TEST_F(Analysis, SpectrumIntervalIsThePartAnalysed) {
   ASSERT_NE(second, std::string::npos) << r.output;
   EXPECT_EQ(r.output.substr(second + 85, 8), "  (deg)\n") << r.output.substr(second, 95);
   // The derived series is a rotational velocity: its density is in deg**2/s per rad/s.
-  EXPECT_NE(print.find("\n        (RAD/T)  (deg2/(s rad))\n"), std::string::npos) << print;
+  EXPECT_NE(print.find("\n        (rad/s)  (deg2/(s rad))\n"), std::string::npos) << print;
 }
 
 // The export menu's QUENTALOR items: "Analyse" twice on the surge, first into a new QUENTALOR

@@ -410,8 +410,8 @@ TEST_F(StoredSnapshot, StaticConfigurationIsStoredInThePlotFile) {
   const std::string ids = "System id: DEMO Init. id: A1";
   EXPECT_EQ(text(area, 5), std::string(40 - ids.size(), ' ') + ids);
   EXPECT_EQ(text(area, 9), padded("ALL BODIES INCLUDED", 20));
-  EXPECT_EQ(text(area, 29), std::string(60 - 6, ' ') + "XG (L)");
-  EXPECT_EQ(text(area, 30), padded("YG (L) ", 60));
+  EXPECT_EQ(text(area, 29), std::string(60 - 6, ' ') + "XG (m)");
+  EXPECT_EQ(text(area, 30), padded("YG (m) ", 60));
 
   // Body 1 alone is plot 2, under its body block.
   r_->set_input("3\n1\n\n");

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "frame/core/geometry.h"
@@ -374,51 +375,110 @@ double part_weight(double f, double fc, double fcr) {
   return std::exp(-u) * sum;
 }
 
-std::vector<std::complex<double>> fftw_r2c(const std::vector<float>& x) {
-  const int n = static_cast<int>(x.size());
+// The filter of the series as if it went on mirrored at both its ends: the series and its
+// mirror image (2 n values, a length of any kind) transformed by FFTW in double, weighted with
+// the Part's weight (or its complement) at its own frequencies and transformed back.
+std::vector<double> mirrored_filter(const std::vector<double>& x, double dt, double fc, double fcr,
+                                    int32_t ipass) {
+  const int n = static_cast<int>(x.size()), m = 2 * n;
   std::vector<double> in(x.begin(), x.end());
-  std::vector<std::complex<double>> out(n / 2 + 1);
-  fftw_plan p = fftw_plan_dft_r2c_1d(n, in.data(), reinterpret_cast<fftw_complex*>(out.data()),
-                                     FFTW_ESTIMATE);
-  fftw_execute(p);
-  fftw_destroy_plan(p);
-  return out;
+  in.insert(in.end(), x.rbegin(), x.rend());
+  std::vector<std::complex<double>> mid(m / 2 + 1);
+  fftw_plan fwd = fftw_plan_dft_r2c_1d(m, in.data(), reinterpret_cast<fftw_complex*>(mid.data()),
+                                       FFTW_ESTIMATE);
+  fftw_execute(fwd);
+  fftw_destroy_plan(fwd);
+  for (int k = 0; k <= m / 2; ++k) {
+    const double w = part_weight(k / (m * dt), fc, fcr);
+    mid[k] *= (ipass == kHighPass ? 1 - w : w) / m;
+  }
+  fftw_plan inv = fftw_plan_dft_c2r_1d(m, reinterpret_cast<fftw_complex*>(mid.data()), in.data(),
+                                       FFTW_ESTIMATE);
+  fftw_execute(inv);
+  fftw_destroy_plan(inv);
+  in.resize(n);
+  return in;
 }
 
-TEST(FrequencyFilter, TransformOfTheOutputIsTheInputsTimesTheWeight) {
+// A trend of 2 units over the series plus a sine of amplitude 1 and known period, low-passed,
+// high-passed and band-passed (high, then low), sharp and smooth, on series of 2^n values (every
+// time-domain run's) and of other lengths: at every sample, the first and the last included, the
+// filter is that of the series mirrored at its ends. (A series taken round as it is would join
+// its end to its start: its first values would be pulled toward its last by about half the
+// trend.) The sine's period lies in the band a filter keeps or in the one it takes away, so the
+// result also is the sine, the trend or neither: which the mirror's filter tells apart at the
+// ends as well as in the middle.
+TEST(FrequencyFilter, EndsAreFilteredAsTheMiddleIs) {
   testing::ScopedRuntime r;
-  const int32_t n = 1024;
   const float dt = 0.5f;
-  std::mt19937 gen(5);
-  std::normal_distribution<double> normal(1.0, 1.0);
-  std::vector<float> x(n);
-  for (float& v : x) v = static_cast<float>(normal(gen));
-  const auto in = fftw_r2c(x);
-  struct Case { float cutper, cutran; int32_t ipass; } cases[] = {
-      {20.0f, 0.0f, kLowPass}, {20.0f, 0.0f, kHighPass}, {10.0f, 0.5f, kLowPass},
-      {20.0f, 5.0f, kLowPass}, {20.0f, 5.0f, kHighPass}, {8.0f, 40.0f, kLowPass}};
-  for (const Case& c : cases) {
-    // The cut-off as the filter receives it, in single precision.
-    const float fcf = 1.0f / c.cutper, fcrf = 1.0f / c.cutper - 1.0f / (c.cutper + c.cutran);
-    const double fc = fcf, fcr = fcrf;
-    std::vector<float> y = x;
-    int32_t ierr = 0;
-    HIGLOW(y.data(), n, dt, n, fcf, fcrf, c.ipass, {}, kLpu, ierr);
-    ASSERT_EQ(ierr, 0);
-    const auto out = fftw_r2c(y);
-    double worst = 0, scale = 0;
-    for (int32_t k = 0; k <= n / 2; ++k) {
-      const double w0 = part_weight(k / (n * double{dt}), fc, fcr);
-      const double w = c.ipass == kHighPass ? 1 - w0 : w0;
-      worst = std::max(worst, std::abs(out[k] - w * in[k]));
-      scale = std::max(scale, std::abs(in[k]));
+  struct Filter {
+    float cutper, cutran;
+    int32_t ipass;
+  };
+  struct Case {
+    const char* what;
+    float period;               // of the sine [T]
+    std::vector<Filter> steps;  // applied in turn
+  } cases[] = {
+      {"low pass, sharp", 6.0f, {{20.0f, 0.0f, kLowPass}}},
+      {"low pass, smooth", 6.0f, {{20.0f, 5.0f, kLowPass}}},
+      {"high pass, sharp", 6.0f, {{20.0f, 0.0f, kHighPass}}},
+      {"high pass, smooth, a slow sine", 60.0f, {{20.0f, 5.0f, kHighPass}}},
+      {"band pass", 12.0f, {{30.0f, 5.0f, kHighPass}, {8.0f, 2.0f, kLowPass}}},
+  };
+  for (const int32_t n : {512, 1024, 700, 1000, 1500}) {
+    const bool power_of_two = (n & (n - 1)) == 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(n) + " values");
+      std::vector<double> want(static_cast<std::size_t>(n));
+      std::vector<float> x(static_cast<std::size_t>(n));
+      for (int32_t i = 0; i < n; ++i) {
+        const double t = i * double{dt};
+        want[i] = 2.0 * i / n + std::sin(2 * 3.14159265358979 * t / c.period + 0.4);
+        x[i] = static_cast<float>(want[i]);
+      }
+      for (const Filter& f : c.steps) {
+        const float fc = 1.0f / f.cutper, fcr = 1.0f / f.cutper - 1.0f / (f.cutper + f.cutran);
+        want = mirrored_filter(want, dt, fc, fcr, f.ipass);
+        int32_t ierr = 0;
+        int32_t nn = 2;
+        while (nn < n) nn *= 2;
+        HIGLOW(x.data(), n, dt, nn, fc, fcr, f.ipass, {}, kLpu, ierr);
+        ASSERT_EQ(ierr, 0);
+      }
+      // Away from 2^n values the transform is longer than the mirrored series and a sharp cut
+      // falls between other frequencies: its slowly fading ripple differs by a little.
+      const bool sharp = c.steps.front().cutran == 0.0f;
+      const double tolerance = power_of_two ? 1e-5 : sharp ? 0.015 : 1e-4;
+      double worst = 0;
+      int32_t at = 0;
+      for (int32_t i = 0; i < n; ++i)
+        if (std::fabs(x[i] - want[i]) > worst) worst = std::fabs(x[i] - want[i]), at = i;
+      EXPECT_LT(worst, tolerance) << "at sample " << at << " of " << n;
+      EXPECT_NEAR(x.front(), want.front(), tolerance);
+      EXPECT_NEAR(x.back(), want.back(), tolerance);
     }
-    EXPECT_LT(worst, 1e-5 * scale) << c.cutper << " " << c.cutran << " " << c.ipass;
   }
 }
 
+// The band a filter can take: four values at least, a cut-off period longer than two time
+// steps and shorter than the series; otherwise the reason, with the values in the run's time
+// unit.
+TEST(FrequencyFilter, BandOutsideTheSeriesIsRefusedWithTheReason) {
+  testing::ScopedRuntime r;
+  EXPECT_EQ(filter_band_fault(512, 0.5f, 20.0f), "");
+  EXPECT_EQ(filter_band_fault(4, 0.5f, 1.5f), "");
+  EXPECT_EQ(filter_band_fault(3, 0.5f, 1.2f),
+            "The series is too short to filter: 3 values, at least 4 are needed");
+  EXPECT_EQ(filter_band_fault(512, 0.5f, 1.0f),
+            "Cut-off period 1.000 s is not longer than the shortest period of the series, two "
+            "time steps: 1.000 s");
+  EXPECT_EQ(filter_band_fault(512, 0.5f, 256.0f),
+            "Cut-off period 256.0 s is not shorter than the series, whose duration is 256.0 s");
+}
+
 // A constant passes the low pass unchanged and vanishes in the high pass, also when the series
-// is extended to the next power of two.
+// is extended.
 TEST(FrequencyFilter, ConstantThroughLowAndHighPass) {
   testing::ScopedRuntime r;
   for (int32_t ntot : {1000, 2}) {
