@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <filesystem>
-
-#include <string_view>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogue/tirs.h"
