@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/fio/fio.h"
+#include "platform/fio/temporary_file.h"
 #include "platform/gpgs/gpgs.h"
 #include "platform/testing/testing.h"
 #include "programs/wuxter/direct_access_writer.h"
@@ -60,7 +61,9 @@ TEST_F(Writers, InformationFileOfTheSurgeExample) {
         FCStr("INI     "), kLpu, 1, 1, 5, 3, 15, FCStr(chanam), 5, 0.25f, 1.0f, 2.0f, v, ierr);
   ASSERT_EQ(ierr, 0);
   fio::close(kInfoFileUnit);
-  fio::close(kInfoFileUnit + 1);
+  // The export gives the series file its name once it is whole.
+  std::string reason;
+  ASSERT_TRUE(fio::close_temporary(kInfoFileUnit + 1, true, reason)) << reason;
   const std::vector<std::string> head = {
       "** Info about series written by VORK-WUXTER",
       "** 17-DEC-2026 16:30",
@@ -114,8 +117,11 @@ TEST_F(Writers, DirectAccessRefusesFewerThanFourSamplesAndUnopenableFiles) {
           1, 1, 1, FCStr(chanam), n, 1.0f, 0.0f, 1.0f, v, ierr);
     EXPECT_EQ(ierr, n < 4 ? -1 : 0) << n;
   }
-  fio::close(kInfoFileUnit + 1);
-  std::filesystem::create_directory(dir_ / "dir.tda");
+  std::string reason;
+  fio::close_temporary(kInfoFileUnit + 1, false, reason);
+  // The series file is written under its temporary name first: a folder that holds a file
+  // there cannot be opened.
+  std::filesystem::create_directories(dir_ / "dir.tda.part" / "in-the-way");
   DirectAccessExport exp;
   int32_t ierr = 0;
   WRIDA(kInfoFileUnit, FCStr("dir.txt"), FCStr("d"), exp, FCStr("S"), FCStr("I"), kLpu, 1, 1, 1,
