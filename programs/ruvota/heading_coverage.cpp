@@ -72,6 +72,11 @@ void refuse(const SimulationSystem& s, const ListUse& u, int32_t ib, float yaw, 
   else
     r.A("    NONE");
   fio::put(lpu, r);
+  if (d.n == 1) {
+    fio::put(lpu, "     A table of one direction serves only the waves that meet the body from it:");
+    fio::put(lpu, "     let the waves come from there, or give the table over more directions.");
+    return;
+  }
   fio::put(lpu, "     The table does not hold the directions at which the waves meet the body on");
   fio::put(lpu, "     both sides of its start heading: give it over the whole turn, or its symmetry.");
 }

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -173,6 +175,68 @@ TEST(OneDirectionDrift, ATableOfOneHeadingHoldsForEveryRelativeHeading) {
   EXPECT_NEAR(range(one.y), range(turn.y), 0.1 * range(turn.y));
   EXPECT_NEAR(range(one.yaw), range(turn.yaw), 0.1 * range(turn.yaw));
   EXPECT_GT(range(one.yaw), 0.05);
+}
+
+
+// The demo barge's first-order force table ("FIRS ORDE WAVE") cut to its beam-sea column (90 deg)
+// while the waves come from ahead: a first-order table of one direction serves the waves from
+// that direction only, so it covers no heading the run reaches. The time-domain run is refused
+// before its first step, naming the body, the force and the table and saying what serves; the
+// initial condition file stays as the static program wrote it and no result file is left.
+std::string with_beam_sea_force_table_only(const std::string& sys_in) {
+  std::string sys = sys_in;
+  const std::size_t from = sys.find("FIRS ORDE WAVE\n");
+  const std::size_t to = sys.find("SECO ORDE WAVE\n");
+  EXPECT_NE(from, std::string::npos);
+  EXPECT_NE(to, std::string::npos);
+  std::istringstream in(sys.substr(from, to - from));
+  std::ostringstream out;
+  std::string mode;
+  for (std::string line; std::getline(in, line);) {
+    const bool data = !line.empty() && std::isdigit(static_cast<unsigned char>(line[0]));
+    if (line == "5 10 1 1") {
+      out << "1 10 0 1\n";
+    } else if (line == "WAVE DIRE FORC") {
+      out << line << "\n1 90.0\n";
+      mode = "directions";
+    } else if (line == "WAVE FREQ FORC" || line.find("FORC TRAN") != std::string::npos) {
+      out << line << "\n";
+      mode = line == "WAVE FREQ FORC" ? "frequencies" : "table";
+    } else if (mode == "directions" && data) {
+    } else if (mode == "table" && data) {
+      if (line.rfind("3 ", 0) == 0) out << "1" << line.substr(1) << "\n";
+    } else {
+      out << line << "\n";
+    }
+  }
+  return sys.replace(from, to - from, out.str());
+}
+
+TEST(OneDirectionDrift, AFirstOrderTableOfAnotherDirectionIsRefusedBeforeTheLoop) {
+  TempDir dir;
+  const ProgramResult k =
+      StaticBatch{.system = with_beam_sea_force_table_only(read_file(example_file("sys-DEMO.dat")))}
+          .run(VORK_KEPLAN);
+  ASSERT_EQ(k.status, 0) << k.output << read_file("prs-DEMO.lis");
+  const std::string ini = read_file("ini-DEMO-A1.qob");
+  ASSERT_FALSE(ini.empty());
+  const ProgramResult r =
+      UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 9"})}.run(VORK_RUVOTA);
+  EXPECT_NE(r.status, 0);
+  const std::string print = read_file("prd-DEMO-A1.lis");
+  const std::string refusal =
+      " *** ERROR, THE WAVE HEADINGS OF A BODY DO NOT HOLD ITS START HEADING\n"
+      "     BODY BARGE     1.ORDER WAVE FORCE (IRESP =  12)\n"
+      "     START HEADING (DEG)       0.00\n"
+      "     HEADINGS (DEG)           NONE\n"
+      "     TABLE (DEG)              90.00 TO    90.00,   1 DIRECTIONS RELATIVE TO THE BODY\n"
+      "     A table of one direction serves only the waves that meet the body from it:\n"
+      "     let the waves come from there, or give the table over more directions.\n";
+  EXPECT_EQ(count(print, refusal), 1u) << print;
+  // Before the first step: the run's result pair is not there.
+  EXPECT_EQ(read_file("ini-DEMO-A1.qob"), ini);
+  EXPECT_FALSE(std::filesystem::exists("pre-DEMO-A1.qob"));
+  EXPECT_FALSE(std::filesystem::exists("tsf-DEMO-A1.ffi"));
 }
 
 }  // namespace
