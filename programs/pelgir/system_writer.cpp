@@ -759,6 +759,133 @@ int32_t drift_damping_method(const Session& s) {
   return st == 1 || st == 2 ? st : s.icof;
 }
 
+// Lists the bodies of the file by number and identifier; their number.
+int32_t list_bodies_on_file(Session& s, const SystemFile& file) {
+  int32_t nbody = 0;
+  for (std::size_t i = 0; i < file.lines.size(); ++i) {
+    const int32_t code = main_code(file.lines[i]);
+    if (code == kEndKeyword) break;
+    if (code != kBodyKeyword) continue;
+    if (++nbody == 1) {
+      s.both("The following bodies are defined on file");
+      s.both(std::string(40, '-'));
+    }
+    std::string id;
+    for (std::size_t j = i + 1; j < file.lines.size() && j <= i + 100; ++j)
+      if (!comment(file.lines[j])) {
+        id = file.lines[j];
+        break;
+      }
+    id.erase(std::remove(id.begin(), id.end(), ' '), id.end());
+    if (nbody % 5 == 0) NEW_PAGE_CHECK(5);
+    fio::Rec r;
+    r.A("Body no. ").I(nbody, 3).A(" identifier : ").A(id.substr(0, 8));
+    s.both(r.str());
+  }
+  return nbody;
+}
+
+// Lists the data groups the file holds for body ibody, with their two description lines;
+// false (traced) when the search or the paging fails.
+bool list_body_groups(Session& s, SystemFile& file, int32_t ibody, int32_t& ierr) {
+  const int32_t lpu = s.lpu();
+  fio::put(lpu, "The following data groups are found for selected body");
+  fio::put(lpu, std::string(53, '-'));
+  int32_t count = 0;
+  for (int32_t g = 1; g <= kBodyGroupCount; ++g) {
+    int32_t found = 0;
+    std::string d1, d2;
+    FINDFO(file, ibody, g, found, d1, d2, lpu, ierr);
+    if (ierr < 0) return fail(s, "WRSYST", 420, ierr);
+    if (!found) continue;
+    if (count > 20) {
+      CONTINUE(s.ifile(), s.iresu(), s.pair, 1, ierr);
+      if (ierr < 0) return fail(s, "WRSYST", 430, ierr);
+      ierr = 0;
+      count = 0;
+    }
+    s.both_blank(1);
+    s.both(triple(g));
+    count += 2;
+    if (g >= 3) {
+      s.both(std::string(10, ' ') + d1);
+      s.both(std::string(10, ' ') + d2);
+      count += 2;
+    }
+  }
+  return true;
+}
+
+// The updating mode, then each data group held or on the file: updated, kept, skipped or
+// deleted as the user or the mode says (a return from the menu ends the groups early). False
+// (traced) when a question or an update fails: the caller then writes nothing.
+bool update_groups(Session& s, SystemFile& file, int32_t ibody, int32_t nbody, bool new_body,
+                   int32_t& ierr) {
+  // The updating mode.
+  static const std::string kModes[2] = {"Specify each data group", "Write all data to file"};
+  int32_t choice = -1;
+  {
+    FText<60> texts[2] = {FText<60>{FCStr(kModes[0])}, FText<60>{FCStr(kModes[1])}};
+    const FCStr options[2] = {texts[0].cs(), texts[1].cs()};
+    std::string title = "Updating mode";
+    FStr title_buf(title);
+    MENU(s.ifile(), s.iresu(), s.pair, title_buf, 2, options, tirs::kNoExitOption, choice, ierr);
+    if (ierr < 0) return fail(s, "WRSYST", 600, ierr);
+    ierr = 0;
+  }
+  const bool write_all = choice == 2;
+  for (int32_t g = 1; g <= kBodyGroupCount; ++g) {
+    const bool defined = group_defined(s, g);
+    int32_t on_file = 0;
+    if (!new_body) {
+      std::string d1, d2;
+      FINDFO(file, ibody, g, on_file, d1, d2, s.lpu(), ierr);
+      if (ierr < 0) return fail(s, "WRSYST", 700, ierr);
+    }
+    if (!defined && !on_file) continue;
+    // A group without a writer is only kept or deleted.
+    const bool writable = defined && has_writer(g);
+    int32_t action = 2;  // keep or skip
+    if (write_all) {
+      action = writable ? 1 : 2;
+    } else {
+      std::vector<FText<60>> texts;
+      texts.emplace_back(FCStr(std::string_view(writable ? "Update/write data group to file" : "-             not used")));
+      if (on_file) {
+        texts.emplace_back(FCStr("Keep data group on file"));
+        texts.emplace_back(FCStr("Delete data group from file"));
+      } else {
+        texts.emplace_back(FCStr("Skip data group"));
+      }
+      std::vector<FCStr> options;
+      for (const auto& t : texts) options.push_back(t.cs());
+      for (;;) {
+        int32_t answer = 1;
+        std::string title = kTitles[g - 1];
+        FStr title_buf(title);
+        MENU(s.ifile(), s.iresu(), s.pair, title_buf, static_cast<int32_t>(options.size()),
+             options.data(), tirs::kReturnExit, answer, ierr);
+        if (ierr < 0) return fail(s, "WRSYST", 710, ierr);
+        ierr = 0;
+        if (answer == tirs::kReturnChoice) return true;
+        if (answer == 1 && !writable) continue;
+        action = answer;
+        break;
+      }
+    }
+    if (action == 1) {
+      SYSUPB(s, file, ibody, nbody, g, on_file ? kReplaceGroup : kAddGroup, ierr);
+      if (ierr < 0) return fail(s, "WRSYST", 800, ierr);
+      // A new body is on the file after its first group: later groups are added to body 1.
+      new_body = false;
+    } else if (action == 3 && on_file) {
+      SYSUPB(s, file, ibody, nbody, g, kDeleteGroup, ierr);
+      if (ierr < 0) return fail(s, "WRSYST", 810, ierr);
+    }
+  }
+  return true;
+}
+
 void WRSYST(Session& s, int32_t& ierr) {
   const TestPrintScope trace("WRSYST", s.level("WRSYST"), s.lpu());
   ierr = 0;
@@ -828,27 +955,7 @@ void WRSYST(Session& s, int32_t& ierr) {
     new_body = true;
   }
   if (!new_body) {
-    // The bodies on the file.
-    for (std::size_t i = 0; i < file.lines.size(); ++i) {
-      const int32_t code = main_code(file.lines[i]);
-      if (code == kEndKeyword) break;
-      if (code != kBodyKeyword) continue;
-      if (++nbody == 1) {
-        s.both("The following bodies are defined on file");
-        s.both(std::string(40, '-'));
-      }
-      std::string id;
-      for (std::size_t j = i + 1; j < file.lines.size() && j <= i + 100; ++j)
-        if (!comment(file.lines[j])) {
-          id = file.lines[j];
-          break;
-        }
-      id.erase(std::remove(id.begin(), id.end(), ' '), id.end());
-      if (nbody % 5 == 0) NEW_PAGE_CHECK(5);
-      fio::Rec r;
-      r.A("Body no. ").I(nbody, 3).A(" identifier : ").A(id.substr(0, 8));
-      s.both(r.str());
-    }
+    nbody = list_bodies_on_file(s, file);
     fio::put(s.term(), "New body may be defined by giving new number");
     fio::put(s.term(), "return by 0");
     ibody = 1;
@@ -865,32 +972,7 @@ void WRSYST(Session& s, int32_t& ierr) {
       int32_t answer = 0;
       if (!yes_no(s, "List data groups defined for this body ?", 0, answer, ierr))
         return (void)fail(s, "WRSYST", 410, ierr);
-      if (answer == 1) {
-        fio::put(lpu, "The following data groups are found for selected body");
-        fio::put(lpu, std::string(53, '-'));
-        int32_t count = 0;
-        for (int32_t g = 1; g <= kBodyGroupCount; ++g) {
-          int32_t found = 0;
-          std::string d1, d2;
-          FINDFO(file, ibody, g, found, d1, d2, lpu, ierr);
-          if (ierr < 0) return (void)fail(s, "WRSYST", 420, ierr);
-          if (!found) continue;
-          if (count > 20) {
-            CONTINUE(s.ifile(), s.iresu(), s.pair, 1, ierr);
-            if (ierr < 0) return (void)fail(s, "WRSYST", 430, ierr);
-            ierr = 0;
-            count = 0;
-          }
-          s.both_blank(1);
-          s.both(triple(g));
-          count += 2;
-          if (g >= 3) {
-            s.both(std::string(10, ' ') + d1);
-            s.both(std::string(10, ' ') + d2);
-            count += 2;
-          }
-        }
-      }
+      if (answer == 1 && !list_body_groups(s, file, ibody, ierr)) return;
       int32_t del = 0, confirm = 0;
       if (!yes_no(s, "Delete selected body from SYSFIL ?", 0, del, ierr))
         return (void)fail(s, "WRSYST", 440, ierr);
@@ -923,69 +1005,8 @@ void WRSYST(Session& s, int32_t& ierr) {
     s.both("New body, " + std::string(s.chbdy.trimmed()) + " has been defined on " + file_name);
     s.both(std::string(51, '-'));
   }
-  // The updating mode.
-  static const std::string kModes[2] = {"Specify each data group", "Write all data to file"};
-  int32_t choice = -1;
-  {
-    FText<60> texts[2] = {FText<60>{FCStr(kModes[0])}, FText<60>{FCStr(kModes[1])}};
-    const FCStr options[2] = {texts[0].cs(), texts[1].cs()};
-    std::string title = "Updating mode";
-    FStr title_buf(title);
-    MENU(s.ifile(), s.iresu(), s.pair, title_buf, 2, options, tirs::kNoExitOption, choice, ierr);
-    if (ierr < 0) return (void)fail(s, "WRSYST", 600, ierr);
-    ierr = 0;
-  }
-  const bool write_all = choice == 2;
-  for (int32_t g = 1; g <= kBodyGroupCount; ++g) {
-    const bool defined = group_defined(s, g);
-    int32_t on_file = 0;
-    if (!new_body) {
-      std::string d1, d2;
-      FINDFO(file, ibody, g, on_file, d1, d2, lpu, ierr);
-      if (ierr < 0) return (void)fail(s, "WRSYST", 700, ierr);
-    }
-    if (!defined && !on_file) continue;
-    // A group without a writer is only kept or deleted.
-    const bool writable = defined && has_writer(g);
-    int32_t action = 2;  // keep or skip
-    if (write_all) {
-      action = writable ? 1 : 2;
-    } else {
-      std::vector<FText<60>> texts;
-      texts.emplace_back(FCStr(std::string_view(writable ? "Update/write data group to file" : "-             not used")));
-      if (on_file) {
-        texts.emplace_back(FCStr("Keep data group on file"));
-        texts.emplace_back(FCStr("Delete data group from file"));
-      } else {
-        texts.emplace_back(FCStr("Skip data group"));
-      }
-      std::vector<FCStr> options;
-      for (const auto& t : texts) options.push_back(t.cs());
-      for (;;) {
-        int32_t answer = 1;
-        std::string title = kTitles[g - 1];
-        FStr title_buf(title);
-        MENU(s.ifile(), s.iresu(), s.pair, title_buf, static_cast<int32_t>(options.size()),
-             options.data(), tirs::kReturnExit, answer, ierr);
-        if (ierr < 0) return (void)fail(s, "WRSYST", 710, ierr);
-        ierr = 0;
-        if (answer == tirs::kReturnChoice) return finish();
-        if (answer == 1 && !writable) continue;
-        action = answer;
-        break;
-      }
-    }
-    if (action == 1) {
-      SYSUPB(s, file, ibody, nbody, g, on_file ? kReplaceGroup : kAddGroup, ierr);
-      if (ierr < 0) return (void)fail(s, "WRSYST", 800, ierr);
-      // A new body is on the file after its first group: later groups are added to body 1.
-      new_body = false;
-    } else if (action == 3 && on_file) {
-      SYSUPB(s, file, ibody, nbody, g, kDeleteGroup, ierr);
-      if (ierr < 0) return (void)fail(s, "WRSYST", 810, ierr);
-    }
-  }
-  finish();
+  // A failed question or update writes nothing: the file stays as it was.
+  if (update_groups(s, file, ibody, nbody, new_body, ierr)) finish();
 }
 
 }  // namespace vork::pelgir

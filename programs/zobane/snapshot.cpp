@@ -469,6 +469,9 @@ namespace {
 // the texts and the plot written. Each step returns false once it has failed (the trace at the
 // step's label written and the work arrays released).
 struct SnapshotPlot {
+  SnapshotPlot(OutputRun& o, const SnapshotModel& m, const SnapshotResults& r,
+               SnapshotServices& s, int32_t& e)
+      : out(o), model(m), res(r), svc(s), ierr(e) {}
   OutputRun& out;
   const SnapshotModel& model;
   const SnapshotResults& res;
@@ -731,7 +734,7 @@ struct SnapshotPlot {
 void SNAPSH(OutputRun& out, const SnapshotModel& model, const SnapshotResults& res,
             SnapshotServices& svc, int32_t& ierr) {
   ierr = 0;
-  SnapshotPlot plot{out, model, res, svc, ierr};
+  SnapshotPlot plot(out, model, res, svc, ierr);
   bool skip = false;
   if (!plot.answer() || !plot.start_plot() || !plot.count_points(skip) || skip) return;
   if (!plot.wave_elevation() || !plot.read_motions() || !plot.place_geometry() ||
