@@ -80,31 +80,37 @@ std::vector<std::vector<float>> exported(const fs::path& dir, const std::string&
   return {records.begin() + 2, records.end()};
 }
 
-// keplan's print of the general line's force on the barge: FTOT, FX, FY, FZ (global axes).
-std::vector<double> printed_line_force(const std::string& prs) {
-  const std::size_t table = prs.find("LIN_SYS_ID   LIN-ID       FTOT");
+// keplan's print of the general line's force on body `body`: FTOT, FX, FY, FZ (global axes) of
+// the line `line` of system PORT.
+std::vector<double> printed_line_force(const std::string& prs, int body = 1,
+                                       const std::string& line = "L1") {
+  const std::size_t section =
+      prs.find("Forces acting on BODY NO:" + std::string(body < 10 ? 3 : 2, ' ') + std::to_string(body));
+  if (section == std::string::npos) return {};
+  const std::size_t table = prs.find("LIN_SYS_ID   LIN-ID       FTOT", section);
   if (table == std::string::npos) return {};
   std::istringstream in(prs.substr(prs.find('\n', table) + 1));
-  std::string system, line;
+  std::string system, id;
   std::vector<double> f(4);
-  in >> system >> line;
+  in >> system >> id;
   for (double& v : f)
     if (!(in >> v)) return {};
-  EXPECT_EQ(system + " " + line, "PORT L1");
+  EXPECT_EQ(system + " " + id, "PORT " + line);
   return f;
 }
 
 // The line end's channels at step i against each other: the resultant is the size of the
 // global and of the local components; the sum of the body's general lines (its one line) is the
-// local force, with the moment about the body origin of that force at the fairlead
-// (0, 15, -4) m.
-void expect_line_channels_agree(const std::vector<std::vector<float>>& s, std::size_t i) {
+// local force, with the moment about the body origin of that force at the fairlead `at` (body
+// axes), (0, 15, -4) m on the barge.
+void expect_line_channels_agree(const std::vector<std::vector<float>>& s, std::size_t i,
+                                const double (&at)[3] = {0.0, 15.0, -4.0}) {
   const double t = s[6][i];
   ASSERT_NEAR(std::hypot(s[7][i], s[8][i], s[9][i]), t, 1e-4 * t) << "step " << i + 1;
   ASSERT_NEAR(std::hypot(s[10][i], s[11][i], s[12][i]), t, 1e-4 * t) << "step " << i + 1;
   for (int c = 0; c < 3; ++c) ASSERT_NEAR(s[c][i], s[10 + c][i], 1e-4 * t) << "step " << i + 1;
-  const double fx = s[10][i], fy = s[11][i], fz = s[12][i], y = 15.0, z = -4.0;
-  const double moment[3] = {y * fz - z * fy, z * fx, -y * fx};
+  const double fx = s[10][i], fy = s[11][i], fz = s[12][i], x = at[0], y = at[1], z = at[2];
+  const double moment[3] = {y * fz - z * fy, z * fx - x * fz, x * fy - y * fx};
   for (int c = 0; c < 3; ++c)
     ASSERT_NEAR(s[3 + c][i], moment[c], 1e-4 * 15.0 * t) << "step " << i + 1 << " moment " << c;
 }
@@ -128,6 +134,62 @@ TEST(GeneralLineStorage, CalmRunStoresKeplansLineForceAtEveryStep) {
     for (int c = 0; c < 3; ++c)
       ASSERT_NEAR(s[7 + c][i], printed[1 + c], 2e-3 * printed[0]) << "step " << i + 1 << " global " << c;
     expect_line_channels_agree(s, i);
+  }
+}
+
+// Two barges, each with its own general line (the second 2000 m to starboard, its line to
+// starboard from a fairlead at (10, -15, -4) m), in calm water and in both orders in the file:
+// each body's stored line channels are those of its own line as keplan prints them for that
+// body, whatever its place.
+TEST(GeneralLineStorage, EachOfTwoBodiesStoresItsOwnLine) {
+  const std::string s = glbarge(true);
+  const std::size_t first = s.find("BODY DATA SPEC\n"), lines = s.find("GENE LINE DATA\n");
+  ASSERT_TRUE(first < lines && lines != std::string::npos);
+  const std::string barge = s.substr(first, lines - first);
+  std::string second = barge;
+  const auto put = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = second.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    second.replace(at, from.size(), to);
+  };
+  put("BODY DATA SPEC\nBARGE\n", "BODY DATA SPEC\nBARGE2\n");
+  put("no initial rotation\n0.0 0.0 0.0", "no initial rotation\n0.0 -2000.0 0.0");
+  std::string general = s.substr(lines);
+  const auto add_after = [&](const std::string& card, const std::string& more) {
+    const std::size_t at = general.find(card);
+    ASSERT_NE(at, std::string::npos) << card;
+    general.insert(at + card.size(), more);
+  };
+  add_after("ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\n",
+            "FAIR2 BODY LOCAL 10.0 -15.0 -4.0 BARGE2\nANCHOR2 FIXED GLOBAL 10.0 -2300.0 -150.0\n");
+  add_after("L1 CHAIN ANCHOR FAIR\n", "L2 CHAIN ANCHOR2 FAIR2\n");
+  struct Body {
+    std::string line;
+    double fairlead[3];
+  };
+  const Body port{"L1", {0.0, 15.0, -4.0}}, starboard{"L2", {10.0, -15.0, -4.0}};
+  for (const bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped ? "BARGE2 first" : "BARGE first");
+    TempDir dir;
+    const std::string head = s.substr(0, first);
+    run_barge(dir.path(), head + (swapped ? second + barge : barge + second) + general, kLineKeys);
+    const std::string prs = read_file(dir / "prs-TEST.lis");
+    const auto all = exported(dir.path(), "1 6 ALL\n2 6 ALL\n");
+    ASSERT_EQ(all.size(), 26u);
+    for (int b = 1; b <= 2; ++b) {
+      SCOPED_TRACE("body " + std::to_string(b));
+      const Body& body = (b == 1) != swapped ? port : starboard;
+      const std::vector<double> printed = printed_line_force(prs, b, body.line);
+      ASSERT_EQ(printed.size(), 4u) << prs;
+      const std::vector<std::vector<float>> own(all.begin() + 13 * (b - 1), all.begin() + 13 * b);
+      for (std::size_t i = 0; i < own[0].size(); ++i) {
+        ASSERT_NEAR(own[6][i], printed[0], 2e-3 * printed[0]) << "step " << i + 1;
+        for (int c = 0; c < 3; ++c)
+          ASSERT_NEAR(own[7 + c][i], printed[1 + c], 2e-3 * printed[0])
+              << "step " << i + 1 << " global " << c;
+        expect_line_channels_agree(own, i, body.fairlead);
+      }
+    }
   }
 }
 
