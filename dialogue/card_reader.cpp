@@ -226,8 +226,9 @@ namespace {
 
 // Only a mark puts a character on the marker line, and every mark is counted.
 void clear_marks(FreadState& s) {
-  if (s.marked > 0) std::memset(s.marker, ' ', sizeof s.marker);
+  if (s.marked > 0 || s.surplus > 0) std::memset(s.marker, ' ', sizeof s.marker);
   s.marked = 0;
+  s.surplus = 0;
 }
 
 void next_card(FreadState& s) {
@@ -323,11 +324,14 @@ void FREAD_MARK_ERROR(int32_t option) {
   } else if (option == kFreadReport) {
     if (s.message_unit() == 0) return;
     message(s, "", "");
-    if (s.marked > 0 || s.missing == 0)
+    if (s.marked > 0 || (s.missing == 0 && s.surplus == 0))
       message(s, "  *** ERROR IN FREAD *** ILLEGAL CHARACTER", "  *** FEIL I FREAD *** ULOVLIG TEGN");
-    else
+    else if (s.missing > 0)
       message(s, "  *** ERROR IN FREAD *** TOO FEW VALUES ON THE CARD",
               "  *** FEIL I FREAD *** FOR F] VERDIER P] KORTET");
+    else
+      message(s, "  *** ERROR IN FREAD *** TOO MANY VALUES ON THE CARD",
+              "  *** FEIL I FREAD *** FOR MANGE VERDIER P] KORTET");
     const std::string cardline = " " + std::string(s.card, kCardColumns - 1);
     message(s, cardline, cardline);
     const std::string markline = " " + std::string(s.marker, 79);
@@ -336,6 +340,12 @@ void FREAD_MARK_ERROR(int32_t option) {
       fio::Rec en, no;
       en.A("    ").I(s.missing, 3).A(" VALUE(S) MISSING AT THE END OF THE CARD");
       no.A("    ").I(s.missing, 3).A(" VERDI(ER) MANGLER P] SLUTTEN AV KORTET");
+      message(s, en.str(), no.str());
+    }
+    if (s.surplus > 0) {
+      fio::Rec en, no;
+      en.A("    ").I(s.surplus, 3).A(" VALUE(S) TOO MANY ON THE CARD (A BLANK IN A NUMBER MAKES TWO)");
+      no.A("    ").I(s.surplus, 3).A(" VERDI(ER) FOR MANGE P] KORTET (EN BLANK I ET TALL GIR TO)");
       message(s, en.str(), no.str());
     }
     fread_write_location();
@@ -425,6 +435,31 @@ void fread_set_group(FCStr ident) {
   FreadState& s = st();
   std::memset(s.group, ' ', sizeof s.group);
   std::memcpy(s.group, ident.data(), std::min<std::size_t>(ident.size(), sizeof s.group));
+}
+
+void fread_values_end() {
+  FreadState& s = st();
+  if (s.status() == kFreadEof || s.rest_ignored() == 1) return;
+  int32_t count = 0, first = 0;
+  for (;;) {
+    const int32_t before = s.column();
+    const int32_t f = fread_detail::next_item(s, kFreadValueWanted);
+    if (f == kFreadRestIgnored || s.status() == kFreadEof) break;
+    // No item: the end of the card, or a "/" item (the column moved onto it), which is an item
+    // for one more variable as well.
+    if (f == kFreadNoItem && !(s.column() > before && s.card[s.column() - 1] == '/')) break;
+    if (first == 0) first = s.column();
+    ++count;
+    int32_t col = s.column();
+    while (col < kCardColumns && s.card[col] != ' ') ++col;
+    s.column() = col;
+    if (col >= kCardColumns) break;
+  }
+  if (count == 0) return;
+  s.surplus += count;
+  for (int32_t k = 0; k < count; ++k) fread_detail::lower_status(s);
+  if (first >= 1 && first <= static_cast<int32_t>(sizeof s.marker)) s.marker[first - 1] = '*';
+  FREAD_MARK_ERROR(kFreadReport);
 }
 
 FreadValuesRequired::FreadValuesRequired() : previous_(st().values_required) {

@@ -97,6 +97,8 @@ struct FreadState {
   int32_t missing = 0;
   // Characters marked on the card, so that the report can tell them from missing values.
   int32_t marked = 0;
+  // Items found after the card's last value by fread_values_end (the first one marked).
+  int32_t surplus = 0;
   FreadState();
   ~FreadState();
 };
@@ -173,6 +175,12 @@ void fread_write_location();
 // The identifier (12 characters) of the data group whose cards are read now; the identifier
 // search sets it when it finds one.
 void fread_set_group(FCStr ident);
+// The values of the current card end here: an item still standing on it (a value too many, as
+// a number split in two by a blank or a comma gives, or a "/" for no variable) puts the card in
+// error: the status lowered by one per item, the first marked, and the card reported ("TOO MANY
+// VALUES ON THE CARD") with where it stands. Called after the card's last decoding call; a "$"
+// item, the end of the card and the end of the file leave the card as it was.
+void fread_values_end();
 // For its lifetime, a decoding call for whose variables the card ends before an item is found
 // puts the card in error (status lowered by one per missing value, reported with the card)
 // instead of leaving them their preset content: for cards whose every value the data group

@@ -24,6 +24,7 @@
 #include "frame/coupling_kinds.h"
 #include "frame/motion_records.h"
 #include "frame/simulation_records.h"
+#include "lines/general_lines.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 
@@ -732,6 +733,34 @@ class DynamicSum : BodySum {
     if (a_.status(ib_).word(kGeneralLineStatusWord) == 1 && c_.general_line_force) {
       for (int32_t i = 0; i < 6; ++i) f_[i] = c_.general_line_force[6 * (ib_ - 1) + i];
       book(f_, kGeneralLineSlot, kOtherColumn, "F-Gnli");
+      if (!store_general_lines()) return false;
+    }
+    return true;
+  }
+
+  // The general lines' force on the body as stored: the sum of them all (components 1 to 6,
+  // body axes, about the body origin) and, for the body's line ends in the order of their
+  // attachment records, each end's resultant (10 e), its global components (10 e + 1 to 3)
+  // and its body-axis components (10 e + 4 to 6).
+  bool store_general_lines() {
+    if (selection(kGeneralLineResponse) != kSelected) return true;
+    to_single(vv_, f_);
+    if (!store(vv_, 6, kComponents16, kGeneralLineResponse, 2030)) return false;
+    const auto body = a_.body(ib_);
+    const int32_t ends = body[kGeneralLineEnds];
+    if (ends <= 0) return true;
+    const float* first = a_.reals(kGeneralLineForceArray) +
+                         (int64_t{body[kGeneralLineBlock]} - 1) * kAttachmentForceWords;
+    constexpr int32_t kStoredWords = kAfPoint - kAfTotal;  // the resultant and six components
+    for (int32_t e = 1; e <= ends; ++e) {
+      float values[kStoredWords];
+      int32_t codes[kStoredWords];
+      const float* af = first + int64_t{e - 1} * kAttachmentForceWords;
+      for (int32_t i = 0; i < kStoredWords; ++i) {
+        values[i] = af[kAfTotal - 1 + i];
+        codes[i] = 10 * e + i;
+      }
+      if (!store(values, kStoredWords, codes, kGeneralLineResponse, 2040)) return false;
     }
     return true;
   }

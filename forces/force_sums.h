@@ -73,6 +73,7 @@ enum ForceResponse : int32_t {
   kWaveElevationResponse = 2,
   kWaveKinematicsResponse = 3,
   kDiffractedWaveResponse = 5,
+  kGeneralLineResponse = 6,
   kTotalForceResponse = 7,
   kRetardationResponse = 8,
   kStiffnessResponse = 9,

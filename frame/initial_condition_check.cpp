@@ -38,6 +38,8 @@ class OffsetCheck {
     if (nik < 1) return fault_;
     maxelm_ = key[kMaxelm];
     section_b_ = key.section_b_start();
+    nirbdy_ = key[kNirbdy];
+    len21_ = ipdms_[kIrbdy - 1] > 0 ? words(kIrbdy) : 0;
     for (int32_t ib = 1; ib <= nb && int64_t{ib} * nik <= len20 && fault_.empty(); ++ib) {
       body_ = iwa_ + (ipdms_[kIkbdy - 1] - 1) + int64_t{ib - 1} * nik;
       ib_ = ib;
@@ -86,7 +88,23 @@ class OffsetCheck {
       if (w(start + m) != 0 && !offset(start + m, array, per_entry * nd * nf)) return;
   }
 
+  // Word k of the body's status record (array 21); 0 when the array does not hold it.
+  int32_t status(int32_t k) const {
+    if (nirbdy_ < k || int64_t{ib_} * nirbdy_ > len21_) return 0;
+    return iwa_[(ipdms_[kIrbdy - 1] - 1) + int64_t{ib_ - 1} * nirbdy_ + (k - 1)];
+  }
+
+  // The fixed-size tables of the groups the body was given: the stiffness block with its
+  // reference and the two damping matrices, which the force sums read whole.
+  void matrices() {
+    constexpr int64_t kStiffnessBlock = 42, kDampingMatrix = 36;
+    if (status(kStiffnessStatus) > 0) offset(kStiffnessStart, kStif, kStiffnessBlock);
+    if (status(kLinearDampingStatus) > 0) offset(kLinearDampingStart, kDmpl, kDampingMatrix);
+    if (status(kQuadDampingStatus) > 0) offset(kQuadDampingStart, kDmpq, kDampingMatrix);
+  }
+
   void check_body() {
+    matrices();
     direction_table(kWaveForceDirs, kWaveForceFreqs, kWaveForceStart, kF1tr, 2);
     direction_table(kMotionDirs, kMotionFreqs, kMotionStart, kR1tr, 2);
     direction_table(kDriftForceDirs, kDriftForceFreqs, kDriftForceStart, kWadr, 1);
@@ -132,7 +150,8 @@ class OffsetCheck {
   const int32_t* iwa_;
   const int32_t* ipdms_;
   const int32_t* body_ = nullptr;
-  int32_t ib_ = 0, nik_ = 0, maxelm_ = 0, section_b_ = 0;
+  int32_t ib_ = 0, nik_ = 0, maxelm_ = 0, section_b_ = 0, nirbdy_ = 0;
+  int64_t len21_ = 0;
   std::string fault_;
 };
 

@@ -19,6 +19,7 @@
 #include "sysfil/group_readers.h"
 #include "sysfil/reader_support.h"
 #include "sysfil/special_body_readers.h"
+#include "sysfil/whole_cards.h"
 
 namespace vork {
 
@@ -143,8 +144,9 @@ struct MassGroup {
 
   void centre_of_gravity() const {
     FREAD_NEXT_CARD();
-    const FreadValuesRequired all_three;
+    const FreadValuesRequired all_three = values_required(WholeCard::kCentreOfGravity);
     FREAD_REAL3(cog[kXcog - 1], cog[kYcog - 1], cog[kZcog - 1]);
+    fread_values_end();
     if (failed_decode()) return;
     if (echo() && ibdtyp != kSmallVolume) {
       write_header(lpu, "LOCATION OF CENTRE OF GRAVITY", 29);
@@ -249,9 +251,10 @@ struct MassGroup {
     float a[kMatrixWords] = {};
     for (int i = 1; i <= 6; ++i) {
       FREAD_NEXT_CARD();
-      const FreadValuesRequired whole_row;
+      const FreadValuesRequired whole_row = values_required(WholeCard::kAddedMassRow);
       FREAD_REAL6(element(a, i, 1), element(a, i, 2), element(a, i, 3), element(a, i, 4),
                   element(a, i, 5), element(a, i, 6));
+      fread_values_end();
       if (FREAD_STATUS() != 0) {
         added_status = -1;
         failed_decode();

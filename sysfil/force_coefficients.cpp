@@ -18,7 +18,9 @@
 #include "platform/fio/format.h"
 #include "sysfil/direction_symmetry.h"
 #include "sysfil/hydro_readers.h"
+#include "sysfil/reader_support.h"
 #include "sysfil/table_reading.h"
+#include "sysfil/whole_cards.h"
 
 namespace vork {
 
@@ -135,6 +137,7 @@ struct CoefficientRead {
                      option_text(kSymmetryText, 3, isym), lpu);
     });
     if (!sym_ok) {
+      list_allowed_codes(lpu, t().symmetry_name, kSymmetryText, 0, 2);
       --ierr;
       FREAD_SKIP_CARDS(0);
       return false;
@@ -177,6 +180,7 @@ struct CoefficientRead {
       line(strip_mark || echo(), [&] {
         ECHO_INT_PARAM(FCStr("STRIP MODEL"), FCStr("ISTRIP"), *istrip, strip_mark ? 1 : 0,
                        option_text(kStripText, 3, *istrip), lpu);
+        if (!strip_ok) list_allowed_codes(lpu, "ISTRIP", kStripText, 0, 2);
       });
       line(total_mark || echo(), [&] {
         ECHO_REAL_PARAM(FCStr("LENGTH OF VESSEL"), FCStr("RLTOT"), rltot, total_mark ? 1 : 0,
@@ -208,6 +212,9 @@ struct CoefficientRead {
       float* row = base + kColumns * (i - 1);
       float deg = 0.0f;
       FREAD_NEXT_CARD();
+      // A coefficient left out would read as 0, the next direction's as this one's.
+      const FreadValuesRequired whole_card = values_required(
+          kind == Table::kWind ? WholeCard::kWindDirection : WholeCard::kCurrentDirection);
       FREAD_REAL1(deg);
       if (decode_failed()) return false;
       row[0] = DEG_TO_RAD(deg);
@@ -216,6 +223,7 @@ struct CoefficientRead {
         --ierr;
       }
       FREAD_REAL6(row[1], row[2], row[3], row[4], row[5], row[6]);
+      fread_values_end();
       if (decode_failed()) return false;
       if (echo()) {
         fio::Rec r;
@@ -275,6 +283,8 @@ struct CoefficientRead {
       FREAD_INT1(*istrip);
       FREAD_REAL2(rltot, rlori);
     }
+    // The linear kind passes over the strip-model items that a quadratic card 3 holds.
+    if (kind != Table::kLinearCurrent) fread_values_end();
     if (decode_failed()) return;
     if (!card_three(n, area, zcoef, rltot, rlori)) return;
     const int32_t rows_given = std::max(n, 0);
@@ -306,6 +316,7 @@ struct CoefficientRead {
       WRITE_BLANK_LINES(1, lpu);
       if (!sym_ok) {
         ECHO_INT_PARAM(FCStr("SYMMETRY CODE"), cs(t().symmetry_name), isym, 1, " ", lpu);
+        list_allowed_codes(lpu, t().symmetry_name, kSymmetryText, 0, 2);
       } else {
         ECHO_INT_PARAM(FCStr("NUMBER OF DIRECTIONS"), cs(t().count_name), n, 1, " ", lpu);
       }

@@ -125,6 +125,8 @@ bool node_card(GeneralLineRead& g) {
 
   float* xyz = memory().node;
   FREAD_REAL3(xyz[0], xyz[1], xyz[2]);
+  // A node in global axes ends with its coordinates; one in body axes with its body.
+  if (!local) fread_values_end();
   if (!clean()) return g.error_return(1060);
   if (g.echo()) {
     static constexpr EchoItem kCoordinates[3] = {{"XNOD", "X-COORDINATE OF NODE", "(L)"},
@@ -138,6 +140,7 @@ bool node_card(GeneralLineRead& g) {
   if (local) {
     body = Id();
     DECC1(body.s(), kIdColumns);
+    fread_values_end();
     if (!clean()) return g.error_return(1070);
   }
   const int32_t ref = g.add_reference(body.cs(), 1080);
@@ -171,11 +174,15 @@ bool part_card(GeneralLineRead& g, int32_t t, int32_t& type_parts) {
     g.echo_id_line(r.X(15).A(" LINE PART TYPE:    ").A(kind.cs().view(), 8).str());
     g.echo_id_line(r.clear().X(15).A(" LINE PART ID:      ").A(id.cs().view(), 8).str());
   }
-  if (!segment) return true;
+  if (!segment) {
+    fread_values_end();
+    return clean() || g.error_return(1310);
+  }
   float length = 0.0f;
   int32_t elements = 0;
   FREAD_REAL1(length);
   FREAD_INT1(elements);
+  fread_values_end();
   if (!clean()) return g.error_return(1340);
   if (length <= 0.0f) {
     g.message({"*** ERROR ***  ZERO OR NEGATIVE SEGMENT LENGTH"});
@@ -219,6 +226,7 @@ bool section_card(GeneralLineRead& g) {
   FREAD_REAL3(v[0], v[1], v[2]);
   if (!clean()) return g.error_return(1520);
   FREAD_REAL5(v[3], v[4], v[5], v[6], v[7]);
+  fread_values_end();
   if (!clean()) return g.error_return(1530);
   std::copy_n(v, 7, memory().section);
   fio::Rec r;

@@ -43,6 +43,12 @@ struct GroupEnds {
     refuse(label);
     return true;
   }
+  // After the card's last values: a card holding more than its values (fread_values_end) is
+  // refused as one the card reader could not decode.
+  bool card_done(int32_t label) const {
+    fread_values_end();
+    return card_failed(label);
+  }
 };
 
 }  // namespace vork::sysfil

@@ -16,6 +16,7 @@
 #include "sysfil/hydro_readers.h"
 #include "sysfil/sub_group_tables.h"
 #include "sysfil/table_reading.h"
+#include "sysfil/whole_cards.h"
 
 namespace vork {
 
@@ -63,8 +64,13 @@ bool read_matrix_rows(float* m, bool preset_zero, std::string_view upper, std::s
     float row[6];
     for (int j = 1; j <= 6; ++j) row[j - 1] = preset_zero ? 0.0f : m[i + 6 * (j - 1) - 1];
     FREAD_NEXT_CARD();
-    const FreadValuesRequired whole_row;  // a row of six values: none may be left out
-    FREAD_REAL6(row[0], row[1], row[2], row[3], row[4], row[5]);
+    {
+      // A row of six values: none may be left out.
+      const FreadValuesRequired whole_row =
+          values_required(preset_zero ? WholeCard::kStiffnessRow : WholeCard::kDampingRow);
+      FREAD_REAL6(row[0], row[1], row[2], row[3], row[4], row[5]);
+    }
+    fread_values_end();
     if (FREAD_STATUS() != 0) {
       --ierr;
       FREAD_SKIP_CARDS(0);
@@ -96,6 +102,7 @@ struct StiffnessRead {
     istmod = 0;
     FREAD_NEXT_CARD();
     FREAD_INT1(istmod);
+    fread_values_end();
     if (FREAD_STATUS() != 0) {
       --ierr;
       pass_over_group();
@@ -129,6 +136,7 @@ struct StiffnessRead {
     float angles[3] = {0, 0, 0};
     FREAD_NEXT_CARD();
     FREAD_REAL6(block[0], block[1], block[2], angles[0], angles[1], angles[2]);
+    fread_values_end();
     if (FREAD_STATUS() != 0) {
       --ierr;
       pass_over_group();

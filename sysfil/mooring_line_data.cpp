@@ -8,7 +8,9 @@
 #include "frame/echo.h"
 #include "frame/system_records.h"
 #include "sysfil/catenary_system.h"
+#include "sysfil/reader_support.h"
 #include "sysfil/table_reading.h"
+#include "sysfil/whole_cards.h"
 
 namespace vork {
 
@@ -40,6 +42,9 @@ struct LineEcho {
     const bool bad = checked && (v < first || v >= first + n);
     if (bad) --ierr;
     if (echo || bad) ECHO_INT_PARAM(text, name, v, bad ? 1 : 0, option_text(texts, n, v - first), lpu);
+    if (bad)
+      list_allowed_codes(lpu, name.view(), std::span<const std::string_view>(texts, static_cast<std::size_t>(n)),
+                         first);
     return bad;
   }
   void real(FCStr text, FCStr name, float v, FCStr unit, bool bad = false) {
@@ -69,6 +74,7 @@ void READ_MOORING_LINE_DATA(int32_t* kelm, float* relm, int32_t expected,
   LineEcho e{print_level >= 2, lpu, ierr};
   FREAD_NEXT_CARD();
   FREAD_INT5(iline, lichar, imeth, iwirun, icpro);
+  fread_values_end();
   if (!decoded_or_skipped(ierr)) return;
   if (iline != expected) {
     --ierr;
@@ -87,7 +93,12 @@ void READ_MOORING_LINE_DATA(int32_t* kelm, float* relm, int32_t expected,
 
   float local[3] = {0.0f, 0.0f, 0.0f};
   FREAD_NEXT_CARD();
-  FREAD_REAL3(local[0], local[1], local[2]);
+  {
+    // A fairlead has no place to default to: a coordinate left out would put it at 0.
+    const FreadValuesRequired all_three = values_required(WholeCard::kFairlead);
+    FREAD_REAL3(local[0], local[1], local[2]);
+  }
+  fread_values_end();
   if (!decoded_or_skipped(ierr)) return;
   e.real("LOCAL X-COORDINATE", "XLOC", local[0], "(L)");
   e.real("LOCAL Y-COORDINATE", "YLOC", local[1], "(L)");
@@ -99,6 +110,7 @@ void READ_MOORING_LINE_DATA(int32_t* kelm, float* relm, int32_t expected,
   if (valid_method) {
     FREAD_NEXT_CARD();
     FREAD_REAL3(first, second, xwinch);
+    fread_values_end();
     if (!decoded_or_skipped(ierr)) return;
     switch (imeth) {
       case kTensionAndDirection:
@@ -122,6 +134,7 @@ void READ_MOORING_LINE_DATA(int32_t* kelm, float* relm, int32_t expected,
   FREAD_NEXT_CARD();
   FREAD_INT1(ifmopo);
   FREAD_REAL2(ftime, btens);
+  fread_values_end();
   if (!decoded_or_skipped(ierr)) return;
   e.option("FAILURE MODE FLAG", "IFMOPO", ifmopo, kFailureTexts, 2, 0);
   e.real("Earliest time for failure", "FTIME", ftime, "(T)");

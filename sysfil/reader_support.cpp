@@ -221,10 +221,19 @@ void write_card_location(int32_t lpu) {
 
 void list_allowed_codes(int32_t lpu, std::string_view name, const std::string_view* meanings,
                         int32_t first, int32_t last) {
+  list_allowed_codes(lpu, name,
+                     std::span<const std::string_view>(meanings + first,
+                                                       static_cast<std::size_t>(last - first + 1)),
+                     first);
+}
+
+void list_allowed_codes(int32_t lpu, std::string_view name,
+                        std::span<const std::string_view> meanings, int32_t first) {
   fio::write_record(lpu, "     ALLOWED VALUES OF " + std::string(name) + ":");
-  for (int32_t code = first; code <= last; ++code) {
+  int32_t code = first;
+  for (const std::string_view meaning : meanings) {
     fio::Rec r;
-    r.A("     ").I(code, 4).A(" = ").A(meanings[code]);
+    r.A("     ").I(code++, 4).A(" = ").A(meaning);
     fio::write_record(lpu, r.str());
   }
   write_card_location(lpu);

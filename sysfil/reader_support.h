@@ -204,6 +204,9 @@ void pass_over_rest_of_group(std::string_view group, bool surplus_is_error, int3
 // `first` to `last` with its meaning (`meanings` indexed by the code), and where the card stands.
 void list_allowed_codes(int32_t lpu, std::string_view name, const std::string_view* meanings,
                         int32_t first, int32_t last);
+// The same with the meanings of the codes first, first + 1, ... in order.
+void list_allowed_codes(int32_t lpu, std::string_view name,
+                        std::span<const std::string_view> meanings, int32_t first);
 // Where the current card stands, after five blanks on the print unit (see fread_location).
 void write_card_location(int32_t lpu);
 

@@ -4,6 +4,8 @@
 // values are in F T/L between translations, F T between a translation and a rotation and F T L
 // between rotations. The values are read five to a line in free format straight from the file.
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/fio/parse.h"
+#include "platform/fio/record_count.h"
 #include "sysfil/hydro_readers.h"
 #include "sysfil/sub_group_tables.h"
 #include "sysfil/table_reading.h"
@@ -73,6 +76,7 @@ struct RetardationRead {
     FREAD_NEXT_CARD();
     float timdel = 0.0f;
     FREAD_REAL1(timdel);
+    fread_values_end();
     if (FREAD_STATUS() != 0) {
       --ierr;
       read_flag = 0;
@@ -96,8 +100,10 @@ struct RetardationRead {
 
   // The NRET values of one element, five to a line, into values from value-block word `word`.
   // Comment lines (first non-blank character an apostrophe) may stand before the first line.
-  // A line holds its values; a full line may carry more after its fifth (passed over). False
-  // after a read error, with its message.
+  // Every line holds exactly its values (kWholeCards), a full line followed by more perhaps
+  // the continuation mark "&" after them: a value left out or one too many (a number split by
+  // a blank) would shift every later value of the element. A value beyond
+  // the single-precision range is no value. False after a read error, with its message.
   bool value_lines(int32_t nret, int32_t word, int32_t ielem, int32_t jelem) {
     int32_t unit = 0;
     FREAD_GET_STATE(kFreadInputUnitWord, unit);
@@ -114,21 +120,34 @@ struct RetardationRead {
         ok = fio::read_record(unit, line) == fio::kOk;
       }
       leading = false;
+      const char* reason = "THE FILE ENDS";
+      int32_t found = 0;
+      const int32_t want = std::min(kValuesPerLine, nret - stored);
       if (ok) {
         if (line.size() > kValueLineColumns) line.resize(kValueLineColumns);
-        const int32_t want = std::min(kValuesPerLine, nret - stored);
         bool slash = false;
-        // A full line of five is read as a list-directed read of five takes it: what follows
-        // the fifth value (a continuation mark) is passed over. A shorter last line holds its
-        // values exactly.
-        ok = fio::split_list(line, items, slash) && !slash &&
-             (static_cast<int32_t>(items.size()) == want ||
-              (want == kValuesPerLine && static_cast<int32_t>(items.size()) > want));
+        ok = fio::split_list(line, items, slash) && !slash;
+        found = static_cast<int32_t>(items.size());
+        // A full line followed by more may end in the continuation mark "&".
+        if (ok && want == kValuesPerLine && il < lines && found == want + 1 &&
+            !items[want].quoted && items[want].text.substr(0, 1) == "&")
+          found = want;
+        reason = "NOT A LIST OF VALUES";
+        if (ok && found != want) {
+          ok = false;
+          reason = found < want ? "TOO FEW VALUES ON THE LINE" : "TOO MANY VALUES ON THE LINE";
+        }
         for (int32_t k = 0; ok && k < want; ++k) {
           double v = 0;
           ok = !items[k].null && !items[k].quoted && !items[k].complex &&
                fio::parse_list_real(items[k].text, v);
-          values[word - 1 + stored + k] = static_cast<float>(v);
+          if (!ok) {
+            reason = "NOT A NUMBER";
+          } else if (!(std::fabs(v) <= static_cast<double>(FLT_MAX))) {
+            ok = false;
+            reason = "A VALUE BEYOND THE SINGLE-PRECISION RANGE";
+          }
+          if (ok) values[word - 1 + stored + k] = static_cast<float>(v);
         }
         if (ok) stored += want;
       }
@@ -139,6 +158,13 @@ struct RetardationRead {
         fio::write_record(lpu, r.str());
         r.clear().A("  Line = IL =").I(il, 5);
         fio::write_record(lpu, r.str());
+        r.clear().A("     ").A(reason);
+        if (found != want && std::string_view(reason).find("VALUES") != std::string_view::npos)
+          r.A(": " + std::to_string(found) + " GIVEN, " + std::to_string(want) + " WANTED");
+        fio::write_record(lpu, r.str());
+        const int64_t at = fio::records_read(unit);
+        if (at > 0)
+          fio::write_record(lpu, "     LINE " + std::to_string(at) + " OF FILE " + fio::name_of(unit));
         return false;
       }
     }
@@ -165,6 +191,7 @@ struct RetardationRead {
     int32_t nret = 0, i = 0, j = 0;
     FREAD_NEXT_CARD();
     FREAD_INT3(nret, i, j);
+    fread_values_end();
     if (FREAD_STATUS() != 0) {
       --ierr;
       pass_over_group();

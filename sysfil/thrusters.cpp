@@ -43,12 +43,17 @@ constexpr float kMinDiameter = 0.01f;         // [L]
 bool fixed(int32_t t) { return t <= 3; }
 bool rotatable(int32_t t) { return t == 4 || t == 5; }
 bool rudder(int32_t t) { return t == 6 || t == 7; }
+constexpr int32_t kFirstType = 1, kLastType = 7;
+// The types by code, as the echo and the list of allowed codes name them.
+constexpr std::string_view kTypeText[kLastType + 1] = {
+    "",          "FIXED",     "FIXED",               "FIXED, WITH TURNING LIMITS",
+    "ROTATABLE", "ROTATABLE", "MAIN SCREW + RUDDER", "MAIN SCREW + RUDDER"};
 FCStr type_text(int32_t t) {
-  if (fixed(t)) return "FIXED";
-  if (rotatable(t)) return "ROTATABLE";
-  if (rudder(t)) return "MAIN SCREW + RUDDER";
-  return "UNKNOWN";
+  if (t < kFirstType || t > kLastType) return "UNKNOWN";
+  return fixed(t) ? "FIXED" : kTypeText[t];
 }
+constexpr std::string_view kExportText[2] = {"NO HLA EXPORT", "HLA EXPORT NAME ON THE NEXT LINE"};
+constexpr std::string_view kFailureText[2] = {"NO FAILURE", "ENABLED"};
 
 // Items without a preset keep the previous thruster's card values.
 struct ThrusterMemory {
@@ -135,12 +140,20 @@ struct ThrusterReading : GroupEnds {
     FREAD_NEXT_CARD();
     FREAD_INT1(itrtyp);
     if (card_failed(150)) return false;
+    // A code that is no type would read the thruster's later cards as other items.
+    const bool bad_type = itrtyp < kFirstType || itrtyp > kLastType;
+    if (echo || bad_type) WRITE_BLANK_LINES(1, lpu);
+    echo_int("THRUSTER TYPE", "ITRTYP", itrtyp, bad_type, type_text(itrtyp));
+    if (bad_type) {
+      message(lpu, "*** ERROR, ILLEGAL THRUSTER TYPE CODE");
+      list_allowed_codes(lpu, "ITRTYP", kTypeText, kFirstType, kLastType);
+      return refuse(150);
+    }
     force_dofs += fixed(itrtyp) ? 1 : 2;
-    if (echo) WRITE_BLANK_LINES(1, lpu);
-    echo_int("THRUSTER TYPE", "ITRTYP", itrtyp, false, type_text(itrtyp));
+    if (!rotatable(itrtyp) && card_done(150)) return false;
     if (rotatable(itrtyp)) {
       FREAD_INT2(ndir, nsec);
-      if (card_failed(170)) return false;
+      if (card_done(170)) return false;
       const bool bad_dir = counted(ndir < 0);
       echo_int("NUMBER OF DIRECTIONS", "NDIR", ndir, bad_dir);
       if (bad_dir) return fail(170);
@@ -161,7 +174,7 @@ struct ThrusterReading : GroupEnds {
     FREAD_NEXT_CARD();
     FREAD_REAL6(card2[0], card2[1], card2[2], card2[3], card2[4], card2[5]);
     FREAD_INT1(ehla);
-    if (card_failed(190)) return false;
+    if (card_done(190)) return false;
     echo_real("X-COORDINATE", "XTHR", card2[0], false, "(L)");
     echo_real("Y-COORDINATE", "YTHR", card2[1], false, "(L)");
     echo_real("Z-COORDINATE", "ZTHR", card2[2], false, "(L)");
@@ -171,7 +184,9 @@ struct ThrusterReading : GroupEnds {
     echo_real("ALLOCATION WEIGHT FUNCTION", "FACALL", card2[5], false);
     if (ehla != 0 && ehla != 1) {
       ECHO_INT_PARAM("HLA EXPORT FLAG FOR THRUSTER", "EHLA", ehla, 1, " ", lpu);
-      return refuse_with("*** ERROR, EHLA IS NOT VALID", 210);
+      message(lpu, "*** ERROR, EHLA IS NOT VALID");
+      list_allowed_codes(lpu, "EHLA", kExportText, 0, 1);
+      return refuse(210);
     }
     return true;
   }
@@ -190,7 +205,7 @@ struct ThrusterReading : GroupEnds {
     FREAD_NEXT_CARD();
     FREAD_REAL2(tmima, dband);
     if (itrtyp >= 3) FREAD_REAL2(angl, angh);
-    if (card_failed(3010)) return false;
+    if (card_done(3010)) return false;
     if (echo) WRITE_BLANK_LINES(1, lpu);
     const bool bad_tmima = counted(tmima < 0.0f);
     echo_real("TIME MIN-MAX THRUST", "TMIMA", tmima, bad_tmima, "(T)");
@@ -213,6 +228,7 @@ struct ThrusterReading : GroupEnds {
   bool thrust_limits() {
     FREAD_NEXT_CARD();
     FREAD_REAL5(m.fmin, m.fmax, diam, ktneg, ktpos);
+    fread_values_end();
     const bool card4_failed = FREAD_STATUS() != 0;
     if (card4_failed) --ierr;
     if (rudder(itrtyp)) {
@@ -247,7 +263,7 @@ struct ThrusterReading : GroupEnds {
     float fact = 1.0f;
     FREAD_NEXT_CARD();
     FREAD_REAL1(fact);
-    if (card_failed(3100)) return false;
+    if (card_done(3100)) return false;
     const bool bad = counted(!(fact > 0.0f && fact <= 1.0f));
     echo_real("THRUSTER EFFICIENCY FACTOR", "FACT", fact, bad);
     r(efficiency_word()) = fact;
@@ -267,7 +283,7 @@ struct ThrusterReading : GroupEnds {
       float d = 0.0f, e = 1.0f, deviation = 0.0f;
       FREAD_NEXT_CARD();
       FREAD_REAL3(d, e, deviation);
-      if (card_failed(3110)) return false;
+      if (card_done(3110)) return false;
       if (echo) {
         fio::Rec row;
         row.X(5).E(d, 10, 4).X(4).E(e, 10, 4).X(4).E(deviation, 10, 4);
@@ -304,7 +320,7 @@ struct ThrusterReading : GroupEnds {
     const int32_t label = 3201 + k;
     FREAD_NEXT_CARD();
     FREAD_REAL2(s1, s2);
-    if (card_failed(label)) return false;
+    if (card_done(label)) return false;
     if (echo) {
       fio::Rec row;
       row.X(5).E(s1, 10, 4).X(4).E(s2, 10, 4);
@@ -336,7 +352,7 @@ struct ThrusterReading : GroupEnds {
     if (!rudder(itrtyp)) return true;
     FREAD_NEXT_CARD();
     FREAD_REAL2(m.rucoef, m.rudmax);
-    if (card_failed(3300)) return false;
+    if (card_done(3300)) return false;
     echo_real("RUDDER COEFFICIENT", "RUCOEF", m.rucoef, counted(m.rucoef <= 0.0f), "(1/DEG)");
     echo_real("MAX RUDDER ANGLE", "RUDMAX", m.rudmax, counted(m.rudmax <= 0.0f), "(DEG)");
     const int32_t sec = sector_word();
@@ -353,10 +369,15 @@ struct ThrusterReading : GroupEnds {
     FREAD_NEXT_CARD();
     FREAD_INT1(ifmoth);
     if (ifmoth == 1) FREAD_REAL1(ftime);
-    const bool bad_mode = FREAD_STATUS() != 0 || (ifmoth != 0 && ifmoth != 1);
+    if (ifmoth == 0 || ifmoth == 1) fread_values_end();
+    if (card_failed(3400)) return false;
+    const bool bad_mode = ifmoth != 0 && ifmoth != 1;
     echo_int("FAILURE MODE FLAG", "IFMOTH", ifmoth, bad_mode,
              ifmoth == 1 ? FCStr("ENABLED") : FCStr("NO FAILURE"));
-    if (bad_mode) return refuse(3400);
+    if (bad_mode) {
+      list_allowed_codes(lpu, "IFMOTH", kFailureText, 0, 1);
+      return refuse(3400);
+    }
     if (ifmoth == 1) echo_real("TIME FOR FAILURE", "FTIME", ftime, false, "(T)");
     return true;
   }

@@ -24,6 +24,7 @@
 #include "sysfil/sub_group_tables.h"
 #include "sysfil/table_reading.h"
 #include "sysfil/transfer_tables.h"
+#include "sysfil/whole_cards.h"
 
 namespace vork {
 
@@ -294,7 +295,7 @@ void RETRDF(float* table, int32_t* int_work, int32_t ndir, int32_t ndr2, int32_t
     int32_t d1 = 0, d2 = 1, f1 = 0, f2 = 1;
     float a = 0.0f, b = 0.0f;
     // The indices and the value of an entry: a card that ends before them is no entry.
-    const FreadValuesRequired whole_entry;
+    const FreadValuesRequired whole_entry = values_required(WholeCard::kTransferEntry);
     if (pairs) {
       FREAD_INT4(d1, d2, f1, f2);
     } else {
@@ -305,6 +306,7 @@ void RETRDF(float* table, int32_t* int_work, int32_t ndir, int32_t ndr2, int32_t
     } else {
       FREAD_REAL1(a);
     }
+    fread_values_end();
     if (FREAD_STATUS() != 0) {
       --ierr;
       FREAD_SKIP_CARDS(0);

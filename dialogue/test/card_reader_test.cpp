@@ -407,6 +407,59 @@ TEST_F(CardReader, RequiredValuesMissingAtTheEndOfTheCard) {
   EXPECT_EQ(c, 6.0f);
 }
 
+// The end of a card's values: an item after them (a number split by a blank, a "/" for no
+// variable, an item on the continuation card) is an error of the card, reported with the first
+// one marked and its place; the end of the card, a "$" item and the end of the file are not.
+TEST_F(CardReader, ValuesEndRefusesItemsAfterTheLastValue) {
+  struct Case {
+    const char* card;
+    int32_t status;    // after the decoding of three reals and the end of the values
+    int32_t marked;    // column of the "*" (0: none)
+    float third;       // the third value decoded
+  };
+  const Case cases[] = {
+      {"1.0 2.0 1.1300 +06", -1, 16, 1.13f},  // 1.1300E+06 split in two
+      {"1.0 2.0 3.0", 0, 0, 3.0f},
+      {"1.0 2.0 3.0 4 5", -2, 13, 3.0f},
+      {"1.0 2.0 3.0 /", -1, 13, 3.0f},
+      {"1.0 2.0 3.0 $ 4 5", 0, 0, 3.0f},
+      {"1.0 2.0 3.0 &", -1, 0, 3.0f},  // the continuation card holds the item
+  };
+  std::string text;
+  for (const Case& c : cases) text += std::string(c.card) + "\n";
+  cards(text + "7\n");
+  for (const Case& c : cases) {
+    const std::size_t before = out().size();
+    float a = 0, b = 0, v = 0;
+    FREAD_NEXT_CARD();
+    FREAD_REAL3(a, b, v);
+    fread_values_end();
+    EXPECT_EQ(FREAD_STATUS(), c.status) << c.card;
+    EXPECT_EQ(v, c.third) << c.card;
+    const std::string printed = out().substr(before);
+    if (c.status == 0) {
+      EXPECT_EQ(printed, "") << c.card;
+      continue;
+    }
+    EXPECT_NE(printed.find("  *** ERROR IN FREAD *** TOO MANY VALUES ON THE CARD\n"), std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find(" VALUE(S) TOO MANY ON THE CARD (A BLANK IN A NUMBER MAKES TWO)\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("     LINE "), std::string::npos) << printed;
+    if (c.marked > 0) {
+      EXPECT_NE(printed.find("\n " + std::string(c.marked - 1, ' ') + "*"), std::string::npos)
+          << printed;
+    }
+  }
+  // At the end of the file nothing is read and nothing is said.
+  FREAD_NEXT_CARD();
+  const std::size_t before = out().size();
+  fread_values_end();
+  EXPECT_TRUE(FREAD_AT_EOF());
+  EXPECT_EQ(out().size(), before);
+}
+
 TEST_F(CardReader, RealsOutOfRangeOrMalformedAreIllegal) {
   struct Case {
     const char* item;

@@ -18,6 +18,7 @@
 #include "sysfil/positioning_system.h"
 #include "sysfil/reader_support.h"
 #include "sysfil/sub_group_tables.h"
+#include "sysfil/whole_cards.h"
 
 namespace vork {
 namespace {
@@ -80,6 +81,20 @@ TEST(SystemFileReference, EveryIdentifierOfTheReaderIsAHeading) {
     }
   }
   EXPECT_GT(checked, 100u);
+}
+
+// The page's list of the cards that need every value is the reader's own table, row by row.
+TEST(SystemFileReference, CardsThatNeedEveryValueAreTheReadersTable) {
+  std::vector<std::string> rows;
+  bool in_section = false;
+  for (const std::string& l : manual_lines(manual_text(kPage))) {
+    if (l.rfind("#", 0) == 0) in_section = l == "### Cards that need every value";
+    if (in_section && l.rfind("| ", 0) == 0 && l.rfind("| data groups", 0) != 0) rows.push_back(l);
+  }
+  std::vector<std::string> table;
+  for (const sysfil::WholeCardEntry& e : sysfil::kWholeCards)
+    table.push_back("| " + std::string(e.groups) + " | " + std::string(e.what) + " |");
+  EXPECT_EQ(rows, table);
 }
 
 // The fenced example blocks of the page with their kind: the word after "```vork-".

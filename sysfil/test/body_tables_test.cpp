@@ -425,16 +425,23 @@ TEST(ForceCoefficients, Errors) {
   EXPECT_EQ(strip.reals(kC2co)[3 + 7 - 1], 6.0f);  // the directions are still read
 }
 
-// The linear current table ignores strip-model items on its card 3; a card with fewer than six
-// coefficients leaves the missing words as they were.
+// The linear current table ignores strip-model items on its card 3; a direction card needs its
+// direction and all six coefficients: one left out, or one too many, is refused.
 TEST(ForceCoefficients, CurrentTables) {
-  const ReadRun r(file(barge("LINE CURR COEF\nL\nL\n2 0 3 100 50\n0 1 2 3 4 5 6\n90 7 8\n")));
+  const ReadRun r(file(barge("LINE CURR COEF\nL\nL\n2 0 3 100 50\n0 1 2 3 4 5 6\n90 7 8 9 10 11 12\n")));
   ASSERT_EQ(r.ierr(), 0) << r.print();
   EXPECT_EQ(r.key()[kNic1co], 14);
   const float* t = r.reals(kC1co);
   EXPECT_EQ(std::vector<float>(t + 2, t + 6), (std::vector<float>{1, 7, 2, 8}));
   EXPECT_EQ(t[6], 3.0f);
-  EXPECT_EQ(t[7], 0.0f);  // left as it was
+  EXPECT_EQ(t[7], 9.0f);
+  expect_refusals({
+      {"a direction card of three coefficients", "LINE CURR COEF\nL\nL\n2 0\n0 1 2 3 4 5 6\n90 7 8\n",
+       -1, "  *** ERROR IN FREAD *** TOO FEW VALUES ON THE CARD\n"},
+      {"a direction card of seven coefficients",
+       "QUAD CURR COEF\nQ\nQ\n2 0 0 100 50\n0 1 2 3 4 5 6\n90 7 8 9 10 11 12 13\n", -1,
+       "  *** ERROR IN FREAD *** TOO MANY VALUES ON THE CARD\n"},
+  });
   const ReadRun q(file(barge("QUAD CURR COEF\nQ\nQ\n1 0 2 100 50\n0 1 2 3 4 5 6\n")));
   ASSERT_EQ(q.ierr(), 0) << q.print();
   EXPECT_EQ(std::vector<float>(q.reals(kC2co), q.reals(kC2co) + 3), (std::vector<float>{2, 100, 50}));

@@ -90,16 +90,6 @@ TEST(Thrusters, RecordsByType) {
                                  {29, -35 * kRadiansPerDegree}, {30, 179.9f * kRadiansPerDegree},
                                  {31, 0.5f * 180.0f / 3.1415927f}});
   }
-  {
-    SCOPED_TRACE("unknown type");
-    const ThrusterRun r = run_thruster("9\n0 0 0 0 0 1 0\n5 0.01 1 10\n0 300 1 0 0\n0\n", 2, 2);
-    EXPECT_EQ(r.ierr, 0) << r.print;
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.real_size, 27);
-    EXPECT_NE(r.print.find(testing::echo_line("THRUSTER TYPE", "ITRTYP", "  9 - UNKNOWN")),
-              std::string::npos)
-        << r.print;
-  }
 }
 
 // Both scans give the same sizes and end on the same card, the HLA name line included.
@@ -149,6 +139,21 @@ TEST(Thrusters, Faults) {
       {"negative dead band", "1\n0 0 0 0 0 1 0\n5 -0.02\n", "DBAND", -1},
       {"failure mode 2", "1\n0 0 0 0 0 1 0\n5 0.02\n0 200 1 0 0\n0.9\n2\n", "IFMOTH", -1},
       {"negative number of directions", "4 -1 0\n", "NDIR", -1},
+      // A code that is no type, named with the codes allowed on its own card.
+      {"type 8", "8\n0 0 0 0 0 1 0\n5 0.01 1 10\n0 300 1 0 0\n0\n",
+       " *** ERROR, ILLEGAL THRUSTER TYPE CODE\n     ALLOWED VALUES OF ITRTYP:\n"
+       "        1 = FIXED\n",
+       -1},
+      {"type 0", "0\n0 0 0 0 0 1 0\n", "ALLOWED VALUES OF ITRTYP:", -1},
+      {"HLA flag listed", "1\n0 0 0 0 0 1 2\n", "     ALLOWED VALUES OF EHLA:\n        0 = NO HLA EXPORT\n",
+       -1},
+      {"failure mode listed", "1\n0 0 0 0 0 1 0\n5 0.02\n0 200 1 0 0\n0.9\n2\n",
+       "     ALLOWED VALUES OF IFMOTH:\n        0 = NO FAILURE\n        1 = ENABLED\n", -1},
+      // Values too many: a fixed thruster's card 1 holds its type alone; a number split by a
+      // blank on the limits card.
+      {"a fixed type card with table sizes", "1 0 0\n", "TOO MANY VALUES ON THE CARD", -1},
+      {"a split number on the limits card", "1\n0 0 0 0 0 1 0\n5 0.02\n0 2.00 +02 1 0 0\n0.9\n0\n",
+       "TOO MANY VALUES ON THE CARD", -2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

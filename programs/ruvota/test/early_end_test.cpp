@@ -479,6 +479,8 @@ struct IniWords {
   int32_t nla() const { return word(mcm(6)); }
   // Byte of the file-address word of array n, and of element k of array n as the file holds it.
   int64_t address_word(int32_t n) const { return mcm(4 * int64_t{nla()} + n); }
+  // Byte of the file-unit word of array n: 0 says the file does not hold the array.
+  int64_t unit_word(int32_t n) const { return mcm(3 * int64_t{nla()} + n); }
   int64_t element(int32_t n, int64_t k) const {
     return 512 * int64_t{word(address_word(n)) - 1} + 4 * (k - 1);
   }
@@ -516,6 +518,10 @@ TEST(EarlyEnd, DamagedInitialConditionFileIsRefused) {
        ("ARRAY 20, BODY 1, WORD " + std::to_string(201 + maxelm) + " HOLDS " +
         std::to_string(tiny_bits) + ": AN OFFSET INTO ARRAY 42"),
        "ALLOWED 1 TO "},
+      // The stiffness table (array 29) not on the file, while the barge's record points into it
+      // for the block its restoring force reads whole.
+      {"the stiffness table's file unit", ini.unit_word(29), 0,
+       "ARRAY 20, BODY 1, WORD 31 HOLDS ", "AN OFFSET INTO ARRAY 29 OF 0 WORDS FOR 42 WORDS"},
   };
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.what);

@@ -93,12 +93,22 @@ void WRDTXT(const int32_t* words, int32_t nwords, FStr text) {
   UNPACK_TEXT_WORDS(text, words, nwords);
 }
 
-int32_t RECAFT(int32_t r, int32_t n) {
-  return r + (n > 0 ? (n + kQuentalorRecordWords - 1) / kQuentalorRecordWords : 0);
+namespace {
+// Record numbers summed in 64 bits: a damaged header or directory word near the int32 limit
+// gives a record past every file (the largest int32), which the checks of the file then refuse,
+// instead of wrapping round to a record inside it.
+int32_t record_number(int64_t r) {
+  return static_cast<int32_t>(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
 }
+int64_t records_of(int32_t n) {
+  return n > 0 ? (int64_t{n} + kQuentalorRecordWords - 1) / kQuentalorRecordWords : 0;
+}
+}  // namespace
+
+int32_t RECAFT(int32_t r, int32_t n) { return record_number(int64_t{r} + records_of(n)); }
 
 int32_t TSVREC(int32_t a, int32_t b, int32_t c, int32_t d) {
-  return RECAFT(0, a) + RECAFT(0, b) + RECAFT(0, c) + RECAFT(0, d);
+  return record_number(records_of(a) + records_of(b) + records_of(c) + records_of(d));
 }
 
 int32_t PKDATE(int32_t year, int32_t month, int32_t day) {

@@ -448,8 +448,8 @@ TEST_F(Analysis, SeriesExportedToAQuentalorFileAndAppended) {
 
 // A QUENTALOR file whose header names a next free record inside its fixed part or far past its
 // end, a file cut short (also inside its last record, which would read back as zeros), or a
-// directory that names the records of one series for another is refused by the append: nothing
-// of it changes.
+// directory that names the records of one series for another or a record past every file is
+// refused by the append: nothing of it changes.
 TEST_F(Analysis, AppendToADamagedQuentalorFileLeavesItAsItWas) {
   // Two series of kSteps values: records 1-5 header and directory, 6 the information, 7-10 the
   // table of series 1, 11-14 its data, 15-18 the table of series 2, 19-22 its data.
@@ -465,7 +465,9 @@ TEST_F(Analysis, AppendToADamagedQuentalorFileLeavesItAsItWas) {
                {"file cut one byte short", 0, kBytes - 1, 0},
                {"file cut inside its last record", 0, kBytes - 511, 0},
                {"series 2 named at the table of series 1", 0, 0, 7},
-               {"series 2 named inside the data of series 1", 0, 0, 11}};
+               {"series 2 named inside the data of series 1", 0, 0, 11},
+               // The largest record number: the end of its table lies past every record.
+               {"series 2 named at the largest record number", 0, 0, 2147483647}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const int32_t unit = 61;
