@@ -151,6 +151,44 @@ INSTANTIATE_TEST_SUITE_P(PublicResults, NumberedFiles,
                            return std::string(i.param.root) + "_body" + std::to_string(i.param.body);
                          });
 
+// WAMIT's length scale: the ellipsoid's files read with ULEN 2 give added mass and damping
+// L^k times, exciting forces and stiffness L^m times those of ULEN 1 (k = 3, 4, 5; m = 2 for
+// forces and C33, 3 for moments, C34 and C35, 4 for the other rotations), the frequencies alike.
+TEST(NumberedFiles, TheLengthScaleMakesTheTablesDimensional) {
+  Imported by_scale[2];
+  for (int k = 0; k < 2; ++k) {
+    BodyFixture f(std::string("\n") + (k == 0 ? "\n" : "2\n") + std::string(120, '\n'));
+    copy_run("ellipsoid");
+    int32_t ierr = 0;
+    import_keeping_body(f.s, RWAMIT_NUMBERED, ierr);
+    ASSERT_EQ(ierr, 0) << f.print().substr(0, 5000);
+    by_scale[k] = take(f.s);
+  }
+  const Imported &one = by_scale[0], &two = by_scale[1];
+  ASSERT_EQ(one.kamda, two.kamda);
+  const int32_t nfreq = one.kbody[kAmdaNfreq - 1], npair = one.kbody[kAmdaNpair - 1];
+  for (int32_t p = 0; p < nfreq; ++p) EXPECT_EQ(two.ramda[p], one.ramda[p]);
+  for (int32_t m = 0; m < npair; ++m) {
+    const int32_t i = one.kamda[3 * m], j = one.kamda[3 * m + 1], off = one.kamda[3 * m + 2];
+    const double scale = std::pow(2.0, (i <= 3 && j <= 3) ? 3 : (i >= 4 && j >= 4) ? 5 : 4);
+    for (int32_t p = 0; p < 2 * nfreq; ++p)
+      EXPECT_FLOAT_EQ(two.ramda[off - 1 + p], float(one.ramda[off - 1 + p] * scale)) << i << j;
+  }
+  const int32_t ndir = one.kbody[kWaveNdir - 1];
+  for (int32_t i = 1; i <= 6; ++i) {
+    const double scale = i <= 3 ? 4.0 : 8.0;
+    const int32_t start = one.kbody[kWaveStart + i - 2] - 1;
+    for (int32_t k = 0; k < 2 * ndir * nfreq; ++k)
+      EXPECT_FLOAT_EQ(two.rwftrf[start + k], float(one.rwftrf[start + k] * scale)) << i;
+  }
+  for (int32_t i = 3; i <= 5; ++i)
+    for (int32_t j = i; j <= 5; ++j) {
+      const double scale = (i == 3 && j == 3) ? 4.0 : i == 3 ? 8.0 : 16.0;
+      const int32_t at = 6 + 6 * (j - 1) + (i - 1);
+      EXPECT_FLOAT_EQ(two.rstif[at], float(one.rstif[at] * scale)) << i << j;
+    }
+}
+
 // The lines of a file, and the file written back from them.
 std::vector<std::string> lines_of_file(const std::string& name) {
   std::ifstream in(name);
