@@ -5,7 +5,9 @@
 // file and the line, and the body held stays as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -187,6 +189,82 @@ TEST(NumberedFiles, TheLengthScaleMakesTheTablesDimensional) {
       const int32_t at = 6 + 6 * (j - 1) + (i - 1);
       EXPECT_FLOAT_EQ(two.rstif[at], float(one.rstif[at] * scale)) << i << j;
     }
+}
+
+// Motions (.4) and mean drift (.8 momentum conservation, else .9 pressure integration), made
+// here from the ellipsoid's exciting forces in those files' layouts, with rows of two different
+// headings in the drift file, which are not taken: the motion tables hold the file's real and
+// imaginary parts as they stand (L = 1), the drift tables the real parts times rho g, at the
+// DOFs of the method (1, 2, 6 or all six).
+TEST(NumberedFiles, MotionAndMeanDriftFiles) {
+  const std::vector<std::string> forces = [] {
+    std::ifstream in(data("ellipsoid.3"));
+    std::vector<std::string> l;
+    for (std::string x; std::getline(in, x);) l.push_back(x);
+    return l;
+  }();
+  std::vector<std::vector<double>> rows;
+  for (std::size_t k = 1; k < forces.size(); ++k) {
+    std::istringstream in(forces[k]);
+    std::vector<double> v;
+    for (double x; in >> x;) v.push_back(x);
+    if (v.size() == 7) rows.push_back(v);
+  }
+  ASSERT_FALSE(rows.empty());
+  const auto drift_file = [&](const std::string& name) {
+    std::ofstream out(name);
+    out << " WAMIT Numeric Output -- made from ellipsoid.3\n";
+    char line[200];
+    for (const auto& v : rows) {
+      for (const double beta2 : {v[1], v[1] + 45.0}) {
+        std::snprintf(line, sizeof line, " %14.6E %14.6E %14.6E %5d %14.6E %14.6E %14.6E %14.6E\n",
+                      v[0], v[1], beta2, static_cast<int>(v[2]), v[3], v[4],
+                      beta2 == v[1] ? v[5] : 99.0, v[6]);
+        out << line;
+      }
+    }
+  };
+  for (const char* drift : {".8", ".9"}) {
+    SCOPED_TRACE(drift);
+    BodyFixture f(std::string(120, '\n'));
+    copy_run("ellipsoid");
+    fs::copy_file(data("ellipsoid.3"), "wamit.4");
+    drift_file(std::string("wamit") + drift);
+    int32_t ierr = 0;
+    import_keeping_body(f.s, RWAMIT_NUMBERED, ierr);
+    ASSERT_EQ(ierr, 0) << f.print().substr(0, 5000) << f.terminal();
+    const Session& s = f.s;
+    const int32_t nfreq = s.kbody(kMotionNfreq), ndir = s.kbody(kMotionNdir);
+    ASSERT_EQ(ndir, 1);
+    ASSERT_EQ(s.kstat(kMotionStatus), 6);
+    const bool pressure = std::string(drift) == ".9";
+    EXPECT_EQ(s.kstat(kDriftStatus), pressure ? 6 : 3);
+    EXPECT_NE(f.print().find(pressure ? "Drift forces - Pressure Integration have been selected"
+                                      : "Drift forces - Momentum Conservation have been selected"),
+              std::string::npos);
+    // The periods of the file, longest first: frequency place p.
+    std::vector<double> periods;
+    for (const auto& v : rows)
+      if (periods.empty() || periods.back() != v[0]) periods.push_back(v[0]);
+    ASSERT_EQ(static_cast<int32_t>(periods.size()), nfreq);
+    const float* motion = s.reals(kRmotrf);
+    const float* driftf = s.reals(kRwadrf);
+    int checked = 0;
+    for (const auto& v : rows) {
+      const int32_t p = static_cast<int32_t>(std::find(periods.begin(), periods.end(), v[0]) - periods.begin());
+      const int32_t i = static_cast<int32_t>(v[2]);
+      const float* m = motion + s.kbody(kMotionStart + i - 1) - 1 + 2 * p;
+      EXPECT_FLOAT_EQ(m[0], float(v[5])) << i << " " << v[0];
+      EXPECT_FLOAT_EQ(m[1], float(v[6])) << i << " " << v[0];
+      if (pressure || i == 1 || i == 2 || i == 6) {
+        const float d = driftf[s.kbody(kDriftStart + i - 1) - 1 + p];
+        EXPECT_FLOAT_EQ(d, float(v[5] * 1.025 * 9.81)) << i << " " << v[0];
+      }
+      ++checked;
+    }
+    EXPECT_EQ(checked, 6 * nfreq);
+    fs::remove(std::string("wamit") + drift);
+  }
 }
 
 // The lines of a file, and the file written back from them.
