@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/fio/fio.h"
+#include "platform/fio/temporary_file.h"
 #include "platform/gpgs/gpgs.h"
 #include "platform/testing/testing.h"
 #include "programs/wuxter/direct_access_writer.h"
@@ -60,7 +62,12 @@ TEST_F(Writers, InformationFileOfTheSurgeExample) {
         FCStr("INI     "), kLpu, 1, 1, 5, 3, 15, FCStr(chanam), 5, 0.25f, 1.0f, 2.0f, v, ierr);
   ASSERT_EQ(ierr, 0);
   fio::close(kInfoFileUnit);
-  fio::close(kInfoFileUnit + 1);
+  // The series file is written under its temporary name and takes its own when the export
+  // closes it whole.
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "exp.tda"));
+  std::string reason;
+  ASSERT_TRUE(fio::close_temporary(kInfoFileUnit + 1, true, reason)) << reason;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "exp.tda.part"));
   const std::vector<std::string> head = {
       "** Info about series written by VORK-WUXTER",
       "** 17-DEC-2026 16:30",
@@ -115,7 +122,9 @@ TEST_F(Writers, DirectAccessRefusesFewerThanFourSamplesAndUnopenableFiles) {
     EXPECT_EQ(ierr, n < 4 ? -1 : 0) << n;
   }
   fio::close(kInfoFileUnit + 1);
-  std::filesystem::create_directory(dir_ / "dir.tda");
+  // The temporary of the series file cannot be opened (a directory of its name, not empty).
+  std::filesystem::create_directory(dir_ / "dir.tda.part");
+  std::ofstream(dir_ / "dir.tda.part" / "kept");
   DirectAccessExport exp;
   int32_t ierr = 0;
   WRIDA(kInfoFileUnit, FCStr("dir.txt"), FCStr("d"), exp, FCStr("S"), FCStr("I"), kLpu, 1, 1, 1,
