@@ -20,6 +20,7 @@
 #include "programs/pelgir/import/sif.h"
 #include "programs/pelgir/import/terpax.h"
 #include "programs/pelgir/import/wamit.h"
+#include "programs/pelgir/import/wamit_numbered.h"
 #include "programs/pelgir/presentation.h"
 #include "programs/pelgir/system_writer.h"
 #include "qob/database.h"
@@ -183,20 +184,21 @@ void INPBDY(Session& s, PlotState& plot, int32_t& ierr) {
 
 void REABDY(Session& s, int32_t& ierr) {
   const TestPrintScope trace("REABDY", s.level("REABDY"), s.lpu());
-  static const char* const kItems[8] = {
+  static const char* const kItems[9] = {
       "System description file", "TERPAX file", "WAMIT file", "PRELT/ZANDIR file .... future",
-      "SESAM Interface File (SIF)", "BLENOD file", "DUVE file", "MOSES file"};
-  static const char* const kImporters[8] = {"The read-back of a system description file", "",
+      "SESAM Interface File (SIF)", "BLENOD file", "DUVE file", "MOSES file",
+      "WAMIT numbered files (.1 .3 .hst ...)"};
+  static const char* const kImporters[9] = {"The read-back of a system description file", "",
                                             "The WAMIT import", "",
                                             "The SESAM Interface File import",
                                             "The BLENOD import", "The DUVE import",
-                                            "The MOSES import"};
+                                            "The MOSES import", "The WAMIT import"};
   for (;;) {
     int32_t choice = 0;
-    if (!sub_menu(s, "Read body data from:", kItems, 8, choice, ierr))
+    if (!sub_menu(s, "Read body data from:", kItems, 9, choice, ierr))
       return (void)failed(s, "REABDY", 100, ierr);
     if (choice == tirs::kReturnChoice) return;
-    if (choice == 4 || choice < 1 || choice > 8) continue;
+    if (choice == 4 || choice < 1 || choice > 9) continue;
     if (choice == 1) {
       RESYST(s, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 1000, ierr);
@@ -215,6 +217,11 @@ void REABDY(Session& s, int32_t& ierr) {
     if (choice == 3) {
       import_keeping_body(s, RWAMIT, ierr);
       if (ierr < 0) return (void)failed(s, "REABDY", 3000, ierr);
+      continue;
+    }
+    if (choice == 9) {
+      import_keeping_body(s, RWAMIT_NUMBERED, ierr);
+      if (ierr < 0) return (void)failed(s, "REABDY", 9000, ierr);
       continue;
     }
     if (choice == 8) {

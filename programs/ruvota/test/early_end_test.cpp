@@ -240,8 +240,8 @@ struct OtherRunsTemporary {
 // time series file of the same names, ruvota refuses (status not 0, the print file names the
 // file), and neither the other run's temporary nor the earlier pair is touched. The same for
 // keplan's initial condition file. Two real runs in one folder: the second, started while the
-// first is in its time loop, ends with an error, and the first ends normally with a pair equal
-// to that of the same run alone.
+// first is in its time loop (held there), ends with an error, and the first ends normally with a
+// pair equal to that of the same run alone.
 TEST(EarlyEnd, ResultFilesOfAnotherRunAreLeftAlone) {
   TempDir dir;
   write_initial_condition(dir.path(), "sys-DEMO.dat");
@@ -294,7 +294,10 @@ TEST(EarlyEnd, ResultFilesOfAnotherRunAreLeftAlone) {
     InDir here(dir.path());
     RunningProgram first(VORK_PROGRAM, {}, small);
     ASSERT_TRUE(first.wait_for(status_of_step(1, n), 120)) << first.output();
+    // Held in its time loop while the second runs, however fast the machine.
+    first.signal(SIGSTOP);
     const auto second = run_program(VORK_PROGRAM, {}, "", small);
+    first.signal(SIGCONT);
     EXPECT_NE(second.status, 0) << second.output;
     EXPECT_EQ(first.finish(300), 0) << first.output();
   }

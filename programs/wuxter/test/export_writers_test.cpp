@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,9 +62,12 @@ TEST_F(Writers, InformationFileOfTheSurgeExample) {
         FCStr("INI     "), kLpu, 1, 1, 5, 3, 15, FCStr(chanam), 5, 0.25f, 1.0f, 2.0f, v, ierr);
   ASSERT_EQ(ierr, 0);
   fio::close(kInfoFileUnit);
-  // The export gives the series file its name once it is whole.
+  // The series file is written under its temporary name and takes its own when the export
+  // closes it whole.
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "exp.tda"));
   std::string reason;
   ASSERT_TRUE(fio::close_temporary(kInfoFileUnit + 1, true, reason)) << reason;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "exp.tda.part"));
   const std::vector<std::string> head = {
       "** Info about series written by VORK-WUXTER",
       "** 17-DEC-2026 16:30",
@@ -117,11 +121,10 @@ TEST_F(Writers, DirectAccessRefusesFewerThanFourSamplesAndUnopenableFiles) {
           1, 1, 1, FCStr(chanam), n, 1.0f, 0.0f, 1.0f, v, ierr);
     EXPECT_EQ(ierr, n < 4 ? -1 : 0) << n;
   }
-  std::string reason;
-  fio::close_temporary(kInfoFileUnit + 1, false, reason);
-  // The series file is written under its temporary name first: a folder that holds a file
-  // there cannot be opened.
-  std::filesystem::create_directories(dir_ / "dir.tda.part" / "in-the-way");
+  fio::close(kInfoFileUnit + 1);
+  // The temporary of the series file cannot be opened (a directory of its name, not empty).
+  std::filesystem::create_directory(dir_ / "dir.tda.part");
+  std::ofstream(dir_ / "dir.tda.part" / "kept");
   DirectAccessExport exp;
   int32_t ierr = 0;
   WRIDA(kInfoFileUnit, FCStr("dir.txt"), FCStr("d"), exp, FCStr("S"), FCStr("I"), kLpu, 1, 1, 1,
@@ -235,7 +238,7 @@ TEST_F(Writers, PostScriptPagesAreNamedByTheirCounter) {
   std::vector<float> v(30);
   for (int i = 0; i < 30; ++i) v[i] = static_cast<float>(i % 7);
   SeriesPanel p[3];
-  for (int k = 0; k < 3; ++k) p[k] = {v.data() + 10 * k, 1 + 10 * k, 10, 0.0f, 6.0f, {}};
+  for (int k = 0; k < 3; ++k) p[k] = {v.data() + 10 * k, 1 + 10 * k, 10, 0.0f, 6.0f};
   std::string t(70, ' ');
   for (int page = 0; page < 2; ++page)
     PLOSER(st, p, 3, FCStr(t), FCStr(t), FCStr(t), FCStr("Time (s)"), 0, 0.5f, 0.0f, 6);

@@ -1,0 +1,153 @@
+// The input-processing program on WAMIT's numbered files, driven as a user drives it: the two
+// public WAMIT 7.2 runs of programs/pelgir/test/data/wamit-public imported from their .1, .3 and
+// .hst files (the root name typed) and from their formatted output files, each written into a
+// new system description file. The groups of the two files hold the same numbers within the
+// digits the output file prints, and the static program reads the file of the numbered files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/test/example_runs.h"
+#include "frame/test/run_program.h"
+#include "platform/testing/testing.h"
+
+namespace vork {
+namespace {
+
+using namespace testing;
+
+std::filesystem::path wamit_data(const std::string& name) {
+  return std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / "pelgir" / "test" / "data" /
+         "wamit-public" / name;
+}
+
+std::vector<std::string> text_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+std::vector<double> numbers(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<double> v;
+  for (double x; in >> x;) v.push_back(x);
+  return v;
+}
+
+// The number rows of every group of a keyword, each after its keyword line and comments.
+std::vector<std::vector<double>> group_rows(const std::vector<std::string>& sys,
+                                            const std::string& keyword) {
+  std::vector<std::vector<double>> rows;
+  for (std::size_t k = 0; k < sys.size(); ++k) {
+    if (sys[k].find(keyword) == std::string::npos || sys[k].rfind("'", 0) == 0) continue;
+    std::size_t r = k + 1;
+    while (r < sys.size() && sys[r].rfind("'", 0) == 0) ++r;
+    for (; r < sys.size() && sys[r].rfind("'", 0) != 0; ++r) {
+      const std::vector<double> v = numbers(sys[r]);
+      if (v.empty()) break;
+      rows.push_back(v);
+    }
+  }
+  return rows;
+}
+
+std::string tail(const std::string& t) { return t.substr(t.size() > 3000 ? t.size() - 3000 : 0); }
+
+// The body PUBLIC of type 1 read by read-menu item `item` with `dialogue`, its retardation
+// functions computed from the added mass and damping (time step 0.25), written whole into the
+// new file sys-PUB.dat, the body given up and the run ended.
+std::string import_and_write(const std::string& item, const std::string& dialogue) {
+  return "\n\n1\nPUBLIC 1\n2\n" + item + dialogue + "0\n4\n1\n0.25\n\n0\n7\n1\n\n\n2\n0\n0\ny\n99\n";
+}
+
+struct Case {
+  const char* root;
+  const char* body_out;       // the heading pauses and the body of the output file's import
+  const char* body_numbered;  // the body of the numbered files' import
+};
+
+class NumberedWamitRun : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NumberedWamitRun, GroupsOfTheOutputFileAndReadByTheStaticProgram) {
+  const Case& c = GetParam();
+  std::vector<std::string> written[2];
+  for (int road = 0; road < 2; ++road) {
+    TempDir dir;
+    for (const char* ext : {".out", ".1", ".3", ".hst"})
+      std::filesystem::copy_file(wamit_data(c.root + std::string(ext)), dir / (c.root + std::string(ext)));
+    if (road == 1) std::filesystem::remove(dir / (c.root + std::string(".out")));
+    write_file(dir / "VORK_DEF.DAT", "\nPUB\nA1\n");
+    const std::string answers =
+        road == 0 ? import_and_write("3\ny\n" + std::string(c.root) + ".out\n",
+                                     c.body_out + std::string(80, '\n'))
+                  : import_and_write("9\n" + std::string(c.root) + "\n\n",
+                                     c.body_numbered + std::string(80, '\n'));
+    const auto p = run_program(VORK_PELGIR, {}, answers);
+    ASSERT_EQ(p.status, 0) << tail(p.output);
+    written[road] = text_lines(read_file(dir / "sys-PUB.dat"));
+    if (road == 1) {
+      // The static program reads the file of the numbered files.
+      const auto k = StaticBatch{.system = read_file(dir / "sys-PUB.dat"),
+                                 .commands = "READ_SYS\nSTA_EXIT\n",
+                                 .sysid = "PUB",
+                                 .command_file = "read.cmd"}
+                         .run(VORK_KEPLAN);
+      const std::string print = read_file(dir / "prs-PUB.lis");
+      EXPECT_EQ(k.status, 0) << tail(print);
+      EXPECT_EQ(print.find("*** ERROR"), std::string::npos) << tail(print);
+    }
+  }
+  // Each group: as many rows, the numbers equal within the output file's digits (five for the
+  // stiffness, a tenth of a degree of phase).
+  struct Group {
+    const char* keyword;
+    double rel;    // of the largest number of the group
+  };
+  for (const Group& g : {Group{"WAVE FREQUENCIES FORCE TRANSFER FUNCTIONS", 1e-5},
+                         Group{"SURGE FORCE TRANSFER FUNCTION", 1e-5},
+                         Group{"HEAVE FORCE TRANSFER FUNCTION", 1e-5},
+                         Group{"PITCH FORCE TRANSFER FUNCTION", 1e-5},
+                         Group{"LINEAR STIFFNESS MATRIX", 2e-4},
+                         Group{"ADDED MASS INFINITE", 1e-5},
+                         Group{"RETARDATION ELEMENT DATA", 1e-4}}) {
+    SCOPED_TRACE(g.keyword);
+    const auto a = group_rows(written[0], g.keyword), b = group_rows(written[1], g.keyword);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    double largest = 0;
+    for (const auto& r : a)
+      for (double x : r) largest = std::max(largest, std::fabs(x));
+    for (std::size_t r = 0; r < a.size(); ++r) {
+      ASSERT_EQ(a[r].size(), b[r].size()) << r;
+      for (std::size_t k = 0; k < a[r].size(); ++k) {
+        const bool phase = std::string(g.keyword).find("FORCE TRANSFER FUNCTION") != std::string::npos &&
+                           std::string(g.keyword).find("FREQUENCIES") == std::string::npos && k == 3;
+        if (phase) {
+          // The output file prints the phase in whole degrees; where the amplitude is
+          // significant.
+          if (a[r][2] > 1e-4 * largest) {
+            EXPECT_LE(std::fabs(std::remainder(a[r][k] - b[r][k], 360.0)), 0.51) << "row " << r;
+          }
+          continue;
+        }
+        EXPECT_LE(std::fabs(a[r][k] - b[r][k]), g.rel * largest + 1e-6 * std::fabs(a[r][k]))
+            << "row " << r << " item " << k;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pelgir, NumberedWamitRun,
+                         ::testing::Values(Case{"ellipsoid", "", ""}, Case{"rm3", "\n\n\n2\n", "2\n"}),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           return std::string(i.param.root);
+                         });
+
+}  // namespace
+}  // namespace vork
