@@ -441,11 +441,12 @@ class Driver {
 
 }  // namespace
 
+// Each part to a millisecond: a short run's whole time loop takes a tenth of a second or less.
 void write_ruvota_cpu_log(const RuvotaCpuLog& log, int32_t unit) {
-  const std::string rule(46, '-');
+  const std::string rule(48, '-');
   const auto row = [&](const char* text, RuvotaCpuRow r) {
     fio::Rec rec;
-    rec.X(5).A(text).F(log[r], 8, 1);
+    rec.X(5).A(text).F(log[r], 10, 3);
     fio::put(unit, rec);
   };
   fio::blank(unit, 2);
@@ -458,7 +459,7 @@ void write_ruvota_cpu_log(const RuvotaCpuLog& log, int32_t unit) {
   row("MISCELLANEOUS                         ", kCpuMiscellaneous);
   fio::put(unit, "     " + rule);
   row("TOTAL                                 ", kCpuTotal);
-  fio::put(unit, "     " + std::string(46, '='));
+  fio::put(unit, "     " + std::string(48, '='));
   fio::blank(unit);
 }
 
