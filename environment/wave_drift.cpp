@@ -266,10 +266,25 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
         }
         peak_period(n, raw.data(), 1, grid, tch);
       }
+      // The averaged coefficients at the grid's rising frequencies: LINT1's interval found by a
+      // walk up the rising table instead of a halving at every frequency (the same interval,
+      // the same arithmetic); a table that does not rise goes through LINT1.
+      const bool rising = ndrfrq >= 2 && std::is_sorted(drfrq, drfrq + ndrfrq) &&
+                          drfrq[0] < drfrq[ndrfrq - 1];
+      int32_t below = 0;  // table frequencies at or below the last grid frequency
       for (int32_t i = 0; i < n; ++i) {
-        float dbv = 0.0f, slope = 0.0f;
-        LINT1(drfrq, dbar, ndrfrq, grid[i], dbv, slope, ipri, st);
-        if (st != 0) return fail(300);
+        float dbv = 0.0f;
+        if (rising) {
+          if (i > 0 && grid[i] < grid[i - 1]) below = 0;
+          while (below < ndrfrq && drfrq[below] <= grid[i]) ++below;
+          const int32_t at = below == 0 ? 1 : below == ndrfrq ? ndrfrq - 1 : below;
+          const float slope = (dbar[at] - dbar[at - 1]) / (drfrq[at] - drfrq[at - 1]);
+          dbv = dbar[at - 1] + slope * (grid[i] - drfrq[at - 1]);
+        } else {
+          float slope = 0.0f;
+          LINT1(drfrq, dbar, ndrfrq, grid[i], dbv, slope, ipri, st);
+          if (st != 0) return fail(300);
+        }
         s[i] = 2.0f * dbv * raw[i];
       }
       if (!integrate(n, grid, s, imeth, ipri, fk)) return fail(300);
