@@ -200,7 +200,7 @@ class Driver {
         TERMINATE_WIND(run_.ierr);
         if (run_.ierr < 0) return Next::kErrorExit;
       }
-      std::fill(iwa_, iwa_ + nwork_, 0);
+      clear_words(iwa_, nwork_);
       std::fill(ipdms_.begin(), ipdms_.end(), 0);
       lastit_ = 0;
       coupled_ = 0;
@@ -345,7 +345,7 @@ class Driver {
     }
     DMS_DELETE_ARRAYS(iwa_, kKeyArray, -kLastSimulationArray, 0, 0, 0, 3000, run_.ierr);
     if (run_.ierr != 0) return Next::kErrorExit;
-    std::fill(iwa_, iwa_ + nwork_, 0);
+    clear_words(iwa_, nwork_);
     NS_FREE_ALL();
     return Next::kMenu;
   }
