@@ -7,7 +7,10 @@
 //
 // Then the line characteristics: CHARLI filling one 100 x 9 table of a chain line on the sea
 // floor, against 900 double-precision Newton solves of the closed-form elastic catenary with
-// sea-floor contact at the same table points (written here); and the reading of a system of one
+// sea-floor contact at the same table points (written here), and against a bare loop of the
+// 900 solves the table makes of its closed form (a given tension at the 100 points of the
+// reference level, then a given distance from the solved neighbour at the 800 others); and the
+// reading of a system of one
 // body on 192 catenary lines of one characteristic against the same body on 3 lines (REASYS,
 // which computes the tables), once with the barge's cheap characteristic and once with one of
 // three segments whose table is shot at 100 x 9 points.
@@ -15,8 +18,12 @@
 // Ends with:
 //   RATIO confli/newton <time ratio> target 4
 //   RATIO charli/closed-form-900 <time ratio> target 5
+//   RATIO charli/closed-form-solves-900 <time ratio> target 2
 //   RATIO reasys-192/3-lines <time ratio> target 1.5
 //   RATIO reasys-192/3-lines-three-segments-100x9 <time ratio> target 1.5
+// and, first, a system of 192 distinct lines (each its own 100 x 9 table of a chain) read against
+// a budget of 0.15 s of CPU:
+//   RATIO reasys-192-distinct-lines/0.15s <time ratio> target 1
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -41,6 +48,7 @@
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "lines/catenary.h"
+#include "lines/catenary_closed_form.h"
 #include "lines/line_characteristics.h"
 #include "lines/line_configuration.h"
 #include "lines/test/line_fixture.h"
@@ -333,6 +341,41 @@ void BM_ClosedForm900(benchmark::State& state) {
 }
 BENCHMARK(BM_ClosedForm900)->Unit(benchmark::kMillisecond);
 
+// The 900 closed-form solves of the table bare: the reference level (the lowest, as CHARLI
+// takes it) by its tensions, each level above by the distances from the level below.
+void BM_ClosedFormSolves900(benchmark::State& state) {
+  ChainTable& c = chain_table();
+  if (c.ierr != 0) return state.SkipWithError("no table to solve");
+  const auto t = c.line.table();
+  const int32_t n = c.line.lay.a, m = c.line.lay.b;
+  const ClosedFormCatenary line{kChainLength, kChainWeight, kChainEa, true};
+  std::vector<double> tensions(n), xs(n), heights(m), h(n), v(n);
+  for (int32_t i = 1; i <= n; ++i) {
+    tensions[i - 1] = t.at(vork::LineTableBlock::kTopTension, i, 1);
+    xs[i - 1] = t.horizontal()[i - 1];
+  }
+  for (int32_t j = 1; j <= m; ++j) heights[j - 1] = t.vertical()[j - 1];
+  int32_t failed = 0;
+  for (auto _ : state) {
+    ClosedFormState s;
+    for (int32_t i = 0; i < n; ++i) {
+      // The hanging point 1 is solved as the others, to keep the count at 900.
+      failed += closed_form_given_tension(line, tensions[i == 0 ? 1 : i], heights[0], s) != 0;
+      h[i] = s.h;
+      v[i] = s.v;
+    }
+    for (int32_t j = 1; j < m; ++j)
+      for (int32_t i = n - 1; i >= 0; --i) {
+        failed += closed_form_given_distance(line, xs[i == 0 ? 1 : i], heights[j], h[i], v[i], s) != 0;
+        h[i] = s.h;
+        v[i] = s.v;
+      }
+    benchmark::DoNotOptimize(h.data());
+  }
+  if (failed != 0) state.SkipWithError("a closed-form solve failed");
+}
+BENCHMARK(BM_ClosedFormSolves900)->Unit(benchmark::kMillisecond);
+
 // The table agrees with the closed form before their times are compared.
 bool table_matches_closed_form() {
   const ChainTable& c = chain_table();
@@ -371,8 +414,10 @@ const char* const kThreeSegmentCharacteristic =
 
 // The bundled barge's file with its four lines replaced by n lines of the same characteristic,
 // their fairleads around the deck at one height, their directions spread round the barge; with
-// `characteristic`, that one in place of the barge's.
-void make_system(int n, const std::string& sysid, const char* characteristic = nullptr) {
+// `characteristic`, that one in place of the barge's; with `distinct`, each line on its own
+// characteristic: the barge's chain tabulated at 100 x 9 points, its length 850 m + k x 0.5 m.
+void make_system(int n, const std::string& sysid, const char* characteristic = nullptr,
+                 bool distinct = false) {
   const std::filesystem::path root = VORK_SOURCE_ROOT;
   std::ifstream in(root / "examples" / "moored-barge" / "sys-DEMO.dat");
   std::vector<std::string> lines;
@@ -384,14 +429,17 @@ void make_system(int n, const std::string& sysid, const char* characteristic = n
       skipping = true;
       for (int k = 0; k < n; ++k) {
         const double dir = 360.0 * (k + 0.5) / n, a = dir * 3.141592653589793 / 180;
-        f << "LINE DATA\n" << k + 1 << " 1 1 0 0\n"
+        f << "LINE DATA\n" << k + 1 << " " << (distinct ? k + 1 : 1) << " 1 0 0\n"
           << 48.0 * std::cos(a) << " " << 13.0 * std::sin(a) << " -4.0\n"
           << dir << " 373.4 0.0\n0 0.0 0.0\n";
       }
     }
     if (l == "LINE CHAR DATA") {
-      skipping = characteristic != nullptr;
-      if (skipping) f << characteristic;
+      skipping = characteristic != nullptr || distinct;
+      if (characteristic != nullptr) f << characteristic;
+      for (int k = 0; distinct && k < n; ++k)
+        f << "LINE CHAR DATA\n" << k + 1 << " 2 100 9 -3.0 3.0\n1 1 0.0 -150.0 3000.0 0.0\n1 0 40 0 "
+          << 850.0 + 0.5 * k << " 0.0\n1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n";
     }
     if (l == "ENVI DATA SPEC") skipping = false;
     if (!skipping) f << l << "\n";
@@ -457,10 +505,22 @@ int main(int argc, char** argv) {
   make_system(3, "L3");
   make_system(192, "T192", kThreeSegmentCharacteristic);
   make_system(3, "T3", kThreeSegmentCharacteristic);
-  const int status = vork::bench::run_with_ratios(
+  make_system(192, "D192", nullptr, true);
+  // A system of 192 distinct lines, each its own 100 x 9 table, read in under 0.15 s of CPU: the
+  // least of five reads against that budget.
+  double least = 1e30;
+  for (int k = 0; k < 5; ++k) {
+    const auto t = vork::bench::thread_cpu_of([] { return read_lines_system("D192") == 0; });
+    least = t ? std::min(least, *t) : std::nan("");
+  }
+  std::printf("reading 192 distinct lines of 100 x 9 points: %.4f s CPU\n", least);
+  const bool distinct_ok =
+      vork::bench::print_ratio("reasys-192-distinct-lines/0.15s", least, 0.15, 1.0);
+  const int status = !distinct_ok ? 1 : vork::bench::run_with_ratios(
       argc, argv,
       {{"BM_Confli", "BM_Newton", "confli/newton", 4},
        {"BM_Charli", "BM_ClosedForm900", "charli/closed-form-900", 5},
+       {"BM_Charli", "BM_ClosedFormSolves900", "charli/closed-form-solves-900", 2},
        {"BM_Reasys192", "BM_Reasys3", "reasys-192/3-lines", 1.5},
        {"BM_Reasys192ThreeSegments", "BM_Reasys3ThreeSegments",
         "reasys-192/3-lines-three-segments-100x9", 1.5}});

@@ -138,17 +138,39 @@ void UNDIR(int32_t ispr, int32_t& ndir, const float* dirpar, int32_t p1, int32_t
     }
   }
 
+  // LINT1's interval of each direction in the direction table, kept while the direction is the
+  // same from one coefficient column to the next (it mostly is: only the unwrapping for the
+  // integration moves it and moves it back); the value is LINT1's, by LINT1's arithmetic.
+  constexpr int32_t kKeptDirections = 64;
+  float kept_at[kKeptDirections];
+  int32_t kept_interval[kKeptDirections];
+  const bool keep = n <= kKeptDirections && nt >= 2;
+  for (int32_t i = 0; keep && i < n; ++i) kept_interval[i] = -1;
   for (int32_t k = 0; k < nk; ++k) {
     const float* table = coef + static_cast<int64_t>(k) * nt;
     for (int32_t i = 0; i < n; ++i) {
       if (dirs[i] > dn && dirs[i] - kTwoPi > d1) dirs[i] -= kTwoPi;
-      float c = table[0], slope = 0.0f;
-      int32_t st = 0;
-      if (!one_direction) LINT1(tdir, table, nt, nt, dirs[i], c, slope, lpu, st);
-      if (st != 0) {
-        ierr = -1;
-        TRACE_ERROR_RETURN("UNDIR ", 420, lpu, ierr);
-        return;
+      float c = table[0];  // a table of one direction: its one value
+      if (keep) {
+        if (kept_interval[i] < 0 || kept_at[i] != dirs[i]) {
+          int32_t j = BISECT_SEARCH(tdir, nt, dirs[i]);
+          if (j == 0) j = 1;
+          if (j == nt) j = nt - 1;
+          kept_interval[i] = j;
+          kept_at[i] = dirs[i];
+        }
+        const int32_t j = kept_interval[i];
+        const float slope = (table[j] - table[j - 1]) / (tdir[j] - tdir[j - 1]);
+        c = table[j - 1] + slope * (dirs[i] - tdir[j - 1]);
+      } else if (!one_direction) {
+        float slope = 0.0f;
+        int32_t st = 0;
+        LINT1(tdir, table, nt, nt, dirs[i], c, slope, lpu, st);
+        if (st != 0) {
+          ierr = -1;
+          TRACE_ERROR_RETURN("UNDIR ", 420, lpu, ierr);
+          return;
+        }
       }
       integrand[i] = ipow(wts[i], p1) * ipow(c, p2);
     }

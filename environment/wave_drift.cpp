@@ -5,11 +5,13 @@
 // the spectrum of the sea is the same at every heading and is evaluated once per call.
 #include "environment/wave_drift.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <vector>
 
 #include "environment/spectra.h"
+#include "environment/spectrum_codes.h"
 #include "environment/spreading.h"
 #include "frame/core/geometry.h"
 #include "frame/core/integration.h"
@@ -28,10 +30,77 @@ constexpr float kDirectionTolerance = 1e-5f;         // [rad]
 constexpr float kLargestDirectionStep = 0.7853982f;  // [rad], pi / 4
 
 // Raw spectral values of the sea of one call (module state, so that the work array grows once
-// and is then reused).
+// and is then reused), and the last parametric spectrum computed with what it was computed from:
+// the static equilibrium asks for the drift force of one sea at every pseudo-time step, and the
+// spectrum (a fifth of that force's cost) is the same at every heading and every step.
 struct DriftWork {
   std::vector<float> spectrum;
+  struct Sea {
+    bool held = false;
+    int32_t iwasp = 0, nfreq = 0, count = 0;
+    float dw = 0, grav = 0;
+    float p[6] = {};
+    // WAMSPC's answers.
+    int32_t nf = 0, ishape = 0;
+    float wmin_in = 0, wmax_in = 0;
+    float dwl = 0, wmin = 0, wmax = 0;
+    float par[6] = {};
+    std::vector<float> s;
+  } sea;
 };
+
+// The parameters on the card of the parametric spectrum code iwasp; 0 for any other code.
+int32_t parametric_count(int32_t iwasp) {
+  for (const WaveSpectrumKind& k : kWaveSpectra)
+    if (k.code == iwasp && k.count >= 1 && k.count <= 6) return k.count;
+  return 0;
+}
+
+// WAMSPC with ICALC 1, or its answers of the last call with the same sea.
+void sea_spectrum(DriftWork::Sea& m, int32_t iwasp, int32_t& nf, const float* p, int32_t& ishape,
+                  float grav, float* s, float& dwl, float& wmin, float& wmax, float* par,
+                  int32_t ipri, int32_t& st) {
+  const int32_t count = parametric_count(iwasp);
+  const bool same = m.held && count > 0 && m.iwasp == iwasp && m.nfreq == nf &&
+                    m.count == count && m.dw == dwl && m.grav == grav &&
+                    std::equal(p, p + count, m.p) && m.wmin_in == wmin && m.wmax_in == wmax;
+  if (same) {
+    nf = m.nf;
+    ishape = m.ishape;
+    dwl = m.dwl;
+    wmin = m.wmin;
+    wmax = m.wmax;
+    std::copy_n(m.par, 6, par);
+    std::copy(m.s.begin(), m.s.end(), s);
+    st = 0;
+    return;
+  }
+  m.held = false;
+  const int32_t nfreq = nf;
+  const float dw = dwl, wmin_in = wmin, wmax_in = wmax;
+  WAMSPC(iwasp, nf, p, 1, ishape, grav, s, dwl, wmin, wmax, par, ipri, st);
+  if (st != 0 || count == 0 || nf < 0 || nf > nfreq) return;
+  try {
+    m.s.assign(s, s + nf);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  m.iwasp = iwasp;
+  m.nfreq = nfreq;
+  m.count = count;
+  m.dw = dw;
+  m.grav = grav;
+  std::copy_n(p, count, m.p);
+  m.wmin_in = wmin_in;
+  m.wmax_in = wmax_in;
+  m.nf = nf;
+  m.ishape = ishape;
+  m.dwl = dwl;
+  m.wmin = wmin;
+  m.wmax = wmax;
+  std::copy_n(par, 6, m.par);
+  m.held = true;
+}
 
 // The irregular condition's integer record is the reader's: the wind sea's spectrum, spreading
 // and direction count at words 5, 6 and 13, the swell's at 7, 8 and 14, the numeric spectrum's
@@ -189,7 +258,8 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
       if (k == 1) {
         int32_t nf = nfreq, ishape = 0;
         float wmin = 100.0f, wmax = 0.0f, dwl = dw, par[6] = {0, 0, 0, 0, 0, 0};
-        WAMSPC(iwasp, nf, p, 1, ishape, grav, s, dwl, wmin, wmax, par, ipri, st);
+        sea_spectrum(rt().state<DriftWork>().sea, iwasp, nf, p, ishape, grav, s, dwl, wmin, wmax,
+                     par, ipri, st);
         if (st != 0) return fail(300);
         n = nf;
         try {
@@ -203,10 +273,25 @@ void WAVF2A(int32_t icode, int32_t imeth, int32_t irew, int32_t iirw, int32_t is
         }
         peak_period(n, raw.data(), 1, grid, tch);
       }
+      // The averaged coefficients at the grid's rising frequencies: LINT1's interval found by a
+      // walk up the rising table instead of a halving at every frequency (the same interval,
+      // the same arithmetic); a table that does not rise goes through LINT1.
+      const bool rising = ndrfrq >= 2 && std::is_sorted(drfrq, drfrq + ndrfrq) &&
+                          drfrq[0] < drfrq[ndrfrq - 1];
+      int32_t below = 0;  // table frequencies at or below the last grid frequency
       for (int32_t i = 0; i < n; ++i) {
-        float dbv = 0.0f, slope = 0.0f;
-        LINT1(drfrq, dbar, ndrfrq, grid[i], dbv, slope, ipri, st);
-        if (st != 0) return fail(300);
+        float dbv = 0.0f;
+        if (rising) {
+          if (i > 0 && grid[i] < grid[i - 1]) below = 0;
+          while (below < ndrfrq && drfrq[below] <= grid[i]) ++below;
+          const int32_t at = below == 0 ? 1 : below == ndrfrq ? ndrfrq - 1 : below;
+          const float slope = (dbar[at] - dbar[at - 1]) / (drfrq[at] - drfrq[at - 1]);
+          dbv = dbar[at - 1] + slope * (grid[i] - drfrq[at - 1]);
+        } else {
+          float slope = 0.0f;
+          LINT1(drfrq, dbar, ndrfrq, grid[i], dbv, slope, ipri, st);
+          if (st != 0) return fail(300);
+        }
         s[i] = 2.0f * dbv * raw[i];
       }
       if (!integrate(n, grid, s, imeth, ipri, fk)) return fail(300);

@@ -14,6 +14,7 @@
 #include "frame/core/unit_labels.h"
 #include "frame/system_records.h"
 #include "lines/catenary.h"
+#include "lines/catenary_closed_form.h"
 #include "lines/characteristic_table.h"
 #include "lines/line_configuration.h"
 #include "platform/fio/put.h"
@@ -602,13 +603,105 @@ void catenary_characteristics(int32_t* kelm, float* relm, float* profile, const 
   }
 }
 
+namespace {
+
+// A tension that leaves the top within this part of the vertical holds the hanging line.
+constexpr double kHangingLineFraction = 1.0e-3;
+
+// Whether the line (kelm, relm) is one of closed_form_characteristics, and its closed form.
+bool closed_form_line(const int32_t* kelm, const float* relm, ClosedFormCatenary& c) {
+  const CatenaryLineRecord<const int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const CatenaryLineLayout lay = line.layout();
+  if (lay.type == kLineDynamicsType || lay.nseg != 1 || lay.nb != 0 || lay.curve_words != 0)
+    return false;
+  if (line.segment_type(1) == kStiffSegment || line.segment_buoy(1) != 0 ||
+      line.segment_curve_points(1) != 0 || line.profile_switch() == 1)
+    return false;
+  if (line[kLineBottomContact] != 1 || line.seabed_slope() != 0.0f ||
+      line.segment_value(kSegmentFriction, 1) != 0.0f)
+    return false;
+  // The weight and stiffness as the line model of the shooting solver forms them.
+  const float uwia = line.segment_value(kSegmentWeight, 1);
+  const float buoyancy = (1.0f - line.segment_value(kSegmentWaterFactor, 1)) * uwia;
+  const float dia = line.segment_value(kSegmentDiameter, 1);
+  const float ea = 0.25f * kPi * dia * dia * line.segment_value(kSegmentElasticity, 1) *
+                   line.segment_value(kSegmentElasticityFactor, 1);
+  c.length = line.segment_value(kSegmentLength, 1);
+  c.weight = static_cast<double>(uwia - buoyancy);
+  c.ea = ea;
+  c.floor = true;
+  return c.length > 0.0 && c.weight > 0.0 && c.ea > 0.0 && std::isfinite(c.weight) &&
+         std::isfinite(c.ea) && std::isfinite(c.length);
+}
+
+// One line state of a closed-form line; the shooting solver `general` where the fairlead does
+// not stand above the anchor, and for a distance the iteration did not meet.
+int32_t closed_form_state(const ClosedFormCatenary& c, float zanchor, int32_t mode, float zfair,
+                          int32_t start, CatenaryLineState& s,
+                          const CatenaryStateSolver& general) {
+  const double z = double{zfair} - zanchor;
+  if (!(z > 0.0)) return general(mode, zfair, start, s);
+  ClosedFormState f;
+  int32_t status;
+  if (mode == kGivenTopTension) {
+    status = closed_form_given_tension(c, s.t, z, f);
+    // A tension that leaves the top within a thousandth of the vertical holds the hanging line,
+    // which the table keeps as its first point: the start-tension search goes on above it, as
+    // it does where the shooting of so slack a line fails.
+    if (status == 0 && f.h < kHangingLineFraction * s.t) status = kClosedFormSlack;
+  } else {
+    // Stored directions are from the upward vertical: -(pi/2 + the angle below the horizontal).
+    const double below = -(double{s.a} + kHalfPiD);
+    const bool neighbour = start == kStartFromPrevious && s.t > 0.0f;
+    status = closed_form_given_distance(c, s.x, z, neighbour ? s.t * std::cos(below) : 0.0,
+                                        neighbour ? s.t * std::sin(below) : 0.0, f);
+    if (status == kClosedFormNoConvergence) return general(mode, zfair, kStartFromDefaults, s);
+  }
+  if (status != 0) return status == kClosedFormSlack ? kTooLowTension : kNoAngleConvergence;
+  s.x = static_cast<float>(f.x);
+  s.t = static_cast<float>(std::hypot(f.h, f.v));
+  s.fh = static_cast<float>(f.h);
+  s.a = static_cast<float>(-(std::atan2(f.v, f.h) + kHalfPiD));
+  return 0;
+}
+
+}  // namespace
 }  // namespace vork
 
 namespace vork {
 
+bool closed_form_characteristics(const int32_t* kelm, const float* relm) {
+  ClosedFormCatenary c;
+  return closed_form_line(kelm, relm, c);
+}
+
 void CHARLI(int32_t* kelm, float* relm, float* profile, const float* body, float* heights,
             float* refdist, const float* water, const float* constants, int32_t* iwork,
             float* rwork, int32_t buoy_points, int32_t lpu, int32_t& ierr) {
+  ClosedFormCatenary c;
+  if (!closed_form_line(kelm, relm, c))
+    return CHARLI_SHOOTING(kelm, relm, profile, body, heights, refdist, water, constants, iwork,
+                           rwork, buoy_points, lpu, ierr);
+  const CatenaryLineRecord<int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
+  const SolverArrays w = carve(line.layout(), node_count(line), buoy_points, iwork, rwork);
+  const float rhow = *water;
+  const CatenaryStateSolver general = [&](int32_t mode, float zfair, int32_t start,
+                                          CatenaryLineState& s) {
+    return configuration(line, w, rhow, constants, lpu, mode, zfair, start, s);
+  };
+  const float zanchor = line[kLineAnchorDepth];
+  const CatenaryStateSolver solver = [&](int32_t mode, float zfair, int32_t start,
+                                         CatenaryLineState& s) {
+    return closed_form_state(c, zanchor, mode, zfair, start, s, general);
+  };
+  catenary_characteristics(kelm, relm, profile, body, heights, refdist, iwork, rwork, buoy_points,
+                           solver, lpu, ierr);
+}
+
+void CHARLI_SHOOTING(int32_t* kelm, float* relm, float* profile, const float* body,
+                     float* heights, float* refdist, const float* water, const float* constants,
+                     int32_t* iwork, float* rwork, int32_t buoy_points, int32_t lpu,
+                     int32_t& ierr) {
   const CatenaryLineRecord<int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
   const SolverArrays w = carve(line.layout(), node_count(line), buoy_points, iwork, rwork);
   const float rhow = *water;

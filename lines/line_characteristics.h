@@ -40,6 +40,16 @@ void CHARLI(int32_t* kelm, float* relm, float* profile, const float* body, float
             float* refdist, const float* water, const float* constants, int32_t* iwork,
             float* rwork, int32_t buoy_points, int32_t lpu, int32_t& ierr);
 
+// CHARLI takes the closed form of the elastic catenary (lines/catenary_closed_form.h) for a line
+// of one flexible segment with a constant EA, no buoy or clump weight, no kept profile and no
+// line dynamics, in contact with a flat frictionless floor; every other line is
+// shot by the multi-segment solver, as CHARLI_SHOOTING shoots every line.
+bool closed_form_characteristics(const int32_t* kelm, const float* relm);
+void CHARLI_SHOOTING(int32_t* kelm, float* relm, float* profile, const float* body,
+                     float* heights, float* refdist, const float* water, const float* constants,
+                     int32_t* iwork, float* rwork, int32_t buoy_points, int32_t lpu,
+                     int32_t& ierr);
+
 // One solved state of the line as the characteristics use it.
 struct CatenaryLineState {
   float x = 0;      // horizontal distance anchor to fairlead [L]: in for mode 2, out

@@ -146,6 +146,35 @@ TEST(Undir, DirectionsAcrossTheTableEnds) {
   EXPECT_NEAR(res[1], 1.0f - 3.0f * kPi / 2, 1e-5);
 }
 
+// Many coefficient columns at once against each column alone, over a spread that crosses the
+// table's end (main direction 350 deg, the table from 0 to 360 deg in 20-degree steps, 11
+// directions): every averaged coefficient the same bit for bit, whichever the columns before it.
+TEST(Undir, ManyColumnsAverageAsEachColumnAlone) {
+  std::vector<float> tdir, coef;
+  for (int d = 0; d <= 360; d += 20) tdir.push_back(static_cast<float>(d) * kRadiansPerDegree);
+  const int32_t nt = static_cast<int32_t>(tdir.size()), nk = 40;
+  for (int32_t k = 0; k < nk; ++k)
+    for (float t : tdir) coef.push_back(std::sin(0.3f * static_cast<float>(k) + 2.0f * t) + 0.1f * k);
+  const float par[] = {350.0f * kRadiansPerDegree, 2.0f};
+  for (const int32_t rule : {1, 2}) {
+    testing::ScopedRuntime r;
+    int32_t ndir = 11, ierr = 0;
+    std::vector<float> all(nk), work(5 * 11);
+    UNDIR(1, ndir, par, 1, nk, nt, tdir.data(), coef.data(), 1, all.data(), rule, work.data(),
+          kOut, ierr);
+    ASSERT_EQ(ierr, 0);
+    for (int32_t k = 0; k < nk; ++k) {
+      int32_t one_ndir = 11;
+      float one = 0.0f;
+      std::vector<float> w(5 * 11);
+      UNDIR(1, one_ndir, par, 1, 1, nt, tdir.data(), coef.data() + k * nt, 1, &one, rule,
+            w.data(), kOut, ierr);
+      ASSERT_EQ(ierr, 0);
+      EXPECT_EQ(all[k], one) << "column " << k << " rule " << rule;
+    }
+  }
+}
+
 TEST(Undir, DirectionOutsideTheTablesFails) {
   struct Case {
     std::vector<float> deg;

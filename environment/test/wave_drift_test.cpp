@@ -205,6 +205,50 @@ TEST_F(DriftTest, UnidirectionalSeaIntegratesTwiceSpectrumTimesCoefficient) {
   }
 }
 
+// The spectrum of a sea is kept from one call to the next (the static equilibrium asks for the
+// same sea at every step): a run of calls over seas of other heights, spectrum codes and grid
+// steps, each sea more than once and the headings changing, gives every force, derivative and
+// period bit for bit as a first call in a fresh run does.
+TEST_F(DriftTest, ASeaAskedAgainGivesTheSameForceAsAtItsFirstCall) {
+  const Coefficients c(1.0f, 0.3f, 0.5f, 2.0f);
+  struct Sea {
+    int32_t code;
+    float hs, tp, dw;
+  };
+  const Sea seas[] = {{kSpectrumPmOneParameter, 4.0f, 0.0f, 0.01f},
+                      {kSpectrumJonswap2, 4.0f, 9.0f, 0.01f},
+                      {kSpectrumJonswap2, 5.0f, 9.0f, 0.01f},
+                      {kSpectrumJonswap2, 5.0f, 9.0f, 0.02f},
+                      {kSpectrumPmOneParameter, 4.0f, 0.0f, 0.01f}};
+  const auto call = [&](const Sea& sea, float head) {
+    Drift d;
+    d.iirw = 1;
+    d.irrec[kWindSeaSpectrum - 1] = sea.code;
+    d.irrec[kWindSeaSpreading - 1] = 0;
+    d.irrec[kWindSeaDirections - 1] = 1;
+    d.p[0] = sea.hs;
+    d.p[1] = sea.tp;
+    d.dw = sea.dw;
+    d.head = head;
+    d.dhead = 0.05f;
+    d.icode = 3;
+    d.run(c);
+    EXPECT_EQ(d.ierr, 0);
+    return std::vector<float>{d.fdrift, d.dfdhead, d.tchar};
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const Sea& sea : seas)
+      for (const float head : {0.1f, 0.1f, 0.4f}) {
+        const std::vector<float> kept = call(sea, head);
+        std::vector<float> fresh;
+        {
+          testing::ScopedRuntime other;
+          fresh = call(sea, head);
+        }
+        EXPECT_EQ(kept, fresh) << sea.code << " " << sea.hs << " " << sea.dw << " " << head;
+      }
+}
+
 TEST_F(DriftTest, EmptyAndUnknownSeasGiveNoForce) {
   const Coefficients c(2.0f, 0.0f, 1.0f, 0.0f);
   for (const int32_t code : {int32_t{kSpectrumPmOneParameter}, int32_t{101}}) {

@@ -200,7 +200,7 @@ class Driver {
         TERMINATE_WIND(run_.ierr);
         if (run_.ierr < 0) return Next::kErrorExit;
       }
-      std::fill(iwa_, iwa_ + nwork_, 0);
+      clear_words(iwa_, nwork_);
       std::fill(ipdms_.begin(), ipdms_.end(), 0);
       lastit_ = 0;
       coupled_ = 0;
@@ -345,7 +345,7 @@ class Driver {
     }
     DMS_DELETE_ARRAYS(iwa_, kKeyArray, -kLastSimulationArray, 0, 0, 0, 3000, run_.ierr);
     if (run_.ierr != 0) return Next::kErrorExit;
-    std::fill(iwa_, iwa_ + nwork_, 0);
+    clear_words(iwa_, nwork_);
     NS_FREE_ALL();
     return Next::kMenu;
   }
@@ -441,11 +441,12 @@ class Driver {
 
 }  // namespace
 
+// Each part to a millisecond: a short run's whole time loop takes a tenth of a second or less.
 void write_ruvota_cpu_log(const RuvotaCpuLog& log, int32_t unit) {
-  const std::string rule(46, '-');
+  const std::string rule(48, '-');
   const auto row = [&](const char* text, RuvotaCpuRow r) {
     fio::Rec rec;
-    rec.X(5).A(text).F(log[r], 8, 1);
+    rec.X(5).A(text).F(log[r], 10, 3);
     fio::put(unit, rec);
   };
   fio::blank(unit, 2);
@@ -458,7 +459,7 @@ void write_ruvota_cpu_log(const RuvotaCpuLog& log, int32_t unit) {
   row("MISCELLANEOUS                         ", kCpuMiscellaneous);
   fio::put(unit, "     " + rule);
   row("TOTAL                                 ", kCpuTotal);
-  fio::put(unit, "     " + std::string(46, '='));
+  fio::put(unit, "     " + std::string(48, '='));
   fio::blank(unit);
 }
 

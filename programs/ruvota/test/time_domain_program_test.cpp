@@ -46,10 +46,10 @@ void interactive_barge(const TempDir& dir) {
   write_file(dir / "ini-TEST-A1.qob", barge_initial_condition("TEST"));
 }
 
-// The CPU seconds of a CPU-time log (F8.1 after the 38-character row text) masked as "#.#".
+// The CPU seconds of a CPU-time log (F10.3 after the 38-character row text) masked as "#.###".
 std::string masked(const std::string& text) {
-  static const std::regex seconds("(\n     [A-Z][A-Z ]{37}) {0,7}[0-9]+\\.[0-9](?=\n)");
-  return std::regex_replace(text, seconds, "$1     #.#");
+  static const std::regex seconds("(\n     [A-Z][A-Z ]{37}) {0,5}[0-9]+\\.[0-9]{3}(?=\n)");
+  return std::regex_replace(text, seconds, "$1     #.###");
 }
 
 // The log as its layout gives it, every value masked.
@@ -59,11 +59,11 @@ std::string cpu_log() {
                         "INITIALIZE FOR TIME DOMAIN SIMULATION ",
                         "TIME DOMAIN SIMULATION                ",
                         "MISCELLANEOUS                         "};
-  const std::string rule = "     " + std::string(46, '-') + "\n";
+  const std::string rule = "     " + std::string(48, '-') + "\n";
   std::string log = "\n\n     CPU  TIME  LOG  SECONDS     R U V O T A\n" + rule;
-  for (const char* row : rows) log += "     " + std::string(row) + "     #.#\n";
-  log += rule + "     TOTAL                                      #.#\n     " +
-         std::string(46, '=') + "\n\n";
+  for (const char* row : rows) log += "     " + std::string(row) + "     #.###\n";
+  log += rule + "     TOTAL" + std::string(33, ' ') + "     #.###\n     " + std::string(48, '=') +
+         "\n\n";
   return log;
 }
 

@@ -354,7 +354,7 @@ TEST(SeriesSpectra, NarrowBandMaximaAndLargestValues) {
   EXPECT_NEAR(sum_largest / realisations, par[kSpecZlarg1 - 1], 0.04 * par[kSpecZlarg1 - 1]);
 }
 
-// The Part's low-pass weight, written out here from its definition.
+// The filter's low-pass weight, written out here from its definition.
 double part_weight(double f, double fc, double fcr) {
   if (fcr / fc < 0.1) {
     const double h = fcr / 2;
@@ -377,7 +377,7 @@ double part_weight(double f, double fc, double fcr) {
 
 // The filter of the series as if it went on mirrored at both its ends: the series and its
 // mirror image (2 n values, a length of any kind) transformed by FFTW in double, weighted with
-// the Part's weight (or its complement) at its own frequencies and transformed back.
+// the filter's weight (or its complement) at its own frequencies and transformed back.
 std::vector<double> mirrored_filter(const std::vector<double>& x, double dt, double fc, double fcr,
                                     int32_t ipass) {
   const int n = static_cast<int>(x.size()), m = 2 * n;
