@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "environment/spectra.h"
-#include "environment/spectrum_codes.h"
 #include "environment/spreading.h"
 #include "frame/core/geometry.h"
 #include "frame/core/integration.h"
 #include "frame/core/interpolation.h"
 #include "frame/core/trace.h"
+#include "frame/spectrum_codes.h"
 #include "platform/fio/fio.h"
 #include "platform/fio/format.h"
 #include "platform/process/runtime.h"

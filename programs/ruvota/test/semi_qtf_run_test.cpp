@@ -210,8 +210,9 @@ TEST(SemiQtfRun, DifferenceFrequencyForceIsTheDoubleSumOfTheQtfDefinition) {
       EXPECT_NEAR(run[0].real(), truth[0].real(), 0.005 * std::fabs(truth[0].real()));
       // The conjugate misses, in surge (correlation 0.74) and pitch. Heave's QTF is nearly real
       // at the low difference frequencies: there the two agree within 0.6 %.
-      if (dof != 3)
+      if (dof != 3) {
         EXPECT_LT(bad.correlation, 0.9) << "the conjugate QTF's force passes as well";
+      }
     }
   }
 }

@@ -198,7 +198,9 @@ TEST(BargeRun, FilesThatCannotGrowKeepTheWrittenBlocks) {
   for (int32_t b = 1; b <= 4; ++b) {
     std::vector<float> column;
     const int32_t st = r.read_block(1, b, column);
-    if (b == 1) ASSERT_EQ(st, 0);
+    if (b == 1) {
+      ASSERT_EQ(st, 0);
+    }
     if (st != 0) break;
     // A block the run did not reach holds no values of another.
     if (std::all_of(column.begin(), column.end(), [](float v) { return v == 0.0f; })) break;

@@ -238,7 +238,7 @@ TEST_F(Writers, PostScriptPagesAreNamedByTheirCounter) {
   std::vector<float> v(30);
   for (int i = 0; i < 30; ++i) v[i] = static_cast<float>(i % 7);
   SeriesPanel p[3];
-  for (int k = 0; k < 3; ++k) p[k] = {v.data() + 10 * k, 1 + 10 * k, 10, 0.0f, 6.0f};
+  for (int k = 0; k < 3; ++k) p[k] = {v.data() + 10 * k, 1 + 10 * k, 10, 0.0f, 6.0f, {}};
   std::string t(70, ' ');
   for (int page = 0; page < 2; ++page)
     PLOSER(st, p, 3, FCStr(t), FCStr(t), FCStr(t), FCStr("Time (s)"), 0, 0.5f, 0.0f, 6);
