@@ -207,7 +207,7 @@ void fill(Session& s) {
                           kStiffnessStatus, kLinearDampingStatus, kQuadDampingStatus,
                           kWindStatus})
     s.kstat(w) = 1;
-  s.kstat(kWaveStatus) = s.kstat(kMotionStatus) = 6;
+  s.kstat(kWaveStatus) = s.kstat(pelgir::kMotionStatus) = 6;
 }
 
 // The file a timed step starts from, written while the timing is paused; the lines it holds

@@ -40,6 +40,7 @@ enum BodyArray : int32_t {
   kRmotrf = 33,  // motion transfer functions
   kRwindc = 34, kRlcurc = 35, kRqcurc = 36,
   kRwadrf = 38,  // wave drift force coefficients
+  kRqtf = 87,    // the QTF table (frame's array of the same name)
   kRwdams = 57, kRwdamn = 58, kRqtfx = 59,
   kKamda = 73,   // per element pair IDOF1, IDOF2, OFF
   kRamda = 74,   // (1..NFREQ) frequencies, A(NFREQ) at OFF, B(NFREQ) at OFF + NFREQ
@@ -70,7 +71,7 @@ enum BodyWord : int32_t {
   kRetardationCount = 78,  // NRETF
   kSimpleDampRows = 85, kSimpleDampStart = 86,
   kAmdaNfreq = 87, kAmdaNpair = 88, kAmdaStored1 = 89, kAmdaStored2 = 90,
-  kWaveSymmetry = 95, kDriftSymmetry = 97,
+  kWaveSymmetry = 95, kMotionSymmetry = 96, kDriftSymmetry = 97,
   kLinearCurrentSymmetry = 98, kQuadraticCurrentSymmetry = 99,
   kQtfArrayStart = 102,  // first word of RQTF (1) while the body has the table, else 0
   kQtfStart = 103,  // 103..108
@@ -86,6 +87,7 @@ enum StatusWord : int32_t {
   kGeometryStatus = 2,
   kQuadraticDampingStatus = 8,
   kWaveStatus = 9,     // number of DOFs; 10..15 per DOF
+  kMotionStatus = 16,  // frame's word of the same name; 17..22 per DOF
   kLinearCurrentStatus = 24, kQuadraticCurrentStatus = 25,
   kDriftStatus = 27,   // 28..33 per DOF
   kRollTankStatus = 34, kSmallVolumeStatus = 35,
