@@ -260,6 +260,7 @@ TEST(PelgirRun, DamagedOrShortenedWamitFileIsRefused) {
       {"index 20", "    20   6.354964E+01              0", 0, "The mode index 20 of"},
       {"index -3", "    -3   6.354964E+01              0", 0, "The mode index -3 of"},
       {"index 1e300", " 1e300   6.354964E+01              0", 0, "The mode index 1e300 of"},
+      {"value 1e300", "     3   1.000000E+300             0", 0, "A value of the heading 1 of the exciting-force table of wave period 1 of 308 is beyond the range of a number"},
       {"row doubled", doubled, 0, "exciting-force table of wave period 1 of 308 lists mode 2 twice"},
       {"row blanked", "", 0, "The line before is blank"},
       {"added mass: last row deleted", "x", 0, "The added-mass and damping table of wave period 2 of 308 lists 35 pairs where the first lists 36", last_added_mass},

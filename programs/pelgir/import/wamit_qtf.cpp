@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,10 @@ class QtfFile {
     fault = Fault::kNotFinite;
     for (std::size_t k = 0; k < need; ++k)
       if (!std::isfinite(v[k])) return true;
+    // The tables hold single precision: a value beyond its range would be stored as infinite.
+    fault = Fault::kRange;
+    for (std::size_t k = 0; k < need; ++k)
+      if (std::fabs(v[k]) > std::numeric_limits<float>::max()) return true;
     std::size_t k = 0;
     r.t1 = v[k++];
     r.t2 = two_ ? v[k++] : r.t1;
@@ -360,6 +365,19 @@ int32_t READ_WAMIT_QTF(WamitQtf& q, float length, float grav, float rho, float* 
   const double rhogl = static_cast<double>(rho) * grav * length;
   const int64_t block = q.block();
   const int32_t nf = q.nfreq1, nd = q.ndir1;
+  // Made dimensional, every value must stay a number before any is stored.
+  for (int32_t k = 0; k < q.ndof; ++k) {
+    const double scale = scale_of(q.dofs[k], rhogl, length);
+    const float* from = q.values.data() + block * k;
+    for (int64_t e = 0; e < block; ++e)
+      if (!(std::fabs(from[e] * scale) <= std::numeric_limits<float>::max())) {
+        term(s, "** ERROR ** the file " + q.file + " holds a value of DOF " +
+                    std::to_string(q.dofs[k]) +
+                    " that is beyond the range of a number once made dimensional");
+        q.kind = 0;
+        return 1;
+      }
+  }
   for (int32_t p = 1; p <= nf; ++p)
     rqtf[p - 1] = static_cast<float>(kTwoPiD / q.periods[static_cast<std::size_t>(nf - p)]);
   for (int32_t h = 1; h <= nd; ++h)
@@ -411,6 +429,10 @@ int32_t READ_WAMIT_MEAN_DRIFT(const WamitQtf& q, const std::string& base, float 
     const Slot t = slot_of(q, p, p, h1, h2);
     const float scale = scale_of(r.dof, rhogl, length);
     float* v = rqtf + nf + nd + block * b + t.at;
+    if (!(std::fabs(r.re * scale) <= std::numeric_limits<float>::max() &&
+          std::fabs(r.im * scale) <= std::numeric_limits<float>::max()))
+      return line_message(s, f, r.line,
+                          "a value is beyond the range of a number once made dimensional", 2);
     const float re = static_cast<float>(r.re) * scale, im = t.sign * static_cast<float>(r.im) * scale;
     int64_t& first = seen[static_cast<std::size_t>(((b * nd + (h1 - 1)) * nd + (h2 - 1)) * nf + (p - 1))];
     if (first != 0 && !same_value(v[0], v[1], re, im))

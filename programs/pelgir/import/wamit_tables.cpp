@@ -5,6 +5,8 @@
 // scale, the frequencies in ascending order and the headings in radians.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +99,16 @@ struct Reader {
     error(&line, "The mode index " + std::string(text) + " of the " + table + in_period() +
                      " is not one of 1 to " + std::to_string(last));
     return false;
+  }
+  // The values of a row, made dimensional, as the single-precision tables hold them: false after
+  // the message when one lies beyond their range (a 1e300 reads as a number).
+  bool fits(const std::string& line, std::initializer_list<double> values, const std::string& table) {
+    for (const double x : values)
+      if (!(std::fabs(x) <= std::numeric_limits<float>::max())) {
+        error(&line, "A value of the " + table + in_period() + " is beyond the range of a number");
+        return false;
+      }
+    return true;
   }
   // A mode or pair met a second time in one table: the row it stands for is lost.
   int32_t twice(const std::string& line, const std::string& what, const std::string& table) {
@@ -244,6 +256,7 @@ int32_t read_added_mass(Reader& r) {
       const int32_t k = (i <= 3 && j <= 3) ? 3 : (i >= 4 && j >= 4) ? 5 : 4;
       const double lk = l_power[k - 3];
       const int32_t off = kamda[3 * m - 1];
+      if (!r.fits(line, {v[2] * r.rho * lk, v[3] * r.rho * w * lk}, table)) return -1;
       ramda[off + p - 2] = static_cast<float>(v[2] * r.rho * lk);
       ramda[off + sc.nper + p - 2] = static_cast<float>(v[3] * r.rho * w * lk);
     }
@@ -308,6 +321,7 @@ int32_t read_limit_added_mass(Reader& r) {
       if (!of_body(I, sc.ib) || !of_body(J, sc.ib)) continue;
       const int32_t i = local_dof(I), j = local_dof(J);
       const int32_t e = (i <= 3 && j <= 3) ? 3 : (i >= 4 && j >= 4) ? 5 : 4;
+      if (!r.fits(line, {v[2] * r.rho * std::pow(r.l, e)}, table)) return -1;
       sc.limit_mass[which][6 * (j - 1) + (i - 1)] = static_cast<float>(v[2] * r.rho * std::pow(r.l, e));
     }
   }
@@ -377,6 +391,7 @@ int32_t read_transfer(Reader& r, int32_t mode) {
         double c = std::cos(phi), sn = std::sin(phi);
         if (!std::isfinite(c) || !std::isfinite(sn)) c = 1.0, sn = 0.0;
         const int32_t at = nper + nhead + 2 * nhead * nper * (i - 1) + 2 * nhead * (p - 1) + 2 * h - 1;
+        if (!r.fits(line, {x}, heading)) return -1;
         a[at - 1] = static_cast<float>(x * c);
         a[at] = static_cast<float>(x * sn);
         if (mode == 1 || (n == 1 && h == 1)) r.s.kstat(status + i) = 1;
@@ -456,6 +471,7 @@ int32_t read_drift(Reader& r) {
               const int32_t hh = (h1 - 1) * ndir2 - h1 * (h1 - 1) / 2 + h2;
               const int64_t q = p + static_cast<int64_t>(nper) * (hh - 1);
               const int64_t at = nper + nhead + (i - 1) * block + 2 * q - 1;
+              if (!r.fits(line, {f}, "mean drift table")) return -1;
               a[at - 1] = static_cast<float>(f * std::cos(phi));
               a[at] = static_cast<float>(f * std::sin(phi));
               if (h1 == 1 && h2 == 1) r.s.kstat(kQtfStatus + i) = 1;
@@ -484,6 +500,7 @@ int32_t read_drift(Reader& r) {
           const int32_t slot = pressure ? i : (i == 1 ? 1 : i == 2 ? 2 : i == 6 ? 3 : 0);
           if (slot == 0) continue;
           const double f = value[i - 1] * (i <= 3 ? rgl : rgl2);
+          if (!r.fits(line, {f}, "mean drift table")) return -1;
           a[nper + nhead + nper * nhead * (slot - 1) + nhead * (p - 1) + h1 - 1] = static_cast<float>(f);
           if (n == 1 && h1 == 1) r.s.kstat(kDriftStatus + i) = 1;
         }

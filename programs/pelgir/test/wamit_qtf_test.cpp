@@ -374,6 +374,8 @@ TEST(WamitQtf, DamagedRecordsAreRefusedWithTheirLine) {
       {"NaN", field(4, 7, "NaN"), "line     5 of file : run.12d", "not a finite number"},
       {"Inf", field(9, 8, "-Inf"), "line    10 of file : run.12d", "not a finite number"},
       {"beyond the range", field(10, 7, "1e400"), "line    11 of file : run.12d", "beyond the range"},
+      {"beyond single precision", field(6, 8, "1e300"), "line     7 of file : run.12d",
+       "beyond the range"},
       {"DOF 7", field(7, 4, "7"), "line     8 of file : run.12d", "DOF index"},
       {"DOF 0", field(2, 4, "0"), "line     3 of file : run.12d", "DOF index"},
       {"DOF 2.5", field(2, 4, "2.5"), "line     3 of file : run.12d", "DOF index"},
@@ -393,6 +395,17 @@ TEST(WamitQtf, DamagedRecordsAreRefusedWithTheirLine) {
     EXPECT_NE(f.terminal().find(c.line), std::string::npos) << f.terminal();
     EXPECT_NE(f.terminal().find(c.message), std::string::npos) << f.terminal();
   }
+  // A value within the range that leaves it once made dimensional (3e38 times rho g L) is
+  // refused before any value is stored.
+  BodyFixture f;
+  write_file("run.12d", field(6, 8, "3e38"));
+  const Read r = read_qtf_file(f, 1, "run.12d");
+  EXPECT_EQ(r.status1, 0) << f.terminal();
+  EXPECT_NE(r.status2, 0);
+  EXPECT_TRUE(std::all_of(r.rqtf.begin(), r.rqtf.end(), [](float v) { return v == 0.0f; }));
+  EXPECT_NE(f.terminal().find("beyond the range of a number once made dimensional"),
+            std::string::npos)
+      << f.terminal();
 }
 
 // The whole import with a second-order file: the group recorded with the reader's counts.

@@ -398,6 +398,8 @@ TEST(WamitImport, AddedMassKeyedByPair) {
        "The mode index 7 of the added-mass and damping table of wave period 2 of 2 is not one of 1 to 6"},
       {"     5     5   6.0   0.6\n     1  1e300   7.0   0.7\n     3     3   4.0   0.4\n", 26,
        "The mode index 1e300 of the added-mass"},
+      {"     5     5   6.0   0.6\n     1     1   1e300   0.7\n     3     3   4.0   0.4\n", 26,
+       "A value of the added-mass and damping table of wave period 2 of 2 is beyond the range"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.rows);
