@@ -343,5 +343,43 @@ TEST(TwoBodyRun, AnExtrapolatedGangwayTableIsNamedWithItsLine) {
       << print;
 }
 
+// A fender between the two bodies in place of the gangway, pressed 0.5 m into its plane at the
+// start: a point fender on the barge's side 2 m above the waterline, its plane on the vessel's
+// side facing the barge, no friction. Each body stores for it the normal force under code 17 and
+// the friction force under code 18: without friction the normal force is the whole contact
+// force (code 10), it pushes while the fender is pressed, and the friction force is zero; the
+// fender's moments on the bodies (its lever is 2 m above the line of its force) are not these.
+TEST(TwoBodyRun, AFendersChannelsHoldItsNormalAndFrictionForce) {
+  const GangwayParts p = gangway_parts();
+  const std::string fender =
+      "COUP DATA\nFENDER\nFender between the barge and the vessel\npressed 0.5 m at the start\n"
+      "FEND COUP\n2 1 0.0 0.0 1000.0 1.0 1 0.01 0\nBARGE 0.0 14.0 2.0\n"
+      "VESSEL 0.0 -26.5 2.0 0.0 -1.0 0.0\n-1.0 2000.0 0.0\n0.0 0.0 0.0\n";
+  const std::string runpar = runpar_with({"wave_method = 4", "power_of_2_fft = 7"},
+                                         read_file(example_file("gangway.runpar", "gangway"))) +
+                             "store_local_coupling_force_components = 1\n";
+  TempDir dir;
+  ASSERT_EQ(run_chain(p.head + without_qtf(p.barge) + without_qtf(p.vessel) + fender +
+                          p.environment,
+                      runpar),
+            0);
+  const std::string pre = "pre-TEST-A1.qob";
+  for (int32_t b = 1; b <= 2; ++b) {
+    SCOPED_TRACE("body " + std::to_string(b));
+    const std::vector<float> total = stored_channel(pre, kCouplingKind, b, 10).values;
+    const std::vector<float> normal = stored_channel(pre, kCouplingKind, b, 17).values;
+    const std::vector<float> friction = stored_channel(pre, kCouplingKind, b, 18).values;
+    ASSERT_GT(total.size(), 100u);
+    ASSERT_EQ(normal.size(), total.size());
+    ASSERT_EQ(friction.size(), total.size());
+    EXPECT_NEAR(normal[0], 1000.0, 1.0);  // 0.5 m into the table's 2000 kN/m
+    for (std::size_t k = 0; k < total.size(); ++k) {
+      EXPECT_NEAR(normal[k], total[k], 1e-3 * std::max(1.0f, total[k])) << k;
+      EXPECT_GE(normal[k], 0.0f) << k;
+      EXPECT_EQ(friction[k], 0.0f) << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vork
