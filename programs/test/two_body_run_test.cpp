@@ -139,7 +139,7 @@ void expect_same(const BodyRecord& want, const BodyRecord& got, int32_t kind, do
   ASSERT_EQ(a.size(), b.size()) << what << ": kind " << kind;
   for (const auto& [code, series] : a) {
     ASSERT_TRUE(b.count(code)) << what << ": kind " << kind << " code " << code;
-    EXPECT_LT(relative_difference(series, b.at(code)), tolerance)
+    EXPECT_LE(relative_difference(series, b.at(code)), tolerance)
         << what << ": kind " << kind << " code " << code;
   }
 }
@@ -189,8 +189,8 @@ TEST(TwoBodyRun, EachBodyGetsTheWaveForcesOfItsOwnTables) {
       ASSERT_EQ(run_chain(p.head + first + second + p.environment, runpar), 0);
       const BodyRecord b = body_record(barge_first ? 1 : 2), v = body_record(barge_first ? 2 : 1);
       for (int32_t kind : kWaveForceKinds) {
-        expect_same(alone["BARGE"], b, kind, 1e-4, "barge");
-        expect_same(alone["VESSEL"], v, kind, 1e-4, "vessel");
+        expect_same(alone["BARGE"], b, kind, 0.0, "barge");
+        expect_same(alone["VESSEL"], v, kind, 0.0, "vessel");
       }
     }
   }
@@ -217,9 +217,9 @@ TEST(TwoBodyRun, NothingOfABodyDependsOnItsPlaceInTheFile) {
     for (const BodyRecord* r : {b, v}) {
       ASSERT_TRUE(moves(r[0], kGlobalPositionKind));
       ASSERT_EQ(r[0].kinds.at(kGlobalPositionKind).size(), 6u);
-      expect_same(r[0], r[1], kGlobalPositionKind, 1e-5, r == b ? "barge" : "vessel");
+      expect_same(r[0], r[1], kGlobalPositionKind, 0.0, r == b ? "barge" : "vessel");
       for (int32_t kind : kWaveForceKinds)
-        expect_same(r[0], r[1], kind, 1e-5, r == b ? "barge" : "vessel");
+        expect_same(r[0], r[1], kind, 0.0, r == b ? "barge" : "vessel");
     }
   }
 }
@@ -283,7 +283,7 @@ TEST(TwoBodyRun, TheGangwayForceIsItsTableAtTheDistanceBetweenItsEnds) {
   const std::size_t n = total[0].size();
   ASSERT_GT(n, 100u);
   const double end_barge[3] = {0.0, 14.0, 2.0}, end_vessel[3] = {0.0, -6.5, 4.0};
-  double yaw_range = 0, roll_range = 0, force_range = 0;
+  double roll_range = 0, least = 1e30, most = -1e30;
   for (std::size_t k = 0; k < n; ++k) {
     double xb[6], xv[6], a[3], b[3], ab[3];
     for (int i = 0; i < 6; ++i) {
@@ -304,19 +304,19 @@ TEST(TwoBodyRun, TheGangwayForceIsItsTableAtTheDistanceBetweenItsEnds) {
       EXPECT_NEAR(global[0][i][k], f * ab[i] / d, 0.5);
       EXPECT_NEAR(global[1][i][k], -f * ab[i] / d, 0.5);
     }
-    yaw_range = std::max({yaw_range, std::fabs(xb[5]), std::fabs(xv[5])});
     roll_range = std::max({roll_range, std::fabs(xb[3]), std::fabs(xv[3])});
-    force_range = std::max(force_range, std::fabs(f - 500.0 * (19.6 - 20.0)));
+    least = std::min(least, f);
+    most = std::max(most, f);
   }
   // The check sees the rotations (a few degrees) and the force move.
   EXPECT_GT(roll_range, 0.02);
-  EXPECT_GT(force_range, 20.0);
+  EXPECT_GT(most - least, 20.0);
 }
 
 // A gangway table written as elongations from 0 (a stroke of 0 to 10 m) for ends that lie
-// about 20 m apart: the static program's print of the static condition warns that the distance lies beyond the table, names the
-// coupling and the line of the system description file where its table begins, and says that
-// its distances are those between the ends.
+// about 24 m apart: the static program's print of the static condition warns that the distance
+// lies beyond the table, names the coupling and the line of the system description file where
+// its table begins, and says that its distances are those between the ends.
 TEST(TwoBodyRun, AnExtrapolatedGangwayTableIsNamedWithItsLine) {
   const GangwayParts p = gangway_parts();
   const std::string coupling =
@@ -354,7 +354,7 @@ TEST(TwoBodyRun, AFendersChannelsHoldItsNormalAndFrictionForce) {
   const std::string fender =
       "COUP DATA\nFENDER\nFender between the barge and the vessel\npressed 0.5 m at the start\n"
       "FEND COUP\n2 1 0.0 0.0 1000.0 1.0 1 0.01 0\nBARGE 0.0 14.0 2.0\n"
-      "VESSEL 0.0 -26.5 2.0 0.0 -1.0 0.0\n-1.0 2000.0 0.0\n0.0 0.0 0.0\n";
+      "VESSEL 0.0 -30.5 2.0 0.0 -1.0 0.0\n-1.0 2000.0 0.0\n0.0 0.0 0.0\n";
   const std::string runpar = runpar_with({"wave_method = 4", "power_of_2_fft = 7"},
                                          read_file(example_file("gangway.runpar", "gangway"))) +
                              "store_local_coupling_force_components = 1\n";
