@@ -60,15 +60,23 @@ bool has_tensioner(const cpl::End& e) {
   return e.point && e.point_ints[kPointTensioner - 1] == 1;
 }
 
+// The coupling's identifier, trimmed (empty when the namespace does not hold it).
+struct CouplingName {
+  char text[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  int32_t n = 0;
+  explicit CouplingName(int32_t icpl) {
+    int32_t st = 0;
+    if (NS_ID_EXISTS_AT(icpl, kCouplingNamespace)) NS_GET_ID(icpl, FStr(text, 8), kCouplingNamespace, st);
+    n = 8;
+    while (n > 0 && text[n - 1] == ' ') --n;
+  }
+  std::string_view view() const { return {text, static_cast<std::size_t>(n)}; }
+};
+
 // The run-length message of a wire whose unstretched length and flexibility are both zero.
 void run_too_far(const CouplingCall& c) {
-  char name[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  int32_t st = 0;
-  if (NS_ID_EXISTS_AT(c.icpl, kCouplingNamespace)) NS_GET_ID(c.icpl, FStr(name, 8), kCouplingNamespace, st);
-  int32_t n = 8;
-  while (n > 0 && name[n - 1] == ' ') --n;
   fio::Rec r;
-  r.A(" *** ERROR, Winch of coupling <").A(std::string_view(name, n))
+  r.A(" *** ERROR, Winch of coupling <").A(CouplingName(c.icpl).view())
       .A("> has been run to far (RLEN=0)");
   fio::put(c.lpu, r);
 }
@@ -144,6 +152,15 @@ void FOCPL1(const CouplingCall& c, int32_t* rec, double* real, double* out, int3
     fio::put(c.lpu, r1);
     fio::put(c.lpu, r2);
     fio::put(c.lpu, r3);
+    // Which coupling and table: its distances are those between the coupling's ends.
+    fio::Rec r4, r5;
+    r4.X(5).A("Coupling ").A(CouplingName(c.icpl).view());
+    if (rec[kFixedTableLine - 1] > 0)
+      r4.A(", characteristic from line ").I(rec[kFixedTableLine - 1], 0)
+          .A(" of the system description file");
+    r5.X(5).A("(its distances are those between the coupling's two ends)");
+    fio::put(c.lpu, r4);
+    fio::put(c.lpu, r5);
   }
   // Damping, linear below VEMIC when the exponent is below 1.
   double cd = damping, ex = exponent;

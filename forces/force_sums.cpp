@@ -594,10 +594,16 @@ class DynamicSum : BodySum {
           if (print4()) print_coupling(b, r);
           const int32_t e = set_up_position(b, k);
           if (e <= 0) continue;
+          // Codes 10e to 10e + 6: the total force, the global and the body-axis components;
+          // a fender's 10e + 7 and 10e + 8 its normal and friction force (result words 11, 12).
           const int32_t n = coupling_element_channels(r.type);
           int32_t codes[9];
-          for (int32_t i = 0; i < n; ++i) codes[i] = 10 * e + i;
-          if (!store(r.values, n, codes, kCouplingResponse, 2190, b)) return false;
+          float values[9];
+          for (int32_t i = 0; i < n; ++i) {
+            codes[i] = 10 * e + i;
+            values[i] = r.values[i < 7 ? i : i + 3];
+          }
+          if (!store(values, n, codes, kCouplingResponse, 2190, b)) return false;
         }
       }
     }

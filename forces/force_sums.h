@@ -154,7 +154,9 @@ void FORETS(int32_t n, const int32_t* index, const float* r, int32_t mret, const
 // forces fills it. While an entry is empty, a body that needs the routine fails the sum with a
 // line naming it; a body without such equipment never reaches it.
 struct CouplingForceResult {
-  float values[10] = {};  // 1 total force; from 5 the component block on the body
+  // 1 total force; 2-4 the force in global axes; from 5 the component block on the body; 11
+  // and 12 a fender's normal and friction force.
+  float values[12] = {};
   char ident[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   int32_t type = 0;      // CouplingType
 };

@@ -264,7 +264,7 @@ void focpl_entry(int32_t ib, int32_t k, double* stores, int32_t nfkind, Coupling
   c.lpu = lpu;
   double out[kCouplingOutputWords] = {};
   FOCPL(c, out, FStr(r.ident, 8), ierr);
-  for (int32_t i = 0; i < 10; ++i) r.values[i] = static_cast<float>(out[i]);
+  for (int32_t i = 0; i < kCouplingOutputWords; ++i) r.values[i] = static_cast<float>(out[i]);
   r.type = CouplingRecord<const int32_t>(c.coupling_ints + static_cast<int64_t>(c.icpl - 1) *
                                                               c.record_words)[kCouplingType];
 }

@@ -1085,6 +1085,8 @@ enum CouplingWord : int32_t {
   kFixedRestoring = 23,        // 0: a fixed elongation is never a restoring coupling
   kFixedEnd1Hla = 25,          // HLA connection control flags, 0 for this type
   kFixedEnd2Hla = 26,
+  kFixedTableLine = 31,        // line of the system description file with the first point of
+                               // the characteristic (0: not known), for the messages
   // Simple wire (type 2).
   kWireDampingStarted = 22,    // 1 once the damping history is initialised
   kWireRestoring = 23,         // IREST: 1 a restoring coupling (left out of the time domain)

@@ -3,7 +3,9 @@
 // multiple wire, the lift line and the ratchet. Values are read in single precision and stored
 // widened into the coupling's double-precision data.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "dialogue/card_reader.h"
@@ -15,6 +17,7 @@
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/fio.h"
+#include "platform/fio/record_count.h"
 #include "platform/process/runtime.h"
 #include "sysfil/coupling_readers.h"
 #include "sysfil/group_readers.h"
@@ -259,9 +262,15 @@ void RECOP1(const CouplingElement& e) {
   double* f = d + npt;
   double* c = f + npt;
   if (echo) characteristic_heading(e.lpu, "FORCE-ELONGATION CHARACTERISTIC", false);
+  int64_t table_line = 0;  // where the first point stands, for the extrapolation warning
   for (int32_t k = 0; k < npt; ++k) {
     float dk = 0.0f, fk = 0.0f, ck = 0.0f;
     FREAD_NEXT_CARD();
+    if (k == 0) {
+      int32_t unit = 0;
+      FREAD_GET_STATE(kFreadInputUnitWord, unit);
+      table_line = fio::records_read(unit);
+    }
     FREAD_REAL3(dk, fk, ck);
     if (FREAD_STATUS() != 0) {
       --e.ierr;
@@ -289,6 +298,7 @@ void RECOP1(const CouplingElement& e) {
   r[kCouplingPoints] = npt;
   r[kFixedInterpolation] = intpoc;
   r[kFixedInitMethod] = imeth;
+  r[kFixedTableLine] = table_line <= INT32_MAX ? static_cast<int32_t>(table_line) : 0;
   r[kFixedCharacteristicSet] = 1;
   r[kFixedRestoring] = 0;
   r[kCouplingHlaExport] = ehla;

@@ -14,14 +14,14 @@ of ../moored-barge/sys-DEMO.dat:
   sqrt(LAMBDA), frequencies / sqrt(LAMBDA), masses and forces x LAMBDA**3, with one more factor
   LAMBDA per rotational degree of freedom in an entry); wave forces per metre of amplitude scale
   as LAMBDA**2, drift forces per square metre as LAMBDA, wind and current coefficients
-  (force over velocity squared) as LAMBDA**2. It has no mooring: four azimuth thrusters under a
-  PID controller hold it at its station beside the barge;
+  (force over velocity squared) as LAMBDA**2. It has no mooring: four thrusters of fixed
+  direction (THRUSTERS) under a PID controller hold it at its station beside the barge;
 - the coupling GANGWAY, a telescopic gangway from the barge's port side to the vessel's
   starboard side: a fixed-elongation coupling whose table is a dead band, no force while the
   distance between its ends lies within the stroke STROKE_MIN to STROKE_MAX, a stiff spring of
   GANGWAY_STIFFNESS beyond either end (compression below, tension above);
-- the environment of the demo (JONSWAP Hs 4 m Tp 9 s, wind 20 m/s, current 0.8 m/s), its sea
-  long-crested from 20 deg.
+- the environment of the demo made milder for a gangway operation (JONSWAP Hs 2.5 m Tp 8 s,
+  wind 15 m/s, current 0.5 m/s), its sea long-crested from 20 deg.
 
 Run it from this folder: python3 make_gangway.py
 """
@@ -35,13 +35,23 @@ OUT = os.path.join(HERE, "sys-GANGWAY.dat")
 LAMBDA = 0.5
 G = 9.81
 # The vessel's origin in global axes [m]: abreast of the barge's, on its port side (+y).
-VESSEL_Y = 40.0
+VESSEL_Y = 44.0
 # Gangway ends in body axes [m]: on the barge's port deck edge and the vessel's starboard edge.
 GANGWAY_BARGE = (0.0, 14.0, 2.0)
 GANGWAY_VESSEL = (0.0, -6.5, 4.0)
 # The stroke of the telescope [m] and the stiffness of its end stops [kN/m].
 STROKE_MIN, STROKE_MAX = 16.0, 26.0
 GANGWAY_STIFFNESS = 500.0
+# The sea state of a gangway operation, milder than the demo's: JONSWAP Hs [m], Tp [s], the
+# 1-hour mean wind at 10 m [m/s] and the surface current [m/s].
+HS, TP, WIND, CURRENT = 2.5, 8.0, 15.0, 0.5
+# The vessel's thrusters, of fixed direction and reversible: name, position x, y in body axes
+# [m], thrust direction [deg], least and largest thrust [kN]. Two main propellers aft, a bow
+# and a stern tunnel thruster.
+THRUSTERS = (("port main propeller", -22.0, 4.0, 0.0, -200.0, 300.0),
+             ("starboard main propeller", -22.0, -4.0, 0.0, -200.0, 300.0),
+             ("bow tunnel thruster", 20.0, 0.0, 90.0, -200.0, 200.0),
+             ("stern tunnel thruster", -18.0, 0.0, 90.0, -200.0, 200.0))
 
 
 def is_card(line):
@@ -279,12 +289,12 @@ def vessel_groups(groups):
 
 
 def dp_groups():
-    """POSI SYST DATA with the vessel's DP: a PID controller and four azimuth thrusters."""
+    """POSI SYST DATA with the vessel's DP: a PID controller and four fixed thrusters."""
     out = ["POSI SYST DATA",
            "Dynamic positioning alone: no mooring lines",
-           "Four azimuth thrusters of 150 kN at (+-20, +-5, -2) m",
+           "Two main propellers of 300 kN, a bow and a stern tunnel thruster of 200 kN",
            "' Dynamic positioning: a PID controller holds the vessel's origin at its start",
-           "' position beside the barge at heading 0; four azimuth thrusters",
+           "' position beside the barge at heading 0; two main propellers and two tunnel thrusters",
            "DYNA POSI SYST",
            "PID-controlled DP of the vessel at its station, heading 0 deg",
            "Integral action in surge, sway and yaw",
@@ -307,18 +317,19 @@ def dp_groups():
            "0.4 0.4 200.0",
            "' wave filter: centre period [s], strength; filter periods surge, sway, yaw [s]",
            "7.0 1.0 2.5 2.5 2.5"]
-    for x, y in ((20.0, 5.0), (-20.0, 5.0), (-20.0, -5.0), (20.0, -5.0)):
+    for name, x, y, direction, fmin, fmax in THRUSTERS:
         out += ["THRU DATA",
-                "' azimuth thruster (type 4), no efficiency table, no forbidden sectors",
-                "4 0 0",
-                "' position in body axes [m], initial direction [deg], initial thrust [kN], allocation",
-                "' weight, no HLA export",
-                "%.1f %.1f -2.0 0.0 0.0 1.0 0" % (x, y),
-                "' time from zero to full thrust [s], relative dead band, smallest direction change [deg],",
-                "' turning speed [deg/s]",
-                "5.0 0.01 1.0 20.0",
-                "' minimum and maximum thrust [kN], diameter [m], no thrust characteristics",
-                "0.0 150.0 1.8 0.0 0.0",
+                "' %s: fixed direction (type 1), reversible" % name,
+                "1",
+                "' position in body axes [m], thrust direction [deg], initial thrust [kN],",
+                "' allocation weight, no HLA export",
+                "%.1f %.1f -2.0 %.1f 0.0 1.0 0" % (x, y, direction),
+                "' time from the least to the largest thrust [s], relative dead band",
+                "5.0 0.01",
+                "' least and largest thrust [kN], diameter [m], no thrust characteristics",
+                "%.1f %.1f 2.0 0.0 0.0" % (fmin, fmax),
+                "' efficiency",
+                "1.0",
                 "' no failure",
                 "0"]
     return out
@@ -367,6 +378,15 @@ def environment(env):
             line = "' main direction [deg] (the spreading's power and directions are not used)"
         elif line == "0.0 2.0 11":
             line = "20.0 2.0 11"
+        elif line.startswith("JONSWAP sea Hs"):
+            line = "JONSWAP sea Hs %.1f m Tp %.0f s, wind %.0f m/s, current %.1f m/s" % (
+                HS, TP, WIND, CURRENT)
+        elif line == "4.0 9.0 3.3":
+            line = "%.1f %.1f 3.3" % (HS, TP)
+        elif line == "15.0 0.025 0.125 20.0 20.0 0.002":
+            line = "15.0 0.025 0.125 %.1f 20.0 0.002" % WIND
+        elif line == "0.8 30.0 0.0":
+            line = "%.1f 30.0 0.0" % CURRENT
         out.append(line)
     return out
 

@@ -6,7 +6,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace vork {
 namespace {
@@ -263,6 +268,61 @@ TEST(PackedIndex, PositionsAndSigns) {
   EXPECT_EQ(PACKED_SIGN(1, 2, 1, 1, 1, 3, 3), -1);
   EXPECT_EQ(PACKED_SIGN(1, 1, 2, 1, 1, 3, 3), 1);
   EXPECT_EQ(PACKED_SIGN(0, 2, 1, 1, 1, 3, 3), 1);
+}
+
+// The matrix that docs/system-file.md gives for a body's rotations (BODY LOCA DATA), cell by
+// cell a sum of products of cPHI, sPHI, cTHETA ..., evaluated at a few sets of angles, is the
+// matrix the programs build from them (body axes to global axes, stored by columns).
+double page_cell(const std::string& cell, double phi, double theta, double psi) {
+  const std::map<std::string, double> f = {
+      {"cPHI", std::cos(phi)},     {"sPHI", std::sin(phi)},   {"cTHETA", std::cos(theta)},
+      {"sTHETA", std::sin(theta)}, {"cPSI", std::cos(psi)},   {"sPSI", std::sin(psi)}};
+  std::istringstream in(cell);
+  double sum = 0, term = 1;
+  bool any = false;
+  for (std::string w; in >> w;) {
+    if (w == "+" || w == "-") {
+      sum += term;
+      term = w == "-" ? -1.0 : 1.0;
+      continue;
+    }
+    if (w[0] == '-') {
+      term = -term;
+      w.erase(0, 1);
+    }
+    EXPECT_TRUE(f.count(w)) << cell;
+    term *= f.count(w) ? f.at(w) : 0.0;
+    any = true;
+  }
+  EXPECT_TRUE(any) << cell;
+  return sum + term;
+}
+
+TEST(RotMatrixFromAngles, IsTheMatrixOfTheSystemFileReference) {
+  std::ifstream in(std::string(VORK_SOURCE_ROOT) + "/docs/system-file.md");
+  std::vector<std::vector<std::string>> rows;
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("| 1 | cPSI", 0) != 0 && l.rfind("| 2 | sPSI", 0) != 0 &&
+        l.rfind("| 3 | -sTHETA", 0) != 0)
+      continue;
+    std::vector<std::string> cells;
+    for (std::size_t a = l.find('|', 1) + 1, b; (b = l.find('|', a)) != std::string::npos;
+         a = b + 1)
+      cells.push_back(l.substr(a, b - a));
+    rows.push_back(cells);
+  }
+  ASSERT_EQ(rows.size(), 3u);
+  const double angles[][3] = {{0.3, -0.2, 1.1}, {-1.0, 0.7, -2.5}, {0.05, 0.02, 3.0}};
+  for (const auto& a : angles) {
+    double r[9];
+    ROT_MATRIX_FROM_ANGLES_D(a, r);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(rows[i].size(), 3u);
+      for (int j = 0; j < 3; ++j)
+        EXPECT_NEAR(page_cell(rows[i][j], a[0], a[1], a[2]), r[i + 3 * j], 1e-14)
+            << "row " << i + 1 << " column " << j + 1;
+    }
+  }
 }
 
 }  // namespace

@@ -315,7 +315,9 @@ TEST(SimulationInitialisation, QtfDiagonalForceIsTakenInTheQtfListsHeading) {
   std::copy(q.begin(), q.end(), a87);
   const int32_t header[5] = {nfq, pfq, ndq, pdq, 1};
   std::copy(header, header + 5, run.key20 + (kQtfFreqs - 1));
-  run.key20[kQtfStart - 1] = 1;  // the body's block starts the array; its table starts count from it
+  // The body's QTF block starts at the array's first word, as the reader stores it for body 1;
+  // the table starts are counted from there.
+  run.key20[kQtfStart - 1] = 1;
   for (int32_t i = 0; i < 6; ++i) {
     run.key20[kQtfStart + i] = startq[i];
     run.status21[kQtfStatus + i] = swq[i];

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,62 @@ TEST(Chanid, TheManualsResponseTableIsTheCatalogues) {
     EXPECT_EQ(one_blank(std::string(expl, 60)), cells[4]);
     EXPECT_EQ(std::string(un, 12), unit(cells[5].c_str()));
   }
+}
+
+// The table of a coupling's stored channels in docs/system-file.md against the catalogue: the
+// texts of each row's codes (10e, 10e + 1 to 10e + 3, ...) are those the catalogue gives the
+// codes of a body's first coupling, in order; the codes 1 to 6 the page gives for the sums too.
+TEST(Chanid, TheCouplingChannelsOfTheSystemFileReference) {
+  testing::ScopedRuntime r;
+  set_unit_names(FCStr("m"), FCStr("s"), FCStr("Mg"));
+  const std::string page =
+      testing::manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "system-file.md");
+  const auto rows = testing::table_rows(page, "#### The stored channels of a coupling");
+  ASSERT_EQ(rows.size(), 5u);
+  const auto text_of = [](int32_t code) {
+    Results res(1);
+    char resp[40], expl[60], un[12];
+    int32_t ierr = 0;
+    CHANID(21, code, FStr(resp, 40), FStr(expl, 60), FStr(un, 12), res.ctx, 1, 6, ierr);
+    EXPECT_EQ(ierr, 0) << code;
+    return std::string(FCStr(expl, 60).trimmed());
+  };
+  std::vector<int32_t> seen;
+  for (const std::vector<std::string>& cells : rows) {
+    ASSERT_GE(cells.size(), 3u);
+    // "10e", "10e + 7" or "10e + 1 to 10e + 3".
+    std::vector<int32_t> offsets;
+    std::istringstream code(cells[0]);
+    for (std::string w; code >> w;) {
+      if (w == "+") {
+        int32_t k = 0;
+        code >> k;
+        offsets.back() = k;
+      } else if (w == "10e") {
+        offsets.push_back(0);
+      }
+    }
+    ASSERT_FALSE(offsets.empty()) << cells[0];
+    if (offsets.size() == 2)
+      for (int32_t k = offsets[0] + 1; k < offsets[1]; ++k) offsets.insert(offsets.end() - 1, k);
+    std::vector<std::string> texts;
+    std::istringstream names(cells[1]);
+    for (std::string t; std::getline(names, t, ',');) {
+      t.erase(0, t.find_first_not_of(' '));
+      texts.push_back(t);
+    }
+    ASSERT_EQ(texts.size(), offsets.size()) << cells[0];
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      EXPECT_EQ(text_of(10 + offsets[i]), texts[i]) << cells[0];
+      seen.push_back(offsets[i]);
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  // The sums over the body's couplings, body axes.
+  EXPECT_TRUE(page.find("Codes 1 to 6 hold the sum over all the body's couplings (XB force - total "
+                        "... Moment - ZB axis -\ntotal") != std::string::npos);
+  EXPECT_EQ(text_of(1), "XB force - total");
+  EXPECT_EQ(text_of(6), "Moment - ZB axis - total");
 }
 
 }  // namespace
