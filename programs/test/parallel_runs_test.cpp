@@ -558,9 +558,16 @@ TEST(LoadCaseSlurm, ASetThroughAPrivateSlurmEqualsTheLocalRoadAndItsFailedCasesR
   EXPECT_EQ(read_file(dir / "set" / "failed.txt"), "c3\n");
   EXPECT_EQ(read_file(dir / "set" / "cases" / "c1" / "case-status.json"), status);
 
-  // Mended, the failed case again: the table is the local road's once more.
+  // Mended, the failed case again, without --wait: the command it prints waits for the table,
+  // which is the local road's once more.
   write_file(sys, sound);
-  EXPECT_EQ(shell(submit + "--failed --wait > again.out 2>&1"), 0) << read_file(dir / "again.out");
+  ASSERT_EQ(shell(submit + "--failed > again.out 2>&1"), 0) << read_file(dir / "again.out");
+  const std::string again = read_file(dir / "again.out");
+  const auto wait_at = again.find("to wait for it: ");
+  ASSERT_NE(wait_at, std::string::npos) << again;
+  const std::string wait = again.substr(wait_at + 16, again.find('\n', wait_at) - wait_at - 16);
+  EXPECT_TRUE(contains(wait, "--wait-for")) << wait;
+  EXPECT_EQ(shell(slurm.env() + wait + " > waited.out 2>&1"), 0) << read_file(dir / "waited.out");
   expect_same_results(dir / "set" / "results.csv", dir / "local" / "results.csv");
   EXPECT_EQ(read_file(dir / "set" / "failed.txt"), "");
   for (const char* f : {"tsf-DEMO-A1.ffi", "s_DEMO_001.tda"})
