@@ -469,9 +469,10 @@ class PrivateSlurm {
   // 0 when the node is up; 77 when Slurm's programs are not installed; else it cannot start.
   int status() const { return status_; }
   std::string why() const { return read_file(root_.string() + ".out"); }
-  // The environment of a client of this Slurm and of nothing else.
+  // The environment of a client of this Slurm and of nothing else; a client that waits longer
+  // than four minutes is ended, so that the test fails and ends the daemons rather than hangs.
   std::string env() const {
-    return "env -u SBATCH_PARTITION -u SBATCH_ACCOUNT -u SBATCH_TIMELIMIT SLURM_CONF=" +
+    return "timeout 240 env -u SBATCH_PARTITION -u SBATCH_ACCOUNT -u SBATCH_TIMELIMIT SLURM_CONF=" +
            shell_quote((root_ / "slurm.conf").string()) + " ";
   }
 
