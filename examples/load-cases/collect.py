@@ -26,11 +26,9 @@ and failed.txt are removed, and the status is 2.
 """
 import array
 import csv
-import itertools
 import json
 import math
 import multiprocessing
-import operator
 import os
 import pathlib
 import re
@@ -120,8 +118,8 @@ def series_moments(raw, n):
     for r in range(len(values) // n):
         row = values[r * n:(r + 1) * n]
         mean = sum(row) / n
-        d = array.array("d", map(operator.sub, row, itertools.repeat(mean)))
-        variance = sum(map(operator.mul, d, d)) / (n - 1) if n > 1 else 0.0
+        # the distance of the row from its mean, sqrt(sum (x - mean)^2), in one call
+        variance = math.dist(row, [mean] * n) ** 2 / (n - 1) if n > 1 else 0.0
         moments.append((mean, variance, bytes(map(mean.__le__, row)).count(b"\0\1")))
     return moments
 

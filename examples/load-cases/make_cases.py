@@ -19,9 +19,10 @@ base's value, given in brackets):
 
 The wind keeps its 15 deg and the current its 30 deg off the waves; a wind of 0 is calm. Every
 row is checked before any folder is made: a value out of range, a value that is not a number, an
-unknown column or one given twice is refused with its row, and nothing is written. Each case folder holds the system description file
-sys-DEMO.dat, the command file of keplan, the run-parameter file of ruvota, the answers of wuxter
-and the one defaults file that all three read.
+unknown column or one given twice is refused with its row, and nothing is written. Each case
+folder holds the system description file sys-DEMO.dat, the command file of keplan, the
+run-parameter file of ruvota, the answers of wuxter and the one defaults file that all three
+read.
 """
 import csv
 import pathlib

@@ -504,9 +504,10 @@ class PrivateSlurm {
   // 0 when the node is up; 77 when Slurm's programs are not installed; else it cannot start.
   int status() const { return status_; }
   std::string why() const { return read_file(root_.string() + ".out"); }
-  // The environment of a client of this Slurm and of nothing else.
+  // The environment of a client of this Slurm and of nothing else; a client that waits longer
+  // than four minutes is ended, so that the test fails and ends the daemons rather than hangs.
   std::string env() const {
-    return "env -u SBATCH_PARTITION -u SBATCH_ACCOUNT -u SBATCH_TIMELIMIT SLURM_CONF=" +
+    return "timeout 240 env -u SBATCH_PARTITION -u SBATCH_ACCOUNT -u SBATCH_TIMELIMIT SLURM_CONF=" +
            shell_quote((root_ / "slurm.conf").string()) + " ";
   }
 
@@ -555,9 +556,10 @@ TEST(LoadCaseSlurm, ASetThroughAPrivateSlurmEqualsTheLocalRoadAndItsFailedCasesR
              "c5,3.0,8.0,2.5,180,0.2,5,5,1,9\n");
   ASSERT_EQ(shell(run_command("--table cases.csv --set local --jobs 2 > local.out 2>&1")), 0)
       << read_file(dir / "local.out");
-  const std::string submit = slurm.env() + "python3 " +
-                             shell_quote((kLoadCases / "slurm-submit").string()) + " " +
-                             shell_quote(VORK_BINARY_DIR) + " set ";
+  const std::string script =
+      slurm.env() + "python3 " + shell_quote((kLoadCases / "slurm-submit").string()) + " ";
+  const std::string build = shell_quote(VORK_BINARY_DIR) + " ";
+  const std::string submit = script + build + "set ";
   ASSERT_EQ(shell(submit + "cases.csv --cases-per-task 2 --wait > first.out 2>&1"), 0)
       << read_file(dir / "first.out");
   const std::string said = read_file(dir / "first.out");
@@ -593,15 +595,50 @@ TEST(LoadCaseSlurm, ASetThroughAPrivateSlurmEqualsTheLocalRoadAndItsFailedCasesR
   EXPECT_EQ(read_file(dir / "set" / "failed.txt"), "c3\n");
   EXPECT_EQ(read_file(dir / "set" / "cases" / "c1" / "case-status.json"), status);
 
-  // Mended, the failed case again: the table is the local road's once more.
+  // Mended, the failed case again, without --wait: the command it prints waits for the table,
+  // which is the local road's once more.
   write_file(sys, sound);
-  EXPECT_EQ(shell(submit + "--failed --wait > again.out 2>&1"), 0) << read_file(dir / "again.out");
+  ASSERT_EQ(shell(submit + "--failed > again.out 2>&1"), 0) << read_file(dir / "again.out");
+  const std::string again = read_file(dir / "again.out");
+  const auto wait_at = again.find("to wait for it: ");
+  ASSERT_NE(wait_at, std::string::npos) << again;
+  const std::string wait = again.substr(wait_at + 16, again.find('\n', wait_at) - wait_at - 16);
+  EXPECT_TRUE(contains(wait, "--wait-for")) << wait;
+  EXPECT_EQ(shell(slurm.env() + wait + " > waited.out 2>&1"), 0) << read_file(dir / "waited.out");
   expect_same_results(dir / "set" / "results.csv", dir / "local" / "results.csv");
   EXPECT_EQ(read_file(dir / "set" / "failed.txt"), "");
   for (const char* f : {"tsf-DEMO-A1.ffi", "s_DEMO_001.tda"})
     EXPECT_TRUE(read_file(dir / "set" / "cases" / "c3" / f) ==
                 read_file(dir / "local" / "cases" / "c3" / f))
         << f;
+
+  // A task cancelled while it runs: no task writes the table, the collecting job does, with the
+  // case failed; `--failed` runs it again.
+  write_file(dir / "long.csv", "case,fft_power\nlong,17\nshort,8\n");
+  ASSERT_EQ(shell(script + build + "killed long.csv --cases-per-task 1 > killed.out 2>&1"), 0)
+      << read_file(dir / "killed.out");
+  const std::string jobs = read_file(dir / "killed" / "slurm-jobs");
+  const std::string array = jobs.substr(0, jobs.find('\n'));
+  bool cancelled = false;
+  for (int i = 0; i < 600 && !cancelled; ++i) {
+    if (shell(slurm.env() + "squeue -h -t R -j " + array + "_0 -o %i | grep -q .") == 0)
+      cancelled = shell(slurm.env() + "scancel " + array + "_0") == 0;
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(cancelled) << read_file(dir / "killed.out");
+  EXPECT_EQ(shell(script + "--wait-for killed > waited.out 2>&1"), 1)
+      << read_file(dir / "waited.out");
+  rows = results_table(dir / "killed" / "results.csv");
+  EXPECT_EQ(rows["long"]["status"], "failed");
+  EXPECT_TRUE(contains(rows["long"]["reason"], "no status file")) << rows["long"]["reason"];
+  EXPECT_EQ(rows["short"]["status"], "complete") << rows["short"]["reason"];
+  EXPECT_EQ(read_file(dir / "killed" / "failed.txt"), "long\n");
+  EXPECT_EQ(shell(script + build + "killed --failed --wait > rerun.out 2>&1"), 0)
+      << read_file(dir / "rerun.out");
+  rows = results_table(dir / "killed" / "results.csv");
+  EXPECT_EQ(rows["long"]["status"], "complete") << rows["long"]["reason"];
+  EXPECT_EQ(rows["long"]["steps computed"], "131072");
 }
 
 }  // namespace
