@@ -15,6 +15,8 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,42 @@ std::vector<double> swings(const std::vector<float>& x, int32_t windows) {
   return out;
 }
 
+// The line tension summary of tsf_channel_stats for element e against the stored channel read
+// here: its mean, standard deviation and largest value, and its band variances, which sum to no
+// more than the variance (the bands end at 0.5 Hz, half the run's Nyquist frequency).
+void tension_summary_is_the_channels(const std::vector<float>& x, int32_t e) {
+  const std::string command =
+      std::string(VORK_TSF_CHANNEL_STATS) + " pre-DEMO-A1.qob > stats.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string key =
+      "element " + std::string(e < 10 ? "  " : " ") + std::to_string(e) + " (body 1):";
+  std::istringstream lines(read_file("stats.txt"));
+  double mean = 0, sd = 0, top = 0, bands = 0;
+  bool found = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(key, 0) != 0) continue;
+    found = true;
+    double b[7];
+    ASSERT_EQ(std::sscanf(line.c_str() + key.size(),
+                          " mean %lf std %lf largest %lf; %lf %lf %lf %lf %lf %lf %lf", &mean, &sd,
+                          &top, b, b + 1, b + 2, b + 3, b + 4, b + 5, b + 6),
+              10)
+        << line;
+    for (double v : b) bands += v;
+  }
+  ASSERT_TRUE(found) << read_file("stats.txt");
+  double m = 0, v = 0;
+  for (float y : x) m += y;
+  m /= static_cast<double>(x.size());
+  for (float y : x) v += (y - m) * (y - m);
+  v /= static_cast<double>(x.size());
+  EXPECT_NEAR(mean, m, 0.01);
+  EXPECT_NEAR(sd, std::sqrt(v), 0.01);
+  EXPECT_NEAR(top, *std::max_element(x.begin(), x.end()), 0.01);
+  EXPECT_GT(bands, 0.5 * v);
+  EXPECT_LE(bands, v * 1.0001 + 0.01);
+}
+
 TEST(DynamicLinesRun, ReleasedFromItsWindOffsetTheBargeIsDampedByItsLinesDrag) {
   // The statics hold the barge against wind and current; the time-domain run has no wind, so
   // the barge swings back about its current's offset, with a period of about 320 s. On the
@@ -177,7 +215,8 @@ TEST(DynamicLinesRun, ReleasedFromItsWindOffsetTheBargeIsDampedByItsLinesDrag) {
     ASSERT_FALSE(ini.empty());
     for (int32_t dyn = 0; dyn < 2; ++dyn, ++run) {
       TempDir dir;
-      const RunResult r = run_ruvota(ini, calm_runpar(2000, dyn ? "dynamic_mooring_lines = 1:1 1:2, 1:3 1:4\n" : ""));
+      const RunResult r = run_ruvota(
+          ini, calm_runpar(2000, dyn ? "dynamic_mooring_lines = 1:1 1:2, 1:3 1:4\n" : ""));
       ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
       const StoredSeries x = stored_channel("pre-DEMO-A1.qob", 29, 1, 1);
       ASSERT_EQ(x.values.size(), 2000u);
@@ -192,6 +231,7 @@ TEST(DynamicLinesRun, ReleasedFromItsWindOffsetTheBargeIsDampedByItsLinesDrag) {
       for (int32_t e = 1; e <= 4; ++e) {
         const StoredSeries t = stored_channel("pre-DEMO-A1.qob", 20, 1, 10 * e);
         EXPECT_GE(*std::min_element(t.values.begin(), t.values.end()), 0.0f);
+        if (run == 1) tension_summary_is_the_channels(t.values, e);
       }
     }
   }
@@ -221,7 +261,8 @@ TEST(DynamicLinesRun, LinesThatCannotRunAreRefusedBeforeTheFirstStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     TempDir dir;
-    const RunResult r = run_ruvota(c.stiff ? stiff : ini, calm_runpar(100, "dynamic_mooring_lines = " + c.key + "\n"));
+    const RunResult r = run_ruvota(c.stiff ? stiff : ini,
+                                   calm_runpar(100, "dynamic_mooring_lines = " + c.key + "\n"));
     EXPECT_NE(r.result.status, 0);
     EXPECT_TRUE(has(r.print, c.message)) << r.print;
     // Refused before the loop: no step was taken, and the initial condition stays as it was.
