@@ -138,6 +138,14 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
     TRACE_ERROR_RETURN("DYNAMIC_SUM", 410, lpu, ierr);
     return false;
   }
+  if (side_force_links().hla_active == 1) {
+    refuse_run_parameter(lpu, kRpDynamicMooringLines, " = " + rp.dynamic_mooring_lines,
+                         "a run that joins a federation exports its catenary lines' static "
+                         "profiles: its lines stay quasi-static");
+    ierr = -1;
+    TRACE_ERROR_RETURN("DYNAMIC_SUM", 415, lpu, ierr);
+    return false;
+  }
   const WorkspaceArrays a{s.ws, s.ipdms};
   const KeyData<const int32_t> key(a.ints(kKeyArray));
   const int32_t nb = std::max(key[kNbdy], 0);

@@ -241,6 +241,31 @@ TEST(DynamicLinesRun, ReleasedFromItsWindOffsetTheBargeIsDampedByItsLinesDrag) {
   EXPECT_LT(kept[3], 0.5 * kept[1]);
 }
 
+TEST(DynamicLinesRun, EveryIntegratorCarriesTheDynamicLines) {
+  // Released from its wind offset, the barge's first 200 s on dynamic lines follow those on the
+  // quasi-static lines (the two agree at this slow swing, whose first peak they reach within
+  // 5 cm) with Euler, Runge-Kutta and Newmark integration alike.
+  const std::string ini = initial_condition(read_file(example_file("sys-DEMO.dat")));
+  ASSERT_FALSE(ini.empty());
+  for (int32_t method : {1, 2, 3}) {
+    SCOPED_TRACE(method);
+    std::vector<float> surge[2];
+    for (int32_t dyn = 0; dyn < 2; ++dyn) {
+      TempDir dir;
+      const RunResult r = run_ruvota(
+          ini, calm_runpar(400, "integration_method = " + std::to_string(method) + "\n" +
+                                    (dyn ? "dynamic_mooring_lines = all\n" : "")));
+      ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+      surge[dyn] = stored_channel("pre-DEMO-A1.qob", 29, 1, 1).values;
+      ASSERT_EQ(surge[dyn].size(), 400u);
+    }
+    double worst = 0;
+    for (size_t i = 0; i < 400; ++i) worst = std::max(worst, double(std::fabs(surge[1][i] - surge[0][i])));
+    EXPECT_GT(*std::max_element(surge[0].begin(), surge[0].end()), 1.0f);
+    EXPECT_LT(worst, 0.06);
+  }
+}
+
 TEST(DynamicLinesRun, LinesThatCannotRunAreRefusedBeforeTheFirstStep) {
   const std::string ini = initial_condition(calm_barge());
   // A chain a million times stiffer: its axial wave would need a sub-step of about 5E-06 s.
