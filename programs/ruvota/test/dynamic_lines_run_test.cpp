@@ -266,6 +266,59 @@ TEST(DynamicLinesRun, EveryIntegratorCarriesTheDynamicLines) {
   }
 }
 
+// The bundled barge twice, the second 3000 m off the first in the same wind and current.
+std::string two_barges() {
+  std::string s = read_file(example_file("sys-DEMO.dat"));
+  const size_t a = s.find("BODY DATA SPEC\nBARGE\n"), b = s.find("ENVI DATA SPEC");
+  EXPECT_TRUE(a != std::string::npos && b != std::string::npos && b > a);
+  std::string second = s.substr(a, b - a);
+  const std::string origin = "0.0 0.0 0.0 0.0 0.0 0.0\n";
+  second.replace(second.find("BARGE\n"), 6, "BARGE2\n");
+  second.replace(second.find(origin), origin.size(), "0.0 3000.0 0.0 0.0 0.0 0.0\n");
+  return s.insert(b, second);
+}
+
+TEST(DynamicLinesRun, TwoBodiesEachTakeTheirOwnDynamicLinesInAnyOrder) {
+  // Two identical barges released from their wind offsets: lines 2 and 3 of the second and line
+  // 4 of the first run with dynamics, then the other way round (listed in another order). Each
+  // barge on a choice of lines moves as the other barge did on the same choice, and its lines'
+  // tensions are the other's.
+  const std::string ini = initial_condition(two_barges());
+  ASSERT_FALSE(ini.empty());
+  std::vector<float> x[2][2], t[2][2][5];
+  const char* keys[2] = {"2:3 2:2, 1:4", "1:3 2:4 1:2"};
+  for (int32_t run = 0; run < 2; ++run) {
+    TempDir dir;
+    const RunResult r = run_ruvota(
+        ini, calm_runpar(400, std::string("dynamic_mooring_lines = ") + keys[run] + "\n"));
+    ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+    const int32_t lined = run == 0 ? 2 : 1, other = 3 - lined;
+    EXPECT_TRUE(has(r.print, "ELEMENT   2 OF BODY" + std::string(lined == 1 ? "   1" : "   2")));
+    EXPECT_TRUE(has(r.print, "ELEMENT   4 OF BODY" + std::string(other == 1 ? "   1" : "   2")));
+    EXPECT_FALSE(has(r.print, "ELEMENT   1 OF BODY"));
+    for (int32_t ib = 1; ib <= 2; ++ib) {
+      // The barge with dynamic lines 2 and 3 in slot 0, the other in slot 1.
+      const int32_t slot = ib == lined ? 0 : 1;
+      x[run][slot] = stored_channel("pre-DEMO-A1.qob", 29, ib, 1).values;
+      for (int32_t e = 1; e <= 4; ++e)
+        t[run][slot][e] = stored_channel("pre-DEMO-A1.qob", 20, ib, 10 * e).values;
+      ASSERT_EQ(x[run][slot].size(), 400u);
+    }
+  }
+  for (int32_t slot = 0; slot < 2; ++slot) {
+    SCOPED_TRACE(slot);
+    EXPECT_GT(*std::max_element(x[0][slot].begin(), x[0][slot].end()), 1.0f);
+    for (size_t i = 0; i < 400; ++i) ASSERT_NEAR(x[0][slot][i], x[1][slot][i], 1.0e-4) << i;
+    for (int32_t e = 1; e <= 4; ++e)
+      for (size_t i = 0; i < 400; ++i) ASSERT_NEAR(t[0][slot][e][i], t[1][slot][e][i], 0.05) << e;
+  }
+  // The two choices differ: the barge on two dynamic lines does not move as the one on one.
+  double apart = 0;
+  for (size_t i = 0; i < 400; ++i)
+    apart = std::max(apart, double(std::fabs(t[0][0][2][i] - t[0][1][2][i])));
+  EXPECT_GT(apart, 0.5);
+}
+
 TEST(DynamicLinesRun, LinesThatCannotRunAreRefusedBeforeTheFirstStep) {
   const std::string ini = initial_condition(calm_barge());
   // A chain a million times stiffer: its axial wave would need a sub-step of about 5E-06 s.
