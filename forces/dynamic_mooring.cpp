@@ -216,6 +216,16 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
   tension = std::sqrt(fg[0] * fg[0] + fg[1] * fg[1] + fg[2] * fg[2]);
   anchor = line.anchor_tension();
   grounded = line.grounded_length();
+  if (!std::isfinite(tension) || !std::isfinite(anchor)) {
+    // A line whose state has run away (a drag or a seabed too stiff for its sub-step, a
+    // fairlead thrown far in a step) ends the run rather than hand its body a wrong force.
+    fio::Rec r;
+    r.A(" *** ERROR, DYNAMIC MOORING LINE ").I(d.element, 3).A(" OF BODY").I(d.ib, 4)
+        .A(": ITS FORCE IS NO NUMBER AT TIME").F(static_cast<float>(time), 10, 2);
+    fio::put(lpu, r);
+    tension = anchor = grounded = 0.0;
+    return false;
+  }
   if (rec[kLineFailureMode] == 1 && time >= real[kLineFailureTime - 1] &&
       tension > real[kLineBreakingStrength - 1]) {
     rec[kLineActive] = 0;

@@ -103,7 +103,7 @@ bool dynamic_line_stiffness(const DynamicLine& line, double* stiffness);
 // body stands at the evaluation, with the quasi-static stiffness times the fairlead's motion
 // since then (so that a later stage of the integrator in the same step sees the line stiffen as
 // the quasi-static line would, not a step late). Nothing is allocated after the first evaluation. False (with
-// the message) when the line cannot be placed.
+// the message) when the line cannot be placed or its force is no number (its state ran away).
 bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* state,
             const double* gamma, double time, bool commit, double* f, double& tension,
             double& anchor, double& grounded, int32_t lpu);

@@ -1,11 +1,12 @@
 // The dynamic mooring lines' key and their build from a catenary line record: the items the key
 // takes and those it refuses, and the records a dynamic line cannot be made of (each refused
 // with what it lacks), beside one it is made of, whose settled tension is the chain's on its
-// seabed.
+// seabed; a line whose state runs away ends the step with a line instead of a force.
 #include "forces/dynamic_mooring.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,31 @@ TEST(DynamicMooring, ALineIsBuiltFromItsSegmentsOrRefusedWithWhatItLacks) {
                                             line, why));
     EXPECT_NE(why.find(b.message), std::string::npos) << why;
   }
+}
+
+TEST(DynamicMooring, ALineWhoseStateRunsAwayEndsTheRunWithALine) {
+  ChainRecord c;
+  DynamicMooringLine d;
+  d.ib = 2;
+  d.element = 3;
+  const double fair[3] = {0.0, 0.0, -4.0};
+  std::string why;
+  ASSERT_TRUE(build_dynamic_mooring_line(c.ints.data(), c.reals.data(), 9.81, 1.025, fair, d.line,
+                                         why))
+      << why;
+  double state[12] = {}, f[6], tension = 0, anchor = 0, grounded = 0;
+  const double gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  // The fairlead in body axes, the body at the origin.
+  c.reals[kLineFairlead - 1] = 0.0f;
+  c.reals[kLineFairlead] = 0.0f;
+  c.reals[kLineFairlead + 1] = -4.0f;
+  EXPECT_TRUE(FODYNL(d, c.ints.data(), c.reals.data(), state, gamma, 0.0, true, f, tension, anchor,
+                     grounded, 6));
+  EXPECT_GT(tension, 100.0);
+  d.line.position(20)[0] = std::nan("");
+  EXPECT_FALSE(FODYNL(d, c.ints.data(), c.reals.data(), state, gamma, 0.5, true, f, tension,
+                      anchor, grounded, 6));
+  EXPECT_EQ(tension, 0.0);
 }
 
 }  // namespace
