@@ -2,9 +2,13 @@
 // barge's initial condition, the time-domain program runs it unattended with the lines named by
 // `dynamic_mooring_lines`, and the stored channels are read back from the time series file.
 // - Rest: in calm water the dynamic lines keep the tension the lines start with (within 0.1 %),
-//   which is the quasi-static table's to the discretisation, and the barge stays put (1 cm).
-// - Free decay: released from the offset of its wind, the barge on dynamic lines loses its surge
-//   swing faster than on the quasi-static lines (the lines' drag damps it).
+//   which is the quasi-static table's to the discretisation, and the barge moves as on the
+//   quasi-static lines (to 1 cm).
+// - Free swing: pushed off its initial place by its current, the barge swings about its new
+//   place; the dynamic lines' drag damps that swing, the more the larger their drag.
+// - Euler, Runge-Kutta and Newmark alike; two bodies, each with its own dynamic lines.
+// The initial condition files are written by the static program without an equilibrium: they
+// hold the barge at its initial place at the origin, its lines at their pretension.
 // - The prescribed fairlead motion of the line's force routine at 5, 10 and 20 s and at a slow
 //   period against the quasi-static table of the same line.
 // - Refusals before the first step: a key that does not read, an item that names no catenary
@@ -106,8 +110,8 @@ TEST(DynamicLinesRun, InCalmWaterTheLinesStayWhereTheStaticProgramPutThem) {
   ASSERT_EQ(d.result.status, 0) << d.result.output << d.print;
   EXPECT_TRUE(has(d.print, " DYNAMIC MOORING LINE: ELEMENT   1 OF BODY   1,  40 ELEMENTS, SUB-STEP"))
       << d.print;
-  // The barge moves as on the quasi-static lines (it settles 4 cm in heave on both: the
-  // statics' and the time domain's hydrostatics differ by that), to a centimetre.
+  // The barge moves as on the quasi-static lines (the lines' pull sinks it 4 cm from its
+  // initial place on both), to a centimetre.
   for (int32_t c = 1; c <= 3; ++c) {
     const StoredSeries p = stored_channel("pre-DEMO-A1.qob", 29, 1, c);
     ASSERT_EQ(p.values.size(), 1200u);
@@ -196,9 +200,9 @@ void tension_summary_is_the_channels(const std::vector<float>& x, int32_t e) {
   EXPECT_LE(bands, v * 1.0001 + 0.01);
 }
 
-TEST(DynamicLinesRun, ReleasedFromItsWindOffsetTheBargeIsDampedByItsLinesDrag) {
-  // The statics hold the barge against wind and current; the time-domain run has no wind, so
-  // the barge swings back about its current's offset, with a period of about 320 s. On the
+TEST(DynamicLinesRun, PushedOffByItsCurrentTheBargeIsDampedByItsLinesDrag) {
+  // The barge starts at the origin in its current (0.8 m/s, no wind, no waves): the current
+  // pushes it 0.8 m off, and it swings about there with a period of about 320 s. On the
   // quasi-static lines only its hull damps that; on dynamic lines their drag adds to it, in
   // proportion to their drag coefficients. The bundled chain's drag adds little at this slow
   // swing of a metre (its suspended part moves a few millimetres a second); the same chain with
@@ -242,7 +246,7 @@ TEST(DynamicLinesRun, ReleasedFromItsWindOffsetTheBargeIsDampedByItsLinesDrag) {
 }
 
 TEST(DynamicLinesRun, EveryIntegratorCarriesTheDynamicLines) {
-  // Released from its wind offset, the barge's first 200 s on dynamic lines follow those on the
+  // Pushed off by its current, the barge's first 200 s on dynamic lines follow those on the
   // quasi-static lines (the two agree at this slow swing, whose first peak they reach within
   // 5 cm) with Euler, Runge-Kutta and Newmark integration alike.
   const std::string ini = initial_condition(read_file(example_file("sys-DEMO.dat")));
@@ -266,7 +270,7 @@ TEST(DynamicLinesRun, EveryIntegratorCarriesTheDynamicLines) {
   }
 }
 
-// The bundled barge twice, the second 3000 m off the first in the same wind and current.
+// The bundled barge twice, the second 3000 m off the first in the same current.
 std::string two_barges() {
   std::string s = read_file(example_file("sys-DEMO.dat"));
   const size_t a = s.find("BODY DATA SPEC\nBARGE\n"), b = s.find("ENVI DATA SPEC");
@@ -279,7 +283,7 @@ std::string two_barges() {
 }
 
 TEST(DynamicLinesRun, TwoBodiesEachTakeTheirOwnDynamicLinesInAnyOrder) {
-  // Two identical barges released from their wind offsets: lines 2 and 3 of the second and line
+  // Two identical barges pushed off by their current: lines 2 and 3 of the second and line
   // 4 of the first run with dynamics, then the other way round (listed in another order). Each
   // barge on a choice of lines moves as the other barge did on the same choice, and its lines'
   // tensions are the other's.
