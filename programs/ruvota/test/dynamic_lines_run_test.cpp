@@ -200,6 +200,32 @@ void tension_summary_is_the_channels(const std::vector<float>& x, int32_t e) {
   EXPECT_LE(bands, v * 1.0001 + 0.01);
 }
 
+// The export program's statistics of the positioning forces name each dynamic line's anchor
+// tension and grounded length with its element, and give the stored channel's mean.
+void export_lists_the_dynamic_channels() {
+  write_file("VORK_DEF.DAT", "\nDEMO\nA1\n");
+  const ProgramResult w = run_program(VORK_WUXTER, {}, "\n3\n1 20 ALL\n\n99\n");
+  ASSERT_EQ(w.status, 0) << w.output;
+  for (int32_t e = 1; e <= 4; ++e)
+    for (int32_t c = 1; c <= 2; ++c) {
+      const std::string name =
+          std::string(c == 1 ? "Anchortens_" : "Groundedlen") + "Element" + std::to_string(e);
+      const size_t at = w.output.find(" " + name + "\n");
+      ASSERT_NE(at, std::string::npos) << name << "\n" << w.output;
+      // "   83  0.0000E+00  0.1012E+04  0.1656E+03  0.1316E+03 Name": the mean is the third value.
+      const size_t line = w.output.rfind('\n', at) + 1;
+      double lo = 0, hi = 0, mean = 0;
+      int32_t index = 0;
+      ASSERT_EQ(std::sscanf(w.output.c_str() + line, "%d %lf %lf %lf", &index, &lo, &hi, &mean), 4);
+      const std::vector<float> x =
+          stored_channel("pre-DEMO-A1.qob", 20, 1, 10000 + 10 * e + c).values;
+      double m = 0;
+      for (float v : x) m += v;
+      m /= static_cast<double>(x.size());
+      EXPECT_NEAR(mean, m, 1.0e-3 * std::fabs(m) + 1.0e-3) << name;
+    }
+}
+
 TEST(DynamicLinesRun, PushedOffByItsCurrentTheBargeIsDampedByItsLinesDrag) {
   // The barge starts at the origin in its current (0.8 m/s, no wind, no waves): the current
   // pushes it 0.8 m off, and it swings about there with a period of about 320 s. On the
@@ -237,6 +263,7 @@ TEST(DynamicLinesRun, PushedOffByItsCurrentTheBargeIsDampedByItsLinesDrag) {
         EXPECT_GE(*std::min_element(t.values.begin(), t.values.end()), 0.0f);
         if (run == 1) tension_summary_is_the_channels(t.values, e);
       }
+      if (run == 1) export_lists_the_dynamic_channels();
     }
   }
   // kept: quasi-static, dynamic (bundled chain), then the same for the chain of 100 times the

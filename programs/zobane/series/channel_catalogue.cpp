@@ -158,11 +158,12 @@ class Catalogue {
                                          {"Moment - ZB axis", "(FL)"}, {"Fender f_norm", "(F)"},
                                          {"Fender f_tang", "(F)"}};
         // A line with line dynamics: its anchor tension and grounded length, codes
-        // 10000 + 10 e + 1 and + 2.
+        // 10000 + 10 e + 1 and + 2, short enough that the exports' 20-character names keep the
+        // element number.
         if (code_ > 10000) {
           const int32_t e = (code_ - 10000) / 10;
-          if (c_ == 1) t_.set("Anchor tension", "(F)");
-          else if (c_ == 2) t_.set("Grounded length", "(L)");
+          if (c_ == 1) t_.set("Anchor tens.", "(F)");
+          else if (c_ == 2) t_.set("Grounded len", "(L)");
           else return -3;
           t_.at(18, "Element " + iw(e, 3));
           return 0;
