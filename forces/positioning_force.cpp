@@ -7,6 +7,7 @@
 #include "forces/bumper_element.h"
 #include "forces/catenary_element.h"
 #include "forces/coupling_dispatch.h"
+#include "forces/dynamic_mooring.h"
 #include "forces/fender_element.h"
 #include "forces/force_sums.h"
 #include "forces/force_elongation.h"
@@ -111,10 +112,21 @@ struct PositioningRun {
       const int32_t type = ki[0];
       int32_t st = 0;
       for (double& v : res) v = 0.0;
+      double dyn[2] = {0.0, 0.0};
+      bool dynamic = false;
       if (type == kForceElongationElement) {
         FOELM1(c.time, ki, kr, c.state, c.gamma, c.velloc, res + 1, res[0], c.iter,
                c.hla_selected, c.hla_all, c.module, c.ib, group, c.lpu, st);
         ++group;
+      } else if (type >= kFirstCatenaryType && type <= kLastCatenaryType && c.dynamic_slots &&
+                 c.dynamic_slots[i - 1] >= 0 && c.module == kDynamicModule) {
+        ++lines;
+        DynamicMooringLine& d = dynamic_mooring().lines[static_cast<size_t>(c.dynamic_slots[i - 1])];
+        if (!FODYNL(d, ki, kr, c.state, c.gamma, c.time, c.commit().due(), res + 1, res[0],
+                    dyn[0], dyn[1], c.lpu))
+          return fail(210);
+        dynamic = true;
+        if (lines == c.ncatenary) ++group;
       } else if (type >= kFirstCatenaryType && type <= kLastCatenaryType) {
         ++lines;
         FOCAT(static_cast<float>(c.time), i, ki, kr, c.segments, c.state, c.gamma, res + 1,
@@ -148,6 +160,14 @@ struct PositioningRun {
         }
         store(v, 4, codes, kPositioningResponse);
         if (ierr < 0) return fail(300);
+        if (dynamic) {
+          // The dynamic line's anchor tension and grounded length.
+          float extra[2] = {static_cast<float>(dyn[0]), static_cast<float>(dyn[1])};
+          const int32_t extra_codes[2] = {kDynamicLineCodeBase + 10 * i + kDynamicLineAnchorTension,
+                                          kDynamicLineCodeBase + 10 * i + kDynamicLineGroundedLength};
+          store(extra, 2, extra_codes, kPositioningResponse);
+          if (ierr < 0) return fail(300);
+        }
         if (type == kFenderElement) {
           // The fender's normal and friction force.
           float extra[2] = {static_cast<float>(res[7]), static_cast<float>(res[8])};

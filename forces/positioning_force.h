@@ -57,6 +57,9 @@ struct PositioningCall {
   int32_t nelements = 0;
   int32_t ncatenary = 0;             // elements of types 3 to 6
   float* line_dynamics = nullptr;    // 10 words per element
+  // Per element, the run's dynamic line that stands in for the element's table (index into
+  // dynamic_mooring().lines, -1 none); nullptr when the run has none (forces/dynamic_mooring.h).
+  const int32_t* dynamic_slots = nullptr;
   const float* segments = nullptr;   // the line-segment data of the profile export
   int32_t* thruster_ints = nullptr;
   float* thruster_reals = nullptr;

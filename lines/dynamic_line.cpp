@@ -196,6 +196,14 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     omega2 = std::max(omega2, k / (m_[i] + std::min(an_[i], at_[i])));
   }
   if (seabed) zeta = std::max(zeta, env.seabed_damping);
+  il0_.assign(ne, 0.0);
+  for (size_t k = 0; k < ne; ++k) il0_[k] = 1.0 / l0_[k];
+  inn_.assign(nn, 0.0);
+  itt_.assign(nn, 0.0);
+  for (size_t i = 0; i < nn; ++i) {
+    inn_[i] = m_[i] + an_[i] > 0.0 ? 1.0 / (m_[i] + an_[i]) : 0.0;
+    itt_[i] = m_[i] + at_[i] > 0.0 ? 1.0 / (m_[i] + at_[i]) : 0.0;
+  }
   substep_ = kStabilityFactor * 2.0 / std::sqrt(omega2) * (std::sqrt(1.0 + zeta * zeta) - zeta);
   if (!(substep_ >= kSmallestSubstep)) {
     message = "its stable sub-step would be" + number(substep_) + " s, below" +
@@ -250,9 +258,9 @@ void DynamicLine::evaluate_forces() {
     const double il = len > 0.0 ? 1.0 / len : 0.0;
     q[0] *= il, q[1] *= il, q[2] *= il;
     const double dv[3] = {va[3] - va[0], va[4] - va[1], va[5] - va[2]};
-    const double strain = len / l0_[e] - 1.0;
+    const double strain = len * il0_[e] - 1.0;
     double t = 0.0;
-    if (strain > 0.0) t = std::max(ea_[e] * strain + ca_[e] * dot(q, dv) / l0_[e], 0.0);
+    if (strain > 0.0) t = std::max(ea_[e] * strain + ca_[e] * dot(q, dv) * il0_[e], 0.0);
     t_[e] = t;
     // Drag on the velocity relative to the current at the element's middle, half to each node.
     const double vr[3] = {u[0] - 0.5 * (va[0] + va[3]), u[1] - 0.5 * (va[1] + va[4]),
@@ -297,7 +305,7 @@ void DynamicLine::accelerate(double h) {
     const size_t k = static_cast<size_t>(i);
     const double* f = &f_[3 * k];
     const double ft = dot(f, q);
-    const double inn = 1.0 / (m_[k] + an_[k]), intt = 1.0 / (m_[k] + at_[k]);
+    const double inn = inn_[k], intt = itt_[k];
     double* v = &v_[3 * k];
     double* r = &r_[3 * k];
     for (int32_t j = 0; j < 3; ++j) {
@@ -404,15 +412,39 @@ bool DynamicLine::settle(int32_t max_iterations) {
   for (double t : ea_) scale = std::max(scale, 1.0e-6 * t);
   // The static residual (velocities are zero: no drag, no damping) over the free nodes.
   std::vector<double> res(static_cast<size_t>(nu)), jac, delta, keep;
+  // The largest force on a free node; `squares` their sum of squares, which the step halving
+  // asks to decrease (the Newton direction lowers it, not always the largest component).
+  double squares = 0.0;
   auto residual = [&]() {
     evaluate_forces();
     double worst = 0.0;
+    squares = 0.0;
     for (int32_t k = 0; k < nf; ++k)
       for (int32_t j = 0; j < 3; ++j) {
         res[3 * k + j] = f_[3 * static_cast<size_t>(free[k]) + j];
         worst = std::max(worst, std::fabs(res[3 * k + j]));
+        squares += res[3 * k + j] * res[3 * k + j];
       }
     return worst;
+  };
+  // Where Newton's steps stall (a start far from the profile, elements that touch down or go
+  // slack between iterations), the line relaxes towards its equilibrium by damped sub-steps
+  // (its velocities zeroed whenever its kinetic energy passes a peak), then Newton resumes.
+  int32_t relaxations = 0;
+  auto relax = [&]() {
+    std::fill(v_.begin(), v_.end(), 0.0);
+    double last = 0.0;
+    for (int32_t k = 0; k < 200000; ++k) {
+      evaluate_forces();
+      accelerate(substep_);
+      double kinetic = 0.0;
+      for (size_t i = 0; i < v_.size(); ++i) kinetic += v_[i] * v_[i];
+      if (kinetic < last) std::fill(v_.begin(), v_.end(), 0.0);
+      last = kinetic < last ? 0.0 : kinetic;
+      if (k % 1000 == 999 && residual() <= 1.0e-4 * scale) break;
+    }
+    std::fill(v_.begin(), v_.end(), 0.0);
+    ++relaxations;
   };
   double worst = residual();
   for (int32_t it = 0; it < max_iterations; ++it) {
@@ -453,19 +485,25 @@ bool DynamicLine::settle(int32_t max_iterations) {
     if (!dense_solve(jac, delta, nu)) return false;
     keep.assign(r_.begin(), r_.end());
     // Halve the step while it makes the residual larger.
+    const double before = squares;
     double lambda = 1.0, tried = worst;
-    for (int32_t h = 0; h < 30; ++h, lambda *= 0.5) {
+    bool lower = false;
+    for (int32_t h = 0; h < 30 && !lower; ++h, lambda *= 0.5) {
       for (int32_t k = 0; k < nf; ++k)
         for (int32_t j = 0; j < 3; ++j)
           r_[3 * static_cast<size_t>(free[k]) + j] =
               keep[3 * static_cast<size_t>(free[k]) + j] + lambda * delta[3 * k + j];
       tried = residual();
-      if (tried < worst) break;
+      lower = squares < before;
     }
-    if (!(tried < worst)) {
+    if (!lower) {
       r_ = keep;
-      residual();
-      return worst <= 1.0e-8 * scale;
+      worst = residual();
+      if (worst <= 1.0e-8 * scale) return true;
+      if (relaxations >= 3) return false;
+      relax();
+      worst = residual();
+      continue;
     }
     worst = tried;
   }

@@ -135,6 +135,9 @@ class DynamicLine {
   // Per node: mass, normal and tangential added mass [M], vertical force (weight and buoyancy)
   // [F], seabed stiffness [F/L] and damping [F T/L].
   std::vector<double> m_, an_, at_, fz_, kb_, cb_;
+  // Per element the inverse of its unstretched length [1/L]; per node the inverses of its mass
+  // with the normal and with the tangential added mass [1/M]: the sub-step divides by none.
+  std::vector<double> il0_, inn_, itt_;
   // Per node, 3 each: position, velocity, force.
   std::vector<double> r_, v_, f_;
   double fair_vel_[3] = {0, 0, 0};

@@ -206,6 +206,7 @@ enum RunParKey : int32_t {
   kRpStoreGlobalTotalPosition,
   kRpStoreGlobalAcceleration,
   kRpStoreLocalVelocity,
+  kRpDynamicMooringLines,
   kRunParKeyCount
 };
 
@@ -315,6 +316,7 @@ struct RunParameters {
   float wave_reference_point_y = 0;      // [L]
   float wave_read_water_depth = 0;       // [L]
   float wave_hp_cut_of_period = 0;       // [T]
+  std::string dynamic_mooring_lines;     // the catenary lines run with line dynamics
 
   // One mark per key, set when the run-parameter file gave it.
   std::array<bool, kRunParKeyCount> given{};

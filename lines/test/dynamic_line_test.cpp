@@ -82,6 +82,34 @@ TEST(DynamicLine, AChainAtRestStaysWhereItsStaticShapeLeftIt) {
   EXPECT_LT(largest_shift(l, start), 0.01);
 }
 
+// A coarse chain (20 elements of 42.5 m) lying mostly on its seabed (the anchor 700 m out and
+// more), where Newton's steps from the
+// catenary start stall as elements touch down and lift off: the line still settles (by its
+// damped relaxation and Newton after it), to the closed form of a chain on the seabed: the
+// fairlead tension H + w z, H the tension of the grounded part.
+TEST(DynamicLine, ACoarseChainMostlyOnItsSeabedSettles) {
+  for (double x : {700.0, 720.0, 740.0, 760.0, 780.0, 796.0}) {
+    SCOPED_TRACE(x);
+    DynamicLine line;
+    DynamicLineEnvironment env;
+    env.seabed_level = -150.0;
+    DynamicLineSegment s = chain(20);
+    s.axial_damping = 0.2;
+    const double anchor[3] = {-x, 0.0, -150.0}, fair[3] = {0.0, 0.0, -4.0};
+    std::string message;
+    ASSERT_TRUE(line.build({s}, {}, env, anchor, fair, {}, message)) << message;
+    ASSERT_TRUE(line.settle());
+    line.evaluate_forces();
+    double worst = 0;
+    for (int32_t i = 1; i < line.elements(); ++i)
+      for (int32_t j = 0; j < 3; ++j) worst = std::max(worst, std::fabs(line.node_force(i)[j]));
+    EXPECT_LT(worst, 1.0e-6 * 850.0 * s.weight);
+    EXPECT_GT(line.grounded_length(), 400.0);
+    EXPECT_NEAR(line.fairlead_tension(), line.tension(0) + s.weight * 146.0,
+                0.02 * line.fairlead_tension());
+  }
+}
+
 // A horizontal line between two fixed points, no weight, no drag: transverse modes.
 struct String {
   DynamicLine line;

@@ -1,5 +1,7 @@
 #include "programs/ruvota/dynamic_force_evaluation.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "dynamics/euler_step.h"
@@ -8,15 +10,19 @@
 #include "dynamics/static_force_evaluation.h"
 #include "forces/catenary_element.h"
 #include "forces/coupling_dispatch.h"
+#include "forces/dynamic_mooring.h"
 #include "forces/external_forces.h"
 #include "forces/force_sums.h"
 #include "forces/positioning_force.h"
+#include "frame/core/rotation.h"
 #include "frame/core/trace.h"
+#include "frame/motion_records.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "programs/ruvota/integration_preparation.h"
+#include "programs/ruvota/run_parameter_file.h"
 #include "qob/database.h"
 #include "qob/workspace.h"
 #include "sysfil/environment_readers.h"
@@ -98,6 +104,117 @@ void bind_line_dynamics(DynamicState& s) {
     words += int64_t{std::max(body[kPositioningElements], 0)} * kLineDynamicsWords;
   }
   s.line_dynamics.assign(static_cast<size_t>(std::max<int64_t>(words, 1)), 0.0f);
+}
+
+// A line the key names that cannot run with line dynamics: the line and why, IERR -1.
+bool refuse_dynamic_line(int32_t ib, int32_t element, const std::string& why, int32_t lpu,
+                         int32_t& ierr) {
+  fio::Rec r;
+  r.A(" *** ERROR, DYNAMIC MOORING LINE: ELEMENT").I(element, 4).A(" OF BODY").I(ib, 4).A(":");
+  fio::put(lpu, r);
+  r.clear().A("     ").A(why);
+  fio::put(lpu, r);
+  ierr = -1;
+  TRACE_ERROR_RETURN("DYNAMIC_SUM", 400, lpu, ierr);
+  return false;
+}
+
+// The dynamic lines the run parameters ask for, each built from its line data and settled at
+// rest where the body holds its fairlead at the start, with its sub-step printed. Refused
+// before the first step: a key that does not read, an item naming no catenary line, a line
+// without the data its dynamics need, one whose sub-step is too small or whose static profile
+// is not found.
+bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
+  DynamicMooring& m = dynamic_mooring();
+  m = DynamicMooring{};
+  const RunParameters& rp = run_parameters();
+  if (!rp.is_given(kRpDynamicMooringLines)) return true;
+  bool all = false;
+  std::vector<DynamicLineRequest> items;
+  std::string why;
+  if (!parse_dynamic_line_requests(rp.dynamic_mooring_lines, all, items, why)) {
+    refuse_run_parameter(lpu, kRpDynamicMooringLines, " = " + rp.dynamic_mooring_lines, why);
+    ierr = -1;
+    TRACE_ERROR_RETURN("DYNAMIC_SUM", 410, lpu, ierr);
+    return false;
+  }
+  if (side_force_links().hla_active == 1) {
+    refuse_run_parameter(lpu, kRpDynamicMooringLines, " = " + rp.dynamic_mooring_lines,
+                         "a run that joins a federation exports its catenary lines' static "
+                         "profiles: its lines stay quasi-static");
+    ierr = -1;
+    TRACE_ERROR_RETURN("DYNAMIC_SUM", 415, lpu, ierr);
+    return false;
+  }
+  const WorkspaceArrays a{s.ws, s.ipdms};
+  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  const int32_t nb = std::max(key[kNbdy], 0);
+  auto element_type = [&](int32_t ib, int32_t k) {
+    const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], ib);
+    if (k < 1 || k > body[kPositioningElements] || !a.present(kKelm)) return 0;
+    return a.ints(kKelm)[body.data()[key.section_a_start() - 1 + k - 1] - 1];
+  };
+  for (const DynamicLineRequest& r : items) {
+    const int32_t type = r.body <= nb ? element_type(r.body, r.element) : 0;
+    if (type < kFirstCatenaryType || type > kLastCatenaryType) {
+      refuse_run_parameter(lpu, kRpDynamicMooringLines, " = " + rp.dynamic_mooring_lines,
+                           "item " + std::to_string(r.body) + ":" + std::to_string(r.element) +
+                               " names no catenary line of the system");
+      ierr = -1;
+      TRACE_ERROR_RETURN("DYNAMIC_SUM", 420, lpu, ierr);
+      return false;
+    }
+  }
+  const float* constants = a.reals(kConstantArray);
+  const double gravity = constants[0], density = constants[1];
+  const double dt = a.reals(kSimRealArray)[kDt - 1];
+  m.body_start.assign(static_cast<size_t>(nb), 0);
+  int64_t slots = 0;
+  for (int32_t ib = 1; ib <= nb; ++ib) {
+    const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], ib);
+    m.body_start[static_cast<size_t>(ib - 1)] = slots;
+    slots += std::max(body[kPositioningElements], 0);
+  }
+  m.slots.assign(static_cast<size_t>(std::max<int64_t>(slots, 1)), -1);
+  for (int32_t ib = 1; ib <= nb; ++ib) {
+    const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], ib);
+    for (int32_t k = 1; k <= body[kPositioningElements]; ++k) {
+      const int32_t type = element_type(ib, k);
+      if (type < kFirstCatenaryType || type > kLastCatenaryType) continue;
+      if (!dynamic_line_requested(ib, k)) continue;
+      const int32_t* ki = a.ints(kKelm) + (body.data()[key.section_a_start() - 1 + k - 1] - 1);
+      const float* kr = a.reals(kRelm) + (body.data()[key.section_b_start() - 1 + k - 1] - 1);
+      // The fairlead where the body starts.
+      const double* state = s.call.state + kStateWords * static_cast<int64_t>(ib - 1);
+      const double* gamma = s.call.gamma + kMatrixWords * static_cast<int64_t>(ib - 1);
+      double fair[3] = {kr[kLineFairlead - 1], kr[kLineFairlead], kr[kLineFairlead + 1]};
+      ROTATE_VEC_D(fair, gamma);
+      for (int32_t j = 0; j < 3; ++j) fair[j] += state[kStateX + j];
+      DynamicMooringLine d;
+      d.ib = ib;
+      d.element = k;
+      if (!build_dynamic_mooring_line(ki, kr, gravity, density, fair, d.line, why))
+        return refuse_dynamic_line(ib, k, why, lpu, ierr);
+      if (!dynamic_line_stiffness(d.line, d.stiffness))
+        return refuse_dynamic_line(
+            ib, k, "its static profile was not found with its fairlead moved by 0.1", lpu, ierr);
+      const double h = d.line.stable_substep();
+      const int32_t per_step = std::max(1, static_cast<int32_t>(std::ceil(dt / h - 1.0e-9)));
+      fio::Rec r;
+      r.A(" DYNAMIC MOORING LINE: ELEMENT").I(k, 4).A(" OF BODY").I(ib, 4).A(",")
+          .I(d.line.elements(), 4).A(" ELEMENTS, SUB-STEP").E(static_cast<float>(dt / per_step), 11, 4)
+          .A(" S (").I(per_step, 6).A(" PER TIME STEP)");
+      fio::put(lpu, r);
+      r.clear().A("     STATIC FAIRLEAD TENSION").E(static_cast<float>(d.line.fairlead_tension()), 12, 4)
+          .A(", ANCHOR TENSION").E(static_cast<float>(d.line.anchor_tension()), 12, 4)
+          .A(", GROUNDED LENGTH").F(static_cast<float>(d.line.grounded_length()), 10, 2);
+      fio::put(lpu, r);
+      m.slots[static_cast<size_t>(m.body_start[static_cast<size_t>(ib - 1)] + k - 1)] =
+          static_cast<int32_t>(m.lines.size());
+      m.lines.push_back(std::move(d));
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -191,6 +308,7 @@ void prepare_dynamic_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t
   }
   if (!bind_drift(s, lpu, ierr)) return;
   bind_line_dynamics(s);
+  if (!prepare_dynamic_lines(s, lpu, ierr)) return;
   if (!s.installed) {
     install_coupling_laws();
     install_positioning_routines();
@@ -226,6 +344,7 @@ void dynamic_body_force_sum(int32_t module, int32_t ib, double time, double dt, 
   p.segments = a.reals_or_null(kPositioningWorkArray);
   if (ib >= 1 && ib <= static_cast<int32_t>(s.line_dynamics_start.size()))
     p.line_dynamics = s.line_dynamics.data() + s.line_dynamics_start[ib - 1];
+  p.dynamic_slots = dynamic_mooring().body_slots(ib);
   p.istep = e.istep;
   p.stage = e.isub;  // the thrusters advance on the first sub-step's first evaluation only
   p.store_flag = e.store;

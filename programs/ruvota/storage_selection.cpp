@@ -9,6 +9,7 @@
 
 #include "cosim/visualisation_federate.h"
 #include "dialogue/tirs.h"
+#include "forces/dynamic_mooring.h"
 #include "forces/module/force_module.h"
 #include "frame/core/trace.h"
 #include "frame/coupling_kinds.h"
@@ -304,6 +305,10 @@ void ELMSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
       const int32_t type = start > 0 && s.a.present(kKelm) ? s.a.ints(kKelm)[start - 1] : 0;
       bool ok = true;
       if (resultant == 1) ok = ok && run.add(10 * e);
+      // A line run with line dynamics adds its anchor tension and grounded length.
+      if (resultant == 1 && type >= 3 && type <= 6 && dynamic_line_requested(j, e))
+        ok = ok && run.add(kDynamicLineCodeBase + 10 * e + kDynamicLineAnchorTension) &&
+             run.add(kDynamicLineCodeBase + 10 * e + kDynamicLineGroundedLength);
       for (int32_t c = 1; c <= 3 && components == 1; ++c) ok = ok && run.add(10 * e + c);
       if (components == 1 && type == kFenderElement) ok = ok && run.add(10 * e + 7) && run.add(10 * e + 8);
       if (!ok) return fail("ELMSTO", 350, d.lpu, ierr);

@@ -4,7 +4,9 @@
 // channel tables and, in its file-name record, the time series file; for every stored wave
 // elevation and wind velocity channel one line gives the number of values, the mean, the
 // standard deviation and four times it (for a wave elevation, the significant wave height of
-// the record).
+// the record). Then, for every stored fairlead tension of a positioning element (response kind
+// 20, code 10 e), the mean, standard deviation and largest value, and its variance in bands of
+// frequency (a periodogram of the whole record): the tension's spectrum in seven bands.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -107,6 +109,66 @@ int main(int argc, char** argv) {
                     k.text, channel, j > nb ? "origin" : "body", j > nb ? 0 : j,
                     static_cast<long long>(n), mean, sd, 4.0 * sd);
       }
+    }
+  }
+  // The fairlead tensions of the positioning elements.
+  constexpr int32_t kPositioningKind = 20;
+  constexpr double kBands[8] = {0.0, 0.02, 0.05, 0.08, 0.11, 0.14, 0.2, 0.5};  // [1/T]
+  const double dt = a.reals(kSimRealArray)[kDt - 1];
+  bool header = false;
+  for (int32_t j = 1; j <= nb; ++j) {
+    for (int32_t c = 0; c < stored.count(kPositioningKind, j); ++c) {
+      const int32_t channel = std::max(stored.first(kPositioningKind, j), 1) + c;
+      const int32_t code = a.ints(kChannelCodeArray)[channel - 1];
+      if (code < 10 || code >= 10000 || code % 10 != 0) continue;
+      std::vector<double> x;
+      for (int32_t b = 1; b <= cip.blocks(); ++b) {
+        const int32_t array = cip.array_number(channel, b);
+        const int32_t stored_count = TsfPointers<int32_t>(mfp.data()).elements(array);
+        std::vector<float> values(static_cast<std::size_t>(std::max(stored_count, 0)));
+        GETRAR(unit, key, mfp.data(), values.data(), static_cast<int64_t>(values.size()), array,
+               1, 0, ierr);
+        if (ierr != 0) return fail("array " + std::to_string(array) + " cannot be read");
+        const int32_t steps = std::min<int32_t>(cip.steps_of_block(b), stored_count);
+        x.insert(x.end(), values.begin(), values.begin() + steps);
+      }
+      if (x.size() < 2) continue;
+      const double n = static_cast<double>(x.size());
+      double mean = 0, top = x.front();
+      for (double v : x) mean += v, top = std::max(top, v);
+      mean /= n;
+      double var = 0;
+      for (double v : x) var += (v - mean) * (v - mean);
+      var /= n;
+      // The periodogram: the variance at frequency k / (n dt) is 2 |X_k|^2 / n^2.
+      double band[7] = {};
+      const double df = 1.0 / (n * dt);
+      for (int64_t k = 1; k < static_cast<int64_t>(x.size()) / 2; ++k) {
+        const double f = k * df;
+        if (f >= kBands[7]) break;
+        const double w = 2.0 * 3.14159265358979323846 * static_cast<double>(k) / n;
+        double re = 0, im = 0, cr = 1, ci = 0;
+        const double c1 = std::cos(w), s1 = std::sin(w);
+        for (double v : x) {
+          re += (v - mean) * cr;
+          im -= (v - mean) * ci;
+          const double t = cr * c1 - ci * s1;
+          ci = ci * c1 + cr * s1;
+          cr = t;
+        }
+        const double p = 2.0 * (re * re + im * im) / (n * n);
+        for (int32_t q = 0; q < 7; ++q)
+          if (f >= kBands[q] && f < kBands[q + 1]) band[q] += p;
+      }
+      if (!header) {
+        std::printf("fairlead tension (F): mean, std, largest; variance (F**2) in the bands "
+                    "(1/T) 0-0.02 0.02-0.05 0.05-0.08 0.08-0.11 0.11-0.14 0.14-0.2 0.2-0.5\n");
+        header = true;
+      }
+      std::printf("element %3d (body %d): mean %8.2f std %7.2f largest %8.2f; %9.2f %9.2f %9.2f "
+                  "%9.2f %9.2f %9.2f %9.2f\n",
+                  code / 10, j, mean, std::sqrt(var), top, band[0], band[1], band[2], band[3],
+                  band[4], band[5], band[6]);
     }
   }
   return 0;

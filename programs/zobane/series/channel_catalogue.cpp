@@ -158,6 +158,17 @@ class Catalogue {
                                          {"Moment - XB axis", "(FL)"}, {"Moment - YB axis", "(FL)"},
                                          {"Moment - ZB axis", "(FL)"}, {"Fender f_norm", "(F)"},
                                          {"Fender f_tang", "(F)"}};
+        // A line with line dynamics: its anchor tension and grounded length, codes
+        // 10000 + 10 e + 1 and + 2, short enough that the exports' 20-character names keep the
+        // element number.
+        if (code_ > 10000) {
+          const int32_t e = (code_ - 10000) / 10;
+          if (c_ == 1) t_.set("Anchor tens.", "(F)");
+          else if (c_ == 2) t_.set("Grounded len", "(L)");
+          else return -3;
+          t_.at(18, "Element " + iw(e, 3));
+          return 0;
+        }
         if (!pick(k20, 0, 8)) return -3;
         t_.at(18, d_ == 0 ? std::string("All elements") : "Element " + iw(d_, 3));
         return 0;

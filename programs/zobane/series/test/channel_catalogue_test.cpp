@@ -74,6 +74,8 @@ TEST(Chanid, TextsAndUnitsOfEveryKind) {
       {18, 25, 1, "QTF force", "Moment - YR axis   42.0 deg", "(FL)"},
       {20, 8, 1, "Positioning system force", "Fender f_tang    All elements", "(F)"},
       {20, 124, 1, "Positioning system force", "Moment - XB axis Element  12", "(FL)"},
+      {20, 10031, 1, "Positioning system force", "Anchor tens.     Element   3", "(F)"},
+      {20, 10032, 1, "Positioning system force", "Grounded len     Element   3", "(L)"},
       {21, 1, 1, "Coupling elem. force", "XB force - total", "(F)"},
       {21, 11, 1, "Coupling elem. force", "XG force", "(F)"},
       {21, 31, 1, "Coupling elem. force", "XG moment", "(FL)"},
@@ -120,7 +122,7 @@ TEST(Chanid, RejectedCodes) {
     int32_t iresp, icode, dp, ierr;
   } cases[] = {{1, 3, 1, -3},   {3, 7, 1, -3},   {7, 7, 1, -3},   {7, 0, 1, -3},
                {21, 0, 1, -3},  {21, 41, 1, -3}, {21, 19, 1, -3}, {12, 31, 1, -3},
-               {17, 10031, 1, -3}, {28, 30, 1, -3}, {29, 32, 1, -3}, {31, 37, 1, -3},
+               {17, 10031, 1, -3}, {20, 10033, 1, -3}, {28, 30, 1, -3}, {29, 32, 1, -3}, {31, 37, 1, -3},
                {23, 13, 1, -3}, {23, 1, 4, -3},  {26, 13, 1, -3}, {0, 1, 1, -1},
                {34, 1, 1, -1},  {22, 1, 1, -1}};
   for (const Case& c : cases) {

@@ -1,0 +1,246 @@
+// Catenary lines of a positioning system run with line dynamics.
+#include "forces/dynamic_mooring.h"
+
+#include <cmath>
+
+#include "forces/module/force_module.h"
+#include "frame/core/rotation.h"
+#include "frame/motion_records.h"
+#include "frame/system_records.h"
+#include "platform/fio/put.h"
+#include "platform/process/runtime.h"
+
+namespace vork {
+
+namespace {
+
+bool read_count(std::string_view t, int32_t& v) {
+  if (t.empty() || t.size() > 9) return false;
+  v = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') return false;
+    v = 10 * v + (c - '0');
+  }
+  return v >= 1;
+}
+
+}  // namespace
+
+bool parse_dynamic_line_requests(std::string_view text, bool& all,
+                                 std::vector<DynamicLineRequest>& items, std::string& why) {
+  all = false;
+  items.clear();
+  why.clear();
+  size_t i = 0;
+  auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
+  while (i < text.size()) {
+    while (i < text.size() && sep(text[i])) ++i;
+    size_t j = i;
+    while (j < text.size() && !sep(text[j])) ++j;
+    if (j == i) break;
+    const std::string_view item = text.substr(i, j - i);
+    i = j;
+    if (item == "all" || item == "ALL") {
+      all = true;
+      continue;
+    }
+    const size_t colon = item.find(':');
+    DynamicLineRequest r;
+    if (colon == std::string_view::npos || !read_count(item.substr(0, colon), r.body) ||
+        !read_count(item.substr(colon + 1), r.element)) {
+      why = "item '" + std::string(item) +
+            "' is not a body and element number as body:element (both from 1)";
+      return false;
+    }
+    items.push_back(r);
+  }
+  if (!all && items.empty()) {
+    why = "names no line: give all or body:element items";
+    return false;
+  }
+  return true;
+}
+
+bool dynamic_line_requested(int32_t ib, int32_t element) {
+  const RunParameters& p = run_parameters();
+  if (!p.is_given(kRpDynamicMooringLines)) return false;
+  bool all = false;
+  std::vector<DynamicLineRequest> items;
+  std::string why;
+  if (!parse_dynamic_line_requests(p.dynamic_mooring_lines, all, items, why)) return false;
+  if (all) return true;
+  for (const DynamicLineRequest& r : items)
+    if (r.body == ib && r.element == element) return true;
+  return false;
+}
+
+DynamicMooring& dynamic_mooring() { return rt().state<DynamicMooring>(); }
+
+bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double gravity,
+                                double density, const double* fairlead, DynamicLine& line,
+                                std::string& why) {
+  const CatenaryLineRecord<const int32_t> rec(kint, real, kint[kLineBuoyCount - 1]);
+  const int32_t type = rec[kLineType];
+  if (type == kDirectInputLine) {
+    why = "its characteristic is a table given directly: a dynamic line needs its segments "
+          "(length, diameter, weight, stiffness)";
+    return false;
+  }
+  if (type < kDirectInputLine || type > 6) {
+    why = "it is no catenary line";
+    return false;
+  }
+  const int32_t nseg = rec.segments();
+  if (nseg < 1) {
+    why = "it has no segments";
+    return false;
+  }
+  if (rec[kLineBottomContact] == 1 && std::fabs(rec.seabed_slope()) > 1.0e-6f) {
+    why = "its seabed slopes: a dynamic line lies on a flat seabed";
+    return false;
+  }
+  std::vector<DynamicLineSegment> segments(static_cast<size_t>(nseg));
+  for (int32_t s = 1; s <= nseg; ++s) {
+    const std::string which = "segment " + std::to_string(s);
+    if (rec.segment_buoy(s) > 0) {
+      why = which + " carries buoy " + std::to_string(rec.segment_buoy(s)) +
+            ": a dynamic line takes no buoys from the buoy tables";
+      return false;
+    }
+    if (rec.segment_curve_points(s) >= 2) {
+      why = which + " has a non-linear elongation curve: a dynamic line takes a constant EA";
+      return false;
+    }
+    DynamicLineSegment& g = segments[static_cast<size_t>(s - 1)];
+    const double dia = rec.segment_value(kSegmentDiameter, s);
+    const double uwia = rec.segment_value(kSegmentWeight, s);
+    g.length = rec.segment_value(kSegmentLength, s);
+    g.elements = rec.segment_elements(s);
+    g.diameter = dia;
+    g.mass = gravity > 0.0 ? uwia / gravity : 0.0;
+    g.weight = rec.segment_value(kSegmentWaterFactor, s) * uwia;  // in water
+    g.ea = 0.25 * 3.1415927 * dia * dia * rec.segment_value(kSegmentElasticity, s) *
+           rec.segment_value(kSegmentElasticityFactor, s);
+    g.axial_damping = kDynamicLineAxialDamping;
+    g.cdn = rec.segment_value(kSegmentNormalDrag, s);
+    g.cdt = rec.segment_value(kSegmentTangentialDrag, s);
+    g.can = kDynamicLineNormalAddedMass;
+    g.cat = kDynamicLineTangentialAddedMass;
+    if (!(uwia > 0.0)) {
+      why = which + " has no weight in air (UWIA), so no mass";
+      return false;
+    }
+  }
+  DynamicLineEnvironment env;
+  env.density = density;
+  env.gravity = gravity;
+  const double anchor[3] = {rec[kLineAnchor], real[kLineAnchor], rec[kLineAnchorDepth]};
+  if (rec[kLineBottomContact] == 1) env.seabed_level = anchor[2];
+  if (!line.build(segments, {}, env, anchor, fairlead, {}, why)) return false;
+  if (!line.settle()) {
+    why = "its static profile was not found (the line's equilibrium between its anchor and "
+          "its fairlead does not converge)";
+    return false;
+  }
+  return true;
+}
+
+bool dynamic_line_stiffness(const DynamicLine& line, double* stiffness) {
+  constexpr double kMove = 0.1;  // [L]
+  const int32_t n = line.elements();
+  double f0[3];
+  line.fairlead_force(line.position(n), f0);
+  for (int32_t j = 0; j < 3; ++j) {
+    DynamicLine moved = line;
+    moved.position(n)[j] += kMove;
+    if (!moved.settle()) return false;
+    double f[3];
+    moved.fairlead_force(moved.position(n), f);
+    for (int32_t i = 0; i < 3; ++i) stiffness[3 * i + j] = (f[i] - f0[i]) / kMove;
+  }
+  return true;
+}
+
+bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* state,
+            const double* gamma, double time, bool commit, double* f, double& tension,
+            double& anchor, double& grounded, int32_t lpu) {
+  for (int32_t i = 0; i < 6; ++i) f[i] = 0.0;
+  tension = anchor = grounded = 0.0;
+  CatenaryLineRecord<int32_t> rec(kint, real, 0);
+  if (rec[kLineFailureMode] == 1 && rec[kLineActive] == 0) return true;
+  double fair_b[3] = {real[kLineFairlead - 1], real[kLineFairlead], real[kLineFairlead + 1]};
+  double fair[3] = {fair_b[0], fair_b[1], fair_b[2]};
+  ROTATE_VEC_D(fair, gamma);
+  fair[0] += state[kStateX];
+  fair[1] += state[kStateY];
+  fair[2] += state[kStateZ];
+  DynamicLine& line = d.line;
+  if (!d.started) {
+    // The body may have been placed since the line was settled at the preparation: once more
+    // at rest where the fairlead is now.
+    const double* top = line.position(line.elements());
+    const double moved = std::fabs(top[0] - fair[0]) + std::fabs(top[1] - fair[1]) +
+                         std::fabs(top[2] - fair[2]);
+    if (moved > 1.0e-6) {
+      for (int32_t j = 0; j < 3; ++j) line.position(line.elements())[j] = fair[j];
+      if (!line.settle()) {
+        fio::Rec r;
+        r.A(" *** ERROR, DYNAMIC MOORING LINE ").I(d.element, 3).A(" OF BODY").I(d.ib, 4)
+            .A(": ITS STATIC PROFILE WAS NOT FOUND AT THE FAIRLEAD'S START");
+        fio::put(lpu, r);
+        return false;
+      }
+    }
+    d.started = true;
+    d.time = time;
+    for (int32_t j = 0; j < 3; ++j) d.fairlead[j] = fair[j];
+    d.static_tension = line.fairlead_tension();
+  } else if (commit && time > d.time) {
+    const double dt = time - d.time;
+    const double v[3] = {(fair[0] - d.fairlead[0]) / dt, (fair[1] - d.fairlead[1]) / dt,
+                         (fair[2] - d.fairlead[2]) / dt};
+    line.step(dt, fair, v);
+    d.time = time;
+    for (int32_t j = 0; j < 3; ++j) d.fairlead[j] = fair[j];
+  }
+  // The line's force where its fairlead node is (the fairlead at the line's last advance),
+  // held over the step: stretching the top element to where a later stage of the integrator
+  // puts the fairlead would hold the body with that element's own axial stiffness (EA over an
+  // element's length, far above the line's), a spurious damping of the body's slow motion.
+  double fg[3];
+  line.fairlead_force(d.fairlead, fg);
+  const double mv[3] = {fair[0] - d.fairlead[0], fair[1] - d.fairlead[1], fair[2] - d.fairlead[2]};
+  for (int32_t i = 0; i < 3; ++i)
+    fg[i] += d.stiffness[3 * i] * mv[0] + d.stiffness[3 * i + 1] * mv[1] +
+             d.stiffness[3 * i + 2] * mv[2];
+  tension = std::sqrt(fg[0] * fg[0] + fg[1] * fg[1] + fg[2] * fg[2]);
+  anchor = line.anchor_tension();
+  grounded = line.grounded_length();
+  if (!std::isfinite(tension) || !std::isfinite(anchor)) {
+    // A line whose state has run away (a drag or a seabed too stiff for its sub-step, a
+    // fairlead thrown far in a step) ends the run rather than hand its body a wrong force.
+    fio::Rec r;
+    r.A(" *** ERROR, DYNAMIC MOORING LINE ").I(d.element, 3).A(" OF BODY").I(d.ib, 4)
+        .A(": ITS FORCE IS NO NUMBER AT TIME").F(static_cast<float>(time), 10, 2);
+    fio::put(lpu, r);
+    tension = anchor = grounded = 0.0;
+    return false;
+  }
+  if (rec[kLineFailureMode] == 1 && time >= real[kLineFailureTime - 1] &&
+      tension > real[kLineBreakingStrength - 1]) {
+    rec[kLineActive] = 0;
+    tension = anchor = grounded = 0.0;
+    return true;
+  }
+  const double dx = rec[kLineAnchor] - fair[0], dy = real[kLineAnchor] - fair[1];
+  real[kLinePretension - 1] = static_cast<float>(tension);
+  real[kLineDirection - 1] = static_cast<float>(std::atan2(dy, dx));
+  ROTATE_VEC_T_D(fg, gamma);
+  f[0] = fg[0];
+  f[1] = fg[1];
+  f[2] = fg[2];
+  CROSS_PRODUCT_D(fair_b, fg, f + 3);
+  return true;
+}
+
+}  // namespace vork

@@ -1,0 +1,111 @@
+// Catenary lines of a positioning system run with line dynamics in the time domain: the lumped-
+// mass line of lines/dynamic_line.h built from the line's own segment data, started at rest in
+// its static equilibrium where the body holds its fairlead, advanced once per (sub-)step and
+// giving the body its fairlead force in place of the characteristic table's.
+//
+// The user names the lines with the run-parameter key `dynamic_mooring_lines`: "all" or a list of
+// "body:element" items (element the positioning element number of that body). A line not named
+// keeps its quasi-static table; with no line named nothing of this runs.
+//
+// Stored results (response kind of the positioning elements, element e): the fairlead tension
+// and body-axis force as for any line (codes 10 e to 10 e + 3), and, with the resultant, the
+// anchor tension (code 10000 + 10 e + 1, [F]) and the grounded length (10000 + 10 e + 2, [L]).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lines/dynamic_line.h"
+
+namespace vork {
+
+// The result codes of a dynamic line beyond the 10 e .. 10 e + 8 of every element.
+inline constexpr int32_t kDynamicLineCodeBase = 10000;
+inline constexpr int32_t kDynamicLineAnchorTension = 1;
+inline constexpr int32_t kDynamicLineGroundedLength = 2;
+
+// The axial damping of a dynamic line's elements, a fraction of critical of one element's axial
+// mode [-]: enough to keep the shortest elements' axial ringing from building up, far below what
+// changes the line's slow (quasi-static) or wave-frequency tension.
+inline constexpr double kDynamicLineAxialDamping = 0.2;
+// Added-mass coefficients of the line's cross-section, normal and tangential [-] (the line data
+// give none): those of a circular cylinder, and none along it.
+inline constexpr double kDynamicLineNormalAddedMass = 1.0;
+inline constexpr double kDynamicLineTangentialAddedMass = 0.0;
+
+// One "body:element" item of the key, element 0 meaning every catenary line of the body.
+struct DynamicLineRequest {
+  int32_t body = 0, element = 0;
+};
+
+// Reads the key's text: "all" (every catenary line of every body) or items "b:e" separated by
+// blanks or commas. False with `why` for anything else (an item that does not read, a number
+// below 1, an empty text).
+bool parse_dynamic_line_requests(std::string_view text, bool& all,
+                                 std::vector<DynamicLineRequest>& items, std::string& why);
+
+// Whether the run parameters ask dynamics for element `element` of body `ib` (the key read by
+// parse_dynamic_line_requests; a key that does not read asks nothing here: its refusal is the
+// preparation's).
+bool dynamic_line_requested(int32_t ib, int32_t element);
+
+// One dynamic line of the run.
+struct DynamicMooringLine {
+  int32_t ib = 0, element = 0;
+  DynamicLine line;
+  bool started = false;       // placed at its body's fairlead at the run's first evaluation
+  double time = 0.0;          // [T] the line's state is at
+  double fairlead[3] = {};    // [L] global, where the line's fairlead node was put last
+  double static_tension = 0;  // fairlead tension of the start [F]
+  // The line's quasi-static stiffness at its fairlead at the start [F/L], global axes, row-major:
+  // the change of its static fairlead force per unit fairlead motion.
+  double stiffness[9] = {};
+};
+
+// The run's dynamic lines and, per body, each positioning element's line (-1 none).
+struct DynamicMooring {
+  std::vector<DynamicMooringLine> lines;
+  std::vector<int32_t> slots;        // per body and element
+  std::vector<int64_t> body_start;   // per body: its elements' first slot
+  bool any() const { return !lines.empty(); }
+  // The slots of body ib's elements (nullptr when no line of the run is dynamic).
+  const int32_t* body_slots(int32_t ib) const {
+    if (lines.empty() || ib < 1 || ib > static_cast<int32_t>(body_start.size())) return nullptr;
+    return slots.data() + body_start[static_cast<size_t>(ib - 1)];
+  }
+};
+DynamicMooring& dynamic_mooring();
+
+// Builds the dynamic line of a catenary line record (integer words `kint`, real block `real`,
+// types 3 to 6) between its anchor and `fairlead` [L, global]: the segments with their
+// elements, diameter, mass (weight in air over gravity), submerged weight, EA and drag
+// coefficients; the seabed at the anchor's depth where the line has bottom contact. gravity [L/T**2]
+// and density [M/L**3] are the system's. Then settles it to its static equilibrium. False with
+// `why` (what the line lacks or why it cannot run) when the line cannot be built or settled.
+bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double gravity,
+                                double density, const double* fairlead, DynamicLine& line,
+                                std::string& why);
+
+// The quasi-static stiffness of a settled line at its fairlead [F/L] (9 values, global axes):
+// the line settled again with its fairlead moved by a tenth of a length unit along each axis.
+// False when one of those does not settle.
+bool dynamic_line_stiffness(const DynamicLine& line, double* stiffness);
+
+// The force of dynamic line `d` (element iel of body ib, records kint and real) at one
+// evaluation: f the body-axis force and moment about the body origin, tension the fairlead
+// tension [F]; anchor [F] and grounded [L] its anchor tension and grounded length. The line is
+// placed at the fairlead at its first evaluation (settled again when the body has moved since
+// the preparation) and advanced to `time` with its fairlead moved to where the body holds it at
+// the committing evaluation (commit true), in sub-steps of its own. The force is the line's on
+// its fairlead node as the line stands (at the last advance), turned into the body's axes as the
+// body stands at the evaluation, with the quasi-static stiffness times the fairlead's motion
+// since then (so that a later stage of the integrator in the same step sees the line stiffen as
+// the quasi-static line would, not a step late). Nothing is allocated after the first evaluation. False (with
+// the message) when the line cannot be placed or its force is no number (its state ran away).
+bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* state,
+            const double* gamma, double time, bool commit, double* f, double& tension,
+            double& anchor, double& grounded, int32_t lpu);
+
+}  // namespace vork

@@ -1,0 +1,171 @@
+// The dynamic mooring lines' key and their build from a catenary line record: the items the key
+// takes and those it refuses, and the records a dynamic line cannot be made of (each refused
+// with what it lacks), beside one it is made of, whose settled tension is the chain's on its
+// seabed; a line whose state runs away ends the step with a line instead of a force.
+#include "forces/dynamic_mooring.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frame/system_records.h"
+
+namespace vork {
+namespace {
+
+TEST(DynamicMooring, TheKeyTakesAllOrBodyElementItems) {
+  struct Case {
+    const char* text;
+    bool ok, all;
+    std::vector<std::pair<int32_t, int32_t>> items;
+  } cases[] = {
+      {"all", true, true, {}},
+      {"ALL", true, true, {}},
+      {"1:1", true, false, {{1, 1}}},
+      {" 1:2,2:3\t10:40 ", true, false, {{1, 2}, {2, 3}, {10, 40}}},
+      {"all 1:1", true, true, {{1, 1}}},
+      {"999999999:1", true, false, {{999999999, 1}}},
+      {"", false, false, {}},
+      {"  , ", false, false, {}},
+      {"1", false, false, {}},
+      {"1:", false, false, {}},
+      {":1", false, false, {}},
+      {"0:1", false, false, {}},
+      {"1:0", false, false, {}},
+      {"1:1:1", false, false, {}},
+      {"-1:1", false, false, {}},
+      {"1-1", false, false, {}},
+      {"1234567890:1", false, false, {}},
+      {"1.5:2", false, false, {}},
+      {"lines", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    bool all = false;
+    std::vector<DynamicLineRequest> items;
+    std::string why;
+    EXPECT_EQ(parse_dynamic_line_requests(c.text, all, items, why), c.ok);
+    EXPECT_EQ(why.empty(), c.ok) << why;
+    if (!c.ok) continue;
+    EXPECT_EQ(all, c.all);
+    ASSERT_EQ(items.size(), c.items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(items[i].body, c.items[i].first);
+      EXPECT_EQ(items[i].element, c.items[i].second);
+    }
+  }
+}
+
+// A one-segment chain line record: the bundled barge's chain, its anchor 796 m out on a 150 m
+// seabed, the fairlead 4 m down.
+struct ChainRecord {
+  std::vector<int32_t> ints;
+  std::vector<float> reals;
+  explicit ChainRecord(int32_t type = 4) {
+    CatenaryLineLayout lay{type, 4, 1, type == kDirectInputLine ? 0 : 1, 0, 0};
+    ints.assign(static_cast<size_t>(lay.int_words()), 0);
+    reals.assign(static_cast<size_t>(lay.real_words_without_buoys()) + 4, 0.0f);
+    CatenaryLineRecord<int32_t> rec(ints.data(), reals.data(), 0);
+    rec[kLineType] = type;
+    rec[kLineActive] = 1;
+    rec[kLineHorizontalPoints] = 4;
+    rec[kLineVerticalPoints] = 1;
+    rec[kLineAnchor] = -796.0f;
+    rec[kLineAnchorDepth] = -150.0f;
+    if (type == kDirectInputLine) return;
+    rec[kLineSegments] = 1;
+    rec[kLineBottomContact] = 1;
+    rec.segment_elements(1) = 40;
+    rec.segment_value(kSegmentLength, 1) = 850.0f;
+    rec.segment_value(kSegmentDiameter, 1) = 0.076f;
+    rec.segment_value(kSegmentElasticity, 1) = 2.1e8f;
+    rec.segment_value(kSegmentElasticityFactor, 1) = 0.52f;
+    rec.segment_value(kSegmentWeight, 1) = 1.13f;
+    rec.segment_value(kSegmentWaterFactor, 1) = 0.87f;
+    rec.segment_value(kSegmentNormalDrag, 1) = 2.4f;
+    rec.segment_value(kSegmentTangentialDrag, 1) = 1.15f;
+  }
+  CatenaryLineRecord<int32_t> rec() { return {ints.data(), reals.data(), 0}; }
+};
+
+TEST(DynamicMooring, ALineIsBuiltFromItsSegmentsOrRefusedWithWhatItLacks) {
+  const double fair[3] = {0.0, 0.0, -4.0};
+  {
+    ChainRecord c;
+    DynamicLine line;
+    std::string why;
+    ASSERT_TRUE(build_dynamic_mooring_line(c.ints.data(), c.reals.data(), 9.81, 1.025, fair, line,
+                                           why))
+        << why;
+    EXPECT_EQ(line.elements(), 40);
+    // At rest on its seabed: the fairlead holds the grounded part's tension and the weight in
+    // water of the 146 m it lifts.
+    EXPECT_NEAR(line.fairlead_tension(), line.anchor_tension() + 1.13 * 0.87 * 146.0,
+                0.01 * line.fairlead_tension());
+    EXPECT_GT(line.grounded_length(), 300.0);
+    double k[9];
+    ASSERT_TRUE(dynamic_line_stiffness(line, k));
+    // Pulled away from the anchor (+x) the line pulls back harder; lifted, it pulls down harder.
+    EXPECT_LT(k[0], 0.0);
+    EXPECT_LT(k[8], 0.0);
+  }
+  struct Bad {
+    const char* what;
+    void (*spoil)(ChainRecord&);
+    const char* message;
+  } cases[] = {
+      {"direct table", nullptr, "its characteristic is a table given directly"},
+      {"no weight", [](ChainRecord& c) { c.rec().segment_value(kSegmentWeight, 1) = 0.0f; },
+       "segment 1 has no weight in air (UWIA), so no mass"},
+      {"no diameter", [](ChainRecord& c) { c.rec().segment_value(kSegmentDiameter, 1) = 0.0f; },
+       "segment 1 has no diameter (its drag and added mass need one)"},
+      {"buoy", [](ChainRecord& c) { c.rec().segment_buoy(1) = 1; },
+       "segment 1 carries buoy 1: a dynamic line takes no buoys"},
+      {"curve", [](ChainRecord& c) { c.rec().segment_curve_points(1) = 3; },
+       "segment 1 has a non-linear elongation curve"},
+      {"slope", [](ChainRecord& c) { c.rec().seabed_slope() = 0.05f; },
+       "its seabed slopes: a dynamic line lies on a flat seabed"},
+      {"stiff", [](ChainRecord& c) { c.rec().segment_value(kSegmentElasticity, 1) = 2.1e14f; },
+       "its stable sub-step would be 0.2122E-05 s, below 0.1000E-04 s"},
+  };
+  for (const Bad& b : cases) {
+    SCOPED_TRACE(b.what);
+    ChainRecord c(b.spoil ? 4 : kDirectInputLine);
+    if (b.spoil) b.spoil(c);
+    DynamicLine line;
+    std::string why;
+    EXPECT_FALSE(build_dynamic_mooring_line(c.ints.data(), c.reals.data(), 9.81, 1.025, fair,
+                                            line, why));
+    EXPECT_NE(why.find(b.message), std::string::npos) << why;
+  }
+}
+
+TEST(DynamicMooring, ALineWhoseStateRunsAwayEndsTheRunWithALine) {
+  ChainRecord c;
+  DynamicMooringLine d;
+  d.ib = 2;
+  d.element = 3;
+  const double fair[3] = {0.0, 0.0, -4.0};
+  std::string why;
+  ASSERT_TRUE(build_dynamic_mooring_line(c.ints.data(), c.reals.data(), 9.81, 1.025, fair, d.line,
+                                         why))
+      << why;
+  double state[12] = {}, f[6], tension = 0, anchor = 0, grounded = 0;
+  const double gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  // The fairlead in body axes, the body at the origin.
+  c.reals[kLineFairlead - 1] = 0.0f;
+  c.reals[kLineFairlead] = 0.0f;
+  c.reals[kLineFairlead + 1] = -4.0f;
+  EXPECT_TRUE(FODYNL(d, c.ints.data(), c.reals.data(), state, gamma, 0.0, true, f, tension, anchor,
+                     grounded, 6));
+  EXPECT_GT(tension, 100.0);
+  d.line.position(20)[0] = std::nan("");
+  EXPECT_FALSE(FODYNL(d, c.ints.data(), c.reals.data(), state, gamma, 0.5, true, f, tension,
+                      anchor, grounded, 6));
+  EXPECT_EQ(tension, 0.0);
+}
+
+}  // namespace
+}  // namespace vork

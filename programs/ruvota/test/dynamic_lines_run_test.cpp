@@ -1,0 +1,525 @@
+// Catenary lines run with line dynamics on the road a user drives: the static program writes the
+// barge's initial condition, the time-domain program runs it unattended with the lines named by
+// `dynamic_mooring_lines`, and the stored channels are read back from the time series file.
+// - Rest: in calm water the dynamic lines keep the tension the lines start with (within 0.1 %),
+//   which is the quasi-static table's to the discretisation, and the barge moves as on the
+//   quasi-static lines (to 1 cm).
+// - Free swing: pushed off its initial place by its current, the barge swings about its new
+//   place; the dynamic lines' drag damps that swing, the more the larger their drag.
+// - Euler, Runge-Kutta and Newmark alike; two bodies, each with its own dynamic lines.
+// The initial condition files are written by the static program without an equilibrium: they
+// hold the barge at its initial place at the origin, its lines at their pretension.
+// - The prescribed fairlead motion of the line's force routine at 5, 10 and 20 s and at a slow
+//   period against the quasi-static table of the same line.
+// - Refusals before the first step: a key that does not read, an item that names no catenary
+//   line, a line whose stable sub-step is absurdly small.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "forces/catenary_element.h"
+#include "forces/dynamic_mooring.h"
+#include "frame/core/install.h"
+#include "frame/initial_condition.h"
+#include "frame/motion_records.h"
+#include "frame/system_records.h"
+#include "frame/test/example_runs.h"
+#include "platform/fio/fio.h"
+#include "qob/workspace.h"
+
+namespace vork {
+namespace {
+
+using namespace testing;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The bundled system with `from` replaced by `to` (each must stand in it).
+std::string barge_with(const std::vector<std::pair<std::string, std::string>>& swaps) {
+  std::string s = read_file(example_file("sys-DEMO.dat"));
+  for (const auto& [from, to] : swaps) {
+    const size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+  }
+  return s;
+}
+
+// Calm water: no current; the wind is left out of the time-domain run, so it is also taken out
+// of the statics.
+std::string calm_barge() {
+  return barge_with({{"0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"},
+                     {"15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"}});
+}
+
+// The initial condition file of `system`, written by the static program.
+std::string initial_condition(const std::string& system) {
+  TempDir dir;
+  const ProgramResult k = StaticBatch{.system = system}.run(VORK_KEPLAN);
+  EXPECT_EQ(k.status, 0) << k.output << read_file(dir / "prs-DEMO.lis");
+  return read_file(dir / "ini-DEMO-A1.qob");
+}
+
+// A run without waves or wind of `steps` steps of 0.5 s, the element forces and the positions
+// stored, `extra` lines added.
+std::string calm_runpar(int32_t steps, const std::string& extra) {
+  std::string r = runpar_with({"wave_method = 1", "wind_method = 1", "power_of_2_fft = 11"});
+  r += "number_simulation_steps = " + std::to_string(steps) + "\n";
+  r += "store_resultant_positioning_element_forces = 1\n" + extra;
+  return r;
+}
+
+struct RunResult {
+  ProgramResult result;
+  std::string print;
+};
+RunResult run_ruvota(const std::string& ini, const std::string& runpar) {
+  write_file("ini-DEMO-A1.qob", ini);
+  RunResult r;
+  r.result = UnattendedRun{.runpar = runpar}.run(VORK_PROGRAM);
+  r.print = read_file("prd-DEMO-A1.lis");
+  return r;
+}
+
+double largest_deviation(const std::vector<float>& x, double from) {
+  double d = 0;
+  for (float v : x) d = std::max(d, std::fabs(v - from));
+  return d;
+}
+
+TEST(DynamicLinesRun, InCalmWaterTheLinesStayWhereTheStaticProgramPutThem) {
+  const std::string ini = initial_condition(calm_barge());
+  ASSERT_FALSE(ini.empty());
+  TempDir dir;
+  // 600 s on the quasi-static lines, then on the dynamic ones.
+  const RunResult q = run_ruvota(ini, calm_runpar(1200, ""));
+  ASSERT_EQ(q.result.status, 0) << q.result.output << q.print;
+  std::vector<float> table(5);
+  std::vector<std::vector<float>> quasi(4);
+  for (int32_t e = 1; e <= 4; ++e)
+    table[e] = stored_channel("pre-DEMO-A1.qob", 20, 1, 10 * e).values.front();
+  for (int32_t c = 1; c <= 3; ++c) quasi[c] = stored_channel("pre-DEMO-A1.qob", 29, 1, c).values;
+  const RunResult d = run_ruvota(ini, calm_runpar(1200, "dynamic_mooring_lines = all\n"));
+  ASSERT_EQ(d.result.status, 0) << d.result.output << d.print;
+  EXPECT_TRUE(has(d.print, " DYNAMIC MOORING LINE: ELEMENT   1 OF BODY   1,  40 ELEMENTS, SUB-STEP"))
+      << d.print;
+  // The barge moves as on the quasi-static lines (the lines' pull sinks it 4 cm from its
+  // initial place on both), to a centimetre.
+  for (int32_t c = 1; c <= 3; ++c) {
+    const StoredSeries p = stored_channel("pre-DEMO-A1.qob", 29, 1, c);
+    ASSERT_EQ(p.values.size(), 1200u);
+    double worst = 0;
+    for (size_t i = 0; i < p.values.size(); ++i)
+      worst = std::max(worst, static_cast<double>(std::fabs(p.values[i] - quasi[c][i])));
+    EXPECT_LT(worst, 0.01) << "position " << c;
+  }
+  for (int32_t e = 1; e <= 4; ++e) {
+    SCOPED_TRACE(e);
+    const StoredSeries t = stored_channel("pre-DEMO-A1.qob", 20, 1, 10 * e);
+    const StoredSeries a = stored_channel("pre-DEMO-A1.qob", 20, 1, 10000 + 10 * e + 1);
+    const StoredSeries g = stored_channel("pre-DEMO-A1.qob", 20, 1, 10000 + 10 * e + 2);
+    ASSERT_EQ(t.values.size(), 1200u);
+    ASSERT_EQ(a.values.size(), 1200u);
+    ASSERT_EQ(g.values.size(), 1200u);
+    const double t0 = t.values.front();
+    // The lumped line's own equilibrium is the elastic catenary's to its 40 elements.
+    EXPECT_NEAR(t0, table[e], 0.01 * table[e]);
+    // The heave settling moves the fairlead tension by 0.3 %; from 100 s on it stays within
+    // 0.1 %.
+    EXPECT_LT(largest_deviation(t.values, t0), 5.0e-3 * t0);
+    const std::vector<float> late(t.values.begin() + 200, t.values.end());
+    const std::vector<float> late_a(a.values.begin() + 200, a.values.end());
+    const std::vector<float> late_g(g.values.begin() + 200, g.values.end());
+    EXPECT_LT(largest_deviation(late, late.front()), 1.0e-3 * t0);
+    // The anchor end lies on the seabed, whose contact springs keep a ripple of 0.2 % in the
+    // first element's tension.
+    EXPECT_LT(largest_deviation(late_a, late_a.front()), 5.0e-3 * late_a.front());
+    // Most of the 850 m chain lies on the seabed; the grounded length keeps its nodes.
+    EXPECT_GT(g.values.front(), 300.0f);
+    EXPECT_LT(g.values.front(), 850.0f);
+    EXPECT_LT(largest_deviation(late_g, late_g.front()), 0.01);
+    // The anchor holds less than the fairlead: the suspended chain's weight and the seabed take
+    // the rest.
+    EXPECT_LT(a.values.front(), t0);
+  }
+}
+
+// The largest swing of the barge's surge about its final place after its first peak, over
+// each of `windows` equal windows.
+std::vector<double> swings(const std::vector<float>& x, int32_t windows) {
+  std::vector<double> out;
+  const size_t n = x.size() / static_cast<size_t>(windows);
+  for (int32_t w = 0; w < windows; ++w) {
+    const auto b = x.begin() + static_cast<std::ptrdiff_t>(w * n);
+    const auto [lo, hi] = std::minmax_element(b, b + static_cast<std::ptrdiff_t>(n));
+    out.push_back(*hi - *lo);
+  }
+  return out;
+}
+
+// The line tension summary of tsf_channel_stats for element e against the stored channel read
+// here: its mean, standard deviation and largest value, and its band variances, which sum to no
+// more than the variance (the bands end at 0.5 Hz, half the run's Nyquist frequency).
+void tension_summary_is_the_channels(const std::vector<float>& x, int32_t e) {
+  const std::string command =
+      std::string(VORK_TSF_CHANNEL_STATS) + " pre-DEMO-A1.qob > stats.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string key =
+      "element " + std::string(e < 10 ? "  " : " ") + std::to_string(e) + " (body 1):";
+  std::istringstream lines(read_file("stats.txt"));
+  double mean = 0, sd = 0, top = 0, bands = 0;
+  bool found = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(key, 0) != 0) continue;
+    found = true;
+    double b[7];
+    ASSERT_EQ(std::sscanf(line.c_str() + key.size(),
+                          " mean %lf std %lf largest %lf; %lf %lf %lf %lf %lf %lf %lf", &mean, &sd,
+                          &top, b, b + 1, b + 2, b + 3, b + 4, b + 5, b + 6),
+              10)
+        << line;
+    for (double v : b) bands += v;
+  }
+  ASSERT_TRUE(found) << read_file("stats.txt");
+  double m = 0, v = 0;
+  for (float y : x) m += y;
+  m /= static_cast<double>(x.size());
+  for (float y : x) v += (y - m) * (y - m);
+  v /= static_cast<double>(x.size());
+  EXPECT_NEAR(mean, m, 0.01);
+  EXPECT_NEAR(sd, std::sqrt(v), 0.01);
+  EXPECT_NEAR(top, *std::max_element(x.begin(), x.end()), 0.01);
+  EXPECT_GT(bands, 0.5 * v);
+  EXPECT_LE(bands, v * 1.0001 + 0.01);
+}
+
+// The export program's statistics of the positioning forces name each dynamic line's anchor
+// tension and grounded length with its element, and give the stored channel's mean.
+void export_lists_the_dynamic_channels() {
+  write_file("VORK_DEF.DAT", "\nDEMO\nA1\n");
+  const ProgramResult w = run_program(VORK_WUXTER, {}, "\n3\n1 20 ALL\n\n99\n");
+  ASSERT_EQ(w.status, 0) << w.output;
+  for (int32_t e = 1; e <= 4; ++e)
+    for (int32_t c = 1; c <= 2; ++c) {
+      const std::string name =
+          std::string(c == 1 ? "Anchortens_" : "Groundedlen") + "Element" + std::to_string(e);
+      const size_t at = w.output.find(" " + name + "\n");
+      ASSERT_NE(at, std::string::npos) << name << "\n" << w.output;
+      // "   83  0.0000E+00  0.1012E+04  0.1656E+03  0.1316E+03 Name": the mean is the third value.
+      const size_t line = w.output.rfind('\n', at) + 1;
+      double lo = 0, hi = 0, mean = 0;
+      int32_t index = 0;
+      ASSERT_EQ(std::sscanf(w.output.c_str() + line, "%d %lf %lf %lf", &index, &lo, &hi, &mean), 4);
+      const std::vector<float> x =
+          stored_channel("pre-DEMO-A1.qob", 20, 1, 10000 + 10 * e + c).values;
+      double m = 0;
+      for (float v : x) m += v;
+      m /= static_cast<double>(x.size());
+      EXPECT_NEAR(mean, m, 1.0e-3 * std::fabs(m) + 1.0e-3) << name;
+    }
+}
+
+TEST(DynamicLinesRun, PushedOffByItsCurrentTheBargeIsDampedByItsLinesDrag) {
+  // The barge starts at the origin in its current (0.8 m/s, no wind, no waves): the current
+  // pushes it 0.8 m off, and it swings about there with a period of about 320 s. On the
+  // quasi-static lines only its hull damps that; on dynamic lines their drag adds to it, in
+  // proportion to their drag coefficients. The bundled chain's drag adds little at this slow
+  // swing of a metre (its suspended part moves a few millimetres a second); the same chain with
+  // a hundred times its drag coefficients damps the swing markedly, while the quasi-static
+  // lines, whose table the drag does not enter, swing as before.
+  const std::string normal = read_file(example_file("sys-DEMO.dat"));
+  const std::string draggy =
+      barge_with({{"1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15", "1 0.076 2.1E8 0.52 1.13 0.87 240 115"}});
+  std::vector<double> kept;
+  double first_swing = 0;
+  int32_t run = 0;
+  for (const std::string* system : {&normal, &draggy}) {
+    const std::string ini = initial_condition(*system);
+    ASSERT_FALSE(ini.empty());
+    for (int32_t dyn = 0; dyn < 2; ++dyn, ++run) {
+      TempDir dir;
+      const RunResult r = run_ruvota(
+          ini, calm_runpar(2000, dyn ? "dynamic_mooring_lines = 1:1 1:2, 1:3 1:4\n" : ""));
+      ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+      const StoredSeries x = stored_channel("pre-DEMO-A1.qob", 29, 1, 1);
+      ASSERT_EQ(x.values.size(), 2000u);
+      const std::vector<double> s = swings(x.values, 4);
+      std::printf("%s, %s lines: surge swing per 250 s %.3f %.3f %.3f %.3f m\n",
+                  system == &normal ? "bundled chain" : "chain of 100 times the drag",
+                  dyn ? "dynamic" : "quasi-static", s[0], s[1], s[2], s[3]);
+      EXPECT_GT(s[0], 0.5);
+      kept.push_back(s[2] / s[0]);
+      if (run == 3) EXPECT_LT(s[0], 0.9 * first_swing);
+      if (run == 0) first_swing = s[0];
+      for (int32_t e = 1; e <= 4; ++e) {
+        const StoredSeries t = stored_channel("pre-DEMO-A1.qob", 20, 1, 10 * e);
+        EXPECT_GE(*std::min_element(t.values.begin(), t.values.end()), 0.0f);
+        if (run == 1) tension_summary_is_the_channels(t.values, e);
+      }
+      if (run == 1) export_lists_the_dynamic_channels();
+    }
+  }
+  // kept: quasi-static, dynamic (bundled chain), then the same for the chain of 100 times the
+  // drag. The drag leaves the quasi-static lines as they were and damps the dynamic ones.
+  EXPECT_NEAR(kept[2], kept[0], 1.0e-4);
+  EXPECT_LT(kept[3], 0.5 * kept[1]);
+}
+
+TEST(DynamicLinesRun, EveryIntegratorCarriesTheDynamicLines) {
+  // Pushed off by its current, the barge's first 200 s on dynamic lines follow those on the
+  // quasi-static lines (the two agree at this slow swing, whose first peak they reach within
+  // 5 cm) with Euler, Runge-Kutta and Newmark integration alike.
+  const std::string ini = initial_condition(read_file(example_file("sys-DEMO.dat")));
+  ASSERT_FALSE(ini.empty());
+  for (int32_t method : {1, 2, 3}) {
+    SCOPED_TRACE(method);
+    std::vector<float> surge[2];
+    for (int32_t dyn = 0; dyn < 2; ++dyn) {
+      TempDir dir;
+      const RunResult r = run_ruvota(
+          ini, calm_runpar(400, "integration_method = " + std::to_string(method) + "\n" +
+                                    (dyn ? "dynamic_mooring_lines = all\n" : "")));
+      ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+      surge[dyn] = stored_channel("pre-DEMO-A1.qob", 29, 1, 1).values;
+      ASSERT_EQ(surge[dyn].size(), 400u);
+    }
+    double worst = 0;
+    for (size_t i = 0; i < 400; ++i) worst = std::max(worst, double(std::fabs(surge[1][i] - surge[0][i])));
+    EXPECT_GT(*std::max_element(surge[0].begin(), surge[0].end()), 1.0f);
+    EXPECT_LT(worst, 0.06);
+  }
+}
+
+// The bundled barge twice, the second 3000 m off the first in the same current.
+std::string two_barges() {
+  std::string s = read_file(example_file("sys-DEMO.dat"));
+  const size_t a = s.find("BODY DATA SPEC\nBARGE\n"), b = s.find("ENVI DATA SPEC");
+  EXPECT_TRUE(a != std::string::npos && b != std::string::npos && b > a);
+  std::string second = s.substr(a, b - a);
+  const std::string origin = "0.0 0.0 0.0 0.0 0.0 0.0\n";
+  second.replace(second.find("BARGE\n"), 6, "BARGE2\n");
+  second.replace(second.find(origin), origin.size(), "0.0 3000.0 0.0 0.0 0.0 0.0\n");
+  return s.insert(b, second);
+}
+
+TEST(DynamicLinesRun, TwoBodiesEachTakeTheirOwnDynamicLinesInAnyOrder) {
+  // Two identical barges pushed off by their current: lines 2 and 3 of the second and line
+  // 4 of the first run with dynamics, then the other way round (listed in another order). Each
+  // barge on a choice of lines moves as the other barge did on the same choice, and its lines'
+  // tensions are the other's.
+  const std::string ini = initial_condition(two_barges());
+  ASSERT_FALSE(ini.empty());
+  std::vector<float> x[2][2], t[2][2][5];
+  const char* keys[2] = {"2:3 2:2, 1:4", "1:3 2:4 1:2"};
+  for (int32_t run = 0; run < 2; ++run) {
+    TempDir dir;
+    const RunResult r = run_ruvota(
+        ini, calm_runpar(400, std::string("dynamic_mooring_lines = ") + keys[run] + "\n"));
+    ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+    const int32_t lined = run == 0 ? 2 : 1, other = 3 - lined;
+    EXPECT_TRUE(has(r.print, "ELEMENT   2 OF BODY" + std::string(lined == 1 ? "   1" : "   2")));
+    EXPECT_TRUE(has(r.print, "ELEMENT   4 OF BODY" + std::string(other == 1 ? "   1" : "   2")));
+    EXPECT_FALSE(has(r.print, "ELEMENT   1 OF BODY"));
+    for (int32_t ib = 1; ib <= 2; ++ib) {
+      // The barge with dynamic lines 2 and 3 in slot 0, the other in slot 1.
+      const int32_t slot = ib == lined ? 0 : 1;
+      x[run][slot] = stored_channel("pre-DEMO-A1.qob", 29, ib, 1).values;
+      for (int32_t e = 1; e <= 4; ++e)
+        t[run][slot][e] = stored_channel("pre-DEMO-A1.qob", 20, ib, 10 * e).values;
+      ASSERT_EQ(x[run][slot].size(), 400u);
+    }
+  }
+  for (int32_t slot = 0; slot < 2; ++slot) {
+    SCOPED_TRACE(slot);
+    EXPECT_GT(*std::max_element(x[0][slot].begin(), x[0][slot].end()), 1.0f);
+    for (size_t i = 0; i < 400; ++i) ASSERT_NEAR(x[0][slot][i], x[1][slot][i], 1.0e-4) << i;
+    for (int32_t e = 1; e <= 4; ++e)
+      for (size_t i = 0; i < 400; ++i) ASSERT_NEAR(t[0][slot][e][i], t[1][slot][e][i], 0.05) << e;
+  }
+  // The two choices differ: the barge on two dynamic lines does not move as the one on one.
+  double apart = 0;
+  for (size_t i = 0; i < 400; ++i)
+    apart = std::max(apart, double(std::fabs(t[0][0][2][i] - t[0][1][2][i])));
+  EXPECT_GT(apart, 0.5);
+}
+
+TEST(DynamicLinesRun, LinesThatCannotRunAreRefusedBeforeTheFirstStep) {
+  const std::string ini = initial_condition(calm_barge());
+  // A chain a million times stiffer: its axial wave would need a sub-step of about 5E-06 s.
+  const std::string stiff =
+      initial_condition(barge_with({{"1 0.076 2.1E8 0.52", "1 0.076 2.1E14 0.52"}}));
+  ASSERT_FALSE(ini.empty());
+  ASSERT_FALSE(stiff.empty());
+  struct Case {
+    std::string key;
+    bool stiff;
+    std::string message;
+  } cases[] = {
+      {"1-1", false, "Run parameter 'dynamic_mooring_lines' = 1-1 : item '1-1' is not a body and element number"},
+      {"1:5", false, "item 1:5 names no catenary line of the system"},
+      {"2:1", false, "item 2:1 names no catenary line of the system"},
+      {"all", true, " *** ERROR, DYNAMIC MOORING LINE: ELEMENT   1 OF BODY   1:\n     its stable sub-step would be"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    TempDir dir;
+    const RunResult r = run_ruvota(c.stiff ? stiff : ini,
+                                   calm_runpar(100, "dynamic_mooring_lines = " + c.key + "\n"));
+    EXPECT_NE(r.result.status, 0);
+    EXPECT_TRUE(has(r.print, c.message)) << r.print;
+    // Refused before the loop: no step was taken, and the initial condition stays as it was.
+    EXPECT_FALSE(has(r.print, "TIME STEP NUMBER"));
+    EXPECT_EQ(read_file(dir / "ini-DEMO-A1.qob"), c.stiff ? stiff : ini);
+  }
+}
+
+// Line 1 of the bundled barge from its initial condition file, copied out.
+struct LineRecords {
+  std::vector<int32_t> k;
+  std::vector<float> r;
+  double gravity = 9.81, density = 1.025;
+};
+
+LineRecords line_records(const std::string& ini) {
+  LineRecords out;
+  TempDir dir;
+  write_file("ini-DEMO-A1.qob", ini);
+  ScopedRuntime rt;
+  WorkspaceBlock block(4000000);
+  std::vector<int32_t> ipdms(1000, 0);
+  const int32_t lpu = GET_INSTALL_PARAM(kPrintUnitParam);
+  fio::open(lpu, (dir / "print.lis").string(), fio::OpenSpec{});
+  int32_t ifile = 0, iresu = 0, ierr = 0;
+  char ident[23];
+  REAINI("DEMO", "A1", block.data(), ipdms.data(), 4000000, 2, 0, 0, FStr(ident, 23), ifile, iresu,
+         1, 6, lpu, ierr);
+  EXPECT_EQ(ierr, 0) << read_file(dir / "print.lis");
+  fio::close(lpu);
+  if (ierr != 0) return out;
+  const WorkspaceArrays a{block.data(), ipdms.data()};
+  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], 1);
+  const int32_t* ints = a.ints(kKelm) + (body.data()[key.section_a_start() - 1] - 1);
+  const float* reals = a.reals(kRelm) + (body.data()[key.section_b_start() - 1] - 1);
+  const CatenaryLineRecord<const int32_t> rec(ints, reals, ints[kLineBuoyCount - 1]);
+  out.k.assign(ints, ints + rec.layout().int_words());
+  out.r.assign(reals, reals + rec.layout().real_words_without_buoys());
+  out.gravity = a.reals(kConstantArray)[0];
+  out.density = a.reals(kConstantArray)[1];
+  return out;
+}
+
+// The fairlead moved harmonically by the body's surge or heave: the dynamic line's tension and
+// the quasi-static table's over whole periods after two periods of start, at the step dt; and
+// the line's own static tension (settled at rest) at 24 phases of one period.
+struct Response {
+  std::vector<double> dynamic, table, settled;
+};
+Response drive(const LineRecords& line, double surge, double heave, double period, double dt,
+               int32_t periods) {
+  ScopedRuntime rt;
+  Response out;
+  LineRecords a = line, b = line;
+  double state[kStateWords] = {};
+  const double gamma[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  DynamicMooringLine d;
+  const double fair[3] = {a.r[kLineFairlead - 1], a.r[kLineFairlead], a.r[kLineFairlead + 1]};
+  std::string why;
+  EXPECT_TRUE(build_dynamic_mooring_line(a.k.data(), a.r.data(), a.gravity, a.density, fair,
+                                         d.line, why))
+      << why;
+  EXPECT_TRUE(dynamic_line_stiffness(d.line, d.stiffness));
+  const double w = 2 * kPi / period;
+  DynamicLine rest = d.line;
+  for (int32_t k = 0; k < 24; ++k) {
+    const double phase = std::sin(2 * kPi * k / 24.0);
+    double* top = rest.position(rest.elements());
+    top[0] = fair[0] + surge * phase;
+    top[2] = fair[2] + heave * phase;
+    EXPECT_TRUE(rest.settle());
+    out.settled.push_back(rest.fairlead_tension());
+  }
+  const int32_t per = static_cast<int32_t>(std::lround(period / dt));
+  for (int32_t step = 0; step <= (periods + 2) * per; ++step) {
+    const double t = step * dt;
+    state[kStateX] = surge * std::sin(w * t);
+    state[kStateZ] = heave * std::sin(w * t);
+    double f[6], tension = 0, table = 0, anchor = 0, grounded = 0;
+    EXPECT_TRUE(FODYNL(d, a.k.data(), a.r.data(), state, gamma, t, true, f, tension, anchor,
+                       grounded, 6));
+    int32_t ierr = 0;
+    FOCAT(static_cast<float>(t), 1, b.k.data(), b.r.data(), nullptr, state, gamma, f, table, 0.0f,
+          nullptr, kStaticTableMode, 0, 0, 2, 1, 1, 1, 1, 0, 0, 6, ierr);
+    EXPECT_EQ(ierr, 0);
+    if (step < 2 * per || step >= (periods + 2) * per) continue;
+    out.dynamic.push_back(tension);
+    out.table.push_back(table);
+  }
+  return out;
+}
+
+// The first harmonic of whole periods (`periods` of them) as a complex amplitude.
+std::complex<double> first_harmonic(const std::vector<double>& x, int32_t periods) {
+  std::complex<double> s = 0;
+  const double n = static_cast<double>(x.size());
+  for (size_t i = 0; i < x.size(); ++i)
+    s += x[i] * std::polar(1.0, -2 * kPi * periods * static_cast<double>(i) / n);
+  return 2.0 * s / n;
+}
+
+TEST(DynamicLinesRun, AFairleadMovedHarmonicallyTendsToItsStaticLineWhenSlowAndGrowsAndLeadsWhenFast) {
+  const LineRecords line = line_records(initial_condition(read_file(example_file("sys-DEMO.dat"))));
+  ASSERT_FALSE(line.k.empty());
+  constexpr int32_t kPeriods = 3;
+  struct Case {
+    double surge, heave, period;
+  } cases[] = {{2, 0, 5}, {2, 0, 10}, {2, 0, 20}, {2, 0, 200}, {0, 2, 5}, {0, 2, 10}, {0, 2, 20},
+               {0, 2, 200}, {0, 5, 5}};
+  double ratio_at[2][4] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.surge) + " " + std::to_string(c.heave) + " " +
+                 std::to_string(c.period));
+    const Response r = drive(line, c.surge, c.heave, c.period, 0.1, kPeriods);
+    const std::complex<double> dyn = first_harmonic(r.dynamic, kPeriods);
+    const std::complex<double> rest = first_harmonic(r.settled, 1);
+    const std::complex<double> tab = first_harmonic(r.table, kPeriods);
+    const double ratio = std::abs(dyn) / std::abs(rest);
+    const double lead = std::remainder(std::arg(dyn) - std::arg(rest), 2 * kPi) * 180 / kPi;
+    const auto [lo, hi] = std::minmax_element(r.dynamic.begin(), r.dynamic.end());
+    const auto [slo, shi] = std::minmax_element(r.settled.begin(), r.settled.end());
+    std::printf("surge %.0f heave %.0f m, period %3.0f s: dynamic/static amplitude %5.2f, lead "
+                "%6.1f deg; tension %4.0f to %4.0f kN, static line %4.0f to %4.0f, table "
+                "amplitude %4.1f kN\n",
+                c.surge, c.heave, c.period, ratio, lead, *lo, *hi, *slo, *shi, std::abs(tab));
+    EXPECT_GE(*lo, 0.0);
+    if (c.heave > 4) continue;  // the slack-snap case: it runs, and never pushes
+    const int32_t m = c.heave > 0 ? 1 : 0;
+    const int32_t p = c.period == 5 ? 0 : c.period == 10 ? 1 : c.period == 20 ? 2 : 3;
+    ratio_at[m][p] = ratio;
+    if (p == 3) {
+      // Slow: the static line's tension, in phase.
+      EXPECT_NEAR(ratio, 1.0, 0.03);
+      EXPECT_LT(std::fabs(lead), 3.0);
+      // The table of the characteristic (surge; its one level ignores heave) agrees to its
+      // interpolation between 20 distances.
+      if (m == 0) EXPECT_NEAR(std::abs(tab), std::abs(rest), 0.15 * std::abs(rest));
+    }
+    if (p == 0) {
+      // Fast: far above the static swing, and ahead of it.
+      EXPECT_GT(ratio, 2.0);
+      EXPECT_GT(lead, 30.0);
+    }
+  }
+  // Shorter periods than 10 s give more than the 10 s one.
+  for (int32_t m = 0; m < 2; ++m) EXPECT_GT(ratio_at[m][0], ratio_at[m][1]);
+}
+
+}  // namespace
+}  // namespace vork
