@@ -256,7 +256,9 @@ TEST(DynamicLinesRun, PushedOffByItsCurrentTheBargeIsDampedByItsLinesDrag) {
                   dyn ? "dynamic" : "quasi-static", s[0], s[1], s[2], s[3]);
       EXPECT_GT(s[0], 0.5);
       kept.push_back(s[2] / s[0]);
-      if (run == 3) EXPECT_LT(s[0], 0.9 * first_swing);
+      if (run == 3) {
+        EXPECT_LT(s[0], 0.9 * first_swing);
+      }
       if (run == 0) first_swing = s[0];
       for (int32_t e = 1; e <= 4; ++e) {
         const StoredSeries t = stored_channel("pre-DEMO-A1.qob", 20, 1, 10 * e);
@@ -509,7 +511,9 @@ TEST(DynamicLinesRun, AFairleadMovedHarmonicallyTendsToItsStaticLineWhenSlowAndG
       EXPECT_LT(std::fabs(lead), 3.0);
       // The table of the characteristic (surge; its one level ignores heave) agrees to its
       // interpolation between 20 distances.
-      if (m == 0) EXPECT_NEAR(std::abs(tab), std::abs(rest), 0.15 * std::abs(rest));
+      if (m == 0) {
+        EXPECT_NEAR(std::abs(tab), std::abs(rest), 0.15 * std::abs(rest));
+      }
     }
     if (p == 0) {
       // Fast: far above the static swing, and ahead of it.

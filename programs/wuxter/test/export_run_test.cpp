@@ -352,7 +352,9 @@ TEST_F(ExportRun, StopInsideAnExportKeepsTheEarlierFiles) {
       ASSERT_TRUE(p.wait_for(" Series    6 with IBDY")) << p.output();
       p.signal(sig);
       const int status = p.finish();
-      if (sig == SIGTERM) EXPECT_EQ(status, process::kAbnormalStop) << p.output();
+      if (sig == SIGTERM) {
+        EXPECT_EQ(status, process::kAbnormalStop) << p.output();
+      }
       for (std::size_t k = 0; k < c.files.size(); ++k)
         EXPECT_TRUE(read_file(dir_ / c.files[k]) == earlier[k]) << c.files[k];
       for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
