@@ -213,7 +213,7 @@ struct Builder {
         const SegmentLook look = bar_rule(0.0f, e_ref);
         std::vector<SlenderPiece> pieces;
         const char* word = "FixedForceElong";
-        if (type == kBumperElement) {
+        if (type == kBumper) {
           // Its two points on the body and its two fixed points.
           word = "Bumper";
           const float* f2 = e + 3;
@@ -221,9 +221,9 @@ struct Builder {
                                    force, look.diameter, look.ea),
                     single_segment(nodes({earth_end, {f2[0], f2[1], f2[2]}}), force,
                                    look.diameter, look.ea)};
-        } else if (type == kFenderElement || ki[kDockingVariantWord - 1] == kDockingVariant) {
+        } else if (type == kFender || ki[kDockingVariantWord - 1] == kDockingVariant) {
           // Two pieces that meet half-way between the point on the body and the fixed one.
-          word = type == kFenderElement ? "Fender" : "DockingCone";
+          word = type == kFender ? "Fender" : "DockingCone";
           const Point mid{(body_end[0] + earth_end[0]) / 2, (body_end[1] + earth_end[1]) / 2,
                           (body_end[2] + earth_end[2]) / 2};
           pieces = {single_segment(nodes({body_end, mid}), force, look.diameter, look.ea),

@@ -114,7 +114,7 @@ struct PositioningRun {
       for (double& v : res) v = 0.0;
       double dyn[2] = {0.0, 0.0};
       bool dynamic = false;
-      if (type == kForceElongationElement) {
+      if (type == kForceElongation) {
         FOELM1(c.time, ki, kr, c.state, c.gamma, c.velloc, res + 1, res[0], c.iter,
                c.hla_selected, c.hla_all, c.module, c.ib, group, c.lpu, st);
         ++group;
@@ -132,14 +132,14 @@ struct PositioningRun {
         FOCAT(static_cast<float>(c.time), i, ki, kr, c.segments, c.state, c.gamma, res + 1,
               res[0], static_cast<float>(c.dt_sub),
               c.line_dynamics + static_cast<int64_t>(i - 1) * kLineDynamicsWords,
-              type == kLineDynamicsType ? kLineDynamicsMode : kStaticTableMode, c.istep, c.iter,
+              type == kCatenaryLineDynamics ? kLineDynamicsMode : kStaticTableMode, c.istep, c.iter,
               c.module, c.ib, group, c.ncatenary, lines, c.hla_selected, c.hla_all, c.lpu, st);
         if (lines == c.ncatenary) ++group;
-      } else if (type == kFenderElement) {
+      } else if (type == kFender) {
         FOELM2(ki, kr, c.state, c.gamma, c.velloc, res + 1, res[0], c.iter, c.hla_selected,
                c.hla_all, c.module, c.ib, group, c.lpu, st);
         ++group;
-      } else if (type == kBumperElement) {
+      } else if (type == kBumper) {
         FOELM3(ki, kr, c.state, c.gamma, c.velloc, res + 1, res[0], c.hla_selected, c.hla_all,
                c.module, c.ib, group, c.lpu, st);
         ++group;
@@ -168,7 +168,7 @@ struct PositioningRun {
           store(extra, 2, extra_codes, kPositioningResponse);
           if (ierr < 0) return fail(300);
         }
-        if (type == kFenderElement) {
+        if (type == kFender) {
           // The fender's normal and friction force.
           float extra[2] = {static_cast<float>(res[7]), static_cast<float>(res[8])};
           const int32_t extra_codes[2] = {10 * i + 7, 10 * i + 8};
@@ -298,16 +298,16 @@ void element_entry(int32_t ib, int32_t k, int32_t type, double* f, float& total,
   int32_t* ki = c.element_ints + (c.element_int_ptr[k - 1] - 1);
   float* kr = c.element_reals + (c.element_real_ptr[k - 1] - 1);
   double t = 0.0;
-  if (type == kForceElongationElement) {
+  if (type == kForceElongation) {
     FOELM1(c.time, ki, kr, c.state, c.gamma, c.velloc, f, t, c.iter, c.hla_selected, c.hla_all,
            c.module, ib, k, lpu, ierr);
   } else if (type >= kFirstCatenaryType && type <= kLastCatenaryType) {
     FOCAT(static_cast<float>(c.time), k, ki, kr, c.segments, c.state, c.gamma, f, t, 0.0f,
           nullptr, kStaticTableMode, 0, 0, c.module, ib, k, c.ncatenary, 1, c.hla_selected,
           c.hla_all, lpu, ierr);
-  } else if (type == kFenderElement || type == kBumperElement) {
+  } else if (type == kFender || type == kBumper) {
     double out[8];
-    if (type == kFenderElement) {
+    if (type == kFender) {
       FOELM2(ki, kr, c.state, c.gamma, c.velloc, out, t, c.iter, c.hla_selected, c.hla_all,
              c.module, ib, k, lpu, ierr);
     } else {

@@ -8,6 +8,7 @@
 #include "forces/state_commit.h"
 #include "forces/wave_forces.h"
 #include "frame/module_codes.h"
+#include "frame/positioning_element_types.h"
 
 namespace vork {
 
@@ -34,15 +35,6 @@ inline constexpr int32_t kThrusterResponse = 26;
 // Words of the body's DP working record that receive the delivered thrust Fx, Fy, Mz.
 inline constexpr int32_t kDpDeliveredThrust = 24;
 
-// The element types of a body's positioning system.
-enum PositioningElementType : int32_t {
-  kForceElongationElement = 1,
-  kFenderElement = 2,
-  kFirstCatenaryType = 3,     // 3 given table, 4 catenary, 5 with line dynamics, 6 FE model
-  kLineDynamicsType = 5,
-  kLastCatenaryType = 6,
-  kBumperElement = 7,
-};
 
 // What FOPOSI reads and writes for one body at one evaluation. Elements and thrusters are
 // reached through their pointer lists (entry i: the first word of the record, from 1, in the

@@ -12,6 +12,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
+#include "frame/positioning_element_types.h"
 #include "frame/system_records.h"
 #include "lines/catenary.h"
 #include "lines/catenary_closed_form.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr int32_t kFailureLabel = 500;
 constexpr int32_t kSortAllocationLabel = 3600;
 
-constexpr int32_t kLineDynamicsType = 5;
 constexpr int32_t kStartFromDefaults = 0;
 constexpr int32_t kStartFromPrevious = 1;
 
@@ -144,7 +144,7 @@ int32_t configuration(const CatenaryLineRecord<int32_t>& line, const SolverArray
   float beyond = 0;
   const int32_t tmax_word = static_cast<int32_t>(lay.max_tension());
   const float zanchor = line[kLineAnchorDepth];
-  if (lay.type == kLineDynamicsType) {
+  if (lay.type == kCatenaryLineDynamics) {
     CONFLD(mode, zanchor, zfair, lay.nseg, 0, line.ints(), line.reals(), tmax_word, lay.nb,
            w.buoy_column, w.buoytb, w.buoynp, 0, no_current, no_current, rhow, w.segtab, w.crstab,
            w.neatab, w.eatab, w.slgth, w.linseg, w.crsptr, w.nodcor, w.nodten, w.nodang, w.relative,
@@ -175,7 +175,7 @@ int32_t solve(Charli& c, int32_t mode, float zfair, int32_t start, LineState& s)
 void store(const Charli& c, int32_t i, int32_t j, const LineState& s) {
   c.tension(i, j) = s.t;
   c.angle(i, j) = -(s.a + kHalfPi);
-  if (c.type == kLineDynamicsType) {
+  if (c.type == kCatenaryLineDynamics) {
     c.drag(i, j) = s.drag;
     c.stiff(i, j) = s.stiff;
   }
@@ -195,7 +195,7 @@ void store(const Charli& c, int32_t i, int32_t j, const LineState& s) {
 void copy_point(const Charli& c, int32_t from, int32_t i, int32_t j) {
   c.tension(i, j) = c.tension(from, j);
   c.angle(i, j) = c.angle(from, j);
-  if (c.type == kLineDynamicsType) {
+  if (c.type == kCatenaryLineDynamics) {
     c.drag(i, j) = c.drag(from, j);
     c.stiff(i, j) = c.stiff(from, j);
   }
@@ -214,7 +214,7 @@ void hanging_point(const Charli& c, int32_t j) {
   c.refdist[0] = 0.0f;
   c.tension(1, j) = fv0;
   c.angle(1, j) = kHalfPi;
-  if (c.type == kLineDynamicsType) {
+  if (c.type == kCatenaryLineDynamics) {
     c.drag(1, j) = c.drag(2, j);
     c.stiff(1, j) = c.stiff(2, j);
   }
@@ -373,7 +373,7 @@ Outcome sort_points(Charli& c, int32_t r) {
   reorder([&](int32_t i) -> float& { return c.refdist[i - 1]; });
   reorder([&](int32_t i) -> float& { return c.tension(i, r); });
   reorder([&](int32_t i) -> float& { return c.angle(i, r); });
-  if (c.type == kLineDynamicsType) {
+  if (c.type == kCatenaryLineDynamics) {
     reorder([&](int32_t i) -> float& { return c.drag(i, r); });
     reorder([&](int32_t i) -> float& { return c.stiff(i, r); });
   }
@@ -612,7 +612,7 @@ constexpr double kHangingLineFraction = 1.0e-3;
 bool closed_form_line(const int32_t* kelm, const float* relm, ClosedFormCatenary& c) {
   const CatenaryLineRecord<const int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
   const CatenaryLineLayout lay = line.layout();
-  if (lay.type == kLineDynamicsType || lay.nseg != 1 || lay.nb != 0 || lay.curve_words != 0)
+  if (lay.type == kCatenaryLineDynamics || lay.nseg != 1 || lay.nb != 0 || lay.curve_words != 0)
     return false;
   if (line.segment_type(1) == kStiffSegment || line.segment_buoy(1) != 0 ||
       line.segment_curve_points(1) != 0 || line.profile_switch() == 1)

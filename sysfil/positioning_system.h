@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frame/positioning_element_types.h"
 #include "platform/fio/text.h"
 #include "sysfil/dp_system.h"
 #include "sysfil/reader_support.h"
@@ -18,16 +19,6 @@ namespace vork {
 
 struct CatenaryPlaces;  // sysfil/catenary_system.h
 
-// Element types, word 1 of an element's integer record.
-enum PositioningElementType : int32_t {
-  kForceElongation = 1,  // also the docking cone positioning element (initialisation method 4)
-  kFender = 2,
-  kSpecifiedCharacteristics = 3,
-  kCatenaryLine = 4,
-  kCatenaryLineDynamics = 5,
-  kFiniteElementLine = 6,
-  kBumper = 7,
-};
 
 // The sub-group identifiers of a positioning group, and the identifiers that end one of them.
 inline constexpr sysfil::IdTable kPositioningTable{

@@ -43,7 +43,7 @@ struct Fender {
   std::vector<float> r = std::vector<float>(38 + 9, 0.0f);
   Fender(int32_t side, const float* point, const float* plane_point, const float* normal,
          const float* ex, const float* ey) {
-    k[0] = kFenderElement;
+    k[0] = kFender;
     k[kFenPointCount - 1] = 3, k[kFenModel - 1] = kFenderPoint, k[kFenInterpolationCode - 1] = 1;
     k[kFenSide - 1] = side;
     k[kFenFriction - 1] = kFenderSliding;
@@ -181,7 +181,7 @@ struct Bumper {
   std::vector<int32_t> k = std::vector<int32_t>(6, 0);
   std::vector<float> r = std::vector<float>(17 + 9, 0.0f);
   Bumper() {
-    k[0] = kBumperElement, k[kBuPointCount - 1] = 3, k[kBuInterpolation - 1] = 1;
+    k[0] = kBumper, k[kBuPointCount - 1] = 3, k[kBuInterpolation - 1] = 1;
     r[kBuDampingExponent - 1] = 1, r[kBuSmallestVelocity - 1] = 0.01f;
     const float ends[12] = {-5, 3, 0, 5, 3, 0, 0, 4.5f, -5, 0, 4.5f, 5};
     for (int i = 0; i < 6; ++i) r[kBuEnd1 - 1 + i] = ends[i], r[kBuFixed1 - 1 + i] = ends[6 + i];

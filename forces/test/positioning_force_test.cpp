@@ -145,7 +145,7 @@ TEST(Foposi, RefusesUnknownAndMissingMembers) {
   EXPECT_EQ(ierr, -1);
   EXPECT_NE(out.find("ILLEGAL POSITIONING ELEMENT TYPE     9"), std::string::npos) << out;
   EXPECT_EQ(total[0], 7.0);  // not written after a failure
-  b.ei[2] = kForceElongationElement;
+  b.ei[2] = kForceElongation;
   b.c.nelements = 0;
   ierr = 0;
   out = printed([&] { FOPOSI(b.c, thr, total, ierr); });
@@ -179,14 +179,14 @@ TEST(PositioningRoutines, TheSumsTableReachesFoposiAndFocplThroughTheirContexts)
   double f[6];
   float t = 0;
   ierr = 0;
-  force_routines().element(1, 1, kForceElongationElement, f, t, kOut, ierr);
+  force_routines().element(1, 1, kForceElongation, f, t, kOut, ierr);
   EXPECT_NEAR(t, 50, 1e-4);
   EXPECT_NEAR(f[0], 50, 1e-4);
   force_routines().fothr(1, 2, f, t, kOut, ierr);
   EXPECT_NEAR(t, 30, 1e-5);
   EXPECT_NEAR(f[5], -150, 1e-4);
   EXPECT_EQ(ierr, 0);
-  force_routines().element(1, 2, kForceElongationElement, f, t, kOut, ierr);  // no element 2
+  force_routines().element(1, 2, kForceElongation, f, t, kOut, ierr);  // no element 2
   EXPECT_EQ(ierr, -1);
 
   // A coupling of a type without a law: refused, nothing in the store.

@@ -231,7 +231,7 @@ bool check_line_dynamics_bodies(const int32_t* ws, const int32_t* ipdms, int32_t
     const int32_t* ptr = body.data() + (key.section_a_start() - 1);
     for (int32_t k = 1; k <= body[kPositioningElements]; ++k) {
       const int32_t type = a.ints(kKelm)[ptr[k - 1] - 1];
-      if (type != kLineDynamicsType || body[kBodyType] == kSeparatedMotionBody) continue;
+      if (type != kCatenaryLineDynamics || body[kBodyType] == kSeparatedMotionBody) continue;
       fio::Rec r;
       r.A(" *** ERROR, POSITIONING ELEMENT").I(k, 4).A(" OF BODY").I(ib, 4)
           .A(" IS A CATENARY LINE WITH LINE DYNAMICS (TYPE 5)");

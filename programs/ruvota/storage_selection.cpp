@@ -287,7 +287,7 @@ void GLFSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
 void ELMSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, bool interactive,
             const DialogueContext& d, int32_t& ierr) {
   ierr = 0;
-  constexpr int32_t kFenderElement = 2;
+  constexpr int32_t kFender = 2;
   SumStorage sum(s, t, q, interactive, d, ierr, "ELMSTO");
   const bool ok = sum.run("Specify modes to be stored for each body:", [&](int32_t j, CodeRun& run) {
     int32_t resultant = 0, components = 0;
@@ -310,7 +310,7 @@ void ELMSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
         ok = ok && run.add(kDynamicLineCodeBase + 10 * e + kDynamicLineAnchorTension) &&
              run.add(kDynamicLineCodeBase + 10 * e + kDynamicLineGroundedLength);
       for (int32_t c = 1; c <= 3 && components == 1; ++c) ok = ok && run.add(10 * e + c);
-      if (components == 1 && type == kFenderElement) ok = ok && run.add(10 * e + 7) && run.add(10 * e + 8);
+      if (components == 1 && type == kFender) ok = ok && run.add(10 * e + 7) && run.add(10 * e + 8);
       if (!ok) return fail("ELMSTO", 350, d.lpu, ierr);
     }
     return true;

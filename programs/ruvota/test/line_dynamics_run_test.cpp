@@ -131,7 +131,7 @@ TableLine line_from_initial_condition() {
   const int32_t kr = body.data()[key.section_b_start() - 1];
   const int32_t* ints = a.ints(kKelm) + (ki - 1);
   const float* reals = a.reals(kRelm) + (kr - 1);
-  EXPECT_EQ(ints[0], kLineDynamicsType);
+  EXPECT_EQ(ints[0], kCatenaryLineDynamics);
   const int32_t na = ints[kLineHorizontalPoints - 1], nb = ints[kLineVerticalPoints - 1];
   out.k.assign(ints, ints + 200);
   out.r.assign(reals, reals + 14 + na + nb + 4 * na * nb + 1);
