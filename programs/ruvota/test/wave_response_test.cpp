@@ -189,12 +189,12 @@ TEST(BargeInWaves, RegularHeaveIsTheFrequencyDomainResponse) {
 }
 
 // The body force of slot `slot` (1-based), component `c`, of the static program's result file
-// of the static condition (the "Body forces" block of body 1).
-double static_body_force(const std::string& psc, int32_t slot, int32_t c) {
+// of the static condition (the "Body forces" block of body `body`).
+double static_body_force(const std::string& psc, int32_t slot, int32_t c, int32_t body = 1) {
   std::istringstream in(psc);
   std::string line;
-  while (std::getline(in, line) && line.rfind("'Body forces", 0) != 0) {
-  }
+  for (int32_t b = 0; b < body;)
+    if (!std::getline(in, line) || line.rfind("'Body forces", 0) == 0) ++b;
   int32_t slots = 0;
   in >> slots;
   EXPECT_GE(slots, slot) << psc;
@@ -246,36 +246,127 @@ TEST(BargeInWaves, MeanOfTheDriftChannelIsTheStaticMeanDrift) {
       << "standard error " << m.error;
 }
 
-// The barge's sea without spreading in a batch run whose run-parameter file chooses "Initial
-// position - average force" for the pregenerated drift force: the run lists the method, and the
-// drift-force channel holds the mean drift at the start position alone, the static program's
-// mean drift for the same sea at its equilibrium, without the wave groups' variation.
+// The barge's sea with its main direction `deg` [deg] in place of the demo's 0.
+std::string sea_from(std::string sys, const std::string& deg) {
+  const std::size_t at = sys.find("\n0.0 2.0 11\n");
+  EXPECT_NE(at, std::string::npos);
+  return at == std::string::npos ? sys : sys.replace(at + 1, 3, deg);
+}
+
+// The forces per degree of freedom of the time-domain program's print under "AVERAGE WAVE DRIFT
+// FORCE IN INITIAL POSITION" for the first sea of body `body`, by degree of freedom (1 to 6; 0
+// when not listed).
+std::vector<double> printed_initial_drift(const std::string& prd, int32_t body) {
+  std::vector<double> f(7, 0.0);
+  std::size_t at = 0;
+  for (int32_t b = 0; b < body && at != std::string::npos; ++b)
+    at = prd.find("AVERAGE WAVE DRIFT FORCE IN INITIAL POSITION", b == 0 ? 0 : at + 1);
+  EXPECT_NE(at, std::string::npos) << prd;
+  if (at == std::string::npos) return f;
+  std::istringstream in(prd.substr(prd.find("DERIVATIVE TO FORCE", at)));
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);  // the blank line after the header
+  while (std::getline(in, line)) {
+    std::istringstream w(line);
+    int dof = 0;
+    double v = 0;
+    if (!(w >> dof >> v) || dof < 1 || dof > 6) break;
+    f[dof] = v;
+  }
+  return f;
+}
+
+// The gangway example's barge and DP vessel (two bodies of different drift tables, the vessel
+// without lines) in its sea from 20 deg, made short-crested, without their QTF tables: a
+// spread sea has no QTF force.
+std::string gangway_in_a_spread_sea() {
+  std::string sys = read_file(example_file("sys-GANGWAY.dat", "gangway"));
+  const std::size_t at = sys.find("\nSEA\n23 0 0 0\n");
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) sys.replace(at, 14, "\nSEA\n23 1 0 0\n");
+  for (std::size_t q; (q = sys.find("QUAD TRAN FUNC\n")) != std::string::npos;) {
+    const std::size_t next = sys.find("WAVE DRIF DAMP\n", q);
+    EXPECT_NE(next, std::string::npos);
+    if (next == std::string::npos) break;
+    sys.erase(q, next - q);
+  }
+  return sys;
+}
+
+// In a batch run whose run-parameter file chooses "Initial position - average force" for the
+// pregenerated drift force, the run lists the method, and the drift-force channels hold the
+// mean drift at the start position alone, without the wave groups' variation: the static
+// program's mean drift for the same sea at its equilibrium (slot 15 of its body forces), surge,
+// sway and yaw, and the print gives the same. The barge's seas: without spreading, the demo's
+// spread head sea (its 11 spreading directions outnumber the drift table's directions, and
+// the spread average's work must hold them all), and that sea from 30 deg, which turns the barge
+// and gives sway and yaw. A head sea on the symmetric barge gives neither. Then the two bodies
+// of the gangway example in a spread sea from 20 deg.
 TEST(BargeInWaves, BatchRunTakesTheAverageDriftForceOfTheInitialPosition) {
-  TempDir dir;
-  run_chain(dir, long_crested(read_file(example_file("sys-DEMO.dat"))),
-            "READ_SYS\nMODIFY_ENV SEA NONE NONE\n"
-            "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n",
-            runpar_with({"power_of_2_fft = 12"}) + "opt_pregenerated_wave_drift_force = 1 /\n");
-  if (HasFatalFailure()) return;
-  const std::string print = read_file(dir / "prd-TEST-A1.lis");
-  EXPECT_NE(print.find("Initial position - average force"), std::string::npos) << print;
-  const double expected = static_body_force(read_file(dir / "psc-TEST-A1.lis"), 15, 1);
-  ASSERT_GT(expected, 50.0);
-  const StoredSeries drift = stored_channel("pre-TEST-A1.qob", 17, 1, 1);
-  ASSERT_EQ(drift.values.size(), 4096u);
-  const auto [lo, hi] = std::minmax_element(drift.values.begin(), drift.values.end());
-  EXPECT_LT(*hi - *lo, 1e-3 * expected) << "the force varies";
-  EXPECT_NEAR(*lo, expected, 0.01 * expected);
-  // A method the menu does not offer is refused with the key and its line.
-  const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 12"}) +
-                                         "opt_pregenerated_wave_drift_force = 4 /\n",
-                               .sysid = "TEST", .runpar_file = "runpar.txt"}.run(VORK_PROGRAM);
-  EXPECT_NE(r.status, 0);
-  const std::string refused = read_file(dir / "prd-TEST-A1.lis");
-  EXPECT_NE(refused.find("Run parameter 'opt_pregenerated_wave_drift_force' for body 1 = 4 : "
-                         "allowed are 1 to 3"),
-            std::string::npos)
-      << refused;
+  const std::string demo = read_file(example_file("sys-DEMO.dat"));
+  const std::string barge_runpar =
+      runpar_with({"power_of_2_fft = 12"}) + "opt_pregenerated_wave_drift_force = 1 /\n";
+  // 100 steps: the pregeneration is what is tested.
+  const std::string gangway_runpar = read_file(example_file("gangway.runpar", "gangway")) +
+                                     "opt_pregenerated_wave_drift_force = 1 1\n"
+                                     "number_simulation_steps = 100\n";
+  const struct {
+    const char* name;
+    std::string sys, runpar;
+    int32_t bodies;
+    bool head_sea;
+    std::size_t steps;
+  } seas[] = {{"long-crested head sea", long_crested(demo), barge_runpar, 1, true, 4096},
+              {"spread head sea", demo, barge_runpar, 1, true, 4096},
+              {"spread sea from 30 deg", sea_from(demo, "30."), barge_runpar, 1, false, 4096},
+              {"gangway's two bodies", gangway_in_a_spread_sea(), gangway_runpar, 2, false, 100}};
+  for (const auto& sea : seas) {
+    SCOPED_TRACE(sea.name);
+    TempDir dir;
+    run_chain(dir, sea.sys,
+              "READ_SYS\nMODIFY_ENV SEA NONE NONE\n"
+              "CALC_EQ   150.0  0.01  0.01  1.0  20000  1\nPRINT_RES 1\nWRITE_INI\nSTA_EXIT\n",
+              sea.runpar);
+    if (HasFatalFailure()) return;
+    const std::string print = read_file(dir / "prd-TEST-A1.lis");
+    EXPECT_NE(print.find("Initial position - average force"), std::string::npos) << print;
+    const std::string psc = read_file(dir / "psc-TEST-A1.lis");
+    for (int32_t b = 1; b <= sea.bodies; ++b) {
+      SCOPED_TRACE(b);
+      const std::vector<double> printed = printed_initial_drift(print, b);
+      const double surge = static_body_force(psc, 15, 1, b);
+      ASSERT_GT(surge, 20.0);  // a mean drift of the sea towards +x [kN]
+      for (const int32_t c : {1, 2, 6}) {
+        SCOPED_TRACE(c);
+        const double expected = static_body_force(psc, 15, c, b);
+        if (sea.head_sea && c != 1) {
+          // Sway [F] and yaw [F L] of the order of the single-precision rounding of the surge.
+          EXPECT_LT(std::abs(expected), 1e-4 * surge);
+        } else {
+          EXPECT_GT(std::abs(expected), 0.02 * surge);
+        }
+        const StoredSeries drift = stored_channel("pre-TEST-A1.qob", 17, b, c);
+        ASSERT_EQ(drift.values.size(), sea.steps);
+        const auto [lo, hi] = std::minmax_element(drift.values.begin(), drift.values.end());
+        EXPECT_LT(*hi - *lo, 1e-4 * surge) << "the force varies";
+        const double tolerance = std::max(0.01 * std::abs(expected), 1e-4 * surge);
+        EXPECT_NEAR(*lo, expected, tolerance);
+        EXPECT_NEAR(printed[c], expected, tolerance);
+      }
+    }
+    if (&sea != &seas[0]) continue;
+    // A method the menu does not offer is refused with the key and its line.
+    const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 12"}) +
+                                           "opt_pregenerated_wave_drift_force = 4 /\n",
+                                 .sysid = "TEST", .runpar_file = "runpar.txt"}.run(VORK_PROGRAM);
+    EXPECT_NE(r.status, 0);
+    const std::string refused = read_file(dir / "prd-TEST-A1.lis");
+    EXPECT_NE(refused.find("Run parameter 'opt_pregenerated_wave_drift_force' for body 1 = 4 : "
+                           "allowed are 1 to 3"),
+              std::string::npos)
+        << refused;
+  }
 }
 
 // The cosine-series sea of a per-step run as its pregenerated data file keeps it: per wind-sea

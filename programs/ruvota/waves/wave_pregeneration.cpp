@@ -1209,8 +1209,11 @@ class WavePregeneration {
 
   // The mean drift's spectrum, direction and frequency work.
   int64_t mean_drift_spectrum_words() const { return regular_ ? 1 : 2 * int64_t{nf_}; }
+  // The direction work holds five words per spreading direction of the sea (directions,
+  // their sines and cosines, weights, integrand), and a spread sea may have more directions
+  // than the drift table: the larger count of the two seas and the table.
   int64_t mean_drift_direction_words(const BodyCoefficientTables& d) const {
-    return regular_ ? 1 : 5 * int64_t{d.ndir};
+    return regular_ ? 1 : 5 * int64_t{std::max({d.ndir, ndir1_, ndir2_})};
   }
   int64_t mean_drift_frequency_words(const BodyCoefficientTables& d) const {
     return regular_ ? 1 : d.nfreq;
