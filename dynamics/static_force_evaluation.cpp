@@ -276,6 +276,8 @@ bool bind_drift_inputs(int32_t* ws, const int32_t* ipdms, float* work, int32_t n
     if (irrec[kSwellSpectrum - 1] > 0 && a.present(kWavsp2) && a.present(kWadrp2))
       swell_spreading = a.reals_or_null(kWadrp2) + kWaveDriftRecordWords * (iirw - 1);
     ndir = irrec[kWindSeaDirections - 1];
+    // The spread average of either sea takes five words per spreading direction of its own.
+    if (swell_spreading) ndir = std::max(ndir, irrec[kSwellDirections - 1]);
   }
   bool room = true;
   for (int32_t ib = 1; ib <= nbody; ++ib) {
