@@ -20,7 +20,7 @@ namespace vork {
 //   excursions     one secant excursion per active degree of freedom, rotations in radians
 //   date_time      the run's 17-character date-and-time text
 // Closes the file when the part is complete. A file that cannot be opened or a body identifier
-// that cannot be found: the Part's messages, ierr -1 and the trace "PRT_PSCFILE2".
+// that cannot be found: its messages, ierr -1 and the trace "PRT_PSCFILE2".
 void PRT_PSCFILE2(const int32_t* bodies, int32_t lrec, int32_t ibody, int32_t n,
                   const int32_t* dof_flags, const float* periods, const float* vectors,
                   const float* excursions, FCStr sysid, FCStr iniid, FCStr date_time,

@@ -1,6 +1,6 @@
 // Fortran-style file units 1..99. Units 5 and 6 are standard input and output of the runtime.
 // Every routine returns an I/O status: 0 success, -1 end of file, a positive code on error
-// (the codes below), so that callers can pass "minus the I/O status" on as the Parts do.
+// (the codes below), so that callers can pass "minus the I/O status" on as the routines above them expect.
 #pragma once
 
 #include <cstddef>

@@ -42,7 +42,7 @@ void PPTSCA2(const StoredChannel& ch, const ExportRun& ex, float* values, int32_
 void ANALYS2(ExportRun& ex, float* tser, int32_t capacity, int32_t body, int32_t iresp,
              int32_t ichan, int32_t mode, float& dt, int32_t& ierr);
 
-// The range of stored steps the export covers: first step and count (N of the Part).
+// The range of stored steps the export covers: first step and count N.
 void stored_step_range(const ExportRun& ex, int32_t& first, int32_t& count);
 
 }  // namespace vork

@@ -1,6 +1,6 @@
 // The dialogues of the analysis menu: which stored channel (with the point transformation), the
 // output type, the statistics and spectral parameters, the part of the series, the derivation
-// and the filter. Defaults that the Parts keep for the run live in AnalysisMemory.
+// and the filter. Defaults kept for the run live in AnalysisMemory.
 #include <algorithm>
 #include <cmath>
 #include <string>

@@ -45,7 +45,7 @@ int32_t drawn_couplings(const SnapshotModel& m) {
   return n;
 }
 
-// The dialogue in the Part's order over one run's answers.
+// The snapshot dialogue, its questions in order, over one run's answers.
 class Dialogue {
  public:
   Dialogue(OutputRun& out, const SnapshotModel& m, const SnapshotResults& res, SnapshotAnswers& a,

@@ -64,7 +64,7 @@ struct SnapshotModel {
   }
 };
 
-// The wave elevation of a snapshot (Part of the wave-elevation routines): NW x NP points, point
+// The wave elevation of a snapshot (as the wave-elevation routines give it): NW x NP points, point
 // i along and j across at index i + (j - 1) NW - 1, NS elevations per point, time fastest.
 struct SnapshotWaves {
   int32_t nw = 0, np = 1;

@@ -8,7 +8,7 @@
 
 namespace vork {
 
-// The FFT-grid components of both seas (Part of the sea component set).
+// The FFT-grid components of both seas (of the sea component set).
 struct FftSeaComponents {
   int32_t ifo1 = 0, ifo2 = 0;
   int32_t nwasp1 = 0, nwasp2 = 0;
