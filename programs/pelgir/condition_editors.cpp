@@ -17,6 +17,7 @@
 #include "platform/process/runtime.h"
 #include "programs/pelgir/environment_cards.h"
 #include "programs/pelgir/system_writer.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork::pelgir {
 
@@ -480,7 +481,7 @@ bool ask_spectrum_code(Session& s, const char* title, const char* prompt, int32_
   for (;;) {
     if (!ask_block(s, title, {{prompt, static_cast<float>(low), kHigh, nullptr, &code}}, ierr))
       return false;
-    if (spectrum(code) || (swell && code == 0)) return true;
+    if (spectrum(code) || (swell && code == kNoSwell)) return true;
     show_spectrum_types(s, swell);
   }
 }
