@@ -257,7 +257,7 @@ void SPEMET(const SimulationSystem& s, ChannelTables& t, int32_t k, int32_t w,
   for (int32_t j = 1; j <= t.columns(k); ++j) {
     const int32_t kind = t.kind.kind(k, j);
     if (kind < 1 || kind > 99) continue;
-    if (k == kDriftForceKind && t.method.word(w, 17, j) == 1) continue;
+    if (k == kDriftForceKind && t.method.word(w, kDriftForceKind, j) == 1) continue;
     taking.push_back(j);
     t.method.word(w, k, j) = deflt;
     // A value given per column in the run-parameter file stands as the menu's default.
