@@ -1202,12 +1202,14 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
   description(unit, "'txpos, 2 lines", desc);
   // The simple elements by kind: force-elongation elements, fenders, bumpers.
   for (std::size_t e = 0; e < elements.size(); ++e)
-    if (elements[e].k[0] == 1)
+    if (elements[e].k[0] == kForceElongation)
       write_force_elongation(unit, elements[e].k, elements[e].r, element_names[e]);
   for (std::size_t e = 0; e < elements.size(); ++e)
-    if (elements[e].k[0] == 2) write_fender(unit, elements[e].k, elements[e].r, element_names[e]);
+    if (elements[e].k[0] == kFender)
+      write_fender(unit, elements[e].k, elements[e].r, element_names[e]);
   for (std::size_t e = 0; e < elements.size(); ++e)
-    if (elements[e].k[0] == 7) write_bumper(unit, elements[e].k, elements[e].r, element_names[e]);
+    if (elements[e].k[0] == kBumper)
+      write_bumper(unit, elements[e].k, elements[e].r, element_names[e]);
   // The catenary system: its lines, their distinct characteristics, the buoys.
   std::vector<const int32_t*> ks;
   std::vector<const float*> rs;
