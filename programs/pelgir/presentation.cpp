@@ -23,6 +23,7 @@
 #include "programs/pelgir/system_writer.h"
 #include "qob/database.h"
 #include "qob/store_layout.h"
+#include "sysfil/hydro_readers.h"
 
 namespace vork::pelgir {
 
@@ -575,7 +576,7 @@ void PRESNT(Session& s, PlotState& plot, int32_t& ierr) {
       case kWindCoefficientItem: return s.kstat(kWindStatus) == 1;
       case kLinearCurrentItem: return s.kstat(kLinearCurrentStatus) == 1;
       case kQuadraticCurrentItem: return s.kstat(kQuadraticCurrentStatus) == 1;
-      case kNewmanDampingItem: return s.kstat(kDriftDampingStatus) == 2;
+      case kNewmanDampingItem: return s.kstat(kDriftDampingStatus) == kNewmanDamping;
       default: return false;
     }
   };
