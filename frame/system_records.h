@@ -474,7 +474,7 @@ enum BodyWord : int32_t {
                               // reader keeps body names in a namespace and leaves them 0
   kBodyType = 5,              // IBDTYP
   kGravityFlag = 9,           // 1 when the body's gravity force is included
-  kAddedMassKind = 10,        // 0 none, 1 zero frequency, 2 infinite frequency
+  kAddedMassKind = 10,        // the AddedMassKind
   kAddedMassStart = 11,       // array 26
   kMaxRetardationValues = 12,
   kRetardationStart = 13,     // array 28
@@ -562,6 +562,13 @@ enum BodyWord : int32_t {
   kLiftingSurfacesOfBody = 155,
   kLiftingSurfaceStart = 156, // array 162
   kTurbineStart = 157,        // array 166
+};
+
+// The added mass a body carries (body word kAddedMassKind).
+enum AddedMassKind : int32_t {
+  kNoAddedMass = 0,
+  kZeroFrequencyAddedMass = 1,
+  kInfiniteFrequencyAddedMass = 2,
 };
 
 // Body types, word kBodyType (IBDTYP) of the key record.

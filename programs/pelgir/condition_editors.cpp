@@ -17,6 +17,7 @@
 #include "platform/process/runtime.h"
 #include "programs/pelgir/environment_cards.h"
 #include "programs/pelgir/system_writer.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork::pelgir {
 
@@ -480,7 +481,7 @@ bool ask_spectrum_code(Session& s, const char* title, const char* prompt, int32_
   for (;;) {
     if (!ask_block(s, title, {{prompt, static_cast<float>(low), kHigh, nullptr, &code}}, ierr))
       return false;
-    if (spectrum(code) || (swell && code == 0)) return true;
+    if (spectrum(code) || (swell && code == kNoSwell)) return true;
     show_spectrum_types(s, swell);
   }
 }
@@ -595,7 +596,7 @@ std::size_t read_wind_group(const CardImages& cards, std::size_t i, WindConditio
   i = next_card(cards, i);
   if (i == cards.size()) return i;
   const int32_t t = c.type;
-  const float alpha = t == 6 ? 0.125f : 0.11f;
+  const float alpha = t == kApi ? 0.125f : 0.11f;
   c.zref = 10.0f, c.alphwi = alpha, c.len = 1200.0f, c.fric = 0.002f;
   // The value each item goes to by type, with its default for "/" (none: the value is kept).
   struct Slot {
@@ -606,13 +607,13 @@ std::size_t read_wind_group(const CardImages& cards, std::size_t i, WindConditio
   const Slot none{nullptr, 0.0f, true};
   const Slot slots[6] = {
       {&c.widir, 0.0f, true},
-      t <= 3 ? Slot{&c.zref, 10.0f, false} : t == 6 ? Slot{&c.frepa, 0.025f, false} : none,
-      t != 5 ? Slot{&c.alphwi, alpha, false} : none,
+      t <= kWills ? Slot{&c.zref, 10.0f, false} : t == kApi ? Slot{&c.frepa, 0.025f, false} : none,
+      t != kNpd ? Slot{&c.alphwi, alpha, false} : none,
       {&c.winref, 0.0f, true},
-      t <= 3   ? Slot{&c.len, 1200.0f, false}
-      : t == 4 ? Slot{&c.gamma, 10.0f, false}
-      : t == 6 ? Slot{&c.thick, 20.0f, false}
-               : none,
+      t <= kWills        ? Slot{&c.len, 1200.0f, false}
+      : t == kSletringen ? Slot{&c.gamma, 10.0f, false}
+      : t == kApi        ? Slot{&c.thick, 20.0f, false}
+                         : none,
       {&c.fric, 0.002f, false}};
   const auto its = env::items(cards[i++], 6);
   for (std::size_t k = 0; k < its.size(); ++k) {

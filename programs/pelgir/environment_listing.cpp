@@ -9,6 +9,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/pelgir/environment_cards.h"
+#include "sysfil/environment_readers.h"
 
 namespace vork::pelgir {
 
@@ -112,14 +113,14 @@ void list_irregular(const CardImages& c, Table& t) {
     if (environment_code(c[i]) != kIrregularWave) continue;
     std::string id(8, ' ');
     Sea sea, swell;
-    sea.code = 11;
+    sea.code = kSpectrumPmOneParameter;
     std::size_t j = next_card(c, i + 1);
     if (j < c.size()) id = env::identifier(c[j++]);
     j = next_card(c, j);
     if (j < c.size()) {
       const auto its = env::items(c[j++], 4);
-      sea.code = item_int(its, 0, 11), sea.crested = item_int(its, 1, 0);
-      swell.code = item_int(its, 2, 0), swell.crested = item_int(its, 3, 0);
+      sea.code = item_int(its, 0, kSpectrumPmOneParameter), sea.crested = item_int(its, 1, 0);
+      swell.code = item_int(its, 2, kNoSwell), swell.crested = item_int(its, 3, 0);
     }
     for (j = next_card(c, j); j < c.size(); j = next_card(c, j)) {
       const int32_t code = environment_code(c[j]);
@@ -133,7 +134,7 @@ void list_irregular(const CardImages& c, Table& t) {
       if (code == kSwell) height_period(swell.code, its, swell.hs, swell.per);
       if (code != kWaveDirections) continue;
       sea.dir = item_value(its, 0), sea.expo = item_value(its, 1);
-      if (swell.code == 0) continue;
+      if (swell.code == kNoSwell) continue;
       j = next_card(c, j);
       if (j == c.size()) break;
       const auto its2 = env::items(c[j++], 3);
@@ -142,7 +143,7 @@ void list_irregular(const CardImages& c, Table& t) {
     fio::Rec r;
     r.X(5).A(id, 8).X(4);
     sea.columns(r, true);
-    if (swell.code != 0) {
+    if (swell.code != kNoSwell) {
       r.X(4);
       swell.columns(r, false);
     }

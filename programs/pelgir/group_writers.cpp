@@ -15,6 +15,7 @@
 #include "platform/fio/put.h"
 #include "frame/system_records.h"
 #include "sysfil/dp_system.h"
+#include "sysfil/positioning_system.h"
 
 namespace vork::pelgir {
 
@@ -208,11 +209,11 @@ void WRITE_COEFFICIENT_GROUP(int32_t mode, const int32_t* desc, const float* r, 
   description(unit, kComments[mode - 1], desc);
   fio::Rec h;
   const float* t = r;
-  if (mode == 1) {
+  if (mode == kWindCoefficientGroup) {
     line(unit, "'nwidir   iwisym     wiarea       zcoef");
     h.X(2).I(n, 3).X(3).I(symmetry, 4).X(9).E(r[0], 10, 4).X(2).E(r[1], 10, 4);
     t = r + 2;
-  } else if (mode == 2) {
+  } else if (mode == kLinearCurrentCoefficientGroup) {
     line(unit, "'nc1dir   ic1sym ");
     h.X(2).I(n, 3).X(3).I(symmetry, 4);
   } else {
@@ -291,10 +292,10 @@ void WRITE_TRANSFER_FUNCTION_GROUP(int32_t mode, const int32_t* desc, const floa
                                    int32_t ndir, int32_t nfreq, const int32_t* start,
                                    int32_t symmetry, float grav, float depth, int32_t unit,
                                    int32_t lpu) {
-  if (mode == 3)
+  if (mode == kVesselRaoFunctions)
     return write_vessel_transfer_functions(desc, table, ndir, nfreq, start, symmetry, grav, depth,
                                            unit, lpu);
-  const bool motion = mode == 2;
+  const bool motion = mode == kMotionFunctions;
   const std::string kind = motion ? "MOTION" : "FORCE";
   const std::string c = motion ? "mo" : "fo";
   description(unit, motion ? "'txmo1, 2 lines" : "'txfo1, 2 lines", desc);
@@ -472,13 +473,13 @@ namespace {
 // Positioning element types as the reader stores them (word 1 of the integer record).
 const char* element_type_name(int32_t type) {
   switch (type) {
-    case 1: return "fixed force elongation";
-    case 2: return "berthing fender";
-    case 3: return "catenary line with specified characteristics";
-    case 4: return "catenary line";
-    case 5: return "line dynamics";
-    case 6: return "finite-element line";
-    case 7: return "bumper";
+    case kForceElongation: return "fixed force elongation";
+    case kFender: return "berthing fender";
+    case kSpecifiedCharacteristics: return "catenary line with specified characteristics";
+    case kCatenaryLine: return "catenary line";
+    case kCatenaryLineDynamics: return "line dynamics";
+    case kFiniteElementLine: return "finite-element line";
+    case kBumper: return "bumper";
     default: return "unknown";
   }
 }
@@ -538,21 +539,19 @@ void framed(int32_t unit, const std::string& rule, const std::string& keyword) {
   line(unit, rule);
 }
 
-constexpr int32_t kDirectLineType = 3;    // a line with specified characteristics
-constexpr int32_t kCatenaryLineType = 4;  // a line computed by the shooting method
-
 // One positioning element as the writer sees it: its records and, for a catenary line, its
 // layout.
 struct Element {
   const int32_t* k;
   const float* r;
   CatenaryLineRecord<const int32_t> line() const {
-    return CatenaryLineRecord<const int32_t>(k, r, k[kLineType - 1] >= kCatenaryLineType ? k[kLineBuoyCount - 1] : 0);
+    return CatenaryLineRecord<const int32_t>(
+        k, r, k[kLineType - 1] >= kCatenaryLine ? k[kLineBuoyCount - 1] : 0);
   }
 };
 
 bool catenary(const Element& e) {
-  return e.k[0] == kDirectLineType || e.k[0] == kCatenaryLineType;
+  return e.k[0] == kSpecifiedCharacteristics || e.k[0] == kCatenaryLine;
 }
 
 // A separated real field: 1X,E13.6 (adjacent narrow fields would run together on large values).
@@ -628,7 +627,7 @@ namespace {
 
 void write_line_data(int32_t unit, const Element& e, int32_t iline, int32_t lichar) {
   const auto l = e.line();
-  const bool shooting = e.k[0] == kCatenaryLineType;
+  const bool shooting = e.k[0] == kCatenaryLine;  // computed by the shooting method
   const int32_t w7 = l[kLineWinchOption];
   // The profile switch: read as 10 ICPRO + IWIRUN, later kept in a word of its own.
   const int32_t iwirun = shooting ? w7 % 10 : 0;
@@ -722,7 +721,7 @@ void write_line_characteristic(int32_t unit, const Element& e, int32_t lichar) {
 
 void write_buoys(int32_t unit, const Element& e) {
   const auto l = e.line();
-  if (e.k[0] != kCatenaryLineType) return;
+  if (e.k[0] != kCatenaryLine) return;
   for (int32_t b = 1; b <= l[kLineBuoyCount]; ++b) {
     const int32_t nfz = l.buoy_points(b);
     framed(unit, kDashFrame, "BUOY DATA");
@@ -1170,25 +1169,25 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
     const Element el{kposel + (si - 1), rposel + (sr - 1)};
     const int32_t type = el.k[0];
     const int64_t table_reals = 3 * int64_t{el.k[3]};
-    if (type == 1 && el.k[5] == 4)
+    if (type == kForceElongation && el.k[5] == 4)
       return refuse("docking cone elements (DOCK CONE POSI) are not written by this build");
-    if (type != 1 && type != 2 && type != 7 && !catenary(el))
+    if (type != kForceElongation && type != kFender && type != kBumper && !catenary(el))
       return refuse(std::string("elements of type ") + std::to_string(type) + " (" +
                     element_type_name(type) + ") are not written by this build");
-    if (type == 1 && (el.k[3] < 2 || sr - 1 + 16 + table_reals > rposel_words))
+    if (type == kForceElongation && (el.k[3] < 2 || sr - 1 + 16 + table_reals > rposel_words))
       return refuse("element records not found");
-    if (type == 2 && (el.k[3] < 2 || sr - 1 + kFenderFixedReals + table_reals > rposel_words))
+    if (type == kFender && (el.k[3] < 2 || sr - 1 + kFenderFixedReals + table_reals > rposel_words))
       return refuse("element records not found");
-    if (type == 7 && (el.k[3] < 2 || sr - 1 + kBumperFixedReals + table_reals > rposel_words))
+    if (type == kBumper && (el.k[3] < 2 || sr - 1 + kBumperFixedReals + table_reals > rposel_words))
       return refuse("element records not found");
     // EHLA: word 9 of a force-elongation element or a fender, word 6 of a bumper.
-    const int32_t hla_word = type == 7 ? int32_t{kBuHla} : int32_t{kFdHla};
+    const int32_t hla_word = type == kBumper ? int32_t{kBuHla} : int32_t{kFdHla};
     const int32_t* name = catenary(el) ? nullptr : name_of(nthr + e);
     if (!catenary(el) && el.k[hla_word - 1] == 1 && name == nullptr) return refuse(unnamed);
     if (catenary(el)) {
       const CatenaryLineLayout s = el.line().layout();
       int64_t reals_needed = s.real_words_without_buoys();
-      if (type == kCatenaryLineType)
+      if (type == kCatenaryLine)
         for (int32_t b = 1; b <= s.nb; ++b)
           reals_needed += si - 1 + s.buoy_points(b) <= kposel_words
                               ? 2 * int64_t{el.k[s.buoy_points(b) - 1]}
@@ -1203,12 +1202,14 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
   description(unit, "'txpos, 2 lines", desc);
   // The simple elements by kind: force-elongation elements, fenders, bumpers.
   for (std::size_t e = 0; e < elements.size(); ++e)
-    if (elements[e].k[0] == 1)
+    if (elements[e].k[0] == kForceElongation)
       write_force_elongation(unit, elements[e].k, elements[e].r, element_names[e]);
   for (std::size_t e = 0; e < elements.size(); ++e)
-    if (elements[e].k[0] == 2) write_fender(unit, elements[e].k, elements[e].r, element_names[e]);
+    if (elements[e].k[0] == kFender)
+      write_fender(unit, elements[e].k, elements[e].r, element_names[e]);
   for (std::size_t e = 0; e < elements.size(); ++e)
-    if (elements[e].k[0] == 7) write_bumper(unit, elements[e].k, elements[e].r, element_names[e]);
+    if (elements[e].k[0] == kBumper)
+      write_bumper(unit, elements[e].k, elements[e].r, element_names[e]);
   // The catenary system: its lines, their distinct characteristics, the buoys.
   std::vector<const int32_t*> ks;
   std::vector<const float*> rs;
@@ -1228,7 +1229,7 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
   for (int32_t e = 0; e < n; ++e)
     if (catenary(elements[e]) && first[e]) {
       write_line_characteristic(unit, elements[e], lichar[e]);
-      if (elements[e].k[0] == kCatenaryLineType) last = e;
+      if (elements[e].k[0] == kCatenaryLine) last = e;
     }
   if (last >= 0) write_buoys(unit, elements[last]);
   thrusters_and_dp();

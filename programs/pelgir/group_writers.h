@@ -24,12 +24,24 @@ void WRITE_RETARDATION_GROUP(const int32_t* desc, const int32_t* kretf, const fl
 void WRITE_STIFFNESS_GROUP(const int32_t* desc, const float* rstif, int32_t mode, int32_t unit);
 void WRITE_LINEAR_DAMPING_GROUP(const int32_t* desc, const float* rldamp, int32_t unit);
 void WRITE_QUADRATIC_DAMPING_GROUP(const int32_t* desc, const float* rqdamp, int32_t unit);
-// mode 1 wind (table from R(3)), 2 linear current (from R(1)), 3 quadratic current (from R(4)).
+// The coefficient groups over direction, as WRITE_COEFFICIENT_GROUP's mode and PLCOEF's kind.
+enum CoefficientGroup : int32_t {
+  kWindCoefficientGroup = 1,              // table from R(3)
+  kLinearCurrentCoefficientGroup = 2,     // from R(1)
+  kQuadraticCurrentCoefficientGroup = 3,  // from R(4)
+};
+// mode: the CoefficientGroup.
 void WRITE_COEFFICIENT_GROUP(int32_t mode, const int32_t* desc, const float* r, int32_t n,
                              int32_t symmetry, int32_t unit);
-// mode 1 wave force, 2 motion, 3 the vessel part of the RAO file for the sister program
-// (rotations divided by the wave number at `depth`; lpu gets the wave-number warnings).
-// start: the six DOF start words (above 0: present).
+// What WRITE_TRANSFER_FUNCTION_GROUP writes.
+enum TransferFunctionMode : int32_t {
+  kWaveForceFunctions = 1,
+  kMotionFunctions = 2,
+  // The vessel part of the RAO file for the sister program (rotations divided by the wave number
+  // at `depth`; lpu gets the wave-number warnings).
+  kVesselRaoFunctions = 3,
+};
+// mode: the TransferFunctionMode. start: the six DOF start words (above 0: present).
 void WRITE_TRANSFER_FUNCTION_GROUP(int32_t mode, const int32_t* desc, const float* table,
                                    int32_t ndir, int32_t nfreq, const int32_t* start,
                                    int32_t symmetry, float grav, float depth, int32_t unit,

@@ -19,9 +19,11 @@
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 #include "programs/pelgir/calculations.h"
+#include "programs/pelgir/group_writers.h"
 #include "programs/pelgir/system_writer.h"
 #include "qob/database.h"
 #include "qob/store_layout.h"
+#include "sysfil/hydro_readers.h"
 
 namespace vork::pelgir {
 
@@ -207,29 +209,29 @@ void CRVTRF(int32_t n, const int32_t* d1, const int32_t* d2, int32_t ndir, int32
             const float* block, int32_t* records, float* x, float* y, FText<50>* x_labels,
             FText<50>* labels, bool amplitude_phase, int32_t xaxis, int32_t kind,
             bool non_dimensional, int32_t dof, float grav) {
-  const bool real_kind = kind == 3 || kind == 9;
+  const bool real_kind = kind == kDriftItem || kind == kNewmanDampingItem;
   const int32_t curves = real_kind ? n : 2 * n;
   for (int32_t k = 0; k < curves; ++k) {
     records[3 * k] = nfreq;
     x_labels[k] = FText<50>{FCStr(std::string_view(kAxisItems[xaxis - 1]))};
   }
+  const bool per_length = kind == kQtfDiagonalItem || dof <= 3;
   const std::string unit =
-      CONVERT_UNIT_LABEL(FCStr(std::string_view(kind == 4 || dof <= 3 ? "(F/L)" : "(FL/L)")))
-          .cs()
-          .str();
+      CONVERT_UNIT_LABEL(FCStr(std::string_view(per_length ? "(F/L)" : "(FL/L)"))).cs().str();
   for (int32_t c = 0; c < n; ++c) {
-    const int32_t j = kind == 4 ? d1[c] : c + 1;
+    const int32_t j = kind == kQtfDiagonalItem ? d1[c] : c + 1;
     const std::string a1 = f61(dirs[j - 1] * kDegreesPerRadian);
-    const std::string a2 = kind == 4 ? f61(dirs[d2[c] - 1] * kDegreesPerRadian) : "";
+    const std::string a2 = kind == kQtfDiagonalItem ? f61(dirs[d2[c] - 1] * kDegreesPerRadian) : "";
     // Curve numbers (from 0) of the first and second value of this set.
     const int32_t first = real_kind ? c : amplitude_phase ? c : 2 * c;
     const int32_t second = amplitude_phase ? c + n : 2 * c + 1;
-    const std::string dirs_text = kind == 4 ? a1 + " deg " + a2 + " deg" : a1 + " deg";
+    const std::string dirs_text =
+        kind == kQtfDiagonalItem ? a1 + " deg " + a2 + " deg" : a1 + " deg";
     if (real_kind) {
       labels[first] = FText<50>{FCStr("Drift coefficients, " + a1 + " deg")};
     } else if (amplitude_phase) {
       std::string amp;
-      if (kind == 2) {
+      if (kind == kMotionItem) {
         amp = dof <= 3 ? "Ampl. ratio (m/m), "
                        : non_dimensional ? "Ampl. ratio (rad/rad), " : "Ampl. ratio (rad/m), ";
         amp += a1 + " deg";
@@ -237,8 +239,9 @@ void CRVTRF(int32_t n, const int32_t* d1, const int32_t* d2, int32_t ndir, int32
         amp = squeezed("Ampl. ratio  " + unit + " " + dirs_text);
       }
       labels[first] = FText<50>{FCStr(amp)};
-      labels[second] = FText<50>{FCStr(kind == 4 ? "Phase angle, " + a1 + " deg" + a2 + " deg"
-                                                 : "Phase angle, " + a1 + " deg")};
+      labels[second] = FText<50>{FCStr(kind == kQtfDiagonalItem
+                                            ? "Phase angle, " + a1 + " deg" + a2 + " deg"
+                                            : "Phase angle, " + a1 + " deg")};
     } else {
       labels[first] = FText<50>{FCStr("Real value, " + dirs_text)};
       labels[second] = FText<50>{FCStr("Imaginary value, " + dirs_text)};
@@ -254,7 +257,7 @@ void CRVTRF(int32_t n, const int32_t* d1, const int32_t* d2, int32_t ndir, int32
         continue;
       }
       float re = 0, im = 0;
-      if (kind == 4) {
+      if (kind == kQtfDiagonalItem) {
         const int32_t f2 = nwqtf2 == 1 ? 1 : i;
         const int32_t p = PACKED_INDEX(d1[c], d2[c], i, f2, ndqtf2, nfreq, nwqtf2);
         re = block[2 * (p - 1)];
@@ -289,10 +292,11 @@ void PLTRAN(Session& s, PlotState& plot, int32_t ndir, int32_t ndqtf2, int32_t n
   const TestPrintScope trace("PLTRAN", s.level("PLTRAN"), s.lpu());
   const float grav = s.rconst()[kGrav - 1];
   bool amplitude_phase = true, non_dimensional = false;
-  if (kind != 3 && kind != 9 &&
+  if (kind != kDriftItem && kind != kNewmanDampingItem &&
       !yes_no(s, "Plot amplitude and phase ?", 1, amplitude_phase, ierr))
     return (void)failed(s, "PLTRAN", 100, ierr);
-  if (kind == 2 && !yes_no(s, "Plot non-dimensional rotations ?", 1, non_dimensional, ierr))
+  if (kind == kMotionItem &&
+      !yes_no(s, "Plot non-dimensional rotations ?", 1, non_dimensional, ierr))
     return (void)failed(s, "PLTRAN", 100, ierr);
   int32_t xaxis = 1;
   if (!menu(s, "Select X-axis", kAxisItems, 3, tirs::kNoExitOption, xaxis, ierr))
@@ -301,7 +305,7 @@ void PLTRAN(Session& s, PlotState& plot, int32_t ndir, int32_t ndqtf2, int32_t n
   // The direction sets: the stored directions, or the pairs chosen.
   constexpr int32_t kMostPairs = 50;
   std::vector<int32_t> d1, d2;
-  if (kind == 4) {
+  if (kind == kQtfDiagonalItem) {
     for (;;) {
       int32_t values[2] = {0, 0}, count = 0;
       ierr = 0;
@@ -319,7 +323,7 @@ void PLTRAN(Session& s, PlotState& plot, int32_t ndir, int32_t ndqtf2, int32_t n
   }
   const int32_t n = static_cast<int32_t>(d1.size());
   if (n == 0 || nfreq <= 0) return;
-  const bool real_kind = kind == 3 || kind == 9;
+  const bool real_kind = kind == kDriftItem || kind == kNewmanDampingItem;
   const int32_t curves = real_kind ? n : 2 * n;
   PlotArrays a(s);
   if (!a.define(curves, nfreq, "PLTRAN", 500, ierr)) return;
@@ -340,7 +344,7 @@ void PLTRAN(Session& s, PlotState& plot, int32_t ndir, int32_t ndqtf2, int32_t n
   for (;;) {
     int32_t dof = 0, first_word = 0;
     std::string title;
-    if (kind != 9) {
+    if (kind != kNewmanDampingItem) {
       int32_t answer = preset <= 6 ? preset : 0;
       if (!ask_int(s, "Degree of freedom (0: End)", 0, 6, answer, ierr))
         return (void)failed(s, "PLTRAN", 600, ierr);
@@ -563,15 +567,16 @@ void PRESNT(Session& s, PlotState& plot, int32_t& ierr) {
   for (int k = 0; k < 9; ++k) texts[k] = kItems[k].text;
   const auto defined = [&](int32_t item) {
     switch (item) {
-      case 1: return s.kstat(kWaveStatus) > 0;
-      case 2: return s.kstat(kMotionStatus) > 0;
-      case 3: return s.kstat(kDriftStatus) > 0;
-      case 4: return s.kstat(kQtfStatus) > 0;
-      case 5: return s.kstat(kRetardationStatus) == 1 || s.kstat(kAmdaStatus) == 1;
-      case 6: return s.kstat(kWindStatus) == 1;
-      case 7: return s.kstat(kLinearCurrentStatus) == 1;
-      case 8: return s.kstat(kQuadraticCurrentStatus) == 1;
-      case 9: return s.kstat(kDriftDampingStatus) == 2;
+      case kWaveForceItem: return s.kstat(kWaveStatus) > 0;
+      case kMotionItem: return s.kstat(kMotionStatus) > 0;
+      case kDriftItem: return s.kstat(kDriftStatus) > 0;
+      case kQtfDiagonalItem: return s.kstat(kQtfStatus) > 0;
+      case kRetardationItem:
+        return s.kstat(kRetardationStatus) == 1 || s.kstat(kAmdaStatus) == 1;
+      case kWindCoefficientItem: return s.kstat(kWindStatus) == 1;
+      case kLinearCurrentItem: return s.kstat(kLinearCurrentStatus) == 1;
+      case kQuadraticCurrentItem: return s.kstat(kQuadraticCurrentStatus) == 1;
+      case kNewmanDampingItem: return s.kstat(kDriftDampingStatus) == kNewmanDamping;
       default: return false;
     }
   };
@@ -604,43 +609,45 @@ void PRESNT(Session& s, PlotState& plot, int32_t& ierr) {
     bool found = true;
     ierr = 0;
     switch (choice) {
-      case 1:
+      case kWaveForceItem:
         if ((found = table(kRwftrf, t)))
           PLTRAN(s, plot, kb[kWaveNdir - 1], 1, kb[kWaveNfreq - 1], 1, 1, kb + kWaveStart - 1, t,
-                 1, ks + kWaveStatus, ierr);
+                 kWaveForceItem, ks + kWaveStatus, ierr);
         break;
-      case 2:
+      case kMotionItem:
         if ((found = table(kRmotrf, t)))
           PLTRAN(s, plot, kb[kMotionNdir - 1], 1, kb[kMotionNfreq - 1], 1, 1,
-                 kb + kMotionStart - 1, t, 2, ks + kMotionStatus, ierr);
+                 kb + kMotionStart - 1, t, kMotionItem, ks + kMotionStatus, ierr);
         break;
-      case 3:
+      case kDriftItem:
         if ((found = table(kRwadrf, t)))
           PLTRAN(s, plot, kb[kDriftNdir - 1], 1, kb[kDriftNfreq - 1], 1, 1, kb + kDriftStart - 1,
-                 t, 3, ks + kDriftStatus, ierr);
+                 t, kDriftItem, ks + kDriftStatus, ierr);
         break;
-      case 4:
+      case kQtfDiagonalItem:
         if ((found = table(kRqtf, t)))
           PLTRAN(s, plot, kb[kQtfNdir1 - 1], kb[kQtfNdir2 - 1], kb[kQtfNfreq1 - 1],
-                 kb[kQtfNfreq2 - 1], kb[kQtfMode - 1], kb + kQtfStart - 1, t, 4,
-                 ks + kQtfStatus, ierr);
+                 kb[kQtfNfreq2 - 1], kb[kQtfMode - 1], kb + kQtfStart - 1, t,
+                 kQtfDiagonalItem, ks + kQtfStatus, ierr);
         break;
-      case 5: PLRETA(s, plot, ierr); break;
-      case 6:
-        if ((found = table(kRwindc, t))) PLCOEF(s, plot, kb[kWindRows - 1], t + 2, 1, ierr);
+      case kRetardationItem: PLRETA(s, plot, ierr); break;
+      case kWindCoefficientItem:
+        if ((found = table(kRwindc, t)))
+          PLCOEF(s, plot, kb[kWindRows - 1], t + 2, kWindCoefficientGroup, ierr);
         break;
-      case 7:
+      case kLinearCurrentItem:
         if ((found = table(kRlcurc, t)))
-          PLCOEF(s, plot, kb[kLinearCurrentRows - 1], t, 2, ierr);
+          PLCOEF(s, plot, kb[kLinearCurrentRows - 1], t, kLinearCurrentCoefficientGroup, ierr);
         break;
-      case 8:
+      case kQuadraticCurrentItem:
         if ((found = table(kRqcurc, t)))
-          PLCOEF(s, plot, kb[kQuadraticCurrentRows - 1], t + 3, 3, ierr);
+          PLCOEF(s, plot, kb[kQuadraticCurrentRows - 1], t + 3, kQuadraticCurrentCoefficientGroup,
+                 ierr);
         break;
-      case 9:
+      case kNewmanDampingItem:
         if ((found = table(kRwdamn, t)))
           PLTRAN(s, plot, kb[kNewmanNdir - 1], 1, kb[kNewmanNfreq - 1], 1, 1,
-                 kb + kNewmanStart - 1, t, 9, kb + kNewmanStart - 1, ierr);
+                 kb + kNewmanStart - 1, t, kNewmanDampingItem, kb + kNewmanStart - 1, ierr);
         break;
       default: break;
     }

@@ -24,23 +24,39 @@ enum PlotArray : int32_t {
   kCurveWork2 = 105,
 };
 
+// The items of the presentation menu. The item of a table over frequency and direction is also
+// the kind PLTRAN and CRVTRF take.
+enum PresentationItem : int32_t {
+  kWaveForceItem = 1,         // first-order wave excitation
+  kMotionItem = 2,            // motion transfer functions (RAO)
+  kDriftItem = 3,             // wave drift force coefficients
+  kQtfDiagonalItem = 4,       // the frequency diagonal of the QTF
+  kRetardationItem = 5,       // added mass, damping and retardation functions
+  kWindCoefficientItem = 6,
+  kLinearCurrentItem = 7,
+  kQuadraticCurrentItem = 8,
+  kNewmanDampingItem = 9,     // Newman-method wave drift damping
+};
+
 void PRESNT(Session& s, PlotState& plot, int32_t& ierr);
 
-// Coefficient plot: kind 1 wind, 2 linear current, 3 quadratic current; table: N directions
+// Coefficient plot of a CoefficientGroup (programs/pelgir/group_writers.h); table: N directions
 // [rad] then the six coefficient columns.
 void PLCOEF(Session& s, PlotState& plot, int32_t n, const float* table, int32_t kind,
             int32_t& ierr);
 void CRVCOF(int32_t n, const float* table, int32_t* records, float* x, float* y,
             FText<50>* x_labels, FText<50>* labels);
 
-// Transfer-function plot of kind 1 wave force, 2 motion, 3 drift, 4 QTF diagonal, 9 Newman
-// drift damping. start: the six DOF start words (nine for kind 9); status: the six DOF status
-// words (kind 9: the nine start words again). table: the group's array from its first word.
+// Transfer-function plot of a kind among the PresentationItem tables (wave force, motion, drift,
+// QTF diagonal, Newman drift damping). start: the six DOF start words (nine for Newman damping);
+// status: the six DOF status words (Newman damping: the nine start words again). table: the
+// group's array from its first word.
 void PLTRAN(Session& s, PlotState& plot, int32_t ndir, int32_t ndqtf2, int32_t nfreq,
             int32_t nwqtf2, int32_t modqtf, const int32_t* start, const float* table,
             int32_t kind, const int32_t* status, int32_t& ierr);
-// The curves of one degree of freedom: n direction sets (pairs d1, d2 for kind 4); x, y: one
-// column of nfreq values per curve. xaxis 1 circular frequency, 2 frequency [Hz], 3 period.
+// The curves of one degree of freedom: n direction sets (pairs d1, d2 for the QTF diagonal);
+// x, y: one column of nfreq values per curve. xaxis 1 circular frequency, 2 frequency [Hz],
+// 3 period.
 void CRVTRF(int32_t n, const int32_t* d1, const int32_t* d2, int32_t ndir, int32_t ndqtf2,
             int32_t nfreq, int32_t nwqtf2, int32_t modqtf, const float* freqs, const float* dirs,
             const float* block, int32_t* records, float* x, float* y, FText<50>* x_labels,

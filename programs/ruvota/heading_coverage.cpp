@@ -40,11 +40,11 @@ bool interpolated(const SimulationSystem& s, const ListUse& u, int32_t ib) {
   const int32_t nresp = s.a.ints(kCalcIntArray)[kNresp - 1];
   const int32_t kind = ChannelKindTable<const int32_t>(s.a.ints(kChannelKindArray), nresp).kind(u.kind, ib);
   const MethodTable<const int32_t> method(s.a.ints(kMethodArray), nresp);
-  if (kind < 1 || method.word(2, u.kind, ib) != u.word2) return false;
+  if (kind <= kNotComputed || method.word(2, u.kind, ib) != u.word2) return false;
   if (u.swell && !s.swell()) return false;
   // Drift damping is interpolated only by the second model, and not when computed per step.
   if (u.kind == kDriftDampingKind)
-    return method.word(1, u.kind, ib) == kSecondDampingModel && kind != 2;
+    return method.word(1, u.kind, ib) == kSecondDampingModel && kind != kResultChannel;
   return true;
 }
 

@@ -356,7 +356,7 @@ void PREPARE_DP_CONTROLLERS(const int32_t* ikey, int32_t nikbdy, const int32_t* 
       const float* g = cog + 3 * (b - 1);
       const float m = mb[0], iz = mb[6];
       float a11 = 0, a21 = 0, a22 = 0, a61 = 0, a62 = 0, a66 = 0;
-      if (body[kAddedMassKind] != 0 && added_mass) {
+      if (body[kAddedMassKind] != kNoAddedMass && added_mass) {
         // The reader's matrix by columns: element (r, c) at word 6 (c - 1) + r.
         const float* a = added_mass + (body[kAddedMassStart] - 1);
         a11 = a[0], a21 = a[1], a22 = a[7], a61 = a[5], a62 = a[11], a66 = a[35];

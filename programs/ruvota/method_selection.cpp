@@ -10,6 +10,7 @@
 #include "frame/core/trace.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
+#include "frame/spectrum_codes.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/fio/text.h"
@@ -157,9 +158,9 @@ void SELECT_WIND_FORCE_BODIES(const SimulationSystem& s, ChannelTables& t, int32
     for (int32_t ib = 1; ib <= t.nb; ++ib) {
       if (s.status(ib, kWindCoefficientGroup) != 1 && s.status(ib, kTurbineGroup) <= 0) continue;
       t.kind.kind(kWindForceKind, ib) = kResultChannel;
-      // A wind field of its own (spectrum type 10 or more) is evaluated at every step.
+      // A wind field of its own (a wind type from kUniformField on) is evaluated at every step.
       t.kind.kind(kWindVelocityKind, ib) =
-          metwin == 2 || spectrum >= 10 ? kResultChannel : kPregeneratedChannel;
+          metwin == 2 || spectrum >= kUniformField ? kResultChannel : kPregeneratedChannel;
       ++n;
     }
   }
@@ -257,7 +258,7 @@ void SPEMET(const SimulationSystem& s, ChannelTables& t, int32_t k, int32_t w,
   for (int32_t j = 1; j <= t.columns(k); ++j) {
     const int32_t kind = t.kind.kind(k, j);
     if (kind < 1 || kind > 99) continue;
-    if (k == kDriftForceKind && t.method.word(w, 17, j) == 1) continue;
+    if (k == kDriftForceKind && t.method.word(w, kDriftForceKind, j) == 1) continue;
     taking.push_back(j);
     t.method.word(w, k, j) = deflt;
     // A value given per column in the run-parameter file stands as the menu's default.

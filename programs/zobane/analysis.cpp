@@ -22,6 +22,7 @@
 #include "programs/zobane/output_items.h"
 #include "programs/zobane/series/frequency_filter.h"
 #include "programs/zobane/series/plot_file.h"
+#include "programs/zobane/series/statistics.h"
 #include "qob/database.h"
 #include "qob/store_layout.h"
 #include "qob/workspace.h"
@@ -356,12 +357,14 @@ class Analysis {
     spectrum.frequencies = reals(kSpectrumFrequencyArray);
     spectrum.density = reals(kSpectrumDensityArray);
     int32_t nstat = 0, nspec = 0;
-    SERANA(0, nstat, nspec, sel_.iop, 1.0f, nval, sel_.ideriv, msm_, sel_.ncl, xcmin_, xcmax_,
-           step_, series, dist, records, spectrum, reals(kSeriesScratchArray), lpu(), ierr_);
+    SERANA(kAnalyseSeries, nstat, nspec, sel_.iop, 1.0f, nval, sel_.ideriv, msm_, sel_.ncl,
+           xcmin_, xcmax_, step_, series, dist, records, spectrum, reals(kSeriesScratchArray),
+           lpu(), ierr_);
     if (ierr_ < 0) return fail(600), false;
     if (sel_.iop != 1) {
-      SERANA(1, nstat, nspec, sel_.iop, 1.0f, nval, sel_.ideriv, msm_, sel_.ncl, xcmin_, xcmax_,
-             step_, series, dist, records, spectrum, reals(kSeriesScratchArray), lpu(), ierr_);
+      SERANA(kCompleteAnalysis, nstat, nspec, sel_.iop, 1.0f, nval, sel_.ideriv, msm_,
+             sel_.ncl, xcmin_, xcmax_, step_, series, dist, records, spectrum,
+             reals(kSeriesScratchArray), lpu(), ierr_);
       if (ierr_ < 0) return fail(610), false;
     }
     if (sel_.iop == 3)

@@ -18,6 +18,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
+#include "programs/zobane/series/plot_file.h"
 #include "programs/zobane/series/series_fetch.h"
 #include "programs/zobane/wave_elevation.h"
 #include "qob/database.h"
@@ -266,12 +267,13 @@ class Dialogue {
     for (int32_t b = 1; b <= nb(); ++b) {
       if (!m_.selected(b, a_.jbdy)) continue;
       const int32_t type = m_.body_type[b - 1];
-      const int32_t iresp = type == 2 ? 33 : 29;
+      const int32_t iresp = type == kSeparatedMotionBody ? response_kinds::kTotalPositionKind
+                                                         : response_kinds::kGlobalPositionKind;
       const int32_t before = column;
       for (int32_t k = 1; k <= 6; ++k) {
         const bool translation = k <= 3;
         if (translation && k == a_.projection) continue;  // the axis the projection drops
-        if (!translation && type == 3) continue;
+        if (!translation && type == kSmallVolumeBody) continue;
         int32_t series = 0, st = 0;
         // Rotations are taken when stored and skipped silently otherwise.
         IDCHCK(k, iresp, b, res_, m_, series, batch() || !translation, term(),
@@ -381,7 +383,7 @@ void SNSPRI(SnapshotServices& svc, int32_t plot_type, const std::vector<int32_t>
   ipcom[2] = ipcom[5] = ipcom[11] = sets;
   ipcom[3] = ipcom[6] = ipcom[12] = pts.count;
   ipcom[4] = ipcom[7] = 1;
-  if (plot_type == 4) {
+  if (plot_type == kThreeDimensionalPlot) {
     ipcom[8] = sets;
     ipcom[9] = pts.count;
     ipcom[10] = 1;

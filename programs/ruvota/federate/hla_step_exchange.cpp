@@ -390,14 +390,14 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
   TimeDomainFederate& f = time_domain_federate();
   // Only a joined federate has objects to update; without it, the visualisation log of the run
   // takes the bodies' states and the time advance after each step.
-  const bool log_only = !f.joined && mode == 2 && visualisation_log_open(iw, ipdms);
+  const bool log_only = !f.joined && mode == kHlaAfterStep && visualisation_log_open(iw, ipdms);
   if (!log_only && (!f.joined || !f.tables.allocated())) return;
   if (!log_only && !f.step.prepared) prepare_hla_step_lists(iw, ipdms);
   const FederateModel model(iw, ipdms);
   const HlaStepLists& s = f.step;
   KavFederation& fed = s.federation ? **s.federation : kav_federation();
   int32_t label = 0;
-  if (mode == 2 && (log_only || s.hla)) {
+  if (mode == kHlaAfterStep && (log_only || s.hla)) {
     // The step's end time, in double precision.
     f.advance_time = m * dt;
     const bool bodies = log_only ? model.key()[kFemCoupledBodies] == 0 : s.bodies_exchanged;
@@ -420,7 +420,7 @@ void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, i
         }
       }
     }
-  } else if (mode == 1 && s.hla) {
+  } else if (mode == kHlaBeforeStep && s.hla) {
     label = commands_in(f, fed, s, model, lpu, ierr);
   }
   if (ierr >= 0) return;

@@ -23,9 +23,13 @@ bool visualisation_log_open(const int32_t* iw, const int32_t* ipdms);
 // The bodies' states after step m (time step dt [T]) to the log, stamped with t = m dt.
 void send_visualisation_step(int32_t* iw, const int32_t* ipdms, double dt, double t,
                              int32_t lpu, int32_t& ierr);
-// The federation exchange of step m (time step dt [T]): mode 1 before the step (from step 2
-// on), mode 2 after it, stamped with the step's end time m dt. Nothing while no federate has
-// joined.
+// When in a step VORK_HLA_UPDATES runs.
+enum HlaUpdateMode : int32_t {
+  kHlaBeforeStep = 1,  // the commands in, from step 2 on
+  kHlaAfterStep = 2,   // the states out and the time advance
+};
+// The federation exchange of step m (time step dt [T]) in the HlaUpdateMode `mode`, stamped with
+// the step's end time m dt. Nothing while no federate has joined.
 void VORK_HLA_UPDATES(int32_t m, double dt, int32_t* iw, const int32_t* ipdms, int32_t k,
                       int32_t mode, int32_t lpu, int32_t& ierr);
 

@@ -302,7 +302,8 @@ bool FederateStartUp::register_objects() {
   for (int32_t ib = 1; ib <= nb; ++ib)
     for (int32_t j = 1; j <= m_.body(ib)[kExtForceCount]; ++j) {
       const int32_t* x = m_.ext_force(ib, j).ints;
-      if ((x[kXfoKind - 1] == 1 || x[kXfoKind - 1] == 2) && x[kXfoHla - 1] == 1 &&
+      const int32_t kind = x[kXfoKind - 1];
+      if ((kind == kUserLibraryForce || kind == kForceSeries) && x[kXfoHla - 1] == 1 &&
           !reg(KavClass::kExternalForce, kav_external_force_name(j, m_.body_id(ib)),
                t.external_force(j, ib)))
         return false;

@@ -208,7 +208,7 @@ ForceStartValues external_force_start(const FederateModel& m, int32_t ib, int32_
   for (int i = 0; i < 3; ++i) v.point[i] = r.reals[i];
   const double fb[3] = {r.reals[3], r.reals[4], r.reals[5]};
   const double mb[3] = {r.reals[6], r.reals[7], r.reals[8]};
-  if (r.ints[kXfoFrame - 1] == 1) {
+  if (r.ints[kXfoFrame - 1] == kBodyFrame) {
     to_global(m.rotation(ib), fb, mb, f, v.force);
   } else {
     for (int i = 0; i < 3; ++i) {

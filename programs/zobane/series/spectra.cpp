@@ -146,7 +146,7 @@ void SPEMOM(const float* s, const float* freq, float w1, int32_t nf, float dw, i
   status = 0;
   double m[5] = {};
   const auto omega = [&](int32_t k) {
-    return mode == 2 ? double{freq[k]} : double{w1} + double{dw} * k;
+    return mode == kListedFrequencies ? double{freq[k]} : double{w1} + double{dw} * k;
   };
   for (int32_t k = 0; k + 1 < nf; ++k) {
     const double wa = omega(k), wb = omega(k + 1), sa = s[k], sb = s[k + 1];
@@ -174,8 +174,8 @@ void SPEPAR(int32_t nf, const float* freq, const float* s, int32_t ndur, const f
             float* params, float* moments, int32_t, int32_t lpu) {
   float eps2 = 1.0f;
   int32_t status = 0;
-  SPEMOM(s, freq, 0.0f, nf, 0.0f, 2, moments[0], moments[1], moments[2], moments[3], moments[4],
-         eps2, lpu, status);
+  SPEMOM(s, freq, 0.0f, nf, 0.0f, kListedFrequencies, moments[0], moments[1], moments[2],
+         moments[3], moments[4], eps2, lpu, status);
   const float m0 = moments[0], m1 = moments[1], m2 = moments[2];
   params[kSpecBandWidth - 1] = eps2;
   params[kSpecStdDev - 1] = std::sqrt(std::max(m0, 0.0f));

@@ -40,8 +40,13 @@ void SPECTX(int32_t n, float dt, float& w1, float& dw, float* x, int32_t m, int3
 void ACSPEC(int32_t& iop, int32_t lpu, int32_t iprint, int32_t m, int32_t trace, int32_t n,
             float dt, const float* x, int32_t& nf, float& w1, float& dw, float* s);
 
-// Trapezoidal moments m0 .. m4 of the nf densities s; mode 2 takes the frequencies from `freq`,
-// mode 1 builds them from w1 and dw. eps2 = 1 - m2^2 / (m0 m4), not below 0; 1 when m0 <= 1e-5.
+// Where SPEMOM takes the frequencies of the densities from.
+enum SpectrumFrequencyMode : int32_t {
+  kEvenFrequencies = 1,    // built from w1 and dw
+  kListedFrequencies = 2,  // taken from `freq`
+};
+// Trapezoidal moments m0 .. m4 of the nf densities s at the frequencies of the
+// SpectrumFrequencyMode `mode`. eps2 = 1 - m2^2 / (m0 m4), not below 0; 1 when m0 <= 1e-5.
 void SPEMOM(const float* s, const float* freq, float w1, int32_t nf, float dw, int32_t mode,
             float& m0, float& m1, float& m2, float& m3, float& m4, float& eps2, int32_t lpu,
             int32_t& status);

@@ -226,7 +226,7 @@ void SERANA(int32_t mode, int32_t& nstat, int32_t& nspec, int32_t iout, float du
   // A time series is reported with its moments and extremes only.
   const int32_t histogram = iout == 1 ? 0 : 2;
   if (iout == 1) ncl = 0;
-  if (mode == 0) {
+  if (mode == kAnalyseSeries) {
     if (iout == 3) {
       double sum = 0;
       for (int32_t i = 0; i < n; ++i) sum += x[i];

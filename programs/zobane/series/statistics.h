@@ -67,8 +67,13 @@ struct SeriesSpectrum {
   float moments[5] = {};
 };
 
-// The per-series analysis step. mode 0 analyses x (a spectrum removes the mean first; ideriv
-// derives), mode 1 completes. iout 1 time series (moments only), 2 statistics, 3 spectrum.
+// The two calls of SERANA for a series.
+enum SeriesAnalysisMode : int32_t {
+  kAnalyseSeries = 0,     // analyses x (a spectrum removes the mean first; ideriv derives)
+  kCompleteAnalysis = 1,  // completes the analysis
+};
+// The per-series analysis step in the SeriesAnalysisMode `mode`. iout 1 time series (moments
+// only), 2 statistics, 3 spectrum.
 // work: array 911 (3 n reals).
 void SERANA(int32_t mode, int32_t& nstat, int32_t& nspec, int32_t iout, float duration_factor,
             int32_t n, int32_t ideriv, int32_t msm, int32_t ncl, float xcmin, float xcmax,
