@@ -9,16 +9,11 @@
 
 #include <cstdint>
 
+#include "frame/dp_controller_types.h"
+
 namespace vork {
 
 // Controller types, word 2 of KDYN.
-enum DpControllerType : int32_t {
-  kPidController = 1,
-  kKalmanFilter = 2,
-  kExternalDpFunction = 3,
-  kZedpController = 4,
-  kVelocityController = 5,
-};
 
 // Words of a body's DP integer record KDYN, from 1 (words 4, 6 and from 23 are the Kalman
 // filter's; word 12, the reference body, is filled by the checks after the reading).

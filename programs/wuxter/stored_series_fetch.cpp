@@ -9,6 +9,7 @@
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
+#include "frame/dp_controller_types.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
@@ -121,8 +122,8 @@ void PPTSCA2(const StoredChannel& ch, const ExportRun& ex, float* values, int32_
     const int32_t* dp = ex.ints(kKdyn);
     const int32_t v = ch.body <= ikey[kNbdy - 1] ? bodyrec[kPositioningIntStart - 1] : 0;
     const int32_t type = dp && v >= 0 ? dp[v] : 0;
-    if (type == 1 && (c == 7 || c == 8 || c == 9 || c == 12)) scale(values, n, kDegreesPerRadian);
-    if (type == 2) {
+    if (type == kPidController && (c == 7 || c == 8 || c == 9 || c == 12)) scale(values, n, kDegreesPerRadian);
+    if (type == kKalmanFilter) {
       if (c == 3 || c == 6 || c == 12 || c == 15 || c == 21 || c == 24)
         scale(values, n, kDegreesPerRadian);
       if (c == 16 || c == 17 || c == 18) scale(values, n, 1.0f / kTwoPi);

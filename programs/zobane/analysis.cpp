@@ -12,6 +12,7 @@
 #include "frame/core/geometry.h"
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
+#include "frame/dp_controller_types.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
@@ -297,9 +298,10 @@ class Analysis {
       const auto in = [&](std::initializer_list<int32_t> l) {
         return std::find(l.begin(), l.end(), code) != l.end();
       };
-      if ((type == 1 && in({7, 8, 9, 12})) || (type == 2 && in({3, 6, 12, 15, 21, 24})))
+      if ((type == kPidController && in({7, 8, 9, 12})) ||
+          (type == kKalmanFilter && in({3, 6, 12, 15, 21, 24})))
         factor = kDegreesPerRadian;
-      if (type == 2 && in({16, 17, 18})) factor = 1.0f / kTwoPi;
+      if (type == kKalmanFilter && in({16, 17, 18})) factor = 1.0f / kTwoPi;
     } else if (sel_.iresp == kThrusterKind && code >= 10 && sel_.idof == 2) {
       factor = kDegreesPerRadian;
     } else if (sel_.iresp >= kGlobalPositionKind && sel_.idof >= 4) {

@@ -5,6 +5,7 @@
 
 #include "dialogue/tirs.h"
 #include "frame/core/trace.h"
+#include "frame/dp_controller_types.h"
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
@@ -228,8 +229,8 @@ const Member kGch23{" GCH23", true, false, "Ch no         channel", "-----     -
                         return ch;
                       }
                       int32_t e = -1;
-                      if (a.dp_type == 1 && code >= 1 && code <= 12) e = code - 1;
-                      if (a.dp_type == 2 && code >= 1 && code <= 24) e = code + 11;
+                      if (a.dp_type == kPidController && code >= 1 && code <= 12) e = code - 1;
+                      if (a.dp_type == kKalmanFilter && code >= 1 && code <= 24) e = code + 11;
                       if (e < 0) {
                         fio::Rec r;
                         r.A("DP help variable no. ").I(code, 2, 2);

@@ -53,9 +53,9 @@ bool is_catenary(int32_t type) { return type >= kFirstCatenaryType && type <= kL
 // The word of a positioning element's export flag by element type: force-elongation (and
 // docking cone) and fender 9, catenary lines 8, bumper 6.
 int32_t element_export_word(int32_t type) {
-  if (type == kForceElongationElement || type == kFenderElement) return 9;
+  if (type == kForceElongation || type == kFender) return 9;
   if (is_catenary(type)) return kLineHlaFlag;
-  return type == kBumperElement ? 6 : 0;
+  return type == kBumper ? 6 : 0;
 }
 // Word 6 of a force-elongation element: 4 for a docking cone.
 constexpr int32_t kElementVariantWord = 6;
@@ -120,7 +120,7 @@ SlenderCounts positioning_counts(const FederateModel& m, int32_t ib, const Posit
   if (is_catenary(it.type))
     for (int32_t k = it.first; k <= it.last; ++k)
       lines.push_back(catenary_line_counts(element(m, ib, k).ints, profiles_stored(m)));
-  const int32_t variant = it.type == kForceElongationElement
+  const int32_t variant = it.type == kForceElongation
                               ? element(m, ib, it.first).ints[kElementVariantWord - 1]
                               : 0;
   return positioning_slender_counts(it.type, variant, lines);
@@ -209,7 +209,7 @@ bool positioning_actuator_start_values(FederateStartUp& s) {
     const PositioningActuator& p = list[e - 1];
     const int32_t type = element(s.model(), p.body, p.element).ints[0];
     const float* c = p.control;  // c[k - 1] = e_k
-    const double f = type == kForceElongationElement ? s.federate().force_factor : 1.0;
+    const double f = type == kForceElongation ? s.federate().force_factor : 1.0;
     // A zero scale value leaves its two limits at 0 rather than sending infinities.
     const double per = c[8] != 0.0f ? 1.0 / c[8] : 0.0;
     const double limits[4] = {f * c[6], f * c[7], f * c[4] * per, f * c[5] * per};

@@ -6,6 +6,7 @@
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
 #include "frame/coupling_kinds.h"
+#include "frame/dp_controller_types.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 
@@ -318,15 +319,15 @@ class Catalogue {
     if (ibdy_ < 1 || !x_.bodies || !x_.dp) return -3;
     const int32_t v = body()[kPositioningIntStart - 1];
     const int32_t type = x_.dp[v];
-    if (type == 1) {
+    if (type == kPidController) {
       if (code_ < 1 || code_ > 12) return -3;
       return set(kDp1[code_ - 1].text, kDp1[code_ - 1].unit);
     }
-    if (type == 2) {
+    if (type == kKalmanFilter) {
       if (code_ >= 1 && code_ <= 24) t_.set(kDp2[code_ - 1].text, kDp2[code_ - 1].unit);
       return 0;
     }
-    if (type == 3) {
+    if (type == kExternalDpFunction) {
       t_.set("DP variable no. ", nullptr);
       t_.at(17, iw(code_, 3));
       return 0;
