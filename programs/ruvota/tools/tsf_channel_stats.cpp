@@ -9,6 +9,7 @@
 // frequency (a periodogram of the whole record): the tension's spectrum in seven bands.
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,6 +30,55 @@ using namespace vork;
 int fail(const std::string& what) {
   std::fprintf(stderr, "tsf_channel_stats: %s\n", what.c_str());
   return 1;
+}
+
+// The periodogram of x less its mean up to (not at) frequency index `last`: entry k the variance
+// 2 |X_k|^2 / n^2 at k / (n dt). A length that is a power of two goes through a radix-2 transform
+// in double precision, which gives the direct sum's values to its rounding; any other length
+// takes the direct sum.
+std::vector<double> periodogram(const std::vector<double>& x, double mean, int64_t last) {
+  const int64_t n = static_cast<int64_t>(x.size());
+  std::vector<double> p(static_cast<std::size_t>(std::max<int64_t>(last, 1)), 0.0);
+  const double two_pi = 2.0 * 3.14159265358979323846;
+  if ((n & (n - 1)) == 0) {
+    std::vector<std::complex<double>> a(static_cast<std::size_t>(n));
+    for (int64_t i = 0; i < n; ++i) a[i] = x[i] - mean;
+    for (int64_t i = 1, j = 0; i < n; ++i) {  // bit reversal
+      int64_t bit = n >> 1;
+      for (; j & bit; bit >>= 1) j ^= bit;
+      j ^= bit;
+      if (i < j) std::swap(a[i], a[j]);
+    }
+    for (int64_t len = 2; len <= n; len <<= 1) {
+      const std::complex<double> w1 = std::polar(1.0, -two_pi / static_cast<double>(len));
+      for (int64_t i = 0; i < n; i += len) {
+        std::complex<double> w = 1.0;
+        for (int64_t k = 0; k < len / 2; ++k) {
+          const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+          a[i + k] = u + v;
+          a[i + k + len / 2] = u - v;
+          w *= w1;
+        }
+      }
+    }
+    for (int64_t k = 1; k < last; ++k)
+      p[k] = 2.0 * std::norm(a[k]) / (static_cast<double>(n) * static_cast<double>(n));
+    return p;
+  }
+  for (int64_t k = 1; k < last; ++k) {
+    const double w = two_pi * static_cast<double>(k) / static_cast<double>(n);
+    double re = 0, im = 0, cr = 1, ci = 0;
+    const double c1 = std::cos(w), s1 = std::sin(w);
+    for (double v : x) {
+      re += (v - mean) * cr;
+      im -= (v - mean) * ci;
+      const double t = cr * c1 - ci * s1;
+      ci = ci * c1 + cr * s1;
+      cr = t;
+    }
+    p[k] = 2.0 * (re * re + im * im) / (static_cast<double>(n) * static_cast<double>(n));
+  }
+  return p;
 }
 
 }  // namespace
@@ -143,22 +193,13 @@ int main(int argc, char** argv) {
       // The periodogram: the variance at frequency k / (n dt) is 2 |X_k|^2 / n^2.
       double band[7] = {};
       const double df = 1.0 / (n * dt);
-      for (int64_t k = 1; k < static_cast<int64_t>(x.size()) / 2; ++k) {
+      int64_t last = 1;
+      while (last < static_cast<int64_t>(x.size()) / 2 && last * df < kBands[7]) ++last;
+      const std::vector<double> p = periodogram(x, mean, last);
+      for (int64_t k = 1; k < last; ++k) {
         const double f = k * df;
-        if (f >= kBands[7]) break;
-        const double w = 2.0 * 3.14159265358979323846 * static_cast<double>(k) / n;
-        double re = 0, im = 0, cr = 1, ci = 0;
-        const double c1 = std::cos(w), s1 = std::sin(w);
-        for (double v : x) {
-          re += (v - mean) * cr;
-          im -= (v - mean) * ci;
-          const double t = cr * c1 - ci * s1;
-          ci = ci * c1 + cr * s1;
-          cr = t;
-        }
-        const double p = 2.0 * (re * re + im * im) / (n * n);
         for (int32_t q = 0; q < 7; ++q)
-          if (f >= kBands[q] && f < kBands[q + 1]) band[q] += p;
+          if (f >= kBands[q] && f < kBands[q + 1]) band[q] += p[k];
       }
       if (!header) {
         std::printf("fairlead tension (F): mean, std, largest; variance (F**2) in the bands "
