@@ -53,8 +53,9 @@ std::string azimuth_thrusters() {
 }
 
 // The gangway example's vessel alone: the file's head, the VESSEL body with the thrusters above
-// in place of its own, and the environment.
-std::string azimuth_vessel() {
+// in place of its own, and the environment: with `sea` the example's own (its sea, wind and
+// current), else without the sea and with a current of 1.5 m/s.
+std::string azimuth_vessel(bool sea = false) {
   const std::string sys = read_file(example_file("sys-GANGWAY.dat", "gangway"));
   const std::size_t head_end = sys.find("BODY DATA SPEC\n");
   const std::size_t vessel = sys.find("BODY DATA SPEC\nVESSEL\n");
@@ -70,14 +71,17 @@ std::string azimuth_vessel() {
       thrusters == std::string::npos || thrusters > couplings)
     return sys;
   std::string env = sys.substr(environment);
+  if (sea)
+    return sys.substr(0, head_end) + sys.substr(vessel, thrusters - vessel) + azimuth_thrusters() +
+           env;
   // No sea: the static program's balance then holds the forces of the time-domain run, which
   // has no waves.
-  const std::size_t sea = env.find("' A long-crested sea");
+  const std::size_t waves = env.find("' A long-crested sea");
   const std::size_t wind = env.find("' A gusty wind");
-  EXPECT_NE(sea, std::string::npos);
+  EXPECT_NE(waves, std::string::npos);
   EXPECT_NE(wind, std::string::npos);
-  if (sea != std::string::npos && wind != std::string::npos && sea < wind)
-    env.erase(sea, wind - sea);
+  if (waves != std::string::npos && wind != std::string::npos && waves < wind)
+    env.erase(waves, wind - waves);
   // A stronger current: 1.5 m/s at the surface, from 30 deg.
   const std::size_t speed = env.find("\n0.5 30.0 0.0\n");
   EXPECT_NE(speed, std::string::npos);
@@ -164,6 +168,36 @@ TEST(DpAzimuthThrusters, AVesselOnFourAzimuthsGoesOnFromTheStaticBalance) {
     EXPECT_NEAR(thrust, -environment, 0.05 * std::fabs(environment) + 0.2)
         << "component " << c << " wind " << wind << " current " << current;
   }
+}
+
+// The same vessel in the example's irregular sea, gusty wind and current (waves by FFT, the run
+// parameters of examples/gangway for 2**10 steps of 0.5 s). It does not hold: the azimuth
+// thrusters' allocated force passes through zero whenever the yaw or sway correction outweighs
+// the mean force, its direction then jumps by up to half a turn, and each thruster turns after it
+// at 20 deg/s while it goes on delivering the demanded thrust along its present direction, the
+// wrong way, for up to 9 s. Against the controller's 25 s yaw period that lag grows a limit cycle
+// until the heading leaves the range of the wave tables (the run ends with "heading of body
+// outside range defined when generating responses"). The allocation shares the demand out
+// without regard to the thrusters' present directions, and the thrust follows its demand whatever
+// the direction still to turn. The same thrusters turning at 200 deg/s hold it within this test's
+// band.
+TEST(DpAzimuthThrusters, DISABLED_AVesselOnFourAzimuthsHoldsItsHeadingInTheExampleSea) {
+  TempDir dir;
+  std::string runpar = read_file(example_file("gangway.runpar", "gangway"));
+  runpar.replace(runpar.find("power_of_2_fft = 12"), 19, "power_of_2_fft = 10");
+  const ProgramResult k = StaticBatch{.system = azimuth_vessel(true),
+                                      .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\n"
+                                                  "WRITE_INI\nSTA_EXIT\n",
+                                      .sysid = "GANGWAY"}
+                              .run(VORK_KEPLAN);
+  ASSERT_EQ(k.status, 0) << k.output << read_file("prs-GANGWAY.lis");
+  const ProgramResult r = UnattendedRun{.runpar = runpar, .sysid = "GANGWAY"}.run(VORK_RUVOTA);
+  const std::string print = read_file("prd-GANGWAY-A1.lis");
+  ASSERT_EQ(r.status, 0) << print.substr(print.size() > 1500 ? print.size() - 1500 : 0) << r.output.substr(r.output.size() > 1500 ? r.output.size() - 1500 : 0);
+  const StoredSeries yaw = stored_channel("pre-GANGWAY-A1.qob", kGlobalPositionKind, 1, 6);
+  ASSERT_EQ(yaw.values.size(), 1024u);
+  for (std::size_t i = 0; i < yaw.values.size(); ++i)
+    ASSERT_LT(std::fabs(yaw.values[i]), 5.0) << "step " << i + 1;
 }
 
 }  // namespace
