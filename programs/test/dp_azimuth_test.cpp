@@ -26,7 +26,8 @@ constexpr int32_t kThrusterKind = 26;        // sum 1-6 (body axes); thruster k:
 constexpr int32_t kGlobalPositionKind = 29;  // x, y [m], ..., yaw [deg]
 
 constexpr double kTimeStep = 0.5;   // [T]
-constexpr double kTurnRate = 20.0 * 3.14159265358979 / 180.0;  // [rad/T], 20 deg/s below
+constexpr double kHalfTurn = 3.14159265358979;  // [rad]
+constexpr double kTurnRate = 20.0 * kHalfTurn / 180.0;  // [rad/T], 20 deg/s below
 
 // Four azimuth thrusters of 150 kN at (+-20, +-5, -2) m, least thrust 0, turning at 20 deg/s.
 std::string azimuth_thrusters() {
@@ -130,7 +131,8 @@ TEST(DpAzimuthThrusters, AVesselOnFourAzimuthsGoesOnFromTheStaticBalance) {
   const ProgramResult r =
       UnattendedRun{.runpar = steady_runpar(), .sysid = "GANGWAY"}.run(VORK_RUVOTA);
   const std::string print = read_file("prd-GANGWAY-A1.lis");
-  ASSERT_EQ(r.status, 0) << r.output << print.substr(print.size() > 6000 ? print.size() - 6000 : 0);
+  ASSERT_EQ(r.status, 0) << r.output
+                          << print.substr(print.size() > 6000 ? print.size() - 6000 : 0);
 
   const std::string pre = "pre-GANGWAY-A1.qob";
   const StoredSeries yaw = stored_channel(pre, kGlobalPositionKind, 1, 6);
@@ -150,11 +152,13 @@ TEST(DpAzimuthThrusters, AVesselOnFourAzimuthsGoesOnFromTheStaticBalance) {
     ASSERT_EQ(a.size(), 1024u);
     double largest_off = 0.0;
     for (std::size_t i = 1; i < a.size(); ++i) {
-      const double turn = std::remainder(a[i] - a[i - 1], 2.0 * 3.14159265358979);
-      ASSERT_LE(std::fabs(turn), kTurnRate * kTimeStep + 1e-3) << "thruster " << t << " step " << i + 1;
-      largest_off = std::fmax(largest_off, std::fabs(std::remainder(a[i] - a[0], 2.0 * 3.14159265358979)));
+      const double turn = std::remainder(a[i] - a[i - 1], 2.0 * kHalfTurn);
+      ASSERT_LE(std::fabs(turn), kTurnRate * kTimeStep + 1e-3)
+          << "thruster " << t << " step " << i + 1;
+      const double off = std::fabs(std::remainder(a[i] - a[0], 2.0 * kHalfTurn));
+      largest_off = std::fmax(largest_off, off);
     }
-    EXPECT_LT(largest_off, 0.5 * 3.14159265358979) << "thruster " << t;
+    EXPECT_LT(largest_off, 0.5 * kHalfTurn) << "thruster " << t;
   }
 
   // On average over the last half the thrust balances the wind and the current.
@@ -193,7 +197,8 @@ TEST(DpAzimuthThrusters, DISABLED_AVesselOnFourAzimuthsHoldsItsHeadingInTheExamp
   ASSERT_EQ(k.status, 0) << k.output << read_file("prs-GANGWAY.lis");
   const ProgramResult r = UnattendedRun{.runpar = runpar, .sysid = "GANGWAY"}.run(VORK_RUVOTA);
   const std::string print = read_file("prd-GANGWAY-A1.lis");
-  ASSERT_EQ(r.status, 0) << print.substr(print.size() > 1500 ? print.size() - 1500 : 0) << r.output.substr(r.output.size() > 1500 ? r.output.size() - 1500 : 0);
+  ASSERT_EQ(r.status, 0) << print.substr(print.size() > 1500 ? print.size() - 1500 : 0)
+                          << r.output.substr(r.output.size() > 1500 ? r.output.size() - 1500 : 0);
   const StoredSeries yaw = stored_channel("pre-GANGWAY-A1.qob", kGlobalPositionKind, 1, 6);
   ASSERT_EQ(yaw.values.size(), 1024u);
   for (std::size_t i = 0; i < yaw.values.size(); ++i)
