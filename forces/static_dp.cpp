@@ -121,18 +121,27 @@ int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state,
   // What the DP system is to balance: always drift and current; wind when it is measured;
   // lines as measured or (Kalman type) through the external stiffness.
   const int32_t dof[3] = {0, 1, 5};
+  float balanced[3] = {0.0f, 0.0f, 0.0f};  // the environmental forces taken away
   for (int32_t c = 0; c < 3; ++c) {
     const int32_t k = dof[c];
-    f[c] -= env.drift[k] + env.current[k];
-    if (iwind >= kWindMeasured) f[c] -= env.wind[k];
-    if (iline == kLineMeasured) f[c] -= env.posi[k] + env.cpl[k];
+    balanced[c] = env.drift[k] + env.current[k];
+    if (iwind >= kWindMeasured) balanced[c] += env.wind[k];
+    if (iline == kLineMeasured) balanced[c] += env.posi[k] + env.cpl[k];
+    f[c] -= balanced[c];
     if (iline == kLineStiffness && kalman) {
       const float* row = rdp + (kExternalStiffness - 1) + 3 * c;
       f[c] -= row[0] * e[0] + row[1] * e[1] + row[2] * e[2];
     }
   }
 
-  // Seeding of the integral action with the mean forces it has to carry.
+  // Seeding of the integral action with the mean forces it has to carry. The Kalman filter's
+  // bias (and an outside controller's) is the environmental force that the measurements leave
+  // out, which its controller subtracts. The PID controller has no feed-forward in the time
+  // domain and adds its integral action to the demand: its integral starts at the thrust that
+  // balances what the demand above takes away (the rest is carried by its position term at the
+  // equilibrium's offset), so that the run goes on from the static balance. Seeded with the
+  // environmental force itself, the run would start by asking every thruster for the reverse of
+  // the static balance.
   const bool gains = type == kPidController ? any_positive(rdp, kPidIntegralGain)
                      : kalman               ? any_positive(rdp, kKalmanIntegralGain)
                                             : true;
@@ -142,7 +151,7 @@ int32_t dp_demanded_force(const int32_t* idp, float* rdp, const double* state,
       float seed = env.drift[k] + env.current[k];
       if (iline == kLineNotMeasured) seed += env.posi[k] + env.cpl[k];
       if (iwind == kWindNotMeasured) seed += env.wind[k];
-      rdp[kIntegralState - 1 + c] = seed;
+      rdp[kIntegralState - 1 + c] = type == kPidController ? -balanced[c] : seed;
     }
   }
   for (int32_t c = 0; c < 3; ++c) demand[c] = f[c];

@@ -77,10 +77,13 @@ TEST(StaticDp, MeasurementFlagsChooseWhatIsTakenAwayAndWhatIsSeeded) {
     float gain;             // integral (or Kalman integral) gains
     float demand_x, seeded;  // seeded: kUntouched when no seeding
   };
+  // The PID controller's integral starts at the thrust that balances what the demand takes
+  // away (the demand itself here, the position gains being 0); the others' bias at the
+  // environmental force that the measurements leave out.
   const Case cases[] = {
-      {kPidController, 0, 1, 1, 1, -110, 11111},
-      {kPidController, 1, 2, 1, 1, -11111, 110},
-      {kPidController, 3, 3, 1, 1, -111, 110},
+      {kPidController, 0, 1, 1, 1, -110, -110},
+      {kPidController, 1, 2, 1, 1, -11111, -11111},
+      {kPidController, 3, 3, 1, 1, -111, -111},
       {kPidController, 4, 1, 1, 0, -110, kUntouched},
       {kPidController, 0, 1, 0, 1, -110, kUntouched},
       {kExternalDpFunction, 0, 1, 1, 0, -110, 11111},

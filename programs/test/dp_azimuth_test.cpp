@@ -1,0 +1,209 @@
+// A service vessel held by dynamic positioning alone on four azimuth thrusters that cannot push
+// backwards (least thrust 0: to reverse its force a thruster turns half a turn at its turning
+// speed), run as a user runs it: the static program balances the mean current and wind with the
+// thrusters and seeds the PID controller's integral action, the time-domain program goes on
+// from there. The vessel is the one of examples/gangway (its hydrodynamic tables, mass and
+// controller), alone, in the example's current and a steady wind, without waves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "frame/test/example_runs.h"
+
+namespace vork {
+namespace {
+
+using namespace testing;
+
+constexpr int32_t kWindForceKind = 13;       // body axes, codes 1-6
+constexpr int32_t kCurrentDragKind = 15;     // quadratic current drag, body axes, codes 1-6
+constexpr int32_t kThrusterKind = 26;        // sum 1-6 (body axes); thruster k: 10 k + 1 thrust
+                                             // [F], 10 k + 2 direction [rad]
+constexpr int32_t kGlobalPositionKind = 29;  // x, y [m], ..., yaw [deg]
+
+constexpr double kTimeStep = 0.5;   // [T]
+constexpr double kHalfTurn = 3.14159265358979;  // [rad]
+constexpr double kTurnRate = 20.0 * kHalfTurn / 180.0;  // [rad/T], 20 deg/s below
+
+// Four azimuth thrusters of 150 kN at (+-20, +-5, -2) m, least thrust 0, turning at 20 deg/s.
+std::string azimuth_thrusters() {
+  std::string out;
+  const double at[4][2] = {{20.0, 5.0}, {-20.0, 5.0}, {-20.0, -5.0}, {20.0, -5.0}};
+  for (const auto& p : at) {
+    char place[96];
+    std::snprintf(place, sizeof place, "%.1f %.1f -2.0 0.0 0.0 1.0 0\n", p[0], p[1]);
+    out += "THRU DATA\n"
+           "' azimuth thruster (type 4), no efficiency table, no forbidden sectors\n"
+           "4 0 0\n"
+           "' position in body axes [m], initial direction [deg], initial thrust [kN], allocation\n"
+           "' weight, no HLA export\n";
+    out += place;
+    out += "' time from zero to full thrust [s], relative dead band, smallest direction change\n"
+           "' [deg], turning speed [deg/s]\n"
+           "5.0 0.01 1.0 20.0\n"
+           "' minimum and maximum thrust [kN], diameter [m], no thrust characteristics\n"
+           "0.0 150.0 1.8 0.0 0.0\n"
+           "' no failure\n"
+           "0\n";
+  }
+  return out;
+}
+
+// The gangway example's vessel alone: the file's head, the VESSEL body with the thrusters above
+// in place of its own, and the environment: with `sea` the example's own (its sea, wind and
+// current), else without the sea and with a current of 1.5 m/s.
+std::string azimuth_vessel(bool sea = false) {
+  const std::string sys = read_file(example_file("sys-GANGWAY.dat", "gangway"));
+  const std::size_t head_end = sys.find("BODY DATA SPEC\n");
+  const std::size_t vessel = sys.find("BODY DATA SPEC\nVESSEL\n");
+  const std::size_t thrusters = sys.find("THRU DATA\n", vessel);
+  const std::size_t couplings = sys.find("COUP DATA\n", vessel);
+  const std::size_t environment = sys.find("ENVI DATA SPEC\n", vessel);
+  EXPECT_NE(head_end, std::string::npos);
+  EXPECT_NE(vessel, std::string::npos);
+  EXPECT_NE(thrusters, std::string::npos);
+  EXPECT_NE(couplings, std::string::npos);
+  EXPECT_NE(environment, std::string::npos);
+  if (environment == std::string::npos || couplings == std::string::npos ||
+      thrusters == std::string::npos || thrusters > couplings)
+    return sys;
+  std::string env = sys.substr(environment);
+  if (sea)
+    return sys.substr(0, head_end) + sys.substr(vessel, thrusters - vessel) + azimuth_thrusters() +
+           env;
+  // No sea: the static program's balance then holds the forces of the time-domain run, which
+  // has no waves.
+  const std::size_t waves = env.find("' A long-crested sea");
+  const std::size_t wind = env.find("' A gusty wind");
+  EXPECT_NE(waves, std::string::npos);
+  EXPECT_NE(wind, std::string::npos);
+  if (waves != std::string::npos && wind != std::string::npos && waves < wind)
+    env.erase(waves, wind - waves);
+  // A stronger current: 1.5 m/s at the surface, from 30 deg.
+  const std::size_t speed = env.find("\n0.5 30.0 0.0\n");
+  EXPECT_NE(speed, std::string::npos);
+  if (speed != std::string::npos) env.replace(speed, 14, "\n1.5 30.0 0.0\n");
+  return sys.substr(0, head_end) + sys.substr(vessel, thrusters - vessel) + azimuth_thrusters() +
+         env;
+}
+
+// No waves, the wind at its constant mean, 2**10 steps of 0.5 s.
+std::string steady_runpar() {
+  return "wave_method = 1\n"
+         "wind_method = 2\n"
+         "wind_time_series_method = 1\n"
+         "random_seed_wind = 1\n"
+         "wind_force = 1\n"
+         "power_of_2_fft = 10\n"
+         "time_step = 0.5\n"
+         "number_of_subdivisions = 1\n"
+         "hydrosystemfiltermethod = 3\n"
+         "store_wind_forces = 1\n"
+         "store_qudratic_current_drag = 1\n"
+         "store_thruster_forces = 1\n"
+         "store_sum_thruster_forces = 1\n"
+         "store_global_total_position = 1\n";
+}
+
+double mean_from(const std::vector<float>& v, std::size_t first) {
+  if (v.size() <= first) return NAN;
+  return std::accumulate(v.begin() + static_cast<long>(first), v.end(), 0.0) /
+         static_cast<double>(v.size() - first);
+}
+
+// The static program balances the current and the wind with the four thrusters, each pointing
+// against them. The time-domain run goes on from that balance: no thruster is sent round
+// (a demand reversed at the start turns all four half a turn at full speed, pushing with the
+// current and the wind on the way), no stored direction turns faster than the turning speed, the
+// heading stays within a small band, and on average the thrust balances the wind and current.
+TEST(DpAzimuthThrusters, AVesselOnFourAzimuthsGoesOnFromTheStaticBalance) {
+  TempDir dir;
+  const ProgramResult k = StaticBatch{.system = azimuth_vessel(),
+                                      .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\n"
+                                                  "WRITE_INI\nSTA_EXIT\n",
+                                      .sysid = "GANGWAY"}
+                              .run(VORK_KEPLAN);
+  ASSERT_EQ(k.status, 0) << k.output << read_file("prs-GANGWAY.lis");
+  const ProgramResult r =
+      UnattendedRun{.runpar = steady_runpar(), .sysid = "GANGWAY"}.run(VORK_RUVOTA);
+  const std::string print = read_file("prd-GANGWAY-A1.lis");
+  ASSERT_EQ(r.status, 0) << r.output
+                          << print.substr(print.size() > 6000 ? print.size() - 6000 : 0);
+
+  const std::string pre = "pre-GANGWAY-A1.qob";
+  const StoredSeries yaw = stored_channel(pre, kGlobalPositionKind, 1, 6);
+  const StoredSeries x = stored_channel(pre, kGlobalPositionKind, 1, 1);
+  const StoredSeries y = stored_channel(pre, kGlobalPositionKind, 1, 2);
+  ASSERT_EQ(yaw.values.size(), 1024u);
+  for (std::size_t i = 0; i < yaw.values.size(); ++i) {
+    ASSERT_LT(std::fabs(yaw.values[i]), 0.5) << "step " << i + 1;
+    ASSERT_LT(std::hypot(x.values[i], y.values[i] - 44.0), 1.0) << "step " << i + 1;
+  }
+
+  // The stored directions [rad]: the start is the static balance (each thruster against the
+  // mean current and wind), no step turns more than the turning speed allows, and none goes
+  // more than a quarter turn off its start (a reversed demand sends it half a turn round).
+  for (int32_t t = 1; t <= 4; ++t) {
+    const std::vector<float> a = stored_channel(pre, kThrusterKind, 1, 10 * t + 2).values;
+    ASSERT_EQ(a.size(), 1024u);
+    double largest_off = 0.0;
+    for (std::size_t i = 1; i < a.size(); ++i) {
+      const double turn = std::remainder(a[i] - a[i - 1], 2.0 * kHalfTurn);
+      ASSERT_LE(std::fabs(turn), kTurnRate * kTimeStep + 1e-3)
+          << "thruster " << t << " step " << i + 1;
+      const double off = std::fabs(std::remainder(a[i] - a[0], 2.0 * kHalfTurn));
+      largest_off = std::fmax(largest_off, off);
+    }
+    EXPECT_LT(largest_off, 0.5 * kHalfTurn) << "thruster " << t;
+  }
+
+  // On average over the last half the thrust balances the wind and the current.
+  const std::size_t settled = 512;
+  for (int32_t c : {1, 2}) {
+    const double thrust = mean_from(stored_channel(pre, kThrusterKind, 1, c).values, settled);
+    const double wind = mean_from(stored_channel(pre, kWindForceKind, 1, c).values, settled);
+    const double current = mean_from(stored_channel(pre, kCurrentDragKind, 1, c).values, settled);
+    const double environment = wind + current;
+    EXPECT_GT(std::fabs(environment), 2.0) << "component " << c;
+    EXPECT_NEAR(thrust, -environment, 0.05 * std::fabs(environment) + 0.2)
+        << "component " << c << " wind " << wind << " current " << current;
+  }
+}
+
+// The same vessel in the example's irregular sea, gusty wind and current (waves by FFT, the run
+// parameters of examples/gangway for 2**10 steps of 0.5 s). It does not hold: the azimuth
+// thrusters' allocated force passes through zero whenever the yaw or sway correction outweighs
+// the mean force, its direction then jumps by up to half a turn, and each thruster turns after it
+// at 20 deg/s while it goes on delivering the demanded thrust along its present direction, the
+// wrong way, for up to 9 s. Against the controller's 25 s yaw period that lag grows a limit cycle
+// until the heading leaves the range of the wave tables (the run ends with "heading of body
+// outside range defined when generating responses"). The allocation shares the demand out
+// without regard to the thrusters' present directions, and the thrust follows its demand whatever
+// the direction still to turn. The same thrusters turning at 200 deg/s hold it within this test's
+// band.
+TEST(DpAzimuthThrusters, DISABLED_AVesselOnFourAzimuthsHoldsItsHeadingInTheExampleSea) {
+  TempDir dir;
+  std::string runpar = read_file(example_file("gangway.runpar", "gangway"));
+  runpar.replace(runpar.find("power_of_2_fft = 12"), 19, "power_of_2_fft = 10");
+  const ProgramResult k = StaticBatch{.system = azimuth_vessel(true),
+                                      .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\n"
+                                                  "WRITE_INI\nSTA_EXIT\n",
+                                      .sysid = "GANGWAY"}
+                              .run(VORK_KEPLAN);
+  ASSERT_EQ(k.status, 0) << k.output << read_file("prs-GANGWAY.lis");
+  const ProgramResult r = UnattendedRun{.runpar = runpar, .sysid = "GANGWAY"}.run(VORK_RUVOTA);
+  const std::string print = read_file("prd-GANGWAY-A1.lis");
+  ASSERT_EQ(r.status, 0) << print.substr(print.size() > 1500 ? print.size() - 1500 : 0)
+                          << r.output.substr(r.output.size() > 1500 ? r.output.size() - 1500 : 0);
+  const StoredSeries yaw = stored_channel("pre-GANGWAY-A1.qob", kGlobalPositionKind, 1, 6);
+  ASSERT_EQ(yaw.values.size(), 1024u);
+  for (std::size_t i = 0; i < yaw.values.size(); ++i)
+    ASSERT_LT(std::fabs(yaw.values[i]), 5.0) << "step " << i + 1;
+}
+
+}  // namespace
+}  // namespace vork
