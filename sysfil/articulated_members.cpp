@@ -126,7 +126,7 @@ struct Member {
   // cards passed over up to the next identifier (the current card when it is one).
   void error(std::string_view message, int32_t label) {
     fio::write_record(lpu, "");
-    fio::write_record(lpu, " " + std::string(message));
+    fio::write_record(lpu, fio::Rec().A(" ").A(message).str());
     fail(label);
   }
   void fail(int32_t label) {
@@ -139,7 +139,7 @@ struct Member {
   // An error of sequence k with the body line: ", AFTER SEQUENCE: " or ", SEQUENCE: ".
   void sequence_error(std::string_view message, int32_t label, int32_t k, bool after = true) {
     fio::write_record(lpu, "");
-    fio::write_record(lpu, " " + std::string(message));
+    fio::write_record(lpu, fio::Rec().A(" ").A(message).str());
     fio::Rec r;
     r.A("     BODY: ").A(body_name.cs().view()).A(after ? ", AFTER SEQUENCE: " : ", SEQUENCE: ")
         .I(k, 3);
