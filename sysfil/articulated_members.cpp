@@ -148,7 +148,7 @@ struct Member {
     fail(label);
   }
   void warning(std::string_view message) {
-    fio::write_record(lpu, " " + std::string(message.substr(0, 75)));
+    fio::write_record(lpu, fio::Rec().A(" ").A(message.substr(0, 75)).str());
     fio::write_record(lpu, "");
   }
 
