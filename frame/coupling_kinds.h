@@ -2,7 +2,8 @@
 // system summary's text and row, where the reader leaves the end coordinates among the
 // coupling's reals, whether another federate may hook its ends, whether the snapshot draws it,
 // whether it keeps a damping history that a new run resets, whether it is a moment between two
-// bodies, and how many channels one coupling stores. The readers (sysfil/), the sums (forces/),
+// bodies, how many channels one coupling stores, and how the checks after the reading attach
+// its ends. The readers (sysfil/), the sums (forces/),
 // keplan's print, ruvota's preparation and storage, the federate and zobane read this row
 // instead of listing kinds; a new kind is one row here (the static_assert counts the rows), its
 // law in forces/coupling_dispatch.cpp and its element cards in sysfil/coupling_readers.h.
@@ -23,6 +24,13 @@ enum class CouplingSummaryRow : int32_t {
   kBodiesOnly,      // a moment coupling: the two bodies, no coordinates
 };
 
+// Where a coupling's ends are, as the checks after the reading attach them.
+enum class CouplingEnds : int32_t {
+  kBodiesOrPoints,  // each end at a body or a coupling point
+  kBranchPoint,     // a multiple wire: its branch point and its end 2
+  kBodies,          // both ends bodies (two different ones)
+};
+
 struct CouplingKindRow {
   int32_t type;                    // CouplingType, word 5 of the coupling's record
   std::string_view summary_text;   // the system summary's type text
@@ -38,26 +46,36 @@ struct CouplingKindRow {
                                    // its element record holds the moment only
   int32_t element_channels;        // stored channels of one coupling: 0 resultant, 1-6
                                    // components, and 7, 8 a fender's normal and tangential force
+  // The checks after the reading:
+  CouplingEnds ends = CouplingEnds::kBodiesOrPoints;  // where its ends are attached
+  bool optional_ends = false;      // an end may be left free (a wire paid out, a hook)
+  bool one_tensioner = false;      // two ends at tensioners are refused
+  bool numbered_ends = false;      // its ends take the numbers of the points they hook on
+  bool guides = false;             // its guide points are checked
+  bool end_locations = false;      // each end body's six location values are taken
 };
 
 inline constexpr CouplingKindRow kCouplingKindRows[] = {
     {kFixedElongationCoupling, "FORCE-ELONG.", CouplingSummaryRow::kTwoEnds, 4, true, true, false,
-     false, 7},
+     false, 7, CouplingEnds::kBodiesOrPoints, false, true},
     {kSimpleWireCoupling, "SIMPLE WIRE", CouplingSummaryRow::kTwoEnds, 3, true, true, true, false,
-     7},
+     7, CouplingEnds::kBodiesOrPoints, true, true, true, true},
     {kMultipleWireCoupling, "MULTIPLE WIRE", CouplingSummaryRow::kBranch, 3, false, false, true,
-     false, 7},
+     false, 7, CouplingEnds::kBranchPoint},
     {kExternalCoupling, "EXTERNAL", CouplingSummaryRow::kTwoEnds, 3, false, false, false, false,
-     7},
-    {kFenderCoupling, "FENDER", CouplingSummaryRow::kContact, 4, false, false, false, false, 9},
+     7, CouplingEnds::kBodiesOrPoints},
+    {kFenderCoupling, "FENDER", CouplingSummaryRow::kContact, 4, false, false, false, false, 9,
+     CouplingEnds::kBodies, false, false, false, false, true},
     {kBumperCoupling, "BUMPER ELEMENT", CouplingSummaryRow::kContact, 4, false, false, false,
-     false, 7},
-    {kLiftLineCoupling, "LIFT LINE", CouplingSummaryRow::kTwoEnds, 3, true, false, true, false, 7},
+     false, 7, CouplingEnds::kBodies},
+    {kLiftLineCoupling, "LIFT LINE", CouplingSummaryRow::kTwoEnds, 3, true, false, true, false, 7,
+     CouplingEnds::kBodiesOrPoints, true, false, true},
     {kDockingConeCoupling, "DOCKING CONE", CouplingSummaryRow::kTwoEnds, 4, false, false, false,
-     false, 7},
-    {kRatchetCoupling, "RATCHET", CouplingSummaryRow::kTwoEnds, 3, false, false, false, false, 7},
+     false, 7, CouplingEnds::kBodiesOrPoints, false, true},
+    {kRatchetCoupling, "RATCHET", CouplingSummaryRow::kTwoEnds, 3, false, false, false, false, 7,
+     CouplingEnds::kBodies},
     {kMomentCoupling, "MOMENT COUPLING", CouplingSummaryRow::kBodiesOnly, 0, false, false, false,
-     true, 7},
+     true, 7, CouplingEnds::kBodies},
 };
 static_assert(one_row_per_coupling_type(kCouplingKindRows),
               "one row per coupling kind, in kind order");

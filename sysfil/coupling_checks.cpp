@@ -16,6 +16,7 @@
 
 #include "frame/core/packing.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_kinds.h"
 #include "frame/coupling_records.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
@@ -332,38 +333,27 @@ struct CouplingCheck {
     int32_t st = 0;
     ns_text(kCouplingNames, c, kIdColumns, st);
     if (st != 0) return fail(10);
-    const int32_t type = record(c)[kCouplingType];
+    const CouplingKindRow* kind = coupling_kind_row(record(c)[kCouplingType]);
     Ends ends;
-    switch (type) {
-      case kFixedElongationCoupling:
-      case kDockingConeCoupling:
-        if (!line_coupling(c, false, true, false)) return false;
-        break;
-      case kExternalCoupling:
-        if (!line_coupling(c, false, false, false)) return false;
-        break;
-      case kSimpleWireCoupling:
-        if (!line_coupling(c, true, true, true) || !guides(c)) return false;
-        break;
-      case kLiftLineCoupling:
-        if (!line_coupling(c, true, false, true)) return false;
-        break;
-      case kMultipleWireCoupling:
-        if (!multiple_wire(c)) return false;
-        break;
-      case kFenderCoupling:
-      case kBumperCoupling:
-      case kRatchetCoupling:
-      case kMomentCoupling:
-        if (!body_coupling(c, ends)) return false;
-        if (type == kFenderCoupling) fender_locations(c, ends);
-        if (type == kMomentCoupling) claim_turbines(c);
-        if (!attach(c, ends, false)) return false;
-        break;
-      default:
-        break;
+    if (kind) {
+      switch (kind->ends) {
+        case CouplingEnds::kBodiesOrPoints:
+          if (!line_coupling(c, kind->optional_ends, kind->one_tensioner, kind->numbered_ends) ||
+              (kind->guides && !guides(c)))
+            return false;
+          break;
+        case CouplingEnds::kBranchPoint:
+          if (!multiple_wire(c)) return false;
+          break;
+        case CouplingEnds::kBodies:
+          if (!body_coupling(c, ends)) return false;
+          if (kind->end_locations) fender_locations(c, ends);
+          if (kind->moment) claim_turbines(c);
+          if (!attach(c, ends, false)) return false;
+          break;
+      }
     }
-    clear_names(c, type == kMultipleWireCoupling);
+    clear_names(c, kind && kind->ends == CouplingEnds::kBranchPoint);
     return true;
   }
 
