@@ -108,6 +108,101 @@ bool symmetry_fits(int32_t isym, const float* dirs, int32_t n) {
 
 }  // namespace
 
+namespace wamit_detail {
+
+bool offer_second_order_files(Session& s, const char* routine, int32_t& answer, int32_t& ierr) {
+  term(s, "");
+  term(s, "     You may read second-order forces from");
+  term(s, "     WAMIT files  .11  or   .12");
+  term(s, "     given for    SUM  or DIFFERENCE frequencies.");
+  int32_t deflt = 0;
+  answer = 0;
+  YESNO(s.ifile(), s.iresu(), s.pair, "Read QTF data ?", deflt, answer, ierr);
+  if (ierr < 0) return import_fail(s, routine, 1280, ierr);
+  ierr = 0;
+  return true;
+}
+
+bool read_second_order_files(Session& s, const std::string& base, float length,
+                             const char* routine, WamitQtf& q, int32_t& ierr) {
+  const float rho = s.rconst()[kRhow - 1], grav = s.rconst()[kGrav - 1];
+  if (CHOOSE_WAMIT_QTF(q, base, s) != 0 || q.kind == 0) {
+    q.kind = 0;
+    return true;
+  }
+  const int64_t size = q.nfreq1 + q.ndir1 + q.ndof * q.block();
+  if (size > 2147483647LL) {
+    q.kind = 0;
+    return true;
+  }
+  s.kstat(kQtfStatus) = 0;
+  s.kbody(kQtfArrayStart) = 0;
+  const std::string_view name(routine);
+  if (!s.remove(kRqtf, name, 1270, ierr) ||
+      !s.remove(vork::kDiffEntryArray, name, 1170, ierr))
+    return false;
+  if (!s.define(kRqtf, static_cast<int32_t>(size), name, 1180, ierr)) return false;
+  std::fill(s.reals(kRqtf), s.reals(kRqtf) + size, 0.0f);
+  if (READ_WAMIT_QTF(q, length, grav, rho, s.reals(kRqtf), s) != 0) {
+    // The partly filled table is not taken.
+    for (int32_t w = 0; w <= 6; ++w) s.kstat(kQtfStatus + w) = 0;
+    q.kind = 0;
+    return true;
+  }
+  if (q.difference() && q.diagonal) {
+    if (READ_WAMIT_MEAN_DRIFT(q, base, length, grav, rho, s.reals(kRqtf), s) != 0) {
+      for (int32_t w = 0; w <= 6; ++w) s.kstat(kQtfStatus + w) = 0;
+      q.kind = 0;
+      return true;
+    }
+    qtf_counts(s, q);
+    term(s, "");
+    term(s, "     Elements at diagonal have been read");
+    term(s, "");
+  } else {
+    qtf_counts(s, q);
+  }
+  return true;
+}
+
+int32_t marked(const Session& s, int32_t status) {
+  int32_t c = 0;
+  for (int32_t m = 1; m <= 6; ++m) c += s.kstat(status + m) > 0 ? 1 : 0;
+  return c;
+}
+
+bool ask_qtf_symmetry(Session& s, const char* routine, const char* origin1, const char* origin2,
+                      int32_t& isym, const std::string& text1, const std::string& text2,
+                      int32_t& ierr) {
+  term(s, "");
+  term(s, "     VORK symmetry code for Quadratic Transfer Functions (QTF)");
+  fio::Rec r;
+  r.A("     is set to :").I(isym, 4);
+  term(s, r.str());
+  term(s, origin1);
+  term(s, origin2);
+  term(s, "");
+  term(s, "     You may change this symmetry code now.");
+  term(s, "");
+  FCStr desc[1] = {FCStr(std::string_view("Symmetry code for QTF"))};
+  const float ranges[2] = {0, 2};
+  float rv[1] = {0};
+  int32_t iv[1] = {isym};
+  char unused[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  const FStr tv[1] = {FStr(unused, 8)};
+  ASK_PARAMETERS(s.ifile(), s.iresu(), s.pair, "Geometric symmetry code for QTF", 1, "I", desc,
+                 ranges, rv, iv, tv, ierr);
+  if (ierr < 0) return import_fail(s, routine, 1500, ierr);
+  ierr = 0;
+  isym = std::clamp(iv[0], 0, 2);
+  s.kbody(kQtfSymmetry) = isym;
+  import_selected(s, "Quadratic wave force coeff. have been selected");
+  s.store_text(kQtfText, text1, text2);
+  return true;
+}
+
+}  // namespace wamit_detail
+
 // The second-order file chosen, its structure found, RQTF made anew and filled (with the
 // equal-frequency elements from the ".9" file where the difference file has none). A file that
 // cannot be taken leaves q.kind 0 and the body's earlier table as it was; false only when the
@@ -121,43 +216,7 @@ static bool read_second_order(Session& s, const std::string& output_name, const 
     if (ierr < 0) return fail(s, 1280, ierr);
     ierr = 0;
   }
-  const float rho = s.rconst()[kRhow - 1], grav = s.rconst()[kGrav - 1];
-  if (CHOOSE_WAMIT_QTF(q, base, s) != 0 || q.kind == 0) {
-    q.kind = 0;
-    return true;
-  }
-  const int64_t size = q.nfreq1 + q.ndir1 + q.ndof * q.block();
-  if (size > 2147483647LL) {
-    q.kind = 0;
-    return true;
-  }
-  s.kstat(kQtfStatus) = 0;
-  s.kbody(kQtfArrayStart) = 0;
-  if (!s.remove(kRqtf, "RWAMIT", 1270, ierr) ||
-      !s.remove(vork::kDiffEntryArray, "RWAMIT", 1170, ierr))
-    return false;
-  if (!s.define(kRqtf, static_cast<int32_t>(size), "RWAMIT", 1180, ierr)) return false;
-  std::fill(s.reals(kRqtf), s.reals(kRqtf) + size, 0.0f);
-  if (READ_WAMIT_QTF(q, sc.length, grav, rho, s.reals(kRqtf), s) != 0) {
-    // The partly filled table is not taken.
-    for (int32_t w = 0; w <= 6; ++w) s.kstat(kQtfStatus + w) = 0;
-    q.kind = 0;
-    return true;
-  }
-  if (q.difference() && q.diagonal) {
-    if (READ_WAMIT_MEAN_DRIFT(q, base, sc.length, grav, rho, s.reals(kRqtf), s) != 0) {
-      for (int32_t w = 0; w <= 6; ++w) s.kstat(kQtfStatus + w) = 0;
-      q.kind = 0;
-      return true;
-    }
-    qtf_counts(s, q);
-    term(s, "");
-    term(s, "     Elements at diagonal have been read");
-    term(s, "");
-  } else {
-    qtf_counts(s, q);
-  }
-  return true;
+  return read_second_order_files(s, base, sc.length, "RWAMIT", q, ierr);
 }
 
 namespace {
@@ -230,13 +289,8 @@ bool replace_arrays(Session& s, const WamitScan& sc, const WamitTaken& w, int32_
 bool offer_second_order(Session& s, const std::string& output_name, const WamitScan& sc,
                         const WamitTaken& w, WamitQtf& qtf, int32_t& ierr) {
   if (w.bi) return true;
-  term(s, "");
-  term(s, "     You may read second-order forces from");
-  term(s, "     WAMIT files  .11  or   .12");
-  term(s, "     given for    SUM  or DIFFERENCE frequencies.");
-  int32_t deflt = 0, answer = 0;
-  YESNO(s.ifile(), s.iresu(), s.pair, "Read QTF data ?", deflt, answer, ierr);
-  if (ierr < 0) return fail(s, 1280, ierr);
+  int32_t answer = 0;
+  if (!offer_second_order_files(s, "RWAMIT", answer, ierr)) return false;
   return answer != 1 || read_second_order(s, output_name, sc, qtf, ierr);
 }
 
@@ -254,12 +308,6 @@ int32_t checked_symmetry(const Session& s, const WamitScan& sc, const WamitTaken
     return 0;
   }
   return sc.isym;
-}
-
-int32_t marked(const Session& s, int32_t status) {
-  int32_t c = 0;
-  for (int32_t m = 1; m <= 6; ++m) c += s.kstat(status + m) > 0 ? 1 : 0;
-  return c;
 }
 
 // The quadratic transfer functions recorded: the bichromatic tables of the output file or the
@@ -282,31 +330,9 @@ bool record_qtf(Session& s, const WamitScan& sc, const WamitTaken& w, const Wami
     s.kbody(kQtfNdir1) = qtf.ndir1, s.kbody(kQtfNdir2) = qtf.ndir2;
     s.kbody(kQtfMode) = qtf.sum() ? 2 : 1;
   }
-  term(s, "");
-  term(s, "     VORK symmetry code for Quadratic Transfer Functions (QTF)");
-  fio::Rec r;
-  r.A("     is set to :").I(isym, 4);
-  term(s, r.str());
-  term(s, "     This value is taken from the WAMIT \"out\" file");
-  term(s, "     and refers to geometric symmetry of the vessel.");
-  term(s, "");
-  term(s, "     You may change this symmetry code now.");
-  term(s, "");
-  FCStr desc[1] = {FCStr(std::string_view("Symmetry code for QTF"))};
-  const float ranges[2] = {0, 2};
-  float rv[1] = {0};
-  int32_t iv[1] = {isym};
-  char unused[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  const FStr tv[1] = {FStr(unused, 8)};
-  ASK_PARAMETERS(s.ifile(), s.iresu(), s.pair, "Geometric symmetry code for QTF", 1, "I", desc,
-                 ranges, rv, iv, tv, ierr);
-  if (ierr < 0) return fail(s, 1500, ierr);
-  ierr = 0;
-  isym = std::clamp(iv[0], 0, 2);
-  s.kbody(kQtfSymmetry) = isym;
-  import_selected(s, "Quadratic wave force coeff. have been selected");
-  s.store_text(kQtfText, text1, text2);
-  return true;
+  return ask_qtf_symmetry(s, "RWAMIT", "     This value is taken from the WAMIT \"out\" file",
+                          "     and refers to geometric symmetry of the vessel.", isym, text1,
+                          text2, ierr);
 }
 
 // The groups taken: counts, start words, symmetry codes and DOF counts of each kind, its

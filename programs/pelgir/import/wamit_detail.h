@@ -14,6 +14,7 @@
 #include "platform/fio/put.h"
 #include "programs/pelgir/import/importer_frame.h"
 #include "programs/pelgir/import/wamit.h"
+#include "programs/pelgir/import/wamit_qtf.h"
 
 namespace vork::pelgir::wamit_detail {
 
@@ -103,5 +104,22 @@ inline PeriodKind period_kind(const std::string& line, std::size_t k) {
   if (v.substr(0, 4) == "zero") return kZeroPeriod;
   return kFinitePeriod;
 }
+
+// The second-order files offered ("Read QTF data ?"): answer 1 to read them; false (traced with
+// `routine`) when the question fails.
+bool offer_second_order_files(Session& s, const char* routine, int32_t& answer, int32_t& ierr);
+// The second-order files of `base` chosen and read into a new RQTF (with the equal-frequency
+// elements from the ".9" file where the difference file has none), made dimensional with the
+// length scale `length`. A file that cannot be taken leaves q.kind 0 and the body's earlier table
+// as it was; false only when the data base fails.
+bool read_second_order_files(Session& s, const std::string& base, float length,
+                             const char* routine, WamitQtf& q, int32_t& ierr);
+// The modes 1 to 6 of status word `status` that are marked.
+int32_t marked(const Session& s, int32_t status);
+// The QTF's geometric symmetry code shown with where it came from (two lines), asked, and
+// recorded with the group's text.
+bool ask_qtf_symmetry(Session& s, const char* routine, const char* origin1, const char* origin2,
+                      int32_t& isym, const std::string& text1, const std::string& text2,
+                      int32_t& ierr);
 
 }  // namespace vork::pelgir::wamit_detail

@@ -23,6 +23,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/pelgir/import/importer_frame.h"
+#include "programs/pelgir/import/wamit_detail.h"
 #include "programs/pelgir/import/wamit_qtf.h"
 
 namespace vork::pelgir {
@@ -35,9 +36,8 @@ bool fail(const Session& s, int32_t label, int32_t& ierr) {
   return import_fail(s, kRoutine, label, ierr);
 }
 
-void term(const Session& s, const std::string& line) {
-  if (!BatchModeFlag()) fio::put(s.term(), line);
-}
+using wamit_detail::marked;
+using wamit_detail::term;
 
 // One numbered file read whole: its rows as numbers, each with its line number. A file that
 // is not there is `missing`; a row that does not read ends the reading with `why`.
@@ -579,73 +579,15 @@ bool take_limit_added_mass(Session& s, const float limit_mass[2][36], const bool
   return true;
 }
 
-int32_t marked(const Session& s, int32_t status) {
-  int32_t c = 0;
-  for (int32_t m = 1; m <= 6; ++m) c += s.kstat(status + m) > 0 ? 1 : 0;
-  return c;
-}
-
-void qtf_counts(const Session& s, const WamitQtf& q) {
-  fio::Rec r;
-  term(s, "");
-  term(s, "     Quadratic Transfer Functions read successfully");
-  r.X(10).A("NDIR1 =").I(q.ndir1, 4).X(10).A("NFREQ1 =").I(q.nfreq1, 4);
-  term(s, r.str());
-  r.clear().X(10).A("NDIR2 =").I(q.ndir2, 4).X(10).A("NFREQ2 =").I(q.nfreq2, 4);
-  term(s, r.str());
-  term(s, "");
-}
-
 // The second-order files of the root, as the formatted file's import offers them.
 bool offer_second_order(Session& s, const Numbered& n, WamitQtf& q, int32_t& ierr) {
-  term(s, "");
-  term(s, "     You may read second-order forces from");
-  term(s, "     WAMIT files  .11  or   .12");
-  term(s, "     given for    SUM  or DIFFERENCE frequencies.");
-  int32_t deflt = 0, answer = 0;
-  YESNO(s.ifile(), s.iresu(), s.pair, "Read QTF data ?", deflt, answer, ierr);
-  if (ierr < 0) return fail(s, 1280, ierr);
-  ierr = 0;
+  int32_t answer = 0;
+  if (!wamit_detail::offer_second_order_files(s, kRoutine, answer, ierr)) return false;
   if (answer != 1) return true;
   std::string base = n.root;
   base.resize(std::max<std::size_t>(base.size(), 40), ' ');
-  const float rho = s.rconst()[kRhow - 1], grav = s.rconst()[kGrav - 1];
-  const float length = static_cast<float>(n.length);
-  if (CHOOSE_WAMIT_QTF(q, base, s) != 0 || q.kind == 0) {
-    q.kind = 0;
-    return true;
-  }
-  const int64_t size = q.nfreq1 + q.ndir1 + q.ndof * q.block();
-  if (size > 2147483647LL) {
-    q.kind = 0;
-    return true;
-  }
-  s.kstat(kQtfStatus) = 0;
-  s.kbody(kQtfArrayStart) = 0;
-  if (!s.remove(kRqtf, kRoutine, 1270, ierr) ||
-      !s.remove(vork::kDiffEntryArray, kRoutine, 1170, ierr))
-    return false;
-  if (!s.define(kRqtf, static_cast<int32_t>(size), kRoutine, 1180, ierr)) return false;
-  std::fill(s.reals(kRqtf), s.reals(kRqtf) + size, 0.0f);
-  if (READ_WAMIT_QTF(q, length, grav, rho, s.reals(kRqtf), s) != 0) {
-    for (int32_t k = 0; k <= 6; ++k) s.kstat(kQtfStatus + k) = 0;
-    q.kind = 0;
-    return true;
-  }
-  if (q.difference() && q.diagonal) {
-    if (READ_WAMIT_MEAN_DRIFT(q, base, length, grav, rho, s.reals(kRqtf), s) != 0) {
-      for (int32_t k = 0; k <= 6; ++k) s.kstat(kQtfStatus + k) = 0;
-      q.kind = 0;
-      return true;
-    }
-    qtf_counts(s, q);
-    term(s, "");
-    term(s, "     Elements at diagonal have been read");
-    term(s, "");
-  } else {
-    qtf_counts(s, q);
-  }
-  return true;
+  return wamit_detail::read_second_order_files(s, base, static_cast<float>(n.length), kRoutine, q,
+                                               ierr);
 }
 
 bool record_groups(Session& s, const Numbered& n, const Taken& w, const WamitQtf& qtf,
@@ -676,30 +618,11 @@ bool record_groups(Session& s, const Numbered& n, const Taken& w, const WamitQtf
     s.kbody(kQtfNfreq1) = qtf.nfreq1, s.kbody(kQtfNfreq2) = qtf.nfreq2;
     s.kbody(kQtfNdir1) = qtf.ndir1, s.kbody(kQtfNdir2) = qtf.ndir2;
     s.kbody(kQtfMode) = qtf.sum() ? 2 : 1;
-    term(s, "");
-    term(s, "     VORK symmetry code for Quadratic Transfer Functions (QTF)");
-    fio::Rec r;
-    r.A("     is set to :").I(isym, 4);
-    term(s, r.str());
-    term(s, "     WAMIT's numbered files hold no symmetry code:");
-    term(s, "     the headings are taken as they stand.");
-    term(s, "");
-    term(s, "     You may change this symmetry code now.");
-    term(s, "");
-    FCStr desc[1] = {FCStr(std::string_view("Symmetry code for QTF"))};
-    const float ranges[2] = {0, 2};
-    float rv[1] = {0};
-    int32_t iv[1] = {isym};
-    char unused[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    const FStr tv[1] = {FStr(unused, 8)};
-    ASK_PARAMETERS(s.ifile(), s.iresu(), s.pair, "Geometric symmetry code for QTF", 1, "I", desc,
-                   ranges, rv, iv, tv, ierr);
-    if (ierr < 0) return fail(s, 1500, ierr);
-    ierr = 0;
-    isym = std::clamp(iv[0], 0, 2);
-    s.kbody(kQtfSymmetry) = isym;
-    import_selected(s, "Quadratic wave force coeff. have been selected");
-    s.store_text(kQtfText, text1, text2);
+    if (!wamit_detail::ask_qtf_symmetry(s, kRoutine,
+                                        "     WAMIT's numbered files hold no symmetry code:",
+                                        "     the headings are taken as they stand.", isym, text1,
+                                        text2, ierr))
+      return false;
   }
   if (w.rao) {
     s.kbody(kMotionNdir) = nhead, s.kbody(kMotionNfreq) = nper, s.kbody(kMotionStored) = 1;
