@@ -110,6 +110,21 @@ struct Reader {
       }
     return true;
   }
+  // The mode pair (I, J) of a row's first two values, its place `key` in a table of `modes`
+  // squared marked in `listed`; false after the message when an index is none or the pair was
+  // met before in the table.
+  bool pair_once(const std::string& line, const double* v, const std::string& table,
+                 std::size_t modes, std::vector<char>& listed, int32_t& I, int32_t& J,
+                 std::size_t& key) {
+    if (!mode_index(line, v[0], 0, table, I) || !mode_index(line, v[1], 1, table, J)) return false;
+    key = static_cast<std::size_t>(I - 1) * modes + (J - 1);
+    if (listed[key]) {
+      twice(line, "the pair (" + std::to_string(I) + ", " + std::to_string(J) + ")", table);
+      return false;
+    }
+    listed[key] = 1;
+    return true;
+  }
   // A mode or pair met a second time in one table: the row it stands for is lost.
   int32_t twice(const std::string& line, const std::string& what, const std::string& table) {
     return error(&line, "The " + table + in_period() + " lists " + what +
@@ -228,13 +243,8 @@ int32_t read_added_mass(Reader& r) {
       double v[4];
       if (!read_values(line, v, 4)) return r.damaged(line, "added-mass and damping");
       int32_t I = 0, J = 0;
-      if (!r.mode_index(line, v[0], 0, table, I) || !r.mode_index(line, v[1], 1, table, J))
-        return -1;
-      const std::size_t key = static_cast<std::size_t>(I - 1) * modes + (J - 1);
-      if (listed[key])
-        return r.twice(line, "the pair (" + std::to_string(I) + ", " + std::to_string(J) + ")",
-                       table);
-      listed[key] = 1;
+      std::size_t key = 0;
+      if (!r.pair_once(line, v, table, modes, listed, I, J, key)) return -1;
       if (n > 1 && !first[key])
         return r.error(&line, "The " + table + r.in_period() + " lists the pair (" +
                                   std::to_string(I) + ", " + std::to_string(J) +
@@ -311,13 +321,8 @@ int32_t read_limit_added_mass(Reader& r) {
                                   std::string(which == 0 ? "infinite" : "zero") + " does not read");
       sc.limit_found[which] = true;
       int32_t I = 0, J = 0;
-      if (!r.mode_index(line, v[0], 0, table, I) || !r.mode_index(line, v[1], 1, table, J))
-        return -1;
-      const std::size_t key = static_cast<std::size_t>(I - 1) * modes + (J - 1);
-      if (listed[key])
-        return r.twice(line, "the pair (" + std::to_string(I) + ", " + std::to_string(J) + ")",
-                       table);
-      listed[key] = 1;
+      std::size_t key = 0;
+      if (!r.pair_once(line, v, table, modes, listed, I, J, key)) return -1;
       if (!of_body(I, sc.ib) || !of_body(J, sc.ib)) continue;
       const int32_t i = local_dof(I), j = local_dof(J);
       const int32_t e = (i <= 3 && j <= 3) ? 3 : (i >= 4 && j >= 4) ? 5 : 4;
