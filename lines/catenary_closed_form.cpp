@@ -112,14 +112,17 @@ int32_t closed_form_given_distance(const ClosedFormCatenary& c, double x, double
   double dx[2], dz[2], xx, zz;
   closed_form_span(c, h, v, xx, zz, dx, dz);
   double fx = xx - x, fz = zz - z;
+  // The span met within the tolerance: its forces and ends taken.
+  const auto met = [&] {
+    if (!(std::fabs(fx) <= tol && std::fabs(fz) <= tol)) return false;
+    s.h = h;
+    s.v = v;
+    s.x = xx;
+    s.z = zz;
+    return true;
+  };
   for (int32_t k = 0; k < kMaxNewton; ++k) {
-    if (std::fabs(fx) <= tol && std::fabs(fz) <= tol) {
-      s.h = h;
-      s.v = v;
-      s.x = xx;
-      s.z = zz;
-      return 0;
-    }
+    if (met()) return 0;
     const double det = dx[0] * dz[1] - dx[1] * dz[0];
     if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) break;
     const double sh = -(dz[1] * fx - dx[1] * fz) / det, sv = -(dx[0] * fz - dz[0] * fx) / det;
@@ -148,14 +151,7 @@ int32_t closed_form_given_distance(const ClosedFormCatenary& c, double x, double
     }
     if (!moved) break;
   }
-  if (std::fabs(fx) <= tol && std::fabs(fz) <= tol) {
-    s.h = h;
-    s.v = v;
-    s.x = xx;
-    s.z = zz;
-    return 0;
-  }
-  return kClosedFormNoConvergence;
+  return met() ? 0 : kClosedFormNoConvergence;
 }
 
 }  // namespace vork
