@@ -675,13 +675,14 @@ bool closed_form_characteristics(const int32_t* kelm, const float* relm) {
   return closed_form_line(kelm, relm, c);
 }
 
-void CHARLI(int32_t* kelm, float* relm, float* profile, const float* body, float* heights,
-            float* refdist, const float* water, const float* constants, int32_t* iwork,
-            float* rwork, int32_t buoy_points, int32_t lpu, int32_t& ierr) {
-  ClosedFormCatenary c;
-  if (!closed_form_line(kelm, relm, c))
-    return CHARLI_SHOOTING(kelm, relm, profile, body, heights, refdist, water, constants, iwork,
-                           rwork, buoy_points, lpu, ierr);
+namespace {
+
+// The table of a line from the general shooting's single line states, or from the closed form
+// of `c` (the shooting kept for a distance it does not meet) when it is given.
+void tabulate(const ClosedFormCatenary* c, int32_t* kelm, float* relm, float* profile,
+              const float* body, float* heights, float* refdist, const float* water,
+              const float* constants, int32_t* iwork, float* rwork, int32_t buoy_points,
+              int32_t lpu, int32_t& ierr) {
   const CatenaryLineRecord<int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
   const SolverArrays w = carve(line.layout(), node_count(line), buoy_points, iwork, rwork);
   const float rhow = *water;
@@ -689,28 +690,34 @@ void CHARLI(int32_t* kelm, float* relm, float* profile, const float* body, float
                                           CatenaryLineState& s) {
     return configuration(line, w, rhow, constants, lpu, mode, zfair, start, s);
   };
-  const float zanchor = line[kLineAnchorDepth];
-  const CatenaryStateSolver solver = [&](int32_t mode, float zfair, int32_t start,
-                                         CatenaryLineState& s) {
-    return closed_form_state(c, zanchor, mode, zfair, start, s, general);
-  };
+  CatenaryStateSolver solver = general;
+  if (c != nullptr) {
+    const float zanchor = line[kLineAnchorDepth];
+    solver = [&, zanchor](int32_t mode, float zfair, int32_t start, CatenaryLineState& s) {
+      return closed_form_state(*c, zanchor, mode, zfair, start, s, general);
+    };
+  }
   catenary_characteristics(kelm, relm, profile, body, heights, refdist, iwork, rwork, buoy_points,
                            solver, lpu, ierr);
+}
+
+}  // namespace
+
+void CHARLI(int32_t* kelm, float* relm, float* profile, const float* body, float* heights,
+            float* refdist, const float* water, const float* constants, int32_t* iwork,
+            float* rwork, int32_t buoy_points, int32_t lpu, int32_t& ierr) {
+  ClosedFormCatenary c;
+  const bool closed = closed_form_line(kelm, relm, c);
+  tabulate(closed ? &c : nullptr, kelm, relm, profile, body, heights, refdist, water, constants,
+           iwork, rwork, buoy_points, lpu, ierr);
 }
 
 void CHARLI_SHOOTING(int32_t* kelm, float* relm, float* profile, const float* body,
                      float* heights, float* refdist, const float* water, const float* constants,
                      int32_t* iwork, float* rwork, int32_t buoy_points, int32_t lpu,
                      int32_t& ierr) {
-  const CatenaryLineRecord<int32_t> line(kelm, relm, kelm[kLineBuoyCount - 1]);
-  const SolverArrays w = carve(line.layout(), node_count(line), buoy_points, iwork, rwork);
-  const float rhow = *water;
-  const CatenaryStateSolver solver = [&](int32_t mode, float zfair, int32_t start,
-                                         CatenaryLineState& s) {
-    return configuration(line, w, rhow, constants, lpu, mode, zfair, start, s);
-  };
-  catenary_characteristics(kelm, relm, profile, body, heights, refdist, iwork, rwork, buoy_points,
-                           solver, lpu, ierr);
+  tabulate(nullptr, kelm, relm, profile, body, heights, refdist, water, constants, iwork, rwork,
+           buoy_points, lpu, ierr);
 }
 
 }  // namespace vork
