@@ -18,32 +18,15 @@
 
 #include "frame/core/geometry.h"
 #include "frame/test/example_runs.h"
+#include "programs/test/wamit_run_support.h"
 
 namespace vork {
 namespace {
 
 using namespace testing;
+using namespace wamit_run_test;
 
 constexpr double kRho = 1.025, kG = 9.81;
-
-std::filesystem::path wamit_data(const std::string& name) {
-  return std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / "pelgir" / "test" / "data" /
-         "wamit-public" / name;
-}
-
-std::vector<std::string> text_lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
-std::vector<double> numbers(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<double> v;
-  for (double x; in >> x;) v.push_back(x);
-  return v;
-}
 
 // The rows of a WAMIT numeric file after its title line.
 std::vector<std::vector<double>> numeric_rows(const std::string& name) {
@@ -70,9 +53,6 @@ std::vector<std::vector<double>> group_rows(const std::vector<std::string>& sys,
   }
   return rows;
 }
-
-// The last 3000 characters of a text, for a failure's message.
-std::string tail(const std::string& t) { return t.substr(t.size() > 3000 ? t.size() - 3000 : 0); }
 
 // The answers of a run: the main menu's body item, the body named PUBLIC of type 1, read the
 // WAMIT file `file` (its name typed) with `dialogue` for the import's questions, then `between`

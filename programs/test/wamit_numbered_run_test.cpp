@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frame/test/example_runs.h"
+#include "programs/test/wamit_run_support.h"
 #include "frame/test/run_program.h"
 #include "platform/testing/testing.h"
 
@@ -20,25 +21,7 @@ namespace vork {
 namespace {
 
 using namespace testing;
-
-std::filesystem::path wamit_data(const std::string& name) {
-  return std::filesystem::path(VORK_TEST_DATA) / ".." / ".." / "pelgir" / "test" / "data" /
-         "wamit-public" / name;
-}
-
-std::vector<std::string> text_lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
-std::vector<double> numbers(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<double> v;
-  for (double x; in >> x;) v.push_back(x);
-  return v;
-}
+using namespace wamit_run_test;
 
 // The number rows of every group of a keyword, each after its keyword line and comments.
 std::vector<std::vector<double>> group_rows(const std::vector<std::string>& sys,
@@ -56,8 +39,6 @@ std::vector<std::vector<double>> group_rows(const std::vector<std::string>& sys,
   }
   return rows;
 }
-
-std::string tail(const std::string& t) { return t.substr(t.size() > 3000 ? t.size() - 3000 : 0); }
 
 // The body PUBLIC of type 1 read by read-menu item `item` with `dialogue`, its retardation
 // functions computed from the added mass and damping (time step 0.25), written whole into the
