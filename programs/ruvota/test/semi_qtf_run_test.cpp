@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "frame/test/example_runs.h"
+#include "programs/ruvota/test/full_qtf_run.h"
 #include "platform/testing/testing.h"
 
 namespace vork {
@@ -149,25 +150,8 @@ TEST(SemiQtfRun, DifferenceFrequencyForceIsTheDoubleSumOfTheQtfDefinition) {
   const std::size_t at = sys.find("\n23 1 0 0\n");  // the sea without spreading
   ASSERT_NE(at, std::string::npos);
   write_file(dir / "sys-DEMO.dat", sys.replace(at, 10, "\n23 0 0 0\n"));
-  for (const char* f : {"barge.out", "barge.9"})
-    std::filesystem::copy_file(example_file(f), dir / f);
   write_file(dir / "barge.12d", semi_qtf_at_every_heading());
-  write_file(dir / "VORK_DEF.DAT", read_file(example_file("pelgir.VORK_DEF.DAT")));
-  const auto p = run_program(VORK_PELGIR, {}, read_file(example_file("pelgir-wamit.answers")));
-  ASSERT_EQ(p.status, 0) << p.output;
-  ASSERT_NE(read_file(dir / "sys-DEMO.dat").find("QUADRATIC TRANSFER"), std::string::npos);
-  const auto k = StaticBatch{.system = read_file(dir / "sys-DEMO.dat"),
-                             .commands = "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\n"
-                                         "WRITE_INI\nSTA_EXIT\n",
-                             .command_file = "static.cmd"}.run(VORK_KEPLAN);
-  ASSERT_EQ(k.status, 0) << k.output;
-  // 2^12 steps whose frequency step is the QTF's resampling step (3/199 rad/s, the file's last
-  // frequency 3 rad/s over 199 intervals): every wave frequency is a point of that grid.
-  const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 12",
-                                                      "time_step = 0.1017538"}),
-                               .runpar_file = "runpar.txt"}.run(VORK_PROGRAM);
-  ASSERT_EQ(r.status, 0) << r.output << read_file(dir / "prd-DEMO-A1.lis");
-  ASSERT_NE(read_file(dir / "prd-DEMO-A1.lis").find("Full QTF"), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(full_qtf_test::run_barge_with_full_qtf());
 
   const StoredSeries eta = stored_channel("pre-DEMO-A1.qob", 2, 1, 0);  // at the body
   ASSERT_EQ(eta.values.size(), 4096u);

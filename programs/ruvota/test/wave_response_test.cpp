@@ -29,6 +29,7 @@
 #include "platform/fio/fio.h"
 #include "platform/testing/testing.h"
 #include "programs/ruvota/test/barge_run.h"
+#include "programs/ruvota/test/full_qtf_run.h"
 #include "qob/database.h"
 
 namespace vork {
@@ -601,22 +602,8 @@ TEST(BargeInWaves, MeanSurgeOffsetIsTheBodyAxisLinearDamping) {
 TEST(BargeInWaves, FullQtfOfNewmansExpansionIsTheNewmanDriftSeries) {
   TempDir dir;
   write_file(dir / "sys-DEMO.dat", long_crested(read_file(example_file("sys-DEMO.dat"))));
-  for (const char* f : {"barge.out", "barge.9", "barge.12d"})
-    std::filesystem::copy_file(example_file(f), dir / f);
-  write_file(dir / "VORK_DEF.DAT", read_file(example_file("pelgir.VORK_DEF.DAT")));
-  const auto p = run_program(VORK_PELGIR, {}, read_file(example_file("pelgir-wamit.answers")));
-  ASSERT_EQ(p.status, 0) << p.output;
-  ASSERT_NE(read_file(dir / "sys-DEMO.dat").find("QUADRATIC TRANSFER"), std::string::npos);
-  const auto k = StaticBatch{.system = read_file(dir / "sys-DEMO.dat"),
-                             .commands = "READ_SYS\nCALC_EQ   150.0  0.01  0.01  1.0  20000  1\n"
-                                         "WRITE_INI\nSTA_EXIT\n",
-                             .command_file = "static.cmd"}.run(VORK_KEPLAN);
-  ASSERT_EQ(k.status, 0) << k.output;
-  const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 12",
-                                                      "time_step = 0.1017538"}),
-                               .runpar_file = "runpar.txt"}.run(VORK_PROGRAM);
-  ASSERT_EQ(r.status, 0) << r.output << read_file(dir / "prd-DEMO-A1.lis");
-  ASSERT_NE(read_file(dir / "prd-DEMO-A1.lis").find("Full QTF"), std::string::npos);
+  std::filesystem::copy_file(example_file("barge.12d"), dir / "barge.12d");
+  ASSERT_NO_FATAL_FAILURE(full_qtf_test::run_barge_with_full_qtf());
   // Channel code 10 h + d: heading h of the list, degree of freedom d (surge, sway, yaw).
   for (int32_t code : {11, 21, 31, 12, 22, 32, 16, 26, 36}) {
     SCOPED_TRACE(code);
