@@ -14,6 +14,7 @@
 
 #include "frame/core/unit_labels.h"
 #include "frame/test/example_runs.h"
+#include "programs/test/output_programs_run.h"
 
 namespace vork {
 namespace {
@@ -188,20 +189,7 @@ std::vector<std::string> generic_labels() {
 TEST(OutputNumbers, EveryLabelOfTheOutputProgramsIsInTheRunsUnits) {
   TempDir dir;
   simulate_barge();
-  const std::map<std::string, std::string> no_screen = {{"VORK_GPGS_SCREEN", "none"}};
-  for (const char* answers : {"zobane-analysis.answers", "zobane-snapshot.answers"}) {
-    const auto z = run_program(VORK_ZOBANE, {}, read_file(example_file(answers)), no_screen);
-    ASSERT_EQ(z.status, 0) << answers << z.output;
-  }
-  const std::string zobane_plot = std::string(VORK_BINARY_DIR) + "/programs/zobane/zobane_plot";
-  const auto zp = run_program(zobane_plot, {"plo-DEMO-A1.ffi", "snapshot.plt", "last"}, "");
-  ASSERT_EQ(zp.status, 0) << zp.output;
-  std::istringstream example_answers(read_file(example_file("wuxter.answers")));
-  std::string wuxter_answers;
-  for (std::string line; std::getline(example_answers, line);)
-    wuxter_answers += (line == "90" ? "80" : line) + "\n";
-  const auto w = run_program(VORK_WUXTER, {}, wuxter_answers, no_screen);
-  ASSERT_EQ(w.status, 0) << w.output;
+  ASSERT_NO_FATAL_FAILURE(output_road_test::run_output_programs_keeping_plot_files());
 
   const std::vector<std::string> generic = generic_labels();
   ASSERT_GT(generic.size(), 40u);

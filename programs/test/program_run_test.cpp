@@ -19,6 +19,7 @@
 #include "frame/core/install.h"
 #include "frame/initial_condition.h"
 #include "frame/test/example_runs.h"
+#include "programs/test/output_programs_run.h"
 #include "platform/fio/fio.h"
 #include "platform/gpgs/display_list.h"
 #include "platform/gpgs/test/text_boxes.h"
@@ -1379,22 +1380,7 @@ TEST(DemoPictures, EveryPageIsFitForAReport) {
   const auto r = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 9"})}.run(VORK_RUVOTA);
   ASSERT_EQ(r.status, 0) << r.output;
   write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n");
-  const std::map<std::string, std::string> no_screen = {{"VORK_GPGS_SCREEN", "none"}};
-  for (const char* answers : {"zobane-analysis.answers", "zobane-snapshot.answers"}) {
-    const auto z = run_program(VORK_ZOBANE, {}, read_file(example_file(answers)), no_screen);
-    ASSERT_EQ(z.status, 0) << answers << z.output;
-  }
-  const std::string zobane_plot = std::string(VORK_BINARY_DIR) + "/programs/zobane/zobane_plot";
-  const auto zp = run_program(zobane_plot, {"plo-DEMO-A1.ffi", "snapshot.plt", "last"}, "");
-  ASSERT_EQ(zp.status, 0) << zp.output;
-  // wuxter's answers with the plotting device that keeps a plot file (80) for the PostScript
-  // pages of device 90.
-  std::istringstream example_answers(read_file(example_file("wuxter.answers")));
-  std::string wuxter_answers;
-  for (std::string line; std::getline(example_answers, line);)
-    wuxter_answers += (line == "90" ? "80" : line) + "\n";
-  const auto w = run_program(VORK_WUXTER, {}, wuxter_answers, no_screen);
-  ASSERT_EQ(w.status, 0) << w.output;
+  ASSERT_NO_FATAL_FAILURE(output_road_test::run_output_programs_keeping_plot_files());
 
   struct Source {
     const char* file;
