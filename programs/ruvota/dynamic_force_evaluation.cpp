@@ -209,6 +209,9 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
           .A(", ANCHOR TENSION").E(static_cast<float>(d.line.anchor_tension()), 12, 4)
           .A(", GROUNDED LENGTH").F(static_cast<float>(d.line.grounded_length()), 10, 2);
       fio::put(lpu, r);
+      prepare_dynamic_line_storage(d, ki, rp.store_dynamic_line_nodes == 1,
+                                   rp.store_dynamic_line_segment_tensions == 1);
+      if (!d.node_values.empty() || !d.segment_values.empty()) m.stored = true;
       m.slots[static_cast<size_t>(m.body_start[static_cast<size_t>(ib - 1)] + k - 1)] =
           static_cast<int32_t>(m.lines.size());
       m.lines.push_back(std::move(d));
@@ -372,6 +375,12 @@ void dynamic_body_force_sum(int32_t module, int32_t ib, double time, double dt, 
   c.stiffness = stiffness;
   c.lpu = lpu;
   FORES(c, ierr);
+  // The dynamic lines' nodes and segment ends, stored where the positioning force stores the
+  // lines' tensions: at the step's storing evaluation, the lines advanced to its start.
+  DynamicMooring& m = dynamic_mooring();
+  if (ierr >= 0 && m.stored && (e.store & 1) != 0 && c.rb.buffer)
+    for (DynamicMooringLine& d : m.lines)
+      if (d.ib == ib) store_dynamic_line_channels(d, c.rb, e.krow);
 }
 
 }  // namespace vork
