@@ -62,9 +62,10 @@ std::string barge_with(const std::vector<std::pair<std::string, std::string>>& s
 
 // Calm water: no current; the wind is left out of the time-domain run, so it is also taken out
 // of the statics.
-std::string calm_barge() {
-  return barge_with({{"0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"},
-                     {"15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"}});
+std::string calm_barge(std::vector<std::pair<std::string, std::string>> swaps = {}) {
+  swaps.push_back({"0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"});
+  swaps.push_back({"15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"});
+  return barge_with(swaps);
 }
 
 // The initial condition file of `system`, written by the static program.
@@ -365,28 +366,39 @@ TEST(DynamicLinesRun, LinesThatCannotRunAreRefusedBeforeTheFirstStep) {
   // A chain a million times stiffer: its axial wave would need a sub-step of about 5E-06 s.
   const std::string stiff =
       initial_condition(barge_with({{"1 0.076 2.1E8 0.52", "1 0.076 2.1E14 0.52"}}));
+  // A chain of 5000 elements, whose 5001 nodes are more than the node codes hold.
+  const std::string fine =
+      initial_condition(calm_barge({{"1 0 40 0 850.0 0.0", "1 0 5000 0 850.0 0.0"}}));
   ASSERT_FALSE(ini.empty());
   ASSERT_FALSE(stiff.empty());
+  ASSERT_FALSE(fine.empty());
   struct Case {
     std::string key;
     bool stiff;
     std::string message;
+    const std::string* system = nullptr;
+    std::string extra = "";
   } cases[] = {
       {"1-1", false, "Run parameter 'dynamic_mooring_lines' = 1-1 : item '1-1' is not a body and element number"},
       {"1:5", false, "item 1:5 names no catenary line of the system"},
       {"2:1", false, "item 2:1 names no catenary line of the system"},
       {"all", true, " *** ERROR, DYNAMIC MOORING LINE: ELEMENT   1 OF BODY   1:\n     its stable sub-step would be"},
+      {"1:2", false,
+       " *** ERROR, DYNAMIC MOORING LINE: ELEMENT   2 OF BODY   1 HAS   5001 NODES;\n     THE NODES "
+       "AND SEGMENT ENDS ARE STORED FOR ELEMENTS UP TO 99 OF AT MOST 5000 NODES",
+       &fine, "store_dynamic_line_nodes = 1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     TempDir dir;
-    const RunResult r = run_ruvota(c.stiff ? stiff : ini,
-                                   calm_runpar(100, "dynamic_mooring_lines = " + c.key + "\n"));
+    const std::string& start = c.system ? *c.system : c.stiff ? stiff : ini;
+    const RunResult r = run_ruvota(
+        start, calm_runpar(100, "dynamic_mooring_lines = " + c.key + "\n" + c.extra));
     EXPECT_NE(r.result.status, 0);
     EXPECT_TRUE(has(r.print, c.message)) << r.print;
     // Refused before the loop: no step was taken, and the initial condition stays as it was.
     EXPECT_FALSE(has(r.print, "TIME STEP NUMBER"));
-    EXPECT_EQ(read_file(dir / "ini-DEMO-A1.qob"), c.stiff ? stiff : ini);
+    EXPECT_EQ(read_file(dir / "ini-DEMO-A1.qob"), start);
   }
 }
 
@@ -605,7 +617,13 @@ constexpr double kChainLength = 850.0, kChainWeight = 0.87 * 1.13;
 constexpr double kChainEa = 0.25 * 3.1415927 * 0.076 * 0.076 * 2.1e8 * 0.52;
 
 TEST(DynamicLinesRun, StoredNodesAtRestAreTheLinesStaticChainAndRideWithTheBody) {
-  const std::string ini = initial_condition(calm_barge());
+  // The bundled chain given as two segments of 30 and 10 elements of its one length: the same
+  // line, with a segment end at node 30 of its suspended part.
+  const std::string chain = "0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n";
+  const std::string ini = initial_condition(
+      calm_barge({{"1 1 0.0 -150.0 3000.0 0.0\n", "2 1 0.0 -150.0 3000.0 0.0\n"},
+                  {"1 0 40 0 850.0 0.0\n", "1 0 30 0 637.5 0.0\n2 0 10 0 212.5 0.0\n"},
+                  {"1 " + chain, "1 " + chain + "2 " + chain}}));
   ASSERT_FALSE(ini.empty());
   TempDir dir;
   const std::string keys =
@@ -618,14 +636,15 @@ TEST(DynamicLinesRun, StoredNodesAtRestAreTheLinesStaticChainAndRideWithTheBody)
   const double l = kChainLength / kChainElements;
   for (int32_t e = 1; e <= 4; ++e) {
     SCOPED_TRACE(e);
-    // Nodes 0 to 40, X, Y and Z of each, then the one segment's two ends, after the tension,
-    // the anchor tension and the grounded length.
+    // Nodes 0 to 40, X, Y and Z of each, then the two segments' ends, after the tension, the
+    // anchor tension and the grounded length.
     std::vector<int32_t> wanted = {10 * e, kDynamicLineCodeBase + 10 * e + 1,
                                    kDynamicLineCodeBase + 10 * e + 2};
     for (int32_t n = 0; n <= kChainElements; ++n)
       for (int32_t k = 1; k <= 3; ++k) wanted.push_back(dynamic_line_node_code(e, n, k));
-    wanted.push_back(dynamic_line_segment_code(e, 1, kDynamicLineLowerEnd));
-    wanted.push_back(dynamic_line_segment_code(e, 1, kDynamicLineUpperEnd));
+    for (int32_t g = 1; g <= 2; ++g)
+      for (int32_t end : {kDynamicLineLowerEnd, kDynamicLineUpperEnd})
+        wanted.push_back(dynamic_line_segment_code(e, g, end));
     const auto at = std::search(codes.begin(), codes.end(), wanted.begin(), wanted.end());
     ASSERT_NE(at, codes.end()) << "the line's channels are not stored in order";
     const std::vector<StoredSeries> s = stored_channels("pre-DEMO-A1.qob", 20, 1, wanted);
@@ -665,14 +684,18 @@ TEST(DynamicLinesRun, StoredNodesAtRestAreTheLinesStaticChainAndRideWithTheBody)
       heave = std::max(heave, std::fabs(f[2] - node(kChainElements, 2, 0)));
       if (i == 0) {
         EXPECT_LT(worst, 0.01) << "largest distance of a node from the static chain [m]";
-        // Its ends' tensions: the horizontal tension on the seabed, the top element's above.
-        const double lower = s[3 + 3 * (kChainElements + 1)].values[i];
-        const double upper = s[4 + 3 * (kChainElements + 1)].values[i];
-        EXPECT_NEAR(lower, chain.tension.front(), 1e-3 * lower);
-        EXPECT_NEAR(upper, chain.tension.back(), 1e-3 * upper);
+        // The segments' ends are elements 0 and 29, 30 and 39 of the chain: the horizontal
+        // tension on the seabed, the tension either side of node 30 (suspended: the upper
+        // segment's carries the node's weight more) and the top element's.
+        double at[4];
+        for (int32_t q = 0; q < 4; ++q) at[q] = s[3 + 3 * (kChainElements + 1) + q].values[i];
+        const int32_t element[4] = {0, 29, 30, 39};
+        for (int32_t q = 0; q < 4; ++q)
+          EXPECT_NEAR(at[q], chain.tension[element[q]], 1e-3 * at[q]) << "segment end " << q;
+        EXPECT_GT(at[2], at[1] + 0.1 * kChainWeight * l);
         // The fairlead holds the top element and its node's share of the chain's weight.
-        EXPECT_GT(s[0].values[i], upper);
-        EXPECT_LT(s[0].values[i], upper + 0.6 * kChainWeight * l);
+        EXPECT_GT(s[0].values[i], at[3]);
+        EXPECT_LT(s[0].values[i], at[3] + 0.6 * kChainWeight * l);
       }
       later = std::max(later, worst);
     }
