@@ -281,8 +281,11 @@ void prepare_dynamic_line_storage(DynamicMooringLine& d, const int32_t* kint, bo
   d.segment_values.assign(nseg > 0 ? 10 * static_cast<size_t>(nseg - 1) + 2 : 0, 0.0f);
 }
 
-void store_dynamic_line_channels(DynamicMooringLine& d, const ResultBuffer& rb, int32_t irow) {
+void store_dynamic_line_channels(DynamicMooringLine& d, const int32_t* kint,
+                                 const ResultBuffer& rb, int32_t irow) {
   const DynamicLine& line = d.line;
+  const CatenaryLineRecord<const int32_t> rec(kint, nullptr, 0);
+  const bool broken = rec[kLineFailureMode] == 1 && rec[kLineActive] == 0;
   if (!d.node_values.empty()) {
     for (int32_t i = 0; i < line.nodes(); ++i)
       for (int32_t k = 0; k < 3; ++k)
@@ -297,9 +300,10 @@ void store_dynamic_line_channels(DynamicMooringLine& d, const ResultBuffer& rb, 
     for (int32_t s = 0; s < nseg; ++s) {
       const int32_t lo = std::min(d.segment_start[static_cast<size_t>(s)], line.elements() - 1);
       const int32_t hi = std::max(d.segment_start[static_cast<size_t>(s) + 1] - 1, lo);
-      d.segment_values[10 * static_cast<size_t>(s)] = static_cast<float>(line.tension(lo));
+      d.segment_values[10 * static_cast<size_t>(s)] =
+          broken ? 0.0f : static_cast<float>(line.tension(lo));
       d.segment_values[10 * static_cast<size_t>(s) + 1] =
-          static_cast<float>(line.tension(std::min(hi, line.elements() - 1)));
+          broken ? 0.0f : static_cast<float>(line.tension(std::min(hi, line.elements() - 1)));
     }
     exchange_result_run(kResultStore, d.segment_values.data(),
                         static_cast<int32_t>(d.segment_values.size()),

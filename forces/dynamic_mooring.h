@@ -113,11 +113,13 @@ void prepare_dynamic_line_storage(DynamicMooringLine& d, const int32_t* kint, bo
 int32_t dynamic_line_segments(const int32_t* kint);
 int32_t dynamic_line_nodes(const int32_t* kint);
 
-// Stores the channels that prepare_dynamic_line_storage sized for line d as it stands (at the
-// step's committing evaluation: its nodes where the step starts) in row irow of the result
-// buffer rb, for the line's body; the buffer keeps only the codes its run requested. Nothing is
-// allocated.
-void store_dynamic_line_channels(DynamicMooringLine& d, const ResultBuffer& rb, int32_t irow);
+// Stores the channels that prepare_dynamic_line_storage sized for line d (its record's integer
+// words `kint`) as it stands (at the step's committing evaluation: its nodes where the step
+// starts) in row irow of the result buffer rb, for the line's body; the buffer keeps only the
+// codes its run requested. A line that has broken holds no tension: its segment ends are stored
+// as zero, its nodes where the break left them. Nothing is allocated.
+void store_dynamic_line_channels(DynamicMooringLine& d, const int32_t* kint,
+                                 const ResultBuffer& rb, int32_t irow);
 
 // The force of dynamic line `d` (element iel of body ib, records kint and real) at one
 // evaluation: f the body-axis force and moment about the body origin, tension the fairlead

@@ -106,6 +106,13 @@ void bind_line_dynamics(DynamicState& s) {
   s.line_dynamics.assign(static_cast<size_t>(std::max<int64_t>(words, 1)), 0.0f);
 }
 
+// The integer record of positioning element k of body ib.
+const int32_t* element_record(const WorkspaceArrays& a, int32_t ib, int32_t k) {
+  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], ib);
+  return a.ints(kKelm) + (body.data()[key.section_a_start() - 1 + k - 1] - 1);
+}
+
 // A line the key names that cannot run with line dynamics: the line and why, IERR -1.
 bool refuse_dynamic_line(int32_t ib, int32_t element, const std::string& why, int32_t lpu,
                          int32_t& ierr) {
@@ -182,7 +189,7 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
       const int32_t type = element_type(ib, k);
       if (type < kFirstCatenaryType || type > kLastCatenaryType) continue;
       if (!dynamic_line_requested(ib, k)) continue;
-      const int32_t* ki = a.ints(kKelm) + (body.data()[key.section_a_start() - 1 + k - 1] - 1);
+      const int32_t* ki = element_record(a, ib, k);
       const float* kr = a.reals(kRelm) + (body.data()[key.section_b_start() - 1 + k - 1] - 1);
       // The fairlead where the body starts.
       const double* state = s.call.state + kStateWords * static_cast<int64_t>(ib - 1);
@@ -380,7 +387,8 @@ void dynamic_body_force_sum(int32_t module, int32_t ib, double time, double dt, 
   DynamicMooring& m = dynamic_mooring();
   if (ierr >= 0 && m.stored && (e.store & 1) != 0 && c.rb.buffer)
     for (DynamicMooringLine& d : m.lines)
-      if (d.ib == ib) store_dynamic_line_channels(d, c.rb, e.krow);
+      if (d.ib == ib)
+        store_dynamic_line_channels(d, element_record(a, ib, d.element), c.rb, e.krow);
 }
 
 }  // namespace vork

@@ -14,6 +14,7 @@
 #include "frame/core/trace.h"
 #include "frame/coupling_kinds.h"
 #include "frame/echo.h"
+#include "frame/positioning_element_types.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/ruvota/channel_selection.h"
@@ -337,7 +338,8 @@ void ELMSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
     };
     const auto dynamic = [&](int32_t e) {
       const int32_t* ki = element_ints(e);
-      return ki && ki[0] >= 3 && ki[0] <= 6 && dynamic_line_requested(j, e);
+      return ki && ki[0] >= kFirstCatenaryType && ki[0] <= kLastCatenaryType &&
+             dynamic_line_requested(j, e);
     };
     // A body with a line run with line dynamics is asked for its lines' nodes and segment ends.
     int32_t nodes = 0, ends = 0;

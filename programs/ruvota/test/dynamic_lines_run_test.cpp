@@ -726,6 +726,40 @@ TEST(DynamicLinesRun, StoredNodesAtRestAreTheLinesStaticChainAndRideWithTheBody)
   }
 }
 
+TEST(DynamicLinesRun, ALineThatBreaksStoresNoTensionFromItsBreakOn) {
+  // Line 1 breaks at 10 s (its tension of 372 kN above a strength of 100 kN): from then on its
+  // fairlead tension and its segment ends are zero and its nodes stay where they were; before,
+  // and on the other lines throughout, the chain holds its tension.
+  const std::string ini = initial_condition(
+      calm_barge({{"breaking strength [kN]\n0 0.0 0.0\n", "breaking strength [kN]\n1 10.0 100.0\n"}}));
+  ASSERT_FALSE(ini.empty());
+  TempDir dir;
+  const RunResult r = run_ruvota(
+      ini, calm_runpar(60, "dynamic_mooring_lines = all\nstore_dynamic_line_nodes = 1\n"
+                           "store_dynamic_line_segment_tensions = 1\n"));
+  ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+  for (int32_t e : {1, 2}) {
+    SCOPED_TRACE(e);
+    const std::vector<StoredSeries> s = stored_channels(
+        "pre-DEMO-A1.qob", 20, 1,
+        {10 * e, dynamic_line_segment_code(e, 1, kDynamicLineLowerEnd),
+         dynamic_line_segment_code(e, 1, kDynamicLineUpperEnd), dynamic_line_node_code(e, 20, 3)});
+    for (const StoredSeries& c : s) ASSERT_EQ(c.values.size(), 60u);
+    for (size_t i = 0; i < 60; ++i) {
+      // Step i + 1 at (i) 0.5 s: the break at step 21.
+      const bool broken = e == 1 && i >= 20;
+      for (int32_t q = 0; q < 3; ++q) {
+        if (broken) {
+          EXPECT_EQ(s[q].values[i], 0.0f) << "step " << i + 1 << " channel " << q;
+        } else {
+          EXPECT_GT(s[q].values[i], 100.0f) << "step " << i + 1 << " channel " << q;
+        }
+      }
+      if (broken) EXPECT_EQ(s[3].values[i], s[3].values[20]) << "step " << i + 1;
+    }
+  }
+}
+
 TEST(DynamicLinesRun, WithoutDynamicLinesTheNodeKeysStoreNothingMore) {
   // The same run on the quasi-static lines, with and without the two keys: the same channels of
   // every kind, and the same values.
