@@ -5,7 +5,8 @@
 // four mooring lines and a line of wave elevation through the origin, stores it in its plot file
 // and the stored plot is drawn again by zobane_plot. The plot is read back from the plot file and
 // held against the elevation series that the time-domain program stored at the origin, read from
-// the time series file through an export of item 3.
+// the time series file through an export of item 3. A run on dynamic lines that stores their
+// nodes has its lines drawn through the stored nodes, in the plot and in the animation files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -271,6 +272,14 @@ TEST(SnapshotRun, DynamicLinesAreDrawnThroughTheirStoredNodes) {
       EXPECT_LT(plot.y[mid], chord - 1.0);
     }
   }
+
+  // The static configuration draws every line straight, from its fairlead to its anchor.
+  const auto fixed = run_program(VORK_PROGRAM, {}, std::string(kItem1Append) + "4\n1\n2\n0\ny\nn\n99\n");
+  ASSERT_EQ(fixed.status, 0) << fixed.output;
+  const StoredPlot still = last_stored_plot(dir / "plo-DEMO-A1.ffi");
+  ASSERT_GE(still.count.size(), 4u);
+  for (std::size_t e = still.count.size() - 4; e < still.count.size(); ++e)
+    EXPECT_EQ(still.count[e], 2) << e;
 
   // The 3-D view with the animation files and a wave grid of 3 by 3.
   const auto gl = run_program(VORK_PROGRAM, {},
