@@ -1,9 +1,13 @@
 // Catenary lines of a positioning system run with line dynamics.
 #include "forces/dynamic_mooring.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "forces/module/force_module.h"
+#include "forces/positioning_force.h"
+#include "forces/result_exchange.h"
 #include "frame/core/rotation.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
@@ -241,6 +245,72 @@ bool FODYNL(DynamicMooringLine& d, int32_t* kint, float* real, const double* sta
   f[2] = fg[2];
   CROSS_PRODUCT_D(fair_b, fg, f + 3);
   return true;
+}
+
+int32_t dynamic_line_segments(const int32_t* kint) {
+  const CatenaryLineRecord<const int32_t> rec(kint, nullptr, kint[kLineBuoyCount - 1]);
+  const int32_t type = rec[kLineType];
+  return type > kDirectInputLine && type <= kLastCatenaryType ? std::max(rec.segments(), 0) : 0;
+}
+
+int32_t dynamic_line_nodes(const int32_t* kint) {
+  const CatenaryLineRecord<const int32_t> rec(kint, nullptr, kint[kLineBuoyCount - 1]);
+  const int32_t nseg = dynamic_line_segments(kint);
+  int64_t n = 0;
+  for (int32_t s = 1; s <= nseg; ++s) n += std::max(rec.segment_elements(s), 0);
+  return nseg > 0 ? static_cast<int32_t>(std::min<int64_t>(n + 1, INT32_MAX)) : 0;
+}
+
+void prepare_dynamic_line_storage(DynamicMooringLine& d, const int32_t* kint, bool nodes,
+                                  bool segments) {
+  const int32_t n = d.line.elements();
+  d.node_values.assign(nodes ? 10 * static_cast<size_t>(n) + 3 : 0, 0.0f);
+  d.segment_values.clear();
+  d.segment_start.clear();
+  if (!segments) return;
+  const CatenaryLineRecord<const int32_t> rec(kint, nullptr, kint[kLineBuoyCount - 1]);
+  const int32_t nseg = dynamic_line_segments(kint);
+  int32_t first = 0;
+  for (int32_t s = 1; s <= nseg; ++s) {
+    d.segment_start.push_back(first);
+    first += std::max(rec.segment_elements(s), 0);
+  }
+  // The line's own element count closes the last segment (the two agree for a line built from
+  // this record).
+  d.segment_start.push_back(n);
+  d.segment_values.assign(nseg > 0 ? 10 * static_cast<size_t>(nseg - 1) + 2 : 0, 0.0f);
+}
+
+void store_dynamic_line_channels(DynamicMooringLine& d, const int32_t* kint,
+                                 const ResultBuffer& rb, int32_t irow) {
+  const DynamicLine& line = d.line;
+  const CatenaryLineRecord<const int32_t> rec(kint, nullptr, 0);
+  const bool broken = rec[kLineFailureMode] == 1 && rec[kLineActive] == 0;
+  if (!d.node_values.empty()) {
+    for (int32_t i = 0; i < line.nodes(); ++i)
+      for (int32_t k = 0; k < 3; ++k)
+        d.node_values[10 * static_cast<size_t>(i) + k] = static_cast<float>(line.position(i)[k]);
+    exchange_result_run(kResultStore, d.node_values.data(),
+                        static_cast<int32_t>(d.node_values.size()),
+                        dynamic_line_node_code(d.element, 0, 1), kPositioningResponse, d.ib, irow,
+                        rb.rows, rb.directory, rb.components, rb.width, rb.buffer);
+  }
+  if (!d.segment_values.empty()) {
+    const int32_t nseg = static_cast<int32_t>(d.segment_start.size()) - 1;
+    for (int32_t s = 0; s < nseg; ++s) {
+      const int32_t lo = std::min(d.segment_start[static_cast<size_t>(s)], line.elements() - 1);
+      const int32_t hi = std::max(d.segment_start[static_cast<size_t>(s) + 1] - 1, lo);
+      d.segment_values[10 * static_cast<size_t>(s)] =
+          broken ? 0.0f : static_cast<float>(line.tension(lo));
+      d.segment_values[10 * static_cast<size_t>(s) + 1] =
+          broken ? 0.0f : static_cast<float>(line.tension(std::min(hi, line.elements() - 1)));
+    }
+    exchange_result_run(kResultStore, d.segment_values.data(),
+                        static_cast<int32_t>(d.segment_values.size()),
+                        dynamic_line_segment_code(d.element, 1, kDynamicLineLowerEnd),
+                        kPositioningResponse, d.ib, irow, rb.rows, rb.directory, rb.components,
+                        rb.width, rb.buffer);
+  }
 }
 
 }  // namespace vork

@@ -9,7 +9,9 @@
 //
 // Stored results (response kind of the positioning elements, element e): the fairlead tension
 // and body-axis force as for any line (codes 10 e to 10 e + 3), and, with the resultant, the
-// anchor tension (code 10000 + 10 e + 1, [F]) and the grounded length (10000 + 10 e + 2, [L]).
+// anchor tension (code 10000 + 10 e + 1, [F]) and the grounded length (10000 + 10 e + 2, [L]);
+// with `store_dynamic_line_nodes` its nodes' positions, with `store_dynamic_line_segment_tensions`
+// the tension at both ends of each of its segments (store_dynamic_line_channels).
 #pragma once
 
 #include <cstdint>
@@ -17,14 +19,14 @@
 #include <string_view>
 #include <vector>
 
+#include "forces/wave_forces.h"
+#include "frame/dynamic_line_channels.h"
 #include "lines/dynamic_line.h"
 
 namespace vork {
 
-// The result codes of a dynamic line beyond the 10 e .. 10 e + 8 of every element.
-inline constexpr int32_t kDynamicLineCodeBase = 10000;
-inline constexpr int32_t kDynamicLineAnchorTension = 1;
-inline constexpr int32_t kDynamicLineGroundedLength = 2;
+// The result codes of a dynamic line beyond the 10 e .. 10 e + 8 of every element are those of
+// frame/dynamic_line_channels.h.
 
 // The axial damping of a dynamic line's elements, a fraction of critical of one element's axial
 // mode [-]: enough to keep the shortest elements' axial ringing from building up, far below what
@@ -62,6 +64,12 @@ struct DynamicMooringLine {
   // The line's quasi-static stiffness at its fairlead at the start [F/L], global axes, row-major:
   // the change of its static fairlead force per unit fairlead motion.
   double stiffness[9] = {};
+  // The stored channels beyond the element's (prepare_dynamic_line_storage): each run of codes
+  // as values at their codes' offsets from the run's first code, sized once; empty when the run
+  // stores none.
+  std::vector<float> node_values;       // 10 N + 3: X, Y, Z of node n at 10 n to 10 n + 2 [L]
+  std::vector<float> segment_values;    // 10 (S - 1) + 2: segment s's ends at 10 (s - 1) [F]
+  std::vector<int32_t> segment_start;   // S + 1: the first element of each segment, then N
 };
 
 // The run's dynamic lines and, per body, each positioning element's line (-1 none).
@@ -69,6 +77,7 @@ struct DynamicMooring {
   std::vector<DynamicMooringLine> lines;
   std::vector<int32_t> slots;        // per body and element
   std::vector<int64_t> body_start;   // per body: its elements' first slot
+  bool stored = false;               // a line stores its nodes or segment ends
   bool any() const { return !lines.empty(); }
   // The slots of body ib's elements (nullptr when no line of the run is dynamic).
   const int32_t* body_slots(int32_t ib) const {
@@ -92,6 +101,25 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
 // the line settled again with its fairlead moved by a tenth of a length unit along each axis.
 // False when one of those does not settle.
 bool dynamic_line_stiffness(const DynamicLine& line, double* stiffness);
+
+// Sizes the stored channels of line d (built, its record's integer words `kint`): its nodes'
+// positions when `nodes`, its segments' end tensions when `segments`. At preparation only.
+void prepare_dynamic_line_storage(DynamicMooringLine& d, const int32_t* kint, bool nodes,
+                                  bool segments);
+
+// The number of segments of a catenary line record and the number of nodes a dynamic line of it
+// has (its segments' elements and one), from its integer words; 0 nodes for a record without
+// segments.
+int32_t dynamic_line_segments(const int32_t* kint);
+int32_t dynamic_line_nodes(const int32_t* kint);
+
+// Stores the channels that prepare_dynamic_line_storage sized for line d (its record's integer
+// words `kint`) as it stands (at the step's committing evaluation: its nodes where the step
+// starts) in row irow of the result buffer rb, for the line's body; the buffer keeps only the
+// codes its run requested. A line that has broken holds no tension: its segment ends are stored
+// as zero, its nodes where the break left them. Nothing is allocated.
+void store_dynamic_line_channels(DynamicMooringLine& d, const int32_t* kint,
+                                 const ResultBuffer& rb, int32_t irow);
 
 // The force of dynamic line `d` (element iel of body ib, records kint and real) at one
 // evaluation: f the body-axis force and moment about the body origin, tension the fairlead

@@ -13,7 +13,7 @@ namespace vork {
 ForceModuleArrays& force_module() { return rt().state<ForceModuleArrays>(); }
 RunParameters& run_parameters() { return rt().state<RunParameters>(); }
 
-// The 75 keys of the run-parameter file: the reader, the presets and the dialogues' limit checks
+// The keys of the run-parameter file: the reader, the presets and the dialogues' limit checks
 // all read this one table. Limits are those of the question the key answers; a question whose
 // limits depend on other answers (a patch length, the filter period) checks its own.
 const std::array<RunParKeyDef, kRunParKeyCount> kRunParKeys = {{
@@ -94,6 +94,8 @@ const std::array<RunParKeyDef, kRunParKeyCount> kRunParKeys = {{
     {kRpStoreGlobalAcceleration, "store_global_acceleration", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_global_acceleration, nullptr, nullptr, nullptr},
     {kRpStoreLocalVelocity, "store_local_velocity", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_local_velocity, nullptr, nullptr, nullptr},
     {kRpDynamicMooringLines, "dynamic_mooring_lines", RunParType::kText, false, 0.0, false, 0.0, 0.0, nullptr, nullptr, nullptr, &RunParameters::dynamic_mooring_lines},
+    {kRpStoreDynamicLineNodes, "store_dynamic_line_nodes", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_dynamic_line_nodes, nullptr, nullptr, nullptr},
+    {kRpStoreDynamicLineSegmentTensions, "store_dynamic_line_segment_tensions", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_dynamic_line_segment_tensions, nullptr, nullptr, nullptr},
 }};
 
 const std::array<std::vector<float> RunParameters::*, 5> kHeadingChangeArrays = {

@@ -207,6 +207,8 @@ enum RunParKey : int32_t {
   kRpStoreGlobalAcceleration,
   kRpStoreLocalVelocity,
   kRpDynamicMooringLines,
+  kRpStoreDynamicLineNodes,
+  kRpStoreDynamicLineSegmentTensions,
   kRunParKeyCount
 };
 
@@ -303,6 +305,8 @@ struct RunParameters {
   int32_t write_vis_file = 0;
   int32_t store_global_total_position = 0;
   int32_t store_global_low_frequency_position = 0;
+  int32_t store_dynamic_line_nodes = 0;              // the dynamic lines' node positions
+  int32_t store_dynamic_line_segment_tensions = 0;   // the tension at their segments' ends
 
   // Keys without a preset: their questions use their own defaults until the key is given.
   int32_t hydrosystemfiltermethod = 0;

@@ -169,13 +169,30 @@ inline int32_t read_simulation_arrays(const std::string& pre, WorkspaceBlock& bl
   return ierr;
 }
 
-// The channel of response kind `iresp`, column `body`, with the stored channel code `code` (0:
-// the column's first channel of that kind), read from the run's time series file (named in the
-// pregenerated data file `pre`) block by block.
-inline StoredSeries stored_channel(const std::string& pre, int32_t iresp, int32_t body,
-                                   int32_t code) {
+// The stored channel codes of response kind `iresp`, column `body`, of a finished run, in their
+// stored order.
+inline std::vector<int32_t> stored_codes(const std::string& pre, int32_t iresp, int32_t body) {
   ScopedRuntime rt;
-  StoredSeries out;
+  WorkspaceBlock block(kPreWords);
+  std::vector<int32_t> ipdms;
+  std::vector<int32_t> out;
+  if (read_simulation_arrays(pre, block, ipdms) != 0) return out;
+  fio::close(GET_INSTALL_PARAM(kPregeneratedParam));
+  const WorkspaceArrays a{block.data(), ipdms.data()};
+  const CalcIntParams<const int32_t> cip(a.ints(kCalcIntArray));
+  const StoredChannelTable<const int32_t> stored(a.ints(kStoredChannelArray), cip[kNresp]);
+  for (int32_t c = 0; c < stored.count(iresp, body); ++c)
+    out.push_back(a.ints(kChannelCodeArray)[std::max(stored.first(iresp, body), 1) + c - 1]);
+  return out;
+}
+
+// The channels of response kind `iresp`, column `body`, with the stored channel codes `codes`
+// (0: the column's first channel of that kind), read from the run's time series file (named in
+// the pregenerated data file `pre`) block by block, in one pass over the files.
+inline std::vector<StoredSeries> stored_channels(const std::string& pre, int32_t iresp,
+                                                 int32_t body, const std::vector<int32_t>& codes) {
+  ScopedRuntime rt;
+  std::vector<StoredSeries> out(codes.size());
   WorkspaceBlock block(kPreWords);
   std::vector<int32_t> ipdms;
   int32_t ierr = read_simulation_arrays(pre, block, ipdms);
@@ -197,34 +214,44 @@ inline StoredSeries stored_channel(const std::string& pre, int32_t iresp, int32_
   EXPECT_EQ(ierr, 0);
   const CalcIntParams<const int32_t> cip(a.ints(kCalcIntArray));
   const StoredChannelTable<const int32_t> stored(a.ints(kStoredChannelArray), cip[kNresp]);
-  const int32_t* codes = a.ints(kChannelCodeArray);
-  int32_t channel = 0;
-  for (int32_t c = 0; c < stored.count(iresp, body); ++c) {
-    const int32_t ch = std::max(stored.first(iresp, body), 1) + c;
-    if (codes[ch - 1] == code || (code == 0 && c == 0)) channel = ch;
-  }
-  EXPECT_GT(channel, 0) << "kind " << iresp << " code " << code << " is not stored";
-  if (channel == 0 || ierr != 0) return out;
-  out.dt = a.reals(kSimRealArray)[kDt - 1];
-  const int32_t istart = cip[kIstart], istop = cip[kIstop];
+  const int32_t* stored_code = a.ints(kChannelCodeArray);
   const TsfPointers<const int32_t> pointers(mfp.data());
+  const int32_t istart = cip[kIstart], istop = cip[kIstop];
   std::vector<float> column;
-  for (int32_t b = 1; b <= cip.blocks(); ++b) {
-    const int32_t array = cip.array_number(channel, b);
-    column.assign(static_cast<std::size_t>(std::max(pointers.elements(array), 0)), 0.0f);
-    GETRAR(unit, key, mfp.data(), column.data(), static_cast<int64_t>(column.size()), array, 1, 0,
-           ierr);
-    EXPECT_EQ(ierr, 0) << "array " << array;
-    const int32_t steps =
-        std::min<int32_t>(cip.steps_of_block(b), static_cast<int32_t>(column.size()));
-    for (int32_t j = 0; j < steps; ++j) {
-      const int32_t step = (b - 1) * cip.block_steps() + j + 1;
-      if (step >= istart && step <= istop) out.values.push_back(column[j]);
+  for (std::size_t q = 0; q < codes.size() && ierr == 0; ++q) {
+    const int32_t code = codes[q];
+    int32_t channel = 0;
+    for (int32_t c = 0; c < stored.count(iresp, body); ++c) {
+      const int32_t ch = std::max(stored.first(iresp, body), 1) + c;
+      if (stored_code[ch - 1] == code || (code == 0 && c == 0)) channel = ch;
+    }
+    EXPECT_GT(channel, 0) << "kind " << iresp << " code " << code << " is not stored";
+    if (channel == 0) continue;
+    out[q].dt = a.reals(kSimRealArray)[kDt - 1];
+    for (int32_t b = 1; b <= cip.blocks(); ++b) {
+      const int32_t array = cip.array_number(channel, b);
+      column.assign(static_cast<std::size_t>(std::max(pointers.elements(array), 0)), 0.0f);
+      GETRAR(unit, key, mfp.data(), column.data(), static_cast<int64_t>(column.size()), array, 1,
+             0, ierr);
+      EXPECT_EQ(ierr, 0) << "array " << array;
+      const int32_t steps =
+          std::min<int32_t>(cip.steps_of_block(b), static_cast<int32_t>(column.size()));
+      for (int32_t j = 0; j < steps; ++j) {
+        const int32_t step = (b - 1) * cip.block_steps() + j + 1;
+        if (step >= istart && step <= istop) out[q].values.push_back(column[j]);
+      }
     }
   }
   fio::close(unit);
   fio::close(unit17);
   return out;
+}
+
+// The channel of response kind `iresp`, column `body`, with the stored channel code `code` (0:
+// the column's first channel of that kind), as stored_channels reads it.
+inline StoredSeries stored_channel(const std::string& pre, int32_t iresp, int32_t body,
+                                   int32_t code) {
+  return stored_channels(pre, iresp, body, {code}).front();
 }
 
 }  // namespace vork::testing

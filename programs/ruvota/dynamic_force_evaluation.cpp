@@ -106,6 +106,13 @@ void bind_line_dynamics(DynamicState& s) {
   s.line_dynamics.assign(static_cast<size_t>(std::max<int64_t>(words, 1)), 0.0f);
 }
 
+// The integer record of positioning element k of body ib.
+const int32_t* element_record(const WorkspaceArrays& a, int32_t ib, int32_t k) {
+  const KeyData<const int32_t> key(a.ints(kKeyArray));
+  const BodyKeyRecord<const int32_t> body(a.ints(kIkbdy), key[kNikbdy], ib);
+  return a.ints(kKelm) + (body.data()[key.section_a_start() - 1 + k - 1] - 1);
+}
+
 // A line the key names that cannot run with line dynamics: the line and why, IERR -1.
 bool refuse_dynamic_line(int32_t ib, int32_t element, const std::string& why, int32_t lpu,
                          int32_t& ierr) {
@@ -182,7 +189,7 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
       const int32_t type = element_type(ib, k);
       if (type < kFirstCatenaryType || type > kLastCatenaryType) continue;
       if (!dynamic_line_requested(ib, k)) continue;
-      const int32_t* ki = a.ints(kKelm) + (body.data()[key.section_a_start() - 1 + k - 1] - 1);
+      const int32_t* ki = element_record(a, ib, k);
       const float* kr = a.reals(kRelm) + (body.data()[key.section_b_start() - 1 + k - 1] - 1);
       // The fairlead where the body starts.
       const double* state = s.call.state + kStateWords * static_cast<int64_t>(ib - 1);
@@ -209,6 +216,9 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
           .A(", ANCHOR TENSION").E(static_cast<float>(d.line.anchor_tension()), 12, 4)
           .A(", GROUNDED LENGTH").F(static_cast<float>(d.line.grounded_length()), 10, 2);
       fio::put(lpu, r);
+      prepare_dynamic_line_storage(d, ki, rp.store_dynamic_line_nodes == 1,
+                                   rp.store_dynamic_line_segment_tensions == 1);
+      if (!d.node_values.empty() || !d.segment_values.empty()) m.stored = true;
       m.slots[static_cast<size_t>(m.body_start[static_cast<size_t>(ib - 1)] + k - 1)] =
           static_cast<int32_t>(m.lines.size());
       m.lines.push_back(std::move(d));
@@ -372,6 +382,13 @@ void dynamic_body_force_sum(int32_t module, int32_t ib, double time, double dt, 
   c.stiffness = stiffness;
   c.lpu = lpu;
   FORES(c, ierr);
+  // The dynamic lines' nodes and segment ends, stored where the positioning force stores the
+  // lines' tensions: at the step's storing evaluation, the lines advanced to its start.
+  DynamicMooring& m = dynamic_mooring();
+  if (ierr >= 0 && m.stored && (e.store & 1) != 0 && c.rb.buffer)
+    for (DynamicMooringLine& d : m.lines)
+      if (d.ib == ib)
+        store_dynamic_line_channels(d, element_record(a, ib, d.element), c.rb, e.krow);
 }
 
 }  // namespace vork

@@ -14,6 +14,7 @@
 #include "frame/core/trace.h"
 #include "frame/coupling_kinds.h"
 #include "frame/echo.h"
+#include "frame/positioning_element_types.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/ruvota/channel_selection.h"
@@ -284,6 +285,37 @@ void GLFSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
   store_three_quantities(s, t, q, interactive, d, ierr, m);
 }
 
+namespace {
+
+// The node and segment-end codes of dynamic line e of body j (integer record ki), nodes 0 .. N
+// with X, Y and Z of each, then each segment's lower and upper end. A line beyond the codes'
+// room is refused with a line naming it.
+bool add_dynamic_line_codes(int32_t j, int32_t e, const int32_t* ki, bool nodes, bool ends,
+                            CodeRun& run, int32_t lpu) {
+  const int32_t n = dynamic_line_nodes(ki), nseg = dynamic_line_segments(ki);
+  if (e > kDynamicLineStoredElements || n > kDynamicLineStoredNodes ||
+      nseg >= kDynamicLineStoredNodes) {
+    fio::Rec r;
+    r.A(" *** ERROR, DYNAMIC MOORING LINE: ELEMENT").I(e, 4).A(" OF BODY").I(j, 4).A(" HAS")
+        .I(n, 7).A(" NODES;");
+    fio::put(lpu, r);
+    r.clear().A("     THE NODES AND SEGMENT ENDS ARE STORED FOR ELEMENTS UP TO")
+        .I(kDynamicLineStoredElements, 3).A(" OF AT MOST").I(kDynamicLineStoredNodes, 5)
+        .A(" NODES");
+    fio::put(lpu, r);
+    return false;
+  }
+  bool ok = true;
+  for (int32_t i = 0; nodes && i < n; ++i)
+    for (int32_t k = 1; k <= 3; ++k) ok = ok && run.add(dynamic_line_node_code(e, i, k));
+  for (int32_t g = 1; ends && g <= nseg; ++g)
+    ok = ok && run.add(dynamic_line_segment_code(e, g, kDynamicLineLowerEnd)) &&
+         run.add(dynamic_line_segment_code(e, g, kDynamicLineUpperEnd));
+  return ok;
+}
+
+}  // namespace
+
 void ELMSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, bool interactive,
             const DialogueContext& d, int32_t& ierr) {
   ierr = 0;
@@ -300,17 +332,40 @@ void ELMSTO(const SimulationSystem& s, ChannelTables& t, const StorageKind& q, b
       return false;
     const auto body = s.body(j);
     const int32_t list = s.key.section_a_start();
-    for (int32_t e = 1; e <= body[kPositioningElements]; ++e) {
+    const auto element_ints = [&](int32_t e) -> const int32_t* {
       const int32_t start = body.word(list + e - 1);
-      const int32_t type = start > 0 && s.a.present(kKelm) ? s.a.ints(kKelm)[start - 1] : 0;
+      return start > 0 && s.a.present(kKelm) ? s.a.ints(kKelm) + (start - 1) : nullptr;
+    };
+    const auto dynamic = [&](int32_t e) {
+      const int32_t* ki = element_ints(e);
+      return ki && ki[0] >= kFirstCatenaryType && ki[0] <= kLastCatenaryType &&
+             dynamic_line_requested(j, e);
+    };
+    // A body with a line run with line dynamics is asked for its lines' nodes and segment ends.
+    int32_t nodes = 0, ends = 0;
+    bool any_dynamic = false;
+    for (int32_t e = 1; e <= body[kPositioningElements]; ++e) any_dynamic = any_dynamic || dynamic(e);
+    if (any_dynamic &&
+        (!sum.element_question(j, "NODE POSITIONS for each DYNAMIC MOORING LINE of XXXXXXXX",
+                               "Store DYNAMIC LINE NODE POSITIONS ?", 0, kRpStoreDynamicLineNodes,
+                               345, nodes) ||
+         !sum.element_question(j, "SEGMENT END TENSIONS for each DYNAMIC MOORING LINE of XXXXXXXX",
+                               "Store DYNAMIC LINE SEGMENT END TENSIONS ?", 0,
+                               kRpStoreDynamicLineSegmentTensions, 346, ends)))
+      return false;
+    for (int32_t e = 1; e <= body[kPositioningElements]; ++e) {
+      const int32_t* ki = element_ints(e);
+      const int32_t type = ki ? ki[0] : 0;
       bool ok = true;
       if (resultant == 1) ok = ok && run.add(10 * e);
       // A line run with line dynamics adds its anchor tension and grounded length.
-      if (resultant == 1 && type >= 3 && type <= 6 && dynamic_line_requested(j, e))
+      if (resultant == 1 && dynamic(e))
         ok = ok && run.add(kDynamicLineCodeBase + 10 * e + kDynamicLineAnchorTension) &&
              run.add(kDynamicLineCodeBase + 10 * e + kDynamicLineGroundedLength);
       for (int32_t c = 1; c <= 3 && components == 1; ++c) ok = ok && run.add(10 * e + c);
       if (components == 1 && type == kFender) ok = ok && run.add(10 * e + 7) && run.add(10 * e + 8);
+      if (ok && (nodes == 1 || ends == 1) && dynamic(e))
+        ok = add_dynamic_line_codes(j, e, ki, nodes == 1, ends == 1, run, d.lpu);
       if (!ok) return fail("ELMSTO", 350, d.lpu, ierr);
     }
     return true;

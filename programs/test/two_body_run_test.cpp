@@ -76,23 +76,6 @@ int run_chain(const std::string& sys, const std::string& runpar, std::string* pr
   return r.status;
 }
 
-// The channel codes of response kind `iresp` stored for body column `body` of a finished run.
-std::vector<int32_t> stored_codes(const std::string& pre, int32_t iresp, int32_t body) {
-  ScopedRuntime rt;
-  WorkspaceBlock block(kPreWords);
-  std::vector<int32_t> ipdms;
-  std::vector<int32_t> out;
-  if (read_simulation_arrays(pre, block, ipdms) != 0) return out;
-  fio::close(GET_INSTALL_PARAM(kPregeneratedParam));
-  const WorkspaceArrays a{block.data(), ipdms.data()};
-  const CalcIntParams<const int32_t> cip(a.ints(kCalcIntArray));
-  const StoredChannelTable<const int32_t> stored(a.ints(kStoredChannelArray), cip[kNresp]);
-  const int32_t* codes = a.ints(kChannelCodeArray);
-  for (int32_t c = 0; c < stored.count(iresp, body); ++c)
-    out.push_back(codes[std::max(stored.first(iresp, body), 1) + c - 1]);
-  return out;
-}
-
 // Every stored channel of kind `iresp` of body column `body`, by channel code.
 using Channels = std::map<int32_t, std::vector<float>>;
 Channels channels(const std::string& pre, int32_t iresp, int32_t body) {

@@ -11,6 +11,7 @@
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/core/unit_labels.h"
+#include "frame/dynamic_line_channels.h"
 #include "frame/namespaces.h"
 #include "frame/positioning_element_ends.h"
 #include "frame/simulation_records.h"
@@ -262,6 +263,7 @@ class Dialogue {
     label_ = 150;
     a_.column.assign(static_cast<std::size_t>(6 * nb()), 0);
     a_.series.clear();
+    a_.node_column.assign(static_cast<std::size_t>(m_.element_index(nb() + 1, 0)), 0);
     if (a_.output != kDynamicSnapshot) return true;
     int32_t column = 0;
     for (int32_t b = 1; b <= nb(); ++b) {
@@ -289,6 +291,17 @@ class Dialogue {
         a_.series.push_back(series);
       }
       if (a_.jbdy > 0 && column == before) return false;
+    }
+    // The dynamic lines drawn through their stored nodes, their columns after the motions'.
+    for (int32_t b = 1; b <= nb() && a_.nelm > 0; ++b) {
+      if (!m_.selected(b, a_.jbdy)) continue;
+      for (std::size_t k = 0; k < m_.elements[b - 1].size(); ++k) {
+        const SnapshotElement& e = m_.elements[b - 1][k];
+        if (e.stored_nodes() < 2) continue;
+        a_.node_column[static_cast<std::size_t>(m_.element_index(b, k))] = column + 1;
+        a_.series.insert(a_.series.end(), e.node_series.begin(), e.node_series.end());
+        column += 3 * e.stored_nodes();
+      }
     }
     return true;
   }
@@ -360,7 +373,8 @@ void RIDSNS(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
 }
 
 std::vector<int32_t> snapshot_set_counts(const SnapshotModel& model, int32_t jbdy, int32_t nelm,
-                                         int32_t ncpl_drawn, int32_t nw, int32_t ns) {
+                                         int32_t ncpl_drawn, int32_t nw, int32_t ns,
+                                         const int32_t* node_column) {
   std::vector<int32_t> step;
   for (int32_t b = 1; b <= model.nbody; ++b) {
     if (!model.selected(b, jbdy)) continue;
@@ -368,7 +382,13 @@ std::vector<int32_t> snapshot_set_counts(const SnapshotModel& model, int32_t jbd
     model.curves_of(b, first, last);
     for (int32_t c = first; c <= last; ++c) step.push_back(model.points_of_curve(c));
   }
-  for (int32_t k = 0; k < nelm + ncpl_drawn; ++k) step.push_back(2);
+  // The elements of the selected bodies (NELM of them, or none).
+  for (int32_t b = 1; b <= model.nbody && nelm > 0; ++b) {
+    if (!model.selected(b, jbdy)) continue;
+    for (std::size_t k = 0; k < model.elements[b - 1].size(); ++k)
+      step.push_back(model.element_points(b, k, node_column));
+  }
+  for (int32_t k = 0; k < ncpl_drawn; ++k) step.push_back(2);
   if (nw > 0) step.push_back(nw);
   std::vector<int32_t> all;
   for (int32_t s = 0; s < ns; ++s) all.insert(all.end(), step.begin(), step.end());
@@ -405,6 +425,27 @@ void SNSALC(OutputRun& out, int32_t steps_per_block, int32_t motion_values, int3
                                {kSnapshotXArray + 2, three_d ? points : 1, wr},
                                {kSnapshotSetCountArray, sets, 1}};
   allocate_work_arrays(out, "SNSALC", arrays, 8, lpu, ierr);
+}
+
+void find_stored_line_nodes(const SnapshotResults& res, SnapshotModel& model) {
+  if (!res.storage || !res.codes || res.slots < response_kinds::kPositioningKind) return;
+  for (int32_t b = 1; b <= model.nbody; ++b) {
+    std::vector<SnapshotElement>& elements = model.elements[b - 1];
+    const int32_t* rec = res.storage + int64_t{b - 1} * 2 * res.slots +
+                         2 * (response_kinds::kPositioningKind - 1);
+    for (int32_t k = 0; k < rec[0]; ++k) {
+      const int32_t position = rec[1] + k;
+      const DynamicLineChannel c = dynamic_line_channel(res.codes[position - 1]);
+      if (c.kind != DynamicLineChannel::kNodeCoordinate || c.element < 1 ||
+          c.element > static_cast<int32_t>(elements.size()))
+        continue;
+      std::vector<int32_t>& s = elements[static_cast<std::size_t>(c.element - 1)].node_series;
+      // Only the next coordinate in order extends the element's nodes.
+      const int32_t have = static_cast<int32_t>(s.size());
+      if (c.index == have / 3 && c.component == have % 3 + 1) s.push_back(position);
+    }
+    for (SnapshotElement& e : elements) e.node_series.resize(3 * static_cast<std::size_t>(e.stored_nodes()));
+  }
 }
 
 void snapshot_model_from_results(const OutputRun& out, SnapshotModel& model) {
@@ -541,7 +582,8 @@ struct SnapshotPlot {
   bool count_points(bool& skip) {
     const int32_t ncpl_drawn = a.ncpl > 0 && a.jbdy == 0 ? drawn_couplings(model) : 0;
     const int32_t nw = a.waves ? a.nw : 0;
-    counts = snapshot_set_counts(model, a.jbdy, a.nelm, ncpl_drawn, nw, ns);
+    counts = snapshot_set_counts(model, a.jbdy, a.nelm, ncpl_drawn, nw, ns,
+                                 a.node_column.empty() ? nullptr : a.node_column.data());
     int64_t per_step = 0;
     for (int32_t s = 0; s < static_cast<int32_t>(counts.size()) / ns; ++s) per_step += counts[s];
     per_step += int64_t{nw} * (a.np - 1);  // the grid across, animation files only
@@ -657,7 +699,8 @@ struct SnapshotPlot {
     label = 500;
     pts = {out.arrays().reals(kSnapshotXArray), out.arrays().reals(kSnapshotXArray + 1),
            out.arrays().reals(kSnapshotXArray + 2), 0};
-    const SnapshotMotions motions{a.column.data(), motion, ns + 1};
+    const SnapshotMotions motions{a.column.data(), motion, ns + 1,
+                                  a.node_column.empty() ? nullptr : a.node_column.data()};
     GETGEO(a.jbdy, a.projection, a.output, model, motions, a.nelm, a.ncpl,
            a.waves ? &waves : nullptr, ns, a.animation, pts, lpu, ierr);
     if (ierr < 0) return fail();
@@ -757,6 +800,7 @@ void SNAPSH(OutputRun& out, int32_t& ierr) {
     const int32_t* sim = out.arrays().ints(kSimIntArray);
     res.wave_components = sim[kNwasp1 - 1] > 0 || sim[kNwasp2 - 1] > 0;
   }
+  find_stored_line_nodes(res, model);
   SNAPSH(out, model, res, plot_file_snapshot_services(out), ierr);
 }
 

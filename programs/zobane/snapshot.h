@@ -60,6 +60,9 @@ struct SnapshotAnswers {
   float b1 = -500.0f, b2 = 500.0f;
   std::vector<int32_t> column;  // 6 per body: the column of each degree of freedom, 0 none
   std::vector<int32_t> series;  // the series (array) numbers of the columns
+  // Per positioning element of the model (SnapshotModel::element_index) the column of its
+  // stored node 0's X, 0 for an element drawn straight (SnapshotMotions::node_column).
+  std::vector<int32_t> node_column;
   std::string ident, title;
 };
 
@@ -83,9 +86,16 @@ void RIDSNS(OutputRun& out, const SnapshotModel& model, const SnapshotResults& r
             SnapshotAnswers& a, int32_t& ierr);
 
 // The point counts of the sets of one step (curves of the selection, NELM and NCPL' twos, NW),
-// repeated for every step.
+// repeated for every step; an element with a node column (node_column, per element as
+// SnapshotAnswers has it) counts its stored nodes in place of its two.
 std::vector<int32_t> snapshot_set_counts(const SnapshotModel& model, int32_t jbdy, int32_t nelm,
-                                         int32_t ncpl_drawn, int32_t nw, int32_t ns);
+                                         int32_t ncpl_drawn, int32_t nw, int32_t ns,
+                                         const int32_t* node_column = nullptr);
+
+// The series of the dynamic lines' stored node positions (response kind 20, codes of
+// frame/dynamic_line_channels.h) entered in each element of the model they belong to: its
+// nodes' X, Y and Z from node 0 on, as far as all three are stored in order.
+void find_stored_line_nodes(const SnapshotResults& res, SnapshotModel& model);
 
 // Control words of the plot and the stored plot.
 void SNSPRI(SnapshotServices& svc, int32_t plot_type, const std::vector<int32_t>& counts,

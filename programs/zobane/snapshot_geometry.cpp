@@ -83,6 +83,12 @@ bool close_part(const char* name, bool ok, int32_t lpu) {
 
 }  // namespace
 
+namespace {
+int32_t node_column(const SnapshotMotions& m, int32_t element) {
+  return m.node_column ? m.node_column[element] : 0;
+}
+}  // namespace
+
 void SnapshotModel::curves_of(int32_t b, int32_t& first, int32_t& last) const {
   first = 1;
   for (int32_t k = 1; k <= b; ++k) first = std::max(first, idcurv[k - 1]);
@@ -101,7 +107,7 @@ void PLOARR(int32_t projection, SnapshotPoints& pts, float x, float y, float z) 
 
 void PL1STP(int32_t projection, SnapshotPoints& pts, const float* positions,
             const float* rotations, int32_t jbdy, const SnapshotModel& model, int32_t nelm,
-            int32_t ncpl) {
+            int32_t ncpl, const SnapshotNodeStep* nodes) {
   float g[3];
   for (int32_t b = 1; b <= model.nbody; ++b) {
     if (!model.selected(b, jbdy)) continue;
@@ -118,7 +124,18 @@ void PL1STP(int32_t projection, SnapshotPoints& pts, const float* positions,
   if (nelm > 0) {
     for (int32_t b = 1; b <= model.nbody; ++b) {
       if (!model.selected(b, jbdy)) continue;
-      for (const SnapshotElement& e : model.elements[b - 1]) {
+      for (std::size_t k = 0; k < model.elements[b - 1].size(); ++k) {
+        const SnapshotElement& e = model.elements[b - 1][k];
+        const int32_t column =
+            nodes ? node_column(*nodes->motions, model.element_index(b, k)) : 0;
+        if (column > 0) {
+          // The dynamic line as the run left it at the step, from its fairlead node down.
+          for (int32_t i = e.stored_nodes() - 1; i >= 0; --i) {
+            const int32_t c = column + 3 * i;
+            PLOARR(projection, pts, nodes->value(c), nodes->value(c + 1), nodes->value(c + 2));
+          }
+          continue;
+        }
         place(positions + 6 * (b - 1), rotations + 9 * (b - 1), e.attachment, g);
         PLOARR(projection, pts, g[0], g[1], g[2]);
         PLOARR(projection, pts, e.anchor[0], e.anchor[1], e.anchor[2]);
@@ -156,10 +173,10 @@ void wave_points(int32_t projection, SnapshotPoints& pts, const SnapshotWaves& w
 
 void GLGEO(SnapshotPoints& pts, const float* positions, const float* rotations, int32_t jbdy,
            const SnapshotModel& model, int32_t nelm, int32_t ncpl, const SnapshotWaves& waves,
-           int32_t ns, int32_t lpu, int32_t& ierr) {
+           int32_t ns, int32_t lpu, int32_t& ierr, const SnapshotNodeStep* nodes) {
   ierr = 0;
   const int32_t first_node = pts.count;
-  PL1STP(kProjectionXYZ, pts, positions, rotations, jbdy, model, nelm, ncpl);
+  PL1STP(kProjectionXYZ, pts, positions, rotations, jbdy, model, nelm, ncpl, nodes);
   const int32_t m = pts.count - first_node;  // nodes before the wave grid
   wave_points(kProjectionXYZ, pts, waves, ns, 1);
   // Groups (first and last element) and the connectivity list, last node of each negative.
@@ -185,7 +202,8 @@ void GLGEO(SnapshotPoints& pts, const float* positions, const float* rotations, 
     for (int32_t b = 1; b <= model.nbody; ++b) {
       if (!model.selected(b, jbdy)) continue;
       const int32_t e0 = elements + 1;
-      for (std::size_t k = 0; k < model.elements[b - 1].size(); ++k) element(2);
+      for (std::size_t k = 0; k < model.elements[b - 1].size(); ++k)
+        element(model.element_points(b, k, nodes ? nodes->motions->node_column : nullptr));
       group(e0);
     }
   }
@@ -299,14 +317,15 @@ void GETGEO(int32_t jbdy, int32_t projection, int32_t output, const SnapshotMode
       }
     }
     rotations_from(pos.data(), nb, rot.data());
+    const SnapshotNodeStep nodes{&motions, i};
     if (i == 1 && animation) {
       const SnapshotWaves none;
       GLGEO(pts, pos.data(), rot.data(), jbdy, model, nelm, ncpl, waves ? *waves : none, ns, lpu,
-            ierr);
+            ierr, &nodes);
       if (traced_failure("GETGEO", 120, lpu, ierr)) return;
       continue;
     }
-    PL1STP(projection, pts, pos.data(), rot.data(), jbdy, model, nelm, ncpl);
+    PL1STP(projection, pts, pos.data(), rot.data(), jbdy, model, nelm, ncpl, &nodes);
     if (waves && waves->nw > 0) wave_points(projection, pts, *waves, ns, i);
   }
 }

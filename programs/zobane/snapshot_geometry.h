@@ -25,10 +25,15 @@ enum SnapshotProjection : int32_t {
 // Output types of a snapshot.
 enum SnapshotOutput : int32_t { kStaticConfiguration = 2, kDynamicSnapshot = 3 };
 
-// A positioning element: its attachment point on its body (body axes) and its anchor (global).
+// A positioning element: its attachment point on its body (body axes) and its anchor (global);
+// for a dynamic mooring line whose run stored its nodes, the series numbers of their global X, Y
+// and Z (node 0 at the anchor first, 3 per node), which a snapshot of the simulation draws in
+// place of the straight line from the attachment to the anchor.
 struct SnapshotElement {
   float attachment[3] = {0, 0, 0};
   float anchor[3] = {0, 0, 0};
+  std::vector<int32_t> node_series;
+  int32_t stored_nodes() const { return static_cast<int32_t>(node_series.size() / 3); }
 };
 // A coupling: its type (only fixed elongations and simple wires are drawn) and its points on its two bodies, each in
 // the axes of its body (a body number below 1: a global point as given).
@@ -57,6 +62,18 @@ struct SnapshotModel {
   void curves_of(int32_t b, int32_t& first, int32_t& last) const;
   int32_t points_of_curve(int32_t c) const { return idpnt[c] - idpnt[c - 1]; }
   bool selected(int32_t b, int32_t jbdy) const { return jbdy == 0 || b == jbdy; }
+  // Element k (from 0) of body b (from 1) among all bodies' elements in order.
+  int32_t element_index(int32_t b, std::size_t k) const {
+    std::size_t i = k;
+    for (int32_t c = 1; c < b; ++c) i += elements[c - 1].size();
+    return static_cast<int32_t>(i);
+  }
+  // The points element `index` of body b is drawn with: its stored nodes where `node_column`
+  // (per element, as SnapshotMotions has it) gives them a column, else its two ends.
+  int32_t element_points(int32_t b, std::size_t k, const int32_t* node_column) const {
+    const int32_t i = element_index(b, k);
+    return node_column && node_column[i] > 0 ? elements[b - 1][k].stored_nodes() : 2;
+  }
   // The couplings the snapshot draws as a line between their ends.
   static bool drawn(const SnapshotCoupling& c) {
     const CouplingKindRow* row = coupling_kind_row(c.type);
@@ -80,17 +97,6 @@ struct SnapshotPoints {
   int32_t count = 0;
 };
 
-// Appends the global point (x, y, z) projected: (y, z), (x, z), (x, y) or (x, y, z).
-void PLOARR(int32_t projection, SnapshotPoints& pts, float x, float y, float z);
-
-// Appends the points of one step except the wave points: every curve of the selected bodies,
-// then (with nelm > 0) each selected body's positioning elements (attachment placed, anchor as
-// stored), then (with ncpl > 0 and all bodies drawn) every coupling of type 1 or 2.
-// positions: 6 per body; rotations: 9 per body (by columns).
-void PL1STP(int32_t projection, SnapshotPoints& pts, const float* positions,
-            const float* rotations, int32_t jbdy, const SnapshotModel& model, int32_t nelm,
-            int32_t ncpl);
-
 // The motion series of a dynamic snapshot: column[6 (b - 1) + k - 1] is the column (from 1) of
 // degree of freedom k of body b among the fetched channels, 0 when not stored; values holds the
 // columns with leading dimension ld, row i for step i.
@@ -98,7 +104,32 @@ struct SnapshotMotions {
   const int32_t* column = nullptr;
   const float* values = nullptr;
   int32_t ld = 0;
+  // Per positioning element of the model (SnapshotModel::element_index) the column of its node
+  // 0's X among the same channels, its Y and Z and the further nodes' after it; 0 (or none at
+  // all) draws the element straight.
+  const int32_t* node_column = nullptr;
 };
+
+// The stored nodes of one step: the motions' node columns and the step's row (from 1).
+struct SnapshotNodeStep {
+  const SnapshotMotions* motions = nullptr;
+  int32_t row = 0;
+  float value(int32_t column) const {
+    return motions->values[int64_t{column - 1} * motions->ld + row - 1];
+  }
+};
+
+// Appends the global point (x, y, z) projected: (y, z), (x, z), (x, y) or (x, y, z).
+void PLOARR(int32_t projection, SnapshotPoints& pts, float x, float y, float z);
+
+// Appends the points of one step except the wave points: every curve of the selected bodies,
+// then (with nelm > 0) each selected body's positioning elements (attachment placed, anchor as
+// stored; a dynamic line with stored nodes its nodes at the step, from the fairlead to the
+// anchor), then (with ncpl > 0 and all bodies drawn) every coupling of type 1 or 2.
+// positions: 6 per body; rotations: 9 per body (by columns).
+void PL1STP(int32_t projection, SnapshotPoints& pts, const float* positions,
+            const float* rotations, int32_t jbdy, const SnapshotModel& model, int32_t nelm,
+            int32_t ncpl, const SnapshotNodeStep* nodes = nullptr);
 
 // Places every step. Output type 2 or 3, else IERR -1 with its message; with `animation` the
 // first step builds and writes the mesh "ani.geo" (written as "ani.geo.part", named by GLPRI).
@@ -110,7 +141,7 @@ void GETGEO(int32_t jbdy, int32_t projection, int32_t output, const SnapshotMode
 // "ani.geo.part". IERR -1 with a message naming the file when it cannot be written.
 void GLGEO(SnapshotPoints& pts, const float* positions, const float* rotations, int32_t jbdy,
            const SnapshotModel& model, int32_t nelm, int32_t ncpl, const SnapshotWaves& waves,
-           int32_t ns, int32_t lpu, int32_t& ierr);
+           int32_t ns, int32_t lpu, int32_t& ierr, const SnapshotNodeStep* nodes = nullptr);
 
 // The displacements of every point from step 1 (the arrays are changed in place: step 1 ends
 // as zeros) written to "ani.txt"; then both files take their names, replacing an earlier pair

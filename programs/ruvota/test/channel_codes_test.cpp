@@ -211,6 +211,24 @@ TEST(ChannelCodes, EachLayoutGivesItsCodes) {
        // The sum: no; resultant (stored by default) kept, components yes.
        member(ELMSTO, kPositioningKind, "TOTAL POSITIONING FORCE", 0, true), "N\n\nY\n",
        {10, 11, 12, 13, 17, 18, 20, 21, 22, 23}},
+      {"a dynamic line of two segments of 2 and 1 elements: its nodes and segment ends asked",
+       kPositioningKind, 1,
+       [](Synthetic& y, ChannelTables& t) {
+         CatenaryLineRecord<int32_t> line(y.make(kKelm, 60), nullptr, 0);
+         line[kLineType] = 4;
+         line[kLineSegments] = 2;
+         line.segment_elements(1) = 2;
+         line.segment_elements(2) = 1;
+         y.body(1)[kPositioningElements] = 1;
+         y.body(1).word(y.key().section_a_start()) = 1;
+         run_parameters().dynamic_mooring_lines = "1:1";
+         run_parameters().given[kRpDynamicMooringLines] = true;
+         select(t, kPositioningKind, 1, kResultChannel);
+       },
+       // The sum: no; resultant kept, components not; nodes and segment ends yes.
+       member(ELMSTO, kPositioningKind, "TOTAL POSITIONING FORCE", 0, true), "N\n\n\nY\nY\n",
+       {10, 10011, 10012, 100001, 100002, 100003, 100011, 100012, 100013, 100021, 100022, 100023,
+        100031, 100032, 100033, 150011, 150012, 150021, 150022}},
       {"thrusters of type 2 and 5: force, and force and direction", kThrusterKind, 1,
        [](Synthetic& y, ChannelTables& t) {
          int32_t* r = y.make(kKthr, 20);

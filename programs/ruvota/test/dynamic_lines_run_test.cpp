@@ -13,9 +13,14 @@
 //   period against the quasi-static table of the same line.
 // - Refusals before the first step: a key that does not read, an item that names no catenary
 //   line, a line whose stable sub-step is absurdly small.
+// - Stored nodes and segment-end tensions: at rest they are the static chain of the line's point
+//   weights, the fairlead node rides on the stored body motion, and the export program lists and
+//   exports them as stored; a run without dynamic lines stores what it stored before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -26,12 +31,15 @@
 
 #include "forces/catenary_element.h"
 #include "forces/dynamic_mooring.h"
+#include "frame/core/geometry.h"
 #include "frame/core/install.h"
+#include "frame/dynamic_line_channels.h"
 #include "frame/initial_condition.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "frame/test/example_runs.h"
 #include "platform/fio/fio.h"
+#include "programs/ruvota/test/early_end_files.h"
 #include "qob/workspace.h"
 
 namespace vork {
@@ -54,9 +62,10 @@ std::string barge_with(const std::vector<std::pair<std::string, std::string>>& s
 
 // Calm water: no current; the wind is left out of the time-domain run, so it is also taken out
 // of the statics.
-std::string calm_barge() {
-  return barge_with({{"0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"},
-                     {"15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"}});
+std::string calm_barge(std::vector<std::pair<std::string, std::string>> swaps = {}) {
+  swaps.push_back({"0.8 30.0 0.0\n0.2 30.0 -150.0\n", "0.0 30.0 0.0\n0.0 30.0 -150.0\n"});
+  swaps.push_back({"15.0 0.025 0.125 20.0 20.0 0.002\n", "15.0 0.025 0.125 0.0 20.0 0.002\n"});
+  return barge_with(swaps);
 }
 
 // The initial condition file of `system`, written by the static program.
@@ -357,28 +366,39 @@ TEST(DynamicLinesRun, LinesThatCannotRunAreRefusedBeforeTheFirstStep) {
   // A chain a million times stiffer: its axial wave would need a sub-step of about 5E-06 s.
   const std::string stiff =
       initial_condition(barge_with({{"1 0.076 2.1E8 0.52", "1 0.076 2.1E14 0.52"}}));
+  // A chain of 5000 elements, whose 5001 nodes are more than the node codes hold.
+  const std::string fine =
+      initial_condition(calm_barge({{"1 0 40 0 850.0 0.0", "1 0 5000 0 850.0 0.0"}}));
   ASSERT_FALSE(ini.empty());
   ASSERT_FALSE(stiff.empty());
+  ASSERT_FALSE(fine.empty());
   struct Case {
     std::string key;
     bool stiff;
     std::string message;
+    const std::string* system = nullptr;
+    std::string extra = "";
   } cases[] = {
       {"1-1", false, "Run parameter 'dynamic_mooring_lines' = 1-1 : item '1-1' is not a body and element number"},
       {"1:5", false, "item 1:5 names no catenary line of the system"},
       {"2:1", false, "item 2:1 names no catenary line of the system"},
       {"all", true, " *** ERROR, DYNAMIC MOORING LINE: ELEMENT   1 OF BODY   1:\n     its stable sub-step would be"},
+      {"1:2", false,
+       " *** ERROR, DYNAMIC MOORING LINE: ELEMENT   2 OF BODY   1 HAS   5001 NODES;\n     THE NODES "
+       "AND SEGMENT ENDS ARE STORED FOR ELEMENTS UP TO 99 OF AT MOST 5000 NODES",
+       &fine, "store_dynamic_line_nodes = 1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     TempDir dir;
-    const RunResult r = run_ruvota(c.stiff ? stiff : ini,
-                                   calm_runpar(100, "dynamic_mooring_lines = " + c.key + "\n"));
+    const std::string& start = c.system ? *c.system : c.stiff ? stiff : ini;
+    const RunResult r = run_ruvota(
+        start, calm_runpar(100, "dynamic_mooring_lines = " + c.key + "\n" + c.extra));
     EXPECT_NE(r.result.status, 0);
     EXPECT_TRUE(has(r.print, c.message)) << r.print;
     // Refused before the loop: no step was taken, and the initial condition stays as it was.
     EXPECT_FALSE(has(r.print, "TIME STEP NUMBER"));
-    EXPECT_EQ(read_file(dir / "ini-DEMO-A1.qob"), c.stiff ? stiff : ini);
+    EXPECT_EQ(read_file(dir / "ini-DEMO-A1.qob"), start);
   }
 }
 
@@ -523,6 +543,245 @@ TEST(DynamicLinesRun, AFairleadMovedHarmonicallyTendsToItsStaticLineWhenSlowAndG
   }
   // Shorter periods than 10 s give more than the 10 s one.
   for (int32_t m = 0; m < 2; ++m) EXPECT_GT(ratio_at[m][0], ratio_at[m][1]);
+}
+
+// The static chain of point weights between the anchor `a` and the fairlead `f` [m] in one
+// vertical plane: n elements of unstretched length l, each straight and stretched by its tension
+// T to l (1 + T / ea), every interior node carrying the weight w l of its two half elements
+// (w the submerged weight per length), the elements from the anchor to the touchdown node lying
+// on a flat seabed at the anchor's level and pulled by the horizontal tension H alone. With the
+// touchdown node g = ceil(tau) and the vertical tension (g - tau) w l of the element above it
+// (the seabed carrying the rest of that node's weight), H and tau are found by Newton's method so
+// that the chain ends at the fairlead. The nodes, the anchor's first, and each element's tension.
+struct Chain {
+  std::vector<std::array<double, 3>> nodes;
+  std::vector<double> tension;
+};
+bool weighted_chain(const double* a, const double* f, int32_t n, double l, double w, double ea,
+                    double h, double tau, Chain& out) {
+  const double dx = f[0] - a[0], dy = f[1] - a[1], reach = std::hypot(dx, dy);
+  const double u[2] = {dx / reach, dy / reach};
+  auto walk = [&](double hh, double tt, Chain* c) {
+    tt = std::clamp(tt, 0.0, n - 1.0);
+    const int32_t g = static_cast<int32_t>(std::ceil(tt));
+    double s = g * l * (1 + hh / ea), z = a[2], v = (g - tt) * w * l;
+    if (c) {
+      c->nodes.clear();
+      c->tension.assign(static_cast<size_t>(g), hh);
+      for (int32_t i = 0; i <= g; ++i) {
+        const double si = i * l * (1 + hh / ea);
+        c->nodes.push_back({a[0] + si * u[0], a[1] + si * u[1], a[2]});
+      }
+    }
+    for (int32_t j = g; j < n; ++j, v += w * l) {
+      const double t = std::hypot(hh, v), len = l * (1 + t / ea);
+      s += len * hh / t;
+      z += len * v / t;
+      if (c) {
+        c->tension.push_back(t);
+        c->nodes.push_back({a[0] + s * u[0], a[1] + s * u[1], z});
+      }
+    }
+    return std::array<double, 2>{s - reach, z - f[2]};
+  };
+  for (int32_t it = 0; it < 100; ++it) {
+    const auto r = walk(h, tau, nullptr);
+    if (std::hypot(r[0], r[1]) < 1e-7) {
+      walk(h, tau, &out);
+      return true;
+    }
+    const double dh = 1e-4 * h, dt = 1e-5;
+    const auto rh = walk(h + dh, tau, nullptr), rt = walk(h, tau + dt, nullptr);
+    const double j11 = (rh[0] - r[0]) / dh, j21 = (rh[1] - r[1]) / dh;
+    const double j12 = (rt[0] - r[0]) / dt, j22 = (rt[1] - r[1]) / dt;
+    const double det = j11 * j22 - j12 * j21;
+    if (det == 0) return false;
+    double sh = -(j22 * r[0] - j12 * r[1]) / det, st = -(-j21 * r[0] + j11 * r[1]) / det;
+    // Halved while it does not reduce the misfit.
+    for (int32_t k = 0; k < 30; ++k, sh *= 0.5, st *= 0.5) {
+      const auto rn = walk(h + sh, tau + st, nullptr);
+      if (h + sh > 0 && std::hypot(rn[0], rn[1]) < std::hypot(r[0], r[1])) break;
+    }
+    h += sh;
+    tau = std::clamp(tau + st, 0.0, n - 1.0);
+  }
+  return false;
+}
+
+// The barge's fairleads in its axes [m] (the lines' attachment points of sys-DEMO.dat) and its
+// chain: 850 m in 40 elements, 0.076 m, E 2.1E8 kN/m2 times 0.52, 1.13 kN/m in air times 0.87
+// in water.
+constexpr float kFairleads[4][3] = {{48, 13, -4}, {-48, 13, -4}, {-48, -13, -4}, {48, -13, -4}};
+constexpr int32_t kChainElements = 40;
+constexpr double kChainLength = 850.0, kChainWeight = 0.87 * 1.13;
+constexpr double kChainEa = 0.25 * 3.1415927 * 0.076 * 0.076 * 2.1e8 * 0.52;
+
+TEST(DynamicLinesRun, StoredNodesAtRestAreTheLinesStaticChainAndRideWithTheBody) {
+  // The bundled chain given as two segments of 30 and 10 elements of its one length: the same
+  // line, with a segment end at node 30 of its suspended part.
+  const std::string chain = "0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n";
+  const std::string ini = initial_condition(
+      calm_barge({{"1 1 0.0 -150.0 3000.0 0.0\n", "2 1 0.0 -150.0 3000.0 0.0\n"},
+                  {"1 0 40 0 850.0 0.0\n", "1 0 30 0 637.5 0.0\n2 0 10 0 212.5 0.0\n"},
+                  {"1 " + chain, "1 " + chain + "2 " + chain}}));
+  ASSERT_FALSE(ini.empty());
+  TempDir dir;
+  const std::string keys =
+      "store_dynamic_line_nodes = 1\nstore_dynamic_line_segment_tensions = 1\n";
+  const RunResult r = run_ruvota(ini, calm_runpar(200, "dynamic_mooring_lines = all\n" + keys));
+  ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+  const std::vector<int32_t> codes = stored_codes("pre-DEMO-A1.qob", 20, 1);
+  std::vector<StoredSeries> motion(6);
+  for (int32_t c = 1; c <= 6; ++c) motion[c - 1] = stored_channel("pre-DEMO-A1.qob", 29, 1, c);
+  const double l = kChainLength / kChainElements;
+  for (int32_t e = 1; e <= 4; ++e) {
+    SCOPED_TRACE(e);
+    // Nodes 0 to 40, X, Y and Z of each, then the two segments' ends, after the tension, the
+    // anchor tension and the grounded length.
+    std::vector<int32_t> wanted = {10 * e, kDynamicLineCodeBase + 10 * e + 1,
+                                   kDynamicLineCodeBase + 10 * e + 2};
+    for (int32_t n = 0; n <= kChainElements; ++n)
+      for (int32_t k = 1; k <= 3; ++k) wanted.push_back(dynamic_line_node_code(e, n, k));
+    for (int32_t g = 1; g <= 2; ++g)
+      for (int32_t end : {kDynamicLineLowerEnd, kDynamicLineUpperEnd})
+        wanted.push_back(dynamic_line_segment_code(e, g, end));
+    const auto at = std::search(codes.begin(), codes.end(), wanted.begin(), wanted.end());
+    ASSERT_NE(at, codes.end()) << "the line's channels are not stored in order";
+    const std::vector<StoredSeries> s = stored_channels("pre-DEMO-A1.qob", 20, 1, wanted);
+    ASSERT_EQ(s.size(), wanted.size());
+    for (const StoredSeries& c : s) ASSERT_EQ(c.values.size(), 200u);
+    const auto node = [&](int32_t n, int32_t k, size_t i) { return s[3 + 3 * n + k].values[i]; };
+    for (size_t i = 0; i < 200; ++i) {
+      // The fairlead node where the stored body motion holds the fairlead.
+      float pos[6], rot[9], g[3];
+      for (int32_t c = 0; c < 6; ++c) pos[c] = motion[c].values[i];
+      ROT_MATRIX_FROM_ANGLES(pos + 3, rot);
+      MULT_MAT3_VEC3(rot, kFairleads[e - 1], g);
+      for (int32_t k = 0; k < 3; ++k)
+        ASSERT_NEAR(node(kChainElements, k, i), pos[k] + g[k], 1e-3) << "step " << i + 1;
+      // The anchor stays on the 150 m bottom; the segment's lower end is the anchor tension.
+      ASSERT_NEAR(node(0, 2, i), -150.0, 1e-3);
+      ASSERT_NEAR(s[3 + 3 * (kChainElements + 1)].values[i], s[1].values[i], 1e-3);
+    }
+    // At the start the line is its static chain (to the seabed's sinking under the chain, 0.8
+    // mm). Afterwards the barge settles 4 cm in heave, bouncing by up to 7 cm: the suspended
+    // chain follows with its own dynamics (the barge's heave period is short for it), about its
+    // static shape by less than the fairlead moves.
+    double later = 0, heave = 0;
+    for (size_t i = 0; i < 200; ++i) {
+      SCOPED_TRACE(i + 1);
+      const double a[3] = {node(0, 0, i), node(0, 1, i), node(0, 2, i)};
+      const double f[3] = {node(kChainElements, 0, i), node(kChainElements, 1, i),
+                           node(kChainElements, 2, i)};
+      Chain chain;
+      ASSERT_TRUE(weighted_chain(a, f, kChainElements, l, kChainWeight, kChainEa,
+                                 0.8 * s[0].values[i], s[2].values[i] / l, chain));
+      double worst = 0;
+      for (int32_t n = 0; n <= kChainElements; ++n)
+        worst = std::max(worst, std::hypot(node(n, 0, i) - chain.nodes[n][0],
+                                           node(n, 1, i) - chain.nodes[n][1],
+                                           node(n, 2, i) - chain.nodes[n][2]));
+      heave = std::max(heave, std::fabs(f[2] - node(kChainElements, 2, 0)));
+      if (i == 0) {
+        EXPECT_LT(worst, 0.01) << "largest distance of a node from the static chain [m]";
+        // The segments' ends are elements 0 and 29, 30 and 39 of the chain: the horizontal
+        // tension on the seabed, the tension either side of node 30 (suspended: the upper
+        // segment's carries the node's weight more) and the top element's.
+        double at[4];
+        for (int32_t q = 0; q < 4; ++q) at[q] = s[3 + 3 * (kChainElements + 1) + q].values[i];
+        const int32_t element[4] = {0, 29, 30, 39};
+        for (int32_t q = 0; q < 4; ++q)
+          EXPECT_NEAR(at[q], chain.tension[element[q]], 1e-3 * at[q]) << "segment end " << q;
+        EXPECT_GT(at[2], at[1] + 0.1 * kChainWeight * l);
+        // The fairlead holds the top element and its node's share of the chain's weight.
+        EXPECT_GT(s[0].values[i], at[3]);
+        EXPECT_LT(s[0].values[i], at[3] + 0.6 * kChainWeight * l);
+      }
+      later = std::max(later, worst);
+    }
+    std::printf("line %d: nodes within %.4f m of the static chain, fairlead heave %.4f m\n", e,
+                later, heave);
+    EXPECT_GT(heave, 0.02);
+    EXPECT_LT(later, heave);
+  }
+
+  // The export program names the channels by their node and segment and exports them as stored.
+  write_file("VORK_DEF.DAT", "\nDEMO\nA1\n");
+  const ProgramResult w = run_program(VORK_WUXTER, {}, "@ WAIT OFF\n\n3\n1 20 ALL\n\n8\n\n1 20 ALL\n\n99\n");
+  ASSERT_EQ(w.status, 0) << w.output;
+  for (const char* name : {" XGnode40Element1\n", " ZGnode0Element4\n", " Tseg1lowerElement2\n",
+                           " Tseg1upperElement3\n"})
+    EXPECT_NE(w.output.find(name), std::string::npos) << name;
+  const std::string bytes = read_file("s_DEMO_001.tda");
+  ASSERT_GE(bytes.size(), 4u);
+  float rec = 0;
+  std::memcpy(&rec, bytes.data(), 4);
+  const auto records = early_end_test::exported_records("s_DEMO_001.tda", static_cast<int>(rec));
+  ASSERT_EQ(records.size(), codes.size() + 2);
+  const std::vector<StoredSeries> all = stored_channels("pre-DEMO-A1.qob", 20, 1, codes);
+  for (size_t c = 0; c < codes.size(); ++c) {
+    ASSERT_EQ(records[c + 2].size(), all[c].values.size()) << codes[c];
+    for (size_t i = 0; i < all[c].values.size(); ++i)
+      ASSERT_EQ(records[c + 2][i], all[c].values[i]) << codes[c] << " step " << i + 1;
+  }
+}
+
+TEST(DynamicLinesRun, ALineThatBreaksStoresNoTensionFromItsBreakOn) {
+  // Line 1 breaks at 10 s (its tension of 372 kN above a strength of 100 kN): from then on its
+  // fairlead tension and its segment ends are zero and its nodes stay where they were; before,
+  // and on the other lines throughout, the chain holds its tension.
+  const std::string ini = initial_condition(
+      calm_barge({{"breaking strength [kN]\n0 0.0 0.0\n", "breaking strength [kN]\n1 10.0 100.0\n"}}));
+  ASSERT_FALSE(ini.empty());
+  TempDir dir;
+  const RunResult r = run_ruvota(
+      ini, calm_runpar(60, "dynamic_mooring_lines = all\nstore_dynamic_line_nodes = 1\n"
+                           "store_dynamic_line_segment_tensions = 1\n"));
+  ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+  for (int32_t e : {1, 2}) {
+    SCOPED_TRACE(e);
+    const std::vector<StoredSeries> s = stored_channels(
+        "pre-DEMO-A1.qob", 20, 1,
+        {10 * e, dynamic_line_segment_code(e, 1, kDynamicLineLowerEnd),
+         dynamic_line_segment_code(e, 1, kDynamicLineUpperEnd), dynamic_line_node_code(e, 20, 3)});
+    for (const StoredSeries& c : s) ASSERT_EQ(c.values.size(), 60u);
+    for (size_t i = 0; i < 60; ++i) {
+      // Step i + 1 at (i) 0.5 s: the break at step 21.
+      const bool broken = e == 1 && i >= 20;
+      for (int32_t q = 0; q < 3; ++q) {
+        if (broken) {
+          EXPECT_EQ(s[q].values[i], 0.0f) << "step " << i + 1 << " channel " << q;
+        } else {
+          EXPECT_GT(s[q].values[i], 100.0f) << "step " << i + 1 << " channel " << q;
+        }
+      }
+      if (broken) EXPECT_EQ(s[3].values[i], s[3].values[20]) << "step " << i + 1;
+    }
+  }
+}
+
+TEST(DynamicLinesRun, WithoutDynamicLinesTheNodeKeysStoreNothingMore) {
+  // The same run on the quasi-static lines, with and without the two keys: the same channels of
+  // every kind, and the same values.
+  const std::string ini = initial_condition(calm_barge());
+  ASSERT_FALSE(ini.empty());
+  std::vector<int32_t> codes[2][34];
+  std::vector<float> tension[2];
+  for (int32_t keyed = 0; keyed < 2; ++keyed) {
+    TempDir dir;
+    const RunResult r = run_ruvota(
+        ini, calm_runpar(50, keyed ? "store_dynamic_line_nodes = 1\n"
+                                     "store_dynamic_line_segment_tensions = 1\n"
+                                   : ""));
+    ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+    EXPECT_FALSE(has(r.print, "DYNAMIC LINE")) << r.print;
+    for (int32_t k = 1; k <= 33; ++k) codes[keyed][k] = stored_codes("pre-DEMO-A1.qob", k, 1);
+    tension[keyed] = stored_channel("pre-DEMO-A1.qob", 20, 1, 10).values;
+  }
+  for (int32_t k = 1; k <= 33; ++k) EXPECT_EQ(codes[1][k], codes[0][k]) << "kind " << k;
+  // The four lines' tensions and the six sums, as before the keys.
+  EXPECT_EQ(codes[0][20], (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 10, 20, 30, 40}));
+  EXPECT_EQ(tension[1], tension[0]);
 }
 
 }  // namespace

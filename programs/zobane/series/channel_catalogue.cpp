@@ -7,6 +7,7 @@
 #include "frame/core/unit_labels.h"
 #include "frame/coupling_kinds.h"
 #include "frame/dp_controller_types.h"
+#include "frame/dynamic_line_channels.h"
 #include "frame/namespaces.h"
 #include "frame/system_records.h"
 
@@ -159,15 +160,26 @@ class Catalogue {
                                          {"Moment - XB axis", "(FL)"}, {"Moment - YB axis", "(FL)"},
                                          {"Moment - ZB axis", "(FL)"}, {"Fender f_norm", "(F)"},
                                          {"Fender f_tang", "(F)"}};
-        // A line with line dynamics: its anchor tension and grounded length, codes
-        // 10000 + 10 e + 1 and + 2, short enough that the exports' 20-character names keep the
-        // element number.
-        if (code_ > 10000) {
-          const int32_t e = (code_ - 10000) / 10;
-          if (c_ == 1) t_.set("Anchor tens.", "(F)");
-          else if (c_ == 2) t_.set("Grounded len", "(L)");
-          else return -3;
-          t_.at(18, "Element " + iw(e, 3));
+        // A line with line dynamics (frame/dynamic_line_channels.h): its anchor tension and
+        // grounded length, its nodes' positions and its segments' end tensions, each short
+        // enough that the exports' 20-character names keep the element number.
+        if (code_ > kDynamicLineCodeBase) {
+          const DynamicLineChannel d = dynamic_line_channel(code_);
+          static constexpr const char* kAxis[3] = {"XG node", "YG node", "ZG node"};
+          switch (d.kind) {
+            case DynamicLineChannel::kAnchorTension: t_.set("Anchor tens.", "(F)"); break;
+            case DynamicLineChannel::kGroundedLength: t_.set("Grounded len", "(L)"); break;
+            case DynamicLineChannel::kNodeCoordinate:
+              t_.set(kAxis[d.component - 1] + iw(d.index, 5), "(L)");
+              break;
+            case DynamicLineChannel::kSegmentEndTension:
+              t_.set("T seg" + iw(d.index, 3) +
+                         (d.component == kDynamicLineLowerEnd ? " lower" : " upper"),
+                     "(F)");
+              break;
+            default: return -3;
+          }
+          t_.at(18, "Element " + iw(d.element, 3));
           return 0;
         }
         if (!pick(k20, 0, 8)) return -3;

@@ -5,7 +5,8 @@
 // four mooring lines and a line of wave elevation through the origin, stores it in its plot file
 // and the stored plot is drawn again by zobane_plot. The plot is read back from the plot file and
 // held against the elevation series that the time-domain program stored at the origin, read from
-// the time series file through an export of item 3.
+// the time series file through an export of item 3. A run on dynamic lines that stores their
+// nodes has its lines drawn through the stored nodes, in the plot and in the animation files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,6 +199,140 @@ TEST(SnapshotRun, WaveElevationAndMooringLinesOfTheBargeAreDrawnAndStored) {
   const auto foreign = run_program(VORK_ZOBANE_PLOT, {"elevation.txt", "x.png"}, "");
   EXPECT_NE(foreign.status, 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+}
+
+// The fields of `width` characters of lines `first` .. `last` (from 0) of a text, as numbers.
+std::vector<double> fields(const std::vector<std::string>& lines, std::size_t first,
+                           std::size_t last, std::size_t width) {
+  std::vector<double> v;
+  for (std::size_t n = first; n <= last && n < lines.size(); ++n)
+    for (std::size_t at = 0; at + 1 < lines[n].size(); at += width) {
+      const std::string f = lines[n].substr(at, width);
+      if (f.find_first_not_of(' ') != std::string::npos) v.push_back(std::stod(f));
+    }
+  return v;
+}
+
+std::vector<std::string> text_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+// The barge in its sea on dynamic lines whose nodes the run stores: the snapshot draws each line
+// through its stored nodes at each drawn step, from the fairlead to the anchor, in the stored
+// plot and in the animation files, whose mesh nodes and displacements are the stored channels.
+TEST(SnapshotRun, DynamicLinesAreDrawnThroughTheirStoredNodes) {
+  TempDir dir;
+  const auto k = StaticBatch{}.run(VORK_KEPLAN);
+  ASSERT_EQ(k.status, 0) << k.output;
+  const auto run = UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 7"}) +
+                                           "dynamic_mooring_lines = all\n"
+                                           "store_dynamic_line_nodes = 1\n"}
+                       .run(VORK_RUVOTA);
+  ASSERT_EQ(run.status, 0) << run.output;
+  write_file(dir / "VORK_DEF.DAT", "\nDEMO\nA1\n");
+  // The stored nodes of line e: node n's X, Y, Z at step i (from 1).
+  std::vector<std::vector<StoredSeries>> nodes(5);
+  for (int32_t e = 1; e <= 4; ++e) {
+    std::vector<int32_t> codes;
+    for (int32_t n = 0; n <= 40; ++n)
+      for (int32_t c = 1; c <= 3; ++c) codes.push_back(100000 * e + 10 * n + c);
+    nodes[e] = stored_channels("pre-DEMO-A1.qob", 20, 1, codes);
+  }
+  const auto stored = [&](int32_t e, int32_t n, int32_t c, int32_t step) {
+    return nodes[e][static_cast<std::size_t>(3 * n + c)].values[static_cast<std::size_t>(step - 1)];
+  };
+  // X-Z snapshots of steps 11, 61 and 111, no wave line.
+  const auto xz = run_program(VORK_PROGRAM, {},
+                              std::string(kItem1New) + "4\n2\n2\n0\ny\nn\n101\n11\n50\nn\n99\n");
+  ASSERT_EQ(xz.status, 0) << xz.output;
+  const StoredPlot plot = last_stored_plot(dir / "plo-DEMO-A1.ffi");
+  const int32_t sets = static_cast<int32_t>(plot.count.size());
+  ASSERT_EQ(sets % 3, 0);
+  const int32_t per_step = sets / 3;
+  for (int32_t sn = 0; sn < 3; ++sn) {
+    const int32_t step = 11 + 50 * sn;
+    for (int32_t e = 1; e <= 4; ++e) {
+      const int32_t set = sn * per_step + per_step - 5 + e;
+      ASSERT_EQ(plot.count[set], 41) << "step " << step << " line " << e;
+      for (int32_t j = 0; j <= 40; ++j) {
+        const int32_t at = plot.first[set] + j;
+        ASSERT_EQ(plot.x[at], stored(e, 40 - j, 0, step)) << step << " " << e << " " << j;
+        ASSERT_EQ(plot.y[at], stored(e, 40 - j, 2, step)) << step << " " << e << " " << j;
+      }
+      // A chain from its fairlead at the barge to its anchor on the 150 m bottom, sagging:
+      // somewhere below the straight line between them.
+      const int32_t f = plot.first[set];
+      EXPECT_NEAR(plot.y[f + 40], -150.0, 1e-3);
+      const int32_t mid = f + 10;
+      const double chord = plot.y[f] + (plot.y[f + 40] - plot.y[f]) *
+                                           (plot.x[mid] - plot.x[f]) / (plot.x[f + 40] - plot.x[f]);
+      EXPECT_LT(plot.y[mid], chord - 1.0);
+    }
+  }
+
+  // The static configuration draws every line straight, from its fairlead to its anchor.
+  const auto fixed = run_program(VORK_PROGRAM, {}, std::string(kItem1Append) + "4\n1\n2\n0\ny\nn\n99\n");
+  ASSERT_EQ(fixed.status, 0) << fixed.output;
+  const StoredPlot still = last_stored_plot(dir / "plo-DEMO-A1.ffi");
+  ASSERT_GE(still.count.size(), 4u);
+  for (std::size_t e = still.count.size() - 4; e < still.count.size(); ++e)
+    EXPECT_EQ(still.count[e], 2) << e;
+
+  // The 3-D view with the animation files and a wave grid of 3 by 3.
+  const auto gl = run_program(VORK_PROGRAM, {},
+                              std::string(kItem1Append) +
+                                  "4\n2\n4\n0\ny\ny\n3 0 -500 500\ny\n3 -500 500\n101\n11\n50\nn\n99\n");
+  ASSERT_EQ(gl.status, 0) << gl.output;
+  const std::vector<std::string> geo = text_lines(read_file(dir / "ani.geo"));
+  ASSERT_GE(geo.size(), 3u);
+  const std::vector<double> head = fields(geo, 0, 0, 8);
+  ASSERT_EQ(head.size(), 4u);
+  const int64_t groups = std::lround(head[0]), points = std::lround(head[1]),
+                conn_length = std::lround(head[3]);
+  const std::size_t group_lines = static_cast<std::size_t>((2 * groups + 9) / 10);
+  const std::size_t xyz_lines = static_cast<std::size_t>((3 * points + 5) / 6);
+  const std::vector<double> group = fields(geo, 1, group_lines, 8);
+  const std::vector<double> xyz = fields(geo, 1 + group_lines, group_lines + xyz_lines, 12);
+  const std::vector<double> conn = fields(geo, 1 + group_lines + xyz_lines, geo.size() - 1, 8);
+  ASSERT_EQ(static_cast<int64_t>(xyz.size()), 3 * points);
+  ASSERT_EQ(static_cast<int64_t>(conn.size()), conn_length);
+  // The elements' nodes in order, each element ending at its negative node.
+  std::vector<std::vector<int64_t>> elements(1);
+  for (double c : conn) {
+    elements.back().push_back(std::llabs(std::llround(c)));
+    if (c < 0) elements.emplace_back();
+  }
+  elements.pop_back();
+  // Groups: the hull, the four lines, the wave grid.
+  ASSERT_EQ(groups, 3);
+  const int64_t first_line = std::lround(group[2]), last_line = std::lround(group[3]);
+  ASSERT_EQ(last_line - first_line, 3);
+  std::istringstream txt(read_file(dir / "ani.txt"));
+  int64_t steps = 0, per = 0;
+  txt >> steps >> per;
+  ASSERT_EQ(steps, 3);
+  ASSERT_EQ(per, points);
+  std::string rest;
+  std::getline(txt, rest);
+  std::vector<std::string> disp_lines;
+  for (std::string l; std::getline(txt, l);) disp_lines.push_back(l);
+  const std::vector<double> disp = fields(disp_lines, 0, disp_lines.size() - 1, 12);
+  ASSERT_EQ(static_cast<int64_t>(disp.size()), 3 * steps * points);
+  for (int32_t e = 1; e <= 4; ++e) {
+    const std::vector<int64_t>& el = elements[static_cast<std::size_t>(first_line + e - 2)];
+    ASSERT_EQ(el.size(), 41u) << e;
+    for (int32_t sn = 0; sn < 3; ++sn)
+      for (int32_t j = 0; j <= 40; ++j)
+        for (int32_t c = 0; c < 3; ++c) {
+          const int64_t p = el[static_cast<std::size_t>(j)] - 1;
+          const double at = xyz[3 * p + c] + disp[3 * (sn * points + p) + c];
+          // Five digits of G12.5 in each of the two files.
+          ASSERT_NEAR(at, stored(e, 40 - j, c, 11 + 50 * sn), 0.02) << e << " " << sn << " " << j;
+        }
+  }
 }
 
 // The coupling branch: the two bodies of the keplan fixture sys-VISU.dat (a barge at (5, 6) and a

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/core/unit_labels.h"
+#include "frame/dynamic_line_channels.h"
 #include "frame/test/manual_pages.h"
 #include "platform/testing/testing.h"
 
@@ -76,6 +77,11 @@ TEST(Chanid, TextsAndUnitsOfEveryKind) {
       {20, 124, 1, "Positioning system force", "Moment - XB axis Element  12", "(FL)"},
       {20, 10031, 1, "Positioning system force", "Anchor tens.     Element   3", "(F)"},
       {20, 10032, 1, "Positioning system force", "Grounded len     Element   3", "(L)"},
+      {20, 300071, 1, "Positioning system force", "XG node    7     Element   3", "(L)"},
+      {20, 300003, 1, "Positioning system force", "ZG node    0     Element   3", "(L)"},
+      {20, 9949992, 1, "Positioning system force", "YG node 4999     Element  99", "(L)"},
+      {20, 350021, 1, "Positioning system force", "T seg  2 lower   Element   3", "(F)"},
+      {20, 350122, 1, "Positioning system force", "T seg 12 upper   Element   3", "(F)"},
       {21, 1, 1, "Coupling elem. force", "XB force - total", "(F)"},
       {21, 11, 1, "Coupling elem. force", "XG force", "(F)"},
       {21, 31, 1, "Coupling elem. force", "XG moment", "(FL)"},
@@ -122,7 +128,8 @@ TEST(Chanid, RejectedCodes) {
     int32_t iresp, icode, dp, ierr;
   } cases[] = {{1, 3, 1, -3},   {3, 7, 1, -3},   {7, 7, 1, -3},   {7, 0, 1, -3},
                {21, 0, 1, -3},  {21, 41, 1, -3}, {21, 19, 1, -3}, {12, 31, 1, -3},
-               {17, 10031, 1, -3}, {20, 10033, 1, -3}, {28, 30, 1, -3}, {29, 32, 1, -3}, {31, 37, 1, -3},
+               {17, 10031, 1, -3}, {20, 10033, 1, -3}, {20, 300074, 1, -3}, {20, 300070, 1, -3},
+               {20, 350023, 1, -3}, {20, 350001, 1, -3}, {20, 99999, 1, -3}, {28, 30, 1, -3}, {29, 32, 1, -3}, {31, 37, 1, -3},
                {23, 13, 1, -3}, {23, 1, 4, -3},  {26, 13, 1, -3}, {0, 1, 1, -1},
                {34, 1, 1, -1},  {22, 1, 1, -1}};
   for (const Case& c : cases) {
@@ -228,6 +235,50 @@ TEST(Chanid, TheCouplingChannelsOfTheSystemFileReference) {
                         "... Moment - ZB axis -\ntotal") != std::string::npos);
   EXPECT_EQ(text_of(1), "XB force - total");
   EXPECT_EQ(text_of(6), "Moment - ZB axis - total");
+}
+
+// The table of a dynamic line's stored channels in docs/ruvota.md against the catalogue: each
+// row's code formula ("100000 e + 10 n + 1") taken at the page's e 3, n 7 and s 2 gives the
+// row's text and unit; the rows are the layout's every kind of channel.
+TEST(Chanid, TheDynamicLineChannelsOfTheTimeDomainPage) {
+  testing::ScopedRuntime r;
+  set_unit_names(FCStr("m"), FCStr("s"), FCStr("Mg"));
+  const std::string page =
+      testing::manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "ruvota.md");
+  EXPECT_NE(page.find("here for e 3, n 7 and s 2"), std::string::npos);
+  const auto rows = testing::table_rows(page, "#### The stored channels of a dynamic line");
+  ASSERT_EQ(rows.size(), 7u);
+  std::vector<int32_t> kinds;
+  for (const std::vector<std::string>& cells : rows) {
+    ASSERT_GE(cells.size(), 4u);
+    // Terms "k" or "k x" joined by "+", x one of e, n and s.
+    int64_t code = 0, term = 0;
+    std::istringstream in(cells[0]);
+    for (std::string w; in >> w;) {
+      if (w == "+") {
+        code += term;
+        term = 0;
+      } else if (w == "e" || w == "n" || w == "s") {
+        term *= w == "e" ? 3 : w == "n" ? 7 : 2;
+      } else {
+        term = std::stoll(w);
+      }
+    }
+    code += term;
+    SCOPED_TRACE(cells[0] + " = " + std::to_string(code));
+    Results res(1);
+    char resp[40], expl[60], un[12];
+    int32_t ierr = 5;
+    CHANID(20, static_cast<int32_t>(code), FStr(resp, 40), FStr(expl, 60), FStr(un, 12), res.ctx,
+           1, 6, ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(one_blank(std::string(expl, 60)), cells[1]);
+    EXPECT_EQ(std::string(un, 12), unit(cells[2].c_str()));
+    const DynamicLineChannel c = dynamic_line_channel(static_cast<int32_t>(code));
+    EXPECT_EQ(c.element, 3);
+    kinds.push_back(c.kind * 10 + c.component);
+  }
+  EXPECT_EQ(kinds, (std::vector<int32_t>{11, 22, 31, 32, 33, 41, 42}));
 }
 
 }  // namespace
