@@ -755,7 +755,9 @@ TEST(DynamicLinesRun, ALineThatBreaksStoresNoTensionFromItsBreakOn) {
           EXPECT_GT(s[q].values[i], 100.0f) << "step " << i + 1 << " channel " << q;
         }
       }
-      if (broken) EXPECT_EQ(s[3].values[i], s[3].values[20]) << "step " << i + 1;
+      if (broken) {
+        EXPECT_EQ(s[3].values[i], s[3].values[20]) << "step " << i + 1;
+      }
     }
   }
 }
