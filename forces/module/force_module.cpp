@@ -94,6 +94,7 @@ const std::array<RunParKeyDef, kRunParKeyCount> kRunParKeys = {{
     {kRpStoreGlobalAcceleration, "store_global_acceleration", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_global_acceleration, nullptr, nullptr, nullptr},
     {kRpStoreLocalVelocity, "store_local_velocity", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_local_velocity, nullptr, nullptr, nullptr},
     {kRpDynamicMooringLines, "dynamic_mooring_lines", RunParType::kText, false, 0.0, false, 0.0, 0.0, nullptr, nullptr, nullptr, &RunParameters::dynamic_mooring_lines},
+    {kRpDynamicGeneralLines, "dynamic_general_lines", RunParType::kText, false, 0.0, false, 0.0, 0.0, nullptr, nullptr, nullptr, &RunParameters::dynamic_general_lines},
 }};
 
 const std::array<std::vector<float> RunParameters::*, 5> kHeadingChangeArrays = {

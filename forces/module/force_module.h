@@ -207,6 +207,7 @@ enum RunParKey : int32_t {
   kRpStoreGlobalAcceleration,
   kRpStoreLocalVelocity,
   kRpDynamicMooringLines,
+  kRpDynamicGeneralLines,
   kRunParKeyCount
 };
 
@@ -317,6 +318,7 @@ struct RunParameters {
   float wave_read_water_depth = 0;       // [L]
   float wave_hp_cut_of_period = 0;       // [T]
   std::string dynamic_mooring_lines;     // the catenary lines run with line dynamics
+  std::string dynamic_general_lines;     // the general line systems run with line dynamics
 
   // One mark per key, set when the run-parameter file gave it.
   std::array<bool, kRunParKeyCount> given{};

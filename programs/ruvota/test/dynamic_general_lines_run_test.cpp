@@ -1,0 +1,174 @@
+// The lines of a general line system run with line dynamics on the road a user drives: keplan
+// writes the barge's initial condition (sys-GLBARGE.dat: four catenaries and the general line
+// PORT L1, a chain from the barge's port side to the sea bed), ruvota runs it unattended with
+// the system named by `dynamic_general_lines`, and the general-line channels are read back from
+// the time series file.
+// - Rest: in calm water the dynamic line keeps the quasi-static line's stored force (within
+//   0.1 %) under Euler, Runge-Kutta and Newmark.
+// - Free swing: released from an offset, the barge swings on its lines; the dynamic line's
+//   force follows the quasi-static one at the swing's slow period, and its drag damps the swing.
+// - Refusals before the first step, the earlier run's files kept.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frame/test/example_runs.h"
+#include "programs/ruvota/test/glbarge_runs.h"
+
+namespace vork {
+namespace {
+
+using namespace testing;
+using glbarge_runs::glbarge;
+using glbarge_runs::with;
+
+constexpr int32_t kGeneralLineKind = 6;     // response kind of the general-line forces
+constexpr int32_t kLineResultant = 10;      // the first line end's resultant
+constexpr int32_t kGlobalPositionKind = 29;  // response kind of the global total position
+
+std::string runpar(int32_t steps, const std::string& extra) {
+  return runpar_with({"power_of_2_fft = 11"}) + "number_simulation_steps = " +
+         std::to_string(steps) + "\nstore_resultant_general_line_forces = 1\n" + extra;
+}
+
+struct LineRun {
+  ProgramResult result;
+  std::string print;
+  std::vector<float> force, sway;
+};
+LineRun run_ruvota(const std::string& par) {
+  LineRun r;
+  r.result = UnattendedRun{.runpar = par, .sysid = "TEST"}.run(VORK_PROGRAM);
+  r.print = read_file("prd-TEST-A1.lis");
+  if (r.result.status != 0) return r;
+  r.force = stored_channel("pre-TEST-A1.qob", kGeneralLineKind, 1, kLineResultant).values;
+  r.sway = stored_channel("pre-TEST-A1.qob", kGlobalPositionKind, 1, 2).values;
+  return r;
+}
+
+std::string tail(const std::string& s) { return s.substr(s.size() > 4000 ? s.size() - 4000 : 0); }
+
+// In calm water the barge rests at keplan's equilibrium: over 300 s the dynamic line's stored
+// force stays within 0.1 % of the quasi-static line's at every step, whatever the integrator
+// (1 Euler, 2 Runge-Kutta, 3 Newmark).
+TEST(DynamicGeneralLinesRun, InCalmWaterTheLineKeepsTheStaticForce) {
+  TempDir dir;
+  const ProgramResult k = glbarge_runs::static_start(glbarge(true));
+  ASSERT_EQ(k.status, 0) << k.output;
+  for (const int method : {1, 2, 3}) {
+    SCOPED_TRACE("integration method " + std::to_string(method));
+    const std::string m = "integration_method = " + std::to_string(method) + "\n";
+    const LineRun q = run_ruvota(runpar(600, m));
+    ASSERT_EQ(q.result.status, 0) << q.result.output << tail(q.print);
+    const LineRun d = run_ruvota(runpar(600, m + "dynamic_general_lines = PORT\n"));
+    ASSERT_EQ(d.result.status, 0) << d.result.output << tail(d.print);
+    EXPECT_NE(d.print.find(" DYNAMIC GENERAL LINE: LINE L1 OF SYSTEM PORT,   10 ELEMENTS"),
+              std::string::npos);
+    EXPECT_EQ(q.print.find("DYNAMIC GENERAL LINE"), std::string::npos);
+    ASSERT_EQ(d.force.size(), 600u);
+    ASSERT_EQ(q.force.size(), d.force.size());
+    ASSERT_GT(q.force.front(), 200.0f);
+    for (size_t i = 0; i < d.force.size(); ++i)
+      ASSERT_NEAR(d.force[i], q.force[i], 1e-3 * q.force[i]) << "step " << i + 1;
+  }
+}
+
+// Released 10 m to starboard of its place (the general line stretched), the barge swings back
+// on its lines in calm water at a period of about 130 s, its swing dying out over the run.
+// At that slow motion the dynamic line's force stays near the quasi-static line's (within 3 %),
+// and the nearer the slower the swing: the difference is the drag of the chain moving through
+// the water, which grows with the speed. The drag takes energy out of the swing: its force (the
+// dynamic line's less the quasi-static line's, along the sway) does negative work on the barge,
+// and the last swings are smaller on the dynamic line than on the quasi-static one.
+TEST(DynamicGeneralLinesRun, TheLineFollowsASlowSwingAndItsDragDampsIt) {
+  TempDir dir;
+  const std::string system = with(glbarge(true), "no initial rotation\n0.0 0.0 0.0",
+                                  "no initial rotation\n0.0 -10.0 0.0");
+  const ProgramResult k = glbarge_runs::static_start(system, false);
+  ASSERT_EQ(k.status, 0) << k.output;
+  const std::string keys = "store_global_general_line_force_components = 1\n";
+  const LineRun q = run_ruvota(runpar(800, keys));
+  ASSERT_EQ(q.result.status, 0) << q.result.output << tail(q.print);
+  const std::vector<float> qy = stored_channel("pre-TEST-A1.qob", kGeneralLineKind, 1, 12).values;
+  const LineRun d = run_ruvota(runpar(800, keys + "dynamic_general_lines = all\n"));
+  ASSERT_EQ(d.result.status, 0) << d.result.output << tail(d.print);
+  const std::vector<float> dy = stored_channel("pre-TEST-A1.qob", kGeneralLineKind, 1, 12).values;
+  ASSERT_EQ(d.force.size(), 800u);
+  ASSERT_EQ(d.sway.size(), 800u);
+  ASSERT_EQ(qy.size(), 800u);
+  ASSERT_EQ(dy.size(), 800u);
+  // The largest difference of the forces over steps [from, to), relative to the static force.
+  auto difference = [&](size_t from, size_t to) {
+    double worst = 0.0;
+    for (size_t i = from; i < to; ++i)
+      worst = std::max(worst, std::fabs(double{d.force[i]} - q.force[i]) / q.force[i]);
+    return worst;
+  };
+  const double early = difference(0, 200), late = difference(600, 800);
+  EXPECT_LT(early, 0.03);
+  EXPECT_LT(late, 0.6 * early) << "early " << early << ", late " << late;
+  EXPECT_GT(early, 1e-3) << "the dynamic line has no drag";
+  // The work of the drag's sway force on the barge [F L], on the barge's sway velocity.
+  double work = 0.0, swing = 0.0;
+  for (size_t i = 1; i + 1 < dy.size(); ++i) {
+    const double v = (double{d.sway[i + 1]} - d.sway[i - 1]) / 2.0;  // per step
+    work += (double{dy[i]} - qy[i]) * v;
+    swing += std::fabs(double{dy[i]} - qy[i]) * std::fabs(v);
+  }
+  EXPECT_LT(work, -0.5 * swing) << "the drag's force is not against the motion";
+  // The last swing, from its largest to its smallest sway.
+  auto last_swing = [](const std::vector<float>& y) {
+    const auto [lo, hi] = std::minmax_element(y.begin() + 500, y.end());
+    return double{*hi} - *lo;
+  };
+  const double eq = last_swing(q.sway), ed = last_swing(d.sway);
+  ASSERT_GT(eq, 1.0) << "the quasi-static swing has died out";
+  EXPECT_LT(ed, 0.99 * eq) << "dynamic " << ed << " m, quasi-static " << eq << " m";
+}
+
+// What the dynamic line cannot take is refused before the first step with the line (or the
+// key) and why, the run ending with an error; the earlier run's time series file is kept.
+TEST(DynamicGeneralLinesRun, RefusesWhatItCannotRunBeforeTheFirstStep) {
+  // Two lines meeting at a free node, half the chain each.
+  const std::string branched = with(
+      with(with(glbarge(true), "ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\n",
+                "ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\nMID FREE GLOBAL 0.0 200.0 -145.0\n"),
+           "SEGMENT CHAIN76 340.0 10\n",
+           "SEGMENT CHAIN76 340.0 10\nLINE TYPE DEFI\nHALF\nSEGMENT CHAIN76 170.0 5\n"),
+      "L1 CHAIN ANCHOR FAIR\n", "L1 HALF ANCHOR MID\nL2 HALF MID FAIR\n");
+  // A sea bed rising to port by 1 in 50.
+  const std::string sloping =
+      with(glbarge(true), "0.0 0.0 -150.0 0.0 0.0 1.0 500.0", "0.0 0.0 -150.0 0.0 0.02 1.0 500.0");
+  const struct Case {
+    std::string what, system, key, message;
+  } cases[] = {
+      {"unknown system", glbarge(true), "STARBD",
+       "Run parameter 'dynamic_general_lines' = STARBD : item STARBD names no general line system"},
+      {"empty key", glbarge(true), ",", "names no line system"},
+      {"free node", branched, "PORT",
+       "DYNAMIC GENERAL LINE: LINE L1 OF SYSTEM PORT:\n     its end 2 is the free node MID"},
+      {"sloping sea bed", sloping, "all",
+       "DYNAMIC GENERAL LINE: LINE L1 OF SYSTEM PORT:\n     the sea bed of its system slopes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const ProgramResult k = glbarge_runs::static_start(c.system);
+    ASSERT_EQ(k.status, 0) << k.output << read_file("prs-TEST.lis");
+    const LineRun q = run_ruvota(runpar(20, ""));
+    ASSERT_EQ(q.result.status, 0) << q.result.output << tail(q.print);
+    const std::string pre = read_file("pre-TEST-A1.qob"), tsf = read_file("tsf-TEST-A1.ffi");
+    const LineRun d = run_ruvota(runpar(20, "dynamic_general_lines = " + c.key + "\n"));
+    EXPECT_NE(d.result.status, 0);
+    EXPECT_NE(d.print.find(c.message), std::string::npos) << tail(d.print);
+    EXPECT_EQ(d.print.find("TIME STEP NO"), std::string::npos);
+    EXPECT_EQ(read_file("pre-TEST-A1.qob"), pre);
+    EXPECT_EQ(read_file("tsf-TEST-A1.ffi"), tsf);
+  }
+}
+
+}  // namespace
+}  // namespace vork
