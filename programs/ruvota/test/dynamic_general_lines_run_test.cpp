@@ -29,8 +29,10 @@ constexpr int32_t kGeneralLineKind = 6;     // response kind of the general-line
 constexpr int32_t kLineResultant = 10;      // the first line end's resultant
 constexpr int32_t kGlobalPositionKind = 29;  // response kind of the global total position
 
-std::string runpar(int32_t steps, const std::string& extra) {
-  return runpar_with({"power_of_2_fft = 11"}) + "number_simulation_steps = " +
+std::string runpar(int32_t steps, const std::string& extra, int32_t subdivisions = 1) {
+  return runpar_with({"power_of_2_fft = 11",
+                      "number_of_subdivisions = " + std::to_string(subdivisions)}) +
+         "number_simulation_steps = " +
          std::to_string(steps) + "\nstore_resultant_general_line_forces = 1\n" + extra;
 }
 
@@ -53,17 +55,22 @@ std::string tail(const std::string& s) { return s.substr(s.size() > 4000 ? s.siz
 
 // In calm water the barge rests at keplan's equilibrium: over 300 s the dynamic line's stored
 // force stays within 0.1 % of the quasi-static line's at every step, whatever the integrator
-// (1 Euler, 2 Runge-Kutta, 3 Newmark).
+// (1 Euler, 2 Runge-Kutta, 3 Newmark) and with the step in two sub-steps.
 TEST(DynamicGeneralLinesRun, InCalmWaterTheLineKeepsTheStaticForce) {
   TempDir dir;
   const ProgramResult k = glbarge_runs::static_start(glbarge(true));
   ASSERT_EQ(k.status, 0) << k.output;
-  for (const int method : {1, 2, 3}) {
-    SCOPED_TRACE("integration method " + std::to_string(method));
-    const std::string m = "integration_method = " + std::to_string(method) + "\n";
-    const LineRun q = run_ruvota(runpar(600, m));
+  const struct {
+    int32_t method, subdivisions;
+  } cases[] = {{1, 1}, {2, 1}, {3, 1}, {2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("integration method " + std::to_string(c.method) + ", " +
+                 std::to_string(c.subdivisions) + " sub-steps");
+    const std::string m = "integration_method = " + std::to_string(c.method) + "\n";
+    const LineRun q = run_ruvota(runpar(600, m, c.subdivisions));
     ASSERT_EQ(q.result.status, 0) << q.result.output << tail(q.print);
-    const LineRun d = run_ruvota(runpar(600, m + "dynamic_general_lines = PORT\n"));
+    const LineRun d =
+        run_ruvota(runpar(600, m + "dynamic_general_lines = PORT\n", c.subdivisions));
     ASSERT_EQ(d.result.status, 0) << d.result.output << tail(d.print);
     EXPECT_NE(d.print.find(" DYNAMIC GENERAL LINE: LINE L1 OF SYSTEM PORT,   10 ELEMENTS"),
               std::string::npos);
@@ -127,6 +134,57 @@ TEST(DynamicGeneralLinesRun, TheLineFollowsASlowSwingAndItsDragDampsIt) {
   const double eq = last_swing(q.sway), ed = last_swing(d.sway);
   ASSERT_GT(eq, 1.0) << "the quasi-static swing has died out";
   EXPECT_LT(ed, 0.99 * eq) << "dynamic " << ed << " m, quasi-static " << eq << " m";
+}
+
+// A second barge 330 m to port, held by its own catenaries, and a second line of system PORT, a
+// chain of the same 340 m hanging between the two barges (from (40, 15, -4) m on the first to
+// (40, -15, -4) m on the second). In calm water both bodies keep the quasi-static line's force
+// of their end (within 0.1 %), and the two ends of the hanging chain carry its weight between
+// them: their vertical forces sum to the chain's weight in water, 340 m of 0.983 kN/m.
+TEST(DynamicGeneralLinesRun, ALineBetweenTwoBodiesHoldsBoth) {
+  const std::string s = glbarge(true);
+  const std::size_t first = s.find("BODY DATA SPEC\n"), lines = s.find("GENE LINE DATA\n");
+  ASSERT_TRUE(first < lines && lines != std::string::npos);
+  const std::string barge = s.substr(first, lines - first);
+  const std::string second = with(with(barge, "BODY DATA SPEC\nBARGE\n", "BODY DATA SPEC\nBARGE2\n"),
+                                  "no initial rotation\n0.0 0.0 0.0", "no initial rotation\n0.0 330.0 0.0");
+  const std::string general =
+      with(with(s.substr(lines), "ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\n",
+                "ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\nBRIDLE BODY LOCAL 40.0 15.0 -4.0 BARGE\n"
+                "BRIDLE2 BODY LOCAL 40.0 -15.0 -4.0 BARGE2\n"),
+           "L1 CHAIN ANCHOR FAIR\n", "L1 CHAIN ANCHOR FAIR\nL2 CHAIN BRIDLE BRIDLE2\n");
+  TempDir dir;
+  const ProgramResult k = glbarge_runs::static_start(s.substr(0, first) + barge + second + general);
+  ASSERT_EQ(k.status, 0) << k.output;
+  const std::string keys = "store_global_general_line_force_components = 1\n";
+  // The hanging chain's end: the second of the first barge (after L1's), the one of the second.
+  struct End {
+    int32_t body, code;
+  };
+  const End ends[2] = {{1, 20}, {2, 10}};
+  auto channels = [&](const End& e, int32_t c) {
+    return stored_channel("pre-TEST-A1.qob", kGeneralLineKind, e.body, e.code + c).values;
+  };
+  const LineRun q = run_ruvota(runpar(400, keys));
+  ASSERT_EQ(q.result.status, 0) << q.result.output << tail(q.print);
+  const std::vector<float> quasi[2] = {channels(ends[0], 0), channels(ends[1], 0)};
+  const LineRun d = run_ruvota(runpar(400, keys + "dynamic_general_lines = PORT\n"));
+  ASSERT_EQ(d.result.status, 0) << d.result.output << tail(d.print);
+  EXPECT_NE(d.print.find(" DYNAMIC GENERAL LINE: LINE L2 OF SYSTEM PORT,"), std::string::npos);
+  const std::vector<float> dynamic[2] = {channels(ends[0], 0), channels(ends[1], 0)};
+  const std::vector<float> vertical[2] = {channels(ends[0], 3), channels(ends[1], 3)};
+  constexpr double kWeight = 1.13 * 0.87 * 340.0;  // [kN]
+  for (int a = 0; a < 2; ++a) {
+    ASSERT_EQ(dynamic[a].size(), 400u);
+    ASSERT_EQ(quasi[a].size(), 400u);
+    ASSERT_EQ(vertical[a].size(), 400u);
+  }
+  ASSERT_GT(quasi[1].front(), 100.0f);
+  for (size_t i = 0; i < 400; ++i) {
+    for (int a = 0; a < 2; ++a)
+      ASSERT_NEAR(dynamic[a][i], quasi[a][i], 1e-3 * quasi[a][i]) << "end " << a << " step " << i + 1;
+    ASSERT_NEAR(vertical[0][i] + vertical[1][i], -kWeight, 2e-3 * kWeight) << "step " << i + 1;
+  }
 }
 
 // What the dynamic line cannot take is refused before the first step with the line (or the
