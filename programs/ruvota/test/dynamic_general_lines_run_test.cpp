@@ -168,7 +168,8 @@ TEST(DynamicGeneralLinesRun, ALineBetweenTwoBodiesHoldsBoth) {
   const LineRun q = run_ruvota(runpar(400, keys));
   ASSERT_EQ(q.result.status, 0) << q.result.output << tail(q.print);
   const std::vector<float> quasi[2] = {channels(ends[0], 0), channels(ends[1], 0)};
-  const LineRun d = run_ruvota(runpar(400, keys + "dynamic_general_lines = PORT\n"));
+  // The identifier in any case, the items separated by commas.
+  const LineRun d = run_ruvota(runpar(400, keys + "dynamic_general_lines = port,\n"));
   ASSERT_EQ(d.result.status, 0) << d.result.output << tail(d.print);
   EXPECT_NE(d.print.find(" DYNAMIC GENERAL LINE: LINE L2 OF SYSTEM PORT,"), std::string::npos);
   const std::vector<float> dynamic[2] = {channels(ends[0], 0), channels(ends[1], 0)};
