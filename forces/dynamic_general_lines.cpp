@@ -147,10 +147,14 @@ bool describe_line(const Reader& r, const Sections& sc, int32_t sys, int32_t lin
       for (int32_t j = 0; j < 3; ++j) end.point[j] = end.placed[j];
       continue;
     }
+    if (r.node_kind(g) == gl::kFreeLineNode) {
+      end.body = 0;
+      end.junction = g;  // the line node for now; the junction's index once the system's are made
+      continue;
+    }
     if (r.node_kind(g) != gl::kBodyLineNode) {
-      why = "its end " + std::to_string(a + 1) + " is the free node " + identifier(g, 4) +
-            ", which joins lines of the system: a dynamic general line runs between a body and "
-            "a fixed point or between two bodies";
+      why = "its end " + std::to_string(a + 1) + " is the node " + identifier(g, 4) +
+            ", of a kind a dynamic general line cannot end at";
       return false;
     }
     // The body's attachment record of this end: its body-axis point.
@@ -226,6 +230,9 @@ bool build_model(const Reader& r, const Sections& sc, double gravity, double den
     g.cdt = whole * crs[kCrsTangentialDrag - 1] / (0.5 * density * dia);
     g.can = kDynamicLineNormalAddedMass;
     g.cat = kDynamicLineTangentialAddedMass;
+    const double half = 0.5 * (g.mass + g.can * density * 0.25 * 3.14159265358979 * dia * dia) * l0;
+    if (k == 0) d.end_mass[0] = half;
+    if (k == d.elements - 1) d.end_mass[1] = half;
     weight += std::max(g.weight, g.mass * gravity) * g.length;
     length += g.length;
     diameter += dia * g.length;
@@ -293,6 +300,207 @@ bool stiffness_of(DynamicGeneralLine& d) {
   return true;
 }
 
+// ---------------------------------------------------------------- lines joined at free nodes
+
+int32_t slot_of(const std::vector<int32_t>& list, int32_t value) {
+  for (size_t k = 0; k < list.size(); ++k)
+    if (list[k] == value) return static_cast<int32_t>(k);
+  return -1;
+}
+
+// The models of group g's lines (`models`, in the group's order) with their junction ends at
+// `at` (3 per junction of the group), each settled there. False when one does not settle.
+bool place_group(const DynamicGeneralLines& m, const DynamicLineGroup& g,
+                 std::vector<DynamicLine>& models, const std::vector<double>& at) {
+  for (size_t k = 0; k < g.lines.size(); ++k) {
+    const DynamicGeneralLine& d = m.lines[static_cast<size_t>(g.lines[k])];
+    for (int32_t a = 0; a < 2; ++a) {
+      const int32_t j = slot_of(g.junctions, d.ends[a].junction);
+      if (j < 0) continue;
+      for (int32_t c = 0; c < 3; ++c)
+        models[k].position(end_node(models[k], a))[c] = at[3 * static_cast<size_t>(j) + c];
+    }
+    if (!models[k].settle()) return false;
+  }
+  return true;
+}
+
+// The force of the group's lines on each of its junctions [F] (3 per junction), as they stand.
+void junction_forces(const DynamicGeneralLines& m, const DynamicLineGroup& g,
+                     const std::vector<DynamicLine>& models, std::vector<double>& force) {
+  force.assign(3 * g.junctions.size(), 0.0);
+  for (size_t k = 0; k < g.lines.size(); ++k) {
+    const DynamicGeneralLine& d = m.lines[static_cast<size_t>(g.lines[k])];
+    for (int32_t a = 0; a < 2; ++a) {
+      const int32_t j = slot_of(g.junctions, d.ends[a].junction);
+      if (j < 0) continue;
+      const double* f = models[k].node_force(end_node(models[k], a));
+      for (int32_t c = 0; c < 3; ++c) force[3 * static_cast<size_t>(j) + c] += f[c];
+    }
+  }
+}
+
+// Solves a x = b (n x n, row-major) in place by elimination with partial pivoting.
+bool solve_small(std::vector<double>& a, std::vector<double>& b, size_t n) {
+  for (size_t k = 0; k < n; ++k) {
+    size_t p = k;
+    for (size_t i = k + 1; i < n; ++i)
+      if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k])) p = i;
+    if (!(std::fabs(a[p * n + k]) > 0.0)) return false;
+    for (size_t j = 0; j < n; ++j) std::swap(a[k * n + j], a[p * n + j]);
+    std::swap(b[k], b[p]);
+    for (size_t i = k + 1; i < n; ++i) {
+      const double f = a[i * n + k] / a[k * n + k];
+      for (size_t j = k; j < n; ++j) a[i * n + j] -= f * a[k * n + j];
+      b[i] -= f * b[k];
+    }
+  }
+  for (size_t k = n; k-- > 0;) {
+    double v = b[k];
+    for (size_t j = k + 1; j < n; ++j) v -= a[k * n + j] * b[j];
+    b[k] = v / a[k * n + k];
+  }
+  return true;
+}
+
+// The static equilibrium of group g: its junctions moved (Newton on their positions `at`, the
+// junction forces' derivatives by differences) until the lines settled between their ends pull
+// each junction with no force. False when it does not converge.
+bool settle_group(const DynamicGeneralLines& m, const DynamicLineGroup& g,
+                  std::vector<DynamicLine>& models, std::vector<double>& at) {
+  constexpr double kMove = 1.0e-3;  // [L]
+  const size_t n = at.size();
+  std::vector<double> force, moved_force, jac, step;
+  if (!place_group(m, g, models, at)) return false;
+  double scale = 0.0;
+  for (const DynamicLine& l : models)
+    for (int32_t a = 0; a < 2; ++a) {
+      const double* f = l.node_force(end_node(l, a));
+      scale += std::sqrt(dot3(f, f));
+    }
+  junction_forces(m, g, models, force);
+  auto largest = [](const std::vector<double>& v) {
+    double w = 0.0;
+    for (double x : v) w = std::max(w, std::fabs(x));
+    return w;
+  };
+  for (int32_t it = 0; it < 30; ++it) {
+    if (largest(force) <= 1.0e-9 * scale) return true;
+    jac.assign(n * n, 0.0);
+    for (size_t c = 0; c < n; ++c) {
+      std::vector<DynamicLine> trial = models;
+      std::vector<double> there = at;
+      there[c] += kMove;
+      if (!place_group(m, g, trial, there)) return false;
+      junction_forces(m, g, trial, moved_force);
+      for (size_t r = 0; r < n; ++r) jac[r * n + c] = (moved_force[r] - force[r]) / kMove;
+    }
+    step = force;
+    for (double& x : step) x = -x;
+    if (!solve_small(jac, step, n)) return false;
+    // Halve the step while it makes the junction forces larger.
+    const double before = largest(force);
+    bool lower = false;
+    for (double lambda = 1.0; lambda > 1.0e-3 && !lower; lambda *= 0.5) {
+      std::vector<DynamicLine> trial = models;
+      std::vector<double> there = at;
+      for (size_t c = 0; c < n; ++c) there[c] += lambda * step[c];
+      if (!place_group(m, g, trial, there)) continue;
+      junction_forces(m, g, trial, moved_force);
+      if (largest(moved_force) < before) {
+        models = std::move(trial);
+        at = there;
+        force = moved_force;
+        lower = true;
+      }
+    }
+    if (!lower) return largest(force) <= 1.0e-7 * scale;
+  }
+  return largest(force) <= 1.0e-7 * scale;
+}
+
+// The quasi-static stiffness of group g over its body ends: each moved by a tenth of a length
+// unit along each axis and the group settled again. False when one does not settle.
+bool group_stiffness(const DynamicGeneralLines& m, DynamicLineGroup& g) {
+  constexpr double kMove = 0.1;  // [L]
+  const size_t nb = g.body_ends.size() / 2, n = 3 * nb;
+  std::vector<DynamicLine> models;
+  for (int32_t k : g.lines) models.push_back(m.lines[static_cast<size_t>(k)].model);
+  std::vector<double> at;
+  for (int32_t j : g.junctions)
+    for (int32_t c = 0; c < 3; ++c) at.push_back(m.junctions[static_cast<size_t>(j)].r[c]);
+  auto body_forces = [&](const std::vector<DynamicLine>& ms, std::vector<double>& f) {
+    f.assign(n, 0.0);
+    for (size_t b = 0; b < nb; ++b) {
+      const int32_t k = slot_of(g.lines, g.body_ends[2 * b]), a = g.body_ends[2 * b + 1];
+      const double* e = ms[static_cast<size_t>(k)].node_force(end_node(ms[static_cast<size_t>(k)], a));
+      for (int32_t c = 0; c < 3; ++c) f[3 * b + c] = e[c];
+    }
+  };
+  std::vector<double> f0, f;
+  body_forces(models, f0);
+  g.stiffness.assign(n * n, 0.0);
+  g.motion.assign(n, 0.0);
+  for (size_t b = 0; b < nb; ++b)
+    for (int32_t c = 0; c < 3; ++c) {
+      std::vector<DynamicLine> moved = models;
+      std::vector<double> there = at;
+      const int32_t k = slot_of(g.lines, g.body_ends[2 * b]), a = g.body_ends[2 * b + 1];
+      DynamicLine& l = moved[static_cast<size_t>(k)];
+      l.position(end_node(l, a))[c] += kMove;
+      if (!settle_group(m, g, moved, there)) return false;
+      body_forces(moved, f);
+      for (size_t r = 0; r < n; ++r) g.stiffness[r * n + 3 * b + c] = (f[r] - f0[r]) / kMove;
+    }
+  return true;
+}
+
+// The group of the lines of a system from `first` on (all of them, lines of m from `first`)
+// with the junctions at their free nodes, when any line ends at one.
+void make_group(DynamicGeneralLines& m, size_t first) {
+  bool any = false;
+  for (size_t k = first; k < m.lines.size(); ++k)
+    any = any || m.lines[k].ends[0].junction >= 0 || m.lines[k].ends[1].junction >= 0;
+  if (!any) return;
+  DynamicLineGroup g;
+  const int32_t group = static_cast<int32_t>(m.groups.size());
+  std::vector<int32_t> nodes;
+  for (size_t k = first; k < m.lines.size(); ++k) {
+    DynamicGeneralLine& d = m.lines[k];
+    d.group = group;
+    g.lines.push_back(static_cast<int32_t>(k));
+    g.substep = g.lines.size() == 1 ? d.model.stable_substep()
+                                    : std::min(g.substep, d.model.stable_substep());
+    for (int32_t a = 0; a < 2; ++a) {
+      DynamicGeneralLine::End& e = d.ends[a];
+      if (e.body > 0) {
+        g.body_ends.push_back(static_cast<int32_t>(k));
+        g.body_ends.push_back(a);
+      }
+      if (e.junction < 0) continue;
+      int32_t j = slot_of(nodes, e.junction);
+      if (j < 0) {
+        j = static_cast<int32_t>(nodes.size());
+        nodes.push_back(e.junction);
+        DynamicJunction junction;
+        junction.node = e.junction;
+        for (int32_t c = 0; c < 3; ++c) junction.r[c] = e.placed[c];
+        m.junctions.push_back(junction);
+        g.junctions.push_back(static_cast<int32_t>(m.junctions.size()) - 1);
+      }
+      DynamicJunction& junction = m.junctions[static_cast<size_t>(g.junctions[static_cast<size_t>(j)])];
+      junction.mass += d.end_mass[a];
+      junction.line_ends.push_back(static_cast<int32_t>(k));
+      junction.line_ends.push_back(a);
+      e.junction = g.junctions[static_cast<size_t>(j)];
+    }
+  }
+  // A junction's row of the stiffness over its mass is a line's interior node's; the group's
+  // sub-step is kept a margin below its lines' own all the same.
+  g.substep *= 0.7;
+  m.groups.push_back(std::move(g));
+}
+
 }  // namespace
 
 bool parse_dynamic_general_line_systems(std::string_view text, bool& all,
@@ -356,6 +564,7 @@ bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
     if (!named[static_cast<size_t>(sys - 1)]) continue;
     const Sections sc = v.system(sys);
     const LineSystemRecord<const int32_t> rec(v.r.ints(kKglsys), sys);
+    const size_t first = m.lines.size();
     for (int32_t l = 0; l < rec[kLsLineCount]; ++l) {
       const int32_t line = rec[kLsFirstLine] + l;
       DynamicGeneralLine d;
@@ -392,10 +601,202 @@ bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
       fio::put(lpu, r);
       m.lines.push_back(std::move(d));
     }
+    // Lines that meet at free nodes run together, their junctions point masses between them.
+    const size_t groups = m.groups.size();
+    make_group(m, first);
+    if (m.groups.size() == groups) continue;
+    const std::string system = "SYSTEM " + identifier(sys, gl::kLineSystemIdentifiers);
+    if (!group_stiffness(m, m.groups.back()))
+      return refuse(system, "its static equilibrium was not found with an end moved by 0.1", lpu,
+                    ierr);
+    for (int32_t j : m.groups.back().junctions) {
+      const DynamicJunction& junction = m.junctions[static_cast<size_t>(j)];
+      fio::Rec r;
+      r.A(" DYNAMIC GENERAL LINE JUNCTION: NODE ").A(identifier(junction.node, 4)).A(" OF ")
+          .A(system).A(",").I(static_cast<int32_t>(junction.line_ends.size() / 2), 3)
+          .A(" LINE ENDS, MASS").E(static_cast<float>(junction.mass), 12, 4)
+          .A(", SUB-STEP").E(static_cast<float>(m.groups.back().substep), 11, 4).A(" S");
+      fio::put(lpu, r);
+    }
   }
   flags.dynamic = named;
   return true;
 }
+
+namespace {
+
+// The line's end forces f (the line's on its ends) into its system's element end forces (the
+// forces on the elements, their negative) and its nodes into the node coordinates, where the
+// attachment step of the cable solver reads them. False after a message when a force is no
+// number (the line's state ran away: the run ends rather than hand a body a wrong force).
+bool hand_over(const DynamicGeneralLine& d, const double (*f)[3], const Views& v, double time,
+               int32_t lpu, int32_t& ierr) {
+  if (!std::isfinite(f[0][0] + f[0][1] + f[0][2] + f[1][0] + f[1][1] + f[1][2])) {
+    fio::Rec r;
+    r.A(" *** ERROR, DYNAMIC GENERAL LINE ").A(d.name).A(": ITS FORCE IS NO NUMBER AT TIME")
+        .F(static_cast<float>(time), 10, 2);
+    fio::put(lpu, r);
+    ierr = -1;
+    TRACE_ERROR_RETURN("FODYGL", 300, lpu, ierr);
+    return false;
+  }
+  const Sections sc = v.system(d.sys);
+  double* fend = sc.C(2);
+  const int32_t e1 = d.first_element, e2 = d.first_element + d.elements - 1;
+  for (int32_t j = 0; j < 3; ++j) {
+    fend[6 * (e1 - 1) + j] = -f[0][j];
+    fend[6 * (e2 - 1) + 3 + j] = -f[1][j];
+  }
+  double* x = sc.C(1);
+  for (int32_t k = 0; k <= d.elements; ++k) {
+    const double* p = d.model.position(k);
+    for (int32_t j = 0; j < 3; ++j) x[3 * (d.fe_nodes[static_cast<size_t>(k)] - 1) + j] = p[j];
+  }
+  return true;
+}
+
+// Group g at one evaluation: placed at its first, advanced at the committing one to `time`
+// (every line and junction sub-step by sub-step: the lines' forces on the junctions at the
+// sub-step's start move them, symplectic Euler as the lines' nodes, and the lines follow with
+// their junction ends moving to there), then its lines' end forces handed over, the ends on
+// bodies with the group's stiffness times the body ends' motion since the advance.
+bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* state,
+                   double time, int32_t iter, const Views& v, int32_t lpu, int32_t& ierr) {
+  const size_t nb = g.body_ends.size() / 2;
+  if (!g.started) {
+    double moved = 0.0;
+    for (int32_t k : g.lines) {
+      DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+      for (int32_t a = 0; a < 2; ++a) {
+        if (d.ends[a].junction >= 0) continue;
+        double at[3];
+        end_position(d.ends[a], state, at);
+        for (int32_t c = 0; c < 3; ++c) {
+          moved += std::fabs(at[c] - d.ends[a].placed[c]);
+          d.ends[a].placed[c] = at[c];
+          d.model.position(end_node(d.model, a))[c] = at[c];
+        }
+      }
+    }
+    if (moved > 1.0e-6) {
+      // The bodies were placed since the preparation: once more at rest where they are.
+      std::vector<DynamicLine> models;
+      for (int32_t k : g.lines) models.push_back(m.lines[static_cast<size_t>(k)].model);
+      std::vector<double> at;
+      for (int32_t j : g.junctions)
+        for (int32_t c = 0; c < 3; ++c) at.push_back(m.junctions[static_cast<size_t>(j)].r[c]);
+      if (!settle_group(m, g, models, at)) {
+        fio::put(lpu, " *** ERROR, DYNAMIC GENERAL LINE " +
+                          m.lines[static_cast<size_t>(g.lines[0])].name +
+                          ": ITS SYSTEM'S STATIC EQUILIBRIUM WAS NOT FOUND AT ITS ENDS' START");
+        ierr = -1;
+        TRACE_ERROR_RETURN("FODYGL", 210, lpu, ierr);
+        return false;
+      }
+      for (size_t k = 0; k < g.lines.size(); ++k)
+        m.lines[static_cast<size_t>(g.lines[k])].model = std::move(models[k]);
+      for (size_t j = 0; j < g.junctions.size(); ++j)
+        for (int32_t c = 0; c < 3; ++c)
+          m.junctions[static_cast<size_t>(g.junctions[j])].r[c] = at[3 * j + c];
+    }
+    g.started = true;
+    g.time = time;
+  } else if (iter == 0 && time > g.time) {
+    const double dt = time - g.time;
+    const int32_t steps = std::max(1, static_cast<int32_t>(std::ceil(dt / g.substep - 1.0e-9)));
+    const double h = dt / steps;
+    // The place of end a of line d at the fraction w of the step, and its velocity.
+    auto end_at = [&](const DynamicGeneralLine& d, int32_t a, double w, bool next, double* at,
+                      double* vel) {
+      const int32_t j = d.ends[a].junction;
+      if (j >= 0) {
+        const DynamicJunction& junction = m.junctions[static_cast<size_t>(j)];
+        for (int32_t c = 0; c < 3; ++c) {
+          at[c] = next ? junction.next[c] : junction.r[c];
+          vel[c] = junction.v[c];
+        }
+        return;
+      }
+      double now[3];
+      end_position(d.ends[a], state, now);
+      for (int32_t c = 0; c < 3; ++c) {
+        at[c] = d.ends[a].placed[c] + w * (now[c] - d.ends[a].placed[c]);
+        vel[c] = (now[c] - d.ends[a].placed[c]) / dt;
+      }
+    };
+    for (int32_t s = 1; s <= steps; ++s) {
+      const double w0 = static_cast<double>(s - 1) / steps, w1 = static_cast<double>(s) / steps;
+      double at[3], vel[3];
+      for (int32_t k : g.lines) {
+        DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+        end_at(d, 0, w0, false, at, vel);
+        for (int32_t c = 0; c < 3; ++c) d.model.position(0)[c] = at[c], d.model.velocity(0)[c] = vel[c];
+        end_at(d, 1, w0, false, at, vel);
+        for (int32_t c = 0; c < 3; ++c)
+          d.model.position(d.elements)[c] = at[c], d.model.velocity(d.elements)[c] = vel[c];
+        d.model.evaluate_forces();
+      }
+      for (int32_t j : g.junctions) {
+        DynamicJunction& junction = m.junctions[static_cast<size_t>(j)];
+        double f[3] = {0.0, 0.0, 0.0};
+        for (size_t e = 0; e + 1 < junction.line_ends.size(); e += 2) {
+          const DynamicGeneralLine& d = m.lines[static_cast<size_t>(junction.line_ends[e])];
+          const double* n = d.model.node_force(end_node(d.model, junction.line_ends[e + 1]));
+          for (int32_t c = 0; c < 3; ++c) f[c] += n[c];
+        }
+        for (int32_t c = 0; c < 3; ++c) {
+          junction.v[c] += h * f[c] / junction.mass;
+          junction.next[c] = junction.r[c] + h * junction.v[c];
+        }
+      }
+      for (int32_t k : g.lines) {
+        DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+        end_at(d, 0, w0, false, at, vel);
+        for (int32_t c = 0; c < 3; ++c) d.model.position(0)[c] = at[c], d.model.velocity(0)[c] = vel[c];
+        end_at(d, 1, w1, true, at, vel);
+        d.model.step(h, at, vel);
+      }
+      for (int32_t j : g.junctions) {
+        DynamicJunction& junction = m.junctions[static_cast<size_t>(j)];
+        for (int32_t c = 0; c < 3; ++c) junction.r[c] = junction.next[c];
+      }
+    }
+    for (int32_t k : g.lines) {
+      DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+      double at[3], vel[3];
+      end_at(d, 0, 1.0, false, at, vel);
+      for (int32_t c = 0; c < 3; ++c) d.model.position(0)[c] = at[c];
+      d.model.evaluate_forces();
+      for (int32_t a = 0; a < 2; ++a)
+        if (d.ends[a].junction < 0) end_position(d.ends[a], state, d.ends[a].placed);
+    }
+    g.time = time;
+  }
+  // The body ends' motion since the advance, then every line's end forces.
+  for (size_t b = 0; b < nb; ++b) {
+    const DynamicGeneralLine& d = m.lines[static_cast<size_t>(g.body_ends[2 * b])];
+    const int32_t a = g.body_ends[2 * b + 1];
+    double now[3];
+    end_position(d.ends[a], state, now);
+    for (int32_t c = 0; c < 3; ++c) g.motion[3 * b + c] = now[c] - d.ends[a].placed[c];
+  }
+  for (int32_t k : g.lines) {
+    const DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+    double f[2][3];
+    end_forces(d.model, f);
+    for (size_t b = 0; b < nb; ++b) {
+      if (g.body_ends[2 * b] != k) continue;
+      const int32_t a = g.body_ends[2 * b + 1];
+      for (int32_t i = 0; i < 3; ++i)
+        for (size_t c = 0; c < 3 * nb; ++c)
+          f[a][i] += g.stiffness[(3 * b + i) * 3 * nb + c] * g.motion[c];
+    }
+    if (!hand_over(d, f, v, time, lpu, ierr)) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, double time, int32_t iter,
             int32_t lpu, int32_t& ierr) {
@@ -404,6 +805,7 @@ bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, double time,
   const GeneralLineSubArrays g = general_line_sub_arrays(iw, ipdms);
   const Views v = views(iw, ipdms, g);
   for (DynamicGeneralLine& d : m.lines) {
+    if (d.group >= 0) continue;  // advanced with its group
     DynamicLine& line = d.model;
     double now[2][3];
     for (int32_t a = 0; a < 2; ++a) end_position(d.ends[a], state, now[a]);
@@ -460,31 +862,10 @@ bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, double time,
     for (int32_t a = 0; a < 2; ++a)
       for (int32_t i = 0; i < 3; ++i)
         for (int32_t c = 0; c < 6; ++c) f[a][i] += d.stiffness[6 * (3 * a + i) + c] * mv[c];
-    if (!std::isfinite(f[0][0] + f[0][1] + f[0][2] + f[1][0] + f[1][1] + f[1][2])) {
-      // A line whose state has run away ends the run rather than hand a body a wrong force.
-      fio::Rec r;
-      r.A(" *** ERROR, DYNAMIC GENERAL LINE ").A(d.name).A(": ITS FORCE IS NO NUMBER AT TIME")
-          .F(static_cast<float>(time), 10, 2);
-      fio::put(lpu, r);
-      ierr = -1;
-      TRACE_ERROR_RETURN("FODYGL", 300, lpu, ierr);
-      return false;
-    }
-    // Into the system's element end forces (the forces on the elements, the negative of the
-    // line's on its ends) and node coordinates, where the attachment step reads them.
-    const Sections sc = v.system(d.sys);
-    double* fend = sc.C(2);
-    const int32_t e1 = d.first_element, e2 = d.first_element + d.elements - 1;
-    for (int32_t j = 0; j < 3; ++j) {
-      fend[6 * (e1 - 1) + j] = -f[0][j];
-      fend[6 * (e2 - 1) + 3 + j] = -f[1][j];
-    }
-    double* x = sc.C(1);
-    for (int32_t k = 0; k <= d.elements; ++k) {
-      const double* p = line.position(k);
-      for (int32_t j = 0; j < 3; ++j) x[3 * (d.fe_nodes[static_cast<size_t>(k)] - 1) + j] = p[j];
-    }
+    if (!hand_over(d, f, v, time, lpu, ierr)) return false;
   }
+  for (DynamicLineGroup& g : m.groups)
+    if (!advance_group(m, g, state, time, iter, v, lpu, ierr)) return false;
   return true;
 }
 

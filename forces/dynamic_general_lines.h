@@ -12,9 +12,10 @@
 // commas; a system named has all its lines dynamic, a system not named keeps its static solve,
 // and with no system named nothing of this runs.
 //
-// What a dynamic general line runs between: a body and a fixed point, or two bodies. A line that
-// ends at a free node (a branch point or buoy joining lines of the system), a line type with a
-// nodal component, or a system whose sea bed slopes is refused before the first step.
+// What a dynamic general line runs between: bodies, fixed points and free nodes of its system (a
+// branch point joining lines), each free node a point mass of the lines' end elements, the lines
+// of such a system advanced together. A line type with a nodal component or a system whose sea
+// bed slopes is refused before the first step.
 //
 // Units: [L], [T], [F], global axes z up; end forces are the line's on its end [F].
 #pragma once
@@ -45,7 +46,8 @@ struct DynamicGeneralLine {
   std::vector<int32_t> fe_nodes;  // the system's node at each cable element end, end 1 first
   // The line's two ends (end 1 is the lumped line's node 0, end 2 its node N).
   struct End {
-    int32_t body = 0;          // the body carrying it, 0 fixed
+    int32_t body = 0;          // the body carrying it, 0 fixed or at a junction
+    int32_t junction = -1;     // the free node it ends at (DynamicGeneralLines::junctions), -1 none
     double point[3] = {};      // on the body: body axes about its origin; fixed: global [L]
     double placed[3] = {};     // global, where the line's end node was put last [L]
   } ends[2];
@@ -57,10 +59,39 @@ struct DynamicGeneralLine {
   double stiffness[36] = {};
   double static_force[2][3] = {};  // the cable solver's end forces at the start [F]
   double largest_load = 0;          // the largest constant load of a node between its ends [F]
+  double end_mass[2] = {};  // half the end element's mass with its normal added mass [M]
+  int32_t group = -1;       // its group of lines joined at free nodes, -1 none
+};
+
+// A free node of a line system where dynamic lines end (a branch point, the joint of two
+// lines): a point mass of the halves of the lines' end elements at it, moved by their forces.
+struct DynamicJunction {
+  int32_t node = 0;       // the line node (reader's numbering)
+  double r[3] = {};       // [L] global
+  double v[3] = {};       // [L/T]
+  double next[3] = {};    // [L] where a sub-step moves it
+  double mass = 0;        // [M]
+  std::vector<int32_t> line_ends;  // 2 per line end at it: line (index in lines), end (0, 1)
+};
+
+// The lines of a system with free nodes, advanced together sub-step by sub-step with their
+// junctions, and their quasi-static stiffness over all their ends on bodies.
+struct DynamicLineGroup {
+  std::vector<int32_t> lines, junctions;  // indices in lines and junctions
+  std::vector<int32_t> body_ends;         // 2 per end on a body: line, end
+  // The change of the force on body end a (component i) per unit motion of body end b
+  // (component j) at row 3 a + i, column 3 b + j [F/L], of the group's body ends.
+  std::vector<double> stiffness;
+  std::vector<double> motion;             // 3 per body end: its motion since the last advance
+  double substep = 0;                     // [T]
+  bool started = false;
+  double time = 0;
 };
 
 struct DynamicGeneralLines {
   std::vector<DynamicGeneralLine> lines;
+  std::vector<DynamicJunction> junctions;
+  std::vector<DynamicLineGroup> groups;
 };
 DynamicGeneralLines& dynamic_general_lines();
 
@@ -69,8 +100,9 @@ DynamicGeneralLines& dynamic_general_lines();
 // cable solver's nodes and end forces at the bodies' start), settles each at rest, prints its
 // elements, sub-step and start, and marks the systems for the time-domain solve to leave out
 // (general_line_dynamic_systems()). dt is the run's time step [T]. Refused (a message naming the
-// line and why, IERR -1, false): a free end, a nodal component, a sloping sea bed, a cross
-// section without weight in air or diameter, a sub-step too small, a static profile not found.
+// line and why, IERR -1, false): a nodal component, a sloping sea bed, a cross section without
+// weight in air or diameter, a sub-step too small, a static equilibrium not found. Lines that
+// meet at free nodes become a group with its junctions.
 bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
                                    const std::vector<std::string>& names, double dt, int32_t lpu,
                                    int32_t& ierr);

@@ -7,6 +7,8 @@
 //   0.1 %) under Euler, Runge-Kutta and Newmark.
 // - Free swing: released from an offset, the barge swings on its lines; the dynamic line's
 //   force follows the quasi-static one at the swing's slow period, and its drag damps the swing.
+// - Two bodies joined by a hanging chain; a chain cut in two at a free node, the node a point
+//   mass between the halves.
 // - Refusals before the first step, the earlier run's files kept.
 #include <gtest/gtest.h>
 
@@ -188,16 +190,51 @@ TEST(DynamicGeneralLinesRun, ALineBetweenTwoBodiesHoldsBoth) {
   }
 }
 
+// The chain cut in two at the free node MID, 100 m short of the anchor and 5 m above the bed:
+// L1 from the anchor to MID and L2 from MID to the barge, 170 m and five elements each.
+std::string branched(const std::string& system) {
+  return with(with(with(system, "ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\n",
+                        "ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\nMID FREE GLOBAL 0.0 200.0 -145.0\n"),
+                   "SEGMENT CHAIN76 340.0 10\n",
+                   "SEGMENT CHAIN76 340.0 10\nLINE TYPE DEFI\nHALF\nSEGMENT CHAIN76 170.0 5\n"),
+              "L1 CHAIN ANCHOR FAIR\n", "L1 HALF ANCHOR MID\nL2 HALF MID FAIR\n");
+}
+
+// Lines that meet at a free node run together, the node a point mass of their end elements'
+// halves. In calm water the chain cut at MID keeps the quasi-static force at the barge (within
+// 0.1 %); released 10 m to starboard, its force follows the quasi-static one at the swing's
+// slow period (within 3 %), the two halves' drag making the difference.
+TEST(DynamicGeneralLinesRun, LinesMeetingAtAFreeNodeRunTogether) {
+  for (const bool calm : {true, false}) {
+    SCOPED_TRACE(calm ? "calm" : "released");
+    TempDir dir;
+    std::string system = branched(glbarge(true));
+    if (!calm)
+      system = with(system, "no initial rotation\n0.0 0.0 0.0", "no initial rotation\n0.0 -10.0 0.0");
+    const ProgramResult k = glbarge_runs::static_start(system, calm);
+    ASSERT_EQ(k.status, 0) << k.output;
+    const LineRun q = run_ruvota(runpar(400, ""));
+    ASSERT_EQ(q.result.status, 0) << q.result.output << tail(q.print);
+    const LineRun d = run_ruvota(runpar(400, "dynamic_general_lines = PORT\n"));
+    ASSERT_EQ(d.result.status, 0) << d.result.output << tail(d.print);
+    EXPECT_NE(d.print.find(" DYNAMIC GENERAL LINE JUNCTION: NODE MID OF SYSTEM PORT,  2 LINE ENDS"),
+              std::string::npos);
+    ASSERT_EQ(d.force.size(), 400u);
+    ASSERT_EQ(q.force.size(), 400u);
+    ASSERT_GT(q.force.front(), 200.0f);
+    double worst = 0.0;
+    for (size_t i = 0; i < d.force.size(); ++i)
+      worst = std::max(worst, std::fabs(double{d.force[i]} - q.force[i]) / q.force[i]);
+    EXPECT_LT(worst, calm ? 1e-3 : 0.03);
+    if (!calm) {
+      EXPECT_GT(worst, 1e-3) << "the lines have no drag";
+    }
+  }
+}
+
 // What the dynamic line cannot take is refused before the first step with the line (or the
 // key) and why, the run ending with an error; the earlier run's time series file is kept.
 TEST(DynamicGeneralLinesRun, RefusesWhatItCannotRunBeforeTheFirstStep) {
-  // Two lines meeting at a free node, half the chain each.
-  const std::string branched = with(
-      with(with(glbarge(true), "ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\n",
-                "ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\nMID FREE GLOBAL 0.0 200.0 -145.0\n"),
-           "SEGMENT CHAIN76 340.0 10\n",
-           "SEGMENT CHAIN76 340.0 10\nLINE TYPE DEFI\nHALF\nSEGMENT CHAIN76 170.0 5\n"),
-      "L1 CHAIN ANCHOR FAIR\n", "L1 HALF ANCHOR MID\nL2 HALF MID FAIR\n");
   // A sea bed rising to port by 1 in 50.
   const std::string sloping =
       with(glbarge(true), "0.0 0.0 -150.0 0.0 0.0 1.0 500.0", "0.0 0.0 -150.0 0.0 0.02 1.0 500.0");
@@ -207,8 +244,6 @@ TEST(DynamicGeneralLinesRun, RefusesWhatItCannotRunBeforeTheFirstStep) {
       {"unknown system", glbarge(true), "STARBD",
        "Run parameter 'dynamic_general_lines' = STARBD : item STARBD names no general line system"},
       {"empty key", glbarge(true), ",", "names no line system"},
-      {"free node", branched, "PORT",
-       "DYNAMIC GENERAL LINE: LINE L1 OF SYSTEM PORT:\n     its end 2 is the free node MID"},
       {"sloping sea bed", sloping, "all",
        "DYNAMIC GENERAL LINE: LINE L1 OF SYSTEM PORT:\n     the sea bed of its system slopes"},
   };
