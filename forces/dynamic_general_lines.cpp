@@ -552,9 +552,11 @@ bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
   const Views v = views(iw, ipdms, g);
   const float* constants = &vork::rw(iw, ipdms[kConstantArray - 1]);
   const double gravity = constants[0], density = constants[1];
-  const int32_t* a77 = &vork::iw(iw, ipdms[kGeneralLineRecordArray - 1]);
-  const float* a78 = &vork::rw(iw, ipdms[kGeneralLineForceArray - 1]);
+  // The line ends on bodies (none when every line end is fixed or free).
   const int32_t attachments = key[kGlSolverUnits];
+  const int32_t* a77 =
+      attachments > 0 ? &vork::iw(iw, ipdms[kGeneralLineRecordArray - 1]) : nullptr;
+  const float* a78 = attachments > 0 ? &vork::rw(iw, ipdms[kGeneralLineForceArray - 1]) : nullptr;
   std::vector<uint8_t> named(static_cast<size_t>(nsys), all ? 1 : 0);
   for (const std::string& n : names) {
     const int32_t sys = find_general_line_system(n);
