@@ -9,6 +9,7 @@
 #include "dynamics/equation_system.h"
 #include "dynamics/mass_model.h"
 #include "dynamics/motion_preparation.h"
+#include "forces/dynamic_general_lines.h"
 #include "forces/heave_compensation.h"
 #include "forces/module/force_module.h"
 #include "forces/result_exchange.h"
@@ -363,6 +364,12 @@ void VORK_BODY(int32_t module, int32_t istore, int32_t iassem, int32_t ichk, int
     const Evaluation e{module, istore, time, istep, dt, idum, krow, isub, nsub, icall, lpu};
     if (!prepare_bodies(a, e, ierr)) return;
     if (a.key(kNglsys) > 0) {
+      // The dynamic general lines first: the solve takes their end forces for their systems.
+      if (module == kDynamicForceModule &&
+          !FODYGL(iw, ipdms, a.doubles(kStateArray), time, idum, lpu, ierr)) {
+        traced_error_exit(true, "VORK_BODY", 900, lpu, ierr);
+        return;
+      }
       GELIFO(module, istore, isub, time, dt, iw, ipdms, a.doubles(kStateArray), lpu, ierr);
       if (traced_error_exit(ierr < 0, "VORK_BODY", 1000, lpu, ierr)) return;
     }

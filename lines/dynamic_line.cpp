@@ -248,6 +248,8 @@ void DynamicLine::evaluate_forces() {
     f_[3 * i + 1] = 0.0;
     f_[3 * i + 2] = fz_[i];
   }
+  if (load_.size() == 3 * nn)
+    for (size_t k = 0; k < 3 * nn; ++k) f_[k] += load_[k];
   const double* u = env_.current;
   for (size_t e = 0; e < static_cast<size_t>(n_); ++e) {
     const double* ra = &r_[3 * e];
@@ -384,6 +386,8 @@ double DynamicLine::energy() const {
     const double pen = env_.seabed_level - r_[3 * k + 2];
     if (env_.seabed_level > -1.0e29 && pen > 0.0) en += 0.5 * kb_[k] * pen * pen;
   }
+  if (load_.size() == r_.size())
+    for (size_t k = 0; k < r_.size(); ++k) en -= load_[k] * r_[k];
   for (size_t e = 0; e < static_cast<size_t>(n_); ++e) {
     const double* ra = &r_[3 * e];
     const double d[3] = {ra[3] - ra[0], ra[4] - ra[1], ra[5] - ra[2]};

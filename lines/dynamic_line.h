@@ -98,6 +98,11 @@ class DynamicLine {
   // that node; its mass share rides with the body's own (half an element's, not added to it).
   void fairlead_force(const double* fairlead, double* force) const;
 
+  // Constant loads on the nodes besides their weight and buoyancy (3 (N + 1) values, global
+  // axes, anchor first) [F]; empty for none. What holds a line started on the static shape of
+  // another model of it (the cable solver's) in equilibrium there, at rest.
+  void set_node_loads(const std::vector<double>& loads) { load_ = loads; }
+
   int32_t nodes() const { return n_ + 1; }
   int32_t elements() const { return n_; }
   const double* position(int32_t node) const { return &r_[3 * static_cast<size_t>(node)]; }
@@ -142,6 +147,7 @@ class DynamicLine {
   std::vector<double> r_, v_, f_;
   double fair_vel_[3] = {0, 0, 0};
   double fair_share_[3] = {0, 0, 0};  // the fairlead node's weight, drag and seabed force [F]
+  std::vector<double> load_;          // per node, 3 each: the constant loads [F]; empty none
 };
 
 }  // namespace vork

@@ -25,6 +25,9 @@
 namespace vork {
 
 GeneralLineExport& general_line_export() { return rt().state<GeneralLineExport>(); }
+GeneralLineDynamicSystems& general_line_dynamic_systems() {
+  return rt().state<GeneralLineDynamicSystems>();
+}
 
 void STORE_CABLE_RESULTS(const double* x, const double* fend, int32_t nnode, int32_t nel,
                          int32_t nelem, int32_t stride, double factor, double* coords,
@@ -304,7 +307,9 @@ void DP_CABLE_SOLVER(const GeneralLineSolve& s, int32_t* ikey, const int32_t* ik
 
   // Every system.
   LumpHistory& history = rt().state<LumpHistory>();
+  const GeneralLineDynamicSystems& dynamic = general_line_dynamic_systems();
   for (int32_t sys = 1; sys <= nsys; ++sys) {
+    if (s.module == 3 && dynamic.of(sys)) continue;
     const Sections sc = gl::sections(glint, sys, a96, a97, a98);
     const int32_t* rec = r.ints(kKglsys) + static_cast<int64_t>(sys - 1) * kLineSystemWords;
     const int32_t ibot = r.ints(kKglbot)[sys - 1] >= 1 ? 2 : 0;
@@ -436,6 +441,19 @@ void DP_CABLE_SOLVER(const GeneralLineSolve& s, int32_t* ikey, const int32_t* ik
   });
 }
 
+GeneralLineSubArrays general_line_sub_arrays(int32_t* iw, const int32_t* ipdms) {
+  auto ints = [&](int32_t n) { return &vork::iw(iw, ipdms[n - 1]); };
+  auto reals = [&](int32_t n) { return &vork::rw(iw, ipdms[n - 1]); };
+  const KeyData<const int32_t> key(ints(kKeyArray));
+  GeneralLineSubArrays g;
+  const int32_t* table = ints(kGeneralLinePointerArray);
+  for (int k = 0; k < kGeneralLineIntSlots; ++k)
+    g.integers[k] = ints(kGeneralLineIntArray) + (std::max(table[k], 1) - 1);
+  for (int k = 0; k < kGeneralLineSlots - kGeneralLineIntSlots; ++k)
+    g.reals[k] = reals(kGeneralLineRealArray) + (std::max(table[key[kNglptr] + k], 1) - 1);
+  return g;
+}
+
 void GELIFO(int32_t module, int32_t istore, int32_t isub, double time, double dt, int32_t* iw,
             const int32_t* ipdms, const double* state, int32_t lpu, int32_t& ierr) {
   ierr = 0;
@@ -443,12 +461,7 @@ void GELIFO(int32_t module, int32_t istore, int32_t isub, double time, double dt
   auto reals = [&](int32_t n) { return &vork::rw(iw, ipdms[n - 1]); };
   int32_t* ikey = ints(kKeyArray);
   const KeyData<const int32_t> key(ikey);
-  GeneralLineSubArrays g;
-  const int32_t* table = ints(kGeneralLinePointerArray);
-  for (int k = 0; k < kGeneralLineIntSlots; ++k)
-    g.integers[k] = ints(kGeneralLineIntArray) + (std::max(table[k], 1) - 1);
-  for (int k = 0; k < kGeneralLineSlots - kGeneralLineIntSlots; ++k)
-    g.reals[k] = reals(kGeneralLineRealArray) + (std::max(table[key[kNglptr] + k], 1) - 1);
+  const GeneralLineSubArrays g = general_line_sub_arrays(iw, ipdms);
   GeneralLineSolve s;
   s.mode = module == 3 ? 1 : 0;
   s.module = module;

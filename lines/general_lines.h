@@ -73,6 +73,22 @@ struct LumpTrace {
 };
 LumpTrace last_lump_factors();
 
+// The line systems whose lines run with line dynamics in the time domain (1 per system, from
+// 1; none when empty): the time-domain solve (module 3) leaves them out, their element end
+// forces and node coordinates written by the dynamic lines before each solve. Set by the
+// time-domain run's preparation, empty everywhere else.
+struct GeneralLineDynamicSystems {
+  std::vector<uint8_t> dynamic;
+  bool of(int32_t sys) const {
+    return sys >= 1 && sys <= static_cast<int32_t>(dynamic.size()) && dynamic[sys - 1] != 0;
+  }
+};
+GeneralLineDynamicSystems& general_line_dynamic_systems();
+
+// The general-line sub-arrays of the work space (the reader's tables through the pointer table,
+// array 73).
+GeneralLineSubArrays general_line_sub_arrays(int32_t* iw, const int32_t* ipdms);
+
 // The line forces on body ib: the table of its attachments on `lu` (and on lpu with echo 1).
 void PRT_GENLIN(int32_t ib, int32_t echo, const int32_t* a77, const float* a78,
                 const int32_t* ikbdy, int32_t nikbdy, int32_t lu, int32_t lpu, int32_t& ierr);

@@ -96,6 +96,7 @@ const std::array<RunParKeyDef, kRunParKeyCount> kRunParKeys = {{
     {kRpDynamicMooringLines, "dynamic_mooring_lines", RunParType::kText, false, 0.0, false, 0.0, 0.0, nullptr, nullptr, nullptr, &RunParameters::dynamic_mooring_lines},
     {kRpStoreDynamicLineNodes, "store_dynamic_line_nodes", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_dynamic_line_nodes, nullptr, nullptr, nullptr},
     {kRpStoreDynamicLineSegmentTensions, "store_dynamic_line_segment_tensions", RunParType::kInt, true, 0.0, true, 0.0, 1.0, &RunParameters::store_dynamic_line_segment_tensions, nullptr, nullptr, nullptr},
+    {kRpDynamicGeneralLines, "dynamic_general_lines", RunParType::kText, false, 0.0, false, 0.0, 0.0, nullptr, nullptr, nullptr, &RunParameters::dynamic_general_lines},
 }};
 
 const std::array<std::vector<float> RunParameters::*, 5> kHeadingChangeArrays = {

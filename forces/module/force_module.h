@@ -209,6 +209,7 @@ enum RunParKey : int32_t {
   kRpDynamicMooringLines,
   kRpStoreDynamicLineNodes,
   kRpStoreDynamicLineSegmentTensions,
+  kRpDynamicGeneralLines,
   kRunParKeyCount
 };
 
@@ -321,6 +322,7 @@ struct RunParameters {
   float wave_read_water_depth = 0;       // [L]
   float wave_hp_cut_of_period = 0;       // [T]
   std::string dynamic_mooring_lines;     // the catenary lines run with line dynamics
+  std::string dynamic_general_lines;     // the general line systems run with line dynamics
 
   // One mark per key, set when the run-parameter file gave it.
   std::array<bool, kRunParKeyCount> given{};

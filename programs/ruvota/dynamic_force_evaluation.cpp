@@ -10,6 +10,7 @@
 #include "dynamics/static_force_evaluation.h"
 #include "forces/catenary_element.h"
 #include "forces/coupling_dispatch.h"
+#include "forces/dynamic_general_lines.h"
 #include "forces/dynamic_mooring.h"
 #include "forces/external_forces.h"
 #include "forces/force_sums.h"
@@ -227,6 +228,45 @@ bool prepare_dynamic_lines(DynamicState& s, int32_t lpu, int32_t& ierr) {
   return true;
 }
 
+// The general line systems the run parameters ask dynamics for, built on the cable solver's
+// static solution where the bodies start. Refused before the first step: a key that does not
+// read, an item naming no line system, a run that joins a federation, and what
+// prepare_dynamic_general_lines refuses.
+bool prepare_general_line_dynamics(DynamicState& s, int32_t lpu, int32_t& ierr) {
+  const RunParameters& rp = run_parameters();
+  if (!rp.is_given(kRpDynamicGeneralLines))
+    return prepare_dynamic_general_lines(s.ws, s.ipdms, false, {}, 0.0, lpu, ierr);
+  bool all = false;
+  std::vector<std::string> names;
+  std::string why;
+  const std::string value = " = " + rp.dynamic_general_lines;
+  auto refused = [&](const std::string& text, int32_t label) {
+    refuse_run_parameter(lpu, kRpDynamicGeneralLines, value, text);
+    ierr = -1;
+    TRACE_ERROR_RETURN("DYNAMIC_SUM", label, lpu, ierr);
+    return false;
+  };
+  if (!parse_dynamic_general_line_systems(rp.dynamic_general_lines, all, names, why))
+    return refused(why, 430);
+  const WorkspaceArrays a{s.ws, s.ipdms};
+  if (KeyData<const int32_t>(a.ints(kKeyArray))[kNglsys] < 1)
+    return refused("the system has no general line systems", 435);
+  for (const std::string& n : names)
+    if (find_general_line_system(n) == 0)
+      return refused("item " + n + " names no general line system of the system", 440);
+  if (side_force_links().hla_active == 1)
+    return refused("a run that joins a federation exports its general lines' static nodes: "
+                   "its general lines stay quasi-static",
+                   445);
+  // The lines start on the static solution where the bodies start.
+  if (!solve_static_general_lines(s.ws, s.ipdms, lpu, ierr)) {
+    TRACE_ERROR_RETURN("DYNAMIC_SUM", 450, lpu, ierr);
+    return false;
+  }
+  return prepare_dynamic_general_lines(s.ws, s.ipdms, all, names,
+                                       a.reals(kSimRealArray)[kDt - 1], lpu, ierr);
+}
+
 }  // namespace
 
 DynamicEvaluation& dynamic_evaluation() { return rt().state<DynamicEvaluation>(); }
@@ -319,6 +359,7 @@ void prepare_dynamic_force_evaluation(int32_t* ws, const int32_t* ipdms, int32_t
   if (!bind_drift(s, lpu, ierr)) return;
   bind_line_dynamics(s);
   if (!prepare_dynamic_lines(s, lpu, ierr)) return;
+  if (!prepare_general_line_dynamics(s, lpu, ierr)) return;
   if (!s.installed) {
     install_coupling_laws();
     install_positioning_routines();

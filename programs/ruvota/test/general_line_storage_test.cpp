@@ -14,6 +14,7 @@
 
 #include "frame/test/example_runs.h"
 #include "programs/ruvota/test/early_end_files.h"
+#include "programs/ruvota/test/glbarge_runs.h"
 #include "platform/testing/testing.h"
 
 namespace vork {
@@ -28,30 +29,13 @@ constexpr const char* kLineKeys =
     "store_global_general_line_force_components = 1\n"
     "store_local_general_line_force_components = 1\n";
 
-// The barge's system file with no environment (`calm`) or with its gusty wind alone: without
-// the waves and the current, every force kind in the body's total is one that the run stores
-// (the current's added-mass moment in yaw is part of no stored kind).
-std::string glbarge(bool calm) {
-  const std::string s = read_file(example_file("sys-GLBARGE.dat"));
-  const std::size_t env = s.find("ENVI DATA SPEC\n"), waves = s.find("' A short-crested sea"),
-                    wind = s.find("' A gusty wind"), current = s.find("' A current of two levels"),
-                    end = s.rfind("END");
-  EXPECT_TRUE(env < waves && waves < wind && wind < current && current < end);
-  if (calm) return s.substr(0, env) + s.substr(end);
-  return s.substr(0, waves) + s.substr(wind, current - wind) + s.substr(end);
-}
+using glbarge_runs::glbarge;
 
 // keplan's equilibrium of `system` with its static print (PRINT_RES) and initial condition
 // file, then ruvota on the run-parameter keys `runpar` (1024 steps of 0.5 s); both must end
 // with status 0.
 void run_barge(const fs::path& dir, const std::string& system, const std::string& runpar) {
-  const ProgramResult k =
-      StaticBatch{.system = system,
-                  .commands = "READ_SYS\nCALC_EQ 150.0 0.01 0.01 1.0 20000 1\nPRINT_RES 1\n"
-                              "WRITE_INI\nSTA_EXIT\n",
-                  .sysid = "TEST",
-                  .command_file = "static.cmd"}
-          .run(VORK_KEPLAN);
+  const ProgramResult k = glbarge_runs::static_start(system);
   ASSERT_EQ(k.status, 0) << k.output << read_file(dir / "prs-TEST.lis");
   const ProgramResult r =
       UnattendedRun{.runpar = runpar_with({"power_of_2_fft = 10"}) + runpar, .sysid = "TEST"}.run(

@@ -1,0 +1,874 @@
+// The lines of general line systems run with line dynamics.
+#include "forces/dynamic_general_lines.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "forces/dynamic_mooring.h"
+#include "frame/core/geometry.h"
+#include "frame/core/trace.h"
+#include "frame/motion_records.h"
+#include "frame/namespaces.h"
+#include "frame/system_records.h"
+#include "lines/cable_fe.h"
+#include "lines/general_line_model.h"
+#include "lines/general_lines.h"
+#include "platform/fio/put.h"
+#include "platform/process/runtime.h"
+#include "qob/workspace.h"
+
+namespace vork {
+
+namespace {
+
+using gl::Reader;
+using gl::Sections;
+
+// The cross-section words of the reader (6 per cross section).
+enum CrossSectionWord : int32_t {
+  kCrsWeight = 1,      // UWIA, weight in air [F/L]
+  kCrsBuoyancy = 2,    // (1 - WATFAC) UWIA [F/L]
+  kCrsNormalDrag = 3,  // 0.5 rho CDN DIA [F T**2/L**3]
+  kCrsTangentialDrag = 4,
+  kCrsDiameter = 5,    // max(EMFACT, 1) DIA [L]
+};
+// The bottom record's words (12 per line system).
+enum BottomWord : int32_t { kBotZ = 3, kBotNx = 4, kBotNy = 5, kBotNz = 6 };
+
+std::string trimmed_upper(std::string_view t) {
+  std::string s(t);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string identifier(int32_t index, int32_t ns) {
+  char id[8];
+  int32_t st = 0;
+  NS_GET_ID(index, FStr(id, 8), ns, st);
+  if (st < 0) return std::to_string(index);
+  return trimmed_upper(std::string_view(id, 8));
+}
+
+double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The work-space views the lines need at every evaluation.
+struct Views {
+  Reader r;
+  const int32_t* glint;
+  int32_t* a96;
+  float* a97;
+  double* a98;
+  Sections system(int32_t sys) const { return gl::sections(glint, sys, a96, a97, a98); }
+};
+Views views(int32_t* iw, const int32_t* ipdms, const GeneralLineSubArrays& g) {
+  const KeyData<const int32_t> key(&vork::iw(iw, ipdms[kKeyArray - 1]));
+  return Views{Reader{g, key[kNglnod]}, &vork::iw(iw, ipdms[kGeneralLineUnitArray - 1]),
+               &vork::iw(iw, ipdms[kGeneralLineSolverInts - 1]),
+               &vork::rw(iw, ipdms[kGeneralLineSolverReals - 1]),
+               &vork::dw(iw, ipdms[kGeneralLineSolverDoubles - 1])};
+}
+
+// Where end `e` of line d is now [L, global]: on its body as `state` holds it, or fixed.
+void end_position(const DynamicGeneralLine::End& e, const double* state, double* at) {
+  if (e.body == 0) {
+    for (int32_t j = 0; j < 3; ++j) at[j] = e.point[j];
+    return;
+  }
+  const double* s = state + kStateWords * static_cast<int64_t>(e.body - 1);
+  double r[9];
+  ROT_MATRIX_FROM_ANGLES_D(s + 3, r);
+  for (int32_t i = 0; i < 3; ++i)
+    at[i] = s[i] + r[i] * e.point[0] + r[i + 3] * e.point[1] + r[i + 6] * e.point[2];
+}
+
+// The lumped line's node of end a (0 end 1, 1 end 2).
+int32_t end_node(const DynamicLine& line, int32_t a) { return a == 0 ? 0 : line.elements(); }
+
+// The force of the line on its two ends as it stands (its end nodes' forces at the last
+// evaluation) [F].
+void end_forces(const DynamicLine& line, double (*f)[3]) {
+  for (int32_t a = 0; a < 2; ++a) {
+    const double* n = line.node_force(end_node(line, a));
+    for (int32_t j = 0; j < 3; ++j) f[a][j] = n[j];
+  }
+}
+
+// Moves both end nodes of the line to `to` and settles it there.
+bool settle_at(DynamicLine& line, const double (*to)[3]) {
+  for (int32_t a = 0; a < 2; ++a)
+    for (int32_t j = 0; j < 3; ++j) line.position(end_node(line, a))[j] = to[a][j];
+  return line.settle();
+}
+
+// The line's refusal: the line and why, IERR -1.
+bool refuse(const std::string& name, const std::string& why, int32_t lpu, int32_t& ierr) {
+  fio::put(lpu, " *** ERROR, DYNAMIC GENERAL LINE: " + name + ":");
+  fio::put(lpu, "     " + why);
+  ierr = -1;
+  TRACE_ERROR_RETURN("FODYGL", 100, lpu, ierr);
+  return false;
+}
+
+// The static data of line `line` of system `sys`: its elements, nodes and ends. False with
+// `why` for what a dynamic line cannot take.
+bool describe_line(const Reader& r, const Sections& sc, int32_t sys, int32_t line,
+                   const int32_t* a77, const float* a78, int32_t attachments,
+                   DynamicGeneralLine& d, std::string& why) {
+  d.sys = sys;
+  d.line = line;
+  d.first_element = r.ints(kKglwk1)[2 * line - 2];
+  d.elements = r.ints(kKglwk1)[2 * line - 1] - d.first_element + 1;
+  const int32_t type = r.ints(kKgltyp)[line - 1];
+  const int32_t p0 = r.ints(kKglltp)[2 * type - 2], np = r.ints(kKglltp)[2 * type - 1];
+  for (int32_t p = p0; p < p0 + np; ++p)
+    if (r.part_kind(p) == gl::kComponentPart) {
+      why = "its line type carries the nodal component " +
+            identifier(r.ints(kKglpid)[p - 1], 7) +
+            ": a dynamic general line takes no nodal components";
+      return false;
+    }
+  d.fe_nodes.assign(static_cast<size_t>(d.elements) + 1, 0);
+  for (int32_t k = 0; k < d.elements; ++k) {
+    const int32_t e = d.first_element + k;
+    const int32_t* conn = sc.A(6) + (sc.A(14)[e - 1] - 1);
+    if (k == 0) d.fe_nodes[0] = conn[0];
+    d.fe_nodes[static_cast<size_t>(k) + 1] = conn[1];
+  }
+  const double* x = sc.C(1);
+  for (int32_t a = 0; a < 2; ++a) {
+    const int32_t g = sc.A(10)[r.ints(kKglwk2)[2 * line - 2 + a] - 1];
+    DynamicGeneralLine::End& end = d.ends[a];
+    const int32_t node = d.fe_nodes[a == 0 ? 0 : static_cast<size_t>(d.elements)];
+    for (int32_t j = 0; j < 3; ++j) end.placed[j] = x[3 * (node - 1) + j];
+    if (r.node_kind(g) == gl::kFixedLineNode) {
+      end.body = 0;
+      for (int32_t j = 0; j < 3; ++j) end.point[j] = end.placed[j];
+      continue;
+    }
+    if (r.node_kind(g) == gl::kFreeLineNode) {
+      end.body = 0;
+      end.junction = g;  // the line node for now; the junction's index once the system's are made
+      continue;
+    }
+    if (r.node_kind(g) != gl::kBodyLineNode) {
+      why = "its end " + std::to_string(a + 1) + " is the node " + identifier(g, 4) +
+            ", of a kind a dynamic general line cannot end at";
+      return false;
+    }
+    // The body's attachment record of this end: its body-axis point.
+    const int32_t element = a == 0 ? d.first_element : d.first_element + d.elements - 1;
+    end.body = -1;
+    for (int32_t k = 0; k < attachments; ++k) {
+      const int32_t* at = a77 + int64_t{k} * kAttachmentWords;
+      if (at[kAtSystem - 1] != sys || at[kAtElement - 1] != element || at[kAtEnd - 1] != a + 1)
+        continue;
+      end.body = r.node_body(g);
+      const float* p = a78 + int64_t{k} * kAttachmentForceWords + kAfPoint - 1;
+      for (int32_t j = 0; j < 3; ++j) end.point[j] = p[j];
+    }
+    if (end.body < 1) {
+      why = "its end " + std::to_string(a + 1) + " on a body has no attachment record";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The lumped line of d, one lumped element per cable element, its nodes the cable solver's,
+// held there at rest by constant node loads: each node's the negative of the lumped line's
+// force on it at rest, the end nodes' what gives the cable solver's end forces (`reference`,
+// the line's on its ends). The loads are what the static solve holds beyond the lumped line's
+// own statics: the elastic catenary of its elements against straight ones, the weight it
+// moves from its elements near the sea bed to their nodes, the current's drag at rest. False
+// with `why`.
+bool build_model(const Reader& r, const Sections& sc, double gravity, double density,
+                 const double (*reference)[3], DynamicGeneralLine& d, std::string& why) {
+  std::vector<DynamicLineSegment> segments(static_cast<size_t>(d.elements));
+  double weight = 0.0, length = 0.0, diameter = 0.0;
+  const double* x = sc.C(1);
+  for (int32_t k = 0; k < d.elements; ++k) {
+    const int32_t e = d.first_element + k;
+    const int32_t xs = sc.A(3)[e - 1];
+    const float* crs = r.reals(kRglcrs) + kCrossSectionReals * static_cast<int64_t>(xs - 1);
+    const std::string section = "its cross section " + identifier(xs, 6);
+    const double uwia = crs[kCrsWeight - 1], dia = crs[kCrsDiameter - 1];
+    const double ea = r.reals(kRglea)[xs - 1];
+    if (!(uwia > 0.0)) {
+      why = section + " has no weight in air (UWIA), so no mass";
+      return false;
+    }
+    if (!(dia > 0.0)) {
+      why = section + " has no diameter (DIA): its added mass needs one";
+      return false;
+    }
+    if (!(ea > 0.0)) {
+      why = section + " has no axial stiffness (EMOD x EMFACT)";
+      return false;
+    }
+    // The lumped element is the chord of the cable element: its unstretched length the chord's
+    // at the cable element's tension (the cable element's sag between its nodes shortens it),
+    // its mass, weight and drag those of the whole cable element.
+    const double* p = x + 3 * (d.fe_nodes[static_cast<size_t>(k)] - 1);
+    const double* q = x + 3 * (d.fe_nodes[static_cast<size_t>(k) + 1] - 1);
+    const double chord[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+    const double* fe = sc.C(2) + 6 * static_cast<int64_t>(e - 1);
+    const double tension = 0.5 * (std::sqrt(dot3(fe, fe)) + std::sqrt(dot3(fe + 3, fe + 3)));
+    const double cable = sc.B(1)[e - 1];
+    const double l0 = std::min(std::sqrt(dot3(chord, chord)) / (1.0 + tension / ea), cable);
+    const double whole = l0 > 0.0 ? cable / l0 : 1.0;
+    DynamicLineSegment& g = segments[static_cast<size_t>(k)];
+    g.length = l0;
+    g.elements = 1;
+    g.diameter = dia;
+    g.mass = whole * uwia / gravity;
+    g.weight = whole * (uwia - crs[kCrsBuoyancy - 1]);
+    g.ea = ea;
+    g.axial_damping = kDynamicLineAxialDamping;
+    g.cdn = whole * crs[kCrsNormalDrag - 1] / (0.5 * density * dia);
+    g.cdt = whole * crs[kCrsTangentialDrag - 1] / (0.5 * density * dia);
+    g.can = kDynamicLineNormalAddedMass;
+    g.cat = kDynamicLineTangentialAddedMass;
+    const double half = 0.5 * (g.mass + g.can * density * 0.25 * 3.14159265358979 * dia * dia) * l0;
+    if (k == 0) d.end_mass[0] = half;
+    if (k == d.elements - 1) d.end_mass[1] = half;
+    weight += std::max(g.weight, g.mass * gravity) * g.length;
+    length += g.length;
+    diameter += dia * g.length;
+  }
+  DynamicLineEnvironment env;
+  env.density = density;
+  env.gravity = gravity;
+  if (r.ints(kKglbot)[d.sys - 1] >= 1) {
+    const float* bot = r.reals(kRglbot) + kBottomRecordReals * static_cast<int64_t>(d.sys - 1);
+    const double nx = bot[kBotNx - 1], ny = bot[kBotNy - 1], nz = bot[kBotNz - 1];
+    if (!(nz > 0.0) || std::hypot(nx, ny) > 1.0e-6 * nz) {
+      why = "the sea bed of its system slopes: a dynamic line lies on a flat sea bed";
+      return false;
+    }
+    env.seabed_level = bot[kBotZ - 1];
+    // The sea bed's spring per node that of the static solve: the weight of a node's line
+    // (one element's, on the line's mean) sinks it as far.
+    const double stiffness = bot[kBotStiffness - 1];
+    if (stiffness > 0.0)
+      env.seabed_penetration = (weight / d.elements) / (stiffness * (diameter / length));
+  }
+  // The cable solver's nodes.
+  std::vector<double> start(3 * (static_cast<size_t>(d.elements) + 1));
+  for (int32_t k = 0; k <= d.elements; ++k)
+    for (int32_t j = 0; j < 3; ++j)
+      start[3 * static_cast<size_t>(k) + j] = x[3 * (d.fe_nodes[static_cast<size_t>(k)] - 1) + j];
+  DynamicLine& line = d.model;
+  const double* last = start.data() + 3 * static_cast<size_t>(d.elements);
+  if (!line.build(segments, {}, env, start.data(), last, start, why)) return false;
+  std::vector<double> loads(start.size());
+  for (int32_t i = 0; i <= d.elements; ++i)
+    for (int32_t j = 0; j < 3; ++j) loads[3 * static_cast<size_t>(i) + j] = -line.node_force(i)[j];
+  for (int32_t a = 0; a < 2; ++a)
+    for (int32_t j = 0; j < 3; ++j)
+      loads[3 * static_cast<size_t>(end_node(line, a)) + j] += reference[a][j];
+  d.largest_load = 0.0;
+  for (int32_t i = 1; i < d.elements; ++i)
+    d.largest_load = std::max(d.largest_load, std::sqrt(dot3(&loads[3 * static_cast<size_t>(i)],
+                                                             &loads[3 * static_cast<size_t>(i)])));
+  line.set_node_loads(loads);
+  line.evaluate_forces();
+  return true;
+}
+
+// The quasi-static stiffness of the settled line: each end on a body moved by a tenth of a
+// length unit along each axis and the line settled again. False when one does not settle.
+bool stiffness_of(DynamicGeneralLine& d) {
+  constexpr double kMove = 0.1;  // [L]
+  double f0[2][3];
+  end_forces(d.model, f0);
+  std::fill(d.stiffness, d.stiffness + 36, 0.0);
+  for (int32_t b = 0; b < 2; ++b) {
+    if (d.ends[b].body == 0) continue;
+    for (int32_t j = 0; j < 3; ++j) {
+      DynamicLine moved = d.model;
+      moved.position(end_node(moved, b))[j] += kMove;
+      if (!moved.settle()) return false;
+      double f[2][3];
+      end_forces(moved, f);
+      for (int32_t a = 0; a < 2; ++a)
+        for (int32_t i = 0; i < 3; ++i)
+          d.stiffness[6 * (3 * a + i) + 3 * b + j] = (f[a][i] - f0[a][i]) / kMove;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- lines joined at free nodes
+
+int32_t slot_of(const std::vector<int32_t>& list, int32_t value) {
+  for (size_t k = 0; k < list.size(); ++k)
+    if (list[k] == value) return static_cast<int32_t>(k);
+  return -1;
+}
+
+// The models of group g's lines (`models`, in the group's order) with their junction ends at
+// `at` (3 per junction of the group), each settled there. False when one does not settle.
+bool place_group(const DynamicGeneralLines& m, const DynamicLineGroup& g,
+                 std::vector<DynamicLine>& models, const std::vector<double>& at) {
+  for (size_t k = 0; k < g.lines.size(); ++k) {
+    const DynamicGeneralLine& d = m.lines[static_cast<size_t>(g.lines[k])];
+    for (int32_t a = 0; a < 2; ++a) {
+      const int32_t j = slot_of(g.junctions, d.ends[a].junction);
+      if (j < 0) continue;
+      for (int32_t c = 0; c < 3; ++c)
+        models[k].position(end_node(models[k], a))[c] = at[3 * static_cast<size_t>(j) + c];
+    }
+    if (!models[k].settle()) return false;
+  }
+  return true;
+}
+
+// The force of the group's lines on each of its junctions [F] (3 per junction), as they stand.
+void junction_forces(const DynamicGeneralLines& m, const DynamicLineGroup& g,
+                     const std::vector<DynamicLine>& models, std::vector<double>& force) {
+  force.assign(3 * g.junctions.size(), 0.0);
+  for (size_t k = 0; k < g.lines.size(); ++k) {
+    const DynamicGeneralLine& d = m.lines[static_cast<size_t>(g.lines[k])];
+    for (int32_t a = 0; a < 2; ++a) {
+      const int32_t j = slot_of(g.junctions, d.ends[a].junction);
+      if (j < 0) continue;
+      const double* f = models[k].node_force(end_node(models[k], a));
+      for (int32_t c = 0; c < 3; ++c) force[3 * static_cast<size_t>(j) + c] += f[c];
+    }
+  }
+}
+
+// Solves a x = b (n x n, row-major) in place by elimination with partial pivoting.
+bool solve_small(std::vector<double>& a, std::vector<double>& b, size_t n) {
+  for (size_t k = 0; k < n; ++k) {
+    size_t p = k;
+    for (size_t i = k + 1; i < n; ++i)
+      if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k])) p = i;
+    if (!(std::fabs(a[p * n + k]) > 0.0)) return false;
+    for (size_t j = 0; j < n; ++j) std::swap(a[k * n + j], a[p * n + j]);
+    std::swap(b[k], b[p]);
+    for (size_t i = k + 1; i < n; ++i) {
+      const double f = a[i * n + k] / a[k * n + k];
+      for (size_t j = k; j < n; ++j) a[i * n + j] -= f * a[k * n + j];
+      b[i] -= f * b[k];
+    }
+  }
+  for (size_t k = n; k-- > 0;) {
+    double v = b[k];
+    for (size_t j = k + 1; j < n; ++j) v -= a[k * n + j] * b[j];
+    b[k] = v / a[k * n + k];
+  }
+  return true;
+}
+
+// The static equilibrium of group g: its junctions moved (Newton on their positions `at`, the
+// junction forces' derivatives by differences) until the lines settled between their ends pull
+// each junction with no force. False when it does not converge.
+bool settle_group(const DynamicGeneralLines& m, const DynamicLineGroup& g,
+                  std::vector<DynamicLine>& models, std::vector<double>& at) {
+  constexpr double kMove = 1.0e-3;  // [L]
+  const size_t n = at.size();
+  std::vector<double> force, moved_force, jac, step;
+  if (!place_group(m, g, models, at)) return false;
+  double scale = 0.0;
+  for (const DynamicLine& l : models)
+    for (int32_t a = 0; a < 2; ++a) {
+      const double* f = l.node_force(end_node(l, a));
+      scale += std::sqrt(dot3(f, f));
+    }
+  junction_forces(m, g, models, force);
+  auto largest = [](const std::vector<double>& v) {
+    double w = 0.0;
+    for (double x : v) w = std::max(w, std::fabs(x));
+    return w;
+  };
+  for (int32_t it = 0; it < 30; ++it) {
+    if (largest(force) <= 1.0e-9 * scale) return true;
+    jac.assign(n * n, 0.0);
+    for (size_t c = 0; c < n; ++c) {
+      std::vector<DynamicLine> trial = models;
+      std::vector<double> there = at;
+      there[c] += kMove;
+      if (!place_group(m, g, trial, there)) return false;
+      junction_forces(m, g, trial, moved_force);
+      for (size_t r = 0; r < n; ++r) jac[r * n + c] = (moved_force[r] - force[r]) / kMove;
+    }
+    step = force;
+    for (double& x : step) x = -x;
+    if (!solve_small(jac, step, n)) return false;
+    // Halve the step while it makes the junction forces larger.
+    const double before = largest(force);
+    bool lower = false;
+    for (double lambda = 1.0; lambda > 1.0e-3 && !lower; lambda *= 0.5) {
+      std::vector<DynamicLine> trial = models;
+      std::vector<double> there = at;
+      for (size_t c = 0; c < n; ++c) there[c] += lambda * step[c];
+      if (!place_group(m, g, trial, there)) continue;
+      junction_forces(m, g, trial, moved_force);
+      if (largest(moved_force) < before) {
+        models = std::move(trial);
+        at = there;
+        force = moved_force;
+        lower = true;
+      }
+    }
+    if (!lower) return largest(force) <= 1.0e-7 * scale;
+  }
+  return largest(force) <= 1.0e-7 * scale;
+}
+
+// The quasi-static stiffness of group g over its body ends: each moved by a tenth of a length
+// unit along each axis and the group settled again. False when one does not settle.
+bool group_stiffness(const DynamicGeneralLines& m, DynamicLineGroup& g) {
+  constexpr double kMove = 0.1;  // [L]
+  const size_t nb = g.body_ends.size() / 2, n = 3 * nb;
+  std::vector<DynamicLine> models;
+  for (int32_t k : g.lines) models.push_back(m.lines[static_cast<size_t>(k)].model);
+  std::vector<double> at;
+  for (int32_t j : g.junctions)
+    for (int32_t c = 0; c < 3; ++c) at.push_back(m.junctions[static_cast<size_t>(j)].r[c]);
+  auto body_forces = [&](const std::vector<DynamicLine>& ms, std::vector<double>& f) {
+    f.assign(n, 0.0);
+    for (size_t b = 0; b < nb; ++b) {
+      const int32_t k = slot_of(g.lines, g.body_ends[2 * b]), a = g.body_ends[2 * b + 1];
+      const double* e = ms[static_cast<size_t>(k)].node_force(end_node(ms[static_cast<size_t>(k)], a));
+      for (int32_t c = 0; c < 3; ++c) f[3 * b + c] = e[c];
+    }
+  };
+  std::vector<double> f0, f;
+  body_forces(models, f0);
+  g.stiffness.assign(n * n, 0.0);
+  g.motion.assign(n, 0.0);
+  for (size_t b = 0; b < nb; ++b)
+    for (int32_t c = 0; c < 3; ++c) {
+      std::vector<DynamicLine> moved = models;
+      std::vector<double> there = at;
+      const int32_t k = slot_of(g.lines, g.body_ends[2 * b]), a = g.body_ends[2 * b + 1];
+      DynamicLine& l = moved[static_cast<size_t>(k)];
+      l.position(end_node(l, a))[c] += kMove;
+      if (!settle_group(m, g, moved, there)) return false;
+      body_forces(moved, f);
+      for (size_t r = 0; r < n; ++r) g.stiffness[r * n + 3 * b + c] = (f[r] - f0[r]) / kMove;
+    }
+  return true;
+}
+
+// The group of the lines of a system from `first` on (all of them, lines of m from `first`)
+// with the junctions at their free nodes, when any line ends at one.
+void make_group(DynamicGeneralLines& m, size_t first) {
+  bool any = false;
+  for (size_t k = first; k < m.lines.size(); ++k)
+    any = any || m.lines[k].ends[0].junction >= 0 || m.lines[k].ends[1].junction >= 0;
+  if (!any) return;
+  DynamicLineGroup g;
+  const int32_t group = static_cast<int32_t>(m.groups.size());
+  std::vector<int32_t> nodes;
+  for (size_t k = first; k < m.lines.size(); ++k) {
+    DynamicGeneralLine& d = m.lines[k];
+    d.group = group;
+    g.lines.push_back(static_cast<int32_t>(k));
+    g.substep = g.lines.size() == 1 ? d.model.stable_substep()
+                                    : std::min(g.substep, d.model.stable_substep());
+    for (int32_t a = 0; a < 2; ++a) {
+      DynamicGeneralLine::End& e = d.ends[a];
+      if (e.body > 0) {
+        g.body_ends.push_back(static_cast<int32_t>(k));
+        g.body_ends.push_back(a);
+      }
+      if (e.junction < 0) continue;
+      int32_t j = slot_of(nodes, e.junction);
+      if (j < 0) {
+        j = static_cast<int32_t>(nodes.size());
+        nodes.push_back(e.junction);
+        DynamicJunction junction;
+        junction.node = e.junction;
+        for (int32_t c = 0; c < 3; ++c) junction.r[c] = e.placed[c];
+        m.junctions.push_back(junction);
+        g.junctions.push_back(static_cast<int32_t>(m.junctions.size()) - 1);
+      }
+      DynamicJunction& junction = m.junctions[static_cast<size_t>(g.junctions[static_cast<size_t>(j)])];
+      junction.mass += d.end_mass[a];
+      junction.line_ends.push_back(static_cast<int32_t>(k));
+      junction.line_ends.push_back(a);
+      e.junction = g.junctions[static_cast<size_t>(j)];
+    }
+  }
+  // A junction's row of the stiffness over its mass is a line's interior node's; the group's
+  // sub-step is kept a margin below its lines' own all the same.
+  g.substep *= 0.7;
+  m.groups.push_back(std::move(g));
+}
+
+}  // namespace
+
+bool parse_dynamic_general_line_systems(std::string_view text, bool& all,
+                                        std::vector<std::string>& names, std::string& why) {
+  all = false;
+  names.clear();
+  why.clear();
+  size_t i = 0;
+  auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
+  while (i < text.size()) {
+    while (i < text.size() && sep(text[i])) ++i;
+    size_t j = i;
+    while (j < text.size() && !sep(text[j])) ++j;
+    if (j == i) break;
+    const std::string item = trimmed_upper(text.substr(i, j - i));
+    i = j;
+    if (item == "ALL")
+      all = true;
+    else
+      names.push_back(item);
+  }
+  if (!all && names.empty()) {
+    why = "names no line system: give all or line-system identifiers";
+    return false;
+  }
+  return true;
+}
+
+int32_t find_general_line_system(std::string_view name) {
+  const std::string wanted = trimmed_upper(name);
+  for (int32_t k = 1, n = NS_COUNT(gl::kLineSystemIdentifiers); k <= n; ++k)
+    if (identifier(k, gl::kLineSystemIdentifiers) == wanted) return k;
+  return 0;
+}
+
+DynamicGeneralLines& dynamic_general_lines() { return rt().state<DynamicGeneralLines>(); }
+
+bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
+                                   const std::vector<std::string>& names, double dt, int32_t lpu,
+                                   int32_t& ierr) {
+  DynamicGeneralLines& m = dynamic_general_lines();
+  m = DynamicGeneralLines{};
+  GeneralLineDynamicSystems& flags = general_line_dynamic_systems();
+  flags = GeneralLineDynamicSystems{};
+  const KeyData<const int32_t> key(&vork::iw(iw, ipdms[kKeyArray - 1]));
+  const int32_t nsys = key[kNglsys];
+  if (nsys < 1 || (!all && names.empty())) return true;
+  const GeneralLineSubArrays g = general_line_sub_arrays(iw, ipdms);
+  const Views v = views(iw, ipdms, g);
+  const float* constants = &vork::rw(iw, ipdms[kConstantArray - 1]);
+  const double gravity = constants[0], density = constants[1];
+  // The line ends on bodies (none when every line end is fixed or free).
+  const int32_t attachments = key[kGlSolverUnits];
+  const int32_t* a77 =
+      attachments > 0 ? &vork::iw(iw, ipdms[kGeneralLineRecordArray - 1]) : nullptr;
+  const float* a78 = attachments > 0 ? &vork::rw(iw, ipdms[kGeneralLineForceArray - 1]) : nullptr;
+  std::vector<uint8_t> named(static_cast<size_t>(nsys), all ? 1 : 0);
+  for (const std::string& n : names) {
+    const int32_t sys = find_general_line_system(n);
+    if (sys >= 1 && sys <= nsys) named[static_cast<size_t>(sys - 1)] = 1;
+  }
+  for (int32_t sys = 1; sys <= nsys; ++sys) {
+    if (!named[static_cast<size_t>(sys - 1)]) continue;
+    const Sections sc = v.system(sys);
+    const LineSystemRecord<const int32_t> rec(v.r.ints(kKglsys), sys);
+    const size_t first = m.lines.size();
+    for (int32_t l = 0; l < rec[kLsLineCount]; ++l) {
+      const int32_t line = rec[kLsFirstLine] + l;
+      DynamicGeneralLine d;
+      d.name = "LINE " + identifier(v.r.ints(kKgllin)[line - 1], gl::kLineIdentifiers) +
+               " OF SYSTEM " + identifier(sys, gl::kLineSystemIdentifiers);
+      std::string why;
+      if (!describe_line(v.r, sc, sys, line, a77, a78, attachments, d, why))
+        return refuse(d.name, why, lpu, ierr);
+      // The cable solver's end forces: the negative of its elements' at the line's ends.
+      const double* fend = sc.C(2);
+      const int32_t e1 = d.first_element, e2 = d.first_element + d.elements - 1;
+      for (int32_t j = 0; j < 3; ++j) {
+        d.static_force[0][j] = -fend[6 * (e1 - 1) + j];
+        d.static_force[1][j] = -fend[6 * (e2 - 1) + 3 + j];
+      }
+      std::string why_model;
+      if (!build_model(v.r, sc, gravity, density, d.static_force, d, why_model))
+        return refuse(d.name, why_model, lpu, ierr);
+      if (!stiffness_of(d))
+        return refuse(d.name, "its static profile was not found with an end moved by 0.1", lpu,
+                      ierr);
+      const double h = d.model.stable_substep();
+      const int32_t per_step = std::max(1, static_cast<int32_t>(std::ceil(dt / h - 1.0e-9)));
+      double f[2][3];
+      end_forces(d.model, f);
+      fio::Rec r;
+      r.A(" DYNAMIC GENERAL LINE: ").A(d.name).A(",").I(d.model.elements(), 5)
+          .A(" ELEMENTS, SUB-STEP").E(static_cast<float>(dt / per_step), 11, 4).A(" S (")
+          .I(per_step, 6).A(" PER TIME STEP)");
+      fio::put(lpu, r);
+      r.clear().A("     STATIC END FORCES").E(static_cast<float>(std::sqrt(dot3(f[0], f[0]))), 12, 4)
+          .A(" AND").E(static_cast<float>(std::sqrt(dot3(f[1], f[1]))), 12, 4)
+          .A(", LARGEST NODE LOAD").E(static_cast<float>(d.largest_load), 12, 4);
+      fio::put(lpu, r);
+      m.lines.push_back(std::move(d));
+    }
+    // Lines that meet at free nodes run together, their junctions point masses between them.
+    const size_t groups = m.groups.size();
+    make_group(m, first);
+    if (m.groups.size() == groups) continue;
+    const std::string system = "SYSTEM " + identifier(sys, gl::kLineSystemIdentifiers);
+    if (!group_stiffness(m, m.groups.back()))
+      return refuse(system, "its static equilibrium was not found with an end moved by 0.1", lpu,
+                    ierr);
+    for (int32_t j : m.groups.back().junctions) {
+      const DynamicJunction& junction = m.junctions[static_cast<size_t>(j)];
+      fio::Rec r;
+      r.A(" DYNAMIC GENERAL LINE JUNCTION: NODE ").A(identifier(junction.node, 4)).A(" OF ")
+          .A(system).A(",").I(static_cast<int32_t>(junction.line_ends.size() / 2), 3)
+          .A(" LINE ENDS, MASS").E(static_cast<float>(junction.mass), 12, 4)
+          .A(", SUB-STEP").E(static_cast<float>(m.groups.back().substep), 11, 4).A(" S");
+      fio::put(lpu, r);
+    }
+  }
+  flags.dynamic = named;
+  return true;
+}
+
+namespace {
+
+// The line's end forces f (the line's on its ends) into its system's element end forces (the
+// forces on the elements, their negative) and its nodes into the node coordinates, where the
+// attachment step of the cable solver reads them. False after a message when a force is no
+// number (the line's state ran away: the run ends rather than hand a body a wrong force).
+bool hand_over(const DynamicGeneralLine& d, const double (*f)[3], const Views& v, double time,
+               int32_t lpu, int32_t& ierr) {
+  if (!std::isfinite(f[0][0] + f[0][1] + f[0][2] + f[1][0] + f[1][1] + f[1][2])) {
+    fio::Rec r;
+    r.A(" *** ERROR, DYNAMIC GENERAL LINE ").A(d.name).A(": ITS FORCE IS NO NUMBER AT TIME")
+        .F(static_cast<float>(time), 10, 2);
+    fio::put(lpu, r);
+    ierr = -1;
+    TRACE_ERROR_RETURN("FODYGL", 300, lpu, ierr);
+    return false;
+  }
+  const Sections sc = v.system(d.sys);
+  double* fend = sc.C(2);
+  const int32_t e1 = d.first_element, e2 = d.first_element + d.elements - 1;
+  for (int32_t j = 0; j < 3; ++j) {
+    fend[6 * (e1 - 1) + j] = -f[0][j];
+    fend[6 * (e2 - 1) + 3 + j] = -f[1][j];
+  }
+  double* x = sc.C(1);
+  for (int32_t k = 0; k <= d.elements; ++k) {
+    const double* p = d.model.position(k);
+    for (int32_t j = 0; j < 3; ++j) x[3 * (d.fe_nodes[static_cast<size_t>(k)] - 1) + j] = p[j];
+  }
+  return true;
+}
+
+// Group g at one evaluation: placed at its first, advanced at the committing one to `time`
+// (every line and junction sub-step by sub-step: the lines' forces on the junctions at the
+// sub-step's start move them, symplectic Euler as the lines' nodes, and the lines follow with
+// their junction ends moving to there), then its lines' end forces handed over, the ends on
+// bodies with the group's stiffness times the body ends' motion since the advance.
+bool advance_group(DynamicGeneralLines& m, DynamicLineGroup& g, const double* state,
+                   double time, int32_t iter, const Views& v, int32_t lpu, int32_t& ierr) {
+  const size_t nb = g.body_ends.size() / 2;
+  if (!g.started) {
+    double moved = 0.0;
+    for (int32_t k : g.lines) {
+      DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+      for (int32_t a = 0; a < 2; ++a) {
+        if (d.ends[a].junction >= 0) continue;
+        double at[3];
+        end_position(d.ends[a], state, at);
+        for (int32_t c = 0; c < 3; ++c) {
+          moved += std::fabs(at[c] - d.ends[a].placed[c]);
+          d.ends[a].placed[c] = at[c];
+          d.model.position(end_node(d.model, a))[c] = at[c];
+        }
+      }
+    }
+    if (moved > 1.0e-6) {
+      // The bodies were placed since the preparation: once more at rest where they are.
+      std::vector<DynamicLine> models;
+      for (int32_t k : g.lines) models.push_back(m.lines[static_cast<size_t>(k)].model);
+      std::vector<double> at;
+      for (int32_t j : g.junctions)
+        for (int32_t c = 0; c < 3; ++c) at.push_back(m.junctions[static_cast<size_t>(j)].r[c]);
+      if (!settle_group(m, g, models, at)) {
+        fio::put(lpu, " *** ERROR, DYNAMIC GENERAL LINE " +
+                          m.lines[static_cast<size_t>(g.lines[0])].name +
+                          ": ITS SYSTEM'S STATIC EQUILIBRIUM WAS NOT FOUND AT ITS ENDS' START");
+        ierr = -1;
+        TRACE_ERROR_RETURN("FODYGL", 210, lpu, ierr);
+        return false;
+      }
+      for (size_t k = 0; k < g.lines.size(); ++k)
+        m.lines[static_cast<size_t>(g.lines[k])].model = std::move(models[k]);
+      for (size_t j = 0; j < g.junctions.size(); ++j)
+        for (int32_t c = 0; c < 3; ++c)
+          m.junctions[static_cast<size_t>(g.junctions[j])].r[c] = at[3 * j + c];
+    }
+    g.started = true;
+    g.time = time;
+  } else if (iter == 0 && time > g.time) {
+    const double dt = time - g.time;
+    const int32_t steps = std::max(1, static_cast<int32_t>(std::ceil(dt / g.substep - 1.0e-9)));
+    const double h = dt / steps;
+    // The place of end a of line d at the fraction w of the step, and its velocity.
+    auto end_at = [&](const DynamicGeneralLine& d, int32_t a, double w, bool next, double* at,
+                      double* vel) {
+      const int32_t j = d.ends[a].junction;
+      if (j >= 0) {
+        const DynamicJunction& junction = m.junctions[static_cast<size_t>(j)];
+        for (int32_t c = 0; c < 3; ++c) {
+          at[c] = next ? junction.next[c] : junction.r[c];
+          vel[c] = junction.v[c];
+        }
+        return;
+      }
+      double now[3];
+      end_position(d.ends[a], state, now);
+      for (int32_t c = 0; c < 3; ++c) {
+        at[c] = d.ends[a].placed[c] + w * (now[c] - d.ends[a].placed[c]);
+        vel[c] = (now[c] - d.ends[a].placed[c]) / dt;
+      }
+    };
+    for (int32_t s = 1; s <= steps; ++s) {
+      const double w0 = static_cast<double>(s - 1) / steps, w1 = static_cast<double>(s) / steps;
+      double at[3], vel[3];
+      for (int32_t k : g.lines) {
+        DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+        end_at(d, 0, w0, false, at, vel);
+        for (int32_t c = 0; c < 3; ++c) d.model.position(0)[c] = at[c], d.model.velocity(0)[c] = vel[c];
+        end_at(d, 1, w0, false, at, vel);
+        for (int32_t c = 0; c < 3; ++c)
+          d.model.position(d.elements)[c] = at[c], d.model.velocity(d.elements)[c] = vel[c];
+        d.model.evaluate_forces();
+      }
+      for (int32_t j : g.junctions) {
+        DynamicJunction& junction = m.junctions[static_cast<size_t>(j)];
+        double f[3] = {0.0, 0.0, 0.0};
+        for (size_t e = 0; e + 1 < junction.line_ends.size(); e += 2) {
+          const DynamicGeneralLine& d = m.lines[static_cast<size_t>(junction.line_ends[e])];
+          const double* n = d.model.node_force(end_node(d.model, junction.line_ends[e + 1]));
+          for (int32_t c = 0; c < 3; ++c) f[c] += n[c];
+        }
+        for (int32_t c = 0; c < 3; ++c) {
+          junction.v[c] += h * f[c] / junction.mass;
+          junction.next[c] = junction.r[c] + h * junction.v[c];
+        }
+      }
+      for (int32_t k : g.lines) {
+        DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+        end_at(d, 0, w0, false, at, vel);
+        for (int32_t c = 0; c < 3; ++c) d.model.position(0)[c] = at[c], d.model.velocity(0)[c] = vel[c];
+        end_at(d, 1, w1, true, at, vel);
+        d.model.step(h, at, vel);
+      }
+      for (int32_t j : g.junctions) {
+        DynamicJunction& junction = m.junctions[static_cast<size_t>(j)];
+        for (int32_t c = 0; c < 3; ++c) junction.r[c] = junction.next[c];
+      }
+    }
+    for (int32_t k : g.lines) {
+      DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+      double at[3], vel[3];
+      end_at(d, 0, 1.0, false, at, vel);
+      for (int32_t c = 0; c < 3; ++c) d.model.position(0)[c] = at[c];
+      d.model.evaluate_forces();
+      for (int32_t a = 0; a < 2; ++a)
+        if (d.ends[a].junction < 0) end_position(d.ends[a], state, d.ends[a].placed);
+    }
+    g.time = time;
+  }
+  // The body ends' motion since the advance, then every line's end forces.
+  for (size_t b = 0; b < nb; ++b) {
+    const DynamicGeneralLine& d = m.lines[static_cast<size_t>(g.body_ends[2 * b])];
+    const int32_t a = g.body_ends[2 * b + 1];
+    double now[3];
+    end_position(d.ends[a], state, now);
+    for (int32_t c = 0; c < 3; ++c) g.motion[3 * b + c] = now[c] - d.ends[a].placed[c];
+  }
+  for (int32_t k : g.lines) {
+    const DynamicGeneralLine& d = m.lines[static_cast<size_t>(k)];
+    double f[2][3];
+    end_forces(d.model, f);
+    for (size_t b = 0; b < nb; ++b) {
+      if (g.body_ends[2 * b] != k) continue;
+      const int32_t a = g.body_ends[2 * b + 1];
+      for (int32_t i = 0; i < 3; ++i)
+        for (size_t c = 0; c < 3 * nb; ++c)
+          f[a][i] += g.stiffness[(3 * b + i) * 3 * nb + c] * g.motion[c];
+    }
+    if (!hand_over(d, f, v, time, lpu, ierr)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, double time, int32_t iter,
+            int32_t lpu, int32_t& ierr) {
+  DynamicGeneralLines& m = dynamic_general_lines();
+  if (m.lines.empty()) return true;
+  const GeneralLineSubArrays g = general_line_sub_arrays(iw, ipdms);
+  const Views v = views(iw, ipdms, g);
+  for (DynamicGeneralLine& d : m.lines) {
+    if (d.group >= 0) continue;  // advanced with its group
+    DynamicLine& line = d.model;
+    double now[2][3];
+    for (int32_t a = 0; a < 2; ++a) end_position(d.ends[a], state, now[a]);
+    if (!d.started) {
+      // The bodies may have been placed since the preparation: once more at rest where the
+      // ends are now.
+      double moved = 0.0;
+      for (int32_t a = 0; a < 2; ++a)
+        for (int32_t j = 0; j < 3; ++j) moved += std::fabs(now[a][j] - d.ends[a].placed[j]);
+      if (moved > 1.0e-6 && !settle_at(line, now)) {
+        fio::put(lpu, " *** ERROR, DYNAMIC GENERAL LINE " + d.name +
+                          ": ITS STATIC PROFILE WAS NOT FOUND AT ITS ENDS' START");
+        ierr = -1;
+        TRACE_ERROR_RETURN("FODYGL", 200, lpu, ierr);
+        return false;
+      }
+      d.started = true;
+      d.time = time;
+      for (int32_t a = 0; a < 2; ++a)
+        for (int32_t j = 0; j < 3; ++j) d.ends[a].placed[j] = now[a][j];
+    } else if (iter == 0 && time > d.time) {
+      // Both ends move linearly over the step, in sub-steps of the line's own.
+      const double dt = time - d.time;
+      const int32_t steps =
+          std::max(1, static_cast<int32_t>(std::ceil(dt / line.stable_substep() - 1.0e-9)));
+      const double h = dt / steps;
+      double vel[2][3];
+      for (int32_t a = 0; a < 2; ++a)
+        for (int32_t j = 0; j < 3; ++j) vel[a][j] = (now[a][j] - d.ends[a].placed[j]) / dt;
+      for (int32_t s = 1; s <= steps; ++s) {
+        const double w0 = static_cast<double>(s - 1) / steps, w1 = static_cast<double>(s) / steps;
+        double top[3];
+        for (int32_t j = 0; j < 3; ++j) {
+          line.position(0)[j] = d.ends[0].placed[j] + w0 * (now[0][j] - d.ends[0].placed[j]);
+          line.velocity(0)[j] = vel[0][j];
+          top[j] = d.ends[1].placed[j] + w1 * (now[1][j] - d.ends[1].placed[j]);
+        }
+        line.step(h, top, vel[1]);
+      }
+      for (int32_t j = 0; j < 3; ++j) line.position(0)[j] = now[0][j];
+      line.evaluate_forces();
+      d.time = time;
+      for (int32_t a = 0; a < 2; ++a)
+        for (int32_t j = 0; j < 3; ++j) d.ends[a].placed[j] = now[a][j];
+    }
+    // The force on each end as the line stands, with the quasi-static stiffness times the ends'
+    // motion since its last advance (a later stage of the integrator in the same step sees the
+    // line stiffen as the static line would, not a step late).
+    double f[2][3];
+    end_forces(line, f);
+    double mv[6];
+    for (int32_t b = 0; b < 2; ++b)
+      for (int32_t j = 0; j < 3; ++j) mv[3 * b + j] = now[b][j] - d.ends[b].placed[j];
+    for (int32_t a = 0; a < 2; ++a)
+      for (int32_t i = 0; i < 3; ++i)
+        for (int32_t c = 0; c < 6; ++c) f[a][i] += d.stiffness[6 * (3 * a + i) + c] * mv[c];
+    if (!hand_over(d, f, v, time, lpu, ierr)) return false;
+  }
+  for (DynamicLineGroup& g : m.groups)
+    if (!advance_group(m, g, state, time, iter, v, lpu, ierr)) return false;
+  return true;
+}
+
+}  // namespace vork

@@ -1,0 +1,121 @@
+// The lines of general line systems run with line dynamics in the time domain. Each line of a
+// system that the run-parameter key `dynamic_general_lines` names becomes a lumped-mass line
+// (lines/dynamic_line.h) of its cable elements (one lumped element each), started at rest on
+// the cable solver's nodes where the bodies start and held there by constant node loads that
+// make them its equilibrium with the cable solver's end forces,
+// advanced once per (sub-)step of the run with its ends moving with their bodies (or fixed), and
+// handing its end forces to the cable solver's attachment step in place of the static solve of
+// its system: the general-line force of the bodies and its stored channels (sum, resultant,
+// global and local general line forces) carry the dynamic line's force.
+//
+// The key reads "all" (every line system) or line-system identifiers, separated by blanks or
+// commas; a system named has all its lines dynamic, a system not named keeps its static solve,
+// and with no system named nothing of this runs.
+//
+// What a dynamic general line runs between: bodies, fixed points and free nodes of its system (a
+// branch point joining lines), each free node a point mass of the lines' end elements, the lines
+// of such a system advanced together. A line type with a nodal component or a system whose sea
+// bed slopes is refused before the first step.
+//
+// Units: [L], [T], [F], global axes z up; end forces are the line's on its end [F].
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lines/dynamic_line.h"
+
+namespace vork {
+
+// Reads the key's text: "all" or line-system identifiers separated by blanks or commas. False
+// with `why` for an empty text.
+bool parse_dynamic_general_line_systems(std::string_view text, bool& all,
+                                        std::vector<std::string>& names, std::string& why);
+
+// The line system of identifier `name` (compared in upper case, trailing blanks ignored), 0
+// when the system file has none of that name.
+int32_t find_general_line_system(std::string_view name);
+
+// One dynamic line of a general line system.
+struct DynamicGeneralLine {
+  int32_t sys = 0, line = 0;  // line system and line of the reader's tables (from 1)
+  std::string name;           // "LINE <id> OF SYSTEM <id>", for the messages
+  int32_t first_element = 0, elements = 0;  // its cable elements in the system (from 1)
+  std::vector<int32_t> fe_nodes;  // the system's node at each cable element end, end 1 first
+  // The line's two ends (end 1 is the lumped line's node 0, end 2 its node N).
+  struct End {
+    int32_t body = 0;          // the body carrying it, 0 fixed or at a junction
+    int32_t junction = -1;     // the free node it ends at (DynamicGeneralLines::junctions), -1 none
+    double point[3] = {};      // on the body: body axes about its origin; fixed: global [L]
+    double placed[3] = {};     // global, where the line's end node was put last [L]
+  } ends[2];
+  DynamicLine model;
+  bool started = false;  // placed at the run's first evaluation
+  double time = 0;       // [T] the line's state is at
+  // The line's quasi-static stiffness at the start [F/L]: the change of the force on end a
+  // (component i) per unit motion of end b (component j) at row 3 a + i, column 3 b + j.
+  double stiffness[36] = {};
+  double static_force[2][3] = {};  // the cable solver's end forces at the start [F]
+  double largest_load = 0;          // the largest constant load of a node between its ends [F]
+  double end_mass[2] = {};  // half the end element's mass with its normal added mass [M]
+  int32_t group = -1;       // its group of lines joined at free nodes, -1 none
+};
+
+// A free node of a line system where dynamic lines end (a branch point, the joint of two
+// lines): a point mass of the halves of the lines' end elements at it, moved by their forces.
+struct DynamicJunction {
+  int32_t node = 0;       // the line node (reader's numbering)
+  double r[3] = {};       // [L] global
+  double v[3] = {};       // [L/T]
+  double next[3] = {};    // [L] where a sub-step moves it
+  double mass = 0;        // [M]
+  std::vector<int32_t> line_ends;  // 2 per line end at it: line (index in lines), end (0, 1)
+};
+
+// The lines of a system with free nodes, advanced together sub-step by sub-step with their
+// junctions, and their quasi-static stiffness over all their ends on bodies.
+struct DynamicLineGroup {
+  std::vector<int32_t> lines, junctions;  // indices in lines and junctions
+  std::vector<int32_t> body_ends;         // 2 per end on a body: line, end
+  // The change of the force on body end a (component i) per unit motion of body end b
+  // (component j) at row 3 a + i, column 3 b + j [F/L], of the group's body ends.
+  std::vector<double> stiffness;
+  std::vector<double> motion;             // 3 per body end: its motion since the last advance
+  double substep = 0;                     // [T]
+  bool started = false;
+  double time = 0;
+};
+
+struct DynamicGeneralLines {
+  std::vector<DynamicGeneralLine> lines;
+  std::vector<DynamicJunction> junctions;
+  std::vector<DynamicLineGroup> groups;
+};
+DynamicGeneralLines& dynamic_general_lines();
+
+// Builds the dynamic lines of the systems named (all, or `names` by identifier, each of which
+// find_general_line_system knows) from the present static solution of the line systems (the
+// cable solver's nodes and end forces at the bodies' start), settles each at rest, prints its
+// elements, sub-step and start, and marks the systems for the time-domain solve to leave out
+// (general_line_dynamic_systems()). dt is the run's time step [T]. Refused (a message naming the
+// line and why, IERR -1, false): a nodal component, a sloping sea bed, a cross section without
+// weight in air or diameter, a sub-step too small, a static equilibrium not found. Lines that
+// meet at free nodes become a group with its junctions.
+bool prepare_dynamic_general_lines(int32_t* iw, const int32_t* ipdms, bool all,
+                                   const std::vector<std::string>& names, double dt, int32_t lpu,
+                                   int32_t& ierr);
+
+// The dynamic general lines at one evaluation of the time-domain force sum, before the cable
+// solver's step (GELIFO): `state` the bodies' state (12 doubles per body), at `time` [T] and
+// iteration iter of the sums (the first, 0, advances the lines to `time` with their ends moved
+// to where the bodies hold them; the later ones of a step see the lines as they stand, with the
+// quasi-static stiffness times their ends' motion since). Writes each line's end forces into
+// its system's element end forces and its nodes into the system's node coordinates. Nothing is
+// allocated. False after a message (a line whose force is no number, or that cannot be placed
+// at its start), IERR -1.
+bool FODYGL(int32_t* iw, const int32_t* ipdms, const double* state, double time, int32_t iter,
+            int32_t lpu, int32_t& ierr);
+
+}  // namespace vork

@@ -1,0 +1,268 @@
+// The lines of a general line system run with line dynamics on the road a user drives: keplan
+// writes the barge's initial condition (sys-GLBARGE.dat: four catenaries and the general line
+// PORT L1, a chain from the barge's port side to the sea bed), ruvota runs it unattended with
+// the system named by `dynamic_general_lines`, and the general-line channels are read back from
+// the time series file.
+// - Rest: in calm water the dynamic line keeps the quasi-static line's stored force (within
+//   0.1 %) under Euler, Runge-Kutta and Newmark.
+// - Free swing: released from an offset, the barge swings on its lines; the dynamic line's
+//   force follows the quasi-static one at the swing's slow period, and its drag damps the swing.
+// - Two bodies joined by a hanging chain; a chain cut in two at a free node, the node a point
+//   mass between the halves.
+// - Refusals before the first step, the earlier run's files kept.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frame/test/example_runs.h"
+#include "programs/ruvota/test/glbarge_runs.h"
+
+namespace vork {
+namespace {
+
+using namespace testing;
+using glbarge_runs::glbarge;
+using glbarge_runs::with;
+
+constexpr int32_t kGeneralLineKind = 6;     // response kind of the general-line forces
+constexpr int32_t kLineResultant = 10;      // the first line end's resultant
+constexpr int32_t kGlobalPositionKind = 29;  // response kind of the global total position
+
+std::string runpar(int32_t steps, const std::string& extra, int32_t subdivisions = 1) {
+  return runpar_with({"power_of_2_fft = 11",
+                      "number_of_subdivisions = " + std::to_string(subdivisions)}) +
+         "number_simulation_steps = " +
+         std::to_string(steps) + "\nstore_resultant_general_line_forces = 1\n" + extra;
+}
+
+struct LineRun {
+  ProgramResult result;
+  std::string print;
+  std::vector<float> force, sway;
+};
+LineRun run_ruvota(const std::string& par) {
+  LineRun r;
+  r.result = UnattendedRun{.runpar = par, .sysid = "TEST"}.run(VORK_PROGRAM);
+  r.print = read_file("prd-TEST-A1.lis");
+  if (r.result.status != 0) return r;
+  r.force = stored_channel("pre-TEST-A1.qob", kGeneralLineKind, 1, kLineResultant).values;
+  r.sway = stored_channel("pre-TEST-A1.qob", kGlobalPositionKind, 1, 2).values;
+  return r;
+}
+
+std::string tail(const std::string& s) { return s.substr(s.size() > 4000 ? s.size() - 4000 : 0); }
+
+// In calm water the barge rests at keplan's equilibrium: over 300 s the dynamic line's stored
+// force stays within 0.1 % of the quasi-static line's at every step, whatever the integrator
+// (1 Euler, 2 Runge-Kutta, 3 Newmark) and with the step in two sub-steps.
+TEST(DynamicGeneralLinesRun, InCalmWaterTheLineKeepsTheStaticForce) {
+  TempDir dir;
+  const ProgramResult k = glbarge_runs::static_start(glbarge(true));
+  ASSERT_EQ(k.status, 0) << k.output;
+  const struct {
+    int32_t method, subdivisions;
+  } cases[] = {{1, 1}, {2, 1}, {3, 1}, {2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("integration method " + std::to_string(c.method) + ", " +
+                 std::to_string(c.subdivisions) + " sub-steps");
+    const std::string m = "integration_method = " + std::to_string(c.method) + "\n";
+    const LineRun q = run_ruvota(runpar(600, m, c.subdivisions));
+    ASSERT_EQ(q.result.status, 0) << q.result.output << tail(q.print);
+    const LineRun d =
+        run_ruvota(runpar(600, m + "dynamic_general_lines = PORT\n", c.subdivisions));
+    ASSERT_EQ(d.result.status, 0) << d.result.output << tail(d.print);
+    EXPECT_NE(d.print.find(" DYNAMIC GENERAL LINE: LINE L1 OF SYSTEM PORT,   10 ELEMENTS"),
+              std::string::npos);
+    EXPECT_EQ(q.print.find("DYNAMIC GENERAL LINE"), std::string::npos);
+    ASSERT_EQ(d.force.size(), 600u);
+    ASSERT_EQ(q.force.size(), d.force.size());
+    ASSERT_GT(q.force.front(), 200.0f);
+    for (size_t i = 0; i < d.force.size(); ++i)
+      ASSERT_NEAR(d.force[i], q.force[i], 1e-3 * q.force[i]) << "step " << i + 1;
+  }
+}
+
+// Released 10 m to starboard of its place (the general line stretched), the barge swings back
+// on its lines in calm water at a period of about 130 s, its swing dying out over the run.
+// At that slow motion the dynamic line's force stays near the quasi-static line's (within 3 %),
+// and the nearer the slower the swing: the difference is the drag of the chain moving through
+// the water, which grows with the speed. The drag takes energy out of the swing: its force (the
+// dynamic line's less the quasi-static line's, along the sway) does negative work on the barge,
+// and the last swings are smaller on the dynamic line than on the quasi-static one.
+TEST(DynamicGeneralLinesRun, TheLineFollowsASlowSwingAndItsDragDampsIt) {
+  TempDir dir;
+  const std::string system = with(glbarge(true), "no initial rotation\n0.0 0.0 0.0",
+                                  "no initial rotation\n0.0 -10.0 0.0");
+  const ProgramResult k = glbarge_runs::static_start(system, false);
+  ASSERT_EQ(k.status, 0) << k.output;
+  const std::string keys = "store_global_general_line_force_components = 1\n";
+  const LineRun q = run_ruvota(runpar(800, keys));
+  ASSERT_EQ(q.result.status, 0) << q.result.output << tail(q.print);
+  const std::vector<float> qy = stored_channel("pre-TEST-A1.qob", kGeneralLineKind, 1, 12).values;
+  const LineRun d = run_ruvota(runpar(800, keys + "dynamic_general_lines = all\n"));
+  ASSERT_EQ(d.result.status, 0) << d.result.output << tail(d.print);
+  const std::vector<float> dy = stored_channel("pre-TEST-A1.qob", kGeneralLineKind, 1, 12).values;
+  ASSERT_EQ(d.force.size(), 800u);
+  ASSERT_EQ(d.sway.size(), 800u);
+  ASSERT_EQ(qy.size(), 800u);
+  ASSERT_EQ(dy.size(), 800u);
+  // The largest difference of the forces over steps [from, to), relative to the static force.
+  auto difference = [&](size_t from, size_t to) {
+    double worst = 0.0;
+    for (size_t i = from; i < to; ++i)
+      worst = std::max(worst, std::fabs(double{d.force[i]} - q.force[i]) / q.force[i]);
+    return worst;
+  };
+  const double early = difference(0, 200), late = difference(600, 800);
+  EXPECT_LT(early, 0.03);
+  EXPECT_LT(late, 0.6 * early) << "early " << early << ", late " << late;
+  EXPECT_GT(early, 1e-3) << "the dynamic line has no drag";
+  // The work of the drag's sway force on the barge [F L], on the barge's sway velocity.
+  double work = 0.0, swing = 0.0;
+  for (size_t i = 1; i + 1 < dy.size(); ++i) {
+    const double v = (double{d.sway[i + 1]} - d.sway[i - 1]) / 2.0;  // per step
+    work += (double{dy[i]} - qy[i]) * v;
+    swing += std::fabs(double{dy[i]} - qy[i]) * std::fabs(v);
+  }
+  EXPECT_LT(work, -0.5 * swing) << "the drag's force is not against the motion";
+  // The last swing, from its largest to its smallest sway.
+  auto last_swing = [](const std::vector<float>& y) {
+    const auto [lo, hi] = std::minmax_element(y.begin() + 500, y.end());
+    return double{*hi} - *lo;
+  };
+  const double eq = last_swing(q.sway), ed = last_swing(d.sway);
+  ASSERT_GT(eq, 1.0) << "the quasi-static swing has died out";
+  EXPECT_LT(ed, 0.99 * eq) << "dynamic " << ed << " m, quasi-static " << eq << " m";
+}
+
+// A second barge 330 m to port, held by its own catenaries, and a second line of system PORT, a
+// chain of the same 340 m hanging between the two barges (from (40, 15, -4) m on the first to
+// (40, -15, -4) m on the second). In calm water both bodies keep the quasi-static line's force
+// of their end (within 0.1 %), and the two ends of the hanging chain carry its weight between
+// them: their vertical forces sum to the chain's weight in water, 340 m of 0.983 kN/m.
+TEST(DynamicGeneralLinesRun, ALineBetweenTwoBodiesHoldsBoth) {
+  const std::string s = glbarge(true);
+  const std::size_t first = s.find("BODY DATA SPEC\n"), lines = s.find("GENE LINE DATA\n");
+  ASSERT_TRUE(first < lines && lines != std::string::npos);
+  const std::string barge = s.substr(first, lines - first);
+  const std::string second = with(with(barge, "BODY DATA SPEC\nBARGE\n", "BODY DATA SPEC\nBARGE2\n"),
+                                  "no initial rotation\n0.0 0.0 0.0", "no initial rotation\n0.0 330.0 0.0");
+  const std::string general =
+      with(with(s.substr(lines), "ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\n",
+                "ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\nBRIDLE BODY LOCAL 40.0 15.0 -4.0 BARGE\n"
+                "BRIDLE2 BODY LOCAL 40.0 -15.0 -4.0 BARGE2\n"),
+           "L1 CHAIN ANCHOR FAIR\n", "L1 CHAIN ANCHOR FAIR\nL2 CHAIN BRIDLE BRIDLE2\n");
+  TempDir dir;
+  const ProgramResult k = glbarge_runs::static_start(s.substr(0, first) + barge + second + general);
+  ASSERT_EQ(k.status, 0) << k.output;
+  const std::string keys = "store_global_general_line_force_components = 1\n";
+  // The hanging chain's end: the second of the first barge (after L1's), the one of the second.
+  struct End {
+    int32_t body, code;
+  };
+  const End ends[2] = {{1, 20}, {2, 10}};
+  auto channels = [&](const End& e, int32_t c) {
+    return stored_channel("pre-TEST-A1.qob", kGeneralLineKind, e.body, e.code + c).values;
+  };
+  const LineRun q = run_ruvota(runpar(400, keys));
+  ASSERT_EQ(q.result.status, 0) << q.result.output << tail(q.print);
+  const std::vector<float> quasi[2] = {channels(ends[0], 0), channels(ends[1], 0)};
+  // The identifier in any case, the items separated by commas.
+  const LineRun d = run_ruvota(runpar(400, keys + "dynamic_general_lines = port,\n"));
+  ASSERT_EQ(d.result.status, 0) << d.result.output << tail(d.print);
+  EXPECT_NE(d.print.find(" DYNAMIC GENERAL LINE: LINE L2 OF SYSTEM PORT,"), std::string::npos);
+  const std::vector<float> dynamic[2] = {channels(ends[0], 0), channels(ends[1], 0)};
+  const std::vector<float> vertical[2] = {channels(ends[0], 3), channels(ends[1], 3)};
+  constexpr double kWeight = 1.13 * 0.87 * 340.0;  // [kN]
+  for (int a = 0; a < 2; ++a) {
+    ASSERT_EQ(dynamic[a].size(), 400u);
+    ASSERT_EQ(quasi[a].size(), 400u);
+    ASSERT_EQ(vertical[a].size(), 400u);
+  }
+  ASSERT_GT(quasi[1].front(), 100.0f);
+  for (size_t i = 0; i < 400; ++i) {
+    for (int a = 0; a < 2; ++a)
+      ASSERT_NEAR(dynamic[a][i], quasi[a][i], 1e-3 * quasi[a][i]) << "end " << a << " step " << i + 1;
+    ASSERT_NEAR(vertical[0][i] + vertical[1][i], -kWeight, 2e-3 * kWeight) << "step " << i + 1;
+  }
+}
+
+// The chain cut in two at the free node MID, 100 m short of the anchor and 5 m above the bed:
+// L1 from the anchor to MID and L2 from MID to the barge, 170 m and five elements each.
+std::string branched(const std::string& system) {
+  return with(with(with(system, "ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\n",
+                        "ANCHOR FIXED GLOBAL 0.0 300.0 -150.0\nMID FREE GLOBAL 0.0 200.0 -145.0\n"),
+                   "SEGMENT CHAIN76 340.0 10\n",
+                   "SEGMENT CHAIN76 340.0 10\nLINE TYPE DEFI\nHALF\nSEGMENT CHAIN76 170.0 5\n"),
+              "L1 CHAIN ANCHOR FAIR\n", "L1 HALF ANCHOR MID\nL2 HALF MID FAIR\n");
+}
+
+// Lines that meet at a free node run together, the node a point mass of their end elements'
+// halves. In calm water the chain cut at MID keeps the quasi-static force at the barge (within
+// 0.1 %); released 10 m to starboard, its force follows the quasi-static one at the swing's
+// slow period (within 3 %), the two halves' drag making the difference.
+TEST(DynamicGeneralLinesRun, LinesMeetingAtAFreeNodeRunTogether) {
+  for (const bool calm : {true, false}) {
+    SCOPED_TRACE(calm ? "calm" : "released");
+    TempDir dir;
+    std::string system = branched(glbarge(true));
+    if (!calm)
+      system = with(system, "no initial rotation\n0.0 0.0 0.0", "no initial rotation\n0.0 -10.0 0.0");
+    const ProgramResult k = glbarge_runs::static_start(system, calm);
+    ASSERT_EQ(k.status, 0) << k.output;
+    const LineRun q = run_ruvota(runpar(400, ""));
+    ASSERT_EQ(q.result.status, 0) << q.result.output << tail(q.print);
+    const LineRun d = run_ruvota(runpar(400, "dynamic_general_lines = PORT\n"));
+    ASSERT_EQ(d.result.status, 0) << d.result.output << tail(d.print);
+    EXPECT_NE(d.print.find(" DYNAMIC GENERAL LINE JUNCTION: NODE MID OF SYSTEM PORT,  2 LINE ENDS"),
+              std::string::npos);
+    ASSERT_EQ(d.force.size(), 400u);
+    ASSERT_EQ(q.force.size(), 400u);
+    ASSERT_GT(q.force.front(), 200.0f);
+    double worst = 0.0;
+    for (size_t i = 0; i < d.force.size(); ++i)
+      worst = std::max(worst, std::fabs(double{d.force[i]} - q.force[i]) / q.force[i]);
+    EXPECT_LT(worst, calm ? 1e-3 : 0.03);
+    if (!calm) {
+      EXPECT_GT(worst, 1e-3) << "the lines have no drag";
+    }
+  }
+}
+
+// What the dynamic line cannot take is refused before the first step with the line (or the
+// key) and why, the run ending with an error; the earlier run's time series file is kept.
+TEST(DynamicGeneralLinesRun, RefusesWhatItCannotRunBeforeTheFirstStep) {
+  // A sea bed rising to port by 1 in 50.
+  const std::string sloping =
+      with(glbarge(true), "0.0 0.0 -150.0 0.0 0.0 1.0 500.0", "0.0 0.0 -150.0 0.0 0.02 1.0 500.0");
+  const struct Case {
+    std::string what, system, key, message;
+  } cases[] = {
+      {"unknown system", glbarge(true), "STARBD",
+       "Run parameter 'dynamic_general_lines' = STARBD : item STARBD names no general line system"},
+      {"empty key", glbarge(true), ",", "names no line system"},
+      {"sloping sea bed", sloping, "all",
+       "DYNAMIC GENERAL LINE: LINE L1 OF SYSTEM PORT:\n     the sea bed of its system slopes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const ProgramResult k = glbarge_runs::static_start(c.system);
+    ASSERT_EQ(k.status, 0) << k.output << read_file("prs-TEST.lis");
+    const LineRun q = run_ruvota(runpar(20, ""));
+    ASSERT_EQ(q.result.status, 0) << q.result.output << tail(q.print);
+    const std::string pre = read_file("pre-TEST-A1.qob"), tsf = read_file("tsf-TEST-A1.ffi");
+    const LineRun d = run_ruvota(runpar(20, "dynamic_general_lines = " + c.key + "\n"));
+    EXPECT_NE(d.result.status, 0);
+    EXPECT_NE(d.print.find(c.message), std::string::npos) << tail(d.print);
+    EXPECT_EQ(d.print.find("TIME STEP NO"), std::string::npos);
+    EXPECT_EQ(read_file("pre-TEST-A1.qob"), pre);
+    EXPECT_EQ(read_file("tsf-TEST-A1.ffi"), tsf);
+  }
+}
+
+}  // namespace
+}  // namespace vork
