@@ -166,12 +166,27 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
       }
     }
   }
+  // The complex columns' intervals per direction, as LINTC2_BETWEEN_COLUMNS takes them: the
+  // slopes and moduli of an interval are the same at every frequency inside it.
+  std::vector<ComplexInterval> intervals;
+  if (columns && icode == 3) {
+    intervals.resize(static_cast<size_t>(nwdir) * (ntf - 1));
+    for (int32_t j = 0; j < nwdir; ++j)
+      for (int32_t c = 1; c < ntf; ++c) {
+        const size_t at_a = 2 * (static_cast<size_t>(j) * ntf + c - 1);
+        intervals[static_cast<size_t>(j) * (ntf - 1) + c - 1] =
+            complex_interval(tfreq, c, first.data() + at_a, second.data() + at_a + 2);
+      }
+  }
   int32_t k1 = -1, k2 = -1;
+  // The sum of a frequency's components and their energy, taken by codes 1 and 2 and by a table
+  // of one direction only.
+  const bool sums = icode <= 2 || ntdir == 1;
   for (int32_t i = 0; i < nw; ++i) {
     const float w = frec[1] + static_cast<float>(i) * frec[0];
     cd sum = 0.0, res = 0.0;
     double e = 0.0;
-    for (int32_t j = 0; j < nwdir; ++j) {
+    for (int32_t j = 0; sums && j < nwdir; ++j) {
       const cd a = at(amp, i * nwdir + j);
       sum += a;
       e += std::norm(a);
@@ -192,9 +207,8 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
         } else if (columns) {
           for (int32_t j = 0; j < nwdir; ++j) {
             const int32_t c = LINTC2_INTERVAL(tfreq, ntf, w, k2);
-            const float* v = first.data() + 2 * (static_cast<size_t>(j) * ntf + c - 1);
-            LINTC2_BETWEEN_COLUMNS(tfreq, c, w, v, second.data() + (v - first.data()) + 2, val,
-                                   s2);
+            complex_interval_value(intervals[static_cast<size_t>(j) * (ntf - 1) + c - 1], tfreq,
+                                   c, w, val);
             res += cd(val[0], val[1]) * at(amp, i * nwdir + j);
           }
         } else {
