@@ -205,8 +205,13 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
           LINTC1(tfreq, ctable, ntf, w, k1, val, s1, lpu, st);
           res = cd(val[0], val[1]) * sum;
         } else if (columns) {
+          // Called again from the index it left, LINTC2_INTERVAL finds the same interval when
+          // the frequency lies below its upper end or the interval is the last: then it is
+          // found once for all directions.
+          int32_t c = LINTC2_INTERVAL(tfreq, ntf, w, k2);
+          const bool again = !(c == ntf - 1 || w < tfreq[c]);
           for (int32_t j = 0; j < nwdir; ++j) {
-            const int32_t c = LINTC2_INTERVAL(tfreq, ntf, w, k2);
+            if (j > 0 && again) c = LINTC2_INTERVAL(tfreq, ntf, w, k2);
             complex_interval_value(intervals[static_cast<size_t>(j) * (ntf - 1) + c - 1], tfreq,
                                    c, w, val);
             res += cd(val[0], val[1]) * at(amp, i * nwdir + j);
