@@ -70,8 +70,9 @@ constexpr const char* kFontFamily = "DejaVu Sans";
 constexpr double kCapitalHeight = 0.729;
 
 void select_font(cairo_t* cr, int32_t font) {
-  cairo().cairo_select_font_face(cr, kFontFamily, font == 3 ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         font == 4 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo().cairo_select_font_face(cr, kFontFamily,
+                                 font == 3 ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                 font == 4 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_font_options_t* o = cairo().cairo_font_options_create();
   cairo().cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
   cairo().cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
