@@ -178,6 +178,24 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
             complex_interval(tfreq, c, first.data() + at_a, second.data() + at_a + 2);
       }
   }
+  // The real columns' slopes per direction, as LINT2_BETWEEN_COLUMNS finds them: the same at
+  // every frequency of an interval.
+  std::vector<float> slopes;
+  if (columns && icode != 3) {
+    slopes.resize(static_cast<size_t>(nwdir) * (ntf - 1));
+    for (int32_t j = 0; j < nwdir; ++j)
+      for (int32_t c = 1; c < ntf; ++c) {
+        const float* v = first.data() + static_cast<size_t>(j) * ntf + c - 1;
+        const float h = tfreq[c] - tfreq[c - 1];
+        slopes[static_cast<size_t>(j) * (ntf - 1) + c - 1] = (v[1] - v[0]) / h;
+      }
+  }
+  // The value of direction j in interval c at the frequency f, by LINT2_BETWEEN_COLUMNS's
+  // arithmetic.
+  const auto between = [&](int32_t j, int32_t c, float f) {
+    const float vj = first[static_cast<size_t>(j) * ntf + c - 1];
+    return vj + slopes[static_cast<size_t>(j) * (ntf - 1) + c - 1] * (f - tfreq[c - 1]);
+  };
   int32_t k1 = -1, k2 = -1;
   // The sum of a frequency's components and their energy, taken by codes 1 and 2 and by a table
   // of one direction only.
@@ -236,8 +254,7 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
           const int32_t c = frequency_column(tfreq, ntf, wc);
           double acc = 0.0;
           for (int32_t j = 0; j < nwdir; ++j) {
-            const float* v = first.data() + static_cast<size_t>(j) * ntf + c - 1;
-            d = LINT2_BETWEEN_COLUMNS(tfreq, c, wc, v[0], v[1], ds2);
+            d = between(j, c, wc);
             acc += static_cast<double>(d) * std::norm(at(amp, i * nwdir + j));
           }
           res = acc;
@@ -261,8 +278,7 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
         } else if (columns) {
           const int32_t c = frequency_column(tfreq, ntf, w);
           for (int32_t j = 0; j < nwdir; ++j) {
-            const float* v = first.data() + static_cast<size_t>(j) * ntf + c - 1;
-            d = LINT2_BETWEEN_COLUMNS(tfreq, c, w, v[0], v[1], ds2);
+            d = between(j, c, w);
             res += root(d) * at(amp, i * nwdir + j);
           }
         } else {
