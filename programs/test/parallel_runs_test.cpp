@@ -49,7 +49,9 @@ std::string name_of(pid_t pid) {
 }
 
 // ruvota waiting at its first question, with the BLAS it was linked with loaded: its threads.
-// Restarted for its thread count or not, the process keeps the program's name.
+// Restarted for its thread count or not, the process keeps the program's name. A ruvota that
+// links no LAPACK (it opens it for the state-space wind) has one thread whatever the count, and
+// the test below is skipped as for a BLAS without threads.
 int ruvota_threads(const std::map<std::string, std::string>& env) {
   RunningProgram run(VORK_RUVOTA, {}, env);
   EXPECT_TRUE(run.wait_for("Use default file names")) << run.output();
