@@ -249,6 +249,48 @@ TEST_F(DriftTest, ASeaAskedAgainGivesTheSameForceAsAtItsFirstCall) {
       }
 }
 
+// The answers of a spread sea are kept for a call with the same inputs only: a coefficient table
+// changed in place, another spreading exponent or period handed in is computed afresh (a fresh
+// run gives the same bits), and the table doubled in place doubles force and derivative exactly.
+TEST_F(DriftTest, AnAnswerIsKeptForTheSameInputsOnly) {
+  Coefficients c(1.0f, 0.3f, 0.5f, 2.0f);
+  const std::vector<float> table = c.coef;
+  const auto call = [&](float exponent, float head, float tchar) {
+    Drift d;
+    d.iirw = 1;
+    d.irrec[kWindSeaSpectrum - 1] = kSpectrumJonswap2;
+    d.irrec[kWindSeaSpreading - 1] = kCosineSpreading;
+    d.irrec[kWindSeaDirections - 1] = 7;
+    d.p[0] = 4.0f;
+    d.p[1] = 9.0f;
+    d.dirpar[1] = exponent;
+    d.head = head;
+    d.dhead = 0.05f;
+    d.icode = 3;
+    d.tchar = tchar;
+    d.run(c);
+    EXPECT_EQ(d.ierr, 0);
+    return std::vector<float>{d.fdrift, d.dfdhead, d.tchar};
+  };
+  for (const float scale : {1.0f, 2.0f, 1.0f})
+    for (const float exponent : {2.0f, 4.0f})
+      for (const float head : {0.1f, 0.1f, 0.2f}) {
+        for (std::size_t i = 0; i < table.size(); ++i) c.coef[i] = scale * table[i];
+        const std::vector<float> kept = call(exponent, head, -99.0f);
+        std::vector<float> fresh, once;
+        {
+          testing::ScopedRuntime other;
+          fresh = call(exponent, head, -99.0f);
+          for (std::size_t i = 0; i < table.size(); ++i) c.coef[i] = table[i];
+          once = call(exponent, head, -99.0f);
+          for (std::size_t i = 0; i < table.size(); ++i) c.coef[i] = scale * table[i];
+        }
+        EXPECT_EQ(kept, fresh) << scale << " " << exponent << " " << head;
+        EXPECT_EQ(kept[0], scale * once[0]) << scale << " " << exponent << " " << head;
+        EXPECT_EQ(kept[1], scale * once[1]) << scale << " " << exponent << " " << head;
+      }
+}
+
 TEST_F(DriftTest, EmptyAndUnknownSeasGiveNoForce) {
   const Coefficients c(2.0f, 0.0f, 1.0f, 0.0f);
   for (const int32_t code : {int32_t{kSpectrumPmOneParameter}, int32_t{101}}) {

@@ -145,13 +145,10 @@ int32_t LINTC2_INTERVAL(const float* x2, int32_t nx2, float arg2, int32_t& k2) {
 
 void LINTC2_BETWEEN_COLUMNS(const float* x2, int32_t j, float arg2, const float* a,
                             const float* b, float* value, float* slope2) {
-  const float h = x2[j] - x2[j - 1];
-  const float t = arg2 - x2[j - 1];
-  slope2[0] = (b[0] - a[0]) / h;
-  slope2[1] = (b[1] - a[1]) / h;
-  const float vr = a[0] + slope2[0] * t, vi = a[1] + slope2[1] * t;
-  const float ma = modulus(a[0], a[1]), mb = modulus(b[0], b[1]);
-  RESCALE_PAIR(vr, vi, ma + (mb - ma) * t / h, value);
+  const ComplexInterval c = complex_interval(x2, j, a, b);
+  slope2[0] = c.slope[0];
+  slope2[1] = c.slope[1];
+  complex_interval_value(c, x2, j, arg2, value);
 }
 
 void CHKDIR(int32_t ndir, const float* darr, float& dir, float eps, float dmax, int32_t lpu,

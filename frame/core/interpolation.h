@@ -99,6 +99,30 @@ int32_t LINTC2_INTERVAL(const float* x2, int32_t nx2, float arg2, int32_t& k2);
 void LINTC2_BETWEEN_COLUMNS(const float* x2, int32_t j, float arg2, const float* a,
                             const float* b, float* value, float* slope2);
 
+// LINTC2_BETWEEN_COLUMNS in two steps, for a caller that takes many arguments in the same
+// interval: what the interval's two pairs give once (their slopes and moduli), then the value at
+// each argument, by the same arithmetic.
+struct ComplexInterval {
+  float a[2];      // the pair at x2(j)
+  float slope[2];  // (b - a) / (x2(j + 1) - x2(j)), slope2 of LINTC2_BETWEEN_COLUMNS
+  float ma, mb;    // the moduli of a and b
+};
+inline ComplexInterval complex_interval(const float* x2, int32_t j, const float* a,
+                                        const float* b) {
+  const float h = x2[j] - x2[j - 1];
+  return {{a[0], a[1]},
+          {(b[0] - a[0]) / h, (b[1] - a[1]) / h},
+          std::sqrt(a[0] * a[0] + a[1] * a[1]),
+          std::sqrt(b[0] * b[0] + b[1] * b[1])};
+}
+inline void complex_interval_value(const ComplexInterval& c, const float* x2, int32_t j,
+                                   float arg2, float* value) {
+  const float h = x2[j] - x2[j - 1];
+  const float t = arg2 - x2[j - 1];
+  const float vr = c.a[0] + c.slope[0] * t, vi = c.a[1] + c.slope[1] * t;
+  RESCALE_PAIR(vr, vi, c.ma + (c.mb - c.ma) * t / h, value);
+}
+
 // Prepares the direction `dir` (radians) for interpolation in the ascending table
 // darr(1..ndir): shifted by a full turn where needed; ierr = -1 (message and dump) when it lies
 // outside the table or between two table directions farther apart than allowed.

@@ -95,7 +95,11 @@ struct Unit {
   // written out.
   int64_t run_first = 0;
   int64_t run_count = 0;
-  std::vector<unsigned char> run;
+  // The run's room: every record of the run is written into it before the run goes out, so it
+  // is not cleared when the unit opens (zero-filled, the room of every direct file opened was
+  // touched whole, a quarter megabyte each, however few records the file took).
+  std::unique_ptr<unsigned char[]> run;
+  std::size_t run_bytes = 0;
 
   bool open() const { return fd >= 0; }
 };
@@ -235,7 +239,7 @@ int32_t flush_direct_run(Unit& u) {
   if (u.run_count == 0) return kOk;
   const int64_t rb = u.spec.record_bytes;
   const int64_t off = (u.run_first - 1) * rb;
-  int32_t st = write_all(u.fd, u.run.data(), static_cast<std::size_t>(u.run_count * rb), off);
+  int32_t st = write_all(u.fd, u.run.get(), static_cast<std::size_t>(u.run_count * rb), off);
   if (st == kOk) u.size = std::max(u.size, off + u.run_count * rb);
   if (st != kOk && u.write_errno == 0) u.write_errno = g_write_errno;
   u.run_count = 0;
@@ -560,7 +564,10 @@ int32_t open(int32_t unit, std::string_view name, const OpenSpec& spec) {
   u.read_only = read_only;
   u.write_only = write_only;
   u.size = static_cast<int64_t>(sb.st_size);
-  if (spec.access == Access::Direct) u.run.resize(std::max<std::size_t>(kDirectBuffer, spec.record_bytes));
+  if (spec.access == Access::Direct) {
+    u.run_bytes = std::max<std::size_t>(kDirectBuffer, spec.record_bytes);
+    u.run.reset(new unsigned char[u.run_bytes]);
+  }
   return kOk;
 }
 
@@ -1004,7 +1011,7 @@ int32_t write_direct(int32_t unit, int32_t record, const void* data, int32_t nby
   Unit& u = *up;
   if (u.read_only) return kReadOnly;
   const int64_t rb = u.spec.record_bytes;
-  const int64_t cap = static_cast<int64_t>(u.run.size()) / rb;
+  const int64_t cap = static_cast<int64_t>(u.run_bytes) / rb;
   const bool inside = u.run_count > 0 && record >= u.run_first && record < u.run_first + u.run_count;
   const bool next = u.run_count > 0 && record == u.run_first + u.run_count && u.run_count < cap;
   if (!inside && !next) {
@@ -1014,7 +1021,7 @@ int32_t write_direct(int32_t unit, int32_t record, const void* data, int32_t nby
   }
   const int64_t slot = record - u.run_first;
   if (!inside) u.run_count = slot + 1;
-  unsigned char* dst = u.run.data() + slot * rb;
+  unsigned char* dst = u.run.get() + slot * rb;
   std::memcpy(dst, data, static_cast<std::size_t>(nbytes));
   // The unused tail of a record: zero bytes (blanks in a formatted file).
   std::memset(dst + nbytes, u.spec.form == Form::Formatted ? ' ' : 0, static_cast<std::size_t>(rb - nbytes));
@@ -1030,7 +1037,7 @@ int32_t read_direct(int32_t unit, int32_t record, void* data, int32_t nbytes) {
   if (u.write_only) return kWriteOnly;
   const int64_t rb = u.spec.record_bytes;
   if (u.run_count > 0 && record >= u.run_first && record < u.run_first + u.run_count) {
-    std::memcpy(data, u.run.data() + (record - u.run_first) * rb, static_cast<std::size_t>(nbytes));
+    std::memcpy(data, u.run.get() + (record - u.run_first) * rb, static_cast<std::size_t>(nbytes));
     return kOk;
   }
   const int64_t off = (static_cast<int64_t>(record) - 1) * rb;

@@ -1,9 +1,6 @@
-// Renderers of the graphics kit: PostScript, PNG and SVG through cairo.
-#include <cairo-ps.h>
-#include <cairo-svg.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
+// Renderers of the graphics kit: PostScript, PNG and SVG through cairo, opened at the first page
+// drawn or text measured (cairo_library.h). Without it a page is not drawn (the renderer says
+// why) and a text is measured as fixed pitch, after one warning on standard error.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "platform/fio/temporary_file.h"
+#include "platform/gpgs/cairo_library.h"
 #include "platform/gpgs/display_list.h"
 
 namespace vork::gpgs {
@@ -31,7 +29,7 @@ double cm_per_unit(const float s[4]) {
 
 void set_colour(cairo_t* cr, int32_t c) {
   const uint32_t rgb = palette(c);
-  cairo_set_source_rgb(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
+  cairo().cairo_set_source_rgb(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
 }
 
 // Dash pattern of a line type in page units of 1 cm; the line types a plot's pens take first
@@ -56,13 +54,13 @@ void set_dash(cairo_t* cr, int32_t lt, double scale) {
       {0.1, 0.05, 0.4, 0.05},   // 15
   };
   if (lt <= 1 || lt > 15) {
-    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo().cairo_set_dash(cr, nullptr, 0, 0);
     return;
   }
   double d[4];
   int n = kPatterns[lt][2] > 0 ? 4 : 2;
   for (int i = 0; i < n; ++i) d[i] = kPatterns[lt][i] * scale;
-  cairo_set_dash(cr, d, n, 0);
+  cairo().cairo_set_dash(cr, d, n, 0);
 }
 
 // Every text is set in one proportional sans-serif face; font codes 3 and 4 are its italic and
@@ -72,25 +70,44 @@ constexpr const char* kFontFamily = "DejaVu Sans";
 constexpr double kCapitalHeight = 0.729;
 
 void select_font(cairo_t* cr, int32_t font) {
-  cairo_select_font_face(cr, kFontFamily, font == 3 ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         font == 4 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_font_options_t* o = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
-  cairo_set_font_options(cr, o);
-  cairo_font_options_destroy(o);
+  cairo().cairo_select_font_face(cr, kFontFamily,
+                                 font == 3 ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                 font == 4 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_font_options_t* o = cairo().cairo_font_options_create();
+  cairo().cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+  cairo().cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+  cairo().cairo_set_font_options(cr, o);
+  cairo().cairo_font_options_destroy(o);
 }
 
 // cairo and fontconfig keep font caches for the life of the process; they are released at its
 // end, so that a leak checker sees a clean exit.
 void release_font_caches() {
-  cairo_debug_reset_static_data();
-  FcFini();
+  if (!cairo_opened()) return;
+  cairo().cairo_debug_reset_static_data();
+  cairo().FcFini();
 }
 void release_font_caches_at_exit() {
   static const bool registered = std::atexit(release_font_caches) == 0;
   (void)registered;
 }
+
+// Whether the drawing library is open; the first time it is not, a warning on standard error.
+bool drawing_library() {
+  std::string why;
+  if (cairo_opened(&why)) return true;
+  static const bool warned = std::fprintf(stderr, " *** WARNING: %s; no page is drawn and texts "
+                                                  "are measured as fixed pitch\n", why.c_str()) > 0;
+  (void)warned;
+  return false;
+}
+
+// The same for a renderer: false with `error` the reason when the library is not open.
+bool drawing_library(std::string& error) { return cairo_opened(&error); }
+
+// The advance of a character [size of the text] where texts are measured without the library:
+// that of an average letter of the sans-serif face.
+constexpr double kFixedPitch = 0.6;
 
 // ---- text ----------------------------------------------------------------------------------
 
@@ -152,14 +169,16 @@ struct TextLayout {
 class Measure {
  public:
   Measure() {
+    if (!drawing_library()) return;
     // Every measure fills cairo's and fontconfig's caches: they go at the process's end.
     release_font_caches_at_exit();
-    surf_ = cairo_image_surface_create(CAIRO_FORMAT_A8, 4, 4);
-    cr_ = cairo_create(surf_);
+    surf_ = cairo().cairo_image_surface_create(CAIRO_FORMAT_A8, 4, 4);
+    cr_ = cairo().cairo_create(surf_);
   }
   ~Measure() {
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surf_);
+    if (!cr_) return;
+    cairo().cairo_destroy(cr_);
+    cairo().cairo_surface_destroy(surf_);
   }
   Measure(const Measure&) = delete;
   Measure& operator=(const Measure&) = delete;
@@ -173,11 +192,12 @@ class Measure {
     if (left) *left = 0;
     if (right) *right = 0;
     if (s.empty()) return 0;
+    if (!cr_) return kFixedPitch * size * static_cast<double>(s.size());
     constexpr double kRef = 100.0;  // measured at a size that the glyph outlines hold exactly
     select_font(cr_, font);
-    cairo_set_font_size(cr_, kRef);
+    cairo().cairo_set_font_size(cr_, kRef);
     cairo_text_extents_t e;
-    cairo_text_extents(cr_, s.c_str(), &e);
+    cairo().cairo_text_extents(cr_, s.c_str(), &e);
     if (above) *above = std::max(0.0, -e.y_bearing * size / kRef);
     if (below) *below = std::max(0.0, (e.height + e.y_bearing) * size / kRef);
     if (left) *left = e.x_bearing * size / kRef;
@@ -186,8 +206,8 @@ class Measure {
   }
 
  private:
-  cairo_surface_t* surf_;
-  cairo_t* cr_;
+  cairo_surface_t* surf_ = nullptr;
+  cairo_t* cr_ = nullptr;
 };
 
 TextLayout layout_text(Measure& m, const Text& t, bool superscripts, const float sheet[4]) {
@@ -240,10 +260,10 @@ TextLayout layout_text(Measure& m, const Text& t, bool superscripts, const float
 // take page coordinates to it, `k` device units per page unit.
 template <class FX, class FY>
 void show_text(cairo_t* cr, const Text& t, const TextLayout& L, double k, FX X, FY Y) {
-  cairo_save(cr);
+  cairo().cairo_save(cr);
   select_font(cr, t.font);
-  cairo_translate(cr, X(L.x), Y(L.y));
-  cairo_rotate(cr, -t.angle * kPi / 180.0);
+  cairo().cairo_translate(cr, X(L.x), Y(L.y));
+  cairo().cairo_rotate(cr, -t.angle * kPi / 180.0);
   double u = 0;
   for (std::size_t i = 0; i < L.runs.size(); ++i) {
     const Run& r = L.runs[i];
@@ -252,14 +272,14 @@ void show_text(cairo_t* cr, const Text& t, const TextLayout& L, double k, FX X, 
     const double at = u + (r.gap ? kThinSpace * L.size * k * L.narrow : 0.0);
     if (!r.s.empty()) {
       cairo_matrix_t mt;
-      cairo_matrix_init(&mt, fx, 0, -t.slant * fy, fy, 0, 0);
-      cairo_set_font_matrix(cr, &mt);
-      cairo_move_to(cr, at, r.raised ? -kRaise * t.height * k : 0.0);
-      cairo_show_text(cr, r.s.c_str());
+      cairo().cairo_matrix_init(&mt, fx, 0, -t.slant * fy, fy, 0, 0);
+      cairo().cairo_set_font_matrix(cr, &mt);
+      cairo().cairo_move_to(cr, at, r.raised ? -kRaise * t.height * k : 0.0);
+      cairo().cairo_show_text(cr, r.s.c_str());
     }
     u += L.advances[i] * k * L.narrow;
   }
-  cairo_restore(cr);
+  cairo().cairo_restore(cr);
 }
 
 // ---- lines ---------------------------------------------------------------------------------
@@ -293,7 +313,7 @@ PenColours pen_colours(const Page& page, bool colour) {
 }
 
 void set_rgb(cairo_t* cr, uint32_t rgb) {
-  cairo_set_source_rgb(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
+  cairo().cairo_set_source_rgb(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
 }
 
 // A long series drawn across few device columns: per column the first, lowest, highest and last
@@ -370,8 +390,8 @@ void dashed_path(cairo_t* cr, const std::vector<double>& xy, double width, doubl
       pen_down = false;
       continue;
     }
-    if (!pen_down || !inside_from) cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
+    if (!pen_down || !inside_from) cairo().cairo_move_to(cr, x0, y0);
+    cairo().cairo_line_to(cr, x1, y1);
     pen_down = x1 == xy[i + 2] && y1 == xy[i + 3];
   }
 }
@@ -383,18 +403,18 @@ void dashed_path(cairo_t* cr, const std::vector<double>& xy, double width, doubl
 void draw_page(cairo_t* cr, const Page& page, const float s[4], double k, double width, double height,
                double min_line, bool colour) {
   release_font_caches_at_exit();
-  cairo_save(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_rectangle(cr, 0, 0, width, height);
-  cairo_fill(cr);
+  cairo().cairo_save(cr);
+  cairo().cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo().cairo_rectangle(cr, 0, 0, width, height);
+  cairo().cairo_fill(cr);
   const double sx = s[1] >= s[0] ? k : -k, sy = s[3] >= s[2] ? k : -k;
   auto X = [&](double x) { return (x - s[0]) * sx; };
   auto Y = [&](double y) { return height - (y - s[2]) * sy; };
   const double cm = k / cm_per_unit(s);  // device units per centimetre of paper
   const PenColours pens = pen_colours(page, colour);
   Measure measure;
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo().cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo().cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   std::vector<double> device_xy, thinned;
   for (const Picture& pic : page.pictures) {
     for (const Element& e : pic.elements) {
@@ -407,9 +427,9 @@ void draw_page(cairo_t* cr, const Page& page, const float s[4], double k, double
           set_colour(cr, l.colour);
         // Lines of the standard width and more are drawn heavier; grids keep their thin pen.
         const double w = l.width >= kPenWidth ? 1.5 * l.width : l.width;
-        cairo_set_line_width(cr, std::max(w * cm, min_line * std::min(1.0f, l.width / 0.02f)));
+        cairo().cairo_set_line_width(cr, std::max(w * cm, min_line * std::min(1.0f, l.width / 0.02f)));
         set_dash(cr, l.filled ? 1 : l.line_type, cm);
-        cairo_new_path(cr);
+        cairo().cairo_new_path(cr);
         device_xy.clear();
         for (std::size_t i = 0; i + 1 < l.xy.size(); i += 2) {
           device_xy.push_back(X(l.xy[i]));
@@ -421,17 +441,17 @@ void draw_page(cairo_t* cr, const Page& page, const float s[4], double k, double
         }
         if (!l.filled && l.line_type != 1 && device_xy.size() > 2) {
           dashed_path(cr, device_xy, width, height);
-          cairo_stroke(cr);
+          cairo().cairo_stroke(cr);
           continue;
         }
-        cairo_move_to(cr, device_xy[0], device_xy[1]);
-        for (std::size_t i = 2; i + 1 < device_xy.size(); i += 2) cairo_line_to(cr, device_xy[i], device_xy[i + 1]);
-        if (device_xy.size() == 2) cairo_line_to(cr, device_xy[0], device_xy[1]);
+        cairo().cairo_move_to(cr, device_xy[0], device_xy[1]);
+        for (std::size_t i = 2; i + 1 < device_xy.size(); i += 2) cairo().cairo_line_to(cr, device_xy[i], device_xy[i + 1]);
+        if (device_xy.size() == 2) cairo().cairo_line_to(cr, device_xy[0], device_xy[1]);
         if (l.filled) {
-          cairo_close_path(cr);
-          cairo_fill_preserve(cr);
+          cairo().cairo_close_path(cr);
+          cairo().cairo_fill_preserve(cr);
         }
-        cairo_stroke(cr);
+        cairo().cairo_stroke(cr);
       } else {
         const Text& t = e.text;
         if (t.s.empty() || !std::isfinite(t.x) || !std::isfinite(t.y)) continue;
@@ -440,12 +460,12 @@ void draw_page(cairo_t* cr, const Page& page, const float s[4], double k, double
       }
     }
   }
-  cairo_restore(cr);
+  cairo().cairo_restore(cr);
 }
 
 bool check(cairo_status_t st, std::string& error, const std::string& path) {
   if (st == CAIRO_STATUS_SUCCESS) return true;
-  error = "cannot write " + path + ": " + cairo_status_to_string(st);
+  error = "cannot write " + path + ": " + cairo().cairo_status_to_string(st);
   return false;
 }
 
@@ -479,7 +499,6 @@ double png_scale(const float s[4], double pixels_per_unit) {
 }  // namespace
 
 float text_length(const std::string& s, int32_t font, float capital_height) {
-  release_font_caches_at_exit();
   Measure m;
   return static_cast<float>(m.advance(s, font, capital_height / kCapitalHeight));
 }
@@ -524,21 +543,26 @@ void render_pixels(const Page& page, double pixels_per_unit, int& width, int& he
   surface_size(s, k, w, h);
   width = static_cast<int>(std::lround(w));
   height = static_cast<int>(std::lround(h));
-  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_t* cr = cairo_create(surf);
+  if (!drawing_library()) {
+    width = height = 0;
+    pixels.clear();
+    return;
+  }
+  cairo_surface_t* surf = cairo().cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo().cairo_create(surf);
   draw_page(cr, page, s, k, width, height, 1.6, true);
-  cairo_destroy(cr);
-  cairo_surface_flush(surf);
+  cairo().cairo_destroy(cr);
+  cairo().cairo_surface_flush(surf);
   pixels.assign(static_cast<std::size_t>(width) * height, 0xFFFFFF);
-  if (cairo_surface_status(surf) == CAIRO_STATUS_SUCCESS) {
-    const unsigned char* data = cairo_image_surface_get_data(surf);
-    const int stride = cairo_image_surface_get_stride(surf);
+  if (cairo().cairo_surface_status(surf) == CAIRO_STATUS_SUCCESS) {
+    const unsigned char* data = cairo().cairo_image_surface_get_data(surf);
+    const int stride = cairo().cairo_image_surface_get_stride(surf);
     for (int r = 0; r < height; ++r) {
       const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<std::size_t>(r) * stride);
       for (int c = 0; c < width; ++c) pixels[static_cast<std::size_t>(r) * width + c] = row[c] & 0xFFFFFF;
     }
   }
-  cairo_surface_destroy(surf);
+  cairo().cairo_surface_destroy(surf);
 }
 
 void drawn_page(const Page& page, Format format, std::vector<DrawnText>& texts,
@@ -608,6 +632,7 @@ void drawn_page(const Page& page, Format format, std::vector<DrawnText>& texts,
 
 bool render_page(const Page& page, const std::string& path, Format format, std::string& error) {
   if (format == Format::kPostScript) return render_pages({page}, path, format, error);
+  if ((format == Format::kPng || format == Format::kSvg) && !drawing_library(error)) return false;
   float s[4];
   page_surface(page, s);
   if (format == Format::kPng) {
@@ -615,14 +640,14 @@ bool render_page(const Page& page, const std::string& path, Format format, std::
     double w, h;
     surface_size(s, k, w, h);
     cairo_surface_t* surf =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)));
-    cairo_t* cr = cairo_create(surf);
+        cairo().cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)));
+    cairo_t* cr = cairo().cairo_create(surf);
     draw_page(cr, page, s, k, std::lround(w), std::lround(h), 1.6, true);
-    cairo_destroy(cr);
+    cairo().cairo_destroy(cr);
     const bool ok = write_whole(path, error, [&](const std::string& part) {
-      return check(cairo_surface_write_to_png(surf, part.c_str()), error, path);
+      return check(cairo().cairo_surface_write_to_png(surf, part.c_str()), error, path);
     });
-    cairo_surface_destroy(surf);
+    cairo().cairo_surface_destroy(surf);
     return ok;
   }
   if (format == Format::kSvg) {
@@ -630,13 +655,13 @@ bool render_page(const Page& page, const std::string& path, Format format, std::
     double w, h;
     surface_size(s, k, w, h);
     return write_whole(path, error, [&](const std::string& part) {
-      cairo_surface_t* surf = cairo_svg_surface_create(part.c_str(), w, h);
-      cairo_t* cr = cairo_create(surf);
+      cairo_surface_t* surf = cairo().cairo_svg_surface_create(part.c_str(), w, h);
+      cairo_t* cr = cairo().cairo_create(surf);
       draw_page(cr, page, s, k, w, h, 0.4, true);
-      cairo_destroy(cr);
-      cairo_surface_finish(surf);
-      const bool ok = check(cairo_surface_status(surf), error, path);
-      cairo_surface_destroy(surf);
+      cairo().cairo_destroy(cr);
+      cairo().cairo_surface_finish(surf);
+      const bool ok = check(cairo().cairo_surface_status(surf), error, path);
+      cairo().cairo_surface_destroy(surf);
       return ok;
     });
   }
@@ -665,25 +690,26 @@ bool render_pages(const std::vector<Page>& pages, const std::string& path, Forma
     }
     return render_page(pages.back(), path, format, error);
   }
+  if (!drawing_library(error)) return false;
   float s[4];
   page_surface(pages.empty() ? Page{} : pages.front(), s);
   double w, h;
   surface_size(s, kPointsPerCm * cm_per_unit(s), w, h);
   return write_whole(path, error, [&](const std::string& part) {
-    cairo_surface_t* surf = cairo_ps_surface_create(part.c_str(), w, h);
-    cairo_t* cr = cairo_create(surf);
+    cairo_surface_t* surf = cairo().cairo_ps_surface_create(part.c_str(), w, h);
+    cairo_t* cr = cairo().cairo_create(surf);
     for (const Page& p : pages) {
       page_surface(p, s);
       const double k = kPointsPerCm * cm_per_unit(s);
       surface_size(s, k, w, h);
-      cairo_ps_surface_set_size(surf, w, h);
+      cairo().cairo_ps_surface_set_size(surf, w, h);
       draw_page(cr, p, s, k, w, h, 0.4, false);
-      cairo_show_page(cr);
+      cairo().cairo_show_page(cr);
     }
-    cairo_destroy(cr);
-    cairo_surface_finish(surf);
-    const bool ok = check(cairo_surface_status(surf), error, path);
-    cairo_surface_destroy(surf);
+    cairo().cairo_destroy(cr);
+    cairo().cairo_surface_finish(surf);
+    const bool ok = check(cairo().cairo_surface_status(surf), error, path);
+    cairo().cairo_surface_destroy(surf);
     return ok;
   });
 }

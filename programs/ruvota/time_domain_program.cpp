@@ -343,8 +343,8 @@ class Driver {
       abandon_initialisation_files();
       return Next::kErrorExit;
     }
-    DMS_DELETE_ARRAYS(iwa_, kKeyArray, -kLastSimulationArray, 0, 0, 0, 3000, run_.ierr);
-    if (run_.ierr != 0) return Next::kErrorExit;
+    // The whole work space, the store's control words with it, is emptied at once: deleting the
+    // arrays one by one first (and zeroing each) was work the clearing undid.
     clear_words(iwa_, nwork_);
     NS_FREE_ALL();
     return Next::kMenu;

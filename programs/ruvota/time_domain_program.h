@@ -33,7 +33,7 @@ struct RuvotaCpuLog {
   float operator[](RuvotaCpuRow r) const { return seconds[r - 1]; }
 };
 
-// The log on `unit`: two blank lines, the heading, one line per row (F8.1), the total, a line
+// The log on `unit`: two blank lines, the heading, one line per row (F10.3), the total, a line
 // of equals signs and a blank line, each indented 5.
 void write_ruvota_cpu_log(const RuvotaCpuLog& log, int32_t unit);
 

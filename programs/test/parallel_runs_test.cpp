@@ -49,7 +49,9 @@ std::string name_of(pid_t pid) {
 }
 
 // ruvota waiting at its first question, with the BLAS it was linked with loaded: its threads.
-// Restarted for its thread count or not, the process keeps the program's name.
+// Restarted for its thread count or not, the process keeps the program's name. A ruvota that
+// links no LAPACK (it opens it for the state-space wind) has one thread whatever the count, and
+// the test below is skipped as for a BLAS without threads.
 int ruvota_threads(const std::map<std::string, std::string>& env) {
   RunningProgram run(VORK_RUVOTA, {}, env);
   EXPECT_TRUE(run.wait_for("Use default file names")) << run.output();
@@ -96,6 +98,34 @@ TEST(BlasThreads, ARestartedRunKeepsItsName) {
             std::string::npos);
   run.close_input();
   run.finish();
+}
+
+// The libraries a run maps: whether a shared object whose file name begins with `stem` is among
+// them, from /proc.
+bool maps_library(pid_t pid, const std::string& stem) {
+  std::istringstream maps(read_file("/proc/" + std::to_string(pid) + "/maps"));
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t slash = line.rfind('/');
+    if (slash != std::string::npos && line.compare(slash + 1, stem.size(), stem) == 0) return true;
+  }
+  return false;
+}
+
+// A run that draws nothing and uses no state-space wind starts without the drawing library and
+// without LAPACK (each opened when first needed): loading them cost every start milliseconds
+// of CPU time. The C library is mapped, so that the look at the maps does see the libraries.
+TEST(StartLibraries, ARunLoadsNoDrawingLibraryOrLapackItDoesNotUse) {
+  TempDir dir;
+  write_file(dir / "VORK_DEF.DAT", "\nTEST\nA1\n");
+  for (const char* program : {VORK_KEPLAN, VORK_RUVOTA}) {
+    RunningProgram run(program, {});
+    ASSERT_TRUE(run.wait_for("Use default file names")) << program << run.output();
+    EXPECT_TRUE(maps_library(run.pid(), "libc.so")) << program;
+    for (const char* stem : {"libcairo", "libfontconfig", "liblapack", "libblas", "libopenblas"})
+      EXPECT_FALSE(maps_library(run.pid(), stem)) << program << " maps " << stem;
+    run.close_input();
+    run.finish();
+  }
 }
 
 // ---- The load-case set ---------------------------------------------------------------------

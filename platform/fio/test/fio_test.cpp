@@ -461,6 +461,22 @@ TEST_F(Files, DirectAccessWritesOutOfOrder) {
   EXPECT_EQ(file.substr(32, 8), "rec-0005");
 }
 
+// The write run's room is not cleared when a unit opens: a record written short into room that
+// held other records goes out with a zero tail, and a run started past a gap leaves the gap zero.
+TEST_F(Files, ShortRecordsInAReusedRunHaveZeroTails) {
+  constexpr int32_t kRb = 8;
+  ASSERT_EQ(open(53, "t.bin", direct(Status::New, kRb)), kOk);
+  for (int r = 1; r <= 4; ++r) ASSERT_EQ(write_direct(53, r, "XXXXXXXX", kRb), kOk);
+  ASSERT_EQ(flush(53), kOk);
+  ASSERT_EQ(write_direct(53, 6, "ab", 2), kOk);  // a new run in the room records 1 to 4 held
+  ASSERT_EQ(write_direct(53, 7, "cde", 3), kOk);
+  EXPECT_EQ(close(53), kOk);
+  const std::string file = read_file("t.bin");
+  ASSERT_EQ(file.size(), 7u * kRb);
+  EXPECT_EQ(file.substr(4 * kRb), std::string(kRb, '\0') + "ab" + std::string(6, '\0') + "cde" +
+                                      std::string(5, '\0'));
+}
+
 TEST_F(Files, UnformattedSequentialRecords) {
   OpenSpec s = seq(Status::Replace);
   s.form = Form::Unformatted;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gpgs/cairo_library.h"
 #include "platform/gpgs/display_list.h"
 #include "platform/gpgs/test/text_boxes.h"
 #include "platform/testing/testing.h"
@@ -92,6 +93,36 @@ void draw_known_curve(int32_t device, const std::string& file) {
 // Pixel of page point (x, y) cm on the 20 x 30 page at the PNG resolution.
 int px_x(double x) { return static_cast<int>(std::lround(x * kPngPixelsPerUnit)); }
 int px_y(double y) { return static_cast<int>(std::lround((30 - y) * kPngPixelsPerUnit)); }
+
+// The drawing library opens with every routine it is used by, or says which file or routine it
+// could not have; a library that opens but is not cairo lacks the routines.
+TEST(GpgsDrawingLibrary, OpensWithEveryRoutineOrSaysWhatFailed) {
+  struct Case {
+    const char* cairo;
+    const char* fontconfig;
+    bool opens;
+    const char* named;  // in the reason
+  } const cases[] = {
+      {"libcairo.so.2", "libfontconfig.so.1", true, ""},
+      {"libcairo-absent.so.9", "libfontconfig.so.1", false, "libcairo-absent.so.9"},
+      {"libcairo.so.2", "libfontconfig-absent.so.9", false, "libfontconfig-absent.so.9"},
+      {"libm.so.6", "libfontconfig.so.1", false, "no routine cairo_close_path"},
+  };
+  for (const Case& c : cases) {
+    CairoLibrary lib;
+    std::string why;
+    EXPECT_EQ(open_cairo_library(c.cairo, c.fontconfig, lib, why), c.opens) << c.cairo << why;
+    int set = 0, routines = 0;
+#define VORK_COUNT(name) ++routines, set += lib.name != nullptr;
+    VORK_CAIRO_ROUTINES(VORK_COUNT)
+#undef VORK_COUNT
+    set += lib.FcFini != nullptr;
+    EXPECT_EQ(set, c.opens ? routines + 1 : 0) << c.cairo;
+    EXPECT_NE(why.find(c.named), std::string::npos) << why;
+  }
+  std::string why;
+  EXPECT_TRUE(cairo_opened(&why)) << why;
+}
 
 TEST(GpgsScale, SelectsAboutFiveEvenIntervalsThatCoverTheData) {
   ScopedRuntime r;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <string>
 
 #include "forces/dp_administration.h"
 #include "forces/upward_calls.h"
@@ -9,7 +10,8 @@
 #include "frame/core/trace.h"
 #include "frame/simulation_records.h"
 #include "frame/system_records.h"
-#include "qob/lapack.h"
+#include "platform/fio/put.h"
+#include "programs/ruvota/waves/wind_lapack.h"
 #include "qob/workspace.h"
 #include "sysfil/environment_readers.h"
 
@@ -77,11 +79,19 @@ void INITIALIZE_WIND(int32_t s, int32_t n, float uz, float u10, float length, fl
     TRACE_ERROR_RETURN("INITIALIZE_WIND", n == 3 ? 500 : 1000, lpu, ierr);
     return;
   }
+  std::string why;
+  const WindLapack* lapack = wind_lapack(why);
+  if (!lapack) {
+    fio::put(lpu, " *** ERROR: " + why);
+    ierr = -1;
+    TRACE_ERROR_RETURN("INITIALIZE_WIND", 2900, lpu, ierr);
+    return;
+  }
   // Eigenvalues and right eigenvectors of A.
   float wr[3], wi[3], vl[1], vr[9], work[24];
   const int one = 1, lwork = 8 * n;
   int info = 0;
-  sgeev_("N", "V", &n, a, &n, wr, wi, vl, &one, vr, &n, work, &lwork, &info);
+  lapack->sgeev("N", "V", &n, a, &n, wr, wi, vl, &one, vr, &n, work, &lwork, &info);
   if (info != 0) {
     ierr = -1;
     TRACE_ERROR_RETURN("INITIALIZE_WIND", 3000, lpu, ierr);
@@ -108,7 +118,7 @@ void INITIALIZE_WIND(int32_t s, int32_t n, float uz, float u10, float length, fl
     vinv[i] = (i % n == i / n) ? 1.0f : 0.0f;
   }
   int ipiv[3];
-  cgesv_(&n, &n, reinterpret_cast<float*>(vcopy), &n, ipiv, reinterpret_cast<float*>(vinv), &n,
+  lapack->cgesv(&n, &n, reinterpret_cast<float*>(vcopy), &n, ipiv, reinterpret_cast<float*>(vinv), &n,
          &info);
   if (info != 0) {
     ierr = -1;

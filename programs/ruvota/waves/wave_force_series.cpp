@@ -166,12 +166,45 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
       }
     }
   }
+  // The complex columns' intervals per direction, as LINTC2_BETWEEN_COLUMNS takes them: the
+  // slopes and moduli of an interval are the same at every frequency inside it.
+  std::vector<ComplexInterval> intervals;
+  if (columns && icode == 3) {
+    intervals.resize(static_cast<size_t>(nwdir) * (ntf - 1));
+    for (int32_t j = 0; j < nwdir; ++j)
+      for (int32_t c = 1; c < ntf; ++c) {
+        const size_t at_a = 2 * (static_cast<size_t>(j) * ntf + c - 1);
+        intervals[static_cast<size_t>(j) * (ntf - 1) + c - 1] =
+            complex_interval(tfreq, c, first.data() + at_a, second.data() + at_a + 2);
+      }
+  }
+  // The real columns' slopes per direction, as LINT2_BETWEEN_COLUMNS finds them: the same at
+  // every frequency of an interval.
+  std::vector<float> slopes;
+  if (columns && icode != 3) {
+    slopes.resize(static_cast<size_t>(nwdir) * (ntf - 1));
+    for (int32_t j = 0; j < nwdir; ++j)
+      for (int32_t c = 1; c < ntf; ++c) {
+        const float* v = first.data() + static_cast<size_t>(j) * ntf + c - 1;
+        const float h = tfreq[c] - tfreq[c - 1];
+        slopes[static_cast<size_t>(j) * (ntf - 1) + c - 1] = (v[1] - v[0]) / h;
+      }
+  }
+  // The value of direction j in interval c at the frequency f, by LINT2_BETWEEN_COLUMNS's
+  // arithmetic.
+  const auto between = [&](int32_t j, int32_t c, float f) {
+    const float vj = first[static_cast<size_t>(j) * ntf + c - 1];
+    return vj + slopes[static_cast<size_t>(j) * (ntf - 1) + c - 1] * (f - tfreq[c - 1]);
+  };
   int32_t k1 = -1, k2 = -1;
+  // The sum of a frequency's components and their energy, taken by codes 1 and 2 and by a table
+  // of one direction only.
+  const bool sums = icode <= 2 || ntdir == 1;
   for (int32_t i = 0; i < nw; ++i) {
     const float w = frec[1] + static_cast<float>(i) * frec[0];
     cd sum = 0.0, res = 0.0;
     double e = 0.0;
-    for (int32_t j = 0; j < nwdir; ++j) {
+    for (int32_t j = 0; sums && j < nwdir; ++j) {
       const cd a = at(amp, i * nwdir + j);
       sum += a;
       e += std::norm(a);
@@ -190,11 +223,15 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
           LINTC1(tfreq, ctable, ntf, w, k1, val, s1, lpu, st);
           res = cd(val[0], val[1]) * sum;
         } else if (columns) {
+          // Called again from the index it left, LINTC2_INTERVAL finds the same interval when
+          // the frequency lies below its upper end or the interval is the last: then it is
+          // found once for all directions.
+          int32_t c = LINTC2_INTERVAL(tfreq, ntf, w, k2);
+          const bool again = !(c == ntf - 1 || w < tfreq[c]);
           for (int32_t j = 0; j < nwdir; ++j) {
-            const int32_t c = LINTC2_INTERVAL(tfreq, ntf, w, k2);
-            const float* v = first.data() + 2 * (static_cast<size_t>(j) * ntf + c - 1);
-            LINTC2_BETWEEN_COLUMNS(tfreq, c, w, v, second.data() + (v - first.data()) + 2, val,
-                                   s2);
+            if (j > 0 && again) c = LINTC2_INTERVAL(tfreq, ntf, w, k2);
+            complex_interval_value(intervals[static_cast<size_t>(j) * (ntf - 1) + c - 1], tfreq,
+                                   c, w, val);
             res += cd(val[0], val[1]) * at(amp, i * nwdir + j);
           }
         } else {
@@ -217,8 +254,7 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
           const int32_t c = frequency_column(tfreq, ntf, wc);
           double acc = 0.0;
           for (int32_t j = 0; j < nwdir; ++j) {
-            const float* v = first.data() + static_cast<size_t>(j) * ntf + c - 1;
-            d = LINT2_BETWEEN_COLUMNS(tfreq, c, wc, v[0], v[1], ds2);
+            d = between(j, c, wc);
             acc += static_cast<double>(d) * std::norm(at(amp, i * nwdir + j));
           }
           res = acc;
@@ -242,8 +278,7 @@ void UNDIRC(int32_t icode, int32_t nwdir, const float* wdirs, int32_t nw, const 
         } else if (columns) {
           const int32_t c = frequency_column(tfreq, ntf, w);
           for (int32_t j = 0; j < nwdir; ++j) {
-            const float* v = first.data() + static_cast<size_t>(j) * ntf + c - 1;
-            d = LINT2_BETWEEN_COLUMNS(tfreq, c, w, v[0], v[1], ds2);
+            d = between(j, c, w);
             res += root(d) * at(amp, i * nwdir + j);
           }
         } else {

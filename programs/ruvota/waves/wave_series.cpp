@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <vector>
 
 #include "frame/core/fft.h"
 #include "frame/core/geometry.h"
@@ -108,8 +109,16 @@ void WAVEVA(int32_t nt, float g, float depth, float xpos, float ypos, float zpos
 
   // One sea: `first_dir` numbers its directions for the channel codes; `add_sums` adds the
   // direction sums to the bins (swell) instead of replacing them (wind sea).
+  // The particle motion's terms are made only for a request that has motion channels.
+  const bool motion = nchva >= 1;
   auto one_sea = [&](int32_t nwasp, int32_t ndir, int32_t ifo, double w0, const float* dirs,
                      const float* amp, int32_t first_dir, int32_t i0, bool add_sums) {
+    // The cosine and sine of each direction, the same at every frequency.
+    std::vector<double> cosines(static_cast<size_t>(ndir)), sines(static_cast<size_t>(ndir));
+    for (int32_t j = 0; j < ndir; ++j) {
+      cosines[j] = std::cos(dirs[j]);
+      sines[j] = std::sin(dirs[j]);
+    }
     for (int32_t i = i0; i <= nwasp; ++i) {
       const int32_t m = i + ifo - 1;  // 0-based bin
       const double w = w0 + (i - 1) * dw;
@@ -138,18 +147,21 @@ void WAVEVA(int32_t nt, float g, float depth, float xpos, float ypos, float zpos
       }
       const cd iw(0.0, w);
       for (int32_t j = 0; j < ndir; ++j) {
-        const double cb = std::cos(dirs[j]), sb = std::sin(dirs[j]);
+        const double cb = cosines[j], sb = sines[j];
         const cd a(amp[2 * ((i - 1) * ndir + j)], amp[2 * ((i - 1) * ndir + j) + 1]);
         const cd zeta = a * std::exp(cd(0.0, -k * (xpos * cb + ypos * sb)));
         cd v[7];
         v[0] = zeta;
-        v[1] = w * fa * cb * zeta;
-        v[2] = w * fa * sb * zeta;
-        v[3] = iw * fb * zeta;
-        v[4] = iw * v[1];
-        v[5] = iw * v[2];
-        v[6] = iw * v[3];
-        for (int32_t q = 0; q < 7; ++q) sum[q] += v[q];
+        sum[0] += zeta;
+        if (motion) {
+          v[1] = w * fa * cb * zeta;
+          v[2] = w * fa * sb * zeta;
+          v[3] = iw * fb * zeta;
+          v[4] = iw * v[1];
+          v[5] = iw * v[2];
+          v[6] = iw * v[3];
+          for (int32_t q = 1; q < 7; ++q) sum[q] += v[q];
+        }
         if (!any_dir) continue;
         const int32_t dn = first_dir + j;
         for (int32_t c = 0; c < nchel; ++c) {

@@ -1,0 +1,232 @@
+// The fixed cost of a short time-domain run, as a user meets it: the built programs on files, each
+// a process of its own. One moored body (the bundled barge, sys-DEMO.dat), the sea and wind by
+// FFT, 7,200 steps of 0.5 s (3,600 s, on a transform of 2**13 points): keplan reads the system
+// and writes its initial condition file as the system gives it (no equilibrium search), then
+// ruvota runs unattended through items 1 to 4 on the bundled run parameters with that length.
+// What the chain spends outside ruvota's time loop (two program starts, reading and checking the
+// files, the pregeneration, writing and closing the files) is compared with the time loop's own
+// CPU time.
+//
+// Each round runs the chain once: each program's CPU time is that of its process (user and
+// system, from the spawn to its exit), the time loop's is ruvota's CPU-time log line "TIME
+// DOMAIN SIMULATION" (item 4, to the millisecond), and the round's ratio is the chain's CPU time
+// over that line. The parts printed are the medians over the rounds of the programs' CPU-time
+// log lines, and of what each process spent outside its log (start-up before the log's clock
+// and the exit after it). The runs work in a folder on the memory file system (scratch_dir).
+//
+// Ends with: SPREAD and RATIO short-run-chain/time-loop <chain CPU / time-loop CPU> target 1.5,
+// the median of kRounds rounds at least (more until kSeconds of the children's CPU time are
+// spent); FAILED when a program does not end with status 0, leaves out its result files or a log
+// line does not read.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_ratio.h"
+
+#ifndef VORK_KEPLAN_PATH
+#define VORK_KEPLAN_PATH "keplan"
+#endif
+#ifndef VORK_RUVOTA_PATH
+#define VORK_RUVOTA_PATH "ruvota"
+#endif
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kTarget = 1.5;
+constexpr int kRounds = 9;
+constexpr double kSeconds = 3.0;
+
+fs::path g_dir;
+
+fs::path example(const char* name) {
+  return fs::path(VORK_SOURCE_ROOT) / "examples" / "moored-barge" / name;
+}
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool write_text(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+std::string from_env(const char* name, const char* fallback) {
+  const char* e = std::getenv(name);
+  return e && *e ? e : fallback;
+}
+
+// The program at `path` in the bench folder with standard input and output on /dev/null and the
+// defaults file `defaults` copied to VORK_DEF.DAT; its exit status, -1 when it could not be
+// started or did not exit.
+int run_program(const std::string& path, const char* defaults) {
+  std::error_code ec;
+  fs::copy_file(g_dir / defaults, g_dir / "VORK_DEF.DAT", fs::copy_options::overwrite_existing,
+                ec);
+  if (ec) return -1;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addchdir_np(&fa, g_dir.c_str());
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (started != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The system, keplan's defaults and commands, ruvota's unattended defaults and its run
+// parameters: the bundled ones with a transform of 2**13 points and 7,200 simulated steps.
+// Empty on success, else what failed.
+std::string prepare() {
+  std::error_code ec;
+  fs::copy_file(example("sys-DEMO.dat"), g_dir / "sys-DEMO.dat", ec);
+  if (ec) return "sys-DEMO.dat could not be copied";
+  std::string runpar = read_text(example("ruvota.runpar"));
+  const std::string fft = "power_of_2_fft = 14\n";
+  const size_t at = runpar.find(fft);
+  if (at == std::string::npos) return "ruvota.runpar has no power_of_2_fft = 14";
+  runpar.replace(at, fft.size(), "power_of_2_fft = 13\nnumber_simulation_steps = 7200\n");
+  if (!write_text(g_dir / "keplan.def", "\nDEMO\nA1\nwrite.cmd\n") ||
+      !write_text(g_dir / "write.cmd", "READ_SYS\nWRITE_INI\nSTA_EXIT\n") ||
+      !write_text(g_dir / "ruvota.def", "\nDEMO\nA1\n\nshort.runpar\n") ||
+      !write_text(g_dir / "short.runpar", runpar))
+    return "the programs' files could not be written";
+  return {};
+}
+
+// The seconds of the CPU-time log line that begins with `label` (after its indent) in `text`.
+std::optional<double> log_seconds(const std::string& text, const std::string& label) {
+  const size_t at = text.rfind("     " + label);
+  if (at == std::string::npos) return std::nullopt;
+  const size_t end = text.find('\n', at);
+  const std::string row = text.substr(at + 5 + label.size(), end - at - 5 - label.size());
+  char* stop = nullptr;
+  const double v = std::strtod(row.c_str(), &stop);
+  if (stop == row.c_str()) return std::nullopt;
+  return v;
+}
+
+// The CPU-time log rows of each program, as its print file names them.
+const std::vector<std::string> kKeplanRows = {"Read system description file",
+                                              "Write initial condition file", "Miscellaneous",
+                                              "Total"};
+const std::vector<std::string> kRuvotaRows = {
+    "READ INITIAL CONDITION FILE",           "DEFINE PARAMETERS IN DYNAMIC ANALYSIS",
+    "INITIALIZE FOR TIME DOMAIN SIMULATION", "TIME DOMAIN SIMULATION",
+    "MISCELLANEOUS",                         "TOTAL"};
+
+// One round's parts in seconds, keyed by "<program>: <row>".
+using Parts = std::map<std::string, double>;
+
+bool read_rows(const fs::path& print, const char* program, const std::vector<std::string>& rows,
+               Parts& parts) {
+  const std::string text = read_text(print);
+  for (const std::string& row : rows) {
+    const std::optional<double> v = log_seconds(text, row);
+    if (!v) return false;
+    parts[std::string(program) + ": " + row] = *v;
+  }
+  return true;
+}
+
+// One run of the chain; none (and the reason printed) when a program failed.
+std::optional<Parts> run_chain() {
+  const std::string keplan = from_env("VORK_KEPLAN", VORK_KEPLAN_PATH);
+  const std::string ruvota = from_env("VORK_RUVOTA", VORK_RUVOTA_PATH);
+  for (const char* f : {"ini-DEMO-A1.qob", "prs-DEMO.lis", "prd-DEMO-A1.lis", "tsf-DEMO-A1.ffi",
+                        "pre-DEMO-A1.qob"})
+    fs::remove(g_dir / f);
+  Parts parts;
+  const double t0 = vork::bench::children_cpu_seconds();
+  if (run_program(keplan, "keplan.def") != 0 || !fs::exists(g_dir / "ini-DEMO-A1.qob")) {
+    std::printf("keplan did not end with status 0 and an initial condition file\n");
+    return std::nullopt;
+  }
+  const double t1 = vork::bench::children_cpu_seconds();
+  if (run_program(ruvota, "ruvota.def") != 0 || !fs::exists(g_dir / "tsf-DEMO-A1.ffi")) {
+    std::printf("ruvota did not end with status 0 and a time series file\n");
+    return std::nullopt;
+  }
+  const double t2 = vork::bench::children_cpu_seconds();
+  if (!read_rows(g_dir / "prs-DEMO.lis", "keplan", kKeplanRows, parts) ||
+      !read_rows(g_dir / "prd-DEMO-A1.lis", "ruvota", kRuvotaRows, parts)) {
+    std::printf("a CPU-time log line did not read\n");
+    return std::nullopt;
+  }
+  parts["keplan: process"] = t1 - t0;
+  parts["ruvota: process"] = t2 - t1;
+  parts["keplan: outside its log"] = t1 - t0 - parts["keplan: Total"];
+  parts["ruvota: outside its log"] = t2 - t1 - parts["ruvota: TOTAL"];
+  parts["chain"] = t2 - t0;
+  return parts;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+}  // namespace
+
+int main() {
+  constexpr const char* kWhat = "short-run-chain/time-loop";
+  g_dir = vork::bench::scratch_dir("short_run_bench");
+  const std::string failure = prepare();
+  if (!failure.empty()) {
+    std::printf("%s\n", failure.c_str());
+    vork::bench::print_ratio(kWhat, 0.0, 1.0, kTarget);
+    return 1;
+  }
+  std::vector<Parts> rounds;
+  std::vector<double> ratios;
+  const double start = vork::bench::children_cpu_seconds();
+  for (int k = 0; k < kRounds || vork::bench::children_cpu_seconds() - start < kSeconds; ++k) {
+    const std::optional<Parts> p = run_chain();
+    const double loop = p ? p->at("ruvota: TIME DOMAIN SIMULATION") : 0.0;
+    if (!p || !(loop > 0)) {
+      if (p) std::printf("ruvota's time loop took no measurable CPU time\n");
+      vork::bench::print_ratio(kWhat, 0.0, 1.0, kTarget);
+      return 1;
+    }
+    ratios.push_back(p->at("chain") / loop);
+    rounds.push_back(*p);
+  }
+  std::printf("CPU seconds of the short run (medians over %zu rounds):\n", rounds.size());
+  for (const auto& [name, value] : rounds.front()) {
+    std::vector<double> v;
+    for (const Parts& p : rounds) v.push_back(p.at(name));
+    std::printf("  %-50s %8.4f\n", name.c_str(), median(v));
+  }
+  const vork::bench::PairRatios s = vork::bench::summary_of(ratios);
+  std::printf("SPREAD %s %.3f .. %.3f over %d rounds\n", kWhat, s.lowest, s.highest, s.pairs);
+  vork::bench::print_ratio(kWhat, s.median, 1.0, kTarget);
+  return 0;
+}
