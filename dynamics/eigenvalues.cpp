@@ -413,7 +413,8 @@ void EIGVAL(int32_t* ws, const int32_t* ipdms, float* m, float* k, float* lam, f
         first_massless_mode(body_mass_model(w.reals(kMassModelArray), ib), body_dofs(ical, ib));
     if (mode.mode == 0) continue;
     constexpr const char* kConsequence =
-        "the eigenvalue analysis has no natural period of the mode; leave it out of the analysis or";
+        "the eigenvalue analysis has no natural period of the mode; "
+        "leave it out of the analysis or";
     write_massless_mode(lpu, false, ib, mode, kConsequence);
     if (!batch) write_massless_mode(lut, false, ib, mode, kConsequence);
   }

@@ -171,7 +171,8 @@ void write_massless_mode(int32_t lpu, bool error, int32_t ib, const MasslessMode
   added.A("     and its ").A(t.added).A(" is").E(m.added, 12, 4);
   const double sum = double{m.mass} + double{m.added};
   if (sum > 0.0 && std::isfinite(sum))
-    added.A("; its coupling to the body's other modes leaves").E(static_cast<float>(m.pivot), 12, 4);
+    added.A("; its coupling to the body's other modes leaves")
+        .E(static_cast<float>(m.pivot), 12, 4);
   fio::put(lpu, added);
   fio::put(lpu, std::string("     ") + std::string(consequence));
   fio::put(lpu, std::string("     give the body its ") + t.what + " (Body mass data)");

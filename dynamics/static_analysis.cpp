@@ -527,9 +527,9 @@ void run_mode(const Slots& s, int32_t mode, const StaticRunTexts& texts, Dialogu
   }
   GEN_EQAMS(s.ws, reinterpret_cast<double*>(s.ws), const_cast<int32_t*>(s.ipdms), lpu, ierr);
   if (traced_error_exit(ierr < 0, "EQUILI", 501, lpu, ierr)) return;
-  if (!free_modes_have_inertia(s.ws, s.ipdms,
-                               "the equilibrium iteration cannot solve for the mode's acceleration;",
-                               lpu)) {
+  constexpr const char* kNoEquilibrium =
+      "the equilibrium iteration cannot solve for the mode's acceleration;";
+  if (!free_modes_have_inertia(s.ws, s.ipdms, kNoEquilibrium, lpu)) {
     ierr = -1;
     traced_error_exit(true, "EQUILI", 502, lpu, ierr);
     return;
