@@ -10,6 +10,7 @@
 #include "dialogue/tirs.h"
 #include "dynamics/batch_commands.h"
 #include "dynamics/body_state.h"
+#include "dynamics/mass_model.h"
 #include "dynamics/static_force_evaluation.h"
 #include "dynamics/static_upward_calls.h"
 #include "frame/core/geometry.h"
@@ -405,6 +406,18 @@ void EIGVAL(int32_t* ws, const int32_t* ipdms, float* m, float* k, float* lam, f
   }
   if (nf == 0) return;
   EIMASS(w.reals(kMassModelArray), nbody, nf, ical, m, lpu, ierr);
+  // A selected mode without inertia leaves the mass matrix singular or indefinite: the solver
+  // then gives no periods, and the message names the body and the mode.
+  for (int32_t ib = 1; ib <= nbody; ++ib) {
+    const MasslessMode mode =
+        first_massless_mode(body_mass_model(w.reals(kMassModelArray), ib), body_dofs(ical, ib));
+    if (mode.mode == 0) continue;
+    constexpr const char* kConsequence =
+        "the eigenvalue analysis has no natural period of the mode; "
+        "leave it out of the analysis or";
+    write_massless_mode(lpu, false, ib, mode, kConsequence);
+    if (!batch) write_massless_mode(lut, false, ib, mode, kConsequence);
+  }
   EISTIF(ws, ipdms, nf, ical, k, e, d, lut, tp, lpu, ierr);
   if (ierr < 0) return;
   int32_t dump = 0;

@@ -1,6 +1,10 @@
 // The mass model of the bodies and the equation-system preparation that builds it.
 #include "dynamics/mass_model.h"
 
+#include <cmath>
+#include <string>
+
+#include "dynamics/equation_system.h"
 #include "forces/depth_factors.h"
 #include "forces/module/force_module.h"
 #include "forces/user_libraries.h"
@@ -9,6 +13,7 @@
 #include "frame/core/install.h"
 #include "frame/core/trace.h"
 #include "frame/motion_records.h"
+#include "frame/namespaces.h"
 #include "frame/system_records.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
@@ -17,6 +22,8 @@
 namespace vork {
 
 namespace {
+
+constexpr int32_t kBodyNamespace = 1;  // the bodies' identifiers
 
 // Rigid-body mass about the origin of a six-DOF body: the coupling blocks from m times the
 // centre of gravity, the inertia tensor in the lower right block.
@@ -105,6 +112,88 @@ void MASMAT(int32_t dof_class, const float* mass, const float* added_mass, int32
     return fail();
   }
   for (int32_t i = 0; i < kMassBlockWords; ++i) model[kDryMassWord - 1 + i] = model[i];
+}
+
+MasslessMode first_massless_mode(const float* model, const int32_t* free) {
+  int32_t modes[6], n = 0;
+  for (int32_t j = 0; j < 6; ++j)
+    if (free[j] != 0) modes[n++] = j;
+  const auto term = [&](int32_t r, int32_t c) {
+    const int32_t w = mass_block_word(modes[r], modes[c]);
+    return double{model[kStructuralMassWord - 1 + w]} + double{model[kAddedMassWord - 1 + w]};
+  };
+  double l[6][6] = {};
+  for (int32_t c = 0; c < n; ++c) {
+    double pivot = term(c, c);
+    for (int32_t k = 0; k < c; ++k) pivot -= l[c][k] * l[c][k];
+    const double diagonal = std::fabs(term(c, c));
+    if (!(pivot > kMasslessPivot * diagonal) || !std::isfinite(pivot)) {
+      const int32_t w = mass_block_word(modes[c], modes[c]);
+      return {modes[c] + 1, model[kStructuralMassWord - 1 + w], model[kAddedMassWord - 1 + w],
+              pivot};
+    }
+    l[c][c] = std::sqrt(pivot);
+    for (int32_t r = c + 1; r < n; ++r) {
+      double v = term(r, c);
+      for (int32_t k = 0; k < c; ++k) v -= l[r][k] * l[c][k];
+      l[r][c] = v / l[c][c];
+    }
+  }
+  return {};
+}
+
+void write_massless_mode(int32_t lpu, bool error, int32_t ib, const MasslessMode& m,
+                         std::string_view consequence) {
+  struct Term {
+    const char* mode;
+    const char* name;
+    const char* what;
+    const char* added;
+  };
+  static const Term kTerms[6] = {
+      {"1 (surge)", "RM", "mass", "added mass A11"},
+      {"2 (sway)", "RM", "mass", "added mass A22"},
+      {"3 (heave)", "RM", "mass", "added mass A33"},
+      {"4 (roll)", "RIXX", "roll moment of inertia", "added inertia A44"},
+      {"5 (pitch)", "RIYY", "pitch moment of inertia", "added inertia A55"},
+      {"6 (yaw)", "RIZZ", "yaw moment of inertia", "added inertia A66"}};
+  const Term& t = kTerms[m.mode - 1];
+  char id[8];
+  int32_t status = 0;
+  NS_GET_ID(ib, FStr(id, 8), kBodyNamespace, status);
+  const std::string name =
+      status < 0 ? std::to_string(ib) : std::string(FCStr(id, 8).trimmed());
+  fio::blank(lpu);
+  fio::put(lpu, fio::Rec().A(error ? " *** ERROR, body " : " *** WARNING, body ").A(name)
+                    .A(" mode ").A(t.mode).A(": the body's ").A(t.what).A(" ").A(t.name)
+                    .A(" is").E(m.mass, 12, 4));
+  fio::Rec added;
+  added.A("     and its ").A(t.added).A(" is").E(m.added, 12, 4);
+  const double sum = double{m.mass} + double{m.added};
+  if (sum > 0.0 && std::isfinite(sum))
+    added.A("; its coupling to the body's other modes leaves")
+        .E(static_cast<float>(m.pivot), 12, 4);
+  fio::put(lpu, added);
+  fio::put(lpu, std::string("     ") + std::string(consequence));
+  fio::put(lpu, std::string("     give the body its ") + t.what + " (Body mass data)");
+}
+
+bool free_modes_have_inertia(const int32_t* ws, const int32_t* ipdms, std::string_view consequence,
+                             int32_t lpu) {
+  const WorkspaceArrays a{const_cast<int32_t*>(ws), ipdms};
+  if (!a.present(kMdofeqArray) || !a.present(kMassModelArray)) return true;
+  const int32_t nbody = KeyData<const int32_t>(a.ints(kKeyArray))[kNbdy];
+  const int32_t* mdofeq = a.ints(kMdofeqArray);
+  bool sound = true;
+  for (int32_t ib = 1; ib <= nbody; ++ib) {
+    int32_t free[6];
+    for (int32_t j = 0; j < 6; ++j) free[j] = mdofeq[6 * (ib - 1) + j] > 0 ? 1 : 0;
+    const MasslessMode m = first_massless_mode(body_mass_model(a.reals(kMassModelArray), ib), free);
+    if (m.mode == 0) continue;
+    write_massless_mode(lpu, true, ib, m, consequence);
+    sound = false;
+  }
+  return sound;
 }
 
 void PRPEQM(int32_t nbody, const int32_t* dof_class, int32_t nikbdy, const int32_t* key_records,

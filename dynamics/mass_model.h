@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "forces/kinematic_forces.h"
 #include "frame/motion_records.h"
@@ -78,6 +79,35 @@ void PRPEQM(int32_t nbody, const int32_t* dof_class, int32_t nikbdy, const int32
             const float* slender_real, const float* small_volume, const float* positions,
             float* models, const int32_t* slender92, const float* slender93, double* rotations,
             const float* slender94, const double* states, int32_t lpu, int32_t& ierr);
+
+// A mode of a body that its mass model leaves without inertia: its structural and added
+// diagonal terms, and the pivot left of them once the body's free modes before it are taken
+// out (the mode's step of a Cholesky factorisation of the free modes' block, in mode order).
+// A pivot below kMasslessPivot of the mode's diagonal is none: the single-precision model
+// holds no more. The solution of such a mode is unbounded (a zero pivot) or grows without
+// bound (a negative one).
+inline constexpr double kMasslessPivot = 1.0e-6;
+struct MasslessMode {
+  int32_t mode = 0;  // 1 surge .. 6 yaw; 0: every free mode has its inertia
+  float mass = 0.0f, added = 0.0f;
+  double pivot = 0.0;
+};
+
+// The first mode j (from 1) with free[j - 1] != 0 of the 108-word mass model `model` (structural
+// plus added mass) that has no inertia.
+MasslessMode first_massless_mode(const float* model, const int32_t* free);
+
+// The message of the massless mode `m` of body ib (by its name) on `lpu`, in the words of
+// pelgir's warning on a zero mass term: " *** ERROR" when `error`, else " *** WARNING", the
+// mode, its terms, the line `consequence` and what to give the body.
+void write_massless_mode(int32_t lpu, bool error, int32_t ib, const MasslessMode& m,
+                         std::string_view consequence);
+
+// Every body's free modes of the equation system (those MDOFEQ, array 699, gives an equation
+// after GEN_EQAMS) against its mass model (array 662): each mode without inertia written as an
+// error with the line `consequence`. False when one was found.
+bool free_modes_have_inertia(const int32_t* ws, const int32_t* ipdms, std::string_view consequence,
+                             int32_t lpu);
 
 // The force-calculation preparation of the static program before any static analysis: the
 // force module's arrays sized for the system in hand (they only grow, so this is done at every

@@ -12,6 +12,7 @@
 #include "dynamics/body_state.h"
 #include "dynamics/eigenvalues.h"
 #include "dynamics/equation_system.h"
+#include "dynamics/mass_model.h"
 #include "dynamics/mooring_optimisation.h"
 #include "dynamics/euler_step.h"
 #include "dynamics/static_force_evaluation.h"
@@ -526,6 +527,13 @@ void run_mode(const Slots& s, int32_t mode, const StaticRunTexts& texts, Dialogu
   }
   GEN_EQAMS(s.ws, reinterpret_cast<double*>(s.ws), const_cast<int32_t*>(s.ipdms), lpu, ierr);
   if (traced_error_exit(ierr < 0, "EQUILI", 501, lpu, ierr)) return;
+  constexpr const char* kNoEquilibrium =
+      "the equilibrium iteration cannot solve for the mode's acceleration;";
+  if (!free_modes_have_inertia(s.ws, s.ipdms, kNoEquilibrium, lpu)) {
+    ierr = -1;
+    traced_error_exit(true, "EQUILI", 502, lpu, ierr);
+    return;
+  }
   // The equation system lives for this iteration only: released on every path, so that the
   // next iteration builds it again.
   const auto iterate = [&] {

@@ -470,6 +470,16 @@ void PREINT(int32_t* iw, int32_t* ipdms, int32_t lpu, int32_t& ierr) {
          a.reals_or_first(kDepthRealArray), a.doubles(kGammaArray),
          a.reals_or_first(kElementFrameArray), a.doubles(kBodyStateArray), lpu, ierr);
   if (traced_error_exit(ierr < 0, "PREINT", 300, lpu, ierr)) return;
+  // A free mode without inertia makes the equation system singular (or its motion grow without
+  // bound): the run is refused before its first step, with the body and the mode.
+  if (!free_modes_have_inertia(iw, ipdms,
+                               "the time integration cannot solve for the mode's acceleration: "
+                               "the run stops before its first step;",
+                               lpu)) {
+    ierr = -1;
+    traced_error_exit(true, "PREINT", 350, lpu, ierr);
+    return;
+  }
   STAPOS(nb, a.reals(kPosini), a.doubles(kBodyStateArray), a.doubles(kStatotArray),
          kLoadStaticPosition, lpu, ierr);
   if (traced_error_exit(ierr < 0, "PREINT", 400, lpu, ierr)) return;

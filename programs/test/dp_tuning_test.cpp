@@ -1,11 +1,13 @@
-// The worked example of docs/dp.md, run as a user runs it: the DP barge of examples/moored-barge
-// without its mooring, in calm water, released from an offset in surge, sway or yaw. The page's
-// table of natural periods and damping ratios is read from the page and held to its formulas
-// (computed here from the barge's mass, added mass, hull damping and gains), and the
+// The worked examples of docs/dp.md, run as a user runs them: the DP barge of
+// examples/moored-barge and the DP vessel of examples/gangway, each alone (without lines, other
+// bodies or couplings) in calm water, released from an offset in surge, sway or yaw. Each
+// page's table of natural periods and damping ratios is read from the page and held to its
+// formulas (computed here from the vessel's mass, added mass, hull damping and gains), and the
 // time-domain program's stored position is held to the free decay of a mass-spring-damper of
 // the page's period and damping ratio.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,45 +16,89 @@
 #include <vector>
 
 #include "frame/test/example_runs.h"
+#include "frame/test/manual_pages.h"
 
 namespace vork {
 namespace {
 
 using namespace testing;
 
-constexpr int32_t kGlobalPositionKind = 29;  // x, y [m], ..., yaw [deg]
+constexpr int32_t kGlobalPositionKind = 29;  // x, y [m], ..., yaw [rad]
 constexpr double kPi = 3.14159265358979;
 
-// One axis of the worked example: the mass and added mass (or inertia) about the held point
+// One axis of a worked example: the mass and added mass (or inertia) about the held point
 // [t, t m2], the position and velocity gains [kN/m, kNs/m; kNm/rad, kNms/rad], the hull's own
-// linear damping of the system file's LINE DAMP [kNs/m, kNms/rad] and the release [m, deg].
+// linear damping of the system file's LINE DAMP [kNs/m, kNms/rad], the release [m, deg] and
+// the part of the release within which the page holds the released decay to its table's.
 struct Axis {
   const char* name;
   int32_t code;  // component of the stored position
   double mass, kp, kv, hull;
   double x, y, yaw;
-};
-// The barge of sys-DPBARGE.dat: 12 300 t, a11 615 t, a22 2 576 t, Izz 8.3148E6 t m2,
-// a66 2.15E6 t m2; the gains of its PID CONT DATA.
-const Axis kAxes[] = {
-    {"surge", 1, 12300.0 + 615.0, 100.0, 2000.0, 64.575, 2.0, 0.0, 0.0},
-    {"sway", 2, 12300.0 + 2576.0, 100.0, 2000.0, 74.38, 0.0, 2.0, 0.0},
-    {"yaw", 6, 8.3148e6 + 2.15e6, 1.0e5, 2.0e6, 5.2324e4, 0.0, 0.0, 2.0},
+  double held;
 };
 
-// The row of the axis in the page's table of the worked example: its cells after the name.
-std::vector<std::string> page_row(const std::string& page, const std::string& axis) {
-  const std::size_t at = page.find("\n| " + axis + " |");
-  if (at == std::string::npos) return {};
-  std::istringstream in(page.substr(at + 1, page.find('\n', at + 1) - at - 1));
-  std::vector<std::string> cells;
-  for (std::string cell; std::getline(in, cell, '|');) cells.push_back(cell);
-  // "", " surge ", the mass, Kp, Kv, the period, the two damping ratios.
-  return cells.size() >= 8 ? std::vector<std::string>(cells.begin() + 2, cells.end())
-                           : std::vector<std::string>{};
-}
+// A card of the example's file and what the release puts in its place, `count` times.
+struct Edit {
+  std::string from, to;
+  int count;
+};
 
-double number(const std::string& cell) { return std::strtod(cell.c_str(), nullptr); }
+// A DP vessel of a bundled example, taken alone: the body `body` of examples/<example>/<file>
+// with the file's opening cards, without its lines, the other bodies, the couplings and the
+// environment, its DP set point at (x0, y0) [m]. Its worked example is the table under `heading`
+// of docs/dp.md.
+struct DpVessel {
+  const char* heading;
+  const char* example;
+  const char* file;
+  const char* body;
+  const char* sysid;
+  double x0, y0;
+  std::vector<Edit> edits;
+  std::vector<Axis> axes;
+};
+
+// Both releases make the thrusters quick and take the wave filter's strength away: the formulas
+// leave the thrusters' own dynamics out (an azimuth thruster of the barge turns half a turn in
+// 18 s whenever the demand changes sign; the vessel's dead band of 5 kN a propeller leaves its
+// thrust in steps of 0.25 m of surge offset), and calm water has nothing for the filter to take
+// out while at full strength it delays the slow motion, which the page describes apart. The
+// vessel's integral action is taken out too: the formulas are of the loop without it. The edits
+// are numbered from 0 in their order for the page's figures below.
+const DpVessel kVessels[] = {
+    // The barge of sys-DPBARGE.dat: 12 300 t, a11 615 t, a22 2 576 t, Izz 8.3148E6 t m2,
+    // a66 2.15E6 t m2; the gains of its PID CONT DATA. Four azimuth thrusters: full thrust in
+    // half a second, a turning speed of 1000 deg/s, no dead band.
+    {"### Worked example: the DP barge",
+     "moored-barge",
+     "sys-DPBARGE.dat",
+     "BARGE",
+     "DPBARGE",
+     0.0,
+     0.0,
+     {{"\n10.0 0.01 1.0 10.0\n", "\n0.5 0.0 0.0 1000.0\n", 4},
+      {"\n10.0 1.0 2.5 2.5 2.5\n", "\n10.0 0.0 2.5 2.5 2.5\n", 1}},
+     {{"surge", 1, 12300.0 + 615.0, 100.0, 2000.0, 64.575, 2.0, 0.0, 0.0, 0.03},
+      {"sway", 2, 12300.0 + 2576.0, 100.0, 2000.0, 74.38, 0.0, 2.0, 0.0, 0.03},
+      {"yaw", 6, 8.3148e6 + 2.15e6, 1.0e5, 2.0e6, 5.2324e4, 0.0, 0.0, 2.0, 0.03}}},
+    // The vessel of the gangway example, its set point 44 m to the barge's port side: 1 537.5 t,
+    // a11 76.875 t, a22 322 t, Izz 2.5984E5 t m2, a66 6.7188E4 t m2; the gains of its PID CONT
+    // DATA. Four fixed reversible thrusters: full thrust in half a second, no dead band.
+    {"### Worked example: the gangway's DP vessel",
+     "gangway",
+     "sys-GANGWAY.dat",
+     "VESSEL",
+     "VESSEL",
+     0.0,
+     44.0,
+     {{"\n5.0 0.01\n", "\n0.5 0.0\n", 4},
+      {"\n7.0 1.0 2.5 2.5 2.5\n", "\n7.0 0.0 2.5 2.5 2.5\n", 1},
+      {"\n0.4 0.4 200.0\n", "\n0.0 0.0 0.0\n", 1}},
+     {{"surge", 1, 1537.5 + 76.875, 40.0, 400.0, 11.415, 2.0, 0.0, 0.0, 0.03},
+      {"sway", 2, 1537.5 + 322.0, 40.0, 400.0, 13.149, 0.0, 2.0, 0.0, 0.03},
+      {"yaw", 6, 2.5984e5 + 6.7188e4, 2.0e4, 2.0e5, 2312.4, 0.0, 0.0, 2.0, 0.05}}},
+};
 
 // The free decay from x0 at rest of x'' + 2 zeta w x' + w^2 x = 0.
 double free_decay(double t, double x0, double period, double zeta) {
@@ -66,35 +112,41 @@ double free_decay(double t, double x0, double period, double zeta) {
   return x0 * (b * std::exp(a * t) - a * std::exp(b * t)) / (b - a);
 }
 
-// The DP barge without its lines or its environment, released at (x, y, yaw). Its thrusters
-// are made quick (full thrust in half a second, a turning speed of 1000 deg/s, no dead band):
-// the formulas leave the thrusters' own dynamics out, and an azimuth thruster of the example
-// turns half a turn in 18 s whenever the demand changes sign. Its wave filter is set to no
-// strength (ETAWF 0): calm water has nothing for it to take out, and at full strength it
-// delays the slow motion by some 2.7 s, which the page describes apart.
-std::string released_barge(const Axis& a) {
-  std::string sys = read_file(example_file("sys-DPBARGE.dat"));
-  const std::size_t cate = sys.find("CATE SYST DATA\n"), dp = sys.find("DYNA POSI SYST\n");
-  EXPECT_NE(cate, std::string::npos);
+// The vessel alone released at (x, y, yaw) from its set point, with the edits of its case but
+// those numbered in `kept` (from 0), then the edits `more`.
+std::string released(const DpVessel& v, const Axis& a, const std::vector<std::size_t>& kept = {},
+                     const std::vector<Edit>& more = {}) {
+  const std::string file = read_file(example_file(v.file, v.example));
+  const std::string spec = "BODY DATA SPEC\n";
+  const std::size_t first = file.find(spec), from = file.find(spec + v.body + "\n");
+  EXPECT_NE(from, std::string::npos) << v.body;
+  if (first == std::string::npos || from == std::string::npos) return {};
+  std::size_t to = file.size();
+  for (const char* next : {"\nBODY DATA SPEC\n", "\nCOUP DATA\n", "\nENVI DATA SPEC\n", "\nEND"}) {
+    const std::size_t at = file.find(next, from);
+    if (at != std::string::npos) to = std::min(to, at + 1);
+  }
+  std::string body = file.substr(from, to - from);
+  const std::size_t cate = body.find("CATE SYST DATA\n"), dp = body.find("DYNA POSI SYST\n");
   EXPECT_NE(dp, std::string::npos);
-  sys.erase(cate, dp - cate);
-  sys.erase(sys.find("ENVI DATA SPEC\n"));
-  sys += "END\n";
+  if (cate != std::string::npos && dp != std::string::npos) body.erase(cate, dp - cate);
+  std::string sys = file.substr(0, first) + body + "END\n";
   const std::string loca = "BODY LOCA DATA\n";
   const std::size_t at = sys.find(loca);
-  const std::size_t from = sys.find('\n', at + loca.size()) + 1;  // past the comment
+  const std::size_t line = sys.find('\n', at + loca.size()) + 1;  // past the comment
   std::ostringstream pos;
-  pos << a.x << " " << a.y << " 0.0 0.0 0.0 " << a.yaw;
-  sys.replace(from, sys.find('\n', from) - from, pos.str());
-  const std::string slow = "\n10.0 0.01 1.0 10.0\n", quick = "\n0.5 0.0 0.0 1000.0\n";
-  int quickened = 0;
-  for (std::size_t p = 0; (p = sys.find(slow, p)) != std::string::npos; ++quickened)
-    sys.replace(p, slow.size(), quick);
-  EXPECT_EQ(quickened, 4);
-  const std::string filter = "\n10.0 1.0 2.5 2.5 2.5\n";
-  const std::size_t f = sys.find(filter);
-  EXPECT_NE(f, std::string::npos);
-  if (f != std::string::npos) sys.replace(f, filter.size(), "\n10.0 0.0 2.5 2.5 2.5\n");
+  pos << v.x0 + a.x << " " << v.y0 + a.y << " 0.0 0.0 0.0 " << a.yaw;
+  sys.replace(line, sys.find('\n', line) - line, pos.str());
+  std::vector<Edit> edits;
+  for (std::size_t i = 0; i < v.edits.size(); ++i)
+    if (std::find(kept.begin(), kept.end(), i) == kept.end()) edits.push_back(v.edits[i]);
+  edits.insert(edits.end(), more.begin(), more.end());
+  for (const Edit& e : edits) {
+    int made = 0;
+    for (std::size_t p = 0; (p = sys.find(e.from, p)) != std::string::npos; ++made)
+      sys.replace(p, e.from.size(), e.to);
+    EXPECT_EQ(made, e.count) << e.from;
+  }
   return sys;
 }
 
@@ -108,50 +160,120 @@ constexpr const char* kRunpar =
     "store_sum_thruster_forces = 1\n"
     "store_global_total_position = 1\n";
 
-TEST(DpTuning, TheWorkedExampleHasThePagesPeriodAndDamping) {
-  const std::string page = read_file(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "dp.md");
-  ASSERT_FALSE(page.empty());
-  for (const Axis& a : kAxes) {
-    SCOPED_TRACE(a.name);
-    // The page's figures are those of its formulas: Tn = 2 pi sqrt((m + a) / Kp) and
-    // zeta = (Kv + B) / (2 sqrt(Kp (m + a))), of the controller alone (B = 0) and with the hull.
-    const std::vector<std::string> row = page_row(page, a.name);
-    ASSERT_EQ(row.size(), 6u) << "no row of " << a.name << " in docs/dp.md";
-    const double period = 2 * kPi * std::sqrt(a.mass / a.kp);
-    const double zeta = a.kv / (2 * std::sqrt(a.kp * a.mass));
-    const double zeta_hull = (a.kv + a.hull) / (2 * std::sqrt(a.kp * a.mass));
-    EXPECT_NEAR(number(row[0]), a.mass, 0.001 * a.mass) << row[0];
-    EXPECT_NEAR(number(row[1]), a.kp, 0.001 * a.kp) << row[1];
-    EXPECT_NEAR(number(row[2]), a.kv, 0.001 * a.kv) << row[2];
-    const double page_period = number(row[3]), page_zeta = number(row[4]),
-                 page_zeta_hull = number(row[5]);
-    EXPECT_NEAR(page_period, period, 0.05) << row[3];
-    EXPECT_NEAR(page_zeta, zeta, 0.005) << row[4];
-    EXPECT_NEAR(page_zeta_hull, zeta_hull, 0.005) << row[5];
+double number(const std::string& cell) { return std::strtod(cell.c_str(), nullptr); }
 
-    TempDir dir;
-    const ProgramResult k =
-        StaticBatch{.system = released_barge(a), .sysid = "DPBARGE"}.run(VORK_KEPLAN);
-    ASSERT_EQ(k.status, 0) << k.output << read_file("prs-DPBARGE.lis");
-    const ProgramResult r = UnattendedRun{.runpar = kRunpar, .sysid = "DPBARGE"}.run(VORK_RUVOTA);
-    const std::string print = read_file("prd-DPBARGE-A1.lis");
-    ASSERT_EQ(r.status, 0) << r.output << print.substr(print.size() > 6000 ? print.size() - 6000 : 0);
-    const StoredSeries s = stored_channel("pre-DPBARGE-A1.qob", kGlobalPositionKind, 1, a.code);
-    const std::size_t n = static_cast<std::size_t>(200.0 / s.dt + 0.5);  // 200 s
-    ASSERT_GE(s.values.size(), n);
-    std::vector<float> x(s.values.begin(), s.values.begin() + static_cast<long>(n));
-    ASSERT_GT(std::fabs(x[0]), a.code == 6 ? 1.9 * kPi / 180 : 1.9);
-    // The stored decay follows the page's: within 3 % of the release over 200 s (a period
-    // 10 % off, or a damping ratio 0.1 off, departs by 4 to 6 %). What is left is the observer's
-    // lag and the hull's forces besides its linear damping.
-    double worst = 0;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-      const double d = std::fabs(
-          x[i] - free_decay(static_cast<double>(i) * s.dt, x[0], page_period, page_zeta_hull));
-      if (d > worst) worst = d, at = i;
+// The largest departure of the stored position of `a` over 200 s from the free decay of the
+// period and damping ratio given, with the time at which it stands [s]; the release [m, rad].
+struct Departure {
+  double worst = 0, at = 0, release = 0;
+};
+Departure released_decay(const std::string& system, const DpVessel& v, const Axis& a,
+                         double period, double zeta) {
+  Departure d;
+  TempDir dir;
+  const ProgramResult k = StaticBatch{.system = system, .sysid = v.sysid}.run(VORK_KEPLAN);
+  EXPECT_EQ(k.status, 0) << k.output << read_file("prs-" + std::string(v.sysid) + ".lis");
+  const ProgramResult r = UnattendedRun{.runpar = kRunpar, .sysid = v.sysid}.run(VORK_RUVOTA);
+  const std::string print = read_file("prd-" + std::string(v.sysid) + "-A1.lis");
+  EXPECT_EQ(r.status, 0) << r.output << print.substr(print.size() > 6000 ? print.size() - 6000 : 0);
+  if (k.status != 0 || r.status != 0) return d;
+  const StoredSeries s =
+      stored_channel("pre-" + std::string(v.sysid) + "-A1.qob", kGlobalPositionKind, 1, a.code);
+  const std::size_t n = static_cast<std::size_t>(200.0 / s.dt + 0.5);  // 200 s
+  EXPECT_GE(s.values.size(), n);
+  if (s.values.size() < n) return d;
+  const double origin = a.code == 1 ? v.x0 : a.code == 2 ? v.y0 : 0.0;
+  d.release = s.values[0] - origin;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) * s.dt;
+    const double gap = std::fabs(s.values[i] - origin - free_decay(t, d.release, period, zeta));
+    if (gap > d.worst) d.worst = gap, d.at = t;
+  }
+  return d;
+}
+
+TEST(DpTuning, EachWorkedExampleHasThePagesPeriodAndDamping) {
+  const std::string page = manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "dp.md");
+  ASSERT_FALSE(page.empty());
+  for (const DpVessel& v : kVessels) {
+    const auto rows = table_rows(page, v.heading);
+    ASSERT_EQ(rows.size(), v.axes.size()) << "no table under " << v.heading << " in docs/dp.md";
+    for (std::size_t i = 0; i < v.axes.size(); ++i) {
+      const Axis& a = v.axes[i];
+      SCOPED_TRACE(std::string(v.body) + " " + a.name);
+      // The page's figures are those of its formulas: Tn = 2 pi sqrt((m + a) / Kp) and
+      // zeta = (Kv + B) / (2 sqrt(Kp (m + a))), of the controller alone (B = 0) and with the hull.
+      const std::vector<std::string>& row = rows[i];
+      ASSERT_EQ(row.size(), 7u);
+      EXPECT_EQ(row[0], a.name);
+      const double period = 2 * kPi * std::sqrt(a.mass / a.kp);
+      const double zeta = a.kv / (2 * std::sqrt(a.kp * a.mass));
+      const double zeta_hull = (a.kv + a.hull) / (2 * std::sqrt(a.kp * a.mass));
+      EXPECT_NEAR(number(row[1]), a.mass, 0.001 * a.mass) << row[1];
+      EXPECT_NEAR(number(row[2]), a.kp, 0.001 * a.kp) << row[2];
+      EXPECT_NEAR(number(row[3]), a.kv, 0.001 * a.kv) << row[3];
+      const double page_period = number(row[4]), page_zeta = number(row[5]),
+                   page_zeta_hull = number(row[6]);
+      EXPECT_NEAR(page_period, period, 0.05) << row[4];
+      EXPECT_NEAR(page_zeta, zeta, 0.005) << row[5];
+      EXPECT_NEAR(page_zeta_hull, zeta_hull, 0.005) << row[6];
+
+      // The stored decay follows the page's: within 3 % of the release over 200 s (a period
+      // 10 % off, or a damping ratio 0.1 off, departs by 4 to 6 %), the vessel's quick yaw
+      // within 5 %. What is left is the observer's lag and the hull's forces besides its
+      // linear damping.
+      const Departure d = released_decay(released(v, a), v, a, page_period, page_zeta_hull);
+      // The stored yaw is in radians.
+      const double release = a.code == 6 ? a.yaw * kPi / 180 : a.code == 1 ? a.x : a.y;
+      EXPECT_NEAR(d.release, release, 0.05 * release);
+      EXPECT_LT(d.worst, a.held * std::fabs(d.release)) << "at " << d.at << " s";
     }
-    EXPECT_LT(worst, 0.03 * std::fabs(x[0])) << "at " << at * s.dt << " s";
+  }
+}
+
+// What the page says of a released decay that the formulas describe badly: the vessel with one
+// of the release's edits left out (its own wave filter, integral action or thrusters) or
+// another filter period, and the departure from its table's decay that the page quotes.
+struct PageFigure {
+  std::size_t vessel, axis;
+  std::vector<std::size_t> kept;  // the edits of the release not made
+  std::vector<Edit> more;
+  const char* quote;  // the page's words, the departure [%] just before " %"
+};
+const PageFigure kPageFigures[] = {
+    {0, 0, {1}, {}, "some 12.8 % of the offset"},
+    {1, 0, {}, {}, "surge and sway by 2.5 %"},
+    {1, 2, {}, {}, "its yaw decay departs from the table's by 4.2 %"},
+    {1, 2, {}, {{"\n7.0 0.0 2.5 2.5 2.5\n", "\n7.0 0.0 2.5 2.5 1.5\n", 1}}, "of 1.5 s by 2.8 %"},
+    {1, 0, {1}, {}, "departs by 19.6 %"},
+    {1, 0, {1}, {{"\n7.0 1.0 2.5 2.5 2.5\n", "\n7.0 0.3 2.5 2.5 2.5\n", 1}}, "0.3 by 6.6 %"},
+    {1, 0, {2}, {}, "a departure of 8.4 %"},
+    {1, 0, {0}, {}, "the surge by 5.7 %"},
+    {1, 0, {0, 1, 2}, {}, "the surge departs by 28.9 %"},
+    {1, 1, {0, 1, 2}, {}, "the sway by 26.6 %"},
+    {1, 2, {0, 1, 2}, {}, "the yaw by 39.5 %"},
+};
+
+TEST(DpTuning, TheDeparturesThePageQuotesAreThoseOfTheRuns) {
+  // The page's words with every run of blanks and line ends as one blank.
+  std::string page;
+  for (const char c : manual_text(std::filesystem::path(VORK_SOURCE_ROOT) / "docs" / "dp.md")) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!page.empty() && page.back() != ' ')) page += blank ? ' ' : c;
+  }
+  for (const PageFigure& f : kPageFigures) {
+    SCOPED_TRACE(f.quote);
+    const DpVessel& v = kVessels[f.vessel];
+    const Axis& a = v.axes[f.axis];
+    const double period = 2 * kPi * std::sqrt(a.mass / a.kp);
+    const Departure d = released_decay(released(v, a, f.kept, f.more), v, a, period,
+                                       (a.kv + a.hull) / (2 * std::sqrt(a.kp * a.mass)));
+    const std::string quote = f.quote;
+    EXPECT_TRUE(has(page, quote)) << "docs/dp.md does not say \"" << quote << "\"";
+    const std::size_t at = quote.rfind(" %");
+    const std::size_t from = quote.find_last_of(' ', at - 1) + 1;
+    const double figure = number(quote.substr(from, at - from));
+    EXPECT_NEAR(100 * d.worst / std::fabs(d.release), figure, 0.3) << "at " << d.at << " s";
   }
 }
 

@@ -169,6 +169,36 @@ TEST(SystemFileReference, EveryExampleIsReadByKeplan) {
   EXPECT_EQ(kinds, (std::set<std::string>{"body", "environment", "file", "group", "positioning"}));
 }
 
+// WAVE DIRE PARA's answer to a long-crested sea: its first example (cosine spreading over 11
+// directions) with one direction is refused with the message the page quotes, and the reading
+// ends; the page's long-crested example (spreading code 0, the direction alone) is read as
+// every example is, above.
+TEST(SystemFileReference, OneDirectionOfACosineSpreadingIsRefusedAsThePageSays) {
+  const std::string text = manual_text(kPage);
+  const std::size_t from = text.find("\n### WAVE DIRE PARA\n");
+  ASSERT_NE(from, std::string::npos);
+  const std::string section = text.substr(from, text.find("\n### ", from + 1) - from);
+  const std::vector<Example> blocks = examples(section);
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_TRUE(has(blocks[1].cards, "\n23 0 0 0\n")) << blocks[1].cards;
+  const std::vector<std::string> quoted = code_block_lines(section);
+  ASSERT_EQ(quoted.size(), 1u);
+  Example one = blocks[0];
+  const std::string eleven = "\n0.0 2.0 11\n";
+  ASSERT_TRUE(has(one.cards, "\n23 1 0 0\n") && has(one.cards, eleven)) << one.cards;
+  one.cards.replace(one.cards.find(eleven), eleven.size(), "\n0.0 2.0 1\n");
+  TempDir dir;
+  const ProgramResult r = StaticBatch{.system = system_of(one),
+                                      .commands = "READ_SYS\nSTA_EXIT\n",
+                                      .sysid = "REF",
+                                      .command_file = "read.cmd"}
+                              .run(VORK_KEPLAN);
+  const std::string print = read_file(dir / "prs-REF.lis");
+  EXPECT_NE(r.status, 0) << r.output;
+  EXPECT_TRUE(has(print, "\n     " + quoted[0] + "\n")) << quoted[0] << "\n" << print;
+  EXPECT_FALSE(has(print, "FORCE MODELS READ FOR EACH BODY")) << print;
+}
+
 // The table of spectrum codes is the reader's: every code of the code table once, in its order,
 // with its echo text and the names of its card's parameters.
 TEST(SystemFileReference, TheSpectrumCodesAreTheCodeTables) {
