@@ -5,9 +5,13 @@ by one as GNU parallel hands them out on one machine, and a task that starts lat
 cases takes fewer of them.
 
     claim.py <tasks folder> <task name> <command> ... {} ...
+    claim.py <tasks folder> <task name> --cases <set> <build>
 
 runs the command once for every case the task claims, `{}` standing for the case's name, until
-no case is left; status 0 when every command it ran ended with status 0, else 1.
+no case is left; status 0 when every command it ran ended with status 0, else 1. With `--cases`
+it runs each case it claims as `run_case.py <set>/cases/<case> <build>` does, in this process,
+which saves a start of Python a case (a tenth to a quarter of a second on a loaded machine, where
+a case of the barge takes half a second to a second).
 
 <tasks folder>/queue.txt lists the cases, one a line, in the order they are handed out. A case is
 claimed by making the folder <tasks folder>/claims/<case>: mkdir either makes a folder or fails
@@ -81,26 +85,46 @@ def claim(tasks, cases, start, task):
     return None
 
 
-def run(tasks, task, command):
-    """Claims and runs cases until none is left: 0 when every command ended with status 0."""
+def run(tasks, task, runner):
+    """Claims cases and runs each by `runner(case)` until none is left: 0 when every case ended
+    with status 0."""
     cases, status, at = queue(tasks), 0, 0
     while True:
         i = claim(tasks, cases, at, task)
         if i is None:
             return status
         at = i + 1
-        ended = subprocess.run([w.replace("{}", cases[i]) for w in command]).returncode
+        ended = runner(cases[i])
         status = status or (0 if ended == 0 else 1)
         with open(os.path.join(tasks, "claims", cases[i], "ended"), "w") as f:
             f.write(f"{ended}\n")
 
 
+def command_runner(command):
+    return lambda case: subprocess.run([w.replace("{}", case) for w in command]).returncode
+
+
+def case_runner(set_dir, build):
+    sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+    import run_case
+
+    def run_one(case):
+        try:
+            return run_case.main(["run_case.py", os.path.join(set_dir, "cases", case), build])
+        except Exception as e:  # the case is failed (it has no status file); the task goes on
+            print(f"claim.py: {case}: {e!r}", file=sys.stderr, flush=True)
+            return 1
+    return run_one
+
+
 def main(argv):
-    if len(argv) < 4:
-        print("usage: claim.py <tasks folder> <task name> <command> ... {} ...", file=sys.stderr)
+    if len(argv) < 4 or (argv[3] == "--cases" and len(argv) != 6):
+        print("usage: claim.py <tasks folder> <task name> <command> ... {} ...\n"
+              "       claim.py <tasks folder> <task name> --cases <set> <build>", file=sys.stderr)
         return 2
+    runner = case_runner(argv[4], argv[5]) if argv[3] == "--cases" else command_runner(argv[3:])
     try:
-        return run(argv[1], argv[2], argv[3:])
+        return run(argv[1], argv[2], runner)
     except OSError as e:
         print(f"claim.py: {e}", file=sys.stderr)
         return 2

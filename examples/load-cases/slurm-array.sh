@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One task of a Slurm job array of load cases. The tasks of a submission share one queue of its
-# cases (claim.py): each task, while a case is left, claims the next one and runs it with the same
-# per-case command as examples/load-cases/run runs under GNU parallel, each case in its own folder
-# with its own status file. slurm-submit hands over the set's folder, the build and this folder,
+# cases (claim.py): each task, while a case is left, claims the next one and runs it as run_case.py
+# runs it under GNU parallel for examples/load-cases/run, each case in its own folder with its own
+# status file. slurm-submit hands over the set's folder, the build and this folder,
 # and sets the arrays' ranges and the task's time limit.
 #SBATCH --job-name=vork-case
 #SBATCH --cpus-per-task=1
@@ -13,8 +13,7 @@ set -uo pipefail
   "${SLURM_ARRAY_TASK_ID:?}"
 tasks="$VORK_SET/tasks"
 task="${SLURM_ARRAY_JOB_ID}_${SLURM_ARRAY_TASK_ID}"
-python3 "$VORK_LOAD_CASES/claim.py" "$tasks" "$task" \
-  python3 "$VORK_LOAD_CASES/run_case.py" "$VORK_SET/cases/{}" "$VORK_BUILD"
+python3 "$VORK_LOAD_CASES/claim.py" "$tasks" "$task" --cases "$VORK_SET" "$VORK_BUILD"
 status=$?
 touch "$tasks/done/$task"
 # Once every case of the queue has ended, the task that sees it collects the table at once and,
