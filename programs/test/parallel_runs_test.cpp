@@ -518,6 +518,58 @@ TEST(LoadCaseCollector, HandMadeCaseFolderGivesThePrintedStatisticsAndTheExpecte
 }
 
 
+// ---- The queue the tasks of a Slurm submission share -------------------------------------------
+
+// The claim folders of a submission's queue: case -> the task that claimed it, and the status
+// its command ended with ("" where it did not end).
+std::map<std::string, std::pair<std::string, std::string>> claims_of(
+    const std::filesystem::path& tasks) {
+  std::map<std::string, std::pair<std::string, std::string>> claims;
+  for (const auto& e : std::filesystem::directory_iterator(tasks / "claims")) {
+    auto& [task, ended] = claims[e.path().filename().string()];
+    task = read_file(e.path() / "task");
+    if (std::filesystem::exists(e.path() / "ended")) ended = read_file(e.path() / "ended");
+  }
+  return claims;
+}
+
+// Sixteen tasks racing for a queue of 400 cases: each case is claimed once and run once, by the
+// task its claim names, and a task that comes when the queue is empty runs nothing.
+TEST(LoadCaseQueue, TasksRacingForTheQueueRunEveryCaseExactlyOnce) {
+  TempDir dir;
+  std::string queue;
+  for (int i = 0; i < 400; ++i) queue += "case" + std::to_string(i) + "\n";
+  std::filesystem::create_directories(dir / "tasks" / "claims");
+  write_file(dir / "tasks" / "queue.txt", queue);
+  // Each command logs its case and task in one write; case77's command fails.
+  const std::string task = "python3 " + shell_quote((kLoadCases / "claim.py").string()) +
+                           " tasks t$k sh -c 'echo \"$0 $1\" >> ran.log; [ $0 != case77 ]' {} t$k";
+  ASSERT_EQ(shell("for k in $(seq 1 16); do (" + task +
+                  "; echo $? > status-t$k) & done; wait"),
+            0);
+  std::map<std::string, std::vector<std::string>> ran;
+  std::istringstream log(read_file(dir / "ran.log"));
+  for (std::string c, t; log >> c >> t;) ran[c].push_back(t);
+  const auto claims = claims_of(dir / "tasks");
+  ASSERT_EQ(claims.size(), 400u);
+  ASSERT_EQ(ran.size(), 400u);
+  std::map<std::string, int> by_task;
+  for (const auto& [c, claim] : claims) {
+    ASSERT_EQ(ran[c].size(), 1u) << c << " ran more than once";
+    EXPECT_EQ(claim.first, ran[c][0] + "\n") << c;
+    EXPECT_EQ(claim.second, c == "case77" ? "1\n" : "0\n") << c;
+    ++by_task[ran[c][0]];
+  }
+  EXPECT_GT(by_task.size(), 1u) << "one task took every case: nothing raced";
+  for (const auto& [t, n] : by_task)
+    EXPECT_EQ(read_file(dir / ("status-" + t)), t == ran["case77"][0] ? "1\n" : "0\n") << t;
+  EXPECT_EQ(shell("python3 " + shell_quote((kLoadCases / "claim.py").string()) +
+                  " tasks late sh -c 'echo \"$0 late\" >> ran.log' {}"),
+            0);
+  EXPECT_EQ(claims_of(dir / "tasks"), claims);
+  EXPECT_FALSE(contains(read_file(dir / "ran.log"), " late")) << "a case ran twice";
+}
+
 // ---- The cluster road through a real Slurm ---------------------------------------------------
 
 // A private Slurm of one node on the loopback address in `root`: started by the test, ended by
@@ -569,11 +621,47 @@ void expect_same_results(const std::filesystem::path& got, const std::filesystem
   }
 }
 
+// The cases of a submission went out one by one: every case claimed once and ended, by a task of
+// the submission; no task ended before the last case was claimed, and none that ran a case later
+// than the longest case's time after it (and two seconds for the scripts).
+void expect_shared_out(const std::filesystem::path& set, std::size_t cases) {
+  const auto tasks = set / "tasks";
+  const auto claims = claims_of(tasks);
+  EXPECT_EQ(claims.size(), cases);
+  auto last = std::filesystem::file_time_type::min();
+  double longest = 0;
+  std::map<std::string, int> ran;
+  for (const auto& [c, claim] : claims) {
+    const std::string task = claim.first.substr(0, claim.first.find('\n'));
+    EXPECT_TRUE(std::filesystem::exists(tasks / "done" / task)) << c << " claimed by " << task;
+    EXPECT_EQ(claim.second, "0\n") << c;
+    ++ran[task];
+    last = std::max(last, std::filesystem::last_write_time(tasks / "claims" / c / "task"));
+    const std::string status = read_file(set / "cases" / c / "case-status.json");
+    double wall = 0;
+    for (auto at = status.find("\"wall_s\": "); at != std::string::npos;
+         at = status.find("\"wall_s\": ", at + 1))
+      wall += std::stod(status.substr(at + 10));
+    longest = std::max(longest, wall);
+  }
+  for (const auto& e : std::filesystem::directory_iterator(tasks / "done")) {
+    const std::string task = e.path().filename().string();
+    const double after =
+        std::chrono::duration<double>(std::filesystem::last_write_time(e.path()) - last).count();
+    EXPECT_GE(after, 0) << task << " ended while a case was left";
+    if (ran.count(task)) {
+      EXPECT_LE(after, longest + 2.0) << task << " of " << ran[task] << " cases";
+    }
+  }
+  EXPECT_GE(ran.size(), 1u);
+}
+
 TEST(LoadCaseSlurm, ASetThroughAPrivateSlurmEqualsTheLocalRoadAndItsFailedCasesRunAgain) {
   if (shell("command -v parallel > /dev/null") != 0) GTEST_SKIP() << "no GNU parallel";
   TempDir dir;
-  // Arrays of at most two tasks: five cases of two a task make three tasks in two arrays.
-  PrivateSlurm slurm(dir / "slurm", "--cpus 2 --config MaxArraySize=2");
+  // Arrays of one task: five cases of two a task would make three tasks, but two CPUs take at most
+  // two at once, here in two arrays, which share the cases.
+  PrivateSlurm slurm(dir / "slurm", "--cpus 2 --config MaxArraySize=1");
   if (slurm.status() == 77) GTEST_SKIP() << slurm.why();
   ASSERT_EQ(slurm.status(), 0) << "the private Slurm cannot start:\n" << slurm.why();
 
@@ -593,10 +681,12 @@ TEST(LoadCaseSlurm, ASetThroughAPrivateSlurmEqualsTheLocalRoadAndItsFailedCasesR
   ASSERT_EQ(shell(submit + "cases.csv --cases-per-task 2 --wait > first.out 2>&1"), 0)
       << read_file(dir / "first.out");
   const std::string said = read_file(dir / "first.out");
-  EXPECT_TRUE(contains(said, "5 cases in 3 tasks of 2 cases")) << said;
-  EXPECT_TRUE(contains(said, "2 job arrays of at most 2 tasks")) << said;
+  EXPECT_TRUE(contains(said, "5 cases in 2 tasks")) << said;
+  EXPECT_TRUE(contains(said, "at most one for each of the partition's 2 CPUs")) << said;
+  EXPECT_TRUE(contains(said, "2 job arrays of at most 1 task")) << said;
   expect_same_results(dir / "set" / "results.csv", dir / "local" / "results.csv");
   EXPECT_EQ(read_file(dir / "set" / "failed.txt"), "");
+  expect_shared_out(dir / "set", 5);
 
   // A submission the scheduler refuses says so in sbatch's words and leaves the set as it was.
   const std::string table = read_file(dir / "set" / "results.csv");
@@ -642,19 +732,33 @@ TEST(LoadCaseSlurm, ASetThroughAPrivateSlurmEqualsTheLocalRoadAndItsFailedCasesR
                 read_file(dir / "local" / "cases" / "c3" / f))
         << f;
 
-  // A task cancelled while it runs: no task writes the table, the collecting job does, with the
-  // case failed; `--failed` runs it again.
+  // Cases of very different lengths, a task for each CPU: the long one first, while the other
+  // task takes the short ones; the tasks end within a case's time of each other.
+  write_file(dir / "mixed.csv", "case,fft_power\na,8\nb,8\nc,16\nd,8\ne,8\nf,8\n");
+  ASSERT_EQ(shell(script + build + "mixed mixed.csv --wait > mixed.out 2>&1"), 0)
+      << read_file(dir / "mixed.out");
+  EXPECT_TRUE(contains(read_file(dir / "mixed.out"),
+                       "6 cases in 2 tasks that take them one at a time from a shared queue "
+                       "(about 3 a task; a task for each of the partition's 2 CPUs)"))
+      << read_file(dir / "mixed.out");
+  EXPECT_EQ(read_file(dir / "mixed" / "tasks" / "queue.txt"), "c\na\nb\nd\ne\nf\n");
+  expect_shared_out(dir / "mixed", 6);
+
+  // A task cancelled while it runs a case: no task writes the table, the collecting job does,
+  // with the case failed and the other cases run by the other task; `--failed` runs it again.
   write_file(dir / "long.csv", "case,fft_power\nlong,17\nshort,8\n");
   ASSERT_EQ(shell(script + build + "killed long.csv --cases-per-task 1 > killed.out 2>&1"), 0)
       << read_file(dir / "killed.out");
-  const std::string jobs = read_file(dir / "killed" / "slurm-jobs");
-  const std::string array = jobs.substr(0, jobs.find('\n'));
+  const auto claim = dir / "killed" / "tasks" / "claims" / "long" / "task";
   bool cancelled = false;
   for (int i = 0; i < 600 && !cancelled; ++i) {
-    if (shell(slurm.env() + "squeue -h -t R -j " + array + "_0 -o %i | grep -q .") == 0)
-      cancelled = shell(slurm.env() + "scancel " + array + "_0") == 0;
-    else
+    std::string task = std::filesystem::exists(claim) ? read_file(claim) : "";
+    if (!task.empty() && task.back() == '\n') {
+      task.pop_back();
+      cancelled = shell(slurm.env() + "scancel " + task) == 0;
+    } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
   ASSERT_TRUE(cancelled) << read_file(dir / "killed.out");
   EXPECT_EQ(shell(script + "--wait-for killed > waited.out 2>&1"), 1)
@@ -664,6 +768,7 @@ TEST(LoadCaseSlurm, ASetThroughAPrivateSlurmEqualsTheLocalRoadAndItsFailedCasesR
   EXPECT_TRUE(contains(rows["long"]["reason"], "no status file")) << rows["long"]["reason"];
   EXPECT_EQ(rows["short"]["status"], "complete") << rows["short"]["reason"];
   EXPECT_EQ(read_file(dir / "killed" / "failed.txt"), "long\n");
+  EXPECT_EQ(claims_of(dir / "killed" / "tasks")["long"].second, "");
   EXPECT_EQ(shell(script + build + "killed --failed --wait > rerun.out 2>&1"), 0)
       << read_file(dir / "rerun.out");
   rows = results_table(dir / "killed" / "results.csv");
