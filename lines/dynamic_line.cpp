@@ -136,8 +136,9 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     else if (bad(g.mass)) message = which + " has no mass per unit length";
     else if (bad(g.ea)) message = which + " has no axial stiffness EA";
     else if (!std::isfinite(g.weight) || g.axial_damping < 0.0 || g.cdn < 0.0 || g.cdt < 0.0 ||
-             g.can < 0.0 || g.cat < 0.0)
-      message = which + " has a weight, damping, drag or added-mass coefficient out of range";
+             g.can < 0.0 || g.cat < 0.0 || !(g.friction >= 0.0) || !std::isfinite(g.friction))
+      message = which +
+                " has a weight, damping, drag, added-mass or friction coefficient out of range";
     if (!message.empty()) return false;
     n += g.elements;
   }
@@ -147,7 +148,9 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
   env_ = env;
   const size_t ne = static_cast<size_t>(n), nn = ne + 1;
   for (auto* v : {&l0_, &ea_, &ca_, &dn_, &dt_, &t_}) v->assign(ne, 0.0);
-  for (auto* v : {&m_, &an_, &at_, &fz_, &kb_, &cb_}) v->assign(nn, 0.0);
+  for (auto* v : {&m_, &an_, &at_, &fz_, &kb_, &cb_, &mu_, &nf_}) v->assign(nn, 0.0);
+  std::vector<double> node_length(nn, 0.0);
+  has_friction_ = false;
   for (auto* v : {&r_, &v_, &f_}) v->assign(3 * nn, 0.0);
   const bool seabed = env.seabed_level > -1.0e29;
   std::vector<double> arc(nn, 0.0);
@@ -167,6 +170,8 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
         an_[i] += 0.5 * g.can * env.density * area * l0;
         at_[i] += 0.5 * g.cat * env.density * area * l0;
         fz_[i] -= 0.5 * g.weight * l0;
+        mu_[i] += 0.5 * g.friction * l0;
+        node_length[i] += 0.5 * l0;
         // The seabed spring sinks the line by the fraction of its diameter under its weight
         // (its weight in air where it floats).
         const double w = g.weight > 0.0 ? g.weight : g.mass * env.gravity;
@@ -176,21 +181,58 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     weight_sum += g.weight * g.length;
     zeta = std::max(zeta, g.axial_damping);
   }
+  for (size_t i = 0; i < nn; ++i) {
+    mu_[i] = node_length[i] > 0.0 ? mu_[i] / node_length[i] : 0.0;
+    if (seabed && mu_[i] > 0.0) has_friction_ = true;
+  }
+  for (auto* v : {&tab_node_, &tab_first_, &tab_count_}) v->clear();
+  tab_z_.clear();
+  tab_f_.clear();
+  // The largest slope of a buoy table at each node [F/L]: a vertical spring for the sub-step.
+  std::vector<double> table_slope(nn, 0.0);
   for (const DynamicLinePoint& p : points) {
-    if (p.node < 0 || p.node > n || !(p.mass >= 0.0) || !std::isfinite(p.net_buoyancy)) {
-      message = "a buoy or clump weight at node " + std::to_string(p.node) +
-                " is outside the line's nodes 0 to " + std::to_string(n) + " or has no mass";
+    const std::string which = "a buoy or clump weight at node " + std::to_string(p.node);
+    if (p.node < 0 || p.node > n || !(p.mass >= 0.0) || !(p.added_mass >= 0.0) ||
+        !std::isfinite(p.mass + p.added_mass) || !std::isfinite(p.net_buoyancy)) {
+      message = which + " is outside the line's nodes 0 to " + std::to_string(n) +
+                " or has no mass";
       return false;
     }
-    m_[static_cast<size_t>(p.node)] += p.mass;
-    fz_[static_cast<size_t>(p.node)] += p.net_buoyancy;
+    const size_t k = static_cast<size_t>(p.node);
+    m_[k] += p.mass;
+    an_[k] += p.added_mass;
+    at_[k] += p.added_mass;
+    if (p.heights.empty()) {
+      fz_[k] += p.net_buoyancy;
+      continue;
+    }
+    const size_t np = p.heights.size();
+    bool ok = np == p.forces.size();
+    for (size_t j = 0; ok && j < np; ++j)
+      ok = std::isfinite(p.heights[j]) && std::isfinite(p.forces[j]) &&
+           (j == 0 || p.heights[j] < p.heights[j - 1]);
+    if (!ok) {
+      message = which + " has a buoyancy table whose heights do not decrease or whose values "
+                        "are no numbers";
+      return false;
+    }
+    tab_node_.push_back(p.node);
+    tab_first_.push_back(static_cast<int32_t>(tab_z_.size()));
+    tab_count_.push_back(static_cast<int32_t>(np));
+    tab_z_.insert(tab_z_.end(), p.heights.begin(), p.heights.end());
+    tab_f_.insert(tab_f_.end(), p.forces.begin(), p.forces.end());
+    double steepest = 0.0;
+    for (size_t j = 1; j < np; ++j)
+      steepest = std::max(steepest, std::fabs((p.forces[j] - p.forces[j - 1]) /
+                                              (p.heights[j] - p.heights[j - 1])));
+    table_slope[k] += steepest;
   }
   // The stable sub-step: for each node the largest eigenvalue bound of its row (Gershgorin),
   // the axial springs of its elements and the seabed spring on its lightest mass.
   double omega2 = 0.0;
   for (size_t i = 0; i < nn; ++i) {
     if (seabed) cb_[i] = env.seabed_damping * 2.0 * std::sqrt(kb_[i] * (m_[i] + an_[i]));
-    double k = kb_[i];
+    double k = kb_[i] + table_slope[i];
     if (i > 0) k += 2.0 * ea_[i - 1] / l0_[i - 1];
     if (i < ne) k += 2.0 * ea_[i] / l0_[i];
     omega2 = std::max(omega2, k / (m_[i] + std::min(an_[i], at_[i])));
@@ -248,6 +290,10 @@ void DynamicLine::evaluate_forces() {
     f_[3 * i + 1] = 0.0;
     f_[3 * i + 2] = fz_[i];
   }
+  for (size_t p = 0; p < tab_node_.size(); ++p) {
+    const size_t i = static_cast<size_t>(tab_node_[p]);
+    f_[3 * i + 2] += point_force(p, r_[3 * i + 2]);
+  }
   const double* u = env_.current;
   for (size_t e = 0; e < static_cast<size_t>(n_); ++e) {
     const double* ra = &r_[3 * e];
@@ -277,7 +323,9 @@ void DynamicLine::evaluate_forces() {
   if (env_.seabed_level > -1.0e29)
     for (size_t i = 0; i < nn; ++i) {
       const double pen = env_.seabed_level - r_[3 * i + 2];
-      if (pen > 0.0) f_[3 * i + 2] += std::max(kb_[i] * pen - cb_[i] * v_[3 * i + 2], 0.0);
+      const double contact = pen > 0.0 ? std::max(kb_[i] * pen - cb_[i] * v_[3 * i + 2], 0.0) : 0.0;
+      f_[3 * i + 2] += contact;
+      nf_[i] = contact;
     }
   // The fairlead node's share: its force less the top element's pull.
   const double* ra = &r_[3 * (nn - 2)];
@@ -292,8 +340,10 @@ double DynamicLine::fairlead_tension() const {
   return std::sqrt(dot(f, f));
 }
 
-void DynamicLine::accelerate(double h) {
+void DynamicLine::accelerate(double h, bool friction) {
   const int32_t n = n_;
+  const bool sliding = friction && has_friction_;
+  const double vf2 = env_.friction_velocity * env_.friction_velocity;
   for (int32_t i = 0; i <= n; ++i) {
     if (!node_free(i)) continue;
     const size_t a = 3 * static_cast<size_t>(i > 0 ? i - 1 : 0);
@@ -308,10 +358,23 @@ void DynamicLine::accelerate(double h) {
     const double inn = inn_[k], intt = itt_[k];
     double* v = &v_[3 * k];
     double* r = &r_[3 * k];
-    for (int32_t j = 0; j < 3; ++j) {
-      v[j] += h * ((f[j] - ft * q[j]) * inn + ft * q[j] * intt);
-      r[j] += h * v[j];
+    // Seabed friction on the horizontal velocity, taken implicitly: with c = mu N /
+    // sqrt(|v_h|^2 + vf^2) at the velocity the sub-step starts from, the new velocity solves
+    // (I + h c A P) v = v*, A the node's inverse inertia, P the horizontal projection and v*
+    // the velocity the other forces give (by Sherman-Morrison: A = inn I + (itt - inn) q q^T).
+    const double c = sliding && nf_[k] > 0.0
+                         ? mu_[k] * nf_[k] / std::sqrt(v[0] * v[0] + v[1] * v[1] + vf2)
+                         : 0.0;
+    for (int32_t j = 0; j < 3; ++j) v[j] += h * ((f[j] - ft * q[j]) * inn + ft * q[j] * intt);
+    if (c > 0.0) {
+      const double hc = h * c, d = 1.0 + hc * inn;
+      const double w[3] = {v[0] / d, v[1] / d, v[2]};            // D^-1 v*
+      const double u[3] = {hc * (intt - inn) * q[0] / d, hc * (intt - inn) * q[1] / d,
+                           hc * (intt - inn) * q[2]};             // D^-1 h c (itt - inn) q
+      const double s = (q[0] * w[0] + q[1] * w[1]) / (1.0 + q[0] * u[0] + q[1] * u[1]);
+      for (int32_t j = 0; j < 3; ++j) v[j] = w[j] - u[j] * s;
     }
+    for (int32_t j = 0; j < 3; ++j) r[j] += h * v[j];
   }
 }
 
@@ -356,6 +419,37 @@ void DynamicLine::fairlead_force(const double* fairlead, double* force) const {
   for (int32_t j = 0; j < 3; ++j) force[j] = fair_share_[j] - t * q[j];
 }
 
+double DynamicLine::point_force(size_t p, double z, double* slope) const {
+  const double* hz = &tab_z_[static_cast<size_t>(tab_first_[p])];
+  const double* fz = &tab_f_[static_cast<size_t>(tab_first_[p])];
+  const int32_t np = tab_count_[p];
+  if (slope) *slope = 0.0;
+  if (z >= hz[0]) return fz[0];
+  for (int32_t j = 1; j < np; ++j) {
+    if (z < hz[j]) continue;
+    const double g = (fz[j] - fz[j - 1]) / (hz[j] - hz[j - 1]);
+    if (slope) *slope = g;
+    return fz[j - 1] + g * (z - hz[j - 1]);
+  }
+  return fz[np - 1];
+}
+
+double DynamicLine::point_work(size_t p, double z) const {
+  const double* hz = &tab_z_[static_cast<size_t>(tab_first_[p])];
+  const double* fz = &tab_f_[static_cast<size_t>(tab_first_[p])];
+  const int32_t np = tab_count_[p];
+  if (z >= hz[0]) return fz[0] * (z - hz[0]);
+  // Downwards from the first height, through the table's intervals, then the last value held.
+  double w = 0.0;
+  for (int32_t j = 1; j < np; ++j) {
+    const double lo = std::max(z, hz[j]);
+    const double f_lo = point_force(p, lo);
+    w -= 0.5 * (fz[j - 1] + f_lo) * (hz[j - 1] - lo);
+    if (z >= hz[j]) return w;
+  }
+  return w + fz[np - 1] * (z - hz[np - 1]);
+}
+
 double DynamicLine::grounded_length() const {
   if (!(env_.seabed_level > -1.0e29)) return 0.0;
   double g = 0.0;
@@ -384,6 +478,8 @@ double DynamicLine::energy() const {
     const double pen = env_.seabed_level - r_[3 * k + 2];
     if (env_.seabed_level > -1.0e29 && pen > 0.0) en += 0.5 * kb_[k] * pen * pen;
   }
+  for (size_t p = 0; p < tab_node_.size(); ++p)
+    en -= point_work(p, r_[3 * static_cast<size_t>(tab_node_[p]) + 2]);
   for (size_t e = 0; e < static_cast<size_t>(n_); ++e) {
     const double* ra = &r_[3 * e];
     const double d[3] = {ra[3] - ra[0], ra[4] - ra[1], ra[5] - ra[2]};
@@ -436,7 +532,7 @@ bool DynamicLine::settle(int32_t max_iterations) {
     double last = 0.0;
     for (int32_t k = 0; k < 200000; ++k) {
       evaluate_forces();
-      accelerate(substep_);
+      accelerate(substep_, false);
       double kinetic = 0.0;
       for (size_t i = 0; i < v_.size(); ++i) kinetic += v_[i] * v_[i];
       if (kinetic < last) std::fill(v_.begin(), v_.end(), 0.0);
@@ -480,6 +576,12 @@ bool DynamicLine::settle(int32_t max_iterations) {
         if (r_[3 * i + 2] < env_.seabed_level)
           jac[static_cast<size_t>(3 * k + 2) * nu + 3 * k + 2] -= kb_[i];
       }
+    for (size_t p = 0; p < tab_node_.size(); ++p) {
+      const int32_t k = slot[static_cast<size_t>(tab_node_[p])];
+      double slope = 0.0;
+      point_force(p, r_[3 * static_cast<size_t>(tab_node_[p]) + 2], &slope);
+      if (k >= 0) jac[static_cast<size_t>(3 * k + 2) * nu + 3 * k + 2] += slope;
+    }
     delta = res;
     for (double& d : delta) d = -d;
     if (!dense_solve(jac, delta, nu)) return false;
