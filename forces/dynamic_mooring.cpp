@@ -8,6 +8,7 @@
 #include "frame/core/rotation.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
+#include "lines/characteristic_table.h"
 #include "lines/line_configuration.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
@@ -132,16 +133,27 @@ std::vector<double> shooting_profile(const CatenaryLineRecord<const int32_t>& re
       nodang(nn);
   const double ex = fairlead[0] - anchor[0], ey = fairlead[1] - anchor[1];
   const double dist = std::sqrt(ex * ex + ey * ey);
-  float x = static_cast<float>(dist), t = 0, a = 0, fh = 0, suspended = 0, beyond = 0,
-        tanchor = 0;
+  // The shots start from the tension and angle of the characteristic's table point nearest the
+  // distance (of its first level), as the table's own points start from their neighbours'.
+  const LineCharacteristicTable<const float> table(rec);
+  int32_t near = 1;
+  for (int32_t i = 2; i <= table.npth(); ++i)
+    if (std::fabs(table.horizontal()[i - 1] - dist) < std::fabs(table.horizontal()[near - 1] - dist))
+      near = i;
+  float x = 0, t = 0, a = 0, fh = 0, suspended = 0, beyond = 0, tanchor = 0;
   const float no_current[1] = {0.0f};
-  int32_t itdel = 0, ierr = 0;
-  CONFLI(kGivenDistance, static_cast<float>(anchor[2]), static_cast<float>(fairlead[2]), nseg, 0,
-         rec.ints(), rec.reals(), static_cast<int32_t>(lay.k0()), nb, nbtdim, buoytb.data(),
-         buoynp.data(), 0, no_current, no_current, static_cast<float>(density), segtab.data(),
-         crstab.data(), neatab, eatab.data(), slgth.data(), linseg.data(), crsptr.data(),
-         nodcor.data(), nodten.data(), nodang.data(), x, t, fh, suspended, beyond, tanchor, 0, a,
-         itdel, 0, ierr);
+  int32_t itdel = 0, ierr = -1;
+  for (int32_t start = 1; start >= 0 && ierr != 0; --start) {
+    x = static_cast<float>(dist);
+    t = table.npth() >= 1 ? table.at(LineTableBlock::kTopTension, near, 1) : 0.0f;
+    a = table.npth() >= 1 ? -(table.at(LineTableBlock::kFairleadAngle, near, 1) + 1.5707964f) : 0.0f;
+    CONFLI(kGivenDistance, static_cast<float>(anchor[2]), static_cast<float>(fairlead[2]), nseg,
+           0, rec.ints(), rec.reals(), static_cast<int32_t>(lay.k0()), nb, nbtdim, buoytb.data(),
+           buoynp.data(), 0, no_current, no_current, static_cast<float>(density), segtab.data(),
+           crstab.data(), neatab, eatab.data(), slgth.data(), linseg.data(), crsptr.data(),
+           nodcor.data(), nodten.data(), nodang.data(), x, t, fh, suspended, beyond, tanchor,
+           start, a, itdel, 0, ierr);
+  }
   if (ierr != 0) return {};
   const double ux = dist > 0.0 ? ex / dist : 1.0, uy = dist > 0.0 ? ey / dist : 0.0;
   std::vector<double> start(3 * nn);
