@@ -198,10 +198,6 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
   int32_t first_node = 0;  // of segment s, counted from the anchor
   for (int32_t s = 1; s <= nseg; ++s) {
     const std::string which = "segment " + std::to_string(s);
-    if (rec.segment_curve_points(s) >= 2) {
-      why = which + " has a non-linear elongation curve: a dynamic line takes a constant EA";
-      return false;
-    }
     const int32_t ibuoy = rec.segment_buoy(s);
     if (ibuoy > 0) {
       // The buoy or clump weight at the segment's first node.
@@ -228,6 +224,12 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
     g.can = kDynamicLineNormalAddedMass;
     g.cat = kDynamicLineTangentialAddedMass;
     g.friction = rec.segment_value(kSegmentFriction, s);
+    // A non-linear elongation curve (its tensions as read, stresses already turned into them)
+    // in place of EA.
+    for (int32_t k = 1; rec.segment_curve_points(s) >= 2 && k <= rec.segment_curve_points(s); ++k) {
+      g.curve_strain.push_back(rec.curve_strain(s, k));
+      g.curve_tension.push_back(rec.curve_tension(s, k));
+    }
     if (!(uwia > 0.0)) {
       why = which + " has no weight in air (UWIA), so no mass";
       return false;

@@ -87,6 +87,17 @@ double catenary_start(const double* anchor, const double* fairlead, const std::v
 
 // Solves the dense system A x = b (n x n, row-major) in place by Gaussian elimination with
 // partial pivoting; false when it is singular.
+// Whether a segment's elongation curve has two points or more of increasing strain and force
+// from (0, 0).
+bool curve_reads(const DynamicLineSegment& g) {
+  const std::vector<double>& e = g.curve_strain;
+  const std::vector<double>& t = g.curve_tension;
+  if (e.size() < 2 || e.size() != t.size() || e[0] != 0.0 || t[0] != 0.0) return false;
+  for (size_t k = 1; k < e.size(); ++k)
+    if (!(e[k] > e[k - 1]) || !(t[k] > t[k - 1]) || !std::isfinite(e[k] + t[k])) return false;
+  return true;
+}
+
 bool dense_solve(std::vector<double>& a, std::vector<double>& b, int32_t n) {
   for (int32_t k = 0; k < n; ++k) {
     int32_t p = k;
@@ -134,7 +145,10 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     else if (g.elements < 1) message = which + " has no elements";
     else if (bad(g.diameter)) message = which + " has no diameter (its drag and added mass need one)";
     else if (bad(g.mass)) message = which + " has no mass per unit length";
-    else if (bad(g.ea)) message = which + " has no axial stiffness EA";
+    else if (g.curve_strain.empty() && bad(g.ea)) message = which + " has no axial stiffness EA";
+    else if (!g.curve_strain.empty() && !curve_reads(g))
+      message = which + " has an elongation curve that does not start at (0, 0) or does not "
+                        "increase in strain and force";
     else if (!std::isfinite(g.weight) || g.axial_damping < 0.0 || g.cdn < 0.0 || g.cdt < 0.0 ||
              g.can < 0.0 || g.cat < 0.0 || !(g.friction >= 0.0) || !std::isfinite(g.friction))
       message = which +
@@ -156,12 +170,30 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
   std::vector<double> arc(nn, 0.0);
   double weight_sum = 0.0, zeta = 0.0;
   size_t e = 0;
+  curve_of_.assign(ne, -1);
+  for (auto* v : {&curve_first_, &curve_count_}) v->clear();
+  curve_eps_.clear();
+  curve_t_.clear();
   for (const DynamicLineSegment& g : segments) {
     const double l0 = g.length / g.elements, area = 0.25 * kPi * g.diameter * g.diameter;
+    double ea = g.ea;
+    int32_t curve = -1;
+    if (!g.curve_strain.empty()) {
+      curve = static_cast<int32_t>(curve_first_.size());
+      curve_first_.push_back(static_cast<int32_t>(curve_eps_.size()));
+      curve_count_.push_back(static_cast<int32_t>(g.curve_strain.size()));
+      curve_eps_.insert(curve_eps_.end(), g.curve_strain.begin(), g.curve_strain.end());
+      curve_t_.insert(curve_t_.end(), g.curve_tension.begin(), g.curve_tension.end());
+      ea = 0.0;
+      for (size_t k = 1; k < g.curve_strain.size(); ++k)
+        ea = std::max(ea, (g.curve_tension[k] - g.curve_tension[k - 1]) /
+                              (g.curve_strain[k] - g.curve_strain[k - 1]));
+    }
     for (int32_t k = 0; k < g.elements; ++k, ++e) {
       l0_[e] = l0;
-      ea_[e] = g.ea;
-      ca_[e] = g.axial_damping * l0 * std::sqrt(2.0 * g.ea * g.mass);
+      ea_[e] = ea;
+      curve_of_[e] = curve;
+      ca_[e] = g.axial_damping * l0 * std::sqrt(2.0 * ea * g.mass);
       dn_[e] = 0.5 * env.density * g.cdn * g.diameter * l0;
       dt_[e] = 0.5 * env.density * g.cdt * g.diameter * l0;
       arc[e + 1] = arc[e] + l0;
@@ -306,7 +338,10 @@ void DynamicLine::evaluate_forces() {
     const double dv[3] = {va[3] - va[0], va[4] - va[1], va[5] - va[2]};
     const double strain = len * il0_[e] - 1.0;
     double t = 0.0;
-    if (strain > 0.0) t = std::max(ea_[e] * strain + ca_[e] * dot(q, dv) * il0_[e], 0.0);
+    if (strain > 0.0) {
+      const double te = curve_of_[e] < 0 ? ea_[e] * strain : axial_force(e, strain);
+      t = std::max(te + ca_[e] * dot(q, dv) * il0_[e], 0.0);
+    }
     t_[e] = t;
     // Drag on the velocity relative to the current at the element's middle, half to each node.
     const double vr[3] = {u[0] - 0.5 * (va[0] + va[3]), u[1] - 0.5 * (va[1] + va[4]),
@@ -415,7 +450,7 @@ void DynamicLine::fairlead_force(const double* fairlead, double* force) const {
   q[0] *= il, q[1] *= il, q[2] *= il;
   const double strain = len / l0_[e] - 1.0;
   const double t =
-      strain > 0.0 ? std::max(ea_[e] * strain + ca_[e] * dot(q, dv) / l0_[e], 0.0) : 0.0;
+      strain > 0.0 ? std::max(axial_force(e, strain) + ca_[e] * dot(q, dv) / l0_[e], 0.0) : 0.0;
   for (int32_t j = 0; j < 3; ++j) force[j] = fair_share_[j] - t * q[j];
 }
 
@@ -448,6 +483,37 @@ double DynamicLine::point_work(size_t p, double z) const {
     if (z >= hz[j]) return w;
   }
   return w + fz[np - 1] * (z - hz[np - 1]);
+}
+
+double DynamicLine::axial_force(size_t e, double strain, double* slope) const {
+  if (curve_of_[e] < 0) {
+    if (slope) *slope = ea_[e];
+    return ea_[e] * strain;
+  }
+  const size_t c = static_cast<size_t>(curve_of_[e]);
+  const double* ce = &curve_eps_[static_cast<size_t>(curve_first_[c])];
+  const double* ct = &curve_t_[static_cast<size_t>(curve_first_[c])];
+  const int32_t np = curve_count_[c];
+  int32_t j = 1;
+  while (j < np - 1 && strain > ce[j]) ++j;
+  const double g = (ct[j] - ct[j - 1]) / (ce[j] - ce[j - 1]);
+  if (slope) *slope = g;
+  return ct[j - 1] + g * (strain - ce[j - 1]);
+}
+
+double DynamicLine::axial_work(size_t e, double strain) const {
+  if (curve_of_[e] < 0) return 0.5 * ea_[e] * strain * strain * l0_[e];
+  const size_t c = static_cast<size_t>(curve_of_[e]);
+  const double* ce = &curve_eps_[static_cast<size_t>(curve_first_[c])];
+  const double* ct = &curve_t_[static_cast<size_t>(curve_first_[c])];
+  const int32_t np = curve_count_[c];
+  double w = 0.0;
+  for (int32_t j = 1; j < np; ++j) {
+    const double hi = j == np - 1 ? strain : std::min(strain, ce[j]);
+    w += 0.5 * (ct[j - 1] + axial_force(e, hi)) * (hi - ce[j - 1]);
+    if (strain <= ce[j] || j == np - 1) break;
+  }
+  return w * l0_[e];
 }
 
 double DynamicLine::grounded_length() const {
@@ -484,7 +550,7 @@ double DynamicLine::energy() const {
     const double* ra = &r_[3 * e];
     const double d[3] = {ra[3] - ra[0], ra[4] - ra[1], ra[5] - ra[2]};
     const double stretch = std::sqrt(dot(d, d)) - l0_[e];
-    if (stretch > 0.0) en += 0.5 * ea_[e] / l0_[e] * stretch * stretch;
+    if (stretch > 0.0) en += axial_work(e, stretch / l0_[e]);
   }
   return en;
 }
@@ -559,7 +625,9 @@ bool DynamicLine::settle(int32_t max_iterations) {
       const double len = std::sqrt(dot(q, q));
       q[0] /= len, q[1] /= len, q[2] /= len;
       const size_t ue = static_cast<size_t>(e);
-      const double kax = len > l0_[ue] ? ea_[ue] / l0_[ue] : 1.0e-6 * ea_[ue] / l0_[ue];
+      double slope = ea_[ue];
+      if (len > l0_[ue]) axial_force(ue, len / l0_[ue] - 1.0, &slope);
+      const double kax = len > l0_[ue] ? slope / l0_[ue] : 1.0e-6 * ea_[ue] / l0_[ue];
       const double kt = std::max(t_[ue] / len, 1.0e-9 * ea_[ue] / l0_[ue]);
       double km[9];
       for (int32_t p = 0; p < 3; ++p)

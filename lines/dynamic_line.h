@@ -4,8 +4,8 @@
 //
 // The line is cut into elements (the segments of the line data, each into its own number of
 // elements). Node 0 is the anchor, node N the fairlead; every element carries an axial spring of
-// stiffness EA over its unstretched length with an axial damper (Kelvin-Voigt) and no
-// compression: a shortened element holds zero tension. Each node carries half the mass, the
+// stiffness EA (or a non-linear curve of its strain) over its unstretched length with an axial
+// damper (Kelvin-Voigt) and no compression: a shortened element holds zero tension. Each node carries half the mass, the
 // submerged weight and the added mass of its two elements, the point masses and the net
 // buoyancy of the buoys and clump weights placed at it (constant, or a table of the node's
 // height), Morison drag on the velocity relative to the current (normal and tangential to each
@@ -43,6 +43,10 @@ struct DynamicLineSegment {
   double cdn = 0, cdt = 0;   // drag coefficients normal and tangential [-], on the diameter
   double can = 1, cat = 0;   // added-mass coefficients normal and tangential [-]
   double friction = 0;       // seabed friction coefficient [-], axial and lateral alike
+  // A non-linear elongation curve in place of EA: the axial force [F] at the strain [-], both
+  // from (0, 0) and increasing, extrapolated beyond the last point along its last interval;
+  // empty for a constant EA.
+  std::vector<double> curve_strain = {}, curve_tension = {};
 };
 
 // A buoy or a clump weight at a node (1 .. N - 1 between segments, or an end that is free).
@@ -137,6 +141,10 @@ class DynamicLine {
   // table's integral from its first height to z [F L].
   double point_force(size_t p, double z, double* slope = nullptr) const;
   double point_work(size_t p, double z) const;
+  // The axial force of element e at `strain` > 0 [F] (EA strain, or its curve's) with its slope
+  // dT/dstrain [F], and the work of stretching it there, l0 times the force's integral [F L].
+  double axial_force(size_t e, double strain, double* slope = nullptr) const;
+  double axial_work(size_t e, double strain) const;
   bool node_free(int32_t i) const {
     return (i > 0 && i < n_) || (i == 0 && !anchor_fixed_) || (i == n_ && !fairlead_prescribed_);
   }
@@ -160,6 +168,10 @@ class DynamicLine {
   // (heights then forces in tab_z_, tab_f_); fz_ leaves their force out.
   std::vector<int32_t> tab_node_, tab_first_, tab_count_;
   std::vector<double> tab_z_, tab_f_;
+  // Per element its elongation curve (-1 none: EA, which then is the curve's steepest slope for
+  // the sub-step and the damping): first entry and entries of strains and forces.
+  std::vector<int32_t> curve_of_, curve_first_, curve_count_;
+  std::vector<double> curve_eps_, curve_t_;
   // Per node: seabed friction coefficient [-] (the mean of its elements' by length) and the
   // seabed's normal force at the last evaluation [F]; has_friction_ when any mu is not zero.
   std::vector<double> mu_, nf_;

@@ -514,6 +514,64 @@ TEST(DynamicLine, AChainDraggedAlongTheSeabedPullsTheFrictionOfItsGroundedLength
   EXPECT_NEAR(rough.tension(19), 2 * l.tension(19), 0.002 * rough.tension(19));
 }
 
+TEST(DynamicLine, AnElongationCurveStretchesEachElementByItsTension) {
+  // A line hanging from a fixed top with a clump at its free end, its axial force a stiffening
+  // curve of its strain: element e (from the clump) carries the clump's weight and that of the
+  // nodes below it, T_e = F + w l (e + 1/2), and stretches by the curve's strain at T_e (between
+  // the curve's points and beyond its last one, along its last interval), so that the clump
+  // hangs sum l (1 + strain(T_e)) below the top.
+  DynamicLineSegment s;
+  s.length = 100.0;
+  s.elements = 20;
+  s.diameter = 0.05;
+  s.mass = 0.1;
+  s.weight = 0.8;
+  s.curve_strain = {0.0, 0.01, 0.02, 0.03};
+  s.curve_tension = {0.0, 20.0, 60.0, 120.0};
+  const DynamicLinePoint clump{0, 10.0, -70.0};
+  const double bottom[3] = {0, 0, -100}, top[3] = {0, 0, 0};
+  DynamicLine l;
+  std::string message;
+  ASSERT_TRUE(l.build({s}, {clump}, DynamicLineEnvironment{}, bottom, top, {}, message, false, true))
+      << message;
+  ASSERT_TRUE(l.settle());
+  auto strain = [&](double t) {
+    const std::vector<double>& e = s.curve_strain;
+    const std::vector<double>& f = s.curve_tension;
+    size_t j = 1;
+    while (j < e.size() - 1 && t > f[j]) ++j;
+    return e[j - 1] + (t - f[j - 1]) * (e[j] - e[j - 1]) / (f[j] - f[j - 1]);
+  };
+  double length = 0;
+  for (int32_t e = 0; e < 20; ++e) {
+    const double t = 70.0 + 0.8 * 5.0 * (e + 0.5);
+    EXPECT_NEAR(l.tension(e), t, 1.0e-6 * t) << e;
+    length += 5.0 * (1.0 + strain(t));
+  }
+  EXPECT_GT(l.tension(19), 120.0);  // the top element beyond the curve's last point
+  EXPECT_NEAR(l.position(0)[2], -length, 1.0e-6);
+  // The energy holds the curve's work: its change with the clump's height is the clump's force.
+  for (double dz : {0.0, 0.5, 1.0, 2.5}) {
+    SCOPED_TRACE(dz);
+    DynamicLine moved = l;
+    moved.position(0)[2] -= dz;
+    moved.evaluate_forces();
+    const double force = moved.node_force(0)[2];
+    moved.position(0)[2] += 1.0e-5;
+    const double up = moved.energy();
+    moved.position(0)[2] -= 2.0e-5;
+    const double down = moved.energy();
+    EXPECT_NEAR(-(up - down) / 2.0e-5, force, 1.0e-4 * (std::fabs(force) + 1.0));
+  }
+  // A curve that does not start at the origin is refused.
+  s.curve_tension[0] = 1.0;
+  DynamicLine refused;
+  EXPECT_FALSE(refused.build({s}, {}, DynamicLineEnvironment{}, bottom, top, {}, message));
+  EXPECT_NE(message.find("segment 1 has an elongation curve that does not start at (0, 0)"),
+            std::string::npos)
+      << message;
+}
+
 TEST(DynamicLine, ALineWithoutTheDataItsDynamicsNeedIsRefused) {
   struct Case {
     const char* what;

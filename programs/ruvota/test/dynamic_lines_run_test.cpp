@@ -13,8 +13,8 @@
 //   period against the quasi-static table of the same line.
 // - Refusals before the first step: a key that does not read, an item that names no catenary
 //   line, a line whose stable sub-step is absurdly small.
-// - A line with a buoy of a table of height or a clump weight: at rest in calm water at the
-//   static solver's tension and shape.
+// - A line with a buoy of a table of height or a clump weight, and one of a non-linear
+//   elongation curve: at rest in calm water at the static solver's tension and shape.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -532,8 +532,10 @@ TEST(DynamicLinesRun, AFairleadMovedHarmonicallyTendsToItsStaticLineWhenSlowAndG
 
 // The calm barge on chains of two segments (750 m from the anchor in 60 elements, then 100 m in
 // 8, a characteristic table of 100 distances) with a buoy or a clump weight at the second
-// segment's first node: `buoy` the BUOY DATA (height [m], net buoyancy [kN], upwards positive).
-std::string calm_barge_with_buoy(const std::string& buoy) {
+// segment's first node: `buoy` the BUOY DATA (height [m], net buoyancy [kN], upwards positive);
+// `curve` the four points (tension [kN], strain) of a non-linear elongation curve of the first
+// segment, or none.
+std::string calm_barge_with_buoy(const std::string& buoy, const std::string& curve = "") {
   std::string s = calm_barge();
   const std::string from =
       "1 2 20 1 0.0 0.0\n"
@@ -546,9 +548,10 @@ std::string calm_barge_with_buoy(const std::string& buoy) {
       "' weight factor in water, normal and tangential drag coefficients\n"
       "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n";
   const std::string to =
-      "1 2 100 1 0.0 0.0\n2 1 0.0 -150.0 3000.0 0.0\n1 0 60 0 750.0 0.0\n2 0 8 1 100.0 0.0\n"
-      "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n2 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n"
-      "BUOY DATA\n" + buoy;
+      "1 2 100 1 0.0 0.0\n2 1 0.0 -150.0 3000.0 0.0\n1 0 60 0 750.0 0.0" +
+      std::string(curve.empty() ? "" : " 4 2") + "\n2 0 8 1 100.0 0.0\n" +
+      "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n" + curve +
+      "2 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\nBUOY DATA\n" + buoy;
   const size_t at = s.find(from);
   EXPECT_NE(at, std::string::npos);
   if (at != std::string::npos) s.replace(at, from.size(), to);
@@ -558,7 +561,8 @@ std::string calm_barge_with_buoy(const std::string& buoy) {
 TEST(DynamicLinesRun, ALineWithABuoyOrAClumpWeightStaysInCalmWaterWhereTheStaticSolverPutIt) {
   // The chain of two segments with, at their joint 100 m below the fairlead, a clump weight of
   // 50 kN in water or a buoy whose net buoyancy falls from 40 kN at 50 m depth to 30 kN at 150 m
-  // (a table of two heights). 300 s of calm water on the quasi-static lines, then on the
+  // (a table of two heights), and the clump on a chain whose first segment stretches by a
+  // stiffening elongation curve. 300 s of calm water on the quasi-static lines, then on the
   // dynamic ones: the dynamic fairlead tension is the quasi-static line's at the start (the
   // table keplan's static solver made, at the distance the barge holds the fairlead at) to
   // 0.1 %, and stays within 0.1 % once the barge has settled; the barge moves as on the
@@ -567,11 +571,14 @@ TEST(DynamicLinesRun, ALineWithABuoyOrAClumpWeightStaysInCalmWaterWhereTheStatic
   // within 1 cm and its tension within 0.1 % over 300 s.
   struct Case {
     const char* what;
-    std::string buoy;
-  } cases[] = {{"clump", "1 1\n-100.0 -50.0\n"}, {"buoy", "1 2\n-50.0 40.0\n-150.0 30.0\n"}};
+    std::string buoy, curve;
+  } cases[] = {{"clump", "1 1\n-100.0 -50.0\n", ""},
+               {"buoy", "1 2\n-50.0 40.0\n-150.0 30.0\n", ""},
+               {"clump on a chain of a stiffening elongation curve", "1 1\n-100.0 -50.0\n",
+                "0.0 0.0\n300.0 0.0007\n1000.0 0.002\n3000.0 0.0055\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string ini = initial_condition(calm_barge_with_buoy(c.buoy));
+    const std::string ini = initial_condition(calm_barge_with_buoy(c.buoy, c.curve));
     ASSERT_FALSE(ini.empty());
     TempDir dir;
     const RunResult q = run_ruvota(ini, calm_runpar(600, ""));
@@ -623,8 +630,9 @@ TEST(DynamicLinesRun, ALineWithABuoyOrAClumpWeightStaysInCalmWaterWhereTheStatic
                                                 line.k[kLineBuoyCount - 1]);
     const double anchor[3] = {rec[kLineAnchor], line.r[kLineAnchor], rec[kLineAnchorDepth]};
     std::vector<int32_t> segtab(10), linseg(2), crsptr(4), buoynp(2);
-    std::vector<float> crstab(8), slgth(2), eatab(2), buoytb(8), nodcor(3 * 69), nodten(69),
-        nodang(69);
+    const int32_t neatab = 2 + line.k[kLineCurveWords - 1];
+    std::vector<float> crstab(8), slgth(2), eatab(static_cast<size_t>(neatab)), buoytb(8),
+        nodcor(3 * 69), nodten(69), nodang(69);
     float x = static_cast<float>(std::hypot(fair[0] - anchor[0], fair[1] - anchor[1]));
     // Shot from the pretension, straight down from the fairlead.
     float t = 373.4f, a = 3.1415927f, fh = 0, suspended = 0, beyond = 0, tanchor = 0;
@@ -633,7 +641,7 @@ TEST(DynamicLinesRun, ALineWithABuoyOrAClumpWeightStaysInCalmWaterWhereTheStatic
     CONFLI(kGivenDistance, static_cast<float>(anchor[2]), static_cast<float>(fair[2]), 2, 0,
            line.k.data(), line.r.data(), static_cast<int32_t>(rec.layout().k0()), 1, 8,
            buoytb.data(), buoynp.data(), 0, no_current, no_current,
-           static_cast<float>(line.density), segtab.data(), crstab.data(), 2, eatab.data(),
+           static_cast<float>(line.density), segtab.data(), crstab.data(), neatab, eatab.data(),
            slgth.data(), linseg.data(), crsptr.data(), nodcor.data(), nodten.data(),
            nodang.data(), x, t, fh, suspended, beyond, tanchor, 0, a, itdel, 0, ierr);
     ASSERT_EQ(ierr, 0);
