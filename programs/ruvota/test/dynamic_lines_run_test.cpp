@@ -15,6 +15,7 @@
 //   line, a line whose stable sub-step is absurdly small.
 // - A line with a buoy of a table of height or a clump weight, and one of a non-linear
 //   elongation curve: at rest in calm water at the static solver's tension and shape.
+// - Seabed friction: the grounded chain holds the changes of the fairlead's pull from its anchor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -665,6 +666,56 @@ TEST(DynamicLinesRun, ALineWithABuoyOrAClumpWeightStaysInCalmWaterWhereTheStatic
         moved = std::max(moved, std::fabs(l.position(i)[j] - start[3 * i + j]));
     EXPECT_LT(moved, 0.01);
     EXPECT_LT(worst, 1.0e-3 * t0);
+  }
+}
+
+TEST(DynamicLinesRun, SeabedFrictionHoldsTheGroundedChainAgainstTheFairleadsPull) {
+  // The barge pushed off by its current on dynamic chains of a tenth of their stiffness, their
+  // seabed friction FRIC 0 or 1, the fairlead's horizontal pull from the stored body-axis force
+  // (the barge hardly yaws). Without friction the anchor holds the fairlead's pull as it swings
+  // by tens of kN (less the little the seabed contact's damping and the drag take). With
+  // friction the grounded chain holds every change of the pull below the friction of its
+  // grounded length, mu w L_grounded (Coulomb: it slides only where the change exceeds the
+  // friction of the chain between there and the touch-down, ΔT / (mu w) of it), so the
+  // anchor keeps the tension it started with, to the regularised friction's creep.
+  const double w = 1.13 * 0.87;
+  for (double mu : {0.0, 1.0}) {
+    SCOPED_TRACE(mu);
+    char fric[64];
+    std::snprintf(fric, sizeof fric, "1 0 40 0 850.0 %.1f\n", mu);
+    const std::string ini = initial_condition(
+        barge_with({{"1 0 40 0 850.0 0.0\n", fric},
+                    {"1 0.076 2.1E8 0.52 1.13", "1 0.076 2.1E8 0.052 1.13"}}));
+    ASSERT_FALSE(ini.empty());
+    TempDir dir;
+    const RunResult r = run_ruvota(
+        ini, calm_runpar(400, "store_positioning_element_force_components = 1\n"
+                              "dynamic_mooring_lines = all\n"));
+    ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+    for (int32_t e = 1; e <= 4; ++e) {
+      SCOPED_TRACE(e);
+      const std::vector<float> fx = stored_channel("pre-DEMO-A1.qob", 20, 1, 10 * e + 1).values;
+      const std::vector<float> fy = stored_channel("pre-DEMO-A1.qob", 20, 1, 10 * e + 2).values;
+      const std::vector<float> a = stored_channel("pre-DEMO-A1.qob", 20, 1, 10000 + 10 * e + 1).values;
+      const std::vector<float> g = stored_channel("pre-DEMO-A1.qob", 20, 1, 10000 + 10 * e + 2).values;
+      ASSERT_EQ(a.size(), 400u);
+      ASSERT_EQ(fx.size(), 400u);
+      double swing = 0, held = 0;
+      const double pull0 = std::hypot(fx[0], fy[0]);
+      for (size_t i = 0; i < a.size(); ++i) {
+        const double pull = std::hypot(fx[i], fy[i]);
+        swing = std::max(swing, std::fabs(pull - pull0));
+        held = std::max(held, std::fabs(pull - a[i]));
+        EXPECT_LE(std::fabs(pull - a[i]), mu * w * g[i] + 3.0) << i;
+      }
+      EXPECT_GT(swing, 5.0);
+      if (mu == 0.0) {
+        EXPECT_LT(held, 3.0);
+      } else {
+        EXPECT_LT(largest_deviation(a, a.front()), 0.05);
+        EXPECT_GT(held, 0.9 * swing);
+      }
+    }
   }
 }
 
