@@ -188,10 +188,6 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
     why = "it has no segments";
     return false;
   }
-  if (rec[kLineBottomContact] == 1 && std::fabs(rec.seabed_slope()) > 1.0e-6f) {
-    why = "its seabed slopes: a dynamic line lies on a flat seabed";
-    return false;
-  }
   const int32_t nb = rec[kLineBuoyCount];
   std::vector<DynamicLineSegment> segments(static_cast<size_t>(nseg));
   std::vector<DynamicLinePoint> points;
@@ -240,7 +236,15 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
   env.density = density;
   env.gravity = gravity;
   const double anchor[3] = {rec[kLineAnchor], real[kLineAnchor], rec[kLineAnchorDepth]};
-  if (rec[kLineBottomContact] == 1) env.seabed_level = anchor[2];
+  if (rec[kLineBottomContact] == 1) {
+    // The seabed through the anchor, rising at SLOPE towards the fairlead, level across.
+    env.seabed_level = anchor[2];
+    env.seabed_slope = rec.seabed_slope();
+    env.seabed_origin[0] = anchor[0];
+    env.seabed_origin[1] = anchor[1];
+    env.seabed_direction[0] = fairlead[0] - anchor[0];
+    env.seabed_direction[1] = fairlead[1] - anchor[1];
+  }
   // From the static solver's shape where it solves the line, else from the catenary of the
   // line's mean weight; settled either way to the lumped line's own equilibrium.
   const std::vector<double> start = shooting_profile(rec, density, anchor, fairlead);

@@ -167,6 +167,21 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
   has_friction_ = false;
   for (auto* v : {&r_, &v_, &f_}) v->assign(3 * nn, 0.0);
   const bool seabed = env.seabed_level > -1.0e29;
+  if (seabed && !(std::fabs(env.seabed_slope) < 0.5 * kPi)) {
+    message = "its seabed slope is not below 90 degrees";
+    return false;
+  }
+  {
+    const double dl = std::hypot(env.seabed_direction[0], env.seabed_direction[1]);
+    const double ux = dl > 0.0 ? env.seabed_direction[0] / dl : 1.0;
+    const double uy = dl > 0.0 ? env.seabed_direction[1] / dl : 0.0;
+    const double sn = std::sin(env.seabed_slope), cs = std::cos(env.seabed_slope);
+    sn_[0] = -sn * ux;
+    sn_[1] = -sn * uy;
+    sn_[2] = cs;
+    sd_ = -(sn_[0] * env.seabed_origin[0] + sn_[1] * env.seabed_origin[1] +
+            sn_[2] * (seabed ? env.seabed_level : 0.0));
+  }
   std::vector<double> arc(nn, 0.0);
   double weight_sum = 0.0, zeta = 0.0;
   size_t e = 0;
@@ -306,6 +321,14 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
       }
       catenary_start(anchor, fairlead, stretched, w, grounded, r_);
     }
+    // On a sloping seabed the catenary lies through it: its nodes there are put on it (lifted),
+    // and the part it laid level at the anchor follows the seabed.
+    if (seabed && env.seabed_slope != 0.0)
+      for (size_t i = 0; i < nn; ++i) {
+        const double pen = penetration(i);
+        if (pen > 0.0 || (grounded && r_[3 * i + 2] == anchor[2]))
+          r_[3 * i + 2] += pen / sn_[2];
+      }
   }
   for (int32_t j = 0; j < 3; ++j) {
     r_[j] = anchor[j];
@@ -357,9 +380,14 @@ void DynamicLine::evaluate_forces() {
   }
   if (env_.seabed_level > -1.0e29)
     for (size_t i = 0; i < nn; ++i) {
-      const double pen = env_.seabed_level - r_[3 * i + 2];
-      const double contact = pen > 0.0 ? std::max(kb_[i] * pen - cb_[i] * v_[3 * i + 2], 0.0) : 0.0;
-      f_[3 * i + 2] += contact;
+      // Along the seabed's normal: its spring on the penetration, its damper on the velocity.
+      const double pen = penetration(i);
+      const double* v = &v_[3 * i];
+      const double vn = sn_[0] * v[0] + sn_[1] * v[1] + sn_[2] * v[2];
+      const double contact = pen > 0.0 ? std::max(kb_[i] * pen - cb_[i] * vn, 0.0) : 0.0;
+      f_[3 * i] += contact * sn_[0];
+      f_[3 * i + 1] += contact * sn_[1];
+      f_[3 * i + 2] += contact * sn_[2];
       nf_[i] = contact;
     }
   // The fairlead node's share: its force less the top element's pull.
@@ -393,20 +421,29 @@ void DynamicLine::accelerate(double h, bool friction) {
     const double inn = inn_[k], intt = itt_[k];
     double* v = &v_[3 * k];
     double* r = &r_[3 * k];
-    // Seabed friction on the horizontal velocity, taken implicitly: with c = mu N /
-    // sqrt(|v_h|^2 + vf^2) at the velocity the sub-step starts from, the new velocity solves
-    // (I + h c A P) v = v*, A the node's inverse inertia, P the horizontal projection and v*
-    // the velocity the other forces give (by Sherman-Morrison: A = inn I + (itt - inn) q q^T).
-    const double c = sliding && nf_[k] > 0.0
-                         ? mu_[k] * nf_[k] / std::sqrt(v[0] * v[0] + v[1] * v[1] + vf2)
-                         : 0.0;
+    // Seabed friction on the velocity along the seabed, taken implicitly: with c = mu N /
+    // sqrt(|v_t|^2 + vf^2) at the velocity the sub-step starts from, the new velocity solves
+    // (I + h c A P) v = v*, A the node's inverse inertia, P the projection on the seabed's plane
+    // and v* the velocity the other forces give. With A = inn I + (itt - inn) q q^T it is
+    // D + u' p^T, D = I + h c inn P (whose inverse is I - beta P), u' = h c (itt - inn) q and
+    // p = P q: Sherman-Morrison.
+    double c = 0.0;
+    if (sliding && nf_[k] > 0.0) {
+      const double vn = dot(v, sn_);
+      const double vt2 = std::max(dot(v, v) - vn * vn, 0.0);
+      c = mu_[k] * nf_[k] / std::sqrt(vt2 + vf2);
+    }
     for (int32_t j = 0; j < 3; ++j) v[j] += h * ((f[j] - ft * q[j]) * inn + ft * q[j] * intt);
     if (c > 0.0) {
-      const double hc = h * c, d = 1.0 + hc * inn;
-      const double w[3] = {v[0] / d, v[1] / d, v[2]};            // D^-1 v*
-      const double u[3] = {hc * (intt - inn) * q[0] / d, hc * (intt - inn) * q[1] / d,
-                           hc * (intt - inn) * q[2]};             // D^-1 h c (itt - inn) q
-      const double s = (q[0] * w[0] + q[1] * w[1]) / (1.0 + q[0] * u[0] + q[1] * u[1]);
+      const double hc = h * c, beta = hc * inn / (1.0 + hc * inn), g = hc * (intt - inn);
+      const double vn = dot(v, sn_), qn = dot(q, sn_);
+      double w[3], u[3], p[3];
+      for (int32_t j = 0; j < 3; ++j) {
+        w[j] = v[j] - beta * (v[j] - vn * sn_[j]);            // D^-1 v*
+        u[j] = g * (q[j] - beta * (q[j] - qn * sn_[j]));      // D^-1 u'
+        p[j] = q[j] - qn * sn_[j];
+      }
+      const double s = dot(p, w) / (1.0 + dot(p, u));
       for (int32_t j = 0; j < 3; ++j) v[j] = w[j] - u[j] * s;
     }
     for (int32_t j = 0; j < 3; ++j) r[j] += h * v[j];
@@ -520,7 +557,7 @@ double DynamicLine::grounded_length() const {
   if (!(env_.seabed_level > -1.0e29)) return 0.0;
   double g = 0.0;
   for (int32_t i = 0; i <= n_; ++i) {
-    if (r_[3 * static_cast<size_t>(i) + 2] >= env_.seabed_level) continue;
+    if (!(penetration(static_cast<size_t>(i)) > 0.0)) continue;
     if (i > 0) g += 0.5 * l0_[static_cast<size_t>(i - 1)];
     if (i < n_) g += 0.5 * l0_[static_cast<size_t>(i)];
   }
@@ -541,7 +578,7 @@ double DynamicLine::energy() const {
     const double vt = dot(v, q), vv = dot(v, v);
     en += 0.5 * ((m_[k] + an_[k]) * (vv - vt * vt) + (m_[k] + at_[k]) * vt * vt);
     en -= fz_[k] * r_[3 * k + 2];
-    const double pen = env_.seabed_level - r_[3 * k + 2];
+    const double pen = penetration(k);
     if (env_.seabed_level > -1.0e29 && pen > 0.0) en += 0.5 * kb_[k] * pen * pen;
   }
   for (size_t p = 0; p < tab_node_.size(); ++p)
@@ -641,8 +678,10 @@ bool DynamicLine::settle(int32_t max_iterations) {
     if (seabed)
       for (int32_t k = 0; k < nf; ++k) {
         const size_t i = static_cast<size_t>(free[k]);
-        if (r_[3 * i + 2] < env_.seabed_level)
-          jac[static_cast<size_t>(3 * k + 2) * nu + 3 * k + 2] -= kb_[i];
+        if (penetration(i) > 0.0)
+          for (int32_t p = 0; p < 3; ++p)
+            for (int32_t q = 0; q < 3; ++q)
+              jac[static_cast<size_t>(3 * k + p) * nu + 3 * k + q] -= kb_[i] * sn_[p] * sn_[q];
       }
     for (size_t p = 0; p < tab_node_.size(); ++p) {
       const int32_t k = slot[static_cast<size_t>(tab_node_[p])];

@@ -10,7 +10,7 @@
 // buoyancy of the buoys and clump weights placed at it (constant, or a table of the node's
 // height), Morison drag on the velocity relative to the current (normal and tangential to each
 // element, split to its two nodes) and, below the seabed level, a vertical spring and damper with
-// Coulomb friction on the node's horizontal velocity, regularised smoothly about zero. The added
+// Coulomb friction on the node's velocity along the seabed, regularised smoothly about zero. The added
 // mass is that of the displaced water, normal to the line's local tangent (coefficient Can) and
 // along it (Cat). The equations and the references are in docs/dynamic-lines.md.
 //
@@ -64,7 +64,12 @@ struct DynamicLinePoint {
 struct DynamicLineEnvironment {
   double density = 1.025;            // [M/L**3]
   double gravity = 9.81;             // [L/T**2]
-  double seabed_level = -1.0e30;     // z of a flat seabed [L]; none below -1e29
+  double seabed_level = -1.0e30;     // z of the seabed at seabed_origin [L]; none below -1e29
+  // A seabed plane rising at seabed_slope [rad] along the horizontal unit vector
+  // seabed_direction from the point seabed_origin (x, y [L]), level across it; 0: flat.
+  double seabed_slope = 0.0;
+  double seabed_origin[2] = {0, 0};
+  double seabed_direction[2] = {1, 0};
   // The seabed spring per unit length of line: the line's submerged weight sinks it by this
   // fraction of its diameter [-]; damped at this fraction of critical [-].
   double seabed_penetration = 0.01;
@@ -137,6 +142,11 @@ class DynamicLine {
  private:
   // friction false leaves the seabed friction out (the settling's relaxation).
   void accelerate(double h, bool friction = true);
+  // How far node i lies inside the seabed, normal to it [L] (negative above it).
+  double penetration(size_t i) const {
+    const double* r = &r_[3 * i];
+    return -(sn_[0] * r[0] + sn_[1] * r[1] + sn_[2] * r[2] + sd_);
+  }
   // The net buoyancy of table point p at height z [F] with its slope dF/dz [F/L], and the
   // table's integral from its first height to z [F L].
   double point_force(size_t p, double z, double* slope = nullptr) const;
@@ -175,6 +185,8 @@ class DynamicLine {
   // Per node: seabed friction coefficient [-] (the mean of its elements' by length) and the
   // seabed's normal force at the last evaluation [F]; has_friction_ when any mu is not zero.
   std::vector<double> mu_, nf_;
+  // The seabed plane: unit normal (upwards) and offset, n . r + d = 0 on it.
+  double sn_[3] = {0, 0, 1}, sd_ = 0;
   bool has_friction_ = false;
   double fair_vel_[3] = {0, 0, 0};
   double fair_share_[3] = {0, 0, 0};  // the fairlead node's weight, drag and seabed force [F]

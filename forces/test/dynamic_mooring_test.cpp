@@ -125,8 +125,8 @@ TEST(DynamicMooring, ALineIsBuiltFromItsSegmentsOrRefusedWithWhatItLacks) {
        "segment 1 carries buoy 1, which the system's 0 buoy tables do not give"},
       {"curve not from the origin", [](ChainRecord& c) { c.rec().segment_curve_points(1) = 2; },
        "segment 1 has an elongation curve that does not start at (0, 0) or does not increase"},
-      {"slope", [](ChainRecord& c) { c.rec().seabed_slope() = 0.05f; },
-       "its seabed slopes: a dynamic line lies on a flat seabed"},
+      {"slope", [](ChainRecord& c) { c.rec().seabed_slope() = 1.6f; },
+       "its seabed slope is not below 90 degrees"},
       {"stiff", [](ChainRecord& c) { c.rec().segment_value(kSegmentElasticity, 1) = 2.1e14f; },
        "its stable sub-step would be 0.2122E-05 s, below 0.1000E-04 s"},
   };

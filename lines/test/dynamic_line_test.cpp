@@ -572,6 +572,39 @@ TEST(DynamicLine, AnElongationCurveStretchesEachElementByItsTension) {
       << message;
 }
 
+TEST(DynamicLine, OnASlopingSeabedTheGroundedChainCarriesItsWeightAlongTheSlope) {
+  // A chain from an anchor on a seabed that rises (or falls) at 2 degrees towards the fairlead,
+  // without friction: along its grounded part the tension grows towards the fairlead by the
+  // weight's component along the slope, w sin(slope) per unit length (falls where the seabed
+  // falls), and its grounded nodes lie on the slope.
+  for (double degrees : {2.0, -2.0}) {
+    SCOPED_TRACE(degrees);
+    const double slope = degrees * kPi / 180.0;
+    DynamicLineEnvironment env;
+    env.seabed_level = -150.0;
+    env.seabed_slope = slope;
+    env.seabed_origin[0] = -790.0;
+    env.seabed_direction[0] = 1.0;
+    DynamicLineSegment s = chain(85);
+    const double anchor[3] = {-790.0, 0.0, -150.0}, fair[3] = {0.0, 0.0, -4.0};
+    DynamicLine l;
+    std::string message;
+    ASSERT_TRUE(l.build({s}, {}, env, anchor, fair, {}, message)) << message;
+    ASSERT_TRUE(l.settle());
+    auto floor = [&](int32_t i) { return -150.0 + (l.position(i)[0] + 790.0) * std::tan(slope); };
+    EXPECT_GT(l.grounded_length(), 300.0);
+    int32_t checked = 0;
+    for (int32_t e = 1; e + 2 < l.elements(); ++e) {
+      if (l.position(e + 2)[2] > floor(e + 2)) break;  // past the touch-down
+      const double rise = s.weight * 10.0 * std::sin(slope);
+      EXPECT_NEAR(l.tension(e) - l.tension(e - 1), rise, 0.01 * std::fabs(rise)) << e;
+      EXPECT_NEAR(l.position(e)[2], floor(e), 0.01) << e;
+      ++checked;
+    }
+    EXPECT_GT(checked, 20);
+  }
+}
+
 TEST(DynamicLine, ALineWithoutTheDataItsDynamicsNeedIsRefused) {
   struct Case {
     const char* what;
