@@ -237,9 +237,10 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
   env.gravity = gravity;
   const double anchor[3] = {rec[kLineAnchor], real[kLineAnchor], rec[kLineAnchorDepth]};
   if (rec[kLineBottomContact] == 1) {
-    // The seabed through the anchor, rising at SLOPE towards the fairlead, level across.
+    // The seabed through the anchor, level across the line; a positive SLOPE falls from the
+    // anchor towards the fairlead, as the static shooting solver lays it.
     env.seabed_level = anchor[2];
-    env.seabed_slope = rec.seabed_slope();
+    env.seabed_slope = -rec.seabed_slope();
     env.seabed_origin[0] = anchor[0];
     env.seabed_origin[1] = anchor[1];
     env.seabed_direction[0] = fairlead[0] - anchor[0];

@@ -85,7 +85,8 @@ DynamicMooring& dynamic_mooring();
 // elements, diameter, mass (weight in air over gravity), submerged weight, EA or the non-linear
 // elongation curve, drag coefficients and seabed friction (FRIC); the buoys and clump weights of the buoy tables at their
 // segments' first nodes; where the line has bottom contact the seabed through its anchor,
-// rising at its SLOPE towards the fairlead (as the fairlead stands at the start), level across.
+// falling at its SLOPE towards the fairlead (as the fairlead stands at the start; a negative
+// SLOPE rises), level across.
 // gravity [L/T**2] and density [M/L**3] are the system's. Started from the static shooting
 // solver's shape of the line (where it solves it) and settled to its own static equilibrium.
 // False with `why` (what the line lacks or why it cannot run) when the line cannot be built or

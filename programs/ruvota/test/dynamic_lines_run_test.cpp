@@ -13,8 +13,9 @@
 //   period against the quasi-static table of the same line.
 // - Refusals before the first step: a key that does not read, an item that names no catenary
 //   line, a line whose stable sub-step is absurdly small.
-// - A line with a buoy of a table of height or a clump weight, and one of a non-linear
-//   elongation curve: at rest in calm water at the static solver's tension and shape.
+// - A line with a buoy of a table of height or a clump weight, one of a non-linear elongation
+//   curve and one on a sloping seabed: at rest in calm water at the static solver's tension
+//   and shape.
 // - Seabed friction: the grounded chain holds the changes of the fairlead's pull from its anchor.
 #include <gtest/gtest.h>
 
@@ -535,8 +536,9 @@ TEST(DynamicLinesRun, AFairleadMovedHarmonicallyTendsToItsStaticLineWhenSlowAndG
 // 8, a characteristic table of 100 distances) with a buoy or a clump weight at the second
 // segment's first node: `buoy` the BUOY DATA (height [m], net buoyancy [kN], upwards positive);
 // `curve` the four points (tension [kN], strain) of a non-linear elongation curve of the first
-// segment, or none.
-std::string calm_barge_with_buoy(const std::string& buoy, const std::string& curve = "") {
+// segment, or none; `slope` the seabed's SLOPE [deg].
+std::string calm_barge_with_buoy(const std::string& buoy, const std::string& curve = "",
+                                 const std::string& slope = "0.0") {
   std::string s = calm_barge();
   const std::string from =
       "1 2 20 1 0.0 0.0\n"
@@ -549,7 +551,7 @@ std::string calm_barge_with_buoy(const std::string& buoy, const std::string& cur
       "' weight factor in water, normal and tangential drag coefficients\n"
       "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n";
   const std::string to =
-      "1 2 100 1 0.0 0.0\n2 1 0.0 -150.0 3000.0 0.0\n1 0 60 0 750.0 0.0" +
+      "1 2 100 1 0.0 0.0\n2 1 " + slope + " -150.0 3000.0 0.0\n1 0 60 0 750.0 0.0" +
       std::string(curve.empty() ? "" : " 4 2") + "\n2 0 8 1 100.0 0.0\n" +
       "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n" + curve +
       "2 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\nBUOY DATA\n" + buoy;
@@ -562,8 +564,9 @@ std::string calm_barge_with_buoy(const std::string& buoy, const std::string& cur
 TEST(DynamicLinesRun, ALineWithABuoyOrAClumpWeightStaysInCalmWaterWhereTheStaticSolverPutIt) {
   // The chain of two segments with, at their joint 100 m below the fairlead, a clump weight of
   // 50 kN in water or a buoy whose net buoyancy falls from 40 kN at 50 m depth to 30 kN at 150 m
-  // (a table of two heights), and the clump on a chain whose first segment stretches by a
-  // stiffening elongation curve. 300 s of calm water on the quasi-static lines, then on the
+  // (a table of two heights), the clump on a chain whose first segment stretches by a
+  // stiffening elongation curve, and the clump on a seabed of SLOPE 2 degrees (the static
+  // solver lays it falling from the anchor towards the fairlead). 300 s of calm water on the quasi-static lines, then on the
   // dynamic ones: the dynamic fairlead tension is the quasi-static line's at the start (the
   // table keplan's static solver made, at the distance the barge holds the fairlead at) to
   // 0.1 %, and stays within 0.1 % once the barge has settled; the barge moves as on the
@@ -572,14 +575,15 @@ TEST(DynamicLinesRun, ALineWithABuoyOrAClumpWeightStaysInCalmWaterWhereTheStatic
   // within 1 cm and its tension within 0.1 % over 300 s.
   struct Case {
     const char* what;
-    std::string buoy, curve;
+    std::string buoy, curve, slope = "0.0";
   } cases[] = {{"clump", "1 1\n-100.0 -50.0\n", ""},
                {"buoy", "1 2\n-50.0 40.0\n-150.0 30.0\n", ""},
                {"clump on a chain of a stiffening elongation curve", "1 1\n-100.0 -50.0\n",
-                "0.0 0.0\n300.0 0.0007\n1000.0 0.002\n3000.0 0.0055\n"}};
+                "0.0 0.0\n300.0 0.0007\n1000.0 0.002\n3000.0 0.0055\n"},
+               {"clump on a seabed of SLOPE 2 degrees", "1 1\n-100.0 -50.0\n", "", "2.0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string ini = initial_condition(calm_barge_with_buoy(c.buoy, c.curve));
+    const std::string ini = initial_condition(calm_barge_with_buoy(c.buoy, c.curve, c.slope));
     ASSERT_FALSE(ini.empty());
     TempDir dir;
     const RunResult q = run_ruvota(ini, calm_runpar(600, ""));
