@@ -138,7 +138,8 @@ std::vector<double> shooting_profile(const CatenaryLineRecord<const int32_t>& re
   const LineCharacteristicTable<const float> table(rec);
   int32_t near = 1;
   for (int32_t i = 2; i <= table.npth(); ++i)
-    if (std::fabs(table.horizontal()[i - 1] - dist) < std::fabs(table.horizontal()[near - 1] - dist))
+    if (std::fabs(table.horizontal()[i - 1] - dist) <
+        std::fabs(table.horizontal()[near - 1] - dist))
       near = i;
   float x = 0, t = 0, a = 0, fh = 0, suspended = 0, beyond = 0, tanchor = 0;
   const float no_current[1] = {0.0f};
@@ -146,7 +147,9 @@ std::vector<double> shooting_profile(const CatenaryLineRecord<const int32_t>& re
   for (int32_t start = 1; start >= 0 && ierr != 0; --start) {
     x = static_cast<float>(dist);
     t = table.npth() >= 1 ? table.at(LineTableBlock::kTopTension, near, 1) : 0.0f;
-    a = table.npth() >= 1 ? -(table.at(LineTableBlock::kFairleadAngle, near, 1) + 1.5707964f) : 0.0f;
+    // The table's angle is below the horizontal, the solver's from the upward vertical.
+    a = table.npth() >= 1 ? -(table.at(LineTableBlock::kFairleadAngle, near, 1) + 1.5707964f)
+                          : 0.0f;
     CONFLI(kGivenDistance, static_cast<float>(anchor[2]), static_cast<float>(fairlead[2]), nseg,
            0, rec.ints(), rec.reals(), static_cast<int32_t>(lay.k0()), nb, nbtdim, buoytb.data(),
            buoynp.data(), 0, no_current, no_current, static_cast<float>(density), segtab.data(),

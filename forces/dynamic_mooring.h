@@ -83,12 +83,12 @@ DynamicMooring& dynamic_mooring();
 // Builds the dynamic line of a catenary line record (integer words `kint`, real block `real`,
 // types 3 to 6) between its anchor and `fairlead` [L, global]: the segments with their
 // elements, diameter, mass (weight in air over gravity), submerged weight, EA or the non-linear
-// elongation curve, drag coefficients and seabed friction (FRIC); the buoys and clump weights of the buoy tables at their
-// segments' first nodes; where the line has bottom contact the seabed through its anchor,
-// falling at its SLOPE towards the fairlead (as the fairlead stands at the start; a negative
-// SLOPE rises), level across.
-// gravity [L/T**2] and density [M/L**3] are the system's. Started from the static shooting
-// solver's shape of the line (where it solves it) and settled to its own static equilibrium.
+// elongation curve, drag coefficients and seabed friction (FRIC); the buoys and clump weights
+// of the buoy tables at their segments' first nodes; where the line has bottom contact the
+// seabed through its anchor, falling at its SLOPE towards the fairlead (as the fairlead stands
+// at the start; a negative SLOPE rises), level across. gravity [L/T**2] and density [M/L**3] are
+// the system's. Started from the static shooting solver's shape of the line (where it solves
+// it) and settled to its own static equilibrium.
 // False with `why` (what the line lacks or why it cannot run) when the line cannot be built or
 // settled.
 bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double gravity,

@@ -5,14 +5,15 @@
 // The line is cut into elements (the segments of the line data, each into its own number of
 // elements). Node 0 is the anchor, node N the fairlead; every element carries an axial spring of
 // stiffness EA (or a non-linear curve of its strain) over its unstretched length with an axial
-// damper (Kelvin-Voigt) and no compression: a shortened element holds zero tension. Each node carries half the mass, the
-// submerged weight and the added mass of its two elements, the point masses and the net
-// buoyancy of the buoys and clump weights placed at it (constant, or a table of the node's
-// height), Morison drag on the velocity relative to the current (normal and tangential to each
-// element, split to its two nodes) and, below the seabed level, a vertical spring and damper with
-// Coulomb friction on the node's velocity along the seabed, regularised smoothly about zero. The added
-// mass is that of the displaced water, normal to the line's local tangent (coefficient Can) and
-// along it (Cat). The equations and the references are in docs/dynamic-lines.md.
+// damper (Kelvin-Voigt) and no compression: a shortened element holds zero tension. Each node
+// carries half the mass, the submerged weight and the added mass of its two elements, the point
+// masses and the net buoyancy of the buoys and clump weights placed at it (constant, or a table
+// of the node's height), Morison drag on the velocity relative to the current (normal and
+// tangential to each element, split to its two nodes) and, inside the seabed (a plane, flat or
+// sloping), a spring and damper normal to it with Coulomb friction on the node's velocity along
+// it, regularised smoothly about zero. The added mass is that of the displaced water, normal to
+// the line's local tangent (coefficient Can) and along it (Cat). The equations and the
+// references are in docs/dynamic-lines.md.
 //
 // Units are the suite's generic ones: [L], [T], [M] and [F] = [M L/T**2], global axes, z up.
 //
@@ -75,8 +76,8 @@ struct DynamicLineEnvironment {
   double seabed_penetration = 0.01;
   double seabed_damping = 1.0;
   double current[3] = {0, 0, 0};     // uniform current velocity [L/T], global axes
-  // Seabed friction mu N is reached smoothly: mu N v / sqrt(v^2 + vf^2) on the horizontal
-  // velocity v of a node in contact, vf this regularising velocity [L/T].
+  // Seabed friction mu N is reached smoothly: mu N v / sqrt(v^2 + vf^2) on the velocity v
+  // along the seabed of a node in contact, vf this regularising velocity [L/T].
   double friction_velocity = 1.0e-3;
 };
 

@@ -532,7 +532,8 @@ TEST(DynamicLine, AnElongationCurveStretchesEachElementByItsTension) {
   const double bottom[3] = {0, 0, -100}, top[3] = {0, 0, 0};
   DynamicLine l;
   std::string message;
-  ASSERT_TRUE(l.build({s}, {clump}, DynamicLineEnvironment{}, bottom, top, {}, message, false, true))
+  ASSERT_TRUE(
+      l.build({s}, {clump}, DynamicLineEnvironment{}, bottom, top, {}, message, false, true))
       << message;
   ASSERT_TRUE(l.settle());
   auto strain = [&](double t) {
