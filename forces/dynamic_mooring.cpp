@@ -11,6 +11,8 @@
 #include "frame/core/rotation.h"
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
+#include "lines/characteristic_table.h"
+#include "lines/line_configuration.h"
 #include "platform/fio/put.h"
 #include "platform/process/runtime.h"
 
@@ -80,6 +82,99 @@ bool dynamic_line_requested(int32_t ib, int32_t element) {
 
 DynamicMooring& dynamic_mooring() { return rt().state<DynamicMooring>(); }
 
+namespace {
+
+// The buoy or clump weight of a buoy table (FBUOY upwards positive, as the static solver takes
+// it) as a point of the dynamic line at `node`. The table gives a force and no size, so its
+// inertia is assumed: a buoy's (the largest positive FBUOY) displaced volume is that of its
+// buoyancy, V = F / (rho g), its structure's weight neglected, with the added mass of a sphere
+// of that volume (Ca = 0.5) and no mass of its own; a clump weight's (the largest negative
+// FBUOY) mass is its weight in water over g, with no added mass. Neither has drag.
+DynamicLinePoint buoy_point(const CatenaryLineRecord<const int32_t>& rec, int32_t ibuoy,
+                            int32_t node, double gravity) {
+  DynamicLinePoint p;
+  p.node = node;
+  const int32_t nfz = rec.buoy_points(ibuoy);
+  double up = 0.0, down = 0.0;
+  for (int32_t k = 1; k <= nfz; ++k) {
+    const double f = rec.buoy_force(ibuoy, k);
+    up = std::max(up, f);
+    down = std::max(down, -f);
+  }
+  if (nfz == 1) {
+    p.net_buoyancy = rec.buoy_force(ibuoy, 1);
+  } else {
+    for (int32_t k = 1; k <= nfz; ++k) {
+      p.heights.push_back(rec.buoy_depth(ibuoy, k));
+      p.forces.push_back(rec.buoy_force(ibuoy, k));
+    }
+  }
+  if (gravity > 0.0) {  // rho V = F / g
+    p.mass = down / gravity;
+    p.added_mass = kDynamicLineBuoyAddedMass * up / gravity;
+  }
+  return p;
+}
+
+// The static shooting solver's shape of the line between `anchor` and `fairlead` (the solver
+// keplan's characteristics take): 3 per node from the anchor, global axes, or empty when it
+// does not solve the line.
+std::vector<double> shooting_profile(const CatenaryLineRecord<const int32_t>& rec,
+                                     double density, const double* anchor,
+                                     const double* fairlead) {
+  const CatenaryLineLayout lay = rec.layout();
+  const int32_t nseg = lay.nseg, nb = lay.nb;
+  int32_t nnel = 0, nfz = 1;
+  for (int32_t s = 1; s <= nseg; ++s) nnel += rec.segment_elements(s);
+  for (int32_t b = 1; b <= nb; ++b) nfz = std::max(nfz, rec.buoy_points(b));
+  const int32_t nbtdim = 2 * nfz + 2;
+  const size_t nn = static_cast<size_t>(nnel) + 1, ns = static_cast<size_t>(nseg);
+  std::vector<int32_t> segtab(5 * ns), linseg(ns), crsptr(2 * ns), buoynp(2 * std::max(nb, 1));
+  const int32_t neatab = nseg + lay.curve_words;
+  std::vector<float> crstab(4 * ns), slgth(ns), eatab(static_cast<size_t>(std::max(neatab, 1))),
+      buoytb(static_cast<size_t>(nbtdim) * std::max(nb, 1)), nodcor(3 * nn), nodten(nn),
+      nodang(nn);
+  const double ex = fairlead[0] - anchor[0], ey = fairlead[1] - anchor[1];
+  const double dist = std::sqrt(ex * ex + ey * ey);
+  // The shots start from the tension and angle of the characteristic's table point nearest the
+  // distance (of its first level), as the table's own points start from their neighbours'.
+  const LineCharacteristicTable<const float> table(rec);
+  int32_t near = 1;
+  for (int32_t i = 2; i <= table.npth(); ++i)
+    if (std::fabs(table.horizontal()[i - 1] - dist) <
+        std::fabs(table.horizontal()[near - 1] - dist))
+      near = i;
+  float x = 0, t = 0, a = 0, fh = 0, suspended = 0, beyond = 0, tanchor = 0;
+  const float no_current[1] = {0.0f};
+  int32_t itdel = 0, ierr = -1;
+  for (int32_t start = 1; start >= 0 && ierr != 0; --start) {
+    x = static_cast<float>(dist);
+    t = table.npth() >= 1 ? table.at(LineTableBlock::kTopTension, near, 1) : 0.0f;
+    // The table's angle is below the horizontal, the solver's from the upward vertical.
+    a = table.npth() >= 1 ? -(table.at(LineTableBlock::kFairleadAngle, near, 1) + 1.5707964f)
+                          : 0.0f;
+    CONFLI(kGivenDistance, static_cast<float>(anchor[2]), static_cast<float>(fairlead[2]), nseg,
+           0, rec.ints(), rec.reals(), static_cast<int32_t>(lay.k0()), nb, nbtdim, buoytb.data(),
+           buoynp.data(), 0, no_current, no_current, static_cast<float>(density), segtab.data(),
+           crstab.data(), neatab, eatab.data(), slgth.data(), linseg.data(), crsptr.data(),
+           nodcor.data(), nodten.data(), nodang.data(), x, t, fh, suspended, beyond, tanchor,
+           start, a, itdel, 0, ierr);
+  }
+  if (ierr != 0) return {};
+  const double ux = dist > 0.0 ? ex / dist : 1.0, uy = dist > 0.0 ? ey / dist : 0.0;
+  std::vector<double> start(3 * nn);
+  for (size_t i = 0; i < nn; ++i) {
+    const double px = nodcor[3 * i] - nodcor[0];
+    start[3 * i] = anchor[0] + px * ux;
+    start[3 * i + 1] = anchor[1] + px * uy;
+    start[3 * i + 2] = nodcor[3 * i + 2];
+    if (!std::isfinite(start[3 * i]) || !std::isfinite(start[3 * i + 2])) return {};
+  }
+  return start;
+}
+
+}  // namespace
+
 bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double gravity,
                                 double density, const double* fairlead, DynamicLine& line,
                                 std::string& why) {
@@ -99,21 +194,21 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
     why = "it has no segments";
     return false;
   }
-  if (rec[kLineBottomContact] == 1 && std::fabs(rec.seabed_slope()) > 1.0e-6f) {
-    why = "its seabed slopes: a dynamic line lies on a flat seabed";
-    return false;
-  }
+  const int32_t nb = rec[kLineBuoyCount];
   std::vector<DynamicLineSegment> segments(static_cast<size_t>(nseg));
+  std::vector<DynamicLinePoint> points;
+  int32_t first_node = 0;  // of segment s, counted from the anchor
   for (int32_t s = 1; s <= nseg; ++s) {
     const std::string which = "segment " + std::to_string(s);
-    if (rec.segment_buoy(s) > 0) {
-      why = which + " carries buoy " + std::to_string(rec.segment_buoy(s)) +
-            ": a dynamic line takes no buoys from the buoy tables";
-      return false;
-    }
-    if (rec.segment_curve_points(s) >= 2) {
-      why = which + " has a non-linear elongation curve: a dynamic line takes a constant EA";
-      return false;
+    const int32_t ibuoy = rec.segment_buoy(s);
+    if (ibuoy > 0) {
+      // The buoy or clump weight at the segment's first node.
+      if (ibuoy > nb || rec.buoy_points(ibuoy) < 1) {
+        why = which + " carries buoy " + std::to_string(ibuoy) + ", which the system's " +
+              std::to_string(nb) + " buoy tables do not give";
+        return false;
+      }
+      points.push_back(buoy_point(rec, ibuoy, first_node, gravity));
     }
     DynamicLineSegment& g = segments[static_cast<size_t>(s - 1)];
     const double dia = rec.segment_value(kSegmentDiameter, s);
@@ -130,17 +225,37 @@ bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double g
     g.cdt = rec.segment_value(kSegmentTangentialDrag, s);
     g.can = kDynamicLineNormalAddedMass;
     g.cat = kDynamicLineTangentialAddedMass;
+    g.friction = rec.segment_value(kSegmentFriction, s);
+    // A non-linear elongation curve (its tensions as read, stresses already turned into them)
+    // in place of EA.
+    for (int32_t k = 1; rec.segment_curve_points(s) >= 2 && k <= rec.segment_curve_points(s); ++k) {
+      g.curve_strain.push_back(rec.curve_strain(s, k));
+      g.curve_tension.push_back(rec.curve_tension(s, k));
+    }
     if (!(uwia > 0.0)) {
       why = which + " has no weight in air (UWIA), so no mass";
       return false;
     }
+    first_node += std::max(g.elements, 0);
   }
   DynamicLineEnvironment env;
   env.density = density;
   env.gravity = gravity;
   const double anchor[3] = {rec[kLineAnchor], real[kLineAnchor], rec[kLineAnchorDepth]};
-  if (rec[kLineBottomContact] == 1) env.seabed_level = anchor[2];
-  if (!line.build(segments, {}, env, anchor, fairlead, {}, why)) return false;
+  if (rec[kLineBottomContact] == 1) {
+    // The seabed through the anchor, level across the line; a positive SLOPE falls from the
+    // anchor towards the fairlead, as the static shooting solver lays it.
+    env.seabed_level = anchor[2];
+    env.seabed_slope = -rec.seabed_slope();
+    env.seabed_origin[0] = anchor[0];
+    env.seabed_origin[1] = anchor[1];
+    env.seabed_direction[0] = fairlead[0] - anchor[0];
+    env.seabed_direction[1] = fairlead[1] - anchor[1];
+  }
+  // From the static solver's shape where it solves the line, else from the catenary of the
+  // line's mean weight; settled either way to the lumped line's own equilibrium.
+  const std::vector<double> start = shooting_profile(rec, density, anchor, fairlead);
+  if (!line.build(segments, points, env, anchor, fairlead, start, why)) return false;
   if (!line.settle()) {
     why = "its static profile was not found (the line's equilibrium between its anchor and "
           "its fairlead does not converge)";

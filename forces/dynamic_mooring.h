@@ -36,6 +36,8 @@ inline constexpr double kDynamicLineAxialDamping = 0.2;
 // give none): those of a circular cylinder, and none along it.
 inline constexpr double kDynamicLineNormalAddedMass = 1.0;
 inline constexpr double kDynamicLineTangentialAddedMass = 0.0;
+// The added-mass coefficient of a buoy on the volume its buoyancy displaces [-]: a sphere's.
+inline constexpr double kDynamicLineBuoyAddedMass = 0.5;
 
 // One "body:element" item of the key, element 0 meaning every catenary line of the body.
 struct DynamicLineRequest {
@@ -89,10 +91,15 @@ DynamicMooring& dynamic_mooring();
 
 // Builds the dynamic line of a catenary line record (integer words `kint`, real block `real`,
 // types 3 to 6) between its anchor and `fairlead` [L, global]: the segments with their
-// elements, diameter, mass (weight in air over gravity), submerged weight, EA and drag
-// coefficients; the seabed at the anchor's depth where the line has bottom contact. gravity [L/T**2]
-// and density [M/L**3] are the system's. Then settles it to its static equilibrium. False with
-// `why` (what the line lacks or why it cannot run) when the line cannot be built or settled.
+// elements, diameter, mass (weight in air over gravity), submerged weight, EA or the non-linear
+// elongation curve, drag coefficients and seabed friction (FRIC); the buoys and clump weights
+// of the buoy tables at their segments' first nodes; where the line has bottom contact the
+// seabed through its anchor, falling at its SLOPE towards the fairlead (as the fairlead stands
+// at the start; a negative SLOPE rises), level across. gravity [L/T**2] and density [M/L**3] are
+// the system's. Started from the static shooting solver's shape of the line (where it solves
+// it) and settled to its own static equilibrium.
+// False with `why` (what the line lacks or why it cannot run) when the line cannot be built or
+// settled.
 bool build_dynamic_mooring_line(const int32_t* kint, const float* real, double gravity,
                                 double density, const double* fairlead, DynamicLine& line,
                                 std::string& why);

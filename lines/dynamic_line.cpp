@@ -87,6 +87,17 @@ double catenary_start(const double* anchor, const double* fairlead, const std::v
 
 // Solves the dense system A x = b (n x n, row-major) in place by Gaussian elimination with
 // partial pivoting; false when it is singular.
+// Whether a segment's elongation curve has two points or more of increasing strain and force
+// from (0, 0).
+bool curve_reads(const DynamicLineSegment& g) {
+  const std::vector<double>& e = g.curve_strain;
+  const std::vector<double>& t = g.curve_tension;
+  if (e.size() < 2 || e.size() != t.size() || e[0] != 0.0 || t[0] != 0.0) return false;
+  for (size_t k = 1; k < e.size(); ++k)
+    if (!(e[k] > e[k - 1]) || !(t[k] > t[k - 1]) || !std::isfinite(e[k] + t[k])) return false;
+  return true;
+}
+
 bool dense_solve(std::vector<double>& a, std::vector<double>& b, int32_t n) {
   for (int32_t k = 0; k < n; ++k) {
     int32_t p = k;
@@ -134,10 +145,14 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     else if (g.elements < 1) message = which + " has no elements";
     else if (bad(g.diameter)) message = which + " has no diameter (its drag and added mass need one)";
     else if (bad(g.mass)) message = which + " has no mass per unit length";
-    else if (bad(g.ea)) message = which + " has no axial stiffness EA";
+    else if (g.curve_strain.empty() && bad(g.ea)) message = which + " has no axial stiffness EA";
+    else if (!g.curve_strain.empty() && !curve_reads(g))
+      message = which + " has an elongation curve that does not start at (0, 0) or does not "
+                        "increase in strain and force";
     else if (!std::isfinite(g.weight) || g.axial_damping < 0.0 || g.cdn < 0.0 || g.cdt < 0.0 ||
-             g.can < 0.0 || g.cat < 0.0)
-      message = which + " has a weight, damping, drag or added-mass coefficient out of range";
+             g.can < 0.0 || g.cat < 0.0 || !(g.friction >= 0.0) || !std::isfinite(g.friction))
+      message = which +
+                " has a weight, damping, drag, added-mass or friction coefficient out of range";
     if (!message.empty()) return false;
     n += g.elements;
   }
@@ -147,18 +162,53 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
   env_ = env;
   const size_t ne = static_cast<size_t>(n), nn = ne + 1;
   for (auto* v : {&l0_, &ea_, &ca_, &dn_, &dt_, &t_}) v->assign(ne, 0.0);
-  for (auto* v : {&m_, &an_, &at_, &fz_, &kb_, &cb_}) v->assign(nn, 0.0);
+  for (auto* v : {&m_, &an_, &at_, &fz_, &kb_, &cb_, &mu_, &nf_}) v->assign(nn, 0.0);
+  std::vector<double> node_length(nn, 0.0);
+  has_friction_ = false;
   for (auto* v : {&r_, &v_, &f_}) v->assign(3 * nn, 0.0);
   const bool seabed = env.seabed_level > -1.0e29;
+  if (seabed && !(std::fabs(env.seabed_slope) < 0.5 * kPi)) {
+    message = "its seabed slope is not below 90 degrees";
+    return false;
+  }
+  {
+    const double dl = std::hypot(env.seabed_direction[0], env.seabed_direction[1]);
+    const double ux = dl > 0.0 ? env.seabed_direction[0] / dl : 1.0;
+    const double uy = dl > 0.0 ? env.seabed_direction[1] / dl : 0.0;
+    const double sn = std::sin(env.seabed_slope), cs = std::cos(env.seabed_slope);
+    sn_[0] = -sn * ux;
+    sn_[1] = -sn * uy;
+    sn_[2] = cs;
+    sd_ = -(sn_[0] * env.seabed_origin[0] + sn_[1] * env.seabed_origin[1] +
+            sn_[2] * (seabed ? env.seabed_level : 0.0));
+  }
   std::vector<double> arc(nn, 0.0);
   double weight_sum = 0.0, zeta = 0.0;
   size_t e = 0;
+  curve_of_.assign(ne, -1);
+  for (auto* v : {&curve_first_, &curve_count_}) v->clear();
+  curve_eps_.clear();
+  curve_t_.clear();
   for (const DynamicLineSegment& g : segments) {
     const double l0 = g.length / g.elements, area = 0.25 * kPi * g.diameter * g.diameter;
+    double ea = g.ea;
+    int32_t curve = -1;
+    if (!g.curve_strain.empty()) {
+      curve = static_cast<int32_t>(curve_first_.size());
+      curve_first_.push_back(static_cast<int32_t>(curve_eps_.size()));
+      curve_count_.push_back(static_cast<int32_t>(g.curve_strain.size()));
+      curve_eps_.insert(curve_eps_.end(), g.curve_strain.begin(), g.curve_strain.end());
+      curve_t_.insert(curve_t_.end(), g.curve_tension.begin(), g.curve_tension.end());
+      ea = 0.0;
+      for (size_t k = 1; k < g.curve_strain.size(); ++k)
+        ea = std::max(ea, (g.curve_tension[k] - g.curve_tension[k - 1]) /
+                              (g.curve_strain[k] - g.curve_strain[k - 1]));
+    }
     for (int32_t k = 0; k < g.elements; ++k, ++e) {
       l0_[e] = l0;
-      ea_[e] = g.ea;
-      ca_[e] = g.axial_damping * l0 * std::sqrt(2.0 * g.ea * g.mass);
+      ea_[e] = ea;
+      curve_of_[e] = curve;
+      ca_[e] = g.axial_damping * l0 * std::sqrt(2.0 * ea * g.mass);
       dn_[e] = 0.5 * env.density * g.cdn * g.diameter * l0;
       dt_[e] = 0.5 * env.density * g.cdt * g.diameter * l0;
       arc[e + 1] = arc[e] + l0;
@@ -167,6 +217,8 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
         an_[i] += 0.5 * g.can * env.density * area * l0;
         at_[i] += 0.5 * g.cat * env.density * area * l0;
         fz_[i] -= 0.5 * g.weight * l0;
+        mu_[i] += 0.5 * g.friction * l0;
+        node_length[i] += 0.5 * l0;
         // The seabed spring sinks the line by the fraction of its diameter under its weight
         // (its weight in air where it floats).
         const double w = g.weight > 0.0 ? g.weight : g.mass * env.gravity;
@@ -176,21 +228,58 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
     weight_sum += g.weight * g.length;
     zeta = std::max(zeta, g.axial_damping);
   }
+  for (size_t i = 0; i < nn; ++i) {
+    mu_[i] = node_length[i] > 0.0 ? mu_[i] / node_length[i] : 0.0;
+    if (seabed && mu_[i] > 0.0) has_friction_ = true;
+  }
+  for (auto* v : {&tab_node_, &tab_first_, &tab_count_}) v->clear();
+  tab_z_.clear();
+  tab_f_.clear();
+  // The largest slope of a buoy table at each node [F/L]: a vertical spring for the sub-step.
+  std::vector<double> table_slope(nn, 0.0);
   for (const DynamicLinePoint& p : points) {
-    if (p.node < 0 || p.node > n || !(p.mass >= 0.0) || !std::isfinite(p.net_buoyancy)) {
-      message = "a buoy or clump weight at node " + std::to_string(p.node) +
-                " is outside the line's nodes 0 to " + std::to_string(n) + " or has no mass";
+    const std::string which = "a buoy or clump weight at node " + std::to_string(p.node);
+    if (p.node < 0 || p.node > n || !(p.mass >= 0.0) || !(p.added_mass >= 0.0) ||
+        !std::isfinite(p.mass + p.added_mass) || !std::isfinite(p.net_buoyancy)) {
+      message = which + " is outside the line's nodes 0 to " + std::to_string(n) +
+                " or has no mass";
       return false;
     }
-    m_[static_cast<size_t>(p.node)] += p.mass;
-    fz_[static_cast<size_t>(p.node)] += p.net_buoyancy;
+    const size_t k = static_cast<size_t>(p.node);
+    m_[k] += p.mass;
+    an_[k] += p.added_mass;
+    at_[k] += p.added_mass;
+    if (p.heights.empty()) {
+      fz_[k] += p.net_buoyancy;
+      continue;
+    }
+    const size_t np = p.heights.size();
+    bool ok = np == p.forces.size();
+    for (size_t j = 0; ok && j < np; ++j)
+      ok = std::isfinite(p.heights[j]) && std::isfinite(p.forces[j]) &&
+           (j == 0 || p.heights[j] < p.heights[j - 1]);
+    if (!ok) {
+      message = which + " has a buoyancy table whose heights do not decrease or whose values "
+                        "are no numbers";
+      return false;
+    }
+    tab_node_.push_back(p.node);
+    tab_first_.push_back(static_cast<int32_t>(tab_z_.size()));
+    tab_count_.push_back(static_cast<int32_t>(np));
+    tab_z_.insert(tab_z_.end(), p.heights.begin(), p.heights.end());
+    tab_f_.insert(tab_f_.end(), p.forces.begin(), p.forces.end());
+    double steepest = 0.0;
+    for (size_t j = 1; j < np; ++j)
+      steepest = std::max(steepest, std::fabs((p.forces[j] - p.forces[j - 1]) /
+                                              (p.heights[j] - p.heights[j - 1])));
+    table_slope[k] += steepest;
   }
   // The stable sub-step: for each node the largest eigenvalue bound of its row (Gershgorin),
   // the axial springs of its elements and the seabed spring on its lightest mass.
   double omega2 = 0.0;
   for (size_t i = 0; i < nn; ++i) {
     if (seabed) cb_[i] = env.seabed_damping * 2.0 * std::sqrt(kb_[i] * (m_[i] + an_[i]));
-    double k = kb_[i];
+    double k = kb_[i] + table_slope[i];
     if (i > 0) k += 2.0 * ea_[i - 1] / l0_[i - 1];
     if (i < ne) k += 2.0 * ea_[i] / l0_[i];
     omega2 = std::max(omega2, k / (m_[i] + std::min(an_[i], at_[i])));
@@ -232,6 +321,14 @@ bool DynamicLine::build(const std::vector<DynamicLineSegment>& segments,
       }
       catenary_start(anchor, fairlead, stretched, w, grounded, r_);
     }
+    // On a sloping seabed the catenary lies through it: its nodes there are put on it (lifted),
+    // and the part it laid level at the anchor follows the seabed.
+    if (seabed && env.seabed_slope != 0.0)
+      for (size_t i = 0; i < nn; ++i) {
+        const double pen = penetration(i);
+        if (pen > 0.0 || (grounded && r_[3 * i + 2] == anchor[2]))
+          r_[3 * i + 2] += pen / sn_[2];
+      }
   }
   for (int32_t j = 0; j < 3; ++j) {
     r_[j] = anchor[j];
@@ -250,6 +347,10 @@ void DynamicLine::evaluate_forces() {
   }
   if (load_.size() == 3 * nn)
     for (size_t k = 0; k < 3 * nn; ++k) f_[k] += load_[k];
+  for (size_t p = 0; p < tab_node_.size(); ++p) {
+    const size_t i = static_cast<size_t>(tab_node_[p]);
+    f_[3 * i + 2] += point_force(p, r_[3 * i + 2]);
+  }
   const double* u = env_.current;
   for (size_t e = 0; e < static_cast<size_t>(n_); ++e) {
     const double* ra = &r_[3 * e];
@@ -262,7 +363,10 @@ void DynamicLine::evaluate_forces() {
     const double dv[3] = {va[3] - va[0], va[4] - va[1], va[5] - va[2]};
     const double strain = len * il0_[e] - 1.0;
     double t = 0.0;
-    if (strain > 0.0) t = std::max(ea_[e] * strain + ca_[e] * dot(q, dv) * il0_[e], 0.0);
+    if (strain > 0.0) {
+      const double te = curve_of_[e] < 0 ? ea_[e] * strain : axial_force(e, strain);
+      t = std::max(te + ca_[e] * dot(q, dv) * il0_[e], 0.0);
+    }
     t_[e] = t;
     // Drag on the velocity relative to the current at the element's middle, half to each node.
     const double vr[3] = {u[0] - 0.5 * (va[0] + va[3]), u[1] - 0.5 * (va[1] + va[4]),
@@ -278,8 +382,15 @@ void DynamicLine::evaluate_forces() {
   }
   if (env_.seabed_level > -1.0e29)
     for (size_t i = 0; i < nn; ++i) {
-      const double pen = env_.seabed_level - r_[3 * i + 2];
-      if (pen > 0.0) f_[3 * i + 2] += std::max(kb_[i] * pen - cb_[i] * v_[3 * i + 2], 0.0);
+      // Along the seabed's normal: its spring on the penetration, its damper on the velocity.
+      const double pen = penetration(i);
+      const double* v = &v_[3 * i];
+      const double vn = sn_[0] * v[0] + sn_[1] * v[1] + sn_[2] * v[2];
+      const double contact = pen > 0.0 ? std::max(kb_[i] * pen - cb_[i] * vn, 0.0) : 0.0;
+      f_[3 * i] += contact * sn_[0];
+      f_[3 * i + 1] += contact * sn_[1];
+      f_[3 * i + 2] += contact * sn_[2];
+      nf_[i] = contact;
     }
   // The fairlead node's share: its force less the top element's pull.
   const double* ra = &r_[3 * (nn - 2)];
@@ -294,8 +405,10 @@ double DynamicLine::fairlead_tension() const {
   return std::sqrt(dot(f, f));
 }
 
-void DynamicLine::accelerate(double h) {
+void DynamicLine::accelerate(double h, bool friction) {
   const int32_t n = n_;
+  const bool sliding = friction && has_friction_;
+  const double vf2 = env_.friction_velocity * env_.friction_velocity;
   for (int32_t i = 0; i <= n; ++i) {
     if (!node_free(i)) continue;
     const size_t a = 3 * static_cast<size_t>(i > 0 ? i - 1 : 0);
@@ -310,10 +423,32 @@ void DynamicLine::accelerate(double h) {
     const double inn = inn_[k], intt = itt_[k];
     double* v = &v_[3 * k];
     double* r = &r_[3 * k];
-    for (int32_t j = 0; j < 3; ++j) {
-      v[j] += h * ((f[j] - ft * q[j]) * inn + ft * q[j] * intt);
-      r[j] += h * v[j];
+    // Seabed friction on the velocity along the seabed, taken implicitly: with c = mu N /
+    // sqrt(|v_t|^2 + vf^2) at the velocity the sub-step starts from, the new velocity solves
+    // (I + h c A P) v = v*, A the node's inverse inertia, P the projection on the seabed's plane
+    // and v* the velocity the other forces give. With A = inn I + (itt - inn) q q^T it is
+    // D + u' p^T, D = I + h c inn P (whose inverse is I - beta P), u' = h c (itt - inn) q and
+    // p = P q: Sherman-Morrison.
+    double c = 0.0;
+    if (sliding && nf_[k] > 0.0) {
+      const double vn = dot(v, sn_);
+      const double vt2 = std::max(dot(v, v) - vn * vn, 0.0);
+      c = mu_[k] * nf_[k] / std::sqrt(vt2 + vf2);
     }
+    for (int32_t j = 0; j < 3; ++j) v[j] += h * ((f[j] - ft * q[j]) * inn + ft * q[j] * intt);
+    if (c > 0.0) {
+      const double hc = h * c, beta = hc * inn / (1.0 + hc * inn), g = hc * (intt - inn);
+      const double vn = dot(v, sn_), qn = dot(q, sn_);
+      double w[3], u[3], p[3];
+      for (int32_t j = 0; j < 3; ++j) {
+        w[j] = v[j] - beta * (v[j] - vn * sn_[j]);            // D^-1 v*
+        u[j] = g * (q[j] - beta * (q[j] - qn * sn_[j]));      // D^-1 u'
+        p[j] = q[j] - qn * sn_[j];
+      }
+      const double s = dot(p, w) / (1.0 + dot(p, u));
+      for (int32_t j = 0; j < 3; ++j) v[j] = w[j] - u[j] * s;
+    }
+    for (int32_t j = 0; j < 3; ++j) r[j] += h * v[j];
   }
 }
 
@@ -354,15 +489,77 @@ void DynamicLine::fairlead_force(const double* fairlead, double* force) const {
   q[0] *= il, q[1] *= il, q[2] *= il;
   const double strain = len / l0_[e] - 1.0;
   const double t =
-      strain > 0.0 ? std::max(ea_[e] * strain + ca_[e] * dot(q, dv) / l0_[e], 0.0) : 0.0;
+      strain > 0.0 ? std::max(axial_force(e, strain) + ca_[e] * dot(q, dv) / l0_[e], 0.0) : 0.0;
   for (int32_t j = 0; j < 3; ++j) force[j] = fair_share_[j] - t * q[j];
+}
+
+double DynamicLine::point_force(size_t p, double z, double* slope) const {
+  const double* hz = &tab_z_[static_cast<size_t>(tab_first_[p])];
+  const double* fz = &tab_f_[static_cast<size_t>(tab_first_[p])];
+  const int32_t np = tab_count_[p];
+  if (slope) *slope = 0.0;
+  if (z >= hz[0]) return fz[0];
+  for (int32_t j = 1; j < np; ++j) {
+    if (z < hz[j]) continue;
+    const double g = (fz[j] - fz[j - 1]) / (hz[j] - hz[j - 1]);
+    if (slope) *slope = g;
+    return fz[j - 1] + g * (z - hz[j - 1]);
+  }
+  return fz[np - 1];
+}
+
+double DynamicLine::point_work(size_t p, double z) const {
+  const double* hz = &tab_z_[static_cast<size_t>(tab_first_[p])];
+  const double* fz = &tab_f_[static_cast<size_t>(tab_first_[p])];
+  const int32_t np = tab_count_[p];
+  if (z >= hz[0]) return fz[0] * (z - hz[0]);
+  // Downwards from the first height, through the table's intervals, then the last value held.
+  double w = 0.0;
+  for (int32_t j = 1; j < np; ++j) {
+    const double lo = std::max(z, hz[j]);
+    const double f_lo = point_force(p, lo);
+    w -= 0.5 * (fz[j - 1] + f_lo) * (hz[j - 1] - lo);
+    if (z >= hz[j]) return w;
+  }
+  return w + fz[np - 1] * (z - hz[np - 1]);
+}
+
+double DynamicLine::axial_force(size_t e, double strain, double* slope) const {
+  if (curve_of_[e] < 0) {
+    if (slope) *slope = ea_[e];
+    return ea_[e] * strain;
+  }
+  const size_t c = static_cast<size_t>(curve_of_[e]);
+  const double* ce = &curve_eps_[static_cast<size_t>(curve_first_[c])];
+  const double* ct = &curve_t_[static_cast<size_t>(curve_first_[c])];
+  const int32_t np = curve_count_[c];
+  int32_t j = 1;
+  while (j < np - 1 && strain > ce[j]) ++j;
+  const double g = (ct[j] - ct[j - 1]) / (ce[j] - ce[j - 1]);
+  if (slope) *slope = g;
+  return ct[j - 1] + g * (strain - ce[j - 1]);
+}
+
+double DynamicLine::axial_work(size_t e, double strain) const {
+  if (curve_of_[e] < 0) return 0.5 * ea_[e] * strain * strain * l0_[e];
+  const size_t c = static_cast<size_t>(curve_of_[e]);
+  const double* ce = &curve_eps_[static_cast<size_t>(curve_first_[c])];
+  const double* ct = &curve_t_[static_cast<size_t>(curve_first_[c])];
+  const int32_t np = curve_count_[c];
+  double w = 0.0;
+  for (int32_t j = 1; j < np; ++j) {
+    const double hi = j == np - 1 ? strain : std::min(strain, ce[j]);
+    w += 0.5 * (ct[j - 1] + axial_force(e, hi)) * (hi - ce[j - 1]);
+    if (strain <= ce[j] || j == np - 1) break;
+  }
+  return w * l0_[e];
 }
 
 double DynamicLine::grounded_length() const {
   if (!(env_.seabed_level > -1.0e29)) return 0.0;
   double g = 0.0;
   for (int32_t i = 0; i <= n_; ++i) {
-    if (r_[3 * static_cast<size_t>(i) + 2] >= env_.seabed_level) continue;
+    if (!(penetration(static_cast<size_t>(i)) > 0.0)) continue;
     if (i > 0) g += 0.5 * l0_[static_cast<size_t>(i - 1)];
     if (i < n_) g += 0.5 * l0_[static_cast<size_t>(i)];
   }
@@ -383,16 +580,18 @@ double DynamicLine::energy() const {
     const double vt = dot(v, q), vv = dot(v, v);
     en += 0.5 * ((m_[k] + an_[k]) * (vv - vt * vt) + (m_[k] + at_[k]) * vt * vt);
     en -= fz_[k] * r_[3 * k + 2];
-    const double pen = env_.seabed_level - r_[3 * k + 2];
+    const double pen = penetration(k);
     if (env_.seabed_level > -1.0e29 && pen > 0.0) en += 0.5 * kb_[k] * pen * pen;
   }
   if (load_.size() == r_.size())
     for (size_t k = 0; k < r_.size(); ++k) en -= load_[k] * r_[k];
+  for (size_t p = 0; p < tab_node_.size(); ++p)
+    en -= point_work(p, r_[3 * static_cast<size_t>(tab_node_[p]) + 2]);
   for (size_t e = 0; e < static_cast<size_t>(n_); ++e) {
     const double* ra = &r_[3 * e];
     const double d[3] = {ra[3] - ra[0], ra[4] - ra[1], ra[5] - ra[2]};
     const double stretch = std::sqrt(dot(d, d)) - l0_[e];
-    if (stretch > 0.0) en += 0.5 * ea_[e] / l0_[e] * stretch * stretch;
+    if (stretch > 0.0) en += axial_work(e, stretch / l0_[e]);
   }
   return en;
 }
@@ -440,7 +639,7 @@ bool DynamicLine::settle(int32_t max_iterations) {
     double last = 0.0;
     for (int32_t k = 0; k < 200000; ++k) {
       evaluate_forces();
-      accelerate(substep_);
+      accelerate(substep_, false);
       double kinetic = 0.0;
       for (size_t i = 0; i < v_.size(); ++i) kinetic += v_[i] * v_[i];
       if (kinetic < last) std::fill(v_.begin(), v_.end(), 0.0);
@@ -467,7 +666,9 @@ bool DynamicLine::settle(int32_t max_iterations) {
       const double len = std::sqrt(dot(q, q));
       q[0] /= len, q[1] /= len, q[2] /= len;
       const size_t ue = static_cast<size_t>(e);
-      const double kax = len > l0_[ue] ? ea_[ue] / l0_[ue] : 1.0e-6 * ea_[ue] / l0_[ue];
+      double slope = ea_[ue];
+      if (len > l0_[ue]) axial_force(ue, len / l0_[ue] - 1.0, &slope);
+      const double kax = len > l0_[ue] ? slope / l0_[ue] : 1.0e-6 * ea_[ue] / l0_[ue];
       const double kt = std::max(t_[ue] / len, 1.0e-9 * ea_[ue] / l0_[ue]);
       double km[9];
       for (int32_t p = 0; p < 3; ++p)
@@ -481,9 +682,17 @@ bool DynamicLine::settle(int32_t max_iterations) {
     if (seabed)
       for (int32_t k = 0; k < nf; ++k) {
         const size_t i = static_cast<size_t>(free[k]);
-        if (r_[3 * i + 2] < env_.seabed_level)
-          jac[static_cast<size_t>(3 * k + 2) * nu + 3 * k + 2] -= kb_[i];
+        if (penetration(i) > 0.0)
+          for (int32_t p = 0; p < 3; ++p)
+            for (int32_t q = 0; q < 3; ++q)
+              jac[static_cast<size_t>(3 * k + p) * nu + 3 * k + q] -= kb_[i] * sn_[p] * sn_[q];
       }
+    for (size_t p = 0; p < tab_node_.size(); ++p) {
+      const int32_t k = slot[static_cast<size_t>(tab_node_[p])];
+      double slope = 0.0;
+      point_force(p, r_[3 * static_cast<size_t>(tab_node_[p]) + 2], &slope);
+      if (k >= 0) jac[static_cast<size_t>(3 * k + 2) * nu + 3 * k + 2] += slope;
+    }
     delta = res;
     for (double& d : delta) d = -d;
     if (!dense_solve(jac, delta, nu)) return false;

@@ -4,13 +4,15 @@
 //
 // The line is cut into elements (the segments of the line data, each into its own number of
 // elements). Node 0 is the anchor, node N the fairlead; every element carries an axial spring of
-// stiffness EA over its unstretched length with an axial damper (Kelvin-Voigt) and no
-// compression: a shortened element holds zero tension. Each node carries half the mass, the
-// submerged weight and the added mass of its two elements, the point masses and the net
-// buoyancy of the buoys and clump weights placed at it, Morison drag on the velocity relative to
-// the current (normal and tangential to each element, split to its two nodes) and, below the
-// seabed level, a vertical spring and damper. The added mass is that of the displaced water,
-// normal to the line's local tangent (coefficient Can) and along it (Cat). The equations and the
+// stiffness EA (or a non-linear curve of its strain) over its unstretched length with an axial
+// damper (Kelvin-Voigt) and no compression: a shortened element holds zero tension. Each node
+// carries half the mass, the submerged weight and the added mass of its two elements, the point
+// masses and the net buoyancy of the buoys and clump weights placed at it (constant, or a table
+// of the node's height), Morison drag on the velocity relative to the current (normal and
+// tangential to each element, split to its two nodes) and, inside the seabed (a plane, flat or
+// sloping), a spring and damper normal to it with Coulomb friction on the node's velocity along
+// it, regularised smoothly about zero. The added mass is that of the displaced water, normal to
+// the line's local tangent (coefficient Can) and along it (Cat). The equations and the
 // references are in docs/dynamic-lines.md.
 //
 // Units are the suite's generic ones: [L], [T], [M] and [F] = [M L/T**2], global axes, z up.
@@ -19,7 +21,9 @@
 // Stability limit: the sub-step must stay below the time an axial wave takes to run through the
 // shortest element, l0 / sqrt(EA / m), and below the seabed spring's 2 / omega; stable_substep()
 // gives kStabilityFactor of the smaller of the two, and step() divides a step into enough
-// sub-steps of it. Nothing is allocated after build().
+// sub-steps of it. A buoy table's slope counts as a vertical spring at its node; the seabed
+// friction is taken implicitly in the velocity update, so it bounds no sub-step. Nothing is
+// allocated after build().
 #pragma once
 
 #include <cstdint>
@@ -39,25 +43,42 @@ struct DynamicLineSegment {
   double axial_damping = 0;  // fraction of critical damping of one element's axial mode [-]
   double cdn = 0, cdt = 0;   // drag coefficients normal and tangential [-], on the diameter
   double can = 1, cat = 0;   // added-mass coefficients normal and tangential [-]
+  double friction = 0;       // seabed friction coefficient [-], axial and lateral alike
+  // A non-linear elongation curve in place of EA: the axial force [F] at the strain [-], both
+  // from (0, 0) and increasing, extrapolated beyond the last point along its last interval;
+  // empty for a constant EA.
+  std::vector<double> curve_strain = {}, curve_tension = {};
 };
 
 // A buoy or a clump weight at a node (1 .. N - 1 between segments, or an end that is free).
 struct DynamicLinePoint {
   int32_t node = 0;
-  double mass = 0;          // [M], with its own added mass
+  double mass = 0;          // [M]
   double net_buoyancy = 0;  // upwards force less its weight [F]; a clump's is negative
+  double added_mass = 0;    // [M], in every direction
+  // The net buoyancy [F] as a table of the node's height z [L] (heights strictly decreasing,
+  // the end values held beyond them) in place of net_buoyancy; empty for a constant force.
+  std::vector<double> heights = {}, forces = {};
 };
 
 // The water and the seabed the line lies in.
 struct DynamicLineEnvironment {
   double density = 1.025;            // [M/L**3]
   double gravity = 9.81;             // [L/T**2]
-  double seabed_level = -1.0e30;     // z of a flat seabed [L]; none below -1e29
+  double seabed_level = -1.0e30;     // z of the seabed at seabed_origin [L]; none below -1e29
+  // A seabed plane rising at seabed_slope [rad] along the horizontal unit vector
+  // seabed_direction from the point seabed_origin (x, y [L]), level across it; 0: flat.
+  double seabed_slope = 0.0;
+  double seabed_origin[2] = {0, 0};
+  double seabed_direction[2] = {1, 0};
   // The seabed spring per unit length of line: the line's submerged weight sinks it by this
   // fraction of its diameter [-]; damped at this fraction of critical [-].
   double seabed_penetration = 0.01;
   double seabed_damping = 1.0;
   double current[3] = {0, 0, 0};     // uniform current velocity [L/T], global axes
+  // Seabed friction mu N is reached smoothly: mu N v / sqrt(v^2 + vf^2) on the velocity v
+  // along the seabed of a node in contact, vf this regularising velocity [L/T].
+  double friction_velocity = 1.0e-3;
 };
 
 // The sub-step is this fraction of the smaller of the axial wave's passage through the shortest
@@ -125,7 +146,21 @@ class DynamicLine {
   const double* node_force(int32_t node) const { return &f_[3 * static_cast<size_t>(node)]; }
 
  private:
-  void accelerate(double h);
+  // friction false leaves the seabed friction out (the settling's relaxation).
+  void accelerate(double h, bool friction = true);
+  // How far node i lies inside the seabed, normal to it [L] (negative above it).
+  double penetration(size_t i) const {
+    const double* r = &r_[3 * i];
+    return -(sn_[0] * r[0] + sn_[1] * r[1] + sn_[2] * r[2] + sd_);
+  }
+  // The net buoyancy of table point p at height z [F] with its slope dF/dz [F/L], and the
+  // table's integral from its first height to z [F L].
+  double point_force(size_t p, double z, double* slope = nullptr) const;
+  double point_work(size_t p, double z) const;
+  // The axial force of element e at `strain` > 0 [F] (EA strain, or its curve's) with its slope
+  // dT/dstrain [F], and the work of stretching it there, l0 times the force's integral [F L].
+  double axial_force(size_t e, double strain, double* slope = nullptr) const;
+  double axial_work(size_t e, double strain) const;
   bool node_free(int32_t i) const {
     return (i > 0 && i < n_) || (i == 0 && !anchor_fixed_) || (i == n_ && !fairlead_prescribed_);
   }
@@ -145,6 +180,20 @@ class DynamicLine {
   std::vector<double> il0_, inn_, itt_;
   // Per node, 3 each: position, velocity, force.
   std::vector<double> r_, v_, f_;
+  // Buoys and clump weights given by a table of height: node, first table entry and entries
+  // (heights then forces in tab_z_, tab_f_); fz_ leaves their force out.
+  std::vector<int32_t> tab_node_, tab_first_, tab_count_;
+  std::vector<double> tab_z_, tab_f_;
+  // Per element its elongation curve (-1 none: EA, which then is the curve's steepest slope for
+  // the sub-step and the damping): first entry and entries of strains and forces.
+  std::vector<int32_t> curve_of_, curve_first_, curve_count_;
+  std::vector<double> curve_eps_, curve_t_;
+  // Per node: seabed friction coefficient [-] (the mean of its elements' by length) and the
+  // seabed's normal force at the last evaluation [F]; has_friction_ when any mu is not zero.
+  std::vector<double> mu_, nf_;
+  // The seabed plane: unit normal (upwards) and offset, n . r + d = 0 on it.
+  double sn_[3] = {0, 0, 1}, sd_ = 0;
+  bool has_friction_ = false;
   double fair_vel_[3] = {0, 0, 0};
   double fair_share_[3] = {0, 0, 0};  // the fairlead node's weight, drag and seabed force [F]
   std::vector<double> load_;          // per node, 3 each: the constant loads [F]; empty none

@@ -3,7 +3,9 @@
 // frequency with its clump, the energy without drag and damping, the drag of a line in a
 // current against Morison's formula and a falling line's terminal velocity, a fairlead moved
 // harmonically (slow motion gives the static line's tension, a snap runs through slack), and
-// the data a line's dynamics need.
+// the data a line's dynamics need; a buoy whose net buoyancy is a table of its height against
+// the weights it balances and the work its table stores; seabed friction against Coulomb's law
+// (a sliding line's stopping distance along and across it, a dragged line's tensions).
 #include "lines/dynamic_line.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +373,237 @@ TEST(DynamicLine, ASnapThroughSlackRunsAndNeverPushes) {
   EXPECT_LT(s.tmin, 0.3 * t0);
   EXPECT_GT(s.tmax, 2.0 * t0);
   EXPECT_TRUE(std::isfinite(s.tmax));
+}
+
+TEST(DynamicLine, ABuoyOfATableOfHeightHoldsItsLineWhereItsForceBalancesTheWeights) {
+  // A line hanging from a fixed top with a clump weight at its free lower end and a buoy whose
+  // net buoyancy grows with its depth (a table of three heights, held beyond them) at its middle:
+  // at rest the top holds the line's weight and the clump's less the buoy's force at the height
+  // where the buoy settled, read in the table.
+  DynamicLineSegment s;
+  s.length = 100.0;
+  s.elements = 40;
+  s.diameter = 0.05;
+  s.mass = 0.1;
+  s.weight = 0.8;
+  s.ea = 2.0e4;
+  s.cdn = s.cdt = 0;
+  DynamicLinePoint clump{0, 5.0, -40.0};
+  DynamicLinePoint buoy{20, 0.0, 0.0, 3.0};
+  buoy.heights = {-30.0, -45.0, -60.0};
+  buoy.forces = {10.0, 25.0, 55.0};
+  const double bottom[3] = {0, 0, -100}, top[3] = {0, 0, 0};
+  DynamicLine l;
+  std::string message;
+  ASSERT_TRUE(l.build({s}, {clump, buoy}, DynamicLineEnvironment{}, bottom, top, {}, message,
+                      false, true))
+      << message;
+  ASSERT_TRUE(l.settle());
+  const double z = l.position(20)[2];
+  ASSERT_GT(z, -60.0);
+  ASSERT_LT(z, -30.0);
+  const double f = z > -45.0 ? 10.0 + (z + 30.0) / -15.0 * 15.0 : 25.0 + (z + 45.0) / -15.0 * 30.0;
+  double top_force[3];
+  l.fairlead_force(top, top_force);
+  EXPECT_NEAR(-top_force[2], 0.8 * 100.0 + 40.0 - f, 1.0e-6 * 120.0);
+  EXPECT_NEAR(l.fairlead_tension(), 0.8 * 100.0 + 40.0 - f, 1.0e-6 * 120.0);
+  // The energy holds the table's work: its change with the buoy's height is the force on the
+  // buoy's node, above, between and below the table's heights.
+  for (double dz : {25.0, 8.0, 0.0, -6.0, -12.0, -30.0}) {
+    SCOPED_TRACE(dz);
+    DynamicLine moved = l;
+    moved.position(20)[2] = z + dz;
+    moved.evaluate_forces();
+    const double force = moved.node_force(20)[2];
+    moved.position(20)[2] = z + dz + 1.0e-4;
+    const double up = moved.energy();
+    moved.position(20)[2] = z + dz - 1.0e-4;
+    const double down = moved.energy();
+    EXPECT_NEAR(-(up - down) / 2.0e-4, force, 1.0e-4 * (std::fabs(force) + 1.0));
+  }
+  // A table whose heights do not decrease is refused.
+  DynamicLinePoint bad = buoy;
+  bad.heights = {-30.0, -30.0, -60.0};
+  DynamicLine refused;
+  EXPECT_FALSE(refused.build({s}, {bad}, DynamicLineEnvironment{}, bottom, top, {}, message));
+  EXPECT_NE(message.find("a buoy or clump weight at node 20 has a buoyancy table whose heights"),
+            std::string::npos)
+      << message;
+}
+
+// A straight line of chain (20 elements of 5 m, no drag) lying on a seabed at z = 0 with both
+// ends free (the fairlead end `dragged` by step()), its nodes sunk to their rest in the seabed,
+// all moving at `velocity`.
+DynamicLine sliding_chain(double friction, const double* velocity, bool dragged = false) {
+  DynamicLineSegment s = chain(20);
+  s.length = 100.0;
+  s.friction = friction;
+  s.cdn = s.cdt = 0;
+  DynamicLineEnvironment env;
+  env.seabed_level = 0.0;
+  const double sink = -env.seabed_penetration * s.diameter;
+  const double a[3] = {0, 0, sink}, b[3] = {100, 0, sink};
+  std::vector<double> start;
+  for (int32_t i = 0; i <= 20; ++i) start.insert(start.end(), {5.0 * i, 0.0, sink});
+  DynamicLine l;
+  std::string message;
+  EXPECT_TRUE(l.build({s}, {}, env, a, b, start, message, false, dragged)) << message;
+  for (int32_t i = 0; i <= 20; ++i)
+    for (int32_t j = 0; j < 3; ++j) l.velocity(i)[j] = velocity[j];
+  return l;
+}
+
+TEST(DynamicLine, SeabedFrictionStopsASlidingLineAlongAndAcrossItAsCoulombsLaw) {
+  // Friction mu N on a node of submerged weight N decelerates it at mu w / (m + A) per unit
+  // length, A the added mass in the direction it slides (normal: the displaced water's; along
+  // the line: none): it stops after v0^2 (m + A) / (2 mu w).
+  const DynamicLineSegment c = chain(1);
+  const double added = 1.025 * 0.25 * kPi * c.diameter * c.diameter;
+  struct Case {
+    const char* what;
+    double velocity[3], inertia;
+  } cases[] = {{"along", {2.0, 0, 0}, c.mass}, {"across", {0, 2.0, 0}, c.mass + added}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    DynamicLine l = sliding_chain(0.7, k.velocity);
+    const double zero[3] = {};
+    double start[3];
+    for (int32_t j = 0; j < 3; ++j) start[j] = l.position(10)[j];
+    for (double t = 0; t < 30.0; t += 0.1) l.step(0.1, zero, zero);
+    const double dx = l.position(10)[0] - start[0], dy = l.position(10)[1] - start[1];
+    const double v0 = std::hypot(k.velocity[0], k.velocity[1]);
+    const double stop = v0 * v0 * k.inertia / (2 * 0.7 * c.weight);
+    EXPECT_NEAR(std::hypot(dx, dy), stop, 0.01 * stop);
+    EXPECT_NEAR(dx * k.velocity[1] - dy * k.velocity[0], 0.0, 1.0e-3 * v0);
+    EXPECT_LT(std::hypot(l.velocity(10)[0], l.velocity(10)[1]), 1.0e-3);
+  }
+  // Without friction it slides on (the seabed's damping acts on the vertical only).
+  const double v[3] = {0.5, 0, 0}, zero[3] = {};
+  DynamicLine smooth = sliding_chain(0.0, v);
+  for (double t = 0; t < 10.0; t += 0.1) smooth.step(0.1, zero, zero);
+  EXPECT_NEAR(smooth.velocity(10)[0], 0.5, 1.0e-3);
+}
+
+TEST(DynamicLine, AChainDraggedAlongTheSeabedPullsTheFrictionOfItsGroundedLength) {
+  // The chain on the seabed, its far end free, dragged slowly (0.2 m/s) along itself by its
+  // fairlead: once it slides as a whole, each element pulls the friction of the chain behind
+  // it, mu w (e + 1/2) l for element e; the fairlead's horizontal force less the anchor end's
+  // tension is the friction of the grounded length between them, mu w (L - l).
+  const double speed = 0.2, v[3] = {speed, 0, 0};
+  DynamicLine l = sliding_chain(0.6, v, true);
+  const double dt = 0.05, w = chain(1).weight, e = 5.0;
+  const double start[3] = {l.position(20)[0], l.position(20)[1], l.position(20)[2]};
+  double f[3] = {};
+  for (double t = dt; t <= 60.0 + 1e-9; t += dt) {
+    const double fair[3] = {start[0] + speed * t, start[1], start[2]};
+    l.step(dt, fair, v);
+    l.fairlead_force(fair, f);
+  }
+  for (int32_t i = 0; i < l.nodes(); ++i) EXPECT_NEAR(l.velocity(i)[0], speed, 1.0e-3 * speed) << i;
+  const double grounded = l.grounded_length(), friction = 0.6 * w;
+  EXPECT_NEAR(grounded, 100.0, 1.0e-9);
+  for (int32_t k = 0; k < l.elements(); ++k)
+    EXPECT_NEAR(l.tension(k), friction * e * (k + 0.5), 0.002 * friction * grounded) << k;
+  EXPECT_NEAR(-f[0] - l.anchor_tension(), friction * (grounded - e), 0.002 * friction * grounded);
+  // Friction twice as large, pull twice as large.
+  DynamicLine rough = sliding_chain(1.2, v, true);
+  for (double t = dt; t <= 60.0 + 1e-9; t += dt) {
+    const double fair[3] = {start[0] + speed * t, start[1], start[2]};
+    rough.step(dt, fair, v);
+  }
+  EXPECT_NEAR(rough.tension(19), 2 * l.tension(19), 0.002 * rough.tension(19));
+}
+
+TEST(DynamicLine, AnElongationCurveStretchesEachElementByItsTension) {
+  // A line hanging from a fixed top with a clump at its free end, its axial force a stiffening
+  // curve of its strain: element e (from the clump) carries the clump's weight and that of the
+  // nodes below it, T_e = F + w l (e + 1/2), and stretches by the curve's strain at T_e (between
+  // the curve's points and beyond its last one, along its last interval), so that the clump
+  // hangs sum l (1 + strain(T_e)) below the top.
+  DynamicLineSegment s;
+  s.length = 100.0;
+  s.elements = 20;
+  s.diameter = 0.05;
+  s.mass = 0.1;
+  s.weight = 0.8;
+  s.curve_strain = {0.0, 0.01, 0.02, 0.03};
+  s.curve_tension = {0.0, 20.0, 60.0, 120.0};
+  const DynamicLinePoint clump{0, 10.0, -70.0};
+  const double bottom[3] = {0, 0, -100}, top[3] = {0, 0, 0};
+  DynamicLine l;
+  std::string message;
+  ASSERT_TRUE(
+      l.build({s}, {clump}, DynamicLineEnvironment{}, bottom, top, {}, message, false, true))
+      << message;
+  ASSERT_TRUE(l.settle());
+  auto strain = [&](double t) {
+    const std::vector<double>& e = s.curve_strain;
+    const std::vector<double>& f = s.curve_tension;
+    size_t j = 1;
+    while (j < e.size() - 1 && t > f[j]) ++j;
+    return e[j - 1] + (t - f[j - 1]) * (e[j] - e[j - 1]) / (f[j] - f[j - 1]);
+  };
+  double length = 0;
+  for (int32_t e = 0; e < 20; ++e) {
+    const double t = 70.0 + 0.8 * 5.0 * (e + 0.5);
+    EXPECT_NEAR(l.tension(e), t, 1.0e-6 * t) << e;
+    length += 5.0 * (1.0 + strain(t));
+  }
+  EXPECT_GT(l.tension(19), 120.0);  // the top element beyond the curve's last point
+  EXPECT_NEAR(l.position(0)[2], -length, 1.0e-6);
+  // The energy holds the curve's work: its change with the clump's height is the clump's force.
+  for (double dz : {0.0, 0.5, 1.0, 2.5}) {
+    SCOPED_TRACE(dz);
+    DynamicLine moved = l;
+    moved.position(0)[2] -= dz;
+    moved.evaluate_forces();
+    const double force = moved.node_force(0)[2];
+    moved.position(0)[2] += 1.0e-5;
+    const double up = moved.energy();
+    moved.position(0)[2] -= 2.0e-5;
+    const double down = moved.energy();
+    EXPECT_NEAR(-(up - down) / 2.0e-5, force, 1.0e-4 * (std::fabs(force) + 1.0));
+  }
+  // A curve that does not start at the origin is refused.
+  s.curve_tension[0] = 1.0;
+  DynamicLine refused;
+  EXPECT_FALSE(refused.build({s}, {}, DynamicLineEnvironment{}, bottom, top, {}, message));
+  EXPECT_NE(message.find("segment 1 has an elongation curve that does not start at (0, 0)"),
+            std::string::npos)
+      << message;
+}
+
+TEST(DynamicLine, OnASlopingSeabedTheGroundedChainCarriesItsWeightAlongTheSlope) {
+  // A chain from an anchor on a seabed that rises (or falls) at 2 degrees towards the fairlead,
+  // without friction: along its grounded part the tension grows towards the fairlead by the
+  // weight's component along the slope, w sin(slope) per unit length (falls where the seabed
+  // falls), and its grounded nodes lie on the slope.
+  for (double degrees : {2.0, -2.0}) {
+    SCOPED_TRACE(degrees);
+    const double slope = degrees * kPi / 180.0;
+    DynamicLineEnvironment env;
+    env.seabed_level = -150.0;
+    env.seabed_slope = slope;
+    env.seabed_origin[0] = -790.0;
+    env.seabed_direction[0] = 1.0;
+    DynamicLineSegment s = chain(85);
+    const double anchor[3] = {-790.0, 0.0, -150.0}, fair[3] = {0.0, 0.0, -4.0};
+    DynamicLine l;
+    std::string message;
+    ASSERT_TRUE(l.build({s}, {}, env, anchor, fair, {}, message)) << message;
+    ASSERT_TRUE(l.settle());
+    auto floor = [&](int32_t i) { return -150.0 + (l.position(i)[0] + 790.0) * std::tan(slope); };
+    EXPECT_GT(l.grounded_length(), 300.0);
+    int32_t checked = 0;
+    for (int32_t e = 1; e + 2 < l.elements(); ++e) {
+      if (l.position(e + 2)[2] > floor(e + 2)) break;  // past the touch-down
+      const double rise = s.weight * 10.0 * std::sin(slope);
+      EXPECT_NEAR(l.tension(e) - l.tension(e - 1), rise, 0.01 * std::fabs(rise)) << e;
+      EXPECT_NEAR(l.position(e)[2], floor(e), 0.01) << e;
+      ++checked;
+    }
+    EXPECT_GT(checked, 20);
+  }
 }
 
 TEST(DynamicLine, ALineWithoutTheDataItsDynamicsNeedIsRefused) {

@@ -16,6 +16,10 @@
 // - Stored nodes and segment-end tensions: at rest they are the static chain of the line's point
 //   weights, the fairlead node rides on the stored body motion, and the export program lists and
 //   exports them as stored; a run without dynamic lines stores what it stored before.
+// - A line with a buoy of a table of height or a clump weight, one of a non-linear elongation
+//   curve and one on a sloping seabed: at rest in calm water at the static solver's tension
+//   and shape.
+// - Seabed friction: the grounded chain holds the changes of the fairlead's pull from its anchor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +42,7 @@
 #include "frame/motion_records.h"
 #include "frame/system_records.h"
 #include "frame/test/example_runs.h"
+#include "lines/line_configuration.h"
 #include "platform/fio/fio.h"
 #include "programs/ruvota/test/early_end_files.h"
 #include "qob/workspace.h"
@@ -402,7 +407,7 @@ TEST(DynamicLinesRun, LinesThatCannotRunAreRefusedBeforeTheFirstStep) {
   }
 }
 
-// Line 1 of the bundled barge from its initial condition file, copied out.
+// Line 1 of the bundled barge from its initial condition file, copied out with its buoy tables.
 struct LineRecords {
   std::vector<int32_t> k;
   std::vector<float> r;
@@ -432,7 +437,9 @@ LineRecords line_records(const std::string& ini) {
   const float* reals = a.reals(kRelm) + (body.data()[key.section_b_start() - 1] - 1);
   const CatenaryLineRecord<const int32_t> rec(ints, reals, ints[kLineBuoyCount - 1]);
   out.k.assign(ints, ints + rec.layout().int_words());
-  out.r.assign(reals, reals + rec.layout().real_words_without_buoys());
+  int64_t words = rec.layout().real_words_without_buoys();
+  for (int32_t b = 1; b <= rec.layout().nb; ++b) words += 2 * int64_t{rec.buoy_points(b)};
+  out.r.assign(reals, reals + words);
   out.gravity = a.reals(kConstantArray)[0];
   out.density = a.reals(kConstantArray)[1];
   return out;
@@ -784,6 +791,195 @@ TEST(DynamicLinesRun, WithoutDynamicLinesTheNodeKeysStoreNothingMore) {
   // The four lines' tensions and the six sums, as before the keys.
   EXPECT_EQ(codes[0][20], (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 10, 20, 30, 40}));
   EXPECT_EQ(tension[1], tension[0]);
+// The calm barge on chains of two segments (750 m from the anchor in 60 elements, then 100 m in
+// 8, a characteristic table of 100 distances) with a buoy or a clump weight at the second
+// segment's first node: `buoy` the BUOY DATA (height [m], net buoyancy [kN], upwards positive);
+// `curve` the four points (tension [kN], strain) of a non-linear elongation curve of the first
+// segment, or none; `slope` the seabed's SLOPE [deg].
+std::string calm_barge_with_buoy(const std::string& buoy, const std::string& curve = "",
+                                 const std::string& slope = "0.0") {
+  std::string s = calm_barge();
+  const std::string from =
+      "1 2 20 1 0.0 0.0\n"
+      "' one segment, bottom contact, flat bottom [deg], anchor level [m], maximum tension and\n"
+      "' minimum horizontal tension of the table [kN]\n"
+      "1 1 0.0 -150.0 3000.0 0.0\n"
+      "' segment, type, elements, buoy, length [m], bottom friction, no elongation curve\n"
+      "1 0 40 0 850.0 0.0\n"
+      "' segment, diameter [m], modulus [kN/m2], modulus factor, weight in air [kN/m],\n"
+      "' weight factor in water, normal and tangential drag coefficients\n"
+      "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n";
+  const std::string to =
+      "1 2 100 1 0.0 0.0\n2 1 " + slope + " -150.0 3000.0 0.0\n1 0 60 0 750.0 0.0" +
+      std::string(curve.empty() ? "" : " 4 2") + "\n2 0 8 1 100.0 0.0\n" +
+      "1 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\n" + curve +
+      "2 0.076 2.1E8 0.52 1.13 0.87 2.4 1.15\nBUOY DATA\n" + buoy;
+  const size_t at = s.find(from);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+TEST(DynamicLinesRun, ALineWithABuoyOrAClumpWeightStaysInCalmWaterWhereTheStaticSolverPutIt) {
+  // The chain of two segments with, at their joint 100 m below the fairlead, a clump weight of
+  // 50 kN in water or a buoy whose net buoyancy falls from 40 kN at 50 m depth to 30 kN at 150 m
+  // (a table of two heights), the clump on a chain whose first segment stretches by a
+  // stiffening elongation curve, and the clump on a seabed of SLOPE 2 degrees (the static
+  // solver lays it falling from the anchor towards the fairlead). 300 s of calm water on the quasi-static lines, then on the
+  // dynamic ones: the dynamic fairlead tension is the quasi-static line's at the start (the
+  // table keplan's static solver made, at the distance the barge holds the fairlead at) to
+  // 0.1 %, and stays within 0.1 % once the barge has settled; the barge moves as on the
+  // quasi-static lines, to a centimetre. Then the line from the initial condition file itself:
+  // its buoy or clump rests where the static solver puts it (to 5 cm), and its nodes stay
+  // within 1 cm and its tension within 0.1 % over 300 s.
+  struct Case {
+    const char* what;
+    std::string buoy, curve, slope = "0.0";
+  } cases[] = {{"clump", "1 1\n-100.0 -50.0\n", ""},
+               {"buoy", "1 2\n-50.0 40.0\n-150.0 30.0\n", ""},
+               {"clump on a chain of a stiffening elongation curve", "1 1\n-100.0 -50.0\n",
+                "0.0 0.0\n300.0 0.0007\n1000.0 0.002\n3000.0 0.0055\n"},
+               {"clump on a seabed of SLOPE 2 degrees", "1 1\n-100.0 -50.0\n", "", "2.0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string ini = initial_condition(calm_barge_with_buoy(c.buoy, c.curve, c.slope));
+    ASSERT_FALSE(ini.empty());
+    TempDir dir;
+    const RunResult q = run_ruvota(ini, calm_runpar(600, ""));
+    ASSERT_EQ(q.result.status, 0) << q.result.output << q.print;
+    std::vector<float> quasi[5], position[4];
+    for (int32_t e = 1; e <= 4; ++e) quasi[e] = stored_channel("pre-DEMO-A1.qob", 20, 1, 10 * e).values;
+    for (int32_t k = 1; k <= 3; ++k) position[k] = stored_channel("pre-DEMO-A1.qob", 29, 1, k).values;
+    const RunResult d = run_ruvota(ini, calm_runpar(600, "dynamic_mooring_lines = all\n"));
+    ASSERT_EQ(d.result.status, 0) << d.result.output << d.print;
+    EXPECT_TRUE(has(d.print, " DYNAMIC MOORING LINE: ELEMENT   1 OF BODY   1,  68 ELEMENTS, SUB-STEP"))
+        << d.print;
+    for (int32_t k = 1; k <= 3; ++k) {
+      const std::vector<float> p = stored_channel("pre-DEMO-A1.qob", 29, 1, k).values;
+      ASSERT_EQ(p.size(), 600u);
+      double worst = 0;
+      for (size_t i = 0; i < p.size(); ++i)
+        worst = std::max(worst, static_cast<double>(std::fabs(p[i] - position[k][i])));
+      EXPECT_LT(worst, 0.01) << "position " << k;
+    }
+    for (int32_t e = 1; e <= 4; ++e) {
+      SCOPED_TRACE(e);
+      const std::vector<float> t = stored_channel("pre-DEMO-A1.qob", 20, 1, 10 * e).values;
+      ASSERT_EQ(t.size(), 600u);
+      ASSERT_EQ(quasi[e].size(), 600u);
+      // The lumped line's own equilibrium is the static solver's to its 68 elements.
+      EXPECT_NEAR(t.front(), quasi[e].front(), 1.0e-3 * quasi[e].front());
+      // The barge's heave settling moves the dynamic line's tension (the table's one level
+      // does not see heave) and rings the buoy's or clump's slow vertical swing, which the
+      // line's drag damps; from 150 s on it stays within 0.1 %.
+      const std::vector<float> late(t.begin() + 300, t.end());
+      std::printf("%s, line %d: tension %.2f kN, quasi-static %.2f kN, from 150 s on within %.3f kN\n",
+                  c.what, e, t.front(), quasi[e].front(), largest_deviation(late, late.front()));
+      EXPECT_LT(largest_deviation(late, late.front()), 1.0e-3 * t.front());
+    }
+
+    // Line 1 built from its records as the preparation builds it, where the barge starts.
+    const LineRecords line = line_records(ini);
+    ASSERT_FALSE(line.k.empty());
+    const double fair[3] = {line.r[kLineFairlead - 1], line.r[kLineFairlead],
+                            line.r[kLineFairlead + 1]};
+    DynamicLine l;
+    std::string why;
+    ASSERT_TRUE(build_dynamic_mooring_line(line.k.data(), line.r.data(), line.gravity,
+                                           line.density, fair, l, why))
+        << why;
+    ASSERT_EQ(l.nodes(), 69);
+    // The static solver's shape of the same line at the same distance.
+    const CatenaryLineRecord<const int32_t> rec(line.k.data(), line.r.data(),
+                                                line.k[kLineBuoyCount - 1]);
+    const double anchor[3] = {rec[kLineAnchor], line.r[kLineAnchor], rec[kLineAnchorDepth]};
+    std::vector<int32_t> segtab(10), linseg(2), crsptr(4), buoynp(2);
+    const int32_t neatab = 2 + line.k[kLineCurveWords - 1];
+    std::vector<float> crstab(8), slgth(2), eatab(static_cast<size_t>(neatab)), buoytb(8),
+        nodcor(3 * 69), nodten(69), nodang(69);
+    float x = static_cast<float>(std::hypot(fair[0] - anchor[0], fair[1] - anchor[1]));
+    // Shot from the pretension, straight down from the fairlead.
+    float t = 373.4f, a = 3.1415927f, fh = 0, suspended = 0, beyond = 0, tanchor = 0;
+    const float no_current[1] = {0.0f};
+    int32_t itdel = 0, ierr = 0;
+    CONFLI(kGivenDistance, static_cast<float>(anchor[2]), static_cast<float>(fair[2]), 2, 0,
+           line.k.data(), line.r.data(), static_cast<int32_t>(rec.layout().k0()), 1, 8,
+           buoytb.data(), buoynp.data(), 0, no_current, no_current,
+           static_cast<float>(line.density), segtab.data(), crstab.data(), neatab, eatab.data(),
+           slgth.data(), linseg.data(), crsptr.data(), nodcor.data(), nodten.data(),
+           nodang.data(), x, t, fh, suspended, beyond, tanchor, 0, a, itdel, 0, ierr);
+    ASSERT_EQ(ierr, 0);
+    const double* at = l.position(60);
+    const double reach = std::hypot(at[0] - anchor[0], at[1] - anchor[1]);
+    std::printf("%s: at %.3f m from the anchor, %.3f m high; the static solver's %.3f, %.3f\n",
+                c.what, reach, at[2], nodcor[180] - nodcor[0], nodcor[182]);
+    EXPECT_NEAR(reach, nodcor[180] - nodcor[0], 0.05);
+    EXPECT_NEAR(at[2], nodcor[182], 0.05);
+    EXPECT_NEAR(l.fairlead_tension(), t, 1.0e-3 * t);
+    std::vector<double> start;
+    for (int32_t i = 0; i < l.nodes(); ++i) start.insert(start.end(), l.position(i), l.position(i) + 3);
+    const double t0 = l.fairlead_tension(), zero[3] = {};
+    double worst = 0, moved = 0;
+    for (int32_t k = 0; k < 600; ++k) {
+      l.step(0.5, fair, zero);
+      worst = std::max(worst, std::fabs(l.fairlead_tension() - t0));
+    }
+    for (int32_t i = 0; i < l.nodes(); ++i)
+      for (int32_t j = 0; j < 3; ++j)
+        moved = std::max(moved, std::fabs(l.position(i)[j] - start[3 * i + j]));
+    EXPECT_LT(moved, 0.01);
+    EXPECT_LT(worst, 1.0e-3 * t0);
+  }
+}
+
+TEST(DynamicLinesRun, SeabedFrictionHoldsTheGroundedChainAgainstTheFairleadsPull) {
+  // The barge pushed off by its current on dynamic chains of a tenth of their stiffness, their
+  // seabed friction FRIC 0 or 1, the fairlead's horizontal pull from the stored body-axis force
+  // (the barge hardly yaws). Without friction the anchor holds the fairlead's pull as it swings
+  // by tens of kN (less the little the seabed contact's damping and the drag take). With
+  // friction the grounded chain holds every change of the pull below the friction of its
+  // grounded length, mu w L_grounded (Coulomb: it slides only where the change exceeds the
+  // friction of the chain between there and the touch-down, ΔT / (mu w) of it), so the
+  // anchor keeps the tension it started with, to the regularised friction's creep.
+  const double w = 1.13 * 0.87;
+  for (double mu : {0.0, 1.0}) {
+    SCOPED_TRACE(mu);
+    char fric[64];
+    std::snprintf(fric, sizeof fric, "1 0 40 0 850.0 %.1f\n", mu);
+    const std::string ini = initial_condition(
+        barge_with({{"1 0 40 0 850.0 0.0\n", fric},
+                    {"1 0.076 2.1E8 0.52 1.13", "1 0.076 2.1E8 0.052 1.13"}}));
+    ASSERT_FALSE(ini.empty());
+    TempDir dir;
+    const RunResult r = run_ruvota(
+        ini, calm_runpar(400, "store_positioning_element_force_components = 1\n"
+                              "dynamic_mooring_lines = all\n"));
+    ASSERT_EQ(r.result.status, 0) << r.result.output << r.print;
+    for (int32_t e = 1; e <= 4; ++e) {
+      SCOPED_TRACE(e);
+      const std::vector<float> fx = stored_channel("pre-DEMO-A1.qob", 20, 1, 10 * e + 1).values;
+      const std::vector<float> fy = stored_channel("pre-DEMO-A1.qob", 20, 1, 10 * e + 2).values;
+      const std::vector<float> a = stored_channel("pre-DEMO-A1.qob", 20, 1, 10000 + 10 * e + 1).values;
+      const std::vector<float> g = stored_channel("pre-DEMO-A1.qob", 20, 1, 10000 + 10 * e + 2).values;
+      ASSERT_EQ(a.size(), 400u);
+      ASSERT_EQ(fx.size(), 400u);
+      double swing = 0, held = 0;
+      const double pull0 = std::hypot(fx[0], fy[0]);
+      for (size_t i = 0; i < a.size(); ++i) {
+        const double pull = std::hypot(fx[i], fy[i]);
+        swing = std::max(swing, std::fabs(pull - pull0));
+        held = std::max(held, std::fabs(pull - a[i]));
+        EXPECT_LE(std::fabs(pull - a[i]), mu * w * g[i] + 3.0) << i;
+      }
+      EXPECT_GT(swing, 5.0);
+      if (mu == 0.0) {
+        EXPECT_LT(held, 3.0);
+      } else {
+        EXPECT_LT(largest_deviation(a, a.front()), 0.05);
+        EXPECT_GT(held, 0.9 * swing);
+      }
+    }
+  }
 }
 
 }  // namespace
