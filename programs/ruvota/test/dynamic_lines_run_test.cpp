@@ -791,6 +791,8 @@ TEST(DynamicLinesRun, WithoutDynamicLinesTheNodeKeysStoreNothingMore) {
   // The four lines' tensions and the six sums, as before the keys.
   EXPECT_EQ(codes[0][20], (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 10, 20, 30, 40}));
   EXPECT_EQ(tension[1], tension[0]);
+}
+
 // The calm barge on chains of two segments (750 m from the anchor in 60 elements, then 100 m in
 // 8, a characteristic table of 100 distances) with a buoy or a clump weight at the second
 // segment's first node: `buoy` the BUOY DATA (height [m], net buoyancy [kN], upwards positive);
