@@ -449,8 +449,8 @@ void WRITE_QTF_GROUP(const int32_t* desc, const float* rqtf, int32_t ndir1, int3
   line(unit, "' iqtfre  qtffre");
   numbered_values(unit, rqtf, nullptr, nfreq1, 1.0f);
   for (int32_t d = 0; d < 6; ++d) {
-    if (kstat[48 - 1 + d] <= 0) continue;
-    const int32_t first = kbody[103 - 1 + d];
+    if (kstat[kQtfStatus + d] <= 0) continue;  // the DOF's flag, words 48-53
+    const int32_t first = kbody[kQtfPointers - 1 + d];
     sub_group(unit, std::string(kDofNames[d]) + " QUADRATIC TRANSFER FUNCTION");
     line(unit, "' idqtf1 idqtf2 iwqtf1 iwqtf2         a               b");
     for (int32_t d1 = 1; d1 <= ndir1; ++d1)
