@@ -15,6 +15,7 @@
 #include "forces/user_libraries.h"
 #include "frame/core/geometry.h"
 #include "frame/core/packing.h"
+#include "frame/coupling_kinds.h"
 #include "frame/coupling_records.h"
 #include "frame/namespaces.h"
 #include "frame/positioning_element_ends.h"
@@ -275,14 +276,13 @@ struct Builder {
       auto v = [&](int32_t w) { return r[w - 1]; };
       const int32_t type = rec[kCouplingType], b1 = rec[kCouplingEnd1Body],
                     b2 = rec[kCouplingEnd2Body];
-      static const char* const kWords[] = {"FixedElong", "SimpleWire", "MultipleWire", "External",
-                                           "Fender",     "Bumper",     "LiftLine",     "DockingCone",
-                                           "Ratchet",    "Moment"};
-      if (type < 1 || type > 10) continue;
-      const std::string name = "Coupling_" + std::to_string(c) + "_" + kWords[type - 1] + "_" +
+      const CouplingKindRow* row = coupling_kind_row(type);
+      if (!row) continue;
+      const std::string name = "Coupling_" + std::to_string(c) + "_" +
+                               std::string(row->object_word) + "_" +
                                trimmed_id(c, kCouplingIdentifiers);
       std::vector<SlenderPiece> p;
-      switch (type) {
+      switch (static_cast<CouplingType>(type)) {  // no default: a new kind is drawn here too
         case kFixedElongationCoupling: {
           const SegmentLook look = bar_rule(0.0f, e_ref);
           p.push_back(single_segment(nodes({on_body(b1, r + kFixedEnd1 - 1), on_body(b2, r + kFixedEnd2 - 1)}),
@@ -383,7 +383,6 @@ struct Builder {
           p.push_back(single_segment(nodes({on_body(b1, zero), on_body(b2, zero)}), v(kMomentValue), 0.1, stiffness));
           break;
         }
-        default: break;
       }
       m.slender.push_back(build_slender(kVisCoupling, c, 1, name, p, factor));
     }

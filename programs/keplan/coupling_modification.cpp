@@ -7,6 +7,7 @@
 #include "dialogue/tirs.h"
 #include "dynamics/batch_commands.h"
 #include "frame/core/trace.h"
+#include "frame/coupling_kinds.h"
 #include "frame/defaults.h"
 #include "frame/system_records.h"
 #include "lines/element_adjustment.h"
@@ -41,18 +42,10 @@ const int32_t* record_of(const int32_t* ikcpl, int32_t nikcpl, int32_t i) {
   return ikcpl + static_cast<int64_t>(i - 1) * nikcpl;
 }
 
-bool tabulated(int32_t type) {
-  return type == kFixedElongationCoupling || type == kFenderCoupling ||
-         type == kBumperCoupling || type == kDockingConeCoupling;
-}
-
-// The 16-character type text of the list (types 1 to 8).
-const char* type_text(int32_t type) {
-  static constexpr const char* kTexts[] = {"Force-Elongation", "Simple wire     ",
-                                           "Multiple wire   ", "External coupl. ",
-                                           "   Fender       ", "   Bumper       ",
-                                           "Lift line coupl.", "Force-Elongation"};
-  return kTexts[type - 1];
+// The kind's row when the list shows couplings of that kind, else nullptr.
+const CouplingKindRow* listed_kind(int32_t type) {
+  const CouplingKindRow* row = coupling_kind_row(type);
+  return row && !row->list_text.empty() ? row : nullptr;
 }
 
 // The names shown for a coupling: its own and those of its end bodies. An end that is not a
@@ -137,13 +130,13 @@ bool list_couplings(const int32_t* ikcpl, int32_t nikcpl, int32_t ncpl, int32_t 
       traced_error_exit(true, "COUSYS", 50, lpu, ierr);
       return false;
     }
-    const int32_t type = rec[kCouplingType - 1];
-    if (type < kFixedElongationCoupling || type > kDockingConeCoupling) continue;
+    const CouplingKindRow* row = listed_kind(rec[kCouplingType - 1]);
+    if (!row) continue;
     ++listed;
-    any_tabulated = any_tabulated || tabulated(type);
+    any_tabulated = any_tabulated || row->tabulated;
     if (!show) continue;
     fio::Rec r;
-    r.X(4).I(i, 3).X(3).A(type_text(type)).X(2).A(n.coupling.cs().view()).X(4)
+    r.X(4).I(i, 3).X(3).A(row->list_text).X(2).A(n.coupling.cs().view()).X(4)
         .A(n.body1.cs().view()).X(1).A(n.body2.cs().view());
     fio::put(iterm, r);
   }
@@ -314,9 +307,11 @@ void COUSYS(const int32_t* ikey, int32_t* ws, int32_t* ipdms, const int32_t* ikc
       const int32_t status = ask_integers(dialogue, " ", 1, &text, range, &chosen);
       if (traced_error_exit(status < 0, "COUSYS", 60, lpu, ierr)) return;
       if (chosen == 0) return;
-      if (chosen >= 1 && chosen <= ncpl &&
-          tabulated(record_of(ikcpl, nikcpl, chosen)[kCouplingType - 1]))
-        break;
+      const CouplingKindRow* row =
+          chosen >= 1 && chosen <= ncpl
+              ? listed_kind(record_of(ikcpl, nikcpl, chosen)[kCouplingType - 1])
+              : nullptr;
+      if (row && row->tabulated) break;
     }
     previous = chosen;
     if (!show_characteristic(chosen, record_of(ikcpl, nikcpl, chosen), dcpl, nbdy, ws, plot,
