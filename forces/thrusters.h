@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "frame/thruster_types.h"
 namespace vork {
 
 enum ThrusterWord : int32_t {
@@ -45,8 +46,6 @@ enum ThrusterReal : int32_t {
 // The thrust capacity that the federation and the visualisation log show for a thruster: its
 // largest thrust FMAX [F], the upper limit the thruster dynamics hold the thrust to.
 inline float thruster_capacity(const float* reals) { return reals[kThrMaximum - 1]; }
-inline constexpr int32_t kFirstRotatableThruster = 4;
-inline constexpr int32_t kLastFixedThruster = 3;
 
 // One thruster: with `dynamics` 1 the dynamics advance over dt first; then its body-axis force
 // and moment about the body origin (f, 6 values) and (thrust, direction) from its thrust and

@@ -15,6 +15,7 @@
 #include "frame/namespaces.h"
 #include "frame/positioning_element_ends.h"
 #include "frame/system_records.h"
+#include "frame/thruster_types.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "sysfil/positioning_system.h"
@@ -399,7 +400,7 @@ void PRINT_THRUSTER_TABLE(int32_t nbody, int32_t nikbdy, const int32_t* bodies, 
       const int32_t* ki = kthr + (body.word(list + k) - 1);
       const float* kr = rthr + (body.word(list + maxthr + k) - 1);
       const int32_t kind = ki[kThrusterKindWord - 1];
-      const bool rotatable = kind == 4 || kind == 5;
+      const bool rotatable = rotatable_thruster(kind);
       fio::Rec r;
       r.X(5).I(k, 3).X(3).A(fixed(rotatable ? "ROTATABLE" : "FIXED", 14));
       r.X(1).E(RAD_TO_DEG(kr[kThrusterDirectionWord - 1]), 9, 3);

@@ -14,6 +14,7 @@
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "frame/system_records.h"
+#include "frame/thruster_types.h"
 #include "sysfil/dp_system.h"
 #include "sysfil/positioning_system.h"
 
@@ -834,9 +835,6 @@ enum ThrusterRealWord : int32_t {
   kThNegative = 21, kThPositive = 22, kThMinThrust = 23, kThMaxThrust = 24, kThTable = 27,
   kThRudderCoefficient = 31,
 };
-bool fixed_thruster(int32_t t) { return t <= 3; }
-bool rotatable_thruster(int32_t t) { return t == 4 || t == 5; }
-bool rudder_thruster(int32_t t) { return t == 6 || t == 7; }
 int32_t thruster_directions(const int32_t* k) {
   return fixed_thruster(k[0]) ? 1 : rotatable_thruster(k[0]) ? k[kThDirections - 1] : 0;
 }
@@ -1138,8 +1136,8 @@ void WRPOS(const int32_t* desc, const int32_t* kbody, int32_t kbody_words, int32
       if (si < 1 || sr < 1 || si + 8 > t.kthr_words || sr > t.rthr_words)
         return refuse("thruster records not found");
       const int32_t* k = t.kthr + (si - 1);
-      if (k[0] < 1 || k[0] > 7 || k[kThDirections - 1] < 0 || k[kThSectors - 1] < 0 ||
-          sr - 1 + thruster_reals(k) > t.rthr_words)
+      if (k[0] < 1 || k[0] > kLastRudderThruster || k[kThDirections - 1] < 0 ||
+          k[kThSectors - 1] < 0 || sr - 1 + thruster_reals(k) > t.rthr_words)
         return refuse("thruster records not found");
       const int32_t* name = name_of(e);
       if (k[kThHla - 1] == 1 && name == nullptr) return refuse(unnamed);
