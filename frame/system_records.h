@@ -1079,6 +1079,11 @@ constexpr bool one_row_per_coupling_type(const Row (&rows)[N]) {
   return true;
 }
 
+// The failure mode of a line coupling (IFMOCO, word kCouplingFailureMode): with kFailureMode it
+// breaks (goes inactive) once its force passes the limit after the failure time, with
+// kActivationMode it is inactive until then.
+enum CouplingFailureMode : int32_t { kNoFailureMode = 0, kFailureMode = 1, kActivationMode = 2 };
+
 inline constexpr int32_t kCouplingRecordWords = 40;  // IKEY 59
 inline constexpr int32_t kCouplingPointRecordWords = 27;  // IKEY 153
 
