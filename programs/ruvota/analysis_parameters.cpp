@@ -10,6 +10,7 @@
 #include "frame/core/trace.h"
 #include "frame/echo.h"
 #include "frame/simulation_records.h"
+#include "frame/spectrum_codes.h"
 #include "platform/fio/format.h"
 #include "platform/fio/put.h"
 #include "programs/ruvota/run_parameter_file.h"
@@ -275,7 +276,8 @@ struct MainAnalysisDialogue {
 
   // The cosine-series components and the visualisation patches.
   bool wave_components() {
-    if (metwav >= 2 && sys.irregular_wave && !sys.regular_wave && sys.iwasp1 < 100 && !accepted) {
+    if (metwav >= 2 && sys.irregular_wave && !sys.regular_wave &&
+        sys.iwasp1 < kSpectrumNumeric && !accepted) {
       if (metwav == 2) {
         int32_t yes = 1, same = 0;
         YESNO(*d.ifile, *d.iresu, d.pair, "Same wave realization as for FFT? (DUMMY)", yes, same, ierr);

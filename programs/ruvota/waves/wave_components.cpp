@@ -349,7 +349,7 @@ void WAVFCI(const IrregularSeaInput& sea, int32_t* isim, float* rsim, const floa
                             &f767[kCosineSwellLast], scr.s787, r60[kSwellSpreading], sea.swell_dirs,
                             ndir2, set.dirs762, scr.w784, set.cos766, 320, 310))
       return;
-  } else if (iwasp1 >= 100) {
+  } else if (iwasp1 >= kSpectrumNumeric) {
     // Numerical table: frequencies, directions, then one column of values per direction.
     const int32_t ntab = r60[kNumericFrequencies];
     const float* frq = sea.wind_params;
@@ -385,7 +385,7 @@ void WAVFCI(const IrregularSeaInput& sea, int32_t* isim, float* rsim, const floa
     if (metwav == 1) return;
   }
   if (metwav == 2 || metwav == 3) {
-    const bool numeric3 = metwav == 3 && iwasp1 >= 100;
+    const bool numeric3 = metwav == 3 && iwasp1 >= kSpectrumNumeric;
     sim[kCosineFirstBin1] = std::max(1, trunc_int((f767[kCosineWindSeaFirst] + 0.0001f) / dw1));
     sim[kNwstd1] = metwav == 2 || numeric3 ? nwasp1 : sim[kNwt1];
     sim[kCosineFirstBin2] = 0;

@@ -17,6 +17,7 @@
 #include "frame/echo.h"
 #include "frame/namespaces.h"
 #include "frame/simulation_records.h"
+#include "frame/spectrum_codes.h"
 #include "frame/system_records.h"
 #include "frame/time_series_file.h"
 #include "platform/fio/fio.h"
@@ -166,8 +167,8 @@ class WavePregeneration {
       swell_dirs_ = a_.reals_or_first(kWadrp2) + 2 * (ikey_[kIirw] - 1);
       ndir1_ = irrec_[kWindSeaDirections - 1];
       ndir2_ = irrec_[kSwellDirections - 1];
-      swell_ = iwasp1_ < 100 && iwasp2_ >= 1;
-      if (iwasp1_ >= 100) {
+      swell_ = iwasp1_ < kSpectrumNumeric && iwasp2_ >= 1;
+      if (iwasp1_ >= kSpectrumNumeric) {
         numeric_lo_ = wind_params_[0];
         numeric_hi_ = wind_params_[irrec_[kNumericFrequencies - 1] - 1];
       }
@@ -279,7 +280,7 @@ class WavePregeneration {
     WAVFCI(in, sip_.data(), rsim_, a_.reals(kConstantArray), set_, scr, lpu_, ierr_);
     if (failed(200)) return false;
     // WAVFCI keeps the directions its spreading gave.
-    if (iwasp1_ < 100) {
+    if (iwasp1_ < kSpectrumNumeric) {
       // ndir1_ and ndir2_ stay those of the record: SIRFAC returns the same counts.
     }
     characteristic_period();
@@ -1086,7 +1087,7 @@ class WavePregeneration {
     ComponentScratchSizes c{};
     c.s781 = int64_t{at_least_1(ndir1_)} * nf_;
     c.s782 = int64_t{at_least_1(ndir2_)} * nf_;
-    c.w783 = iwasp1_ >= 100 ? c.s782 : at_least_1(ndir1_);
+    c.w783 = iwasp1_ >= kSpectrumNumeric ? c.s782 : at_least_1(ndir1_);
     c.w784 = swell_ ? at_least_1(ndir2_) : c.w783;
     c.s786 = int64_t{at_least_1(ndir1_)} * nwt1();
     c.s787 = int64_t{at_least_1(ndir2_)} * nwt2();
@@ -1222,7 +1223,7 @@ class WavePregeneration {
   // The wave numbers of the cosine components, kept for the run (arrays 790 to 792).
   int64_t wave_number_words() const {
     if (regular_) return words(nregwa_) + 1 + words(nregwa_);
-    const int64_t wind = metwav_ == 2 || iwasp1_ >= 100 ? most_components() : nwt1();
+    const int64_t wind = metwav_ == 2 || iwasp1_ >= kSpectrumNumeric ? most_components() : nwt1();
     const int64_t swell = !swell_ ? 0 : metwav_ == 2 ? most_components() : nwt2();
     return words(wind) + words(swell) + 1;
   }

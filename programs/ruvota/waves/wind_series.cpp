@@ -22,7 +22,7 @@ void line(int32_t lpu, const fio::Rec& r) { fio::write_record(lpu, r.str()); }
 void WINDSP(int32_t type, float u, float z, const float* rec, int32_t i1, int32_t nf, float dw,
             float* s, int32_t lpu, int32_t& ierr) {
   ierr = 0;
-  if (type < kDavenport || type > kApi) {
+  if (!wind_spectrum_type(type)) {
     ierr = -1;
     TRACE_ERROR_RETURN("WINDSP", 10, lpu, ierr);
     return;
@@ -135,7 +135,7 @@ void wind_along_series(const BodyWindInput& in, float* along, float* weights, fl
     TRACE_ERROR_RETURN("WINFFT", label, lpu, ierr);
   };
   if (in.type >= kUniformField) return;  // a wind field: no spectrum
-  if (in.type < kDavenport || in.type > kApi) {
+  if (!wind_spectrum_type(in.type)) {
     label = 120;
     return fail();
   }
