@@ -82,9 +82,10 @@ TEST(SystemRecords, SecondBodyOfTwo) {
 // at their numbers in the body key record and the status record, so that the system programs
 // find them where the input program left them.
 TEST(SystemRecords, WordsOfTheInputProgramsBody) {
-  const struct {
+  struct WordAt {
     int32_t word, number;
-  } kBodyWords[] = {
+  };
+  const WordAt kBodyWords[] = {
       {kGravityFlag, 9},           {kStiffnessModel, 14},       {kWaveForceDirs, 34},
       {kWaveForceFreqs, 35},       {kWaveForceStart, 36},       {kWaveForcePointers, 37},
       {kMotionDirs, 43},           {kMotionFreqs, 44},          {kMotionStart, 45},
@@ -101,10 +102,7 @@ TEST(SystemRecords, WordsOfTheInputProgramsBody) {
       {kDriftDamping2Freqs, 118},  {kDriftDamping2Start, 119},  {kDriftDamping2Pointers, 120},
       {kTimeMassCountOfBody, 133}, {kQtfColumnCount, 135},      {kQtfColumnReals, 136},
   };
-  for (const auto& w : kBodyWords) EXPECT_EQ(w.word, w.number);
-  const struct {
-    int32_t word, number;
-  } kStatusWords[] = {
+  const WordAt kStatusWords[] = {
       {kGeometryStatus, 2},    {kQuadDampingStatus, 8}, {kWaveForceStatus, 9},
       {kMotionStatus, 16},     {kLinCurrentStatus, 24}, {kQuadCurrentStatus, 25},
       {kDriftForceStatus, 27}, {kRollTankStatus, 34},   {kSmallBodyStatus, 35},
@@ -112,7 +110,8 @@ TEST(SystemRecords, WordsOfTheInputProgramsBody) {
       {kExtForce2Status, 45},  {kAmdaStatus, 46},       {kDiffWaveStatus, 56},
       {kQtfColumnStatus, 57},
   };
-  for (const auto& w : kStatusWords) EXPECT_EQ(w.word, w.number);
+  for (const auto& w : kBodyWords) EXPECT_EQ(w.word, w.number) << "body word " << w.number;
+  for (const auto& w : kStatusWords) EXPECT_EQ(w.word, w.number) << "status word " << w.number;
 }
 
 }  // namespace

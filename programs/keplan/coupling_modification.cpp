@@ -80,7 +80,9 @@ Columns columns(const int32_t* rec) {
   Columns c;
   const int32_t type = rec[kCouplingType - 1];
   const int32_t points = rec[kCouplingPoints - 1];
-  switch (type) {
+  if (!coupling_kind_row(type)) return c;  // a word that names no kind
+  // No default: a new kind says here where its table is, or that it has none to plot.
+  switch (static_cast<CouplingType>(type)) {
     case kFixedElongationCoupling:
       c.n = points + 3;
       c.distance = 3 * points + 15;
@@ -100,7 +102,12 @@ Columns columns(const int32_t* rec) {
       c.force = 15 + c.n * c.k + c.k;
       c.damping = 15 + 2 * c.n * c.k + c.k;
       return c;
-    default:
+    case kSimpleWireCoupling:
+    case kMultipleWireCoupling:
+    case kExternalCoupling:
+    case kLiftLineCoupling:
+    case kRatchetCoupling:
+    case kMomentCoupling:
       return c;
   }
   c.force = c.distance + c.n;
