@@ -97,6 +97,17 @@ using response_kinds::ResponseKind;
 
 // ---- SimIntParams (array 650): the wave, wind and series decisions --------------------------
 
+// The wave method of a run (METWAV, word kMetwav), in the order of its menu: the sea pregenerated
+// by FFT, by FFT with a cosine series for the loads computed at every step, by a cosine series
+// only, or the cosine series of the visualisation.
+enum WaveMethod : int32_t {
+  kNoWaves = 0,
+  kFftWaves = 1,
+  kFftAndCosineWaves = 2,
+  kCosineWaves = 3,
+  kVisualisationWaves = 4,
+};
+
 enum SimIntWord : int32_t {
   kForceServiceFlag = 1,   // stays 0; the force services test it for 1
   kMetwav = 2,             // wave method: 0 none, 1 FFT, 2 FFT and cosine series, 3 cosine, 4 visualisation

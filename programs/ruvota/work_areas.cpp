@@ -138,7 +138,7 @@ void DEFWRK(const SimulationSystem& s, const ChannelTables& t, int32_t* key, int
 
 int64_t wave_component_words(const SimulationSystem& s, const ChannelTables& t) {
   const int32_t metwav = t.metwav();
-  if (metwav <= 0) return 0;
+  if (metwav <= kNoWaves) return 0;
   const WordSizes w = installed_word_sizes();
   int64_t dirs = 0;
   const int32_t* irr = s.irregular_record();
@@ -150,10 +150,10 @@ int64_t wave_component_words(const SimulationSystem& s, const ChannelTables& t) 
                                 kRegularComponents - 1];
   const int32_t nt = t.sim_int[kNt - 1];
   int64_t f1 = 0, f2 = 0;
-  if (metwav <= 2) {
+  if (metwav <= kFftAndCosineWaves) {
     f1 = nt / 2 + 1;
     f2 = irr != nullptr && irr[kSwellSpectrum - 1] >= 1 ? nt / 2 + 1 : 0;
-  } else if (metwav == 3) {
+  } else if (metwav == kCosineWaves) {
     f1 = t.sim_int[kNwt1 - 1];
     f2 = t.sim_int[kNwt2 - 1];
   } else {
