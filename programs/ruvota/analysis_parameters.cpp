@@ -169,7 +169,7 @@ struct MainAnalysisDialogue {
   int32_t metwav = 0, irndwa = 1;
   int32_t amplitudes = 1, nwt1 = 0, nwt2 = 0, npts1 = 0, npts2 = 0;
   float pa_len1 = 0, pa_len2 = 0;  // [L]
-  int32_t metwin = 0, mrndwi = 1, irndwi = 1;
+  int32_t metwin = kNoWindMethod, mrndwi = 1, irndwi = 1;
 
   bool fail(int32_t label) {
     ierr = -1;
@@ -399,10 +399,11 @@ struct MainAnalysisDialogue {
     if (!sys.wind) {
       texts(2, 0, {"Wind is not defined in the environment", "No wind response can be specified"});
     } else if (accepted) {
-      metwin = 1;
+      metwin = kFftWind;
       texts(0, 0, {"Wind responses will be calculated by FFT", "----------------------------------------"});
     } else {
-      const bool three = sys.wind_spectrum == 1 || sys.wind_spectrum == 2 || sys.wind_spectrum == 5;
+      const bool three = sys.wind_spectrum == kDavenport || sys.wind_spectrum == kHarris ||
+                         sys.wind_spectrum == kNpd;
       if (three)
         texts(0, 0, {"For wind spectrum types:", " 1 : Davenport", " 2 : Harris", " 5 : NPD",
                      "wind velocity may be calculated in the", "TIME DOMAIN by use of a state space model",
@@ -426,7 +427,7 @@ struct MainAnalysisDialogue {
 
   // The wind series per body and the seed.
   bool wind_seeds() {
-    if (metwin >= 1) {
+    if (metwin >= kFftWind) {
       if (!keyed_default(d, kRpWindTimeSeriesMethod, 1, mrndwi)) return fail(150);
       if (!accepted) {
         if (d.level > 3)
@@ -458,7 +459,7 @@ struct MainAnalysisDialogue {
       const std::string rule = dashes(28);
       texts(3, 0, {"Main time series parameters:", rule.c_str()});
     }
-    const bool fft = metwav == kFftWaves || metwav == kFftAndCosineWaves || metwin == 1;
+    const bool fft = metwav == kFftWaves || metwav == kFftAndCosineWaves || metwin == kFftWind;
     int32_t nfft = 0, nt = 0;
     if (fft) {
       if (!keyed_default(d, kRpPowerOf2Fft, 11, nfft)) return fail(165);

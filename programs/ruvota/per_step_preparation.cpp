@@ -257,7 +257,7 @@ void VORK_PRE_STEP(int32_t m, int32_t nextra, int32_t k, int32_t g, double dt, d
     TRACE_ERROR_RETURN("VORK_PRE_STEP", at, lpu, ierr);
   };
   if (!interface_currents(a, static_cast<float>(t), lpu, ierr, label)) return fail(label);
-  if (sim[kMetwin - 1] == 2) {
+  if (sim[kMetwin - 1] == kStateSpaceWind) {
     WINTD(iw, ipdms, k, sim[kWindRandomState - 1], lpu, ierr);
     if (ierr < 0) return fail(200);
   }

@@ -71,7 +71,7 @@ int64_t initialisation_peak_words(int32_t* iwa, int32_t* ipdms, int32_t block_st
   const WorkspaceArrays a{iwa, ipdms};
   const SimIntParams<const int32_t> sip(a.ints(kSimIntArray));
   int64_t peak = std::max(block_steps, 1);
-  if (sip[kMetwin] == 1) peak = std::max(peak, wind_work_words(sip[kNt]));
+  if (sip[kMetwin] == kFftWind) peak = std::max(peak, wind_work_words(sip[kNt]));
   const int32_t metwav = sip[kMetwav];
   if (metwav >= kFftWaves && metwav <= kCosineWaves)
     peak = std::max(peak, wave_pregeneration_peak_words(iwa, ipdms));
@@ -159,7 +159,7 @@ void SIMINI(int32_t* iwa, int32_t* ipdms, int32_t* key, FCStr sysid, FCStr iniid
   }
 
   // The wind series by FFT, in a work array whose every used word is zeroed afterwards.
-  if (sip[kMetwin] == 1) {
+  if (sip[kMetwin] == kFftWind) {
     ScratchArrays wind(iwa);
     const int32_t nt = sip[kNt];
     const int64_t words = wind_work_words(nt);
