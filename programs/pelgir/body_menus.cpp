@@ -279,11 +279,11 @@ void MODBDY(Session& s, int32_t& ierr) {
       if (!go) continue;
       RETARD(s, s.kbody(kAmdaFreqs), s.kbody(kAmdaPairs), s.kbody(kRetardationElements), ierr);
       if (ierr < 0) return (void)failed(s, "MODBDY", 1000, ierr);
-      if (s.kbody(kBodyType) != 1) {
+      if (s.kbody(kBodyType) != kLargeVolumeBody) {
         int32_t answer = 1;
         if (!yes_no(s, "Change body type, IBDTYP to 1 (total motion, 6 DOF) ?", 1, answer, ierr))
           return (void)failed(s, "MODBDY", 1100, ierr);
-        if (answer == 1) s.kbody(kBodyType) = 1;
+        if (answer == 1) s.kbody(kBodyType) = kLargeVolumeBody;
       }
     } else if (choice == 2) {
       if (s.kstat(kRetardationStatus) <= 0) {
@@ -403,8 +403,9 @@ void LSTBDY(Session& s, int32_t& ierr) {
       {kGeometryStatus, false, 1, "Body geometry data"},
       {kMassStatus, false, 1, "Body mass data"},
       {kAddedMassStatus, false, 1,
-       type == 1 ? "Added mass at infinite frequency" : type == 2 ? "Added mass at zero frequency"
-                                                                  : ""},
+       type == kLargeVolumeBody       ? "Added mass at infinite frequency"
+       : type == kSeparatedMotionBody ? "Added mass at zero frequency"
+                                      : ""},
       {kRetardationStatus, false, 1, "Retardation functions"},
       {kAmdaStatus, false, 1, "Freq. dep added mass and damping"},
       {kStiffnessStatus, false, 1, "Hydrostatic stiffness"},

@@ -111,8 +111,8 @@ void WRITE_MASS_GROUP(const int32_t* desc, int32_t ibdtyp, const float* rcog, co
   for (int32_t k = 0; k < 7; ++k) r.X(1).E(rmass[k], 10, 4);
   fio::put(unit, r);
   if (gravity == 1) sub_group(unit, "GRAVITY FORCE INCLUDED");
-  if (ibdtyp == 1 || ibdtyp == 2) {
-    const bool infinite = ibdtyp == 1;
+  if (ibdtyp == kLargeVolumeBody || ibdtyp == kSeparatedMotionBody) {
+    const bool infinite = ibdtyp == kLargeVolumeBody;
     float m[36] = {};
     bool have = false;
     if (kstat4 == 1 && rainf) {

@@ -577,11 +577,15 @@ void SYSUPB(Session& s, SystemFile& file, int32_t& ibody, int32_t& nbody, int32_
     // A new body becomes the first body of the file.
     const std::string stars = "'" + std::string(60, '*');
     const int32_t type = s.kbody(kBodyType);
+    // The input program's body types are those up to the small-volume body; another is written
+    // as a large-volume body.
+    const int32_t written_type =
+        type >= kLargeVolumeBody && type <= kSmallVolumeBody ? type : kLargeVolumeBody;
     for (const std::string& l : {stars, std::string("BODY DATA SPECIFICATION"), stars,
                                  std::string("'CHBDY"), s.chbdy.cs().str(),
                                  std::string("'txbdy, 3 lines "), std::string("txbdy "),
                                  std::string("txbdy "), std::string("txbdy "),
-                                 std::string("'IBDTYP"), list_int(type >= 1 && type <= 3 ? type : 1)})
+                                 std::string("'IBDTYP"), list_int(written_type)})
       out.push_back(l);
     nbody = ibody;
     ibody = 1;
