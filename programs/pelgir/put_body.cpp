@@ -172,7 +172,8 @@ std::vector<Group> groups() {
            if (!c.take(vork::kRsml, c.t.key()[vork::kNirsml - 1], 320)) return false;
            c.s.kstat(kSmallBodyStatus) = 1;
            // The small-volume words are those of the body record the reader filled.
-           c.kbody({69, 90, 91, 92, 93});
+           c.kbody({kSmallBodyDepths, kSoilModel, kSoilForceDepths, kSoilCapacityDepths,
+                    kDepthReferenceCode});
            c.s.kbody(vork::kSmallBodyStart) = 1;
          }
          if (c.t.kstat(kTimeMassStatus) == 1) {
@@ -300,8 +301,8 @@ std::vector<Group> groups() {
              !c.take(kRqtfx, int64_t{c.t.kbody(kQtfColumnCount)} * c.t.kbody(kQtfColumnReals),
                      1110))
            return false;
-         c.kbody_range(102, 114);
-         c.kbody_range(134, 136);
+         c.kbody_range(kQtfStart, kQtfSymmetryCode);
+         c.kbody_range(kQtfColumnStart, kQtfColumnReals);
          c.kstat_range(kQtfStatus, kQtfStatus + 6);
          c.s.kstat(kQtfColumnStatus) = c.t.kstat(kQtfColumnStatus);
          c.text(kQtfText);
