@@ -100,6 +100,11 @@ constexpr bool coupling_is_moment(int32_t type) {
   const CouplingKindRow* r = coupling_kind_row(type);
   return r && r->moment;
 }
+// End 1 at a branch point (a multiple wire: word 15 holds the branch point, not a body).
+constexpr bool coupling_from_branch_point(int32_t type) {
+  const CouplingKindRow* r = coupling_kind_row(type);
+  return r && r->ends == CouplingEnds::kBranchPoint;
+}
 constexpr int32_t coupling_element_channels(int32_t type) {
   const CouplingKindRow* r = coupling_kind_row(type);
   return r ? r->element_channels : 7;

@@ -63,7 +63,7 @@ bool coupling_names(const int32_t* rec, int32_t i, int32_t nbdy, CouplingNames& 
     out.fill(' ');
     const int32_t body = rec[(end == 1 ? kCouplingEnd1Body : kCouplingEnd2Body) - 1];
     const int32_t point = rec[(end == 1 ? kCouplingPoint1 : kCouplingPoint2) - 1];
-    if (type == kMultipleWireCoupling && end == 1) return true;
+    if (coupling_from_branch_point(type) && end == 1) return true;
     if (point != 0 || body < 1 || body > nbdy) return true;
     return namespace_name(kBodyNames, body, out, ierr);
   };
